@@ -68,6 +68,9 @@ function(protoemu_unity_batches target)
       list(APPEND members ${rel})
     endif()
   endforeach()
+  # The include-graph check reads the target's own sources, not the
+  # batches that stand in for them.
+  set_property(TARGET ${target} PROPERTY PROTOEMU_OWN_SOURCES ${srcs})
   list(LENGTH members count)
   if(count LESS 2)
     return()
@@ -251,4 +254,19 @@ function(protoemu_benchmark name source)
   find_package(benchmark REQUIRED)
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
+endfunction()
+
+# protoemu_protocol(<library> [PARTS <library>...])
+# Declares the current folder a protocol: <library> holds the protocol's
+# descriptor (the registry, protoemu/protocols, links it), the PARTS are the
+# folder's other libraries. The plug-in takes all of them in whole, and the
+# check of protocol names (scripts/check_protocol_names.py) keeps the
+# folder's classes out of the shared code. Call it once per protocol, in the
+# protocol's top folder.
+function(protoemu_protocol library)
+  cmake_parse_arguments(A "" "" "PARTS" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY PROTOEMU_PROTOCOLS ${library})
+  set_property(GLOBAL APPEND PROPERTY PROTOEMU_PROTOCOL_LIBRARIES ${library} ${A_PARTS})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY PROTOEMU_PROTOCOL_FOLDERS ${folder})
 endfunction()

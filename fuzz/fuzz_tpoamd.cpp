@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "fuzz_support.h"
+#include "ov_bytes.h"
 #include "ov_mpls_echo.h"
 #include "ov_tpoam.h"
 #include "ov_tpoam_psc.h"

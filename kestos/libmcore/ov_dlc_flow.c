@@ -7,7 +7,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "ov_bytes.h"
 #include "ov_lib_frame.h"
 #include "ov_nsm_msg.h"
 #include "ov_thread_msg.h"
@@ -15,12 +14,6 @@
 
 #define KEY_WORDS_MAX 4
 #define CHANGE_WORDS (4 + KEY_WORDS_MAX) /* op, kind, bits, label, key */
-#define TRACKER_APP_ID 4
-#define TRACKER_FRAME_HEAD 12
-#define TRACKER_FRAME_PRIORITY 2
-#define COMMAND_HEAD 8
-enum { CMD_KEYS = 1, CMD_ENTRIES = 2, CMD_LABELS = 3, CMD_DROP = 6 };
-#define CMD_MORE_FRAGMENTS 0x01
 
 static struct ov_dlc_port_tracker *tracker_of(void *t) { return t; }
 
@@ -41,37 +34,15 @@ static int on_worker(void) { return ov_msg_runtime_get()->thread_count > 0 && th
 
 /* ---- the chassis' side ----------------------------------------------------- */
 
-/* The tracker message of application 4 (new label, kind, number of bits,
- * the bitmap of the changed flows' indexes), as the chassis reads the
- * label changes of a CPF port. */
+/* The label change as the chassis reads it on a CPF port. */
 static int chassis_sink(void *arg, uint8_t kind, uint32_t label, uint32_t first, uint32_t count,
                         const struct mplsmap_record *flows, const uint32_t *words)
 {
     (void)arg, (void)flows, (void)words;
     const uint64_t bits = (uint64_t)first + count;
-    const uint64_t bitmap_words = (bits + 31) / 32;
-    if (bitmap_words > (UINT16_MAX - TRACKER_FRAME_HEAD - OV_LIB_FRAME_HDR_SIZE) / 4)
+    if (bits > UINT32_MAX || ov_dlc_chassis_change(label, kind, (uint32_t)bits, NULL, first) < 0)
         return OV_DLC_FLOW_QUEUE_FAILED;
-    const uint16_t length = (uint16_t)(TRACKER_FRAME_HEAD + 4 * bitmap_words);
-    struct ov_lib_frame *f = ov_lib_new_frame(TRACKER_APP_ID, length);
-    if (!f)
-        return OV_DLC_FLOW_QUEUE_FAILED;
-    uint8_t *p = f->buf + OV_LIB_FRAME_HDR_SIZE;
-    ov_put32(p, label);
-    ov_put32(p + 4, kind);
-    ov_put32(p + 8, (uint32_t)bits);
-    for (uint64_t i = first; i < bits; i++) {
-        uint8_t *w = p + TRACKER_FRAME_HEAD + 4 * (i / 32);
-        ov_put32(w, ov_get32(w) | 1u << (i % 32));
-    }
-    ov_frame_hdr_hton((struct ov_frame_hdr *)f->buf);
-    /* An application-4 frame has no message header: it goes as built. */
-    uint8_t *buf = f->buf;
-    f->buf = NULL;
-    ov_lib_frame_free(f);
-    return ov_lib_frame_post_raw(buf, (uint16_t)(length + OV_LIB_FRAME_HDR_SIZE), TRACKER_FRAME_PRIORITY) < 0
-               ? OV_DLC_FLOW_QUEUE_FAILED
-               : 0;
+    return 0;
 }
 
 /* ---- life ------------------------------------------------------------------ */
@@ -284,13 +255,14 @@ int ov_dlc_change_flow_label(void *tracker, uint32_t kind, const uint32_t *key, 
 
 /* ---- flow tables ------------------------------------------------------------- */
 
-static int load(struct ov_dlc_flow_kind *k, uint8_t command, const uint8_t *bytes, uint32_t length)
+static int load(void *arg, uint8_t command, const uint8_t *bytes, uint32_t length)
 {
-    if (command == CMD_DROP) {
+    struct ov_dlc_flow_kind *k = arg;
+    if (command == OV_DLC_CMD_STOP) {
         drop_table(k);
         return 0;
     }
-    if (command < CMD_KEYS || command > CMD_LABELS)
+    if (command < OV_DLC_CMD_KEYS || command > OV_DLC_CMD_LABELS)
         return OV_DLC_RC_UNKNOWN_KIND;
     if (!k->flows)
         k->flows = mplsmap_new(k->key_words, k->prefix_words, NULL, NULL, NULL);
@@ -302,9 +274,9 @@ static int load(struct ov_dlc_flow_kind *k, uint8_t command, const uint8_t *byte
         mvlist_free(list);
         return -1;
     }
-    struct mvlist **slot = command == CMD_KEYS      ? &k->flows->trackers
-                           : command == CMD_ENTRIES ? &k->flows->entries
-                                                    : &k->flows->initial_labels;
+    struct mvlist **slot = command == OV_DLC_CMD_KEYS      ? &k->flows->trackers
+                           : command == OV_DLC_CMD_ENTRIES ? &k->flows->entries
+                                                           : &k->flows->initial_labels;
     mvlist_free(*slot);
     *slot = list;
     return 0;
@@ -313,45 +285,16 @@ static int load(struct ov_dlc_flow_kind *k, uint8_t command, const uint8_t *byte
 int ov_dlc_tracker_command(void *tracker, const uint8_t *record, uint32_t length)
 {
     struct ov_dlc_port_tracker *t = tracker_of(tracker);
-    if (!t || !record || length < COMMAND_HEAD)
+    struct ov_dlc_cmd cmd;
+    if (!t || ov_dlc_cmd_read(record, length, &cmd) < 0)
         return -1;
-    const uint32_t l = ov_get32(record);
-    if (l < COMMAND_HEAD || l > length)
-        return -1;
-    const uint8_t kind = record[5], command = record[6], flags = record[7];
-    if (kind >= OV_DLC_FLOW_KINDS || !t->kinds[kind].handler)
+    if (cmd.tracker >= OV_DLC_FLOW_KINDS || !t->kinds[cmd.tracker].handler)
         return OV_DLC_FLOW_NOT_REGISTERED;
-    struct ov_dlc_flow_kind *k = &t->kinds[kind];
-    const uint8_t *payload = record + COMMAND_HEAD;
-    const uint32_t payload_len = l - COMMAND_HEAD;
-    if (command == CMD_DROP)
-        return load(k, command, payload, 0);
-    /* Fragments are joined up to a bound: the peer's lengths are not
-     * trusted to stay small. */
-    if ((flags & CMD_MORE_FRAGMENTS) || k->fragment_len) {
-        if ((uint64_t)k->fragment_len + payload_len > OV_DLC_FRAGMENTS_MAX) {
-            free(k->fragments);
-            k->fragments = NULL;
-            k->fragment_len = 0;
-            return -13;
-        }
-        uint8_t *grown = realloc(k->fragments, (size_t)k->fragment_len + payload_len + 1);
-        if (!grown)
-            return OV_DLC_FLOW_QUEUE_FAILED;
-        memcpy(grown + k->fragment_len, payload, payload_len);
-        k->fragments = grown;
-        k->fragment_len += payload_len;
-        if (flags & CMD_MORE_FRAGMENTS)
-            return 0;
-        uint8_t *joined = k->fragments;
-        const uint32_t joined_len = k->fragment_len;
-        k->fragments = NULL;
-        k->fragment_len = 0;
-        int rc = load(k, command, joined, joined_len);
-        free(joined);
-        return rc;
-    }
-    return load(k, command, payload, payload_len);
+    struct ov_dlc_flow_kind *k = &t->kinds[cmd.tracker];
+    if (cmd.command == OV_DLC_CMD_STOP)
+        return load(k, cmd.command, cmd.payload, 0);
+    const int rc = ov_dlc_fragments_load(&k->fragments, &k->fragment_len, &cmd, load, k);
+    return rc == OV_DLC_FRAGMENT_KEPT ? 0 : rc;
 }
 
 /* The main thread holds the tables: a command that reaches a worker's

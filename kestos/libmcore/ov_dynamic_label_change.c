@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "ov_bytes.h"
 #include "kdev_client.h"
+#include "ov_cursor.h"
 #include "ov_lib_frame.h"
 #include "pal_memory.h"
 
@@ -50,35 +50,39 @@ static int nsm_send(void *arg, const uint8_t *record, uint32_t length)
     return nsm_client_send_bytes(ov_nsm_client_current(), NSM_MSG_LABEL_REPORT, record, (uint16_t)length);
 }
 
-static void record_head(struct ov_dlc_ctx *ctx, uint8_t *p, uint32_t length, uint8_t type, uint8_t kind,
+static void record_head(struct ov_dlc_ctx *ctx, struct ov_wr *w, uint32_t length, uint8_t type, uint8_t kind,
                         uint8_t sub)
 {
-    ov_put32(p, length);
-    p[4] = ctx->id;
-    p[5] = type;
-    p[6] = kind;
-    p[7] = sub;
+    ov_wr_u32_at(w, OV_DLC_REC_LENGTH, length);
+    ov_wr_u8_at(w, OV_DLC_REC_CONTEXT, ctx->id);
+    ov_wr_u8_at(w, OV_DLC_REC_TRACKER, type);
+    ov_wr_u8_at(w, OV_DLC_REC_KIND, kind);
+    ov_wr_u8_at(w, OV_DLC_REC_SUB, sub);
 }
 
 static int send_record(struct ov_dlc_ctx *ctx, uint8_t type, uint8_t kind, uint8_t sub, const uint8_t *payload,
                        uint32_t length)
 {
-    uint8_t *rec = malloc(8 + (size_t)length);
+    const size_t size = OV_DLC_REC_HEAD_LEN + (size_t)length;
+    uint8_t *rec = malloc(size);
     if (!rec)
         return -4;
-    record_head(ctx, rec, 8 + length, type, kind, sub);
-    if (length)
-        memcpy(rec + 8, payload, length);
-    int rc = ctx->send ? ctx->send(ctx->send_arg, rec, 8 + length) : -1;
+    struct ov_wr w;
+    ov_wr_init(&w, rec, size);
+    record_head(ctx, &w, (uint32_t)size, type, kind, sub);
+    ov_wr_bytes_at(&w, OV_DLC_REC_PAYLOAD, payload, length);
+    int rc = ctx->send && ov_wr_ok(&w) ? ctx->send(ctx->send_arg, rec, (uint32_t)size) : -1;
     free(rec);
     return rc;
 }
 
 static void send_status(struct ov_dlc_ctx *ctx, uint8_t type, uint32_t code)
 {
-    uint8_t v[4];
-    ov_put32(v, code);
-    send_record(ctx, type, OV_DLC_KIND_STATUS, OV_DLC_SUB_STATUS, v, 4);
+    uint8_t v[OV_DLC_STATUS_LEN];
+    struct ov_wr w;
+    ov_wr_init(&w, v, sizeof v);
+    ov_wr_u32_at(&w, OV_DLC_STATUS_CODE, code);
+    send_record(ctx, type, OV_DLC_KIND_STATUS, OV_DLC_SUB_STATUS, v, sizeof v);
 }
 
 /* Context */
@@ -155,7 +159,9 @@ struct ov_dlc_tracker *ov_dlc_tracker_register(uint8_t type, uint32_t param1, ui
 
 static void reply_reset(struct ov_dlc_ctx *ctx, struct ov_dlc_tracker *t)
 {
-    record_head(ctx, t->reply, OV_DLC_REPLY_HEAD, t->type, OV_DLC_KIND_REPLIES, 0);
+    struct ov_wr w;
+    ov_wr_init(&w, t->reply, sizeof t->reply);
+    record_head(ctx, &w, OV_DLC_REPLY_HEAD, t->type, OV_DLC_KIND_REPLIES, 0);
     t->reply_len = OV_DLC_REPLY_HEAD;
     t->run = 0;
 }
@@ -168,7 +174,9 @@ static void reply_flush(struct ov_dlc_ctx *ctx, struct ov_dlc_tracker *t)
         t->t_reply = NULL;
     }
     if (t->reply_len > OV_DLC_REPLY_HEAD) {
-        ov_put32(t->reply, t->reply_len);
+        struct ov_wr w;
+        ov_wr_init(&w, t->reply, sizeof t->reply);
+        ov_wr_u32_at(&w, OV_DLC_REC_LENGTH, t->reply_len);
         ctx->send(ctx->send_arg, t->reply, t->reply_len);
     }
     reply_reset(ctx, t);
@@ -188,25 +196,31 @@ static void reply_add(struct ov_dlc_ctx *ctx, struct ov_dlc_tracker *t, uint16_t
                       uint32_t word)
 {
     pthread_mutex_lock(&t->mutex);
-    const uint32_t end = OV_DLC_REPLY_HEAD + OV_DLC_REPLY_ROOM;
     for (;;) {
-        uint8_t *run = t->run ? t->reply + t->run : NULL;
-        if (run && ov_get16(run) == a && ov_get16(run + 2) == b && index == ov_get32(run + 4) + ov_get32(run + 8) &&
-            end - t->reply_len >= 4) {
-            ov_put32(t->reply + t->reply_len, word);
-            t->reply_len += 4;
-            ov_put32(run + 8, ov_get32(run + 8) + 1);
-            break;
+        /* The buffer's own size is the bound: a word or a run that does
+         * not fit sends what is there and starts afresh. */
+        struct ov_wr w;
+        ov_wr_init(&w, t->reply, sizeof t->reply);
+        if (t->run) {
+            struct ov_rd run;
+            ov_rd_init(&run, t->reply + t->run, t->reply_len - t->run);
+            const uint32_t count = ov_rd_u32_at(&run, OV_DLC_RUN_COUNT);
+            if (ov_rd_u16_at(&run, OV_DLC_RUN_A) == a && ov_rd_u16_at(&run, OV_DLC_RUN_B) == b &&
+                index == ov_rd_u32_at(&run, OV_DLC_RUN_START) + count && ov_rd_ok(&run) &&
+                ov_wr_u32_at(&w, t->reply_len, word)) {
+                ov_wr_u32_at(&w, t->run + OV_DLC_RUN_COUNT, count + 1);
+                t->reply_len += 4;
+                break;
+            }
         }
-        if (end - t->reply_len >= OV_DLC_RUN_HEAD + 4) {
+        if (ov_wr_has(&w, t->reply_len, OV_DLC_RUN_WORDS + 4)) {
             t->run = t->reply_len;
-            run = t->reply + t->run;
-            ov_put16(run, a);
-            ov_put16(run + 2, b);
-            ov_put32(run + 4, index);
-            ov_put32(run + 8, 1);
-            ov_put32(run + 12, word);
-            t->reply_len += OV_DLC_RUN_HEAD + 4;
+            ov_wr_u16_at(&w, t->run + OV_DLC_RUN_A, a);
+            ov_wr_u16_at(&w, t->run + OV_DLC_RUN_B, b);
+            ov_wr_u32_at(&w, t->run + OV_DLC_RUN_START, index);
+            ov_wr_u32_at(&w, t->run + OV_DLC_RUN_COUNT, 1);
+            ov_wr_u32_at(&w, t->run + OV_DLC_RUN_WORDS, word);
+            t->reply_len += OV_DLC_RUN_WORDS + 4;
             break;
         }
         reply_flush(ctx, t);
@@ -226,13 +240,17 @@ static int device_write(struct ov_dlc_ctx *ctx, const uint8_t *bytes, uint32_t l
     return n == (ssize_t)length ? 0 : -1;
 }
 
-static void device_header(struct ov_dlc_ctx *ctx, uint8_t *h, uint16_t command, uint32_t length)
+/* The header at the start of a record of at least OV_DLC_DEV_HDR_SIZE
+ * bytes. */
+static void device_header(struct ov_dlc_ctx *ctx, uint8_t *record, uint16_t command, uint32_t length)
 {
-    memset(h, 0, OV_DLC_DEV_HDR_SIZE);
-    h[0] = ctx->device_id2;
-    h[1] = ctx->device_id1;
-    ov_put16(h + 2, command);
-    ov_put32(h + 12, length);
+    struct ov_wr w;
+    ov_wr_init(&w, record, OV_DLC_DEV_HDR_SIZE);
+    ov_wr_u8_at(&w, OV_DLC_DEV_ID2, ctx->device_id2);
+    ov_wr_u8_at(&w, OV_DLC_DEV_ID1, ctx->device_id1);
+    ov_wr_u16_at(&w, OV_DLC_DEV_COMMAND, command);
+    ov_wr_bytes_at(&w, OV_DLC_DEV_ZERO, NULL, OV_DLC_DEV_LENGTH - OV_DLC_DEV_ZERO);
+    ov_wr_u32_at(&w, OV_DLC_DEV_LENGTH, length);
 }
 
 static int device_command(struct ov_dlc_ctx *ctx, uint16_t command)
@@ -292,9 +310,11 @@ static int device_open(struct ov_dlc_ctx *ctx, uint8_t type)
         send_status(ctx, type, OV_DLC_ST_OPEN_FAILED);
         return -1;
     }
-    uint8_t arg[4] = {0, 0, 0, 0};
-    ov_put16(arg + 2, 2);
-    if (kdev_ioctl(fd, 1, arg, sizeof arg) < 0) {
+    uint8_t arg[OV_DLC_IOCTL_LEN] = {0};
+    struct ov_wr w;
+    ov_wr_init(&w, arg, sizeof arg);
+    ov_wr_u16_at(&w, OV_DLC_IOCTL_REQUEST, OV_DLC_IOCTL_REQUEST_IDS);
+    if (kdev_ioctl(fd, OV_DLC_IOCTL_REGISTER, arg, sizeof arg) < 0) {
         send_status(ctx, type, OV_DLC_ST_IOCTL_FAILED);
         kdev_close(fd);
         return -2;
@@ -302,8 +322,10 @@ static int device_open(struct ov_dlc_ctx *ctx, uint8_t type)
     struct stat st;
     ctx->device_is_socket = fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
     ctx->device_fd = fd;
-    ctx->device_id1 = arg[0];
-    ctx->device_id2 = arg[1];
+    struct ov_rd ids;
+    ov_rd_init(&ids, arg, sizeof arg);
+    ctx->device_id1 = ov_rd_u8_at(&ids, OV_DLC_IOCTL_ID1);
+    ctx->device_id2 = ov_rd_u8_at(&ids, OV_DLC_IOCTL_ID2);
     if (ctx->device_is_socket) {
         ctx->t_poll = ov_timer_add_msec(device_poll_timer, ctx, OV_DLC_DEVICE_POLL_MSEC);
     } else if (ov_register_readfd(fd) == 0) {
@@ -353,13 +375,16 @@ static int batch_add(struct ov_dlc_ctx *ctx, uint8_t type, uint16_t a, uint16_t 
         send_status(ctx, type, OV_DLC_ST_DEVICE_LOST);
         return -6;
     }
-    uint8_t *e = ctx->batch + OV_DLC_DEV_HDR_SIZE + (size_t)ctx->batch_count * OV_DLC_ENTRY_SIZE;
-    ov_put16(e, a);
-    ov_put16(e + 2, b);
-    ov_put32(e + 4, index);
-    ov_put32(e + 8, 1);
-    ov_put32(e + 12, word);
-    ctx->batch_count++;
+    struct ov_wr w;
+    ov_wr_init(&w, ctx->batch, sizeof ctx->batch);
+    const size_t e = OV_DLC_DEV_HDR_SIZE + (size_t)ctx->batch_count * OV_DLC_ENTRY_SIZE;
+    ov_wr_u16_at(&w, e + OV_DLC_ENTRY_A, a);
+    ov_wr_u16_at(&w, e + OV_DLC_ENTRY_B, b);
+    ov_wr_u32_at(&w, e + OV_DLC_ENTRY_INDEX, index);
+    ov_wr_u32_at(&w, e + OV_DLC_ENTRY_ONE, 1);
+    ov_wr_u32_at(&w, e + OV_DLC_ENTRY_WORD, word);
+    if (ov_wr_ok(&w))
+        ctx->batch_count++;
     int rc = 0;
     if (ctx->batch_count >= ctx->batch_capacity)
         rc = batch_write(ctx);
@@ -424,40 +449,81 @@ static int stop_event(struct thread *th)
     return 0;
 }
 
-static int load_data(struct ov_dlc_tracker *t, uint8_t kind, const uint8_t *payload, uint32_t length)
+static int load_data(void *arg, uint8_t kind, const uint8_t *payload, uint32_t length)
 {
-    if (kind >= 1 && kind <= 3) {
+    struct ov_dlc_tracker *t = arg;
+    if (kind >= OV_DLC_CMD_KEYS && kind <= OV_DLC_CMD_LABELS) {
         struct mvlist *list = mvlist_new(payload, length);
         if (!list)
             return -4;
-        struct mvlist **slot = kind == 1   ? &t->mapper->trackers
-                               : kind == 2 ? &t->mapper->entries
-                                           : &t->mapper->initial_labels;
+        struct mvlist **slot = kind == OV_DLC_CMD_KEYS      ? &t->mapper->trackers
+                               : kind == OV_DLC_CMD_ENTRIES ? &t->mapper->entries
+                                                            : &t->mapper->initial_labels;
         mvlist_free(*slot);
         *slot = list;
-    } else if (kind != 4 && kind != 5) {
+    } else if (kind != OV_DLC_CMD_DATA4 && kind != OV_DLC_CMD_DATA5) {
         return OV_DLC_RC_UNKNOWN_KIND;
     }
     t->data_bits |= (uint8_t)(1u << (kind - 1));
     return 0;
 }
 
+int ov_dlc_cmd_read(const uint8_t *record, uint32_t length, struct ov_dlc_cmd *cmd)
+{
+    struct ov_rd r;
+    ov_rd_init(&r, record, length);
+    const uint32_t l = ov_rd_u32_at(&r, OV_DLC_REC_LENGTH);
+    cmd->tracker = ov_rd_u8_at(&r, OV_DLC_REC_TRACKER);
+    cmd->command = ov_rd_u8_at(&r, OV_DLC_REC_KIND);
+    cmd->flags = ov_rd_u8_at(&r, OV_DLC_REC_SUB);
+    /* The stated length holds the head and lies within what arrived. */
+    if (!ov_rd_ok(&r) || l < OV_DLC_REC_HEAD_LEN)
+        return -1;
+    cmd->payload_len = l - OV_DLC_REC_HEAD_LEN;
+    cmd->payload = ov_rd_ptr_at(&r, OV_DLC_REC_PAYLOAD, cmd->payload_len);
+    return cmd->payload ? 0 : -1;
+}
+
+int ov_dlc_fragments_load(uint8_t **fragments, uint32_t *fragment_len, const struct ov_dlc_cmd *cmd,
+                          ov_dlc_load_fn load, void *arg)
+{
+    if (!(cmd->flags & OV_DLC_CMD_MORE_FRAGMENTS) && !*fragment_len)
+        return load(arg, cmd->command, cmd->payload, cmd->payload_len);
+    /* Joined up to a bound: the peer's lengths are not trusted to stay
+     * small. */
+    if ((uint64_t)*fragment_len + cmd->payload_len > OV_DLC_FRAGMENTS_MAX) {
+        free(*fragments);
+        *fragments = NULL;
+        *fragment_len = 0;
+        return -13;
+    }
+    uint8_t *grown = realloc(*fragments, (size_t)*fragment_len + cmd->payload_len + 1);
+    if (!grown)
+        return -4;
+    memcpy(grown + *fragment_len, cmd->payload, cmd->payload_len);
+    *fragments = grown;
+    *fragment_len += cmd->payload_len;
+    if (cmd->flags & OV_DLC_CMD_MORE_FRAGMENTS)
+        return OV_DLC_FRAGMENT_KEPT;
+    uint8_t *joined = *fragments;
+    const uint32_t joined_len = *fragment_len;
+    *fragments = NULL;
+    *fragment_len = 0;
+    const int rc = load(arg, cmd->command, joined, joined_len);
+    free(joined);
+    return rc;
+}
+
 int ov_dlc_command(const uint8_t *record, uint32_t length)
 {
     struct ov_dlc_ctx *ctx = dlc_current;
-    if (!ctx || length < 8)
+    struct ov_dlc_cmd cmd;
+    if (!ctx || ov_dlc_cmd_read(record, length, &cmd) < 0)
         return -1;
-    uint32_t l = ov_get32(record);
-    if (l < 8 || l > length)
-        return -1;
-    uint8_t type = record[5];
-    uint8_t command = record[6];
-    uint8_t flags = record[7];
-    const uint8_t *payload = record + 8;
-    uint32_t payload_len = l - 8;
+    const uint8_t type = cmd.tracker;
     struct ov_dlc_tracker *t = ov_dlc_tracker_find(type);
 
-    if (command == 6) {
+    if (cmd.command == OV_DLC_CMD_STOP) {
         if (t && t->mapper) {
             t->started = 0;
             if (!t->stopping) {
@@ -467,7 +533,7 @@ int ov_dlc_command(const uint8_t *record, uint32_t length)
         }
         return 0;
     }
-    if (command < 1 || command > 5)
+    if (cmd.command < OV_DLC_CMD_KEYS || cmd.command > OV_DLC_CMD_DATA5)
         return -14;
     if (!t) {
         send_status(ctx, type, OV_DLC_ST_UNKNOWN_TRACKER);
@@ -485,37 +551,9 @@ int ov_dlc_command(const uint8_t *record, uint32_t length)
         if (rc < 0)
             return rc;
     }
-    /* Fragments are joined in arrival order, up to a bound: the peer's
-     * lengths are not trusted to stay small. */
-    if ((flags & 1) || t->fragment_len) {
-        if ((uint64_t)t->fragment_len + payload_len > OV_DLC_FRAGMENTS_MAX) {
-            free(t->fragments);
-            t->fragments = NULL;
-            t->fragment_len = 0;
-            return -13;
-        }
-        uint8_t *grown = realloc(t->fragments, (size_t)t->fragment_len + payload_len + 1);
-        if (!grown)
-            return -4;
-        memcpy(grown + t->fragment_len, payload, payload_len);
-        t->fragments = grown;
-        t->fragment_len += payload_len;
-        if (flags & 1)
-            return 0;
-    }
-    int rc;
-    if (t->fragments) {
-        uint8_t *joined = t->fragments;
-        uint32_t joined_len = t->fragment_len;
-        t->fragments = NULL;
-        t->fragment_len = 0;
-        rc = load_data(t, command, joined, joined_len);
-        free(joined);
-    } else {
-        rc = load_data(t, command, payload, payload_len);
-    }
+    const int rc = ov_dlc_fragments_load(&t->fragments, &t->fragment_len, &cmd, load_data, t);
     if (rc != 0)
-        return rc;
+        return rc == OV_DLC_FRAGMENT_KEPT ? 0 : rc;
     tracker_start(ctx, t);
     return 0;
 }
@@ -551,13 +589,16 @@ int ov_dlc_device_read(struct ov_dlc_ctx *ctx)
         return -1;
     uint8_t h[OV_DLC_DEV_HDR_SIZE];
     int rc = read_exact(ctx->device_fd, h, sizeof h);
+    struct ov_rd head;
+    ov_rd_init(&head, h, sizeof h);
+    const uint16_t command = ov_rd_u16_at(&head, OV_DLC_DEV_COMMAND);
     if (rc == 0) {
-        uint32_t len = ov_get32(h + 12);
-        uint8_t small[10000];
-        uint8_t *payload = len > sizeof small ? malloc(len) : small;
-        rc = payload ? read_exact(ctx->device_fd, payload, len) : -1;
-        if (payload != small)
-            free(payload);
+        /* The payload is read whole and dropped: a length beyond the
+         * longest record leaves nothing to frame the next one by, and is
+         * never allocated. */
+        const uint32_t len = ov_rd_u32_at(&head, OV_DLC_DEV_LENGTH);
+        uint8_t payload[OV_DLC_DEV_PAYLOAD_MAX];
+        rc = len <= sizeof payload ? read_exact(ctx->device_fd, payload, len) : -1;
     }
     if (rc == 1)
         return 1;
@@ -566,7 +607,6 @@ int ov_dlc_device_read(struct ov_dlc_ctx *ctx)
         send_status(ctx, 0, OV_DLC_ST_DEVICE_LOST);
         return -1;
     }
-    uint16_t command = ov_get16(h + 2);
     struct listnode *n;
     struct ov_dlc_tracker *t;
     if (command == OV_DLC_DEV_READY) {
@@ -612,28 +652,40 @@ int ov_dlc_tracker_is_ready(uint8_t tracker_type)
     return t ? t->started : 0;
 }
 
-static int cpf_label_change(uint8_t type, const uint32_t *bitmap, uint32_t bits, uint32_t new_label)
+int ov_dlc_chassis_change(uint32_t label, uint32_t tracker, uint32_t bits, const uint32_t *bitmap, uint32_t first)
 {
-    uint32_t words = (bits + 31) / 32;
-    if (words > (UINT16_MAX - 16) / 4)
+    const uint64_t words = ((uint64_t)bits + 31) / 32;
+    if (words > (UINT16_MAX - OV_DLC_CHANGE_HEAD_LEN - OV_LIB_FRAME_HDR_SIZE) / 4)
         return -4;
-    uint16_t length = (uint16_t)(12 + 4 * words);
-    struct ov_lib_frame *f = ov_lib_new_frame(4, length);
+    const uint16_t length = (uint16_t)(OV_DLC_CHANGE_HEAD_LEN + 4 * words);
+    struct ov_lib_frame *f = ov_lib_new_frame(OV_APP_TRACKER, length);
     if (!f)
         return -4;
-    uint8_t *p = f->buf + OV_LIB_FRAME_HDR_SIZE;
-    ov_put32(p, new_label);
-    ov_put32(p + 4, type);
-    ov_put32(p + 8, bits);
-    for (uint32_t i = 0; i < words; i++)
-        ov_put32(p + 12 + 4 * i, bitmap[i]);
-    struct ov_frame_hdr *h = (struct ov_frame_hdr *)f->buf;
-    ov_frame_hdr_hton(h);
+    struct ov_wr w;
+    ov_wr_init(&w, f->buf + OV_LIB_FRAME_HDR_SIZE, length);
+    ov_wr_u32_at(&w, OV_DLC_CHANGE_LABEL, label);
+    ov_wr_u32_at(&w, OV_DLC_CHANGE_TRACKER, tracker);
+    ov_wr_u32_at(&w, OV_DLC_CHANGE_BITS, bits);
+    for (uint64_t i = 0; i < words; i++) {
+        uint32_t word = 0;
+        if (bitmap) {
+            word = bitmap[i];
+        } else {
+            for (uint32_t b = 0; b < 32; b++) {
+                const uint64_t index = 32 * i + b;
+                if (index >= first && index < bits)
+                    word |= 1u << b;
+            }
+        }
+        ov_wr_u32_at(&w, OV_DLC_CHANGE_BITMAP + 4 * i, word);
+    }
+    ov_frame_hdr_hton((struct ov_frame_hdr *)f->buf);
     /* An application-4 frame has no message header: it goes as built. */
     uint8_t *buf = f->buf;
     f->buf = NULL;
     ov_lib_frame_free(f);
-    return ov_lib_frame_post_raw(buf, (uint16_t)(length + OV_LIB_FRAME_HDR_SIZE), 2) < 0 ? -4 : 0;
+    return ov_lib_frame_post_raw(buf, (uint16_t)(length + OV_LIB_FRAME_HDR_SIZE), OV_DLC_CHANGE_PRIORITY) < 0 ? -4
+                                                                                                             : 0;
 }
 
 int ov_dlc_label_change(uint8_t tracker_type, const uint32_t *bitmap, uint32_t bits, uint32_t new_label)
@@ -642,7 +694,7 @@ int ov_dlc_label_change(uint8_t tracker_type, const uint32_t *bitmap, uint32_t b
     if (!ctx)
         return -7;
     if (is_cpf())
-        return cpf_label_change(tracker_type, bitmap, bits, new_label);
+        return ov_dlc_chassis_change(new_label, tracker_type, bits, bitmap, 0);
     struct ov_dlc_tracker *t = ov_dlc_tracker_find(tracker_type);
     if (!t || !t->mapper)
         return -7;
@@ -666,12 +718,14 @@ int ov_dlc_label_change(uint8_t tracker_type, const uint32_t *bitmap, uint32_t b
     if (new_label == OV_DLC_LABEL_IMPLICIT_NULL) {
         if (words > (NSM_MSG_MAX_BODY - 16) / 4)
             return -4;
-        uint8_t payload[8 + 4 * ((NSM_MSG_MAX_BODY - 16) / 4)];
-        ov_put32(payload, 1);
-        ov_put32(payload + 4, words);
+        uint8_t payload[OV_DLC_BITMAP_WORDS + 4 * ((NSM_MSG_MAX_BODY - 16) / 4)];
+        struct ov_wr w;
+        ov_wr_init(&w, payload, sizeof payload);
+        ov_wr_u32_at(&w, OV_DLC_BITMAP_ONE, 1);
+        ov_wr_u32_at(&w, OV_DLC_BITMAP_COUNT, words);
         for (uint32_t i = 0; i < words; i++)
-            ov_put32(payload + 8 + 4 * i, bitmap[i]);
-        send_record(ctx, tracker_type, OV_DLC_KIND_STATUS, OV_DLC_SUB_BITMAP, payload, 8 + 4 * words);
+            ov_wr_u32_at(&w, OV_DLC_BITMAP_WORDS + 4 * i, bitmap[i]);
+        send_record(ctx, tracker_type, OV_DLC_KIND_STATUS, OV_DLC_SUB_BITMAP, payload, OV_DLC_BITMAP_WORDS + 4 * words);
         return OV_DLC_RC_BITMAP_SENT;
     }
     int rc = 0;

@@ -3,7 +3,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "ov_bytes.h"
 #include "ov_cursor.h"
 #include "pal_memory.h"
 
@@ -19,11 +18,15 @@ void ov_transport_db_set_current(struct ov_transport_in_db *in, struct ov_transp
 }
 
 
+/* The sum of the address's 32-bit words, as they stand in network order. */
 static uint32_t addr_hash(const struct ov_mpls_addr *a)
 {
-    if (a->family == OV_MPLS_AF_IPV4)
-        return ov_get32(a->addr);
-    return ov_get32(a->addr) + ov_get32(a->addr + 4) + ov_get32(a->addr + 8) + ov_get32(a->addr + 12);
+    struct ov_rd r;
+    ov_rd_init(&r, a->addr, a->family == OV_MPLS_AF_IPV4 ? 4 : sizeof a->addr);
+    uint32_t sum = 0;
+    while (ov_rd_left(&r) >= 4)
+        sum += ov_rd_u32(&r);
+    return sum;
 }
 
 static int addr_same(const struct ov_mpls_addr *a, const struct ov_mpls_addr *b)

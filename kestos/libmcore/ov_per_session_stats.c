@@ -7,7 +7,7 @@
 #include <string.h>
 
 #include "ov_assert.h"
-#include "ov_bytes.h"
+#include "ov_cursor.h"
 #include "ov_lib.h"
 #include "pal_memory.h"
 
@@ -339,7 +339,7 @@ struct pss_encoder {
     struct ov_per_session_owner *owner;
     struct ov_per_session_stats *stats;
     uint8_t *msg; /* msg_size + 1 bytes */
-    size_t pos;
+    struct ov_wr w; /* over the msg_size bytes of the message */
     uint16_t count;
 };
 
@@ -350,28 +350,26 @@ static void enc_begin(struct pss_encoder *e)
     e->msg = calloc(1, size + 1);
     if (!e->msg)
         exit(254);
-    uint8_t *m = e->msg;
-    m[0] = 3;
-    m[1] = (uint8_t)s->port;
-    ov_put16(m + 2, (uint16_t)(size - 4));
-    ov_put16(m + 4, s->key_count);
-    size_t at = OV_PSS_HEAD_SIZE;
-    for (int i = 0; i < s->key_count; i++, at += 4)
-        ov_put32(m + at, s->keys[i]);
+    struct ov_wr *w = &e->w;
+    ov_wr_init(w, e->msg, size);
+    ov_wr_u8(w, OV_APP_SESSION_DATA);
+    ov_wr_u8(w, (uint8_t)s->port);
+    ov_wr_u16(w, (uint16_t)(size - OV_FRAME_HDR_LEN));
+    ov_wr_u16(w, s->key_count);
+    ov_wr_u16(w, 0); /* the item count, once known */
+    for (int i = 0; i < s->key_count; i++)
+        ov_wr_u32(w, s->keys[i]);
     if (s->session_event_index >= 0) {
-        ov_put32(m + at, OV_PSS_TAG_EVENT_HEAD);
-        ov_put32(m + at + 4, s->event_id);
-        ov_put32(m + at + 8, (uint32_t)(s->event_value >> 32));
-        ov_put32(m + at + 12, (uint32_t)s->event_value);
-        at += OV_PSS_EVENT_HEAD_SIZE;
+        ov_wr_u32(w, OV_PSS_TAG_EVENT_HEAD);
+        ov_wr_u32(w, s->event_id);
+        ov_wr_u64(w, s->event_value);
     }
-    e->pos = at;
     e->count = 0;
 }
 
 static void enc_end(struct pss_encoder *e)
 {
-    ov_put16(e->msg + 6, e->count);
+    ov_wr_u16_at(&e->w, OV_FRAME_HDR_LEN + OV_PSS_ITEM_COUNT, e->count);
     /* The byte behind the message names the thread that produced it. */
     e->msg[e->owner->msg_size] = owner_thread_index(e->owner);
     if (!listnode_append(&e->owner->waiting, e->msg))
@@ -383,7 +381,7 @@ static void enc_end(struct pss_encoder *e)
  * on in the next under the same head. */
 static void enc_room(struct pss_encoder *e, size_t need)
 {
-    if (e->pos + need > e->owner->msg_size && e->count > 0) {
+    if (ov_wr_left(&e->w) < need && e->count > 0) {
         enc_end(e);
         enc_begin(e);
     }
@@ -392,10 +390,9 @@ static void enc_room(struct pss_encoder *e, size_t need)
 static void enc_words(struct pss_encoder *e, uint32_t tag, const uint32_t *words, int n)
 {
     enc_room(e, 4 + 4u * (size_t)n);
-    ov_put32(e->msg + e->pos, tag);
-    e->pos += 4;
-    for (int i = 0; i < n; i++, e->pos += 4)
-        ov_put32(e->msg + e->pos, words[i]);
+    ov_wr_u32(&e->w, tag);
+    for (int i = 0; i < n; i++)
+        ov_wr_u32(&e->w, words[i]);
     e->count++;
 }
 
@@ -407,10 +404,9 @@ static void enc_string(struct pss_encoder *e, uint32_t tag, const char *text)
     if (n > room)
         n = room;
     enc_room(e, 4 + n + 1);
-    ov_put32(e->msg + e->pos, tag);
-    memcpy(e->msg + e->pos + 4, text, n);
-    e->msg[e->pos + 4 + n] = '\0';
-    e->pos += 4 + n + 1;
+    ov_wr_u32(&e->w, tag);
+    ov_wr_bytes(&e->w, text, n);
+    ov_wr_u8(&e->w, 0);
     e->count++;
 }
 
@@ -428,7 +424,7 @@ static void encode_record(struct ov_per_session_owner *owner, struct ov_per_sess
 {
     PSS_ASSERT(s->flags & OV_PSS_FLAG_CHANGED, "stats->flags & (1 << 0)");
     FILE *dbg = owner->debug;
-    struct pss_encoder e = {owner, s, NULL, 0, 0};
+    struct pss_encoder e = {.owner = owner, .stats = s};
     enc_begin(&e);
     if (dbg)
         debug_head(dbg, s);

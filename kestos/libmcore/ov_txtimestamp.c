@@ -13,7 +13,6 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "ov_bytes.h"
 #include "ov_lib.h"
 #include "pal_memory.h"
 #include "pal_port.h"
@@ -771,9 +770,11 @@ int ov_cpdp_update_build(const uint8_t *record, size_t size, uint8_t port, uint8
     if (!record || !out || size < OV_CPDP_RECORD_MIN)
         return -1;
     memset(out, 0, OV_CPDP_UPDATE_SIZE);
-    out[OV_FRAME_OFF_KIND] = OV_CPDP_UPDATE_APP_ID;
-    out[OV_FRAME_OFF_PORT] = port;
-    ov_put16(out + OV_FRAME_OFF_LENGTH, OV_CPDP_UPDATE_SIZE - OV_FRAME_HDR_LEN);
+    struct ov_wr head;
+    ov_wr_init(&head, out, OV_FRAME_HDR_LEN);
+    ov_wr_u8_at(&head, OV_FRAME_OFF_KIND, OV_CPDP_UPDATE_APP_ID);
+    ov_wr_u8_at(&head, OV_FRAME_OFF_PORT, port);
+    ov_wr_u16_at(&head, OV_FRAME_OFF_LENGTH, OV_CPDP_UPDATE_SIZE - OV_FRAME_HDR_LEN);
     struct ov_rd r;
     ov_rd_init(&r, record, size);
     struct ov_wr body;

@@ -36,7 +36,7 @@ enum { MEP_SECTION = 0, MEP_LSP = 1, MEP_PW = 2 };
 #define MEP_PW_LEN 22
 #define MEP_PW_LEN_OLD 12
 #define TLV_AT (OV_TPOAM_BFD_FRAME_LEN)
-#define AGI_LEN 10
+#define AGI_LEN OV_TPOAM_AGI_TLV_LEN
 
 static uint8_t *own(struct ov_tpoam_cccv *cc) { return cc->cc_packet->data + OV_TPOAM_CC_PDU_OFFSET; }
 static uint8_t *own_cv(struct ov_tpoam_cccv *cc) { return cc->cv_packet->data + OV_TPOAM_CC_PDU_OFFSET; }
@@ -73,33 +73,44 @@ static void put_control(struct stream *s, uint32_t my_disc)
 
 static void agi_bytes(const struct ov_tpoam_agi *a, uint8_t out[AGI_LEN])
 {
-    out[0] = a->type;
-    out[1] = a->length;
-    memcpy(out + 2, a->value, 8);
+    struct ov_wr w;
+    ov_wr_init(&w, out, AGI_LEN);
+    ov_wr_u8_at(&w, OV_TPOAM_AGI_TYPE, a->type);
+    ov_wr_u8_at(&w, OV_TPOAM_AGI_LENGTH, a->length);
+    ov_wr_bytes_at(&w, OV_TPOAM_AGI_VALUE, a->value, sizeof a->value);
 }
 
 int ov_tpoam_agi_advance(struct ov_tpoam_agi *agi, const struct ov_tpoam_agi *step, uint32_t sm_id)
 {
-    uint8_t a[AGI_LEN], s[AGI_LEN];
-    agi_bytes(agi, a);
-    agi_bytes(step, s);
-    const uint16_t kind = ov_get16(a + 2);
-    if (kind != ov_get16(s + 2))
+    struct ov_rd a, s;
+    ov_rd_init(&a, agi->value, sizeof agi->value);
+    ov_rd_init(&s, step->value, sizeof step->value);
+    uint8_t next[sizeof agi->value];
+    memcpy(next, agi->value, sizeof next);
+    struct ov_wr w;
+    ov_wr_init(&w, next, sizeof next);
+    const uint16_t kind = ov_rd_u16_at(&a, OV_TPOAM_AGI_KIND);
+    if (kind != ov_rd_u16_at(&s, OV_TPOAM_AGI_KIND))
         return -1;
     switch (kind) {
-    case 0x000A:
-        ov_put16(a + 4, (uint16_t)(ov_get16(a + 4) + sm_id * ov_get16(s + 4)));
-        ov_put32(a + 6, ov_get32(a + 6) + sm_id * ov_get32(s + 6));
+    case OV_TPOAM_AGI_KIND_AS2:
+        ov_wr_u16_at(&w, OV_TPOAM_AGI_AS2,
+                     (uint16_t)(ov_rd_u16_at(&a, OV_TPOAM_AGI_AS2) + sm_id * ov_rd_u16_at(&s, OV_TPOAM_AGI_AS2)));
+        ov_wr_u32_at(&w, OV_TPOAM_AGI_AS2_NUMBER,
+                     ov_rd_u32_at(&a, OV_TPOAM_AGI_AS2_NUMBER) + sm_id * ov_rd_u32_at(&s, OV_TPOAM_AGI_AS2_NUMBER));
         break;
-    case 0x010A:
-    case 0x020A:
-        ov_put32(a + 4, ov_get32(a + 4) + sm_id * ov_get32(s + 4));
-        ov_put16(a + 8, (uint16_t)(ov_get16(a + 8) + sm_id * ov_get16(s + 8)));
+    case OV_TPOAM_AGI_KIND_IPV4:
+    case OV_TPOAM_AGI_KIND_AS4:
+        ov_wr_u32_at(&w, OV_TPOAM_AGI_ADMIN4,
+                     ov_rd_u32_at(&a, OV_TPOAM_AGI_ADMIN4) + sm_id * ov_rd_u32_at(&s, OV_TPOAM_AGI_ADMIN4));
+        ov_wr_u16_at(&w, OV_TPOAM_AGI_ADMIN4_NUMBER,
+                     (uint16_t)(ov_rd_u16_at(&a, OV_TPOAM_AGI_ADMIN4_NUMBER) +
+                                sm_id * ov_rd_u16_at(&s, OV_TPOAM_AGI_ADMIN4_NUMBER)));
         break;
     default:
         return -1;
     }
-    memcpy(agi->value, a + 2, 8);
+    memcpy(agi->value, next, sizeof next);
     return 1;
 }
 

@@ -538,24 +538,26 @@ static uint8_t bfd_learned_state(uint8_t state) { return state <= OV_TPOAM_BFD_D
 
 void ov_tpoam_cccv_learned_bytes(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, uint8_t *record)
 {
+    struct ov_wr w = ov_tpoam_record_writer(record, OV_TPOAM_CCCV_RECORD_LEN);
     const struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
     if (!cc) {
-        record[OV_TPOAM_CVR_LOCAL_STATE] = record[OV_TPOAM_CVR_REMOTE_STATE] = 1;
+        ov_wr_u8_at(&w, OV_TPOAM_CVR_LOCAL_STATE, 1);
+        ov_wr_u8_at(&w, OV_TPOAM_CVR_REMOTE_STATE, 1);
         return;
     }
     if (r->cc_type == OV_TPOAM_CC_Y1731) {
         static const uint8_t remote[] = {[OV_TPOAM_Y1731_INIT] = 6, [OV_TPOAM_Y1731_UP] = 7,
                                          [OV_TPOAM_Y1731_DOWN] = 5};
-        record[OV_TPOAM_CVR_LOCAL_STATE] = 1;
-        record[OV_TPOAM_CVR_REMOTE_STATE] = cc->y1731_state < sizeof remote ? remote[cc->y1731_state] : 0;
+        ov_wr_u8_at(&w, OV_TPOAM_CVR_LOCAL_STATE, 1);
+        ov_wr_u8_at(&w, OV_TPOAM_CVR_REMOTE_STATE, cc->y1731_state < sizeof remote ? remote[cc->y1731_state] : 0);
         return;
     }
-    record[OV_TPOAM_CVR_LOCAL_STATE] = bfd_learned_state(ov_tpoam_bfd_state(cc));
-    record[OV_TPOAM_CVR_REMOTE_STATE] = bfd_learned_state(cc->remote_state & 3);
-    ov_put32(record + OV_TPOAM_CVR_MIN_RX_MS, cc->cfg_min_rx_us / 1000);
-    ov_put32(record + OV_TPOAM_CVR_TX_MS, cc->tx_interval_ms);
+    ov_wr_u8_at(&w, OV_TPOAM_CVR_LOCAL_STATE, bfd_learned_state(ov_tpoam_bfd_state(cc)));
+    ov_wr_u8_at(&w, OV_TPOAM_CVR_REMOTE_STATE, bfd_learned_state(cc->remote_state & 3));
+    ov_wr_u32_at(&w, OV_TPOAM_CVR_MIN_RX_MS, cc->cfg_min_rx_us / 1000);
+    ov_wr_u32_at(&w, OV_TPOAM_CVR_TX_MS, cc->tx_interval_ms);
     const uint8_t diag = cc->remote_diag & 0x1F;
-    record[OV_TPOAM_CVR_REMOTE_DIAG] = diag >= 1 && diag <= 9 ? diag : 0;
+    ov_wr_u8_at(&w, OV_TPOAM_CVR_REMOTE_DIAG, diag >= 1 && diag <= 9 ? diag : 0);
 }
 
 static int init_sm(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)

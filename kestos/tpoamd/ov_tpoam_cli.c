@@ -100,7 +100,9 @@ CLI_DEFUN(add_router_fn, ov_tpoam_add_router_cmd, "add router <1-4294967295>",
     if (parse_args(vty, argc, argv, pos, args, 1, v) < 0)
         return CLI_WARNING;
     uint8_t p[OV_TPOAM_ROUTER_LEN];
-    ov_put32(p + OV_TPOAM_RTR_ROUTER, v[0]);
+    struct ov_wr w;
+    ov_wr_init(&w, p, sizeof p);
+    ov_wr_u32_at(&w, OV_TPOAM_RTR_ROUTER, v[0]);
     feed(OV_TPOAM_CODE_ROUTER, OV_TPOAM_SUB_ENABLE, 0, p, sizeof p);
     return CLI_SUCCESS;
 }
@@ -128,27 +130,29 @@ CLI_DEFUN(add_range_fn, ov_tpoam_add_range_cmd,
     memset(p, 0, sizeof p);
     struct ov_wr w;
     ov_wr_init(&w, p, sizeof p);
-    ov_put32(p + OV_TPOAM_RF_ROUTER, v[0]);
-    ov_put32(p + OV_TPOAM_RF_IFACE, v[1]);
-    ov_put32(p + OV_TPOAM_RF_RANGE, v[2]);
+    ov_wr_u32_at(&w, OV_TPOAM_RF_ROUTER, v[0]);
+    ov_wr_u32_at(&w, OV_TPOAM_RF_IFACE, v[1]);
+    ov_wr_u32_at(&w, OV_TPOAM_RF_RANGE, v[2]);
     ov_wr_ne32_at(&w, OV_TPOAM_RF_LSP_COUNT, v[3]);
     const char *role = argc > 4 ? argv[4] : "";
-    p[OV_TPOAM_RF_ROLE] = is(role, "none") ? CLI_ROLE_NONE : is(role, "working") ? CLI_ROLE_WORKING : CLI_ROLE_PROTECTING;
+    const uint8_t wire_role =
+        is(role, "none") ? CLI_ROLE_NONE : is(role, "working") ? CLI_ROLE_WORKING : CLI_ROLE_PROTECTING;
+    ov_wr_u8_at(&w, OV_TPOAM_RF_ROLE, wire_role);
     /* A protecting range needs its protection type (the PT of what it
      * sends); the command takes the library's default, 1:1. */
-    if (p[OV_TPOAM_RF_ROLE] == CLI_ROLE_PROTECTING)
-        p[OV_TPOAM_RF_PROTECTION_TYPE] = CLI_PROTECTION_1TO1;
+    if (wire_role == CLI_ROLE_PROTECTING)
+        ov_wr_u8_at(&w, OV_TPOAM_RF_PROTECTION_TYPE, CLI_PROTECTION_1TO1);
     ov_wr_ne32_at(&w, OV_TPOAM_RF_PROTECT_INDEX, v[4]);
-    p[OV_TPOAM_RF_KIND] = OV_TPOAM_MSG_KIND_LSP;
-    p[OV_TPOAM_RF_CCCV] = OV_TPOAM_MSG_CCCV_NONE;
-    p[OV_TPOAM_RF_LM_FAMILY] = OV_TPOAM_LM_IETF;
-    p[OV_TPOAM_RF_DM_FAMILY] = OV_TPOAM_DM_IETF;
+    ov_wr_u8_at(&w, OV_TPOAM_RF_KIND, OV_TPOAM_MSG_KIND_LSP);
+    ov_wr_u8_at(&w, OV_TPOAM_RF_CCCV, OV_TPOAM_MSG_CCCV_NONE);
+    ov_wr_u8_at(&w, OV_TPOAM_RF_LM_FAMILY, OV_TPOAM_LM_IETF);
+    ov_wr_u8_at(&w, OV_TPOAM_RF_DM_FAMILY, OV_TPOAM_DM_IETF);
     const uint32_t start = v[2] * 2000u - 1000u;
     ov_wr_ne32_at(&w, OV_TPOAM_RF_LSP_OUT_START, start);
     ov_wr_ne32_at(&w, OV_TPOAM_RF_LSP_OUT_STEP, CLI_LABEL_STEP);
     ov_wr_ne32_at(&w, OV_TPOAM_RF_LSP_IN_START, start);
     ov_wr_ne32_at(&w, OV_TPOAM_RF_LSP_IN_STEP, CLI_LABEL_STEP);
-    p[OV_TPOAM_RF_DM_TS_FORMAT] = 1;
+    ov_wr_u8_at(&w, OV_TPOAM_RF_DM_TS_FORMAT, 1);
     feed(OV_TPOAM_CODE_RANGE, OV_TPOAM_SUB_ENABLE, 0, p, sizeof p);
     return CLI_SUCCESS;
 }
@@ -166,11 +170,13 @@ CLI_DEFUN(add_iface_fn, ov_tpoam_add_iface_cmd,
         return CLI_WARNING;
     uint8_t p[OV_TPOAM_IFACE_ENABLE_LEN];
     memset(p, 0, sizeof p);
-    ov_put32(p + OV_TPOAM_IFE_ROUTER, v[0]);
-    ov_put32(p + OV_TPOAM_IFE_INDEX, v[1]);
-    memcpy(p + OV_TPOAM_IFE_NAME, argv[2], strnlen(argv[2], OV_TPOAM_IFE_NAME_LEN));
-    memcpy(p + OV_TPOAM_IFE_MAC, argv[4], strnlen(argv[4], OV_TPOAM_IFE_MAC_LEN));
-    ov_put32(p + OV_TPOAM_IFE_ID, v[2]);
+    struct ov_wr w;
+    ov_wr_init(&w, p, sizeof p);
+    ov_wr_u32_at(&w, OV_TPOAM_IFE_ROUTER, v[0]);
+    ov_wr_u32_at(&w, OV_TPOAM_IFE_INDEX, v[1]);
+    ov_wr_bytes_at(&w, OV_TPOAM_IFE_NAME, argv[2], strnlen(argv[2], OV_TPOAM_IFE_NAME_LEN));
+    ov_wr_bytes_at(&w, OV_TPOAM_IFE_MAC, argv[4], strnlen(argv[4], OV_TPOAM_IFE_MAC_LEN));
+    ov_wr_u32_at(&w, OV_TPOAM_IFE_ID, v[2]);
     ov_tpoam_log(LOG_CONFIG, 7, " protocol_id = [%.*s] , if_id = %d \n", OV_TPOAM_IFE_NAME_LEN, argv[2], (int)v[2]);
     feed(OV_TPOAM_CODE_IFACE, OV_TPOAM_SUB_ENABLE, 0, p, sizeof p);
     return CLI_SUCCESS;
@@ -193,11 +199,13 @@ CLI_DEFUN(psc_trigger_fn, ov_tpoam_psc_trigger_cmd,
     if (parse_args(vty, argc, argv, pos, args, 5, v) < 0)
         return CLI_WARNING;
     uint8_t p[OV_TPOAM_PSC_TRIGGER_LEN];
-    ov_put32(p + OV_TPOAM_ONE_ROUTER, v[0]);
-    ov_put32(p + OV_TPOAM_ONE_IFACE, v[1]);
-    ov_put32(p + OV_TPOAM_ONE_RANGE, v[2]);
-    ov_put32(p + OV_TPOAM_ONE_SM_ID, v[3]);
-    ov_put32(p + OV_TPOAM_ONE_PSC_COMMAND, v[4]);
+    struct ov_wr w;
+    ov_wr_init(&w, p, sizeof p);
+    ov_wr_u32_at(&w, OV_TPOAM_ONE_ROUTER, v[0]);
+    ov_wr_u32_at(&w, OV_TPOAM_ONE_IFACE, v[1]);
+    ov_wr_u32_at(&w, OV_TPOAM_ONE_RANGE, v[2]);
+    ov_wr_u32_at(&w, OV_TPOAM_ONE_SM_ID, v[3]);
+    ov_wr_u32_at(&w, OV_TPOAM_ONE_PSC_COMMAND, v[4]);
     feed(OV_TPOAM_CODE_RANGE, OV_TPOAM_SUB_PSC_TRIGGER, 0, p, sizeof p);
     return CLI_SUCCESS;
 }
@@ -256,13 +264,15 @@ enum { PDU_CCCV = 0, PDU_DM = 1, PDU_LM = 2, PDU_PING = 3, PDU_PSC = 4, PDU_AIS 
 static void pdu_frame(const uint32_t *target, uint32_t kind, uint32_t action, uint32_t style)
 {
     uint8_t p[OV_TPOAM_PDU_TRIGGER_LEN];
-    ov_put32(p + OV_TPOAM_ONE_ROUTER, target[0]);
-    ov_put32(p + OV_TPOAM_ONE_IFACE, target[1]);
-    ov_put32(p + OV_TPOAM_ONE_RANGE, target[2]);
-    ov_put32(p + OV_TPOAM_ONE_SM_ID, target[3]);
-    ov_put32(p + OV_TPOAM_ONE_PDU_KIND, kind);
-    ov_put32(p + OV_TPOAM_ONE_PDU_ACTION, action);
-    ov_put32(p + OV_TPOAM_ONE_PDU_STYLE, style);
+    struct ov_wr w;
+    ov_wr_init(&w, p, sizeof p);
+    ov_wr_u32_at(&w, OV_TPOAM_ONE_ROUTER, target[0]);
+    ov_wr_u32_at(&w, OV_TPOAM_ONE_IFACE, target[1]);
+    ov_wr_u32_at(&w, OV_TPOAM_ONE_RANGE, target[2]);
+    ov_wr_u32_at(&w, OV_TPOAM_ONE_SM_ID, target[3]);
+    ov_wr_u32_at(&w, OV_TPOAM_ONE_PDU_KIND, kind);
+    ov_wr_u32_at(&w, OV_TPOAM_ONE_PDU_ACTION, action);
+    ov_wr_u32_at(&w, OV_TPOAM_ONE_PDU_STYLE, style);
     feed(OV_TPOAM_CODE_RANGE, OV_TPOAM_SUB_PDU_TRIGGER, 0, p, sizeof p);
 }
 

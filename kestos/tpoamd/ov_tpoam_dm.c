@@ -149,10 +149,10 @@ static struct ov_tpoam_dm_time rd_time(struct ov_rd *pk, size_t at, uint32_t for
     return t;
 }
 
-static void write_time(uint8_t *at, struct ov_tpoam_dm_time t)
+static void write_time(struct ov_wr *w, size_t at, struct ov_tpoam_dm_time t)
 {
-    ov_put32(at, t.seconds);
-    ov_put32(at + 4, t.fraction);
+    ov_wr_u32_at(w, at, t.seconds);
+    ov_wr_u32_at(w, at + 4, t.fraction);
 }
 
 static const char *time_text(struct ov_tpoam_dm_time t, char *out, size_t size)
@@ -394,7 +394,7 @@ static void label_header(struct stream *s, struct ov_tpoam_lsp_pw_range *r, uint
                           channel);
 }
 
-static uint16_t channel_of(const struct stream *s) { return ov_get16(s->data + 10); }
+static uint16_t channel_of(const struct stream *s) { return ov_tpoam_packet_channel(s); }
 
 /* The padding block of a query: `pad_length` bytes of padding TLVs. A TLV
  * cannot be shorter than its head, so one byte of padding becomes two,
@@ -408,15 +408,15 @@ static uint32_t padding_size(uint32_t pad_length)
 
 /* Padding TLVs of at most 255 value bytes filling `size` bytes, none left
  * a single byte short of a head. */
-static void write_padding(uint8_t *at, uint32_t size, uint8_t type)
+static void write_padding(struct ov_wr *w, size_t at, uint32_t size, uint8_t type)
 {
-    memset(at, 0, size);
+    ov_wr_bytes_at(w, at, NULL, size);
     while (size >= TLV_HEAD) {
         uint32_t value = size - TLV_HEAD > TLV_VALUE_MAX ? TLV_VALUE_MAX : size - TLV_HEAD;
         if (size - TLV_HEAD - value == 1)
             value--;
-        at[0] = type;
-        at[1] = (uint8_t)value;
+        ov_wr_u8_at(w, at, type);
+        ov_wr_u8_at(w, at + 1, (uint8_t)value);
         at += TLV_HEAD + value;
         size -= TLV_HEAD + value;
     }
@@ -424,8 +424,9 @@ static void write_padding(uint8_t *at, uint32_t size, uint8_t type)
 
 /* The padding TLVs of a query that ask to be copied into the response
  * (RFC 6374 section 3.5.1): whole TLVs within both the message length and
- * the bytes received. Their total size; `out`, when given, receives them. */
-static uint32_t padding_to_copy(const uint8_t *m, uint32_t length, uint8_t *out)
+ * the bytes received. Their total size; `out`, when given, receives them
+ * from `out_at` on. */
+static uint32_t padding_to_copy(const uint8_t *m, uint32_t length, struct ov_wr *out, size_t out_at)
 {
     struct ov_rd pk;
     ov_rd_init(&pk, m, length);
@@ -438,30 +439,37 @@ static uint32_t padding_to_copy(const uint8_t *m, uint32_t length, uint8_t *out)
             continue;
         const uint32_t whole = TLV_HEAD + ov_rd_u8_at(&pk, at + 1);
         if (out)
-            ov_rd_bytes_at(&pk, at, out + n, whole);
+            ov_wr_bytes_at(out, out_at + n, ov_rd_ptr_at(&pk, at, whole), whole);
         n += whole;
     }
     return n;
 }
 
-static uint32_t session_of(const uint8_t *m) { return ov_get32(m + DMF_SESSION) >> SESSION_SHIFT; }
+/* The session of our own request. */
+static uint32_t session_of(const struct stream *request)
+{
+    struct ov_rd m;
+    ov_rd_init(&m, request->data, request->size);
+    return ov_rd_u32_at(&m, HDR + DMF_SESSION) >> SESSION_SHIFT;
+}
 
-static void write_ietf_dm_req(uint8_t *m, const struct ov_tpoam_dm_param *p, uint16_t session, const struct timeval *tv)
+static void write_ietf_dm_req(struct ov_wr *m, const struct ov_tpoam_dm_param *p, uint16_t session,
+                              const struct timeval *tv)
 {
     const uint32_t pad = padding_size(p->pad_length);
-    memset(m, 0, OV_TPOAM_IETF_DM_LEN);
-    m[DMF_FLAGS] = 0;
-    m[DMF_CODE] = p->reply_mode == OV_TPOAM_REPLY_EXPECTED ? DM_CC_RESPONSE_REQUESTED : DM_CC_NO_RESPONSE;
-    ov_put16(m + DMF_LENGTH, (uint16_t)(OV_TPOAM_IETF_DM_LEN + pad));
+    ov_wr_bytes_at(m, 0, NULL, OV_TPOAM_IETF_DM_LEN);
+    ov_wr_u8_at(m, DMF_FLAGS, 0);
+    ov_wr_u8_at(m, DMF_CODE, p->reply_mode == OV_TPOAM_REPLY_EXPECTED ? DM_CC_RESPONSE_REQUESTED : DM_CC_NO_RESPONSE);
+    ov_wr_u16_at(m, DMF_LENGTH, (uint16_t)(OV_TPOAM_IETF_DM_LEN + pad));
     if (p->timestamp_format == OV_TPOAM_TS_PTP) {
-        m[DMF_QTF_RTF] = WIRE_PTP << 4;
-        write_time(m + DMF_TS1, ptp_of(tv));
+        ov_wr_u8_at(m, DMF_QTF_RTF, WIRE_PTP << 4);
+        write_time(m, DMF_TS1, ptp_of(tv));
     } else {
-        m[DMF_QTF_RTF] = WIRE_NTP << 4;
-        write_time(m + DMF_TS1, ntp_of(tv));
+        ov_wr_u8_at(m, DMF_QTF_RTF, WIRE_NTP << 4);
+        write_time(m, DMF_TS1, ntp_of(tv));
     }
-    ov_put32(m + DMF_SESSION, (uint32_t)session << SESSION_SHIFT);
-    write_padding(m + DMF_TLVS, pad, p->pad_response ? TLV_PAD_COPY : TLV_PAD_NO_COPY);
+    ov_wr_u32_at(m, DMF_SESSION, (uint32_t)session << SESSION_SHIFT);
+    write_padding(m, DMF_TLVS, pad, p->pad_response ? TLV_PAD_COPY : TLV_PAD_NO_COPY);
 }
 
 static int create_ietf_dm_req(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_dm *d,
@@ -484,7 +492,8 @@ static int create_ietf_dm_req(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, s
                  name_of(reply_names, p->reply_mode), session, name_of(format_names, p->timestamp_format),
                  time_text(d->dm_tx_time, text, sizeof text));
     d->dm_session_id = session;
-    write_ietf_dm_req(d->dm_request->data + HDR, p, session, tv);
+    struct ov_wr m = ov_tpoam_packet_writer(d->dm_request, HDR);
+    write_ietf_dm_req(&m, p, session, tv);
     return 0;
 }
 
@@ -609,14 +618,17 @@ int ov_tpoam_ietf_dm_tx_tmr(struct thread *t)
     ov_tpoam_time_of_day(&tv);
     d->dm_tx_time = d->dm_tx_time_sw = ptp_of(&tv);
     if (d->dm_request) {
-        uint8_t *m = d->dm_request->data + HDR;
+        struct ov_wr m = ov_tpoam_packet_writer(d->dm_request, HDR);
+        struct ov_rd own;
+        ov_rd_init(&own, m.data, m.size);
         if (channel_of(d->dm_request) == OV_TPOAM_CH_DM) {
-            struct ov_tpoam_dm_time stamp = (m[DMF_QTF_RTF] >> 4) == WIRE_PTP ? ptp_of(&tv) : ntp_of(&tv);
-            write_time(m + DMF_TS1, stamp);
+            struct ov_tpoam_dm_time stamp =
+                (ov_rd_u8_at(&own, DMF_QTF_RTF) >> 4) == WIRE_PTP ? ptp_of(&tv) : ntp_of(&tv);
+            write_time(&m, DMF_TS1, stamp);
             char text[48];
             ov_tpoam_log(DM, 7, SM "DM Req : Timestamp updated to %s.\n", SMA(r, sm_id), time_text(stamp, text, sizeof text));
         } else {
-            write_time(m + Y1731_TXF, ptp_of(&tv));
+            write_time(&m, Y1731_TXF, ptp_of(&tv));
         }
         if (send_with_tstamp(r, sm_id, d->dm_request)) {
             ov_tpoam_count(OV_TPOAM_CNT_DM_REQ_TX, 1);
@@ -646,10 +658,10 @@ int ov_tpoam_ietf_dm_tx_tmr(struct thread *t)
 
 /* ---- completion ---------------------------------------------------------------------------------- */
 
-static void put_delay(uint8_t *at, struct ov_tpoam_delay d)
+static void put_delay(struct ov_wr *w, size_t at, struct ov_tpoam_delay d)
 {
-    ov_put32(at, d.sec);
-    ov_put32(at + 4, d.nsec);
+    ov_wr_u32_at(w, at, d.sec);
+    ov_wr_u32_at(w, at + 4, d.nsec);
 }
 
 void ov_tpoam_dm_complete(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)
@@ -689,21 +701,18 @@ void ov_tpoam_dm_complete(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)
         return;
     }
     d->owed = 0;
-    ov_put32(rec + OV_TPOAM_RES_OUT_LABEL1, out1);
-    ov_put32(rec + OV_TPOAM_RES_OUT_LABEL2, out2);
-    ov_put32(rec + OV_TPOAM_RES_IN_LABEL1, in1);
-    ov_put32(rec + OV_TPOAM_RES_IN_LABEL2, in2);
-    rec[OV_TPOAM_RES_KIND] = lsp ? 1 : 2;
-    ov_put32(rec + OV_TPOAM_DMR_QUERIES, d->dm_queries_sent);
-    ov_put32(rec + OV_TPOAM_DMR_RESPONSES, d->dm_responses);
-    put_delay(rec + OV_TPOAM_DMR_STRICT_TOTAL, d->dm_strict_total);
-    put_delay(rec + OV_TPOAM_DMR_LOOSE_TOTAL, d->dm_loose_total);
-    put_delay(rec + OV_TPOAM_DMR_STRICT_MIN, d->dm_strict_min);
-    put_delay(rec + OV_TPOAM_DMR_LOOSE_MIN, d->dm_loose_min);
-    put_delay(rec + OV_TPOAM_DMR_STRICT_MAX, d->dm_strict_max);
-    put_delay(rec + OV_TPOAM_DMR_LOOSE_MAX, d->dm_loose_max);
-    put_delay(rec + OV_TPOAM_DMR_STRICT_VAR, d->dm_strict_var);
-    put_delay(rec + OV_TPOAM_DMR_LOOSE_VAR, d->dm_loose_var);
+    struct ov_wr w = ov_tpoam_record_writer(rec, OV_TPOAM_DM_RESULT_LEN);
+    ov_tpoam_result_labels(&w, out1, out2, in1, in2, lsp);
+    ov_wr_u32_at(&w, OV_TPOAM_DMR_QUERIES, d->dm_queries_sent);
+    ov_wr_u32_at(&w, OV_TPOAM_DMR_RESPONSES, d->dm_responses);
+    put_delay(&w, OV_TPOAM_DMR_STRICT_TOTAL, d->dm_strict_total);
+    put_delay(&w, OV_TPOAM_DMR_LOOSE_TOTAL, d->dm_loose_total);
+    put_delay(&w, OV_TPOAM_DMR_STRICT_MIN, d->dm_strict_min);
+    put_delay(&w, OV_TPOAM_DMR_LOOSE_MIN, d->dm_loose_min);
+    put_delay(&w, OV_TPOAM_DMR_STRICT_MAX, d->dm_strict_max);
+    put_delay(&w, OV_TPOAM_DMR_LOOSE_MAX, d->dm_loose_max);
+    put_delay(&w, OV_TPOAM_DMR_STRICT_VAR, d->dm_strict_var);
+    put_delay(&w, OV_TPOAM_DMR_LOOSE_VAR, d->dm_loose_var);
     reply_learned_info_record_appended(r, sm_id, OV_TPOAM_LI_DM, DM);
 }
 
@@ -830,21 +839,21 @@ static int ietf_response_form(const struct ov_tpoam_lsp_pw_range *r, uint8_t qtf
  * Timestamp 1, leaves Timestamp 2 for the querier's receive time, and
  * carries the query's Timestamp 1 and its receive time as Timestamps 3
  * and 4. The session identifier and DS field come back unchanged. */
-static void write_ietf_dm_resp(uint8_t *m, struct ov_rd *q, uint32_t pad, uint8_t code,
+static void write_ietf_dm_resp(struct ov_wr *m, struct ov_rd *q, uint32_t pad, uint8_t code,
                                uint8_t qtf_rtf, uint8_t rptf, uint32_t format, const struct timeval *t2,
                                const struct timeval *t3)
 {
-    memset(m, 0, OV_TPOAM_IETF_DM_LEN);
-    m[DMF_FLAGS] = DM_FLAG_R;
-    m[DMF_CODE] = code;
-    ov_put16(m + DMF_LENGTH, (uint16_t)(OV_TPOAM_IETF_DM_LEN + pad));
-    m[DMF_QTF_RTF] = qtf_rtf;
-    m[DMF_RPTF] = rptf;
-    ov_rd_bytes_at(q, DMF_SESSION, m + DMF_SESSION, 4);
-    write_time(m + DMF_TS1, format == OV_TPOAM_TS_PTP ? ptp_of(t3) : ntp_of(t3));
-    ov_rd_bytes_at(q, DMF_TS1, m + DMF_TS3, 8);
-    write_time(m + DMF_TS4, format == OV_TPOAM_TS_PTP ? ptp_of(t2) : ntp_of(t2));
-    padding_to_copy(q->data, (uint32_t)q->size, m + DMF_TLVS);
+    ov_wr_bytes_at(m, 0, NULL, OV_TPOAM_IETF_DM_LEN);
+    ov_wr_u8_at(m, DMF_FLAGS, DM_FLAG_R);
+    ov_wr_u8_at(m, DMF_CODE, code);
+    ov_wr_u16_at(m, DMF_LENGTH, (uint16_t)(OV_TPOAM_IETF_DM_LEN + pad));
+    ov_wr_u8_at(m, DMF_QTF_RTF, qtf_rtf);
+    ov_wr_u8_at(m, DMF_RPTF, rptf);
+    ov_wr_u32_at(m, DMF_SESSION, ov_rd_u32_at(q, DMF_SESSION));
+    write_time(m, DMF_TS1, format == OV_TPOAM_TS_PTP ? ptp_of(t3) : ntp_of(t3));
+    ov_wr_u64_at(m, DMF_TS3, ov_rd_u64_at(q, DMF_TS1));
+    write_time(m, DMF_TS4, format == OV_TPOAM_TS_PTP ? ptp_of(t2) : ntp_of(t2));
+    padding_to_copy(q->data, (uint32_t)q->size, m, DMF_TLVS);
 }
 
 static void ietf_respond(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_dm *d, const uint8_t *query,
@@ -860,7 +869,8 @@ static void ietf_respond(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct
     struct timeval t3;
     ov_tpoam_time_of_day(&t3);
     if (d->dm_response && channel_of(d->dm_response) == OV_TPOAM_CH_DM && stream_get_size(d->dm_response) == size) {
-        write_ietf_dm_resp(d->dm_response->data + HDR, &q, pad, code, qtf_rtf, rptf, format, t2, &t3);
+        struct ov_wr m = ov_tpoam_packet_writer(d->dm_response, HDR);
+        write_ietf_dm_resp(&m, &q, pad, code, qtf_rtf, rptf, format, t2, &t3);
         ov_tpoam_log(DM, 8, SM "Updated DM Response. Session Id = %d \n", SMA(r, sm_id),
                      (int)(ov_rd_u32_at(&q, DMF_SESSION) >> SESSION_SHIFT));
     } else {
@@ -870,7 +880,8 @@ static void ietf_respond(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct
         if (!d->dm_response)
             return;
         label_header(d->dm_response, r, sm_id, r->dm_priority, OV_TPOAM_CH_DM);
-        write_ietf_dm_resp(d->dm_response->data + HDR, &q, pad, code, qtf_rtf, rptf, format, t2, &t3);
+        struct ov_wr m = ov_tpoam_packet_writer(d->dm_response, HDR);
+        write_ietf_dm_resp(&m, &q, pad, code, qtf_rtf, rptf, format, t2, &t3);
     }
     send_response(r, sm_id, d);
 }
@@ -958,7 +969,7 @@ void ov_tpoam_ietf_dm_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const
         ov_tpoam_count(OV_TPOAM_CNT_DM_REQ_RX, 1);
         const struct ov_tpoam_dm_time t1 = rd_time(&pk, DMF_TS1, qtf == WIRE_PTP ? OV_TPOAM_TS_PTP : OV_TPOAM_TS_NTP);
         ov_tpoam_handle_dm_query(r, sm_id, channel_type, t1, ov_rd_u8_at(&pk, DMF_CODE) == DM_CC_RESPONSE_REQUESTED,
-                                 padding_to_copy(m, length, NULL), m, length);
+                                 padding_to_copy(m, length, NULL, 0), m, length);
         return;
     }
     ov_tpoam_count(OV_TPOAM_CNT_DM_REPLY_RX, 1);
@@ -971,7 +982,7 @@ void ov_tpoam_ietf_dm_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const
         ov_tpoam_log(DM, 4, SM "My DM Request type is not IETF DM Type.Discarding IETF DM Response.\n", SMA(r, sm_id));
         return;
     }
-    const uint32_t mine = session_of(d->dm_request->data + HDR);
+    const uint32_t mine = session_of(d->dm_request);
     if ((ov_rd_u32_at(&pk, DMF_SESSION) >> SESSION_SHIFT) != mine) {
         ov_tpoam_log(DM, 4, SM "DM Response not matching with Request session id/sequence no.Dropping. My session id = %d \n",
                      SMA(r, sm_id), (int)mine);

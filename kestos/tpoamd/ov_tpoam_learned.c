@@ -42,8 +42,10 @@ static struct ov_lib_frame *reply_frame(const struct ov_lib_frame *request, uint
     f->msg_hdr->rc = 0;
     struct ov_rd m = ov_tpoam_payload(request);
     const size_t have = ov_rd_left(&m);
-    ov_rd_bytes_at(&m, OV_TPOAM_LI_REQUESTER, f->payload, have < OV_TPOAM_REQUESTER_LEN ? have : OV_TPOAM_REQUESTER_LEN);
-    ov_put32(f->payload + OV_TPOAM_LI_ROUTER, router);
+    const size_t n = have < OV_TPOAM_REQUESTER_LEN ? have : OV_TPOAM_REQUESTER_LEN;
+    struct ov_wr w = ov_tpoam_payload_writer(f);
+    ov_wr_bytes_at(&w, OV_TPOAM_LI_REQUESTER, ov_rd_ptr_at(&m, OV_TPOAM_REQ_REQUESTER, n), n);
+    ov_wr_u32_at(&w, OV_TPOAM_LI_ROUTER, router);
     return f;
 }
 
@@ -55,7 +57,17 @@ static void send_used(struct ov_lib_frame *f, uint32_t used)
     ov_lib_send_hdr_frame(m.seq, m.code, m.subcode, 0, m.option, (uint16_t)(used - HEADS), f, REPLY_PRIORITY);
 }
 
-static uint16_t record_count(const struct ov_lib_frame *f) { return ov_get16(f->payload + OV_TPOAM_LI_COUNT); }
+static uint16_t record_count(const struct ov_lib_frame *f)
+{
+    struct ov_rd r = ov_tpoam_payload(f);
+    return ov_rd_u16_at(&r, OV_TPOAM_LI_COUNT);
+}
+
+static uint32_t reply_router(const struct ov_lib_frame *f)
+{
+    struct ov_rd r = ov_tpoam_payload(f);
+    return ov_rd_u32_at(&r, OV_TPOAM_LI_ROUTER);
+}
 
 /* An answer that cannot be served: one empty frame with the last flag. */
 static void empty_answer(const struct ov_lib_frame *request, int type, uint32_t router)
@@ -111,7 +123,7 @@ static void empty_holder(struct ov_tpoam_learned_info_holder *h)
 static int flush_open(struct ov_tpoam_learned_info_holder *h)
 {
     struct ov_lib_frame *next = reply_frame(h->reply_buff, h->reply_buff->msg_hdr->subcode,
-                                            ov_get32(h->reply_buff->payload + OV_TPOAM_LI_ROUTER));
+                                            reply_router(h->reply_buff));
     if (!next)
         return 0;
     send_used(h->reply_buff, h->append_pos);
@@ -211,12 +223,22 @@ uint8_t *get_next_append_position(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_i
     return at;
 }
 
+void ov_tpoam_result_labels(struct ov_wr *record, uint32_t out1, uint32_t out2, uint32_t in1, uint32_t in2, int lsp)
+{
+    ov_wr_u32_at(record, OV_TPOAM_RES_OUT_LABEL1, out1);
+    ov_wr_u32_at(record, OV_TPOAM_RES_OUT_LABEL2, out2);
+    ov_wr_u32_at(record, OV_TPOAM_RES_IN_LABEL1, in1);
+    ov_wr_u32_at(record, OV_TPOAM_RES_IN_LABEL2, in2);
+    ov_wr_u8_at(record, OV_TPOAM_RES_KIND, lsp ? 1 : 2);
+}
+
 void reply_learned_info_record_appended(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, int type, uint32_t modules)
 {
     struct ov_tpoam_learned_info_holder *h = open_holder(r, type);
     if (!h)
         return;
-    ov_put16(h->reply_buff->payload + OV_TPOAM_LI_COUNT, (uint16_t)(record_count(h->reply_buff) + 1));
+    struct ov_wr w = ov_tpoam_payload_writer(h->reply_buff);
+    ov_wr_u16_at(&w, OV_TPOAM_LI_COUNT, (uint16_t)(record_count(h->reply_buff) + 1));
     ov_tpoam_log(modules | OV_TPOAM_LOG_CONFIG, 7, SM "Waiting for reply from %d SMs\n", SMA(r, sm_id),
                  (int)h->refcount - 1);
     take_one(r, sm_id, h, modules);
@@ -455,7 +477,7 @@ static struct prot_bytes protection_bytes(struct ov_tpoam_lsp_pw_range *r, uint3
     return p;
 }
 
-static void defect_times(uint8_t *rec, const struct ov_tpoam_alarm *a)
+static void defect_times(struct ov_wr *rec, const struct ov_tpoam_alarm *a)
 {
     const uint32_t now = ov_tpoam_time_usec();
     uint32_t first = 0, second = 0;
@@ -474,58 +496,59 @@ static void defect_times(uint8_t *rec, const struct ov_tpoam_alarm *a)
         first = ais_last ? a->ais_rx_duration_us : a->lck_rx_duration_us;
         second = now - start;
     }
-    ov_put32(rec + OV_TPOAM_CVR_DEFECT_SEC, first / 1000000u);
-    ov_put32(rec + OV_TPOAM_CVR_SINCE_SEC, second / 1000000u);
-    ov_put32(rec + OV_TPOAM_CVR_DEFECT_USEC, first % 1000000u);
-    ov_put32(rec + OV_TPOAM_CVR_SINCE_USEC, second % 1000000u);
+    ov_wr_u32_at(rec, OV_TPOAM_CVR_DEFECT_SEC, first / 1000000u);
+    ov_wr_u32_at(rec, OV_TPOAM_CVR_SINCE_SEC, second / 1000000u);
+    ov_wr_u32_at(rec, OV_TPOAM_CVR_DEFECT_USEC, first % 1000000u);
+    ov_wr_u32_at(rec, OV_TPOAM_CVR_SINCE_USEC, second % 1000000u);
 }
 
 void ov_tpoam_pack_sm_learned_info_entry(uint8_t *rec, struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)
 {
     memset(rec, 0, OV_TPOAM_CCCV_RECORD_LEN);
+    struct ov_wr w = ov_tpoam_record_writer(rec, OV_TPOAM_CCCV_RECORD_LEN);
     if (!(r->oam_flags & OV_TPOAM_OAM_CCCV)) {
-        rec[OV_TPOAM_CVR_LOCAL_STATE] = rec[OV_TPOAM_CVR_REMOTE_STATE] = 1;
+        ov_wr_u8_at(&w, OV_TPOAM_CVR_LOCAL_STATE, 1);
+        ov_wr_u8_at(&w, OV_TPOAM_CVR_REMOTE_STATE, 1);
     } else if (r->cc_type < 1 || r->cc_type > 3) {
         OV_TPOAM_ASSERT_RECORD("Range %d : Unknown CCCV type %d\n", (int)r->range_index, (int)r->cc_type);
     } else {
         ov_tpoam_cccv_learned_bytes(r, sm_id, rec);
     }
     const struct prot_bytes p = protection_bytes(r, sm_id);
-    uint8_t *prot = rec + OV_TPOAM_CVR_PROTECTION;
-    prot[0] = p.a;
-    prot[1] = p.b;
-    prot[2] = p.c;
-    prot[3] = p.d;
-    rec[OV_TPOAM_CVR_PROTECTION_STATE] = p.state;
-    rec[OV_TPOAM_CVR_PROTECTION_EVENT] = p.event;
+    const uint8_t prot[] = {p.a, p.b, p.c, p.d};
+    ov_wr_bytes_at(&w, OV_TPOAM_CVR_PROTECTION, prot, sizeof prot);
+    ov_wr_u8_at(&w, OV_TPOAM_CVR_PROTECTION_STATE, p.state);
+    ov_wr_u8_at(&w, OV_TPOAM_CVR_PROTECTION_EVENT, p.event);
     const struct ov_tpoam_alarm *a = r->sm[sm_id].alarm;
     const uint8_t in_style = r->alarm_style == OV_TPOAM_ALARM_IETF ? 1 : 2;
-    rec[OV_TPOAM_CVR_AIS_STYLE] = a && a->ais_rx ? in_style : 3;
-    rec[OV_TPOAM_CVR_LCK_STYLE] = a && a->lck_rx ? in_style : 3;
-    rec[OV_TPOAM_CVR_AIS_RX] = a && a->ais_rx ? 1 : 2;
-    rec[OV_TPOAM_CVR_LCK_RX] = a && a->lck_rx ? 1 : 2;
-    rec[OV_TPOAM_CVR_LINK_DOWN] = a && a->ais_rx && r->alarm_style == OV_TPOAM_ALARM_IETF
-                                      ? ((a->fault_flags & OV_TPOAM_FAULT_LINK_DOWN) ? 1 : 2)
-                                      : 3;
+    ov_wr_u8_at(&w, OV_TPOAM_CVR_AIS_STYLE, a && a->ais_rx ? in_style : 3);
+    ov_wr_u8_at(&w, OV_TPOAM_CVR_LCK_STYLE, a && a->lck_rx ? in_style : 3);
+    ov_wr_u8_at(&w, OV_TPOAM_CVR_AIS_RX, a && a->ais_rx ? 1 : 2);
+    ov_wr_u8_at(&w, OV_TPOAM_CVR_LCK_RX, a && a->lck_rx ? 1 : 2);
+    ov_wr_u8_at(&w, OV_TPOAM_CVR_LINK_DOWN,
+                a && a->ais_rx && r->alarm_style == OV_TPOAM_ALARM_IETF
+                    ? ((a->fault_flags & OV_TPOAM_FAULT_LINK_DOWN) ? 1 : 2)
+                    : 3);
     if (a) {
-        ov_put32(rec + OV_TPOAM_CVR_AIS_RX_COUNT, a->ais_rx_count);
-        ov_put32(rec + OV_TPOAM_CVR_LCK_TX_COUNT, a->lck_tx_count);
-        ov_put32(rec + OV_TPOAM_CVR_LCK_RX_COUNT, a->lck_rx_count);
-        ov_put32(rec + OV_TPOAM_CVR_AIS_TX_COUNT, a->ais_tx_count);
-        defect_times(rec, a);
+        ov_wr_u32_at(&w, OV_TPOAM_CVR_AIS_RX_COUNT, a->ais_rx_count);
+        ov_wr_u32_at(&w, OV_TPOAM_CVR_LCK_TX_COUNT, a->lck_tx_count);
+        ov_wr_u32_at(&w, OV_TPOAM_CVR_LCK_RX_COUNT, a->lck_rx_count);
+        ov_wr_u32_at(&w, OV_TPOAM_CVR_AIS_TX_COUNT, a->ais_tx_count);
+        defect_times(&w, a);
     }
-    ov_put32(rec + OV_TPOAM_CVR_LOCAL_PWS, r->sm[sm_id].pws.local_status);
-    ov_put32(rec + OV_TPOAM_CVR_REMOTE_PWS, r->sm[sm_id].pws.remote_status);
+    ov_wr_u32_at(&w, OV_TPOAM_CVR_LOCAL_PWS, r->sm[sm_id].pws.local_status);
+    ov_wr_u32_at(&w, OV_TPOAM_CVR_REMOTE_PWS, r->sm[sm_id].pws.remote_status);
 }
 
 /* ---- the CCCV snapshot -------------------------------------------------------------------------- */
 
-static void range_header(uint8_t *p, struct ov_tpoam_lsp_pw_range *r)
+static void range_header(struct ov_wr *p, struct ov_tpoam_lsp_pw_range *r)
 {
-    p[OV_TPOAM_CV_KIND] = r->e_lsp_pw_range == OV_TPOAM_LSP_RANGE ? 1 : 2;
-    p[OV_TPOAM_CV_ROLE] = r->range_role == OV_TPOAM_ROLE_WORKING || r->range_role == OV_TPOAM_ROLE_PROTECTING
-                     ? (uint8_t)r->range_role
-                     : OV_TPOAM_ROLE_NONE;
+    ov_wr_u8_at(p, OV_TPOAM_CV_KIND, r->e_lsp_pw_range == OV_TPOAM_LSP_RANGE ? 1 : 2);
+    ov_wr_u8_at(p, OV_TPOAM_CV_ROLE,
+                r->range_role == OV_TPOAM_ROLE_WORKING || r->range_role == OV_TPOAM_ROLE_PROTECTING
+                    ? (uint8_t)r->range_role
+                    : OV_TPOAM_ROLE_NONE);
     const struct ov_tpoam_lsp_pw_range *lsp = r;
     if (r->e_lsp_pw_range == OV_TPOAM_NESTED_PW_RANGE && r->server_range) {
         lsp = r->server_range;
@@ -544,7 +567,7 @@ static void range_header(uint8_t *p, struct ov_tpoam_lsp_pw_range *r)
                               r->pw_out_label_lsp_step, r->pw_in_label_start, r->pw_in_label_step,
                               r->pw_in_label_lsp_step};
     for (size_t i = 0; i < sizeof words / sizeof words[0]; i++)
-        ov_put32(p + OV_TPOAM_CV_LABELS + 4 * i, words[i]);
+        ov_wr_u32_at(p, OV_TPOAM_CV_LABELS + 4 * i, words[i]);
     ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 7, RANGE_FMT "Packing Learned Info.\n", RANGE_ARGS(r));
 }
 
@@ -583,31 +606,33 @@ static int cccv_range(const struct ov_lib_frame *request, uint32_t rindex, struc
         struct ov_lib_frame *f = reply_frame(request, request->msg_hdr->subcode, rindex);
         if (!f)
             return -1;
-        uint8_t *p = f->payload;
-        ov_put32(p + OV_TPOAM_CV_IFACE, r->iface_index);
-        ov_put32(p + OV_TPOAM_CV_RANGE, r->range_index);
+        struct ov_wr p = ov_tpoam_payload_writer(f);
+        ov_wr_u32_at(&p, OV_TPOAM_CV_IFACE, r->iface_index);
+        ov_wr_u32_at(&p, OV_TPOAM_CV_RANGE, r->range_index);
         uint32_t at = OV_TPOAM_CV_NEXT_RECORDS, max = OV_TPOAM_CV_NEXT_MAX;
         if (first) {
             ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 8, "Packing Learned Info Header for Rtr %d, Iface %d, Range %d\n",
                          (int)rindex, (int)r->iface_index, (int)r->range_index);
-            range_header(p, r);
+            range_header(&p, r);
             at = OV_TPOAM_CV_FIRST_RECORDS;
             max = OV_TPOAM_CV_FIRST_MAX;
         }
         uint32_t count = 0;
         for (; sm_id < r->sm_count && count < max; sm_id++, count++) {
             ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 7, SM "Packing Statemachine Information\n", SMA(r, sm_id));
-            ov_tpoam_pack_sm_learned_info_entry(p + at, r, sm_id);
+            uint8_t *record = ov_wr_ptr_at(&p, at, OV_TPOAM_CCCV_RECORD_LEN);
+            if (record)
+                ov_tpoam_pack_sm_learned_info_entry(record, r, sm_id);
             at += OV_TPOAM_CCCV_RECORD_LEN;
         }
-        ov_put16(p + OV_TPOAM_CV_COUNT, (uint16_t)count);
+        ov_wr_u16_at(&p, OV_TPOAM_CV_COUNT, (uint16_t)count);
         if (sm_id < r->sm_count) {
             ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 8, "Sending backdoor message with length = %d sm_count = %d\n", (int)at,
                          (int)count);
         } else {
             ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 8, "REMOVE:: All state machines packed for this range\n");
             if (last)
-                ov_put16(p + OV_TPOAM_CV_FLAGS, OV_TPOAM_LI_LAST);
+                ov_wr_u16_at(&p, OV_TPOAM_CV_FLAGS, OV_TPOAM_LI_LAST);
         }
         cccv_send(f, at);
         first = 0;
@@ -628,7 +653,8 @@ int ov_tpoam_cccv_learned_info_request(struct ov_lib_frame *frame)
         /* An unknown router, or one without ranges: one empty last frame. */
         struct ov_lib_frame *f = reply_frame(frame, frame->msg_hdr->subcode, rindex);
         if (f) {
-            ov_put16(f->payload + OV_TPOAM_CV_FLAGS, OV_TPOAM_LI_LAST);
+            struct ov_wr w = ov_tpoam_payload_writer(f);
+            ov_wr_u16_at(&w, OV_TPOAM_CV_FLAGS, OV_TPOAM_LI_LAST);
             cccv_send(f, OV_TPOAM_CV_NEXT_RECORDS);
         }
         return router ? 0 : 16;

@@ -55,20 +55,24 @@ uint64_t ov_tpoam_ntohll(uint64_t v)
     return order == 1 ? v : __builtin_bswap64(v);
 }
 
-static uint64_t get64(const uint8_t *p)
-{
-    uint64_t v;
-    memcpy(&v, p, sizeof v);
-    return ov_tpoam_ntohll(v);
-}
+/* The 64-bit fields go through the host order the first use settles. */
+static uint64_t get64(struct ov_rd *m, size_t at) { return ov_tpoam_ntohll(ov_rd_ne64_at(m, at)); }
 
-static void put64(uint8_t *p, uint64_t v)
+static void put64(struct ov_wr *m, size_t at, uint64_t v)
 {
     v = ov_tpoam_ntohll(v);
-    memcpy(p, &v, sizeof v);
+    ov_wr_bytes_at(m, at, &v, sizeof v);
 }
 
-static uint32_t session_of(const uint8_t *m) { return ov_get32(m + LMF_SESSION) >> SESSION_SHIFT; }
+static uint32_t session_of(struct ov_rd *m) { return ov_rd_u32_at(m, LMF_SESSION) >> SESSION_SHIFT; }
+
+/* The message of one of our own packets, past its head. */
+static struct ov_rd own_message(const struct ov_wr *m)
+{
+    struct ov_rd r;
+    ov_rd_init(&r, m->data, m->size);
+    return r;
+}
 
 static uint64_t low_word(uint64_t v) { return v & 0xFFFFFFFFu; }
 
@@ -156,7 +160,7 @@ static struct stream *with_labels(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_i
     return s;
 }
 
-static uint16_t channel_of(const struct stream *s) { return ov_get16(s->data + 10); }
+static uint16_t channel_of(const struct stream *s) { return ov_tpoam_packet_channel(s); }
 
 static int send_stream(struct ov_tpoam_lsp_pw_range *r, struct stream *s)
 {
@@ -169,15 +173,16 @@ static struct stream *create_ietf_lm_req(struct ov_tpoam_lsp_pw_range *r, uint32
     if (!s)
         return NULL;
     l->lm_session_id++;
-    uint8_t *m = s->data + HDR;
-    memset(m, 0, OV_TPOAM_IETF_LM_LEN);
-    m[LMF_FLAGS] = 0;
-    m[LMF_CODE] = l->lm_param.reply_mode == OV_TPOAM_REPLY_EXPECTED ? LM_CC_RESPONSE_REQUESTED : LM_CC_NO_RESPONSE;
-    ov_put16(m + LMF_LENGTH, OV_TPOAM_IETF_LM_LEN);
-    m[LMF_DFLAGS_OTF] = (uint8_t)((l->lm_param.counters_64bit ? LM_DFLAG_X : 0) | OTF_SEQUENCE);
-    ov_put32(m + LMF_SESSION, (uint32_t)l->lm_session_id << SESSION_SHIFT);
-    put64(m + LMF_SEQ, 0);
-    put64(m + LMF_C1, l->lm_tx_count);
+    struct ov_wr m = ov_tpoam_packet_writer(s, HDR);
+    ov_wr_bytes_at(&m, 0, NULL, OV_TPOAM_IETF_LM_LEN);
+    ov_wr_u8_at(&m, LMF_FLAGS, 0);
+    ov_wr_u8_at(&m, LMF_CODE,
+                l->lm_param.reply_mode == OV_TPOAM_REPLY_EXPECTED ? LM_CC_RESPONSE_REQUESTED : LM_CC_NO_RESPONSE);
+    ov_wr_u16_at(&m, LMF_LENGTH, OV_TPOAM_IETF_LM_LEN);
+    ov_wr_u8_at(&m, LMF_DFLAGS_OTF, (uint8_t)((l->lm_param.counters_64bit ? LM_DFLAG_X : 0) | OTF_SEQUENCE));
+    ov_wr_u32_at(&m, LMF_SESSION, (uint32_t)l->lm_session_id << SESSION_SHIFT);
+    put64(&m, LMF_SEQ, 0);
+    put64(&m, LMF_C1, l->lm_tx_count);
     return s;
 }
 
@@ -290,15 +295,16 @@ int ov_tpoam_ietf_lm_tx_tmr(struct thread *t)
     struct ov_tpoam_lm *l = r->sm[sm_id].lm;
     l->lm_tx_count = advance(l->lm_tx_count, l->lm_param.tx_step, l->lm_param.counters_64bit);
     if (l->lm_request) {
-        uint8_t *m = l->lm_request->data + HDR;
+        struct ov_wr m = ov_tpoam_packet_writer(l->lm_request, HDR);
         if (channel_of(l->lm_request) == OV_TPOAM_CH_LM) {
-            const uint64_t seq = get64(m + LMF_SEQ) + 1;
-            put64(m + LMF_SEQ, seq);
-            put64(m + LMF_C1, l->lm_tx_count);
+            struct ov_rd own = own_message(&m);
+            const uint64_t seq = get64(&own, LMF_SEQ) + 1;
+            put64(&m, LMF_SEQ, seq);
+            put64(&m, LMF_C1, l->lm_tx_count);
             ov_tpoam_log(LM, 7, SM "IETF LM Request :Updated Sequence Number to %llX and Tx counter to %llX\n",
                          SMA(r, sm_id), (unsigned long long)seq, (unsigned long long)l->lm_tx_count);
         } else {
-            ov_put32(m + Y1731_TXFCF, (uint32_t)low_word(l->lm_tx_count));
+            ov_wr_u32_at(&m, Y1731_TXFCF, (uint32_t)low_word(l->lm_tx_count));
             ov_tpoam_log(LM, 7, SM "Y1731 LM Request :Updated Tx counter to %d\n", SMA(r, sm_id),
                          (int)low_word(l->lm_tx_count));
         }
@@ -350,20 +356,14 @@ static void lm_complete(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct 
                      SMA(r, sm_id));
         return;
     }
-    ov_put32(rec + OV_TPOAM_RES_OUT_LABEL1, out1);
-    ov_put32(rec + OV_TPOAM_RES_OUT_LABEL2, out2);
-    ov_put32(rec + OV_TPOAM_RES_IN_LABEL1, in1);
-    ov_put32(rec + OV_TPOAM_RES_IN_LABEL2, in2);
-    rec[OV_TPOAM_RES_KIND] = lsp ? 1 : 2;
-    ov_put32(rec + OV_TPOAM_LMR_QUERIES, l->lm_queries_sent);
-    ov_put32(rec + OV_TPOAM_LMR_RESPONSES, l->lm_responses);
-    rec[OV_TPOAM_LMR_REMOTE_64BIT] = (uint8_t)l->lm_last_remote_64bit;
-    ov_put32(rec + OV_TPOAM_LMR_MY_TX, (uint32_t)(l->lm_last_my_tx >> 32));
-    ov_put32(rec + OV_TPOAM_LMR_MY_TX + 4, (uint32_t)l->lm_last_my_tx);
-    ov_put32(rec + OV_TPOAM_LMR_DUT_RX, (uint32_t)(l->lm_last_dut_rx >> 32));
-    ov_put32(rec + OV_TPOAM_LMR_DUT_RX + 4, (uint32_t)l->lm_last_dut_rx);
-    ov_put32(rec + OV_TPOAM_LMR_DUT_TX, (uint32_t)(l->lm_last_dut_tx >> 32));
-    ov_put32(rec + OV_TPOAM_LMR_DUT_TX + 4, (uint32_t)l->lm_last_dut_tx);
+    struct ov_wr w = ov_tpoam_record_writer(rec, OV_TPOAM_LM_RESULT_LEN);
+    ov_tpoam_result_labels(&w, out1, out2, in1, in2, lsp);
+    ov_wr_u32_at(&w, OV_TPOAM_LMR_QUERIES, l->lm_queries_sent);
+    ov_wr_u32_at(&w, OV_TPOAM_LMR_RESPONSES, l->lm_responses);
+    ov_wr_u8_at(&w, OV_TPOAM_LMR_REMOTE_64BIT, (uint8_t)l->lm_last_remote_64bit);
+    ov_wr_u64_at(&w, OV_TPOAM_LMR_MY_TX, l->lm_last_my_tx);
+    ov_wr_u64_at(&w, OV_TPOAM_LMR_DUT_RX, l->lm_last_dut_rx);
+    ov_wr_u64_at(&w, OV_TPOAM_LMR_DUT_TX, l->lm_last_dut_tx);
     reply_learned_info_record_appended(r, sm_id, OV_TPOAM_LI_LM, LM);
 }
 
@@ -433,23 +433,26 @@ static void handle_lm_query(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, uin
         return;
     const int ietf = channel_type == OV_TPOAM_CH_LM;
     if (l->lm_response && channel_of(l->lm_response) == channel_type) {
-        uint8_t *m = l->lm_response->data + HDR;
+        struct ov_wr m = ov_tpoam_packet_writer(l->lm_response, HDR);
+        struct ov_rd own = own_message(&m);
         if (ietf) {
-            ov_rd_bytes_at(q, LMF_SESSION, m + LMF_SESSION, 4);
-            ov_rd_bytes_at(q, LMF_SEQ, m + LMF_SEQ, 8);
-            m[LMF_DFLAGS_OTF] = (uint8_t)((m[LMF_DFLAGS_OTF] & LM_DFLAG_X) | (ov_rd_u8_at(q, LMF_DFLAGS_OTF) & 0x0F));
-            put64(m + LMF_C1, l->lm_data_tx);
-            put64(m + LMF_C3, query_tx);
-            put64(m + LMF_C4, l->lm_data_rx);
+            ov_wr_u32_at(&m, LMF_SESSION, ov_rd_u32_at(q, LMF_SESSION));
+            ov_wr_u64_at(&m, LMF_SEQ, ov_rd_u64_at(q, LMF_SEQ));
+            ov_wr_u8_at(&m, LMF_DFLAGS_OTF,
+                        (uint8_t)((ov_rd_u8_at(&own, LMF_DFLAGS_OTF) & LM_DFLAG_X) |
+                                  (ov_rd_u8_at(q, LMF_DFLAGS_OTF) & 0x0F)));
+            put64(&m, LMF_C1, l->lm_data_tx);
+            put64(&m, LMF_C3, query_tx);
+            put64(&m, LMF_C4, l->lm_data_rx);
             ov_tpoam_log(LM, 8, SM "Updated LM Response. Session Id = %d Sequence Number = %llX\n", SMA(r, sm_id),
-                         (int)session_of(m), (unsigned long long)get64(m + LMF_SEQ));
-            struct ov_rd own;
-            ov_rd_init(&own, m, OV_TPOAM_IETF_LM_LEN);
-            log_counters(r, sm_id, &own);
+                         (int)session_of(&own), (unsigned long long)get64(&own, LMF_SEQ));
+            struct ov_rd fixed;
+            ov_rd_init(&fixed, own.data, OV_TPOAM_IETF_LM_LEN);
+            log_counters(r, sm_id, &fixed);
         } else {
-            ov_put32(m + Y1731_TXFCF, (uint32_t)query_tx);
-            ov_put32(m + Y1731_RXFCF, (uint32_t)low_word(l->lm_data_rx));
-            ov_put32(m + Y1731_TXFCB, (uint32_t)low_word(l->lm_data_tx));
+            ov_wr_u32_at(&m, Y1731_TXFCF, (uint32_t)query_tx);
+            ov_wr_u32_at(&m, Y1731_RXFCF, (uint32_t)low_word(l->lm_data_rx));
+            ov_wr_u32_at(&m, Y1731_TXFCB, (uint32_t)low_word(l->lm_data_tx));
             ov_tpoam_log(LM, 8, SM "Updated LM Response. tx_fcf = %d; rx_fcf = %d; tx_fcb = %d\n", SMA(r, sm_id),
                          (int)query_tx, (int)low_word(l->lm_data_rx), (int)low_word(l->lm_data_tx));
         }
@@ -460,23 +463,24 @@ static void handle_lm_query(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, uin
         l->lm_response = with_labels(r, sm_id, ietf ? IETF_LM_PACKET : Y1731_LM_PACKET, r->lm_priority, channel_type);
         if (!l->lm_response)
             return;
-        uint8_t *m = l->lm_response->data + HDR;
+        struct ov_wr m = ov_tpoam_packet_writer(l->lm_response, HDR);
         if (ietf) {
             /* RFC 6374 section 3.1: the session identifier, DS field and
              * origin timestamp (with its format) come back as they came. */
-            memset(m, 0, OV_TPOAM_IETF_LM_LEN);
-            m[LMF_FLAGS] = LM_FLAG_R;
-            m[LMF_CODE] = LM_CC_SUCCESS;
-            ov_put16(m + LMF_LENGTH, OV_TPOAM_IETF_LM_LEN);
-            m[LMF_DFLAGS_OTF] =
-                (uint8_t)((r->lm_counters_64bit ? LM_DFLAG_X : 0) | (ov_rd_u8_at(q, LMF_DFLAGS_OTF) & 0x0F));
-            ov_rd_bytes_at(q, LMF_SESSION, m + LMF_SESSION, 4);
-            ov_rd_bytes_at(q, LMF_SEQ, m + LMF_SEQ, 8);
-            put64(m + LMF_C1, l->lm_data_tx);
-            put64(m + LMF_C3, query_tx);
-            put64(m + LMF_C4, l->lm_data_rx);
+            ov_wr_bytes_at(&m, 0, NULL, OV_TPOAM_IETF_LM_LEN);
+            ov_wr_u8_at(&m, LMF_FLAGS, LM_FLAG_R);
+            ov_wr_u8_at(&m, LMF_CODE, LM_CC_SUCCESS);
+            ov_wr_u16_at(&m, LMF_LENGTH, OV_TPOAM_IETF_LM_LEN);
+            ov_wr_u8_at(&m, LMF_DFLAGS_OTF,
+                        (uint8_t)((r->lm_counters_64bit ? LM_DFLAG_X : 0) | (ov_rd_u8_at(q, LMF_DFLAGS_OTF) & 0x0F)));
+            ov_wr_u32_at(&m, LMF_SESSION, ov_rd_u32_at(q, LMF_SESSION));
+            ov_wr_u64_at(&m, LMF_SEQ, ov_rd_u64_at(q, LMF_SEQ));
+            put64(&m, LMF_C1, l->lm_data_tx);
+            put64(&m, LMF_C3, query_tx);
+            put64(&m, LMF_C4, l->lm_data_rx);
         } else {
-            ov_tpoam_y1731_encode_lm(r->meg_level, Y1731_OP_LMR, m, Y1731_LM_PACKET - HDR, 0, (uint32_t)query_tx,
+            ov_tpoam_y1731_encode_lm(r->meg_level, Y1731_OP_LMR, ov_wr_ptr_at(&m, 0, Y1731_LM_PACKET - HDR),
+                                     Y1731_LM_PACKET - HDR, 0, (uint32_t)query_tx,
                                      (uint32_t)low_word(l->lm_data_rx), (uint32_t)low_word(l->lm_data_tx));
         }
     }
@@ -522,12 +526,13 @@ void ov_tpoam_ietf_lm_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const
         ov_tpoam_log(LM, 4, SM "My LM Request type is not IETF LM Type.Discarding IETF LM Response.\n", SMA(r, sm_id));
         return;
     }
-    const uint8_t *mine = l->lm_request->data + HDR;
-    if (session_of(mine) != (ov_rd_u32_at(&pk, LMF_SESSION) >> SESSION_SHIFT) || get64(mine + LMF_SEQ) != seq) {
+    const struct ov_wr request = ov_tpoam_packet_writer(l->lm_request, HDR);
+    struct ov_rd mine = own_message(&request);
+    if (session_of(&mine) != (ov_rd_u32_at(&pk, LMF_SESSION) >> SESSION_SHIFT) || get64(&mine, LMF_SEQ) != seq) {
         ov_tpoam_log(LM, 4,
                      SM "LM Response not matching with Request session id/sequence no.Dropping. My session id = %d , "
                         "My Sequence no = %llX\n",
-                     SMA(r, sm_id), (int)session_of(mine), (unsigned long long)get64(mine + LMF_SEQ));
+                     SMA(r, sm_id), (int)session_of(&mine), (unsigned long long)get64(&mine, LMF_SEQ));
         return;
     }
     if (ov_rd_u8_at(&pk, LMF_CODE) != LM_CC_SUCCESS) {

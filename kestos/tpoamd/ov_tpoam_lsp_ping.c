@@ -13,6 +13,7 @@
 #include "ov_tpoam_oam.h"
 #include "pal_memory.h"
 #include "ov_checksum.h"
+#include "ov_codepoint.h"
 #include "ov_cursor.h"
 #include "ov_ipv4_hdr.h"
 #include "ov_mpls_echo.h"
@@ -153,12 +154,14 @@ struct ov_tpoam_ping *ov_tpoam_ping_of(struct ov_tpoam_lsp_pw_range *r, uint32_t
     return sm->ping;
 }
 
-static void put_ntp_now(uint8_t *at, struct timeval *out)
+/* A timestamp of the echo header at `at` of the packet. */
+static void put_ntp_now(struct stream *s, size_t at, struct timeval *out)
 {
     struct timeval tv;
     ov_tpoam_time_of_day(&tv);
-    ov_put32(at, (uint32_t)tv.tv_sec + OV_TPOAM_NTP_OFFSET);
-    ov_put32(at + 4, ov_tpoam_usec_to_ntp_frac((uint32_t)tv.tv_usec));
+    struct ov_wr w = ov_tpoam_packet_writer(s, at);
+    ov_wr_u32(&w, (uint32_t)tv.tv_sec + OV_TPOAM_NTP_OFFSET);
+    ov_wr_u32(&w, ov_tpoam_usec_to_ntp_frac((uint32_t)tv.tv_usec));
     if (out)
         *out = tv;
 }
@@ -248,9 +251,10 @@ static int send_echo_request(struct ov_tpoam_lsp_pw_range *r, struct ov_tpoam_pi
 {
     ov_tpoam_log(PING, 6, "Transmitting MPLS Echo Packet\n");
     struct stream *s = g->ping_request;
-    put_ntp_now(s->data + g->ping_ts_offset, &g->ping_sent_time);
+    put_ntp_now(s, g->ping_ts_offset, &g->ping_sent_time);
     g->ping_seq++;
-    ov_put32(s->data + g->ping_ts_offset - (MPLS_ECHO_OFF_SENT - MPLS_ECHO_OFF_SEQ), g->ping_seq);
+    struct ov_wr seq = ov_tpoam_packet_writer(s, g->ping_ts_offset - (MPLS_ECHO_OFF_SENT - MPLS_ECHO_OFF_SEQ));
+    ov_wr_u32(&seq, g->ping_seq);
     g->ping_state = OV_TPOAM_PING_SENT;
     if (!r->iface || ov_tpoam_transmit(r->iface, s->data, stream_get_size(s)) != 1) {
         ov_tpoam_log(PING, 2, "Packet send error for MPLS Echo.\n");
@@ -408,13 +412,9 @@ static void labels_of(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, uint32_t 
     ov_tpoam_get_in_labels_from_smid(r, sm_id, &in[0], &in[1]);
 }
 
-static void put_labels(uint8_t *rec, const uint32_t out[2], const uint32_t in[2], int lsp)
+static void put_labels(struct ov_wr *rec, const uint32_t out[2], const uint32_t in[2], int lsp)
 {
-    ov_put32(rec + OV_TPOAM_RES_OUT_LABEL1, out[0]);
-    ov_put32(rec + OV_TPOAM_RES_OUT_LABEL2, out[1]);
-    ov_put32(rec + OV_TPOAM_RES_IN_LABEL1, in[0]);
-    ov_put32(rec + OV_TPOAM_RES_IN_LABEL2, in[1]);
-    rec[OV_TPOAM_RES_KIND] = lsp ? 1 : 2;
+    ov_tpoam_result_labels(rec, out[0], out[1], in[0], in[1], lsp);
 }
 
 /* The labels a result record carries, said in its first line; whether
@@ -435,10 +435,10 @@ static void result_lost(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const c
                  SMA(r, sm_id), what);
 }
 
-static void put_text(uint8_t *at, const char *text, size_t room)
+/* A text field of `room` bytes, NUL-padded, its last byte always 0. */
+static void put_text(struct ov_wr *rec, size_t at, const char *text, size_t room)
 {
-    size_t n = strnlen(text, room - 1);
-    memcpy(at, text, n);
+    ov_wr_bytes_at(rec, at, text, strnlen(text, room - 1));
 }
 
 static void ping_result(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_ping *g,
@@ -453,9 +453,10 @@ static void ping_result(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct 
         return;
     }
     memset(rec, 0, OV_TPOAM_PING_RESULT_LEN);
-    put_labels(rec, out, in, lsp);
-    ov_put32(rec + OV_TPOAM_PING_HANDLE, ov_tpoam_sender_handle(r, sm_id));
-    ov_put32(rec + OV_TPOAM_PING_SEQ, g->ping_seq);
+    struct ov_wr w = ov_tpoam_record_writer(rec, OV_TPOAM_PING_RESULT_LEN);
+    put_labels(&w, out, in, lsp);
+    ov_wr_u32_at(&w, OV_TPOAM_PING_HANDLE, ov_tpoam_sender_handle(r, sm_id));
+    ov_wr_u32_at(&w, OV_TPOAM_PING_SEQ, g->ping_seq);
     const int reachable = g->ping_state == OV_TPOAM_PING_EGRESS;
     int32_t sec = 0, usec = 0;
     if (reply) {
@@ -463,18 +464,18 @@ static void ping_result(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct 
         ov_tpoam_time_of_day(&now);
         sec = (int32_t)(now.tv_sec - g->ping_sent_time.tv_sec);
         usec = (int32_t)(now.tv_usec - g->ping_sent_time.tv_usec);
-        ov_put32(rec + OV_TPOAM_PING_RTT_SEC, (uint32_t)sec);
-        ov_put32(rec + OV_TPOAM_PING_RTT_USEC, (uint32_t)usec);
-        ov_put32(rec + OV_TPOAM_PING_RC, reply->hop.return_code);
-        ov_put32(rec + OV_TPOAM_PING_RSC, reply->hop.return_subcode);
-        ov_put32(rec + OV_TPOAM_PING_REVERSE_RC, reply->reverse_rc);
-        ov_put32(rec + OV_TPOAM_PING_IF_ADDR_TYPE, reply->has_if ? reply->hop.if_addr_type : 0);
-        ov_put32(rec + OV_TPOAM_PING_IF_ADDRESS, reply->hop.if_address);
-        ov_put32(rec + OV_TPOAM_PING_IF_INTERFACE, reply->hop.if_interface);
-        put_text(rec + OV_TPOAM_PING_INGRESS_LABELS, reply->hop.ingress_labels_text, OV_TPOAM_HOP_LABELS_TEXT);
-        ov_put16(rec + OV_TPOAM_PING_ERRORED_TLV, reply->hop.errored_tlv_type);
+        ov_wr_u32_at(&w, OV_TPOAM_PING_RTT_SEC, (uint32_t)sec);
+        ov_wr_u32_at(&w, OV_TPOAM_PING_RTT_USEC, (uint32_t)usec);
+        ov_wr_u32_at(&w, OV_TPOAM_PING_RC, reply->hop.return_code);
+        ov_wr_u32_at(&w, OV_TPOAM_PING_RSC, reply->hop.return_subcode);
+        ov_wr_u32_at(&w, OV_TPOAM_PING_REVERSE_RC, reply->reverse_rc);
+        ov_wr_u32_at(&w, OV_TPOAM_PING_IF_ADDR_TYPE, reply->has_if ? reply->hop.if_addr_type : 0);
+        ov_wr_u32_at(&w, OV_TPOAM_PING_IF_ADDRESS, reply->hop.if_address);
+        ov_wr_u32_at(&w, OV_TPOAM_PING_IF_INTERFACE, reply->hop.if_interface);
+        put_text(&w, OV_TPOAM_PING_INGRESS_LABELS, reply->hop.ingress_labels_text, OV_TPOAM_HOP_LABELS_TEXT);
+        ov_wr_u16_at(&w, OV_TPOAM_PING_ERRORED_TLV, reply->hop.errored_tlv_type);
     }
-    rec[OV_TPOAM_PING_REACHABLE] = reachable ? 1 : 2;
+    ov_wr_u8_at(&w, OV_TPOAM_PING_REACHABLE, reachable ? 1 : 2);
     ov_tpoam_log(PING, 6, SM "LSP Ping Trigger Complete: Reachability: %s RTT(sec.msec ) :%d.%d Reply Code: %d \n",
                  SMA(r, sm_id), reachable ? "Yes" : "No", (int)sec, (int)usec, reply ? (int)reply->hop.return_code : 0);
     reply_learned_info_record_appended(r, sm_id, OV_TPOAM_LI_PING, PING);
@@ -495,12 +496,13 @@ static void traceroute_result(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, s
         return;
     }
     memset(rec, 0, (size_t)size);
-    put_labels(rec, out, in, lsp);
+    struct ov_wr w = ov_tpoam_record_writer(rec, (size_t)size);
+    put_labels(&w, out, in, lsp);
     const uint32_t handle = ov_tpoam_sender_handle(r, sm_id);
     const int complete = g->ping_state == OV_TPOAM_PING_EGRESS;
-    rec[OV_TPOAM_TRACE_STATUS] = hops == 0 ? 3 : complete ? 1 : 2;
-    ov_put32(rec + OV_TPOAM_TRACE_HOPS, hops);
-    ov_put32(rec + OV_TPOAM_TRACE_HANDLE, handle);
+    ov_wr_u8_at(&w, OV_TPOAM_TRACE_STATUS, hops == 0 ? 3 : complete ? 1 : 2);
+    ov_wr_u32_at(&w, OV_TPOAM_TRACE_HOPS, hops);
+    ov_wr_u32_at(&w, OV_TPOAM_TRACE_HANDLE, handle);
     if (hops == 0) {
         ov_tpoam_log(PING, 6, SM "LSP Traceroute Trigger Complete: Sender Handle:%d Number of Hops:%d Reachability: %s\n",
                      SMA(r, sm_id), (int)handle, 0, "No");
@@ -509,26 +511,26 @@ static void traceroute_result(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, s
                      SMA(r, sm_id), (int)handle, (int)hops, complete ? "Complete" : "Partial");
         struct listnode *n;
         struct ov_tpoam_traceroute_hop *h;
-        uint8_t *e = rec + OV_TPOAM_TRACE_RESULT_HEAD;
+        size_t e = OV_TPOAM_TRACE_RESULT_HEAD;
         int number = 1;
         LIST_LOOP(g->ping_hops, h, n)
         {
             ov_tpoam_log(PING, 6, SM "LSP Traceroute Trigger Complete: Hop%d: TTL:%d Src Id:%d Reply Code: %d\n",
                          SMA(r, sm_id), number++, (int)h->hop_ttl, (int)h->replier, (int)h->return_code);
-            e[OV_TPOAM_HOP_TTL] = (uint8_t)h->hop_ttl;
-            ov_put32(e + OV_TPOAM_HOP_REPLIER, h->replier);
-            ov_put32(e + OV_TPOAM_HOP_RC, h->return_code);
-            ov_put32(e + OV_TPOAM_HOP_RSC, h->return_subcode);
-            put_text(e + OV_TPOAM_HOP_DS, h->ds_text, OV_TPOAM_HOP_DS_TEXT);
-            put_text(e + OV_TPOAM_HOP_MULTIPATH, h->multipath_text, OV_TPOAM_HOP_DS_TEXT);
-            put_text(e + OV_TPOAM_HOP_DS_LABELS, h->ds_labels_text, OV_TPOAM_HOP_LABELS_TEXT);
-            ov_put16(e + OV_TPOAM_HOP_DDMAP_RC, h->ddmap_return_code);
-            ov_put16(e + OV_TPOAM_HOP_DDMAP_RSC, h->ddmap_return_subcode);
-            ov_put32(e + OV_TPOAM_HOP_IF_ADDR_TYPE, h->if_addr_type);
-            ov_put32(e + OV_TPOAM_HOP_IF_ADDRESS, h->if_address);
-            ov_put32(e + OV_TPOAM_HOP_IF_INTERFACE, h->if_interface);
-            put_text(e + OV_TPOAM_HOP_INGRESS_LABELS, h->ingress_labels_text, OV_TPOAM_HOP_LABELS_TEXT);
-            ov_put16(e + OV_TPOAM_HOP_ERRORED_TLV, h->errored_tlv_type);
+            ov_wr_u8_at(&w, e + OV_TPOAM_HOP_TTL, (uint8_t)h->hop_ttl);
+            ov_wr_u32_at(&w, e + OV_TPOAM_HOP_REPLIER, h->replier);
+            ov_wr_u32_at(&w, e + OV_TPOAM_HOP_RC, h->return_code);
+            ov_wr_u32_at(&w, e + OV_TPOAM_HOP_RSC, h->return_subcode);
+            put_text(&w, e + OV_TPOAM_HOP_DS, h->ds_text, OV_TPOAM_HOP_DS_TEXT);
+            put_text(&w, e + OV_TPOAM_HOP_MULTIPATH, h->multipath_text, OV_TPOAM_HOP_DS_TEXT);
+            put_text(&w, e + OV_TPOAM_HOP_DS_LABELS, h->ds_labels_text, OV_TPOAM_HOP_LABELS_TEXT);
+            ov_wr_u16_at(&w, e + OV_TPOAM_HOP_DDMAP_RC, h->ddmap_return_code);
+            ov_wr_u16_at(&w, e + OV_TPOAM_HOP_DDMAP_RSC, h->ddmap_return_subcode);
+            ov_wr_u32_at(&w, e + OV_TPOAM_HOP_IF_ADDR_TYPE, h->if_addr_type);
+            ov_wr_u32_at(&w, e + OV_TPOAM_HOP_IF_ADDRESS, h->if_address);
+            ov_wr_u32_at(&w, e + OV_TPOAM_HOP_IF_INTERFACE, h->if_interface);
+            put_text(&w, e + OV_TPOAM_HOP_INGRESS_LABELS, h->ingress_labels_text, OV_TPOAM_HOP_LABELS_TEXT);
+            ov_wr_u16_at(&w, e + OV_TPOAM_HOP_ERRORED_TLV, h->errored_tlv_type);
             e += OV_TPOAM_TRACE_HOP_LEN;
         }
     }
@@ -704,6 +706,42 @@ static void format_dsmap(struct ov_tpoam_traceroute_hop *h, struct ov_rd *v)
     ov_tpoam_log(PING, 8, "DS Labels:%s\n", h->ds_labels_text);
 }
 
+static void ddmap_labels(struct ov_tpoam_traceroute_hop *h, struct ov_rd *sv)
+{
+    h->ds_labels_text[0] = 0;
+    for (int i = 0; ov_rd_left(sv) >= 4 && i < 7; i++)
+        label_entry_text(h->ds_labels_text, sizeof h->ds_labels_text, ov_rd_u32(sv), ",");
+    ov_tpoam_log(PING, 8, "DS Labels:%d:%s\n", (int)strlen(h->ds_labels_text), h->ds_labels_text);
+}
+
+static void ddmap_fec_change(struct ov_tpoam_traceroute_hop *h, struct ov_rd *sv)
+{
+    (void)h, (void)sv;
+    ov_tpoam_log(PING, 6, "Got FEC Stack Change sub TLV in DDMAP TLV of Tracert response.PROCESSING NOT IMPLEMENTED ! \n");
+}
+
+/* RFC 6424 section 3.3.1.1: the type, three reserved octets, then the
+ * multipath information up to the sub-TLV's end. */
+static void ddmap_multipath(struct ov_tpoam_traceroute_hop *h, struct ov_rd *sv)
+{
+    if (ov_rd_left(sv) < 4)
+        return;
+    const uint8_t multipath_type = ov_rd_u8(sv);
+    ov_rd_skip(sv, 3);
+    multipath_text(h->multipath_text, sizeof h->multipath_text, multipath_type, sv);
+    ov_tpoam_log(PING, 8, "DS Multipath: %s\n", h->multipath_text);
+}
+
+/* What the querier reads of each sub-TLV of a reply's DDMAP. */
+static const struct ddmap_sub_use {
+    uint16_t code;
+    void (*read)(struct ov_tpoam_traceroute_hop *h, struct ov_rd *sv);
+} ddmap_sub_uses[] = {
+    {MPLS_ECHO_DDMAP_MULTIPATH, ddmap_multipath},
+    {MPLS_ECHO_DDMAP_LABELS, ddmap_labels},
+    {MPLS_ECHO_DDMAP_FEC_CHANGE, ddmap_fec_change},
+};
+
 /* DDMAP: a value of at least its 16 fixed bytes, then sub-TLVs, each cut
  * to what the sub-TLV length before them holds. */
 static void format_ddmap(struct ov_tpoam_traceroute_hop *h, struct ov_rd *v)
@@ -717,22 +755,10 @@ static void format_ddmap(struct ov_tpoam_traceroute_hop *h, struct ov_rd *v)
         const uint16_t type = ov_rd_u16(&subs);
         const size_t length = ov_rd_u16(&subs);
         struct ov_rd sv = ov_rd_sub(&subs, length < ov_rd_left(&subs) ? length : ov_rd_left(&subs));
-        if (type == MPLS_ECHO_DDMAP_LABELS) {
-            h->ds_labels_text[0] = 0;
-            for (int i = 0; ov_rd_left(&sv) >= 4 && i < 7; i++)
-                label_entry_text(h->ds_labels_text, sizeof h->ds_labels_text, ov_rd_u32(&sv), ",");
-            ov_tpoam_log(PING, 8, "DS Labels:%d:%s\n", (int)strlen(h->ds_labels_text), h->ds_labels_text);
-        } else if (type == MPLS_ECHO_DDMAP_FEC_CHANGE) {
-            ov_tpoam_log(PING, 6,
-                         "Got FEC Stack Change sub TLV in DDMAP TLV of Tracert response.PROCESSING NOT IMPLEMENTED ! \n");
-        } else if (type == MPLS_ECHO_DDMAP_MULTIPATH && ov_rd_left(&sv) >= 4) {
-            /* RFC 6424 section 3.3.1.1: the type, three reserved octets,
-             * then the multipath information up to the sub-TLV's end. */
-            const uint8_t multipath_type = ov_rd_u8(&sv);
-            ov_rd_skip(&sv, 3);
-            multipath_text(h->multipath_text, sizeof h->multipath_text, multipath_type, &sv);
-            ov_tpoam_log(PING, 8, "DS Multipath: %s\n", h->multipath_text);
-        }
+        const struct ddmap_sub_use *use =
+            ov_cp_lookup(ddmap_sub_uses, sizeof ddmap_sub_uses / sizeof ddmap_sub_uses[0], sizeof ddmap_sub_uses[0], type);
+        if (use)
+            use->read(h, &sv);
     }
 }
 
@@ -882,7 +908,7 @@ static void send_echo_reply(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, con
     reply.sent_sec = req->sent_sec;
     reply.sent_frac = req->sent_frac;
     const uint32_t sent = ov_mpls_echo_hdr_write(s, &reply);
-    put_ntp_now(s->data + sent + (MPLS_ECHO_OFF_RECEIVED - MPLS_ECHO_OFF_SENT), NULL);
+    put_ntp_now(s, sent + (MPLS_ECHO_OFF_RECEIVED - MPLS_ECHO_OFF_SENT), NULL);
     if (reverse) {
         ov_tpoam_log(PING, 8, "Building Echo Reply. Putting REVERSE PATH FEC TLV\n");
         const struct identity me = local_id(r, sm_id), peer = remote_id(r, sm_id);
@@ -911,6 +937,94 @@ static void send_echo_reply(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, con
     stream_destroy(s);
 }
 
+/* What the responder and the querier do with each TLV of an echo message,
+ * by its code (the rows after the reply's handlers): the trace of its
+ * arrival in a request and in a reply (none: the request's responder does
+ * not look at it) and what is done then. */
+struct request_walk;
+struct reply_walk;
+struct echo_tlv_use {
+    uint16_t code;
+    const char *request_text, *reply_text;
+    int (*on_request)(struct request_walk *w, uint16_t type, struct ov_rd *v, size_t at);
+    int (*on_reply)(struct reply_walk *w, uint16_t type, struct ov_rd *v, size_t at);
+};
+static const struct echo_tlv_use *echo_tlv_use_of(uint16_t type);
+
+/* A request's TLVs as the responder reads them. Each handler answers 1 to
+ * go on with the next TLV, 0 to end the walk there, -1 to drop the request
+ * unanswered. */
+struct request_walk {
+    struct ov_tpoam_lsp_pw_range *r;
+    uint32_t sm_id;
+    struct request_scan *q;
+    struct ov_rd *m; /* the message, for TLVs copied whole */
+};
+
+static int request_fec(struct request_walk *w, uint16_t type, struct ov_rd *v, size_t at)
+{
+    (void)type, (void)at;
+    const uint32_t len = (uint32_t)v->size;
+    const uint16_t sub = len >= MPLS_ECHO_TLV_HDR_LEN ? ov_rd_u16_at(v, 0) : 0;
+    if (!ov_cp_find(&ov_mpls_echo_fec_family, sub)) {
+        set_return_code(w->q, MPLS_ECHO_RC_UNKNOWN_TLV);
+        ov_tpoam_log(PING, 2, SM "Received Unknown Target FEC Sub TLV \n", SMA(w->r, w->sm_id));
+        return 0;
+    }
+    if (w->q->flags & MPLS_ECHO_FLAG_V) {
+        set_return_code(w->q, ov_tpoam_validate_target_fec(w->r, w->sm_id, v->data, len, 0));
+        w->q->flags &= (uint16_t)~MPLS_ECHO_FLAG_V;
+    } else {
+        set_return_code(w->q, MPLS_ECHO_RC_EGRESS);
+    }
+    return 1;
+}
+
+/* One mapping TLV a request (RFC 8029 section 4.4): a second one, of
+ * either kind, drops it. */
+static int request_map(struct request_walk *w, uint16_t type, struct ov_rd *v, size_t at)
+{
+    (void)at;
+    struct request_scan *q = w->q;
+    if (q->map_kind) {
+        if (type == MPLS_ECHO_TLV_DSMAP && q->map_kind == 1)
+            ov_tpoam_log(PING, 2, SM "More than one DSMAP TLV.Dropping.\n", SMA(w->r, w->sm_id));
+        else if (type == MPLS_ECHO_TLV_DSMAP)
+            ov_tpoam_log(PING, 2, SM "Already found DDMAP TLV.Dropping.\n", SMA(w->r, w->sm_id));
+        else if (q->map_kind == 1)
+            ov_tpoam_log(PING, 4, SM "Already found DSMAP TLV.Dropping.\n", SMA(w->r, w->sm_id));
+        else
+            ov_tpoam_log(PING, 4, SM "More than one DDMAP TLV.Dropping.\n", SMA(w->r, w->sm_id));
+        return -1;
+    }
+    q->map_kind = type == MPLS_ECHO_TLV_DSMAP ? 1 : 2;
+    q->has_map = v->size >= MPLS_ECHO_MAP_LEN;
+    q->map_addr_type = q->has_map ? ov_rd_u8_at(v, MPLS_ECHO_MAP_ADDR_TYPE) : 0;
+    q->map_ds_flags = q->has_map ? ov_rd_u8_at(v, MPLS_ECHO_MAP_DS_FLAGS) : 0;
+    return 1;
+}
+
+static int request_pad(struct request_walk *w, uint16_t type, struct ov_rd *v, size_t at)
+{
+    (void)type;
+    struct request_scan *q = w->q;
+    if (v->size >= 1 && ov_rd_u8_at(v, MPLS_ECHO_PAD_ACTION) == MPLS_ECHO_PAD_DROP) {
+        q->pad = NULL;
+        q->pad_len = 0;
+    } else {
+        q->pad_len = (uint32_t)(MPLS_ECHO_TLV_HDR_LEN + v->size);
+        q->pad = ov_rd_ptr_at(w->m, at, q->pad_len);
+    }
+    return 1;
+}
+
+static int request_unprocessed(struct request_walk *w, uint16_t type, struct ov_rd *v, size_t at)
+{
+    (void)v, (void)at;
+    ov_tpoam_log(PING, 6, SM "Could not process TLV type = %d.\n", SMA(w->r, w->sm_id), type);
+    return 1;
+}
+
 /* `m` is past the echo header `h`; every TLV is read only within the bytes
  * received: the walk ends at one whose value does not fit. */
 static void process_echo_request(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const struct ov_mpls_echo_hdr *h,
@@ -934,78 +1048,20 @@ static void process_echo_request(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id
      * back as they came. */
     q.rc = h->rc;
     q.subcode = h->rsc;
+    struct request_walk walk = {r, sm_id, &q, m};
     uint16_t type;
     struct ov_rd v;
     size_t at = ov_rd_pos(m);
-    for (int more = 1; more && ov_mpls_echo_next_tlv(m, &type, &v); at = ov_rd_pos(m)) {
-        const uint32_t len = (uint32_t)v.size;
-        switch (type) {
-        case MPLS_ECHO_TLV_FEC: {
-            ov_tpoam_log(PING, 8, SM "Received Target FEC Stack TLV TLV \n", SMA(r, sm_id));
-            const uint16_t sub = len >= MPLS_ECHO_TLV_HDR_LEN ? ov_rd_u16_at(&v, 0) : 0;
-            if (sub != MPLS_ECHO_SUB_STATIC_LSP && sub != MPLS_ECHO_SUB_STATIC_PW) {
-                set_return_code(&q, MPLS_ECHO_RC_UNKNOWN_TLV);
-                ov_tpoam_log(PING, 2, SM "Received Unknown Target FEC Sub TLV \n", SMA(r, sm_id));
-                more = 0;
-                break;
-            }
-            if (q.flags & MPLS_ECHO_FLAG_V) {
-                set_return_code(&q, ov_tpoam_validate_target_fec(r, sm_id, v.data, len, 0));
-                q.flags &= (uint16_t)~MPLS_ECHO_FLAG_V;
-            } else {
-                set_return_code(&q, MPLS_ECHO_RC_EGRESS);
-            }
-            break;
+    for (int more = 1; more > 0 && ov_mpls_echo_next_tlv(m, &type, &v); at = ov_rd_pos(m)) {
+        const struct echo_tlv_use *use = echo_tlv_use_of(type);
+        if (!use || !use->request_text) {
+            more = request_unprocessed(&walk, type, &v, at);
+            continue;
         }
-        case MPLS_ECHO_TLV_DSMAP:
-        case MPLS_ECHO_TLV_DDMAP:
-            if (type == MPLS_ECHO_TLV_DSMAP)
-                ov_tpoam_log(PING, 8, SM "Received DSMAP TLV \n", SMA(r, sm_id));
-            else
-                ov_tpoam_log(PING, 8, SM "Received DDMAP TLV \n", SMA(r, sm_id));
-            if (q.map_kind) {
-                if (type == MPLS_ECHO_TLV_DSMAP && q.map_kind == 1)
-                    ov_tpoam_log(PING, 2, SM "More than one DSMAP TLV.Dropping.\n", SMA(r, sm_id));
-                else if (type == MPLS_ECHO_TLV_DSMAP)
-                    ov_tpoam_log(PING, 2, SM "Already found DDMAP TLV.Dropping.\n", SMA(r, sm_id));
-                else if (q.map_kind == 1)
-                    ov_tpoam_log(PING, 4, SM "Already found DSMAP TLV.Dropping.\n", SMA(r, sm_id));
-                else
-                    ov_tpoam_log(PING, 4, SM "More than one DDMAP TLV.Dropping.\n", SMA(r, sm_id));
-                return;
-            }
-            q.map_kind = type == MPLS_ECHO_TLV_DSMAP ? 1 : 2;
-            q.has_map = len >= MPLS_ECHO_MAP_LEN;
-            q.map_addr_type = q.has_map ? ov_rd_u8_at(&v, MPLS_ECHO_MAP_ADDR_TYPE) : 0;
-            q.map_ds_flags = q.has_map ? ov_rd_u8_at(&v, MPLS_ECHO_MAP_DS_FLAGS) : 0;
-            break;
-        case MPLS_ECHO_TLV_PAD:
-            ov_tpoam_log(PING, 8, SM "Received PAD TLV.\n", SMA(r, sm_id));
-            if (len >= 1 && ov_rd_u8_at(&v, MPLS_ECHO_PAD_ACTION) == MPLS_ECHO_PAD_DROP) {
-                q.pad = NULL;
-                q.pad_len = 0;
-            } else {
-                q.pad_len = MPLS_ECHO_TLV_HDR_LEN + len;
-                q.pad = ov_rd_ptr_at(m, at, q.pad_len);
-            }
-            break;
-        case MPLS_ECHO_TLV_VENDOR:
-            ov_tpoam_log(PING, 8, SM "Received Vendor Enterprise No TLV.\n", SMA(r, sm_id));
-            ov_tpoam_log(PING, 6, SM "Could not process TLV type = %d.\n", SMA(r, sm_id), type);
-            break;
-        case MPLS_ECHO_TLV_REPLY_TOS:
-            ov_tpoam_log(PING, 8, SM "Received REPLY TOS TLV.\n", SMA(r, sm_id));
-            break;
-        case MPLS_ECHO_TLV_SOURCE_ID:
-            ov_tpoam_log(PING, 8, SM "Received Source ID TLV\n", SMA(r, sm_id));
-            break;
-        case MPLS_ECHO_TLV_DEST_ID:
-            ov_tpoam_log(PING, 8, SM "Received Dest ID  TLV.\n", SMA(r, sm_id));
-            break;
-        default:
-            ov_tpoam_log(PING, 6, SM "Could not process TLV type = %d.\n", SMA(r, sm_id), type);
-            break;
-        }
+        ov_tpoam_log(PING, 8, SM "%s", SMA(r, sm_id), use->request_text);
+        more = use->on_request ? use->on_request(&walk, type, &v, at) : 1;
+        if (more < 0)
+            return;
     }
     ov_tpoam_log(PING, 7, "SEND DSMAP FLAG = %d\n", q.map_kind);
     if (h->reply_mode == MPLS_ECHO_REPLY_NONE)
@@ -1067,15 +1123,104 @@ static void traceroute_copy_map(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id,
     s->data[flags_at] = own_ds_flags;
     stream_put(s, d + at + found_len, size - at - found_len);
     if (g->ping_encap == OV_TPOAM_ENCAP_IP_UDP) {
-        uint8_t *ip = s->data + HDR;
+        /* The IPv4 and UDP lengths follow the grown packet; the header
+         * checksum is taken again. */
+        struct ov_wr ip = ov_tpoam_packet_writer(s, HDR);
         const uint16_t total = (uint16_t)(grown - HDR);
-        ov_put16(ip + 2, total);
-        ov_put16(ip + 10, 0);
-        ov_put16(ip + 10, in_checksum(ip, IPV4_REQ_LEN));
-        ov_put16(ip + IPV4_REQ_LEN + 4, (uint16_t)(total - IPV4_REQ_LEN));
+        ov_wr_u16_at(&ip, OV_IPV4_TOTAL_LEN, total);
+        ov_wr_u16_at(&ip, OV_IPV4_CHECKSUM, 0);
+        const uint8_t *header = ov_wr_ptr_at(&ip, 0, IPV4_REQ_LEN);
+        ov_wr_u16_at(&ip, OV_IPV4_CHECKSUM, header ? in_checksum(header, IPV4_REQ_LEN) : 0);
+        ov_wr_u16_at(&ip, IPV4_REQ_LEN + OV_UDP_LENGTH, (uint16_t)(total - IPV4_REQ_LEN));
     }
     stream_destroy(old);
     g->ping_request = s;
+}
+
+/* A reply's TLVs as the querier reads them; each handler answers 1 to go
+ * on, 0 to end the walk there. */
+struct reply_walk {
+    struct ov_tpoam_lsp_pw_range *r;
+    uint32_t sm_id;
+    struct ov_tpoam_ping *g;
+    struct reply_info *info;
+    int map_kind; /* 0 none yet, 1 DSMAP, 2 DDMAP */
+    struct ov_rd *m;
+};
+
+/* One mapping TLV a reply: the first is read, a later one only said. */
+static int reply_map(struct reply_walk *w, uint16_t type, struct ov_rd *v, size_t at)
+{
+    const int kind = type == MPLS_ECHO_TLV_DSMAP ? 1 : 2;
+    const uint32_t len = (uint32_t)v->size;
+    if (w->map_kind == kind)
+        ov_tpoam_log(PING, 2, SM "More than one %s TLV.Not supported.Skipping.\n", SMA(w->r, w->sm_id),
+                     kind == 1 ? "DSMAP" : "DDMAP");
+    else if (w->map_kind)
+        ov_tpoam_log(PING, 2, SM "Already found %s TLV.Skipping.\n", SMA(w->r, w->sm_id),
+                     w->map_kind == 1 ? "DSMAP" : "DDMAP");
+    else if (len >= MPLS_ECHO_MAP_LEN && kind == 1)
+        format_dsmap(&w->info->hop, v);
+    else if (len >= MPLS_ECHO_MAP_LEN)
+        format_ddmap(&w->info->hop, v);
+    if (!w->map_kind)
+        w->map_kind = kind;
+    if (w->g->ping_mode == OV_TPOAM_PING_MODE_TRACE)
+        traceroute_copy_map(w->r, w->sm_id, w->g, ov_rd_ptr_at(w->m, at, MPLS_ECHO_TLV_HDR_LEN + len),
+                            MPLS_ECHO_TLV_HDR_LEN + len, type);
+    return 1;
+}
+
+static int reply_if_labels(struct reply_walk *w, uint16_t type, struct ov_rd *v, size_t at)
+{
+    (void)type, (void)at;
+    if (v->size >= MPLS_ECHO_IF_LABELS_HEAD_LEN) {
+        format_if_labels(&w->info->hop, v);
+        w->info->has_if = 1;
+    }
+    return 1;
+}
+
+static int reply_errored(struct reply_walk *w, uint16_t type, struct ov_rd *v, size_t at)
+{
+    (void)type, (void)at;
+    if (v->size >= 2 && w->info->hop.errored_tlv_type == 0)
+        w->info->hop.errored_tlv_type = ov_rd_u16_at(v, 0);
+    return 1;
+}
+
+static int reply_reverse_fec(struct reply_walk *w, uint16_t type, struct ov_rd *v, size_t at)
+{
+    (void)type, (void)at;
+    const uint32_t len = (uint32_t)v->size;
+    const uint16_t sub = len >= MPLS_ECHO_TLV_HDR_LEN ? ov_rd_u16_at(v, 0) : 0;
+    if (!ov_cp_find(&ov_mpls_echo_fec_family, sub)) {
+        ov_tpoam_log(PING, 2, SM "Received Unknown Target FEC Sub TLV \n", SMA(w->r, w->sm_id));
+        return 0;
+    }
+    if (w->g->ping_flags & PING_F_VALIDATE_REVERSE)
+        w->info->reverse_rc = ov_tpoam_validate_target_fec(w->r, w->sm_id, v->data, len, 1);
+    return 1;
+}
+
+static const struct echo_tlv_use echo_tlv_uses[] = {
+    {MPLS_ECHO_TLV_FEC, "Received Target FEC Stack TLV TLV \n", NULL, request_fec, NULL},
+    {MPLS_ECHO_TLV_DSMAP, "Received DSMAP TLV \n", "Received DSMAP TLV in Echo Reply \n", request_map, reply_map},
+    {MPLS_ECHO_TLV_DDMAP, "Received DDMAP TLV \n", "Received DDMAP TLV in Echo Reply\n", request_map, reply_map},
+    {MPLS_ECHO_TLV_IF_LABELS, NULL, "Received Interface Label Stack TLV.\n", NULL, reply_if_labels},
+    {MPLS_ECHO_TLV_ERRORED, NULL, "Received Errored TLV .\n", NULL, reply_errored},
+    {MPLS_ECHO_TLV_REVERSE_FEC, NULL, "Received Reverse Path Target FEC Stack  TLV \n", NULL, reply_reverse_fec},
+    {MPLS_ECHO_TLV_PAD, "Received PAD TLV.\n", "Received PAD TLV.\n", request_pad, NULL},
+    {MPLS_ECHO_TLV_VENDOR, "Received Vendor Enterprise No TLV.\n", "Received Vendor Enterprise No TLV.\n",
+     request_unprocessed, NULL},
+    {MPLS_ECHO_TLV_REPLY_TOS, "Received REPLY TOS TLV.\n", "Received REPLY TOS TLV.\n", NULL, NULL},
+    {MPLS_ECHO_TLV_SOURCE_ID, "Received Source ID TLV\n", "Received Source Id TLV in Echo Reply.\n", NULL, NULL},
+    {MPLS_ECHO_TLV_DEST_ID, "Received Dest ID  TLV.\n", "Received Dest Id TLV in Echo Reply.\n", NULL, NULL},
+};
+
+static const struct echo_tlv_use *echo_tlv_use_of(uint16_t type)
+{
+    return ov_cp_lookup(echo_tlv_uses, sizeof echo_tlv_uses / sizeof echo_tlv_uses[0], sizeof echo_tlv_uses[0], type);
 }
 
 /* `m` is past the echo header `h`. */
@@ -1114,83 +1259,18 @@ static void process_echo_reply(const struct ov_mpls_echo_hdr *h, struct ov_rd *m
     info.hop.return_subcode = subcode;
     info.hop.hop_ttl = g->ping_ttl;
     info.hop.if_addr_type = MPLS_ECHO_ADDR_IPV4_UNNUMBERED;
-    int map_kind = 0;
+    struct reply_walk walk = {r, sm_id, g, &info, 0, m};
     uint16_t type;
     struct ov_rd v;
     size_t at = ov_rd_pos(m);
     for (int more = 1; more && ov_mpls_echo_next_tlv(m, &type, &v); at = ov_rd_pos(m)) {
-        const uint32_t len = (uint32_t)v.size;
-        const int trace = g->ping_mode == OV_TPOAM_PING_MODE_TRACE;
-        switch (type) {
-        case MPLS_ECHO_TLV_DSMAP:
-        case MPLS_ECHO_TLV_DDMAP: {
-            /* One mapping TLV a reply: the first is read, a later one only
-             * said. */
-            const int kind = type == MPLS_ECHO_TLV_DSMAP ? 1 : 2;
-            if (kind == 1)
-                ov_tpoam_log(PING, 8, SM "Received DSMAP TLV in Echo Reply \n", SMA(r, sm_id));
-            else
-                ov_tpoam_log(PING, 8, SM "Received DDMAP TLV in Echo Reply\n", SMA(r, sm_id));
-            if (map_kind == kind)
-                ov_tpoam_log(PING, 2, SM "More than one %s TLV.Not supported.Skipping.\n", SMA(r, sm_id),
-                             kind == 1 ? "DSMAP" : "DDMAP");
-            else if (map_kind)
-                ov_tpoam_log(PING, 2, SM "Already found %s TLV.Skipping.\n", SMA(r, sm_id),
-                             map_kind == 1 ? "DSMAP" : "DDMAP");
-            else if (len >= MPLS_ECHO_MAP_LEN && kind == 1)
-                format_dsmap(&info.hop, &v);
-            else if (len >= MPLS_ECHO_MAP_LEN)
-                format_ddmap(&info.hop, &v);
-            if (!map_kind)
-                map_kind = kind;
-            if (trace)
-                traceroute_copy_map(r, sm_id, g, ov_rd_ptr_at(m, at, MPLS_ECHO_TLV_HDR_LEN + len),
-                                    MPLS_ECHO_TLV_HDR_LEN + len, type);
-            break;
-        }
-        case MPLS_ECHO_TLV_IF_LABELS:
-            ov_tpoam_log(PING, 8, SM "Received Interface Label Stack TLV.\n", SMA(r, sm_id));
-            if (len >= MPLS_ECHO_IF_LABELS_HEAD_LEN) {
-                format_if_labels(&info.hop, &v);
-                info.has_if = 1;
-            }
-            break;
-        case MPLS_ECHO_TLV_ERRORED:
-            ov_tpoam_log(PING, 8, SM "Received Errored TLV .\n", SMA(r, sm_id));
-            if (len >= 2 && info.hop.errored_tlv_type == 0)
-                info.hop.errored_tlv_type = ov_rd_u16_at(&v, 0);
-            break;
-        case MPLS_ECHO_TLV_REVERSE_FEC: {
-            ov_tpoam_log(PING, 8, SM "Received Reverse Path Target FEC Stack  TLV \n", SMA(r, sm_id));
-            const uint16_t sub = len >= MPLS_ECHO_TLV_HDR_LEN ? ov_rd_u16_at(&v, 0) : 0;
-            if (sub != MPLS_ECHO_SUB_STATIC_LSP && sub != MPLS_ECHO_SUB_STATIC_PW) {
-                ov_tpoam_log(PING, 2, SM "Received Unknown Target FEC Sub TLV \n", SMA(r, sm_id));
-                more = 0;
-                break;
-            }
-            if (g->ping_flags & PING_F_VALIDATE_REVERSE)
-                info.reverse_rc = ov_tpoam_validate_target_fec(r, sm_id, v.data, len, 1);
-            break;
-        }
-        case MPLS_ECHO_TLV_PAD:
-            ov_tpoam_log(PING, 8, SM "Received PAD TLV.\n", SMA(r, sm_id));
-            break;
-        case MPLS_ECHO_TLV_VENDOR:
-            ov_tpoam_log(PING, 8, SM "Received Vendor Enterprise No TLV.\n", SMA(r, sm_id));
-            break;
-        case MPLS_ECHO_TLV_REPLY_TOS:
-            ov_tpoam_log(PING, 8, SM "Received REPLY TOS TLV.\n", SMA(r, sm_id));
-            break;
-        case MPLS_ECHO_TLV_SOURCE_ID:
-            ov_tpoam_log(PING, 8, SM "Received Source Id TLV in Echo Reply.\n", SMA(r, sm_id));
-            break;
-        case MPLS_ECHO_TLV_DEST_ID:
-            ov_tpoam_log(PING, 8, SM "Received Dest Id TLV in Echo Reply.\n", SMA(r, sm_id));
-            break;
-        default:
+        const struct echo_tlv_use *use = echo_tlv_use_of(type);
+        if (!use || !use->reply_text) {
             ov_tpoam_log(PING, 8, SM "Could not process TLV type = %d.\n", SMA(r, sm_id), type);
-            break;
+            continue;
         }
+        ov_tpoam_log(PING, 8, SM "%s", SMA(r, sm_id), use->reply_text);
+        more = use->on_reply ? use->on_reply(&walk, type, &v, at) : 1;
     }
     if (g->ping_mode == OV_TPOAM_PING_MODE_PING) {
         ov_tpoam_sm_timer_stop(&g->ping_timer, 0);

@@ -358,8 +358,10 @@ static void agi_from(struct ov_tpoam_agi *agi, struct ov_rd *m, size_t at)
 {
     agi->type = 1;
     agi->length = 8;
-    ov_put32(agi->value, ov_rd_ne32_at(m, at));
-    ov_put32(agi->value + 4, ov_rd_ne32_at(m, at + 4));
+    struct ov_wr w;
+    ov_wr_init(&w, agi->value, sizeof agi->value);
+    ov_wr_u32(&w, ov_rd_ne32_at(m, at));
+    ov_wr_u32(&w, ov_rd_ne32_at(m, at + 4));
 }
 
 static uint32_t cc_interval(struct ov_tpoam_lsp_pw_range *r, uint32_t us)

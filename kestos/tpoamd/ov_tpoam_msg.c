@@ -8,6 +8,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "ov_codepoint.h"
 #include "ov_es_request.h"
 #include "ov_tpoam.h"
 
@@ -15,43 +16,6 @@ uint32_t ov_tpoam_frame_payload_len(const struct ov_lib_frame *frame)
 {
     struct ov_rd m = ov_tpoam_payload(frame);
     return (uint32_t)ov_rd_left(&m);
-}
-
-uint32_t ov_tpoam_msg_min_length(uint8_t code, uint8_t subcode)
-{
-    switch (code) {
-    case OV_TPOAM_CODE_PORT:
-        return OV_TPOAM_PORT_PARAMS_LEN;
-    case OV_TPOAM_CODE_ROUTER:
-        switch (subcode) {
-        case OV_TPOAM_RTR_CCCV_LEARNED:
-        case OV_TPOAM_RTR_PING_TRIGGER:
-        case OV_TPOAM_RTR_LM_TRIGGER:
-        case OV_TPOAM_RTR_DM_TRIGGER:
-            return OV_TPOAM_REQ_ROUTER + 4;
-        default:
-            return subcode >= 1 && subcode <= OV_TPOAM_ROUTER_SUB_MAX ? OV_TPOAM_TRG_ROUTER + 4 : 0;
-        }
-    case OV_TPOAM_CODE_IFACE:
-        return subcode == OV_TPOAM_SUB_ENABLE    ? OV_TPOAM_IFACE_ENABLE_LEN
-               : subcode == OV_TPOAM_SUB_DISABLE ? OV_TPOAM_IFACE_DISABLE_LEN
-                                                 : 0;
-    case OV_TPOAM_CODE_RANGE:
-        switch (subcode) {
-        case OV_TPOAM_SUB_ENABLE:
-            return OV_TPOAM_RANGE_ENABLE_LEN;
-        case OV_TPOAM_SUB_DISABLE:
-            return OV_TPOAM_RANGE_DISABLE_LEN;
-        case OV_TPOAM_SUB_PSC_TRIGGER:
-            return OV_TPOAM_PSC_TRIGGER_LEN;
-        case OV_TPOAM_SUB_PDU_TRIGGER:
-            return OV_TPOAM_PDU_TRIGGER_LEN;
-        default:
-            return 0;
-        }
-    default:
-        return 0;
-    }
 }
 
 static int thread_pid(void) { return (int)syscall(SYS_gettid); }
@@ -64,130 +28,184 @@ static int finish(struct ov_lib_frame *frame, int result)
     return result;
 }
 
-static int router_msg(struct ov_lib_frame *frame, uint8_t subcode)
+static int router_enable(struct ov_lib_frame *frame, uint8_t subcode)
 {
-    int pid = thread_pid();
-    switch (subcode) {
-    case 1:
-        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received RtrEnable in thread %d\n", pid);
-        return finish(frame, ov_tpoam_router_enable(frame));
-    case 2:
-        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received RtrDisable in thread %d\n", pid);
-        return finish(frame, ov_tpoam_router_disable(frame));
-    case 3:
-        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received PSC Trigger in thread %d\n", pid);
-        break;
-    case 4:
-        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received PDU Trigger in thread %d\n", pid);
-        break;
-    case 5:
-        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received CCCV Learned Info Req in thread %d\n", pid);
-        break;
-    case 6:
-        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received LSP Ping/Traceroute Trigger in thread %d\n", pid);
-        break;
-    case 8:
-        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received PW Status Send Trigger \n");
-        break;
-    case 9:
-        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received PW Status Clear Trigger \n");
-        break;
-    case 10:
-        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received LM Start Trigger \n");
-        break;
-    case 11:
-        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received DM Start Trigger \n");
-        break;
-    case 12:
-        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received Alarm Trigger \n");
-        break;
-    case 13:
-        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received CC Reconfig Req in thread %d\n", pid);
-        break;
-    case 14:
-        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received CV Defect Inject Req in thread %d\n", pid);
-        break;
-    case 15:
-        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received CV Defect Clear Req in thread %d\n", pid);
-        break;
-    default:
-        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received unknown subcode %d in thread %d\n", subcode, pid);
-        return finish(frame, 0);
-    }
+    (void)subcode;
+    return finish(frame, ov_tpoam_router_enable(frame));
+}
+
+static int router_disable(struct ov_lib_frame *frame, uint8_t subcode)
+{
+    (void)subcode;
+    return finish(frame, ov_tpoam_router_disable(frame));
+}
+
+/* The router-wide triggers and requests go to the module that serves them. */
+static int router_request(struct ov_lib_frame *frame, uint8_t subcode)
+{
     if (ov_tpoam_fn.router_request)
         return ov_tpoam_fn.router_request(frame, subcode);
     return finish(frame, 0);
 }
 
-static int iface_msg(struct ov_lib_frame *frame, uint8_t subcode)
+static int router_unknown(struct ov_lib_frame *frame, uint8_t subcode)
 {
-    switch (subcode) {
-    case OV_TPOAM_SUB_ENABLE:
-        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 6, "Received Interface Enable\n");
-        return finish(frame, ov_tpoam_iface_enable(frame));
-    case OV_TPOAM_SUB_DISABLE:
-        return finish(frame, ov_tpoam_iface_disable(frame));
-    default:
-        return finish(frame, 0);
-    }
+    ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received unknown subcode %d in thread %d\n", subcode, thread_pid());
+    return finish(frame, 0);
 }
 
-static int range_msg(struct ov_lib_frame *frame, uint8_t subcode)
+static int iface_enable(struct ov_lib_frame *frame, uint8_t subcode)
 {
+    (void)subcode;
+    return finish(frame, ov_tpoam_iface_enable(frame));
+}
+
+static int iface_disable(struct ov_lib_frame *frame, uint8_t subcode)
+{
+    (void)subcode;
+    return finish(frame, ov_tpoam_iface_disable(frame));
+}
+
+static int range_enable(struct ov_lib_frame *frame, uint8_t subcode)
+{
+    (void)subcode;
+    return finish(frame, ov_tpoam_mpls_range_set(frame, 1));
+}
+
+static int range_disable(struct ov_lib_frame *frame, uint8_t subcode)
+{
+    (void)subcode;
+    return finish(frame, ov_tpoam_range_disable(frame));
+}
+
+static int range_psc_trigger(struct ov_lib_frame *frame, uint8_t subcode)
+{
+    (void)subcode;
+    return finish(frame, ov_tpoam_psc_trigger(frame));
+}
+
+static int range_pdu_trigger(struct ov_lib_frame *frame, uint8_t subcode)
+{
+    (void)subcode;
     struct ov_rd m = ov_tpoam_payload(frame);
-    switch (subcode) {
-    case OV_TPOAM_SUB_ENABLE:
-        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 6, "Received MPLS range add\n");
-        return finish(frame, ov_tpoam_mpls_range_set(frame, 1));
-    case OV_TPOAM_SUB_DISABLE:
-        return finish(frame, ov_tpoam_range_disable(frame));
-    case OV_TPOAM_SUB_PSC_TRIGGER:
-        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 6, "Received MPLS range PSC trigger.\n");
-        return finish(frame, ov_tpoam_psc_trigger(frame));
-    case OV_TPOAM_SUB_PDU_TRIGGER:
-        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 6,
-                     "Received MPLS range PDU trigger: router %u, interface %u, range %u, id %u, pdu %u, action %u\n",
-                     ov_rd_u32_at(&m, OV_TPOAM_ONE_ROUTER), ov_rd_u32_at(&m, OV_TPOAM_ONE_IFACE),
-                     ov_rd_u32_at(&m, OV_TPOAM_ONE_RANGE), ov_rd_u32_at(&m, OV_TPOAM_ONE_SM_ID),
-                     ov_rd_u32_at(&m, OV_TPOAM_ONE_PDU_KIND), ov_rd_u32_at(&m, OV_TPOAM_ONE_PDU_ACTION));
-        return finish(frame, ov_tpoam_pdu_trigger(frame));
-    default:
-        return finish(frame, 0);
-    }
+    ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 6,
+                 "Received MPLS range PDU trigger: router %u, interface %u, range %u, id %u, pdu %u, action %u\n",
+                 ov_rd_u32_at(&m, OV_TPOAM_ONE_ROUTER), ov_rd_u32_at(&m, OV_TPOAM_ONE_IFACE),
+                 ov_rd_u32_at(&m, OV_TPOAM_ONE_RANGE), ov_rd_u32_at(&m, OV_TPOAM_ONE_SM_ID),
+                 ov_rd_u32_at(&m, OV_TPOAM_ONE_PDU_KIND), ov_rd_u32_at(&m, OV_TPOAM_ONE_PDU_ACTION));
+    return finish(frame, ov_tpoam_pdu_trigger(frame));
 }
 
-static int port_msg(struct ov_lib_frame *frame, uint8_t subcode)
+static int port_params(struct ov_lib_frame *frame, uint8_t subcode)
 {
     return finish(frame, ov_tpoam_port_params(frame, subcode));
 }
 
-static ov_tpoam_msg_fn code_handlers[OV_TPOAM_CODE_MAX + 1];
+static int dropped(struct ov_lib_frame *frame, uint8_t subcode)
+{
+    (void)subcode;
+    return finish(frame, 0);
+}
+
+/* The messages of application 20, one row per code and sub-code (a row of
+ * sub-code OV_TPOAM_MSG_ANY serves the code's others): the least payload
+ * the form needs, the trace of its arrival (level 0: none; `pid`: the text
+ * takes the thread's id) and its handler. */
+#define OV_TPOAM_MSG_ANY 0x100
+#define MSG_KEY(code, sub) ((uint16_t)((code) << 9 | (sub)))
+#define REQUEST_MIN (OV_TPOAM_REQ_ROUTER + 4)
+#define TRIGGER_MIN (OV_TPOAM_TRG_ROUTER + 4)
+static const struct msg_row {
+    uint16_t key;
+    uint32_t min_length;
+    uint8_t level, pid;
+    const char *text;
+    ov_tpoam_msg_fn handle;
+} msg_rows[] = {
+    {MSG_KEY(OV_TPOAM_CODE_PORT, OV_TPOAM_MSG_ANY), OV_TPOAM_PORT_PARAMS_LEN, 0, 0, NULL, port_params},
+    {MSG_KEY(OV_TPOAM_CODE_ROUTER, OV_TPOAM_SUB_ENABLE), TRIGGER_MIN, 5, 1, "Received RtrEnable in thread %d\n",
+     router_enable},
+    {MSG_KEY(OV_TPOAM_CODE_ROUTER, OV_TPOAM_SUB_DISABLE), TRIGGER_MIN, 5, 1, "Received RtrDisable in thread %d\n",
+     router_disable},
+    {MSG_KEY(OV_TPOAM_CODE_ROUTER, OV_TPOAM_RTR_APS_TRIGGER), TRIGGER_MIN, 5, 1,
+     "Received PSC Trigger in thread %d\n", router_request},
+    {MSG_KEY(OV_TPOAM_CODE_ROUTER, OV_TPOAM_RTR_PDU_TRIGGER), TRIGGER_MIN, 5, 1,
+     "Received PDU Trigger in thread %d\n", router_request},
+    {MSG_KEY(OV_TPOAM_CODE_ROUTER, OV_TPOAM_RTR_CCCV_LEARNED), REQUEST_MIN, 5, 1,
+     "Received CCCV Learned Info Req in thread %d\n", router_request},
+    {MSG_KEY(OV_TPOAM_CODE_ROUTER, OV_TPOAM_RTR_PING_TRIGGER), REQUEST_MIN, 5, 1,
+     "Received LSP Ping/Traceroute Trigger in thread %d\n", router_request},
+    /* Answers only, never asked for: known, and dropped as unknown. */
+    {MSG_KEY(OV_TPOAM_CODE_ROUTER, OV_TPOAM_RTR_TRACE_ANSWER), TRIGGER_MIN, 0, 0, NULL, router_unknown},
+    {MSG_KEY(OV_TPOAM_CODE_ROUTER, OV_TPOAM_RTR_PWS_SEND), TRIGGER_MIN, 5, 0, "Received PW Status Send Trigger \n",
+     router_request},
+    {MSG_KEY(OV_TPOAM_CODE_ROUTER, OV_TPOAM_RTR_PWS_CLEAR), TRIGGER_MIN, 5, 0, "Received PW Status Clear Trigger \n",
+     router_request},
+    {MSG_KEY(OV_TPOAM_CODE_ROUTER, OV_TPOAM_RTR_LM_TRIGGER), REQUEST_MIN, 5, 0, "Received LM Start Trigger \n",
+     router_request},
+    {MSG_KEY(OV_TPOAM_CODE_ROUTER, OV_TPOAM_RTR_DM_TRIGGER), REQUEST_MIN, 5, 0, "Received DM Start Trigger \n",
+     router_request},
+    {MSG_KEY(OV_TPOAM_CODE_ROUTER, OV_TPOAM_RTR_ALARM_TRIGGER), TRIGGER_MIN, 5, 0, "Received Alarm Trigger \n",
+     router_request},
+    {MSG_KEY(OV_TPOAM_CODE_ROUTER, OV_TPOAM_RTR_CC_RECONFIG), TRIGGER_MIN, 5, 1,
+     "Received CC Reconfig Req in thread %d\n", router_request},
+    {MSG_KEY(OV_TPOAM_CODE_ROUTER, OV_TPOAM_RTR_CV_DEFECT), TRIGGER_MIN, 5, 1,
+     "Received CV Defect Inject Req in thread %d\n", router_request},
+    {MSG_KEY(OV_TPOAM_CODE_ROUTER, OV_TPOAM_RTR_CV_DEFECT_CLEAR), TRIGGER_MIN, 5, 1,
+     "Received CV Defect Clear Req in thread %d\n", router_request},
+    {MSG_KEY(OV_TPOAM_CODE_ROUTER, OV_TPOAM_MSG_ANY), 0, 0, 0, NULL, router_unknown},
+    {MSG_KEY(OV_TPOAM_CODE_IFACE, OV_TPOAM_SUB_ENABLE), OV_TPOAM_IFACE_ENABLE_LEN, 6, 0,
+     "Received Interface Enable\n", iface_enable},
+    {MSG_KEY(OV_TPOAM_CODE_IFACE, OV_TPOAM_SUB_DISABLE), OV_TPOAM_IFACE_DISABLE_LEN, 0, 0, NULL, iface_disable},
+    {MSG_KEY(OV_TPOAM_CODE_IFACE, OV_TPOAM_MSG_ANY), 0, 0, 0, NULL, dropped},
+    {MSG_KEY(OV_TPOAM_CODE_RANGE, OV_TPOAM_SUB_ENABLE), OV_TPOAM_RANGE_ENABLE_LEN, 6, 0,
+     "Received MPLS range add\n", range_enable},
+    {MSG_KEY(OV_TPOAM_CODE_RANGE, OV_TPOAM_SUB_DISABLE), OV_TPOAM_RANGE_DISABLE_LEN, 0, 0, NULL, range_disable},
+    {MSG_KEY(OV_TPOAM_CODE_RANGE, OV_TPOAM_SUB_PSC_TRIGGER), OV_TPOAM_PSC_TRIGGER_LEN, 6, 0,
+     "Received MPLS range PSC trigger.\n", range_psc_trigger},
+    {MSG_KEY(OV_TPOAM_CODE_RANGE, OV_TPOAM_SUB_PDU_TRIGGER), OV_TPOAM_PDU_TRIGGER_LEN, 0, 0, NULL,
+     range_pdu_trigger},
+    {MSG_KEY(OV_TPOAM_CODE_RANGE, OV_TPOAM_MSG_ANY), 0, 0, 0, NULL, dropped},
+};
+
+static const struct msg_row *msg_row_of(uint8_t code, uint16_t subcode)
+{
+    const size_t n = sizeof msg_rows / sizeof msg_rows[0];
+    const struct msg_row *row = ov_cp_lookup(msg_rows, n, sizeof msg_rows[0], MSG_KEY(code, subcode));
+    return row ? row : ov_cp_lookup(msg_rows, n, sizeof msg_rows[0], MSG_KEY(code, OV_TPOAM_MSG_ANY));
+}
+
+uint32_t ov_tpoam_msg_min_length(uint8_t code, uint8_t subcode)
+{
+    const struct msg_row *row = code <= OV_TPOAM_CODE_MAX ? msg_row_of(code, subcode) : NULL;
+    return row ? row->min_length : 0;
+}
+
+static int registered;
 
 /* The core replays parked frames through this too: a frame shorter than its
  * form is dropped before any handler reads it. */
 static int dispatch(struct ov_lib_frame *frame, uint8_t subcode)
 {
-    uint8_t code = frame->msg_hdr->code;
-    ov_tpoam_msg_fn fn = code <= OV_TPOAM_CODE_MAX ? code_handlers[code] : NULL;
-    if (!fn || ov_tpoam_frame_payload_len(frame) < ov_tpoam_msg_min_length(code, subcode)) {
+    const uint8_t code = frame->msg_hdr->code;
+    const struct msg_row *row = code <= OV_TPOAM_CODE_MAX ? msg_row_of(code, subcode) : NULL;
+    if (!row || ov_tpoam_frame_payload_len(frame) < row->min_length) {
         ov_lib_frame_free(frame);
         return 0;
     }
-    return fn(frame, subcode);
+    if (row->level && row->pid)
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, row->level, row->text, thread_pid());
+    else if (row->level)
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, row->level, "%s", row->text);
+    return row->handle(frame, subcode);
 }
 
 ov_gen_frame_handler ov_tpoam_msg_handler(uint8_t code)
 {
-    return code <= OV_TPOAM_CODE_MAX && code_handlers[code] ? dispatch : NULL;
+    return registered && code <= OV_TPOAM_CODE_MAX && msg_row_of(code, OV_TPOAM_MSG_ANY) ? dispatch : NULL;
 }
 
-void ov_tpoam_msg_register_all(void)
-{
-    code_handlers[OV_TPOAM_CODE_PORT] = port_msg;
-    code_handlers[OV_TPOAM_CODE_ROUTER] = router_msg;
-    code_handlers[OV_TPOAM_CODE_IFACE] = iface_msg;
-    code_handlers[OV_TPOAM_CODE_RANGE] = range_msg;
-}
+void ov_tpoam_msg_register_all(void) { registered = 1; }
 
 /* ---- acknowledgements ------------------------------------------------------- */
 

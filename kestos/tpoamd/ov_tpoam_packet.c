@@ -23,11 +23,11 @@
 
 /* A received PDU: the LSP/PW label, the GAL or PW label, the G-ACh word
  * (its channel type in the low half), the message. */
-#define OUTER_LABEL 0
-#define INNER_LABEL 4
-#define GACH_CHANNEL 10
-#define MPLS_HDR_LEN 12
-#define GACH_WORD 0x10000000u
+#define OUTER_LABEL OV_TPOAM_PKT_OUTER_LABEL
+#define INNER_LABEL OV_TPOAM_PKT_INNER_LABEL
+#define GACH_CHANNEL OV_TPOAM_PKT_GACH_CHANNEL
+#define MPLS_HDR_LEN OV_TPOAM_PKT_HDR_LEN
+#define GACH_WORD OV_TPOAM_GACH_WORD
 #define IPV4_PROTO_UDP 17
 #define IPV4_MIN_HDR OV_IPV4_MIN_HDR
 #define UDP_HDR_LEN OV_UDP_HDR_LEN
@@ -351,10 +351,19 @@ int ov_tpoam_put_gach_hdr(struct stream *s, uint32_t first, uint32_t second, uin
 
 int ov_tpoam_write_gach_hdr(uint8_t *buf, uint32_t first, uint32_t second, uint16_t channel_type)
 {
-    ov_put32(buf, first);
-    ov_put32(buf + 4, second);
-    ov_put32(buf + 8, GACH_WORD | channel_type);
+    struct ov_wr w;
+    ov_wr_init(&w, buf, MPLS_HDR_LEN);
+    ov_wr_u32_at(&w, OUTER_LABEL, first);
+    ov_wr_u32_at(&w, INNER_LABEL, second);
+    ov_wr_u32_at(&w, OV_TPOAM_PKT_GACH, GACH_WORD | channel_type);
     return MPLS_HDR_LEN;
+}
+
+uint16_t ov_tpoam_packet_channel(const struct stream *s)
+{
+    struct ov_rd r;
+    ov_rd_init(&r, s ? s->data : NULL, s ? s->size : 0);
+    return ov_rd_u16_at(&r, GACH_CHANNEL);
 }
 
 int ov_tpoam_put_ach_tlv_hdr(struct stream *s, uint16_t length) { return stream_putw(s, length) + stream_putw(s, 0); }
@@ -392,10 +401,14 @@ int ov_tpoam_put_ipv4_hdr(struct stream *s, uint8_t ttl, uint32_t source, uint32
 void ov_tpoam_replace_label(uint8_t *packet, uint32_t label)
 {
     const uint32_t m = OV_TPOAM_LOG_PSC_FSM | OV_TPOAM_LOG_APS;
-    uint32_t entry = ov_get32(packet);
+    struct ov_rd r;
+    ov_rd_init(&r, packet, 4);
+    struct ov_wr w;
+    ov_wr_init(&w, packet, 4);
+    uint32_t entry = ov_rd_u32_at(&r, OUTER_LABEL);
     ov_tpoam_log(m, 7, "Label to be changed to %d from %d (Full in hex :%08X)\n", (int)label, (int)(entry >> 12),
                  entry);
     entry = (label << 12) | (entry & 0xFFF);
-    ov_put32(packet, entry);
+    ov_wr_u32_at(&w, OUTER_LABEL, entry);
     ov_tpoam_log(m, 7, "New hex full label value is %08X\n", entry);
 }

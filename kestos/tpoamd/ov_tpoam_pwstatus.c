@@ -14,6 +14,8 @@
 
 #define PWS_PACKET_LEN 28
 #define PWS_COMMON_LEN 4    /* Refresh Timer, Total TLV Length, Flags */
+#define PWS_REFRESH 0
+#define PWS_FLAGS 3
 #define PWS_TLV_TYPE 0x096A /* PW Status TLV */
 #define PWS_TLV_TYPE_MASK 0x3FFF
 #define PWS_TLV_HDR 4
@@ -291,11 +293,13 @@ static void acknowledge(struct ov_tpoam_lsp_pw_range *r, uint32_t s, struct ov_r
         free(ack);
         return;
     }
-    uint8_t *common = ack + 12 + pp->common;
     ov_tpoam_log(PWS, 7, SM_FMT "Modifying refresh timer to %d from %d and setting ack in flags which are currently %d\n",
-                 SM_ARGS(r, s), refresh, ov_rd_u16_at(pk, pp->common), ov_rd_u8_at(pk, pp->common + 3));
-    ov_put16(common, refresh);
-    common[3] |= PWS_ACK_BIT;
+                 SM_ARGS(r, s), refresh, ov_rd_u16_at(pk, pp->common + PWS_REFRESH),
+                 ov_rd_u8_at(pk, pp->common + PWS_FLAGS));
+    struct ov_wr w = ov_tpoam_record_writer(ack, length);
+    const size_t common = OV_TPOAM_PKT_HDR_LEN + pp->common;
+    ov_wr_u16_at(&w, common + PWS_REFRESH, refresh);
+    ov_wr_u8_at(&w, common + PWS_FLAGS, (uint8_t)(ov_rd_u8_at(pk, pp->common + PWS_FLAGS) | PWS_ACK_BIT));
     if (r->iface && ov_tpoam_transmit(r->iface, ack, length) == 1)
         ov_tpoam_log(PWS, 7, SM_FMT "Sent PW ACK of length %d\n", SM_ARGS(r, s), (int)length);
     else

@@ -30,6 +30,18 @@
 #define RDI_BYTE (OV_TPOAM_CC_PDU_OFFSET + 2)
 #define CCM_CHECKED_LEN (MEG_ID_AT + MEG_ID_COMPARED)
 #define Y1731_HDR_LEN 4
+/* The common header (Y.1731 section 9.1) and the fields after it. */
+#define Y1731_MEL_VERSION 0
+#define Y1731_OPCODE 1
+#define Y1731_FLAGS 2
+#define Y1731_TLV_OFFSET 3
+#define CCM_MEP_ID 8
+#define DM_TXF 4 /* TxTimeStampf; the 1DM's only one */
+#define DM_RXF 12
+#define DM_TXB 20
+#define LM_TXFCF 4
+#define LM_RXFCF 8
+#define LM_TXFCB 12
 
 /* ---- periods and encoders ---------------------------------------------------- */
 
@@ -61,16 +73,17 @@ uint32_t ov_tpoam_y1731_period_ms(uint8_t flags)
 
 uint8_t ov_tpoam_y1731_alarm_period_code(uint32_t period_ms) { return period_ms == 60000 ? 6 : 4; }
 
-static int header(uint8_t *out, uint32_t length, uint32_t need, uint8_t level, uint8_t opcode, uint8_t flags,
+/* Zeroes the first `zeroed` bytes of the PDU and writes its common
+ * header; -1 when fewer than `need` of them are there. */
+static int header(struct ov_wr *w, uint32_t zeroed, uint32_t need, uint8_t level, uint8_t opcode, uint8_t flags,
                   uint8_t tlv_offset)
 {
-    if (!out || length < need)
+    if (!w->data || zeroed < need || !ov_wr_bytes_at(w, 0, NULL, zeroed))
         return -1;
-    memset(out, 0, length);
-    out[0] = CCM_VERSION_AND_LEVEL(level);
-    out[1] = opcode;
-    out[2] = flags;
-    out[3] = tlv_offset;
+    ov_wr_u8_at(w, Y1731_MEL_VERSION, CCM_VERSION_AND_LEVEL(level));
+    ov_wr_u8_at(w, Y1731_OPCODE, opcode);
+    ov_wr_u8_at(w, Y1731_FLAGS, flags);
+    ov_wr_u8_at(w, Y1731_TLV_OFFSET, tlv_offset);
     return 0;
 }
 
@@ -78,21 +91,22 @@ int ov_tpoam_y1731_encode_ccm(uint8_t *pdu, uint32_t length, uint8_t level, uint
                               uint16_t mep_id, const char *meg_id)
 {
     uint8_t flags = (uint8_t)((rdi ? FLAGS_RDI : 0) | ov_tpoam_y1731_period_code(interval_ms));
-    if (header(pdu, length, OV_TPOAM_CCM_PDU_LEN, level, Y1731_OP_CCM, flags, CCM_TLV_OFFSET) < 0)
+    struct ov_wr w = ov_tpoam_record_writer(pdu, length);
+    if (header(&w, length, OV_TPOAM_CCM_PDU_LEN, level, Y1731_OP_CCM, flags, CCM_TLV_OFFSET) < 0)
         return -1;
-    ov_put16(pdu + 8, mep_id);
-    pdu[MEG_ID_AT] = 1; /* no maintenance domain name */
-    pdu[MEG_ID_AT + 1] = MEG_ID_FORMAT_ICC;
-    pdu[MEG_ID_AT + 2] = MEG_ID_LENGTH;
+    ov_wr_u16_at(&w, CCM_MEP_ID, mep_id);
+    ov_wr_u8_at(&w, MEG_ID_AT, 1); /* no maintenance domain name */
+    ov_wr_u8_at(&w, MEG_ID_AT + 1, MEG_ID_FORMAT_ICC);
+    ov_wr_u8_at(&w, MEG_ID_AT + 2, MEG_ID_LENGTH);
     /* Twelve characters at most: the thirteenth value byte stays 0. */
-    size_t n = strnlen(meg_id, MEG_TEXT_MAX);
-    memcpy(pdu + MEG_ID_AT + 3, meg_id, n);
+    ov_wr_bytes_at(&w, MEG_ID_AT + 3, meg_id, strnlen(meg_id, MEG_TEXT_MAX));
     return OV_TPOAM_CCM_PDU_LEN;
 }
 
 int ov_tpoam_y1731_encode_ais(uint8_t level, uint8_t opcode, uint8_t *out, uint32_t length, uint32_t period_ms)
 {
-    if (header(out, length, 5, level, opcode, ov_tpoam_y1731_alarm_period_code(period_ms), 0) < 0)
+    struct ov_wr w = ov_tpoam_record_writer(out, length);
+    if (header(&w, length, 5, level, opcode, ov_tpoam_y1731_alarm_period_code(period_ms), 0) < 0)
         return -1;
     return 5;
 }
@@ -102,31 +116,33 @@ int ov_tpoam_y1731_encode_lck(uint8_t level, uint8_t opcode, uint8_t *out, uint3
     return ov_tpoam_y1731_encode_ais(level, opcode, out, length, period_ms);
 }
 
-static void put_stamp(uint8_t *at, const uint32_t stamp[2])
+static void put_stamp(struct ov_wr *w, size_t at, const uint32_t stamp[2])
 {
     if (!stamp)
         return;
-    ov_put32(at, stamp[0]);
-    ov_put32(at + 4, stamp[1]);
+    ov_wr_u32_at(w, at, stamp[0]);
+    ov_wr_u32_at(w, at + 4, stamp[1]);
 }
 
 int ov_tpoam_y1731_encode_1dm(uint8_t level, uint8_t opcode, uint8_t *out, uint32_t length, uint8_t tlv_offset,
                               const uint32_t tx[2])
 {
-    if (header(out, length, 17, level, opcode, 0, tlv_offset ? tlv_offset : 16) < 0)
+    struct ov_wr w = ov_tpoam_record_writer(out, length);
+    if (header(&w, length, 17, level, opcode, 0, tlv_offset ? tlv_offset : 16) < 0)
         return -1;
-    put_stamp(out + 4, tx);
+    put_stamp(&w, DM_TXF, tx);
     return 17;
 }
 
 int ov_tpoam_y1731_encode_dm(uint8_t level, uint8_t opcode, uint8_t *out, uint32_t length, uint8_t tlv_offset,
                              const uint32_t txf[2], const uint32_t rxf[2], const uint32_t txb[2])
 {
-    if (header(out, length, 29, level, opcode, 0, tlv_offset ? tlv_offset : 32) < 0)
+    struct ov_wr w = ov_tpoam_record_writer(out, length);
+    if (header(&w, length, 29, level, opcode, 0, tlv_offset ? tlv_offset : 32) < 0)
         return -1;
-    put_stamp(out + 4, txf);
-    put_stamp(out + 12, rxf);
-    put_stamp(out + 20, txb);
+    put_stamp(&w, DM_TXF, txf);
+    put_stamp(&w, DM_RXF, rxf);
+    put_stamp(&w, DM_TXB, txb);
     return 29;
 }
 
@@ -134,11 +150,12 @@ int ov_tpoam_y1731_encode_lm(uint8_t level, uint8_t opcode, uint8_t *out, uint32
                              uint32_t txfcf, uint32_t rxfcf, uint32_t txfcb)
 {
     /* The area is zeroed over its length modulo 256, as the LM PDUs go. */
-    if (header(out, length % 256, 17, level, opcode, 0, tlv_offset ? tlv_offset : 12) < 0)
+    struct ov_wr w = ov_tpoam_record_writer(out, length);
+    if (header(&w, length % 256, 17, level, opcode, 0, tlv_offset ? tlv_offset : 12) < 0)
         return -1;
-    ov_put32(out + 4, txfcf);
-    ov_put32(out + 8, rxfcf);
-    ov_put32(out + 12, txfcb);
+    ov_wr_u32_at(&w, LM_TXFCF, txfcf);
+    ov_wr_u32_at(&w, LM_RXFCF, rxfcf);
+    ov_wr_u32_at(&w, LM_TXFCB, txfcb);
     return 17;
 }
 
@@ -150,9 +167,9 @@ int ov_tpoam_y1731_decode_lm(const uint8_t *pdu, uint32_t length, uint8_t hdr[4]
     if (length < 16)
         return -1;
     ov_rd_bytes_at(&pk, 0, hdr, 4);
-    *txfcf = ov_rd_u32_at(&pk, 4);
-    *rxfcf = ov_rd_u32_at(&pk, 8);
-    *txfcb = ov_rd_u32_at(&pk, 12);
+    *txfcf = ov_rd_u32_at(&pk, LM_TXFCF);
+    *rxfcf = ov_rd_u32_at(&pk, LM_RXFCF);
+    *txfcb = ov_rd_u32_at(&pk, LM_TXFCB);
     return 0;
 }
 

@@ -5,15 +5,35 @@
 #include "eISISProtocol.h"
 
 #include "eConfigEvent.h"
+#include "eLSInterfaceRequirements.h"
 #include "eProtocolTableApply.h"
+#include "eStatRegistration.h"
 
 namespace {
 
 constexpr const char* kName = "ISIS";
-constexpr int kProtocolType = 1;
+constexpr int kProtocolType = EISISServer::kProtocolType;
 constexpr int kStatGroupType = 4;
 // What a table message of the IS-IS root answers.
 constexpr int kTableApplied = 1;
+// IS-IS PDUs ride on this EtherType.
+constexpr uint16_t kEtherTypeIsis = 0x8870;
+
+// The host-configuration side of IS-IS: the port holder's owner, the
+// handler family's row, the requirement collector and the link binder.
+void DescribeHostSide(EHostProtocolFacts& host)
+{
+    using F = EHostFilterStep;
+    // The switch first, on start and on stop alike.
+    EmProto_OwnerAndFamily<EISISServer>(host, 3, 0, 18, {{F::kIsisSwitch, {}}, {F::kMac, {kEtherTypeIsis}}});
+    host.collector = EmProto_Collector<EISISServer>(&CollectIsisInterfaceRequirements);
+    host.reportOrder = 3;
+    host.binders = {{CInterfaceRequirementsLink::kIsis,
+                     EmProto_Binder<EISISServer>([](EISISServer* root, int, const CInterfaceRequirementsLink& link,
+                                                    EmProto_ECommandLog& log) {
+                         BindIsisInterface(root, link.ids, log, static_cast<uint32_t>(link.interfaceId));
+                     })}};
+}
 
 }  // namespace
 
@@ -41,7 +61,32 @@ EProtocolDescriptor EISISProtocolDescriptor()
     };
     d.portStartStop = EProtocolDescriptor::PortStartStop::kAccepted;
     d.stoppedByStopAll = true;
+    d.engineStatNode = 1;
+    d.globalStatsOrder = 1;
+    d.cpfEventLog = true;
+    d.statPathGroup = {kStatGroupISIS, 52, 2};
+    DescribeHostSide(d.host);
     return d;
+}
+
+void CollectIsisInterfaceRequirements(EISISServer* root, CInterfaceRequirementsList& list)
+{
+    if (root == nullptr) return;
+    // Every IS-IS interface is a link-state interface; one already bound to
+    // an item needs nothing.
+    EmProto_ForEachLSInterface<ELSInterfaceList, ELSInterface>(*root, [&](ELSInterface& item) {
+        if (!item.IsConnected() || !item.IsEnabled() || item.GetInterfaceItemId() != 0) return;
+        CInterfaceRequirements requirement = EmProto_LSInterfaceRequirement(item);
+        EmProto_EComponentId path;
+        item.GetComponentId(path);
+        requirement.AddIsisLink(path);
+        AddInterfaceRequirement(list, requirement);
+    });
+}
+
+int BindIsisInterface(ELSServer* root, const EmProto_EComponentId& path, EmProto_ECommandLog& log, uint32_t interfaceId)
+{
+    return EmProto_BindLSInterface(root, kProtocolType, path, log, interfaceId);
 }
 
 EmProto_ELock& GetISISLock(EProtocolServer& server)

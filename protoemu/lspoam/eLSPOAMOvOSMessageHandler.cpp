@@ -15,39 +15,34 @@
 #include "eLSPOAMServer.h"
 #include "eOvOSMultiNicSendRecvThread.h"
 #include "eWireBytes.h"
+#include "eFrameWriter.h"
 #include "ov_frame.h"
 
 namespace LSPOAM {
 
 using EmProto_Wire::Load16;
 using EmProto_Wire::Load32;
-using EmProto_Wire::Store16;
-using EmProto_Wire::Store32;
 
 namespace {
 
-// The payload of a frame being built: fields at their offsets of
-// ov_wire_lspoam.h.
-uint8_t* PayloadOf(LSPOAMOvOSMessageHandler::Bytes& frame) { return frame.data() + OV_MSG_OFF_PAYLOAD; }
+using EmProto_eHal::EFieldWriter;
+using EmProto_eHal::EFrameWriter;
 
-// Maps a selector through {value -> wire byte}; false when it has no code.
-bool Map(uint8_t value, std::initializer_list<std::pair<uint8_t, uint8_t>> table, uint8_t& out)
+constexpr auto Map = EFrameWriter::Map;
+
+// An IPv4 address in its four bytes, as they stand.
+void PutIPv4(EFieldWriter& p, std::size_t at, const EmProto_EIPAddress& address)
 {
-    for (const auto& [from, to] : table) {
-        if (value == from) {
-            out = to;
-            return true;
-        }
-    }
-    return false;
+    p.Put(at, address.GetAddressBytes(), 4);
 }
 
-void CopyText(uint8_t* field, const std::string* text, std::size_t width)
+// The frame's bytes into `out` when every field was written.
+int Finish(EFrameWriter& frame, LSPOAMOvOSMessageHandler::Bytes& out)
 {
-    if (text != nullptr) std::memcpy(field, text->data(), std::min(text->size(), width));
+    if (!frame.Ok()) return kInvalidParameter;
+    out = frame.Take();
+    return kSuccess;
 }
-
-void CopyIPv4(uint8_t* field, const EmProto_EIPAddress& address) { std::memcpy(field, address.GetAddressBytes(), 4); }
 
 }  // namespace
 
@@ -98,14 +93,11 @@ LSPOAMOvOSMessageHandler::~LSPOAMOvOSMessageHandler() = default;
 
 uint8_t LSPOAMOvOSMessageHandler::PortNumber() const { return m_adapter.PortNumber(); }
 
-LSPOAMOvOSMessageHandler::Bytes LSPOAMOvOSMessageHandler::Frame(uint8_t code, uint8_t subCode,
-                                                                std::size_t totalLength, uint16_t payloadLength)
+EmProto_eHal::EFrameWriter LSPOAMOvOSMessageHandler::Frame(uint8_t code, uint8_t subCode, std::size_t totalLength,
+                                                           uint16_t payloadLength)
 {
-    Bytes out(totalLength, 0);
-    const ov_frame_hdr frame{kApplicationId, PortNumber(), static_cast<uint16_t>(totalLength - OV_FRAME_HDR_LEN)};
-    const ov_msg_hdr message{m_sequence++, code, subCode, 0, 0, payloadLength};
-    ov_frame_head_write(out.data(), &frame, &message);
-    return out;
+    return EFrameWriter::Message(kApplicationId, PortNumber(), m_sequence++, code, subCode, 0, totalLength,
+                                 payloadLength);
 }
 
 int LSPOAMOvOSMessageHandler::Send(const Bytes& bytes)
@@ -122,11 +114,8 @@ int LSPOAMOvOSMessageHandler::Send(const Bytes& bytes)
 int LSPOAMOvOSMessageHandler::SendGlobalControlMsg(uint8_t code, uint8_t value)
 {
     if (m_sink) {
-        Bytes control(kHeaderLength, 0);
-        const ov_frame_hdr frame{OV_APP_CONTROL, PortNumber(), OV_MSG_HDR_LEN};
-        const ov_msg_hdr message{0, code, 0, 0, value, 0};
-        ov_frame_head_write(control.data(), &frame, &message);
-        return Send(control);
+        // A control frame: no payload, no sequence number of this handler.
+        return Send(EFrameWriter::Message(OV_APP_CONTROL, PortNumber(), 0, code, 0, value, kHeaderLength, 0).Take());
     }
     if (m_sendThread == nullptr || !m_sendThread->SendControl(code, value, PortNumber())) return kCommunicationFailure;
     return kSuccess;
@@ -136,15 +125,17 @@ int LSPOAMOvOSMessageHandler::BuildRouterMsg(const ConfigLSPOAMRouter& router, i
 {
     if (m_adapter.GetHandler() == nullptr) return kNullPointer;
     switch (type) {
-    case kEnable:
-        out = Frame(kCodeRouter, kEnable, kRouterEnableLength, OV_LSPOAM_ROUTER_SET_LEN);
-        Store32(PayloadOf(out) + OV_LSPOAM_RTR_ROUTER, router.GetLocalId());
-        Store32(PayloadOf(out) + OV_LSPOAM_RTR_VALUE, router.GetRouterParameter());
-        return kSuccess;
-    case kDisable:
-        out = Frame(kCodeRouter, kDisable, kRouterDisableLength, OV_LSPOAM_ROUTER_UNSET_LEN);
-        Store32(PayloadOf(out) + OV_LSPOAM_RTR_ROUTER, router.GetLocalId());
-        return kSuccess;
+    case kEnable: {
+        EFrameWriter p = Frame(kCodeRouter, kEnable, kRouterEnableLength, OV_LSPOAM_ROUTER_SET_LEN);
+        p.BE32(OV_LSPOAM_RTR_ROUTER, router.GetLocalId());
+        p.BE32(OV_LSPOAM_RTR_VALUE, router.GetRouterParameter());
+        return Finish(p, out);
+    }
+    case kDisable: {
+        EFrameWriter p = Frame(kCodeRouter, kDisable, kRouterDisableLength, OV_LSPOAM_ROUTER_UNSET_LEN);
+        p.BE32(OV_LSPOAM_RTR_ROUTER, router.GetLocalId());
+        return Finish(p, out);
+    }
     default: return kUnknownMsgSubCode;
     }
 }
@@ -170,10 +161,10 @@ int LSPOAMOvOSMessageHandler::BuildInterfaceMsg(const ConfigLSPOAMInterface& ifa
     ConfigLSPOAMRouter* router = server != nullptr ? server->FindRouter(path, ConfigLSPOAMServer::kMatchPrefix) : nullptr;
     if (router == nullptr) return kAncestorNotEnabled;
     if (type == kDisable) {
-        out = Frame(kCodeInterface, kDisable, kInterfaceDisableLength, OV_LSPOAM_IF_UNSET_LEN);
-        Store32(PayloadOf(out) + OV_LSPOAM_IFP_ROUTER, router->GetLocalId());
-        Store32(PayloadOf(out) + OV_LSPOAM_IFP_IFACE, iface.GetLocalId());
-        return kSuccess;
+        EFrameWriter p = Frame(kCodeInterface, kDisable, kInterfaceDisableLength, OV_LSPOAM_IF_UNSET_LEN);
+        p.BE32(OV_LSPOAM_IFP_ROUTER, router->GetLocalId());
+        p.BE32(OV_LSPOAM_IFP_IFACE, iface.GetLocalId());
+        return Finish(p, out);
     }
     if (type == kLearnedInfo) return kNullPointer;  // nothing to send for it
     if (type != kEnable) return kUnknownMsgSubCode;
@@ -192,42 +183,41 @@ int LSPOAMOvOSMessageHandler::BuildInterfaceMsg(const ConfigLSPOAMInterface& ifa
         Map(iface.GetDsAddressType(), {{0, OV_LSPOAM_DS_IPV4_NUMBERED}, {1, OV_LSPOAM_DS_IPV4_UNNUMBERED}}, dsType);
     if (!coded) return kInvalidParameter;
 
-    out = Frame(kCodeInterface, kEnable, kInterfaceEnableLength, kInterfaceEnablePayloadLength);
-    uint8_t* p = PayloadOf(out);
-    Store32(p + OV_LSPOAM_IFP_ROUTER, router->GetLocalId());
-    Store32(p + OV_LSPOAM_IFP_IFACE, iface.GetLocalId());
-    Store32(p + OV_LSPOAM_IFP_INDEX, iface.GetInterfaceId());
-    CopyText(p + OV_LSPOAM_IFP_NAME, m_adapter.GetInterfaceDescription(iface.GetInterfaceId()), OV_LSPOAM_NAME_LEN);
+    EFrameWriter p = Frame(kCodeInterface, kEnable, kInterfaceEnableLength, kInterfaceEnablePayloadLength);
+    p.BE32(OV_LSPOAM_IFP_ROUTER, router->GetLocalId());
+    p.BE32(OV_LSPOAM_IFP_IFACE, iface.GetLocalId());
+    p.BE32(OV_LSPOAM_IFP_INDEX, iface.GetInterfaceId());
+    p.Text(OV_LSPOAM_IFP_NAME, m_adapter.GetInterfaceDescription(iface.GetInterfaceId()), OV_LSPOAM_NAME_LEN);
     if (const EmProto_EInterfaceItem* carrier = m_adapter.GetCarryingItem(iface.GetInterfaceId())) {
-        Store32(p + OV_LSPOAM_IFP_CON_INDEX, carrier->GetOwnerReference());
-        CopyText(p + OV_LSPOAM_IFP_CON_NAME, &carrier->GetDescription(), OV_LSPOAM_NAME_LEN);
-        CopyIPv4(p + OV_LSPOAM_IFP_GATEWAY, carrier->GetIPv4Item().GetGateway());
+        p.BE32(OV_LSPOAM_IFP_CON_INDEX, carrier->GetOwnerReference());
+        p.Text(OV_LSPOAM_IFP_CON_NAME, &carrier->GetDescription(), OV_LSPOAM_NAME_LEN);
+        PutIPv4(p, OV_LSPOAM_IFP_GATEWAY, carrier->GetIPv4Item().GetGateway());
     }
-    p[OV_LSPOAM_IFP_KIND] = m_adapter.GetInterfaceKindCode(iface.GetInterfaceId());
-    p[OV_LSPOAM_IFP_FLAGS] = static_cast<uint8_t>(iface.GetOamFlags() & ConfigLSPOAMInterface::kFlagMask);
-    p[OV_LSPOAM_IFP_REPLY_MODE] = replyMode;
-    p[OV_LSPOAM_IFP_FLAGS2] = padReply;
-    CopyIPv4(p + OV_LSPOAM_IFP_DEST, iface.GetEchoDestinationAddress());
-    Store32(p + OV_LSPOAM_IFP_PAD_LEN, iface.GetPadTlvLength());
-    Store32(p + OV_LSPOAM_IFP_VENDOR, iface.GetVendorTlvValue());
-    Store32(p + OV_LSPOAM_IFP_TIMEOUT, iface.GetEchoResponseTimeout());
-    Store32(p + OV_LSPOAM_IFP_INTERVAL, iface.GetEchoRequestInterval());
-    Store32(p + OV_LSPOAM_IFP_BFD_TX, iface.GetBfdTxInterval());
-    Store32(p + OV_LSPOAM_IFP_BFD_RX, iface.GetBfdMinRxInterval());
-    Store32(p + OV_LSPOAM_IFP_BFD_MULT, iface.GetBfdMultiplier());
-    Store32(p + OV_LSPOAM_IFP_BFD_FLAP, iface.GetBfdExtraValue());
-    Store32(p + OV_LSPOAM_IFP_DISC_MIN, iface.GetBfdDiscriminatorStart());
-    Store32(p + OV_LSPOAM_IFP_DISC_MAX, iface.GetBfdDiscriminatorEnd());
-    p[OV_LSPOAM_IFP_CC] = ccType;
-    p[OV_LSPOAM_IFP_CV] = cvType;
-    p[OV_LSPOAM_IFP_DS_TYPE] = dsType;
+    p.Byte(OV_LSPOAM_IFP_KIND, m_adapter.GetInterfaceKindCode(iface.GetInterfaceId()));
+    p.Byte(OV_LSPOAM_IFP_FLAGS, static_cast<uint8_t>(iface.GetOamFlags() & ConfigLSPOAMInterface::kFlagMask));
+    p.Byte(OV_LSPOAM_IFP_REPLY_MODE, replyMode);
+    p.Byte(OV_LSPOAM_IFP_FLAGS2, padReply);
+    PutIPv4(p, OV_LSPOAM_IFP_DEST, iface.GetEchoDestinationAddress());
+    p.BE32(OV_LSPOAM_IFP_PAD_LEN, iface.GetPadTlvLength());
+    p.BE32(OV_LSPOAM_IFP_VENDOR, iface.GetVendorTlvValue());
+    p.BE32(OV_LSPOAM_IFP_TIMEOUT, iface.GetEchoResponseTimeout());
+    p.BE32(OV_LSPOAM_IFP_INTERVAL, iface.GetEchoRequestInterval());
+    p.BE32(OV_LSPOAM_IFP_BFD_TX, iface.GetBfdTxInterval());
+    p.BE32(OV_LSPOAM_IFP_BFD_RX, iface.GetBfdMinRxInterval());
+    p.BE32(OV_LSPOAM_IFP_BFD_MULT, iface.GetBfdMultiplier());
+    p.BE32(OV_LSPOAM_IFP_BFD_FLAP, iface.GetBfdExtraValue());
+    p.BE32(OV_LSPOAM_IFP_DISC_MIN, iface.GetBfdDiscriminatorStart());
+    p.BE32(OV_LSPOAM_IFP_DISC_MAX, iface.GetBfdDiscriminatorEnd());
+    p.Byte(OV_LSPOAM_IFP_CC, ccType);
+    p.Byte(OV_LSPOAM_IFP_CV, cvType);
+    p.Byte(OV_LSPOAM_IFP_DS_TYPE, dsType);
     if (iface.IsDsAddressNumbered()) {
-        CopyIPv4(p + OV_LSPOAM_IFP_DS_IFADDR, iface.GetDsInterfaceAddress());
+        PutIPv4(p, OV_LSPOAM_IFP_DS_IFADDR, iface.GetDsInterfaceAddress());
     } else {
-        Store32(p + OV_LSPOAM_IFP_DS_IFADDR, iface.GetDsInterfaceIndex());
+        p.BE32(OV_LSPOAM_IFP_DS_IFADDR, iface.GetDsInterfaceIndex());
     }
-    CopyIPv4(p + OV_LSPOAM_IFP_DS_IP, iface.GetDsIpAddress());
-    return kSuccess;
+    PutIPv4(p, OV_LSPOAM_IFP_DS_IP, iface.GetDsIpAddress());
+    return Finish(p, out);
 }
 
 int LSPOAMOvOSMessageHandler::SendInterfaceMsg(const ConfigLSPOAMInterface& iface, int type)
@@ -245,12 +235,14 @@ int LSPOAMOvOSMessageHandler::BuildIfaceLearnedMsg(uint32_t routerId, uint32_t i
                                                    Bytes& out)
 {
     if (m_adapter.GetHandler() == nullptr) return kNullPointer;
-    out = Frame(kCodeInterface, subCode, kLearnedInfoRequestLength,
-                static_cast<uint16_t>(kLearnedInfoRequestLength - kHeaderLength));
-    client.Encode(PayloadOf(out) + OV_LSPOAM_REQ_REQUESTER);
-    Store32(PayloadOf(out) + OV_LSPOAM_REQ_ROUTER, routerId);
-    Store32(PayloadOf(out) + OV_LSPOAM_REQ_IFACE, interfaceId);
-    return kSuccess;
+    EFrameWriter p = Frame(kCodeInterface, subCode, kLearnedInfoRequestLength,
+                           static_cast<uint16_t>(kLearnedInfoRequestLength - kHeaderLength));
+    if (uint8_t* at = p.At(OV_LSPOAM_REQ_REQUESTER, EmProto_eHal::EmProto_EClientID::kRecordLength)) {
+        client.Encode(at);
+    }
+    p.BE32(OV_LSPOAM_REQ_ROUTER, routerId);
+    p.BE32(OV_LSPOAM_REQ_IFACE, interfaceId);
+    return Finish(p, out);
 }
 
 int LSPOAMOvOSMessageHandler::SendIfaceLearnedMsg(uint32_t routerId, uint32_t interfaceId,
@@ -265,11 +257,11 @@ int LSPOAMOvOSMessageHandler::BuildPortParametersMsg(int type, uint32_t value, B
 {
     if (m_adapter.GetHandler() == nullptr) return kNullPointer;
     if (type != 1) return kUnknownMsgSubCode;
-    out = Frame(kCodePort, 1, kPortParametersLength, kPortParametersPayloadLength);
-    Store32(PayloadOf(out) + OV_LSPOAM_PORT_VALUE, value);
+    EFrameWriter p = Frame(kCodePort, 1, kPortParametersLength, kPortParametersPayloadLength);
+    p.BE32(OV_LSPOAM_PORT_VALUE, value);
     const ConfigLSPOAMServer* server = m_adapter.GetServer();
-    PayloadOf(out)[OV_LSPOAM_PORT_OPTION] = server != nullptr ? server->GetPortParameterByte() : 0;
-    return kSuccess;
+    p.Byte(OV_LSPOAM_PORT_OPTION, server != nullptr ? server->GetPortParameterByte() : 0);
+    return Finish(p, out);
 }
 
 int LSPOAMOvOSMessageHandler::SendPortParametersMsg(int type, uint32_t value)
@@ -285,23 +277,20 @@ LSPOAMOvOSMessageHandler::Bytes LSPOAMOvOSMessageHandler::BuildObjectRequest(uin
                                                                             const std::vector<uint32_t>& ids)
 {
     const std::size_t total = kObjectRequestFixedLength + 4 * ids.size();
-    Bytes out(total, 0);
     // Both lengths count everything after the frame header: this request's
     // reader takes its payload length from the message header that way. It
     // takes no sequence number.
-    const ov_frame_hdr frame{kApplicationId, port, static_cast<uint16_t>(total - OV_FRAME_HDR_LEN)};
-    const ov_msg_hdr message{0, kCodeInterface, kLearnedInfo, 0, 0, static_cast<uint16_t>(total - OV_FRAME_HDR_LEN)};
-    ov_frame_head_write(out.data(), &frame, &message);
-    uint8_t* p = PayloadOf(out);
-    Store32(p + OV_LSPOAM_OBJ_WORD, 0);
-    Store16(p + OV_LSPOAM_OBJ_VERSION, 0);
-    Store16(p + OV_LSPOAM_OBJ_TYPE, OV_LSPOAM_INFO_SBFD_RESPONDER);
-    Store16(p + OV_LSPOAM_OBJ_FLAGS, 0);
-    p[OV_LSPOAM_OBJ_LAST] = 0;
-    Store32(p + OV_LSPOAM_OBJ_RECORDS, 0);
-    Store32(p + OV_LSPOAM_OBJ_ID_COUNT, static_cast<uint32_t>(ids.size()));
-    for (std::size_t i = 0; i < ids.size(); ++i) Store32(p + OV_LSPOAM_OBJ_IDS + 4 * i, ids[i]);
-    return out;
+    EFrameWriter p = EFrameWriter::Message(kApplicationId, port, 0, kCodeInterface, kLearnedInfo, 0, total,
+                                           static_cast<uint16_t>(total - OV_FRAME_HDR_LEN));
+    p.BE32(OV_LSPOAM_OBJ_WORD, 0);
+    p.BE16(OV_LSPOAM_OBJ_VERSION, 0);
+    p.BE16(OV_LSPOAM_OBJ_TYPE, OV_LSPOAM_INFO_SBFD_RESPONDER);
+    p.BE16(OV_LSPOAM_OBJ_FLAGS, 0);
+    p.Byte(OV_LSPOAM_OBJ_LAST, 0);
+    p.BE32(OV_LSPOAM_OBJ_RECORDS, 0);
+    p.BE32(OV_LSPOAM_OBJ_ID_COUNT, static_cast<uint32_t>(ids.size()));
+    for (std::size_t i = 0; i < ids.size(); ++i) p.BE32(OV_LSPOAM_OBJ_IDS + 4 * i, ids[i]);
+    return p.Ok() ? p.Take() : Bytes();
 }
 
 int LSPOAMOvOSMessageHandler::SendObjectRequest(const std::vector<uint32_t>& ids)
@@ -314,9 +303,10 @@ int LSPOAMOvOSMessageHandler::SendObjectRequest(const std::vector<uint32_t>& ids
 // ---- triggers ----
 
 int LSPOAMOvOSMessageHandler::SendTrigger(const ConfigLSPOAMRouter& router, const ConfigLSPOAMInterface& iface,
-                                          uint32_t type, const uint8_t (&attributes)[OV_LSPOAM_TRG_PARAMS_LEN],
+                                          uint32_t type, EmProto_eHal::EFrameWriter& attributes,
                                           const ELSPOAMLearnedTriggerItemList& items)
 {
+    if (!attributes.Ok() || attributes.Size() != OV_LSPOAM_TRG_PARAMS_LEN) return kInvalidParameter;
     // Pings and traceroutes are answered once the fragment with the last
     // item has arrived; lspoamd needs to know which one that is.
     const bool markLast = type == kTriggerPing || type == kTriggerTraceRoute;
@@ -327,21 +317,22 @@ int LSPOAMOvOSMessageHandler::SendTrigger(const ConfigLSPOAMRouter& router, cons
     while (sent < total) {
         const std::size_t n = std::min(kTriggerMaxItems, total - sent);
         const std::size_t length = kTriggerFixedLength + kTriggerItemLength * n;
-        Bytes out = Frame(kCodeInterface, kTrigger, length, static_cast<uint16_t>(length - kHeaderLength));
-        uint8_t* p = PayloadOf(out);
-        Store32(p + OV_LSPOAM_REQ_ROUTER, router.GetLocalId());
-        Store32(p + OV_LSPOAM_REQ_IFACE, iface.GetLocalId());
-        Store32(p + OV_LSPOAM_TRG_TYPE, type);
-        Store16(p + OV_LSPOAM_TRG_FLAGS, markLast && sent + n == total ? OV_LSPOAM_TRG_LAST : 0);
-        std::memcpy(p + OV_LSPOAM_TRG_PARAMS, attributes, sizeof attributes);
-        Store32(p + OV_LSPOAM_TRG_COUNT, static_cast<uint32_t>(n));
+        EFrameWriter p = Frame(kCodeInterface, kTrigger, length, static_cast<uint16_t>(length - kHeaderLength));
+        p.BE32(OV_LSPOAM_REQ_ROUTER, router.GetLocalId());
+        p.BE32(OV_LSPOAM_REQ_IFACE, iface.GetLocalId());
+        p.BE32(OV_LSPOAM_TRG_TYPE, type);
+        p.BE16(OV_LSPOAM_TRG_FLAGS, markLast && sent + n == total ? OV_LSPOAM_TRG_LAST : 0);
+        p.Put(OV_LSPOAM_TRG_PARAMS, attributes.Contents().data(), OV_LSPOAM_TRG_PARAMS_LEN);
+        p.BE32(OV_LSPOAM_TRG_COUNT, static_cast<uint32_t>(n));
         for (std::size_t i = 0; i < n; ++i, ++item) {
-            uint8_t* slot = p + OV_LSPOAM_TRG_TUNNELS + kTriggerItemLength * i;
-            Store32(slot + OV_LSPOAM_TRG_AUX2, item->GetAuxValue2());
-            Store32(slot + OV_LSPOAM_TRG_AUX1, item->GetAuxValue1());
-            Store32(slot + OV_LSPOAM_TRG_TUNNEL_ID, item->GetTunnelId());
+            EFieldWriter slot = p.Sub(OV_LSPOAM_TRG_TUNNELS + kTriggerItemLength * i, kTriggerItemLength);
+            slot.BE32(OV_LSPOAM_TRG_AUX2, item->GetAuxValue2());
+            slot.BE32(OV_LSPOAM_TRG_AUX1, item->GetAuxValue1());
+            slot.BE32(OV_LSPOAM_TRG_TUNNEL_ID, item->GetTunnelId());
         }
-        result = Send(out);
+        Bytes out;
+        result = Finish(p, out);
+        if (result == kSuccess) result = Send(out);
         sent += n;
     }
     return result;
@@ -353,8 +344,8 @@ int LSPOAMOvOSMessageHandler::SendPauseResumeEchoReplyTriggerMsg(
 {
     if (items.empty()) return kNullPointer;
     if (a.GetPauseResume() > ELSPOAMPauseResumeReplyTriggerAttribute::kResume) return kInvalidParameter;
-    uint8_t attributes[OV_LSPOAM_TRG_PARAMS_LEN] = {};
-    Store32(attributes + OV_LSPOAM_TR_PAUSE, a.GetPauseResume());
+    EFrameWriter attributes(OV_LSPOAM_TRG_PARAMS_LEN);
+    attributes.BE32(OV_LSPOAM_TR_PAUSE, a.GetPauseResume());
     return SendTrigger(router, iface, kTriggerPauseResumeReply, attributes, items);
 }
 
@@ -363,14 +354,14 @@ int LSPOAMOvOSMessageHandler::SendSetResetEchoReturnCodeTriggerMsg(
     const ELSPOAMSetResetEchoReturnCodeTriggerAttribute& a)
 {
     if (items.empty()) return kNullPointer;
-    uint8_t attributes[OV_LSPOAM_TRG_PARAMS_LEN] = {};
+    EFrameWriter attributes(OV_LSPOAM_TRG_PARAMS_LEN);
     switch (a.GetSetReturnCode()) {
     case 1:
-        attributes[OV_LSPOAM_TC_RESET] = 0;
-        attributes[OV_LSPOAM_TC_RC] = a.GetReturnCode();
-        attributes[OV_LSPOAM_TC_RSC] = a.GetReturnSubCode();
+        attributes.Byte(OV_LSPOAM_TC_RESET, 0);
+        attributes.Byte(OV_LSPOAM_TC_RC, a.GetReturnCode());
+        attributes.Byte(OV_LSPOAM_TC_RSC, a.GetReturnSubCode());
         break;
-    case 0: attributes[OV_LSPOAM_TC_RESET] = 1; break;
+    case 0: attributes.Byte(OV_LSPOAM_TC_RESET, 1); break;
     default: return kInvalidParameter;
     }
     return SendTrigger(router, iface, kTriggerSetResetReturnCode, attributes, items);
@@ -382,11 +373,14 @@ int LSPOAMOvOSMessageHandler::SendBFDPauseResumeTriggerMsg(const ConfigLSPOAMRou
                                                           const ELSPOAMPauseResumeBFDPDUTriggerAttribute& a)
 {
     if (items.empty()) return kNullPointer;
-    uint8_t attributes[OV_LSPOAM_TRG_PARAMS_LEN] = {};
-    if (!Map(a.GetDirection(), {{0, 1}, {1, 2}, {2, 3}}, attributes[OV_LSPOAM_TB_DIRECTION]) ||
-        !Map(a.GetPauseResume(), {{0, 1}, {1, 2}}, attributes[OV_LSPOAM_TB_ACTION])) {
+    uint8_t direction = 0, action = 0;
+    if (!Map(a.GetDirection(), {{0, 1}, {1, 2}, {2, 3}}, direction) ||
+        !Map(a.GetPauseResume(), {{0, 1}, {1, 2}}, action)) {
         return kInvalidParameter;
     }
+    EFrameWriter attributes(OV_LSPOAM_TRG_PARAMS_LEN);
+    attributes.Byte(OV_LSPOAM_TB_DIRECTION, direction);
+    attributes.Byte(OV_LSPOAM_TB_ACTION, action);
     return SendTrigger(router, iface, kTriggerPauseResumeBfd, attributes, items);
 }
 
@@ -397,16 +391,17 @@ int LSPOAMOvOSMessageHandler::SendLSPPingTriggerMsg(const ConfigLSPOAMRouter& ro
 {
     if (items.empty()) return kNullPointer;
     if (a.GetReplyMode() > 3 || a.GetPadTlvReplyAction() > 1) return kInvalidParameter;
-    uint8_t attributes[OV_LSPOAM_TRG_PARAMS_LEN] = {};
-    attributes[OV_LSPOAM_TP_FLAGS] = static_cast<uint8_t>(
-        (a.GetValidateFec() ? OV_LSPOAM_TP_VALIDATE : 0) | (a.GetIncludePadTlv() ? OV_LSPOAM_TP_PAD : 0) |
-        (a.GetPadTlvReplyAction() == 0 ? OV_LSPOAM_TP_DROP_PAD : 0) |
-        (a.GetIncludeVendorTlv() ? OV_LSPOAM_TP_VENDOR_ON : 0));
-    attributes[OV_LSPOAM_TP_REPLY_MODE] = static_cast<uint8_t>(a.GetReplyMode() + 1);  // RFC 4379 reply modes 1 to 4
-    CopyIPv4(attributes + OV_LSPOAM_TP_DEST, a.GetDestinationAddress());
-    Store32(attributes + OV_LSPOAM_TP_TIMEOUT, a.GetEchoResponseTimeout());
-    Store32(attributes + OV_LSPOAM_TP_PAD_LEN, a.GetPadTlvLength());
-    Store32(attributes + OV_LSPOAM_TP_VENDOR, a.GetVendorTlvValue());
+    EFrameWriter attributes(OV_LSPOAM_TRG_PARAMS_LEN);
+    attributes.Byte(OV_LSPOAM_TP_FLAGS, static_cast<uint8_t>((a.GetValidateFec() ? OV_LSPOAM_TP_VALIDATE : 0) |
+                                                             (a.GetIncludePadTlv() ? OV_LSPOAM_TP_PAD : 0) |
+                                                             (a.GetPadTlvReplyAction() == 0 ? OV_LSPOAM_TP_DROP_PAD : 0) |
+                                                             (a.GetIncludeVendorTlv() ? OV_LSPOAM_TP_VENDOR_ON : 0)));
+    // RFC 4379 reply modes 1 to 4.
+    attributes.Byte(OV_LSPOAM_TP_REPLY_MODE, static_cast<uint8_t>(a.GetReplyMode() + 1));
+    PutIPv4(attributes, OV_LSPOAM_TP_DEST, a.GetDestinationAddress());
+    attributes.BE32(OV_LSPOAM_TP_TIMEOUT, a.GetEchoResponseTimeout());
+    attributes.BE32(OV_LSPOAM_TP_PAD_LEN, a.GetPadTlvLength());
+    attributes.BE32(OV_LSPOAM_TP_VENDOR, a.GetVendorTlvValue());
     return SendTrigger(router, iface, kTriggerPing, attributes, items);
 }
 
@@ -417,17 +412,17 @@ int LSPOAMOvOSMessageHandler::SendLSPTracertTriggerMsg(const ConfigLSPOAMRouter&
 {
     if (items.empty()) return kNullPointer;
     if (a.GetDsAddressType() > 3) return kInvalidParameter;
-    uint8_t attributes[OV_LSPOAM_TRG_PARAMS_LEN] = {};
-    attributes[OV_LSPOAM_TT_FLAGS] = static_cast<uint8_t>((a.GetIncludeDsmapTlv() ? OV_LSPOAM_TT_DSMAP : 0) |
-                                                          (a.GetDsFlagI() ? OV_LSPOAM_TT_DS_I : 0) |
-                                                          (a.GetDsFlagN() ? OV_LSPOAM_TT_DS_N : 0));
-    attributes[OV_LSPOAM_TT_MAX_HOPS] = a.GetMaxHops();
-    attributes[OV_LSPOAM_TT_DS_TYPE] = static_cast<uint8_t>(1u << a.GetDsAddressType());
-    CopyIPv4(attributes + OV_LSPOAM_TT_DS_IP, a.GetDsIpAddress());
+    EFrameWriter attributes(OV_LSPOAM_TRG_PARAMS_LEN);
+    attributes.Byte(OV_LSPOAM_TT_FLAGS, static_cast<uint8_t>((a.GetIncludeDsmapTlv() ? OV_LSPOAM_TT_DSMAP : 0) |
+                                                             (a.GetDsFlagI() ? OV_LSPOAM_TT_DS_I : 0) |
+                                                             (a.GetDsFlagN() ? OV_LSPOAM_TT_DS_N : 0)));
+    attributes.Byte(OV_LSPOAM_TT_MAX_HOPS, a.GetMaxHops());
+    attributes.Byte(OV_LSPOAM_TT_DS_TYPE, static_cast<uint8_t>(1u << a.GetDsAddressType()));
+    PutIPv4(attributes, OV_LSPOAM_TT_DS_IP, a.GetDsIpAddress());
     if (a.IsDsAddressNumbered()) {
-        CopyIPv4(attributes + OV_LSPOAM_TT_DS_IF, a.GetDsInterfaceAddress());
+        PutIPv4(attributes, OV_LSPOAM_TT_DS_IF, a.GetDsInterfaceAddress());
     } else {
-        Store32(attributes + OV_LSPOAM_TT_DS_IF, a.GetDsInterfaceIndex());
+        attributes.BE32(OV_LSPOAM_TT_DS_IF, a.GetDsInterfaceIndex());
     }
     return SendTrigger(router, iface, kTriggerTraceRoute, attributes, items);
 }

@@ -12,8 +12,21 @@ namespace LSPOAM {
 
 namespace {
 
-constexpr int kProtocolType = 26;
+constexpr int kProtocolType = ConfigLSPOAMServer::kProtocolType;
 constexpr int kStatGroupType = 20;
+
+constexpr uint16_t kUdpBfdControl = 3784;   // RFC 5881
+constexpr uint16_t kUdpBfdMultihop = 4784;  // RFC 5883
+constexpr uint16_t kUdpLspPing = 3503;      // RFC 8029
+
+// The host-configuration side: the port holder's owner and the handler
+// family's row.
+void DescribeHostSide(EHostProtocolFacts& host)
+{
+    using F = EHostFilterStep;
+    EmProto_OwnerAndFamily<ConfigLSPOAMServer>(host, 21, 0, 0,
+                                               {{F::kUdp, {kUdpBfdControl, kUdpBfdMultihop, kUdpLspPing}}});
+}
 
 }  // namespace
 
@@ -56,6 +69,7 @@ EProtocolDescriptor ProtocolDescriptor()
     d.makeEvent = [](uint32_t argument, int kind) -> std::unique_ptr<EEventData> {
         return std::make_unique<EEventDataLSPOAM>(argument, kind);
     };
+    DescribeHostSide(d.host);
     return d;
 }
 

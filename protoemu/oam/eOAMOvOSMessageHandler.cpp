@@ -13,14 +13,15 @@
 #include "ePort.h"
 #include "eTrace.h"
 #include "eWireBytes.h"
+#include "eFrameWriter.h"
 #include "ov_frame.h"
 
 namespace OAM {
 
 namespace {
 
-using EmProto_Wire::Store16;
-using EmProto_Wire::Store32;
+using EmProto_eHal::EFieldWriter;
+using EmProto_eHal::EFrameWriter;
 using Bytes = OAMOvOSMessageHandler::Bytes;
 
 // A message field of one bit taken from an option bit of the link.
@@ -49,16 +50,11 @@ uint32_t Flags(const ConfigOAMLink& link, const BitMap (&map)[N])
     return flags;
 }
 
-// Copies at most the blob's bytes into `n` bytes at `out`; the rest stay 0.
-void CopyValue(uint8_t* out, std::size_t n, const EmProto_EBlob& value)
+// A value field of `n` bytes: at most the blob's bytes, the rest stay 0.
+void PutValue(EFieldWriter& p, std::size_t at, std::size_t n, const EmProto_EBlob& value)
 {
-    const std::size_t have = std::min<std::size_t>(n, value.GetSize());
-    if (have != 0) std::memcpy(out, value.GetData(), have);
+    if (p.At(at, n) != nullptr) p.Put(at, value.GetData(), std::min<std::size_t>(n, value.GetSize()));
 }
-
-// The payload of a message being built: fields at their offsets of
-// ov_wire_oam.h.
-uint8_t* PayloadOf(Bytes& frame) { return frame.data() + OV_MSG_OFF_PAYLOAD; }
 
 const char* LinkDecoderName(uint8_t subCode)
 {
@@ -209,70 +205,76 @@ uint16_t OAMOvOSMessageHandler::StatusReplyLength(uint8_t subCode)
 
 // ---- building ----
 
-Bytes OAMOvOSMessageHandler::Frame(uint8_t subCode, std::size_t total, uint16_t payloadLength)
+EmProto_eHal::EFrameWriter OAMOvOSMessageHandler::Frame(uint8_t subCode, std::size_t total, uint16_t payloadLength)
 {
-    Bytes out(total, 0);
-    const ov_frame_hdr frame{kApplicationId, PortNumber(), static_cast<uint16_t>(total - OV_FRAME_HDR_LEN)};
     // The length the daemon expects per message kind; it need not count the
     // variable part that follows.
-    const ov_msg_hdr message{m_sequence.fetch_add(1), kCodeLink, subCode, 0, 0, payloadLength};
-    ov_frame_head_write(out.data(), &frame, &message);
-    return out;
+    return EFrameWriter::Message(kApplicationId, PortNumber(), m_sequence.fetch_add(1), kCodeLink, subCode, 0, total,
+                                 payloadLength);
 }
 
 Bytes OAMOvOSMessageHandler::EventTLVs(const ConfigOAMLink& link, unsigned& count)
 {
     Bytes tlvs;
+    bool failed = false;
     count = 0;
+    // Each TLV's bytes, written before the next one grows the list.
     auto grow = [&](std::size_t n) {
         tlvs.resize(tlvs.size() + n, 0);
         ++count;
-        return tlvs.data() + tlvs.size() - n;
+        return EFieldWriter(tlvs.data() + tlvs.size() - n, n, &failed);
     };
     if (const auto& t = link.GetErrSymbPeriodEventTLV(); t.IsEnabled()) {
-        uint8_t* p = grow(OV_LINKOAM_SYMBOL_PERIOD_LEN);
-        p[OV_LINKOAM_ETLV_TYPE] = OV_LINKOAM_TLV_SYMBOL_PERIOD;
+        EFieldWriter p = grow(OV_LINKOAM_SYMBOL_PERIOD_LEN);
+        p.Byte(OV_LINKOAM_ETLV_TYPE, OV_LINKOAM_TLV_SYMBOL_PERIOD);
         // The daemon reads these three in its own byte order.
-        const uint64_t window = t.GetWindow(), threshold = t.GetThreshold(), errored = t.GetErroredSymbols();
-        std::memcpy(p + OV_LINKOAM_SYM_WINDOW, &window, sizeof window);
-        std::memcpy(p + OV_LINKOAM_SYM_THRESHOLD, &threshold, sizeof threshold);
-        std::memcpy(p + OV_LINKOAM_SYM_ERRORED, &errored, sizeof errored);
+        p.NE<uint64_t>(OV_LINKOAM_SYM_WINDOW, t.GetWindow());
+        p.NE<uint64_t>(OV_LINKOAM_SYM_THRESHOLD, t.GetThreshold());
+        p.NE<uint64_t>(OV_LINKOAM_SYM_ERRORED, t.GetErroredSymbols());
     }
     if (const auto& t = link.GetErrFrameEventTLV(); t.IsEnabled()) {
-        uint8_t* p = grow(OV_LINKOAM_FRAME_LEN);
-        p[OV_LINKOAM_ETLV_TYPE] = OV_LINKOAM_TLV_FRAME;
-        Store16(p + OV_LINKOAM_FRM_WINDOW, t.GetWindow());
-        Store32(p + OV_LINKOAM_FRM_THRESHOLD, t.GetThreshold());
-        Store32(p + OV_LINKOAM_FRM_ERRORED, t.GetErroredFrames());
+        EFieldWriter p = grow(OV_LINKOAM_FRAME_LEN);
+        p.Byte(OV_LINKOAM_ETLV_TYPE, OV_LINKOAM_TLV_FRAME);
+        p.BE16(OV_LINKOAM_FRM_WINDOW, t.GetWindow());
+        p.BE32(OV_LINKOAM_FRM_THRESHOLD, t.GetThreshold());
+        p.BE32(OV_LINKOAM_FRM_ERRORED, t.GetErroredFrames());
     }
     if (const auto& t = link.GetErrFramePeriodEventTLV(); t.IsEnabled()) {
-        uint8_t* p = grow(OV_LINKOAM_FRAME_LEN);
-        p[OV_LINKOAM_ETLV_TYPE] = OV_LINKOAM_TLV_FRAME_PERIOD;
-        Store16(p + OV_LINKOAM_FRM_WINDOW, static_cast<uint16_t>(t.GetWindow()));
-        Store32(p + OV_LINKOAM_FRM_THRESHOLD, t.GetThreshold());
-        Store32(p + OV_LINKOAM_FRM_ERRORED, t.GetErroredFrames());
+        EFieldWriter p = grow(OV_LINKOAM_FRAME_LEN);
+        p.Byte(OV_LINKOAM_ETLV_TYPE, OV_LINKOAM_TLV_FRAME_PERIOD);
+        p.BE16(OV_LINKOAM_FRM_WINDOW, static_cast<uint16_t>(t.GetWindow()));
+        p.BE32(OV_LINKOAM_FRM_THRESHOLD, t.GetThreshold());
+        p.BE32(OV_LINKOAM_FRM_ERRORED, t.GetErroredFrames());
     }
     if (const auto& t = link.GetErrFrameSecSumEventTLV(); t.IsEnabled()) {
-        uint8_t* p = grow(OV_LINKOAM_FRAME_SECONDS_LEN);
-        p[OV_LINKOAM_ETLV_TYPE] = OV_LINKOAM_TLV_FRAME_SECONDS;
-        Store16(p + OV_LINKOAM_SEC_WINDOW, t.GetWindow());
-        Store16(p + OV_LINKOAM_SEC_THRESHOLD, t.GetThreshold());
-        Store16(p + OV_LINKOAM_SEC_ERRORED, t.GetErroredFrameSeconds());
+        EFieldWriter p = grow(OV_LINKOAM_FRAME_SECONDS_LEN);
+        p.Byte(OV_LINKOAM_ETLV_TYPE, OV_LINKOAM_TLV_FRAME_SECONDS);
+        p.BE16(OV_LINKOAM_SEC_WINDOW, t.GetWindow());
+        p.BE16(OV_LINKOAM_SEC_THRESHOLD, t.GetThreshold());
+        p.BE16(OV_LINKOAM_SEC_ERRORED, t.GetErroredFrameSeconds());
     }
     if (const auto& t = link.GetOrgSpecEventTLV(); t.IsEnabled()) {
         const std::size_t n = t.GetLength();
-        uint8_t* p = grow(OV_LINKOAM_ORG_EVENT_HEAD + n);
-        p[OV_LINKOAM_ETLV_TYPE] = OV_LINKOAM_TLV_ORG_SPECIFIC;
-        std::copy(t.GetOUI().begin(), t.GetOUI().end(), p + OV_LINKOAM_ORG_EVENT_OUI);
-        Store16(p + OV_LINKOAM_ORG_EVENT_LENGTH, static_cast<uint16_t>(n));
-        CopyValue(p + OV_LINKOAM_ORG_EVENT_VALUE, n, t.GetValue());
+        EFieldWriter p = grow(OV_LINKOAM_ORG_EVENT_HEAD + n);
+        p.Byte(OV_LINKOAM_ETLV_TYPE, OV_LINKOAM_TLV_ORG_SPECIFIC);
+        p.Put(OV_LINKOAM_ORG_EVENT_OUI, t.GetOUI().data(), t.GetOUI().size());
+        p.BE16(OV_LINKOAM_ORG_EVENT_LENGTH, static_cast<uint16_t>(n));
+        PutValue(p, OV_LINKOAM_ORG_EVENT_VALUE, n, t.GetValue());
     }
     return tlvs;
+}
+
+int OAMOvOSMessageHandler::Finish(EmProto_eHal::EFrameWriter& frame, Bytes& out)
+{
+    if (!frame.Ok()) return kInvalidParameters;
+    out = frame.Take();
+    return kOk;
 }
 
 int OAMOvOSMessageHandler::BuildLinkMsg(const ConfigOAMLink& link, uint8_t subCode, Bytes& out)
 {
     constexpr std::size_t kHead = kHeaderLength;
+    EFrameWriter p(0);
     // Every length is known before the frame takes its sequence number.
     switch (subCode) {
     case kInformation: {
@@ -285,20 +287,20 @@ int OAMOvOSMessageHandler::BuildLinkMsg(const ConfigOAMLink& link, uint8_t subCo
             ++count;
         }
         if (total > kMaxMessage) return kInvalidParameters;
-        out = Frame(subCode, total, OV_LINKOAM_INFO_STATED);
-        uint8_t* p = PayloadOf(out);
-        CopyValue(p + OV_LINKOAM_INFO_MAC, 6, link.GetMacAddress().GetBlob());
-        p[OV_LINKOAM_INFO_PDU_RATE] = link.GetInfoPduRate();
-        p[OV_LINKOAM_INFO_BYTE] = link.GetInformationByte();
-        Store16(p + OV_LINKOAM_INFO_OPTIONS, static_cast<uint16_t>(link.GetOptionBits() & 0x3FF));
-        Store16(p + OV_LINKOAM_INFO_TLV_COUNT, static_cast<uint16_t>(count));
-        uint8_t* at = p + OV_LINKOAM_INFO_TLVS;
+        p = Frame(subCode, total, OV_LINKOAM_INFO_STATED);
+        PutValue(p, OV_LINKOAM_INFO_MAC, 6, link.GetMacAddress().GetBlob());
+        p.Byte(OV_LINKOAM_INFO_PDU_RATE, link.GetInfoPduRate());
+        p.Byte(OV_LINKOAM_INFO_BYTE, link.GetInformationByte());
+        p.BE16(OV_LINKOAM_INFO_OPTIONS, static_cast<uint16_t>(link.GetOptionBits() & 0x3FF));
+        p.BE16(OV_LINKOAM_INFO_TLV_COUNT, static_cast<uint16_t>(count));
+        std::size_t at = OV_LINKOAM_INFO_TLVS;
         for (auto it = link.GetOrgSpecInfoTLVList().Begin(); it != link.GetOrgSpecInfoTLVList().End(); ++it) {
             const ConfigOrgSpecInfoTLV* tlv = link.GetOrgSpecInfoTLVList().GetItem(it);
             if (tlv == nullptr || !tlv->IsEnabled()) continue;
-            at[OV_LINKOAM_ORG_INFO_LENGTH] = tlv->GetLength();
-            std::copy(tlv->GetOUI().begin(), tlv->GetOUI().end(), at + OV_LINKOAM_ORG_INFO_OUI);
-            CopyValue(at + OV_LINKOAM_ORG_INFO_VALUE, tlv->GetLength(), tlv->GetValue());
+            EFieldWriter t = p.Sub(at, OV_LINKOAM_ORG_INFO_HEAD + tlv->GetLength());
+            t.Byte(OV_LINKOAM_ORG_INFO_LENGTH, tlv->GetLength());
+            t.Put(OV_LINKOAM_ORG_INFO_OUI, tlv->GetOUI().data(), tlv->GetOUI().size());
+            PutValue(t, OV_LINKOAM_ORG_INFO_VALUE, tlv->GetLength(), tlv->GetValue());
             at += OV_LINKOAM_ORG_INFO_HEAD + tlv->GetLength();
         }
         break;
@@ -308,70 +310,65 @@ int OAMOvOSMessageHandler::BuildLinkMsg(const ConfigOAMLink& link, uint8_t subCo
         unsigned count = 0;
         const Bytes tlvs = EventTLVs(link, count);
         const std::size_t head = subCode == kEvent ? OV_LINKOAM_EVENT_TLVS : OV_LINKOAM_UPD_TLVS;
-        out = Frame(subCode, kHead + head + tlvs.size(),
-                    subCode == kEvent ? OV_LINKOAM_EVENT_STATED : OV_LINKOAM_UPDATED_STATED);
-        uint8_t* p = PayloadOf(out);
+        p = Frame(subCode, kHead + head + tlvs.size(),
+                  subCode == kEvent ? OV_LINKOAM_EVENT_STATED : OV_LINKOAM_UPDATED_STATED);
         if (subCode == kEvent) {
-            Store16(p + OV_LINKOAM_EVENT_WORD, link.GetEventWord());
-            p[OV_LINKOAM_EVENT_BYTE] = link.GetEventByte();
-            p[OV_LINKOAM_EVENT_FLAGS] = static_cast<uint8_t>(Flags(link, kEventFlags));
+            p.BE16(OV_LINKOAM_EVENT_WORD, link.GetEventWord());
+            p.Byte(OV_LINKOAM_EVENT_BYTE, link.GetEventByte());
+            p.Byte(OV_LINKOAM_EVENT_FLAGS, static_cast<uint8_t>(Flags(link, kEventFlags)));
         } else {
-            Store32(p + OV_LINKOAM_UPD_FLAGS, Flags(link, kUpdatedFlags));
-            Store16(p + OV_LINKOAM_UPD_EVENT_WORD, link.GetEventWord());
-            Store16(p + OV_LINKOAM_UPD_REVISION, link.GetRevision());
-            p[OV_LINKOAM_UPD_TLV_COUNT] = static_cast<uint8_t>(count);
+            p.BE32(OV_LINKOAM_UPD_FLAGS, Flags(link, kUpdatedFlags));
+            p.BE16(OV_LINKOAM_UPD_EVENT_WORD, link.GetEventWord());
+            p.BE16(OV_LINKOAM_UPD_REVISION, link.GetRevision());
+            p.Byte(OV_LINKOAM_UPD_TLV_COUNT, static_cast<uint8_t>(count));
         }
-        std::copy(tlvs.begin(), tlvs.end(), p + head);
+        p.Put(head, tlvs.data(), tlvs.size());
         break;
     }
     case kAdvance: {
-        out = Frame(subCode, kHead + OV_LINKOAM_ADVANCE_LEN, OV_LINKOAM_ADVANCE_STATED);
-        uint8_t* p = PayloadOf(out);
-        Store16(p + OV_LINKOAM_ADV_MAX_PDU_SIZE, link.GetMaxOamPduSize());
-        Store16(p + OV_LINKOAM_ADV_REVISION, link.GetRevision());
-        Store32(p + OV_LINKOAM_ADV_VENDOR_INFO, link.GetVendorSpecificInfo());
-        Store16(p + OV_LINKOAM_ADV_ETHER_TYPE, link.GetEtherType());
-        Store16(p + OV_LINKOAM_ADV_FLAGS, static_cast<uint16_t>(Flags(link, kAdvanceFlags)));
-        p[OV_LINKOAM_ADV_OAM_VERSION] = link.GetOamVersion();
-        std::copy(link.GetOUI().begin(), link.GetOUI().end(), p + OV_LINKOAM_ADV_OUI);
+        p = Frame(subCode, kHead + OV_LINKOAM_ADVANCE_LEN, OV_LINKOAM_ADVANCE_STATED);
+        p.BE16(OV_LINKOAM_ADV_MAX_PDU_SIZE, link.GetMaxOamPduSize());
+        p.BE16(OV_LINKOAM_ADV_REVISION, link.GetRevision());
+        p.BE32(OV_LINKOAM_ADV_VENDOR_INFO, link.GetVendorSpecificInfo());
+        p.BE16(OV_LINKOAM_ADV_ETHER_TYPE, link.GetEtherType());
+        p.BE16(OV_LINKOAM_ADV_FLAGS, static_cast<uint16_t>(Flags(link, kAdvanceFlags)));
+        p.Byte(OV_LINKOAM_ADV_OAM_VERSION, link.GetOamVersion());
+        p.Put(OV_LINKOAM_ADV_OUI, link.GetOUI().data(), link.GetOUI().size());
         break;
     }
     case kEventPDUStart: {
-        out = Frame(subCode, kHead + OV_LINKOAM_EVENT_TLVS, OV_LINKOAM_EVENT_STATED);
-        uint8_t* p = PayloadOf(out);
-        Store16(p + OV_LINKOAM_EVENT_WORD, link.GetEventWord());
-        p[OV_LINKOAM_EVENT_BYTE] = link.GetEventByte();
-        p[OV_LINKOAM_EVENT_FLAGS] = static_cast<uint8_t>(Flags(link, kEventFlags));
+        p = Frame(subCode, kHead + OV_LINKOAM_EVENT_TLVS, OV_LINKOAM_EVENT_STATED);
+        p.BE16(OV_LINKOAM_EVENT_WORD, link.GetEventWord());
+        p.Byte(OV_LINKOAM_EVENT_BYTE, link.GetEventByte());
+        p.Byte(OV_LINKOAM_EVENT_FLAGS, static_cast<uint8_t>(Flags(link, kEventFlags)));
         break;
     }
     case kOrgSpecPDUStart:
     case kEnableLoopbackPDUStart:
     case kDisableLoopbackPDUStart: {
-        out = Frame(subCode, kHead + OV_LINKOAM_PDU_START_LEN, OV_LINKOAM_PDU_START_STATED);
+        p = Frame(subCode, kHead + OV_LINKOAM_PDU_START_LEN, OV_LINKOAM_PDU_START_STATED);
         const uint8_t rate = subCode == kOrgSpecPDUStart         ? link.GetOrgSpecPduRate()
                              : subCode == kEnableLoopbackPDUStart ? link.GetEnableLoopbackPduRate()
                                                                   : link.GetDisableLoopbackPduRate();
         const unsigned bit = subCode == kOrgSpecPDUStart ? 23 : (subCode == kEnableLoopbackPDUStart ? 21 : 22);
-        uint8_t* p = PayloadOf(out);
-        p[OV_LINKOAM_PDU_RATE] = rate;
-        p[OV_LINKOAM_PDU_OPTION] = link.GetOptionBit(bit) ? 1 : 0;
+        p.Byte(OV_LINKOAM_PDU_RATE, rate);
+        p.Byte(OV_LINKOAM_PDU_OPTION, link.GetOptionBit(bit) ? 1 : 0);
         break;
     }
     case kVarReqPDUStart: {
-        out = Frame(subCode, kHead + OV_LINKOAM_VRQ_START_LEN, OV_LINKOAM_PDU_START_STATED);
-        uint8_t* p = PayloadOf(out);
-        p[OV_LINKOAM_PDU_RATE] = link.GetVarRequestPduRate();
-        p[OV_LINKOAM_VRQ_BRANCH] = link.GetVarRequestBranch();
-        Store16(p + OV_LINKOAM_VRQ_LEAF, link.GetVarRequestLeaf());
-        p[OV_LINKOAM_VRQ_OPTION] = link.GetOptionBit(24) ? 1 : 0;
+        p = Frame(subCode, kHead + OV_LINKOAM_VRQ_START_LEN, OV_LINKOAM_PDU_START_STATED);
+        p.Byte(OV_LINKOAM_PDU_RATE, link.GetVarRequestPduRate());
+        p.Byte(OV_LINKOAM_VRQ_BRANCH, link.GetVarRequestBranch());
+        p.BE16(OV_LINKOAM_VRQ_LEAF, link.GetVarRequestLeaf());
+        p.Byte(OV_LINKOAM_VRQ_OPTION, link.GetOptionBit(24) ? 1 : 0);
         break;
     }
     case kStartInfoPDU: {
-        out = Frame(subCode, kHead + OV_LINKOAM_INFO_START_LEN, OV_LINKOAM_INFO_START_STATED);
-        PayloadOf(out)[OV_LINKOAM_PDU_RATE] = link.GetInfoPduRate();
+        p = Frame(subCode, kHead + OV_LINKOAM_INFO_START_LEN, OV_LINKOAM_INFO_START_STATED);
+        p.Byte(OV_LINKOAM_PDU_RATE, link.GetInfoPduRate());
         break;
     }
-    case kLinkDisable: out = Frame(subCode, kHead + OV_LINKOAM_LINK_DISABLE_LEN, OV_LINKOAM_LINK_STATED); break;
+    case kLinkDisable: p = Frame(subCode, kHead + OV_LINKOAM_LINK_DISABLE_LEN, OV_LINKOAM_LINK_STATED); break;
     case kEventPDUStop:
     case kRestartDiscovery:
     case kOrgSpecPDUStop:
@@ -380,11 +377,11 @@ int OAMOvOSMessageHandler::BuildLinkMsg(const ConfigOAMLink& link, uint8_t subCo
     case kVarReqPDUStop:
     case kLinkFaultEnable:
     case kLinkFaultDisable:
-    case kStopInfoPDU: out = Frame(subCode, kHead + OV_LINKOAM_LINK_LEN, OV_LINKOAM_LINK_STATED); break;
+    case kStopInfoPDU: p = Frame(subCode, kHead + OV_LINKOAM_LINK_LEN, OV_LINKOAM_LINK_STATED); break;
     default: return kBadSubCode;
     }
-    Store32(PayloadOf(out) + OV_LINKOAM_LINK, link.GetLocalId());
-    return kOk;
+    p.BE32(OV_LINKOAM_LINK, link.GetLocalId());
+    return Finish(p, out);
 }
 
 int OAMOvOSMessageHandler::BuildInterfaceMsg(const ConfigOAMInterface& iface, bool enable, Bytes& out)
@@ -395,52 +392,47 @@ int OAMOvOSMessageHandler::BuildInterfaceMsg(const ConfigOAMInterface& iface, bo
     iface.GetIDPath(path);
     const ConfigOAMLink* link = root->FindLink(path, ConfigOAMServer::kMatchPrefix);
     if (link == nullptr) return kAncestorNotEnabled;
-    out = Frame(enable ? kInterfaceEnable : kInterfaceDisable,
-                kHeaderLength + (enable ? OV_LINKOAM_IF_ENABLE_LEN : OV_LINKOAM_IF_DISABLE_LEN),
-                enable ? OV_LINKOAM_IF_ENABLE_STATED : OV_LINKOAM_IF_DISABLE_STATED);
-    uint8_t* p = PayloadOf(out);
-    Store32(p + OV_LINKOAM_LINK, link->GetLocalId());
-    Store32(p + OV_LINKOAM_IF_INDEX, iface.GetLocalId());
+    EFrameWriter p = Frame(enable ? kInterfaceEnable : kInterfaceDisable,
+                           kHeaderLength + (enable ? OV_LINKOAM_IF_ENABLE_LEN : OV_LINKOAM_IF_DISABLE_LEN),
+                           enable ? OV_LINKOAM_IF_ENABLE_STATED : OV_LINKOAM_IF_DISABLE_STATED);
+    p.BE32(OV_LINKOAM_LINK, link->GetLocalId());
+    p.BE32(OV_LINKOAM_IF_INDEX, iface.GetLocalId());
     if (enable) {
-        Store32(p + OV_LINKOAM_IF_ID, iface.GetInterfaceId());
+        p.BE32(OV_LINKOAM_IF_ID, iface.GetInterfaceId());
         // NUL-padded, not terminated when the description fills the field.
         if (const EmProto_EInterfaceItem* item = root->FindPortInterface(iface.GetInterfaceId())) {
-            const std::string& description = item->GetDescription();
-            std::memcpy(p + OV_LINKOAM_IF_DESCRIPTION, description.data(),
-                        std::min(description.size(), kInterfaceDescriptionLength));
+            p.Text(OV_LINKOAM_IF_DESCRIPTION, item->GetDescription(), kInterfaceDescriptionLength);
         }
     }
-    return kOk;
+    return Finish(p, out);
 }
 
 int OAMOvOSMessageHandler::BuildLinkRespDBMsg(const ConfigOAMLink& link, const ConfigVarRespContainerTLV& container,
                                               Bytes& out)
 {
     const uint8_t width = container.GetWidth();
-    out = Frame(kVarRespContainer, kHeaderLength + OV_LINKOAM_VRC_VALUE + width + OV_LINKOAM_VALUE_TAIL,
-                OV_LINKOAM_VALUE_STATED);
-    uint8_t* p = PayloadOf(out);
-    Store32(p + OV_LINKOAM_LINK, link.GetLocalId());
-    p[OV_LINKOAM_VRC_BRANCH] = container.GetBranch();
-    p[OV_LINKOAM_VRC_INDICATION] = container.IsIndication() ? 1 : 0;
-    p[OV_LINKOAM_VRC_WIDTH] = width;
-    Store16(p + OV_LINKOAM_VRC_LEAF, container.GetLeaf());
+    EFrameWriter p = Frame(kVarRespContainer, kHeaderLength + OV_LINKOAM_VRC_VALUE + width + OV_LINKOAM_VALUE_TAIL,
+                           OV_LINKOAM_VALUE_STATED);
+    p.BE32(OV_LINKOAM_LINK, link.GetLocalId());
+    p.Byte(OV_LINKOAM_VRC_BRANCH, container.GetBranch());
+    p.Byte(OV_LINKOAM_VRC_INDICATION, container.IsIndication() ? 1 : 0);
+    p.Byte(OV_LINKOAM_VRC_WIDTH, width);
+    p.BE16(OV_LINKOAM_VRC_LEAF, container.GetLeaf());
     // A variable indication carries no value (57.6.3): its bytes stay 0.
-    if (!container.IsIndication()) CopyValue(p + OV_LINKOAM_VRC_VALUE, width, container.GetValue());
-    return kOk;
+    if (!container.IsIndication()) PutValue(p, OV_LINKOAM_VRC_VALUE, width, container.GetValue());
+    return Finish(p, out);
 }
 
 int OAMOvOSMessageHandler::BuildLinkOrgTlvMsg(const ConfigOAMLink& link, const ConfigOrgSpecTLV& tlv, Bytes& out)
 {
     const std::size_t n = tlv.GetLength();
-    out = Frame(kOrgSpecTLV, kHeaderLength + OV_LINKOAM_OTLV_VALUE + n + OV_LINKOAM_VALUE_TAIL,
-                OV_LINKOAM_VALUE_STATED);
-    uint8_t* p = PayloadOf(out);
-    Store32(p + OV_LINKOAM_LINK, link.GetLocalId());
-    std::copy(tlv.GetOUI().begin(), tlv.GetOUI().end(), p + OV_LINKOAM_OTLV_OUI);
-    Store16(p + OV_LINKOAM_OTLV_LENGTH, static_cast<uint16_t>(n));
-    CopyValue(p + OV_LINKOAM_OTLV_VALUE, n, tlv.GetValue());
-    return kOk;
+    EFrameWriter p = Frame(kOrgSpecTLV, kHeaderLength + OV_LINKOAM_OTLV_VALUE + n + OV_LINKOAM_VALUE_TAIL,
+                           OV_LINKOAM_VALUE_STATED);
+    p.BE32(OV_LINKOAM_LINK, link.GetLocalId());
+    p.Put(OV_LINKOAM_OTLV_OUI, tlv.GetOUI().data(), tlv.GetOUI().size());
+    p.BE16(OV_LINKOAM_OTLV_LENGTH, static_cast<uint16_t>(n));
+    PutValue(p, OV_LINKOAM_OTLV_VALUE, n, tlv.GetValue());
+    return Finish(p, out);
 }
 
 int OAMOvOSMessageHandler::BuildLinkLearnedMsg(const ConfigOAMLink& link,
@@ -448,15 +440,15 @@ int OAMOvOSMessageHandler::BuildLinkLearnedMsg(const ConfigOAMLink& link,
                                                const EOAMLearnedParams* params, Bytes& out)
 {
     if (Root() == nullptr) return kAncestorNotEnabled;
+    EFrameWriter p(0);
     switch (subCode) {
     case kDiscLearned:
-    case kEventLearned: out = Frame(subCode, kHeaderLength + OV_LINKOAM_REQ_LEN, OV_LINKOAM_REQ_STATED); break;
+    case kEventLearned: p = Frame(subCode, kHeaderLength + OV_LINKOAM_REQ_LEN, OV_LINKOAM_REQ_STATED); break;
     case kLoopbackLearned: {
         if (params == nullptr) return kNullPointer;
-        out = Frame(subCode, kHeaderLength + OV_LINKOAM_LB_REQ_LEN, OV_LINKOAM_REQ_LONG_STATED);
-        uint8_t* p = PayloadOf(out);
-        Store16(p + OV_LINKOAM_LB_INTERVAL, params->GetInterval());
-        p[OV_LINKOAM_LB_BYTE] = params->GetLoopbackByte();
+        p = Frame(subCode, kHeaderLength + OV_LINKOAM_LB_REQ_LEN, OV_LINKOAM_REQ_LONG_STATED);
+        p.BE16(OV_LINKOAM_LB_INTERVAL, params->GetInterval());
+        p.Byte(OV_LINKOAM_LB_BYTE, params->GetLoopbackByte());
         break;
     }
     case kVarReqLearned: {
@@ -466,15 +458,15 @@ int OAMOvOSMessageHandler::BuildLinkLearnedMsg(const ConfigOAMLink& link,
             kHeaderLength + OV_LINKOAM_VR_ENTRIES + OV_LINKOAM_VR_ENTRY_LEN * static_cast<std::size_t>(list.GetCount());
         // Refused whole: a half list would read as the whole request.
         if (total > kMaxMessage) return kInvalidParameters;
-        out = Frame(subCode, total, OV_LINKOAM_REQ_LONG_STATED);
-        uint8_t* p = PayloadOf(out);
-        Store16(p + OV_LINKOAM_VR_VALUE, params->GetRequestValue());
-        Store16(p + OV_LINKOAM_VR_COUNT, static_cast<uint16_t>(list.GetCount()));
-        uint8_t* entry = p + OV_LINKOAM_VR_ENTRIES;
+        p = Frame(subCode, total, OV_LINKOAM_REQ_LONG_STATED);
+        p.BE16(OV_LINKOAM_VR_VALUE, params->GetRequestValue());
+        p.BE16(OV_LINKOAM_VR_COUNT, static_cast<uint16_t>(list.GetCount()));
+        std::size_t entry = OV_LINKOAM_VR_ENTRIES;
         for (auto it = list.Begin(); it != list.End(); ++it) {
             if (const ConfigVarReqLearnedParams* d = list.GetItem(it)) {
-                entry[OV_LINKOAM_VR_BRANCH] = d->GetBranch();
-                Store16(entry + OV_LINKOAM_VR_LEAF, d->GetLeaf());
+                EFieldWriter e = p.Sub(entry, OV_LINKOAM_VR_ENTRY_LEN);
+                e.Byte(OV_LINKOAM_VR_BRANCH, d->GetBranch());
+                e.BE16(OV_LINKOAM_VR_LEAF, d->GetLeaf());
             }
             entry += OV_LINKOAM_VR_ENTRY_LEN;
         }
@@ -482,9 +474,9 @@ int OAMOvOSMessageHandler::BuildLinkLearnedMsg(const ConfigOAMLink& link,
     }
     default: return kBadSubCode;
     }
-    client.Encode(PayloadOf(out) + OV_LINKOAM_REQUESTER);
-    Store32(PayloadOf(out) + OV_LINKOAM_REQ_LINK, link.GetLocalId());
-    return kOk;
+    if (uint8_t* at = p.At(OV_LINKOAM_REQUESTER, EmProto_eHal::EmProto_EClientID::kRecordLength)) client.Encode(at);
+    p.BE32(OV_LINKOAM_REQ_LINK, link.GetLocalId());
+    return Finish(p, out);
 }
 
 // ---- sending ----
@@ -519,11 +511,8 @@ int OAMOvOSMessageHandler::SendGlobalControlMsg(uint8_t code, uint8_t value)
     if (!m_thread->SendControl(code, value, port)) return kSendFailed;
     EmProto_ETrace* trace = Trace();
     if (trace != nullptr && trace->IsLevelEnabled(kTraceLowDebug)) {
-        uint8_t sent[kHeaderLength];
-        const ov_frame_hdr frame{OV_APP_CONTROL, port, OV_MSG_HDR_LEN};
-        const ov_msg_hdr message{0, code, 0, 0, value, 0};
-        ov_frame_head_write(sent, &frame, &message);
-        trace->TraceString(kTraceLowDebug, HexDump("SendGlobalControlMsg", sent, sizeof sent));
+        const Bytes sent = EFrameWriter::Message(OV_APP_CONTROL, port, 0, code, 0, value, kHeaderLength, 0).Take();
+        trace->TraceString(kTraceLowDebug, HexDump("SendGlobalControlMsg", sent.data(), sent.size()));
     }
     return kOk;
 }

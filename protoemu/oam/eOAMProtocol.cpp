@@ -12,10 +12,17 @@ namespace OAM {
 
 namespace {
 
-constexpr int kProtocolType = 24;
+constexpr int kProtocolType = ConfigOAMServer::kProtocolType;
 constexpr int kStatGroupType = 18;
 // What a table message of the link OAM root answers.
 constexpr int kTableApplied = 1;
+
+// The host-configuration side: the port holder's owner and the handler
+// family's row.
+void DescribeHostSide(EHostProtocolFacts& host)
+{
+    EmProto_OwnerAndFamily<ConfigOAMServer>(host, 19, 78, 15, {});
+}
 
 }  // namespace
 
@@ -59,6 +66,8 @@ EProtocolDescriptor ProtocolDescriptor()
     d.makeEvent = [](uint32_t argument, int kind) -> std::unique_ptr<EEventData> {
         return std::make_unique<EEventDataOAM>(argument, kind);
     };
+    d.globalStatsOrder = 15;
+    DescribeHostSide(d.host);
     return d;
 }
 

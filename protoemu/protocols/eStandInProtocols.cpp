@@ -13,10 +13,12 @@
 #include "eArchive.h"
 #include "eCommandLog.h"
 #include "eEventDataFamily.h"
+#include "eInterfaceLinkCommands.h"
 #include "eProtocolDescriptor.h"
 #include "eProtocolRoot.h"
 #include "eProtocolServer.h"
 #include "eProtocolTableApply.h"
+#include "eStandInConfigEvents.h"
 
 // --- the recording root ------------------------------------------------------------
 
@@ -78,6 +80,10 @@ void EBGPServer::ResetToDefaults()
     ++m_resets;
 }
 
+void CollectBgpInterfaceRequirements(const EBGPServer*, CInterfaceRequirementsList&) {}
+void CollectLdpInterfaceRequirements(const ELDPServer*, CInterfaceRequirementsList&) {}
+void CollectIgmpInterfaceRequirements(const EIGMPv3Server*, CInterfaceRequirementsList&) {}
+
 // --- the stand-in table -------------------------------------------------------------
 
 namespace {
@@ -96,7 +102,6 @@ enum class Apply {
 // What a row needs beyond the root class and the event classes.
 struct Row {
     const char* name;
-    int protocolType;
     int statGroupType;
     EProtocolPackages packages;
     bool startable;
@@ -123,7 +128,7 @@ void Events(const Row& row, EProtocolDescriptor& d)
         };
     }
     const std::string name = row.name;
-    const int type = row.protocolType;
+    const int type = d.protocolType;
     switch (row.apply) {
     case Apply::kNone: break;
     case Apply::kCommon:
@@ -146,7 +151,9 @@ EProtocolDescriptor Describe(const Row& row)
     constexpr bool hasEvent = !std::is_same_v<Event, None>;
     EProtocolDescriptor d;
     d.name = row.name;
-    d.protocolType = row.protocolType;
+    if constexpr (requires { Root::kProtocolType; }) {
+        d.protocolType = Root::kProtocolType;
+    }
     d.statGroupType = row.statGroupType;
     d.packages = row.packages;
     d.startable = row.startable;
@@ -215,148 +222,250 @@ constexpr Rule::Stats kOptional = Rule::Stats::kOptional;
 constexpr StartStop kAccepted = StartStop::kAccepted;
 constexpr StartStop kUnknown = StartStop::kUnknown;
 
+// --- the host-configuration side of a row ---
+
+using F = EHostFilterStep;
+using Facts = EHostProtocolFacts;
+using Link = CInterfaceRequirementsLink;
+
+constexpr uint16_t kIpProtocolIgmp = 2;
+constexpr uint16_t kIpProtocolIcmpv6 = 58;  // MLD messages are ICMPv6 (RFC 2710)
+constexpr uint16_t kIpProtocolEigrp = 88;
+constexpr uint16_t kIpProtocolOspf = 89;    // OSPFv2 and OSPFv3 alike
+constexpr uint16_t kTcpBgp = 179;
+constexpr uint16_t kPortLdp = 646;
+constexpr uint16_t kUdpBfdControl = 3784;   // RFC 5881
+constexpr uint16_t kUdpBfdEcho = 3785;      // RFC 5881
+constexpr uint16_t kUdpBfdMultihop = 4784;  // RFC 5883
+constexpr uint16_t kUdpLispControl = 4342;  // RFC 6830
+
+// A recording root holds no objects to look up: it takes the field command
+// of a link request as it is.
+template <class Root>
+EHostLinkBinder RecordingBinder(std::vector<uint32_t> fields)
+{
+    return EmProto_Binder<Root>([fields](Root* root, int type, const Link& link, EmProto_ECommandLog& log) {
+        if (root == nullptr) return;
+        EmProto_LogAndApply(root, type, MakeFieldCommand(link.ids, fields, static_cast<uint32_t>(link.interfaceId)),
+                            log);
+    });
+}
+
+// Field ids of the interface reference of the bound objects.
+constexpr uint32_t kFieldIgmpHostParent = 0;
+constexpr uint32_t kFieldIgmpHost = 8;
+constexpr uint32_t kFieldLdpInterface = 8;
+
 using namespace EmProto_eHal;
 
 const std::vector<std::function<EProtocolDescriptor()>>& Table()
 {
     static const std::vector<std::function<EProtocolDescriptor()>> table = {
         [] {
-            return Describe<EBGPServer, ConfigEventBGP, EEventDataSetTrace>(
-                {"BGP", 4, 1, Packages("bgpd", "c_bgpd", "bgpd", "c_bgpd"), true,
+            EProtocolDescriptor d = Describe<EBGPServer, ConfigEventBGP, EEventDataSetTrace>(
+                {"BGP", 1, Packages("bgpd", "c_bgpd", "bgpd", "c_bgpd"), true,
                  Daemon("Starting BGP Protocol Handler\n", "BGP Protocol Handler not started because it's not enabled\n",
                         "BGP Protocol Handler could not be started since global stats don't exist\n", kRequired, true,
                         "BGP Protocol Handler Started\n"),
                  false, Apply::kCommon, true, kAccepted, true, 0});
+            d.globalStatsOrder = 2;
+            EmProto_OwnerAndFamily<EBGPServer>(d.host, 2, 18, 3, {{F::kTcp, {kTcpBgp}}});
+            d.host.collector = EmProto_Collector<EBGPServer>(&CollectBgpInterfaceRequirements);
+            d.host.reportOrder = 1;
+            // The command carries the range's current interface list; the
+            // recording root has no ranges to read it from.
+            d.host.binders = {{Link::kBgp, [](ProtocolConfig::Owner&, const Link&, EmProto_ECommandLog&) {}}};
+            return d;
         },
         [] {
-            return Describe<EIGMPv3Server, ConfigEventMCGM, EEventDataIGMP, EMCGMServer>(
-                {"IGMP", 14, 8, Packages("igmpd", "c_igmpd", "igmpd", "c_igmpd"), true,
+            EProtocolDescriptor d = Describe<EIGMPv3Server, ConfigEventMCGM, EEventDataIGMP, EMCGMServer>(
+                {"IGMP", 8, Packages("igmpd", "c_igmpd", "igmpd", "c_igmpd"), true,
                  Daemon("Starting IGMP Protocol Handler\n", "IGMP Protocol Handler not started because it's not enabled\n",
                         "IGMP Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
                  false, Apply::kCommon, true, kAccepted, true, 2});
+            d.globalStatsOrder = 8;
+            d.globalEventStats = {42, 43};
+            EmProto_OwnerAndFamily<EIGMPv3Server>(d.host, 9, 42, 2, {{F::kIp, {kIpProtocolIgmp}}});
+            d.host.collector = EmProto_Collector<EIGMPv3Server>(&CollectIgmpInterfaceRequirements);
+            d.host.multicastReport = true;
+            d.host.binders = {{Link::kIgmp, RecordingBinder<EIGMPv3Server>({kFieldIgmpHostParent, kFieldIgmpHost})}};
+            // No protocol server of a port runs inside the library: its
+            // IGMP server data are empty.
+            d.host.records = {{"GetIGMPServer", "GetIGMPServerReturn",
+                               [](ETlvRecordReader&, std::vector<uint8_t>&, ProtocolConfig::Owner*) {}}};
+            d.host.hostRunsWithoutPortCpu = true;
+            return d;
         },
         [] {
-            return Describe<ELDPServer, ConfigEventLDP, EEventDataLDP>(
-                {"LDP", 8, 6, Packages("ldpd", "c_ldpd", "ldpd", "c_ldpd"), true,
+            EProtocolDescriptor d = Describe<ELDPServer, ConfigEventLDP, EEventDataLDP>(
+                {"LDP", 6, Packages("ldpd", "c_ldpd", "ldpd", "c_ldpd"), true,
                  Daemon("Starting LDP Protocol Handler\n", "LDP Protocol Handler not started because it's not enabled\n",
                         "LDP Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
                  false, Apply::kCommon, true, kAccepted, true, 0});
+            d.globalStatsOrder = 5;
+            // Discovery over UDP, sessions over TCP (RFC 5036).
+            EmProto_OwnerAndFamily<ELDPServer>(d.host, 6, 31, 4, {{F::kUdp, {kPortLdp}}, {F::kTcp, {kPortLdp}}});
+            d.host.collector = EmProto_Collector<ELDPServer>(&CollectLdpInterfaceRequirements);
+            d.host.reportOrder = 6;
+            d.host.binders = {{Link::kLdp, RecordingBinder<ELDPServer>({kFieldLdpInterface})}};
+            return d;
         },
         [] {
-            return Describe<ePIMSM::EPIMSMServer, ConfigEventPIMSM, EEventDataPIMSM>(
-                {"PIMSM", 15, 9, Packages("pimd", "c_pimd", "pimd", "c_pimd"), true,
+            EProtocolDescriptor d = Describe<ePIMSM::EPIMSMServer, ConfigEventPIMSM, EEventDataPIMSM>(
+                {"PIMSM", 9, Packages("pimd", "c_pimd", "pimd", "c_pimd"), true,
                  Daemon("Starting PIMSM Protocol Handler\n",
                         "PIMSM Protocol Handler not started because it's not enabled\n",
                         "PIMSM Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
                  false, Apply::kCommon, true, kAccepted, true, 0});
+            d.globalStatsOrder = 6;
+            EmProto_OwnerAndFamily<ePIMSM::EPIMSMServer>(d.host, 11, 35, 4, {},
+                                                         Facts::kNoRequirementRecord | Facts::kNoPortValue);
+            return d;
         },
         [] {
-            return Describe<EMLDServer, ConfigEventMCGM, EEventDataMLD, EMCGMServer>(
-                {"MLD", 16, 10, Packages("mldd", "c_mldd", "mldd", "c_mldd"), true,
+            EProtocolDescriptor d = Describe<EMLDServer, ConfigEventMCGM, EEventDataMLD, EMCGMServer>(
+                {"MLD", 10, Packages("mldd", "c_mldd", "mldd", "c_mldd"), true,
                  Daemon("Starting MLD Protocol Handler\n", "MLD Protocol Handler not started because it's not enabled\n",
                         "MLD Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
                  false, Apply::kCommon, true, kAccepted, true, 4});
+            d.globalStatsOrder = 9;
+            d.globalEventStats = {44, 45};
+            EmProto_OwnerAndFamily<EMLDServer>(d.host, 10, 44, 2, {{F::kIp, {kIpProtocolIcmpv6}}},
+                                               Facts::kNoRequirementRecord);
+            return d;
         },
         [] {
-            return Describe<EOSPF3Server, ConfigEventOSPF3, EEventDataOSPF3>(
-                {"OSPF3", 17, 11, Packages("ospf6d", "c_ospf6d", "ospf6d", "c_ospf6d"), true,
+            EProtocolDescriptor d = Describe<EOSPF3Server, ConfigEventOSPF3, EEventDataOSPF3>(
+                {"OSPF3", 11, Packages("ospf6d", "c_ospf6d", "ospf6d", "c_ospf6d"), true,
                  Daemon("Starting OSPF3 Protocol Handler\n",
                         "OSPFv3 Protocol Handler not started because it's not enabled\n",
                         "OSPFv3 Protocol Handler could not be started because global stats don't exist\n", kRequired,
                         true),
                  false, Apply::kCommon, true, kAccepted, true, 0});
+            d.globalStatsOrder = 7;
+            EmProto_OwnerAndFamily<EOSPF3Server>(d.host, 12, 39, 3, {{F::kIp, {kIpProtocolOspf}}},
+                                                 Facts::kNoRequirementRecord, "OSPF");
+            return d;
         },
         [] {
-            return Describe<STP::ConfigServer, ConfigEventSTP, EEventDataSetTrace>(
-                {"STP", 18, 12, Package("stpd"), true,
+            EProtocolDescriptor d = Describe<STP::ConfigServer, ConfigEventSTP, EEventDataSetTrace>(
+                {"STP", 12, Package("stpd"), true,
                  Daemon("Starting STP Protocol Handler\n", "STP Protocol Handler not started because it's not enabled\n",
                         "STP Protocol Handler could not be started since global stats don't exist\n", kRequired, false),
                  true, Apply::kCommon, true, kAccepted, true, 0});
+            d.globalStatsOrder = 10;
+            EmProto_OwnerAndFamily<STP::ConfigServer>(d.host, 13, 46, 3, {{F::kStpSwitch, {}}});
+            return d;
         },
         [] {
-            return Describe<EIGRP::ConfigEigrpServer, ConfigEventEigrp, EEventDataEIGRP>(
-                {"EIGRP", 20, 14, Package("eigrpd"), true,
+            EProtocolDescriptor d = Describe<EIGRP::ConfigEigrpServer, ConfigEventEigrp, EEventDataEIGRP>(
+                {"EIGRP", 14, Package("eigrpd"), true,
                  Daemon("Starting EIGRP Protocol Handler\n",
                         "EIGRP Protocol Handler not started because it's not enabled\n",
                         "EIGRP Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
                  true, Apply::kCommon, true, kAccepted, true, 3});
+            d.globalStatsOrder = 11;
+            EmProto_OwnerAndFamily<EIGRP::ConfigEigrpServer>(d.host, 15, 49, 4, {{F::kIp, {kIpProtocolEigrp}}});
+            return d;
         },
         [] {
-            return Describe<BFD::ConfigBFDServer, ConfigEventBFD, EEventDataBFD>(
-                {"BFD", 21, 15, Packages("bfdd", "c_bfdd", "bfdd", "c_bfdd"), true,
+            EProtocolDescriptor d = Describe<BFD::ConfigBFDServer, ConfigEventBFD, EEventDataBFD>(
+                {"BFD", 15, Packages("bfdd", "c_bfdd", "bfdd", "c_bfdd"), true,
                  Daemon("Starting BFD Protocol Handler\n", "BFD Protocol Handler not started because it's not enabled\n",
                         "BFD Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
                  true, Apply::kCommon, true, kAccepted, true, 0});
+            d.globalStatsOrder = 12;
+            EmProto_OwnerAndFamily<BFD::ConfigBFDServer>(d.host, 16, 53, 7,
+                                                         {{F::kUdp, {kUdpBfdControl, kUdpBfdEcho, kUdpBfdMultihop}}});
+            return d;
         },
         [] {
-            return Describe<CFM::ConfigCFMServer, ConfigEventCFM, EEventDataCFM>(
-                {"CFM", 22, 16, Packages("cfmd", "c_cfmd", "cfmd", "c_cfmd"), true,
+            EProtocolDescriptor d = Describe<CFM::ConfigCFMServer, ConfigEventCFM, EEventDataCFM>(
+                {"CFM", 16, Packages("cfmd", "c_cfmd", "cfmd", "c_cfmd"), true,
                  Daemon("Starting CFM Protocol Handler\n", "CFM Protocol Handler not started because it's not enabled\n",
                         "CFM Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
                  true, Apply::kCommon, true, kAccepted, true, 0});
+            d.globalStatsOrder = 13;
+            EmProto_OwnerAndFamily<CFM::ConfigCFMServer>(d.host, 17, 60, 10, {});
+            return d;
         },
         [] {
-            return Describe<LACP::ConfigLACPServer, ConfigEventLACP, EEventDataLACP>(
-                {"LACP", 23, 17, Packages("lacpd", "c_lacpd", "lacpd", "c_lacpd"), true,
+            EProtocolDescriptor d = Describe<LACP::ConfigLACPServer, ConfigEventLACP, EEventDataLACP>(
+                {"LACP", 17, Packages("lacpd", "c_lacpd", "lacpd", "c_lacpd"), true,
                  Daemon("Starting LACP Protocol Handler\n", "LACP Protocol Handler not started because it's not enabled\n",
                         "LACP Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
                  true, Apply::kCommon, false, kAccepted, true, 0});
+            d.globalStatsOrder = 14;
+            EmProto_OwnerAndFamily<LACP::ConfigLACPServer>(d.host, 18, 70, 8, {},
+                                                           Facts::kNoRequirementRecord | Facts::kNoTableLink);
+            return d;
         },
         [] {
-            return Describe<ELMI::ConfigELMIServer, ConfigEventELMI, EEventDataELMI>(
-                {"ELMI", 27, 21, Package("elmid"), true,
+            EProtocolDescriptor d = Describe<ELMI::ConfigELMIServer, ConfigEventELMI, EEventDataELMI>(
+                {"ELMI", 21, Package("elmid"), true,
                  Daemon("Starting ELMI Protocol Handler\n", "ELMI Protocol Handler not started because it's not enabled\n",
                         "ELMI Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
                  true, Apply::kCommon, true, kAccepted, true, 0});
+            d.globalStatsOrder = 17;
+            EmProto_OwnerAndFamily<ELMI::ConfigELMIServer>(d.host, 22, 96, 18, {});
+            return d;
         },
         [] {
-            return Describe<LISP::ConfigLISPServer, ConfigEventLISP, EEventDataLISP>(
-                {"LISP", 28, 22, Package("locsepd"), true,
+            EProtocolDescriptor d = Describe<LISP::ConfigLISPServer, ConfigEventLISP, EEventDataLISP>(
+                {"LISP", 22, Package("locsepd"), true,
                  Daemon("Starting LISP Protocol Handler\n", "LISP Protocol Handler not started because it's not enabled\n",
                         nullptr, kOptional, true),
                  true, Apply::kCommon, true, kAccepted, true, 0});
+            EmProto_OwnerAndFamily<LISP::ConfigLISPServer>(d.host, 23, 0, 0, {{F::kUdp, {kUdpLispControl}}});
+            return d;
         },
         [] {
-            return Describe<OpenFlow::ConfigOpenFlowServer, ConfigEventOpenFlow, EEventDataOpenFlow>(
-                {"OpenFlow", 29, 0, Packages("ofd", "c_ofd", "ofd", "c_ofd"), true,
+            EProtocolDescriptor d = Describe<OpenFlow::ConfigOpenFlowServer, ConfigEventOpenFlow, EEventDataOpenFlow>(
+                {"OpenFlow", 0, Packages("ofd", "c_ofd", "ofd", "c_ofd"), true,
                  Daemon("Starting OpenFlow Protocol Handler\n",
                         "OpenFlow Protocol Handler not started because it's not enabled\n", nullptr, kOptional, true),
                  true, Apply::kCommon, true, kAccepted, true, 1});
+            EmProto_OwnerAndFamily<OpenFlow::ConfigOpenFlowServer>(d.host, 24, 0, 0, {});
+            return d;
         },
         [] {
             return Describe<EAVBServer, None, EEventDataAVB>(
-                {"AVB", 0, 0, Packages(nullptr, "c_avbd", "avbd", "c_avbd"), true,
+                {"AVB", 0, Packages(nullptr, "c_avbd", "avbd", "c_avbd"), true,
                  Host("Starting AVB Protocol Handler\n", Rule::Mode::kCpfOnly), false, Apply::kNone, false, kUnknown,
                  false, 0});
         },
         [] {
             return Describe<EPCEPServer, None, None>(
-                {"PCEP", 0, 0, Packages("c_pcepd", "c_pcepd", "pcepd", "c_pcepd"), true,
+                {"PCEP", 0, Packages("c_pcepd", "c_pcepd", "pcepd", "c_pcepd"), true,
                  Host("Starting PCEP Protocol Handler\n", Rule::Mode::kHostServerFirst), false, Apply::kNone, false,
                  kUnknown, false, 0});
         },
         [] {
             return Describe<EDOTONEXServer, None, EEventDataDOTONEX>(
-                {"DOTONEX", 0, 0, Packages("c_dotonexd", "c_dotonexd", "dotonexd", "c_dotonexd"), true,
+                {"DOTONEX", 0, Packages("c_dotonexd", "c_dotonexd", "dotonexd", "c_dotonexd"), true,
                  Host("Starting DOTONEX Protocol Handler", Rule::Mode::kHostServerFirst), false, Apply::kNone, false,
                  kUnknown, false, 0});
         },
         [] {
             return Describe<ENETCONFServer, None, EEventDataNETCONF>(
-                {"NETCONF", 0, 0, Packages("c_netconfd", "c_netconfd", "netconfd", "c_netconfd"), true,
+                {"NETCONF", 0, Packages("c_netconfd", "c_netconfd", "netconfd", "c_netconfd"), true,
                  Host("Starting NETCONF Protocol Handler", Rule::Mode::kCpfOnly), false, Apply::kNone, false,
                  kUnknown, false, 0});
         },
         [] {
             return Describe<EBONDEDGREServer, None, EEventDataBONDEDGRE>(
-                {"BONDEDGRE", 0, 0, Packages("c_bondedgred", "c_bondedgred", "bondedgred", "c_bondedgred"), true,
+                {"BONDEDGRE", 0, Packages("c_bondedgred", "c_bondedgred", "bondedgred", "c_bondedgred"), true,
                  Host("Starting BONDEDGRE Protocol Handler", Rule::Mode::kCpfOnly), false, Apply::kNone, false,
                  kUnknown, false, 0});
         },
         [] {
             // Static endpoints have no handler: their events are only filled.
-            return Describe<Static::ConfigServer, ConfigEventStatic, None>(
-                {"Static", 19, 0, {}, false, {}, false, Apply::kUndelivered, false, StartStop::kIgnored, false, 0});
+            EProtocolDescriptor d = Describe<Static::ConfigServer, ConfigEventStatic, None>(
+                {"Static", 0, {}, false, {}, false, Apply::kUndelivered, false, StartStop::kIgnored, false, 0});
+            // The static root has no statistics-enable flag.
+            EmProto_OwnerAndFamily<Static::ConfigServer>(d.host, 14, 0, 0, {},
+                                                         Facts::kNoRunningState | Facts::kNoPortValue);
+            return d;
         },
         [] {
             EProtocolDescriptor d;

@@ -7,13 +7,43 @@
 
 #include "eCommandLog.h"
 #include "eConfigEvent.h"
+#include "eIPMaskedAddress.h"
+#include "eInterfaceLinkCommands.h"
 #include "ePort.h"
 #include "eProtocolTableApply.h"
+#include "eRIPMessage.h"
 #include "eRIPProtocolHandler.h"
+#include "eTlvRecord.h"
+#include "eWireBytes.h"
 
 namespace {
 
-constexpr int kProtocolType = 5;
+constexpr int kProtocolType = ERIPServer::kProtocolType;
+
+// The host-configuration side of RIP: the port holder's owner, the handler
+// family's row, the requirement collector, the link binder and the
+// receive-filter record.
+void DescribeHostSide(EHostProtocolFacts& host)
+{
+    using F = EHostFilterStep;
+    EmProto_OwnerAndFamily<ERIPServer>(host, 8, 0, 0, {{F::kUdp, {EmProto_eHal::RIP::kPort}}},
+                                       EHostProtocolFacts::kNoRunningState);
+    host.collector = EmProto_Collector<ERIPServer>(&CollectRipInterfaceRequirements);
+    host.reportOrder = 5;
+    host.binders = {{CInterfaceRequirementsLink::kRip,
+                     EmProto_Binder<ERIPServer>([](ERIPServer* root, int, const CInterfaceRequirementsLink& link,
+                                                   EmProto_ECommandLog& log) {
+                         BindRipRouter(root, link.ids, log, static_cast<uint32_t>(link.interfaceId));
+                     })}};
+    host.records = {{"CreateRIPIPv4Filter", "CreateRIPIPv4FilterReturn",
+                     [](ETlvRecordReader&, std::vector<uint8_t>& reply, ProtocolConfig::Owner* owner) {
+                         uint32_t filter = 0;
+                         uint32_t mask = 0;
+                         ComputeRipIPv4Filter(EmProto_OwnedRoot<ERIPServer>(owner), filter, mask);
+                         AppendBigEndian32Value(reply, filter);
+                         AppendBigEndian32Value(reply, mask);
+                     }}};
+}
 
 }  // namespace
 
@@ -43,5 +73,53 @@ EProtocolDescriptor ERIPProtocolDescriptor()
     };
     d.portStartStop = EProtocolDescriptor::PortStartStop::kAccepted;
     d.stoppedByStopAll = true;
+    d.engineStatNode = 4;
+    DescribeHostSide(d.host);
     return d;
+}
+
+void CollectRipInterfaceRequirements(const ERIPServer* root, CInterfaceRequirementsList& list)
+{
+    if (root == nullptr) return;
+    const ERIPRouterList& routers = root->GetRouterList();
+    for (auto it = routers.Begin(); it != routers.End(); ++it) {
+        const ERIPRouter* router = routers.GetItem(it);
+        if (router == nullptr || !router->IsEnabled()) continue;
+        const EmProto_EIPMaskedAddress address = router->GetIPAddress();
+        CInterfaceRequirements requirement;
+        requirement.SetIPAddress(static_cast<const EmProto_EIPAddress&>(address));
+        requirement.SetMaskLength(static_cast<int32_t>(address.GetPrefixLength()));
+        requirement.SetConnected(true);
+        EmProto_EComponentId path;
+        router->GetComponentId(path);
+        requirement.AddRipLink(path);
+        AddInterfaceRequirement(list, requirement);
+    }
+}
+
+int BindRipRouter(ERIPServer* root, const EmProto_EComponentId& path, EmProto_ECommandLog& log, uint32_t interfaceId)
+{
+    if (root == nullptr || root->FindRouterByPath(path, ERIPServer::kMatchExact) == nullptr) return 0;
+    return EmProto_LogAndApply(root, kProtocolType, MakeFieldCommand(path, {ERIPRouter::kFieldInterfaceId}, interfaceId),
+                               log);
+}
+
+// It starts from the first enabled router's network with every mask bit
+// set, the narrowest filter that still matches each address merged into it.
+void ComputeRipIPv4Filter(const ERIPServer* root, uint32_t& filter, uint32_t& mask)
+{
+    filter = 0;
+    mask = 0;
+    if (root == nullptr) return;
+    const ERIPRouterList& routers = root->GetRouterList();
+    for (auto it = routers.Begin(); it != routers.End(); ++it) {
+        const ERIPRouter* router = routers.GetItem(it);
+        if (router == nullptr || !router->IsEnabled()) continue;
+        const EmProto_EIPMaskedAddress address = router->GetInterfaceAddress();
+        if (!address.IsIPv4()) continue;
+        filter = EmProto_Wire::Load32(address.GetNetworkAddress().GetAddressBytes());
+        mask = 0xFFFFFFFFu;
+        root->ComputeIPv4Filter(filter, mask);
+        return;
+    }
 }

@@ -5,14 +5,71 @@
 // statistics checks finds no handler to make.
 #include "eRSVPProtocol.h"
 
+#include <algorithm>
+
 #include "eConfigEvent.h"
+#include "eInterfaceLinkCommands.h"
 #include "eProtocolTableApply.h"
+#include "eStatRegistration.h"
 
 namespace {
 
 constexpr const char* kName = "RSVP";
-constexpr int kProtocolType = 2;
+constexpr int kProtocolType = ERSVPServer::kProtocolType;
 constexpr int kStatGroupType = 2;
+
+// Field ids of the interface references of the bound objects.
+constexpr uint32_t kFieldNeighborPairInterface = 13;
+constexpr uint32_t kFieldTailRangeInterfaces = 31;
+constexpr uint32_t kFieldHeadRangeInterfaces = 37;
+
+// A neighbour pair takes the interface's handle.
+void BindNeighborPair(ERSVPServer* root, int type, const CInterfaceRequirementsLink& link, EmProto_ECommandLog& log)
+{
+    if (root == nullptr || root->GetNeighborPair(link.ids) == nullptr) return;
+    EmProto_LogAndApply(root, type,
+                        MakeFieldCommand(link.ids, {kFieldNeighborPairInterface}, static_cast<uint32_t>(link.interfaceId)),
+                        log);
+}
+
+// The tail and head ranges keep the interfaces they need as a list: the
+// command sets the range's list with the named interface added.
+void BindRange(ERSVPServer* root, int type, const CInterfaceRequirementsLink& link, EmProto_ECommandLog& log,
+               bool headRange)
+{
+    if (root == nullptr) return;
+    const ERSVPConfigDestinationRange* tail = headRange ? nullptr : root->GetTailRange(link.ids);
+    const ERSVPConfigSenderRange* head = headRange ? root->GetHeadRange(link.ids) : nullptr;
+    if (tail == nullptr && head == nullptr) return;
+    std::vector<uint32_t> ids = tail != nullptr ? tail->GetInterfaceIds() : head->GetInterfaceIds();
+    const auto interfaceId = static_cast<uint32_t>(link.interfaceId);
+    if (std::find(ids.begin(), ids.end(), interfaceId) == ids.end()) ids.push_back(interfaceId);
+    EmProto_LogAndApply(
+        root, type,
+        MakeFieldListCommand(link.ids, {headRange ? kFieldHeadRangeInterfaces : kFieldTailRangeInterfaces}, ids), log);
+}
+
+// The host-configuration side of RSVP-TE: the port holder's owner, the
+// handler family's row, the requirement collector and the link binders.
+void DescribeHostSide(EHostProtocolFacts& host)
+{
+    using F = EHostFilterStep;
+    using L = CInterfaceRequirementsLink;
+    EmProto_OwnerAndFamily<ERSVPServer>(host, 4, 24, 7, {{F::kIp, {ERSVPServer::kIpProtocolRsvp}}});
+    host.collector = EmProto_Collector<ERSVPServer>(&CollectRsvpInterfaceRequirements);
+    host.reportOrder = 2;
+    host.binders = {
+        {L::kRsvpNeighborPair, EmProto_Binder<ERSVPServer>(&BindNeighborPair)},
+        {L::kRsvpDestinationRange,
+         EmProto_Binder<ERSVPServer>([](ERSVPServer* root, int type, const L& link, EmProto_ECommandLog& log) {
+             BindRange(root, type, link, log, false);
+         })},
+        {L::kRsvpSenderRange,
+         EmProto_Binder<ERSVPServer>([](ERSVPServer* root, int type, const L& link, EmProto_ECommandLog& log) {
+             BindRange(root, type, link, log, true);
+         })},
+    };
+}
 
 }  // namespace
 
@@ -48,5 +105,40 @@ EProtocolDescriptor ERSVPProtocolDescriptor()
     };
     d.portStartStop = EProtocolDescriptor::PortStartStop::kAccepted;
     d.stoppedByStopAll = true;
+    d.engineStatNode = 3;
+    d.globalStatsOrder = 4;
+    d.cpfEventLog = true;
+    d.statPathGroup = {kStatGroupRSVP, 49, 3};
+    DescribeHostSide(d.host);
     return d;
+}
+
+void CollectRsvpInterfaceRequirements(const ERSVPServer* root, CInterfaceRequirementsList& list)
+{
+    if (root == nullptr) return;
+    const ERSVPServer::PairList& pairs = root->GetNeighborPairs();
+    for (auto p = pairs.Begin(); p != pairs.End(); ++p) {
+        const ERSVPConfigNeighborPair* pair = pairs.GetItem(p);
+        if (pair == nullptr) continue;
+        const ERSVPConfigNeighborPair::TailRangeList& tails = pair->GetTailRanges();
+        for (auto t = tails.Begin(); t != tails.End(); ++t) {
+            const ERSVPConfigDestinationRange* tail = tails.GetItem(t);
+            if (tail == nullptr || !tail->IsEnabled() || tail->GetRole() != ERSVPConfigDestinationRange::kRoleEgress) {
+                continue;
+            }
+            EmProto_EComponentId path;
+            tail->GetComponentId(path);
+            // An egress range has one LSP per tail address: the sessions it
+            // terminates are addressed to them.
+            const int32_t count = tail->GetLSPCount();
+            for (int32_t index = 0; index < count; ++index) {
+                EmProto_EIPAddress address;
+                if (!tail->GetDestinationAddress(index, address)) break;
+                CInterfaceRequirements requirement;
+                requirement.SetIPAddress(address);
+                requirement.AddRsvpDRLink(path, static_cast<uint32_t>(index));
+                AddInterfaceRequirement(list, requirement);
+            }
+        }
+    }
 }

@@ -13,47 +13,22 @@
 #include "eTrace.h"
 #include "eVPLSId.h"
 #include "eWireBytes.h"
+#include "eFrameWriter.h"
 #include "ov_frame.h"
 
 namespace TPOAM {
 
 namespace {
 
-// The payload of a message being built: every field goes to its offset of
-// ov_wire_tpoam.h, big-endian (BE) or in the processor's order (NE).
-class Payload {
-public:
-    explicit Payload(uint8_t* payload) : m_p(payload) {}
-    void BE32(std::size_t at, uint32_t value) { EmProto_Wire::Store32(m_p + at, value); }
-    template <typename T>
-    void NE(std::size_t at, T value)
-    {
-        std::memcpy(m_p + at, &value, sizeof value);
-    }
-    void Byte(std::size_t at, uint8_t value) { m_p[at] = value; }
-    void Text(std::size_t at, const std::string& text, std::size_t field)
-    {
-        std::memcpy(m_p + at, text.data(), std::min(text.size(), field));
-    }
-    uint8_t* At(std::size_t at) { return m_p + at; }
+using EmProto_eHal::EFieldWriter;
+using EmProto_eHal::EFrameWriter;
 
-private:
-    uint8_t* m_p;
-};
+constexpr auto Map = EFrameWriter::Map;
 
-Payload PayloadOf(TPOAMOvOSMessageHandler::Bytes& frame) { return Payload(frame.data() + OV_MSG_OFF_PAYLOAD); }
-
-// Maps an attribute value through {value -> byte} pairs; false when the
-// value is not listed.
-bool Map(uint8_t value, std::initializer_list<std::pair<uint8_t, uint8_t>> table, uint8_t& out)
+// The requester's record at its offset of a client request.
+void PutRequester(EFieldWriter& p, const EmProto_eHal::EmProto_EClientID& client)
 {
-    for (const auto& [from, to] : table) {
-        if (value == from) {
-            out = to;
-            return true;
-        }
-    }
-    return false;
+    if (uint8_t* at = p.At(OV_TPOAM_REQ_REQUESTER, EmProto_eHal::EmProto_EClientID::kRecordLength)) client.Encode(at);
 }
 
 uint32_t PathElement(const EmProto_eHal::ConfigComponent& component, int index)
@@ -70,15 +45,19 @@ TPOAMOvOSMessageHandler::TPOAMOvOSMessageHandler(uint8_t portNumber, EmProto_eHa
 {
 }
 
-TPOAMOvOSMessageHandler::Bytes TPOAMOvOSMessageHandler::Frame(uint8_t code, uint8_t subCode, int totalLength,
-                                                              uint8_t option)
+EmProto_eHal::EFrameWriter TPOAMOvOSMessageHandler::Frame(uint8_t code, uint8_t subCode, int totalLength,
+                                                          uint8_t option)
 {
-    Bytes out(static_cast<size_t>(totalLength), 0);
-    const ov_frame_hdr frame{kApplicationId, m_port, static_cast<uint16_t>(totalLength - OV_FRAME_HDR_LEN)};
-    const ov_msg_hdr message{m_sequence++, code, subCode, 0, option,
-                             static_cast<uint16_t>(totalLength - kHeaderLength)};
-    ov_frame_head_write(out.data(), &frame, &message);
-    return out;
+    return EFrameWriter::Message(kApplicationId, m_port, m_sequence++, code, subCode, option,
+                                 static_cast<std::size_t>(totalLength),
+                                 static_cast<uint16_t>(totalLength - kHeaderLength));
+}
+
+int TPOAMOvOSMessageHandler::Finish(EmProto_eHal::EFrameWriter& frame, Bytes& out)
+{
+    if (!frame.Ok()) return kBadAttribute;
+    out = frame.Take();
+    return kOk;
 }
 
 int TPOAMOvOSMessageHandler::Send(const Bytes& bytes)
@@ -97,11 +76,7 @@ int TPOAMOvOSMessageHandler::SendDumped(const Bytes& bytes, const char* label)
 int TPOAMOvOSMessageHandler::SendGlobalControlMsg(uint8_t code, uint8_t value)
 {
     if (m_sink) {
-        Bytes frame(kHeaderLength, 0);
-        const ov_frame_hdr header{OV_APP_CONTROL, m_port, OV_MSG_HDR_LEN};
-        const ov_msg_hdr message{0, code, 0, 0, value, 0};
-        ov_frame_head_write(frame.data(), &header, &message);
-        return Send(frame);
+        return Send(EFrameWriter::Message(OV_APP_CONTROL, m_port, 0, code, 0, value, kHeaderLength, 0).Take());
     }
     // The control frame carries no sequence number of this handler.
     if (m_thread == nullptr || !m_thread->SendControl(code, value, m_port)) return kSendRefused;
@@ -110,35 +85,32 @@ int TPOAMOvOSMessageHandler::SendGlobalControlMsg(uint8_t code, uint8_t value)
 
 int TPOAMOvOSMessageHandler::BuildPortParamsMsg(const ConfigTPOAMServer& server, Bytes& out)
 {
-    out = Frame(kCodePort, 0, kPortParamsLength);
-    PayloadOf(out).NE<uint16_t>(OV_TPOAM_PORT_FLAGS,
-                                server.GetHighPerformanceMode() ? OV_TPOAM_PORT_HIGH_PERFORMANCE : 0);
-    return kOk;
+    EFrameWriter p = Frame(kCodePort, 0, kPortParamsLength);
+    p.NE<uint16_t>(OV_TPOAM_PORT_FLAGS, server.GetHighPerformanceMode() ? OV_TPOAM_PORT_HIGH_PERFORMANCE : 0);
+    return Finish(p, out);
 }
 
 int TPOAMOvOSMessageHandler::BuildRouterMsg(const ConfigTPOAMRouter& router, uint8_t subCode, Bytes& out)
 {
     if (subCode != kEnable && subCode != kDisable) return kBadSubCode;
-    out = Frame(kCodeRouter, subCode, kRouterLength);
-    PayloadOf(out).BE32(OV_TPOAM_RTR_ROUTER, router.GetLocalId());
-    return kOk;
+    EFrameWriter p = Frame(kCodeRouter, subCode, kRouterLength);
+    p.BE32(OV_TPOAM_RTR_ROUTER, router.GetLocalId());
+    return Finish(p, out);
 }
 
 int TPOAMOvOSMessageHandler::BuildInterfaceMsg(const ConfigTPOAMInterface& iface, uint8_t subCode, Bytes& out)
 {
     if (subCode != kEnable && subCode != kDisable) return kBadSubCode;
-    out = Frame(kCodeInterface, subCode, subCode == kEnable ? kInterfaceEnableLength : kInterfaceDisableLength);
-    Payload p = PayloadOf(out);
+    EFrameWriter p =
+        Frame(kCodeInterface, subCode, subCode == kEnable ? kInterfaceEnableLength : kInterfaceDisableLength);
     p.BE32(OV_TPOAM_IFE_ROUTER, PathElement(iface, 1));
     p.BE32(OV_TPOAM_IFE_INDEX, iface.GetLocalId());
     if (subCode == kEnable) {
-        if (const std::string* description = iface.GetPortInterfaceDescription()) {
-            p.Text(OV_TPOAM_IFE_NAME, *description, ConfigTPOAMInterface::kMaxDescription);
-        }
+        p.Text(OV_TPOAM_IFE_NAME, iface.GetPortInterfaceDescription(), ConfigTPOAMInterface::kMaxDescription);
         p.Text(OV_TPOAM_IFE_MAC, iface.GetMacAddress().ToString(), OV_TPOAM_IFE_MAC_LEN);
         p.BE32(OV_TPOAM_IFE_ID, iface.GetInterfaceId());
     }
-    return kOk;
+    return Finish(p, out);
 }
 
 uint32_t TPOAMOvOSMessageHandler::IntervalMicroseconds(const EIEEFloat& milliseconds)
@@ -186,12 +158,11 @@ int TPOAMOvOSMessageHandler::BuildLSPPWRangeMsg(const ConfigTPOAMLspPwRange& ran
         if (!ok) return kBadAttribute;
     }
 
-    out = Frame(kCodeRange, subCode, subCode == kEnable ? kRangeEnableLength : kRangeDisableLength);
-    Payload p = PayloadOf(out);
+    EFrameWriter p = Frame(kCodeRange, subCode, subCode == kEnable ? kRangeEnableLength : kRangeDisableLength);
     p.BE32(OV_TPOAM_RF_ROUTER, PathElement(range, 1));
     p.BE32(OV_TPOAM_RF_IFACE, PathElement(range, 3));
     p.BE32(OV_TPOAM_RF_RANGE, range.GetLocalId());
-    if (subCode == kDisable) return kOk;
+    if (subCode == kDisable) return Finish(p, out);
 
     p.NE<uint64_t>(OV_TPOAM_RF_LM_TX_START, range.GetWideValue(1));
     p.NE<uint64_t>(OV_TPOAM_RF_LM_TX_STEP, range.GetWideValue(2));
@@ -277,17 +248,16 @@ int TPOAMOvOSMessageHandler::BuildLSPPWRangeMsg(const ConfigTPOAMLspPwRange& ran
     p.NE<uint16_t>(OV_TPOAM_RF_PWS_REFRESH, range.GetPwStatusRefreshInterval());
     p.Byte(OV_TPOAM_RF_MEG_LEVEL, range.GetMegLevel());
     p.Byte(OV_TPOAM_RF_LAST_PAD, 0);
-    return kOk;
+    return Finish(p, out);
 }
 
 int TPOAMOvOSMessageHandler::BuildCCCVLearnedInfoRequest(const ConfigTPOAMRouter& router,
                                                         const EmProto_eHal::EmProto_EClientID& client, Bytes& out)
 {
-    out = Frame(kCodeRouter, kCcCvLearnedInfo, kLearnedInfoRequestLength);
-    Payload p = PayloadOf(out);
-    client.Encode(p.At(OV_TPOAM_REQ_REQUESTER));
+    EFrameWriter p = Frame(kCodeRouter, kCcCvLearnedInfo, kLearnedInfoRequestLength);
+    PutRequester(p, client);
     p.BE32(OV_TPOAM_REQ_ROUTER, router.GetLocalId());
-    return kOk;
+    return Finish(p, out);
 }
 
 #define TPOAM_SEND(build, label)                                \
@@ -330,9 +300,11 @@ int TPOAMOvOSMessageHandler::SendCCCVLearnedInfoRequest(const ConfigTPOAMRouter&
 
 // ---- triggers ----
 
-int TPOAMOvOSMessageHandler::SendTrigger(uint8_t subCode, const Bytes& head, std::size_t list, bool markLast,
-                                         const Targets& targets)
+int TPOAMOvOSMessageHandler::SendTrigger(uint8_t subCode, EmProto_eHal::EFrameWriter& part, std::size_t list,
+                                         bool markLast, const Targets& targets)
 {
+    if (!part.Ok()) return kBadAttribute;
+    const Bytes& head = part.Contents();
     const std::size_t fixed = kHeaderLength + list + OV_TPOAM_LIST_ENTRIES;
     const std::size_t capacity = (kTriggerLimit - fixed) / kEntryLength;
     std::vector<std::array<uint32_t, 3>> entries;
@@ -351,18 +323,19 @@ int TPOAMOvOSMessageHandler::SendTrigger(uint8_t subCode, const Bytes& head, std
     for (size_t first = 0; first < entries.size(); first += capacity) {
         const size_t count = std::min(entries.size() - first, capacity);
         const bool last = first + count == entries.size();
-        Bytes message = Frame(kCodeRouter, subCode, static_cast<int>(fixed + count * kEntryLength),
-                              markLast && last ? OV_TPOAM_REQUEST_LAST_FRAGMENT : 0);
-        Payload p = PayloadOf(message);
-        std::copy(head.begin(), head.end(), p.At(0));
+        EFrameWriter p = Frame(kCodeRouter, subCode, static_cast<int>(fixed + count * kEntryLength),
+                               markLast && last ? OV_TPOAM_REQUEST_LAST_FRAGMENT : 0);
+        p.Put(0, head.data(), head.size());
         p.BE32(list + OV_TPOAM_LIST_COUNT, static_cast<uint32_t>(count));
         for (size_t e = 0; e < count; ++e) {
-            const std::size_t entry = list + OV_TPOAM_LIST_ENTRIES + e * kEntryLength;
-            p.NE<uint32_t>(entry + OV_TPOAM_ENTRY_IFACE, entries[first + e][0]);
-            p.NE<uint32_t>(entry + OV_TPOAM_ENTRY_RANGE, entries[first + e][1]);
-            p.NE<uint32_t>(entry + OV_TPOAM_ENTRY_SM_ID, entries[first + e][2]);
+            EFieldWriter entry = p.Sub(list + OV_TPOAM_LIST_ENTRIES + e * kEntryLength, kEntryLength);
+            entry.NE<uint32_t>(OV_TPOAM_ENTRY_IFACE, entries[first + e][0]);
+            entry.NE<uint32_t>(OV_TPOAM_ENTRY_RANGE, entries[first + e][1]);
+            entry.NE<uint32_t>(OV_TPOAM_ENTRY_SM_ID, entries[first + e][2]);
         }
-        result = Send(message);
+        Bytes message;
+        result = Finish(p, message);
+        if (result == kOk) result = Send(message);
     }
     return result;
 }
@@ -370,22 +343,20 @@ int TPOAMOvOSMessageHandler::SendTrigger(uint8_t subCode, const Bytes& head, std
 int TPOAMOvOSMessageHandler::SendAPSTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
                                                uint8_t command)
 {
-    Bytes head(OV_TPOAM_APS_LIST, 0);
-    Payload p(head.data());
-    p.BE32(OV_TPOAM_TRG_ROUTER, router.GetLocalId());
-    if (command <= 6) p.Byte(OV_TPOAM_TRG_PARAMS + OV_TPOAM_APS_COMMAND, static_cast<uint8_t>(command + 1));
+    EFrameWriter head(OV_TPOAM_APS_LIST);
+    head.BE32(OV_TPOAM_TRG_ROUTER, router.GetLocalId());
+    if (command <= 6) head.Byte(OV_TPOAM_TRG_PARAMS + OV_TPOAM_APS_COMMAND, static_cast<uint8_t>(command + 1));
     return SendTrigger(OV_TPOAM_RTR_APS_TRIGGER, head, OV_TPOAM_APS_LIST, false, targets);
 }
 
 int TPOAMOvOSMessageHandler::SendPDUTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
                                                uint8_t pduType, uint32_t commandNumber)
 {
-    Bytes head(OV_TPOAM_PDU_LIST, 0);
-    Payload p(head.data());
-    p.BE32(OV_TPOAM_TRG_ROUTER, router.GetLocalId());
+    EFrameWriter head(OV_TPOAM_PDU_LIST);
+    head.BE32(OV_TPOAM_TRG_ROUTER, router.GetLocalId());
     uint8_t bits = commandNumber == 69 ? 1 : (commandNumber == 70 ? 2 : 0);
     if (pduType <= 2) bits = static_cast<uint8_t>(bits | ((pduType + 1) << 2));
-    p.Byte(OV_TPOAM_TRG_PARAMS + OV_TPOAM_PDU_BITS, bits);
+    head.Byte(OV_TPOAM_TRG_PARAMS + OV_TPOAM_PDU_BITS, bits);
     return SendTrigger(OV_TPOAM_RTR_PDU_TRIGGER, head, OV_TPOAM_PDU_LIST, false, targets);
 }
 
@@ -401,25 +372,24 @@ uint32_t AddressWord(const EmProto_EIPAddress& address, bool firstOctetHigh)
 
 // The head of a client request: the requester and the router id (BE in
 // the ping, NE in the measurements).
-TPOAMOvOSMessageHandler::Bytes RequestHead(std::size_t list, const ConfigTPOAMRouter& router,
-                                           const EmProto_eHal::EmProto_EClientID& client, bool routerBigEndian)
+EFrameWriter RequestHead(std::size_t list, const ConfigTPOAMRouter& router,
+                         const EmProto_eHal::EmProto_EClientID& client, bool routerBigEndian)
 {
-    TPOAMOvOSMessageHandler::Bytes head(list, 0);
-    Payload p(head.data());
-    client.Encode(p.At(OV_TPOAM_REQ_REQUESTER));
+    EFrameWriter head(list);
+    PutRequester(head, client);
     if (routerBigEndian) {
-        p.BE32(OV_TPOAM_REQ_ROUTER, router.GetLocalId());
+        head.BE32(OV_TPOAM_REQ_ROUTER, router.GetLocalId());
     } else {
-        p.NE<uint32_t>(OV_TPOAM_REQ_ROUTER, router.GetLocalId());
+        head.NE<uint32_t>(OV_TPOAM_REQ_ROUTER, router.GetLocalId());
     }
     return head;
 }
 
 // The head of a router trigger whose router id is NE.
-TPOAMOvOSMessageHandler::Bytes TriggerHead(std::size_t list, const ConfigTPOAMRouter& router)
+EFrameWriter TriggerHead(std::size_t list, const ConfigTPOAMRouter& router)
 {
-    TPOAMOvOSMessageHandler::Bytes head(list, 0);
-    Payload(head.data()).NE<uint32_t>(OV_TPOAM_TRG_ROUTER, router.GetLocalId());
+    EFrameWriter head(list);
+    head.NE<uint32_t>(OV_TPOAM_TRG_ROUTER, router.GetLocalId());
     return head;
 }
 
@@ -429,8 +399,8 @@ int TPOAMOvOSMessageHandler::SendLSPPingTriggerMsg(const ConfigTPOAMRouter& rout
                                                    const ETPOAMPingTriggerAttribute& a, const EmProto_eHal::EmProto_EClientID& client)
 {
     if (a.encapsulation > 1) return kBadAttribute;
-    Bytes head = RequestHead(OV_TPOAM_PING_LIST, router, client, true);
-    Payload p(head.data() + OV_TPOAM_REQ_PARAMS);
+    EFrameWriter head = RequestHead(OV_TPOAM_PING_LIST, router, client, true);
+    EFieldWriter p = head.Sub(OV_TPOAM_REQ_PARAMS, OV_TPOAM_PING_PARAM_LEN);
     p.Byte(OV_TPOAM_PP_VALIDATE_FEC, a.validateFec);
     p.Byte(OV_TPOAM_PP_VALIDATE_REVERSE, a.optionB);
     p.Byte(OV_TPOAM_PP_SOURCE_ID, a.optionC);
@@ -460,8 +430,8 @@ int TPOAMOvOSMessageHandler::SendLSPTracertTriggerMsg(const ConfigTPOAMRouter& r
                                                       const EmProto_eHal::EmProto_EClientID& client)
 {
     if (a.encapsulation > 1) return kBadAttribute;
-    Bytes head = RequestHead(OV_TPOAM_PING_LIST, router, client, true);
-    Payload p(head.data() + OV_TPOAM_REQ_PARAMS);
+    EFrameWriter head = RequestHead(OV_TPOAM_PING_LIST, router, client, true);
+    EFieldWriter p = head.Sub(OV_TPOAM_REQ_PARAMS, OV_TPOAM_PING_PARAM_LEN);
     p.Byte(OV_TPOAM_PP_VALIDATE_FEC, a.validateFec);
     p.Byte(OV_TPOAM_PP_SOURCE_ID, a.optionB);
     p.Byte(OV_TPOAM_PP_DEST_ID, a.optionC);
@@ -488,8 +458,8 @@ int TPOAMOvOSMessageHandler::SendLSPTracertTriggerMsg(const ConfigTPOAMRouter& r
 int TPOAMOvOSMessageHandler::SendPWStatusFaultTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
                                                          const ETPOAMPWStatusFaultTriggerAttribute& a)
 {
-    Bytes head = TriggerHead(OV_TPOAM_PWS_SEND_LIST, router);
-    Payload p(head.data() + OV_TPOAM_TRG_PARAMS);
+    EFrameWriter head = TriggerHead(OV_TPOAM_PWS_SEND_LIST, router);
+    EFieldWriter p = head.Sub(OV_TPOAM_TRG_PARAMS, OV_TPOAM_PWS_SEND_PARAM_LEN);
     p.NE<uint32_t>(OV_TPOAM_PWS_STATUS, a.GetStatusCode());
     p.NE<uint16_t>(OV_TPOAM_PWS_REFRESH, a.GetInterval());
     p.Byte(OV_TPOAM_PWS_TTL, a.GetPwTtl());
@@ -499,8 +469,8 @@ int TPOAMOvOSMessageHandler::SendPWStatusFaultTriggerMsg(const ConfigTPOAMRouter
 int TPOAMOvOSMessageHandler::SendPWStatusClearTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
                                                          const ETPOAMPWStatusClearTriggerAttribute& a)
 {
-    Bytes head = TriggerHead(OV_TPOAM_PWS_CLEAR_LIST, router);
-    Payload p(head.data() + OV_TPOAM_TRG_PARAMS);
+    EFrameWriter head = TriggerHead(OV_TPOAM_PWS_CLEAR_LIST, router);
+    EFieldWriter p = head.Sub(OV_TPOAM_TRG_PARAMS, OV_TPOAM_PWS_CLEAR_PARAM_LEN);
     p.NE<uint16_t>(OV_TPOAM_PWC_REFRESH, a.GetInterval());
     p.Byte(OV_TPOAM_PWC_TTL, a.GetPwTtl());
     return SendTrigger(OV_TPOAM_RTR_PWS_CLEAR, head, OV_TPOAM_PWS_CLEAR_LIST, true, targets);
@@ -510,8 +480,8 @@ int TPOAMOvOSMessageHandler::SendLMTriggerMsg(const ConfigTPOAMRouter& router, c
                                               const ETPOAMLMTriggerAttribute& a, const EmProto_eHal::EmProto_EClientID& client)
 {
     if (a.GetVariant() > 1 || a.GetReplyMode() > 1) return kBadAttribute;
-    Bytes head = RequestHead(OV_TPOAM_LM_LIST, router, client, false);
-    Payload p(head.data() + OV_TPOAM_REQ_PARAMS);
+    EFrameWriter head = RequestHead(OV_TPOAM_LM_LIST, router, client, false);
+    EFieldWriter p = head.Sub(OV_TPOAM_REQ_PARAMS, OV_TPOAM_LM_PARAM_LEN);
     p.NE<uint64_t>(OV_TPOAM_LMP_TX_START, a.GetCounter(1));
     p.NE<uint64_t>(OV_TPOAM_LMP_TX_STEP, a.GetCounter(2));
     p.NE<uint64_t>(OV_TPOAM_LMP_RX_START, a.GetCounter(3));
@@ -530,8 +500,8 @@ int TPOAMOvOSMessageHandler::SendDMTriggerMsg(const ConfigTPOAMRouter& router, c
                                               const ETPOAMDMTriggerAttribute& a, const EmProto_eHal::EmProto_EClientID& client)
 {
     if (a.GetVariant() > 1 || a.GetReplyMode() > 1 || a.GetTimestampMode() > 1) return kBadAttribute;
-    Bytes head = RequestHead(OV_TPOAM_DM_LIST, router, client, false);
-    Payload p(head.data() + OV_TPOAM_REQ_PARAMS);
+    EFrameWriter head = RequestHead(OV_TPOAM_DM_LIST, router, client, false);
+    EFieldWriter p = head.Sub(OV_TPOAM_REQ_PARAMS, OV_TPOAM_DM_PARAM_LEN);
     p.NE<uint32_t>(OV_TPOAM_DMP_TYPE, a.GetVariant() + 1u);
     p.NE<uint32_t>(OV_TPOAM_DMP_REPLY_MODE, a.GetReplyMode() == 1 ? 1u : 2u);
     p.NE<uint32_t>(OV_TPOAM_DMP_ITERATIONS, a.GetIterations());
@@ -548,8 +518,8 @@ int TPOAMOvOSMessageHandler::SendAlarmTriggerMsg(const ConfigTPOAMRouter& router
                                                  const ETPOAMAlarmTriggerAttribute& a)
 {
     if (a.GetStyle() > 1 || a.GetAction() > 1) return kBadAttribute;
-    Bytes head = TriggerHead(OV_TPOAM_ALARM_LIST, router);
-    Payload p(head.data() + OV_TPOAM_TRG_PARAMS);
+    EFrameWriter head = TriggerHead(OV_TPOAM_ALARM_LIST, router);
+    EFieldWriter p = head.Sub(OV_TPOAM_TRG_PARAMS, OV_TPOAM_ALARM_PARAM_LEN);
     p.Byte(OV_TPOAM_ALP_BITS, static_cast<uint8_t>((a.GetAis() ? 1 : 0) | (a.GetLck() ? 2 : 0) | (a.GetIetfFlag() ? 4 : 0)));
     p.Byte(OV_TPOAM_ALP_STYLE, static_cast<uint8_t>(a.GetStyle() + 1));
     p.Byte(OV_TPOAM_ALP_ACTION, static_cast<uint8_t>(a.GetAction() + 1));
@@ -561,8 +531,8 @@ int TPOAMOvOSMessageHandler::SendAlarmTriggerMsg(const ConfigTPOAMRouter& router
 int TPOAMOvOSMessageHandler::SendCCReconfigTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
                                                       const ETPOAMChangeSessionParametersTriggerAttribute& a)
 {
-    Bytes head = TriggerHead(OV_TPOAM_CC_RECONFIG_LIST, router);
-    Payload p(head.data() + OV_TPOAM_TRG_PARAMS);
+    EFrameWriter head = TriggerHead(OV_TPOAM_CC_RECONFIG_LIST, router);
+    EFieldWriter p = head.Sub(OV_TPOAM_TRG_PARAMS, OV_TPOAM_BYTE_PARAM_LEN);
     p.Byte(OV_TPOAM_CCR_RX_CODE, a.rxIntervalCode);
     p.Byte(OV_TPOAM_CCR_TX_CODE, a.txIntervalCode);
     return SendTrigger(OV_TPOAM_RTR_CC_RECONFIG, head, OV_TPOAM_CC_RECONFIG_LIST, true, targets);
@@ -571,15 +541,15 @@ int TPOAMOvOSMessageHandler::SendCCReconfigTriggerMsg(const ConfigTPOAMRouter& r
 int TPOAMOvOSMessageHandler::SendCVDefectTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
                                                     const ETPOAMMisConnectivityDefectTriggerAttribute& a)
 {
-    Bytes head = TriggerHead(OV_TPOAM_CV_DEFECT_LIST, router);
-    Payload(head.data() + OV_TPOAM_TRG_PARAMS).Byte(OV_TPOAM_CVD_TYPE, a.defectType);
+    EFrameWriter head = TriggerHead(OV_TPOAM_CV_DEFECT_LIST, router);
+    head.Sub(OV_TPOAM_TRG_PARAMS, OV_TPOAM_BYTE_PARAM_LEN).Byte(OV_TPOAM_CVD_TYPE, a.defectType);
     return SendTrigger(OV_TPOAM_RTR_CV_DEFECT, head, OV_TPOAM_CV_DEFECT_LIST, true, targets);
 }
 
 int TPOAMOvOSMessageHandler::SendCVDefectClearTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets)
 {
-    return SendTrigger(OV_TPOAM_RTR_CV_DEFECT_CLEAR, TriggerHead(OV_TPOAM_CV_CLEAR_LIST, router),
-                       OV_TPOAM_CV_CLEAR_LIST, true, targets);
+    EFrameWriter head = TriggerHead(OV_TPOAM_CV_CLEAR_LIST, router);
+    return SendTrigger(OV_TPOAM_RTR_CV_DEFECT_CLEAR, head, OV_TPOAM_CV_CLEAR_LIST, true, targets);
 }
 
 // ---- receive ----

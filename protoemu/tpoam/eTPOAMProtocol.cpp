@@ -12,8 +12,15 @@ namespace TPOAM {
 
 namespace {
 
-constexpr int kProtocolType = 25;
+constexpr int kProtocolType = ConfigTPOAMServer::kProtocolType;
 constexpr int kStatGroupType = 19;
+
+// The host-configuration side: the port holder's owner and the handler
+// family's row.
+void DescribeHostSide(EHostProtocolFacts& host)
+{
+    EmProto_OwnerAndFamily<ConfigTPOAMServer>(host, 20, 93, 3, {});
+}
 
 }  // namespace
 
@@ -55,6 +62,8 @@ EProtocolDescriptor ProtocolDescriptor()
     d.makeEvent = [](uint32_t argument, int kind) -> std::unique_ptr<EEventData> {
         return std::make_unique<EEventDataTPOAM>(argument, kind);
     };
+    d.globalStatsOrder = 16;
+    DescribeHostSide(d.host);
     return d;
 }
 

@@ -4,11 +4,12 @@
 
 #include "eArchive.h"
 #include "eComponentId.h"
-#include "eLDPRouter.h"
 #include "eVPNConfigTree.h"
 #include "eVPNPwTypes.h"
 
 namespace EVPN {
+
+ConfigL2InterfaceRangeHolder::~ConfigL2InterfaceRangeHolder() = default;
 
 ConfigL2InterfaceRange::ConfigL2InterfaceRange()
 {

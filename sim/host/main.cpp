@@ -9,19 +9,21 @@
 //
 //   protoemu-host [--mode callback|poll|both] [--plugin FILE] [CHUNK...]
 //   protoemu-host --serve [--mode callback|poll] [--plugin FILE] CHUNK...
-//   protoemu-host --make-chunk PROTOCOL on|off FILE [OSPF OPTION VALUE]...
+//   protoemu-host --make-chunk PROTOCOL on|off FILE [OPTION VALUE]...
 //
 // A CHUNK file is one configuration chunk as the host downloads it (word 0,
 // the protocol's name and its zero byte, the protocol's archive). The
 // first form is a demonstration that stops by itself: without CHUNK files
-// it downloads "BFD" and "STP" switched on, starts and stops the first
-// chunk's protocol and reads the configuration back, while the port's
-// clock stands still. --serve keeps the port running on real time: it
+// it downloads the demonstration's chunks (the protocols whose entries name
+// it, switched on), starts and stops the first chunk's protocol and reads
+// the configuration back, while the port's clock stands still. --serve keeps the port running on real time: it
 // downloads the chunks, starts the first chunk's protocol and then takes
 // commands on its input (see --help) until "quit" or the end of its input.
 // The third form writes a chunk for any protocol, switched on or off and
-// otherwise at its defaults; for OSPF the options add an emulated router
-// and an interface of it.
+// otherwise at its defaults; for the protocols that take options, with the
+// objects they describe. What the host knows of each protocol (its chunks,
+// commands, replies and learned records) is the protocol's entry
+// (eHostProtocols.h).
 #include <arpa/inet.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -56,11 +58,8 @@
 #include "eHostChunkCheck.h"
 #include "eHostChunkOptions.h"
 #include "eHostLearnedPrinter.h"
-#include "eHostOSPFChunk.h"
-#include "eHostRSVPChunk.h"
-#include "eHostRSVPLabels.h"
+#include "eHostProtocols.h"
 #include "eMessage.h"
-#include "eOSPFProtocolHandler.h"
 #include "eStatNode.h"
 #include "eOutgoingGlobalMessage.h"
 #include "eOutgoingMessage.h"
@@ -264,46 +263,6 @@ Bytes GlobalMessage(uint32_t type, const std::string& protocol)
     const Bytes inner = ArchivedBytes(global);
     message.Set(EmProto_eHal::EmProto_EMessage::kGlobal, EmProto_EBlob(inner.data(), static_cast<unsigned>(inner.size())));
     return ArchivedBytes(message);
-}
-
-// An archived client message to one protocol of the port: a protocol
-// message of `type` and `subType` whose data is `data`.
-Bytes ProtocolMessage(uint32_t type, uint32_t subType, const std::string& protocol, const EmProto_EBlob& data)
-{
-    EmProto_eHal::EmProto_EProtocolMessage request;
-    request.Set(type, data);
-    request.SetSubType(subType);
-    request.SetProtocolName(EmProto_eHal::EProtocolName(protocol));
-    EmProto_eHal::EmProto_EMessage message;
-    const Bytes inner = ArchivedBytes(request);
-    message.Set(EmProto_eHal::EmProto_EMessage::kProtocol,
-                EmProto_EBlob(inner.data(), static_cast<unsigned>(inner.size())));
-    return ArchivedBytes(message);
-}
-
-// The request of OSPF's learned-information messages (101 and 102): a blob
-// whose own archive holds the interface's path and an option word.
-EmProto_EBlob LearnedRequest(const EmProto_EComponentId& path)
-{
-    EmProto_EArchive inner;
-    inner.SetMode(EmProto_EArchive::kModeStoring);
-    path.SerializeOut(inner);
-    inner << 0u;
-    EmProto_EArchive outer;
-    outer.SetMode(EmProto_EArchive::kModeStoring);
-    outer << BlobOfArchive(inner);
-    return BlobOfArchive(outer);
-}
-
-// The request of OSPF's activation message (57): the object's path and
-// whether it is to run.
-EmProto_EBlob ActivationRequest(const EmProto_EComponentId& path, bool enable)
-{
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeStoring);
-    path.SerializeOut(ar);
-    ar << enable;
-    return BlobOfArchive(ar);
 }
 
 // An event-service request (protocol message 56): event EVENT on the object
@@ -565,21 +524,14 @@ std::string DescribeToCpu(const Bytes& bytes, std::string& item)
     }
 }
 
-// The lines of an RSVP-TE label table chunk the port's CPU sends its
-// client; false when the message is none.
-bool RSVPLabelReplyLines(const Bytes& bytes, std::vector<std::string>& lines)
+// The lines a protocol's entry shows for a message the port's CPU sends its
+// client; false when no entry takes the message.
+bool ProtocolReplyLines(const Bytes& bytes, std::vector<std::string>& lines)
 {
-    EmProto_eHal::EmProto_EOutgoingMessage message;
-    EmProto_eHal::EmProto_EOutgoingProtocolMessage answer;
-    EmProto_SimHost::RSVPLabelReply reply;
-    if (!ReadArchived(message, bytes.data(), bytes.size()) ||
-        message.GetType() != EmProto_eHal::EmProto_EOutgoingMessage::kProtocol ||
-        !ReadArchived(answer, message.GetData().GetData(), message.GetData().GetSize()) ||
-        !EmProto_SimHost::ReadRSVPLabelReply(answer, reply)) {
-        return false;
+    for (const EmProto_SimHost::EHostProtocol& p : EmProto_SimHost::HostProtocols()) {
+        if (p.replyLines && p.replyLines(bytes, lines)) return true;
     }
-    lines = EmProto_SimHost::RSVPLabelLines(reply);
-    return true;
+    return false;
 }
 
 std::string DescribeFromCpu(const Bytes& bytes, std::string& item)
@@ -627,23 +579,13 @@ std::string DescribeFromCpu(const Bytes& bytes, std::string& item)
     }
 }
 
-// The protocols a demonstration handler stands for on the port's CPU, with
-// the statistics it reports while it runs (configured, running).
-struct DemoProtocol {
-    const char* name;
-    int32_t configured;
-    int32_t running;
-};
-const DemoProtocol kDemoProtocols[] = {
-    {"BFD", 53, 54}, {"CFM", 60, 61}, {"EIGRP", 49, 50}, {"ELMI", 96, 97}, {"LACP", -1, -1}, {"STP", -1, -1},
-};
-
 // A protocol handler of the port's CPU that only counts itself configured
-// and running: no engine of these protocols runs toward a device yet.
+// and running, for the protocols whose entries say the CPU plays them: no
+// engine of these protocols runs toward a device yet.
 class DemoHandler final : public EProtocolHandler {
 public:
-    DemoHandler(EPort* port, EmProto_EStatList* stats, const DemoProtocol& protocol)
-        : EProtocolHandler(port), m_stats(stats), m_protocol(protocol)
+    DemoHandler(EPort* port, EmProto_EStatList* stats, const EmProto_SimHost::EHostProtocol& protocol)
+        : EProtocolHandler(port), m_stats(stats), m_protocol(&protocol)
     {
     }
     bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
@@ -651,32 +593,34 @@ public:
     EProtocolHandler* Clone() const override { return new DemoHandler(*this); }
     void Start() override { Count(1); }
     void Stop() override { Count(0); }
-    bool MatchesProtocolName(const std::string& name) const override { return name == m_protocol.name; }
+    bool MatchesProtocolName(const std::string& name) const override { return name == m_protocol->name; }
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage&,
                               const EmProto_eHal::EmProto_EClientID&) override
     {
         return true;
     }
-    std::string GetProtocolName() const override { return m_protocol.name; }
+    std::string GetProtocolName() const override { return m_protocol->name; }
     void SetFiltersStart() override {}
     void SetFiltersStop() override {}
 
 private:
     void Count(int32_t running)
     {
-        if (m_stats == nullptr || m_protocol.configured < 0) return;
-        m_stats->SetStat(m_protocol.configured, 1);
-        m_stats->SetStat(m_protocol.running, running);
+        if (m_stats == nullptr || m_protocol->configuredStat < 0) return;
+        m_stats->SetStat(m_protocol->configuredStat, 1);
+        m_stats->SetStat(m_protocol->runningStat, running);
     }
     EmProto_EStatList* m_stats;  // the port's list of the protocol; not owned
-    DemoProtocol m_protocol;
+    const EmProto_SimHost::EHostProtocol* m_protocol;  // the protocol's entry, filed for the process
 };
 
 void RegisterDemoHandlers()
 {
-    for (const DemoProtocol& protocol : kDemoProtocols) {
-        EProtocolServer::RegisterHandler(protocol.name, [protocol](EPort* port, EmProto_EStatList* stats) {
-            return new DemoHandler(port, stats, protocol);
+    for (const EmProto_SimHost::EHostProtocol& protocol : EmProto_SimHost::HostProtocols()) {
+        if (!protocol.playedByCpu) continue;
+        const EmProto_SimHost::EHostProtocol* entry = &protocol;
+        EProtocolServer::RegisterHandler(protocol.name, [entry](EPort* port, EmProto_EStatList* stats) {
+            return new DemoHandler(port, stats, *entry);
         });
     }
 }
@@ -940,7 +884,7 @@ public:
     bool Run(const std::vector<Bytes>& chunks)
     {
         if (!Open(chunks)) return false;
-        const std::string first = chunks.empty() ? "BFD" : ChunkName(chunks.front());
+        const std::string first = chunks.empty() ? std::string() : ChunkName(chunks.front());
         Message(kGlobalProtocolStart, first, "start");
         g_out.Line("-> the port's CPU reports its statistics");
         m_cpu.Report();
@@ -1045,33 +989,14 @@ private:
         if (known && (verb == "start" || verb == "stop")) {
             if (!argument.empty()) m_protocol = argument;
             Message(verb == "start" ? kGlobalProtocolStart : kGlobalProtocolStop, m_protocol, verb.c_str());
-        } else if (known && !argument.empty() &&
-                   (verb == "lsa-headers" || verb == "learned" || verb == "enable" || verb == "disable" ||
-                    verb == "labels")) {
+        } else if (const EmProto_SimHost::EHostCommand* command =
+                       known && !argument.empty() ? EmProto_SimHost::FindHostCommand(m_protocol, verb) : nullptr) {
             const EmProto_EComponentId path(argument.c_str());
             if (path.ToString() != argument) {
                 g_out.Line("-> " + verb + ": not a component path: " + argument);
                 return true;
             }
-            Bytes request;
-            if (verb == "lsa-headers") {
-                request = ProtocolMessage(EOSPFProtocolHandler::kMsgLSAHeaders, EOSPFProtocolHandler::kSubTypeLSAHeaders,
-                                          EOSPFProtocolHandler::kProtocolName, LearnedRequest(path));
-            } else if (verb == "labels") {
-                request = ProtocolMessage(EmProto_SimHost::kRSVPLabelRequestType,
-                                          EmProto_SimHost::kRSVPLabelRequestSubType, "RSVP",
-                                          EmProto_SimHost::RSVPLabelRequest(path));
-            } else if (verb == "learned") {
-                request = ProtocolMessage(EOSPFProtocolHandler::kMsgLearnedInfo, EOSPFProtocolHandler::kSubTypeLearnedInfo,
-                                          EOSPFProtocolHandler::kProtocolName, LearnedRequest(path));
-            } else if (m_protocol == "RSVP") {
-                // RSVP-TE objects are switched by a configuration command.
-                request = EmProto_SimHost::RSVPSwitchMessage(path, verb == "enable");
-            } else {
-                request = ProtocolMessage(EOSPFProtocolHandler::kMsgActivation, EOSPFProtocolHandler::kSubTypeActivation,
-                                          EOSPFProtocolHandler::kProtocolName, ActivationRequest(path, verb == "enable"));
-            }
-            ClientMessage(request, verb + " " + argument);
+            ClientMessage(command->request(path, verb), verb + " " + argument);
         } else {
             g_out.Line("-> unknown command: " + line + " (try --help)");
             return true;
@@ -1098,8 +1023,8 @@ private:
             return true;
         }
         const uint32_t instance = ++m_instance;
-        ClientMessage(ProtocolMessage(EmProto_eHal::EmProto_EProtocolMessage::kTypeESData, 0, m_protocol,
-                                      EventServiceRequest(event, instance, object, name, value)),
+        ClientMessage(EmProto_SimHost::ProtocolMessage(EmProto_eHal::EmProto_EProtocolMessage::kTypeESData, 0, m_protocol,
+                                                       EventServiceRequest(event, instance, object, name, value)),
                       "es " + std::to_string(event) + " " + path + " (instance " + std::to_string(instance) + ")");
         g_out.Line("-> done: es");
         return true;
@@ -1300,7 +1225,7 @@ private:
             const std::vector<Bytes> reports = m_cpu.TakeReports();
             for (const Bytes& b : reports) {
                 std::vector<std::string> lines;
-                if (RSVPLabelReplyLines(b, lines)) {
+                if (ProtocolReplyLines(b, lines)) {
                     for (const std::string& line : lines) g_out.Line(line);
                     continue;
                 }
@@ -1367,44 +1292,49 @@ const char* const kUsage =
     "       protoemu-host --serve [--mode callback|poll] [--plugin FILE] [--debug] CHUNK...\n"
     "       protoemu-host --make-chunk PROTOCOL on|off FILE [OPTION VALUE... | --from DESCRIPTION]\n";
 
+// The --serve commands of the protocols' entries, in the order of the
+// entries.
+std::string ProtocolCommandsHelp()
+{
+    std::string help;
+    for (const EmProto_SimHost::EHostProtocol& p : EmProto_SimHost::HostProtocols()) {
+        for (const EmProto_SimHost::EHostCommand& c : p.commands) help += c.help;
+    }
+    return help;
+}
+
 void Help()
 {
     std::printf("%s\n", kUsage);
     std::printf("  A CHUNK file is a configuration chunk as the host downloads it: word 0, the\n"
                 "  protocol's name and its zero byte, then the protocol's archive.\n\n"
                 "  --make-chunk writes one, its protocol switched on or off and otherwise at its\n"
-                "  defaults, or, for OSPF, MPLS-TP, LSPOAM, RIP, RIPng, IS-IS and RSVP, with the objects\n"
+                "  defaults, or, for %s, with the objects\n"
                 "  the options below describe.\n\n"
                 "%s\n"
                 "  --serve downloads the chunks, starts the first chunk's protocol and keeps the\n"
                 "  port running, one command a line on its input, until \"quit\", the end of its\n"
                 "  input or SIGINT/SIGTERM (the protocol is stopped first):\n"
                 "    start [PROTOCOL], stop [PROTOCOL]   start or stop a protocol\n"
-                "    lsa-headers PATH    OSPF's LSA headers of an interface's engine (message 102/1)\n"
-                "    learned PATH        OSPF's learned-LSA tables of an interface (message 101/1)\n"
-                "    disable PATH, enable PATH   stop or run an OSPF router or interface (57/4);\n"
-                "                        with RSVP, switch a neighbour pair (1), tail range (1.1)\n"
-                "                        or head range (1.1.1.1) off or on (a configuration command)\n"
-                "    labels PATH         RSVP-TE's label tables of a neighbour pair (PATH 1: both of\n"
-                "                        pair 1, 1.1 its ingress table, 1.2 its egress table;\n"
-                "                        message 23/4): one line per entry, then \"<- RSVP labels\n"
-                "                        PATH: end\"\n"
+                "%s"
                 "    es EVENT PATH [NAME VALUE]  an event-service request of the protocol (56), a\n"
                 "                        value pair NAME = VALUE with it; its reply follows as\n"
                 "                        \"<- port CPU: event-service reply\" (for RIP: es 9 PATH\n"
                 "                        1001 PERCENT withdraws routes of a range, es 10 PATH\n"
                 "                        advertises them again)\n"
                 "    quit\n"
-                "  PATH is a component path: the first router is 0.1.1, its first interface\n"
-                "  0.1.1.1.1. Each command ends with a line \"-> done: COMMAND\"; learned\n"
-                "  information comes back as learned-info XML.\n\n"
+                "  A command of a protocol goes to the protocol started or stopped last when it\n"
+                "  takes it, else to the first that does. PATH is a component path: the first\n"
+                "  router is 0.1.1, its first interface 0.1.1.1.1. Each command ends with a line\n"
+                "  \"-> done: COMMAND\"; learned information comes back as learned-info XML.\n\n"
                 "  What the library prints on standard output itself is shown as\n"
                 "  \"  [library] TEXT\", with what it means; --debug also shows the texts that\n"
                 "  only trace its progress.\n\n"
                 "  Exit status: 0; 1 when a chunk file or the port's download refused a chunk\n"
                 "  (the reason on standard error; nothing is started) or the plug-in cannot be\n"
                 "  loaded; 2 for a command line it does not take.\n",
-                EmProto_SimHost::ProtocolChunkOptionsHelp().c_str());
+                EmProto_SimHost::ProtocolsTakingOptions().c_str(), EmProto_SimHost::ProtocolChunkOptionsHelp().c_str(),
+                ProtocolCommandsHelp().c_str());
 }
 
 int MakeChunk(int argc, char** argv, int at)
@@ -1515,7 +1445,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "protoemu-host: --serve needs a CHUNK file\n");
         return 2;
     }
-    if (chunks.empty()) chunks = {SwitchChunk("BFD", true), SwitchChunk("STP", true)};
+    if (chunks.empty()) {
+        for (const EmProto_SimHost::EHostProtocol& p : EmProto_SimHost::HostProtocols()) {
+            if (p.inDemonstration) chunks.push_back(SwitchChunk(p.name, true));
+        }
+    }
 
     void* lib = dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (lib == nullptr) {

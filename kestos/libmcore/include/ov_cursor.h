@@ -262,6 +262,13 @@ static inline int ov_wr_bytes_at(struct ov_wr *w, size_t off, const void *bytes,
     return 1;
 }
 
+/* The n bytes from off in place, for an encoder that fills a fixed part
+ * itself, or NULL (and the writer failed) when they are not there. */
+static inline uint8_t *ov_wr_ptr_at(struct ov_wr *w, size_t off, size_t n)
+{
+    return ov_wr_has(w, off, n) ? w->data + off : NULL;
+}
+
 static inline int ov_wr_u8(struct ov_wr *w, uint8_t v) { return ov_wr_u8_at(w, w->pos, v) ? (w->pos += 1, 1) : 0; }
 static inline int ov_wr_u16(struct ov_wr *w, uint16_t v)
 {

@@ -15,6 +15,7 @@
 #include "linklist.h"
 #include "ov_multivalue_util.h"
 #include "ov_nsm_client.h"
+#include "ov_wire_dlc.h"
 #include "thread.h"
 
 #ifdef __cplusplus
@@ -22,14 +23,9 @@ extern "C" {
 #endif
 
 #define MAX_TRACKER 92
-#define OV_DLC_DEVICE "/dev/ovvaluelist"
-#define OV_DLC_DEV_HDR_SIZE 16
-#define OV_DLC_ENTRY_SIZE 16
-#define OV_DLC_BATCH_MAX 249
-#define OV_DLC_REPLY_HEAD 8
+#define OV_DLC_REPLY_HEAD OV_DLC_REC_HEAD_LEN
 #define OV_DLC_REPLY_ROOM 3956
 #define OV_DLC_REPLY_FLUSH_MSEC 1000
-#define OV_DLC_RUN_HEAD 12
 /* Label commands arrive in fragments; a joined payload is at most this. */
 #define OV_DLC_FRAGMENTS_MAX (64 * 1024)
 /* Without a device that signals readiness (the served stand-in), device
@@ -38,33 +34,7 @@ extern "C" {
 #define OV_DLC_LABEL_IMPLICIT_NULL 3
 #define OV_DLC_RC_BITMAP_SENT 241
 #define OV_DLC_RC_UNKNOWN_KIND 242
-
-/* Record kinds and sub-kinds to the peer. */
-enum { OV_DLC_KIND_REPLIES = 7, OV_DLC_KIND_STATUS = 8, OV_DLC_KIND_STARTED = 9 };
-enum { OV_DLC_SUB_STATUS = 1, OV_DLC_SUB_BITMAP = 2 };
-
-/* Device commands. */
-enum {
-    OV_DLC_DEV_READY = 3,
-    OV_DLC_DEV_RESET = 4,
-    OV_DLC_DEV_RESET_ACK = 5,
-    OV_DLC_DEV_UPDATES = 11,
-    OV_DLC_DEV_REGISTER = 15,
-    OV_DLC_DEV_READY_ACK = 16
-};
-
-/* Status codes (kind 8/1). */
-enum {
-    OV_DLC_ST_CLOSED = 3,
-    OV_DLC_ST_OPEN_FAILED = 5,
-    OV_DLC_ST_IOCTL_FAILED = 6,
-    OV_DLC_ST_REGISTER_FAILED = 7,
-    OV_DLC_ST_DEVICE_LOST = 8,
-    OV_DLC_ST_WRITE_FAILED = 9,
-    OV_DLC_ST_NOT_READY = 11,
-    OV_DLC_ST_UNKNOWN_TRACKER = 14,
-    OV_DLC_ST_STARTED = 15
-};
+#define OV_DLC_FRAGMENT_KEPT 1
 
 typedef void (*ov_dlc_toggle_fn)(void *arg);
 /* Sends one record (starting with its own 32-bit length) to the peer. */
@@ -123,6 +93,30 @@ struct ov_dlc_tracker *ov_dlc_tracker_register(uint8_t type, uint32_t param1, ui
                                                ov_dlc_toggle_fn enable, ov_dlc_toggle_fn disable,
                                                ov_dlc_toggle_fn enable2, ov_dlc_toggle_fn disable2, void *arg);
 struct ov_dlc_tracker *ov_dlc_tracker_find(uint8_t type);
+
+/* A label command record from the peer, read: its tracker type, command,
+ * flags and payload (inside the record). */
+struct ov_dlc_cmd {
+    uint8_t tracker, command, flags;
+    const uint8_t *payload;
+    uint32_t payload_len;
+};
+/* 0, or -1 when the record is shorter than its head or than the length it
+ * states. */
+int ov_dlc_cmd_read(const uint8_t *record, uint32_t length, struct ov_dlc_cmd *cmd);
+/* Loads one data kind of a command's payload: 0, or a result of its own. */
+typedef int (*ov_dlc_load_fn)(void *arg, uint8_t command, const uint8_t *payload, uint32_t length);
+/* A command's payload, joined to the fragments held before it in arrival
+ * order (up to OV_DLC_FRAGMENTS_MAX), goes to `load` once its last
+ * fragment is there: what `load` answers; OV_DLC_FRAGMENT_KEPT for a
+ * fragment kept; -13
+ * beyond the bound, every fragment dropped; -4 without memory. */
+int ov_dlc_fragments_load(uint8_t **fragments, uint32_t *fragment_len, const struct ov_dlc_cmd *cmd,
+                          ov_dlc_load_fn load, void *arg);
+/* Posts a label change of application 4 to the chassis: `bits` indexes,
+ * set as in `bitmap` (whole words), or, without one, those from `first`
+ * on. 0, or -4. */
+int ov_dlc_chassis_change(uint32_t label, uint32_t tracker, uint32_t bits, const uint32_t *bitmap, uint32_t first);
 
 /* Handler of NSM message 35. */
 int ov_dlc_nsm_command(int type, struct nsm_client_handler *conn, void *body);

@@ -192,6 +192,13 @@ int32_t ov_mpls_echo_find_tlv(uint16_t type, const uint8_t *tlvs, uint32_t lengt
 /* The same with *value at the value. */
 int32_t ov_mpls_echo_find_tlv_value(uint16_t type, const uint8_t *tlvs, uint32_t length, const uint8_t **value);
 
+/* The code-point rows of the echo TLVs and of the sub-TLVs of a Target FEC
+ * Stack and of a Detailed Downstream Mapping (ov_codepoint.h). */
+struct ov_cp_family;
+extern const struct ov_cp_family ov_mpls_echo_tlv_family;
+extern const struct ov_cp_family ov_mpls_echo_fec_family;
+extern const struct ov_cp_family ov_mpls_echo_ddmap_family;
+
 #ifdef __cplusplus
 }
 #endif

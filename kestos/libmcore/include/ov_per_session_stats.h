@@ -8,12 +8,8 @@
  * statistics queue. Outside CPF mode no record is created and updates of
  * nothing return at once.
  *
- * Session-data message, S bytes (the daemon's session message size), all
- * fields big-endian:
- *   0 application 3 | 1 port | 2-3 S - 4 | 4-5 key word count K |
- *   6-7 item count | 8 K key words | with an event item: 0x04000000, the
- *   event id, the 64-bit event value | items (32-bit tag, value) | zeros.
- * A record whose items do not fit one message goes on in further messages
+ * Session-data messages are S bytes (the daemon's session message size),
+ * laid out in ov_wire_session.h. A record whose items do not fit one message goes on in further messages
  * under the same head; a string longer than a whole message is cut to fit.
  *
  * Owners, records and the publish timer belong to the thread that made
@@ -27,7 +23,7 @@
 #include <stdio.h>
 
 #include "linklist.h"
-#include "ov_wire_frame.h"
+#include "ov_wire_session.h"
 #include "thread.h"
 
 #ifdef __cplusplus
@@ -70,16 +66,6 @@ enum ov_pss_mode { OV_PSS_SET = 0, OV_PSS_ADD = 1, OV_PSS_SUB = 2 };
 /* Session states of the state item. */
 enum { OV_PSS_NOT_STARTED = 1, OV_PSS_DOWN = 2, OV_PSS_UP = 3 };
 
-/* Item tags of the session-data message (id in bits 8 to 15). */
-#define OV_PSS_TAG_STATE 0x00000000u
-#define OV_PSS_TAG_SESSION_INFO 0x01000000u
-#define OV_PSS_TAG_CUSTOM 0x02000000u
-#define OV_PSS_TAG_STAT 0x03000000u
-#define OV_PSS_TAG_EVENT_HEAD 0x04000000u
-#define OV_PSS_TAG_EVENT 0x05000000u
-/* The message head before the key words, and the event head after them. */
-#define OV_PSS_HEAD_SIZE 8
-#define OV_PSS_EVENT_HEAD_SIZE 16
 /* The chassis reads no session-data frame shorter than this. */
 #define OV_PSS_MSG_SIZE_MIN 256
 #define OV_PSS_PUBLISH_SEC 1

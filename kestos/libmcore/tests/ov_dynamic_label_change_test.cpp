@@ -55,6 +55,19 @@ public:
         std::lock_guard<std::mutex> g(m_lock);
         m_pending.insert(m_pending.end(), h.begin(), h.end());
     }
+    // A record that states `length` and carries `payload` (which may be
+    // shorter than it says).
+    void pushRecord(uint16_t command, uint32_t length, const Bytes& payload)
+    {
+        Bytes h(16, 0);
+        h[2] = uint8_t(command >> 8);
+        h[3] = uint8_t(command);
+        for (int i = 0; i < 4; i++)
+            h[12 + i] = uint8_t(length >> (24 - 8 * i));
+        std::lock_guard<std::mutex> g(m_lock);
+        m_pending.insert(m_pending.end(), h.begin(), h.end());
+        m_pending.insert(m_pending.end(), payload.begin(), payload.end());
+    }
     std::vector<Bytes> takeWrites()
     {
         std::lock_guard<std::mutex> g(m_lock);
@@ -377,6 +390,42 @@ TEST_F(LabelChange, DeviceResetThenReadyRestartsOnlyCompleteTrackers)
     ASSERT_EQ(g_records.size(), 1u);
     EXPECT_EQ(g_records[0].type, kTracker);
     EXPECT_EQ(g_records[0].kind, OV_DLC_KIND_STARTED);
+}
+
+// The device's stated payload length is bounded before anything is read
+// or allocated: up to the longest record the payload is read and dropped
+// and the next record is framed after it; beyond it the device has lost
+// its framing and is closed, reported as status 8.
+TEST_F(LabelChange, DevicePayloadLengthsAreBoundedBeforeTheyAreRead)
+{
+    struct Case {
+        uint32_t length;
+        bool accepted;
+    };
+    for (const Case c : {Case{0, true}, Case{10000, true}, Case{10001, false}, Case{0xFFFFFFFFu, false}}) {
+        SCOPED_TRACE(c.length);
+        startTracker();
+        device->pushRecord(0x63, c.length, Bytes(std::min<uint32_t>(c.length, 10001), 0xA5));
+        device->push(OV_DLC_DEV_RESET);
+        advance(OV_DLC_DEVICE_POLL_MSEC);
+        if (c.accepted) {
+            EXPECT_GE(ctx->device_fd, 0);
+            EXPECT_EQ(device->takeWrites(), (std::vector<Bytes>{deviceRecord(OV_DLC_DEV_RESET_ACK, 0),
+                                                                deviceRecord(OV_DLC_DEV_REGISTER, 0)}));
+            EXPECT_TRUE(g_records.empty());
+        } else {
+            EXPECT_EQ(ctx->device_fd, -1);
+            EXPECT_TRUE(device->takeWrites().empty());
+            ASSERT_EQ(g_records.size(), 1u);
+            EXPECT_EQ(g_records[0].kind, OV_DLC_KIND_STATUS);
+            EXPECT_EQ(g_records[0].payload, (Bytes{0, 0, 0, OV_DLC_ST_DEVICE_LOST}));
+        }
+        ov_dlc_context_destroy();
+        device.reset();
+        g_records.clear();
+        ctx = ov_dlc_context_create(0);
+        ASSERT_NE(ctx, nullptr);
+    }
 }
 
 TEST_F(LabelChange, FragmentsAreJoinedInArrivalOrderWhenTheLastArrives)

@@ -22,7 +22,6 @@
 
 #include "hash.h"
 #include "linklist.h"
-#include "ov_bytes.h"
 #include "ov_cursor.h"
 #include "ov_gen_router.h"
 #include "ov_lib.h"
@@ -70,6 +69,24 @@ static inline struct ov_rd ov_tpoam_payload(const struct ov_lib_frame *frame)
     uint32_t head = OV_LIB_FRAME_HDR_SIZE + OV_LIB_MSG_HDR_SIZE;
     ov_rd_init(&r, frame->payload, frame->size > head ? frame->size - head : 0);
     return r;
+}
+
+/* The payload of a frame being built as a bounded writer: the frame's own
+ * size past its headers. */
+static inline struct ov_wr ov_tpoam_payload_writer(struct ov_lib_frame *frame)
+{
+    struct ov_wr w;
+    uint32_t head = OV_LIB_FRAME_HDR_SIZE + OV_LIB_MSG_HDR_SIZE;
+    ov_wr_init(&w, frame->payload, frame->size > head ? frame->size - head : 0);
+    return w;
+}
+
+/* A fixed record of `length` bytes being written in place. */
+static inline struct ov_wr ov_tpoam_record_writer(uint8_t *record, size_t length)
+{
+    struct ov_wr w;
+    ov_wr_init(&w, record, length);
+    return w;
 }
 
 
@@ -285,11 +302,24 @@ struct ov_tpoam_agi {
     uint8_t length;
     uint8_t value[8];
 };
+/* An AGI as it goes in a packet: type, length, the value. */
+#define OV_TPOAM_AGI_TYPE 0
+#define OV_TPOAM_AGI_LENGTH 1
+#define OV_TPOAM_AGI_VALUE 2
+#define OV_TPOAM_AGI_TLV_LEN 10
+/* The value: a BGP extended community (RFC 4360 section 3), its type and
+ * sub-type first; then a 2-octet AS and a 4-octet number (kind 0x000A) or
+ * a 4-octet administrator and a 2-octet number (0x010A, 0x020A). */
+#define OV_TPOAM_AGI_KIND 0
+#define OV_TPOAM_AGI_AS2 2
+#define OV_TPOAM_AGI_AS2_NUMBER 4
+#define OV_TPOAM_AGI_ADMIN4 2
+#define OV_TPOAM_AGI_ADMIN4_NUMBER 6
+enum { OV_TPOAM_AGI_KIND_AS2 = 0x000A, OV_TPOAM_AGI_KIND_IPV4 = 0x010A, OV_TPOAM_AGI_KIND_AS4 = 0x020A };
 
-/* The AGI of an LSP/PW: the range's start advanced by sm_id steps, by the
- * AGI's kind in its first value octets (0x000A: u16 and u32 after it;
- * 0x010A, 0x020A: u32 and u16); 1 done, -1 left unchanged (kinds differ
- * or are unknown). */
+/* The AGI of an LSP/PW: the range's start advanced by sm_id steps, field
+ * by field of its kind; 1 done, -1 left unchanged (kinds differ or are
+ * unknown). */
 int ov_tpoam_agi_advance(struct ov_tpoam_agi *agi, const struct ov_tpoam_agi *step, uint32_t sm_id);
 
 struct ov_tpoam_lsp_pw_range {
@@ -571,12 +601,35 @@ extern ov_tpoam_rx_fn ov_tpoam_udp_bfd_rcv;
  * type: the one its function set, else one that drops what arrives. */
 ov_tpoam_rx_fn ov_tpoam_default_rx_handler(uint16_t channel_type);
 void ov_tpoam_set_rx_handler(uint16_t channel_type, ov_tpoam_rx_fn handler);
+/* The head of every packet of an LSP/PW: the LSP/PW label, the GAL or PW
+ * label, the G-ACh word (RFC 5586: 0001, version, reserved, then the
+ * channel type in its low half). */
+#define OV_TPOAM_PKT_OUTER_LABEL 0
+#define OV_TPOAM_PKT_INNER_LABEL 4
+#define OV_TPOAM_PKT_GACH 8
+#define OV_TPOAM_PKT_GACH_CHANNEL 10
+#define OV_TPOAM_PKT_HDR_LEN 12
+#define OV_TPOAM_GACH_WORD 0x10000000u
 int ov_tpoam_put_gach_hdr(struct stream *s, uint32_t first, uint32_t second, uint16_t channel_type);
+/* The head into the first OV_TPOAM_PKT_HDR_LEN bytes of buf. */
 int ov_tpoam_write_gach_hdr(uint8_t *buf, uint32_t first, uint32_t second, uint16_t channel_type);
+/* The channel type of a packet built with the head above; 0 when it is
+ * shorter than the head. */
+uint16_t ov_tpoam_packet_channel(const struct stream *s);
+/* The bytes of a packet being built from `at` on, as a bounded writer
+ * over the packet's own size. */
+static inline struct ov_wr ov_tpoam_packet_writer(struct stream *s, size_t at)
+{
+    struct ov_wr w;
+    const int in = s && s->data && at <= s->size;
+    ov_wr_init(&w, in ? s->data + at : NULL, in ? s->size - at : 0);
+    return w;
+}
 int ov_tpoam_put_ach_tlv_hdr(struct stream *s, uint16_t length);
 int ov_tpoam_put_udp_hdr(struct stream *s, uint16_t source, uint16_t destination, uint16_t length);
 int ov_tpoam_put_ipv4_hdr(struct stream *s, uint8_t ttl, uint32_t source, uint32_t destination, int router_alert,
                           uint16_t total_length);
+/* The label of the label stack entry in the first four bytes of packet. */
 void ov_tpoam_replace_label(uint8_t *packet, uint32_t label);
 /* A label stack entry. */
 static inline uint32_t ov_tpoam_label_entry(uint32_t label, uint8_t tc, int bottom, uint8_t ttl)

@@ -364,6 +364,8 @@ uint8_t *get_next_append_position(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_i
                                   uint32_t size);
 void reply_learned_info_record_appended(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, int type,
                                         uint32_t modules);
+/* The labels and kind (1 LSP, 2 PW) every result record begins with. */
+void ov_tpoam_result_labels(struct ov_wr *record, uint32_t out1, uint32_t out2, uint32_t in1, uint32_t in2, int lsp);
 /* An LSP/PW that owed a record of the open answer will not give it (its
  * measurement was aborted or it goes): it is counted off. */
 void ov_tpoam_learned_info_count_off(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, int type, uint32_t modules);

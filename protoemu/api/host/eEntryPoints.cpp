@@ -22,12 +22,11 @@
 #include "eOutgoingMessage.h"
 #include "ePHCommon.h"
 #include "ePackageVersion.h"
+#include "eProtocolDescriptor.h"
 #include "eProtocols.h"
-#include "eRIPServer.h"
 #include "eScriptGenDataCommonHandler.h"
 #include "eStatDefinitions.h"
 #include "eTlvRecord.h"
-#include "eWireBytes.h"
 
 namespace HostBoundary {
 
@@ -221,39 +220,6 @@ void OnInterfaceRequirements(ETlvRecordReader& value, EConfigPort* port)
     for (EmProto_eHal::EmProto_EMessage& message : messages) port->ForwardToPortCpu(message, message.GetClientId());
 }
 
-// No protocol server of a port runs inside the library: its IGMP server
-// data are empty.
-void OnGetIgmpServer(ETlvRecordReader& value, EConfigPort*)
-{
-    AppendTlvEmpty(value.Reply(), M::GetIGMPServerReturn);
-}
-
-// The packet filter of what the port's RIP routers receive: it starts from
-// the first enabled router's network with every mask bit set, the narrowest
-// filter that still matches each address merged into it; with no enabled
-// router both values are 0.
-void OnCreateRipIPv4Filter(ETlvRecordReader& value, EConfigPort* port)
-{
-    uint32_t filter = 0;
-    uint32_t mask = 0;
-    if (const ERIPServer* rip = port->Common().GetRIPRoot()) {
-        const ERIPRouterList& routers = rip->GetRouterList();
-        for (auto it = routers.Begin(); it != routers.End(); ++it) {
-            const ERIPRouter* router = routers.GetItem(it);
-            if (router == nullptr || !router->IsEnabled()) continue;
-            const EmProto_EIPMaskedAddress address = router->GetInterfaceAddress();
-            if (!address.IsIPv4()) continue;
-            filter = EmProto_Wire::Load32(address.GetNetworkAddress().GetAddressBytes());
-            mask = 0xFFFFFFFFu;
-            rip->ComputeIPv4Filter(filter, mask);
-            break;
-        }
-    }
-    ETlvRecordWriter record(value.Reply(), M::CreateRIPIPv4FilterReturn);
-    AppendBigEndian32Value(value.Reply(), filter);
-    AppendBigEndian32Value(value.Reply(), mask);
-}
-
 // The host's answer to a configuration request: the port file for the
 // clients waiting on the configuration-request port.
 void OnPortFileResponse(ETlvRecordReader& value, EConfigPort* port)
@@ -277,8 +243,6 @@ const ETlvHandlerMap<EConfigPort>& PortTlvHandlers(bool owned)
         {"PortLocalCPU", &OnPortLocalCpu},
         {"CardAndPortNumber", &OnCardAndPortNumber},
         {"MultiNicCapable", &OnMultiNicCapable},
-        {"GetIGMPServer", &OnGetIgmpServer},
-        {"CreateRIPIPv4Filter", &OnCreateRipIPv4Filter},
         {"StopAllProtocols", &OnStopAllProtocols},
         {"GetPrtFileNoProtocolServerResponse", &OnPortFileResponse},
     };
@@ -288,6 +252,41 @@ const ETlvHandlerMap<EConfigPort>& PortTlvHandlers(bool owned)
         return table;
     }();
     return owned ? ownedTable : fullTable;
+}
+
+// A record a protocol answers: the descriptor that names it writes the
+// value of its answer record, from the port's owner of the protocol.
+void AnswerProtocolRecord(ETlvRecordReader& value, EConfigPort& port, const char* name)
+{
+    for (const EProtocolDescriptor& d : EProtocolRegistry::All()) {
+        for (const EHostProtocolFacts::RecordHandler& handler : d.host.records) {
+            if (std::strcmp(handler.request, name) != 0) continue;
+            const int answer = FindKeyId(handler.answer);
+            if (answer < 0) return;
+            ETlvRecordWriter record(value.Reply(), answer);
+            handler.write(value, value.Reply(), port.FindOwner(d.name));
+            return;
+        }
+    }
+}
+
+// Every record of the block in order: the port's own handlers first, then
+// the records the protocols answer; records nobody knows are skipped.
+void DispatchPortRecords(ETlvRecordReader& reader, EConfigPort& port, bool owned)
+{
+    const ETlvHandlerMap<EConfigPort>& own = PortTlvHandlers(owned);
+    for (;;) {
+        ETlvRecordHeader header;
+        if (!reader.ReadHeader(header)) return;
+        ETlvRecordReader value(reader.TakeWindow(header.headerLength), &reader.Reply(), reader.KeyNames());
+        if (header.headerName == nullptr) continue;
+        const auto found = own.find(header.headerName);
+        if (found != own.end()) {
+            found->second(value, &port);
+        } else {
+            AnswerProtocolRecord(value, port, header.headerName);
+        }
+    }
 }
 
 // The statistics this library publishes, by name, in id order.
@@ -347,7 +346,7 @@ int TlvFromOvOS(HostWord* record)
         const auto* data = reinterpret_cast<const uint8_t*>(record[2]);
         if (data == nullptr) return 0;
         ETlvRecordReader reader(static_cast<uint32_t>(record[3]), data);
-        ETlvRecordReader::Dispatch(reader, port.get(), PortTlvHandlers(owned));
+        DispatchPortRecords(reader, *port, owned);
         StoreAnswer(reader.Reply(), &record[4], &record[5]);
         return 0;
     });

@@ -4,20 +4,32 @@
 
 #include "eConfigKeyNames.h"
 #include "ePHCommon.h"
+#include "ePortGlobalCodes.h"
 #include "ePortOperations.h"
 #include "ePortable.h"
+#include "eProtocolDescriptor.h"
 #include "eProtocolTypes.h"
+#include "eProtocols.h"
 #include "eTlvFilterManager.h"
 #include "eTlvRecord.h"
 
 namespace ProtocolConfig {
 
-int32_t ApplicationOwnedOf(const EConfigPort* port)
+void* PortCommon::FindRoot(const void* rootKey) const
 {
-    return port != nullptr ? port->GetApplicationOwned() : 0;
+    for (const Owner* owner : m_owners) {
+        if (owner->RootKey() == rootKey) return owner->RootAddress();
+    }
+    return nullptr;
 }
 
 }  // namespace ProtocolConfig
+
+bool PortGlobalCodes::HostRunsWithoutPortCpu(const std::string& protocol)
+{
+    const EProtocolDescriptor* d = EProtocolRegistry::Find(protocol);
+    return d != nullptr && d->host.hostRunsWithoutPortCpu;
+}
 
 namespace {
 
@@ -42,65 +54,20 @@ CardPortMap& CardPorts()
 
 }  // namespace
 
-EConfigPort::EConfigPort()
-    : m_tlvQueue(std::make_shared<PortTlvQueue>()),
-      m_interfaceTable(true, "INTERFACEMANAGER", ProtocolConfig::GetProtocolType<EmProto_EInterfaceTable>(), true),
-      m_bgp(true, "BGP", ProtocolConfig::GetProtocolType<EBGPServer>()),
-      m_isis(true, "ISIS", ProtocolConfig::GetProtocolType<EISISServer>()),
-      m_rsvp(true, "RSVP", ProtocolConfig::GetProtocolType<ERSVPServer>()),
-      m_ospf(true, "OSPF", ProtocolConfig::GetProtocolType<EOSPFServer>()),
-      m_ldp(true, "LDP", ProtocolConfig::GetProtocolType<ELDPServer>()),
-      m_ripng(true, "RIPNG", ProtocolConfig::GetProtocolType<ERIPngServer>()),
-      m_rip(true, "RIP", ProtocolConfig::GetProtocolType<ERIPServer>()),
-      m_igmp(true, "IGMP", ProtocolConfig::GetProtocolType<EIGMPv3Server>()),
-      m_mld(true, "MLD", ProtocolConfig::GetProtocolType<EMLDServer>()),
-      m_pimsm(true, "PIMSM", ProtocolConfig::GetProtocolType<ePIMSM::EPIMSMServer>()),
-      m_ospf3(true, "OSPF3", ProtocolConfig::GetProtocolType<EOSPF3Server>()),
-      m_stp(true, "STP", ProtocolConfig::GetProtocolType<STP::ConfigServer>()),
-      m_static(true, "Static", ProtocolConfig::GetProtocolType<Static::ConfigServer>()),
-      m_eigrp(true, "EIGRP", ProtocolConfig::GetProtocolType<EIGRP::ConfigEigrpServer>()),
-      m_bfd(true, "BFD", ProtocolConfig::GetProtocolType<BFD::ConfigBFDServer>()),
-      m_cfm(true, "CFM", ProtocolConfig::GetProtocolType<CFM::ConfigCFMServer>()),
-      m_lacp(true, "LACP", ProtocolConfig::GetProtocolType<LACP::ConfigLACPServer>()),
-      m_oam(true, "OAM", ProtocolConfig::GetProtocolType<OAM::ConfigOAMServer>()),
-      m_tpoam(true, "MPLS-TP", ProtocolConfig::GetProtocolType<TPOAM::ConfigTPOAMServer>()),
-      m_lspoam(true, "LSPOAM", ProtocolConfig::GetProtocolType<LSPOAM::ConfigLSPOAMServer>()),
-      m_elmi(true, "ELMI", ProtocolConfig::GetProtocolType<ELMI::ConfigELMIServer>()),
-      m_lisp(true, "LISP", ProtocolConfig::GetProtocolType<LISP::ConfigLISPServer>()),
-      m_openflow(true, "OpenFlow", ProtocolConfig::GetProtocolType<OpenFlow::ConfigOpenFlowServer>())
+EConfigPort::EConfigPort() : m_tlvQueue(std::make_shared<PortTlvQueue>())
 {
-    ProtocolConfig::Roots roots;
-    roots.interfaceTable = m_interfaceTable.GetRoot();
-    roots.filterFlags = &m_filterFlags;
-    roots.bgp = m_bgp.GetRoot();
-    roots.isis = m_isis.GetRoot();
-    roots.rsvp = m_rsvp.GetRoot();
-    roots.ospf = m_ospf.GetRoot();
-    roots.ldp = m_ldp.GetRoot();
-    roots.ripng = m_ripng.GetRoot();
-    roots.rip = m_rip.GetRoot();
-    roots.igmp = m_igmp.GetRoot();
-    roots.mld = m_mld.GetRoot();
-    roots.pimsm = m_pimsm.GetRoot();
-    roots.ospf3 = m_ospf3.GetRoot();
-    roots.stp = m_stp.GetRoot();
-    roots.staticEndpoints = m_static.GetRoot();
-    roots.eigrp = m_eigrp.GetRoot();
-    roots.bfd = m_bfd.GetRoot();
-    roots.cfm = m_cfm.GetRoot();
-    roots.lacp = m_lacp.GetRoot();
-    roots.oam = m_oam.GetRoot();
-    roots.tpoam = m_tpoam.GetRoot();
-    roots.lspoam = m_lspoam.GetRoot();
-    roots.elmi = m_elmi.GetRoot();
-    roots.lisp = m_lisp.GetRoot();
-    roots.openflow = m_openflow.GetRoot();
-    m_common = std::make_unique<ProtocolConfig::PortCommon>(roots);
-    m_owners = {&m_interfaceTable, &m_bgp,  &m_isis,  &m_rsvp,   &m_ospf,   &m_ldp,   &m_ripng, &m_rip,
-                &m_igmp,           &m_mld,  &m_pimsm, &m_ospf3,  &m_stp,    &m_static, &m_eigrp, &m_bfd,
-                &m_cfm,            &m_lacp, &m_oam,   &m_tpoam,  &m_lspoam, &m_elmi,  &m_lisp,  &m_openflow};
+    // The interface table first, always enabled; then one owner per
+    // registered protocol that keeps one, in the descriptors' owner order.
+    m_ownerStore.push_back(std::make_unique<ProtocolConfig::ProtocolOwner<EmProto_EInterfaceTable>>(
+        true, "INTERFACEMANAGER", ProtocolConfig::GetProtocolType<EmProto_EInterfaceTable>(), true));
+    EmProto_RegisterProtocols();
+    for (const EProtocolDescriptor* d : EProtocolRegistry::InOrder(&EHostProtocolFacts::ownerOrder)) {
+        if (d->host.makeOwner) m_ownerStore.push_back(d->host.makeOwner(d->name, d->protocolType));
+    }
+    for (const auto& owner : m_ownerStore) m_owners.push_back(owner.get());
+    m_common = std::make_unique<ProtocolConfig::PortCommon>(m_owners, &m_filterFlags);
     m_common->SetPort(this);
-    for (ProtocolConfig::Owner* owner : m_owners) owner->SetPort(this);
+    for (ProtocolConfig::Owner* owner : m_owners) owner->SetPort(this, &m_applicationOwned);
 }
 
 EConfigPort::~EConfigPort()
@@ -108,6 +75,8 @@ EConfigPort::~EConfigPort()
     m_configStore.Close();
     m_common.reset();
     // The owners go in reverse order, each putting its root back first.
+    m_owners.clear();
+    while (!m_ownerStore.empty()) m_ownerStore.pop_back();
 }
 
 ProtocolConfig::Owner* EConfigPort::FindOwner(const std::string& name) const

@@ -121,7 +121,7 @@ using PortConfigArchive::BlobOf;
 using PortConfigArchive::BytesOf;
 using PortConfigArchive::Loading;
 using PortConfigArchive::Storing;
-using PortGlobalCodes::kIgmpName;
+using PortGlobalCodes::HostRunsWithoutPortCpu;
 using PortGlobalCodes::kObjectTypeProtocolName;
 
 std::string ProtocolNameOf(const EmProto_eHal::EmProto_EGlobalMessage& message)
@@ -301,7 +301,7 @@ int EConfigPort::ProcessGlobalMessage(const DllApi::Client& client, const EmProt
         EmProto_EArchive ar = Loading(message.GetData());
         EmProto_eHal::EProtocolName name;
         name.SerializeIn(ar);
-        if (m_common->portLocalCpu || name.GetName() != kIgmpName) return kForward;
+        if (m_common->portLocalCpu || !HostRunsWithoutPortCpu(name.GetName())) return kForward;
         const EmProto_eHal::EmProto_EOutgoingMessage reply = RunningStateMessage(
             name.GetName(), IsIgmpRunning() ? kRunningStateStarted : kRunningStateStopped, DefaultClientId());
         EmProto_EArchive out = Storing();
@@ -373,7 +373,7 @@ int EConfigPort::ProcessGlobalMessage(const DllApi::Client& client, const EmProt
         const EmProto_EBlob& data = message.GetData();
         ETlvRecordReader reader(data.GetSize(), data.GetData(), &GlobalMessageKeyNames());
         try {
-            DispatchTlvRecords(reader, m_interfaceTable.GetRoot(), InterfaceTableMap());
+            DispatchTlvRecords(reader, m_common->GetInterfaceTableRoot(), InterfaceTableMap());
         } catch (const EmProto_EConfigError&) {
             PortLog("ERROR: interface records of global message 38 run past their data");
         }
@@ -444,7 +444,7 @@ int EConfigPort::HandleProtocolStart(const DllApi::Client& client, const EmProto
     LogToHost(text);
     if (owner != nullptr) owner->started = 1;
     if (!m_common->portLocalCpu) StartLocalProtocolServer();
-    if (name == kIgmpName && !m_common->portLocalCpu) {
+    if (HostRunsWithoutPortCpu(name) && !m_common->portLocalCpu) {
         DllApi::ChassisApi::Instance().Host()->ProcessIGMPMessage(m_hostHandle, kIgmpHostStarted);
         SetIgmpState(m_hostHandle, 1);
         DllApi::ChassisApi::Instance().Host()->DeliverToClients(
@@ -464,7 +464,7 @@ int EConfigPort::HandleProtocolStop(const DllApi::Client& client, const EmProto_
     if (handler == nullptr) return kNoHandler;
     if (ProtocolConfig::Owner* owner = handler->GetOwner(*this)) owner->started = 0;
     LogToHost(name + " Stop Received");
-    if (name == kIgmpName && !m_common->portLocalCpu) {
+    if (HostRunsWithoutPortCpu(name) && !m_common->portLocalCpu) {
         DllApi::ChassisApi::Instance().Host()->ProcessIGMPMessage(m_hostHandle, kIgmpHostStopped);
         SetIgmpState(m_hostHandle, 0);
         DllApi::ChassisApi::Instance().Host()->DeliverToClients(

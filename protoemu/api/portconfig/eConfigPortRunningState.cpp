@@ -29,7 +29,7 @@ using PortConfigArchive::BlobOf;
 using PortConfigArchive::BytesOf;
 using PortConfigArchive::Loading;
 using PortConfigArchive::Storing;
-using PortGlobalCodes::kIgmpName;
+using PortGlobalCodes::HostRunsWithoutPortCpu;
 using PortGlobalCodes::kObjectTypeProtocolName;
 
 // Global message codes of the port CPU's reports.
@@ -278,7 +278,7 @@ void EConfigPort::SendRunningStateRequest(const std::string& protocol)
 {
     // IGMP of a port without its own CPU runs on the host side, which the
     // holder answers for itself.
-    if (!IsCpuPort() && protocol == kIgmpName) return;
+    if (!IsCpuPort() && HostRunsWithoutPortCpu(protocol)) return;
     EmProto_EArchive name = Storing();
     EmProto_eHal::EProtocolName(protocol).SerializeOut(name);
     SendMsgToSM(GlobalEnvelope(*this, kRunningStateRequest, kObjectTypeProtocolName, BlobOf(name), LibraryClientId()));

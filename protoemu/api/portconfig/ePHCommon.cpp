@@ -162,7 +162,7 @@ PHOwnerCommonHandler::PHOwnerCommonHandler(std::string name, bool alwaysStatisti
       m_alwaysStatistics(alwaysStatistics),
       m_statIndices(std::move(statIndices)),
       m_reportsActive(reportsActive),
-      m_collector(collector)
+      m_collector(std::move(collector))
 {
 }
 
@@ -227,7 +227,7 @@ void PHOwnerCommonHandler::SendInterfaceRequirements(ProtocolConfig::PortCommon&
 {
     if (!m_sendsRequirements) return;
     CInterfaceRequirementsList list(hostHandle);
-    if (m_collector != nullptr) m_collector(common, list);
+    if (m_collector) m_collector(common, list);
     PublishInterfaceRequirements(list);
 }
 void PHOwnerCommonHandler::Initialize(ProtocolConfig::PortCommon& common)

@@ -59,6 +59,14 @@ void RegisterKeyName(int& keyId, const char* name)
     index.emplace(name, keyId);
 }
 
+int FindKeyId(const char* name)
+{
+    if (name == nullptr) return -1;
+    const auto& index = NameIndex();
+    const auto found = index.find(name);
+    return found != index.end() ? found->second : -1;
+}
+
 const char* NameAt(const EmProto_NameList& names, long long id)
 {
     if (id < 0 || static_cast<unsigned long long>(id) >= names.size()) return "";

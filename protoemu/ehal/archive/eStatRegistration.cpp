@@ -1,6 +1,8 @@
 #include "eStatRegistration.h"
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 
 // --- host seams ----------------------------------------------------------------
 
@@ -8,7 +10,42 @@ namespace {
 std::atomic<StatManagerPlugin::GetFunction> g_getManager{nullptr};
 std::atomic<StatManagerPlugin::PutFunction> g_putManager{nullptr};
 std::atomic<OvPort::EPortInterface*> g_portInterface{nullptr};
-std::atomic<EStatIndexFinder> g_finders[4] = {nullptr, nullptr, nullptr, nullptr};
+
+struct StatGroup {
+    int id = 0;
+    std::string name;
+    int size = 0;
+    int matchOrder = 0;
+    EStatIndexFinder finder = nullptr;
+    bool filed = false;  // a finder may come before its group is filed
+};
+
+struct StatGroups {
+    std::mutex lock;  // guards groups
+    std::vector<StatGroup> groups;  // in match order, the unfiled last
+};
+
+StatGroups& TheStatGroups()
+{
+    static StatGroups* groups = new StatGroups;  // never freed: host callbacks may come during teardown
+    return *groups;
+}
+
+StatGroup* FindGroup(std::vector<StatGroup>& groups, int id)
+{
+    for (StatGroup& g : groups) {
+        if (g.id == id) return &g;
+    }
+    return nullptr;
+}
+
+StatGroup& GroupEntry(std::vector<StatGroup>& groups, int id)
+{
+    if (StatGroup* g = FindGroup(groups, id)) return *g;
+    groups.push_back(StatGroup{});
+    groups.back().id = id;
+    return groups.back();
+}
 }  // namespace
 
 oveStatManager* StatManagerPlugin::GetStatManager()
@@ -94,50 +131,71 @@ void EStatHandleSet::WriteValue(int index)
 
 // --- groups ------------------------------------------------------------------------
 
+void RegisterStatGroup(int group, const std::string& name, int size, int matchOrder)
+{
+    if (group == kStatGroupNone) return;
+    StatGroups& table = TheStatGroups();
+    std::lock_guard<std::mutex> guard(table.lock);
+    StatGroup& g = GroupEntry(table.groups, group);
+    g.name = name;
+    g.size = size;
+    g.matchOrder = matchOrder;
+    g.filed = true;
+    std::stable_sort(table.groups.begin(), table.groups.end(), [](const StatGroup& a, const StatGroup& b) {
+        return a.filed != b.filed ? a.filed : a.matchOrder < b.matchOrder;
+    });
+}
+
 std::string GetStatGroupName(int group)
 {
-    switch (group) {
-    case kStatGroupOSPF: return "OSPF";
-    case kStatGroupISIS: return "ISIS";
-    case kStatGroupRSVP: return "RSVP";
-    default: return "Unknown";
-    }
+    StatGroups& table = TheStatGroups();
+    std::lock_guard<std::mutex> guard(table.lock);
+    const StatGroup* g = FindGroup(table.groups, group);
+    return g != nullptr && g->filed ? g->name : "Unknown";
 }
 
 int GetStatGroupOfPath(const std::string& path)
 {
-    if (path.find("OSPF") != std::string::npos) return kStatGroupOSPF;
-    if (path.find("ISIS") != std::string::npos) return kStatGroupISIS;
-    if (path.find("RSVP") != std::string::npos) return kStatGroupRSVP;
+    StatGroups& table = TheStatGroups();
+    std::lock_guard<std::mutex> guard(table.lock);
+    for (const StatGroup& g : table.groups) {
+        if (g.filed && path.find(g.name) != std::string::npos) return g.id;
+    }
     return kStatGroupNone;
 }
 
 int GetStatGroupSize(int group)
 {
-    switch (group) {
-    case kStatGroupOSPF: return 47;
-    case kStatGroupISIS: return 52;
-    case kStatGroupRSVP: return 49;
-    default: return 0;
-    }
+    StatGroups& table = TheStatGroups();
+    std::lock_guard<std::mutex> guard(table.lock);
+    const StatGroup* g = FindGroup(table.groups, group);
+    return g != nullptr && g->filed ? g->size : 0;
 }
 
 void SetStatIndexFinder(int group, EStatIndexFinder finder)
 {
-    if (group >= kStatGroupOSPF && group <= kStatGroupRSVP) {
-        g_finders[group].store(finder);
-    }
+    if (group == kStatGroupNone) return;
+    StatGroups& table = TheStatGroups();
+    std::lock_guard<std::mutex> guard(table.lock);
+    GroupEntry(table.groups, group).finder = finder;
 }
 
 int FindStatIndex(int group, const std::string& name)
 {
-    if (group < kStatGroupOSPF || group > kStatGroupRSVP) {
-        return -1;
+    EStatIndexFinder finder = nullptr;
+    int size = 0;
+    {
+        StatGroups& table = TheStatGroups();
+        std::lock_guard<std::mutex> guard(table.lock);
+        const StatGroup* g = FindGroup(table.groups, group);
+        if (g == nullptr || !g->filed) return -1;
+        finder = g->finder;
+        size = g->size;
     }
-    const EStatIndexFinder finder = g_finders[group].load();
+    // Called outside the lock: a finder is the protocol's own code.
     const int index = finder != nullptr ? finder(name) : -1;
     // A finder answering past its group's table would address no handle.
-    return index < GetStatGroupSize(group) ? index : -1;
+    return index < size ? index : -1;
 }
 
 // --- registration ------------------------------------------------------------------

@@ -14,6 +14,8 @@
 #include "eOutgoingMessage.h"
 #include "eOutgoingProtocolMessage.h"
 #include "eProtocolHandler.h"
+#include "ov_wire_dlc.h"
+#include "ov_wire_session.h"
 
 namespace {
 
@@ -203,28 +205,28 @@ int EOvOSMultiNicSendRecvThread::HandleSessionDataMsg(int offset)
     }
     unsigned char* body = GetReceiveBufferForUpdate() + offset;
     const unsigned char* end = body + length;
-    const uint16_t idCount = static_cast<uint16_t>((body[0] << 8) | body[1]);
-    const uint16_t recordCount = static_cast<uint16_t>((body[2] << 8) | body[3]);
+    const uint16_t idCount = static_cast<uint16_t>((body[OV_PSS_KEY_COUNT] << 8) | body[OV_PSS_KEY_COUNT + 1]);
+    const uint16_t recordCount = static_cast<uint16_t>((body[OV_PSS_ITEM_COUNT] << 8) | body[OV_PSS_ITEM_COUNT + 1]);
     // The ids must lie inside the frame.
-    if (4 + static_cast<std::size_t>(idCount) * 4 > length) {
+    if (OV_PSS_KEYS + static_cast<std::size_t>(idCount) * 4 > length) {
         Log("Session-data frame names more ids than it holds, dropped\n", 2);
         return 0;
     }
     std::vector<uint32_t> ids;
     for (uint16_t i = 0; i < idCount; ++i) {
-        ids.push_back(NetWord(body + 4 + i * 4));
+        ids.push_back(NetWord(body + OV_PSS_KEYS + i * 4));
     }
-    const unsigned char* p = body + 4 + idCount * 4;
+    const unsigned char* p = body + OV_PSS_KEYS + idCount * 4;
     int32_t blockWord = -1;
     uint64_t blockValue = 0;
     bool block = false;
-    if (p + 16 <= end && p[0] == 4) {
+    if (p + OV_PSS_EVENT_HEAD_SIZE <= end && NetWord(p + OV_PSS_EVENT_TAG) >> 24 == OV_PSS_TAG_EVENT_HEAD >> 24) {
         block = true;
-        blockWord = static_cast<int32_t>(NetWord(p + 4));
+        blockWord = static_cast<int32_t>(NetWord(p + OV_PSS_EVENT_ID));
         uint64_t raw;
-        std::memcpy(&raw, p + 8, sizeof raw);
+        std::memcpy(&raw, p + OV_PSS_EVENT_VALUE, sizeof raw);
         blockValue = EHostToNet64(raw);
-        p += 16;
+        p += OV_PSS_EVENT_HEAD_SIZE;
     }
     const uint8_t portByte = header->port;
     CPFMessaging* cpf = EmProto_GetCPFMessaging();
@@ -374,7 +376,7 @@ int EOvOSMultiNicSendRecvThread::HandleMsgForPlugin(const unsigned char* payload
 int EOvOSMultiNicSendRecvThread::HandleTrackerMsg(int offset)
 {
     const std::size_t length = GetFrameLength();
-    if (length < 12) {
+    if (length < OV_DLC_CHANGE_HEAD_LEN) {
         return 1;
     }
     const unsigned char* body = GetReceiveBuffer() + offset;
@@ -384,9 +386,10 @@ int EOvOSMultiNicSendRecvThread::HandleTrackerMsg(int offset)
         return 1;
     }
     PH_DynamicLabelChangeContainer* container = handler->GetDynamicLabelChangeContainer();
-    const int kind = static_cast<int>(HostWord(body + 4));
+    const int kind = static_cast<int>(HostWord(body + OV_DLC_CHANGE_TRACKER));
     if (container->IsKindActive(kind)) {
-        container->ProcessTrackerData(kind, body + 12, length - 12, HostWord(body + 8), HostWord(body));
+        container->ProcessTrackerData(kind, body + OV_DLC_CHANGE_BITMAP, length - OV_DLC_CHANGE_BITMAP,
+                                      HostWord(body + OV_DLC_CHANGE_BITS), HostWord(body + OV_DLC_CHANGE_LABEL));
     }
     return 1;
 }

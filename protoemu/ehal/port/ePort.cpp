@@ -8,6 +8,7 @@
 #include "eOutgoingMessage.h"
 #include "eOutgoingProtocolMessage.h"
 #include "ePacket.h"
+#include "eProtocolDescriptor.h"
 #include "eProtocolMessage.h"
 #include "eProtocolServer.h"
 #include "eStatDefinitions.h"
@@ -72,12 +73,14 @@ void EPort::Trace(int level, const std::string& text) const
 
 void EPort::EnableEngineStatNodes()
 {
-    static const char* const kGroups[kEngineStatNodeCount] = {"ISIS", "OSPF", "RSVP", "RIP"};
     const uint32_t port = GetPortNumber();
     const std::string prefix = port != 0 ? "Port" + std::to_string(port) + "/" : std::string();
-    for (int i = 0; i < kEngineStatNodeCount; ++i) {
-        m_engineStatNodes[i].enabled = true;
-        m_engineStatNodes[i].registration.Register(prefix + "OvRouter/ProtocolServer/" + kGroups[i]);
+    // The nodes of the in-process engines, each at its descriptor's place.
+    for (const EProtocolDescriptor* d : EProtocolRegistry::InOrder(&EProtocolDescriptor::engineStatNode)) {
+        if (d->engineStatNode > kEngineStatNodeCount) continue;
+        EngineStatNode& node = m_engineStatNodes[d->engineStatNode - 1];
+        node.enabled = true;
+        node.registration.Register(prefix + "OvRouter/ProtocolServer/" + d->name);
     }
 }
 

@@ -10,21 +10,56 @@
 #include "eOutgoingMessage.h"
 #include "ePort.h"
 #include "ePortRecords.h"
+#include "eProtocolDescriptor.h"
 #include "eProtocolServer.h"
 #include "eStatDefinitions.h"
 
 namespace {
 
+// The port's kinds of statistic handle sets: per kind the group name of its
+// paths and the number of statistics of a set.
+struct StatKind {
+    int kind;
+    const char* group;
+    int size;
+};
+constexpr StatKind kStatKinds[] = {
+    {kStatGroupOSPF, "OSPF", 47},
+    {kStatGroupISIS, "ISIS", 52},
+    {kStatGroupRSVP, "RSVP", 49},
+};
+
+const StatKind* KindOf(int kind)
+{
+    for (const StatKind& k : kStatKinds) {
+        if (k.kind == kind) return &k;
+    }
+    return nullptr;
+}
+
+int KindSize(int kind)
+{
+    const StatKind* k = KindOf(kind);
+    return k != nullptr ? k->size : 0;
+}
+
 // Highest statistic index each kind's setter takes (the kind's table size - 1).
 int HighestIndex(int kind)
 {
-    return GetStatGroupSize(kind) - 1;
+    return KindSize(kind) - 1;
 }
 
-// The IGMP and MLD counters that report events since the last report: a
-// report goes out while any is non-zero, and they restart from 0 after it.
-constexpr int32_t kIgmpEventStats[] = {42, 43};
-constexpr int32_t kMldEventStats[] = {44, 45};
+// Whether the combined report counts no event since the last one.
+bool NoEvents(EmProto_EStatList& combined,
+              const std::vector<std::pair<EmProto_EStatList*, const std::vector<int32_t>*>>& eventStats)
+{
+    for (const auto& entry : eventStats) {
+        for (int32_t id : *entry.second) {
+            if (combined.GetStat(id) != 0) return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -32,8 +67,9 @@ constexpr int32_t kMldEventStats[] = {44, 45};
 
 std::string EPort::StatPath(uint32_t port, int kind, const std::string& name)
 {
+    const StatKind* k = KindOf(kind);
     std::string path = port != 0 ? "Port" + std::to_string(port) + "/" : std::string();
-    return path + "OvRouter/ProtocolServer/" + GetStatGroupName(kind) + "/" + name;
+    return path + "OvRouter/ProtocolServer/" + (k != nullptr ? k->group : "Unknown") + "/" + name;
 }
 
 EmProto_ELock* EPort::GetStatLock(int kind)
@@ -76,7 +112,7 @@ EStatHandleSet* EPort::AddStatHandle(const std::string& name, int kind, bool& ad
     EmProto_EAutoLock guard(*GetStatLock(kind));
     std::unique_ptr<EStatHandleSet>& set = GetStatHandleSets(kind)[path];
     if (!set) {
-        set = std::make_unique<EStatHandleSet>(GetStatGroupSize(kind), 1);
+        set = std::make_unique<EStatHandleSet>(KindSize(kind), 1);
     } else {
         set->AddReference();
     }
@@ -215,17 +251,24 @@ void EPort::CreateServerStats()
 
 bool EPort::SendGlobalStats(const EmProto_eHal::EmProto_EClientID& client)
 {
-    static const char* const kGroups[] = {"ISIS", "BGP",   "OSPF", "RSVP", "LDP", "PIMSM", "OSPF3", "IGMP", "MLD",
-                                          "STP",  "EIGRP", "BFD",  "CFM",  "LACP", "OAM",  "MPLS-TP", "ELMI"};
     EmProto_EAutoLock guard(m_globalStatsLock);
     std::vector<EmProto_EStatList*> lists;
-    for (const char* group : kGroups) {
-        EmProto_EStatList* list = FindStatList(m_statLists, EmProto_EStatId(EmProto_FrameworkNames::kStatGroup, group));
+    // A protocol's statistics that count events since the last report: a
+    // report goes out while any is non-zero, and they restart from 0 after
+    // it.
+    std::vector<std::pair<EmProto_EStatList*, const std::vector<int32_t>*>> eventStats;
+    for (const EProtocolDescriptor* d : EProtocolRegistry::InOrder(&EProtocolDescriptor::globalStatsOrder)) {
+        EmProto_EStatList* list = FindStatList(m_statLists, EmProto_EStatId(EmProto_FrameworkNames::kStatGroup, d->name));
         if (list == nullptr) {
             Trace(kTraceError, "SendGlobalStats: One or more protocol stat groups do not exist");
             return false;
         }
         lists.push_back(list);
+        if (!d->globalEventStats.empty()) eventStats.emplace_back(list, &d->globalEventStats);
+    }
+    if (lists.empty()) {
+        Trace(kTraceError, "SendGlobalStats: One or more protocol stat groups do not exist");
+        return false;
     }
     EmProto_EStatList combined(*lists.front());
     for (size_t i = 1; i < lists.size(); ++i) {
@@ -235,8 +278,7 @@ bool EPort::SendGlobalStats(const EmProto_eHal::EmProto_EClientID& client)
     const uint32_t now = static_cast<uint32_t>(EGetTickCount());
     if (now - m_lastFullStatsSend > kFullReportIntervalMs) {
         m_lastFullStatsSend = now;
-    } else if (combined == *m_statsSnapshot && combined.GetStat(42) == 0 && combined.GetStat(43) == 0 &&
-               combined.GetStat(44) == 0 && combined.GetStat(45) == 0) {
+    } else if (combined == *m_statsSnapshot && NoEvents(combined, eventStats)) {
         return false;
     }
     *m_statsSnapshot = combined;
@@ -260,13 +302,10 @@ bool EPort::SendGlobalStats(const EmProto_eHal::EmProto_EClientID& client)
     message.SetClientId(client);
     const bool result = IsCPFMode() ? true : PostEventToHost(message);
 
-    EmProto_EStatList* igmp = FindStatList(m_statLists, EmProto_EStatId(EmProto_FrameworkNames::kStatGroup, "IGMP"));
-    EmProto_EStatList* mld = FindStatList(m_statLists, EmProto_EStatId(EmProto_FrameworkNames::kStatGroup, "MLD"));
-    for (int32_t id : kIgmpEventStats) {
-        igmp->ResetStat(id);
-    }
-    for (int32_t id : kMldEventStats) {
-        mld->ResetStat(id);
+    for (const auto& [list, ids] : eventStats) {
+        for (int32_t id : *ids) {
+            list->ResetStat(id);
+        }
     }
     return result;
 }

@@ -25,6 +25,17 @@ Registry& TheRegistry()
     return *registry;
 }
 
+struct CpfEventLogChannels {
+    EmProto_ELock lock;  // guards names
+    std::vector<std::string> names;
+};
+
+CpfEventLogChannels& TheCpfEventLogChannels()
+{
+    static CpfEventLogChannels* channels = new CpfEventLogChannels;  // never freed, as the registry
+    return *channels;
+}
+
 // A fixed-size text field of a daemon record: up to its first zero, never
 // past the field.
 std::string Field(const unsigned char* p, std::size_t size)
@@ -126,7 +137,7 @@ void EmProto_ETrace::Trace(int level, const char* text, const char* e1, const ch
         }
         // Only the link-state engines report their critical events to the
         // CPF event log.
-        if (level == kTraceCritical && (m_name == "OSPF" || m_name == "ISIS" || m_name == "RSVP")) {
+        if (level == kTraceCritical && IsCpfEventLogChannel(m_name)) {
             m_tracer->CpfEventLog(OwningPortNumber(), 0, 1, 0, 2, text, e1, e2, e3, e4);
         }
         return;
@@ -238,4 +249,20 @@ EmProto_ETrace* CreateTrace(const std::string& name, EmProto_ETracer* tracer)
 EmProto_ETrace* CreateTrace(const char* name, EmProto_ETracer* tracer)
 {
     return CreateTrace(std::string(name ? name : ""), tracer);
+}
+
+void EmProto_ETrace::AddCpfEventLogChannel(const std::string& name)
+{
+    CpfEventLogChannels& channels = TheCpfEventLogChannels();
+    EmProto_EAutoLock guard(channels.lock);
+    if (std::find(channels.names.begin(), channels.names.end(), name) == channels.names.end()) {
+        channels.names.push_back(name);
+    }
+}
+
+bool EmProto_ETrace::IsCpfEventLogChannel(const std::string& name)
+{
+    CpfEventLogChannels& channels = TheCpfEventLogChannels();
+    EmProto_EAutoLock guard(channels.lock);
+    return std::find(channels.names.begin(), channels.names.end(), name) != channels.names.end();
 }

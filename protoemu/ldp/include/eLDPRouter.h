@@ -2,10 +2,10 @@
 // its L2 VPN tree: the list of L2 interface ranges it signals pseudowires
 // for, and its place in the configuration tree.
 //
-// Every member is defined here, the destructor included: the class has no
-// out-of-line virtual member, so its type information is emitted wherever
-// it is used. The VPN library tests a parent's type against it without
-// linking this library, which itself links the VPN library.
+// Every member is defined here: the library has no sources yet. An
+// interface range takes the router as its parent through the holder
+// interface of the VPN library, which knows nothing of LDP; this library
+// links the VPN library, never the reverse.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,9 @@
 #include "eConfigComponent.h"
 #include "eUniqueIDMapComponent.h"
 #include "eVPNConfigL2InterfaceRange.h"
+#include "eVPNConfigL2InterfaceRangeHolder.h"
 
-class ELDPRouter : public EmProto_eHal::ConfigComponent2 {
+class ELDPRouter : public EVPN::ConfigL2InterfaceRangeHolder {
 public:
     static constexpr uint32_t kListId = 1;  // the router list's ID in the LDP root
     using InterfaceRangeList = EmProto_eHal::EUniqueIDMapComponent2<EVPN::ConfigL2InterfaceRange>;
@@ -23,7 +24,7 @@ public:
     ELDPRouter() { m_interfaceRanges.SetParent(this); }
     // The local ID and a deep copy of the interface ranges; not the parent.
     ELDPRouter(const ELDPRouter& other)
-        : ConfigComponent2(other), m_localId(other.m_localId), m_interfaceRanges(other.m_interfaceRanges, nullptr)
+        : ConfigL2InterfaceRangeHolder(other), m_localId(other.m_localId), m_interfaceRanges(other.m_interfaceRanges, nullptr)
     {
         m_interfaceRanges.SetParent(this);
     }
@@ -52,7 +53,7 @@ public:
     }
 
     // Below the LDP root (ID 0) the router list (1) and the router's ID.
-    void GetIDPath(std::vector<uint32_t>& path) const
+    void GetIDPath(std::vector<uint32_t>& path) const override
     {
         path.clear();
         if (m_parent != nullptr) path.push_back(0);

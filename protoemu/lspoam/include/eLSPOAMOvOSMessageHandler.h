@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "eFrameWriter.h"
 #include "eLSPOAMTriggerAttributes.h"
 #include "ov_wire_lspoam.h"
 
@@ -181,12 +182,14 @@ private:
     struct Reply;
 
     uint8_t PortNumber() const;
-    Bytes Frame(uint8_t code, uint8_t subCode, std::size_t totalLength, uint16_t payloadLength);
+    // A frame of this handler's port that takes the next sequence number and
+    // states `payloadLength` in its message header.
+    EmProto_eHal::EFrameWriter Frame(uint8_t code, uint8_t subCode, std::size_t totalLength, uint16_t payloadLength);
     int Send(const Bytes& bytes);
     // Sends the items in fragments of at most 198; `attributes` are the
-    // trigger's parameters.
+    // trigger's parameters (OV_LSPOAM_TRG_PARAMS_LEN bytes).
     int SendTrigger(const ConfigLSPOAMRouter& router, const ConfigLSPOAMInterface& iface, uint32_t type,
-                    const uint8_t (&attributes)[OV_LSPOAM_TRG_PARAMS_LEN], const ELSPOAMLearnedTriggerItemList& items);
+                    EmProto_eHal::EFrameWriter& attributes, const ELSPOAMLearnedTriggerItemList& items);
 
     int HandleRouterMsg(const Reply& reply);
     int HandleInterfaceMsg(const Reply& reply);

@@ -14,7 +14,7 @@
 #include "eComponentId.h"
 #include "eConfigCommandPath.h"
 #include "eConfigComponent.h"
-#include "eConfigEvent.h"
+#include "eConfigEventLSPOAM.h"
 #include "eLSPOAMRouter.h"
 #include "eLSPOAMServerHooks.h"
 #include "eUniqueIDMapComponent.h"
@@ -35,6 +35,8 @@ void CloseLspOamUdpPorts(EFilterManagerBase* filters);
 class ConfigLSPOAMServer : public EmProto_eHal::ConfigComponent, public EmProto_eHal::CommandPath::RootCommands {
 public:
     static constexpr int kVersion = 1;
+    // The protocol type id of MPLS OAM configuration.
+    static constexpr int32_t kProtocolType = 26;
     static constexpr uint32_t kRouterListId = 101;
     static constexpr uint32_t kFieldRouterList = 101;
     static constexpr uint32_t kFieldProtocolEnabled = 102;

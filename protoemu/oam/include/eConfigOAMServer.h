@@ -15,7 +15,7 @@
 #include "eComponentId.h"
 #include "eConfigCommandPath.h"
 #include "eConfigComponent.h"
-#include "eConfigEvent.h"
+#include "eConfigEventOAM.h"
 #include "eConfigOAMLink.h"
 #include "eUniqueIDMapComponent.h"
 
@@ -27,6 +27,8 @@ namespace OAM {
 class ConfigOAMServer : public EmProto_eHal::ConfigComponent, public EmProto_eHal::CommandPath::RootCommands {
 public:
     static constexpr int kVersion = 1;
+    // The protocol type id of link OAM configuration.
+    static constexpr int32_t kProtocolType = 24;
     static constexpr uint32_t kLinkListId = 101;
     static constexpr uint32_t kFieldLinkList = 101;
     static constexpr uint32_t kFieldProtocolEnabled = 102;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "eFrameWriter.h"
 #include "ov_wire_oam.h"
 
 class EmProto_ETrace;
@@ -181,7 +182,12 @@ public:
     static uint16_t StatusReplyLength(uint8_t subCode);
 
 private:
-    Bytes Frame(uint8_t subCode, std::size_t total, uint16_t payloadLength);
+    // A link frame of this handler's port that takes the next sequence
+    // number and states `payloadLength` in its message header.
+    EmProto_eHal::EFrameWriter Frame(uint8_t subCode, std::size_t total, uint16_t payloadLength);
+    // The frame's bytes into `out` when every field was written; else
+    // kInvalidParameters.
+    static int Finish(EmProto_eHal::EFrameWriter& frame, Bytes& out);
     int Send(const Bytes& bytes, const char* dumpLabel);
     int SendBuilt(int built, const Bytes& bytes, const char* dumpLabel);
     int SendLink(const ConfigOAMLink& link, uint8_t subCode, const char* dumpLabel);

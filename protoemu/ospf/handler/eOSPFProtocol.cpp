@@ -4,13 +4,34 @@
 #include "eOSPFProtocol.h"
 
 #include "eConfigEvent.h"
+#include "eLSInterfaceRequirements.h"
+#include "eOSPFInterface.h"
 #include "eOSPFProtocolHandler.h"
 #include "eProtocolTableApply.h"
+#include "eStatRegistration.h"
 
 namespace {
 
-constexpr int kProtocolType = 3;
+constexpr int kProtocolType = EOSPFServer::kProtocolType;
 constexpr int kStatGroupType = 3;
+// OSPFv2 and OSPFv3 alike.
+constexpr uint16_t kIpProtocolOspf = 89;
+
+// The host-configuration side of OSPFv2: the port holder's owner, the
+// handler family's row, the requirement collector and the link binder.
+void DescribeHostSide(EHostProtocolFacts& host)
+{
+    using F = EHostFilterStep;
+    EmProto_OwnerAndFamily<EOSPFServer>(host, 5, 21, 3, {{F::kIp, {kIpProtocolOspf}}}, EHostProtocolFacts::kNoTrait,
+                                        "OSPF3");
+    host.collector = EmProto_Collector<EOSPFServer>(&CollectOspfInterfaceRequirements);
+    host.reportOrder = 4;
+    host.binders = {{CInterfaceRequirementsLink::kOspf,
+                     EmProto_Binder<EOSPFServer>([](EOSPFServer* root, int, const CInterfaceRequirementsLink& link,
+                                                    EmProto_ECommandLog& log) {
+                         BindOspfInterface(root, link.ids, log, static_cast<uint32_t>(link.interfaceId));
+                     })}};
+}
 
 }  // namespace
 
@@ -43,7 +64,31 @@ EProtocolDescriptor EOSPFProtocolDescriptor()
     };
     d.portStartStop = EProtocolDescriptor::PortStartStop::kAccepted;
     d.stoppedByStopAll = true;
+    d.engineStatNode = 2;
+    d.globalStatsOrder = 3;
+    d.cpfEventLog = true;
+    d.statPathGroup = {kStatGroupOSPF, 47, 1};
+    DescribeHostSide(d.host);
     return d;
+}
+
+void CollectOspfInterfaceRequirements(EOSPFServer* root, CInterfaceRequirementsList& list)
+{
+    if (root == nullptr) return;
+    EmProto_ForEachLSInterface<EOSPFInterfaceList, EOSPFInterface>(*root, [&](EOSPFInterface& item) {
+        if (!item.IsConnected() || !item.IsEnabled()) return;
+        CInterfaceRequirements requirement = EmProto_LSInterfaceRequirement(item);
+        requirement.SetMTU(item.GetMTU());
+        EmProto_EComponentId path;
+        item.GetComponentId(path);
+        requirement.AddOspfLink(path);
+        AddInterfaceRequirement(list, requirement);
+    });
+}
+
+int BindOspfInterface(ELSServer* root, const EmProto_EComponentId& path, EmProto_ECommandLog& log, uint32_t interfaceId)
+{
+    return EmProto_BindLSInterface(root, kProtocolType, path, log, interfaceId);
 }
 
 EmProto_ELock& GetOSPFLock(EProtocolServer& server)

@@ -63,6 +63,8 @@ class EInterfaceFilter;
 class EmProto_EInterfaceTable : public EmProto_eHal::ConfigComponent2, public EmProto_eHal::CommandPath::RootCommands {
 public:
     static constexpr int kVersion = 6;
+    // The type id of the interface table's configuration.
+    static constexpr int32_t kProtocolType = 12;
     static constexpr uint32_t kInterfaceListFieldId = 1;
     static constexpr uint32_t kIPv4FieldId = 6;
     static constexpr uint32_t kIPv6ListFieldId = 1;

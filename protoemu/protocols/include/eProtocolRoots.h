@@ -1,8 +1,8 @@
-// The typed look-ups of every protocol's root on a port's protocol server
-// (GetOSPFServer, GetEIGRPServer and the others), for the code that deals
-// with all protocols: the configuration side of the host interface, the
-// host stand-in and the tests. A protocol's own code includes its own
-// protocol header instead.
+// Every protocol's root class and its typed look-ups on a port's protocol
+// server (GetOSPFServer, GetEIGRPServer and the others), for the callers
+// that name a protocol's root: the typed getters of the port's holder and
+// the tests. A protocol's own code includes its own protocol header
+// instead; the shared code names none of them.
 #pragma once
 
 #include "eISISProtocol.h"

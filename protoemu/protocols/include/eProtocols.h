@@ -3,5 +3,6 @@
 
 // Files every protocol's descriptor with the protocol registry, once; later
 // calls do nothing. Called before the first port is made: by the library's
-// initialisation, by the host stand-in and by the tests that run ports.
+// initialisation, by the port's configuration holder and the handler family
+// when they are made, by the host stand-in and by the tests that run ports.
 void EmProto_RegisterProtocols();

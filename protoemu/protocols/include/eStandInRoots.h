@@ -63,15 +63,24 @@ private:
     std::vector<int> m_applied;  // command types, in the order applied
 };
 
+// A root without a protocol type id: the port's holder keeps no owner of it.
 #define EMPROTO_RECORDING_ROOT(Class, Table)                        \
     class Class : public EmProto_ERecordingRoot {                   \
     public:                                                         \
+        Class() : EmProto_ERecordingRoot(Table) {}                  \
+    }
+// A root with its protocol type id.
+#define EMPROTO_RECORDING_ROOT_TYPED(Class, Table, Type)            \
+    class Class : public EmProto_ERecordingRoot {                   \
+    public:                                                         \
+        static constexpr int32_t kProtocolType = Type;              \
         Class() : EmProto_ERecordingRoot(Table) {}                  \
     }
 
 // The BGP root goes back to its defaults with its server.
 class EBGPServer : public EmProto_ERecordingRoot {
 public:
+    static constexpr int32_t kProtocolType = 4;
     EBGPServer() : EmProto_ERecordingRoot("BGP") {}
     void ResetToDefaults();
 
@@ -88,16 +97,19 @@ public:
 };
 class EIGMPv3Server : public EMCGMServer {
 public:
+    static constexpr int32_t kProtocolType = 14;
     EIGMPv3Server() : EMCGMServer("IGMP") {}
 };
 class EMLDServer : public EMCGMServer {
 public:
+    static constexpr int32_t kProtocolType = 16;
     EMLDServer() : EMCGMServer("MLD") {}
 };
 
 // The LDP root; its own path is the one id 0.
 class ELDPServer : public EmProto_ERecordingRoot {
 public:
+    static constexpr int32_t kProtocolType = 8;
     ELDPServer() : EmProto_ERecordingRoot("LDP", {0}) {}
 };
 EMPROTO_RECORDING_ROOT(EAVBServer, "AVB");
@@ -105,19 +117,28 @@ EMPROTO_RECORDING_ROOT(EPCEPServer, "PCEP");
 EMPROTO_RECORDING_ROOT(EDOTONEXServer, "DOTONEX");
 EMPROTO_RECORDING_ROOT(ENETCONFServer, "NETCONF");
 EMPROTO_RECORDING_ROOT(EBONDEDGREServer, "BONDEDGRE");
-EMPROTO_RECORDING_ROOT(EOSPF3Server, "OSPF3");
-namespace ePIMSM { EMPROTO_RECORDING_ROOT(EPIMSMServer, "PIMSM"); }
-namespace STP { EMPROTO_RECORDING_ROOT(ConfigServer, "STP"); }
-namespace Static { EMPROTO_RECORDING_ROOT(ConfigServer, "Static"); }
-namespace EIGRP { EMPROTO_RECORDING_ROOT(ConfigEigrpServer, "EIGRP"); }
-namespace OpenFlow { EMPROTO_RECORDING_ROOT(ConfigOpenFlowServer, "OpenFlow"); }
-namespace BFD { EMPROTO_RECORDING_ROOT(ConfigBFDServer, "BFD"); }
-namespace CFM { EMPROTO_RECORDING_ROOT(ConfigCFMServer, "CFM"); }
-namespace LACP { EMPROTO_RECORDING_ROOT(ConfigLACPServer, "LACP"); }
-namespace ELMI { EMPROTO_RECORDING_ROOT(ConfigELMIServer, "ELMI"); }
-namespace LISP { EMPROTO_RECORDING_ROOT(ConfigLISPServer, "LISP"); }
+EMPROTO_RECORDING_ROOT_TYPED(EOSPF3Server, "OSPF3", 17);
+namespace ePIMSM { EMPROTO_RECORDING_ROOT_TYPED(EPIMSMServer, "PIMSM", 15); }
+namespace STP { EMPROTO_RECORDING_ROOT_TYPED(ConfigServer, "STP", 18); }
+namespace Static { EMPROTO_RECORDING_ROOT_TYPED(ConfigServer, "Static", 19); }
+namespace EIGRP { EMPROTO_RECORDING_ROOT_TYPED(ConfigEigrpServer, "EIGRP", 20); }
+namespace OpenFlow { EMPROTO_RECORDING_ROOT_TYPED(ConfigOpenFlowServer, "OpenFlow", 29); }
+namespace BFD { EMPROTO_RECORDING_ROOT_TYPED(ConfigBFDServer, "BFD", 21); }
+namespace CFM { EMPROTO_RECORDING_ROOT_TYPED(ConfigCFMServer, "CFM", 22); }
+namespace LACP { EMPROTO_RECORDING_ROOT_TYPED(ConfigLACPServer, "LACP", 23); }
+namespace ELMI { EMPROTO_RECORDING_ROOT_TYPED(ConfigELMIServer, "ELMI", 27); }
+namespace LISP { EMPROTO_RECORDING_ROOT_TYPED(ConfigLISPServer, "LISP", 28); }
 
 #undef EMPROTO_RECORDING_ROOT
+#undef EMPROTO_RECORDING_ROOT_TYPED
+
+// The requirement collectors of the stand-ins' protocols: their recording
+// roots hold no protocol objects, so they add nothing; the protocols'
+// configuration models bring the walks.
+class CInterfaceRequirementsList;
+void CollectBgpInterfaceRequirements(const EBGPServer* root, CInterfaceRequirementsList& list);
+void CollectLdpInterfaceRequirements(const ELDPServer* root, CInterfaceRequirementsList& list);
+void CollectIgmpInterfaceRequirements(const EIGMPv3Server* root, CInterfaceRequirementsList& list);
 
 // The descriptor of a protocol of the stand-in table, by name; false when
 // the table has no such row.

@@ -20,7 +20,7 @@
 #include "eComponentId.h"
 #include "eConfigCommandPath.h"
 #include "eConfigComponent.h"
-#include "eConfigEvent.h"
+#include "eConfigEventRIP.h"
 #include "eMapHolder.h"
 #include "ePortable.h"
 #include "eProtocolName.h"
@@ -45,6 +45,8 @@ public:
 class ERIPServer : public EmProto_eHal::ConfigComponent2, public EmProto_eHal::CommandPath::RootCommands {
 public:
     static constexpr int kVersion = 0x2080102;
+    // The protocol type id of RIP configuration.
+    static constexpr int32_t kProtocolType = 5;
     static constexpr uint32_t kVersionNoComponent = 0x2080101;
     static constexpr uint32_t kVersionFirst = 0x2080100;
     static constexpr uint32_t kRootId = 0;

@@ -20,7 +20,7 @@
 #include "eComponentId.h"
 #include "eConfigCommandPath.h"
 #include "eConfigComponent.h"
-#include "eConfigEvent.h"
+#include "eConfigEventRIPng.h"
 #include "eMapHolder.h"
 #include "eProtocolName.h"
 #include "eRIPngRouter.h"
@@ -37,6 +37,8 @@ using ERIPngRouterList = EmProto_eHal::EUniqueIDMapComponent2<ERIPngRouter>;
 class ERIPngServer : public EmProto_eHal::ConfigComponent2, public EmProto_eHal::CommandPath::RootCommands {
 public:
     static constexpr int kVersion = 3;
+    // The protocol type id of RIPng configuration.
+    static constexpr int32_t kProtocolType = 11;
     static constexpr uint32_t kVersionNoComponent = 2;  // second flag, then the common part
     static constexpr uint32_t kVersionFirst = 1;        // the common part only
     static constexpr uint32_t kRootId = 0;

@@ -12,7 +12,7 @@
 #include "eComponentId.h"
 #include "eConfigCommandPath.h"
 #include "eConfigComponent.h"
-#include "eConfigEvent.h"
+#include "eConfigEventTPOAM.h"
 #include "eConfigTPOAMRouter.h"
 #include "eUniqueIDMapComponent.h"
 
@@ -24,6 +24,8 @@ namespace TPOAM {
 class ConfigTPOAMServer : public EmProto_eHal::ConfigComponent, public EmProto_eHal::CommandPath::RootCommands {
 public:
     static constexpr uint32_t kVersion = 4;
+    // The protocol type id of MPLS-TP OAM configuration.
+    static constexpr int32_t kProtocolType = 25;
     static constexpr uint32_t kRouterListId = 101;
     static constexpr uint32_t kFieldRouterList = 101;
     static constexpr uint32_t kFieldProtocolEnabled = 102;

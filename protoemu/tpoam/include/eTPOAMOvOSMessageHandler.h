@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "eClientID.h"
+#include "eFrameWriter.h"
 #include "ov_wire_tpoam.h"
 
 class EIEEFloat;
@@ -193,7 +194,12 @@ private:
         uint16_t sequence;
     };
 
-    Bytes Frame(uint8_t code, uint8_t subCode, int totalLength, uint8_t option = 0);
+    // A frame of this handler's port that takes the next sequence number;
+    // its stated payload length is all that follows the headers.
+    EmProto_eHal::EFrameWriter Frame(uint8_t code, uint8_t subCode, int totalLength, uint8_t option = 0);
+    // The frame's bytes into `out` when every field was written; else
+    // kBadAttribute.
+    int Finish(EmProto_eHal::EFrameWriter& frame, Bytes& out);
     int Send(const Bytes& bytes);
     // Dumps the bytes under `label`, then sends them.
     int SendDumped(const Bytes& bytes, const char* label);
@@ -204,7 +210,8 @@ private:
     void Report(const Received& message, bool router, const char* label);
     // Sends the payload `head` (router id and parameters; the target list
     // follows it from offset `list`) with the targets in batches.
-    int SendTrigger(uint8_t subCode, const Bytes& head, std::size_t list, bool markLast, const Targets& targets);
+    int SendTrigger(uint8_t subCode, EmProto_eHal::EFrameWriter& head, std::size_t list, bool markLast,
+                    const Targets& targets);
 
     uint8_t m_port;
     EmProto_eHal::OvOSSendRecvThread* m_thread;  // not owned

@@ -7,12 +7,12 @@
 
 #include "eConfigComponent.h"
 #include "eUniqueIDMapComponent.h"
+#include "eVPNConfigL2InterfaceRangeHolder.h"
 #include "eVPNConfigL2VCRange.h"
 #include "eVPNConfigMacVlanRange.h"
 
 class EmProto_EArchive;
 class EmProto_EMultiComponentId;
-class ELDPRouter;
 
 namespace EVPN {
 
@@ -49,11 +49,11 @@ public:
         m_localId = id;
         return true;
     }
-    const ELDPRouter* GetParent() const { return m_parent; }
-    // The maps' hook: null keeps the parent, a component other than an LDP
-    // router clears it.
+    const ConfigL2InterfaceRangeHolder* GetParent() const { return m_parent; }
+    // The maps' hook: null keeps the parent, a component that holds no
+    // interface ranges (no LDP router) clears it.
     void SetParent(const EmProto_eHal::ConfigComponent2* parent);
-    void SetParentRouter(const ELDPRouter* parent) { m_parent = parent; }
+    void SetParentRouter(const ConfigL2InterfaceRangeHolder* parent) { m_parent = parent; }
     void GetIDPath(std::vector<uint32_t>& path) const;
 
     uint32_t GetVcType() const { return m_vcType; }
@@ -103,7 +103,7 @@ private:
     ConfigL2VCRange* AddedVCRange(uint32_t id);
 
     uint32_t m_localId = 0;
-    const ELDPRouter* m_parent = nullptr;  // not owned
+    const ConfigL2InterfaceRangeHolder* m_parent = nullptr;  // the LDP router; not owned
     uint32_t m_vcType = kDefaultVcType;
     uint32_t m_groupId = 0;
     VCRangeList m_vcRanges;

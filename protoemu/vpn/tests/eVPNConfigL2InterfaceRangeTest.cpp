@@ -19,6 +19,12 @@ namespace ifrangetest {
 
 const std::string kEmptyList = "17829889 0 17829889 0 1 4294967295 0 ";
 
+// A holder of interface ranges that is no LDP router.
+class PlainHolder : public EVPN::ConfigL2InterfaceRangeHolder {
+public:
+    void GetIDPath(std::vector<uint32_t>& path) const override { path = {9, 8}; }
+};
+
 }  // namespace ifrangetest
 
 using namespace ifrangetest;
@@ -195,6 +201,24 @@ TEST(VPNL2InterfaceRange, IDPathsBelowTheRouter)
     alone.SetId(4);
     alone.GetIDPath(path);
     EXPECT_EQ(path, (std::vector<uint32_t>{6, 4}));
+}
+
+// The parent is whatever component holds interface ranges; the range asks
+// it for nothing but its path.
+TEST(VPNL2InterfaceRange, ParentIsAnyHolderOfInterfaceRanges)
+{
+    PlainHolder holder;
+    ConfigL2InterfaceRange r;
+    r.SetId(3);
+    r.SetParent(&holder);
+    EXPECT_EQ(r.GetParent(), &holder);
+    std::vector<uint32_t> path;
+    r.GetIDPath(path);
+    EXPECT_EQ(path, (std::vector<uint32_t>{9, 8, 6, 3}));
+    r.SetParent(nullptr);
+    EXPECT_EQ(r.GetParent(), &holder);
+    r.SetParent(&kStranger);
+    EXPECT_EQ(r.GetParent(), nullptr);
 }
 
 TEST(VPNL2InterfaceRange, CopySwapAndReset)

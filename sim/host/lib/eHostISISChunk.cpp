@@ -12,6 +12,7 @@
 #include "eISISNetworkTopology.h"
 #include "eISISRouter.h"
 #include "eIsisGrid.h"
+#include "eHostProtocols.h"
 
 namespace EmProto_SimHost {
 
@@ -315,6 +316,17 @@ const char* ISISChunkOptionsHelp()
            "      --network point-to-point|broadcast   (point-to-point takes the three-way handshake)\n"
            "      --hello S, --hold S        hello interval and holding time of both levels\n"
            "      --system-interface NAME    the Linux interface NSM binds it to\n";
+}
+
+std::vector<EHostProtocol> ISISHostProtocol()
+{
+    EHostProtocol p;
+    p.name = EISISServer().GetName();
+    p.makeChunk = PairsChunk<ISISChunkBuild>(p.name, &ISISChunkOption);
+    p.optionsHelp = [] { return std::string(ISISChunkOptionsHelp()); };
+    // The protocol's code in the port's learned-information messages.
+    p.learnedCode = 3;
+    return {p};
 }
 
 }  // namespace EmProto_SimHost

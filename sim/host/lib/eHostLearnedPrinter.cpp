@@ -1,20 +1,23 @@
 #include "eHostLearnedPrinter.h"
 
-#include <arpa/inet.h>
-
 #include <cstring>
 #include <sstream>
 
 #include "ECPFEmLearnedInfoDB.h"
-#include "eOSPFLabelRecords.h"
+#include "eHostProtocols.h"
 
 namespace EmProto_SimHost {
 
 namespace {
 
-constexpr int kProtocolOSPF = 2;
-constexpr int kProtocolISIS = 3;
-constexpr int kProtocolMPLSOAM = 20;
+// The entry of the protocol whose learned information carries this code.
+const EHostProtocol* ByLearnedCode(int protocol)
+{
+    for (const EHostProtocol& p : HostProtocols()) {
+        if (p.learnedCode != 0 && p.learnedCode == protocol) return &p;
+    }
+    return nullptr;
+}
 
 std::string Dotted(const std::vector<uint32_t>& ids)
 {
@@ -29,24 +32,12 @@ std::string Head(const char* what, uint32_t port, int protocol, const std::vecto
            LearnedInfoPrinter::ProtocolName(protocol) + " " + Dotted(ids) + (last != 0 ? " (last)" : "");
 }
 
-std::string Address(uint32_t hostOrder)
-{
-    const uint32_t wire = htonl(hostOrder);
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &wire, text, sizeof text);
-    return text;
-}
-
 }  // namespace
 
 std::string LearnedInfoPrinter::ProtocolName(int protocol)
 {
-    switch (protocol) {
-    case kProtocolOSPF: return "OSPF";
-    case kProtocolISIS: return "ISIS";
-    case kProtocolMPLSOAM: return "LSPOAM";
-    default: return "protocol " + std::to_string(protocol);
-    }
+    const EHostProtocol* p = ByLearnedCode(protocol);
+    return p != nullptr ? p->name : "protocol " + std::to_string(protocol);
 }
 
 int LearnedInfoPrinter::SendLearnedInfo(uint32_t port, int protocol, const std::vector<uint32_t>& ids,
@@ -66,16 +57,11 @@ int LearnedInfoPrinter::SendLearnedRecords(uint32_t port, int protocol, const st
 {
     std::string text = Head("learned records", port, protocol, ids, last) + ", client " + std::to_string(clientId) +
                        ": " + std::to_string(count) + (count == 1 ? " record" : " records");
-    // OSPF's records are its segment-routing labels; the layout of other
-    // protocols' records is theirs.
-    if (protocol == kProtocolOSPF && records != nullptr) {
-        const auto* bytes = static_cast<const uint8_t*>(records);
-        for (uint32_t i = 0; i < count; ++i) {
-            EOSPFLabelRecord r;
-            std::memcpy(&r, bytes + static_cast<std::size_t>(i) * sizeof r, sizeof r);
-            text += "\n     " + Address(r.prefix) + "/" + std::to_string(r.prefixLength) + " label " +
-                    std::to_string(r.label);
-        }
+    // The layout of a protocol's records is its own: shown when its entry
+    // reads them.
+    const EHostProtocol* p = ByLearnedCode(protocol);
+    if (p != nullptr && p->learnedRecordLines && records != nullptr) {
+        for (const std::string& line : p->learnedRecordLines(count, records)) text += "\n     " + line;
     }
     m_out(text);
     return 0;

@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 
+#include <cstring>
+
 #include "eArchive.h"
 #include "eBlob.h"
 #include "eHostChunkOptions.h"
@@ -11,6 +13,9 @@
 #include "eOSPFRouter.h"
 #include "eOSPFServer.h"
 #include "eUID.h"
+#include "eHostProtocols.h"
+#include "eOSPFLabelRecords.h"
+#include "eOSPFProtocolHandler.h"
 
 namespace EmProto_SimHost {
 
@@ -339,6 +344,104 @@ std::vector<uint8_t> OSPFChunk(OSPFChunkOptions& o)
     chunk.push_back('\0');
     chunk.append(reinterpret_cast<const char*>(body.GetData()), body.GetSize());
     return std::vector<uint8_t>(chunk.begin(), chunk.end());
+}
+
+// Helpers of OSPF's commands and records, named apart from those of the
+// other protocols' files that share a compilation unit with them.
+namespace ospfhost {
+
+// The request of OSPF's learned-information messages (101 and 102): a blob
+// whose own archive holds the interface's path and an option word.
+EmProto_EBlob LearnedRequest(const EmProto_EComponentId& path)
+{
+    EmProto_EArchive inner;
+    inner.SetMode(EmProto_EArchive::kModeStoring);
+    path.SerializeOut(inner);
+    inner << 0u;
+    EmProto_EBlob innerBlob;
+    inner.GetBlob(innerBlob);
+    EmProto_EArchive outer;
+    outer.SetMode(EmProto_EArchive::kModeStoring);
+    outer << innerBlob;
+    EmProto_EBlob blob;
+    outer.GetBlob(blob);
+    return blob;
+}
+
+// The request of OSPF's activation message (57): the object's path and
+// whether it is to run.
+EmProto_EBlob ActivationRequest(const EmProto_EComponentId& path, bool enable)
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    path.SerializeOut(ar);
+    ar << enable;
+    EmProto_EBlob blob;
+    ar.GetBlob(blob);
+    return blob;
+}
+
+std::string DottedAddress(uint32_t hostOrder)
+{
+    const uint32_t wire = htonl(hostOrder);
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &wire, text, sizeof text);
+    return text;
+}
+
+}  // namespace ospfhost
+
+std::vector<EHostProtocol> OSPFHostProtocol()
+{
+    using namespace ospfhost;
+    using H = EOSPFProtocolHandler;
+    EHostProtocol p;
+    p.name = H::kProtocolName;
+    p.makeChunk = [](bool on, const Words& words, Bytes& chunk) {
+        OSPFChunkOptions options;
+        options.on = on;
+        std::vector<std::string> copy = words;
+        std::vector<char*> argv;
+        for (std::string& w : copy) argv.push_back(w.data());
+        for (int i = 0; i < static_cast<int>(argv.size()); ++i) {
+            const std::string refused = ReadOSPFChunkOption(static_cast<int>(argv.size()), argv.data(), i, options);
+            if (!refused.empty()) return refused;
+        }
+        chunk = OSPFChunk(options);
+        return std::string();
+    };
+    p.optionsHelp = [] { return std::string(OSPFChunkOptionsHelp()); };
+    auto activation = [](const EmProto_EComponentId& path, const std::string& verb) {
+        return ProtocolMessage(H::kMsgActivation, H::kSubTypeActivation, H::kProtocolName,
+                               ActivationRequest(path, verb == "enable"));
+    };
+    p.commands = {
+        {"lsa-headers", "    lsa-headers PATH    OSPF's LSA headers of an interface's engine (message 102/1)\n",
+         [](const EmProto_EComponentId& path, const std::string&) {
+             return ProtocolMessage(H::kMsgLSAHeaders, H::kSubTypeLSAHeaders, H::kProtocolName, LearnedRequest(path));
+         }},
+        {"learned", "    learned PATH        OSPF's learned-LSA tables of an interface (message 101/1)\n",
+         [](const EmProto_EComponentId& path, const std::string&) {
+             return ProtocolMessage(H::kMsgLearnedInfo, H::kSubTypeLearnedInfo, H::kProtocolName, LearnedRequest(path));
+         }},
+        {"disable", "    disable PATH, enable PATH   stop or run an OSPF router or interface (57/4)\n", activation},
+        {"enable", "", activation},
+    };
+    // The protocol's code in the port's learned-information messages.
+    p.learnedCode = 2;
+    // OSPF's records are its segment-routing labels.
+    p.learnedRecordLines = [](uint32_t count, const void* records) {
+        std::vector<std::string> lines;
+        const auto* bytes = static_cast<const uint8_t*>(records);
+        for (uint32_t i = 0; i < count; ++i) {
+            EOSPFLabelRecord r;
+            std::memcpy(&r, bytes + static_cast<std::size_t>(i) * sizeof r, sizeof r);
+            lines.push_back(DottedAddress(r.prefix) + "/" + std::to_string(r.prefixLength) + " label " +
+                            std::to_string(r.label));
+        }
+        return lines;
+    };
+    return {p};
 }
 
 }  // namespace EmProto_SimHost

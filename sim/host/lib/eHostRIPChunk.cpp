@@ -5,6 +5,7 @@
 
 #include "eHostChunkOptions.h"
 #include "eIPMaskedAddress.h"
+#include "eHostProtocols.h"
 
 namespace EmProto_SimHost {
 
@@ -172,6 +173,15 @@ const char* RIPChunkOptionsHelp()
            "      --interval S, --jitter S   update interval (30) and its random extra delay (5, at most 15)\n"
            "      --range A.B.C.D/LEN        starts a route range of the router (enabled, one route)\n"
            "        --range-state on|off, --count N, --metric 1..16, --route-tag N, --next-hop A.B.C.D\n";
+}
+
+std::vector<EHostProtocol> RIPHostProtocol()
+{
+    EHostProtocol p;
+    p.name = ERIPServer::TableName().GetName();
+    p.makeChunk = PairsChunk<RIPChunkBuild>(p.name, &RIPChunkOption);
+    p.optionsHelp = [] { return std::string(RIPChunkOptionsHelp()); };
+    return {p};
 }
 
 }  // namespace EmProto_SimHost

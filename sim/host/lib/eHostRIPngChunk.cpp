@@ -5,6 +5,7 @@
 
 #include "eHostChunkOptions.h"
 #include "eIPAddress.h"
+#include "eHostProtocols.h"
 
 namespace EmProto_SimHost {
 
@@ -179,6 +180,15 @@ const char* RIPngChunkOptionsHelp()
            "      --range X:X::X/LEN         starts a route range of the router (enabled, one route)\n"
            "        --range-state on|off, --count N, --route-tag N, --next-hop X:X::X\n"
            "      --metric 1..16             of the interface or range started last\n";
+}
+
+std::vector<EHostProtocol> RIPngHostProtocol()
+{
+    EHostProtocol p;
+    p.name = ERIPngServer::TableName().GetName();
+    p.makeChunk = PairsChunk<RIPngChunkBuild>(p.name, &RIPngChunkOption);
+    p.optionsHelp = [] { return std::string(RIPngChunkOptionsHelp()); };
+    return {p};
 }
 
 }  // namespace EmProto_SimHost

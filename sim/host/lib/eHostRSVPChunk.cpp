@@ -3,10 +3,17 @@
 #include <functional>
 #include <map>
 
+#include <exception>
+
+#include "eArchive.h"
 #include "eCommandLog.h"
 #include "eHostChunkOptions.h"
+#include "eHostProtocols.h"
+#include "eHostRSVPLabels.h"
 #include "eIPAddress.h"
 #include "eInterfaceItem.h"
+#include "eOutgoingMessage.h"
+#include "eOutgoingProtocolMessage.h"
 #include "eRSVPConfigLists.h"
 
 namespace EmProto_SimHost {
@@ -308,6 +315,88 @@ const char* RSVPChunkOptionsHelp()
            "        --leaves A.B.C.D           starts a range of its leaves, --leaf-count N (1)\n"
            "        --head A.B.C.D             starts a head range of an ingress tail range: the senders\n"
            "          --senders N, --lsp-id N (1), --lsp-ids N (1), --head-state on|off\n";
+}
+
+namespace rsvpchunk {
+
+template <typename T>
+bool ReadArchived(T& value, const EmProto_EBlob& bytes)
+{
+    try {
+        EmProto_EArchive ar;
+        ar.SetBuffer(bytes, false);
+        ar.SetMode(EmProto_EArchive::kModeLoading);
+        value.SerializeIn(ar);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The lines of an RSVP-TE label table chunk the port's CPU sends its
+// client; false when the message is none.
+bool LabelReplyLines(const Bytes& bytes, std::vector<std::string>& lines)
+{
+    EmProto_eHal::EmProto_EOutgoingMessage message;
+    EmProto_eHal::EmProto_EOutgoingProtocolMessage answer;
+    RSVPLabelReply reply;
+    if (!ReadArchived(message, EmProto_EBlob(bytes.data(), static_cast<unsigned>(bytes.size()))) ||
+        message.GetType() != EmProto_eHal::EmProto_EOutgoingMessage::kProtocol ||
+        !ReadArchived(answer, message.GetData()) || !ReadRSVPLabelReply(answer, reply)) {
+        return false;
+    }
+    lines = RSVPLabelLines(reply);
+    return true;
+}
+
+}  // namespace rsvpchunk
+
+std::vector<EHostProtocol> RSVPHostProtocol()
+{
+    EHostProtocol p;
+    p.name = ERSVPServer::TableName().GetName();
+    // Without options the root alone, switched.
+    p.makeChunk = [name = p.name](bool on, const Words& words, Bytes& chunk) {
+        if (words.empty()) {
+            chunk = DefaultRootChunk<ERSVPServer>(name, on);
+            return std::string();
+        }
+        RSVPChunkBuild build;
+        build.on = on;
+        const std::string refused = ReadPairs(words, build, &RSVPChunkOption);
+        if (!refused.empty()) return refused;
+        ERSVPServer server;
+        EmProto_EInterfaceTable interfaces;
+        AssembleRSVP(build, server, interfaces);
+        chunk = RootChunk(name, server);
+        if (interfaces.GetInterfaces().GetCount() != 0) {
+            const Bytes table = RootChunk(EmProto_EInterfaceTable::GetTableName().GetName(), interfaces);
+            chunk.insert(chunk.end(), table.begin(), table.end());
+        }
+        return std::string();
+    };
+    p.optionsHelp = [] { return std::string(RSVPChunkOptionsHelp()); };
+    // RSVP-TE objects are switched by a configuration command.
+    auto switched = [](const EmProto_EComponentId& path, const std::string& verb) {
+        return RSVPSwitchMessage(path, verb == "enable");
+    };
+    p.commands = {
+        {"disable",
+         "    disable PATH, enable PATH   with RSVP, switch a neighbour pair (1), tail range (1.1)\n"
+         "                        or head range (1.1.1.1) off or on (a configuration command)\n",
+         switched},
+        {"enable", "", switched},
+        {"labels",
+         "    labels PATH         RSVP-TE's label tables of a neighbour pair (PATH 1: both of\n"
+         "                        pair 1, 1.1 its ingress table, 1.2 its egress table;\n"
+         "                        message 23/4): one line per entry, then \"<- RSVP labels\n"
+         "                        PATH: end\"\n",
+         [name = p.name](const EmProto_EComponentId& path, const std::string&) {
+             return ProtocolMessage(kRSVPLabelRequestType, kRSVPLabelRequestSubType, name, RSVPLabelRequest(path));
+         }},
+    };
+    p.replyLines = &rsvpchunk::LabelReplyLines;
+    return {p};
 }
 
 }  // namespace EmProto_SimHost

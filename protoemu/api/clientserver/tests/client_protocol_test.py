@@ -190,14 +190,19 @@ class ClientProtocolTest(unittest.TestCase):
         self.assertFalse(os.path.exists(path))
         c.send(message(frame(3, subtype=2, flag=1)))
         self.assertEqual(c.read_message(), b"\x03\x03\x00\x00")
+        # The dump is written in place: wait for its closing empty line, not
+        # only for the file, which exists before its lines are in it.
         deadline = time.monotonic() + LIMIT
-        while not os.path.exists(path) and time.monotonic() < deadline:
+        text = ""
+        while not text.endswith("\n\n") and time.monotonic() < deadline:
             time.sleep(0.05)
-        with open(path) as f:
-            self.assertEqual(f.read(),
-                             "Following is the dump of message queue length:\n"
-                             "Card = 1 Port = 2, message queue buffer size = 2\n"
-                             "Card = 3 Port = 4, message queue buffer size = 0\n\n")
+            if os.path.exists(path):
+                with open(path) as f:
+                    text = f.read()
+        self.assertEqual(text,
+                         "Following is the dump of message queue length:\n"
+                         "Card = 1 Port = 2, message queue buffer size = 2\n"
+                         "Card = 3 Port = 4, message queue buffer size = 0\n\n")
         c.send(message(frame(3, subtype=1)))
         self.fx.wait_for("LOG **** Invalid Msg SubType in Protocol Socket Keep Alive Message ****")
 

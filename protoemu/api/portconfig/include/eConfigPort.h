@@ -1,8 +1,10 @@
 // EConfigPort: the per-port configuration holder of the library. One holder
 // exists for every port the host opens; it owns one protocol owner per
-// protocol (the interface table and 23 protocol servers), the port's shared
-// view of their roots (ProtocolConfig::PortCommon), the port's identity and
-// ownership state, and the poll-mode queues.
+// protocol (the interface table's, then one per registered protocol that
+// has one, each made by the protocol's descriptor, in the descriptors'
+// owner order), the port's shared view of their roots
+// (ProtocolConfig::PortCommon), the port's identity and ownership state,
+// and the poll-mode queues.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +21,18 @@
 #include "eBlob.h"
 #include "eChassisApi.h"
 #include "eInterfaceTable.h"
-#include "eOSPFServer.h"
 #include "eProtocolOwner.h"
-#include "eProtocolRoots.h"
 
 class CInterfaceRequirementsLink;
+// The roots of the requirement report's getters below; declared only.
+class EBGPServer;
+class EISISServer;
+class ERSVPServer;
+class EOSPFServer;
+class ELDPServer;
+class ERIPngServer;
+class ERIPServer;
+class EIGMPv3Server;
 class EmProto_ECommandLog;
 class EmProto_EStatList;
 namespace EmProto_eHal {
@@ -50,39 +59,14 @@ struct StatGroupEntry {
     std::string name;
 };
 
-struct Roots {
-    EmProto_EInterfaceTable* interfaceTable = nullptr;
-    FilterFlags* filterFlags = nullptr;
-    EBGPServer* bgp = nullptr;
-    EISISServer* isis = nullptr;
-    ERSVPServer* rsvp = nullptr;
-    EOSPFServer* ospf = nullptr;
-    ELDPServer* ldp = nullptr;
-    ERIPngServer* ripng = nullptr;
-    ERIPServer* rip = nullptr;
-    EIGMPv3Server* igmp = nullptr;
-    EMLDServer* mld = nullptr;
-    ePIMSM::EPIMSMServer* pimsm = nullptr;
-    EOSPF3Server* ospf3 = nullptr;
-    STP::ConfigServer* stp = nullptr;
-    Static::ConfigServer* staticEndpoints = nullptr;
-    EIGRP::ConfigEigrpServer* eigrp = nullptr;
-    BFD::ConfigBFDServer* bfd = nullptr;
-    CFM::ConfigCFMServer* cfm = nullptr;
-    LACP::ConfigLACPServer* lacp = nullptr;
-    OAM::ConfigOAMServer* oam = nullptr;
-    TPOAM::ConfigTPOAMServer* tpoam = nullptr;
-    LSPOAM::ConfigLSPOAMServer* lspoam = nullptr;
-    ELMI::ConfigELMIServer* elmi = nullptr;
-    LISP::ConfigLISPServer* lisp = nullptr;
-    OpenFlow::ConfigOpenFlowServer* openflow = nullptr;
-};
-
 // The port's shared view of its roots. The references are not owned: the
 // owners own the roots.
 class PortCommon {
 public:
-    explicit PortCommon(const Roots& roots) : m_roots(roots) {}
+    PortCommon(const std::vector<Owner*>& owners, FilterFlags* filterFlags)
+        : m_owners(owners), m_filterFlags(filterFlags)
+    {
+    }
     virtual ~PortCommon() = default;
     PortCommon(const PortCommon&) = delete;
     PortCommon& operator=(const PortCommon&) = delete;
@@ -94,26 +78,27 @@ public:
     EConfigPort& GetPort() const { return *m_port; }
     void SetPort(EConfigPort* port) { m_port = port; }
 
-    EmProto_EInterfaceTable* GetInterfaceTableRoot() const { return m_roots.interfaceTable; }
-    FilterFlags* GetFilterFlags() const { return m_roots.filterFlags; }
-    EBGPServer* GetBGPRoot() const { return m_roots.bgp; }
-    EISISServer* GetISISRoot() const { return m_roots.isis; }
-    ERSVPServer* GetRSVPRoot() const { return m_roots.rsvp; }
-    EOSPFServer* GetOSPFRoot() const { return m_roots.ospf; }
-    ELDPServer* GetLDPRoot() const { return m_roots.ldp; }
-    ERIPngServer* GetRIPngRoot() const { return m_roots.ripng; }
-    ERIPServer* GetRIPRoot() const { return m_roots.rip; }
-    EIGMPv3Server* GetIGMPRoot() const { return m_roots.igmp; }
-    EMLDServer* GetMLDRoot() const { return m_roots.mld; }
-    ePIMSM::EPIMSMServer* GetPIMSMRoot() const { return m_roots.pimsm; }
-    EOSPF3Server* GetOSPF3Root() const { return m_roots.ospf3; }
-    const Roots& GetRoots() const { return m_roots; }
-    EIGMPv3Server* GetIGMPv3Root() const { return m_roots.igmp; }
+    // The port's root of class Root; null when the port holds none.
+    template <class Root>
+    Root* GetRoot() const
+    {
+        return static_cast<Root*>(FindRoot(&kRootKey<Root>));
+    }
+    EmProto_EInterfaceTable* GetInterfaceTableRoot() const { return GetRoot<EmProto_EInterfaceTable>(); }
+    FilterFlags* GetFilterFlags() const { return m_filterFlags; }
+    EBGPServer* GetBGPRoot() const { return GetRoot<EBGPServer>(); }
+    EISISServer* GetISISRoot() const { return GetRoot<EISISServer>(); }
+    ERSVPServer* GetRSVPRoot() const { return GetRoot<ERSVPServer>(); }
+    EOSPFServer* GetOSPFRoot() const { return GetRoot<EOSPFServer>(); }
+    ELDPServer* GetLDPRoot() const { return GetRoot<ELDPServer>(); }
+    ERIPngServer* GetRIPngRoot() const { return GetRoot<ERIPngServer>(); }
+    ERIPServer* GetRIPRoot() const { return GetRoot<ERIPServer>(); }
+    EIGMPv3Server* GetIGMPv3Root() const { return GetRoot<EIGMPv3Server>(); }
 
-    // Collects the requirements of BGP, RSVP-TE, IS-IS, OSPF, RIP, LDP and
-    // RIPng, in this order, and publishes them as one list.
+    // Collects the requirements of the protocols of the port's requirement
+    // report, in the report's order, and publishes them as one list.
     void ReportInterfaceRequirements(int32_t hostHandle);
-    // The same for the multicast root alone.
+    // The same for the multicast report.
     void ReportIgmpInterfaceRequirements(int32_t hostHandle);
     // Binds the object a link request names to its interface: builds the
     // commands, applies them to the root held here and leaves them in `log`
@@ -121,7 +106,10 @@ public:
     void ApplyInterfaceLink(const CInterfaceRequirementsLink& link, EmProto_ECommandLog& log, std::string& tableName);
 
 private:
-    Roots m_roots;
+    void* FindRoot(const void* rootKey) const;
+
+    const std::vector<Owner*>& m_owners;  // the holder's, in its order
+    FilterFlags* m_filterFlags;
     EConfigPort* m_port = nullptr;  // back-reference to the holder
 };
 
@@ -327,32 +315,10 @@ private:
     mutable std::recursive_mutex m_portMutex;
     ProtocolConfig::FilterFlags m_filterFlags;
 
-    ProtocolConfig::ProtocolOwner<EmProto_EInterfaceTable> m_interfaceTable;
-    ProtocolConfig::ProtocolOwner<EBGPServer> m_bgp;
-    ProtocolConfig::ProtocolOwner<EISISServer> m_isis;
-    ProtocolConfig::ProtocolOwner<ERSVPServer> m_rsvp;
-    ProtocolConfig::ProtocolOwner<EOSPFServer> m_ospf;
-    ProtocolConfig::ProtocolOwner<ELDPServer> m_ldp;
-    ProtocolConfig::ProtocolOwner<ERIPngServer> m_ripng;
-    ProtocolConfig::ProtocolOwner<ERIPServer> m_rip;
-    ProtocolConfig::ProtocolOwner<EIGMPv3Server> m_igmp;
-    ProtocolConfig::ProtocolOwner<EMLDServer> m_mld;
-    ProtocolConfig::ProtocolOwner<ePIMSM::EPIMSMServer> m_pimsm;
-    ProtocolConfig::ProtocolOwner<EOSPF3Server> m_ospf3;
-    ProtocolConfig::ProtocolOwner<STP::ConfigServer> m_stp;
-    ProtocolConfig::ProtocolOwner<Static::ConfigServer> m_static;
-    ProtocolConfig::ProtocolOwner<EIGRP::ConfigEigrpServer> m_eigrp;
-    ProtocolConfig::ProtocolOwner<BFD::ConfigBFDServer> m_bfd;
-    ProtocolConfig::ProtocolOwner<CFM::ConfigCFMServer> m_cfm;
-    ProtocolConfig::ProtocolOwner<LACP::ConfigLACPServer> m_lacp;
-    ProtocolConfig::ProtocolOwner<OAM::ConfigOAMServer> m_oam;
-    ProtocolConfig::ProtocolOwner<TPOAM::ConfigTPOAMServer> m_tpoam;
-    ProtocolConfig::ProtocolOwner<LSPOAM::ConfigLSPOAMServer> m_lspoam;
-    ProtocolConfig::ProtocolOwner<ELMI::ConfigELMIServer> m_elmi;
-    ProtocolConfig::ProtocolOwner<LISP::ConfigLISPServer> m_lisp;
-    ProtocolConfig::ProtocolOwner<OpenFlow::ConfigOpenFlowServer> m_openflow;
+    // The owners, in the holder's order: the interface table's first.
+    std::vector<std::unique_ptr<ProtocolConfig::Owner>> m_ownerStore;
+    std::vector<ProtocolConfig::Owner*> m_owners;
     std::unique_ptr<ProtocolConfig::PortCommon> m_common;
-    std::vector<ProtocolConfig::Owner*> m_owners;  // the 24, in declaration order
     // The port's key/value store of configuration blobs: constructed
     // closed, closed again on destruction; nothing opens it.
     struct ConfigStore {
@@ -366,7 +332,12 @@ template <typename Root>
 ProtocolConfig::ProtocolOwner<Root>& EConfigPort::GetOwner()
 {
     for (ProtocolConfig::Owner* owner : m_owners) {
-        if (auto* typed = dynamic_cast<ProtocolConfig::ProtocolOwner<Root>*>(owner)) return *typed;
+        if (auto* typed = ProtocolConfig::OwnerFor<Root>(*owner)) return *typed;
     }
     throw std::logic_error("no owner of that root type");
 }
+
+// The roots of the registered protocols, for the callers of GetOwner and of
+// the typed getters; the holder itself is made from the registry and needs
+// none of them.
+#include "eProtocolRoots.h"

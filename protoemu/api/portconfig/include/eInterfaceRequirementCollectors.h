@@ -1,16 +1,10 @@
 // The protocol objects of a port's configuration that need an interface,
-// and what each needs. Each collector walks its root in map order and adds
-// one requirement per object (per address for range objects).
+// and what each needs. Each protocol's descriptor carries its collector,
+// which walks its root in map order and adds one requirement per object
+// (per address for range objects); the collectors themselves live with
+// their protocols, and this header gathers them for callers that name one.
 #pragma once
 
 #include "eConfigPort.h"
 #include "eInterfaceRequirements.h"
-
-void CollectBgpInterfaceRequirements(const EBGPServer* root, CInterfaceRequirementsList& list);
-void CollectRsvpInterfaceRequirements(const ERSVPServer* root, CInterfaceRequirementsList& list);
-void CollectIsisInterfaceRequirements(EISISServer* root, CInterfaceRequirementsList& list);
-void CollectOspfInterfaceRequirements(EOSPFServer* root, CInterfaceRequirementsList& list);
-void CollectRipInterfaceRequirements(const ERIPServer* root, CInterfaceRequirementsList& list);
-void CollectLdpInterfaceRequirements(const ELDPServer* root, CInterfaceRequirementsList& list);
-void CollectRipngInterfaceRequirements(const ERIPngServer* root, CInterfaceRequirementsList& list);
-void CollectIgmpInterfaceRequirements(const EIGMPv3Server* root, CInterfaceRequirementsList& list);
+#include "eProtocolRoots.h"

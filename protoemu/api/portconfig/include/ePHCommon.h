@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -122,7 +123,7 @@ protected:
 class PHOwnerCommonHandler : public PHCommonBase {
 public:
     // Adds the protocol's interface requirements of a port to a list.
-    using RequirementCollector = void (*)(ProtocolConfig::PortCommon&, CInterfaceRequirementsList&);
+    using RequirementCollector = std::function<void(ProtocolConfig::PortCommon&, CInterfaceRequirementsList&)>;
 
     // `name` is the protocol's table name; `alwaysStatistics`: the part's
     // statistics are published on every port, not only on ports with a CPU

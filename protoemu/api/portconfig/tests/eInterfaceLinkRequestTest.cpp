@@ -210,7 +210,7 @@ TEST_F(LinkRequests, RsvpObjectsTakeTheirInterface)
 
     Apply(Cat({U32(R::ServerName, 0x40000), ServerId({1, 1, 1, 1}), U32(R::InterfaceID, 8)}));
     ASSERT_EQ(1u, log.GetSize());
-    EXPECT_EQ(std::vector<uint32_t>{36}, log.BeginConst()->GetPath());
+    EXPECT_EQ(std::vector<uint32_t>{37}, log.BeginConst()->GetPath());
     EXPECT_EQ(std::vector<uint32_t>{8}, pair.GetTailRange(1)->GetSenderRange(1)->GetInterfaceIds());
 
     // Objects the tree does not hold take nothing.

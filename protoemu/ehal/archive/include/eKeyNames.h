@@ -37,6 +37,9 @@ inline void RegisterKeyName(int* keyId, const char* name)
     if (keyId != nullptr) RegisterKeyName(*keyId, name);
 }
 
+// The key id of a registered name (by its text); -1 when it has none.
+int FindKeyId(const char* name);
+
 // The value of a key id variable: the position of its name.
 inline int GetKeyId(const int& keyId) { return keyId; }
 

@@ -127,12 +127,23 @@ public:
 
 // --- groups and registration ------------------------------------------------------
 
+// The port keeps one map of statistic path to handle set per group (the
+// in-process engines' statistics); these are the group ids.
 enum EStatGroup { kStatGroupNone = 0, kStatGroupOSPF = 1, kStatGroupISIS = 2, kStatGroupRSVP = 3 };
 
+// Files a group: its id, its name (the protocol's, also the path component
+// of its statistics), its number of statistics and its place among the
+// groups a statistics path is matched against (1 first). The protocol
+// registry files the group of every descriptor that has one; a later
+// filing of the same id replaces it.
+void RegisterStatGroup(int group, const std::string& name, int size, int matchOrder);
+
+// The group's name; "Unknown" for a group not filed.
 std::string GetStatGroupName(int group);
-// 1 for a path containing "OSPF", else 2 for "ISIS", else 3 for "RSVP", else 0.
+// The first group, in match order, whose name the path contains; 0 for
+// none.
 int GetStatGroupOfPath(const std::string& path);
-// Statistics in the group: 47, 52, 49; 0 for any other group.
+// Statistics in the group; 0 for a group not filed.
 int GetStatGroupSize(int group);
 
 // The protocol handlers' name lookups (index of a statistic name in the

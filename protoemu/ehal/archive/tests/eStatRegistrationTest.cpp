@@ -111,6 +111,15 @@ void PutManager(oveStatManager*) { ++g_puts; }
 
 int FindOSPF(const std::string& name) { return name == "HellosSent" ? 4 : name == "Last" ? 46 : -1; }
 
+// The groups as the protocol registry files them from the OSPF, IS-IS and
+// RSVP-TE descriptors.
+void FileEngineGroups()
+{
+    RegisterStatGroup(kStatGroupOSPF, "OSPF", 47, 1);
+    RegisterStatGroup(kStatGroupISIS, "ISIS", 52, 2);
+    RegisterStatGroup(kStatGroupRSVP, "RSVP", 49, 3);
+}
+
 class StatRegistration : public ::testing::Test {
 protected:
     void SetUp() override
@@ -119,6 +128,7 @@ protected:
         g_puts = 0;
         StatManagerPlugin::Install(&GetManager, &PutManager);
         OvPort::EPortInterface::Install(&ports);
+        FileEngineGroups();
         SetStatIndexFinder(kStatGroupOSPF, &FindOSPF);
     }
     void TearDown() override
@@ -136,6 +146,7 @@ protected:
 
 TEST(StatGroups, NamesAndPaths)
 {
+    FileEngineGroups();
     EXPECT_EQ(GetStatGroupName(1), "OSPF");
     EXPECT_EQ(GetStatGroupName(2), "ISIS");
     EXPECT_EQ(GetStatGroupName(3), "RSVP");

@@ -1,37 +1,15 @@
 // Configuration events: what a protocol server tells a protocol's
 // configuration root and handler about a configuration command it applies
 // (which command, which objects), and, per protocol, which root it concerns.
-// BGP's event also carries the address families a change added to and
-// removed from a neighbour range's filter lists.
+// Each protocol's event class lives with its protocol (a stand-in's beside
+// its root); the link-state event, shared by OSPF and IS-IS, lives here.
 #pragma once
-
-#include <list>
 
 #include "eComponentId.h"
 #include "eProtocolName.h"
 
-// Configuration roots of the protocols; each event only points at its root.
+// The root of the link-state protocols; the event only points at it.
 class ELSServer;
-class EBGPServer;
-class ERIPServer;
-class ERIPngServer;
-class ERSVPServer;
-class ELDPServer;
-class EMCGMServer;
-class EOSPF3Server;
-namespace ePIMSM { class EPIMSMServer; }
-namespace EIGRP { class ConfigEigrpServer; }
-namespace BFD { class ConfigBFDServer; }
-namespace CFM { class ConfigCFMServer; }
-namespace LACP { class ConfigLACPServer; }
-namespace OAM { class ConfigOAMServer; }
-namespace TPOAM { class ConfigTPOAMServer; }
-namespace LSPOAM { class ConfigLSPOAMServer; }
-namespace ELMI { class ConfigELMIServer; }
-namespace LISP { class ConfigLISPServer; }
-namespace OpenFlow { class ConfigOpenFlowServer; }
-namespace STP { class ConfigServer; }
-namespace Static { class ConfigServer; }
 
 namespace EmProto_eHal {
 
@@ -141,129 +119,5 @@ private:
     }
 
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLS, ELSServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventRIP, ERIPServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventRIPng, ERIPngServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLDP, ELDPServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventMCGM, EMCGMServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventPIMSM, ePIMSM::EPIMSMServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventOSPF3, EOSPF3Server);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventEigrp, EIGRP::ConfigEigrpServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventBFD, BFD::ConfigBFDServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventCFM, CFM::ConfigCFMServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLACP, LACP::ConfigLACPServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventOAM, OAM::ConfigOAMServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventTPOAM, TPOAM::ConfigTPOAMServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLSPOAM, LSPOAM::ConfigLSPOAMServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventELMI, ELMI::ConfigELMIServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLISP, LISP::ConfigLISPServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventOpenFlow, OpenFlow::ConfigOpenFlowServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventSTP, STP::ConfigServer);
-
-// The RSVP-TE event also says whether a modify or edit of neighbour pairs
-// left every addressed pair as it was in what the running neighbour is built
-// from: the handler then keeps the neighbour and passes it only the hello and
-// refresh-reduction switches.
-class ConfigEventRSVP : public EmProto_ConfigEventFor<ConfigEventRSVP, ERSVPServer> {
-public:
-    using Base = EmProto_ConfigEventFor<ConfigEventRSVP, ERSVPServer>;
-
-    ConfigEventRSVP() { Clear(); }
-    explicit ConfigEventRSVP(const EmProto_ConfigEvent& other)
-    {
-        Clear();
-        Copy(other);
-    }
-    ConfigEventRSVP(const ConfigEventRSVP& other) = default;
-    using Base::operator=;
-    ConfigEventRSVP& operator=(const ConfigEventRSVP& other)
-    {
-        Assign(other);
-        return *this;
-    }
-
-    void Clear() override
-    {
-        m_pairUnchanged = false;
-        Base::Clear();
-    }
-    void Assign(const ConfigEventRSVP& other) override
-    {
-        if (&other == this) {
-            return;
-        }
-        m_pairUnchanged = other.m_pairUnchanged;
-        Base::Assign(other);
-    }
-
-    bool IsPairUnchanged() const { return m_pairUnchanged; }
-    void SetPairUnchanged(bool unchanged) { m_pairUnchanged = unchanged; }
-
-private:
-    bool m_pairUnchanged = false;
-};
-
-using FamilyList = std::list<EmProto_ConfigAddressFamilyId>;
-
-class ConfigEventBGP : public EmProto_ConfigEventFor<ConfigEventBGP, EBGPServer> {
-public:
-    using Base = EmProto_ConfigEventFor<ConfigEventBGP, EBGPServer>;
-
-    ConfigEventBGP() { Clear(); }
-    // From any event: its base part, and the rest when it is a BGP event.
-    explicit ConfigEventBGP(const EmProto_ConfigEvent& other)
-    {
-        Clear();
-        Copy(other);
-    }
-    ConfigEventBGP(const ConfigEventBGP& other) = default;
-    using Base::operator=;
-    ConfigEventBGP& operator=(const ConfigEventBGP& other)
-    {
-        Assign(other);
-        return *this;
-    }
-
-    void Clear() override;
-    void Assign(const ConfigEventBGP& other) override;
-
-    // With the list after an edit and a copy of it before: families that
-    // are in both cancel out; a unicast family whose option bytes changed is
-    // reported only as added.
-    void SetFilterFamilies(const FamilyList& newFamilies, const FamilyList& oldFamilies);
-    void SetCapabilitiesFilterFamilies(const FamilyList& newFamilies, const FamilyList& oldFamilies);
-
-    bool FilterFamiliesChanged() const { return m_filterChanged; }
-    const FamilyList& GetAddedFilterFamilies() const { return m_addedFilter; }
-    const FamilyList& GetRemovedFilterFamilies() const { return m_removedFilter; }
-    bool CapabilitiesFilterFamiliesChanged() const { return m_capabilitiesChanged; }
-    const FamilyList& GetAddedCapabilitiesFilterFamilies() const { return m_addedCapabilities; }
-    const FamilyList& GetRemovedCapabilitiesFilterFamilies() const { return m_removedCapabilities; }
-
-private:
-    bool m_filterChanged = false;
-    FamilyList m_addedFilter;
-    FamilyList m_removedFilter;
-    bool m_capabilitiesChanged = false;
-    FamilyList m_addedCapabilities;
-    FamilyList m_removedCapabilities;
-};
 
 }  // namespace EmProto_eHal
-
-class ConfigEventStatic : public EmProto_eHal::EmProto_ConfigEventFor<ConfigEventStatic, Static::ConfigServer> {
-public:
-    using Base = EmProto_eHal::EmProto_ConfigEventFor<ConfigEventStatic, Static::ConfigServer>;
-    ConfigEventStatic() { Clear(); }
-    explicit ConfigEventStatic(const EmProto_eHal::EmProto_ConfigEvent& other)
-    {
-        Clear();
-        Copy(other);
-    }
-    ConfigEventStatic(const ConfigEventStatic& other) = default;
-    using Base::operator=;
-    ConfigEventStatic& operator=(const ConfigEventStatic& other)
-    {
-        Assign(other);
-        return *this;
-    }
-};

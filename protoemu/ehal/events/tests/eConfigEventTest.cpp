@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "configEventTestSupport.h"
 #include "eConfigEvent.h"
 
 using namespace EmProto_eHal;
@@ -9,31 +10,18 @@ using namespace EmProto_eHal;
 namespace {
 
 ELSServer* FakeLS(uintptr_t n) { return reinterpret_cast<ELSServer*>(n); }
-EBGPServer* FakeBGP(uintptr_t n) { return reinterpret_cast<EBGPServer*>(n); }
-ERSVPServer* FakeRSVP(uintptr_t n) { return reinterpret_cast<ERSVPServer*>(n); }
 
-EmProto_ConfigAddressFamilyId Family(uint16_t afi, uint8_t safi, uint8_t option3 = 0)
-{
-    EmProto_ConfigAddressFamilyId f;
-    f.SetAfi(afi);
-    f.SetSafi(safi);
-    f.SetOption3(option3);
-    return f;
-}
+// Another protocol's event, for the copy rules between two subclasses.
+class OtherRoot;
+EMPROTO_CONFIG_EVENT_CLASS(OtherEvent, OtherRoot);
 
-void Fill(EmProto_ConfigEvent& e, int type)
-{
-    e.SetCommandType(type);
-    e.SetComponentId(EmProto_EComponentId("1.2"));
-    e.SetMultiComponentId(EmProto_EMultiComponentId(std::vector<uint32_t>{1}, std::vector<uint32_t>{2, 3}));
-}
 
 }  // namespace
 
 TEST(ConfigEvent, BaseCopyCloneClear)
 {
     EmProto_ConfigEvent e;
-    Fill(e, 4);
+    FillConfigEvent(e, 4);
     e.Copy(e);
     EXPECT_EQ(e.GetCommandType(), 4);
     std::unique_ptr<EmProto_ConfigEvent> clone(e.Clone());
@@ -50,7 +38,7 @@ TEST(ConfigEvent, SubclassCopyRules)
 {
     ConfigEventLS ls;
     EXPECT_EQ(ls.GetServer(), nullptr);
-    Fill(ls, 3);
+    FillConfigEvent(ls, 3);
     ls.SetServer(FakeLS(0x10));
 
     ConfigEventLS target;
@@ -60,7 +48,7 @@ TEST(ConfigEvent, SubclassCopyRules)
     EXPECT_EQ(target.GetCommandType(), 3);
 
     EmProto_ConfigEvent plain;
-    Fill(plain, 9);
+    FillConfigEvent(plain, 9);
     target = plain;  // a plain event: the pointer stays
     EXPECT_EQ(target.GetServer(), FakeLS(0x10));
     EXPECT_EQ(target.GetCommandType(), 9);
@@ -69,10 +57,10 @@ TEST(ConfigEvent, SubclassCopyRules)
     EmProto_ConfigEvent& asBase = target;
     asBase = ls;
     EXPECT_EQ(target.GetCommandType(), 3);
-    ConfigEventRIP rip;
-    rip.Copy(ls);  // another subclass: base part only
-    EXPECT_EQ(rip.GetCommandType(), 3);
-    EXPECT_EQ(rip.GetServer(), nullptr);
+    OtherEvent other;
+    other.Copy(ls);  // another subclass: base part only
+    EXPECT_EQ(other.GetCommandType(), 3);
+    EXPECT_EQ(other.GetServer(), nullptr);
 
     target.Copy(target);
     EXPECT_EQ(target.GetServer(), FakeLS(0x10));
@@ -88,104 +76,4 @@ TEST(ConfigEvent, SubclassCopyRules)
     ls.Clear();
     EXPECT_EQ(ls.GetServer(), nullptr);
     EXPECT_EQ(ls.GetCommandType(), 0);
-
-    ConfigEventStatic st;
-    EXPECT_EQ(st.GetServer(), nullptr);
-}
-
-TEST(ConfigEvent, BgpCloneCarriesFamilies)
-{
-    ConfigEventBGP bgp;
-    Fill(bgp, 2);
-    bgp.SetServer(FakeBGP(0x30));
-    bgp.SetFilterFamilies({Family(1, 1), Family(2, 1)}, {Family(1, 1)});
-    bgp.SetCapabilitiesFilterFamilies({Family(25, 65)}, {Family(2, 128)});
-    std::unique_ptr<EmProto_ConfigEvent> clone(bgp.Clone());
-    auto* b = dynamic_cast<ConfigEventBGP*>(clone.get());
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->GetServer(), FakeBGP(0x30));
-    EXPECT_TRUE(b->FilterFamiliesChanged());
-    EXPECT_EQ(b->GetAddedFilterFamilies(), (FamilyList{Family(2, 1)}));
-    EXPECT_TRUE(b->GetRemovedFilterFamilies().empty());
-    EXPECT_TRUE(b->CapabilitiesFilterFamiliesChanged());
-    EXPECT_EQ(b->GetAddedCapabilitiesFilterFamilies(), (FamilyList{Family(25, 65)}));
-    EXPECT_EQ(b->GetRemovedCapabilitiesFilterFamilies(), (FamilyList{Family(2, 128)}));
-    EXPECT_EQ(b->GetCommandType(), 2);
-
-    ConfigEventBGP assigned;
-    static_cast<EmProto_ConfigEvent&>(assigned) = bgp;
-    EXPECT_EQ(assigned.GetAddedFilterFamilies().size(), 1u);
-    assigned.Clear();
-    EXPECT_FALSE(assigned.FilterFamiliesChanged());
-    EXPECT_TRUE(assigned.GetAddedCapabilitiesFilterFamilies().empty());
-    EXPECT_EQ(assigned.GetServer(), nullptr);
-}
-
-TEST(ConfigEvent, RsvpPairUnchangedTravelsWithTheEvent)
-{
-    ConfigEventRSVP rsvp;
-    EXPECT_FALSE(rsvp.IsPairUnchanged());
-    Fill(rsvp, 7);
-    rsvp.SetServer(FakeRSVP(0x40));
-    rsvp.SetPairUnchanged(true);
-    std::unique_ptr<EmProto_ConfigEvent> clone(rsvp.Clone());
-    auto* r = dynamic_cast<ConfigEventRSVP*>(clone.get());
-    ASSERT_NE(r, nullptr);
-    EXPECT_TRUE(r->IsPairUnchanged());
-    EXPECT_EQ(r->GetServer(), FakeRSVP(0x40));
-    EXPECT_EQ(r->GetCommandType(), 7);
-
-    ConfigEventRSVP assigned;
-    static_cast<EmProto_ConfigEvent&>(assigned) = rsvp;
-    EXPECT_TRUE(assigned.IsPairUnchanged());
-    EmProto_ConfigEvent plain;
-    Fill(plain, 2);
-    assigned = plain;  // a plain event: only the base part
-    EXPECT_TRUE(assigned.IsPairUnchanged());
-    EXPECT_EQ(assigned.GetCommandType(), 2);
-    assigned.Clear();
-    EXPECT_FALSE(assigned.IsPairUnchanged());
-    EXPECT_EQ(assigned.GetServer(), nullptr);
-}
-
-TEST(ConfigEvent, FilterFamilyDifferences)
-{
-    struct Case {
-        FamilyList now, before, added, removed;
-        bool changed;
-    };
-    const std::vector<Case> cases = {
-        {{Family(1, 1), Family(2, 1)}, {Family(1, 1)}, {Family(2, 1)}, {}, true},
-        // A unicast family whose option byte changed: reported only as added.
-        {{Family(1, 1, 1)}, {Family(1, 1, 0)}, {Family(1, 1, 1)}, {}, true},
-        {{Family(1, 1), Family(1, 128)}, {Family(1, 1), Family(1, 128)}, {}, {}, false},
-        {{}, {Family(1, 128), Family(2, 1)}, {}, {Family(1, 128), Family(2, 1)}, true},
-        // The unicast rule needs the same AFI.
-        {{Family(2, 1)}, {Family(1, 1)}, {Family(2, 1)}, {Family(1, 1)}, true},
-    };
-    for (const Case& c : cases) {
-        ConfigEventBGP e;
-        e.SetFilterFamilies(c.now, c.before);
-        EXPECT_EQ(e.GetAddedFilterFamilies(), c.added);
-        EXPECT_EQ(e.GetRemovedFilterFamilies(), c.removed);
-        EXPECT_EQ(e.FilterFamiliesChanged(), c.changed);
-    }
-
-    // The flag is never set back by a later call.
-    ConfigEventBGP e;
-    e.SetFilterFamilies({Family(2, 1)}, {});
-    e.SetFilterFamilies({Family(1, 1)}, {Family(1, 1)});
-    EXPECT_TRUE(e.FilterFamiliesChanged());
-    EXPECT_TRUE(e.GetAddedFilterFamilies().empty());
-
-    // Capabilities: no unicast rule.
-    ConfigEventBGP cap;
-    cap.SetCapabilitiesFilterFamilies({Family(1, 1)}, {});
-    EXPECT_EQ(cap.GetAddedCapabilitiesFilterFamilies(), (FamilyList{Family(1, 1)}));
-    EXPECT_TRUE(cap.CapabilitiesFilterFamiliesChanged());
-    ConfigEventBGP cap2;
-    cap2.SetCapabilitiesFilterFamilies({Family(1, 1, 1)}, {Family(1, 1, 0)});
-    EXPECT_EQ(cap2.GetAddedCapabilitiesFilterFamilies(), (FamilyList{Family(1, 1, 1)}));
-    EXPECT_EQ(cap2.GetRemovedCapabilitiesFilterFamilies(), (FamilyList{Family(1, 1, 0)}));
-    EXPECT_FALSE(cap2.FilterFamiliesChanged());
 }

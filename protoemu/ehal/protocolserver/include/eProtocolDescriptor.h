@@ -1,8 +1,11 @@
-// EProtocolDescriptor: everything the port and its protocol server know of
-// one protocol, contributed by the protocol's own library: its name, type
-// number, daemon packages, statistics group, start rule, configuration-root
-// factory, table applier, handler maker and the port's global-message facts.
-// The framework never names a protocol: it walks the descriptors.
+// EProtocolDescriptor: everything the framework knows of one protocol,
+// contributed by the protocol's own library: its name, type number, daemon
+// packages, statistics group, start rule, configuration-root factory, table
+// applier, handler maker, the port's global-message facts, the places it
+// takes in the port's lists (engine statistics nodes, global statistics,
+// CPF event log, statistics path groups) and what the host-configuration
+// side reads of it (EHostProtocolFacts). The framework never names a
+// protocol: it walks the descriptors.
 //
 // EProtocolRegistry: the process-wide list of descriptors, filled once, in
 // one place, before the first port is made (EmProto_RegisterProtocols) and
@@ -15,8 +18,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "eESData.h"
+#include "eHostProtocolFacts.h"
 
 class EPort;
 class EProtocolHandler;
@@ -103,6 +108,29 @@ struct EProtocolDescriptor {
     // Position among the protocols the port's clear-statistics message
     // reaches, 1 first; 0: not reached.
     int clearStatisticsOrder = 0;
+
+    // --- places in the port's lists; 1 first, 0: not in the list ---
+    // The host statistics nodes the port makes for the in-process engines.
+    int engineStatNode = 0;
+    // The lists combined into the port's global statistics report.
+    int globalStatsOrder = 0;
+    // Statistics of the protocol's global list that count events since the
+    // last report: a report goes out while one is not 0, and they restart
+    // from 0 after it.
+    std::vector<int32_t> globalEventStats;
+    // Critical messages of the protocol's trace channel also go to the CPF
+    // event log.
+    bool cpfEventLog = false;
+    // The group of the per-object statistics the port publishes under the
+    // protocol's name: its id (0: none), its number of statistics, and its
+    // place among the groups a statistics path is matched against.
+    struct StatPathGroup {
+        int id = 0;
+        int size = 0;
+        int matchOrder = 0;
+    } statPathGroup;
+
+    EHostProtocolFacts host;
 };
 
 namespace EProtocolRegistry {
@@ -114,5 +142,15 @@ void Register(EProtocolDescriptor descriptor);
 const EProtocolDescriptor* Find(const std::string& name);
 // Every descriptor, in registration order.
 const std::deque<EProtocolDescriptor>& All();
+// The descriptors that take a place in one of the port's lists (`place`
+// above 0), in the order of their places.
+std::vector<const EProtocolDescriptor*> InOrder(const std::function<int(const EProtocolDescriptor&)>& place);
+std::vector<const EProtocolDescriptor*> InOrder(int EProtocolDescriptor::*place);
+// The same for a place among the host-configuration side's facts.
+std::vector<const EProtocolDescriptor*> InOrder(int EHostProtocolFacts::*place);
+// Calls `listener` with every descriptor filed so far and with every one
+// filed later (a replaced one again); for the layers above the protocols
+// that keep tables of their own per protocol.
+void AddListener(std::function<void(const EProtocolDescriptor&)> listener);
 
 }  // namespace EProtocolRegistry

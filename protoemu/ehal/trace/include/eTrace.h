@@ -92,6 +92,11 @@ public:
     // this name for this tracer, or, with no tracer, of every channel of
     // this name. An unknown name changes nothing.
     static void SetLevelByName(const std::string& name, int level, bool cpf, EmProto_ETracer* tracer);
+    // The channels whose critical messages in CPF mode also go to the CPF
+    // event log: those of the in-process link-state engines, as their
+    // protocols' descriptors name them.
+    static void AddCpfEventLogChannel(const std::string& name);
+    static bool IsCpfEventLogChannel(const std::string& name);
     // The level a name stands for (case-insensitive); 0 for no level name.
     static int LevelFromName(const std::string& text);
     // "NONE" .. "LOWDEBUG"; "" outside 0..8.

@@ -105,6 +105,8 @@ TEST(Trace, LevelNames)
 
 TEST(Trace, CpfModeTextAndEventLogOnlyForLinkStateNames)
 {
+    // As the IS-IS descriptor names its channel when it is registered.
+    EmProto_ETrace::AddCpfEventLogChannel("ISIS");
     Recorder r;
     EmProto_ETrace* ehal = CreateTrace("EHAL", &r);
     EmProto_ETrace* isis = CreateTrace("ISIS", &r);

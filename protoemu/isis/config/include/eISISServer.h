@@ -49,6 +49,8 @@ public:
     enum EmulationMode : uint8_t { kModeIsis = 0, kModeDce = 1, kModeSpb = 2, kModeTrill = 3 };
     static constexpr uint32_t kVersion = 0x110100C;
     static constexpr uint32_t kVersionOldest = 0x1101001;
+    // The protocol type id of IS-IS configuration.
+    static constexpr int32_t kProtocolType = 1;
     static constexpr uint32_t kMaxRateControlCount = 100000;
     static constexpr uint8_t kNlpidLayer2 = 192;
     static constexpr uint8_t kNlpidSpb = 193;

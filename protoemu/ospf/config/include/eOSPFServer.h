@@ -17,6 +17,8 @@
 class EOSPFServer : public ELSServer {
 public:
     static constexpr int kVersion = 0x1101005;
+    // The protocol type id of OSPFv2 configuration.
+    static constexpr int32_t kProtocolType = 3;
     static constexpr uint32_t kMaxFloodLSUpdatesPerInterval = 100000;
     enum Field : uint32_t {
         kFieldEnableDRouter = 1,

@@ -21,7 +21,7 @@
 
 #include "eComponentId.h"
 #include "eConfigComponent.h"
-#include "eConfigEvent.h"
+#include "eConfigEventRSVP.h"
 #include "eMapHolder.h"
 #include "eProtocolName.h"
 #include "eRSVPConfigNeighborPair.h"
@@ -38,6 +38,8 @@ class ESingleCommand;
 class ERSVPServer : public EmProto_eHal::ConfigComponent2 {
 public:
     static constexpr int kVersion = 9;
+    // The protocol type id of RSVP-TE configuration.
+    static constexpr int32_t kProtocolType = 2;
     static constexpr uint32_t kDefaultRateControlLimit = 400;
     static constexpr uint32_t kMaxRateControlLimit = 100000;
     static constexpr uint8_t kIpProtocolRsvp = 46;

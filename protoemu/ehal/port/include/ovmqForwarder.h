@@ -1,7 +1,7 @@
-// The host message queue's forwarder, as the IS-IS handler uses it: a
-// receive channel of the port for what the BGP side of the port hands
-// over. The host that runs the port provides the two calls; a process
-// without them has no channel.
+// The host message queue's forwarder, one of the imports of the library
+// from the host that runs its port: a receive channel of the port, through
+// which the IS-IS handler takes what the BGP side of the port hands over.
+// The host provides the two calls; a process without them has no channel.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,10 @@
 // applying the port's ownership rule to every read and write of the root:
 // while the test application owns the port the owner neither reads nor
 // keeps configuration.
+//
+// The port's holder makes its owners from the protocol registry; each
+// protocol's descriptor supplies the maker of its own (EmProto_OwnerMaker
+// of its root class), so the holder never names a root class.
 #pragma once
 
 #include <concepts>
@@ -21,8 +25,11 @@ class EmProto_EInterfaceTable;
 
 namespace ProtocolConfig {
 
-// Read by the owners: 1 while the test application owns the port.
-int32_t ApplicationOwnedOf(const EConfigPort* port);
+// The address that names a root class: an owner of that class answers it
+// from RootKey, so a root is found by its class where the class is only
+// declared.
+template <class Root>
+inline constexpr char kRootKey = 0;
 
 class Owner {
 public:
@@ -51,13 +58,28 @@ public:
     // a link ignores it).
     virtual void SetInterfaceTable(const EmProto_EInterfaceTable* table) = 0;
 
+    // The class of the root (&kRootKey<Root>) and the root itself, as an
+    // untyped address (null without a root).
+    virtual const void* RootKey() const = 0;
+    virtual void* RootAddress() const = 0;
+
     int32_t started = 0;  // 1 after an accepted start of the protocol on the port, 0 after its stop
 
     EConfigPort* GetPort() const { return m_port; }
-    void SetPort(EConfigPort* port) { m_port = port; }
+    // `applicationOwned`: the holder's flag, 1 while the test application
+    // owns the port.
+    void SetPort(EConfigPort* port, const int32_t* applicationOwned)
+    {
+        m_port = port;
+        m_applicationOwned = applicationOwned;
+    }
+
+protected:
+    int32_t ApplicationOwned() const { return m_applicationOwned != nullptr ? *m_applicationOwned : 0; }
 
 private:
-    EConfigPort* m_port = nullptr;  // the holder; not owned
+    EConfigPort* m_port = nullptr;                // the holder; not owned
+    const int32_t* m_applicationOwned = nullptr;  // the holder's flag; not owned
 };
 
 // The root operations an owner needs, for the real roots and for the
@@ -172,7 +194,7 @@ public:
     {
         if (!m_root) return ar;
         // An owned port shows only defaults, and keeps nothing else either.
-        if (m_atDefaults || ApplicationOwnedOf(GetPort()) == 1) {
+        if (m_atDefaults || ApplicationOwned() == 1) {
             RootOps::ResetToDefaults(*m_root);
             m_statsEnabled = false;
         }
@@ -181,7 +203,7 @@ public:
     }
     EmProto_EArchive& SerializeIn(EmProto_EArchive& ar) override
     {
-        if (ApplicationOwnedOf(GetPort()) == 1) {
+        if (ApplicationOwned() == 1) {
             ResetRoot();
             return ar;
         }
@@ -213,6 +235,8 @@ public:
             if (m_root) m_root->SetInterfaceTable(table);
         }
     }
+    const void* RootKey() const override { return &kRootKey<Root>; }
+    void* RootAddress() const override { return m_root.get(); }
     void SetStatsEnabled(bool enabled) override
     {
         if (!m_root) return;
@@ -233,5 +257,13 @@ private:
     bool m_alwaysEnabled;
     bool m_statsEnabled = false;  // the flag of a root that keeps none itself
 };
+
+// The typed owner behind `owner` when its root is of class Root; null
+// otherwise.
+template <class Root>
+ProtocolOwner<Root>* OwnerFor(Owner& owner)
+{
+    return owner.RootKey() == &kRootKey<Root> ? static_cast<ProtocolOwner<Root>*>(&owner) : nullptr;
+}
 
 }  // namespace ProtocolConfig

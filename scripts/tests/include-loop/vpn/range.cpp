@@ -1,0 +1,2 @@
+#include "range.h"
+#include "router.h"

@@ -1,0 +1,6 @@
+#pragma once
+
+class EZetaServer {
+public:
+    static constexpr int kProtocolType = 7;
+};
