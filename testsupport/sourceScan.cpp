@@ -1,5 +1,6 @@
 #include "testsupport/sourceScan.h"
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -28,6 +29,21 @@ std::vector<std::string> FunctionsUsing(const std::string& text, const std::stri
         if (line.find(pattern) != std::string::npos && (out.empty() || out.back() != current)) {
             out.push_back(current);
         }
+    }
+    return out;
+}
+
+std::map<std::string, unsigned> Occurrences(std::string_view folder, std::string_view extension,
+                                            const std::string& pattern)
+{
+    std::map<std::string, unsigned> out;
+    for (const auto& entry : std::filesystem::directory_iterator(SourcePath(folder))) {
+        if (!entry.is_regular_file() || entry.path().extension() != extension) continue;
+        const std::string name = entry.path().filename().string();
+        const std::string text = SourceText(std::string(folder) + "/" + name);
+        unsigned n = 0;
+        for (size_t at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at + 1)) ++n;
+        if (n != 0) out[name] = n;
     }
     return out;
 }

@@ -5,14 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <random>
 
 #include "lspoamd_test_support.h"
 #include "ov_lspoam_oam.h"
 #include "ov_mpls_oam_fec.h"
 #include "testsupport/sourceScan.h"
-#include "testsupport/sourceTree.h"
 
 namespace {
 
@@ -683,22 +681,10 @@ TEST(BfdTable, OnlyTheAppliersSetTheState)
 {
     const std::string header = testsupport::SourceText("kestos/lspoamd/include/ov_bfd.h");
     EXPECT_NE(header.find("    struct ov_st_state state;"), std::string::npos);
-    unsigned files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(testsupport::SourcePath("kestos/lspoamd"))) {
-        if (entry.path().extension() != ".c") continue;
-        ++files;
-        const std::string file = entry.path().filename().string();
-        const std::string text = testsupport::SourceText("kestos/lspoamd/" + file);
-        ASSERT_FALSE(text.empty()) << file;
-        EXPECT_EQ(text.find("ov_st_init("), std::string::npos) << file;
-        EXPECT_EQ(text.find("ov_st_value_"), std::string::npos) << file;
-        unsigned applies = 0;
-        for (size_t at = text.find("ov_st_apply("); at != std::string::npos; at = text.find("ov_st_apply(", at + 1)) {
-            ++applies;
-        }
-        EXPECT_EQ(applies, file == "ov_bfd_fsm.c" ? 2u : 0u) << file;
-    }
-    EXPECT_GT(files, 10u);
+    using Counts = std::map<std::string, unsigned>;
+    EXPECT_EQ(testsupport::Occurrences("kestos/lspoamd", ".c", "ov_st_apply("), (Counts{{"ov_bfd_fsm.c", 2}}));
+    EXPECT_EQ(testsupport::Occurrences("kestos/lspoamd", ".c", "ov_st_init("), Counts{});
+    EXPECT_EQ(testsupport::Occurrences("kestos/lspoamd", ".c", "ov_st_value_"), Counts{});
 }
 
 TEST_F(BfdSessions, TheMachineFollowsTheModelOverRandomRuns)

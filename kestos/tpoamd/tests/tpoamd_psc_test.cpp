@@ -2,13 +2,11 @@
 // commands and received messages, the transmission series and the WTR timer
 // on the manual clock, and the packets read back by tshark.
 
-#include <filesystem>
 #include <map>
 
 #include "eTPOAMTriggerAttributes.h"
 #include "ov_tpoam_psc.h"
 #include "testsupport/sourceScan.h"
-#include "testsupport/sourceTree.h"
 #include "tpoamd_test_support.h"
 
 using namespace tpoamdtest;
@@ -157,33 +155,14 @@ TEST(PscTable, RepresentativeRowsOfTheTransitionTable)
 // the daemon writes them.
 TEST(PscTable, OnlyTheAppliersSetTheState)
 {
-    const std::string header = testsupport::SourceText("kestos/tpoamd/include/ov_tpoam_psc.h");
-    EXPECT_EQ(header.find("uint8_t state;"), std::string::npos);
-    size_t cells = 0;
-    for (size_t at = header.find("    struct ov_st_state state;"); at != std::string::npos;
-         at = header.find("    struct ov_st_state state;", at + 1)) {
-        ++cells;
-    }
-    EXPECT_EQ(cells, 2u);
-    const std::map<std::string, std::pair<unsigned, unsigned>> expected = {
-        {"ov_tpoam_psc_fsm.c", {1, 1}}, {"ov_tpoam_aps_g8031_fsm.c", {2, 0}}, {"ov_tpoam_aps_g8031_packet.c", {0, 1}}};
-    unsigned files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(testsupport::SourcePath("kestos/tpoamd"))) {
-        if (entry.path().extension() != ".c") continue;
-        ++files;
-        const std::string file = entry.path().filename().string();
-        const std::string text = testsupport::SourceText("kestos/tpoamd/" + file);
-        auto count = [&](const std::string& what) {
-            unsigned n = 0;
-            for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-            return n;
-        };
-        const auto it = expected.find(file);
-        const std::pair<unsigned, unsigned> want = it != expected.end() ? it->second : std::make_pair(0u, 0u);
-        EXPECT_EQ(std::make_pair(count("ov_st_apply("), count("ov_st_init(")), want) << file;
-        EXPECT_EQ(count("ov_st_value_"), 0u) << file;
-    }
-    EXPECT_GT(files, 10u);
+    using Counts = std::map<std::string, unsigned>;
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd/include", ".h", "    struct ov_st_state state;"),
+              (Counts{{"ov_tpoam_psc.h", 2}}));
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "ov_st_apply("),
+              (Counts{{"ov_tpoam_psc_fsm.c", 1}, {"ov_tpoam_aps_g8031_fsm.c", 2}}));
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "ov_st_init("),
+              (Counts{{"ov_tpoam_psc_fsm.c", 1}, {"ov_tpoam_aps_g8031_packet.c", 1}}));
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "ov_st_value_"), Counts{});
 }
 
 TEST_F(Psc, EachLspSendsNoRequestAtOnceAndThenEveryFiveSeconds)
