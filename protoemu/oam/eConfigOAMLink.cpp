@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "eArchive.h"
+#include "eConfigOAMServer.h"
 #include "eOAMArchiveRead.h"
 
 namespace OAM {
@@ -67,6 +68,25 @@ bool ConfigOAMInterface::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_
         return true;
     }
     return ConfigComponent::ProcessEdit(first, last, ar);
+}
+
+void ConfigOAMInterface::SetLocalId(uint32_t id)
+{
+    if (const ConfigOAMLink* link = GetLink()) {
+        if (const EOAMHooksHolder* hooks = link->GetHooks()) {
+            hooks->Notify([&](EOAMServerHooks& h) { h.OnInterfaceLocalIdChanged(*this, id); });
+        }
+    }
+    ConfigComponent::SetLocalId(id);
+}
+
+ConfigOAMLink* ConfigOAMInterface::GetLink() const
+{
+    const auto* list = dynamic_cast<const ConfigOAMLink::InterfaceList*>(GetParent());
+    const auto* link = list != nullptr ? dynamic_cast<const ConfigOAMLink*>(list->GetParent()) : nullptr;
+    // The tree hands out its nodes for changes; the links are const only
+    // because a child must not change its parent through them.
+    return const_cast<ConfigOAMLink*>(link);
 }
 
 void ConfigOAMInterface::SerializeOut(EmProto_EArchive& ar) const
@@ -166,7 +186,7 @@ void ConfigOAMLink::Adopt()
         {&m_errFrame, kErrFrameEventId, "OAM Err Frame Event TLV"},
         {&m_errFramePeriod, kErrFramePeriodEventId, "OAM Err Frame Period Event TLV"},
         {&m_errFrameSecSum, kErrFrameSecSumEventId, "OAM Err Frame Sec Sum Event TLV"},
-        {&m_orgSpecEvent, kOrgSpecEventId, "OAM Org Specific Event TLV"},
+        {&m_orgSpecEvent, kOrgSpecEventId, "OAM Org Spec Event TLV"},
     };
     for (const Fixed& f : embedded) {
         f.component->SetLocalId(f.id);
@@ -358,6 +378,27 @@ void ConfigOAMLink::SerializeIn(EmProto_EArchive& ar)
 uint32_t ConfigOAMLink::AddInterface(const ConfigOAMInterface& iface)
 {
     return m_interfaceList.GetCount() == 0 ? Add(m_interfaceList, iface) : 0;
+}
+
+bool ConfigOAMLink::RemoveInterface(uint32_t id)
+{
+    if (const EOAMHooksHolder* hooks = GetHooks()) {
+        hooks->Notify([&](EOAMServerHooks& h) { h.OnInterfaceRemoved(*this, id); });
+    }
+    return m_interfaceList.EraseByID(id);
+}
+
+ConfigOAMServer* ConfigOAMLink::GetServer() const
+{
+    const auto* list = dynamic_cast<const ConfigOAMServer::LinkList*>(GetParent());
+    const auto* server = list != nullptr ? dynamic_cast<const ConfigOAMServer*>(list->GetParent()) : nullptr;
+    return const_cast<ConfigOAMServer*>(server);
+}
+
+const EOAMHooksHolder* ConfigOAMLink::GetHooks() const
+{
+    const ConfigOAMServer* server = GetServer();
+    return server != nullptr ? &server->GetHooks() : nullptr;
 }
 
 uint32_t ConfigOAMLink::AddOrgSpecInfoTLV(const ConfigOrgSpecInfoTLV& tlv) { return Add(m_orgSpecInfoTLVList, tlv); }
