@@ -80,14 +80,7 @@ void ConfigOAMInterface::SetLocalId(uint32_t id)
     ConfigComponent::SetLocalId(id);
 }
 
-ConfigOAMLink* ConfigOAMInterface::GetLink() const
-{
-    const auto* list = dynamic_cast<const ConfigOAMLink::InterfaceList*>(GetParent());
-    const auto* link = list != nullptr ? dynamic_cast<const ConfigOAMLink*>(list->GetParent()) : nullptr;
-    // The tree hands out its nodes for changes; the links are const only
-    // because a child must not change its parent through them.
-    return const_cast<ConfigOAMLink*>(link);
-}
+ConfigOAMLink* ConfigOAMInterface::GetLink() const { return EmProto_eHal::ListOwner<ConfigOAMLink>(*this); }
 
 void ConfigOAMInterface::SerializeOut(EmProto_EArchive& ar) const
 {
@@ -388,12 +381,7 @@ bool ConfigOAMLink::RemoveInterface(uint32_t id)
     return m_interfaceList.EraseByID(id);
 }
 
-ConfigOAMServer* ConfigOAMLink::GetServer() const
-{
-    const auto* list = dynamic_cast<const ConfigOAMServer::LinkList*>(GetParent());
-    const auto* server = list != nullptr ? dynamic_cast<const ConfigOAMServer*>(list->GetParent()) : nullptr;
-    return const_cast<ConfigOAMServer*>(server);
-}
+ConfigOAMServer* ConfigOAMLink::GetServer() const { return EmProto_eHal::ListOwner<ConfigOAMServer>(*this); }
 
 const EOAMHooksHolder* ConfigOAMLink::GetHooks() const
 {

@@ -115,11 +115,7 @@ bool ConfigTPOAMInterface::RemoveLspPwRange(uint32_t id) { return m_lspPwRangeLi
 
 ConfigTPOAMRouter* ConfigTPOAMInterface::GetRouter() const
 {
-    const auto* list = dynamic_cast<const ConfigTPOAMRouter::InterfaceList*>(GetParent());
-    const auto* router = list != nullptr ? dynamic_cast<const ConfigTPOAMRouter*>(list->GetParent()) : nullptr;
-    // The tree hands out its nodes for changes; the links are const only
-    // because a child must not change its parent through them.
-    return const_cast<ConfigTPOAMRouter*>(router);
+    return EmProto_eHal::ListOwner<ConfigTPOAMRouter>(*this);
 }
 
 const ETPOAMHooksHolder* ConfigTPOAMInterface::GetHooks() const
@@ -221,8 +217,7 @@ bool ConfigTPOAMRouter::RemoveInterface(uint32_t id)
 
 const ConfigTPOAMServer* ConfigTPOAMRouter::GetServer() const
 {
-    const auto* list = dynamic_cast<const ConfigTPOAMServer::RouterList*>(GetParent());
-    return list != nullptr ? dynamic_cast<const ConfigTPOAMServer*>(list->GetParent()) : nullptr;
+    return EmProto_eHal::ListOwner<ConfigTPOAMServer>(*this);
 }
 
 const ETPOAMHooksHolder* ConfigTPOAMRouter::GetHooks() const

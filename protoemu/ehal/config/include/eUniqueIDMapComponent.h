@@ -96,6 +96,19 @@ public:
     void SerializeOut(EmProto_EArchive& ar) const override { Map::SerializeOut(ar); }
 };
 
+// The owner of an item of a list node: the item's parent must be the list
+// node of its class and the node's parent an Owner (run-time type checks);
+// null when a link is missing or of another class. The tree hands out its
+// nodes for changes; the parent links are const only because a child must
+// not change its parent through them.
+template <class Owner, class Item>
+Owner* ListOwner(const Item& item)
+{
+    const auto* list = dynamic_cast<const EUniqueIDMapComponent<Item>*>(item.GetParent());
+    const auto* owner = list != nullptr ? dynamic_cast<const Owner*>(list->GetParent()) : nullptr;
+    return const_cast<Owner*>(owner);
+}
+
 // The list node of the older configuration classes: the items' parent is
 // the owning object itself.
 template <class Item>

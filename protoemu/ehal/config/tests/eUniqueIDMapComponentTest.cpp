@@ -157,3 +157,17 @@ TEST(UniqueIDMapComponent, ConstructorFormsLeaveTheWiringToTheOwner)
     const List& constCopy = copy;
     EXPECT_EQ(constCopy.GetIDAt(constCopy.End()), 0u);
 }
+
+// An item's owner through its list node: found only when the item hangs in
+// the node of its class and the node under an owner of the class asked for.
+TEST(UniqueIDMapComponent, ListOwnerFollowsTheNodeWithTypeChecks)
+{
+    Router router;
+    Interface* item = router.Interfaces().GetItem(router.Interfaces().AddNew());
+    EXPECT_EQ(ListOwner<Router>(*item), &router);
+    EXPECT_EQ(ListOwner<Interface>(*item), nullptr);
+    Interface loose;
+    EXPECT_EQ(ListOwner<Router>(loose), nullptr);
+    EUniqueIDMapComponent<Interface> unowned;
+    EXPECT_EQ(ListOwner<Router>(*unowned.GetItem(unowned.AddNew())), nullptr);
+}
