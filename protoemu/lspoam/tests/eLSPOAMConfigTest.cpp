@@ -353,7 +353,7 @@ TEST(LSPOAMServer, HooksHearChangesRemovalsFirst)
     EXPECT_FALSE(t.server.RemoveRouter(4));
     const std::vector<std::string> expected = {
         "server on",      "rtrEnabled 2 on", "ifEnabled 2 off", "ifId 2 5",         "ifLocal 3",
-        "ifRemoved 3 present", "rtrAdded 4",  "rtrRemoved 4 present"};
+        "ifRemoved 3 present", "rtrAdded 4",  "rtrRemoved 4 present", "rtrRemoved 4 gone"};
     EXPECT_EQ(hooks->calls, expected);
 
     // A copy of the server keeps no listeners; an interface outside a tree
