@@ -35,6 +35,7 @@ public:
     {
         GetAddress().SerializeOut(ar);
         ar << GetCount();
+        m_neighborStart.SerializeOut(ar);
     }
     void SerializeIn(EmProto_EArchive& ar)
     {
@@ -42,6 +43,7 @@ public:
         first.SerializeIn(ar);
         SetAddress(first);
         SetCount(ar.GetUnsigned());
+        m_neighborStart.SerializeIn(ar);
     }
 
 private:

@@ -432,18 +432,32 @@ void ExpectMatches(List& list, const Model& model)
         total += m.count;
     }
     ASSERT_EQ(list.GetTotalCount(), total);
+    // The pair sequence walked once from the first pair (stored values, no
+    // copies), then one index asked for directly and the one past the last.
     Range range;
     EmProto_ERouteRange route;
     List::PairIterator it;
-    for (size_t i = 0; i < model.Pairs(); ++i) {
+    const size_t pairs = model.Pairs();
+    ASSERT_EQ(list.GetPairAt(0, range, route, it), pairs > 0);
+    for (size_t i = 0; i < pairs; ++i, list.PairAdvance(it)) {
         size_t mr = 0, mp = 0;
         ASSERT_TRUE(model.Pair(i, mr, mp));
-        ASSERT_TRUE(list.GetPairAt(static_cast<uint32_t>(i), range, route, it)) << i;
+        ASSERT_FALSE(it.AtEnd()) << i;
         ASSERT_EQ(it.neighbor->first, model.ranges[mr].id);
+        const Route* stored = list.GetByID(it.neighbor->first)->GetRouteRanges().GetByID(it.route->first);
+        ASSERT_EQ(stored->GetAddress(), Ip(Dotted("20.0.", model.ranges[mr].routes[mp], ".0").c_str()));
+        ASSERT_EQ(stored->GetNeighborStart(), Ip(Dotted("10.0.0.", model.ranges[mr].first, "").c_str()));
+    }
+    ASSERT_TRUE(it.AtEnd());
+    if (pairs > 0) {
+        const size_t i = pairs / 2;
+        size_t mr = 0, mp = 0;
+        model.Pair(i, mr, mp);
+        ASSERT_TRUE(list.GetPairAt(static_cast<uint32_t>(i), range, route));
         ASSERT_EQ(range.GetTag(), model.ranges[mr].tag);
         ASSERT_EQ(route.GetAddress(), Ip(Dotted("20.0.", model.ranges[mr].routes[mp], ".0").c_str()));
     }
-    ASSERT_FALSE(list.GetPairAt(static_cast<uint32_t>(model.Pairs()), range, route));
+    ASSERT_FALSE(list.GetPairAt(static_cast<uint32_t>(pairs), range, route));
 }
 
 }  // namespace
