@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cassert>
 #include <sstream>
 
@@ -55,6 +56,12 @@ std::string ProcessIdText()
     return "[PID " + std::to_string(static_cast<long>(getpid())) + "]";
 }
 
+uintptr_t NextTimerSerial()
+{
+    static std::atomic<uintptr_t> last{0};
+    return ++last;
+}
+
 }  // namespace
 
 // --- construction ------------------------------------------------------------------
@@ -65,6 +72,7 @@ EISISStateMachine::EISISStateMachine(EPort* port_, EISISLinkStateDB* lsdb_, cons
                       lsdb_ != nullptr && lsdb_->handler != nullptr ? &lsdb_->handler->GetEventGenerator() : nullptr,
                       lsdb_ != nullptr && lsdb_->handler != nullptr ? lsdb_->handler->GetSocketStack() : nullptr,
                       path),
+      timerSerial(NextTimerSerial()),
       componentId(path),
       lsdb(lsdb_),
       port(port_),
@@ -577,7 +585,7 @@ void EISISStateMachine::StartTimer(EEventIsValidObject*& handle, uint32_t id, in
         delete data;
         return;
     }
-    if (data == nullptr) data = new EEventDataTimer(reinterpret_cast<uintptr_t>(this));
+    if (data == nullptr) data = new EEventDataTimer(timerSerial);
     lsdb->StartTimer(handle, id, ms, data, flag);
 }
 

@@ -178,7 +178,7 @@ public:
     // A timer of this engine, handed on by the database.
     void OnTimer(EStateMachineEvent& event);
     // Arms a timer through the database; without `data` the event names
-    // this engine.
+    // this engine by its timer serial.
     void StartTimer(EEventIsValidObject*& handle, uint32_t id, int ms, EEventData* data, int32_t flag);
     void CancelTimer(EEventIsValidObject*& handle);
     void CancelTimers();
@@ -191,6 +191,9 @@ public:
     static void LinkTwin(EISISStateMachine& level1, EISISStateMachine& level2);
     void ReleaseTwinLink();
     bool HasTwin() const { return twinComponentId != nullptr; }
+    // Unique for the life of the process: a timer event still queued for
+    // an engine that went never reaches one made later at its address.
+    uintptr_t GetTimerSerial() const { return timerSerial; }
 
     // --- packet boundary ------------------------------------------------------------
     // The packet layer's receive entries (registered by OnInterfaceUp).
@@ -540,6 +543,7 @@ public:
     bool RequestBfd(const EmProto_EIPAddress& address, bool registering) override;
 
     // --- members ---------------------------------------------------------------------------
+    const uintptr_t timerSerial;
     // Set by Start, cleared by Stop; received PDUs are delivered only while
     // it is set.
     bool running = false;

@@ -5,6 +5,7 @@
 // the dead-neighbour check, and the twin of the other level.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <set>
 
 #include "eClock.h"
@@ -355,6 +356,43 @@ TEST_F(EngineLife, TimersOutsideTheEnginesAndEventsOfTheBase)
     EStateMachineEvent late(EISISLinkStateDB::kEventTimer, lab.lsdb.get(), lab.lsdb.get(),
                             EISISStateMachine::kHelloTimer, new EEventDataTimer(12345), 1);
     EXPECT_TRUE(lab.lsdb->ProcessEvent(late));
+}
+
+TEST_F(EngineLife, ATimerOfAnEngineThatWentNeverReachesOneMadeAtItsAddress)
+{
+    // The engine that armed a timer is removed while the timer's event is
+    // still on its way; the next engine is made in the very same storage.
+    Router();
+    lab.lsdb = std::make_unique<Harness>(lab.handler, lab.port, &lab.trace, 1, 1, &lab.protocolStats);
+    alignas(EISISStateMachine) static unsigned char storage[sizeof(EISISStateMachine)];
+    const EmProto_EComponentId path(TestPort::LsdbPath(1, 1));
+    auto make = [&] {
+        auto* made = new (storage) EISISStateMachine(&lab.port.port, lab.lsdb.get(), path, 1);
+        return boost::shared_ptr<EISISStateMachine>(made, [](EISISStateMachine* e) { e->~EISISStateMachine(); });
+    };
+    boost::shared_ptr<EISISStateMachine> first = make();
+    lab.lsdb->Deliver(EISISLinkStateDB::kEventEngineAdd, new EISISLinkStateDB::EEventDataISISSMAdd(first));
+    first->StartTimer(first->csnpTimer, EISISStateMachine::kCsnpTimer, 5, nullptr, 1);
+    const Harness::Timer* armed = lab.lsdb->Armed(EISISStateMachine::kCsnpTimer);
+    ASSERT_NE(nullptr, armed);
+    const std::shared_ptr<EEventData> queued = armed->data;
+    first->Stop();
+    lab.lsdb->stateMachines.clear();
+    first.reset();
+
+    boost::shared_ptr<EISISStateMachine> second = make();
+    lab.lsdb->Deliver(EISISLinkStateDB::kEventEngineAdd, new EISISLinkStateDB::EEventDataISISSMAdd(second));
+    ASSERT_EQ(static_cast<void*>(storage), static_cast<void*>(second.get()));
+    ASSERT_EQ(nullptr, lab.lsdb->Armed(EISISStateMachine::kCsnpTimer));
+    EStateMachineEvent late(EISISLinkStateDB::kEventTimer, lab.lsdb.get(), lab.lsdb.get(),
+                            EISISStateMachine::kCsnpTimer, queued->Clone(), 1);
+    EXPECT_TRUE(lab.lsdb->ProcessEvent(late));
+    // A CSNP timer that reached an engine would have re-armed itself there.
+    EXPECT_EQ(nullptr, lab.lsdb->Armed(EISISStateMachine::kCsnpTimer)) << "the new engine took the old one's timer";
+
+    second->Stop();
+    lab.lsdb->stateMachines.clear();
+    second.reset();
 }
 
 TEST_F(EngineLife, TwinsKnowEachOthersPath)
