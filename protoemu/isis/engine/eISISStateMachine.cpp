@@ -317,6 +317,13 @@ void EISISStateMachine::Stop()
     TraceText(EISISTraceLevel::kStartStop, ProcessIdText() + "Stopping\n");
     CancelTimers();
     if (!interfaceName.empty()) UnregisterFromPacketLayer();
+    // The listeners are gone: the next start's link notice registers again.
+    listenerRegistered = false;
+    // The TRILL data channel stops with the engine: its ping run's timer
+    // goes, and its socket with the listener; the object stays for the
+    // host's requests, which find it closed until the next start.
+    CancelTimer(trillDataTimer);
+    if (trillDataChannel != nullptr) trillDataChannel->Close();
     const int l = level == 1 ? 0 : 1;
     AddToIsisStatList(protocolStats, level == 1 ? kL1SessionsConfigured : kL2SessionsConfigured, -1);
     AddPortNodeCount(level == 1 ? IsisPortStatsNode::kL1SessionsConfigured : IsisPortStatsNode::kL2SessionsConfigured,
@@ -459,6 +466,7 @@ void EISISStateMachine::OnInterfaceUp(const std::string& name, uint32_t mtu_, in
             registered = port->RegisterPacketListener(this, &EISISStateMachine::OnReceivedTrillData, kListenTrillData,
                                                       interfaceName, ifIndex, static_cast<int32_t>(mtu), hardwareType,
                                                       &trillDataChannel->socket, GetProtocolHandler());
+            if (registered) trillDataChannel->Reopened();
         }
     }
     if (!registered) {
@@ -544,6 +552,7 @@ void EISISStateMachine::UnregisterFromPacketLayer()
     port->UnregisterPacketListener(ifIndex, this, ListenerKindOfLevel());
     if (trillDataChannel != nullptr && GetEmulationMode() == EISISServer::kModeTrill) {
         port->UnregisterPacketListener(ifIndex, this, kListenTrillData);
+        trillDataChannel->Close();
     }
 }
 
