@@ -49,6 +49,17 @@ bool EISISLinkStateDB::ProcessEvent(EStateMachineEvent& event)
     }
     switch (event.GetType()) {
         case kEventStart:
+        case kEventAdd:
+        case kEventRemove:
+        case kEventEdit:
+        case kEventScheduler:
+            ForgetConfiguredSystems();
+            break;
+        default:
+            break;
+    }
+    switch (event.GetType()) {
+        case kEventStart:
             OnStart();
             break;
         case kEventStop:

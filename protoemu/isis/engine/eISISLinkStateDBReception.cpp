@@ -33,8 +33,9 @@ bool EISISLinkStateDB::IsPointToPoint(const EISISStateMachine& engine) const
 void EISISLinkStateDB::ReceiveLSP(EISISStateMachine& engine, EIsisLSP& received, bool mgroupPdu)
 {
     // The router's own system ids and those of the simulated systems it
-    // originates for.
-    if (HasLsp(received.GetLspId(), mgroupPdu)) {
+    // originates for or has configured (a disabled node's LSP that a peer
+    // kept across our restart is ours to purge).
+    if (IsOwnSystem(received.GetLspId(), mgroupPdu)) {
         ReceiveOwnSystemLsp(engine, received, mgroupPdu);
     } else {
         ReceiveOtherLsp(engine, received, mgroupPdu);

@@ -4,7 +4,12 @@
 #include <algorithm>
 #include <sstream>
 
+#include "eISISEngineShared.h"
+#include "eISISL2Grid.h"
 #include "eISISLinkStateDB.h"
+#include "eISISNetworkTopology.h"
+#include "eISISRouter.h"
+#include "eISISSPBMNetworkRange.h"
 #include "eISISStateMachine.h"
 #include "eISISStatistics.h"
 #include "eStatList.h"
@@ -20,6 +25,23 @@ constexpr int kEngineStatUnicastMacs = 45;
 constexpr int kEngineStatMacGroups = 33;
 constexpr int kEngineStatIpv4Groups = 34;
 constexpr int kEngineStatIpv6Groups = 35;
+
+// Every node of a grid-shaped range, row by row.
+template <class Grid>
+void AddGridSystems(const Grid& grid, std::set<EIsisRouterId>& out)
+{
+    for (uint32_t r = 1; r <= grid.GetRows(); ++r) {
+        for (uint32_t c = 1; c <= grid.GetColumns(); ++c) out.insert(grid.GetNodeSystemId(r, c));
+    }
+}
+
+template <class List, class Fn>
+void ForEachItem(const List& list, Fn fn)
+{
+    for (auto it = list.Begin(); it != list.End(); ++it) {
+        if (const auto* item = list.GetItem(it)) fn(*item);
+    }
+}
 
 }  // namespace
 
@@ -127,6 +149,29 @@ bool EISISLinkStateDB::HasLsp(const EIsisLspId& id, bool isMgroup)
         return LspEntryOf(fragment).IsKeyBefore(key);
     });
     return lower != upper;
+}
+
+bool EISISLinkStateDB::IsOwnSystem(const EIsisLspId& id, bool isMgroup)
+{
+    if (HasLsp(id, isMgroup)) return true;
+    if (!configuredSystemsRead) {
+        configuredSystems.clear();
+        configuredSystems.insert(ownSystemId);
+        IsisConfigReadLock guard(port);
+        if (const EISISRouter* router = FindRouter(2)) {
+            ForEachItem(router->GetNetworkTopologies(), [&](const EISISNetworkTopology& topology) {
+                ForEachItem(topology.GetNodes(), [&](const EISISNetworkTopologyNode& node) {
+                    if (node.GetData() != nullptr) configuredSystems.insert(node.GetData()->GetSystemId());
+                });
+            });
+            ForEachItem(router->GetGrids(), [&](const EIsisGrid& grid) { AddGridSystems(grid, configuredSystems); });
+            ForEachItem(router->GetL2Grids(), [&](const EISISL2Grid& grid) { AddGridSystems(grid, configuredSystems); });
+            ForEachItem(router->GetSPBMNetworkRanges(),
+                        [&](const EISISSPBMNetworkRange& range) { AddGridSystems(range, configuredSystems); });
+        }
+        configuredSystemsRead = true;
+    }
+    return configuredSystems.count(id.GetSystemId()) != 0;
 }
 
 bool EISISLinkStateDB::FindLspInfo(const EIsisLspId& id, std::vector<EIsisOwnLsp*>::iterator& out, bool isMgroup)

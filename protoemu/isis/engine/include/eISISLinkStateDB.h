@@ -493,6 +493,15 @@ public:
     // True when the own list holds a fragment of this system id, whatever its
     // pseudonode and fragment numbers.
     bool HasLsp(const EIsisLspId& id, bool isMgroup);
+    // True for an LSP of a system of the router's own: one the own list
+    // holds (HasLsp), or one the router's configuration names, enabled or
+    // not: the router itself and the nodes of its simulated topologies and
+    // grids (ISO 10589 7.3.16.1: a copy of such an LSP that the router does
+    // not originate is purged).
+    bool IsOwnSystem(const EIsisLspId& id, bool isMgroup);
+    // The configuration changed: the configured systems are read again at
+    // the next IsOwnSystem.
+    void ForgetConfiguredSystems() { configuredSystemsRead = false; }
     // The own fragment of exactly this id: true and its position.
     bool FindLspInfo(const EIsisLspId& id, std::vector<EIsisOwnLsp*>::iterator& out, bool isMgroup);
     // Marks the entry for sending on every circuit of the emulation mode.
@@ -1578,6 +1587,10 @@ public:
     bool teEnabled = false;
     EmProto_EBlob teRouterId;
     EIsisRouterId ownSystemId;
+    // The system ids of the router's configuration (IsOwnSystem), read
+    // from the configuration when first needed after a change.
+    std::set<EIsisRouterId> configuredSystems;
+    bool configuredSystemsRead = false;
     int32_t lspLifetime = 1200;
     int32_t lspRefreshInterval = 900;
     int32_t zeroAgeLifetime = 60;
