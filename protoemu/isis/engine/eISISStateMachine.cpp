@@ -372,7 +372,7 @@ void EISISStateMachine::ClearNeighbours()
     const bool cpf = port != nullptr && port->IsCPFMode();
     while (!neighbours.empty()) {
         EISISNeighbor& n = *neighbours.front();
-        if (auto* node = dynamic_cast<IsisNeighbourStatsNode*>(n.statsNode.get())) {
+        if (auto* node = dynamic_cast<IsisNeighbourStatsNode*>(n.statsNode)) {
             level == 1 ? node->ResetL1() : node->ResetL2();
         }
         if (threeWayInUse) {

@@ -278,7 +278,7 @@ void EISISStateMachine::CountReceived(const EISISMessage& pdu, EISISNeighbor& ne
     using Port = IsisPortStatsNode;
     using Nbr = IsisNeighbourStatsNode;
     namespace S = EISISInterfaceStat;
-    auto* node = dynamic_cast<IsisNeighbourStatsNode*>(neighbour.statsNode.get());
+    auto* node = dynamic_cast<IsisNeighbourStatsNode*>(neighbour.statsNode);
     int portIndex = -1;
     int nbrIndex = -1;
     int ifIndexStat = -1;

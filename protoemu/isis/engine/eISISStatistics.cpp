@@ -1,5 +1,10 @@
 #include "eISISStatistics.h"
 
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+
 #include "eCPFMessaging.h"
 #include "eISISLayer2Clv.h"
 #include "eISISLinkState.h"
@@ -366,6 +371,25 @@ int IsisNeighbourStatsNode::CreateL1(uint32_t port, const std::string& routerId,
 int IsisNeighbourStatsNode::CreateL2(uint32_t port, const std::string& routerId, const std::string& neighbourId)
 {
     return Create(2, port, "L2/RouterID-" + routerId + "/NeighborID-" + neighbourId);
+}
+
+IsisNeighbourStatsNode& IsisNeighbourStatsNode::ForNeighbour(int level, uint32_t port, const std::string& routerId,
+                                                             const std::string& neighbourId, bool enabled)
+{
+    static std::mutex lock;
+    static auto* nodes = new std::map<std::pair<uint32_t, std::string>, std::unique_ptr<IsisNeighbourStatsNode>>();
+    const std::string path = (level == 1 ? "L1/RouterID-" : "L2/RouterID-") + routerId + "/NeighborID-" + neighbourId;
+    std::lock_guard<std::mutex> guard(lock);
+    std::unique_ptr<IsisNeighbourStatsNode>& node = (*nodes)[{port, path}];
+    if (!node) node = std::make_unique<IsisNeighbourStatsNode>();
+    node->SetEnabled(enabled);
+    if (!node->HasNode()) {
+        node->Create(level == 1 ? 1 : 2, port, path);
+    } else {
+        node->ResetCounters();
+        node->SetText("Init");
+    }
+    return *node;
 }
 
 int IsisNeighbourStatsNode::ResetAt(int level)

@@ -553,6 +553,9 @@ public:
     bool suppressHellos = false;
     bool helloStale = true;
     bool sendCsnpOnTimer = false;
+    // Hellos of systems refused because the LAN circuit had its most
+    // neighbours (counted also as rejected hellos).
+    uint64_t refusedNeighbours = 0;
 
     EIsisRouterId localSnpa;
     EIsisRouterId disSnpa;
@@ -726,6 +729,8 @@ private:
     // Writes the reasons of a refused PDU after its "Rejected" line.
     void TraceRejected(const EISISMessage& pdu, const Acceptance& result);
     void AddReason(Acceptance& out, const std::string& reason) const;
+    // The neighbours a LAN circuit keeps at most (the handler's setting).
+    size_t MaxLanNeighbours() const;
     bool SendFrame(EISISMessage& pdu, const EIsisRouterId& destination);
     // The counters of a transmitted LSP or MGROUP PDU.
     void CountLspSent(const EISISBaseLinkState& pdu, bool mgroup);
