@@ -199,14 +199,21 @@ void EISISLinkStateDB::FloodLsp(EIsisLSP& lsp, bool isMgroup)
 {
     // Flooding to every circuit of the level (ISO 10589 7.3.15.1); the
     // layer-2 modes flood on the circuits of their base topology.
-    std::vector<CircuitNeighborRecord*>* table = GetCircuitTable(0);
-    if (table == nullptr) {
-        return;
-    }
-    for (CircuitNeighborRecord* record : *table) {
-        if (record != nullptr && record->stateMachine != nullptr) {
-            ChangeFlag(*record->stateMachine, kSetSrm, lsp, isMgroup);
+    if (std::vector<CircuitNeighborRecord*>* table = GetCircuitTable(0)) {
+        for (CircuitNeighborRecord* record : *table) {
+            if (record != nullptr && record->stateMachine != nullptr) {
+                ChangeFlag(*record->stateMachine, kSetSrm, lsp, isMgroup);
+            }
         }
+    }
+    // An own pseudonode LSP goes out on the LAN it stands for, in every
+    // change, refresh and purge, whatever the tables hold: the DIS is
+    // elected before the router's own LSP names the LAN, and it is that
+    // entry that puts the circuit into them (ISO 10589 7.3.8).
+    const EIsisPseudonodeId originator = lsp.GetLspId().GetPseudonodeId();
+    if (isMgroup || originator.GetCircuit() == 0 || originator.GetSystemId() != ownSystemId) return;
+    for (auto& engine : stateMachines) {
+        if (engine != nullptr && engine->lanId == originator) ChangeFlag(*engine, kSetSrm, lsp, isMgroup);
     }
 }
 

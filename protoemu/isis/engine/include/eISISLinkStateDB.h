@@ -591,6 +591,7 @@ public:
     // The pseudonode's neighbour CLV (22 with wide metrics, else 2): the
     // router, then the circuit's neighbours while they fit, metric 0.
     EISISClvPtr BuildPseudonodeClv(const EISISStateMachine& circuit) const;
+    std::vector<EIsisRouterId> PseudonodeMembers(const EISISStateMachine& circuit) const;
     // The circuit stops being this router's DIS circuit: its pseudonode LSP
     // is withdrawn, or (not DIS) the store's LSPs of its LAN ID purged.
     void ResignPseudonode(EISISStateMachine& circuit);
@@ -1666,6 +1667,9 @@ public:
     // The further CLVs of a pseudonode LSP whose neighbours fill more than
     // one; with pseudonodeContext.
     std::vector<EIsisClvHandle*> pseudonodeMoreContexts;
+    // The systems the pseudonode LSP lists, in its order: the router, then
+    // the circuit's neighbours.
+    std::vector<EIsisRouterId> pseudonodeMembers;
     int32_t dutIpv6MtState = 1;
     // Learned-information labels of SR indexes come from the SRGB of the
     // neighbour (set) or of each LSP's originator.

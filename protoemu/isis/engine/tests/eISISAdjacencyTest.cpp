@@ -164,6 +164,75 @@ TEST_P(LanLevels, BothComeUpAndTheHigherMacIsDis)
     }
 }
 
+// The DIS's engine sends what its SRM flags hold, until nothing is left
+// (bounded); the other side takes in what came.
+void FloodFrom(Side& from, Side& to)
+{
+    for (int round = 0; round < 10; ++round) {
+        bool fired = false;
+        for (Harness* db : {from.lab.lsdb.get(), from.second.get()}) {
+            if (db != nullptr && db->Fire(EISISStateMachine::kSrmTimer)) fired = true;
+        }
+        to.Pump();
+        if (!fired) return;
+    }
+}
+
+TEST_P(LanLevels, TheDisFloodsItsPseudonodeLspAsItBecomesDis)
+{
+    // ISO 10589 7.3.8: the DIS originates the LAN's pseudonode LSP; the
+    // other systems hold it, as they hold the DIS's own LSP.
+    Side a(kSystemA, "02:00:00:00:50:0a", 64, GetParam(), false);
+    Side b(kSystemB, "02:00:00:00:50:0b", 64, GetParam(), false);
+    a.LinkUp(1);
+    b.LinkUp(2);
+    Exchange(a, b, 3);
+    FloodFrom(b, a);
+    const EIsisLspId pseudonode(EIsisPseudonodeId(kIdB, 1), 0);
+    for (size_t i = 0; i < a.engines.size(); ++i) {
+        SCOPED_TRACE("level " + std::to_string(a.engines[i]->GetLevel()));
+        ASSERT_TRUE(b.engines[i]->isDis);
+        EISISLinkStateDB& theirs = *a.engines[i]->GetLsdb();
+        ASSERT_NE(theirs.lspList.end(), theirs.FindLsp(EIsisLspId(EIsisPseudonodeId(kIdB, 0), 0), false));
+        auto held = theirs.FindLsp(pseudonode, false);
+        ASSERT_NE(theirs.lspList.end(), held) << "the pseudonode LSP never went out";
+        EXPECT_GT(held->GetSequenceNumber(), 0u);
+    }
+}
+
+TEST_P(LanLevels, ADisThatLosesTheElectionPurgesItsPseudonodeAndTheNewOneFloodsItsOwn)
+{
+    Side a(kSystemA, "02:00:00:00:50:0a", 64, GetParam(), false);
+    Side b(kSystemB, "02:00:00:00:50:0b", 64, GetParam(), false);
+    a.LinkUp(1);
+    b.LinkUp(2);
+    Exchange(a, b, 3);
+    FloodFrom(b, a);
+    const EIsisLspId ofB(EIsisPseudonodeId(kIdB, 1), 0);
+    const EIsisLspId ofA(EIsisPseudonodeId(kIdA, 1), 0);
+    // A's priority rises above B's: A takes over, B withdraws its own.
+    for (EISISStateMachine* e : a.engines) {
+        e->levelConfig->SetPriority(100);
+        e->MarkHelloStale();
+    }
+    Exchange(a, b, 2);
+    FloodFrom(b, a);
+    FloodFrom(a, b);
+    for (size_t i = 0; i < a.engines.size(); ++i) {
+        SCOPED_TRACE("level " + std::to_string(a.engines[i]->GetLevel()));
+        ASSERT_TRUE(a.engines[i]->isDis);
+        ASSERT_FALSE(b.engines[i]->isDis);
+        EISISLinkStateDB& atA = *a.engines[i]->GetLsdb();
+        auto purged = atA.FindLsp(ofB, false);
+        ASSERT_NE(atA.lspList.end(), purged);
+        EXPECT_EQ(0, purged->GetPdu()->GetRemainingLifetime()) << "B's pseudonode is purged";
+        EISISLinkStateDB& atB = *b.engines[i]->GetLsdb();
+        auto held = atB.FindLsp(ofA, false);
+        ASSERT_NE(atB.lspList.end(), held) << "A's pseudonode went out";
+        EXPECT_GT(held->GetPdu()->GetRemainingLifetime(), 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, LanLevels,
                          testing::Values(EISISInterface::kLevel1, EISISInterface::kLevel2, EISISInterface::kLevel12));
 
