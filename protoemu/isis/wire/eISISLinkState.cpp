@@ -1,6 +1,7 @@
 #include "eISISLinkState.h"
 
 #include <algorithm>
+#include <cstring>
 #include <typeinfo>
 
 #include "eFletcher.h"
@@ -30,6 +31,33 @@ void EISISBaseLinkState::Reset()
     m_topologyElement = nullptr;
     m_trackingEntries.clear();
     m_ownTracking.Release();
+    m_received = ReceivedOctets();
+}
+
+void EISISBaseLinkState::KeepReceivedOctets(const unsigned char* bytes, uint32_t length)
+{
+    if (bytes == nullptr || length < GetHeaderLength()) return;
+    m_received.bytes.Assign(bytes, length);
+}
+
+bool EISISBaseLinkState::WriteReceivedOctets(EmProto_EBlob& out) const
+{
+    if (!HasReceivedOctets()) return false;
+    const unsigned char* kept = m_received.bytes.GetData();
+    // The header as the octets carry it: LSP ID, sequence number, checksum.
+    unsigned char header[kChecksumOffset + 2 - kChecksumRangeStart];
+    m_lspId.GetSystemId().ToBytes(header);
+    header[6] = m_lspId.GetCircuit();
+    header[7] = m_lspId.GetFragment();
+    for (int i = 0; i < 4; ++i) header[8 + i] = static_cast<unsigned char>(m_sequenceNumber >> (24 - 8 * i));
+    header[12] = static_cast<unsigned char>(m_checksum >> 8);
+    header[13] = static_cast<unsigned char>(m_checksum);
+    if (std::memcmp(kept + kChecksumRangeStart, header, sizeof header) != 0) return false;
+    out = m_received.bytes;
+    const uint16_t lifetime = GetRemainingLifetime();
+    out.GetData()[kLifetimeOffset] = static_cast<unsigned char>(lifetime >> 8);
+    out.GetData()[kLifetimeOffset + 1] = static_cast<unsigned char>(lifetime);
+    return true;
 }
 
 void EISISBaseLinkState::CopyHeader(const EISISMessage& other)
