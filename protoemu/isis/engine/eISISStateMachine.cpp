@@ -44,7 +44,8 @@ constexpr int32_t kGrStarting = 2;
 // restart itself.
 constexpr int32_t kGrInitState = 0;
 constexpr int32_t kGrRunningState = 4;
-// IPv6 global unicast, as EmProto_EIPAddress ranks scopes.
+// IPv6 link-local and global unicast, as EmProto_EIPAddress ranks scopes.
+constexpr int kIPv6ScopeLinkLocal = 5;
 constexpr int kIPv6ScopeGlobal = 7;
 // Interface statistics of sessions, moved in CPF mode only.
 constexpr int kStatFullNeighbors[2] = {EISISInterfaceStat::kFullL1Neighbors, EISISInterfaceStat::kFullL2Neighbors};
@@ -531,6 +532,8 @@ void EISISStateMachine::OnAddressNotice(const EmProto_EIPMaskedAddress& address)
         text << " IPv6Scope = " << address.GetIPv6Scope() << " IPv6 Address = " << address.ToString();
         TraceText(EISISTraceLevel::kState, text.str());
         if (lsdb != nullptr) lsdb->linkIpv6AddressC = address;
+        // The address the hellos name for IPv6 (RFC 5308 2).
+        if (address.GetIPv6Scope() == kIPv6ScopeLinkLocal) ipv6LinkLocal = address;
     }
     if (lsdb == nullptr) return;
     // The router's LSPs advertise the address for the configured interface.

@@ -564,6 +564,9 @@ public:
     int32_t hardwareType = 0;
     uint32_t mtu = 0;
     EmProto_EIPMaskedAddress interfaceAddress;
+    // The system interface's IPv6 link-local address as NSM reported it;
+    // unset until then.
+    EmProto_EIPAddress ipv6LinkLocal;
     std::unique_ptr<EISISTRILLOAMChannel> trillDataChannel;
 
     EEventIsValidObject* helloTimer = nullptr;

@@ -4,6 +4,8 @@
 // over, and the start that waits for NSM's CPDP acknowledgement.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -207,6 +209,25 @@ TEST_F(ISISHandlerNSM, AddressesCountOnlyInCpfMode)
     a.ifindex = 8;
     Receive(6, SimNSM::FakeNSMServer::EncodeAddress(a));
     EXPECT_TRUE(port.host.Traced("SetInterfaceAddr_1\n"));
+}
+
+TEST_F(ISISHandlerNSM, AnIpv6LinkLocalAddressCountsOutsideCpfModeToo)
+{
+    // No configuration gives an interface its link-local address: NSM's
+    // report of it reaches the engines whatever the mode, other addresses
+    // only in CPF mode.
+    Use("0.1.1.1.1.1001", 1);
+    nsm_msg_address a;
+    a.ifindex = 7;
+    ov_nsm_set_interface_name(a.ifname, "eth1");
+    a.prefix_length = 64;
+    a.carried3 = 2;
+    inet_pton(AF_INET6, "2001:db8::2", a.address);
+    Receive(6, SimNSM::FakeNSMServer::EncodeAddress(a));
+    EXPECT_TRUE(handler.Take().empty()) << "a global address is the configured one's business";
+    inet_pton(AF_INET6, "fe80::200:ff:fe00:7", a.address);
+    Receive(6, SimNSM::FakeNSMServer::EncodeAddress(a));
+    EXPECT_EQ(handler.Take(), (Lines{"19 0.1.1.1.1.1001 if  0 0 0 FE80:0:0:0:200:FF:FE00:7/64"}));
 }
 
 TEST_F(ISISHandlerNSM, BfdLinkDownAndLabelRequestsGoToTheUsers)
