@@ -290,6 +290,11 @@ void EISISStateMachine::Start()
     if (services != nullptr && services->LookupInterface(itemId, itemName, *this, system) && !system.name.empty()) {
         interfaceAddress = system.address;
         OnInterfaceUp(system.name, system.mtu, system.index, system.hardwareType, system.address);
+        // A report that came before this engine asked (its twin's lookup
+        // registered the interface) reaches it here.
+        if (!system.linkLocal.IsUnset()) {
+            OnInterfaceUp(system.name, system.mtu, system.index, system.hardwareType, system.linkLocal);
+        }
     }
     TraceText(EISISTraceLevel::kStartStop, "Inserting the interface in global table\n");
     AddToIsisStatList(protocolStats, level == 1 ? kL1SessionsConfigured : kL2SessionsConfigured, 1);
@@ -532,8 +537,12 @@ void EISISStateMachine::OnAddressNotice(const EmProto_EIPMaskedAddress& address)
         text << " IPv6Scope = " << address.GetIPv6Scope() << " IPv6 Address = " << address.ToString();
         TraceText(EISISTraceLevel::kState, text.str());
         if (lsdb != nullptr) lsdb->linkIpv6AddressC = address;
-        // The address the hellos name for IPv6 (RFC 5308 2).
-        if (address.GetIPv6Scope() == kIPv6ScopeLinkLocal) ipv6LinkLocal = address;
+        if (address.GetIPv6Scope() == kIPv6ScopeLinkLocal) {
+            // The address the hellos name for IPv6 (RFC 5308 2); a
+            // link-local prefix is never advertised (RFC 5308 5).
+            ipv6LinkLocal = address;
+            return;
+        }
     }
     if (lsdb == nullptr) return;
     // The router's LSPs advertise the address for the configured interface.

@@ -137,6 +137,7 @@ bool EISISProtocolHandler::UnregisterNSMInterface(int32_t ifIndex, const std::st
         return false;
     }
     m_nsmInterfaces.erase(it);
+    m_nsmLinkLocals.erase(NSMKey(name, ifIndex));
     EmProto_EAutoLock global(EISISNSMGlobalLock());
     if (m_nsmHandler.GetNSMThread() != nullptr) {
         m_nsmHandler.DeregisterInterface(static_cast<uint32_t>(ifIndex), name);
@@ -169,6 +170,9 @@ bool EISISProtocolHandler::LookupInterface(uint32_t itemId, const std::string& i
     out.index = systemIndex;
     out.hardwareType = secondLinkValue;
     out.address = address;
+    EmProto_EAutoLock guard(m_nsmLock);
+    auto linkLocal = m_nsmLinkLocals.find(NSMKey(itemName, static_cast<int32_t>(itemId)));
+    if (linkLocal != m_nsmLinkLocals.end()) out.linkLocal = linkLocal->second;
     return true;
 }
 
@@ -241,6 +245,7 @@ void EISISProtocolHandler::SetNSMInterfaceAddress(const nsm_msg_address& record)
     EmProto_EIPMaskedAddress address;
     address.Set(record.address, ipv6 ? EmProto_EIPAddress::kFamilyIPv6 : EmProto_EIPAddress::kFamilyIPv4);
     address.SetPrefixLength(record.prefix_length);
+    if (linkLocal) m_nsmLinkLocals[key] = address;
     ENSMInterface entry = it->second;
     if (port->IsCPFMode()) {
         entry.SetAddressFlags(static_cast<unsigned char>(entry.GetAddressFlags() | kReported));

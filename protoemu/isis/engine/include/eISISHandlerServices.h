@@ -55,6 +55,8 @@ struct EISISSystemInterface {
     int32_t index = 0;
     int32_t hardwareType = 0;
     EmProto_EIPMaskedAddress address;  // unset unless the table holds one
+    // The IPv6 link-local address NSM reported; unset until it did.
+    EmProto_EIPMaskedAddress linkLocal;
 };
 
 class EISISHandlerServices {

@@ -261,6 +261,10 @@ TEST_F(EngineLife, AddressNoticesByFamilyAndScope)
     EXPECT_EQ(before, e.protocolsSupported.GetCount());
     EXPECT_TRUE(e.helloStale);
     EXPECT_EQ(linkLocal, EmProto_EIPMaskedAddress(lab.lsdb->linkIpv6AddressC));
+    // RFC 5308 5: a link-local address is never advertised, neither as an
+    // interface address nor as a prefix.
+    EXPECT_TRUE(OwnClvsOf(*lab.lsdb, 232).empty());
+    EXPECT_TRUE(OwnClvsOf(*lab.lsdb, 236).empty());
 
     EmProto_EIPMaskedAddress global;
     global.FromString("2001:db8::1");
@@ -275,6 +279,7 @@ TEST_F(EngineLife, AddressNoticesByFamilyAndScope)
     v4.SetPrefixLength(24);
     e.OnInterfaceUp("wire0", 0, 0, 0, v4);
     EXPECT_EQ(before + 2, e.protocolsSupported.GetCount());
+    EXPECT_EQ(1u, OwnClvsOf(*lab.lsdb, 132).size()) << "the IPv4 address is advertised";
     EXPECT_TRUE(e.interfaceItem.GetIPv4Item().IsEnabled());
     EXPECT_EQ(24, lab.lsdb->linkIpv4PrefixLength);
     EXPECT_FALSE(e.listenerRegistered) << "address notices register nothing";

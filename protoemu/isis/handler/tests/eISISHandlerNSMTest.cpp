@@ -228,6 +228,16 @@ TEST_F(ISISHandlerNSM, AnIpv6LinkLocalAddressCountsOutsideCpfModeToo)
     inet_pton(AF_INET6, "fe80::200:ff:fe00:7", a.address);
     Receive(6, SimNSM::FakeNSMServer::EncodeAddress(a));
     EXPECT_EQ(handler.Take(), (Lines{"19 0.1.1.1.1.1001 if  0 0 0 FE80:0:0:0:200:FF:FE00:7/64"}));
+    // The level-2 engine of the interface asks after the report: its look-up
+    // hands it the address all the same.
+    EXPECT_EQ(Receive(2, Link(7, "eth1")), 0);
+    handler.Take();
+    EISISSystemInterface out;
+    EISISStateMachine engine(&port.port, nullptr, P("0.1.1.1.1.1002"), 2, false, 0, false);
+    ASSERT_TRUE(handler.LookupInterface(7, "eth1", engine, out));
+    EXPECT_EQ(out.linkLocal.EmProto_EIPAddress::ToString(), "FE80:0:0:0:200:FF:FE00:7");
+    EXPECT_EQ(out.linkLocal.GetPrefixLength(), 64u);
+    EXPECT_TRUE(out.address.IsUnset()) << "the configured address stays the interface's own";
 }
 
 TEST_F(ISISHandlerNSM, BfdLinkDownAndLabelRequestsGoToTheUsers)
