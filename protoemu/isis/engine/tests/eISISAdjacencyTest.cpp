@@ -233,6 +233,39 @@ TEST_P(LanLevels, ADisThatLosesTheElectionPurgesItsPseudonodeAndTheNewOneFloodsI
     }
 }
 
+TEST_P(LanLevels, ADisCsnpThatLacksOurLspGetsItSentAgain)
+{
+    // ISO 10589 7.3.15.2 b: an LSP the DIS's CSNP does not list, within the
+    // CSNP's range, is flagged for sending on that circuit: a DIS that lost
+    // its database (a restart) has ours again after one CSNP.
+    Side a(kSystemA, "02:00:00:00:50:0a", 64, GetParam(), false);
+    Side b(kSystemB, "02:00:00:00:50:0b", 64, GetParam(), false);
+    a.LinkUp(1);
+    b.LinkUp(2);
+    Exchange(a, b, 3);
+    FloodFrom(b, a);
+    FloodFrom(a, b);
+    const EIsisLspId ours(EIsisPseudonodeId(kIdA, 0), 0);
+    // Past the least time between two sends of one LSP (ISO 10589 7.3.15.5).
+    clock->Advance(6000);
+    for (size_t i = 0; i < a.engines.size(); ++i) {
+        SCOPED_TRACE("level " + std::to_string(a.engines[i]->GetLevel()));
+        EISISLinkStateDB& atB = *b.engines[i]->GetLsdb();
+        ASSERT_NE(atB.lspList.end(), atB.FindLsp(ours, false));
+        atB.RemoveLsp(ours, false);
+        b.engines[i]->SendCsnps(false);
+    }
+    a.Pump();
+    FloodFrom(a, b);
+    for (size_t i = 0; i < a.engines.size(); ++i) {
+        SCOPED_TRACE("level " + std::to_string(a.engines[i]->GetLevel()));
+        EISISLinkStateDB& atB = *b.engines[i]->GetLsdb();
+        auto held = atB.FindLsp(ours, false);
+        ASSERT_NE(atB.lspList.end(), held) << "our LSP went to the DIS again";
+        EXPECT_GT(held->GetSequenceNumber(), 0u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, LanLevels,
                          testing::Values(EISISInterface::kLevel1, EISISInterface::kLevel2, EISISInterface::kLevel12));
 
