@@ -151,26 +151,29 @@ bool EISISLinkStateDB::HasLsp(const EIsisLspId& id, bool isMgroup)
     return lower != upper;
 }
 
-bool EISISLinkStateDB::IsOwnSystem(const EIsisLspId& id, bool isMgroup)
+void EISISLinkStateDB::ReadConfiguredSystems()
+{
+    configuredSystems.clear();
+    configuredSystems.insert(ownSystemId);
+    IsisConfigReadLock guard(port);
+    if (const EISISRouter* router = FindRouter(2)) {
+        ForEachItem(router->GetNetworkTopologies(), [&](const EISISNetworkTopology& topology) {
+            ForEachItem(topology.GetNodes(), [&](const EISISNetworkTopologyNode& node) {
+                if (node.GetData() != nullptr) configuredSystems.insert(node.GetData()->GetSystemId());
+            });
+        });
+        ForEachItem(router->GetGrids(), [&](const EIsisGrid& grid) { AddGridSystems(grid, configuredSystems); });
+        ForEachItem(router->GetL2Grids(), [&](const EISISL2Grid& grid) { AddGridSystems(grid, configuredSystems); });
+        ForEachItem(router->GetSPBMNetworkRanges(),
+                    [&](const EISISSPBMNetworkRange& range) { AddGridSystems(range, configuredSystems); });
+    }
+    configuredSystemsRead = true;
+}
+
+bool EISISLinkStateDB::IsOwnSystem(const EIsisLspId& id, bool isMgroup, bool mayRead)
 {
     if (HasLsp(id, isMgroup)) return true;
-    if (!configuredSystemsRead) {
-        configuredSystems.clear();
-        configuredSystems.insert(ownSystemId);
-        IsisConfigReadLock guard(port);
-        if (const EISISRouter* router = FindRouter(2)) {
-            ForEachItem(router->GetNetworkTopologies(), [&](const EISISNetworkTopology& topology) {
-                ForEachItem(topology.GetNodes(), [&](const EISISNetworkTopologyNode& node) {
-                    if (node.GetData() != nullptr) configuredSystems.insert(node.GetData()->GetSystemId());
-                });
-            });
-            ForEachItem(router->GetGrids(), [&](const EIsisGrid& grid) { AddGridSystems(grid, configuredSystems); });
-            ForEachItem(router->GetL2Grids(), [&](const EISISL2Grid& grid) { AddGridSystems(grid, configuredSystems); });
-            ForEachItem(router->GetSPBMNetworkRanges(),
-                        [&](const EISISSPBMNetworkRange& range) { AddGridSystems(range, configuredSystems); });
-        }
-        configuredSystemsRead = true;
-    }
+    if (!configuredSystemsRead && mayRead) ReadConfiguredSystems();
     return configuredSystems.count(id.GetSystemId()) != 0;
 }
 

@@ -498,10 +498,15 @@ public:
     // not: the router itself and the nodes of its simulated topologies and
     // grids (ISO 10589 7.3.16.1: a copy of such an LSP that the router does
     // not originate is purged).
-    bool IsOwnSystem(const EIsisLspId& id, bool isMgroup);
-    // The configuration changed: the configured systems are read again at
-    // the next IsOwnSystem.
+    // `mayRead`: the configured systems may be read from the configuration
+    // (under its lock) when a change made them stale; a caller that may hold
+    // that lock takes the ones read last.
+    bool IsOwnSystem(const EIsisLspId& id, bool isMgroup, bool mayRead = true);
+    // The configuration changed: the configured systems are read again once
+    // the change is applied (ReadConfiguredSystems), or at the next
+    // IsOwnSystem that may read.
     void ForgetConfiguredSystems() { configuredSystemsRead = false; }
+    void ReadConfiguredSystems();
     // The own fragment of exactly this id: true and its position.
     bool FindLspInfo(const EIsisLspId& id, std::vector<EIsisOwnLsp*>::iterator& out, bool isMgroup);
     // Marks the entry for sending on every circuit of the emulation mode.
@@ -1750,6 +1755,9 @@ private:
     void InstallReceivedLsp(EISISStateMachine& engine, EIsisLSP& received, size_t target, bool mgroupPdu);
     // A received copy of an own fragment with a higher sequence number (or
     // another checksum) is taken over above it (ISO 10589 7.3.16.1).
+    // Purges a copy of an own system's LSP the router does not originate
+    // (PurgeOwnLsp) and sends the purge back on the receiving circuit.
+    void PurgeReceivedOwnLsp(EISISStateMachine& engine, EIsisLSP& received, bool mgroupPdu);
     void TakeOverOwnLsp(EIsisOwnLsp* fragment, EIsisLSP& stored, uint32_t sequence, bool mgroupPdu);
     void HandleSelfOriginatedLSPs(EISISStateMachine& engine, EIsisLSP& received);
     // With nothing expected any more and every handshake done, the engines

@@ -504,6 +504,9 @@ TEST_F(LsdbReception, ACopyOfAConfiguredButDisabledSystemIsPurgedAsOurOwn)
         grid.SetStartSystemId(gridNode(1));
         ASSERT_NE(0u, router.AddGrid(grid));
         Make(false, true, false);
+        // The circuit the copy came on is not in the tables yet (its
+        // adjacency has just come up): the purge goes back on it all the same.
+        db->circuits.erase(db->circuits.begin());
 
         const EIsisLspId id(c.system, 0, c.system == kOwnSystem ? 9 : 0);
         EIsisLSP copy = Lsp(0, 0, 0, 5, 1100);
@@ -514,7 +517,8 @@ TEST_F(LsdbReception, ACopyOfAConfiguredButDisabledSystemIsPurgedAsOurOwn)
         ASSERT_NE(nullptr, stored);
         if (c.purged) {
             EXPECT_EQ(0, stored->GetPdu()->GetRemainingLifetime()) << "our purge of it";
-            EXPECT_EQ((Flags{"R+SRM", "O+SRM"}), db->flags) << "the purge goes out on every circuit";
+            EXPECT_EQ((Flags{"O+SRM", "R+SRM"}), db->flags)
+                << "the purge goes out on every circuit, back to the sender whatever the tables hold";
         } else {
             EXPECT_EQ(1100, stored->GetPdu()->GetRemainingLifetime());
             EXPECT_EQ((Flags{"O+SRM", "O-SSN", "R-SRM"}), db->flags);
@@ -541,10 +545,10 @@ TEST_F(LsdbReception, NotOriginatedOwnSystemLspTable)
     const Case cases[] = {
         {"no copy, purge, p2p", false, 0, true, true, {"R+SSN"}, false, 0, false},
         {"no copy, purge, LAN", false, 0, true, false, {}, false, 0, false},
-        {"no copy, synchronised", false, 800, true, false, {"R+SRM", "O+SRM"}, true, 12, false},
+        {"no copy, synchronised", false, 800, true, false, {"R+SRM", "O+SRM", "R+SRM"}, true, 12, false},
         {"no copy, restarting", false, 800, false, false, {}, false, 0, true},
         {"stored, purge, p2p", true, 0, true, true, {"R+SSN"}, false, 3, false},
-        {"stored older, synchronised", true, 800, true, true, {"R+SRM", "O+SRM"}, true, 12, false},
+        {"stored older, synchronised", true, 800, true, true, {"R+SRM", "O+SRM", "R+SRM"}, true, 12, false},
         {"stored, restarting", true, 800, false, false, {}, false, 3, false},
     };
     for (const Case& c : cases) {

@@ -254,6 +254,9 @@ public:
         const std::string status = m_status;
         const std::string stop = m_stop;
         const std::string trigger = m_trigger;
+        // A router started again after a stop must not find the old stop.
+        ::unlink(stop.c_str());
+        ::unlink(trigger.c_str());
         m_ours = m_net.Fork("E", [s, status, stop, trigger] { return RunOurs(s, status, stop, trigger); });
     }
     // Our side runs its onTrigger (once).
