@@ -178,16 +178,24 @@ void FloodFrom(Side& from, Side& to)
     }
 }
 
+// A and B up on the LAN (B the DIS, the higher MAC), each holding what the
+// other flooded.
+void ComeUp(Side& a, Side& b)
+{
+    a.LinkUp(1);
+    b.LinkUp(2);
+    Exchange(a, b, 3);
+    FloodFrom(b, a);
+    FloodFrom(a, b);
+}
+
 TEST_P(LanLevels, TheDisFloodsItsPseudonodeLspAsItBecomesDis)
 {
     // ISO 10589 7.3.8: the DIS originates the LAN's pseudonode LSP; the
     // other systems hold it, as they hold the DIS's own LSP.
     Side a(kSystemA, "02:00:00:00:50:0a", 64, GetParam(), false);
     Side b(kSystemB, "02:00:00:00:50:0b", 64, GetParam(), false);
-    a.LinkUp(1);
-    b.LinkUp(2);
-    Exchange(a, b, 3);
-    FloodFrom(b, a);
+    ComeUp(a, b);
     const EIsisLspId pseudonode(EIsisPseudonodeId(kIdB, 1), 0);
     for (size_t i = 0; i < a.engines.size(); ++i) {
         SCOPED_TRACE("level " + std::to_string(a.engines[i]->GetLevel()));
@@ -204,10 +212,7 @@ TEST_P(LanLevels, ADisThatLosesTheElectionPurgesItsPseudonodeAndTheNewOneFloodsI
 {
     Side a(kSystemA, "02:00:00:00:50:0a", 64, GetParam(), false);
     Side b(kSystemB, "02:00:00:00:50:0b", 64, GetParam(), false);
-    a.LinkUp(1);
-    b.LinkUp(2);
-    Exchange(a, b, 3);
-    FloodFrom(b, a);
+    ComeUp(a, b);
     const EIsisLspId ofB(EIsisPseudonodeId(kIdB, 1), 0);
     const EIsisLspId ofA(EIsisPseudonodeId(kIdA, 1), 0);
     // A's priority rises above B's: A takes over, B withdraws its own.
@@ -240,11 +245,7 @@ TEST_P(LanLevels, ADisCsnpThatLacksOurLspGetsItSentAgain)
     // its database (a restart) has ours again after one CSNP.
     Side a(kSystemA, "02:00:00:00:50:0a", 64, GetParam(), false);
     Side b(kSystemB, "02:00:00:00:50:0b", 64, GetParam(), false);
-    a.LinkUp(1);
-    b.LinkUp(2);
-    Exchange(a, b, 3);
-    FloodFrom(b, a);
-    FloodFrom(a, b);
+    ComeUp(a, b);
     const EIsisLspId ours(EIsisPseudonodeId(kIdA, 0), 0);
     // Past the least time between two sends of one LSP (ISO 10589 7.3.15.5).
     clock->Advance(6000);

@@ -83,6 +83,8 @@ struct OurSettings {
     // Runs once on each level's dispatcher when the test has created the
     // lab's trigger file.
     std::function<void(EISISLinkStateDB&)> onTrigger;
+    // The longest our side runs unless stopped first.
+    std::chrono::seconds runFor{100};
 };
 
 // One line per stored LSP of a database: level, LSP ID, sequence number,
@@ -174,7 +176,7 @@ inline int RunOurs(const OurSettings& s, const std::string& statusFile, const st
         databases.push_back(lsdb);
     }
     if (engines.size() == 2) EISISStateMachine::LinkTwin(*engines[0], *engines[1]);
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+    const auto limit = std::chrono::steady_clock::now() + s.runFor;
     bool triggered = false;
     while (access(stopFile.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < limit) {
         if (!triggered && s.onTrigger && !triggerFile.empty() && access(triggerFile.c_str(), F_OK) == 0) {

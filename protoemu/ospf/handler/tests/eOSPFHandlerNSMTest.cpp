@@ -128,6 +128,21 @@ protected:
         EXPECT_TRUE(server->WaitForConnections(1));
         return *handlers.back();
     }
+    // Port 3's handler with router 1 active and its interface (1, "eth1")
+    // acquired and bound: link, then 10.1.0.1/24.
+    RecordingHandler& BoundEth1()
+    {
+        RecordingHandler& h = Started(3);
+        h.ActivateRouter(P("0.1.1"), true);
+        EXPECT_EQ(h.Take(), (Lines{"start 0.1.1.1.1"}));
+        EmProto_EIPMaskedAddress address;
+        std::string systemName;
+        int32_t linkValue = 0;
+        bool paired = false;
+        h.AcquireNSMInterface(1, "eth1", P("0.1.1.1.1"), address, systemName, linkValue, paired);
+        Report(h, 3, 1, "eth1", "veth1", "10.1.0.1", 1);
+        return h;
+    }
     std::vector<FakeNSMServer::Message> Wait(uint8_t type, size_t count)
     {
         EXPECT_TRUE(server->WaitForMessagesOfType(type, count)) << "type " << int(type);
@@ -273,15 +288,7 @@ TEST_F(NSMLab, WithoutAThreadNothingIsRegistered)
 
 TEST_F(NSMLab, ReportsReachTheEnginesThatUseTheInterface)
 {
-    RecordingHandler& h = Started(3);
-    h.ActivateRouter(P("0.1.1"), true);
-    EXPECT_EQ(h.Take(), (Lines{"start 0.1.1.1.1"}));
-    EmProto_EIPMaskedAddress address;
-    std::string systemName;
-    int32_t linkValue = 0;
-    bool paired = false;
-    h.AcquireNSMInterface(1, "eth1", P("0.1.1.1.1"), address, systemName, linkValue, paired);
-    Report(h, 3, 1, "eth1", "veth1", "10.1.0.1", 1);
+    RecordingHandler& h = BoundEth1();
     // A second link report changes nothing.
     ASSERT_TRUE(server->SendLink(3, kNsmLinkAdd, Link(1, "eth1", "other", 9)));
 
@@ -323,15 +330,7 @@ TEST_F(NSMLab, ReportsReachTheEnginesThatUseTheInterface)
 
 TEST_F(NSMLab, AnIpv6AddressOfTheInterfaceLeavesItsIpv4AddressAlone)
 {
-    RecordingHandler& h = Started(3);
-    h.ActivateRouter(P("0.1.1"), true);
-    h.Take();
-    EmProto_EIPMaskedAddress address;
-    std::string systemName;
-    int32_t linkValue = 0;
-    bool paired = false;
-    h.AcquireNSMInterface(1, "eth1", P("0.1.1.1.1"), address, systemName, linkValue, paired);
-    Report(h, 3, 1, "eth1", "veth1", "10.1.0.1", 1);
+    RecordingHandler& h = BoundEth1();
     // NSM reports every address of the interface, IPv6 ones (family 2) too.
     for (const char* ipv6 : {"fe80::1", "2001:db8::1"}) {
         nsm_msg_address a;
