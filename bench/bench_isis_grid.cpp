@@ -41,6 +41,15 @@ struct GridBenchProtocols {
     GridBenchProtocols() { EmProto_RegisterProtocols(); }
 } g_gridBenchProtocols;
 
+// The LSP pacing a large simulated topology wants (README, IS-IS): 100
+// LSPs a burst, 10 ms between bursts, in place of the one LSP per 33 ms
+// that is the default.
+void FastPacing(EISISRouter& router)
+{
+    router.SetLspBurstSize(100);
+    router.SetLspTransmitInterval(10);
+}
+
 EIsisGrid Grid()
 {
     EIsisGrid grid;
@@ -87,14 +96,6 @@ int64_t FrrLspCount(testsupport::NetLab& net, const std::string& name)
     return held;
 }
 
-// The LSP pacing a large simulated topology wants (README, IS-IS): 100
-// LSPs a burst, 10 ms between bursts, in place of the one LSP per 33 ms
-// that is the default.
-void FastPacing(EISISRouter& router)
-{
-    router.SetLspBurstSize(100);
-    router.SetLspTransmitInterval(10);
-}
 
 // A second FRR in the lab's namespace "G", linked to the first one's.
 bool StartSecondFrr(testsupport::NetLab& net)
