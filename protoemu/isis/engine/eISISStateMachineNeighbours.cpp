@@ -299,7 +299,7 @@ void EISISStateMachine::ClearStatistics()
 
 IsisRouterStatsNode* EISISStateMachine::GetRouterStatsNode() const
 {
-    return lsdb != nullptr ? lsdb->routerStatsNode.get() : nullptr;
+    return lsdb != nullptr ? lsdb->routerStatsNode : nullptr;
 }
 
 void EISISStateMachine::AddPortNodeCount(int index, int64_t delta)

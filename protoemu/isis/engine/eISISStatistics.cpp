@@ -218,6 +218,25 @@ std::string IsisNodePath(uint32_t port, const std::string& subPath)
     return EStatNode::BasePath(port, "ISIS") + "/" + subPath;
 }
 
+// The node of a path on a port, kept for the life of the process as the
+// host keeps the record it was given: `ready` creates it with the host the
+// first time (made true) or, when it had a record already, readies it
+// again (made false) after its counters went back to 0.
+template <class Node, class Ready>
+Node& KeptNodeOfPath(uint32_t port, const std::string& path, bool enabled, Ready ready)
+{
+    static std::mutex lock;
+    static auto* nodes = new std::map<std::pair<uint32_t, std::string>, std::unique_ptr<Node>>();
+    std::lock_guard<std::mutex> guard(lock);
+    std::unique_ptr<Node>& node = (*nodes)[{port, path}];
+    if (!node) node = std::make_unique<Node>();
+    node->SetEnabled(enabled);
+    const bool made = !node->HasNode();
+    if (!made) node->ResetCounters();
+    ready(*node, made);
+    return *node;
+}
+
 // The host's statistics registration asks for IS-IS statistics by name.
 struct IsisStatIndexRegistration {
     IsisStatIndexRegistration() { SetStatIndexFinder(kStatGroupISIS, &GetIsisStatisticIndex); }
@@ -327,6 +346,14 @@ int IsisRouterStatsNode::Create(int level, uint32_t port, const std::string& rou
     return 0;
 }
 
+IsisRouterStatsNode& IsisRouterStatsNode::ForRouter(int level, uint32_t port, const std::string& routerId)
+{
+    const std::string path = (level == 1 ? "L1/RouterID-" : "L2/RouterID-") + routerId;
+    return KeptNodeOfPath<IsisRouterStatsNode>(port, path, true, [&](IsisRouterStatsNode& node, bool made) {
+        if (made) node.Create(level == 1 ? 1 : 2, port, routerId);
+    });
+}
+
 int IsisRouterStatsNode::CreateL1(uint32_t port, const std::string& routerId) { return Create(1, port, routerId); }
 
 int IsisRouterStatsNode::CreateL2(uint32_t port, const std::string& routerId) { return Create(2, port, routerId); }
@@ -376,20 +403,14 @@ int IsisNeighbourStatsNode::CreateL2(uint32_t port, const std::string& routerId,
 IsisNeighbourStatsNode& IsisNeighbourStatsNode::ForNeighbour(int level, uint32_t port, const std::string& routerId,
                                                              const std::string& neighbourId, bool enabled)
 {
-    static std::mutex lock;
-    static auto* nodes = new std::map<std::pair<uint32_t, std::string>, std::unique_ptr<IsisNeighbourStatsNode>>();
     const std::string path = (level == 1 ? "L1/RouterID-" : "L2/RouterID-") + routerId + "/NeighborID-" + neighbourId;
-    std::lock_guard<std::mutex> guard(lock);
-    std::unique_ptr<IsisNeighbourStatsNode>& node = (*nodes)[{port, path}];
-    if (!node) node = std::make_unique<IsisNeighbourStatsNode>();
-    node->SetEnabled(enabled);
-    if (!node->HasNode()) {
-        node->Create(level == 1 ? 1 : 2, port, path);
-    } else {
-        node->ResetCounters();
-        node->SetText("Init");
-    }
-    return *node;
+    return KeptNodeOfPath<IsisNeighbourStatsNode>(port, path, enabled, [&](IsisNeighbourStatsNode& node, bool made) {
+        if (made) {
+            node.Create(level == 1 ? 1 : 2, port, path);
+        } else {
+            node.SetText("Init");
+        }
+    });
 }
 
 int IsisNeighbourStatsNode::ResetAt(int level)

@@ -1650,7 +1650,8 @@ public:
     // The router's statistics node of the level, kept while the port's
     // IS-IS node is; routerStatsEnabled says it exists.
     bool routerStatsEnabled = false;
-    std::unique_ptr<IsisRouterStatsNode> routerStatsNode;
+    // Kept by its path for the life of the process (ForRouter); not owned.
+    IsisRouterStatsNode* routerStatsNode = nullptr;
     int32_t nicknameCount = 0;
     int32_t lspCount = 0;
     int32_t mgroupPduCount = 0;

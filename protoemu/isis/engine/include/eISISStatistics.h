@@ -224,6 +224,10 @@ public:
 
     int CreateL1(uint32_t port, const std::string& routerId);
     int CreateL2(uint32_t port, const std::string& routerId);
+    // The node of a router at a level on a port, made and created with the
+    // host the first time and kept for the life of the process; a router
+    // that starts again gets it back with every counter 0.
+    static IsisRouterStatsNode& ForRouter(int level, uint32_t port, const std::string& routerId);
     int ResetL1();
     int ResetL2();
     int GetLevel() const { return m_level; }

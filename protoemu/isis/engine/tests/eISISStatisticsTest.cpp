@@ -287,6 +287,25 @@ TEST_F(IsisCounters, AFlappingNeighbourKeepsItsOneNodeWithTheHost)
     EXPECT_EQ(before + 1, created()) << "one node of the path with the host, whatever the flaps";
 }
 
+TEST_F(IsisCounters, ARouterThatStartsAgainKeepsItsOneNodeWithTheHost)
+{
+    lab.port.AddRouter({0x19, 0x21, 0x68, 0x00, 0x40, 0x06});
+    const std::string path = "OvRouter/Port9/ISIS/L1/RouterID-19 21 68 00 40 06 ";
+    const auto created = [&] { return std::count(g_isisStatsHost.paths.begin(), g_isisStatsHost.paths.end(), path); };
+    const auto before = created();
+    for (int start = 0; start < 3; ++start) {
+        if (lab.engine) lab.engine->Stop();
+        lab.engine.reset();
+        lab.lsdb.reset();
+        EISISStateMachine& e = lab.Make(1);
+        IsisRouterStatsNode* routerNode = e.GetRouterStatsNode();
+        ASSERT_NE(nullptr, routerNode) << "start " << start;
+        EXPECT_EQ(0, routerNode->GetCounter(IsisRouterStatsNode::kL1HellosTx)) << "each start counts from 0";
+        routerNode->AddToCounter(IsisRouterStatsNode::kL1HellosTx, 4);
+    }
+    EXPECT_EQ(before + 1, created()) << "one node of the router with the host, whatever the starts";
+}
+
 TEST_F(IsisCounters, NeighbourAddressesChangeOnlyWhenDifferent)
 {
     lab.port.AddRouter({0x19, 0x21, 0x68, 0x00, 0x40, 0x05});
