@@ -15,6 +15,8 @@ namespace {
 // Offsets from the start of the PDU.
 constexpr unsigned kLifetimeOffset = 10;
 constexpr unsigned kChecksumRangeStart = 12;  // the LSP identifier: ISO 10589 7.3.11
+constexpr unsigned kLspIdOffset = 12;
+constexpr unsigned kSequenceOffset = 20;
 constexpr unsigned kChecksumOffset = 24;
 
 }  // namespace
@@ -43,20 +45,18 @@ void EISISBaseLinkState::KeepReceivedOctets(const unsigned char* bytes, uint32_t
 bool EISISBaseLinkState::WriteReceivedOctets(EmProto_EBlob& out) const
 {
     if (!HasReceivedOctets()) return false;
+    // The header fields must still be the ones the octets carry.
     const unsigned char* kept = m_received.bytes.GetData();
-    // The header as the octets carry it: LSP ID, sequence number, checksum.
-    unsigned char header[kChecksumOffset + 2 - kChecksumRangeStart];
-    m_lspId.GetSystemId().ToBytes(header);
-    header[6] = m_lspId.GetCircuit();
-    header[7] = m_lspId.GetFragment();
-    for (int i = 0; i < 4; ++i) header[8 + i] = static_cast<unsigned char>(m_sequenceNumber >> (24 - 8 * i));
-    header[12] = static_cast<unsigned char>(m_checksum >> 8);
-    header[13] = static_cast<unsigned char>(m_checksum);
-    if (std::memcmp(kept + kChecksumRangeStart, header, sizeof header) != 0) return false;
+    unsigned char system[6];
+    m_lspId.GetSystemId().ToBytes(system);
+    if (std::memcmp(kept + kLspIdOffset, system, sizeof system) != 0 ||
+        kept[kLspIdOffset + 6] != m_lspId.GetCircuit() || kept[kLspIdOffset + 7] != m_lspId.GetFragment() ||
+        EmProto_Wire::Load32(kept + kSequenceOffset) != m_sequenceNumber ||
+        EmProto_Wire::Load16(kept + kChecksumOffset) != m_checksum) {
+        return false;
+    }
     out = m_received.bytes;
-    const uint16_t lifetime = GetRemainingLifetime();
-    out.GetData()[kLifetimeOffset] = static_cast<unsigned char>(lifetime >> 8);
-    out.GetData()[kLifetimeOffset + 1] = static_cast<unsigned char>(lifetime);
+    EmProto_Wire::Store16(out.GetData() + kLifetimeOffset, GetRemainingLifetime());
     return true;
 }
 
