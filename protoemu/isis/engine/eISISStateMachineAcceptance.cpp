@@ -281,7 +281,8 @@ void EISISStateMachine::CheckHelloAcceptance(EISISBaseHello& hello, Acceptance& 
     } else if (pointToPointHello) {
         out.reject = true;
         AddReason(out, "\t Point to Point Hello PDU received on broadcast network\n");
-    } else if (neighbours.size() >= MaxLanNeighbours() && FindNeighbour(hello.GetSourceMACAddress()) == neighbours.end()) {
+    } else if (neighbours.size() >= MaxLanNeighbours() &&
+               FindNeighbour(hello.GetSourceMACAddress()) == neighbours.end()) {
         // A LAN circuit keeps a bounded number of neighbours: the hellos of
         // a further system are refused, and counted, until one of the known
         // ones goes.

@@ -199,7 +199,8 @@ TEST_F(FakeNSM, ABoundInterfaceReportsItsAddressesOfBothFamiliesInTheirOwnSizes)
         EXPECT_EQ(got.carried3, e.family);
         EXPECT_EQ(got.ifindex, 7u);
         EXPECT_EQ(got.prefix_length, e.prefix);
-        EXPECT_EQ(std::vector<uint8_t>(got.address, got.address + e.length), std::vector<uint8_t>(e.bytes, e.bytes + e.length));
+        EXPECT_EQ(std::vector<uint8_t>(got.address, got.address + e.length),
+                  std::vector<uint8_t>(e.bytes, e.bytes + e.length));
     }
 }
 

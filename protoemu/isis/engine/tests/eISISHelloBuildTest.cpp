@@ -556,7 +556,8 @@ TEST_F(Labels, InstalledOnStartWithdrawnOnStopForTheSameIndex)
     // The handler knows the system interface: the engine starts on it.
     EmProto_SimHost::PacketLayer::AddWireInterface("wire0", "lan", EmProto_EMACAddress(kHelloMac));
     lab.handler.systemInterfaces[lab.port.Interface(1).GetInterfaceAccessor().GetIds().front()] = {
-        "wire0", 1500, 4, EISISStateMachine::kHardwareEthernet, EmProto_EIPMaskedAddress(), EmProto_EIPMaskedAddress()};
+        "wire0", 1500, 4, EISISStateMachine::kHardwareEthernet, EmProto_EIPMaskedAddress(),
+        EmProto_EIPMaskedAddress()};
     EISISStateMachine& e = lab.Make(1);
     ASSERT_EQ(1u, Sent(39).size());
     EXPECT_EQ(4u, Sent(39)[0].value);

@@ -490,7 +490,8 @@ TEST_F(LsdbReception, ACopyOfAConfiguredButDisabledSystemIsPurgedAsOurOwn)
             topology.GetData().SetEnabled(topologyEnabled);
             const uint16_t base = topologyEnabled ? 0 : 0x100;
             for (uint16_t n = 1; n <= 4; ++n) {
-                const unsigned char prefix[4] = {10, 200, static_cast<unsigned char>(base >> 8), static_cast<unsigned char>(n)};
+                const unsigned char prefix[4] = {10, 200, static_cast<unsigned char>(base >> 8),
+                                                 static_cast<unsigned char>(n)};
                 EISISNetworkTopologyNode made = SrNode(node(static_cast<uint16_t>(base + n)), n, prefix, "100.64.0.0");
                 made.SetEnabled(n != 4);
                 topology.AddNode(made);

@@ -158,7 +158,8 @@ inline int RunOurs(const OurSettings& s, const std::string& statusFile, const st
     handler->SetPort(port.port);
     handler->settings = EISISGlobalSettings::FromServer(port.Server());
     handler->systemInterfaces[item] = {"vE", 1500, static_cast<int32_t>(if_nametoindex("vE")),
-                                       EISISStateMachine::kHardwareEthernet, EmProto_EIPMaskedAddress(), EmProto_EIPMaskedAddress()};
+                                       EISISStateMachine::kHardwareEthernet, EmProto_EIPMaskedAddress(),
+                                       EmProto_EIPMaskedAddress()};
     handler->Start();
     std::vector<LiveDatabase*> databases;
     std::vector<boost::shared_ptr<EISISStateMachine>> engines;
