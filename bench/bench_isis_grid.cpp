@@ -41,6 +41,15 @@ struct GridBenchProtocols {
     GridBenchProtocols() { EmProto_RegisterProtocols(); }
 } g_gridBenchProtocols;
 
+// The LSP pacing a large simulated topology wants (README, IS-IS): 100
+// LSPs a burst, 10 ms between bursts, in place of the one LSP per 33 ms
+// that is the default.
+void FastPacing(EISISRouter& router)
+{
+    router.SetLspBurstSize(100);
+    router.SetLspTransmitInterval(10);
+}
+
 EIsisGrid Grid()
 {
     EIsisGrid grid;
@@ -68,14 +77,25 @@ void ConfigureGrid(EISISRouter& router)
     router.AddGrid(Grid());
 }
 
-// The LSPs of FRR's level-1 database, as `show isis database` counts them.
+void ConfigureGridToFrr(EISISRouter& router)
+{
+    ConfigureGrid(router);
+    FastPacing(router);
+}
+
+// The LSPs of FRR's level-1 database that FRR holds: with a sequence
+// number (an LSP FRR has only heard of in a CSNP is listed with number 0).
 int64_t FrrLspCount(testsupport::NetLab& net, const std::string& name)
 {
     const std::string text = net.Vtysh(name, "show isis database");
-    std::smatch m;
-    if (!std::regex_search(text, m, std::regex(R"(\n\s*([0-9]+) LSPs)"))) return -1;
-    return std::strtoll(m[1].str().c_str(), nullptr, 10);
+    static const std::regex line(R"(\n\s*\S+\.[0-9a-f]{2}-[0-9a-f]{2}\s+\*?\s*[0-9]+\s+0x([0-9a-f]{8}))");
+    int64_t held = 0;
+    for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it) {
+        if ((*it)[1].str() != "00000000") ++held;
+    }
+    return held;
 }
+
 
 // A second FRR in the lab's namespace "G", linked to the first one's.
 bool StartSecondFrr(testsupport::NetLab& net)
@@ -122,6 +142,8 @@ void TimeToFrr(benchmark::State& state, void (*configure)(EISISRouter&), int64_t
         ours.pointToPoint = true;
         ours.threeWay = true;
         ours.configure = configure;
+        // Past the wait below, and the second FRR's after it.
+        ours.runFor = std::chrono::seconds(900);
         const auto start = Clock::now();
         lab.StartOurs(ours);
         const bool synced = WaitFor([&] { return FrrLspCount(net, "F") >= expected; }, std::chrono::seconds(300));
@@ -153,7 +175,7 @@ bool g_frrRelayMeasured = false;
 // FRR's own LSP, ours and the grid's.
 void BM_GridToFrr(benchmark::State& state)
 {
-    TimeToFrr(state, ConfigureGrid, kGridLsps + 2, kGridLsps, g_frrRelaySeconds, g_frrRelayMeasured);
+    TimeToFrr(state, ConfigureGridToFrr, kGridLsps + 2, kGridLsps, g_frrRelaySeconds, g_frrRelayMeasured);
 }
 
 // The second FRR's time of the same lab run, reported as a run of its own.
@@ -198,9 +220,15 @@ void ConfigureTopology(EISISRouter& router)
 double g_topologyRelaySeconds = 0;
 bool g_topologyRelayMeasured = false;
 
+void ConfigureTopologyToFrr(EISISRouter& router)
+{
+    ConfigureTopology(router);
+    FastPacing(router);
+}
+
 void BM_TopologyToFrr(benchmark::State& state)
 {
-    TimeToFrr(state, ConfigureTopology, kTopologyNodes + 2, kTopologyNodes, g_topologyRelaySeconds,
+    TimeToFrr(state, ConfigureTopologyToFrr, kTopologyNodes + 2, kTopologyNodes, g_topologyRelaySeconds,
               g_topologyRelayMeasured);
 }
 

@@ -11,8 +11,11 @@
 // passwords on the levels, bit 2 point-to-point, bit 3 level 2, bit 4
 // multi-instance, bit 5 TRILL, bit 6 the three-way handshake, graceful
 // restart and BFD, bit 7 IPv6 multi-topology and wide metrics with TE),
-// then records: source (1 byte; odd: the neighbour, bit 1: a MAC of its
-// own), length (2 bytes), then a frame of that length.
+// then records: source (1 byte; odd: the neighbour, else a stranger of one
+// of 64 MACs by bits 2 to 7; bit 1: the circuit's flagged LSPs go out after
+// the frame), length (2 bytes), then a frame of that length. Bit 1 of the
+// first record's source also has the database keep received LSPs whole and
+// flood them on, so that they leave again as the octets that arrived.
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -90,14 +93,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         EStateMachineEvent add(EISISLinkStateDB::kEventEngineAdd, &lsdb, &lsdb, 0,
                                new EISISLinkStateDB::EEventDataISISSMAdd(engine), 1);
         lsdb.ProcessEvent(add);
+        // Named, so that what the engine sends is encoded (the port has no
+        // packet layer: nothing leaves).
+        engine->interfaceName = "fuzz0";
         auto* neighbour = new EISISNeighbor(engine.get());
         neighbour->SetNeighbor(EIsisRouterId(0x19216800, 2), EIsisRouterId(0x02000000, 1), 30, 64);
         engine->AddNeighbour(neighbour);
 
         const unsigned char known[6] = {0x02, 0, 0, 0, 0, 0x01};
         size_t at = 1;
+        if (at < size && (data[at] & 2) != 0) {
+            lsdb.storeHeadersOnly = false;
+            lsdb.floodOwnLspsOnly = false;
+        }
         while (at + 3 <= size) {
             const bool fromNeighbour = (data[at] & 1) != 0;
+            const bool flood = (data[at] & 2) != 0;
             // Strangers come from one of 64 MACs, so that LANs fill up.
             const unsigned char stranger[6] = {0x02, 0, 0, 0, 0x01, static_cast<unsigned char>(data[at] >> 2)};
             const size_t length = Read16(data + at + 1);
@@ -110,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             EISISStateMachine::OnReceivedFrame(engine.get(), frame.get(), static_cast<int32_t>(length),
                                                fromNeighbour ? known : stranger);
             at += length;
+            if (flood) engine->OnSrmTimer(false);
             // A hello from what the frame left: the election and every list
             // the hello carries.
             engine->MarkHelloStale();

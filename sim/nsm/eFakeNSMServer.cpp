@@ -72,6 +72,17 @@ uint8_t PrefixLengthOf(const sockaddr* mask)
     return static_cast<uint8_t>(__builtin_popcount(bits));
 }
 
+uint8_t Ipv6PrefixLengthOf(const sockaddr* mask)
+{
+    if (mask == nullptr || mask->sa_family != AF_INET6) {
+        return 128;
+    }
+    const auto* bytes = reinterpret_cast<const sockaddr_in6*>(mask)->sin6_addr.s6_addr;
+    int length = 0;
+    for (int i = 0; i < 16; ++i) length += __builtin_popcount(bytes[i]);
+    return static_cast<uint8_t>(length);
+}
+
 // Host-order fields of the type-58 parts, read where they stand.
 uint16_t Host16(const uint8_t* p)
 {
@@ -440,7 +451,22 @@ std::vector<uint8_t> FakeNSMServer::EncodeAddress(const nsm_msg_address& address
     body.insert(body.end(), address.carried2, address.carried2 + 3);
     body.push_back(address.prefix_length);
     Put16(body, address.carried3);
-    body.insert(body.end(), address.address, address.address + 16);
+    // The address and the destination in the size of the family, as the
+    // NSM server writes them (the destination left 0); 16 address bytes
+    // for any other family.
+    switch (address.carried3) {
+    case NSM_AF_IPV4:
+        body.insert(body.end(), address.address, address.address + 4);
+        body.insert(body.end(), 4, 0);
+        break;
+    case NSM_AF_IPV6:
+        body.insert(body.end(), address.address, address.address + 16);
+        body.insert(body.end(), 16, 0);
+        break;
+    default:
+        body.insert(body.end(), address.address, address.address + 16);
+        break;
+    }
     return body;
 }
 
@@ -560,14 +586,19 @@ void FakeNSMServer::AnswerRegistration(const Connection& connection, const Messa
     // The link comes first: the library takes an address only for an
     // interface whose link it knows.
     std::vector<uint8_t> reply = Frame(message.header.port, kNsmLinkAdd, body);
-    if (system.hasAddress) {
+    auto addAddress = [&](uint16_t family, const uint8_t* bytes, std::size_t length, uint8_t prefixLength) {
         nsm_msg_address address;
         address.ifindex = request.ifindex;
         ov_nsm_set_interface_name(address.ifname, name);
-        address.prefix_length = system.prefixLength;
-        std::memcpy(address.address, system.address, sizeof system.address);
+        address.prefix_length = prefixLength;
+        address.carried3 = family;
+        std::memcpy(address.address, bytes, length);
         const std::vector<uint8_t> more = Frame(message.header.port, kNsmAddressAdd, EncodeAddress(address));
         reply.insert(reply.end(), more.begin(), more.end());
+    };
+    if (system.hasAddress) addAddress(NSM_AF_IPV4, system.address, sizeof system.address, system.prefixLength);
+    for (const SystemIpv6Address& ipv6 : system.ipv6Addresses) {
+        addAddress(NSM_AF_IPV6, ipv6.address, sizeof ipv6.address, ipv6.prefixLength);
     }
     if (WriteAll(connection.fd, reply.data(), reply.size())) {
         m_bound.emplace_back(name, system.name);
@@ -604,14 +635,20 @@ bool FakeNSMServer::ReadSystemInterface(const std::string& name, SystemInterface
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) == 0) {
         for (const ifaddrs* a = list; a != nullptr; a = a->ifa_next) {
-            if (a->ifa_addr == nullptr || a->ifa_addr->sa_family != AF_INET || name != a->ifa_name) {
+            if (a->ifa_addr == nullptr || name != a->ifa_name) {
                 continue;
             }
-            const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
-            std::memcpy(found.address, &in->sin_addr.s_addr, 4);
-            found.prefixLength = PrefixLengthOf(a->ifa_netmask);
-            found.hasAddress = true;
-            break;
+            if (a->ifa_addr->sa_family == AF_INET && !found.hasAddress) {
+                const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
+                std::memcpy(found.address, &in->sin_addr.s_addr, 4);
+                found.prefixLength = PrefixLengthOf(a->ifa_netmask);
+                found.hasAddress = true;
+            } else if (a->ifa_addr->sa_family == AF_INET6) {
+                SystemIpv6Address ipv6;
+                std::memcpy(ipv6.address, reinterpret_cast<const sockaddr_in6*>(a->ifa_addr)->sin6_addr.s6_addr, 16);
+                ipv6.prefixLength = Ipv6PrefixLengthOf(a->ifa_netmask);
+                found.ipv6Addresses.push_back(ipv6);
+            }
         }
         ::freeifaddrs(list);
     }

@@ -99,16 +99,20 @@ uint32_t EIsisGridNodeRoutes::GetMetric() const
     return std::min(metric, kMaxPathMetric);
 }
 
-void EIsisGridNodeRoutes::GetNodeRange(uint32_t nodeIndex, EISISRouteRange& out) const
+bool EIsisGridNodeRoutes::GetNodeRange(uint32_t nodeIndex, EISISRouteRange& out) const
 {
+    // Node k's block begins k x routesPerNode routes after the entry's
+    // first one: route k of the entry stepped by routesPerNode. The block
+    // itself keeps the entry's count and step.
     out.EISISRouteRange::Assign(*this);
-    out.SetStep(nodeIndex + 1);
-    out.SetCount(m_routesPerNode);
-    EmProto_EIPMaskedAddress route;
-    out.GetRoute(nodeIndex, route);
-    out.SetStep(GetStep());
+    out.SetCount(nodeIndex + 1);
+    out.SetStep(m_routesPerNode);
+    EmProto_EIPMaskedAddress first;
+    const bool found = out.GetRoute(nodeIndex, first);
     out.SetCount(GetCount());
-    out.SetAddress(route);
+    out.SetStep(GetStep());
+    out.SetAddress(first);
+    return found;
 }
 
 // ---- TE paths ----

@@ -96,12 +96,8 @@ void EISISLinkStateDB::Construct()
     // only.
     routerStatsEnabled = false;
     if (port != nullptr && IsisPortStatsNode::ForPort(port->GetPortNumber()).IsEnabled()) {
-        routerStatsNode = std::make_unique<IsisRouterStatsNode>();
-        routerStatsNode->SetEnabled(true);
-        const std::string id = ownSystemId.ToHexString();
-        const int made = level == 1 ? routerStatsNode->CreateL1(port->GetPortNumber(), id)
-                                    : routerStatsNode->CreateL2(port->GetPortNumber(), id);
-        routerStatsEnabled = made == 0;
+        routerStatsNode = &IsisRouterStatsNode::ForRouter(level, port->GetPortNumber(), ownSystemId.ToHexString());
+        routerStatsEnabled = routerStatsNode->HasNode();
     }
     BuildLayer2State(*router);
     RebuildOwnLsps(router);

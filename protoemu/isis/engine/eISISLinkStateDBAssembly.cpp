@@ -266,6 +266,8 @@ size_t EISISLinkStateDB::CreateLspFragment(size_t position, const EIsisLspId& id
     fragment->pdu = EmProto_ECountedRef<EISISBaseLinkState>(NewLspPdu(isMgroup));
     fragment->GetPdu()->SetMaxAreaAddresses(maxAreaAddresses);
     fragment->GetPdu()->SetLspId(id);
+    // A pseudonode LSP is no router's own: no attached bit (ISO 10589 9.9).
+    if (id.GetCircuit() != 0) fragment->GetPdu()->SetAttachedDefault(false);
     AddInstanceIdentifierClvs(fragment);
     LinkClv(fragment, fragment->clvHandles.end(), fragment->GetPdu()->ClvEnd(), handle, clv);
     TraceClvChange("Adding Clv Type ", clv->GetType(), " to ", id, isMgroup);

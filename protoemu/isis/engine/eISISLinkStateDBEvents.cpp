@@ -47,6 +47,19 @@ bool EISISLinkStateDB::ProcessEvent(EStateMachineEvent& event)
             clientFlags &= ~kCommandFlag;
         }
     }
+    bool configurationChange = false;
+    switch (event.GetType()) {
+        case kEventStart:
+        case kEventAdd:
+        case kEventRemove:
+        case kEventEdit:
+        case kEventScheduler:
+            ForgetConfiguredSystems();
+            configurationChange = true;
+            break;
+        default:
+            break;
+    }
     switch (event.GetType()) {
         case kEventStart:
             OnStart();
@@ -112,6 +125,9 @@ bool EISISLinkStateDB::ProcessEvent(EStateMachineEvent& event)
             break;
     }
     ApplyDeferredTRILLTreeRoots();
+    // Read here, outside the configuration lock that the event's own work
+    // may have held: flooding consults them (IsOwnSystem) without reading.
+    if (configurationChange) ReadConfiguredSystems();
     return true;
 }
 

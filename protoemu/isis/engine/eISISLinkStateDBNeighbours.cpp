@@ -382,6 +382,14 @@ void EISISLinkStateDB::CreatePseudonodeLsp(EISISStateMachine& circuit, const EIs
         pseudonodeMoreContexts.push_back(handle);
         AddClvToLsp(pseudonodeId, handle, BuildPseudonodeNeighborClv(circuit, next), false);
     }
+    pseudonodeMembers = PseudonodeMembers(circuit);
+}
+
+std::vector<EIsisRouterId> EISISLinkStateDB::PseudonodeMembers(const EISISStateMachine& circuit) const
+{
+    std::vector<EIsisRouterId> members{ownSystemId};
+    for (const auto& neighbour : circuit.neighbours) members.push_back(neighbour->GetSystemId());
+    return members;
 }
 
 EISISClvPtr EISISLinkStateDB::BuildPseudonodeClv(const EISISStateMachine& circuit) const
@@ -397,6 +405,7 @@ void EISISLinkStateDB::RemovePseudonodeLsp()
         delete handle;
     }
     pseudonodeMoreContexts.clear();
+    pseudonodeMembers.clear();
     if (pseudonodeContext == nullptr) return;
     if (pseudonodeContext->IsFilled()) RemoveClv(pseudonodeContext, false, false);
     delete pseudonodeContext;
@@ -406,18 +415,11 @@ void EISISLinkStateDB::RemovePseudonodeLsp()
 void EISISLinkStateDB::RefreshPseudonodeNeighbors(EISISStateMachine& circuit)
 {
     if (pseudonodeContext == nullptr || !pseudonodeContext->IsFilled()) return;
-    auto entries = [](const EIsisClvHandle* handle) -> size_t {
-        if (handle == nullptr || !handle->IsFilled()) return 0;
-        const EISISClvField& clv = handle->Clv();
-        if (const auto* wide = dynamic_cast<const EISISClvExISReachability*>(&clv)) return wide->GetCount();
-        if (const auto* narrow = dynamic_cast<const EISISClvISNeighborLSP*>(&clv)) return narrow->GetCount();
-        return 0;
-    };
-    size_t listed = entries(pseudonodeContext);
-    for (const EIsisClvHandle* handle : pseudonodeMoreContexts) listed += entries(handle);
-    // The router itself is the first entry; a pseudonode that lists only
-    // it stays as it is.
-    if (listed <= 1 || listed - 1 == circuit.neighbours.size()) return;
+    // Any change of the LAN's systems, also one that keeps their number,
+    // changes the pseudonode LSP (ISO 10589 7.3.7).
+    std::vector<EIsisRouterId> members = PseudonodeMembers(circuit);
+    if (members == pseudonodeMembers) return;
+    pseudonodeMembers = std::move(members);
     const EIsisPseudonodeId lan = pseudonodeContext->fragment->GetLspId().GetPseudonodeId();
     size_t next = 0;
     ReplaceClv(pseudonodeContext, BuildPseudonodeNeighborClv(circuit, next), false);

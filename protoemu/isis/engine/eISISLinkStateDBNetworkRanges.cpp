@@ -360,16 +360,8 @@ void EISISLinkStateDB::AddNetworkRangeNodeRoutes(const EIsisGrid& grid, uint32_t
     const EIsisRouterId node = grid.GetNodeSystemId(rowIndex + 1, columnIndex + 1);
     for (const EIsisGridNodeRoutes& routes : grid.GetNodeRoutes()) {
         if (!routes.IsEnabled()) continue;
-        // Node k advertises the range moved by k times the per-node step.
         EISISRouteRange derived;
-        derived.EISISRouteRange::Assign(routes);
-        derived.SetCount(index + 1);
-        derived.SetStep(routes.GetRoutesPerNode());
-        EmProto_EIPMaskedAddress first;
-        if (!derived.GetRoute(index, first)) continue;
-        derived.SetCount(routes.GetCount());
-        derived.SetStep(routes.GetStep());
-        derived.SetAddress(first);
+        if (!routes.GetNodeRange(index, derived)) continue;
         derived.SetMetric(routes.GetMetric());
         AddNodeRouteRange(grid, node, derived, record);
     }

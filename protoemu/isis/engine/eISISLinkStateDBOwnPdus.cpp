@@ -38,7 +38,10 @@ EISISBaseLinkState* EISISLinkStateDB::NewLspPdu(bool mgroup)
         attachedBit = false;
     } else {
         pdu->SetISType(3);
-        pdu->SetAttachedDefault(attachedBit);
+        // The attached bit tells level-1 routers of the area that this
+        // level-1-2 router reaches other areas: level-1 LSPs only (ISO 10589
+        // 7.2.9.1); a pseudonode LSP clears it again (CreateLspFragment).
+        pdu->SetAttachedDefault(attachedBit && level == 1);
     }
     pdu->SetPartitionRepair(partitionRepairBit);
     pdu->SetOverload(overloadBit);
@@ -112,21 +115,37 @@ int MsdPairs(const Entries& entries, bool fromOne, uint8_t* out)
 
 EISISClvRouterCapability* EISISLinkStateDB::NewRouterCapabilityClv(const EISISRouter& router)
 {
+    // RFC 7981 2: the router's own IPv4 router ID, 0.0.0.0 only for a
+    // router without one. The one the router's SRv6 or SR-MPLS settings
+    // give, else its TE router ID, else its first interface address.
     auto* clv = new EISISClvRouterCapability;
+    uint32_t id = 0;
     if (router.IsSrv6Enabled()) {
-        clv->routerId = Ipv4FromBlob(router.GetSrv6RouterId());
+        id = Ipv4FromBlob(router.GetSrv6RouterId());
         clv->flags = CapabilityFlags(router.GetSrv6CapabilityDFlag(), router.GetSrv6CapabilitySFlag());
     } else {
-        clv->routerId = Ipv4FromBlob(router.GetTeRouterId());
+        if (router.IsSrEnabled()) id = Ipv4FromBlob(router.GetSrRouterId());
         clv->flags = CapabilityFlags(router.GetSrCapabilityDFlag(), router.GetSrCapabilitySFlag());
     }
+    if (id == 0) id = Ipv4FromBlob(router.GetTeRouterId());
+    const ELSInterfaceList& interfaces = router.GetInterfaceList();
+    for (auto it = interfaces.Begin(); it != interfaces.End() && id == 0; ++it) {
+        const ELSInterface* iface = interfaces.GetItem(it);
+        if (iface == nullptr || !iface->IsEnabled()) continue;
+        const EmProto_EIPMaskedAddress address = iface->GetIPAddress();
+        if (address.IsIPv4()) id = Ipv4FromBlob(EmProto_EBlob(address.GetAddressBytes(), 4));
+    }
+    clv->routerId = id;
     return clv;
 }
 
 EISISClvRouterCapability* EISISLinkStateDB::NewNodeRouterCapabilityClv(const EISISNetworkTopologyNode& node)
 {
+    // A simulated node's router ID: its TE router ID, else its IPv4 node
+    // prefix, the address that stands for the node (RFC 7981 2).
     auto* clv = new EISISClvRouterCapability;
     clv->routerId = Ipv4FromBlob(node.GetTeRouterId());
+    if (clv->routerId == 0 && node.GetNodePrefixLength() == 32) clv->routerId = Ipv4FromBlob(node.GetNodePrefix());
     clv->flags = CapabilityFlags(node.GetCapabilityDownFlag(), node.GetCapabilityFloodFlag());
     return clv;
 }

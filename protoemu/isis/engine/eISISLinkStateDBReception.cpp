@@ -33,8 +33,9 @@ bool EISISLinkStateDB::IsPointToPoint(const EISISStateMachine& engine) const
 void EISISLinkStateDB::ReceiveLSP(EISISStateMachine& engine, EIsisLSP& received, bool mgroupPdu)
 {
     // The router's own system ids and those of the simulated systems it
-    // originates for.
-    if (HasLsp(received.GetLspId(), mgroupPdu)) {
+    // originates for or has configured (a disabled node's LSP that a peer
+    // kept across our restart is ours to purge).
+    if (IsOwnSystem(received.GetLspId(), mgroupPdu)) {
         ReceiveOwnSystemLsp(engine, received, mgroupPdu);
     } else {
         ReceiveOtherLsp(engine, received, mgroupPdu);
@@ -56,7 +57,7 @@ void EISISLinkStateDB::ReceiveOwnSystemLsp(EISISStateMachine& engine, EIsisLSP& 
             return;
         }
         if (IsSynchronized()) {
-            PurgeOwnLsp(received, mgroupPdu, 1);
+            PurgeReceivedOwnLsp(engine, received, mgroupPdu);
             return;
         }
         HandleSelfOriginatedLSPs(engine, received);
@@ -75,7 +76,7 @@ void EISISLinkStateDB::ReceiveOwnSystemLsp(EISISStateMachine& engine, EIsisLSP& 
             if (received.GetSequenceNumber() > stored.GetSequenceNumber()) {
                 stored.GetPdu()->SetSequenceNumber(received.GetSequenceNumber());
             }
-            PurgeOwnLsp(received, mgroupPdu, 1);
+            PurgeReceivedOwnLsp(engine, received, mgroupPdu);
             return;
         }
         HandleSelfOriginatedLSPs(engine, received);
@@ -98,6 +99,16 @@ void EISISLinkStateDB::ReceiveOwnSystemLsp(EISISStateMachine& engine, EIsisLSP& 
         TakeOverOwnLsp(*own, stored, rs, mgroupPdu);
     }
     if (!IsSynchronized()) HandleSelfOriginatedLSPs(engine, received);
+}
+
+void EISISLinkStateDB::PurgeReceivedOwnLsp(EISISStateMachine& engine, EIsisLSP& received, bool mgroupPdu)
+{
+    PurgeOwnLsp(received, mgroupPdu, 1);
+    // The neighbour that sent the copy holds it: the purge goes back on its
+    // circuit also while the circuit tables do not list it yet (an
+    // adjacency that has just come up; ISO 10589 7.3.16.1).
+    auto purge = FindLsp(received.GetLspId(), mgroupPdu);
+    if (purge != GetStore(mgroupPdu).end()) ChangeFlag(engine, kSetSrm, *purge, mgroupPdu);
 }
 
 void EISISLinkStateDB::TakeOverOwnLsp(EIsisOwnLsp* fragment, EIsisLSP& stored, uint32_t sequence, bool mgroupPdu)

@@ -4,7 +4,12 @@
 #include <algorithm>
 #include <sstream>
 
+#include "eISISEngineShared.h"
+#include "eISISL2Grid.h"
 #include "eISISLinkStateDB.h"
+#include "eISISNetworkTopology.h"
+#include "eISISRouter.h"
+#include "eISISSPBMNetworkRange.h"
 #include "eISISStateMachine.h"
 #include "eISISStatistics.h"
 #include "eStatList.h"
@@ -20,6 +25,23 @@ constexpr int kEngineStatUnicastMacs = 45;
 constexpr int kEngineStatMacGroups = 33;
 constexpr int kEngineStatIpv4Groups = 34;
 constexpr int kEngineStatIpv6Groups = 35;
+
+// Every node of a grid-shaped range, row by row.
+template <class Grid>
+void AddGridSystems(const Grid& grid, std::set<EIsisRouterId>& out)
+{
+    for (uint32_t r = 1; r <= grid.GetRows(); ++r) {
+        for (uint32_t c = 1; c <= grid.GetColumns(); ++c) out.insert(grid.GetNodeSystemId(r, c));
+    }
+}
+
+template <class List, class Fn>
+void ForEachItem(const List& list, Fn fn)
+{
+    for (auto it = list.Begin(); it != list.End(); ++it) {
+        if (const auto* item = list.GetItem(it)) fn(*item);
+    }
+}
 
 }  // namespace
 
@@ -129,6 +151,32 @@ bool EISISLinkStateDB::HasLsp(const EIsisLspId& id, bool isMgroup)
     return lower != upper;
 }
 
+void EISISLinkStateDB::ReadConfiguredSystems()
+{
+    configuredSystems.clear();
+    configuredSystems.insert(ownSystemId);
+    IsisConfigReadLock guard(port);
+    if (const EISISRouter* router = FindRouter(2)) {
+        ForEachItem(router->GetNetworkTopologies(), [&](const EISISNetworkTopology& topology) {
+            ForEachItem(topology.GetNodes(), [&](const EISISNetworkTopologyNode& node) {
+                if (node.GetData() != nullptr) configuredSystems.insert(node.GetData()->GetSystemId());
+            });
+        });
+        ForEachItem(router->GetGrids(), [&](const EIsisGrid& grid) { AddGridSystems(grid, configuredSystems); });
+        ForEachItem(router->GetL2Grids(), [&](const EISISL2Grid& grid) { AddGridSystems(grid, configuredSystems); });
+        ForEachItem(router->GetSPBMNetworkRanges(),
+                    [&](const EISISSPBMNetworkRange& range) { AddGridSystems(range, configuredSystems); });
+    }
+    configuredSystemsRead = true;
+}
+
+bool EISISLinkStateDB::IsOwnSystem(const EIsisLspId& id, bool isMgroup, bool mayRead)
+{
+    if (HasLsp(id, isMgroup)) return true;
+    if (!configuredSystemsRead && mayRead) ReadConfiguredSystems();
+    return configuredSystems.count(id.GetSystemId()) != 0;
+}
+
 bool EISISLinkStateDB::FindLspInfo(const EIsisLspId& id, std::vector<EIsisOwnLsp*>::iterator& out, bool isMgroup)
 {
     std::vector<EIsisOwnLsp*>& own = GetOwnList(isMgroup);
@@ -154,14 +202,21 @@ void EISISLinkStateDB::FloodLsp(EIsisLSP& lsp, bool isMgroup)
 {
     // Flooding to every circuit of the level (ISO 10589 7.3.15.1); the
     // layer-2 modes flood on the circuits of their base topology.
-    std::vector<CircuitNeighborRecord*>* table = GetCircuitTable(0);
-    if (table == nullptr) {
-        return;
-    }
-    for (CircuitNeighborRecord* record : *table) {
-        if (record != nullptr && record->stateMachine != nullptr) {
-            ChangeFlag(*record->stateMachine, kSetSrm, lsp, isMgroup);
+    if (std::vector<CircuitNeighborRecord*>* table = GetCircuitTable(0)) {
+        for (CircuitNeighborRecord* record : *table) {
+            if (record != nullptr && record->stateMachine != nullptr) {
+                ChangeFlag(*record->stateMachine, kSetSrm, lsp, isMgroup);
+            }
         }
+    }
+    // An own pseudonode LSP goes out on the LAN it stands for, in every
+    // change, refresh and purge, whatever the tables hold: the DIS is
+    // elected before the router's own LSP names the LAN, and it is that
+    // entry that puts the circuit into them (ISO 10589 7.3.8).
+    const EIsisPseudonodeId originator = lsp.GetLspId().GetPseudonodeId();
+    if (isMgroup || originator.GetCircuit() == 0 || originator.GetSystemId() != ownSystemId) return;
+    for (auto& engine : stateMachines) {
+        if (engine != nullptr && engine->lanId == originator) ChangeFlag(*engine, kSetSrm, lsp, isMgroup);
     }
 }
 

@@ -59,12 +59,12 @@ void EISISLinkStateDB::PostEngineEvent(EStateMachineEvent* event)
 
 void EISISLinkStateDB::OnTimer(EStateMachineEvent& event)
 {
-    // An engine's timer carries the engine that armed it; one that went
-    // meanwhile has nobody to fire for.
+    // An engine's timer carries the serial of the engine that armed it; one
+    // that went meanwhile has nobody to fire for.
     if (auto* data = dynamic_cast<EEventDataTimer*>(event.GetData())) {
         for (std::size_t i = 0; i < stateMachines.size(); ++i) {
             boost::shared_ptr<EISISStateMachine> engine = stateMachines[i];
-            if (reinterpret_cast<uintptr_t>(engine.get()) == data->GetValue()) {
+            if (engine->GetTimerSerial() == data->GetValue()) {
                 engine->OnTimer(event);
                 return;
             }

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cassert>
 #include <sstream>
 
@@ -43,7 +44,8 @@ constexpr int32_t kGrStarting = 2;
 // restart itself.
 constexpr int32_t kGrInitState = 0;
 constexpr int32_t kGrRunningState = 4;
-// IPv6 global unicast, as EmProto_EIPAddress ranks scopes.
+// IPv6 link-local and global unicast, as EmProto_EIPAddress ranks scopes.
+constexpr int kIPv6ScopeLinkLocal = 5;
 constexpr int kIPv6ScopeGlobal = 7;
 // Interface statistics of sessions, moved in CPF mode only.
 constexpr int kStatFullNeighbors[2] = {EISISInterfaceStat::kFullL1Neighbors, EISISInterfaceStat::kFullL2Neighbors};
@@ -53,6 +55,12 @@ constexpr int kStatSessionsUp[2] = {EISISInterfaceStat::kL1SessionsUp, EISISInte
 std::string ProcessIdText()
 {
     return "[PID " + std::to_string(static_cast<long>(getpid())) + "]";
+}
+
+uintptr_t NextTimerSerial()
+{
+    static std::atomic<uintptr_t> last{0};
+    return ++last;
 }
 
 }  // namespace
@@ -65,6 +73,7 @@ EISISStateMachine::EISISStateMachine(EPort* port_, EISISLinkStateDB* lsdb_, cons
                       lsdb_ != nullptr && lsdb_->handler != nullptr ? &lsdb_->handler->GetEventGenerator() : nullptr,
                       lsdb_ != nullptr && lsdb_->handler != nullptr ? lsdb_->handler->GetSocketStack() : nullptr,
                       path),
+      timerSerial(NextTimerSerial()),
       componentId(path),
       lsdb(lsdb_),
       port(port_),
@@ -281,6 +290,11 @@ void EISISStateMachine::Start()
     if (services != nullptr && services->LookupInterface(itemId, itemName, *this, system) && !system.name.empty()) {
         interfaceAddress = system.address;
         OnInterfaceUp(system.name, system.mtu, system.index, system.hardwareType, system.address);
+        // A report that came before this engine asked (its twin's lookup
+        // registered the interface) reaches it here.
+        if (!system.linkLocal.IsUnset()) {
+            OnInterfaceUp(system.name, system.mtu, system.index, system.hardwareType, system.linkLocal);
+        }
     }
     TraceText(EISISTraceLevel::kStartStop, "Inserting the interface in global table\n");
     AddToIsisStatList(protocolStats, level == 1 ? kL1SessionsConfigured : kL2SessionsConfigured, 1);
@@ -309,6 +323,13 @@ void EISISStateMachine::Stop()
     TraceText(EISISTraceLevel::kStartStop, ProcessIdText() + "Stopping\n");
     CancelTimers();
     if (!interfaceName.empty()) UnregisterFromPacketLayer();
+    // The listeners are gone: the next start's link notice registers again.
+    listenerRegistered = false;
+    // The TRILL data channel stops with the engine: its ping run's timer
+    // goes, and its socket with the listener; the object stays for the
+    // host's requests, which find it closed until the next start.
+    CancelTimer(trillDataTimer);
+    if (trillDataChannel != nullptr) trillDataChannel->Close();
     const int l = level == 1 ? 0 : 1;
     AddToIsisStatList(protocolStats, level == 1 ? kL1SessionsConfigured : kL2SessionsConfigured, -1);
     AddPortNodeCount(level == 1 ? IsisPortStatsNode::kL1SessionsConfigured : IsisPortStatsNode::kL2SessionsConfigured,
@@ -357,7 +378,7 @@ void EISISStateMachine::ClearNeighbours()
     const bool cpf = port != nullptr && port->IsCPFMode();
     while (!neighbours.empty()) {
         EISISNeighbor& n = *neighbours.front();
-        if (auto* node = dynamic_cast<IsisNeighbourStatsNode*>(n.statsNode.get())) {
+        if (auto* node = dynamic_cast<IsisNeighbourStatsNode*>(n.statsNode)) {
             level == 1 ? node->ResetL1() : node->ResetL2();
         }
         if (threeWayInUse) {
@@ -451,6 +472,7 @@ void EISISStateMachine::OnInterfaceUp(const std::string& name, uint32_t mtu_, in
             registered = port->RegisterPacketListener(this, &EISISStateMachine::OnReceivedTrillData, kListenTrillData,
                                                       interfaceName, ifIndex, static_cast<int32_t>(mtu), hardwareType,
                                                       &trillDataChannel->socket, GetProtocolHandler());
+            if (registered) trillDataChannel->Reopened();
         }
     }
     if (!registered) {
@@ -515,6 +537,12 @@ void EISISStateMachine::OnAddressNotice(const EmProto_EIPMaskedAddress& address)
         text << " IPv6Scope = " << address.GetIPv6Scope() << " IPv6 Address = " << address.ToString();
         TraceText(EISISTraceLevel::kState, text.str());
         if (lsdb != nullptr) lsdb->linkIpv6AddressC = address;
+        if (address.GetIPv6Scope() == kIPv6ScopeLinkLocal) {
+            // The address the hellos name for IPv6 (RFC 5308 2); a
+            // link-local prefix is never advertised (RFC 5308 5).
+            ipv6LinkLocal = address;
+            return;
+        }
     }
     if (lsdb == nullptr) return;
     // The router's LSPs advertise the address for the configured interface.
@@ -536,6 +564,7 @@ void EISISStateMachine::UnregisterFromPacketLayer()
     port->UnregisterPacketListener(ifIndex, this, ListenerKindOfLevel());
     if (trillDataChannel != nullptr && GetEmulationMode() == EISISServer::kModeTrill) {
         port->UnregisterPacketListener(ifIndex, this, kListenTrillData);
+        trillDataChannel->Close();
     }
 }
 
@@ -577,7 +606,7 @@ void EISISStateMachine::StartTimer(EEventIsValidObject*& handle, uint32_t id, in
         delete data;
         return;
     }
-    if (data == nullptr) data = new EEventDataTimer(reinterpret_cast<uintptr_t>(this));
+    if (data == nullptr) data = new EEventDataTimer(timerSerial);
     lsdb->StartTimer(handle, id, ms, data, flag);
 }
 

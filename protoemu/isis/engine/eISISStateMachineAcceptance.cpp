@@ -42,6 +42,12 @@ std::string AreaText(const EmProto_EBlob& area) { return area.ToHexString(true);
 
 }  // namespace
 
+size_t EISISStateMachine::MaxLanNeighbours() const
+{
+    return services != nullptr ? services->GetGlobalSettings().maxLanNeighbours
+                               : EISISGlobalSettings::kDefaultMaxLanNeighbours;
+}
+
 void EISISStateMachine::AddReason(Acceptance& out, const std::string& reason) const
 {
     if (IsTraceOn(EISISTraceLevel::kPdu)) out.reasons.push_back(reason);
@@ -275,6 +281,14 @@ void EISISStateMachine::CheckHelloAcceptance(EISISBaseHello& hello, Acceptance& 
     } else if (pointToPointHello) {
         out.reject = true;
         AddReason(out, "\t Point to Point Hello PDU received on broadcast network\n");
+    } else if (neighbours.size() >= MaxLanNeighbours() &&
+               FindNeighbour(hello.GetSourceMACAddress()) == neighbours.end()) {
+        // A LAN circuit keeps a bounded number of neighbours: the hellos of
+        // a further system are refused, and counted, until one of the known
+        // ones goes.
+        out.reject = true;
+        ++refusedNeighbours;
+        AddReason(out, "\tNeighbour limit of " + std::to_string(MaxLanNeighbours()) + " reached on this circuit\n");
     }
     if (out.reject || out.ignore) return;
 

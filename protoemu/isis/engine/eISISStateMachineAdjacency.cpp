@@ -418,14 +418,15 @@ bool EISISStateMachine::RunDisElection(bool checkOnly)
 int32_t EISISStateMachine::BecomeDis()
 {
     const EIsisPseudonodeId lan(systemId, 1);
-    if (lsdb != nullptr) {
-        if (disElected) lsdb->ResignPseudonode(*this);
-        if (GetEmulationMode() != EISISServer::kModeTrill) lsdb->CreatePseudonodeLsp(*this, lan);
-    }
+    // The LAN's LSPs of the old LAN ID go; the pseudonode is originated
+    // under the new one, which is the circuit's by then, so that it is
+    // flooded on this circuit from its first version on.
+    if (lsdb != nullptr && disElected) lsdb->ResignPseudonode(*this);
+    SetLanId(lan);
+    if (lsdb != nullptr && GetEmulationMode() != EISISServer::kModeTrill) lsdb->CreatePseudonodeLsp(*this, lan);
     // ISO 10589 7.3.15.3: the DIS sends CSNPs every jittered interval.
     const uint32_t c = csnpInterval;
     StartTimer(csnpTimer, kCsnpTimer, static_cast<int>((ERandomRange(c, 0) + 3 * c) >> 2), nullptr, 1);
-    SetLanId(lan);
     UpdateDis(systemId, GetOwnElectionKey(), GetOwnPriority());
     isDis = true;
     return GetOwnPriority();

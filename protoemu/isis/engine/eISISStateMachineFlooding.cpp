@@ -58,7 +58,9 @@ void EISISStateMachine::SetSRM(EIsisLSP& lsp, bool mgroup)
         // its database is synchronised, the zeroth one in any case.
         if (lsdb->sharedFlag == 0) return;
         if (id == EIsisLspId(systemId, 0, 0)) return;
-    } else if (!grEnabled && lsdb->floodOwnLspsOnly && !lsdb->HasLsp(id, mgroup)) {
+    } else if (!grEnabled && lsdb->floodOwnLspsOnly && !lsdb->IsOwnSystem(id, mgroup, false)) {
+        // The purge of a configured system's LSP that the router does not
+        // originate now (a disabled node's) is its own to flood.
         return;
     }
     // Placeholders for LSPs a CSNP listed, and header-only learned copies,

@@ -131,10 +131,13 @@ std::unique_ptr<EISISBaseHello> EISISStateMachine::BuildHello(EISISNeighbor* res
             clv->AddAddress(ipv4.GetAddress());
             hello->AddClv(ShareClv(std::move(clv)));
         }
-        if (interfaceItem.GetIPv6Items().Size() != 0) {
-            // RFC 5308 2: the hellos carry the link-local address.
-            EmProto_EIPAddress linkLocal;
-            interfaceItem.GetUid().ToIPv6LinkLocal(linkLocal);
+        if (interfaceItem.GetIPv6Items().Size() != 0 || (ipv6Enabled && !ipv6LinkLocal.IsUnset())) {
+            // RFC 5308 2: the hellos carry the link-local address: the one
+            // the system interface has (reported by NSM), the next hop a
+            // neighbour installs for our IPv6 prefixes; else the one of the
+            // interface's own identifier.
+            EmProto_EIPAddress linkLocal = ipv6LinkLocal;
+            if (linkLocal.IsUnset()) interfaceItem.GetUid().ToIPv6LinkLocal(linkLocal);
             auto clv = std::make_unique<EISISClvIpv6InterfaceAddress>();
             clv->AddAddress(linkLocal);
             hello->AddClv(ShareClv(std::move(clv)));

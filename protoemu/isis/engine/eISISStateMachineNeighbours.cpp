@@ -42,16 +42,12 @@ void EISISStateMachine::AddNeighbour(EISISNeighbor* neighbour)
 {
     if (neighbour == nullptr) return;
     const bool first = neighbours.empty();
-    auto node = std::make_unique<IsisNeighbourStatsNode>();
-    const bool portStats = portNode != nullptr && portNode->IsEnabled();
-    node->SetEnabled(portStats && lsdb != nullptr && lsdb->routerStatsEnabled);
     if (port != nullptr) {
-        const std::string own = systemId.ToHexString();
-        const std::string theirs = neighbour->GetSystemId().ToHexString();
-        level == 1 ? node->CreateL1(port->GetPortNumber(), own, theirs)
-                   : node->CreateL2(port->GetPortNumber(), own, theirs);
+        const bool portStats = portNode != nullptr && portNode->IsEnabled();
+        neighbour->statsNode = &IsisNeighbourStatsNode::ForNeighbour(
+            level, port->GetPortNumber(), systemId.ToHexString(), neighbour->GetSystemId().ToHexString(),
+            portStats && lsdb != nullptr && lsdb->routerStatsEnabled);
     }
-    neighbour->statsNode = std::move(node);
     if (!threeWayInUse) {
         AddNodeCount(level == 1 ? "ISIS L1 Init Count" : "ISIS L2 Init Count", 1);
         AddToStatistic(level == 1 ? EISISInterfaceStat::kL1InitCount : EISISInterfaceStat::kL2InitCount, 1);
@@ -111,7 +107,7 @@ bool EISISStateMachine::RemoveNeighbour(EISISNeighbor* neighbour, NeighbourList:
     auto it = neighbours.begin();
     while (it != neighbours.end() && it->get() != neighbour) ++it;
     if (it == neighbours.end()) return false;
-    if (auto* node = dynamic_cast<IsisNeighbourStatsNode*>(neighbour->statsNode.get())) {
+    if (auto* node = dynamic_cast<IsisNeighbourStatsNode*>(neighbour->statsNode)) {
         level == 1 ? node->ResetL1() : node->ResetL2();
     }
     // The three-way handshake (RFC 5303) moves the session counters itself
@@ -303,7 +299,7 @@ void EISISStateMachine::ClearStatistics()
 
 IsisRouterStatsNode* EISISStateMachine::GetRouterStatsNode() const
 {
-    return lsdb != nullptr ? lsdb->routerStatsNode.get() : nullptr;
+    return lsdb != nullptr ? lsdb->routerStatsNode : nullptr;
 }
 
 void EISISStateMachine::AddPortNodeCount(int index, int64_t delta)
@@ -320,7 +316,7 @@ void EISISStateMachine::AddSessionsUp(int adjacencyLevel, int delta)
 
 void EISISStateMachine::SetSessionState(EISISNeighbor& neighbour, const char* text)
 {
-    if (auto* node = dynamic_cast<IsisNeighbourStatsNode*>(neighbour.statsNode.get())) node->SetText(text);
+    if (auto* node = dynamic_cast<IsisNeighbourStatsNode*>(neighbour.statsNode)) node->SetText(text);
 }
 
 void EISISStateMachine::AddNodeCount(const char* name, int delta)

@@ -4,6 +4,7 @@
 // kind and counted per neighbour. On the way out a PDU gets its destination
 // by type and emulation mode and goes to the port's IS-IS or layer-2 send.
 // The MTU probe reply lives here too.
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -188,10 +189,15 @@ void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
     }
     if (!CheckAuthentication(*pdu, frame->bytes, offset)) return;
 
-    // An LSP is shared with the database, which may store it.
+    // An LSP is shared with the database, which may store it; it keeps the
+    // octets of the PDU (not the padding of a short frame) for flooding it
+    // unchanged. One with a bad checksum is not passed on as it came.
     EmProto_ECountedRef<EISISBaseLinkState> lsp;
     if (type >= 18 && type <= 20) {
-        lsp = EmProto_ECountedRef<EISISBaseLinkState>(static_cast<EISISBaseLinkState*>(pdu.release()));
+        auto* received = static_cast<EISISBaseLinkState*>(pdu.release());
+        const uint32_t length = std::min<uint32_t>(received->GetPduLengthField(), frame->bytes.GetSize() - offset);
+        if (!received->HasChecksumError()) received->KeepReceivedOctets(frame->bytes.GetData() + offset, length);
+        lsp = EmProto_ECountedRef<EISISBaseLinkState>(received);
     }
     const EISISMessage& received = lsp.Get() != nullptr ? static_cast<const EISISMessage&>(*lsp.Get()) : *pdu;
     switch (type) {
@@ -278,7 +284,7 @@ void EISISStateMachine::CountReceived(const EISISMessage& pdu, EISISNeighbor& ne
     using Port = IsisPortStatsNode;
     using Nbr = IsisNeighbourStatsNode;
     namespace S = EISISInterfaceStat;
-    auto* node = dynamic_cast<IsisNeighbourStatsNode*>(neighbour.statsNode.get());
+    auto* node = dynamic_cast<IsisNeighbourStatsNode*>(neighbour.statsNode);
     int portIndex = -1;
     int nbrIndex = -1;
     int ifIndexStat = -1;
@@ -407,7 +413,9 @@ bool EISISStateMachine::SendFrame(EISISMessage& pdu, const EIsisRouterId& destin
     // routes of tracked ranges it carries.
     auto* lsp = lsdb != nullptr ? dynamic_cast<EISISBaseLinkState*>(&pdu) : nullptr;
     EISISTrackingReport report;
-    if (lsp != nullptr) {
+    if (lsp != nullptr && lsp->WriteReceivedOctets(frame)) {
+        // Another system's LSP leaves as it arrived.
+    } else if (lsp != nullptr) {
         lsp->ReportTracking(lsdb->pendingTrackingRanges, report);
         lsp->EncodeWithTracking(frame, 0, &report);
     } else {

@@ -1,5 +1,10 @@
 #include "eISISStatistics.h"
 
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+
 #include "eCPFMessaging.h"
 #include "eISISLayer2Clv.h"
 #include "eISISLinkState.h"
@@ -213,6 +218,25 @@ std::string IsisNodePath(uint32_t port, const std::string& subPath)
     return EStatNode::BasePath(port, "ISIS") + "/" + subPath;
 }
 
+// The node of a path on a port, kept for the life of the process as the
+// host keeps the record it was given: `ready` creates it with the host the
+// first time (made true) or, when it had a record already, readies it
+// again (made false) after its counters went back to 0.
+template <class Node, class Ready>
+Node& KeptNodeOfPath(uint32_t port, const std::string& path, bool enabled, Ready ready)
+{
+    static std::mutex lock;
+    static auto* nodes = new std::map<std::pair<uint32_t, std::string>, std::unique_ptr<Node>>();
+    std::lock_guard<std::mutex> guard(lock);
+    std::unique_ptr<Node>& node = (*nodes)[{port, path}];
+    if (!node) node = std::make_unique<Node>();
+    node->SetEnabled(enabled);
+    const bool made = !node->HasNode();
+    if (!made) node->ResetCounters();
+    ready(*node, made);
+    return *node;
+}
+
 // The host's statistics registration asks for IS-IS statistics by name.
 struct IsisStatIndexRegistration {
     IsisStatIndexRegistration() { SetStatIndexFinder(kStatGroupISIS, &GetIsisStatisticIndex); }
@@ -322,6 +346,14 @@ int IsisRouterStatsNode::Create(int level, uint32_t port, const std::string& rou
     return 0;
 }
 
+IsisRouterStatsNode& IsisRouterStatsNode::ForRouter(int level, uint32_t port, const std::string& routerId)
+{
+    const std::string path = (level == 1 ? "L1/RouterID-" : "L2/RouterID-") + routerId;
+    return KeptNodeOfPath<IsisRouterStatsNode>(port, path, true, [&](IsisRouterStatsNode& node, bool made) {
+        if (made) node.Create(level == 1 ? 1 : 2, port, routerId);
+    });
+}
+
 int IsisRouterStatsNode::CreateL1(uint32_t port, const std::string& routerId) { return Create(1, port, routerId); }
 
 int IsisRouterStatsNode::CreateL2(uint32_t port, const std::string& routerId) { return Create(2, port, routerId); }
@@ -366,6 +398,19 @@ int IsisNeighbourStatsNode::CreateL1(uint32_t port, const std::string& routerId,
 int IsisNeighbourStatsNode::CreateL2(uint32_t port, const std::string& routerId, const std::string& neighbourId)
 {
     return Create(2, port, "L2/RouterID-" + routerId + "/NeighborID-" + neighbourId);
+}
+
+IsisNeighbourStatsNode& IsisNeighbourStatsNode::ForNeighbour(int level, uint32_t port, const std::string& routerId,
+                                                             const std::string& neighbourId, bool enabled)
+{
+    const std::string path = (level == 1 ? "L1/RouterID-" : "L2/RouterID-") + routerId + "/NeighborID-" + neighbourId;
+    return KeptNodeOfPath<IsisNeighbourStatsNode>(port, path, enabled, [&](IsisNeighbourStatsNode& node, bool made) {
+        if (made) {
+            node.Create(level == 1 ? 1 : 2, port, path);
+        } else {
+            node.SetText("Init");
+        }
+    });
 }
 
 int IsisNeighbourStatsNode::ResetAt(int level)

@@ -137,6 +137,7 @@ bool EISISProtocolHandler::UnregisterNSMInterface(int32_t ifIndex, const std::st
         return false;
     }
     m_nsmInterfaces.erase(it);
+    m_nsmLinkLocals.erase(NSMKey(name, ifIndex));
     EmProto_EAutoLock global(EISISNSMGlobalLock());
     if (m_nsmHandler.GetNSMThread() != nullptr) {
         m_nsmHandler.DeregisterInterface(static_cast<uint32_t>(ifIndex), name);
@@ -169,6 +170,9 @@ bool EISISProtocolHandler::LookupInterface(uint32_t itemId, const std::string& i
     out.index = systemIndex;
     out.hardwareType = secondLinkValue;
     out.address = address;
+    EmProto_EAutoLock guard(m_nsmLock);
+    auto linkLocal = m_nsmLinkLocals.find(NSMKey(itemName, static_cast<int32_t>(itemId)));
+    if (linkLocal != m_nsmLinkLocals.end()) out.linkLocal = linkLocal->second;
     return true;
 }
 
@@ -218,7 +222,16 @@ void EISISProtocolHandler::UpdateNSMInterfaceLink(int32_t ifIndex, const std::st
 void EISISProtocolHandler::SetNSMInterfaceAddress(const nsm_msg_address& record)
 {
     EPort* port = GetPort();
-    if (port == nullptr || !port->IsCPFMode()) {
+    if (port == nullptr) {
+        return;
+    }
+    // Outside CPF mode an interface announces the address it is configured
+    // with, and NSM's reports do not count; but no configuration gives an
+    // interface its IPv6 link-local address, the one its hellos must name
+    // (RFC 5308 2): NSM's report of that one counts in every mode.
+    const bool ipv6 = record.carried3 == 2;
+    const bool linkLocal = ipv6 && record.address[0] == 0xFE && (record.address[1] & 0xC0) == 0x80;
+    if (!port->IsCPFMode() && !linkLocal) {
         return;
     }
     const std::string name = ov_nsm_interface_name(record.ifname);
@@ -230,15 +243,17 @@ void EISISProtocolHandler::SetNSMInterfaceAddress(const nsm_msg_address& record)
         return;
     }
     EmProto_EIPMaskedAddress address;
-    const bool ipv6 = record.carried3 == 2;
     address.Set(record.address, ipv6 ? EmProto_EIPAddress::kFamilyIPv6 : EmProto_EIPAddress::kFamilyIPv4);
     address.SetPrefixLength(record.prefix_length);
+    if (linkLocal) m_nsmLinkLocals[key] = address;
     ENSMInterface entry = it->second;
-    entry.SetAddressFlags(static_cast<unsigned char>(entry.GetAddressFlags() | kReported));
-    entry.SetAddress(address.EmProto_EIPAddress::ToString());
-    entry.SetPrefixLength(record.prefix_length);
-    m_nsmInterfaces.erase(it);
-    m_nsmInterfaces.emplace(key, entry);
+    if (port->IsCPFMode()) {
+        entry.SetAddressFlags(static_cast<unsigned char>(entry.GetAddressFlags() | kReported));
+        entry.SetAddress(address.EmProto_EIPAddress::ToString());
+        entry.SetPrefixLength(record.prefix_length);
+        m_nsmInterfaces.erase(it);
+        m_nsmInterfaces.emplace(key, entry);
+    }
     const EEventDataISISInterface data(entry.GetSystemName(), entry.GetLinkValue(), entry.GetSystemIndex(),
                                        entry.GetHardwareType(), address);
     PostToUsers(entry, 19, &data);

@@ -402,6 +402,8 @@ void EISISTRILLOAMChannel::EncodeInner(EmProto_EBlob& frame, uint32_t& p, const 
 
 bool EISISTRILLOAMChannel::Send(const EmProto_EBlob& frame, const EmProto_EMACAddress& destination)
 {
+    // A socket number kept past the stop may already be another listener's.
+    if (!IsOpen()) return false;
     const bool sent = m_engine.SendLayer2Frame(socket, m_engine.GetHardwareType(), m_engine.GetInterfaceIndex(),
                                                m_engine.GetMtu(), frame, destination);
     if (m_engine.IsTraceEnabled(kTraceLevel)) {

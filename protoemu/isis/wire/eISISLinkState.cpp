@@ -1,6 +1,7 @@
 #include "eISISLinkState.h"
 
 #include <algorithm>
+#include <cstring>
 #include <typeinfo>
 
 #include "eFletcher.h"
@@ -14,6 +15,8 @@ namespace {
 // Offsets from the start of the PDU.
 constexpr unsigned kLifetimeOffset = 10;
 constexpr unsigned kChecksumRangeStart = 12;  // the LSP identifier: ISO 10589 7.3.11
+constexpr unsigned kLspIdOffset = 12;
+constexpr unsigned kSequenceOffset = 20;
 constexpr unsigned kChecksumOffset = 24;
 
 }  // namespace
@@ -30,6 +33,31 @@ void EISISBaseLinkState::Reset()
     m_topologyElement = nullptr;
     m_trackingEntries.clear();
     m_ownTracking.Release();
+    m_received = ReceivedOctets();
+}
+
+void EISISBaseLinkState::KeepReceivedOctets(const unsigned char* bytes, uint32_t length)
+{
+    if (bytes == nullptr || length < GetHeaderLength()) return;
+    m_received.bytes.Assign(bytes, length);
+}
+
+bool EISISBaseLinkState::WriteReceivedOctets(EmProto_EBlob& out) const
+{
+    if (!HasReceivedOctets()) return false;
+    // The header fields must still be the ones the octets carry.
+    const unsigned char* kept = m_received.bytes.GetData();
+    unsigned char system[6];
+    m_lspId.GetSystemId().ToBytes(system);
+    if (std::memcmp(kept + kLspIdOffset, system, sizeof system) != 0 ||
+        kept[kLspIdOffset + 6] != m_lspId.GetCircuit() || kept[kLspIdOffset + 7] != m_lspId.GetFragment() ||
+        EmProto_Wire::Load32(kept + kSequenceOffset) != m_sequenceNumber ||
+        EmProto_Wire::Load16(kept + kChecksumOffset) != m_checksum) {
+        return false;
+    }
+    out = m_received.bytes;
+    EmProto_Wire::Store16(out.GetData() + kLifetimeOffset, GetRemainingLifetime());
+    return true;
 }
 
 void EISISBaseLinkState::CopyHeader(const EISISMessage& other)

@@ -91,6 +91,11 @@ int EOSPFNSMMessageHandler::OnAddress(const uint8_t* body, int length, unsigned 
     if (m_handler == nullptr || ov_nsm_decode_address(cursor, size, address) < 0) {
         return 0;
     }
+    // OSPFv2 runs on IPv4: NSM reports the IPv6 addresses of an interface
+    // too, which are none of its business.
+    if (address.carried3 == NSM_AF_IPV6) {
+        return 0;
+    }
     const std::string name = ov_nsm_interface_name(address.ifname);
     if (type == kAddressAdd) {
         m_handler->AddNSMInterfaceAddress(address.ifindex, name, address.address, address.prefix_length);

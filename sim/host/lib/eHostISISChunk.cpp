@@ -10,6 +10,7 @@
 #include "eISISInterface.h"
 #include "eISISL3NetworkTopology.h"
 #include "eISISNetworkTopology.h"
+#include "eISISRouteRange.h"
 #include "eISISRouter.h"
 #include "eIsisGrid.h"
 #include "eHostProtocols.h"
@@ -176,6 +177,17 @@ std::string AddGrid(EISISRouter& router, uint32_t rows, uint32_t columns)
     return router.AddGrid(grid) == 0 ? "the router took no grid" : "";
 }
 
+// ADDRESS/LEN of either family, the length within the family's bits.
+bool AddressWithLength(const std::string& text, EmProto_EIPMaskedAddress& out)
+{
+    const size_t slash = text.find('/');
+    uint32_t length = 0;
+    if (slash == std::string::npos || !out.FromString(text.substr(0, slash)) || (!out.IsIPv4() && !out.IsIPv6())) {
+        return false;
+    }
+    return Number(text.substr(slash + 1), 1, out.IsIPv4() ? 32 : 128, length) && out.SetPrefixLength(length);
+}
+
 }  // namespace isischunk
 
 std::string ISISChunkOption(ISISChunkBuild& b, const std::string& option, const std::string& value)
@@ -227,6 +239,34 @@ std::string ISISChunkOption(ISISChunkBuild& b, const std::string& option, const 
         nodes.GetItem(it)->SetEnabled(false);
         return "";
     }
+    if (option == "--route") {
+        // PREFIX/LEN[xCOUNT]: COUNT networks of that length from PREFIX on.
+        const size_t x = value.find('x');
+        EmProto_EIPMaskedAddress prefix;
+        uint32_t count = 1;
+        if (!AddressWithLength(value.substr(0, x), prefix) ||
+            (x != std::string::npos && !Number(value.substr(x + 1), 1, 1000000, count))) {
+            return "bad value for --route: " + value + " (PREFIX/LEN or PREFIX/LENxCOUNT, IPv4 or IPv6)";
+        }
+        EISISRouteRange range;
+        range.SetEnabled(true);
+        range.SetAddress(prefix);
+        range.SetMaskStart(prefix.GetPrefixLength());
+        range.SetCount(count);
+        return router->AddRouteRange(range) == 0 ? "the router took no route range" : "";
+    }
+    if (option == "--lsp-pacing") {
+        // COUNT/MS: COUNT LSPs a burst, MS milliseconds between bursts.
+        const size_t slash = value.find('/');
+        uint32_t burst = 0;
+        if (slash == std::string::npos || !Number(value.substr(0, slash), 1, 10000, burst) ||
+            !Number(value.substr(slash + 1), 1, 60000, n)) {
+            return "bad value for --lsp-pacing: " + value + " (COUNT/MS)";
+        }
+        router->SetLspBurstSize(burst);
+        router->SetLspTransmitInterval(n);
+        return "";
+    }
     if (option == "--lsp-lifetime" || option == "--lsp-refresh") {
         if (!Number(value, 1, 65535, n)) return "bad value for " + option + ": " + value;
         if (option == "--lsp-lifetime") {
@@ -237,11 +277,9 @@ std::string ISISChunkOption(ISISChunkBuild& b, const std::string& option, const 
         return "";
     }
     if (option == "--interface") {
-        const size_t slash = value.find('/');
         EmProto_EIPMaskedAddress address;
-        if (slash == std::string::npos || !address.FromString(value.substr(0, slash)) || !address.IsIPv4() ||
-            !Number(value.substr(slash + 1), 1, 32, n) || !address.SetPrefixLength(n)) {
-            return "bad value for --interface: " + value + " (A.B.C.D/N)";
+        if (!AddressWithLength(value, address)) {
+            return "bad value for --interface: " + value + " (A.B.C.D/N or an IPv6 address/N)";
         }
         EISISInterface iface;
         iface.SetEnabled(true);
@@ -265,6 +303,13 @@ std::string ISISChunkOption(ISISChunkBuild& b, const std::string& option, const 
         } else if (value != "broadcast") {
             return "bad value for --network: " + value + " (point-to-point or broadcast)";
         }
+        return "";
+    }
+    if (option == "--priority") {
+        // The DIS election's priority of both levels (ISO 10589 8.4.5).
+        if (!Number(value, 0, 127, n)) return "bad value for --priority: " + value + " (0 to 127)";
+        iface->GetLevel1Info().SetPriority(static_cast<int32_t>(n));
+        iface->GetLevel2Info().SetPriority(static_cast<int32_t>(n));
         return "";
     }
     if (option == "--hello" || option == "--hold") {
@@ -300,6 +345,11 @@ const char* ISISChunkOptionsHelp()
            "    --router SYSTEMID          starts an emulated router (1921.6800.0001)\n"
            "    --area AREA                an area address of the router (49.0001)\n"
            "    --lsp-lifetime S, --lsp-refresh S   the lifetime and refresh interval of its LSPs\n"
+           "    --lsp-pacing COUNT/MS      COUNT LSPs a burst, MS ms between bursts, per level and\n"
+           "                               interface (1/33 unless given; a large grid goes faster\n"
+           "                               with 100/10)\n"
+           "    --route PREFIX/LEN[xCOUNT] a route range of the router, IPv4 or IPv6: COUNT\n"
+           "                               networks from PREFIX on (1)\n"
            "    --topology N               a simulated topology of N SR nodes behind the router, a\n"
            "                               chain from the router: node n has the router's system id\n"
            "                               with its fourth byte plus 1 and n in its last two bytes,\n"
@@ -311,9 +361,10 @@ const char* ISISChunkOptionsHelp()
            "                               0) has the router's system id with its fourth byte plus 2\n"
            "                               and k + 1 in its last two bytes, and a route\n"
            "                               100.128.<k>.0/24\n"
-           "    --interface A.B.C.D/N      starts an interface of the router\n"
+           "    --interface ADDRESS/N      starts an interface of the router (IPv4 or IPv6)\n"
            "      --level 1|2|1-2            the levels it runs (1-2)\n"
            "      --network point-to-point|broadcast   (point-to-point takes the three-way handshake)\n"
+           "      --priority P               its DIS priority at both levels (64)\n"
            "      --hello S, --hold S        hello interval and holding time of both levels\n"
            "      --system-interface NAME    the Linux interface NSM binds it to\n";
 }

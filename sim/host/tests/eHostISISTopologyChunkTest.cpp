@@ -85,6 +85,33 @@ TEST(ISISTopologyChunk, GridBehindTheRouterReadsBack)
     EXPECT_EQ(grid->GetNodeSystemId(2, 3), EIsisRouterId(0x19216802, 0x0006));
 }
 
+TEST(ISISTopologyChunk, RouteRangesPacingPriorityAndIpv6InterfacesReadBack)
+{
+    const auto server = ReadBackIsis({"--router", "1921.6800.0003", "--area", "49.0001", "--lsp-pacing", "100/10",
+                                      "--route", "100.70.0.0/24x4", "--route", "2001:db8:70::/64",
+                                      "--interface", "2001:db8:62::3/64", "--priority", "100"});
+    EISISRouter* router = server->FindRouter(EmProto_EComponentId("0.1.1"), 2);
+    ASSERT_NE(router, nullptr);
+    EXPECT_EQ(router->GetLspBurstSize(), 100u);
+    EXPECT_EQ(router->GetLspTransmitInterval(), 10u);
+    const ELSRouteRangeList& ranges = router->GetRouteRangeList();
+    std::vector<std::string> read;
+    for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
+        const auto* range = dynamic_cast<const EISISRouteRange*>(ranges.GetItem(it));
+        ASSERT_NE(range, nullptr);
+        EXPECT_TRUE(range->IsEnabled());
+        read.push_back(range->GetAddress().ToString() + "/" + std::to_string(range->GetMaskStart()) + "x" +
+                       std::to_string(range->GetCount()));
+    }
+    EXPECT_EQ(read, (std::vector<std::string>{"100.70.0.0/24x4", "2001:DB8:70:0:0:0:0:0/64x1"}));
+    const EISISInterface* iface = server->FindInterface(EmProto_EComponentId("0.1.1.1.1"), 2);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_TRUE(iface->GetIPAddress().IsIPv6());
+    EXPECT_EQ(iface->GetIPAddress().GetPrefixLength(), 64u);
+    EXPECT_EQ(iface->GetLevel1Info().GetPriority(), 100);
+    EXPECT_EQ(iface->GetLevel2Info().GetPriority(), 100);
+}
+
 TEST(ISISTopologyChunk, TopologyOptionsRefuseWhatTheyCannotTake)
 {
     const std::vector<std::vector<std::string>> refused = {
@@ -96,6 +123,12 @@ TEST(ISISTopologyChunk, TopologyOptionsRefuseWhatTheyCannotTake)
         {"--router", "1921.6800.0001", "--lsp-lifetime", "0"},
         {"--router", "1921.6800.0001", "--grid", "2"},
         {"--router", "1921.6800.0001", "--grid", "0x3"},
+        {"--router", "1921.6800.0001", "--route", "100.70.0.0/33"},
+        {"--router", "1921.6800.0001", "--route", "2001:db8::/129"},
+        {"--router", "1921.6800.0001", "--route", "100.70.0.0/24x0"},
+        {"--router", "1921.6800.0001", "--lsp-pacing", "100"},
+        {"--router", "1921.6800.0001", "--interface", "2001:db8::1/129"},
+        {"--router", "1921.6800.0001", "--interface", "10.0.0.1/24", "--priority", "128"},
     };
     for (const auto& words : refused) {
         std::vector<uint8_t> chunk;

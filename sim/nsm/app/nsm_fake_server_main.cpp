@@ -5,9 +5,10 @@
 //   nsm-fake-server [--bind NAME[=SYSTEM]]...
 //
 // --bind answers each registration of the emulated interface NAME with the
-// link and the first IPv4 address of the system interface SYSTEM (NAME when
-// not given), as the NSM server does for the interfaces of its port; both
-// are read from the kernel of the server's network namespace at start.
+// link, the first IPv4 address and every IPv6 address (link-local ones too)
+// of the system interface SYSTEM (NAME when not given), as the NSM server
+// does for the interfaces of its port; all are read from the kernel of the
+// server's network namespace at start.
 #include <arpa/inet.h>
 #include <poll.h>
 #include <unistd.h>
@@ -88,9 +89,15 @@ int main(int argc, char** argv)
             return 1;
         }
         server.BindInterface(name, found);
+        std::string addresses =
+            found.hasAddress ? Dotted(found.address) + "/" + std::to_string(found.prefixLength) : "no IPv4 address";
+        for (const SimNSM::SystemIpv6Address& a : found.ipv6Addresses) {
+            char text[INET6_ADDRSTRLEN] = {};
+            inet_ntop(AF_INET6, a.address, text, sizeof text);
+            addresses += std::string(", ") + text + "/" + std::to_string(a.prefixLength);
+        }
         std::printf("nsm-fake-server: %s is bound to %s (MTU %u, %s)\n", name.c_str(), system.c_str(), found.mtu,
-                    found.hasAddress ? (Dotted(found.address) + "/" + std::to_string(found.prefixLength)).c_str()
-                                     : "no IPv4 address");
+                    addresses.c_str());
     }
     if (!server.Start()) {
         std::fprintf(stderr, "nsm-fake-server: cannot listen on %s\n", path.c_str());

@@ -4,8 +4,9 @@
 // assigns a client id, and sends link, address, BFD link-down and INFO
 // messages (whole, or cut into pieces) on request. Like the real server it
 // can bind emulated interfaces to system interfaces: a registration of a
-// bound name is answered with the link and the address of its system
-// interface. The BGP-LS data (type 58) that clients export is read back
+// bound name is answered with the link and the addresses of its system
+// interface, both families, each in an address message of its family's
+// size (154 bytes IPv4, 178 IPv6). The BGP-LS data (type 58) that clients export is read back
 // decoded.
 #pragma once
 
@@ -23,8 +24,14 @@
 
 namespace SimNSM {
 
+// An IPv6 address of a system interface (link-local ones included).
+struct SystemIpv6Address {
+    uint8_t address[16] = {};  // network order
+    uint8_t prefixLength = 0;
+};
+
 // What NSM reports of a system interface: the link (name, MTU, Ethernet
-// address) and its first IPv4 address.
+// address), its first IPv4 address and its IPv6 addresses.
 struct SystemInterface {
     std::string name;
     uint32_t mtu = 1500;
@@ -32,6 +39,8 @@ struct SystemInterface {
     uint8_t address[4] = {};               // network order
     uint8_t prefixLength = 0;
     bool hasAddress = false;
+    // In the kernel's order; each goes in an address message of its own.
+    std::vector<SystemIpv6Address> ipv6Addresses;
     // The system interface index the link message reports (0 unless set).
     uint32_t systemIndex = 0;
 };

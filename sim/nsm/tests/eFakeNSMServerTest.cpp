@@ -25,6 +25,7 @@
 using SimNSM::BgpLsExport;
 using SimNSM::FakeNSMServer;
 using SimNSM::SystemInterface;
+using SimNSM::SystemIpv6Address;
 
 namespace {
 
@@ -157,6 +158,52 @@ TEST_F(FakeNSM, ARegistrationOfABoundNameIsAnsweredWithLinkThenAddress)
     EXPECT_EQ(bound[0], std::make_pair(std::string("eth0"), std::string("vE")));
 }
 
+TEST_F(FakeNSM, ABoundInterfaceReportsItsAddressesOfBothFamiliesInTheirOwnSizes)
+{
+    SystemInterface system;
+    system.name = "vE";
+    const uint8_t v4[4] = {10, 62, 0, 2};
+    std::memcpy(system.address, v4, 4);
+    system.prefixLength = 24;
+    system.hasAddress = true;
+    SystemIpv6Address linkLocal;
+    inet_pton(AF_INET6, "fe80::200:ff:fe00:6201", linkLocal.address);
+    linkLocal.prefixLength = 64;
+    SystemIpv6Address global;
+    inet_pton(AF_INET6, "2001:db8:62::2", global.address);
+    global.prefixLength = 64;
+    system.ipv6Addresses = {global, linkLocal};
+    server->BindInterface("eth0", system);
+    Socket client(Path());
+    ASSERT_TRUE(client.Connected());
+    client.Send(Registration(3, 7, "eth0"));
+    EXPECT_EQ(client.Receive()[1], kNsmLinkAdd);
+    struct Expected {
+        uint16_t family;
+        std::size_t size;
+        const uint8_t* bytes;
+        std::size_t length;
+        uint8_t prefix;
+    };
+    const Expected expected[] = {{NSM_AF_IPV4, NSM_ADDR_IPV4_SIZE, v4, 4, 24},
+                                 {NSM_AF_IPV6, NSM_ADDR_IPV6_SIZE, global.address, 16, 64},
+                                 {NSM_AF_IPV6, NSM_ADDR_IPV6_SIZE, linkLocal.address, 16, 64}};
+    for (const Expected& e : expected) {
+        const std::vector<uint8_t> message = client.Receive();
+        ASSERT_EQ(message.size(), kNsmHeaderSize + e.size);
+        EXPECT_EQ(message[1], kNsmAddressAdd);
+        const uint8_t* cursor = message.data() + kNsmHeaderSize;
+        uint16_t size = static_cast<uint16_t>(message.size() - kNsmHeaderSize);
+        nsm_msg_address got;
+        ASSERT_EQ(ov_nsm_decode_address(cursor, size, got), static_cast<int>(e.size));
+        EXPECT_EQ(got.carried3, e.family);
+        EXPECT_EQ(got.ifindex, 7u);
+        EXPECT_EQ(got.prefix_length, e.prefix);
+        EXPECT_EQ(std::vector<uint8_t>(got.address, got.address + e.length),
+                  std::vector<uint8_t>(e.bytes, e.bytes + e.length));
+    }
+}
+
 TEST_F(FakeNSM, ASystemInterfaceWithoutAnAddressIsBoundByItsLinkAlone)
 {
     SystemInterface system;
@@ -192,6 +239,11 @@ TEST(FakeNSMSystemInterface, TheLoopbackIsReadFromTheKernel)
     if (lo.hasAddress) {
         EXPECT_EQ(lo.address[0], 127);
         EXPECT_EQ(lo.prefixLength, 8);
+    }
+    // ::1/128 unless IPv6 is off here.
+    for (const SystemIpv6Address& a : lo.ipv6Addresses) {
+        EXPECT_EQ(a.address[15], 1);
+        EXPECT_EQ(a.prefixLength, 128);
     }
     SystemInterface none;
     EXPECT_FALSE(FakeNSMServer::ReadSystemInterface("no-such-if", none));

@@ -45,8 +45,9 @@ public:
 
     // The range's metric under the grid's metric style.
     uint32_t GetMetric() const;
-    // The range that node number nodeIndex (row by row from 0) advertises.
-    void GetNodeRange(uint32_t nodeIndex, EISISRouteRange& out) const;
+    // The range that node number nodeIndex (row by row from 0) advertises;
+    // false when its first route lies beyond the address space.
+    bool GetNodeRange(uint32_t nodeIndex, EISISRouteRange& out) const;
 
 private:
     uint32_t m_routesPerNode = 256;

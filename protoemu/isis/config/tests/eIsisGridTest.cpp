@@ -199,30 +199,33 @@ TEST(IsisGridValues, MetricsFollowTheMetricStyle)
     EXPECT_EQ(g.GetNodeRoutesAt(0)->GetMetric(), 0xFE000000u);
 }
 
-TEST(IsisGridValues, NodeRangesStepThroughTheEntry)
+TEST(IsisGridValues, EachNodeAdvertisesTheNextBlockOfRoutesPerNode)
 {
+    // Four routes a node from 10.0.0.0/24: node k's block starts 4k /24s on,
+    // and keeps the entry's own count, step and SIDs.
     EIsisGridNodeRoutes routes;
     routes.SetAddress(Ip("10.0.0.0"));
     routes.SetMaskStart(24);
     routes.SetCount(3);
     routes.SetRoutesPerNode(4);
     routes.sidStart = 700;
-    EISISRouteRange out;
-    for (uint32_t node = 0; node < 3; ++node) {
-        routes.GetNodeRange(node, out);
-        EmProto_EIPMaskedAddress expected;
-        EISISRouteRange probe;
-        probe.EISISRouteRange::Assign(routes);
-        probe.SetStep(node + 1);
-        probe.SetCount(4);
-        probe.GetRoute(node, expected);
-        EXPECT_EQ(out.GetAddress(), static_cast<const EmProto_EIPAddress&>(expected)) << node;
+    const struct {
+        uint32_t node;
+        const char* first;
+    } kCases[] = {{0, "10.0.0.0"}, {1, "10.0.4.0"}, {2, "10.0.8.0"}, {5, "10.0.20.0"}, {63, "10.0.252.0"},
+                  {64, "10.1.0.0"}};
+    for (const auto& c : kCases) {
+        EISISRouteRange out;
+        ASSERT_TRUE(routes.GetNodeRange(c.node, out)) << c.node;
+        EXPECT_EQ(out.GetAddress(), Ip(c.first)) << c.node;
         EXPECT_EQ(out.GetCount(), 3u);
         EXPECT_EQ(out.GetStep(), routes.GetStep());
         EXPECT_EQ(out.sidStart, 700u);
     }
-    routes.GetNodeRange(0, out);
-    EXPECT_EQ(out.GetAddress(), Ip("10.0.0.0"));
+    // A block past the end of the address space is not advertised.
+    routes.SetAddress(Ip("255.255.0.0"));
+    EISISRouteRange out;
+    EXPECT_FALSE(routes.GetNodeRange(100, out));
 }
 
 TEST(IsisGridEdit, FieldsAndClamps)

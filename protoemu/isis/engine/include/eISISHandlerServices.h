@@ -6,6 +6,7 @@
 // engine whose handler does not runs without them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -36,6 +37,13 @@ struct EISISGlobalSettings {
     // Point-to-point hellos go to the neighbour's own address once it is
     // known.
     bool unicastPointToPointHellos = false;
+    // The neighbours one LAN circuit keeps at most; hellos of further
+    // systems are refused until one goes. A LAN hello lists some 240
+    // neighbours in its IS Neighbours CLVs (ISO 10589 9.5), so more could
+    // never come up; the environment variable
+    // PROTOEMU_ISIS_MAX_LAN_NEIGHBOURS (1 to 65535) sets another limit.
+    static constexpr size_t kDefaultMaxLanNeighbours = 256;
+    size_t maxLanNeighbours = kDefaultMaxLanNeighbours;
 
     static EISISGlobalSettings FromServer(const EISISServer& server);
 };
@@ -47,6 +55,8 @@ struct EISISSystemInterface {
     int32_t index = 0;
     int32_t hardwareType = 0;
     EmProto_EIPMaskedAddress address;  // unset unless the table holds one
+    // The IPv6 link-local address NSM reported; unset until it did.
+    EmProto_EIPMaskedAddress linkLocal;
 };
 
 class EISISHandlerServices {

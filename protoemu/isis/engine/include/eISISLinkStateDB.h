@@ -493,6 +493,20 @@ public:
     // True when the own list holds a fragment of this system id, whatever its
     // pseudonode and fragment numbers.
     bool HasLsp(const EIsisLspId& id, bool isMgroup);
+    // True for an LSP of a system of the router's own: one the own list
+    // holds (HasLsp), or one the router's configuration names, enabled or
+    // not: the router itself and the nodes of its simulated topologies and
+    // grids (ISO 10589 7.3.16.1: a copy of such an LSP that the router does
+    // not originate is purged).
+    // `mayRead`: the configured systems may be read from the configuration
+    // (under its lock) when a change made them stale; a caller that may hold
+    // that lock takes the ones read last.
+    bool IsOwnSystem(const EIsisLspId& id, bool isMgroup, bool mayRead = true);
+    // The configuration changed: the configured systems are read again once
+    // the change is applied (ReadConfiguredSystems), or at the next
+    // IsOwnSystem that may read.
+    void ForgetConfiguredSystems() { configuredSystemsRead = false; }
+    void ReadConfiguredSystems();
     // The own fragment of exactly this id: true and its position.
     bool FindLspInfo(const EIsisLspId& id, std::vector<EIsisOwnLsp*>::iterator& out, bool isMgroup);
     // Marks the entry for sending on every circuit of the emulation mode.
@@ -582,6 +596,7 @@ public:
     // The pseudonode's neighbour CLV (22 with wide metrics, else 2): the
     // router, then the circuit's neighbours while they fit, metric 0.
     EISISClvPtr BuildPseudonodeClv(const EISISStateMachine& circuit) const;
+    std::vector<EIsisRouterId> PseudonodeMembers(const EISISStateMachine& circuit) const;
     // The circuit stops being this router's DIS circuit: its pseudonode LSP
     // is withdrawn, or (not DIS) the store's LSPs of its LAN ID purged.
     void ResignPseudonode(EISISStateMachine& circuit);
@@ -1578,6 +1593,10 @@ public:
     bool teEnabled = false;
     EmProto_EBlob teRouterId;
     EIsisRouterId ownSystemId;
+    // The system ids of the router's configuration (IsOwnSystem), read
+    // from the configuration when first needed after a change.
+    std::set<EIsisRouterId> configuredSystems;
+    bool configuredSystemsRead = false;
     int32_t lspLifetime = 1200;
     int32_t lspRefreshInterval = 900;
     int32_t zeroAgeLifetime = 60;
@@ -1631,7 +1650,8 @@ public:
     // The router's statistics node of the level, kept while the port's
     // IS-IS node is; routerStatsEnabled says it exists.
     bool routerStatsEnabled = false;
-    std::unique_ptr<IsisRouterStatsNode> routerStatsNode;
+    // Kept by its path for the life of the process (ForRouter); not owned.
+    IsisRouterStatsNode* routerStatsNode = nullptr;
     int32_t nicknameCount = 0;
     int32_t lspCount = 0;
     int32_t mgroupPduCount = 0;
@@ -1653,6 +1673,9 @@ public:
     // The further CLVs of a pseudonode LSP whose neighbours fill more than
     // one; with pseudonodeContext.
     std::vector<EIsisClvHandle*> pseudonodeMoreContexts;
+    // The systems the pseudonode LSP lists, in its order: the router, then
+    // the circuit's neighbours.
+    std::vector<EIsisRouterId> pseudonodeMembers;
     int32_t dutIpv6MtState = 1;
     // Learned-information labels of SR indexes come from the SRGB of the
     // neighbour (set) or of each LSP's originator.
@@ -1733,6 +1756,9 @@ private:
     void InstallReceivedLsp(EISISStateMachine& engine, EIsisLSP& received, size_t target, bool mgroupPdu);
     // A received copy of an own fragment with a higher sequence number (or
     // another checksum) is taken over above it (ISO 10589 7.3.16.1).
+    // Purges a copy of an own system's LSP the router does not originate
+    // (PurgeOwnLsp) and sends the purge back on the receiving circuit.
+    void PurgeReceivedOwnLsp(EISISStateMachine& engine, EIsisLSP& received, bool mgroupPdu);
     void TakeOverOwnLsp(EIsisOwnLsp* fragment, EIsisLSP& stored, uint32_t sequence, bool mgroupPdu);
     void HandleSelfOriginatedLSPs(EISISStateMachine& engine, EIsisLSP& received);
     // With nothing expected any more and every handshake done, the engines

@@ -178,7 +178,7 @@ public:
     // A timer of this engine, handed on by the database.
     void OnTimer(EStateMachineEvent& event);
     // Arms a timer through the database; without `data` the event names
-    // this engine.
+    // this engine by its timer serial.
     void StartTimer(EEventIsValidObject*& handle, uint32_t id, int ms, EEventData* data, int32_t flag);
     void CancelTimer(EEventIsValidObject*& handle);
     void CancelTimers();
@@ -191,6 +191,9 @@ public:
     static void LinkTwin(EISISStateMachine& level1, EISISStateMachine& level2);
     void ReleaseTwinLink();
     bool HasTwin() const { return twinComponentId != nullptr; }
+    // Unique for the life of the process: a timer event still queued for
+    // an engine that went never reaches one made later at its address.
+    uintptr_t GetTimerSerial() const { return timerSerial; }
 
     // --- packet boundary ------------------------------------------------------------
     // The packet layer's receive entries (registered by OnInterfaceUp).
@@ -540,6 +543,7 @@ public:
     bool RequestBfd(const EmProto_EIPAddress& address, bool registering) override;
 
     // --- members ---------------------------------------------------------------------------
+    const uintptr_t timerSerial;
     // Set by Start, cleared by Stop; received PDUs are delivered only while
     // it is set.
     bool running = false;
@@ -549,6 +553,9 @@ public:
     bool suppressHellos = false;
     bool helloStale = true;
     bool sendCsnpOnTimer = false;
+    // Hellos of systems refused because the LAN circuit had its most
+    // neighbours (counted also as rejected hellos).
+    uint64_t refusedNeighbours = 0;
 
     EIsisRouterId localSnpa;
     EIsisRouterId disSnpa;
@@ -557,6 +564,9 @@ public:
     int32_t hardwareType = 0;
     uint32_t mtu = 0;
     EmProto_EIPMaskedAddress interfaceAddress;
+    // The system interface's IPv6 link-local address as NSM reported it;
+    // unset until then.
+    EmProto_EIPAddress ipv6LinkLocal;
     std::unique_ptr<EISISTRILLOAMChannel> trillDataChannel;
 
     EEventIsValidObject* helloTimer = nullptr;
@@ -722,6 +732,8 @@ private:
     // Writes the reasons of a refused PDU after its "Rejected" line.
     void TraceRejected(const EISISMessage& pdu, const Acceptance& result);
     void AddReason(Acceptance& out, const std::string& reason) const;
+    // The neighbours a LAN circuit keeps at most (the handler's setting).
+    size_t MaxLanNeighbours() const;
     bool SendFrame(EISISMessage& pdu, const EIsisRouterId& destination);
     // The counters of a transmitted LSP or MGROUP PDU.
     void CountLspSent(const EISISBaseLinkState& pdu, bool mgroup);

@@ -224,6 +224,10 @@ public:
 
     int CreateL1(uint32_t port, const std::string& routerId);
     int CreateL2(uint32_t port, const std::string& routerId);
+    // The node of a router at a level on a port, made and created with the
+    // host the first time and kept for the life of the process; a router
+    // that starts again gets it back with every counter 0.
+    static IsisRouterStatsNode& ForRouter(int level, uint32_t port, const std::string& routerId);
     int ResetL1();
     int ResetL2();
     int GetLevel() const { return m_level; }
@@ -274,6 +278,14 @@ public:
     // Created with the state text "Init".
     int CreateL1(uint32_t port, const std::string& routerId, const std::string& neighbourId);
     int CreateL2(uint32_t port, const std::string& routerId, const std::string& neighbourId);
+    // The node of a neighbour's path on a port, for an adjacency that
+    // begins: made (and created with the host) the first time the path is
+    // used and kept for the life of the process, as the host keeps its
+    // record; a path used again gets its node back with the state text
+    // "Init" and every counter 0, so an adjacency that flaps costs the host
+    // nothing new. `enabled` as for a new node.
+    static IsisNeighbourStatsNode& ForNeighbour(int level, uint32_t port, const std::string& routerId,
+                                                const std::string& neighbourId, bool enabled);
     // State text "Down", every counter 0.
     int ResetL1();
     int ResetL2();

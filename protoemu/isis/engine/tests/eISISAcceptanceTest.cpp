@@ -335,6 +335,56 @@ TEST_F(Acceptance, TrillRunsOneAreaNamed00)
     EXPECT_EQ("\tNot single Area address(00): Received is 49 00 01 \n", out.reasons.back());
 }
 
+TEST_F(Acceptance, ALanCircuitKeepsAtMostItsNeighbourLimitAndCountsTheRefused)
+{
+    // Hellos of `systems` distinct systems on one LAN circuit under a limit.
+    struct Case {
+        const char* name;
+        size_t limit;  // 0: the default
+        uint16_t systems;
+        size_t kept;
+    };
+    const Case cases[] = {
+        {"a limit of 3", 3, 5, 3},
+        {"the default limit", 0, 300, EISISGlobalSettings::kDefaultMaxLanNeighbours},
+        {"under the limit", 8, 5, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineLab fresh;
+        if (c.limit != 0) fresh.handler.settings.maxLanNeighbours = c.limit;
+        EISISRouter& r = fresh.port.AddRouter(kAcceptSystemId);
+        r.GetAreaAddressList().Add(Area({0x49, 0x00, 0x01}));
+        r.SetMaxAreaAddresses(3);
+        fresh.trace.SetLevel(6, true);
+        EISISStateMachine& e = fresh.Make(1);
+        const auto helloOf = [](uint16_t n) {
+            auto hello = Received<EISISHelloL1>();
+            hello->SetSourceId(EIsisRouterId(0x19216801, n));
+            hello->SetSourceMACAddress(EIsisRouterId(0x02000001, n));
+            hello->SetPriority(64);
+            hello->SetHoldingTime(30);
+            hello->AddClv(AreasClv({Area({0x49, 0x00, 0x01})}));
+            return hello;
+        };
+        for (uint16_t n = 1; n <= c.systems; ++n) e.ReceiveHello(*helloOf(n));
+        EXPECT_EQ(c.kept, e.neighbours.size());
+        const int32_t refused = static_cast<int32_t>(c.systems - c.kept);
+        EXPECT_EQ(static_cast<uint64_t>(refused), e.refusedNeighbours);
+        EXPECT_EQ(refused, fresh.Link(EISISStateMachine::kLinkHellosRejected)) << "counted as refused hellos";
+        if (refused == 0) continue;
+        EXPECT_EQ(refused, fresh.trace.Count("\tNeighbour limit of " + std::to_string(c.kept) +
+                                             " reached on this circuit\n"));
+        // A known neighbour is still heard; once one goes, a new one comes.
+        e.ReceiveHello(*helloOf(1));
+        EXPECT_EQ(static_cast<uint64_t>(refused), e.refusedNeighbours);
+        ASSERT_TRUE(e.RemoveNeighbour(e.neighbours.back().get()));
+        e.ReceiveHello(*helloOf(c.systems));
+        EXPECT_EQ(c.kept, e.neighbours.size());
+        EXPECT_EQ(static_cast<uint64_t>(refused), e.refusedNeighbours);
+    }
+}
+
 TEST_F(Acceptance, AutoAdjustAddsTheNeighboursFirstArea)
 {
     Router();

@@ -164,6 +164,109 @@ TEST_P(LanLevels, BothComeUpAndTheHigherMacIsDis)
     }
 }
 
+// The DIS's engine sends what its SRM flags hold, until nothing is left
+// (bounded); the other side takes in what came.
+void FloodFrom(Side& from, Side& to)
+{
+    for (int round = 0; round < 10; ++round) {
+        bool fired = false;
+        for (Harness* db : {from.lab.lsdb.get(), from.second.get()}) {
+            if (db != nullptr && db->Fire(EISISStateMachine::kSrmTimer)) fired = true;
+        }
+        to.Pump();
+        if (!fired) return;
+    }
+}
+
+// A and B up on the LAN (B the DIS, the higher MAC), each holding what the
+// other flooded.
+void ComeUp(Side& a, Side& b)
+{
+    a.LinkUp(1);
+    b.LinkUp(2);
+    Exchange(a, b, 3);
+    FloodFrom(b, a);
+    FloodFrom(a, b);
+}
+
+TEST_P(LanLevels, TheDisFloodsItsPseudonodeLspAsItBecomesDis)
+{
+    // ISO 10589 7.3.8: the DIS originates the LAN's pseudonode LSP; the
+    // other systems hold it, as they hold the DIS's own LSP.
+    Side a(kSystemA, "02:00:00:00:50:0a", 64, GetParam(), false);
+    Side b(kSystemB, "02:00:00:00:50:0b", 64, GetParam(), false);
+    ComeUp(a, b);
+    const EIsisLspId pseudonode(EIsisPseudonodeId(kIdB, 1), 0);
+    for (size_t i = 0; i < a.engines.size(); ++i) {
+        SCOPED_TRACE("level " + std::to_string(a.engines[i]->GetLevel()));
+        ASSERT_TRUE(b.engines[i]->isDis);
+        EISISLinkStateDB& theirs = *a.engines[i]->GetLsdb();
+        ASSERT_NE(theirs.lspList.end(), theirs.FindLsp(EIsisLspId(EIsisPseudonodeId(kIdB, 0), 0), false));
+        auto held = theirs.FindLsp(pseudonode, false);
+        ASSERT_NE(theirs.lspList.end(), held) << "the pseudonode LSP never went out";
+        EXPECT_GT(held->GetSequenceNumber(), 0u);
+    }
+}
+
+TEST_P(LanLevels, ADisThatLosesTheElectionPurgesItsPseudonodeAndTheNewOneFloodsItsOwn)
+{
+    Side a(kSystemA, "02:00:00:00:50:0a", 64, GetParam(), false);
+    Side b(kSystemB, "02:00:00:00:50:0b", 64, GetParam(), false);
+    ComeUp(a, b);
+    const EIsisLspId ofB(EIsisPseudonodeId(kIdB, 1), 0);
+    const EIsisLspId ofA(EIsisPseudonodeId(kIdA, 1), 0);
+    // A's priority rises above B's: A takes over, B withdraws its own.
+    for (EISISStateMachine* e : a.engines) {
+        e->levelConfig->SetPriority(100);
+        e->MarkHelloStale();
+    }
+    Exchange(a, b, 2);
+    FloodFrom(b, a);
+    FloodFrom(a, b);
+    for (size_t i = 0; i < a.engines.size(); ++i) {
+        SCOPED_TRACE("level " + std::to_string(a.engines[i]->GetLevel()));
+        ASSERT_TRUE(a.engines[i]->isDis);
+        ASSERT_FALSE(b.engines[i]->isDis);
+        EISISLinkStateDB& atA = *a.engines[i]->GetLsdb();
+        auto purged = atA.FindLsp(ofB, false);
+        ASSERT_NE(atA.lspList.end(), purged);
+        EXPECT_EQ(0, purged->GetPdu()->GetRemainingLifetime()) << "B's pseudonode is purged";
+        EISISLinkStateDB& atB = *b.engines[i]->GetLsdb();
+        auto held = atB.FindLsp(ofA, false);
+        ASSERT_NE(atB.lspList.end(), held) << "A's pseudonode went out";
+        EXPECT_GT(held->GetPdu()->GetRemainingLifetime(), 0);
+    }
+}
+
+TEST_P(LanLevels, ADisCsnpThatLacksOurLspGetsItSentAgain)
+{
+    // ISO 10589 7.3.15.2 b: an LSP the DIS's CSNP does not list, within the
+    // CSNP's range, is flagged for sending on that circuit: a DIS that lost
+    // its database (a restart) has ours again after one CSNP.
+    Side a(kSystemA, "02:00:00:00:50:0a", 64, GetParam(), false);
+    Side b(kSystemB, "02:00:00:00:50:0b", 64, GetParam(), false);
+    ComeUp(a, b);
+    const EIsisLspId ours(EIsisPseudonodeId(kIdA, 0), 0);
+    // Past the least time between two sends of one LSP (ISO 10589 7.3.15.5).
+    clock->Advance(6000);
+    for (size_t i = 0; i < a.engines.size(); ++i) {
+        SCOPED_TRACE("level " + std::to_string(a.engines[i]->GetLevel()));
+        EISISLinkStateDB& atB = *b.engines[i]->GetLsdb();
+        ASSERT_NE(atB.lspList.end(), atB.FindLsp(ours, false));
+        atB.RemoveLsp(ours, false);
+        b.engines[i]->SendCsnps(false);
+    }
+    a.Pump();
+    FloodFrom(a, b);
+    for (size_t i = 0; i < a.engines.size(); ++i) {
+        SCOPED_TRACE("level " + std::to_string(a.engines[i]->GetLevel()));
+        EISISLinkStateDB& atB = *b.engines[i]->GetLsdb();
+        auto held = atB.FindLsp(ours, false);
+        ASSERT_NE(atB.lspList.end(), held) << "our LSP went to the DIS again";
+        EXPECT_GT(held->GetSequenceNumber(), 0u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, LanLevels,
                          testing::Values(EISISInterface::kLevel1, EISISInterface::kLevel2, EISISInterface::kLevel12));
 

@@ -466,7 +466,11 @@ protected:
     ISISAssemblyPseudonode() : circuit(nullptr, &db, EmProto_EComponentId(std::vector<uint32_t>{1, 1, 5, 3, 1002}), 2)
     {
         db.ownSystemId = kOwnSystem;
+        // The DIS circuit of the LAN, as the database lists its engines.
+        circuit.lanId = kLan;
+        db.stateMachines.push_back(boost::shared_ptr<EISISStateMachine>(&circuit, [](EISISStateMachine*) {}));
     }
+    ~ISISAssemblyPseudonode() override { db.stateMachines.clear(); }
 
     void AddNeighbours(uint16_t count)
     {
@@ -521,12 +525,18 @@ TEST_P(ISISAssemblyPseudonodeClv, DisOriginatesFragmentZeroListingItselfFirst)
     TakeTrace();
     db.CreatePseudonodeLsp(circuit, kLan);
     const std::string id = EIsisLspId(kLan, 0).ToHexString();
+    const std::string circuitPrefix = "Interface (00:00:00:00:00:00) L" + std::to_string(circuit.GetLevel()) + ": ";
+    // ISO 10589 7.3.8: it goes out on its LAN at once, and again with every
+    // CLV added.
     EXPECT_EQ(TraceLine("Creating Pseudo-node LSP " + id) + TraceLine("Creating new Lsp " + id) +
-                  TraceLine("Adding Clv Type " + std::to_string(c.clvType) + " to Lsp " + id) +
+                  TraceLine("Adding Clv Type " + std::to_string(c.clvType) + " to Lsp " + id) + circuitPrefix +
+                  "SRM Timer will be scheduled for LSPs.\n" + circuitPrefix + "Set SRM Flag for Lsp " + id + "\n" +
                   TraceLine("Canceling LSP purge timer for " + id) +
                   TraceLine("Canceling purged LSP removal timer for " + id) +
                   TraceLine("Scheduling LSP " + id + " for refresh in Nms") +
-                  (c.further != 0 ? TraceLine("Adding Clv Type " + std::to_string(c.clvType) + " to Lsp " + id) : ""),
+                  (c.further != 0 ? TraceLine("Adding Clv Type " + std::to_string(c.clvType) + " to Lsp " + id) +
+                                        circuitPrefix + "Re-set SRM Flag for Lsp " + id + "\n"
+                                  : ""),
               TakeTrace());
     ASSERT_NE(nullptr, db.pseudonodeContext);
     ASSERT_EQ(1u, db.ownLsps.size());
@@ -567,6 +577,26 @@ INSTANTIATE_TEST_SUITE_P(Metrics, ISISAssemblyPseudonodeClv,
                          ::testing::Values(PseudonodeCase{false, 2, 2, 3, 36, 0}, PseudonodeCase{true, 2, 22, 3, 35, 0},
                                            PseudonodeCase{false, 30, 2, 23, 256, 8},
                                            PseudonodeCase{true, 30, 22, 23, 255, 8}));
+
+TEST_F(ISISAssemblyPseudonode, AnotherSystemInPlaceOfOneChangesThePseudonodeAndFloodsIt)
+{
+    AddNeighbours(2);
+    db.CreatePseudonodeLsp(circuit, kLan);
+    ASSERT_NE(nullptr, db.pseudonodeContext);
+    circuit.srmLsps.Clear();
+    // Nothing changed: nothing to do.
+    db.RefreshPseudonodeNeighbors(circuit);
+    EXPECT_TRUE(circuit.srmLsps.IsEmpty());
+    // The second neighbour left and another came: as many as before.
+    circuit.neighbours.back()->SetNeighbor(EIsisRouterId(0x0B000000, 77), EIsisRouterId(0x00AA0000, 77), 30, 64);
+    db.RefreshPseudonodeNeighbors(circuit);
+    const std::vector<EIsisPseudonodeId> listed = ListedPseudonodeMembers(db.pseudonodeContext->Clv());
+    EXPECT_EQ((std::vector<EIsisPseudonodeId>{EIsisPseudonodeId(kOwnSystem, 0),
+                                              EIsisPseudonodeId(EIsisRouterId(0x0B000000, 1), 0),
+                                              EIsisPseudonodeId(EIsisRouterId(0x0B000000, 77), 0)}),
+              listed);
+    EXPECT_FALSE(circuit.srmLsps.IsEmpty()) << "the changed pseudonode goes out";
+}
 
 TEST_F(ISISAssemblyPseudonode, ResigningWhenNotDisPurgesTheLansStoredLsps)
 {

@@ -43,8 +43,10 @@ TEST(ISISEngineHandler, EnginesOfTwoRoutersMeetOnTheWireAndTellNsm)
     auto handler = std::make_unique<TestHandler>();
     handler->SetPort(port.port);
     handler->settings = EISISGlobalSettings::FromServer(port.Server());
-    handler->systemInterfaces[itemA] = {"ra", 1500, 31, EISISStateMachine::kHardwareEthernet, EmProto_EIPMaskedAddress()};
-    handler->systemInterfaces[itemB] = {"rb", 1500, 32, EISISStateMachine::kHardwareEthernet, EmProto_EIPMaskedAddress()};
+    handler->systemInterfaces[itemA] = {"ra", 1500, 31, EISISStateMachine::kHardwareEthernet,
+                                        EmProto_EIPMaskedAddress(), EmProto_EIPMaskedAddress()};
+    handler->systemInterfaces[itemB] = {"rb", 1500, 32, EISISStateMachine::kHardwareEthernet,
+                                        EmProto_EIPMaskedAddress(), EmProto_EIPMaskedAddress()};
     ASSERT_TRUE(handler->ConnectNsm());
     ASSERT_TRUE(nsm.WaitForConnections(1));
     handler->Start();

@@ -169,6 +169,14 @@ TEST_F(Flooding, SetSrmFlagsOnlyWhatTheCircuitMaySend)
         {"restart, own fragment 1, not shared", true, true, 1, true, 0, false, false, false},
         {"restart, learned", true, false, 0, true, 0, false, false, true},
     };
+    // A system the router's configuration names but does not originate now
+    // (a disabled node): the purge of its LSP is the router's own to send.
+    db->ReadConfiguredSystems();
+    db->configuredSystems.insert(Id(8).GetSystemId());
+    db->floodOwnLspsOnly = true;
+    EIsisLSP disabled = Stored(Id(8), 3, 0);
+    e.SetSRM(disabled, false);
+    EXPECT_TRUE(e.srmLsps.Contains(disabled)) << "a configured system's purge";
     for (const Case& c : cases) {
         e.srmLsps.Clear();
         db->floodOwnLspsOnly = c.floodOwnOnly;

@@ -105,6 +105,54 @@ TEST_F(HelloBuild, ALanHelloCarriesItsClvsInOrderAndItsOwnLanIdBeforeAnElection)
     EXPECT_EQ(2, e.GetStatistic(EISISInterfaceStat::kL1HellosTx));
 }
 
+TEST_F(HelloBuild, TheLinkLocalAddressNsmReportsIsTheOneTheHellosName)
+{
+    // RFC 5308 2: the IPv6 interface address CLV of a hello carries the
+    // link-local address of the interface, the next hop a neighbour
+    // installs for the router's IPv6 prefixes.
+    struct Case {
+        const char* name;
+        bool ipv6Routes;
+        bool reported;
+        bool carried;
+    };
+    const Case cases[] = {
+        {"IPv6 prefixes and a reported link-local address", true, true, true},
+        {"IPv6 prefixes, no address reported yet", true, false, false},
+        {"an IPv4-only router", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineLab fresh;
+        EISISRouter& r = fresh.port.AddRouter(kHelloSystemId);
+        r.GetAreaAddressList().Add(EmProto_EBlob(std::vector<unsigned char>{0x49, 0x00, 0x01}.data(), 3));
+        if (c.ipv6Routes) {
+            EISISRouteRange range;
+            range.SetEnabled(true);
+            EmProto_EIPAddress first;
+            first.FromString("2001:db8:100::");
+            range.SetAddress(first);
+            range.SetMaskStart(64);
+            r.AddRouteRange(range);
+        }
+        fresh.port.ConnectItem(1, kHelloMac, "10.0.0.1", "item");
+        EISISStateMachine& e = fresh.Make(1);
+        fresh.LinkUp("wire0", kHelloMac);
+        EmProto_EIPMaskedAddress linkLocal;
+        linkLocal.FromString("fe80::200:ff:fe00:7001");
+        linkLocal.SetPrefixLength(64);
+        if (c.reported) e.OnInterfaceUp("wire0", 1500, 4, EISISStateMachine::kHardwareEthernet, linkLocal);
+        e.MarkHelloStale();
+        e.SendHello();
+        const auto carried = ClvsOf<EISISClvIpv6InterfaceAddress>(*e.GetCachedHello());
+        ASSERT_EQ(c.carried ? 1u : 0u, carried.size());
+        if (!c.carried) continue;
+        EmProto_EIPAddress named;
+        carried[0]->GetAddress(0, named);
+        EXPECT_EQ("FE80:0:0:0:200:FF:FE00:7001", named.ToString());
+    }
+}
+
 TEST_F(HelloBuild, APointToPointHelloLeadsWithItsThreeWayClv)
 {
     Router();
@@ -508,7 +556,8 @@ TEST_F(Labels, InstalledOnStartWithdrawnOnStopForTheSameIndex)
     // The handler knows the system interface: the engine starts on it.
     EmProto_SimHost::PacketLayer::AddWireInterface("wire0", "lan", EmProto_EMACAddress(kHelloMac));
     lab.handler.systemInterfaces[lab.port.Interface(1).GetInterfaceAccessor().GetIds().front()] = {
-        "wire0", 1500, 4, EISISStateMachine::kHardwareEthernet, EmProto_EIPMaskedAddress()};
+        "wire0", 1500, 4, EISISStateMachine::kHardwareEthernet, EmProto_EIPMaskedAddress(),
+        EmProto_EIPMaskedAddress()};
     EISISStateMachine& e = lab.Make(1);
     ASSERT_EQ(1u, Sent(39).size());
     EXPECT_EQ(4u, Sent(39)[0].value);

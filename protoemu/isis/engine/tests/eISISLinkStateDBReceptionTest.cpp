@@ -10,7 +10,9 @@
 
 #include "eISISClvSid.h"
 #include "eISISLayer2Clv.h"
+#include "eIsisGrid.h"
 #include "isisEngineTestSupport.h"
+#include "isisSimulatedTopologyTestSupport.h"
 
 namespace isis_reception_test {
 
@@ -457,6 +459,74 @@ TEST_F(LsdbReception, AnOwnSystemLspNoLongerOriginatedIsPurgedOrCollectedDuringA
     EXPECT_EQ(0u, db->expectedLsps.count(stale));
 }
 
+// The router's configuration names systems whose LSPs the database does
+// not originate now (a disabled node, the nodes of a disabled topology or
+// grid): a copy a peer floods back, say after our restart, is ours and is
+// purged at once (ISO 10589 7.3.16.1), never kept as another system's.
+TEST_F(LsdbReception, ACopyOfAConfiguredButDisabledSystemIsPurgedAsOurOwn)
+{
+    using isissimulatedtopology_test::SrNode;
+    const auto node = [](uint16_t n) { return EIsisRouterId(0x11223345, n); };
+    const auto gridNode = [](uint16_t n) { return EIsisRouterId(0x11223346, n); };
+    struct Case {
+        const char* name;
+        EIsisRouterId system;
+        bool purged;  // our purge is stored and flooded; otherwise stored as learned
+    };
+    const Case cases[] = {
+        {"a disabled node of an enabled topology", node(4), true},
+        {"a node of a disabled topology", node(0x104), true},
+        {"a node of a disabled grid", gridNode(6), true},
+        {"the router itself, fragment it no longer has", kOwnSystem, true},
+        {"another system", EIsisRouterId(kPeer, 0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        EISISRouter& router = P().AddRouter(kRouterSystemId);
+        router.SetNetworkTopologyEnabled(true);
+        for (bool topologyEnabled : {true, false}) {
+            EISISNetworkTopology topology(std::make_shared<EISISL3NetworkTopologyData>());
+            topology.GetData().SetEnabled(topologyEnabled);
+            const uint16_t base = topologyEnabled ? 0 : 0x100;
+            for (uint16_t n = 1; n <= 4; ++n) {
+                const unsigned char prefix[4] = {10, 200, static_cast<unsigned char>(base >> 8),
+                                                 static_cast<unsigned char>(n)};
+                EISISNetworkTopologyNode made = SrNode(node(static_cast<uint16_t>(base + n)), n, prefix, "100.64.0.0");
+                made.SetEnabled(n != 4);
+                topology.AddNode(made);
+            }
+            ASSERT_NE(0u, router.AddNetworkTopology(topology));
+        }
+        EIsisGrid grid;
+        grid.SetEnabled(false);
+        grid.SetRows(2);
+        grid.SetColumns(3);
+        grid.SetStartSystemId(gridNode(1));
+        ASSERT_NE(0u, router.AddGrid(grid));
+        Make(false, true, false);
+        // The circuit the copy came on is not in the tables yet (its
+        // adjacency has just come up): the purge goes back on it all the same.
+        db->circuits.erase(db->circuits.begin());
+
+        const EIsisLspId id(c.system, 0, c.system == kOwnSystem ? 9 : 0);
+        EIsisLSP copy = Lsp(0, 0, 0, 5, 1100);
+        copy.GetPdu()->SetLspId(id);
+        db->flags.clear();
+        Receive(copy);
+        EIsisLSP* stored = Stored(id);
+        ASSERT_NE(nullptr, stored);
+        if (c.purged) {
+            EXPECT_EQ(0, stored->GetPdu()->GetRemainingLifetime()) << "our purge of it";
+            EXPECT_EQ((Flags{"O+SRM", "R+SRM"}), db->flags)
+                << "the purge goes out on every circuit, back to the sender whatever the tables hold";
+        } else {
+            EXPECT_EQ(1100, stored->GetPdu()->GetRemainingLifetime());
+            EXPECT_EQ((Flags{"O+SRM", "O-SSN", "R-SRM"}), db->flags);
+        }
+    }
+}
+
 // Own-system ids the router no longer originates, stored or not, by
 // lifetime, synchronisation and circuit kind.
 TEST_F(LsdbReception, NotOriginatedOwnSystemLspTable)
@@ -476,10 +546,10 @@ TEST_F(LsdbReception, NotOriginatedOwnSystemLspTable)
     const Case cases[] = {
         {"no copy, purge, p2p", false, 0, true, true, {"R+SSN"}, false, 0, false},
         {"no copy, purge, LAN", false, 0, true, false, {}, false, 0, false},
-        {"no copy, synchronised", false, 800, true, false, {"R+SRM", "O+SRM"}, true, 12, false},
+        {"no copy, synchronised", false, 800, true, false, {"R+SRM", "O+SRM", "R+SRM"}, true, 12, false},
         {"no copy, restarting", false, 800, false, false, {}, false, 0, true},
         {"stored, purge, p2p", true, 0, true, true, {"R+SSN"}, false, 3, false},
-        {"stored older, synchronised", true, 800, true, true, {"R+SRM", "O+SRM"}, true, 12, false},
+        {"stored older, synchronised", true, 800, true, true, {"R+SRM", "O+SRM", "R+SRM"}, true, 12, false},
         {"stored, restarting", true, 800, false, false, {}, false, 3, false},
     };
     for (const Case& c : cases) {

@@ -23,6 +23,7 @@ struct HeaderCase {
     uint8_t emulationMode;
     uint32_t pduType;
     uint8_t flags;  // partition repair and overload set, attached asked for
+    bool keepsAttachedSetting;
 };
 
 class ISISOwnPduHeader : public ::testing::TestWithParam<HeaderCase> {};
@@ -41,17 +42,38 @@ TEST_P(ISISOwnPduHeader, NewFragmentCarriesTheRoutersBits)
     ASSERT_NE(nullptr, pdu);
     EXPECT_EQ(c.pduType, pdu->GetPduType());
     EXPECT_EQ(c.flags, pdu->GetFlags());
-    // A level-1 or layer-2 fragment has no attached bit; the setting goes.
-    EXPECT_EQ((c.flags & EISISBaseLinkState::kAttachedDefault) != 0, db.attachedBit);
+    // A level-1-only router or a layer-2 emulation has no attached bit at
+    // all: the setting goes. A level-1-2 router's is for its level-1 LSPs
+    // only (ISO 10589 7.2.9.1).
+    EXPECT_EQ(c.keepsAttachedSetting, db.attachedBit);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ISISOwnPduHeader,
-    ::testing::Values(HeaderCase{2, false, 3, 0, 20, 0x80 | 0x08 | 0x04 | 0x03},
-                      HeaderCase{1, false, 3, 0, 18, 0x80 | 0x08 | 0x04 | 0x03},
-                      HeaderCase{1, false, 1, 0, 18, 0x80 | 0x04 | 0x01},
-                      HeaderCase{2, false, 3, 2, 20, 0x80 | 0x04 | 0x01},
-                      HeaderCase{1, true, 3, 1, 19, 0x80 | 0x04 | 0x01}));
+    ::testing::Values(HeaderCase{2, false, 3, 0, 20, 0x80 | 0x04 | 0x03, true},
+                      HeaderCase{1, false, 3, 0, 18, 0x80 | 0x08 | 0x04 | 0x03, true},
+                      HeaderCase{1, false, 1, 0, 18, 0x80 | 0x04 | 0x01, false},
+                      HeaderCase{2, false, 3, 2, 20, 0x80 | 0x04 | 0x01, false},
+                      HeaderCase{1, true, 3, 1, 19, 0x80 | 0x04 | 0x01, false}));
+
+TEST(ISISOwnPdu, APseudonodeLspHasNoAttachedBit)
+{
+    EISISLinkStateDB db(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {1, 1, 5, 7, 1001}, 1);
+    db.routerIsType = 3;
+    db.attachedBit = true;
+    const EIsisRouterId own(0x19216800, 0x0001);
+    db.ownSystemId = own;
+    for (uint8_t pseudonode : {0, 1}) {
+        auto* handle = new EIsisClvHandle;
+        auto clv = std::make_unique<EISISClvISNeighborLSP>();
+        clv->AddNeighbor(EIsisPseudonodeId(own, 0), 0);
+        ASSERT_TRUE(db.AddClvToLsp(EIsisPseudonodeId(own, pseudonode), handle, ShareClv(std::move(clv)), false));
+    }
+    ASSERT_EQ(2u, db.ownLsps.size());
+    EXPECT_TRUE(db.ownLsps[0]->GetPdu()->IsAttachedDefault()) << "the router's own level-1 LSP";
+    EXPECT_FALSE(db.ownLsps[1]->GetPdu()->IsAttachedDefault()) << "its pseudonode LSP";
+    db.CleanupConfiguredLsps();
+}
 
 TEST(ISISOwnPdu, AuthenticationOfTheLevelWithOrWithoutItsValue)
 {
@@ -139,6 +161,52 @@ TEST(ISISOwnPdu, AreaIdAndRouterCapability)
     std::unique_ptr<EISISClvRouterCapability> capability(EISISLinkStateDB::NewRouterCapabilityClv(router));
     EXPECT_EQ(0x01020304u, capability->routerId);
     EXPECT_EQ(5u, capability->GetLength());
+}
+
+// RFC 7981 2: the router capability names the router's own IPv4 router ID;
+// 0.0.0.0 is for a router that has none.
+TEST(ISISOwnPdu, TheRouterCapabilityCarriesTheRoutersOwnIpv4RouterId)
+{
+    struct Case {
+        const char* name;
+        const char* te;  // empty: none
+        const char* sr;
+        bool srEnabled;
+        const char* interface;  // empty: none
+        uint32_t routerId;
+    };
+    const Case cases[] = {
+        {"the TE router ID", "01 02 03 04", "", false, "10.60.0.2", 0x01020304},
+        {"SR-MPLS on: its router ID", "01 02 03 04", "0A 00 00 09", true, "10.60.0.2", 0x0A000009},
+        {"SR-MPLS on without one: the TE router ID", "01 02 03 04", "", true, "", 0x01020304},
+        {"SR-MPLS off: not its router ID", "", "0A 00 00 09", false, "10.60.0.2", 0x0A3C0002},
+        {"none configured: the interface address", "", "", false, "10.60.0.2", 0x0A3C0002},
+        {"no IPv4 at all", "", "", false, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EISISRouter router;
+        if (*c.te != '\0') router.SetTeRouterId(IsisTest::Bytes(c.te));
+        if (*c.sr != '\0') router.SetSrRouterId(IsisTest::Bytes(c.sr));
+        router.SetSrEnabled(c.srEnabled);
+        if (*c.interface != '\0') {
+            EISISInterface iface;
+            iface.SetEnabled(true);
+            EmProto_EIPMaskedAddress address;
+            address.FromString(c.interface);
+            address.SetPrefixLength(24);
+            iface.SetIPAddressOnly(address);
+            router.AddInterface(iface);
+        }
+        std::unique_ptr<EISISClvRouterCapability> capability(EISISLinkStateDB::NewRouterCapabilityClv(router));
+        EXPECT_EQ(c.routerId, capability->routerId);
+    }
+    // A simulated node without a TE router ID: its node prefix.
+    EISISNetworkTopologyNode node;
+    node.SetNodePrefix(IsisTest::Bytes("0A C8 00 01"));
+    node.SetNodePrefixLength(32);
+    std::unique_ptr<EISISClvRouterCapability> capability(EISISLinkStateDB::NewNodeRouterCapabilityClv(node));
+    EXPECT_EQ(0x0AC80001u, capability->routerId);
 }
 
 // A simulated node's capability CLV on the wire: its TE router id, then

@@ -5,6 +5,7 @@
 // the dead-neighbour check, and the twin of the other level.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <set>
 
 #include "eClock.h"
@@ -260,6 +261,10 @@ TEST_F(EngineLife, AddressNoticesByFamilyAndScope)
     EXPECT_EQ(before, e.protocolsSupported.GetCount());
     EXPECT_TRUE(e.helloStale);
     EXPECT_EQ(linkLocal, EmProto_EIPMaskedAddress(lab.lsdb->linkIpv6AddressC));
+    // RFC 5308 5: a link-local address is never advertised, neither as an
+    // interface address nor as a prefix.
+    EXPECT_TRUE(OwnClvsOf(*lab.lsdb, 232).empty());
+    EXPECT_TRUE(OwnClvsOf(*lab.lsdb, 236).empty());
 
     EmProto_EIPMaskedAddress global;
     global.FromString("2001:db8::1");
@@ -274,6 +279,7 @@ TEST_F(EngineLife, AddressNoticesByFamilyAndScope)
     v4.SetPrefixLength(24);
     e.OnInterfaceUp("wire0", 0, 0, 0, v4);
     EXPECT_EQ(before + 2, e.protocolsSupported.GetCount());
+    EXPECT_EQ(1u, OwnClvsOf(*lab.lsdb, 132).size()) << "the IPv4 address is advertised";
     EXPECT_TRUE(e.interfaceItem.GetIPv4Item().IsEnabled());
     EXPECT_EQ(24, lab.lsdb->linkIpv4PrefixLength);
     EXPECT_FALSE(e.listenerRegistered) << "address notices register nothing";
@@ -355,6 +361,43 @@ TEST_F(EngineLife, TimersOutsideTheEnginesAndEventsOfTheBase)
     EStateMachineEvent late(EISISLinkStateDB::kEventTimer, lab.lsdb.get(), lab.lsdb.get(),
                             EISISStateMachine::kHelloTimer, new EEventDataTimer(12345), 1);
     EXPECT_TRUE(lab.lsdb->ProcessEvent(late));
+}
+
+TEST_F(EngineLife, ATimerOfAnEngineThatWentNeverReachesOneMadeAtItsAddress)
+{
+    // The engine that armed a timer is removed while the timer's event is
+    // still on its way; the next engine is made in the very same storage.
+    Router();
+    lab.lsdb = std::make_unique<Harness>(lab.handler, lab.port, &lab.trace, 1, 1, &lab.protocolStats);
+    alignas(EISISStateMachine) static unsigned char storage[sizeof(EISISStateMachine)];
+    const EmProto_EComponentId path(TestPort::LsdbPath(1, 1));
+    auto make = [&] {
+        auto* made = new (storage) EISISStateMachine(&lab.port.port, lab.lsdb.get(), path, 1);
+        return boost::shared_ptr<EISISStateMachine>(made, [](EISISStateMachine* e) { e->~EISISStateMachine(); });
+    };
+    boost::shared_ptr<EISISStateMachine> first = make();
+    lab.lsdb->Deliver(EISISLinkStateDB::kEventEngineAdd, new EISISLinkStateDB::EEventDataISISSMAdd(first));
+    first->StartTimer(first->csnpTimer, EISISStateMachine::kCsnpTimer, 5, nullptr, 1);
+    const Harness::Timer* armed = lab.lsdb->Armed(EISISStateMachine::kCsnpTimer);
+    ASSERT_NE(nullptr, armed);
+    const std::shared_ptr<EEventData> queued = armed->data;
+    first->Stop();
+    lab.lsdb->stateMachines.clear();
+    first.reset();
+
+    boost::shared_ptr<EISISStateMachine> second = make();
+    lab.lsdb->Deliver(EISISLinkStateDB::kEventEngineAdd, new EISISLinkStateDB::EEventDataISISSMAdd(second));
+    ASSERT_EQ(static_cast<void*>(storage), static_cast<void*>(second.get()));
+    ASSERT_EQ(nullptr, lab.lsdb->Armed(EISISStateMachine::kCsnpTimer));
+    EStateMachineEvent late(EISISLinkStateDB::kEventTimer, lab.lsdb.get(), lab.lsdb.get(),
+                            EISISStateMachine::kCsnpTimer, queued->Clone(), 1);
+    EXPECT_TRUE(lab.lsdb->ProcessEvent(late));
+    // A CSNP timer that reached an engine would have re-armed itself there.
+    EXPECT_EQ(nullptr, lab.lsdb->Armed(EISISStateMachine::kCsnpTimer)) << "the new engine took the old one's timer";
+
+    second->Stop();
+    lab.lsdb->stateMachines.clear();
+    second.reset();
 }
 
 TEST_F(EngineLife, TwinsKnowEachOthersPath)

@@ -4,6 +4,7 @@
 // adjacency counters move in them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -182,7 +183,7 @@ TEST_F(IsisCounters, TheFirstNeighbourBringsTheLinkUp)
     EXPECT_EQ(1, e.GetStatistic(EISISInterfaceStat::kL1InitCount));
     EXPECT_EQ(1, lab.protocolStats.GetStat(EISISStateMachine::kL1SessionUp));
     EXPECT_EQ(1, lab.trace.Count(" L1 adjacency to 19 21 68 00 00 01  up\n"));
-    auto* stats = dynamic_cast<IsisNeighbourStatsNode*>(first->statsNode.get());
+    auto* stats = dynamic_cast<IsisNeighbourStatsNode*>(first->statsNode);
     ASSERT_NE(nullptr, stats);
     EXPECT_EQ("Init", stats->GetText());
 
@@ -250,7 +251,7 @@ TEST_F(IsisCounters, ClearingTheNeighboursAtStopResetsTheirNodes)
     lab.port.AddRouter({0x19, 0x21, 0x68, 0x00, 0x40, 0x04});
     EISISStateMachine& e = lab.Make(1);
     EISISNeighbor* n = Add(e, 4);
-    auto* stats = dynamic_cast<IsisNeighbourStatsNode*>(n->statsNode.get());
+    auto* stats = dynamic_cast<IsisNeighbourStatsNode*>(n->statsNode);
     ASSERT_NE(nullptr, stats);
     stats->AddToCounter(IsisNeighbourStatsNode::kL1HellosRx, 5);
     e.Stop();
@@ -258,6 +259,51 @@ TEST_F(IsisCounters, ClearingTheNeighboursAtStopResetsTheirNodes)
     EXPECT_EQ(0, node.GetCounter(IsisPortStatsNode::kL1SessionsUp));
     EXPECT_EQ(0, lab.protocolStats.GetStat(EISISStateMachine::kL1Neighbors));
     EXPECT_EQ(1, lab.protocolStats.GetStat(EISISStateMachine::kL1SessionFlaps));
+}
+
+TEST_F(IsisCounters, AFlappingNeighbourKeepsItsOneNodeWithTheHost)
+{
+    // The host keeps every node record it was given for the life of the
+    // process: a neighbour that comes and goes must not cost a new one
+    // each time.
+    lab.port.AddRouter({0x19, 0x21, 0x68, 0x00, 0x40, 0x05});
+    EISISStateMachine& e = lab.Make(1);
+    const std::string path = "OvRouter/Port9/ISIS/L1/RouterID-19 21 68 00 40 05 /NeighborID-19 21 68 00 00 07 ";
+    const auto created = [&] { return std::count(g_isisStatsHost.paths.begin(), g_isisStatsHost.paths.end(), path); };
+    const auto before = created();
+    EStatNode* first = nullptr;
+    for (int flap = 0; flap < 3; ++flap) {
+        EISISNeighbor* n = Add(e, 7);
+        auto* stats = dynamic_cast<IsisNeighbourStatsNode*>(n->statsNode);
+        ASSERT_NE(nullptr, stats);
+        if (first == nullptr) first = stats;
+        EXPECT_EQ(first, stats) << "flap " << flap;
+        EXPECT_EQ("Init", stats->GetText()) << "flap " << flap;
+        EXPECT_EQ(0, stats->GetCounter(IsisNeighbourStatsNode::kL1HellosRx)) << "each adjacency counts from 0";
+        stats->AddToCounter(IsisNeighbourStatsNode::kL1HellosRx, 5);
+        ASSERT_TRUE(e.RemoveNeighbour(n));
+        EXPECT_EQ("Down", stats->GetText());
+    }
+    EXPECT_EQ(before + 1, created()) << "one node of the path with the host, whatever the flaps";
+}
+
+TEST_F(IsisCounters, ARouterThatStartsAgainKeepsItsOneNodeWithTheHost)
+{
+    lab.port.AddRouter({0x19, 0x21, 0x68, 0x00, 0x40, 0x06});
+    const std::string path = "OvRouter/Port9/ISIS/L1/RouterID-19 21 68 00 40 06 ";
+    const auto created = [&] { return std::count(g_isisStatsHost.paths.begin(), g_isisStatsHost.paths.end(), path); };
+    const auto before = created();
+    for (int start = 0; start < 3; ++start) {
+        if (lab.engine) lab.engine->Stop();
+        lab.engine.reset();
+        lab.lsdb.reset();
+        EISISStateMachine& e = lab.Make(1);
+        IsisRouterStatsNode* routerNode = e.GetRouterStatsNode();
+        ASSERT_NE(nullptr, routerNode) << "start " << start;
+        EXPECT_EQ(0, routerNode->GetCounter(IsisRouterStatsNode::kL1HellosTx)) << "each start counts from 0";
+        routerNode->AddToCounter(IsisRouterStatsNode::kL1HellosTx, 4);
+    }
+    EXPECT_EQ(before + 1, created()) << "one node of the router with the host, whatever the starts";
 }
 
 TEST_F(IsisCounters, NeighbourAddressesChangeOnlyWhenDifferent)
@@ -307,7 +353,7 @@ TEST_F(IsisCounters, ReceivedGroupRecordsOfAnMgroupPdu)
     EXPECT_EQ(3, e.GetStatistic(EISISInterfaceStat::kMacGroupRecordsRx));
     EXPECT_EQ(1, node.GetCounter(IsisPortStatsNode::kMgroupLspRx));
     EXPECT_EQ(3, node.GetCounter(IsisPortStatsNode::kMacGroupRecordsRx));
-    auto* stats = dynamic_cast<IsisNeighbourStatsNode*>(n->statsNode.get());
+    auto* stats = dynamic_cast<IsisNeighbourStatsNode*>(n->statsNode);
     ASSERT_NE(nullptr, stats);
     EXPECT_EQ(1, stats->GetCounter(IsisNeighbourStatsNode::kMgroupLspRx));
     EXPECT_EQ(3, stats->GetCounter(IsisNeighbourStatsNode::kMacGroupRecordsRx));

@@ -114,6 +114,31 @@ struct TrillHello : testing::Test {
 
 // --- adjacency states and MTU probing ------------------------------------------------------------
 
+TEST(TrillDataChannel, ClosesWhenTheEngineStopsAndOpensWithTheNextStart)
+{
+    EmProto_Clock::ScopedManualClock clock{900000};
+    EngineLab lab;
+    lab.port.Server().SetEmulationMode(EISISServer::kModeTrill);
+    EISISRouter& router = lab.port.AddRouter(kTrillSystemId);
+    router.SetTrillOam(true);
+    lab.port.ConnectItem(1, kTrillMacText, nullptr, "item");
+    Engine& e = lab.Make(1);
+    ASSERT_NE(nullptr, e.trillDataChannel);
+    lab.LinkUp("wire0", kTrillMacText);
+    ASSERT_TRUE(e.trillDataChannel->IsOpen()) << "the TRILL data listener's socket";
+    e.ArmTrillDataTimer(3000);
+    ASSERT_NE(nullptr, lab.lsdb->Armed(Engine::kTrillDataTimer));
+
+    e.Stop();
+    EXPECT_FALSE(e.trillDataChannel->IsOpen()) << "a socket kept past the stop may be another listener's";
+    EXPECT_EQ(nullptr, lab.lsdb->Armed(Engine::kTrillDataTimer)) << "the ping run's timer goes with the engine";
+    EXPECT_EQ(nullptr, e.trillDataTimer);
+
+    e.Start();
+    lab.LinkUp("wire0", kTrillMacText);
+    EXPECT_TRUE(e.trillDataChannel->IsOpen());
+}
+
 TEST_F(TrillHello, ANeighbourListingThisPortGoesToReportWithoutProbing)
 {
     Engine& e = Make();

@@ -83,6 +83,8 @@ struct OurSettings {
     // Runs once on each level's dispatcher when the test has created the
     // lab's trigger file.
     std::function<void(EISISLinkStateDB&)> onTrigger;
+    // The longest our side runs unless stopped first.
+    std::chrono::seconds runFor{100};
 };
 
 // One line per stored LSP of a database: level, LSP ID, sequence number,
@@ -156,7 +158,8 @@ inline int RunOurs(const OurSettings& s, const std::string& statusFile, const st
     handler->SetPort(port.port);
     handler->settings = EISISGlobalSettings::FromServer(port.Server());
     handler->systemInterfaces[item] = {"vE", 1500, static_cast<int32_t>(if_nametoindex("vE")),
-                                       EISISStateMachine::kHardwareEthernet, EmProto_EIPMaskedAddress()};
+                                       EISISStateMachine::kHardwareEthernet, EmProto_EIPMaskedAddress(),
+                                       EmProto_EIPMaskedAddress()};
     handler->Start();
     std::vector<LiveDatabase*> databases;
     std::vector<boost::shared_ptr<EISISStateMachine>> engines;
@@ -174,7 +177,7 @@ inline int RunOurs(const OurSettings& s, const std::string& statusFile, const st
         databases.push_back(lsdb);
     }
     if (engines.size() == 2) EISISStateMachine::LinkTwin(*engines[0], *engines[1]);
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+    const auto limit = std::chrono::steady_clock::now() + s.runFor;
     bool triggered = false;
     while (access(stopFile.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < limit) {
         if (!triggered && s.onTrigger && !triggerFile.empty() && access(triggerFile.c_str(), F_OK) == 0) {
@@ -254,6 +257,9 @@ public:
         const std::string status = m_status;
         const std::string stop = m_stop;
         const std::string trigger = m_trigger;
+        // A router started again after a stop must not find the old stop.
+        ::unlink(stop.c_str());
+        ::unlink(trigger.c_str());
         m_ours = m_net.Fork("E", [s, status, stop, trigger] { return RunOurs(s, status, stop, trigger); });
     }
     // Our side runs its onTrigger (once).

@@ -337,6 +337,10 @@ private:
     std::unique_ptr<EmProto_eHal::Protocol::ISIS> m_isisStack;
     EISISNSMMessageHandler m_nsmHandler;
     std::map<NSMKey, ENSMInterface> m_nsmInterfaces;  // guarded by m_nsmLock
+    // The IPv6 link-local address NSM reported of an interface, handed also
+    // to an engine that looks the interface up after the report; guarded by
+    // m_nsmLock.
+    std::map<NSMKey, EmProto_EIPMaskedAddress> m_nsmLinkLocals;
     EmProto_ELock m_nsmLock;
     ov_cpdp_db* m_cpdpTracker = nullptr;  // owned; made by Start, freed by Stop
     EmProto_ELock m_cpdpLock;

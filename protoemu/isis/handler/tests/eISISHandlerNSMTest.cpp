@@ -4,6 +4,8 @@
 // over, and the start that waits for NSM's CPDP acknowledgement.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -187,16 +189,24 @@ TEST_F(ISISHandlerNSM, ALinkUpdateReachesEveryRouterAtEveryLevel)
     EXPECT_FALSE(handler.LookupInterface(7, "eth1", engine, out));
 }
 
-TEST_F(ISISHandlerNSM, AddressesCountOnlyInCpfMode)
+// NSM's address record of interface (7, "eth1"): an IPv4 or IPv6 address
+// in its text form.
+nsm_msg_address AddressOfEth1(const char* text, uint8_t prefixLength)
 {
-    Use("0.1.1.1.1.1001", 1);
     nsm_msg_address a;
     a.ifindex = 7;
     ov_nsm_set_interface_name(a.ifname, "eth1");
-    a.prefix_length = 24;
-    a.carried3 = 1;
-    const uint8_t address[4] = {10, 0, 0, 2};
-    std::memcpy(a.address, address, 4);
+    a.prefix_length = prefixLength;
+    const bool ipv6 = std::strchr(text, ':') != nullptr;
+    a.carried3 = ipv6 ? 2 : 1;
+    inet_pton(ipv6 ? AF_INET6 : AF_INET, text, a.address);
+    return a;
+}
+
+TEST_F(ISISHandlerNSM, AddressesCountOnlyInCpfMode)
+{
+    Use("0.1.1.1.1.1001", 1);
+    nsm_msg_address a = AddressOfEth1("10.0.0.2", 24);
     const std::vector<uint8_t> framed = SimNSM::FakeNSMServer::EncodeAddress(a);
     const Bytes body(framed.begin(), framed.end());
     Receive(6, body);
@@ -207,6 +217,28 @@ TEST_F(ISISHandlerNSM, AddressesCountOnlyInCpfMode)
     a.ifindex = 8;
     Receive(6, SimNSM::FakeNSMServer::EncodeAddress(a));
     EXPECT_TRUE(port.host.Traced("SetInterfaceAddr_1\n"));
+}
+
+TEST_F(ISISHandlerNSM, AnIpv6LinkLocalAddressCountsOutsideCpfModeToo)
+{
+    // No configuration gives an interface its link-local address: NSM's
+    // report of it reaches the engines whatever the mode, other addresses
+    // only in CPF mode.
+    Use("0.1.1.1.1.1001", 1);
+    Receive(6, SimNSM::FakeNSMServer::EncodeAddress(AddressOfEth1("2001:db8::2", 64)));
+    EXPECT_TRUE(handler.Take().empty()) << "a global address is the configured one's business";
+    Receive(6, SimNSM::FakeNSMServer::EncodeAddress(AddressOfEth1("fe80::200:ff:fe00:7", 64)));
+    EXPECT_EQ(handler.Take(), (Lines{"19 0.1.1.1.1.1001 if  0 0 0 FE80:0:0:0:200:FF:FE00:7/64"}));
+    // The level-2 engine of the interface asks after the report: its look-up
+    // hands it the address all the same.
+    EXPECT_EQ(Receive(2, Link(7, "eth1")), 0);
+    handler.Take();
+    EISISSystemInterface out;
+    EISISStateMachine engine(&port.port, nullptr, P("0.1.1.1.1.1002"), 2, false, 0, false);
+    ASSERT_TRUE(handler.LookupInterface(7, "eth1", engine, out));
+    EXPECT_EQ(out.linkLocal.EmProto_EIPAddress::ToString(), "FE80:0:0:0:200:FF:FE00:7");
+    EXPECT_EQ(out.linkLocal.GetPrefixLength(), 64u);
+    EXPECT_TRUE(out.address.IsUnset()) << "the configured address stays the interface's own";
 }
 
 TEST_F(ISISHandlerNSM, BfdLinkDownAndLabelRequestsGoToTheUsers)

@@ -225,7 +225,18 @@ public:
     // True (multi-destination) when no next hop is known for the nickname.
     bool FindNextHopMac(uint16_t nickname, EmProto_EMACAddress& mac) const;
 
+    // The engine stopped: nothing goes out until the packet layer hands
+    // the channel a socket again (Reopened).
+    void Close()
+    {
+        socket = -1;
+        m_closed = true;
+    }
+    void Reopened() { m_closed = false; }
+    bool IsOpen() const { return !m_closed; }
+
     uint16_t channelEthertype = 0x22F5;
+    // The packet layer's socket of the TRILL data listener.
     int32_t socket = -1;
 
 private:
@@ -248,5 +259,6 @@ private:
     std::map<uint32_t, EISISTrillOam::TrillPingRecord> pingTable;
     mutable std::mutex pingLock;  // guards pingTable, requestPath and requester
     uint32_t m_sequence = 0;      // the run's next sequence number
+    bool m_closed = false;        // from Close until the listener is registered again
     EISISTrillOam::Engine& m_engine;
 };

@@ -95,6 +95,22 @@ public:
     void ToLspSummary(EISISLspSummary& out) const;
     void FromLspSummary(const EISISLspSummary& in);
 
+    // --- the octets as received ---------------------------------------------------
+    // Another system's LSP is flooded as the octets that arrived, never
+    // rebuilt from what our decoder made of them (ISO 10589 7.3.15: an LSP
+    // travels unchanged under its originator's sequence number and
+    // checksum); the decoded CLVs are for our own reading. A copy of the
+    // PDU, a copy of its header and every PDU we build keep none and are
+    // encoded from their CLVs.
+    void KeepReceivedOctets(const unsigned char* bytes, uint32_t length);
+    bool HasReceivedOctets() const { return m_received.bytes.GetSize() != 0; }
+    // The kept octets with the remaining lifetime of now in place of the
+    // one that arrived (the checksum leaves it out, ISO 10589 7.3.11; so
+    // does an RFC 5304 digest). False, and `out` untouched, when none are
+    // kept or the header no longer names them (a changed LSP is ours to
+    // encode).
+    bool WriteReceivedOctets(EmProto_EBlob& out) const;
+
     // --- route-range tracking ----------------------------------------------------
     // Encode, counting the routes of tracked ranges that go out and
     // reporting into `report` (null: nothing counted or reported).
@@ -112,6 +128,19 @@ public:
 
 protected:
     void SetFlag(uint8_t bit, bool on) { m_flags = on ? (m_flags | bit) : (m_flags & ~bit); }
+
+    // Received octets that a copy of the PDU does not take.
+    struct ReceivedOctets {
+        ReceivedOctets() = default;
+        ReceivedOctets(const ReceivedOctets&) {}
+        ReceivedOctets& operator=(const ReceivedOctets&)
+        {
+            bytes = EmProto_EBlob();
+            return *this;
+        }
+        EmProto_EBlob bytes;
+    };
+    ReceivedOctets m_received;
 
     std::list<EISISRangeTrackingEntry*> m_trackingEntries;  // not owned
     EISISTopologyElement* m_topologyElement = nullptr;      // not owned

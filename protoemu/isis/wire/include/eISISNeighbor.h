@@ -146,8 +146,9 @@ public:
     // When the holding time of its last hello runs out (a millisecond tick;
     // compared by the sign of the difference).
     int32_t expiry = 0;
-    // The neighbour's statistics node, freed with the record.
-    std::unique_ptr<EStatNode> statsNode;
+    // The neighbour's statistics node (not owned: kept by path for the
+    // life of the process, IsisNeighbourStatsNode::ForNeighbour).
+    EStatNode* statsNode = nullptr;
 
 private:
     void Trace(int level, const std::string& text) const;

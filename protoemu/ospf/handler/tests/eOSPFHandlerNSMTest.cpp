@@ -128,6 +128,21 @@ protected:
         EXPECT_TRUE(server->WaitForConnections(1));
         return *handlers.back();
     }
+    // Port 3's handler with router 1 active and its interface (1, "eth1")
+    // acquired and bound: link, then 10.1.0.1/24.
+    RecordingHandler& BoundEth1()
+    {
+        RecordingHandler& h = Started(3);
+        h.ActivateRouter(P("0.1.1"), true);
+        EXPECT_EQ(h.Take(), (Lines{"start 0.1.1.1.1"}));
+        EmProto_EIPMaskedAddress address;
+        std::string systemName;
+        int32_t linkValue = 0;
+        bool paired = false;
+        h.AcquireNSMInterface(1, "eth1", P("0.1.1.1.1"), address, systemName, linkValue, paired);
+        Report(h, 3, 1, "eth1", "veth1", "10.1.0.1", 1);
+        return h;
+    }
     std::vector<FakeNSMServer::Message> Wait(uint8_t type, size_t count)
     {
         EXPECT_TRUE(server->WaitForMessagesOfType(type, count)) << "type " << int(type);
@@ -273,15 +288,7 @@ TEST_F(NSMLab, WithoutAThreadNothingIsRegistered)
 
 TEST_F(NSMLab, ReportsReachTheEnginesThatUseTheInterface)
 {
-    RecordingHandler& h = Started(3);
-    h.ActivateRouter(P("0.1.1"), true);
-    EXPECT_EQ(h.Take(), (Lines{"start 0.1.1.1.1"}));
-    EmProto_EIPMaskedAddress address;
-    std::string systemName;
-    int32_t linkValue = 0;
-    bool paired = false;
-    h.AcquireNSMInterface(1, "eth1", P("0.1.1.1.1"), address, systemName, linkValue, paired);
-    Report(h, 3, 1, "eth1", "veth1", "10.1.0.1", 1);
+    RecordingHandler& h = BoundEth1();
     // A second link report changes nothing.
     ASSERT_TRUE(server->SendLink(3, kNsmLinkAdd, Link(1, "eth1", "other", 9)));
 
@@ -319,6 +326,39 @@ TEST_F(NSMLab, ReportsReachTheEnginesThatUseTheInterface)
     EXPECT_EQ(info->GetFlags(), 0x40);
     EXPECT_EQ(info->GetDataLength(), 3);
     EXPECT_EQ(info->GetComponentIds(), (std::list<Path>{P("0.1.1"), P("0.1.2")}));
+}
+
+TEST_F(NSMLab, AnIpv6AddressOfTheInterfaceLeavesItsIpv4AddressAlone)
+{
+    RecordingHandler& h = BoundEth1();
+    // NSM reports every address of the interface, IPv6 ones (family 2) too.
+    for (const char* ipv6 : {"fe80::1", "2001:db8::1"}) {
+        nsm_msg_address a;
+        a.ifindex = 1;
+        ov_nsm_set_interface_name(a.ifname, "eth1");
+        a.prefix_length = 64;
+        a.carried3 = NSM_AF_IPV6;
+        inet_pton(AF_INET6, ipv6, a.address);
+        ASSERT_TRUE(server->SendAddress(3, kNsmAddressAdd, a));
+        ASSERT_TRUE(server->SendMessage(3, kNsmAddressDelete, FakeNSMServer::EncodeAddress(a)));
+    }
+    // What follows on the same connection shows those were taken.
+    nsm_msg_bfd_link_down down{};
+    down.ifindex = 1;
+    ov_nsm_set_interface_name(down.ifname, "eth1");
+    down.family = 2;
+    ASSERT_TRUE(server->SendBfdLinkDown(3, down));
+    Lines posts;
+    ASSERT_TRUE(testsupport::Eventually([&] {
+        for (const std::string& p : h.Take()) posts.push_back(p);
+        return !posts.empty();
+    }));
+    EXPECT_EQ(posts, (Lines{"22 0.1.1.1.1"})) << "the link down, and nothing for the IPv6 addresses";
+    const std::vector<ENSMInterface> table = h.GetNSMInterfaces();
+    ASSERT_EQ(table.size(), 1u) << "an IPv6 address deleted takes the interface nowhere";
+    EXPECT_EQ(table[0].GetAddress(), "10.1.0.1");
+    EXPECT_EQ(table[0].GetPrefixLength(), 24);
+    EXPECT_NE(table[0].GetAddressFlags() & 1u, 0u);
 }
 
 TEST_F(NSMLab, InformationRequestListsEndAtAnEmptyOrOverlongEntry)
