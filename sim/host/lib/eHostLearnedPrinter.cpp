@@ -40,9 +40,47 @@ std::string LearnedInfoPrinter::ProtocolName(int protocol)
     return p != nullptr ? p->name : "protocol " + std::to_string(protocol);
 }
 
+namespace {
+
+// The tables of a reply the entry has views of, as tables: the title and
+// the row count, then the rows (none: a line saying so).
+std::string ViewedTables(const std::vector<EHostLearnedView>& views, const EmProto_eHal::ECPFEmLearnedInfoDB& db)
+{
+    std::string text;
+    for (const EHostLearnedView& view : views) {
+        std::vector<std::string> names;
+        std::vector<std::vector<std::string>> cells;
+        if (!db.HasTable(view.table)) continue;
+        if (!db.GetCells(view.table, names, cells)) {
+            text += "\n     " + view.title + ": its columns hold different numbers of values";
+            continue;
+        }
+        text += "\n     " + view.title + ": " + std::to_string(cells.size()) + (cells.size() == 1 ? " row" : " rows");
+        if (cells.empty()) continue;
+        std::vector<std::string> headings;
+        for (const auto& column : view.columns) headings.push_back(column.first);
+        std::vector<std::vector<std::string>> rows;
+        for (const std::vector<std::string>& row : cells) {
+            LearnedRow byName;
+            for (size_t i = 0; i < names.size() && i < row.size(); ++i) byName[names[i]] = row[i];
+            std::vector<std::string>& shown = rows.emplace_back();
+            for (const auto& column : view.columns) shown.push_back(column.second(byName));
+        }
+        for (const std::string& line : AlignedTable(headings, rows)) text += "\n       " + line;
+    }
+    return text;
+}
+
+}  // namespace
+
 int LearnedInfoPrinter::SendLearnedInfo(uint32_t port, int protocol, const std::vector<uint32_t>& ids,
                                         const EmProto_eHal::ECPFEmLearnedInfoDB& db, int last)
 {
+    const EHostProtocol* p = ByLearnedCode(protocol);
+    if (p != nullptr && !p->learnedViews.empty()) {
+        m_out(Head("learned information", port, protocol, ids, last) + ":" + ViewedTables(p->learnedViews, db));
+        return 0;
+    }
     std::ostringstream xml;
     db.WriteXml(xml);
     std::string text = xml.str();

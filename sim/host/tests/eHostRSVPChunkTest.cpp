@@ -12,6 +12,7 @@
 #include "eComponentId.h"
 #include "eHostChunkCheck.h"
 #include "eHostChunkOptions.h"
+#include "eHostCommands.h"
 #include "eHostRSVPChunk.h"
 #include "eHostRSVPLabels.h"
 #include "eInterfaceTable.h"
@@ -148,7 +149,12 @@ TEST(HostRSVPChunk, OptionsOutOfPlaceOrValuesOutsideTheirFieldAreRefused)
 TEST(HostRSVPChunk, ATailRangeIsSwitchedByOneConfigurationCommand)
 {
     for (const bool enable : {false, true}) {
-        const Bytes bytes = RSVPSwitchMessage(EmProto_EComponentId("1.1"), enable);
+        const EHostCommand* command = FindHostCommand("RSVP", enable ? "enable" : "disable");
+        ASSERT_NE(command, nullptr);
+        std::vector<EHostStep> steps;
+        ASSERT_EQ(command->run({"RSVP", {}}, {"1.1"}, steps), "");
+        ASSERT_EQ(steps.size(), 1u);
+        const Bytes bytes = steps[0].message;
         EmProto_EArchive ar;
         ar.SetBuffer(EmProto_EBlob(bytes.data(), static_cast<unsigned>(bytes.size())), false);
         ar.SetMode(EmProto_EArchive::kModeLoading);

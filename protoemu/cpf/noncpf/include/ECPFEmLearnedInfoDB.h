@@ -20,6 +20,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "ECPFEmLearnedInfoRow.h"
 #include "ECPFEmLearnedInfoTable.h"
@@ -48,6 +49,13 @@ public:
     // Stored for the owner, never written.
     int32_t GetFirstWord() const { return m_firstWord; }
     int32_t GetSecondWord() const { return m_secondWord; }
+
+    // The cells of one table as the XML form writes them (before escaping):
+    // the column names in name order and one list of cells per row, in that
+    // order. False, both empty, when no table has the name or its columns
+    // hold different numbers of values.
+    bool GetCells(const std::string& table, std::vector<std::string>& columns,
+                  std::vector<std::vector<std::string>>& rows) const;
 
     // Writes the XML form to the file (created or truncated); a file that
     // cannot be opened gets nothing and nothing is reported.
