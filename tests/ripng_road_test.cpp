@@ -71,6 +71,34 @@ int FreePort()
     return port;
 }
 
+// The ripngd stand-in on a free loopback port `tcp`, started by its start
+// script under the path root `root`, as the chassis has the daemon running
+// before any port starts RIPng: "" or why not.
+std::string StartStandIn(const std::string& root, int& tcp)
+{
+    const std::string dir = root + "/opt/ripngd";
+    tcp = FreePort();
+    if (tcp <= 0) return "no free port";
+    if (!EmProto_Sim::InstallRipngdScripts(root, testsupport::BuildPath(RIPNGD_BINARY), tcp, 200)) {
+        return "the scripts were not written";
+    }
+    if (std::system(("sh '" + dir + "/start.sh'").c_str()) != 0) return "not started: " + Slurp(dir + "/ripngd.out");
+    return "";
+}
+
+// Waits (bounded) until the stand-in whose scripts are in `dir` holds
+// exactly `lines`.
+::testing::AssertionResult StandInHolds(const std::string& dir, const std::vector<std::string>& lines)
+{
+    std::vector<std::string> now;
+    if (testsupport::Eventually([&] { return (now = Lines(dir + "/state.txt")) == lines; })) {
+        return ::testing::AssertionSuccess();
+    }
+    std::string text;
+    for (const std::string& l : now) text += "\n  " + l;
+    return ::testing::AssertionFailure() << "the stand-in holds:" << text;
+}
+
 class RipngRoad : public ::testing::Test {
 protected:
     testsupport::TemporaryRoot root{testsupport::TemporaryRoot::kNoFolders, "protoemu-ripng-road"};
@@ -80,11 +108,8 @@ protected:
 
     void SetUp() override
     {
-        const int tcp = FreePort();
-        ASSERT_GT(tcp, 0);
-        ASSERT_TRUE(EmProto_Sim::InstallRipngdScripts(root.Path(), testsupport::BuildPath(RIPNGD_BINARY), tcp, 200));
-        // The chassis has the daemon running before any port starts RIPng.
-        ASSERT_EQ(std::system(("sh '" + dir + "/start.sh'").c_str()), 0) << Slurp(dir + "/ripngd.out");
+        int tcp = 0;
+        ASSERT_EQ(StartStandIn(root.Path(), tcp), "");
         ERIPngProtocolHandler::SetDaemonAddress("127.0.0.1", tcp);
         filters.SetPresent(true);
         port = std::make_unique<TracedPort>(1, kTraceLowDebug);
@@ -106,17 +131,7 @@ protected:
         port->port.GetProtocolServer().ProcessTableMessage(configtest::TableMessage("RIPNG", log));
     }
 
-    // Waits (bounded) until the stand-in holds exactly `lines`.
-    ::testing::AssertionResult Holds(const std::vector<std::string>& lines)
-    {
-        std::vector<std::string> now;
-        if (testsupport::Eventually([&] { return (now = Lines(dir + "/state.txt")) == lines; })) {
-            return ::testing::AssertionSuccess();
-        }
-        std::string text;
-        for (const std::string& l : now) text += "\n  " + l;
-        return ::testing::AssertionFailure() << "the stand-in holds:" << text;
-    }
+    ::testing::AssertionResult Holds(const std::vector<std::string>& lines) { return StandInHolds(dir, lines); }
 
     bool Traced(const std::string& text)
     {
@@ -264,10 +279,7 @@ protected:
 
     void SetUp() override
     {
-        tcp = FreePort();
-        ASSERT_GT(tcp, 0);
-        ASSERT_TRUE(EmProto_Sim::InstallRipngdScripts(root.Path(), testsupport::BuildPath(RIPNGD_BINARY), tcp, 200));
-        ASSERT_EQ(std::system(("sh '" + dir + "/start.sh'").c_str()), 0) << Slurp(dir + "/ripngd.out");
+        ASSERT_EQ(StartStandIn(root.Path(), tcp), "");
     }
     void TearDown() override
     {
@@ -313,14 +325,7 @@ protected:
 
     ::testing::AssertionResult Holds(const std::vector<std::string>& lines)
     {
-        std::vector<std::string> now;
-        if (testsupport::Eventually([&] { return (now = Lines(dir + "/state.txt")) == lines; })) {
-            return ::testing::AssertionSuccess();
-        }
-        std::string text;
-        for (const std::string& l : now) text += "\n  " + l;
-        return ::testing::AssertionFailure() << "the stand-in holds:" << text << "\nthe host stand-in said:\n"
-                                             << Output();
+        return StandInHolds(dir, lines) << "\nthe host stand-in said:\n" << Output();
     }
 };
 

@@ -201,11 +201,7 @@ std::string ChunkName(const Bytes& chunk)
 template <typename T>
 Bytes ArchivedBytes(const T& value)
 {
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeStoring);
-    value.SerializeOut(ar);
-    EmProto_EBlob blob;
-    ar.GetBlob(blob);
+    const EmProto_EBlob blob = EmProto_SimHost::ObjectArchive(value);
     return Bytes(blob.GetData(), blob.GetData() + blob.GetSize());
 }
 

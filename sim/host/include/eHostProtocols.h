@@ -221,6 +221,19 @@ bool ReadRootChunk(const Bytes& chunk, const std::string& protocol, Root& root)
     }
 }
 
+// The request of many client messages: the object's path, then a value.
+template <typename Value>
+EmProto_EBlob PathRequest(const EmProto_EComponentId& path, Value value)
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    path.SerializeOut(ar);
+    ar << value;
+    EmProto_EBlob blob;
+    ar.GetBlob(blob);
+    return blob;
+}
+
 // The archive of an object (its SerializeOut).
 template <typename Object>
 EmProto_EBlob ObjectArchive(const Object& object)

@@ -30,7 +30,8 @@ constexpr int kExact = ELSServer::kMatchExact;
 // Paths of the tree: the router 0.1.R, its interface 0.1.R.1.I.
 constexpr unsigned kRouterPathLength = 3;
 constexpr unsigned kInterfacePathLength = 5;
-// What a learned-information request of the routes asks for.
+// What a learned-information request of the routes asks for (54 and 55
+// take the router's path and a flags byte).
 constexpr uint8_t kRouteFlags = EISISLearnedInfo::kIPv4Routes | EISISLearnedInfo::kIPv6Routes;
 
 // "1921.6800.0001" from the hexadecimal digits of a system id, whatever
@@ -147,18 +148,6 @@ std::vector<EHostLearnedView> LearnedViews()
     };
 }
 
-// The request of 54 and 55: the router's path and a flags byte.
-EmProto_EBlob RouterRequest(const EmProto_EComponentId& router, uint8_t flags)
-{
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeStoring);
-    router.SerializeOut(ar);
-    ar << flags;
-    EmProto_EBlob blob;
-    ar.GetBlob(blob);
-    return blob;
-}
-
 EmProto_EComponentId RouterOf(const EmProto_EComponentId& path)
 {
     std::vector<uint32_t> ids = path.AsVector();
@@ -228,7 +217,7 @@ void Learned(const EHostCommandContext& context, const EmProto_EComponentId& pat
     }
     steps.push_back(MessageStep("learned " + router.ToString() + " (its routes, message 54)",
                                 ProtocolMessage(H::kMsgLearnedInfo, H::kRequestSubType, H::kProtocolName,
-                                                RouterRequest(router, kRouteFlags))));
+                                                PathRequest(router, kRouteFlags))));
     if (configured != nullptr) {
         EIsisRouterId id;
         id.FromBlob(configured->GetSystemId());
@@ -243,7 +232,7 @@ void TrillPing(const EHostCommandContext&, const EmProto_EComponentId& path, std
 {
     steps.push_back(MessageStep("trill-ping " + path.ToString() + " (message 55)",
                                 ProtocolMessage(H::kMsgTrillOam, H::kRequestSubType, H::kProtocolName,
-                                                RouterRequest(RouterOf(path), 0))));
+                                                PathRequest(RouterOf(path), uint8_t{0}))));
 }
 
 std::vector<std::string> RouteLines(const char* family, const std::vector<EISISLearnedRouteLsp>& lsps)

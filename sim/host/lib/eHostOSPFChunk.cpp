@@ -350,19 +350,6 @@ std::vector<uint8_t> OSPFChunk(OSPFChunkOptions& o)
 // other protocols' files that share a compilation unit with them.
 namespace ospfhost {
 
-// The request of OSPF's activation message (57): the object's path and
-// whether it is to run.
-EmProto_EBlob ActivationRequest(const EmProto_EComponentId& path, bool enable)
-{
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeStoring);
-    path.SerializeOut(ar);
-    ar << enable;
-    EmProto_EBlob blob;
-    ar.GetBlob(blob);
-    return blob;
-}
-
 std::string DottedAddress(uint32_t hostOrder)
 {
     const uint32_t wire = htonl(hostOrder);
@@ -403,7 +390,7 @@ std::vector<EHostProtocol> OSPFHostProtocol()
         return [=](const EHostCommandContext&, const EmProto_EComponentId& path, std::vector<EHostStep>& steps) {
             steps.push_back(MessageStep((enable ? "activate " : "deactivate ") + path.ToString(),
                                         ProtocolMessage(H::kMsgActivation, H::kSubTypeActivation, H::kProtocolName,
-                                                        ActivationRequest(path, enable))));
+                                                        PathRequest(path, enable))));
         };
     };
     p.commands = {

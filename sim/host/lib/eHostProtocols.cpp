@@ -107,18 +107,9 @@ Bytes ProtocolMessage(uint32_t type, uint32_t subType, const std::string& protoc
     request.Set(type, data);
     request.SetSubType(subType);
     request.SetProtocolName(EmProto_eHal::EProtocolName(protocol));
-    EmProto_EArchive inner;
-    inner.SetMode(EmProto_EArchive::kModeStoring);
-    request.SerializeOut(inner);
-    EmProto_EBlob innerBlob;
-    inner.GetBlob(innerBlob);
     EmProto_eHal::EmProto_EMessage message;
-    message.Set(EmProto_eHal::EmProto_EMessage::kProtocol, innerBlob);
-    EmProto_EArchive outer;
-    outer.SetMode(EmProto_EArchive::kModeStoring);
-    message.SerializeOut(outer);
-    EmProto_EBlob blob;
-    outer.GetBlob(blob);
+    message.Set(EmProto_eHal::EmProto_EMessage::kProtocol, ObjectArchive(request));
+    const EmProto_EBlob blob = ObjectArchive(message);
     return Bytes(blob.GetData(), blob.GetData() + blob.GetSize());
 }
 

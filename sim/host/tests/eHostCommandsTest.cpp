@@ -13,6 +13,7 @@
 #include "eCommandLog.h"
 #include "eHostChunkOptions.h"
 #include "eHostCommands.h"
+#include "eHostTestReading.h"
 #include "eIPAddress.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
@@ -26,20 +27,12 @@ using namespace EmProto_SimHost;
 
 namespace commandstest {
 
+using hosttest::Envelope;
+
 template <typename T>
 T Read(const EmProto_EBlob& bytes)
 {
-    EmProto_EArchive ar;
-    ar.SetBuffer(bytes, false);
-    ar.SetMode(EmProto_EArchive::kModeLoading);
-    T value;
-    value.SerializeIn(ar);
-    return value;
-}
-
-EmProto_eHal::EmProto_EMessage Envelope(const Bytes& bytes)
-{
-    return Read<EmProto_eHal::EmProto_EMessage>(EmProto_EBlob(bytes.data(), static_cast<unsigned>(bytes.size())));
+    return hosttest::ReadBack<T>(bytes);
 }
 
 // The table message of a step and its one command.

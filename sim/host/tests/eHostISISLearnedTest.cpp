@@ -16,6 +16,7 @@
 #include "eHostCommands.h"
 #include "eHostLearnedPrinter.h"
 #include "eHostStatNodes.h"
+#include "eHostTestReading.h"
 #include "eISISLearnedRoutes.h"
 #include "eISISProtocolHandler.h"
 #include "eMessage.h"
@@ -32,21 +33,11 @@ extern "C" int StatApi_CreateNode(void* record, void* table)
 
 namespace isislearnedtest {
 
-template <typename T>
-T ReadBack(const EmProto_EBlob& bytes)
-{
-    EmProto_EArchive ar;
-    ar.SetBuffer(bytes, false);
-    ar.SetMode(EmProto_EArchive::kModeLoading);
-    T value;
-    value.SerializeIn(ar);
-    return value;
-}
+using hosttest::ReadBack;
 
 EmProto_eHal::EmProto_EProtocolMessage RequestOf(const EHostStep& step)
 {
-    const auto message =
-        ReadBack<EmProto_eHal::EmProto_EMessage>(EmProto_EBlob(step.message.data(), static_cast<unsigned>(step.message.size())));
+    const auto message = hosttest::Envelope(step.message);
     EXPECT_EQ(message.GetType(), EmProto_eHal::EmProto_EMessage::kProtocol);
     return ReadBack<EmProto_eHal::EmProto_EProtocolMessage>(message.GetData());
 }
@@ -64,18 +55,9 @@ Bytes Reply(const std::string& router, const EISISLearnedInfo& info)
     answer.Set(EISISProtocolHandler::kLearnedReplyType, data);
     answer.SetSubType(EISISProtocolHandler::kLearnedReplySubType);
     answer.SetProtocolName(EmProto_eHal::EProtocolName("ISIS"));
-    EmProto_EArchive inner;
-    inner.SetMode(EmProto_EArchive::kModeStoring);
-    answer.SerializeOut(inner);
-    EmProto_EBlob innerBlob;
-    inner.GetBlob(innerBlob);
     EmProto_eHal::EmProto_EOutgoingMessage message;
-    message.Set(EmProto_eHal::EmProto_EOutgoingMessage::kProtocol, innerBlob);
-    EmProto_EArchive outer;
-    outer.SetMode(EmProto_EArchive::kModeStoring);
-    message.SerializeOut(outer);
-    EmProto_EBlob blob;
-    outer.GetBlob(blob);
+    message.Set(EmProto_eHal::EmProto_EOutgoingMessage::kProtocol, ObjectArchive(answer));
+    const EmProto_EBlob blob = ObjectArchive(message);
     return Bytes(blob.GetData(), blob.GetData() + blob.GetSize());
 }
 

@@ -7,16 +7,11 @@
 // (its LSP purged), enabling it brings the route back.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 
+#include "eHostServed.h"
 #include "testsupport/eventually.h"
 #include "testsupport/netlab.h"
 #include "testsupport/sourceTree.h"
@@ -28,12 +23,6 @@ constexpr auto kFrrWait = std::chrono::seconds(60);
 constexpr std::chrono::milliseconds kFrrStep{250};
 // The node's LSP outlives a purge that never came by far: it lives 60 s.
 constexpr auto kPurgeWait = std::chrono::seconds(30);
-
-std::string Text(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The line of FRR's database of the LSP `id` at level 1 ("" when none).
 std::string FrrLsp(testsupport::PeerLab& lab, const std::string& id)
@@ -62,62 +51,38 @@ TEST(LiveHostISIS, LearnedShowsFrrAndADisabledNodeLeavesFrrsRoutesWhileThePortRu
                                    " is-type level-1-2\n lsp-gen-interval 1\n no hostname dynamic\n"))
         << "FRR did not start";
 
-    const std::string host = testsupport::BuildPath(PROTOEMU_HOST_BINARY);
     const std::string chunk = lab.Net().Dir() + "/isis.chunk";
-    ASSERT_EQ(testsupport::Shell(host + " --make-chunk ISIS on " + chunk +
+    ASSERT_EQ(testsupport::Shell(testsupport::BuildPath(PROTOEMU_HOST_BINARY) + " --make-chunk ISIS on " + chunk +
                                  " --router 1921.6800.0001 --area 49.0001 --lsp-lifetime 60 --lsp-refresh 20"
                                  " --topology 2 --interface " + lab.EmulatedAddress() +
                                  "/24 --level 1-2 --network point-to-point --hello 1 --hold 10 --system-interface vE"),
               0);
-    // Read and write: the opens do not wait for a reader, and the programs
-    // see their input end only once the test closes it.
-    const std::string nsmIn = lab.Net().Dir() + "/nsm.in", hostIn = lab.Net().Dir() + "/host.in";
-    ASSERT_EQ(::mkfifo(nsmIn.c_str(), 0600), 0);
-    ASSERT_EQ(::mkfifo(hostIn.c_str(), 0600), 0);
-    const int keepNsm = ::open(nsmIn.c_str(), O_RDWR | O_CLOEXEC);
-    const int commands = ::open(hostIn.c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(keepNsm, 0);
-    ASSERT_GE(commands, 0);
+    hosttest::KeptInput nsmIn(lab.Net().Dir(), "nsm.in");
+    ASSERT_TRUE(nsmIn.IsOpen());
     const std::string nsmOut = lab.Net().Dir() + "/nsm.out";
-    ASSERT_GT(lab.Net().Spawn("E", {"sh", "-c", "exec " + testsupport::BuildPath(NSM_BINARY) + " --bind vE < " + nsmIn},
-                              nsmOut),
+    ASSERT_GT(lab.Net().Spawn(
+                  "E", {"sh", "-c", "exec " + testsupport::BuildPath(NSM_BINARY) + " --bind vE < " + nsmIn.Path()},
+                  nsmOut),
               0);
-    ASSERT_TRUE(testsupport::Eventually([&] { return Text(nsmOut).find("listening on") != std::string::npos; },
-                                        std::chrono::seconds(10)))
-        << Text(nsmOut);
-    const std::string output = lab.Net().Dir() + "/host.out";
-    const pid_t served = lab.Net().Spawn("E", {"sh", "-c", "exec " + host + " --serve " + chunk + " < " + hostIn}, output);
-    ASSERT_GT(served, 0);
-    auto send = [&](const std::string& line) {
-        const std::string text = line + "\n";
-        return ::write(commands, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    };
-    // The output of the command `line`, from its first line to "-> done".
-    auto answer = [&](const std::string& line) {
-        const size_t from = Text(output).size();
-        if (!send(line)) return std::string();
-        std::string said;
-        testsupport::Eventually(
-            [&] {
-                said = Text(output).substr(from);
-                return said.find("-> done: " + line) != std::string::npos;
-            },
-            std::chrono::seconds(20));
-        return said;
-    };
+    ASSERT_TRUE(testsupport::Eventually(
+        [&] { return hosttest::FileText(nsmOut).find("listening on") != std::string::npos; },
+        std::chrono::seconds(10)))
+        << hosttest::FileText(nsmOut);
+    hosttest::ServedHost served(lab.Net(), "E", chunk);
+    ASSERT_TRUE(served.Started());
     auto routed = [&](const std::string& prefix) {
         return lab.Vtysh("show isis route").find(" " + prefix + " ") != std::string::npos;
     };
 
     ASSERT_TRUE(testsupport::Eventually([&] { return routed("100.64.2.0/24"); }, kFrrWait, kFrrStep))
-        << lab.Vtysh("show isis neighbor") << lab.Vtysh("show isis route") << Text(output);
+        << lab.Vtysh("show isis neighbor") << lab.Vtysh("show isis route") << served.Output();
 
     // FRR's own LSP and its link's prefix, its route and FRR Up at both
     // levels, once the router holds FRR's LSP.
     std::string learned;
     ASSERT_TRUE(testsupport::Eventually(
         [&] {
-            learned = answer("learned ISIS 0.1.1");
+            learned = served.Answer("learned ISIS 0.1.1");
             return learned.find("1921.6800.0009.00-00") != std::string::npos;
         },
         std::chrono::seconds(20), std::chrono::seconds(1)))
@@ -135,7 +100,7 @@ TEST(LiveHostISIS, LearnedShowsFrrAndADisabledNodeLeavesFrrsRoutesWhileThePortRu
         << learned;
 
     // The second node of the topology, 0.1.1.44.1.1.2: its LSP is purged.
-    const std::string disabled = answer("disable ISIS 0.1.1.44.1.1.2");
+    const std::string disabled = served.Answer("disable ISIS 0.1.1.44.1.1.2");
     EXPECT_NE(disabled.find("-> disable 0.1.1.44.1.1.2: 0\n  -> port CPU: configuration: ISIS\n"), std::string::npos)
         << disabled;
     EXPECT_TRUE(testsupport::Eventually([&] { return !routed("100.64.2.0/24"); }, kPurgeWait, kFrrStep))
@@ -144,12 +109,9 @@ TEST(LiveHostISIS, LearnedShowsFrrAndADisabledNodeLeavesFrrsRoutesWhileThePortRu
     EXPECT_TRUE(purged.empty() || purged.find('(') != std::string::npos) << purged;
     EXPECT_TRUE(routed("100.64.1.0/24")) << lab.Vtysh("show isis route");
 
-    answer("enable ISIS 0.1.1.44.1.1.2");
+    served.Answer("enable ISIS 0.1.1.44.1.1.2");
     EXPECT_TRUE(testsupport::Eventually([&] { return routed("100.64.2.0/24"); }, kFrrWait, kFrrStep))
         << lab.Vtysh("show isis route") << lab.Vtysh("show isis database");
 
-    ASSERT_TRUE(send("quit"));
-    ::close(commands);
-    EXPECT_EQ(lab.Net().Wait(served, std::chrono::seconds(30)), 0) << Text(output);
-    ::close(keepNsm);
+    EXPECT_EQ(served.Quit(), 0) << served.Output();
 }
