@@ -984,7 +984,6 @@ private:
         std::string said = verb;
         for (const std::string& w : words) said += " " + w;
         if (verb == "quit" && words.empty()) return false;
-        if (verb == "es") return EventService(line);
         if ((verb == "start" || verb == "stop") && words.size() <= 1) {
             if (!words.empty()) m_protocol = words.front();
             Message(verb == "start" ? kGlobalProtocolStart : kGlobalProtocolStop, m_protocol, verb.c_str());
@@ -996,6 +995,7 @@ private:
             protocol = words.front();
             words.erase(words.begin());
         }
+        if (verb == "es") return EventService(protocol, words, line);
         const EmProto_SimHost::EHostCommand* command = EmProto_SimHost::FindHostCommand(protocol, verb);
         if (command == nullptr) {
             g_out.Line("-> unknown command for " + protocol + ": " + line + " (try --help)");
@@ -1048,26 +1048,30 @@ private:
         return {};
     }
 
-    // "es EVENT PATH [NAME VALUE]": an event-service request to the current
+    // "es EVENT PATH [NAME VALUE]": an event-service request to the
     // protocol; its reply comes back later, as the engine carries it out.
-    bool EventService(const std::string& line)
+    bool EventService(const std::string& protocol, const EmProto_SimHost::Words& words, const std::string& line)
     {
-        std::istringstream words(line);
-        std::string verb, path, rest;
-        uint32_t event = 0, name = 0;
-        int32_t value = 0;
-        words >> verb >> event >> path;
-        const bool paired = static_cast<bool>(words >> name >> value);
-        const bool taken = !path.empty() && (paired || name == 0) && !(words >> rest);
-        const EmProto_EComponentId object(path.c_str());
-        if (!taken || object.ToString() != path) {
+        uint32_t event = 0, name = 0, magnitude = 0;
+        EmProto_EComponentId object;
+        const bool paired = words.size() == 4;
+        const bool negative = paired && !words[3].empty() && words[3][0] == '-';
+        const bool taken =
+            (words.size() == 2 || paired) && EmProto_SimHost::ChunkValue::Number(words[0], 0, 0xFFFFFFFFu, event) &&
+            EmProto_SimHost::ReadPath(words[1], object) &&
+            (!paired || (EmProto_SimHost::ChunkValue::Number(words[2], 1, 0xFFFFFFFFu, name) &&
+                         EmProto_SimHost::ChunkValue::Number(negative ? words[3].substr(1) : words[3], 0,
+                                                             negative ? 0x80000000u : 0x7FFFFFFFu, magnitude)));
+        if (!taken) {
             g_out.Line("-> es: needs EVENT PATH [NAME VALUE]: " + line);
             return true;
         }
+        const int32_t value = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude)) : static_cast<int32_t>(magnitude);
         const uint32_t instance = ++m_instance;
-        ClientMessage(EmProto_SimHost::ProtocolMessage(EmProto_eHal::EmProto_EProtocolMessage::kTypeESData, 0, m_protocol,
+        ClientMessage(EmProto_SimHost::ProtocolMessage(EmProto_eHal::EmProto_EProtocolMessage::kTypeESData, 0, protocol,
                                                        EventServiceRequest(event, instance, object, name, value)),
-                      "es " + std::to_string(event) + " " + path + " (instance " + std::to_string(instance) + ")");
+                      "es " + std::to_string(event) + " " + object.ToString() + " (instance " + std::to_string(instance) +
+                          ")");
         g_out.Line("-> done: es");
         return true;
     }

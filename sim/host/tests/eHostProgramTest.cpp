@@ -332,7 +332,7 @@ TEST(HostProgram, ServedCommandsGoToTheirProtocolAsItsOwnMessages)
     ASSERT_EQ(RunHost(root.Path(), {"--make-chunk", "BFD", "on", chunk}).status, 0);
     const Outcome o = RunHost(root.Path(), {"--serve", chunk}, 60,
                               "disable 1\nenable BFD 1\nlsa-headers 0.1.1.1.1\nedit 1 2 on\ndisable 1 2\n"
-                              "learned OSPF 0.1.1.1.1\nquit\n");
+                              "learned OSPF 0.1.1.1.1\nes 13 1\nes ISIS 13 0.1.2\nes 13\nquit\n");
     ASSERT_TRUE(o.ended) << o.out;
     EXPECT_EQ(o.status, 0) << o.err;
     const std::vector<std::string> expected = {
@@ -342,6 +342,9 @@ TEST(HostProgram, ServedCommandsGoToTheirProtocolAsItsOwnMessages)
         "-> edit 1 2 on: 0", "  -> port CPU: configuration: BFD", "-> done: edit 1 2 on",
         "-> disable takes one PATH (try --help): disable 1 2",
         "-> learned 0.1.1.1.1: 0", "  -> port CPU: client message: OSPF 101/1", "-> done: learned OSPF 0.1.1.1.1",
+        "-> es 13 1 (instance 1): 0", "  -> port CPU: client message: BFD 56/0", "-> done: es",
+        "-> es 13 0.1.2 (instance 2): 0", "  -> port CPU: client message: ISIS 56/0", "-> done: es",
+        "-> es: needs EVENT PATH [NAME VALUE]: es 13",
     };
     size_t at = o.out.find("-> ready for commands");
     ASSERT_NE(at, std::string::npos) << o.out;
