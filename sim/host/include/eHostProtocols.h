@@ -1,9 +1,11 @@
 // What the host stand-in knows of each protocol: how --make-chunk writes
 // its chunk, what --help says of its options and session commands, the
-// client messages of those commands, what it shows of the protocol's
-// replies and learned records, and how the port's CPU plays a protocol the
-// library has no handler for. Each protocol's entry is made by one file
-// under sim/host/lib (eHost<PROTOCOL>... or, for the stand-ins' protocols,
+// steps of the commands of its own (the configuration commands every
+// protocol takes are eHostCommands.h's), how an add reads its objects, what
+// it shows of the protocol's replies, learned tables and learned records,
+// and how the port's CPU plays a protocol the library has no handler for.
+// Each protocol's entry is made by one file under sim/host/lib
+// (eHost<PROTOCOL>... or, for the stand-ins' protocols,
 // eHostStandInProtocols.cpp); eHostProtocols.cpp lists them, one line each.
 // The rest of the host stand-in walks the entries and names no protocol.
 #pragma once

@@ -233,3 +233,27 @@ TEST(HostStatNodes, ANodeIsReadWithItsCountersAndText)
     EXPECT_EQ(FindStat(views[0], "ISIS L1 LSP Rx"), nullptr);
     EXPECT_TRUE(StatNodesUnder("OvRouter/Port8/").empty());
 }
+
+// A table the entry has no view of (those of the layer-2 modes) is shown
+// under its own name with every column, in name order.
+TEST(HostISISLearned, ATableWithoutAViewIsShownWithEveryColumn)
+{
+    EmProto_eHal::ECPFEmLearnedInfoDB db(0, 101);
+    ASSERT_TRUE(EISISProtocolHandler::CreateLearnedTables(db, 2));
+    // A row of the handler sets every column.
+    EmProto_eHal::ECPFEmLearnedInfoRow row;
+    const auto table = db.GetTable("learnedSpbBridges");
+    ASSERT_NE(table, nullptr);
+    for (size_t i = 0; i < table->GetColumnCount(); ++i) row.SetValue(table->GetColumnAt(i)->GetName(), MVValue(0u));
+    row.SetValue("seqNum", MVValue(9u));
+    row.SetValue("mBit", MVValue(1u));
+    ASSERT_TRUE(db.AddRow("learnedSpbBridges", row));
+    std::vector<std::string> shown;
+    LearnedInfoPrinter printer([&](const std::string& text) { shown.push_back(text); });
+    printer.SendLearnedInfo(1, EISISProtocolHandler::kCpfProtocolCode, {0, 1, 1, 1, 1}, db, 1);
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string head = "  <- learned information [port 1] ISIS 0.1.1.1.1 (last):\n"
+                             "     learnedSpbBridges: 1 row\n"
+                             "       age  auxillaryMcid  baseVid  bridgePriority  ectAlgorithm  hostname  isid  lspIndex  mBit";
+    EXPECT_EQ(shown[0].substr(0, head.size()), head) << shown[0];
+}

@@ -44,6 +44,13 @@ public:
     bool HasTable(const std::string& name) const { return m_tables.count(name) != 0; }
     std::shared_ptr<ECPFEmLearnedInfoTable> GetTable(const std::string& name) const;
     size_t GetTableCount() const { return m_tables.size(); }
+    // The names of the tables, in byte-wise order.
+    std::vector<std::string> GetTableNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : m_tables) names.push_back(entry.first);
+        return names;
+    }
     bool IsEmpty() const { return m_tables.empty(); }
 
     // Stored for the owner, never written.
