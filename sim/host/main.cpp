@@ -189,14 +189,7 @@ Bytes HostRecordOf(uint32_t type, const std::vector<uint32_t>& words)
     return r;
 }
 
-// The chunk name, or "" for a chunk too short to carry one.
-std::string ChunkName(const Bytes& chunk)
-{
-    if (chunk.size() < 5) return "";
-    const auto* name = reinterpret_cast<const char*>(chunk.data() + 4);
-    const size_t n = strnlen(name, chunk.size() - 4);
-    return n < chunk.size() - 4 ? std::string(name, n) : "";
-}
+using EmProto_SimHost::ChunkName;
 
 template <typename T>
 Bytes ArchivedBytes(const T& value)

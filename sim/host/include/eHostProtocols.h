@@ -124,6 +124,9 @@ void RegisterHostProtocol(EHostProtocol protocol);
 
 // A chunk: word 0, the protocol's name and its zero byte, the archive.
 Bytes Chunk(const std::string& protocol, const EmProto_EArchive& ar);
+// The protocol name of a chunk; "" for one too short to carry a name and
+// its zero byte.
+std::string ChunkName(const Bytes& chunk);
 
 template <typename Root>
 Bytes RootChunk(const std::string& protocol, const Root& root)
@@ -209,9 +212,7 @@ template <typename Root>
 bool ReadRootChunk(const Bytes& chunk, const std::string& protocol, Root& root)
 {
     const size_t header = 4 + protocol.size() + 1;
-    if (chunk.size() <= header || std::string(reinterpret_cast<const char*>(chunk.data()) + 4) != protocol) {
-        return false;
-    }
+    if (chunk.size() <= header || ChunkName(chunk) != protocol) return false;
     try {
         EmProto_EArchive ar;
         ar.SetBuffer(EmProto_EBlob(chunk.data() + header, static_cast<unsigned>(chunk.size() - header)), false);

@@ -99,8 +99,7 @@ std::string AddCommand(const EHostCommandContext& context, const Words& words, s
     if (!unread.empty()) return "add: " + unread;
     const Bytes* own = nullptr;
     for (const Bytes& chunk : chunks) {
-        const std::string name = chunk.size() > 4 ? std::string(reinterpret_cast<const char*>(chunk.data()) + 4) : "";
-        if (name == context.protocol) own = &chunk;
+        if (ChunkName(chunk) == context.protocol) own = &chunk;
     }
     if (own == nullptr) return "add: " + words[1] + " holds no " + context.protocol + " chunk";
     EmProto_EBlob object;

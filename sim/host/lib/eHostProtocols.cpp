@@ -3,6 +3,7 @@
 #include "eHostProtocols.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "eMessage.h"
@@ -99,6 +100,14 @@ Bytes Chunk(const std::string& protocol, const EmProto_EArchive& ar)
     chunk.push_back('\0');
     chunk.append(reinterpret_cast<const char*>(body.GetData()), body.GetSize());
     return Bytes(chunk.begin(), chunk.end());
+}
+
+std::string ChunkName(const Bytes& chunk)
+{
+    if (chunk.size() < 5) return "";
+    const auto* name = reinterpret_cast<const char*>(chunk.data() + 4);
+    const size_t n = strnlen(name, chunk.size() - 4);
+    return n < chunk.size() - 4 ? std::string(name, n) : "";
 }
 
 Bytes ProtocolMessage(uint32_t type, uint32_t subType, const std::string& protocol, const EmProto_EBlob& data)

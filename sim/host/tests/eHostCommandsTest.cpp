@@ -258,3 +258,23 @@ TEST(HostCommands, ADownloadTakesTheChunksOfItsFiles)
     EXPECT_EQ(RunCommand("RIP", "download", {file, bad}, steps).rfind("download: " + bad + " refused: unknown protocol", 0), 0u);
     EXPECT_TRUE(steps.empty());
 }
+
+// A chunk's name is read within the chunk: one whose name has no zero byte
+// names no protocol, and no interface table or root is read from it.
+TEST(HostCommands, AChunkWhoseNameRunsToItsEndNamesNoProtocol)
+{
+    const std::string interfaces = "INTERFACEMANAGER";
+    const Bytes cut = [&] {
+        Bytes bytes(4, 0);
+        bytes.insert(bytes.end(), interfaces.begin(), interfaces.end());
+        return bytes;
+    }();
+    EXPECT_EQ(ChunkName(cut), "");
+    EXPECT_TRUE(InterfaceTableMessage(cut).empty());
+    Bytes named = cut;
+    named.push_back(0);
+    EXPECT_EQ(ChunkName(named), interfaces);
+    const Bytes rip(cut.begin(), cut.begin() + 7);  // "INT", no zero byte
+    ERIPServer server;
+    EXPECT_FALSE(ReadRootChunk(rip, "INT", server));
+}
