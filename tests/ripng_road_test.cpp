@@ -8,9 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -28,6 +33,8 @@
 #include "testsupport/eventually.h"
 #include "testsupport/sourceTree.h"
 #include "testsupport/temporaryRoot.h"
+
+extern char** environ;
 
 namespace {
 
@@ -64,6 +71,34 @@ int FreePort()
     return port;
 }
 
+// The ripngd stand-in on a free loopback port `tcp`, started by its start
+// script under the path root `root`, as the chassis has the daemon running
+// before any port starts RIPng: "" or why not.
+std::string StartStandIn(const std::string& root, int& tcp)
+{
+    const std::string dir = root + "/opt/ripngd";
+    tcp = FreePort();
+    if (tcp <= 0) return "no free port";
+    if (!EmProto_Sim::InstallRipngdScripts(root, testsupport::BuildPath(RIPNGD_BINARY), tcp, 200)) {
+        return "the scripts were not written";
+    }
+    if (std::system(("sh '" + dir + "/start.sh'").c_str()) != 0) return "not started: " + Slurp(dir + "/ripngd.out");
+    return "";
+}
+
+// Waits (bounded) until the stand-in whose scripts are in `dir` holds
+// exactly `lines`.
+::testing::AssertionResult StandInHolds(const std::string& dir, const std::vector<std::string>& lines)
+{
+    std::vector<std::string> now;
+    if (testsupport::Eventually([&] { return (now = Lines(dir + "/state.txt")) == lines; })) {
+        return ::testing::AssertionSuccess();
+    }
+    std::string text;
+    for (const std::string& l : now) text += "\n  " + l;
+    return ::testing::AssertionFailure() << "the stand-in holds:" << text;
+}
+
 class RipngRoad : public ::testing::Test {
 protected:
     testsupport::TemporaryRoot root{testsupport::TemporaryRoot::kNoFolders, "protoemu-ripng-road"};
@@ -73,11 +108,8 @@ protected:
 
     void SetUp() override
     {
-        const int tcp = FreePort();
-        ASSERT_GT(tcp, 0);
-        ASSERT_TRUE(EmProto_Sim::InstallRipngdScripts(root.Path(), testsupport::BuildPath(RIPNGD_BINARY), tcp, 200));
-        // The chassis has the daemon running before any port starts RIPng.
-        ASSERT_EQ(std::system(("sh '" + dir + "/start.sh'").c_str()), 0) << Slurp(dir + "/ripngd.out");
+        int tcp = 0;
+        ASSERT_EQ(StartStandIn(root.Path(), tcp), "");
         ERIPngProtocolHandler::SetDaemonAddress("127.0.0.1", tcp);
         filters.SetPresent(true);
         port = std::make_unique<TracedPort>(1, kTraceLowDebug);
@@ -99,17 +131,7 @@ protected:
         port->port.GetProtocolServer().ProcessTableMessage(configtest::TableMessage("RIPNG", log));
     }
 
-    // Waits (bounded) until the stand-in holds exactly `lines`.
-    ::testing::AssertionResult Holds(const std::vector<std::string>& lines)
-    {
-        std::vector<std::string> now;
-        if (testsupport::Eventually([&] { return (now = Lines(dir + "/state.txt")) == lines; })) {
-            return ::testing::AssertionSuccess();
-        }
-        std::string text;
-        for (const std::string& l : now) text += "\n  " + l;
-        return ::testing::AssertionFailure() << "the stand-in holds:" << text;
-    }
+    ::testing::AssertionResult Holds(const std::vector<std::string>& lines) { return StandInHolds(dir, lines); }
 
     bool Traced(const std::string& text)
     {
@@ -241,6 +263,134 @@ TEST_F(RipngRoad, ConfigureEditDisableDeleteAndLeave)
         }
     }
     EXPECT_EQ(port->Count("Error Handling Status Message"), 0);
+}
+
+// The same road from outside the process: the host stand-in serves its
+// chunk with the port's link to ripngd moved to the stand-in's port
+// (--daemon ripngd=PORT), and its commands change the running
+// configuration: the stand-in's state follows each one.
+class RipngRoadThroughTheHost : public ::testing::Test {
+protected:
+    testsupport::TemporaryRoot root{testsupport::TemporaryRoot::kNoFolders, "protoemu-ripng-host"};
+    std::string dir = root.Path() + "/opt/ripngd";
+    int tcp = 0;
+    pid_t host = -1;
+    int commands = -1;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(StartStandIn(root.Path(), tcp), "");
+    }
+    void TearDown() override
+    {
+        if (commands >= 0) ::close(commands);
+        if (host > 0 && ::waitpid(host, nullptr, WNOHANG) == 0) {
+            ::kill(host, SIGKILL);
+            ::waitpid(host, nullptr, 0);
+        }
+        std::system(("sh '" + dir + "/stop.sh'").c_str());
+    }
+
+    // The host stand-in serving `chunk`, its commands on a pipe, its output
+    // in host.out.
+    bool Serve(const std::string& chunk, const std::vector<std::string>& options)
+    {
+        int fds[2];
+        if (::pipe(fds) != 0) return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+        posix_spawn_file_actions_addclose(&actions, fds[1]);
+        const std::string out = root.Path() + "/host.out";
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        std::vector<std::string> words{testsupport::BuildPath(PROTOEMU_HOST_BINARY), "--serve"};
+        words.insert(words.end(), options.begin(), options.end());
+        words.push_back(chunk);
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        const int spawned = posix_spawn(&host, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[0]);
+        commands = fds[1];
+        return spawned == 0;
+    }
+    bool Send(const std::string& line)
+    {
+        const std::string text = line + "\n";
+        return ::write(commands, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    }
+    std::string Output() { return Slurp(root.Path() + "/host.out"); }
+
+    ::testing::AssertionResult Holds(const std::vector<std::string>& lines)
+    {
+        return StandInHolds(dir, lines) << "\nthe host stand-in said:\n" << Output();
+    }
+};
+
+TEST_F(RipngRoadThroughTheHost, TheServedCommandsChangeTheConfigurationInTheMovedDaemon)
+{
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(EmProto_SimHost::MakeProtocolChunk("RIPNG", true,
+                                                 {"--router", "1", "--interval", "10", "--interface-id", "1", "--metric",
+                                                  "2", "--range", "2001:db8:10::/48", "--count", "20", "--router", "2",
+                                                  "--interface-id", "2", "--range", "2001:db8:20::/64", "--count", "5"},
+                                                 bytes),
+              "");
+    const std::string chunk = root.Path() + "/ripng.chunk";
+    std::ofstream(chunk, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(Serve(chunk, {"--daemon", "ripngd=" + std::to_string(tcp)}));
+    EXPECT_TRUE(Holds({
+        "port 1 router 1 interval 10 offset 5 options 0x0 enabled 1",
+        "port 1 router 2 interval 30 offset 5 options 0x0 enabled 1",
+        "port 1 router 1 interface 1 item 1 metric 2 response 0",
+        "port 1 router 2 interface 1 item 2 metric 1 response 0",
+        "port 1 router 1 range 1 2001:db8:10::/48 count 20 metric 1 enabled 1",
+        "port 1 router 2 range 1 2001:db8:20::/64 count 5 metric 1 enabled 1",
+    }));
+
+    ASSERT_TRUE(Send("edit 0.1.1.1.1 " + std::to_string(ERIPngInterface::kFieldMetric) + " 7"));
+    ASSERT_TRUE(Send("edit RIPNG 0.1.1.2.1 0 " + std::to_string(ERIPngRouteRange::kFieldMetric) + " 5"));
+    EXPECT_TRUE(Holds({
+        "port 1 router 1 interval 10 offset 5 options 0x0 enabled 1",
+        "port 1 router 2 interval 30 offset 5 options 0x0 enabled 1",
+        "port 1 router 1 interface 1 item 1 metric 7 response 0",
+        "port 1 router 2 interface 1 item 2 metric 1 response 0",
+        "port 1 router 1 range 1 2001:db8:10::/48 count 20 metric 5 enabled 1",
+        "port 1 router 2 range 1 2001:db8:20::/64 count 5 metric 1 enabled 1",
+    }));
+
+    ASSERT_TRUE(Send("disable 0.1.2"));
+    ASSERT_TRUE(Send("remove 0.1.1.2.1"));
+    EXPECT_TRUE(Holds({
+        "port 1 router 1 interval 10 offset 5 options 0x0 enabled 1",
+        "port 1 router 2 interval 30 offset 5 options 0x0 enabled 0",
+        "port 1 router 1 interface 1 item 1 metric 7 response 0",
+        "port 1 router 2 interface 1 item 2 metric 1 response 0",
+        "port 1 router 2 range 1 2001:db8:20::/64 count 5 metric 1 enabled 1",
+    }));
+
+    ASSERT_TRUE(Send("enable 0.1.2"));
+    ASSERT_TRUE(Send("quit"));
+    int status = -1;
+    ASSERT_TRUE(testsupport::Eventually([&] { return ::waitpid(host, &status, WNOHANG) == host; },
+                                        std::chrono::seconds(30)));
+    host = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Output();
+    for (const char* done : {"-> done: edit 0.1.1.1.1", "-> done: edit RIPNG 0.1.1.2.1", "-> done: disable 0.1.2",
+                             "-> done: remove 0.1.1.2.1", "-> done: enable 0.1.2"}) {
+        EXPECT_NE(Output().find(done), std::string::npos) << done << "\n" << Output();
+    }
+    // The stand-in heard of router 2 again before the port left.
+    const std::vector<std::string> record = Lines(dir + "/record.log");
+    std::string heard;
+    for (const std::string& line : record) heard += line + "\n";
+    EXPECT_TRUE(std::regex_search(heard, std::regex("router 2 set: interval 30 offset 5 options 0x0 enabled 0 "
+                                                    "-> 1/2\n(.*\n)*port 1 msg [0-9]+ router 2 set: interval 30 "
+                                                    "offset 5 options 0x0 enabled 1 -> 1/2\n")))
+        << heard;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "eArchive.h"
 #include "eClientID.h"
 #include "eConfigEvent.h"
+#include "eDaemonAddress.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
 #include "eInterfaceItem.h"
@@ -38,6 +39,10 @@ EOvOSSharedLink& Link()
     });
     return link;
 }
+
+// Where the link connects: lspoamd's port on the loopback address unless
+// moved.
+EDaemonAddress g_lspoamdAddress("lspoamd", LSPOAMProtocolHandler::kDaemonPort);
 
 // The pattern of the port's filter command: from the EtherType on, MPLS
 // (0x8847), two label stack entries, the second with the bottom-of-stack
@@ -100,7 +105,7 @@ EmProto_eHal::OvOSDaemonLink* LSPOAMProtocolHandler::GetSendRecvThread() { retur
 EOvOSMultiNicSendRecvThread* LSPOAMProtocolHandler::CreateSendRecvThreadInstance()
 {
     EOvOSMultiNicSendRecvThread* thread =
-        Link().Join(this, kDaemonHost, kDaemonPort, [this](EOvOSMultiNicSendRecvThread* link) {
+        Link().Join(this, g_lspoamdAddress.GetHost(), g_lspoamdAddress.GetPort(), [this](EOvOSMultiNicSendRecvThread* link) {
             // The adapter exists before the link may hand this port a frame.
             m_adapter = std::make_unique<LSPOAMOvOSSendRecvThread>(this, link);
         });

@@ -6,6 +6,7 @@
 #include "eClientID.h"
 #include "eConfigEvent.h"
 #include "eConfigOAMServer.h"
+#include "eDaemonAddress.h"
 #include "eEventDataFamily.h"
 #include "eOAMLearnedParams.h"
 #include "eOAMProtocol.h"
@@ -28,12 +29,14 @@ using Result = OAMOvOSMessageHandler::Result;
 // The process-wide state of link OAM, made at library load.
 struct Shared {
     // From the first registered port to the last.
-    EOvOSSharedLink link{OAMProtocolHandler::kThreadName, OAMProtocolHandler::kDaemonHost,
-                         OAMProtocolHandler::kDaemonPort, [](EProtocolHandler* handler) {
+    EOvOSSharedLink link{OAMProtocolHandler::kThreadName, [](EProtocolHandler* handler) {
                              // The next port to start meets a fresh daemon.
                              EProtocolHandler::RestartDaemon(handler, OAMProtocolHandler::kDaemonName);
                          }};
 };
+
+// Where the link connects: oamd's port on the loopback address unless moved.
+EDaemonAddress g_oamdAddress(OAMProtocolHandler::kDaemonName, OAMProtocolHandler::kDaemonPort);
 
 Shared& Process()
 {
@@ -382,7 +385,7 @@ void OAMProtocolHandler::TraceObjectResult(int level, const std::string& name, c
 
 void OAMProtocolHandler::SetDaemonAddress(const std::string& host, int port)
 {
-    Process().link.SetAddress(host, port);
+    g_oamdAddress.Set(host, port);
 }
 
 EOvOSMultiNicSendRecvThread* OAMProtocolHandler::GetSendRecvThreadInstance() { return Process().link.Current(); }
@@ -391,7 +394,7 @@ EmProto_eHal::OvOSDaemonLink* OAMProtocolHandler::GetSendRecvThread() { return G
 
 EOvOSMultiNicSendRecvThread* OAMProtocolHandler::RegisterWithThread()
 {
-    return Process().link.Join(this);
+    return Process().link.Join(this, g_oamdAddress.GetHost(), g_oamdAddress.GetPort());
 }
 
 // Only a port that registered leaves: the link counts ports.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "eConfigEvent.h"
+#include "eDaemonAddress.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
 #include "eOvOSMultiNicSendRecvThread.h"
@@ -17,14 +18,17 @@ namespace {
 
 using Messages = ERIPngMessageHandler;
 
+// Where the link connects: ripngd's port on the loopback address unless
+// moved.
+EDaemonAddress g_ripngdAddress(ERIPngProtocolHandler::kDaemonName, ERIPngProtocolHandler::kDaemonPort);
+
 // The one link of the process, from the first registered port to the last.
 EOvOSSharedLink& RipngLink()
 {
-    static EOvOSSharedLink link(ERIPngProtocolHandler::kThreadName, ERIPngProtocolHandler::kDaemonHost,
-                                ERIPngProtocolHandler::kDaemonPort, [](EProtocolHandler* handler) {
-                                    // The next port to start meets a fresh daemon.
-                                    EProtocolHandler::RestartDaemon(handler, ERIPngProtocolHandler::kDaemonName);
-                                });
+    static EOvOSSharedLink link(ERIPngProtocolHandler::kThreadName, [](EProtocolHandler* handler) {
+        // The next port to start meets a fresh daemon.
+        EProtocolHandler::RestartDaemon(handler, ERIPngProtocolHandler::kDaemonName);
+    });
     return link;
 }
 
@@ -91,7 +95,7 @@ void ERIPngProtocolHandler::TraceText(int level, const char* text)
 
 void ERIPngProtocolHandler::SetDaemonAddress(const std::string& host, int port)
 {
-    RipngLink().SetAddress(host, port);
+    g_ripngdAddress.Set(host, port);
 }
 
 EOvOSMultiNicSendRecvThread* ERIPngProtocolHandler::CurrentSendRecvThread()
@@ -106,7 +110,7 @@ EmProto_eHal::OvOSDaemonLink* ERIPngProtocolHandler::GetSendRecvThread()
 
 EOvOSMultiNicSendRecvThread* ERIPngProtocolHandler::GetSendRecvThreadInstance()
 {
-    return RipngLink().Join(this);
+    return RipngLink().Join(this, g_ripngdAddress.GetHost(), g_ripngdAddress.GetPort());
 }
 
 // Only a port that registered leaves: the link counts ports. The last one

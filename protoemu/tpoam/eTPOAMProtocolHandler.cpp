@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "eConfigTPOAMServer.h"
+#include "eDaemonAddress.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
 #include "eInterfaceItem.h"
@@ -48,7 +49,9 @@ EOvOSSharedLink& Link()
     });
     return link;
 }
-std::atomic<int> g_daemonPort{TPOAMProtocolHandler::kDefaultDaemonPort};
+// Where the link connects: tpoamd's port on the loopback address unless
+// moved.
+EDaemonAddress g_tpoamdAddress(TPOAMProtocolHandler::kDaemonName, TPOAMProtocolHandler::kDefaultDaemonPort);
 
 int HostDropAisCapability()
 {
@@ -210,12 +213,12 @@ void TPOAMProtocolHandler::ReplaceAdapter(TPOAMOvOSSendRecvThread* adapter)
 
 void TPOAMProtocolHandler::SetDaemonPort(int port)
 {
-    g_daemonPort = port;
+    g_tpoamdAddress.SetPort(port);
 }
 
 int TPOAMProtocolHandler::GetDaemonPort()
 {
-    return g_daemonPort.load();
+    return g_tpoamdAddress.GetPort();
 }
 
 void TPOAMProtocolHandler::SetDropAisCapabilityQuery(CapabilityQuery query)
@@ -235,7 +238,7 @@ EmProto_eHal::OvOSDaemonLink* TPOAMProtocolHandler::GetSendRecvThread()
 
 EOvOSMultiNicSendRecvThread* TPOAMProtocolHandler::GetSendRecvThreadInstance()
 {
-    return Link().Join(this, "127.0.0.1", GetDaemonPort());
+    return Link().Join(this, g_tpoamdAddress.GetHost(), g_tpoamdAddress.GetPort());
 }
 
 void TPOAMProtocolHandler::DestroySendRecvThreadInstance()

@@ -54,6 +54,9 @@
 #include "eClock.h"
 #include "eGlobalMessage.h"
 #include "eComponentId.h"
+#include "eDaemonAddress.h"
+#include "eHostCommands.h"
+#include "eHostStatNodes.h"
 #include "eHostBoundary.h"
 #include "eHostChunkCheck.h"
 #include "eHostChunkOptions.h"
@@ -85,22 +88,13 @@ namespace {
 void ShowLine(const std::string& text);
 }
 
-// The statistics engine as the library imports it by name: a node record
-// gets a value area laid out from its table (16 bytes of the engine's own,
-// the first word its busy flag, then 8 bytes per counter and the text's
-// size and 8 for a text); every node is printed when it is created. Areas
-// live as long as the process, as the library expects.
+// The statistics engine as the library imports it by name: every node is
+// printed when it is created, and kept for the commands that show what
+// nodes hold.
 extern "C" int StatApi_CreateNode(void* recordBytes, void* tableBytes)
 {
     auto* record = static_cast<EStatNode::NodeRecord*>(recordBytes);
-    const auto* table = static_cast<const EStatNode::Descriptor*>(tableBytes);
-    if (record == nullptr || table == nullptr) return -1;
-    std::size_t size = EStatNode::kValuesOffset;
-    for (uint32_t i = 0; i < record->statCount; ++i) {
-        size += EStatNode::SlotSize(table[i]);
-    }
-    record->values = new uint64_t[(size + 7) / 8]();
-    record->path[sizeof record->path - 1] = '\0';
+    if (EmProto_SimHost::CreateStatNode(record, static_cast<const EStatNode::Descriptor*>(tableBytes)) != 0) return -1;
     ShowLine("  <- StatApi_CreateNode " + std::string(record->path) + " (" + std::to_string(record->statCount) +
              " statistics)");
     return 0;
@@ -195,23 +189,12 @@ Bytes HostRecordOf(uint32_t type, const std::vector<uint32_t>& words)
     return r;
 }
 
-// The chunk name, or "" for a chunk too short to carry one.
-std::string ChunkName(const Bytes& chunk)
-{
-    if (chunk.size() < 5) return "";
-    const auto* name = reinterpret_cast<const char*>(chunk.data() + 4);
-    const size_t n = strnlen(name, chunk.size() - 4);
-    return n < chunk.size() - 4 ? std::string(name, n) : "";
-}
+using EmProto_SimHost::ChunkName;
 
 template <typename T>
 Bytes ArchivedBytes(const T& value)
 {
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeStoring);
-    value.SerializeOut(ar);
-    EmProto_EBlob blob;
-    ar.GetBlob(blob);
+    const EmProto_EBlob blob = EmProto_SimHost::ObjectArchive(value);
     return Bytes(blob.GetData(), blob.GetData() + blob.GetSize());
 }
 
@@ -953,18 +936,24 @@ private:
         Pump();
 
         if (Download(chunks) == 0) {
-            // The port's interface table comes as the client's
-            // configuration: the download skips it.
-            for (const Bytes& c : chunks) {
-                const Bytes table = EmProto_SimHost::InterfaceTableMessage(c);
-                if (!table.empty()) ClientMessage(table, "the interface table of the " + ChunkName(c) + " chunk");
-            }
+            SendInterfaceTables(chunks);
+            for (const Bytes& c : chunks) KeepChunk(c);
             return true;
         }
         std::fprintf(stderr, "protoemu-host: the port refused the download (result -1, its reason above); "
                              "nothing started\n");
         Close();
         return false;
+    }
+
+    // The port's interface table comes as the client's configuration: the
+    // download skips it.
+    void SendInterfaceTables(const std::vector<Bytes>& chunks)
+    {
+        for (const Bytes& c : chunks) {
+            const Bytes table = EmProto_SimHost::InterfaceTableMessage(c);
+            if (!table.empty()) ClientMessage(table, "the interface table of the " + ChunkName(c) + " chunk");
+        }
     }
 
     void Close()
@@ -974,58 +963,108 @@ private:
         g_out.Line("-> ProtocolsShutdown: " + std::to_string(Entry<NoArgEntry>(kCbShutdown, kPlShutdown)()));
     }
 
-    // One command line; false ends the session.
+    // One command line; false ends the session. A command of a protocol
+    // goes to the protocol it names after its verb, else to the one started
+    // or stopped last.
     bool Command(const std::string& line)
     {
-        std::istringstream words(line);
-        std::string verb;
-        std::string argument;
-        std::string extra;
-        words >> verb >> argument >> extra;
-        if (verb.empty()) return true;
-        if (verb == "quit") return false;
-        if (verb == "es") return EventService(line);
-        bool known = extra.empty();
-        if (known && (verb == "start" || verb == "stop")) {
-            if (!argument.empty()) m_protocol = argument;
+        std::istringstream in(line);
+        EmProto_SimHost::Words words;
+        for (std::string w; in >> w;) words.push_back(w);
+        if (words.empty()) return true;
+        const std::string verb = words.front();
+        words.erase(words.begin());
+        std::string said = verb;
+        for (const std::string& w : words) said += " " + w;
+        if (verb == "quit" && words.empty()) return false;
+        if ((verb == "start" || verb == "stop") && words.size() <= 1) {
+            if (!words.empty()) m_protocol = words.front();
             Message(verb == "start" ? kGlobalProtocolStart : kGlobalProtocolStop, m_protocol, verb.c_str());
-        } else if (const EmProto_SimHost::EHostCommand* command =
-                       known && !argument.empty() ? EmProto_SimHost::FindHostCommand(m_protocol, verb) : nullptr) {
-            const EmProto_EComponentId path(argument.c_str());
-            if (path.ToString() != argument) {
-                g_out.Line("-> " + verb + ": not a component path: " + argument);
-                return true;
-            }
-            ClientMessage(command->request(path, verb), verb + " " + argument);
-        } else {
-            g_out.Line("-> unknown command: " + line + " (try --help)");
+            g_out.Line("-> done: " + said);
             return true;
         }
+        std::string protocol = m_protocol;
+        if (!words.empty() && EmProto_SimHost::KnownChunkProtocol(words.front())) {
+            protocol = words.front();
+            words.erase(words.begin());
+        }
+        if (verb == "es") return EventService(protocol, words, line);
+        const EmProto_SimHost::EHostCommand* command = EmProto_SimHost::FindHostCommand(protocol, verb);
+        if (command == nullptr) {
+            g_out.Line("-> unknown command for " + protocol + ": " + line + " (try --help)");
+            return true;
+        }
+        EmProto_SimHost::EHostCommandContext context{protocol, LastChunk(protocol)};
+        std::vector<EmProto_SimHost::EHostStep> steps;
+        const std::string refused = command->run(context, words, steps);
+        if (!refused.empty()) {
+            g_out.Line("-> " + refused + " (try --help): " + line);
+            return true;
+        }
+        for (const EmProto_SimHost::EHostStep& step : steps) Carry(step);
         Pump();
-        g_out.Line("-> done: " + verb + (argument.empty() ? "" : " " + argument));
+        g_out.Line("-> done: " + said);
         return true;
     }
 
-    // "es EVENT PATH [NAME VALUE]": an event-service request to the current
-    // protocol; its reply comes back later, as the engine carries it out.
-    bool EventService(const std::string& line)
+    void Carry(const EmProto_SimHost::EHostStep& step)
     {
-        std::istringstream words(line);
-        std::string verb, path, rest;
-        uint32_t event = 0, name = 0;
-        int32_t value = 0;
-        words >> verb >> event >> path;
-        const bool paired = static_cast<bool>(words >> name >> value);
-        const bool taken = !path.empty() && (paired || name == 0) && !(words >> rest);
-        const EmProto_EComponentId object(path.c_str());
-        if (!taken || object.ToString() != path) {
+        if (!step.message.empty()) {
+            ClientMessage(step.message, step.what);
+        } else if (!step.download.empty()) {
+            if (Download(step.download) == 0) {
+                SendInterfaceTables(step.download);
+                for (const Bytes& c : step.download) KeepChunk(c);
+            }
+        } else if (step.lines) {
+            for (const std::string& text : step.lines()) g_out.Line(text);
+        }
+    }
+
+    // The chunk of each protocol as the port took it last.
+    void KeepChunk(const Bytes& chunk)
+    {
+        const std::string name = ChunkName(chunk);
+        for (Bytes& kept : m_chunks) {
+            if (ChunkName(kept) == name) {
+                kept = chunk;
+                return;
+            }
+        }
+        m_chunks.push_back(chunk);
+    }
+    Bytes LastChunk(const std::string& protocol) const
+    {
+        for (const Bytes& kept : m_chunks) {
+            if (ChunkName(kept) == protocol) return kept;
+        }
+        return {};
+    }
+
+    // "es EVENT PATH [NAME VALUE]": an event-service request to the
+    // protocol; its reply comes back later, as the engine carries it out.
+    bool EventService(const std::string& protocol, const EmProto_SimHost::Words& words, const std::string& line)
+    {
+        uint32_t event = 0, name = 0, magnitude = 0;
+        EmProto_EComponentId object;
+        const bool paired = words.size() == 4;
+        const bool negative = paired && !words[3].empty() && words[3][0] == '-';
+        const bool taken =
+            (words.size() == 2 || paired) && EmProto_SimHost::ChunkValue::Number(words[0], 0, 0xFFFFFFFFu, event) &&
+            EmProto_SimHost::ReadPath(words[1], object) &&
+            (!paired || (EmProto_SimHost::ChunkValue::Number(words[2], 1, 0xFFFFFFFFu, name) &&
+                         EmProto_SimHost::ChunkValue::Number(negative ? words[3].substr(1) : words[3], 0,
+                                                             negative ? 0x80000000u : 0x7FFFFFFFu, magnitude)));
+        if (!taken) {
             g_out.Line("-> es: needs EVENT PATH [NAME VALUE]: " + line);
             return true;
         }
+        const int32_t value = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude)) : static_cast<int32_t>(magnitude);
         const uint32_t instance = ++m_instance;
-        ClientMessage(EmProto_SimHost::ProtocolMessage(EmProto_eHal::EmProto_EProtocolMessage::kTypeESData, 0, m_protocol,
+        ClientMessage(EmProto_SimHost::ProtocolMessage(EmProto_eHal::EmProto_EProtocolMessage::kTypeESData, 0, protocol,
                                                        EventServiceRequest(event, instance, object, name, value)),
-                      "es " + std::to_string(event) + " " + path + " (instance " + std::to_string(instance) + ")");
+                      "es " + std::to_string(event) + " " + object.ToString() + " (instance " + std::to_string(instance) +
+                          ")");
         g_out.Line("-> done: es");
         return true;
     }
@@ -1283,22 +1322,36 @@ private:
     HostWord m_port = 0;
     HostWord m_client = 0;
     std::string m_protocol;  // the protocol start and stop commands name
+    std::vector<Bytes> m_chunks;  // the chunks the port took, the last of each protocol
     uint32_t m_instance = 0;  // of the last event-service request
     PortCpu m_cpu;
 };
 
 const char* const kUsage =
-    "usage: protoemu-host [--mode callback|poll|both] [--plugin FILE] [--debug] [CHUNK...]\n"
-    "       protoemu-host --serve [--mode callback|poll] [--plugin FILE] [--debug] CHUNK...\n"
+    "usage: protoemu-host [--mode callback|poll|both] [--plugin FILE] [--debug] [--daemon NAME=PORT]... [CHUNK...]\n"
+    "       protoemu-host --serve [--mode callback|poll] [--plugin FILE] [--debug] [--daemon NAME=PORT]... CHUNK...\n"
     "       protoemu-host --make-chunk PROTOCOL on|off FILE [OPTION VALUE... | --from DESCRIPTION]\n";
 
-// The --serve commands of the protocols' entries, in the order of the
-// entries.
+// The --serve commands of the protocols' entries, under the name of each
+// protocol that has some, in the order of the entries.
 std::string ProtocolCommandsHelp()
 {
     std::string help;
     for (const EmProto_SimHost::EHostProtocol& p : EmProto_SimHost::HostProtocols()) {
+        if (p.commands.empty()) continue;
+        help += "   " + p.name + ":\n";
         for (const EmProto_SimHost::EHostCommand& c : p.commands) help += c.help;
+    }
+    return help;
+}
+
+// The daemons whose links --daemon moves, with their own ports.
+std::string DaemonsHelp()
+{
+    std::string help;
+    for (const std::string& name : EDaemonAddress::Daemons()) {
+        const EDaemonAddress* setting = EDaemonAddress::Find(name);
+        help += (help.empty() ? "" : ", ") + name + " " + std::to_string(setting->GetDefaultPort());
     }
     return help;
 }
@@ -1312,21 +1365,31 @@ void Help()
                 "  defaults, or, for %s, with the objects\n"
                 "  the options below describe.\n\n"
                 "%s\n"
+                "  --daemon NAME=PORT: the port's link to the daemon NAME connects to\n"
+                "  127.0.0.1:PORT instead of the daemon's own port (daemons and their ports:\n"
+                "  %s).\n\n"
                 "  --serve downloads the chunks, starts the first chunk's protocol and keeps the\n"
                 "  port running, one command a line on its input, until \"quit\", the end of its\n"
                 "  input or SIGINT/SIGTERM (the protocol is stopped first):\n"
                 "    start [PROTOCOL], stop [PROTOCOL]   start or stop a protocol\n"
+                "  the configuration commands of every protocol, the table messages a host sends\n"
+                "  when its user changes the running configuration:\n"
                 "%s"
+                "  the protocols' own commands:\n"
+                "%s"
+                "  and\n"
                 "    es EVENT PATH [NAME VALUE]  an event-service request of the protocol (56), a\n"
                 "                        value pair NAME = VALUE with it; its reply follows as\n"
                 "                        \"<- port CPU: event-service reply\" (for RIP: es 9 PATH\n"
                 "                        1001 PERCENT withdraws routes of a range, es 10 PATH\n"
                 "                        advertises them again)\n"
                 "    quit\n"
-                "  A command of a protocol goes to the protocol started or stopped last when it\n"
-                "  takes it, else to the first that does. PATH is a component path: the first\n"
-                "  router is 0.1.1, its first interface 0.1.1.1.1. Each command ends with a line\n"
-                "  \"-> done: COMMAND\"; learned information comes back as learned-info XML.\n\n"
+                "  A command goes to the protocol named after its verb (disable ISIS 0.1.1),\n"
+                "  else to the protocol started or stopped last; a protocol's own commands go to\n"
+                "  that protocol only. PATH is a component path: the first router is 0.1.1, its\n"
+                "  first interface 0.1.1.1.1. Each command ends with a line \"-> done: COMMAND\".\n"
+                "  Learned information comes back as learned-info XML, or as tables for the\n"
+                "  protocols that show theirs so.\n\n"
                 "  What the library prints on standard output itself is shown as\n"
                 "  \"  [library] TEXT\", with what it means; --debug also shows the texts that\n"
                 "  only trace its progress.\n\n"
@@ -1334,7 +1397,28 @@ void Help()
                 "  (the reason on standard error; nothing is started) or the plug-in cannot be\n"
                 "  loaded; 2 for a command line it does not take.\n",
                 EmProto_SimHost::ProtocolsTakingOptions().c_str(), EmProto_SimHost::ProtocolChunkOptionsHelp().c_str(),
+                DaemonsHelp().c_str(), EmProto_SimHost::ConfigurationCommandsHelp().c_str(),
                 ProtocolCommandsHelp().c_str());
+}
+
+// "NAME=PORT" of --daemon: the daemon's link moved to that port; false
+// (and why on standard error) when it names no daemon or no port.
+bool MoveDaemon(const std::string& setting)
+{
+    const size_t equals = setting.find('=');
+    EDaemonAddress* daemon = equals == std::string::npos ? nullptr : EDaemonAddress::Find(setting.substr(0, equals));
+    uint32_t port = 0;
+    if (daemon == nullptr) {
+        std::fprintf(stderr, "protoemu-host: --daemon %s: not NAME=PORT of a daemon (%s)\n", setting.c_str(),
+                     DaemonsHelp().c_str());
+        return false;
+    }
+    if (!EmProto_SimHost::ChunkValue::Number(setting.substr(equals + 1), 1, 65535, port)) {
+        std::fprintf(stderr, "protoemu-host: --daemon %s: the port is 1 to 65535\n", setting.c_str());
+        return false;
+    }
+    daemon->SetPort(static_cast<int>(port));
+    return true;
 }
 
 int MakeChunk(int argc, char** argv, int at)
@@ -1415,6 +1499,8 @@ int main(int argc, char** argv)
             mode = argv[++i];
         } else if (arg == "--plugin" && i + 1 < argc) {
             plugin = argv[++i];
+        } else if (arg == "--daemon" && i + 1 < argc) {
+            if (!MoveDaemon(argv[++i])) return 2;
         } else if (arg == "--serve") {
             serve = true;
         } else if (arg == "--debug") {

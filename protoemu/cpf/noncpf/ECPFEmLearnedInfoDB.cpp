@@ -96,7 +96,7 @@ void CellText(const MVValue& value, MVValueConstants::MultiValueFormat format, s
     value.Format(MVValueConstants::kString, text);
 }
 
-void WriteTable(std::ostream& out, const ECPFEmLearnedInfoTable& table)
+std::vector<CollectedColumn> CollectColumns(const ECPFEmLearnedInfoTable& table)
 {
     std::vector<CollectedColumn> columns;
     for (size_t i = 0; i < table.GetColumnCount(); ++i) {
@@ -105,30 +105,52 @@ void WriteTable(std::ostream& out, const ECPFEmLearnedInfoTable& table)
         MVSequenceBuilder& builder = *column->GetBuilder();
         columns.push_back({column->GetName(), builder->Get(), builder->GetMultiValueFormat()});
     }
+    return columns;
+}
+
+bool SameCounts(const std::vector<CollectedColumn>& columns)
+{
+    for (size_t i = 1; i < columns.size(); ++i) {
+        if (columns[i - 1].values.GetCount() != columns[i].values.GetCount()) return false;
+    }
+    return true;
+}
+
+// Every row's cells in column order, each sequence walked once instead of
+// looking every position up.
+std::vector<std::vector<std::string>> RowCells(const std::vector<CollectedColumn>& columns)
+{
+    const int32_t rows = columns.empty() ? 0 : static_cast<int32_t>(columns.front().values.GetCount());
+    std::vector<MVValueSequenceEnumerator> walks;
+    for (const CollectedColumn& column : columns) walks.push_back(column.values.GetEnumerator());
+    std::vector<std::vector<std::string>> out;
+    for (int32_t r = 0; r < rows; ++r) {
+        std::vector<std::string>& cells = out.emplace_back(columns.size());
+        for (size_t k = 0; k < columns.size(); ++k) {
+            if (walks[k].MoveNext()) CellText(walks[k].Current(), columns[k].format, cells[k]);
+        }
+    }
+    return out;
+}
+
+void WriteTable(std::ostream& out, const ECPFEmLearnedInfoTable& table)
+{
+    const std::vector<CollectedColumn> columns = CollectColumns(table);
     const int32_t rows = columns.empty() ? 0 : static_cast<int32_t>(columns.front().values.GetCount());
     out << "\t<table name=\"" << table.GetName() << "\" numRows=\"" << rows << "\" numCols=\"" << columns.size()
         << "\">" << std::endl;
-
-    bool sameCounts = true;
-    for (size_t i = 1; i < columns.size() && sameCounts; ++i) {
-        sameCounts = columns[i - 1].values.GetCount() == columns[i].values.GetCount();
-    }
-    if (!sameCounts) {
+    if (!SameCounts(columns)) {
         out << "\t\t<error>All Columns don't have same count</error>" << std::endl;
         for (const CollectedColumn& column : columns) {
             out << "\t\t<col name=\"" << column.name << "\" count=\"" << column.values.GetCount() << "\"/>"
                 << std::endl;
         }
     } else {
-        // Walk each sequence once instead of looking every position up.
-        std::vector<MVValueSequenceEnumerator> walks;
-        for (const CollectedColumn& column : columns) walks.push_back(column.values.GetEnumerator());
-        for (int32_t r = 0; r < rows; ++r) {
-            out << "\t\t<row index=\"" << r + 1 << "\">" << std::endl;
+        int32_t index = 0;
+        for (const std::vector<std::string>& cells : RowCells(columns)) {
+            out << "\t\t<row index=\"" << ++index << "\">" << std::endl;
             for (size_t k = 0; k < columns.size(); ++k) {
-                std::string text;
-                if (walks[k].MoveNext()) CellText(walks[k].Current(), columns[k].format, text);
-                out << "\t\t\t<col name=\"" << columns[k].name << "\">" << Escaped(text) << "</col>" << std::endl;
+                out << "\t\t\t<col name=\"" << columns[k].name << "\">" << Escaped(cells[k]) << "</col>" << std::endl;
             }
             out << "\t\t</row>" << std::endl;
         }
@@ -150,6 +172,20 @@ std::shared_ptr<ECPFEmLearnedInfoTable> ECPFEmLearnedInfoDB::GetTable(const std:
 {
     const auto it = m_tables.find(name);
     return it != m_tables.end() ? it->second : nullptr;
+}
+
+bool ECPFEmLearnedInfoDB::GetCells(const std::string& name, std::vector<std::string>& columns,
+                                   std::vector<std::vector<std::string>>& rows) const
+{
+    columns.clear();
+    rows.clear();
+    const std::shared_ptr<ECPFEmLearnedInfoTable> table = GetTable(name);
+    if (!table) return false;
+    const std::vector<CollectedColumn> collected = CollectColumns(*table);
+    if (!SameCounts(collected)) return false;
+    for (const CollectedColumn& column : collected) columns.push_back(column.name);
+    rows = RowCells(collected);
+    return true;
 }
 
 void ECPFEmLearnedInfoDB::WriteXml(std::ostream& out) const

@@ -321,6 +321,12 @@ std::vector<EISISLearnedRouteLsp> EISISLearnedInfo::GetIPv4Routes() const
     return m_ipv4Routes;
 }
 
+std::vector<EISISLearnedRouteLsp> EISISLearnedInfo::GetIPv6Routes() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_ipv6Routes;
+}
+
 std::vector<EISISLearnedTRILLPingInfo> EISISLearnedInfo::GetPings() const
 {
     std::lock_guard<std::mutex> guard(m_lock);

@@ -167,7 +167,8 @@ public:
 
     // The process-wide link (null when no port runs link OAM).
     static EOvOSMultiNicSendRecvThread* GetSendRecvThreadInstance();
-    // Where the shared link connects; 127.0.0.1:3618 unless a test moves it.
+    // Where the shared link connects: the daemon's setting (EDaemonAddress,
+    // filed as "oamd"), 127.0.0.1:3618 unless moved.
     static void SetDaemonAddress(const std::string& host, int port);
 
 private:

@@ -82,7 +82,8 @@ public:
 
     // The process-wide link (null when no port runs RIPng).
     static EOvOSMultiNicSendRecvThread* CurrentSendRecvThread();
-    // Where the link connects; 127.0.0.1:3603 unless a test moves it.
+    // Where the link connects: the daemon's setting (EDaemonAddress, filed
+    // as "ripngd"), 127.0.0.1:3603 unless moved.
     static void SetDaemonAddress(const std::string& host, int port);
 
 private:

@@ -140,7 +140,8 @@ public:
     void TraceObjectResult(int level, const std::string& name, const EmProto_EComponentId& path, int code);
 
     // --- process-wide settings -------------------------------------------------
-    // The TCP port of tpoamd (3619).
+    // The TCP port of tpoamd: its daemon setting (EDaemonAddress, filed as
+    // "tpoamd"), 3619 unless moved.
     static void SetDaemonPort(int port);
     static int GetDaemonPort();
     // Whether the port supports the drop-AIS hardware filter; by default the

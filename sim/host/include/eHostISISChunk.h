@@ -26,4 +26,9 @@ struct ISISChunkBuild {
 std::string ISISChunkOption(ISISChunkBuild& build, const std::string& option, const std::string& value);
 const char* ISISChunkOptionsHelp();
 
+struct EHostProtocol;
+// IS-IS's commands of --serve, how its replies and learned tables are
+// shown and how an add reads its objects (eHostISISCommands.cpp).
+void AddISISCommands(EHostProtocol& protocol);
+
 }  // namespace EmProto_SimHost

@@ -1,7 +1,8 @@
 // The host stand-in's CPF messaging: what the port's protocols answer with
 // learned information, shown to the person running the host. A learned-
-// information reply (slot 5) is written as its learned-info XML; a block of
-// learned records (slot 10) as one line per record.
+// information reply (slot 5) is written as the tables its protocol's entry
+// has views of, or else as its learned-info XML; a block of learned records
+// (slot 10) as one line per record.
 #pragma once
 
 #include <functional>

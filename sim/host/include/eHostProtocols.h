@@ -1,36 +1,76 @@
 // What the host stand-in knows of each protocol: how --make-chunk writes
 // its chunk, what --help says of its options and session commands, the
-// client messages of those commands, what it shows of the protocol's
-// replies and learned records, and how the port's CPU plays a protocol the
-// library has no handler for. Each protocol's entry is made by one file
-// under sim/host/lib (eHost<PROTOCOL>... or, for the stand-ins' protocols,
+// steps of the commands of its own (the configuration commands every
+// protocol takes are eHostCommands.h's), how an add reads its objects, what
+// it shows of the protocol's replies, learned tables and learned records,
+// and how the port's CPU plays a protocol the library has no handler for.
+// Each protocol's entry is made by one file under sim/host/lib
+// (eHost<PROTOCOL>... or, for the stand-ins' protocols,
 // eHostStandInProtocols.cpp); eHostProtocols.cpp lists them, one line each.
 // The rest of the host stand-in walks the entries and names no protocol.
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "eArchive.h"
 #include "eBlob.h"
 #include "eComponentId.h"
+#include "eOutgoingProtocolMessage.h"
 
 namespace EmProto_SimHost {
 
 using Bytes = std::vector<uint8_t>;
 using Words = std::vector<std::string>;
 
-// A command of --serve on the object at a component path.
+// One step of a command of --serve, in the order of its steps: a client
+// message to the port, a new download of chunks, or lines shown when the
+// step is reached.
+struct EHostStep {
+    std::string what;             // shown with the entry point's result: "-> WHAT: RESULT"
+    Bytes message;                // an archived client message, or
+    std::vector<Bytes> download;  // the chunks of a new download, or
+    std::function<std::vector<std::string>()> lines;  // lines to show
+};
+
+// What a command works with besides its words.
+struct EHostCommandContext {
+    std::string protocol;  // the protocol it goes to
+    // The protocol's chunk as the host downloaded it last; empty when none.
+    Bytes chunk;
+};
+
+// A command of --serve.
 struct EHostCommand {
     const char* verb;
     // Its lines of --help, each ending in a line end.
     const char* help;
-    // The client message for the object at `path`; `verb` is the one
-    // given (one entry may take two verbs, as enable and disable).
-    std::function<Bytes(const EmProto_EComponentId& path, const std::string& verb)> request;
+    // The steps for the words after the verb (the protocol's name, when the
+    // command gave it, taken off): "" or why the words were refused.
+    std::function<std::string(const EHostCommandContext& context, const Words& words, std::vector<EHostStep>& steps)>
+        run;
 };
+
+// A row of a learned-information table: each column's cell as text, by
+// column name.
+using LearnedRow = std::map<std::string, std::string>;
+
+// How an entry shows one learned-information table as a user reads it: a
+// title, and the columns shown, in order, each a heading and the text its
+// cell takes from the row.
+struct EHostLearnedView {
+    std::string table;
+    std::string title;
+    std::vector<std::pair<std::string, std::function<std::string(const LearnedRow&)>>> columns;
+};
+
+// The column of a view that shows the row's cell of `name` as it is.
+std::pair<std::string, std::function<std::string(const LearnedRow&)>> Cell(const std::string& heading,
+                                                                           const std::string& name);
 
 struct EHostProtocol {
     std::string name;  // the protocol's name, as the registry has it
@@ -43,7 +83,13 @@ struct EHostProtocol {
     std::function<Bytes(bool on)> defaultChunk;
     // --help's lines of the options (when it takes some).
     std::function<std::string()> optionsHelp;
+    // The commands of the protocol's own; the configuration commands every
+    // protocol takes (eHostCommands.h) need no entry.
     std::vector<EHostCommand> commands;
+    // The archive of the object at `path` of the protocol's chunk (as a
+    // host sends it in an add command), or why there is none; null: the
+    // entry reads no objects, and `add` is refused for the protocol.
+    std::function<std::string(const Bytes& chunk, const EmProto_EComponentId& path, EmProto_EBlob& object)> objectAt;
     // The lines of a message the port's CPU sends its client; false when
     // the message is not one of the protocol's.
     std::function<bool(const Bytes& message, std::vector<std::string>& lines)> replyLines;
@@ -52,6 +98,9 @@ struct EHostProtocol {
     // records' layout is not shown).
     int learnedCode = 0;
     std::function<std::vector<std::string>(uint32_t count, const void* records)> learnedRecordLines;
+    // The tables of its learned-information replies shown as tables; none:
+    // the replies are shown as learned-info XML.
+    std::vector<EHostLearnedView> learnedViews;
     // The port's CPU plays the protocol with a handler that counts itself
     // configured and running in these statistics of its global list (-1:
     // none), when the library has no handler of the protocol.
@@ -67,9 +116,6 @@ struct EHostProtocol {
 const std::vector<EHostProtocol>& HostProtocols();
 // Null for a protocol without an entry.
 const EHostProtocol* FindHostProtocol(const std::string& name);
-// The command of `verb`: the entry of `protocol` when it takes the verb,
-// else the first entry that does; null when none does.
-const EHostCommand* FindHostCommand(const std::string& protocol, const std::string& verb);
 // Files an entry (a later one of the same name replaces it): for the list
 // and for a test's own protocol.
 void RegisterHostProtocol(EHostProtocol protocol);
@@ -78,6 +124,9 @@ void RegisterHostProtocol(EHostProtocol protocol);
 
 // A chunk: word 0, the protocol's name and its zero byte, the archive.
 Bytes Chunk(const std::string& protocol, const EmProto_EArchive& ar);
+// The protocol name of a chunk; "" for one too short to carry a name and
+// its zero byte.
+std::string ChunkName(const Bytes& chunk);
 
 template <typename Root>
 Bytes RootChunk(const std::string& protocol, const Root& root)
@@ -129,5 +178,75 @@ std::function<std::string(bool, const Words&, Bytes&)> PairsChunk(
 // An archived client message to one protocol of the port: a protocol
 // message of `type` and `subType` whose data is `data`.
 Bytes ProtocolMessage(uint32_t type, uint32_t subType, const std::string& protocol, const EmProto_EBlob& data);
+
+// The request of a learned-information message in table form (101, as
+// OSPF and IS-IS take it): a blob whose own archive holds the object's path
+// and an option word.
+EmProto_EBlob LearnedTablesRequest(const EmProto_EComponentId& path);
+
+// The protocol message a message of the port's CPU to its client carries;
+// false when it carries none (or does not read).
+bool ReadProtocolReply(const Bytes& message, EmProto_eHal::EmProto_EOutgoingProtocolMessage& reply);
+
+// The step of one client message.
+EHostStep MessageStep(const std::string& what, Bytes message);
+
+// The component path of a command's word ("0.1.1", "1.1": decimal IDs
+// joined by dots); false when the word is none.
+bool ReadPath(const std::string& word, EmProto_EComponentId& path);
+
+// A command of one PATH word whose steps `steps` makes.
+EHostCommand PathCommand(const char* verb, const char* help,
+                         std::function<void(const EHostCommandContext&, const EmProto_EComponentId& path,
+                                            std::vector<EHostStep>& steps)>
+                             steps);
+
+// Lines of a table as a user reads it: the headings, then one line per row,
+// each column as wide as its widest cell.
+std::vector<std::string> AlignedTable(const std::vector<std::string>& headings,
+                                      const std::vector<std::vector<std::string>>& rows);
+
+// The root of a chunk read back, as the port reads it; false when the chunk
+// is not the protocol's (its name) or its archive does not read.
+template <typename Root>
+bool ReadRootChunk(const Bytes& chunk, const std::string& protocol, Root& root)
+{
+    const size_t header = 4 + protocol.size() + 1;
+    if (chunk.size() <= header || ChunkName(chunk) != protocol) return false;
+    try {
+        EmProto_EArchive ar;
+        ar.SetBuffer(EmProto_EBlob(chunk.data() + header, static_cast<unsigned>(chunk.size() - header)), false);
+        ar.SetMode(EmProto_EArchive::kModeLoading);
+        root.SerializeIn(ar);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The request of many client messages: the object's path, then a value.
+template <typename Value>
+EmProto_EBlob PathRequest(const EmProto_EComponentId& path, Value value)
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    path.SerializeOut(ar);
+    ar << value;
+    EmProto_EBlob blob;
+    ar.GetBlob(blob);
+    return blob;
+}
+
+// The archive of an object (its SerializeOut).
+template <typename Object>
+EmProto_EBlob ObjectArchive(const Object& object)
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    object.SerializeOut(ar);
+    EmProto_EBlob blob;
+    ar.GetBlob(blob);
+    return blob;
+}
 
 }  // namespace EmProto_SimHost

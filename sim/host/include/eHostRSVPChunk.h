@@ -55,9 +55,4 @@ void AssembleRSVP(const RSVPChunkBuild& build, ERSVPServer& server, EmProto_EInt
 // The options as --help shows them.
 const char* RSVPChunkOptionsHelp();
 
-// The configuration message of the host that switches the RSVP-TE object
-// at `path` (a pair 1, a tail range 1.1, ...) on or off while the port runs:
-// an archived table message of one enable or disable command.
-std::vector<uint8_t> RSVPSwitchMessage(const EmProto_EComponentId& path, bool enable);
-
 }  // namespace EmProto_SimHost

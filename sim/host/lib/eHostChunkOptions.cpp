@@ -150,7 +150,7 @@ std::vector<uint8_t> InterfaceTableMessage(const std::vector<uint8_t>& chunk)
 {
     const std::string name = EmProto_EInterfaceTable::GetTableName().GetName();
     const size_t body = 4 + name.size() + 1;
-    if (chunk.size() <= body || std::string(reinterpret_cast<const char*>(chunk.data()) + 4) != name) return {};
+    if (chunk.size() <= body || ChunkName(chunk) != name) return {};
     // The table itself: no parent, id 0.
     ESingleCommand command;
     command.SetType(EmProto_EInterfaceTable::kCommandReplace);

@@ -205,6 +205,9 @@ std::string ISISChunkOption(ISISChunkBuild& b, const std::string& option, const 
         if (router == nullptr) return "the server took no router";
         router->SetSystemId(EmProto_EBlob(bytes.data(), static_cast<int>(bytes.size())));
         router->SetMaxAreaAddresses(3);
+        // The router keeps what it learns: the learned-information tables
+        // list it.
+        router->SetReceivedLspOption(false);
         return "";
     }
     EISISRouter* router = Router(b);
@@ -377,6 +380,7 @@ std::vector<EHostProtocol> ISISHostProtocol()
     p.optionsHelp = [] { return std::string(ISISChunkOptionsHelp()); };
     // The protocol's code in the port's learned-information messages.
     p.learnedCode = 3;
+    AddISISCommands(p);
     return {p};
 }
 

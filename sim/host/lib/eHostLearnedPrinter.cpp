@@ -40,9 +40,64 @@ std::string LearnedInfoPrinter::ProtocolName(int protocol)
     return p != nullptr ? p->name : "protocol " + std::to_string(protocol);
 }
 
+namespace {
+
+// One table of a reply: the title and the row count, then the rows under
+// the view's columns (none: a line saying so).
+std::string ViewedTable(const EHostLearnedView& view, const EmProto_eHal::ECPFEmLearnedInfoDB& db)
+{
+    std::vector<std::string> names;
+    std::vector<std::vector<std::string>> cells;
+    if (!db.GetCells(view.table, names, cells)) {
+        return "\n     " + view.title + ": its columns hold different numbers of values";
+    }
+    std::string text = "\n     " + view.title + ": " + std::to_string(cells.size()) + (cells.size() == 1 ? " row" : " rows");
+    if (cells.empty()) return text;
+    std::vector<std::string> headings;
+    for (const auto& column : view.columns) headings.push_back(column.first);
+    std::vector<std::vector<std::string>> rows;
+    for (const std::vector<std::string>& row : cells) {
+        LearnedRow byName;
+        for (size_t i = 0; i < names.size() && i < row.size(); ++i) byName[names[i]] = row[i];
+        std::vector<std::string>& shown = rows.emplace_back();
+        for (const auto& column : view.columns) shown.push_back(column.second(byName));
+    }
+    for (const std::string& line : AlignedTable(headings, rows)) text += "\n       " + line;
+    return text;
+}
+
+// The tables of a reply as tables: those the entry has views of in the
+// views' order, then any other under its own name with every column.
+std::string ViewedTables(const std::vector<EHostLearnedView>& views, const EmProto_eHal::ECPFEmLearnedInfoDB& db)
+{
+    std::string text;
+    for (const EHostLearnedView& view : views) {
+        if (db.HasTable(view.table)) text += ViewedTable(view, db);
+    }
+    for (const std::string& name : db.GetTableNames()) {
+        bool viewed = false;
+        for (const EHostLearnedView& view : views) viewed = viewed || view.table == name;
+        if (viewed) continue;
+        std::vector<std::string> columns;
+        std::vector<std::vector<std::string>> rows;
+        db.GetCells(name, columns, rows);
+        EHostLearnedView plain{name, name, {}};
+        for (const std::string& column : columns) plain.columns.push_back(Cell(column, column));
+        text += ViewedTable(plain, db);
+    }
+    return text;
+}
+
+}  // namespace
+
 int LearnedInfoPrinter::SendLearnedInfo(uint32_t port, int protocol, const std::vector<uint32_t>& ids,
                                         const EmProto_eHal::ECPFEmLearnedInfoDB& db, int last)
 {
+    const EHostProtocol* p = ByLearnedCode(protocol);
+    if (p != nullptr && !p->learnedViews.empty()) {
+        m_out(Head("learned information", port, protocol, ids, last) + ":" + ViewedTables(p->learnedViews, db));
+        return 0;
+    }
     std::ostringstream xml;
     db.WriteXml(xml);
     std::string text = xml.str();

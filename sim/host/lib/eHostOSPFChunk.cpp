@@ -350,37 +350,6 @@ std::vector<uint8_t> OSPFChunk(OSPFChunkOptions& o)
 // other protocols' files that share a compilation unit with them.
 namespace ospfhost {
 
-// The request of OSPF's learned-information messages (101 and 102): a blob
-// whose own archive holds the interface's path and an option word.
-EmProto_EBlob LearnedRequest(const EmProto_EComponentId& path)
-{
-    EmProto_EArchive inner;
-    inner.SetMode(EmProto_EArchive::kModeStoring);
-    path.SerializeOut(inner);
-    inner << 0u;
-    EmProto_EBlob innerBlob;
-    inner.GetBlob(innerBlob);
-    EmProto_EArchive outer;
-    outer.SetMode(EmProto_EArchive::kModeStoring);
-    outer << innerBlob;
-    EmProto_EBlob blob;
-    outer.GetBlob(blob);
-    return blob;
-}
-
-// The request of OSPF's activation message (57): the object's path and
-// whether it is to run.
-EmProto_EBlob ActivationRequest(const EmProto_EComponentId& path, bool enable)
-{
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeStoring);
-    path.SerializeOut(ar);
-    ar << enable;
-    EmProto_EBlob blob;
-    ar.GetBlob(blob);
-    return blob;
-}
-
 std::string DottedAddress(uint32_t hostOrder)
 {
     const uint32_t wire = htonl(hostOrder);
@@ -411,21 +380,29 @@ std::vector<EHostProtocol> OSPFHostProtocol()
         return std::string();
     };
     p.optionsHelp = [] { return std::string(OSPFChunkOptionsHelp()); };
-    auto activation = [](const EmProto_EComponentId& path, const std::string& verb) {
-        return ProtocolMessage(H::kMsgActivation, H::kSubTypeActivation, H::kProtocolName,
-                               ActivationRequest(path, verb == "enable"));
+    auto learned = [](uint32_t type, uint32_t subType, const char* what) {
+        return [=](const EHostCommandContext&, const EmProto_EComponentId& path, std::vector<EHostStep>& steps) {
+            steps.push_back(MessageStep(std::string(what) + " " + path.ToString(),
+                                        ProtocolMessage(type, subType, H::kProtocolName, LearnedTablesRequest(path))));
+        };
+    };
+    auto activation = [](bool enable) {
+        return [=](const EHostCommandContext&, const EmProto_EComponentId& path, std::vector<EHostStep>& steps) {
+            steps.push_back(MessageStep((enable ? "activate " : "deactivate ") + path.ToString(),
+                                        ProtocolMessage(H::kMsgActivation, H::kSubTypeActivation, H::kProtocolName,
+                                                        PathRequest(path, enable))));
+        };
     };
     p.commands = {
-        {"lsa-headers", "    lsa-headers PATH    OSPF's LSA headers of an interface's engine (message 102/1)\n",
-         [](const EmProto_EComponentId& path, const std::string&) {
-             return ProtocolMessage(H::kMsgLSAHeaders, H::kSubTypeLSAHeaders, H::kProtocolName, LearnedRequest(path));
-         }},
-        {"learned", "    learned PATH        OSPF's learned-LSA tables of an interface (message 101/1)\n",
-         [](const EmProto_EComponentId& path, const std::string&) {
-             return ProtocolMessage(H::kMsgLearnedInfo, H::kSubTypeLearnedInfo, H::kProtocolName, LearnedRequest(path));
-         }},
-        {"disable", "    disable PATH, enable PATH   stop or run an OSPF router or interface (57/4)\n", activation},
-        {"enable", "", activation},
+        PathCommand("lsa-headers", "    lsa-headers PATH    the LSA headers of an interface's engine (message 102/1)\n",
+                    learned(H::kMsgLSAHeaders, H::kSubTypeLSAHeaders, "lsa-headers")),
+        PathCommand("learned", "    learned PATH        the learned-LSA tables of an interface (message 101/1)\n",
+                    learned(H::kMsgLearnedInfo, H::kSubTypeLearnedInfo, "learned")),
+        PathCommand("activate",
+                    "    activate PATH, deactivate PATH   run or stop a router or interface's engines\n"
+                    "                        (the activation message 57/4; its configuration stays)\n",
+                    activation(true)),
+        PathCommand("deactivate", "", activation(false)),
     };
     // The protocol's code in the port's learned-information messages.
     p.learnedCode = 2;

@@ -2,9 +2,12 @@
 // messages and chunks the entries share.
 #include "eHostProtocols.h"
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "eMessage.h"
+#include "eOutgoingMessage.h"
 #include "eProtocolMessage.h"
 #include "eProtocolName.h"
 
@@ -81,21 +84,6 @@ const EHostProtocol* FindHostProtocol(const std::string& name)
     return nullptr;
 }
 
-const EHostCommand* FindHostCommand(const std::string& protocol, const std::string& verb)
-{
-    if (const EHostProtocol* own = FindHostProtocol(protocol)) {
-        for (const EHostCommand& c : own->commands) {
-            if (verb == c.verb) return &c;
-        }
-    }
-    for (const EHostProtocol& p : Filed()) {
-        for (const EHostCommand& c : p.commands) {
-            if (verb == c.verb) return &c;
-        }
-    }
-    return nullptr;
-}
-
 void RegisterHostProtocol(EHostProtocol protocol)
 {
     std::vector<EHostProtocol>& list = Filed();
@@ -114,25 +102,122 @@ Bytes Chunk(const std::string& protocol, const EmProto_EArchive& ar)
     return Bytes(chunk.begin(), chunk.end());
 }
 
+std::string ChunkName(const Bytes& chunk)
+{
+    if (chunk.size() < 5) return "";
+    const auto* name = reinterpret_cast<const char*>(chunk.data() + 4);
+    const size_t n = strnlen(name, chunk.size() - 4);
+    return n < chunk.size() - 4 ? std::string(name, n) : "";
+}
+
 Bytes ProtocolMessage(uint32_t type, uint32_t subType, const std::string& protocol, const EmProto_EBlob& data)
 {
     EmProto_eHal::EmProto_EProtocolMessage request;
     request.Set(type, data);
     request.SetSubType(subType);
     request.SetProtocolName(EmProto_eHal::EProtocolName(protocol));
+    EmProto_eHal::EmProto_EMessage message;
+    message.Set(EmProto_eHal::EmProto_EMessage::kProtocol, ObjectArchive(request));
+    const EmProto_EBlob blob = ObjectArchive(message);
+    return Bytes(blob.GetData(), blob.GetData() + blob.GetSize());
+}
+
+EmProto_EBlob LearnedTablesRequest(const EmProto_EComponentId& path)
+{
     EmProto_EArchive inner;
     inner.SetMode(EmProto_EArchive::kModeStoring);
-    request.SerializeOut(inner);
+    path.SerializeOut(inner);
+    inner << 0u;
     EmProto_EBlob innerBlob;
     inner.GetBlob(innerBlob);
-    EmProto_eHal::EmProto_EMessage message;
-    message.Set(EmProto_eHal::EmProto_EMessage::kProtocol, innerBlob);
     EmProto_EArchive outer;
     outer.SetMode(EmProto_EArchive::kModeStoring);
-    message.SerializeOut(outer);
+    outer << innerBlob;
     EmProto_EBlob blob;
     outer.GetBlob(blob);
-    return Bytes(blob.GetData(), blob.GetData() + blob.GetSize());
+    return blob;
+}
+
+bool ReadProtocolReply(const Bytes& message, EmProto_eHal::EmProto_EOutgoingProtocolMessage& reply)
+{
+    try {
+        EmProto_EArchive outer;
+        outer.SetBuffer(EmProto_EBlob(message.data(), static_cast<unsigned>(message.size())), false);
+        outer.SetMode(EmProto_EArchive::kModeLoading);
+        EmProto_eHal::EmProto_EOutgoingMessage envelope;
+        envelope.SerializeIn(outer);
+        if (envelope.GetType() != EmProto_eHal::EmProto_EOutgoingMessage::kProtocol) return false;
+        EmProto_EArchive inner;
+        inner.SetBuffer(envelope.GetData(), false);
+        inner.SetMode(EmProto_EArchive::kModeLoading);
+        reply.SerializeIn(inner);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+EHostStep MessageStep(const std::string& what, Bytes message)
+{
+    EHostStep step;
+    step.what = what;
+    step.message = std::move(message);
+    return step;
+}
+
+bool ReadPath(const std::string& word, EmProto_EComponentId& path)
+{
+    if (word.empty() || word.find_first_not_of("0123456789.") != std::string::npos) return false;
+    path = EmProto_EComponentId(word);
+    // What does not read back as written is no path ("1..2", "0x1", "1.").
+    return path.GetLength() != 0 && path.ToString() == word;
+}
+
+EHostCommand PathCommand(const char* verb, const char* help,
+                         std::function<void(const EHostCommandContext&, const EmProto_EComponentId& path,
+                                            std::vector<EHostStep>& steps)>
+                             steps)
+{
+    return {verb, help, [verb = std::string(verb), steps](const EHostCommandContext& context, const Words& words,
+                                                         std::vector<EHostStep>& out) {
+                EmProto_EComponentId path;
+                if (words.size() != 1 || !ReadPath(words[0], path)) return verb + " takes one PATH";
+                steps(context, path, out);
+                return std::string();
+            }};
+}
+
+std::pair<std::string, std::function<std::string(const LearnedRow&)>> Cell(const std::string& heading,
+                                                                           const std::string& name)
+{
+    return {heading, [name](const LearnedRow& row) {
+                const auto found = row.find(name);
+                return found != row.end() ? found->second : std::string();
+            }};
+}
+
+std::vector<std::string> AlignedTable(const std::vector<std::string>& headings,
+                                      const std::vector<std::vector<std::string>>& rows)
+{
+    std::vector<size_t> widths;
+    for (const std::string& h : headings) widths.push_back(h.size());
+    for (const auto& row : rows) {
+        for (size_t i = 0; i < row.size(); ++i) {
+            if (i >= widths.size()) widths.push_back(0);
+            widths[i] = std::max(widths[i], row[i].size());
+        }
+    }
+    auto line = [&](const std::vector<std::string>& cells) {
+        std::string out;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            out += cells[i];
+            if (i + 1 < cells.size()) out += std::string(widths[i] - cells[i].size() + 2, ' ');
+        }
+        return out;
+    };
+    std::vector<std::string> lines{line(headings)};
+    for (const auto& row : rows) lines.push_back(line(row));
+    return lines;
 }
 
 }  // namespace EmProto_SimHost

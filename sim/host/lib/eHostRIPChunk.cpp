@@ -1,11 +1,13 @@
 #include "eHostRIPChunk.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
 #include "eHostChunkOptions.h"
 #include "eIPMaskedAddress.h"
 #include "eHostProtocols.h"
+#include "eHostStatNodes.h"
 
 namespace EmProto_SimHost {
 
@@ -175,12 +177,105 @@ const char* RIPChunkOptionsHelp()
            "        --range-state on|off, --count N, --metric 1..16, --route-tag N, --next-hop A.B.C.D\n";
 }
 
+namespace ripchunk {
+
+constexpr int kExact = 2;
+
+// The statistics node of a router, named by its address, below the port's
+// RIP node: "OvRouter/Port1/RIP/RouterID-10.60.0.2/".
+const StatNodeView* RouterNode(const std::vector<StatNodeView>& nodes, const std::string& address)
+{
+    for (const StatNodeView& node : nodes) {
+        if (node.path.size() > address.size() + 1 && node.path.find("/RIP/RouterID-" + address + "/") != std::string::npos) {
+            return &node;
+        }
+    }
+    return nullptr;
+}
+
+const StatNodeView* PortNode(const std::vector<StatNodeView>& nodes)
+{
+    for (const StatNodeView& node : nodes) {
+        if (node.path.size() > 5 && node.path.compare(node.path.size() - 5, 5, "/RIP/") == 0) return &node;
+    }
+    return nullptr;
+}
+
+// RIP learns no routes from the device under test (its engines count what
+// arrives and keep no table), and its handler answers no client request:
+// what a user reads of it is what the router counted, as its statistics
+// give it, or the port's sums when the router publishes none.
+std::vector<std::string> CountedLines(const std::string& router, const std::string& address)
+{
+    const std::vector<StatNodeView> nodes = StatNodesUnder("OvRouter/");
+    const StatNodeView* node = address.empty() ? nullptr : RouterNode(nodes, address);
+    std::string whose = "router " + router + (address.empty() ? "" : " (" + address + ")");
+    if (node == nullptr) {
+        node = PortNode(nodes);
+        whose = "the port's routers (router " + router + " publishes no statistics of its own)";
+    }
+    std::vector<std::string> lines{"  <- RIP keeps no learned routes: what the device under test sent is counted. "
+                                   "The counts of " + whose + ":"};
+    if (node == nullptr) {
+        lines.push_back("     none: RIP has not run on the port");
+        return lines;
+    }
+    std::vector<std::vector<std::string>> rows;
+    for (const StatValue& value : node->values) {
+        rows.push_back({value.name, value.text ? value.value : std::to_string(value.counter)});
+    }
+    for (const std::string& line : AlignedTable({"statistic", "value"}, rows)) lines.push_back("     " + line);
+    return lines;
+}
+
+void Learned(const EHostCommandContext& context, const EmProto_EComponentId& path, std::vector<EHostStep>& steps)
+{
+    std::vector<uint32_t> ids = path.AsVector();
+    ids.resize(std::min<size_t>(ids.size(), 3));
+    const EmProto_EComponentId routerPath(ids);
+    std::string address;
+    ERIPServer server;
+    if (!context.chunk.empty() && ReadRootChunk(context.chunk, context.protocol, server)) {
+        if (const ERIPRouter* router = server.FindRouter(routerPath, kExact)) {
+            address = EmProto_EIPAddress(router->GetAddress()).ToString();
+        }
+    }
+    EHostStep step;
+    step.lines = [router = routerPath.ToString(), address] { return CountedLines(router, address); };
+    steps.push_back(std::move(step));
+}
+
+// A router or route range of a RIP chunk.
+std::string ObjectAt(const Bytes& chunk, const EmProto_EComponentId& path, EmProto_EBlob& object)
+{
+    ERIPServer server;
+    if (!ReadRootChunk(chunk, ERIPServer::TableName().GetName(), server)) {
+        return "the chunk's RIP configuration does not read";
+    }
+    if (const ERIPRouteRange* range = server.FindRouteRange(path, kExact)) {
+        object = ObjectArchive(*range);
+    } else if (const ERIPRouter* router = server.FindRouter(path, kExact)) {
+        object = ObjectArchive(*router);
+    } else {
+        return "the chunk has no RIP router or route range at " + path.ToString();
+    }
+    return "";
+}
+
+}  // namespace ripchunk
+
 std::vector<EHostProtocol> RIPHostProtocol()
 {
     EHostProtocol p;
     p.name = ERIPServer::TableName().GetName();
     p.makeChunk = PairsChunk<RIPChunkBuild>(p.name, &RIPChunkOption);
     p.optionsHelp = [] { return std::string(RIPChunkOptionsHelp()); };
+    p.commands = {PathCommand("learned",
+                              "    learned PATH        what a router (PATH 0.1.1) counted of what the device under\n"
+                              "                        test sent (RIP keeps no learned routes), from its\n"
+                              "                        statistics\n",
+                              &ripchunk::Learned)};
+    p.objectAt = &ripchunk::ObjectAt;
     return {p};
 }
 

@@ -281,21 +281,6 @@ void AssembleRSVP(const RSVPChunkBuild& build, ERSVPServer& server, EmProto_EInt
     }
 }
 
-std::vector<uint8_t> RSVPSwitchMessage(const EmProto_EComponentId& path, bool enable)
-{
-    std::vector<uint32_t> parent = path.AsVector();
-    ESingleCommand command;
-    command.SetType(enable ? ERSVPServer::kCommandEnable : ERSVPServer::kCommandDisable);
-    EmProto_EMultiComponentId objects;
-    if (!parent.empty()) {
-        const uint32_t id = parent.back();
-        parent.pop_back();
-        objects = EmProto_EMultiComponentId(parent, {id});
-    }
-    command.SetMultiComponentId(objects);
-    return TableCommandMessage("RSVP", command);
-}
-
 const char* RSVPChunkOptionsHelp()
 {
     return "\n  RSVP, RSVP-TE (--make-chunk RSVP on|off FILE [OPTION VALUE]...):\n"
@@ -319,32 +304,13 @@ const char* RSVPChunkOptionsHelp()
 
 namespace rsvpchunk {
 
-template <typename T>
-bool ReadArchived(T& value, const EmProto_EBlob& bytes)
-{
-    try {
-        EmProto_EArchive ar;
-        ar.SetBuffer(bytes, false);
-        ar.SetMode(EmProto_EArchive::kModeLoading);
-        value.SerializeIn(ar);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 // The lines of an RSVP-TE label table chunk the port's CPU sends its
 // client; false when the message is none.
 bool LabelReplyLines(const Bytes& bytes, std::vector<std::string>& lines)
 {
-    EmProto_eHal::EmProto_EOutgoingMessage message;
     EmProto_eHal::EmProto_EOutgoingProtocolMessage answer;
     RSVPLabelReply reply;
-    if (!ReadArchived(message, EmProto_EBlob(bytes.data(), static_cast<unsigned>(bytes.size()))) ||
-        message.GetType() != EmProto_eHal::EmProto_EOutgoingMessage::kProtocol ||
-        !ReadArchived(answer, message.GetData()) || !ReadRSVPLabelReply(answer, reply)) {
-        return false;
-    }
+    if (!ReadProtocolReply(bytes, answer) || !ReadRSVPLabelReply(answer, reply)) return false;
     lines = RSVPLabelLines(reply);
     return true;
 }
@@ -376,24 +342,21 @@ std::vector<EHostProtocol> RSVPHostProtocol()
         return std::string();
     };
     p.optionsHelp = [] { return std::string(RSVPChunkOptionsHelp()); };
-    // RSVP-TE objects are switched by a configuration command.
-    auto switched = [](const EmProto_EComponentId& path, const std::string& verb) {
-        return RSVPSwitchMessage(path, verb == "enable");
+    auto labels = [name = p.name](const char* verb) {
+        return [=](const EHostCommandContext&, const EmProto_EComponentId& path, std::vector<EHostStep>& steps) {
+            steps.push_back(MessageStep(std::string(verb) + " " + path.ToString(),
+                                        ProtocolMessage(kRSVPLabelRequestType, kRSVPLabelRequestSubType, name,
+                                                        RSVPLabelRequest(path))));
+        };
     };
     p.commands = {
-        {"disable",
-         "    disable PATH, enable PATH   with RSVP, switch a neighbour pair (1), tail range (1.1)\n"
-         "                        or head range (1.1.1.1) off or on (a configuration command)\n",
-         switched},
-        {"enable", "", switched},
-        {"labels",
-         "    labels PATH         RSVP-TE's label tables of a neighbour pair (PATH 1: both of\n"
-         "                        pair 1, 1.1 its ingress table, 1.2 its egress table;\n"
-         "                        message 23/4): one line per entry, then \"<- RSVP labels\n"
-         "                        PATH: end\"\n",
-         [name = p.name](const EmProto_EComponentId& path, const std::string&) {
-             return ProtocolMessage(kRSVPLabelRequestType, kRSVPLabelRequestSubType, name, RSVPLabelRequest(path));
-         }},
+        PathCommand("labels",
+                    "    labels PATH, learned PATH   RSVP-TE's label tables of a neighbour pair (PATH 1:\n"
+                    "                        both of pair 1, 1.1 its ingress table, 1.2 its egress\n"
+                    "                        table; message 23/4): one line per entry, then \"<- RSVP\n"
+                    "                        labels PATH: end\"\n",
+                    labels("labels")),
+        PathCommand("learned", "", labels("learned")),
     };
     p.replyLines = &rsvpchunk::LabelReplyLines;
     return {p};

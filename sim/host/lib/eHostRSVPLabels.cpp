@@ -3,18 +3,14 @@
 #include <exception>
 
 #include "eArchive.h"
+#include "eHostProtocols.h"
 #include "eRSVPConfigLabelTable.h"
 
 namespace EmProto_SimHost {
 
 EmProto_EBlob RSVPLabelRequest(const EmProto_EComponentId& path)
 {
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeStoring);
-    path.SerializeOut(ar);
-    EmProto_EBlob blob;
-    ar.GetBlob(blob);
-    return blob;
+    return ObjectArchive(path);
 }
 
 namespace {

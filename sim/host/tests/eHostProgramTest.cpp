@@ -40,13 +40,15 @@ std::string Slurp(const std::string& path)
 }
 
 // Runs the host stand-in with `args` in `dir` (its path root set by the
-// caller), standard input closed, for at most `seconds`.
-Outcome RunHost(const std::string& dir, const std::vector<std::string>& args, int seconds = 60)
+// caller), standard input `input` (none: closed), for at most `seconds`.
+Outcome RunHost(const std::string& dir, const std::vector<std::string>& args, int seconds = 60,
+                const std::string& input = "")
 {
-    const std::string out = dir + "/host.out", err = dir + "/host.err";
+    const std::string out = dir + "/host.out", err = dir + "/host.err", in = dir + "/host.in";
+    if (!input.empty()) std::ofstream(in) << input;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, input.empty() ? "/dev/null" : in.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<std::string> words{testsupport::BuildPath(PROTOEMU_HOST_BINARY)};
@@ -281,4 +283,75 @@ TEST(HostProgram, TakenClientPortsAreNamedAndTheStandInGoesOn)
               std::string::npos)
         << o.err;
     EXPECT_NE(o.out.find("-> ProtocolsShutdown: 0"), std::string::npos);
+}
+
+// The commands that change a running configuration and the option that
+// moves a daemon's link are the program's own: --help lists them, with the
+// daemons it knows and their ports.
+TEST(HostProgram, HelpListsTheConfigurationCommandsAndTheDaemonOption)
+{
+    testsupport::TemporaryRoot root;
+    const Outcome o = RunHost(root.Path(), {"--help"});
+    ASSERT_TRUE(o.ended);
+    EXPECT_EQ(o.status, 0);
+    for (const char* line : {"    enable PATH, disable PATH", "    edit PATH FIELD... VALUE", "    add PATH CHUNK",
+                             "    remove PATH", "    download CHUNK...", "[--daemon NAME=PORT]...",
+                             "  --daemon NAME=PORT: the port's link to the daemon NAME connects to",
+                             "lspoamd 3620, oamd 3618, ripngd 3603, tpoamd 3619", "    learned PATH"}) {
+        EXPECT_NE(o.out.find(line), std::string::npos) << line << "\n" << o.out;
+    }
+}
+
+TEST(HostProgram, ADaemonOptionThatNamesNoDaemonOrNoPortIsRefused)
+{
+    testsupport::TemporaryRoot root;
+    struct Case {
+        const char* setting;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"bgpd=3605", "not NAME=PORT of a daemon (lspoamd 3620"},
+                          Case{"ripngd", "not NAME=PORT of a daemon"}, Case{"ripngd=0", "the port is 1 to 65535"},
+                          Case{"ripngd=65536", "the port is 1 to 65535"}, Case{"ripngd=x", "the port is 1 to 65535"}}) {
+        const Outcome o = RunHost(root.Path(), {"--daemon", c.setting});
+        ASSERT_TRUE(o.ended) << c.setting;
+        EXPECT_EQ(o.status, 2) << c.setting;
+        EXPECT_NE(o.err.find(std::string("protoemu-host: --daemon ") + c.setting + ": " + c.reason), std::string::npos)
+            << o.err;
+        EXPECT_EQ(o.out.find("InitProtocols"), std::string::npos) << c.setting << ": nothing is started";
+    }
+}
+
+// Served, a command goes to the protocol it names or to the one started
+// last, and only as that protocol's: a configuration command is a table
+// message of that protocol, a command it does not have is refused; no
+// protocol is sent another's message.
+TEST(HostProgram, ServedCommandsGoToTheirProtocolAsItsOwnMessages)
+{
+    testsupport::TemporaryRoot root;
+    const std::string chunk = root.Path() + "/bfd.chunk";
+    ASSERT_EQ(RunHost(root.Path(), {"--make-chunk", "BFD", "on", chunk}).status, 0);
+    const Outcome o = RunHost(root.Path(), {"--serve", chunk}, 60,
+                              "disable 1\nenable BFD 1\nlsa-headers 0.1.1.1.1\nedit 1 2 on\ndisable 1 2\n"
+                              "learned OSPF 0.1.1.1.1\nes 13 1\nes ISIS 13 0.1.2\nes 13\nquit\n");
+    ASSERT_TRUE(o.ended) << o.out;
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::vector<std::string> expected = {
+        "-> disable 1: 0", "  -> port CPU: configuration: BFD", "-> done: disable 1",
+        "-> enable 1: 0", "  -> port CPU: configuration: BFD", "-> done: enable BFD 1",
+        "-> unknown command for BFD: lsa-headers 0.1.1.1.1 (try --help)",
+        "-> edit 1 2 on: 0", "  -> port CPU: configuration: BFD", "-> done: edit 1 2 on",
+        "-> disable takes one PATH (try --help): disable 1 2",
+        "-> learned 0.1.1.1.1: 0", "  -> port CPU: client message: OSPF 101/1", "-> done: learned OSPF 0.1.1.1.1",
+        "-> es 13 1 (instance 1): 0", "  -> port CPU: client message: BFD 56/0", "-> done: es",
+        "-> es 13 0.1.2 (instance 2): 0", "  -> port CPU: client message: ISIS 56/0", "-> done: es",
+        "-> es: needs EVENT PATH [NAME VALUE]: es 13",
+    };
+    size_t at = o.out.find("-> ready for commands");
+    ASSERT_NE(at, std::string::npos) << o.out;
+    for (const std::string& line : expected) {
+        const size_t found = o.out.find("\n" + line + "\n", at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << o.out.substr(at);
+        at = found + 1;
+    }
+    EXPECT_EQ(o.out.find("57/4"), std::string::npos) << o.out;
 }

@@ -2,20 +2,17 @@
 // itself, served in the emulated router's namespace of the shared lab, FRR's
 // ripd in the peer's. FRR must hold the chunk's range, lose it when the
 // host's event-service request withdraws it all, and get it back when
-// another asks for it again; each request is answered.
+// another asks for it again; each request is answered. The configuration
+// commands of the running port switch the router off and on, and the
+// learned command shows what it counted.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
 
+#include "eHostServed.h"
 #include "testsupport/eventually.h"
 #include "testsupport/netlab.h"
 #include "testsupport/sourceTree.h"
@@ -24,12 +21,6 @@ namespace {
 
 constexpr auto kFrrWait = std::chrono::seconds(45);
 constexpr std::chrono::milliseconds kFrrStep{250};
-
-std::string HostOutput(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // FRR's RIP routes in zebra under 46.0/16, as "prefix metric via".
 std::set<std::string> FrrHolds(testsupport::PeerLab& lab)
@@ -43,60 +34,101 @@ std::set<std::string> FrrHolds(testsupport::PeerLab& lab)
     return out;
 }
 
+// FRR's ripd in the peer's namespace and the RIP chunk of one router with a
+// range of 4 routes from 46.0.0.0/24, written by the program itself.
+struct RipLab {
+    testsupport::PeerLab lab;
+    std::string chunk = lab.Net().Dir() + "/rip.chunk";
+    std::set<std::string> all;  // the range as FRR holds it
+
+    RipLab(const std::string& tag, const std::string& subnet) : lab(tag, subnet)
+    {
+        const std::string via = lab.EmulatedAddress();
+        for (int i = 0; i < 4; ++i) all.insert("46.0." + std::to_string(i) + ".0/24 3 " + via);
+    }
+    // "" or what did not start.
+    std::string Start()
+    {
+        if (!lab.Build()) return "cannot create the network namespaces";
+        if (!lab.Net().StartFrr("F", "zebra", "hostname frr\n") ||
+            !lab.Net().StartFrr("F", "ripd",
+                                "hostname frr\nrouter rip\n version 2\n network vF\n timers basic 5 15 10\n")) {
+            return "FRR did not start";
+        }
+        const int made = testsupport::Shell(testsupport::BuildPath(PROTOEMU_HOST_BINARY) + " --make-chunk RIP on " +
+                                            chunk + " --router " + lab.EmulatedAddress() +
+                                            "/24 --interval 2 --jitter 1 --range 46.0.0.0/24 --count 4 --metric 2");
+        return made == 0 ? "" : "the chunk was not written";
+    }
+    bool FrrHoldsAll() { return testsupport::Eventually([&] { return FrrHolds(lab) == all; }, kFrrWait, kFrrStep); }
+};
+
+std::string Missing()
+{
+    const std::string missing = testsupport::NetLabUnavailable();
+    return missing.empty() ? testsupport::FrrMissing({"zebra", "ripd"}) : missing;
+}
+
 }  // namespace
 
 TEST(LiveHostRIP, AnEventServiceRequestWithdrawsTheChunksRangeFromFrr)
 {
-    std::string missing = testsupport::NetLabUnavailable();
-    if (missing.empty()) missing = testsupport::FrrMissing({"zebra", "ripd"});
+    const std::string missing = Missing();
     if (!missing.empty()) GTEST_SKIP() << missing;
-    testsupport::PeerLab lab("riphost", "10.75.0");
-    ASSERT_TRUE(lab.Build()) << "cannot create the network namespaces";
-    ASSERT_TRUE(lab.Net().StartFrr("F", "zebra", "hostname frr\n"));
-    ASSERT_TRUE(lab.Net().StartFrr("F", "ripd",
-                                   "hostname frr\nrouter rip\n version 2\n network vF\n timers basic 5 15 10\n"))
-        << "FRR did not start";
+    RipLab rip("riphost", "10.75.0");
+    ASSERT_EQ(rip.Start(), "");
+    hosttest::ServedHost host(rip.lab.Net(), "E", rip.chunk);
+    ASSERT_TRUE(host.Started());
+    auto replied = [&](const std::string& reply) { return host.Says(reply, kFrrWait, kFrrStep); };
 
-    const std::string host = testsupport::BuildPath(PROTOEMU_HOST_BINARY);
-    const std::string chunk = lab.Net().Dir() + "/rip.chunk";
-    ASSERT_EQ(testsupport::Shell(host + " --make-chunk RIP on " + chunk + " --router " + lab.EmulatedAddress() +
-                                 "/24 --interval 2 --jitter 1 --range 46.0.0.0/24 --count 4 --metric 2"),
-              0);
-    const std::string fifo = lab.Net().Dir() + "/host.in";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    // Read and write: the open does not wait for the reader, and the host
-    // sees its input end only once the test closes it.
-    const int commands = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(commands, 0);
-    const std::string output = lab.Net().Dir() + "/host.out";
-    const pid_t served = lab.Net().Spawn("E", {"sh", "-c", "exec " + host + " --serve " + chunk + " < " + fifo}, output);
-    ASSERT_GT(served, 0);
-    auto send = [&](const std::string& line) {
-        const std::string text = line + "\n";
-        return ::write(commands, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    };
-    auto replied = [&](const std::string& reply) {
-        return testsupport::Eventually([&] { return HostOutput(output).find(reply) != std::string::npos; }, kFrrWait,
-                                       kFrrStep);
-    };
+    EXPECT_TRUE(rip.FrrHoldsAll()) << rip.lab.Vtysh("show ip rip") << host.Output();
 
-    const std::string via = lab.EmulatedAddress();
-    const std::set<std::string> all = {"46.0.0.0/24 3 " + via, "46.0.1.0/24 3 " + via, "46.0.2.0/24 3 " + via,
-                                       "46.0.3.0/24 3 " + via};
-    EXPECT_TRUE(testsupport::Eventually([&] { return FrrHolds(lab) == all; }, kFrrWait, kFrrStep))
-        << lab.Vtysh("show ip rip") << HostOutput(output);
+    ASSERT_TRUE(host.Send("es 9 0.1.1.1.1 1001 100"));
+    EXPECT_TRUE(replied("event-service reply: instance 1, result 0")) << host.Output();
+    EXPECT_TRUE(testsupport::Eventually([&] { return FrrHolds(rip.lab).empty(); }, kFrrWait, kFrrStep))
+        << rip.lab.Vtysh("show ip rip");
 
-    ASSERT_TRUE(send("es 9 0.1.1.1.1 1001 100"));
-    EXPECT_TRUE(replied("event-service reply: instance 1, result 0")) << HostOutput(output);
-    EXPECT_TRUE(testsupport::Eventually([&] { return FrrHolds(lab).empty(); }, kFrrWait, kFrrStep))
-        << lab.Vtysh("show ip rip");
+    ASSERT_TRUE(host.Send("es 10 0.1.1.1.1"));
+    EXPECT_TRUE(replied("event-service reply: instance 2, result 0")) << host.Output();
+    EXPECT_TRUE(rip.FrrHoldsAll()) << rip.lab.Vtysh("show ip rip");
 
-    ASSERT_TRUE(send("es 10 0.1.1.1.1"));
-    EXPECT_TRUE(replied("event-service reply: instance 2, result 0")) << HostOutput(output);
-    EXPECT_TRUE(testsupport::Eventually([&] { return FrrHolds(lab) == all; }, kFrrWait, kFrrStep))
-        << lab.Vtysh("show ip rip");
+    EXPECT_EQ(host.Quit(), 0) << host.Output();
+}
 
-    ASSERT_TRUE(send("quit"));
-    ::close(commands);
-    EXPECT_EQ(lab.Net().Wait(served, std::chrono::seconds(30)), 0) << HostOutput(output);
+// The configuration commands of a running RIP port: disabling the router
+// withdraws its routes from FRR at once (each sent with metric 16),
+// enabling it advertises them again; the learned command shows what the
+// router counted, RIP keeping no learned routes.
+TEST(LiveHostRIP, DisableAndEnableTheRouterAndShowWhatItCounted)
+{
+    const std::string missing = Missing();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    RipLab rip("riphost2", "10.77.0");
+    ASSERT_EQ(rip.Start(), "");
+    hosttest::ServedHost host(rip.lab.Net(), "E", rip.chunk);
+    ASSERT_TRUE(host.Started());
+    ASSERT_TRUE(rip.FrrHoldsAll()) << rip.lab.Vtysh("show ip rip") << host.Output();
+
+    const std::string disabled = host.Answer("disable RIP 0.1.1");
+    EXPECT_NE(disabled.find("-> disable 0.1.1: 0\n  -> port CPU: configuration: RIP\n"), std::string::npos) << disabled;
+    // Well inside FRR's time-out of 15 s: the withdrawal, not the time-out.
+    EXPECT_TRUE(testsupport::Eventually([&] { return FrrHolds(rip.lab).empty(); }, std::chrono::seconds(5), kFrrStep))
+        << rip.lab.Vtysh("show ip rip");
+
+    host.Answer("enable RIP 0.1.1");
+    EXPECT_TRUE(rip.FrrHoldsAll()) << rip.lab.Vtysh("show ip rip");
+
+    const std::string learned = host.Answer("learned RIP 0.1.1");
+    EXPECT_NE(learned.find("  <- RIP keeps no learned routes: what the device under test sent is counted."),
+              std::string::npos)
+        << learned;
+    std::smatch advertised;
+    ASSERT_TRUE(
+        std::regex_search(learned, advertised, std::regex("\n +RIP (Aggregated )?Routes Advertised Tx +([0-9]+)\n")))
+        << learned;
+    EXPECT_GE(std::stoi(advertised[2].str()), 8) << "4 routes, sent before and after the disable";
+    EXPECT_TRUE(std::regex_search(learned, std::regex("\n +RIP (Aggregated )?Routes Withdraws Tx +[1-9][0-9]*\n")))
+        << learned;
+
+    EXPECT_EQ(host.Quit(), 0) << host.Output();
 }

@@ -12,10 +12,12 @@
 #include "eComponentId.h"
 #include "eHostChunkCheck.h"
 #include "eHostChunkOptions.h"
+#include "eHostCommands.h"
 #include "eHostRSVPChunk.h"
 #include "eHostRSVPLabels.h"
 #include "eInterfaceTable.h"
 #include "eMessage.h"
+#include "eProtocolMessage.h"
 #include "eRSVPConfigLabelTable.h"
 #include "eRSVPServer.h"
 #include "eTableMessage.h"
@@ -148,7 +150,12 @@ TEST(HostRSVPChunk, OptionsOutOfPlaceOrValuesOutsideTheirFieldAreRefused)
 TEST(HostRSVPChunk, ATailRangeIsSwitchedByOneConfigurationCommand)
 {
     for (const bool enable : {false, true}) {
-        const Bytes bytes = RSVPSwitchMessage(EmProto_EComponentId("1.1"), enable);
+        const EHostCommand* command = FindHostCommand("RSVP", enable ? "enable" : "disable");
+        ASSERT_NE(command, nullptr);
+        std::vector<EHostStep> steps;
+        ASSERT_EQ(command->run({"RSVP", {}}, {"1.1"}, steps), "");
+        ASSERT_EQ(steps.size(), 1u);
+        const Bytes bytes = steps[0].message;
         EmProto_EArchive ar;
         ar.SetBuffer(EmProto_EBlob(bytes.data(), static_cast<unsigned>(bytes.size())), false);
         ar.SetMode(EmProto_EArchive::kModeLoading);
@@ -261,4 +268,37 @@ TEST(HostRSVPLabels, EachChunkIsShownOneEntryALineUntilTheEmptyEndMarker)
     ASSERT_TRUE(ReadRSVPLabelReply(cut, reply));
     EXPECT_FALSE(reply.readable);
     EXPECT_EQ(RSVPLabelLines(reply), std::vector<std::string>{"  <- RSVP labels: a reply that does not read"});
+}
+
+// RSVP-TE's learned information is its label tables: learned asks for them
+// as labels does (23/4), with the path of the pair or table.
+TEST(HostRSVPChunk, LearnedAsksForTheLabelTables)
+{
+    for (const char* verb : {"learned", "labels"}) {
+        const EHostCommand* command = FindHostCommand("RSVP", verb);
+        ASSERT_NE(command, nullptr) << verb;
+        std::vector<EHostStep> steps;
+        ASSERT_EQ(command->run({"RSVP", {}}, {"1.2"}, steps), "");
+        ASSERT_EQ(steps.size(), 1u);
+        EmProto_EArchive ar;
+        ar.SetBuffer(EmProto_EBlob(steps[0].message.data(), static_cast<unsigned>(steps[0].message.size())), false);
+        ar.SetMode(EmProto_EArchive::kModeLoading);
+        EmProto_eHal::EmProto_EMessage message;
+        message.SerializeIn(ar);
+        ASSERT_EQ(message.GetType(), EmProto_eHal::EmProto_EMessage::kProtocol);
+        EmProto_EArchive inner;
+        inner.SetBuffer(message.GetData(), false);
+        inner.SetMode(EmProto_EArchive::kModeLoading);
+        EmProto_eHal::EmProto_EProtocolMessage request;
+        request.SerializeIn(inner);
+        EXPECT_EQ(request.GetType(), kRSVPLabelRequestType);
+        EXPECT_EQ(request.GetSubType(), kRSVPLabelRequestSubType);
+        EXPECT_EQ(request.GetProtocolName().GetName(), "RSVP");
+        EmProto_EArchive data;
+        data.SetBuffer(request.GetData(), false);
+        data.SetMode(EmProto_EArchive::kModeLoading);
+        EmProto_EComponentId path;
+        path.SerializeIn(data);
+        EXPECT_EQ(path.ToString(), "1.2");
+    }
 }

@@ -20,6 +20,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "ECPFEmLearnedInfoRow.h"
 #include "ECPFEmLearnedInfoTable.h"
@@ -43,11 +44,25 @@ public:
     bool HasTable(const std::string& name) const { return m_tables.count(name) != 0; }
     std::shared_ptr<ECPFEmLearnedInfoTable> GetTable(const std::string& name) const;
     size_t GetTableCount() const { return m_tables.size(); }
+    // The names of the tables, in byte-wise order.
+    std::vector<std::string> GetTableNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : m_tables) names.push_back(entry.first);
+        return names;
+    }
     bool IsEmpty() const { return m_tables.empty(); }
 
     // Stored for the owner, never written.
     int32_t GetFirstWord() const { return m_firstWord; }
     int32_t GetSecondWord() const { return m_secondWord; }
+
+    // The cells of one table as the XML form writes them (before escaping):
+    // the column names in name order and one list of cells per row, in that
+    // order. False, both empty, when no table has the name or its columns
+    // hold different numbers of values.
+    bool GetCells(const std::string& table, std::vector<std::string>& columns,
+                  std::vector<std::vector<std::string>>& rows) const;
 
     // Writes the XML form to the file (created or truncated); a file that
     // cannot be opened gets nothing and nothing is reported.

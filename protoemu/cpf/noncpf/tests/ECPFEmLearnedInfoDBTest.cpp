@@ -287,3 +287,31 @@ TEST(ECPFEmLearnedInfoDB, TextCellsOfNumberColumnsKeepTheirText)
               "\t</table>\n"
               "</learnedInfo>\n");
 }
+
+// The cells a reader takes for a table are the texts the XML holds, row by
+// row in column-name order; a table whose columns disagree gives none.
+TEST(ECPFEmLearnedInfoDB, CellsAreTheTextsOfTheXml)
+{
+    ECPFEmLearnedInfoDB db(10, 2);
+    auto table = MakeTable(db, "learnedSRAdjacencies",
+                           {{"mplsSid", C::kDecimal, 32, false}, {"sid_label", C::kDecimal, 32, false}});
+    for (uint32_t sid : {16005u, 16006u}) {
+        ECPFEmLearnedInfoRow row;
+        row.SetValue("mplsSid", MVValue(sid));
+        row.SetValue("sid_label", MVValue::CreateStringValue(" "));
+        table->AddRow(row, 0);
+    }
+    std::vector<std::string> columns;
+    std::vector<std::vector<std::string>> rows;
+    ASSERT_TRUE(db.GetCells("learnedSRAdjacencies", columns, rows));
+    EXPECT_EQ(columns, (std::vector<std::string>{"mplsSid", "sid_label"}));
+    EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"16005", " "}, {"16006", " "}}));
+
+    ECPFEmLearnedInfoRow half;
+    half.SetValue("mplsSid", MVValue(16007u));
+    table->AddRow(half, 0);
+    EXPECT_FALSE(db.GetCells("learnedSRAdjacencies", columns, rows));
+    EXPECT_TRUE(columns.empty());
+    EXPECT_TRUE(rows.empty());
+    EXPECT_FALSE(db.GetCells("learnedRbridges", columns, rows));
+}

@@ -129,7 +129,8 @@ TEST(ISISLearnedTables, TheHostShowsISISTablesUnderItsName)
     printer.SendLearnedInfo(3, 3, {0, 1, 1, 1, 1}, db, 1);
     ASSERT_EQ(1u, lines.size());
     EXPECT_EQ(0u, lines[0].find("  <- learned information [port 3] ISIS 0.1.1.1.1 (last):\n"));
-    EXPECT_NE(std::string::npos, lines[0].find("<table name=\"learnedSpbBridges\""));
+    // Shown as a table a user reads, under the table's name.
+    EXPECT_NE(std::string::npos, lines[0].find("\n     learnedSpbBridges: 0 rows"));
 }
 
 TEST(ISISLearnedTables, EndpointBehavioursAreNamed)

@@ -191,6 +191,7 @@ public:
 
     std::vector<EISISLearnedIPGroupLsp> GetIPv4Groups() const;
     std::vector<EISISLearnedRouteLsp> GetIPv4Routes() const;
+    std::vector<EISISLearnedRouteLsp> GetIPv6Routes() const;
     std::vector<EISISLearnedTRILLPingInfo> GetPings() const;
 
     void SerializeOut(EmProto_EArchive& ar) const;
