@@ -1,0 +1,46 @@
+// ConfigLISPMAPResolverSetting: the setting of a map resolver. Like the
+// map-server setting it has a list, a factory and an archive form, and no
+// object of the LISP tree holds it.
+#pragma once
+
+#include <cstdint>
+
+#include "eConfigComponent.h"
+#include "eConfigFields.h"
+#include "eUniqueIDMapComponent.h"
+
+class EmProto_EArchive;
+
+namespace LISP {
+
+class ConfigLISPMAPResolverSetting : public EmProto_eHal::ConfigComponent {
+public:
+    static constexpr int kVersion = 1;
+    enum Field : uint32_t { kFieldResolverSetting = 101 };
+
+    ConfigLISPMAPResolverSetting() = default;
+    ConfigLISPMAPResolverSetting(const ConfigLISPMAPResolverSetting& other) : ConfigComponent(other)
+    {
+        Fields().Assign(*this, other);
+    }
+    ConfigLISPMAPResolverSetting& operator=(const ConfigLISPMAPResolverSetting& other);
+    ~ConfigLISPMAPResolverSetting() override;
+
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
+                     EmProto_EArchive& ar) override;
+
+    bool GetResolverSetting() const { return m_resolverSetting; }
+    void SetResolverSetting(bool on) { m_resolverSetting = on; }
+
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<ConfigLISPMAPResolverSetting>& Fields();
+
+private:
+    bool m_resolverSetting = false;
+};
+
+// Its list, which no object holds.
+using ConfigLISPMAPResolverSettingList = EmProto_eHal::EUniqueIDMapComponent<ConfigLISPMAPResolverSetting>;
+
+}  // namespace LISP
