@@ -8,13 +8,8 @@ const EmProto_eHal::ConfigFields<ConfigLISPAcceptPrefix>& ConfigLISPAcceptPrefix
 {
     using R = ConfigLISPAcceptPrefix;
     using F = EmProto_eHal::ConfigRows<R>;
-    static constexpr EmProto_eHal::ConfigClass kClass{
-        .readFunction = "LISP::ConfigLISPAcceptPrefix::SerializeIn",
-        .version = kVersion,
-        .base = EmProto_eHal::ConfigBase::kComponent,
-        .baseFirst = true,
-        .resetBeforeRead = true,
-    };
+    static constexpr EmProto_eHal::ConfigClass kClass =
+        LISPClassRow("LISP::ConfigLISPAcceptPrefix::SerializeIn", kVersion);
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
         F::Member<&R::m_count>("count").Archived(1).Edit(kFieldCount).Clamp(kCountRule),
         F::Member<&R::m_address>("address").Archived(1).Edit(kFieldAddress),
@@ -29,23 +24,6 @@ const EmProto_eHal::ConfigFields<ConfigLISPAcceptPrefix>& ConfigLISPAcceptPrefix
     return kFields;
 }
 
-ConfigLISPAcceptPrefix::~ConfigLISPAcceptPrefix() = default;
-
-ConfigLISPAcceptPrefix& ConfigLISPAcceptPrefix::operator=(const ConfigLISPAcceptPrefix& other)
-{
-    if (this != &other) Fields().Assign(*this, other);
-    return *this;
-}
-
-bool ConfigLISPAcceptPrefix::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                         EmProto_EArchive& ar)
-{
-    return Fields().Edit(*this, first, last, ar) || ConfigComponent::ProcessEdit(first, last, ar);
-}
-
-void ConfigLISPAcceptPrefix::SetFamily(uint8_t family)
-{
-    TakeFamily(family, m_family, m_address, &m_prefixLength);
-}
+void ConfigLISPAcceptPrefix::SetFamily(uint8_t family) { TakeFamily(family, m_family, m_address, &m_prefixLength); }
 
 }  // namespace LISP

@@ -8,13 +8,8 @@ const EmProto_eHal::ConfigFields<ConfigLISPAddressRange>& ConfigLISPAddressRange
 {
     using R = ConfigLISPAddressRange;
     using F = EmProto_eHal::ConfigRows<R>;
-    static constexpr EmProto_eHal::ConfigClass kClass{
-        .readFunction = "LISP::ConfigLISPAddressRange::SerializeIn",
-        .version = kVersion,
-        .base = EmProto_eHal::ConfigBase::kComponent,
-        .baseFirst = true,
-        .resetBeforeRead = true,
-    };
+    static constexpr EmProto_eHal::ConfigClass kClass =
+        LISPClassRow("LISP::ConfigLISPAddressRange::SerializeIn", kVersion);
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
         F::Member<&R::m_siteRangeOptions>("siteRangeOptions").Archived(1),
         F::Member<&R::m_count>("count").Archived(1).Edit(kFieldCount).Clamp(kCountRule),
@@ -31,24 +26,7 @@ const EmProto_eHal::ConfigFields<ConfigLISPAddressRange>& ConfigLISPAddressRange
     return kFields;
 }
 
-ConfigLISPAddressRange::~ConfigLISPAddressRange() = default;
-
-ConfigLISPAddressRange& ConfigLISPAddressRange::operator=(const ConfigLISPAddressRange& other)
-{
-    if (this != &other) Fields().Assign(*this, other);
-    return *this;
-}
-
-bool ConfigLISPAddressRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                         EmProto_EArchive& ar)
-{
-    return Fields().Edit(*this, first, last, ar) || ConfigComponent::ProcessEdit(first, last, ar);
-}
-
-void ConfigLISPAddressRange::SetFamily(uint8_t family)
-{
-    TakeFamily(family, m_family, m_address, &m_prefixLength);
-}
+void ConfigLISPAddressRange::SetFamily(uint8_t family) { TakeFamily(family, m_family, m_address, &m_prefixLength); }
 
 void ConfigLISPAddressRange::SetRefuseInside(uint8_t refuse)
 {

@@ -8,13 +8,8 @@ const EmProto_eHal::ConfigFields<ConfigLISPEIDRangeLocal>& ConfigLISPEIDRangeLoc
 {
     using R = ConfigLISPEIDRangeLocal;
     using F = EmProto_eHal::ConfigRows<R>;
-    static constexpr EmProto_eHal::ConfigClass kClass{
-        .readFunction = "LISP::ConfigLISPEIDRangeLocal::SerializeIn",
-        .version = kVersion,
-        .base = EmProto_eHal::ConfigBase::kComponent,
-        .baseFirst = true,
-        .resetBeforeRead = true,
-    };
+    static constexpr EmProto_eHal::ConfigClass kClass =
+        LISPClassRow("LISP::ConfigLISPEIDRangeLocal::SerializeIn", kVersion);
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
         F::Member<&R::m_localRangeOptions>("localRangeOptions").Archived(1),
         F::Member<&R::m_locators>("LocatorList").Archived(1).Edit(kFieldLocators),
@@ -55,24 +50,7 @@ const EmProto_eHal::ConfigFields<ConfigLISPEIDRangeLocal>& ConfigLISPEIDRangeLoc
     return kFields;
 }
 
-ConfigLISPEIDRangeLocal::ConfigLISPEIDRangeLocal()
-{
-    BindList(m_locators, "LocatorList", kLocatorListId, this);
-}
-
-ConfigLISPEIDRangeLocal::~ConfigLISPEIDRangeLocal() = default;
-
-ConfigLISPEIDRangeLocal& ConfigLISPEIDRangeLocal::operator=(const ConfigLISPEIDRangeLocal& other)
-{
-    if (this != &other) Fields().Assign(*this, other);
-    return *this;
-}
-
-bool ConfigLISPEIDRangeLocal::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                          EmProto_EArchive& ar)
-{
-    return Fields().Edit(*this, first, last, ar) || ConfigComponent::ProcessEdit(first, last, ar);
-}
+ConfigLISPEIDRangeLocal::ConfigLISPEIDRangeLocal() { BindList(m_locators, "LocatorList", kLocatorListId, this); }
 
 void ConfigLISPEIDRangeLocal::SetFamily(uint8_t family)
 {

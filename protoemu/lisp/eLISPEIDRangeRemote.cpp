@@ -8,13 +8,8 @@ const EmProto_eHal::ConfigFields<ConfigLISPEIDRangeRemote>& ConfigLISPEIDRangeRe
 {
     using R = ConfigLISPEIDRangeRemote;
     using F = EmProto_eHal::ConfigRows<R>;
-    static constexpr EmProto_eHal::ConfigClass kClass{
-        .readFunction = "LISP::ConfigLISPEIDRangeRemote::SerializeIn",
-        .version = kVersion,
-        .base = EmProto_eHal::ConfigBase::kComponent,
-        .baseFirst = true,
-        .resetBeforeRead = true,
-    };
+    static constexpr EmProto_eHal::ConfigClass kClass =
+        LISPClassRow("LISP::ConfigLISPEIDRangeRemote::SerializeIn", kVersion);
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
         F::Member<&R::m_remoteRangeOptions>("remoteRangeOptions").Archived(1),
         F::Member<&R::m_count>("count").Archived(1).Edit(kFieldCount).Clamp(kCountRule),
@@ -41,20 +36,6 @@ const EmProto_eHal::ConfigFields<ConfigLISPEIDRangeRemote>& ConfigLISPEIDRangeRe
     return kFields;
 }
 
-ConfigLISPEIDRangeRemote::~ConfigLISPEIDRangeRemote() = default;
-
-ConfigLISPEIDRangeRemote& ConfigLISPEIDRangeRemote::operator=(const ConfigLISPEIDRangeRemote& other)
-{
-    if (this != &other) Fields().Assign(*this, other);
-    return *this;
-}
-
-bool ConfigLISPEIDRangeRemote::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                           EmProto_EArchive& ar)
-{
-    return Fields().Edit(*this, first, last, ar) || ConfigComponent::ProcessEdit(first, last, ar);
-}
-
 void ConfigLISPEIDRangeRemote::SetMapResolveInterval(uint32_t interval)
 {
     if (interval != 0 && interval <= m_queryUnlessResolvedInterval) interval = m_queryUnlessResolvedInterval + 1;
@@ -67,9 +48,6 @@ void ConfigLISPEIDRangeRemote::SetQueryUnlessResolvedInterval(uint32_t interval)
     SetMapResolveInterval(m_mapResolveInterval);
 }
 
-void ConfigLISPEIDRangeRemote::SetFamily(uint8_t family)
-{
-    TakeFamily(family, m_family, m_address, &m_prefixLength);
-}
+void ConfigLISPEIDRangeRemote::SetFamily(uint8_t family) { TakeFamily(family, m_family, m_address, &m_prefixLength); }
 
 }  // namespace LISP

@@ -8,30 +8,35 @@ const EmProto_eHal::ConfigFields<ConfigLISPEIDTable>& ConfigLISPEIDTable::Fields
 {
     using R = ConfigLISPEIDTable;
     using F = EmProto_eHal::ConfigRows<R>;
-    static constexpr EmProto_eHal::ConfigClass kClass{
-        .readFunction = "LISP::ConfigLISPEIDTable::SerializeIn",
-        .version = kVersion,
-        .oldest = 1,
-        .base = EmProto_eHal::ConfigBase::kComponent,
-        .baseFirst = true,
-        .resetBeforeRead = true,
-    };
+    static constexpr EmProto_eHal::ConfigClass kClass = LISPClassRow("LISP::ConfigLISPEIDTable::SerializeIn", kVersion);
     // Each version put its additions in front of the older ones: the rows
     // of a version are those whose versions hold it, newest first.
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
-        F::Member<&R::m_negativeReplyTtl>("negativeReplyTtl").Archived(5).Edit(kFieldNegativeReplyTtl).Clamp(kNegativeReplyTtlRule),
-        F::Member<&R::m_negativeReplyAct>("negativeReplyAct").Archived(5).Edit(kFieldNegativeReplyAct),
-        F::Member<&R::m_negativeReplyReserved>("negativeReplyReserved")
-            .Archived(5)
+        // One block in the archive, listed and edited value by value.
+        F::Member<&R::m_negativeReply>("negativeReply").Unlisted().Archived(5),
+        F::View<&R::GetNegativeReplyPart, &R::SetNegativeReply, ELISPNegativeReply::kTtl>("negativeReplyTtl")
+            .Edit(kFieldNegativeReplyTtl)
+            .Clamp(kNegativeReplyTtlRule),
+        F::View<&R::GetNegativeReplyPart, &R::SetNegativeReply, ELISPNegativeReply::kAct>("negativeReplyAct")
+            .EditAs<uint8_t>()
+            .Edit(kFieldNegativeReplyAct),
+        F::View<&R::GetNegativeReplyPart, &R::SetNegativeReply, ELISPNegativeReply::kReserved>("negativeReplyReserved")
+            .EditAs<uint16_t>()
             .Edit(kFieldNegativeReplyReserved)
             .Clamp(kNegativeReplyReservedRule),
-        F::Member<&R::m_negativeReplyRsvd>("negativeReplyRsvd").Archived(5).Edit(kFieldNegativeReplyRsvd).Clamp(kNegativeReplyRsvdRule),
-        F::Member<&R::m_mapVersionNumber>("mapVersionNumber")
-            .Archived(5)
+        F::View<&R::GetNegativeReplyPart, &R::SetNegativeReply, ELISPNegativeReply::kRsvd>("negativeReplyRsvd")
+            .EditAs<uint16_t>()
+            .Edit(kFieldNegativeReplyRsvd)
+            .Clamp(kNegativeReplyRsvdRule),
+        F::View<&R::GetNegativeReplyPart, &R::SetNegativeReply, ELISPNegativeReply::kMapVersion>("mapVersionNumber")
+            .EditAs<uint16_t>()
             .Edit(kFieldMapVersionNumber)
             .Clamp(kMapVersionRule),
         F::Member<&R::m_instanceIds>("instanceIds").Archived(4).Edit(kFieldInstanceIds),
-        F::Member<&R::m_unsentSettingB>("unsentSettingB").Archived(3).Edit(kFieldUnsentSettingB).Clamp(kUnsentSettingBRule),
+        F::Member<&R::m_unsentSettingB>("unsentSettingB")
+            .Archived(3)
+            .Edit(kFieldUnsentSettingB)
+            .Clamp(kUnsentSettingBRule),
         F::Member<&R::m_tableOptions>("tableOptions").Setter<&R::SetTableOptions>().ReadThroughSetter().Archived(1),
         F::Member<&R::m_localRanges>("EIDRangeLocalList").Archived(1).Edit(kFieldLocalRanges),
         F::Member<&R::m_remoteRanges>("EIDRangeRemoteList").Archived(1).Edit(kFieldRemoteRanges),
@@ -67,20 +72,6 @@ ConfigLISPEIDTable::ConfigLISPEIDTable()
     BindList(m_remoteRanges, "EIDRangeRemoteList", kRemoteRangeListId, this);
     BindList(m_msMrAddresses, "MAPServerResolverAddressList", kMsMrAddressListId, this);
     BindList(m_acceptPrefixes, "AcceptPrefixList", kAcceptPrefixListId, this);
-}
-
-ConfigLISPEIDTable::~ConfigLISPEIDTable() = default;
-
-ConfigLISPEIDTable& ConfigLISPEIDTable::operator=(const ConfigLISPEIDTable& other)
-{
-    if (this != &other) Fields().Assign(*this, other);
-    return *this;
-}
-
-bool ConfigLISPEIDTable::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                     EmProto_EArchive& ar)
-{
-    return Fields().Edit(*this, first, last, ar) || ConfigComponent::ProcessEdit(first, last, ar);
 }
 
 uint32_t ConfigLISPEIDTable::AddLocalRange(const ConfigLISPEIDRangeLocal& range)

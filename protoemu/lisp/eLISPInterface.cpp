@@ -11,13 +11,8 @@ const EmProto_eHal::ConfigFields<ConfigLISPInterface>& ConfigLISPInterface::Fiel
 {
     using R = ConfigLISPInterface;
     using F = EmProto_eHal::ConfigRows<R>;
-    static constexpr EmProto_eHal::ConfigClass kClass{
-        .readFunction = "LISP::ConfigLISPInterface::SerializeIn",
-        .version = kVersion,
-        .base = EmProto_eHal::ConfigBase::kComponent,
-        .baseFirst = true,
-        .resetBeforeRead = true,
-    };
+    static constexpr EmProto_eHal::ConfigClass kClass =
+        LISPClassRow("LISP::ConfigLISPInterface::SerializeIn", kVersion);
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
         F::Member<&R::m_flags>("flags").Archived(1),
         F::Member<&R::m_interfaceItemId>("interfaceItemId")
@@ -30,24 +25,10 @@ const EmProto_eHal::ConfigFields<ConfigLISPInterface>& ConfigLISPInterface::Fiel
     return kFields;
 }
 
-ConfigLISPInterface::~ConfigLISPInterface() = default;
-
-ConfigLISPInterface& ConfigLISPInterface::operator=(const ConfigLISPInterface& other)
-{
-    if (this != &other) Fields().Assign(*this, other);
-    return *this;
-}
-
 void ConfigLISPInterface::SetEnabled(bool enabled)
 {
     TellHooks(*this, [&](ELISPServerHooks& hooks) { hooks.InterfaceEnabledChanged(*this, enabled); });
     ConfigComponent::SetEnabled(enabled);
-}
-
-bool ConfigLISPInterface::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                      EmProto_EArchive& ar)
-{
-    return Fields().Edit(*this, first, last, ar) || ConfigComponent::ProcessEdit(first, last, ar);
 }
 
 void ConfigLISPInterface::SetInterfaceItemId(uint32_t id)
@@ -81,10 +62,7 @@ void ConfigLISPInterface::SetLocalIdNotifying(uint32_t id)
     SetLocalId(id);
 }
 
-const ConfigLISPRouter* ConfigLISPInterface::GetRouter() const
-{
-    return AncestorOf<ConfigLISPRouter>(*this);
-}
+const ConfigLISPRouter* ConfigLISPInterface::GetRouter() const { return AncestorOf<ConfigLISPRouter>(*this); }
 
 const EmProto_EInterfaceItem* ConfigLISPInterface::GetInterfaceItem() const
 {

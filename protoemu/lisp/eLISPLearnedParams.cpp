@@ -6,22 +6,13 @@ namespace LISP {
 
 ELISPGeneralLearnedParam::~ELISPGeneralLearnedParam() = default;
 
-void ELISPGeneralLearnedParam::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << ids;
-}
+void ELISPGeneralLearnedParam::SerializeOut(EmProto_EArchive& ar) const { ar << ids; }
 
-void ELISPGeneralLearnedParam::SerializeIn(EmProto_EArchive& ar)
-{
-    ar >> ids;
-}
+void ELISPGeneralLearnedParam::SerializeIn(EmProto_EArchive& ar) { ar >> ids; }
 
 ELISPRemoteEIDRlocLearnedParam::~ELISPRemoteEIDRlocLearnedParam() = default;
 
-void ELISPRemoteEIDRlocLearnedParam::Reset()
-{
-    *this = ELISPRemoteEIDRlocLearnedParam();
-}
+void ELISPRemoteEIDRlocLearnedParam::Reset() { *this = ELISPRemoteEIDRlocLearnedParam(); }
 
 void ELISPRemoteEIDRlocLearnedParam::SerializeOut(EmProto_EArchive& ar) const
 {

@@ -8,14 +8,7 @@ const EmProto_eHal::ConfigFields<ConfigLISPLocator>& ConfigLISPLocator::Fields()
 {
     using R = ConfigLISPLocator;
     using F = EmProto_eHal::ConfigRows<R>;
-    static constexpr EmProto_eHal::ConfigClass kClass{
-        .readFunction = "LISP::ConfigLISPLocator::SerializeIn",
-        .version = kVersion,
-        .oldest = 1,
-        .base = EmProto_eHal::ConfigBase::kComponent,
-        .baseFirst = true,
-        .resetBeforeRead = true,
-    };
+    static constexpr EmProto_eHal::ConfigClass kClass = LISPClassRow("LISP::ConfigLISPLocator::SerializeIn", kVersion);
     // The four 8-bit values are edited as 16-bit tokens of which the low
     // byte is kept.
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
@@ -51,29 +44,12 @@ ConfigLISPLocator::ConfigLISPLocator(const EmProto_EIPAddress& address, uint8_t 
 {
 }
 
-ConfigLISPLocator::~ConfigLISPLocator() = default;
-
-ConfigLISPLocator& ConfigLISPLocator::operator=(const ConfigLISPLocator& other)
-{
-    if (this != &other) Fields().Assign(*this, other);
-    return *this;
-}
-
-bool ConfigLISPLocator::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                    EmProto_EArchive& ar)
-{
-    return Fields().Edit(*this, first, last, ar) || ConfigComponent::ProcessEdit(first, last, ar);
-}
-
 void ConfigLISPLocator::SetInterfaceAddress(uint32_t interfaceRef, uint32_t ipv6AddressItemId)
 {
     m_interfaceRef = interfaceRef;
     m_ipv6AddressItemId = ipv6AddressItemId;
 }
 
-void ConfigLISPLocator::SetFamily(uint8_t family)
-{
-    TakeFamily(family, m_family, m_address);
-}
+void ConfigLISPLocator::SetFamily(uint8_t family) { TakeFamily(family, m_family, m_address); }
 
 }  // namespace LISP

@@ -9,31 +9,28 @@ const EmProto_eHal::ConfigFields<ConfigLISPMAPServerResolverAddress>& ConfigLISP
 {
     using R = ConfigLISPMAPServerResolverAddress;
     using F = EmProto_eHal::ConfigRows<R>;
-    static constexpr EmProto_eHal::ConfigClass kClass{
-        .readFunction = "LISP::ConfigLISPMAPServerResolverAddress::SerializeIn",
-        .version = kVersion,
-        .oldest = 1,
-        .base = EmProto_eHal::ConfigBase::kComponent,
-        .baseFirst = true,
-        .resetBeforeRead = true,
-    };
+    static constexpr EmProto_eHal::ConfigClass kClass =
+        LISPClassRow("LISP::ConfigLISPMAPServerResolverAddress::SerializeIn", kVersion);
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
         F::Member<&R::m_addressOptions>("addressOptions").Archived(2),
-        F::Member<&R::m_negativeReplyTtl>("negativeReplyTtl")
-            .Archived(2)
+        // One block in the archive, listed and edited value by value.
+        F::Member<&R::m_negativeReply>("negativeReply").Unlisted().Archived(2),
+        F::View<&R::GetNegativeReplyPart, &R::SetNegativeReply, ELISPNegativeReply::kTtl>("negativeReplyTtl")
             .Edit(kFieldNegativeReplyTtl)
             .Clamp(kNegativeReplyTtlRule),
-        F::Member<&R::m_negativeReplyAct>("negativeReplyAct").Archived(2).Edit(kFieldNegativeReplyAct),
-        F::Member<&R::m_negativeReplyReserved>("negativeReplyReserved")
-            .Archived(2)
+        F::View<&R::GetNegativeReplyPart, &R::SetNegativeReply, ELISPNegativeReply::kAct>("negativeReplyAct")
+            .EditAs<uint8_t>()
+            .Edit(kFieldNegativeReplyAct),
+        F::View<&R::GetNegativeReplyPart, &R::SetNegativeReply, ELISPNegativeReply::kReserved>("negativeReplyReserved")
+            .EditAs<uint16_t>()
             .Edit(kFieldNegativeReplyReserved)
             .Clamp(kNegativeReplyReservedRule),
-        F::Member<&R::m_negativeReplyRsvd>("negativeReplyRsvd")
-            .Archived(2)
+        F::View<&R::GetNegativeReplyPart, &R::SetNegativeReply, ELISPNegativeReply::kRsvd>("negativeReplyRsvd")
+            .EditAs<uint16_t>()
             .Edit(kFieldNegativeReplyRsvd)
             .Clamp(kNegativeReplyRsvdRule),
-        F::Member<&R::m_mapVersionNumber>("mapVersionNumber")
-            .Archived(2)
+        F::View<&R::GetNegativeReplyPart, &R::SetNegativeReply, ELISPNegativeReply::kMapVersion>("mapVersionNumber")
+            .EditAs<uint16_t>()
             .Edit(kFieldMapVersionNumber)
             .Clamp(kMapVersionRule),
         F::Member<&R::m_address>("address").Archived(1).Edit(kFieldAddress),
@@ -53,21 +50,6 @@ const EmProto_eHal::ConfigFields<ConfigLISPMAPServerResolverAddress>& ConfigLISP
     };
     static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows, kAfterRead);
     return kFields;
-}
-
-ConfigLISPMAPServerResolverAddress::~ConfigLISPMAPServerResolverAddress() = default;
-
-ConfigLISPMAPServerResolverAddress& ConfigLISPMAPServerResolverAddress::operator=(
-    const ConfigLISPMAPServerResolverAddress& other)
-{
-    if (this != &other) Fields().Assign(*this, other);
-    return *this;
-}
-
-bool ConfigLISPMAPServerResolverAddress::ProcessEdit(EmProto_eHal::FieldIterator first,
-                                                     EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-{
-    return Fields().Edit(*this, first, last, ar) || ConfigComponent::ProcessEdit(first, last, ar);
 }
 
 void ConfigLISPMAPServerResolverAddress::SetType(uint8_t type)
@@ -106,9 +88,6 @@ uint8_t ConfigLISPMAPServerResolverAddress::FollowRouterMode()
     return mode;
 }
 
-void ConfigLISPMAPServerResolverAddress::SetFamily(uint8_t family)
-{
-    TakeFamily(family, m_family, m_address);
-}
+void ConfigLISPMAPServerResolverAddress::SetFamily(uint8_t family) { TakeFamily(family, m_family, m_address); }
 
 }  // namespace LISP

@@ -35,30 +35,15 @@ constexpr uint8_t kMaxTraceLevel = 8;
 // is dumped with the report.
 constexpr uint8_t kFramingReturnCodes = 6;
 
-bool IsFlag(int flag)
-{
-    return flag == OV_LISP_SUB_ENABLE || flag == OV_LISP_SUB_DISABLE;
-}
-
 // The daemon's key fields hold OV_LISP_KEY_LEN bytes; a longer key is
 // refused rather than cut, which would sign with another key than the one
 // configured.
-bool KeyFits(const std::string& key)
-{
-    return key.size() <= OV_LISP_KEY_LEN;
-}
+bool KeyFits(const std::string& key) { return key.size() <= OV_LISP_KEY_LEN; }
 
 // An address in its 16-byte field: 4 or 16 bytes as the address has them.
 void PutAddress(EFieldWriter& p, std::size_t at, const EmProto_EIPAddress& address)
 {
     p.Put(at, address.GetAddressBytes(), address.GetLength());
-}
-
-std::vector<uint32_t> PathOf(const EmProto_eHal::ConfigComponent& object)
-{
-    EmProto_EComponentId path;
-    object.GetIDPath(path);
-    return path.GetIds();
 }
 
 // The learned-information replies and the subtype each goes to its client
@@ -149,8 +134,7 @@ void ReportLine(EmProto_ETrace* trace, const std::string& label, int code, const
 ELISPHandlerLink::~ELISPHandlerLink() = default;
 
 void PackLearnedInfoReply(EmProto_eHal::EmProto_EOutgoingMessage& out, const EmProto_eHal::EProtocolName& protocol,
-                          const EmProto_eHal::EmProto_EClientID& client, const EmProto_EBlob& bytes,
-                          uint32_t subType)
+                          const EmProto_eHal::EmProto_EClientID& client, const EmProto_EBlob& bytes, uint32_t subType)
 {
     EmProto_eHal::PackClientReply(out, LISPOvOSMessageHandler::kLearnedInfoType, subType, protocol, client, bytes);
 }
@@ -259,14 +243,45 @@ uint8_t LISPOvOSMessageHandler::PortNumber() const
     return port != nullptr ? static_cast<uint8_t>(port->GetPortNumber()) : 0;
 }
 
-EmProto_eHal::EFrameWriter LISPOvOSMessageHandler::Frame(const LISPMessageRow& row, int flag, uint16_t sequence,
-                                                         std::initializer_list<uint32_t> indices) const
+int LISPOvOSMessageHandler::Begin(const EmProto_eHal::ConfigComponent& object, int flag, int depth,
+                                  Ancestors& out) const
 {
+    if (m_adapter == nullptr) return kNullPointer;
+    if (flag != OV_LISP_SUB_ENABLE && flag != OV_LISP_SUB_DISABLE) return kUnknownMsgSubCode;
+    out = Ancestors();
+    out.id = object.GetLocalId();
+    if (depth == kNoAncestor) return kSuccess;
+    out.server = Server();
+    if (out.server == nullptr) return kAncestorNotEnabled;
+    EmProto_EComponentId path;
+    object.GetIDPath(path);
+    const std::vector<uint32_t> ids = path.GetIds();
+    constexpr int kPrefix = ELISPServerAccess::kMatchPrefix;
+    out.router = out.server->FindRouter(ids, kPrefix);
+    if (depth >= kTableAncestor && out.router != nullptr) out.table = out.server->FindEIDTable(ids, kPrefix);
+    if (depth >= kRangeAncestor && out.table != nullptr) out.range = out.server->FindEIDRangeLocal(ids, kPrefix);
+    const bool found = depth == kRangeAncestor ? out.range != nullptr
+                       : depth == kTableAncestor ? out.table != nullptr
+                                                 : out.router != nullptr;
+    return found ? kSuccess : kAncestorNotEnabled;
+}
+
+EmProto_eHal::EFrameWriter LISPOvOSMessageHandler::Frame(const LISPMessageRow& row, int flag, uint16_t sequence,
+                                                         const Ancestors& object) const
+{
+    std::vector<uint32_t> indices;
+    for (const EmProto_eHal::ConfigComponent* ancestor :
+         {static_cast<const EmProto_eHal::ConfigComponent*>(object.router),
+          static_cast<const EmProto_eHal::ConfigComponent*>(object.table),
+          static_cast<const EmProto_eHal::ConfigComponent*>(object.range)}) {
+        if (ancestor != nullptr) indices.push_back(ancestor->GetLocalId());
+    }
+    indices.push_back(object.id);
     const bool enable = flag == OV_LISP_SUB_ENABLE;
     const std::size_t length = enable ? row.enableLength : row.disableLength;
-    EFrameWriter p = EFrameWriter::Message(kApplicationId, PortNumber(), sequence, row.code,
-                                           static_cast<uint8_t>(flag), 0, OV_FRAME_HEAD_LEN + length,
-                                           enable ? row.enableStated : row.disableStated);
+    EFrameWriter p =
+        EFrameWriter::Message(kApplicationId, PortNumber(), sequence, row.code, static_cast<uint8_t>(flag), 0,
+                              OV_FRAME_HEAD_LEN + length, enable ? row.enableStated : row.disableStated);
     std::size_t at = 0;
     for (uint32_t index : indices) {
         p.BE32(at, index);
@@ -327,16 +342,15 @@ void LISPOvOSMessageHandler::DumpMsg(const std::string& title, const uint8_t* by
 
 int LISPOvOSMessageHandler::SendLISPRouterMsg(const ConfigLISPRouter& router, int flag)
 {
-    if (m_adapter == nullptr) return kNullPointer;
-    if (!IsFlag(flag)) return kUnknownMsgSubCode;
+    Ancestors a;
+    if (const int refused = Begin(router, flag, kNoAncestor, a)) return refused;
     const LISPMessageRow& row = *LISPMessageRowOf(OV_LISP_MSG_ROUTER);
-    EFrameWriter p = Frame(row, flag, m_sequence++, {router.GetLocalId()});
+    EFrameWriter p = Frame(row, flag, m_sequence++, a);
     if (flag == kEnable) {
         p.BE32(OV_LISP_RTR_ID, router.GetRouterId());
         p.BE32(OV_LISP_RTR_PORT, PortNumber());
-        const uint8_t standalone = router.GetTunnelServiceMode() == ConfigLISPRouter::kServiceStandalone
-                                       ? OV_LISP_RTR_STANDALONE
-                                       : 0;
+        const uint8_t standalone =
+            router.GetTunnelServiceMode() == ConfigLISPRouter::kServiceStandalone ? OV_LISP_RTR_STANDALONE : 0;
         p.Byte(OV_LISP_RTR_FLAGS,
                static_cast<uint8_t>((router.GetTunnelRouterMode() & OV_LISP_RTR_MODE_MASK) | standalone));
     }
@@ -345,10 +359,10 @@ int LISPOvOSMessageHandler::SendLISPRouterMsg(const ConfigLISPRouter& router, in
 
 int LISPOvOSMessageHandler::SendLISPSiteEIDRange(const ConfigLISPAddressRange& range, int flag)
 {
-    if (m_adapter == nullptr) return kNullPointer;
-    if (!IsFlag(flag)) return kUnknownMsgSubCode;
+    Ancestors a;
+    if (const int refused = Begin(range, flag, kNoAncestor, a)) return refused;
     const LISPMessageRow& row = *LISPMessageRowOf(OV_LISP_MSG_SITE_EID_RANGE);
-    EFrameWriter p = Frame(row, flag, m_sequence++, {range.GetLocalId()});
+    EFrameWriter p = Frame(row, flag, m_sequence++, a);
     if (flag == kEnable) {
         p.BE32(OV_LISP_SITE_IID, range.GetInstanceId());
         p.BE32(OV_LISP_SITE_COUNT, range.GetCount());
@@ -362,16 +376,12 @@ int LISPOvOSMessageHandler::SendLISPSiteEIDRange(const ConfigLISPAddressRange& r
 
 int LISPOvOSMessageHandler::SendInterfaceMsg(const ConfigLISPInterface& iface, int flag)
 {
-    if (m_adapter == nullptr) return kNullPointer;
-    if (!IsFlag(flag)) return kUnknownMsgSubCode;
-    ELISPServerAccess* server = Server();
-    const ConfigLISPRouter* router =
-        server != nullptr ? server->FindRouter(PathOf(iface), ELISPServerAccess::kMatchPrefix) : nullptr;
-    if (router == nullptr) return kAncestorNotEnabled;
+    Ancestors a;
+    if (const int refused = Begin(iface, flag, kRouterAncestor, a)) return refused;
     const LISPMessageRow& row = *LISPMessageRowOf(OV_LISP_MSG_INTERFACE);
-    EFrameWriter p = Frame(row, flag, m_sequence++, {router->GetLocalId(), iface.GetLocalId()});
+    EFrameWriter p = Frame(row, flag, m_sequence++, a);
     if (flag == kEnable) {
-        const EmProto_EInterfaceItem* item = server->GetInterface(iface.GetInterfaceItemId());
+        const EmProto_EInterfaceItem* item = a.server->GetInterface(iface.GetInterfaceItemId());
         p.BE32(OV_LISP_IF_ID, iface.GetInterfaceItemId());
         p.Byte(OV_LISP_IF_TX, iface.IsTxEnabled() ? 1 : 0);
         p.Byte(OV_LISP_IF_TYPE,
@@ -383,15 +393,11 @@ int LISPOvOSMessageHandler::SendInterfaceMsg(const ConfigLISPInterface& iface, i
 
 int LISPOvOSMessageHandler::SendEIDTableMsg(const ConfigLISPEIDTable& table, int flag)
 {
-    if (m_adapter == nullptr) return kNullPointer;
-    if (!IsFlag(flag)) return kUnknownMsgSubCode;
-    ELISPServerAccess* server = Server();
-    const ConfigLISPRouter* router =
-        server != nullptr ? server->FindRouter(PathOf(table), ELISPServerAccess::kMatchPrefix) : nullptr;
-    if (router == nullptr) return kAncestorNotEnabled;
+    Ancestors a;
+    if (const int refused = Begin(table, flag, kRouterAncestor, a)) return refused;
     const LISPMessageRow& row = *LISPMessageRowOf(OV_LISP_MSG_TABLE);
     if (flag == kDisable) {
-        EFrameWriter p = Frame(row, flag, m_sequence++, {router->GetLocalId(), table.GetLocalId()});
+        EFrameWriter p = Frame(row, flag, m_sequence++, a);
         return Finish(p, row, flag);
     }
     if (!KeyFits(table.GetAuthKey())) return kInvalidParameter;
@@ -410,34 +416,33 @@ int LISPOvOSMessageHandler::SendEIDTableMsg(const ConfigLISPEIDTable& table, int
     const std::string& key = table.GetAuthKey();
     const uint16_t options = table.GetTableOptions();
     auto bit = [options](uint16_t option, uint8_t wire) -> uint8_t { return (options & option) != 0 ? wire : 0; };
+    using T = ConfigLISPEIDTable;
+    const uint8_t flags = static_cast<uint8_t>(
+        bit(T::kOptionGlean, OV_LISP_TBL_F_GLEAN) | bit(T::kOptionSmrGeneration, OV_LISP_TBL_F_SMR) |
+        (table.GetReachabilityCheck() == T::kReachabilityRlocProbe ? OV_LISP_TBL_F_RLOC_PROBE : 0) |
+        (table.GetMsMrOption() == T::kMsMrAll ? OV_LISP_TBL_F_MS_MR_ALL : 0));
+    const uint8_t auth = static_cast<uint8_t>(
+        (table.GetAuthAlgorithm() == T::kAuthSha256 ? OV_LISP_TBL_A_SHA256 : 0) |
+        bit(T::kOptionAllowAllEids, OV_LISP_TBL_A_ALLOW_ALL) | bit(T::kOptionAutoCompose, OV_LISP_TBL_A_AUTO_COMPOSE) |
+        bit(T::kOptionAuthoritative, OV_LISP_TBL_A_AUTHORITATIVE));
     int result = kSuccess;
     for (const auto& [first, last] : instances) {
-        EFrameWriter p = Frame(row, flag, sequence, {router->GetLocalId(), table.GetLocalId()});
+        EFrameWriter p = Frame(row, flag, sequence, a);
         p.BE32(OV_LISP_TBL_IID, first);
         p.BE32(OV_LISP_TBL_IID_END, last);
-        p.Byte(OV_LISP_TBL_FLAGS,
-               static_cast<uint8_t>(
-                   bit(ConfigLISPEIDTable::kOptionGlean, OV_LISP_TBL_F_GLEAN) |
-                   bit(ConfigLISPEIDTable::kOptionSmrGeneration, OV_LISP_TBL_F_SMR) |
-                   (table.GetReachabilityCheck() == ConfigLISPEIDTable::kReachabilityRlocProbe ? OV_LISP_TBL_F_RLOC_PROBE
-                                                                                               : 0) |
-                   (table.GetMsMrOption() == ConfigLISPEIDTable::kMsMrAll ? OV_LISP_TBL_F_MS_MR_ALL : 0)));
+        p.Byte(OV_LISP_TBL_FLAGS, flags);
         p.BE32(OV_LISP_TBL_MAX_RECORDS, table.GetMaxRecordsToStore());
-        p.Byte(OV_LISP_TBL_CACHING, bit(ConfigLISPEIDTable::kOptionCaching, OV_LISP_TBL_CACHE_ON));
-        p.Byte(OV_LISP_TBL_AUTH,
-               static_cast<uint8_t>(
-                   (table.GetAuthAlgorithm() == ConfigLISPEIDTable::kAuthSha256 ? OV_LISP_TBL_A_SHA256 : 0) |
-                   bit(ConfigLISPEIDTable::kOptionAllowAllEids, OV_LISP_TBL_A_ALLOW_ALL) |
-                   bit(ConfigLISPEIDTable::kOptionAutoCompose, OV_LISP_TBL_A_AUTO_COMPOSE) |
-                   bit(ConfigLISPEIDTable::kOptionAuthoritative, OV_LISP_TBL_A_AUTHORITATIVE)));
+        p.Byte(OV_LISP_TBL_CACHING, bit(T::kOptionCaching, OV_LISP_TBL_CACHE_ON));
+        p.Byte(OV_LISP_TBL_AUTH, auth);
         p.Byte(OV_LISP_TBL_KEY_LEN, static_cast<uint8_t>(key.size()));
         p.BE32(OV_LISP_TBL_CACHE_TIMEOUT, 0);
         p.Put(OV_LISP_TBL_KEY, key.data(), key.size());
-        p.BE32(OV_LISP_TBL_NEG_TTL, table.GetNegativeReplyTtl());
-        p.Byte(OV_LISP_TBL_NEG_ACT, table.GetNegativeReplyAct());
-        p.Byte(OV_LISP_TBL_NEG_RSVD, static_cast<uint8_t>(table.GetNegativeReplyRsvd()));
-        p.BE16(OV_LISP_TBL_NEG_RESERVED, table.GetNegativeReplyReserved());
-        p.BE16(OV_LISP_TBL_MAP_VERSION, table.GetMapVersionNumber());
+        const ELISPNegativeReply& negative = table.GetNegativeReply();
+        p.BE32(OV_LISP_TBL_NEG_TTL, negative.ttl);
+        p.Byte(OV_LISP_TBL_NEG_ACT, negative.act);
+        p.Byte(OV_LISP_TBL_NEG_RSVD, static_cast<uint8_t>(negative.rsvd));
+        p.BE16(OV_LISP_TBL_NEG_RESERVED, negative.reserved);
+        p.BE16(OV_LISP_TBL_MAP_VERSION, negative.mapVersion);
         const int sent = Finish(p, row, flag);
         if (sent != kSuccess) result = sent;
     }
@@ -446,27 +451,18 @@ int LISPOvOSMessageHandler::SendEIDTableMsg(const ConfigLISPEIDTable& table, int
 
 int LISPOvOSMessageHandler::SendMapResolverSettingeMsg(const ConfigLISPMAPServerResolverAddress& address, int flag)
 {
-    if (m_adapter == nullptr) return kNullPointer;
-    if (!IsFlag(flag)) return kUnknownMsgSubCode;
-    ELISPServerAccess* server = Server();
-    const std::vector<uint32_t> path = PathOf(address);
-    const ConfigLISPRouter* router =
-        server != nullptr ? server->FindRouter(path, ELISPServerAccess::kMatchPrefix) : nullptr;
-    const ConfigLISPEIDTable* table =
-        router != nullptr ? server->FindEIDTable(path, ELISPServerAccess::kMatchPrefix) : nullptr;
-    if (table == nullptr) return kAncestorNotEnabled;
+    Ancestors a;
+    if (const int refused = Begin(address, flag, kTableAncestor, a)) return refused;
     if (flag == kEnable && !KeyFits(address.GetAuthKey())) return kInvalidParameter;
     const LISPMessageRow& row = *LISPMessageRowOf(OV_LISP_MSG_MS_MR);
-    EFrameWriter p =
-        Frame(row, flag, m_sequence++, {router->GetLocalId(), table->GetLocalId(), address.GetLocalId()});
+    EFrameWriter p = Frame(row, flag, m_sequence++, a);
     if (flag == kEnable) {
-        const bool external = address.GetLocation() != ConfigLISPMAPServerResolverAddress::kLocationInternal;
+        using A = ConfigLISPMAPServerResolverAddress;
+        const bool external = address.GetLocation() != A::kLocationInternal;
         p.Byte(OV_LISP_MSMR_FLAGS,
-               static_cast<uint8_t>(
-                   (external ? OV_LISP_MSMR_F_EXTERNAL : 0) |
-                   (address.GetFamily() == kFamilyIPv6 ? OV_LISP_MSMR_F_IPV6 : 0) |
-                   (address.GetAuthAlgorithm() == ConfigLISPMAPServerResolverAddress::kAuthSha256 ? OV_LISP_MSMR_F_SHA256
-                                                                                                  : 0)));
+               static_cast<uint8_t>((external ? OV_LISP_MSMR_F_EXTERNAL : 0) |
+                                    (address.GetFamily() == kFamilyIPv6 ? OV_LISP_MSMR_F_IPV6 : 0) |
+                                    (address.GetAuthAlgorithm() == A::kAuthSha256 ? OV_LISP_MSMR_F_SHA256 : 0)));
         p.Byte(OV_LISP_MSMR_TYPE, address.GetType());
         p.BE32(OV_LISP_MSMR_PORT, 0);
         p.BE32(OV_LISP_MSMR_LOCAL, external ? 0 : address.GetMsMrRouterIndex());
@@ -479,17 +475,10 @@ int LISPOvOSMessageHandler::SendMapResolverSettingeMsg(const ConfigLISPMAPServer
 
 int LISPOvOSMessageHandler::SendEIDRangeRemoteMsg(const ConfigLISPEIDRangeRemote& range, int flag)
 {
-    if (m_adapter == nullptr) return kNullPointer;
-    if (!IsFlag(flag)) return kUnknownMsgSubCode;
-    ELISPServerAccess* server = Server();
-    const std::vector<uint32_t> path = PathOf(range);
-    const ConfigLISPRouter* router =
-        server != nullptr ? server->FindRouter(path, ELISPServerAccess::kMatchPrefix) : nullptr;
-    const ConfigLISPEIDTable* table =
-        router != nullptr ? server->FindEIDTable(path, ELISPServerAccess::kMatchPrefix) : nullptr;
-    if (table == nullptr) return kAncestorNotEnabled;
+    Ancestors a;
+    if (const int refused = Begin(range, flag, kTableAncestor, a)) return refused;
     const LISPMessageRow& row = *LISPMessageRowOf(OV_LISP_MSG_REMOTE_EID_RANGE);
-    EFrameWriter p = Frame(row, flag, m_sequence++, {router->GetLocalId(), table->GetLocalId(), range.GetLocalId()});
+    EFrameWriter p = Frame(row, flag, m_sequence++, a);
     if (flag == kEnable) {
         using R = ConfigLISPEIDRangeRemote;
         p.Byte(OV_LISP_RMT_FLAGS,
@@ -508,17 +497,10 @@ int LISPOvOSMessageHandler::SendEIDRangeRemoteMsg(const ConfigLISPEIDRangeRemote
 
 int LISPOvOSMessageHandler::SendEIDRangeLocalMsg(const ConfigLISPEIDRangeLocal& range, int flag)
 {
-    if (m_adapter == nullptr) return kNullPointer;
-    if (!IsFlag(flag)) return kUnknownMsgSubCode;
-    ELISPServerAccess* server = Server();
-    const std::vector<uint32_t> path = PathOf(range);
-    const ConfigLISPRouter* router =
-        server != nullptr ? server->FindRouter(path, ELISPServerAccess::kMatchPrefix) : nullptr;
-    const ConfigLISPEIDTable* table =
-        router != nullptr ? server->FindEIDTable(path, ELISPServerAccess::kMatchPrefix) : nullptr;
-    if (table == nullptr) return kAncestorNotEnabled;
+    Ancestors a;
+    if (const int refused = Begin(range, flag, kTableAncestor, a)) return refused;
     const LISPMessageRow& row = *LISPMessageRowOf(OV_LISP_MSG_LOCAL_EID_RANGE);
-    EFrameWriter p = Frame(row, flag, m_sequence++, {router->GetLocalId(), table->GetLocalId(), range.GetLocalId()});
+    EFrameWriter p = Frame(row, flag, m_sequence++, a);
     if (flag == kEnable) {
         using R = ConfigLISPEIDRangeLocal;
         uint8_t notify = OV_LISP_LCL_F_NOTIFY_ALWAYS;
@@ -542,51 +524,52 @@ int LISPOvOSMessageHandler::SendEIDRangeLocalMsg(const ConfigLISPEIDRangeLocal& 
     return Finish(p, row, flag);
 }
 
+int LISPOvOSMessageHandler::LocatorAddress(const ConfigLISPLocator& locator, const Ancestors& a,
+                                           EmProto_EIPAddress& address, bool& hasAddress) const
+{
+    hasAddress = true;
+    if (!locator.UsesInterfaceAddress()) {
+        address = locator.GetAddress();
+        return kSuccess;
+    }
+    const ConfigLISPInterface* iface = a.router->GetInterfaceList().GetByID(locator.GetInterfaceRef());
+    const EmProto_EInterfaceItem* item = iface != nullptr ? a.server->GetInterface(iface->GetInterfaceItemId()) : nullptr;
+    if (item == nullptr) return kUnknownInterface;
+    if (locator.GetFamily() == kFamilyIPv4) {
+        // A disabled IPv4 item leaves the address zero, which the daemon
+        // passes over.
+        if (item->GetIPv4Item().IsEnabled()) address = item->GetIPv4Item().GetAddress();
+        return kSuccess;
+    }
+    if (locator.GetFamily() != kFamilyIPv6) {
+        hasAddress = false;
+        return kSuccess;
+    }
+    const auto& items = item->GetIPv6Items();
+    for (auto it = items.Begin(); it != items.End(); ++it) {
+        if (items.GetItem(it)->GetId() == locator.GetIpv6AddressItemId()) {
+            address = items.GetItem(it)->GetAddress();
+            return kSuccess;
+        }
+    }
+    return kUnknownRlocItem;
+}
+
 int LISPOvOSMessageHandler::SendEIDLocatorMsg(const ConfigLISPLocator& locator, int flag)
 {
-    if (m_adapter == nullptr) return kNullPointer;
-    if (!IsFlag(flag)) return kUnknownMsgSubCode;
-    ELISPServerAccess* server = Server();
-    const std::vector<uint32_t> path = PathOf(locator);
-    ConfigLISPRouter* router = server != nullptr ? server->FindRouter(path, ELISPServerAccess::kMatchPrefix) : nullptr;
-    const ConfigLISPEIDTable* table =
-        router != nullptr ? server->FindEIDTable(path, ELISPServerAccess::kMatchPrefix) : nullptr;
-    const ConfigLISPEIDRangeLocal* range =
-        table != nullptr ? server->FindEIDRangeLocal(path, ELISPServerAccess::kMatchPrefix) : nullptr;
-    if (range == nullptr) return kAncestorNotEnabled;
+    Ancestors a;
+    if (const int refused = Begin(locator, flag, kRangeAncestor, a)) return refused;
     const LISPMessageRow& row = *LISPMessageRowOf(OV_LISP_MSG_LOCATOR);
     if (flag == kDisable) {
-        EFrameWriter p = Frame(row, flag, m_sequence++,
-                               {router->GetLocalId(), table->GetLocalId(), range->GetLocalId(), locator.GetLocalId()});
+        EFrameWriter p = Frame(row, flag, m_sequence++, a);
         return Finish(p, row, flag);
     }
     // The address goes first: a locator whose source is missing costs no
     // sequence number.
     EmProto_EIPAddress address;
-    bool hasAddress = true;
-    if (!locator.UsesInterfaceAddress()) {
-        address = locator.GetAddress();
-    } else {
-        const ConfigLISPInterface* iface = router->GetInterfaceList().GetByID(locator.GetInterfaceRef());
-        const EmProto_EInterfaceItem* item =
-            iface != nullptr ? server->GetInterface(iface->GetInterfaceItemId()) : nullptr;
-        if (item == nullptr) return kUnknownInterface;
-        if (locator.GetFamily() == kFamilyIPv4) {
-            // A disabled IPv4 item leaves the address zero, which the
-            // daemon passes over.
-            if (item->GetIPv4Item().IsEnabled()) address = item->GetIPv4Item().GetAddress();
-        } else if (locator.GetFamily() == kFamilyIPv6) {
-            const auto& items = item->GetIPv6Items();
-            auto it = items.Begin();
-            while (it != items.End() && items.GetItem(it)->GetId() != locator.GetIpv6AddressItemId()) ++it;
-            if (it == items.End()) return kUnknownRlocItem;
-            address = items.GetItem(it)->GetAddress();
-        } else {
-            hasAddress = false;
-        }
-    }
-    EFrameWriter p = Frame(row, flag, m_sequence++,
-                           {router->GetLocalId(), table->GetLocalId(), range->GetLocalId(), locator.GetLocalId()});
+    bool hasAddress = false;
+    if (const int missing = LocatorAddress(locator, a, address, hasAddress)) return missing;
+    EFrameWriter p = Frame(row, flag, m_sequence++, a);
     using R = ConfigLISPLocator;
     p.Byte(OV_LISP_LOC_FLAGS,
            static_cast<uint8_t>((locator.GetFamily() == kFamilyIPv6 ? OV_LISP_LOC_F_IPV6 : 0) |
@@ -602,18 +585,11 @@ int LISPOvOSMessageHandler::SendEIDLocatorMsg(const ConfigLISPLocator& locator, 
 
 int LISPOvOSMessageHandler::SendMapServerRecordMsg(const ConfigLISPAcceptPrefix& prefix, int flag)
 {
-    if (m_adapter == nullptr) return kNullPointer;
-    if (!IsFlag(flag)) return kUnknownMsgSubCode;
-    ELISPServerAccess* server = Server();
-    const std::vector<uint32_t> path = PathOf(prefix);
-    const ConfigLISPRouter* router =
-        server != nullptr ? server->FindRouter(path, ELISPServerAccess::kMatchPrefix) : nullptr;
-    const ConfigLISPEIDTable* table =
-        router != nullptr ? server->FindEIDTable(path, ELISPServerAccess::kMatchPrefix) : nullptr;
-    if (table == nullptr) return kAncestorNotEnabled;
+    Ancestors a;
+    if (const int refused = Begin(prefix, flag, kTableAncestor, a)) return refused;
     if (flag == kEnable && !KeyFits(prefix.GetAuthKey())) return kInvalidParameter;
     const LISPMessageRow& row = *LISPMessageRowOf(OV_LISP_MSG_MS_RECORD);
-    EFrameWriter p = Frame(row, flag, m_sequence++, {router->GetLocalId(), table->GetLocalId(), prefix.GetLocalId()});
+    EFrameWriter p = Frame(row, flag, m_sequence++, a);
     if (flag == kEnable) {
         const std::string& key = prefix.GetAuthKey();
         p.Byte(OV_LISP_MSR_FLAGS, prefix.GetFamily() == kFamilyIPv6 ? OV_LISP_MSR_F_IPV6 : 0);
@@ -641,7 +617,8 @@ int LISPOvOSMessageHandler::SendGlobalControlMsg(uint8_t code, uint8_t value)
     if (m_adapter == nullptr) return kNullPointer;
     if (m_sink) {
         // A control frame takes no sequence number of the codec's.
-        return Send(EFrameWriter::Message(OV_APP_CONTROL, PortNumber(), 0, code, 0, value, OV_FRAME_HEAD_LEN, 0).Take());
+        return Send(
+            EFrameWriter::Message(OV_APP_CONTROL, PortNumber(), 0, code, 0, value, OV_FRAME_HEAD_LEN, 0).Take());
     }
     if (m_link == nullptr || !m_link->SendControl(code, value, PortNumber())) return kCommunicationFailure;
     return kSuccess;

@@ -9,13 +9,7 @@ const EmProto_eHal::ConfigFields<ConfigLISPRouter>& ConfigLISPRouter::Fields()
 {
     using R = ConfigLISPRouter;
     using F = EmProto_eHal::ConfigRows<R>;
-    static constexpr EmProto_eHal::ConfigClass kClass{
-        .readFunction = "LISP::ConfigLISPRouter::SerializeIn",
-        .version = kVersion,
-        .base = EmProto_eHal::ConfigBase::kComponent,
-        .baseFirst = true,
-        .resetBeforeRead = true,
-    };
+    static constexpr EmProto_eHal::ConfigClass kClass = LISPClassRow("LISP::ConfigLISPRouter::SerializeIn", kVersion);
     // An archive stores each value as it is, the zero router id included.
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
         F::Member<&R::m_routerId>("routerId").Archived(1).Edit(kFieldRouterId).Clamp(kRouterIdRule),
@@ -37,24 +31,10 @@ ConfigLISPRouter::ConfigLISPRouter()
     BindList(m_eidTables, "EIDTableList", kEIDTableListId, this);
 }
 
-ConfigLISPRouter::~ConfigLISPRouter() = default;
-
-ConfigLISPRouter& ConfigLISPRouter::operator=(const ConfigLISPRouter& other)
-{
-    if (this != &other) Fields().Assign(*this, other);
-    return *this;
-}
-
 void ConfigLISPRouter::SetEnabled(bool enabled)
 {
     TellHooks(*this, [&](ELISPServerHooks& hooks) { hooks.RouterEnabledChanged(*this, enabled); });
     ConfigComponent::SetEnabled(enabled);
-}
-
-bool ConfigLISPRouter::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                   EmProto_EArchive& ar)
-{
-    return Fields().Edit(*this, first, last, ar) || ConfigComponent::ProcessEdit(first, last, ar);
 }
 
 void ConfigLISPRouter::SetTunnelRouterMode(uint8_t mode)
@@ -78,10 +58,7 @@ bool ConfigLISPRouter::RemoveInterface(uint32_t id)
     return m_interfaces.EraseByID(id);
 }
 
-uint32_t ConfigLISPRouter::AddEIDTable(const ConfigLISPEIDTable& table)
-{
-    return AddCopyTo(m_eidTables, table);
-}
+uint32_t ConfigLISPRouter::AddEIDTable(const ConfigLISPEIDTable& table) { return AddCopyTo(m_eidTables, table); }
 
 ELISPHooksHolder* ConfigLISPRouter::GetServerHooks() const
 {

@@ -15,7 +15,7 @@ class EmProto_EArchive;
 
 namespace LISP {
 
-class ConfigLISPAcceptPrefix : public EmProto_eHal::ConfigComponent {
+class ConfigLISPAcceptPrefix : public ELISPConfigNode<ConfigLISPAcceptPrefix> {
 public:
     static constexpr int kVersion = 1;
 
@@ -29,15 +29,8 @@ public:
     static constexpr EmProto_eHal::FieldClamp kCountRule{.zero = 1};
 
     ConfigLISPAcceptPrefix() = default;
-    ConfigLISPAcceptPrefix(const ConfigLISPAcceptPrefix& other) : ConfigComponent(other)
-    {
-        Fields().Assign(*this, other);
-    }
-    ConfigLISPAcceptPrefix& operator=(const ConfigLISPAcceptPrefix& other);
-    ~ConfigLISPAcceptPrefix() override;
-
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
+    ConfigLISPAcceptPrefix(const ConfigLISPAcceptPrefix& other) : ELISPConfigNode(other) { AssignFrom(other); }
+    ConfigLISPAcceptPrefix& operator=(const ConfigLISPAcceptPrefix& other) { return AssignFrom(other); }
 
     const EmProto_EIPAddress& GetAddress() const { return m_address; }
     void SetAddress(const EmProto_EIPAddress& address) { m_address = address; }
@@ -51,8 +44,6 @@ public:
     // A new family zeroes the address in it and brings its default length.
     void SetFamily(uint8_t family);
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigLISPAcceptPrefix>& Fields();
 
 private:

@@ -14,7 +14,7 @@ class EmProto_EArchive;
 
 namespace LISP {
 
-class ConfigLISPAddressRange : public EmProto_eHal::ConfigComponent {
+class ConfigLISPAddressRange : public ELISPConfigNode<ConfigLISPAddressRange> {
 public:
     static constexpr int kVersion = 1;
     // siteRangeOptions: EIDs inside the range are accepted (set) or refused.
@@ -31,15 +31,8 @@ public:
     static constexpr EmProto_eHal::FieldClamp kCountRule{.zero = 1};
 
     ConfigLISPAddressRange() = default;
-    ConfigLISPAddressRange(const ConfigLISPAddressRange& other) : ConfigComponent(other)
-    {
-        Fields().Assign(*this, other);
-    }
-    ConfigLISPAddressRange& operator=(const ConfigLISPAddressRange& other);
-    ~ConfigLISPAddressRange() override;
-
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
+    ConfigLISPAddressRange(const ConfigLISPAddressRange& other) : ELISPConfigNode(other) { AssignFrom(other); }
+    ConfigLISPAddressRange& operator=(const ConfigLISPAddressRange& other) { return AssignFrom(other); }
 
     const EmProto_EIPAddress& GetAddress() const { return m_address; }
     void SetAddress(const EmProto_EIPAddress& address) { m_address = address; }
@@ -61,13 +54,13 @@ public:
     // of the list with the same instance id takes the new polarity.
     void SetRefuseInside(uint8_t refuse);
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Read as stored: the polarity is not aligned with the other ranges.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigLISPAddressRange>& Fields();
 
 private:
-    void SetAcceptInside(bool accept) { m_siteRangeOptions = WithOption(m_siteRangeOptions, kOptionAcceptInside, accept); }
+    void SetAcceptInside(bool accept)
+    {
+        m_siteRangeOptions = WithOption(m_siteRangeOptions, kOptionAcceptInside, accept);
+    }
 
     EmProto_EIPAddress m_address = AddressOf("0.0.0.0");
     uint32_t m_count = 1;

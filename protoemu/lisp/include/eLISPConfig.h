@@ -20,6 +20,8 @@
 #include "eLISPServerHooks.h"
 #include "eUniqueIDMapComponent.h"
 
+class EmProto_EArchive;
+
 namespace LISP {
 
 // The family byte of ranges, prefixes and locators: its own numbering, not
@@ -38,6 +40,28 @@ inline constexpr EmProto_eHal::FieldClamp kNegativeReplyTtlRule{.max = 0xFFFFFFF
 inline constexpr EmProto_eHal::FieldClamp kNegativeReplyReservedRule{.max = 4095};
 inline constexpr EmProto_eHal::FieldClamp kNegativeReplyRsvdRule{.max = 15};
 inline constexpr EmProto_eHal::FieldClamp kMapVersionRule{.max = 4095};
+
+// The negative map-reply an EID table and a map-server/map-resolver address
+// give when the user defines it (the record fields of RFC 6833 section 4.4
+// that a reply without locators carries): one block of both archives, each
+// value edited alone within its limit.
+struct ELISPNegativeReply {
+    enum Part : uint8_t { kTtl, kAct, kReserved, kRsvd, kMapVersion };
+
+    uint32_t ttl = 1440;
+    uint8_t act = 1;
+    uint16_t reserved = 0;
+    uint16_t rsvd = 0;
+    uint16_t mapVersion = 0;
+
+    uint32_t Get(Part part) const;
+    // The value held within the part's limit.
+    void Set(Part part, uint32_t value);
+    bool operator==(const ELISPNegativeReply&) const = default;
+    // ttl, act, reserved, rsvd, mapVersion.
+    void SerializeOut(EmProto_EArchive& ar) const;
+    void SerializeIn(EmProto_EArchive& ar);
+};
 
 // A prefix length held within its family's address: 32 for family 0, 128
 // for any other.
@@ -117,4 +141,51 @@ uint32_t AddCopyTo(EmProto_eHal::EUniqueIDMapComponent<T>& list, const T& item)
 {
     return list.GetIDAt(list.AddCopy(item));
 }
+// The class row of a LISP configuration class: its archive starts with the
+// component part, then the version word; reading resets every row first.
+// The row's file and line are its caller's, for the printed error.
+constexpr EmProto_eHal::ConfigClass LISPClassRow(const char* readFunction, int version,
+                                                 const char* file = __builtin_FILE(), unsigned line = __builtin_LINE())
+{
+    return EmProto_eHal::ConfigClass{
+        .readFunction = readFunction,
+        .version = version,
+        .base = EmProto_eHal::ConfigBase::kComponent,
+        .baseFirst = true,
+        .resetBeforeRead = true,
+        .file = file,
+        .line = line,
+    };
+}
+
+// What every LISP configuration class C shares: its edits, archive and
+// assignment walk C's field table (C::Fields()); an edit id the table does
+// not know goes to the component, which knows the name (id 1).
+template <class C>
+class ELISPConfigNode : public EmProto_eHal::ConfigComponent {
+public:
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar) override
+    {
+        return C::Fields().Edit(Self(), first, last, ar) || ConfigComponent::ProcessEdit(first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { C::Fields().Write(Self(), ar); }
+    void SerializeIn(EmProto_EArchive& ar) { C::Fields().Read(Self(), ar); }
+
+protected:
+    ELISPConfigNode() = default;
+    ELISPConfigNode(const ELISPConfigNode&) = default;
+    ELISPConfigNode& operator=(const ELISPConfigNode&) = default;
+    // The component part and every copied row of the other, child lists as
+    // copies of their items.
+    C& AssignFrom(const C& other)
+    {
+        if (&Self() != &other) C::Fields().Assign(Self(), other);
+        return Self();
+    }
+
+private:
+    C& Self() { return static_cast<C&>(*this); }
+    const C& Self() const { return static_cast<const C&>(*this); }
+};
+
 }  // namespace LISP

@@ -17,7 +17,7 @@ class EmProto_EArchive;
 
 namespace LISP {
 
-class ConfigLISPEIDRangeLocal : public EmProto_eHal::ConfigComponent {
+class ConfigLISPEIDRangeLocal : public ELISPConfigNode<ConfigLISPEIDRangeLocal> {
 public:
     static constexpr int kVersion = 1;
     static constexpr uint32_t kLocatorListId = 101;
@@ -54,15 +54,8 @@ public:
     static constexpr EmProto_eHal::FieldClamp kRecordsRule{.max = 255, .zero = 1};
 
     ConfigLISPEIDRangeLocal();
-    ConfigLISPEIDRangeLocal(const ConfigLISPEIDRangeLocal& other) : ConfigLISPEIDRangeLocal()
-    {
-        Fields().Assign(*this, other);
-    }
-    ConfigLISPEIDRangeLocal& operator=(const ConfigLISPEIDRangeLocal& other);
-    ~ConfigLISPEIDRangeLocal() override;
-
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
+    ConfigLISPEIDRangeLocal(const ConfigLISPEIDRangeLocal& other) : ConfigLISPEIDRangeLocal() { AssignFrom(other); }
+    ConfigLISPEIDRangeLocal& operator=(const ConfigLISPEIDRangeLocal& other) { return AssignFrom(other); }
 
     LocatorList& GetLocatorList() { return m_locators; }
     const LocatorList& GetLocatorList() const { return m_locators; }
@@ -102,9 +95,6 @@ public:
     bool HasLocalRangeOption(uint8_t bit) const { return HasOption(m_localRangeOptions, bit); }
     void SetLocalRangeOption(uint8_t bit, bool on) { m_localRangeOptions = WithOption(m_localRangeOptions, bit, on); }
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // The values read are stored without the edits' limits.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigLISPEIDRangeLocal>& Fields();
 
 private:

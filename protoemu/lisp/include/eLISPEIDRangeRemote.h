@@ -13,7 +13,7 @@ class EmProto_EArchive;
 
 namespace LISP {
 
-class ConfigLISPEIDRangeRemote : public EmProto_eHal::ConfigComponent {
+class ConfigLISPEIDRangeRemote : public ELISPConfigNode<ConfigLISPEIDRangeRemote> {
 public:
     static constexpr int kVersion = 1;
 
@@ -35,15 +35,8 @@ public:
     static constexpr EmProto_eHal::FieldClamp kQueryRule{.max = 0xFFFFFFFE, .zero = 1};
 
     ConfigLISPEIDRangeRemote() = default;
-    ConfigLISPEIDRangeRemote(const ConfigLISPEIDRangeRemote& other) : ConfigComponent(other)
-    {
-        Fields().Assign(*this, other);
-    }
-    ConfigLISPEIDRangeRemote& operator=(const ConfigLISPEIDRangeRemote& other);
-    ~ConfigLISPEIDRangeRemote() override;
-
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
+    ConfigLISPEIDRangeRemote(const ConfigLISPEIDRangeRemote& other) : ELISPConfigNode(other) { AssignFrom(other); }
+    ConfigLISPEIDRangeRemote& operator=(const ConfigLISPEIDRangeRemote& other) { return AssignFrom(other); }
 
     const EmProto_EIPAddress& GetAddress() const { return m_address; }
     void SetAddress(const EmProto_EIPAddress& address) { m_address = address; }
@@ -63,10 +56,11 @@ public:
     void SetFamily(uint8_t family);
     uint8_t GetRemoteRangeOptions() const { return m_remoteRangeOptions; }
     bool HasRemoteRangeOption(uint8_t bit) const { return HasOption(m_remoteRangeOptions, bit); }
-    void SetRemoteRangeOption(uint8_t bit, bool on) { m_remoteRangeOptions = WithOption(m_remoteRangeOptions, bit, on); }
+    void SetRemoteRangeOption(uint8_t bit, bool on)
+    {
+        m_remoteRangeOptions = WithOption(m_remoteRangeOptions, bit, on);
+    }
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigLISPEIDRangeRemote>& Fields();
 
 private:

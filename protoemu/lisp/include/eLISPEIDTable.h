@@ -22,7 +22,7 @@ class EmProto_EArchive;
 
 namespace LISP {
 
-class ConfigLISPEIDTable : public EmProto_eHal::ConfigComponent {
+class ConfigLISPEIDTable : public ELISPConfigNode<ConfigLISPEIDTable> {
 public:
     static constexpr int kVersion = 5;
     static constexpr uint32_t kLocalRangeListId = 101;
@@ -77,12 +77,8 @@ public:
     static constexpr EmProto_eHal::FieldClamp kUnsentSettingBRule{.max = 0xFFFFFFF};
 
     ConfigLISPEIDTable();
-    ConfigLISPEIDTable(const ConfigLISPEIDTable& other) : ConfigLISPEIDTable() { Fields().Assign(*this, other); }
-    ConfigLISPEIDTable& operator=(const ConfigLISPEIDTable& other);
-    ~ConfigLISPEIDTable() override;
-
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
+    ConfigLISPEIDTable(const ConfigLISPEIDTable& other) : ConfigLISPEIDTable() { AssignFrom(other); }
+    ConfigLISPEIDTable& operator=(const ConfigLISPEIDTable& other) { return AssignFrom(other); }
 
     LocalRangeList& GetLocalRangeList() { return m_localRanges; }
     const LocalRangeList& GetLocalRangeList() const { return m_localRanges; }
@@ -113,6 +109,9 @@ public:
     bool RemoveAcceptPrefix(uint32_t id) { return m_acceptPrefixes.EraseByID(id); }
     bool ModifyAcceptPrefix(uint32_t id, const ConfigLISPAcceptPrefix& p) { return m_acceptPrefixes.ModifyByID(id, p); }
 
+    const ELISPNegativeReply& GetNegativeReply() const { return m_negativeReply; }
+    uint32_t GetNegativeReplyPart(ELISPNegativeReply::Part part) const { return m_negativeReply.Get(part); }
+    void SetNegativeReply(ELISPNegativeReply::Part part, uint32_t value) { m_negativeReply.Set(part, value); }
     const ERangeListValue& GetInstanceIds() const { return m_instanceIds; }
     void SetInstanceIds(const ERangeListValue& ids) { m_instanceIds = ids; }
     const std::string& GetAuthKey() const { return m_authKey; }
@@ -121,16 +120,8 @@ public:
     void SetUnsentSettingA(uint32_t v) { m_unsentSettingA = v; }
     uint32_t GetUnsentSettingB() const { return m_unsentSettingB; }
     void SetUnsentSettingB(uint32_t v) { m_unsentSettingB = kUnsentSettingBRule(v); }
-    uint32_t GetNegativeReplyTtl() const { return m_negativeReplyTtl; }
-    void SetNegativeReplyTtl(uint32_t v) { m_negativeReplyTtl = kNegativeReplyTtlRule(v); }
     uint16_t GetMaxRecordsToStore() const { return m_maxRecordsToStore; }
     void SetMaxRecordsToStore(uint16_t v) { m_maxRecordsToStore = v; }
-    uint16_t GetNegativeReplyReserved() const { return m_negativeReplyReserved; }
-    void SetNegativeReplyReserved(uint16_t v) { m_negativeReplyReserved = kNegativeReplyReservedRule(v); }
-    uint16_t GetNegativeReplyRsvd() const { return m_negativeReplyRsvd; }
-    void SetNegativeReplyRsvd(uint16_t v) { m_negativeReplyRsvd = kNegativeReplyRsvdRule(v); }
-    uint16_t GetMapVersionNumber() const { return m_mapVersionNumber; }
-    void SetMapVersionNumber(uint16_t v) { m_mapVersionNumber = kMapVersionRule(v); }
     uint16_t GetTableOptions() const { return m_tableOptions; }
     void SetTableOptions(uint16_t options) { m_tableOptions = options & kOptionsMask; }
     bool HasTableOption(uint16_t bit) const { return HasOption(m_tableOptions, bit); }
@@ -141,12 +132,7 @@ public:
     void SetReachabilityCheck(uint8_t v) { m_reachabilityCheck = v; }
     uint8_t GetMsMrOption() const { return m_msMrOption; }
     void SetMsMrOption(uint8_t v) { m_msMrOption = v; }
-    uint8_t GetNegativeReplyAct() const { return m_negativeReplyAct; }
-    void SetNegativeReplyAct(uint8_t v) { m_negativeReplyAct = v; }
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Versions 1 to 5: each is the one before with a group of fields in front.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigLISPEIDTable>& Fields();
 
 private:
@@ -154,20 +140,16 @@ private:
     RemoteRangeList m_remoteRanges;
     MsMrAddressList m_msMrAddresses;
     AcceptPrefixList m_acceptPrefixes;
+    ELISPNegativeReply m_negativeReply;
     ERangeListValue m_instanceIds;
     std::string m_authKey = EmProto_Settings::DefaultAuthKey();
     uint32_t m_unsentSettingA = 0;  // kept, edited and archived; no daemon message carries it
     uint32_t m_unsentSettingB = 0;  // likewise
-    uint32_t m_negativeReplyTtl = 1440;
     uint16_t m_maxRecordsToStore = 10000;
-    uint16_t m_negativeReplyReserved = 0;
-    uint16_t m_negativeReplyRsvd = 0;
-    uint16_t m_mapVersionNumber = 0;
     uint16_t m_tableOptions = kOptionAllowAllEids | kOptionAutoCompose;
     uint8_t m_authAlgorithm = kAuthSha1;
     uint8_t m_reachabilityCheck = 0;
     uint8_t m_msMrOption = kMsMrAll;
-    uint8_t m_negativeReplyAct = 1;
 };
 
 }  // namespace LISP

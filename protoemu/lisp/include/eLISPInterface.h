@@ -8,6 +8,7 @@
 
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
+#include "eLISPConfig.h"
 #include "eUniqueIDMap.h"
 
 class EmProto_EArchive;
@@ -17,7 +18,7 @@ namespace LISP {
 
 class ConfigLISPRouter;
 
-class ConfigLISPInterface : public EmProto_eHal::ConfigComponent {
+class ConfigLISPInterface : public ELISPConfigNode<ConfigLISPInterface> {
 public:
     static constexpr int kVersion = 1;
     static constexpr uint8_t kFlagTxEnabled = 0x01;
@@ -27,14 +28,11 @@ public:
     };
 
     ConfigLISPInterface() = default;
-    ConfigLISPInterface(const ConfigLISPInterface& other) : ConfigComponent(other) { Fields().Assign(*this, other); }
-    ConfigLISPInterface& operator=(const ConfigLISPInterface& other);
-    ~ConfigLISPInterface() override;
+    ConfigLISPInterface(const ConfigLISPInterface& other) : ELISPConfigNode(other) { AssignFrom(other); }
+    ConfigLISPInterface& operator=(const ConfigLISPInterface& other) { return AssignFrom(other); }
 
     // The hooks hear of it first.
     void SetEnabled(bool enabled) override;
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
 
     uint32_t GetInterfaceItemId() const { return m_interfaceItemId; }
     // The hooks hear of the new id while the old one is still stored.
@@ -56,8 +54,6 @@ public:
     const std::string* GetProtocolInterfaceName() const;
     const ConfigLISPRouter* GetRouter() const;
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigLISPInterface>& Fields();
 
 private:

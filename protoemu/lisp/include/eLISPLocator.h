@@ -13,7 +13,7 @@ class EmProto_EArchive;
 
 namespace LISP {
 
-class ConfigLISPLocator : public EmProto_eHal::ConfigComponent {
+class ConfigLISPLocator : public ELISPConfigNode<ConfigLISPLocator> {
 public:
     static constexpr int kVersion = 2;
 
@@ -38,12 +38,8 @@ public:
     // An address locator.
     ConfigLISPLocator(const EmProto_EIPAddress& address, uint8_t priority, uint8_t multicastPriority, uint8_t weight,
                       uint8_t multicastWeight, bool local, bool reachable, uint8_t family);
-    ConfigLISPLocator(const ConfigLISPLocator& other) : ConfigComponent(other) { Fields().Assign(*this, other); }
-    ConfigLISPLocator& operator=(const ConfigLISPLocator& other);
-    ~ConfigLISPLocator() override;
-
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
+    ConfigLISPLocator(const ConfigLISPLocator& other) : ELISPConfigNode(other) { AssignFrom(other); }
+    ConfigLISPLocator& operator=(const ConfigLISPLocator& other) { return AssignFrom(other); }
 
     const EmProto_EIPAddress& GetAddress() const { return m_address; }
     void SetAddress(const EmProto_EIPAddress& address) { m_address = address; }
@@ -70,9 +66,6 @@ public:
     bool HasLocatorOption(uint8_t bit) const { return HasOption(m_locatorOptions, bit); }
     void SetLocatorOption(uint8_t bit, bool on) { m_locatorOptions = WithOption(m_locatorOptions, bit, on); }
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Versions 1 and 2; version 1 has no interface references.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigLISPLocator>& Fields();
 
 private:

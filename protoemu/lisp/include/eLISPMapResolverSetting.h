@@ -7,33 +7,28 @@
 
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
+#include "eLISPConfig.h"
 #include "eUniqueIDMapComponent.h"
 
 class EmProto_EArchive;
 
 namespace LISP {
 
-class ConfigLISPMAPResolverSetting : public EmProto_eHal::ConfigComponent {
+class ConfigLISPMAPResolverSetting : public ELISPConfigNode<ConfigLISPMAPResolverSetting> {
 public:
     static constexpr int kVersion = 1;
     enum Field : uint32_t { kFieldResolverSetting = 101 };
 
     ConfigLISPMAPResolverSetting() = default;
-    ConfigLISPMAPResolverSetting(const ConfigLISPMAPResolverSetting& other) : ConfigComponent(other)
+    ConfigLISPMAPResolverSetting(const ConfigLISPMAPResolverSetting& other) : ELISPConfigNode(other)
     {
-        Fields().Assign(*this, other);
+        AssignFrom(other);
     }
-    ConfigLISPMAPResolverSetting& operator=(const ConfigLISPMAPResolverSetting& other);
-    ~ConfigLISPMAPResolverSetting() override;
-
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
+    ConfigLISPMAPResolverSetting& operator=(const ConfigLISPMAPResolverSetting& other) { return AssignFrom(other); }
 
     bool GetResolverSetting() const { return m_resolverSetting; }
     void SetResolverSetting(bool on) { m_resolverSetting = on; }
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigLISPMAPResolverSetting>& Fields();
 
 private:

@@ -16,7 +16,7 @@ class EmProto_EArchive;
 
 namespace LISP {
 
-class ConfigLISPMAPServerResolverAddress : public EmProto_eHal::ConfigComponent {
+class ConfigLISPMAPServerResolverAddress : public ELISPConfigNode<ConfigLISPMAPServerResolverAddress> {
 public:
     static constexpr int kVersion = 2;
 
@@ -46,15 +46,14 @@ public:
     };
 
     ConfigLISPMAPServerResolverAddress() = default;
-    ConfigLISPMAPServerResolverAddress(const ConfigLISPMAPServerResolverAddress& other) : ConfigComponent(other)
+    ConfigLISPMAPServerResolverAddress(const ConfigLISPMAPServerResolverAddress& other) : ELISPConfigNode(other)
     {
-        Fields().Assign(*this, other);
+        AssignFrom(other);
     }
-    ConfigLISPMAPServerResolverAddress& operator=(const ConfigLISPMAPServerResolverAddress& other);
-    ~ConfigLISPMAPServerResolverAddress() override;
-
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
+    ConfigLISPMAPServerResolverAddress& operator=(const ConfigLISPMAPServerResolverAddress& other)
+    {
+        return AssignFrom(other);
+    }
 
     uint8_t GetType() const { return m_msMrType; }
     // Stores the type, then RefreshType.
@@ -81,39 +80,25 @@ public:
     void SetAuthKey(const std::string& key) { m_authKey = key; }
     uint8_t GetAuthAlgorithm() const { return m_authAlgorithm; }
     void SetAuthAlgorithm(uint8_t v) { m_authAlgorithm = v; }
-    uint32_t GetNegativeReplyTtl() const { return m_negativeReplyTtl; }
-    void SetNegativeReplyTtl(uint32_t v) { m_negativeReplyTtl = kNegativeReplyTtlRule(v); }
-    uint8_t GetNegativeReplyAct() const { return m_negativeReplyAct; }
-    void SetNegativeReplyAct(uint8_t v) { m_negativeReplyAct = v; }
-    uint16_t GetNegativeReplyReserved() const { return m_negativeReplyReserved; }
-    void SetNegativeReplyReserved(uint16_t v) { m_negativeReplyReserved = kNegativeReplyReservedRule(v); }
-    uint16_t GetNegativeReplyRsvd() const { return m_negativeReplyRsvd; }
-    void SetNegativeReplyRsvd(uint16_t v) { m_negativeReplyRsvd = kNegativeReplyRsvdRule(v); }
-    uint16_t GetMapVersionNumber() const { return m_mapVersionNumber; }
-    void SetMapVersionNumber(uint16_t v) { m_mapVersionNumber = kMapVersionRule(v); }
+    // Kept, edited and archived; no daemon message carries it.
+    const ELISPNegativeReply& GetNegativeReply() const { return m_negativeReply; }
+    uint32_t GetNegativeReplyPart(ELISPNegativeReply::Part part) const { return m_negativeReply.Get(part); }
+    void SetNegativeReply(ELISPNegativeReply::Part part, uint32_t value) { m_negativeReply.Set(part, value); }
     uint8_t GetAddressOptions() const { return m_addressOptions; }
     bool HasAddressOption(uint8_t bit) const { return HasOption(m_addressOptions, bit); }
     void SetAddressOption(uint8_t bit, bool on) { m_addressOptions = WithOption(m_addressOptions, bit, on); }
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    // Versions 1 and 2; values are stored as read, without SetType or
-    // SetLocation.
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigLISPMAPServerResolverAddress>& Fields();
 
 private:
     EmProto_EIPAddress m_address = AddressOf("0.0.0.0");
-    uint32_t m_negativeReplyTtl = 1440;
+    ELISPNegativeReply m_negativeReply;
     uint32_t m_msMrRouterIndex = 0;  // the port's own router of an internal one
-    uint16_t m_negativeReplyReserved = 0;
-    uint16_t m_negativeReplyRsvd = 0;
-    uint16_t m_mapVersionNumber = 0;
     std::string m_authKey = EmProto_Settings::DefaultAuthKey();
     uint8_t m_msMrType = kTypeBoth;
     uint8_t m_location = kLocationInternal;
     uint8_t m_family = kFamilyIPv4;
     uint8_t m_authAlgorithm = kAuthSha1;
-    uint8_t m_negativeReplyAct = 1;
     uint8_t m_addressOptions = kOption1;  // kept, edited and archived; no daemon message carries them
 };
 

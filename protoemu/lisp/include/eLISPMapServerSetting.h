@@ -7,6 +7,7 @@
 
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
+#include "eLISPConfig.h"
 #include "eLISPAcceptPrefix.h"
 #include "eUniqueIDMapComponent.h"
 
@@ -14,7 +15,7 @@ class EmProto_EArchive;
 
 namespace LISP {
 
-class ConfigLISPMAPServerSetting : public EmProto_eHal::ConfigComponent {
+class ConfigLISPMAPServerSetting : public ELISPConfigNode<ConfigLISPMAPServerSetting> {
 public:
     static constexpr int kVersion = 1;
     static constexpr uint32_t kAcceptPrefixListId = 101;
@@ -29,13 +30,9 @@ public:
     ConfigLISPMAPServerSetting();
     ConfigLISPMAPServerSetting(const ConfigLISPMAPServerSetting& other) : ConfigLISPMAPServerSetting()
     {
-        Fields().Assign(*this, other);
+        AssignFrom(other);
     }
-    ConfigLISPMAPServerSetting& operator=(const ConfigLISPMAPServerSetting& other);
-    ~ConfigLISPMAPServerSetting() override;
-
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
+    ConfigLISPMAPServerSetting& operator=(const ConfigLISPMAPServerSetting& other) { return AssignFrom(other); }
 
     AcceptPrefixList& GetAcceptPrefixList() { return m_acceptPrefixes; }
     const AcceptPrefixList& GetAcceptPrefixList() const { return m_acceptPrefixes; }
@@ -44,8 +41,6 @@ public:
     uint32_t GetServerSetting() const { return m_serverSetting; }
     void SetServerSetting(uint32_t v) { m_serverSetting = kServerSettingRule(v); }
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigLISPMAPServerSetting>& Fields();
 
 private:

@@ -22,7 +22,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <list>
 #include <string>
 #include <vector>
@@ -31,9 +30,11 @@
 
 class EProtocolHandler;
 class EmProto_EBlob;
+class EmProto_EIPAddress;
 class EmProto_ETrace;
 
 namespace EmProto_eHal {
+class ConfigComponent;
 class EFrameWriter;
 class EmProto_EClientID;
 class EmProto_EOutgoingMessage;
@@ -103,8 +104,7 @@ public:
 // The client answer of a learned-information reply: the bytes as a
 // protocol message of type 5 and the subtype, addressed to the client.
 void PackLearnedInfoReply(EmProto_eHal::EmProto_EOutgoingMessage& out, const EmProto_eHal::EProtocolName& protocol,
-                          const EmProto_eHal::EmProto_EClientID& client, const EmProto_EBlob& bytes,
-                          uint32_t subType);
+                          const EmProto_eHal::EmProto_EClientID& client, const EmProto_EBlob& bytes, uint32_t subType);
 // A reply payload's client record and the bytes behind it; false, nothing
 // changed, when the payload is shorter than the record.
 bool SplitLearnedInfoReply(const uint8_t* payload, std::size_t length, EmProto_eHal::EmProto_EClientID& client,
@@ -194,8 +194,7 @@ public:
     // at the level when the channel admits it; the title alone without
     // bytes. Key bytes from `keyAt` on (frame offsets; 0: none) are shown as
     // "**".
-    void DumpMsg(const std::string& title, const uint8_t* bytes, std::size_t length, int level,
-                 std::size_t keyAt = 0);
+    void DumpMsg(const std::string& title, const uint8_t* bytes, std::size_t length, int level, std::size_t keyAt = 0);
 
     void SetFrameSink(FrameSink sink) { m_sink = std::move(sink); }
     // The sequence number of the next message.
@@ -203,15 +202,34 @@ public:
 
 private:
     struct Echo;
+    // An object and its ancestors in the port's LISP root, as deep as its
+    // kind needs them.
+    struct Ancestors {
+        uint32_t id = 0;  // the object's own
+        ELISPServerAccess* server = nullptr;
+        ConfigLISPRouter* router = nullptr;
+        ConfigLISPEIDTable* table = nullptr;
+        ConfigLISPEIDRangeLocal* range = nullptr;
+    };
+    enum Depth : int { kNoAncestor, kRouterAncestor, kTableAncestor, kRangeAncestor };
 
     EProtocolHandler* Handler() const;
     ELISPServerAccess* Server() const;
     EmProto_ETrace* Trace() const;
     uint8_t PortNumber() const;
+    // What every sender asks first: 1 without the LISP thread, 4 for a
+    // flag that is neither 1 nor 2, 8 when the root or an ancestor down to
+    // `depth` is missing; else 0 and the ancestors.
+    int Begin(const EmProto_eHal::ConfigComponent& object, int flag, int depth, Ancestors& out) const;
     // A frame of the kind's enable (flag 1) or disable with the object's
     // index chain (router, table, range, object) in front of its payload.
     EmProto_eHal::EFrameWriter Frame(const LISPMessageRow& row, int flag, uint16_t sequence,
-                                     std::initializer_list<uint32_t> indices) const;
+                                     const Ancestors& object) const;
+    // The address a locator's enable carries: its own, or its interface's
+    // (6 without the LISP interface or its port interface, 18 without the
+    // IPv6 item); none for a family that is neither.
+    int LocatorAddress(const ConfigLISPLocator& locator, const Ancestors& a, EmProto_EIPAddress& address,
+                       bool& hasAddress) const;
     // The frame sent and dumped when every field was written; 10 when not.
     int Finish(EmProto_eHal::EFrameWriter& frame, const LISPMessageRow& row, int flag);
     int Send(const Bytes& frame);

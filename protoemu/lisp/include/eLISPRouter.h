@@ -6,6 +6,7 @@
 
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
+#include "eLISPConfig.h"
 #include "eLISPEIDTable.h"
 #include "eLISPInterface.h"
 #include "eLISPServerHooks.h"
@@ -16,7 +17,7 @@ class EmProto_EInterfaceItem;
 
 namespace LISP {
 
-class ConfigLISPRouter : public EmProto_eHal::ConfigComponent {
+class ConfigLISPRouter : public ELISPConfigNode<ConfigLISPRouter> {
 public:
     static constexpr int kVersion = 1;
     static constexpr uint32_t kInterfaceListId = 104;
@@ -40,14 +41,11 @@ public:
     static constexpr EmProto_eHal::FieldClamp kRouterIdRule{.zero = 1};
 
     ConfigLISPRouter();
-    ConfigLISPRouter(const ConfigLISPRouter& other) : ConfigLISPRouter() { Fields().Assign(*this, other); }
-    ConfigLISPRouter& operator=(const ConfigLISPRouter& other);
-    ~ConfigLISPRouter() override;
+    ConfigLISPRouter(const ConfigLISPRouter& other) : ConfigLISPRouter() { AssignFrom(other); }
+    ConfigLISPRouter& operator=(const ConfigLISPRouter& other) { return AssignFrom(other); }
 
     // The hooks hear of it first.
     void SetEnabled(bool enabled) override;
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
 
     uint32_t GetRouterId() const { return m_routerId; }
     void SetRouterId(uint32_t id) { m_routerId = kRouterIdRule(id); }
@@ -78,8 +76,6 @@ public:
     // The port interface of that unique id, through the root; null without.
     const EmProto_EInterfaceItem* GetInterfaceItem(uint32_t interfaceItemId) const;
 
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigLISPRouter>& Fields();
 
 private:

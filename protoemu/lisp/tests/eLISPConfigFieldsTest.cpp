@@ -13,12 +13,12 @@
 using namespace lisptest;
 
 #define LISP_FIELDS_CASE(Class, Maker, DefaultsText, UnsetRows, CoupledRows) \
-    template <>                                                               \
-    struct ConfigFieldsCase<Class> {                                          \
-        static Class Fields() { return Maker(); }                             \
-        static const char* Defaults() { return DefaultsText; }                \
-        static std::set<std::string> Unset() { return UnsetRows; }            \
-        static std::set<std::string> Coupled() { return CoupledRows; }        \
+    template <>                                                              \
+    struct ConfigFieldsCase<Class> {                                         \
+        static Class Fields() { return Maker(); }                            \
+        static const char* Defaults() { return DefaultsText; }               \
+        static std::set<std::string> Unset() { return UnsetRows; }           \
+        static std::set<std::string> Coupled() { return CoupledRows; }       \
     }
 
 // A new family brings its own first prefix or zero address: the rows
@@ -89,7 +89,8 @@ prefixLength = 24
 mapReply = true
 keepSendingUntilResolved = true
 )",
-                 {}, (std::set<std::string>{"family", "queryUnlessResolvedInterval"}));  // it raises the resolve interval
+                 {},
+                 (std::set<std::string>{"family", "queryUnlessResolvedInterval"}));  // it raises the resolve interval
 LISP_FIELDS_CASE(ConfigLISPLocator, LocatorFields, R"(interfaceRef = 0
 ipv6AddressItemId = 0
 locatorOptions = 3
@@ -137,7 +138,8 @@ instanceId = 0
 refuseInside = 0
 )",
                  {}, kFamily);
-LISP_FIELDS_CASE(ConfigLISPMAPServerSetting, MapServerSettingFields, R"(AcceptPrefixList = [17829889 0 17829889 0 1 4294967295 0]
+LISP_FIELDS_CASE(ConfigLISPMAPServerSetting, MapServerSettingFields,
+                 R"(AcceptPrefixList = [17829889 0 17829889 0 1 4294967295 0]
 serverSetting = 180
 )",
                  {}, {});
@@ -145,9 +147,8 @@ LISP_FIELDS_CASE(ConfigLISPMAPResolverSetting, MapResolverSettingFields, R"(reso
 )",
                  {}, {});
 
-using LISPClasses =
-    testing::Types<ConfigLISPRouter, ConfigLISPInterface, ConfigLISPEIDTable, ConfigLISPEIDRangeLocal,
-                   ConfigLISPEIDRangeRemote, ConfigLISPLocator, ConfigLISPMAPServerResolverAddress,
-                   ConfigLISPAcceptPrefix, ConfigLISPAddressRange, ConfigLISPMAPServerSetting,
-                   ConfigLISPMAPResolverSetting>;
+using LISPClasses = testing::Types<ConfigLISPRouter, ConfigLISPInterface, ConfigLISPEIDTable, ConfigLISPEIDRangeLocal,
+                                   ConfigLISPEIDRangeRemote, ConfigLISPLocator, ConfigLISPMAPServerResolverAddress,
+                                   ConfigLISPAcceptPrefix, ConfigLISPAddressRange, ConfigLISPMAPServerSetting,
+                                   ConfigLISPMAPResolverSetting>;
 INSTANTIATE_TYPED_TEST_SUITE_P(LISP, ConfigFieldsSuite, LISPClasses);

@@ -61,10 +61,10 @@ TEST(LISPEdits, EIDTableLimits)
     auto value = [](const ConfigLISPEIDTable& t, uint32_t field) -> uint32_t {
         switch (field) {
         case ConfigLISPEIDTable::kFieldUnsentSettingB: return t.GetUnsentSettingB();
-        case ConfigLISPEIDTable::kFieldNegativeReplyTtl: return t.GetNegativeReplyTtl();
-        case ConfigLISPEIDTable::kFieldNegativeReplyReserved: return t.GetNegativeReplyReserved();
-        case ConfigLISPEIDTable::kFieldNegativeReplyRsvd: return t.GetNegativeReplyRsvd();
-        case ConfigLISPEIDTable::kFieldMapVersionNumber: return t.GetMapVersionNumber();
+        case ConfigLISPEIDTable::kFieldNegativeReplyTtl: return t.GetNegativeReply().ttl;
+        case ConfigLISPEIDTable::kFieldNegativeReplyReserved: return t.GetNegativeReply().reserved;
+        case ConfigLISPEIDTable::kFieldNegativeReplyRsvd: return t.GetNegativeReply().rsvd;
+        case ConfigLISPEIDTable::kFieldMapVersionNumber: return t.GetNegativeReply().mapVersion;
         case ConfigLISPEIDTable::kFieldMaxRecordsToStore: return t.GetMaxRecordsToStore();
         default: return t.GetUnsentSettingA();
         }
@@ -80,8 +80,8 @@ TEST(LISPEdits, EIDTableOptionBitsAndDefaults)
 {
     ConfigLISPEIDTable fresh;
     EXPECT_EQ(fresh.GetTableOptions(), 0x18);
-    EXPECT_EQ(fresh.GetNegativeReplyTtl(), 1440u);
-    EXPECT_EQ(fresh.GetNegativeReplyAct(), 1);
+    EXPECT_EQ(fresh.GetNegativeReply().ttl, 1440u);
+    EXPECT_EQ(fresh.GetNegativeReply().act, 1);
     EXPECT_EQ(fresh.GetAuthKey(), "Wotz");
     EXPECT_EQ(fresh.GetMaxRecordsToStore(), 10000);
 
@@ -437,8 +437,8 @@ TEST(LISPArchives, EIDTableReadsEveryVersion)
 {
     const std::string key = "3 abc";
     const std::string lists = kEmptyList + kEmptyList + kEmptyList + kEmptyList;
-    const std::string v5 = "100 2 300 15 7 " + std::string("1 0 2 5 9 ") + "8 " + "35 " + lists + "6 " + "1 " + key +
-                           "1 500 1 ";
+    const std::string v5 =
+        "100 2 300 15 7 " + std::string("1 0 2 5 9 ") + "8 " + "35 " + lists + "6 " + "1 " + key + "1 500 1 ";
     const struct {
         unsigned version;
         std::string rows;
@@ -469,11 +469,11 @@ TEST(LISPArchives, EIDTableReadsEveryVersion)
         EXPECT_EQ(t.GetReachabilityCheck(), 1);
         EXPECT_EQ(t.GetMaxRecordsToStore(), 500);
         EXPECT_EQ(t.GetMsMrOption(), 1);
-        EXPECT_EQ(t.GetNegativeReplyTtl(), c.recordSettings ? 100u : 1440u);
-        EXPECT_EQ(t.GetNegativeReplyAct(), c.recordSettings ? 2 : 1);
-        EXPECT_EQ(t.GetNegativeReplyReserved(), c.recordSettings ? 300 : 0);
-        EXPECT_EQ(t.GetNegativeReplyRsvd(), c.recordSettings ? 15 : 0);
-        EXPECT_EQ(t.GetMapVersionNumber(), c.recordSettings ? 7 : 0);
+        EXPECT_EQ(t.GetNegativeReply().ttl, c.recordSettings ? 100u : 1440u);
+        EXPECT_EQ(t.GetNegativeReply().act, c.recordSettings ? 2 : 1);
+        EXPECT_EQ(t.GetNegativeReply().reserved, c.recordSettings ? 300 : 0);
+        EXPECT_EQ(t.GetNegativeReply().rsvd, c.recordSettings ? 15 : 0);
+        EXPECT_EQ(t.GetNegativeReply().mapVersion, c.recordSettings ? 7 : 0);
     }
     // The newest version is written as it is read.
     ConfigLISPEIDTable t;
@@ -504,8 +504,8 @@ TEST(LISPArchives, LocatorAndAddressReadBothVersions)
     A a;
     ReadFrom(a, Base() + "2 2 100 3 11 2 9 " + tail);
     EXPECT_EQ(a.GetAddressOptions(), 2);
-    EXPECT_EQ(a.GetNegativeReplyTtl(), 100u);
-    EXPECT_EQ(a.GetMapVersionNumber(), 9);
+    EXPECT_EQ(a.GetNegativeReply().ttl, 100u);
+    EXPECT_EQ(a.GetNegativeReply().mapVersion, 9);
     EXPECT_EQ(a.GetType(), A::kTypeMapResolver);
     EXPECT_EQ(a.GetLocation(), A::kLocationExternal);
     EXPECT_EQ(a.GetAuthKey(), "key");
@@ -516,8 +516,8 @@ TEST(LISPArchives, LocatorAndAddressReadBothVersions)
     A v1;
     ReadFrom(v1, Base() + "1 " + tail);
     EXPECT_EQ(v1.GetAddressOptions(), 0);
-    EXPECT_EQ(v1.GetNegativeReplyTtl(), 1440u);
-    EXPECT_EQ(v1.GetNegativeReplyAct(), 1);
+    EXPECT_EQ(v1.GetNegativeReply().ttl, 1440u);
+    EXPECT_EQ(v1.GetNegativeReply().act, 1);
     EXPECT_EQ(A().GetAddressOptions(), 1);
 }
 
@@ -595,8 +595,9 @@ TEST(LISPArchives, AnUnknownVersionEndsTheReadWithTheDocumentedText)
         t.SerializeIn(ar);
         ADD_FAILURE() << "version 6 was read";
     } catch (const EmProto_ESerializeError& e) {
-        EXPECT_NE(std::string(e.what()).find("LISP::ConfigLISPEIDTable::SerializeIn - EmProto_EArchive::SerializeError()"),
-                  std::string::npos)
+        EXPECT_NE(
+            std::string(e.what()).find("LISP::ConfigLISPEIDTable::SerializeIn - EmProto_EArchive::SerializeError()"),
+            std::string::npos)
             << e.what();
     }
     const std::string printed = testing::internal::GetCapturedStdout();

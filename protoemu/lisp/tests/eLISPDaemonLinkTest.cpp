@@ -23,14 +23,8 @@ using MH = LISPOvOSMessageHandler;
 using EmProto_Sim::DaemonFrame;
 using EmProto_Sim::EFakeDaemon;
 
-struct DaemonLink : ::testing::Test {
+struct DaemonLink : ::testing::Test, LISPPort {
     EFakeDaemon daemon;
-    EPort port;
-    RecordingHost host;
-    TestRoot root;
-    EmProto_EInterfaceTable interfaces;
-    std::unique_ptr<TestHandler> handler;
-    std::unique_ptr<TestAdapter> adapter;
     std::unique_ptr<EOvOSMultiNicSendRecvThread> link;
     std::unique_ptr<MH> codec;
     std::mutex scriptLock;
@@ -41,12 +35,6 @@ struct DaemonLink : ::testing::Test {
         const int tcp = daemon.Listen(0);
         ASSERT_GT(tcp, 0);
         daemon.SetFrameScript([this](const DaemonFrame& f) { return Answer(f); });
-        port.SetPortNumber(1);
-        host.Attach(port);
-        BuildGoldenTree(root, interfaces);
-        handler = std::make_unique<TestHandler>(port, root);
-        handler->GetTrace()->SetLevel(8, false);
-        adapter = std::make_unique<TestAdapter>(handler.get());
         link = std::make_unique<EOvOSMultiNicSendRecvThread>();
         codec = std::make_unique<MH>(adapter.get(), link.get());
         handler->codec = codec.get();
@@ -78,8 +66,8 @@ struct DaemonLink : ::testing::Test {
         std::vector<std::vector<uint8_t>> answers = {EFakeDaemon::Frame(f.app, f.port, echo)};
         if (code == OV_LISP_MSG_ROUTER && subCode == OV_LISP_SUB_ENABLE) {
             const std::string text = "LISP router 1 added\n";
-            std::vector<uint8_t> log = {0, 0, OV_LISP_MSG_TRACE, OV_LISP_TRACE_TEXT, 0, 6, 0,
-                                        static_cast<uint8_t>(text.size())};
+            std::vector<uint8_t> log = {
+                0, 0, OV_LISP_MSG_TRACE, OV_LISP_TRACE_TEXT, 0, 6, 0, static_cast<uint8_t>(text.size())};
             log.insert(log.end(), text.begin(), text.end());
             answers.push_back(EFakeDaemon::Frame(OV_APP_LISP, f.port, log));
         }

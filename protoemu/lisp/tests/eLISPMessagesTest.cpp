@@ -25,28 +25,12 @@ using MH = LISPOvOSMessageHandler;
 
 // A port (number 1) with the tree of the golden frames; frames go to a
 // recorder instead of the link.
-struct Codec : ::testing::Test {
-    EPort port;
-    RecordingHost host;
-    TestRoot root;
-    EmProto_EInterfaceTable interfaces;
-    std::unique_ptr<TestHandler> handler;
-    std::unique_ptr<TestAdapter> adapter;
+struct Codec : ::testing::Test, LISPPort {
     std::unique_ptr<MH> codec;
     std::vector<Bytes> sent;
     bool accept = true;
 
-    void SetUp() override
-    {
-        port.SetPortNumber(1);
-        host.Attach(port);
-        BuildGoldenTree(root, interfaces);
-
-        handler = std::make_unique<TestHandler>(port, root);
-        handler->GetTrace()->SetLevel(8, false);
-        adapter = std::make_unique<TestAdapter>(handler.get());
-        Fresh();
-    }
+    void SetUp() override { Fresh(); }
     // A new codec (sequence 1) on the same port and tree.
     void Fresh()
     {
@@ -88,7 +72,17 @@ struct Codec : ::testing::Test {
     static Bytes DaemonFrame(uint8_t code, uint8_t subCode, uint8_t rc, uint8_t option, uint16_t stated,
                              const Bytes& payload)
     {
-        Bytes f = {OV_APP_LISP, 1, 0, 0, 0, 1, code, subCode, rc, option, static_cast<uint8_t>(stated >> 8),
+        Bytes f = {OV_APP_LISP,
+                   1,
+                   0,
+                   0,
+                   0,
+                   1,
+                   code,
+                   subCode,
+                   rc,
+                   option,
+                   static_cast<uint8_t>(stated >> 8),
                    static_cast<uint8_t>(stated)};
         f.insert(f.end(), payload.begin(), payload.end());
         const std::size_t body = f.size() - OV_FRAME_HDR_LEN;
@@ -148,7 +142,8 @@ TEST_F(Codec, EveryKindIsItsGoldenFrameAndItsEchoIsTaken)
             ASSERT_EQ(kind.send(*this, flag), kSuccess);
             ASSERT_EQ(sent.size(), 1u);
             EXPECT_EQ(sent[0], ByteFile(file));
-            EXPECT_EQ(sent[0].size(), OV_FRAME_HEAD_LEN + (flag == MH::kEnable ? row->enableLength : row->disableLength));
+            EXPECT_EQ(sent[0].size(),
+                      OV_FRAME_HEAD_LEN + (flag == MH::kEnable ? row->enableLength : row->disableLength));
             host.Take();
             // Echoed as sent: taken silently. The port's parameters are
             // checked under the enable's sub-code, not the one they go with.
@@ -188,7 +183,8 @@ TEST_F(Codec, RouterModeFlags)
         Router().SetTunnelServiceMode(c.service);
         Fresh();
         ASSERT_EQ(codec->SendLISPRouterMsg(Router(), MH::kEnable), kSuccess);
-        EXPECT_EQ(sent.at(0).at(OV_MSG_OFF_PAYLOAD + OV_LISP_RTR_FLAGS), c.flags) << int(c.mode) << "/" << int(c.service);
+        EXPECT_EQ(sent.at(0).at(OV_MSG_OFF_PAYLOAD + OV_LISP_RTR_FLAGS), c.flags)
+            << int(c.mode) << "/" << int(c.service);
     }
 }
 
@@ -198,7 +194,8 @@ TEST_F(Codec, TheWorkedRemoteRange)
     const Bytes payload(sent.at(0).begin() + OV_MSG_OFF_PAYLOAD, sent.at(0).end());
     EXPECT_EQ(payload[12], 0);
     EXPECT_EQ(payload[15], 16);
-    EXPECT_EQ(Bytes(payload.begin() + 16, payload.begin() + 32), (Bytes{10, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Bytes(payload.begin() + 16, payload.begin() + 32),
+              (Bytes{10, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Bytes(payload.begin() + 48, payload.begin() + 52), (Bytes{0, 0, 0, 5}));
     // The two options and the family are the flags' bits 1, 2 and 0.
     Remote().SetRemoteRangeOption(ConfigLISPEIDRangeRemote::kOptionMapReply, true);
@@ -321,7 +318,8 @@ TEST_F(Codec, EchoesAreCheckedAndReported)
          "LISPMsg Disable Recv'd Returned 21 (PH<->LOCSEPD Unclassified Error)\n"},
         {"a wrong disable length", [&](Codec& c) { return Echo(ifDisable(c), 0, 9); },
          "HandleInterfaceMsgCodeDisable Returned 2 (Incorrect PH<->Daemon LISP Msg Length)\n"},
-        {"a short echo", [&](Codec& c) {
+        {"a short echo",
+         [&](Codec& c) {
              Bytes f = routerEnable(c);
              f.resize(OV_FRAME_HEAD_LEN + 4);
              return f;
@@ -329,9 +327,8 @@ TEST_F(Codec, EchoesAreCheckedAndReported)
          "HandleLISPRouterMsgCodeEnable Returned 2 (Incorrect PH<->Daemon LISP Msg Length)\n"},
         {"an unknown sub-code", [](Codec&) { return DaemonFrame(OV_LISP_MSG_INTERFACE, 3, 0, 0, 8, Bytes(8)); },
          "HandleUnknownInterfaceMsg Returned 4 (Unknown PH<->Daemon LISP Msg Sub Code)\n"},
-        {"the port parameters' own sub-code", [](Codec&) {
-             return DaemonFrame(OV_LISP_MSG_PORT_PARAMS, OV_LISP_SUB_PORT_BURST, 0, 0, 28, Bytes(28));
-         },
+        {"the port parameters' own sub-code",
+         [](Codec&) { return DaemonFrame(OV_LISP_MSG_PORT_PARAMS, OV_LISP_SUB_PORT_BURST, 0, 0, 28, Bytes(28)); },
          "HandleUnknownLISPPortParamsMsg Returned 4 (Unknown PH<->Daemon LISP Msg Sub Code)\n"},
         {"an unknown code", [](Codec&) { return DaemonFrame(12, 1, 0, 0, 0, {}); },
          "HandleUnknownLISPMsg Returned 3 (Unknown PH<->Daemon LISP Msg Code)\n"},
@@ -442,13 +439,14 @@ TEST_F(Codec, TraceMessages)
         uint8_t subCode;
         uint16_t stated;
         int result;
-    } wrong[] = {{OV_LISP_TRACE_TEXT, 0, 2}, {OV_LISP_TRACE_BINARY, 0, 2}, {OV_LISP_TRACE_RETURN_CODE, 4, 2}, {5, 0, 4}};
+    } wrong[] = {
+        {OV_LISP_TRACE_TEXT, 0, 2}, {OV_LISP_TRACE_BINARY, 0, 2}, {OV_LISP_TRACE_RETURN_CODE, 4, 2}, {5, 0, 4}};
     for (const auto& w : wrong) {
         Receive(DaemonFrame(OV_LISP_MSG_TRACE, w.subCode, 0, 6, w.stated, Bytes(w.stated)));
         traced = host.Take();
-        EXPECT_NE(traced.find("HandleTraceMsg Returned " + std::to_string(w.result) + " (" + ResultText(w.result) +
-                              ")\n"),
-                  std::string::npos)
+        EXPECT_NE(
+            traced.find("HandleTraceMsg Returned " + std::to_string(w.result) + " (" + ResultText(w.result) + ")\n"),
+            std::string::npos)
             << int(w.subCode) << ": " << traced;
     }
 }
@@ -466,8 +464,10 @@ TEST_F(Codec, AFrameTooShortForItsHeaderIsNotRead)
 
 TEST_F(Codec, LocatorAddressSources)
 {
-    auto address = [this]() { return Bytes(sent.back().begin() + OV_MSG_OFF_PAYLOAD + OV_LISP_LOC_ADDR,
-                                           sent.back().begin() + OV_MSG_OFF_PAYLOAD + OV_LISP_LOC_ADDR + 16); };
+    auto address = [this]() {
+        return Bytes(sent.back().begin() + OV_MSG_OFF_PAYLOAD + OV_LISP_LOC_ADDR,
+                     sent.back().begin() + OV_MSG_OFF_PAYLOAD + OV_LISP_LOC_ADDR + 16);
+    };
     // Family 1: the port interface's IPv6 item of the locator's item id.
     Locator().SetFamily(kFamilyIPv6);
     Locator().SetInterfaceAddress(1, 1);
@@ -629,8 +629,9 @@ TEST_F(Codec, LearnedInformationRequests)
     param.SetWord3(0x98);
     param.data0.Assign("xyz", 3);
     param.data1.Assign("pq", 2);
-    ASSERT_EQ(codec->SendLISPRemoteLearnedRequestMsg(Router(), Table(), client, OV_LISP_SUB_EID_RLOC_MAP_LEARNED, param),
-              kSuccess);
+    ASSERT_EQ(
+        codec->SendLISPRemoteLearnedRequestMsg(Router(), Table(), client, OV_LISP_SUB_EID_RLOC_MAP_LEARNED, param),
+        kSuccess);
     EXPECT_EQ(sent, std::vector<Bytes>{ByteFile("traffic_request.hex")});
     EXPECT_EQ(sent[0].size(), 168u + 5u);
     EXPECT_NE(host.Take().find("SendLISPRemoteLearnedRequestMsg:\n"), std::string::npos);
@@ -707,12 +708,12 @@ TEST(LISPTexts, ResultAndReturnCodeTables)
     EXPECT_STREQ(ResultText(19), "Unclassified Error");
     EXPECT_STREQ(ResultText(-1), "Unclassified Error");
     const std::map<int, std::string> codes = {
-        {1, "Unknown PH<->LOCSEPD Msg Code"}, {2, "Unknown PH<->LOCSEPD Msg Subcode"},
+        {1, "Unknown PH<->LOCSEPD Msg Code"},     {2, "Unknown PH<->LOCSEPD Msg Subcode"},
         {3, "PH<->LOCSEPD Ov Msg Len Too Short"}, {4, "PH<->LOCSEPD Msg Len Too Short"},
-        {5, "PH<->LOCSEPD Unclassified Error"}, {6, ""},
-        {7, "PH<->LOCSEPD Unclassified Error"}, {15, "PH<->LOCSEPD Unclassified Error"},
-        {16, "LISPMsg Router Index Exists"}, {17, ""},
-        {18, "PH<->LOCSEPD Unclassified Error"}, {255, "PH<->LOCSEPD Unclassified Error"},
+        {5, "PH<->LOCSEPD Unclassified Error"},   {6, ""},
+        {7, "PH<->LOCSEPD Unclassified Error"},   {15, "PH<->LOCSEPD Unclassified Error"},
+        {16, "LISPMsg Router Index Exists"},      {17, ""},
+        {18, "PH<->LOCSEPD Unclassified Error"},  {255, "PH<->LOCSEPD Unclassified Error"},
     };
     for (const auto& [code, text] : codes) EXPECT_EQ(ReturnCodeText(static_cast<uint8_t>(code)), text) << code;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -220,11 +221,11 @@ inline void BuildGoldenTree(TestRoot& root, EmProto_EInterfaceTable& interfaces)
     t.SetMsMrOption(1);
     t.SetAuthAlgorithm(ConfigLISPEIDTable::kAuthSha256);
     t.SetMaxRecordsToStore(500);
-    t.SetNegativeReplyTtl(100);
-    t.SetNegativeReplyAct(2);
-    t.SetNegativeReplyReserved(300);
-    t.SetNegativeReplyRsvd(15);
-    t.SetMapVersionNumber(7);
+    t.SetNegativeReply(ELISPNegativeReply::kTtl, 100);
+    t.SetNegativeReply(ELISPNegativeReply::kAct, 2);
+    t.SetNegativeReply(ELISPNegativeReply::kReserved, 300);
+    t.SetNegativeReply(ELISPNegativeReply::kRsvd, 15);
+    t.SetNegativeReply(ELISPNegativeReply::kMapVersion, 7);
     ConfigLISPEIDTable& table = *router.GetEIDTableList().GetByID(router.AddEIDTable(t));
 
     ConfigLISPMAPServerResolverAddress a;
@@ -272,5 +273,27 @@ inline void BuildGoldenTree(TestRoot& root, EmProto_EInterfaceTable& interfaces)
     site.SetCount(4);
     root.AddAddressRange(site);
 }
+
+// A port (number 1) that holds the tree of the golden frames, with the
+// recorder of what it hands its host, its LISP handler at trace level 8 and
+// the handler's LISP thread.
+struct LISPPort {
+    EPort port;
+    RecordingHost host;
+    TestRoot root;
+    EmProto_EInterfaceTable interfaces;
+    std::unique_ptr<TestHandler> handler;
+    std::unique_ptr<TestAdapter> adapter;
+
+    LISPPort()
+    {
+        port.SetPortNumber(1);
+        host.Attach(port);
+        BuildGoldenTree(root, interfaces);
+        handler = std::make_unique<TestHandler>(port, root);
+        handler->GetTrace()->SetLevel(8, false);
+        adapter = std::make_unique<TestAdapter>(handler.get());
+    }
+};
 
 }  // namespace lisptest

@@ -21,10 +21,7 @@
 namespace lisptest {
 
 using namespace LISP;
-inline EmProto_EIPAddress Ip(const char* text)
-{
-    return AddressOf(text);
-}
+inline EmProto_EIPAddress Ip(const char* text) { return AddressOf(text); }
 
 // The archive bytes of a value.
 template <typename T>
@@ -92,10 +89,7 @@ public:
         if (!hooks) hooks = std::make_shared<ELISPHooksHolder>();
         hooks->Attach(name, hook, static_cast<ELISPServerAccess&>(*this));
     }
-    ConfigLISPRouter& AddRouter(const ConfigLISPRouter& router)
-    {
-        return *routers.GetByID(AddCopyTo(routers, router));
-    }
+    ConfigLISPRouter& AddRouter(const ConfigLISPRouter& router) { return *routers.GetByID(AddCopyTo(routers, router)); }
     ConfigLISPAddressRange& AddAddressRange(const ConfigLISPAddressRange& range)
     {
         return *addressRanges.GetByID(AddCopyTo(addressRanges, range));
