@@ -213,6 +213,26 @@ TEST(LISPEdits, AcceptPrefixAndServerSetting)
     EXPECT_TRUE(m.GetResolverSetting());
 }
 
+TEST(LISPEdits, TheSettingsListsThatNoObjectHolds)
+{
+    ConfigLISPMAPServerSettingList servers;
+    servers.SetParent(nullptr);
+    servers.AddCopy(MapServerSettingFields());
+    ConfigLISPMAPResolverSettingList resolvers;
+    resolvers.SetParent(nullptr);
+    resolvers.AddCopy(MapResolverSettingFields());
+    ConfigLISPMAPServerSettingList serversRead;
+    serversRead.SetParent(nullptr);
+    ReadFrom(serversRead, Archive(servers));
+    ASSERT_EQ(serversRead.GetCount(), 1u);
+    EXPECT_EQ(serversRead.GetByID(1)->GetServerSetting(), 600u);
+    EXPECT_EQ(serversRead.GetByID(1)->GetAcceptPrefixList().GetCount(), 1u);
+    ConfigLISPMAPResolverSettingList resolversRead;
+    resolversRead.SetParent(nullptr);
+    ReadFrom(resolversRead, Archive(resolvers));
+    EXPECT_TRUE(resolversRead.GetByID(1)->GetResolverSetting());
+}
+
 TEST(LISPEdits, NameAndUnknownIdsGoToTheComponent)
 {
     ConfigLISPRouter r;
