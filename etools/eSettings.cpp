@@ -15,6 +15,7 @@ namespace {
 std::mutex g_settingsLock;                  // guards the two fields below
 std::optional<std::string> g_rootOverride;  // set by SetRoot
 std::optional<bool> g_sideEffectsOverride;  // set by SetHostSideEffectsEnabled
+std::optional<std::string> g_authKeyOverride;  // set by SetDefaultAuthKey
 
 bool EnvFlag(const char* name)
 {
@@ -74,6 +75,28 @@ void SetHostSideEffectsEnabled(bool enabled)
 {
     std::lock_guard<std::mutex> guard(g_settingsLock);
     g_sideEffectsOverride = enabled;
+}
+
+std::string DefaultAuthKey()
+{
+    std::lock_guard<std::mutex> guard(g_settingsLock);
+    if (g_authKeyOverride) {
+        return *g_authKeyOverride;
+    }
+    const char* env = std::getenv("PROTOEMU_DEFAULT_AUTH_KEY");
+    return env != nullptr ? std::string(env) : std::string("Wotz");
+}
+
+void SetDefaultAuthKey(const std::string& key)
+{
+    std::lock_guard<std::mutex> guard(g_settingsLock);
+    g_authKeyOverride = key;
+}
+
+void ResetDefaultAuthKey()
+{
+    std::lock_guard<std::mutex> guard(g_settingsLock);
+    g_authKeyOverride.reset();
 }
 
 }  // namespace EmProto_Settings

@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "eArchive.h"
@@ -52,6 +54,89 @@ private:
     EmProto_EArchive m_ar;
     unsigned m_size = 0;
 };
+
+// A property of what was read that must hold: a fuzzer stops on its
+// violation as on a crash.
+inline void Require(bool condition)
+{
+    if (!condition) std::abort();
+}
+
+// The archive bytes of a value.
+template <typename T>
+std::string Written(const T& value)
+{
+    EmProto_EArchive out;
+    out.SetMode(EmProto_EArchive::kModeStoring);
+    out << value;
+    return std::string(reinterpret_cast<const char*>(out.GetBuffer().GetData()), out.GetBuffer().GetSize());
+}
+
+// The value read back from its written form: our own form must read
+// without error and use the archive up.
+template <typename T>
+void LoadWritten(const T& value, T& loaded)
+{
+    const std::string bytes = Written(value);
+    EmProto_EArchive in;
+    in.SetMode(EmProto_EArchive::kModeLoading);
+    in.SetBuffer(static_cast<unsigned>(bytes.size()), bytes.data(), false);
+    try {
+        in >> loaded;
+    } catch (const EmProto_ESerializeError&) {
+        std::abort();
+    }
+    Require(in.AtEnd());
+}
+
+// A value read back from its own form reads back to the same bytes. One
+// pass comes first: what a read normalises (an ID generator rebuilt from
+// the IDs held, children a load adds, bits a class never keeps) is then in
+// place.
+template <typename T>
+void RequireStable(const T& value)
+{
+    T once;
+    LoadWritten(value, once);
+    T twice;
+    LoadWritten(once, twice);
+    Require(Written(twice) == Written(once));
+}
+
+// One value of T read from the tailed input: a serialise error is a clean
+// refusal; a value read in full must pass `check` and be stable.
+template <typename T, typename Check>
+void ReadCheckedStable(const uint8_t* data, size_t size, Check check)
+{
+    TailedReader reader(data, size);
+    T value;
+    try {
+        reader.Archive() >> value;
+    } catch (const EmProto_ESerializeError&) {
+        return;
+    }
+    check(value);
+    RequireStable(value);
+}
+
+// The input as the value of each field path of a new T's edits: a
+// serialise error is a clean refusal; what an edit leaves must pass `check`
+// and be stable.
+template <typename T, typename Check>
+void EditCheckedStable(const uint8_t* data, size_t size, const std::vector<std::vector<uint32_t>>& paths, Check check)
+{
+    for (const std::vector<uint32_t>& path : paths) {
+        TailedReader reader(data, size);
+        T value;
+        try {
+            value.ProcessEdit(path.begin(), path.end(), reader.Archive());
+        } catch (const EmProto_ESerializeError&) {
+            continue;
+        }
+        check(value);
+        RequireStable(value);
+    }
+}
 
 // One value of T read from the tailed input and written again.
 template <typename T>

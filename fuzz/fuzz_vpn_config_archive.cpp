@@ -8,7 +8,6 @@
 // back from its own form, and then again to the same bytes.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,51 +18,9 @@
 
 namespace {
 
+using fuzz_support::Require;
 using fuzz_support::TailedReader;
-
-void Require(bool condition)
-{
-    if (!condition) std::abort();
-}
-
-std::string Written(const auto& value)
-{
-    EmProto_EArchive out;
-    out.SetMode(EmProto_EArchive::kModeStoring);
-    out << value;
-    return std::string(reinterpret_cast<const char*>(out.GetBuffer().GetData()), out.GetBuffer().GetSize());
-}
-
-// The value read back from its written form: our own form must read
-// without error and use the archive up.
-template <typename T>
-void LoadWritten(const T& value, T& loaded)
-{
-    const std::string bytes = Written(value);
-    EmProto_EArchive in;
-    in.SetMode(EmProto_EArchive::kModeLoading);
-    in.SetBuffer(static_cast<unsigned>(bytes.size()), bytes.data(), false);
-    try {
-        in >> loaded;
-    } catch (const EmProto_ESerializeError&) {
-        std::abort();
-    }
-    Require(in.AtEnd());
-}
-
-// A value read back from its own form reads back to the same bytes. One
-// pass is needed first: it adds the children a load adds to an edited VC
-// range, and it rebuilds an ID generator with no free ID (whose form reads
-// as a fresh generator) from the IDs held.
-template <typename T>
-void RequireStable(const T& value)
-{
-    T once;
-    LoadWritten(value, once);
-    T twice;
-    LoadWritten(once, twice);
-    Require(Written(twice) == Written(once));
-}
+using fuzz_support::Written;
 
 void Check(const EVPN::ConfigL2VCMultiSegment& segment)
 {
@@ -116,15 +73,7 @@ void Check(const EVPN::ConfigRouteRange&) {}
 template <typename T>
 void ReadOne(const uint8_t* data, size_t size)
 {
-    TailedReader reader(data, size);
-    T value;
-    try {
-        reader.Archive() >> value;
-    } catch (const EmProto_ESerializeError&) {
-        return;
-    }
-    Check(value);
-    RequireStable(value);
+    fuzz_support::ReadCheckedStable<T>(data, size, [](const T& value) { Check(value); });
 }
 
 // The input as the value of each field ID of the class (and, for the label
@@ -132,18 +81,12 @@ void ReadOne(const uint8_t* data, size_t size)
 template <typename T>
 void EditAll(const uint8_t* data, size_t size)
 {
+    std::vector<std::vector<uint32_t>> paths;
     for (uint32_t field = 0; field <= 70; ++field) {
-        for (const std::vector<uint32_t>& path : {std::vector<uint32_t>{field}, std::vector<uint32_t>{field, 1}}) {
-            TailedReader reader(data, size);
-            T value;
-            try {
-                value.ProcessEdit(path.begin(), path.end(), reader.Archive());
-            } catch (const EmProto_ESerializeError&) {
-                continue;
-            }
-            RequireStable(value);
-        }
+        paths.push_back({field});
+        paths.push_back({field, 1});
     }
+    fuzz_support::EditCheckedStable<T>(data, size, paths, [](const T&) {});
 }
 
 // The interface-range list of a router read from the input.

@@ -35,6 +35,15 @@ std::string Path(std::string_view absolutePath);
 bool HostSideEffectsEnabled();
 void SetHostSideEffectsEnabled(bool enabled);
 
+// The authentication key a configuration object holds until the host gives
+// it one: "Wotz" unless PROTOEMU_DEFAULT_AUTH_KEY in the environment names
+// another, or SetDefaultAuthKey does. It is a published default, not a
+// secret: a deployment that signs with it can set its own here.
+std::string DefaultAuthKey();
+void SetDefaultAuthKey(const std::string& key);
+// Forgets SetDefaultAuthKey: the environment or "Wotz" again.
+void ResetDefaultAuthKey();
+
 }  // namespace EmProto_Settings
 
 // Shorthand used everywhere a port-card path is opened.

@@ -8,6 +8,7 @@
 
 #include "eArchive.h"
 #include "eCPFMessaging.h"
+#include "eClientReply.h"
 #include "eDaemonFrame.h"
 #include "eDynamicLabelChangePSWrapper.h"
 #include "eOutgoingMessage.h"
@@ -242,18 +243,8 @@ bool EProtocolHandler::SendProtocolMessageToClient(uint32_t type, uint32_t subTy
     if (m_port == nullptr || m_port->IsCPFMode()) {
         return false;
     }
-    EmProto_eHal::EmProto_EOutgoingProtocolMessage protocolMessage;
-    protocolMessage.Set(type, data);
-    protocolMessage.SetSubType(subType);
-    protocolMessage.SetProtocolName(protocolName);
-    EmProto_EArchive envelope;
-    envelope.SetMode(EmProto_EArchive::kModeStoring);
-    envelope << protocolMessage;
-    EmProto_EBlob body;
-    envelope.GetBlob(body);
     EmProto_eHal::EmProto_EOutgoingMessage outgoing;
-    outgoing.Set(EmProto_eHal::EmProto_EOutgoingMessage::kProtocol, body);
-    outgoing.SetClientId(client);
+    EmProto_eHal::PackClientReply(outgoing, type, subType, protocolName, client, data);
     return m_port->SendEventToHost(outgoing);
 }
 

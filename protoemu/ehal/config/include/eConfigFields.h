@@ -246,6 +246,13 @@ void AppendText(std::string& out, const T& v)
         out += std::to_string(v);
     } else if constexpr (std::is_same_v<T, std::string>) {
         out += '"' + v + '"';
+    } else if constexpr (std::is_base_of_v<ConfigComponent, T> && Writable<T>) {
+        // A node of the tree (a child list among them) by its archive: its
+        // ToString tells only the component part, not what it holds.
+        EmProto_EArchive ar;
+        ar.SetMode(EmProto_EArchive::kModeStoring);
+        ar << v;
+        AppendBytes(out, ar);
     } else if constexpr (requires { { v.ToString() } -> std::convertible_to<std::string>; }) {
         out += v.ToString();
     } else if constexpr (requires { std::begin(v); requires Number<std::decay_t<decltype(*std::begin(v))>>; }) {

@@ -1,0 +1,127 @@
+// Feeds arbitrary bytes to the archive readers of the LISP configuration
+// (every class of the tree below the root and the two settings) and of the
+// learned-information parameters, and, as the value of every field ID, to
+// the classes' field edits: no input may crash, hang or read past the
+// archive's data. What was read must keep the tree's links (every child in
+// its list, the list its parent) and read back from its own form to the
+// same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "eLISPAddressRange.h"
+#include "eLISPLearnedParams.h"
+#include "eLISPMapResolverSetting.h"
+#include "eLISPMapServerSetting.h"
+#include "eLISPRouter.h"
+#include "fuzz_support.h"
+
+namespace {
+
+using fuzz_support::Require;
+
+template <typename List, typename Each>
+void CheckList(const List& list, const EmProto_eHal::ConfigComponent* owner, Each each)
+{
+    Require(list.GetParent() == owner);
+    for (auto it = list.Begin(); it != list.End(); ++it) {
+        Require(list.GetItem(it)->GetLocalId() == it->first);
+        Require(list.GetItem(it)->GetParent() == &list);
+        each(*list.GetItem(it));
+    }
+}
+
+void Check(const LISP::ConfigLISPLocator&) {}
+void Check(const LISP::ConfigLISPInterface&) {}
+void Check(const LISP::ConfigLISPEIDRangeRemote&) {}
+void Check(const LISP::ConfigLISPAcceptPrefix&) {}
+void Check(const LISP::ConfigLISPAddressRange&) {}
+void Check(const LISP::ConfigLISPMAPServerResolverAddress&) {}
+void Check(const LISP::ConfigLISPMAPResolverSetting&) {}
+void Check(const LISP::ConfigLISPEIDRangeLocal& range)
+{
+    CheckList(range.GetLocatorList(), &range, [](const auto& item) { Check(item); });
+}
+void Check(const LISP::ConfigLISPMAPServerSetting& setting)
+{
+    CheckList(setting.GetAcceptPrefixList(), &setting, [](const auto& item) { Check(item); });
+}
+void Check(const LISP::ConfigLISPEIDTable& table)
+{
+    Require((table.GetTableOptions() & ~LISP::ConfigLISPEIDTable::kOptionsMask) == 0);
+    CheckList(table.GetLocalRangeList(), &table, [](const auto& item) { Check(item); });
+    CheckList(table.GetRemoteRangeList(), &table, [](const auto& item) { Check(item); });
+    CheckList(table.GetMsMrAddressList(), &table, [](const auto& item) { Check(item); });
+    CheckList(table.GetAcceptPrefixList(), &table, [](const auto& item) { Check(item); });
+}
+void Check(const LISP::ConfigLISPRouter& router)
+{
+    CheckList(router.GetInterfaceList(), &router, [](const auto& item) { Check(item); });
+    CheckList(router.GetEIDTableList(), &router, [](const auto& item) { Check(item); });
+}
+void Check(const LISP::ELISPGeneralLearnedParam&) {}
+void Check(const LISP::ELISPRemoteEIDRlocLearnedParam&) {}
+
+template <typename T>
+void ReadOne(const uint8_t* data, size_t size)
+{
+    fuzz_support::ReadCheckedStable<T>(data, size, [](const T& value) { Check(value); });
+}
+
+// The input as the value of every field ID of the class.
+template <typename T>
+void EditAll(const uint8_t* data, size_t size)
+{
+    std::vector<std::vector<uint32_t>> paths;
+    for (uint32_t field = 0; field <= 130; ++field) paths.push_back({field});
+    fuzz_support::EditCheckedStable<T>(data, size, paths, [](const T& value) { Check(value); });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz_support::QuietStdout();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0) return 0;
+    const uint8_t selector = data[0] % 17;
+    ++data;
+    --size;
+    switch (selector) {
+    case 0: ReadOne<LISP::ConfigLISPRouter>(data, size); break;
+    case 1: ReadOne<LISP::ConfigLISPInterface>(data, size); break;
+    case 2: ReadOne<LISP::ConfigLISPEIDTable>(data, size); break;
+    case 3: ReadOne<LISP::ConfigLISPEIDRangeLocal>(data, size); break;
+    case 4: ReadOne<LISP::ConfigLISPEIDRangeRemote>(data, size); break;
+    case 5: ReadOne<LISP::ConfigLISPLocator>(data, size); break;
+    case 6: ReadOne<LISP::ConfigLISPMAPServerResolverAddress>(data, size); break;
+    case 7: ReadOne<LISP::ConfigLISPAcceptPrefix>(data, size); break;
+    case 8: ReadOne<LISP::ConfigLISPAddressRange>(data, size); break;
+    case 9: ReadOne<LISP::ConfigLISPMAPServerSetting>(data, size); break;
+    case 10: ReadOne<LISP::ConfigLISPMAPResolverSetting>(data, size); break;
+    case 11: ReadOne<LISP::ELISPGeneralLearnedParam>(data, size); break;
+    case 12: ReadOne<LISP::ELISPRemoteEIDRlocLearnedParam>(data, size); break;
+    case 13: EditAll<LISP::ConfigLISPRouter>(data, size); break;
+    case 14:
+        EditAll<LISP::ConfigLISPEIDTable>(data, size);
+        EditAll<LISP::ConfigLISPInterface>(data, size);
+        break;
+    case 15:
+        EditAll<LISP::ConfigLISPEIDRangeLocal>(data, size);
+        EditAll<LISP::ConfigLISPEIDRangeRemote>(data, size);
+        EditAll<LISP::ConfigLISPLocator>(data, size);
+        break;
+    default:
+        EditAll<LISP::ConfigLISPMAPServerResolverAddress>(data, size);
+        EditAll<LISP::ConfigLISPAcceptPrefix>(data, size);
+        EditAll<LISP::ConfigLISPAddressRange>(data, size);
+        EditAll<LISP::ConfigLISPMAPServerSetting>(data, size);
+        break;
+    }
+    return 0;
+}
