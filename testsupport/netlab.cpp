@@ -1,7 +1,9 @@
 #include "testsupport/netlab.h"
 
+#include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/if_packet.h>
 #include <net/if.h>
 #include <poll.h>
 #include <sched.h>
@@ -652,17 +654,112 @@ bool PeerLab::Build(const std::string& peerLoopback)
 
 // --- captures -----------------------------------------------------------------
 
+namespace {
+
+// The probes of a capture's start: to a locally administered address of no
+// one, with the EtherType the IEEE set aside for local experiments (802
+// section 9.2), so that no protocol stack or engine on the link reads them.
+constexpr uint16_t kProbeType = 0x88B5;
+const unsigned char kProbeDestination[6] = {0x02, 0x00, 0x00, 0x00, 0x88, 0xB5};
+
+// A line tshark prints for a packet it has seen ("    7 0.001 a → b ..."),
+// not one of its notices.
+bool IsPacketLine(const std::string& line)
+{
+    std::size_t at = line.find_first_not_of(' ');
+    if (at == std::string::npos || line[at] < '0' || line[at] > '9') return false;
+    at = line.find_first_not_of("0123456789", at);
+    return at != std::string::npos && line[at] == ' ' && line.find('.', at) != std::string::npos;
+}
+
+bool IsProbeLine(const std::string& line)
+{
+    return line.find(" 0x88b5 ") != std::string::npos;
+}
+
+// Packets and probes in tshark's lines so far.
+std::pair<std::size_t, std::size_t> CountCaptured(const std::string& log)
+{
+    std::ifstream in(log);
+    std::size_t packets = 0, probes = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (!IsPacketLine(line)) continue;
+        ++(IsProbeLine(line) ? probes : packets);
+    }
+    return {packets, probes};
+}
+
+// A raw socket on `ifname` of the calling thread's namespace, and the
+// probe frame it sends (from the interface's own address); -1 when none.
+int ProbeSocket(const std::string& ifname, std::vector<unsigned char>& frame)
+{
+    const int fd = ::socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, htons(kProbeType));
+    const unsigned index = ::if_nametoindex(ifname.c_str());
+    sockaddr_ll address{};
+    address.sll_family = AF_PACKET;
+    address.sll_protocol = htons(kProbeType);
+    address.sll_ifindex = static_cast<int>(index);
+    ifreq request{};
+    std::strncpy(request.ifr_name, ifname.c_str(), IFNAMSIZ - 1);
+    if (fd >= 0 && (index == 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+                    ::ioctl(fd, SIOCGIFHWADDR, &request) != 0)) {
+        ::close(fd);
+        return -1;
+    }
+    static const char kText[] = "testsupport capture probe";
+    frame.assign(60, 0);
+    std::memcpy(frame.data(), kProbeDestination, 6);
+    std::memcpy(frame.data() + 6, request.ifr_hwaddr.sa_data, 6);
+    frame[12] = kProbeType >> 8;
+    frame[13] = kProbeType & 0xFF;
+    std::memcpy(frame.data() + 14, kText, sizeof kText - 1);
+    return fd;
+}
+
+}  // namespace
+
 bool NetLab::StartCapture(const std::string& name, const std::string& ifname, const std::string& filter,
                           const std::string& pcap)
 {
     StopCapture();
-    m_capture = Spawn(name, {"tshark", "-i", ifname, "-f", filter, "-w", pcap});
-    return m_capture > 0 && Eventually(
-                                [&] {
-                                    struct stat st {};
-                                    return ::stat(pcap.c_str(), &st) == 0 && st.st_size > 0;
-                                },
-                                std::chrono::seconds(30), std::chrono::milliseconds(20));
+    static std::atomic<int> captures{0};
+    m_captureLog = m_dir + "/capture" + std::to_string(captures++) + ".txt";
+    std::vector<std::string> argv = {"tshark", "-i", ifname, "-w", pcap, "-P", "-l"};
+    if (!filter.empty()) {
+        argv.insert(argv.end(), {"-f", "(" + filter + ") or ether proto " + std::to_string(kProbeType)});
+    }
+    m_capture = Spawn(name, argv, m_captureLog);
+    if (m_capture <= 0) return false;
+    int fd = -1;
+    std::vector<unsigned char> probe;
+    const auto open = [&] { fd = ProbeSocket(ifname, probe); };
+    if (name.empty()) {
+        open();
+    } else if (!RunOnThreadIn(Namespace(name), open)) {
+        return false;
+    }
+    if (fd < 0) return false;
+    // A probe now and then until tshark has one: it only sees what arrives
+    // once its capture runs.
+    const bool seen = Eventually(
+        [&] {
+            if (CountCaptured(m_captureLog).second != 0) return true;
+            ::send(fd, probe.data(), probe.size(), 0);
+            return false;
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(20));
+    ::close(fd);
+    return seen;
+}
+
+std::size_t NetLab::CapturedFrames() const
+{
+    return m_captureLog.empty() ? 0 : CountCaptured(m_captureLog).first;
+}
+
+bool NetLab::WaitForCapturedFrames(std::size_t frames, std::chrono::milliseconds limit) const
+{
+    return Eventually([&] { return CapturedFrames() >= frames; }, limit, std::chrono::milliseconds(10));
 }
 
 void NetLab::StopCapture()
