@@ -159,11 +159,24 @@ endfunction()
 # once) their waits overlap the unit tests that keep the cores busy.
 set(PROTOEMU_LIVE_TEST_COST 100)
 
+# Every test is handed its labels in the environment (comma-separated):
+# what needs a live peer (the network lab, FRR and BIRD, tshark, scapy)
+# fails a test that is not labelled `live` (testsupport/labels.h).
+set(PROTOEMU_TEST_LABELS_VARIABLE PROTOEMU_TEST_LABELS)
+
+# protoemu_test_labels(<test> <label>...): the labels of a test added with
+# add_test, in its properties and in its environment.
+function(protoemu_test_labels name)
+  string(REPLACE ";" "," listed "${ARGN}")
+  set_tests_properties(${name} PROPERTIES LABELS "${ARGN}")
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "${PROTOEMU_TEST_LABELS_VARIABLE}=${listed}")
+endfunction()
+
 # protoemu_live_test(<test> <label>): a test added with add_test that needs
 # a live peer: labelled `live` beside its component's label, started early.
 function(protoemu_live_test name label)
-  set_tests_properties(${name} PROPERTIES LABELS "${label};live"
-                       COST ${PROTOEMU_LIVE_TEST_COST})
+  protoemu_test_labels(${name} ${label} live)
+  set_tests_properties(${name} PROPERTIES COST ${PROTOEMU_LIVE_TEST_COST})
 endfunction()
 
 # protoemu_label_live_tests(<gtest binary> <label>)
@@ -172,16 +185,20 @@ endfunction()
 # parameterized suite: "Signals/LiveNetLabEnd.*") are labelled `live`
 # beside the component's label. They need a live peer: FRR or BIRD, tshark
 # or scapy as a process, a second daemon, a network namespace; only they
-# are ever run a second time after a failure (scripts/run-tests). Discovery
-# happens when CTest runs, so the labels are set there, from the list of
-# cases that discovery leaves behind.
+# are ever run a second time after a failure (scripts/run-tests). Every
+# case gets its labels in its environment too. Discovery happens when CTest
+# runs, so the labels are set there, from the list of cases that discovery
+# leaves behind.
 function(protoemu_label_live_tests bin label)
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${bin}_live_labels.cmake)
+  set(env ${PROTOEMU_TEST_LABELS_VARIABLE})
   file(WRITE ${script}
        "foreach(t IN LISTS ${bin}_TESTS)\n"
        "  if(t MATCHES \"^([A-Za-z0-9_]+/)?Live\")\n"
        "    set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${label};live\"\n"
-       "                         COST ${PROTOEMU_LIVE_TEST_COST})\n"
+       "                         COST ${PROTOEMU_LIVE_TEST_COST} ENVIRONMENT \"${env}=${label},live\")\n"
+       "  else()\n"
+       "    set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT \"${env}=${label}\")\n"
        "  endif()\n"
        "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})

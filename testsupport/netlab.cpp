@@ -29,6 +29,7 @@
 #include <thread>
 
 #include "testsupport/eventually.h"
+#include "testsupport/labels.h"
 
 namespace testsupport {
 
@@ -334,11 +335,13 @@ int Run(const std::string& command, std::string* out, std::chrono::milliseconds 
 
 int Shell(const std::string& command, std::chrono::milliseconds limit)
 {
+    RequireLiveLabelForCommand(command);
     return Run(command, nullptr, limit);
 }
 
 std::string Output(const std::string& command, int* status, std::chrono::milliseconds limit)
 {
+    RequireLiveLabelForCommand(command);
     std::string out;
     const int result = Run(command, &out, limit);
     if (status != nullptr) *status = result;
@@ -371,6 +374,7 @@ std::string FrrMissing(std::initializer_list<const char*> daemons)
 NetLab::NetLab(const std::string& tag)
     : m_name("pl" + std::to_string(::getpid()) + "-" + tag + std::to_string(g_labNumber++))
 {
+    RequireLiveLabel("the network lab");
     SweepOrphans();
     std::string pattern = "/tmp/" + m_name + "-XXXXXX";
     if (::mkdtemp(pattern.data()) != nullptr) {
@@ -585,6 +589,7 @@ std::string NetLab::DaemonDir(const std::string& name) const
 bool NetLab::StartFrr(const std::string& name, const std::string& daemon, const std::string& config,
                       const std::string& arguments)
 {
+    RequireLiveLabel("FRR");
     const std::string dir = DaemonDir(name);
     const std::string conf = dir + "/" + daemon + ".conf";
     std::ofstream(conf) << config;
@@ -631,6 +636,7 @@ std::string NetLab::Vtysh(const std::string& name, const std::string& command) c
 
 bool NetLab::StartBird(const std::string& name, const std::string& config)
 {
+    RequireLiveLabel("BIRD");
     const std::string dir = DaemonDir(name);
     std::ofstream(dir + "/bird.conf") << config;
     const pid_t pid = Spawn(name,
@@ -721,6 +727,7 @@ int ProbeSocket(const std::string& ifname, std::vector<unsigned char>& frame)
 bool NetLab::StartCapture(const std::string& name, const std::string& ifname, const std::string& filter,
                           const std::string& pcap)
 {
+    RequireLiveLabel("tshark");
     StopCapture();
     static std::atomic<int> captures{0};
     m_captureLog = m_dir + "/capture" + std::to_string(captures++) + ".txt";

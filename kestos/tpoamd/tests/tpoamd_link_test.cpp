@@ -253,9 +253,8 @@ protected:
         // Capture what crosses the veth from here on, at b's end.
         out.pcap = b.root.path + "/protection.pcap";
         const std::string log = b.root.path + "/tshark.log";
-        std::system(("(ip netns exec " + link.b + " /usr/bin/tshark -i tpb -f mpls -a duration:6 -w " + out.pcap + " >" +
-                     log + " 2>&1 &)")
-                        .c_str());
+        testsupport::Shell("(ip netns exec " + link.b + " /usr/bin/tshark -i tpb -f mpls -a duration:6 -w " + out.pcap +
+                           " >" + log + " 2>&1 &)");
         testsupport::Eventually([&] { return tpoamdtest::Run("cat " + log).find("Capturing on") != std::string::npos; },
                                 std::chrono::seconds(20), std::chrono::milliseconds(20));
 

@@ -311,7 +311,10 @@ TEST_F(BgpLsContents, TheDatabaseWalkAnswersForEveryProcessedLsp)
     db->lsdbLock.Unlock();
 }
 
-TEST_F(BgpLsContents, TsharkReadsALearnedLsp)
+// tshark as the referee: a live test.
+using LiveBgpLsContents = BgpLsContents;
+
+TEST_F(LiveBgpLsContents, TsharkReadsALearnedLsp)
 {
     db->hostNames[kPeerId].hostName = "dut";
     EIsisLSP third = Lsp(0x0E0E0E0E, 0, 0);

@@ -466,7 +466,10 @@ TEST_F(BgpLsExport, LearnedLocatorsNeedTheLspsTopologies)
     EXPECT_EQ(m[1].attributes, Tlv(1250, {0, 0x30, 0x40, 128}));
 }
 
-TEST_F(BgpLsExport, TsharkReadsEveryExportWithoutComplaint)
+// tshark as the referee: a live test.
+using LiveBgpLsExport = BgpLsExport;
+
+TEST_F(LiveBgpLsExport, TsharkReadsEveryExportWithoutComplaint)
 {
     EISISRouter& r = Router();
     r.SetSrEnabled(true);

@@ -251,7 +251,10 @@ TEST_F(BgpLsRequest, SimulatedLinksOfTheRouterAndOfANode)
                                     Tlv(1099, {0, 2, 0, 0, 0x00, 0x01, 0x11, 0x70})}));
 }
 
-TEST_F(BgpLsRequest, TsharkReadsAWholeAnswer)
+// tshark as the referee: a live test.
+using LiveBgpLsRequest = BgpLsRequest;
+
+TEST_F(LiveBgpLsRequest, TsharkReadsAWholeAnswer)
 {
     router->SetSrEnabled(true);
     router->AddSrgbRange(16000, 100);
