@@ -15,11 +15,11 @@
 #include <cstring>
 #include <regex>
 
-#include "../protoemu/isis/engine/tests/isisLiveFrrLab.h"
-#include "../protoemu/isis/engine/tests/isisSimulatedTopologyTestSupport.h"
 #include "benchFrrRelay.h"
 #include "benchRatio.h"
 #include "eISISDirectDrive.h"
+#include "isisLiveFrrLab.h"
+#include "isisSimulatedTopologyTestSupport.h"
 #include "eISISL3NetworkTopology.h"
 #include "eISISNetworkTopology.h"
 #include "eISISNetworkRangeRecord.h"

@@ -52,6 +52,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/UnitySkip.cmake)
 function(protoemu_unity_batches target)
   get_target_property(srcs ${target} SOURCES)
   get_target_property(srcdir ${target} SOURCE_DIR)
+  # What the target is made of, for the checks that read it once the batch
+  # files stand in its place (cmake/TestIncludes.cmake).
+  set_property(TARGET ${target} PROPERTY PROTOEMU_SOURCES ${srcs})
   set(kept)
   set(members)
   foreach(src ${srcs})
@@ -244,6 +247,29 @@ function(protoemu_tests component)
       PROPERTIES LABELS ${component}
       DISCOVERY_TIMEOUT 60)
   protoemu_label_live_tests(${bin} ${component})
+endfunction()
+
+# protoemu_testsupport(<component> [DEPS ...])
+# What the tests of other folders share with the component's own tests:
+# `<component>_testsupport`, from the folder's testsupport/ (headers in
+# testsupport/include, sources beside them). A test of another folder links
+# it; no test target takes includes or sources from another folder's tests/
+# (Build.NoCrossFolderTestIncludes).
+function(protoemu_testsupport component)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR}/testsupport)
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  set(lib ${component}_testsupport)
+  if(srcs)
+    add_library(${lib} STATIC ${srcs})
+    target_include_directories(${lib} PUBLIC ${dir}/include)
+    target_link_libraries(${lib} PUBLIC testsupport ${A_DEPS})
+    target_compile_options(${lib} PRIVATE ${PROTOEMU_WARNINGS})
+  else()
+    add_library(${lib} INTERFACE)
+    target_include_directories(${lib} INTERFACE ${dir}/include)
+    target_link_libraries(${lib} INTERFACE testsupport ${A_DEPS})
+  endif()
 endfunction()
 
 # protoemu_fuzzer(<name> <source> DEPS ...): a libFuzzer target, built only

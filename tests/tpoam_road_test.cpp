@@ -139,7 +139,7 @@ TEST_F(LiveRoad, ARangeEnabledThroughTheLibraryRunsInTheKernelModuleAndItsFrames
 
     // The library's port: router 1, its interface on tpa, one enabled BFD
     // CC range of one LSP at 10 ms, in high performance mode.
-    tpoamtest::TestPort p(0);
+    tpoamtest::TpoamPort p(0);
     const uint32_t portInterface = p.AddPortInterface("tpa");
     p.AddRouter(true);
     p.AddInterface(1, true, portInterface);

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "testsupport/eventually.h"
-#include "../../handler/tests/eTestHandler.h"
+#include "eTestHandler.h"
 #include "eFakeDaemon.h"
 #include "eOvOSLinkState.h"
 #include "eOvOSSendRecvThread.h"

@@ -98,7 +98,7 @@ std::string Trigger(int port)
 
 TEST(OSPFConfigDump, AServerWithoutRoutersGivesItsFiveLines)
 {
-    TestPort port;
+    OspfPort port;
     port.Server().SetEnableDRouter(true);
     port.Server().SetRateControlInterval(7);
     port.Server().SetFloodLSUpdatesPerInterval(30);
@@ -110,7 +110,7 @@ TEST(OSPFConfigDump, AServerWithoutRoutersGivesItsFiveLines)
 
 TEST(OSPFConfigDump, ABareRouterKeepsItsSeparators)
 {
-    TestPort port;
+    OspfPort port;
     port.Server().SetEnableDRouter(true);
     port.Server().SetRateControlInterval(7);
     port.Server().SetFloodLSUpdatesPerInterval(30);
@@ -143,7 +143,7 @@ TEST(OSPFConfigDump, ABareRouterKeepsItsSeparators)
 
 TEST(OSPFConfigDump, InterfacesRangesAndUserLSAsWithoutSecrets)
 {
-    TestPort port;
+    OspfPort port;
     const uint32_t item = port.AddPortInterface("eth1");
     port.AddRouter(true);
     SetRouterId(port.Router(1), 0x02020202);
@@ -211,7 +211,7 @@ TEST(OSPFConfigDump, FileNamesCarryTheCalendarYear)
 TEST(OSPFConfigDump, DumpsAppendToTheFileOfTheirSecond)
 {
     TemporaryRoot root;
-    TestPort port;
+    OspfPort port;
     port.AddRouter(true);
     RecordingHandler handler(&port.port, &port.stats);
     handler.DumpConfiguration();
@@ -232,7 +232,7 @@ TEST(OSPFConfigDumpListener, OnlyWithTheMarkerAndOnTheLoopback)
         ~AnyPort() { EOSPFProtocolHandler::SetConfigDumpPort(saved); }
     } anyPort;
     TemporaryRoot root;
-    TestPort port;
+    OspfPort port;
     port.AddRouter(true);
     {
         RecordingHandler handler(&port.port, &port.stats);
@@ -242,7 +242,7 @@ TEST(OSPFConfigDumpListener, OnlyWithTheMarkerAndOnTheLoopback)
         handler.Stop();
     }
     std::ofstream(root.Path() + "/shared/port/ConfigDump") << "\n";
-    TestPort other(4);
+    OspfPort other(4);
     RecordingHandler handler(&port.port, &port.stats);
     RecordingHandler second(&other.port, &other.stats);
     handler.Start();
