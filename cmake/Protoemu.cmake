@@ -116,8 +116,10 @@ endif()
 
 if(PROTOEMU_FUZZ)
   # Instrument everything for coverage; the fuzz targets add the driver.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  # Undefined behaviour ends the run like a crash: a report the fuzzer
+  # merely prints is one it never keeps an input for.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
 # Shared libraries link with every symbol resolved, except under clang's

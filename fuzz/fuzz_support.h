@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "eArchive.h"
@@ -29,6 +30,55 @@
 namespace fuzz_support {
 
 constexpr unsigned kTail = 64;
+
+// The oracle of a codec that writes what it read: `reencode` decodes the
+// bytes it is given and encodes the result again (nothing when the decoder
+// refuses them). Our encoding of what we accepted must decode, and encode
+// to the same bytes once more: a length we count one way and write another,
+// or a field we read but do not write, shows as a second encoding that
+// differs from the first.
+// SameBytesAgain: the same, given the first encoding (of what a decoder
+// read from the input its own way).
+template <class Reencode>
+void SameBytesAgain(const std::optional<EmProto_EBlob>& first, Reencode reencode)
+{
+    if (!first) return;
+    const std::optional<EmProto_EBlob> second = reencode(*first);
+    if (!second) {
+        std::fprintf(stderr, "fuzz oracle: our encoding of %u bytes does not decode: %s\n", first->GetSize(),
+                     first->ToHexString(true).c_str());
+        __builtin_trap();
+    }
+    if (second->GetSize() != first->GetSize() ||
+        (first->GetSize() != 0 && std::memcmp(second->GetData(), first->GetData(), first->GetSize()) != 0)) {
+        std::fprintf(stderr, "fuzz oracle: the second encoding (%u bytes) differs from the first (%u bytes)\n",
+                     second->GetSize(), first->GetSize());
+        std::fprintf(stderr, "  first:  %s\n  second: %s\n", first->ToHexString(true).c_str(),
+                     second->ToHexString(true).c_str());
+        __builtin_trap();
+    }
+}
+
+template <class Reencode>
+void SameBytesTwice(const EmProto_EBlob& input, Reencode reencode)
+{
+    SameBytesAgain(reencode(input), reencode);
+}
+
+// The bytes an encoder wrote: the first `length` of `blob` (an encoder that
+// writes into spare capacity leaves the size as it was). An encoder that
+// counts bytes it had no room for has not written them.
+inline EmProto_EBlob Written(const EmProto_EBlob& blob, uint32_t length)
+{
+    if (length > blob.GetCapacity() && length > blob.GetSize()) {
+        std::fprintf(stderr, "fuzz oracle: an encoder counts %u bytes in a buffer of %u\n", length,
+                     blob.GetCapacity());
+        __builtin_trap();
+    }
+    EmProto_EBlob out;
+    if (length != 0) out.Assign(blob.GetData(), length);
+    return out;
+}
 
 // A loading archive over the input whose buffer has spare capacity behind the
 // data, filled with plausible tokens and, under the address sanitizer,
@@ -53,7 +103,39 @@ private:
     unsigned m_size = 0;
 };
 
-// One value of T read from the tailed input and written again.
+// The archive of a value, as the port writes it back to its host.
+template <typename T>
+EmProto_EBlob Archived(const T& value)
+{
+    EmProto_EArchive out;
+    out.SetMode(EmProto_EArchive::kModeStoring);
+    out << value;
+    EmProto_EBlob bytes;
+    out.GetBlob(bytes);
+    return bytes;
+}
+
+// The archive oracle: what we write of a value we read is read again and
+// written as the same bytes (SameBytesTwice, with the first read done).
+template <typename T>
+void ArchivedTwiceTheSame(const T& value)
+{
+    SameBytesAgain(Archived(value), [](const EmProto_EBlob& bytes) -> std::optional<EmProto_EBlob> {
+        EmProto_EArchive in;
+        in.SetMode(EmProto_EArchive::kModeLoading);
+        in.SetBuffer(bytes, false);
+        try {
+            T again{};
+            in >> again;
+            return Archived(again);
+        } catch (const EmProto_ESerializeError&) {
+            return std::nullopt;
+        }
+    });
+}
+
+// One value of T read from the tailed input and written again, twice the
+// same.
 template <typename T>
 void ReadTailed(const uint8_t* data, size_t size)
 {
@@ -61,9 +143,7 @@ void ReadTailed(const uint8_t* data, size_t size)
     try {
         T value;
         reader.Archive() >> value;
-        EmProto_EArchive out;
-        out.SetMode(EmProto_EArchive::kModeStoring);
-        out << value;
+        ArchivedTwiceTheSame(value);
     } catch (const EmProto_ESerializeError&) {
     }
 }
@@ -85,7 +165,8 @@ inline EmProto_EArchive Reader(const uint8_t* data, size_t size)
 struct ReadOptions {
     // A second read goes on where the first stopped, over whatever it left.
     int reads = 1;
-    // Archive what was read again, as the port does when it answers with it.
+    // Archive what was read again, as the port does when it answers with it
+    // (twice the same).
     bool writeBack = false;
 };
 
@@ -96,11 +177,7 @@ void ReadOne(const uint8_t* data, size_t size, ReadOptions options = {})
     try {
         T value{};
         for (int i = 0; i < options.reads; ++i) ar >> value;
-        if (options.writeBack) {
-            EmProto_EArchive out;
-            out.SetMode(EmProto_EArchive::kModeStoring);
-            out << value;
-        }
+        if (options.writeBack) ArchivedTwiceTheSame(value);
     } catch (const EmProto_ESerializeError&) {
     }
 }
