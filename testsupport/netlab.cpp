@@ -731,9 +731,12 @@ bool NetLab::StartCapture(const std::string& name, const std::string& ifname, co
     StopCapture();
     static std::atomic<int> captures{0};
     m_captureLog = m_dir + "/capture" + std::to_string(captures++) + ".txt";
+    m_capturePcap = pcap;
     std::vector<std::string> argv = {"tshark", "-i", ifname, "-w", pcap, "-P", "-l"};
     if (!filter.empty()) {
-        argv.insert(argv.end(), {"-f", "(" + filter + ") or ether proto " + std::to_string(kProbeType)});
+        // The probes' clause first: `vlan` and `mpls` move the offsets of
+        // whatever follows them in a filter.
+        argv.insert(argv.end(), {"-f", "ether proto " + std::to_string(kProbeType) + " or (" + filter + ")"});
     }
     m_capture = Spawn(name, argv, m_captureLog);
     if (m_capture <= 0) return false;
@@ -767,6 +770,21 @@ std::size_t NetLab::CapturedFrames() const
 bool NetLab::WaitForCapturedFrames(std::size_t frames, std::chrono::milliseconds limit) const
 {
     return Eventually([&] { return CapturedFrames() >= frames; }, limit, std::chrono::milliseconds(10));
+}
+
+bool NetLab::WaitForCapture(const std::string& displayFilter, std::size_t frames,
+                            std::chrono::milliseconds limit) const
+{
+    if (m_capturePcap.empty()) return false;
+    // A file tshark is still writing may end in part of a block: what comes
+    // before it is read all the same.
+    const std::string count = "tshark -n -r " + m_capturePcap + " -Y '" + displayFilter + "' -T fields -e frame.number";
+    return Eventually(
+        [&] {
+            const std::string lines = Output(count);
+            return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n')) >= frames;
+        },
+        limit, std::chrono::milliseconds(250));
 }
 
 void NetLab::StopCapture()

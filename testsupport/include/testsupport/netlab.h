@@ -143,6 +143,11 @@ public:
     // True as soon as tshark has seen `frames` frames of the test (probes
     // not counted); false when it had not by `limit`.
     bool WaitForCapturedFrames(std::size_t frames, std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+    // True as soon as the capture file holds `frames` frames that match
+    // tshark's display filter `displayFilter` (read from the file as it
+    // grows, a quarter second apart); false when it did not by `limit`.
+    bool WaitForCapture(const std::string& displayFilter, std::size_t frames = 1,
+                        std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
     // Ends the capture (SIGINT, so that tshark writes all it has).
     void StopCapture();
 
@@ -159,6 +164,7 @@ private:
     std::vector<pid_t> m_daemons;                   // FRR's (not our children)
     pid_t m_capture = -1;
     std::string m_captureLog;  // tshark's line a packet (and its notices)
+    std::string m_capturePcap;
 };
 
 // The lab of one emulated router and one live peer: two namespaces joined

@@ -122,9 +122,23 @@ TEST(LiveOSPFFrr, BroadcastWithFrrAsDRReachesFullAndSyncs)
     EXPECT_TRUE(r.full) << Describe(r);
     EXPECT_TRUE(r.oursAtFrr) << Describe(r);
     EXPECT_TRUE(r.frrsAtUs) << Describe(r);
-    EXPECT_EQ(Field(NeighborEntry(r.neighbors, "1.1.1.1"), "role"), "Backup") << r.neighbors;
+    // The databases can agree before FRR has either event below: we elect
+    // ourselves Backup on FRR's first hello (BackupSeen, RFC 2328 9.4), but
+    // FRR reads that from our next hello, 2 s on; and FRR originates its
+    // network LSA for the adjacency once it is Full, then floods it.
+    std::string neighbors, status;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            neighbors = lab.Vtysh("show ip ospf neighbor json");
+            status = lab.Status(0);
+            return Field(NeighborEntry(neighbors, "1.1.1.1"), "role") == "Backup" &&
+                   StatusLine(status, "learned", 2, "10.90.0.2", "2.2.2.2") != "";
+        },
+        std::chrono::seconds(30)))
+        << neighbors << "\n" << status;
+    EXPECT_EQ(Field(NeighborEntry(neighbors, "1.1.1.1"), "role"), "Backup") << neighbors;
     // FRR's network LSA reached us.
-    EXPECT_NE(StatusLine(r.status, "learned", 2, "10.90.0.2", "2.2.2.2"), "") << r.status;
+    EXPECT_NE(StatusLine(status, "learned", 2, "10.90.0.2", "2.2.2.2"), "") << status;
 }
 
 TEST(LiveOSPFFrr, PointToPointReachesFullAndSyncs)
