@@ -25,25 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ApplyInterfaceListRecords(reader, table);
     } catch (const EmProto_EConfigError&) {
     }
-    // What was applied must write, read back and write the same bytes.
+    // What was applied must write and read back, and its form read back as
+    // itself (fuzz_support::ArchivedTwiceTheSame).
     std::vector<uint8_t> snapshot;
     table.WriteTlv(snapshot, EmProto_InterfaceKeys::InterfaceTable);
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeStoring);
-    table.SerializeOut(ar);
-    EmProto_EBlob written;
-    ar.GetBlob(written);
-    fuzz_support::SameBytesAgain(written, [](const EmProto_EBlob& bytes) -> std::optional<EmProto_EBlob> {
-        EmProto_EArchive in;
-        in.SetMode(EmProto_EArchive::kModeLoading);
-        in.SetBuffer(bytes, false);
-        EmProto_EInterfaceTable copy;
-        try {
-            copy.SerializeIn(in);
-        } catch (const EmProto_ESerializeError&) {
-            return std::nullopt;
-        }
-        return fuzz_support::Archived(copy);
-    });
+    fuzz_support::ArchivedTwiceTheSame(table);
     return 0;
 }

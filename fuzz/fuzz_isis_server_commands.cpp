@@ -72,25 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     EmProto_EArchive out;
     out.SetMode(EmProto_EArchive::kModeStoring);
     server.SerializeOut(out);
-    // What the commands made writes bytes that read back and write the same.
-    EmProto_EBlob written;
-    out.GetBlob(written);
-    fuzz_support::SameBytesAgain(written, [](const EmProto_EBlob& bytes) -> std::optional<EmProto_EBlob> {
-        EmProto_EArchive in;
-        in.SetMode(EmProto_EArchive::kModeLoading);
-        in.SetBuffer(bytes, false);
-        EISISServer copy;
-        try {
-            copy.SerializeIn(in);
-        } catch (const EmProto_ESerializeError&) {
-            return std::nullopt;
-        }
-        EmProto_EArchive again;
-        again.SetMode(EmProto_EArchive::kModeStoring);
-        copy.SerializeOut(again);
-        EmProto_EBlob bytesAgain;
-        again.GetBlob(bytesAgain);
-        return bytesAgain;
-    });
+    // What the commands made writes bytes that read back, and that form
+    // reads back as itself (fuzz_support::ArchivedTwiceTheSame).
+    fuzz_support::ArchivedTwiceTheSame(server);
     return 0;
 }

@@ -34,20 +34,31 @@ bool Printed(const ovml_content* element, std::string& text)
     return printed;
 }
 
-void PrintedTwiceTheSame(const ovml_content* element)
+// The text parsed back as one element, printed again; false when it does
+// not parse or print.
+bool Reprinted(const std::string& text, std::string& again)
 {
-    std::string first;
-    if (!Printed(element, first)) return;
     ovml_parser* parser = ovml_new_parser();
-    const char* pos = first.data();
+    const char* pos = text.data();
     ovml_content* back = nullptr;
-    const int status = ovml_parse_element_bounded(parser, &pos, static_cast<long>(first.size()), &back);
-    std::string second;
-    const bool same = status == OVML_PARSE_DONE && back != nullptr && Printed(back, second) && second == first;
+    const int status = ovml_parse_element_bounded(parser, &pos, static_cast<long>(text.size()), &back);
+    const bool printed = status == OVML_PARSE_DONE && back != nullptr && Printed(back, again);
     ovml_free_element(back);
     ovml_free_parser(parser);
-    if (!same) {
-        std::fprintf(stderr, "fuzz oracle: what we printed does not parse back to itself:\n%s\n", first.c_str());
+    return printed;
+}
+
+// What we print of an element parses back, and our print of that prints
+// the same once more. (An element parsed from outside may hold what prints
+// as nothing, an empty text: "<b></b>" reads back as "<b/>", the same
+// element, so the first print need not be the one that repeats.)
+void PrintedTwiceTheSame(const ovml_content* element)
+{
+    std::string first, second, third;
+    if (!Printed(element, first)) return;
+    if (!Reprinted(first, second) || !Reprinted(second, third) || third != second) {
+        std::fprintf(stderr, "fuzz oracle: what we printed does not parse back to itself:\n%s\n%s\n",
+                     first.c_str(), second.c_str());
         __builtin_trap();
     }
 }

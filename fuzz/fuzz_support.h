@@ -115,23 +115,37 @@ EmProto_EBlob Archived(const T& value)
     return bytes;
 }
 
-// The archive oracle: what we write of a value we read is read again and
-// written as the same bytes (SameBytesTwice, with the first read done).
+// A value of T read from an archive and written again; nothing when the
+// archive does not read.
+template <typename T>
+std::optional<EmProto_EBlob> Rearchived(const EmProto_EBlob& bytes)
+{
+    EmProto_EArchive in;
+    in.SetMode(EmProto_EArchive::kModeLoading);
+    in.SetBuffer(bytes, false);
+    try {
+        T again{};
+        in >> again;
+        return Archived(again);
+    } catch (const EmProto_ESerializeError&) {
+        return std::nullopt;
+    }
+}
+
+// The archive oracle: what we write of a value we read must read, and our
+// form reads back as itself. A value read from outside may hold a state the
+// form cannot carry (an ID generator with no free ID is written as a fresh
+// one), so the first write need not be the one that repeats: the second,
+// written from our own form, must be.
 template <typename T>
 void ArchivedTwiceTheSame(const T& value)
 {
-    SameBytesAgain(Archived(value), [](const EmProto_EBlob& bytes) -> std::optional<EmProto_EBlob> {
-        EmProto_EArchive in;
-        in.SetMode(EmProto_EArchive::kModeLoading);
-        in.SetBuffer(bytes, false);
-        try {
-            T again{};
-            in >> again;
-            return Archived(again);
-        } catch (const EmProto_ESerializeError&) {
-            return std::nullopt;
-        }
-    });
+    const std::optional<EmProto_EBlob> second = Rearchived<T>(Archived(value));
+    if (!second) {
+        std::fprintf(stderr, "fuzz oracle: our archive of a value does not read\n");
+        __builtin_trap();
+    }
+    SameBytesAgain(second, Rearchived<T>);
 }
 
 // One value of T read from the tailed input and written again, twice the

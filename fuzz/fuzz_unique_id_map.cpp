@@ -85,14 +85,14 @@ void ReadMap(const uint8_t* data, size_t size, Make make)
         std::abort();  // our own form must read back
     }
     Require(Keys(again) == keys);
-    // And it writes the same bytes again.
+    // A generator without a free ID writes an empty interval list, which
+    // reads as a fresh one: the form cannot carry that state.
+    if (map.GetIDGenerator().GetIntervals().empty()) return;
+    // Else it writes the same bytes again.
     EmProto_EArchive second;
     second.SetMode(EmProto_EArchive::kModeStoring);
     again.SerializeOut(second);
     Require(second.GetBuffer() == out.GetBuffer());
-    // A generator without a free ID writes an empty interval list, which
-    // reads as a fresh one: the form cannot carry that state.
-    if (map.GetIDGenerator().GetIntervals().empty()) return;
     Require(again.GetIDGenerator().GetLastID() == map.GetIDGenerator().GetLastID());
     Require(again.GetIDGenerator().GetIntervals() == map.GetIDGenerator().GetIntervals());
     // The next ID of both agrees, and is held by no item.
