@@ -55,19 +55,6 @@ private:
     ERSVP::SharedEgressLabels m_labels;
 };
 
-// Every line the LSP and the table trace is built, then dropped.
-class Tracer : public EmProto_ETracer {
-public:
-    void Text(const char*) override {}
-    void CpfText(const std::string&, int, const char*) override {}
-    void EventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*) override {}
-    void CpfEventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*,
-                     const char*) override
-    {
-    }
-    void NamedOutput(const std::string&) override {}
-};
-
 constexpr uint16_t kTunnel = 5;
 constexpr unsigned kMaxDatagrams = 8;
 
@@ -106,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pair.SetRefreshReductionEnabled((setup & 0x10) != 0);
     pair.GetTailRanges().AddCopyWithID(1, tail);
 
-    Tracer tracer;
+    fuzz_support::DiscardTracer tracer;
     EmProto_ETrace trace("RSVP-TE egress fuzz", &tracer);
     trace.SetLevel(8, false);
     ERSVP::LabelPool pool(1000, 1999);

@@ -14,6 +14,7 @@
 #include "eArchive.h"
 #include "eBlob.h"
 #include "eCommandLog.h"
+#include "eTrace.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -30,6 +31,19 @@
 namespace fuzz_support {
 
 constexpr unsigned kTail = 64;
+
+// A tracer that drops what it is given: the traces are built (their text
+// is code under test too) and go nowhere.
+struct DiscardTracer : EmProto_ETracer {
+    void Text(const char*) override {}
+    void CpfText(const std::string&, int, const char*) override {}
+    void EventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*) override {}
+    void CpfEventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*,
+                     const char*) override
+    {
+    }
+    void NamedOutput(const std::string&) override {}
+};
 
 // The oracle of a codec that writes what it read: `reencode` decodes the
 // bytes it is given and encodes the result again (nothing when the decoder
