@@ -663,8 +663,8 @@ bool PeerLab::Build(const std::string& peerLoopback)
 namespace {
 
 // The probes of a capture's start: to a locally administered address of no
-// one, with the EtherType the IEEE set aside for local experiments (802
-// section 9.2), so that no protocol stack or engine on the link reads them.
+// one, with the EtherType that IEEE Std 802 sets aside for local
+// experiments, so that no protocol stack or engine on the link reads them.
 constexpr uint16_t kProbeType = 0x88B5;
 const unsigned char kProbeDestination[6] = {0x02, 0x00, 0x00, 0x00, 0x88, 0xB5};
 
