@@ -789,8 +789,16 @@ bool NetLab::WaitForCapture(const std::string& displayFilter, std::size_t frames
 
 void NetLab::StopCapture()
 {
-    if (m_capture > 0) Stop(m_capture, SIGINT);
+    if (m_capture <= 0) return;
+    Stop(m_capture, SIGINT);
     m_capture = -1;
+    // The file keeps the test's frames only, in the format tshark wrote.
+    const std::string kept = m_capturePcap + ".kept";
+    if (Shell("tshark -r " + m_capturePcap + " -Y '!(eth.type == " + std::to_string(kProbeType) + ")' -w " + kept) ==
+        0) {
+        ::rename(kept.c_str(), m_capturePcap.c_str());
+    }
+    ::unlink(kept.c_str());
 }
 
 // --- the calling thread -------------------------------------------------------

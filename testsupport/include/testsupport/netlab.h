@@ -133,8 +133,9 @@ public:
     // for every frame), into the file `pcap`; true once tshark has seen its
     // first packet: the lab sends probe frames out of `ifname` (EtherType
     // 0x88b5, the IEEE's local experimental one, which no protocol reads,
-    // let through the filter) until tshark reports one. The pcap holds them
-    // too; display filters of a protocol never match them.
+    // let through the filter) until tshark reports one. While the capture
+    // runs the file holds them too (a protocol's display filter never
+    // matches them); StopCapture takes them out.
     bool StartCapture(const std::string& name, const std::string& ifname, const std::string& filter,
                       const std::string& pcap);
     // The frames tshark has seen so far that are not the lab's probes: each
@@ -148,7 +149,8 @@ public:
     // grows, a quarter second apart); false when it did not by `limit`.
     bool WaitForCapture(const std::string& displayFilter, std::size_t frames = 1,
                         std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
-    // Ends the capture (SIGINT, so that tshark writes all it has).
+    // Ends the capture (SIGINT, so that tshark writes all it has) and takes
+    // the lab's probes out of the file.
     void StopCapture();
 
 private:
