@@ -4,6 +4,7 @@
 // again and encodes as the same bytes.
 #include <memory>
 
+#include "eClock.h"
 #include "eISISLinkState.h"
 #include "eISISMessage.h"
 #include "fuzz_support.h"
@@ -41,6 +42,9 @@ std::optional<EmProto_EBlob> ReencodeClv(uint32_t type, const EmProto_EBlob& blo
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 0x10000) return 0;
+    // An LSP's remaining lifetime is kept as its expiry on the clock: the
+    // clock stands still while its encodings are compared.
+    EmProto_Clock::ScopedManualClock clock;
     fuzz_support::PoisonedBlob input(data, size);
     const EmProto_EBlob& blob = input.Blob();
     EPacketDumpNode dump;

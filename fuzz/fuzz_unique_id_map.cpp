@@ -88,13 +88,13 @@ void ReadMap(const uint8_t* data, size_t size, Make make)
     // A generator without a free ID writes an empty interval list, which
     // reads as a fresh one: the form cannot carry that state.
     if (map.GetIDGenerator().GetIntervals().empty()) return;
-    // Else it writes the same bytes again.
+    Require(again.GetIDGenerator().GetLastID() == map.GetIDGenerator().GetLastID());
+    Require(again.GetIDGenerator().GetIntervals() == map.GetIDGenerator().GetIntervals());
+    // And it writes the same bytes again: its items too.
     EmProto_EArchive second;
     second.SetMode(EmProto_EArchive::kModeStoring);
     again.SerializeOut(second);
     Require(second.GetBuffer() == out.GetBuffer());
-    Require(again.GetIDGenerator().GetLastID() == map.GetIDGenerator().GetLastID());
-    Require(again.GetIDGenerator().GetIntervals() == map.GetIDGenerator().GetIntervals());
     // The next ID of both agrees, and is held by no item.
     const uint32_t next = map.GetIDAt(map.AddNew());
     Require(next == again.GetIDAt(again.AddNew()));
