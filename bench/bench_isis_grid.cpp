@@ -15,11 +15,11 @@
 #include <cstring>
 #include <regex>
 
-#include "../protoemu/isis/engine/tests/isisLiveFrrLab.h"
-#include "../protoemu/isis/engine/tests/isisSimulatedTopologyTestSupport.h"
 #include "benchFrrRelay.h"
 #include "benchRatio.h"
 #include "eISISDirectDrive.h"
+#include "isisLiveFrrLab.h"
+#include "isisSimulatedTopologyTestSupport.h"
 #include "eISISL3NetworkTopology.h"
 #include "eISISNetworkTopology.h"
 #include "eISISNetworkRangeRecord.h"
@@ -240,7 +240,7 @@ void BM_TopologyFrrToFrr(benchmark::State& state)
 
 // Our router set up by `configure`, driven directly (no timers, no engines).
 struct DirectRouter {
-    TestPort port;
+    IsisPort port;
     EISISQuietHandler handler;
     std::unique_ptr<EISISDirectDatabase> lsdb;
     EISISRouter* router = nullptr;
@@ -250,7 +250,7 @@ struct DirectRouter {
         router = &port.AddRouter({0x19, 0x21, 0x68, 0x00, 0x95, 0x01}, "10.95.0.1");
         configure(*router);
         lsdb = std::make_unique<EISISDirectDatabase>(handler, port.port,
-                                                     TestPort::LsdbPath(router->GetLocalId(), 1), 1);
+                                                     IsisPort::LsdbPath(router->GetLocalId(), 1), 1);
     }
 };
 

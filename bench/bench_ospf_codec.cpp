@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "../protoemu/ospf/wire/tests/ospfTestSupport.h"
+#include "ospfTestSupport.h"
 
 namespace {
 

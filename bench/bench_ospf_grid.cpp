@@ -12,7 +12,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "../protoemu/ospf/engine/tests/ospfLiveLab.h"
+#include "ospfLiveLab.h"
 #include "benchFrrRelay.h"
 #include "benchRatio.h"
 

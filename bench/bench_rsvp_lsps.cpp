@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "../protoemu/rsvp/handler/tests/rsvpHandlerPairLab.h"
+#include "rsvpHandlerPairLab.h"
 #include "benchRatio.h"
 #include "eProtocols.h"
 #include "eRSVPMemoryWire.h"

@@ -52,6 +52,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/UnitySkip.cmake)
 function(protoemu_unity_batches target)
   get_target_property(srcs ${target} SOURCES)
   get_target_property(srcdir ${target} SOURCE_DIR)
+  # What the target is made of, for the checks that read it once the batch
+  # files stand in its place (cmake/TestIncludes.cmake).
+  set_property(TARGET ${target} PROPERTY PROTOEMU_SOURCES ${srcs})
   set(kept)
   set(members)
   foreach(src ${srcs})
@@ -116,8 +119,10 @@ endif()
 
 if(PROTOEMU_FUZZ)
   # Instrument everything for coverage; the fuzz targets add the driver.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  # Undefined behaviour ends the run like a crash: a report the fuzzer
+  # merely prints is one it never keeps an input for.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
 # Shared libraries link with every symbol resolved, except under clang's
@@ -162,11 +167,24 @@ endfunction()
 # once) their waits overlap the unit tests that keep the cores busy.
 set(PROTOEMU_LIVE_TEST_COST 100)
 
+# Every test is handed its labels in the environment (comma-separated):
+# what needs a live peer (the network lab, FRR and BIRD, tshark, scapy)
+# fails a test that is not labelled `live` (testsupport/labels.h).
+set(PROTOEMU_TEST_LABELS_VARIABLE PROTOEMU_TEST_LABELS)
+
+# protoemu_test_labels(<test> <label>...): the labels of a test added with
+# add_test, in its properties and in its environment.
+function(protoemu_test_labels name)
+  string(REPLACE ";" "," listed "${ARGN}")
+  set_tests_properties(${name} PROPERTIES LABELS "${ARGN}")
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "${PROTOEMU_TEST_LABELS_VARIABLE}=${listed}")
+endfunction()
+
 # protoemu_live_test(<test> <label>): a test added with add_test that needs
 # a live peer: labelled `live` beside its component's label, started early.
 function(protoemu_live_test name label)
-  set_tests_properties(${name} PROPERTIES LABELS "${label};live"
-                       COST ${PROTOEMU_LIVE_TEST_COST})
+  protoemu_test_labels(${name} ${label} live)
+  set_tests_properties(${name} PROPERTIES COST ${PROTOEMU_LIVE_TEST_COST})
 endfunction()
 
 # protoemu_label_live_tests(<gtest binary> <label>)
@@ -175,16 +193,20 @@ endfunction()
 # parameterized suite: "Signals/LiveNetLabEnd.*") are labelled `live`
 # beside the component's label. They need a live peer: FRR or BIRD, tshark
 # or scapy as a process, a second daemon, a network namespace; only they
-# are ever run a second time after a failure (scripts/run-tests). Discovery
-# happens when CTest runs, so the labels are set there, from the list of
-# cases that discovery leaves behind.
+# are ever run a second time after a failure (scripts/run-tests). Every
+# case gets its labels in its environment too. Discovery happens when CTest
+# runs, so the labels are set there, from the list of cases that discovery
+# leaves behind.
 function(protoemu_label_live_tests bin label)
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${bin}_live_labels.cmake)
+  set(env ${PROTOEMU_TEST_LABELS_VARIABLE})
   file(WRITE ${script}
        "foreach(t IN LISTS ${bin}_TESTS)\n"
        "  if(t MATCHES \"^([A-Za-z0-9_]+/)?Live\")\n"
        "    set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${label};live\"\n"
-       "                         COST ${PROTOEMU_LIVE_TEST_COST})\n"
+       "                         COST ${PROTOEMU_LIVE_TEST_COST} ENVIRONMENT \"${env}=${label},live\")\n"
+       "  else()\n"
+       "    set_tests_properties(\"\${t}\" PROPERTIES ENVIRONMENT \"${env}=${label}\")\n"
        "  endif()\n"
        "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
@@ -230,6 +252,29 @@ function(protoemu_tests component)
       PROPERTIES LABELS ${component}
       DISCOVERY_TIMEOUT 60)
   protoemu_label_live_tests(${bin} ${component})
+endfunction()
+
+# protoemu_testsupport(<component> [DEPS ...])
+# What the tests of other folders share with the component's own tests:
+# `<component>_testsupport`, from the folder's testsupport/ (headers in
+# testsupport/include, sources beside them). A test of another folder links
+# it; no test target takes includes or sources from another folder's tests/
+# (Build.NoCrossFolderTestIncludes).
+function(protoemu_testsupport component)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR}/testsupport)
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  set(lib ${component}_testsupport)
+  if(srcs)
+    add_library(${lib} STATIC ${srcs})
+    target_include_directories(${lib} PUBLIC ${dir}/include)
+    target_link_libraries(${lib} PUBLIC testsupport ${A_DEPS})
+    target_compile_options(${lib} PRIVATE ${PROTOEMU_WARNINGS})
+  else()
+    add_library(${lib} INTERFACE)
+    target_include_directories(${lib} INTERFACE ${dir}/include)
+    target_link_libraries(${lib} INTERFACE testsupport ${A_DEPS})
+  endif()
 endfunction()
 
 # protoemu_fuzzer(<name> <source> DEPS ...): a libFuzzer target, built only

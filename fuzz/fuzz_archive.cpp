@@ -19,7 +19,7 @@ namespace {
 template <typename T>
 void ReadOne(const uint8_t* data, size_t size)
 {
-    fuzz_support::ReadOne<T>(data, size, {.reads = 2});
+    fuzz_support::ReadOne<T>(data, size, {.reads = 2, .writeBack = true});
 }
 
 }  // namespace

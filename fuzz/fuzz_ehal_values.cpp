@@ -18,7 +18,16 @@
 #include "eVLANIPAddressTableItemProperties.h"
 #include "fuzz_support.h"
 
-using fuzz_support::ReadOne;
+namespace {
+
+// Each value read is written back twice the same.
+template <typename T>
+void ReadOne(const uint8_t* data, size_t size)
+{
+    fuzz_support::ReadOne<T>(data, size, {.writeBack = true});
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

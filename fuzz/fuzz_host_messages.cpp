@@ -40,7 +40,7 @@ using fuzz_support::Reader;
 template <typename T>
 void ReadOne(const uint8_t* data, size_t size)
 {
-    fuzz_support::ReadOne<T>(data, size, {.reads = 2});
+    fuzz_support::ReadOne<T>(data, size, {.reads = 2, .writeBack = true});
 }
 
 void ReadMap(const uint8_t* data, size_t size)

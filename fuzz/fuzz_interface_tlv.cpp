@@ -13,6 +13,7 @@
 #include "eInterfaceTable.h"
 #include "eInterfaceTableTLV.h"
 #include "eProtocolTLVInterfaceTableHooks.h"
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -24,16 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ApplyInterfaceListRecords(reader, table);
     } catch (const EmProto_EConfigError&) {
     }
-    // What was applied must write and read back.
+    // What was applied must write and read back, and its form read back as
+    // itself (fuzz_support::ArchivedTwiceTheSame).
     std::vector<uint8_t> snapshot;
     table.WriteTlv(snapshot, EmProto_InterfaceKeys::InterfaceTable);
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeStoring);
-    table.SerializeOut(ar);
-    EmProto_EArchive in;
-    in.SetMode(EmProto_EArchive::kModeLoading);
-    in.SetBuffer(ar.GetBuffer(), false);
-    EmProto_EInterfaceTable copy;
-    copy.SerializeIn(in);
+    fuzz_support::ArchivedTwiceTheSame(table);
     return 0;
 }

@@ -1,33 +1,65 @@
 // IS-IS frames as received: the PDU that serves the type byte, decoded with
 // and without a description tree, copied, and encoded again; every CLV
-// class on the same bytes.
+// class on the same bytes. What we encode of a PDU or CLV we decoded decodes
+// again and encodes as the same bytes.
 #include <memory>
 
+#include "eClock.h"
+#include "eISISLinkState.h"
 #include "eISISMessage.h"
 #include "fuzz_support.h"
+
+namespace {
+
+std::optional<EmProto_EBlob> ReencodePdu(const EmProto_EBlob& blob)
+{
+    std::unique_ptr<EISISMessage> pdu = EISISMessage::CreateFromBlob(blob, 0, EIsisRouterId(), nullptr);
+    if (!pdu) return std::nullopt;
+    // A corrupt LSP is no LSP of ours to write: it counts as expired and is
+    // passed on with the checksum it came with (ISO 10589 7.3.14.2).
+    if (auto* lsp = dynamic_cast<const EISISBaseLinkState*>(pdu.get()); lsp != nullptr && lsp->HasChecksumError()) {
+        return std::nullopt;
+    }
+    EmProto_EBlob out;
+    out.SetCapacity(pdu->GetPduLength(), false);
+    const uint32_t written = pdu->Encode(out, 0);
+    return fuzz_support::Written(out, written);
+}
+
+std::optional<EmProto_EBlob> ReencodeClv(uint32_t type, const EmProto_EBlob& blob)
+{
+    std::unique_ptr<EISISClvField> clv = EISISClvField::Create(type, nullptr);
+    EPacketDumpNode node;
+    if (clv->Decode(blob, 0, &node) == 0) return std::nullopt;
+    EmProto_EBlob out;
+    out.SetCapacity(clv->GetTotalLength(), false);
+    const uint32_t written = clv->Encode(out, 0);
+    return fuzz_support::Written(out, written);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 0x10000) return 0;
+    // An LSP's remaining lifetime is kept as its expiry on the clock: the
+    // clock stands still while its encodings are compared.
+    EmProto_Clock::ScopedManualClock clock;
     fuzz_support::PoisonedBlob input(data, size);
     const EmProto_EBlob& blob = input.Blob();
     EPacketDumpNode dump;
     std::unique_ptr<EISISMessage> pdu = EISISMessage::CreateFromBlob(blob, 0, EIsisRouterId(), &dump);
     if (pdu) {
         std::unique_ptr<EISISMessage> plain = EISISMessage::CreateFromBlob(blob, 0, EIsisRouterId(), nullptr);
-        EmProto_EBlob out;
-        out.SetCapacity(pdu->GetPduLength(), false);
-        pdu->Encode(out, 0);
+        fuzz_support::SameBytesTwice(blob, ReencodePdu);
         pdu->PadToLength(static_cast<int>(pdu->GetPduLength()) + 300);
     }
     if (size >= 1) {
         for (uint32_t type : {1u, 2u, 6u, 7u, 8u, 9u, 10u, 14u, 128u, 129u, 130u, 131u, 132u, 137u, 211u, 232u, 240u, 250u}) {
+            fuzz_support::SameBytesTwice(blob, [type](const EmProto_EBlob& bytes) { return ReencodeClv(type, bytes); });
             std::unique_ptr<EISISClvField> clv = EISISClvField::Create(type, nullptr);
             EPacketDumpNode node;
             if (clv->Decode(blob, 0, &node) == 0) continue;
-            EmProto_EBlob out;
-            out.SetCapacity(clv->GetTotalLength(), false);
-            clv->Encode(out, 0);
             std::unique_ptr<EISISClvField> first;
             std::unique_ptr<EISISClvField> rest;
             clv->Split(40, first, rest);

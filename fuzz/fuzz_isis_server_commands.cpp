@@ -72,11 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     EmProto_EArchive out;
     out.SetMode(EmProto_EArchive::kModeStoring);
     server.SerializeOut(out);
-    EISISServer copy;
-    out.SetMode(EmProto_EArchive::kModeLoading);
-    try {
-        copy.SerializeIn(out);
-    } catch (const EmProto_ESerializeError&) {
-    }
+    // What the commands made writes bytes that read back, and that form
+    // reads back as itself (fuzz_support::ArchivedTwiceTheSame).
+    fuzz_support::ArchivedTwiceTheSame(server);
     return 0;
 }

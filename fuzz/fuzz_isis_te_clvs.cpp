@@ -1,7 +1,9 @@
 // The reachability, traffic-engineering, segment-routing, SRv6 and BIER
 // CLVs of IS-IS as received: each family's CLV and sub-CLV classes decode
 // the bytes under every code-point setting the first byte picks, encode
-// again with lengths equal to the bytes written, and split.
+// again with lengths equal to the bytes written (and what they wrote decodes
+// and encodes as the same bytes again), and split.
+#include <functional>
 #include <memory>
 
 #include "eISISClvBier.h"
@@ -13,17 +15,26 @@
 
 namespace {
 
+using Make = std::function<std::unique_ptr<EGenericTlvField>()>;
+
 // A CLV's length byte must be the bytes its encoding writes after it (a
 // sub-CLV's need not: application-specific link attributes cover those
 // that follow them).
-void Check(EGenericTlvField& item, const EmProto_EBlob& blob, bool isClv)
+std::optional<EmProto_EBlob> Reencode(const Make& make, const EmProto_EBlob& blob, bool isClv)
 {
+    std::unique_ptr<EGenericTlvField> item = make();
     EPacketDumpNode node;
-    if (item.Decode(blob, 0, &node) == 0) return;
+    if (item->Decode(blob, 0, &node) == 0) return std::nullopt;
     EmProto_EBlob out;
-    out.SetCapacity(item.GetTotalLength(), false);
-    if (item.Encode(out, 0) != item.GetTotalLength()) __builtin_trap();
-    if (isClv && out.GetData()[1] != static_cast<uint8_t>(item.GetLength())) __builtin_trap();
+    out.SetCapacity(item->GetTotalLength(), false);
+    if (item->Encode(out, 0) != item->GetTotalLength()) __builtin_trap();
+    if (isClv && out.GetData()[1] != static_cast<uint8_t>(item->GetLength())) __builtin_trap();
+    return fuzz_support::Written(out, item->GetTotalLength());
+}
+
+void Check(const Make& make, const EmProto_EBlob& blob, bool isClv)
+{
+    fuzz_support::SameBytesTwice(blob, [&](const EmProto_EBlob& bytes) { return Reencode(make, bytes, isClv); });
 }
 
 }  // namespace
@@ -53,22 +64,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz_support::PoisonedBlob input(data + 1, size - 1);
     const EmProto_EBlob& blob = input.Blob();
     for (uint32_t type : {22u, 222u, 135u, 236u, 237u, 134u, 140u, 138u, 229u, 242u, 149u, 150u, 27u}) {
+        Check([type] { return std::unique_ptr<EGenericTlvField>(EISISClvField::Create(type, nullptr)); }, blob, true);
         std::unique_ptr<EISISClvField> clv = EISISClvField::Create(type, nullptr);
-        Check(*clv, blob, true);
+        EPacketDumpNode node;
+        clv->Decode(blob, 0, &node);
         std::unique_ptr<EISISClvField> first;
         std::unique_ptr<EISISClvField> rest;
         clv->Split(40, first, rest);
     }
     const uint32_t subType = blob.GetData()[0];
-    auto isReach = ESubClvExISReachability::Create(subType, nullptr);
-    Check(*isReach, blob, false);
-    auto v4 = ESubClvExIPEReachability::Create(subType, nullptr);
-    Check(*v4, blob, false);
-    auto v6 = ESubClvIPv6Reachability::Create(subType, nullptr);
-    Check(*v6, blob, false);
-    EISISSubClvSRCapNew multi;
-    Check(multi, blob, false);
-    EISISSubClvSRLB srlb;
-    Check(srlb, blob, false);
+    Check([subType] { return std::unique_ptr<EGenericTlvField>(ESubClvExISReachability::Create(subType, nullptr)); },
+          blob, false);
+    Check([subType] { return std::unique_ptr<EGenericTlvField>(ESubClvExIPEReachability::Create(subType, nullptr)); },
+          blob, false);
+    Check([subType] { return std::unique_ptr<EGenericTlvField>(ESubClvIPv6Reachability::Create(subType, nullptr)); },
+          blob, false);
+    Check([] { return std::unique_ptr<EGenericTlvField>(new EISISSubClvSRCapNew); }, blob, false);
+    Check([] { return std::unique_ptr<EGenericTlvField>(new EISISSubClvSRLB); }, blob, false);
     return 0;
 }

@@ -3,6 +3,7 @@
 // from std::exception) must be a clean return.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <string>
 
@@ -33,9 +34,19 @@ void Exercise(const MVValueSequence& s)
         s.Limit(0, n).GetCount();
     }
     s.GetUniqueIdCount();
-    // What was read writes a form that reads back.
+    // What was read writes a form that reads back and writes the same text.
     const std::string again = MVXml::ToXmlString(s);
-    MVUtils::GetMultivalueFromBlob_ovml(again.c_str(), static_cast<unsigned int>(again.size()));
+    bool same = false;
+    try {
+        const MVValueSequence back =
+            MVUtils::GetMultivalueFromBlob_ovml(again.c_str(), static_cast<unsigned int>(again.size()));
+        same = back.IsInit() && MVXml::ToXmlString(back) == again;
+    } catch (const std::exception&) {
+    }
+    if (!same) {
+        std::fprintf(stderr, "fuzz oracle: the XML we wrote reads back as another sequence:\n%s\n", again.c_str());
+        __builtin_trap();
+    }
 }
 
 }  // namespace

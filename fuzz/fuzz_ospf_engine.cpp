@@ -82,10 +82,22 @@ public:
         m_queue.emplace_back(new EStateMachineEvent(kind, this, this, 0, data, priority));
     }
     uint32_t GetElapsedMilliseconds() const override { return static_cast<uint32_t>(now); }
+    // What the engine sends decodes, and encodes as the same bytes again.
     bool SendPacket(EOSPFMessage& message, const EmProto_EIPAddress&) override
     {
         EmProto_EBlob bytes;
-        message.Encode(bytes, 0);
+        const unsigned written = message.Encode(bytes, 0);
+        const std::string key = message.GetKey();
+        fuzz_support::SameBytesAgain(fuzz_support::Written(bytes, written),
+                                     [&key](const EmProto_EBlob& sent) -> std::optional<EmProto_EBlob> {
+                                         auto m = EOSPFMessage::Create(EOSPFMessage::PeekType(sent, 0));
+                                         if (!m) return std::nullopt;
+                                         m->SetKey(key);
+                                         if (m->Decode(sent, 0) == 0 || !m->IsValid()) return std::nullopt;
+                                         EmProto_EBlob again;
+                                         const unsigned n = m->Encode(again, 0);
+                                         return fuzz_support::Written(again, n);
+                                     });
         return true;
     }
     void Pump()

@@ -1,5 +1,6 @@
 // Link-local signalling blocks behind a Hello or Database Description:
-// decoding and verification under each authentication type.
+// decoding and verification under each authentication type; a copy of what
+// was decoded encodes as bytes that decode and encode the same again.
 #include "eOspfLls.h"
 #include "fuzz_support.h"
 
@@ -16,7 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)lls.ToString();
         EOspfLls copy = lls;
         EmProto_EBlob out;
-        copy.Encode(out, 0);
+        const unsigned written = copy.Encode(out, 0);
+        if (!fits || written == 0) continue;
+        fuzz_support::SameBytesAgain(fuzz_support::Written(out, written), [](const EmProto_EBlob& bytes) -> std::optional<EmProto_EBlob> {
+            EOspfLls again;
+            bool whole = false;
+            if (again.Decode(bytes, 0, bytes.GetSize(), whole) == 0 || !whole) return std::nullopt;
+            EmProto_EBlob encoded;
+            const unsigned n = again.Encode(encoded, 0);
+            return fuzz_support::Written(encoded, n);
+        });
     }
     return 0;
 }

@@ -1,11 +1,25 @@
 // LSAs and LSA headers as received: every LSA class on the same bytes, the
-// opaque bodies through the grace, TE and segment-routing parses.
+// opaque bodies through the grace, TE and segment-routing parses; what we
+// encode of an LSA we decoded decodes again and encodes as the same bytes.
 #include <memory>
 #include <vector>
 
 #include "eOSPFLSAOpaque.h"
 #include "eOSPFSRTlv.h"
 #include "fuzz_support.h"
+
+namespace {
+
+std::optional<EmProto_EBlob> Reencode(unsigned type, const EmProto_EBlob& blob)
+{
+    std::unique_ptr<EOSPFLSABase> lsa(EOSPFLSABase::Create(type));
+    if (lsa->Decode(blob, 0) == 0) return std::nullopt;
+    EmProto_EBlob out;
+    const unsigned written = lsa->Encode(out, 0);
+    return fuzz_support::Written(out, written);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -30,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 for (auto& t : tlvs) (void)t->ToString();
             }
         }
-        EmProto_EBlob out;
-        lsa->Encode(out, 0);
+        fuzz_support::SameBytesTwice(blob, [type](const EmProto_EBlob& bytes) { return Reencode(type, bytes); });
     }
     return 0;
 }

@@ -1,8 +1,24 @@
 // OSPFv2 packets from the device under test: every packet class on the
 // same bytes, without and with an MD5 key, at offset 0 and behind an IP
-// header's worth of bytes; accepted packets are dumped and encoded again.
+// header's worth of bytes; accepted packets are dumped and encoded again,
+// and what we encode decodes again and encodes as the same bytes.
 #include "eOSPFMessage.h"
 #include "fuzz_support.h"
+
+
+namespace {
+
+std::optional<EmProto_EBlob> Reencode(unsigned type, const char* key, const EmProto_EBlob& blob, unsigned offset)
+{
+    auto m = EOSPFMessage::Create(type);
+    m->SetKey(key);
+    if (m->Decode(blob, offset) == 0 || !m->IsValid()) return std::nullopt;
+    EmProto_EBlob out;
+    const unsigned written = m->Encode(out, 0);
+    return fuzz_support::Written(out, written);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -18,8 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 m->SetKey(key);
                 if (m->Decode(blob, offset) > 0 && m->IsValid()) {
                     (void)m->ToString();
-                    EmProto_EBlob out;
-                    m->Encode(out, 0);
+                    fuzz_support::SameBytesAgain(Reencode(type, key, blob, offset), [type, key](const EmProto_EBlob& bytes) {
+                        return Reencode(type, key, bytes, 0);
+                    });
                 }
             }
         }

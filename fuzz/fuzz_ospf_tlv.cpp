@@ -1,6 +1,7 @@
 // Opaque LSA bodies read through the TLV classes directly: TE Router
 // Address and Link TLVs, the grace TLV walk, every segment-routing TLV and
-// the BIER sub-TLVs, each at the start of the input.
+// the BIER sub-TLVs, each at the start of the input; what a TLV class
+// encodes of what it decoded decodes again and encodes as the same bytes.
 #include <memory>
 
 #include "eOSPFBierTlv.h"
@@ -11,14 +12,23 @@
 namespace {
 
 template <class T, class... A>
+std::optional<EmProto_EBlob> Reencode(const EmProto_EBlob& blob, A... args)
+{
+    T tlv(args...);
+    if (tlv.Decode(blob, 0, 0) == 0) return std::nullopt;
+    EmProto_EBlob out;
+    const unsigned written = tlv.Encode(out, 0);
+    return fuzz_support::Written(out, written);
+}
+
+template <class T, class... A>
 void Probe(const EmProto_EBlob& blob, A... args)
 {
     T tlv(args...);
     tlv.Decode(blob, 0, 0);
     (void)tlv.ToString();
-    EmProto_EBlob out;
     tlv.GetTotalLength();
-    tlv.Encode(out, 0);
+    fuzz_support::SameBytesTwice(blob, [args...](const EmProto_EBlob& bytes) { return Reencode<T>(bytes, args...); });
 }
 
 }  // namespace
@@ -41,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     EmProto_EBlob out;
     copy.Encode(out, 0);
     for (const auto& s : link.GetSubFields()) (void)s->ToString();
+    fuzz_support::SameBytesTwice(blob, [](const EmProto_EBlob& bytes) { return Reencode<EOSPFTeTlvRouter>(bytes); });
+    fuzz_support::SameBytesTwice(blob, [](const EmProto_EBlob& bytes) { return Reencode<EOSPFTeTlvLink>(bytes); });
 
     Probe<EOSPFSRAlgorithTlv>(blob);
     Probe<EOSPFSRLabelRangeTlv>(blob, 0);

@@ -1,12 +1,15 @@
 // The XML parser on arbitrary bytes: fed in runs whose lengths come from the
 // input, every completed element printed, copied and freed; and the tree
-// builder on its own over raw bytes the scanner never vetted.
+// builder on its own over raw bytes the scanner never vetted. What we print
+// of an element we parsed parses back as one element that prints the same.
 #include "ovml.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -16,9 +19,54 @@ int Sink(const char*, int length, void*)
     return length;
 }
 
+int Collect(const char* chunk, int length, void* text)
+{
+    static_cast<std::string*>(text)->append(chunk, static_cast<size_t>(length));
+    return length;
+}
+
+// The element as the plain printer writes it; false when it cannot.
+bool Printed(const ovml_content* element, std::string& text)
+{
+    ovml_printer* printer = ovml_new_printer(Collect, &text);
+    const bool printed = ovml_print_element(printer, element) >= 0;
+    ovml_free_printer(printer);
+    return printed;
+}
+
+// The text parsed back as one element, printed again; false when it does
+// not parse or print.
+bool Reprinted(const std::string& text, std::string& again)
+{
+    ovml_parser* parser = ovml_new_parser();
+    const char* pos = text.data();
+    ovml_content* back = nullptr;
+    const int status = ovml_parse_element_bounded(parser, &pos, static_cast<long>(text.size()), &back);
+    const bool printed = status == OVML_PARSE_DONE && back != nullptr && Printed(back, again);
+    ovml_free_element(back);
+    ovml_free_parser(parser);
+    return printed;
+}
+
+// What we print of an element parses back, and our print of that prints
+// the same once more. (An element parsed from outside may hold what prints
+// as nothing, an empty text: "<b></b>" reads back as "<b/>", the same
+// element, so the first print need not be the one that repeats.)
+void PrintedTwiceTheSame(const ovml_content* element)
+{
+    std::string first, second, third;
+    if (!Printed(element, first)) return;
+    if (!Reprinted(first, second) || !Reprinted(second, third) || third != second) {
+        std::fprintf(stderr, "fuzz oracle: what we printed does not parse back to itself:\n%s\n%s\n",
+                     first.c_str(), second.c_str());
+        __builtin_trap();
+    }
+}
+
 void UseElement(ovml_printer* printer, ovml_content* elem)
 {
     ovml_print_element(printer, elem);
+    PrintedTwiceTheSame(elem);
     ovml_content* copy = ovml_copy_contents(elem);
     ovml_free_element(copy);
     ovml_free_element(elem);

@@ -22,14 +22,24 @@ namespace {
 
 uint16_t RipRead16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 
+std::optional<EmProto_EBlob> Reencode(const EmProto_EBlob& blob)
+{
+    EmProto_eHal::RIP::Message m;
+    if (m.Decode(blob, 0) == 0) return std::nullopt;
+    EmProto_EBlob out;
+    const auto written = m.Encode(out, 0);
+    return fuzz_support::Written(out, static_cast<uint32_t>(written));
+}
+
+// The message alone: decoded, printed, copied, and encoded again as bytes
+// that decode and encode the same once more.
 void DecodeAlone(const uint8_t* data, size_t size)
 {
     fuzz_support::PoisonedBlob input(data, size);
     EmProto_eHal::RIP::Message m;
     if (m.Decode(input.Blob(), 0) > 0) {
         (void)m.ToString();
-        EmProto_EBlob out;
-        m.Encode(out, 0);
+        fuzz_support::SameBytesTwice(input.Blob(), Reencode);
         const EmProto_eHal::RIP::Message copy(m);
         (void)copy.GetRouteEntry(0);
     }

@@ -1,7 +1,8 @@
 // RSVP Bundles from the device under test: the receive path's walk over
 // the sub-messages, the Bundle decoded by the message decoder and then
 // into its sub-messages (with and without a trace), every sub-message read
-// as the engine reads it and copied, and the sub-messages bundled again.
+// as the engine reads it and copied, and the sub-messages bundled again
+// (each encoding the same once more).
 #include "eProtocolName.h"
 #include "fuzz_rsvp_read.h"
 #include "fuzz_support.h"
@@ -31,7 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fuzz_rsvp::ReadEverything(*sub);
             EmProto_EBlob encoded;
             sub->Encode(encoded, 0);
-            if (encoded.GetSize() != 0) packets.push_back(encoded);
+            if (encoded.GetSize() != 0) {
+                packets.push_back(encoded);
+                // A sub-message we write decodes and writes the same again.
+                fuzz_support::SameBytesAgain(encoded, fuzz_rsvp::ReencodeMessage);
+            }
         }
         ERSVP::Bundle again;
         again.SetPackets(packets);

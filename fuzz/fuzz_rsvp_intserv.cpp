@@ -2,13 +2,31 @@
 // FLOWSPEC and ADSPEC objects): the input read as one data block (up to the
 // input's end and up to a shorter end), as a run of parameters, and as the
 // body of each IntServ object class; every block, parameter and object
-// made is printed, copied and encoded again.
+// made is printed, copied and encoded again, and what a block or object
+// encodes decodes and encodes as the same bytes once more.
 #include "eProtocolName.h"
 #include "eRSVPIntServ.h"
 #include "eRSVPObject.h"
+#include "fuzz_rsvp_read.h"
 #include "fuzz_support.h"
 
 namespace {
+
+std::optional<EmProto_EBlob> Encoded(const EIntServ::DataBlock& block)
+{
+    EmProto_EBlob out;
+    out.SetCapacity(block.GetLength(), false);
+    const uint32_t written = block.Encode(out, 0);
+    return fuzz_support::Written(out, written);
+}
+
+std::optional<EmProto_EBlob> ReencodeBlock(const EmProto_EBlob& blob)
+{
+    std::unique_ptr<EIntServ::DataBlock> block;
+    EIntServ::DataBlock::Decode(blob, 0, block);
+    if (!block) return std::nullopt;
+    return Encoded(*block);
+}
 
 void ExerciseBlock(const EIntServ::DataBlock& block)
 {
@@ -21,11 +39,8 @@ void ExerciseBlock(const EIntServ::DataBlock& block)
         std::unique_ptr<EIntServ::Parameter> back(p->Clone());
         (void)other.GetParameter(*back);
     }
-    EmProto_EBlob out;
-    out.SetCapacity(copy.GetLength(), false);
-    copy.Encode(out, 0);
-    std::unique_ptr<EIntServ::DataBlock> again;
-    EIntServ::DataBlock::Decode(out, 0, again);
+    fuzz_support::SameBytesAgain(Encoded(block), ReencodeBlock);
+    fuzz_support::SameBytesAgain(Encoded(copy), ReencodeBlock);
 }
 
 }  // namespace
@@ -63,10 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)object->ToString();
         EmProto_EBlob out;
         out.SetCapacity(object->GetLength(), false);
-        object->Encode(out, 0);
+        const uint32_t written = object->Encode(out, 0);
         std::unique_ptr<ERSVP::Object> again;
         ERSVP::Object::DecodeObject(out, 0, again, nullptr);
         if (again) (void)again->CopyFrom(object.get());
+        fuzz_support::SameBytesAgain(fuzz_support::Written(out, written),
+                                     [](const EmProto_EBlob& bytes) { return fuzz_rsvp::ReencodeObject(bytes); });
     }
     return 0;
 }

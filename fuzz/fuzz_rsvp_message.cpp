@@ -43,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ERSVP::Hello again(*hello);
             fuzz_rsvp::ReadEverything(again);
         }
-        EmProto_EBlob out;
-        m->Encode(out, 0);
+        fuzz_support::SameBytesTwice(blob, fuzz_rsvp::ReencodeMessage);
         if (copy) {
             copy->SetBodyLength(m->GetBodyLength());
             copy->Decode(blob, ERSVP::Message::kHeaderLength, traced ? &trace : nullptr);

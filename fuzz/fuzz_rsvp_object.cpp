@@ -2,10 +2,12 @@
 // the input object by object (with and without a trace), the index factory
 // reads the object the first header names, and the route reader takes the
 // input as a route body; every object made is printed, copied into a fresh
-// one of its class and encoded again.
+// one of its class and encoded again, and what it encodes decodes and
+// encodes as the same bytes once more.
 #include "eRSVPObject.h"
 #include "eRSVPRoute.h"
 #include "eProtocolName.h"
+#include "fuzz_rsvp_read.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -38,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const uint32_t n = ERSVP::Object::DecodeObject(blob, at, object, traced ? &trace : nullptr);
             if (!object) break;
             Exercise(*object);
+            fuzz_support::SameBytesAgain(fuzz_rsvp::ReencodeObject(blob, at),
+                                         [](const EmProto_EBlob& bytes) { return fuzz_rsvp::ReencodeObject(bytes); });
             at += n;
         }
     }

@@ -1,7 +1,12 @@
 // What the RSVP message fuzz targets read of every decoded message: the
 // base's getters, the index, and each message kind's own getters, flow
-// descriptors and sender descriptors, as the engine reads them.
+// descriptors and sender descriptors, as the engine reads them; and the
+// oracle of the message and object codecs.
 #pragma once
+
+#include <optional>
+
+#include "fuzz_support.h"
 
 #include "eRSVPBundle.h"
 #include "eRSVPHelloMessage.h"
@@ -11,6 +16,39 @@
 #include "eRSVPResvMessages.h"
 
 namespace fuzz_rsvp {
+
+// A message at the start of the bytes, its header checked by the message
+// decoder and its body decoded eagerly into a message of its kind (as a
+// Bundle's sub-messages are), and encoded again; nothing when the decoder
+// refuses it or it cannot be written (a mandatory object missing).
+inline std::optional<EmProto_EBlob> ReencodeMessage(const EmProto_EBlob& blob)
+{
+    std::unique_ptr<ERSVP::Message> header;
+    ERSVP::Message::DecodeMessage(blob, 0, header, nullptr);
+    if (!header) return std::nullopt;
+    std::unique_ptr<ERSVP::Message> m = ERSVP::Message::CreateMessage(header->GetType());
+    if (!m) return std::nullopt;
+    m->SetTTL(header->GetTTL());
+    m->SetFlag(header->GetFlags());
+    m->SetBodyLength(header->GetBodyLength());
+    m->Decode(blob, ERSVP::Message::kHeaderLength, nullptr);
+    EmProto_EBlob out;
+    const uint32_t written = m->Encode(out, 0);
+    if (written == 0) return std::nullopt;
+    return fuzz_support::Written(out, written);
+}
+
+// An object at `at`, decoded and encoded again.
+inline std::optional<EmProto_EBlob> ReencodeObject(const EmProto_EBlob& blob, uint32_t at = 0)
+{
+    std::unique_ptr<ERSVP::Object> object;
+    ERSVP::Object::DecodeObject(blob, at, object, nullptr);
+    if (!object) return std::nullopt;
+    EmProto_EBlob out;
+    out.SetCapacity(object->GetLength(), false);
+    const uint32_t written = object->Encode(out, 0);
+    return fuzz_support::Written(out, written);
+}
 
 // The receive path's walk over the sub-messages of a Bundle of `length` bytes.
 inline void WalkBundle(const EmProto_EBlob& blob, uint32_t length)

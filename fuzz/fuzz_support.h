@@ -9,12 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "eArchive.h"
 #include "eBlob.h"
 #include "eCommandLog.h"
+#include "eTrace.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -31,6 +33,68 @@
 namespace fuzz_support {
 
 constexpr unsigned kTail = 64;
+
+// A tracer that drops what it is given: the traces are built (their text
+// is code under test too) and go nowhere.
+struct DiscardTracer : EmProto_ETracer {
+    void Text(const char*) override {}
+    void CpfText(const std::string&, int, const char*) override {}
+    void EventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*) override {}
+    void CpfEventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*,
+                     const char*) override
+    {
+    }
+    void NamedOutput(const std::string&) override {}
+};
+
+// The oracle of a codec that writes what it read: `reencode` decodes the
+// bytes it is given and encodes the result again (nothing when the decoder
+// refuses them). Our encoding of what we accepted must decode, and encode
+// to the same bytes once more: a length we count one way and write another,
+// or a field we read but do not write, shows as a second encoding that
+// differs from the first.
+// SameBytesAgain: the same, given the first encoding (of what a decoder
+// read from the input its own way).
+template <class Reencode>
+void SameBytesAgain(const std::optional<EmProto_EBlob>& first, Reencode reencode)
+{
+    if (!first) return;
+    const std::optional<EmProto_EBlob> second = reencode(*first);
+    if (!second) {
+        std::fprintf(stderr, "fuzz oracle: our encoding of %u bytes does not decode: %s\n", first->GetSize(),
+                     first->ToHexString(true).c_str());
+        __builtin_trap();
+    }
+    if (second->GetSize() != first->GetSize() ||
+        (first->GetSize() != 0 && std::memcmp(second->GetData(), first->GetData(), first->GetSize()) != 0)) {
+        std::fprintf(stderr, "fuzz oracle: the second encoding (%u bytes) differs from the first (%u bytes)\n",
+                     second->GetSize(), first->GetSize());
+        std::fprintf(stderr, "  first:  %s\n  second: %s\n", first->ToHexString(true).c_str(),
+                     second->ToHexString(true).c_str());
+        __builtin_trap();
+    }
+}
+
+template <class Reencode>
+void SameBytesTwice(const EmProto_EBlob& input, Reencode reencode)
+{
+    SameBytesAgain(reencode(input), reencode);
+}
+
+// The bytes an encoder wrote: the first `length` of `blob` (an encoder that
+// writes into spare capacity leaves the size as it was). An encoder that
+// counts bytes it had no room for has not written them.
+inline EmProto_EBlob Written(const EmProto_EBlob& blob, uint32_t length)
+{
+    if (length > blob.GetCapacity() && length > blob.GetSize()) {
+        std::fprintf(stderr, "fuzz oracle: an encoder counts %u bytes in a buffer of %u\n", length,
+                     blob.GetCapacity());
+        __builtin_trap();
+    }
+    EmProto_EBlob out;
+    if (length != 0) out.Assign(blob.GetData(), length);
+    return out;
+}
 
 // A loading archive over the input whose buffer has spare capacity behind the
 // data, filled with plausible tokens and, under the address sanitizer,
@@ -55,6 +119,51 @@ private:
     unsigned m_size = 0;
 };
 
+// The archive of a value, as the port writes it back to its host.
+template <typename T>
+EmProto_EBlob Archived(const T& value)
+{
+    EmProto_EArchive out;
+    out.SetMode(EmProto_EArchive::kModeStoring);
+    out << value;
+    EmProto_EBlob bytes;
+    out.GetBlob(bytes);
+    return bytes;
+}
+
+// A value of T read from an archive and written again; nothing when the
+// archive does not read.
+template <typename T>
+std::optional<EmProto_EBlob> Rearchived(const EmProto_EBlob& bytes)
+{
+    EmProto_EArchive in;
+    in.SetMode(EmProto_EArchive::kModeLoading);
+    in.SetBuffer(bytes, false);
+    try {
+        T again{};
+        in >> again;
+        return Archived(again);
+    } catch (const EmProto_ESerializeError&) {
+        return std::nullopt;
+    }
+}
+
+// The archive oracle: what we write of a value we read must read, and our
+// form reads back as itself. A value read from outside may hold a state the
+// form cannot carry (an ID generator with no free ID is written as a fresh
+// one), so the first write need not be the one that repeats: the second,
+// written from our own form, must be.
+template <typename T>
+void ArchivedTwiceTheSame(const T& value)
+{
+    const std::optional<EmProto_EBlob> second = Rearchived<T>(Archived(value));
+    if (!second) {
+        std::fprintf(stderr, "fuzz oracle: our archive of a value does not read\n");
+        __builtin_trap();
+    }
+    SameBytesAgain(second, Rearchived<T>);
+}
+
 // A property of what was read that must hold: a fuzzer stops on its
 // violation as on a crash.
 inline void Require(bool condition)
@@ -66,10 +175,8 @@ inline void Require(bool condition)
 template <typename T>
 std::string Written(const T& value)
 {
-    EmProto_EArchive out;
-    out.SetMode(EmProto_EArchive::kModeStoring);
-    out << value;
-    return std::string(reinterpret_cast<const char*>(out.GetBuffer().GetData()), out.GetBuffer().GetSize());
+    const EmProto_EBlob bytes = Archived(value);
+    return std::string(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetSize());
 }
 
 // The value read back from its written form: our own form must read
@@ -138,7 +245,8 @@ void EditCheckedStable(const uint8_t* data, size_t size, const std::vector<std::
     }
 }
 
-// One value of T read from the tailed input and written again.
+// One value of T read from the tailed input and written again, twice the
+// same.
 template <typename T>
 void ReadTailed(const uint8_t* data, size_t size)
 {
@@ -146,9 +254,7 @@ void ReadTailed(const uint8_t* data, size_t size)
     try {
         T value;
         reader.Archive() >> value;
-        EmProto_EArchive out;
-        out.SetMode(EmProto_EArchive::kModeStoring);
-        out << value;
+        ArchivedTwiceTheSame(value);
     } catch (const EmProto_ESerializeError&) {
     }
 }
@@ -170,7 +276,8 @@ inline EmProto_EArchive Reader(const uint8_t* data, size_t size)
 struct ReadOptions {
     // A second read goes on where the first stopped, over whatever it left.
     int reads = 1;
-    // Archive what was read again, as the port does when it answers with it.
+    // Archive what was read again, as the port does when it answers with it
+    // (twice the same).
     bool writeBack = false;
 };
 
@@ -181,11 +288,7 @@ void ReadOne(const uint8_t* data, size_t size, ReadOptions options = {})
     try {
         T value{};
         for (int i = 0; i < options.reads; ++i) ar >> value;
-        if (options.writeBack) {
-            EmProto_EArchive out;
-            out.SetMode(EmProto_EArchive::kModeStoring);
-            out << value;
-        }
+        if (options.writeBack) ArchivedTwiceTheSame(value);
     } catch (const EmProto_ESerializeError&) {
     }
 }

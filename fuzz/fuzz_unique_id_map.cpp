@@ -90,6 +90,11 @@ void ReadMap(const uint8_t* data, size_t size, Make make)
     if (map.GetIDGenerator().GetIntervals().empty()) return;
     Require(again.GetIDGenerator().GetLastID() == map.GetIDGenerator().GetLastID());
     Require(again.GetIDGenerator().GetIntervals() == map.GetIDGenerator().GetIntervals());
+    // And it writes the same bytes again: its items too.
+    EmProto_EArchive second;
+    second.SetMode(EmProto_EArchive::kModeStoring);
+    again.SerializeOut(second);
+    Require(second.GetBuffer() == out.GetBuffer());
     // The next ID of both agrees, and is held by no item.
     const uint32_t next = map.GetIDAt(map.AddNew());
     Require(next == again.GetIDAt(again.AddNew()));

@@ -58,6 +58,18 @@ def unavailable():
     return "" if os.geteuid() == 0 else "needs root to create network namespaces"
 
 
+def unlabelled():
+    """Why the CTest test that runs this script may not make a lab: it is
+    not labelled live (CTest hands each test its labels in the environment,
+    as testsupport/labels.h reads them), or "" when it may (also outside
+    CTest)."""
+    labels = os.environ.get("PROTOEMU_TEST_LABELS")
+    if labels is None or "live" in labels.split(","):
+        return ""
+    return ('the test that runs %s uses the network lab but is not labelled live (its labels: "%s")'
+            % (os.path.basename(sys.argv[0]), labels))
+
+
 def frr_missing(*daemons):
     """Why FRR's daemons cannot run here, or "" when they can."""
     for daemon in daemons:
@@ -118,6 +130,8 @@ class Failed(Exception):
 
 class NetLab:
     def __init__(self, tag="lab"):
+        if unlabelled():
+            raise Failed(unlabelled())
         _sweep()
         self.name = "pl%d-%s%d" % (os.getpid(), tag, next(_numbers))
         self.dir = tempfile.mkdtemp(prefix=self.name + "-")
@@ -423,6 +437,9 @@ def walkthrough(name, daemons, make_lab, demo, verbose):
     if frr_missing(*daemons):
         say("%s: %s" % (name, frr_missing(*daemons)))
         return 77
+    if unlabelled():
+        say("%s: FAILED: %s" % (name, unlabelled()))
+        return 1
 
     # Ctrl-C and a stop request take the same way out, through the cleanup.
     def interrupted(signum, _frame):

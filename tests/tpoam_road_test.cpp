@@ -139,7 +139,7 @@ TEST_F(LiveRoad, ARangeEnabledThroughTheLibraryRunsInTheKernelModuleAndItsFrames
 
     // The library's port: router 1, its interface on tpa, one enabled BFD
     // CC range of one LSP at 10 ms, in high performance mode.
-    tpoamtest::TestPort p(0);
+    tpoamtest::TpoamPort p(0);
     const uint32_t portInterface = p.AddPortInterface("tpa");
     p.AddRouter(true);
     p.AddInterface(1, true, portInterface);
@@ -183,26 +183,24 @@ TEST_F(LiveRoad, ARangeEnabledThroughTheLibraryRunsInTheKernelModuleAndItsFrames
     EXPECT_GT(counters[OV_TPOAM_PKT_TX], 0u);
 
     // What leaves tpa now: the module's frames, one every 10 ms, that the
-    // far end decodes as BFD Up.
-    const std::string pcap = here + "/road.pcap", log = here + "/tshark.log";
-    ASSERT_EQ(Shell("(ip netns exec " + link.b + " /usr/bin/tshark -i tpb -f mpls -a duration:2 -w " + pcap + " >" +
-                    log + " 2>&1 &)"),
-              0);
-    testsupport::Eventually([&] { return ShellOut("cat " + log).find("Capturing on") != std::string::npos; },
-                            std::chrono::seconds(20), std::chrono::milliseconds(20));
-    testsupport::Eventually([&] { return ShellOut("cat " + log).find("captured") != std::string::npos; },
-                            std::chrono::seconds(30), std::chrono::milliseconds(50));
+    // far end decodes as BFD Up; the capture ends once it holds a second's
+    // worth of them.
+    const std::string pcap = here + "/road.pcap";
+    ASSERT_TRUE(link.lab.StartCapture("b", "tpb", "mpls", pcap)) << "tshark did not start capturing";
+    const std::string ours = "bfd && mpls.label == " + std::to_string(kOut);
+    EXPECT_TRUE(link.lab.WaitForCapture(ours, 100)) << "fewer than 100 of the module's frames";
+    link.lab.StopCapture();
     const std::string read = "/usr/bin/tshark -n -r " + pcap + " ";
     EXPECT_EQ(ShellOut(read + "-Y '_ws.malformed || _ws.expert.severity >= \"warning\"' 2>/dev/null"), "");
     const std::string frames =
-        ShellOut(read + "-Y 'bfd && mpls.label == " + std::to_string(kOut) + "' -T fields -e bfd.sta 2>/dev/null");
+        ShellOut(read + "-Y '" + ours + "' -T fields -e bfd.sta 2>/dev/null");
     size_t up = 0, other = 0;
     for (size_t at = 0, next; (next = frames.find('\n', at)) != std::string::npos; at = next + 1) {
         const std::string state = frames.substr(at, next - at);
         up += state == "0x03";
         other += !state.empty() && state != "0x03";
     }
-    EXPECT_GE(up, 50u) << frames;
+    EXPECT_GE(up, 100u) << frames;
     const std::vector<uint32_t> after = ModuleCounters();
     std::string why;
     if (other != 0 && !after.empty()) {

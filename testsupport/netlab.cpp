@@ -1,7 +1,9 @@
 #include "testsupport/netlab.h"
 
+#include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/if_packet.h>
 #include <net/if.h>
 #include <poll.h>
 #include <sched.h>
@@ -27,6 +29,7 @@
 #include <thread>
 
 #include "testsupport/eventually.h"
+#include "testsupport/labels.h"
 
 namespace testsupport {
 
@@ -332,11 +335,13 @@ int Run(const std::string& command, std::string* out, std::chrono::milliseconds 
 
 int Shell(const std::string& command, std::chrono::milliseconds limit)
 {
+    RequireLiveLabelForCommand(command);
     return Run(command, nullptr, limit);
 }
 
 std::string Output(const std::string& command, int* status, std::chrono::milliseconds limit)
 {
+    RequireLiveLabelForCommand(command);
     std::string out;
     const int result = Run(command, &out, limit);
     if (status != nullptr) *status = result;
@@ -369,6 +374,7 @@ std::string FrrMissing(std::initializer_list<const char*> daemons)
 NetLab::NetLab(const std::string& tag)
     : m_name("pl" + std::to_string(::getpid()) + "-" + tag + std::to_string(g_labNumber++))
 {
+    RequireLiveLabel("the network lab");
     SweepOrphans();
     std::string pattern = "/tmp/" + m_name + "-XXXXXX";
     if (::mkdtemp(pattern.data()) != nullptr) {
@@ -583,6 +589,7 @@ std::string NetLab::DaemonDir(const std::string& name) const
 bool NetLab::StartFrr(const std::string& name, const std::string& daemon, const std::string& config,
                       const std::string& arguments)
 {
+    RequireLiveLabel("FRR");
     const std::string dir = DaemonDir(name);
     const std::string conf = dir + "/" + daemon + ".conf";
     std::ofstream(conf) << config;
@@ -629,6 +636,7 @@ std::string NetLab::Vtysh(const std::string& name, const std::string& command) c
 
 bool NetLab::StartBird(const std::string& name, const std::string& config)
 {
+    RequireLiveLabel("BIRD");
     const std::string dir = DaemonDir(name);
     std::ofstream(dir + "/bird.conf") << config;
     const pid_t pid = Spawn(name,
@@ -652,23 +660,145 @@ bool PeerLab::Build(const std::string& peerLoopback)
 
 // --- captures -----------------------------------------------------------------
 
+namespace {
+
+// The probes of a capture's start: to a locally administered address of no
+// one, with the EtherType that IEEE Std 802 sets aside for local
+// experiments, so that no protocol stack or engine on the link reads them.
+constexpr uint16_t kProbeType = 0x88B5;
+const unsigned char kProbeDestination[6] = {0x02, 0x00, 0x00, 0x00, 0x88, 0xB5};
+
+// A line tshark prints for a packet it has seen ("    7 0.001 a → b ..."),
+// not one of its notices.
+bool IsPacketLine(const std::string& line)
+{
+    std::size_t at = line.find_first_not_of(' ');
+    if (at == std::string::npos || line[at] < '0' || line[at] > '9') return false;
+    at = line.find_first_not_of("0123456789", at);
+    return at != std::string::npos && line[at] == ' ' && line.find('.', at) != std::string::npos;
+}
+
+bool IsProbeLine(const std::string& line)
+{
+    return line.find(" 0x88b5 ") != std::string::npos;
+}
+
+// Packets and probes in tshark's lines so far.
+std::pair<std::size_t, std::size_t> CountCaptured(const std::string& log)
+{
+    std::ifstream in(log);
+    std::size_t packets = 0, probes = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (!IsPacketLine(line)) continue;
+        ++(IsProbeLine(line) ? probes : packets);
+    }
+    return {packets, probes};
+}
+
+// A raw socket on `ifname` of the calling thread's namespace, and the
+// probe frame it sends (from the interface's own address); -1 when none.
+int ProbeSocket(const std::string& ifname, std::vector<unsigned char>& frame)
+{
+    const int fd = ::socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, htons(kProbeType));
+    const unsigned index = ::if_nametoindex(ifname.c_str());
+    sockaddr_ll address{};
+    address.sll_family = AF_PACKET;
+    address.sll_protocol = htons(kProbeType);
+    address.sll_ifindex = static_cast<int>(index);
+    ifreq request{};
+    std::strncpy(request.ifr_name, ifname.c_str(), IFNAMSIZ - 1);
+    if (fd >= 0 && (index == 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+                    ::ioctl(fd, SIOCGIFHWADDR, &request) != 0)) {
+        ::close(fd);
+        return -1;
+    }
+    static const char kText[] = "testsupport capture probe";
+    frame.assign(60, 0);
+    std::memcpy(frame.data(), kProbeDestination, 6);
+    std::memcpy(frame.data() + 6, request.ifr_hwaddr.sa_data, 6);
+    frame[12] = kProbeType >> 8;
+    frame[13] = kProbeType & 0xFF;
+    std::memcpy(frame.data() + 14, kText, sizeof kText - 1);
+    return fd;
+}
+
+}  // namespace
+
 bool NetLab::StartCapture(const std::string& name, const std::string& ifname, const std::string& filter,
                           const std::string& pcap)
 {
+    RequireLiveLabel("tshark");
     StopCapture();
-    m_capture = Spawn(name, {"tshark", "-i", ifname, "-f", filter, "-w", pcap});
-    return m_capture > 0 && Eventually(
-                                [&] {
-                                    struct stat st {};
-                                    return ::stat(pcap.c_str(), &st) == 0 && st.st_size > 0;
-                                },
-                                std::chrono::seconds(30), std::chrono::milliseconds(20));
+    static std::atomic<int> captures{0};
+    m_captureLog = m_dir + "/capture" + std::to_string(captures++) + ".txt";
+    m_capturePcap = pcap;
+    std::vector<std::string> argv = {"tshark", "-i", ifname, "-w", pcap, "-P", "-l"};
+    if (!filter.empty()) {
+        // The probes' clause first: `vlan` and `mpls` move the offsets of
+        // whatever follows them in a filter.
+        argv.insert(argv.end(), {"-f", "ether proto " + std::to_string(kProbeType) + " or (" + filter + ")"});
+    }
+    m_capture = Spawn(name, argv, m_captureLog);
+    if (m_capture <= 0) return false;
+    int fd = -1;
+    std::vector<unsigned char> probe;
+    const auto open = [&] { fd = ProbeSocket(ifname, probe); };
+    if (name.empty()) {
+        open();
+    } else if (!RunOnThreadIn(Namespace(name), open)) {
+        return false;
+    }
+    if (fd < 0) return false;
+    // A probe now and then until tshark has one: it only sees what arrives
+    // once its capture runs.
+    const bool seen = Eventually(
+        [&] {
+            if (CountCaptured(m_captureLog).second != 0) return true;
+            ::send(fd, probe.data(), probe.size(), 0);
+            return false;
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(20));
+    ::close(fd);
+    return seen;
+}
+
+std::size_t NetLab::CapturedFrames() const
+{
+    return m_captureLog.empty() ? 0 : CountCaptured(m_captureLog).first;
+}
+
+bool NetLab::WaitForCapturedFrames(std::size_t frames, std::chrono::milliseconds limit) const
+{
+    return Eventually([&] { return CapturedFrames() >= frames; }, limit, std::chrono::milliseconds(10));
+}
+
+bool NetLab::WaitForCapture(const std::string& displayFilter, std::size_t frames,
+                            std::chrono::milliseconds limit) const
+{
+    if (m_capturePcap.empty()) return false;
+    // A file tshark is still writing may end in part of a block: what comes
+    // before it is read all the same.
+    const std::string count = "tshark -n -r " + m_capturePcap + " -Y '" + displayFilter + "' -T fields -e frame.number";
+    return Eventually(
+        [&] {
+            const std::string lines = Output(count);
+            return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n')) >= frames;
+        },
+        limit, std::chrono::milliseconds(250));
 }
 
 void NetLab::StopCapture()
 {
-    if (m_capture > 0) Stop(m_capture, SIGINT);
+    if (m_capture <= 0) return;
+    Stop(m_capture, SIGINT);
     m_capture = -1;
+    // The file keeps the test's frames only, in the format tshark wrote.
+    const std::string kept = m_capturePcap + ".kept";
+    if (Shell("tshark -r " + m_capturePcap + " -Y '!(eth.type == " + std::to_string(kProbeType) + ")' -w " + kept) ==
+        0) {
+        ::rename(kept.c_str(), m_capturePcap.c_str());
+    }
+    ::unlink(kept.c_str());
 }
 
 // --- the calling thread -------------------------------------------------------

@@ -176,6 +176,40 @@ TEST(LiveNetLab, AnFrrDaemonRunsWithItsOwnFilesAndAnswersInJson)
     EXPECT_TRUE(Eventually([&] { return !Running(zebra); }, std::chrono::seconds(10)));
 }
 
+// A capture runs once it has its first packet (a probe of the lab's), and
+// counts the test's frames, which are in the file when counted; the probes
+// stay out of a protocol's display filter.
+TEST(LiveNetLab, ACaptureStartsOnItsFirstPacketAndCountsTheFramesOfTheTest)
+{
+    if (const std::string why = testsupport::NetLabUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    if (::access("/usr/bin/tshark", X_OK) != 0) GTEST_SKIP() << "tshark is not installed";
+    NetLab lab("cap");
+    ASSERT_TRUE(lab.AddNamespace("A") && lab.AddNamespace("B") && lab.Veth("A", "vA", "B", "vB"));
+    ASSERT_TRUE(lab.Address("A", "vA", "10.77.2.1/24") && lab.Address("B", "vB", "10.77.2.2/24"));
+    const std::string pcap = lab.Dir() + "/udp.pcapng";
+    ASSERT_TRUE(lab.StartCapture("B", "vB", "udp port 7777", pcap));
+    EXPECT_EQ(lab.CapturedFrames(), 0u);
+    const int sent = lab.RunInChild("A", [] {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(7777);
+        ::inet_pton(AF_INET, "10.77.2.2", &to.sin_addr);
+        int n = 0;
+        for (int i = 0; i < 3; ++i) {
+            n += ::sendto(fd, "frame", 5, 0, reinterpret_cast<sockaddr*>(&to), sizeof to) == 5 ? 1 : 0;
+        }
+        ::close(fd);
+        return n;
+    });
+    ASSERT_EQ(sent, 3);
+    ASSERT_TRUE(lab.WaitForCapturedFrames(3)) << lab.CapturedFrames();
+    // Read while tshark still runs: what it counted is written.
+    EXPECT_EQ(testsupport::Output("tshark -r " + pcap + " -Y udp.port==7777 -T fields -e udp.length"), "13\n13\n13\n");
+    lab.StopCapture();
+    EXPECT_EQ(testsupport::Output("tshark -r " + pcap + " -Y 'udp || ip || arp || ipv6' | wc -l"), "3\n");
+}
+
 TEST(LiveNetLab, ProgramsAndChildrenStopWithTheLab)
 {
     if (const std::string why = testsupport::NetLabUnavailable(); !why.empty()) GTEST_SKIP() << why;

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/labels.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -564,6 +566,7 @@ TEST_F(LiveForwarderSend, TsharkReassemblesTheFragmentsWithAValidUdpChecksum)
     auto run = [&](const std::string& filter) {
         std::string cmd = "/usr/bin/tshark -n -r " + std::string(path) +
                           " -o udp.check_checksum:TRUE -o ip.defragment:TRUE -Y '" + filter + "' 2>/dev/null | wc -l";
+        testsupport::RequireLiveLabelForCommand(cmd);
         FILE* p = popen(cmd.c_str(), "r");
         int n = -1;
         if (p) {

@@ -67,14 +67,9 @@ TEST(LiveTpoamModuleHost, ContinuityCheckFramesDecodeAndASilentPeerIsReportedOnc
                "--node", "proto_dev:0"});
     ASSERT_TRUE(host.WaitReady());
 
-    const std::string pcap = root.path() + "/cc.pcap", log = root.path() + "/tshark.log";
-    ASSERT_EQ(Shell("(" + ns.In() + "/usr/bin/tshark -i tpB -f mpls -a duration:2 -w " + pcap + " >" + log +
-                    " 2>&1 &)"),
-              0);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (ShellOut("cat " + log).find("Capturing on") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Every frame the module sends from here on is captured.
+    const std::string pcap = root.path() + "/cc.pcap";
+    ASSERT_TRUE(ns.Lab().StartCapture("N", "tpB", "mpls", pcap)) << "tshark did not start capturing";
 
     int fd = kdev_open("/dev/proto_dev0", O_RDWR);
     ASSERT_GE(fd, 0) << strerror(errno);
@@ -96,7 +91,7 @@ TEST(LiveTpoamModuleHost, ContinuityCheckFramesDecodeAndASilentPeerIsReportedOnc
 
     // the peer sends nothing: one timeout record per session
     std::vector<std::pair<uint16_t, uint32_t>> records;
-    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (records.size() < 2 && std::chrono::steady_clock::now() < deadline) {
         if (kdev_poll(fd, POLLIN, 1000) != POLLIN) continue;
         for (const auto& r : DrainDevice(fd)) records.push_back(r);
@@ -113,12 +108,11 @@ TEST(LiveTpoamModuleHost, ContinuityCheckFramesDecodeAndASilentPeerIsReportedOnc
     };
     const uint32_t sent = counter(OV_TPOAM_PKT_TX);
 
-    // the capture ends by itself; by then the sleeping sessions have sent
-    // nothing more and reported nothing more
-    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (ShellOut("cat " + log).find("captured") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // the capture ends once tshark has every frame the sessions sent; by
+    // then the sleeping sessions have sent nothing more and reported
+    // nothing more
+    EXPECT_TRUE(ns.Lab().WaitForCapturedFrames(sent)) << ns.Lab().CapturedFrames() << " of " << sent << " frames";
+    ns.Lab().StopCapture();
     EXPECT_TRUE(DrainDevice(fd).empty());
     EXPECT_EQ(counter(OV_TPOAM_PKT_TX), sent);
     EXPECT_EQ(counter(OV_TPOAM_RX_TIMEOUT_EVENT_COUNT), 2u);
@@ -138,13 +132,13 @@ TEST(LiveTpoamModuleHost, ContinuityCheckFramesDecodeAndASilentPeerIsReportedOnc
         for (size_t p = 0; (p = text.find(line, p)) != std::string::npos; p += line.size()) n++;
         return n;
     };
-    // every frame is one of the two; each session sent about thirty before
-    // it timed out (the capture may start a little late)
+    // every frame is one of the two, each session sent about thirty before
+    // it timed out, and the capture holds every one
     EXPECT_GE(lines(bfd, bfd_line), 10u) << bfd;
     EXPECT_GE(lines(ccm, ccm_line), 10u) << ccm;
     EXPECT_EQ(lines(bfd, bfd_line) * bfd_line.size(), bfd.size()) << bfd;
     EXPECT_EQ(lines(ccm, ccm_line) * ccm_line.size(), ccm.size()) << ccm;
-    EXPECT_LE(lines(bfd, bfd_line) + lines(ccm, ccm_line), sent);
+    EXPECT_EQ(lines(bfd, bfd_line) + lines(ccm, ccm_line), sent);
     EXPECT_EQ(host.Stop(), 0);
 }
 

@@ -19,6 +19,7 @@
 #include "ov_frame_hdr.h"
 #include "ov_hexdump.h"
 #include "pktutil.h"
+#include "testsupport/labels.h"
 
 namespace {
 
@@ -310,6 +311,7 @@ namespace {
 std::string RunCommand(const std::string& command, int& status)
 {
     std::string out;
+    testsupport::RequireLiveLabelForCommand(command);
     FILE* p = popen(command.c_str(), "r");
     if (p == nullptr) {
         status = -1;

@@ -6,7 +6,9 @@
 // ping and traceroute as transit and egress LSRs.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <sstream>
 
@@ -111,6 +113,16 @@ protected:
             std::chrono::seconds(seconds));
         return held || done();
     }
+    // vtysh's answer from the far end, asked on a thread of its own while
+    // the loop keeps running: a loaded machine may take longer than our
+    // detection time to start the process, and a loop that waited for it
+    // would send nothing meanwhile and have the peer declare us down.
+    std::string AskPeer(const std::string& command)
+    {
+        auto answer = std::async(std::launch::async, [this, command] { return lab.Vtysh("F", command); });
+        while (answer.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) Pump(1);
+        return answer.get();
+    }
     testsupport::NetLab lab{"bfdlive"};
     std::optional<testsupport::InNamespace> inside;
     ov_bfd_iface* i = nullptr;
@@ -125,12 +137,14 @@ TEST_F(Live, FrrBfddComesUpWithAnEgressSessionOverIpUdp)
                              "  receive-interval 300\n  transmit-interval 300\n !\n!\n",
                              "--bfdctl " + lab.DaemonDir("F") + "/bfdd.sock"));
     std::string json;
-    testsupport::Eventually(
+    // bfdd makes its peer as it reads its configuration.
+    ASSERT_TRUE(testsupport::Eventually(
         [&] {
             json = lab.Vtysh("F", "show bfd peers json");
             return !JsonField(json, "id").empty();
         },
-        std::chrono::seconds(5), std::chrono::milliseconds(100));
+        std::chrono::seconds(20), std::chrono::milliseconds(100)))
+        << json;
     uint32_t frr_disc = uint32_t(std::stoul(JsonField(json, "id")));
     ASSERT_NE(frr_disc, 0u);
     ov_lspoam_svc* egress = AddLsp(2049, 16);
@@ -146,7 +160,7 @@ TEST_F(Live, FrrBfddComesUpWithAnEgressSessionOverIpUdp)
             // Up, and the intervals of the poll sequence in use.
             if (ov_bfd_state(s) != BFD_UP || s->tx_interval != 300)
                 return false;
-            json = lab.Vtysh("F", "show bfd peers json");
+            json = AskPeer("show bfd peers json");
             return JsonField(json, "status") == "up";
         },
         30);
@@ -154,10 +168,12 @@ TEST_F(Live, FrrBfddComesUpWithAnEgressSessionOverIpUdp)
     EXPECT_EQ(JsonField(json, "remote-id"), std::to_string(s->my_disc));
     EXPECT_EQ(s->your_disc, frr_disc);
     EXPECT_EQ(s->tx_interval, 300u);
-    // Both stay up for a while: detection on neither side.
-    RunUntil([] { return false; }, 3);
+    // Both stay up for a while: detection on neither side while ten more
+    // of bfdd's packets arrive, 300 ms apart (three detection times).
+    const uint32_t received = s->rx_count;
+    EXPECT_TRUE(RunUntil([&] { return ov_bfd_state(s) != BFD_UP || s->rx_count >= received + 10; }, 30));
     EXPECT_EQ(ov_bfd_state(s), BFD_UP);
-    json = lab.Vtysh("F", "show bfd peers json");
+    json = AskPeer("show bfd peers json");
     EXPECT_EQ(JsonField(json, "status"), "up") << json;
 }
 

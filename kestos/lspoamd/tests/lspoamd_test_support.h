@@ -44,6 +44,7 @@
 #include "ov_timer_array.h"
 #include "pal_memory.h"
 #include "thread.h"
+#include "testsupport/labels.h"
 #include "testsupport/temporaryRoot.h"
 
 namespace lspoamd_test {
@@ -361,7 +362,11 @@ inline Bytes FecLdp(uint32_t prefix)
     return f;
 }
 
-inline int Shell(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()); }
+inline int Shell(const std::string& cmd)
+{
+    testsupport::RequireLiveLabelForCommand(cmd);
+    return std::system((cmd + " >/dev/null 2>&1").c_str());
+}
 
 // What the library hands its CPF messaging, over all the replies of one
 // answer: per table, its rows as the formatted cells of each column.
@@ -557,6 +562,7 @@ inline Bytes IpUdp(uint32_t src, uint32_t dst, uint8_t ttl, uint16_t sport, uint
 inline std::string Shellout(const std::string& cmd)
 {
     std::string out;
+    testsupport::RequireLiveLabelForCommand(cmd);
     FILE* p = popen((cmd + " 2>/dev/null").c_str(), "r");
     if (!p)
         return out;

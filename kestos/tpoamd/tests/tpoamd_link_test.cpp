@@ -212,7 +212,11 @@ protected:
         uint8_t stateA = 0, stateB = 0;  // byte 17 of the protecting LSP's CCCV record
         std::string pcap;
     };
-    Outcome SwitchOnWorkingFailure(uint8_t protocol, const std::string& switchedA, const std::string& switchedB)
+    // `finalA` and `finalB`: tshark's display filters of the protection
+    // messages each end sends once switched; the capture ends when it holds
+    // both.
+    Outcome SwitchOnWorkingFailure(uint8_t protocol, const std::string& switchedA, const std::string& switchedB,
+                                   const std::string& finalA, const std::string& finalB)
     {
         Outcome out;
         Link link("tl");
@@ -252,12 +256,11 @@ protected:
 
         // Capture what crosses the veth from here on, at b's end.
         out.pcap = b.root.path + "/protection.pcap";
-        const std::string log = b.root.path + "/tshark.log";
-        std::system(("(ip netns exec " + link.b + " /usr/bin/tshark -i tpb -f mpls -a duration:6 -w " + out.pcap + " >" +
-                     log + " 2>&1 &)")
-                        .c_str());
-        testsupport::Eventually([&] { return tpoamdtest::Run("cat " + log).find("Capturing on") != std::string::npos; },
-                                std::chrono::seconds(20), std::chrono::milliseconds(20));
+        if (!link.lab.StartCapture("b", "tpb", "mpls", out.pcap)) {
+            ADD_FAILURE() << "tshark did not start capturing";
+            out.pcap.clear();
+            return out;
+        }
 
         // PDU trigger on b: continuity check (kind 0) of working LSP 0 paused.
         Bytes pause(12 + 28, 0);
@@ -291,8 +294,8 @@ protected:
             EXPECT_NE(record, nullptr) << "no CCCV record of the protecting LSP";
             if (record) (s == &a ? out.stateA : out.stateB) = record[17];
         }
-        testsupport::Eventually([&] { return tpoamdtest::Run("cat " + log).find("captured") != std::string::npos; },
-                                std::chrono::seconds(30), std::chrono::milliseconds(50));
+        for (const std::string& last : {finalA, finalB}) EXPECT_TRUE(link.lab.WaitForCapture(last)) << last;
+        link.lab.StopCapture();
         return out;
     }
     // A log line of the daemon that begins with `head`.
@@ -330,7 +333,9 @@ TEST_F(LiveProtection, PscMovesBothEndsToTheProtectingLspWhenTheWorkingLspFails)
         0,
         "[Rtr1:Intf1:Range1:LSP/PW:0] PSC FSM: State changed from PSC NORMAL to PSC PROTECTING FAILURE (LOCAL SF) "
         "for event LOCAL SIGNAL FAIL ON WORKING psc_flags = 18\n",
-        "[Rtr1:Intf1:Range1:LSP/PW:0] PSC FSM: State changed from PSC NORMAL to PSC PROTECTING FAILURE (");
+        "[Rtr1:Intf1:Range1:LSP/PW:0] PSC FSM: State changed from PSC NORMAL to PSC PROTECTING FAILURE (",
+        "mpls_psc && mpls.label == 700 && mpls_psc.req == 10 && mpls_psc.fpath == 1 && mpls_psc.dpath == 1",
+        "mpls_psc && mpls.label == 800 && mpls_psc.req == 10 && mpls_psc.fpath == 1 && mpls_psc.dpath == 1");
     for (Side* s : {&a, &b})
         EXPECT_TRUE(s->Logged("[Rtr1:Intf1:Range1:LSP/PW:0] PSC FSM: SWITCHING TRAFFIC. SWITCHING TO PROTECT \n"));
     // Protection state 13: protecting after a failure, at both ends.
@@ -361,7 +366,9 @@ TEST_F(LiveProtection, G8031ApsMovesBothEndsToTheProtectingLspWhenTheWorkingLspF
         1,
         "[Rtr1:Intf1:Range1:LSP/PW:0] State changed from APS_G8031 NR_WORKING_ACTIVE to APS_G8031 "
         "SFW_PROTECTING_ACTIVE for event LOCAL SFW\n",
-        "[Rtr1:Intf1:Range1:LSP/PW:0] State changed from APS_G8031 NR_WORKING_ACTIVE to APS_G8031 ");
+        "[Rtr1:Intf1:Range1:LSP/PW:0] State changed from APS_G8031 NR_WORKING_ACTIVE to APS_G8031 ",
+        "cfm.aps.pdu && mpls.label == 700 && cfm.aps.req.sgnl == 1 && cfm.aps.brdgd.sgnl == 1",
+        "cfm.aps.pdu && mpls.label == 800 && cfm.aps.req.sgnl == 1 && cfm.aps.brdgd.sgnl == 1");
     // Protection state 4: signal fail on working, protecting path active.
     EXPECT_EQ(o.stateA, 4);
     EXPECT_EQ(o.stateB, 4);

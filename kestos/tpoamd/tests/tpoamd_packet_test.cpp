@@ -105,9 +105,8 @@ TEST_F(LiveRing, EveryReceiveCheckDropsItsFrameAndTheRestReachTheirHandlers)
     Send(cfg.RangeMsg(1, 1, 1));
     Send(cfg.RangeMsg(1, 1, 2));
 
-    ASSERT_EQ(std::system((ns->In() + "/usr/bin/python3 " +
-                           testsupport::SourcePath(TPOAMD_TEST_DIR "/ring_frames.py") + " ovpeer0 " + ourMac)
-                              .c_str()),
+    ASSERT_EQ(testsupport::Shell(ns->In() + "/usr/bin/python3 " +
+                                 testsupport::SourcePath(TPOAMD_TEST_DIR "/ring_frames.py") + " ovpeer0 " + ourMac),
               0);
     const std::vector<std::string> errors = {
         " Packet too small, 12 bytes only.",

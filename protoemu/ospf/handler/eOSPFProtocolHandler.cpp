@@ -165,10 +165,22 @@ void EOSPFProtocolHandler::SetConfigDumpPort(int port)
     g_dumpPort = port;
 }
 
+int EOSPFProtocolHandler::ConfigDumpPort()
+{
+    std::lock_guard<std::mutex> guard(g_dumpLock);
+    return g_dumpPort;
+}
+
 bool EOSPFProtocolHandler::HasConfigDumpListener()
 {
     std::lock_guard<std::mutex> guard(g_dumpLock);
     return g_dumpThread != nullptr && g_dumpThread->IsListening();
+}
+
+int EOSPFProtocolHandler::ConfigDumpListenerPort()
+{
+    std::lock_guard<std::mutex> guard(g_dumpLock);
+    return g_dumpThread != nullptr && g_dumpThread->IsListening() ? g_dumpThread->GetPort() : 0;
 }
 
 EOSPFNSMSendRecvThread* EOSPFProtocolHandler::GetNSMThread()

@@ -37,6 +37,13 @@ unsigned EOspfEOTlv::Encode(EmProto_EBlob& blob, unsigned offset) const
     return kTlvHeader + 4;
 }
 
+uint32_t EOspfCATlv::GetSequenceNumber() const
+{
+    unsigned char bytes[kSequenceLength];
+    std::memcpy(bytes, &m_sequence, kSequenceLength);
+    return EmProto_Wire::Load32(bytes);
+}
+
 void EOspfCATlv::SetData(const unsigned char* data, unsigned size)
 {
     m_data.assign(data, data + (data ? size : 0));
@@ -177,7 +184,7 @@ unsigned EOspfLls::Decode(const EmProto_EBlob& blob, unsigned offset, uint64_t l
         } else if (type == kOspfLlsCryptoAuth) {
             EOspfCATlv ca;
             uint32_t sequence = 0;
-            if (!value.U32(sequence)) {
+            if (!value.Bytes(&sequence, kSequenceLength)) {
                 wellFormed = false;  // shorter than its sequence number
                 break;
             }
@@ -232,7 +239,7 @@ std::string EOspfLls::ToString() const
         if (tlv->GetType() == kOspfLlsExtendedOptions) {
             std::snprintf(text, sizeof text, " eo 0x%08x", static_cast<const EOspfEOTlv&>(*tlv).GetOptions());
         } else {
-            std::snprintf(text, sizeof text, " ca seq %u", static_cast<const EOspfCATlv&>(*tlv).GetSequence());
+            std::snprintf(text, sizeof text, " ca seq %u", static_cast<const EOspfCATlv&>(*tlv).GetSequenceNumber());
         }
         out += text;
     }

@@ -6,7 +6,7 @@
 #include <list>
 #include <memory>
 
-#include "../config/tests/rsvpConfigTestSupport.h"
+#include "rsvpConfigTestSupport.h"
 #include "configCommandTestSupport.h"
 #include "ePort.h"
 #include "eRSVPProtocol.h"

@@ -5,7 +5,7 @@
 #include "eConfigTPOAMServer.h"
 #include "eInterfaceItem.h"
 #include "eInterfaceTable.h"
-#include "../../ehal/handler/tests/eTestHandler.h"
+#include "eTestHandler.h"
 #include "eTPOAMOvOSMessageHandler.h"
 #include "eTPOAMTraceResults.h"
 #include "eWireBytes.h"

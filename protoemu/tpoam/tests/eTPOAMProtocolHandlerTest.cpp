@@ -47,7 +47,7 @@ void ExpectMessages(const std::vector<DaemonMessage>& got, const std::vector<Exp
 
 TEST_F(TPOAMHandlerFixture, StartFlushesTheEnabledTreeInIdOrderAndStopUndoesIt)
 {
-    TestPort p(3);
+    TpoamPort p(3);
     const uint32_t eth1 = p.AddPortInterface("eth-1");
     const uint32_t blank = p.AddPortInterface("");
     const uint32_t eth3 = p.AddPortInterface("eth-3");
@@ -99,8 +99,8 @@ TEST_F(TPOAMHandlerFixture, StartFlushesTheEnabledTreeInIdOrderAndStopUndoesIt)
 
 TEST_F(TPOAMHandlerFixture, PortsShareOneLinkAndOnlyTheLastStopRestartsTheDaemon)
 {
-    auto p3 = std::make_unique<TestPort>(3);
-    TestPort p4(4);
+    auto p3 = std::make_unique<TpoamPort>(3);
+    TpoamPort p4(4);
     auto h3 = p3->MakeHandler();
     auto h4 = p4.MakeHandler();
     h3->Start();
@@ -128,7 +128,7 @@ TEST_F(TPOAMHandlerFixture, PortsShareOneLinkAndOnlyTheLastStopRestartsTheDaemon
 
 TEST_F(TPOAMHandlerFixture, StartAfterClearStartedFlagRegistersOnceAndBeginsANewSequence)
 {
-    TestPort p(3);
+    TpoamPort p(3);
     auto handler = p.MakeHandler();
     handler->Start();
     ASSERT_TRUE(WaitForMessages(1));
@@ -177,7 +177,7 @@ TEST_F(TPOAMHandlerFixture, KernelModulesFollowTheMarkerFiles)
             std::filesystem::remove(root / marker);
         }
         for (const std::string& marker : c.markers) Touch(marker);
-        TestPort p(3);
+        TpoamPort p(3);
         auto handler = p.MakeHandler();
         handler->Start();
         EXPECT_EQ(handler->IsKernelModuleStarted(), c.loaded);
@@ -192,7 +192,7 @@ TEST_F(TPOAMHandlerFixture, KernelModulesFollowTheMarkerFiles)
 
 TEST_F(TPOAMHandlerFixture, SoftwareFilterPositionFollowsTheVlanTagsAndPortZeroHasNoPortArgument)
 {
-    TestPort p(0);
+    TpoamPort p(0);
     const uint32_t tagged = p.AddPortInterface("eth-tagged", 2);
     p.AddRouter(true);
     p.AddInterface(1, true, tagged);
@@ -211,7 +211,7 @@ TEST_F(TPOAMHandlerFixture, HardwareAisFilterThroughTheFilterDevice)
     filterDevice.SetPresent(true);
     std::ofstream(root / "proc/sys/net/ovcap/filter_capable") << "4\n";
     TPOAMProtocolHandler::SetDropAisCapabilityQuery(&PortSupportsDropAisHwFilter);
-    TestPort p(3);
+    TpoamPort p(3);
     p.AddRouter(true);
     p.AddInterface(1, true, p.AddPortInterface("eth-1"));
     filterDevice.ClearRequests();
@@ -253,7 +253,7 @@ TEST_F(TPOAMHandlerFixture, HardwareFilterFailuresCloseTheDeviceAndTheSoftwareFi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.trace);
         std::filesystem::remove(root / "var/log/filter.log");
-        TestPort p(3);
+        TpoamPort p(3);
         p.AddRouter(true);
         p.AddInterface(1, true, p.AddPortInterface("eth-1"));
         filterDevice.FailNext(c.code, 1, c.skip);
@@ -269,7 +269,7 @@ TEST_F(TPOAMHandlerFixture, HardwareFilterFailuresCloseTheDeviceAndTheSoftwareFi
     }
     // Without the capability the device is not opened.
     TPOAMProtocolHandler::SetDropAisCapabilityQuery([] { return 0; });
-    TestPort p(3);
+    TpoamPort p(3);
     const int opens = filterDevice.OpenCount();
     auto handler = p.MakeHandler();
     handler->Start();
@@ -279,7 +279,7 @@ TEST_F(TPOAMHandlerFixture, HardwareFilterFailuresCloseTheDeviceAndTheSoftwareFi
 
 TEST_F(TPOAMHandlerFixture, RegisteredWithTheProtocolServerAsMplsTp)
 {
-    TestPort p(5);
+    TpoamPort p(5);
     EProtocolServer& server = p.port.GetProtocolServer();
     server.CreateGlobalStatList(&p.port.GetStatLists(), 19);
     p.Root().SetEnabled(true);
@@ -321,7 +321,7 @@ void Apply(TPOAMProtocolHandler& handler, ConfigTPOAMServer& root, const ESingle
 
 TEST_F(TPOAMHandlerFixture, ConfigurationEventsBecomeDaemonMessages)
 {
-    TestPort p(3);
+    TpoamPort p(3);
     const uint32_t eth = p.AddPortInterface("eth-1");
     p.AddRouter(false);
     p.AddRouter(false);
@@ -405,7 +405,7 @@ using testsupport::Client;
 
 TEST_F(TPOAMHandlerFixture, ClientCommandsBecomeRouterMessages)
 {
-    TestPort p(3);
+    TpoamPort p(3);
     p.AddRouter(true);
     auto handler = p.MakeHandler();
     handler->Start();
@@ -513,7 +513,7 @@ std::vector<uint8_t> LearnedPayload(const EmProto_eHal::EmProto_EClientID& clien
 
 TEST_F(TPOAMHandlerFixture, LearnedInformationGoesToTheAskingClient)
 {
-    TestPort p(3);
+    TpoamPort p(3);
     auto handler = p.MakeHandler();
     handler->Start();
     ASSERT_TRUE(WaitForMessages(1));
@@ -547,7 +547,7 @@ TEST_F(TPOAMHandlerFixture, LearnedInformationGoesToTheAskingClient)
 
 TEST_F(TPOAMHandlerFixture, DaemonTracesStatisticsRepliesAndForeignFrames)
 {
-    TestPort p(3);
+    TpoamPort p(3);
     auto handler = p.MakeHandler();
     handler->Start();
     ASSERT_TRUE(WaitForMessages(1));
@@ -584,7 +584,7 @@ TEST_F(TPOAMHandlerFixture, DaemonTracesStatisticsRepliesAndForeignFrames)
 
 TEST_F(TPOAMHandlerFixture, TraceLevelsReachTheDaemon)
 {
-    TestPort p(3);
+    TpoamPort p(3);
     auto handler = p.MakeHandler();
     EEventDataTPOAM early(3, EEventDataTPOAM::kSetTraceLevelEvent);
     EXPECT_EQ(handler->SetTraceLevel(early), 0);  // not started: no adapter
@@ -608,7 +608,7 @@ TEST_F(TPOAMHandlerFixture, TraceLevelsReachTheDaemon)
 
 TEST_F(TPOAMHandlerFixture, WithoutAThreadEverySendFailsAndIsTraced)
 {
-    TestPort p(3);
+    TpoamPort p(3);
     p.AddRouter(true);
     TPOAMProtocolHandler handler(&p.port, &p.stats);
     ConfigTPOAMRouter& router = *p.Root().GetRouterList().GetByID(1);

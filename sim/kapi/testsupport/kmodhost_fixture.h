@@ -140,6 +140,8 @@ public:
     std::string In() const { return lab_.In("N"); }
     // A veth pair, both ends up, inside the namespace.
     bool Veth(const std::string& a, const std::string& b) { return lab_.Veth("N", a, "N", b); }
+    // The lab behind it, for its captures (its namespace is "N").
+    testsupport::NetLab& Lab() { return lab_; }
 
 private:
     testsupport::NetLab lab_;

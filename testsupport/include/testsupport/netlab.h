@@ -18,6 +18,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -128,12 +129,28 @@ public:
     std::string Birdc(const std::string& name, const std::string& command) const;
 
     // --- captures ----------------------------------------------------------
-    // tshark on `ifname` in `name` with the capture filter `filter`, into
-    // the file `pcap`; true once the capture runs. The process id is kept
-    // for StopCapture.
+    // tshark on `ifname` in `name` with the capture filter `filter` (""
+    // for every frame), into the file `pcap`; true once tshark has seen its
+    // first packet: the lab sends probe frames out of `ifname` (EtherType
+    // 0x88b5, the IEEE's local experimental one, which no protocol reads,
+    // let through the filter) until tshark reports one. While the capture
+    // runs the file holds them too (a protocol's display filter never
+    // matches them); StopCapture takes them out.
     bool StartCapture(const std::string& name, const std::string& ifname, const std::string& filter,
                       const std::string& pcap);
-    // Ends the capture (SIGINT, so that tshark writes all it has).
+    // The frames tshark has seen so far that are not the lab's probes: each
+    // is in the pcap file once it is counted here.
+    std::size_t CapturedFrames() const;
+    // True as soon as tshark has seen `frames` frames of the test (probes
+    // not counted); false when it had not by `limit`.
+    bool WaitForCapturedFrames(std::size_t frames, std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+    // True as soon as the capture file holds `frames` frames that match
+    // tshark's display filter `displayFilter` (read from the file as it
+    // grows, a quarter second apart); false when it did not by `limit`.
+    bool WaitForCapture(const std::string& displayFilter, std::size_t frames = 1,
+                        std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
+    // Ends the capture (SIGINT, so that tshark writes all it has) and takes
+    // the lab's probes out of the file.
     void StopCapture();
 
 private:
@@ -148,6 +165,8 @@ private:
     std::vector<std::pair<pid_t, int>> m_children;  // with the signal that stops each
     std::vector<pid_t> m_daemons;                   // FRR's (not our children)
     pid_t m_capture = -1;
+    std::string m_captureLog;  // tshark's line a packet (and its notices)
+    std::string m_capturePcap;
 };
 
 // The lab of one emulated router and one live peer: two namespaces joined

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "testsupport/eventually.h"
-#include "../../handler/tests/eTestHandler.h"
+#include "eTestHandler.h"
 #include "eFakeDaemon.h"
 #include "eOvOSLinkState.h"
 #include "eOvOSSendRecvThread.h"

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "testsupport/eventually.h"
-#include "../../handler/tests/eTestHandler.h"
+#include "eTestHandler.h"
 #include "eArchive.h"
 #include "eCPFMessaging.h"
 #include "eClock.h"

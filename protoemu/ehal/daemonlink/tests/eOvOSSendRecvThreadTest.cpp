@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "testsupport/eventually.h"
-#include "../../handler/tests/eTestHandler.h"
+#include "eTestHandler.h"
 #include "eArchive.h"
 #include "eClock.h"
 #include "eESData.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "testsupport/eventually.h"
-#include "../../handler/tests/eTestHandler.h"
+#include "eTestHandler.h"
 #include "eFakeDaemon.h"
 #include "eOvOSSharedLink.h"
 #include "eSimHost.h"

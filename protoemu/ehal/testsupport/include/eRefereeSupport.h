@@ -10,12 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/labels.h"
+
 namespace Referee {
 
 // Output of a shell command; `status` gets its exit status (-1 when it
-// could not be run).
+// could not be run). A command that starts tshark or scapy needs a test
+// labelled live (testsupport/labels.h).
 inline std::string RunCommand(const std::string& command, int& status)
 {
+    testsupport::RequireLiveLabelForCommand(command);
     std::string out;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {

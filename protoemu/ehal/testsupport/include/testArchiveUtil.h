@@ -1,6 +1,8 @@
 // Archive helpers shared by the ehal tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "eArchive.h"

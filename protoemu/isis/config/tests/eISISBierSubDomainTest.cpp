@@ -2,7 +2,7 @@
 // bounded entry counts, copies that keep the router, and paths.
 #include <gtest/gtest.h>
 
-#include "../../../ls/tests/lsTestSupport.h"
+#include "lsTestSupport.h"
 #include "eISISBierSubDomain.h"
 #include "eISISRouter.h"
 

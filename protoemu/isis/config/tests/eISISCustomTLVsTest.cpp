@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "../../../ls/tests/lsTestSupport.h"
+#include "lsTestSupport.h"
 #include "isisConfigTestSupport.h"
 #include "eISISCustomTLVs.h"
 #include "eISISRouter.h"

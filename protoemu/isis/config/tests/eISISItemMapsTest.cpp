@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "../../../ls/tests/lsTestSupport.h"
+#include "lsTestSupport.h"
 #include "eConfigChildRef.h"
 #include "eISISBierSubDomain.h"
 #include "eISISCustomTLVs.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "../../../ls/tests/lsTestSupport.h"
+#include "lsTestSupport.h"
 #include "isisConfigTestSupport.h"
 #include "eISISRouteRange.h"
 #include "eISISRouter.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "../../../ls/tests/lsTestSupport.h"
+#include "lsTestSupport.h"
 
 namespace isisconfigtest {
 

@@ -135,7 +135,7 @@ TEST_F(Acceptance, LevelAndMaximumAreas)
         EngineLab fresh;
         fresh.port.AddRouter(kAcceptSystemId).SetMaxAreaAddresses(c.configured);
         EISISStateMachine& e = fresh.Make(c.engineLevel);
-        if (c.twin) e.twinComponentId = std::make_unique<EmProto_EComponentId>(TestPort::LsdbPath(1, 3 - c.engineLevel));
+        if (c.twin) e.twinComponentId = std::make_unique<EmProto_EComponentId>(IsisPort::LsdbPath(1, 3 - c.engineLevel));
         AddPeer(e);
         std::unique_ptr<EISISMessage> psnp;
         if (c.pduType == 26) {

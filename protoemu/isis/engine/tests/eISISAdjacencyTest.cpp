@@ -36,7 +36,7 @@ struct Side {
         if (levels == EISISInterface::kLevel12) {
             second = std::make_unique<Harness>(lab.handler, lab.port, &lab.trace, 1, 2, &lab.protocolStats);
             twin.reset(new EISISStateMachine(&lab.port.port, second.get(),
-                                             EmProto_EComponentId(TestPort::LsdbPath(1, 2)), 2, threeWay, circuitId));
+                                             EmProto_EComponentId(IsisPort::LsdbPath(1, 2)), 2, threeWay, circuitId));
             second->Deliver(EISISLinkStateDB::kEventEngineAdd, new EISISLinkStateDB::EEventDataISISSMAdd(twin));
             EISISStateMachine::LinkTwin(*engines[0], *twin);
             engines.push_back(twin.get());

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <random>
 
-#include "../../wire/tests/isisTestSupport.h"
+#include "isisTestSupport.h"
 #include "eRefereeSupport.h"
 #include "isisAssemblyTestSupport.h"
 

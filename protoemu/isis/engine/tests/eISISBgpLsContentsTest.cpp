@@ -17,7 +17,7 @@ namespace isis_bgpls_contents_test {
 using namespace isisbgpls_test;
 using isisengine_test::Harness;
 using isisengine_test::TestHandler;
-using isisengine_test::TestPort;
+using isisengine_test::IsisPort;
 
 const Bytes kOwn = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
 const Bytes kPeer = {0x0A, 0x0B, 0x0C, 0x0D, 0, 0};
@@ -101,7 +101,7 @@ const EIsisRouterId kThirdId(0x0E0E0E0E, 0);
 
 struct BgpLsContents : testing::Test {
     TestHandler handler;
-    TestPort port;
+    IsisPort port;
     RecordingTracer trace;
     std::unique_ptr<Harness> db;
 
@@ -311,7 +311,10 @@ TEST_F(BgpLsContents, TheDatabaseWalkAnswersForEveryProcessedLsp)
     db->lsdbLock.Unlock();
 }
 
-TEST_F(BgpLsContents, TsharkReadsALearnedLsp)
+// tshark as the referee: a live test.
+using LiveBgpLsContents = BgpLsContents;
+
+TEST_F(LiveBgpLsContents, TsharkReadsALearnedLsp)
 {
     db->hostNames[kPeerId].hostName = "dut";
     EIsisLSP third = Lsp(0x0E0E0E0E, 0, 0);
@@ -331,7 +334,7 @@ TEST_F(BgpLsContents, TsharkReadsALearnedLsp)
 
 TEST_F(BgpLsContents, AReceivedLspIsExportedBeforeItsHostNameIsLearned)
 {
-    const EmProto_EComponentId path(TestPort::LsdbPath(1, 1));
+    const EmProto_EComponentId path(IsisPort::LsdbPath(1, 1));
     boost::shared_ptr<EISISStateMachine> engine(new EISISStateMachine(&port.port, db.get(), path, 1));
     engine->networkType = EISISStateMachine::kNetworkPointToPoint;
     auto* record = new CircuitNeighborRecord;

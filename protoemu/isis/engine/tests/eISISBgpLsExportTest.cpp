@@ -20,7 +20,7 @@ namespace isis_bgpls_test {
 using namespace isisbgpls_test;
 using isisengine_test::Harness;
 using isisengine_test::TestHandler;
-using isisengine_test::TestPort;
+using isisengine_test::IsisPort;
 
 const Bytes kSystem = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
 const Bytes kPeerSystem = {0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6};
@@ -39,7 +39,7 @@ struct ScopedCapabilityForm {
 
 struct BgpLsExport : testing::Test {
     TestHandler handler;
-    TestPort port;
+    IsisPort port;
     RecordingTracer trace;
     std::unique_ptr<Harness> db;
 
@@ -466,7 +466,10 @@ TEST_F(BgpLsExport, LearnedLocatorsNeedTheLspsTopologies)
     EXPECT_EQ(m[1].attributes, Tlv(1250, {0, 0x30, 0x40, 128}));
 }
 
-TEST_F(BgpLsExport, TsharkReadsEveryExportWithoutComplaint)
+// tshark as the referee: a live test.
+using LiveBgpLsExport = BgpLsExport;
+
+TEST_F(LiveBgpLsExport, TsharkReadsEveryExportWithoutComplaint)
 {
     EISISRouter& r = Router();
     r.SetSrEnabled(true);

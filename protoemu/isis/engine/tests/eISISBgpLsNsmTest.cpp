@@ -24,7 +24,7 @@ TEST(ISISBgpLsNsm, ExportsAndReportsReachTheServer)
     SimNSM::FakeNSMServer server(EmProto_Path(EmProto_eHal::NSMSendRecvThread::kServerPath));
     server.SetAutoServiceReply(true);
     ASSERT_TRUE(server.Start());
-    TestPort port;
+    IsisPort port;
     port.port.SetPortNumber(4);
     TestHandler handler;
     handler.SetPort(port.port);
@@ -68,7 +68,7 @@ TEST(ISISBgpLsNsm, ExportsAndReportsReachTheServer)
 
     // The device under test's capability and one learned Prefix-SID.
     db.clientFlags |= EISISLinkStateDB::kLsdbClient;
-    const EmProto_EComponentId path(TestPort::LsdbPath(1, 2));
+    const EmProto_EComponentId path(IsisPort::LsdbPath(1, 2));
     boost::shared_ptr<EISISStateMachine> engine(new EISISStateMachine(&port.port, &db, path, 2));
     engine->ifIndex = 9;
     db.stateMachines.push_back(engine);

@@ -17,7 +17,7 @@ namespace isis_bgpls_request_test {
 using namespace isisbgpls_test;
 using isisengine_test::Harness;
 using isisengine_test::TestHandler;
-using isisengine_test::TestPort;
+using isisengine_test::IsisPort;
 
 const Bytes kSystem = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
 const Bytes kNodeSystem = {0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6};
@@ -38,7 +38,7 @@ EmProto_EIPMaskedAddress Masked(const char* text, uint32_t length)
 
 struct BgpLsRequest : testing::Test {
     TestHandler handler;
-    TestPort port;
+    IsisPort port;
     RecordingTracer trace;
     std::unique_ptr<Harness> db;
     EISISRouter* router = nullptr;
@@ -251,7 +251,10 @@ TEST_F(BgpLsRequest, SimulatedLinksOfTheRouterAndOfANode)
                                     Tlv(1099, {0, 2, 0, 0, 0x00, 0x01, 0x11, 0x70})}));
 }
 
-TEST_F(BgpLsRequest, TsharkReadsAWholeAnswer)
+// tshark as the referee: a live test.
+using LiveBgpLsRequest = BgpLsRequest;
+
+TEST_F(LiveBgpLsRequest, TsharkReadsAWholeAnswer)
 {
     router->SetSrEnabled(true);
     router->AddSrgbRange(16000, 100);

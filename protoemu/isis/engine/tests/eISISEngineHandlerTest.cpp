@@ -25,7 +25,7 @@ TEST(ISISEngineHandler, EnginesOfTwoRoutersMeetOnTheWireAndTellNsm)
     ASSERT_TRUE(nsm.Start());
 
     EmProto_SimHost::PortRecord host;
-    TestPort port;
+    IsisPort port;
     port.port.SetPortNumber(6);
     port.port.SetCallbackTable(EmProto_SimHost::RecordingCallbacks(host));
     EmProto_SimHost::PacketLayer::Reset();

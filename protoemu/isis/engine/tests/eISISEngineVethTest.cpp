@@ -100,8 +100,6 @@ int RunEngineOnVeth(const std::string& results)
     const bool sent = e.Send(psnp) && e.Send(csnp) && e.Send(lsp);
     out << "sent " << (sent ? 1 : 0) << "\n";
     out.close();
-    // Let the capture take the last frames before the engine goes.
-    usleep(300000);
     e.Stop();
     return e.listenerRegistered && !Listeners().empty() ? 4 : 0;
 }
@@ -129,10 +127,13 @@ TEST(LiveISISEngineVeth, NeighbourFramesAreCheckedAndTsharkReadsOurs)
     ASSERT_TRUE(lab.AddNamespace("N") && lab.Veth("N", "t0", "N", "t1")) << "cannot create the network namespace";
     ASSERT_EQ(0, lab.Ip("N", std::string("link set t0 address ") + kOurMac));
     const std::string pcap = lab.Dir() + "/isis_engine_veth.pcapng";
-    ASSERT_TRUE(lab.StartCapture("N", "t1", std::string("ether src ") + kOurMac, pcap));
+    ASSERT_TRUE(lab.StartCapture("N", "t1", std::string("isis and ether src ") + kOurMac, pcap));
     const std::string results = lab.Dir() + "/results.txt";
     ASSERT_EQ(0, lab.RunInChild("N", [&] { return RunEngineOnVeth(results); }))
         << "2: not registered, 3: scapy failed, 4: still registered; 100: no namespace";
+    // Ours on the wire: the acknowledgement of the probe, the PSNP, the CSNP
+    // and the LSP.
+    EXPECT_TRUE(lab.WaitForCapturedFrames(4)) << lab.CapturedFrames() << " IS-IS frames from us";
     lab.StopCapture();
 
     const auto values = ReadResults(results);

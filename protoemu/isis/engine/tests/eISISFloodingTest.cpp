@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "../../wire/tests/isisTestSupport.h"
+#include "isisTestSupport.h"
 #include "eISISSequence.h"
 #include "eRefereeSupport.h"
 #include "isisEngineTestSupport.h"
@@ -106,7 +106,7 @@ struct Flooding : testing::Test {
         auto recording = std::make_unique<RecordingDb>(lab.handler, lab.port, &lab.trace, 1, level, &lab.protocolStats);
         db = recording.get();
         lab.lsdb = std::move(recording);
-        lab.engine.reset(new EISISStateMachine(&lab.port.port, db, EmProto_EComponentId(TestPort::LsdbPath(1, level)),
+        lab.engine.reset(new EISISStateMachine(&lab.port.port, db, EmProto_EComponentId(IsisPort::LsdbPath(1, level)),
                                                level));
         db->Deliver(EISISLinkStateDB::kEventEngineAdd, new EISISLinkStateDB::EEventDataISISSMAdd(lab.engine));
         lab.LinkUp("wire0", kFloodMac);

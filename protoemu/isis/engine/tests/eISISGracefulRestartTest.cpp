@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../../wire/tests/isisTestSupport.h"
+#include "isisTestSupport.h"
 #include "eClock.h"
 #include "eEngineEventData.h"
 #include "eISISHello.h"

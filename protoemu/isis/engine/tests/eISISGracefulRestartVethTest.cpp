@@ -56,9 +56,14 @@ int RunHelperOnVeth(const std::string& results)
     out << "neighbours " << e.neighbours.size() << "\n";
     out << "up " << (!e.neighbours.empty() && e.neighbours.front()->GetState() == EISISNeighbor::kStateUp) << "\n";
     out << "restarting " << (!e.neighbours.empty() && e.neighbours.front()->neighborRestarting != 0) << "\n";
-    out.close();
-    usleep(300000);
     e.Stop();
+    // Every PDU the engine sent, for the capture to see before it ends.
+    long pdus = 0;
+    for (int32_t id : {EISISStateMachine::kLinkHellosSent, EISISStateMachine::kLinkLspsSent,
+                       EISISStateMachine::kLinkCsnpsSent, EISISStateMachine::kLinkPsnpsSent}) {
+        pdus += lab.Link(id);
+    }
+    out << "sent " << pdus << "\n";
     return 0;
 }
 
@@ -75,17 +80,19 @@ TEST(LiveISISRestartHelperVeth, ARestartingNeighbourGetsOneAcknowledgementThenOu
     ASSERT_TRUE(lab.AddNamespace("N") && lab.Veth("N", "t0", "N", "t1")) << "cannot create the network namespace";
     ASSERT_EQ(0, lab.Ip("N", std::string("link set t0 address ") + kHelperMac));
     const std::string pcap = lab.Dir() + "/isis_restart_helper.pcapng";
-    ASSERT_TRUE(lab.StartCapture("N", "t1", std::string("ether src ") + kHelperMac, pcap));
+    ASSERT_TRUE(lab.StartCapture("N", "t1", std::string("isis and ether src ") + kHelperMac, pcap));
     const std::string results = lab.Dir() + "/results.txt";
     ASSERT_EQ(0, lab.RunInChild("N", [&] { return RunHelperOnVeth(results); }))
         << "2: not registered, 3: scapy failed; 100: no namespace";
-    lab.StopCapture();
-
     std::ifstream in(results);
     std::string name;
     long value = 0;
     std::map<std::string, long> values;
     while (in >> name >> value) values[name] = value;
+    EXPECT_TRUE(lab.WaitForCapturedFrames(static_cast<std::size_t>(values["sent"])))
+        << lab.CapturedFrames() << " of the " << values["sent"] << " PDUs we sent";
+    lab.StopCapture();
+
     EXPECT_EQ(2, values["heard"]);
     EXPECT_EQ(2, values["received"]);
     EXPECT_EQ(0, values["rejected"]);

@@ -294,7 +294,7 @@ TEST_F(HelloBuild, TwinsCountBothLevelsAndSuppressedHellosStay)
 {
     Router();
     EISISStateMachine& e = Up(lab.Make(1));
-    e.twinComponentId = std::make_unique<EmProto_EComponentId>(EmProto_EComponentId(TestPort::LsdbPath(1, 2)));
+    e.twinComponentId = std::make_unique<EmProto_EComponentId>(EmProto_EComponentId(IsisPort::LsdbPath(1, 2)));
     EXPECT_EQ(3u, Built(e).GetCircuitType());
     EXPECT_EQ(1, e.GetStatistic(EISISInterfaceStat::kL1HellosTx));
     EXPECT_EQ(1, e.GetStatistic(EISISInterfaceStat::kL2HellosTx));

@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "../../wire/tests/isisTestSupport.h"
+#include "isisTestSupport.h"
 #include "eArchive.h"
 #include "eClock.h"
 #include "eISISOwnLsp.h"

@@ -10,21 +10,21 @@ namespace {
 using isisengine_test::Harness;
 using isisengine_test::Lsp;
 using isisengine_test::TestHandler;
-using isisengine_test::TestPort;
+using isisengine_test::IsisPort;
 
 const std::vector<unsigned char> kEventsSystemId = {0x00, 0x00, 0x00, 0x00, 0x00, 0x57};
 
 struct LsdbEvents : testing::Test {
     EmProto_Clock::ScopedManualClock clock;
     TestHandler handler;
-    TestPort port;
+    IsisPort port;
     RecordingTracer trace;
 
     LsdbEvents() { port.AddRouter(kEventsSystemId); }
 
     boost::shared_ptr<EISISStateMachine> Attach(Harness& lsdb, uint32_t interfaceId = 1)
     {
-        std::vector<unsigned> path = TestPort::LsdbPath(1, lsdb.level);
+        std::vector<unsigned> path = IsisPort::LsdbPath(1, lsdb.level);
         path[4] = interfaceId;
         auto engine = boost::shared_ptr<EISISStateMachine>(
             new EISISStateMachine(&port.port, &lsdb, EmProto_EComponentId(path), lsdb.level));

@@ -19,7 +19,7 @@ namespace isis_reception_test {
 using isisengine_test::Harness;
 using isisengine_test::Lsp;
 using isisengine_test::TestHandler;
-using isisengine_test::TestPort;
+using isisengine_test::IsisPort;
 
 const std::vector<unsigned char>& kRouterSystemId = isisengine_test::kReceivingRouterSystemId;
 const EIsisRouterId& kOwnSystem = isisengine_test::kReceivingRouterSystem;
@@ -51,7 +51,7 @@ using Flags = std::vector<std::string>;
 struct LsdbReception : testing::Test {
     EmProto_Clock::ScopedManualClock clock{100000};
     std::unique_ptr<TestHandler> handlerOwner;
-    std::unique_ptr<TestPort> portOwner;
+    std::unique_ptr<IsisPort> portOwner;
     std::unique_ptr<RecordingTracer> traceOwner;
     std::unique_ptr<RecordingDb> db;
     boost::shared_ptr<EISISStateMachine> receiving;
@@ -61,7 +61,7 @@ struct LsdbReception : testing::Test {
     LsdbReception() { Reset(); }
     ~LsdbReception() override { Release(); }
     TestHandler& H() { return *handlerOwner; }
-    TestPort& P() { return *portOwner; }
+    IsisPort& P() { return *portOwner; }
     RecordingTracer& T() { return *traceOwner; }
 
     void Release()
@@ -79,7 +79,7 @@ struct LsdbReception : testing::Test {
     {
         Release();
         handlerOwner = std::make_unique<TestHandler>();
-        portOwner = std::make_unique<TestPort>();
+        portOwner = std::make_unique<IsisPort>();
         traceOwner = std::make_unique<RecordingTracer>();
         H().SetPort(P().port);
         T().SetLevel(7, true);
@@ -93,7 +93,7 @@ struct LsdbReception : testing::Test {
         if (withRouter) P().AddRouter(kRouterSystemId);
         db = std::make_unique<RecordingDb>(H(), P(), traceOwner.get(), 1, 1);
         db->storeHeadersOnly = headersOnly;
-        const EmProto_EComponentId path(TestPort::LsdbPath(1, 1));
+        const EmProto_EComponentId path(IsisPort::LsdbPath(1, 1));
         receiving.reset(new EISISStateMachine(&P().port, db.get(), path, 1));
         other.reset(new EISISStateMachine(&P().port, db.get(), path, 1));
         receiving->networkType =

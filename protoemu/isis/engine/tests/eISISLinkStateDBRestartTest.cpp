@@ -40,7 +40,7 @@ public:
 struct LsdbRestart : testing::Test {
     EmProto_Clock::ScopedManualClock clock{100000};
     TestHandler handler;
-    TestPort port;
+    IsisPort port;
     RecordingTracer trace;
     std::unique_ptr<RestartDb> db;
     std::vector<boost::shared_ptr<EISISStateMachine>> engines;
@@ -68,7 +68,7 @@ struct LsdbRestart : testing::Test {
             router->SetRestartMode(mode);
         }
         db = std::make_unique<RestartDb>(handler, port, &trace, 1, 1);
-        const EmProto_EComponentId path(TestPort::LsdbPath(1, 1));
+        const EmProto_EComponentId path(IsisPort::LsdbPath(1, 1));
         for (size_t i = 0; i < circuitCount; ++i) {
             engines.emplace_back(new EISISStateMachine(&port.port, db.get(), path, 1));
             // The circuit's own handshake is over (T1 stopped) unless a
@@ -510,7 +510,7 @@ TEST_F(LsdbRestart, EventServiceRequestsReachTheOperations)
         data.flag = EmProto_EESData::kFlagBlocking;
         const int failures = c.failure != nullptr ? Traced(c.failure) : 0;
         db->Deliver(EISISLinkStateDB::kEventScheduler,
-                    new EEventDataEventScheduler(EmProto_EComponentId(TestPort::LsdbPath(1, 1)), data));
+                    new EEventDataEventScheduler(EmProto_EComponentId(IsisPort::LsdbPath(1, 1)), data));
         EXPECT_EQ(0u, handler.GetPendingCount());
         if (c.failure != nullptr) {
             EXPECT_EQ(failures + 1, Traced(c.failure));

@@ -11,14 +11,14 @@ namespace {
 using isisengine_test::Harness;
 using isisengine_test::Lsp;
 using isisengine_test::TestHandler;
-using isisengine_test::TestPort;
+using isisengine_test::IsisPort;
 
 const std::vector<unsigned char> kRouterSystemId = {0x11, 0x22, 0x33, 0x44, 0x55, 0xAB};
 
 struct Lsdb : testing::Test {
     EmProto_Clock::ScopedManualClock clock;
     TestHandler handler;
-    TestPort port;
+    IsisPort port;
     RecordingTracer trace;
     EmProto_EStatList stats{EmProto_EStatId("EHAL", "ISIS")};
 
@@ -58,7 +58,7 @@ TEST_F(Lsdb, GracefulRestartArmsTheRestartTimersOfItsMode)
         bool t3;
     };
     for (const Case c : {Case{1, 3, true}, Case{2, 2, false}, Case{3, 0, false}}) {
-        TestPort p;
+        IsisPort p;
         EISISRouter& router = p.AddRouter(kRouterSystemId);
         router.SetGracefulRestart(true);
         router.SetRestartMode(c.mode);
@@ -147,7 +147,7 @@ TEST_F(Lsdb, CountsGoToTheEnginesOnceOneIsAttached)
     const int32_t own = lsdb.lspCount;
     for (uint32_t i = 1; i <= 3; ++i) lsdb.InsertLsp(Lsp(i, 0, 0), false);
     auto engine = boost::shared_ptr<EISISStateMachine>(
-        new EISISStateMachine(&port.port, &lsdb, EmProto_EComponentId(TestPort::LsdbPath(1, 1)), 1));
+        new EISISStateMachine(&port.port, &lsdb, EmProto_EComponentId(IsisPort::LsdbPath(1, 1)), 1));
     lsdb.Deliver(EISISLinkStateDB::kEventEngineAdd, new EISISLinkStateDB::EEventDataISISSMAdd(engine));
     EXPECT_TRUE(engine->listed);
     EXPECT_TRUE(engine->running);
@@ -195,7 +195,7 @@ TEST_F(Lsdb, GroupRecordsCountModulo256BothWays)
     port.AddRouter(kRouterSystemId);
     Harness lsdb(handler, port, nullptr, 1, 1, &stats);
     auto engine = boost::shared_ptr<EISISStateMachine>(
-        new EISISStateMachine(&port.port, &lsdb, EmProto_EComponentId(TestPort::LsdbPath(1, 1)), 1));
+        new EISISStateMachine(&port.port, &lsdb, EmProto_EComponentId(IsisPort::LsdbPath(1, 1)), 1));
     lsdb.Deliver(EISISLinkStateDB::kEventEngineAdd, new EISISLinkStateDB::EEventDataISISSMAdd(engine));
 
     EISISLinkStateL1 pdu;
@@ -240,7 +240,7 @@ TEST_F(Lsdb, DestructionWithdrawsWhatWasLearned)
     boost::shared_ptr<EISISStateMachine> engine;
     {
         Harness lsdb(handler, port, nullptr, 1, 1, &stats);
-        engine.reset(new EISISStateMachine(&port.port, &lsdb, EmProto_EComponentId(TestPort::LsdbPath(1, 1)), 1));
+        engine.reset(new EISISStateMachine(&port.port, &lsdb, EmProto_EComponentId(IsisPort::LsdbPath(1, 1)), 1));
         lsdb.Deliver(EISISLinkStateDB::kEventEngineAdd, new EISISLinkStateDB::EEventDataISISSMAdd(engine));
         // A learned PDU with 2 MAC group records, counted when it was learned.
         auto* pdu = new EISISLinkStateL1();

@@ -265,7 +265,7 @@ TEST_F(NeighborClvs, ReplacingKeepsTheClvAndDroppingTheLastRemovesIt)
 TEST_F(NeighborClvs, TwoCircuitsToOneNeighbourAreTwoEntries)
 {
     EISISStateMachine& e = Engine(true);
-    EISISStateMachine other(&lab.port.port, lab.lsdb.get(), EmProto_EComponentId(TestPort::LsdbPath(1, 2)), 2);
+    EISISStateMachine other(&lab.port.port, lab.lsdb.get(), EmProto_EComponentId(IsisPort::LsdbPath(1, 2)), 2);
     lab.lsdb->AddISNeighbor(e, Peer(1), 0);
     lab.lsdb->AddISNeighbor(other, Peer(1), 0);
     ASSERT_EQ(2u, lab.lsdb->circuits.size());

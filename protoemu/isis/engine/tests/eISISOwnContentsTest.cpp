@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../../wire/tests/isisTestSupport.h"
+#include "isisTestSupport.h"
 #include "eArchive.h"
 #include "eClock.h"
 #include "eEngineEventData.h"
@@ -845,7 +845,7 @@ TEST_F(OwnSrv6, ElevenEndXSidsMakeThreeNeighbourEntries)
     std::vector<EISISSRv6AdjSID> sids(11);
     Harness& db = Database();
     for (EISISSRv6AdjSID& sid : sids) db.pendingSrv6AdjSids.push_back(&sid);
-    EISISStateMachine engine(&lab.port.port, &db, EmProto_EComponentId(TestPort::LsdbPath(1, 1)), 1);
+    EISISStateMachine engine(&lab.port.port, &db, EmProto_EComponentId(IsisPort::LsdbPath(1, 1)), 1);
     engine.networkType = EISISStateMachine::kNetworkPointToPoint;
     CircuitNeighborRecord record;
     record.neighborId = EIsisPseudonodeId(EIsisRouterId(0x0C000000, 1), 0);

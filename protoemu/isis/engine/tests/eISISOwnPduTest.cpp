@@ -9,7 +9,7 @@
 #include "eISISRouter.h"
 #include "eISISSpbInstanceRecord.h"
 #include "eISISSubClvCodePoints.h"
-#include "../../wire/tests/isisTestSupport.h"
+#include "isisTestSupport.h"
 #include "isisAssemblyTestSupport.h"
 
 using namespace IsisAssemblyTest;

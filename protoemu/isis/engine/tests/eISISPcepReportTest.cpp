@@ -18,7 +18,7 @@ namespace isis_pcep_test {
 
 using isisengine_test::Harness;
 using isisengine_test::TestHandler;
-using isisengine_test::TestPort;
+using isisengine_test::IsisPort;
 using Bytes = std::vector<uint8_t>;
 
 // A handler that records type-81 messages whole, header written, and can
@@ -117,7 +117,7 @@ std::unique_ptr<EISISClvRouterCapability> Capability()
 
 struct PcepReport : testing::Test {
     TestHandler handler;
-    TestPort port;
+    IsisPort port;
     RecordingTracer trace;
     std::unique_ptr<Harness> db;
     PcepNsm* nsm = nullptr;
@@ -133,7 +133,7 @@ struct PcepReport : testing::Test {
         router->SetSrEnabled(true);
         db = std::make_unique<Harness>(handler, port, &trace, 1, 1);
         db->clientFlags |= EISISLinkStateDB::kLsdbClient;
-        const EmProto_EComponentId path(TestPort::LsdbPath(1, 1));
+        const EmProto_EComponentId path(IsisPort::LsdbPath(1, 1));
         engine.reset(new EISISStateMachine(&port.port, db.get(), path, 1));
         engine->ifIndex = 7;
         db->stateMachines.push_back(engine);

@@ -379,7 +379,7 @@ TEST_F(RangeReports, ARangeOfBothLevelsIsAnsweredAfterTheSecondLevel)
     lab.port.Interface(1).SetLevel(3);
     Harness level2(lab.handler, lab.port, &lab.trace, 1, 2, &lab.protocolStats);
     boost::shared_ptr<EISISStateMachine> engine2(
-        new EISISStateMachine(&lab.port.port, &level2, EmProto_EComponentId(TestPort::LsdbPath(1, 2)), 2));
+        new EISISStateMachine(&lab.port.port, &level2, EmProto_EComponentId(IsisPort::LsdbPath(1, 2)), 2));
     level2.Deliver(EISISLinkStateDB::kEventEngineAdd, new EISISLinkStateDB::EEventDataISISSMAdd(engine2));
     engine2->OnInterfaceUp("wire0", 1500, 4, EISISStateMachine::kHardwareEthernet, EmProto_EIPMaskedAddress());
     EISISStateMachine::LinkTwin(*engine, *engine2);

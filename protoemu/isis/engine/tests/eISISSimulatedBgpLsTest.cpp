@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../../wire/tests/isisTestSupport.h"
+#include "isisTestSupport.h"
 #include "eClock.h"
 #include "eFakeNSMServer.h"
 #include "bgpLsPcap.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../../wire/tests/isisTestSupport.h"
+#include "isisTestSupport.h"
 #include "eISISClvTE.h"
 #include "eISISL3NetworkTopology.h"
 #include "eISISL2NetworkTopology.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../../wire/tests/isisTestSupport.h"
+#include "isisTestSupport.h"
 #include "eClock.h"
 #include "eRefereeSupport.h"
 #include "eISISClvRouterCap.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "../../wire/tests/isisTestSupport.h"
+#include "isisTestSupport.h"
 #include "eClock.h"
 #include "eISISL3NetworkTopology.h"
 #include "eISISNetworkTopology.h"

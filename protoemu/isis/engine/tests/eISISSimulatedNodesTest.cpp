@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../wire/tests/isisTestSupport.h"
+#include "isisTestSupport.h"
 #include "eClock.h"
 #include "eISISClvRouterCap.h"
 #include "eISISClvSRv6.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../../wire/tests/isisTestSupport.h"
+#include "isisTestSupport.h"
 #include "eClock.h"
 #include "eISISClvSid.h"
 #include "eISISClvTE.h"

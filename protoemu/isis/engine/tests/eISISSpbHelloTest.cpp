@@ -10,7 +10,7 @@
 #include "eISISEngineShared.h"
 #include "eISISSpbInstanceRecord.h"
 #include "eRefereeSupport.h"
-#include "../../wire/tests/isisTestSupport.h"
+#include "isisTestSupport.h"
 #include "eISISHello.h"
 #include "eISISLayer2Clv.h"
 #include "isisEngineTestSupport.h"

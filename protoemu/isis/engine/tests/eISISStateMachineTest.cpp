@@ -162,7 +162,7 @@ TEST_F(EngineLife, StartAndStopCountSessionsAndTellNsmOncePerRouter)
     // A second engine of the same router (the other level) says nothing new.
     Harness l2(lab.handler, lab.port, &lab.trace, 1, 2, &lab.protocolStats);
     auto other = boost::shared_ptr<EISISStateMachine>(
-        new EISISStateMachine(&lab.port.port, &l2, EmProto_EComponentId(TestPort::LsdbPath(1, 2)), 2));
+        new EISISStateMachine(&lab.port.port, &l2, EmProto_EComponentId(IsisPort::LsdbPath(1, 2)), 2));
     l2.Deliver(EISISLinkStateDB::kEventEngineAdd, new EISISLinkStateDB::EEventDataISISSMAdd(other));
     EXPECT_EQ(1, lab.handler.nsm.Count(EISISNSMMessageHandler::kRouterStart));
 
@@ -405,7 +405,7 @@ TEST_F(EngineLife, TwinsKnowEachOthersPath)
     Router();
     EISISStateMachine& l1 = lab.Make(1);
     Harness l2db(lab.handler, lab.port, &lab.trace, 1, 2, &lab.protocolStats);
-    EISISStateMachine l2(&lab.port.port, &l2db, EmProto_EComponentId(TestPort::LsdbPath(1, 2)), 2);
+    EISISStateMachine l2(&lab.port.port, &l2db, EmProto_EComponentId(IsisPort::LsdbPath(1, 2)), 2);
     EISISStateMachine::LinkTwin(l1, l2);
     ASSERT_TRUE(l1.HasTwin() && l2.HasTwin());
     EXPECT_EQ(l2.GetComponentId(), *l1.twinComponentId);
@@ -419,7 +419,7 @@ TEST_F(EngineLife, TheRoutersHandleSumsItsInterfaces)
     Router();
     EISISStateMachine& e = lab.Make(1);
     Harness l2db(lab.handler, lab.port, &lab.trace, 1, 2, &lab.protocolStats);
-    EISISStateMachine other(&lab.port.port, &l2db, EmProto_EComponentId(TestPort::LsdbPath(1, 2)), 2);
+    EISISStateMachine other(&lab.port.port, &l2db, EmProto_EComponentId(IsisPort::LsdbPath(1, 2)), 2);
     e.AddToStatistic(EISISInterfaceStat::kL1HellosRx, 3);
     other.AddToStatistic(EISISInterfaceStat::kL1HellosRx, 4);
     bool added = false;

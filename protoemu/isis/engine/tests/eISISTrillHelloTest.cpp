@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../../wire/tests/isisTestSupport.h"
+#include "isisTestSupport.h"
 #include "eClock.h"
 #include "eISISHello.h"
 #include "eISISLayer2Clv.h"
@@ -342,7 +342,7 @@ TEST_F(TrillHello, EachTrillInterfaceEnablesItsVlanOnThePortOnce)
     EXPECT_EQ((std::vector<uint16_t>{1}), Trill().enabledVlans) << "no VLAN: 1";
     // Another engine of the port: its VLAN once, the list in order.
     Trill().EnableVlan(30);
-    EISISStateMachine other(&lab.port.port, lab.lsdb.get(), EmProto_EComponentId(TestPort::LsdbPath(1, 1)), 1);
+    EISISStateMachine other(&lab.port.port, lab.lsdb.get(), EmProto_EComponentId(IsisPort::LsdbPath(1, 1)), 1);
     EXPECT_EQ((std::vector<uint16_t>{1, 30}), Trill().enabledVlans);
     Trill().EnableVlan(7);
     EXPECT_EQ((std::vector<uint16_t>{1, 7, 30}), Trill().enabledVlans);

@@ -5,7 +5,7 @@
 // sequence number and their reception time.
 #include <gtest/gtest.h>
 
-#include "../../wire/tests/isisTestSupport.h"
+#include "isisTestSupport.h"
 #include "eClock.h"
 #include "isisEngineTestSupport.h"
 
@@ -19,7 +19,7 @@ const EIsisRouterId kOther(0x0A0B0C0D, 0x0E10);
 
 struct RBridgeLab : testing::Test {
     EmProto_Clock::ScopedManualClock clock{100000};
-    TestPort port;
+    IsisPort port;
     TestHandler handler;
     RecordingTracer trace;
     EmProto_EStatList stats{false};
@@ -39,7 +39,7 @@ struct RBridgeLab : testing::Test {
         lsdb = std::make_unique<Harness>(handler, port, &trace, 1, 1, &stats);
         // Contents are read only from LSPs the store keeps whole.
         lsdb->storeHeadersOnly = false;
-        engine.reset(new EISISStateMachine(&port.port, lsdb.get(), EmProto_EComponentId(TestPort::LsdbPath(1, 1)), 1));
+        engine.reset(new EISISStateMachine(&port.port, lsdb.get(), EmProto_EComponentId(IsisPort::LsdbPath(1, 1)), 1));
         lsdb->Deliver(EISISLinkStateDB::kEventEngineAdd, new EISISLinkStateDB::EEventDataISISSMAdd(engine));
     }
     ~RBridgeLab() override

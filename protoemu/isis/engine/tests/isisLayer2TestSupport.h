@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../../wire/tests/isisTestSupport.h"
+#include "isisTestSupport.h"
 #include "eISISSpbInstanceRecord.h"
 #include "isisEngineTestSupport.h"
 
@@ -24,7 +24,7 @@ inline EmProto_EBlob Layer2Blob(std::initializer_list<unsigned char> bytes)
 }
 
 struct Layer2Lab {
-    TestPort port;
+    IsisPort port;
     TestHandler handler;
     RecordingTracer trace;
     EISISRouter* router = nullptr;

@@ -47,7 +47,7 @@ int RunHandler(const std::string& status, const std::string& stop, const std::st
     SimNSM::FakeNSMServer nsm(EmProto_Path(EmProto_eHal::NSMSendRecvThread::kServerPath));
     if (!nsm.Start()) return 3;
     EmProto_SimHost::PortRecord host;
-    isisengine_test::TestPort port;
+    isisengine_test::IsisPort port;
     port.port.SetPortNumber(9);
     port.port.SetCallbackTable(EmProto_SimHost::RecordingCallbacks(host));
     EmProto_SimHost::PacketLayer::Reset();

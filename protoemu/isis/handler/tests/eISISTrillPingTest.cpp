@@ -14,7 +14,7 @@
 #include "eSimHost.h"
 #include "isisLearnedInfoTestSupport.h"
 #include "testsupport/eventually.h"
-#include "../../trilloam/tests/trillOamTestSupport.h"
+#include "trillOamTestSupport.h"
 
 using namespace isislearnedtest;
 

@@ -4,14 +4,9 @@
 // pair, tshark captures the other end, and its trill dissector reads them.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "eISISTRILLOAMChannel.h"
@@ -30,23 +25,10 @@ using trilloamtest::kRB;
 
 using WireEngine = trilloamtest::PortEngine;
 
-// The work of a child in the lab's namespace; its exit status says where
-// it stopped.
-int SendInNamespace(const std::string& capture)
+// The work of a child in the lab's namespace, once tshark captures there;
+// its exit status says where it stopped.
+int SendInNamespace()
 {
-    const pid_t tshark = fork();
-    if (tshark == 0) {
-        execlp("tshark", "tshark", "-q", "-i", "t1", "-f", "ether proto 0x22f3", "-c", "4", "-a", "duration:20",
-               "-w", capture.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    // tshark creates its file once it captures; the frames go out after.
-    struct stat st {};
-    for (int i = 0; i < 200 && stat(capture.c_str(), &st) != 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-
     EmProto_SimHost::PortRecord host;
     host.layer2Device = "t0";
     host.layer2Source = EmProto_EMACAddress("02:00:00:00:00:01");
@@ -64,10 +46,7 @@ int SendInNamespace(const std::string& capture)
         frame.bytes = f.bytes;
         channelB.ReceiveFrame(frame);
     }
-    const auto frames = EmProto_SimHost::Layer2Frames(host);
-    int status = 0;
-    waitpid(tshark, &status, 0);
-    return frames.size() == 4 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 4;
+    return EmProto_SimHost::Layer2Frames(host).size() == 4 ? 0 : 4;
 }
 
 }  // namespace
@@ -79,8 +58,10 @@ TEST(LiveTrillOamVeth, TsharkReadsEchoFrames)
     testsupport::NetLab lab("trilloam");
     ASSERT_TRUE(lab.AddNamespace("N") && lab.Veth("N", "t0", "N", "t1")) << "cannot create the network namespace";
     const std::string capture = lab.Dir() + "/trill_oam_veth.pcapng";
-    ASSERT_EQ(0, lab.RunInChild("N", [&] { return SendInNamespace(capture); }))
-        << "100: no namespace, 4: frames or capture missing";
+    ASSERT_TRUE(lab.StartCapture("N", "t1", "ether proto 0x22f3", capture)) << "tshark did not start capturing";
+    ASSERT_EQ(0, lab.RunInChild("N", [] { return SendInNamespace(); })) << "100: no namespace, 4: frames missing";
+    EXPECT_TRUE(lab.WaitForCapturedFrames(4)) << lab.CapturedFrames() << " of the 4 frames";
+    lab.StopCapture();
 
     const auto lines = Referee::RunLines("tshark -r " + capture +
                              " -Y trill -T fields -e trill.multi_dst -e trill.op_len -e trill.hop_cnt"

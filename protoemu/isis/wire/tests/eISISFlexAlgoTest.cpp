@@ -14,6 +14,7 @@
 #include "eISISFlexAlgoDefinition.h"
 #include "eISISLinkState.h"
 #include "isisTestSupport.h"
+#include "testsupport/labels.h"
 
 using namespace IsisTest;
 
@@ -188,6 +189,7 @@ TEST(LiveISISFlexAlgo, TsharkReadsAFadInARouterCapability)
 
     const auto run = [&](const std::string& args) {
         std::vector<std::string> lines;
+        testsupport::RequireLiveLabel("tshark");
         FILE* p = popen(("tshark -r " + std::string(path) + " " + args + " 2>/dev/null").c_str(), "r");
         if (p == nullptr) return lines;
         char buffer[4096];

@@ -8,7 +8,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "../../../ls/tests/lsTestSupport.h"
+#include "lsTestSupport.h"
 #include "eOSPFBierSubDomain.h"
 #include "eOSPFInterface.h"
 #include "eOSPFRouter.h"

@@ -4,7 +4,7 @@
 
 #include "eArchive.h"
 #include "eOSPFLearnedConfig.h"
-#include "../../wire/tests/ospfTestSupport.h"
+#include "ospfTestSupport.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../../../ls/tests/lsTestSupport.h"
+#include "lsTestSupport.h"
 #include "ospfConfigTestSupport.h"
 #include "eOSPFInterface.h"
 #include "eOSPFRouteRange.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "../../../ls/tests/lsTestSupport.h"
+#include "lsTestSupport.h"
 #include "eOSPFBierSubDomain.h"
 #include "eOSPFInterface.h"
 #include "eOSPFLSA.h"

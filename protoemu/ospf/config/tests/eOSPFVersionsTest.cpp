@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "../../../ls/tests/lsTestSupport.h"
+#include "lsTestSupport.h"
 #include "ospfConfigTestSupport.h"
 #include "eOSPFInterface.h"
 #include "eOSPFRouteRange.h"

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-#include "../../../ls/tests/lsTestSupport.h"
+#include "lsTestSupport.h"
 #include "eBlob.h"
 
 namespace ospfconfigtest {

@@ -43,6 +43,20 @@ Sync WaitForSync(Lab& lab, bool weAreDR, std::chrono::seconds limit)
     return r;
 }
 
+// The hellos an engine has received and sent, from its status.
+long HellosReceived(const std::string& status)
+{
+    const std::size_t at = status.find("hellos rx ");
+    return at == std::string::npos ? -1 : std::strtol(status.c_str() + at + 10, nullptr, 10);
+}
+
+long HellosSent(const std::string& status)
+{
+    const std::size_t at = status.find("hellos rx ");
+    const std::size_t tx = at == std::string::npos ? at : status.find(" tx ", at);
+    return tx == std::string::npos ? -1 : std::strtol(status.c_str() + tx + 4, nullptr, 10);
+}
+
 std::string Describe(const Sync& r)
 {
     return "neighbors: " + r.neighbors + "\ndatabase: " + r.database + "\nours: " + r.status;
@@ -108,9 +122,23 @@ TEST(LiveOSPFFrr, BroadcastWithFrrAsDRReachesFullAndSyncs)
     EXPECT_TRUE(r.full) << Describe(r);
     EXPECT_TRUE(r.oursAtFrr) << Describe(r);
     EXPECT_TRUE(r.frrsAtUs) << Describe(r);
-    EXPECT_EQ(Field(NeighborEntry(r.neighbors, "1.1.1.1"), "role"), "Backup") << r.neighbors;
+    // The databases can agree before FRR has either event below: we elect
+    // ourselves Backup on FRR's first hello (BackupSeen, RFC 2328 9.4), but
+    // FRR reads that from our next hello, 2 s on; and FRR originates its
+    // network LSA for the adjacency once it is Full, then floods it.
+    std::string neighbors, status;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            neighbors = lab.Vtysh("show ip ospf neighbor json");
+            status = lab.Status(0);
+            return Field(NeighborEntry(neighbors, "1.1.1.1"), "role") == "Backup" &&
+                   StatusLine(status, "learned", 2, "10.90.0.2", "2.2.2.2") != "";
+        },
+        std::chrono::seconds(30)))
+        << neighbors << "\n" << status;
+    EXPECT_EQ(Field(NeighborEntry(neighbors, "1.1.1.1"), "role"), "Backup") << neighbors;
     // FRR's network LSA reached us.
-    EXPECT_NE(StatusLine(r.status, "learned", 2, "10.90.0.2", "2.2.2.2"), "") << r.status;
+    EXPECT_NE(StatusLine(status, "learned", 2, "10.90.0.2", "2.2.2.2"), "") << status;
 }
 
 TEST(LiveOSPFFrr, PointToPointReachesFullAndSyncs)
@@ -218,15 +246,19 @@ TEST(LiveOSPFFrr, GracefulRestartOfFrrKeepsUsFullAsHelper)
         },
         std::chrono::seconds(20)))
         << status;
+    const long sent = HellosSent(lab.Status(0));
     ASSERT_TRUE(lab.KillOspfd());
-    // Down for longer than its dead interval: we keep it Full.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(12);
+    // Down for longer than its dead interval (8 s): we keep it Full while
+    // our engine sends six more hellos, 2 s apart.
     bool alwaysFull = true;
-    while (std::chrono::steady_clock::now() < end) {
-        status = lab.Status(0);
-        alwaysFull = alwaysFull && status.find("nbr 2.2.2.2 Full") != std::string::npos;
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            status = lab.Status(0);
+            alwaysFull = alwaysFull && status.find("nbr 2.2.2.2 Full") != std::string::npos;
+            return !alwaysFull || HellosSent(status) >= sent + 6;
+        },
+        std::chrono::seconds(40)))
+        << status;
     EXPECT_TRUE(alwaysFull) << status;
     ASSERT_TRUE(lab.StartOspfd());
     // FRR comes back, resynchronises and ends its restart (its grace LSA
@@ -542,9 +574,18 @@ TEST(LiveOSPFFrr, ARouterWithTwoInterfacesOriginatesOneRouterLsa)
     };
     ASSERT_TRUE(WaitFor(synced, std::chrono::seconds(90))) << described();
     // Nothing changes: the instance stays, no engine outbids the other.
+    // Two engines that did would each answer the other's copy within
+    // MinLSInterval (5 s, RFC 2328 12.4); each engine hears FRR's hellos
+    // for longer than a dead interval first (five more, 2 s apart).
     const std::string sequence = Field(FrrLsa(database, "1.1.1.1", "1.1.1.1"), "sequenceNumber");
     ASSERT_FALSE(sequence.empty());
-    std::this_thread::sleep_for(std::chrono::seconds(20));
+    const long hellos0 = HellosReceived(status0), hellos1 = HellosReceived(status1);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return HellosReceived(lab.Status(0)) >= hellos0 + 5 && HellosReceived(lab.Status(1)) >= hellos1 + 5;
+        },
+        std::chrono::seconds(40)))
+        << described();
     ASSERT_TRUE(synced()) << described();
     EXPECT_EQ(Field(FrrLsa(database, "1.1.1.1", "1.1.1.1"), "sequenceNumber"), sequence) << described();
 }

@@ -289,9 +289,13 @@ public:
     // "/shared/port/%d_%b_%Y_%I_%M_%S_%P.txt" of the time.
     static std::string DumpFileName(const std::tm& local);
     static constexpr const char* kConfigDumpMarker = "/shared/port/ConfigDump";
-    // The listener's TCP port (tests may move it; 9244 otherwise).
+    // The TCP port the next listener binds (9244 unless set; 0: one the
+    // system chooses, as the tests take).
     static void SetConfigDumpPort(int port);
+    static int ConfigDumpPort();
     static bool HasConfigDumpListener();
+    // The port the listener of the process is bound to; 0 when none listens.
+    static int ConfigDumpListenerPort();
 
     // Process-wide state shared by the OSPF handlers of all ports.
     static bool GetDRouterEnabled();

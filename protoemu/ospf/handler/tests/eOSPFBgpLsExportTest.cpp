@@ -42,7 +42,7 @@ protected:
     {
         server = std::make_unique<FakeNSMServer>(EmProto_Path(EmProto_eHal::NSMSendRecvThread::kServerPath));
         ASSERT_TRUE(server->Start());
-        port = std::make_unique<TestPort>(3);
+        port = std::make_unique<OspfPort>(3);
         const uint32_t eth1 = port->AddPortInterface("eth1");
         port->AddRouter(true);
         port->AddInterface(1, true, eth1);
@@ -81,7 +81,7 @@ protected:
     TemporaryRoot root;
     EFakeFilterDevice filterDevice;
     std::unique_ptr<FakeNSMServer> server;
-    std::unique_ptr<TestPort> port;
+    std::unique_ptr<OspfPort> port;
     std::unique_ptr<RecordingHandler> handler;
     std::unique_ptr<EOSPFBGPLS> bgpLs;
 };
@@ -353,7 +353,7 @@ TEST_F(BgpLsLab, WhatCannotBeBuiltOrSentIsDropped)
     EXPECT_TRUE(bgpLs->AddIPReachability(nlri, Id("10.0.0.0"), 32));
 
     // Without an NSM client nothing is sent, and the context is emptied.
-    TestPort idle(5);
+    OspfPort idle(5);
     RecordingHandler stopped(&idle.port, &idle.stats);
     EOSPFBGPLS alone(&stopped);
     alone.Bind(P("0.1.1.1.1"), "eth1");
@@ -449,7 +449,7 @@ TEST(LiveOSPFBgpLsEngine, ARunningEngineAnswersNSMAndExportsItsChanges)
 
     // Router 1.1.1.1 with a BGP-LS-only point-to-point interface on "eth1"
     // and two stub route ranges: 10.9.0.0/24 (2 routes), 10.8.0.0/24.
-    TestPort port(3);
+    OspfPort port(3);
     const uint32_t eth1 = port.AddPortInterface("eth1");
     EmProto_ELock& lock = GetOSPFLock(port.port.GetProtocolServer());
     EmProto_EComponentId first, second;

@@ -1,5 +1,6 @@
 // The OSPF configuration dump (its text and file name) and the listener on
-// 127.0.0.1:9244 that triggers it.
+// the loopback address that triggers it (port 9244 unless set; the tests
+// take one the system chooses, so that two runs at once never meet).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -12,7 +13,6 @@
 #include <sstream>
 #include <thread>
 
-#include "eOSPFConfigDumpThread.h"
 #include "eOSPFUserLSA.h"
 #include "ospfHandlerTestSupport.h"
 
@@ -98,7 +98,7 @@ std::string Trigger(int port)
 
 TEST(OSPFConfigDump, AServerWithoutRoutersGivesItsFiveLines)
 {
-    TestPort port;
+    OspfPort port;
     port.Server().SetEnableDRouter(true);
     port.Server().SetRateControlInterval(7);
     port.Server().SetFloodLSUpdatesPerInterval(30);
@@ -110,7 +110,7 @@ TEST(OSPFConfigDump, AServerWithoutRoutersGivesItsFiveLines)
 
 TEST(OSPFConfigDump, ABareRouterKeepsItsSeparators)
 {
-    TestPort port;
+    OspfPort port;
     port.Server().SetEnableDRouter(true);
     port.Server().SetRateControlInterval(7);
     port.Server().SetFloodLSUpdatesPerInterval(30);
@@ -143,7 +143,7 @@ TEST(OSPFConfigDump, ABareRouterKeepsItsSeparators)
 
 TEST(OSPFConfigDump, InterfacesRangesAndUserLSAsWithoutSecrets)
 {
-    TestPort port;
+    OspfPort port;
     const uint32_t item = port.AddPortInterface("eth1");
     port.AddRouter(true);
     SetRouterId(port.Router(1), 0x02020202);
@@ -211,7 +211,7 @@ TEST(OSPFConfigDump, FileNamesCarryTheCalendarYear)
 TEST(OSPFConfigDump, DumpsAppendToTheFileOfTheirSecond)
 {
     TemporaryRoot root;
-    TestPort port;
+    OspfPort port;
     port.AddRouter(true);
     RecordingHandler handler(&port.port, &port.stats);
     handler.DumpConfiguration();
@@ -224,27 +224,36 @@ TEST(OSPFConfigDump, DumpsAppendToTheFileOfTheirSecond)
 
 TEST(OSPFConfigDumpListener, OnlyWithTheMarkerAndOnTheLoopback)
 {
+    // The port of the listener unless set otherwise.
+    EXPECT_EQ(EOSPFProtocolHandler::ConfigDumpPort(), 9244);
+    struct AnyPort {
+        const int saved = EOSPFProtocolHandler::ConfigDumpPort();
+        AnyPort() { EOSPFProtocolHandler::SetConfigDumpPort(0); }
+        ~AnyPort() { EOSPFProtocolHandler::SetConfigDumpPort(saved); }
+    } anyPort;
     TemporaryRoot root;
-    TestPort port;
+    OspfPort port;
     port.AddRouter(true);
     {
         RecordingHandler handler(&port.port, &port.stats);
         handler.Start();
         EXPECT_FALSE(EOSPFProtocolHandler::HasConfigDumpListener());
-        EXPECT_EQ(Trigger(ConfigDumpThread::kDefaultPort), "");
+        EXPECT_EQ(EOSPFProtocolHandler::ConfigDumpListenerPort(), 0);
         handler.Stop();
     }
     std::ofstream(root.Path() + "/shared/port/ConfigDump") << "\n";
-    TestPort other(4);
+    OspfPort other(4);
     RecordingHandler handler(&port.port, &port.stats);
     RecordingHandler second(&other.port, &other.stats);
     handler.Start();
     second.Start();
     EXPECT_TRUE(EOSPFProtocolHandler::HasConfigDumpListener());
+    const int listening = EOSPFProtocolHandler::ConfigDumpListenerPort();
+    ASSERT_GT(listening, 0);
     // Two clients: each gets the notice and makes its own dump.
     std::string a, b;
-    std::thread first([&] { a = Trigger(ConfigDumpThread::kDefaultPort); });
-    b = Trigger(ConfigDumpThread::kDefaultPort);
+    std::thread first([&] { a = Trigger(listening); });
+    b = Trigger(listening);
     first.join();
     EXPECT_EQ(a, "[CPF OSPF] Current Configuration will be Dumped..");
     EXPECT_EQ(b, a);
@@ -257,5 +266,6 @@ TEST(OSPFConfigDumpListener, OnlyWithTheMarkerAndOnTheLoopback)
     EXPECT_TRUE(EOSPFProtocolHandler::HasConfigDumpListener());
     handler.Stop();
     EXPECT_FALSE(EOSPFProtocolHandler::HasConfigDumpListener());
-    EXPECT_EQ(Trigger(ConfigDumpThread::kDefaultPort), "");
+    EXPECT_EQ(EOSPFProtocolHandler::ConfigDumpListenerPort(), 0);
+    EXPECT_EQ(Trigger(listening), "");
 }

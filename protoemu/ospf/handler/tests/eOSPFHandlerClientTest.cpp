@@ -14,7 +14,7 @@ namespace {
 // Router 1 (enabled) with interfaces 1 and 2 on "eth1" and "eth2" and an
 // unconnected interface 3, route range 1; router 2 disabled.
 struct Lab {
-    TestPort port;
+    OspfPort port;
     std::unique_ptr<RecordingHandler> handler;
     EmProto_eHal::EmProto_EClientID client;
 
@@ -62,7 +62,7 @@ struct Chunk {
     size_t count;
 };
 
-std::vector<Chunk> LSDBReplies(TestPort& port)
+std::vector<Chunk> LSDBReplies(OspfPort& port)
 {
     std::vector<Chunk> out;
     for (const EmProto_eHal::EmProto_EOutgoingMessage& m : port.host.Events()) {

@@ -16,7 +16,7 @@ namespace {
 // group 1 with user LSA 1, BIER sub-domain 1, SR mapping 1 on interface 1.
 // Router 2 disabled, with interface 1 connected to "eth3".
 struct ConfigLab {
-    TestPort port;
+    OspfPort port;
     std::unique_ptr<RecordingHandler> handler;
 
     ConfigLab()

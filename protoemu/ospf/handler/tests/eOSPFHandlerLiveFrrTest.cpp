@@ -150,7 +150,7 @@ struct LiveFrrPort {
     HandlerFrrLab lab;
     std::optional<TemporaryRoot> root;
     std::optional<FakeNSMServer> nsm;
-    std::optional<TestPort> port;
+    std::optional<OspfPort> port;
     EmProto_ELock* lock = nullptr;
     std::optional<InNamespace> inside;
     std::optional<Handler> handler;
@@ -219,7 +219,7 @@ TEST(LiveOSPFHandlerFrr, EmulatedRouterIsFullWithFrr)
     ASSERT_NO_FATAL_FAILURE(live.Start());
     HandlerFrrLab& lab = live.lab;
     FakeNSMServer& nsm = *live.nsm;
-    TestPort& port = *live.port;
+    OspfPort& port = *live.port;
     EmProto_ELock& lock = *live.lock;
     CapturingHandler& handler = *live.handler;
     NSMBinder& binder = *live.binder;

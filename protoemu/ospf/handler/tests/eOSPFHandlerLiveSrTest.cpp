@@ -312,7 +312,7 @@ TEST(LiveOSPFHandlerSr, LearnedTablesAndLabelsMatchFrr)
     // The port: router 1.1.1.1 with segment routing (block 16000-23999, node
     // SID index 11) and one broadcast interface on the port interface
     // "eth0" (10.51.0.2/24), hello 1, dead 4, area 0.
-    TestPort port(3);
+    OspfPort port(3);
     EmProto_EInterfaceItem item;
     item.SetDescription("eth0");
     item.GetIPv4Item().SetEnabled(true);

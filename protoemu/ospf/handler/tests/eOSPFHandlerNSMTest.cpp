@@ -116,8 +116,8 @@ protected:
     // A handler of port `number` with router 1 (interface 1 on "eth1").
     RecordingHandler& Started(uint32_t number, bool dRouter = false, bool pairAll = false)
     {
-        ports.push_back(std::make_unique<TestPort>(number));
-        TestPort& port = *ports.back();
+        ports.push_back(std::make_unique<OspfPort>(number));
+        OspfPort& port = *ports.back();
         const uint32_t eth1 = port.AddPortInterface("eth1");
         port.AddRouter(true);
         port.AddInterface(1, true, eth1);
@@ -168,7 +168,7 @@ protected:
     TemporaryRoot root;
     EFakeFilterDevice filterDevice;
     std::unique_ptr<FakeNSMServer> server;
-    std::vector<std::unique_ptr<TestPort>> ports;
+    std::vector<std::unique_ptr<OspfPort>> ports;
     std::vector<std::unique_ptr<RecordingHandler>> handlers;
 };
 
@@ -273,7 +273,7 @@ TEST_F(NSMLab, InterfaceAndBfdMessagesByteForByte)
 
 TEST_F(NSMLab, WithoutAThreadNothingIsRegistered)
 {
-    TestPort port(5);
+    OspfPort port(5);
     RecordingHandler h(&port.port, &port.stats);
     EmProto_EIPMaskedAddress address;
     std::string systemName;
@@ -435,7 +435,7 @@ TEST_F(NSMLab, StartWaitsForTheCPDPAcknowledgement)
         ~Restore() { pal_port_kernel_set_override(-1); }
     } restore;
 
-    ports.push_back(std::make_unique<TestPort>(3));
+    ports.push_back(std::make_unique<OspfPort>(3));
     handlers.push_back(std::make_unique<RecordingHandler>(&ports.back()->port, &ports.back()->stats));
     RecordingHandler& h = *handlers.back();
     std::atomic<bool> returned{false};
@@ -466,7 +466,7 @@ TEST_F(NSMLab, AStartWithoutAcknowledgementGoesOnAfter20Seconds)
     } restore;
     EmProto_Clock::ScopedManualClock clock;
 
-    ports.push_back(std::make_unique<TestPort>(3));
+    ports.push_back(std::make_unique<OspfPort>(3));
     handlers.push_back(std::make_unique<RecordingHandler>(&ports.back()->port, &ports.back()->stats));
     RecordingHandler& h = *handlers.back();
     std::atomic<bool> returned{false};

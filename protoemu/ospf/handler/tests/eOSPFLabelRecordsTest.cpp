@@ -114,7 +114,7 @@ TEST(OSPFLabelRecords, BlocksOf500TheLastFlagged)
 
 TEST(OSPFLabelRecords, ARouterInLabelModeAnswersWithRecords)
 {
-    TestPort port;
+    OspfPort port;
     const uint32_t eth1 = port.AddPortInterface("eth1");
     port.AddRouter(true);
     port.AddInterface(1, true, eth1);

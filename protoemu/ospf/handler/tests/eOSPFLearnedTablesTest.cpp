@@ -113,7 +113,7 @@ std::vector<std::map<std::string, std::string>> Rows(const EmProto_eHal::ECPFEmL
 }
 
 struct LearnedTablesLab {
-    TestPort port;
+    OspfPort port;
     std::unique_ptr<RecordingHandler> handler;
 
     LearnedTablesLab()

@@ -186,7 +186,7 @@ TEST(OSPFStatNode, SessionStatisticNames)
 
 TEST(OSPFStatNode, SessionCountersOfTheHandler)
 {
-    TestPort port(6);
+    OspfPort port(6);
     RecordingHandler handler(&port.port, &port.stats);
     EOSPFStatNode& node = EOSPFProtocolHandler::PortStatNode(&port.port);
     node.SetEnabled(true);

@@ -37,6 +37,7 @@
 #include "eStatList.h"
 #include "eSettings.h"
 #include "eTrace.h"
+#include "testsupport/portLab.h"
 #include "testsupport/temporaryRoot.h"
 
 namespace ospfhandlertest {
@@ -85,26 +86,11 @@ inline EmProto_eHal::EmProto_EProtocolMessage LearnedInfoRequest(const char* dot
     return m;
 }
 
-// One port with its host record and the global OSPF statistics list.
-struct TestPort {
-    EmProto_SimHost::PortRecord host;
-    EPort port;
-    EmProto_EStatList stats{EmProto_EStatId("EHAL", "OSPF")};
-
-    explicit TestPort(uint32_t number = 3)
-    {
-        port.SetPortNumber(number);
-        port.SetCallbackTable(EmProto_SimHost::RecordingCallbacks(host));
-        CreateTrace("OSPF", port.GetTracer())->SetLevel(kTraceLowDebug, false);
-    }
-    EOSPFServer& Server() { return *GetOSPFServer(port.GetProtocolServer()); }
-    // A port interface named `description`; its id.
-    uint32_t AddPortInterface(const std::string& description)
-    {
-        EmProto_EInterfaceItem item;
-        item.SetDescription(description);
-        return port.GetProtocolServer().GetInterfaceTable()->AddInterface(item);
-    }
+// One port with its host record and the global OSPF statistics list, with
+// the helpers that fill its OSPF configuration.
+struct OspfPort : testsupport::PortLab<EOSPFServer> {
+    explicit OspfPort(uint32_t number = 3) : PortLab(number, "OSPF") {}
+    EOSPFServer& Server() { return Root(); }
     uint32_t AddRouter(bool enabled)
     {
         EOSPFRouter router;
@@ -129,11 +115,6 @@ struct TestPort {
     EOSPFInterface& Interface(uint32_t r, uint32_t i)
     {
         return *dynamic_cast<EOSPFInterface*>(Router(r).GetInterfaceList().GetByID(i));
-    }
-    // The event-service replies the host got, as "instance:result:text".
-    std::vector<std::string> Replies()
-    {
-        return testsupport::EventServiceReplies(host.Events());
     }
 };
 

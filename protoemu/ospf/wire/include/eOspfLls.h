@@ -91,11 +91,14 @@ public:
     EOspfTlv* Clone() const override { return new EOspfCATlv(*this); }
     void Assign(const EOspfCATlv& other) { *this = other; }
 
-    // The sender stores the packet's authentication data bytes 4 to 7 as
-    // they are (wire order); they reach the wire in memory order. A decoded
-    // block holds the big-endian value.
+    // The word holds the sequence number's four bytes as they are on the
+    // wire (the sender copies the packet's authentication data bytes 4 to
+    // 7, the decoder the TLV's first four), and they reach the wire in
+    // memory order: a decoded block encodes as it came, on every byte order.
     uint32_t GetSequence() const { return m_sequence; }
     void SetSequence(uint32_t sequence) { m_sequence = sequence; }
+    // The sequence number as a number (RFC 5613 2.5: 32 bits, network order).
+    uint32_t GetSequenceNumber() const;
     void SetData(const unsigned char* data, unsigned size);
     const std::vector<unsigned char>& GetData() const { return m_data; }
     unsigned GetDataSize() const { return static_cast<unsigned>(m_data.size()); }

@@ -439,7 +439,13 @@ TEST(OSPFLls, BlockSizesAndDigestPlace)
     EXPECT_TRUE(v.lls.IsValid());
     const auto* ca = static_cast<const EOspfCATlv*>(v.lls.FindTlv(kOspfLlsCryptoAuth));
     ASSERT_TRUE(ca);
-    EXPECT_EQ(ca->GetSequence(), 9u);
+    EXPECT_EQ(ca->GetSequenceNumber(), 9u);
+    // A decoded block encodes as it came.
+    EmProto_EBlob again;
+    EOspfLls copy(v.lls);
+    const unsigned n = copy.Encode(again, 0);
+    ASSERT_GE(n, 24u);
+    EXPECT_EQ(HexOf(again, 12, 8), "0002001400000009");
 }
 
 TEST(OSPFLls, DigestUnderTheWrongKeyIsNotValid)

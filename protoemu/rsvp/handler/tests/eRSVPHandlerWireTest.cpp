@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../../packet/tests/rsvpPacketTestSupport.h"
+#include "rsvpPacketTestSupport.h"
 #include "eConfigEvent.h"
 #include "eFakeNSMServer.h"
 #include "eNSMInterface.h"

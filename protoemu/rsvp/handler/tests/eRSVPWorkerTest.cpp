@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "../../packet/tests/rsvpPacketTestSupport.h"
+#include "rsvpPacketTestSupport.h"
 #include "eClock.h"
 #include "eConfigEvent.h"
 #include "eDynamicLabelChangePSWrapper.h"

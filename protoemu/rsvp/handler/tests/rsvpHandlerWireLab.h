@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../../packet/tests/rsvpPacketTestSupport.h"
+#include "rsvpPacketTestSupport.h"
 
 #include "eConfigEvent.h"
 #include "eFakeNSMServer.h"

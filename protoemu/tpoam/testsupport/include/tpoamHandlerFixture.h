@@ -28,6 +28,7 @@
 #include "eTrace.h"
 #include "eWireBytes.h"
 #include "testsupport/eventually.h"
+#include "testsupport/portLab.h"
 #include "testsupport/temporaryRoot.h"
 #include "testsupport/sourceTree.h"
 
@@ -53,31 +54,12 @@ inline std::vector<std::string> Lines(const std::filesystem::path& file)
 }
 
 // One port of the fixture: the port object with its host record and the
-// MPLS-TP statistics list the handler is given.
-struct TestPort {
-    EmProto_SimHost::PortRecord host;
-    EPort port;
-    EmProto_EStatList stats{EmProto_EStatId("EHAL", "MPLS-TP")};
-
-    explicit TestPort(uint32_t number)
+// MPLS-TP statistics list the handler is given, with the helpers that fill
+// its MPLS-TP configuration.
+struct TpoamPort : testsupport::PortLab<TPOAM::ConfigTPOAMServer> {
+    explicit TpoamPort(uint32_t number) : PortLab(number, "MPLS-TP")
     {
-        port.SetPortNumber(number);
-        port.SetCallbackTable(EmProto_SimHost::RecordingCallbacks(host));
-        CreateTrace("MPLS-TP", port.GetTracer())->SetLevel(kTraceLowDebug, false);
         for (int32_t id : {93, 94, 95}) stats.SetStat(id, 7);
-    }
-    TPOAM::ConfigTPOAMServer& Root() { return *GetTPOAMServer(port.GetProtocolServer()); }
-    // A port interface with a description and `tags` VLAN tags; its id.
-    uint32_t AddPortInterface(const std::string& description, unsigned tags = 0)
-    {
-        EmProto_EInterfaceItem item;
-        item.SetDescription(description);
-        if (tags != 0) {
-            EmProto_EVLANIPAddressTableItemProperties vlan(tags, true);
-            for (unsigned i = 0; i < tags; ++i) vlan.AppendTag(0x81000000u | (10 + i));
-            item.SetVlanSettings(vlan);
-        }
-        return port.GetProtocolServer().GetInterfaceTable()->AddInterface(item);
     }
     // A router (enabled or not); its id.
     uint32_t AddRouter(bool enabled)

@@ -23,7 +23,7 @@
 #include "ePortable.h"
 #include "eTrace.h"
 #include "linklist.h"
-#include "../../wire/tests/ospfTestSupport.h"
+#include "ospfTestSupport.h"
 
 namespace ospfengine_test {
 

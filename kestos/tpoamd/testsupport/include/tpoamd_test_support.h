@@ -41,6 +41,7 @@
 #include "nsm_stub.h"
 #include "pal_memory.h"
 #include "testsupport/eventually.h"
+#include "testsupport/labels.h"
 #include "testsupport/netlab.h"
 #include "testsupport/temporaryRoot.h"
 
@@ -307,6 +308,7 @@ inline void WritePcap(const std::string& file, const std::vector<Sent>& packets)
 inline std::vector<std::string> Tshark(const std::string& file, const std::string& args)
 {
     std::vector<std::string> lines;
+    testsupport::RequireLiveLabel("tshark");
     FILE* p = popen(("tshark -r " + file + " " + args + " 2>/dev/null").c_str(), "r");
     if (!p) return lines;
     char buf[1024];

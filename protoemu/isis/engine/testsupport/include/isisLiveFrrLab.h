@@ -128,7 +128,7 @@ inline int RunOurs(const OurSettings& s, const std::string& statusFile, const st
             const std::string& triggerFile = std::string())
 {
     EmProto_SimHost::PortRecord host;
-    TestPort port;
+    IsisPort port;
     port.port.SetPortNumber(9);
     port.port.SetCallbackTable(EmProto_SimHost::RecordingCallbacks(host));
     EmProto_SimHost::PacketLayer::Reset();

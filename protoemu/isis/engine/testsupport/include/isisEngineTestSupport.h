@@ -42,6 +42,7 @@
 #include "ePort.h"
 #include "eStatList.h"
 #include "eValuePair.h"
+#include "testsupport/portLab.h"
 
 namespace isisengine_test {
 
@@ -195,11 +196,12 @@ public:
     std::vector<std::string> timestampNames;
 };
 
-// A port holding the IS-IS configuration of the tests.
-struct TestPort {
-    EPort port;
+// A port holding the IS-IS configuration of the tests, with the helpers
+// that fill it.
+struct IsisPort : testsupport::PortLab<EISISServer> {
+    explicit IsisPort(uint32_t number = 0) : PortLab(number) {}
 
-    EISISServer& Server() { return *GetISISServer(port.GetProtocolServer()); }
+    EISISServer& Server() { return Root(); }
     // Router r (1-based, in order of adding) with one enabled interface of
     // this address; returns the router.
     EISISRouter& AddRouter(const std::vector<unsigned char>& systemId, const char* address = "10.0.0.1")
@@ -275,9 +277,9 @@ public:
         uint32_t code;
     };
 
-    Harness(TestHandler& owner, TestPort& testPort, EmProto_ETrace* trace, uint32_t router = 1, int lsdbLevel = 1,
+    Harness(TestHandler& owner, IsisPort& testPort, EmProto_ETrace* trace, uint32_t router = 1, int lsdbLevel = 1,
             EmProto_EStatList* stats = nullptr)
-        : EISISLinkStateDB(&owner, &testPort.port, nullptr, stats, trace, nullptr, TestPort::LsdbPath(router, lsdbLevel),
+        : EISISLinkStateDB(&owner, &testPort.port, nullptr, stats, trace, nullptr, IsisPort::LsdbPath(router, lsdbLevel),
                            lsdbLevel)
     {
     }
@@ -455,8 +457,8 @@ inline std::vector<const EISISClvField*> OwnClvsOf(const EISISLinkStateDB& lsdb,
 // stand-in host's packet layer (the in-memory wire) and a recording trace.
 // Each test makes the router it needs, then Make().
 struct EngineLab {
-    EmProto_SimHost::PortRecord host;
-    TestPort port;
+    IsisPort port{2};
+    EmProto_SimHost::PortRecord& host = port.host;
     TestHandler handler;
     RecordingTracer trace;
     EmProto_EStatList protocolStats{false};
@@ -465,8 +467,6 @@ struct EngineLab {
 
     EngineLab()
     {
-        port.port.SetPortNumber(2);
-        port.port.SetCallbackTable(EmProto_SimHost::RecordingCallbacks(host));
         EmProto_SimHost::PacketLayer::Reset();
         EmProto_FillStatList(protocolStats, EmProto_EStatTables::kIsisGlobalStats,
                              EmProto_EStatTables::kIsisGlobalStatCount);
@@ -486,7 +486,7 @@ struct EngineLab {
                             int engineLevel = -1)
     {
         lsdb = std::make_unique<Harness>(handler, port, &trace, 1, level, &protocolStats);
-        engine.reset(new EISISStateMachine(&port.port, lsdb.get(), EmProto_EComponentId(TestPort::LsdbPath(1, level)),
+        engine.reset(new EISISStateMachine(&port.port, lsdb.get(), EmProto_EComponentId(IsisPort::LsdbPath(1, level)),
                                            engineLevel >= 0 ? engineLevel : level, threeWay, circuitId, padding));
         lsdb->Deliver(EISISLinkStateDB::kEventEngineAdd, new EISISLinkStateDB::EEventDataISISSMAdd(engine));
         return *engine;

@@ -154,7 +154,7 @@ struct CorpusEntry {
 inline std::vector<CorpusEntry> Corpus(const std::string& kind)
 {
     std::vector<CorpusEntry> out;
-    std::ifstream in(testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/rsvp_corpus.txt"));
+    std::ifstream in(testsupport::SourcePath("protoemu/rsvp/codec/tests/data/rsvp_corpus.txt"));
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;

@@ -115,6 +115,8 @@ inline std::string Describe(EOSPFStateMachine& e)
     }
     out += "helper attempted " + std::to_string(e.GetCounter(EOSPFStateMachine::kHelperModeAttempted)) +
            " failed " + std::to_string(e.GetCounter(EOSPFStateMachine::kHelperModeFailed)) + "\n";
+    out += "hellos rx " + std::to_string(e.GetCounter(EOSPFStateMachine::kHellosRx)) + " tx " +
+           std::to_string(e.GetCounter(EOSPFStateMachine::kHellosTx)) + "\n";
     return out;
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../../codec/tests/rsvpMessageFixtures.h"
+#include "rsvpMessageFixtures.h"
 #include "EventTestSupport.h"
 #include "eEventDataMessageId.h"
 #include "eEventDataRSVP.h"

@@ -1,0 +1,108 @@
+#!/usr/bin/python3
+"""Fails (exit 1) when a public header does not compile on its own: each is
+the one include of a translation unit of its own, compiled with
+-fsyntax-only and the include paths and definitions of its library, through
+the compiler cache when there is one (a second run costs little).
+
+    check_headers_stand_alone.py LISTS ROOT WORK [--jobs N] [--cc CC] [--cxx CXX] [--launcher CCACHE]
+                                 [--implicit DIR:DIR...]
+
+LISTS is a folder of files as configuring writes them
+(cmake/HeadersStandAlone.cmake): the language (C or CXX), a line of
+include flags, a line of definition flags (tab-separated), then the
+library's headers below ROOT, the source tree; WORK is a folder for the
+translation units. A header that several libraries hand out (the include/
+folder of their one folder) needs to compile with one of them. Each unit includes its header by its path below ROOT,
+so that the units, and the cache's entries, are the same in every clone of
+the tree."""
+
+import argparse
+import concurrent.futures
+import os
+import subprocess
+import sys
+import time
+
+STANDARD = {"C": "-std=gnu11", "CXX": "-std=c++20"}
+SUFFIX = {"C": ".c", "CXX": ".cpp"}
+
+
+def read_lists(folder, implicit):
+    """Each header with the (language, flags, library) of every library
+    that hands it out, in the order of the lists."""
+    jobs = {}
+    for name in sorted(os.listdir(folder)):
+        with open(os.path.join(folder, name), encoding="utf-8") as listing:
+            lines = listing.read().split("\n")
+        if len(lines) < 3:
+            continue
+        lang = lines[0].strip()
+        flags = [f for f in (lines[1].split("\t") + lines[2].split("\t"))
+                 if f not in ("", "-I", "-D") and not (f.startswith("-I") and os.path.normpath(f[2:]) in implicit)]
+        for header in lines[3:]:
+            if header.strip():
+                jobs.setdefault(header.strip(), []).append((lang, flags, name[:-4]))
+    return sorted(jobs.items())
+
+
+def compile_one(job, root, work, compilers, launcher):
+    """The header, the library it compiles with (or the first that hands it
+    out), the compiler's status and its output for that library."""
+    header, owners = job
+    first = None
+    for lang, flags, library in owners:
+        status, output = compile_with(header, lang, flags, root, work, compilers, launcher)
+        if status == 0:
+            return header, library, status, output
+        first = first or (header, library, status, output)
+    return first
+
+
+def compile_with(header, lang, flags, root, work, compilers, launcher):
+    unit = os.path.join(work, header.replace(os.sep, "__") + SUFFIX[lang])
+    text = '#include "%s"\n' % header
+    try:
+        with open(unit, encoding="utf-8") as old:
+            same = old.read() == text
+    except OSError:
+        same = False
+    if not same:
+        with open(unit, "w", encoding="utf-8") as new:
+            new.write(text)
+    command = launcher + [compilers[lang], STANDARD[lang], "-fsyntax-only", "-w", "-iquote", root] + flags + [unit]
+    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    return result.returncode, result.stdout
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("lists")
+    parser.add_argument("root")
+    parser.add_argument("work")
+    parser.add_argument("--jobs", type=int, default=min(len(os.sched_getaffinity(0)), 4))
+    parser.add_argument("--cc", default="cc")
+    parser.add_argument("--cxx", default="c++")
+    parser.add_argument("--launcher", default="")
+    parser.add_argument("--implicit", default="", help="the compilers' own include folders, ':'-separated")
+    args = parser.parse_args()
+    root = os.path.abspath(args.root)
+    os.makedirs(args.work, exist_ok=True)
+    compilers = {"C": args.cc, "CXX": args.cxx}
+    launcher = [args.launcher] if args.launcher else []
+    jobs = read_lists(args.lists, {os.path.normpath(d) for d in args.implicit.split(":") if d})
+    started = time.monotonic()
+    failed = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(args.jobs, 1)) as pool:
+        for header, library, status, output in pool.map(
+                lambda job: compile_one(job, root, args.work, compilers, launcher), jobs):
+            if status != 0:
+                failed.append(header)
+                print("%s (of %s) does not compile on its own:" % (header, library))
+                print("\n".join("    " + line for line in output.strip().split("\n")[:6]))
+    print("%d public headers, %d do not compile on their own (%.1f s, %d at a time)"
+          % (len(jobs), len(failed), time.monotonic() - started, args.jobs))
+    return 1 if failed or not jobs else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,2 @@
+// A helper of a's tests.
+#pragma once

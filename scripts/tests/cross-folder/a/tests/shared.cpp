@@ -1,0 +1,1 @@
+// Shared from a's tests.

@@ -1,0 +1,2 @@
+// b's own helper.
+#pragma once
