@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "../../wire/tests/isisTestSupport.h"
+#include "isisTestSupport.h"
 #include "eClock.h"
 #include "eFletcher.h"
 #include "eISISLinkState.h"

@@ -370,7 +370,7 @@ TEST_F(EngineLife, ATimerOfAnEngineThatWentNeverReachesOneMadeAtItsAddress)
     Router();
     lab.lsdb = std::make_unique<Harness>(lab.handler, lab.port, &lab.trace, 1, 1, &lab.protocolStats);
     alignas(EISISStateMachine) static unsigned char storage[sizeof(EISISStateMachine)];
-    const EmProto_EComponentId path(TestPort::LsdbPath(1, 1));
+    const EmProto_EComponentId path(IsisPort::LsdbPath(1, 1));
     auto make = [&] {
         auto* made = new (storage) EISISStateMachine(&lab.port.port, lab.lsdb.get(), path, 1);
         return boost::shared_ptr<EISISStateMachine>(made, [](EISISStateMachine* e) { e->~EISISStateMachine(); });
