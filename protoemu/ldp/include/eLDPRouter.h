@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "eComponentId.h"
 #include "eConfigComponent.h"
 #include "eUniqueIDMapComponent.h"
 #include "eVPNConfigL2InterfaceRange.h"
@@ -59,6 +60,13 @@ public:
         if (m_parent != nullptr) path.push_back(0);
         path.push_back(kListId);
         path.push_back(m_localId);
+    }
+
+    void GetIDPath(EmProto_EComponentId& path) const
+    {
+        std::vector<uint32_t> ids;
+        GetIDPath(ids);
+        path = EmProto_EComponentId(ids);
     }
 
     InterfaceRangeList& GetInterfaceRanges() { return m_interfaceRanges; }
