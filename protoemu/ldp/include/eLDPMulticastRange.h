@@ -32,6 +32,7 @@ class MulticastRange : public ConfigLeaf<Self, ELDPRouter>, public EMulticastLDP
 public:
     using Leaf = ConfigLeaf<Self, ELDPRouter>;
     using Element = EMulticastLDPConfigOpaqueValueElement;
+    using TrafficRange = Traffic;
     using TrafficList = EmProto_eHal::EUniqueIDMapComponent2<Traffic>;
     using OpaqueValueList = EmProto_eHal::EUniqueIDMapComponentWithParent<Element, const Self*>;
 

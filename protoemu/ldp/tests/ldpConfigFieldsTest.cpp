@@ -266,3 +266,109 @@ using LdpConfigClasses =
                    ELDPLearnedLabelsFilter, ELDPLearnedLabelIPv4, ELDPLearnedLabelMartini,
                    EMulticastLDPLearnedLabelIPv4>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Ldp, ConfigFieldsSuite, LdpConfigClasses);
+
+#include "ldpTreeObjects.h"
+
+template <>
+struct ConfigFieldsCase<ELDPInterface> {
+    static ELDPInterface Fields() { return InterfaceFields(); }
+    static const char* Defaults()
+    {
+        return "parent = null\n"
+               "priorEnableState = 0\n"
+               "interfaceRef = [1 17 ProtocolInterface1 0]\n"
+               "optionFlag = false\n"
+               "optionMode = 0\n"
+               "authenticationType = 0\n"
+               "authenticationKey = \"\"\n"
+               "atmSessionEnabled = false\n"
+               "atmMergeCapability = 0\n"
+               "atmVcDirection = 1\n"
+               "atmLabelRanges = " LDP_EMPTY_LIST "\n"
+               "learnedLabelFilter = [2 0 0 0 0 0 0 0 0 24 0 24 1 0 0 0 0 0 0 0 0 0 1 0 0]\n"
+               "discoveryMode = 0\n"
+               "localId = 0\n"
+               "enabled = false\n"
+               "targetedPeers = " LDP_EMPTY_LIST "\n"
+               "address = 0.0.0.0\n"
+               "prefixLength = 0\n"
+               "advertiseMode = 1\n"
+               "reservedSetting = 1\n"
+               "labelSpaceId = [1 0]\n";
+    }
+    // Only an archive brings a merge capability.
+    static std::set<std::string> Unset() { return {"atmMergeCapability"}; }
+    // The address points the reference at the table's interface of that
+    // address; the discovery mode clears the option mode; the default prefix
+    // length, 0, lies outside the edit's 1..32.
+    static std::set<std::string> Coupled() { return {"address", "discoveryMode", "prefixLength"}; }
+};
+template <>
+struct ConfigFieldsCase<ELDPRouter> {
+    static ELDPRouter Fields() { return RouterFields(); }
+    static const char* Defaults()
+    {
+        return "parent = null\n"
+               "priorEnableState = 0\n"
+               "flag24 = false\n"
+               "flag25 = false\n"
+               "flag23 = false\n"
+               "flag22 = false\n"
+               "multicastLeafRanges = " LDP_EMPTY_LIST "\n"
+               "multicastRootRanges = " LDP_EMPTY_LIST "\n"
+               "flag21 = false\n"
+               "interfaceFlag = false\n"
+               "interfaceId = 0\n"
+               "value16 = 0\n"
+               "flag13 = false\n"
+               "value14 = 120000\n"
+               "value15 = 120000\n"
+               "flag11 = false\n"
+               "value12 = 50\n"
+               "includeIpFecRanges = " LDP_EMPTY_LIST "\n"
+               "explicitIncludeFlag = false\n"
+               "flag8 = false\n"
+               "archivedValue1 = 0\n"
+               "archivedValue2 = 0\n"
+               "l2ParamFlag = true\n"
+               "l2InterfaceRanges = " LDP_EMPTY_LIST "\n"
+               "localId = 0\n"
+               "interfaces = " LDP_EMPTY_LIST "\n"
+               "advertisingFecRanges = " LDP_EMPTY_LIST "\n"
+               "requestingFecRanges = " LDP_EMPTY_LIST "\n"
+               "routerId = 0.0.0.0\n"
+               "flag5 = true\n"
+               "enabled = false\n";
+    }
+    // Only an archive sets them.
+    static std::set<std::string> Unset() { return {"archivedValue1", "archivedValue2"}; }
+    static std::set<std::string> Coupled() { return {}; }
+};
+template <>
+struct ConfigFieldsCase<ELDPServer> {
+    static ELDPServer Fields() { return ServerFields(); }
+    static const char* Defaults()
+    {
+        return "useLabelsForOam = false\n"
+               "p2mpCapabilityTlvType = 1288\n"
+               "p2mpFecType = 6\n"
+               "labelExchange = true\n"
+               "statisticsEnabled = false\n"
+               "helloJitter = true\n"
+               "discardSelfAdvertisedFecs = false\n"
+               "helloInterval = 5\n"
+               "helloHoldTime = 15\n"
+               "keepAliveInterval = 60\n"
+               "keepAliveHoldTime = 180\n"
+               "targetedHelloInterval = 15\n"
+               "targetedHelloHoldTime = 45\n"
+               "routers = " LDP_EMPTY_LIST "\n"
+               "enabled = false\n";
+    }
+    // The label exchange stays on while the labels serve OAM.
+    static std::set<std::string> Unset() { return {"labelExchange"}; }
+    static std::set<std::string> Coupled() { return {"useLabelsForOam", "labelExchange"}; }
+};
+
+using LdpTreeClasses = testing::Types<ELDPInterface, ELDPRouter, ELDPServer>;
+INSTANTIATE_TYPED_TEST_SUITE_P(LdpTree, ConfigFieldsSuite, LdpTreeClasses);

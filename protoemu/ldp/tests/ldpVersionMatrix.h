@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -41,6 +42,45 @@ void ExpectVersionMatrix(const std::vector<VersionCase>& cases, const T& source)
 {
     EXPECT_EQ(Bytes(source), cases.front().archive) << "the newest form";
     for (const VersionCase& c : cases) ExpectVersionRead(c, source);
+}
+
+}  // namespace ldptest
+
+namespace ldptest {
+
+// One item of a class's archive table: the first version that carries it,
+// its bytes (by the version read, for an item whose form changed), and the
+// row it fills.
+struct ArchiveItem {
+    unsigned since;
+    std::function<std::string(unsigned version)> bytes;
+    std::vector<std::string> rows;
+};
+
+inline ArchiveItem Item(unsigned since, std::string bytes, std::vector<std::string> rows)
+{
+    return {since, [bytes](unsigned) { return bytes; }, std::move(rows)};
+}
+
+// The archive of every version down to the oldest, from the items in archive
+// order: a version holds the items it carries behind its version word, with
+// the ConfigComponent2 part from `baseSince` on; the rows of the others keep
+// their defaults.
+inline std::vector<VersionCase> Matrix(unsigned newest, unsigned baseSince, const std::vector<ArchiveItem>& items)
+{
+    std::vector<VersionCase> cases;
+    for (unsigned v = newest; v >= 1; --v) {
+        VersionCase c{v, std::to_string(v) + " " + (v >= baseSince ? kComponent2 : ""), {}};
+        for (const ArchiveItem& item : items) {
+            if (item.since <= v) {
+                c.archive += item.bytes(v);
+            } else {
+                c.defaulted.insert(item.rows.begin(), item.rows.end());
+            }
+        }
+        cases.push_back(c);
+    }
+    return cases;
 }
 
 }  // namespace ldptest
