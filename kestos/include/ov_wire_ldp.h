@@ -336,6 +336,100 @@ OV_WIRE_STATIC_ASSERT(OV_LDP_TP_AUTH_KEY + OV_LDP_AUTH_KEY_LEN == OV_LDP_TP_ENAB
 #define OV_LDP_OPAQUE_VALUE 8
 #define OV_LDP_OPAQUE_HEAD_LEN 8
 
+/* ---- L2 VC range (type 8): ELdpSubObjHdr {router, L2 interface range, VC
+ * range}; its qualifier the FEC mark (2 FEC 129, else 1), 0 in the enable --- */
+#define OV_LDP_FEC_128_MARK 1
+#define OV_LDP_FEC_129_MARK 2
+#define OV_LDP_VC_BLOCK 28 /* the 136-byte VC parameter block */
+#define OV_LDP_VC_BLOCK_LEN 136
+#define OV_LDP_VC_INFO_VALUE 164       /* LE 32 */
+#define OV_LDP_VC_INFO_TEXT_LENGTH 168 /* LE 16: the text with its zero */
+#define OV_LDP_VC_TEXTS 172            /* interface-info text, then the description, each with its zero */
+#define OV_LDP_VC_ENABLE_LEN 172
+#define OV_LDP_VC_MAX_DESCRIPTION 80
+OV_WIRE_STATIC_ASSERT(OV_LDP_VC_BLOCK + OV_LDP_VC_BLOCK_LEN == OV_LDP_VC_INFO_VALUE, "the block ends at 164");
+/* Offsets inside the VC parameter block. */
+#define OV_LDP_VCB_FLAGS 0
+#define OV_LDP_VCB_VC_ID_STEP 2
+#define OV_LDP_VCB_VC_ID 4
+#define OV_LDP_VCB_PEER 8 /* the first four address bytes */
+#define OV_LDP_VCB_SECOND_ADDRESS 12
+#define OV_LDP_VCB_LABEL_START 28
+#define OV_LDP_VCB_COUNT 32
+#define OV_LDP_VCB_MTU 36
+#define OV_LDP_VCB_MAX_ATM_CELLS 38
+#define OV_LDP_VCB_PAYLOAD_BYTES 40
+#define OV_LDP_VCB_CEM_OPTIONS 42
+#define OV_LDP_VCB_FAMILY 44
+#define OV_LDP_VCB_BYTE_SETTING 45
+#define OV_LDP_VCB_IP_ADDRESS 48
+#define OV_LDP_VCB_IP_PARAMETER 64
+#define OV_LDP_VCB_EXTRA_27 68 /* 27 to 31, four bytes apart */
+#define OV_LDP_VCB_VPLS_ID 88  /* route-distinguisher form */
+#define OV_LDP_VCB_VPLS_ID_STEP 96
+#define OV_LDP_VCB_VPLS_ID_COUNT 104
+#define OV_LDP_VCB_SOURCE_AII 108
+#define OV_LDP_VCB_TARGET_AII 112
+#define OV_LDP_VCB_SSRC 116
+#define OV_LDP_VCB_TDM_BIT_RATE 120 /* LE 32 */
+#define OV_LDP_VCB_TDM_BITS_A 124
+#define OV_LDP_VCB_TDM_BITS_B 125
+#define OV_LDP_VCB_FREQUENCY 126
+#define OV_LDP_VCB_PAYLOAD_TYPE 128
+#define OV_LDP_VCB_SEGMENTS 131
+#define OV_LDP_VCB_OPTION_BITS 132
+enum ELdpVcFlag {
+    kLdpVcMtu = 0x0001,
+    kLdpVcMaxAtmCells = 0x0002,
+    kLdpVcCepPayload = 0x0004,
+    kLdpVcCemOptions = 0x0008,
+    kLdpVcDescription = 0x0010,
+    kLdpVcLabelSpaceMode = 0x0020,
+    kLdpVcControlWord = 0x0040,
+    kLdpVcAux = 0x0080,
+    kLdpVcTdm0 = 0x0100,
+    kLdpVcTdm1 = 0x0200,
+    kLdpVcFec129 = 0x0400,
+    kLdpVcAutoDiscovery = 0x0800,
+    kLdpVcSourceAiiNumber = 0x1000,
+    kLdpVcTargetAiiNumber = 0x2000,
+    kLdpVcInterfaceInfo = 0x8000
+};
+
+/* One segment of a multi-segment pseudowire (type 8, op 3). */
+#define OV_LDP_MS_PW_ID 28
+#define OV_LDP_MS_FLAGS 32
+#define OV_LDP_MS_AGI_TYPE 33 /* then its length, the SAII's type and length, the TAII's */
+#define OV_LDP_MS_AGI 39
+#define OV_LDP_MS_SAII 294
+#define OV_LDP_MS_TAII 549
+#define OV_LDP_MS_ID_LEN 255
+#define OV_LDP_MS_MAX_UNITS 127 /* two-byte units of an identifier */
+#define OV_LDP_MS_ADDRESS 804
+#define OV_LDP_MS_TEXT 820
+#define OV_LDP_MS_TEXT_LEN 256
+#define OV_LDP_MS_LEN 1076
+OV_WIRE_STATIC_ASSERT(OV_LDP_MS_TEXT + OV_LDP_MS_TEXT_LEN == OV_LDP_MS_LEN, "the text ends the segment");
+enum ELdpSegmentFlag {
+    kLdpSegFlagA = 0x01,
+    kLdpSegFlagB = 0x02,
+    kLdpSegText = 0x04,
+    kLdpSegFlagC = 0x08,
+    kLdpSegAddress = 0x10,
+    kLdpSegFec129 = 0x20,
+    kLdpSegIPv4 = 0x40
+};
+
+/* ---- MAC flush (type 9, no object header) ---------------------------------- */
+#define OV_LDP_MAC_ROUTER 12
+#define OV_LDP_MAC_L2_RANGE 16
+#define OV_LDP_MAC_VC_RANGE 20
+#define OV_LDP_MAC_ADDRESS 24 /* zero: every MAC of the VC range */
+#define OV_LDP_MAC_FLAGS 30
+#define OV_LDP_MAC_FEC_MARK 31
+#define OV_LDP_MAC_COUNT 32
+#define OV_LDP_MAC_LEN 36
+
 #ifdef __cplusplus
 }
 #endif

@@ -16,7 +16,13 @@
 #include "eLDPTargetedPeer.h"
 #include "eOvOSSendRecvThread.h"
 #include "eTrace.h"
+#include "eBlob.h"
+#include "eVPLSId.h"
 #include "eVPNConfigL2InterfaceRange.h"
+#include "eVPNConfigL2VCMultiSegment.h"
+#include "eVPNConfigL2VCRange.h"
+#include "eVPNConfigL2VplsMacRange.h"
+#include "eVPNConfigRouteDistinguisher.h"
 #include "eWireBytes.h"
 
 namespace {
@@ -81,16 +87,17 @@ int Disable(uint8_t port, uint16_t type, uint8_t qualifier, std::initializer_lis
     return Finish(w, out);
 }
 
-// The bits of a flag byte, lowest first.
-uint8_t Bits(std::initializer_list<bool> bits)
+// The bits of a flag field, lowest first.
+template <typename T = uint8_t>
+T Bits(std::initializer_list<bool> bits)
 {
-    uint8_t out = 0;
-    uint8_t bit = 1;
+    uint32_t out = 0;
+    uint32_t bit = 1;
     for (bool on : bits) {
         if (on) out |= bit;
-        bit = static_cast<uint8_t>(bit << 1);
+        bit <<= 1;
     }
-    return out;
+    return static_cast<T>(out);
 }
 
 // The daemon reads these in the port processor's order, which is
@@ -549,6 +556,255 @@ int ELDPOvOSSendRecvThread::OvOSSendMulticastLeafRange(const ELDPMulticastLeafRa
     return Deliver(enable ? OvOSBuildMulticastLeafRangeMsgEnable(&range, frame)
                           : OvOSBuildMulticastLeafRangeMsgDisable(&range, frame),
                    frame);
+}
+
+// ---- L2 VC ranges -------------------------------------------------------------
+
+namespace {
+
+constexpr uint8_t kFec129 = 0x81;
+// The PW type of circuit emulation over SONET/SDH (RFC 4446): its payload
+// bytes are the CEP ones.
+constexpr uint32_t kVcTypeCep = 0x8008;
+
+// The FEC mark of the VC range messages: 2 for the generalized PWid FEC.
+uint8_t FecMark(const EVPN::ConfigL2VCRange& range)
+{
+    return range.GetFecType() == kFec129 ? OV_LDP_FEC_129_MARK : OV_LDP_FEC_128_MARK;
+}
+
+// The three ids that name a VC range; false when it hangs below no L2
+// interface range of an LDP router.
+bool VcRangeIds(const EVPN::ConfigL2VCRange* range, uint32_t& router, uint32_t& l2Range)
+{
+    const EVPN::ConfigL2InterfaceRange* parent = range != nullptr ? range->GetParent() : nullptr;
+    const ELDPRouter* r = parent != nullptr ? RouterOf(*parent) : nullptr;
+    if (r == nullptr) return false;
+    router = r->GetId();
+    l2Range = parent->GetId();
+    return true;
+}
+
+// A VPLS id as a route distinguisher: type 0 keeps its assigned number as
+// the AS number, every other type becomes type 1 with its address; both
+// take its second number as the assigned number.
+EVPN::ConfigRouteDistinguisher RouteDistinguisherOf(const EmProto_eHal::EVPLSId& id)
+{
+    EVPN::ConfigRouteDistinguisher rd;
+    rd.SetType(id.GetType() == 0 ? 0 : 1);
+    if (id.GetType() == 0) {
+        rd.SetAsNumber(id.GetAssignedNumber());
+    } else {
+        rd.SetIpAddress(id.GetIpAddress());
+    }
+    rd.SetAssignedNumber(id.GetSecondNumber());
+    return rd;
+}
+
+void LE32(EmProto_eHal::EFieldWriter& w, std::size_t at, uint32_t value)
+{
+    const uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                          static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    w.Put(at, b, 4);
+}
+
+// An attachment individual identifier: its number, or its IPv4 address.
+void Aii(EmProto_eHal::EFieldWriter& w, std::size_t at, bool number, uint32_t value, const EmProto_EIPAddress& address)
+{
+    if (number) {
+        w.BE32(at, value);
+    } else {
+        w.Put(at, address.GetAddressBytes(), 4);
+    }
+}
+
+}  // namespace
+
+int ELDPOvOSSendRecvThread::OvOSBuildL2VCRangeMsgEnable(const EVPN::ConfigL2VCRange* range,
+                                                        const VeskVpnIntfInfo_t* info, Bytes& out) const
+{
+    uint32_t router = 0;
+    uint32_t l2Range = 0;
+    if (!VcRangeIds(range, router, l2Range)) return Missing(out);
+    const EVPN::ConfigL2VCRange& r = *range;
+    const auto option = [&r](unsigned bit) { return (r.GetFlags() & (1u << bit)) != 0; };
+    const auto tdm = [&r](unsigned bit) { return (r.GetTdmFlags() & (1u << bit)) != 0; };
+
+    const EVPN::ConfigRouteDistinguisher vplsId = RouteDistinguisherOf(r.GetVplsIdStart());
+    const EVPN::ConfigRouteDistinguisher vplsStep = RouteDistinguisherOf(r.GetVplsIdStep());
+    if (vplsId.GetType() != vplsStep.GetType()) {
+        Say(2, "ERROR ! : VPLS Id type and the VPLS Id Step Type is different. Invalid Configuration!");
+        return Missing(out);
+    }
+
+    // The record's text up to its first zero, then the description, each
+    // with a terminating zero.
+    std::string texts;
+    if (info != nullptr) {
+        texts.append(info->text.c_str());
+        texts.push_back('\0');
+    }
+    const std::size_t infoText = texts.size();
+    const bool description = option(14);
+    if (description) {
+        texts.append(r.GetDescription().c_str(), 0, OV_LDP_VC_MAX_DESCRIPTION);
+        texts.push_back('\0');
+    }
+
+    EFrameWriter w = Message(Port(), kLdpMsgL2VCRange, OV_LDP_VC_ENABLE_LEN + texts.size());
+    ObjectHeader(w, kLdpOpEnable, 0, {router, l2Range, r.GetId()});
+    EmProto_eHal::EFieldWriter block = w.Sub(OV_LDP_VC_BLOCK, OV_LDP_VC_BLOCK_LEN);
+
+    const bool cep = r.GetParent()->GetVcType() == kVcTypeCep;
+    uint16_t payload = option(15) && cep ? static_cast<uint16_t>(r.GetCemPayloadBytes()) : 0;
+    const bool tdmPayload = tdm(2) && !cep && r.GetPayloadSize() != 0;
+    if (tdmPayload) payload = r.GetPayloadSize();
+    const uint32_t bitRate = tdm(3) ? r.GetTdmBitRate() : 0;
+
+    block.BE16(OV_LDP_VCB_FLAGS,
+               Bits<uint16_t>({option(12), option(13), option(15), option(18), description,
+                               r.GetLabelSpace().GetMode() == 1, option(11), option(17), tdm(0), tdm(1),
+                               r.GetFecType() == kFec129, r.GetAutoDiscovery() == 1, r.GetSourceAiiForm() == 1,
+                               r.GetTargetAiiForm() == 1, false, info != nullptr}));
+    block.BE16(OV_LDP_VCB_VC_ID_STEP, static_cast<uint16_t>(r.GetVcIdStep()));
+    block.BE32(OV_LDP_VCB_VC_ID, r.GetVcId());
+    block.Put(OV_LDP_VCB_PEER, r.GetPeerAddress().GetAddressBytes(), 4);
+    block.Put(OV_LDP_VCB_SECOND_ADDRESS, r.GetReservedAddress().GetAddressBytes(), 16);
+    block.BE32(OV_LDP_VCB_LABEL_START, r.GetLabelSpace().GetStart());
+    block.BE32(OV_LDP_VCB_COUNT, r.GetVcCount());
+    block.BE16(OV_LDP_VCB_MTU, option(12) ? static_cast<uint16_t>(r.GetMtu()) : 0);
+    block.BE16(OV_LDP_VCB_MAX_ATM_CELLS, option(13) ? static_cast<uint16_t>(r.GetMaxATMCells()) : 0);
+    block.BE16(OV_LDP_VCB_PAYLOAD_BYTES, payload);
+    block.BE16(OV_LDP_VCB_CEM_OPTIONS, option(18) ? static_cast<uint16_t>(r.GetCemOptions()) : 0);
+    block.Byte(OV_LDP_VCB_FAMILY, r.GetIpAddressFamily() != EmProto_EIPAddress::kFamilyIPv4 ? 1 : 0);
+    block.Byte(OV_LDP_VCB_BYTE_SETTING, r.GetReservedByte());
+    block.Put(OV_LDP_VCB_IP_ADDRESS, r.GetIpAddress().GetAddressBytes(), 16);
+    block.BE32(OV_LDP_VCB_IP_PARAMETER, r.GetIpAddressParameter());
+    const uint32_t extras[] = {r.GetExtraValue27(), r.GetExtraValue28(), r.GetExtraValue29(), r.GetExtraValue30(),
+                               r.GetExtraValue31()};
+    for (std::size_t n = 0; n < std::size(extras); ++n) block.BE32(OV_LDP_VCB_EXTRA_27 + 4 * n, extras[n]);
+    uint8_t rd[8];
+    vplsId.EncodeToBytes(rd);
+    block.Put(OV_LDP_VCB_VPLS_ID, rd, 8);
+    vplsStep.EncodeToBytes(rd);
+    block.Put(OV_LDP_VCB_VPLS_ID_STEP, rd, 8);
+    block.BE32(OV_LDP_VCB_VPLS_ID_COUNT, r.GetVplsIdCount());
+    Aii(block, OV_LDP_VCB_SOURCE_AII, r.GetSourceAiiForm() == 1, r.GetSourceAiiNumber(), r.GetSourceAiiAddress());
+    Aii(block, OV_LDP_VCB_TARGET_AII, r.GetTargetAiiForm() == 1, r.GetTargetAiiNumber(), r.GetTargetAiiAddress());
+    block.BE32(OV_LDP_VCB_SSRC, r.GetSsrc());
+    LE32(block, OV_LDP_VCB_TDM_BIT_RATE, bitRate);
+    block.Byte(OV_LDP_VCB_TDM_BITS_A,
+               static_cast<uint8_t>(r.GetTdmOptionCas() | r.GetTdmOptionSignalling() << 2 |
+                                    r.GetTdmOptionByte() << 6 | (tdm(4) ? 0x80 : 0)));
+    block.Byte(OV_LDP_VCB_TDM_BITS_B, Bits({tdm(5), bitRate != 0, tdm(6), tdmPayload, tdm(7)}));
+    block.BE16(OV_LDP_VCB_FREQUENCY, static_cast<uint16_t>(r.GetFreq()));
+    block.Byte(OV_LDP_VCB_PAYLOAD_TYPE, static_cast<uint8_t>(r.GetPayloadType()));
+    block.Byte(OV_LDP_VCB_SEGMENTS, static_cast<uint8_t>(r.GetMultiSegmentCount()));
+    // The nine option bits go with bit 0 only while it enables them.
+    block.BE16(OV_LDP_VCB_OPTION_BITS, option(0) ? static_cast<uint16_t>(r.GetFlags() & 0x3FF) : 0);
+
+    if (info != nullptr) {
+        LE32(w, OV_LDP_VC_INFO_VALUE, info->value);
+        LE16(w, OV_LDP_VC_INFO_TEXT_LENGTH, static_cast<uint16_t>(infoText));
+    }
+    w.Put(OV_LDP_VC_TEXTS, texts.data(), texts.size());
+    const std::size_t size = w.Size();
+    return Finish(w, out) == 0 ? static_cast<int>(size) : -1;
+}
+
+int ELDPOvOSSendRecvThread::OvOSBuildL2VCRangeMsgDisable(const EVPN::ConfigL2VCRange* range, Bytes& out) const
+{
+    uint32_t router = 0;
+    uint32_t l2Range = 0;
+    if (!VcRangeIds(range, router, l2Range)) return Missing(out);
+    return Disable(Port(), kLdpMsgL2VCRange, FecMark(*range), {router, l2Range, range->GetId()}, out);
+}
+
+int ELDPOvOSSendRecvThread::OvOSBuildL2VCMultiSegmentMsg(const EVPN::ConfigL2VCMultiSegment* segment,
+                                                         Bytes& out) const
+{
+    const EVPN::ConfigL2VCRange* range = segment != nullptr ? segment->GetParent() : nullptr;
+    uint32_t router = 0;
+    uint32_t l2Range = 0;
+    if (!VcRangeIds(range, router, l2Range)) return Missing(out);
+    using Segment = EVPN::ConfigL2VCMultiSegment;
+    const Segment& s = *segment;
+    const bool fec129 = s.GetFecType() == kFec129;
+    const bool text = s.GetSegmentFlag(Segment::kSegmentFlag13);
+    const bool address = s.GetSegmentFlag(Segment::kSegmentFlag15);
+    EFrameWriter w = Message(Port(), kLdpMsgL2VCRange, OV_LDP_MS_LEN);
+    ObjectHeader(w, kLdpOpMultiSegment, FecMark(*range), {router, l2Range, range->GetId()});
+    if (!fec129) w.BE32(OV_LDP_MS_PW_ID, s.GetVcId());
+    w.Byte(OV_LDP_MS_FLAGS, Bits({s.GetSegmentFlag(Segment::kSegmentFlag1), s.GetSegmentFlag(Segment::kSegmentFlag19),
+                                  text, s.GetSegmentFlag(Segment::kSegmentFlag18), address, fec129,
+                                  address && !s.IsAddressIPv6()}));
+    if (fec129) {
+        // Each identifier: its type, its length in bytes (two a unit, at
+        // most 127 units), its value bytes, zeros after them.
+        constexpr std::size_t kValues[] = {OV_LDP_MS_AGI, OV_LDP_MS_SAII, OV_LDP_MS_TAII};
+        for (unsigned which = Segment::kAgi; which < Segment::kTlvCount; ++which) {
+            const std::size_t units = std::min<std::size_t>(s.GetTlvLength(which), OV_LDP_MS_MAX_UNITS);
+            w.Byte(OV_LDP_MS_AGI_TYPE + 2 * which, s.GetTlvType(which));
+            w.Byte(OV_LDP_MS_AGI_TYPE + 2 * which + 1, static_cast<uint8_t>(2 * units));
+            EmProto_EBlob value;
+            value.FromHexString(s.GetTlvValue(which));
+            w.Put(kValues[which], value.GetData(), std::min<std::size_t>(value.GetSize(), 2 * units));
+        }
+    }
+    if (address) Address16(w, OV_LDP_MS_ADDRESS, s.GetAddress());
+    if (text) w.Text(OV_LDP_MS_TEXT, s.GetSegmentText(), OV_LDP_MS_TEXT_LEN);
+    return Finish(w, out) == 0 ? static_cast<int>(OV_LDP_MS_LEN) : -1;
+}
+
+int ELDPOvOSSendRecvThread::OvOSBuildFlushMacMsg(const EVPN::ConfigL2VCRange* range,
+                                                 const EVPN::ConfigL2VplsMacRange* macs, Bytes& out) const
+{
+    uint32_t router = 0;
+    uint32_t l2Range = 0;
+    if (!VcRangeIds(range, router, l2Range)) return Missing(out);
+    EFrameWriter w = Message(Port(), kLdpMsgFlushMac, OV_LDP_MAC_LEN);
+    w.BE32(OV_LDP_MAC_ROUTER, router);
+    w.BE32(OV_LDP_MAC_L2_RANGE, l2Range);
+    w.BE32(OV_LDP_MAC_VC_RANGE, range->GetId());
+    if (macs != nullptr) {
+        const EmProto_EBlob& mac = macs->GetMacAddress().GetBlob();
+        w.Put(OV_LDP_MAC_ADDRESS, mac.GetData(), std::min<std::size_t>(mac.GetSize(), 6));
+        w.Byte(OV_LDP_MAC_FLAGS, macs->GetMacFlag() ? 1 : 0);
+        w.BE32(OV_LDP_MAC_COUNT, macs->GetCount());
+    }
+    w.Byte(OV_LDP_MAC_FEC_MARK, FecMark(*range));
+    return Finish(w, out);
+}
+
+int ELDPOvOSSendRecvThread::OvOSSendL2VCRange(const EVPN::ConfigL2VCRange& range, bool enable,
+                                              const VeskVpnIntfInfo_t* info)
+{
+    Bytes frame;
+    if (!enable) return Deliver(OvOSBuildL2VCRangeMsgDisable(&range, frame), frame);
+    if (Deliver(OvOSBuildL2VCRangeMsgEnable(&range, info, frame) < 0 ? -1 : 0, frame) != 0) return -1;
+    if (OvOSSendL2VCMultiSegments(range) == 0) return 0;
+    Say(kConfigTraceLevel, "Unable to send L2VCMultiSegment Message. \n");
+    return -1;
+}
+
+int ELDPOvOSSendRecvThread::OvOSSendL2VCMultiSegments(const EVPN::ConfigL2VCRange& range)
+{
+    const unsigned n = range.GetMultiSegmentCount();
+    if (n == 0) return 0;
+    unsigned sent = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        Bytes frame;
+        if (Deliver(OvOSBuildL2VCMultiSegmentMsg(range.GetMultiSegmentAt(i), frame), frame) >= 0) ++sent;
+    }
+    return sent != 0 ? 0 : -1;
+}
+
+int ELDPOvOSSendRecvThread::OvOSSendFlushMacs(const EVPN::ConfigL2VCRange& range,
+                                              const EVPN::ConfigL2VplsMacRange* macs)
+{
+    Bytes frame;
+    if (OvOSBuildFlushMacMsg(&range, macs, frame) != 0) return -1;
+    return SendFrame(frame) ? 0 : -1;
 }
 
 // ---- port settings, trace level, requests ------------------------------------

@@ -35,6 +35,9 @@ class ELDPIncludeIpFecRange;
 class ELDPMulticastLeafRange;
 namespace EVPN {
 class ConfigL2InterfaceRange;
+class ConfigL2VCRange;
+class ConfigL2VCMultiSegment;
+class ConfigL2VplsMacRange;
 }  // namespace EVPN
 namespace EmProto_eHal {
 class OvOSSendRecvThread;
@@ -42,6 +45,13 @@ class BasicIPRouteRange;
 }  // namespace EmProto_eHal
 
 // What the codec asks of the LDP handler that owns it.
+// The interface information a VC range enable may carry: a text (up to its
+// first zero) and a 32-bit value. The handler sends none.
+struct VeskVpnIntfInfo_t {
+    std::string text;
+    uint32_t value = 0;
+};
+
 class ELDPCodecOwner {
 public:
     // The four words the codec turns to host order at the head of an
@@ -102,6 +112,15 @@ public:
     int OvOSSendL2InterfaceRange(const EVPN::ConfigL2InterfaceRange& range, bool enable);
     int OvOSSendMulticastLeafRange(const ELDPMulticastLeafRange& range, bool enable);
 
+    // The enable, then one message per multi-segment entry; -1 when the
+    // enable could not be built (nothing sent) or when entries exist and
+    // none could be sent (the enable went all the same).
+    int OvOSSendL2VCRange(const EVPN::ConfigL2VCRange& range, bool enable, const VeskVpnIntfInfo_t* info = nullptr);
+    // 0 when at least one went, or the range has none.
+    int OvOSSendL2VCMultiSegments(const EVPN::ConfigL2VCRange& range);
+    // Without a MAC range every MAC of the VC range is flushed. Not dumped.
+    int OvOSSendFlushMacs(const EVPN::ConfigL2VCRange& range, const EVPN::ConfigL2VplsMacRange* macs);
+
     // ---- port settings, daemon trace level and requests.
     // Sub-types 0-6 (kLdpPort*); 7 and above send nothing (-1), nor does
     // the mLDP setting without a root.
@@ -137,6 +156,15 @@ public:
     int OvOSBuildL2InterfaceRangeMsgDisable(const EVPN::ConfigL2InterfaceRange* range, Bytes& out) const;
     int OvOSBuildMulticastLeafRangeMsgEnable(const ELDPMulticastLeafRange* range, Bytes& out) const;
     int OvOSBuildMulticastLeafRangeMsgDisable(const ELDPMulticastLeafRange* range, Bytes& out) const;
+
+    // The VC range enable (EOvLdpL2VCRangeMsg) returns its size.
+    int OvOSBuildL2VCRangeMsgEnable(const EVPN::ConfigL2VCRange* range, const VeskVpnIntfInfo_t* info,
+                                    Bytes& out) const;
+    int OvOSBuildL2VCRangeMsgDisable(const EVPN::ConfigL2VCRange* range, Bytes& out) const;
+    // Its size (1076) or -1.
+    int OvOSBuildL2VCMultiSegmentMsg(const EVPN::ConfigL2VCMultiSegment* segment, Bytes& out) const;
+    int OvOSBuildFlushMacMsg(const EVPN::ConfigL2VCRange* range, const EVPN::ConfigL2VplsMacRange* macs,
+                             Bytes& out) const;
 
     // ---- receiving.
     // One frame the link read for the port: `size` bytes at `buffer` (the
