@@ -8,29 +8,11 @@
 #include <cstdint>
 
 #include "eLDPOvOSSendRecvThread.h"
-#include "eOvOSSendRecvThread.h"
-#include "eTrace.h"
+#include "fuzz_daemon_support.h"
 #include "fuzz_support.h"
 #include "ov_wire_ldp.h"
 
 namespace {
-
-class LdpDiscardLink : public EmProto_eHal::OvOSSendRecvThread {
-public:
-    bool Send(const void*, int) override { return true; }
-};
-
-class LdpDiscardTracer : public EmProto_ETracer {
-public:
-    void Text(const char*) override {}
-    void CpfText(const std::string&, int, const char*) override {}
-    void EventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*) override {}
-    void CpfEventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*,
-                     const char*) override
-    {
-    }
-    void NamedOutput(const std::string&) override {}
-};
 
 class LdpFuzzOwner : public ELDPCodecOwner {
 public:
@@ -49,11 +31,11 @@ public:
 };
 
 struct LdpHarness {
-    LdpDiscardTracer tracer;
+    fuzz_support::DiscardTracer tracer;
     EmProto_ETrace trace{"LDP", &tracer};
     EmProto_ETrace linkTrace{"LDPLINK", &tracer};
     LdpFuzzOwner owner;
-    LdpDiscardLink link;
+    fuzz_support::DiscardLink link;
     ELDPOvOSSendRecvThread codec{&owner, &link};
 
     LdpHarness()

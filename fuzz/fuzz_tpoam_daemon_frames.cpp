@@ -11,23 +11,9 @@
 #include "eTPOAMOvOSSendRecvThread.h"
 #include "eTPOAMProtocolHandler.h"
 #include "eTrace.h"
+#include "fuzz_daemon_support.h"
 #include "fuzz_support.h"
 #include "ov_frame.h"
-
-namespace {
-
-struct Discard : EmProto_ETracer {
-    void Text(const char*) override {}
-    void CpfText(const std::string&, int, const char*) override {}
-    void EventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*) override {}
-    void CpfEventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*,
-                     const char*) override
-    {
-    }
-    void NamedOutput(const std::string&) override {}
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -39,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     header.length = static_cast<uint16_t>(size - OV_FRAME_HDR_LEN);
     std::memcpy(frame.data(), &header, sizeof header);
 
-    static Discard tracer;
+    static fuzz_support::DiscardTracer tracer;
     static EmProto_ETrace* trace = [] {
         EmProto_ETrace* channel = CreateTrace("MPLS-TP", &tracer);
         channel->SetLevel(8, false);
