@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,17 +20,18 @@ namespace ldpcodec {
 using Bytes = std::vector<uint8_t>;
 
 // A daemon link that is never started: it keeps what it is handed and
-// takes it while `accept` holds.
+// takes it while `accept` holds, the first `taken` frames at most.
 class RecordingLink : public EmProto_eHal::OvOSSendRecvThread {
 public:
     bool Send(const void* bytes, int length) override
     {
         const auto* p = static_cast<const uint8_t*>(bytes);
         frames.emplace_back(p, p + length);
-        return accept;
+        return accept && frames.size() <= taken;
     }
     std::vector<Bytes> frames;
     bool accept = true;
+    std::size_t taken = SIZE_MAX;
 };
 
 class Owner : public ELDPCodecOwner {

@@ -205,6 +205,23 @@ TEST(LdpCodecVcRange, MultiSegmentsFollowTheEnable)
     EXPECT_EQ(Slice(f, OV_LDP_MS_TEXT, OV_LDP_MS_TEXT + 3), (Bytes{'s', 'e', 'g', 0}));
 }
 
+TEST(LdpCodecVcRange, ARefusedSeriesOfSegmentsFailsAfterTheEnable)
+{
+    VcLab lab;
+    lab.range->GetMultiSegments().AddCopy(EVPN::ConfigL2VCMultiSegment());
+    lab.range->GetMultiSegments().AddCopy(EVPN::ConfigL2VCMultiSegment());
+    lab.link.taken = 1;
+    lab.tracer.Take();
+    EXPECT_EQ(lab.codec.OvOSSendL2VCRange(*lab.range, true), -1);
+    ASSERT_EQ(lab.link.frames.size(), 3u) << "the enable, then both segments tried";
+    EXPECT_EQ(lab.link.frames[0].size(), static_cast<std::size_t>(OV_LDP_VC_ENABLE_LEN));
+    EXPECT_NE(lab.tracer.Take().find("Unable to send L2VCMultiSegment Message. \n"), std::string::npos);
+
+    lab.link.frames.clear();
+    lab.link.taken = 2;
+    EXPECT_EQ(lab.codec.OvOSSendL2VCRange(*lab.range, true), 0) << "one segment taken is enough";
+}
+
 TEST(LdpCodecVcRange, TheMacFlush)
 {
     VcLab lab;
