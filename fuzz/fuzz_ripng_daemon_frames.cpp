@@ -13,24 +13,18 @@
 #include "eRIPngProtocolHandler.h"
 #include "eTrace.h"
 #include "eWireBytes.h"
+#include "fuzz_daemon_support.h"
 #include "fuzz_support.h"
 #include "ov_wire_ripng.h"
 
 namespace {
-
-// A link that is never started and takes every frame: the requests of the
-// harness and those a report makes the handler send go nowhere.
-class RipngDiscardLink : public EmProto_eHal::OvOSSendRecvThread {
-public:
-    bool Send(const void*, int) override { return true; }
-};
 
 // One port whose RIPng channel shows every level, so that every text is
 // built; the handler is never started.
 struct RipngHarness {
     EPort port;
     ERIPngProtocolHandler handler{&port};
-    RipngDiscardLink link;
+    fuzz_support::DiscardLink link;
 
     RipngHarness()
     {

@@ -86,6 +86,7 @@ enum ov_app_id {
     OV_APP_ES = 2,            /* event-service fragments and replies */
     OV_APP_SESSION_DATA = 3,  /* per-session state of a daemon */
     OV_APP_TRACKER = 4,       /* label tracker ready */
+    OV_APP_LDP = 5,           /* the LDP daemon, with a message header of its own (ov_wire_ldp.h) */
     OV_APP_RIPNG = 8,         /* ripngd, with a message header of its own (ov_wire_ripng.h) */
     OV_APP_LINK_OAM = 19,     /* the link OAM daemon */
     OV_APP_TPOAM = 20,        /* tpoamd */

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "eISISProtocolHandler.h"
+#include "eLDPProtocol.h"
 #include "eLSPOAMProtocol.h"
 #include "eOAMProtocol.h"
 #include "eOSPFProtocol.h"
@@ -40,7 +41,7 @@ void EmProto_RegisterProtocols()
         EProtocolRegistry::Register(ERIPProtocolDescriptor());
         EProtocolRegistry::Register(ERIPngProtocolDescriptor());
         RegisterStandIn("IGMP");
-        RegisterStandIn("LDP");
+        EProtocolRegistry::Register(ELDPProtocolDescriptor());
         RegisterStandIn("PIMSM");
         RegisterStandIn("MLD");
         RegisterStandIn("OSPF3");

@@ -81,7 +81,6 @@ void EBGPServer::ResetToDefaults()
 }
 
 void CollectBgpInterfaceRequirements(const EBGPServer*, CInterfaceRequirementsList&) {}
-void CollectLdpInterfaceRequirements(const ELDPServer*, CInterfaceRequirementsList&) {}
 void CollectIgmpInterfaceRequirements(const EIGMPv3Server*, CInterfaceRequirementsList&) {}
 
 // --- the stand-in table -------------------------------------------------------------
@@ -233,7 +232,6 @@ constexpr uint16_t kIpProtocolIcmpv6 = 58;  // MLD messages are ICMPv6 (RFC 2710
 constexpr uint16_t kIpProtocolEigrp = 88;
 constexpr uint16_t kIpProtocolOspf = 89;    // OSPFv2 and OSPFv3 alike
 constexpr uint16_t kTcpBgp = 179;
-constexpr uint16_t kPortLdp = 646;
 constexpr uint16_t kUdpBfdControl = 3784;   // RFC 5881
 constexpr uint16_t kUdpBfdEcho = 3785;      // RFC 5881
 constexpr uint16_t kUdpBfdMultihop = 4784;  // RFC 5883
@@ -254,7 +252,6 @@ EHostLinkBinder RecordingBinder(std::vector<uint32_t> fields)
 // Field ids of the interface reference of the bound objects.
 constexpr uint32_t kFieldIgmpHostParent = 0;
 constexpr uint32_t kFieldIgmpHost = 8;
-constexpr uint32_t kFieldLdpInterface = 8;
 
 using namespace EmProto_eHal;
 
@@ -294,20 +291,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
             d.host.records = {{"GetIGMPServer", "GetIGMPServerReturn",
                                [](ETlvRecordReader&, std::vector<uint8_t>&, ProtocolConfig::Owner*) {}}};
             d.host.hostRunsWithoutPortCpu = true;
-            return d;
-        },
-        [] {
-            EProtocolDescriptor d = Describe<ELDPServer, ConfigEventLDP, EEventDataLDP>(
-                {"LDP", 6, Packages("ldpd", "c_ldpd", "ldpd", "c_ldpd"), true,
-                 Daemon("Starting LDP Protocol Handler\n", "LDP Protocol Handler not started because it's not enabled\n",
-                        "LDP Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
-                 false, Apply::kCommon, true, kAccepted, true, 0});
-            d.globalStatsOrder = 5;
-            // Discovery over UDP, sessions over TCP (RFC 5036).
-            EmProto_OwnerAndFamily<ELDPServer>(d.host, 6, 31, 4, {{F::kUdp, {kPortLdp}}, {F::kTcp, {kPortLdp}}});
-            d.host.collector = EmProto_Collector<ELDPServer>(&CollectLdpInterfaceRequirements);
-            d.host.reportOrder = 6;
-            d.host.binders = {{Link::kLdp, RecordingBinder<ELDPServer>({kFieldLdpInterface})}};
             return d;
         },
         [] {
@@ -506,7 +489,6 @@ bool EmProto_StandInDescriptor(const std::string& name, EProtocolDescriptor& out
 // --- typed look-ups -------------------------------------------------------------------
 
 EBGPServer* GetBGPServer(EProtocolServer& server) { return Find<EBGPServer>(server, "BGP"); }
-ELDPServer* GetLDPServer(EProtocolServer& server) { return Find<ELDPServer>(server, "LDP"); }
 EAVBServer* GetAVBServer(EProtocolServer& server) { return Find<EAVBServer>(server, "AVB"); }
 EPCEPServer* GetPCEPServer(EProtocolServer& server) { return Find<EPCEPServer>(server, "PCEP"); }
 EDOTONEXServer* GetDOTONEXServer(EProtocolServer& server) { return Find<EDOTONEXServer>(server, "DOTONEX"); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "eISISProtocol.h"
+#include "eLDPProtocol.h"
 #include "eLSPOAMProtocol.h"
 #include "eOAMProtocol.h"
 #include "eOSPFProtocol.h"

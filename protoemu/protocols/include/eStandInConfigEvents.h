@@ -11,7 +11,6 @@
 #include "eProtocolName.h"
 
 class EBGPServer;
-class ELDPServer;
 class EMCGMServer;
 class EOSPF3Server;
 namespace ePIMSM { class EPIMSMServer; }
@@ -27,7 +26,6 @@ namespace Static { class ConfigServer; }
 
 namespace EmProto_eHal {
 
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLDP, ELDPServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventMCGM, EMCGMServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventPIMSM, ePIMSM::EPIMSMServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventOSPF3, EOSPF3Server);

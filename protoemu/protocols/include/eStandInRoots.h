@@ -106,12 +106,6 @@ public:
     EMLDServer() : EMCGMServer("MLD") {}
 };
 
-// The LDP root; its own path is the one id 0.
-class ELDPServer : public EmProto_ERecordingRoot {
-public:
-    static constexpr int32_t kProtocolType = 8;
-    ELDPServer() : EmProto_ERecordingRoot("LDP", {0}) {}
-};
 EMPROTO_RECORDING_ROOT(EAVBServer, "AVB");
 EMPROTO_RECORDING_ROOT(EPCEPServer, "PCEP");
 EMPROTO_RECORDING_ROOT(EDOTONEXServer, "DOTONEX");
@@ -137,7 +131,6 @@ namespace LISP { EMPROTO_RECORDING_ROOT_TYPED(ConfigLISPServer, "LISP", 28); }
 // configuration models bring the walks.
 class CInterfaceRequirementsList;
 void CollectBgpInterfaceRequirements(const EBGPServer* root, CInterfaceRequirementsList& list);
-void CollectLdpInterfaceRequirements(const ELDPServer* root, CInterfaceRequirementsList& list);
 void CollectIgmpInterfaceRequirements(const EIGMPv3Server* root, CInterfaceRequirementsList& list);
 
 // The descriptor of a protocol of the stand-in table, by name; false when
@@ -148,7 +141,6 @@ bool EmProto_StandInDescriptor(const std::string& name, EProtocolDescriptor& out
 // Typed look-ups of the roots above on a port's protocol server; null when
 // the server holds no such root.
 EBGPServer* GetBGPServer(EProtocolServer& server);
-ELDPServer* GetLDPServer(EProtocolServer& server);
 EAVBServer* GetAVBServer(EProtocolServer& server);
 EPCEPServer* GetPCEPServer(EProtocolServer& server);
 EDOTONEXServer* GetDOTONEXServer(EProtocolServer& server);
