@@ -8,6 +8,7 @@
 
 #include "eISISProtocolHandler.h"
 #include "eLSPOAMProtocol.h"
+#include "eMCGMProtocol.h"
 #include "eOAMProtocol.h"
 #include "eOSPFProtocol.h"
 #include "eProtocolDescriptor.h"
@@ -39,10 +40,10 @@ void EmProto_RegisterProtocols()
         EProtocolRegistry::Register(ERSVPHandlerProtocolDescriptor());
         EProtocolRegistry::Register(ERIPProtocolDescriptor());
         EProtocolRegistry::Register(ERIPngProtocolDescriptor());
-        RegisterStandIn("IGMP");
+        EProtocolRegistry::Register(EIGMPProtocolDescriptor());
         RegisterStandIn("LDP");
         RegisterStandIn("PIMSM");
-        RegisterStandIn("MLD");
+        EProtocolRegistry::Register(EMLDConfigDescriptor());
         RegisterStandIn("OSPF3");
         RegisterStandIn("STP");
         RegisterStandIn("EIGRP");

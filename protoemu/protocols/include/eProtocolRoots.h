@@ -7,6 +7,7 @@
 
 #include "eISISProtocol.h"
 #include "eLSPOAMProtocol.h"
+#include "eMCGMProtocol.h"
 #include "eOAMProtocol.h"
 #include "eOSPFProtocol.h"
 #include "eRIPProtocol.h"

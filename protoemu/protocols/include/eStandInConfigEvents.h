@@ -12,7 +12,6 @@
 
 class EBGPServer;
 class ELDPServer;
-class EMCGMServer;
 class EOSPF3Server;
 namespace ePIMSM { class EPIMSMServer; }
 namespace EIGRP { class ConfigEigrpServer; }
@@ -28,7 +27,6 @@ namespace Static { class ConfigServer; }
 namespace EmProto_eHal {
 
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLDP, ELDPServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventMCGM, EMCGMServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventPIMSM, ePIMSM::EPIMSMServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventOSPF3, EOSPF3Server);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventEigrp, EIGRP::ConfigEigrpServer);
