@@ -264,10 +264,10 @@ static int pending_work(struct thread *t)
         served(i, s, BFD_REQ_RESUME, 0, NULL);
     }
     if (wants(s, BFD_REQ_DIAG)) {
-        uint32_t prev = s->state;
+        uint32_t prev = ov_bfd_state(s);
         s->prev_state = prev;
         s->local_diag = s->requested_diag;
-        s->state = BFD_DOWN;
+        ov_bfd_apply(s, BFD_EV_FORCE_DOWN);
         clear_last_rx(s);
         went_down_stats(s, prev);
         ov_lspoam_make_mpls_bfd_pkt(s);
@@ -275,10 +275,10 @@ static int pending_work(struct thread *t)
         served(i, s, BFD_REQ_DIAG, 0, NULL);
     }
     if (wants(s, BFD_REQ_ADMIN_DOWN)) {
-        if (s->state == BFD_UP) {
+        if (ov_bfd_state(s) == BFD_UP) {
             s->prev_state = BFD_UP;
             s->local_diag = BFD_DIAG_ADMIN_DOWN;
-            s->state = BFD_ADMIN_DOWN;
+            ov_bfd_apply(s, BFD_EV_ADMIN_DOWN);
             s->flags |= BFD_SESS_ADMIN;
             went_down_stats(s, BFD_UP);
             ov_lspoam_make_mpls_bfd_pkt(s);
@@ -293,8 +293,8 @@ static int pending_work(struct thread *t)
         }
     }
     if (wants(s, BFD_REQ_ADMIN_UP)) {
-        if (s->state == BFD_ADMIN_DOWN) {
-            s->state = BFD_INIT;
+        if (ov_bfd_state(s) == BFD_ADMIN_DOWN) {
+            ov_bfd_apply(s, BFD_EV_ADMIN_UP);
             s->local_diag = BFD_DIAG_NONE;
             s->flags &= (uint16_t)~BFD_SESS_ADMIN;
             s->flags |= BFD_SESS_POLL;
@@ -307,10 +307,10 @@ static int pending_work(struct thread *t)
         }
     }
     if (wants(s, BFD_REQ_PAUSE)) {
-        uint32_t prev = s->state;
+        uint32_t prev = ov_bfd_state(s);
         ov_lspoam_bfd_stop_periodic(s);
         s->prev_state = prev;
-        s->state = BFD_DOWN;
+        ov_bfd_apply(s, BFD_EV_FORCE_DOWN);
         clear_last_rx(s);
         went_down_stats(s, prev);
         s->flags |= BFD_SESS_TX_PAUSE;
@@ -452,15 +452,15 @@ static int handle_request(struct ov_bfd_iface *i, const struct bfd_request *r)
                 cancel(i, s, BFD_REQ_ADMIN_UP);
                 cancelled = 1;
             }
-            if (s->state == BFD_ADMIN_DOWN)
+            if (ov_bfd_state(s) == BFD_ADMIN_DOWN)
                 already = 1;
-            take = s->state == BFD_UP && !(s->pending_requests & BITS_4141);
+            take = ov_bfd_state(s) == BFD_UP && !(s->pending_requests & BITS_4141);
             break;
         case BFD_ES_ADMIN_UP:
-            take = s->state == BFD_ADMIN_DOWN && !wants(s, BFD_REQ_PAUSE) && !wants(s, BFD_REQ_ADMIN_UP);
+            take = ov_bfd_state(s) == BFD_ADMIN_DOWN && !wants(s, BFD_REQ_PAUSE) && !wants(s, BFD_REQ_ADMIN_UP);
             break;
         default:
-            take = s->state == BFD_UP && (s->flags & BFD_SESS_DEMAND) && !(s->pending_requests & BITS_4141);
+            take = ov_bfd_state(s) == BFD_UP && (s->flags & BFD_SESS_DEMAND) && !(s->pending_requests & BITS_4141);
             break;
         }
         if (take) {
@@ -558,7 +558,7 @@ static int delete_session(uint32_t router_id, uint32_t iface_id, uint32_t sessio
      * session from now on (once: an MPLS session is counted already). */
     if (!(s->flags & BFD_SESS_MPLS)) {
         s->flags |= BFD_SESS_MPLS;
-        if (s->state == BFD_UP) {
+        if (ov_bfd_state(s) == BFD_UP) {
             ov_lspoam_stat_add(LSPOAM_STAT_BFD_UP, 1);
             UpdateCpfLspoamSessionStat(i, BFD_PSS_UP, 1);
         }

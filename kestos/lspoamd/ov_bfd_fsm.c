@@ -1,9 +1,10 @@
-/* The BFD session state machine (RFC 5880 6.2 and 6.8.6): one table of
- * five states by ten events, the actions of each transition, the handling
- * of a session that goes down (which ends or restarts a session over an
- * LSP) and a received control packet as the machine's input. Handlers set
- * the state themselves and return the resulting state, or
- * BFD_SESSION_DELETED when the session no longer exists. */
+/* The BFD session state machine (RFC 5880 6.2 and 6.8.6): one table of the
+ * state-table library, five states by RFC 5880's events and the session's
+ * own, the actions of each transition, the handling of a session that goes
+ * down (which ends or restarts a session over an LSP) and a received control
+ * packet as the machine's input. The table sets the state; an action
+ * returns the resulting state, or BFD_SESSION_DELETED when the session no
+ * longer exists. */
 #include <arpa/inet.h>
 #include <string.h>
 #include <time.h>
@@ -15,9 +16,10 @@ const char *const ov_bfd_state_names[MAX_STATE + 1] = {
     "BFD_AWAITING_IP", "BFD_SESSION_DELETED", "UNKNOWN_STATE", "MAX_STATE",
 };
 
-const char *const ov_bfd_event_names[MAX_EVENT + 1] = {
+const char *const ov_bfd_event_names[BFD_EVENT_COUNT] = {
     "PEER_ADMIN_DOWN", "PEER_DOWN", "PEER_INIT",       "PEER_UP",          "DETECT_CTRL_TIMEOUT", "DETECT_ECHO_TIMEOUT",
     "SESS_CREATE",     "SESS_STOP", "IP_ADDR_REMOVED", "IP_ADDR_RECIEVED", "UNKNOWN_EVENT",       "MAX_EVENT",
+    "START",           "FORCE_DOWN", "ADMIN_DOWN",     "ADMIN_UP",
 };
 
 static const char *state_name(uint32_t s) { return ov_bfd_state_names[s <= MAX_STATE ? s : UNKNOWN_STATE]; }
@@ -46,27 +48,26 @@ static uint32_t initiator_interval(const struct ov_bfd_session *s)
     return init && init->cfg ? init->cfg->tx_interval : BFD_SLOW_MS;
 }
 
-/* ---- handlers ------------------------------------------------------------------------- */
+/* ---- actions -------------------------------------------------------------------------- */
 
 static int no_transition(struct ov_bfd_session *s)
 {
     ov_lspoam_logf(8, LSPOAM_TRC_ANY,
                    "Session[Disc: %u] FSM: No State-Transition: Session discriminator %d Current-state %s "
                    "Current-event %s\n",
-                   s->my_disc, s->my_disc, state_name(s->state), event_name(s->last_event));
-    return (int)s->state;
+                   s->my_disc, s->my_disc, state_name(ov_bfd_state(s)), event_name(s->last_event));
+    return (int)ov_bfd_state(s);
 }
 
 static int to_init(struct ov_bfd_session *s)
 {
-    s->state = BFD_INIT;
+    (void)s;
     return BFD_INIT;
 }
 
 static int to_up(struct ov_bfd_session *s)
 {
     struct ov_bfd_iface *i = s->iface;
-    s->state = BFD_UP;
     if (sbfd(s)) {
         s->desired_min_tx = initiator_interval(s);
         s->flap_count = 0;
@@ -91,10 +92,6 @@ static int to_up(struct ov_bfd_session *s)
     return BFD_UP;
 }
 
-/* A reflector answers Up at once (RFC 7880 7.2): only an initiator goes
- * up from Down. */
-static int sbfd_to_up(struct ov_bfd_session *s) { return sbfd(s) ? to_up(s) : no_transition(s); }
-
 static int link_down_result(struct ov_bfd_session *s, int hard)
 {
     return ov_bfd_process_link_down(s, hard) ? BFD_SESSION_DELETED : BFD_DOWN;
@@ -102,7 +99,6 @@ static int link_down_result(struct ov_bfd_session *s, int hard)
 
 static int peer_admin_down(struct ov_bfd_session *s)
 {
-    s->state = BFD_DOWN;
     s->local_diag = BFD_DIAG_NEIGHBOR_DOWN;
     return link_down_result(s, 0);
 }
@@ -110,26 +106,25 @@ static int peer_admin_down(struct ov_bfd_session *s)
 static int peer_down(struct ov_bfd_session *s)
 {
     s->local_diag = BFD_DIAG_NEIGHBOR_DOWN;
-    s->state = BFD_DOWN;
     return link_down_result(s, 1);
 }
 
 static int detect_expired(struct ov_bfd_session *s)
 {
     s->local_diag = BFD_DIAG_DETECT_EXPIRED;
-    s->state = BFD_DOWN;
     return link_down_result(s, 1);
 }
 
+/* RFC 5880 6.8.5: the Echo function's detection time passed, the session
+ * goes down with the diagnostic that says so. */
 static int echo_expired(struct ov_bfd_session *s)
 {
-    (void)s;
-    return BFD_DOWN;
+    s->local_diag = BFD_DIAG_ECHO_FAILED;
+    return link_down_result(s, 1);
 }
 
 static int stop(struct ov_bfd_session *s)
 {
-    s->state = BFD_DOWN;
     s->local_diag = BFD_DIAG_ADMIN_DOWN;
     ov_lspoam_bfd_stop_periodic(s);
     ov_lspoam_bfd_refresh_ctrl(s);
@@ -140,7 +135,6 @@ static int stop(struct ov_bfd_session *s)
 
 static int to_awaiting_ip(struct ov_bfd_session *s)
 {
-    s->state = BFD_AWAITING_IP;
     ov_lspoam_bfd_stop_periodic(s);
     s->rx_count = 0;
     s->missed = 0;
@@ -154,7 +148,6 @@ static int address_back(struct ov_bfd_session *s)
     char local[INET6_ADDRSTRLEN];
     ov_lspoam_logf(7, LSPOAM_TRC_ANY, "Session[Disc: %u] FSM: Local-IP set to [%s]\n", s->my_disc,
                    addr_text(&s->local, local, sizeof local));
-    s->state = BFD_DOWN;
     s->up_time = 0;
     s->rx_count = 0;
     s->missed = 0;
@@ -168,30 +161,96 @@ static int address_back(struct ov_bfd_session *s)
     return BFD_DOWN;
 }
 
-typedef int (*fsm_fn)(struct ov_bfd_session *s);
-#define NT no_transition
+/* ---- the table ---------------------------------------------------------------------------- */
 
-static const fsm_fn fsm[BFD_AWAITING_IP + 1][UNKNOWN_EVENT] = {
-    /*                PEER_ADMIN_DOWN  PEER_DOWN  PEER_INIT PEER_UP     DETECT_CTRL     DETECT_ECHO   CREATE STOP  ADDR_REMOVED    ADDR_RECIEVED */
-    [BFD_ADMIN_DOWN] = {NT, NT, NT, NT, NT, NT, NT, NT, to_awaiting_ip, address_back},
-    [BFD_DOWN] = {NT, to_init, to_up, sbfd_to_up, NT, NT, NT, stop, to_awaiting_ip, address_back},
-    [BFD_INIT] = {peer_admin_down, NT, to_up, to_up, detect_expired, NT, NT, stop, to_awaiting_ip, address_back},
-    [BFD_UP] = {peer_admin_down, peer_down, NT, NT, detect_expired, echo_expired, NT, stop, to_awaiting_ip,
-                address_back},
-    [BFD_AWAITING_IP] = {NT, NT, NT, NT, NT, NT, NT, NT, NT, address_back},
+enum bfd_action {
+    A_NONE,
+    A_INIT,
+    A_UP,
+    A_PEER_ADMIN_DOWN,
+    A_PEER_DOWN,
+    A_DETECT,
+    A_ECHO,
+    A_STOP,
+    A_AWAIT_IP,
+    A_ADDRESS_BACK,
+    A_COUNT
 };
+
+typedef int (*fsm_fn)(struct ov_bfd_session *s);
+
+static const fsm_fn actions[A_COUNT] = {
+    [A_NONE] = no_transition,           [A_INIT] = to_init,     [A_UP] = to_up,
+    [A_PEER_ADMIN_DOWN] = peer_admin_down, [A_PEER_DOWN] = peer_down, [A_DETECT] = detect_expired,
+    [A_ECHO] = echo_expired,            [A_STOP] = stop,        [A_AWAIT_IP] = to_awaiting_ip,
+    [A_ADDRESS_BACK] = address_back,
+};
+
+#define F_SBFD BFD_FACT_SBFD
+#define F_ADMIN BFD_FACT_ADMIN
+
+#define IN(s) OV_ST_IN(s)
+#define ANY (IN(BFD_ADMIN_DOWN) | IN(BFD_DOWN) | IN(BFD_INIT) | IN(BFD_UP) | IN(BFD_AWAITING_IP))
+#define RUNNING (IN(BFD_DOWN) | IN(BFD_INIT) | IN(BFD_UP))
+
+/* RFC 5880 6.8.6, row by row; what no row takes is no transition. */
+static const struct ov_st_row rows[] = {
+    /* state(s)                              event                 when     unless   action              next */
+    {IN(BFD_DOWN),                           PEER_DOWN,            0,       0,       A_INIT,             BFD_INIT},
+    {IN(BFD_DOWN) | IN(BFD_INIT),            PEER_INIT,            0,       0,       A_UP,               BFD_UP},
+    {IN(BFD_INIT),                           PEER_UP,              0,       0,       A_UP,               BFD_UP},
+    {IN(BFD_DOWN),                           PEER_UP,              F_SBFD,  0,       A_UP,               BFD_UP},
+    {IN(BFD_INIT) | IN(BFD_UP),              PEER_ADMIN_DOWN,      0,       0,       A_PEER_ADMIN_DOWN,  BFD_DOWN},
+    {IN(BFD_UP),                             PEER_DOWN,            0,       0,       A_PEER_DOWN,        BFD_DOWN},
+    {IN(BFD_INIT) | IN(BFD_UP),              DETECT_CTRL_TIMEOUT,  0,       0,       A_DETECT,           BFD_DOWN},
+    {IN(BFD_UP),                             DETECT_ECHO_TIMEOUT,  0,       0,       A_ECHO,             BFD_DOWN},
+    {RUNNING,                                SESS_STOP,            0,       0,       A_STOP,             BFD_DOWN},
+    {ANY & ~IN(BFD_AWAITING_IP),             IP_ADDR_REMOVED,      0,       0,       A_AWAIT_IP,         BFD_AWAITING_IP},
+    {ANY,                                    IP_ADDR_RECIEVED,     0,       0,       A_ADDRESS_BACK,     BFD_DOWN},
+    /* The session's own. */
+    {ANY,                                    BFD_EV_START,         F_ADMIN, 0,       A_NONE,             BFD_ADMIN_DOWN},
+    {ANY,                                    BFD_EV_START,         0,       F_ADMIN, A_NONE,             BFD_DOWN},
+    {ANY,                                    BFD_EV_FORCE_DOWN,    0,       0,       A_NONE,             BFD_DOWN},
+    {IN(BFD_UP),                             BFD_EV_ADMIN_DOWN,    0,       0,       A_NONE,             BFD_ADMIN_DOWN},
+    {IN(BFD_ADMIN_DOWN),                     BFD_EV_ADMIN_UP,      0,       0,       A_NONE,             BFD_INIT},
+};
+
+static const struct ov_st_table table = {
+    rows, sizeof rows / sizeof rows[0], ov_bfd_state_names, BFD_AWAITING_IP + 1, ov_bfd_event_names,
+    BFD_EVENT_COUNT, 0, "state",
+};
+
+const struct ov_st_table *ov_bfd_fsm_table(void) { return &table; }
+
+static ov_st_facts facts_of(const struct ov_bfd_session *s, uint32_t event)
+{
+    const ov_st_facts wanted = ov_st_wanted(&table, (int)ov_bfd_state(s), (int)event);
+    ov_st_facts facts = 0;
+    if ((wanted & F_SBFD) && sbfd(s))
+        facts |= F_SBFD;
+    if ((wanted & F_ADMIN) && (s->flags & BFD_SESS_ADMIN))
+        facts |= F_ADMIN;
+    return facts;
+}
+
+uint32_t ov_bfd_apply(struct ov_bfd_session *s, uint32_t event)
+{
+    ov_st_apply(&table, &s->state, (int)event, facts_of(s, event));
+    return ov_bfd_state(s);
+}
 
 int ov_bfd_fsm_event(struct ov_bfd_session *s, uint32_t event)
 {
     if (event != s->last_event)
         ov_lspoam_logf(6, LSPOAM_TRC_ANY, "Session[Disc: %u] FSM: Received Event: %s\n", s->my_disc, event_name(event));
-    /* Taken before the handler runs: the session may be gone after it. */
-    uint32_t disc = s->my_disc, prev = s->state;
-    s->prev_state = s->state;
+    /* Taken before the action runs: the session may be gone after it. */
+    uint32_t disc = s->my_disc, prev = ov_bfd_state(s);
+    s->prev_state = prev;
     s->last_event = event;
     int result;
-    if (s->state <= BFD_AWAITING_IP && event < UNKNOWN_EVENT) {
-        result = fsm[s->state][event](s);
+    if (prev <= BFD_AWAITING_IP && event < UNKNOWN_EVENT) {
+        const struct ov_st_step step = ov_st_apply(&table, &s->state, (int)event, facts_of(s, event));
+        result = actions[step.row ? step.row->action : A_NONE](s);
     } else {
         ov_lspoam_logf(4, LSPOAM_TRC_ANY, "Session[Disc: %u] FSM: unexpected event %s in state %s\n", disc,
                        event_name(event), state_name(prev));
@@ -250,8 +309,8 @@ int ov_bfd_process_link_down(struct ov_bfd_session *s, int hard)
             return 1;
         }
     }
+    /* The row that took the session down has set Down. */
     s->up_time = 0;
-    s->state = BFD_DOWN;
     if (s->last_rx)
         memset(s->last_rx, 0, sizeof *s->last_rx);
     if (s->flags & BFD_SESS_FORGET)

@@ -342,7 +342,7 @@ void ov_bfd_iface_sessions_stop(struct ov_bfd_iface *i)
     ov_lspoam_lock(&i->lock);
     for (struct bintree_node *n = b->sessions ? bintree_first(b->sessions) : NULL; n; n = bintree_next_inorder(n)) {
         struct ov_bfd_session *s = n->data;
-        if (s->state == BFD_UP) {
+        if (ov_bfd_state(s) == BFD_UP) {
             if (s->flags & BFD_SESS_MPLS) {
                 ov_lspoam_stat_add(LSPOAM_STAT_BFD_UP, -1);
                 UpdateCpfLspoamSessionStat(i, BFD_PSS_UP, -1);
@@ -351,7 +351,7 @@ void ov_bfd_iface_sessions_stop(struct ov_bfd_iface *i)
             UpdateCpfLspoamSessionStat(i, BFD_PSS_FLAPS, 1);
         }
         s->local_diag = BFD_DIAG_NONE;
-        s->state = BFD_DOWN;
+        ov_bfd_apply(s, BFD_EV_FORCE_DOWN);
         ov_bfd_session_slow_intervals(s);
         ov_bfd_session_stop(s);
         if ((s->flags & BFD_SESS_MPLS) && mpls)

@@ -57,7 +57,7 @@ static uint32_t max_u32(uint32_t a, uint32_t b) { return a > b ? a : b; }
 void ov_bfd_process_timer_changes(struct ov_bfd_session *s, const struct ov_bfd_ctrl *rx)
 {
     struct ov_bfd_iface *i = s->iface;
-    if (s->state != BFD_INIT && s->state != BFD_UP) {
+    if (ov_bfd_state(s) != BFD_INIT && ov_bfd_state(s) != BFD_UP) {
         ov_lspoam_logf(7, LSPOAM_TRC_ANY,
                        "[Rtr%u:Intf%u:Session My Disc %d]Process Timer changes: Not changing/starting timers since not "
                        "in UP or INIT state.New Values:My Ctrl Tx Intv = %d , Neg. CtrlTxIntv = %d Multiplier in use "
@@ -175,13 +175,13 @@ int ov_lspoam_bfd_rx(struct ov_bfd_iface *iface, const struct ov_bfd_rx_info *rx
     s->rx_count++;
     if (!s->mpls->bootstrap) {
         set_peer(s, rx->src);
-    } else if (s->state == BFD_ADMIN_DOWN || s->state == BFD_DOWN) {
+    } else if (ov_bfd_state(s) == BFD_ADMIN_DOWN || ov_bfd_state(s) == BFD_DOWN) {
         /* RFC 5884 6: the egress answers the bootstrap echo request with
          * BFD packets that name our discriminator; theirs comes in them. */
         s->your_disc = c.my_disc;
         set_peer(s, rx->src);
         ov_bfd_mpls_session_init(s);
-    } else if (s->state == BFD_INIT || s->state == BFD_UP) {
+    } else if (ov_bfd_state(s) == BFD_INIT || ov_bfd_state(s) == BFD_UP) {
         ov_lspoam_bfd_bootstrap_complete(s);
         ov_lspoam_logf(4, LSPOAM_TRC_BFD, "[Rtr%u:LSP %s]LSP Ping bootstrapping for the BFD session is complete\n",
                        iface->router_id, text);

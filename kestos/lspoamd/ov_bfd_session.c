@@ -120,7 +120,7 @@ void ov_bfd_session_free(struct ov_bfd_session *s)
     detach_from_owner(s);
     struct ov_bfd_iface *i = s->iface;
     if (s->flags & BFD_SESS_MPLS) {
-        if (s->state == BFD_UP) {
+        if (ov_bfd_state(s) == BFD_UP) {
             ov_lspoam_stat_add(LSPOAM_STAT_BFD_UP, -1);
             ov_lspoam_stat_add(LSPOAM_STAT_BFD_FLAPS, 1);
             UpdateCpfLspoamSessionStat(i, BFD_PSS_UP, -1);
@@ -128,7 +128,7 @@ void ov_bfd_session_free(struct ov_bfd_session *s)
         }
         ov_lspoam_stat_add(LSPOAM_STAT_BFD_SESSIONS, -1);
         UpdateCpfLspoamSessionStat(i, BFD_PSS_SESSIONS, -1);
-    } else if (s->state == BFD_UP) {
+    } else if (ov_bfd_state(s) == BFD_UP) {
         if (ov_lspoam_bfd_is_sbfd(s)) {
             UpdateCpfLspoamSessionStat(i, SBFD_PSS_INITIATORS_UP, -1);
         } else {
@@ -464,13 +464,8 @@ void ov_bfd_mpls_session_init(struct ov_bfd_session *s)
 {
     BFD_ASSERT((s->flags & BFD_SESS_HAS_MPLS) && s->mpls && s->local.family == PREFIX_AF_INET);
     struct ov_bfd_iface *i = s->iface;
-    if (s->flags & BFD_SESS_ADMIN) {
-        s->state = BFD_ADMIN_DOWN;
-        s->local_diag = BFD_DIAG_ADMIN_DOWN;
-    } else {
-        s->state = BFD_DOWN;
-        s->local_diag = BFD_DIAG_NONE;
-    }
+    ov_bfd_apply(s, BFD_EV_START);
+    s->local_diag = (s->flags & BFD_SESS_ADMIN) ? BFD_DIAG_ADMIN_DOWN : BFD_DIAG_NONE;
     if (ov_lspoam_bfd_is_sbfd(s)) {
         struct sbfd_initiator_config *cfg = s->mpls->initiator ? s->mpls->initiator->cfg : NULL;
         ov_lspoam_logf(6, LSPOAM_TRC_SBFD,

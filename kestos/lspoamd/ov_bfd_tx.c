@@ -68,12 +68,12 @@ uint8_t ov_lspoam_bfd_state_flags(const struct ov_bfd_session *s)
 {
     /* A session waiting for its address does not send; as a wire state it
      * would be Down. */
-    uint32_t wire = s->state <= BFD_UP ? s->state : BFD_DOWN;
+    uint32_t wire = ov_bfd_state(s) <= BFD_UP ? ov_bfd_state(s) : BFD_DOWN;
     uint8_t b = (uint8_t)(wire << 6);
     /* RFC 5880 6.5: a Final answers a Poll and the two never go together. */
     if (s->flags & BFD_SESS_FINAL)
         b |= OV_BFD_FLAG_F;
-    else if ((s->flags & BFD_SESS_POLL) && (s->state == BFD_INIT || s->state == BFD_UP))
+    else if ((s->flags & BFD_SESS_POLL) && (ov_bfd_state(s) == BFD_INIT || ov_bfd_state(s) == BFD_UP))
         b |= OV_BFD_FLAG_P;
     /* RFC 7880 7.2: an initiator sets D, it never expects packets unasked. */
     if (ov_lspoam_bfd_is_sbfd(s))
@@ -427,7 +427,7 @@ static int timer_cb(struct thread *t)
 static int flap_tick(struct thread *t)
 {
     struct ov_bfd_session *s = t->arg;
-    if (s->state != BFD_UP) {
+    if (ov_bfd_state(s) != BFD_UP) {
         ov_lspoam_bfd_periodic_send(s);
         return 0;
     }

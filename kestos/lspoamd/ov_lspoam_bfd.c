@@ -313,7 +313,7 @@ int ov_lspoam_bfd_session_info(struct ov_lspoam_svc *svc, int vccv, struct ov_ls
     if (!s)
         return 0;
     out->clients = (uint8_t)s->clients;
-    out->state = (uint8_t)s->state;
+    out->state = (uint8_t)ov_bfd_state(s);
     if (s->last_rx) {
         out->peer_state = ov_bfd_ctrl_state(s->last_rx);
         out->peer_flags = s->last_rx->state_flags & 0x3F;
@@ -327,7 +327,7 @@ int ov_lspoam_bfd_session_info(struct ov_lspoam_svc *svc, int vccv, struct ov_ls
     if (s->peer.family == PREFIX_AF_INET)
         out->peer_addr = ntohl(s->peer.u.prefix4.s_addr);
     out->my_disc = s->my_disc;
-    if (s->state == BFD_UP && s->up_time) {
+    if (ov_bfd_state(s) == BFD_UP && s->up_time) {
         uint32_t now = (uint32_t)time(NULL);
         out->up_seconds = now - s->up_time;
     }

@@ -37,71 +37,121 @@ const char *ov_tpoam_aps_g8031_event_name(int event)
     return event >= 0 && event < G8031_EVENTS ? event_names[event] : event_names[G8031_EV_NONE];
 }
 
-/* ---- transition table: per state, runs of events and their action ----------------- */
+/* ---- transition table ------------------------------------------------------------- */
 
-struct run {
-    uint8_t state, first, last, action;
+#define NR_W OV_ST_IN(G8031_NR_W)
+#define NR_P OV_ST_IN(G8031_NR_P)
+#define LO_W OV_ST_IN(G8031_LO_W)
+#define FS_P OV_ST_IN(G8031_FS_P)
+#define SFW_P OV_ST_IN(G8031_SFW_P)
+#define SFP_W OV_ST_IN(G8031_SFP_W)
+#define MS_P OV_ST_IN(G8031_MS_P)
+#define MS_W OV_ST_IN(G8031_MS_W)
+#define WTR_P OV_ST_IN(G8031_WTR_P)
+#define DNR_P OV_ST_IN(G8031_DNR_P)
+#define EXER_W OV_ST_IN(G8031_EXER_W)
+#define EXER_P OV_ST_IN(G8031_EXER_P)
+#define RR_W OV_ST_IN(G8031_RR_W)
+#define RR_P OV_ST_IN(G8031_RR_P)
+#define F_REVERTIVE G8031_F_REVERTIVE
+
+/* ITU-T G.8031 Annex A, state by event (the numbers of event_names): the
+ * request each state takes, a row per outcome where the revertive mode
+ * decides it (a clear, and a signal fail on working cleared, revert through
+ * WTR or hold in DNR); a request of equal or lower priority is overruled,
+ * one that cannot come in a state is invalid, anything else is no state
+ * transition. Halting the machine leaves it halted for good. */
+/* clang-format off */
+static const struct ov_st_row rows[] = {
+    /* state(s), event, when, unless, step, next */
+    {NR_W | NR_P | FS_P | SFW_P | SFP_W | MS_P | MS_W | WTR_P | DNR_P | EXER_W | EXER_P | RR_W | RR_P, 0, 0, 0, G8031_A_LOW, G8031_LO_W},
+    {LO_W, 0, 0, 0, G8031_A_IGN, OV_ST_UNCHANGED},
+    {NR_W | NR_P | SFW_P | MS_P | MS_W | WTR_P | DNR_P | EXER_W | EXER_P | RR_W | RR_P, 1, 0, 0, G8031_A_FSP, G8031_FS_P},
+    {LO_W | FS_P | SFP_W, 1, 0, 0, G8031_A_IGN, OV_ST_UNCHANGED},
+    {NR_W | NR_P | MS_P | MS_W | WTR_P | DNR_P | EXER_W | EXER_P | RR_W | RR_P, 2, 0, 0, G8031_A_SFWP, G8031_SFW_P},
+    {LO_W | FS_P | SFP_W, 2, 0, 0, G8031_A_IGN, OV_ST_UNCHANGED},
+    {NR_P | LO_W | FS_P | SFP_W, 3, 0, 0, G8031_A_IGN, OV_ST_UNCHANGED},
+    {SFW_P, 3, F_REVERTIVE, 0, G8031_A_WTRP, G8031_WTR_P},
+    {SFW_P, 3, 0, F_REVERTIVE, G8031_A_DNRP, G8031_DNR_P},
+    {NR_W | NR_P | FS_P | SFW_P | MS_P | MS_W | WTR_P | DNR_P | EXER_W | EXER_P | RR_W | RR_P, 4, 0, 0, G8031_A_SFPW, G8031_SFP_W},
+    {LO_W, 4, 0, 0, G8031_A_IGN, OV_ST_UNCHANGED},
+    {LO_W, 5, 0, 0, G8031_A_IGN, OV_ST_UNCHANGED},
+    {SFP_W, 5, 0, 0, G8031_A_NRW, G8031_NR_W},
+    {NR_W | NR_P | MS_W | WTR_P | DNR_P | EXER_W | EXER_P | RR_W | RR_P, 6, 0, 0, G8031_A_MSP, G8031_MS_P},
+    {LO_W | FS_P | SFW_P | SFP_W | MS_P, 6, 0, 0, G8031_A_IGN, OV_ST_UNCHANGED},
+    {NR_W | DNR_P | EXER_W | EXER_P | RR_W | RR_P, 7, 0, 0, G8031_A_MSW, G8031_MS_W},
+    {NR_P | LO_W | FS_P | SFW_P | SFP_W | MS_P | MS_W, 7, 0, 0, G8031_A_IGN, OV_ST_UNCHANGED},
+    {WTR_P, 7, 0, 0, G8031_A_INV, OV_ST_UNCHANGED},
+    {LO_W | MS_W | WTR_P | EXER_W, 8, 0, 0, G8031_A_NRW, G8031_NR_W},
+    {FS_P | MS_P, 8, F_REVERTIVE, 0, G8031_A_NRW, G8031_NR_W},
+    {FS_P | MS_P | EXER_P, 8, 0, F_REVERTIVE, G8031_A_DNRP, G8031_DNR_P},
+    {EXER_P, 8, F_REVERTIVE, 0, G8031_A_WTRP, G8031_WTR_P},
+    {NR_W | RR_W, 9, 0, 0, G8031_A_EXW, G8031_EXER_W},
+    {NR_P | LO_W | FS_P | SFW_P | SFP_W | MS_P | MS_W | WTR_P | EXER_W | EXER_P, 9, 0, 0, G8031_A_IGN, OV_ST_UNCHANGED},
+    {DNR_P | RR_P, 9, 0, 0, G8031_A_EXP, G8031_EXER_P},
+    {MS_W | DNR_P | EXER_P | RR_P, 10, 0, 0, G8031_A_INV, OV_ST_UNCHANGED},
+    {WTR_P, 10, 0, 0, G8031_A_NRW, G8031_NR_W},
+    {NR_P | FS_P | SFW_P | SFP_W | MS_P | MS_W | WTR_P | DNR_P | EXER_W | EXER_P | RR_W | RR_P, 11, 0, 0, G8031_A_NRW, G8031_NR_W},
+    {NR_P | FS_P | SFW_P | SFP_W | MS_P | MS_W | DNR_P | EXER_W | EXER_P | RR_W | RR_P, 12, 0, 0, G8031_A_NRW, G8031_NR_W},
+    {WTR_P, 12, 0, 0, G8031_A_INV, OV_ST_UNCHANGED},
+    {NR_P | FS_P | SFW_P | MS_P | MS_W | WTR_P | DNR_P | EXER_W | EXER_P | RR_W | RR_P, 13, 0, 0, G8031_A_NRW, G8031_NR_W},
+    {LO_W, 13, 0, 0, G8031_A_IGN, OV_ST_UNCHANGED},
+    {NR_W, 14, 0, 0, G8031_A_INV, OV_ST_UNCHANGED},
+    {NR_P | FS_P | SFW_P | MS_P | MS_W | WTR_P | DNR_P | EXER_W | EXER_P | RR_W | RR_P, 14, 0, 0, G8031_A_NRW, G8031_NR_W},
+    {LO_W, 14, 0, 0, G8031_A_IGN, OV_ST_UNCHANGED},
+    {NR_W | SFW_P | MS_P | MS_W | WTR_P | DNR_P | EXER_W | EXER_P | RR_W | RR_P, 15, 0, 0, G8031_A_NRP, G8031_NR_P},
+    {LO_W | SFP_W, 15, 0, 0, G8031_A_IGN, OV_ST_UNCHANGED},
+    {NR_W | MS_P | MS_W | WTR_P | DNR_P | EXER_W | EXER_P | RR_W | RR_P, 16, 0, 0, G8031_A_NRP, G8031_NR_P},
+    {LO_W | FS_P | SFP_W, 16, 0, 0, G8031_A_IGN, OV_ST_UNCHANGED},
+    {NR_W | MS_W | WTR_P | DNR_P | EXER_W | EXER_P | RR_W | RR_P, 17, 0, 0, G8031_A_NRP, G8031_NR_P},
+    {LO_W | FS_P | SFW_P | SFP_W, 17, 0, 0, G8031_A_IGN, OV_ST_UNCHANGED},
+    {LO_W | FS_P | SFW_P | SFP_W | MS_P, 18, 0, 0, G8031_A_IGN, OV_ST_UNCHANGED},
+    {WTR_P, 18, 0, 0, G8031_A_INV, OV_ST_UNCHANGED},
+    {DNR_P | EXER_W | EXER_P | RR_W | RR_P, 18, 0, 0, G8031_A_NRW, G8031_NR_W},
+    {LO_W | FS_P | SFW_P | SFP_W | MS_P, 19, 0, 0, G8031_A_IGN, OV_ST_UNCHANGED},
+    {WTR_P, 19, 0, 0, G8031_A_INV, OV_ST_UNCHANGED},
+    {DNR_P | EXER_W | EXER_P | RR_W | RR_P, 19, 0, 0, G8031_A_NRW, G8031_NR_W},
+    {LO_W | FS_P | SFW_P | SFP_W | MS_P | MS_W, 20, 0, 0, G8031_A_IGN, OV_ST_UNCHANGED},
+    {DNR_P | EXER_P | RR_P, 20, 0, 0, G8031_A_NRP, G8031_NR_P},
+    {NR_W, 21, 0, 0, G8031_A_RRW, G8031_RR_W},
+    {LO_W | FS_P | SFW_P | SFP_W | MS_P | MS_W | WTR_P, 21, 0, 0, G8031_A_IGN, OV_ST_UNCHANGED},
+    {LO_W | FS_P | SFW_P | SFP_W | MS_P | MS_W, 22, 0, 0, G8031_A_IGN, OV_ST_UNCHANGED},
+    {WTR_P, 22, 0, 0, G8031_A_INV, OV_ST_UNCHANGED},
+    {DNR_P, 22, 0, 0, G8031_A_RRP, G8031_RR_P},
+    {NR_W, 23, 0, 0, G8031_A_RRW, G8031_RR_W},
+    {LO_W | FS_P | SFW_P | SFP_W | MS_P | MS_W, 23, 0, 0, G8031_A_IGN, OV_ST_UNCHANGED},
+    {WTR_P, 23, 0, 0, G8031_A_INV, OV_ST_UNCHANGED},
+    {LO_W | FS_P | SFW_P | SFP_W | MS_P | MS_W | WTR_P, 24, 0, 0, G8031_A_IGN, OV_ST_UNCHANGED},
+    {RR_W, 24, 0, 0, G8031_A_NRW, G8031_NR_W},
+    {LO_W | FS_P | SFW_P | SFP_W | MS_P | MS_W, 25, 0, 0, G8031_A_IGN, OV_ST_UNCHANGED},
+    {WTR_P, 25, 0, 0, G8031_A_INV, OV_ST_UNCHANGED},
+    {RR_P, 25, F_REVERTIVE, 0, G8031_A_WTRP, G8031_WTR_P},
+    {RR_P, 25, 0, F_REVERTIVE, G8031_A_DNRP, G8031_DNR_P},
+    {LO_W | FS_P | SFW_P | SFP_W | MS_P | MS_W, 26, 0, 0, G8031_A_IGN, OV_ST_UNCHANGED},
+    {WTR_P, 26, 0, 0, G8031_A_INV, OV_ST_UNCHANGED},
+    {RR_W, 26, 0, 0, G8031_A_NRW, G8031_NR_W},
+    {NR_P | RR_W, 27, 0, 0, G8031_A_NRW, G8031_NR_W},
+    {LO_W | FS_P | SFW_P | SFP_W | MS_P | MS_W | DNR_P | EXER_W, 27, 0, 0, G8031_A_IGN, OV_ST_UNCHANGED},
+    {NR_P, 28, 0, 0, G8031_A_NRW, G8031_NR_W},
+    {LO_W | FS_P | SFW_P | SFP_W | MS_P | MS_W | WTR_P | DNR_P | EXER_P, 28, 0, 0, G8031_A_IGN, OV_ST_UNCHANGED},
+    {NR_P | RR_W, 29, 0, 0, G8031_A_NRW, G8031_NR_W},
+    {LO_W | FS_P | SFW_P | SFP_W | MS_P | MS_W | DNR_P | EXER_W, 29, 0, 0, G8031_A_IGN, OV_ST_UNCHANGED},
+    {WTR_P, 29, 0, 0, G8031_A_INV, OV_ST_UNCHANGED},
+    {NR_P, 30, F_REVERTIVE, 0, G8031_A_KEEP, OV_ST_UNCHANGED},
+    {NR_P | RR_P, 30, 0, F_REVERTIVE, G8031_A_DNRP, G8031_DNR_P},
+    {LO_W | FS_P | SFW_P | SFP_W | MS_P | MS_W | EXER_P, 30, 0, 0, G8031_A_IGN, OV_ST_UNCHANGED},
+    {WTR_P, 30, 0, 0, G8031_A_INV, OV_ST_UNCHANGED},
+    {RR_P, 30, F_REVERTIVE, 0, G8031_A_WTRP, G8031_WTR_P},
+    {NR_W | NR_P | LO_W | FS_P | SFW_P | SFP_W | MS_P | MS_W | WTR_P | DNR_P | EXER_W | EXER_P | RR_W | RR_P,
+     G8031_EV_HALT, 0, 0, G8031_A_KEEP, G8031_HALTED},
+};
+/* clang-format on */
+
+static const struct ov_st_table table = {
+    rows, sizeof rows / sizeof rows[0], state_names, G8031_STATES + 1, event_names, G8031_EVENTS, 0, "state",
 };
 
-#define R(s, a, b, act) {s, a, b, G8031_A_##act}
-static const struct run table[] = {
-    R(0, 0, 0, LOW),   R(0, 1, 1, FSP),   R(0, 2, 2, SFWP),  R(0, 4, 4, SFPW),  R(0, 6, 6, MSP),   R(0, 7, 7, MSW),
-    R(0, 9, 9, EXW),   R(0, 14, 14, INV), R(0, 15, 17, NRP), R(0, 21, 21, RRW), R(0, 23, 23, RRW),
-
-    R(1, 0, 0, LOW),   R(1, 1, 1, FSP),   R(1, 2, 2, SFWP),  R(1, 3, 3, IGN),   R(1, 4, 4, SFPW),  R(1, 6, 6, MSP),
-    R(1, 7, 7, IGN),   R(1, 9, 9, IGN),   R(1, 11, 14, NRW), R(1, 27, 29, NRW), R(1, 30, 30, DNRP),
-
-    R(2, 0, 7, IGN),   R(2, 8, 8, NRW),   R(2, 9, 9, IGN),   R(2, 13, 30, IGN),
-
-    R(3, 0, 0, LOW),   R(3, 1, 3, IGN),   R(3, 4, 4, SFPW),  R(3, 6, 7, IGN),   R(3, 8, 8, CLRP),  R(3, 9, 9, IGN),
-    R(3, 11, 14, NRW), R(3, 16, 30, IGN),
-
-    R(4, 0, 0, LOW),   R(4, 1, 1, FSP),   R(4, 3, 3, CSFW),  R(4, 4, 4, SFPW),  R(4, 6, 7, IGN),   R(4, 9, 9, IGN),
-    R(4, 11, 14, NRW), R(4, 15, 15, NRP), R(4, 17, 30, IGN),
-
-    R(5, 0, 0, LOW),   R(5, 1, 3, IGN),   R(5, 5, 5, NRW),   R(5, 6, 7, IGN),   R(5, 9, 9, IGN),   R(5, 11, 12, NRW),
-    R(5, 15, 30, IGN),
-
-    R(6, 0, 0, LOW),   R(6, 1, 1, FSP),   R(6, 2, 2, SFWP),  R(6, 4, 4, SFPW),  R(6, 6, 7, IGN),   R(6, 8, 8, CLRP),
-    R(6, 9, 9, IGN),   R(6, 11, 14, NRW), R(6, 15, 16, NRP), R(6, 18, 30, IGN),
-
-    R(7, 0, 0, LOW),   R(7, 1, 1, FSP),   R(7, 2, 2, SFWP),  R(7, 4, 4, SFPW),  R(7, 6, 6, MSP),   R(7, 7, 7, IGN),
-    R(7, 8, 8, NRW),   R(7, 9, 9, IGN),   R(7, 10, 10, INV), R(7, 11, 14, NRW), R(7, 15, 17, NRP), R(7, 20, 30, IGN),
-
-    R(8, 0, 0, LOW),   R(8, 1, 1, FSP),   R(8, 2, 2, SFWP),  R(8, 4, 4, SFPW),  R(8, 6, 6, MSP),   R(8, 7, 7, INV),
-    R(8, 8, 8, NRW),   R(8, 9, 9, IGN),   R(8, 10, 11, NRW), R(8, 12, 12, INV), R(8, 13, 14, NRW), R(8, 15, 17, NRP),
-    R(8, 18, 19, INV), R(8, 21, 21, IGN), R(8, 22, 23, INV), R(8, 24, 24, IGN), R(8, 25, 26, INV), R(8, 28, 28, IGN),
-    R(8, 29, 30, INV),
-
-    R(9, 0, 0, LOW),   R(9, 1, 1, FSP),   R(9, 2, 2, SFWP),  R(9, 4, 4, SFPW),  R(9, 6, 6, MSP),   R(9, 7, 7, MSW),
-    R(9, 9, 9, EXP),   R(9, 10, 10, INV), R(9, 11, 14, NRW), R(9, 15, 17, NRP), R(9, 18, 19, NRW), R(9, 20, 20, NRP),
-    R(9, 22, 22, RRP), R(9, 27, 29, IGN),
-
-    R(10, 0, 0, LOW),  R(10, 1, 1, FSP),  R(10, 2, 2, SFWP), R(10, 4, 4, SFPW), R(10, 6, 6, MSP),  R(10, 7, 7, MSW),
-    R(10, 8, 8, NRW),  R(10, 9, 9, IGN),  R(10, 11, 14, NRW), R(10, 15, 17, NRP), R(10, 18, 19, NRW), R(10, 27, 27, IGN),
-    R(10, 29, 29, IGN),
-
-    R(11, 0, 0, LOW),  R(11, 1, 1, FSP),  R(11, 2, 2, SFWP), R(11, 4, 4, SFPW), R(11, 6, 6, MSP),  R(11, 7, 7, MSW),
-    R(11, 8, 8, CSFW), R(11, 9, 9, IGN),  R(11, 10, 10, INV), R(11, 11, 14, NRW), R(11, 15, 17, NRP), R(11, 18, 19, NRW),
-    R(11, 20, 20, NRP), R(11, 28, 28, IGN), R(11, 30, 30, IGN),
-
-    R(12, 0, 0, LOW),  R(12, 1, 1, FSP),  R(12, 2, 2, SFWP), R(12, 4, 4, SFPW), R(12, 6, 6, MSP),  R(12, 7, 7, MSW),
-    R(12, 9, 9, EXW),  R(12, 11, 14, NRW), R(12, 15, 17, NRP), R(12, 18, 19, NRW), R(12, 24, 24, NRW),
-    R(12, 26, 27, NRW), R(12, 29, 29, NRW),
-
-    R(13, 0, 0, LOW),  R(13, 1, 1, FSP),  R(13, 2, 2, SFWP), R(13, 4, 4, SFPW), R(13, 6, 6, MSP),  R(13, 7, 7, MSW),
-    R(13, 9, 9, EXP),  R(13, 10, 10, INV), R(13, 11, 14, NRW), R(13, 15, 17, NRP), R(13, 18, 19, NRW),
-    R(13, 20, 20, NRP), R(13, 25, 25, CSFW), R(13, 30, 30, CSFW),
-};
-#undef R
-
-uint8_t ov_tpoam_aps_g8031_action(int state, int event)
-{
-    for (size_t i = 0; i < sizeof table / sizeof table[0]; i++)
-        if (table[i].state == state && event >= table[i].first && event <= table[i].last)
-            return table[i].action;
-    return G8031_A_NONE;
-}
+const struct ov_st_table *ov_tpoam_aps_g8031_table(void) { return &table; }
 
 /* ---- state --------------------------------------------------------------------------- */
 
@@ -118,7 +168,7 @@ int ov_tpoam_aps_g8031_protecting_active(struct ov_tpoam_lsp_pw_range *r, uint32
     struct ov_tpoam_aps_g8031_sm *a = ov_tpoam_aps_g8031_of(r, sm_id);
     if (!a)
         return 0;
-    switch (a->state) {
+    switch (ov_tpoam_aps_g8031_state(a)) {
     case G8031_NR_P:
     case G8031_FS_P:
     case G8031_SFW_P:
@@ -156,7 +206,7 @@ void ov_tpoam_aps_g8031_halt(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)
     ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 6, "Sending FSM to a halted state. Restart protocol to start FSM again.\n");
     if (!a)
         return;
-    a->state = G8031_HALTED;
+    ov_st_apply(&table, &a->state, G8031_EV_HALT, 0);
     wtr_stop(a);
     tx_stop(a);
 }
@@ -183,9 +233,9 @@ struct entry {
     uint8_t state, request, signal;
 };
 
-/* The plain actions: the state they set and the request they send with
- * requested and bridged signal both `signal`. */
-static const struct entry plain[G8031_ACTIONS] = {
+/* The plain steps: the state their rows set and the request they send
+ * with requested and bridged signal both `signal`. */
+static const struct entry plain[G8031_A_PLAIN_END] = {
     [G8031_A_NRW] = {"ov_tpoam_aps_g8031_nr_working_active", G8031_NR_W, G8031_REQ_NR, 0},
     [G8031_A_NRP] = {"ov_tpoam_aps_g8031_nr_protecting_active", G8031_NR_P, G8031_REQ_NR, 1},
     [G8031_A_LOW] = {"ov_tpoam_aps_g8031_lo_working_active", G8031_LO_W, G8031_REQ_LO, 0},
@@ -218,32 +268,28 @@ static int wtr_expired(struct thread *t)
     return 0;
 }
 
-static int act(struct ov_tpoam_aps_g8031_sm *a, int action, int event)
+/* What the row that took the event does besides setting the state; the
+ * resulting state. */
+static int carry(struct ov_tpoam_aps_g8031_sm *a, const struct ov_st_step *step)
 {
-    const int revertive = (a->range->psc_flags & OV_TPOAM_PSC_REVERTIVE) != 0;
+    const int action = step->row ? step->row->action : G8031_A_NONE;
     switch (action) {
-    case G8031_A_CLRP:
-        return act(a, revertive ? G8031_A_NRW : G8031_A_DNRP, event);
-    case G8031_A_CSFW:
-        return act(a, revertive ? G8031_A_WTRP : G8031_A_DNRP, event);
-    case G8031_A_DNRP:
-        if (revertive)
-            return a->state;
-        break;
+    case G8031_A_KEEP:
+        return ov_tpoam_aps_g8031_state(a);
     case G8031_A_IGN:
         ov_tpoam_log(APS, 8,
                      "FSM: No State-Transition as the request is overruled by the existing condition because of equal or "
                      "a lower priority.: Current-state %s Current-event %s\n",
-                     ov_tpoam_aps_g8031_state_name(a->state), ov_tpoam_aps_g8031_event_name(event));
-        return a->state;
+                     ov_tpoam_aps_g8031_state_name(step->from), ov_tpoam_aps_g8031_event_name(step->event));
+        return ov_tpoam_aps_g8031_state(a);
     case G8031_A_INV:
         ov_tpoam_log(APS, 2, "FSM: No State-Transition: Invalid event in this state. Current-state %s Current-event %s\n",
-                     ov_tpoam_aps_g8031_state_name(a->state), ov_tpoam_aps_g8031_event_name(event));
-        return a->state;
+                     ov_tpoam_aps_g8031_state_name(step->from), ov_tpoam_aps_g8031_event_name(step->event));
+        return ov_tpoam_aps_g8031_state(a);
     case G8031_A_NONE:
         ov_tpoam_log(APS, 8, "FSM: No State-Transition: Current-state %s Current-event %s\n",
-                     ov_tpoam_aps_g8031_state_name(a->state), ov_tpoam_aps_g8031_event_name(event));
-        return a->state;
+                     ov_tpoam_aps_g8031_state_name(step->from), ov_tpoam_aps_g8031_event_name(step->event));
+        return ov_tpoam_aps_g8031_state(a);
     case G8031_A_WTRP: {
         /* Each entry into WTR waits the whole time again. */
         wtr_stop(a);
@@ -258,13 +304,12 @@ static int act(struct ov_tpoam_aps_g8031_sm *a, int action, int event)
     default:
         break;
     }
-    if (action <= G8031_A_NONE || action >= G8031_ACTIONS || !plain[action].name)
-        return a->state;
+    if (action >= G8031_A_PLAIN_END || !plain[action].name)
+        return ov_tpoam_aps_g8031_state(a);
     const struct entry *e = &plain[action];
     ov_tpoam_log(APS, 6, "%s()\n", e->name);
-    a->state = e->state;
-    ov_tpoam_aps_g8031_start_transmit(a, e->request, e->signal, e->signal, remote(event));
-    return e->state;
+    ov_tpoam_aps_g8031_start_transmit(a, e->request, e->signal, e->signal, remote(step->event));
+    return ov_tpoam_aps_g8031_state(a);
 }
 
 /* ---- event delivery ------------------------------------------------------------------- */
@@ -274,22 +319,25 @@ int ov_tpoam_aps_g8031_fsm_run(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, 
     struct ov_tpoam_aps_g8031_sm *a = ov_tpoam_aps_g8031_of(r, sm_id);
     if (!a)
         return G8031_NR_W;
-    if (event < 0 || event >= G8031_EV_NONE || a->state == G8031_HALTED)
-        return a->state;
+    const int now = ov_tpoam_aps_g8031_state(a);
+    if (event < 0 || event >= G8031_EV_NONE || now == G8031_HALTED)
+        return now;
     if (a->frozen) {
         if (event == G8031_EV_LOCAL_CLEAR)
             a->frozen = 0;
-        return a->state;
+        return now;
     }
     if (event == G8031_EV_FREEZE) {
         a->frozen = 1;
-        return a->state;
+        return now;
     }
     if (event != a->cur_event)
         ov_tpoam_log(APS, 6, SM_FMT "APS FSM: Received Event: %s\n", SM_ARGS(a), ov_tpoam_aps_g8031_event_name(event));
     a->cur_event = (uint8_t)event;
-    a->prev_state = a->state;
-    int state = act(a, ov_tpoam_aps_g8031_action(a->state, event), event);
+    a->prev_state = (uint8_t)now;
+    const ov_st_facts facts = (a->range->psc_flags & OV_TPOAM_PSC_REVERTIVE) ? F_REVERTIVE : 0;
+    const struct ov_st_step step = ov_st_apply(&table, &a->state, event, facts);
+    int state = carry(a, &step);
     if (state == G8031_HALTED)
         ov_tpoam_log(APS, 1, SM_FMT "APS FSM: Transition to Unknown State: Current-state %s Current-event %s\n",
                      SM_ARGS(a), ov_tpoam_aps_g8031_state_name(a->prev_state), ov_tpoam_aps_g8031_event_name(event));

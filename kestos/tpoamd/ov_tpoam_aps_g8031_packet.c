@@ -137,7 +137,7 @@ int ov_tpoam_initialize_aps_g8031_per_sm(struct ov_tpoam_lsp_pw_range *r, uint32
     stream_putc(s, (pt & G8031_PT_B) ? 0 : 1);
     stream_putc(s, 0);
     stream_putc(s, 0); /* End TLV */
-    a->state = G8031_NR_W;
+    ov_st_init(&a->state, G8031_NR_W);
     a->prev_state = G8031_HALTED;
     a->cur_event = G8031_EV_NONE;
     a->last_change_event = G8031_EV_NONE;

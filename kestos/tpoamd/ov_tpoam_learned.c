@@ -462,16 +462,16 @@ static struct prot_bytes protection_bytes(struct ov_tpoam_lsp_pw_range *r, uint3
                  "ov_tpoam_pack_sm_learned_info_entry: protection protocol");
     if (r->protection_protocol == OV_TPOAM_PROT_G8031) {
         const struct ov_tpoam_aps_g8031_sm *a = r->sm[sm_id].aps;
-        g8031_state_bytes(a->state, &p.state, &p.c, &p.a);
+        g8031_state_bytes(ov_tpoam_aps_g8031_state(a), &p.state, &p.c, &p.a);
         g8031_event_bytes(a->cur_event, &p.event, &p.d, &p.b);
         return p;
     }
     const struct ov_tpoam_psc_sm *s = r->sm[sm_id].aps;
     const uint8_t fpath = s->tx_hdr ? s->tx_hdr[2] : 0, path = s->tx_hdr ? s->tx_hdr[3] : 0;
-    p.state = psc_state_byte(s->state);
+    p.state = psc_state_byte(ov_tpoam_psc_state(s));
     p.event = psc_event_byte(s->cur_event);
     p.c = path == 1 ? 4 : 3;
-    p.a = s->state != PSC_NORMAL ? (fpath ? 3 : 4) : (fpath ? 2 : 4);
+    p.a = ov_tpoam_psc_state(s) != PSC_NORMAL ? (fpath ? 3 : 4) : (fpath ? 2 : 4);
     p.d = s->remote_path == 1 ? 4 : 3;
     p.b = s->cur_event != PSC_EV_REMOTE_NR ? (s->remote_fpath ? 3 : 4) : (s->remote_fpath ? 2 : 4);
     return p;

@@ -109,33 +109,132 @@ uint8_t ov_tpoam_psc_pt(uint32_t psc_flags)
 
 /* ---- transition table ------------------------------------------------------------ */
 
-#define _ PSC_A_NONE
+/* What a row does besides setting the state. */
+enum { K_NO_TRANSITION, K_QUIET, K_IGNORE_WTR, K_IGNORE_DNR, K_SEND, K_SEND_WTR };
+struct psc_recipe {
+    uint8_t kind, request, fpath, path, slow;
+};
+
+enum psc_step {
+    NO_TRANSITION, /* logged: no state transition */
+    QUIET,         /* the state alone, nothing sent */
+    IGNORE_WTR,    /* a WTR message in non-revertive mode, logged and ignored */
+    IGNORE_DNR,    /* a DNR message in revertive mode, logged and ignored */
+    /* The request to send (Request_FPath_Path), at the fast pace or the slow one. */
+    LP_0_0_FAST, SF_0_0_FAST, FS_1_1_FAST, SF_1_1_FAST,
+    MS_1_1_FAST, NR_0_0_SLOW, NR_0_1_SLOW, NR_0_0_FAST,
+    SF_0_0_SLOW, SF_0_1_SLOW, SF_1_0_FAST, SF_1_1_SLOW,
+    DNR_0_1_FAST, WTR_0_1_FAST, SF_1_0_SLOW, NR_0_1_FAST,
+    DNR_0_1_SLOW,
+    PSC_STEPS
+};
+
+static const struct psc_recipe recipes[PSC_STEPS] = {
+    [NO_TRANSITION] = {K_NO_TRANSITION, 0, 0, 0, 0},
+    [QUIET] = {K_QUIET, 0, 0, 0, 0},
+    [IGNORE_WTR] = {K_IGNORE_WTR, 0, 0, 0, 0},
+    [IGNORE_DNR] = {K_IGNORE_DNR, 0, 0, 0, 0},
+    [LP_0_0_FAST] = {K_SEND, PSC_REQ_LP, 0, 0, 0},
+    [SF_0_0_FAST] = {K_SEND, PSC_REQ_SF, 0, 0, 0},
+    [FS_1_1_FAST] = {K_SEND, PSC_REQ_FS, 1, 1, 0},
+    [SF_1_1_FAST] = {K_SEND, PSC_REQ_SF, 1, 1, 0},
+    [MS_1_1_FAST] = {K_SEND, PSC_REQ_MS, 1, 1, 0},
+    [NR_0_0_SLOW] = {K_SEND, PSC_REQ_NR, 0, 0, 1},
+    [NR_0_1_SLOW] = {K_SEND, PSC_REQ_NR, 0, 1, 1},
+    [NR_0_0_FAST] = {K_SEND, PSC_REQ_NR, 0, 0, 0},
+    [SF_0_0_SLOW] = {K_SEND, PSC_REQ_SF, 0, 0, 1},
+    [SF_0_1_SLOW] = {K_SEND, PSC_REQ_SF, 0, 1, 1},
+    [SF_1_0_FAST] = {K_SEND, PSC_REQ_SF, 1, 0, 0},
+    [SF_1_1_SLOW] = {K_SEND, PSC_REQ_SF, 1, 1, 1},
+    [DNR_0_1_FAST] = {K_SEND, PSC_REQ_DNR, 0, 1, 0},
+    [WTR_0_1_FAST] = {K_SEND_WTR, PSC_REQ_WTR, 0, 1, 0},
+    [SF_1_0_SLOW] = {K_SEND, PSC_REQ_SF, 1, 0, 1},
+    [NR_0_1_FAST] = {K_SEND, PSC_REQ_NR, 0, 1, 0},
+    [DNR_0_1_SLOW] = {K_SEND, PSC_REQ_DNR, 0, 1, 1},
+};
+#define NORM OV_ST_IN(PSC_NORMAL)
+#define ULLO OV_ST_IN(PSC_UNAVAILABLE_LOCAL_LO)
+#define ULSF OV_ST_IN(PSC_UNAVAILABLE_LOCAL_SF)
+#define URLO OV_ST_IN(PSC_UNAVAILABLE_REMOTE_LO)
+#define URSF OV_ST_IN(PSC_UNAVAILABLE_REMOTE_SF)
+#define PLSF OV_ST_IN(PSC_PROTECTING_LOCAL_SF)
+#define PRSF OV_ST_IN(PSC_PROTECTING_REMOTE_SF)
+#define PLFS OV_ST_IN(PSC_PROTECTING_LOCAL_FS)
+#define PLMS OV_ST_IN(PSC_PROTECTING_LOCAL_MS)
+#define PRFS OV_ST_IN(PSC_PROTECTING_REMOTE_FS)
+#define PRMS OV_ST_IN(PSC_PROTECTING_REMOTE_MS)
+#define WTR_ OV_ST_IN(PSC_WTR)
+#define DNR_ OV_ST_IN(PSC_DNR)
+#define F_SF_W PSC_F_SF_W
+#define F_SF_P PSC_F_SF_P
+#define F_REVERTIVE PSC_F_REVERTIVE
+#define F_WTR_RUNNING PSC_F_WTR_RUNNING
+
+/* RFC 6378 4.3: each state's answer to each local input and remote
+ * message, a row per outcome where the local defects still standing, the
+ * revertive mode or a running WTR timer decide it. A remote message is
+ * answered at the slow pace, except on leaving WTR; what no row takes is no
+ * state transition. */
 /* clang-format off */
-static const uint8_t transitions[PSC_STATES][PSC_EVENTS] = {
-    /*        CLR        LO         SFP         FS         SFW         CSFW        CSFP       MS         WEXP       RLO        RSFP        RFS        RSFW        RMS        RWTR        RDNR        RNR */
-    /* 0 */ {_,          PSC_A_LO,  PSC_A_SFP,  PSC_A_FS,  PSC_A_SFW,  _,          _,         PSC_A_MS,  _,         PSC_A_RLO, PSC_A_RSFP, PSC_A_RFS, PSC_A_RSFW, PSC_A_RMS, _,          _,          _},
-    /* 1 */ {PSC_A_CLR,  _,         _,          _,         _,          _,          _,         _,         _,         _,         _,          _,         _,          _,         _,          _,          _},
-    /* 2 */ {_,          PSC_A_LO,  _,          PSC_A_FS,  _,          _,          PSC_A_CLR, _,         _,         PSC_A_RLO, _,          PSC_A_RFS, _,          _,         _,          _,          _},
-    /* 3 */ {_,          PSC_A_LO,  PSC_A_RLO,  _,         PSC_A_RLO,  PSC_A_RLO,  PSC_A_RLO, _,         _,         _,         _,          _,         _,          _,         _,          _,          PSC_A_RNR},
-    /* 4 */ {_,          PSC_A_LO,  PSC_A_SFP,  PSC_A_FS,  PSC_A_RSFP, PSC_A_RSFP, PSC_A_RSFP, _,        _,         PSC_A_RLO, _,          PSC_A_RFS, _,          _,         _,          _,          PSC_A_RNR},
-    /* 5 */ {_,          PSC_A_LO,  PSC_A_SFP,  PSC_A_FS,  _,          PSC_A_CSFW, _,         _,         _,         PSC_A_RLO, PSC_A_RSFP, PSC_A_RFS, _,          _,         _,          _,          _},
-    /* 6 */ {_,          PSC_A_LO,  PSC_A_SFP,  PSC_A_FS,  PSC_A_SFW,  _,          _,         _,         _,         PSC_A_RLO, PSC_A_RSFP, PSC_A_RFS, _,          _,         PSC_A_RWTR, PSC_A_RDNR, PSC_A_CLR},
-    /* 7 */ {PSC_A_CLR,  PSC_A_LO,  _,          _,         _,          _,          _,         _,         _,         PSC_A_RLO, _,          _,         _,          _,         _,          _,          _},
-    /* 8 */ {PSC_A_CLR,  PSC_A_LO,  PSC_A_SFP,  PSC_A_FS,  PSC_A_SFW,  _,          _,         _,         _,         PSC_A_RLO, PSC_A_RSFP, PSC_A_RFS, PSC_A_RSFW, _,         _,          _,          _},
-    /* 9 */ {_,          PSC_A_LO,  _,          PSC_A_FS,  PSC_A_RFS,  PSC_A_RFS,  _,         _,         _,         PSC_A_RLO, _,          _,         _,          _,         _,          PSC_A_DNR,  PSC_A_RNR},
-    /* 10 */{_,          PSC_A_LO,  PSC_A_SFP,  PSC_A_FS,  PSC_A_SFW,  _,          _,         PSC_A_MS,  _,         PSC_A_RLO, PSC_A_RSFP, PSC_A_RFS, PSC_A_RSFW, _,         _,          PSC_A_DNR,  PSC_A_CLR},
-    /* 11 */{_,          PSC_A_LO,  PSC_A_SFP,  PSC_A_FS,  PSC_A_SFW,  _,          _,         PSC_A_MS,  PSC_A_WEXP, PSC_A_RLO, PSC_A_RSFP, PSC_A_RFS, PSC_A_RSFW, PSC_A_RMS, _,         _,          PSC_A_RNR},
-    /* 12 */{_,          PSC_A_LO,  PSC_A_SFP,  PSC_A_FS,  PSC_A_SFW,  _,          _,         PSC_A_MS,  _,         PSC_A_RLO, PSC_A_RSFP, PSC_A_RFS, PSC_A_RSFW, PSC_A_RMS, _,          _,          _},
+static const struct ov_st_row rows[] = {
+    /* state(s), event, when, unless, step, next */
+    {ULLO | PLFS | PLMS, PSC_EV_LOCAL_CLEAR, 0, F_SF_W | F_SF_P, NR_0_0_FAST, PSC_NORMAL},
+    {ULLO | PLFS | PLMS, PSC_EV_LOCAL_CLEAR, F_SF_W, F_SF_P, SF_1_1_FAST, PSC_PROTECTING_LOCAL_SF},
+    {ULLO | PLFS | PLMS, PSC_EV_LOCAL_CLEAR, F_SF_P, 0, SF_0_0_FAST, PSC_UNAVAILABLE_LOCAL_SF},
+    {NORM | ULSF | URLO | URSF | PLSF | PRSF | PLFS | PLMS | PRFS | PRMS | WTR_ | DNR_, PSC_EV_LOCAL_LO, 0, 0, LP_0_0_FAST, PSC_UNAVAILABLE_LOCAL_LO},
+    {NORM | URSF | PLSF | PRSF | PLMS | PRMS | WTR_ | DNR_, PSC_EV_LOCAL_SF_P, 0, 0, SF_0_0_FAST, PSC_UNAVAILABLE_LOCAL_SF},
+    {URLO, PSC_EV_LOCAL_SF_P, 0, 0, SF_0_0_FAST, OV_ST_UNCHANGED},
+    {NORM | ULSF | URSF | PLSF | PRSF | PLMS | PRFS | PRMS | WTR_ | DNR_, PSC_EV_LOCAL_FS, 0, 0, FS_1_1_FAST, PSC_PROTECTING_LOCAL_FS},
+    {NORM | PRSF | PLMS | PRMS | WTR_ | DNR_, PSC_EV_LOCAL_SF_W, 0, 0, SF_1_1_FAST, PSC_PROTECTING_LOCAL_SF},
+    {URLO | URSF, PSC_EV_LOCAL_SF_W, 0, 0, SF_1_0_FAST, OV_ST_UNCHANGED},
+    {PRFS, PSC_EV_LOCAL_SF_W, 0, 0, SF_1_1_FAST, OV_ST_UNCHANGED},
+    {URLO | URSF, PSC_EV_LOCAL_CLEAR_SF_W, 0, 0, NR_0_0_FAST, OV_ST_UNCHANGED},
+    {PLSF, PSC_EV_LOCAL_CLEAR_SF_W, 0, F_REVERTIVE, DNR_0_1_FAST, PSC_DNR},
+    {PLSF, PSC_EV_LOCAL_CLEAR_SF_W, F_REVERTIVE, 0, WTR_0_1_FAST, PSC_WTR},
+    {PRFS, PSC_EV_LOCAL_CLEAR_SF_W, 0, 0, NR_0_1_FAST, OV_ST_UNCHANGED},
+    {ULSF, PSC_EV_LOCAL_CLEAR_SF_P, 0, F_SF_W | F_SF_P, NR_0_0_FAST, PSC_NORMAL},
+    {ULSF, PSC_EV_LOCAL_CLEAR_SF_P, F_SF_W, F_SF_P, SF_1_1_FAST, PSC_PROTECTING_LOCAL_SF},
+    {ULSF, PSC_EV_LOCAL_CLEAR_SF_P, F_SF_P, 0, SF_0_0_FAST, OV_ST_UNCHANGED},
+    {URLO | URSF, PSC_EV_LOCAL_CLEAR_SF_P, 0, 0, NR_0_0_FAST, OV_ST_UNCHANGED},
+    {NORM | PRMS | WTR_ | DNR_, PSC_EV_LOCAL_MS, 0, 0, MS_1_1_FAST, PSC_PROTECTING_LOCAL_MS},
+    {WTR_, PSC_EV_LOCAL_WTR_EXPIRY, 0, 0, NR_0_1_FAST, OV_ST_UNCHANGED},
+    {NORM | URSF | PRSF | PLFS | PLMS | PRFS | PRMS | DNR_, PSC_EV_REMOTE_LO, 0, 0, NR_0_0_SLOW, PSC_UNAVAILABLE_REMOTE_LO},
+    {ULSF, PSC_EV_REMOTE_LO, 0, 0, SF_0_0_SLOW, PSC_UNAVAILABLE_REMOTE_LO},
+    {PLSF, PSC_EV_REMOTE_LO, 0, 0, SF_1_0_SLOW, PSC_UNAVAILABLE_REMOTE_LO},
+    {WTR_, PSC_EV_REMOTE_LO, 0, 0, NR_0_0_FAST, PSC_UNAVAILABLE_REMOTE_LO},
+    {NORM | PRSF | PLMS | PRMS | DNR_, PSC_EV_REMOTE_SF_P, 0, 0, NR_0_0_SLOW, PSC_UNAVAILABLE_REMOTE_SF},
+    {PLSF, PSC_EV_REMOTE_SF_P, 0, 0, SF_1_0_SLOW, PSC_UNAVAILABLE_REMOTE_SF},
+    {WTR_, PSC_EV_REMOTE_SF_P, 0, 0, NR_0_0_FAST, PSC_UNAVAILABLE_REMOTE_SF},
+    {NORM | URSF | PLSF | PRSF | PLMS | PRMS | DNR_, PSC_EV_REMOTE_FS, 0, 0, NR_0_1_SLOW, PSC_PROTECTING_REMOTE_FS},
+    {ULSF, PSC_EV_REMOTE_FS, 0, 0, SF_0_1_SLOW, PSC_PROTECTING_REMOTE_FS},
+    {WTR_, PSC_EV_REMOTE_FS, 0, 0, NR_0_1_FAST, PSC_PROTECTING_REMOTE_FS},
+    {NORM | PLMS | PRMS | DNR_, PSC_EV_REMOTE_SF_W, 0, 0, NR_0_1_SLOW, PSC_PROTECTING_REMOTE_SF},
+    {WTR_, PSC_EV_REMOTE_SF_W, 0, 0, NR_0_1_FAST, PSC_PROTECTING_REMOTE_SF},
+    {NORM | DNR_, PSC_EV_REMOTE_MS, 0, 0, NR_0_1_SLOW, PSC_PROTECTING_REMOTE_MS},
+    {WTR_, PSC_EV_REMOTE_MS, 0, 0, NR_0_1_FAST, PSC_PROTECTING_REMOTE_MS},
+    {PRSF, PSC_EV_REMOTE_WTR, 0, F_REVERTIVE, IGNORE_WTR, OV_ST_UNCHANGED},
+    {PRSF, PSC_EV_REMOTE_WTR, F_REVERTIVE, 0, QUIET, PSC_WTR},
+    {PRSF, PSC_EV_REMOTE_DNR, 0, F_REVERTIVE, QUIET, PSC_DNR},
+    {PRSF, PSC_EV_REMOTE_DNR, F_REVERTIVE, 0, IGNORE_DNR, OV_ST_UNCHANGED},
+    {PRFS | PRMS, PSC_EV_REMOTE_DNR, 0, 0, DNR_0_1_SLOW, PSC_DNR},
+    {URLO | URSF, PSC_EV_REMOTE_NR, 0, F_SF_W | F_SF_P, QUIET, PSC_NORMAL},
+    {URLO | URSF | PRSF | PRMS, PSC_EV_REMOTE_NR, F_SF_W, F_SF_P, SF_1_1_SLOW, PSC_PROTECTING_LOCAL_SF},
+    {URLO | URSF | PRSF | PRMS, PSC_EV_REMOTE_NR, F_SF_P, 0, SF_0_0_SLOW, PSC_UNAVAILABLE_LOCAL_SF},
+    {PRSF | PRFS | PRMS, PSC_EV_REMOTE_NR, 0, F_SF_W | F_SF_P, NR_0_0_SLOW, PSC_NORMAL},
+    {PRFS, PSC_EV_REMOTE_NR, F_SF_W, 0, SF_1_1_SLOW, PSC_PROTECTING_LOCAL_SF},
+    {PRFS, PSC_EV_REMOTE_NR, F_SF_P, F_SF_W, SF_0_0_SLOW, PSC_UNAVAILABLE_LOCAL_SF},
+    {WTR_, PSC_EV_REMOTE_NR, 0, F_SF_W | F_SF_P | F_WTR_RUNNING, NR_0_0_SLOW, PSC_NORMAL},
+    {WTR_, PSC_EV_REMOTE_NR, F_SF_W, F_SF_P | F_WTR_RUNNING, SF_1_1_SLOW, PSC_PROTECTING_LOCAL_SF},
+    {WTR_, PSC_EV_REMOTE_NR, F_SF_P, F_WTR_RUNNING, SF_0_0_SLOW, PSC_UNAVAILABLE_LOCAL_SF},
+    {WTR_, PSC_EV_REMOTE_NR, F_WTR_RUNNING, 0, NO_TRANSITION, OV_ST_UNCHANGED},
 };
 /* clang-format on */
-#undef _
 
-uint8_t ov_tpoam_psc_action(int state, int event)
-{
-    if (state < 0 || state >= PSC_STATES || event < 0 || event >= PSC_EVENTS)
-        return PSC_A_NONE;
-    return transitions[state][event];
-}
+static const struct ov_st_table table = {
+    rows, sizeof rows / sizeof rows[0], state_names, PSC_STATES, event_names, PSC_EVENTS, 0, "state",
+};
+
+const struct ov_st_table *ov_tpoam_psc_table(void) { return &table; }
 
 /* ---- packets ---------------------------------------------------------------------- */
 
@@ -229,7 +328,7 @@ int ov_tpoam_initialize_psc_per_sm(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_
     psc->tx_hdr = s->data + stream_put_position(s);
     ov_tpoam_psc_write_header(s, PSC_VERSION, PSC_REQ_NR, pt, (r->psc_flags & OV_TPOAM_PSC_REVERTIVE) != 0, 0, 0, 0,
                               0);
-    psc->state = PSC_NORMAL;
+    ov_st_init(&psc->state, PSC_NORMAL);
     psc->prev_state = PSC_UNKNOWN_STATE;
     psc->cur_event = PSC_EV_UNKNOWN;
     psc->last_change_event = PSC_EV_UNKNOWN;
@@ -267,23 +366,10 @@ int ov_tpoam_deinitialize_psc_per_sm(struct ov_tpoam_lsp_pw_range *r, uint32_t s
 int ov_tpoam_psc_protecting_active(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)
 {
     struct ov_tpoam_psc_sm *psc = psc_of(r, sm_id);
-    return psc && psc->state >= PSC_PROTECTING_LOCAL_SF && psc->state <= PSC_DNR;
+    return psc && ov_tpoam_psc_state(psc) >= PSC_PROTECTING_LOCAL_SF && ov_tpoam_psc_state(psc) <= PSC_DNR;
 }
 
 /* ---- actions ---------------------------------------------------------------------------- */
-
-static int remote(int event) { return event >= PSC_EV_REMOTE_LO && event <= PSC_EV_REMOTE_NR; }
-/* Remote requests are answered at the slow pace, except on leaving WTR. */
-static int slow_of(const struct ov_tpoam_psc_sm *psc, int event) { return remote(event) && psc->state != PSC_WTR; }
-
-static int to(struct ov_tpoam_psc_sm *psc, int state, uint8_t req, uint8_t fpath, uint8_t path, int slow)
-{
-    psc->state = (uint8_t)state;
-    ov_tpoam_psc_start_transmit(psc, req, fpath, path, slow);
-    return state;
-}
-
-static int act(struct ov_tpoam_psc_sm *psc, int action, int event);
 
 /* The timer acts once: it ends itself and delivers the expiry. */
 static int wtr_timer_expired(struct thread *t)
@@ -302,100 +388,45 @@ static int wtr_timer_expired(struct thread *t)
     return 0;
 }
 
-static int act(struct ov_tpoam_psc_sm *psc, int action, int event)
+/* Each entry into WTR waits the whole time again. */
+static void wtr_timer_start(struct ov_tpoam_psc_sm *psc)
 {
-    const int revertive = (psc->range->psc_flags & OV_TPOAM_PSC_REVERTIVE) != 0;
-    const int prev = psc->state;
-    const int slow = slow_of(psc, event);
-    switch (action) {
-    case PSC_A_LO:
-        return to(psc, PSC_UNAVAILABLE_LOCAL_LO, PSC_REQ_LP, 0, 0, slow);
-    case PSC_A_SFP:
-        return to(psc, PSC_UNAVAILABLE_LOCAL_SF, PSC_REQ_SF, 0, 0, slow);
-    case PSC_A_FS:
-        return to(psc, PSC_PROTECTING_LOCAL_FS, PSC_REQ_FS, 1, 1, slow);
-    case PSC_A_SFW:
-        return to(psc, PSC_PROTECTING_LOCAL_SF, PSC_REQ_SF, 1, 1, slow);
-    case PSC_A_MS:
-        return to(psc, PSC_PROTECTING_LOCAL_MS, PSC_REQ_MS, 1, 1, slow);
-    case PSC_A_RLO:
-        if (event == PSC_EV_LOCAL_SF_P || prev == PSC_UNAVAILABLE_LOCAL_SF)
-            return to(psc, PSC_UNAVAILABLE_REMOTE_LO, PSC_REQ_SF, 0, 0, remote(event));
-        if (event == PSC_EV_LOCAL_SF_W || prev == PSC_PROTECTING_LOCAL_SF)
-            return to(psc, PSC_UNAVAILABLE_REMOTE_LO, PSC_REQ_SF, 1, 0, remote(event));
-        return to(psc, PSC_UNAVAILABLE_REMOTE_LO, PSC_REQ_NR, 0, 0, slow);
-    case PSC_A_RSFP:
-        if (event == PSC_EV_LOCAL_SF_W || prev == PSC_PROTECTING_LOCAL_SF)
-            return to(psc, PSC_UNAVAILABLE_REMOTE_SF, PSC_REQ_SF, 1, 0, remote(event));
-        return to(psc, PSC_UNAVAILABLE_REMOTE_SF, PSC_REQ_NR, 0, 0, slow);
-    case PSC_A_RFS:
-        if (prev == PSC_UNAVAILABLE_LOCAL_SF)
-            return to(psc, PSC_PROTECTING_REMOTE_FS, PSC_REQ_SF, 0, 1, remote(event));
-        if (event == PSC_EV_LOCAL_SF_W)
-            return to(psc, PSC_PROTECTING_REMOTE_FS, PSC_REQ_SF, 1, 1, slow);
-        return to(psc, PSC_PROTECTING_REMOTE_FS, PSC_REQ_NR, 0, 1, slow);
-    case PSC_A_RSFW:
-        return to(psc, PSC_PROTECTING_REMOTE_SF, PSC_REQ_NR, 0, 1, slow);
-    case PSC_A_RMS:
-        return to(psc, PSC_PROTECTING_REMOTE_MS, PSC_REQ_NR, 0, 1, slow);
-    case PSC_A_DNR:
-        return to(psc, PSC_DNR, PSC_REQ_DNR, 0, 1, remote(event));
-    case PSC_A_WTR: {
-        /* Each entry into WTR waits the whole time again. */
-        wtr_timer_stop(psc);
-        struct ov_tpoam_sm_thread_arg *arg = pal_mem_zalloc(MTYPE_OV_TPOAM_PSC_SM_ARG, sizeof *arg);
-        if (arg) {
-            arg->range = psc->range;
-            arg->sm_id = psc->sm_id;
-            psc->wtr_timer = ov_timer_add_msec(wtr_timer_expired, arg, (int32_t)psc->range->wtr_time_ms);
-        }
-        return to(psc, PSC_WTR, PSC_REQ_WTR, 0, 1, remote(event));
+    wtr_timer_stop(psc);
+    struct ov_tpoam_sm_thread_arg *arg = pal_mem_zalloc(MTYPE_OV_TPOAM_PSC_SM_ARG, sizeof *arg);
+    if (arg) {
+        arg->range = psc->range;
+        arg->sm_id = psc->sm_id;
+        psc->wtr_timer = ov_timer_add_msec(wtr_timer_expired, arg, (int32_t)psc->range->wtr_time_ms);
     }
-    case PSC_A_CSFW:
-        return act(psc, revertive ? PSC_A_WTR : PSC_A_DNR, event);
-    case PSC_A_CLR:
-        psc->state = PSC_NORMAL;
-        if (psc->local_flags & PSC_LOCAL_SF_P)
-            return act(psc, PSC_A_SFP, event);
-        if (psc->local_flags & PSC_LOCAL_SF_W)
-            return act(psc, PSC_A_SFW, event);
-        return to(psc, PSC_NORMAL, PSC_REQ_NR, 0, 0, slow_of(psc, event));
-    case PSC_A_RNR:
-        if (prev == PSC_UNAVAILABLE_REMOTE_LO || prev == PSC_UNAVAILABLE_REMOTE_SF) {
-            if (psc->local_flags & PSC_LOCAL_SF_P)
-                return act(psc, PSC_A_SFP, event);
-            if (psc->local_flags & PSC_LOCAL_SF_W)
-                return act(psc, PSC_A_SFW, event);
-            psc->state = PSC_NORMAL;
-            return PSC_NORMAL;
-        }
-        if (prev == PSC_PROTECTING_REMOTE_FS)
-            return act(psc, (psc->local_flags & PSC_LOCAL_SF_W) ? PSC_A_SFW : PSC_A_CLR, event);
-        if (prev == PSC_WTR && psc->wtr_timer)
-            return act(psc, PSC_A_NONE, event);
-        return act(psc, PSC_A_CLR, event);
-    case PSC_A_RWTR:
-        if (revertive) {
-            psc->state = PSC_WTR;
-            return PSC_WTR;
-        }
+}
+
+/* What the row that took the event does besides setting the state; the
+ * resulting state. */
+static int carry(struct ov_tpoam_psc_sm *psc, const struct ov_st_step *step)
+{
+    const struct psc_recipe *r = &recipes[step->row ? step->row->action : NO_TRANSITION];
+    switch (r->kind) {
+    case K_SEND_WTR:
+        wtr_timer_start(psc);
+        ov_tpoam_psc_start_transmit(psc, r->request, r->fpath, r->path, r->slow);
+        break;
+    case K_SEND:
+        ov_tpoam_psc_start_transmit(psc, r->request, r->fpath, r->path, r->slow);
+        break;
+    case K_IGNORE_WTR:
         ov_tpoam_log(FSM, 2, "Received a WTR message in Non Revertive Mode. Ignoring.\n");
-        return prev;
-    case PSC_A_RDNR:
-        if (!revertive) {
-            psc->state = PSC_DNR;
-            return PSC_DNR;
-        }
+        break;
+    case K_IGNORE_DNR:
         ov_tpoam_log(FSM, 2, "Received a DNR message in Revertive Mode. Ignoring.\n");
-        return prev;
-    case PSC_A_WEXP:
-        ov_tpoam_psc_start_transmit(psc, PSC_REQ_NR, 0, 1, remote(event));
-        return prev;
-    default:
+        break;
+    case K_NO_TRANSITION:
         ov_tpoam_log(FSM, 8, SM_FMT "FSM: No State-Transition: Current-state %s Current-event %s\n", SM_ARGS(psc),
-                     ov_tpoam_psc_state_name(prev), ov_tpoam_psc_event_name(event));
-        return prev;
+                     ov_tpoam_psc_state_name(step->from), ov_tpoam_psc_event_name(step->event));
+        break;
+    default:
+        break;
     }
+    return ov_tpoam_psc_state(psc);
 }
 
 /* ---- event delivery ------------------------------------------------------------------------- */
@@ -406,7 +437,7 @@ int ov_tpoam_psc_fsm_run(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, int ev
     if (!psc)
         return PSC_NORMAL;
     if (event < 0 || event >= PSC_EVENTS)
-        return psc->state;
+        return ov_tpoam_psc_state(psc);
     if (event != psc->cur_event)
         ov_tpoam_log(FSM, 6, SM_FMT "PSC FSM: Received Event: %s\n", SM_ARGS(psc), ov_tpoam_psc_event_name(event));
     switch (event) {
@@ -426,8 +457,13 @@ int ov_tpoam_psc_fsm_run(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, int ev
         break;
     }
     psc->cur_event = (uint8_t)event;
-    psc->prev_state = psc->state;
-    int state = act(psc, ov_tpoam_psc_action(psc->state, event), event);
+    psc->prev_state = (uint8_t)ov_tpoam_psc_state(psc);
+    const ov_st_facts facts = (psc->local_flags & PSC_LOCAL_SF_W ? F_SF_W : 0) |
+                              (psc->local_flags & PSC_LOCAL_SF_P ? F_SF_P : 0) |
+                              ((r->psc_flags & OV_TPOAM_PSC_REVERTIVE) ? F_REVERTIVE : 0) |
+                              (psc->wtr_timer ? F_WTR_RUNNING : 0);
+    const struct ov_st_step step = ov_st_apply(&table, &psc->state, event, facts);
+    int state = carry(psc, &step);
     if (state == PSC_UNKNOWN_STATE)
         ov_tpoam_log(FSM, 4, SM_FMT "PSC FSM: Transition to Unknown State: Current-state %s Current-event %s\n",
                      SM_ARGS(psc), ov_tpoam_psc_state_name(psc->prev_state), ov_tpoam_psc_event_name(event));

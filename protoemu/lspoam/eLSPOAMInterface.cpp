@@ -264,11 +264,7 @@ void ConfigLSPOAMInterface::SerializeIn(EmProto_EArchive& ar)
 
 ConfigLSPOAMRouter* ConfigLSPOAMInterface::GetRouter() const
 {
-    const auto* list = dynamic_cast<const ConfigLSPOAMRouter::InterfaceList*>(GetParent());
-    const auto* router = list != nullptr ? dynamic_cast<const ConfigLSPOAMRouter*>(list->GetParent()) : nullptr;
-    // The tree hands out its nodes for changes; the links are const only
-    // because a child must not change its parent through them.
-    return const_cast<ConfigLSPOAMRouter*>(router);
+    return EmProto_eHal::ListOwner<ConfigLSPOAMRouter>(*this);
 }
 
 const ELSPOAMHooksHolder* ConfigLSPOAMInterface::GetHooks() const

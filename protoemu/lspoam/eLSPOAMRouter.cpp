@@ -106,9 +106,7 @@ bool ConfigLSPOAMRouter::RemoveInterface(uint32_t id)
 
 ConfigLSPOAMServer* ConfigLSPOAMRouter::GetServer() const
 {
-    const auto* list = dynamic_cast<const ConfigLSPOAMServer::RouterList*>(GetParent());
-    const auto* server = list != nullptr ? dynamic_cast<const ConfigLSPOAMServer*>(list->GetParent()) : nullptr;
-    return const_cast<ConfigLSPOAMServer*>(server);
+    return EmProto_eHal::ListOwner<ConfigLSPOAMServer>(*this);
 }
 
 const ELSPOAMHooksHolder* ConfigLSPOAMRouter::GetHooks() const

@@ -126,15 +126,13 @@ void ConfigLSPOAMServer::SerializeIn(EmProto_EArchive& ar)
 uint32_t ConfigLSPOAMServer::AddRouter(const ConfigLSPOAMRouter& router)
 {
     auto it = m_routerList.AddCopy(router);
-    if (it == m_routerList.End()) return 0;
-    const uint32_t id = m_routerList.GetIDAt(it);
+    const uint32_t id = it == m_routerList.End() ? 0 : m_routerList.GetIDAt(it);
     m_hooks.Notify([&](ELSPOAMServerHooks& h) { h.OnRouterAdded(*this, id); });
     return id;
 }
 
 bool ConfigLSPOAMServer::RemoveRouter(uint32_t id)
 {
-    if (m_routerList.GetByID(id) == nullptr) return false;
     m_hooks.Notify([&](ELSPOAMServerHooks& h) { h.OnRouterRemoved(*this, id); });
     return m_routerList.EraseByID(id);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "eArchive.h"
+#include "eConfigOAMServer.h"
 #include "eOAMArchiveRead.h"
 
 namespace OAM {
@@ -68,6 +69,18 @@ bool ConfigOAMInterface::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_
     }
     return ConfigComponent::ProcessEdit(first, last, ar);
 }
+
+void ConfigOAMInterface::SetLocalId(uint32_t id)
+{
+    if (const ConfigOAMLink* link = GetLink()) {
+        if (const EOAMHooksHolder* hooks = link->GetHooks()) {
+            hooks->Notify([&](EOAMServerHooks& h) { h.OnInterfaceLocalIdChanged(*this, id); });
+        }
+    }
+    ConfigComponent::SetLocalId(id);
+}
+
+ConfigOAMLink* ConfigOAMInterface::GetLink() const { return EmProto_eHal::ListOwner<ConfigOAMLink>(*this); }
 
 void ConfigOAMInterface::SerializeOut(EmProto_EArchive& ar) const
 {
@@ -166,7 +179,7 @@ void ConfigOAMLink::Adopt()
         {&m_errFrame, kErrFrameEventId, "OAM Err Frame Event TLV"},
         {&m_errFramePeriod, kErrFramePeriodEventId, "OAM Err Frame Period Event TLV"},
         {&m_errFrameSecSum, kErrFrameSecSumEventId, "OAM Err Frame Sec Sum Event TLV"},
-        {&m_orgSpecEvent, kOrgSpecEventId, "OAM Org Specific Event TLV"},
+        {&m_orgSpecEvent, kOrgSpecEventId, "OAM Org Spec Event TLV"},
     };
     for (const Fixed& f : embedded) {
         f.component->SetLocalId(f.id);
@@ -358,6 +371,22 @@ void ConfigOAMLink::SerializeIn(EmProto_EArchive& ar)
 uint32_t ConfigOAMLink::AddInterface(const ConfigOAMInterface& iface)
 {
     return m_interfaceList.GetCount() == 0 ? Add(m_interfaceList, iface) : 0;
+}
+
+bool ConfigOAMLink::RemoveInterface(uint32_t id)
+{
+    if (const EOAMHooksHolder* hooks = GetHooks()) {
+        hooks->Notify([&](EOAMServerHooks& h) { h.OnInterfaceRemoved(*this, id); });
+    }
+    return m_interfaceList.EraseByID(id);
+}
+
+ConfigOAMServer* ConfigOAMLink::GetServer() const { return EmProto_eHal::ListOwner<ConfigOAMServer>(*this); }
+
+const EOAMHooksHolder* ConfigOAMLink::GetHooks() const
+{
+    const ConfigOAMServer* server = GetServer();
+    return server != nullptr ? &server->GetHooks() : nullptr;
 }
 
 uint32_t ConfigOAMLink::AddOrgSpecInfoTLV(const ConfigOrgSpecInfoTLV& tlv) { return Add(m_orgSpecInfoTLVList, tlv); }

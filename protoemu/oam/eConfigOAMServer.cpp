@@ -83,6 +83,7 @@ bool ConfigOAMServer::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHa
 
 void ConfigOAMServer::Reset()
 {
+    m_hooks.Notify([&](EOAMServerHooks& h) { h.OnServerReset(*this); });
     const EmProto_EInterfaceTable* table = m_portInterfaceTable;
     *this = ConfigOAMServer();
     m_portInterfaceTable = table;
@@ -114,7 +115,15 @@ uint32_t ConfigOAMServer::AddLink(const ConfigOAMLink& link)
     // A port runs one link OAM entity.
     if (m_linkList.GetCount() != 0) return 0;
     auto it = m_linkList.AddCopy(link);
-    return it == m_linkList.End() ? 0 : m_linkList.GetIDAt(it);
+    const uint32_t id = it == m_linkList.End() ? 0 : m_linkList.GetIDAt(it);
+    m_hooks.Notify([&](EOAMServerHooks& h) { h.OnLinkAdded(*this, id); });
+    return id;
+}
+
+bool ConfigOAMServer::RemoveLink(uint32_t id)
+{
+    m_hooks.Notify([&](EOAMServerHooks& h) { h.OnLinkRemoved(*this, id); });
+    return m_linkList.EraseByID(id);
 }
 
 ConfigOAMLink* ConfigOAMServer::FindLink(const EmProto_EComponentId& path, int mode)

@@ -97,6 +97,14 @@ void ConfigTPOAMInterface::SerializeIn(EmProto_EArchive& ar)
     m_lspPwRangeList.SerializeIn(ar);
 }
 
+void ConfigTPOAMInterface::SetLocalId(uint32_t id)
+{
+    if (const ETPOAMHooksHolder* hooks = GetHooks()) {
+        hooks->Notify([&](ETPOAMServerHooks& h) { h.OnInterfaceLocalIdChanged(*this, id); });
+    }
+    ConfigComponent::SetLocalId(id);
+}
+
 uint32_t ConfigTPOAMInterface::AddLspPwRange(const ConfigTPOAMLspPwRange& range)
 {
     auto it = m_lspPwRangeList.AddCopy(range);
@@ -105,10 +113,20 @@ uint32_t ConfigTPOAMInterface::AddLspPwRange(const ConfigTPOAMLspPwRange& range)
 
 bool ConfigTPOAMInterface::RemoveLspPwRange(uint32_t id) { return m_lspPwRangeList.EraseByID(id); }
 
+ConfigTPOAMRouter* ConfigTPOAMInterface::GetRouter() const
+{
+    return EmProto_eHal::ListOwner<ConfigTPOAMRouter>(*this);
+}
+
+const ETPOAMHooksHolder* ConfigTPOAMInterface::GetHooks() const
+{
+    const ConfigTPOAMRouter* router = GetRouter();
+    return router != nullptr ? router->GetHooks() : nullptr;
+}
+
 const EmProto_EInterfaceItem* ConfigTPOAMInterface::GetPortInterface() const
 {
-    const auto* list = dynamic_cast<const ConfigTPOAMRouter::InterfaceList*>(GetParent());
-    const auto* router = list != nullptr ? dynamic_cast<const ConfigTPOAMRouter*>(list->GetParent()) : nullptr;
+    const ConfigTPOAMRouter* router = GetRouter();
     return router != nullptr ? router->FindPortInterface(m_interfaceId) : nullptr;
 }
 
@@ -189,12 +207,23 @@ uint32_t ConfigTPOAMRouter::AddInterface(const ConfigTPOAMInterface& iface)
     return it == m_interfaceList.End() ? 0 : m_interfaceList.GetIDAt(it);
 }
 
-bool ConfigTPOAMRouter::RemoveInterface(uint32_t id) { return m_interfaceList.EraseByID(id); }
+bool ConfigTPOAMRouter::RemoveInterface(uint32_t id)
+{
+    if (const ETPOAMHooksHolder* hooks = GetHooks()) {
+        hooks->Notify([&](ETPOAMServerHooks& h) { h.OnInterfaceRemoved(*this, id); });
+    }
+    return m_interfaceList.EraseByID(id);
+}
 
 const ConfigTPOAMServer* ConfigTPOAMRouter::GetServer() const
 {
-    const auto* list = dynamic_cast<const ConfigTPOAMServer::RouterList*>(GetParent());
-    return list != nullptr ? dynamic_cast<const ConfigTPOAMServer*>(list->GetParent()) : nullptr;
+    return EmProto_eHal::ListOwner<ConfigTPOAMServer>(*this);
+}
+
+const ETPOAMHooksHolder* ConfigTPOAMRouter::GetHooks() const
+{
+    const ConfigTPOAMServer* server = GetServer();
+    return server != nullptr ? &server->GetHooks() : nullptr;
 }
 
 const EmProto_EInterfaceItem* ConfigTPOAMRouter::FindPortInterface(uint32_t interfaceId) const

@@ -129,10 +129,16 @@ void ConfigTPOAMServer::SerializeIn(EmProto_EArchive& ar)
 uint32_t ConfigTPOAMServer::AddRouter(const ConfigTPOAMRouter& router)
 {
     auto it = m_routerList.AddCopy(router);
-    return it == m_routerList.End() ? 0 : m_routerList.GetIDAt(it);
+    const uint32_t id = it == m_routerList.End() ? 0 : m_routerList.GetIDAt(it);
+    m_hooks.Notify([&](ETPOAMServerHooks& h) { h.OnRouterAdded(*this, id); });
+    return id;
 }
 
-bool ConfigTPOAMServer::RemoveRouter(uint32_t id) { return m_routerList.EraseByID(id); }
+bool ConfigTPOAMServer::RemoveRouter(uint32_t id)
+{
+    m_hooks.Notify([&](ETPOAMServerHooks& h) { h.OnRouterRemoved(*this, id); });
+    return m_routerList.EraseByID(id);
+}
 
 ConfigTPOAMRouter* ConfigTPOAMServer::FindRouter(const EmProto_EComponentId& path, int mode)
 {

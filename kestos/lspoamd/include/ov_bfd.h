@@ -25,6 +25,7 @@
 #include "ov_per_session_stats.h"
 #include "ov_timer_array.h"
 #include "ov_bfd_packet.h"
+#include "ov_state_table.h"
 #include "prefix.h"
 #include "stream.h"
 #include "thread.h"
@@ -91,13 +92,27 @@ enum ov_bfd_event {
     IP_ADDR_REMOVED = 8,
     IP_ADDR_RECIEVED = 9,
     UNKNOWN_EVENT = 10,
-    MAX_EVENT = 11
+    MAX_EVENT = 11,
+    /* The session's own events besides RFC 5880's, applied without the
+     * machine's trace: its (re)start, and what the event service and the
+     * interface's stop do to it. */
+    BFD_EV_START = 12,      /* Down, or AdminDown for an administratively down session */
+    BFD_EV_FORCE_DOWN = 13, /* a requested diagnostic, a pause, the interface's stop */
+    BFD_EV_ADMIN_DOWN = 14, /* set admin down: only an Up session */
+    BFD_EV_ADMIN_UP = 15,   /* set admin up: only an AdminDown one, which goes to Init */
+    BFD_EVENT_COUNT = 16
 };
 extern const char *const ov_bfd_state_names[MAX_STATE + 1];
-extern const char *const ov_bfd_event_names[MAX_EVENT + 1];
+extern const char *const ov_bfd_event_names[BFD_EVENT_COUNT];
 
 /* Diagnostics (RFC 5880 4.1). */
-enum { BFD_DIAG_NONE = 0, BFD_DIAG_DETECT_EXPIRED = 1, BFD_DIAG_NEIGHBOR_DOWN = 3, BFD_DIAG_ADMIN_DOWN = 7 };
+enum {
+    BFD_DIAG_NONE = 0,
+    BFD_DIAG_DETECT_EXPIRED = 1,
+    BFD_DIAG_ECHO_FAILED = 2,
+    BFD_DIAG_NEIGHBOR_DOWN = 3,
+    BFD_DIAG_ADMIN_DOWN = 7
+};
 
 /* Session flags. */
 #define BFD_SESS_DEMAND 0x0002
@@ -161,7 +176,7 @@ struct ov_bfd_session {
     uint32_t your_disc;
     struct prefix peer;
     struct prefix local;
-    uint32_t state;
+    struct ov_st_state state; /* the machine's table alone writes it (ov_bfd_fsm.c) */
     uint32_t prev_state;
     uint32_t last_event;
     uint32_t session_id;
@@ -362,6 +377,19 @@ ssize_t ov_lspoam_bfd_sendto(int fd, const void *buf, size_t len, int flags, con
                              socklen_t tolen);
 
 /* ---- state machine -------------------------------------------------------------- */
+/* The session's state (enum ov_bfd_state). */
+static inline uint32_t ov_bfd_state(const struct ov_bfd_session *s) { return (uint32_t)ov_st_get(&s->state); }
+/* What decides the rows whose next state depends on the session: an S-BFD
+ * initiator goes up from Down on the reflector's Up (RFC 7880 7.2, the
+ * reflector answers Up at once); a (re)start of an administratively down
+ * session leaves it AdminDown. */
+enum { BFD_FACT_SBFD = 0x1, BFD_FACT_ADMIN = 0x2 };
+/* The machine's table: RFC 5880 6.8.6's states by its events and the
+ * session's own. */
+const struct ov_st_table *ov_bfd_fsm_table(void);
+/* One of the session's own events (BFD_EV_*) through the table: the new
+ * state, which an event the table does not take in the state leaves. */
+uint32_t ov_bfd_apply(struct ov_bfd_session *s, uint32_t event);
 int ov_bfd_fsm_event(struct ov_bfd_session *s, uint32_t event);
 int ov_bfd_process_link_down(struct ov_bfd_session *s, int hard);
 void ov_bfd_session_rx(struct ov_bfd_session *s, const struct ov_bfd_ctrl *rx);

@@ -209,19 +209,20 @@ TEST_F(BfdDaemon, TheRequestTable)
     EXPECT_EQ(a->local_diag, 5);
     EXPECT_EQ(b->local_diag, 5);
     // Two up sessions taken administratively down: one answer, after both.
-    a->state = b->state = BFD_UP;
+    ov_st_init(&a->state, BFD_UP);
+    ov_st_init(&b->state, BFD_UP);
     Es(BFD_ES_ADMIN_DOWN, 9);
     EXPECT_EQ(Answer(9), nullptr);
     Pump();
     EXPECT_EQ(Answers(9), 1);
-    EXPECT_EQ(a->state, BFD_ADMIN_DOWN);
-    EXPECT_EQ(b->state, BFD_ADMIN_DOWN);
+    EXPECT_EQ(ov_bfd_state(a), BFD_ADMIN_DOWN);
+    EXPECT_EQ(ov_bfd_state(b), BFD_ADMIN_DOWN);
     EXPECT_EQ(a->local_diag, BFD_DIAG_ADMIN_DOWN);
     // And up again: Init with a poll sequence.
     Es(BFD_ES_ADMIN_UP, 10);
     Pump();
     EXPECT_EQ(Answer(10)->status, 0);
-    EXPECT_EQ(a->state, BFD_INIT);
+    EXPECT_EQ(ov_bfd_state(a), BFD_INIT);
     EXPECT_TRUE(a->flags & BFD_SESS_POLL);
     EXPECT_FALSE(a->flags & BFD_SESS_ADMIN);
 }
@@ -232,7 +233,8 @@ TEST_F(BfdDaemon, DeletingTheReplyingSessionHandsTheAnswerToAnotherSelectedOne)
     ov_bfd_session* a = Vccv(1);
     ov_bfd_session* b = Vccv(2);
     ASSERT_TRUE(a && b);
-    a->state = b->state = BFD_UP;
+    ov_st_init(&a->state, BFD_UP);
+    ov_st_init(&b->state, BFD_UP);
     Es(BFD_ES_ADMIN_DOWN, 1);
     ASSERT_EQ(i->bfd->replying, b);
     ov_lspoam_stop_vccv_bfd_for_tunnel(b->mpls->svc, 0);
@@ -242,7 +244,7 @@ TEST_F(BfdDaemon, DeletingTheReplyingSessionHandsTheAnswerToAnotherSelectedOne)
     EXPECT_EQ(Answers(1), 1);
     EXPECT_EQ(Answer(1)->status, 0);
     // Deleting the only one fails its request.
-    a->state = BFD_UP;
+    ov_st_init(&a->state, BFD_UP);
     a->flags &= uint16_t(~BFD_SESS_ADMIN);
     Es(BFD_ES_ADMIN_DOWN, 2);
     ov_lspoam_stop_vccv_bfd_for_tunnel(a->mpls->svc, 0);
@@ -632,7 +634,7 @@ TEST_F(BfdDaemon, AnInitiatorStartsOnTheFirstIpv4AddressAndChecksItsReplies)
         EXPECT_EQ(ov_lspoam_sbfd_initiator_reply(init, w.data(), 24, r.port), -1);
         for (auto* l : r.logs)
             EXPECT_TRUE(Logged(l)) << l;
-        EXPECT_EQ(s->state, BFD_DOWN);
+        EXPECT_EQ(ov_bfd_state(s), BFD_DOWN);
     }
     EXPECT_EQ(ov_lspoam_sbfd_initiator_reply(init, Bytes(20, 0).data(), 20, 7784), -1);
     EXPECT_TRUE(Logged("Failed to Retrieve BFD packet correctly"));
@@ -645,7 +647,7 @@ TEST_F(BfdDaemon, AnInitiatorStartsOnTheFirstIpv4AddressAndChecksItsReplies)
     c.rx_us = 2500000;
     Bytes w = c.Wire();
     ASSERT_EQ(ov_lspoam_sbfd_initiator_reply(init, w.data(), 24, 7784), 0);
-    EXPECT_EQ(s->state, BFD_UP);
+    EXPECT_EQ(ov_bfd_state(s), BFD_UP);
     EXPECT_EQ(s->last_rx->desired_min_tx, 2500u);
     EXPECT_EQ(s->tx_interval, 2500u); // the larger of its 300 ms and the reflector's 2500 ms
     EXPECT_EQ(init->reported, 2u);
@@ -707,9 +709,9 @@ TEST_F(BfdDaemon, AnInitiatorListensOnItsSessionPortForTheReflector)
     Bytes w = c.Wire();
     ASSERT_EQ(sendto(peer_fd, w.data(), w.size(), 0, reinterpret_cast<sockaddr*>(&at), sizeof at), ssize_t(w.size()));
     close(peer_fd);
-    for (int k = 0; k < 50 && s->state != BFD_UP; k++)
+    for (int k = 0; k < 50 && ov_bfd_state(s) != BFD_UP; k++)
         Pump(1);
-    EXPECT_EQ(s->state, BFD_UP);
+    EXPECT_EQ(ov_bfd_state(s), BFD_UP);
     EXPECT_EQ(init->reported, 2u);
     // Removing the initiator closes its socket.
     EXPECT_EQ(remove_sbfd_static_initiator(i, 4), 0);
@@ -784,14 +786,14 @@ TEST_F(BfdDaemon, SessionsFollowTheirLocalAddress)
     ASSERT_NE(ifp, nullptr);
     ov_bfd_iface_addr_del(ifp, &p);
     EXPECT_EQ(ov_bfd_session_find_by_disc(i, mdisc), nullptr);
-    EXPECT_EQ(s->state, BFD_AWAITING_IP);
+    EXPECT_EQ(ov_bfd_state(s), BFD_AWAITING_IP);
     EXPECT_EQ(s->where, BFD_IN_WAITING);
     EXPECT_TRUE(Logged("added to Waiting-Sessions-List"));
     // It comes back: the session is in the table again, Down and sending.
     g_sent.clear();
     Address(0x7F0000F1);
     EXPECT_EQ(s->where, BFD_IN_TABLE);
-    EXPECT_EQ(s->state, BFD_DOWN);
+    EXPECT_EQ(ov_bfd_state(s), BFD_DOWN);
     EXPECT_TRUE(Logged("added successfully in session database"));
     EXPECT_TRUE(Logged("FSM: Local-IP set to [127.0.0.241]"));
     // A waiting session whose peer has a session in the table meanwhile is dropped.
@@ -822,7 +824,7 @@ TEST_F(BfdDaemon, AutoCreatedSessionsWaitWhileTheConnectedInterfaceIsDown)
     interface* con = ov_lspoam_if_lookup(1, "lo");
     ov_lspoam_complete_enabling_mpls_on_iface(i, con, con ? con->ifindex : 1);
     EXPECT_EQ(a->where, BFD_IN_TABLE);
-    EXPECT_EQ(a->state, BFD_DOWN);
+    EXPECT_EQ(ov_bfd_state(a), BFD_DOWN);
 }
 
 // ---- per-session statistics (CPF mode) ------------------------------------------------------------
@@ -840,7 +842,7 @@ TEST_F(BfdDaemon, InCpfModeTheInterfaceRowCountsSessionsAndPackets)
     ov_bfd_session* a = Vccv(1);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(counter(BFD_PSS_SESSIONS), 1u);
-    a->state = BFD_DOWN;
+    ov_st_init(&a->state, BFD_DOWN);
     ov_bfd_ctrl c = [] {
         Ctrl k;
         k.my = 9;
@@ -849,7 +851,7 @@ TEST_F(BfdDaemon, InCpfModeTheInterfaceRowCountsSessionsAndPackets)
     }();
     c.your_disc = a->my_disc;
     ov_bfd_session_rx(a, &c);
-    EXPECT_EQ(a->state, BFD_UP);
+    EXPECT_EQ(ov_bfd_state(a), BFD_UP);
     EXPECT_EQ(counter(BFD_PSS_RX), 1u);
     EXPECT_EQ(counter(BFD_PSS_UP), 1u);
     // Identifiers 0 and 1 have no counter.

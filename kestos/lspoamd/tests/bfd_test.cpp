@@ -10,6 +10,7 @@
 #include "lspoamd_test_support.h"
 #include "ov_lspoam_oam.h"
 #include "ov_mpls_oam_fec.h"
+#include "testsupport/sourceScan.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST_F(BfdPackets, AnLspSessionSendsTheFiftySixByteLabelledPacket)
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->my_disc, 101u);
     s->udp_src_port = 49152;
-    s->state = BFD_DOWN;
+    ov_st_init(&s->state, BFD_DOWN);
     ov_bfd_session_slow_intervals(s);
     ov_lspoam_make_mpls_bfd_pkt(s);
     Bytes want = {0x01, 0x38, 0x8F, 0xFF,                                          // label 5000, TC 7, S, TTL 255
@@ -76,7 +77,7 @@ TEST_F(BfdPackets, AnLspWithImplicitNullSendsPlainUdpToThePeer)
     ov_bfd_session* s = ov_bfd_mpls_session_create(in, 9, 0x0A000002);
     ASSERT_NE(s, nullptr);
     s->udp_src_port = 49153;
-    s->state = BFD_DOWN;
+    ov_st_init(&s->state, BFD_DOWN);
     ov_bfd_session_slow_intervals(s);
     ov_lspoam_make_mpls_bfd_pkt(s);
     EXPECT_TRUE(s->mpls->udp_mode);
@@ -212,7 +213,7 @@ TEST_F(LiveBfdGolden, TsharkReadsEveryFrameAsBfdAndNothingMalformed)
     ASSERT_TRUE(a && b);
     for (auto* s : {a, b}) {
         s->udp_src_port = 49152;
-        s->state = BFD_DOWN;
+        ov_st_init(&s->state, BFD_DOWN);
         ov_bfd_session_slow_intervals(s);
         ov_lspoam_make_mpls_bfd_pkt(s);
         frames.push_back(Ether(0x8847, Bytes(s->tx_buf->data, s->tx_buf->data + stream_get_endp(s->tx_buf))));
@@ -352,7 +353,7 @@ TEST_F(BfdSessions, IntervalsAreNegotiatedFromEachAcceptedPacket)
         ov_bfd_session* s = Vccv(pw++);
         ASSERT_NE(s, nullptr);
         i->rx_ms = r.iface_rx;
-        s->state = r.state;
+        ov_st_init(&s->state, r.state);
         s->desired_min_tx = r.desired;
         s->rx_count = r.rx_count;
         s->missed_limit = 0;
@@ -422,7 +423,7 @@ TEST_F(BfdSessions, TheDemultiplexerHandsCapturedAndUdpPacketsToTheBfdPath)
     Bytes w = c.Wire();
     ach.insert(ach.end(), w.begin(), w.end());
     EXPECT_EQ(rx(ach, 2, 601, 0, LSPOAM_PI_BFD_PWACH), 0);
-    EXPECT_EQ(s->state, BFD_INIT);
+    EXPECT_EQ(ov_bfd_state(s), BFD_INIT);
     EXPECT_EQ(s->your_disc, 0x4444u);
     // An S-BFD request to 127/8 reaches the reflector, which answers it.
     ASSERT_EQ(ov_lspoam_init_sbfd_responder(i, 1, 77, 50, 0, 2), 0);
@@ -501,14 +502,14 @@ TEST_F(BfdSessions, DetectionComesAfterTheLimitOfSilentTransmissions)
     // No timer arrays: the session sends from a timer of its own.
     ov_bfd_session* s = Vccv();
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->state, BFD_DOWN);
+    EXPECT_EQ(ov_bfd_state(s), BFD_DOWN);
     EXPECT_EQ(s->tx_interval, 1000u);
     Ctrl c;
     c.state = BFD_INIT;
     c.tx_us = 300000;
     c.rx_us = 100000;
     Receive(s, c);
-    ASSERT_EQ(s->state, BFD_UP);
+    ASSERT_EQ(ov_bfd_state(s), BFD_UP);
     EXPECT_EQ(s->tx_interval, 100u);
     EXPECT_EQ(s->missed_limit, 16);
     // 90 ms apart (nine tenths of 100 ms).
@@ -523,9 +524,9 @@ TEST_F(BfdSessions, DetectionComesAfterTheLimitOfSilentTransmissions)
     Receive(s, c);
     EXPECT_EQ(s->missed_limit, 16);
     g_sent.clear();
-    while (s->state == BFD_UP && lspoamd_test::g_now < 100000)
+    while (ov_bfd_state(s) == BFD_UP && lspoamd_test::g_now < 100000)
         RunUntil(lspoamd_test::g_now + 1);
-    EXPECT_EQ(s->state, BFD_DOWN);
+    EXPECT_EQ(ov_bfd_state(s), BFD_DOWN);
     EXPECT_EQ(s->local_diag, BFD_DIAG_DETECT_EXPIRED);
     // The timeout tick sends nothing Up; the restart at the slow rate sends Down.
     EXPECT_EQ(WireStates(), std::vector<int>(17, BFD_UP) + std::vector<int>{BFD_DOWN});
@@ -533,7 +534,7 @@ TEST_F(BfdSessions, DetectionComesAfterTheLimitOfSilentTransmissions)
     c.state = BFD_INIT;
     c.flags = 0;
     Receive(s, c);
-    ASSERT_EQ(s->state, BFD_UP);
+    ASSERT_EQ(ov_bfd_state(s), BFD_UP);
     for (int k = 0; k < 6; k++) {
         c.state = BFD_UP;
         c.flags = OV_BFD_FLAG_P;
@@ -541,9 +542,9 @@ TEST_F(BfdSessions, DetectionComesAfterTheLimitOfSilentTransmissions)
     }
     EXPECT_EQ(s->missed_limit, 11);
     g_sent.clear();
-    while (s->state == BFD_UP && lspoamd_test::g_now < 200000)
+    while (ov_bfd_state(s) == BFD_UP && lspoamd_test::g_now < 200000)
         RunUntil(lspoamd_test::g_now + 1);
-    EXPECT_EQ(s->state, BFD_DOWN);
+    EXPECT_EQ(ov_bfd_state(s), BFD_DOWN);
     EXPECT_EQ(WireStates(), std::vector<int>(12, BFD_UP) + std::vector<int>{BFD_DOWN});
     EXPECT_EQ(s->tx_interval, 1000u);
 }
@@ -590,7 +591,7 @@ TEST_F(BfdSessions, AFlappingSessionSendsItsCountdownWhileUpThenFallsSilent)
     c.state = BFD_INIT;
     c.rx_us = 100000;
     Receive(s, c);
-    ASSERT_EQ(s->state, BFD_UP);
+    ASSERT_EQ(ov_bfd_state(s), BFD_UP);
     EXPECT_EQ(s->tx_timer != nullptr, true);
     size_t before = g_sent.size();
     RunUntil(lspoamd_test::g_now + 5000);
@@ -618,6 +619,74 @@ uint32_t Model(uint32_t state, uint32_t event)
     }
 }
 
+// The table, state by event under every fact, against RFC 5880 6.8.6 (the
+// model above; an S-BFD initiator goes up from Down on Up, RFC 7880 7.2),
+// 6.8.5 (the Echo function's detection time) and the session's own events.
+TEST(BfdTable, TheTableIsRfc5880Section6_8_6)
+{
+    const ov_st_table* table = ov_bfd_fsm_table();
+    int cells = 0;
+    for (uint32_t state = BFD_ADMIN_DOWN; state <= BFD_AWAITING_IP; state++) {
+        for (uint32_t event = 0; event < BFD_EVENT_COUNT; event++) {
+            if (event == UNKNOWN_EVENT || event == MAX_EVENT) continue;
+            for (ov_st_facts facts = 0; facts <= (BFD_FACT_SBFD | BFD_FACT_ADMIN); facts++) {
+                const bool running = state == BFD_DOWN || state == BFD_INIT || state == BFD_UP;
+                uint32_t want = state;
+                if (event <= DETECT_CTRL_TIMEOUT && state != BFD_AWAITING_IP) {
+                    want = Model(state, event);
+                    if (state == BFD_DOWN && event == PEER_UP && (facts & BFD_FACT_SBFD)) want = BFD_UP;
+                } else if (event == DETECT_ECHO_TIMEOUT) {
+                    want = state == BFD_UP ? uint32_t(BFD_DOWN) : state;
+                } else if (event == SESS_STOP || event == BFD_EV_FORCE_DOWN) {
+                    want = running || event == BFD_EV_FORCE_DOWN ? uint32_t(BFD_DOWN) : state;
+                } else if (event == IP_ADDR_REMOVED) {
+                    want = BFD_AWAITING_IP;
+                } else if (event == IP_ADDR_RECIEVED) {
+                    want = BFD_DOWN;
+                } else if (event == BFD_EV_START) {
+                    want = (facts & BFD_FACT_ADMIN) ? BFD_ADMIN_DOWN : BFD_DOWN;
+                } else if (event == BFD_EV_ADMIN_DOWN) {
+                    want = state == BFD_UP ? uint32_t(BFD_ADMIN_DOWN) : state;
+                } else if (event == BFD_EV_ADMIN_UP) {
+                    want = state == BFD_ADMIN_DOWN ? uint32_t(BFD_INIT) : state;
+                }
+                const ov_st_row* row = ov_st_find(table, int(state), int(event), facts);
+                const uint32_t next = row == nullptr || row->next == OV_ST_UNCHANGED ? state : uint32_t(row->next);
+                EXPECT_EQ(next, want) << ov_bfd_state_names[state] << " x " << ov_bfd_event_names[event] << " facts "
+                                      << facts;
+                cells += row != nullptr;
+            }
+        }
+    }
+    EXPECT_GT(cells, 0);
+}
+
+// RFC 5880 6.8.5: an Up session whose Echo detection time passes goes down
+// with diagnostic 2 (it used to report Down and stay Up).
+TEST_F(BfdSessions, AnEchoDetectionTimeoutTakesTheSessionDown)
+{
+    ov_bfd_session* s = Vccv();
+    ASSERT_NE(s, nullptr);
+    ov_st_init(&s->state, BFD_UP);
+    EXPECT_EQ(ov_bfd_fsm_event(s, DETECT_ECHO_TIMEOUT), BFD_DOWN);
+    EXPECT_EQ(ov_bfd_state(s), BFD_DOWN);
+    EXPECT_EQ(s->local_diag, BFD_DIAG_ECHO_FAILED);
+}
+
+// Only the applier sets a session's state: the machine's table, applied in
+// ov_bfd_fsm_event to RFC 5880's events and in ov_bfd_apply to the
+// session's own (its start, the event service's requests, the interface's
+// stop); nothing else of the daemon writes the state.
+TEST(BfdTable, OnlyTheAppliersSetTheState)
+{
+    const std::string header = testsupport::SourceText("kestos/lspoamd/include/ov_bfd.h");
+    EXPECT_NE(header.find("    struct ov_st_state state;"), std::string::npos);
+    using Counts = std::map<std::string, unsigned>;
+    EXPECT_EQ(testsupport::Occurrences("kestos/lspoamd", ".c", "ov_st_apply("), (Counts{{"ov_bfd_fsm.c", 2}}));
+    EXPECT_EQ(testsupport::Occurrences("kestos/lspoamd", ".c", "ov_st_init("), Counts{});
+    EXPECT_EQ(testsupport::Occurrences("kestos/lspoamd", ".c", "ov_st_value_"), Counts{});
+}
+
 TEST_F(BfdSessions, TheMachineFollowsTheModelOverRandomRuns)
 {
     std::mt19937 rng(5880);
@@ -626,13 +695,13 @@ TEST_F(BfdSessions, TheMachineFollowsTheModelOverRandomRuns)
     ASSERT_NE(s, nullptr);
     int ups = 0;
     for (int run = 0; run < 40; run++) {
-        s->state = run % 7 == 0 ? BFD_ADMIN_DOWN : BFD_DOWN;
+        ov_st_init(&s->state, run % 7 == 0 ? BFD_ADMIN_DOWN : BFD_DOWN);
         for (int step = 0; step < 50; step++) {
             uint32_t ev = events[rng() % 5];
-            uint32_t want = Model(s->state, ev);
-            uint32_t before = s->state;
+            uint32_t want = Model(ov_bfd_state(s), ev);
+            uint32_t before = ov_bfd_state(s);
             int result = ov_bfd_fsm_event(s, ev);
-            ASSERT_EQ(s->state, want) << "run " << run << " step " << step << " " << ov_bfd_event_names[ev]
+            ASSERT_EQ(ov_bfd_state(s), want) << "run " << run << " step " << step << " " << ov_bfd_event_names[ev]
                                       << " in " << ov_bfd_state_names[before];
             EXPECT_EQ(uint32_t(result), want);
             if (want == BFD_UP && before != BFD_UP) {
@@ -649,11 +718,11 @@ TEST_F(BfdSessions, TheMachineFollowsTheModelOverRandomRuns)
     }
     EXPECT_GT(ups, 10);
     // Only an S-BFD initiator goes up from Down on a received Up.
-    s->state = BFD_DOWN;
+    ov_st_init(&s->state, BFD_DOWN);
     EXPECT_EQ(ov_bfd_fsm_event(s, PEER_UP), BFD_DOWN);
     EXPECT_TRUE(Logged("FSM: No State-Transition"));
     // Addresses: away to awaiting IP, back to Down sending again.
-    s->state = BFD_UP;
+    ov_st_init(&s->state, BFD_UP);
     EXPECT_EQ(ov_bfd_fsm_event(s, IP_ADDR_REMOVED), BFD_AWAITING_IP);
     EXPECT_EQ(s->tx_timer, nullptr);
     EXPECT_EQ(ov_bfd_fsm_event(s, PEER_UP), BFD_AWAITING_IP);
@@ -669,11 +738,11 @@ TEST_F(BfdSessions, ARepeatedPacketOnlyResetsTheMissedCount)
     Ctrl c;
     c.state = BFD_DOWN;
     Receive(s, c);
-    ASSERT_EQ(s->state, BFD_INIT);
-    s->state = BFD_DOWN; // a repeat must not move it again
+    ASSERT_EQ(ov_bfd_state(s), BFD_INIT);
+    ov_st_init(&s->state, BFD_DOWN); // a repeat must not move it again
     s->missed = 5;
     Receive(s, c);
-    EXPECT_EQ(s->state, BFD_DOWN);
+    EXPECT_EQ(ov_bfd_state(s), BFD_DOWN);
     EXPECT_EQ(s->missed, 0);
     // A Poll is answered with a Final in the next packet, and only then.
     c.flags = OV_BFD_FLAG_P;
@@ -719,14 +788,14 @@ TEST_F(BfdSessions, AnLspSessionThatGoesDownIsReplacedByANewBootstrap)
     ASSERT_EQ(ov_lspoam_bfd_rx(i, &rx), 0);
     EXPECT_EQ(s->your_disc, 0x4444u);
     EXPECT_EQ(ntohl(s->peer.u.prefix4.s_addr), 0x0A000002u);
-    EXPECT_EQ(s->state, BFD_INIT);
+    EXPECT_EQ(ov_bfd_state(s), BFD_INIT);
     EXPECT_NE(s->tx_timer, nullptr);
     c.state = BFD_UP;
     w = c.Wire();
     rx.ctrl = w.data();
     // A packet that finds the session in Init ends the echo requests.
     ASSERT_EQ(ov_lspoam_bfd_rx(i, &rx), 0);
-    EXPECT_EQ(s->state, BFD_UP);
+    EXPECT_EQ(ov_bfd_state(s), BFD_UP);
     EXPECT_EQ(stops, 1);
     EXPECT_FALSE(s->mpls->bootstrap);
     ASSERT_EQ(ov_lspoam_bfd_rx(i, &rx), 0);
@@ -775,7 +844,7 @@ TEST_F(BfdSessions, AnEgressSessionIsMadeByTheBootstrapRequestAndEndsWhenThePeer
     s = ov_lspoam_bfd_holder_of(eg)->session;
     EXPECT_EQ(s->your_disc, 6u);
     // Up, then the ingress goes down: the egress session ends.
-    s->state = BFD_UP;
+    ov_st_init(&s->state, BFD_UP);
     EXPECT_EQ(ov_bfd_fsm_event(s, PEER_DOWN), BFD_SESSION_DELETED);
     EXPECT_EQ(ov_lspoam_bfd_holder_of(eg), nullptr);
     EXPECT_TRUE(Logged("BFD-MPLS Session went DOWN. Stopping BFD for Egress tunnel."));

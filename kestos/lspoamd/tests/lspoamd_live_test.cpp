@@ -144,19 +144,19 @@ TEST_F(Live, FrrBfddComesUpWithAnEgressSessionOverIpUdp)
     bool up = RunUntil(
         [&] {
             // Up, and the intervals of the poll sequence in use.
-            if (s->state != BFD_UP || s->tx_interval != 300)
+            if (ov_bfd_state(s) != BFD_UP || s->tx_interval != 300)
                 return false;
             json = lab.Vtysh("F", "show bfd peers json");
             return JsonField(json, "status") == "up";
         },
         30);
-    ASSERT_TRUE(up) << "ours " << ov_bfd_state_names[s->state] << ", bfdd: " << json;
+    ASSERT_TRUE(up) << "ours " << ov_bfd_state_names[ov_bfd_state(s)] << ", bfdd: " << json;
     EXPECT_EQ(JsonField(json, "remote-id"), std::to_string(s->my_disc));
     EXPECT_EQ(s->your_disc, frr_disc);
     EXPECT_EQ(s->tx_interval, 300u);
     // Both stay up for a while: detection on neither side.
     RunUntil([] { return false; }, 3);
-    EXPECT_EQ(s->state, BFD_UP);
+    EXPECT_EQ(ov_bfd_state(s), BFD_UP);
     json = lab.Vtysh("F", "show bfd peers json");
     EXPECT_EQ(JsonField(json, "status"), "up") << json;
 }
@@ -188,7 +188,7 @@ TEST_F(Live, AnIngressBootstrapComesUpWithTheScapyPeer)
     EXPECT_NE(said.str().find("ANNOUNCED " + std::to_string(s->my_disc) + " to 127.0.0.1 ttl 1"), std::string::npos)
         << said.str();
     EXPECT_NE(said.str().find("UP"), std::string::npos) << said.str();
-    EXPECT_EQ(s->state, BFD_UP);
+    EXPECT_EQ(ov_bfd_state(s), BFD_UP);
     EXPECT_EQ(s->your_disc, 0x5151u);
     EXPECT_EQ(ntohl(s->peer.u.prefix4.s_addr), kTheirs);
     EXPECT_FALSE(s->mpls->bootstrap);

@@ -519,13 +519,13 @@ TEST_F(Oam, BfdOverAnLspBootstrapsThroughTheDemultiplexerAndReports)
                                            LSPOAM_PI_BFD_LSP);
         }
     };
-    for (int ms = g_now; ms < g_now + 20000 && !(ingress->state == BFD_UP && egress->state == BFD_UP); ms += 10) {
+    for (int ms = g_now; ms < g_now + 20000 && !(ov_bfd_state(ingress) == BFD_UP && ov_bfd_state(egress) == BFD_UP); ms += 10) {
         g_now = ms;
         Pump(1);
         deliver();
     }
-    ASSERT_EQ(ingress->state, BFD_UP);
-    ASSERT_EQ(egress->state, BFD_UP);
+    ASSERT_EQ(ov_bfd_state(ingress), BFD_UP);
+    ASSERT_EQ(ov_bfd_state(egress), BFD_UP);
     EXPECT_FALSE(ingress->mpls->bootstrap);
     EXPECT_EQ(static_cast<ov_lspoam_ingress_ping_data*>(h->ping)->send_timer, nullptr);
     EXPECT_TRUE(Logged("LSP Ping bootstrapping for the BFD session is complete"));

@@ -5,6 +5,7 @@
 #ifndef TPOAMD_OV_TPOAM_PSC_H
 #define TPOAMD_OV_TPOAM_PSC_H
 
+#include "ov_state_table.h"
 #include "ov_tpoam.h"
 
 #ifdef __cplusplus
@@ -65,29 +66,10 @@ enum ov_tpoam_psc_event {
 enum { PSC_REQ_NR = 0, PSC_REQ_DNR = 1, PSC_REQ_WTR = 4, PSC_REQ_MS = 5, PSC_REQ_SF = 10, PSC_REQ_FS = 12,
        PSC_REQ_LP = 14 };
 
-/* Actions of the transition table. */
-enum ov_tpoam_psc_action {
-    PSC_A_NONE,
-    PSC_A_LO,
-    PSC_A_SFP,
-    PSC_A_FS,
-    PSC_A_SFW,
-    PSC_A_MS,
-    PSC_A_RLO,
-    PSC_A_RSFP,
-    PSC_A_RFS,
-    PSC_A_RSFW,
-    PSC_A_RMS,
-    PSC_A_DNR,
-    PSC_A_WTR,
-    PSC_A_CSFW,
-    PSC_A_CLR,
-    PSC_A_RNR,
-    PSC_A_RWTR,
-    PSC_A_RDNR,
-    PSC_A_WEXP,
-    PSC_ACTIONS
-};
+/* What decides the rows whose next state depends on more than the state
+ * and the event: the local defects still standing (after the event), the
+ * revertive mode, a running WTR timer. */
+enum { PSC_F_SF_W = 0x1, PSC_F_SF_P = 0x2, PSC_F_REVERTIVE = 0x4, PSC_F_WTR_RUNNING = 0x8 };
 
 #define PSC_PACKET_LEN 20
 #define PSC_HEADER_OFFSET 12
@@ -98,7 +80,7 @@ enum ov_tpoam_psc_action {
 struct ov_tpoam_psc_sm {
     struct ov_tpoam_lsp_pw_range *range;
     uint32_t sm_id;
-    uint8_t state;
+    struct ov_st_state state; /* the machine's table alone writes it (ov_tpoam_psc_fsm.c) */
     uint8_t prev_state;
     uint8_t cur_event;
     uint8_t last_change_event;
@@ -138,8 +120,9 @@ static inline uint8_t ov_tpoam_psc_get_pt(const uint8_t *hdr) { return (uint8_t)
 const char *ov_tpoam_psc_request_name(uint8_t request);
 const char *ov_tpoam_psc_state_name(int state);
 const char *ov_tpoam_psc_event_name(int event);
-/* The transition table: the action of (state, event). */
-uint8_t ov_tpoam_psc_action(int state, int event);
+/* The machine's table (RFC 6378 4.3) and a machine's state. */
+const struct ov_st_table *ov_tpoam_psc_table(void);
+static inline int ov_tpoam_psc_state(const struct ov_tpoam_psc_sm *psc) { return ov_st_get(&psc->state); }
 /* The PT of a range's protection type; 0 when it has none. */
 uint8_t ov_tpoam_psc_pt(uint32_t psc_flags);
 
@@ -176,17 +159,26 @@ enum { G8031_REQ_NR = 0, G8031_REQ_DNR = 1, G8031_REQ_RR = 2, G8031_REQ_EXER = 4
 #define G8031_PT_B 0x4
 #define G8031_PT_D 0x2
 #define G8031_PT_R 0x1
-/* Actions of the table. */
+/* The machine's own event beside G.8031's: halting it (a protection-type
+ * mismatch), for good. */
+#define G8031_EV_HALT 33
+/* What a row of the table does besides setting the state: the plain steps
+ * send the request of the state they lead to; KEEP keeps the state
+ * silently, IGN and INV log an overruled or an invalid request; NONE (no
+ * row) logs that there is no state transition. */
 enum { G8031_A_NONE, G8031_A_NRW, G8031_A_NRP, G8031_A_LOW, G8031_A_FSP, G8031_A_SFWP, G8031_A_SFPW, G8031_A_MSP,
-       G8031_A_MSW, G8031_A_WTRP, G8031_A_DNRP, G8031_A_EXW, G8031_A_EXP, G8031_A_RRW, G8031_A_RRP, G8031_A_CLRP,
-       G8031_A_CSFW, G8031_A_IGN, G8031_A_INV, G8031_ACTIONS };
+       G8031_A_MSW, G8031_A_WTRP, G8031_A_DNRP, G8031_A_EXW, G8031_A_EXP, G8031_A_RRW, G8031_A_RRP, G8031_A_PLAIN_END,
+       G8031_A_KEEP = G8031_A_PLAIN_END, G8031_A_IGN, G8031_A_INV, G8031_ACTIONS };
+/* What decides the rows whose next state depends on more than the state
+ * and the event: the revertive mode. */
+enum { G8031_F_REVERTIVE = 0x1 };
 #define G8031_PACKET_LEN 21
 #define G8031_OPCODE_APS 39
 
 struct ov_tpoam_aps_g8031_sm {
     struct ov_tpoam_lsp_pw_range *range;
     uint32_t sm_id;
-    uint8_t state;
+    struct ov_st_state state; /* the machine's table alone writes it (ov_tpoam_aps_g8031_fsm.c) */
     uint8_t prev_state;
     uint8_t cur_event;
     uint8_t last_change_event;
@@ -211,7 +203,9 @@ int ov_tpoam_aps_g8031_send(struct ov_tpoam_aps_g8031_sm *aps);
 const char *ov_tpoam_aps_g8031_request_name(uint8_t request);
 const char *ov_tpoam_aps_g8031_state_name(int state);
 const char *ov_tpoam_aps_g8031_event_name(int event);
-uint8_t ov_tpoam_aps_g8031_action(int state, int event);
+/* The machine's table (G.8031 Annex A) and a machine's state. */
+const struct ov_st_table *ov_tpoam_aps_g8031_table(void);
+static inline int ov_tpoam_aps_g8031_state(const struct ov_tpoam_aps_g8031_sm *a) { return ov_st_get(&a->state); }
 /* The protection type a range sends: A, B for 1:1, D for bidirectional, R
  * when revertive; 0 when the range has no protection type. */
 uint8_t ov_tpoam_aps_g8031_pt(uint32_t psc_flags);

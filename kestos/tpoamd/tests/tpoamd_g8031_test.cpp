@@ -61,7 +61,7 @@ protected:
         ASSERT_NE(protect, nullptr);
         ASSERT_EQ(protect->protection_protocol, OV_TPOAM_PROT_G8031);
     }
-    int State() { return ov_tpoam_aps_g8031_of(protect, 0)->state; }
+    int State() { return ov_tpoam_aps_g8031_state(ov_tpoam_aps_g8031_of(protect, 0)); }
     std::vector<std::pair<int32_t, Aps>> SentFrom(int32_t from)
     {
         std::vector<std::pair<int32_t, Aps>> out;
@@ -83,30 +83,50 @@ protected:
     ov_tpoam_lsp_pw_range* protect = nullptr;
 };
 
+// A state's answer to an event under the facts: the step of its row (NONE
+// without one) and the next state.
+std::pair<int, int> StepOf(int state, int event, ov_st_facts facts)
+{
+    const ov_st_row* row = ov_st_find(ov_tpoam_aps_g8031_table(), state, event, facts);
+    if (row == nullptr) return {G8031_A_NONE, state};
+    return {row->action, row->next == OV_ST_UNCHANGED ? state : row->next};
+}
+
 TEST(G8031Table, RepresentativeRowsAndThePrioritiesTheyFollow)
 {
+    const ov_st_facts rev = G8031_F_REVERTIVE;
     struct Row {
         int state, event;
-        uint8_t action;
+        ov_st_facts facts;
+        int step, next;
     };
     const Row rows[] = {
-        {0, 0, G8031_A_LOW},  {0, 14, G8031_A_INV}, {0, 16, G8031_A_NRP}, {0, 21, G8031_A_RRW}, {0, 22, G8031_A_NONE},
-        {1, 3, G8031_A_IGN},  {1, 30, G8031_A_DNRP}, {1, 28, G8031_A_NRW}, {2, 8, G8031_A_NRW},  {2, 20, G8031_A_IGN},
-        {2, 10, G8031_A_NONE}, {3, 8, G8031_A_CLRP}, {3, 15, G8031_A_NONE}, {4, 3, G8031_A_CSFW}, {5, 5, G8031_A_NRW},
-        {8, 10, G8031_A_NRW}, {8, 12, G8031_A_INV}, {8, 20, G8031_A_NONE}, {9, 22, G8031_A_RRP}, {11, 8, G8031_A_CSFW},
-        {12, 24, G8031_A_NRW}, {12, 25, G8031_A_NONE}, {13, 25, G8031_A_CSFW}, {13, 30, G8031_A_CSFW},
+        {0, 0, 0, G8031_A_LOW, G8031_LO_W},      {0, 14, 0, G8031_A_INV, 0},          {0, 16, 0, G8031_A_NRP, G8031_NR_P},
+        {0, 21, 0, G8031_A_RRW, G8031_RR_W},     {0, 22, 0, G8031_A_NONE, 0},         {1, 3, 0, G8031_A_IGN, 1},
+        {1, 30, rev, G8031_A_KEEP, 1},           {1, 30, 0, G8031_A_DNRP, G8031_DNR_P}, {1, 28, 0, G8031_A_NRW, G8031_NR_W},
+        {2, 8, 0, G8031_A_NRW, G8031_NR_W},      {2, 20, 0, G8031_A_IGN, 2},          {2, 10, 0, G8031_A_NONE, 2},
+        // A clear reverts through NR, a cleared signal fail on working
+        // through WTR; without reverting both hold the protecting path.
+        {3, 8, rev, G8031_A_NRW, G8031_NR_W},    {3, 8, 0, G8031_A_DNRP, G8031_DNR_P}, {3, 15, 0, G8031_A_NONE, 3},
+        {4, 3, rev, G8031_A_WTRP, G8031_WTR_P},  {4, 3, 0, G8031_A_DNRP, G8031_DNR_P}, {5, 5, 0, G8031_A_NRW, G8031_NR_W},
+        {8, 10, 0, G8031_A_NRW, G8031_NR_W},     {8, 12, 0, G8031_A_INV, 8},          {8, 20, 0, G8031_A_NONE, 8},
+        {9, 22, 0, G8031_A_RRP, G8031_RR_P},     {11, 8, rev, G8031_A_WTRP, G8031_WTR_P}, {12, 24, 0, G8031_A_NRW, G8031_NR_W},
+        {12, 25, 0, G8031_A_NONE, 12},           {13, 25, rev, G8031_A_WTRP, G8031_WTR_P}, {13, 30, 0, G8031_A_DNRP, G8031_DNR_P},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(ov_tpoam_aps_g8031_action(r.state, r.event), r.action) << r.state << " x " << r.event;
+        EXPECT_EQ(StepOf(r.state, r.event, r.facts), std::make_pair(r.step, r.next)) << r.state << " x " << r.event;
     // Lockout outranks every request: taken everywhere but where it holds;
     // a forced switch everywhere but under lockout, SF on protection and an
-    // existing forced switch; nothing answers "no event".
+    // existing forced switch; nothing answers "no event"; a halt leaves any
+    // state halted, and nothing leaves that.
     for (int s = 0; s < G8031_STATES; s++) {
-        EXPECT_EQ(ov_tpoam_aps_g8031_action(s, 0), s == 2 ? G8031_A_IGN : G8031_A_LOW) << s;
+        EXPECT_EQ(StepOf(s, 0, 0).first, s == 2 ? G8031_A_IGN : G8031_A_LOW) << s;
         const bool fsTaken = s != 2 && s != 3 && s != 5;
-        EXPECT_EQ(ov_tpoam_aps_g8031_action(s, 1), fsTaken ? G8031_A_FSP : G8031_A_IGN) << s;
-        EXPECT_EQ(ov_tpoam_aps_g8031_action(s, G8031_EV_NONE), G8031_A_NONE) << s;
+        EXPECT_EQ(StepOf(s, 1, 0).first, fsTaken ? G8031_A_FSP : G8031_A_IGN) << s;
+        EXPECT_EQ(StepOf(s, G8031_EV_NONE, 0).first, G8031_A_NONE) << s;
+        EXPECT_EQ(StepOf(s, G8031_EV_HALT, 0).second, G8031_HALTED) << s;
     }
+    for (int e = 0; e <= G8031_EV_HALT; e++) EXPECT_EQ(StepOf(G8031_HALTED, e, rev), std::make_pair(int(G8031_A_NONE), int(G8031_HALTED)));
     EXPECT_EQ(ov_tpoam_aps_g8031_pt(OV_TPOAM_PSC_1TO1 | OV_TPOAM_PSC_REVERTIVE), 0xF);
     EXPECT_EQ(ov_tpoam_aps_g8031_pt(OV_TPOAM_PSC_1PLUS1_BIDIR), 0xA);
     EXPECT_EQ(ov_tpoam_aps_g8031_pt(OV_TPOAM_PSC_1PLUS1_UNIDIR), 0x8);

@@ -127,7 +127,7 @@ TEST_F(Learned, ProtectionValuesOfPsc)
         {PSC_UNAVAILABLE_REMOTE_LO, PSC_EV_REMOTE_LO, 0, 0, 0, 0, {4, 4, 3, 3, 11, 11}},
     };
     for (const Case& c : cases) {
-        psc->state = c.state;
+        ov_st_init(&psc->state, c.state);
         psc->cur_event = c.event;
         psc->tx_hdr[2] = c.fpath;
         psc->tx_hdr[3] = c.path;
@@ -158,7 +158,7 @@ TEST_F(Learned, ProtectionValuesOfG8031)
         {5, 13, {4, 4, 3, 3, 16, 16}}, {8, 20, {2, 2, 4, 4, 6, 6}},
     };
     for (const Case& c : cases) {
-        a->state = c.state;
+        ov_st_init(&a->state, c.state);
         a->cur_event = c.event;
         const auto rec = Record(range);
         EXPECT_EQ((std::array<uint8_t, 6>{rec[13], rec[14], rec[15], rec[16], rec[17], rec[18]}), c.bytes)

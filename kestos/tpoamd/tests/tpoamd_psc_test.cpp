@@ -2,8 +2,11 @@
 // commands and received messages, the transmission series and the WTR timer
 // on the manual clock, and the packets read back by tshark.
 
+#include <map>
+
 #include "eTPOAMTriggerAttributes.h"
 #include "ov_tpoam_psc.h"
+#include "testsupport/sourceScan.h"
 #include "tpoamd_test_support.h"
 
 using namespace tpoamdtest;
@@ -71,7 +74,7 @@ protected:
         ASSERT_NE(RangeOf(1, 1, 2), nullptr);
     }
     ov_tpoam_psc_sm* Sm(uint32_t sm = 0) { return static_cast<ov_tpoam_psc_sm*>(protect->sm[sm].aps); }
-    int State(uint32_t sm = 0) { return Sm(sm)->state; }
+    int State(uint32_t sm = 0) { return ov_tpoam_psc_state(Sm(sm)); }
     // Advances the manual clock to `at`, one millisecond at a time.
     std::vector<std::pair<int32_t, Msg>> SentBy(uint32_t label, int32_t from = 0)
     {
@@ -99,36 +102,67 @@ protected:
     ov_tpoam_lsp_pw_range* protect = nullptr;
 };
 
+// The next state of (state, event) under the facts; -1 without a row (no
+// state transition).
+int NextOf(int state, int event, ov_st_facts facts = 0)
+{
+    const ov_st_row* row = ov_st_find(ov_tpoam_psc_table(), state, event, facts);
+    if (row == nullptr) return -1;
+    return row->next == OV_ST_UNCHANGED ? state : row->next;
+}
+
 TEST(PscTable, RepresentativeRowsOfTheTransitionTable)
 {
+    const ov_st_facts rev = PSC_F_REVERTIVE;
     struct Row {
         int state, event;
-        uint8_t action;
+        ov_st_facts facts;
+        int next;
     };
     const Row rows[] = {
-        {0, 1, PSC_A_LO},   {0, 2, PSC_A_SFP},  {0, 4, PSC_A_SFW},   {0, 12, PSC_A_RSFW}, {0, 16, PSC_A_NONE},
-        {0, 0, PSC_A_NONE}, {1, 0, PSC_A_CLR},  {1, 3, PSC_A_NONE},  {2, 6, PSC_A_CLR},   {2, 4, PSC_A_NONE},
-        {3, 2, PSC_A_RLO},  {3, 16, PSC_A_RNR}, {4, 5, PSC_A_RSFP},  {5, 5, PSC_A_CSFW},  {5, 4, PSC_A_NONE},
-        {6, 14, PSC_A_RWTR}, {6, 15, PSC_A_RDNR}, {6, 16, PSC_A_CLR}, {7, 3, PSC_A_NONE}, {7, 0, PSC_A_CLR},
-        {8, 12, PSC_A_RSFW}, {9, 4, PSC_A_RFS}, {9, 15, PSC_A_DNR},  {10, 16, PSC_A_CLR}, {11, 8, PSC_A_WEXP},
-        {11, 16, PSC_A_RNR}, {11, 5, PSC_A_NONE}, {12, 13, PSC_A_RMS}, {12, 16, PSC_A_NONE},
+        {0, 1, 0, 1},   {0, 2, 0, 2},   {0, 4, 0, 5},     {0, 12, 0, 6},   {0, 16, 0, -1},  {0, 0, 0, -1},
+        {1, 0, 0, 0},   {1, 3, 0, -1},  {2, 6, 0, 0},     {2, 4, 0, -1},   {3, 2, 0, 3},    {3, 16, 0, 0},
+        {4, 5, 0, 4},   {5, 4, 0, -1},  {6, 16, 0, 0},    {7, 3, 0, -1},   {7, 0, 0, 0},    {8, 12, 0, 6},
+        {9, 4, 0, 9},   {9, 15, 0, 12}, {10, 16, 0, 0},   {11, 8, 0, 11},  {11, 5, 0, -1},  {12, 13, 0, 10},
+        {12, 16, 0, -1},
+        // A cleared signal fail on working waits to restore, or holds in DNR
+        // without reverting; a remote WTR or DNR is taken only in its mode.
+        {5, 5, rev, 11}, {5, 5, 0, 12}, {6, 14, rev, 11}, {6, 14, 0, 6},  {6, 15, 0, 12},  {6, 15, rev, 6},
+        // A clear brings back what still fails; NR in WTR waits for the timer.
+        {1, 0, PSC_F_SF_P, 2}, {7, 0, PSC_F_SF_W, 5}, {11, 16, 0, 0}, {11, 16, PSC_F_WTR_RUNNING, 11},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(ov_tpoam_psc_action(r.state, r.event), r.action) << r.state << " x " << r.event;
+        EXPECT_EQ(NextOf(r.state, r.event, r.facts), r.next) << r.state << " x " << r.event << " facts " << r.facts;
     // A model of the priorities of RFC 6378: a local lockout is taken in
     // every state but the one it leads to, a local clear acts only where a
     // local command or the local defect of protection holds the state, and
     // nothing acts on an unknown event.
     for (int s = 0; s < PSC_STATES; s++) {
-        EXPECT_EQ(ov_tpoam_psc_action(s, PSC_EV_LOCAL_LO), s == 1 ? PSC_A_NONE : PSC_A_LO) << s;
+        EXPECT_EQ(NextOf(s, PSC_EV_LOCAL_LO), s == 1 ? -1 : int(PSC_UNAVAILABLE_LOCAL_LO)) << s;
         const bool clears = s == 1 || s == 7 || s == 8;
-        EXPECT_EQ(ov_tpoam_psc_action(s, PSC_EV_LOCAL_CLEAR), clears ? PSC_A_CLR : PSC_A_NONE) << s;
-        EXPECT_EQ(ov_tpoam_psc_action(s, PSC_EV_UNKNOWN), PSC_A_NONE) << s;
+        EXPECT_EQ(NextOf(s, PSC_EV_LOCAL_CLEAR) != -1, clears) << s;
+        EXPECT_EQ(NextOf(s, PSC_EV_UNKNOWN), -1) << s;
     }
     EXPECT_STREQ(ov_tpoam_psc_state_name(11), "PSC WTR");
     EXPECT_STREQ(ov_tpoam_psc_event_name(12), "REMOTE  SIGNAL FAIL ON WORKING");
     EXPECT_STREQ(ov_tpoam_psc_request_name(14), "LP");
     EXPECT_STREQ(ov_tpoam_psc_request_name(2), "Unknown");
+}
+
+// Only the appliers set a machine's state: PSC's and G.8031's are the
+// state-table library's, set once when a machine is made and otherwise by
+// its table alone (the event delivery, and G.8031's halt); nothing else of
+// the daemon writes them.
+TEST(PscTable, OnlyTheAppliersSetTheState)
+{
+    using Counts = std::map<std::string, unsigned>;
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd/include", ".h", "    struct ov_st_state state;"),
+              (Counts{{"ov_tpoam_psc.h", 2}}));
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "ov_st_apply("),
+              (Counts{{"ov_tpoam_psc_fsm.c", 1}, {"ov_tpoam_aps_g8031_fsm.c", 2}}));
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "ov_st_init("),
+              (Counts{{"ov_tpoam_psc_fsm.c", 1}, {"ov_tpoam_aps_g8031_packet.c", 1}}));
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "ov_st_value_"), Counts{});
 }
 
 TEST_F(Psc, EachLspSendsNoRequestAtOnceAndThenEveryFiveSeconds)

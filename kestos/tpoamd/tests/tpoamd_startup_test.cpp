@@ -326,15 +326,34 @@ TEST_F(LiveTpoamdDescriptors, ADaemonOutOfDescriptorsKeepsServingAndNeverRaisesI
     const rlimit low{64, limit().rlim_max};
     ASSERT_GT(low.rlim_max, 64u + 500u);
     ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &low, nullptr), 0);
+    auto spentOrRaised = [&](int open) {
+        return open >= 64 || limit().rlim_cur != 64 || limit().rlim_max != low.rlim_max;
+    };
+    // The command line listens with a backlog of 3, and a connection the
+    // full backlog drops waits out SYN retries of seconds: connect one at a
+    // time, each once the daemon has taken the one before, until it has
+    // spent its descriptors (or raised its limit); the rest then wait in
+    // the backlog while it is out of them.
     std::vector<int> flood;
-    for (int i = 0; i < 500; i++) {
+    int open = OpenDescriptors(pid);
+    while (flood.size() < 500 && !spentOrRaised(open)) {
         const int fd = VtyClient(vty, false);
         if (fd >= 0) flood.push_back(fd);
+        const int was = open;
+        if (!testsupport::Eventually(
+                [&] {
+                    open = OpenDescriptors(pid);
+                    return open > was || spentOrRaised(open);
+                },
+                std::chrono::seconds(20), std::chrono::milliseconds(5)))
+            break;
     }
-    // Either the daemon fills its 64 descriptors or it raised the limit.
-    EXPECT_TRUE(testsupport::Eventually(
-        [&] { return OpenDescriptors(pid) >= 64 || limit().rlim_cur != 64 || limit().rlim_max != low.rlim_max; },
-        std::chrono::seconds(20), std::chrono::milliseconds(20)));
+    EXPECT_TRUE(spentOrRaised(open)) << open << " descriptors open";
+    while (flood.size() < 500) {
+        const int fd = VtyClient(vty, false);
+        if (fd < 0) break;
+        flood.push_back(fd);
+    }
     EXPECT_EQ(limit().rlim_cur, 64u);
     EXPECT_EQ(limit().rlim_max, low.rlim_max);
     EXPECT_LE(OpenDescriptors(pid), 64);

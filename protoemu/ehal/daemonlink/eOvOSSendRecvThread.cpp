@@ -168,16 +168,11 @@ int OvOSSendRecvThread::GetQueuedCount()
 
 OvOSSendRecvThread::Step OvOSSendRecvThread::StepLocked(OvOSLinkState::Event event)
 {
-    Step step;
-    step.taken = true;
-    step.from = m_linkState;
-    step.event = event;
-    step.move = OvOSLinkState::Lookup(m_linkState, event);
-    m_linkState = step.move.next;
+    const Step step = OvOSLinkState::Table().Apply(m_linkState, event);
     // What touches the socket or the window is done with the state, under
     // the same lock, so that no thread sees the new state with the old
     // socket or timer.
-    switch (step.move.action) {
+    switch (step.Action()) {
     case OvOSLinkState::kArmWindow:
         m_connectTimer.Arm(kConnectWindowSeconds, true);
         break;
@@ -199,10 +194,10 @@ OvOSSendRecvThread::Step OvOSSendRecvThread::StepLocked(OvOSLinkState::Event eve
 
 void OvOSSendRecvThread::Finish(const Step& step)
 {
-    if (!step.taken) {
+    if (!step.Taken()) {
         return;
     }
-    switch (step.move.action) {
+    switch (step.Action()) {
     case OvOSLinkState::kEstablish:
     case OvOSLinkState::kClose:
         // The receive side is the link thread's (or, after Stop, nobody's):
@@ -225,18 +220,12 @@ void OvOSSendRecvThread::Finish(const Step& step)
     case OvOSLinkState::kNothing:
     case OvOSLinkState::kArmWindow:
     case OvOSLinkState::kBreak:
-    case OvOSLinkState::kUnexpected:
         break;
     }
-    char line[128];
-    if (step.move.action == OvOSLinkState::kUnexpected) {
-        std::snprintf(line, sizeof line, "daemon link: unexpected event %s in state %s\n",
-                      OvOSLinkState::EventName(step.event), OvOSLinkState::StateName(step.from));
-        Log(line, 2);
-    } else if (step.move.next != step.from) {
-        std::snprintf(line, sizeof line, "daemon link: %s -> %s on %s\n", OvOSLinkState::StateName(step.from),
-                      OvOSLinkState::StateName(step.move.next), OvOSLinkState::EventName(step.event));
-        Log(line, 7);
+    if (step.Unexpected()) {
+        Log(step.Line("daemon link").c_str(), 2);
+    } else if (step.Moved()) {
+        Log(step.Line("daemon link").c_str(), 7);
     }
 }
 

@@ -1,60 +1,38 @@
 #include "eNSMConnection.h"
 
-#include "eStateTable.h"
-
 namespace EmProto_eHal {
 
 namespace {
 
 using C = NSMConnection;
+using EStateTable::In;
+using EStateTable::kUnchanged;
 
-constexpr C::Move kX{C::kUnexpected, C::kIdle};  // the state is kept by Lookup
+constexpr EStateTable::StateSet kTrying = In(C::kWindow) | In(C::kBackOff);
 
-// Rows: states; columns: events in the order of NSMConnection::Event.
-constexpr C::Move kTable[C::kStateCount][C::kEventCount] = {
-    // kIdle
-    {{C::kArmWindow, C::kWindow}, kX, kX, kX, {C::kNothing, C::kIdle}, kX, kX, kX, {C::kNothing, C::kIdle}},
-    // kWindow
-    {kX,
-     {C::kEstablish, C::kConnected},
-     {C::kRetryInWindow, C::kWindow},
-     {C::kEndWindow, C::kBackOff},
-     {C::kNothing, C::kWindow},
-     kX,
-     kX,
-     kX,
-     {C::kClose, C::kIdle}},
-    // kBackOff
-    {kX,
-     {C::kEstablish, C::kConnected},
-     {C::kRetryLater, C::kBackOff},
-     {C::kNothing, C::kBackOff},
-     {C::kNothing, C::kBackOff},
-     kX,
-     kX,
-     kX,
-     {C::kClose, C::kIdle}},
-    // kConnected
-    {kX,
-     kX,
-     kX,
-     {C::kNothing, C::kConnected},
-     {C::kBreak, C::kBroken},
-     {C::kLose, C::kBackOff},
-     kX,
-     {C::kResetBackOff, C::kConnected},
-     {C::kClose, C::kIdle}},
-    // kBroken: a read may fail on the shut-down socket before the client
-    // thread reaps it; either way the connection is gone.
-    {kX,
-     kX,
-     kX,
-     {C::kNothing, C::kBroken},
-     {C::kNothing, C::kBroken},
-     {C::kLose, C::kBackOff},
-     {C::kReap, C::kBackOff},
-     {C::kNothing, C::kBroken},
-     {C::kClose, C::kIdle}},
+constexpr EStateTable::Row kRows[] = {
+    // state(s)                             event                 when unless action              next
+    {In(C::kIdle),                          C::kStart,            0,   0,     C::kArmWindow,      C::kWindow},
+    {kTrying,                               C::kConnectOk,        0,   0,     C::kEstablish,      C::kConnected},
+    {In(C::kWindow),                        C::kConnectFailed,    0,   0,     C::kRetryInWindow,  kUnchanged},
+    // A server lost after the window fails its reconnects on the doubling
+    // back-off, not at the window's steady pace.
+    {In(C::kBackOff),                       C::kConnectFailed,    0,   0,     C::kRetryLater,     kUnchanged},
+    {In(C::kWindow),                        C::kWindowExpired,    0,   0,     C::kEndWindow,      C::kBackOff},
+    {In(C::kBackOff) | In(C::kConnected) | In(C::kBroken),
+                                            C::kWindowExpired,    0,   0,     C::kNothing,        kUnchanged},
+    {In(C::kConnected),                     C::kWriteFailed,      0,   0,     C::kBreak,          C::kBroken},
+    {In(C::kIdle) | kTrying | In(C::kBroken),
+                                            C::kWriteFailed,      0,   0,     C::kNothing,        kUnchanged},
+    // A read may fail on the shut-down socket before the client thread
+    // reaps it; either way the connection is gone.
+    {In(C::kConnected) | In(C::kBroken),    C::kReceiveFailed,    0,   0,     C::kLose,           C::kBackOff},
+    {In(C::kBroken),                        C::kBrokenReaped,     0,   0,     C::kReap,           C::kBackOff},
+    {In(C::kConnected),                     C::kMessageReceived,  0,   0,     C::kResetBackOff,   kUnchanged},
+    {In(C::kBroken),                        C::kMessageReceived,  0,   0,     C::kNothing,        kUnchanged},
+    {In(C::kIdle),                          C::kStop,             0,   0,     C::kNothing,        kUnchanged},
+    {kTrying | In(C::kConnected) | In(C::kBroken),
+                                            C::kStop,             0,   0,     C::kClose,          C::kIdle},
 };
 
 constexpr const char* kStateNames[C::kStateCount] = {"Idle", "Window", "BackOff", "Connected", "Broken"};
@@ -62,21 +40,28 @@ constexpr const char* kEventNames[C::kEventCount] = {"Start",        "ConnectOk"
                                                      "WindowExpired", "WriteFailed", "ReceiveFailed",
                                                      "BrokenReaped", "MessageReceived", "Stop"};
 
+constexpr C::Machine kMachine{kRows, kStateNames, kEventNames};
+
+const char* OrUnknown(const char* name)
+{
+    return name != nullptr ? name : "?";
+}
+
 }  // namespace
 
-NSMConnection::Move NSMConnection::Lookup(State state, Event event)
+const NSMConnection::Machine& NSMConnection::Table()
 {
-    return EStateTable::Lookup<NSMConnection>(kTable, state, event);
+    return kMachine;
 }
 
 const char* NSMConnection::StateName(State state)
 {
-    return EStateTable::Name(kStateNames, state);
+    return OrUnknown(kMachine.StateName(state));
 }
 
 const char* NSMConnection::EventName(Event event)
 {
-    return EStateTable::Name(kEventNames, event);
+    return OrUnknown(kMachine.EventName(event));
 }
 
 }  // namespace EmProto_eHal

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "eClock.h"
@@ -77,30 +76,27 @@ NSMConnection::State NSMSendRecvThread::GetConnectionState()
     return m_state;
 }
 
-NSMConnection::Move NSMSendRecvThread::StepLocked(NSMConnection::Event event, NSMConnection::State& from)
+NSMConnection::Step NSMSendRecvThread::StepLocked(NSMConnection::Event event)
 {
-    from = m_state;
-    const NSMConnection::Move move = NSMConnection::Lookup(m_state, event);
-    m_state = move.next;
-    if (move.action == NSMConnection::kBreak) {
+    const NSMConnection::Step step = NSMConnection::Table().Apply(m_state, event);
+    if (step.Action() == NSMConnection::kBreak) {
         // Only the client thread closes the descriptor (it may be polling or
         // reading it right now); a shutdown wakes it, and it reaps the
         // connection at its next pass.
         m_socket->ShutdownBoth();
     }
-    return move;
+    return step;
 }
 
 void NSMSendRecvThread::Post(NSMConnection::Event event, const char* text)
 {
-    NSMConnection::State from;
-    NSMConnection::Move move;
+    NSMConnection::Step step;
     {
         ObjectLock guard(*this);
-        move = StepLocked(event, from);
+        step = StepLocked(event);
     }
-    Carry(move.action, text);
-    TraceMove(from, event, move);
+    Carry(step.Action(), text);
+    TraceMove(step);
 }
 
 void NSMSendRecvThread::Carry(NSMConnection::Action action, const char* text)
@@ -159,27 +155,20 @@ void NSMSendRecvThread::Carry(NSMConnection::Action action, const char* text)
         break;
     case NSMConnection::kNothing:
     case NSMConnection::kBreak:  // done under the lock in StepLocked
-    case NSMConnection::kUnexpected:
         break;
     }
 }
 
-void NSMSendRecvThread::TraceMove(NSMConnection::State from, NSMConnection::Event event,
-                                  const NSMConnection::Move& move)
+void NSMSendRecvThread::TraceMove(const NSMConnection::Step& step)
 {
     // A stopping owner may already have let its trace channel go.
-    if (event == NSMConnection::kStop) {
+    if (step.event == NSMConnection::kStop) {
         return;
     }
-    char line[128];
-    if (move.action == NSMConnection::kUnexpected) {
-        std::snprintf(line, sizeof line, "NSM connection: unexpected event %s in state %s\n",
-                      NSMConnection::EventName(event), NSMConnection::StateName(from));
-        Log(line, kLevelError);
-    } else if (move.next != from) {
-        std::snprintf(line, sizeof line, "NSM connection: %s -> %s on %s\n", NSMConnection::StateName(from),
-                      NSMConnection::StateName(move.next), NSMConnection::EventName(event));
-        Log(line, kLevelMoves);
+    if (step.Unexpected()) {
+        Log(step.Line("NSM connection").c_str(), kLevelError);
+    } else if (step.Moved()) {
+        Log(step.Line("NSM connection").c_str(), kLevelMoves);
     }
 }
 
@@ -412,8 +401,7 @@ bool NSMSendRecvThread::Send(const void* data, int length)
     }
     bool queued = false;
     bool sent = false;
-    NSMConnection::State from = NSMConnection::kIdle;
-    NSMConnection::Move move{NSMConnection::kNothing, NSMConnection::kIdle};
+    NSMConnection::Step step;
     {
         ObjectLock guard(*this);
         // Queued messages may have arrived from another thread meanwhile;
@@ -423,7 +411,7 @@ bool NSMSendRecvThread::Send(const void* data, int length)
             sent = m_socket->IsConnected() && m_state == NSMConnection::kConnected &&
                    m_socket->SendAll(data, static_cast<std::size_t>(length), 0, m_sendWait) == length;
             if (!sent) {
-                move = StepLocked(NSMConnection::kWriteFailed, from);
+                step = StepLocked(NSMConnection::kWriteFailed);
             }
         }
     }
@@ -431,7 +419,7 @@ bool NSMSendRecvThread::Send(const void* data, int length)
         return Enqueue(data, length);
     }
     if (!sent) {
-        TraceMove(from, NSMConnection::kWriteFailed, move);
+        TraceMove(step);
         Log("Error Sending down Msg to NSM\n", kLevelError);
         return false;
     }
@@ -461,8 +449,7 @@ bool NSMSendRecvThread::Enqueue(const void* data, int length)
 
 int NSMSendRecvThread::UnloadQueue()
 {
-    NSMConnection::State from = NSMConnection::kIdle;
-    NSMConnection::Move move{NSMConnection::kNothing, NSMConnection::kIdle};
+    NSMConnection::Step step;
     {
         ObjectLock guard(*this);
         if (m_queue.empty()) {
@@ -477,7 +464,7 @@ int NSMSendRecvThread::UnloadQueue()
             m_queue.pop_front();
             const int n = m_socket->SendAll(message.GetData(), message.GetSize(), 0, m_sendWait);
             if (n != static_cast<int>(message.GetSize())) {
-                move = StepLocked(NSMConnection::kWriteFailed, from);
+                step = StepLocked(NSMConnection::kWriteFailed);
                 failed = true;
             }
         }
@@ -486,7 +473,7 @@ int NSMSendRecvThread::UnloadQueue()
         }
     }
     // Traced and logged without the object lock, which Log takes itself.
-    TraceMove(from, NSMConnection::kWriteFailed, move);
+    TraceMove(step);
     Log("UnloadQueue: Error Sending down Msg to NSM\n", kLevelError);
     return kUnloadFailed;
 }

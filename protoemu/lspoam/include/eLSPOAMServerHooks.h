@@ -1,7 +1,9 @@
 // ELSPOAMServerHooks: how the MPLS OAM configuration tree tells listeners
 // about changes; a server keeps them in a MapHolder (eMapHolder.h). A
 // notification reaches every registered hooks object in name order; an
-// absent holder means nobody is told.
+// absent holder means nobody is told. A removal is announced before it is
+// made, even of an ID the list does not hold; an added router after it,
+// with its ID (0: the list took nothing).
 #pragma once
 
 #include <cstdint>

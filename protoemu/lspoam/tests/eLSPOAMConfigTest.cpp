@@ -353,7 +353,7 @@ TEST(LSPOAMServer, HooksHearChangesRemovalsFirst)
     EXPECT_FALSE(t.server.RemoveRouter(4));
     const std::vector<std::string> expected = {
         "server on",      "rtrEnabled 2 on", "ifEnabled 2 off", "ifId 2 5",         "ifLocal 3",
-        "ifRemoved 3 present", "rtrAdded 4",  "rtrRemoved 4 present"};
+        "ifRemoved 3 present", "rtrAdded 4",  "rtrRemoved 4 present", "rtrRemoved 4 gone"};
     EXPECT_EQ(hooks->calls, expected);
 
     // A copy of the server keeps no listeners; an interface outside a tree
@@ -364,6 +364,40 @@ TEST(LSPOAMServer, HooksHearChangesRemovalsFirst)
     EXPECT_EQ(loose.GetHooks(), nullptr);
     loose.SetEnabled(true);
     EXPECT_EQ(hooks->calls.size(), expected.size());
+}
+
+// The two lists keep their names and numbers through copies and
+// assignments; an interface's ID reaches the hooks once per insertion or
+// modification inside the server, never from a copy, an assignment or an
+// archive read outside the server's list.
+TEST(LSPOAMServer, ListsKeepTheirNumbersAndInterfaceIdsReachTheHooksOnce)
+{
+    Tree t;
+    t.server.GetRouterList().SetLocalId(7);
+    t.Router(1).GetInterfaceList().SetLocalId(7);
+    ConfigLSPOAMServer copy(t.server);
+    ConfigLSPOAMServer assigned;
+    assigned = t.server;
+    for (const ConfigLSPOAMServer* s : {&copy, &assigned}) {
+        EXPECT_EQ(s->GetRouterList().GetName(), "RouterList");
+        EXPECT_EQ(s->GetRouterList().GetLocalId(), 101u);
+        const ConfigLSPOAMRouter& r = *s->GetRouterList().GetByID(1);
+        EXPECT_EQ(r.GetInterfaceList().GetName(), "InterfaceList");
+        EXPECT_EQ(r.GetInterfaceList().GetLocalId(), 102u);
+        EXPECT_EQ(r.GetInterfaceList().GetParentComponent(), &r);
+    }
+
+    auto hooks = std::make_shared<RecordingHooks>();
+    t.server.GetHooks().Add("test", hooks);
+    ASSERT_TRUE(t.Router(1).ModifyInterfaceByID(2, I()));
+    ASSERT_TRUE(t.Router(1).ModifyInterfaceByID(2, t.Interface(2)));
+    EXPECT_EQ(hooks->calls, std::vector<std::string>{"ifLocal 2"});
+    hooks->calls.clear();
+    t.Router(2) = t.Router(1);
+    t.server.AddRouter(t.Router(1));
+    assigned.GetHooks().Add("test", hooks);
+    ReadBack(assigned, Archived(t.server));
+    EXPECT_EQ(hooks->calls, std::vector<std::string>{"rtrAdded 4"});
 }
 
 TEST(LSPOAMServer, PathsAndLookups)

@@ -10,9 +10,13 @@
 #include "eConfigComponent.h"
 #include "eConfigOAMTLV.h"
 #include "eMACAddress.h"
+#include "eOAMServerHooks.h"
 #include "eUniqueIDMapComponent.h"
 
 namespace OAM {
+
+class ConfigOAMLink;
+class ConfigOAMServer;
 
 class ConfigOAMInterface : public EmProto_eHal::ConfigComponent {
 public:
@@ -27,6 +31,12 @@ public:
                      EmProto_EArchive& ar) override;
     void SerializeOut(EmProto_EArchive& ar) const;
     void SerializeIn(EmProto_EArchive& ar);
+
+    // The map gives the interface its ID through this; the hooks of the
+    // server the link is in hear of it first.
+    void SetLocalId(uint32_t id);
+    // The link reached through its interface list; none outside a link.
+    ConfigOAMLink* GetLink() const;
 
     // The unique id of an emulated interface of the port's interface table.
     uint32_t GetInterfaceId() const { return m_interfaceId; }
@@ -103,10 +113,29 @@ public:
     uint32_t AddOrgSpecInfoTLV(const ConfigOrgSpecInfoTLV& tlv);
     uint32_t AddVarRespContainerTLV(const ConfigVarRespContainerTLV& tlv);
     uint32_t AddOrgSpecTLV(const ConfigOrgSpecTLV& tlv);
-    bool RemoveInterface(uint32_t id) { return m_interfaceList.EraseByID(id); }
+    // The server's hooks hear of the removal first, also of an ID the list
+    // does not hold.
+    bool RemoveInterface(uint32_t id);
     bool RemoveOrgSpecInfoTLV(uint32_t id) { return m_orgSpecInfoTLVList.EraseByID(id); }
     bool RemoveVarRespContainerTLV(uint32_t id) { return m_varRespContainerTLVList.EraseByID(id); }
     bool RemoveOrgSpecTLV(uint32_t id) { return m_orgSpecTLVList.EraseByID(id); }
+    // The item under `id` takes the contents of the given one and keeps its
+    // ID; false when there is none.
+    bool ModifyInterface(uint32_t id, const ConfigOAMInterface& iface) { return m_interfaceList.ModifyByID(id, iface); }
+    bool ModifyOrgSpecInfoTLV(uint32_t id, const ConfigOrgSpecInfoTLV& tlv)
+    {
+        return m_orgSpecInfoTLVList.ModifyByID(id, tlv);
+    }
+    bool ModifyVarRespContainerTLV(uint32_t id, const ConfigVarRespContainerTLV& tlv)
+    {
+        return m_varRespContainerTLVList.ModifyByID(id, tlv);
+    }
+    bool ModifyOrgSpecTLV(uint32_t id, const ConfigOrgSpecTLV& tlv) { return m_orgSpecTLVList.ModifyByID(id, tlv); }
+
+    // The server reached through the link list, and its hooks; none
+    // outside a server.
+    ConfigOAMServer* GetServer() const;
+    const EOAMHooksHolder* GetHooks() const;
 
     InterfaceList& GetInterfaceList() { return m_interfaceList; }
     const InterfaceList& GetInterfaceList() const { return m_interfaceList; }

@@ -17,6 +17,7 @@
 #include "eConfigComponent.h"
 #include "eConfigEventOAM.h"
 #include "eConfigOAMLink.h"
+#include "eOAMServerHooks.h"
 #include "eUniqueIDMapComponent.h"
 
 class EmProto_EInterfaceTable;
@@ -61,8 +62,11 @@ public:
     bool ApplyConfigEvent(const ESingleCommand& command, EmProto_eHal::EmProto_ConfigEvent* event = nullptr,
                           EmProto_EComponentId* newPath = nullptr);
 
+    // One link a port: a second is refused with 0 and nobody is told. The
+    // hooks hear of an added link after it is in, of a removal before,
+    // also of an ID the list does not hold.
     uint32_t AddLink(const ConfigOAMLink& link);
-    bool RemoveLink(uint32_t id) { return m_linkList.EraseByID(id); }
+    bool RemoveLink(uint32_t id);
     LinkList& GetLinkList() { return m_linkList; }
     const LinkList& GetLinkList() const { return m_linkList; }
 
@@ -76,8 +80,12 @@ public:
 
     void SerializeOut(EmProto_EArchive& ar) const;
     void SerializeIn(EmProto_EArchive& ar);
-    // A newly constructed server, keeping the port's interface table.
+    // A newly constructed server, keeping the port's interface table and
+    // the hooks, which hear of the reset first.
     void Reset();
+
+    EOAMHooksHolder& GetHooks() { return m_hooks; }
+    const EOAMHooksHolder& GetHooks() const { return m_hooks; }
 
     bool GetPortValue() const { return m_protocolEnabled; }
     // Any non-zero value enables the protocol on the port.
@@ -106,7 +114,9 @@ private:
     bool RemoveObjects(const ESingleCommand& command, Event& event);
     bool EditObject(const ESingleCommand& command, Event& event);
 
+    // Destroyed in the reverse order: the hooks first, the links last.
     LinkList m_linkList;
+    EOAMHooksHolder m_hooks;  // not copied, assigned or archived
     const EmProto_EInterfaceTable* m_portInterfaceTable = nullptr;  // not owned, not archived
     bool m_protocolEnabled = false;
 };

@@ -20,7 +20,7 @@ TEST(OAMLink, Defaults)
     // A new link's organization specific event TLV has been reset: empty.
     EXPECT_TRUE(link.GetOrgSpecEventTLV().GetValue().IsEmpty());
     EXPECT_EQ(link.GetErrFrameEventTLV().GetLocalId(), 123u);
-    EXPECT_EQ(link.GetOrgSpecEventTLV().GetName(), "OAM Org Specific Event TLV");
+    EXPECT_EQ(link.GetOrgSpecEventTLV().GetName(), "OAM Org Spec Event TLV");
     EXPECT_EQ(link.GetInterfaceList().GetLocalId(), 143u);
     EXPECT_EQ(link.GetVarRespContainerTLVList().GetName(), "VarRespContainerTLVList");
 }

@@ -16,19 +16,18 @@ namespace {
 using EOSPFEngineWords::Dotted;
 
 using ISM = EOSPFInterfaceStateMachine;
-using EOSPFTransitions::Between;
-using EOSPFTransitions::In;
-using EOSPFTransitions::kUnchanged;
+using EStateTable::Between;
+using EStateTable::In;
 
-constexpr EOSPFTransitions::StateSet kAnyState = Between(ISM::kDown, ISM::kLoopback);
-constexpr EOSPFTransitions::StateSet kElected = In(ISM::kDR) | In(ISM::kBackup) | In(ISM::kDROther);
-constexpr EOSPFTransitions::Facts kAnyRole = ISM::kElectedDR | ISM::kElectedBackup;
+constexpr EStateTable::StateSet kAnyState = Between(ISM::kDown, ISM::kLoopback);
+constexpr EStateTable::StateSet kElected = In(ISM::kDR) | In(ISM::kBackup) | In(ISM::kDROther);
+constexpr EStateTable::Facts kAnyRole = ISM::kElectedDR | ISM::kElectedBackup;
 
 // RFC 2328 9.3, row by row in its order; a row whose new state "depends
 // upon action routine" is one row per outcome. InterfaceUp leads to Waiting
 // on every network that elects a DR, also when this router is not eligible:
 // the election then makes it DR Other.
-constexpr ISM::Transition kTable[] = {
+constexpr EStateTable::Row kTable[] = {
     // state(s)         event                          when                 unless               action                   next
     {In(ISM::kDown),    ISM::kIE1_InterfaceUp,         ISM::kBroadcast,     0,                   ISM::kStartHelloAndWait, ISM::kWaiting},
     {In(ISM::kDown),    ISM::kIE1_InterfaceUp,         0,                   ISM::kBroadcast,     ISM::kStartHello,        ISM::kPointPoint},
@@ -53,6 +52,8 @@ constexpr const char* kEventNames[] = {"InterfaceUp", "InterfaceDown", "LoopInd"
                                        "WaitTimer",   nullptr,         nullptr,   nullptr,          "NeighborChange"};
 constexpr const char* kActionNames[ISM::kActionCount] = {"none", "start hello", "start hello and wait", "elect",
                                                          "reset"};
+
+constexpr ISM::Machine kMachine{kTable, kStateNames, kEventNames, ISM::kIE1_InterfaceUp};
 
 // The lower-level indications come from the engine, not from its queue.
 constexpr bool RaisedByTheEngine(uint16_t event)
@@ -91,26 +92,20 @@ EOSPFInterfaceStateMachine::~EOSPFInterfaceStateMachine()
     TraceState();
 }
 
-const EOSPFInterfaceStateMachine::Transition* EOSPFInterfaceStateMachine::Lookup(int32_t state, uint16_t event,
-                                                                                 EOSPFTransitions::Facts facts)
+const ISM::Machine& EOSPFInterfaceStateMachine::Table()
 {
-    return EOSPFTransitions::Find(kTable, state, event, facts);
-}
-
-EOSPFTransitions::Facts EOSPFInterfaceStateMachine::WantedFacts(int32_t state, uint16_t event)
-{
-    return EOSPFTransitions::WantedFacts(kTable, state, event);
+    return kMachine;
 }
 
 const char* EOSPFInterfaceStateMachine::StateName(int32_t state)
 {
-    return state >= 0 && state < kStateCount ? kStateNames[state] : "Unknown";
+    const char* name = kMachine.StateName(state);
+    return name != nullptr ? name : "Unknown";
 }
 
 const char* EOSPFInterfaceStateMachine::EventName(uint16_t event)
 {
-    const unsigned at = static_cast<unsigned>(event) - kIE1_InterfaceUp;
-    return event >= kIE1_InterfaceUp && at < sizeof kEventNames / sizeof kEventNames[0] ? kEventNames[at] : nullptr;
+    return kMachine.EventName(event);
 }
 
 const char* EOSPFInterfaceStateMachine::ActionName(Action action)
@@ -146,8 +141,8 @@ bool EOSPFInterfaceStateMachine::HandleEvent(EStateMachineEvent& event)
         // A queued InterfaceDown would take the interface down under a
         // running engine, its socket and neighbours left behind.
         if (m_engine != nullptr && m_engine->IsTraceEnabled(7)) {
-            m_engine->Trace(7, Who() + ": unexpected event " + EventName(code) + " in state " + StateName(m_state) +
-                                   " (only the engine's stop raises it)\n");
+            const Machine::StepType refused{&kMachine, m_state, m_state, code, nullptr};
+            m_engine->Trace(7, refused.Text(Who()) + " (only the engine's stop raises it)\n");
         }
         return true;
     }
@@ -160,9 +155,9 @@ std::string EOSPFInterfaceStateMachine::Who() const
     return "interface " + (m_database != nullptr ? m_database->GetInterfaceAddress().ToString() : std::string());
 }
 
-EOSPFTransitions::Facts EOSPFInterfaceStateMachine::ComputeFacts(EOSPFTransitions::Facts wanted)
+EStateTable::Facts EOSPFInterfaceStateMachine::ComputeFacts(EStateTable::Facts wanted)
 {
-    EOSPFTransitions::Facts facts = 0;
+    EStateTable::Facts facts = 0;
     if (m_database != nullptr && m_database->GetNetworkType() == ELSInterface::kNetworkBroadcast) {
         facts |= kBroadcast;
     }
@@ -179,27 +174,27 @@ EOSPFTransitions::Facts EOSPFInterfaceStateMachine::ComputeFacts(EOSPFTransition
 
 void EOSPFInterfaceStateMachine::Apply(uint16_t event)
 {
-    const int32_t from = m_state;
-    const Transition* row = Lookup(from, event, ComputeFacts(WantedFacts(from, event)));
-    const char* name = EventName(event);
-    if (row == nullptr) {
-        if (m_engine != nullptr && m_engine->IsTraceEnabled(7)) {
-            char code[8];
-            std::snprintf(code, sizeof code, "0x%04x", event);
-            m_engine->Trace(7, Who() + ": unexpected event " + (name != nullptr ? name : code) + " in state " +
-                                   StateName(from) + "\n");
+    if (m_engine == nullptr) {
+        return;
+    }
+    const Machine::StepType step =
+        kMachine.Apply(m_state, event, [this](EStateTable::Facts wanted) { return ComputeFacts(wanted); });
+    if (step.Unexpected()) {
+        if (m_engine->IsTraceEnabled(7)) {
+            m_engine->Trace(7, step.Line(Who()));
         }
         return;
     }
-    if (m_engine != nullptr && m_engine->IsTraceEnabled(7)) {
+    if (m_engine->IsTraceEnabled(7)) {
         char hex[8];
         std::snprintf(hex, sizeof hex, "%x", event);
-        m_engine->Trace(7, Prefix() + ", " + StateName(from) + ", Event 0x" + hex + ", " + name + "\n");
+        m_engine->Trace(7, Prefix() + ", " + StateName(step.from) + ", Event 0x" + hex + ", " + EventName(event) +
+                               "\n");
     }
-    if (row->next != kUnchanged) {
-        SetState(row->next, event);
+    if (step.Moved()) {
+        Entered(step);
     }
-    Carry(row->action, from);
+    Carry(step.Action(), step.from);
 }
 
 void EOSPFInterfaceStateMachine::Carry(Action action, int32_t from)
@@ -232,17 +227,12 @@ void EOSPFInterfaceStateMachine::InterfaceUp()
     }
 }
 
-void EOSPFInterfaceStateMachine::SetState(int32_t state, uint16_t event)
+void EOSPFInterfaceStateMachine::Entered(const Machine::StepType& step)
 {
-    if (m_engine == nullptr || state == m_state) {
-        return;
-    }
     if (m_engine->IsTraceEnabled(6)) {
-        m_engine->Trace(6, Who() + ": " + StateName(m_state) + " -> " + StateName(state) + " on " + EventName(event) +
-                               "\n");
+        m_engine->Trace(6, step.Line(Who()));
     }
-    m_state = state;
-    m_engine->SetStat(EOSPFStateMachine::kStatInterfaceState, state);
+    m_engine->SetStat(EOSPFStateMachine::kStatInterfaceState, step.to);
 }
 
 EOSPFInterfaceStateMachine::Election EOSPFInterfaceStateMachine::Elect() const

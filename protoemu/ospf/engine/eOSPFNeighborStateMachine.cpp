@@ -1,6 +1,5 @@
 #include "eOSPFNeighborStateMachine.h"
 
-#include <cstdio>
 #include <sstream>
 
 #include "eEventIsValidObject.h"
@@ -17,19 +16,19 @@ namespace {
 using EOSPFEngineWords::Dotted;
 
 using NSM = EOSPFNeighborStateMachine;
-using EOSPFTransitions::Between;
-using EOSPFTransitions::In;
-using EOSPFTransitions::kUnchanged;
+using EStateTable::Between;
+using EStateTable::In;
+using EStateTable::kUnchanged;
 
-constexpr EOSPFTransitions::StateSet kAnyNeighborState = Between(NSM::kDown, NSM::kFull);
-constexpr EOSPFTransitions::StateSet kInitOrGreater = Between(NSM::kInit, NSM::kFull);
-constexpr EOSPFTransitions::StateSet kTwoWayOrGreater = Between(NSM::kTwoWay, NSM::kFull);
-constexpr EOSPFTransitions::StateSet kExStartOrGreater = Between(NSM::kExStart, NSM::kFull);
-constexpr EOSPFTransitions::StateSet kExchangeOrGreater = Between(NSM::kExchange, NSM::kFull);
+constexpr EStateTable::StateSet kAnyNeighborState = Between(NSM::kDown, NSM::kFull);
+constexpr EStateTable::StateSet kInitOrGreater = Between(NSM::kInit, NSM::kFull);
+constexpr EStateTable::StateSet kTwoWayOrGreater = Between(NSM::kTwoWay, NSM::kFull);
+constexpr EStateTable::StateSet kExStartOrGreater = Between(NSM::kExStart, NSM::kFull);
+constexpr EStateTable::StateSet kExchangeOrGreater = Between(NSM::kExchange, NSM::kFull);
 
 // RFC 2328 10.3, row by row in its order; a row whose new state "depends
 // upon action routine" is one row per outcome.
-constexpr NSM::Transition kNeighborTable[] = {
+constexpr EStateTable::Row kNeighborTable[] = {
     // state(s)                  event                    when                 unless               action                     next
     {In(NSM::kDown),             NSM::kStart,             NSM::kNbma,          0,                   NSM::kPollNbma,            NSM::kAttempt},
     {In(NSM::kDown) | In(NSM::kAttempt),
@@ -70,27 +69,24 @@ constexpr const char* kNeighborEventNames[NSM::kEventCount] = {
 constexpr const char* kNeighborActionNames[NSM::kActionCount] = {"none", "restart inactivity", "clear lists",
                                                                  "end resync and helping", "poll NBMA neighbor"};
 
+constexpr NSM::Machine kNeighborMachine{kNeighborTable, kNeighborStateNames, kNeighborEventNames, NSM::kHelloReceived};
+
 }  // namespace
 
-const NSM::Transition* EOSPFNeighborStateMachine::Lookup(int32_t state, uint16_t event,
-                                                         EOSPFTransitions::Facts facts)
+const NSM::Machine& EOSPFNeighborStateMachine::Table()
 {
-    return EOSPFTransitions::Find(kNeighborTable, state, event, facts);
-}
-
-EOSPFTransitions::Facts EOSPFNeighborStateMachine::WantedFacts(int32_t state, uint16_t event)
-{
-    return EOSPFTransitions::WantedFacts(kNeighborTable, state, event);
+    return kNeighborMachine;
 }
 
 const char* EOSPFNeighborStateMachine::StateName(int32_t state)
 {
-    return state >= 0 && state < kStateCount ? kNeighborStateNames[state] : "Unknown";
+    const char* name = kNeighborMachine.StateName(state);
+    return name != nullptr ? name : "Unknown";
 }
 
 const char* EOSPFNeighborStateMachine::EventName(uint16_t event)
 {
-    return event >= kHelloReceived && event < kEventEnd ? kNeighborEventNames[event - kHelloReceived] : nullptr;
+    return kNeighborMachine.EventName(event);
 }
 
 const char* EOSPFNeighborStateMachine::ActionName(Action action)
@@ -129,7 +125,6 @@ EOSPFNeighborStateMachine::~EOSPFNeighborStateMachine() = default;
 void EOSPFNeighborStateMachine::Reset()
 {
     m_dbdTimer = m_requestTimer = m_updateTimer = m_resyncTimer = m_graceTimer = nullptr;
-    m_state = kDown;
     m_statsEnabled = 0;
     m_routerId = 0;
     m_address.Reset(EmProto_EIPAddress::kFamilyIPv4);
@@ -183,11 +178,16 @@ bool EOSPFNeighborStateMachine::IsTraceEnabled(int level) const
 
 std::string EOSPFNeighborStateMachine::TracePrefix() const
 {
+    return TracePrefix(m_state);
+}
+
+std::string EOSPFNeighborStateMachine::TracePrefix(int32_t state) const
+{
     if (m_database == nullptr) {
         return std::string();
     }
     return "Interface " + m_database->GetInterfaceAddress().ToString() + ", NbrID " + Dotted(m_routerId) + ", " +
-           StateName(m_state) + ", ";
+           StateName(state) + ", ";
 }
 
 std::string EOSPFNeighborStateMachine::Who() const
@@ -203,10 +203,12 @@ void EOSPFNeighborStateMachine::Trace(int level, const std::string& text) const
     }
 }
 
-void EOSPFNeighborStateMachine::TraceEvent(uint16_t code) const
+void EOSPFNeighborStateMachine::TraceEvent(uint16_t code, int32_t state) const
 {
-    const char* name = EventName(code);
-    Trace(7, std::string("Event ") + (name != nullptr ? name : "Unknown") + "\n");
+    if (IsTraceEnabled(7)) {
+        const char* name = EventName(code);
+        m_engine->Trace(7, TracePrefix(state) + "Event " + (name != nullptr ? name : "Unknown") + "\n");
+    }
 }
 
 void EOSPFNeighborStateMachine::PostSelf(uint16_t code)
@@ -228,9 +230,9 @@ bool EOSPFNeighborStateMachine::HandleEvent(EStateMachineEvent& event)
     return true;
 }
 
-EOSPFTransitions::Facts EOSPFNeighborStateMachine::ComputeFacts(EOSPFTransitions::Facts wanted) const
+EStateTable::Facts EOSPFNeighborStateMachine::ComputeFacts(EStateTable::Facts wanted) const
 {
-    EOSPFTransitions::Facts facts = 0;
+    EStateTable::Facts facts = 0;
     if ((wanted & kAdjacent) != 0 && ShouldBeAdjacent()) {
         facts |= kAdjacent;
     }
@@ -247,23 +249,23 @@ EOSPFTransitions::Facts EOSPFNeighborStateMachine::ComputeFacts(EOSPFTransitions
 
 void EOSPFNeighborStateMachine::Apply(uint16_t event)
 {
-    const int32_t from = m_state;
-    const Transition* row = Lookup(from, event, ComputeFacts(WantedFacts(from, event)));
-    if (row == nullptr) {
+    // A candidate of the DR election stands for a router; it runs no machine.
+    if (m_engine == nullptr) {
+        return;
+    }
+    const Machine::StepType step =
+        kNeighborMachine.Apply(m_state, event, [this](EStateTable::Facts wanted) { return ComputeFacts(wanted); });
+    if (step.Unexpected()) {
         if (IsTraceEnabled(7)) {
-            const char* name = EventName(event);
-            char code[8];
-            std::snprintf(code, sizeof code, "0x%04x", event);
-            m_engine->Trace(7, Who() + ": unexpected event " + (name != nullptr ? name : code) + " in state " +
-                                   StateName(from) + "\n");
+            m_engine->Trace(7, step.Line(Who()));
         }
         return;
     }
-    TraceEvent(event);
-    if (row->next != kUnchanged) {
-        SetState(row->next, event);
+    TraceEvent(event, step.from);
+    if (step.Moved()) {
+        Entered(step);
     }
-    Carry(row->action);
+    Carry(step.Action());
 }
 
 void EOSPFNeighborStateMachine::Carry(Action action)
@@ -300,15 +302,12 @@ void EOSPFNeighborStateMachine::UpdateStateCounters(int32_t state, int delta)
     m_engine->AddToCounter(EOSPFStateMachine::kNeighborsDownCount + state, delta);
 }
 
-void EOSPFNeighborStateMachine::SetState(int32_t state, uint16_t event)
+void EOSPFNeighborStateMachine::Entered(const Machine::StepType& step)
 {
-    if (m_engine == nullptr || state == m_state) {
-        return;
-    }
-    const int32_t old = m_state;
+    const int32_t old = step.from;
+    const int32_t state = step.to;
     if (IsTraceEnabled(6)) {
-        m_engine->Trace(6, Who() + ": " + StateName(old) + " -> " + StateName(state) + " on " + EventName(event) +
-                               "\n");
+        m_engine->Trace(6, step.Line(Who()));
     }
     UpdateStateCounters(old, -1);
     UpdateStateCounters(state, +1);
@@ -334,7 +333,6 @@ void EOSPFNeighborStateMachine::SetState(int32_t state, uint16_t event)
         m_engine->IncrementStat(EOSPFStateMachine::kStatFullNeighbors, 1);
         m_engine->AddToCounter(EOSPFStateMachine::kFullNeighbors, 1);
     }
-    m_state = state;
     switch (state) {
     case kDown:
         EnterDown();

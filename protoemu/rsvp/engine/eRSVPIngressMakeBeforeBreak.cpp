@@ -32,11 +32,7 @@ void IngressSenderTable::SendPathOfSender(LSPClient& lsp, const ObjSenderTemplat
     if (it == m_lsps.end()) return;
     auto sender = it->second.find(senderTemplate);
     if (sender == it->second.end()) return;
-    sender->second.lsp = &lsp;
-    if (HandlerServices* services = ServicesOf(lsp); services != nullptr && services->IsLspTimingFeatureOn()) {
-        sender->second.GetTimes().Start();
-    }
-    SendPath(lsp, sender->second, &sender->second.senderTemplate, false, true);
+    Apply(lsp, sender->second, kSenderEventReplace);
 }
 
 unsigned IngressSenderTable::CountUpSendersWithLspId(LSPClient& lsp, uint32_t senderIndex, uint16_t lspId)

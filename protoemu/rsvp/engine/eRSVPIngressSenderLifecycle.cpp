@@ -145,7 +145,7 @@ void IngressSenderTable::TearDownAll()
             if (!p2mp) {
                 std::unique_ptr<PathTear> tear = lsp->BuildPathTear(range, index, sender.alternateLspId, 0, nullptr, 0);
                 if (tear) lsp->SendMessage(*tear, &sender.descriptor, lsp->GetTxContext(), nullptr);
-                sender.state = kSenderPathSent;
+                Apply(*lsp, sender, kSenderEventResvLost);
                 ++counts.lsps;
                 ++counts.up;
                 ++counts.pathSent;
@@ -158,7 +158,8 @@ void IngressSenderTable::TearDownAll()
                         lsp->BuildPathTear(range, index, sender.alternateLspId,
                                            sender.senderTemplate.GetSubGroupId(), sender.leafRange, leaf);
                     if (tear) lsp->SendMessage(*tear, &sender.descriptor, lsp->GetTxContext(), nullptr);
-                    sender.state = kSenderPathSent;
+                    // The sender's reservation goes with its first sub-LSP.
+                    if (sender.state == kSenderUp) Apply(*lsp, sender, kSenderEventResvLost);
                     ++counts.subLsps;
                     ++counts.up;
                     ++counts.pathSent;

@@ -30,13 +30,12 @@ void IngressSenderTable::Trace(int level, const std::string& text) const
 
 bool IngressSenderTable::Apply(LSPClient& lsp, SenderState& sender, SenderEvent event)
 {
-    const SenderTransition& t = LookUpSenderTransition(sender.state, event);
-    if (!t.allowed) {
-        Trace(6, std::string("Sender: unexpected event ") + SenderEventName(event) + " in state " +
-                     SenderStateName(sender.state) + "\n");
+    const SenderMachine::StepType step = SenderTable().Apply(sender.state, event);
+    if (step.Unexpected()) {
+        Trace(6, step.Line("Sender"));
         return false;
     }
-    switch (t.action) {
+    switch (step.Action()) {
     case kSenderActionFirstPath:
         if (HandlerServices* services = ServicesOf(lsp); services != nullptr && services->IsLspTimingFeatureOn()) {
             sender.GetTimes().Start();
@@ -62,10 +61,19 @@ bool IngressSenderTable::Apply(LSPClient& lsp, SenderState& sender, SenderEvent 
             sender.built = false;  // the next refresh drops the re-evaluation flag
         }
         break;
-    default:
+    case kSenderActionReplacementPath:
+        sender.lsp = &lsp;
+        if (HandlerServices* services = ServicesOf(lsp); services != nullptr && services->IsLspTimingFeatureOn()) {
+            sender.GetTimes().Start();
+        }
+        SendPath(lsp, sender, &sender.senderTemplate, false, true);
+        break;
+    case kSenderActionNone:
+    case kSenderActionUp:
+    case kSenderActionDown:
+    case kSenderActionTearDown:
         break;
     }
-    sender.state = t.next;
     return true;
 }
 

@@ -158,9 +158,9 @@ void IngressSenderTable::TearStarted(LSPClient& lsp, SenderState& sender, bool s
     Trace(6, traceText + NameOf(lsp, sender) + "\n");
 }
 
-void IngressSenderTable::ReleaseTornSender(HandlerServices* services, SenderState& sender)
+void IngressSenderTable::ReleaseTornSender(LSPClient& lsp, HandlerServices* services, SenderState& sender)
 {
-    sender.state = kSenderIdle;
+    Apply(lsp, sender, kSenderEventTear);
     ReportLabelChange(services, sender);
     RemoveLabelRecords(sender);
     sender.builtWithMessageId = false;
@@ -183,7 +183,7 @@ void IngressSenderTable::SendPathTear(LSPClient& lsp, SenderState& sender, bool 
         // A P2P sender in CPF mode sends nothing to carry the request.
         answerNow = withCompletion && !reply.carried;
     }
-    ReleaseTornSender(services, sender);
+    ReleaseTornSender(lsp, services, sender);
     ApplyDownCounts(lsp, counts);
     if (answerNow) {
         Answer(lsp, path, instance);
@@ -207,7 +207,7 @@ void IngressSenderTable::StopSenders(LSPClient& lsp, bool withCompletion, const 
                 if (sender.state != kSenderIdle && sender.headRange != nullptr) {
                     TearStarted(lsp, sender, true, withCompletion ? &reply : nullptr, counts, "Stopping sender: ");
                 }
-                ReleaseTornSender(services, sender);
+                ReleaseTornSender(lsp, services, sender);
                 RemoveFromFastLookupHash(lsp, key);
             }
             m_lsps.erase(it);
@@ -268,7 +268,7 @@ void IngressSenderTable::RemoveSendersOfHeadRange(LSPClient& lsp, uint32_t headR
         } else {
             Trace(6, "Stopping sender: " + NameOf(lsp, s) + "\n");
         }
-        ReleaseTornSender(services, s);
+        ReleaseTornSender(lsp, services, s);
     };
     RemoveSendersWhere(lsp, remove, replyWanted, instance, steps, ChildPath(lsp, kChildHeadRange, headRangeId));
 }
@@ -315,7 +315,7 @@ void IngressSenderTable::RemoveSendersOfLeafRange(LSPClient& lsp, uint32_t leafR
             }
             s.previousLabelRecordId = -1;
         }
-        s.state = kSenderIdle;
+        Apply(lsp, s, kSenderEventTear);
     };
     RemoveSendersWhere(lsp, remove, replyWanted, instance, steps, ChildPath(lsp, kChildLeafRange, leafRangeId));
 }
@@ -385,7 +385,7 @@ void IngressSenderTable::ExpireReservations(LSPClient& lsp)
     DownCounts counts;
     for (auto& [key, sender] : it->second) {
         if (sender.state == kSenderUp && sender.IsStateExpired()) {
-            sender.state = kSenderPathSent;
+            Apply(lsp, sender, kSenderEventResvLost);
             ++counts.up;
             ++counts.pathSent;
             if (sender.senderTemplate.GetCType() == 12) ++counts.subLsps;

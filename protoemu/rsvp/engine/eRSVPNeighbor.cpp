@@ -13,7 +13,6 @@
 #include "eRSVPLSP.h"
 #include "eRSVPMessage.h"
 #include "eRSVPNeighborSharedFlags.h"
-#include "eRSVPNeighborTransitions.h"
 #include "eRSVPNeighborTxContext.h"
 #include "eRSVPRefreshMessages.h"
 #include "eTimerList.h"
@@ -24,10 +23,10 @@ namespace ERSVP {
 
 namespace liveness {
 
-using transitions::Bit;
-using transitions::kStay;
+using EStateTable::In;
+using EStateTable::kUnchanged;
 
-constexpr uint8_t kAnyState = 0x1F;
+constexpr EStateTable::StateSet kAnyState = EStateTable::Between(Neighbor::kUnknown, Neighbor::kRecovering);
 
 enum LivenessAction : uint8_t {
     kLiveDoNothing,
@@ -44,42 +43,48 @@ enum LivenessAction : uint8_t {
     kLiveDoResumeAfterRestart,
 };
 
-const char* const kLivenessEventNames[] = {
+using N = Neighbor;
+
+// RFC 3209, 5.3 and RFC 3473, 9.5: the neighbour's liveness as its hellos,
+// its restart capability and our helper mode make it.
+constexpr EStateTable::Row kLivenessRows[] = {
+    // state(s)                                           event                          action                          next
+    {In(N::kUnknown) | In(N::kDown) | In(N::kRestarting), N::kLiveHelloReceived,         0, 0, kLiveDoTraceUp,                N::kUp},
+    {In(N::kUp) | In(N::kRecovering),                     N::kLiveHelloReceived,         0, 0, kLiveDoNothing,                kUnchanged},
+    {kAnyState,                                           N::kLiveRecoveryExpired,       0, 0, kLiveDoEndRecovery,            N::kUp},
+    {kAnyState,                                           N::kLiveLostHelperOff,         0, 0, kLiveDoDropAndReset,           N::kDown},
+    {kAnyState,                                           N::kLiveLostRestarting,        0, 0, kLiveDoEnterRestarting,        N::kRestarting},
+    {kAnyState,                                           N::kLiveLostRecovering,        0, 0, kLiveDoEnterRecoveringOnLoss,  N::kRecovering},
+    {kAnyState,                                           N::kLiveLostNoTimes,           0, 0, kLiveDoClearPeerRestart,       N::kDown},
+    {In(N::kRestarting),                                  N::kLiveRestartExpired,        0, 0, kLiveDoRestartTimedOut,        N::kDown},
+    {kAnyState,                                           N::kLiveNewInstanceHelperOff,  0, 0, kLiveDoDropForNewInstance,     kUnchanged},
+    {kAnyState,                                           N::kLiveNewInstanceRecovering, 0, 0, kLiveDoEnterRecoveringOnHello, N::kRecovering},
+    {kAnyState,                                           N::kLiveNewInstanceNoRecovery, 0, 0, kLiveDoDropAndResume,          kUnchanged},
+    {In(N::kRestarting),                                  N::kLiveSameInstance,          0, 0, kLiveDoResumeAfterRestart,     kUnchanged},
+    {In(N::kUnknown) | In(N::kDown) | In(N::kUp) | In(N::kRecovering),
+                                                          N::kLiveSameInstance,          0, 0, kLiveDoNothing,                kUnchanged},
+    {kAnyState,                                           N::kLiveHalted,                0, 0, kLiveDoNothing,                N::kUnknown},
+};
+
+constexpr const char* kStateNames[] = {"Unknown", "Down", "Up", "Restarting", "Recovering"};
+constexpr const char* kLivenessEventNames[] = {
     "hello received",  "recovery time expired", "hello lost (helper off)",     "hello lost (restart time)",
     "hello lost (recovery time)", "hello lost (no times)", "restart time expired", "new instance (helper off)",
     "new instance (recovery)", "new instance (no recovery)", "same instance", "halted",
 };
 static_assert(sizeof(kLivenessEventNames) / sizeof(kLivenessEventNames[0]) == Neighbor::kLiveEventCount);
 
+constexpr EStateTable::Table<Neighbor::State, Neighbor::LivenessEvent, LivenessAction> kLiveness{
+    kLivenessRows, kStateNames, kLivenessEventNames};
+
 }  // namespace liveness
 
 using namespace liveness;
 
-struct Neighbor::LivenessRow {
-    LivenessEvent event;
-    uint8_t states;  // bit per state the row applies in
-    LivenessAction action;
-    uint8_t next;  // kStay: the state is kept
-};
-
-// RFC 3209, 5.3 and RFC 3473, 9.5: the neighbour's liveness as its hellos,
-// its restart capability and our helper mode make it.
-const Neighbor::LivenessRow Neighbor::kLivenessTable[] = {
-    {kLiveHelloReceived, Bit(kUnknown) | Bit(kDown) | Bit(kRestarting), kLiveDoTraceUp, kUp},
-    {kLiveHelloReceived, Bit(kUp) | Bit(kRecovering), kLiveDoNothing, kStay},
-    {kLiveRecoveryExpired, kAnyState, kLiveDoEndRecovery, kUp},
-    {kLiveLostHelperOff, kAnyState, kLiveDoDropAndReset, kDown},
-    {kLiveLostRestarting, kAnyState, kLiveDoEnterRestarting, kRestarting},
-    {kLiveLostRecovering, kAnyState, kLiveDoEnterRecoveringOnLoss, kRecovering},
-    {kLiveLostNoTimes, kAnyState, kLiveDoClearPeerRestart, kDown},
-    {kLiveRestartExpired, Bit(kRestarting), kLiveDoRestartTimedOut, kDown},
-    {kLiveNewInstanceHelperOff, kAnyState, kLiveDoDropForNewInstance, kStay},
-    {kLiveNewInstanceRecovering, kAnyState, kLiveDoEnterRecoveringOnHello, kRecovering},
-    {kLiveNewInstanceNoRecovery, kAnyState, kLiveDoDropAndResume, kStay},
-    {kLiveSameInstance, Bit(kRestarting), kLiveDoResumeAfterRestart, kStay},
-    {kLiveSameInstance, Bit(kUnknown) | Bit(kDown) | Bit(kUp) | Bit(kRecovering), kLiveDoNothing, kStay},
-    {kLiveHalted, kAnyState, kLiveDoNothing, kUnknown},
-};
+const EStateTable::Row* Neighbor::LookUpLiveness(uint8_t state, LivenessEvent event)
+{
+    return kLiveness.Find(state, event, 0);
+}
 
 void TracePacket(EmProto_ETrace* trace, Message& message, const EmProto_EBlob& bytes, bool sending)
 {
@@ -187,23 +192,8 @@ void Neighbor::SetName(const EmProto_EIPAddress& our, const EmProto_EIPAddress& 
 
 std::string Neighbor::StateName(uint8_t state)
 {
-    switch (state) {
-    case kDown: return "Down";
-    case kUp: return "Up";
-    case kRestarting: return "Restarting";
-    case kRecovering: return "Recovering";
-    default: return "Unknown";
-    }
-}
-
-std::string Neighbor::GetOwnRestartStateName() const
-{
-    switch (m_ownState) {
-    case kOwnUp: return "Up";
-    case kOwnRestarting: return "Restarting";
-    case kOwnRecovering: return "Recovering";
-    default: return "Unknown";
-    }
+    const char* name = kLiveness.StateName(state);
+    return name != nullptr ? name : "Unknown";
 }
 
 std::string Neighbor::PairText(const ERSVPConfigNeighborPair& pair)
@@ -779,8 +769,8 @@ void Neighbor::HandleHelloTimeout()
         }
     }
     if (IsTraceEnabled(4)) {
-        const LivenessRow* row = transitions::FindRow(kLivenessTable, event, m_state);
-        const uint8_t next = row == nullptr || row->next == kStay ? m_state : row->next;
+        const EStateTable::Row* row = LookUpLiveness(m_state, event);
+        const uint8_t next = row == nullptr || row->next == kUnchanged ? uint8_t(m_state) : uint8_t(row->next);
         Trace(4, "Hello TimeOut detected. Neighbor " + Address() + " transitions from " + GetStateName() + " to " +
                      StateName(next) + "\n\n");
     }
@@ -829,20 +819,21 @@ void Neighbor::CountPeerRestart()
 
 void Neighbor::ApplyLiveness(LivenessEvent event)
 {
-    const LivenessRow* found = transitions::FindRow(kLivenessTable, event, m_state);
-    if (found == nullptr) {
+    const auto step = kLiveness.Apply(m_state, event);
+    if (step.Unexpected()) {
         if (IsTraceEnabled(7)) {
-            Trace(7, "Neighbor " + Address() + ": unexpected event " + kLivenessEventNames[event] + " in state " +
-                         GetStateName() + "\n");
+            Trace(7, step.Line("Neighbor " + Address()));
         }
         return;
     }
+    // The actions tell the state the neighbour leaves.
+    const std::string from = StateName(step.from);
     const bool refreshReduction = RefreshReductionEnabled();
-    switch (found->action) {
+    switch (step.Action()) {
     case kLiveDoNothing:
         break;
     case kLiveDoTraceUp:
-        Trace(6, "Neighbor " + Address() + " transitioned from " + GetStateName() + " to Up\n\n");
+        Trace(6, "Neighbor " + Address() + " transitioned from " + from + " to Up\n\n");
         break;
     case kLiveDoEndRecovery:
         m_tables->EndRecovery();
@@ -884,7 +875,7 @@ void Neighbor::ApplyLiveness(LivenessEvent event)
         if (IsTraceEnabled(4)) {
             Trace(4, "No Hello received from Neighbor " + Address() + " within the advertised Restarting-time " +
                          std::to_string(m_neighborRestartTime) + " milli-seconds\n");
-            Trace(4, "Neighbor " + Address() + " transitions from " + GetStateName() + " to Down\n\n");
+            Trace(4, "Neighbor " + Address() + " transitions from " + from + " to Down\n\n");
         }
         ++m_ownInstance;
         m_neighborInstance = 0;
@@ -898,10 +889,10 @@ void Neighbor::ApplyLiveness(LivenessEvent event)
         m_tables->DropAll();
         break;
     case kLiveDoEnterRecoveringOnHello:
-        Trace(6, "Neighbor " + Address() + " transitioned from " + GetStateName() + " to Recovering\n\n");
+        Trace(6, "Neighbor " + Address() + " transitioned from " + from + " to Recovering\n\n");
         if (refreshReduction) {
             // Entering Restarting already emptied the maps.
-            if (m_state != kRestarting) {
+            if (step.from != kRestarting) {
                 m_tables->ForgetMessageIdMaps();
             }
             m_tables->ClearMessageIdMarks();
@@ -929,9 +920,6 @@ void Neighbor::ApplyLiveness(LivenessEvent event)
         m_tables->ResendIngress();
         m_tables->RestartEgressTimers();
         break;
-    }
-    if (found->next != kStay) {
-        m_state = found->next;
     }
 }
 

@@ -7,23 +7,17 @@
 #include "eRSVPHandlerServices.h"
 #include "eRSVPNeighbor.h"
 #include "eRSVPNeighborSharedFlags.h"
-#include "eRSVPNeighborTransitions.h"
 #include "eTrace.h"
 
 namespace ERSVP {
 
 namespace ownrestart {
 
-using transitions::Bit;
-using transitions::kStay;
+using EStateTable::In;
+using EStateTable::kUnchanged;
 
 // The restart time that stands for none: recovery follows at once.
 constexpr uint32_t kNoRestartTime = ERSVPConfigNeighborPair::kMinRestartTime;
-
-const char* const kOwnEventNames[] = {
-    "process start", "cycle due", "own restart expired", "own recovery expired", "on-the-fly restart", "halted",
-};
-static_assert(sizeof(kOwnEventNames) / sizeof(kOwnEventNames[0]) == Neighbor::kOwnEventCount);
 
 enum OwnAction : uint8_t {
     kOwnDoNothing,
@@ -35,6 +29,36 @@ enum OwnAction : uint8_t {
     kOwnDoDropOnTheFly,
 };
 
+using N = Neighbor;
+
+constexpr EStateTable::StateSet kCycleMayStart = In(N::kOwnUp) | In(N::kOwnRecovering);
+
+// RFC 3473, 9: the restart cycles we play toward the neighbour. A cycle
+// begins with the silent restart period, or with recovery at once when
+// there is no restart time to play.
+constexpr EStateTable::Row kOwnRows[] = {
+    // state(s)                       event                   when                      unless                    action              next
+    {In(N::kOwnNone),                 N::kOwnProcessStart,    0,                        0,                        kOwnDoStartProcess, N::kOwnUp},
+    {kCycleMayStart,                  N::kOwnCycleDue,        N::kOwnRestartTimeToPlay, 0,                        kOwnDoNextCycle,    N::kOwnRestarting},
+    {kCycleMayStart,                  N::kOwnCycleDue,        0,                        N::kOwnRestartTimeToPlay, kOwnDoNextCycle,    N::kOwnRecovering},
+    {In(N::kOwnRestarting),           N::kOwnRestartExpired,  0,                        0,                        kOwnDoRecover,      N::kOwnRecovering},
+    {In(N::kOwnRecovering),           N::kOwnRecoveryExpired, 0,                        0,                        kOwnDoEndCycle,     kUnchanged},
+    {In(N::kOwnNone) | kCycleMayStart, N::kOwnOnTheFly,       N::kOwnRestartTimeToPlay, 0,                        kOwnDoOnTheFly,     N::kOwnRestarting},
+    {In(N::kOwnNone) | kCycleMayStart, N::kOwnOnTheFly,       0,                        N::kOwnRestartTimeToPlay, kOwnDoOnTheFly,     N::kOwnRecovering},
+    {In(N::kOwnRestarting),           N::kOwnOnTheFly,        0,                        0,                        kOwnDoDropOnTheFly, kUnchanged},
+    {EStateTable::Between(N::kOwnNone, N::kOwnRecovering),
+                                      N::kOwnHalted,          0,                        0,                        kOwnDoNothing,      N::kOwnNone},
+};
+
+constexpr const char* kOwnStateNames[] = {"Unknown", "Up", "Restarting", "Recovering"};
+constexpr const char* kOwnEventNames[] = {
+    "process start", "cycle due", "own restart expired", "own recovery expired", "on-the-fly restart", "halted",
+};
+static_assert(sizeof(kOwnEventNames) / sizeof(kOwnEventNames[0]) == Neighbor::kOwnEventCount);
+
+constexpr EStateTable::Table<Neighbor::OwnState, Neighbor::OwnEvent, OwnAction> kOwn{
+    kOwnRows, kOwnStateNames, kOwnEventNames, 0, "own restart state"};
+
 const char* const kOnTheFlyDroppedRestarting =
     "Graceful-Restart: On-The-Fly Request is Dropped. Neighbor is in Restarting state\n\n";
 
@@ -42,38 +66,28 @@ const char* const kOnTheFlyDroppedRestarting =
 
 using namespace ownrestart;
 
-struct Neighbor::OwnRow {
-    OwnEvent event;
-    uint8_t states;
-    OwnAction action;
-    uint8_t next;  // kStay: kept, or set by the action itself
-};
+const EStateTable::Row* Neighbor::LookUpOwn(uint8_t state, OwnEvent event, EStateTable::Facts facts)
+{
+    return kOwn.Find(state, event, facts);
+}
 
-// RFC 3473, 9: the restart cycles we play toward the neighbour.
-const Neighbor::OwnRow Neighbor::kOwnTable[] = {
-    {kOwnProcessStart, Bit(kOwnNone), kOwnDoStartProcess, kOwnUp},
-    {kOwnCycleDue, Bit(kOwnUp) | Bit(kOwnRecovering), kOwnDoNextCycle, kStay},
-    {kOwnRestartExpired, Bit(kOwnRestarting), kOwnDoRecover, kOwnRecovering},
-    {kOwnRecoveryExpired, Bit(kOwnRecovering), kOwnDoEndCycle, kStay},
-    {kOwnOnTheFly, Bit(kOwnNone) | Bit(kOwnUp) | Bit(kOwnRecovering), kOwnDoOnTheFly, kStay},
-    {kOwnOnTheFly, Bit(kOwnRestarting), kOwnDoDropOnTheFly, kStay},
-    {kOwnHalted, 0x0F, kOwnDoNothing, kOwnNone},
-};
+std::string Neighbor::GetOwnRestartStateName() const
+{
+    const char* name = kOwn.StateName(m_ownState);
+    return name != nullptr ? name : "Unknown";
+}
 
 void Neighbor::ApplyOwn(OwnEvent event)
 {
-    const OwnRow* found = transitions::FindRow(kOwnTable, event, m_ownState);
-    if (found == nullptr) {
+    const EStateTable::Facts facts = m_advertisedRestart != kNoRestartTime ? EStateTable::Facts{kOwnRestartTimeToPlay} : 0;
+    const auto step = kOwn.Apply(m_ownState, event, facts);
+    if (step.Unexpected()) {
         if (IsTraceEnabled(7)) {
-            Trace(7, "Neighbor " + Address() + ": unexpected event " + kOwnEventNames[event] +
-                         " in own restart state " + GetOwnRestartStateName() + "\n");
+            Trace(7, step.Line("Neighbor " + Address()));
         }
         return;
     }
-    if (found->next != kStay) {
-        m_ownState = found->next;
-    }
-    switch (found->action) {
+    switch (step.Action()) {
     case kOwnDoNothing:
         break;
     case kOwnDoStartProcess:
@@ -116,8 +130,7 @@ void Neighbor::StartRestartCycle()
         m_tables->ClearMessageIdMarks();
     }
     m_tables->TearDownIngress();
-    if (m_advertisedRestart != kNoRestartTime) {
-        m_ownState = kOwnRestarting;
+    if (m_ownState == kOwnRestarting) {
         StopPeerTimers();
         StartTimer(kTimerOwnRestart, m_pair.GetRestartDuration());
         return;
@@ -130,7 +143,6 @@ void Neighbor::StartRecovery()
 {
     m_recoveryStart = EGetTickCount();
     m_ownRestartInProgress = false;
-    m_ownState = kOwnRecovering;
     m_advertisedRecovery = m_pair.GetRecoveryTime();
     if (HellosEnabled() && m_pair.GetHelloInterval() != 0) {
         ++m_ownInstance;

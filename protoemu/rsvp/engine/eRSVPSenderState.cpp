@@ -8,45 +8,48 @@ namespace ERSVP {
 
 namespace {
 
-constexpr SenderTransition kRefused{false, kSenderActionNone, 0};
+using EStateTable::In;
+using EStateTable::kUnchanged;
 
-// Rows: idle, Path sent, up. Columns: the SenderEvent order.
-const SenderTransition kTransitions[kSenderStateCount][kSenderEventCount] = {
-    // idle
-    {{true, kSenderActionFirstPath, kSenderPathSent}, kRefused, kRefused, kRefused, kRefused, kRefused,
-     {true, kSenderActionNone, kSenderIdle}},
-    // Path sent
-    {kRefused, {true, kSenderActionRefreshPath, kSenderPathSent}, {true, kSenderActionCountedPath, kSenderPathSent},
-     {true, kSenderActionReEvaluation, kSenderPathSent}, {true, kSenderActionUp, kSenderUp}, kRefused,
-     {true, kSenderActionTearDown, kSenderIdle}},
-    // up
-    {kRefused, {true, kSenderActionRefreshPath, kSenderUp}, {true, kSenderActionCountedPath, kSenderUp},
-     {true, kSenderActionReEvaluation, kSenderUp}, {true, kSenderActionNone, kSenderUp},
-     {true, kSenderActionDown, kSenderPathSent}, {true, kSenderActionTearDown, kSenderIdle}},
+constexpr EStateTable::StateSet kPathSentOrUp = In(kSenderPathSent) | In(kSenderUp);
+
+constexpr EStateTable::Row kRows[] = {
+    // state(s)            event                     when unless action                         next
+    {In(kSenderIdle),      kSenderEventStart,        0,   0,     kSenderActionFirstPath,        kSenderPathSent},
+    {In(kSenderIdle),      kSenderEventReplace,      0,   0,     kSenderActionReplacementPath,  kSenderPathSent},
+    {kPathSentOrUp,        kSenderEventRefreshDue,   0,   0,     kSenderActionRefreshPath,      kUnchanged},
+    {kPathSentOrUp,        kSenderEventNack,         0,   0,     kSenderActionCountedPath,      kUnchanged},
+    {kPathSentOrUp,        kSenderEventReEvaluate,   0,   0,     kSenderActionReEvaluation,     kUnchanged},
+    {In(kSenderPathSent),  kSenderEventResvAccepted, 0,   0,     kSenderActionUp,               kSenderUp},
+    {In(kSenderUp),        kSenderEventResvAccepted, 0,   0,     kSenderActionNone,             kUnchanged},
+    {In(kSenderUp),        kSenderEventResvLost,     0,   0,     kSenderActionDown,             kSenderPathSent},
+    {In(kSenderIdle),      kSenderEventTear,         0,   0,     kSenderActionNone,             kUnchanged},
+    {kPathSentOrUp,        kSenderEventTear,         0,   0,     kSenderActionTearDown,         kSenderIdle},
 };
 
 const char* const kStateNames[kSenderStateCount] = {"Idle", "Path Sent", "Up"};
-const char* const kEventNames[kSenderEventCount] = {"Start",        "Refresh Due", "NACK", "Re-Evaluate",
-                                                    "Resv Accepted", "Resv Lost",  "Tear"};
+const char* const kEventNames[kSenderEventCount] = {"Start",         "Refresh Due", "NACK", "Re-Evaluate",
+                                                    "Resv Accepted", "Resv Lost",   "Tear", "Replace"};
+
+constexpr SenderMachine kSenderMachine{kRows, kStateNames, kEventNames};
 
 }  // namespace
 
-const SenderTransition& LookUpSenderTransition(uint32_t state, SenderEvent event)
+const SenderMachine& SenderTable()
 {
-    if (state >= kSenderStateCount || event < 0 || event >= kSenderEventCount) {
-        return kRefused;
-    }
-    return kTransitions[state][event];
+    return kSenderMachine;
 }
 
 const char* SenderStateName(uint32_t state)
 {
-    return state < kSenderStateCount ? kStateNames[state] : "Invalid";
+    const char* name = kSenderMachine.StateName(static_cast<int>(state));
+    return name != nullptr ? name : "Invalid";
 }
 
 const char* SenderEventName(SenderEvent event)
 {
-    return event >= 0 && event < kSenderEventCount ? kEventNames[event] : "Invalid";
+    const char* name = kSenderMachine.EventName(event);
+    return name != nullptr ? name : "Invalid";
 }
 
 SenderState::SenderState(const SenderState& other)
@@ -123,7 +126,6 @@ void SenderState::CopyForMakeBeforeBreak(SenderState& replacement, const SenderS
     replacement.headRange = old.headRange;
     replacement.senderIndex = old.senderIndex;
     replacement.descriptor = old.descriptor;
-    replacement.state = kSenderPathSent;
     replacement.label = 0;
     replacement.labelRecordId = old.labelRecordId;
     replacement.previousLabelRecordId = old.previousLabelRecordId;

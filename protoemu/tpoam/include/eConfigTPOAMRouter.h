@@ -9,6 +9,7 @@
 #include "eConfigComponent.h"
 #include "eConfigTPOAMLspPwRange.h"
 #include "eMACAddress.h"
+#include "eTPOAMServerHooks.h"
 #include "eUniqueIDMapComponent.h"
 
 class EmProto_EInterfaceItem;
@@ -36,6 +37,10 @@ public:
     void SerializeOut(EmProto_EArchive& ar) const;
     void SerializeIn(EmProto_EArchive& ar);
 
+    // The map gives the interface its ID through this; the server's hooks
+    // hear of it first.
+    void SetLocalId(uint32_t id);
+
     uint32_t AddLspPwRange(const ConfigTPOAMLspPwRange& range);
     bool RemoveLspPwRange(uint32_t id);
     bool ReplaceLspPwRange(uint32_t id, const ConfigTPOAMLspPwRange& range)
@@ -45,6 +50,10 @@ public:
     RangeList& GetLspPwRangeList() { return m_lspPwRangeList; }
     const RangeList& GetLspPwRangeList() const { return m_lspPwRangeList; }
 
+    // The router reached through its interface list, and that router's
+    // server's hooks; none outside a tree.
+    ConfigTPOAMRouter* GetRouter() const;
+    const ETPOAMHooksHolder* GetHooks() const;
     // The bound item of the port's interface table; null when the interface
     // is not under a server's router or no item has `interfaceId`.
     const EmProto_EInterfaceItem* GetPortInterface() const;
@@ -84,6 +93,7 @@ public:
     void SerializeIn(EmProto_EArchive& ar);
 
     uint32_t AddInterface(const ConfigTPOAMInterface& iface);
+    // The hooks hear of the removal while the interface still exists.
     bool RemoveInterface(uint32_t id);
     bool ReplaceInterface(uint32_t id, const ConfigTPOAMInterface& iface)
     {
@@ -95,6 +105,7 @@ public:
     // The server this router belongs to, reached through its list; null
     // when the router is not in a server.
     const ConfigTPOAMServer* GetServer() const;
+    const ETPOAMHooksHolder* GetHooks() const;
     const EmProto_EInterfaceItem* FindPortInterface(uint32_t interfaceId) const;
 
     uint32_t GetRouterNumber() const { return m_routerNumber; }

@@ -14,6 +14,7 @@
 #include "eConfigComponent.h"
 #include "eConfigEventTPOAM.h"
 #include "eConfigTPOAMRouter.h"
+#include "eTPOAMServerHooks.h"
 #include "eUniqueIDMapComponent.h"
 
 class EmProto_EInterfaceTable;
@@ -56,6 +57,7 @@ public:
     bool RemoveObjects(const ESingleCommand& command, Event& event);
     bool EditObject(const ESingleCommand& command, Event& event);
 
+    // The hooks hear of a new router after it is in, of a removal before.
     uint32_t AddRouter(const ConfigTPOAMRouter& router);
     bool RemoveRouter(uint32_t id);
     RouterList& GetRouterList() { return m_routerList; }
@@ -89,12 +91,17 @@ public:
     void OpenUdpPorts() {}
     void CloseUdpPorts() {}
 
+    ETPOAMHooksHolder& GetHooks() { return m_hooks; }
+    const ETPOAMHooksHolder& GetHooks() const { return m_hooks; }
+
     static const std::string& GetProtocolName();
 
 private:
     void AdoptList();
 
+    // Destroyed in the reverse order: the hooks first, the routers last.
     RouterList m_routerList;
+    ETPOAMHooksHolder m_hooks;  // not copied, assigned or archived
     const EmProto_EInterfaceTable* m_portInterfaceTable = nullptr;  // not owned, not archived
     bool m_protocolEnabled = false;
     bool m_highPerformanceMode = true;

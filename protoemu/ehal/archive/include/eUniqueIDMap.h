@@ -22,7 +22,8 @@
 //   whose members differ specialises the traits.
 // - Every insertion gives the new item its parent and then its ID before it
 //   enters the index; Modify copies another item's contents in with T's
-//   operator= and then puts the parent and the ID back.
+//   operator= and then puts the parent and the ID back (an item given
+//   itself as the source is left alone).
 // - IDs run from 1 to 0xFFFFFFFF and are handed out next-fit (see
 //   EmProto_EUniqueIDGenerator); a chosen ID (AddNewWithID, AddCopyWithID,
 //   an archived item) is taken only when free, otherwise the new item is
@@ -373,6 +374,9 @@ private:
     bool ModifyItem(MapItem* item, const MapItem& source)
     {
         if (!item) return false;
+        // The stored item as its own source: nothing to copy, and its ID
+        // setter (which may tell a server's hooks) is not called again.
+        if (item == &source) return true;
         const uint32_t id = m_impl.GetItemID(item);
         *item = source;
         m_impl.SetItemParent(item);

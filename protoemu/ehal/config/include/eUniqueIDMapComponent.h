@@ -5,7 +5,9 @@
 // list's field ID and the item's ID.
 #pragma once
 
+#include <cstdint>
 #include <list>
+#include <string>
 #include <utility>
 
 #include "eConfigComponent.h"
@@ -18,9 +20,29 @@ class EUniqueIDMapComponent : public ConfigComponent, public EmProto_EUniqueIDMa
 public:
     using Map = EmProto_EUniqueIDMap<Item, const ConfigComponent*>;
 
+    // The map points at the node from the start, so an item added before
+    // the owner wires the node never has a null parent.
     EUniqueIDMapComponent() : Map(static_cast<const ConfigComponent*>(this)) {}
+    EUniqueIDMapComponent(uint32_t localId, const std::string& name) : EUniqueIDMapComponent()
+    {
+        SetLocalId(localId);
+        SetName(name);
+    }
     explicit EUniqueIDMapComponent(typename Map::FactoryHolder factory)
         : Map(static_cast<const ConfigComponent*>(this), std::move(factory))
+    {
+    }
+    // Items parented to `parent` and made by `factory` until the owner's
+    // SetParent points them at the node.
+    EUniqueIDMapComponent(const ConfigComponent* parent, typename Map::FactoryHolder factory)
+        : Map(parent, std::move(factory))
+    {
+    }
+    // Copies of the other node's items, made by `factory` and parented to
+    // `parent`; the other node's name, local ID and enabled flag stay there.
+    EUniqueIDMapComponent(const EUniqueIDMapComponent& other, const ConfigComponent* parent,
+                          typename Map::FactoryHolder factory)
+        : Map(other, parent, std::move(factory))
     {
     }
     // The copy's items belong to the copy; the parent is left for the new
@@ -57,7 +79,14 @@ public:
         SetParentComponent(parent);
         Map::SetParent(static_cast<const ConfigComponent*>(this));
     }
+    // The node's own parent (the owner), whichever base is asked; the map's
+    // parent value is the node itself once the owner has wired it.
     const ConfigComponent* GetParent() const override { return ConfigComponent::GetParent(); }
+    const ConfigComponent* GetParentComponent() const { return ConfigComponent::GetParent(); }
+
+    // The map's own: the ID of the item at a position, 0 at End.
+    uint32_t GetIDAt(typename Map::Iterator it) { return Map::GetIDAt(it); }
+    uint32_t GetIDAt(typename Map::ConstIterator it) const { return Map::GetIDAt(it); }
 
     void Clear() override { Map::Clear(); }
     void Assign(const Map& other) override { Map::Assign(other); }
@@ -66,6 +95,19 @@ public:
     void SerializeIn(EmProto_EArchive& ar) override { Map::SerializeIn(ar); }
     void SerializeOut(EmProto_EArchive& ar) const override { Map::SerializeOut(ar); }
 };
+
+// The owner of an item of a list node: the item's parent must be the list
+// node of its class and the node's parent an Owner (run-time type checks);
+// null when a link is missing or of another class. The tree hands out its
+// nodes for changes; the parent links are const only because a child must
+// not change its parent through them.
+template <class Owner, class Item>
+Owner* ListOwner(const Item& item)
+{
+    const auto* list = dynamic_cast<const EUniqueIDMapComponent<Item>*>(item.GetParent());
+    const auto* owner = list != nullptr ? dynamic_cast<const Owner*>(list->GetParent()) : nullptr;
+    return const_cast<Owner*>(owner);
+}
 
 // The list node of the older configuration classes: the items' parent is
 // the owning object itself.

@@ -113,3 +113,61 @@ TEST(UniqueIDMapComponent, OlderListsParentItemsToTheOwner)
     EUniqueIDMapComponentWithParent<LegacyItem, ConfigComponent2> typed(&owner);
     EXPECT_EQ(typed.GetItem(typed.AddNew())->Owner(), &owner);
 }
+
+// The node's constructor forms: with its number and name; with a parent
+// value and a factory; as a copy of another node's items for a given
+// parent. None wires the node: the owner's SetParent does.
+TEST(UniqueIDMapComponent, ConstructorFormsLeaveTheWiringToTheOwner)
+{
+    using List = EUniqueIDMapComponent<Interface>;
+    List named(143, "InterfaceList");
+    EXPECT_EQ(named.GetLocalId(), 143u);
+    EXPECT_EQ(named.GetName(), "InterfaceList");
+    EXPECT_EQ(named.GetParentComponent(), nullptr);
+    EXPECT_EQ(named.GetItem(named.AddNew())->GetParent(), &named);
+
+    Router owner;
+    owner.SetLocalId(3);
+    List given(&owner, EDefaultFactory<Interface>::New());
+    EXPECT_EQ(given.GetLocalId(), 0u);
+    EXPECT_TRUE(given.GetName().empty());
+    EXPECT_EQ(given.GetItem(given.AddNew())->GetParent(), &owner);
+    given.GetByID(1)->SetName("eth0");
+
+    auto factory = EDefaultFactory<Interface>::New();
+    List copy(given, &owner, std::move(factory));
+    EXPECT_EQ(factory, nullptr);
+    EXPECT_EQ(copy.GetLocalId(), 0u);
+    EXPECT_TRUE(copy.GetName().empty());
+    ASSERT_EQ(copy.Size(), 1u);
+    EXPECT_NE(copy.GetByID(1), given.GetByID(1));
+    EXPECT_EQ(copy.GetByID(1)->GetName(), "eth0");
+    EXPECT_EQ(copy.GetByID(1)->GetParent(), &owner);
+
+    // The owner's wiring: the node's parent is the owner, the items' the
+    // node; the node's own parent is what GetParentComponent gives.
+    copy.SetLocalId(102);
+    copy.SetParent(&owner);
+    EXPECT_EQ(copy.GetParentComponent(), &owner);
+    EXPECT_EQ(copy.GetByID(1)->GetParent(), &copy);
+    EmProto_EComponentId path;
+    copy.GetByID(1)->GetIDPath(path);
+    EXPECT_EQ(path.ToString(), "3.102.1");
+    EXPECT_EQ(copy.GetIDAt(copy.Find(1)), 1u);
+    const List& constCopy = copy;
+    EXPECT_EQ(constCopy.GetIDAt(constCopy.End()), 0u);
+}
+
+// An item's owner through its list node: found only when the item hangs in
+// the node of its class and the node under an owner of the class asked for.
+TEST(UniqueIDMapComponent, ListOwnerFollowsTheNodeWithTypeChecks)
+{
+    Router router;
+    Interface* item = router.Interfaces().GetItem(router.Interfaces().AddNew());
+    EXPECT_EQ(ListOwner<Router>(*item), &router);
+    EXPECT_EQ(ListOwner<Interface>(*item), nullptr);
+    Interface loose;
+    EXPECT_EQ(ListOwner<Router>(loose), nullptr);
+    EUniqueIDMapComponent<Interface> unowned;
+    EXPECT_EQ(ListOwner<Router>(*unowned.GetItem(unowned.AddNew())), nullptr);
+}

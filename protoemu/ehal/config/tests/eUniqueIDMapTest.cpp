@@ -738,6 +738,67 @@ TEST(UniqueIDMap, GoldenTokens)
     EXPECT_EQ(ArchiveText(order), "17829889 2 5 5 4294967295 9 17829889 5 1 4 6 4294967294 0 ");
 }
 
+// The documented forms: three new items with the second erased and one
+// more added, a fresh map after reserving 7, and the five-token archive of
+// an empty map that lists no free interval.
+TEST(UniqueIDMap, DocumentedGoldenForms)
+{
+    Owner owner;
+    NodeMap map(&owner);
+    for (int i = 0; i < 3; ++i) map.AddNew();
+    map.EraseByID(2);
+    EXPECT_EQ(map.AddNew()->first, 4u);
+    EXPECT_EQ(ArchiveText(map), "17829889 3 1 0 3 0 4 0 17829889 4 2 2 5 4294967295 0 ");
+
+    NodeMap chosen(&owner);
+    ASSERT_NE(chosen.AddNewWithID(7), chosen.End());
+    EXPECT_EQ(chosen.AddNew()->first, 8u);
+
+    NodeMap bare(&owner);
+    bare.AddNew();
+    EmProto_EArchive ar = TestReader("17829889 0 17829889 0 0 ");
+    bare.SerializeIn(ar);
+    EXPECT_EQ(bare.Size(), 0u);
+    EXPECT_EQ(bare.GetIDGenerator().GetLastID(), 0u);
+    EXPECT_EQ(bare.GetIDGenerator().GetIntervals(), (Intervals{{1, kMax}}));
+    EXPECT_EQ(bare.AddNew()->first, 1u);
+}
+
+// Assigning {1, 4} over {1, 2, 3}: copies under 1 and 4, the old items
+// gone, parent and factory kept, the next ID the source's. The reverse
+// positions: RBegin names the highest ID, REnd and an empty map's RBegin
+// nothing.
+TEST(UniqueIDMap, AssignOverAndReverseEnds)
+{
+    Owner ownerA, ownerB;
+    NodeMap source(&ownerA);
+    for (int v : {10, 20, 30, 40}) source.AddCopy(Node(v));
+    source.EraseByID(2);
+    source.EraseByID(3);
+    NodeMap target(&ownerB);
+    for (int v : {1, 2, 3}) target.AddCopy(Node(v));
+    EFactory<Node>* factory = target.GetFactory();
+    g_destroyedValues.clear();
+    target = source;
+    EXPECT_EQ(g_destroyedValues, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(Contents(target), (std::vector<std::pair<uint32_t, int>>{{1, 10}, {4, 40}}));
+    EXPECT_NE(target.GetByID(4), source.GetByID(4));
+    EXPECT_EQ(target.GetByID(4)->parent, &ownerB);
+    EXPECT_EQ(target.GetParent(), &ownerB);
+    EXPECT_EQ(target.GetFactory(), factory);
+    EXPECT_EQ(target.AddNew()->first, 5u);
+
+    NodeMap three(&ownerA);
+    for (int v : {1, 2, 3}) three.AddCopy(Node(v));
+    ASSERT_NE(three.GetPrevItem(three.RBegin()), nullptr);
+    EXPECT_EQ(three.GetPrevItem(three.RBegin())->id, 3u);
+    EXPECT_EQ(three.GetPrevItem(three.REnd()), nullptr);
+    const NodeMap& constThree = three;
+    EXPECT_EQ(constThree.GetPrevItem(constThree.RBegin())->value, 3);
+    NodeMap empty(&ownerA);
+    EXPECT_EQ(empty.GetPrevItem(empty.RBegin()), nullptr);
+}
+
 // An item reads itself before the map gives it parent and ID; an item under
 // ID 0 or a repeated ID is dropped and reading goes on.
 TEST(UniqueIDMap, ArchiveReadOrderAndDroppedItems)

@@ -1,11 +1,12 @@
 // EmProto_eHal::OvOSLinkState: the life of a daemon link (the connection of
-// OvOSSendRecvThread to its daemon) as one transition table (state x event
-// -> action, next state).
+// OvOSSendRecvThread to its daemon) as one transition table of the
+// state-table library (state x event -> action, next state).
 //
 // The link thread owns the socket; the threads that send through the link
 // only report a failed write, which breaks the link until the link thread
-// closes the socket. The table is pure data: the link looks a move up under
-// its object lock, commits the new state and carries out the action itself.
+// closes the socket. The table is pure data: the link applies it under its
+// object lock, which commits the new state, and carries out the action
+// itself.
 //
 //   Idle        not started, or stopped
 //   Window      started, not connected: an attempt a second until the
@@ -17,6 +18,8 @@
 //               socket: once closed, the link connects again
 //   Failed      the socket is closed; nothing more until Start
 #pragma once
+
+#include "eStateTable.h"
 
 namespace EmProto_eHal {
 
@@ -42,19 +45,17 @@ public:
         kFail,        // report, close, wake a waiting Stop
         kBreak,       // shut the socket down; the link thread closes it
         kReap,        // close the broken socket, wake a waiting Stop
-        kClose,       // close the socket
-        kUnexpected   // the event has no meaning in this state
+        kClose        // close the socket
     };
+    using Machine = EStateTable::Table<State, Event, Action>;
+    using Step = Machine::StepType;
+    using StateCell = EStateTable::State<State>;
 
-    struct Move {
-        Action action;
-        State next;
-    };
+    // An event that no row takes in a state has no meaning there: it is
+    // logged and leaves the state as it is.
+    static const Machine& Table();
 
-    // The table's entry; an event that has no meaning in a state maps to
-    // kUnexpected and leaves the state as it is.
-    static Move Lookup(State state, Event event);
-
+    // "?" outside the lists.
     static const char* StateName(State state);
     static const char* EventName(Event event);
 };

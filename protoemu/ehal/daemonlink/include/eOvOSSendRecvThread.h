@@ -114,13 +114,8 @@ protected:
 private:
     enum { kFlushEmpty = 1, kFlushFailed = 2 };
 
-    // One application of the link's table.
-    struct Step {
-        bool taken = false;
-        OvOSLinkState::State from = OvOSLinkState::kIdle;
-        OvOSLinkState::Event event = OvOSLinkState::kStop;
-        OvOSLinkState::Move move{OvOSLinkState::kNothing, OvOSLinkState::kIdle};
-    };
+    // One application of the link's table (none taken when default made).
+    using Step = OvOSLinkState::Step;
 
     bool TryConnect();
     int ReceiveFrame(bool header);
@@ -129,8 +124,8 @@ private:
     int FlushSendQueueLocked(Step& step);
     int FlushSendQueue();
     bool SendLocked(const void* bytes, std::size_t length);
-    // The table applier. StepLocked looks the move up and commits the state
-    // under the object lock (a break shuts the socket down and a Start arms
+    // The table applier. StepLocked applies the table, which commits the
+    // state, under the object lock (a break shuts the socket down and a Start arms
     // the window there); Finish carries out the rest of the action and
     // traces the move, outside the lock. Post is both, after logging the
     // failure that raised the event, if any.
@@ -160,7 +155,7 @@ private:
     int m_sendWait = kDefaultSendWait;
     std::mutex m_fragmentLock;
     std::unique_ptr<ENativeSocket> m_socket;  // connect/close under the object lock
-    OvOSLinkState::State m_linkState = OvOSLinkState::kIdle;  // object lock
+    OvOSLinkState::StateCell m_linkState;  // object lock; written by StepLocked alone
     int m_wakeFd = -1;                    // eventfd: Signal interrupts the link thread's waits
 };
 

@@ -3,17 +3,14 @@
 // waits for Start), and the link's moves as its trace tells them.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <regex>
-#include <sstream>
 
 #include "testsupport/eventually.h"
 #include "../../handler/tests/eTestHandler.h"
 #include "eFakeDaemon.h"
 #include "eOvOSLinkState.h"
 #include "eOvOSSendRecvThread.h"
-#include "testsupport/sourceTree.h"
+#include "testsupport/sourceScan.h"
 
 using EmProto_eHal::OvOSLinkState;
 using EmProto_Sim::EFakeDaemon;
@@ -93,22 +90,22 @@ TEST(DaemonLinkTable, FollowsTheLinkRules)
         for (int e = 0; e < L::kEventCount; ++e) {
             const auto state = static_cast<L::State>(s);
             const auto event = static_cast<L::Event>(e);
-            const L::Move move = L::Lookup(state, event);
+            const EStateTable::Row* move = L::Table().Find(state, event, 0);
             const Expected* rule = nullptr;
             for (const Expected& r : kRules) {
                 if (r.from == state && r.event == event) rule = &r;
             }
             const std::string where = std::string(L::StateName(state)) + " x " + L::EventName(event);
             if (rule == nullptr) {
-                EXPECT_EQ(move.action, L::kUnexpected) << where;
-                EXPECT_EQ(move.next, state) << where;
+                EXPECT_EQ(move, nullptr) << where;
             } else {
-                EXPECT_EQ(move.action, rule->action) << where;
-                EXPECT_EQ(move.next, rule->to) << where;
+                ASSERT_NE(move, nullptr) << where;
+                EXPECT_EQ(move->action, rule->action) << where;
+                EXPECT_EQ(move->next == EStateTable::kUnchanged ? state : move->next, rule->to) << where;
             }
         }
     }
-    EXPECT_EQ(L::Lookup(L::kStateCount, L::kStart).action, L::kUnexpected);
+    EXPECT_EQ(L::Table().Find(L::kStateCount, L::kStart, 0), nullptr);
 }
 
 TEST_F(LinkStateFixture, MovesAreTracedInOnePlace)
@@ -135,20 +132,18 @@ TEST_F(LinkStateFixture, MovesAreTracedInOnePlace)
     EXPECT_TRUE(tracer.Has("TestLink daemon link: Connected -> Idle on Stop"));
 }
 
-// The link state is written by the applier alone.
-TEST(DaemonLinkTable, OnlyTheApplierSetsTheState)
+// The link state is the table library's, which nothing but the table's
+// Apply writes; the link applies its table in one place.
+TEST(DaemonLinkTable, OnlyTheAppliersSetTheState)
 {
-    std::ifstream in(testsupport::SourcePath("protoemu/ehal/daemonlink/eOvOSSendRecvThread.cpp"));
-    ASSERT_TRUE(in.good());
-    std::string line, current;
-    std::map<std::string, int> writers;
-    const std::regex definition(R"(^[A-Za-z].*\b(\w+::\w+)\()");
-    std::smatch m;
-    while (std::getline(in, line)) {
-        if (std::regex_search(line, m, definition)) current = m[1];
-        if (line.find("m_linkState = ") != std::string::npos) ++writers[current];
-    }
-    EXPECT_EQ(writers, (std::map<std::string, int>{{"OvOSSendRecvThread::StepLocked", 1}}));
+    static_assert(EStateTable::WrittenByApplyAlone<L::StateCell>);
+    const std::string header = testsupport::SourceText("protoemu/ehal/daemonlink/include/eOvOSSendRecvThread.h");
+    EXPECT_NE(header.find("    OvOSLinkState::StateCell m_linkState;"), std::string::npos);
+    const std::string text = testsupport::SourceText("protoemu/ehal/daemonlink/eOvOSSendRecvThread.cpp");
+    ASSERT_FALSE(text.empty());
+    std::map<std::string, int> applies;
+    for (const std::string& f : testsupport::FunctionsUsing(text, ".Apply(")) ++applies[f];
+    EXPECT_EQ(applies, (std::map<std::string, int>{{"OvOSSendRecvThread::StepLocked", 1}}));
 }
 
 }  // namespace link_state_test

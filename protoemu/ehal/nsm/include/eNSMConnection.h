@@ -1,10 +1,11 @@
 // EmProto_eHal::NSMConnection: the life of the client's connection to the
-// NSM server as one transition table (state x event -> action, next state).
+// NSM server as one transition table of the state-table library (state x
+// event -> action, next state).
 //
 // The client thread owns the socket; other threads only report a failed
 // write, which marks the connection broken until the client thread closes
-// it. The table is pure data: the thread looks a move up under its object
-// lock, commits the new state, and carries out the action on the socket and
+// it. The table is pure data: the thread applies it under its object lock,
+// which commits the new state, and carries out the action on the socket and
 // timers itself.
 //
 //   Idle       not started (or stopped)
@@ -14,6 +15,8 @@
 //   Connected  a trusted server is connected
 //   Broken     a write failed; the client thread closes the socket next
 #pragma once
+
+#include "eStateTable.h"
 
 namespace EmProto_eHal {
 
@@ -43,19 +46,17 @@ public:
         kLose,             // close, tell the protocol, back off
         kReap,             // close, back off
         kResetBackOff,     // a healthy server: the next loss starts small
-        kClose,            // close the socket
-        kUnexpected        // the event has no meaning in this state
+        kClose             // close the socket
     };
+    using Machine = EStateTable::Table<State, Event, Action>;
+    using Step = Machine::StepType;
+    using StateCell = EStateTable::State<State>;
 
-    struct Move {
-        Action action;
-        State next;
-    };
+    // An event that no row takes in a state has no meaning there: it is
+    // logged and leaves the state as it is.
+    static const Machine& Table();
 
-    // The table's entry; an event that has no meaning in a state maps to
-    // kUnexpected and leaves the state as it is.
-    static Move Lookup(State state, Event event);
-
+    // "?" outside the lists.
     static const char* StateName(State state);
     static const char* EventName(Event event);
 };

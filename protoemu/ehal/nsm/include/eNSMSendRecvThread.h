@@ -103,15 +103,15 @@ private:
     bool Enqueue(const void* data, int length);
     void CloseSocket();
 
-    // Looks the event's move up and commits the new state; the object lock
-    // is held. Carries out the moves that only touch what the lock guards
-    // (marking a write failure); the others are left to Carry.
-    NSMConnection::Move StepLocked(NSMConnection::Event event, NSMConnection::State& from);
+    // Applies the connection's table, which commits the new state; the
+    // object lock is held. Carries out the moves that only touch what the
+    // lock guards (marking a write failure); the others are left to Carry.
+    NSMConnection::Step StepLocked(NSMConnection::Event event);
     // Takes the object lock for the step, then carries the move out and
     // traces it. `text` is what a lost connection logs.
     void Post(NSMConnection::Event event, const char* text = nullptr);
     void Carry(NSMConnection::Action action, const char* text);
-    void TraceMove(NSMConnection::State from, NSMConnection::Event event, const NSMConnection::Move& move);
+    void TraceMove(const NSMConnection::Step& step);
     // The next attempt after the back-off, which doubles up to its bound.
     void BackOff();
     // Waits on the clock seam until the deadline or a signal.
@@ -133,7 +133,7 @@ private:
     int m_sendWait = 5;
     int m_messagesPerPass = 50;
     std::unique_ptr<ENativeSocket> m_socket;  // closed and reconnected by the client thread only
-    NSMConnection::State m_state = NSMConnection::kIdle;  // guarded by the object lock
+    NSMConnection::StateCell m_state;  // guarded by the object lock; written by StepLocked alone
 
     // Thread side only (and Start, before the thread runs).
     uint64_t m_nextAttemptMs = 0;  // clock-seam time of the next connect

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "eNSMConnection.h"
+#include "testsupport/sourceScan.h"
 
 namespace {
 
@@ -62,14 +64,14 @@ TEST(NSMConnection, TransitionTable)
             for (const Row& r : kMoves) {
                 if (r.state == state && r.event == event) row = &r;
             }
-            const C::Move move = C::Lookup(state, event);
+            const EStateTable::Row* move = C::Table().Find(state, event, 0);
             const std::string where = std::string(C::StateName(state)) + " on " + C::EventName(event);
             if (row == nullptr) {
-                EXPECT_EQ(move.action, C::kUnexpected) << where;
-                EXPECT_EQ(move.next, state) << where;
+                EXPECT_EQ(move, nullptr) << where;
             } else {
-                EXPECT_EQ(move.action, row->action) << where;
-                EXPECT_EQ(move.next, row->next) << where;
+                ASSERT_NE(move, nullptr) << where;
+                EXPECT_EQ(move->action, row->action) << where;
+                EXPECT_EQ(move->next == EStateTable::kUnchanged ? state : move->next, row->next) << where;
             }
         }
     }
@@ -80,7 +82,19 @@ TEST(NSMConnection, NamesAndOutOfRange)
     EXPECT_STREQ(C::StateName(C::kBackOff), "BackOff");
     EXPECT_STREQ(C::EventName(C::kBrokenReaped), "BrokenReaped");
     EXPECT_STREQ(C::StateName(static_cast<C::State>(C::kStateCount)), "?");
-    const C::Move move = C::Lookup(C::kConnected, static_cast<C::Event>(C::kEventCount));
-    EXPECT_EQ(move.action, C::kUnexpected);
-    EXPECT_EQ(move.next, C::kConnected);
+    EXPECT_EQ(C::Table().Find(C::kConnected, static_cast<C::Event>(C::kEventCount), 0), nullptr);
+}
+
+// The connection state is the table library's, which nothing but the
+// table's Apply writes; the client thread applies the table in one place.
+TEST(NSMConnection, OnlyTheAppliersSetTheState)
+{
+    static_assert(EStateTable::WrittenByApplyAlone<C::StateCell>);
+    const std::string header = testsupport::SourceText("protoemu/ehal/nsm/include/eNSMSendRecvThread.h");
+    EXPECT_NE(header.find("    NSMConnection::StateCell m_state;"), std::string::npos);
+    std::map<std::string, int> applies;
+    const std::string text = testsupport::SourceText("protoemu/ehal/nsm/eNSMSendRecvThread.cpp");
+    ASSERT_FALSE(text.empty());
+    for (const std::string& f : testsupport::FunctionsUsing(text, ".Apply(")) ++applies[f];
+    EXPECT_EQ(applies, (std::map<std::string, int>{{"NSMSendRecvThread::StepLocked", 1}}));
 }

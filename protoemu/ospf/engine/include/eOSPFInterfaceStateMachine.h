@@ -13,8 +13,8 @@
 #include "eOSPFLSAKey.h"
 #include "eOSPFMessage.h"
 #include "eOSPFPacketEventData.h"
-#include "eOSPFTransitions.h"
 #include "eStateMachineEvent.h"
+#include "eStateTable.h"
 
 class EOSPFStateMachine;
 class EOSPFLSDBInterface;
@@ -48,7 +48,7 @@ public:
         kIE10_ValidNeighborChange = 0x2009,
     };
     // What decides the rows whose new state "depends upon action routine".
-    enum Fact : EOSPFTransitions::Facts {
+    enum Fact : EStateTable::Facts {
         kBroadcast = 0x1,       // a network that elects a DR
         kElectedDR = 0x2,       // the election (RFC 2328 9.4) makes this router DR
         kElectedBackup = 0x4,   // ... or Backup
@@ -61,12 +61,12 @@ public:
         kReset,              // InterfaceDown: variables reset, timers stopped
         kActionCount
     };
-    using Transition = EOSPFTransitions::Row<uint16_t, Action>;
+    using Machine = EStateTable::Table<State, uint16_t, Action>;
+    using StateCell = EStateTable::State<State>;
 
-    // The table's row for (state, event) under these facts; null when the
+    // The table: its rows for (state, event) under the facts, null when the
     // event is unexpected in that state.
-    static const Transition* Lookup(int32_t state, uint16_t event, EOSPFTransitions::Facts facts);
-    static EOSPFTransitions::Facts WantedFacts(int32_t state, uint16_t event);
+    static const Machine& Table();
     static const char* StateName(int32_t state);
     static const char* EventName(uint16_t event);
     static const char* ActionName(Action action);
@@ -144,10 +144,10 @@ private:
     };
 
     // The table applier: every state change of the interface goes through
-    // it, and only it calls SetState.
+    // it; Entered does what a new state brings.
     void Apply(uint16_t event);
-    EOSPFTransitions::Facts ComputeFacts(EOSPFTransitions::Facts wanted);
-    void SetState(int32_t state, uint16_t event);
+    EStateTable::Facts ComputeFacts(EStateTable::Facts wanted);
+    void Entered(const Machine::StepType& step);
     void Carry(Action action, int32_t from);
     Election Elect() const;
     void TakeElection(int32_t from);
@@ -170,7 +170,7 @@ private:
     EOSPFLSDBInterface* m_database;                     // not owned
     EOSPFNeighborStateMachineList* m_neighbors = nullptr;  // not owned
     EOSPFHeaderSet m_floodQueue;
-    int32_t m_state = kDown;
+    StateCell m_state;  // written by Apply alone
     uint32_t m_drRouterId = 0;   // wire order
     uint32_t m_bdrRouterId = 0;  // wire order
     bool m_hellosStopped = false;

@@ -18,8 +18,8 @@
 #include "eOSPFLSAKey.h"
 #include "eOSPFMessage.h"
 #include "eOSPFPacketEventData.h"
-#include "eOSPFTransitions.h"
 #include "eStateMachineEvent.h"
+#include "eStateTable.h"
 
 class EOSPFStateMachine;
 class EOSPFLSDBInterface;
@@ -61,7 +61,7 @@ public:
     };
     static constexpr int kEventCount = kEventEnd - kHelloReceived;
     // What decides the rows whose new state "depends upon action routine".
-    enum Fact : EOSPFTransitions::Facts {
+    enum Fact : EStateTable::Facts {
         kAdjacent = 0x1,         // an adjacency should be formed (RFC 2328 10.4)
         kRequestsPending = 0x2,  // the link-state request list is not empty
         kHelping = 0x4,          // graceful-restart helper of the neighbour (RFC 3623)
@@ -75,13 +75,12 @@ public:
         kPollNbma,             // send the neighbour a Hello, start the inactivity clock
         kActionCount
     };
-    using Transition = EOSPFTransitions::Row<uint16_t, Action>;
+    using Machine = EStateTable::Table<State, uint16_t, Action>;
+    using StateCell = EStateTable::State<State>;
 
-    // The table's row for (state, event) under these facts; null when the
+    // The table: its rows for (state, event) under the facts, null when the
     // event is unexpected in that state.
-    static const Transition* Lookup(int32_t state, uint16_t event, EOSPFTransitions::Facts facts);
-    // The facts that the rows of (state, event) look at.
-    static EOSPFTransitions::Facts WantedFacts(int32_t state, uint16_t event);
+    static const Machine& Table();
     static const char* StateName(int32_t state);
     static const char* EventName(uint16_t event);
     static const char* ActionName(Action action);
@@ -116,7 +115,6 @@ public:
     EOSPFNeighborStateMachine& operator=(const EOSPFNeighborStateMachine&) = delete;
     virtual ~EOSPFNeighborStateMachine();
 
-    void Reset();
     void CopyFrom(const EOSPFNeighborStateMachine& other);
 
     int32_t GetState() const { return m_state; }
@@ -190,18 +188,21 @@ public:
     bool OnDatabaseChanged(bool endResyncs, bool endHelperModes);
 
 private:
+    // Everything but the state, which starts Down and is the table's.
+    void Reset();
     std::string TracePrefix() const;
+    std::string TracePrefix(int32_t state) const;
     std::string Who() const;
-    void TraceEvent(uint16_t code) const;
+    void TraceEvent(uint16_t code, int32_t state) const;
     void Trace(int level, const std::string& text) const;
     bool IsTraceEnabled(int level) const;
     void PostSelf(uint16_t code);
 
     // The table applier: every state change of the neighbour goes through
-    // it, and only it calls SetState.
+    // it; Entered does what a new state brings.
     void Apply(uint16_t event);
-    EOSPFTransitions::Facts ComputeFacts(EOSPFTransitions::Facts wanted) const;
-    void SetState(int32_t state, uint16_t event);
+    EStateTable::Facts ComputeFacts(EStateTable::Facts wanted) const;
+    void Entered(const Machine::StepType& step);
     void Carry(Action action);
     void RestartInactivity();
     void EndResyncAndHelping();
@@ -237,7 +238,7 @@ private:
     EEventIsValidObject* m_updateTimer = nullptr;
     EEventIsValidObject* m_resyncTimer = nullptr;
     EEventIsValidObject* m_graceTimer = nullptr;
-    int32_t m_state = kDown;
+    StateCell m_state;  // written by Apply alone
     uint8_t m_statsEnabled = 0;
     uint32_t m_routerId = 0;  // wire order
     EmProto_EIPAddress m_address;

@@ -3,20 +3,17 @@
 // engine driven through the events that used to bypass the table.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <regex>
-#include <sstream>
 
 #include "ospfEngineTestSupport.h"
 #include "recordingTracer.h"
-#include "testsupport/sourceTree.h"
+#include "testsupport/sourceScan.h"
 
 using namespace ospfengine_test;
 using NSM = EOSPFNeighborStateMachine;
 using ISM = EOSPFInterfaceStateMachine;
 using DD = EOSPFDatabaseDescription;
-using EOSPFTransitions::Facts;
+using EStateTable::Facts;
 
 namespace {
 
@@ -122,7 +119,7 @@ void WalkAgainst(const std::vector<RfcRow>& rfc, int32_t states, uint16_t firstE
                 }
             }
             for (Facts facts = 0; facts <= allFacts; ++facts) {
-                const auto* row = Machine::Lookup(state, event, facts);
+                const auto* row = Machine::Table().Find(state, event, facts);
                 const int32_t expected = rfcRow != nullptr ? rfcRow->next(state, facts) : -1;
                 const std::string where = std::string(Machine::StateName(state)) + " x " +
                                           (Machine::EventName(event) ? Machine::EventName(event) : "?") +
@@ -133,39 +130,12 @@ void WalkAgainst(const std::vector<RfcRow>& rfc, int32_t states, uint16_t firstE
                 }
                 ASSERT_NE(row, nullptr) << where;
                 ++rowsFound;
-                const int32_t next = row->next == EOSPFTransitions::kUnchanged ? state : row->next;
+                const int32_t next = row->next == EStateTable::kUnchanged ? state : row->next;
                 EXPECT_EQ(next, expected) << where << ": " << Machine::StateName(next) << " instead of "
                                           << Machine::StateName(expected);
             }
         }
     }
-}
-
-std::string Source(const std::string& relative)
-{
-    std::ifstream in(testsupport::SourcePath(relative));
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The names of the functions in whose bodies `pattern` occurs (a body is
-// taken to start at a definition line "Type Class::Name(" at column 0).
-std::vector<std::string> FunctionsUsing(const std::string& text, const std::string& pattern)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string line, current;
-    const std::regex definition(R"(^[A-Za-z].*\b(\w+::\w+)\()");
-    std::smatch m;
-    while (std::getline(in, line)) {
-        if (std::regex_search(line, m, definition)) current = m[1];
-        if (line.find(pattern) != std::string::npos &&
-            (out.empty() || out.back() != current)) {
-            out.push_back(current);
-        }
-    }
-    return out;
 }
 
 struct Traced {
@@ -201,7 +171,7 @@ TEST(OSPFStateTables, NeighborTableIsRfc2328Section10_3)
     for (uint16_t event = NSM::kHelloReceived; event < NSM::kEventEnd; ++event) {
         bool some = false;
         for (int32_t s = 0; s < NSM::kStateCount; ++s) {
-            some = some || NSM::Lookup(s, event, NSM::kNbma) != nullptr;
+            some = some || NSM::Table().Find(s, event, NSM::kNbma) != nullptr;
         }
         EXPECT_TRUE(some) << NSM::EventName(event);
     }
@@ -219,10 +189,19 @@ TEST(OSPFStateTables, InterfaceTableIsRfc2328Section9_3)
     }
 }
 
-// Only the appliers set a state: the neighbour's and the interface's
-// SetState are called from their Apply alone.
+// Only the appliers set a state: the neighbour's and the interface's state
+// is the table library's, which nothing but the table's Apply writes (a
+// write elsewhere does not compile), and each machine applies its table in
+// its Apply alone.
 TEST(OSPFStateTables, OnlyTheAppliersSetTheState)
 {
+    static_assert(EStateTable::WrittenByApplyAlone<NSM::StateCell>);
+    static_assert(EStateTable::WrittenByApplyAlone<ISM::StateCell>);
+    for (const char* header : {"protoemu/ospf/engine/include/eOSPFNeighborStateMachine.h",
+                               "protoemu/ospf/engine/include/eOSPFInterfaceStateMachine.h"}) {
+        const std::string text = testsupport::SourceText(header);
+        EXPECT_NE(text.find("    StateCell m_state;"), std::string::npos) << header;
+    }
     const char* const files[] = {"protoemu/ospf/engine/eOSPFNeighborStateMachine.cpp",
                                  "protoemu/ospf/engine/eOSPFDatabaseExchange.cpp",
                                  "protoemu/ospf/engine/eOSPFGracefulRestart.cpp",
@@ -230,25 +209,21 @@ TEST(OSPFStateTables, OnlyTheAppliersSetTheState)
                                  "protoemu/ospf/engine/eOSPFInterfaceStateMachine.cpp",
                                  "protoemu/ospf/engine/eOSPFInterfaceFlooding.cpp",
                                  "protoemu/ospf/engine/eOSPFStateMachine.cpp"};
-    std::map<std::string, int> calls;
+    std::map<std::string, int> applies;
     for (const char* file : files) {
-        const std::string text = Source(file);
+        const std::string text = testsupport::SourceText(file);
         ASSERT_FALSE(text.empty()) << file;
-        for (const std::string& f : FunctionsUsing(text, "SetState(")) ++calls[f];
-        // The state fields are written by SetState alone.
-        for (const std::string& f : FunctionsUsing(text, "m_state = ")) {
-            EXPECT_TRUE(f == "EOSPFNeighborStateMachine::SetState" || f == "EOSPFInterfaceStateMachine::SetState" ||
-                        f == "EOSPFNeighborStateMachine::Reset" || f == "EOSPFNeighborStateMachine::CopyFrom")
-                << file << ": " << f;
+        for (const std::string& f : testsupport::FunctionsUsing(text, ".Apply(m_state")) ++applies[f];
+        // A copy of a whole neighbour carries its state along.
+        for (const std::string& f : testsupport::FunctionsUsing(text, "m_state = ")) {
+            EXPECT_EQ(f, "EOSPFNeighborStateMachine::CopyFrom") << file;
         }
     }
     const std::map<std::string, int> expected = {
         {"EOSPFNeighborStateMachine::Apply", 1},
-        {"EOSPFNeighborStateMachine::SetState", 1},
         {"EOSPFInterfaceStateMachine::Apply", 1},
-        {"EOSPFInterfaceStateMachine::SetState", 1},
     };
-    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(applies, expected);
 }
 
 TEST(OSPFStateTables, NeighborStateChangesAreTracedInOnePlace)

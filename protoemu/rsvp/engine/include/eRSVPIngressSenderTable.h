@@ -66,6 +66,10 @@ public:
     // it was built; otherwise the stored bytes are sent again.
     void SendPath(LSPClient& lsp, SenderState& sender, const ObjSenderTemplate* senderTemplate, bool reEvaluation,
                   bool countAsSent);
+    // The applier of the sender's table: every state change of a sender
+    // goes through it, and it carries out the row's action; false when the
+    // event is unexpected in the sender's state (traced, nothing changes).
+    bool Apply(LSPClient& lsp, SenderState& sender, SenderEvent event);
     bool StartSender(LSPClient& lsp, SenderState& sender);
     // Starts up to n (0: all) queued senders; stops when the LSP set-up
     // rate limiter refuses and gives its wait.
@@ -265,7 +269,7 @@ private:
                      DownCounts& counts, const std::string& traceText);
     void SendTear(LSPClient& lsp, SenderState& sender, bool subLsp, uint32_t leafIndex, TearReply* reply);
     // Step two: idle, label records and Message-IDs gone.
-    void ReleaseTornSender(HandlerServices* services, SenderState& sender);
+    void ReleaseTornSender(LSPClient& lsp, HandlerServices* services, SenderState& sender);
     void DetachStatistics(LSPClient& lsp, SenderState& sender);
     // A removal by range: how many PathTears it sends, which senders it
     // takes, and what it does to each before it leaves the table.
@@ -280,7 +284,6 @@ private:
     // The tail range's ID path followed by `kind` and `id`.
     static EmProto_EComponentId ChildPath(const LSPClient& lsp, uint32_t kind, uint32_t id);
 
-    bool Apply(LSPClient& lsp, SenderState& sender, SenderEvent event);
     // Both Message-ID maps let go of a sender about to leave the table.
     void RemoveMessageIds(SenderState& sender);
     void TraceMessageIds(const std::string& text) const;

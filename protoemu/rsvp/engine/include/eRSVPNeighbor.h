@@ -6,8 +6,9 @@
 // restarts of its own, registers the neighbour with BFD, and does the
 // neighbour's half of refresh reduction (RFC 2961: Srefresh, Ack, NACK).
 //
-// Liveness and own restart are two transition tables (state x event ->
-// action, next). The LSP state lives in the pair's two state tables, which
+// Liveness and own restart are two transition tables of the state-table
+// library (state x event -> action, next), each state written by its
+// table's Apply alone. The LSP state lives in the pair's two state tables, which
 // the neighbour drives as a whole through NeighborTables.
 //
 // The dispatcher hands the neighbour one event at a time, so its members
@@ -28,6 +29,7 @@
 #include "eRSVPLabelPool.h"
 #include "eRSVPNeighborDescriptor.h"
 #include "eRSVPNeighborTables.h"
+#include "eStateTable.h"
 
 class EEventGenerator;
 class EEventDataBFDLinkDown;
@@ -154,9 +156,6 @@ public:
     static void MoveIdListItems(std::list<IdListItem>& from, std::list<IdListItem>& to, unsigned count);
 
     // Own graceful restart and the event-scheduler requests.
-    void StartRestartCycle();
-    void StartRecovery();
-    void EndRestartCycle();
     void RestartOnTheFly(bool fromScheduler);
     bool HandleESEvent(EStateMachineEvent& event);
     void ESRestartNeighbor(uint32_t instance, bool reply);
@@ -227,6 +226,17 @@ public:
         kOwnHalted,
         kOwnEventCount,
     };
+    // What decides the own-restart rows whose next state depends on the
+    // cycle: a restart time to play, else recovery follows at once.
+    enum OwnFact : EStateTable::Facts {
+        kOwnRestartTimeToPlay = 0x1,
+    };
+    using StateCell = EStateTable::State<State>;
+    using OwnStateCell = EStateTable::State<OwnState>;
+    // The tables' rows for (state, event) under the facts; null when the
+    // event is unexpected in that state.
+    static const EStateTable::Row* LookUpLiveness(uint8_t state, LivenessEvent event);
+    static const EStateTable::Row* LookUpOwn(uint8_t state, OwnEvent event, EStateTable::Facts facts);
 
 protected:
     void Trace(int level, const std::string& text) const;
@@ -235,13 +245,13 @@ protected:
     void ClearTimerHandle(int id) { m_timers[id] = nullptr; }
 
 private:
-    struct LivenessRow;
-    struct OwnRow;
-    static const LivenessRow kLivenessTable[];
-    static const OwnRow kOwnTable[];
-
     void ApplyLiveness(LivenessEvent event);
     void ApplyOwn(OwnEvent event);
+    // The actions of the own-restart rows that start a cycle, start its
+    // recovery and end it; the rows have set the state.
+    void StartRestartCycle();
+    void StartRecovery();
+    void EndRestartCycle();
     void ReceivePacket(EEventDataRSVP& data);
     void HandleBfdLinkDown(EStateMachineEvent& event);
     void HousekeepingTick();
@@ -281,8 +291,8 @@ private:
     uint32_t m_epoch = 0;
     bool m_helloIdle = true;
     bool m_srefreshIdle = true;
-    uint8_t m_state = kUnknown;
-    uint8_t m_ownState = kOwnNone;
+    StateCell m_state;        // written by ApplyLiveness alone
+    OwnStateCell m_ownState;  // written by ApplyOwn alone
     uint8_t m_peerRestartState = 0;  // what both tables were last told
     uint16_t m_cyclesLeft = 0;
     uint16_t m_helloCountdown = 0;  // 0: not counting

@@ -1,6 +1,8 @@
 // ERSVP::SenderState: the Path state of one ingress sender (one LSP, or
-// one P2MP sub-LSP toward one leaf), and the transition table its states
-// follow: 0 idle (no Path sent), 1 Path sent, 2 up (a Resv holds).
+// one P2MP sub-LSP toward one leaf), and the transition table of the
+// state-table library its states follow: 0 idle (no Path sent), 1 Path
+// sent, 2 up (a Resv holds). The state is written by the table's Apply
+// alone, through IngressSenderTable::Apply.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include "eRSVPObjFilterSpec.h"
 #include "eRSVPEngineSendRequest.h"
 #include "eRSVPSendDescriptor.h"
+#include "eStateTable.h"
 #include "eTimer.h"
 
 class ERSVPConfigSenderRange;
@@ -36,7 +39,8 @@ enum SenderEvent : int {
     kSenderEventReEvaluate,     // a path re-evaluation request
     kSenderEventResvAccepted,   // a Resv brought the sender up
     kSenderEventResvLost,       // the reservation went down
-    kSenderEventTear,           // PathTear
+    kSenderEventTear,           // PathTear, or the sender's Path state let go
+    kSenderEventReplace,        // the first Path of a make-before-break replacement
     kSenderEventCount,
 };
 
@@ -49,6 +53,7 @@ enum SenderAction : int {
     kSenderActionUp,
     kSenderActionDown,
     kSenderActionTearDown,
+    kSenderActionReplacementPath,  // the Path under the replacement's own template, counted, the LSP set
 };
 
 // The counters of a sender's own statistics node, in node order.
@@ -65,15 +70,12 @@ enum SenderStatistic : int {
     kSenderStatPathErrsRx = 9,
 };
 
-struct SenderTransition {
-    bool allowed;
-    SenderAction action;
-    uint32_t next;
-};
+using SenderMachine = EStateTable::Table<SenderStateValue, SenderEvent, SenderAction>;
+using SenderStateCell = EStateTable::State<SenderStateValue>;
 
 // The one table of the sender's states; anything outside it is traced as
 // an unexpected event in that state.
-const SenderTransition& LookUpSenderTransition(uint32_t state, SenderEvent event);
+const SenderMachine& SenderTable();
 const char* SenderStateName(uint32_t state);
 const char* SenderEventName(SenderEvent event);
 
@@ -96,8 +98,9 @@ public:
     void DisarmReEvaluationTimer() { reEvaluationTimer.Arm(0, false); }
     bool IsReEvaluationDue() const { return reEvaluationTimer.IsExpired(); }
 
-    // A make-before-break replacement of `old`, in Path sent with the
-    // other LSP-id set; its template is the caller's to set.
+    // A make-before-break replacement of `old`, idle with the other LSP-id
+    // set until its first Path (kSenderEventReplace); its template is the
+    // caller's to set.
     static void CopyForMakeBeforeBreak(SenderState& replacement, const SenderState& old);
 
     // The container under `id`; the LSP times (id 1) are made on first
@@ -114,7 +117,7 @@ public:
     EmProto_ETimer stateTimer;
     const ERSVPConfigSenderRange* headRange = nullptr;  // the LSP's copy
     uint32_t senderIndex = 0;
-    uint32_t state = kSenderIdle;
+    SenderStateCell state;  // written by IngressSenderTable::Apply alone
     SendDescriptor descriptor;
     uint32_t label = 0;
     int32_t labelRecordId = 0;

@@ -82,8 +82,8 @@ TEST(RSVPIngressTeardown, APathTearOfAnIdleSenderSendsNothingButDropsItsRecords)
 {
     StartedIngress ingress(1);
     const int32_t previous = ingress.labels.AllocateEntry();
-    ingress.Each([&](ERSVP::SenderState& s) {
-        s.state = ERSVP::kSenderIdle;
+    ingress.table.ForEachSender([&](ERSVP::LSPClient& lsp, ERSVP::SenderState& s) {
+        ASSERT_TRUE(ingress.table.Apply(lsp, s, ERSVP::kSenderEventTear));
         s.previousLabelRecordId = previous;
     });
     const size_t before = ingress.world.services.SentCount();
@@ -369,14 +369,16 @@ TEST(LiveRSVPIngressStartIdle, IdleSendersOfAnLspSendTheirFirstPath)
     // tshark reads the messages sent.
     if (!RsvpReferee::Available()) GTEST_SKIP() << "tshark or text2pcap is not installed";
     StartedIngress ingress(2);
-    ingress.Each([](ERSVP::SenderState& s) { s.state = ERSVP::kSenderIdle; });
+    ingress.table.ForEachSender(
+        [&](ERSVP::LSPClient& lsp, ERSVP::SenderState& s) { ingress.table.Apply(lsp, s, ERSVP::kSenderEventTear); });
     const size_t before = ingress.world.services.SentCount();
     EXPECT_EQ(ingress.table.StartIdleSenders(*ingress.lsp), 2u);
     EXPECT_EQ(ingress.MessageTypes(before), (std::vector<std::string>{"1", "1"}));
     EXPECT_EQ(ingress.table.StartIdleSenders(*ingress.lsp), 0u);
 
     // By head range: only range 1's idle senders; none of range 9.
-    ingress.Each([](ERSVP::SenderState& s) { s.state = ERSVP::kSenderIdle; });
+    ingress.table.ForEachSender(
+        [&](ERSVP::LSPClient& lsp, ERSVP::SenderState& s) { ingress.table.Apply(lsp, s, ERSVP::kSenderEventTear); });
     const size_t again = ingress.world.services.SentCount();
     ingress.table.StartSendersOfHeadRange(*ingress.lsp, 9);
     EXPECT_EQ(ingress.world.services.SentCount(), again);

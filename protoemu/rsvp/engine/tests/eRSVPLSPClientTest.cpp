@@ -422,7 +422,7 @@ TEST(RSVPIngressSendPath, RebuildTable)
             if (c.setRebuild) sender.rebuild = true;
             if (c.recovery) {
                 sender.recoveryLabel = true;
-                sender.state = ERSVP::kSenderUp;
+                ASSERT_TRUE(world.table.Apply(owner, sender, ERSVP::kSenderEventResvAccepted));
                 sender.label = 4000;
             }
             world.table.SendPath(owner, sender, &sender.senderTemplate, false, false);
@@ -670,8 +670,10 @@ TEST(RSVPIngressSendPath, ReEvaluationRequestsGoToTheUpSendersOfTheRange)
 
     world.table.Lock();
     int n = 0;
-    world.table.ForEachSender([&](ERSVP::LSPClient&, ERSVP::SenderState& sender) {
-        if (n++ != 1) sender.state = ERSVP::kSenderUp;
+    world.table.ForEachSender([&](ERSVP::LSPClient& owner, ERSVP::SenderState& sender) {
+        if (n++ != 1) {
+            EXPECT_TRUE(world.table.Apply(owner, sender, ERSVP::kSenderEventResvAccepted));
+        }
     });
     world.table.Unlock();
     lsp->ReEvaluatePath(headId, true, 22);

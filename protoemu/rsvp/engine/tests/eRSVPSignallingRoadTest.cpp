@@ -188,7 +188,9 @@ TEST(RSVPSignallingRoad, AResvForASenderThatSentNoPathIsAnsweredWithNoSenderInfo
     ASSERT_EQ(road.ingressTable.CountSendersInState(ERSVP::kSenderUp), 1u);
     // The sender's Path state is lost (idle again); the next Resv names it.
     road.ingressTable.Lock();
-    road.ingressTable.ForEachSender([&](ERSVP::LSPClient&, ERSVP::SenderState& sender) { sender.state = 0; });
+    road.ingressTable.ForEachSender([&](ERSVP::LSPClient& lsp, ERSVP::SenderState& sender) {
+        EXPECT_TRUE(road.ingressTable.Apply(lsp, sender, ERSVP::kSenderEventTear));
+    });
     road.ingressTable.Unlock();
     const size_t before = road.ingress.services.sent.size();
     DeliverToLsp(*road.head_, road.egress.services.sent.back().bytes);
