@@ -9,6 +9,7 @@
 #include "eISISProtocolHandler.h"
 #include "eLSPOAMProtocol.h"
 #include "eMCGMProtocol.h"
+#include "eMLDProtocol.h"
 #include "eOAMProtocol.h"
 #include "eOSPFProtocol.h"
 #include "eProtocolDescriptor.h"
@@ -43,7 +44,7 @@ void EmProto_RegisterProtocols()
         EProtocolRegistry::Register(EIGMPProtocolDescriptor());
         RegisterStandIn("LDP");
         RegisterStandIn("PIMSM");
-        EProtocolRegistry::Register(EMLDConfigDescriptor());
+        EProtocolRegistry::Register(EMLDProtocolDescriptor());
         RegisterStandIn("OSPF3");
         RegisterStandIn("STP");
         RegisterStandIn("EIGRP");
