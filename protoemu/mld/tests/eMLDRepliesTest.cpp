@@ -139,7 +139,7 @@ TEST_F(Replies, TheGroupFromAddressInItsIPv6Text)
     Bytes detail = Words({2, 1});
     PutBytes(detail, V6("ff00::5"));
     traced->Take();
-    Deliver(DaemonFrame(OV_VD_TYPE_STATUS, 3, Status(id, 3, detail)));
+    Deliver(MldFrame(OV_VD_TYPE_STATUS, 3, Status(id, 3, detail)));
     const auto lines = traced->Take();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "Invalid Group From Address " + Ip("ff00::5").ToString() +
@@ -161,14 +161,14 @@ TEST_F(Replies, RepliesItCannotMatch)
 
 TEST_F(Replies, FramesOfOtherKinds)
 {
-    const Bytes status = DaemonFrame(OV_VD_TYPE_STATUS, 1, Status(Request(6, 1), 1, {}));
+    const Bytes status = MldFrame(OV_VD_TYPE_STATUS, 1, Status(Request(6, 1), 1, {}));
     traced->Take();
     EXPECT_EQ(messages.HandleDaemonMessage(OV_APP_RIPNG, status.data(), status.size(), 4), 0);
     EXPECT_TRUE(traced->Take().empty()) << "another application's frame is ignored";
     EXPECT_EQ(messages.PendingCount(), 1u);
-    Deliver(DaemonFrame(OV_MLD_TYPE_HOST, 1, {1, 2, 3}));
+    Deliver(MldFrame(OV_MLD_TYPE_HOST, 1, {1, 2, 3}));
     EXPECT_TRUE(traced->Take().empty()) << "the daemon's own host messages are dropped";
-    Deliver(DaemonFrame(9, 1, {}));
+    Deliver(MldFrame(9, 1, {}));
     EXPECT_EQ(traced->Take(),
               (std::vector<std::string>{
                   "Handler Not Implemented, Shouldn't be recieving these types of messages from mldd\n"}));
@@ -230,7 +230,7 @@ TEST_F(Replies, TraceMessagesByLevelSubTypeAndCode)
     for (const TraceCase& c : cases) {
         traced->Channel()->SetLevel(c.lineLevel, false);
         traced->Take();
-        Deliver(DaemonFrame(OV_VD_TYPE_TRACE, c.subtype, Trace(c.level, c.subtype, c.code, c.text)));
+        Deliver(MldFrame(OV_VD_TYPE_TRACE, c.subtype, Trace(c.level, c.subtype, c.code, c.text)));
         std::vector<std::string> expected;
         if (*c.line != '\0') expected.push_back(c.line);
         if (!c.understood) expected.push_back("Trace Message Handler FAILURE!!!\n");
@@ -270,7 +270,7 @@ TEST_F(Replies, LevelEightIsAHexDump)
     Put32(payload, 180);
     for (int i = 0; i < 180; ++i) payload.push_back(static_cast<uint8_t>(i));
     ASSERT_EQ(payload.size(), 188u);
-    const Bytes frame = DaemonFrame(OV_VD_TYPE_TRACE, 1, payload);
+    const Bytes frame = MldFrame(OV_VD_TYPE_TRACE, 1, payload);
     traced->Take();
     Deliver(frame);
     const auto lines = traced->Take();

@@ -75,7 +75,7 @@ inline Bytes V6(const char* text)
 }
 
 // A daemon frame for port `port`: both headers, then the payload.
-inline Bytes DaemonFrame(uint8_t type, uint8_t subtype, const Bytes& payload, uint8_t port = 1, uint16_t msgId = 0)
+inline Bytes MldFrame(uint8_t type, uint8_t subtype, const Bytes& payload, uint8_t port = 1, uint16_t msgId = 0)
 {
     Bytes b = {OV_APP_MLD, port};
     Put16(b, static_cast<uint16_t>(OV_VD_HDR_LEN + payload.size()));
