@@ -260,22 +260,13 @@ int EMLDMessageHandler::HandleDaemonMessage(int applicationId, const uint8_t* fr
 
 bool EMLDMessageHandler::HandleStatusReply(uint8_t kind, const EWireReader& payload)
 {
-    if (payload.Size() == 0) return false;
-    uint16_t msgId = 0;
+    Pending request;
     uint16_t status = 0;
     EWireReader detail;
-    if (!Codec::ReadStatus(payload, msgId, status, detail)) {
-        Say(kTraceError, "MLD status reply shorter than its message id and status, dropped\n");
-        return false;
-    }
-    Pending request;
-    if (!m_codec.TakePending(msgId, request)) {
-        Say(kTraceError, "Couldn't find msg_id in msg_queue\n");
-        return false;
-    }
-    if (const char* generic = Codec::GenericStatusText(status)) {
-        Say(kTraceError, generic);
-        return true;
+    switch (m_codec.OpenStatus(payload, request, status, detail)) {
+    case Codec::StatusFate::kDropped: return false;
+    case Codec::StatusFate::kHandled: return true;
+    case Codec::StatusFate::kDetail: break;
     }
     const MldStatusRule* rule = MldFindStatusRule(request.type, kind, status, request.subtype);
     if (rule == nullptr) {

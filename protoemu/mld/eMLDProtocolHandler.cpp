@@ -1,7 +1,5 @@
 #include "eMLDProtocolHandler.h"
 
-#include <cstring>
-
 #include "ECPFEmLearnedInfoDB.h"
 #include "eArchive.h"
 #include "eCPFMessaging.h"
@@ -18,7 +16,6 @@
 #include "eProtocolMessage.h"
 #include "eStatList.h"
 #include "eTrace.h"
-#include "ov_frame.h"
 
 namespace {
 
@@ -75,7 +72,7 @@ EMLDProtocolHandler::~EMLDProtocolHandler()
 {
     Stop();
     DestroySendRecvThreadInstance();
-    ReplaceMessageHandler(nullptr);
+    m_messages.Replace(nullptr);
 }
 
 EProtocolHandler* EMLDProtocolHandler::Clone() const
@@ -110,16 +107,6 @@ EOvOSMultiNicSendRecvThread* EMLDProtocolHandler::GetSendRecvThreadInstance() { 
 
 void EMLDProtocolHandler::DestroySendRecvThreadInstance() { MldLink().Leave(this); }
 
-void EMLDProtocolHandler::ReplaceMessageHandler(std::unique_ptr<EMLDMessageHandler> messages)
-{
-    std::unique_ptr<EMLDMessageHandler> old;
-    {
-        std::lock_guard<std::mutex> guard(m_messagesLock);
-        old = std::move(m_messages);
-        m_messages = std::move(messages);
-    }
-}
-
 void EMLDProtocolHandler::ResetStatistics()
 {
     if (m_statistics == nullptr) return;
@@ -139,14 +126,14 @@ void EMLDProtocolHandler::Start()
         Trace(kTraceCritical, "Error Sending Configuration to daemon\n");
         return;
     }
-    ReplaceMessageHandler(std::make_unique<EMLDMessageHandler>(this, thread));
+    m_messages.Replace(std::make_unique<EMLDMessageHandler>(this, thread));
     ResetStatistics();
     if (!SendConfiguration(*server)) {
         Trace(kTraceCritical, "Error Sending Configuration to daemon\n");
         // A daemon that has only part of the configuration is not left
         // running it: the port leaves (the last one restarts the daemon).
         DestroySendRecvThreadInstance();
-        ReplaceMessageHandler(nullptr);
+        m_messages.Replace(nullptr);
         return;
     }
     Trace(kTraceAnnounce, "Configurations Sent to daemon, MLD Protocol Handler Started\n");
@@ -159,7 +146,7 @@ void EMLDProtocolHandler::Stop()
     if (!m_started) return;
     // No stop message: leaving the link detaches the port from the daemon.
     DestroySendRecvThreadInstance();
-    ReplaceMessageHandler(nullptr);
+    m_messages.Replace(nullptr);
     ResetStatistics();
     m_started = false;
     Trace(kTraceAnnounce, "MLD Protocol Handler Stopped\n");
@@ -168,26 +155,15 @@ void EMLDProtocolHandler::Stop()
 
 bool EMLDProtocolHandler::SendConfiguration(const EMLDServer& server)
 {
-    EMLDMessageHandler* messages = m_messages.get();
+    EMLDMessageHandler* messages = m_messages.Get();
     if (messages == nullptr) return false;
     messages->SetTracer(GetTrace());
-    if (!messages->SendEstablishCommunication()) {
-        Trace(kTraceError, "Failed to establish communication with mldd\n");
-        return false;
-    }
-    if (messages->SendFlushConfig() == 0) {
-        Trace(kTraceError, "Failed to flush config from mldd\n");
-        return false;
-    }
-    if (!messages->SendConfig(server)) {
-        Trace(kTraceError, "Failed to send config to mldd\n");
-        return false;
-    }
-    if (messages->SendStart() == 0) {
-        Trace(kTraceError, "Failed to send start to mldd\n");
-        return false;
-    }
-    return true;
+    return EmProto_DaemonKit::RunSteps(
+        GetTrace(), kTraceError,
+        {{[&] { return messages->SendEstablishCommunication(); }, "Failed to establish communication with mldd\n"},
+         {[&] { return messages->SendFlushConfig() != 0; }, "Failed to flush config from mldd\n"},
+         {[&] { return messages->SendConfig(server); }, "Failed to send config to mldd\n"},
+         {[&] { return messages->SendStart() != 0; }, "Failed to send start to mldd\n"}});
 }
 
 // --- filters and statistics ----------------------------------------------------------
@@ -231,33 +207,32 @@ void EMLDProtocolHandler::SetStatValue(uint32_t kind, uint32_t statId, uint32_t 
 int EMLDProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
 {
     if (buffer == nullptr) return 0;
-    // The link has converted the frame header's length to host order and
-    // read that many bytes behind it.
-    uint16_t rest = 0;
-    std::memcpy(&rest, buffer + OV_FRAME_OFF_LENGTH, sizeof rest);
-    const std::size_t length = OV_FRAME_HDR_LEN + static_cast<std::size_t>(rest);
-    std::lock_guard<std::mutex> guard(m_messagesLock);
+    const std::size_t length = EmProto_DaemonKit::LinkFrameLength(buffer);
     // Frames between the registration and the codec are dropped.
-    if (!m_messages) return 0;
-    return m_messages->HandleDaemonMessage(applicationId, buffer, length, offset);
+    return m_messages.With(
+        [&](EMLDMessageHandler& messages) {
+            return messages.HandleDaemonMessage(applicationId, buffer, length, offset);
+        },
+        0);
 }
 
 int EMLDProtocolHandler::SetTraceLevel(EEventData& event)
 {
     auto* data = dynamic_cast<EEventDataMLD*>(&event);
     EmProto_ETrace* trace = GetTrace();
-    if (data == nullptr || trace == nullptr || !m_messages) return 0;
+    EMLDMessageHandler* messages = m_messages.Get();
+    if (data == nullptr || trace == nullptr || messages == nullptr) return 0;
     switch (data->GetKind()) {
     case EEventDataMLD::kSetTraceLevelEvent: {
         const uint32_t level = data->GetArg();
-        m_messages->SendTraceLevel(level);
+        messages->SendTraceLevel(level);
         if (trace->IsLevelEnabled(kTraceAnnounce)) {
             trace->TraceString(kTraceAnnounce,
                                "Set Trace Message at Level " + std::to_string(level) + " Sent To daemon\n");
         }
         return 1;
     }
-    case kBroadcastControlEvent: m_messages->SendBroadcastControl(); return 1;
+    case kBroadcastControlEvent: messages->SendBroadcastControl(); return 1;
     default: return 0;
     }
 }
@@ -287,15 +262,16 @@ void EMLDProtocolHandler::AddOrDeleteComponents(const EmProto_EMultiComponentId&
         return;
     }
     // A handler that is not started has nothing to send through.
-    if (!m_messages) return;
+    EMLDMessageHandler* messages = m_messages.Get();
+    if (messages == nullptr) return;
     const bool add = action == Messages::kActionAdd;
     MldForEachPath(ids, [&](const EmProto_EComponentId& path) {
         if (const EMLDRouter* router = server->FindMLDRouter(path, EMLDServer::kMatchExact)) {
-            if (m_messages->SendRouter(*router, action) == 0) {
+            if (messages->SendRouter(*router, action) == 0) {
                 Trace(kTraceError, add ? "Failed to add Router!!!\n" : "Failed to delete Router!!!\n");
             }
         } else if (const EMLDHost* host = server->FindMLDHost(path, EMLDServer::kMatchExact)) {
-            if (m_messages->SendHost(*host, action) == 0) {
+            if (messages->SendHost(*host, action) == 0) {
                 Trace(kTraceError, add ? "Failed to add Host!!!\n" : "Failed to delete Host!!!\n");
             }
         } else if (const EMLDGroupRange* range = server->FindMLDGroupRange(path, EMLDServer::kMatchExact)) {
@@ -304,7 +280,7 @@ void EMLDProtocolHandler::AddOrDeleteComponents(const EmProto_EMultiComponentId&
                 Trace(kTraceError, add ? "Failed to add Group Range!!!\n" : "Failed to delete Group Range!!!\n");
                 return;
             }
-            m_messages->SendGroupRange(owner->GetLocalId(), range->GetLocalId(), *range, action, true);
+            messages->SendGroupRange(owner->GetLocalId(), range->GetLocalId(), *range, action, true);
         }
     });
 }
@@ -312,16 +288,17 @@ void EMLDProtocolHandler::AddOrDeleteComponents(const EmProto_EMultiComponentId&
 void EMLDProtocolHandler::EnableDisableComponents(const EmProto_EMultiComponentId& ids, bool enable)
 {
     EMLDServer* server = GetServer();
-    if (server == nullptr || !m_messages) return;
+    EMLDMessageHandler* messages = m_messages.Get();
+    if (server == nullptr || messages == nullptr) return;
     MldForEachPath(ids, [&](const EmProto_EComponentId& path) {
         if (const EMLDRouter* router = server->FindMLDRouter(path, EMLDServer::kMatchExact)) {
             if (router->GetProtocolIdText().empty()) return;
-            if (m_messages->SendRouter(*router, enable ? Messages::kActionAdd : Messages::kActionDelete) == 0) {
+            if (messages->SendRouter(*router, enable ? Messages::kActionAdd : Messages::kActionDelete) == 0) {
                 Trace(kTraceError, enable ? "Failed to enable Router!!!\n" : "Failed to disable Router!!!\n");
             }
         } else if (const EMLDHost* host = server->FindMLDHost(path, EMLDServer::kMatchExact)) {
             if (host->GetProtocolIdText().empty()) return;
-            if (m_messages->SendHost(*host, enable ? Messages::kActionWholeHost : Messages::kActionDelete) == 0) {
+            if (messages->SendHost(*host, enable ? Messages::kActionWholeHost : Messages::kActionDelete) == 0) {
                 Trace(kTraceError, enable ? "Failed to enable Host!!!\n" : "Failed to disable Host!!!\n");
             }
         } else if (const EMLDGroupRange* range = server->FindMLDGroupRange(path, EMLDServer::kMatchExact)) {
@@ -332,7 +309,7 @@ void EMLDProtocolHandler::EnableDisableComponents(const EmProto_EMultiComponentI
                 return;
             }
             // The record carries the range's own switch, either way.
-            m_messages->SendGroupRange(owner->GetLocalId(), range->GetLocalId(), *range, Messages::kActionAdd, true);
+            messages->SendGroupRange(owner->GetLocalId(), range->GetLocalId(), *range, Messages::kActionAdd, true);
         }
     });
 }
@@ -384,11 +361,12 @@ bool EMLDProtocolHandler::HandleSourceRangeUpdate(const EmProto_EComponentId& pa
     const EMLDGroupRange* range = server->FindMLDGroupRange(path, EMLDServer::kMatchExact);
     if (range == nullptr) return true;
     const EMLDHost* owner = server->FindMLDHost(path, EMLDServer::kMatchPrefix);
-    if (owner == nullptr || !m_messages) {
+    EMLDMessageHandler* messages = m_messages.Get();
+    if (owner == nullptr || messages == nullptr) {
         Trace(kTraceError, "Failed to update Source Range!!!\n");
         return false;
     }
-    m_messages->SendSourceList(owner->GetLocalId(), range->GetLocalId(), range->GetSourceMode(),
+    messages->SendSourceList(owner->GetLocalId(), range->GetLocalId(), range->GetSourceMode(),
                                range->GetSourceList(), Messages::kActionUpdate, 0);
     return true;
 }
@@ -397,8 +375,9 @@ int EMLDProtocolHandler::RequestLearnedInfo(const EmProto_EComponentId& path,
                                             const EmProto_eHal::EmProto_EClientID& client)
 {
     EMLDServer* server = GetServer();
-    if (server == nullptr || !m_messages) return -1;
-    return m_messages->SendLearnedInfoRequest(server->FindMLDRouter(path, EMLDServer::kMatchExact), client);
+    EMLDMessageHandler* messages = m_messages.Get();
+    if (server == nullptr || messages == nullptr) return -1;
+    return messages->SendLearnedInfoRequest(server->FindMLDRouter(path, EMLDServer::kMatchExact), client);
 }
 
 // --- learned information ----------------------------------------------------------------

@@ -273,22 +273,13 @@ int ERIPngMessageHandler::HandleDaemonMessage(int applicationId, const uint8_t* 
 
 bool ERIPngMessageHandler::HandleStatusMessage(uint8_t reply, EWireReader payload)
 {
-    if (payload.Size() == 0) return false;
-    uint16_t msgId = 0;
+    Pending request;
     uint16_t status = 0;
     EWireReader detail;
-    if (!Codec::ReadStatus(payload, msgId, status, detail)) {
-        Say(kTraceError, "RIPng status reply shorter than its message id and status, dropped\n");
-        return false;
-    }
-    Pending request;
-    if (!m_codec.TakePending(msgId, request)) {
-        Say(kTraceError, "Couldn't find msg_id in msg_queue\n");
-        return false;
-    }
-    if (const char* generic = Codec::GenericStatusText(status)) {
-        Say(kTraceError, generic);
-        return true;
+    switch (m_codec.OpenStatus(payload, request, status, detail)) {
+    case Codec::StatusFate::kDropped: return false;
+    case Codec::StatusFate::kHandled: return true;
+    case Codec::StatusFate::kDetail: break;
     }
     const RipngStatusRule* rule = RipngFindStatusRule(request.type, reply, status, request.subtype);
     if (rule == nullptr) {

@@ -147,6 +147,26 @@ const char* EVersionedDaemonCodec::GenericStatusText(uint16_t status)
     return nullptr;
 }
 
+EVersionedDaemonCodec::StatusFate EVersionedDaemonCodec::OpenStatus(const EWireReader& payload, Pending& request,
+                                                                    uint16_t& status, EWireReader& detail)
+{
+    if (payload.Size() == 0) return StatusFate::kDropped;
+    uint16_t msgId = 0;
+    if (!ReadStatus(payload, msgId, status, detail)) {
+        Say(kTraceError, m_name + " status reply shorter than its message id and status, dropped\n");
+        return StatusFate::kDropped;
+    }
+    if (!TakePending(msgId, request)) {
+        Say(kTraceError, "Couldn't find msg_id in msg_queue\n");
+        return StatusFate::kDropped;
+    }
+    if (const char* generic = GenericStatusText(status)) {
+        Say(kTraceError, generic);
+        return StatusFate::kHandled;
+    }
+    return StatusFate::kDetail;
+}
+
 bool EVersionedDaemonCodec::ReadTrace(uint8_t subtype, const EWireReader& payload, TraceReport& out)
 {
     uint32_t stated = 0;

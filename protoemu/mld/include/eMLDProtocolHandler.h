@@ -20,10 +20,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "eComponentId.h"
+#include "eDaemonHandlerKit.h"
 #include "eMLDMessageHandler.h"
 #include "eProtocolHandler.h"
 
@@ -90,7 +90,7 @@ public:
     // The port's MLD configuration; null without a port or root.
     EMLDServer* GetServer() const;
     bool IsStarted() const { return m_started; }
-    EMLDMessageHandler* GetMessageHandler() const { return m_messages.get(); }
+    EMLDMessageHandler* GetMessageHandler() const { return m_messages.Get(); }
 
     // Establish, flush, the configuration, start; true when all went out.
     bool SendConfiguration(const EMLDServer& server);
@@ -115,12 +115,10 @@ public:
 private:
     EOvOSMultiNicSendRecvThread* GetSendRecvThreadInstance();
     void DestroySendRecvThreadInstance();
-    void ReplaceMessageHandler(std::unique_ptr<EMLDMessageHandler> messages);
     void ResetStatistics();
     bool IsCpfPort() const;
 
-    std::unique_ptr<EMLDMessageHandler> m_messages;  // replaced under m_messagesLock
-    std::mutex m_messagesLock;                       // against the link thread's HandleOvMsg
+    EmProto_DaemonKit::ECodecSlot<EMLDMessageHandler> m_messages;  // made at Start, freed at Stop
     EmProto_EStatList* m_statistics = nullptr;       // the port's global MLD list; not owned
     bool m_started = false;
 };

@@ -113,6 +113,15 @@ public:
                            EmProto_Wire::EWireReader& detail);
     // The text of a status code any request may get; null for another.
     static const char* GenericStatusText(uint16_t status);
+    // What becomes of a status reply: an empty one is dropped without a
+    // word; one shorter than its two words, or whose message id no request
+    // is pending under, is dropped with a level-2 line; a status code any
+    // request may get is handled by its level-2 text. Otherwise the
+    // request it answers (its record gone), the status and the detail are
+    // the protocol's to decode.
+    enum class StatusFate { kDropped, kHandled, kDetail };
+    StatusFate OpenStatus(const EmProto_Wire::EWireReader& payload, Pending& request, uint16_t& status,
+                          EmProto_Wire::EWireReader& detail);
     // A trace message of subtype 1 to 3: false when it holds less than its
     // fields or the text it states.
     static bool ReadTrace(uint8_t subtype, const EmProto_Wire::EWireReader& payload, TraceReport& out);
