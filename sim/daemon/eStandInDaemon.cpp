@@ -220,8 +220,8 @@ std::vector<std::string> EStandInDaemon::Record() const
 std::vector<std::string> EStandInDaemon::TakeRecord()
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    std::vector<std::string> out(m_record.begin() + static_cast<std::ptrdiff_t>(m_taken), m_record.end());
-    m_taken = m_record.size();
+    std::vector<std::string> out;
+    out.swap(m_record);
     return out;
 }
 

@@ -73,7 +73,9 @@ public:
     StandInBytes TraceFrame(uint8_t port, uint32_t level, uint8_t subtype, uint16_t code,
                             const std::string& text) const;
 
+    // One line per thing told and answered, in order.
     std::vector<std::string> Record() const;
+    // The lines since the last call, which leave the record.
     std::vector<std::string> TakeRecord();
     // The ports that made requests since they attached.
     std::vector<uint8_t> Ports() const;
@@ -91,7 +93,6 @@ private:
     std::map<uint8_t, std::vector<StandInBytes>> m_cued;
     std::map<uint8_t, uint32_t> m_requests;  // per port since it attached
     std::vector<std::string> m_record;
-    std::size_t m_taken = 0;  // record lines TakeRecord has handed out
 };
 
 }  // namespace EmProto_Sim
