@@ -9,6 +9,8 @@
 #include "eISISProtocolHandler.h"
 #include "eLDPProtocol.h"
 #include "eLSPOAMProtocol.h"
+#include "eMCGMProtocol.h"
+#include "eMLDProtocol.h"
 #include "eOAMProtocol.h"
 #include "eOSPFProtocol.h"
 #include "eProtocolDescriptor.h"
@@ -40,10 +42,10 @@ void EmProto_RegisterProtocols()
         EProtocolRegistry::Register(ERSVPHandlerProtocolDescriptor());
         EProtocolRegistry::Register(ERIPProtocolDescriptor());
         EProtocolRegistry::Register(ERIPngProtocolDescriptor());
-        RegisterStandIn("IGMP");
+        EProtocolRegistry::Register(EIGMPProtocolDescriptor());
         EProtocolRegistry::Register(ELDPProtocolDescriptor());
         RegisterStandIn("PIMSM");
-        RegisterStandIn("MLD");
+        EProtocolRegistry::Register(EMLDProtocolDescriptor());
         RegisterStandIn("OSPF3");
         RegisterStandIn("STP");
         RegisterStandIn("EIGRP");

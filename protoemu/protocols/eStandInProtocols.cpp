@@ -81,7 +81,6 @@ void EBGPServer::ResetToDefaults()
 }
 
 void CollectBgpInterfaceRequirements(const EBGPServer*, CInterfaceRequirementsList&) {}
-void CollectIgmpInterfaceRequirements(const EIGMPv3Server*, CInterfaceRequirementsList&) {}
 
 // --- the stand-in table -------------------------------------------------------------
 
@@ -227,8 +226,6 @@ using F = EHostFilterStep;
 using Facts = EHostProtocolFacts;
 using Link = CInterfaceRequirementsLink;
 
-constexpr uint16_t kIpProtocolIgmp = 2;
-constexpr uint16_t kIpProtocolIcmpv6 = 58;  // MLD messages are ICMPv6 (RFC 2710)
 constexpr uint16_t kIpProtocolEigrp = 88;
 constexpr uint16_t kIpProtocolOspf = 89;    // OSPFv2 and OSPFv3 alike
 constexpr uint16_t kTcpBgp = 179;
@@ -250,8 +247,6 @@ EHostLinkBinder RecordingBinder(std::vector<uint32_t> fields)
 }
 
 // Field ids of the interface reference of the bound objects.
-constexpr uint32_t kFieldIgmpHostParent = 0;
-constexpr uint32_t kFieldIgmpHost = 8;
 
 using namespace EmProto_eHal;
 
@@ -275,22 +270,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
             return d;
         },
         [] {
-            EProtocolDescriptor d = Describe<EIGMPv3Server, ConfigEventMCGM, EEventDataIGMP, EMCGMServer>(
-                {"IGMP", 8, Packages("igmpd", "c_igmpd", "igmpd", "c_igmpd"), true,
-                 Daemon("Starting IGMP Protocol Handler\n", "IGMP Protocol Handler not started because it's not enabled\n",
-                        "IGMP Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
-                 false, Apply::kCommon, true, kAccepted, true, 2});
-            d.globalStatsOrder = 8;
-            d.globalEventStats = {42, 43};
-            EmProto_OwnerAndFamily<EIGMPv3Server>(d.host, 9, 42, 2, {{F::kIp, {kIpProtocolIgmp}}});
-            d.host.collector = EmProto_Collector<EIGMPv3Server>(&CollectIgmpInterfaceRequirements);
-            d.host.multicastReport = true;
-            d.host.binders = {{Link::kIgmp, RecordingBinder<EIGMPv3Server>({kFieldIgmpHostParent, kFieldIgmpHost})}};
-            // No protocol server of a port runs inside the library: its
-            // IGMP server data are empty.
-            d.host.records = {{"GetIGMPServer", "GetIGMPServerReturn",
-                               [](ETlvRecordReader&, std::vector<uint8_t>&, ProtocolConfig::Owner*) {}}};
-            d.host.hostRunsWithoutPortCpu = true;
             return d;
         },
         [] {
@@ -303,18 +282,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
             d.globalStatsOrder = 6;
             EmProto_OwnerAndFamily<ePIMSM::EPIMSMServer>(d.host, 11, 35, 4, {},
                                                          Facts::kNoRequirementRecord | Facts::kNoPortValue);
-            return d;
-        },
-        [] {
-            EProtocolDescriptor d = Describe<EMLDServer, ConfigEventMCGM, EEventDataMLD, EMCGMServer>(
-                {"MLD", 10, Packages("mldd", "c_mldd", "mldd", "c_mldd"), true,
-                 Daemon("Starting MLD Protocol Handler\n", "MLD Protocol Handler not started because it's not enabled\n",
-                        "MLD Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
-                 false, Apply::kCommon, true, kAccepted, true, 4});
-            d.globalStatsOrder = 9;
-            d.globalEventStats = {44, 45};
-            EmProto_OwnerAndFamily<EMLDServer>(d.host, 10, 44, 2, {{F::kIp, {kIpProtocolIcmpv6}}},
-                                               Facts::kNoRequirementRecord);
             return d;
         },
         [] {
@@ -495,8 +462,6 @@ EDOTONEXServer* GetDOTONEXServer(EProtocolServer& server) { return Find<EDOTONEX
 ENETCONFServer* GetNETCONFServer(EProtocolServer& server) { return Find<ENETCONFServer>(server, "NETCONF"); }
 EBONDEDGREServer* GetBONDEDGREServer(EProtocolServer& server) { return Find<EBONDEDGREServer>(server, "BONDEDGRE"); }
 ePIMSM::EPIMSMServer* GetPIMSMServer(EProtocolServer& server) { return Find<ePIMSM::EPIMSMServer>(server, "PIMSM"); }
-EIGMPv3Server* GetIGMPServer(EProtocolServer& server) { return Find<EIGMPv3Server>(server, "IGMP"); }
-EMLDServer* GetMLDServer(EProtocolServer& server) { return Find<EMLDServer>(server, "MLD"); }
 STP::ConfigServer* GetSTPServer(EProtocolServer& server) { return Find<STP::ConfigServer>(server, "STP"); }
 Static::ConfigServer* GetStaticServer(EProtocolServer& server) { return Find<Static::ConfigServer>(server, "Static"); }
 EIGRP::ConfigEigrpServer* GetEIGRPServer(EProtocolServer& server)

@@ -8,6 +8,7 @@
 #include "eISISProtocol.h"
 #include "eLDPProtocol.h"
 #include "eLSPOAMProtocol.h"
+#include "eMCGMProtocol.h"
 #include "eOAMProtocol.h"
 #include "eOSPFProtocol.h"
 #include "eRIPProtocol.h"

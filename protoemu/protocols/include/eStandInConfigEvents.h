@@ -11,7 +11,6 @@
 #include "eProtocolName.h"
 
 class EBGPServer;
-class EMCGMServer;
 class EOSPF3Server;
 namespace ePIMSM { class EPIMSMServer; }
 namespace EIGRP { class ConfigEigrpServer; }
@@ -26,7 +25,6 @@ namespace Static { class ConfigServer; }
 
 namespace EmProto_eHal {
 
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventMCGM, EMCGMServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventPIMSM, ePIMSM::EPIMSMServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventOSPF3, EOSPF3Server);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventEigrp, EIGRP::ConfigEigrpServer);

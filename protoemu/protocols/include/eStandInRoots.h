@@ -89,23 +89,6 @@ private:
     int m_resets = 0;
 };
 
-// The multicast root shared by IGMPv3 and MLD; its own path is the one
-// id 0.
-class EMCGMServer : public EmProto_ERecordingRoot {
-public:
-    explicit EMCGMServer(std::string tableName) : EmProto_ERecordingRoot(std::move(tableName), {0}) {}
-};
-class EIGMPv3Server : public EMCGMServer {
-public:
-    static constexpr int32_t kProtocolType = 14;
-    EIGMPv3Server() : EMCGMServer("IGMP") {}
-};
-class EMLDServer : public EMCGMServer {
-public:
-    static constexpr int32_t kProtocolType = 16;
-    EMLDServer() : EMCGMServer("MLD") {}
-};
-
 EMPROTO_RECORDING_ROOT(EAVBServer, "AVB");
 EMPROTO_RECORDING_ROOT(EPCEPServer, "PCEP");
 EMPROTO_RECORDING_ROOT(EDOTONEXServer, "DOTONEX");
@@ -131,7 +114,6 @@ namespace LISP { EMPROTO_RECORDING_ROOT_TYPED(ConfigLISPServer, "LISP", 28); }
 // configuration models bring the walks.
 class CInterfaceRequirementsList;
 void CollectBgpInterfaceRequirements(const EBGPServer* root, CInterfaceRequirementsList& list);
-void CollectIgmpInterfaceRequirements(const EIGMPv3Server* root, CInterfaceRequirementsList& list);
 
 // The descriptor of a protocol of the stand-in table, by name; false when
 // the table has no such row.
@@ -147,8 +129,6 @@ EDOTONEXServer* GetDOTONEXServer(EProtocolServer& server);
 ENETCONFServer* GetNETCONFServer(EProtocolServer& server);
 EBONDEDGREServer* GetBONDEDGREServer(EProtocolServer& server);
 ePIMSM::EPIMSMServer* GetPIMSMServer(EProtocolServer& server);
-EIGMPv3Server* GetIGMPServer(EProtocolServer& server);
-EMLDServer* GetMLDServer(EProtocolServer& server);
 STP::ConfigServer* GetSTPServer(EProtocolServer& server);
 Static::ConfigServer* GetStaticServer(EProtocolServer& server);
 EIGRP::ConfigEigrpServer* GetEIGRPServer(EProtocolServer& server);

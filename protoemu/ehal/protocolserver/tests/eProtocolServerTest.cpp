@@ -426,7 +426,9 @@ TEST_F(ProtocolServerTest, IsisAndOamTablesAnswerOne)
     EXPECT_EQ(servers[0]->ProcessTableMessage(TableWith("AVB", {5})), 0);
 }
 
-// A replace of the root itself, carrying the root's switch, on `path`.
+// A replace of the root itself, carrying the root's switch, on `path`: a
+// recording root's archive is the switch alone, a multicast root's its whole
+// archive.
 EmProto_ETableMessage SwitchOn(const std::string& table, const std::vector<uint32_t>& path)
 {
     ESingleCommand command;
@@ -437,7 +439,15 @@ EmProto_ETableMessage SwitchOn(const std::string& table, const std::vector<uint3
     }
     EmProto_EArchive ar;
     ar.SetMode(EmProto_EArchive::kModeStoring);
-    ar << true;
+    if (table == "MLD" || table == "IGMP") {
+        EMLDServer mld;
+        EIGMPv3Server igmp;
+        mld.SetEnabled(true);
+        igmp.SetEnabled(true);
+        table == "MLD" ? mld.SerializeOut(ar) : igmp.SerializeOut(ar);
+    } else {
+        ar << true;
+    }
     ar.GetBlob(command.GetDataRef());
     EmProto_ECommandLog log;
     log.AddCommand(0, command);
