@@ -234,20 +234,6 @@ constexpr uint16_t kUdpBfdEcho = 3785;      // RFC 5881
 constexpr uint16_t kUdpBfdMultihop = 4784;  // RFC 5883
 constexpr uint16_t kUdpLispControl = 4342;  // RFC 6830
 
-// A recording root holds no objects to look up: it takes the field command
-// of a link request as it is.
-template <class Root>
-EHostLinkBinder RecordingBinder(std::vector<uint32_t> fields)
-{
-    return EmProto_Binder<Root>([fields](Root* root, int type, const Link& link, EmProto_ECommandLog& log) {
-        if (root == nullptr) return;
-        EmProto_LogAndApply(root, type, MakeFieldCommand(link.ids, fields, static_cast<uint32_t>(link.interfaceId)),
-                            log);
-    });
-}
-
-// Field ids of the interface reference of the bound objects.
-
 using namespace EmProto_eHal;
 
 const std::vector<std::function<EProtocolDescriptor()>>& Table()
@@ -267,9 +253,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
             // The command carries the range's current interface list; the
             // recording root has no ranges to read it from.
             d.host.binders = {{Link::kBgp, [](ProtocolConfig::Owner&, const Link&, EmProto_ECommandLog&) {}}};
-            return d;
-        },
-        [] {
             return d;
         },
         [] {
