@@ -675,7 +675,7 @@ int ov_gen_iface_nsm_addr_cb(int type, struct nsm_client_handler *conn, void *bo
         if (!c)
             return -1;
         c->ifp = ifp;
-        c->address = address_prefix(msg, msg->address, msg->flags[3]);
+        c->address = address_prefix(msg, msg->address, msg->prefix_length);
         c->destination = address_prefix(msg, msg->destination, host);
         if (!c->address || !c->destination || !listnode_append(ifp->connected, c)) {
             connected_free_simple(c);
@@ -693,7 +693,7 @@ int ov_gen_iface_nsm_addr_cb(int type, struct nsm_client_handler *conn, void *bo
         size_t len = msg->family == NSM_AF_IPV4 ? IPV4_MAX_BYTELEN : IPV6_MAX_BYTELEN;
         if (c->address &&
             c->address->family == (msg->family == NSM_AF_IPV4 ? PREFIX_AF_INET : PREFIX_AF_INET6) &&
-            c->address->prefixlen == msg->flags[3] && memcmp(c->address->u.val, msg->address, len) == 0) {
+            c->address->prefixlen == msg->prefix_length && memcmp(c->address->u.val, msg->address, len) == 0) {
             found = c;
             listnode_free(ifp->connected, n);
             break;

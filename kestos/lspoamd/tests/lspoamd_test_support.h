@@ -288,7 +288,7 @@ protected:
         a.id = index;
         strncpy(a.name, name.c_str(), sizeof a.name - 1);
         a.family = NSM_AF_IPV4;
-        a.flags[3] = 24;
+        a.prefix_length = 24;
         uint32_t n = htonl(addr);
         memcpy(a.address, &n, 4);
         memcpy(a.destination, &n, 4);

@@ -30,7 +30,6 @@ int Keep(int, nsm_client_handler*, void* body)
     g_link = *static_cast<ov_nsm_link*>(body);
     g_opaque.assign(reinterpret_cast<const char*>(g_link.opaque), g_link.opaque_len);
     g_link.opaque = nullptr;
-    g_link.pairs = nullptr;
     return 0;
 }
 
