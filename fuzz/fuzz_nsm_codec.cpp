@@ -47,13 +47,13 @@ void Library(const uint8_t* data, uint16_t length)
         uint16_t left = length;
         nsm_msg_hdr header{};
         ov_nsm_decode_header(cursor, left, header);
-        nsm_msg_service service;
+        nsm_msg_service service{};
         ov_nsm_decode_service(cursor, left, service);
     }
     {
         const uint8_t* cursor = data;
         uint16_t left = length;
-        nsm_msg_link link;
+        nsm_msg_link link{};
         if (ov_nsm_decode_link(cursor, left, link) > 0) {
             ENSMInterface entry;
             entry.FillFromLink(link);
@@ -66,9 +66,9 @@ void Library(const uint8_t* data, uint16_t length)
     {
         const uint8_t* cursor = data;
         uint16_t left = length;
-        nsm_msg_address address;
+        nsm_msg_address address{};
         if (ov_nsm_decode_address(cursor, left, address) > 0) {
-            (void)ov_nsm_interface_name(address.ifname);
+            (void)ov_nsm_interface_name(address.name);
         }
     }
     {

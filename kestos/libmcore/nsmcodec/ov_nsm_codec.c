@@ -124,7 +124,7 @@ int nsm_encode_link(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *
         return -1;
     struct ov_wr w;
     ov_wr_init(&w, *cursor, need);
-    ov_wr_u32_at(&w, NSM_LINK_IFINDEX, msg->ifindex);
+    ov_wr_u32_at(&w, NSM_LINK_IFINDEX, msg->system_ifindex);
     ov_wr_u32_at(&w, NSM_LINK_ID, msg->id);
     ov_wr_bytes_at(&w, NSM_LINK_NAME, msg->name, NSM_IFNAME_SIZE);
     ov_wr_u32_at(&w, NSM_LINK_ATTR1, msg->attr1);
@@ -228,7 +228,7 @@ int nsm_parse_link(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_li
     /* What no TLV of this message sets reads as in a fresh record. */
     struct ov_nsm_link msg;
     memset(&msg, 0, sizeof msg);
-    msg.ifindex = ov_rd_u32_at(&r, NSM_LINK_IFINDEX);
+    msg.system_ifindex = ov_rd_u32_at(&r, NSM_LINK_IFINDEX);
     msg.id = ov_rd_u32_at(&r, NSM_LINK_ID);
     ov_rd_bytes_at(&r, NSM_LINK_NAME, msg.name, NSM_IFNAME_SIZE);
     msg.name[NSM_IFNAME_SIZE - 1] = '\0';
@@ -385,6 +385,8 @@ int nsm_encode_cpdp_event(uint8_t **cursor, uint16_t *room, const struct ov_nsm_
         if (cd)
             ov_wr_bytes_at(&w, NSM_CPDP_DATA2_OFFSET, msg->data2, cd);
     }
+    if (!ov_wr_ok(&w))
+        return -1;
     return advance(cursor, room, need);
 }
 
@@ -419,6 +421,8 @@ int nsm_encode_lsp_add(uint8_t **cursor, uint16_t *room, const struct ov_nsm_lsp
     ov_wr_u32_at(&w, NSM_LSPA_TLV_LENGTH, msg->tlv_length);
     if (msg->tlv_length)
         ov_wr_bytes_at(&w, NSM_LSP_ADD_SIZE, msg->tlvs, msg->tlv_length);
+    if (!ov_wr_ok(&w))
+        return -1;
     return advance(cursor, room, need);
 }
 
@@ -435,6 +439,8 @@ int nsm_encode_lsp_del(uint8_t **cursor, uint16_t *room, const struct ov_nsm_lsp
     ov_wr_u32_at(&w, NSM_LSPD_TLV_LENGTH, msg->tlv_length);
     if (msg->tlv_length)
         ov_wr_bytes_at(&w, NSM_LSP_DEL_SIZE, msg->tlvs, msg->tlv_length);
+    if (!ov_wr_ok(&w))
+        return -1;
     return advance(cursor, room, need);
 }
 
@@ -464,6 +470,8 @@ int nsm_encode_counted(uint8_t **cursor, uint16_t *room, const uint8_t *head, co
     ov_wr_init(&w, *cursor, (size_t)need);
     ov_wr_bytes(&w, head, NSM_COUNTED_HEAD_SIZE);
     ov_wr_bytes(&w, records, (size_t)need - NSM_COUNTED_HEAD_SIZE);
+    if (!ov_wr_ok(&w))
+        return -1;
     return advance(cursor, room, (size_t)need);
 }
 
@@ -504,6 +512,8 @@ int nsm_encode_info(uint8_t **cursor, uint16_t *room, const struct ov_nsm_info *
     ov_wr_bytes(&w, msg->name, h->nameLength);
     ov_wr_bytes(&w, msg->data, h->dataLength);
     ov_wr_bytes(&w, msg->list, h->listLength);
+    if (!ov_wr_ok(&w))
+        return -1;
     return advance(cursor, room, need);
 }
 

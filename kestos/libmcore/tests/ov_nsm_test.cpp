@@ -217,7 +217,7 @@ TEST(NsmCodec, AddressFamiliesDecodeTheirOwnAddressSizes)
 TEST(NsmCodec, EncodedInterfaceMessageDecodesToTheSameFields)
 {
     ov_nsm_link in{};
-    in.ifindex = 4;
+    in.system_ifindex = 4;
     in.id = 77;
     std::strcpy(in.name, "ge-0/0/1");
     in.presence = (1u << 1) | (1u << 8) | (1u << 13);

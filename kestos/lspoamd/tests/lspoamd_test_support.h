@@ -275,7 +275,7 @@ protected:
     void NsmLink(uint32_t index, const std::string& name, uint32_t kernel_index)
     {
         ov_nsm_link link{};
-        link.ifindex = kernel_index;
+        link.system_ifindex = kernel_index;
         link.id = index;
         strncpy(link.name, name.c_str(), sizeof link.name - 1);
         link.presence = 1u << NSM_LINK_TLV_FLAGS;

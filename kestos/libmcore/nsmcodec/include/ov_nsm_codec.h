@@ -51,7 +51,7 @@ struct ov_nsm_pair {
 };
 
 struct ov_nsm_link {
-    uint32_t ifindex; /* NSM (system) interface index */
+    uint32_t system_ifindex; /* NSM (system) interface index */
     uint32_t id;      /* the id under which the chassis configures it */
     char name[NSM_IFNAME_SIZE]; /* read: its last byte always 0 */
     uint32_t attr1;

@@ -319,7 +319,7 @@ TEST(NSMCodecRows, TheLinkRecordHoldsEveryTlv)
     const Bytes sample = FullLink();
     ASSERT_GT(Parse(NSM_MSG_LINK_ADD, sample, body), 0);
     const ov_nsm_link& l = body.u.link;
-    EXPECT_EQ(l.ifindex, 9u);
+    EXPECT_EQ(l.system_ifindex, 9u);
     EXPECT_EQ(l.id, 4u);
     EXPECT_STREQ(l.name, "eth4");
     EXPECT_EQ(l.presence, (1u << 1) | (1u << 2) | (1u << 3) | (1u << 8) | (1u << 12) | (1u << 13));
