@@ -1,8 +1,10 @@
 /* The NSM message codec: every body that libprotoemu's NSM clients and the
  * daemons' NSM client write to or read from the NSM server, over the
  * layouts of ov_wire_nsm.h and through the bounded reader and writer of
- * ov_cursor.h. Both sides link this one codec and hand its records around;
- * it keeps no state and allocates nothing.
+ * ov_cursor.h. The library, the daemon core and the NSM stand-in link this
+ * one codec and hand its records around; it keeps no state and allocates
+ * nothing. Each message type is a row (nsm_kind_of): its body form, and
+ * each form one parser and one encoder.
  *
  * Byte order: the header and the service, interface and address bodies
  * are big-endian and go field by field; fixed blocks and the info head are
@@ -51,8 +53,8 @@ struct ov_nsm_pair {
 };
 
 struct ov_nsm_link {
-    uint32_t system_ifindex; /* NSM (system) interface index */
-    uint32_t id;      /* the id under which the chassis configures it */
+    uint32_t system_ifindex;    /* NSM (system) interface index */
+    uint32_t id;                /* the id under which the chassis configures it */
     char name[NSM_IFNAME_SIZE]; /* read: its last byte always 0 */
     uint32_t attr1;
     uint32_t attr2;
