@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,7 @@ TEST(NSMCodecRows, EveryKindReadsItsSampleAndWritesItBack)
     size_t count = 0;
     const nsm_kind* kinds = nsm_kinds(&count);
     ASSERT_GT(count, 0u);
+    std::set<std::string> names;
     for (size_t i = 0; i < count; ++i) {
         const nsm_kind& k = kinds[i];
         SCOPED_TRACE(k.name);
@@ -212,6 +214,8 @@ TEST(NSMCodecRows, EveryKindReadsItsSampleAndWritesItBack)
             EXPECT_LT(kinds[i - 1].type, k.type) << "rows in ascending type order";
         }
         EXPECT_EQ(nsm_kind_of(k.type), &k);
+        ASSERT_NE(k.name, nullptr);
+        EXPECT_TRUE(names.insert(k.name).second) << "one name per row";
         auto it = Samples().find(k.type);
         ASSERT_NE(it, Samples().end()) << "no sample for type " << int(k.type);
         const Bytes& sample = it->second;
