@@ -11,7 +11,10 @@
  * Sequential operations work at the position and advance it; the _at forms
  * work at an offset from the start and leave the position alone. Integers
  * are big-endian unless the name says ne (the processor's own order, for
- * the few library fields that are written so). */
+ * the few library fields that are written so).
+ *
+ * It sits beside the wire headers because the NSM codec, which libprotoemu
+ * links as well as the daemons, reads and writes through it. */
 #ifndef MCORE_OV_CURSOR_H
 #define MCORE_OV_CURSOR_H
 
