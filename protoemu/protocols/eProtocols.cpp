@@ -15,6 +15,7 @@
 #include "eRIPngProtocol.h"
 #include "eRSVPHandlerProtocol.h"
 #include "eStandInRoots.h"
+#include "eStaticProtocol.h"
 #include "eTPOAMProtocol.h"
 
 namespace {
@@ -61,7 +62,7 @@ void EmProto_RegisterProtocols()
         RegisterStandIn("DOTONEX");
         RegisterStandIn("NETCONF");
         RegisterStandIn("BONDEDGRE");
-        RegisterStandIn("Static");
+        EProtocolRegistry::Register(Static::ProtocolDescriptor());
         RegisterStandIn("TCPPROTOCOLCLIENT");
         RegisterStandIn("TCPPROTOCOLSERVER");
     });

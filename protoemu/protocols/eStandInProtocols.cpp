@@ -96,7 +96,6 @@ using StartStop = EProtocolDescriptor::PortStartStop;
 enum class Apply {
     kNone,          // the root takes no commands
     kCommon,        // one event for the message, remove delivered first
-    kUndelivered,   // the common form, but there is no handler to deliver to
 };
 
 // What a row needs beyond the root class and the event classes.
@@ -132,16 +131,13 @@ void Events(const Row& row, EProtocolDescriptor& d)
     switch (row.apply) {
     case Apply::kNone: break;
     case Apply::kCommon:
-    case Apply::kUndelivered: {
-        const bool deliver = row.apply == Apply::kCommon;
-        d.applyTable = [name, type, deliver](EProtocolServer& server, EProtocolRoot& root,
-                                             const EmProto_ETableMessage& message, bool dispatch, const EmProto_EESData&) {
+        d.applyTable = [name, type](EProtocolServer& server, EProtocolRoot& root, const EmProto_ETableMessage& message,
+                                    bool dispatch, const EmProto_EESData&) {
             EmProto_TableApply::Common<Event, EventRoot>(server, message, type, EmProto_RootOf<Root>(&root), name,
-                                                         deliver && dispatch);
+                                                         dispatch);
             return 0;
         };
         break;
-    }
     }
 }
 
@@ -459,15 +455,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
                  kUnknown, false, 0});
         },
         [] {
-            // Static endpoints have no handler: their events are only filled.
-            EProtocolDescriptor d = Describe<Static::ConfigServer, ConfigEventStatic, None>(
-                {"Static", 0, {}, false, {}, false, Apply::kUndelivered, false, StartStop::kIgnored, false, 0});
-            // The static root has no statistics-enable flag.
-            EmProto_OwnerAndFamily<Static::ConfigServer>(d.host, 14, 0, 0, {},
-                                                         Facts::kNoRunningState | Facts::kNoPortValue);
-            return d;
-        },
-        [] {
             EProtocolDescriptor d;
             d.name = "TCPPROTOCOLCLIENT";
             d.portStartStop = kAccepted;
@@ -516,7 +503,6 @@ ePIMSM::EPIMSMServer* GetPIMSMServer(EProtocolServer& server) { return Find<ePIM
 EIGMPv3Server* GetIGMPServer(EProtocolServer& server) { return Find<EIGMPv3Server>(server, "IGMP"); }
 EMLDServer* GetMLDServer(EProtocolServer& server) { return Find<EMLDServer>(server, "MLD"); }
 STP::ConfigServer* GetSTPServer(EProtocolServer& server) { return Find<STP::ConfigServer>(server, "STP"); }
-Static::ConfigServer* GetStaticServer(EProtocolServer& server) { return Find<Static::ConfigServer>(server, "Static"); }
 EIGRP::ConfigEigrpServer* GetEIGRPServer(EProtocolServer& server)
 {
     return Find<EIGRP::ConfigEigrpServer>(server, "EIGRP");

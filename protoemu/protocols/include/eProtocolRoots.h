@@ -13,4 +13,5 @@
 #include "eRIPngProtocol.h"
 #include "eRSVPProtocol.h"
 #include "eStandInRoots.h"
+#include "eStaticProtocol.h"
 #include "eTPOAMProtocol.h"

@@ -23,7 +23,6 @@ namespace ELMI { class ConfigELMIServer; }
 namespace LISP { class ConfigLISPServer; }
 namespace OpenFlow { class ConfigOpenFlowServer; }
 namespace STP { class ConfigServer; }
-namespace Static { class ConfigServer; }
 
 namespace EmProto_eHal {
 
@@ -87,21 +86,3 @@ private:
 };
 
 }  // namespace EmProto_eHal
-
-class ConfigEventStatic : public EmProto_eHal::EmProto_ConfigEventFor<ConfigEventStatic, Static::ConfigServer> {
-public:
-    using Base = EmProto_eHal::EmProto_ConfigEventFor<ConfigEventStatic, Static::ConfigServer>;
-    ConfigEventStatic() { Clear(); }
-    explicit ConfigEventStatic(const EmProto_eHal::EmProto_ConfigEvent& other)
-    {
-        Clear();
-        Copy(other);
-    }
-    ConfigEventStatic(const ConfigEventStatic& other) = default;
-    using Base::operator=;
-    ConfigEventStatic& operator=(const ConfigEventStatic& other)
-    {
-        Assign(other);
-        return *this;
-    }
-};

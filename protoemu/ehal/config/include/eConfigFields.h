@@ -183,6 +183,8 @@ struct ConfigField {
     // Neither copied, swapped nor reset: the object keeps its own (a
     // parent).
     constexpr ConfigField Kept() const { return Without(kFieldCopied | kFieldSwapped | kFieldReset); }
+    // Copied and swapped, but a Reset leaves it as it is.
+    constexpr ConfigField NotReset() const { return Without(kFieldReset); }
     constexpr ConfigField Unlisted() const { return Without(kFieldListed); }
     // A second edit id of a field another row holds.
     constexpr ConfigField EditOnly() const { return Without(kFieldStored); }
@@ -246,6 +248,13 @@ void AppendText(std::string& out, const T& v)
         out += std::to_string(v);
     } else if constexpr (std::is_same_v<T, std::string>) {
         out += '"' + v + '"';
+    } else if constexpr (std::is_base_of_v<ConfigComponent, T> && Writable<T>) {
+        // A component's text shows little beyond its component part (a list
+        // node's nothing of its items): its archive shows all of it.
+        EmProto_EArchive ar;
+        ar.SetMode(EmProto_EArchive::kModeStoring);
+        ar << v;
+        AppendBytes(out, ar);
     } else if constexpr (requires { { v.ToString() } -> std::convertible_to<std::string>; }) {
         out += v.ToString();
     } else if constexpr (requires { std::begin(v); requires Number<std::decay_t<decltype(*std::begin(v))>>; }) {
@@ -728,6 +737,18 @@ C& CopyAndSwap(C& to, const C& from)
         to.Swap(copy);
     }
     return to;
+}
+
+// The ProcessEdit of a ConfigComponent class whose rows hold its own edit
+// ids: an empty path is done, an id no row has goes to the component part
+// (field 1, the name).
+template <class C>
+bool EditComponentFields(C& c, const ConfigFields<C>& fields, FieldIterator first, FieldIterator last,
+                         EmProto_EArchive& ar)
+{
+    if (first == last) return true;
+    if (fields.FindEdit(*first) != nullptr) return fields.Edit(c, first, last, ar);
+    return c.ConfigComponent::ProcessEdit(first, last, ar);
 }
 
 }  // namespace EmProto_eHal
