@@ -22,6 +22,7 @@ namespace EmProto_SimHost {
     X(ISISHostProtocol)           \
     X(RSVPHostProtocol)           \
     X(OAMHostProtocol)            \
+    X(StaticHostProtocol)         \
     X(StandInHostProtocols)
 
 #define EMPROTO_DECLARE(maker) std::vector<EHostProtocol> maker();
