@@ -740,13 +740,13 @@ C& CopyAndSwap(C& to, const C& from)
 }
 
 // The ProcessEdit of a ConfigComponent class whose rows hold its own edit
-// ids: an empty path is done, an id no row has goes to the component part
-// (field 1, the name).
+// ids: an empty path answers `emptyDone`, an id no row has goes to the
+// component part (field 1, the name).
 template <class C>
 bool EditComponentFields(C& c, const ConfigFields<C>& fields, FieldIterator first, FieldIterator last,
-                         EmProto_EArchive& ar)
+                         EmProto_EArchive& ar, bool emptyDone = true)
 {
-    if (first == last) return true;
+    if (first == last) return emptyDone;
     if (fields.FindEdit(*first) != nullptr) return fields.Edit(c, first, last, ar);
     return c.ConfigComponent::ProcessEdit(first, last, ar);
 }
