@@ -1,6 +1,7 @@
 #include "eSTPConfigInstances.h"
 
 #include "eArchive.h"
+#include "eSTPDumpLine.h"
 
 namespace STP {
 
@@ -9,9 +10,7 @@ namespace {
 using EmProto_eHal::ConfigBase;
 using EmProto_eHal::ConfigClass;
 
-// One "label value" line of a dump.
-std::string Line(const char* label, uint32_t value) { return label + std::to_string(value) + "\n"; }
-std::string Line(const char* label, const std::string& value) { return label + value + "\n"; }
+using dump::Line;
 
 }  // namespace
 
@@ -118,7 +117,7 @@ void ConfigMultipleSpanningTreeInstances::CollectChildren(std::list<EmProto_eHal
 std::string ConfigMultipleSpanningTreeInstances::ToString() const
 {
     return ConfigComponent::ToString() + Line("MSTI Name: ", m_name) + Line("regionalPriority: ", m_regionalPriority) +
-           Line("regionalConfigMAC: ", m_regionalConfigMAC.ToString()) +
+           Line("regionalConfigMAC: ", m_regionalConfigMAC) +
            Line("internalRootPathCost: ", m_internalRootPathCost) + Line("MSTI Hops: ", m_hops) +
            Line("Port Priority:", m_portPriority);
 }
@@ -275,7 +274,7 @@ const EmProto_eHal::ConfigFields<ConfigInstance>& ConfigInstance::Fields()
 
 std::string ConfigInstance::ToString() const
 {
-    return ConfigComponent::ToString() + Line("rootMAC: ", m_rootMAC.ToString()) +
+    return ConfigComponent::ToString() + Line("rootMAC: ", m_rootMAC) +
            Line("rootSystemId: ", m_rootSystemId) + Line("rootPriority: ", m_rootPriority) +
            Line("rootCost: ", m_rootCost) + Line("start: ", m_start) + Line("stop: ", m_stop);
 }

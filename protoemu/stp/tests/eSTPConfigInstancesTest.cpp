@@ -12,9 +12,8 @@
 
 using namespace stptest;
 
-namespace {
+namespace instances_test {
 
-const std::string kMacA = ArchiveText(Mac("00:00:00:00:00:0a"));
 const std::string kMacB = ArchiveText(Mac("00:00:00:00:00:0b"));
 
 struct ArchiveCase {
@@ -39,7 +38,9 @@ std::function<std::string(const std::string&)> Refused()
     return [](const std::string& bytes) { return SerializeErrorOf([&] { Read<T>(bytes); }); };
 }
 
-}  // namespace
+}  // namespace instances_test
+
+using namespace instances_test;
 
 TEST(STPConfigInstances, ArchivesOfEveryClass)
 {

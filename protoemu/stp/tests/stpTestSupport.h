@@ -7,6 +7,7 @@
 
 #include "eArchive.h"
 #include "eMACAddress.h"
+#include "eSTPConfigBridge.h"
 #include "eSTPConfigInstances.h"
 #include "testArchiveUtil.h"
 
@@ -22,6 +23,8 @@ inline std::string Component(const std::string& name, uint32_t localId, bool ena
 }
 
 inline EmProto_EMACAddress Mac(const char* text) { return EmProto_EMACAddress(text); }
+// The MAC of the instances below, in its archive form.
+inline const std::string kMacA = ArchiveText(Mac("00:00:00:00:00:0a"));
 
 inline ConfigMSTIVLANRanges RangeFields(uint32_t start = 10, uint32_t stop = 20)
 {
@@ -92,6 +95,74 @@ inline ConfigMSTCMSTI MstiIdFields()
     record.SetName("id");
     record.SetMstiId(9);
     return record;
+}
+
+inline ConfigInterface InterfaceFields(uint32_t interfaceId = 4)
+{
+    ConfigInterface item;
+    item.SetEnabled(true);
+    item.SetName("if");
+    item.SetCost(19);
+    item.SetGap(3);
+    item.SetInterfaceId(interfaceId);
+    item.SetLinkType(1);
+    item.SetJitterPercent(10);
+    item.SetPortNumber(7);
+    item.SetJitterEnabled(true);
+    item.SetMark(2);
+    item.SetPvid(10);
+    item.SetVlanId(20);
+    item.SetMstiId(3);
+    item.SetAutoPick(false);
+    return item;
+}
+
+// An MSTP bridge with an MSTI and a VLAN item, every field off its default.
+inline ConfigBridge BridgeFields()
+{
+    ConfigBridge bridge;
+    bridge.SetEnabled(true);
+    bridge.SetName("br");
+    bridge.SetMode(ConfigBridge::kModeMstp);
+    bridge.SetType(1);
+    bridge.SetPvstpMode(0);
+    bridge.SetBridgeMAC(Mac("00:00:00:00:01:01"));
+    bridge.SetBridgeSystemId(1);
+    bridge.SetBridgePriority(0x1000);
+    bridge.SetRootMAC(Mac("00:00:00:00:01:02"));
+    bridge.SetRootSystemId(2);
+    bridge.SetRootPriority(0x2000);
+    bridge.SetRootCost(10);
+    bridge.SetHelloInterval(1000);
+    bridge.SetForwardDelay(4000);
+    bridge.SetMaxAge(6000);
+    bridge.SetPortPriority(128);
+    bridge.AddInterface(InterfaceFields());
+    bridge.SetInstanceSetId(5);
+    bridge.GetLANIdList() = {1, 2};
+    bridge.SetMessageAge(1);
+    bridge.SetCistHops(15);
+    bridge.SetExternalRootPriority(0x3000);
+    bridge.SetExternalRootMAC(Mac("00:00:00:00:01:03"));
+    bridge.SetExternalRootCost(30);
+    bridge.SetRegionalRootPriority(0x4000);
+    bridge.SetRegionalRootMAC(Mac("00:00:00:00:01:04"));
+    bridge.SetRegionalRootCost(40);
+    bridge.AddMsti(MstiFields());
+    ConfigMultipleSpanningTreeInstances vlan = MstiFields();
+    vlan.SetEnabled(false);
+    vlan.SetMstiId(1);
+    bridge.AddVlan(vlan);
+    bridge.GetMstc() = MstcFields();
+    bridge.SetVlan1Priority(0x1000);
+    bridge.SetVlan1MAC(Mac("00:00:00:00:00:0a"));
+    bridge.SetVlan1PathCost(200);
+    bridge.SetVlan1PortPriority(8);
+    bridge.SetVlanCursor(1);
+    bridge.SetAutoPickBridgeMAC(false);
+    bridge.SetMark(3);
+    bridge.SetFlags(1);
+    return bridge;
 }
 
 template <typename T>
