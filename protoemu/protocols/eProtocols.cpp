@@ -15,6 +15,7 @@
 #include "eRIPngProtocol.h"
 #include "eRSVPHandlerProtocol.h"
 #include "eStandInRoots.h"
+#include "eSTPProtocol.h"
 #include "eStaticProtocol.h"
 #include "eTPOAMProtocol.h"
 
@@ -45,7 +46,7 @@ void EmProto_RegisterProtocols()
         RegisterStandIn("PIMSM");
         RegisterStandIn("MLD");
         RegisterStandIn("OSPF3");
-        RegisterStandIn("STP");
+        EProtocolRegistry::Register(STP::ProtocolDescriptor());
         RegisterStandIn("EIGRP");
         RegisterStandIn("BFD");
         EProtocolRegistry::Register(LSPOAM::ProtocolDescriptor());

@@ -344,16 +344,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
             return d;
         },
         [] {
-            EProtocolDescriptor d = Describe<STP::ConfigServer, ConfigEventSTP, EEventDataSetTrace>(
-                {"STP", 12, Package("stpd"), true,
-                 Daemon("Starting STP Protocol Handler\n", "STP Protocol Handler not started because it's not enabled\n",
-                        "STP Protocol Handler could not be started since global stats don't exist\n", kRequired, false),
-                 true, Apply::kCommon, true, kAccepted, true, 0});
-            d.globalStatsOrder = 10;
-            EmProto_OwnerAndFamily<STP::ConfigServer>(d.host, 13, 46, 3, {{F::kStpSwitch, {}}});
-            return d;
-        },
-        [] {
             EProtocolDescriptor d = Describe<EIGRP::ConfigEigrpServer, ConfigEventEigrp, EEventDataEIGRP>(
                 {"EIGRP", 14, Package("eigrpd"), true,
                  Daemon("Starting EIGRP Protocol Handler\n",
@@ -502,7 +492,6 @@ EBONDEDGREServer* GetBONDEDGREServer(EProtocolServer& server) { return Find<EBON
 ePIMSM::EPIMSMServer* GetPIMSMServer(EProtocolServer& server) { return Find<ePIMSM::EPIMSMServer>(server, "PIMSM"); }
 EIGMPv3Server* GetIGMPServer(EProtocolServer& server) { return Find<EIGMPv3Server>(server, "IGMP"); }
 EMLDServer* GetMLDServer(EProtocolServer& server) { return Find<EMLDServer>(server, "MLD"); }
-STP::ConfigServer* GetSTPServer(EProtocolServer& server) { return Find<STP::ConfigServer>(server, "STP"); }
 EIGRP::ConfigEigrpServer* GetEIGRPServer(EProtocolServer& server)
 {
     return Find<EIGRP::ConfigEigrpServer>(server, "EIGRP");

@@ -22,7 +22,6 @@ namespace LACP { class ConfigLACPServer; }
 namespace ELMI { class ConfigELMIServer; }
 namespace LISP { class ConfigLISPServer; }
 namespace OpenFlow { class ConfigOpenFlowServer; }
-namespace STP { class ConfigServer; }
 
 namespace EmProto_eHal {
 
@@ -37,7 +36,6 @@ EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLACP, LACP::ConfigLACPServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventELMI, ELMI::ConfigELMIServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLISP, LISP::ConfigLISPServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventOpenFlow, OpenFlow::ConfigOpenFlowServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventSTP, STP::ConfigServer);
 
 using FamilyList = std::list<EmProto_ConfigAddressFamilyId>;
 

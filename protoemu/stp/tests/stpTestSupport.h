@@ -9,6 +9,7 @@
 #include "eMACAddress.h"
 #include "eSTPConfigBridge.h"
 #include "eSTPConfigInstances.h"
+#include "eSTPConfigServer.h"
 #include "testArchiveUtil.h"
 
 namespace stptest {

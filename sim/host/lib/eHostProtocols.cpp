@@ -23,7 +23,8 @@ namespace EmProto_SimHost {
     X(RSVPHostProtocol)           \
     X(OAMHostProtocol)            \
     X(StaticHostProtocol)         \
-    X(StandInHostProtocols)
+    X(StandInHostProtocols)       \
+    X(STPHostProtocol)
 
 #define EMPROTO_DECLARE(maker) std::vector<EHostProtocol> maker();
 EMPROTO_HOST_PROTOCOLS(EMPROTO_DECLARE)
