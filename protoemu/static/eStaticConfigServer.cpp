@@ -233,11 +233,7 @@ bool ConfigServer::ApplyConfigEvent(const ESingleCommand& command, EmProto_eHal:
 
 bool ConfigServer::ApplyConfigEvent(const ESingleCommand& command, EmProto_EMultiComponentId& created)
 {
-    created.Clear();
-    EmProto_EComponentId path;
-    const bool applied = ApplyConfigEvent(command, nullptr, &path);
-    created.AddComponentId(path);
-    return applied;
+    return ApplyNamingCreated(*this, command, created);
 }
 
 // Replace, enable and disable of the root itself; an edit of the root goes
@@ -274,19 +270,8 @@ bool ConfigServer::ReplaceObject(const ESingleCommand& command, Event& event)
 // event names those that were found.
 bool ConfigServer::EnableObject(const ESingleCommand& command, Event& event)
 {
-    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
-    const EmProto_EComponentId parent = ids.GetParentId();
-    const bool enable = command.GetType() == kCommandEnable;
-    std::vector<uint32_t> changed;
-    for (uint32_t id : ids.GetIds()) {
-        EmProto_eHal::ConfigComponent* target = FindObject(parent + id);
-        if (target == nullptr) continue;
-        target->SetEnabled(enable);
-        changed.push_back(id);
-    }
-    if (changed.empty()) return false;
-    event.SetMultiComponentId(EmProto_EMultiComponentId(parent, changed));
-    return true;
+    return EnableEach(command, command.GetType() == kCommandEnable, event,
+                      [this](const EmProto_EComponentId& path) { return FindObject(path); });
 }
 
 // One object a command, read from its data.
@@ -330,17 +315,8 @@ bool ConfigServer::RemoveObjects(const ESingleCommand& command, Event& event)
 // the first field ID counts.
 bool ConfigServer::EditObject(const ESingleCommand& command, Event& event)
 {
-    EmProto_EComponentId path;
-    const bool named = FirstObjectPath(command, path);
-    const std::vector<uint32_t>& fields = command.GetPath();
-    EmProto_EArchive ar = OpenData(command);
-    bool edited = false;
-    if (!named) edited = ProcessEdit(fields.begin(), fields.end(), ar);
-    if (EmProto_eHal::ConfigComponent* target = named ? FindObject(path) : nullptr) {
-        edited = target->ProcessEdit(fields.begin(), fields.end(), ar) || edited;
-    }
-    if (edited) event.SetMultiComponentId(command.GetMultiComponentId());
-    return edited;
+    return EditFirstOrRoot(*this, command, event,
+                           [this](const EmProto_EComponentId& path) { return FindObject(path); });
 }
 
 }  // namespace Static
