@@ -276,6 +276,31 @@ TEST(STPConfigBridge, CopiesKeepTheListsInPlace)
     }
 }
 
+// What the archive does not carry stays where it was: a read into a new
+// bridge has the defaults of those members, a read over one keeps its own.
+TEST(STPConfigBridge, TheMembersNotArchivedAreNotRestored)
+{
+    const ConfigBridge source = BridgeFields();
+    const ConfigBridge fresh = Read<ConfigBridge>(Text(source));
+    EXPECT_TRUE(fresh.GetLANIdList().empty());
+    EXPECT_EQ(fresh.GetMark(), 0);
+    EXPECT_EQ(fresh.GetFlags(), 0);
+    EXPECT_EQ(fresh.GetVlanCursor(), 0u);
+    // The VLAN copies come from the VLAN item of instance 1, not from the
+    // source's own copies.
+    EXPECT_EQ(fresh.GetVlan1PortPriority(), 128u / 16);
+    EXPECT_EQ(fresh.GetInterfaceList().GetByID(1)->GetMark(), 0);
+    EXPECT_EQ(fresh.GetMstiList().GetByID(1)->GetMark(), 0);
+
+    ConfigBridge over = BridgeFields();
+    over.SetFlags(7);
+    EmProto_EArchive in = TestReader(Text(ConfigBridge()));
+    over.SerializeIn(in);
+    EXPECT_EQ(over.GetFlags(), 7);
+    EXPECT_EQ(over.GetMark(), 3);
+    EXPECT_EQ(over.GetLANIdList(), (std::list<uint32_t>{1, 2}));
+}
+
 TEST(STPConfigInterface, EveryVersionCostsAndEdits)
 {
     const std::string head = Component("if", 0);
@@ -356,6 +381,11 @@ TEST(STPConfigBridge, TheObserversHearOfChangesBeforeTheyAreStored)
     bridge.SerializeIn(in);
     ConfigBridge copy(bridge);
     EXPECT_EQ(recorder->Take(), Calls{});
+
+    // A modified interface takes the content's ID (0 here) and is given its
+    // own back, announced.
+    EXPECT_TRUE(bridge.ModifyInterface(1, InterfaceFields()));
+    EXPECT_EQ(recorder->Take(), Calls{"InterfaceLocalIdChanged 1 was 0"});
 
     EXPECT_TRUE(bridge.RemoveInterface(1));
     EXPECT_EQ(recorder->Take(), Calls{"InterfaceRemoved 1 present 1"});
