@@ -18,6 +18,8 @@
 #include "eRIPngProtocol.h"
 #include "eRSVPHandlerProtocol.h"
 #include "eStandInRoots.h"
+#include "eSTPProtocol.h"
+#include "eStaticProtocol.h"
 #include "eTPOAMProtocol.h"
 
 namespace {
@@ -47,7 +49,7 @@ void EmProto_RegisterProtocols()
         RegisterStandIn("PIMSM");
         EProtocolRegistry::Register(EMLDProtocolDescriptor());
         RegisterStandIn("OSPF3");
-        RegisterStandIn("STP");
+        EProtocolRegistry::Register(STP::ProtocolDescriptor());
         RegisterStandIn("EIGRP");
         RegisterStandIn("BFD");
         EProtocolRegistry::Register(LSPOAM::ProtocolDescriptor());
@@ -64,7 +66,7 @@ void EmProto_RegisterProtocols()
         RegisterStandIn("DOTONEX");
         RegisterStandIn("NETCONF");
         RegisterStandIn("BONDEDGRE");
-        RegisterStandIn("Static");
+        EProtocolRegistry::Register(Static::ProtocolDescriptor());
         RegisterStandIn("TCPPROTOCOLCLIENT");
         RegisterStandIn("TCPPROTOCOLSERVER");
     });

@@ -94,7 +94,6 @@ using StartStop = EProtocolDescriptor::PortStartStop;
 enum class Apply {
     kNone,          // the root takes no commands
     kCommon,        // one event for the message, remove delivered first
-    kUndelivered,   // the common form, but there is no handler to deliver to
 };
 
 // What a row needs beyond the root class and the event classes.
@@ -130,16 +129,13 @@ void Events(const Row& row, EProtocolDescriptor& d)
     switch (row.apply) {
     case Apply::kNone: break;
     case Apply::kCommon:
-    case Apply::kUndelivered: {
-        const bool deliver = row.apply == Apply::kCommon;
-        d.applyTable = [name, type, deliver](EProtocolServer& server, EProtocolRoot& root,
-                                             const EmProto_ETableMessage& message, bool dispatch, const EmProto_EESData&) {
+        d.applyTable = [name, type](EProtocolServer& server, EProtocolRoot& root, const EmProto_ETableMessage& message,
+                                    bool dispatch, const EmProto_EESData&) {
             EmProto_TableApply::Common<Event, EventRoot>(server, message, type, EmProto_RootOf<Root>(&root), name,
-                                                         deliver && dispatch);
+                                                         dispatch);
             return 0;
         };
         break;
-    }
     }
 }
 
@@ -281,16 +277,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
             return d;
         },
         [] {
-            EProtocolDescriptor d = Describe<STP::ConfigServer, ConfigEventSTP, EEventDataSetTrace>(
-                {"STP", 12, Package("stpd"), true,
-                 Daemon("Starting STP Protocol Handler\n", "STP Protocol Handler not started because it's not enabled\n",
-                        "STP Protocol Handler could not be started since global stats don't exist\n", kRequired, false),
-                 true, Apply::kCommon, true, kAccepted, true, 0});
-            d.globalStatsOrder = 10;
-            EmProto_OwnerAndFamily<STP::ConfigServer>(d.host, 13, 46, 3, {{F::kStpSwitch, {}}});
-            return d;
-        },
-        [] {
             EProtocolDescriptor d = Describe<EIGRP::ConfigEigrpServer, ConfigEventEigrp, EEventDataEIGRP>(
                 {"EIGRP", 14, Package("eigrpd"), true,
                  Daemon("Starting EIGRP Protocol Handler\n",
@@ -392,15 +378,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
                  kUnknown, false, 0});
         },
         [] {
-            // Static endpoints have no handler: their events are only filled.
-            EProtocolDescriptor d = Describe<Static::ConfigServer, ConfigEventStatic, None>(
-                {"Static", 0, {}, false, {}, false, Apply::kUndelivered, false, StartStop::kIgnored, false, 0});
-            // The static root has no statistics-enable flag.
-            EmProto_OwnerAndFamily<Static::ConfigServer>(d.host, 14, 0, 0, {},
-                                                         Facts::kNoRunningState | Facts::kNoPortValue);
-            return d;
-        },
-        [] {
             EProtocolDescriptor d;
             d.name = "TCPPROTOCOLCLIENT";
             d.portStartStop = kAccepted;
@@ -445,8 +422,6 @@ EDOTONEXServer* GetDOTONEXServer(EProtocolServer& server) { return Find<EDOTONEX
 ENETCONFServer* GetNETCONFServer(EProtocolServer& server) { return Find<ENETCONFServer>(server, "NETCONF"); }
 EBONDEDGREServer* GetBONDEDGREServer(EProtocolServer& server) { return Find<EBONDEDGREServer>(server, "BONDEDGRE"); }
 ePIMSM::EPIMSMServer* GetPIMSMServer(EProtocolServer& server) { return Find<ePIMSM::EPIMSMServer>(server, "PIMSM"); }
-STP::ConfigServer* GetSTPServer(EProtocolServer& server) { return Find<STP::ConfigServer>(server, "STP"); }
-Static::ConfigServer* GetStaticServer(EProtocolServer& server) { return Find<Static::ConfigServer>(server, "Static"); }
 EIGRP::ConfigEigrpServer* GetEIGRPServer(EProtocolServer& server)
 {
     return Find<EIGRP::ConfigEigrpServer>(server, "EIGRP");

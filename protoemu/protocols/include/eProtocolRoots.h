@@ -15,4 +15,6 @@
 #include "eRIPngProtocol.h"
 #include "eRSVPProtocol.h"
 #include "eStandInRoots.h"
+#include "eSTPProtocol.h"
+#include "eStaticProtocol.h"
 #include "eTPOAMProtocol.h"

@@ -20,8 +20,6 @@ namespace LACP { class ConfigLACPServer; }
 namespace ELMI { class ConfigELMIServer; }
 namespace LISP { class ConfigLISPServer; }
 namespace OpenFlow { class ConfigOpenFlowServer; }
-namespace STP { class ConfigServer; }
-namespace Static { class ConfigServer; }
 
 namespace EmProto_eHal {
 
@@ -34,7 +32,6 @@ EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLACP, LACP::ConfigLACPServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventELMI, ELMI::ConfigELMIServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLISP, LISP::ConfigLISPServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventOpenFlow, OpenFlow::ConfigOpenFlowServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventSTP, STP::ConfigServer);
 
 using FamilyList = std::list<EmProto_ConfigAddressFamilyId>;
 
@@ -83,21 +80,3 @@ private:
 };
 
 }  // namespace EmProto_eHal
-
-class ConfigEventStatic : public EmProto_eHal::EmProto_ConfigEventFor<ConfigEventStatic, Static::ConfigServer> {
-public:
-    using Base = EmProto_eHal::EmProto_ConfigEventFor<ConfigEventStatic, Static::ConfigServer>;
-    ConfigEventStatic() { Clear(); }
-    explicit ConfigEventStatic(const EmProto_eHal::EmProto_ConfigEvent& other)
-    {
-        Clear();
-        Copy(other);
-    }
-    ConfigEventStatic(const ConfigEventStatic& other) = default;
-    using Base::operator=;
-    ConfigEventStatic& operator=(const ConfigEventStatic& other)
-    {
-        Assign(other);
-        return *this;
-    }
-};

@@ -96,8 +96,6 @@ EMPROTO_RECORDING_ROOT(ENETCONFServer, "NETCONF");
 EMPROTO_RECORDING_ROOT(EBONDEDGREServer, "BONDEDGRE");
 EMPROTO_RECORDING_ROOT_TYPED(EOSPF3Server, "OSPF3", 17);
 namespace ePIMSM { EMPROTO_RECORDING_ROOT_TYPED(EPIMSMServer, "PIMSM", 15); }
-namespace STP { EMPROTO_RECORDING_ROOT_TYPED(ConfigServer, "STP", 18); }
-namespace Static { EMPROTO_RECORDING_ROOT_TYPED(ConfigServer, "Static", 19); }
 namespace EIGRP { EMPROTO_RECORDING_ROOT_TYPED(ConfigEigrpServer, "EIGRP", 20); }
 namespace OpenFlow { EMPROTO_RECORDING_ROOT_TYPED(ConfigOpenFlowServer, "OpenFlow", 29); }
 namespace BFD { EMPROTO_RECORDING_ROOT_TYPED(ConfigBFDServer, "BFD", 21); }
@@ -129,8 +127,6 @@ EDOTONEXServer* GetDOTONEXServer(EProtocolServer& server);
 ENETCONFServer* GetNETCONFServer(EProtocolServer& server);
 EBONDEDGREServer* GetBONDEDGREServer(EProtocolServer& server);
 ePIMSM::EPIMSMServer* GetPIMSMServer(EProtocolServer& server);
-STP::ConfigServer* GetSTPServer(EProtocolServer& server);
-Static::ConfigServer* GetStaticServer(EProtocolServer& server);
 EIGRP::ConfigEigrpServer* GetEIGRPServer(EProtocolServer& server);
 OpenFlow::ConfigOpenFlowServer* GetOpenFlowServer(EProtocolServer& server);
 BFD::ConfigBFDServer* GetBFDServer(EProtocolServer& server);

@@ -26,7 +26,9 @@ namespace EmProto_SimHost {
     X(ISISHostProtocol)           \
     X(RSVPHostProtocol)           \
     X(OAMHostProtocol)            \
-    X(StandInHostProtocols)
+    X(StaticHostProtocol)         \
+    X(StandInHostProtocols)       \
+    X(STPHostProtocol)
 
 #define EMPROTO_DECLARE(maker) std::vector<EHostProtocol> maker();
 EMPROTO_HOST_PROTOCOLS(EMPROTO_DECLARE)

@@ -205,6 +205,8 @@ struct ConfigField {
     // Neither copied nor swapped, but reset (a value derived from other
     // rows that a copy computes anew).
     constexpr ConfigField NotCopied() const { return Without(kFieldCopied | kFieldSwapped); }
+    // Copied and swapped, but a Reset leaves it as it is.
+    constexpr ConfigField NotReset() const { return Without(kFieldReset); }
     constexpr ConfigField Unlisted() const { return Without(kFieldListed); }
     // A second edit id of a field another row holds.
     constexpr ConfigField EditOnly() const { return Without(kFieldStored); }
@@ -764,6 +766,18 @@ C& CopyAndSwap(C& to, const C& from)
         to.Swap(copy);
     }
     return to;
+}
+
+// The ProcessEdit of a ConfigComponent class whose rows hold its own edit
+// ids: an empty path answers `emptyDone`, an id no row has goes to the
+// component part (field 1, the name).
+template <class C>
+bool EditComponentFields(C& c, const ConfigFields<C>& fields, FieldIterator first, FieldIterator last,
+                         EmProto_EArchive& ar, bool emptyDone = true)
+{
+    if (first == last) return emptyDone;
+    if (fields.FindEdit(*first) != nullptr) return fields.Edit(c, first, last, ar);
+    return c.ConfigComponent::ProcessEdit(first, last, ar);
 }
 
 }  // namespace EmProto_eHal

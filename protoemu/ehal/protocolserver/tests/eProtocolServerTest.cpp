@@ -465,7 +465,7 @@ TEST_F(ProtocolServerTest, RootsTakeTheirSwitchOnlyOnTheirOwnPath)
     const Case cases[] = {
         {"MLD", {0}, true}, {"MLD", {}, false},
         {"IGMP", {0}, true}, {"IGMP", {}, false}, {"BFD", {}, true},  {"BFD", {0}, false},
-        {"STP", {}, true},   {"STP", {0}, false},
+        {"EIGRP", {}, true}, {"EIGRP", {0}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.table) + (c.path.empty() ? " {}" : " {0}"));
@@ -475,7 +475,7 @@ TEST_F(ProtocolServerTest, RootsTakeTheirSwitchOnlyOnTheirOwnPath)
         const bool enabled = table == "MLD"    ? GetMLDServer(server)->IsEnabled()
                              : table == "IGMP" ? GetIGMPServer(server)->IsEnabled()
                              : table == "BFD"  ? GetBFDServer(server)->IsEnabled()
-                                               : GetSTPServer(server)->IsEnabled();
+                                               : GetEIGRPServer(server)->IsEnabled();
         EXPECT_EQ(enabled, c.enabled);
     }
     EmProto_EComponentId path;
