@@ -1,0 +1,46 @@
+// What the OpenFlow configuration tests share: decimal ranges and archive
+// round trips.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "eMVConfigRange.h"
+#include "testArchiveUtil.h"
+
+namespace openflowconfigtest {
+
+inline MVConfigRange Decimal(uint32_t start, uint32_t step, MVINDEX wrap, MVINDEX total = 1)
+{
+    MVConfigRange range(MVValueConstants::kDecimal, 32, wrap);
+    range.SetRangeStart(MVConfigRange::MakeValue(start, 32));
+    range.SetRangeStep(MVConfigRange::MakeValue(step, 32));
+    range.SetTotalCount(total);
+    return range;
+}
+
+inline std::string Written(const MVConfigRange& range) { return ArchiveText(range); }
+
+// An edit of one field id with the archive text of its value.
+template <typename T>
+bool Edit(T& object, uint32_t id, const std::string& bytes)
+{
+    const std::vector<uint32_t> path = {id};
+    EmProto_EArchive ar = TestReader(bytes);
+    const bool done = object.ProcessEdit(path.begin(), path.end(), ar);
+    return done;
+}
+
+template <typename T>
+T ReadBack(const std::string& bytes)
+{
+    EmProto_EArchive ar = TestReader(bytes);
+    T read;
+    read.SerializeIn(ar);
+    EXPECT_EQ(ar.Remaining(), 0u);
+    return read;
+}
+
+}  // namespace openflowconfigtest
