@@ -4,7 +4,8 @@
 
 namespace OpenFlow {
 
-const EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchAuxiliaryConnection>& ConfigOpenFlowSwitchAuxiliaryConnection::Fields()
+const EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchAuxiliaryConnection>&
+ConfigOpenFlowSwitchAuxiliaryConnection::Fields()
 {
     using R = ConfigOpenFlowSwitchAuxiliaryConnection;
     using F = EmProto_eHal::ConfigRows<R>;

@@ -62,7 +62,8 @@ bool ConfigOpenFlowSwitchOFChannel::ProcessEdit(EmProto_eHal::FieldIterator firs
     return ConfigComponent::ProcessEdit(first, last, ar);
 }
 
-uint32_t ConfigOpenFlowSwitchOFChannel::AddAuxiliaryConnection(const ConfigOpenFlowSwitchAuxiliaryConnection& connection)
+uint32_t ConfigOpenFlowSwitchOFChannel::AddAuxiliaryConnection(
+    const ConfigOpenFlowSwitchAuxiliaryConnection& connection)
 {
     if (auxiliaryConnections.GetCount() >= kMaxAuxiliaryConnections) return 0;
     const auto it = auxiliaryConnections.AddCopy(connection);

@@ -176,7 +176,8 @@ TEST(OpenFlowSwitchPortQueue, ACopyTakesTheBasePartAndTheFields)
     const ConfigOpenFlowSwitchPortQueue copy(q);
     ConfigOpenFlowSwitchPortQueue assigned;
     assigned = q;
-    for (const ConfigOpenFlowSwitchPortQueue* c : {&copy, static_cast<const ConfigOpenFlowSwitchPortQueue*>(&assigned)}) {
+    const ConfigOpenFlowSwitchPortQueue& assignedRef = assigned;
+    for (const ConfigOpenFlowSwitchPortQueue* c : {&copy, &assignedRef}) {
         EXPECT_EQ(c->GetName(), "Queue-1");
         EXPECT_EQ(c->GetLocalId(), 3u);
         EXPECT_TRUE(c->IsEnabled());
