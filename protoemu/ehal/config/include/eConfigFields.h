@@ -410,7 +410,11 @@ struct Ops {
         } else {
             E v{};
             ar >> v;
-            if constexpr (Number<E>) v = clamp(v);
+            // A row without a rule keeps its value whole: the rule's
+            // default bounds are 32 bits wide.
+            if constexpr (Number<E>) {
+                if (clamp.IsSet()) v = clamp(v);
+            }
             for (C* c : selection) Store(*c, v);
         }
         return true;
