@@ -29,7 +29,7 @@ struct GroupFeatureRows {
     template <size_t... I>
     static constexpr auto Rows(std::index_sequence<I...>)
     {
-        return std::array<EmProto_eHal::ConfigField<R>, R::kFlagCount + 6>{
+        return std::to_array<EmProto_eHal::ConfigField<R>>({
             F::Member<&R::description>("description").Archived(1).Edit(R::kFieldDescription),
             FlagRow<I>()...,
             F::Member<&R::setting118>("setting118").Archived(1).Edit(R::kFieldSetting118),
@@ -38,7 +38,7 @@ struct GroupFeatureRows {
             // The values behind the flag rows, copied and reset whole.
             F::Member<&R::featureFlags>("featureFlags").Unlisted(),
             F::Member<&R::featureMask>("featureMask"),
-        };
+        });
     }
 };
 

@@ -19,13 +19,6 @@ namespace {
 using Hosts = ConfigOpenFlowSwitchHostRange;
 using Feature = ConfigOpenFlowSwitchGroupFeature;
 
-std::string Token(const std::string& s)
-{
-    EmProto_EArchive ar = TestWriter();
-    ar << s;
-    return ar.ToText();
-}
-
 std::string Blob(const EmProto_EBlob& record)
 {
     EmProto_EArchive ar = TestWriter();

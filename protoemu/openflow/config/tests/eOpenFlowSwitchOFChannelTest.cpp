@@ -40,13 +40,6 @@ Channel ChannelFields()
     return c;
 }
 
-std::string Text(const std::string& s)
-{
-    EmProto_EArchive ar = TestWriter();
-    ar << s;
-    return ar.ToText();
-}
-
 std::string BaseText(const EmProto_eHal::ConfigComponent& c) { return ArchiveText(c); }
 
 }  // namespace
@@ -134,7 +127,7 @@ TEST(OpenFlowAuxiliaryConnection, OtherIdsAreTheBasesEdits)
         Aux a;
         Channel c;
         EmProto_eHal::ConfigComponent& object = which == 0 ? static_cast<EmProto_eHal::ConfigComponent&>(a) : c;
-        EXPECT_TRUE(Edit(object, EmProto_eHal::ConfigComponent::kFieldName, Text("renamed")));
+        EXPECT_TRUE(Edit(object, EmProto_eHal::ConfigComponent::kFieldName, Token("renamed")));
         EXPECT_EQ(object.GetName(), "renamed");
         EXPECT_FALSE(Edit(object, 104, "3 "));
     }
@@ -156,7 +149,7 @@ TEST(OpenFlowChannel, TheArchiveCarriesTheConnectionsAndAVersion1OneNoDescriptio
     Channel c = ChannelFields();
     const std::string list = ArchiveText(c.GetAuxiliaryConnections());
     const std::string address = ArchiveText(c.GetRemoteAddress());
-    EXPECT_EQ(ArchiveText(c), BaseText(c) + "2 " + Text("Switch OF Channel-1") + address + list);
+    EXPECT_EQ(ArchiveText(c), BaseText(c) + "2 " + Token("Switch OF Channel-1") + address + list);
 
     const Channel read = ReadBack<Channel>(ArchiveText(c));
     ASSERT_EQ(read.GetAuxiliaryConnections().GetCount(), 1u);
@@ -185,7 +178,7 @@ TEST(OpenFlowChannel, EditsOfTheListTheAddressAndTheDescription)
     EXPECT_EQ(c.GetAuxiliaryConnections().GetCount(), 1u);
     EXPECT_TRUE(Edit(c, Channel::kFieldRemoteAddress, ArchiveText(Ip("30.0.0.2"))));
     EXPECT_EQ(c.GetRemoteAddress().ToString(), "30.0.0.2");
-    EXPECT_TRUE(Edit(c, Channel::kFieldDescription, Text("to the controller")));
+    EXPECT_TRUE(Edit(c, Channel::kFieldDescription, Token("to the controller")));
     EXPECT_EQ(c.GetDescription(), "to the controller");
 }
 

@@ -94,9 +94,7 @@ TEST(OpenFlowSwitchPortQueue, ThePropertyTextHasOneTypePerLine)
         SCOPED_TRACE(c.text);
         ConfigOpenFlowSwitchPortQueue q;
         q.SetProperties(0);
-        EmProto_EArchive value = TestWriter();
-        value << std::string(c.text);
-        EXPECT_TRUE(Edit(q, ConfigOpenFlowSwitchPortQueue::kFieldPropertiesText, value.ToText()));
+        EXPECT_TRUE(Edit(q, ConfigOpenFlowSwitchPortQueue::kFieldPropertiesText, Token(c.text)));
         EXPECT_EQ(q.GetProperties(), c.stored);
     }
 }
@@ -126,9 +124,7 @@ TEST(OpenFlowSwitchPortQueue, EditsOfQueueIdsAndUnknownIds)
     EXPECT_EQ(q.GetQueueCount(), 12u);
     // Id 1 is the property text, never the name; 5 and above are refused.
     q.SetName("kept");
-    EmProto_EArchive name = TestWriter();
-    name << std::string("renamed");
-    EXPECT_TRUE(Edit(q, 1, name.ToText()));
+    EXPECT_TRUE(Edit(q, 1, Token("renamed")));
     EXPECT_EQ(q.GetName(), "kept");
     for (uint32_t id : {5u, 6u, 101u}) EXPECT_FALSE(Edit(q, id, "3 ")) << id;
     const std::vector<uint32_t> none;

@@ -23,6 +23,14 @@ inline MVConfigRange Decimal(uint32_t start, uint32_t step, MVINDEX wrap, MVINDE
 
 inline std::string Written(const MVConfigRange& range) { return ArchiveText(range); }
 
+// A text as an edit or an archive holds it.
+inline std::string Token(const std::string& text)
+{
+    EmProto_EArchive ar = TestWriter();
+    ar << text;
+    return ar.ToText();
+}
+
 // An edit of one field id with the archive text of its value.
 template <typename T>
 bool Edit(T& object, uint32_t id, const std::string& bytes)
