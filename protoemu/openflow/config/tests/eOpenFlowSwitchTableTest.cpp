@@ -18,13 +18,6 @@ namespace {
 
 using Table = ConfigOpenFlowSwitchTable;
 
-std::string BlobToken(const std::vector<uint8_t>& bytes)
-{
-    EmProto_EArchive ar = TestWriter();
-    ar << EmProto_EBlob(bytes.data(), static_cast<unsigned>(bytes.size()));
-    return ar.ToText();
-}
-
 std::vector<uint8_t> Bytes(const EmProto_EBlob& blob)
 {
     const uint8_t* p = blob.GetData();
@@ -179,9 +172,9 @@ TEST(OpenFlowSwitchTable, MetadataMasksAreEightBytes)
 {
     Table t;
     EXPECT_EQ(Bytes(t.GetMetadataMatch()), std::vector<uint8_t>(8, 0xFF));
-    EXPECT_TRUE(Edit(t, Table::kFieldMetadataMatch, BlobToken({1, 2, 3, 4})));
+    EXPECT_TRUE(Edit(t, Table::kFieldMetadataMatch, BlobToken("\x01\x02\x03\x04")));
     EXPECT_EQ(Bytes(t.GetMetadataMatch()), (std::vector<uint8_t>{0, 0, 0, 0, 1, 2, 3, 4}));
-    EXPECT_TRUE(Edit(t, Table::kFieldMetadataWrite, BlobToken({9, 1, 2, 3, 4, 5, 6, 7, 8})));
+    EXPECT_TRUE(Edit(t, Table::kFieldMetadataWrite, BlobToken("\x09\x01\x02\x03\x04\x05\x06\x07\x08")));
     EXPECT_EQ(Bytes(t.GetMetadataWrite()), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
     t.Reset();
     EXPECT_EQ(t.GetMetadataMatch().GetSize(), 0u);
@@ -247,7 +240,7 @@ TEST(OpenFlowSwitchTable, ArchiveVersionsAndTheEnabledFlag)
     const std::string tail = Token("Flows-") + Written(t.GetConfigRange()) + Written(t.GetTableIds()) +
                              Written(t.GetMaxEntriesRange()) + "3855 ";
     Table v2;
-    EmProto_EArchive ar = TestReader(base + "2 " + BlobToken({1, 2}) + BlobToken({3}) + tail);
+    EmProto_EArchive ar = TestReader(base + "2 " + BlobToken("\x01\x02") + BlobToken("\x03") + tail);
     v2.SerializeIn(ar);
     EXPECT_EQ(ar.Remaining(), 0u);
     EXPECT_EQ(Bytes(v2.GetMetadataMatch()), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 1, 2}));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "eBlob.h"
 #include "eMVConfigRange.h"
 #include "testArchiveUtil.h"
 
@@ -28,6 +29,14 @@ inline std::string Token(const std::string& text)
 {
     EmProto_EArchive ar = TestWriter();
     ar << text;
+    return ar.ToText();
+}
+
+// A blob holding the bytes, as an archive holds it.
+inline std::string BlobToken(const std::string& bytes)
+{
+    EmProto_EArchive ar = TestWriter();
+    ar << EmProto_EBlob(bytes.data(), static_cast<unsigned>(bytes.size()));
     return ar.ToText();
 }
 
