@@ -15,7 +15,118 @@ using Traffic = ConfigOpenFlowTraffic;
 
 std::string Multi(const MultiMVConfigRange& m) { return ArchiveText(m); }
 
+MultiMVConfigRange OneMulti(uint32_t start, MVINDEX wrap)
+{
+    MultiMVConfigRange m;
+    m.SetRangeCount(1);
+    m.GetMVConfigRange(0) = Decimal(start, 0, wrap);
+    return m;
+}
+
+Traffic TrafficFields()
+{
+    Traffic t;
+    const auto edit = [&](uint32_t id, const std::string& value) { EXPECT_TRUE(Edit(t, id, value)) << id; };
+    edit(Traffic::kFieldThirdPayloadLength, "3 ");
+    edit(Traffic::kFieldThirdPayload, BlobToken("xyz"));
+    edit(Traffic::kFieldVlanTpid, "33024 ");
+    MVConfigRangeCollection ranges = t.GetRanges();
+    ranges.GetMVConfigRange(46).SetRangeStart(MVConfigRange::MakeValue(5, 32));
+    edit(Traffic::kFieldRanges, ArchiveText(ranges));
+    edit(Traffic::kFieldValueD, "4 ");
+    edit(Traffic::kFieldValueE, "5 ");
+    edit(Traffic::kFieldStackDepth, "2 ");
+    edit(Traffic::kFieldStackRanges, Multi(OneMulti(7, 10)));
+    edit(Traffic::kFieldLimitedValue, "100 ");
+    edit(Traffic::kFieldTrafficName, Token("Traffic-1"));
+    edit(Traffic::kFieldFirstValue, "6 ");
+    edit(Traffic::kFieldCount, "3 ");
+    edit(Traffic::kFieldValueB, "8 ");
+    MVConfigRange mac(MVValueConstants::kMac, 48, 100);
+    const unsigned char two[6] = {0, 0, 0, 0, 0, 2};
+    mac.SetRangeStart(MVValue(two));
+    edit(Traffic::kFieldMacRangeA, Written(mac));
+    edit(Traffic::kFieldMacRangeB, Written(mac));
+    edit(Traffic::kFieldModeB, "2 ");
+    edit(Traffic::kFieldWordRange, Written(Decimal(9, 1, 100)));
+    edit(Traffic::kFieldPayloadLength, "4 ");
+    edit(Traffic::kFieldPayload, BlobToken("abcd"));
+    edit(Traffic::kFieldFlagC, "1 ");
+    edit(Traffic::kFieldVlanCount, "1 ");
+    edit(Traffic::kFieldVlanIdRanges, Multi(OneMulti(100, 10)));
+    edit(Traffic::kFieldVlanPriorityRanges, Multi(OneMulti(3, 2)));
+    MVConfigRange ip(MVValueConstants::kIpv4, 32, 100);
+    ip.SetRangeStartFromString("10.0.0.1");
+    edit(Traffic::kFieldIpv4Range, Written(ip));
+    edit(Traffic::kFieldIpv4PrefixLength, "16 ");
+    edit(Traffic::kFieldSixBitRange, Written(Decimal(3, 0, 5)));
+    edit(Traffic::kFieldValueC, "11 ");
+    edit(Traffic::kFieldByteRange, Written(Decimal(12, 0, 5)));
+    edit(Traffic::kFieldSecondPayloadLength, "2 ");
+    edit(Traffic::kFieldSecondPayload, BlobToken("ef"));
+    edit(Traffic::kFieldWordRangeB, Written(Decimal(13, 0, 5)));
+    edit(Traffic::kFieldWordRangeC, Written(Decimal(14, 0, 5)));
+    edit(Traffic::kFieldExclusiveFlag, "1 ");
+    return t;
+}
+
 }  // namespace
+
+template <>
+struct ConfigFieldsCase<Traffic> {
+    static Traffic Fields() { return TrafficFields(); }
+    // Addresses from zero, 46-, 26- and 1-byte payloads, one VLAN and one
+    // stack level, the extra ranges of their table.
+    static const char* Defaults()
+    {
+        return R"(thirdPayloadLength = 1
+thirdPayload = [1 1 \x00]
+vlanTpid = 34984
+rangeCollection = [1 15 41 2 1 265 <multiValue format="decimal" length="32"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">0</value><value name="stepValue">0</value><value name="stepCount">3</value><value name="increment">True</value></counter></mesh></multiValue>43 1 1 273 <multiValue format="ipv6" length="128"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">::</value><value name="stepValue">::</value><value name="stepCount">100000000</value><value name="increment">True</value></counter></mesh></multiValue>44 2 1 272 <multiValue format="decimal" length="32"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">0</value><value name="stepValue">0</value><value name="stepCount">16777215</value><value name="increment">True</value></counter></mesh></multiValue>46 2 1 269 <multiValue format="decimal" length="32"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">1</value><value name="stepValue">0</value><value name="stepCount">65535</value><value name="increment">True</value></counter></mesh></multiValue>47 2 1 269 <multiValue format="decimal" length="32"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">0</value><value name="stepValue">0</value><value name="stepCount">65535</value><value name="increment">True</value></counter></mesh></multiValue>48 2 1 269 <multiValue format="decimal" length="32"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">0</value><value name="stepValue">0</value><value name="stepCount">65535</value><value name="increment">True</value></counter></mesh></multiValue>50 2 1 265 <multiValue format="decimal" length="32"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">0</value><value name="stepValue">0</value><value name="stepCount">7</value><value name="increment">True</value></counter></mesh></multiValue>51 4 1 301 <multiValue format="mac" length="48"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">00:00:00:00:00:00</value><value name="stepValue">00:00:00:00:00:00</value><value name="stepCount">100000000</value><value name="increment">True</value></counter></mesh></multiValue>53 2 1 268 <multiValue format="decimal" length="32"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">1</value><value name="stepValue">0</value><value name="stepCount">4095</value><value name="increment">True</value></counter></mesh></multiValue>54 2 1 265 <multiValue format="decimal" length="32"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">1</value><value name="stepValue">0</value><value name="stepCount">7</value><value name="increment">True</value></counter></mesh></multiValue>55 4 1 301 <multiValue format="mac" length="48"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">00:00:00:00:00:00</value><value name="stepValue">00:00:00:00:00:00</value><value name="stepCount">100000000</value><value name="increment">True</value></counter></mesh></multiValue>56 4 1 301 <multiValue format="mac" length="48"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">00:00:00:00:00:00</value><value name="stepValue">00:00:00:00:00:00</value><value name="stepCount">100000000</value><value name="increment">True</value></counter></mesh></multiValue>57 2 1 268 <multiValue format="decimal" length="32"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">1</value><value name="stepValue">0</value><value name="stepCount">4095</value><value name="increment">True</value></counter></mesh></multiValue>58 2 1 269 <multiValue format="decimal" length="32"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">0</value><value name="stepValue">0</value><value name="stepCount">65535</value><value name="increment">True</value></counter></mesh></multiValue>59 2 1 269 <multiValue format="decimal" length="32"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">1</value><value name="stepValue">0</value><value name="stepCount">65535</value><value name="increment">True</value></counter></mesh></multiValue>]
+exclusiveFlag = false
+valueD = 0
+valueE = 1
+stackDepth = 1
+stackRanges = [1 1 2 1 271 <multiValue format="decimal" length="32"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">1</value><value name="stepValue">0</value><value name="stepCount">1048576</value><value name="increment">True</value></counter></mesh></multiValue>]
+limitedValue = 64
+trafficName = ""
+firstValue = 1
+count = 1
+flagA = false
+valueB = 0
+macRangeA = [1 301 <multiValue format="mac" length="48"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">00:00:00:00:00:00</value><value name="stepValue">00:00:00:00:00:00</value><value name="stepCount">100000000</value><value name="increment">True</value></counter></mesh></multiValue>]
+macRangeB = [1 301 <multiValue format="mac" length="48"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">00:00:00:00:00:00</value><value name="stepValue">00:00:00:00:00:00</value><value name="stepCount">100000000</value><value name="increment">True</value></counter></mesh></multiValue>]
+modeB = 0
+wordRange = [1 269 <multiValue format="decimal" length="32"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">0</value><value name="stepValue">0</value><value name="stepCount">65535</value><value name="increment">True</value></counter></mesh></multiValue>]
+payloadLength = 46
+payload = [1 46 \x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00]
+flagC = false
+vlanCount = 1
+vlanIdRanges = [1 1 2 1 268 <multiValue format="decimal" length="32"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">1</value><value name="stepValue">0</value><value name="stepCount">4095</value><value name="increment">True</value></counter></mesh></multiValue>]
+vlanPriorityRanges = [1 1 2 1 265 <multiValue format="decimal" length="32"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">1</value><value name="stepValue">0</value><value name="stepCount">7</value><value name="increment">True</value></counter></mesh></multiValue>]
+ipv4Range = [1 282 <multiValue format="ipv4" length="32"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">0.0.0.0</value><value name="stepValue">0.0.0.0</value><value name="stepCount">100000000</value><value name="increment">True</value></counter></mesh></multiValue>]
+ipv4PrefixLength = 24
+sixBitRange = [1 266 <multiValue format="decimal" length="32"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">0</value><value name="stepValue">0</value><value name="stepCount">63</value><value name="increment">True</value></counter></mesh></multiValue>]
+valueC = 0
+byteRange = [1 267 <multiValue format="decimal" length="32"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">0</value><value name="stepValue">0</value><value name="stepCount">255</value><value name="increment">True</value></counter></mesh></multiValue>]
+secondPayloadLength = 26
+secondPayload = [1 26 \x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00]
+wordRangeB = [1 269 <multiValue format="decimal" length="32"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">1</value><value name="stepValue">0</value><value name="stepCount">65535</value><value name="increment">True</value></counter></mesh></multiValue>]
+wordRangeC = [1 269 <multiValue format="decimal" length="32"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">1</value><value name="stepValue">0</value><value name="stepCount">65535</value><value name="increment">True</value></counter></mesh></multiValue>]
+)";
+    }
+    // The exclusive flag Fields() sets holds flag A false, and a VLAN count
+    // of one is the default.
+    static std::set<std::string> Unset() { return {"flagA", "vlanCount"}; }
+    // Lengths size their payloads, payloads are fitted to their lengths,
+    // depths and counts resize their lists, the exclusive flag clears flag A.
+    static std::set<std::string> Coupled()
+    {
+        return {"thirdPayloadLength", "thirdPayload",  "payloadLength", "payload",   "secondPayloadLength",
+                "secondPayload",      "stackDepth",    "vlanCount",     "flagA",     "exclusiveFlag"};
+    }
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(OpenFlowTraffic, ConfigFieldsSuite, testing::Types<Traffic>);
 
 TEST(OpenFlowTraffic, TheCountHoldsEveryRangeInItsBounds)
 {
