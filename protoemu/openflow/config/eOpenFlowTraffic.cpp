@@ -1,11 +1,11 @@
 #include "eOpenFlowTraffic.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "eArchive.h"
 #include "eIPAddress.h"
 #include "eMACAddress.h"
+#include "eOpenFlowUtil.h"
 
 namespace OpenFlow {
 
@@ -42,13 +42,7 @@ constexpr uint32_t kMacDefaults[] = {51, 55, 56};
 constexpr uint32_t kIpv6Default = 43;
 constexpr MVINDEX kAddressWrap = 100000000;
 
-EmProto_EBlob Zeros(unsigned n)
-{
-    EmProto_EBlob blob;
-    blob.Reset(n);
-    blob.Fill(0, 0, n);
-    return blob;
-}
+EmProto_EBlob Zeros(unsigned n) { return FittedBlob(EmProto_EBlob(), n); }
 
 }  // namespace
 
@@ -297,43 +291,34 @@ void ConfigOpenFlowTraffic::SetStackDepth(uint32_t depth)
     stackRanges.SetRangeCount(stackDepth);
 }
 
-// The first `length` bytes, zero-filled past the end of the blob.
-EmProto_EBlob ConfigOpenFlowTraffic::Sized(const EmProto_EBlob& blob, uint32_t length)
-{
-    EmProto_EBlob sized = Zeros(length);
-    const unsigned keep = std::min<unsigned>(blob.GetSize(), length);
-    if (keep != 0) std::memcpy(sized.GetData(), blob.GetData(), keep);
-    return sized;
-}
-
 void ConfigOpenFlowTraffic::SetPayloadLength(uint32_t length)
 {
     payloadLength = kPayloadRule(length);
-    payload = Sized(payload, payloadLength);
+    payload = FittedBlob(payload, payloadLength);
 }
 
-void ConfigOpenFlowTraffic::SetPayload(const EmProto_EBlob& blob) { payload = Sized(blob, payloadLength); }
+void ConfigOpenFlowTraffic::SetPayload(const EmProto_EBlob& blob) { payload = FittedBlob(blob, payloadLength); }
 
 void ConfigOpenFlowTraffic::SetSecondPayloadLength(uint32_t length)
 {
     secondPayloadLength = kSecondPayloadRule(length);
-    secondPayload = Sized(secondPayload, secondPayloadLength);
+    secondPayload = FittedBlob(secondPayload, secondPayloadLength);
 }
 
 void ConfigOpenFlowTraffic::SetSecondPayload(const EmProto_EBlob& blob)
 {
-    secondPayload = Sized(blob, secondPayloadLength);
+    secondPayload = FittedBlob(blob, secondPayloadLength);
 }
 
 void ConfigOpenFlowTraffic::SetThirdPayloadLength(uint32_t length)
 {
     thirdPayloadLength = kPayloadRule(length);
-    thirdPayload = Sized(thirdPayload, thirdPayloadLength);
+    thirdPayload = FittedBlob(thirdPayload, thirdPayloadLength);
 }
 
 void ConfigOpenFlowTraffic::SetThirdPayload(const EmProto_EBlob& blob)
 {
-    thirdPayload = Sized(blob, thirdPayloadLength);
+    thirdPayload = FittedBlob(blob, thirdPayloadLength);
 }
 
 void ConfigOpenFlowTraffic::SetVlanIdRanges(const MultiMVConfigRange& ranges)

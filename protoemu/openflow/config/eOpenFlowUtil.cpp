@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cctype>
+#include <cstring>
 
 namespace OpenFlow {
 
@@ -32,6 +33,17 @@ bool StringToUShort(const std::string& text, unsigned short& value)
     if (i == first) return false;
     value = static_cast<unsigned short>(v);
     return true;
+}
+
+EmProto_EBlob FittedBlob(const EmProto_EBlob& blob, unsigned length)
+{
+    EmProto_EBlob fitted;
+    if (length == 0) return fitted;
+    fitted.Reset(length);
+    fitted.Fill(0, 0, length);
+    const unsigned keep = blob.GetSize() < length ? blob.GetSize() : length;
+    if (keep != 0) std::memcpy(fitted.GetData(), blob.GetData(), keep);
+    return fitted;
 }
 
 void MaskToText(unsigned long long mask, std::string& text)

@@ -153,7 +153,6 @@ private:
     static void AfterRead(ConfigOpenFlowTraffic& t, unsigned version);
     static bool FitsRule(const MVConfigRange& range, MVINDEX min, MVINDEX max);
     static bool IsUnicastMacRange(const MVConfigRange& range);
-    static EmProto_EBlob Sized(const EmProto_EBlob& blob, uint32_t length);
 
     uint32_t firstValue = 1;
     uint32_t count = 1;

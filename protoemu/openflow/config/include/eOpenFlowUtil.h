@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "eArchive.h"
+#include "eBlob.h"
 
 namespace OpenFlow {
 
@@ -28,6 +29,10 @@ bool StringToUShort(const std::string& text, unsigned short& value);
 // The number of every set bit, lowest first, each followed by a line feed;
 // "" for 0 (0xA gives "1\n3\n").
 void MaskToText(unsigned long long mask, std::string& text);
+
+// The first `length` bytes of the blob, zero-filled past its end; a length
+// of 0 gives an empty blob.
+EmProto_EBlob FittedBlob(const EmProto_EBlob& blob, unsigned length);
 
 // One element of a range list: one value, or the inclusive range from the
 // first value to the second.
