@@ -1,6 +1,7 @@
 #include "eOpenFlowSwitchOFChannel.h"
 
 #include "eArchive.h"
+#include "eOpenFlowLists.h"
 
 namespace OpenFlow {
 
@@ -34,9 +35,7 @@ EmProto_EIPAddress ConfigOpenFlowSwitchOFChannel::NoAddress()
 
 ConfigOpenFlowSwitchOFChannel::ConfigOpenFlowSwitchOFChannel()
 {
-    auxiliaryConnections.SetName(kAuxiliaryListName);
-    auxiliaryConnections.SetLocalId(kAuxiliaryListId);
-    auxiliaryConnections.SetParent(this);
+    BindList(auxiliaryConnections, kAuxiliaryListName, kAuxiliaryListId, this);
 }
 
 ConfigOpenFlowSwitchOFChannel::ConfigOpenFlowSwitchOFChannel(const ConfigOpenFlowSwitchOFChannel& other)
@@ -65,9 +64,7 @@ bool ConfigOpenFlowSwitchOFChannel::ProcessEdit(EmProto_eHal::FieldIterator firs
 uint32_t ConfigOpenFlowSwitchOFChannel::AddAuxiliaryConnection(
     const ConfigOpenFlowSwitchAuxiliaryConnection& connection)
 {
-    if (auxiliaryConnections.GetCount() >= kMaxAuxiliaryConnections) return 0;
-    const auto it = auxiliaryConnections.AddCopy(connection);
-    return it == auxiliaryConnections.End() ? 0 : auxiliaryConnections.GetIDAt(it);
+    return AddCopyTo(auxiliaryConnections, connection, kMaxAuxiliaryConnections);
 }
 
 }  // namespace OpenFlow

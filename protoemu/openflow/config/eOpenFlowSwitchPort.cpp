@@ -1,11 +1,10 @@
 #include "eOpenFlowSwitchPort.h"
 
-#include <cstdlib>
-#include <list>
 #include <utility>
 
 #include "eArchive.h"
 #include "eMACAddress.h"
+#include "eOpenFlowLists.h"
 
 namespace OpenFlow {
 
@@ -184,12 +183,8 @@ ConfigOpenFlowSwitchPort& ConfigOpenFlowSwitchPort::operator=(const ConfigOpenFl
 // answer to this port.
 void ConfigOpenFlowSwitchPort::AdoptLists()
 {
-    queues.SetName(kQueueListName);
-    queues.SetLocalId(kQueueListId);
-    queues.SetParent(this);
-    hostRanges.SetName(kHostRangeListName);
-    hostRanges.SetLocalId(kHostRangeListId);
-    hostRanges.SetParent(this);
+    BindList(queues, kQueueListName, kQueueListId, this);
+    BindList(hostRanges, kHostRangeListName, kHostRangeListId, this);
 }
 
 bool ConfigOpenFlowSwitchPort::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
@@ -316,14 +311,7 @@ std::string ConfigOpenFlowSwitchPort::GetBitmapText(unsigned i) const
 
 void ConfigOpenFlowSwitchPort::SetBitmapText(unsigned i, const std::string& text)
 {
-    std::list<std::string> lines;
-    SplitText(text, '\n', lines);
-    uint32_t bits = 0;
-    for (const std::string& line : lines) {
-        const long n = std::strtol(line.c_str(), nullptr, 10);
-        if (n >= 0 && n <= 31) bits |= 1u << n;
-    }
-    SetBitmap(i, bits);
+    SetBitmap(i, static_cast<uint32_t>(BitsFromLines(text)));
 }
 
 void ConfigOpenFlowSwitchPort::CopyWithoutHostRanges(const ConfigOpenFlowSwitchPort& source)
@@ -340,15 +328,12 @@ void ConfigOpenFlowSwitchPort::TakeEnableSnapshot()
 
 uint32_t ConfigOpenFlowSwitchPort::AddPortQueue(const ConfigOpenFlowSwitchPortQueue& queue)
 {
-    const auto it = queues.AddCopy(queue);
-    return it == queues.End() ? 0 : queues.GetIDAt(it);
+    return AddCopyTo(queues, queue);
 }
 
 uint32_t ConfigOpenFlowSwitchPort::AddHostRange(const ConfigOpenFlowSwitchHostRange& range)
 {
-    if (hostRanges.GetCount() >= kMaxHostRanges) return 0;
-    const auto it = hostRanges.AddCopy(range);
-    return it == hostRanges.End() ? 0 : hostRanges.GetIDAt(it);
+    return AddCopyTo(hostRanges, range, kMaxHostRanges);
 }
 
 unsigned long long ConfigOpenFlowSwitchPort::OtherQueuesCount(uint32_t localId) const

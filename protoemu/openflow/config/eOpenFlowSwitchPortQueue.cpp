@@ -1,8 +1,5 @@
 #include "eOpenFlowSwitchPortQueue.h"
 
-#include <cstdlib>
-#include <list>
-
 #include "eArchive.h"
 #include "eOpenFlowUtil.h"
 
@@ -78,14 +75,7 @@ void ConfigOpenFlowSwitchPortQueue::SetProperties(uint32_t bits)
 
 void ConfigOpenFlowSwitchPortQueue::SetPropertiesFromText(const std::string& text)
 {
-    std::list<std::string> lines;
-    SplitText(text, '\n', lines);
-    uint32_t bits = 0;
-    for (const std::string& line : lines) {
-        const long n = std::strtol(line.c_str(), nullptr, 10);
-        if (n >= 0 && n <= 31) bits |= 1u << n;
-    }
-    SetProperties(bits);
+    SetProperties(static_cast<uint32_t>(BitsFromLines(text)));
 }
 
 bool ConfigOpenFlowSwitchPortQueue::RateFits(const MVConfigRange& range)

@@ -1,7 +1,5 @@
 #include "eOpenFlowSwitchTable.h"
 
-#include <cstdlib>
-#include <list>
 #include <utility>
 
 #include "eArchive.h"
@@ -124,15 +122,6 @@ MVConfigRange TableRange(uint32_t start, uint32_t step, MVINDEX wrap)
     return range;
 }
 
-// The numbers of a line-per-number text; a line that is no number is 0.
-template <typename Use>
-void ForEachLineNumber(const std::string& text, Use use)
-{
-    std::list<std::string> lines;
-    SplitText(text, '\n', lines);
-    for (const std::string& line : lines) use(std::strtol(line.c_str(), nullptr, 10));
-}
-
 }  // namespace
 
 const EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchTable>& ConfigOpenFlowSwitchTable::Fields()
@@ -238,11 +227,7 @@ void ConfigOpenFlowSwitchTable::SetMaxEntriesRange(const MVConfigRange& range)
 
 void ConfigOpenFlowSwitchTable::SetMatchGroupsText(const std::string& text)
 {
-    uint32_t groups = 0;
-    ForEachLineNumber(text, [&](long n) {
-        if (n >= 0 && n <= 31) groups |= 1u << n;
-    });
-    matchGroups = groups;
+    matchGroups = static_cast<uint32_t>(BitsFromLines(text));
 }
 
 uint32_t ConfigOpenFlowSwitchTable::MatchGroupsAsWildcards() const
@@ -289,10 +274,7 @@ std::string ConfigOpenFlowSwitchTable::GetMaskText(unsigned i) const
 
 void ConfigOpenFlowSwitchTable::SetMaskText(unsigned i, const std::string& text)
 {
-    uint32_t bits = 0;
-    ForEachLineNumber(text, [&](long n) {
-        if (n >= 0 && n <= 31) bits |= 1u << n;
-    });
+    uint32_t bits = static_cast<uint32_t>(BitsFromLines(text));
     // The instruction masks are one byte wide.
     if (i < 2) bits &= 0xFF;
     SetMask(i, bits);
@@ -344,11 +326,7 @@ std::string ConfigOpenFlowSwitchTable::GetFieldSetText(unsigned i) const
 
 void ConfigOpenFlowSwitchTable::SetFieldSetText(unsigned i, const std::string& text)
 {
-    unsigned long long bits = 0;
-    ForEachLineNumber(text, [&](long n) {
-        if (n >= 0 && n < static_cast<long>(FieldSetWidth(i))) bits |= 1ull << n;
-    });
-    SetFieldSet(i, bits);
+    SetFieldSet(i, BitsFromLines(text, FieldSetWidth(i)));
 }
 
 bool ConfigOpenFlowSwitchTable::TestFieldSetBit(unsigned i, unsigned bit) const

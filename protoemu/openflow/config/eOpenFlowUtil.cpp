@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 namespace OpenFlow {
@@ -33,6 +34,18 @@ bool StringToUShort(const std::string& text, unsigned short& value)
     if (i == first) return false;
     value = static_cast<unsigned short>(v);
     return true;
+}
+
+unsigned long long BitsFromLines(const std::string& text, unsigned width)
+{
+    std::list<std::string> lines;
+    SplitText(text, '\n', lines);
+    unsigned long long bits = 0;
+    for (const std::string& line : lines) {
+        const long n = std::strtol(line.c_str(), nullptr, 10);
+        if (n >= 0 && n < static_cast<long>(width) && n < 64) bits |= 1ull << n;
+    }
+    return bits;
 }
 
 EmProto_EBlob FittedBlob(const EmProto_EBlob& blob, unsigned length)

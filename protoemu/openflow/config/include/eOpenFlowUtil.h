@@ -30,6 +30,11 @@ bool StringToUShort(const std::string& text, unsigned short& value);
 // "" for 0 (0xA gives "1\n3\n").
 void MaskToText(unsigned long long mask, std::string& text);
 
+// A bit set from a text of one bit number per line (the leading decimal
+// number; a line without one is 0): numbers outside 0 to `width` - 1 set
+// nothing, an empty text gives 0.
+unsigned long long BitsFromLines(const std::string& text, unsigned width = 32);
+
 // The first `length` bytes of the blob, zero-filled past its end; a length
 // of 0 gives an empty blob.
 EmProto_EBlob FittedBlob(const EmProto_EBlob& blob, unsigned length);
