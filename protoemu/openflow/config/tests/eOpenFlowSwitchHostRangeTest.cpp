@@ -190,7 +190,7 @@ TEST(OpenFlowSwitchHostRange, TheArchiveHoldsTheRangesMacIpv4NumberAndReadsFromT
     const MVConfigRangeCollection& r = h.GetRanges();
     const std::string ranges = ArchiveText(r.GetMVConfigRange(0)) + ArchiveText(r.GetMVConfigRange(2)) +
                                ArchiveText(r.GetMVConfigRange(1));
-    const std::string base = ArchiveText(static_cast<const EmProto_eHal::ConfigComponent&>(h));
+    const std::string base = BaseText(h);
     EXPECT_EQ(ArchiveText(h), base + "2 1 " + ranges + "0 1 ");
 
     // flagC comes back true from a version-1 archive whatever it was.
@@ -230,7 +230,7 @@ TEST(OpenFlowSwitchGroupFeature, TheArchiveCarriesSixteenFlagsAndNoMask)
 {
     Feature f = FeatureFields();
     f.SetFeatureFlag(3, true);
-    const std::string base = ArchiveText(static_cast<const EmProto_eHal::ConfigComponent&>(f));
+    const std::string base = BaseText(f);
     EXPECT_EQ(ArchiveText(f), base + "1 " + Token("Select Group") + "0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0 64 2 " +
                                   Token("chained"));
     // Any non-zero flag token sets; the mask is derived, the type bit taken.

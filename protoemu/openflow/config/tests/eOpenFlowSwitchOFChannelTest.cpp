@@ -40,8 +40,6 @@ Channel ChannelFields()
     return c;
 }
 
-std::string BaseText(const EmProto_eHal::ConfigComponent& c) { return ArchiveText(c); }
-
 }  // namespace
 
 template <>

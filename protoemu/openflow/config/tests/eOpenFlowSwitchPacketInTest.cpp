@@ -117,7 +117,7 @@ TEST(OpenFlowPacketContent, FieldTextsAndTheBlobForm)
 TEST(OpenFlowSwitchPacketIn, ANewPacketInArchivesVersion5WithAnEmptyPacket)
 {
     const PacketIn p;
-    const std::string base = ArchiveText(static_cast<const EmProto_eHal::ConfigComponent&>(p));
+    const std::string base = BaseText(p);
     EXPECT_EQ(ArchiveText(p), base + "5 " + Written(p.GetRangeB()) + "0 0 0 " + Written(p.GetRangeA()) + "1 " +
                                   Token("") + BlobToken(PacketText("", "(Empty)", 0)));
 }
@@ -149,7 +149,7 @@ TEST(OpenFlowSwitchPacketIn, EditsOfThePacketAndTheRanges)
 TEST(OpenFlowSwitchPacketIn, EachVersionReadsItsItemsOverWhatTheObjectHolds)
 {
     const PacketIn f = PacketInFields();
-    const std::string base = ArchiveText(static_cast<const EmProto_eHal::ConfigComponent&>(f));
+    const std::string base = BaseText(f);
     const std::string b = Written(f.GetRangeB()), a = Written(f.GetRangeA());
     const std::string tail = Token("read") + BlobToken(PacketText("xyz", "three", 3));
     struct Case {

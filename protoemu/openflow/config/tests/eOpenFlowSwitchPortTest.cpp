@@ -247,7 +247,7 @@ TEST(OpenFlowSwitchPort, TheDaemonsArchiveOfAPortWithTwoQueues)
     // Version 1, an empty ID path, type 0.
     const std::string noRemote = "1 " + ArchiveText(EmProto_EComponentId()) + "0 ";
     const std::string expected =
-        ArchiveText(static_cast<const EmProto_eHal::ConfigComponent&>(s)) + "11 " +
+        BaseText(s) + "11 " +
         "1 " + Token("orva-") + "1 " + ArchiveText(s.GetHostRanges()) +                      // 11, 10, 9, 8
         Written(s.GetSecondMacRange()) + "1 " + Written(s.GetSecondIpv4Range()) + ArchiveText(s.GetAddress()) +
         Written(s.GetNumberRangeA()) + Written(s.GetNumberRangeB()) + "0 " +                  // 6, 4
@@ -268,7 +268,7 @@ TEST(OpenFlowSwitchPort, TheDaemonsArchiveOfAPortWithTwoQueues)
 TEST(OpenFlowSwitchPort, OlderVersionsReadTheirGroupsAndKeepTheRest)
 {
     const Port f = PortFields();
-    const std::string base = ArchiveText(static_cast<const EmProto_eHal::ConfigComponent&>(f));
+    const std::string base = BaseText(f);
     // Versions 1 to 3 hold groups 8 to 10 after their additions.
     const std::string oldest = "0 0 0 4095 4095 255 128 " + Token("old-") + Written(f.GetPortNumbers()) +
                                Written(MVConfigRange()) + Written(f.GetNameNumbers()) +

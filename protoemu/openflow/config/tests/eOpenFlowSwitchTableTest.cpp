@@ -236,7 +236,7 @@ TEST(OpenFlowSwitchTable, ArchiveVersionsAndTheEnabledFlag)
     EXPECT_EQ(ArchiveText(read), ArchiveText(enabled));
 
     // Version 2: the metadata masks and every-version fields only.
-    const std::string base = ArchiveText(static_cast<const EmProto_eHal::ConfigComponent&>(t));
+    const std::string base = BaseText(t);
     const std::string tail = Token("Flows-") + Written(t.GetConfigRange()) + Written(t.GetTableIds()) +
                              Written(t.GetMaxEntriesRange()) + "3855 ";
     Table v2;

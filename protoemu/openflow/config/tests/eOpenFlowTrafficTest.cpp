@@ -226,7 +226,7 @@ TEST(OpenFlowTraffic, VersionsAndTheirNames)
     Traffic f;
     f.SetLocalId(7);
     f.SetCount(3);
-    const std::string base = ArchiveText(static_cast<const EmProto_eHal::ConfigComponent&>(f));
+    const std::string base = BaseText(f);
     // Group 3 of each version: payloads as blobs from version 2 on, as
     // decimal ranges before.
     const auto group3 = [&](bool blobs) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "eBlob.h"
+#include "eConfigComponent.h"
 #include "eMVConfigRange.h"
 #include "testArchiveUtil.h"
 
@@ -31,6 +32,9 @@ inline std::string Token(const std::string& text)
     ar << text;
     return ar.ToText();
 }
+
+// The component part of an object's archive: enabled flag, name and ID.
+inline std::string BaseText(const EmProto_eHal::ConfigComponent& c) { return ArchiveText(c); }
 
 // A blob holding the bytes, as an archive holds it.
 inline std::string BlobToken(const std::string& bytes)
