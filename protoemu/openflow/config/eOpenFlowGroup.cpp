@@ -1,6 +1,7 @@
 #include "eOpenFlowGroup.h"
 
 #include "eArchive.h"
+#include "eOpenFlowConfigRows.h"
 #include "eOpenFlowLists.h"
 
 namespace OpenFlow {
@@ -31,25 +32,9 @@ struct GroupRows {
     };
 };
 
-namespace {
-
-constexpr EmProto_eHal::ConfigClass GroupClassRow(const char* readFunction)
-{
-    return EmProto_eHal::ConfigClass{
-        .readFunction = readFunction,
-        .version = 1,
-        .oldest = 1,
-        .base = EmProto_eHal::ConfigBase::kComponent,
-        .baseFirst = true,
-        .resetBeforeRead = true,
-    };
-}
-
-}  // namespace
-
 const EmProto_eHal::ConfigFields<ConfigOpenFlowBucket>& ConfigOpenFlowBucket::Fields()
 {
-    static constexpr EmProto_eHal::ConfigClass kClass = GroupClassRow(kReadFunction);
+    static constexpr EmProto_eHal::ConfigClass kClass = ComponentClassRow(kReadFunction, kVersion, 1, true);
     static constexpr EmProto_eHal::ConfigFields<ConfigOpenFlowBucket> kFields(kClass, BucketRows::kRows, &AfterRead);
     return kFields;
 }
@@ -97,7 +82,7 @@ uint32_t ConfigOpenFlowBucket::AddAction(const ConfigOpenFlowInstructionAction& 
 
 const EmProto_eHal::ConfigFields<ConfigOpenFlowGroup>& ConfigOpenFlowGroup::Fields()
 {
-    static constexpr EmProto_eHal::ConfigClass kClass = GroupClassRow(kReadFunction);
+    static constexpr EmProto_eHal::ConfigClass kClass = ComponentClassRow(kReadFunction, kVersion, 1, true);
     static constexpr EmProto_eHal::ConfigFields<ConfigOpenFlowGroup> kFields(kClass, GroupRows::kRows, &AfterRead);
     return kFields;
 }

@@ -1,6 +1,7 @@
 #include "eOpenFlowInstruction.h"
 
 #include "eArchive.h"
+#include "eOpenFlowConfigRows.h"
 #include "eOpenFlowLists.h"
 
 namespace OpenFlow {
@@ -27,14 +28,7 @@ struct InstructionRows {
 
 const EmProto_eHal::ConfigFields<ConfigOpenFlowInstruction>& ConfigOpenFlowInstruction::Fields()
 {
-    static constexpr EmProto_eHal::ConfigClass kClass{
-        .readFunction = kReadFunction,
-        .version = kVersion,
-        .oldest = 1,
-        .base = EmProto_eHal::ConfigBase::kComponent,
-        .baseFirst = true,
-        .resetBeforeRead = true,
-    };
+    static constexpr EmProto_eHal::ConfigClass kClass = ComponentClassRow(kReadFunction, kVersion, 1, true);
     static constexpr EmProto_eHal::ConfigFields<ConfigOpenFlowInstruction> kFields(kClass, InstructionRows::kRows,
                                                                                    &AfterRead);
     return kFields;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "eArchive.h"
+#include "eOpenFlowConfigRows.h"
 
 namespace OpenFlow {
 
@@ -97,14 +98,7 @@ struct InstructionActionRows {
 
 const EmProto_eHal::ConfigFields<ConfigOpenFlowInstructionAction>& ConfigOpenFlowInstructionAction::Fields()
 {
-    static constexpr EmProto_eHal::ConfigClass kClass{
-        .readFunction = kReadFunction,
-        .version = kVersion,
-        .oldest = 1,
-        .base = EmProto_eHal::ConfigBase::kComponent,
-        .baseFirst = true,
-        .resetBeforeRead = true,
-    };
+    static constexpr EmProto_eHal::ConfigClass kClass = ComponentClassRow(kReadFunction, kVersion, 1, true);
     static constexpr auto kRows = InstructionActionRows::Rows(
         std::make_index_sequence<kSlotCount>(), std::make_index_sequence<kAddressCount>(),
         std::make_index_sequence<kMacCount>());
@@ -120,8 +114,7 @@ ConfigOpenFlowInstructionAction::ConfigOpenFlowInstructionAction()
 bool ConfigOpenFlowInstructionAction::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
                                                   EmProto_EArchive& ar)
 {
-    if (first != last && Fields().FindEdit(*first) != nullptr) return Fields().Edit(*this, first, last, ar);
-    return ConfigComponent::ProcessEdit(first, last, ar);
+    return EditRowsOrComponent(*this, first, last, ar);
 }
 
 bool ConfigOpenFlowInstructionAction::ReservedPort(uint8_t kind, uint32_t& port)

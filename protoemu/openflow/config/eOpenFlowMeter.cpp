@@ -1,6 +1,7 @@
 #include "eOpenFlowMeter.h"
 
 #include "eArchive.h"
+#include "eOpenFlowConfigRows.h"
 #include "eOpenFlowLists.h"
 #include "eOpenFlowUtil.h"
 
@@ -36,13 +37,7 @@ void ConfigOpenFlowBand::ResetSettings(ConfigOpenFlowBand& band, EmProto_EArchiv
 
 const EmProto_eHal::ConfigFields<ConfigOpenFlowBand>& ConfigOpenFlowBand::Fields()
 {
-    static constexpr EmProto_eHal::ConfigClass kClass{
-        .readFunction = kReadFunction,
-        .version = kVersion,
-        .oldest = 1,
-        .base = EmProto_eHal::ConfigBase::kComponent,
-        .baseFirst = true,
-    };
+    static constexpr EmProto_eHal::ConfigClass kClass = ComponentClassRow(kReadFunction, kVersion, 1, false);
     static constexpr EmProto_eHal::ConfigFields<ConfigOpenFlowBand> kFields(kClass, BandRows::kRows);
     return kFields;
 }
@@ -50,8 +45,7 @@ const EmProto_eHal::ConfigFields<ConfigOpenFlowBand>& ConfigOpenFlowBand::Fields
 bool ConfigOpenFlowBand::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
                                      EmProto_EArchive& ar)
 {
-    if (first != last && Fields().FindEdit(*first) != nullptr) return Fields().Edit(*this, first, last, ar);
-    return ConfigComponent::ProcessEdit(first, last, ar);
+    return EditRowsOrComponent(*this, first, last, ar);
 }
 
 struct MeterRows {
@@ -70,14 +64,7 @@ struct MeterRows {
 
 const EmProto_eHal::ConfigFields<ConfigOpenFlowMeter>& ConfigOpenFlowMeter::Fields()
 {
-    static constexpr EmProto_eHal::ConfigClass kClass{
-        .readFunction = kReadFunction,
-        .version = kVersion,
-        .oldest = 1,
-        .base = EmProto_eHal::ConfigBase::kComponent,
-        .baseFirst = true,
-        .resetBeforeRead = true,
-    };
+    static constexpr EmProto_eHal::ConfigClass kClass = ComponentClassRow(kReadFunction, kVersion, 1, true);
     static constexpr EmProto_eHal::ConfigFields<ConfigOpenFlowMeter> kFields(kClass, MeterRows::kRows, &AfterRead);
     return kFields;
 }

@@ -1,6 +1,7 @@
 #include "eOpenFlowSwitchAuxiliaryConnection.h"
 
 #include "eArchive.h"
+#include "eOpenFlowConfigRows.h"
 
 namespace OpenFlow {
 
@@ -9,14 +10,7 @@ ConfigOpenFlowSwitchAuxiliaryConnection::Fields()
 {
     using R = ConfigOpenFlowSwitchAuxiliaryConnection;
     using F = EmProto_eHal::ConfigRows<R>;
-    static constexpr EmProto_eHal::ConfigClass kClass{
-        .readFunction = kReadFunction,
-        .version = kVersion,
-        .oldest = 1,
-        .base = EmProto_eHal::ConfigBase::kComponent,
-        .baseFirst = true,
-        .resetBeforeRead = true,
-    };
+    static constexpr EmProto_eHal::ConfigClass kClass = ComponentClassRow(kReadFunction, kVersion, 1, true);
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
         F::Member<&R::mode>("mode").Setter<&R::SetMode>().Archived(2).Edit(kFieldMode),
         F::Member<&R::setting103>("setting103").Archived(2).Edit(kFieldSetting103),
@@ -29,8 +23,7 @@ ConfigOpenFlowSwitchAuxiliaryConnection::Fields()
 bool ConfigOpenFlowSwitchAuxiliaryConnection::ProcessEdit(EmProto_eHal::FieldIterator first,
                                                           EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
 {
-    if (first != last && Fields().FindEdit(*first) != nullptr) return Fields().Edit(*this, first, last, ar);
-    return ConfigComponent::ProcessEdit(first, last, ar);
+    return EditRowsOrComponent(*this, first, last, ar);
 }
 
 void ConfigOpenFlowSwitchAuxiliaryConnection::SetMode(uint8_t requested)

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "eArchive.h"
+#include "eOpenFlowConfigRows.h"
 
 namespace OpenFlow {
 
@@ -44,14 +45,7 @@ struct GroupFeatureRows {
 
 const EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchGroupFeature>& ConfigOpenFlowSwitchGroupFeature::Fields()
 {
-    static constexpr EmProto_eHal::ConfigClass kClass{
-        .readFunction = kReadFunction,
-        .version = kVersion,
-        .oldest = 1,
-        .base = EmProto_eHal::ConfigBase::kComponent,
-        .baseFirst = true,
-        .resetBeforeRead = true,
-    };
+    static constexpr EmProto_eHal::ConfigClass kClass = ComponentClassRow(kReadFunction, kVersion, 1, true);
     static constexpr auto kRows = GroupFeatureRows::Rows(std::make_index_sequence<kFlagCount>());
     static constexpr EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchGroupFeature> kFields(kClass, kRows, &AfterRead);
     return kFields;
@@ -60,8 +54,7 @@ const EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchGroupFeature>& ConfigOpenFl
 bool ConfigOpenFlowSwitchGroupFeature::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
                                                    EmProto_EArchive& ar)
 {
-    if (first != last && Fields().FindEdit(*first) != nullptr) return Fields().Edit(*this, first, last, ar);
-    return ConfigComponent::ProcessEdit(first, last, ar);
+    return EditRowsOrComponent(*this, first, last, ar);
 }
 
 void ConfigOpenFlowSwitchGroupFeature::SetFeatureFlag(unsigned i, bool on)

@@ -1,6 +1,7 @@
 #include "eOpenFlowSwitchHostRange.h"
 
 #include "eArchive.h"
+#include "eOpenFlowConfigRows.h"
 #include "eIPAddress.h"
 #include "eMACAddress.h"
 
@@ -25,14 +26,7 @@ const EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchHostRange>& ConfigOpenFlowS
 {
     using R = ConfigOpenFlowSwitchHostRange;
     using F = EmProto_eHal::ConfigRows<R>;
-    static constexpr EmProto_eHal::ConfigClass kClass{
-        .readFunction = kReadFunction,
-        .version = kVersion,
-        .oldest = 1,
-        .base = EmProto_eHal::ConfigBase::kComponent,
-        .baseFirst = true,
-        .resetBeforeRead = true,
-    };
+    static constexpr EmProto_eHal::ConfigClass kClass = ComponentClassRow(kReadFunction, kVersion, 1, true);
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
         F::Member<&R::flagC>("flagC").Archived(2),
         // The collection is copied and listed whole; its archive is three
@@ -81,8 +75,7 @@ void ConfigOpenFlowSwitchHostRange::ResetRanges()
 bool ConfigOpenFlowSwitchHostRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
                                                 EmProto_EArchive& ar)
 {
-    if (first != last && Fields().FindEdit(*first) != nullptr) return Fields().Edit(*this, first, last, ar);
-    return ConfigComponent::ProcessEdit(first, last, ar);
+    return EditRowsOrComponent(*this, first, last, ar);
 }
 
 unsigned ConfigOpenFlowSwitchHostRange::RangeFormat(uint32_t rangeId)

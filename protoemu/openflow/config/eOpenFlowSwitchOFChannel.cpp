@@ -1,6 +1,7 @@
 #include "eOpenFlowSwitchOFChannel.h"
 
 #include "eArchive.h"
+#include "eOpenFlowConfigRows.h"
 #include "eOpenFlowLists.h"
 
 namespace OpenFlow {
@@ -9,14 +10,7 @@ const EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchOFChannel>& ConfigOpenFlowS
 {
     using R = ConfigOpenFlowSwitchOFChannel;
     using F = EmProto_eHal::ConfigRows<R>;
-    static constexpr EmProto_eHal::ConfigClass kClass{
-        .readFunction = kReadFunction,
-        .version = kVersion,
-        .oldest = 1,
-        .base = EmProto_eHal::ConfigBase::kComponent,
-        .baseFirst = true,
-        .resetBeforeRead = true,
-    };
+    static constexpr EmProto_eHal::ConfigClass kClass = ComponentClassRow(kReadFunction, kVersion, 1, true);
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
         F::Member<&R::description>("description").Archived(2).Edit(kFieldDescription),
         F::Member<&R::remoteAddress>("remoteAddress").Archived(1).Edit(kFieldRemoteAddress),
@@ -57,8 +51,7 @@ ConfigOpenFlowSwitchOFChannel& ConfigOpenFlowSwitchOFChannel::operator=(const Co
 bool ConfigOpenFlowSwitchOFChannel::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
                                                 EmProto_EArchive& ar)
 {
-    if (first != last && Fields().FindEdit(*first) != nullptr) return Fields().Edit(*this, first, last, ar);
-    return ConfigComponent::ProcessEdit(first, last, ar);
+    return EditRowsOrComponent(*this, first, last, ar);
 }
 
 uint32_t ConfigOpenFlowSwitchOFChannel::AddAuxiliaryConnection(

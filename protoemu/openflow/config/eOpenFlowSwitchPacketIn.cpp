@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "eArchive.h"
+#include "eOpenFlowConfigRows.h"
 
 namespace OpenFlow {
 
@@ -25,13 +26,7 @@ struct PacketInRows {
 
 const EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchPacketIn>& ConfigOpenFlowSwitchPacketIn::Fields()
 {
-    static constexpr EmProto_eHal::ConfigClass kClass{
-        .readFunction = kReadFunction,
-        .version = kVersion,
-        .oldest = 1,
-        .base = EmProto_eHal::ConfigBase::kComponent,
-        .baseFirst = true,
-    };
+    static constexpr EmProto_eHal::ConfigClass kClass = ComponentClassRow(kReadFunction, kVersion, 1, false);
     static constexpr EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchPacketIn> kFields(kClass, PacketInRows::kRows,
                                                                                       &AfterRead);
     return kFields;
@@ -47,8 +42,7 @@ ConfigOpenFlowSwitchPacketIn::ConfigOpenFlowSwitchPacketIn()
 bool ConfigOpenFlowSwitchPacketIn::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
                                                EmProto_EArchive& ar)
 {
-    if (first != last && Fields().FindEdit(*first) != nullptr) return Fields().Edit(*this, first, last, ar);
-    return ConfigComponent::ProcessEdit(first, last, ar);
+    return EditRowsOrComponent(*this, first, last, ar);
 }
 
 void ConfigOpenFlowSwitchPacketIn::SetRangeA(const MVConfigRange& range)

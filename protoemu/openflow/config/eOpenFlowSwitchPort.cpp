@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "eArchive.h"
+#include "eOpenFlowConfigRows.h"
 #include "eMACAddress.h"
 #include "eOpenFlowLists.h"
 
@@ -122,13 +123,7 @@ struct SwitchPortRows {
 
 const EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchPort>& ConfigOpenFlowSwitchPort::Fields()
 {
-    static constexpr EmProto_eHal::ConfigClass kClass{
-        .readFunction = kReadFunction,
-        .version = kVersion,
-        .oldest = 1,
-        .base = EmProto_eHal::ConfigBase::kComponent,
-        .baseFirst = true,
-    };
+    static constexpr EmProto_eHal::ConfigClass kClass = ComponentClassRow(kReadFunction, kVersion, 1, false);
     static constexpr auto kRows = SwitchPortRows::Rows(std::make_index_sequence<kBitmapCount>());
     static constexpr EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchPort> kFields(kClass, kRows, &AfterRead);
     return kFields;

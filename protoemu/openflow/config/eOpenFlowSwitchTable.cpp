@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "eArchive.h"
+#include "eOpenFlowConfigRows.h"
 
 namespace OpenFlow {
 
@@ -126,13 +127,7 @@ MVConfigRange TableRange(uint32_t start, uint32_t step, MVINDEX wrap)
 
 const EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchTable>& ConfigOpenFlowSwitchTable::Fields()
 {
-    static constexpr EmProto_eHal::ConfigClass kClass{
-        .readFunction = kReadFunction,
-        .version = kVersion,
-        .oldest = 1,
-        .base = EmProto_eHal::ConfigBase::kComponent,
-        .baseFirst = true,
-    };
+    static constexpr EmProto_eHal::ConfigClass kClass = ComponentClassRow(kReadFunction, kVersion, 1, false);
     static constexpr auto kRows =
         SwitchTableRows::Rows(std::make_index_sequence<kMaskCount>(), std::make_index_sequence<kFieldSetCount>());
     static constexpr EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchTable> kFields(kClass, kRows, &AfterRead);
@@ -193,8 +188,7 @@ void ConfigOpenFlowSwitchTable::FitMetadata()
 bool ConfigOpenFlowSwitchTable::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
                                             EmProto_EArchive& ar)
 {
-    if (first != last && Fields().FindEdit(*first) != nullptr) return Fields().Edit(*this, first, last, ar);
-    return ConfigComponent::ProcessEdit(first, last, ar);
+    return EditRowsOrComponent(*this, first, last, ar);
 }
 
 void ConfigOpenFlowSwitchTable::SetCount(uint32_t count)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "eArchive.h"
+#include "eOpenFlowConfigRows.h"
 #include "eIPAddress.h"
 #include "eMACAddress.h"
 #include "eOpenFlowUtil.h"
@@ -180,13 +181,7 @@ struct TrafficRows {
 
 const EmProto_eHal::ConfigFields<ConfigOpenFlowTraffic>& ConfigOpenFlowTraffic::Fields()
 {
-    static constexpr EmProto_eHal::ConfigClass kClass{
-        .readFunction = kReadFunction,
-        .version = kVersion,
-        .oldest = 1,
-        .base = EmProto_eHal::ConfigBase::kComponent,
-        .baseFirst = true,
-    };
+    static constexpr EmProto_eHal::ConfigClass kClass = ComponentClassRow(kReadFunction, kVersion, 1, false);
     static constexpr EmProto_eHal::ConfigFields<ConfigOpenFlowTraffic> kFields(kClass, TrafficRows::kRows,
                                                                                &AfterRead);
     return kFields;
@@ -219,8 +214,7 @@ ConfigOpenFlowTraffic::ConfigOpenFlowTraffic()
 bool ConfigOpenFlowTraffic::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
                                         EmProto_EArchive& ar)
 {
-    if (first != last && Fields().FindEdit(*first) != nullptr) return Fields().Edit(*this, first, last, ar);
-    return ConfigComponent::ProcessEdit(first, last, ar);
+    return EditRowsOrComponent(*this, first, last, ar);
 }
 
 void ConfigOpenFlowTraffic::AfterRead(ConfigOpenFlowTraffic& t, unsigned version)
