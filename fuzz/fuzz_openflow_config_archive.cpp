@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "eOpenFlowFlowRangeAction.h"
+#include "eOpenFlowFlowgridMatch.h"
 #include "eOpenFlowGroup.h"
 #include "eOpenFlowInstruction.h"
 #include "eOpenFlowMeter.h"
@@ -135,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 14: Both<OpenFlow::ConfigOpenFlowInstruction>(edit, data, size); break;
     case 15: Both<OpenFlow::ConfigOpenFlowBucket>(edit, data, size); break;
     case 16: Both<OpenFlow::ConfigOpenFlowGroup>(edit, data, size); break;
+    case 17: Both<OpenFlow::ConfigOpenFlowFlowgridMatch>(edit, data, size); break;
     default: break;
     }
     return 0;
