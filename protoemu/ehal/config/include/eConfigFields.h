@@ -441,6 +441,8 @@ struct Ops {
         } else {
             E v{};
             ar >> v;
+            // A row without a rule keeps its value whole: the rule's
+            // default bounds are 32 bits wide.
             if constexpr (Number<E>) {
                 if (clamp.IsSet()) v = clamp(v);
             }

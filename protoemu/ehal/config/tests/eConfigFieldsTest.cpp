@@ -136,6 +136,7 @@ public:
             F::View<&Node::GetName, &Node::SetName>("name").Edit(kFieldName),
             F::Member<&Node::m_hold>("hold").Archived(2).Edit(101),
             F::Member<&Node::m_mark>("mark").Archived(2),
+            F::Member<&Node::m_wide>("wide").Edit(103).Unlisted(),
         };
         static constexpr ConfigFields<Node> kFields(kClass, kRows);
         return kFields;
@@ -143,6 +144,7 @@ public:
 
     uint32_t m_hold = 30;
     bool m_mark = false;
+    unsigned long long m_wide = 0;
 };
 
 template <typename T>
@@ -309,6 +311,16 @@ TEST(ConfigFields, EditsClampAndApplyOneReadToTheSelection)
     EXPECT_EQ(s.m_bits, 0x09u);
     EXPECT_TRUE(EditWith(s, {6}, left, false));
     EXPECT_EQ(s.m_bits, 0x08u);
+    EXPECT_EQ(left, 0u);
+}
+
+// A row without a clamp stores its value whole, whatever its width.
+TEST(ConfigFields, AnUnclampedSixtyFourBitEditKeepsEveryBit)
+{
+    Node n;
+    unsigned left = 1;
+    EXPECT_TRUE(EditWith(n, {103}, left, 0xFFFFFFFFFFFFFFFFull));
+    EXPECT_EQ(n.m_wide, 0xFFFFFFFFFFFFFFFFull);
     EXPECT_EQ(left, 0u);
 }
 
