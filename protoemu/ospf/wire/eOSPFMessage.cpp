@@ -202,8 +202,15 @@ unsigned EOSPFMessage::Decode(const EmProto_EBlob& blob, unsigned offset)
     m_bodyEnd = static_cast<uint64_t>(offset) + length;
     m_receivedEnd = static_cast<uint64_t>(offset) + received;
 
+    // Only the three authentication types have a form we can check (RFC 2328
+    // D.4); a packet of any other type cannot be authenticated and is
+    // dropped, as an AuType we are not configured for is (RFC 2328 D.5).
+    if (m_authType > kAuthCrypto) {
+        m_valid = false;
+        return 0;
+    }
     // The packet, and for MD5 its trailer, must lie within what arrived.
-    const uint64_t trailer = m_authType == kAuthNone || m_authType == kAuthSimple ? 0 : kDigestLength;
+    const uint64_t trailer = m_authType == kAuthCrypto ? kDigestLength : 0;
     if (length < kHeaderLength || length + trailer > received) {
         m_valid = false;
         return 0;

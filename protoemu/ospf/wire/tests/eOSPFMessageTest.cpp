@@ -142,6 +142,38 @@ TEST(OSPFMessage, MD5TrailerCoversPacketAndKey)
     EXPECT_FALSE(bad.IsValid());
 }
 
+TEST(OSPFMessage, UnknownAuthenticationTypeIsNotTaken)
+{
+    // Authentication type 3 with a trailer that our key verifies: still no
+    // form we can check, so not valid.
+    EOSPFHello h = MakeHello(1);
+    h.SetAuthType(EOSPFMessage::kAuthCrypto);
+    h.SetKey("secret");
+    EmProto_EBlob b = EncodeMessage(h);
+    ASSERT_EQ(b.GetSize(), 48u + 16u);
+    b[15] = 3;
+    MD5Context md5;
+    MD5Init(md5);
+    MD5Update(md5, b.GetData(), 48);
+    const unsigned char key[16] = {'s', 'e', 'c', 'r', 'e', 't'};
+    MD5Update(md5, key, 16);
+    MD5Final(b.GetData() + 48, md5);
+    EOSPFHello d;
+    d.SetKey("secret");
+    EXPECT_EQ(d.Decode(b, 0), 0u);
+    EXPECT_FALSE(d.IsValid());
+
+    // As we send it ourselves: neither checksum nor trailer.
+    EOSPFHello bare = MakeHello(1);
+    bare.SetAuthType(3);
+    const EmProto_EBlob sent = EncodeMessage(bare);
+    EXPECT_EQ(sent.GetSize(), 48u);
+    EXPECT_EQ(EmProto_Wire::Load16(sent.GetData() + 12), 0);
+    EOSPFHello back;
+    EXPECT_EQ(back.Decode(sent, 0), 0u);
+    EXPECT_FALSE(back.IsValid());
+}
+
 TEST(OSPFMessage, KeyBlockUsesAtMostSixteenBytes)
 {
     EOSPFHello h = MakeHello(0);
