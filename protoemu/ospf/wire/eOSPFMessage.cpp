@@ -245,9 +245,11 @@ unsigned EOSPFMessage::Decode(const EmProto_EBlob& blob, unsigned offset)
     return h + b + e + n;
 }
 
-unsigned EOSPFMessage::EncodeBlock(EOspfLls& lls, EmProto_EBlob& blob, unsigned offset)
+unsigned EOSPFMessage::EncodeBlock(EOspfLls& lls, uint8_t options, EmProto_EBlob& blob, unsigned offset)
 {
-    return lls.Encode(blob, offset);
+    // RFC 5613 2.2: the L bit says a block follows, and a receiver reads one;
+    // with no TLV to carry it is its header alone.
+    return lls.Encode(blob, offset, (options & kOptionL) != 0);
 }
 
 unsigned EOSPFMessage::DecodeBlock(EOspfLls& lls, uint8_t options, const EmProto_EBlob& blob, unsigned offset,

@@ -119,9 +119,9 @@ EOspfTlv* EOspfLls::FindTlv(uint16_t type)
     return const_cast<EOspfTlv*>(static_cast<const EOspfLls&>(*this).FindTlv(type));
 }
 
-unsigned EOspfLls::Encode(EmProto_EBlob& blob, unsigned offset)
+unsigned EOspfLls::Encode(EmProto_EBlob& blob, unsigned offset, bool announced)
 {
-    if (m_tlvs.empty()) return 0;
+    if (m_tlvs.empty() && !announced) return 0;
     unsigned p = offset + kBlockHeader;
     unsigned caData = 0;
     EOSPFCodec::WriterAt(blob, offset, kBlockHeader);

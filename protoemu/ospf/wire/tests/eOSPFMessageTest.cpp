@@ -527,6 +527,35 @@ TEST(OSPFLls, MalformedBlocks)
     }
 }
 
+template <class T>
+void ExpectAnnouncedEmptyBlock(T m, bool md5)
+{
+    m.SetOptions(m.GetOptions() | EOSPFMessage::kOptionL);
+    if (md5) {
+        m.SetAuthType(EOSPFMessage::kAuthCrypto);
+        m.SetKey("k");
+    }
+    const EmProto_EBlob b = EncodeMessage(m);
+    // The packet, the trailer, then the block's header alone: length 1 word.
+    ASSERT_EQ(b.GetSize(), m.GetPacketLength() + (md5 ? 16u : 0u) + 4u);
+    EXPECT_EQ(EmProto_Wire::Load16(b.GetData() + b.GetSize() - 2), 1);
+    T d = Redecode<T>(b, md5 ? "k" : "");
+    EXPECT_TRUE(d.lls.GetTlvs().empty());
+    if (!md5) {
+        EXPECT_TRUE(d.lls.IsValid());
+    }
+    EXPECT_EQ(HexOf(EncodeMessage(d)), HexOf(b));
+}
+
+TEST(OSPFLls, LBitWithoutTlvsStillWritesTheBlock)
+{
+    for (bool md5 : {false, true}) {
+        SCOPED_TRACE(md5);
+        ExpectAnnouncedEmptyBlock(MakeHello(1), md5);
+        ExpectAnnouncedEmptyBlock(EOSPFDatabaseDescription(), md5);
+    }
+}
+
 TEST(OSPFLls, EncodeWithoutTlvsWritesNothing)
 {
     EOspfLls lls;
