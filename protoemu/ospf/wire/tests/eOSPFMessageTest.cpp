@@ -556,6 +556,30 @@ TEST(OSPFLls, LBitWithoutTlvsStillWritesTheBlock)
     }
 }
 
+TEST(OSPFLls, CryptoTlvWithOddDataIsPaddedToWholeWords)
+{
+    EOspfLls lls;
+    lls.AddTlv(EOspfEOTlv());
+    EOspfCATlv ca;
+    const unsigned char data[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    ca.SetData(data, sizeof data);
+    lls.AddTlv(ca);
+    EmProto_EBlob b;
+    ASSERT_EQ(lls.Encode(b, 0), 32u);
+    // Length 14 (sequence and data), two zero bytes of padding, 8 words.
+    EXPECT_EQ(HexOf(b), "00000008" "0001000400000001" "0002000e00000000" "0102030405060708090a0000");
+    EOspfLls back;
+    bool fits = false;
+    EXPECT_EQ(back.Decode(b, 0, b.GetSize(), fits), 32u);
+    EXPECT_TRUE(fits);
+    const auto* got = static_cast<const EOspfCATlv*>(back.FindTlv(kOspfLlsCryptoAuth));
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->GetDataSize(), sizeof data);
+    EmProto_EBlob again;
+    back.Encode(again, 0);
+    EXPECT_EQ(HexOf(again), HexOf(b));
+}
+
 TEST(OSPFLls, EncodeWithoutTlvsWritesNothing)
 {
     EOspfLls lls;
