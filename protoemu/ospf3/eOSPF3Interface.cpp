@@ -18,6 +18,14 @@ EOSPF3Interface::EOSPF3Interface(const EOSPF3Interface& other) : EmProto_eHal::C
     Fields().Assign(*this, other);
 }
 
+EOSPF3Interface& EOSPF3Interface::operator=(const EOSPF3Interface& other)
+{
+    const uint32_t own = m_localId;
+    EmProto_eHal::CopyAndSwap(*this, other);
+    m_localId = own;
+    return *this;
+}
+
 void EOSPF3Interface::WireAccessor()
 {
     m_interfaceRef.SetOwner(this);
@@ -52,6 +60,7 @@ const EOSPF3HookRegistry* EOSPF3Interface::GetServerHooks() const
 
 void EOSPF3Interface::SetLocalId(uint32_t id)
 {
+    if (id == m_localId) return;
     NotifyServerHooks(GetServerHooks(), &EOSPF3ServerHooks::InterfaceIdChanged, *this, id);
     m_localId = id;
 }

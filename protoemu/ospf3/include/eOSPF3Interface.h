@@ -47,7 +47,9 @@ public:
     EOSPF3Interface();
     // Every field but the parent; the copy's accessor is its own.
     EOSPF3Interface(const EOSPF3Interface& other);
-    EOSPF3Interface& operator=(const EOSPF3Interface& other) { return EmProto_eHal::CopyAndSwap(*this, other); }
+    // Every field but the parent and the local id: the list that modifies
+    // an interface keeps its id, and its hooks hear of no id change.
+    EOSPF3Interface& operator=(const EOSPF3Interface& other);
     ~EOSPF3Interface() override = default;
 
     void Swap(EOSPF3Interface& other);
@@ -55,7 +57,7 @@ public:
     void Reset();
 
     uint32_t GetLocalId() const { return m_localId; }
-    // The list's setter: the hooks are told first.
+    // The list's setter: the hooks are told first, when the id changes.
     void SetLocalId(uint32_t id);
     const EOSPF3Router* GetParent() const { return m_parent; }
     void SetParent(const EOSPF3Router* router) { m_parent = router; }
