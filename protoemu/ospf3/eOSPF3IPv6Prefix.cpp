@@ -43,27 +43,22 @@ void EOSPF3IPv6Prefix::SerializeIn(EmProto_EArchive& ar)
     m_address.SerializeIn(ar);
 }
 
+// One line: the prefix, its values, and the SID with its NP, M, E, V and
+// L flags as digits.
 std::string EOSPF3IPv6Prefix::ToString() const
 {
-    auto flag = [](bool on) { return on ? "true" : "false"; };
-    std::string out;
-    out += "prefixLength = " + std::to_string(m_prefixLength) + "\n";
-    out += "prefixOptions = " + std::to_string(m_prefixOptions) + "\n";
-    out += "metric = " + std::to_string(m_metric) + "\n";
-    out += "count = " + std::to_string(m_count) + "\n";
-    out += "address = " + m_address.ToString() + "\n";
-    out += "sidValue = " + std::to_string(m_sidValue) + "\n";
-    out += std::string("sidEnabled = ") + flag(m_sidEnabled) + "\n";
-    out += std::string("npFlag = ") + flag(m_npFlag) + "\n";
-    out += std::string("mFlag = ") + flag(m_mFlag) + "\n";
-    out += std::string("eFlag = ") + flag(m_eFlag) + "\n";
-    out += std::string("vFlag = ") + flag(m_vFlag) + "\n";
-    out += std::string("lFlag = ") + flag(m_lFlag) + "\n";
-    out += "algorithm = " + std::to_string(m_algorithm) + "\n";
+    auto bit = [](bool on) { return on ? '1' : '0'; };
+    std::string out = m_address.ToString() + "/" + std::to_string(m_prefixLength);
+    out += " options " + std::to_string(m_prefixOptions) + " metric " + std::to_string(m_metric) + " count " +
+           std::to_string(m_count);
+    out += std::string(" sid ") + (m_sidEnabled ? "on " : "off ") + std::to_string(m_sidValue) + " flags ";
+    out += {bit(m_npFlag), bit(m_mFlag), bit(m_eFlag), bit(m_vFlag), bit(m_lFlag)};
+    out += " algorithm " + std::to_string(m_algorithm);
     return out;
 }
 
 bool EOSPF3IPv6Prefix::operator==(const EOSPF3IPv6Prefix& other) const
 {
-    return ToString() == other.ToString() && m_address.GetFamilyWord() == other.m_address.GetFamilyWord();
+    return ToString() == other.ToString() && m_address == other.m_address &&
+           m_address.GetFamilyWord() == other.m_address.GetFamilyWord();
 }

@@ -50,6 +50,8 @@ void WriteSrgb(const EOSPF3Router& router, EmProto_EArchive& ar)
 EOSPF3Router::EOSPF3Router()
     : m_interfaces(this), m_routeRanges(this), m_userLsaGroups(this), m_networkRanges(this)
 {
+    // No address until segment routing is configured: family 0.
+    m_srPrefixAddress.SetFamilyWord(0);
 }
 
 EOSPF3Router::EOSPF3Router(const EOSPF3Router& other)

@@ -60,7 +60,7 @@ public:
     void SerializeOut(EmProto_EArchive& ar) const;
     // Resets first; reads versions 2, 4096 and 1.
     void SerializeIn(EmProto_EArchive& ar);
-    // The fields as "name = value" lines.
+    // The fields on one line, for listings.
     std::string ToString() const;
     bool operator==(const EOSPF3IPv6Prefix& other) const;
 
