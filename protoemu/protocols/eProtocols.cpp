@@ -9,6 +9,7 @@
 #include "eISISProtocolHandler.h"
 #include "eLSPOAMProtocol.h"
 #include "eOAMProtocol.h"
+#include "eOSPF3Protocol.h"
 #include "eOSPFProtocol.h"
 #include "eProtocolDescriptor.h"
 #include "eRIPProtocol.h"
@@ -43,7 +44,7 @@ void EmProto_RegisterProtocols()
         RegisterStandIn("LDP");
         RegisterStandIn("PIMSM");
         RegisterStandIn("MLD");
-        RegisterStandIn("OSPF3");
+        EProtocolRegistry::Register(EOSPF3ProtocolDescriptor());
         RegisterStandIn("STP");
         RegisterStandIn("EIGRP");
         RegisterStandIn("BFD");

@@ -231,7 +231,6 @@ using Link = CInterfaceRequirementsLink;
 constexpr uint16_t kIpProtocolIgmp = 2;
 constexpr uint16_t kIpProtocolIcmpv6 = 58;  // MLD messages are ICMPv6 (RFC 2710)
 constexpr uint16_t kIpProtocolEigrp = 88;
-constexpr uint16_t kIpProtocolOspf = 89;    // OSPFv2 and OSPFv3 alike
 constexpr uint16_t kTcpBgp = 179;
 constexpr uint16_t kPortLdp = 646;
 constexpr uint16_t kUdpBfdControl = 3784;   // RFC 5881
@@ -332,19 +331,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
             d.globalEventStats = {44, 45};
             EmProto_OwnerAndFamily<EMLDServer>(d.host, 10, 44, 2, {{F::kIp, {kIpProtocolIcmpv6}}},
                                                Facts::kNoRequirementRecord);
-            return d;
-        },
-        [] {
-            EProtocolDescriptor d = Describe<EOSPF3Server, ConfigEventOSPF3, EEventDataOSPF3>(
-                {"OSPF3", 11, Packages("ospf6d", "c_ospf6d", "ospf6d", "c_ospf6d"), true,
-                 Daemon("Starting OSPF3 Protocol Handler\n",
-                        "OSPFv3 Protocol Handler not started because it's not enabled\n",
-                        "OSPFv3 Protocol Handler could not be started because global stats don't exist\n", kRequired,
-                        true),
-                 false, Apply::kCommon, true, kAccepted, true, 0});
-            d.globalStatsOrder = 7;
-            EmProto_OwnerAndFamily<EOSPF3Server>(d.host, 12, 39, 3, {{F::kIp, {kIpProtocolOspf}}},
-                                                 Facts::kNoRequirementRecord, "OSPF");
             return d;
         },
         [] {
@@ -530,4 +516,3 @@ CFM::ConfigCFMServer* GetCFMServer(EProtocolServer& server) { return Find<CFM::C
 LACP::ConfigLACPServer* GetLACPServer(EProtocolServer& server) { return Find<LACP::ConfigLACPServer>(server, "LACP"); }
 ELMI::ConfigELMIServer* GetELMIServer(EProtocolServer& server) { return Find<ELMI::ConfigELMIServer>(server, "ELMI"); }
 LISP::ConfigLISPServer* GetLISPServer(EProtocolServer& server) { return Find<LISP::ConfigLISPServer>(server, "LISP"); }
-EOSPF3Server* GetOSPF3Server(EProtocolServer& server) { return Find<EOSPF3Server>(server, "OSPF3"); }

@@ -88,6 +88,8 @@ public:
     void Reset();
 
     static const std::string& GetProtocolName();
+    // The name table messages address the root by.
+    const std::string& GetTableName() const { return GetProtocolName(); }
     static void GetIDPath(Path& path);
     void GetComponentId(Path& path) const { GetIDPath(path); }
 

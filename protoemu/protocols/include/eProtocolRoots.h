@@ -8,6 +8,7 @@
 #include "eISISProtocol.h"
 #include "eLSPOAMProtocol.h"
 #include "eOAMProtocol.h"
+#include "eOSPF3Protocol.h"
 #include "eOSPFProtocol.h"
 #include "eRIPProtocol.h"
 #include "eRIPngProtocol.h"

@@ -13,7 +13,6 @@
 class EBGPServer;
 class ELDPServer;
 class EMCGMServer;
-class EOSPF3Server;
 namespace ePIMSM { class EPIMSMServer; }
 namespace EIGRP { class ConfigEigrpServer; }
 namespace BFD { class ConfigBFDServer; }
@@ -30,7 +29,6 @@ namespace EmProto_eHal {
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLDP, ELDPServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventMCGM, EMCGMServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventPIMSM, ePIMSM::EPIMSMServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventOSPF3, EOSPF3Server);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventEigrp, EIGRP::ConfigEigrpServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventBFD, BFD::ConfigBFDServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventCFM, CFM::ConfigCFMServer);
