@@ -7,6 +7,7 @@
 #include "eCommandLog.h"
 #include "eOSPF3Server.h"
 #include "eProtocolServer.h"
+#include "eProtocolTableApply.h"
 
 namespace CommandPath = EmProto_eHal::CommandPath;
 
@@ -318,24 +319,5 @@ bool EOSPF3Server::ApplyAccessorEdit(const ESingleCommand& command, const Ids& t
 
 void EOSPF3Server::ApplyCommands(const EmProto_ECommandLog& log, EProtocolServer* server)
 {
-    const std::string& name = GetProtocolName();
-    for (auto it = log.BeginConst(); it != log.EndConst(); ++it) {
-        const ESingleCommand& command = *it;
-        try {
-            Event event;
-            if (command.GetType() == kCommandRemove) {
-                // The handler sends the deletes while the objects still exist.
-                event.SetServer(this);
-                event.SetCommandType(command.GetType());
-                event.SetMultiComponentId(command.GetMultiComponentId());
-                if (server != nullptr) server->DispatchConfigEvent(name, event);
-                ApplyConfigEvent(command, &event);
-            } else if (ApplyConfigEvent(command, &event) && server != nullptr) {
-                server->DispatchConfigEvent(name, event);
-            }
-        } catch (const EmProto_ESerializeError&) {
-            // The command's data cannot be read (its error is printed): it
-            // is refused, and the next one applies as if it had not come.
-        }
-    }
+    EmProto_TableApply::EachApplied<Event>(log, *this, server, GetProtocolName());
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "eArchive.h"
 #include "eCommandLog.h"
 #include "eConfigEvent.h"
 #include "eESData.h"
@@ -49,6 +50,32 @@ void Common(EProtocolServer& server, const EmProto_eHal::EmProto_ETableMessage& 
         root->ApplyConfigEvent(command, &event);
         if (command.GetType() != kCommandRemove && dispatch) {
             server.DispatchConfigEvent(name, event);
+        }
+    }
+}
+
+// Each command reported by an event of its own, delivered only when the
+// root applied it; a remove is delivered first, while the objects still
+// exist, and then applied. A command whose data cannot be read (its error is
+// printed) is refused, the root holds nothing of it, and the next one
+// applies as if it had not come. `server` null: nothing is delivered.
+template <class Event, class Root>
+void EachApplied(const EmProto_ECommandLog& log, Root& root, EProtocolServer* server, const std::string& name)
+{
+    for (auto it = log.BeginConst(); it != log.EndConst(); ++it) {
+        const ESingleCommand& command = *it;
+        try {
+            Event event;
+            if (command.GetType() == kCommandRemove) {
+                event.SetServer(&root);
+                event.SetCommandType(command.GetType());
+                event.SetMultiComponentId(command.GetMultiComponentId());
+                if (server != nullptr) server->DispatchConfigEvent(name, event);
+                root.ApplyConfigEvent(command, &event);
+            } else if (root.ApplyConfigEvent(command, &event) && server != nullptr) {
+                server->DispatchConfigEvent(name, event);
+            }
+        } catch (const EmProto_ESerializeError&) {
         }
     }
 }
