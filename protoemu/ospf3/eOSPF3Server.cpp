@@ -252,7 +252,9 @@ constexpr PathStep kRouterSteps[] = {
 };
 
 // Walks the path, calling `at(kind, index)` for every place it passes;
-// returns the kind the path ends with.
+// returns the kind of the last place it recognised: a path that goes on
+// below an object (an interface's accessor, [.., 1, I, 11]) names that
+// object.
 template <class At>
 int WalkPath(const EOSPF3Server::Ids& path, At at)
 {
@@ -265,20 +267,18 @@ int WalkPath(const EOSPF3Server::Ids& path, At at)
     for (const PathStep& step : kRouterSteps) {
         if (pos == path.size()) return kind;
         if (path[pos] != step.selector) {
-            // A group's user LSA pair needs the group pair before it.
             if (step.optional) continue;
-            return EOSPF3Server::kKindNone;
+            return kind;
         }
-        if (step.objectKind == EOSPF3Server::kKindUserLSA && kind != EOSPF3Server::kKindUserLSAGroup) {
-            return EOSPF3Server::kKindNone;
-        }
+        // A user LSA pair follows only a group pair.
+        if (step.objectKind == EOSPF3Server::kKindUserLSA && kind != EOSPF3Server::kKindUserLSAGroup) return kind;
         at(step.listKind, pos);
         if (++pos == path.size()) return step.listKind;
         at(step.objectKind, pos);
         kind = step.objectKind;
         ++pos;
     }
-    return pos == path.size() ? kind : EOSPF3Server::kKindNone;
+    return kind;
 }
 
 }  // namespace

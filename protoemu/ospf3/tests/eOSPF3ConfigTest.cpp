@@ -670,7 +670,7 @@ TEST(OSPF3Server, ClassifyPathAndTheIdOfEachKind)
         {{0, 1, 5, 2}, 8},     {{0, 1, 5, 2, 7}, 3},  {{0, 1, 5, 1, 4, 2, 7}, 3},
         {{0, 1, 5, 9}, 12},    {{0, 1, 5, 9, 2}, 11}, {{0, 1, 5, 3}, 9},
         {{0, 1, 5, 3, 4}, 4},  {{0, 1, 5, 3, 4, 1}, 10}, {{0, 1, 5, 3, 4, 1, 7}, 5},
-        {{0, 1, 5, 4, 1}, 0},  {{0, 1, 5, 3, 4, 1, 7, 1}, 0},
+        {{0, 1, 5, 4, 1}, 1},  {{0, 1, 5, 3, 4, 1, 7, 1}, 5}, {{0, 1, 5, 1, 4, 11}, 2},
     };
     for (const Case& c : cases) EXPECT_EQ(EOSPF3Server::ClassifyPath(c.path), c.kind) << EmProto_EComponentId(c.path).ToString();
     const std::vector<uint32_t> lsa = {0, 1, 5, 3, 4, 1, 7};
@@ -679,6 +679,7 @@ TEST(OSPF3Server, ClassifyPathAndTheIdOfEachKind)
     EXPECT_EQ(EOSPF3Server::GetIdOfKind(lsa, EOSPF3Server::kKindUserLSA), 7u);
     EXPECT_EQ(EOSPF3Server::GetIdOfKind(lsa, EOSPF3Server::kKindUserLSAList), 1u);
     EXPECT_EQ(EOSPF3Server::GetIdOfKind(lsa, EOSPF3Server::kKindInterface), 0u);
+    EXPECT_EQ(EOSPF3Server::GetIdOfKind({0, 1, 5, 1, 4, 11}, EOSPF3Server::kKindInterface), 4u);
 }
 
 }  // namespace
