@@ -319,5 +319,5 @@ bool EOSPF3Server::ApplyAccessorEdit(const ESingleCommand& command, const Ids& t
 
 void EOSPF3Server::ApplyCommands(const EmProto_ECommandLog& log, EProtocolServer* server)
 {
-    EmProto_TableApply::EachApplied<Event>(log, *this, server, GetProtocolName());
+    EmProto_TableApply::EachChange<Event>(server, log, *this, GetProtocolName());
 }

@@ -7,7 +7,10 @@
 #include <mutex>
 
 #include "eISISProtocolHandler.h"
+#include "eLDPProtocol.h"
 #include "eLSPOAMProtocol.h"
+#include "eMCGMProtocol.h"
+#include "eMLDProtocol.h"
 #include "eOAMProtocol.h"
 #include "eOSPF3Protocol.h"
 #include "eOSPFProtocol.h"
@@ -40,10 +43,10 @@ void EmProto_RegisterProtocols()
         EProtocolRegistry::Register(ERSVPHandlerProtocolDescriptor());
         EProtocolRegistry::Register(ERIPProtocolDescriptor());
         EProtocolRegistry::Register(ERIPngProtocolDescriptor());
-        RegisterStandIn("IGMP");
-        RegisterStandIn("LDP");
+        EProtocolRegistry::Register(EIGMPProtocolDescriptor());
+        EProtocolRegistry::Register(ELDPProtocolDescriptor());
         RegisterStandIn("PIMSM");
-        RegisterStandIn("MLD");
+        EProtocolRegistry::Register(EMLDProtocolDescriptor());
         EProtocolRegistry::Register(EOSPF3ProtocolDescriptor());
         RegisterStandIn("STP");
         RegisterStandIn("EIGRP");

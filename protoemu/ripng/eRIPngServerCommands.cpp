@@ -228,5 +228,5 @@ bool ERIPngServer::ApplyEdit(const ESingleCommand& command, Event& event)
 
 void ERIPngServer::ApplyCommands(const EmProto_ECommandLog& log, EProtocolServer* server)
 {
-    EmProto_TableApply::EachApplied<Event>(log, *this, server, GetTableName());
+    EmProto_TableApply::EachChange<Event>(server, log, *this, GetTableName());
 }

@@ -6,7 +6,9 @@
 #pragma once
 
 #include "eISISProtocol.h"
+#include "eLDPProtocol.h"
 #include "eLSPOAMProtocol.h"
+#include "eMCGMProtocol.h"
 #include "eOAMProtocol.h"
 #include "eOSPF3Protocol.h"
 #include "eOSPFProtocol.h"

@@ -23,6 +23,7 @@ namespace EmProto_SimHost {
     X(RIPHostProtocol)            \
     X(RIPngHostProtocol)          \
     X(OSPF3HostProtocol)          \
+    X(MCGMHostProtocol)           \
     X(ISISHostProtocol)           \
     X(RSVPHostProtocol)           \
     X(OAMHostProtocol)            \

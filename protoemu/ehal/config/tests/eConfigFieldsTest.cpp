@@ -416,3 +416,141 @@ TEST(ConfigFields, TheListingNamesEveryListedRow)
     EXPECT_NE(spaceLine.find("\\x00"), std::string::npos) << spaceLine;
     EXPECT_EQ(Sample::Fields().Text(Sample::Fields().Rows()[0], Sample()), "null");
 }
+
+namespace configfieldstest {
+
+// A class that tags its version words (0x23320000 + n - 1 for version n),
+// with a value copied but kept through Swap and Reset, and a derived one
+// that a copy leaves out but a Reset clears.
+class Tagged {
+public:
+    static constexpr EmProto_eHal::FieldClamp kOffsetRule{.min = 2, .max = 9};
+
+    Tagged() = default;
+    Tagged(const Tagged& other) { Fields().Assign(*this, other); }
+    void Swap(Tagged& other) { Fields().Swap(*this, other); }
+    void Reset() { Fields().Reset(*this); }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
+
+    static const ConfigFields<Tagged>& Fields()
+    {
+        using F = EmProto_eHal::ConfigRows<Tagged>;
+        static constexpr EmProto_eHal::ConfigLegacyWord kOlder[] = {{0x23320000, 1}};
+        static constexpr EmProto_eHal::ConfigClass kClass{
+            .readFunction = "Tagged::SerializeIn",
+            .version = 2,
+            .versionWord = 0x23320001,
+            .legacy = kOlder,
+        };
+        static constexpr ConfigField<Tagged> kRows[] = {
+            F::Member<&Tagged::m_id>("id").Archived(2).StaysOnSwap(),
+            F::Member<&Tagged::m_mask>("mask").Archived(1).NotCopied(),
+            F::Member<&Tagged::m_value>("value").Archived(1),
+            F::Member<&Tagged::m_offset>("offset").Edit(1),
+            F::Member<&Tagged::m_bounded>("bounded").Edit(2).Clamp(kOffsetRule),
+        };
+        static constexpr ConfigFields<Tagged> kFields(kClass, kRows);
+        return kFields;
+    }
+
+    uint32_t m_id = 0;
+    uint32_t m_mask = 0;
+    uint32_t m_value = 4;
+    int32_t m_offset = 0;
+    int32_t m_bounded = 5;
+};
+
+// A record whose archive has no version word.
+struct Bare {
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const ConfigFields<Bare>& Fields()
+    {
+        using F = EmProto_eHal::ConfigRows<Bare>;
+        static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = "Bare::SerializeIn", .versioned = false};
+        static constexpr ConfigField<Bare> kRows[] = {
+            F::Member<&Bare::m_a>("a").Archived(1),
+            F::Member<&Bare::m_b>("b").Archived(1),
+        };
+        static constexpr ConfigFields<Bare> kFields(kClass, kRows);
+        return kFields;
+    }
+    uint16_t m_a = 0;
+    uint32_t m_b = 0;
+};
+
+}  // namespace configfieldstest
+
+TEST(ConfigFields, ATaggedWordReadsItsVersionAndNoPlainNumber)
+{
+    Tagged t;
+    t.m_id = 3;
+    t.m_mask = 8;
+    t.m_value = 9;
+    EXPECT_EQ(Bytes(t), "590479361 3 8 9 ");
+    Tagged older;
+    EXPECT_EQ(ReadLeft(older, "590479360 5 6 "), 0u);
+    EXPECT_EQ(older.m_id, 0u) << "version 1 carries no id";
+    EXPECT_EQ(older.m_value, 6u);
+    for (const char* plain : {"1 ", "2 ", "590479362 "}) {
+        Tagged refused;
+        EXPECT_EQ(SerializeErrorOf([&] { ReadLeft(refused, plain); }), "Tagged::SerializeIn") << plain;
+    }
+}
+
+TEST(ConfigFields, StaysOnSwapAndNotCopiedRows)
+{
+    Tagged t;
+    t.m_id = 3;
+    t.m_mask = 8;
+    t.m_value = 9;
+    const Tagged copy(t);
+    EXPECT_EQ(copy.m_id, 3u);
+    EXPECT_EQ(copy.m_mask, 0u);
+    Tagged other;
+    other.m_id = 5;
+    other.m_mask = 6;
+    other.Swap(t);
+    EXPECT_EQ(other.m_id, 5u);
+    EXPECT_EQ(other.m_mask, 6u);
+    EXPECT_EQ(other.m_value, 9u);
+    other.Reset();
+    EXPECT_EQ(other.m_id, 5u);
+    EXPECT_EQ(other.m_mask, 0u);
+    EXPECT_EQ(other.m_value, 4u);
+}
+
+// A signed value is edited as signed: a negative one stays negative without
+// a rule and is held within a rule's bounds with one.
+TEST(ConfigFields, SignedEditsKeepTheirSign)
+{
+    const struct {
+        int32_t given, offset, bounded;
+    } cases[] = {{-3, -3, 2}, {0, 0, 2}, {4, 4, 4}, {-2147483647 - 1, -2147483647 - 1, 2}, {100, 100, 9}};
+    for (const auto& c : cases) {
+        Tagged t;
+        unsigned left = 1;
+        EXPECT_TRUE(EditWith(t, {1}, left, c.given));
+        EXPECT_TRUE(EditWith(t, {2}, left, c.given));
+        EXPECT_EQ(t.m_offset, c.offset) << c.given;
+        EXPECT_EQ(t.m_bounded, c.bounded) << c.given;
+        EXPECT_EQ(left, 0u);
+    }
+}
+
+TEST(ConfigFields, AnUnversionedClassWritesOnlyItsRows)
+{
+    Bare b;
+    b.m_a = 7;
+    b.m_b = 70000;
+    EXPECT_EQ(Bytes(b), "7 70000 ");
+    Bare read;
+    EXPECT_EQ(ReadLeft(read, "65537 12 "), 0u);
+    EXPECT_EQ(read.m_a, 1u) << "the low 16 bits";
+    EXPECT_EQ(read.m_b, 12u);
+}

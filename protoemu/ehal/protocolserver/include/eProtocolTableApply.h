@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "eArchive.h"
 #include "eCommandLog.h"
 #include "eConfigEvent.h"
 #include "eESData.h"
@@ -54,13 +53,13 @@ void Common(EProtocolServer& server, const EmProto_eHal::EmProto_ETableMessage& 
     }
 }
 
-// Each command reported by an event of its own, delivered only when the
-// root applied it; a remove is delivered first, while the objects still
-// exist, and then applied. A command whose data cannot be read (its error is
-// printed) is refused, the root holds nothing of it, and the next one
-// applies as if it had not come. `server` null: nothing is delivered.
+// Each command with an event of its own, told to the running handler of
+// `name` when `server` is given: a remove before the root applies it (the
+// handler must see the objects before they go), any other command once the
+// root changed the tree. A command whose data cannot be read (its error is
+// printed) is refused, and the next one applies as if it had not come.
 template <class Event, class Root>
-void EachApplied(const EmProto_ECommandLog& log, Root& root, EProtocolServer* server, const std::string& name)
+void EachChange(EProtocolServer* server, const EmProto_ECommandLog& log, Root& root, const std::string& name)
 {
     for (auto it = log.BeginConst(); it != log.EndConst(); ++it) {
         const ESingleCommand& command = *it;
