@@ -21,6 +21,7 @@
 #include "eISISRouter.h"
 #include "eISISServer.h"
 #include "eLSPOAMServer.h"
+#include "eOSPF3Server.h"
 #include "eOSPFInterface.h"
 #include "eOSPFRouteRange.h"
 #include "eOSPFRouter.h"
@@ -439,6 +440,39 @@ TEST(HostChunkOptions, RipRoutersAndRangesReadBackAsDescribed)
          }) {
         EXPECT_NE(MakeProtocolChunk("RIP", true, words, refused), "") << words[0];
     }
+}
+
+// The OSPFv3 demonstration: a router with segment routing, its interface,
+// a route range, a 3 x 3 grid and a group of user LSAs.
+TEST(HostChunkOptions, Ospf3RouterWithItsObjectsReadsBackAsDescribed)
+{
+    const std::vector<uint8_t> chunk =
+        Make("OSPF3", {"--router", "1.1.1.1", "--interface-id", "1", "--range", "2001:db8::/64", "--grid", "3x3",
+                       "--user-lsas", "2"});
+    const auto server = ReadBack<EOSPF3Server>(chunk, "OSPF3");
+    EXPECT_TRUE(server->IsEnabled());
+    ASSERT_EQ(server->GetRouterList().Size(), 1u);
+    const EOSPF3Router& router = *server->GetRouterList().GetByID(1);
+    EXPECT_TRUE(router.IsEnabled());
+    EXPECT_EQ(router.GetRouterId(), 0x01010101u);
+    EXPECT_TRUE(router.GetSrEnabled());
+    ASSERT_EQ(router.GetSrgbRanges().size(), 1u);
+    EXPECT_EQ(router.GetSrgbRanges()[0].first, 16000u);
+    ASSERT_NE(router.GetInterfaceList().GetByID(1), nullptr);
+    EXPECT_EQ(router.GetInterfaceList().GetByID(1)->GetInterfaceId(), 1u);
+    ASSERT_NE(router.GetRouteRangeList().GetByID(1), nullptr);
+    EXPECT_EQ(router.GetRouteRangeList().GetByID(1)->GetMaskStart(), 64);
+    ASSERT_NE(router.GetNetworkRangeList().GetByID(1), nullptr);
+    EXPECT_EQ(router.GetNetworkRangeList().GetByID(1)->GetNodeCount(), 9u);
+    ASSERT_NE(router.GetUserLSAGroupList().GetByID(1), nullptr);
+    EXPECT_EQ(router.GetUserLSAGroupList().GetByID(1)->GetUserLSAs().Size(), 2u);
+
+    std::vector<uint8_t> refused;
+    EXPECT_NE(MakeProtocolChunk("OSPF3", true, {"--grid", "3x3"}, refused), "");
+    EXPECT_NE(MakeProtocolChunk("OSPF3", true, {"--router", "1.1.1.1", "--grid", "0x3"}, refused), "");
+    std::vector<uint8_t> off;
+    ASSERT_EQ(MakeProtocolChunk("OSPF3", false, {}, off), "");
+    EXPECT_FALSE(ReadBack<EOSPF3Server>(off, "OSPF3")->IsEnabled());
 }
 
 // RIPng routers with their interfaces and ranges; --metric goes to the
