@@ -83,7 +83,12 @@ std::string MCGMChunkOption(MCGMChunkBuild<Server>& b, const std::string& option
             item.SetEnabled(true);
             item.SetName(value);
             item.SetDescription(value);
-            id = b.interfaces.AddInterface(item);
+            b.interfaces.AddInterface(item);
+            // The item's ID is the list's, as the port's table reads it back.
+            const EmProto_EInterfaceList& list = b.interfaces.GetInterfaces();
+            for (auto it = list.Begin(); it != list.End(); ++it) {
+                if (list.GetItem(it) != nullptr && list.GetItem(it)->GetName() == value) id = list.GetIDAt(it);
+            }
             if (id == 0) return "the interface table holds no more interfaces";
         }
         if (router != nullptr) router->SetInterfaceId(id);
