@@ -15,7 +15,9 @@
 #include "eArchive.h"
 #include "eBlob.h"
 #include "eConfigTPOAMServer.h"
+#include "eHostChunkCheck.h"
 #include "eHostChunkOptions.h"
+#include "eInterfaceTable.h"
 #include "eHostOSPFChunk.h"
 #include "eISISInterface.h"
 #include "eISISRouter.h"
@@ -597,6 +599,37 @@ TEST(HostChunkOptions, MulticastHostsGroupsSourcesAndQueriersReadBackAsDescribed
          }) {
         EXPECT_NE(MakeProtocolChunk(protocol, true, words, refused), "") << protocol << " " << words.back();
     }
+}
+
+// A multicast host's or querier's system interface is an item of the
+// interface table the chunk file carries after the root, one per name: the
+// daemon knows the host or querier by that item's description.
+TEST(HostChunkOptions, MulticastSystemInterfacesAreItemsOfTheChunkFilesInterfaceTable)
+{
+    const std::vector<uint8_t> file =
+        Make("MLD", {"--host", "7", "--system-interface", "vE", "--group", "ff05::1", "--router", "1",
+                     "--system-interface", "eth2", "--router", "3", "--system-interface", "vE"});
+    std::vector<std::vector<uint8_t>> chunks;
+    ASSERT_EQ(SplitChunkFile(file, chunks), "");
+    ASSERT_EQ(chunks.size(), 2u);
+    const auto mld = ReadBack<EMLDServer>(chunks[0], "MLD");
+    const std::string tableName = EmProto_EInterfaceTable::GetTableName().GetName();
+    const auto table = ReadBack<EmProto_EInterfaceTable>(chunks[1], tableName);
+    ASSERT_EQ(table->GetInterfaces().GetCount(), 2u);
+    ASSERT_NE(table->GetInterface(1), nullptr);
+    EXPECT_EQ(table->GetInterface(1)->GetDescription(), "vE");
+    ASSERT_NE(table->GetInterface(2), nullptr);
+    EXPECT_EQ(table->GetInterface(2)->GetName(), "eth2");
+    EXPECT_EQ(mld->GetHostByID(1)->GetInterfaceId(), 1u);
+    EXPECT_EQ(mld->GetRouterByID(1)->GetInterfaceId(), 2u);
+    EXPECT_EQ(mld->GetRouterByID(2)->GetInterfaceId(), 1u) << "vE's item again";
+
+    chunks.clear();
+    EXPECT_EQ(SplitChunkFile(Make("MLD", {"--host", "1"}), chunks), "");
+    EXPECT_EQ(chunks.size(), 1u) << "no interface table without a system interface";
+    std::vector<uint8_t> refused;
+    EXPECT_EQ(MakeProtocolChunk("MLD", true, {"--system-interface", "vE"}, refused),
+              "--system-interface applies to a host or a router: give --host or --router first");
 }
 
 namespace {
