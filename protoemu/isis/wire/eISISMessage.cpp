@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "eFletcher.h"
+#include "eISISClvCodePoints.h"
+#include "eISISClvPrefix.h"
 #include "eISISClvSupport.h"
 #include "eISISHello.h"
 #include "eISISLinkState.h"
@@ -10,16 +12,6 @@
 #include "eMD5.h"
 
 using namespace EISISCodec;
-
-namespace {
-
-template <class T>
-std::unique_ptr<EISISMessage> MakePdu()
-{
-    return std::make_unique<T>();
-}
-
-}  // namespace
 
 // --- construction and copies ---------------------------------------------------
 
@@ -190,12 +182,10 @@ uint32_t EISISMessage::GetPduLength() const
 
 int EISISMessage::GetLevel() const
 {
-    switch (GetPduType()) {
-    case 15: case 18: case 19: case 22: case 24: case 26: case 29: return 1;
-    case 16: case 20: case 25: case 27: return 2;
-    case 17: return static_cast<const EISISBaseHello*>(this)->GetCircuitType();
-    default: return 0;
-    }
+    const EISISPduRows::PduRow* row = EISISPduRows::Find(GetPduType());
+    if (row == nullptr) return 0;
+    if (row->level < 0) return static_cast<const EISISBaseHello*>(this)->GetCircuitType();
+    return row->level;
 }
 
 bool EISISMessage::SetIdLength(unsigned n)
@@ -211,10 +201,8 @@ bool EISISMessage::SetIdLength(unsigned n)
 
 bool EISISMessage::IsStandardPduType(uint32_t type)
 {
-    switch (type) {
-    case 15: case 16: case 17: case 18: case 20: case 24: case 25: case 26: case 27: return true;
-    default: return false;
-    }
+    const EISISPduRows::PduRow* row = EISISPduRows::Find(type);
+    return row != nullptr && row->standard;
 }
 
 uint32_t EISISMessage::PeekPduType(const EmProto_EBlob& blob, uint32_t position)
@@ -225,47 +213,11 @@ uint32_t EISISMessage::PeekPduType(const EmProto_EBlob& blob, uint32_t position)
 
 const char* EISISMessage::PduName(uint32_t type)
 {
-    switch (type) {
-    case 15: return "L1 IIH";
-    case 16: return "L2 IIH";
-    case 17: return "Point-Point IIH";
-    case 18: return "L1 LSP";
-    case 19: return "MGROUP PDU";
-    case 20: return "L2 LSP";
-    case 22: return "MGROUP CSNP";
-    case 24: return "L1 CSNP";
-    case 25: return "L2 CSNP";
-    case 26: return "L1 PSNP";
-    case 27: return "L2 PSNP";
-    case 29: return "MGROUP PSNP";
-    default: return "Unknown Packet Type";
-    }
+    const EISISPduRows::PduRow* row = EISISPduRows::Find(type);
+    return row != nullptr && row->name != nullptr ? row->name : EISISPduRows::UnnamedText();
 }
 
-const char* EISISMessage::ClvName(uint32_t type)
-{
-    switch (type) {
-    case 1: return "Area Addresses";
-    case 2: return "Neighbor Pseudonodes (narrow)";
-    case 6: return "Neighbor Interfaces";
-    case 8: return "Padding";
-    case 9: return "LSP Entries";
-    case 10: return "Authentication";
-    case 22: return "Neighbor Pseudonodes (wide)";
-    case 128: return "Internal IP Routes (narrow)";
-    case 129: return "Protocols Supported";
-    case 130: return "External IP Routes (narrow)";
-    case 132: return "Interface IP Addresses";
-    case 134: return "Traffic Engineering Router Id";
-    case 135: return "IP Routes (wide)";
-    case 140: return "Traffic Engineering IPv6 TE Router Id";
-    case 142: return "Group Address";
-    case 232: return "Interface IPv6 Addresses";
-    case 236: return "IPv6 Routes";
-    case 242: return "Router Capability";
-    default: return "Unsupported Clv Type";
-    }
-}
+const char* EISISMessage::ClvName(uint32_t type) { return EISISClvRows::Clvs().DumpName(type); }
 
 void EISISMessage::SetAuthKey(const std::string& key)
 {
@@ -460,16 +412,16 @@ uint32_t EISISMessage::DecodeClvs(const EmProto_EBlob& blob, uint32_t position, 
             clvNode.AddChild("Length: " + std::to_string(total), p + 1, 1);
         }
         const bool fits = total <= left;
-        if (type == 8 && fits) {
+        if (type == EISISClvRows::CodeOf<EISISClvPadding>() && fits) {
             m_paddingSeen = 1;
         } else if (fits) {
             std::unique_ptr<EISISClvField> clv = EISISClvField::Create(type, nullptr);
             if (clv->Decode(view, p, cn) != 0) {
-                if (type == 10) {
+                if (type == EISISClvRows::CodeOf<EISISClvAuInformation>()) {
                     m_digestPosition = clv->GetAuthType() == EISISClvAuInformation::kHmacMd5 ? static_cast<int32_t>(p + 3) : 0;
                 }
-                if (type == 236) m_decodedClvFlags |= 1;
-                if (type == 237) m_decodedClvFlags |= 2;
+                if (type == EISISClvRows::CodeOf<EISISClvIPv6Reachability>()) m_decodedClvFlags |= 1;
+                if (type == EISISClvRows::CodeOf<EISISClvMTIPv6Reachability>()) m_decodedClvFlags |= 2;
                 AddClv(ShareClv(std::move(clv)));
             }
         }
@@ -489,25 +441,10 @@ std::unique_ptr<EISISMessage> EISISMessage::CreateFromBlob(const EmProto_EBlob& 
 {
     if (static_cast<uint64_t>(position) + 4 >= blob.GetSize()) return nullptr;
     const uint32_t type = blob.GetData()[position + 4] & 0x1F;
-    std::unique_ptr<EISISMessage> pdu;
-    switch (type) {
-    case 15: pdu = MakePdu<EISISHelloL1>(); break;
-    case 16: pdu = MakePdu<EISISHelloL2>(); break;
-    case 17: pdu = MakePdu<EISISHelloPP>(); break;
-    case 18: pdu = MakePdu<EISISLinkStateL1>(); break;
-    case 19: pdu = MakePdu<EISISMGroupPduL1>(); break;
-    case 20: pdu = MakePdu<EISISLinkStateL2>(); break;
-    case 22: pdu = MakePdu<EL2ISISMGroupCSNPL1>(); break;
-    case 23: pdu = MakePdu<EISISMTUProbe>(); break;
-    case 24: pdu = MakePdu<EISISCompleteSequenceL1>(); break;
-    case 25: pdu = MakePdu<EISISCompleteSequenceL2>(); break;
-    case 26: pdu = MakePdu<EISISPartialSequenceL1>(); break;
-    case 27: pdu = MakePdu<EISISPartialSequenceL2>(); break;
-    case 28: pdu = MakePdu<EISISMTUAck>(); break;
-    case 29: pdu = MakePdu<EISISMGroupPSNPL1>(); break;
-    default: return nullptr;
-    }
-    if (type == 18 || type == 19 || type == 20) {
+    const EISISPduRows::PduRow* row = EISISPduRows::Find(type);
+    if (row == nullptr) return nullptr;
+    std::unique_ptr<EISISMessage> pdu = row->make();
+    if (row->checksummed) {
         // ISO 10589 7.3.14.2: a checksum that does not verify marks the LSP
         // corrupt, unless it is a purge (lifetime and checksum both 0).
         const unsigned char* d = blob.GetData() + position;

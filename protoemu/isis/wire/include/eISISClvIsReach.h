@@ -218,11 +218,9 @@ public:
         uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, uint32_t end, EPacketDumpNode* node);
     };
 
-    uint32_t GetType() const override { return 22; }
     uint32_t GetLength() const override { return m_valueLength; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 12; }
     // Divides at the average entry size, as the LSP assembly expects.
     void Split(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const override;
 
@@ -241,17 +239,12 @@ protected:
     uint32_t m_valueLength = 0;
 };
 
-class EISISClvMTExISReachability : public EISISClvExISReachability {
+class EISISClvMTExISReachability : public EISISClvCloneable<EISISClvMTExISReachability, EISISClvExISReachability> {
 public:
-    uint32_t GetType() const override { return 222; }
     uint32_t GetLength() const override { return m_valueLength + 2; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
     void Split(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const override;
-    std::unique_ptr<EISISClvField> Clone() const override
-    {
-        return std::make_unique<EISISClvMTExISReachability>(*this);
-    }
 
     uint16_t GetTopologyId() const { return m_topologyId; }
     void SetTopologyId(uint16_t id) { m_topologyId = id; }

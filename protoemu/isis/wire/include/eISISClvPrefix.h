@@ -94,7 +94,6 @@ template <class Route>
 class EISISClvPrefixReach : public EISISClvField {
 public:
     uint32_t GetLength() const override { return m_valueLength; }
-    uint32_t GetOrderRank() const override { return 14; }
 
     bool AddRoute(const Route& route)
     {
@@ -138,34 +137,28 @@ struct EISISIPv6PrefixRoute : EISISPrefixRoute<ESubClvIPv6Reachability> {
     bool external = false;
 };
 
-class EISISClvExIPERI : public EISISClvPrefixReach<EISISIPv4PrefixRoute> {
+class EISISClvExIPERI : public EISISClvCloneable<EISISClvExIPERI, EISISClvPrefixReach<EISISIPv4PrefixRoute>> {
 public:
     using RouteData = EISISIPv4PrefixRoute;
-    uint32_t GetType() const override { return 135; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
     void Split(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const override;
-    std::unique_ptr<EISISClvField> Clone() const override { return std::make_unique<EISISClvExIPERI>(*this); }
 };
 
-class EISISClvIPv6Reachability : public EISISClvPrefixReach<EISISIPv6PrefixRoute> {
+class EISISClvIPv6Reachability : public EISISClvCloneable<EISISClvIPv6Reachability, EISISClvPrefixReach<EISISIPv6PrefixRoute>> {
 public:
     using RouteData = EISISIPv6PrefixRoute;
-    uint32_t GetType() const override { return 236; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
     void Split(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const override;
-    std::unique_ptr<EISISClvField> Clone() const override { return std::make_unique<EISISClvIPv6Reachability>(*this); }
 };
 
-class EISISClvMTIPv6Reachability : public EISISClvIPv6Reachability {
+class EISISClvMTIPv6Reachability : public EISISClvCloneable<EISISClvMTIPv6Reachability, EISISClvIPv6Reachability> {
 public:
-    uint32_t GetType() const override { return 237; }
     uint32_t GetLength() const override { return m_valueLength + 2; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
     void Split(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const override;
-    std::unique_ptr<EISISClvField> Clone() const override { return std::make_unique<EISISClvMTIPv6Reachability>(*this); }
 
     uint16_t GetTopologyId() const { return m_topologyId; }
     void SetTopologyId(uint16_t id) { m_topologyId = id; }

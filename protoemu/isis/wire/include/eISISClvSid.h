@@ -98,11 +98,9 @@ public:
 class EISISClvSIDLabelBinding : public EISISClvCloneable<EISISClvSIDLabelBinding> {
 public:
     static constexpr uint8_t kF = 0x80, kM = 0x40, kS = 0x20, kD = 0x10, kA = 0x08;
-    uint32_t GetType() const override { return 149; }
     uint32_t GetLength() const override;
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 14; }
 
     uint8_t flags = 0;
     uint8_t weight = 0;
@@ -118,13 +116,11 @@ protected:
     uint32_t DecodeBody(const EmProto_EBlob& blob, uint32_t position, uint32_t end, EPacketDumpNode* node);
 };
 
-class EISISClvMTSIDLabelBinding : public EISISClvSIDLabelBinding {
+class EISISClvMTSIDLabelBinding : public EISISClvCloneable<EISISClvMTSIDLabelBinding, EISISClvSIDLabelBinding> {
 public:
-    uint32_t GetType() const override { return 150; }
     uint32_t GetLength() const override { return EISISClvSIDLabelBinding::GetLength() + 2; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    std::unique_ptr<EISISClvField> Clone() const override { return std::make_unique<EISISClvMTSIDLabelBinding>(*this); }
 
     uint16_t topology = 0;  // the whole word, as sent
 };
