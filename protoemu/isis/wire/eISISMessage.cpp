@@ -256,6 +256,7 @@ const EIsisRouterId& EISISMessage::AllIS()
 
 uint32_t EISISMessage::EncodeHeader(EmProto_EBlob& blob, uint32_t position) const
 {
+    // Both version octets carry the PDU's version.
     const uint8_t header[kCommonHeaderLength] = {m_discriminator,
                                                  static_cast<uint8_t>(GetHeaderLength()),
                                                  m_version,
@@ -322,22 +323,27 @@ void EISISMessage::FinalizeAuth(EmProto_EBlob& blob, uint32_t)
 uint32_t EISISMessage::DecodeHeader(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
 {
     if (static_cast<uint64_t>(position) + kCommonHeaderLength > blob.GetSize()) return 0;
+    using L = EISISLayout::Common;
     const unsigned char* h = blob.GetData() + position;
-    m_discriminator = h[0];
-    m_headerLength = h[1];
-    m_version = h[2];
-    m_idLength = h[3];
-    m_pduTypeByte = h[4];
-    m_version = h[5];
-    m_reserved = h[6];
-    m_maxAreaAddresses = h[7];
-    if (node != nullptr) Dump(node, "Protocol Identifier: " + std::to_string(h[0]), position, 1);
-    if (node != nullptr) Dump(node, "Header Length: " + std::to_string(h[1]), position + 1, 1);
-    if (node != nullptr) Dump(node, "Version: " + std::to_string(h[2]), position + 2, 1);
-    if (node != nullptr) Dump(node, "ID Length: " + std::to_string(h[3]), position + 3, 1);
-    if (node != nullptr) Dump(node, std::string("PDU Type: ") + PduName(GetPduType()) + " (" + std::to_string(h[4]) + ")", position + 4, 1);
-    if (node != nullptr) Dump(node, "Reserved: " + std::to_string(h[6]), position + 6, 1);
-    if (node != nullptr) Dump(node, "Maximum Areas Supported: " + std::to_string(h[7]), position + 7, 1);
+    m_discriminator = h[L::kDiscriminator];
+    m_headerLength = h[L::kHeaderLength];
+    m_idLength = h[L::kIdLength];
+    m_pduTypeByte = h[L::kPduType];
+    // Both version octets are 1; the one kept is the PDU's version.
+    m_version = h[L::kVersion];
+    m_reserved = h[L::kReserved];
+    m_maxAreaAddresses = h[L::kMaxAreaAddresses];
+    if (node != nullptr) {
+        Dump(node, "Protocol Identifier: " + std::to_string(h[L::kDiscriminator]), position + L::kDiscriminator, 1);
+        Dump(node, "Header Length: " + std::to_string(h[L::kHeaderLength]), position + L::kHeaderLength, 1);
+        Dump(node, "Version: " + std::to_string(h[L::kVersionExtension]), position + L::kVersionExtension, 1);
+        Dump(node, "ID Length: " + std::to_string(h[L::kIdLength]), position + L::kIdLength, 1);
+        Dump(node, std::string("PDU Type: ") + PduName(GetPduType()) + " (" + std::to_string(h[L::kPduType]) + ")",
+             position + L::kPduType, 1);
+        Dump(node, "Reserved: " + std::to_string(h[L::kReserved]), position + L::kReserved, 1);
+        Dump(node, "Maximum Areas Supported: " + std::to_string(h[L::kMaxAreaAddresses]),
+             position + L::kMaxAreaAddresses, 1);
+    }
     return kCommonHeaderLength;
 }
 
@@ -447,16 +453,17 @@ std::unique_ptr<EISISMessage> EISISMessage::CreateFromBlob(const EmProto_EBlob& 
     if (row->checksummed) {
         // ISO 10589 7.3.14.2: a checksum that does not verify marks the LSP
         // corrupt, unless it is a purge (lifetime and checksum both 0).
+        using L = EISISLayout::Lsp;
         const unsigned char* d = blob.GetData() + position;
         const uint32_t present = blob.GetSize() - position;
-        uint32_t length = present > 9 ? EmProto_Wire::Load16(d + 8) : 0;
+        uint32_t length = present >= L::kPduLength + 2 ? EmProto_Wire::Load16(d + L::kPduLength) : 0;
         length = std::min(length, present);
-        const bool good = length > 12 &&
-                          LspFletcherChecksum(const_cast<unsigned char*>(d) + 12, static_cast<int32_t>(length - 12),
-                                              nullptr) == 0;
+        const bool good = length > L::kChecksumRangeStart &&
+                          LspFletcherSums(d + L::kChecksumRangeStart,
+                                          static_cast<int32_t>(length - L::kChecksumRangeStart)) == 0;
         if (!good) {
-            const uint16_t lifetime = present > 11 ? EmProto_Wire::Load16(d + 10) : 0;
-            const uint16_t checksum = present > 25 ? EmProto_Wire::Load16(d + 24) : 0;
+            const uint16_t lifetime = present >= L::kLifetime + 2 ? EmProto_Wire::Load16(d + L::kLifetime) : 0;
+            const uint16_t checksum = present >= L::kChecksum + 2 ? EmProto_Wire::Load16(d + L::kChecksum) : 0;
             if (lifetime != 0 || checksum != 0) pdu->SetChecksumError(true);
         }
     }

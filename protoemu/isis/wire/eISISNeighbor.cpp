@@ -43,27 +43,8 @@ EIsisRouterId EISISNeighbor::GetKey() const
 
 void EISISNeighbor::ProcessPdu(EISISMessage& pdu)
 {
-    switch (pdu.GetPduType()) {
-    case 15:
-    case 16:
-    case 17:
-        ProcessHello(dynamic_cast<EISISBaseHello&>(pdu), false);
-        break;
-    case 18:
-    case 20:
-        (void)dynamic_cast<EISISBaseLinkState&>(pdu);
-        break;
-    case 24:
-    case 25:
-        (void)dynamic_cast<EISISBaseCompleteSequence&>(pdu);
-        break;
-    case 26:
-    case 27:
-        (void)dynamic_cast<EISISBasePartialSequence&>(pdu);
-        break;
-    default:
-        break;
-    }
+    // Of what a neighbour receives, only its hellos change its record.
+    if (auto* hello = dynamic_cast<EISISBaseHello*>(&pdu)) ProcessHello(*hello, false);
 }
 
 bool EISISNeighbor::ListsOwnSnpa(EISISBaseHello& hello)
