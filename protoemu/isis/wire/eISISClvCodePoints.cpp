@@ -149,6 +149,109 @@ uint32_t RankOfClass(const std::type_info& klass)
     return row != nullptr ? row->rank : kClvs.Unknown().rank;
 }
 
+namespace {
+
+using SubItem = ESubClvExISReachability;
+
+// The extended TE sub-CLVs share a class that keeps the code it serves.
+std::unique_ptr<SubItem> MakeExtendedTe(uint32_t code, const SubItem* source)
+{
+    std::unique_ptr<SubItem> made = ECodePoint::MakeOf<ESubClvExISReachExntd, SubItem>(code, source);
+    if (dynamic_cast<const ESubClvExISReachExntd*>(source) == nullptr) {
+        static_cast<ESubClvExISReachExntd&>(*made).subType = code;
+    }
+    return made;
+}
+
+constexpr IsReachSubRow ExtendedTe(uint32_t code, const char* name, ECodePoint::Sample sample)
+{
+    return IsReachSubRow{code, name, &typeid(ESubClvExISReachExntd), 0, sample,
+                         ECodePoint::OpsOf<ESubClvExISReachExntd, SubItem, &MakeExtendedTe>()};
+}
+
+// A sub-CLV whose class writes the configured code; received, it is
+// recognised by the code the server configures by default.
+constexpr IsReachSubRow Configured(IsReachSubRow row, const char* setting)
+{
+    row.setting = setting;
+    return row;
+}
+
+#define EISIS_BANDWIDTH 0x4C, 0xEE, 0x6B, 0x28  // 125,000,000 bytes/s as a single
+constexpr uint8_t kAdminGroup[] = {0x03, 0x04, 0x00, 0x00, 0x00, 0x01};
+constexpr uint8_t kIpv4Interface[] = {0x06, 0x04, 0x0A, 0x00, 0x00, 0x01};
+constexpr uint8_t kIpv4Neighbor[] = {0x08, 0x04, 0x0A, 0x00, 0x00, 0x02};
+constexpr uint8_t kMaxBandwidth[] = {0x09, 0x04, EISIS_BANDWIDTH};
+constexpr uint8_t kMaxReservable[] = {0x0A, 0x04, EISIS_BANDWIDTH};
+constexpr uint8_t kUnreserved[] = {0x0B, 0x20, EISIS_BANDWIDTH, EISIS_BANDWIDTH, EISIS_BANDWIDTH, EISIS_BANDWIDTH,
+                                   EISIS_BANDWIDTH, EISIS_BANDWIDTH, EISIS_BANDWIDTH, EISIS_BANDWIDTH};
+constexpr uint8_t kIpv6Interface[] = {0x0C, 0x10, 0x20, 0x01, 0x0D, 0xB8, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01};
+constexpr uint8_t kIpv6Neighbor[] = {0x0D, 0x10, 0x20, 0x01, 0x0D, 0xB8, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02};
+constexpr uint8_t kExtendedAdminGroup[] = {0x0E, 0x04, 0x00, 0x00, 0x00, 0x01};
+constexpr uint8_t kLinkMsd[] = {0x0F, 0x02, 0x01, 0x0A};
+constexpr uint8_t kApplicationAttributes[] = {0x10, 0x03, 0x01, 0x00, 0x80};
+constexpr uint8_t kTeDefaultMetric[] = {0x12, 0x03, 0x00, 0x00, 0x0A};
+constexpr uint8_t kLinkProtection[] = {0x14, 0x02, 0x01, 0x00};
+constexpr uint8_t kAdjacencySid[] = {0x1F, 0x05, 0x30, 0x00, 0x00, 0x3E, 0x80};
+constexpr uint8_t kLanAdjacencySid[] = {0x20, 0x0B, 0x30, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x00, 0x3E, 0x80};
+constexpr uint8_t kLinkDelay[] = {0x21, 0x04, 0x00, 0x00, 0x00, 0x64};
+constexpr uint8_t kMinMaxDelay[] = {0x22, 0x08, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x64};
+constexpr uint8_t kDelayVariation[] = {0x23, 0x04, 0x00, 0x00, 0x00, 0x05};
+constexpr uint8_t kLinkLoss[] = {0x24, 0x04, 0x00, 0x00, 0x00, 0x01};
+constexpr uint8_t kResidualBandwidth[] = {0x25, 0x04, EISIS_BANDWIDTH};
+constexpr uint8_t kAvailableBandwidth[] = {0x26, 0x04, EISIS_BANDWIDTH};
+constexpr uint8_t kUtilizedBandwidth[] = {0x27, 0x04, EISIS_BANDWIDTH};
+constexpr uint8_t kSrv6EndX[] = {0x2B, 0x16, 0x00, 0x00, 0x00, 0x00, 0x05, 0x20, 0x01, 0x0D, 0xB8, 0x00, 0x00, 0x00,
+                                 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00};
+constexpr uint8_t kSrv6LanEndX[] = {0x2C, 0x1C, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x00, 0x00, 0x00,
+                                    0x00, 0x05, 0x20, 0x01, 0x0D, 0xB8, 0x00, 0x00, 0x00, 0x01, 0x00,
+                                    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00};
+constexpr uint8_t kUnknownSub[] = {0xFA, 0x02, 0x01, 0x02};
+#undef EISIS_BANDWIDTH
+
+constexpr IsReachSubRow kIsReachSubRows[] = {
+    RowOf<ESubClvAdministrativeGroup, SubItem>(3, "Administrative Group", 0, kAdminGroup, "Administrative Group"),
+    RowOf<ESubClvIPv4InterfaceAddress, SubItem>(6, "IPv4 Interface Address", 0, kIpv4Interface,
+                                                "Interface IP Address"),
+    RowOf<ESubClvIPv4NeighborAddress, SubItem>(8, "IPv4 Neighbor Address", 0, kIpv4Neighbor, "Neighbor IP Address"),
+    RowOf<ESubClvMaxLinkBandwidth, SubItem>(9, "Maximum Link Bandwidth", 0, kMaxBandwidth, "Maximum Bandwidth"),
+    RowOf<ESubClvMaxReservableLinkBandwidth, SubItem>(10, "Maximum Reservable Link Bandwidth", 0, kMaxReservable,
+                                                      "Maximum Reservable Bandwidth"),
+    RowOf<ESubClvUnReservedLinkBandwidth, SubItem>(11, "Unreserved Bandwidth", 0, kUnreserved,
+                                                   "Unreserved Bandwidth"),
+    RowOf<ESubClvIPv6InterfaceAddress12, SubItem>(12, "IPv6 Interface Address", 0, kIpv6Interface),
+    RowOf<ESubClvIPv6NeighborAddress, SubItem>(13, "IPv6 Neighbor Address", 0, kIpv6Neighbor),
+    ExtendedTe(14, "Extended Administrative Group", kExtendedAdminGroup),
+    Configured(RowOf<EISISSubClvLinkMSD, SubItem>(15, "Link MSD", 0, kLinkMsd), "linkMsdType"),
+    ExtendedTe(16, "Application-Specific Link Attributes", kApplicationAttributes),
+    RowOf<ESubClvTEDefaultMetric, SubItem>(18, "TE Default Metric", 0, kTeDefaultMetric, "TE Default Metric"),
+    RowOf<EISISSubClvLinkProtection, SubItem>(20, "Link Protection Type", 0, kLinkProtection),
+    RowOf<EISISSubSClvAdjSid, SubItem>(31, "Adjacency SID", 0, kAdjacencySid, "Adjacency Segment Identifier"),
+    RowOf<EISISSubClvAdjLanSid, SubItem>(32, "LAN Adjacency SID", 0, kLanAdjacencySid,
+                                         "Adjacency Segment LAN Identifier"),
+    ExtendedTe(33, "Unidirectional Link Delay", kLinkDelay),
+    ExtendedTe(34, "Min/Max Unidirectional Link Delay", kMinMaxDelay),
+    ExtendedTe(35, "Unidirectional Delay Variation", kDelayVariation),
+    ExtendedTe(36, "Unidirectional Link Loss", kLinkLoss),
+    ExtendedTe(37, "Unidirectional Residual Bandwidth", kResidualBandwidth),
+    ExtendedTe(38, "Unidirectional Available Bandwidth", kAvailableBandwidth),
+    ExtendedTe(39, "Unidirectional Utilized Bandwidth", kUtilizedBandwidth),
+    Configured(RowOf<EISISSubClvSRv6EndXSID, SubItem>(43, "SRv6 End.X SID", 0, kSrv6EndX), "srv6EndXSidType"),
+    Configured(RowOf<EISISSubClvSRv6LanEndXSID, SubItem>(44, "SRv6 LAN End.X SID", 0, kSrv6LanEndX),
+               "srv6LanEndXSidType"),
+};
+
+constexpr IsReachSubRow kUnknownSubRow = RowOf<ESubClvUnknown, SubItem>(0, "Unknown", 0, kUnknownSub);
+
+constexpr IsReachSubTable kIsReachSubClvs("IS reachability sub-CLVs", kIsReachSubRows, kUnknownSubRow,
+                                          "Unknown IS Reachability Sub Clv");
+
+}  // namespace
+
+const IsReachSubTable& IsReachSubClvs() { return kIsReachSubClvs; }
+
 }  // namespace EISISClvRows
 
 namespace EISISPduRows {

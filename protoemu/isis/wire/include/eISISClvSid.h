@@ -69,7 +69,7 @@ protected:
 
 class EISISSubClvAdjLanSid : public EISISSubSClvAdjSid {
 public:
-    uint32_t GetType() const override { return 32; }
+    uint32_t GetType() const override { return EISISClvRows::IsReachSubCode<EISISSubClvAdjLanSid>(); }
     uint32_t GetLength() const override { return SidBytes() + 8; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "eISISClvCodePoints.h"
+#include "eISISClvIsReach.h"
 #include "eISISLinkState.h"
 #include "eISISSubClvCodePoints.h"
 
@@ -27,6 +28,10 @@ protected:
         m_saved = EISISSubClvCodePoints::Current();
         EISISSubClvCodePoints codes = m_saved;
         codes.srv6LocatorType = 27;
+        codes.linkMsdType = 15;
+        codes.msdType1 = 1;
+        codes.srv6EndXSidType = 43;
+        codes.srv6LanEndXSidType = 44;
         EISISSubClvCodePoints::Publish(codes);
     }
     void TearDown() override { EISISSubClvCodePoints::Publish(m_saved); }
@@ -43,7 +48,7 @@ private:
     EISISSubClvCodePoints m_saved;
 };
 
-std::vector<uint8_t> RowEncoding(const EISISClvField& clv)
+std::vector<uint8_t> RowEncoding(const EGenericTlvField& clv)
 {
     EmProto_EBlob out;
     out.SetCapacity(clv.GetTotalLength(), false);
@@ -87,6 +92,41 @@ TEST_F(ISISCodePointRows, EveryClvRowRoundTripsItsSample)
         EXPECT_TRUE(row->ops.same(*clv, *from));
         EPacketDumpNode again;
         row->ops.dump(*clv, again);
+    }
+}
+
+// The sub-CLVs of an IS reachability entry: each sample read and written
+// back by its row's class, which the factory makes for the code; the class
+// writes the row's code.
+TEST_F(ISISCodePointRows, EveryIsReachabilitySubClvRowRoundTripsItsSample)
+{
+    const EISISClvRows::IsReachSubTable& table = EISISClvRows::IsReachSubClvs();
+    std::vector<const EISISClvRows::IsReachSubRow*> rows;
+    for (const auto& row : table) rows.push_back(&row);
+    rows.push_back(&table.Unknown());
+    std::set<uint32_t> codes;
+    for (const EISISClvRows::IsReachSubRow* row : rows) {
+        SCOPED_TRACE(row->name);
+        ASSERT_FALSE(row->sample.Empty()) << "a row without a sample";
+        const bool unknown = row == &table.Unknown();
+        const uint32_t code = row->sample.bytes[0];
+        if (!unknown) {
+            EXPECT_EQ(row->code, code);
+            EXPECT_TRUE(codes.insert(code).second);
+            EXPECT_EQ(row, table.Find(code));
+        }
+        std::unique_ptr<ESubClvExISReachability> sub = ESubClvExISReachability::Create(code, nullptr);
+        EXPECT_TRUE(typeid(*sub) == *row->klass);
+        EPacketDumpNode node;
+        ASSERT_EQ(row->sample.size, row->ops.decode(*sub, row->sample.Blob(), 0, &node));
+        const std::vector<uint8_t> expected(row->sample.bytes, row->sample.bytes + row->sample.size);
+        EXPECT_EQ(expected, RowEncoding(*sub));
+        if (!unknown) {
+            EXPECT_EQ(code, sub->GetType());
+        }
+        std::unique_ptr<ESubClvExISReachability> copy = row->ops.copy(*sub);
+        EXPECT_TRUE(row->ops.same(*sub, *copy));
+        EXPECT_TRUE(row->ops.same(*sub, *ESubClvExISReachability::Create(code, sub.get())));
     }
 }
 
