@@ -2,9 +2,23 @@
 // and without a description tree, copied, and encoded again; every CLV
 // class on the same bytes.
 #include <memory>
+#include <vector>
 
+#include "eISISClvCodePoints.h"
 #include "eISISMessage.h"
 #include "fuzz_support.h"
+
+namespace {
+
+std::vector<const EISISClvRows::ClvRow*> EveryRow()
+{
+    std::vector<const EISISClvRows::ClvRow*> rows;
+    for (const EISISClvRows::ClvRow& row : EISISClvRows::Clvs()) rows.push_back(&row);
+    rows.push_back(&EISISClvRows::Clvs().Unknown());
+    return rows;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -21,8 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         pdu->PadToLength(static_cast<int>(pdu->GetPduLength()) + 300);
     }
     if (size >= 1) {
-        for (uint32_t type : {1u, 2u, 6u, 7u, 8u, 9u, 10u, 14u, 128u, 129u, 130u, 131u, 132u, 137u, 211u, 232u, 240u, 250u}) {
-            std::unique_ptr<EISISClvField> clv = EISISClvField::Create(type, nullptr);
+        // Every row's class, the unknown one's included, on the same bytes.
+        for (const EISISClvRows::ClvRow* row : EveryRow()) {
+            std::unique_ptr<EISISClvField> clv = row->ops.make(row->code, nullptr);
             EPacketDumpNode node;
             if (clv->Decode(blob, 0, &node) == 0) continue;
             EmProto_EBlob out;
