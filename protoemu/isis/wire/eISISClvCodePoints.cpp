@@ -252,6 +252,58 @@ constexpr IsReachSubTable kIsReachSubClvs("IS reachability sub-CLVs", kIsReachSu
 
 const IsReachSubTable& IsReachSubClvs() { return kIsReachSubClvs; }
 
+namespace {
+
+using V4 = ESubClvExIPEReachability;
+using V6 = ESubClvIPv6Reachability;
+
+constexpr uint8_t kPrefixSid[] = {0x03, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x64};
+constexpr uint8_t kPrefixAttributeFlags[] = {0x04, 0x01, 0x20};
+constexpr uint8_t kIpv6PrefixSid[] = {0x05, 0x03, 0x12, 0x34, 0x56};
+// BIER information as its code is configured by default (32).
+constexpr uint8_t kBierInfo[] = {0x20, 0x05, 0x00, 0x00, 0x01, 0x00, 0x05};
+constexpr uint8_t kUnknownPrefixSub[] = {0xFA, 0x02, 0x01, 0x02};
+
+template <class Base>
+constexpr ECodePoint::Row<Base> ConfiguredPrefix(ECodePoint::Row<Base> row, const char* setting)
+{
+    row.setting = setting;
+    return row;
+}
+
+constexpr ECodePoint::Row<V4> kIpv4PrefixSubRows[] = {
+    RowOf<EISISSubClvPrefixIPv4Sid, V4>(3, "Prefix SID", 0, kPrefixSid),
+    RowOf<EISISSubClvIPv4ExtendedReachabilityAttrFlags, V4>(4, "Prefix Attribute Flags", 0, kPrefixAttributeFlags),
+    ConfiguredPrefix(RowOf<EISISSubClvIPv4BierInfo, V4>(32, "BIER Info", 0, kBierInfo), "bierInfoType"),
+};
+constexpr ECodePoint::Row<V4> kIpv4UnknownRow = RowOf<ESubClvExIPEUnknown, V4>(0, "Unknown", 0, kUnknownPrefixSub);
+constexpr PrefixSubTable<V4> kIpv4PrefixSubClvs("IPv4 prefix sub-CLVs", kIpv4PrefixSubRows, kIpv4UnknownRow,
+                                                "Unknown Prefix Sub Clv");
+
+constexpr ECodePoint::Row<V6> kIpv6PrefixSubRows[] = {
+    RowOf<EISISSubClvPrefixIPv6Sid, V6>(3, "Prefix SID", 0, kPrefixSid),
+    RowOf<EISISSubClvIPv6ExtendedReachabilityAttrFlags, V6>(4, "Prefix Attribute Flags", 0, kPrefixAttributeFlags),
+    RowOf<EISISSubClvIPv6PrefixSID, V6>(5, "IPv6 Prefix SID", 0, kIpv6PrefixSid),
+    ConfiguredPrefix(RowOf<EISISSubClvIPv6BierInfo, V6>(32, "BIER Info", 0, kBierInfo), "bierInfoType"),
+};
+constexpr ECodePoint::Row<V6> kIpv6UnknownRow = RowOf<ESubClvIPv6Unknown, V6>(0, "Unknown", 0, kUnknownPrefixSub);
+constexpr PrefixSubTable<V6> kIpv6PrefixSubClvs("IPv6 prefix sub-CLVs", kIpv6PrefixSubRows, kIpv6UnknownRow,
+                                                "Unknown Prefix Sub Clv");
+
+}  // namespace
+
+template <>
+const PrefixSubTable<V4>& PrefixSubClvs<V4>()
+{
+    return kIpv4PrefixSubClvs;
+}
+
+template <>
+const PrefixSubTable<V6>& PrefixSubClvs<V6>()
+{
+    return kIpv6PrefixSubClvs;
+}
+
 }  // namespace EISISClvRows
 
 namespace EISISPduRows {

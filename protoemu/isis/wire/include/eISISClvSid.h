@@ -30,7 +30,7 @@ struct EISISPrefixSidValue {
 template <class Base>
 class EISISSubClvPrefixSidOf : public Base {
 public:
-    uint32_t GetType() const override { return 3; }
+    uint32_t GetType() const override { return EISISClvRows::PrefixSubCode<Base>(*this); }
     uint32_t GetLength() const override { return value.SidBytes() + 2; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -82,7 +82,7 @@ public:
 // bytes, kept as received.
 class EISISSubClvIPv6PrefixSID : public ESubClvIPv6Reachability {
 public:
-    uint32_t GetType() const override { return 5; }
+    uint32_t GetType() const override { return EISISClvRows::PrefixSubCode<ESubClvIPv6Reachability>(*this); }
     uint32_t GetLength() const override { return extraLength + 3; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;

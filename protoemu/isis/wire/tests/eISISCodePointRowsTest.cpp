@@ -12,6 +12,7 @@
 
 #include "eISISClvCodePoints.h"
 #include "eISISClvIsReach.h"
+#include "eISISClvPrefix.h"
 #include "eISISLinkState.h"
 #include "eISISSubClvCodePoints.h"
 
@@ -32,6 +33,7 @@ protected:
         codes.msdType1 = 1;
         codes.srv6EndXSidType = 43;
         codes.srv6LanEndXSidType = 44;
+        codes.bierInfoType = 32;
         EISISSubClvCodePoints::Publish(codes);
     }
     void TearDown() override { EISISSubClvCodePoints::Publish(m_saved); }
@@ -95,17 +97,18 @@ TEST_F(ISISCodePointRows, EveryClvRowRoundTripsItsSample)
     }
 }
 
-// The sub-CLVs of an IS reachability entry: each sample read and written
-// back by its row's class, which the factory makes for the code; the class
-// writes the row's code.
-TEST_F(ISISCodePointRows, EveryIsReachabilitySubClvRowRoundTripsItsSample)
+// The rows of a sub-CLV context: each sample read and written back by its
+// row's class, which the context's factory makes for the code; the class
+// writes the row's code; a copy encodes the same.
+template <class Item>
+void SubClvRowsRoundTrip(const ECodePoint::Table<ECodePoint::Row<Item>>& table)
 {
-    const EISISClvRows::IsReachSubTable& table = EISISClvRows::IsReachSubClvs();
-    std::vector<const EISISClvRows::IsReachSubRow*> rows;
+    SCOPED_TRACE(table.Name());
+    std::vector<const ECodePoint::Row<Item>*> rows;
     for (const auto& row : table) rows.push_back(&row);
     rows.push_back(&table.Unknown());
     std::set<uint32_t> codes;
-    for (const EISISClvRows::IsReachSubRow* row : rows) {
+    for (const ECodePoint::Row<Item>* row : rows) {
         SCOPED_TRACE(row->name);
         ASSERT_FALSE(row->sample.Empty()) << "a row without a sample";
         const bool unknown = row == &table.Unknown();
@@ -115,7 +118,7 @@ TEST_F(ISISCodePointRows, EveryIsReachabilitySubClvRowRoundTripsItsSample)
             EXPECT_TRUE(codes.insert(code).second);
             EXPECT_EQ(row, table.Find(code));
         }
-        std::unique_ptr<ESubClvExISReachability> sub = ESubClvExISReachability::Create(code, nullptr);
+        std::unique_ptr<Item> sub = Item::Create(code, nullptr);
         EXPECT_TRUE(typeid(*sub) == *row->klass);
         EPacketDumpNode node;
         ASSERT_EQ(row->sample.size, row->ops.decode(*sub, row->sample.Blob(), 0, &node));
@@ -124,10 +127,21 @@ TEST_F(ISISCodePointRows, EveryIsReachabilitySubClvRowRoundTripsItsSample)
         if (!unknown) {
             EXPECT_EQ(code, sub->GetType());
         }
-        std::unique_ptr<ESubClvExISReachability> copy = row->ops.copy(*sub);
+        std::unique_ptr<Item> copy = row->ops.copy(*sub);
         EXPECT_TRUE(row->ops.same(*sub, *copy));
-        EXPECT_TRUE(row->ops.same(*sub, *ESubClvExISReachability::Create(code, sub.get())));
+        EXPECT_TRUE(row->ops.same(*sub, *Item::Create(code, sub.get())));
     }
+}
+
+TEST_F(ISISCodePointRows, EveryIsReachabilitySubClvRowRoundTripsItsSample)
+{
+    SubClvRowsRoundTrip(EISISClvRows::IsReachSubClvs());
+}
+
+TEST_F(ISISCodePointRows, EveryPrefixSubClvRowRoundTripsItsSample)
+{
+    SubClvRowsRoundTrip(EISISClvRows::PrefixSubClvs<ESubClvExIPEReachability>());
+    SubClvRowsRoundTrip(EISISClvRows::PrefixSubClvs<ESubClvIPv6Reachability>());
 }
 
 TEST_F(ISISCodePointRows, EachCodeHasOneRowAndEachClassOne)
