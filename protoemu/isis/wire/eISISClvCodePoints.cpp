@@ -81,9 +81,9 @@ constexpr ClvRow Configured(ClvRow row, const char* setting)
     return row;
 }
 
-// The emission ranks order the CLVs of an LSP fragment: authentication
-// first (its digest covers what follows), then the protocols supported,
-// the capabilities and the area addresses ahead of the reachability.
+// The emission ranks order the CLVs of an LSP fragment: the instance
+// identifier and authentication first, then the protocols supported, the
+// capabilities and the area addresses ahead of the reachability.
 constexpr ClvRow kRows[] = {
     RowOf<EISISClvAreaAddresses, Item>(1, "Area Addresses", 5, kAreaAddresses, "Area Addresses"),
     RowOf<EISISClvISNeighborLSP, Item>(2, "IS Neighbors", 12, kIsNeighbors, "Neighbor Pseudonodes (narrow)"),
@@ -320,20 +320,20 @@ std::unique_ptr<EISISMessage> Make()
 // 29 are the layer-2 multicast group PDUs, 23 and 28 the MTU probe and
 // its acknowledgement.
 const PduRow kRows[] = {
-    {15, "L1 IIH", 1, true, false, &Make<EISISHelloL1>, {}},
-    {16, "L2 IIH", 2, true, false, &Make<EISISHelloL2>, {}},
-    {17, "Point-Point IIH", -1, true, false, &Make<EISISHelloPP>, {}},
-    {18, "L1 LSP", 1, true, true, &Make<EISISLinkStateL1>, {}},
-    {19, "MGROUP PDU", 1, false, true, &Make<EISISMGroupPduL1>, {}},
-    {20, "L2 LSP", 2, true, true, &Make<EISISLinkStateL2>, {}},
-    {22, "MGROUP CSNP", 1, false, false, &Make<EL2ISISMGroupCSNPL1>, {}},
-    {23, nullptr, 0, false, false, &Make<EISISMTUProbe>, {}},
-    {24, "L1 CSNP", 1, true, false, &Make<EISISCompleteSequenceL1>, {}},
-    {25, "L2 CSNP", 2, true, false, &Make<EISISCompleteSequenceL2>, {}},
-    {26, "L1 PSNP", 1, true, false, &Make<EISISPartialSequenceL1>, {}},
-    {27, "L2 PSNP", 2, true, false, &Make<EISISPartialSequenceL2>, {}},
-    {28, nullptr, 0, false, false, &Make<EISISMTUAck>, {}},
-    {29, "MGROUP PSNP", 1, false, false, &Make<EISISMGroupPSNPL1>, {}},
+    {15, "L1 IIH", 1, true, false, &Make<EISISHelloL1>},
+    {16, "L2 IIH", 2, true, false, &Make<EISISHelloL2>},
+    {17, "Point-Point IIH", -1, true, false, &Make<EISISHelloPP>},
+    {18, "L1 LSP", 1, true, true, &Make<EISISLinkStateL1>},
+    {19, "MGROUP PDU", 1, false, true, &Make<EISISMGroupPduL1>},
+    {20, "L2 LSP", 2, true, true, &Make<EISISLinkStateL2>},
+    {22, "MGROUP CSNP", 1, false, false, &Make<EL2ISISMGroupCSNPL1>},
+    {23, nullptr, 0, false, false, &Make<EISISMTUProbe>},
+    {24, "L1 CSNP", 1, true, false, &Make<EISISCompleteSequenceL1>},
+    {25, "L2 CSNP", 2, true, false, &Make<EISISCompleteSequenceL2>},
+    {26, "L1 PSNP", 1, true, false, &Make<EISISPartialSequenceL1>},
+    {27, "L2 PSNP", 2, true, false, &Make<EISISPartialSequenceL2>},
+    {28, nullptr, 0, false, false, &Make<EISISMTUAck>},
+    {29, "MGROUP PSNP", 1, false, false, &Make<EISISMGroupPSNPL1>},
 };
 
 }  // namespace

@@ -38,7 +38,6 @@ struct PduRow {
     // An LSP: its checksum is verified when it arrives.
     bool checksummed;
     std::unique_ptr<EISISMessage> (*make)();
-    ECodePoint::Sample sample;
 };
 
 // The row of a PDU type (the low five bits of the type byte); null for a
