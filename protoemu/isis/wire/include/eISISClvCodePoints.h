@@ -38,6 +38,8 @@ struct PduRow {
     // An LSP: its checksum is verified when it arrives.
     bool checksummed;
     std::unique_ptr<EISISMessage> (*make)();
+    // A whole PDU of the type, its LSP checksum verifying.
+    ECodePoint::Sample sample;
 };
 
 // The row of a PDU type (the low five bits of the type byte); null for a

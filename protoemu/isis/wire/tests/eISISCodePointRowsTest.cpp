@@ -202,6 +202,21 @@ TEST(ISISCodePointRowsPdu, EachPduTypeIsMadeByItsRow)
         if (row->level > 0) {
             EXPECT_EQ(row->level, pdu->GetLevel());
         }
+
+        // The sample is made into a PDU of the row's class and encodes
+        // back to itself.
+        ASSERT_FALSE(row->sample.Empty()) << "a row without a sample";
+        const EmProto_EBlob sample = row->sample.Blob();
+        std::unique_ptr<EISISMessage> received = EISISMessage::CreateFromBlob(sample, 0, EIsisRouterId(), nullptr);
+        ASSERT_NE(nullptr, received);
+        EXPECT_TRUE(typeid(*received) == typeid(*pdu));
+        EXPECT_FALSE(received->HasChecksumError());
+        EXPECT_EQ(row->sample.size, received->GetPduLength());
+        EmProto_EBlob out;
+        out.SetCapacity(received->GetPduLength(), false);
+        received->Encode(out, 0);
+        EXPECT_EQ(std::vector<uint8_t>(row->sample.bytes, row->sample.bytes + row->sample.size),
+                  std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetSize()));
     }
 }
 
