@@ -357,20 +357,20 @@ constexpr uint8_t kMGroupPsnp[] = {0x83, 0x11, 0x01, 0x00, 0x1D, 0x01, 0x00, 0x0
 // 29 are the layer-2 multicast group PDUs, 23 and 28 the MTU probe and
 // its acknowledgement.
 const PduRow kRows[] = {
-    {15, "L1 IIH", 1, true, false, &Make<EISISHelloL1>, kL1Hello},
-    {16, "L2 IIH", 2, true, false, &Make<EISISHelloL2>, kL2Hello},
-    {17, "Point-Point IIH", -1, true, false, &Make<EISISHelloPP>, kP2PHello},
-    {18, "L1 LSP", 1, true, true, &Make<EISISLinkStateL1>, kL1Lsp},
-    {19, "MGROUP PDU", 1, false, true, &Make<EISISMGroupPduL1>, kMGroupPdu},
-    {20, "L2 LSP", 2, true, true, &Make<EISISLinkStateL2>, kL2Lsp},
-    {22, "MGROUP CSNP", 1, false, false, &Make<EL2ISISMGroupCSNPL1>, kMGroupCsnp},
-    {23, nullptr, 0, false, false, &Make<EISISMTUProbe>, kMtuProbe},
-    {24, "L1 CSNP", 1, true, false, &Make<EISISCompleteSequenceL1>, kL1Csnp},
-    {25, "L2 CSNP", 2, true, false, &Make<EISISCompleteSequenceL2>, kL2Csnp},
-    {26, "L1 PSNP", 1, true, false, &Make<EISISPartialSequenceL1>, kL1Psnp},
-    {27, "L2 PSNP", 2, true, false, &Make<EISISPartialSequenceL2>, kL2Psnp},
-    {28, nullptr, 0, false, false, &Make<EISISMTUAck>, kMtuAck},
-    {29, "MGROUP PSNP", 1, false, false, &Make<EISISMGroupPSNPL1>, kMGroupPsnp},
+    {15, "L1 IIH", 1, true, false, &Make<EISISHelloL1>, &typeid(EISISHelloL1), kL1Hello},
+    {16, "L2 IIH", 2, true, false, &Make<EISISHelloL2>, &typeid(EISISHelloL2), kL2Hello},
+    {17, "Point-Point IIH", -1, true, false, &Make<EISISHelloPP>, &typeid(EISISHelloPP), kP2PHello},
+    {18, "L1 LSP", 1, true, true, &Make<EISISLinkStateL1>, &typeid(EISISLinkStateL1), kL1Lsp},
+    {19, "MGROUP PDU", 1, false, true, &Make<EISISMGroupPduL1>, &typeid(EISISMGroupPduL1), kMGroupPdu},
+    {20, "L2 LSP", 2, true, true, &Make<EISISLinkStateL2>, &typeid(EISISLinkStateL2), kL2Lsp},
+    {22, "MGROUP CSNP", 1, false, false, &Make<EL2ISISMGroupCSNPL1>, &typeid(EL2ISISMGroupCSNPL1), kMGroupCsnp},
+    {23, nullptr, 0, false, false, &Make<EISISMTUProbe>, &typeid(EISISMTUProbe), kMtuProbe},
+    {24, "L1 CSNP", 1, true, false, &Make<EISISCompleteSequenceL1>, &typeid(EISISCompleteSequenceL1), kL1Csnp},
+    {25, "L2 CSNP", 2, true, false, &Make<EISISCompleteSequenceL2>, &typeid(EISISCompleteSequenceL2), kL2Csnp},
+    {26, "L1 PSNP", 1, true, false, &Make<EISISPartialSequenceL1>, &typeid(EISISPartialSequenceL1), kL1Psnp},
+    {27, "L2 PSNP", 2, true, false, &Make<EISISPartialSequenceL2>, &typeid(EISISPartialSequenceL2), kL2Psnp},
+    {28, nullptr, 0, false, false, &Make<EISISMTUAck>, &typeid(EISISMTUAck), kMtuAck},
+    {29, "MGROUP PSNP", 1, false, false, &Make<EISISMGroupPSNPL1>, &typeid(EISISMGroupPSNPL1), kMGroupPsnp},
 };
 
 }  // namespace
@@ -381,6 +381,14 @@ const PduRow* Find(uint32_t code)
         if (row.code == code) return &row;
     }
     return nullptr;
+}
+
+uint32_t CodeOfClass(const std::type_info& klass)
+{
+    for (const PduRow& row : kRows) {
+        if (*row.klass == klass) return row.code;
+    }
+    return 0;
 }
 
 const PduRow* begin() { return kRows; }

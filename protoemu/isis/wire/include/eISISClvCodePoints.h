@@ -38,6 +38,7 @@ struct PduRow {
     // An LSP: its checksum is verified when it arrives.
     bool checksummed;
     std::unique_ptr<EISISMessage> (*make)();
+    const std::type_info* klass;
     // A whole PDU of the type, its LSP checksum verifying.
     ECodePoint::Sample sample;
 };

@@ -8,6 +8,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "eBlob.h"
 #include "eISISClv.h"
@@ -53,6 +54,18 @@ static_assert(Lsp::kLifetime == Lsp::kPduLength + 2 && Lsp::kLspId == Lsp::kLife
 static_assert(Lsp::kSequence == Lsp::kLspId + 8 && Lsp::kChecksum == Lsp::kSequence + 4);
 static_assert(Lsp::kFlags == Lsp::kChecksum + 2 && Lsp::kSize == Lsp::kFlags + 1);
 }  // namespace EISISLayout
+
+// The PDU type of a PDU class, read from its row (eISISClvCodePoints.h).
+namespace EISISPduRows {
+uint32_t CodeOfClass(const std::type_info& klass);
+
+template <class T>
+uint32_t CodeOf()
+{
+    static const uint32_t code = CodeOfClass(typeid(T));
+    return code;
+}
+}  // namespace EISISPduRows
 
 class EISISMessage {
 public:
