@@ -48,7 +48,7 @@ class EISISSubSClvAdjSid : public ESubClvExISReachability {
 public:
     static constexpr uint8_t kF = 0x80, kB = 0x40, kV = 0x20, kL = 0x10, kS = 0x08, kP = 0x04;
     EISISSubSClvAdjSid();
-    uint32_t GetType() const override { return 31; }
+    uint32_t GetType() const override { return EISISClvRows::IsReachSubCode<EISISSubSClvAdjSid>(); }
     uint32_t GetLength() const override { return SidBytes() + 2; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
