@@ -106,6 +106,9 @@ struct ConfigClass {
     // is written.
     const char* file = __builtin_FILE();
     unsigned line = __builtin_LINE();
+    // Version words of a family counted from a base (0x40111110 + 1, + 2,
+    // ...): the rows and `version`/`oldest` count from 1 all the same.
+    unsigned wordBase = 0;
 };
 
 template <class C>
@@ -575,7 +578,7 @@ public:
     void Write(const C& c, EmProto_EArchive& ar) const
     {
         if (m_class.baseFirst) WriteBase(c, ar);
-        ar << m_class.version;
+        ar << static_cast<int>(m_class.wordBase + static_cast<unsigned>(m_class.version));
         if (!m_class.baseFirst && WrittenVersion() >= m_class.baseSince) WriteBase(c, ar);
         for (uint8_t i : m_written.Items()) {
             const ConfigField<C>& row = m_rows[i];
@@ -690,7 +693,9 @@ private:
     unsigned ReadVersion(EmProto_EArchive& ar) const
     {
         const unsigned word = ar.GetUnsigned();
-        if (word >= m_class.oldest && word <= WrittenVersion()) return word;
+        if (word >= m_class.wordBase + m_class.oldest && word <= m_class.wordBase + WrittenVersion()) {
+            return word - m_class.wordBase;
+        }
         for (const ConfigLegacyWord& legacy : m_class.legacy) {
             if (legacy.word == word) return legacy.version;
         }
