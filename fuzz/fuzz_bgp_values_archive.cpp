@@ -1,0 +1,100 @@
+// Feeds arbitrary bytes to the archive readers of the BGP configuration
+// values (global settings, path attributes and their extended form, AS-path
+// segments, extended communities, prefix SIDs and SRv6 SID records) and, as
+// the value of every field ID, to the global settings' edits: no input may
+// crash, hang or read past the archive's data. What was read keeps the
+// values' limits, reads back from its own form to the same bytes, and
+// encodes its wire records within a blob's capacity.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "eBGPConfigAttributes.h"
+#include "eBGPConfigPrefixSID.h"
+#include "eBGPConfigSRv6SIDInfo.h"
+#include "eBGPRouteConfig.h"
+#include "eBlob.h"
+#include "fuzz_support.h"
+
+namespace {
+
+using fuzz_support::Require;
+
+void Check(const EBGPGlobalConfig&) {}
+void Check(const EBGP::ConfigASSegment& s) { Require(s.GetASCount() <= EBGP::ConfigASSegment::kMaxASNumbers); }
+void Check(const EBGP::ConfigExtendedCommunity& c)
+{
+    // A record that does not fit is cut at the blob's capacity.
+    EmProto_EBlob blob;
+    blob.SetCapacity(5, false);
+    Require(c.Encode(blob, 0) == EBGP::ConfigExtendedCommunity::kEncodedSize);
+    Require(blob.GetSize() == 5);
+    c.ToString();
+}
+void Check(const EBGP::ConfigAttributes& a)
+{
+    for (const EBGP::ConfigASSegment& s : a.GetASPath()) Check(s);
+}
+void Check(const EBGP::ExtendedConfigAttributes& a)
+{
+    Check(static_cast<const EBGP::ConfigAttributes&>(a));
+    for (const EBGP::ConfigExtendedCommunity& c : a.GetExtendedCommunities()) Check(c);
+}
+void Check(const EBGP::eBGPConfigSRv6SIDInfo& s)
+{
+    EmProto_EBlob blob;
+    blob.SetCapacity(20, false);
+    Require(s.Encode(blob, 3) == EBGP::SRv6SIDInfoRecord::kSize);
+    Require(blob.GetSize() == 20);
+}
+void Check(const EBGP::eBGPConfigPrefixSID& p)
+{
+    for (const EBGP::eBGPConfigSRv6SIDInfo& s : p.GetSidList()) Check(s);
+}
+
+template <typename T>
+void ReadOne(const uint8_t* data, size_t size)
+{
+    fuzz_support::ReadCheckedStable<T>(data, size, [](const T& value) { Check(value); });
+}
+
+void EditGlobal(const uint8_t* data, size_t size)
+{
+    for (uint32_t field = 0; field <= 7; ++field) {
+        fuzz_support::TailedReader reader(data, size);
+        EBGPGlobalConfig value;
+        try {
+            value.ApplyEdit({field}, reader.Archive());
+        } catch (const EmProto_ESerializeError&) {
+            continue;
+        }
+        fuzz_support::RequireStable(value);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz_support::QuietStdout();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0) return 0;
+    const uint8_t selector = data[0] % 8;
+    ++data;
+    --size;
+    switch (selector) {
+    case 0: ReadOne<EBGPGlobalConfig>(data, size); break;
+    case 1: ReadOne<EBGP::ConfigASSegment>(data, size); break;
+    case 2: ReadOne<EBGP::ConfigExtendedCommunity>(data, size); break;
+    case 3: ReadOne<EBGP::ConfigAttributes>(data, size); break;
+    case 4: ReadOne<EBGP::ExtendedConfigAttributes>(data, size); break;
+    case 5: ReadOne<EBGP::eBGPConfigSRv6SIDInfo>(data, size); break;
+    case 6: ReadOne<EBGP::eBGPConfigPrefixSID>(data, size); break;
+    default: EditGlobal(data, size); break;
+    }
+    return 0;
+}
