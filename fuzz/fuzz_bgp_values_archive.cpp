@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the archive readers of the BGP configuration
 // values (global settings, path attributes and their extended form, AS-path
-// segments, extended communities, prefix SIDs and SRv6 SID records) and, as
-// the value of every field ID, to the global settings' edits: no input may
+// segments, extended communities, prefix SIDs and SRv6 SID records, the
+// plain, labelled and VPN route ranges) and, as the value of every field
+// ID, to the edits of the global settings and the route ranges: no input may
 // crash, hang or read past the archive's data. What was read keeps the
 // values' limits, reads back from its own form to the same bytes, and
 // encodes its wire records within a blob's capacity.
@@ -11,6 +12,7 @@
 
 #include "eBGPConfigAttributes.h"
 #include "eBGPConfigPrefixSID.h"
+#include "eBGPConfigRouteRange.h"
 #include "eBGPConfigSRv6SIDInfo.h"
 #include "eBGPRouteConfig.h"
 #include "eBlob.h"
@@ -52,6 +54,18 @@ void Check(const EBGP::eBGPConfigPrefixSID& p)
     for (const EBGP::eBGPConfigSRv6SIDInfo& s : p.GetSidList()) Check(s);
 }
 
+void Check(const EBGP::ConfigRouteRange& r)
+{
+    Check(r.GetAttributes());
+    for (const EBGP::ConfigExtendedCommunity& c : r.GetExtendedCommunities()) Check(c);
+}
+void Check(const EBGP::ConfigMPLSRouteRange& r) { Check(static_cast<const EBGP::ConfigRouteRange&>(r)); }
+void Check(const EBGP::ConfigVPNRouteRange& r)
+{
+    Check(static_cast<const EBGP::ConfigRouteRange&>(r));
+    Require(r.GetDistinguisherCount() >= 1 && r.GetDistinguisherCount() <= 0xFFFF);
+}
+
 template <typename T>
 void ReadOne(const uint8_t* data, size_t size)
 {
@@ -72,6 +86,15 @@ void EditGlobal(const uint8_t* data, size_t size)
     }
 }
 
+// The input as the value of every field ID of a route range.
+template <typename T>
+void EditAll(const uint8_t* data, size_t size)
+{
+    std::vector<std::vector<uint32_t>> paths;
+    for (uint32_t field = 0; field <= 26; ++field) paths.push_back({field});
+    fuzz_support::EditCheckedStable<T>(data, size, paths, [](const T& value) { Check(value); });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -83,7 +106,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
-    const uint8_t selector = data[0] % 8;
+    const uint8_t selector = data[0] % 12;
     ++data;
     --size;
     switch (selector) {
@@ -94,6 +117,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 4: ReadOne<EBGP::ExtendedConfigAttributes>(data, size); break;
     case 5: ReadOne<EBGP::eBGPConfigSRv6SIDInfo>(data, size); break;
     case 6: ReadOne<EBGP::eBGPConfigPrefixSID>(data, size); break;
+    case 7: ReadOne<EBGP::ConfigRouteRange>(data, size); break;
+    case 8: ReadOne<EBGP::ConfigMPLSRouteRange>(data, size); break;
+    case 9: ReadOne<EBGP::ConfigVPNRouteRange>(data, size); break;
+    case 10:
+        EditAll<EBGP::ConfigRouteRange>(data, size);
+        EditAll<EBGP::ConfigMPLSRouteRange>(data, size);
+        EditAll<EBGP::ConfigVPNRouteRange>(data, size);
+        break;
     default: EditGlobal(data, size); break;
     }
     return 0;
