@@ -1,9 +1,10 @@
 // Feeds arbitrary bytes to the archive readers of the BGP configuration
 // values (global settings, path attributes and their extended form, AS-path
 // segments, extended communities, prefix SIDs and SRv6 SID records, the
-// plain, labelled and VPN route ranges) and, as the value of every field
-// ID, to the edits of the global settings and the route ranges: no input may
-// crash, hang or read past the archive's data. What was read keeps the
+// plain, labelled and VPN route ranges, the old internal and external
+// configurations with their neighbour ranges) and, as the value of every
+// field ID, to the edits of those that have them: no input may crash, hang
+// or read past the archive's data. What was read keeps the
 // values' limits, reads back from its own form to the same bytes, and
 // encodes its wire records within a blob's capacity.
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include "eBGPConfigAttributes.h"
 #include "eBGPConfigPrefixSID.h"
 #include "eBGPConfigRouteRange.h"
+#include "eBGPLegacyConfig.h"
 #include "eBGPConfigSRv6SIDInfo.h"
 #include "eBGPRouteConfig.h"
 #include "eBlob.h"
@@ -66,24 +68,64 @@ void Check(const EBGP::ConfigVPNRouteRange& r)
     Require(r.GetDistinguisherCount() >= 1 && r.GetDistinguisherCount() <= 0xFFFF);
 }
 
+void Check(const EBGPNeighborRange& r)
+{
+    for (auto it = r.GetRouteRanges().Begin(); it != r.GetRouteRanges().End(); ++it) {
+        Require(r.GetRouteRanges().GetItem(it)->GetParent() == &r);
+    }
+}
+template <class Config>
+void CheckConfig(const Config& c)
+{
+    for (auto it = c.GetRanges().Begin(); it != c.GetRanges().End(); ++it) {
+        Require(c.GetRanges().GetRangeAt(it)->GetParent() == &c);
+        Check(*c.GetRanges().GetRangeAt(it));
+    }
+}
+void Check(const EBGPInternalConfig& c) { CheckConfig(c); }
+void Check(const EBGPExternalConfig& c) { CheckConfig(c); }
+
 template <typename T>
 void ReadOne(const uint8_t* data, size_t size)
 {
     fuzz_support::ReadCheckedStable<T>(data, size, [](const T& value) { Check(value); });
 }
 
+// The input as the value of the edits of the classes edited by a path of
+// ids: the global settings, the old configurations, the old neighbour
+// ranges.
+template <typename T, typename Edit>
+void EditPaths(const uint8_t* data, size_t size, Edit edit)
+{
+    for (uint32_t first = 0; first <= 11; ++first) {
+        for (uint32_t second = 0; second <= 4; ++second) {
+            fuzz_support::TailedReader reader(data, size);
+            T value;
+            try {
+                edit(value, std::vector<uint32_t>{first, second}, reader.Archive());
+            } catch (const EmProto_ESerializeError&) {
+                continue;
+            }
+            fuzz_support::RequireStable(value);
+        }
+    }
+}
+
 void EditGlobal(const uint8_t* data, size_t size)
 {
-    for (uint32_t field = 0; field <= 7; ++field) {
-        fuzz_support::TailedReader reader(data, size);
-        EBGPGlobalConfig value;
-        try {
-            value.ApplyEdit({field}, reader.Archive());
-        } catch (const EmProto_ESerializeError&) {
-            continue;
-        }
-        fuzz_support::RequireStable(value);
-    }
+    auto byIds = [](auto& value, const std::vector<uint32_t>& ids, EmProto_EArchive& ar) {
+        value.ApplyEdit(ids, ar);
+        value.ApplyEdit({ids.front()}, ar);
+    };
+    EditPaths<EBGPGlobalConfig>(data, size, byIds);
+    EditPaths<EBGPInternalConfig>(data, size, byIds);
+    EditPaths<EBGPExternalConfig>(data, size, byIds);
+    auto ranges = [](auto& value, const std::vector<uint32_t>& ids, EmProto_EArchive& ar) {
+        EBGPNeighborRange::ApplyEdit({&value}, ids, ar);
+        Check(value);
+    };
+    EditPaths<EBGPInternalNeighborRange>(data, size, ranges);
+    EditPaths<EBGPExternalNeighborRange>(data, size, ranges);
 }
 
 // The input as the value of every field ID of a route range.
@@ -106,7 +148,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
-    const uint8_t selector = data[0] % 12;
+    const uint8_t selector = data[0] % 16;
     ++data;
     --size;
     switch (selector) {
@@ -125,6 +167,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         EditAll<EBGP::ConfigMPLSRouteRange>(data, size);
         EditAll<EBGP::ConfigVPNRouteRange>(data, size);
         break;
+    case 11: ReadOne<EBGPInternalNeighborRange>(data, size); break;
+    case 12: ReadOne<EBGPExternalNeighborRange>(data, size); break;
+    case 13: ReadOne<EBGPInternalConfig>(data, size); break;
+    case 14: ReadOne<EBGPExternalConfig>(data, size); break;
     default: EditGlobal(data, size); break;
     }
     return 0;

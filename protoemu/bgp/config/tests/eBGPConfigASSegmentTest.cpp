@@ -35,7 +35,8 @@ TEST(BGPConfigASSegment, ArchiveVersions)
     EXPECT_FALSE(old.GetSegmentEnabled());
     // Only the first 255 numbers survive either form.
     for (const char* version : {"1 ", "2 "}) {
-        const ConfigASSegment many = FromArchiveText<ConfigASSegment>(std::string(version) + "2 " + Numbers(300, 1) + "1 ");
+        const std::string text = std::string(version) + "2 " + Numbers(300, 1) + "1 ";
+        const ConfigASSegment many = FromArchiveText<ConfigASSegment>(text);
         ASSERT_EQ(many.GetASCount(), 255u) << version;
         EXPECT_EQ(many.GetAS(254), 255u);
     }

@@ -70,10 +70,12 @@ struct ConfigFieldsCase<ConfigRouteRange> {
     {
         return "ownPeerType = 0\nsendMulticastInSafiMulticast = false\nfitInOldNlri = true\nextendedCommunities = [0]\n"
                "sendZeroCount = false\ndelay = 0\n"
-               "routeRange = [2 3 3 0 0 0 0 0 0 2 1 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 24 24 403771666 17 1 4 \\x00\\x00\\x00\\x001 1 1 0]\n"
+               "routeRange = [2 3 3 0 0 0 0 0 0 2 1 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 24 24 403771666 17 1 4 "
+               "\\x00\\x00\\x00\\x001 1 1 0]\n"
                "localId = 0\nflapInfo = [1 0 1 0 0 1 0 0]\npartialFlapStart = 0\npartialFlapEnd = 0\n"
                "partialFlapping = false\n"
-               "attributes = [4 0 0 0 1 0 1 403771666 17 1 4 \\x00\\x00\\x00\\x000 0 0 0 0 0 0 403771666 17 1 4 \\x00\\x00\\x00\\x000 403771666 17 1 4 \\x00\\x00\\x00\\x000 0 0 0 1 0]\n"
+               "attributes = [4 0 0 0 1 0 1 403771666 17 1 4 \\x00\\x00\\x00\\x000 0 0 0 0 0 0 403771666 17 1 4 "
+               "\\x00\\x00\\x00\\x000 403771666 17 1 4 \\x00\\x00\\x00\\x000 0 0 0 1 0]\n"
                "packingLow = 0\npackingHigh = 0\nnextHopIncrementMode = 1\naggregatorIdIncrementMode = 1\n"
                "nextHopValueMode = 1\nasPathPrependMode = 1\ngenerateUniqueRoutes = false\nenabled = false\n";
     }
@@ -118,7 +120,9 @@ struct ConfigFieldsCase<ConfigVPNRouteRange> {
     {
         return "routeStepAcrossVrf = 0.0.0.0\ndistinguisherCount = 1\nrdAdminStepAcrossVrfAddress = 0.0.0.1\n"
                "rdAdminStepAcrossVrf = 1\nrdAssignedStepAcrossVrf = 1\n"
-               "vpnRoute = [4 1 16 1048575 1 1 1 403771666 17 1 4 \\x00\\x00\\x00\\x000 2 3 3 0 0 0 0 0 0 2 1 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 24 24 403771666 17 1 4 \\x00\\x00\\x00\\x001 1 1 0 0 2 0 4 0 403771666 17 1 4 \\x00\\x00\\x00\\x000 0 0 0 403771666 17 1 4 \\x00\\x00\\x00\\x000 1 1 1 0]\n";
+               "vpnRoute = [4 1 16 1048575 1 1 1 403771666 17 1 4 \\x00\\x00\\x00\\x000 2 3 3 0 0 0 0 0 0 2 1 0 1 0 "
+               "0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 24 24 403771666 17 1 4 \\x00\\x00\\x00\\x001 1 1 0 0 2 0 4 0 "
+               "403771666 17 1 4 \\x00\\x00\\x00\\x000 0 0 0 403771666 17 1 4 \\x00\\x00\\x00\\x000 1 1 1 0]\n";
     }
     static std::set<std::string> Unset() { return {}; }
     static std::set<std::string> Coupled() { return {}; }

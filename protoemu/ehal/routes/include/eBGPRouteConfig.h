@@ -102,6 +102,10 @@ public:
     // 3 globalValue2, 4 localAs2, 5 localAs4); false, nothing read, for
     // any other id or none.
     bool ApplyEdit(const std::vector<uint32_t>& ids, EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
 
     void SerializeOut(EmProto_EArchive& ar) const;
     void SerializeIn(EmProto_EArchive& ar);
