@@ -309,11 +309,6 @@ const EmProto_eHal::ConfigFields<ExtendedConfigAttributes>& ExtendedConfigAttrib
     return kFields;
 }
 
-const ConfigExtendedCommunity* ExtendedConfigAttributes::GetExtendedCommunity(unsigned index) const
-{
-    return At(m_extendedCommunities, index);
-}
-
 void ExtendedConfigAttributes::Reset()
 {
     ConfigAttributes::Reset();

@@ -1,6 +1,7 @@
 #include "eBGPConfigExtendedCommunity.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "eArchive.h"
 #include "eBGPBlobBytes.h"
@@ -99,6 +100,12 @@ std::string ConfigExtendedCommunity::ToString() const
     if (m_ianaAuthorityBit) out += ", IANA authority bit";
     if (m_transitiveBit) out += ", transitive bit";
     return out;
+}
+
+const ConfigExtendedCommunity* ConfigExtendedCommunityList::GetExtendedCommunity(unsigned index) const
+{
+    if (index >= m_extendedCommunities.size()) return nullptr;
+    return &*std::next(m_extendedCommunities.begin(), index);
 }
 
 void ConfigExtendedCommunity::SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }

@@ -110,12 +110,6 @@ void ConfigRouteRange::GetIDPath(EmProto_EComponentId& path) const
     path.Append(m_localId);
 }
 
-const ConfigExtendedCommunity* ConfigRouteRange::GetExtendedCommunity(unsigned index) const
-{
-    if (index >= m_extendedCommunities.size()) return nullptr;
-    return &*std::next(m_extendedCommunities.begin(), index);
-}
-
 void ConfigRouteRange::ApplyInternalDefaults()
 {
     m_attributes.ResetInternal();

@@ -144,7 +144,7 @@ private:
     bool m_includeSourceAs = false;        // RFC 6514 Source AS extended community
 };
 
-class ExtendedConfigAttributes : public ConfigAttributes {
+class ExtendedConfigAttributes : public ConfigAttributes, public ConfigExtendedCommunityList {
 public:
     static constexpr int kVersion = 2;
 
@@ -157,13 +157,6 @@ public:
     void SetExtendedOption2(uint8_t v) { m_extendedOption2 = v; }
     uint8_t GetExtendedOption3() const { return m_extendedOption3; }
     void SetExtendedOption3(uint8_t v) { m_extendedOption3 = v; }
-
-    unsigned GetExtendedCommunityCount() const { return static_cast<unsigned>(m_extendedCommunities.size()); }
-    const ConfigExtendedCommunity* GetExtendedCommunity(unsigned index) const;
-    void AddExtendedCommunity(const ConfigExtendedCommunity& c) { m_extendedCommunities.push_back(c); }
-    void ClearExtendedCommunities() { m_extendedCommunities.clear(); }
-    void SetExtendedCommunities(const std::list<ConfigExtendedCommunity>& list) { m_extendedCommunities = list; }
-    const std::list<ConfigExtendedCommunity>& GetExtendedCommunities() const { return m_extendedCommunities; }
 
     // The base reset, the option bytes 1, 0, 1, no extended communities,
     // LOCAL_PREF on.
@@ -180,7 +173,6 @@ private:
     uint8_t m_extendedOption1 = 1;
     uint8_t m_extendedOption2 = 0;  // meaningful 1 to 5
     uint8_t m_extendedOption3 = 1;
-    std::list<ConfigExtendedCommunity> m_extendedCommunities;
 };
 
 // Its three BGP-LS values are neither archived nor edited: they keep their

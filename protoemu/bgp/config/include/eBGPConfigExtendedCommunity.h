@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <list>
 #include <string>
 
 #include "eConfigFields.h"
@@ -71,6 +72,24 @@ private:
     Value m_communityValue{};
     uint32_t m_communityOption = 0;  // kept and archived only
     uint32_t m_valueFormat = 2;      // for the text form only
+};
+
+// The extended communities of an owner (attributes, route ranges), in
+// order, with the accessors the owners offer.
+class ConfigExtendedCommunityList {
+public:
+    bool operator==(const ConfigExtendedCommunityList& other) const = default;
+
+    unsigned GetExtendedCommunityCount() const { return static_cast<unsigned>(m_extendedCommunities.size()); }
+    // Walks the list; null past the end.
+    const ConfigExtendedCommunity* GetExtendedCommunity(unsigned index) const;
+    void AddExtendedCommunity(const ConfigExtendedCommunity& c) { m_extendedCommunities.push_back(c); }
+    void ClearExtendedCommunities() { m_extendedCommunities.clear(); }
+    void SetExtendedCommunities(const std::list<ConfigExtendedCommunity>& list) { m_extendedCommunities = list; }
+    const std::list<ConfigExtendedCommunity>& GetExtendedCommunities() const { return m_extendedCommunities; }
+
+protected:
+    std::list<ConfigExtendedCommunity> m_extendedCommunities;
 };
 
 }  // namespace EBGP

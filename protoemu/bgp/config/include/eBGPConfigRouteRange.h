@@ -23,7 +23,7 @@ class EBGPRouteRange;
 
 namespace EBGP {
 
-class ConfigRouteRange : public EmProto_eHal::ConfigComponent2 {
+class ConfigRouteRange : public EmProto_eHal::ConfigComponent2, public ConfigExtendedCommunityList {
 public:
     static constexpr int kVersion = 9;
 
@@ -88,13 +88,6 @@ public:
     bool GetSendMulticastInSafiMulticast() const { return m_sendMulticastInSafiMulticast; }
     void SetSendMulticastInSafiMulticast(bool v) { m_sendMulticastInSafiMulticast = v; }
 
-    unsigned GetExtendedCommunityCount() const { return static_cast<unsigned>(m_extendedCommunities.size()); }
-    const ConfigExtendedCommunity* GetExtendedCommunity(unsigned index) const;
-    void AddExtendedCommunity(const ConfigExtendedCommunity& c) { m_extendedCommunities.push_back(c); }
-    void ClearExtendedCommunities() { m_extendedCommunities.clear(); }
-    void SetExtendedCommunities(const std::list<ConfigExtendedCommunity>& list) { m_extendedCommunities = list; }
-    const std::list<ConfigExtendedCommunity>& GetExtendedCommunities() const { return m_extendedCommunities; }
-
     // Internal neighbours do not prepend their AS (RFC 4271 section 5.1.2).
     void ApplyInternalDefaults();
     void ApplyExternalDefaults();
@@ -124,7 +117,6 @@ private:
     ConfigAttributes m_attributes;
     uint16_t m_packingLow = 0;
     uint16_t m_packingHigh = 0;
-    std::list<ConfigExtendedCommunity> m_extendedCommunities;
     bool m_enabled = false;
     bool m_partialFlapping = false;
     bool m_generateUniqueRoutes = false;
