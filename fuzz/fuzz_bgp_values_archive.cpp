@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the archive readers of the BGP configuration
 // values (global settings, path attributes and their extended form, AS-path
 // segments, extended communities, prefix SIDs and SRv6 SID records, the
-// plain, labelled and VPN route ranges, the old internal and external
+// plain, labelled, VPN and opaque route ranges, the old internal and external
 // configurations with their neighbour ranges) and, as the value of every
 // field ID, to the edits of those that have them: no input may crash, hang
 // or read past the archive's data. What was read keeps the
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "eBGPConfigAttributes.h"
+#include "eBGPConfigOpaqueRouteRange.h"
 #include "eBGPConfigPrefixSID.h"
 #include "eBGPConfigRouteRange.h"
 #include "eBGPLegacyConfig.h"
@@ -85,6 +86,15 @@ void CheckConfig(const Config& c)
 void Check(const EBGPInternalConfig& c) { CheckConfig(c); }
 void Check(const EBGPExternalConfig& c) { CheckConfig(c); }
 
+// The names are built from what was read; the file operations are not
+// called (they reach the file system).
+void Check(const EBGP::ConfigOpaqueRouteRange& r)
+{
+    r.GetDaemonFileName();
+    r.GetTarFileName(true);
+    r.GetName();
+}
+
 template <typename T>
 void ReadOne(const uint8_t* data, size_t size)
 {
@@ -148,7 +158,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
-    const uint8_t selector = data[0] % 16;
+    const uint8_t selector = data[0] % 17;
     ++data;
     --size;
     switch (selector) {
@@ -166,11 +176,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         EditAll<EBGP::ConfigRouteRange>(data, size);
         EditAll<EBGP::ConfigMPLSRouteRange>(data, size);
         EditAll<EBGP::ConfigVPNRouteRange>(data, size);
+        EditAll<EBGP::ConfigOpaqueRouteRange>(data, size);
         break;
     case 11: ReadOne<EBGPInternalNeighborRange>(data, size); break;
     case 12: ReadOne<EBGPExternalNeighborRange>(data, size); break;
     case 13: ReadOne<EBGPInternalConfig>(data, size); break;
     case 14: ReadOne<EBGPExternalConfig>(data, size); break;
+    case 15: ReadOne<EBGP::ConfigOpaqueRouteRange>(data, size); break;
     default: EditGlobal(data, size); break;
     }
     return 0;

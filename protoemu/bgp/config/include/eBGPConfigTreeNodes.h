@@ -18,6 +18,7 @@ enum ConfigTag : uint32_t {
     kTagVPNRouteRange = 2,
     kTagNeighborRange = 3,
     kTagMPLSRouteRange = 3,
+    kTagOpaqueRouteRange = 42,
 };
 
 class ConfigNeighborRange : public EmProto_eHal::ConfigComponent2 {
