@@ -1,17 +1,19 @@
 // Feeds arbitrary bytes to the archive readers of the BGP configuration
 // values (global settings, path attributes and their extended form, AS-path
 // segments, extended communities, prefix SIDs and SRv6 SID records, the
-// plain, labelled, VPN and opaque route ranges, the old internal and external
-// configurations with their neighbour ranges) and, as the value of every
-// field ID, to the edits of those that have them: no input may crash, hang
-// or read past the archive's data. What was read keeps the
-// values' limits, reads back from its own form to the same bytes, and
-// encodes its wire records within a blob's capacity.
+// plain, labelled, VPN, UMH-selection and opaque route ranges, the prefix
+// and import filters, the old internal and external configurations with
+// their neighbour ranges) and, as the value of every field ID, to the edits
+// of those that have them: no input may crash, hang or read past the
+// archive's data. What was read keeps the values' limits, reads back from
+// its own form to the same bytes, and encodes its wire records within a
+// blob's capacity.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "eBGPConfigAttributes.h"
+#include "eBGPConfigFilters.h"
 #include "eBGPConfigOpaqueRouteRange.h"
 #include "eBGPConfigPrefixSID.h"
 #include "eBGPConfigRouteRange.h"
@@ -95,6 +97,14 @@ void Check(const EBGP::ConfigOpaqueRouteRange& r)
     r.GetName();
 }
 
+void Check(const EBGP::ConfigUmhSelectionRouteRange& r)
+{
+    Check(static_cast<const EBGP::ConfigRouteRange&>(r));
+    Require(r.GetDistinguisherCount() >= 1 && r.GetDistinguisherCount() <= 0xFFFF);
+}
+void Check(const EBGP::ConfigPrefixFilter&) {}
+void Check(const EBGP::ConfigOpaqueRouteImportFilters&) {}
+
 template <typename T>
 void ReadOne(const uint8_t* data, size_t size)
 {
@@ -158,7 +168,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
-    const uint8_t selector = data[0] % 17;
+    const uint8_t selector = data[0] % 20;
     ++data;
     --size;
     switch (selector) {
@@ -177,12 +187,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         EditAll<EBGP::ConfigMPLSRouteRange>(data, size);
         EditAll<EBGP::ConfigVPNRouteRange>(data, size);
         EditAll<EBGP::ConfigOpaqueRouteRange>(data, size);
+        EditAll<EBGP::ConfigUmhSelectionRouteRange>(data, size);
+        EditAll<EBGP::ConfigOpaqueRouteImportFilters>(data, size);
         break;
     case 11: ReadOne<EBGPInternalNeighborRange>(data, size); break;
     case 12: ReadOne<EBGPExternalNeighborRange>(data, size); break;
     case 13: ReadOne<EBGPInternalConfig>(data, size); break;
     case 14: ReadOne<EBGPExternalConfig>(data, size); break;
     case 15: ReadOne<EBGP::ConfigOpaqueRouteRange>(data, size); break;
+    case 16: ReadOne<EBGP::ConfigUmhSelectionRouteRange>(data, size); break;
+    case 17: ReadOne<EBGP::ConfigPrefixFilter>(data, size); break;
+    case 18: ReadOne<EBGP::ConfigOpaqueRouteImportFilters>(data, size); break;
     default: EditGlobal(data, size); break;
     }
     return 0;

@@ -27,6 +27,21 @@ T Read(EmProto_EArchive& ar)
 
 }  // namespace
 
+uint32_t ClampRdAdminStep(uint16_t distinguisherType, uint32_t step)
+{
+    return distinguisherType == 2 || step <= 0xFFFF ? step : 0xFFFF;
+}
+
+uint32_t ClampRdAssignedStep(uint16_t distinguisherType, uint32_t step)
+{
+    return distinguisherType == 0 || step <= 0xFFFF ? step : 0xFFFF;
+}
+
+uint32_t ClampDistinguisherCount(uint32_t count)
+{
+    return count == 0 ? 1 : (count > ConfigVPNRouteRange::kMaxDistinguisherCount ? 0xFFFF : count);
+}
+
 const EmProto_eHal::ConfigFields<ConfigRouteRange>& ConfigRouteRange::Fields()
 {
     using R = ConfigRouteRange;
@@ -354,24 +369,16 @@ void ConfigVPNRouteRange::GetIDPath(EmProto_EComponentId& path) const
     path.Append(GetLocalId());
 }
 
-void ConfigVPNRouteRange::SetDistinguisherCount(uint32_t count)
-{
-    m_distinguisherCount = count == 0 ? 1 : (count > kMaxDistinguisherCount ? kMaxDistinguisherCount : count);
-}
+void ConfigVPNRouteRange::SetDistinguisherCount(uint32_t count) { m_distinguisherCount = ClampDistinguisherCount(count); }
 
 void ConfigVPNRouteRange::SetRdAdminStepAcrossVrf(uint32_t step)
 {
-    // RFC 4364 section 4.2: only a type-2 distinguisher has a four-octet
-    // administrator.
-    const bool wide = m_vpnRoute.GetRouteDistinguisher().GetType() == 2;
-    m_rdAdminStepAcrossVrf = wide || step <= 0xFFFF ? step : 0xFFFF;
+    m_rdAdminStepAcrossVrf = ClampRdAdminStep(DistinguisherType(), step);
 }
 
 void ConfigVPNRouteRange::SetRdAssignedStepAcrossVrf(uint32_t step)
 {
-    // Only a type-0 distinguisher has a four-octet assigned number.
-    const bool wide = m_vpnRoute.GetRouteDistinguisher().GetType() == 0;
-    m_rdAssignedStepAcrossVrf = wide || step <= 0xFFFF ? step : 0xFFFF;
+    m_rdAssignedStepAcrossVrf = ClampRdAssignedStep(DistinguisherType(), step);
 }
 
 void ConfigVPNRouteRange::AfterRead(ConfigVPNRouteRange& r, unsigned version)
@@ -403,5 +410,91 @@ bool ConfigVPNRouteRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto
 void ConfigVPNRouteRange::SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
 
 void ConfigVPNRouteRange::SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+
+// The UMH range: its steps, the plain range's whole archive, the VPN route.
+const EmProto_eHal::ConfigFields<ConfigUmhSelectionRouteRange>& ConfigUmhSelectionRouteRange::Fields()
+{
+    using R = ConfigUmhSelectionRouteRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EBGP::ConfigUmhSelectionRouteRange::SerializeIn",
+        .version = kVersion,
+        .file = "eBGPConfigUmhSelectionRouteRange",
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_routeStepAcrossVrf>("routeStepAcrossVrf").Archived(1).Edit(20),
+        F::Member<&R::m_distinguisherCount>("distinguisherCount")
+            .Setter<&R::SetDistinguisherCount>()
+            .Archived(1)
+            .Edit(21),
+        F::Member<&R::m_rdAdminStepAcrossVrfAddress>("rdAdminStepAcrossVrfAddress").Archived(1).Edit(22),
+        F::Member<&R::m_rdAdminStepAcrossVrf>("rdAdminStepAcrossVrf")
+            .Setter<&R::SetRdAdminStepAcrossVrf>()
+            .Archived(1)
+            .Edit(23),
+        F::Member<&R::m_rdAssignedStepAcrossVrf>("rdAssignedStepAcrossVrf")
+            .Setter<&R::SetRdAssignedStepAcrossVrf>()
+            .Archived(1)
+            .Edit(24),
+        F::Hook("routeRange", [](R& r, EmProto_EArchive& ar) { r.ConfigRouteRange::SerializeIn(ar); },
+                [](const R& r, EmProto_EArchive& ar) { r.ConfigRouteRange::SerializeOut(ar); })
+            .Archived(1),
+        F::Member<&R::m_vpnRoute>("vpnRoute").Archived(1).Edit(19),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
+
+ConfigUmhSelectionRouteRange::ConfigUmhSelectionRouteRange()
+{
+    const unsigned char one[4] = {0, 0, 0, 1};
+    m_rdAdminStepAcrossVrfAddress.SetIPv4Bytes(one);
+    ApplyInternalDefaults();
+}
+
+ConfigUmhSelectionRouteRange::ConfigUmhSelectionRouteRange(const ConfigUmhSelectionRouteRange& other)
+    : ConfigRouteRange(other)
+{
+    Fields().Assign(*this, other);
+}
+
+ConfigUmhSelectionRouteRange& ConfigUmhSelectionRouteRange::operator=(const ConfigUmhSelectionRouteRange& other)
+{
+    if (this != &other) {
+        ConfigRouteRange::operator=(other);
+        Fields().Assign(*this, other);
+    }
+    return *this;
+}
+
+void ConfigUmhSelectionRouteRange::SetParent(const ConfigComponent2* parent)
+{
+    if (parent != nullptr) m_parent = dynamic_cast<const ConfigL3Site*>(parent);
+}
+
+void ConfigUmhSelectionRouteRange::GetIDPath(EmProto_EComponentId& path) const
+{
+    path.Clear();
+    if (m_parent != nullptr) m_parent->GetIDPath(path);
+    path.Append(kTagUmhSelectionRouteRange);
+    path.Append(GetLocalId());
+}
+
+void ConfigUmhSelectionRouteRange::Reclamp()
+{
+    SetRdAdminStepAcrossVrf(m_rdAdminStepAcrossVrf);
+    SetRdAssignedStepAcrossVrf(m_rdAssignedStepAcrossVrf);
+}
+
+bool ConfigUmhSelectionRouteRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
+                                               EmProto_EArchive& ar)
+{
+    if (first != last && Fields().FindEdit(*first) != nullptr) return Fields().Edit(*this, first, last, ar);
+    return ConfigRouteRange::ProcessEdit(first, last, ar);
+}
+
+void ConfigUmhSelectionRouteRange::SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+
+void ConfigUmhSelectionRouteRange::SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
 
 }  // namespace EBGP

@@ -23,6 +23,13 @@ class EBGPRouteRange;
 
 namespace EBGP {
 
+// The limits of the steps across VRFs (RFC 4364 section 4.2): a four-octet
+// administrator only in a type-2 distinguisher, a four-octet assigned
+// number only in a type-0 one; 1 to 0xFFFF distinguishers.
+uint32_t ClampRdAdminStep(uint16_t distinguisherType, uint32_t step);
+uint32_t ClampRdAssignedStep(uint16_t distinguisherType, uint32_t step);
+uint32_t ClampDistinguisherCount(uint32_t count);
+
 class ConfigRouteRange : public EmProto_eHal::ConfigComponent2, public ConfigExtendedCommunityList {
 public:
     static constexpr int kVersion = 9;
@@ -208,6 +215,7 @@ public:
 private:
     void CopyFrom(const ConfigVPNRouteRange& other);
     static void AfterRead(ConfigVPNRouteRange& range, unsigned version);
+    uint16_t DistinguisherType() const { return m_vpnRoute.GetRouteDistinguisher().GetType(); }
 
     const ConfigL3Site* m_parent = nullptr;  // not owned
     EVPN::ConfigRouteRange m_vpnRoute;
@@ -227,6 +235,60 @@ private:
     uint8_t m_vpnByte6 = 0;
     std::vector<uint8_t> m_vpnData;  // at most 255 bytes: its length travels in one byte
     uint32_t m_vpnCategory = 1;
+};
+
+// An upstream-multicast-hop selection range of an L3 site (RFC 6513
+// section 5.1, tag 29): a route range with a VPN prefix range and the steps
+// across VRFs of the VPN ranges.
+class ConfigUmhSelectionRouteRange : public ConfigRouteRange {
+public:
+    static constexpr int kVersion = 1;
+
+    ConfigUmhSelectionRouteRange();
+    ConfigUmhSelectionRouteRange(const ConfigUmhSelectionRouteRange& other);
+    ConfigUmhSelectionRouteRange& operator=(const ConfigUmhSelectionRouteRange& other);
+
+    void SetRouteRange(const EmProto_EAnyIpRouteRange& range) override { m_vpnRoute.SetRouteRange(range); }
+    const EmProto_EAnyIpRouteRange& GetRouteRange() const override { return m_vpnRoute.GetRouteRange(); }
+    const ConfigL3Site* GetParent() const { return m_parent; }
+    void SetParent(const EmProto_eHal::ConfigComponent2* parent);
+    void GetIDPath(EmProto_EComponentId& path) const;
+
+    const EVPN::ConfigRouteRange& GetVpnRoute() const { return m_vpnRoute; }
+    EVPN::ConfigRouteRange& GetVpnRoute() { return m_vpnRoute; }
+    void SetVpnRoute(const EVPN::ConfigRouteRange& route) { m_vpnRoute = route; }
+    const EmProto_EIPAddress& GetRouteStepAcrossVrf() const { return m_routeStepAcrossVrf; }
+    void SetRouteStepAcrossVrf(const EmProto_EIPAddress& a) { m_routeStepAcrossVrf = a; }
+    uint32_t GetDistinguisherCount() const { return m_distinguisherCount; }
+    void SetDistinguisherCount(uint32_t count) { m_distinguisherCount = ClampDistinguisherCount(count); }
+    const EmProto_EIPAddress& GetRdAdminStepAcrossVrfAddress() const { return m_rdAdminStepAcrossVrfAddress; }
+    void SetRdAdminStepAcrossVrfAddress(const EmProto_EIPAddress& a) { m_rdAdminStepAcrossVrfAddress = a; }
+    uint32_t GetRdAdminStepAcrossVrf() const { return m_rdAdminStepAcrossVrf; }
+    void SetRdAdminStepAcrossVrf(uint32_t step) { m_rdAdminStepAcrossVrf = ClampRdAdminStep(DistinguisherType(), step); }
+    uint32_t GetRdAssignedStepAcrossVrf() const { return m_rdAssignedStepAcrossVrf; }
+    void SetRdAssignedStepAcrossVrf(uint32_t step)
+    {
+        m_rdAssignedStepAcrossVrf = ClampRdAssignedStep(DistinguisherType(), step);
+    }
+    // The step limits again, for the distinguisher type as it is now.
+    void Reclamp();
+
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const;
+    void SerializeIn(EmProto_EArchive& ar);
+
+    static const EmProto_eHal::ConfigFields<ConfigUmhSelectionRouteRange>& Fields();
+
+private:
+    uint16_t DistinguisherType() const { return m_vpnRoute.GetRouteDistinguisher().GetType(); }
+
+    const ConfigL3Site* m_parent = nullptr;  // not owned
+    EVPN::ConfigRouteRange m_vpnRoute;
+    EmProto_EIPAddress m_routeStepAcrossVrf;
+    uint32_t m_distinguisherCount = 1;
+    EmProto_EIPAddress m_rdAdminStepAcrossVrfAddress;
+    uint32_t m_rdAdminStepAcrossVrf = 1;
+    uint32_t m_rdAssignedStepAcrossVrf = 1;
 };
 
 }  // namespace EBGP

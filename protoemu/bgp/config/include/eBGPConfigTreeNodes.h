@@ -18,7 +18,9 @@ enum ConfigTag : uint32_t {
     kTagVPNRouteRange = 2,
     kTagNeighborRange = 3,
     kTagMPLSRouteRange = 3,
+    kTagUmhSelectionRouteRange = 29,
     kTagOpaqueRouteRange = 42,
+    kTagOpaqueRouteImportFilters = 44,
 };
 
 class ConfigNeighborRange : public EmProto_eHal::ConfigComponent2 {

@@ -420,7 +420,11 @@ struct Ops {
         } else {
             E v{};
             ar >> v;
-            if constexpr (Number<E>) v = clamp(v);
+            // An unset rule is no rule: a negative value of a signed field
+            // would read as a huge one and be held at the top.
+            if constexpr (Number<E>) {
+                if (clamp.IsSet()) v = clamp(v);
+            }
             for (C* c : selection) Store(*c, v);
         }
         return true;

@@ -416,3 +416,57 @@ TEST(ConfigFields, TheListingNamesEveryListedRow)
     EXPECT_NE(spaceLine.find("\\x00"), std::string::npos) << spaceLine;
     EXPECT_EQ(Sample::Fields().Text(Sample::Fields().Rows()[0], Sample()), "null");
 }
+
+namespace configfieldstest {
+
+// A family of version words counted from a base, and a signed field edited
+// without a rule.
+struct Counted {
+    static constexpr unsigned kBase = 0x40111110;
+    int16_t m_offset = 1;
+    uint32_t m_added = 0;
+
+    static const ConfigFields<Counted>& Fields()
+    {
+        using F = EmProto_eHal::ConfigRows<Counted>;
+        static constexpr EmProto_eHal::ConfigClass kClass{
+            .readFunction = "Counted::SerializeIn",
+            .version = 2,
+            .wordBase = kBase,
+        };
+        static constexpr ConfigField<Counted> kRows[] = {
+            F::Member<&Counted::m_added>("added").Archived(2),
+            F::Member<&Counted::m_offset>("offset").Archived(1).Edit(1),
+        };
+        static constexpr ConfigFields<Counted> kFields(kClass, kRows);
+        return kFields;
+    }
+};
+
+}  // namespace configfieldstest
+
+TEST(ConfigFields, VersionWordsFromABaseAndSignedEdits)
+{
+    Counted c;
+    c.m_added = 5;
+    EmProto_EArchive out = TestWriter();
+    Counted::Fields().Write(c, out);
+    EXPECT_EQ(out.ToText(), "1074860306 5 1 ");
+    Counted read;
+    EmProto_EArchive first = TestReader("1074860305 -3 ");
+    Counted::Fields().Read(read, first);
+    EXPECT_EQ(read.m_offset, -3);
+    EXPECT_EQ(read.m_added, 0u);
+    for (const char* bad : {"2 ", "1074860304 ", "1074860307 "}) {
+        EXPECT_EQ(SerializeErrorOf([&] {
+                      EmProto_EArchive ar = TestReader(bad);
+                      Counted::Fields().Read(read, ar);
+                  }),
+                  "Counted::SerializeIn")
+            << bad;
+    }
+    const std::vector<uint32_t> path = {1};
+    EmProto_EArchive edit = TestReader("-2 ");
+    EXPECT_TRUE(Counted::Fields().Edit(read, path.begin(), path.end(), edit));
+    EXPECT_EQ(read.m_offset, -2);
+}
