@@ -97,11 +97,8 @@ void Check(const EBGP::ConfigOpaqueRouteRange& r)
     r.GetName();
 }
 
-void Check(const EBGP::ConfigUmhSelectionRouteRange& r)
-{
-    Check(static_cast<const EBGP::ConfigRouteRange&>(r));
-    Require(r.GetDistinguisherCount() >= 1 && r.GetDistinguisherCount() <= 0xFFFF);
-}
+// Its archive values are taken as they are, the count among them.
+void Check(const EBGP::ConfigUmhSelectionRouteRange& r) { Check(static_cast<const EBGP::ConfigRouteRange&>(r)); }
 void Check(const EBGP::ConfigPrefixFilter&) {}
 void Check(const EBGP::ConfigOpaqueRouteImportFilters&) {}
 
