@@ -308,12 +308,16 @@ const EmProto_eHal::ConfigFields<ConfigVPNRouteRange>& ConfigVPNRouteRange::Fiel
     return kFields;
 }
 
-ConfigVPNRouteRange::ConfigVPNRouteRange()
+ConfigVpnRouteSteps::ConfigVpnRouteSteps()
 {
     // RFC 4364: the administrator step of an IPv4 distinguisher counts
     // addresses from 0.0.0.1.
     const unsigned char one[4] = {0, 0, 0, 1};
     m_rdAdminStepAcrossVrfAddress.SetIPv4Bytes(one);
+}
+
+ConfigVPNRouteRange::ConfigVPNRouteRange()
+{
     m_vpnAddress1.SetFamily(0);
     m_vpnAddress2.SetFamily(0);
     ApplyInternalDefaults();
@@ -369,23 +373,11 @@ void ConfigVPNRouteRange::GetIDPath(EmProto_EComponentId& path) const
     path.Append(GetLocalId());
 }
 
-void ConfigVPNRouteRange::SetDistinguisherCount(uint32_t count) { m_distinguisherCount = ClampDistinguisherCount(count); }
-
-void ConfigVPNRouteRange::SetRdAdminStepAcrossVrf(uint32_t step)
-{
-    m_rdAdminStepAcrossVrf = ClampRdAdminStep(DistinguisherType(), step);
-}
-
-void ConfigVPNRouteRange::SetRdAssignedStepAcrossVrf(uint32_t step)
-{
-    m_rdAssignedStepAcrossVrf = ClampRdAssignedStep(DistinguisherType(), step);
-}
 
 void ConfigVPNRouteRange::AfterRead(ConfigVPNRouteRange& r, unsigned version)
 {
     if (version >= 8) {
-        r.SetRdAdminStepAcrossVrf(r.m_rdAdminStepAcrossVrf);
-        r.SetRdAssignedStepAcrossVrf(r.m_rdAssignedStepAcrossVrf);
+        r.Reclamp();
         return;
     }
     // Old forms kept one step in the VPN route: it is the part of the
@@ -445,12 +437,7 @@ const EmProto_eHal::ConfigFields<ConfigUmhSelectionRouteRange>& ConfigUmhSelecti
     return kFields;
 }
 
-ConfigUmhSelectionRouteRange::ConfigUmhSelectionRouteRange()
-{
-    const unsigned char one[4] = {0, 0, 0, 1};
-    m_rdAdminStepAcrossVrfAddress.SetIPv4Bytes(one);
-    ApplyInternalDefaults();
-}
+ConfigUmhSelectionRouteRange::ConfigUmhSelectionRouteRange() { ApplyInternalDefaults(); }
 
 ConfigUmhSelectionRouteRange::ConfigUmhSelectionRouteRange(const ConfigUmhSelectionRouteRange& other)
     : ConfigRouteRange(other)
@@ -478,12 +465,6 @@ void ConfigUmhSelectionRouteRange::GetIDPath(EmProto_EComponentId& path) const
     if (m_parent != nullptr) m_parent->GetIDPath(path);
     path.Append(kTagUmhSelectionRouteRange);
     path.Append(GetLocalId());
-}
-
-void ConfigUmhSelectionRouteRange::Reclamp()
-{
-    SetRdAdminStepAcrossVrf(m_rdAdminStepAcrossVrf);
-    SetRdAssignedStepAcrossVrf(m_rdAssignedStepAcrossVrf);
 }
 
 bool ConfigUmhSelectionRouteRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,

@@ -159,7 +159,54 @@ private:
     EmProto_eHal::ConfigLabelSpace m_labelSpace;
 };
 
-class ConfigVPNRouteRange : public ConfigRouteRange {
+// The VPN prefix range of a VPN or UMH-selection range with its steps
+// across VRFs and their limits.
+class ConfigVpnRouteSteps {
+public:
+    ConfigVpnRouteSteps();
+    bool operator==(const ConfigVpnRouteSteps& other) const = default;
+
+    const EVPN::ConfigRouteRange& GetVpnRoute() const { return m_vpnRoute; }
+    EVPN::ConfigRouteRange& GetVpnRoute() { return m_vpnRoute; }
+    void SetVpnRoute(const EVPN::ConfigRouteRange& route) { m_vpnRoute = route; }
+    const EmProto_EIPAddress& GetRouteStepAcrossVrf() const { return m_routeStepAcrossVrf; }
+    void SetRouteStepAcrossVrf(const EmProto_EIPAddress& a) { m_routeStepAcrossVrf = a; }
+    uint32_t GetDistinguisherCount() const { return m_distinguisherCount; }
+    // 0 becomes 1, above 0xFFFF 0xFFFF.
+    void SetDistinguisherCount(uint32_t count) { m_distinguisherCount = ClampDistinguisherCount(count); }
+    const EmProto_EIPAddress& GetRdAdminStepAcrossVrfAddress() const { return m_rdAdminStepAcrossVrfAddress; }
+    void SetRdAdminStepAcrossVrfAddress(const EmProto_EIPAddress& a) { m_rdAdminStepAcrossVrfAddress = a; }
+    uint32_t GetRdAdminStepAcrossVrf() const { return m_rdAdminStepAcrossVrf; }
+    // Two octets unless the distinguisher has a four-octet AS administrator.
+    void SetRdAdminStepAcrossVrf(uint32_t step)
+    {
+        m_rdAdminStepAcrossVrf = ClampRdAdminStep(DistinguisherType(), step);
+    }
+    uint32_t GetRdAssignedStepAcrossVrf() const { return m_rdAssignedStepAcrossVrf; }
+    // Two octets unless the distinguisher has a two-octet AS administrator.
+    void SetRdAssignedStepAcrossVrf(uint32_t step)
+    {
+        m_rdAssignedStepAcrossVrf = ClampRdAssignedStep(DistinguisherType(), step);
+    }
+    // The step limits again, for the distinguisher type as it is now.
+    void Reclamp()
+    {
+        SetRdAdminStepAcrossVrf(m_rdAdminStepAcrossVrf);
+        SetRdAssignedStepAcrossVrf(m_rdAssignedStepAcrossVrf);
+    }
+
+protected:
+    uint16_t DistinguisherType() const { return m_vpnRoute.GetRouteDistinguisher().GetType(); }
+
+    EVPN::ConfigRouteRange m_vpnRoute;
+    EmProto_EIPAddress m_routeStepAcrossVrf;
+    uint32_t m_distinguisherCount = 1;
+    EmProto_EIPAddress m_rdAdminStepAcrossVrfAddress;  // 0.0.0.1
+    uint32_t m_rdAdminStepAcrossVrf = 1;
+    uint32_t m_rdAssignedStepAcrossVrf = 1;
+};
+
+class ConfigVPNRouteRange : public ConfigRouteRange, public ConfigVpnRouteSteps {
 public:
     static constexpr int kVersion = 8;
     static constexpr uint32_t kMaxDistinguisherCount = 0xFFFF;
@@ -175,23 +222,6 @@ public:
     const ConfigL3Site* GetParent() const { return m_parent; }
     void SetParent(const EmProto_eHal::ConfigComponent2* parent);
     void GetIDPath(EmProto_EComponentId& path) const;
-
-    const EVPN::ConfigRouteRange& GetVpnRoute() const { return m_vpnRoute; }
-    EVPN::ConfigRouteRange& GetVpnRoute() { return m_vpnRoute; }
-    void SetVpnRoute(const EVPN::ConfigRouteRange& route) { m_vpnRoute = route; }
-    const EmProto_EIPAddress& GetRouteStepAcrossVrf() const { return m_routeStepAcrossVrf; }
-    void SetRouteStepAcrossVrf(const EmProto_EIPAddress& a) { m_routeStepAcrossVrf = a; }
-    uint32_t GetDistinguisherCount() const { return m_distinguisherCount; }
-    // 0 becomes 1, above 0xFFFF 0xFFFF.
-    void SetDistinguisherCount(uint32_t count);
-    const EmProto_EIPAddress& GetRdAdminStepAcrossVrfAddress() const { return m_rdAdminStepAcrossVrfAddress; }
-    void SetRdAdminStepAcrossVrfAddress(const EmProto_EIPAddress& a) { m_rdAdminStepAcrossVrfAddress = a; }
-    uint32_t GetRdAdminStepAcrossVrf() const { return m_rdAdminStepAcrossVrf; }
-    // Two octets unless the distinguisher has a four-octet AS administrator.
-    void SetRdAdminStepAcrossVrf(uint32_t step);
-    uint32_t GetRdAssignedStepAcrossVrf() const { return m_rdAssignedStepAcrossVrf; }
-    // Two octets unless the distinguisher has a two-octet AS administrator.
-    void SetRdAssignedStepAcrossVrf(uint32_t step);
 
     // Values of the daemon message that nothing in the model sets.
     uint32_t GetVpnFlags() const { return m_vpnFlags; }
@@ -215,15 +245,8 @@ public:
 private:
     void CopyFrom(const ConfigVPNRouteRange& other);
     static void AfterRead(ConfigVPNRouteRange& range, unsigned version);
-    uint16_t DistinguisherType() const { return m_vpnRoute.GetRouteDistinguisher().GetType(); }
 
     const ConfigL3Site* m_parent = nullptr;  // not owned
-    EVPN::ConfigRouteRange m_vpnRoute;
-    EmProto_EIPAddress m_routeStepAcrossVrf;
-    uint32_t m_distinguisherCount = 1;
-    EmProto_EIPAddress m_rdAdminStepAcrossVrfAddress;
-    uint32_t m_rdAdminStepAcrossVrf = 1;
-    uint32_t m_rdAssignedStepAcrossVrf = 1;
     uint32_t m_vpnFlags = 1;  // bit 0: daemon flag 1
     std::array<uint8_t, 4> m_vpnBytes{};  // the second, when set, gives daemon flag 2
     uint32_t m_vpnWord1 = 0;
@@ -240,7 +263,7 @@ private:
 // An upstream-multicast-hop selection range of an L3 site (RFC 6513
 // section 5.1, tag 29): a route range with a VPN prefix range and the steps
 // across VRFs of the VPN ranges.
-class ConfigUmhSelectionRouteRange : public ConfigRouteRange {
+class ConfigUmhSelectionRouteRange : public ConfigRouteRange, public ConfigVpnRouteSteps {
 public:
     static constexpr int kVersion = 1;
 
@@ -254,25 +277,6 @@ public:
     void SetParent(const EmProto_eHal::ConfigComponent2* parent);
     void GetIDPath(EmProto_EComponentId& path) const;
 
-    const EVPN::ConfigRouteRange& GetVpnRoute() const { return m_vpnRoute; }
-    EVPN::ConfigRouteRange& GetVpnRoute() { return m_vpnRoute; }
-    void SetVpnRoute(const EVPN::ConfigRouteRange& route) { m_vpnRoute = route; }
-    const EmProto_EIPAddress& GetRouteStepAcrossVrf() const { return m_routeStepAcrossVrf; }
-    void SetRouteStepAcrossVrf(const EmProto_EIPAddress& a) { m_routeStepAcrossVrf = a; }
-    uint32_t GetDistinguisherCount() const { return m_distinguisherCount; }
-    void SetDistinguisherCount(uint32_t count) { m_distinguisherCount = ClampDistinguisherCount(count); }
-    const EmProto_EIPAddress& GetRdAdminStepAcrossVrfAddress() const { return m_rdAdminStepAcrossVrfAddress; }
-    void SetRdAdminStepAcrossVrfAddress(const EmProto_EIPAddress& a) { m_rdAdminStepAcrossVrfAddress = a; }
-    uint32_t GetRdAdminStepAcrossVrf() const { return m_rdAdminStepAcrossVrf; }
-    void SetRdAdminStepAcrossVrf(uint32_t step) { m_rdAdminStepAcrossVrf = ClampRdAdminStep(DistinguisherType(), step); }
-    uint32_t GetRdAssignedStepAcrossVrf() const { return m_rdAssignedStepAcrossVrf; }
-    void SetRdAssignedStepAcrossVrf(uint32_t step)
-    {
-        m_rdAssignedStepAcrossVrf = ClampRdAssignedStep(DistinguisherType(), step);
-    }
-    // The step limits again, for the distinguisher type as it is now.
-    void Reclamp();
-
     bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
     void SerializeOut(EmProto_EArchive& ar) const;
     void SerializeIn(EmProto_EArchive& ar);
@@ -280,15 +284,7 @@ public:
     static const EmProto_eHal::ConfigFields<ConfigUmhSelectionRouteRange>& Fields();
 
 private:
-    uint16_t DistinguisherType() const { return m_vpnRoute.GetRouteDistinguisher().GetType(); }
-
     const ConfigL3Site* m_parent = nullptr;  // not owned
-    EVPN::ConfigRouteRange m_vpnRoute;
-    EmProto_EIPAddress m_routeStepAcrossVrf;
-    uint32_t m_distinguisherCount = 1;
-    EmProto_EIPAddress m_rdAdminStepAcrossVrfAddress;
-    uint32_t m_rdAdminStepAcrossVrf = 1;
-    uint32_t m_rdAssignedStepAcrossVrf = 1;
 };
 
 }  // namespace EBGP

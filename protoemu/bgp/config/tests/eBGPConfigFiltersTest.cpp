@@ -72,8 +72,10 @@ struct ConfigFieldsCase<ConfigUmhSelectionRouteRange> {
     {
         return "routeStepAcrossVrf = 0.0.0.0\ndistinguisherCount = 1\nrdAdminStepAcrossVrfAddress = 0.0.0.1\n"
                "rdAdminStepAcrossVrf = 1\nrdAssignedStepAcrossVrf = 1\n"
-               "vpnRoute = [4 1 16 1048575 1 1 1 403771666 17 1 4 \\x00\\x00\\x00\\x000 2 3 3 0 0 0 0 0 0 2 1 0 1 0 0 0 0 0 0 0 0 "
-               "0 0 0 0 0 0 0 1 24 24 403771666 17 1 4 \\x00\\x00\\x00\\x001 1 1 0 0 2 0 4 0 403771666 17 1 4 \\x00\\x00\\x00\\x000 0 0 0 "
+               "vpnRoute = [4 1 16 1048575 1 1 1 403771666 17 1 4 \\x00\\x00\\x00\\x000 2 3 3 0 0 0 0 0 0 2 1 "
+               "0 1 0 0 0 0 0 0 0 0 "
+               "0 0 0 0 0 0 0 1 24 24 403771666 17 1 4 \\x00\\x00\\x00\\x001 1 1 0 0 2 0 4 0 403771666 17 1 4 "
+               "\\x00\\x00\\x00\\x000 0 0 0 "
                "403771666 17 1 4 \\x00\\x00\\x00\\x000 1 1 1 0]\n";
     }
     static std::set<std::string> Unset() { return {}; }
