@@ -157,18 +157,18 @@ void BM_BgpAttributeListEncode(benchmark::State& state)
 
 nsm_msg_link SampleLink()
 {
-    nsm_msg_link link;
+    nsm_msg_link link{};
     link.system_ifindex = 3;
-    link.ifindex = 7;
-    ov_nsm_set_interface_name(link.ifname, "eth1");
+    link.id = 7;
+    ov_nsm_set_interface_name(link.name, "eth1");
     link.presence = kNsmLinkValue1 | kNsmLinkValue2 | kNsmLinkValue | kNsmLinkHardware | kNsmLinkSystemName;
-    link.value1 = 1500;
+    link.flags = 1500;
     link.value2 = 1000000;
-    link.link_value = 1;
-    link.hardware_type = 1;
-    link.hardware_length = 6;
-    for (int i = 0; i < 6; ++i) link.hardware_address[i] = static_cast<uint8_t>(0x10 + i);
-    link.system_name = "eth1";
+    link.value3 = 1;
+    link.hw_type = 1;
+    link.hw_len = 6;
+    for (int i = 0; i < 6; ++i) link.hw_addr[i] = static_cast<uint8_t>(0x10 + i);
+    ov_nsm_link_set_system_name(link, "eth1");
     return link;
 }
 
@@ -186,7 +186,7 @@ std::vector<uint8_t> EncodedLink()
 void BM_NsmLinkDecode(benchmark::State& state)
 {
     const std::vector<uint8_t> wire = EncodedLink();
-    nsm_msg_link link;
+    nsm_msg_link link{};
     for (auto _ : state) {
         const uint8_t* cursor = wire.data();
         uint16_t size = static_cast<uint16_t>(wire.size());

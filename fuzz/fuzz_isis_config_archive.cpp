@@ -38,6 +38,33 @@ namespace {
 using fuzz_support::ReadTailed;
 using fuzz_support::TailedReader;
 
+// The simulated-topology data classes write their kind before their own
+// fields, and the list that holds one reads that kind to make the class
+// (Create) before the class reads the rest: their written form reads back
+// through the kind first.
+template <typename T>
+struct KindFirst {
+    T value;
+    void SerializeOut(EmProto_EArchive& ar) const { ar << value; }
+    void SerializeIn(EmProto_EArchive& ar)
+    {
+        ar.GetSigned();
+        ar >> value;
+    }
+};
+
+template <typename T>
+void ReadKindFirst(const uint8_t* data, size_t size)
+{
+    TailedReader reader(data, size);
+    try {
+        KindFirst<T> read;
+        reader.Archive() >> read.value;
+        fuzz_support::ArchivedTwiceTheSame(read);
+    } catch (const EmProto_ESerializeError&) {
+    }
+}
+
 // The input after its first byte as the value of the edit that byte names.
 template <typename T>
 void EditOne(const uint8_t* data, size_t size)
@@ -131,15 +158,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadTailed<EISISSPBMNodeTopologyRange>(data, size);
     ReadTailed<EISISSPBMNodeBaseVIDRange>(data, size);
     ReadTailed<EISISSPBNodeISIDRange>(data, size);
-    ReadTailed<EISISL2NetworkTopologyData>(data, size);
+    ReadKindFirst<EISISL2NetworkTopologyData>(data, size);
     ReadTailed<EISISL2NodeTopologyRange>(data, size);
     ReadTailed<EISISL2NodeInterestedVLANRange>(data, size);
     ReadTailed<EISISL2NodeUnicastMacRange>(data, size);
     ReadTailed<EISISL2NodeMulticastMacRange>(data, size);
     ReadTailed<EISISL2NodeMulticastIPGroupRange>(data, size);
-    ReadTailed<EISISTRILLNetworkTopologyNodeData>(data, size);
-    ReadTailed<EISISSPBNetworkTopologyData>(data, size);
-    ReadTailed<EISISSPBNetworkTopologyNodeData>(data, size);
+    ReadKindFirst<EISISTRILLNetworkTopologyNodeData>(data, size);
+    ReadKindFirst<EISISSPBNetworkTopologyData>(data, size);
+    ReadKindFirst<EISISSPBNetworkTopologyNodeData>(data, size);
     ReadTailed<EISISSPBNodeTopologyRange>(data, size);
     ReadTailed<EISISSPBNodeBaseVIDRange>(data, size);
     ReadTailed<EISISSPBMNodeISIDRange>(data, size);

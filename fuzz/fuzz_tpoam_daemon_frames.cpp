@@ -11,6 +11,7 @@
 #include "eTPOAMOvOSSendRecvThread.h"
 #include "eTPOAMProtocolHandler.h"
 #include "eTrace.h"
+#include "fuzz_daemon_support.h"
 #include "fuzz_support.h"
 #include "ov_frame.h"
 

@@ -86,10 +86,20 @@ enum ov_app_id {
     OV_APP_ES = 2,            /* event-service fragments and replies */
     OV_APP_SESSION_DATA = 3,  /* per-session state of a daemon */
     OV_APP_TRACKER = 4,       /* label tracker ready */
-    OV_APP_RIPNG = 8,         /* ripngd, with a message header of its own (ov_wire_ripng.h) */
+    OV_APP_LDP = 5,           /* the LDP daemon, with a message header of its own (ov_wire_ldp.h) */
+    OV_APP_RIPNG = 8,         /* ripngd, in the versioned framing (ov_wire_vdaemon.h, ov_wire_ripng.h) */
+    OV_APP_PIMSM = 11,        /* pimd */
+    OV_APP_OSPF3 = 12,        /* ospf6d */
+    OV_APP_MLD = 13,          /* mldd, in the versioned framing (ov_wire_vdaemon.h, ov_wire_mld.h) */
+    OV_APP_EIGRP = 15,        /* eigrpd */
+    OV_APP_BFD = 16,          /* the BFD daemon */
+    OV_APP_CFM = 17,          /* cfmd */
+    OV_APP_LACP = 18,         /* lacpd */
     OV_APP_LINK_OAM = 19,     /* the link OAM daemon */
     OV_APP_TPOAM = 20,        /* tpoamd */
     OV_APP_LSPOAM = 21,       /* lspoamd */
+    OV_APP_ELMI = 22,         /* elmid */
+    OV_APP_LISP = 23,         /* locsepd */
     OV_APP_CPDP = 28,         /* control-plane state update */
     OV_APP_OBJECT_NOTIFY = 29 /* tracking-id update towards a daemon */
 };

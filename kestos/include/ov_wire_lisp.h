@@ -32,8 +32,6 @@
 extern "C" {
 #endif
 
-enum { OV_APP_LISP = 23 };
-
 enum ov_lisp_msg_code {
     OV_LISP_MSG_ROUTER = 1,           /* also the learned-information requests 8 and 10 */
     OV_LISP_MSG_INTERFACE = 2,

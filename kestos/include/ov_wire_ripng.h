@@ -1,54 +1,27 @@
 /*
  * RIPng messages between libprotoemu and the RIPng daemon ("ripngd",
  * outside the system): application OV_APP_RIPNG on the framed channel
- * (TCP 127.0.0.1:3603). Behind the 4-byte frame header of ov_wire_frame.h
- * each frame carries RIPng's own 8-byte message header, not the shared
- * ov_msg_hdr:
- *
- *   0  8  version (1)
- *   1  8  reserved (0)
- *   2 16  message id
- *   4  8  message type
- *   5  8  message subtype
- *   6 16  payload length, without these 8 bytes
- *
- * then the payload. Every multi-byte field is big-endian. Offsets below
- * are from the first byte of the message header (OV_RIPNG_HDR_*) or of the
- * payload (all others).
+ * (TCP 127.0.0.1:3603), in the versioned framing of ov_wire_vdaemon.h
+ * (its message header, status replies and trace messages). Offsets below
+ * are from the first byte of the payload.
  */
 #ifndef OV_WIRE_RIPNG_H
 #define OV_WIRE_RIPNG_H
 
-#include "ov_wire_frame.h"
+#include "ov_wire_vdaemon.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-#define OV_RIPNG_VERSION 1
-
-#define OV_RIPNG_HDR_VERSION 0
-#define OV_RIPNG_HDR_RESERVED 1
-#define OV_RIPNG_HDR_MSG_ID 2
-#define OV_RIPNG_HDR_TYPE 4
-#define OV_RIPNG_HDR_SUBTYPE 5
-#define OV_RIPNG_HDR_LENGTH 6
-#define OV_RIPNG_HDR_LEN 8
-/* Frame header and message header: where a frame's payload starts. */
-#define OV_RIPNG_HEAD_LEN (OV_FRAME_HDR_LEN + OV_RIPNG_HDR_LEN)
-
+/* RIPng's own message types, beside status (1), control (2) and trace (3)
+ * of the framing. */
 enum ov_ripng_type {
-    OV_RIPNG_TYPE_STATUS = 1,      /* daemon to library: the verdict on a request */
-    OV_RIPNG_TYPE_CONTROL = 2,     /* library to daemon */
-    OV_RIPNG_TYPE_TRACE = 3,       /* daemon to library */
     OV_RIPNG_TYPE_STATISTICS = 4,  /* requests down, reports up */
     OV_RIPNG_TYPE_ROUTER = 5,      /* library to daemon */
     OV_RIPNG_TYPE_INTERFACE = 6,   /* library to daemon */
     OV_RIPNG_TYPE_ROUTE_RANGE = 7  /* library to daemon */
 };
-
-/* Status subtypes: the reply's verdict. */
-enum { OV_RIPNG_STATUS_SUCCESS = 1, OV_RIPNG_STATUS_WARNING = 2, OV_RIPNG_STATUS_ERROR = 3 };
 
 enum ov_ripng_control {
     OV_RIPNG_CONTROL_OPEN = 1,
@@ -57,20 +30,6 @@ enum ov_ripng_control {
     OV_RIPNG_CONTROL_FLUSH = 4,
     OV_RIPNG_CONTROL_FLUSH_AFTER_STOP = 5,
     OV_RIPNG_CONTROL_RATE = 6
-};
-
-enum { OV_RIPNG_TRACE_TEXT = 1, OV_RIPNG_TRACE_CODE_TEXT = 2, OV_RIPNG_TRACE_CODE = 3 };
-
-/* Trace categories. */
-enum ov_ripng_trace_category {
-    OV_RIPNG_TRACE_CRITICAL = 1,
-    OV_RIPNG_TRACE_ERROR = 2,
-    OV_RIPNG_TRACE_ALERT = 3,
-    OV_RIPNG_TRACE_WARNING = 4,
-    OV_RIPNG_TRACE_ANNOUNCE = 5,
-    OV_RIPNG_TRACE_INFO = 6,
-    OV_RIPNG_TRACE_DEBUG = 7,
-    OV_RIPNG_TRACE_QUIET = 8 /* taken and ignored */
 };
 
 enum ov_ripng_statistics {
@@ -129,20 +88,7 @@ enum { OV_RIPNG_OBJECT_SET = 1, OV_RIPNG_OBJECT_DELETE = 2 };
 #define OV_RIPNG_RR_LEN 56
 #define OV_RIPNG_ADDRESS_LEN 16
 
-/* Status (type 1): the request's message id, a status code, then a detail
- * whose layout depends on the request and the status. */
-#define OV_RIPNG_ST_MSG_ID 0
-#define OV_RIPNG_ST_CODE 2
-#define OV_RIPNG_ST_DETAIL 4
-/* Status codes any request may get. */
-enum ov_ripng_status_code {
-    OV_RIPNG_ST_UNKNOWN_TYPE = 0x8001,
-    OV_RIPNG_ST_NO_HANDLER = 0x8002,
-    OV_RIPNG_ST_BAD_LENGTH = 0x8003,
-    OV_RIPNG_ST_NO_RESPONSE = 0x8004,
-    OV_RIPNG_ST_VERSION = 0x8005,
-    OV_RIPNG_ST_UNKNOWN_SUBTYPE = 0x8006
-};
+/* Status details (ov_wire_vdaemon.h's OV_VD_ST_DETAIL on). */
 /* Offsets inside a detail. */
 #define OV_RIPNG_DT_ROUTER 0      /* 16 bits */
 #define OV_RIPNG_DT_INDEX 0       /* route range index, 32 bits, then the router at 4 */
@@ -151,14 +97,6 @@ enum ov_ripng_status_code {
 #define OV_RIPNG_DT_IF_NAME 8     /* NUL-terminated */
 #define OV_RIPNG_DT_PERIOD 0      /* rate control warning: requested period, then minimum */
 #define OV_RIPNG_DT_MINIMUM 4
-
-/* Trace (type 3). */
-#define OV_RIPNG_TR_CATEGORY 0
-#define OV_RIPNG_TR_LENGTH 4
-#define OV_RIPNG_TR_TEXT 8       /* subtype 1 */
-#define OV_RIPNG_TR_CODE 8       /* subtypes 2 and 3: 16 bits */
-#define OV_RIPNG_TR_CODE_TEXT 10 /* subtype 2: the stated length less the code */
-#define OV_RIPNG_TR_CODE_LEN 2
 
 /* Statistics reports (4/4, 4/5, 4/6). */
 #define OV_RIPNG_SR_FRAMES_LEN 16 /* frames and bytes received, frames and bytes sent */
@@ -170,8 +108,6 @@ enum ov_ripng_status_code {
 #define OV_RIPNG_SR_RR_LAST 20
 #define OV_RIPNG_SR_RR_LEN 28
 
-OV_WIRE_STATIC_ASSERT(OV_RIPNG_HDR_LENGTH + 2 == OV_RIPNG_HDR_LEN, "message header is 8 bytes");
-OV_WIRE_STATIC_ASSERT(OV_RIPNG_HEAD_LEN == 12, "frame and message header");
 OV_WIRE_STATIC_ASSERT(OV_RIPNG_RTR_ENABLED + 1 == OV_RIPNG_RTR_LEN, "router payload");
 OV_WIRE_STATIC_ASSERT(OV_RIPNG_IF_DESCRIPTION + OV_RIPNG_IF_DESCRIPTION_LEN == OV_RIPNG_IF_LEN, "interface payload");
 OV_WIRE_STATIC_ASSERT(OV_RIPNG_RR_NEXT_HOP + OV_RIPNG_ADDRESS_LEN == OV_RIPNG_RR_STEP, "route range addresses");

@@ -536,11 +536,11 @@ static void key_of(struct if_key *key, uint32_t id, const char *name)
 
 static void apply_link(struct interface *ifp, struct ov_gen_iface *gen, const struct ov_nsm_link *msg)
 {
-    ifp->ifindex = msg->ifindex;
+    ifp->ifindex = msg->system_ifindex;
     ifp->id = msg->id;
     memset(ifp->name, 0, sizeof ifp->name);
     memcpy(ifp->name, msg->name, strnlen(msg->name, IF_NAME_SIZE - 1));
-    ov_if_port_map_update(msg->ifindex, msg->id, msg->name, ov_port_get(), msg->attr1, msg->attr2);
+    ov_if_port_map_update(msg->system_ifindex, msg->id, msg->name, ov_port_get(), msg->attr1, msg->attr2);
     if (NSM_LINK_HAS(msg, NSM_LINK_TLV_FLAGS))
         ifp->flags = msg->flags;
     if (NSM_LINK_HAS(msg, NSM_LINK_TLV_PAIRS)) {
@@ -590,11 +590,11 @@ int ov_gen_iface_nsm_link_cb(int type, struct nsm_client_handler *conn, void *bo
             gen_if_hooks->create(ifp);
         if (!ov_gen_iface_of(ifp))
             ov_gen_iface_create(ifp, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
-        ifp->ifindex = msg->ifindex;
+        ifp->ifindex = msg->system_ifindex;
         if_add_by_index(db, ifp);
-    } else if (ifp->ifindex != msg->ifindex) {
+    } else if (ifp->ifindex != msg->system_ifindex) {
         if_remove_by_index(ifp, db);
-        ifp->ifindex = msg->ifindex;
+        ifp->ifindex = msg->system_ifindex;
         if_add_by_index(db, ifp);
     }
     struct ov_gen_iface *gen = ov_gen_iface_of(ifp);
@@ -627,9 +627,9 @@ int ov_gen_iface_nsm_update_cb(int type, struct nsm_client_handler *conn, void *
     struct interface *ifp = if_lookup_by_key(&key, db);
     if (!ifp)
         return -1;
-    if (ifp->ifindex != msg->ifindex) {
+    if (ifp->ifindex != msg->system_ifindex) {
         if_remove_by_index(ifp, db);
-        ifp->ifindex = msg->ifindex;
+        ifp->ifindex = msg->system_ifindex;
         if_add_by_index(db, ifp);
     }
     struct ov_gen_iface *gen = ov_gen_iface_of(ifp);
@@ -675,7 +675,7 @@ int ov_gen_iface_nsm_addr_cb(int type, struct nsm_client_handler *conn, void *bo
         if (!c)
             return -1;
         c->ifp = ifp;
-        c->address = address_prefix(msg, msg->address, msg->flags[3]);
+        c->address = address_prefix(msg, msg->address, msg->prefix_length);
         c->destination = address_prefix(msg, msg->destination, host);
         if (!c->address || !c->destination || !listnode_append(ifp->connected, c)) {
             connected_free_simple(c);
@@ -693,7 +693,7 @@ int ov_gen_iface_nsm_addr_cb(int type, struct nsm_client_handler *conn, void *bo
         size_t len = msg->family == NSM_AF_IPV4 ? IPV4_MAX_BYTELEN : IPV6_MAX_BYTELEN;
         if (c->address &&
             c->address->family == (msg->family == NSM_AF_IPV4 ? PREFIX_AF_INET : PREFIX_AF_INET6) &&
-            c->address->prefixlen == msg->flags[3] && memcmp(c->address->u.val, msg->address, len) == 0) {
+            c->address->prefixlen == msg->prefix_length && memcmp(c->address->u.val, msg->address, len) == 0) {
             found = c;
             listnode_free(ifp->connected, n);
             break;

@@ -142,7 +142,7 @@ struct nsm_forward {
         struct ov_nsm_link link;
         struct ov_nsm_address address;
     } u;
-    /* link: opaque bytes, then the pairs */
+    /* link: the TLV 12 bytes, which lie in the receive buffer */
     uint8_t tail[];
 };
 
@@ -152,8 +152,7 @@ static void forward(uint64_t others, int type, const void *body)
     const struct ov_nsm_link *link = NULL;
     if (type == NSM_MSG_LINK_ADD || type == NSM_MSG_LINK_ATTR_UPDATE) {
         link = body;
-        tail = (size_t)(link->opaque ? link->opaque_len : 0) +
-               (size_t)(link->pairs ? link->pair_count : 0) * sizeof(struct ov_nsm_pair);
+        tail = link->opaque ? link->opaque_len : 0;
     }
     for (int t = 0; t < 64 && t <= ov_msg_runtime_get()->thread_count; t++) {
         if (!(others & (1ull << t)))
@@ -164,13 +163,8 @@ static void forward(uint64_t others, int type, const void *body)
         f->type = type;
         if (link) {
             f->u.link = *link;
-            uint8_t *p = f->tail;
-            if (link->opaque && link->opaque_len) {
-                memcpy(p, link->opaque, link->opaque_len);
-                p += link->opaque_len;
-            }
-            if (link->pairs && link->pair_count)
-                memcpy(p, link->pairs, link->pair_count * sizeof(struct ov_nsm_pair));
+            if (link->opaque && link->opaque_len)
+                memcpy(f->tail, link->opaque, link->opaque_len);
         } else {
             f->u.address = *(const struct ov_nsm_address *)body;
         }
@@ -200,13 +194,8 @@ void ov_tpoam_nsm_forwarded(void *payload, uint16_t size)
         return;
     }
     if (f->type == NSM_MSG_LINK_ADD || f->type == NSM_MSG_LINK_ATTR_UPDATE) {
-        uint8_t *p = f->tail;
-        if (f->u.link.opaque) {
-            f->u.link.opaque = p;
-            p += f->u.link.opaque_len;
-        }
-        if (f->u.link.pairs)
-            f->u.link.pairs = (struct ov_nsm_pair *)p;
+        if (f->u.link.opaque)
+            f->u.link.opaque = f->tail;
     }
     handle_locally(f->type, &f->u);
     free(f);

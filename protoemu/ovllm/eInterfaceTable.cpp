@@ -645,7 +645,10 @@ void EmProto_EInterfaceTable::SerializeIn(EmProto_EArchive& ar)
         EmProto_eHal::ConfigComponent2::SerializeIn(ar);
         [[fallthrough]];
     case 5:
-        ar >> m_dhcpv4MaxRequests >> m_dhcpv6MaxRequests >> m_vpiMaskMode;
+        // The mode is written as a signed token: a mode of 2^31 or more is
+        // "-N", which the unsigned reader does not fold back.
+        ar >> m_dhcpv4MaxRequests >> m_dhcpv6MaxRequests;
+        m_vpiMaskMode = static_cast<unsigned int>(ar.GetSigned());
         break;
     default:
         EMPROTO_SERIALIZE_ERROR("EmProto_EInterfaceTable::SerializeIn");

@@ -7,7 +7,10 @@
 #include <mutex>
 
 #include "eISISProtocolHandler.h"
+#include "eLDPProtocol.h"
 #include "eLSPOAMProtocol.h"
+#include "eMCGMProtocol.h"
+#include "eMLDProtocol.h"
 #include "eOAMProtocol.h"
 #include "eOSPFProtocol.h"
 #include "eProtocolDescriptor.h"
@@ -15,6 +18,8 @@
 #include "eRIPngProtocol.h"
 #include "eRSVPHandlerProtocol.h"
 #include "eStandInRoots.h"
+#include "eSTPProtocol.h"
+#include "eStaticProtocol.h"
 #include "eTPOAMProtocol.h"
 
 namespace {
@@ -39,12 +44,12 @@ void EmProto_RegisterProtocols()
         EProtocolRegistry::Register(ERSVPHandlerProtocolDescriptor());
         EProtocolRegistry::Register(ERIPProtocolDescriptor());
         EProtocolRegistry::Register(ERIPngProtocolDescriptor());
-        RegisterStandIn("IGMP");
-        RegisterStandIn("LDP");
+        EProtocolRegistry::Register(EIGMPProtocolDescriptor());
+        EProtocolRegistry::Register(ELDPProtocolDescriptor());
         RegisterStandIn("PIMSM");
-        RegisterStandIn("MLD");
+        EProtocolRegistry::Register(EMLDProtocolDescriptor());
         RegisterStandIn("OSPF3");
-        RegisterStandIn("STP");
+        EProtocolRegistry::Register(STP::ProtocolDescriptor());
         RegisterStandIn("EIGRP");
         RegisterStandIn("BFD");
         EProtocolRegistry::Register(LSPOAM::ProtocolDescriptor());
@@ -61,7 +66,7 @@ void EmProto_RegisterProtocols()
         RegisterStandIn("DOTONEX");
         RegisterStandIn("NETCONF");
         RegisterStandIn("BONDEDGRE");
-        RegisterStandIn("Static");
+        EProtocolRegistry::Register(Static::ProtocolDescriptor());
         RegisterStandIn("TCPPROTOCOLCLIENT");
         RegisterStandIn("TCPPROTOCOLSERVER");
     });

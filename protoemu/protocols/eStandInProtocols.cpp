@@ -81,8 +81,6 @@ void EBGPServer::ResetToDefaults()
 }
 
 void CollectBgpInterfaceRequirements(const EBGPServer*, CInterfaceRequirementsList&) {}
-void CollectLdpInterfaceRequirements(const ELDPServer*, CInterfaceRequirementsList&) {}
-void CollectIgmpInterfaceRequirements(const EIGMPv3Server*, CInterfaceRequirementsList&) {}
 
 // --- the stand-in table -------------------------------------------------------------
 
@@ -96,7 +94,6 @@ using StartStop = EProtocolDescriptor::PortStartStop;
 enum class Apply {
     kNone,          // the root takes no commands
     kCommon,        // one event for the message, remove delivered first
-    kUndelivered,   // the common form, but there is no handler to deliver to
 };
 
 // What a row needs beyond the root class and the event classes.
@@ -132,16 +129,13 @@ void Events(const Row& row, EProtocolDescriptor& d)
     switch (row.apply) {
     case Apply::kNone: break;
     case Apply::kCommon:
-    case Apply::kUndelivered: {
-        const bool deliver = row.apply == Apply::kCommon;
-        d.applyTable = [name, type, deliver](EProtocolServer& server, EProtocolRoot& root,
-                                             const EmProto_ETableMessage& message, bool dispatch, const EmProto_EESData&) {
+        d.applyTable = [name, type](EProtocolServer& server, EProtocolRoot& root, const EmProto_ETableMessage& message,
+                                    bool dispatch, const EmProto_EESData&) {
             EmProto_TableApply::Common<Event, EventRoot>(server, message, type, EmProto_RootOf<Root>(&root), name,
-                                                         deliver && dispatch);
+                                                         dispatch);
             return 0;
         };
         break;
-    }
     }
 }
 
@@ -228,33 +222,13 @@ using F = EHostFilterStep;
 using Facts = EHostProtocolFacts;
 using Link = CInterfaceRequirementsLink;
 
-constexpr uint16_t kIpProtocolIgmp = 2;
-constexpr uint16_t kIpProtocolIcmpv6 = 58;  // MLD messages are ICMPv6 (RFC 2710)
 constexpr uint16_t kIpProtocolEigrp = 88;
 constexpr uint16_t kIpProtocolOspf = 89;    // OSPFv2 and OSPFv3 alike
 constexpr uint16_t kTcpBgp = 179;
-constexpr uint16_t kPortLdp = 646;
 constexpr uint16_t kUdpBfdControl = 3784;   // RFC 5881
 constexpr uint16_t kUdpBfdEcho = 3785;      // RFC 5881
 constexpr uint16_t kUdpBfdMultihop = 4784;  // RFC 5883
 constexpr uint16_t kUdpLispControl = 4342;  // RFC 6830
-
-// A recording root holds no objects to look up: it takes the field command
-// of a link request as it is.
-template <class Root>
-EHostLinkBinder RecordingBinder(std::vector<uint32_t> fields)
-{
-    return EmProto_Binder<Root>([fields](Root* root, int type, const Link& link, EmProto_ECommandLog& log) {
-        if (root == nullptr) return;
-        EmProto_LogAndApply(root, type, MakeFieldCommand(link.ids, fields, static_cast<uint32_t>(link.interfaceId)),
-                            log);
-    });
-}
-
-// Field ids of the interface reference of the bound objects.
-constexpr uint32_t kFieldIgmpHostParent = 0;
-constexpr uint32_t kFieldIgmpHost = 8;
-constexpr uint32_t kFieldLdpInterface = 8;
 
 using namespace EmProto_eHal;
 
@@ -278,39 +252,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
             return d;
         },
         [] {
-            EProtocolDescriptor d = Describe<EIGMPv3Server, ConfigEventMCGM, EEventDataIGMP, EMCGMServer>(
-                {"IGMP", 8, Packages("igmpd", "c_igmpd", "igmpd", "c_igmpd"), true,
-                 Daemon("Starting IGMP Protocol Handler\n", "IGMP Protocol Handler not started because it's not enabled\n",
-                        "IGMP Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
-                 false, Apply::kCommon, true, kAccepted, true, 2});
-            d.globalStatsOrder = 8;
-            d.globalEventStats = {42, 43};
-            EmProto_OwnerAndFamily<EIGMPv3Server>(d.host, 9, 42, 2, {{F::kIp, {kIpProtocolIgmp}}});
-            d.host.collector = EmProto_Collector<EIGMPv3Server>(&CollectIgmpInterfaceRequirements);
-            d.host.multicastReport = true;
-            d.host.binders = {{Link::kIgmp, RecordingBinder<EIGMPv3Server>({kFieldIgmpHostParent, kFieldIgmpHost})}};
-            // No protocol server of a port runs inside the library: its
-            // IGMP server data are empty.
-            d.host.records = {{"GetIGMPServer", "GetIGMPServerReturn",
-                               [](ETlvRecordReader&, std::vector<uint8_t>&, ProtocolConfig::Owner*) {}}};
-            d.host.hostRunsWithoutPortCpu = true;
-            return d;
-        },
-        [] {
-            EProtocolDescriptor d = Describe<ELDPServer, ConfigEventLDP, EEventDataLDP>(
-                {"LDP", 6, Packages("ldpd", "c_ldpd", "ldpd", "c_ldpd"), true,
-                 Daemon("Starting LDP Protocol Handler\n", "LDP Protocol Handler not started because it's not enabled\n",
-                        "LDP Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
-                 false, Apply::kCommon, true, kAccepted, true, 0});
-            d.globalStatsOrder = 5;
-            // Discovery over UDP, sessions over TCP (RFC 5036).
-            EmProto_OwnerAndFamily<ELDPServer>(d.host, 6, 31, 4, {{F::kUdp, {kPortLdp}}, {F::kTcp, {kPortLdp}}});
-            d.host.collector = EmProto_Collector<ELDPServer>(&CollectLdpInterfaceRequirements);
-            d.host.reportOrder = 6;
-            d.host.binders = {{Link::kLdp, RecordingBinder<ELDPServer>({kFieldLdpInterface})}};
-            return d;
-        },
-        [] {
             EProtocolDescriptor d = Describe<ePIMSM::EPIMSMServer, ConfigEventPIMSM, EEventDataPIMSM>(
                 {"PIMSM", 9, Packages("pimd", "c_pimd", "pimd", "c_pimd"), true,
                  Daemon("Starting PIMSM Protocol Handler\n",
@@ -320,18 +261,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
             d.globalStatsOrder = 6;
             EmProto_OwnerAndFamily<ePIMSM::EPIMSMServer>(d.host, 11, 35, 4, {},
                                                          Facts::kNoRequirementRecord | Facts::kNoPortValue);
-            return d;
-        },
-        [] {
-            EProtocolDescriptor d = Describe<EMLDServer, ConfigEventMCGM, EEventDataMLD, EMCGMServer>(
-                {"MLD", 10, Packages("mldd", "c_mldd", "mldd", "c_mldd"), true,
-                 Daemon("Starting MLD Protocol Handler\n", "MLD Protocol Handler not started because it's not enabled\n",
-                        "MLD Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
-                 false, Apply::kCommon, true, kAccepted, true, 4});
-            d.globalStatsOrder = 9;
-            d.globalEventStats = {44, 45};
-            EmProto_OwnerAndFamily<EMLDServer>(d.host, 10, 44, 2, {{F::kIp, {kIpProtocolIcmpv6}}},
-                                               Facts::kNoRequirementRecord);
             return d;
         },
         [] {
@@ -345,16 +274,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
             d.globalStatsOrder = 7;
             EmProto_OwnerAndFamily<EOSPF3Server>(d.host, 12, 39, 3, {{F::kIp, {kIpProtocolOspf}}},
                                                  Facts::kNoRequirementRecord, "OSPF");
-            return d;
-        },
-        [] {
-            EProtocolDescriptor d = Describe<STP::ConfigServer, ConfigEventSTP, EEventDataSetTrace>(
-                {"STP", 12, Package("stpd"), true,
-                 Daemon("Starting STP Protocol Handler\n", "STP Protocol Handler not started because it's not enabled\n",
-                        "STP Protocol Handler could not be started since global stats don't exist\n", kRequired, false),
-                 true, Apply::kCommon, true, kAccepted, true, 0});
-            d.globalStatsOrder = 10;
-            EmProto_OwnerAndFamily<STP::ConfigServer>(d.host, 13, 46, 3, {{F::kStpSwitch, {}}});
             return d;
         },
         [] {
@@ -459,15 +378,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
                  kUnknown, false, 0});
         },
         [] {
-            // Static endpoints have no handler: their events are only filled.
-            EProtocolDescriptor d = Describe<Static::ConfigServer, ConfigEventStatic, None>(
-                {"Static", 0, {}, false, {}, false, Apply::kUndelivered, false, StartStop::kIgnored, false, 0});
-            // The static root has no statistics-enable flag.
-            EmProto_OwnerAndFamily<Static::ConfigServer>(d.host, 14, 0, 0, {},
-                                                         Facts::kNoRunningState | Facts::kNoPortValue);
-            return d;
-        },
-        [] {
             EProtocolDescriptor d;
             d.name = "TCPPROTOCOLCLIENT";
             d.portStartStop = kAccepted;
@@ -506,17 +416,12 @@ bool EmProto_StandInDescriptor(const std::string& name, EProtocolDescriptor& out
 // --- typed look-ups -------------------------------------------------------------------
 
 EBGPServer* GetBGPServer(EProtocolServer& server) { return Find<EBGPServer>(server, "BGP"); }
-ELDPServer* GetLDPServer(EProtocolServer& server) { return Find<ELDPServer>(server, "LDP"); }
 EAVBServer* GetAVBServer(EProtocolServer& server) { return Find<EAVBServer>(server, "AVB"); }
 EPCEPServer* GetPCEPServer(EProtocolServer& server) { return Find<EPCEPServer>(server, "PCEP"); }
 EDOTONEXServer* GetDOTONEXServer(EProtocolServer& server) { return Find<EDOTONEXServer>(server, "DOTONEX"); }
 ENETCONFServer* GetNETCONFServer(EProtocolServer& server) { return Find<ENETCONFServer>(server, "NETCONF"); }
 EBONDEDGREServer* GetBONDEDGREServer(EProtocolServer& server) { return Find<EBONDEDGREServer>(server, "BONDEDGRE"); }
 ePIMSM::EPIMSMServer* GetPIMSMServer(EProtocolServer& server) { return Find<ePIMSM::EPIMSMServer>(server, "PIMSM"); }
-EIGMPv3Server* GetIGMPServer(EProtocolServer& server) { return Find<EIGMPv3Server>(server, "IGMP"); }
-EMLDServer* GetMLDServer(EProtocolServer& server) { return Find<EMLDServer>(server, "MLD"); }
-STP::ConfigServer* GetSTPServer(EProtocolServer& server) { return Find<STP::ConfigServer>(server, "STP"); }
-Static::ConfigServer* GetStaticServer(EProtocolServer& server) { return Find<Static::ConfigServer>(server, "Static"); }
 EIGRP::ConfigEigrpServer* GetEIGRPServer(EProtocolServer& server)
 {
     return Find<EIGRP::ConfigEigrpServer>(server, "EIGRP");

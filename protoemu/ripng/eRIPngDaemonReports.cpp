@@ -3,6 +3,7 @@
 // ending as text on the handler's trace channel.
 #include <arpa/inet.h>
 
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -44,10 +45,10 @@ struct RipngStatusRule {
 
 // Every reply the daemon's status codes give; anything else fails.
 const RipngStatusRule kRipngStatusRules[] = {
-    {OV_RIPNG_TYPE_CONTROL, 1, 1, OV_RIPNG_CONTROL_RATE, RipngDetail::kRateFlag, 5, "Rate Control Turned On\n",
+    {OV_VD_TYPE_CONTROL, 1, 1, OV_RIPNG_CONTROL_RATE, RipngDetail::kRateFlag, 5, "Rate Control Turned On\n",
      "Rate Control Turned Off\n", ""},
-    {OV_RIPNG_TYPE_CONTROL, 1, 1, kRipngAny, RipngDetail::kSilent, 0, "", "", ""},
-    {OV_RIPNG_TYPE_CONTROL, 2, 1, OV_RIPNG_CONTROL_RATE, RipngDetail::kPeriodMinimum, 4,
+    {OV_VD_TYPE_CONTROL, 1, 1, kRipngAny, RipngDetail::kSilent, 0, "", "", ""},
+    {OV_VD_TYPE_CONTROL, 2, 1, OV_RIPNG_CONTROL_RATE, RipngDetail::kPeriodMinimum, 4,
      "Rate Control Turned Off, Time Period of ", " is too small. Miniumum allowed ", "\n"},
     {OV_RIPNG_TYPE_STATISTICS, 1, 1, kRipngAny, RipngDetail::kNone, 7, "Stat request successful\n", "", ""},
     {OV_RIPNG_TYPE_STATISTICS, 1, kRipngAny, kRipngAny, RipngDetail::kSilent, 0, "", "", ""},
@@ -79,17 +80,6 @@ const RipngStatusRule kRipngStatusRules[] = {
     {OV_RIPNG_TYPE_ROUTE_RANGE, 3, 3, kRipngAny, RipngDetail::kPrefixLength, 2, "Invalid Prefix Length ", "", "\n"},
     {OV_RIPNG_TYPE_ROUTE_RANGE, 3, 4, kRipngAny, RipngDetail::kPrefix, 2, "ERROR!!! Invalid first prefix ", "",
      " Route Range being ignored!!!\n"},
-};
-
-// The status codes any request may get, and what they say.
-struct RipngGenericStatus {
-    uint16_t code;
-    const char* text;
-};
-const RipngGenericStatus kRipngGenericStatus[] = {
-    {OV_RIPNG_ST_UNKNOWN_TYPE, "Unknown Message Type\n"},   {OV_RIPNG_ST_NO_HANDLER, "Message handler not present\n"},
-    {OV_RIPNG_ST_BAD_LENGTH, "Erroneous message length\n"}, {OV_RIPNG_ST_NO_RESPONSE, "No response recieved\n"},
-    {OV_RIPNG_ST_VERSION, "Version mismatch error\n"},      {OV_RIPNG_ST_UNKNOWN_SUBTYPE, "Unknown message subtype\n"},
 };
 
 const RipngStatusRule* RipngFindStatusRule(uint8_t type, uint8_t reply, uint16_t status, uint8_t request)
@@ -177,95 +167,71 @@ RipngSaid RipngSayDetail(const RipngStatusRule& rule, const EWireReader& detail,
 
 // --- trace reports ----------------------------------------------------------------
 
-enum class RipngTraceAction {
-    kFixed,   // the rule's text
-    kText,    // the rule's text, the daemon's text and a line end; nothing without a daemon text
-    kTimer,   // the rule's text, then the two statistics requests
-    kIgnore,  // nothing
-};
+using RipngTraceRule = ERIPngMessageHandler::Codec::TraceRule;
+constexpr int kRipngAnyCode = ERIPngMessageHandler::Codec::kAnyCode;
 
-constexpr int kRipngAnyCode = -1;
-
-struct RipngTraceRule {
-    uint32_t category;
-    uint8_t subtype;
-    int codeLow;  // kRipngAnyCode: any code (subtype 1 carries none)
-    int codeHigh;
-    RipngTraceAction action;
-    const char* text;
-    int level;
-    bool fails;
-};
-
-using RipngTA = RipngTraceAction;
-constexpr uint8_t kRipngText = OV_RIPNG_TRACE_TEXT;
-constexpr uint8_t kRipngCodeText = OV_RIPNG_TRACE_CODE_TEXT;
-constexpr uint8_t kRipngCode = OV_RIPNG_TRACE_CODE;
+using RipngTA = ERIPngMessageHandler::Codec::TraceAction;
+// "Update Timer Fired": the rule's text, then the two statistics requests.
+constexpr RipngTA kRipngTimer = RipngTA::kOwn;
+constexpr uint8_t kRipngText = OV_VD_TRACE_TEXT;
+constexpr uint8_t kRipngCodeText = OV_VD_TRACE_CODE_TEXT;
+constexpr uint8_t kRipngCode = OV_VD_TRACE_CODE;
 
 // The first rule of the category and subtype whose code range holds the
 // code applies; a category, subtype or code without one fails.
 const RipngTraceRule kRipngTraceRules[] = {
-    {OV_RIPNG_TRACE_CRITICAL, kRipngText, kRipngAnyCode, 0, RipngTA::kFixed,
+    {OV_VD_TRACE_CRITICAL, kRipngText, kRipngAnyCode, 0, RipngTA::kFixed,
      "Newly defined or unhandled Critical Msg!!!\n", 2, true},
-    {OV_RIPNG_TRACE_CRITICAL, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kFixed,
+    {OV_VD_TRACE_CRITICAL, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kFixed,
      "Newly defined or unhandled Critical Trace Code!!!\n", 2, true},
-    {OV_RIPNG_TRACE_CRITICAL, kRipngCode, 1, 1, RipngTA::kFixed, "!!! FAILED TO OPEN DATA SOCKET !!!\n", 1, false},
-    {OV_RIPNG_TRACE_CRITICAL, kRipngCode, 2, 2, RipngTA::kFixed, "!!! FAILED TO OPEN CONNECTION WITH KESTOS !!!", 1,
+    {OV_VD_TRACE_CRITICAL, kRipngCode, 1, 1, RipngTA::kFixed, "!!! FAILED TO OPEN DATA SOCKET !!!\n", 1, false},
+    {OV_VD_TRACE_CRITICAL, kRipngCode, 2, 2, RipngTA::kFixed, "!!! FAILED TO OPEN CONNECTION WITH KESTOS !!!", 1,
      false},
-    {OV_RIPNG_TRACE_CRITICAL, kRipngCode, kRipngAnyCode, 0, RipngTA::kFixed,
+    {OV_VD_TRACE_CRITICAL, kRipngCode, kRipngAnyCode, 0, RipngTA::kFixed,
      "Newly defined or unhandled Critical Trace Code\n", 2, true},
-    {OV_RIPNG_TRACE_ERROR, kRipngText, kRipngAnyCode, 0, RipngTA::kText, "", 2, false},
-    {OV_RIPNG_TRACE_ERROR, kRipngCodeText, 1, 11, RipngTA::kText, "", 2, false},
-    {OV_RIPNG_TRACE_ERROR, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kFixed,
+    {OV_VD_TRACE_ERROR, kRipngText, kRipngAnyCode, 0, RipngTA::kText, "", 2, false},
+    {OV_VD_TRACE_ERROR, kRipngCodeText, 1, 11, RipngTA::kText, "", 2, false},
+    {OV_VD_TRACE_ERROR, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kFixed,
      "Newly defined or unhandled Error Trace Code\n", 2, true},
-    {OV_RIPNG_TRACE_ERROR, kRipngCode, kRipngAnyCode, 0, RipngTA::kFixed,
+    {OV_VD_TRACE_ERROR, kRipngCode, kRipngAnyCode, 0, RipngTA::kFixed,
      "Newly defined or unhandled Error Trace Code!!!\n", 2, true},
-    {OV_RIPNG_TRACE_ALERT, kRipngText, kRipngAnyCode, 0, RipngTA::kFixed, "Newly defined or unhandled Alert Msg!!!\n",
+    {OV_VD_TRACE_ALERT, kRipngText, kRipngAnyCode, 0, RipngTA::kFixed, "Newly defined or unhandled Alert Msg!!!\n",
      2, true},
-    {OV_RIPNG_TRACE_ALERT, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kFixed,
+    {OV_VD_TRACE_ALERT, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kFixed,
      "Newly defined or unhandled Alert Trace Code!!!\n", 2, true},
-    {OV_RIPNG_TRACE_ALERT, kRipngCode, kRipngAnyCode, 0, RipngTA::kFixed,
+    {OV_VD_TRACE_ALERT, kRipngCode, kRipngAnyCode, 0, RipngTA::kFixed,
      "Newly defined or unhandled Alert Trace Code!!!\n", 2, true},
-    {OV_RIPNG_TRACE_WARNING, kRipngText, kRipngAnyCode, 0, RipngTA::kText, "", 4, false},
-    {OV_RIPNG_TRACE_WARNING, kRipngCodeText, 1, 3, RipngTA::kText, "", 4, false},
-    {OV_RIPNG_TRACE_WARNING, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kFixed,
+    {OV_VD_TRACE_WARNING, kRipngText, kRipngAnyCode, 0, RipngTA::kText, "", 4, false},
+    {OV_VD_TRACE_WARNING, kRipngCodeText, 1, 3, RipngTA::kText, "", 4, false},
+    {OV_VD_TRACE_WARNING, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kFixed,
      "Newly defined or unhandled Warning Trace Code\n", 2, true},
-    {OV_RIPNG_TRACE_WARNING, kRipngCode, kRipngAnyCode, 0, RipngTA::kFixed,
+    {OV_VD_TRACE_WARNING, kRipngCode, kRipngAnyCode, 0, RipngTA::kFixed,
      "Newly defined or unhandled Warning Trace Code!!!\n", 2, true},
-    {OV_RIPNG_TRACE_ANNOUNCE, kRipngText, kRipngAnyCode, 0, RipngTA::kText, "", 5, false},
-    {OV_RIPNG_TRACE_ANNOUNCE, kRipngCodeText, 3, 6, RipngTA::kText, "", 5, false},
-    {OV_RIPNG_TRACE_ANNOUNCE, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kFixed, "Unknown Announce Trace Code\n", 2,
+    {OV_VD_TRACE_ANNOUNCE, kRipngText, kRipngAnyCode, 0, RipngTA::kText, "", 5, false},
+    {OV_VD_TRACE_ANNOUNCE, kRipngCodeText, 3, 6, RipngTA::kText, "", 5, false},
+    {OV_VD_TRACE_ANNOUNCE, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kFixed, "Unknown Announce Trace Code\n", 2,
      true},
-    {OV_RIPNG_TRACE_ANNOUNCE, kRipngCode, 1, 1, RipngTA::kTimer, "Update Timer Fired\n", 5, false},
-    {OV_RIPNG_TRACE_ANNOUNCE, kRipngCode, 2, 2, RipngTA::kFixed, "Update Send Triggered\n", 5, false},
-    {OV_RIPNG_TRACE_ANNOUNCE, kRipngCode, kRipngAnyCode, 0, RipngTA::kFixed,
+    {OV_VD_TRACE_ANNOUNCE, kRipngCode, 1, 1, kRipngTimer, "Update Timer Fired\n", 5, false},
+    {OV_VD_TRACE_ANNOUNCE, kRipngCode, 2, 2, RipngTA::kFixed, "Update Send Triggered\n", 5, false},
+    {OV_VD_TRACE_ANNOUNCE, kRipngCode, kRipngAnyCode, 0, RipngTA::kFixed,
      "Newly defined or unhandled Announce Trace Code!!!\n", 2, true},
-    {OV_RIPNG_TRACE_INFO, kRipngText, kRipngAnyCode, 0, RipngTA::kText, "", 6, false},
-    {OV_RIPNG_TRACE_INFO, kRipngCodeText, 1, 1, RipngTA::kText, "Received: ", 6, false},
-    {OV_RIPNG_TRACE_INFO, kRipngCodeText, 2, 2, RipngTA::kText, "Sent: ", 6, false},
-    {OV_RIPNG_TRACE_INFO, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kFixed,
+    {OV_VD_TRACE_INFO, kRipngText, kRipngAnyCode, 0, RipngTA::kText, "", 6, false},
+    {OV_VD_TRACE_INFO, kRipngCodeText, 1, 1, RipngTA::kText, "Received: ", 6, false},
+    {OV_VD_TRACE_INFO, kRipngCodeText, 2, 2, RipngTA::kText, "Sent: ", 6, false},
+    {OV_VD_TRACE_INFO, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kFixed,
      "Newly defined of unhandled Info Trace Code\n", 2, true},
-    {OV_RIPNG_TRACE_INFO, kRipngCode, kRipngAnyCode, 0, RipngTA::kFixed,
+    {OV_VD_TRACE_INFO, kRipngCode, kRipngAnyCode, 0, RipngTA::kFixed,
      "Newly defined or unhandled Info Trace Code!!!\n", 2, true},
-    {OV_RIPNG_TRACE_DEBUG, kRipngText, kRipngAnyCode, 0, RipngTA::kText, "", 7, false},
-    {OV_RIPNG_TRACE_DEBUG, kRipngCodeText, 1, 6, RipngTA::kText, "", 7, false},
-    {OV_RIPNG_TRACE_DEBUG, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kFixed,
+    {OV_VD_TRACE_DEBUG, kRipngText, kRipngAnyCode, 0, RipngTA::kText, "", 7, false},
+    {OV_VD_TRACE_DEBUG, kRipngCodeText, 1, 6, RipngTA::kText, "", 7, false},
+    {OV_VD_TRACE_DEBUG, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kFixed,
      "Newly defined or unhandled Debug Trace Code\n", 2, true},
-    {OV_RIPNG_TRACE_DEBUG, kRipngCode, kRipngAnyCode, 0, RipngTA::kFixed,
+    {OV_VD_TRACE_DEBUG, kRipngCode, kRipngAnyCode, 0, RipngTA::kFixed,
      "Newly defined or unhandled Debug Trace Code\n", 2, true},
-    {OV_RIPNG_TRACE_QUIET, kRipngText, kRipngAnyCode, 0, RipngTA::kIgnore, "", 0, false},
-    {OV_RIPNG_TRACE_QUIET, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kIgnore, "", 0, false},
-    {OV_RIPNG_TRACE_QUIET, kRipngCode, kRipngAnyCode, 0, RipngTA::kIgnore, "", 0, false},
+    {OV_VD_TRACE_DUMP, kRipngText, kRipngAnyCode, 0, RipngTA::kIgnore, "", 0, false},
+    {OV_VD_TRACE_DUMP, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kIgnore, "", 0, false},
+    {OV_VD_TRACE_DUMP, kRipngCode, kRipngAnyCode, 0, RipngTA::kIgnore, "", 0, false},
 };
-
-const RipngTraceRule* RipngFindTraceRule(uint32_t category, uint8_t subtype, int code)
-{
-    for (const RipngTraceRule& rule : kRipngTraceRules) {
-        if (rule.category != category || rule.subtype != subtype) continue;
-        if (rule.codeLow == kRipngAnyCode || (code >= rule.codeLow && code <= rule.codeHigh)) return &rule;
-    }
-    return nullptr;
-}
 
 // Whole part plus the thousandths in integer arithmetic, as the daemon
 // reports it, in the stream's default form.
@@ -281,32 +247,22 @@ std::string RipngSeconds(uint32_t whole, uint32_t thousandths)
 int ERIPngMessageHandler::HandleDaemonMessage(int applicationId, const uint8_t* frame, std::size_t length, int offset)
 {
     if (applicationId != kApplicationId) return 0;
-    const EWireReader whole(frame, length);
-    uint16_t stated = 0;
-    uint8_t type = 0;
-    uint8_t subtype = 0;
-    if (offset < 0 || !whole.HasAt(static_cast<std::size_t>(offset), OV_RIPNG_HDR_LEN)) {
+    Codec::Received received;
+    if (offset < 0) {
         Say(kTraceError, "RIPng frame shorter than its headers, dropped\n");
         return 0;
     }
-    const auto at = static_cast<std::size_t>(offset);
-    whole.PeekU8(at + OV_RIPNG_HDR_TYPE, type);
-    whole.PeekU8(at + OV_RIPNG_HDR_SUBTYPE, subtype);
-    whole.PeekU16(at + OV_RIPNG_HDR_LENGTH, stated);
-    const std::size_t payloadAt = at + OV_RIPNG_HDR_LEN;
-    // The daemon may state less than follows, never more.
-    if (!whole.HasAt(payloadAt, stated)) {
-        Say(kTraceError, "RIPng frame shorter than its payload length, dropped\n");
-        return 0;
-    }
-    const EWireReader payload(frame + payloadAt, stated);
-    switch (type) {
-    case OV_RIPNG_TYPE_STATUS: HandleStatusMessage(subtype, payload); break;
-    case OV_RIPNG_TYPE_TRACE:
-        if (!HandleTraceMessage(subtype, payload)) Say(kTraceError, "Trace Message Handler FAILURE!!!\n");
+    if (!m_codec.Read(frame, length, static_cast<std::size_t>(offset), received)) return 0;
+    const EWireReader& payload = received.payload;
+    switch (received.type) {
+    case OV_VD_TYPE_STATUS: HandleStatusMessage(received.subtype, payload); break;
+    case OV_VD_TYPE_TRACE:
+        if (!HandleTraceMessage(received.subtype, payload)) Say(kTraceError, "Trace Message Handler FAILURE!!!\n");
         break;
     case OV_RIPNG_TYPE_STATISTICS:
-        if (!HandleStatisticsMessage(subtype, payload)) Say(kTraceError, "Statistics Message Handler FAILURE!!!\n");
+        if (!HandleStatisticsMessage(received.subtype, payload)) {
+            Say(kTraceError, "Statistics Message Handler FAILURE!!!\n");
+        }
         break;
     default:
         Say(kTraceAlert, "Handler Not Implemented, Shouldn't be recieving these types of messages from ripngd\n");
@@ -317,33 +273,14 @@ int ERIPngMessageHandler::HandleDaemonMessage(int applicationId, const uint8_t* 
 
 bool ERIPngMessageHandler::HandleStatusMessage(uint8_t reply, EWireReader payload)
 {
-    if (payload.Size() == 0) return false;
-    uint16_t msgId = 0;
-    uint16_t status = 0;
-    if (!payload.PeekU16(OV_RIPNG_ST_MSG_ID, msgId) || !payload.PeekU16(OV_RIPNG_ST_CODE, status)) {
-        Say(kTraceError, "RIPng status reply shorter than its message id and status, dropped\n");
-        return false;
-    }
     Pending request;
-    {
-        std::lock_guard<std::mutex> guard(m_queueLock);
-        auto it = m_queue.find(msgId);
-        if (it == m_queue.end()) {
-            Say(kTraceError, "Couldn't find msg_id in msg_queue\n");
-            return false;
-        }
-        // The request is answered now, whatever the answer says: its
-        // record goes.
-        request = it->second;
-        m_queue.erase(it);
+    uint16_t status = 0;
+    EWireReader detail;
+    switch (m_codec.OpenStatus(payload, request, status, detail)) {
+    case Codec::StatusFate::kDropped: return false;
+    case Codec::StatusFate::kHandled: return true;
+    case Codec::StatusFate::kDetail: break;
     }
-    for (const RipngGenericStatus& generic : kRipngGenericStatus) {
-        if (generic.code == status) {
-            Say(kTraceError, generic.text);
-            return true;
-        }
-    }
-    const EWireReader detail(payload.Data() + OV_RIPNG_ST_DETAIL, payload.Size() - OV_RIPNG_ST_DETAIL);
     const RipngStatusRule* rule = RipngFindStatusRule(request.type, reply, status, request.subtype);
     if (rule == nullptr) {
         Say(kTraceError, "Error Handling Status Message\n");
@@ -362,47 +299,23 @@ bool ERIPngMessageHandler::HandleStatusMessage(uint8_t reply, EWireReader payloa
 
 bool ERIPngMessageHandler::HandleTraceMessage(uint8_t subtype, EWireReader payload)
 {
-    if (payload.Size() == 0 || subtype < OV_RIPNG_TRACE_TEXT || subtype > OV_RIPNG_TRACE_CODE) return false;
-    uint32_t category = 0;
-    uint32_t stated = 0;
-    uint16_t code = 0;
-    std::size_t textAt = OV_RIPNG_TR_TEXT;
-    std::size_t textLength = 0;
-    bool read = payload.PeekU32(OV_RIPNG_TR_CATEGORY, category) && payload.PeekU32(OV_RIPNG_TR_LENGTH, stated);
-    if (read && subtype == OV_RIPNG_TRACE_TEXT) {
-        textLength = stated;
-    } else if (read) {
-        read = payload.PeekU16(OV_RIPNG_TR_CODE, code);
-        if (subtype == OV_RIPNG_TRACE_CODE_TEXT) {
-            // The stated length counts the code.
-            read = read && stated >= OV_RIPNG_TR_CODE_LEN;
-            textAt = OV_RIPNG_TR_CODE_TEXT;
-            textLength = stated - OV_RIPNG_TR_CODE_LEN;
-        }
-    }
-    if (!read || !payload.HasAt(textAt, textLength)) {
+    if (payload.Size() == 0 || subtype < OV_VD_TRACE_TEXT || subtype > OV_VD_TRACE_CODE) return false;
+    Codec::TraceReport report;
+    if (!Codec::ReadTrace(subtype, payload, report)) {
         Say(kTraceError, "RIPng trace report longer than the payload received, dropped\n");
         return false;
     }
     const RipngTraceRule* rule =
-        RipngFindTraceRule(category, subtype, subtype == OV_RIPNG_TRACE_TEXT ? kRipngAnyCode : code);
+        Codec::FindTraceRule(std::begin(kRipngTraceRules), std::end(kRipngTraceRules), subtype, report);
     if (rule == nullptr) return false;
-    const auto* text = reinterpret_cast<const char*>(payload.Data() + textAt);
-    const std::string daemonText(text, strnlen(text, textLength));
-    switch (rule->action) {
-    case RipngTA::kFixed: Say(rule->level, rule->text); break;
-    case RipngTA::kText:
-        if (!daemonText.empty()) Say(rule->level, rule->text + daemonText + "\n");
-        break;
-    case RipngTA::kTimer:
-        Say(rule->level, rule->text);
+    m_codec.SayTraceRule(*rule, report);
+    if (rule->action == kRipngTimer) {
+        Say(rule->traceLevel, rule->text);
         // Their replies are traced again; without a channel nobody reads them.
         if (m_trace != nullptr) {
             RequestFrameStatistics();
             RequestRouteStatistics();
         }
-        break;
-    case RipngTA::kIgnore: break;
     }
     return !rule->fails;
 }

@@ -24,13 +24,10 @@ std::atomic<uint32_t>& RipngMessageCounter()
     return counter;
 }
 
-// The next count; 0 (after 2^32 messages) is skipped, as it stands for a
-// message the link refused.
-uint32_t RipngNextMessage()
+uint8_t RipngPortIndex(const ERIPngProtocolHandler* handler)
 {
-    uint32_t value = ++RipngMessageCounter();
-    while (value == 0) value = ++RipngMessageCounter();
-    return value;
+    EPortServices* port = handler != nullptr ? handler->GetPortServices() : nullptr;
+    return port != nullptr ? static_cast<uint8_t>(port->GetPortNumber()) : 0;
 }
 
 const char* RipngActionName(int action)
@@ -67,7 +64,10 @@ bool RipngIPv6Bytes(const EmProto_EIPAddress& address, unsigned char out[OV_RIPN
 }  // namespace
 
 ERIPngMessageHandler::ERIPngMessageHandler(ERIPngProtocolHandler* handler, EmProto_eHal::OvOSSendRecvThread* thread)
-    : m_handler(handler), m_thread(thread), m_trace(handler != nullptr ? handler->GetTrace() : nullptr)
+    : m_handler(handler),
+      m_thread(thread),
+      m_trace(handler != nullptr ? handler->GetTrace() : nullptr),
+      m_codec("RIPng", kApplicationId, RipngMessageCounter(), RipngPortIndex(handler), thread, m_trace)
 {
 }
 
@@ -80,63 +80,27 @@ uint32_t ERIPngMessageHandler::MessagesNumbered()
 
 bool ERIPngMessageHandler::Tracing(int level) const
 {
-    return m_trace != nullptr && m_trace->IsLevelEnabled(level);
+    return m_codec.Tracing(level);
 }
 
 void ERIPngMessageHandler::Say(int level, const std::string& text) const
 {
-    if (Tracing(level)) m_trace->TraceString(level, text);
-}
-
-uint8_t ERIPngMessageHandler::PortIndex() const
-{
-    EPortServices* port = m_handler != nullptr ? m_handler->GetPortServices() : nullptr;
-    return port != nullptr ? static_cast<uint8_t>(port->GetPortNumber()) : 0;
+    m_codec.Say(level, text);
 }
 
 std::size_t ERIPngMessageHandler::PendingCount()
 {
-    std::lock_guard<std::mutex> guard(m_queueLock);
-    return m_queue.size();
+    return m_codec.PendingCount();
 }
 
 bool ERIPngMessageHandler::FindPending(uint16_t msgId, Pending& out)
 {
-    std::lock_guard<std::mutex> guard(m_queueLock);
-    auto it = m_queue.find(msgId);
-    if (it == m_queue.end()) return false;
-    out = it->second;
-    return true;
+    return m_codec.FindPending(msgId, out);
 }
 
 uint32_t ERIPngMessageHandler::Transmit(uint8_t type, uint8_t subtype, const Payload& payload)
 {
-    const uint32_t count = RipngNextMessage();
-    const auto msgId = static_cast<uint16_t>(count);
-    const auto length = static_cast<uint16_t>(payload.size());
-    std::vector<uint8_t> frame(OV_RIPNG_HEAD_LEN + payload.size());
-    EWireWriter out(frame.data(), frame.size());
-    out.U8(kApplicationId);
-    out.U8(PortIndex());
-    out.U16(static_cast<uint16_t>(OV_RIPNG_HDR_LEN + length));
-    out.U8(OV_RIPNG_VERSION);
-    out.U8(0);
-    out.U16(msgId);
-    out.U8(type);
-    out.U8(subtype);
-    out.U16(length);
-    out.Bytes(payload.data(), payload.size());
-    if (type != OV_RIPNG_TYPE_STATUS) {
-        Pending record;
-        record.type = type;
-        record.subtype = subtype;
-        std::lock_guard<std::mutex> guard(m_queueLock);
-        // A message ID the counter comes back to replaces its old record.
-        m_queue[msgId] = record;
-    }
-    if (m_thread != nullptr && m_thread->Send(frame.data(), static_cast<int>(frame.size()))) return count;
-    Say(kTraceError, "Message transmission failed\n");
-    return 0;
+    return m_codec.Transmit(type, subtype, payload);
 }
 
 bool ERIPngMessageHandler::WireRouterId(const ERIPngRouter& router, uint16_t& id)
@@ -270,7 +234,7 @@ uint32_t ERIPngMessageHandler::RateControl(uint32_t first, uint32_t second)
     out.U32(first);
     out.U32(second);
     Say(kTraceDebug, "Sending RateControl Message\n");
-    return Transmit(OV_RIPNG_TYPE_CONTROL, OV_RIPNG_CONTROL_RATE, payload);
+    return Transmit(OV_VD_TYPE_CONTROL, OV_RIPNG_CONTROL_RATE, payload);
 }
 
 uint32_t ERIPngMessageHandler::RequestRouteRangeStatistics(uint16_t routerId, uint32_t rangeId)
@@ -307,5 +271,5 @@ bool ERIPngMessageHandler::AllRouters(const ERIPngServer& server)
 
 bool ERIPngMessageHandler::SendTraceLevel(uint8_t level)
 {
-    return m_thread != nullptr && m_thread->SendControl(kControlSetTraceLevel, level, PortIndex());
+    return m_thread != nullptr && m_thread->SendControl(kControlSetTraceLevel, level, m_codec.Port());
 }

@@ -1,7 +1,5 @@
 #include "eRIPngProtocolHandler.h"
 
-#include <cstring>
-
 #include "eConfigEvent.h"
 #include "eDaemonAddress.h"
 #include "eEventDataFamily.h"
@@ -12,7 +10,6 @@
 #include "eRIPngProtocol.h"
 #include "eRIPngServer.h"
 #include "eTrace.h"
-#include "ov_frame.h"
 
 namespace {
 
@@ -65,7 +62,7 @@ ERIPngProtocolHandler::~ERIPngProtocolHandler()
     // A handler that never started may still have joined (a failed start
     // leaves at once): it must not stay in the link's map once gone.
     DestroySendRecvThreadInstance();
-    ReplaceMessageHandler(nullptr);
+    m_messages.Replace(nullptr);
 }
 
 EProtocolHandler* ERIPngProtocolHandler::Clone() const
@@ -120,16 +117,6 @@ void ERIPngProtocolHandler::DestroySendRecvThreadInstance()
     RipngLink().Leave(this);
 }
 
-void ERIPngProtocolHandler::ReplaceMessageHandler(std::unique_ptr<ERIPngMessageHandler> messages)
-{
-    std::unique_ptr<ERIPngMessageHandler> old;
-    {
-        std::lock_guard<std::mutex> guard(m_messagesLock);
-        old = std::move(m_messages);
-        m_messages = std::move(messages);
-    }
-}
-
 // --- start and stop ------------------------------------------------------------------
 
 void ERIPngProtocolHandler::Start()
@@ -142,13 +129,13 @@ void ERIPngProtocolHandler::Start()
         TraceText(kTraceCritical, "Error Sending Configuration to OvOS\n");
         return;
     }
-    ReplaceMessageHandler(std::make_unique<ERIPngMessageHandler>(this, thread));
+    m_messages.Replace(std::make_unique<ERIPngMessageHandler>(this, thread));
     if (!SendConfigToDaemon(*server)) {
         TraceText(kTraceCritical, "Error Sending Configuration to OvOS\n");
         // A daemon that has only part of the configuration is not left
         // running it: the port leaves (the last one restarts the daemon).
         DestroySendRecvThreadInstance();
-        ReplaceMessageHandler(nullptr);
+        m_messages.Replace(nullptr);
         return;
     }
     TraceText(kTraceAnnounce, "Configurations Sent to OvOS, RIPng Protocol Handler Started\n");
@@ -161,7 +148,7 @@ void ERIPngProtocolHandler::Stop()
     if (!m_started) return;
     // No stop message: leaving the link detaches the port from the daemon.
     DestroySendRecvThreadInstance();
-    ReplaceMessageHandler(nullptr);
+    m_messages.Replace(nullptr);
     m_started = false;
     TraceText(kTraceAnnounce, "RIPng Protocol Handler Stopped\n");
     SetFiltersStop();
@@ -169,25 +156,14 @@ void ERIPngProtocolHandler::Stop()
 
 bool ERIPngProtocolHandler::SendConfigToDaemon(ERIPngServer& server)
 {
-    ERIPngMessageHandler* messages = m_messages.get();
+    ERIPngMessageHandler* messages = m_messages.Get();
     if (messages == nullptr) return false;
-    if (messages->SendOpen() == 0) {
-        TraceText(kTraceError, "Failed to establish communication with ripngd\n");
-        return false;
-    }
-    if (messages->SendFlush() == 0) {
-        TraceText(kTraceError, "Failed to flush config from ripngd\n");
-        return false;
-    }
-    if (!messages->AllRouters(server)) {
-        TraceText(kTraceError, "Failed to send config to ripngd\n");
-        return false;
-    }
-    if (messages->SendStart() == 0) {
-        TraceText(kTraceError, "Failed to send start to ripngd\n");
-        return false;
-    }
-    return true;
+    return EmProto_DaemonKit::RunSteps(
+        GetTrace(), kTraceError,
+        {{[&] { return messages->SendOpen() != 0; }, "Failed to establish communication with ripngd\n"},
+         {[&] { return messages->SendFlush() != 0; }, "Failed to flush config from ripngd\n"},
+         {[&] { return messages->AllRouters(server); }, "Failed to send config to ripngd\n"},
+         {[&] { return messages->SendStart() != 0; }, "Failed to send start to ripngd\n"}});
 }
 
 // --- filters ---------------------------------------------------------------------
@@ -219,16 +195,14 @@ void ERIPngProtocolHandler::SetFiltersStop()
 int ERIPngProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
 {
     if (buffer == nullptr) return 0;
-    // The link has converted the frame header's length to host order and
-    // read that many bytes behind it.
-    uint16_t rest = 0;
-    std::memcpy(&rest, buffer + OV_FRAME_OFF_LENGTH, sizeof rest);
-    const std::size_t length = OV_FRAME_HDR_LEN + static_cast<std::size_t>(rest);
-    std::lock_guard<std::mutex> guard(m_messagesLock);
+    const std::size_t length = EmProto_DaemonKit::LinkFrameLength(buffer);
     // Frames that come between the registration and the message handler
     // are dropped.
-    if (!m_messages) return 0;
-    return m_messages->HandleDaemonMessage(applicationId, buffer, length, offset);
+    return m_messages.With(
+        [&](ERIPngMessageHandler& messages) {
+            return messages.HandleDaemonMessage(applicationId, buffer, length, offset);
+        },
+        0);
 }
 
 int ERIPngProtocolHandler::SetTraceLevel(EEventData& event)
@@ -239,7 +213,7 @@ int ERIPngProtocolHandler::SetTraceLevel(EEventData& event)
         return 0;
     }
     const uint32_t level = data->GetArg();
-    m_messages->SendTraceLevel(static_cast<uint8_t>(level));
+    m_messages.Get()->SendTraceLevel(static_cast<uint8_t>(level));
     if (trace->IsLevelEnabled(kTraceAnnounce)) {
         trace->TraceString(kTraceAnnounce, "Set Trace Message at Level " + std::to_string(level) + " Sent To daemon\n");
     }
@@ -274,10 +248,10 @@ void ERIPngProtocolHandler::SendInterfaceChange(ERIPngServer& server, const EmPr
         return;
     }
     uint16_t routerId = 0;
-    if (!iface.IsEnabled() || !m_messages->WireRouterId(*router, routerId)) return;
+    if (!iface.IsEnabled() || !m_messages.Get()->WireRouterId(*router, routerId)) return;
     // The daemon takes an interface's new settings as a new interface.
-    if (action == Messages::kActionUpdate) m_messages->Interface(routerId, iface, Messages::kActionDelete);
-    m_messages->Interface(routerId, iface, action);
+    if (action == Messages::kActionUpdate) m_messages.Get()->Interface(routerId, iface, Messages::kActionDelete);
+    m_messages.Get()->Interface(routerId, iface, action);
 }
 
 void ERIPngProtocolHandler::SendRouteRangeChange(ERIPngServer& server, const EmProto_EComponentId& path,
@@ -292,8 +266,8 @@ void ERIPngProtocolHandler::SendRouteRangeChange(ERIPngServer& server, const EmP
     }
     uint16_t routerId = 0;
     // The message carries the range's own switch.
-    if (!m_messages->WireRouterId(*router, routerId)) return;
-    m_messages->RouteRange(routerId, range.GetLocalId(), range, action);
+    if (!m_messages.Get()->WireRouterId(*router, routerId)) return;
+    m_messages.Get()->RouteRange(routerId, range.GetLocalId(), range, action);
 }
 
 void ERIPngProtocolHandler::ApplyComponentChange(const EmProto_EMultiComponentId& ids, int action)
@@ -307,7 +281,7 @@ void ERIPngProtocolHandler::ApplyComponentChange(const EmProto_EMultiComponentId
     if (!m_messages) return;
     RipngForEachPath(ids, [&](const EmProto_EComponentId& path) {
         if (const ERIPngRouter* router = server->FindRouter(path, ERIPngServer::kMatchExact)) {
-            m_messages->Router(*router, action);
+            m_messages.Get()->Router(*router, action);
         } else if (const ERIPngInterface* iface = server->FindInterface(path, ERIPngServer::kMatchExact)) {
             SendInterfaceChange(*server, path, *iface, action);
         } else if (const ERIPngRouteRange* range = server->FindRouteRange(path, ERIPngServer::kMatchExact)) {
@@ -323,7 +297,7 @@ void ERIPngProtocolHandler::ApplyEnableChange(const EmProto_EMultiComponentId& i
     RipngForEachPath(ids, [&](const EmProto_EComponentId& path) {
         if (const ERIPngRouter* router = server->FindRouter(path, ERIPngServer::kMatchExact)) {
             // The router message carries the new switch.
-            m_messages->Router(*router, Messages::kActionUpdate);
+            m_messages.Get()->Router(*router, Messages::kActionUpdate);
         } else if (const ERIPngInterface* iface = server->FindInterface(path, ERIPngServer::kMatchExact)) {
             const ERIPngRouter* owner = server->FindRouter(path, ERIPngServer::kMatchPrefix);
             uint16_t routerId = 0;
@@ -331,8 +305,8 @@ void ERIPngProtocolHandler::ApplyEnableChange(const EmProto_EMultiComponentId& i
                 TraceText(kTraceError, "Failed to update Interface!!!\n");
             } else if (!owner->IsEnabled()) {
                 TraceText(kTraceError, "Failed to update Interface as Ancestor config Item is not ebnabled!!!\n");
-            } else if (m_messages->WireRouterId(*owner, routerId)) {
-                m_messages->Interface(routerId, *iface, enable ? Messages::kActionAdd : Messages::kActionDelete);
+            } else if (m_messages.Get()->WireRouterId(*owner, routerId)) {
+                m_messages.Get()->Interface(routerId, *iface, enable ? Messages::kActionAdd : Messages::kActionDelete);
             }
         } else if (const ERIPngRouteRange* range = server->FindRouteRange(path, ERIPngServer::kMatchExact)) {
             SendRouteRangeChange(*server, path, *range, Messages::kActionUpdate);

@@ -6,6 +6,7 @@
 #include "eArchive.h"
 #include "eCommandLog.h"
 #include "eProtocolServer.h"
+#include "eProtocolTableApply.h"
 #include "eRIPngServer.h"
 
 namespace CommandPath = EmProto_eHal::CommandPath;
@@ -227,25 +228,5 @@ bool ERIPngServer::ApplyEdit(const ESingleCommand& command, Event& event)
 
 void ERIPngServer::ApplyCommands(const EmProto_ECommandLog& log, EProtocolServer* server)
 {
-    const std::string& name = GetTableName();
-    for (auto it = log.BeginConst(); it != log.EndConst(); ++it) {
-        const ESingleCommand& command = *it;
-        try {
-            Event event;
-            if (command.GetType() == kCommandRemove) {
-                // The handler sends the deletes while the objects still exist.
-                event.SetServer(this);
-                event.SetCommandType(command.GetType());
-                event.SetMultiComponentId(command.GetMultiComponentId());
-                if (server != nullptr) server->DispatchConfigEvent(name, event);
-                ApplyConfigEvent(command, &event);
-            } else if (ApplyConfigEvent(command, &event) && server != nullptr) {
-                server->DispatchConfigEvent(name, event);
-            }
-        } catch (const EmProto_ESerializeError&) {
-            // The command's data cannot be read (its error is printed): it
-            // is refused, the tree holds nothing of it, and the next one
-            // applies as if it had not come.
-        }
-    }
+    EmProto_TableApply::EachChange<Event>(server, log, *this, GetTableName());
 }

@@ -6,14 +6,14 @@
 
 #include "eConfigTPOAMServer.h"
 #include "eDaemonReplyCodes.h"
+#include "eDaemonTrace.h"
+#include "eFrameWriter.h"
 #include "eIEEFloat.h"
 #include "eOvOSSendRecvThread.h"
-#include "eTPOAMTraceResults.h"
 #include "eTPOAMTriggerAttributes.h"
 #include "eTrace.h"
 #include "eVPLSId.h"
 #include "eWireBytes.h"
-#include "eFrameWriter.h"
 #include "ov_frame.h"
 
 namespace TPOAM {
@@ -69,7 +69,7 @@ int TPOAMOvOSMessageHandler::Send(const Bytes& bytes)
 
 int TPOAMOvOSMessageHandler::SendDumped(const Bytes& bytes, const char* label)
 {
-    HexDump(m_trace, label, bytes.data(), bytes.size(), kDumpLevel);
+    EmProto_DaemonTrace::Dump(m_trace, kDumpLevel, label, bytes.data(), bytes.size());
     return Send(bytes);
 }
 
@@ -554,7 +554,7 @@ int TPOAMOvOSMessageHandler::SendCVDefectClearTriggerMsg(const ConfigTPOAMRouter
 
 // ---- receive ----
 
-const char* TPOAMOvOSMessageHandler::ResultCodeText(int code)
+const EmProto_DaemonTrace::CodeTexts& TPOAMOvOSMessageHandler::ResultTexts()
 {
     static const char* const kTexts[] = {
         "Success",
@@ -575,8 +575,13 @@ const char* TPOAMOvOSMessageHandler::ResultCodeText(int code)
         "Unknown PH<->Daemon TPOAM Msg Option Code",
         "Unknown Stat Id",
     };
-    if (code < 0 || code > 16) return "Unclassified Error";
-    return kTexts[code];
+    static const EmProto_DaemonTrace::CodeTexts kResultTexts{kTexts};
+    return kResultTexts;
+}
+
+const char* TPOAMOvOSMessageHandler::ResultCodeText(int code)
+{
+    return ResultTexts().Text(code);
 }
 
 std::string TPOAMOvOSMessageHandler::ReturnCodeText(uint8_t code, bool router)
@@ -590,7 +595,7 @@ void TPOAMOvOSMessageHandler::Report(const Received& message, bool router, const
     if (ret == 0) return;
     m_lastReturnCode = ret;
     m_lastReturnText = ReturnCodeText(ret, router);
-    TraceResultText(m_trace, kTraceInfo, label, ret, m_lastReturnText);
+    EmProto_DaemonTrace::ResultText(m_trace, kTraceInfo, label, ret, m_lastReturnText);
     if (ret <= 5) {
         // The message as received, its header in host order.
         ov_msg_hdr header{};
@@ -605,7 +610,7 @@ void TPOAMOvOSMessageHandler::Report(const Received& message, bool router, const
         if (message.length != 0) {
             std::memcpy(bytes.data() + sizeof header, message.frame + message.payload, message.length);
         }
-        HexDump(m_trace, label, bytes.data(), bytes.size(), kTraceDebug);
+        EmProto_DaemonTrace::Dump(m_trace, kTraceDebug, label, bytes.data(), bytes.size());
     }
 }
 
@@ -616,8 +621,9 @@ int TPOAMOvOSMessageHandler::HandleRouterMsg(const Received& message)
     case kDisable: {
         const bool enable = message.subCode == kEnable;
         if (message.length != OV_TPOAM_ROUTER_LEN) {
-            TraceResult(m_trace, kTraceDebug, enable ? "HandleRouterMsgCodeEnable" : "HandleRouterMsgCodeDisable",
-                        kBadLength);
+            EmProto_DaemonTrace::Result(m_trace, kTraceDebug,
+                                        enable ? "HandleRouterMsgCodeEnable" : "HandleRouterMsgCodeDisable",
+                                        kBadLength, ResultTexts());
             return kBadLength;
         }
         Report(message, true, enable ? "RtrMsg Enable Recv'd" : "RtrMsg Disable Recv'd");
@@ -631,7 +637,7 @@ int TPOAMOvOSMessageHandler::HandleRouterMsg(const Received& message)
         if (m_learnedInfo) m_learnedInfo(message.frame, message.payload, message.length, message.subCode);
         return kOk;
     default:
-        TraceResult(m_trace, kTraceDebug, "HandleRouterMsg", kBadSubCode);
+        EmProto_DaemonTrace::Result(m_trace, kTraceDebug, "HandleRouterMsg", kBadSubCode, ResultTexts());
         return kBadSubCode;
     }
 }
@@ -639,13 +645,14 @@ int TPOAMOvOSMessageHandler::HandleRouterMsg(const Received& message)
 int TPOAMOvOSMessageHandler::HandleInterfaceMsg(const Received& message)
 {
     if (message.subCode != kEnable && message.subCode != kDisable) {
-        TraceResult(m_trace, kTraceDebug, "HandleInterfaceMsg", kBadSubCode);
+        EmProto_DaemonTrace::Result(m_trace, kTraceDebug, "HandleInterfaceMsg", kBadSubCode, ResultTexts());
         return kBadSubCode;
     }
     const bool enable = message.subCode == kEnable;
     if (message.length != (enable ? OV_TPOAM_IFACE_ENABLE_LEN : OV_TPOAM_IFACE_DISABLE_LEN)) {
-        TraceResult(m_trace, kTraceDebug, enable ? "HandleInterfaceMsgCodeEnable" : "HandleInterfaceMsgCodeDisable",
-                    kBadLength);
+        EmProto_DaemonTrace::Result(m_trace, kTraceDebug,
+                                    enable ? "HandleInterfaceMsgCodeEnable" : "HandleInterfaceMsgCodeDisable",
+                                    kBadLength, ResultTexts());
         return kBadLength;
     }
     Report(message, false, enable ? "IFMsg Enable Recv'd" : "IFMsg Disable Recv'd");
@@ -658,53 +665,31 @@ int TPOAMOvOSMessageHandler::HandleLspPwRangeMsg(const Received& message)
     case kEnable:
         // The daemon's return code of a range is not examined.
         if (message.length != OV_TPOAM_RANGE_ENABLE_LEN) {
-            TraceResult(m_trace, kTraceDebug, "HandleLspPwRangeMsgCodeEnable", kBadLength);
+            EmProto_DaemonTrace::Result(m_trace, kTraceDebug, "HandleLspPwRangeMsgCodeEnable", kBadLength,
+                                        ResultTexts());
             return kBadLength;
         }
         return kOk;
     case kDisable: return kOk;
     default:
-        TraceResult(m_trace, kTraceDebug, "HandleLspPwRangeMsg", kBadSubCode);
+        EmProto_DaemonTrace::Result(m_trace, kTraceDebug, "HandleLspPwRangeMsg", kBadSubCode, ResultTexts());
         return kBadSubCode;
     }
 }
 
 int TPOAMOvOSMessageHandler::HandleTraceMsg(const Received& message)
 {
-    const int level = std::min<int>(message.option, kMaxTraceLevel);
-    const uint8_t* payload = message.frame + message.payload;
-    int result = kOk;
-    if (m_trace == nullptr || !m_trace->IsLevelEnabled(level)) {
-        result = kNoAdapter;
-    } else {
-        switch (message.subCode) {
-        case kTraceText:
-            if (message.length == 0) {
-                result = kBadLength;
-            } else {
-                m_trace->TraceString(level, std::string(reinterpret_cast<const char*>(payload), message.length));
-            }
-            break;
-        case kTraceBinary:
-            if (message.length == 0) {
-                result = kBadLength;
-            } else {
-                HexDump(m_trace, "Binary TraceMsg Recv'd", payload, message.length, level);
-            }
-            break;
-        case kTraceReturnCode:
-            if (message.length != 0) {
-                result = kBadLength;
-            } else {
-                TraceResultText(m_trace, kTraceInfo, "TraceMsg Recv'd", message.ret,
-                                message.ret == 1 ? "Unclassified Error in TPOAMD" : "Unknown Trace Return Code");
-            }
-            break;
-        default: result = kBadSubCode; break;
-        }
-    }
-    if (result != kOk) TraceResult(m_trace, kTraceDebug, "HandleTraceMsg", result);
-    return result;
+    EmProto_DaemonTrace::TraceMessage trace;
+    trace.subCode = message.subCode;
+    trace.level = message.option;
+    trace.returnCode = message.ret;
+    trace.payload = message.frame + message.payload;
+    trace.length = message.length;
+    EmProto_DaemonTrace::TraceMessageRules rules;
+    rules.unclassified = "Unclassified Error in TPOAMD";
+    rules.notEnabled = kNoAdapter;
+    rules.results = ResultTexts();
+    return EmProto_DaemonTrace::HandleTraceMessage(m_trace, trace, rules);
 }
 
 int TPOAMOvOSMessageHandler::HandleTPOAMMsg(const uint8_t* frame, int length, int offset)
@@ -726,7 +711,7 @@ int TPOAMOvOSMessageHandler::HandleTPOAMMsg(const uint8_t* frame, int length, in
     case kCodeRange: return HandleLspPwRangeMsg(message);
     case kCodeTrace: return HandleTraceMsg(message);
     default:
-        TraceResult(m_trace, kTraceDebug, "HandleTPOAMMsg", kBadCode);
+        EmProto_DaemonTrace::Result(m_trace, kTraceDebug, "HandleTPOAMMsg", kBadCode, ResultTexts());
         return kBadCode;
     }
 }

@@ -15,6 +15,7 @@
 
 #include "eConfigTPOAMServer.h"
 #include "eDaemonAddress.h"
+#include "eDaemonTrace.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
 #include "eInterfaceItem.h"
@@ -26,7 +27,6 @@
 #include "eStatList.h"
 #include "eTPOAMOvOSSendRecvThread.h"
 #include "eTPOAMProtocol.h"
-#include "eTPOAMTraceResults.h"
 #include "eTrace.h"
 
 extern char** environ;
@@ -378,18 +378,18 @@ int TPOAMProtocolHandler::SetTraceLevel(EEventData& event)
 
 void TPOAMProtocolHandler::TraceResult(int level, const std::string& name, int code)
 {
-    TPOAM::TraceResult(GetTrace(), level, name, code);
+    EmProto_DaemonTrace::Result(GetTrace(), level, name, code, TPOAMOvOSMessageHandler::ResultTexts());
 }
 
 void TPOAMProtocolHandler::TraceResultText(int level, const std::string& name, int code, const std::string& text)
 {
-    TPOAM::TraceResultText(GetTrace(), level, name, code, text);
+    EmProto_DaemonTrace::ResultText(GetTrace(), level, name, code, text);
 }
 
 void TPOAMProtocolHandler::TraceObjectResult(int level, const std::string& name, const EmProto_EComponentId& path,
                                              int code)
 {
-    TPOAM::TraceObjectResult(GetTrace(), level, name, path, code);
+    EmProto_DaemonTrace::ObjectResult(GetTrace(), level, name, path, code, TPOAMOvOSMessageHandler::ResultTexts());
 }
 
 // --- what the link calls ------------------------------------------------------------

@@ -99,12 +99,7 @@ const ConfigL2VCRange* ConfigL2InterfaceRange::GetVCRangeAt(unsigned index) cons
 
 void ConfigL2InterfaceRange::CollectVCRangeIds(EmProto_EMultiComponentId& out) const
 {
-    out.Clear();
-    std::vector<uint32_t> path;
-    for (auto it = m_vcRanges.Begin(); it != m_vcRanges.End(); ++it) {
-        m_vcRanges.GetItem(it)->GetIDPath(path);
-        out.AddComponentId(EmProto_EComponentId(path));
-    }
+    Tree::CollectIDPaths(m_vcRanges, out);
 }
 
 }  // namespace EVPN

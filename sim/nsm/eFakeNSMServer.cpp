@@ -20,16 +20,19 @@ namespace SimNSM {
 
 namespace {
 
-void Put16(std::vector<uint8_t>& b, uint16_t v)
+// A service reply's 16 bytes.
+std::vector<uint8_t> ServiceBody(uint32_t protocolId, uint32_t clientId, uint32_t bits)
 {
-    b.push_back(static_cast<uint8_t>(v >> 8));
-    b.push_back(static_cast<uint8_t>(v));
-}
-
-void Put32(std::vector<uint8_t>& b, uint32_t v)
-{
-    Put16(b, static_cast<uint16_t>(v >> 16));
-    Put16(b, static_cast<uint16_t>(v));
+    nsm_msg_service service{};
+    service.version = kNsmServiceVersion;
+    service.protocol_id = protocolId;
+    service.client_id = clientId;
+    service.bits = bits;
+    std::vector<uint8_t> body(kNsmServiceSize);
+    uint8_t* cursor = body.data();
+    uint16_t room = kNsmServiceSize;
+    ov_nsm_encode_service(cursor, room, service);
+    return body;
 }
 
 template <class Block>
@@ -42,24 +45,14 @@ std::vector<uint8_t> BlockBytes(const Block& block)
 // The body of a link message; empty when the link does not encode.
 std::vector<uint8_t> LinkBody(const nsm_msg_link& link)
 {
-    std::vector<uint8_t> body(1024);
+    std::vector<uint8_t> body(NSM_MSG_MAX_BODY);
     uint8_t* cursor = body.data();
     uint16_t size = static_cast<uint16_t>(body.size());
-    const int n = ov_nsm_encode_link(cursor, size, link);
+    const int n = ov_nsm_encode_server_link(cursor, size, link);
     if (n < 0) {
         return {};
     }
     body.resize(static_cast<std::size_t>(n));
-    // Tag pairs (TLV 13), which the library only reads.
-    if (link.pair_count != 0) {
-        Put16(body, 13);
-        Put16(body, static_cast<uint16_t>(4 + 1 + 4 * link.pair_count));
-        body.push_back(link.pair_count);
-        for (int i = 0; i < link.pair_count; ++i) {
-            Put16(body, link.pairs[i].first);
-            Put16(body, link.pairs[i].second);
-        }
-    }
     return body;
 }
 
@@ -352,22 +345,19 @@ void FakeNSMServer::Answer(const Connection& connection, const Message& message)
         return;
     }
     const uint32_t clientId = m_nextClientId++;
-    nsm_msg_service request;
+    nsm_msg_service request{};
     const uint8_t* cursor = message.bytes.data() + kNsmHeaderSize;
     uint16_t size = static_cast<uint16_t>(message.bytes.size() - kNsmHeaderSize);
     if (ov_nsm_decode_service(cursor, size, request) < 0) {
         return;
     }
-    std::vector<uint8_t> body;
-    Put16(body, 1);
-    Put16(body, 0);
-    Put32(body, request.protocol_id);
-    Put32(body, clientId);
-    Put32(body, request.bits);
+    std::vector<uint8_t> body = ServiceBody(request.protocol_id, clientId, request.bits);
     // One TLV that the client skips.
-    Put16(body, 1);
-    Put16(body, 8);
-    Put32(body, 0x4E534D31);
+    body.resize(kNsmServiceSize + NSM_TLV_HEAD + 4);
+    uint8_t* tlv = body.data() + kNsmServiceSize;
+    uint16_t room = NSM_TLV_HEAD + 4;
+    ov_nsm_encode_tlv_header(tlv, room, 1, 4);
+    nsm_encode_u32(&tlv, &room, 0x4E534D31);
     const std::vector<uint8_t> reply = Frame(message.header.port, kNsmServiceReply, body);
     WriteAll(connection.fd, reply.data(), reply.size());
 }
@@ -427,13 +417,7 @@ bool FakeNSMServer::SendInPieces(const std::vector<uint8_t>& bytes, const std::v
 
 bool FakeNSMServer::SendServiceReply(uint8_t port, uint32_t protocolId, uint32_t clientId, uint32_t bits)
 {
-    std::vector<uint8_t> body;
-    Put16(body, 1);
-    Put16(body, 0);
-    Put32(body, protocolId);
-    Put32(body, clientId);
-    Put32(body, bits);
-    return SendRaw(Frame(port, kNsmServiceReply, body));
+    return SendRaw(Frame(port, kNsmServiceReply, ServiceBody(protocolId, clientId, bits)));
 }
 
 bool FakeNSMServer::SendLink(uint8_t port, uint8_t type, const nsm_msg_link& link)
@@ -444,29 +428,16 @@ bool FakeNSMServer::SendLink(uint8_t port, uint8_t type, const nsm_msg_link& lin
 
 std::vector<uint8_t> FakeNSMServer::EncodeAddress(const nsm_msg_address& address)
 {
-    std::vector<uint8_t> body;
-    Put32(body, address.ifindex);
-    body.insert(body.end(), address.ifname, address.ifname + kNsmInterfaceNameSize);
-    Put32(body, address.carried1);
-    body.insert(body.end(), address.carried2, address.carried2 + 3);
-    body.push_back(address.prefix_length);
-    Put16(body, address.carried3);
     // The address and the destination in the size of the family, as the
     // NSM server writes them (the destination left 0); 16 address bytes
     // for any other family.
-    switch (address.carried3) {
-    case NSM_AF_IPV4:
-        body.insert(body.end(), address.address, address.address + 4);
-        body.insert(body.end(), 4, 0);
-        break;
-    case NSM_AF_IPV6:
-        body.insert(body.end(), address.address, address.address + 16);
-        body.insert(body.end(), 16, 0);
-        break;
-    default:
-        body.insert(body.end(), address.address, address.address + 16);
-        break;
-    }
+    nsm_msg_address out = address;
+    std::memset(out.destination, 0, sizeof out.destination);
+    std::vector<uint8_t> body(NSM_ADDR_IPV6_SIZE);
+    uint8_t* cursor = body.data();
+    uint16_t room = static_cast<uint16_t>(body.size());
+    const int n = nsm_encode_address(&cursor, &room, &out);
+    body.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
     return body;
 }
 
@@ -555,29 +526,31 @@ std::vector<std::pair<std::string, std::string>> FakeNSMServer::Bound()
 
 void FakeNSMServer::AnswerRegistration(const Connection& connection, const Message& message)
 {
+    // The library's registration: the processor-order block.
     nsm_msg_interface_request request;
-    if (message.bytes.size() < kNsmHeaderSize + sizeof request) {
+    const uint8_t* cursor = message.bytes.data() + kNsmHeaderSize;
+    uint16_t size = static_cast<uint16_t>(message.bytes.size() - kNsmHeaderSize);
+    if (nsm_parse_bytes(&cursor, &size, &request, sizeof request) < 0) {
         return;
     }
-    std::memcpy(&request, message.bytes.data() + kNsmHeaderSize, sizeof request);
     const std::string name = ov_nsm_interface_name(request.ifname);
     const auto bound = m_bindings.find(name);
     if (bound == m_bindings.end()) {
         return;
     }
     const SystemInterface& system = bound->second;
-    nsm_msg_link link;
-    link.ifindex = request.ifindex;
+    nsm_msg_link link{};
+    link.id = request.ifindex;
     link.system_ifindex = system.systemIndex;
-    ov_nsm_set_interface_name(link.ifname, name);
+    ov_nsm_set_interface_name(link.name, name);
     link.presence = kNsmLinkValue | kNsmLinkSystemName;
-    link.link_value = system.mtu;
-    link.system_name = system.name;
+    link.value3 = system.mtu;
+    ov_nsm_link_set_system_name(link, system.name);
     if (!system.hardwareAddress.empty() && system.hardwareAddress.size() <= kNsmMaxHardwareAddress) {
         link.presence |= kNsmLinkHardware;
-        link.hardware_type = 1;
-        link.hardware_length = static_cast<uint32_t>(system.hardwareAddress.size());
-        std::memcpy(link.hardware_address, system.hardwareAddress.data(), system.hardwareAddress.size());
+        link.hw_type = 1;
+        link.hw_len = static_cast<uint32_t>(system.hardwareAddress.size());
+        std::memcpy(link.hw_addr, system.hardwareAddress.data(), system.hardwareAddress.size());
     }
     const std::vector<uint8_t> body = LinkBody(link);
     if (body.empty()) {
@@ -587,11 +560,11 @@ void FakeNSMServer::AnswerRegistration(const Connection& connection, const Messa
     // interface whose link it knows.
     std::vector<uint8_t> reply = Frame(message.header.port, kNsmLinkAdd, body);
     auto addAddress = [&](uint16_t family, const uint8_t* bytes, std::size_t length, uint8_t prefixLength) {
-        nsm_msg_address address;
-        address.ifindex = request.ifindex;
-        ov_nsm_set_interface_name(address.ifname, name);
+        nsm_msg_address address{};
+        address.id = request.ifindex;
+        ov_nsm_set_interface_name(address.name, name);
         address.prefix_length = prefixLength;
-        address.carried3 = family;
+        address.family = family;
         std::memcpy(address.address, bytes, length);
         const std::vector<uint8_t> more = Frame(message.header.port, kNsmAddressAdd, EncodeAddress(address));
         reply.insert(reply.end(), more.begin(), more.end());

@@ -33,7 +33,7 @@ constexpr uint32_t kUpdateTimerFired = 1;
 int RequestLength(uint8_t type, uint8_t subtype)
 {
     switch (type) {
-    case OV_RIPNG_TYPE_CONTROL:
+    case OV_VD_TYPE_CONTROL:
         if (subtype >= OV_RIPNG_CONTROL_OPEN && subtype <= OV_RIPNG_CONTROL_FLUSH_AFTER_STOP) return 0;
         return subtype == OV_RIPNG_CONTROL_RATE ? OV_RIPNG_RATE_LEN : -1;
     case OV_RIPNG_TYPE_STATISTICS:
@@ -52,7 +52,7 @@ int RequestLength(uint8_t type, uint8_t subtype)
 
 bool KnownType(uint8_t type)
 {
-    return type == OV_RIPNG_TYPE_CONTROL || type == OV_RIPNG_TYPE_STATISTICS || type == OV_RIPNG_TYPE_ROUTER ||
+    return type == OV_VD_TYPE_CONTROL || type == OV_RIPNG_TYPE_STATISTICS || type == OV_RIPNG_TYPE_ROUTER ||
            type == OV_RIPNG_TYPE_INTERFACE || type == OV_RIPNG_TYPE_ROUTE_RANGE;
 }
 
@@ -108,8 +108,8 @@ RipngBytes RipngFrame(uint8_t port, uint16_t msgId, uint8_t type, uint8_t subtyp
     EWireWriter out(frame);
     out.U8(OV_APP_RIPNG);
     out.U8(port);
-    out.U16(static_cast<uint16_t>(OV_RIPNG_HDR_LEN + payload.size()));
-    out.U8(OV_RIPNG_VERSION);
+    out.U16(static_cast<uint16_t>(OV_VD_HDR_LEN + payload.size()));
+    out.U8(OV_VD_VERSION);
     out.U8(0);
     out.U16(msgId);
     out.U8(type);
@@ -127,15 +127,15 @@ uint16_t ReadRipngFrame(const uint8_t* frame, std::size_t size, RipngRequest& ou
     uint16_t length = 0, payloadLength = 0;
     if (!in.U8(app) || !in.U8(out.port) || !in.U16(length) || !in.U8(out.version) || !in.U8(reserved) ||
         !in.U16(out.msgId) || !in.U8(out.type) || !in.U8(out.subtype) || !in.U16(payloadLength)) {
-        return OV_RIPNG_ST_BAD_LENGTH;
+        return OV_VD_ST_BAD_LENGTH;
     }
-    if (length != size - OV_FRAME_HDR_LEN || payloadLength != in.Left()) return OV_RIPNG_ST_BAD_LENGTH;
+    if (length != size - OV_FRAME_HDR_LEN || payloadLength != in.Left()) return OV_VD_ST_BAD_LENGTH;
     out.payload.assign(in.Here(), in.Here() + in.Left());
-    if (out.version != OV_RIPNG_VERSION) return OV_RIPNG_ST_VERSION;
-    if (!KnownType(out.type)) return OV_RIPNG_ST_UNKNOWN_TYPE;
+    if (out.version != OV_VD_VERSION) return OV_VD_ST_VERSION;
+    if (!KnownType(out.type)) return OV_VD_ST_UNKNOWN_TYPE;
     const int wanted = RequestLength(out.type, out.subtype);
-    if (wanted < 0) return OV_RIPNG_ST_UNKNOWN_SUBTYPE;
-    if (static_cast<std::size_t>(wanted) != out.payload.size()) return OV_RIPNG_ST_BAD_LENGTH;
+    if (wanted < 0) return OV_VD_ST_UNKNOWN_SUBTYPE;
+    if (static_cast<std::size_t>(wanted) != out.payload.size()) return OV_VD_ST_BAD_LENGTH;
     return 0;
 }
 
@@ -146,7 +146,7 @@ RipngBytes RipngStatusFrame(uint8_t port, uint16_t msgId, uint8_t verdict, uint1
     out.U16(msgId);
     out.U16(code);
     payload.insert(payload.end(), detail.begin(), detail.end());
-    return RipngFrame(port, msgId, OV_RIPNG_TYPE_STATUS, verdict, payload);
+    return RipngFrame(port, msgId, OV_VD_TYPE_STATUS, verdict, payload);
 }
 
 std::vector<RipngBytes> ERIPngDaemonSim::Handle(const DaemonFrame& frame)
@@ -189,7 +189,7 @@ std::vector<RipngBytes> ERIPngDaemonSim::HandleRipng(const uint8_t* frame, std::
         Note("port " + std::to_string(request.port) + " msg " + std::to_string(request.msgId) + " frame of " +
              std::to_string(size) + " bytes, type " + std::to_string(request.type) + "/" +
              std::to_string(request.subtype) + " -> 3/" + Hex16(refused));
-        answers.push_back(RipngStatusFrame(request.port, request.msgId, OV_RIPNG_STATUS_ERROR, refused));
+        answers.push_back(RipngStatusFrame(request.port, request.msgId, OV_VD_STATUS_ERROR, refused));
     } else {
         answers = Answer(request);
     }
@@ -203,7 +203,7 @@ std::vector<RipngBytes> ERIPngDaemonSim::Answer(const RipngRequest& r)
     std::string note = "port " + std::to_string(r.port) + " msg " + std::to_string(r.msgId) + " ";
     std::vector<RipngBytes> answers;
     switch (r.type) {
-    case OV_RIPNG_TYPE_CONTROL:
+    case OV_VD_TYPE_CONTROL:
         answers.push_back(Control(p, r, note));
         break;
     case OV_RIPNG_TYPE_STATISTICS:
@@ -229,7 +229,7 @@ RipngBytes ERIPngDaemonSim::Control(Port& p, const RipngRequest& r, std::string&
     note += std::string("control ") + names[r.subtype];
     if (r.subtype != OV_RIPNG_CONTROL_RATE) {
         note += " -> 1/1";
-        return RipngStatusFrame(r.port, r.msgId, OV_RIPNG_STATUS_SUCCESS, 1);
+        return RipngStatusFrame(r.port, r.msgId, OV_VD_STATUS_SUCCESS, 1);
     }
     EWireReader in(r.payload.data(), r.payload.size());
     uint32_t period = 0, second = 0;
@@ -243,11 +243,11 @@ RipngBytes ERIPngDaemonSim::Control(Port& p, const RipngRequest& r, std::string&
         out.U32(period);
         out.U32(kMinimumRatePeriod);
         note += " -> 2/1, off";
-        return RipngStatusFrame(r.port, r.msgId, OV_RIPNG_STATUS_WARNING, kRatePeriodTooSmall, detail);
+        return RipngStatusFrame(r.port, r.msgId, OV_VD_STATUS_WARNING, kRatePeriodTooSmall, detail);
     }
     p.rateControl = period != 0;
     note += p.rateControl ? " -> 1/1, on" : " -> 1/1, off";
-    return RipngStatusFrame(r.port, r.msgId, OV_RIPNG_STATUS_SUCCESS, 1, RipngBytes{p.rateControl ? uint8_t{1} : uint8_t{0}});
+    return RipngStatusFrame(r.port, r.msgId, OV_VD_STATUS_SUCCESS, 1, RipngBytes{p.rateControl ? uint8_t{1} : uint8_t{0}});
 }
 
 std::vector<RipngBytes> ERIPngDaemonSim::Statistics(Port& p, const RipngRequest& r, std::string& note)
@@ -263,7 +263,7 @@ std::vector<RipngBytes> ERIPngDaemonSim::Statistics(Port& p, const RipngRequest&
         w.U32(c.bytesOut);
         note += "statistics frames -> 1/1, 4/4 " + std::to_string(c.framesIn) + " " + std::to_string(c.bytesIn) + " " +
                 std::to_string(c.framesOut) + " " + std::to_string(c.bytesOut);
-        out.push_back(RipngStatusFrame(r.port, r.msgId, OV_RIPNG_STATUS_SUCCESS, 1));
+        out.push_back(RipngStatusFrame(r.port, r.msgId, OV_VD_STATUS_SUCCESS, 1));
         out.push_back(RipngFrame(r.port, r.msgId, OV_RIPNG_TYPE_STATISTICS, OV_RIPNG_STATS_FRAMES, report));
         return out;
     }
@@ -272,7 +272,7 @@ std::vector<RipngBytes> ERIPngDaemonSim::Statistics(Port& p, const RipngRequest&
         w.U32(0);
         w.U32(0);
         note += "statistics routes -> 1/1, 4/5 0 0";
-        out.push_back(RipngStatusFrame(r.port, r.msgId, OV_RIPNG_STATUS_SUCCESS, 1));
+        out.push_back(RipngStatusFrame(r.port, r.msgId, OV_VD_STATUS_SUCCESS, 1));
         out.push_back(RipngFrame(r.port, r.msgId, OV_RIPNG_TYPE_STATISTICS, OV_RIPNG_STATS_ROUTES, report));
         return out;
     }
@@ -286,7 +286,7 @@ std::vector<RipngBytes> ERIPngDaemonSim::Statistics(Port& p, const RipngRequest&
     const auto found = p.ranges.find({router, index});
     if (p.routers.count(router) == 0) {
         note += " -> 3/1";
-        out.push_back(RipngStatusFrame(r.port, r.msgId, OV_RIPNG_STATUS_ERROR, kUnknownRouter, Detail16(router)));
+        out.push_back(RipngStatusFrame(r.port, r.msgId, OV_VD_STATUS_ERROR, kUnknownRouter, Detail16(router)));
         return out;
     }
     if (found == p.ranges.end()) {
@@ -295,7 +295,7 @@ std::vector<RipngBytes> ERIPngDaemonSim::Statistics(Port& p, const RipngRequest&
         d.U32(index);
         d.U16(router);
         note += " -> 3/2";
-        out.push_back(RipngStatusFrame(r.port, r.msgId, OV_RIPNG_STATUS_ERROR, kUnknownRange, detail));
+        out.push_back(RipngStatusFrame(r.port, r.msgId, OV_VD_STATUS_ERROR, kUnknownRange, detail));
         return out;
     }
     const Range& range = found->second;
@@ -308,7 +308,7 @@ std::vector<RipngBytes> ERIPngDaemonSim::Statistics(Port& p, const RipngRequest&
     w.U32(range.lastAdvertised / 1000);
     w.U32(range.lastAdvertised % 1000);
     note += " -> 1/1, 4/6 advertised " + std::to_string(range.advertised);
-    out.push_back(RipngStatusFrame(r.port, r.msgId, OV_RIPNG_STATUS_SUCCESS, 1));
+    out.push_back(RipngStatusFrame(r.port, r.msgId, OV_VD_STATUS_SUCCESS, 1));
     out.push_back(RipngFrame(r.port, r.msgId, OV_RIPNG_TYPE_STATISTICS, OV_RIPNG_STATS_ROUTE_RANGE, report));
     return out;
 }
@@ -330,13 +330,13 @@ RipngBytes ERIPngDaemonSim::RouterRequest(Port& p, const RipngRequest& r, std::s
         note += " delete";
         if (p.routers.erase(id) == 0) {
             note += " -> 3/1";
-            return RipngStatusFrame(r.port, r.msgId, OV_RIPNG_STATUS_ERROR, kUnknownRouter, Detail16(id));
+            return RipngStatusFrame(r.port, r.msgId, OV_VD_STATUS_ERROR, kUnknownRouter, Detail16(id));
         }
         // A router takes its interfaces and ranges with it.
         std::erase_if(p.interfaces, [&](const auto& i) { return i.second.router == id; });
         std::erase_if(p.ranges, [&](const auto& i) { return i.second.router == id; });
         note += " -> 1/3";
-        return RipngStatusFrame(r.port, r.msgId, OV_RIPNG_STATUS_SUCCESS, kDeleted);
+        return RipngStatusFrame(r.port, r.msgId, OV_VD_STATUS_SUCCESS, kDeleted);
     }
     std::ostringstream s;
     s << " set: interval " << router.interval << " offset " << router.offset << " options 0x" << std::hex
@@ -344,7 +344,7 @@ RipngBytes ERIPngDaemonSim::RouterRequest(Port& p, const RipngRequest& r, std::s
     note += s.str();
     if (id == 0) {
         note += " -> 3/2";
-        return RipngStatusFrame(r.port, r.msgId, OV_RIPNG_STATUS_ERROR, kCannotCreateRouter, Detail16(id));
+        return RipngStatusFrame(r.port, r.msgId, OV_VD_STATUS_ERROR, kCannotCreateRouter, Detail16(id));
     }
     const bool known = p.routers.count(id) != 0;
     const bool strange = (router.options & ~kKnownRouterOptions) != 0;
@@ -352,10 +352,10 @@ RipngBytes ERIPngDaemonSim::RouterRequest(Port& p, const RipngRequest& r, std::s
     p.routers[id] = router;
     if (strange) {
         note += " -> 2/1";
-        return RipngStatusFrame(r.port, r.msgId, OV_RIPNG_STATUS_WARNING, kRouterOptionUnknown);
+        return RipngStatusFrame(r.port, r.msgId, OV_VD_STATUS_WARNING, kRouterOptionUnknown);
     }
     note += known ? " -> 1/2" : " -> 1/1";
-    return RipngStatusFrame(r.port, r.msgId, OV_RIPNG_STATUS_SUCCESS, known ? kModified : kAdded);
+    return RipngStatusFrame(r.port, r.msgId, OV_VD_STATUS_SUCCESS, known ? kModified : kAdded);
 }
 
 RipngBytes ERIPngDaemonSim::InterfaceRequest(Port& p, const RipngRequest& r, std::string& note)
@@ -375,39 +375,39 @@ RipngBytes ERIPngDaemonSim::InterfaceRequest(Port& p, const RipngRequest& r, std
     note += "router " + std::to_string(iface.router) + " interface " + std::to_string(localId);
     if (p.routers.count(iface.router) == 0) {
         note += r.subtype == OV_RIPNG_OBJECT_DELETE ? " delete -> 3/1" : " set -> 3/1";
-        return RipngStatusFrame(r.port, r.msgId, OV_RIPNG_STATUS_ERROR, kUnknownRouter, Detail16(iface.router));
+        return RipngStatusFrame(r.port, r.msgId, OV_VD_STATUS_ERROR, kUnknownRouter, Detail16(iface.router));
     }
     const auto found = p.interfaces.find({iface.router, localId});
     if (r.subtype == OV_RIPNG_OBJECT_DELETE) {
         note += " delete";
         if (found == p.interfaces.end()) {
             note += " -> 3/2";
-            return RipngStatusFrame(r.port, r.msgId, OV_RIPNG_STATUS_ERROR, kUnknownInterface,
+            return RipngStatusFrame(r.port, r.msgId, OV_VD_STATUS_ERROR, kUnknownInterface,
                                     InterfaceDetail(iface.router, 0, iface.item, iface.description));
         }
         p.interfaces.erase(found);
         note += " -> 1/3";
-        return RipngStatusFrame(r.port, r.msgId, OV_RIPNG_STATUS_SUCCESS, kDeleted);
+        return RipngStatusFrame(r.port, r.msgId, OV_VD_STATUS_SUCCESS, kDeleted);
     }
     note += " set: item " + std::to_string(iface.item) + " metric " + std::to_string(iface.metric) + " response " +
             std::to_string(iface.response) + " \"" + iface.description + "\"";
     if (iface.response > kHighestResponseCode) {
         note += " -> 3/4";
-        return RipngStatusFrame(r.port, r.msgId, OV_RIPNG_STATUS_ERROR, kBadResponseMode,
+        return RipngStatusFrame(r.port, r.msgId, OV_VD_STATUS_ERROR, kBadResponseMode,
                                 InterfaceDetail(iface.router, 0, iface.item, iface.description));
     }
     // One item of the port's interface table serves one router.
     for (const auto& [other, held] : p.interfaces) {
         if (held.item == iface.item && other.first != iface.router) {
             note += " -> 3/3";
-            return RipngStatusFrame(r.port, r.msgId, OV_RIPNG_STATUS_ERROR, kInterfaceTaken,
+            return RipngStatusFrame(r.port, r.msgId, OV_VD_STATUS_ERROR, kInterfaceTaken,
                                     InterfaceDetail(held.router, iface.router, iface.item, iface.description));
         }
     }
     const bool known = found != p.interfaces.end();
     p.interfaces[{iface.router, localId}] = iface;
     note += known ? " -> 1/2" : " -> 1/1";
-    return RipngStatusFrame(r.port, r.msgId, OV_RIPNG_STATUS_SUCCESS, known ? kModified : kAdded);
+    return RipngStatusFrame(r.port, r.msgId, OV_VD_STATUS_SUCCESS, known ? kModified : kAdded);
 }
 
 RipngBytes ERIPngDaemonSim::RangeRequest(Port& p, const RipngRequest& r, std::string& note)
@@ -431,7 +431,7 @@ RipngBytes ERIPngDaemonSim::RangeRequest(Port& p, const RipngRequest& r, std::st
     note += "router " + std::to_string(range.router) + " range " + std::to_string(index);
     if (p.routers.count(range.router) == 0) {
         note += r.subtype == OV_RIPNG_OBJECT_DELETE ? " delete -> 3/1" : " set -> 3/1";
-        return RipngStatusFrame(r.port, r.msgId, OV_RIPNG_STATUS_ERROR, kUnknownRouter, Detail16(range.router));
+        return RipngStatusFrame(r.port, r.msgId, OV_VD_STATUS_ERROR, kUnknownRouter, Detail16(range.router));
     }
     const auto found = p.ranges.find({range.router, index});
     if (r.subtype == OV_RIPNG_OBJECT_DELETE) {
@@ -442,11 +442,11 @@ RipngBytes ERIPngDaemonSim::RangeRequest(Port& p, const RipngRequest& r, std::st
             d.U32(index);
             d.U16(range.router);
             note += " -> 3/2";
-            return RipngStatusFrame(r.port, r.msgId, OV_RIPNG_STATUS_ERROR, kUnknownRange, detail);
+            return RipngStatusFrame(r.port, r.msgId, OV_VD_STATUS_ERROR, kUnknownRange, detail);
         }
         p.ranges.erase(found);
         note += " -> 1/3";
-        return RipngStatusFrame(r.port, r.msgId, OV_RIPNG_STATUS_SUCCESS, kDeleted);
+        return RipngStatusFrame(r.port, r.msgId, OV_VD_STATUS_SUCCESS, kDeleted);
     }
     note += " set: " + Address(range.first) + "/" + std::to_string(range.prefixLength) + " count " +
             std::to_string(range.count) + " step " + std::to_string(range.step) + " tag " + std::to_string(range.tag) +
@@ -454,12 +454,12 @@ RipngBytes ERIPngDaemonSim::RangeRequest(Port& p, const RipngRequest& r, std::st
             std::to_string(enabled);
     if (range.prefixLength > 128) {
         note += " -> 3/3";
-        return RipngStatusFrame(r.port, r.msgId, OV_RIPNG_STATUS_ERROR, kBadPrefixLength, RipngBytes{range.prefixLength});
+        return RipngStatusFrame(r.port, r.msgId, OV_VD_STATUS_ERROR, kBadPrefixLength, RipngBytes{range.prefixLength});
     }
     // RFC 2080 section 2.1: a route's prefix is never a multicast address.
     if (range.first[0] == 0xff) {
         note += " -> 3/4";
-        return RipngStatusFrame(r.port, r.msgId, OV_RIPNG_STATUS_ERROR, kBadFirstPrefix,
+        return RipngStatusFrame(r.port, r.msgId, OV_VD_STATUS_ERROR, kBadFirstPrefix,
                                 RipngBytes(range.first, range.first + sizeof range.first));
     }
     const bool known = found != p.ranges.end();
@@ -469,7 +469,7 @@ RipngBytes ERIPngDaemonSim::RangeRequest(Port& p, const RipngRequest& r, std::st
     }
     p.ranges[{range.router, index}] = range;
     note += known ? " -> 1/2" : " -> 1/1";
-    return RipngStatusFrame(r.port, r.msgId, OV_RIPNG_STATUS_SUCCESS, known ? kModified : kAdded);
+    return RipngStatusFrame(r.port, r.msgId, OV_VD_STATUS_SUCCESS, known ? kModified : kAdded);
 }
 
 void ERIPngDaemonSim::Dropped()
@@ -495,10 +495,10 @@ std::vector<RipngBytes> ERIPngDaemonSim::UpdateTimerFired(uint32_t nowMs)
         }
         RipngBytes payload;
         EWireWriter w(payload);
-        w.U32(OV_RIPNG_TRACE_ANNOUNCE);
-        w.U32(OV_RIPNG_TR_CODE_LEN);
+        w.U32(OV_VD_TRACE_ANNOUNCE);
+        w.U32(OV_VD_TR_CODE_LEN);
         w.U16(kUpdateTimerFired);
-        std::vector<RipngBytes> frames{RipngFrame(number, 0, OV_RIPNG_TYPE_TRACE, OV_RIPNG_TRACE_CODE, payload)};
+        std::vector<RipngBytes> frames{RipngFrame(number, 0, OV_VD_TYPE_TRACE, OV_VD_TRACE_CODE, payload)};
         Note("port " + std::to_string(number) + " update timer fired");
         Sent(number, frames);
         out.insert(out.end(), frames.begin(), frames.end());

@@ -217,7 +217,7 @@ TEST(NsmCodec, AddressFamiliesDecodeTheirOwnAddressSizes)
 TEST(NsmCodec, EncodedInterfaceMessageDecodesToTheSameFields)
 {
     ov_nsm_link in{};
-    in.ifindex = 4;
+    in.system_ifindex = 4;
     in.id = 77;
     std::strcpy(in.name, "ge-0/0/1");
     in.presence = (1u << 1) | (1u << 8) | (1u << 13);
@@ -225,9 +225,9 @@ TEST(NsmCodec, EncodedInterfaceMessageDecodesToTheSameFields)
     in.hw_type = 1;
     in.hw_len = 6;
     std::memcpy(in.hw_addr, "\x00\x11\x22\x33\x44\x55", 6);
-    ov_nsm_pair pairs[2] = {{1, 100}, {2, 200}};
     in.pair_count = 2;
-    in.pairs = pairs;
+    in.pairs[0] = {1, 100};
+    in.pairs[1] = {2, 200};
     uint8_t buf[512];
     uint8_t* cursor = buf;
     uint16_t room = sizeof buf;
@@ -246,7 +246,6 @@ TEST(NsmCodec, EncodedInterfaceMessageDecodesToTheSameFields)
             put16(pairBytes, out.pairs[i].first);
             put16(pairBytes, out.pairs[i].second);
         }
-        out.pairs = nullptr;
         out.opaque = nullptr;
         return 0;
     };

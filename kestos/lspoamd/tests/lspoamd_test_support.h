@@ -276,7 +276,7 @@ protected:
     void NsmLink(uint32_t index, const std::string& name, uint32_t kernel_index)
     {
         ov_nsm_link link{};
-        link.ifindex = kernel_index;
+        link.system_ifindex = kernel_index;
         link.id = index;
         strncpy(link.name, name.c_str(), sizeof link.name - 1);
         link.presence = 1u << NSM_LINK_TLV_FLAGS;
@@ -289,7 +289,7 @@ protected:
         a.id = index;
         strncpy(a.name, name.c_str(), sizeof a.name - 1);
         a.family = NSM_AF_IPV4;
-        a.flags[3] = 24;
+        a.prefix_length = 24;
         uint32_t n = htonl(addr);
         memcpy(a.address, &n, 4);
         memcpy(a.destination, &n, 4);

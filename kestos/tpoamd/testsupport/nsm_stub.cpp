@@ -11,10 +11,10 @@ namespace {
 
 std::vector<uint8_t> LinkBody(uint32_t ifindex, uint32_t id, const std::string& name)
 {
-    nsm_msg_link link;
+    nsm_msg_link link{};
     link.system_ifindex = ifindex;
-    link.ifindex = id;
-    std::strncpy(link.ifname, name.c_str(), sizeof link.ifname - 1);
+    link.id = id;
+    std::strncpy(link.name, name.c_str(), sizeof link.name - 1);
     std::vector<uint8_t> body(512);
     uint8_t* cursor = body.data();
     uint16_t room = uint16_t(body.size());

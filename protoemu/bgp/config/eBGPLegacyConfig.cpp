@@ -53,12 +53,17 @@ const EmProto_eHal::ConfigFields<EBGPInternalConfig>& EBGPInternalConfig::Fields
 {
     using R = EBGPInternalConfig;
     using F = EmProto_eHal::ConfigRows<R>;
+    // The older words, each read as its version.
+    static constexpr EmProto_eHal::ConfigLegacyWord kLegacy[] = {
+        {0x35111111, 1}, {0x35111112, 2},
+    };
     static constexpr EmProto_eHal::ConfigClass kClass{
         .readFunction = "EBGPInternalConfig::SerializeIn",
-        .version = kVersion - static_cast<int>(kVersionBase),
+        .version = 3,
+        .versionWord = kVersion,
+        .legacy = kLegacy,
         .file = "eBGPConfig",
         .line = 545,
-        .wordBase = kVersionBase,
     };
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
         F::Member<&R::m_internalFlag2>("internalFlag2").Archived(3),
@@ -103,12 +108,17 @@ const EmProto_eHal::ConfigFields<EBGPExternalConfig>& EBGPExternalConfig::Fields
 {
     using R = EBGPExternalConfig;
     using F = EmProto_eHal::ConfigRows<R>;
+    // The older words, each read as its version.
+    static constexpr EmProto_eHal::ConfigLegacyWord kLegacy[] = {
+        {0x44111111, 1}, {0x44111112, 2},
+    };
     static constexpr EmProto_eHal::ConfigClass kClass{
         .readFunction = "EBGPExternalConfig::SerializeIn",
-        .version = kVersion - static_cast<int>(kVersionBase),
+        .version = 3,
+        .versionWord = kVersion,
+        .legacy = kLegacy,
         .file = "eBGPConfig",
         .line = 921,
-        .wordBase = kVersionBase,
     };
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
         F::Member<&R::m_externalFlag2>("externalFlag2").Archived(3),

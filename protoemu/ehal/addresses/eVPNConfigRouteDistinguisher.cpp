@@ -1,5 +1,7 @@
 #include "eVPNConfigRouteDistinguisher.h"
 
+#include <cstring>
+
 #include "eArchive.h"
 #include "eBlob.h"
 #include "eWireBytes.h"
@@ -172,6 +174,28 @@ EVPN::ConfigRouteDistinguisher DecodeValue(uint16_t type, const unsigned char* b
 }
 
 }  // namespace
+
+void EVPN::ConfigRouteDistinguisher::EncodeToBytes(unsigned char* out) const
+{
+    std::memset(out, 0, 8);
+    switch (m_type) {
+    case 0:
+        EmProto_Wire::Store16(out + 2, static_cast<uint16_t>(m_asNumber));
+        EmProto_Wire::Store32(out + 4, m_assignedNumber);
+        break;
+    case 1:
+        std::memcpy(out + 2, m_ipAddress.GetAddressBytes(), 4);
+        EmProto_Wire::Store16(out + 6, static_cast<uint16_t>(m_assignedNumber));
+        break;
+    case 2:
+        EmProto_Wire::Store32(out + 2, m_asNumber);
+        EmProto_Wire::Store16(out + 6, static_cast<uint16_t>(m_assignedNumber));
+        break;
+    default:
+        return;
+    }
+    EmProto_Wire::Store16(out, m_type);
+}
 
 EVPN::ConfigRouteDistinguisher DecodeRouteDistinguisher(const unsigned char* bytes)
 {

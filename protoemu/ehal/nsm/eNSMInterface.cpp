@@ -102,17 +102,17 @@ bool ENSMInterface::HasUser(const std::vector<uint32_t>& path) const
 
 void ENSMInterface::FillFromLink(const nsm_msg_link& link)
 {
-    m_name = ov_nsm_interface_name(link.ifname);
-    m_ifIndex = static_cast<int32_t>(link.ifindex);
+    m_name = ov_nsm_interface_name(link.name);
+    m_ifIndex = static_cast<int32_t>(link.id);
     m_systemIndex = static_cast<int32_t>(link.system_ifindex);
     if (link.presence & kNsmLinkSystemName) {
-        m_systemName = link.system_name;
+        m_systemName = ov_nsm_link_system_name(link);
     }
     if (link.presence & kNsmLinkValue) {
-        m_linkValue = static_cast<int32_t>(link.link_value);
+        m_linkValue = static_cast<int32_t>(link.value3);
     }
     if (link.presence & kNsmLinkHardware) {
-        SetHardwareAddress(link.hardware_address, static_cast<int>(link.hardware_length), link.hardware_type);
+        SetHardwareAddress(link.hw_addr, static_cast<int>(link.hw_len), link.hw_type);
     }
     SetTagPairs(link.pair_count, link.pairs);
 }

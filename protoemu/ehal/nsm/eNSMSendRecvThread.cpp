@@ -346,8 +346,8 @@ int NSMSendRecvThread::Receive(bool headerPhase)
 bool NSMSendRecvThread::SendServiceRequest(uint32_t protocolId, uint32_t clientId, uint32_t bits)
 {
     uint8_t message[kNsmHeaderSize + kNsmServiceSize] = {};
-    nsm_msg_service service;
-    service.version = 1;
+    nsm_msg_service service{};
+    service.version = kNsmServiceVersion;
     service.protocol_id = protocolId;
     service.client_id = clientId;
     service.bits = bits;
@@ -372,7 +372,7 @@ bool NSMSendRecvThread::ReadServiceReply(int bodyOffset, int length, uint32_t& c
     }
     const uint8_t* cursor = m_receive.bytes + bodyOffset;
     uint16_t size = static_cast<uint16_t>(length);
-    nsm_msg_service service;
+    nsm_msg_service service{};
     if (ov_nsm_decode_service(cursor, size, service) < 0) {
         return false;
     }

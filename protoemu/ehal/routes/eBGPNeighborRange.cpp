@@ -15,12 +15,18 @@ const EmProto_eHal::ConfigFields<EBGPNeighborRange>& EBGPNeighborRange::Fields()
 {
     using R = EBGPNeighborRange;
     using F = EmProto_eHal::ConfigRows<R>;
+    // The older words, each read as its version.
+    static constexpr EmProto_eHal::ConfigLegacyWord kLegacy[] = {
+        {0x33111111, 1}, {0x33111112, 2}, {0x33111113, 3}, {0x33111114, 4}, {0x33111115, 5},
+        {0x33111116, 6},
+    };
     static constexpr EmProto_eHal::ConfigClass kClass{
         .readFunction = "EBGPNeighborRange::SerializeIn",
-        .version = kVersion - static_cast<int>(kVersionBase),
+        .version = 7,
+        .versionWord = kVersion,
+        .legacy = kLegacy,
         .file = "eBGPNeighborRange",
         .line = 190,
-        .wordBase = kVersionBase,
     };
     // Each version put its additions in front; the first two carried the
     // addresses and a plain sequence of route ranges where the later ones
@@ -237,10 +243,10 @@ const EmProto_eHal::ConfigFields<EBGPInternalNeighborRange>& EBGPInternalNeighbo
     using F = EmProto_eHal::ConfigRows<R>;
     static constexpr EmProto_eHal::ConfigClass kClass{
         .readFunction = "EBGPInternalNeighborRange::SerializeIn",
-        .version = kVersion - static_cast<int>(kVersionBase),
+        .version = 1,
+        .versionWord = kVersion,
         .file = "eBGPNeighborRange",
         .line = 790,
-        .wordBase = kVersionBase,
     };
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
         F::Hook("neighborRange", [](R& r, EmProto_EArchive& ar) { r.EBGPNeighborRange::SerializeIn(ar); },
@@ -280,12 +286,17 @@ const EmProto_eHal::ConfigFields<EBGPExternalNeighborRange>& EBGPExternalNeighbo
 {
     using R = EBGPExternalNeighborRange;
     using F = EmProto_eHal::ConfigRows<R>;
+    // The older words, each read as its version.
+    static constexpr EmProto_eHal::ConfigLegacyWord kLegacy[] = {
+        {0x11131111, 1},
+    };
     static constexpr EmProto_eHal::ConfigClass kClass{
         .readFunction = "EBGPExternalNeighborRange::SerializeIn",
-        .version = kVersion - static_cast<int>(kVersionBase),
+        .version = 2,
+        .versionWord = kVersion,
+        .legacy = kLegacy,
         .file = "eBGPNeighborRange",
         .line = 987,
-        .wordBase = kVersionBase,
     };
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
         F::Member<&R::m_asNumberMode>("asNumberMode").Archived(2).Edit(3),

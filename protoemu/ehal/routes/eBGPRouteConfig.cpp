@@ -67,12 +67,18 @@ const EmProto_eHal::ConfigFields<EBGPGlobalConfig>& EBGPGlobalConfig::Fields()
 {
     using R = EBGPGlobalConfig;
     using F = EmProto_eHal::ConfigRows<R>;
+    // The older words, each read as its version.
+    static constexpr EmProto_eHal::ConfigLegacyWord kLegacy[] = {
+        {0x40111111, 1}, {0x40111112, 2}, {0x40111113, 3}, {0x40111114, 4}, {0x40111115, 5},
+        {0x40111116, 6},
+    };
     static constexpr EmProto_eHal::ConfigClass kClass{
         .readFunction = "EBGPGlobalConfig::SerializeIn",
-        .version = kVersion - static_cast<int>(kVersionBase),
+        .version = 7,
+        .versionWord = kVersion,
+        .legacy = kLegacy,
         .file = "eBGPConfig",
         .line = 218,
-        .wordBase = kVersionBase,
     };
     // Each version puts what it adds in front of the older items.
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {

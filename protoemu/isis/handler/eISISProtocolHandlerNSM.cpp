@@ -229,14 +229,14 @@ void EISISProtocolHandler::SetNSMInterfaceAddress(const nsm_msg_address& record)
     // with, and NSM's reports do not count; but no configuration gives an
     // interface its IPv6 link-local address, the one its hellos must name
     // (RFC 5308 2): NSM's report of that one counts in every mode.
-    const bool ipv6 = record.carried3 == 2;
+    const bool ipv6 = record.family == 2;
     const bool linkLocal = ipv6 && record.address[0] == 0xFE && (record.address[1] & 0xC0) == 0x80;
     if (!port->IsCPFMode() && !linkLocal) {
         return;
     }
-    const std::string name = ov_nsm_interface_name(record.ifname);
+    const std::string name = ov_nsm_interface_name(record.name);
     EmProto_EAutoLock guard(m_nsmLock);
-    const NSMKey key(name, static_cast<int32_t>(record.ifindex));
+    const NSMKey key(name, static_cast<int32_t>(record.id));
     auto it = m_nsmInterfaces.find(key);
     if (it == m_nsmInterfaces.end()) {
         TraceText(7, "SetInterfaceAddr_1\n");
@@ -525,22 +525,22 @@ int EISISProtocolHandler::HandleNSMMessage(unsigned type, const uint8_t* buffer,
         case kLinkDelete: {
             const uint8_t* cursor = body;
             uint16_t room = Room(length);
-            nsm_msg_link link;
+            nsm_msg_link link{};
             if (ov_nsm_decode_link(cursor, room, link) < 0) return 0;
-            const std::string name = ov_nsm_interface_name(link.ifname);
+            const std::string name = ov_nsm_interface_name(link.name);
             if (type == kLinkDelete) {
-                NSMInterfaceDown(static_cast<int32_t>(link.ifindex), name);
+                NSMInterfaceDown(static_cast<int32_t>(link.id), name);
             } else if ((link.presence & kNsmLinkValue) != 0 && (link.presence & kNsmLinkSystemName) != 0) {
-                UpdateNSMInterfaceLink(static_cast<int32_t>(link.ifindex), name, link.system_name,
-                                       static_cast<int32_t>(link.link_value), static_cast<int32_t>(link.system_ifindex),
-                                       link.hardware_type);
+                UpdateNSMInterfaceLink(static_cast<int32_t>(link.id), name, ov_nsm_link_system_name(link),
+                                       static_cast<int32_t>(link.value3), static_cast<int32_t>(link.system_ifindex),
+                                       link.hw_type);
             }
             return 0;
         }
         case kAddressAdd: {
             const uint8_t* cursor = body;
             uint16_t room = Room(length);
-            nsm_msg_address address;
+            nsm_msg_address address{};
             if (ov_nsm_decode_address(cursor, room, address) >= 0) SetNSMInterfaceAddress(address);
             return 0;
         }

@@ -69,7 +69,7 @@ int EOSPFNSMMessageHandler::OnLink(const uint8_t* body, int length, unsigned typ
 {
     const uint8_t* cursor = body;
     uint16_t size = static_cast<uint16_t>(length > 0xFFFF ? 0xFFFF : length);
-    nsm_msg_link link;
+    nsm_msg_link link{};
     if (m_handler == nullptr || ov_nsm_decode_link(cursor, size, link) < 0) {
         return 0;
     }
@@ -78,7 +78,7 @@ int EOSPFNSMMessageHandler::OnLink(const uint8_t* body, int length, unsigned typ
             m_handler->UpdateNSMInterfaceLink(link);
         }
     } else {
-        m_handler->RemoveNSMInterface(link.ifindex, ov_nsm_interface_name(link.ifname));
+        m_handler->RemoveNSMInterface(link.id, ov_nsm_interface_name(link.name));
     }
     return 0;
 }
@@ -87,20 +87,20 @@ int EOSPFNSMMessageHandler::OnAddress(const uint8_t* body, int length, unsigned 
 {
     const uint8_t* cursor = body;
     uint16_t size = static_cast<uint16_t>(length > 0xFFFF ? 0xFFFF : length);
-    nsm_msg_address address;
+    nsm_msg_address address{};
     if (m_handler == nullptr || ov_nsm_decode_address(cursor, size, address) < 0) {
         return 0;
     }
     // OSPFv2 runs on IPv4: NSM reports the IPv6 addresses of an interface
     // too, which are none of its business.
-    if (address.carried3 == NSM_AF_IPV6) {
+    if (address.family == NSM_AF_IPV6) {
         return 0;
     }
-    const std::string name = ov_nsm_interface_name(address.ifname);
+    const std::string name = ov_nsm_interface_name(address.name);
     if (type == kAddressAdd) {
-        m_handler->AddNSMInterfaceAddress(address.ifindex, name, address.address, address.prefix_length);
+        m_handler->AddNSMInterfaceAddress(address.id, name, address.address, address.prefix_length);
     } else {
-        m_handler->RemoveNSMInterface(address.ifindex, name);
+        m_handler->RemoveNSMInterface(address.id, name);
     }
     return 0;
 }

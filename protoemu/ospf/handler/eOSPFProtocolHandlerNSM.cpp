@@ -185,7 +185,7 @@ int EOSPFProtocolHandler::SetBFDSessionRegistration(uint32_t ifIndex, const std:
 bool EOSPFProtocolHandler::UpdateNSMInterfaceLink(const nsm_msg_link& link)
 {
     EmProto_EAutoLock guard(m_nsmLock);
-    const NSMKey key(static_cast<int32_t>(link.ifindex), ov_nsm_interface_name(link.ifname));
+    const NSMKey key(static_cast<int32_t>(link.id), ov_nsm_interface_name(link.name));
     auto it = m_nsmInterfaces.find(key);
     if (it == m_nsmInterfaces.end()) {
         return false;

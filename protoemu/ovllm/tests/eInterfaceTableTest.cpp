@@ -388,6 +388,22 @@ TEST(InterfaceTable, ArchiveVersions)
               SerializeErrorOf([] { FromArchiveText<EmProto_EInterfaceTable>("7 0 "); }));
 }
 
+// The mode is written signed: one of 2^31 or more goes out as "-N" and must
+// come back as itself (it came back as another mode, which the host was then
+// sent on the next write).
+TEST(InterfaceTable, AModeWrittenNegativeReadsBackAsItself)
+{
+    EmProto_EInterfaceTable source;
+    source.SetVpiMaskMode(0xFFFFFFE3u);
+    const std::string written = ArchiveText(source);
+    EXPECT_EQ("6 3 3 0 0 0 0 0 0 0 -29 ", written.substr(0, written.find("17829889")));
+    EmProto_EInterfaceTable read;
+    EmProto_EArchive ar = TestReader(written);
+    read.SerializeIn(ar);
+    EXPECT_EQ(0xFFFFFFE3u, read.GetVpiMaskMode());
+    EXPECT_EQ(written, ArchiveText(read));
+}
+
 // --- configuration commands ----------------------------------------------------------------
 
 TEST(InterfaceTableCommands, AddInterfaceUnderTheNextIdAndReportIt)

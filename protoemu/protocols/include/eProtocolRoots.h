@@ -6,11 +6,15 @@
 #pragma once
 
 #include "eISISProtocol.h"
+#include "eLDPProtocol.h"
 #include "eLSPOAMProtocol.h"
+#include "eMCGMProtocol.h"
 #include "eOAMProtocol.h"
 #include "eOSPFProtocol.h"
 #include "eRIPProtocol.h"
 #include "eRIPngProtocol.h"
 #include "eRSVPProtocol.h"
 #include "eStandInRoots.h"
+#include "eSTPProtocol.h"
+#include "eStaticProtocol.h"
 #include "eTPOAMProtocol.h"

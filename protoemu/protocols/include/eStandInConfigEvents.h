@@ -11,8 +11,6 @@
 #include "eProtocolName.h"
 
 class EBGPServer;
-class ELDPServer;
-class EMCGMServer;
 class EOSPF3Server;
 namespace ePIMSM { class EPIMSMServer; }
 namespace EIGRP { class ConfigEigrpServer; }
@@ -22,13 +20,9 @@ namespace LACP { class ConfigLACPServer; }
 namespace ELMI { class ConfigELMIServer; }
 namespace LISP { class ConfigLISPServer; }
 namespace OpenFlow { class ConfigOpenFlowServer; }
-namespace STP { class ConfigServer; }
-namespace Static { class ConfigServer; }
 
 namespace EmProto_eHal {
 
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLDP, ELDPServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventMCGM, EMCGMServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventPIMSM, ePIMSM::EPIMSMServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventOSPF3, EOSPF3Server);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventEigrp, EIGRP::ConfigEigrpServer);
@@ -38,7 +32,6 @@ EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLACP, LACP::ConfigLACPServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventELMI, ELMI::ConfigELMIServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLISP, LISP::ConfigLISPServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventOpenFlow, OpenFlow::ConfigOpenFlowServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventSTP, STP::ConfigServer);
 
 using FamilyList = std::list<EmProto_ConfigAddressFamilyId>;
 
@@ -87,21 +80,3 @@ private:
 };
 
 }  // namespace EmProto_eHal
-
-class ConfigEventStatic : public EmProto_eHal::EmProto_ConfigEventFor<ConfigEventStatic, Static::ConfigServer> {
-public:
-    using Base = EmProto_eHal::EmProto_ConfigEventFor<ConfigEventStatic, Static::ConfigServer>;
-    ConfigEventStatic() { Clear(); }
-    explicit ConfigEventStatic(const EmProto_eHal::EmProto_ConfigEvent& other)
-    {
-        Clear();
-        Copy(other);
-    }
-    ConfigEventStatic(const ConfigEventStatic& other) = default;
-    using Base::operator=;
-    ConfigEventStatic& operator=(const ConfigEventStatic& other)
-    {
-        Assign(other);
-        return *this;
-    }
-};

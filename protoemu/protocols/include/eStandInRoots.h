@@ -89,29 +89,6 @@ private:
     int m_resets = 0;
 };
 
-// The multicast root shared by IGMPv3 and MLD; its own path is the one
-// id 0.
-class EMCGMServer : public EmProto_ERecordingRoot {
-public:
-    explicit EMCGMServer(std::string tableName) : EmProto_ERecordingRoot(std::move(tableName), {0}) {}
-};
-class EIGMPv3Server : public EMCGMServer {
-public:
-    static constexpr int32_t kProtocolType = 14;
-    EIGMPv3Server() : EMCGMServer("IGMP") {}
-};
-class EMLDServer : public EMCGMServer {
-public:
-    static constexpr int32_t kProtocolType = 16;
-    EMLDServer() : EMCGMServer("MLD") {}
-};
-
-// The LDP root; its own path is the one id 0.
-class ELDPServer : public EmProto_ERecordingRoot {
-public:
-    static constexpr int32_t kProtocolType = 8;
-    ELDPServer() : EmProto_ERecordingRoot("LDP", {0}) {}
-};
 EMPROTO_RECORDING_ROOT(EAVBServer, "AVB");
 EMPROTO_RECORDING_ROOT(EPCEPServer, "PCEP");
 EMPROTO_RECORDING_ROOT(EDOTONEXServer, "DOTONEX");
@@ -119,8 +96,6 @@ EMPROTO_RECORDING_ROOT(ENETCONFServer, "NETCONF");
 EMPROTO_RECORDING_ROOT(EBONDEDGREServer, "BONDEDGRE");
 EMPROTO_RECORDING_ROOT_TYPED(EOSPF3Server, "OSPF3", 17);
 namespace ePIMSM { EMPROTO_RECORDING_ROOT_TYPED(EPIMSMServer, "PIMSM", 15); }
-namespace STP { EMPROTO_RECORDING_ROOT_TYPED(ConfigServer, "STP", 18); }
-namespace Static { EMPROTO_RECORDING_ROOT_TYPED(ConfigServer, "Static", 19); }
 namespace EIGRP { EMPROTO_RECORDING_ROOT_TYPED(ConfigEigrpServer, "EIGRP", 20); }
 namespace OpenFlow { EMPROTO_RECORDING_ROOT_TYPED(ConfigOpenFlowServer, "OpenFlow", 29); }
 namespace BFD { EMPROTO_RECORDING_ROOT_TYPED(ConfigBFDServer, "BFD", 21); }
@@ -137,8 +112,6 @@ namespace LISP { EMPROTO_RECORDING_ROOT_TYPED(ConfigLISPServer, "LISP", 28); }
 // configuration models bring the walks.
 class CInterfaceRequirementsList;
 void CollectBgpInterfaceRequirements(const EBGPServer* root, CInterfaceRequirementsList& list);
-void CollectLdpInterfaceRequirements(const ELDPServer* root, CInterfaceRequirementsList& list);
-void CollectIgmpInterfaceRequirements(const EIGMPv3Server* root, CInterfaceRequirementsList& list);
 
 // The descriptor of a protocol of the stand-in table, by name; false when
 // the table has no such row.
@@ -148,17 +121,12 @@ bool EmProto_StandInDescriptor(const std::string& name, EProtocolDescriptor& out
 // Typed look-ups of the roots above on a port's protocol server; null when
 // the server holds no such root.
 EBGPServer* GetBGPServer(EProtocolServer& server);
-ELDPServer* GetLDPServer(EProtocolServer& server);
 EAVBServer* GetAVBServer(EProtocolServer& server);
 EPCEPServer* GetPCEPServer(EProtocolServer& server);
 EDOTONEXServer* GetDOTONEXServer(EProtocolServer& server);
 ENETCONFServer* GetNETCONFServer(EProtocolServer& server);
 EBONDEDGREServer* GetBONDEDGREServer(EProtocolServer& server);
 ePIMSM::EPIMSMServer* GetPIMSMServer(EProtocolServer& server);
-EIGMPv3Server* GetIGMPServer(EProtocolServer& server);
-EMLDServer* GetMLDServer(EProtocolServer& server);
-STP::ConfigServer* GetSTPServer(EProtocolServer& server);
-Static::ConfigServer* GetStaticServer(EProtocolServer& server);
 EIGRP::ConfigEigrpServer* GetEIGRPServer(EProtocolServer& server);
 OpenFlow::ConfigOpenFlowServer* GetOpenFlowServer(EProtocolServer& server);
 BFD::ConfigBFDServer* GetBFDServer(EProtocolServer& server);

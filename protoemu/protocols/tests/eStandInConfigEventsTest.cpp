@@ -25,8 +25,8 @@ EmProto_ConfigAddressFamilyId Family(uint16_t afi, uint8_t safi, uint8_t option3
 
 TEST(ConfigEvent, StandInEventsStartWithoutTheirRoot)
 {
-    ConfigEventStatic st;
-    EXPECT_EQ(st.GetServer(), nullptr);
+    ConfigEventCFM cfm;
+    EXPECT_EQ(cfm.GetServer(), nullptr);
 }
 
 TEST(ConfigEvent, BgpCloneCarriesFamilies)

@@ -9,9 +9,9 @@
 //
 // Threads: the senders run on the thread of the port's protocol server and,
 // for the statistics requests an update-timer report asks for, on the
-// link's thread, which also runs HandleDaemonMessage. The pending table is
-// guarded by its lock and the message counter is atomic; nothing else is
-// shared.
+// link's thread, which also runs HandleDaemonMessage. The codec's pending
+// table is guarded by its lock and the message counter is atomic; nothing
+// else is shared.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "eVersionedDaemonCodec.h"
 #include "eWireBytes.h"
 #include "ov_wire_ripng.h"
 
@@ -41,13 +42,12 @@ public:
 
     // What a configuration change asks of the daemon.
     enum Action : int { kActionAdd = 0, kActionUpdate = 1, kActionDelete = 2 };
-    // A pending record's state.
-    enum Status : uint32_t { kStatusFailed = 0, kStatusWaiting = 1, kStatusAnswered = 2 };
-
-    struct Pending {
-        uint8_t type = 0;
-        uint8_t subtype = 0;
-        uint32_t status = kStatusWaiting;
+    using Codec = EmProto_eHal::EVersionedDaemonCodec;
+    using Pending = Codec::Pending;
+    enum Status : uint32_t {
+        kStatusFailed = Codec::kStatusFailed,
+        kStatusWaiting = Codec::kStatusWaiting,
+        kStatusAnswered = Codec::kStatusAnswered,
     };
     using Payload = std::vector<uint8_t>;
 
@@ -76,11 +76,11 @@ public:
     // true when all went out.
     bool AllRouters(const ERIPngServer& server);
 
-    uint32_t SendOpen() { return Transmit(OV_RIPNG_TYPE_CONTROL, OV_RIPNG_CONTROL_OPEN, {}); }
-    uint32_t SendStart() { return Transmit(OV_RIPNG_TYPE_CONTROL, OV_RIPNG_CONTROL_START, {}); }
-    uint32_t SendStop() { return Transmit(OV_RIPNG_TYPE_CONTROL, OV_RIPNG_CONTROL_STOP, {}); }
-    uint32_t SendFlush() { return Transmit(OV_RIPNG_TYPE_CONTROL, OV_RIPNG_CONTROL_FLUSH, {}); }
-    uint32_t SendFlushAfterStop() { return Transmit(OV_RIPNG_TYPE_CONTROL, OV_RIPNG_CONTROL_FLUSH_AFTER_STOP, {}); }
+    uint32_t SendOpen() { return Transmit(OV_VD_TYPE_CONTROL, OV_RIPNG_CONTROL_OPEN, {}); }
+    uint32_t SendStart() { return Transmit(OV_VD_TYPE_CONTROL, OV_RIPNG_CONTROL_START, {}); }
+    uint32_t SendStop() { return Transmit(OV_VD_TYPE_CONTROL, OV_RIPNG_CONTROL_STOP, {}); }
+    uint32_t SendFlush() { return Transmit(OV_VD_TYPE_CONTROL, OV_RIPNG_CONTROL_FLUSH, {}); }
+    uint32_t SendFlushAfterStop() { return Transmit(OV_VD_TYPE_CONTROL, OV_RIPNG_CONTROL_FLUSH_AFTER_STOP, {}); }
     uint32_t RequestFrameStatistics() { return Transmit(OV_RIPNG_TYPE_STATISTICS, OV_RIPNG_STATS_REQ_FRAMES, {}); }
     uint32_t RequestRouteStatistics() { return Transmit(OV_RIPNG_TYPE_STATISTICS, OV_RIPNG_STATS_REQ_ROUTES, {}); }
     uint32_t RequestRouteRangeStatistics(uint16_t routerId, uint32_t rangeId);
@@ -110,11 +110,9 @@ private:
     bool HandleStatisticsMessage(uint8_t subtype, EmProto_Wire::EWireReader payload);
     bool Tracing(int level) const;
     void Say(int level, const std::string& text) const;
-    uint8_t PortIndex() const;
 
     ERIPngProtocolHandler* m_handler;           // the owner; not owned
     EmProto_eHal::OvOSSendRecvThread* m_thread;  // the shared link; not owned
     EmProto_ETrace* m_trace;                    // the owner's channel, taken at construction; may be null
-    std::mutex m_queueLock;                     // guards m_queue
-    std::map<uint16_t, Pending> m_queue;        // by message ID; answered and failed records leave
+    Codec m_codec;                              // the frames, their numbers and pending records
 };

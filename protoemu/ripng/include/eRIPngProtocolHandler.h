@@ -19,10 +19,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "eComponentId.h"
+#include "eDaemonHandlerKit.h"
 #include "eProtocolHandler.h"
 #include "eRIPngMessageHandler.h"
 
@@ -70,7 +70,7 @@ public:
     // The port's RIPng configuration; null without a port or root.
     ERIPngServer* GetServer() const;
     bool IsStarted() const { return m_started; }
-    ERIPngMessageHandler* GetMessageHandler() const { return m_messages.get(); }
+    ERIPngMessageHandler* GetMessageHandler() const { return m_messages.Get(); }
 
     // Open, flush, every router, start; true when all went out.
     bool SendConfigToDaemon(ERIPngServer& server);
@@ -91,14 +91,12 @@ private:
     // port gone again, when the link cannot start.
     EOvOSMultiNicSendRecvThread* GetSendRecvThreadInstance();
     void DestroySendRecvThreadInstance();
-    void ReplaceMessageHandler(std::unique_ptr<ERIPngMessageHandler> messages);
     void SendInterfaceChange(ERIPngServer& server, const EmProto_EComponentId& path, const ERIPngInterface& iface,
                              int action);
     void SendRouteRangeChange(ERIPngServer& server, const EmProto_EComponentId& path, const ERIPngRouteRange& range,
                               int action);
     void TraceText(int level, const char* text);
 
-    std::unique_ptr<ERIPngMessageHandler> m_messages;  // replaced under m_messagesLock
-    std::mutex m_messagesLock;                         // against the link thread's HandleOvMsg
+    EmProto_DaemonKit::ECodecSlot<ERIPngMessageHandler> m_messages;  // made at Start, freed at Stop
     bool m_started = false;
 };

@@ -134,7 +134,7 @@ TEST_F(Reports, StatusRepliesByRequest)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const uint16_t id = Request(c.type, c.subtype);
-        EXPECT_EQ(Receive(ReplyFrame(OV_RIPNG_TYPE_STATUS, c.reply, Status(id, c.status, c.detail))), c.lines);
+        EXPECT_EQ(Receive(ReplyFrame(OV_VD_TYPE_STATUS, c.reply, Status(id, c.status, c.detail))), c.lines);
         ERIPngMessageHandler::Pending record;
         EXPECT_FALSE(messages.FindPending(id, record)) << "answered or failed, the record is gone";
     }
@@ -152,8 +152,8 @@ TEST_F(Reports, GenericStatusCodes)
     for (auto [code, text] : codes) {
         for (uint8_t type : types) {
             const uint16_t id = Request(type, 1);
-            EXPECT_EQ(Receive(ReplyFrame(OV_RIPNG_TYPE_STATUS, 3, Status(id, code, {1, 2, 3}))), Lines{text});
-            EXPECT_EQ(Receive(ReplyFrame(OV_RIPNG_TYPE_STATUS, 3, Status(id, code, {}))),
+            EXPECT_EQ(Receive(ReplyFrame(OV_VD_TYPE_STATUS, 3, Status(id, code, {1, 2, 3}))), Lines{text});
+            EXPECT_EQ(Receive(ReplyFrame(OV_VD_TYPE_STATUS, 3, Status(id, code, {}))),
                       Lines{"Couldn't find msg_id in msg_queue\n"})
                 << "answered once";
         }
@@ -162,10 +162,10 @@ TEST_F(Reports, GenericStatusCodes)
 
 TEST_F(Reports, StatusFramesThatNameNothing)
 {
-    EXPECT_EQ(Receive(ReplyFrame(OV_RIPNG_TYPE_STATUS, 1, Status(0xFFFE, 1, {}))),
+    EXPECT_EQ(Receive(ReplyFrame(OV_VD_TYPE_STATUS, 1, Status(0xFFFE, 1, {}))),
               Lines{"Couldn't find msg_id in msg_queue\n"});
-    EXPECT_EQ(Receive(ReplyFrame(OV_RIPNG_TYPE_STATUS, 1, {})), Lines{});
-    EXPECT_EQ(Receive(ReplyFrame(OV_RIPNG_TYPE_STATUS, 1, {0, 1, 0})),
+    EXPECT_EQ(Receive(ReplyFrame(OV_VD_TYPE_STATUS, 1, {})), Lines{});
+    EXPECT_EQ(Receive(ReplyFrame(OV_VD_TYPE_STATUS, 1, {0, 1, 0})),
               Lines{"RIPng status reply shorter than its message id and status, dropped\n"});
 }
 
@@ -251,7 +251,7 @@ TEST_F(Reports, TraceReportsOfEveryCategory)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Receive(ReplyFrame(OV_RIPNG_TYPE_TRACE, c.subtype, c.payload)), c.lines);
+        EXPECT_EQ(Receive(ReplyFrame(OV_VD_TYPE_TRACE, c.subtype, c.payload)), c.lines);
     }
     EXPECT_TRUE(link.frames.empty()) << "only the update timer sends";
 }
@@ -260,7 +260,7 @@ TEST_F(Reports, TraceReportsOfEveryCategory)
 // traced again; without a channel nobody would read them.
 TEST_F(Reports, UpdateTimerAsksForStatistics)
 {
-    EXPECT_EQ(Receive(ReplyFrame(OV_RIPNG_TYPE_TRACE, 3, TraceCode(5, 1, ""))), Lines{"Update Timer Fired\n"});
+    EXPECT_EQ(Receive(ReplyFrame(OV_VD_TYPE_TRACE, 3, TraceCode(5, 1, ""))), Lines{"Update Timer Fired\n"});
     ASSERT_EQ(link.frames.size(), 2u);
     Frame frames[2];
     ASSERT_TRUE(ParseFrame(link.frames[0], frames[0]));
@@ -271,7 +271,7 @@ TEST_F(Reports, UpdateTimerAsksForStatistics)
     ERIPngProtocolHandler bare(nullptr);
     ERIPngMessageHandler quiet(&bare, &link);
     link.frames.clear();
-    const Bytes frame = ReplyFrame(OV_RIPNG_TYPE_TRACE, 3, TraceCode(5, 1, ""));
+    const Bytes frame = ReplyFrame(OV_VD_TYPE_TRACE, 3, TraceCode(5, 1, ""));
     quiet.HandleDaemonMessage(OV_APP_RIPNG, frame.data(), frame.size(), OV_FRAME_HDR_LEN);
     EXPECT_TRUE(link.frames.empty());
 }
@@ -323,16 +323,16 @@ TEST_F(Reports, FramesOfOtherKindsAndShortFrames)
                   Lines{"Handler Not Implemented, Shouldn't be recieving these types of messages from ripngd\n"});
     }
     // Another application's frame is not RIPng's to read.
-    const Bytes other = ReplyFrame(OV_RIPNG_TYPE_TRACE, 1, TraceText(2, "boom", 4));
+    const Bytes other = ReplyFrame(OV_VD_TYPE_TRACE, 1, TraceText(2, "boom", 4));
     traced.Take();
     EXPECT_EQ(messages.HandleDaemonMessage(OV_APP_LINK_OAM, other.data(), other.size(), OV_FRAME_HDR_LEN), 0);
     EXPECT_TRUE(traced.Take().empty());
     // Headers cut short, a payload length past the frame, an offset past it.
-    const Bytes whole = ReplyFrame(OV_RIPNG_TYPE_TRACE, 1, TraceText(2, "boom", 4));
+    const Bytes whole = ReplyFrame(OV_VD_TYPE_TRACE, 1, TraceText(2, "boom", 4));
     Bytes cut(whole.begin(), whole.begin() + 10);
     EXPECT_EQ(Receive(cut), Lines{"RIPng frame shorter than its headers, dropped\n"});
     Bytes longer = whole;
-    longer[OV_FRAME_HDR_LEN + OV_RIPNG_HDR_LENGTH + 1] = static_cast<uint8_t>(whole.size());
+    longer[OV_FRAME_HDR_LEN + OV_VD_HDR_LENGTH + 1] = static_cast<uint8_t>(whole.size());
     EXPECT_EQ(Receive(longer), Lines{"RIPng frame shorter than its payload length, dropped\n"});
     traced.Take();
     messages.HandleDaemonMessage(OV_APP_RIPNG, whole.data(), whole.size(), -1);
@@ -340,7 +340,7 @@ TEST_F(Reports, FramesOfOtherKindsAndShortFrames)
     EXPECT_EQ(traced.Take(), (Lines{"RIPng frame shorter than its headers, dropped\n",
                                     "RIPng frame shorter than its headers, dropped\n"}));
     // A payload the header states shorter than what follows is read as stated.
-    Bytes shorter = ReplyFrame(OV_RIPNG_TYPE_TRACE, 1, TraceText(2, "boom", 4));
+    Bytes shorter = ReplyFrame(OV_VD_TYPE_TRACE, 1, TraceText(2, "boom", 4));
     shorter.push_back('!');
     EXPECT_EQ(Receive(shorter), Lines{"boom\n"});
 }

@@ -238,10 +238,10 @@ TEST_F(Messages, PendingRecords)
     ASSERT_NE(sent, 0u);
     ERIPngMessageHandler::Pending record;
     ASSERT_TRUE(messages.FindPending(static_cast<uint16_t>(sent), record));
-    EXPECT_EQ(record.type, OV_RIPNG_TYPE_CONTROL);
+    EXPECT_EQ(record.type, OV_VD_TYPE_CONTROL);
     EXPECT_EQ(record.subtype, OV_RIPNG_CONTROL_OPEN);
     EXPECT_EQ(record.status, ERIPngMessageHandler::kStatusWaiting);
-    messages.Transmit(OV_RIPNG_TYPE_STATUS, 1, {});
+    messages.Transmit(OV_VD_TYPE_STATUS, 1, {});
     EXPECT_EQ(messages.PendingCount(), before + 1) << "no record for a status";
     link.accept = false;
     EXPECT_EQ(messages.SendFlush(), 0u);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "eClientID.h"
+#include "eDaemonTrace.h"
 #include "eFrameWriter.h"
 #include "ov_wire_tpoam.h"
 
@@ -170,6 +171,7 @@ public:
 
     // The text of a handler result code; codes above 16 are unclassified.
     static const char* ResultCodeText(int code);
+    static const EmProto_DaemonTrace::CodeTexts& ResultTexts();
     // The return code text of a router or interface reply.
     static std::string ReturnCodeText(uint8_t code, bool router);
     // A range interval in milliseconds as microseconds, truncated.

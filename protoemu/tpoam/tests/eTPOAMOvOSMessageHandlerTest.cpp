@@ -7,7 +7,7 @@
 #include "eInterfaceTable.h"
 #include "eTestHandler.h"
 #include "eTPOAMOvOSMessageHandler.h"
-#include "eTPOAMTraceResults.h"
+#include "eDaemonTrace.h"
 #include "eWireBytes.h"
 #include "testClient.h"
 #include "tpoamTestSupport.h"
@@ -414,6 +414,6 @@ TEST(TPOAMMessageTraces, HexDumpBreaksEveryHundredBytes)
     std::string expected = "L:\n";
     for (int i = 0; i < 100; ++i) expected += " 5a";
     expected += "\n 5a\n";
-    EXPECT_EQ(HexDumpText("L", bytes.data(), bytes.size()), expected);
-    EXPECT_EQ(HexDumpText("L", bytes.data(), 0), "");
+    EXPECT_EQ(EmProto_DaemonTrace::DumpInLines("L", bytes.data(), bytes.size()), expected);
+    EXPECT_EQ(EmProto_DaemonTrace::DumpInLines("L", bytes.data(), 0), "");
 }

@@ -8,6 +8,7 @@
 
 #include "eComponentId.h"
 #include "eLDPRouter.h"
+#include "eLDPServer.h"
 #include "eVPNConfigL2InterfaceRange.h"
 #include "vpnTestSupport.h"
 
@@ -182,7 +183,8 @@ TEST(VPNL2InterfaceRange, IDPathsBelowTheRouter)
     EXPECT_EQ(path, (std::vector<uint32_t>{1, 2, 6, 1, 3, 2, 57, 1}));
 
     // Below the LDP root the router's path starts with the root's 0.
-    router.SetParent(&kStranger);
+    const ELDPServer root;
+    router.SetParent(&root);
     vc->GetIDPath(path);
     EXPECT_EQ(path, (std::vector<uint32_t>{0, 1, 2, 6, 1, 3, 2}));
 

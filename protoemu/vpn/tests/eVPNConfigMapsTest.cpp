@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "eLDPRouter.h"
+#include "eLDPServer.h"
 #include "eVPNConfigL2InterfaceRange.h"
 #include "eVPNConfigL2VCRange.h"
 #include "vpnTestSupport.h"
@@ -246,8 +247,11 @@ TEST(VPNItemMaps, RouterPathAndCopy)
     router.GetIDPath(path);
     EXPECT_EQ(path, (std::vector<uint32_t>{1, 3}));
     router.SetParent(&kStranger);
+    EXPECT_EQ(router.GetParent(), nullptr) << "no LDP root";
+    const ELDPServer root;
+    router.SetParent(&root);
     router.SetParent(nullptr);
-    EXPECT_EQ(router.GetParent(), &kStranger);
+    EXPECT_EQ(router.GetParent(), &root);
     router.GetIDPath(path);
     EXPECT_EQ(path, (std::vector<uint32_t>{0, 1, 3}));
 

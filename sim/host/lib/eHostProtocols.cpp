@@ -22,10 +22,13 @@ namespace EmProto_SimHost {
     X(LSPOAMHostProtocol)         \
     X(RIPHostProtocol)            \
     X(RIPngHostProtocol)          \
+    X(MCGMHostProtocol)           \
     X(ISISHostProtocol)           \
     X(RSVPHostProtocol)           \
     X(OAMHostProtocol)            \
-    X(StandInHostProtocols)
+    X(StaticHostProtocol)         \
+    X(StandInHostProtocols)       \
+    X(STPHostProtocol)
 
 #define EMPROTO_DECLARE(maker) std::vector<EHostProtocol> maker();
 EMPROTO_HOST_PROTOCOLS(EMPROTO_DECLARE)

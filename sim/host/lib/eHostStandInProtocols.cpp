@@ -1,7 +1,7 @@
 // The host stand-in's entries of the protocols whose libraries do not exist
 // yet (their roots are the library's recording stand-ins): the port's CPU
 // plays them with a handler that only counts itself configured and running,
-// and two of them make the demonstration's configuration.
+// and one of them is in the demonstration's configuration.
 #include "eHostProtocols.h"
 
 namespace EmProto_SimHost {
@@ -27,7 +27,7 @@ std::vector<EHostProtocol> StandInHostProtocols()
 {
     return {
         Played("BFD", 53, 54, true), Played("CFM", 60, 61),  Played("EIGRP", 49, 50),
-        Played("ELMI", 96, 97),      Played("LACP", -1, -1), Played("STP", -1, -1, true),
+        Played("ELMI", 96, 97),      Played("LACP", -1, -1),
     };
 }
 

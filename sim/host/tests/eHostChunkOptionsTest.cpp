@@ -27,6 +27,8 @@
 #include "eOSPFServer.h"
 #include "eRIPServer.h"
 #include "eRIPngServer.h"
+#include "eIGMPv3Server.h"
+#include "eMLDServer.h"
 #include "testsupport/temporaryRoot.h"
 
 using namespace EmProto_SimHost;
@@ -501,6 +503,65 @@ TEST(HostChunkOptions, RipngRoutersInterfacesAndRangesReadBackAsDescribed)
              {"--router", "1", "--password", "x"},
          }) {
         EXPECT_NE(MakeProtocolChunk("RIPNG", true, words, refused), "") << words.back();
+    }
+}
+
+// A multicast host with two group ranges and their sources, and a
+// querier, as IGMPv3 and MLD chunks; the family of every address is the
+// protocol's.
+TEST(HostChunkOptions, MulticastHostsGroupsSourcesAndQueriersReadBackAsDescribed)
+{
+    const auto mld = ReadBack<EMLDServer>(
+        Make("MLD", {"--host", "1", "--group", "ff05::1/4", "--source", "2001:db8::1/2", "--group", "ff05::100",
+                     "--mode", "include", "--source", "2001:db8::9", "--router", "1", "--version", "2",
+                     "--query-interval", "60"}),
+        "MLD");
+    EXPECT_TRUE(mld->IsEnabled());
+    ASSERT_EQ(mld->GetHostList().GetCount(), 1u);
+    const EMLDHost& host = *mld->GetHostByID(1);
+    EXPECT_TRUE(host.IsEnabled());
+    EXPECT_EQ(host.GetInterfaceId(), 1u);
+    EXPECT_EQ(host.GetVersion(), 1u) << "--version went to the router";
+    ASSERT_EQ(host.GetGroupRangeList().GetCount(), 2u);
+    const EMCGMGroupRange& first = *host.GetGroupRangeAt(0);
+    EXPECT_EQ(first.GetGroupFrom().ToString(), "FF05:0:0:0:0:0:0:1");
+    EXPECT_EQ(first.GetGroupCount(), 4u);
+    EXPECT_EQ(first.GetSourceMode(), 1u);
+    ASSERT_EQ(first.GetSourceList().GetCount(), 1u);
+    EXPECT_EQ(first.GetSourceRangeAt(0)->GetCount(), 2u);
+    EXPECT_EQ(host.GetGroupRangeAt(1)->GetSourceMode(), 0u);
+    const EMLDRouter& router = *mld->GetRouterByID(1);
+    EXPECT_TRUE(router.IsEnabled());
+    EXPECT_EQ(router.GetVersion(), 2u);
+    EXPECT_EQ(router.GetQueryInterval(), 60);
+
+    const auto igmp = ReadBack<EIGMPv3Server>(
+        Make("IGMP", {"--host", "2", "--host-address", "10.0.0.2", "--group", "225.0.0.1/10", "--source", "10.1.1.1",
+                      "--router", "2"}),
+        "IGMP");
+    ASSERT_NE(igmp->GetHostByID(1), nullptr);
+    EXPECT_EQ(igmp->GetHostByID(1)->GetHostAddress().ToString(), "10.0.0.2");
+    EXPECT_EQ(igmp->GetHostByID(1)->GetGroupRangeAt(0)->GetGroupCount(), 10u);
+    EXPECT_NE(igmp->GetRouterByID(1), nullptr);
+
+    std::vector<uint8_t> refused;
+    for (const auto& [protocol, words] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"MLD", {"--group", "ff05::1"}},  // before any host
+             {"MLD", {"--host", "1", "--group", "225.0.0.1"}},
+             {"MLD", {"--host", "1", "--group", "2001:db8::1"}},
+             {"MLD", {"--host", "1", "--group", "ff05::1/0"}},
+             {"MLD", {"--host", "1", "--source", "2001:db8::1"}},  // before any group range
+             {"MLD", {"--host", "1", "--group", "ff05::1", "--source", "10.0.0.1"}},
+             {"MLD", {"--host", "1", "--group", "ff05::1", "--mode", "both"}},
+             {"MLD", {"--host", "1", "--host-address", "10.0.0.1"}},
+             {"MLD", {"--version", "2"}},
+             {"MLD", {"--host", "1", "--version", "4"}},
+             {"MLD", {"--query-interval", "5"}},
+             {"IGMP", {"--host", "1", "--group", "10.0.0.1"}},
+             {"IGMP", {"--host", "x"}},
+             {"IGMP", {"--host", "1", "--password", "x"}},
+         }) {
+        EXPECT_NE(MakeProtocolChunk(protocol, true, words, refused), "") << protocol << " " << words.back();
     }
 }
 

@@ -131,15 +131,15 @@ TEST_F(FakeNSM, ARegistrationOfABoundNameIsAnsweredWithLinkThenAddress)
     EXPECT_EQ(linkMessage[1], kNsmLinkAdd);
     const uint8_t* cursor = linkMessage.data() + kNsmHeaderSize;
     uint16_t size = static_cast<uint16_t>(linkMessage.size() - kNsmHeaderSize);
-    nsm_msg_link link;
+    nsm_msg_link link{};
     ASSERT_GT(ov_nsm_decode_link(cursor, size, link), 0);
-    EXPECT_EQ(link.ifindex, 7u);
-    EXPECT_EQ(std::string(link.ifname), "eth0");
-    EXPECT_EQ(link.system_name, "vE");
-    EXPECT_EQ(link.link_value, 1476u);
-    EXPECT_EQ(link.hardware_type, 1);
-    ASSERT_EQ(link.hardware_length, 6u);
-    EXPECT_EQ(std::vector<uint8_t>(link.hardware_address, link.hardware_address + 6), system.hardwareAddress);
+    EXPECT_EQ(link.id, 7u);
+    EXPECT_EQ(std::string(link.name), "eth0");
+    EXPECT_EQ(ov_nsm_link_system_name(link), "vE");
+    EXPECT_EQ(link.value3, 1476u);
+    EXPECT_EQ(link.hw_type, 1);
+    ASSERT_EQ(link.hw_len, 6u);
+    EXPECT_EQ(std::vector<uint8_t>(link.hw_addr, link.hw_addr + 6), system.hardwareAddress);
 
     const std::vector<uint8_t> addressMessage = client.Receive();
     ASSERT_GE(addressMessage.size(), static_cast<std::size_t>(kNsmHeaderSize));
@@ -147,9 +147,9 @@ TEST_F(FakeNSM, ARegistrationOfABoundNameIsAnsweredWithLinkThenAddress)
     EXPECT_EQ(addressMessage[1], kNsmAddressAdd);
     cursor = addressMessage.data() + kNsmHeaderSize;
     size = static_cast<uint16_t>(addressMessage.size() - kNsmHeaderSize);
-    nsm_msg_address got;
+    nsm_msg_address got{};
     ASSERT_GT(ov_nsm_decode_address(cursor, size, got), 0);
-    EXPECT_EQ(got.ifindex, 7u);
+    EXPECT_EQ(got.id, 7u);
     EXPECT_EQ(got.prefix_length, 24);
     EXPECT_EQ(std::vector<uint8_t>(got.address, got.address + 4), std::vector<uint8_t>(address, address + 4));
 
@@ -194,10 +194,10 @@ TEST_F(FakeNSM, ABoundInterfaceReportsItsAddressesOfBothFamiliesInTheirOwnSizes)
         EXPECT_EQ(message[1], kNsmAddressAdd);
         const uint8_t* cursor = message.data() + kNsmHeaderSize;
         uint16_t size = static_cast<uint16_t>(message.size() - kNsmHeaderSize);
-        nsm_msg_address got;
+        nsm_msg_address got{};
         ASSERT_EQ(ov_nsm_decode_address(cursor, size, got), static_cast<int>(e.size));
-        EXPECT_EQ(got.carried3, e.family);
-        EXPECT_EQ(got.ifindex, 7u);
+        EXPECT_EQ(got.family, e.family);
+        EXPECT_EQ(got.id, 7u);
         EXPECT_EQ(got.prefix_length, e.prefix);
         EXPECT_EQ(std::vector<uint8_t>(got.address, got.address + e.length),
                   std::vector<uint8_t>(e.bytes, e.bytes + e.length));
@@ -220,9 +220,9 @@ TEST_F(FakeNSM, ASystemInterfaceWithoutAnAddressIsBoundByItsLinkAlone)
         EXPECT_EQ(message[1], kNsmLinkAdd);
         const uint8_t* cursor = message.data() + kNsmHeaderSize;
         uint16_t size = static_cast<uint16_t>(message.size() - kNsmHeaderSize);
-        nsm_msg_link link;
+        nsm_msg_link link{};
         ASSERT_GT(ov_nsm_decode_link(cursor, size, link), 0);
-        EXPECT_EQ(link.ifindex, index);
+        EXPECT_EQ(link.id, index);
         EXPECT_EQ(link.presence & kNsmLinkHardware, 0u);
     }
 }

@@ -143,7 +143,8 @@ private:
 
 std::vector<uint8_t> ServiceRequest(uint8_t port)
 {
-    nsm_msg_service service;
+    nsm_msg_service service{};
+    service.version = kNsmServiceVersion;
     service.protocol_id = kNsmProtocolOSPF;
     service.bits = 0x88083;
     std::vector<uint8_t> body(16);
@@ -211,7 +212,7 @@ TEST_F(NSMClient, QueuedServiceRequestGoesOutOnConnect)
     EXPECT_EQ(reply.header.type, kNsmServiceReply);
     EXPECT_EQ(reply.header.port, 5);
     EXPECT_EQ(reply.header.length, 8 + 16 + 8);
-    nsm_msg_service service;
+    nsm_msg_service service{};
     const uint8_t* cursor = reply.body.data();
     uint16_t size = static_cast<uint16_t>(reply.body.size());
     EXPECT_EQ(ov_nsm_decode_service(cursor, size, service), 24);
@@ -232,15 +233,15 @@ TEST_F(NSMClient, MessagesInPiecesAndEveryBodyKind)
     ASSERT_TRUE(server.WaitForConnections(1));
     ASSERT_TRUE(tracer.WaitFor(kConnected));
 
-    nsm_msg_link link;
+    nsm_msg_link link{};
     link.system_ifindex = 21;
-    link.ifindex = 2;
-    ov_nsm_set_interface_name(link.ifname, "eth2");
+    link.id = 2;
+    ov_nsm_set_interface_name(link.name, "eth2");
     link.presence = kNsmLinkValue | kNsmLinkHardware | kNsmLinkSystemName;
-    link.link_value = 9;
-    link.hardware_type = 1;
-    link.hardware_length = 6;
-    link.system_name = "port2";
+    link.value3 = 9;
+    link.hw_type = 1;
+    link.hw_len = 6;
+    ov_nsm_link_set_system_name(link, "port2");
     link.pair_count = 1;
     link.pairs[0] = {100, 200};
     std::vector<uint8_t> body(512);
@@ -257,9 +258,9 @@ TEST_F(NSMClient, MessagesInPiecesAndEveryBodyKind)
     ASSERT_TRUE(client.WaitForReceived(2));
     EXPECT_EQ(tracer.Count("NSM socket received header with no body\n"), 1);
 
-    nsm_msg_address address;
-    address.ifindex = 2;
-    ov_nsm_set_interface_name(address.ifname, "eth2");
+    nsm_msg_address address{};
+    address.id = 2;
+    ov_nsm_set_interface_name(address.name, "eth2");
     address.prefix_length = 24;
     address.address[0] = 10;
     address.address[3] = 1;
@@ -275,23 +276,23 @@ TEST_F(NSMClient, MessagesInPiecesAndEveryBodyKind)
 
     const auto got = client.GetReceived();
     EXPECT_EQ(got[0].header.type, kNsmLinkAdd);
-    nsm_msg_link decoded;
+    nsm_msg_link decoded{};
     const uint8_t* cursor = got[0].body.data();
     uint16_t size = static_cast<uint16_t>(got[0].body.size());
     ASSERT_EQ(ov_nsm_decode_link(cursor, size, decoded), static_cast<int>(body.size()));
-    EXPECT_EQ(decoded.system_name, "port2");
+    EXPECT_EQ(ov_nsm_link_system_name(decoded), "port2");
     EXPECT_EQ(decoded.presence, link.presence);
     EXPECT_EQ(decoded.pairs[0].second, 200);
 
     EXPECT_EQ(got[1].header.type, 30);
     EXPECT_TRUE(got[1].body.empty());
 
-    nsm_msg_address a;
+    nsm_msg_address a{};
     cursor = got[2].body.data();
     size = static_cast<uint16_t>(got[2].body.size());
     ASSERT_EQ(ov_nsm_decode_address(cursor, size, a), 162);
     EXPECT_EQ(a.prefix_length, 24);
-    EXPECT_EQ(ov_nsm_interface_name(a.ifname), "eth2");
+    EXPECT_EQ(ov_nsm_interface_name(a.name), "eth2");
 
     nsm_msg_bfd_link_down d{};
     cursor = got[3].body.data();

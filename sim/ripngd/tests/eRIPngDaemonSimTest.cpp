@@ -93,7 +93,7 @@ Status StatusOf(const Bytes& frame)
 {
     Frame f;
     Status s;
-    if (!ParseFrame(frame, f) || f.type != OV_RIPNG_TYPE_STATUS || f.payload.size() < 4) return s;
+    if (!ParseFrame(frame, f) || f.type != OV_VD_TYPE_STATUS || f.payload.size() < 4) return s;
     s.verdict = f.subtype;
     s.msgId = static_cast<uint16_t>((f.payload[0] << 8) | f.payload[1]);
     s.code = static_cast<uint16_t>((f.payload[2] << 8) | f.payload[3]);
@@ -119,22 +119,22 @@ TEST(RipngdStandIn, FramesItCannotReadAreAnsweredWithTheirStatus)
         uint16_t msgId;  // echoed when it could be read
     };
     const Case cases[] = {
-        {"nothing at all", {}, OV_RIPNG_ST_BAD_LENGTH, 0},
-        {"a frame header only", {8, 1, 0, 8}, OV_RIPNG_ST_BAD_LENGTH, 0},
-        {"one byte short of both headers", Bytes(router.begin(), router.begin() + 11), OV_RIPNG_ST_BAD_LENGTH, 0x1234},
-        {"a frame length past the data", longer, OV_RIPNG_ST_BAD_LENGTH, 0x1234},
-        {"a payload length past the data", payloadPast, OV_RIPNG_ST_BAD_LENGTH, 0x1234},
-        {"version 2", version, OV_RIPNG_ST_VERSION, 0x1234},
-        {"type 9", Request(9, 1, {}, 7), OV_RIPNG_ST_UNKNOWN_TYPE, 7},
-        {"a status: the daemon's own", Request(OV_RIPNG_TYPE_STATUS, 1, {0, 1, 0, 1}, 8), OV_RIPNG_ST_UNKNOWN_TYPE, 8},
-        {"a trace: the daemon's own", Request(OV_RIPNG_TYPE_TRACE, 1, Bytes(8, 0), 9), OV_RIPNG_ST_UNKNOWN_TYPE, 9},
-        {"control subtype 7", Request(OV_RIPNG_TYPE_CONTROL, 7, {}, 10), OV_RIPNG_ST_UNKNOWN_SUBTYPE, 10},
-        {"a statistics report", Request(OV_RIPNG_TYPE_STATISTICS, 4, Bytes(16, 0), 11), OV_RIPNG_ST_UNKNOWN_SUBTYPE, 11},
-        {"router subtype 3", Request(OV_RIPNG_TYPE_ROUTER, 3, Bytes(8, 0), 12), OV_RIPNG_ST_UNKNOWN_SUBTYPE, 12},
-        {"a router of 7 bytes", shortRouter, OV_RIPNG_ST_BAD_LENGTH, 0x1234},
-        {"an open with a payload", Request(OV_RIPNG_TYPE_CONTROL, 1, {0}, 13), OV_RIPNG_ST_BAD_LENGTH, 13},
-        {"an interface of 147 bytes", Request(OV_RIPNG_TYPE_INTERFACE, 1, Bytes(147, 0), 14), OV_RIPNG_ST_BAD_LENGTH, 14},
-        {"a range of 57 bytes", Request(OV_RIPNG_TYPE_ROUTE_RANGE, 2, Bytes(57, 0), 15), OV_RIPNG_ST_BAD_LENGTH, 15},
+        {"nothing at all", {}, OV_VD_ST_BAD_LENGTH, 0},
+        {"a frame header only", {8, 1, 0, 8}, OV_VD_ST_BAD_LENGTH, 0},
+        {"one byte short of both headers", Bytes(router.begin(), router.begin() + 11), OV_VD_ST_BAD_LENGTH, 0x1234},
+        {"a frame length past the data", longer, OV_VD_ST_BAD_LENGTH, 0x1234},
+        {"a payload length past the data", payloadPast, OV_VD_ST_BAD_LENGTH, 0x1234},
+        {"version 2", version, OV_VD_ST_VERSION, 0x1234},
+        {"type 9", Request(9, 1, {}, 7), OV_VD_ST_UNKNOWN_TYPE, 7},
+        {"a status: the daemon's own", Request(OV_VD_TYPE_STATUS, 1, {0, 1, 0, 1}, 8), OV_VD_ST_UNKNOWN_TYPE, 8},
+        {"a trace: the daemon's own", Request(OV_VD_TYPE_TRACE, 1, Bytes(8, 0), 9), OV_VD_ST_UNKNOWN_TYPE, 9},
+        {"control subtype 7", Request(OV_VD_TYPE_CONTROL, 7, {}, 10), OV_VD_ST_UNKNOWN_SUBTYPE, 10},
+        {"a statistics report", Request(OV_RIPNG_TYPE_STATISTICS, 4, Bytes(16, 0), 11), OV_VD_ST_UNKNOWN_SUBTYPE, 11},
+        {"router subtype 3", Request(OV_RIPNG_TYPE_ROUTER, 3, Bytes(8, 0), 12), OV_VD_ST_UNKNOWN_SUBTYPE, 12},
+        {"a router of 7 bytes", shortRouter, OV_VD_ST_BAD_LENGTH, 0x1234},
+        {"an open with a payload", Request(OV_VD_TYPE_CONTROL, 1, {0}, 13), OV_VD_ST_BAD_LENGTH, 13},
+        {"an interface of 147 bytes", Request(OV_RIPNG_TYPE_INTERFACE, 1, Bytes(147, 0), 14), OV_VD_ST_BAD_LENGTH, 14},
+        {"a range of 57 bytes", Request(OV_RIPNG_TYPE_ROUTE_RANGE, 2, Bytes(57, 0), 15), OV_VD_ST_BAD_LENGTH, 15},
     };
     ERIPngDaemonSim daemon;
     for (const Case& c : cases) {
@@ -143,7 +143,7 @@ TEST(RipngdStandIn, FramesItCannotReadAreAnsweredWithTheirStatus)
         EXPECT_EQ(ReadRipngFrame(c.frame.data(), c.frame.size(), request), c.status);
         const auto answers = daemon.HandleRipng(c.frame.data(), c.frame.size());
         ASSERT_EQ(answers.size(), 1u);
-        EXPECT_EQ(StatusOf(answers[0]), (Status{OV_RIPNG_STATUS_ERROR, c.msgId, c.status, {}}));
+        EXPECT_EQ(StatusOf(answers[0]), (Status{OV_VD_STATUS_ERROR, c.msgId, c.status, {}}));
     }
     EXPECT_TRUE(daemon.State().empty()) << "nothing refused is kept";
     RipngRequest request;
@@ -254,8 +254,8 @@ TEST(RipngdStandIn, EachRequestIsAnsweredAndKept)
     ASSERT_EQ(fired.size(), 1u);
     Frame trace;
     ASSERT_TRUE(ParseFrame(fired[0], trace));
-    EXPECT_EQ(trace.type, OV_RIPNG_TYPE_TRACE);
-    EXPECT_EQ(trace.subtype, OV_RIPNG_TRACE_CODE);
+    EXPECT_EQ(trace.type, OV_VD_TYPE_TRACE);
+    EXPECT_EQ(trace.subtype, OV_VD_TRACE_CODE);
     EXPECT_EQ(trace.payload, (Bytes{0, 0, 0, 5, 0, 0, 0, 2, 0, 1})) << "announce, code 1";
     Bytes which;
     Put16(which, 1);

@@ -4,6 +4,7 @@
 #include "eArchive.h"
 #include "eConfigKeyNames.h"
 #include "eConfigPort.h"
+#include "eIGMPv3Server.h"
 #include "eIPMaskedAddress.h"
 #include "eInterfaceLinkRequest.h"
 #include "eKeyNames.h"
@@ -170,13 +171,41 @@ TEST_F(LinkRequests, RipngInterfacesTakeTheInterface)
     }
 }
 
+// A multicast host takes the interface in its base field 8 and is enabled
+// while no other enabled host or router holds that interface; one that
+// would share it is disabled instead.
+TEST_F(LinkRequests, IgmpHostsTakeTheirInterfaceAndAreEnabledWhenItIsTheirsAlone)
+{
+    EIGMPv3Server& igmp = *port.Common().GetIGMPv3Root();
+    EIGMPv3GroupRange waiting;
+    waiting.SetUpdateRequired(true);
+    EIGMPv3Host host;
+    host.AddGroupRange(waiting);
+    igmp.AddHost(host);
+    igmp.AddHost(host);
+
+    Apply(Cat({U32(R::ServerName, 128), ServerId({0, 3, 1}), U32(R::InterfaceID, 3)}));
+    EXPECT_EQ("IGMP", tableName);
+    ASSERT_EQ(2u, log.GetSize());
+    EXPECT_EQ((std::vector<uint32_t>{0, 8}), log.BeginConst()->GetPath());
+    EXPECT_EQ(3, std::next(log.BeginConst())->GetType());
+    EXPECT_EQ(3u, igmp.GetHostByID(1)->GetInterfaceId());
+    EXPECT_TRUE(igmp.GetHostByID(1)->IsEnabled());
+    EXPECT_FALSE(igmp.GetHostByID(1)->GetGroupRangeAt(0)->GetUpdateRequired());
+
+    Apply(Cat({U32(R::ServerName, 128), ServerId({0, 3, 2}), U32(R::InterfaceID, 3)}));
+    ASSERT_EQ(2u, log.GetSize());
+    EXPECT_EQ(4, std::next(log.BeginConst())->GetType());
+    EXPECT_FALSE(igmp.GetHostByID(2)->IsEnabled());
+    EXPECT_TRUE(igmp.GetHostByID(2)->GetGroupRangeAt(0)->GetUpdateRequired());
+
+    // A path that names no host: nothing logged.
+    Apply(Cat({U32(R::ServerName, 128), ServerId({1, 2}), U32(R::InterfaceID, 3)}));
+    EXPECT_EQ(0u, log.GetSize());
+}
+
 TEST_F(LinkRequests, RecordingRootsTakeTheFieldCommand)
 {
-    Apply(Cat({U32(R::ServerName, 128), ServerId({1, 2}), U32(R::InterfaceID, 3)}));
-    EXPECT_EQ("IGMP", tableName);
-    ASSERT_EQ(1u, log.GetSize());
-    EXPECT_EQ((std::vector<uint32_t>{0, 8}), log.BeginConst()->GetPath());
-
     Apply(Cat({U32(R::ServerName, 4), ServerId({1, 2}), U32(R::InterfaceID, 3)}));
     EXPECT_EQ("BGP", tableName);
     EXPECT_EQ(0u, log.GetSize());

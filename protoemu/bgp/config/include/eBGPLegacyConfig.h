@@ -33,7 +33,6 @@ public:
 
 class EBGPInternalConfig {
 public:
-    static constexpr unsigned kVersionBase = 0x35111110;
     static constexpr int kVersion = 0x35111113;
 
     EBGPInternalConfig() { m_ranges.SetParent(this); }
@@ -77,7 +76,6 @@ private:
 
 class EBGPExternalConfig {
 public:
-    static constexpr unsigned kVersionBase = 0x44111110;
     static constexpr int kVersion = 0x44111113;
 
     EBGPExternalConfig() { m_ranges.SetParent(this); }

@@ -52,6 +52,12 @@ public:
     bool operator==(const ConfigRouteDistinguisher& other) const;
     bool operator!=(const ConfigRouteDistinguisher& other) const { return !(*this == other); }
 
+    // The 8-byte wire form at `out` (RFC 4364 section 4.2): the 16-bit type,
+    // then the administrator and the assigned number in the widths of the
+    // type; all 8 bytes zero for an unknown type. The one writer of the
+    // form, the inverse of DecodeRouteDistinguisher.
+    void EncodeToBytes(unsigned char* out) const;
+
     // "<administrator>:<assigned number>", empty for an unknown type.
     std::string ToString() const;
 

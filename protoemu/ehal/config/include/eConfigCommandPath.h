@@ -188,6 +188,54 @@ bool EditTarget(ConfigComponent* target, const ESingleCommand& command, Event& e
     return true;
 }
 
+// Enables or disables every object the command names (each ID after its
+// parent path, looked up by `find`), not only the first; the event names
+// those found. False when none was.
+template <class Event, class Find>
+bool EnableEach(const ESingleCommand& command, bool enable, Event& event, Find find)
+{
+    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
+    const EmProto_EComponentId parent = ids.GetParentId();
+    std::vector<uint32_t> changed;
+    for (uint32_t id : ids.GetIds()) {
+        ConfigComponent* target = find(parent + id);
+        if (target == nullptr) continue;
+        target->SetEnabled(enable);
+        changed.push_back(id);
+    }
+    if (changed.empty()) return false;
+    event.SetMultiComponentId(EmProto_EMultiComponentId(parent, changed));
+    return true;
+}
+
+// Applies an edit command's fields to the first object it names (looked up
+// by `find`), or to `root` when it names none; only the first field ID
+// counts. The event names the command's objects.
+template <class Root, class Event, class Find>
+bool EditFirstOrRoot(Root& root, const ESingleCommand& command, Event& event, Find find)
+{
+    EmProto_EComponentId path;
+    ConfigComponent* target = FirstObjectPath(command, path) ? find(path) : &root;
+    if (target == nullptr) return false;
+    EmProto_EArchive ar = OpenData(command);
+    const std::vector<uint32_t>& fields = command.GetPath();
+    if (!target->ProcessEdit(fields.begin(), fields.end(), ar)) return false;
+    event.SetMultiComponentId(command.GetMultiComponentId());
+    return true;
+}
+
+// The form of a root's ApplyConfigEvent without an event: `created` is
+// emptied and given the path of an added object.
+template <class Root>
+bool ApplyNamingCreated(Root& root, const ESingleCommand& command, EmProto_EMultiComponentId& created)
+{
+    created.Clear();
+    EmProto_EComponentId path;
+    const bool applied = root.ApplyConfigEvent(command, nullptr, &path);
+    created.AddComponentId(path);
+    return applied;
+}
+
 // ApplyToRoot, and on success an event that names no object below the root.
 template <class Root, class Event>
 bool ApplyToRootEvent(Root& root, const ESingleCommand& command, Event& event)

@@ -52,6 +52,15 @@ struct FieldClamp {
     template <class T>
     constexpr T operator()(T value) const
     {
+        if constexpr (std::is_signed_v<T>) {
+            // A negative value is below every rule's minimum, not a large
+            // unsigned number.
+            int64_t v = static_cast<int64_t>(value);
+            if (v == 0 && zero != 0) v = zero;
+            if (v < static_cast<int64_t>(min)) v = min;
+            if (v > static_cast<int64_t>(max)) v = max;
+            return static_cast<T>(v);
+        }
         uint64_t v = static_cast<uint64_t>(value);
         if (v == 0 && zero != 0) v = zero;
         if (v < min) v = min;
@@ -94,6 +103,13 @@ struct ConfigLegacyWord {
 struct ConfigClass {
     const char* readFunction = "";  // named by the error on an unaccepted version word
     int version = 1;                // written first, as a signed token
+    // The word written for `version` when the class tags its version words
+    // (0x23320003 for version 4); the older words are then legacy words
+    // and no plain number is accepted.
+    int versionWord = 0;
+    // False: the archive carries no version word at all; `version`'s rows
+    // are written and read.
+    bool versioned = true;
     unsigned oldest = 1;            // versions oldest..version are read
     std::span<const ConfigLegacyWord> legacy{};
     ConfigBase base = ConfigBase::kNone;
@@ -106,9 +122,6 @@ struct ConfigClass {
     // is written.
     const char* file = __builtin_FILE();
     unsigned line = __builtin_LINE();
-    // Version words of a family counted from a base (0x40111110 + 1, + 2,
-    // ...): the rows and `version`/`oldest` count from 1 all the same.
-    unsigned wordBase = 0;
 };
 
 template <class C>
@@ -186,6 +199,14 @@ struct ConfigField {
     // Neither copied, swapped nor reset: the object keeps its own (a
     // parent).
     constexpr ConfigField Kept() const { return Without(kFieldCopied | kFieldSwapped | kFieldReset); }
+    // Copied, but kept through Swap and through a Reset (a class whose
+    // reset is a swap with a new object).
+    constexpr ConfigField StaysOnSwap() const { return Without(kFieldSwapped | kFieldReset); }
+    // Neither copied nor swapped, but reset (a value derived from other
+    // rows that a copy computes anew).
+    constexpr ConfigField NotCopied() const { return Without(kFieldCopied | kFieldSwapped); }
+    // Copied and swapped, but a Reset leaves it as it is.
+    constexpr ConfigField NotReset() const { return Without(kFieldReset); }
     constexpr ConfigField Unlisted() const { return Without(kFieldListed); }
     // A second edit id of a field another row holds.
     constexpr ConfigField EditOnly() const { return Without(kFieldStored); }
@@ -420,8 +441,8 @@ struct Ops {
         } else {
             E v{};
             ar >> v;
-            // An unset rule is no rule: a negative value of a signed field
-            // would read as a huge one and be held at the top.
+            // A row without a rule keeps its value whole: the rule's
+            // default bounds are 32 bits wide.
             if constexpr (Number<E>) {
                 if (clamp.IsSet()) v = clamp(v);
             }
@@ -582,7 +603,7 @@ public:
     void Write(const C& c, EmProto_EArchive& ar) const
     {
         if (m_class.baseFirst) WriteBase(c, ar);
-        ar << static_cast<int>(m_class.wordBase + static_cast<unsigned>(m_class.version));
+        if (m_class.versioned) ar << (m_class.versionWord != 0 ? m_class.versionWord : m_class.version);
         if (!m_class.baseFirst && WrittenVersion() >= m_class.baseSince) WriteBase(c, ar);
         for (uint8_t i : m_written.Items()) {
             const ConfigField<C>& row = m_rows[i];
@@ -696,9 +717,12 @@ private:
 
     unsigned ReadVersion(EmProto_EArchive& ar) const
     {
+        if (!m_class.versioned) return WrittenVersion();
         const unsigned word = ar.GetUnsigned();
-        if (word >= m_class.wordBase + m_class.oldest && word <= m_class.wordBase + WrittenVersion()) {
-            return word - m_class.wordBase;
+        if (m_class.versionWord != 0) {
+            if (word == static_cast<unsigned>(m_class.versionWord)) return WrittenVersion();
+        } else if (word >= m_class.oldest && word <= WrittenVersion()) {
+            return word;
         }
         for (const ConfigLegacyWord& legacy : m_class.legacy) {
             if (legacy.word == word) return legacy.version;
@@ -744,6 +768,18 @@ C& CopyAndSwap(C& to, const C& from)
         to.Swap(copy);
     }
     return to;
+}
+
+// The ProcessEdit of a ConfigComponent class whose rows hold its own edit
+// ids: an empty path answers `emptyDone`, an id no row has goes to the
+// component part (field 1, the name).
+template <class C>
+bool EditComponentFields(C& c, const ConfigFields<C>& fields, FieldIterator first, FieldIterator last,
+                         EmProto_EArchive& ar, bool emptyDone = true)
+{
+    if (first == last) return emptyDone;
+    if (fields.FindEdit(*first) != nullptr) return fields.Edit(c, first, last, ar);
+    return c.ConfigComponent::ProcessEdit(first, last, ar);
 }
 
 }  // namespace EmProto_eHal

@@ -53,6 +53,10 @@ public:
     // sequence. Throws std::invalid_argument for a decimal or hex length
     // outside its list.
     MVConfigRange(MultiValueFormat format, int length, MVINDEX count);
+    // A decimal range of 32-bit values with wrap 1: the value a field
+    // table reads an archived or edited range into before it stores it
+    // (the archive form carries the format).
+    MVConfigRange() : MVConfigRange(MVValueConstants::kDecimal, 32, 1) {}
     MVConfigRange(const MVConfigRange& other) = default;
     MVConfigRange& operator=(const MVConfigRange& other) = default;
     ~MVConfigRange() = default;

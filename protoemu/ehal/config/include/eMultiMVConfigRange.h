@@ -17,6 +17,9 @@ public:
     static constexpr int kVersion = 1;
 
     explicit MultiMVConfigRange(int format) : m_Format(format) {}
+    // A decimal list, the value a field table reads an archived or edited
+    // list into before it stores it.
+    MultiMVConfigRange() : MultiMVConfigRange(MVValueConstants::kDecimal) {}
     MultiMVConfigRange(const MultiMVConfigRange& other) = default;
     MultiMVConfigRange& operator=(const MultiMVConfigRange& other) = default;
     ~MultiMVConfigRange() = default;

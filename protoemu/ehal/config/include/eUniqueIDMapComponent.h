@@ -151,30 +151,29 @@ public:
     void SerializeOut(EmProto_EArchive& ar) const override { Map::SerializeOut(ar); }
 };
 
-// Like EUniqueIDMapComponent2, one type per parent class.
+// An EUniqueIDMapComponent2 of its own type for each holder class: Parent
+// names the holder and changes nothing else. Its parent value is the plain
+// component, so classes of several trees (an element list under an LDP
+// range and under a BGP site) hold lists of one item type, and any of them
+// is an EUniqueIDMapComponent2<Item> too.
 template <class Item, class Parent>
-class EUniqueIDMapComponentWithParent : public ConfigComponent2, public EmProto_EUniqueIDMap<Item, const Parent*> {
+class EUniqueIDMapComponentWithParent : public EUniqueIDMapComponent2<Item> {
 public:
-    using Map = EmProto_EUniqueIDMap<Item, const Parent*>;
+    using Base = EUniqueIDMapComponent2<Item>;
+    using Holder = Parent;
 
-    explicit EUniqueIDMapComponentWithParent(const Parent* owner = nullptr) : Map(owner) {}
-    EUniqueIDMapComponentWithParent(const EUniqueIDMapComponentWithParent& other)
-        : ConfigComponent2(other), Map(other, nullptr)
+    explicit EUniqueIDMapComponentWithParent(const ConfigComponent2* owner = nullptr) : Base(owner) {}
+    EUniqueIDMapComponentWithParent(const EUniqueIDMapComponentWithParent& other) : Base(other) {}
+    EUniqueIDMapComponentWithParent(const EUniqueIDMapComponentWithParent& other, const ConfigComponent2* owner)
+        : Base(other, owner)
     {
     }
     EUniqueIDMapComponentWithParent& operator=(const EUniqueIDMapComponentWithParent& other)
     {
-        if (this != &other) {
-            Map::Assign(other);
-        }
+        Base::operator=(other);
         return *this;
     }
     ~EUniqueIDMapComponentWithParent() override = default;
-
-    void SetParent(const Parent* parent) override { Map::SetParent(parent); }
-    void Assign(const Map& other) override { Map::Assign(other); }
-    void SerializeIn(EmProto_EArchive& ar) override { Map::SerializeIn(ar); }
-    void SerializeOut(EmProto_EArchive& ar) const override { Map::SerializeOut(ar); }
 };
 
 }  // namespace EmProto_eHal

@@ -136,6 +136,7 @@ public:
             F::View<&Node::GetName, &Node::SetName>("name").Edit(kFieldName),
             F::Member<&Node::m_hold>("hold").Archived(2).Edit(101),
             F::Member<&Node::m_mark>("mark").Archived(2),
+            F::Member<&Node::m_wide>("wide").Edit(103).Unlisted(),
         };
         static constexpr ConfigFields<Node> kFields(kClass, kRows);
         return kFields;
@@ -143,6 +144,7 @@ public:
 
     uint32_t m_hold = 30;
     bool m_mark = false;
+    unsigned long long m_wide = 0;
 };
 
 template <typename T>
@@ -312,6 +314,16 @@ TEST(ConfigFields, EditsClampAndApplyOneReadToTheSelection)
     EXPECT_EQ(left, 0u);
 }
 
+// A row without a clamp stores its value whole, whatever its width.
+TEST(ConfigFields, AnUnclampedSixtyFourBitEditKeepsEveryBit)
+{
+    Node n;
+    unsigned left = 1;
+    EXPECT_TRUE(EditWith(n, {103}, left, 0xFFFFFFFFFFFFFFFFull));
+    EXPECT_EQ(n.m_wide, 0xFFFFFFFFFFFFFFFFull);
+    EXPECT_EQ(left, 0u);
+}
+
 TEST(ConfigFields, NestedEditsGoToTheMember)
 {
     Sample s;
@@ -419,54 +431,138 @@ TEST(ConfigFields, TheListingNamesEveryListedRow)
 
 namespace configfieldstest {
 
-// A family of version words counted from a base, and a signed field edited
-// without a rule.
-struct Counted {
-    static constexpr unsigned kBase = 0x40111110;
-    int16_t m_offset = 1;
-    uint32_t m_added = 0;
+// A class that tags its version words (0x23320000 + n - 1 for version n),
+// with a value copied but kept through Swap and Reset, and a derived one
+// that a copy leaves out but a Reset clears.
+class Tagged {
+public:
+    static constexpr EmProto_eHal::FieldClamp kOffsetRule{.min = 2, .max = 9};
 
-    static const ConfigFields<Counted>& Fields()
+    Tagged() = default;
+    Tagged(const Tagged& other) { Fields().Assign(*this, other); }
+    void Swap(Tagged& other) { Fields().Swap(*this, other); }
+    void Reset() { Fields().Reset(*this); }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
     {
-        using F = EmProto_eHal::ConfigRows<Counted>;
+        return Fields().Edit(*this, first, last, ar);
+    }
+
+    static const ConfigFields<Tagged>& Fields()
+    {
+        using F = EmProto_eHal::ConfigRows<Tagged>;
+        static constexpr EmProto_eHal::ConfigLegacyWord kOlder[] = {{0x23320000, 1}};
         static constexpr EmProto_eHal::ConfigClass kClass{
-            .readFunction = "Counted::SerializeIn",
+            .readFunction = "Tagged::SerializeIn",
             .version = 2,
-            .wordBase = kBase,
+            .versionWord = 0x23320001,
+            .legacy = kOlder,
         };
-        static constexpr ConfigField<Counted> kRows[] = {
-            F::Member<&Counted::m_added>("added").Archived(2),
-            F::Member<&Counted::m_offset>("offset").Archived(1).Edit(1),
+        static constexpr ConfigField<Tagged> kRows[] = {
+            F::Member<&Tagged::m_id>("id").Archived(2).StaysOnSwap(),
+            F::Member<&Tagged::m_mask>("mask").Archived(1).NotCopied(),
+            F::Member<&Tagged::m_value>("value").Archived(1),
+            F::Member<&Tagged::m_offset>("offset").Edit(1),
+            F::Member<&Tagged::m_bounded>("bounded").Edit(2).Clamp(kOffsetRule),
         };
-        static constexpr ConfigFields<Counted> kFields(kClass, kRows);
+        static constexpr ConfigFields<Tagged> kFields(kClass, kRows);
         return kFields;
     }
+
+    uint32_t m_id = 0;
+    uint32_t m_mask = 0;
+    uint32_t m_value = 4;
+    int32_t m_offset = 0;
+    int32_t m_bounded = 5;
+};
+
+// A record whose archive has no version word.
+struct Bare {
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const ConfigFields<Bare>& Fields()
+    {
+        using F = EmProto_eHal::ConfigRows<Bare>;
+        static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = "Bare::SerializeIn", .versioned = false};
+        static constexpr ConfigField<Bare> kRows[] = {
+            F::Member<&Bare::m_a>("a").Archived(1),
+            F::Member<&Bare::m_b>("b").Archived(1),
+        };
+        static constexpr ConfigFields<Bare> kFields(kClass, kRows);
+        return kFields;
+    }
+    uint16_t m_a = 0;
+    uint32_t m_b = 0;
 };
 
 }  // namespace configfieldstest
 
-TEST(ConfigFields, VersionWordsFromABaseAndSignedEdits)
+TEST(ConfigFields, ATaggedWordReadsItsVersionAndNoPlainNumber)
 {
-    Counted c;
-    c.m_added = 5;
-    EmProto_EArchive out = TestWriter();
-    Counted::Fields().Write(c, out);
-    EXPECT_EQ(out.ToText(), "1074860306 5 1 ");
-    Counted read;
-    EmProto_EArchive first = TestReader("1074860305 -3 ");
-    Counted::Fields().Read(read, first);
-    EXPECT_EQ(read.m_offset, -3);
-    EXPECT_EQ(read.m_added, 0u);
-    for (const char* bad : {"2 ", "1074860304 ", "1074860307 "}) {
-        EXPECT_EQ(SerializeErrorOf([&] {
-                      EmProto_EArchive ar = TestReader(bad);
-                      Counted::Fields().Read(read, ar);
-                  }),
-                  "Counted::SerializeIn")
-            << bad;
+    Tagged t;
+    t.m_id = 3;
+    t.m_mask = 8;
+    t.m_value = 9;
+    EXPECT_EQ(Bytes(t), "590479361 3 8 9 ");
+    Tagged older;
+    EXPECT_EQ(ReadLeft(older, "590479360 5 6 "), 0u);
+    EXPECT_EQ(older.m_id, 0u) << "version 1 carries no id";
+    EXPECT_EQ(older.m_value, 6u);
+    for (const char* plain : {"1 ", "2 ", "590479362 "}) {
+        Tagged refused;
+        EXPECT_EQ(SerializeErrorOf([&] { ReadLeft(refused, plain); }), "Tagged::SerializeIn") << plain;
     }
-    const std::vector<uint32_t> path = {1};
-    EmProto_EArchive edit = TestReader("-2 ");
-    EXPECT_TRUE(Counted::Fields().Edit(read, path.begin(), path.end(), edit));
-    EXPECT_EQ(read.m_offset, -2);
+}
+
+TEST(ConfigFields, StaysOnSwapAndNotCopiedRows)
+{
+    Tagged t;
+    t.m_id = 3;
+    t.m_mask = 8;
+    t.m_value = 9;
+    const Tagged copy(t);
+    EXPECT_EQ(copy.m_id, 3u);
+    EXPECT_EQ(copy.m_mask, 0u);
+    Tagged other;
+    other.m_id = 5;
+    other.m_mask = 6;
+    other.Swap(t);
+    EXPECT_EQ(other.m_id, 5u);
+    EXPECT_EQ(other.m_mask, 6u);
+    EXPECT_EQ(other.m_value, 9u);
+    other.Reset();
+    EXPECT_EQ(other.m_id, 5u);
+    EXPECT_EQ(other.m_mask, 0u);
+    EXPECT_EQ(other.m_value, 4u);
+}
+
+// A signed value is edited as signed: a negative one stays negative without
+// a rule and is held within a rule's bounds with one.
+TEST(ConfigFields, SignedEditsKeepTheirSign)
+{
+    const struct {
+        int32_t given, offset, bounded;
+    } cases[] = {{-3, -3, 2}, {0, 0, 2}, {4, 4, 4}, {-2147483647 - 1, -2147483647 - 1, 2}, {100, 100, 9}};
+    for (const auto& c : cases) {
+        Tagged t;
+        unsigned left = 1;
+        EXPECT_TRUE(EditWith(t, {1}, left, c.given));
+        EXPECT_TRUE(EditWith(t, {2}, left, c.given));
+        EXPECT_EQ(t.m_offset, c.offset) << c.given;
+        EXPECT_EQ(t.m_bounded, c.bounded) << c.given;
+        EXPECT_EQ(left, 0u);
+    }
+}
+
+TEST(ConfigFields, AnUnversionedClassWritesOnlyItsRows)
+{
+    Bare b;
+    b.m_a = 7;
+    b.m_b = 70000;
+    EXPECT_EQ(Bytes(b), "7 70000 ");
+    Bare read;
+    EXPECT_EQ(ReadLeft(read, "65537 12 "), 0u);
+    EXPECT_EQ(read.m_a, 1u) << "the low 16 bits";
+    EXPECT_EQ(read.m_b, 12u);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,33 @@ TEST(RouteDistinguisher, WireForms)
     EXPECT_FALSE(DecodeRouteDistinguisher(blob, 2, rd));
     EXPECT_FALSE(DecodeRouteTarget(blob, 0xFFFFFFFF, rd));
     EXPECT_EQ(rd.ToString(), "1:1");
+}
+
+TEST(RouteDistinguisher, EncodedFormsReadBack)
+{
+    const std::vector<std::vector<unsigned char>> known = {
+        {0x00, 0x00, 0xFD, 0xE8, 0x00, 0x01, 0x86, 0xA0},
+        {0x00, 0x01, 0x0A, 0x01, 0x02, 0x03, 0x00, 0x07},
+        {0x00, 0x02, 0x00, 0x01, 0x11, 0x70, 0xFF, 0xFF},
+    };
+    for (const auto& bytes : known) {
+        unsigned char out[8];
+        std::memset(out, 0xEE, sizeof out);
+        DecodeRouteDistinguisher(bytes.data()).EncodeToBytes(out);
+        EXPECT_EQ(std::vector<unsigned char>(out, out + 8), bytes);
+    }
+    // The assigned number of type 1 is 16 bits wide on the wire.
+    ConfigRouteDistinguisher rd;
+    rd.SetType(1);
+    rd.SetIpAddress(Ip("1.1.1.1"));
+    rd.SetAssignedNumber(100);
+    unsigned char out[8];
+    rd.EncodeToBytes(out);
+    EXPECT_EQ(std::vector<unsigned char>(out, out + 8),
+              (std::vector<unsigned char>{0x00, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00, 0x64}));
+    rd.SetType(5);
+    rd.EncodeToBytes(out);
+    EXPECT_EQ(std::vector<unsigned char>(out, out + 8), std::vector<unsigned char>(8, 0)) << "an unknown type";
 }
 
 TEST(VplsId, DefaultsAndClamps)

@@ -112,6 +112,9 @@ TEST(UniqueIDMapComponent, OlderListsParentItemsToTheOwner)
 
     EUniqueIDMapComponentWithParent<LegacyItem, ConfigComponent2> typed(&owner);
     EXPECT_EQ(typed.GetItem(typed.AddNew())->Owner(), &owner);
+    // The holder type changes nothing: the list is a plain older list.
+    EUniqueIDMapComponent2<LegacyItem>& plain = typed;
+    EXPECT_EQ(plain.GetParent(), &owner);
 }
 
 // The node's constructor forms: with its number and name; with a parent

@@ -217,8 +217,10 @@ TYPED_TEST_P(ConfigFieldsSuite, CopySwapAndResetKeepOrDropEachRow)
         EXPECT_EQ(table.Text(row, copy), table.Text(row, copied ? fields : fresh));
         EXPECT_EQ(table.Text(row, assigned), table.Text(row, copied ? fields : fresh));
         EXPECT_EQ(table.Text(row, swappedIn), table.Text(row, swapped ? fields : fresh));
-        EXPECT_EQ(table.Text(row, swappedOut), table.Text(row, swapped ? fresh : fields));
-        EXPECT_EQ(table.Text(row, reset), table.Text(row, resets ? fresh : fields));
+        // Both start as copies of Fields(): a row a copy leaves out starts
+        // as the copy has it.
+        EXPECT_EQ(table.Text(row, swappedOut), table.Text(row, swapped ? fresh : copy));
+        EXPECT_EQ(table.Text(row, reset), table.Text(row, resets ? fresh : copy));
     }
 }
 

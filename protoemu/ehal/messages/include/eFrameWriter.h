@@ -45,6 +45,12 @@ public:
     {
         if (uint8_t* p = At(at, 8)) EmProto_Wire::Store64(p, value);
     }
+    // Little-endian whatever the processor (families whose daemon reads
+    // its port processor's order and names it so); 64 bits: the low word
+    // first.
+    void LE16(std::size_t at, uint16_t value) { LittleEndian(at, value, 2); }
+    void LE32(std::size_t at, uint32_t value) { LittleEndian(at, value, 4); }
+    void LE64(std::size_t at, uint64_t value) { LittleEndian(at, value, 8); }
     template <typename T>
     void NE(std::size_t at, T value)
     {
@@ -100,6 +106,13 @@ protected:
     }
 
 private:
+    void LittleEndian(std::size_t at, uint64_t value, std::size_t n)
+    {
+        if (uint8_t* p = At(at, n)) {
+            for (std::size_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
+        }
+    }
+
     uint8_t* m_data;
     std::size_t m_size;
     bool* m_failed;  // the owning message's

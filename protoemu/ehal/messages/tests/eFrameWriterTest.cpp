@@ -48,6 +48,20 @@ TEST(FrameWriter, AWritePastTheFrameIsRefusedAndTheWriterStaysFailed)
     EXPECT_EQ(w.At(0, 1), nullptr);
 }
 
+// Little-endian fields come out least significant byte first on every
+// processor, a 64-bit value as its low word and then its high word.
+TEST(FrameWriter, LittleEndianFieldsAreWrittenLowByteFirst)
+{
+    EFrameWriter w(14);
+    w.LE16(0, 0x0102);
+    w.LE32(2, 0x0A010203);
+    w.LE64(6, 0x1122334455667788ull);
+    ASSERT_TRUE(w.Ok());
+    EXPECT_EQ(w.Contents(), (Bytes{0x02, 0x01, 0x03, 0x02, 0x01, 0x0A, 0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11}));
+    w.LE32(11, 1);
+    EXPECT_FALSE(w.Ok());
+}
+
 TEST(FrameWriter, EveryKindOfWriteIsBoundedByTheBytesItWrites)
 {
     struct Case {
@@ -58,6 +72,7 @@ TEST(FrameWriter, EveryKindOfWriteIsBoundedByTheBytesItWrites)
         {"BE16 at the last byte", [](EFrameWriter& w) { w.BE16(3, 1); }},
         {"BE64 over the end", [](EFrameWriter& w) { w.BE64(0, 1); }},
         {"NE word over the end", [](EFrameWriter& w) { w.NE<uint32_t>(1, 1); }},
+        {"LE64 over the end", [](EFrameWriter& w) { w.LE64(0, 1); }},
         {"a byte past the end", [](EFrameWriter& w) { w.Byte(4, 1); }},
         {"an offset that wraps", [](EFrameWriter& w) { w.Put(~std::size_t{0}, "x", 2); }},
         {"a text field past the end", [](EFrameWriter& w) { w.Text(2, std::string("a"), 3); }},

@@ -1,8 +1,8 @@
-// The NSM message codec on the side of the library: the 8-byte header and
-// every body the library sends to or reads from the NSM server on its UNIX
-// socket. The layouts, the header and the fixed blocks are the shared ones
-// of ov_wire_nsm.h, which the daemons' NSM client uses as well; the records
-// here are the library's decoded forms.
+// The NSM message codec on the side of the library: the library's forms of
+// the header and of the bodies it sends to or reads from the NSM server on
+// its UNIX socket, over the one NSM codec (ov_nsm_codec.h) that the daemons
+// and the NSM stand-in use as well. The records are the codec's; the
+// library's names for them are below.
 //
 // Bodies come in three forms: encoded bodies (fields one by one in network
 // byte order: service request and reply, link and address messages), fixed
@@ -17,11 +17,13 @@
 // comes from the peer against what is left of the body.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "ov_wire_nsm.h"
+#include "ov_nsm_codec.h"
 
 // Message types (direction seen from the library).
 enum : uint8_t {
@@ -53,13 +55,16 @@ inline constexpr uint32_t kNsmProtocolOSPF = 4;
 inline constexpr uint32_t kNsmProtocolRSVP = 8;
 inline constexpr uint32_t kNsmProtocolISIS = 9;
 
-struct nsm_msg_service {
-    uint16_t version = 1;
-    uint16_t reserved = 0;
-    uint32_t protocol_id = 0;
-    uint32_t client_id = 0;  // request: from the last reply; reply: assigned
-    uint32_t bits = 0;       // services requested or granted
-};
+// Records of the codec. A service request's version is 1.
+using nsm_msg_service = ov_nsm_service;
+// The library's link record holds at most 20 hardware address bytes and 6
+// tag pairs: a message with more is refused. TLV 13 sets no presence bit.
+// TLV 12, the system name, points into the decoded message (see
+// ov_nsm_link_system_name); the library writes it as 20 bytes, NUL-padded.
+using nsm_msg_link = ov_nsm_link;
+using nsm_msg_address = ov_nsm_address;
+using nsm_tag_pair = ov_nsm_pair;
+inline constexpr uint16_t kNsmServiceVersion = 1;
 inline constexpr int kNsmServiceSize = NSM_SERVICE_SIZE;
 
 // Presence bits of the link TLVs.
@@ -71,41 +76,8 @@ enum : uint32_t {
     kNsmLinkSystemName = 1u << NSM_LINK_TLV_OPAQUE
 };
 
-struct nsm_tag_pair {
-    uint16_t first = 0;
-    uint16_t second = 0;
-};
-
-// A decoded link message (types 2 and 5), host order.
-struct nsm_msg_link {
-    uint32_t system_ifindex = 0;
-    uint32_t ifindex = 0;
-    char ifname[kNsmInterfaceNameSize] = {};
-    uint32_t carried1 = 0;  // not interpreted here
-    uint32_t carried2 = 0;
-    uint32_t presence = 0;  // kNsmLink... bits
-    uint32_t value1 = 0;
-    uint32_t value2 = 0;
-    uint32_t link_value = 0;
-    uint16_t hardware_type = 0;  // 1 for Ethernet
-    uint32_t hardware_length = 0;
-    uint8_t hardware_address[kNsmMaxHardwareAddress] = {};
-    std::string system_name;  // TLV 12, up to its first NUL
-    uint8_t pair_count = 0;   // TLV 13
-    nsm_tag_pair pairs[kNsmMaxTagPairs];
-};
 inline constexpr int kNsmLinkFixedSize = NSM_LINK_FIXED_SIZE;
 
-// A decoded address message (types 6 and 7).
-struct nsm_msg_address {
-    uint32_t ifindex = 0;
-    char ifname[kNsmInterfaceNameSize] = {};
-    uint32_t carried1 = 0;
-    uint8_t carried2[3] = {};
-    uint8_t prefix_length = 0;
-    uint16_t carried3 = 0;     // the address family (NSM_AF_*)
-    uint8_t address[16] = {};  // network order; IPv4 in the first 4 bytes
-};
 // The size of an address message of a family other than IPv4 and IPv6.
 inline constexpr int kNsmAddressSize = NSM_ADDR_ANY_SIZE;
 
@@ -138,6 +110,9 @@ int ov_nsm_decode_service(const uint8_t*& cursor, uint16_t& size, nsm_msg_servic
 // Link and address.
 int ov_nsm_encode_tlv_header(uint8_t*& cursor, uint16_t& size, uint16_t type, uint16_t valueLength);
 int ov_nsm_encode_link(uint8_t*& cursor, uint16_t& size, const nsm_msg_link& link);
+// The link as the NSM server writes it to the library: the same, and the
+// tag pairs (TLV 13) behind when the record holds any.
+int ov_nsm_encode_server_link(uint8_t*& cursor, uint16_t& size, const nsm_msg_link& link);
 // Refuses a TLV whose value runs past the body or whose content does not
 // fit its value or the record (more than 20 address bytes, more than 6
 // pairs).
@@ -179,6 +154,19 @@ nsm_msg_bfd_session ov_nsm_bfd_session_block(uint32_t ifindex, const std::string
 std::string ov_nsm_interface_name(const char (&name)[kNsmInterfaceNameSize]);
 // Copies a name into a 132-byte field, NUL-padded (cut to the field).
 void ov_nsm_set_interface_name(char (&field)[kNsmInterfaceNameSize], const std::string& name);
+// The system name of a link record (TLV 12) up to its first NUL; empty
+// without one.
+std::string ov_nsm_link_system_name(const nsm_msg_link& link);
+// Points the record's TLV 12 at the bytes of `name`, which must outlive the
+// record's use.
+void ov_nsm_link_set_system_name(nsm_msg_link& link, const std::string& name);
+void ov_nsm_link_set_system_name(nsm_msg_link& link, std::string&& name) = delete;
+template <std::size_t N>
+void ov_nsm_link_set_system_name(nsm_msg_link& link, const char (&name)[N])
+{
+    link.opaque = reinterpret_cast<const uint8_t*>(name);
+    link.opaque_len = static_cast<uint16_t>(strnlen(name, N));
+}
 
 // 8 bytes as lower-case hex pairs joined by ":" or by a blank.
 std::string EHexColonText(const unsigned char* bytes);

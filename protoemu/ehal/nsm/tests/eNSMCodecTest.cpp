@@ -90,7 +90,8 @@ TEST(NSMCodec, ServiceRequestAndReply)
     uint8_t buffer[16];
     uint8_t* cursor = buffer;
     uint16_t size = sizeof buffer;
-    nsm_msg_service request;
+    nsm_msg_service request{};
+    request.version = kNsmServiceVersion;
     request.protocol_id = kNsmProtocolOSPF;
     request.client_id = 7;
     request.bits = 0x88083;
@@ -98,7 +99,7 @@ TEST(NSMCodec, ServiceRequestAndReply)
     EXPECT_EQ(Hex(buffer, 16), "00 01 00 00 00 00 00 04 00 00 00 07 00 08 80 83");
 
     Bytes reply(buffer, buffer + 16);
-    nsm_msg_service decoded;
+    nsm_msg_service decoded{};
     const uint8_t* in = reply.data();
     uint16_t left = static_cast<uint16_t>(reply.size());
     EXPECT_EQ(ov_nsm_decode_service(in, left, decoded), 16);
@@ -143,15 +144,15 @@ TEST(NSMCodec, LinkPresenceWords)
     Put16(body, 4 + 8);
     const char name[8] = {'g', 'e', '-', '0', '/', '1', 0, 'x'};
     body.insert(body.end(), name, name + 8);
-    nsm_msg_link link;
+    nsm_msg_link link{};
     EXPECT_EQ(DecodeLink(body, link), static_cast<int>(body.size()));
     EXPECT_EQ(link.presence, 0x1008u);
-    EXPECT_EQ(link.link_value, 42u);
-    EXPECT_EQ(link.system_name, "ge-0/1");
+    EXPECT_EQ(link.value3, 42u);
+    EXPECT_EQ(ov_nsm_link_system_name(link), "ge-0/1");
     EXPECT_EQ(link.system_ifindex, 11u);
-    EXPECT_EQ(link.ifindex, 3u);
-    EXPECT_EQ(ov_nsm_interface_name(link.ifname), "eth1");
-    EXPECT_EQ(link.carried1, 0xAAAA0001u);
+    EXPECT_EQ(link.id, 3u);
+    EXPECT_EQ(ov_nsm_interface_name(link.name), "eth1");
+    EXPECT_EQ(link.attr1, 0xAAAA0001u);
 
     Bytes pairs = LinkFixed(1, 2, "eth2");
     Put16(pairs, 13);
@@ -163,8 +164,8 @@ TEST(NSMCodec, LinkPresenceWords)
     nsm_msg_link& tagged = link;
     EXPECT_EQ(DecodeLink(pairs, tagged), static_cast<int>(pairs.size()));
     EXPECT_EQ(tagged.presence, 0u);
-    EXPECT_EQ(tagged.link_value, 0u);
-    EXPECT_EQ(tagged.system_name, "");
+    EXPECT_EQ(tagged.value3, 0u);
+    EXPECT_EQ(ov_nsm_link_system_name(tagged), "");
     ASSERT_EQ(tagged.pair_count, 2);
     EXPECT_EQ(tagged.pairs[1].first, 300);
     EXPECT_EQ(tagged.pairs[1].second, 400);
@@ -179,10 +180,10 @@ TEST(NSMCodec, UnknownLinkTlvIsSkipped)
     Put16(body, 1);
     Put16(body, 8);
     Put32(body, 5);
-    nsm_msg_link link;
+    nsm_msg_link link{};
     EXPECT_EQ(DecodeLink(body, link), static_cast<int>(body.size()));
     EXPECT_EQ(link.presence, 0x2u);
-    EXPECT_EQ(link.value1, 5u);
+    EXPECT_EQ(link.flags, 5u);
 }
 
 TEST(NSMCodec, LinkTlvsThatDoNotFitAreRefused)
@@ -216,19 +217,19 @@ TEST(NSMCodec, LinkTlvsThatDoNotFitAreRefused)
     for (const Case& c : cases) {
         Bytes body = LinkFixed(1, 2, "eth0");
         body.insert(body.end(), c.tlv.begin(), c.tlv.end());
-        nsm_msg_link link;
-        link.ifindex = 99;
-        link.system_name = "kept";
+        nsm_msg_link link{};
+        link.id = 99;
+        ov_nsm_link_set_system_name(link, "kept");
         uint16_t left = 0;
         EXPECT_EQ(DecodeLink(body, link, &left), -1) << c.what;
         EXPECT_EQ(left, body.size()) << c.what;
         // A refused message leaves the caller's record as it was.
-        EXPECT_EQ(link.ifindex, 99u) << c.what;
-        EXPECT_EQ(link.system_name, "kept") << c.what;
+        EXPECT_EQ(link.id, 99u) << c.what;
+        EXPECT_EQ(ov_nsm_link_system_name(link), "kept") << c.what;
     }
     Bytes fixedOnly = LinkFixed(1, 2, "eth0");
     fixedOnly.pop_back();
-    nsm_msg_link link;
+    nsm_msg_link link{};
     EXPECT_EQ(DecodeLink(fixedOnly, link), -1);
 }
 
@@ -257,17 +258,17 @@ TEST(NSMCodec, LinkTlvGivenTwiceIsReadTwice)
     body.push_back(1);
     Put16(body, 7);
     Put16(body, 8);
-    nsm_msg_link link;
+    nsm_msg_link link{};
     link.value2 = 77;
-    link.link_value = 78;
-    link.system_name = "old";
-    link.hardware_address[10] = 0xEE;
+    link.value3 = 78;
+    ov_nsm_link_set_system_name(link, "old");
+    link.hw_addr[10] = 0xEE;
     ASSERT_EQ(DecodeLink(body, link), static_cast<int>(body.size()));
     EXPECT_EQ(link.presence, static_cast<uint32_t>(kNsmLinkHardware));
-    EXPECT_EQ(link.hardware_type, 7);
-    EXPECT_EQ(link.hardware_length, 2u);
+    EXPECT_EQ(link.hw_type, 7);
+    EXPECT_EQ(link.hw_len, 2u);
     const uint8_t address[kNsmMaxHardwareAddress] = {0xA0, 0xA1, 0x12, 0x13, 0x14, 0x15};
-    EXPECT_EQ(std::memcmp(link.hardware_address, address, sizeof address), 0);
+    EXPECT_EQ(std::memcmp(link.hw_addr, address, sizeof address), 0);
     EXPECT_EQ(link.pair_count, 1);
     EXPECT_EQ(link.pairs[0].first, 7);
     EXPECT_EQ(link.pairs[0].second, 8);
@@ -275,27 +276,27 @@ TEST(NSMCodec, LinkTlvGivenTwiceIsReadTwice)
     EXPECT_EQ(link.pairs[2].second, 6);
     EXPECT_EQ(link.pairs[3].first, 0);
     EXPECT_EQ(link.value2, 0u);
-    EXPECT_EQ(link.link_value, 0u);
-    EXPECT_EQ(link.system_name, "");
+    EXPECT_EQ(link.value3, 0u);
+    EXPECT_EQ(ov_nsm_link_system_name(link), "");
 }
 
 TEST(NSMCodec, LinkEncodeGolden)
 {
-    nsm_msg_link link;
+    nsm_msg_link link{};
     link.system_ifindex = 1;
-    link.ifindex = 2;
-    ov_nsm_set_interface_name(link.ifname, "eth0");
-    link.carried1 = 0xAAAA0001;
-    link.carried2 = 0xBBBB0002;
+    link.id = 2;
+    ov_nsm_set_interface_name(link.name, "eth0");
+    link.attr1 = 0xAAAA0001;
+    link.attr2 = 0xBBBB0002;
     link.presence = kNsmLinkValue2 | kNsmLinkHardware | kNsmLinkSystemName;
     link.value2 = 1000000;
-    link.hardware_type = 1;
-    link.hardware_length = 3;
-    link.hardware_address[0] = 0xA0;
-    link.hardware_address[1] = 0xA1;
-    link.hardware_address[2] = 0xA2;
+    link.hw_type = 1;
+    link.hw_len = 3;
+    link.hw_addr[0] = 0xA0;
+    link.hw_addr[1] = 0xA1;
+    link.hw_addr[2] = 0xA2;
     // Longer than its 20-byte field: cut.
-    link.system_name = "a-system-name-of-25-bytes";
+    ov_nsm_link_set_system_name(link, "a-system-name-of-25-bytes");
     Bytes expected = LinkFixed(1, 2, "eth0");
     Put16(expected, 2);
     Put16(expected, 8);
@@ -307,7 +308,7 @@ TEST(NSMCodec, LinkEncodeGolden)
     for (uint8_t b : {0xA0, 0xA1, 0xA2}) expected.push_back(b);
     Put16(expected, 12);
     Put16(expected, 24);
-    const std::string cut = link.system_name.substr(0, 20);
+    const std::string cut = ov_nsm_link_system_name(link).substr(0, 20);
     expected.insert(expected.end(), cut.begin(), cut.end());
     // Exactly the room it needs, then one byte less.
     Bytes buffer(expected.size());
@@ -324,31 +325,31 @@ TEST(NSMCodec, LinkEncodeGolden)
 
 TEST(NSMCodec, LinkRoundTrip)
 {
-    nsm_msg_link link;
+    nsm_msg_link link{};
     link.system_ifindex = 9;
-    link.ifindex = 4;
-    ov_nsm_set_interface_name(link.ifname, "eth4");
+    link.id = 4;
+    ov_nsm_set_interface_name(link.name, "eth4");
     link.presence = kNsmLinkValue1 | kNsmLinkValue2 | kNsmLinkValue | kNsmLinkHardware | kNsmLinkSystemName;
-    link.value1 = 1;
+    link.flags = 1;
     link.value2 = 2;
-    link.link_value = 3;
-    link.hardware_type = 1;
-    link.hardware_length = 6;
+    link.value3 = 3;
+    link.hw_type = 1;
+    link.hw_len = 6;
     const uint8_t mac[6] = {0, 0x11, 0x22, 0x33, 0x44, 0x55};
-    std::memcpy(link.hardware_address, mac, 6);
-    link.system_name = "port-4";
+    std::memcpy(link.hw_addr, mac, 6);
+    ov_nsm_link_set_system_name(link, "port-4");
     uint8_t buffer[400];
     uint8_t* cursor = buffer;
     uint16_t size = sizeof buffer;
     const int n = ov_nsm_encode_link(cursor, size, link);
     EXPECT_EQ(n, 148 + 8 + 8 + 8 + (4 + 12) + (4 + 20));
-    nsm_msg_link back;
+    nsm_msg_link back{};
     EXPECT_EQ(DecodeLink(Bytes(buffer, buffer + n), back), n);
     EXPECT_EQ(back.presence, link.presence);
-    EXPECT_EQ(back.system_name, "port-4");
-    EXPECT_EQ(back.hardware_length, 6u);
-    EXPECT_EQ(std::memcmp(back.hardware_address, mac, 6), 0);
-    EXPECT_EQ(back.link_value, 3u);
+    EXPECT_EQ(ov_nsm_link_system_name(back), "port-4");
+    EXPECT_EQ(back.hw_len, 6u);
+    EXPECT_EQ(std::memcmp(back.hw_addr, mac, 6), 0);
+    EXPECT_EQ(back.value3, 3u);
 
     cursor = buffer;
     size = 150;
@@ -386,13 +387,13 @@ TEST(NSMCodec, AddressBodyInTheSizeOfItsFamily)
         for (std::size_t i = 0; i < c.addressLength; ++i) body.push_back(static_cast<uint8_t>(0x20 + i));
         for (std::size_t i = 0; i < c.addressLength; ++i) body.push_back(0xDD);
         ASSERT_EQ(body.size(), c.family == NSM_AF_IPV4 ? 154u : 178u);
-        nsm_msg_address a;
+        nsm_msg_address a{};
         const uint8_t* in = body.data();
         uint16_t left = static_cast<uint16_t>(body.size());
         EXPECT_EQ(ov_nsm_decode_address(in, left, a), static_cast<int>(body.size()));
         EXPECT_EQ(left, 0);
-        EXPECT_EQ(a.ifindex, 9u);
-        EXPECT_EQ(a.carried3, c.family);
+        EXPECT_EQ(a.id, 9u);
+        EXPECT_EQ(a.family, c.family);
         EXPECT_EQ(a.prefix_length, c.family == NSM_AF_IPV4 ? 30 : 64);
         EXPECT_EQ(a.address[0], 0x20);
         EXPECT_EQ(a.address[c.addressLength - 1], 0x20 + c.addressLength - 1);
@@ -420,12 +421,12 @@ TEST(NSMCodec, AddressBody)
     const uint8_t address[16] = {10, 0, 7, 1};
     body.insert(body.end(), address, address + 16);
     ASSERT_EQ(body.size(), 162u);
-    nsm_msg_address a;
+    nsm_msg_address a{};
     const uint8_t* in = body.data();
     uint16_t left = 162;
     EXPECT_EQ(ov_nsm_decode_address(in, left, a), 162);
-    EXPECT_EQ(a.ifindex, 7u);
-    EXPECT_EQ(ov_nsm_interface_name(a.ifname), "eth7");
+    EXPECT_EQ(a.id, 7u);
+    EXPECT_EQ(ov_nsm_interface_name(a.name), "eth7");
     EXPECT_EQ(a.prefix_length, 24);
     EXPECT_EQ(a.address[2], 7);
     in = body.data();
@@ -604,17 +605,17 @@ TEST(NSMInterface, CopiesAreIndependent)
 
 TEST(NSMInterface, FilledFromALinkMessage)
 {
-    nsm_msg_link link;
+    nsm_msg_link link{};
     link.system_ifindex = 12;
-    link.ifindex = 3;
-    ov_nsm_set_interface_name(link.ifname, "eth3");
+    link.id = 3;
+    ov_nsm_set_interface_name(link.name, "eth3");
     link.presence = kNsmLinkValue | kNsmLinkHardware | kNsmLinkSystemName;
-    link.link_value = 77;
-    link.hardware_type = 1;
-    link.hardware_length = 6;
+    link.value3 = 77;
+    link.hw_type = 1;
+    link.hw_len = 6;
     const uint8_t mac[6] = {0xAA, 0xBB, 0xCC, 0, 1, 2};
-    std::memcpy(link.hardware_address, mac, 6);
-    link.system_name = "sys3";
+    std::memcpy(link.hw_addr, mac, 6);
+    ov_nsm_link_set_system_name(link, "sys3");
     link.pair_count = 1;
     link.pairs[0] = {5, 6};
     ENSMInterface e;

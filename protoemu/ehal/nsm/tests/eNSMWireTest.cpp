@@ -1,6 +1,7 @@
-// NSM's interface message through both codecs that share ov_wire_nsm.h:
-// what the library's codec writes the daemon core's reads field for field,
-// and what the daemon core writes the library reads back.
+// NSM's interface message between the library's and the daemon core's
+// sides of the one NSM codec: what the library writes (its 20-byte system
+// name, only the TLVs it sends) the daemon core's client reads field for
+// field, and what the daemon core writes the library reads back.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -30,7 +31,6 @@ int Keep(int, nsm_client_handler*, void* body)
     g_link = *static_cast<ov_nsm_link*>(body);
     g_opaque.assign(reinterpret_cast<const char*>(g_link.opaque), g_link.opaque_len);
     g_link.opaque = nullptr;
-    g_link.pairs = nullptr;
     return 0;
 }
 
@@ -48,18 +48,18 @@ TEST(NSMWire, TheLibrarysLinkIsReadByTheDaemonCore)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.presence);
-        nsm_msg_link link;
+        nsm_msg_link link{};
         link.system_ifindex = 9;
-        link.ifindex = 4;
-        ov_nsm_set_interface_name(link.ifname, "eth4");
+        link.id = 4;
+        ov_nsm_set_interface_name(link.name, "eth4");
         link.presence = c.presence;
-        link.value1 = 0x1003;
+        link.flags = 0x1003;
         link.value2 = 2;
-        link.link_value = 3;
-        link.hardware_type = 1;
-        link.hardware_length = 6;
-        std::memcpy(link.hardware_address, kMac, 6);
-        link.system_name = "port-4";
+        link.value3 = 3;
+        link.hw_type = 1;
+        link.hw_len = 6;
+        std::memcpy(link.hw_addr, kMac, 6);
+        ov_nsm_link_set_system_name(link, "port-4");
         uint8_t buffer[400];
         uint8_t* cursor = buffer;
         uint16_t size = sizeof buffer;
@@ -72,7 +72,7 @@ TEST(NSMWire, TheLibrarysLinkIsReadByTheDaemonCore)
         uint16_t left = uint16_t(n);
         ASSERT_EQ(nsm_decode_link(&in, &left, &hdr, nullptr, Keep), 0);
         EXPECT_EQ(left, 0);
-        EXPECT_EQ(g_link.ifindex, 9u);
+        EXPECT_EQ(g_link.system_ifindex, 9u);
         EXPECT_EQ(g_link.id, 4u);
         EXPECT_STREQ(g_link.name, "eth4");
         EXPECT_EQ(g_link.presence, c.presence);
@@ -100,7 +100,7 @@ TEST(NSMWire, TheDaemonCoresLinkIsReadByTheLibrary)
 {
     static MemStarted mem;
     ov_nsm_link link{};
-    link.ifindex = 9;
+    link.system_ifindex = 9;
     link.id = 4;
     std::strcpy(link.name, "eth4");
     link.presence = (1u << NSM_LINK_TLV_FLAGS) | (1u << NSM_LINK_TLV_VALUE2) | (1u << NSM_LINK_TLV_VALUE3) |
@@ -120,21 +120,21 @@ TEST(NSMWire, TheDaemonCoresLinkIsReadByTheLibrary)
     const int n = nsm_encode_link(&cursor, &room, &link);
     ASSERT_GT(n, 0);
 
-    nsm_msg_link back;
+    nsm_msg_link back{};
     const uint8_t* in = buffer;
     uint16_t left = uint16_t(n);
     ASSERT_EQ(ov_nsm_decode_link(in, left, back), n);
     EXPECT_EQ(back.system_ifindex, 9u);
-    EXPECT_EQ(back.ifindex, 4u);
-    EXPECT_STREQ(back.ifname, "eth4");
+    EXPECT_EQ(back.id, 4u);
+    EXPECT_STREQ(back.name, "eth4");
     EXPECT_EQ(back.presence, link.presence);
-    EXPECT_EQ(back.value1, 0x1003u);
+    EXPECT_EQ(back.flags, 0x1003u);
     EXPECT_EQ(back.value2, 2u);
-    EXPECT_EQ(back.link_value, 3u);
-    EXPECT_EQ(back.hardware_type, 1);
-    ASSERT_EQ(back.hardware_length, 6u);
-    EXPECT_EQ(std::memcmp(back.hardware_address, kMac, 6), 0);
-    EXPECT_EQ(back.system_name, "port-4");
+    EXPECT_EQ(back.value3, 3u);
+    EXPECT_EQ(back.hw_type, 1);
+    ASSERT_EQ(back.hw_len, 6u);
+    EXPECT_EQ(std::memcmp(back.hw_addr, kMac, 6), 0);
+    EXPECT_EQ(ov_nsm_link_system_name(back), "port-4");
 }
 
 TEST(NSMWire, TheDaemonCoresAddressIsReadByTheLibrary)
@@ -163,16 +163,16 @@ TEST(NSMWire, TheDaemonCoresAddressIsReadByTheLibrary)
         uint16_t room = sizeof buffer;
         ASSERT_EQ(nsm_encode_address(&cursor, &room, &a), c.size);
 
-        nsm_msg_address back;
+        nsm_msg_address back{};
         const uint8_t* in = buffer;
         uint16_t left = uint16_t(c.size);
         ASSERT_EQ(ov_nsm_decode_address(in, left, back), c.size);
-        EXPECT_EQ(back.ifindex, 4u);
-        EXPECT_STREQ(back.ifname, "eth4");
-        EXPECT_EQ(back.carried1, 0xAAAA0001u);
-        EXPECT_EQ(back.carried2[0], 1);
+        EXPECT_EQ(back.id, 4u);
+        EXPECT_STREQ(back.name, "eth4");
+        EXPECT_EQ(back.attr, 0xAAAA0001u);
+        EXPECT_EQ(back.flags[0], 1);
         EXPECT_EQ(back.prefix_length, c.prefix);
-        EXPECT_EQ(back.carried3, c.family);
+        EXPECT_EQ(back.family, c.family);
         EXPECT_EQ(std::memcmp(back.address, c.address.data(), c.address.size()), 0);
     }
 }

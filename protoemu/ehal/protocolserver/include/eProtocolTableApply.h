@@ -53,6 +53,32 @@ void Common(EProtocolServer& server, const EmProto_eHal::EmProto_ETableMessage& 
     }
 }
 
+// Each command with an event of its own, told to the running handler of
+// `name` when `server` is given: a remove before the root applies it (the
+// handler must see the objects before they go), any other command once the
+// root changed the tree. A command whose data cannot be read (its error is
+// printed) is refused, and the next one applies as if it had not come.
+template <class Event, class Root>
+void EachChange(EProtocolServer* server, const EmProto_ECommandLog& log, Root& root, const std::string& name)
+{
+    for (auto it = log.BeginConst(); it != log.EndConst(); ++it) {
+        const ESingleCommand& command = *it;
+        try {
+            Event event;
+            if (command.GetType() == kCommandRemove) {
+                event.SetServer(&root);
+                event.SetCommandType(command.GetType());
+                event.SetMultiComponentId(command.GetMultiComponentId());
+                if (server != nullptr) server->DispatchConfigEvent(name, event);
+                root.ApplyConfigEvent(command, &event);
+            } else if (root.ApplyConfigEvent(command, &event) && server != nullptr) {
+                server->DispatchConfigEvent(name, event);
+            }
+        } catch (const EmProto_ESerializeError&) {
+        }
+    }
+}
+
 // The link-state roots: each command is applied under the root's lock and
 // reported by an event of its own, delivered only when the root changed;
 // a command that changed nothing completes a waiting client's request at

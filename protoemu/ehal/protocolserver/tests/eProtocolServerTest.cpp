@@ -322,12 +322,12 @@ TEST_F(ProtocolServerTest, RemoveIsDeliveredBeforeTheRootAppliesIt)
 {
     EnableAll(*servers[0]);
     AllStats(0);
-    Start(0, "LDP");
+    Start(0, "PIMSM");
     journal.lines.clear();
-    EmProto_ETableMessage m = TableWith("LDP", {5, 6});
+    EmProto_ETableMessage m = TableWith("PIMSM", {5, 6});
     EXPECT_EQ(servers[0]->ProcessTableMessage(m), 0);
-    EXPECT_EQ(journal.lines, (std::vector<std::string>{"LDP event 5", "LDP event 6"}));
-    EXPECT_EQ(EmProto_RecordingRootProbe::Applied(GetLDPServer(*servers[0])), (std::vector<int>{5, 6}));
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"PIMSM event 5", "PIMSM event 6"}));
+    EXPECT_EQ(EmProto_RecordingRootProbe::Applied(GetPIMSMServer(*servers[0])), (std::vector<int>{5, 6}));
 }
 
 TEST_F(ProtocolServerTest, EventServiceModes)
@@ -426,7 +426,9 @@ TEST_F(ProtocolServerTest, IsisAndOamTablesAnswerOne)
     EXPECT_EQ(servers[0]->ProcessTableMessage(TableWith("AVB", {5})), 0);
 }
 
-// A replace of the root itself, carrying the root's switch, on `path`.
+// A replace of the root itself, carrying the root's switch, on `path`: a
+// recording root's archive is the switch alone, a multicast root's its whole
+// archive.
 EmProto_ETableMessage SwitchOn(const std::string& table, const std::vector<uint32_t>& path)
 {
     ESingleCommand command;
@@ -437,7 +439,15 @@ EmProto_ETableMessage SwitchOn(const std::string& table, const std::vector<uint3
     }
     EmProto_EArchive ar;
     ar.SetMode(EmProto_EArchive::kModeStoring);
-    ar << true;
+    if (table == "MLD" || table == "IGMP") {
+        EMLDServer mld;
+        EIGMPv3Server igmp;
+        mld.SetEnabled(true);
+        igmp.SetEnabled(true);
+        table == "MLD" ? mld.SerializeOut(ar) : igmp.SerializeOut(ar);
+    } else {
+        ar << true;
+    }
     ar.GetBlob(command.GetDataRef());
     EmProto_ECommandLog log;
     log.AddCommand(0, command);
@@ -451,23 +461,21 @@ TEST_F(ProtocolServerTest, RootsTakeTheirSwitchOnlyOnTheirOwnPath)
         std::vector<uint32_t> path;
         bool enabled;
     };
-    // LDP and the multicast roots are the one id 0; the others are the
-    // empty path.
+    // The multicast roots are the one id 0; the others are the empty path.
     const Case cases[] = {
-        {"LDP", {0}, true},  {"LDP", {}, false},  {"MLD", {0}, true}, {"MLD", {}, false},
+        {"MLD", {0}, true}, {"MLD", {}, false},
         {"IGMP", {0}, true}, {"IGMP", {}, false}, {"BFD", {}, true},  {"BFD", {0}, false},
-        {"STP", {}, true},   {"STP", {0}, false},
+        {"EIGRP", {}, true}, {"EIGRP", {0}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.table) + (c.path.empty() ? " {}" : " {0}"));
         EProtocolServer server(&ports[0]);
         server.ProcessTableMessage(SwitchOn(c.table, c.path));
         const std::string table = c.table;
-        const bool enabled = table == "LDP"    ? GetLDPServer(server)->IsEnabled()
-                             : table == "MLD"  ? GetMLDServer(server)->IsEnabled()
+        const bool enabled = table == "MLD"    ? GetMLDServer(server)->IsEnabled()
                              : table == "IGMP" ? GetIGMPServer(server)->IsEnabled()
                              : table == "BFD"  ? GetBFDServer(server)->IsEnabled()
-                                               : GetSTPServer(server)->IsEnabled();
+                                               : GetEIGRPServer(server)->IsEnabled();
         EXPECT_EQ(enabled, c.enabled);
     }
     EmProto_EComponentId path;

@@ -22,7 +22,6 @@ class EBGPExternalConfig;
 class EBGPNeighborRange {
 public:
     enum Type : int { kUnknown = 0, kInternal = 1, kExternal = 2 };
-    static constexpr unsigned kVersionBase = 0x33111110;
     static constexpr int kVersion = 0x33111117;
 
     EBGPNeighborRange();
@@ -145,7 +144,6 @@ private:
 
 class EBGPInternalNeighborRange : public EBGPNeighborRange {
 public:
-    static constexpr unsigned kVersionBase = 0x11121110;
     static constexpr int kVersion = 0x11121111;
 
     EBGPInternalNeighborRange() = default;
@@ -172,7 +170,6 @@ private:
 
 class EBGPExternalNeighborRange : public EBGPNeighborRange {
 public:
-    static constexpr unsigned kVersionBase = 0x11131110;
     static constexpr int kVersion = 0x11131112;
     enum AsNumberMode : uint32_t { kAsFixed = 0, kAsIncrementedPerPeer = 1 };
 

@@ -75,7 +75,6 @@ private:
 // sessions actively, and three values that are only stored and archived.
 class EBGPGlobalConfig {
 public:
-    static constexpr unsigned kVersionBase = 0x40111110;
     static constexpr int kVersion = 0x40111117;
 
     EBGPGlobalConfig() = default;

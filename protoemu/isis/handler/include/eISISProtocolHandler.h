@@ -60,7 +60,8 @@ class ECPFEmLearnedInfoDB;
 }
 struct ov_cpdp_db;
 struct ov_txtimestamp_comp_info;
-struct nsm_msg_address;
+struct ov_nsm_address;
+using nsm_msg_address = ov_nsm_address;
 
 class EISISProtocolHandler : public ELSProtocolHandler, public EISISHandlerServices, public EISISNSMHandler {
 public:

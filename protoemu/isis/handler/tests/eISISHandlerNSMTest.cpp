@@ -117,15 +117,15 @@ protected:
     }
     static Bytes Link(uint32_t ifIndex, const std::string& name)
     {
-        nsm_msg_link link;
+        nsm_msg_link link{};
         link.system_ifindex = 41;
-        link.ifindex = ifIndex;
-        ov_nsm_set_interface_name(link.ifname, name);
+        link.id = ifIndex;
+        ov_nsm_set_interface_name(link.name, name);
         link.presence = kNsmLinkValue | kNsmLinkSystemName | kNsmLinkHardware;
-        link.link_value = 1500;
-        link.system_name = "veth-a";
-        link.hardware_type = 1;
-        link.hardware_length = 6;
+        link.value3 = 1500;
+        ov_nsm_link_set_system_name(link, "veth-a");
+        link.hw_type = 1;
+        link.hw_len = 6;
         Bytes body(4096);
         uint8_t* cursor = body.data();
         uint16_t room = static_cast<uint16_t>(body.size());
@@ -193,12 +193,12 @@ TEST_F(ISISHandlerNSM, ALinkUpdateReachesEveryRouterAtEveryLevel)
 // in its text form.
 nsm_msg_address AddressOfEth1(const char* text, uint8_t prefixLength)
 {
-    nsm_msg_address a;
-    a.ifindex = 7;
-    ov_nsm_set_interface_name(a.ifname, "eth1");
+    nsm_msg_address a{};
+    a.id = 7;
+    ov_nsm_set_interface_name(a.name, "eth1");
     a.prefix_length = prefixLength;
     const bool ipv6 = std::strchr(text, ':') != nullptr;
-    a.carried3 = ipv6 ? 2 : 1;
+    a.family = ipv6 ? 2 : 1;
     inet_pton(ipv6 ? AF_INET6 : AF_INET, text, a.address);
     return a;
 }
@@ -214,7 +214,7 @@ TEST_F(ISISHandlerNSM, AddressesCountOnlyInCpfMode)
     port.port.SetCPFMode();
     Receive(6, body);
     EXPECT_EQ(handler.Take(), (Lines{"19 0.1.1.1.1.1001 if  0 0 0 10.0.0.2/24"}));
-    a.ifindex = 8;
+    a.id = 8;
     Receive(6, SimNSM::FakeNSMServer::EncodeAddress(a));
     EXPECT_TRUE(port.host.Traced("SetInterfaceAddr_1\n"));
 }

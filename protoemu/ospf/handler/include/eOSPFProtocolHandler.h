@@ -54,7 +54,8 @@ class EmProto_EArchive;
 struct ov_cpdp_db;
 struct ov_comp_id_key;
 struct ov_txtimestamp_comp_info;
-struct nsm_msg_link;
+struct ov_nsm_link;
+using nsm_msg_link = ov_nsm_link;
 namespace EmProto_eHal {
 class ECPFEmLearnedInfoTableMetadata;
 class ECPFEmLearnedInfoDB;

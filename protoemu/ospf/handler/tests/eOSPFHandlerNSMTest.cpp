@@ -57,16 +57,16 @@ Bytes Concat(Bytes a, const Bytes& b)
 nsm_msg_link Link(uint32_t ifIndex, const std::string& name, const std::string& systemName, uint8_t lastOctet,
                   uint8_t tags = 0)
 {
-    nsm_msg_link link;
-    link.ifindex = ifIndex;
-    ov_nsm_set_interface_name(link.ifname, name);
+    nsm_msg_link link{};
+    link.id = ifIndex;
+    ov_nsm_set_interface_name(link.name, name);
     link.presence = kNsmLinkValue | kNsmLinkSystemName | kNsmLinkHardware;
-    link.link_value = 1500;
-    link.system_name = systemName;
-    link.hardware_type = 1;
-    link.hardware_length = 6;
+    link.value3 = 1500;
+    ov_nsm_link_set_system_name(link, systemName);
+    link.hw_type = 1;
+    link.hw_len = 6;
     const uint8_t mac[6] = {0x02, 0, 0, 0, 0, lastOctet};
-    std::memcpy(link.hardware_address, mac, 6);
+    std::memcpy(link.hw_addr, mac, 6);
     link.pair_count = tags;
     for (uint8_t i = 0; i < tags; ++i) link.pairs[i] = {0x8100, static_cast<uint16_t>(10 + i)};
     return link;
@@ -74,9 +74,9 @@ nsm_msg_link Link(uint32_t ifIndex, const std::string& name, const std::string& 
 
 nsm_msg_address Address(uint32_t ifIndex, const std::string& name, const char* dotted, uint8_t prefix)
 {
-    nsm_msg_address a;
-    a.ifindex = ifIndex;
-    ov_nsm_set_interface_name(a.ifname, name);
+    nsm_msg_address a{};
+    a.id = ifIndex;
+    ov_nsm_set_interface_name(a.name, name);
     a.prefix_length = prefix;
     inet_pton(AF_INET, dotted, a.address);
     return a;
@@ -333,11 +333,11 @@ TEST_F(NSMLab, AnIpv6AddressOfTheInterfaceLeavesItsIpv4AddressAlone)
     RecordingHandler& h = BoundEth1();
     // NSM reports every address of the interface, IPv6 ones (family 2) too.
     for (const char* ipv6 : {"fe80::1", "2001:db8::1"}) {
-        nsm_msg_address a;
-        a.ifindex = 1;
-        ov_nsm_set_interface_name(a.ifname, "eth1");
+        nsm_msg_address a{};
+        a.id = 1;
+        ov_nsm_set_interface_name(a.name, "eth1");
         a.prefix_length = 64;
-        a.carried3 = NSM_AF_IPV6;
+        a.family = NSM_AF_IPV6;
         inet_pton(AF_INET6, ipv6, a.address);
         ASSERT_TRUE(server->SendAddress(3, kNsmAddressAdd, a));
         ASSERT_TRUE(server->SendMessage(3, kNsmAddressDelete, FakeNSMServer::EncodeAddress(a)));

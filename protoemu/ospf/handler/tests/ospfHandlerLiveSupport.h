@@ -103,16 +103,16 @@ private:
                     std::lock_guard<std::mutex> guard(m_lock);
                     m_name = name;
                 }
-                nsm_msg_link link;
-                link.ifindex = ifIndex;
-                ov_nsm_set_interface_name(link.ifname, name);
+                nsm_msg_link link{};
+                link.id = ifIndex;
+                ov_nsm_set_interface_name(link.name, name);
                 link.presence = kNsmLinkValue | kNsmLinkSystemName;
-                link.link_value = 1500;
-                link.system_name = "vE";
+                link.value3 = 1500;
+                ov_nsm_link_set_system_name(link, "vE");
                 m_nsm.SendLink(3, kNsmLinkAdd, link);
-                nsm_msg_address a;
-                a.ifindex = ifIndex;
-                ov_nsm_set_interface_name(a.ifname, name);
+                nsm_msg_address a{};
+                a.id = ifIndex;
+                ov_nsm_set_interface_name(a.name, name);
                 a.prefix_length = 24;
                 inet_pton(AF_INET, m_address.c_str(), a.address);
                 m_nsm.SendAddress(3, kNsmAddressAdd, a);

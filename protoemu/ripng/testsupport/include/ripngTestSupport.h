@@ -20,6 +20,7 @@
 #include "eTrace.h"
 #include "testAddress.h"
 #include "testArchiveUtil.h"
+#include "versionedDaemonTestSupport.h"
 
 namespace ripngtest {
 
@@ -129,82 +130,15 @@ private:
     std::string m_name;
 };
 
-// A daemon link that is never started: it keeps every frame handed to it
-// and takes them while `accept` holds.
-class RecordingLink : public EmProto_eHal::OvOSSendRecvThread {
-public:
-    bool Send(const void* bytes, int length) override
-    {
-        const auto* p = static_cast<const uint8_t*>(bytes);
-        frames.emplace_back(p, p + length);
-        return accept;
-    }
-    std::vector<std::vector<uint8_t>> frames;
-    bool accept = true;
-};
+using vdtest::RecordingLink;
 
-// A port whose trace lines are kept; its RIPng channel at the given level.
-class TracedPort {
+// A port whose RIPng trace lines are kept.
+class TracedPort : public vdtest::TracedPort {
 public:
     explicit TracedPort(uint32_t number, int level = kTraceLowDebug)
+        : vdtest::TracedPort(number, "RIPNG", ERIPngProtocolHandler::kThreadName, level)
     {
-        port.SetPortNumber(number);
-        EPortCallbacks callbacks;
-        callbacks.traceText = &TracedPort::OnTrace;
-        callbacks.userData = this;
-        port.SetCallbackTable(callbacks);
-        Channel()->SetLevel(level, false);
     }
-    TracedPort(const TracedPort&) = delete;
-    TracedPort& operator=(const TracedPort&) = delete;
-    ~TracedPort() { port.SetCallbackTable(EPortCallbacks()); }
-
-    EmProto_ETrace* Channel() { return CreateTrace("RIPNG", port.GetTracer()); }
-    std::vector<std::string> Lines()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_lines;
-    }
-    // The lines since the last call, each without the time stamp and the
-    // channel name in front of it. The shared link's own lines (its
-    // connection state) are left out: its thread writes them when it gets
-    // there, not in step with the handler.
-    std::vector<std::string> Take()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        std::vector<std::string> out;
-        const std::string link = ERIPngProtocolHandler::kThreadName;
-        for (const std::string& line : m_lines) {
-            const std::size_t at = line.find("RIPNG ");
-            std::string text = at == std::string::npos ? line : line.substr(at + 6);
-            if (text.compare(0, link.size(), link) != 0) out.push_back(std::move(text));
-        }
-        m_lines.clear();
-        return out;
-    }
-    int Count(const std::string& part)
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        int n = 0;
-        for (const std::string& line : m_lines) {
-            if (line.find(part) != std::string::npos) ++n;
-        }
-        return n;
-    }
-
-    EPort port;
-
-private:
-    static bool OnTrace(const char* text, void* user)
-    {
-        auto* self = static_cast<TracedPort*>(user);
-        std::lock_guard<std::mutex> guard(self->m_lock);
-        self->m_lines.emplace_back(text != nullptr ? text : "");
-        return true;
-    }
-
-    std::mutex m_lock;  // guards m_lines
-    std::vector<std::string> m_lines;
 };
 
 }  // namespace ripngtest

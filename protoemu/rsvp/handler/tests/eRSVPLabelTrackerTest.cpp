@@ -348,10 +348,10 @@ TEST_F(RSVPLabelTracker, AMappingWaitsUntilNSMReportsTheInterface)
     EXPECT_EQ(View(m_sender, m_endPoint).record.interfaceIndex, kHandle);
     EXPECT_TRUE(Mappings().empty());
 
-    nsm_msg_link link;
+    nsm_msg_link link{};
     link.system_ifindex = kSystemIndex;
-    link.ifindex = kHandle;
-    ov_nsm_set_interface_name(link.ifname, kInterface);
+    link.id = kHandle;
+    ov_nsm_set_interface_name(link.name, kInterface);
     ASSERT_TRUE(server.SendLink(3, 2, link));
     ASSERT_TRUE(WaitForMappings(1));
     EXPECT_EQ(Mappings(), std::vector<Mapping>{Add(1000, true)});

@@ -193,9 +193,9 @@ TEST_F(RSVPNSMClient, InterfaceRegistrationIsAnsweredWithTheSystemIndex)
     EXPECT_EQ(server.MessagesOfType(kNsmInterfaceRegister).size(), 1u);
 
     // A link delete forgets the system index and stops the users.
-    nsm_msg_link link;
-    link.ifindex = 5;
-    ov_nsm_set_interface_name(link.ifname, "port3-if1");
+    nsm_msg_link link{};
+    link.id = 5;
+    ov_nsm_set_interface_name(link.name, "port3-if1");
     ASSERT_TRUE(server.SendLink(3, 5, link));
     ASSERT_TRUE(Within([&] { return h.PostedCount() == 2; }));
     EXPECT_EQ(h.posted[1].type, 4);

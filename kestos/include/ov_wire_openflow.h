@@ -1,0 +1,152 @@
+/*
+ * OpenFlow messages between libprotoemu and the OpenFlow daemon ("ofd",
+ * "c_ofd" in CPF mode; outside the system): application OV_APP_OPENFLOW on
+ * the framed channel (TCP 127.0.0.1:3623). Every frame is the shared 4-byte
+ * frame header and 8-byte message header of ov_wire_frame.h, then the
+ * payload:
+ *
+ *   0  8  application id (24)
+ *   1  8  port
+ *   2 16  frame length, big-endian: the bytes after these 4
+ *   4 16  sequence, big-endian (per port, 1 first, 65535 wraps to 0)
+ *   6  8  code: the object class (ov_openflow_code)
+ *   7  8  sub-code: the operation (ov_openflow_subcode)
+ *   8  8  return code: 0 towards the daemon, the verdict in its replies
+ *   9  8  option (0)
+ *  10 16  payload length, big-endian
+ *  12     payload
+ *
+ * Only the three header words are big-endian. Payload integers are
+ * little-endian (the port processor's order, written so on every
+ * processor), a 64-bit value low word first; an IPv4 address is the 32-bit
+ * number whose most significant byte is its first octet; MAC addresses
+ * travel in transmission order; texts are NUL-padded fixed fields. Bytes a
+ * builder does not write are 0. A reply echoes the request's code,
+ * sub-code and payload and sets the return code (ov_openflow_rc).
+ */
+#ifndef OV_WIRE_OPENFLOW_H
+#define OV_WIRE_OPENFLOW_H
+
+#include "ov_wire_frame.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define OV_APP_OPENFLOW 24
+/* The daemon's channel: its vty port + 1000. */
+#define OV_OPENFLOW_DAEMON_PORT 3623
+
+/* Object classes, both directions. Codes 0, 6 and 19 are never sent to the
+ * daemon; 6 comes back with the daemon's trace texts. */
+enum ov_openflow_code {
+    OV_OPENFLOW_CODE_NONE = 0,
+    OV_OPENFLOW_CODE_PORT = 1,
+    OV_OPENFLOW_CODE_DEVICE = 2,
+    OV_OPENFLOW_CODE_INTERFACE = 3, /* also every learned-information request and trigger */
+    OV_OPENFLOW_CODE_SESSION = 4,
+    OV_OPENFLOW_CODE_FLOW_RANGE = 5,
+    OV_OPENFLOW_CODE_TRACE = 6,
+    OV_OPENFLOW_CODE_SWITCH_PORT = 7,
+    OV_OPENFLOW_CODE_SWITCH_TABLE = 8,
+    OV_OPENFLOW_CODE_CONTROLLER_TABLE = 9,
+    OV_OPENFLOW_CODE_TABLE_FLOW_RANGE = 10,
+    OV_OPENFLOW_CODE_SWITCH_PACKET_IN = 11,
+    OV_OPENFLOW_CODE_SWITCH = 12,
+    OV_OPENFLOW_CODE_SWITCH_OF_CHANNEL = 13,
+    OV_OPENFLOW_CODE_SWITCH_AUX_CONNECTION = 14,
+    OV_OPENFLOW_CODE_CONTROLLER_GROUP = 15,
+    OV_OPENFLOW_CODE_CONTROLLER_METER = 16,
+    OV_OPENFLOW_CODE_SWITCH_GROUP_FEATURE = 17,
+    OV_OPENFLOW_CODE_SWITCH_HOST_RANGE = 18,
+    /* Codes the library dispatches on (0 to 19); 19 and above are unknown. */
+    OV_OPENFLOW_CODE_COUNT = 20
+};
+
+/* Operations. One number space across the classes: each class takes the
+ * sub-codes its builder names (enable and disable for most). */
+enum ov_openflow_subcode {
+    OV_OPENFLOW_SUB_PORT_PARAMETERS = 0, /* code 1 */
+    OV_OPENFLOW_SUB_ENABLE = 1,
+    OV_OPENFLOW_SUB_DISABLE = 2,
+    /* code 3: learned-information requests and triggers */
+    OV_OPENFLOW_SUB_SESSION_LEARNED = 3,
+    OV_OPENFLOW_SUB_FLOW_STATS = 4,
+    OV_OPENFLOW_SUB_AGGREGATE_STATS = 5,
+    OV_OPENFLOW_SUB_PORT_STATS = 6,
+    OV_OPENFLOW_SUB_VENDOR_STATS = 7,
+    OV_OPENFLOW_SUB_DESC_STATS = 8,
+    OV_OPENFLOW_SUB_TABLE_STATS = 9,
+    OV_OPENFLOW_SUB_QUEUE_STATS = 10,
+    OV_OPENFLOW_SUB_VENDOR_MSG = 11,
+    OV_OPENFLOW_SUB_TOPOLOGY = 12,
+    OV_OPENFLOW_SUB_QUEUE_CONFIG = 13,
+    OV_OPENFLOW_SUB_SET_LINK = 16,     /* code 7 */
+    OV_OPENFLOW_SUB_SWITCH_LEARNED = 17,
+    OV_OPENFLOW_SUB_SWITCH_FLOW = 18,
+    OV_OPENFLOW_SUB_CONFIG_COMPLETE = 19, /* codes 4 and 12 */
+    OV_OPENFLOW_SUB_PORT_DESCRIPTION = 20,
+    OV_OPENFLOW_SUB_FLOW_ADD = 21,     /* code 5 */
+    OV_OPENFLOW_SUB_FLOW_DELETE = 22,
+    OV_OPENFLOW_SUB_FLOW_MODIFY = 23,
+    OV_OPENFLOW_SUB_PACKET_IN_START = 24, /* code 11 */
+    OV_OPENFLOW_SUB_PACKET_IN_STOP = 25,
+    OV_OPENFLOW_SUB_PACKET_IN_PAUSE = 26,
+    OV_OPENFLOW_SUB_BARRIER_REQUEST = 27,
+    OV_OPENFLOW_SUB_TABLE_FLOW_ADD = 28, /* code 10 */
+    OV_OPENFLOW_SUB_TABLE_FLOW_DELETE = 29,
+    OV_OPENFLOW_SUB_TABLE_FLOW_MODIFY = 30,
+    OV_OPENFLOW_SUB_ROLE_REQUEST = 31,
+    OV_OPENFLOW_SUB_ASYNC_CONFIG_GET = 32,
+    OV_OPENFLOW_SUB_ASYNC_CONFIG_SET = 33,
+    OV_OPENFLOW_SUB_TABLE_FEATURES = 34,
+    OV_OPENFLOW_SUB_GROUP_STATS = 35,
+    OV_OPENFLOW_SUB_GROUP_DESC = 36,
+    OV_OPENFLOW_SUB_GROUP_FEATURES = 37,
+    OV_OPENFLOW_SUB_METER_STATS = 38,
+    OV_OPENFLOW_SUB_METER_CONFIG = 39,
+    OV_OPENFLOW_SUB_METER_FEATURES = 40,
+    OV_OPENFLOW_SUB_SWITCH_TABLE_FEATURES = 41,
+    OV_OPENFLOW_SUB_GROUP_ADD = 42,    /* code 15 */
+    OV_OPENFLOW_SUB_GROUP_MODIFY = 43,
+    OV_OPENFLOW_SUB_GROUP_DELETE = 44,
+    OV_OPENFLOW_SUB_SWITCH_GROUP = 45,
+    OV_OPENFLOW_SUB_METER_ADD = 46,    /* code 16 */
+    OV_OPENFLOW_SUB_METER_MODIFY = 47,
+    OV_OPENFLOW_SUB_METER_DELETE = 48,
+    OV_OPENFLOW_SUB_SWITCH_METER = 49,
+    OV_OPENFLOW_SUB_SWITCH_CONFIG = 50,
+    OV_OPENFLOW_SUB_PORT_MOD = 51,
+    OV_OPENFLOW_SUB_TABLE_MOD = 52,
+    OV_OPENFLOW_SUB_PACKET_OUT = 53,
+    OV_OPENFLOW_SUB_HOST_PACKET_TRIGGER = 54, /* code 18 */
+    OV_OPENFLOW_SUB_HOST_CLEAR_TRIGGER = 55
+};
+
+/* Return codes of the daemon's replies (byte 8). 6 to 15 are unclassified
+ * errors like 5; from 16 on each class gives its own meaning. */
+enum ov_openflow_rc {
+    OV_OPENFLOW_RC_SUCCESS = 0,
+    OV_OPENFLOW_RC_UNKNOWN_CODE = 1,
+    OV_OPENFLOW_RC_UNKNOWN_SUBCODE = 2,
+    OV_OPENFLOW_RC_OV_LENGTH_SHORT = 3,
+    OV_OPENFLOW_RC_LENGTH_SHORT = 4,
+    OV_OPENFLOW_RC_UNCLASSIFIED = 5,
+    OV_OPENFLOW_RC_CLASS_FIRST = 16
+};
+
+/* The framework control frames (kind OV_APP_CONTROL) the OpenFlow handler
+ * sends for its port: the trace level (value 0 to 8), and the clearing of
+ * every statistic of the port (value 0), which the OpenFlow daemon takes
+ * under the framework's broadcast code. */
+#define OV_OPENFLOW_CONTROL_TRACE_LEVEL kOV_MSG_GLOBAL_SET_TRACE_LEVEL
+#define OV_OPENFLOW_CONTROL_CLEAR_STATS OV_MSG_GLOBAL_BROADCAST
+
+OV_WIRE_STATIC_ASSERT(OV_OPENFLOW_CONTROL_CLEAR_STATS == 7, "clear-statistics control code");
+OV_WIRE_STATIC_ASSERT(OV_OPENFLOW_CODE_SWITCH_HOST_RANGE + 2 == OV_OPENFLOW_CODE_COUNT, "code table: codes 0 to 19");
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* OV_WIRE_OPENFLOW_H */

@@ -1,0 +1,871 @@
+#include "ov_nsm_codec.h"
+
+#include <string.h>
+
+#include "ov_cursor.h"
+
+static int advance(uint8_t **cursor, uint16_t *room, size_t n)
+{
+    *cursor += n;
+    *room = (uint16_t)(*room - n);
+    return (int)n;
+}
+
+static int consume(const uint8_t **cursor, uint16_t *remaining, size_t n)
+{
+    *cursor += n;
+    *remaining = (uint16_t)(*remaining - n);
+    return (int)n;
+}
+
+/* ---- header ------------------------------------------------------------------- */
+
+int nsm_encode_header(uint8_t **cursor, uint16_t *room, const struct nsm_msg_hdr *hdr)
+{
+    struct ov_wr w;
+    ov_wr_init(&w, *cursor, *room);
+    if (!ov_wr_has(&w, 0, NSM_MSG_HEADER_SIZE))
+        return -1;
+    ov_wr_u8_at(&w, NSM_HDR_PORT, hdr->port);
+    ov_wr_u8_at(&w, NSM_HDR_TYPE, hdr->type);
+    ov_wr_u16_at(&w, NSM_HDR_LENGTH, hdr->length);
+    ov_wr_u32_at(&w, NSM_HDR_MESSAGE_ID, hdr->message_id);
+    return advance(cursor, room, NSM_MSG_HEADER_SIZE);
+}
+
+int nsm_decode_header(const uint8_t **cursor, uint16_t *remaining, struct nsm_msg_hdr *hdr)
+{
+    struct ov_rd r;
+    ov_rd_init(&r, *cursor, *remaining);
+    struct nsm_msg_hdr h;
+    h.port = ov_rd_u8_at(&r, NSM_HDR_PORT);
+    h.type = ov_rd_u8_at(&r, NSM_HDR_TYPE);
+    h.length = ov_rd_u16_at(&r, NSM_HDR_LENGTH);
+    h.message_id = ov_rd_u32_at(&r, NSM_HDR_MESSAGE_ID);
+    if (!ov_rd_ok(&r))
+        return -1;
+    *hdr = h;
+    return consume(cursor, remaining, NSM_MSG_HEADER_SIZE);
+}
+
+/* ---- service ------------------------------------------------------------------ */
+
+int nsm_encode_service(uint8_t **cursor, uint16_t *room, const struct ov_nsm_service *msg)
+{
+    struct ov_wr w;
+    ov_wr_init(&w, *cursor, *room);
+    if (!ov_wr_has(&w, 0, NSM_SERVICE_SIZE))
+        return -1;
+    ov_wr_u16_at(&w, NSM_SVC_VERSION, msg->version);
+    ov_wr_u16_at(&w, NSM_SVC_RESERVED, msg->reserved);
+    ov_wr_u32_at(&w, NSM_SVC_PROTOCOL_ID, msg->protocol_id);
+    ov_wr_u32_at(&w, NSM_SVC_CLIENT_ID, msg->client_id);
+    ov_wr_u32_at(&w, NSM_SVC_BITS, msg->bits);
+    return advance(cursor, room, NSM_SERVICE_SIZE);
+}
+
+int nsm_parse_service(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_service *msg)
+{
+    struct ov_rd r;
+    ov_rd_init(&r, *cursor, *remaining);
+    struct ov_nsm_service s;
+    s.version = ov_rd_u16_at(&r, NSM_SVC_VERSION);
+    s.reserved = ov_rd_u16_at(&r, NSM_SVC_RESERVED);
+    s.protocol_id = ov_rd_u32_at(&r, NSM_SVC_PROTOCOL_ID);
+    s.client_id = ov_rd_u32_at(&r, NSM_SVC_CLIENT_ID);
+    s.bits = ov_rd_u32_at(&r, NSM_SVC_BITS);
+    ov_rd_seek(&r, NSM_SERVICE_SIZE);
+    while (ov_rd_ok(&r) && ov_rd_left(&r) > 0) {
+        uint16_t len = ov_rd_u16_at(&r, ov_rd_pos(&r) + NSM_TLV_LENGTH);
+        if (len < NSM_TLV_HEAD)
+            ov_rd_fail(&r);
+        ov_rd_skip(&r, len);
+    }
+    if (!ov_rd_ok(&r))
+        return -1;
+    *msg = s;
+    return consume(cursor, remaining, ov_rd_pos(&r));
+}
+
+/* ---- interface message -------------------------------------------------------- */
+
+/* The value length of each TLV the encoder writes for a present bit. */
+static size_t link_value_length(const struct ov_nsm_link *msg, uint16_t type, uint32_t hw_len)
+{
+    switch (type) {
+    case NSM_LINK_TLV_FLAGS:
+    case NSM_LINK_TLV_VALUE2:
+    case NSM_LINK_TLV_VALUE3:
+        return 4;
+    case NSM_LINK_TLV_HW_ADDR:
+        return NSM_HW_ADDRESS + (size_t)hw_len;
+    case NSM_LINK_TLV_OPAQUE:
+        return msg->opaque_len;
+    case NSM_LINK_TLV_PAIRS:
+        return NSM_PAIRS_FIRST + NSM_PAIR_LEN * (size_t)msg->pair_count;
+    default:
+        return 0;
+    }
+}
+
+/* The TLVs the encoder writes, in the order it writes them. */
+static const uint16_t link_tlv_order[] = {NSM_LINK_TLV_FLAGS,   NSM_LINK_TLV_VALUE2, NSM_LINK_TLV_VALUE3,
+                                          NSM_LINK_TLV_HW_ADDR, NSM_LINK_TLV_OPAQUE, NSM_LINK_TLV_PAIRS};
+#define LINK_TLV_COUNT (sizeof link_tlv_order / sizeof link_tlv_order[0])
+
+int nsm_encode_link(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *msg)
+{
+    const uint32_t hw_len = msg->hw_len > NSM_LINK_HW_ADDR_MAX ? NSM_LINK_HW_ADDR_MAX : msg->hw_len;
+    size_t need = NSM_LINK_FIXED_SIZE;
+    for (size_t i = 0; i < LINK_TLV_COUNT; i++)
+        if (NSM_LINK_HAS(msg, link_tlv_order[i]))
+            need += NSM_TLV_HEAD + link_value_length(msg, link_tlv_order[i], hw_len);
+    if (need > *room)
+        return -1;
+    struct ov_wr w;
+    ov_wr_init(&w, *cursor, need);
+    ov_wr_u32_at(&w, NSM_LINK_IFINDEX, msg->system_ifindex);
+    ov_wr_u32_at(&w, NSM_LINK_ID, msg->id);
+    ov_wr_bytes_at(&w, NSM_LINK_NAME, msg->name, NSM_IFNAME_SIZE);
+    ov_wr_u32_at(&w, NSM_LINK_ATTR1, msg->attr1);
+    ov_wr_u32_at(&w, NSM_LINK_ATTR2, msg->attr2);
+    w.pos = NSM_LINK_FIXED_SIZE;
+    for (size_t i = 0; i < LINK_TLV_COUNT; i++) {
+        const uint16_t type = link_tlv_order[i];
+        if (!NSM_LINK_HAS(msg, type))
+            continue;
+        ov_wr_u16(&w, type);
+        ov_wr_u16(&w, (uint16_t)(NSM_TLV_HEAD + link_value_length(msg, type, hw_len)));
+        switch (type) {
+        case NSM_LINK_TLV_FLAGS:
+            ov_wr_u32(&w, msg->flags);
+            break;
+        case NSM_LINK_TLV_VALUE2:
+            ov_wr_u32(&w, msg->value2);
+            break;
+        case NSM_LINK_TLV_VALUE3:
+            ov_wr_u32(&w, msg->value3);
+            break;
+        case NSM_LINK_TLV_HW_ADDR:
+            ov_wr_u16(&w, msg->hw_type);
+            ov_wr_u32(&w, hw_len);
+            ov_wr_bytes(&w, msg->hw_addr, hw_len);
+            break;
+        case NSM_LINK_TLV_OPAQUE:
+            ov_wr_bytes(&w, msg->opaque, msg->opaque_len);
+            break;
+        case NSM_LINK_TLV_PAIRS:
+            ov_wr_u8(&w, msg->pair_count);
+            for (int p = 0; p < msg->pair_count; p++) {
+                ov_wr_u16(&w, msg->pairs[p].first);
+                ov_wr_u16(&w, msg->pairs[p].second);
+            }
+            break;
+        }
+    }
+    if (!ov_wr_ok(&w) || ov_wr_pos(&w) != need)
+        return -1;
+    return advance(cursor, room, need);
+}
+
+/* One TLV value, read within the value: -1 when what it holds does not fit
+ * it (the TLV itself was bounded by the body). */
+static int link_tlv(struct ov_nsm_link *msg, uint16_t type, struct ov_rd *value)
+{
+    switch (type) {
+    case NSM_LINK_TLV_FLAGS:
+    case NSM_LINK_TLV_VALUE2:
+    case NSM_LINK_TLV_VALUE3: {
+        const uint32_t v = ov_rd_u32_at(value, 0);
+        if (!ov_rd_ok(value))
+            return -1;
+        if (type == NSM_LINK_TLV_FLAGS)
+            msg->flags = v;
+        else if (type == NSM_LINK_TLV_VALUE2)
+            msg->value2 = v;
+        else
+            msg->value3 = v;
+        break;
+    }
+    case NSM_LINK_TLV_HW_ADDR: {
+        const uint16_t hw_type = ov_rd_u16_at(value, NSM_HW_TYPE);
+        const uint32_t len = ov_rd_u32_at(value, NSM_HW_LENGTH);
+        if (!ov_rd_has(value, NSM_HW_ADDRESS, len))
+            return -1;
+        msg->hw_type = hw_type;
+        msg->hw_len = len > NSM_LINK_HW_ADDR_MAX ? NSM_LINK_HW_ADDR_MAX : len;
+        /* A shorter address given after a longer one overwrites only its
+         * own bytes. */
+        ov_rd_bytes_at(value, NSM_HW_ADDRESS, msg->hw_addr, msg->hw_len);
+        break;
+    }
+    case NSM_LINK_TLV_OPAQUE:
+        msg->opaque = ov_rd_ptr_at(value, 0, value->size);
+        msg->opaque_len = (uint16_t)value->size;
+        break;
+    case NSM_LINK_TLV_PAIRS: {
+        const uint8_t count = ov_rd_u8_at(value, NSM_PAIRS_COUNT);
+        if (!ov_rd_has(value, NSM_PAIRS_FIRST, (size_t)count * NSM_PAIR_LEN))
+            return -1;
+        for (int i = 0; i < count; i++) {
+            msg->pairs[i].first = ov_rd_u16_at(value, NSM_PAIRS_FIRST + NSM_PAIR_LEN * (size_t)i);
+            msg->pairs[i].second = ov_rd_u16_at(value, NSM_PAIRS_FIRST + NSM_PAIR_LEN * (size_t)i + 2);
+        }
+        msg->pair_count = count;
+        break;
+    }
+    default:
+        return 0; /* skipped by its length, no presence bit */
+    }
+    msg->presence |= 1u << type;
+    return 0;
+}
+
+int nsm_parse_link(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_link *out)
+{
+    struct ov_rd r;
+    ov_rd_init(&r, *cursor, *remaining);
+    /* What no TLV of this message sets reads as in a fresh record. */
+    struct ov_nsm_link msg;
+    memset(&msg, 0, sizeof msg);
+    msg.system_ifindex = ov_rd_u32_at(&r, NSM_LINK_IFINDEX);
+    msg.id = ov_rd_u32_at(&r, NSM_LINK_ID);
+    ov_rd_bytes_at(&r, NSM_LINK_NAME, msg.name, NSM_IFNAME_SIZE);
+    msg.name[NSM_IFNAME_SIZE - 1] = '\0';
+    msg.attr1 = ov_rd_u32_at(&r, NSM_LINK_ATTR1);
+    msg.attr2 = ov_rd_u32_at(&r, NSM_LINK_ATTR2);
+    ov_rd_seek(&r, NSM_LINK_FIXED_SIZE);
+    while (ov_rd_ok(&r) && ov_rd_left(&r) > 0) {
+        const uint16_t type = ov_rd_u16_at(&r, ov_rd_pos(&r) + NSM_TLV_TYPE);
+        const uint16_t len = ov_rd_u16_at(&r, ov_rd_pos(&r) + NSM_TLV_LENGTH);
+        /* A TLV shorter than its own head cannot be stepped over; one that
+         * runs past the body fails the reader in ov_rd_sub. */
+        if (len < NSM_TLV_HEAD) {
+            ov_rd_fail(&r);
+            break;
+        }
+        struct ov_rd tlv = ov_rd_sub(&r, len);
+        ov_rd_skip(&tlv, NSM_TLV_HEAD);
+        struct ov_rd value = ov_rd_sub(&tlv, ov_rd_left(&tlv));
+        if (ov_rd_ok(&tlv) && link_tlv(&msg, type, &value) < 0)
+            ov_rd_fail(&r);
+    }
+    if (!ov_rd_ok(&r))
+        return -1;
+    *out = msg;
+    return consume(cursor, remaining, ov_rd_pos(&r));
+}
+
+/* ---- address message ---------------------------------------------------------- */
+
+/* The address and destination of a family, as the server writes them. */
+struct address_layout {
+    uint16_t family;
+    uint8_t length; /* of the address, and of the destination behind it */
+};
+static const struct address_layout address_layouts[] = {{NSM_AF_IPV4, 4}, {NSM_AF_IPV6, 16}};
+
+static const struct address_layout *address_layout_of(uint16_t family)
+{
+    for (size_t i = 0; i < sizeof address_layouts / sizeof address_layouts[0]; i++)
+        if (address_layouts[i].family == family)
+            return &address_layouts[i];
+    return NULL;
+}
+
+int nsm_encode_address(uint8_t **cursor, uint16_t *room, const struct ov_nsm_address *msg)
+{
+    const struct address_layout *layout = address_layout_of(msg->family);
+    const size_t need = layout ? NSM_ADDR_FIXED_SIZE + 2 * (size_t)layout->length : NSM_ADDR_ANY_SIZE;
+    if (*room < need)
+        return -1;
+    struct ov_wr w;
+    ov_wr_init(&w, *cursor, need);
+    ov_wr_u32_at(&w, NSM_ADDR_ID, msg->id);
+    ov_wr_bytes_at(&w, NSM_ADDR_NAME, msg->name, NSM_IFNAME_SIZE);
+    ov_wr_u32_at(&w, NSM_ADDR_ATTR, msg->attr);
+    ov_wr_bytes_at(&w, NSM_ADDR_FLAGS, msg->flags, sizeof msg->flags);
+    ov_wr_u8_at(&w, NSM_ADDR_PREFIX_LENGTH, msg->prefix_length);
+    ov_wr_u16_at(&w, NSM_ADDR_FAMILY, msg->family);
+    if (layout) {
+        ov_wr_bytes_at(&w, NSM_ADDR_ADDRESS, msg->address, layout->length);
+        ov_wr_bytes_at(&w, NSM_ADDR_ADDRESS + layout->length, msg->destination, layout->length);
+    } else {
+        ov_wr_bytes_at(&w, NSM_ADDR_ADDRESS, msg->address, sizeof msg->address);
+    }
+    if (!ov_wr_ok(&w))
+        return -1;
+    return advance(cursor, room, need);
+}
+
+int nsm_parse_address(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_address *out)
+{
+    struct ov_rd r;
+    ov_rd_init(&r, *cursor, *remaining);
+    struct ov_nsm_address msg;
+    memset(&msg, 0, sizeof msg);
+    msg.id = ov_rd_u32_at(&r, NSM_ADDR_ID);
+    ov_rd_bytes_at(&r, NSM_ADDR_NAME, msg.name, NSM_IFNAME_SIZE);
+    msg.name[NSM_IFNAME_SIZE - 1] = '\0';
+    msg.attr = ov_rd_u32_at(&r, NSM_ADDR_ATTR);
+    ov_rd_bytes_at(&r, NSM_ADDR_FLAGS, msg.flags, sizeof msg.flags);
+    msg.prefix_length = ov_rd_u8_at(&r, NSM_ADDR_PREFIX_LENGTH);
+    msg.family = ov_rd_u16_at(&r, NSM_ADDR_FAMILY);
+    size_t used = NSM_ADDR_FIXED_SIZE;
+    const struct address_layout *layout = address_layout_of(msg.family);
+    if (layout) {
+        ov_rd_bytes_at(&r, NSM_ADDR_ADDRESS, msg.address, layout->length);
+        ov_rd_bytes_at(&r, NSM_ADDR_ADDRESS + layout->length, msg.destination, layout->length);
+        used += 2 * (size_t)layout->length;
+    } else if (ov_rd_ok(&r) && ov_rd_left(&r) >= NSM_ADDR_ANY_SIZE) {
+        ov_rd_bytes_at(&r, NSM_ADDR_ADDRESS, msg.address, sizeof msg.address);
+        used = NSM_ADDR_ANY_SIZE;
+    }
+    if (!ov_rd_ok(&r))
+        return -1;
+    *out = msg;
+    return consume(cursor, remaining, used);
+}
+
+/* ---- interface registration --------------------------------------------------- */
+
+int nsm_encode_if_reg(uint8_t **cursor, uint16_t *room, const struct ov_nsm_if_reg *msg)
+{
+    struct ov_wr w;
+    ov_wr_init(&w, *cursor, *room);
+    if (!ov_wr_has(&w, 0, NSM_IF_REG_SIZE))
+        return -1;
+    ov_wr_u32_at(&w, NSM_IFREG_ID, msg->id);
+    ov_wr_bytes_at(&w, NSM_IFREG_NAME, msg->name, NSM_IFNAME_SIZE);
+    return advance(cursor, room, NSM_IF_REG_SIZE);
+}
+
+int nsm_encode_if_dereg_flag(uint8_t **cursor, uint16_t *room, const struct ov_nsm_if_reg *msg)
+{
+    struct ov_wr w;
+    ov_wr_init(&w, *cursor, *room);
+    if (!ov_wr_has(&w, 0, NSM_IF_DEREG_FLAG_SIZE))
+        return -1;
+    ov_wr_u32_at(&w, NSM_IFDEREG_FLAG, 0x01000000u);
+    ov_wr_u32_at(&w, NSM_IFDEREG_ID, msg->id);
+    ov_wr_bytes_at(&w, NSM_IFDEREG_NAME, msg->name, NSM_IFNAME_SIZE);
+    return advance(cursor, room, NSM_IF_DEREG_FLAG_SIZE);
+}
+
+/* ---- the daemons' records ----------------------------------------------------- */
+
+int nsm_encode_cpdp_event(uint8_t **cursor, uint16_t *room, const struct ov_nsm_cpdp_event *msg)
+{
+    uint32_t ab = (uint32_t)msg->len_a + msg->len_b;
+    uint32_t cd = (uint32_t)msg->len_c + msg->len_d;
+    uint32_t need;
+    /* The second part starts at a fixed offset: the first must end before it. */
+    if (msg->flag) {
+        if (NSM_CPDP_DATA_OFFSET + ab > NSM_CPDP_C_OFFSET)
+            return -1;
+        need = cd + NSM_CPDP_FLAGGED_HEAD;
+    } else {
+        need = ab + NSM_CPDP_DATA_OFFSET;
+    }
+    if (need > *room)
+        return -1;
+    struct ov_wr w;
+    ov_wr_init(&w, *cursor, need);
+    ov_wr_bytes_at(&w, 0, NULL, need);
+    ov_wr_u8_at(&w, NSM_CPDP_KIND, msg->kind);
+    ov_wr_u8_at(&w, NSM_CPDP_FLAG, msg->flag);
+    ov_wr_bytes_at(&w, NSM_CPDP_NAME_OFFSET, msg->name, NSM_CPDP_NAME_SIZE - 1);
+    ov_wr_u16_at(&w, NSM_CPDP_A_OFFSET, msg->len_a);
+    ov_wr_u16_at(&w, NSM_CPDP_A_OFFSET + 2, msg->len_b);
+    if (ab)
+        ov_wr_bytes_at(&w, NSM_CPDP_DATA_OFFSET, msg->data, ab);
+    if (msg->flag) {
+        ov_wr_u16_at(&w, NSM_CPDP_C_OFFSET, msg->len_c);
+        ov_wr_u16_at(&w, NSM_CPDP_C_OFFSET + 2, msg->len_d);
+        if (cd)
+            ov_wr_bytes_at(&w, NSM_CPDP_DATA2_OFFSET, msg->data2, cd);
+    }
+    if (!ov_wr_ok(&w))
+        return -1;
+    return advance(cursor, room, need);
+}
+
+/* The interface name's last byte is always 0. */
+static void put_if_name(struct ov_wr *w, size_t at, const char *name)
+{
+    ov_wr_bytes_at(w, at, name, NSM_IFNAME_SIZE - 1);
+    ov_wr_u8_at(w, at + NSM_IFNAME_SIZE - 1, 0);
+}
+
+int nsm_encode_lsp_add(uint8_t **cursor, uint16_t *room, const struct ov_nsm_lsp_add *msg)
+{
+    uint32_t need = NSM_LSP_ADD_SIZE + msg->tlv_length;
+    if (msg->tlv_length > UINT16_MAX || *room < need || (msg->tlv_length && !msg->tlvs))
+        return -1;
+    struct ov_wr w;
+    ov_wr_init(&w, *cursor, need);
+    ov_wr_bytes_at(&w, 0, NULL, NSM_LSP_ADD_SIZE);
+    ov_wr_u32_at(&w, NSM_LSPA_FLAGS, msg->word0);
+    ov_wr_u32_at(&w, NSM_LSPA_KIND, msg->word4);
+    ov_wr_u8_at(&w, NSM_LSPA_FUNCS, msg->byte8);
+    ov_wr_u32_at(&w, NSM_LSPA_EGRESS_LABEL, msg->word12);
+    ov_wr_u32_at(&w, NSM_LSPA_INGRESS_LABEL, msg->word16);
+    ov_wr_bytes_at(&w, NSM_LSPA_WORDS, msg->address20, 16);
+    ov_wr_u32_at(&w, NSM_LSPA_IF_ID, msg->if_id);
+    put_if_name(&w, NSM_LSPA_IF_NAME, msg->if_name);
+    ov_wr_u32_at(&w, NSM_LSPA_WORD172, msg->word172);
+    ov_wr_bytes_at(&w, NSM_LSPA_FIRST, msg->address176, 16);
+    ov_wr_bytes_at(&w, NSM_LSPA_SECOND, msg->address192, 16);
+    ov_wr_u32_at(&w, NSM_LSPA_CC, msg->word208);
+    ov_wr_u32_at(&w, NSM_LSPA_CV, msg->word212);
+    ov_wr_u32_at(&w, NSM_LSPA_TLV_LENGTH, msg->tlv_length);
+    if (msg->tlv_length)
+        ov_wr_bytes_at(&w, NSM_LSP_ADD_SIZE, msg->tlvs, msg->tlv_length);
+    if (!ov_wr_ok(&w))
+        return -1;
+    return advance(cursor, room, need);
+}
+
+int nsm_encode_lsp_del(uint8_t **cursor, uint16_t *room, const struct ov_nsm_lsp_del *msg)
+{
+    uint32_t need = NSM_LSP_DEL_SIZE + msg->tlv_length;
+    if (msg->tlv_length > UINT16_MAX || *room < need || (msg->tlv_length && !msg->tlvs))
+        return -1;
+    struct ov_wr w;
+    ov_wr_init(&w, *cursor, need);
+    ov_wr_u32_at(&w, NSM_LSPD_FLAGS, msg->word0);
+    ov_wr_u32_at(&w, NSM_LSPD_IF_ID, msg->if_id);
+    put_if_name(&w, NSM_LSPD_IF_NAME, msg->if_name);
+    ov_wr_u32_at(&w, NSM_LSPD_TLV_LENGTH, msg->tlv_length);
+    if (msg->tlv_length)
+        ov_wr_bytes_at(&w, NSM_LSP_DEL_SIZE, msg->tlvs, msg->tlv_length);
+    if (!ov_wr_ok(&w))
+        return -1;
+    return advance(cursor, room, need);
+}
+
+int nsm_encode_u32(uint8_t **cursor, uint16_t *room, uint32_t value)
+{
+    struct ov_wr w;
+    ov_wr_init(&w, *cursor, *room);
+    if (!ov_wr_u32(&w, value))
+        return -1;
+    return advance(cursor, room, 4);
+}
+
+/* The record count of a type-32 head of NSM_COUNTED_HEAD_SIZE bytes. */
+static uint32_t counted_size(const uint8_t *head)
+{
+    struct ov_rd r;
+    ov_rd_init(&r, head, NSM_COUNTED_HEAD_SIZE);
+    return ov_rd_u32_at(&r, NSM_COUNTED_COUNT);
+}
+
+int nsm_encode_counted(uint8_t **cursor, uint16_t *room, const uint8_t *head, const uint8_t *records)
+{
+    const uint64_t need = NSM_COUNTED_HEAD_SIZE + (uint64_t)counted_size(head) * NSM_COUNTED_RECORD_SIZE;
+    if (need > *room)
+        return -1;
+    struct ov_wr w;
+    ov_wr_init(&w, *cursor, (size_t)need);
+    ov_wr_bytes(&w, head, NSM_COUNTED_HEAD_SIZE);
+    ov_wr_bytes(&w, records, (size_t)need - NSM_COUNTED_HEAD_SIZE);
+    if (!ov_wr_ok(&w))
+        return -1;
+    return advance(cursor, room, (size_t)need);
+}
+
+/* ---- fixed blocks --------------------------------------------------------------- */
+
+int nsm_encode_bytes(uint8_t **cursor, uint16_t *room, const void *bytes, uint16_t length)
+{
+    struct ov_wr w;
+    ov_wr_init(&w, *cursor, *room);
+    if (!ov_wr_bytes(&w, bytes, length))
+        return -1;
+    return advance(cursor, room, length);
+}
+
+int nsm_parse_bytes(const uint8_t **cursor, uint16_t *remaining, void *out, uint16_t length)
+{
+    struct ov_rd r;
+    ov_rd_init(&r, *cursor, *remaining);
+    const uint8_t *bytes = ov_rd_take(&r, length);
+    if (!bytes)
+        return -1;
+    if (length)
+        memcpy(out, bytes, length);
+    return consume(cursor, remaining, length);
+}
+
+/* ---- info block ----------------------------------------------------------------- */
+
+int nsm_encode_info(uint8_t **cursor, uint16_t *room, const struct ov_nsm_info *msg)
+{
+    const struct nsm_msg_info_head *h = &msg->head;
+    const size_t need = sizeof *h + (size_t)h->nameLength + h->dataLength + h->listLength;
+    if (need > *room)
+        return -1;
+    struct ov_wr w;
+    ov_wr_init(&w, *cursor, need);
+    ov_wr_bytes(&w, h, sizeof *h);
+    ov_wr_bytes(&w, msg->name, h->nameLength);
+    ov_wr_bytes(&w, msg->data, h->dataLength);
+    ov_wr_bytes(&w, msg->list, h->listLength);
+    if (!ov_wr_ok(&w))
+        return -1;
+    return advance(cursor, room, need);
+}
+
+int nsm_parse_info(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_info *out)
+{
+    struct ov_rd r;
+    ov_rd_init(&r, *cursor, *remaining);
+    struct ov_nsm_info msg;
+    ov_rd_bytes(&r, &msg.head, sizeof msg.head);
+    msg.name = ov_rd_take(&r, msg.head.nameLength);
+    msg.data = ov_rd_take(&r, msg.head.dataLength);
+    msg.list = ov_rd_take(&r, msg.head.listLength);
+    if (!ov_rd_ok(&r))
+        return -1;
+    /* Every entry lies within the list. */
+    struct ov_rd list;
+    ov_rd_init(&list, msg.list, msg.head.listLength);
+    while (ov_rd_ok(&list) && ov_rd_left(&list) > 0)
+        ov_rd_skip(&list, ov_rd_u8(&list));
+    if (!ov_rd_ok(&list))
+        return -1;
+    *out = msg;
+    return consume(cursor, remaining, ov_rd_pos(&r));
+}
+
+int nsm_info_next_entry(const struct ov_nsm_info *msg, uint16_t *offset, struct ov_nsm_raw *entry)
+{
+    struct ov_rd list;
+    ov_rd_init(&list, msg->list, msg->head.listLength);
+    if (!ov_rd_seek(&list, *offset) || ov_rd_left(&list) == 0)
+        return 0;
+    const uint8_t n = ov_rd_u8(&list);
+    const uint8_t *bytes = ov_rd_take(&list, n);
+    if (!bytes)
+        return 0;
+    entry->data = bytes;
+    entry->length = n;
+    *offset = (uint16_t)ov_rd_pos(&list);
+    return 1;
+}
+
+/* ---- registration read back ------------------------------------------------------ */
+
+static void get_if_name(struct ov_rd *r, size_t at, char *name)
+{
+    ov_rd_bytes_at(r, at, name, NSM_IFNAME_SIZE);
+    name[NSM_IFNAME_SIZE - 1] = '\0';
+}
+
+int nsm_parse_if_reg(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_if_reg *out)
+{
+    struct ov_rd r;
+    ov_rd_init(&r, *cursor, *remaining);
+    struct ov_nsm_if_reg msg;
+    msg.id = ov_rd_u32_at(&r, NSM_IFREG_ID);
+    get_if_name(&r, NSM_IFREG_NAME, msg.name);
+    if (!ov_rd_ok(&r))
+        return -1;
+    *out = msg;
+    return consume(cursor, remaining, NSM_IF_REG_SIZE);
+}
+
+int nsm_parse_if_dereg_flag(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_if_reg *out)
+{
+    struct ov_rd r;
+    ov_rd_init(&r, *cursor, *remaining);
+    struct ov_nsm_if_reg msg;
+    msg.id = ov_rd_u32_at(&r, NSM_IFDEREG_ID);
+    get_if_name(&r, NSM_IFDEREG_NAME, msg.name);
+    if (!ov_rd_ok(&r))
+        return -1;
+    *out = msg;
+    return consume(cursor, remaining, NSM_IF_DEREG_FLAG_SIZE);
+}
+
+/* ---- the daemons' records read back ---------------------------------------------- */
+
+int nsm_parse_cpdp_event(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_cpdp_event *out)
+{
+    struct ov_rd r;
+    ov_rd_init(&r, *cursor, *remaining);
+    struct ov_nsm_cpdp_event msg;
+    memset(&msg, 0, sizeof msg);
+    msg.kind = ov_rd_u8_at(&r, NSM_CPDP_KIND);
+    msg.flag = ov_rd_u8_at(&r, NSM_CPDP_FLAG);
+    ov_rd_bytes_at(&r, NSM_CPDP_NAME_OFFSET, msg.name, NSM_CPDP_NAME_SIZE);
+    msg.name[NSM_CPDP_NAME_SIZE - 1] = '\0';
+    msg.len_a = ov_rd_u16_at(&r, NSM_CPDP_A_OFFSET);
+    msg.len_b = ov_rd_u16_at(&r, NSM_CPDP_A_OFFSET + 2);
+    /* Both parts' data are bounded by the body, also where a lying first
+     * pair would run over the second part's head. */
+    msg.data = ov_rd_ptr_at(&r, NSM_CPDP_DATA_OFFSET, (size_t)msg.len_a + msg.len_b);
+    if (msg.flag) {
+        msg.len_c = ov_rd_u16_at(&r, NSM_CPDP_C_OFFSET);
+        msg.len_d = ov_rd_u16_at(&r, NSM_CPDP_C_OFFSET + 2);
+        msg.data2 = ov_rd_ptr_at(&r, NSM_CPDP_DATA2_OFFSET, (size_t)msg.len_c + msg.len_d);
+        /* Four bytes between the second pair and its data: the flagged
+         * head is 112 bytes. */
+        ov_rd_has(&r, 0, NSM_CPDP_FLAGGED_HEAD + (size_t)msg.len_c + msg.len_d);
+    }
+    if (!ov_rd_ok(&r))
+        return -1;
+    *out = msg;
+    return consume(cursor, remaining, *remaining);
+}
+
+/* The TLV area behind an LSP add or delete: as long as its length word
+ * says, inside the body. */
+static const uint8_t *lsp_tlvs(struct ov_rd *r, size_t at, uint32_t *length)
+{
+    *length = ov_rd_u32_at(r, at);
+    return ov_rd_ptr_at(r, at + 4, *length);
+}
+
+int nsm_parse_lsp_add(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_lsp_add *out)
+{
+    struct ov_rd r;
+    ov_rd_init(&r, *cursor, *remaining);
+    struct ov_nsm_lsp_add msg;
+    memset(&msg, 0, sizeof msg);
+    msg.word0 = ov_rd_u32_at(&r, NSM_LSPA_FLAGS);
+    msg.word4 = ov_rd_u32_at(&r, NSM_LSPA_KIND);
+    msg.byte8 = ov_rd_u8_at(&r, NSM_LSPA_FUNCS);
+    msg.word12 = ov_rd_u32_at(&r, NSM_LSPA_EGRESS_LABEL);
+    msg.word16 = ov_rd_u32_at(&r, NSM_LSPA_INGRESS_LABEL);
+    ov_rd_bytes_at(&r, NSM_LSPA_WORDS, msg.address20, 16);
+    msg.if_id = ov_rd_u32_at(&r, NSM_LSPA_IF_ID);
+    get_if_name(&r, NSM_LSPA_IF_NAME, msg.if_name);
+    msg.word172 = ov_rd_u32_at(&r, NSM_LSPA_WORD172);
+    ov_rd_bytes_at(&r, NSM_LSPA_FIRST, msg.address176, 16);
+    ov_rd_bytes_at(&r, NSM_LSPA_SECOND, msg.address192, 16);
+    msg.word208 = ov_rd_u32_at(&r, NSM_LSPA_CC);
+    msg.word212 = ov_rd_u32_at(&r, NSM_LSPA_CV);
+    msg.tlvs = lsp_tlvs(&r, NSM_LSPA_TLV_LENGTH, &msg.tlv_length);
+    if (!ov_rd_ok(&r))
+        return -1;
+    *out = msg;
+    return consume(cursor, remaining, NSM_LSP_ADD_SIZE + (size_t)msg.tlv_length);
+}
+
+int nsm_parse_lsp_del(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_lsp_del *out)
+{
+    struct ov_rd r;
+    ov_rd_init(&r, *cursor, *remaining);
+    struct ov_nsm_lsp_del msg;
+    memset(&msg, 0, sizeof msg);
+    msg.word0 = ov_rd_u32_at(&r, NSM_LSPD_FLAGS);
+    msg.if_id = ov_rd_u32_at(&r, NSM_LSPD_IF_ID);
+    get_if_name(&r, NSM_LSPD_IF_NAME, msg.if_name);
+    msg.tlvs = lsp_tlvs(&r, NSM_LSPD_TLV_LENGTH, &msg.tlv_length);
+    if (!ov_rd_ok(&r))
+        return -1;
+    *out = msg;
+    return consume(cursor, remaining, NSM_LSP_DEL_SIZE + (size_t)msg.tlv_length);
+}
+
+int nsm_parse_counted(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_raw *out)
+{
+    struct ov_rd r;
+    ov_rd_init(&r, *cursor, *remaining);
+    const uint64_t need = NSM_COUNTED_HEAD_SIZE + (uint64_t)ov_rd_u32_at(&r, NSM_COUNTED_COUNT) * NSM_COUNTED_RECORD_SIZE;
+    if (!ov_rd_ok(&r) || need > *remaining)
+        return -1;
+    out->data = *cursor;
+    out->length = (uint16_t)need;
+    return consume(cursor, remaining, (size_t)need);
+}
+
+int nsm_parse_length_pair(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_raw *out)
+{
+    struct ov_rd r;
+    ov_rd_init(&r, *cursor, *remaining);
+    const uint32_t ab = (uint32_t)ov_rd_u16_at(&r, NSM_PAIR_A) + ov_rd_u16_at(&r, NSM_PAIR_B);
+    if (!ov_rd_ok(&r) || ab > NSM_LENGTH_PAIR_MAX || !ov_rd_has(&r, NSM_PAIR_DATA, ab))
+        return -1;
+    out->data = *cursor;
+    out->length = *remaining;
+    return consume(cursor, remaining, *remaining);
+}
+
+/* ---- message kinds -------------------------------------------------------------- */
+
+#define DAEMON NSM_READ_DAEMON
+#define LIBRARY NSM_READ_LIBRARY
+#define SERVER NSM_READ_SERVER
+
+/* One row per type that a side of this system writes or reads. The library
+ * writes the registrations (8, 9) as the processor-order block of
+ * ov_wire_nsm.h, the same bytes as this form on a big-endian port. */
+static const struct nsm_kind kinds[] = {
+    {NSM_MSG_SERVICE_REQUEST, "service request", NSM_FORM_SERVICE, NSM_SERVICE_SIZE, SERVER},
+    {NSM_MSG_SERVICE_REPLY, "service reply", NSM_FORM_SERVICE, NSM_SERVICE_SIZE, DAEMON | LIBRARY},
+    {NSM_MSG_LINK_ADD, "link add", NSM_FORM_LINK, NSM_LINK_FIXED_SIZE, DAEMON | LIBRARY},
+    {NSM_MSG_LINK_ATTR_UPDATE, "link attribute update", NSM_FORM_LINK, NSM_LINK_FIXED_SIZE, DAEMON | LIBRARY},
+    {NSM_MSG_ADDR_ADD, "address add", NSM_FORM_ADDRESS, NSM_ADDR_FIXED_SIZE, DAEMON | LIBRARY},
+    {NSM_MSG_ADDR_DELETE, "address delete", NSM_FORM_ADDRESS, NSM_ADDR_FIXED_SIZE, DAEMON | LIBRARY},
+    {NSM_MSG_IF_REGISTER, "interface register", NSM_FORM_IF_REG, NSM_IF_REG_SIZE, SERVER},
+    {NSM_MSG_IF_DEREGISTER, "interface deregister", NSM_FORM_IF_REG, NSM_IF_REG_SIZE, SERVER},
+    {12, "record 12", NSM_FORM_FIXED, NSM_REC12_SIZE, DAEMON | LIBRARY},
+    {13, "record 13", NSM_FORM_FIXED, NSM_REC13_SIZE, DAEMON | LIBRARY},
+    {NSM_MSG_BFD_SESSION_START, "BFD session start", NSM_FORM_FIXED, sizeof(struct nsm_msg_bfd_session), SERVER},
+    {NSM_MSG_BFD_SESSION_STOP, "BFD session stop", NSM_FORM_FIXED, sizeof(struct nsm_msg_bfd_session), SERVER},
+    {NSM_MSG_BFD_LINK_DOWN, "BFD link down", NSM_FORM_FIXED, NSM_REC22_SIZE, DAEMON | LIBRARY},
+    {23, "record 23", NSM_FORM_FIXED, NSM_REC23_SIZE, DAEMON},
+    {24, "record 24", NSM_FORM_FIXED, NSM_REC23_SIZE, DAEMON},
+    {NSM_MSG_CPDP_EVENT, "CPDP event", NSM_FORM_CPDP_EVENT, NSM_CPDP_DATA_OFFSET, DAEMON | SERVER},
+    {NSM_MSG_CPDP_TRACK_ADD, "CPDP track add", NSM_FORM_LENGTH_PAIR, NSM_PAIR_DATA, DAEMON | LIBRARY},
+    {NSM_MSG_CPDP_TRACK_REMOVE, "CPDP track remove", NSM_FORM_LENGTH_PAIR, NSM_PAIR_DATA, DAEMON | LIBRARY},
+    {NSM_MSG_CPDP_START, "CPDP start", NSM_FORM_OPEN, 0, DAEMON | LIBRARY},
+    {NSM_MSG_COUNTED_RECORDS, "counted records", NSM_FORM_COUNTED, NSM_COUNTED_HEAD_SIZE, DAEMON},
+    {33, "record 33", NSM_FORM_FIXED, NSM_REC33_SIZE, DAEMON},
+    {34, "message 34", NSM_FORM_OPEN, 0, DAEMON},
+    {NSM_MSG_LABEL_COMMAND, "label command", NSM_FORM_RAW, 0, DAEMON | LIBRARY},
+    {NSM_MSG_LABEL_REPORT, "label report", NSM_FORM_RAW, 0, DAEMON},
+    {NSM_MSG_IF_DEREGISTER_FLAG, "interface deregister with flag", NSM_FORM_IF_DEREG_FLAG, NSM_IF_DEREG_FLAG_SIZE,
+     SERVER},
+    {39, "message 39", NSM_FORM_RAW, 0, DAEMON},
+    {40, "message 40", NSM_FORM_RAW, 0, DAEMON},
+    {41, "message 41", NSM_FORM_RAW, 0, DAEMON},
+    {42, "LSP add", NSM_FORM_LSP_ADD, NSM_LSP_ADD_SIZE, SERVER},
+    {43, "LSP delete", NSM_FORM_LSP_DEL, NSM_LSP_DEL_SIZE, SERVER},
+    {NSM_MSG_TUNNEL_ADD, "tunnel add", NSM_FORM_LSP_ADD, NSM_LSP_ADD_SIZE, DAEMON},
+    {NSM_MSG_TUNNEL_DELETE, "tunnel delete", NSM_FORM_LSP_DEL, NSM_LSP_DEL_SIZE, DAEMON},
+    {NSM_MSG_OUT_LABEL_REQUEST, "outgoing label request", NSM_FORM_FIXED, NSM_OUT_LABEL_REQ_SIZE, SERVER},
+    {NSM_MSG_OUT_LABEL_RELEASE, "outgoing label release", NSM_FORM_FIXED, NSM_OUT_LABEL_REQ_SIZE, SERVER},
+    {NSM_MSG_OUT_LABEL_REPLY, "outgoing label reply", NSM_FORM_RAW, 0, DAEMON},
+    {NSM_MSG_IN_LABEL_REQUEST, "incoming label request", NSM_FORM_FIXED, NSM_IN_LABEL_REQ_SIZE, SERVER},
+    {NSM_MSG_IN_LABEL_RELEASE, "incoming label release", NSM_FORM_FIXED, NSM_IN_LABEL_REQ_SIZE, SERVER},
+    {NSM_MSG_IN_LABEL_REPLY, "incoming label reply", NSM_FORM_RAW, 0, DAEMON},
+    {54, "info 54", NSM_FORM_INFO, sizeof(struct nsm_msg_info_head), SERVER},
+    {55, "info 55", NSM_FORM_INFO, sizeof(struct nsm_msg_info_head), SERVER},
+    {NSM_MSG_INFO, "info", NSM_FORM_INFO, sizeof(struct nsm_msg_info_head), DAEMON | LIBRARY | SERVER},
+    {61, "message 61", NSM_FORM_RAW, 0, DAEMON},
+    {65, "message 65", NSM_FORM_RAW, 0, DAEMON},
+    {72, "message 72", NSM_FORM_RAW, 0, DAEMON},
+    {75, "message 75", NSM_FORM_RAW, 0, DAEMON},
+    {80, "message 80", NSM_FORM_RAW, 0, DAEMON},
+    {81, "message 81", NSM_FORM_RAW, 0, DAEMON},
+    {82, "message 82", NSM_FORM_RAW, 0, DAEMON},
+    {NSM_MSG_SR_LABEL_REQUEST, "segment-routing label request", NSM_FORM_FIXED,
+     sizeof(struct nsm_msg_sr_label_request), LIBRARY},
+    {86, "record 86", NSM_FORM_FIXED, NSM_REC86_SIZE, DAEMON},
+    {NSM_MSG_SR_UPDATE, "segment-routing update", NSM_FORM_FIXED, sizeof(struct nsm_msg_sr_update), SERVER},
+};
+#define KIND_COUNT (sizeof kinds / sizeof kinds[0])
+
+const struct nsm_kind *nsm_kinds(size_t *count)
+{
+    *count = KIND_COUNT;
+    return kinds;
+}
+
+const struct nsm_kind *nsm_kind_of(uint8_t type)
+{
+    for (size_t i = 0; i < KIND_COUNT; i++)
+        if (kinds[i].type == type)
+            return &kinds[i];
+    return NULL;
+}
+
+/* A FIXED body: exactly the row's size, in place. */
+static int parse_fixed(const uint8_t **cursor, uint16_t *remaining, uint16_t size, struct ov_nsm_raw *out)
+{
+    if (*remaining < size)
+        return -1;
+    out->data = *cursor;
+    out->length = size;
+    return consume(cursor, remaining, size);
+}
+
+static int parse_all(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_raw *out)
+{
+    out->data = *cursor;
+    out->length = *remaining;
+    return consume(cursor, remaining, *remaining);
+}
+
+int nsm_parse_body(const uint8_t **cursor, uint16_t *remaining, uint8_t type, struct ov_nsm_body *body)
+{
+    const struct nsm_kind *kind = nsm_kind_of(type);
+    if (!kind)
+        return -1;
+    body->type = type;
+    switch (kind->form) {
+    case NSM_FORM_SERVICE:
+        return nsm_parse_service(cursor, remaining, &body->u.service);
+    case NSM_FORM_LINK:
+        return nsm_parse_link(cursor, remaining, &body->u.link);
+    case NSM_FORM_ADDRESS:
+        return nsm_parse_address(cursor, remaining, &body->u.address);
+    case NSM_FORM_IF_REG:
+        return nsm_parse_if_reg(cursor, remaining, &body->u.if_reg);
+    case NSM_FORM_IF_DEREG_FLAG:
+        return nsm_parse_if_dereg_flag(cursor, remaining, &body->u.if_reg);
+    case NSM_FORM_FIXED:
+        return parse_fixed(cursor, remaining, kind->size, &body->u.raw);
+    case NSM_FORM_CPDP_EVENT:
+        return nsm_parse_cpdp_event(cursor, remaining, &body->u.cpdp);
+    case NSM_FORM_LENGTH_PAIR:
+        return nsm_parse_length_pair(cursor, remaining, &body->u.raw);
+    case NSM_FORM_COUNTED:
+        return nsm_parse_counted(cursor, remaining, &body->u.raw);
+    case NSM_FORM_INFO:
+        return nsm_parse_info(cursor, remaining, &body->u.info);
+    case NSM_FORM_LSP_ADD:
+        return nsm_parse_lsp_add(cursor, remaining, &body->u.lsp_add);
+    case NSM_FORM_LSP_DEL:
+        return nsm_parse_lsp_del(cursor, remaining, &body->u.lsp_del);
+    case NSM_FORM_OPEN:
+    case NSM_FORM_RAW:
+        return parse_all(cursor, remaining, &body->u.raw);
+    case NSM_FORM_COUNT:
+        break;
+    }
+    return -1;
+}
+
+int nsm_encode_body(uint8_t **cursor, uint16_t *room, const struct ov_nsm_body *body)
+{
+    const struct nsm_kind *kind = nsm_kind_of(body->type);
+    if (!kind)
+        return -1;
+    switch (kind->form) {
+    case NSM_FORM_SERVICE:
+        return nsm_encode_service(cursor, room, &body->u.service);
+    case NSM_FORM_LINK:
+        return nsm_encode_link(cursor, room, &body->u.link);
+    case NSM_FORM_ADDRESS:
+        return nsm_encode_address(cursor, room, &body->u.address);
+    case NSM_FORM_IF_REG:
+        return nsm_encode_if_reg(cursor, room, &body->u.if_reg);
+    case NSM_FORM_IF_DEREG_FLAG:
+        return nsm_encode_if_dereg_flag(cursor, room, &body->u.if_reg);
+    case NSM_FORM_CPDP_EVENT:
+        return nsm_encode_cpdp_event(cursor, room, &body->u.cpdp);
+    case NSM_FORM_INFO:
+        return nsm_encode_info(cursor, room, &body->u.info);
+    case NSM_FORM_LSP_ADD:
+        return nsm_encode_lsp_add(cursor, room, &body->u.lsp_add);
+    case NSM_FORM_LSP_DEL:
+        return nsm_encode_lsp_del(cursor, room, &body->u.lsp_del);
+    case NSM_FORM_FIXED:
+        if (body->u.raw.length != kind->size)
+            return -1;
+        return nsm_encode_bytes(cursor, room, body->u.raw.data, body->u.raw.length);
+    case NSM_FORM_LENGTH_PAIR:
+    case NSM_FORM_COUNTED:
+    case NSM_FORM_OPEN:
+    case NSM_FORM_RAW:
+        return nsm_encode_bytes(cursor, room, body->u.raw.data, body->u.raw.length);
+    case NSM_FORM_COUNT:
+        break;
+    }
+    return -1;
+}

@@ -1,0 +1,64 @@
+// What every handler that drives an outside daemon through a shared link
+// does alike: its codec (or adapter) made at Start and freed at Stop,
+// swapped under a lock that the link thread's frames take too, so that a
+// frame never meets a codec being freed and a call after Stop finds none;
+// the length of a frame as the link read it; and the start-up sequence of
+// requests, whose first failure is traced and ends it.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class EmProto_ETrace;
+
+namespace EmProto_DaemonKit {
+
+template <class Codec>
+class ECodecSlot {
+public:
+    // The new codec in place of the old one, which is freed outside the
+    // lock (its destructor may wait for nothing the link holds).
+    void Replace(std::unique_ptr<Codec> codec)
+    {
+        std::unique_ptr<Codec> old;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            old = std::move(m_codec);
+            m_codec = std::move(codec);
+        }
+    }
+    // For the handler's own thread, the only one that replaces it.
+    Codec* Get() const { return m_codec.get(); }
+    explicit operator bool() const { return m_codec != nullptr; }
+    // `call` with the codec under the lock (the link thread's way in);
+    // `none` when there is no codec.
+    template <class Result, class Call>
+    Result With(Call call, Result none)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_codec ? call(*m_codec) : none;
+    }
+
+private:
+    std::unique_ptr<Codec> m_codec;
+    std::mutex m_lock;
+};
+
+// The bytes of a frame the link handed over: its header and the length the
+// header states, which the link has put in host order and read behind it.
+std::size_t LinkFrameLength(const unsigned char* frame);
+
+// One request of a start-up sequence and the line its failure writes.
+struct Step {
+    std::function<bool()> send;
+    std::string failure;
+};
+// The steps in order; the first that fails writes its line at `level` and
+// ends the sequence (false).
+bool RunSteps(EmProto_ETrace* trace, int level, std::initializer_list<Step> steps);
+
+}  // namespace EmProto_DaemonKit

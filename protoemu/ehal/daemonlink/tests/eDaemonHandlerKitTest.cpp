@@ -1,0 +1,75 @@
+// The handler kit: a codec slot that a call after Stop finds empty, the
+// length of a frame the link read, and a start-up sequence that ends at its
+// first failure with that step's line.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "eDaemonHandlerKit.h"
+#include "eTrace.h"
+#include "ov_wire_frame.h"
+#include "recordingTracer.h"
+
+namespace daemon_handler_kit_test {
+
+namespace DK = EmProto_DaemonKit;
+
+struct Codec {
+    explicit Codec(int* counter) : freed(counter) {}
+    ~Codec() { ++*freed; }
+    int Frame() { return 7; }
+    int* freed;
+};
+
+TEST(DaemonHandlerKit, TheCodecSlotFromStartToStop)
+{
+    int freed = 0;
+    DK::ECodecSlot<Codec> slot;
+    EXPECT_FALSE(slot);
+    EXPECT_EQ(slot.With([](Codec& c) { return c.Frame(); }, 1), 1) << "before Start: the fallback";
+    slot.Replace(std::make_unique<Codec>(&freed));
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(slot.With([](Codec& c) { return c.Frame(); }, 1), 7);
+    slot.Replace(std::make_unique<Codec>(&freed));
+    EXPECT_EQ(freed, 1) << "the old codec freed when replaced";
+    slot.Replace(nullptr);
+    EXPECT_EQ(freed, 2);
+    EXPECT_EQ(slot.Get(), nullptr);
+    EXPECT_EQ(slot.With([](Codec& c) { return c.Frame(); }, 1), 1) << "after Stop: the fallback";
+}
+
+TEST(DaemonHandlerKit, TheLengthOfAFrameTheLinkRead)
+{
+    std::vector<unsigned char> frame(OV_FRAME_HDR_LEN + 20, 0);
+    const uint16_t rest = 20;  // host order, as the link leaves it
+    std::memcpy(frame.data() + OV_FRAME_OFF_LENGTH, &rest, sizeof rest);
+    EXPECT_EQ(DK::LinkFrameLength(frame.data()), OV_FRAME_HDR_LEN + 20u);
+    EXPECT_EQ(DK::LinkFrameLength(nullptr), 0u);
+}
+
+TEST(DaemonHandlerKit, StepsEndAtTheFirstFailure)
+{
+    testsupport::RecordingTracer tracer;
+    EmProto_ETrace trace("KIT", &tracer);
+    trace.SetLevel(kTraceLowDebug, false);
+    std::vector<std::string> ran;
+    auto step = [&](const char* name, bool ok) {
+        return DK::Step{[&ran, name, ok] {
+                            ran.push_back(name);
+                            return ok;
+                        },
+                        std::string("Failed to ") + name + "\n"};
+    };
+    EXPECT_TRUE(DK::RunSteps(&trace, kTraceError, {step("open", true), step("start", true)}));
+    EXPECT_EQ(tracer.Take(), "");
+    ran.clear();
+    EXPECT_FALSE(DK::RunSteps(&trace, kTraceError, {step("open", true), step("flush", false), step("start", true)}));
+    EXPECT_EQ(ran, (std::vector<std::string>{"open", "flush"}));
+    EXPECT_NE(tracer.Take().find("Failed to flush\n"), std::string::npos);
+    EXPECT_FALSE(DK::RunSteps(nullptr, kTraceError, {step("open", false)})) << "no channel: no line, same result";
+}
+
+}  // namespace daemon_handler_kit_test

@@ -1,0 +1,976 @@
+#include "eLDPOvOSSendRecvThread.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+
+#include "eConfigIPRouteRange.h"
+#include "eFrameWriter.h"
+#include "eLDPAdvertisingFecRange.h"
+#include "eLDPIncludeIpFecRange.h"
+#include "eLDPInterface.h"
+#include "eLDPMulticastLeafRange.h"
+#include "eLDPRequestingFecRange.h"
+#include "eLDPRouter.h"
+#include "eLDPServer.h"
+#include "eLDPTargetedPeer.h"
+#include "eOvOSSendRecvThread.h"
+#include "eTrace.h"
+#include "eBlob.h"
+#include "eVPLSId.h"
+#include "eVPNConfigL2InterfaceRange.h"
+#include "eVPNConfigL2VCMultiSegment.h"
+#include "eVPNConfigL2VCRange.h"
+#include "eVPNConfigL2VplsMacRange.h"
+#include "eVPNConfigRouteDistinguisher.h"
+#include "eWireBytes.h"
+
+namespace {
+
+using Bytes = ELDPOvOSSendRecvThread::Bytes;
+using EmProto_eHal::EFrameWriter;
+
+// A message of `total` bytes, cleared, with its frame header and common
+// header written.
+EFrameWriter Message(uint8_t port, uint16_t type, std::size_t total, uint8_t subType = 0)
+{
+    EFrameWriter w(total);
+    w.Byte(OV_FRAME_OFF_KIND, OV_APP_LDP);
+    w.Byte(OV_FRAME_OFF_PORT, port);
+    w.BE16(OV_FRAME_OFF_LENGTH, static_cast<uint16_t>(total - OV_FRAME_HDR_LEN));
+    w.Byte(OV_LDP_OFF_VERSION, OV_LDP_VERSION);
+    w.Byte(OV_LDP_OFF_SUBTYPE, subType);
+    w.BE16(OV_LDP_OFF_MSG_TYPE, type);
+    w.BE16(OV_LDP_OFF_LENGTH, static_cast<uint16_t>(total - OV_LDP_HEAD_LEN));
+    return w;
+}
+
+// The object header after the common header: the router header for one
+// id, the object header for two, the sub-object header for three; its
+// data length counts the rest of the message.
+void ObjectHeader(EFrameWriter& w, uint8_t op, uint8_t qualifier, std::initializer_list<uint32_t> ids)
+{
+    const std::size_t header = 4 + 4 * ids.size();
+    w.Byte(OV_LDP_OBJ_OFF_OP, op);
+    w.Byte(OV_LDP_OBJ_OFF_QUALIFIER, qualifier);
+    w.BE16(OV_LDP_OBJ_OFF_DATA_LENGTH, static_cast<uint16_t>(w.Size() - OV_LDP_HEAD_LEN - header));
+    std::size_t at = OV_LDP_OBJ_OFF_ROUTER;
+    for (uint32_t id : ids) {
+        w.BE32(at, id);
+        at += 4;
+    }
+}
+
+// The frame, or -1 and nothing when a field did not fit or the frame
+// passes the longest one the link carries.
+int Finish(EFrameWriter& w, Bytes& out)
+{
+    if (!w.Ok() || w.Size() > OV_FRAME_MAX) {
+        out.clear();
+        return -1;
+    }
+    out = w.Take();
+    return 0;
+}
+
+int Missing(Bytes& out)
+{
+    out.clear();
+    return -1;
+}
+
+// A disable form: the object header alone.
+int Disable(uint8_t port, uint16_t type, uint8_t qualifier, std::initializer_list<uint32_t> ids, Bytes& out)
+{
+    EFrameWriter w = Message(port, type, OV_LDP_HEAD_LEN + 4 + 4 * ids.size());
+    ObjectHeader(w, kLdpOpDisable, qualifier, ids);
+    return Finish(w, out);
+}
+
+// The bits of a flag field, lowest first.
+template <typename T = uint8_t>
+T Bits(std::initializer_list<bool> bits)
+{
+    uint32_t out = 0;
+    uint32_t bit = 1;
+    for (bool on : bits) {
+        if (on) out |= bit;
+        bit <<= 1;
+    }
+    return static_cast<T>(out);
+}
+
+// The daemon reads these in the port processor's order, which is
+// little-endian.
+void LE16(EFrameWriter& w, std::size_t at, uint16_t value)
+{
+    w.Byte(at, static_cast<uint8_t>(value));
+    w.Byte(at + 1, static_cast<uint8_t>(value >> 8));
+}
+
+void Address16(EFrameWriter& w, std::size_t at, const EmProto_EIPAddress& address)
+{
+    w.Put(at, address.GetAddressBytes(), 16);
+}
+
+// The mLDP leaf range's addresses go last octet first.
+void ReversedIPv4(EFrameWriter& w, std::size_t at, const EmProto_EIPAddress& address)
+{
+    const unsigned char* b = address.GetAddressBytes();
+    const uint8_t reversed[4] = {b[3], b[2], b[1], b[0]};
+    w.Put(at, reversed, 4);
+}
+
+uint8_t FamilyByte(const EmProto_EIPAddress& address) { return address.IsIPv4() ? 0 : 1; }
+
+const ELDPRouter* RouterOf(const EVPN::ConfigL2InterfaceRange& range)
+{
+    return dynamic_cast<const ELDPRouter*>(range.GetParent());
+}
+
+// Hello values are the object's own only when both were set.
+constexpr uint8_t kBothHellosSet = 0x3;
+
+// Interface flag bit of each discovery mode.
+constexpr uint16_t kDiscoveryBits[] = {kLdpIfBasicDiscovery, kLdpIfDiscoveryMode1, kLdpIfDiscoveryMode2};
+// ATM byte bits of each merge capability.
+constexpr uint8_t kMergeBits[] = {0x00, 0x40, 0x80, 0xC0};
+
+constexpr uint16_t kDefaultHelloInterval = 5;
+constexpr uint16_t kDefaultHelloHoldTime = 15;
+constexpr uint16_t kDefaultTargetedHelloInterval = 15;
+constexpr uint16_t kDefaultTargetedHelloHoldTime = 45;
+constexpr uint8_t kNoMessageBytes[4] = {1, 1, 1, 1};
+
+}  // namespace
+
+ELDPOvOSSendRecvThread::ELDPOvOSSendRecvThread(ELDPCodecOwner* handler, EmProto_eHal::OvOSSendRecvThread* thread)
+    : m_handler(handler), m_thread(thread)
+{
+}
+
+ELDPOvOSSendRecvThread::~ELDPOvOSSendRecvThread() = default;
+
+uint8_t ELDPOvOSSendRecvThread::Port() const { return m_handler != nullptr ? m_handler->GetPortNumber() : 0; }
+
+bool ELDPOvOSSendRecvThread::Tracing(int level) const
+{
+    EmProto_ETrace* trace = m_handler != nullptr ? m_handler->GetTrace() : nullptr;
+    return trace != nullptr && trace->IsLevelEnabled(level);
+}
+
+void ELDPOvOSSendRecvThread::Say(int level, const std::string& text) const
+{
+    if (Tracing(level)) m_handler->GetTrace()->TraceString(level, text);
+}
+
+bool ELDPOvOSSendRecvThread::SendFrame(const Bytes& frame)
+{
+    return m_thread != nullptr && m_thread->Send(frame.data(), static_cast<int>(frame.size()));
+}
+
+int ELDPOvOSSendRecvThread::Deliver(int built, const Bytes& frame, Hidden hidden)
+{
+    if (built < 0 || frame.empty()) return -1;
+    if (!SendFrame(frame)) return -1;
+    Dump(frame.data(), frame.size(), kSentTraceLevel, hidden);
+    return built;
+}
+
+void ELDPOvOSSendRecvThread::HexDump(const uint8_t* bytes, std::size_t size, int level) const
+{
+    Dump(bytes, size, level, Hidden{0, 0});
+}
+
+void ELDPOvOSSendRecvThread::Dump(const uint8_t* bytes, std::size_t size, int level, Hidden hidden) const
+{
+    if (bytes == nullptr || size == 0 || !Tracing(level)) return;
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text = "PDU HexDump:\n";
+    text.reserve(text.size() + size * 3 + size / kDumpLineBytes + 2);
+    for (std::size_t i = 0; i < size; ++i) {
+        const bool hide = i >= hidden.at && i - hidden.at < hidden.length;
+        const uint8_t b = hide ? 0 : bytes[i];
+        text += ' ';
+        text += kDigits[b >> 4];
+        text += kDigits[b & 0xF];
+        if ((i + 1) % kDumpLineBytes == 0) text += '\n';
+    }
+    text += '\n';
+    m_handler->GetTrace()->TraceString(level, text);
+}
+
+// ---- configuration messages ------------------------------------------------
+
+int ELDPOvOSSendRecvThread::OvOSBuildRouterMsgEnable(const ELDPRouter* router, Bytes& out) const
+{
+    if (router == nullptr || router->GetParent() == nullptr) return Missing(out);
+    const ELDPServer& root = *router->GetParent();
+    const ELDPRouter& r = *router;
+    EFrameWriter w = Message(Port(), kLdpMsgRouter, OV_LDP_RTR_ENABLE_LEN);
+    const uint8_t qualifier = Bits({r.GetFlag5(), r.GetL2ParamFlag()});
+    ObjectHeader(w, kLdpOpEnable, qualifier, {r.GetId()});
+    w.Byte(OV_LDP_RTR_FLAGS_A, Bits({r.GetFlag5(), r.GetL2ParamFlag(), r.GetFlag8(), r.GetExplicitIncludeFlag(),
+                                     r.GetFlag11(), r.GetFlag13(), r.GetInterfaceFlag(), r.GetFlag21()}));
+    w.Byte(OV_LDP_RTR_FLAGS_B, Bits({r.GetFlag22(), r.GetFlag24(), r.GetFlag25(), r.GetFlag23(),
+                                     r.GetSecondInterfaceFlag(), r.GetMessageFlag(), r.GetMessageMode() == 1,
+                                     r.GetMessageMode() == 2}));
+    const bool byteMode = r.GetMessageByteMode() == 1;
+    w.Byte(OV_LDP_RTR_FLAGS_C, Bits({byteMode && r.GetSecondInterfaceFlag(), byteMode && !r.GetSecondInterfaceFlag(),
+                                     r.GetMessageBytesFlag()}));
+    w.BE16(OV_LDP_RTR_VALUE12, static_cast<uint16_t>(r.GetValue12()));
+    w.BE32(OV_LDP_RTR_ROUTER_ID, r.GetRouterId());
+    w.BE16(OV_LDP_RTR_HELLO_INTERVAL, static_cast<uint16_t>(root.GetHelloInterval()));
+    w.BE16(OV_LDP_RTR_HELLO_HOLD, static_cast<uint16_t>(root.GetHelloHoldTime()));
+    w.BE16(OV_LDP_RTR_TARGETED_INTERVAL, static_cast<uint16_t>(root.GetTargetedHelloInterval()));
+    w.BE16(OV_LDP_RTR_TARGETED_HOLD, static_cast<uint16_t>(root.GetTargetedHelloHoldTime()));
+    const uint8_t mask = r.GetKeepAliveSetMask();
+    w.BE16(OV_LDP_RTR_KEEPALIVE_INTERVAL,
+           static_cast<uint16_t>((mask & 1) != 0 ? r.GetKeepAliveInterval() : root.GetKeepAliveInterval()));
+    w.BE16(OV_LDP_RTR_KEEPALIVE_HOLD,
+           static_cast<uint16_t>((mask & 2) != 0 ? r.GetKeepAliveHoldTime() : root.GetKeepAliveHoldTime()));
+    w.BE32(OV_LDP_RTR_VALUE14, r.GetValue14());
+    w.BE32(OV_LDP_RTR_VALUE15, r.GetValue15());
+    // Names of at most 131 characters: the field's last byte stays zero.
+    constexpr std::size_t kName = OV_LDP_RTR_NAME_LEN - 1;
+    if (r.GetInterfaceFlag()) {
+        w.BE32(OV_LDP_RTR_IF_ID, r.GetInterfaceId());
+        if (const char* name = r.GetInterfaceName()) w.Text(OV_LDP_RTR_IF_NAME, std::string(name), kName);
+    }
+    if (r.GetSecondInterfaceFlag()) {
+        w.BE32(OV_LDP_RTR_SECOND_IF_ID, r.GetSecondInterfaceId());
+        if (const char* name = r.GetSecondInterfaceName()) w.Text(OV_LDP_RTR_SECOND_IF_NAME, std::string(name), kName);
+    }
+    Address16(w, OV_LDP_RTR_ADDRESS_A, r.GetAddressA());
+    w.Put(OV_LDP_RTR_ADDRESS_B, r.GetAddressB().GetAddressBytes(), 4);
+    w.Put(OV_LDP_RTR_MESSAGE_BYTES, r.GetMessageBytesFlag() ? r.GetMessageBytes().data() : kNoMessageBytes, 4);
+    return Finish(w, out);
+}
+
+int ELDPOvOSSendRecvThread::OvOSBuildRouterMsgDisable(const ELDPRouter* router, Bytes& out) const
+{
+    if (router == nullptr) return Missing(out);
+    return Disable(Port(), kLdpMsgRouter, 0, {router->GetId()}, out);
+}
+
+int ELDPOvOSSendRecvThread::OvOSBuildRouterL2ParamsMsg(const ELDPRouter* router, Bytes& out) const
+{
+    if (router == nullptr) return Missing(out);
+    EFrameWriter w = Message(Port(), kLdpMsgRouter, OV_LDP_RTR_L2_PARAMS_LEN);
+    ObjectHeader(w, kLdpOpConfig, Bits({router->GetFlag5(), router->GetL2ParamFlag()}), {router->GetId()});
+    return Finish(w, out);
+}
+
+int ELDPOvOSSendRecvThread::OvOSBuildInterfaceMsgEnable(const ELDPInterface* iface, Bytes& out) const
+{
+    if (iface == nullptr || iface->GetParent() == nullptr) return Missing(out);
+    const ELDPInterface& i = *iface;
+    const bool atm = m_handler != nullptr && m_handler->IsAtmPort() && i.IsAtmRoutedInterface() &&
+                     i.GetAtmSessionEnabled() && i.GetDiscoveryMode() == 0 && i.GetAdvertiseMode() == 2;
+    std::vector<const ELDPAtmLabelRangeComponent*> ranges;
+    if (atm) {
+        for (uint32_t n = 0; n < OV_LDP_IF_MAX_ATM_RANGES; ++n) {
+            const ELDPAtmLabelRangeComponent* range = i.GetAtmLabelRangeAt(n);
+            if (range == nullptr) break;
+            ranges.push_back(range);
+        }
+    } else {
+        Say(kConfigTraceLevel, "ATM session params for interface " + std::to_string(i.GetInterfaceId()) +
+                                   " not sent to daemon.  ATM session params are only sent when interface has ATM "
+                                   "routed mode, basic discovery, DoD distribution, and ATM session tlv enabled\n");
+    }
+    EFrameWriter w =
+        Message(Port(), kLdpMsgInterface, OV_LDP_IF_ENABLE_LEN + OV_LDP_IF_ATM_RANGE_LEN * ranges.size());
+    ObjectHeader(w, kLdpOpEnable, 0, {i.GetParent()->GetId(), i.GetId()});
+    const uint8_t family = i.GetLowerLayerAddress().IsIPv6() ? 1 : 0;
+    w.Byte(OV_LDP_IF_FAMILY, family);
+    uint8_t atmByte = static_cast<uint8_t>(ranges.size());
+    const int32_t merge = i.GetAtmMergeCapability();
+    if (atm && merge >= 0 && merge < 4) atmByte |= kMergeBits[merge];
+    w.Byte(OV_LDP_IF_ATM, atmByte);
+    w.BE32(OV_LDP_IF_ID, i.GetInterfaceId());
+    w.BE16(OV_LDP_IF_LABEL_SPACE, static_cast<uint16_t>(i.GetLabelSpaceId().Get()));
+    const bool ownHellos = (i.GetHelloSetMask() & kBothHellosSet) == kBothHellosSet;
+    w.BE16(OV_LDP_IF_HELLO_INTERVAL, ownHellos ? static_cast<uint16_t>(i.GetHelloInterval()) : kDefaultHelloInterval);
+    w.BE16(OV_LDP_IF_HELLO_HOLD, ownHellos ? static_cast<uint16_t>(i.GetHelloHoldTime()) : kDefaultHelloHoldTime);
+    uint16_t flags = 0;
+    if (i.GetAdvertiseMode() == 2) flags |= kLdpIfDownstreamOnDemand;
+    const int32_t discovery = i.GetDiscoveryMode();
+    if (discovery >= 0 && discovery < 3) flags |= kDiscoveryBits[discovery];
+    if (i.GetOptionFlag()) flags |= kLdpIfOptionFlag;
+    if (i.GetOptionMode() == 1) flags |= kLdpIfOptionMode;
+    if (atm) flags |= kLdpIfAtmSession;
+    if (atm && i.GetAtmVcDirection() == 1) flags |= kLdpIfAtmVcDirection;
+    if (ownHellos) flags |= kLdpIfOwnHellos;
+    w.BE16(OV_LDP_IF_FLAGS, flags);
+    if (const std::string* name = i.GetInterfaceName()) w.Text(OV_LDP_IF_NAME, *name, OV_LDP_IF_NAME_LEN - 1);
+    w.BE16(OV_LDP_IF_AUTH_TYPE, static_cast<uint16_t>(i.GetAuthenticationType()));
+    w.Text(OV_LDP_IF_AUTH_KEY, i.GetAuthenticationKey(), OV_LDP_AUTH_KEY_LEN - 1);
+    Address16(w, OV_LDP_IF_LOWER_ADDRESS, i.GetLowerLayerAddress());
+    std::size_t at = OV_LDP_IF_ENABLE_LEN;
+    for (const ELDPAtmLabelRangeComponent* range : ranges) {
+        w.BE16(at, static_cast<uint16_t>(range->GetMinVpi()));
+        w.BE16(at + 2, static_cast<uint16_t>(range->GetMinVci()));
+        w.BE16(at + 4, static_cast<uint16_t>(range->GetMaxVpi()));
+        w.BE16(at + 6, static_cast<uint16_t>(range->GetMaxVci()));
+        at += OV_LDP_IF_ATM_RANGE_LEN;
+    }
+    Say(kConfigTraceLevel, "Address Family for LowerLayer Ip Address = " + std::to_string(family) + "\n");
+    const std::size_t size = w.Size();
+    return Finish(w, out) == 0 ? static_cast<int>(size) : -1;
+}
+
+int ELDPOvOSSendRecvThread::OvOSBuildInterfaceMsgDisable(const ELDPInterface* iface, Bytes& out) const
+{
+    if (iface == nullptr || iface->GetParent() == nullptr) return Missing(out);
+    return Disable(Port(), kLdpMsgInterface, 0, {iface->GetParent()->GetId(), iface->GetId()}, out);
+}
+
+int ELDPOvOSSendRecvThread::OvOSBuildTargetedPeerMsgEnable(const ELDPTargetedPeer* peer, Bytes& out) const
+{
+    if (peer == nullptr || peer->GetParent() == nullptr || peer->GetParent()->GetParent() == nullptr) {
+        return Missing(out);
+    }
+    const ELDPTargetedPeer& p = *peer;
+    const bool v4 = p.GetAddress().IsIPv4();
+    EFrameWriter w = Message(Port(), v4 ? kLdpMsgTargetedPeer : kLdpMsgTargetedPeerV6, OV_LDP_TP_ENABLE_LEN);
+    ObjectHeader(w, kLdpOpEnable, FamilyByte(p.GetAddress()),
+                 {p.GetParent()->GetParent()->GetId(), p.GetParent()->GetId(), p.GetId()});
+    Address16(w, OV_LDP_TP_ADDRESS, p.GetAddress());
+    w.BE16(OV_LDP_TP_AUTH_TYPE, static_cast<uint16_t>(p.GetAuthenticationType()));
+    const bool ownHellos = (p.GetHelloSetMask() & kBothHellosSet) == kBothHellosSet;
+    LE16(w, OV_LDP_TP_HELLO_INTERVAL,
+         ownHellos ? static_cast<uint16_t>(p.GetHelloInterval()) : kDefaultTargetedHelloInterval);
+    LE16(w, OV_LDP_TP_HELLO_HOLD,
+         ownHellos ? static_cast<uint16_t>(p.GetHelloHoldTime()) : kDefaultTargetedHelloHoldTime);
+    w.Byte(OV_LDP_TP_PEER_FLAG, p.GetPeerFlag() ? 1 : 0);
+    w.Byte(OV_LDP_TP_OWN_HELLOS, ownHellos ? 1 : 0);
+    w.Text(OV_LDP_TP_AUTH_KEY, p.GetAuthenticationKey(), OV_LDP_AUTH_KEY_LEN - 1);
+    return Finish(w, out);
+}
+
+int ELDPOvOSSendRecvThread::OvOSBuildTargetedPeerMsgDisable(const ELDPTargetedPeer* peer, Bytes& out) const
+{
+    if (peer == nullptr || peer->GetParent() == nullptr || peer->GetParent()->GetParent() == nullptr) {
+        return Missing(out);
+    }
+    const bool v4 = peer->GetAddress().IsIPv4();
+    return Disable(Port(), v4 ? kLdpMsgTargetedPeer : kLdpMsgTargetedPeerV6, FamilyByte(peer->GetAddress()),
+                   {peer->GetParent()->GetParent()->GetId(), peer->GetParent()->GetId(), peer->GetId()}, out);
+}
+
+int ELDPOvOSSendRecvThread::OvOSBuildAdvFecRangeMsgEnable(const ELDPAdvertisingFecRange* range, Bytes& out) const
+{
+    if (range == nullptr || range->GetParent() == nullptr) return Missing(out);
+    const EmProto_EAnyIpRouteRange& fec = range->GetFecRange();
+    const uint8_t family = FamilyByte(fec.GetAddress());
+    EFrameWriter w = Message(Port(), family == 0 ? kLdpMsgAdvFecRange : kLdpMsgAdvFecRangeV6, OV_LDP_AFR_ENABLE_LEN);
+    ObjectHeader(w, kLdpOpEnable, family, {range->GetParent()->GetId(), range->GetId()});
+    w.Byte(OV_LDP_AFR_FAMILY, family);
+    w.Byte(OV_LDP_AFR_PREFIX, static_cast<uint8_t>(fec.GetMaskStart()));
+    w.Byte(OV_LDP_AFR_FLAGS, Bits({range->GetLabelIncrement() == 1, range->GetFlag6(), range->GetFlag7()}));
+    Address16(w, OV_LDP_AFR_ADDRESS, fec.GetAddress());
+    w.BE32(OV_LDP_AFR_LABEL, range->GetLabel());
+    w.BE32(OV_LDP_AFR_STEP, fec.GetStep());
+    w.BE32(OV_LDP_AFR_COUNT, fec.GetCount());
+    return Finish(w, out);
+}
+
+int ELDPOvOSSendRecvThread::OvOSBuildAdvFecRangeMsgDisable(const ELDPAdvertisingFecRange* range, Bytes& out) const
+{
+    if (range == nullptr || range->GetParent() == nullptr) return Missing(out);
+    const uint8_t family = FamilyByte(range->GetFecRange().GetAddress());
+    return Disable(Port(), family == 0 ? kLdpMsgAdvFecRange : kLdpMsgAdvFecRangeV6, family,
+                   {range->GetParent()->GetId(), range->GetId()}, out);
+}
+
+int ELDPOvOSSendRecvThread::OvOSBuildReqFecRangeMsgEnable(const ELDPRequestingFecRange* range, Bytes& out) const
+{
+    if (range == nullptr || range->GetParent() == nullptr) return Missing(out);
+    const EmProto_EAnyIpRouteRange& fec = range->GetFecRange();
+    EFrameWriter w = Message(Port(), kLdpMsgReqFecRange, OV_LDP_RFR_ENABLE_LEN);
+    ObjectHeader(w, kLdpOpEnable, 0, {range->GetParent()->GetId(), range->GetId()});
+    w.Byte(OV_LDP_RFR_PREFIX, static_cast<uint8_t>(fec.GetMaskStart()));
+    w.Byte(OV_LDP_RFR_FLAGS, Bits({range->GetFlag3(), range->GetHopCountFlag()}));
+    w.Byte(OV_LDP_RFR_HOP_COUNT, static_cast<uint8_t>(range->GetHopCount()));
+    Address16(w, OV_LDP_RFR_ADDRESS, fec.GetAddress());
+    Address16(w, OV_LDP_RFR_PEER, range->GetPeerAddress());
+    w.BE32(OV_LDP_RFR_VALUE4, range->GetValue4());
+    w.BE32(OV_LDP_RFR_STEP, fec.GetStep());
+    return Finish(w, out);
+}
+
+int ELDPOvOSSendRecvThread::OvOSBuildReqFecRangeMsgDisable(const ELDPRequestingFecRange* range, Bytes& out) const
+{
+    if (range == nullptr || range->GetParent() == nullptr) return Missing(out);
+    return Disable(Port(), kLdpMsgReqFecRange, 0, {range->GetParent()->GetId(), range->GetId()}, out);
+}
+
+int ELDPOvOSSendRecvThread::OvOSBuildIncludeIpFecRangeMsgEnable(const ELDPIncludeIpFecRange* range, Bytes& out) const
+{
+    if (range == nullptr || range->GetParent() == nullptr) return Missing(out);
+    const EmProto_EAnyIpRouteRange& fec = range->GetFecRange();
+    EFrameWriter w = Message(Port(), kLdpMsgIncludeIpFecRange, OV_LDP_IFR_ENABLE_LEN);
+    ObjectHeader(w, kLdpOpEnable, 0, {range->GetParent()->GetId(), range->GetId()});
+    w.Byte(OV_LDP_IFR_PREFIX, static_cast<uint8_t>(fec.GetMaskStart()));
+    w.Byte(OV_LDP_IFR_FLAGS, Bits({range->GetFlag2()}));
+    Address16(w, OV_LDP_IFR_ADDRESS, fec.GetAddress());
+    w.BE32(OV_LDP_IFR_STEP, fec.GetStep());
+    return Finish(w, out);
+}
+
+int ELDPOvOSSendRecvThread::OvOSBuildIncludeIpFecRangeMsgDisable(const ELDPIncludeIpFecRange* range, Bytes& out) const
+{
+    if (range == nullptr || range->GetParent() == nullptr) return Missing(out);
+    return Disable(Port(), kLdpMsgIncludeIpFecRange, 0, {range->GetParent()->GetId(), range->GetId()}, out);
+}
+
+int ELDPOvOSSendRecvThread::OvOSBuildL2InterfaceRangeMsgEnable(const EVPN::ConfigL2InterfaceRange* range,
+                                                               Bytes& out) const
+{
+    const ELDPRouter* router = range != nullptr ? RouterOf(*range) : nullptr;
+    if (router == nullptr) return Missing(out);
+    EFrameWriter w = Message(Port(), kLdpMsgL2InterfaceRange, OV_LDP_L2IF_ENABLE_LEN);
+    ObjectHeader(w, kLdpOpEnable, 0, {router->GetId(), range->GetId()});
+    w.BE32(OV_LDP_L2IF_GROUP, range->GetGroupId());
+    w.BE32(OV_LDP_L2IF_VC_TYPE, range->GetVcType());
+    w.BE32(OV_LDP_L2IF_COUNT, range->GetCount());
+    return Finish(w, out);
+}
+
+int ELDPOvOSSendRecvThread::OvOSBuildL2InterfaceRangeMsgDisable(const EVPN::ConfigL2InterfaceRange* range,
+                                                                Bytes& out) const
+{
+    const ELDPRouter* router = range != nullptr ? RouterOf(*range) : nullptr;
+    if (router == nullptr) return Missing(out);
+    return Disable(Port(), kLdpMsgL2InterfaceRange, 0, {router->GetId(), range->GetId()}, out);
+}
+
+int ELDPOvOSSendRecvThread::OvOSBuildMulticastLeafRangeMsgEnable(const ELDPMulticastLeafRange* range,
+                                                                 Bytes& out) const
+{
+    if (range == nullptr || range->GetParent() == nullptr) return Missing(out);
+    const auto elements = range->GetOpaqueValueList();
+    std::size_t total = OV_LDP_LEAF_ENABLE_LEN;
+    std::size_t count = 0;
+    for (const EMulticastLDPConfigOpaqueValueElement& e : elements) {
+        total += OV_LDP_OPAQUE_HEAD_LEN + 2u * e.GetLength();
+        ++count;
+    }
+    if (total > OV_FRAME_MAX) return Missing(out);
+    EFrameWriter w = Message(Port(), kLdpMsgMulticastLeafRange, total);
+    ObjectHeader(w, kLdpOpEnable, 0, {range->GetParent()->GetId(), range->GetId()});
+    w.Byte(OV_LDP_LEAF_RANGE_FLAG, range->GetRangeFlag() != 0 ? 1 : 0);
+    w.Byte(OV_LDP_LEAF_RANGE_OPTION, range->GetRangeOption() ? 1 : 0);
+    w.BE16(OV_LDP_LEAF_ROOT_COUNT, range->GetRootAddressCount());
+    w.BE16(OV_LDP_LEAF_LSP_COUNT, range->GetLspCount());
+    ReversedIPv4(w, OV_LDP_LEAF_ROOT_ADDRESS, range->GetRootAddress());
+    ReversedIPv4(w, OV_LDP_LEAF_ROOT_STEP, range->GetRootAddressStep());
+    w.BE32(OV_LDP_LEAF_LABEL_START, range->GetLabelValueStart());
+    w.BE32(OV_LDP_LEAF_LABEL_STEP, range->GetLabelValueStep());
+    w.BE16(OV_LDP_LEAF_ELEMENT_COUNT, static_cast<uint16_t>(count));
+    std::size_t at = OV_LDP_LEAF_ELEMENTS;
+    for (const EMulticastLDPConfigOpaqueValueElement& e : elements) {
+        const std::size_t length = e.GetLength();
+        w.Byte(at + OV_LDP_OPAQUE_TYPE, e.GetType());
+        w.BE16(at + OV_LDP_OPAQUE_LENGTH, e.GetLength());
+        w.BE16(at + OV_LDP_OPAQUE_DECLARED, e.GetDeclaredLength());
+        at += OV_LDP_OPAQUE_HEAD_LEN;
+        // A value or increment shorter than the length leaves zeros.
+        w.Put(at, e.GetValue().GetData(), std::min<std::size_t>(e.GetValue().GetSize(), length));
+        at += length;
+        w.Put(at, e.GetIncrement().GetData(), std::min<std::size_t>(e.GetIncrement().GetSize(), length));
+        at += length;
+    }
+    return Finish(w, out);
+}
+
+int ELDPOvOSSendRecvThread::OvOSBuildMulticastLeafRangeMsgDisable(const ELDPMulticastLeafRange* range,
+                                                                  Bytes& out) const
+{
+    if (range == nullptr || range->GetParent() == nullptr) return Missing(out);
+    return Disable(Port(), kLdpMsgMulticastLeafRange, 0, {range->GetParent()->GetId(), range->GetId()}, out);
+}
+
+int ELDPOvOSSendRecvThread::OvOSSendRouter(const ELDPRouter& router, bool enable)
+{
+    Bytes frame;
+    return Deliver(enable ? OvOSBuildRouterMsgEnable(&router, frame) : OvOSBuildRouterMsgDisable(&router, frame),
+                   frame);
+}
+
+int ELDPOvOSSendRecvThread::OvOSSendRouterL2Params(const ELDPRouter& router)
+{
+    Bytes frame;
+    return Deliver(OvOSBuildRouterL2ParamsMsg(&router, frame), frame);
+}
+
+int ELDPOvOSSendRecvThread::OvOSSendInterface(const ELDPInterface& iface, bool enable)
+{
+    Bytes frame;
+    if (!enable) return Deliver(OvOSBuildInterfaceMsgDisable(&iface, frame), frame);
+    const int size = OvOSBuildInterfaceMsgEnable(&iface, frame);
+    return Deliver(size < 0 ? -1 : 0, frame, {OV_LDP_IF_AUTH_KEY, OV_LDP_AUTH_KEY_LEN});
+}
+
+int ELDPOvOSSendRecvThread::OvOSSendTargetedPeer(const ELDPTargetedPeer& peer, bool enable)
+{
+    Bytes frame;
+    if (!enable) return Deliver(OvOSBuildTargetedPeerMsgDisable(&peer, frame), frame);
+    return Deliver(OvOSBuildTargetedPeerMsgEnable(&peer, frame), frame, {OV_LDP_TP_AUTH_KEY, OV_LDP_AUTH_KEY_LEN});
+}
+
+int ELDPOvOSSendRecvThread::OvOSSendAdvFecRange(const ELDPAdvertisingFecRange& range, bool enable)
+{
+    Bytes frame;
+    return Deliver(enable ? OvOSBuildAdvFecRangeMsgEnable(&range, frame) : OvOSBuildAdvFecRangeMsgDisable(&range, frame),
+                   frame);
+}
+
+int ELDPOvOSSendRecvThread::OvOSSendReqFecRange(const ELDPRequestingFecRange& range, bool enable)
+{
+    Bytes frame;
+    return Deliver(enable ? OvOSBuildReqFecRangeMsgEnable(&range, frame) : OvOSBuildReqFecRangeMsgDisable(&range, frame),
+                   frame);
+}
+
+int ELDPOvOSSendRecvThread::OvOSSendIncludeIpFecRange(const ELDPIncludeIpFecRange& range, bool enable)
+{
+    Bytes frame;
+    return Deliver(enable ? OvOSBuildIncludeIpFecRangeMsgEnable(&range, frame)
+                          : OvOSBuildIncludeIpFecRangeMsgDisable(&range, frame),
+                   frame);
+}
+
+int ELDPOvOSSendRecvThread::OvOSSendL2InterfaceRange(const EVPN::ConfigL2InterfaceRange& range, bool enable)
+{
+    Bytes frame;
+    return Deliver(enable ? OvOSBuildL2InterfaceRangeMsgEnable(&range, frame)
+                          : OvOSBuildL2InterfaceRangeMsgDisable(&range, frame),
+                   frame);
+}
+
+int ELDPOvOSSendRecvThread::OvOSSendMulticastLeafRange(const ELDPMulticastLeafRange& range, bool enable)
+{
+    Bytes frame;
+    return Deliver(enable ? OvOSBuildMulticastLeafRangeMsgEnable(&range, frame)
+                          : OvOSBuildMulticastLeafRangeMsgDisable(&range, frame),
+                   frame);
+}
+
+// ---- L2 VC ranges -------------------------------------------------------------
+
+namespace {
+
+constexpr uint8_t kFec129 = 0x81;
+// The PW type of circuit emulation over SONET/SDH (RFC 4446): its payload
+// bytes are the CEP ones.
+constexpr uint32_t kVcTypeCep = 0x8008;
+
+// The FEC mark of the VC range messages: 2 for the generalized PWid FEC.
+uint8_t FecMark(const EVPN::ConfigL2VCRange& range)
+{
+    return range.GetFecType() == kFec129 ? OV_LDP_FEC_129_MARK : OV_LDP_FEC_128_MARK;
+}
+
+// The three ids that name a VC range; false when it hangs below no L2
+// interface range of an LDP router.
+bool VcRangeIds(const EVPN::ConfigL2VCRange* range, uint32_t& router, uint32_t& l2Range)
+{
+    const EVPN::ConfigL2InterfaceRange* parent = range != nullptr ? range->GetParent() : nullptr;
+    const ELDPRouter* r = parent != nullptr ? RouterOf(*parent) : nullptr;
+    if (r == nullptr) return false;
+    router = r->GetId();
+    l2Range = parent->GetId();
+    return true;
+}
+
+// A VPLS id as a route distinguisher: type 0 keeps its assigned number as
+// the AS number, every other type becomes type 1 with its address; both
+// take its second number as the assigned number.
+EVPN::ConfigRouteDistinguisher RouteDistinguisherOf(const EmProto_eHal::EVPLSId& id)
+{
+    EVPN::ConfigRouteDistinguisher rd;
+    rd.SetType(id.GetType() == 0 ? 0 : 1);
+    if (id.GetType() == 0) {
+        rd.SetAsNumber(id.GetAssignedNumber());
+    } else {
+        rd.SetIpAddress(id.GetIpAddress());
+    }
+    rd.SetAssignedNumber(id.GetSecondNumber());
+    return rd;
+}
+
+void LE32(EmProto_eHal::EFieldWriter& w, std::size_t at, uint32_t value)
+{
+    const uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                          static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    w.Put(at, b, 4);
+}
+
+// An attachment individual identifier: its number, or its IPv4 address.
+void Aii(EmProto_eHal::EFieldWriter& w, std::size_t at, bool number, uint32_t value, const EmProto_EIPAddress& address)
+{
+    if (number) {
+        w.BE32(at, value);
+    } else {
+        w.Put(at, address.GetAddressBytes(), 4);
+    }
+}
+
+}  // namespace
+
+int ELDPOvOSSendRecvThread::OvOSBuildL2VCRangeMsgEnable(const EVPN::ConfigL2VCRange* range,
+                                                        const VeskVpnIntfInfo_t* info, Bytes& out) const
+{
+    uint32_t router = 0;
+    uint32_t l2Range = 0;
+    if (!VcRangeIds(range, router, l2Range)) return Missing(out);
+    const EVPN::ConfigL2VCRange& r = *range;
+    const auto option = [&r](unsigned bit) { return (r.GetFlags() & (1u << bit)) != 0; };
+    const auto tdm = [&r](unsigned bit) { return (r.GetTdmFlags() & (1u << bit)) != 0; };
+
+    const EVPN::ConfigRouteDistinguisher vplsId = RouteDistinguisherOf(r.GetVplsIdStart());
+    const EVPN::ConfigRouteDistinguisher vplsStep = RouteDistinguisherOf(r.GetVplsIdStep());
+    if (vplsId.GetType() != vplsStep.GetType()) {
+        Say(2, "ERROR ! : VPLS Id type and the VPLS Id Step Type is different. Invalid Configuration!");
+        return Missing(out);
+    }
+
+    // The record's text up to its first zero, then the description, each
+    // with a terminating zero.
+    std::string texts;
+    if (info != nullptr) {
+        texts.append(info->text.c_str());
+        texts.push_back('\0');
+    }
+    const std::size_t infoText = texts.size();
+    const bool description = option(14);
+    if (description) {
+        texts.append(r.GetDescription().c_str(), 0, OV_LDP_VC_MAX_DESCRIPTION);
+        texts.push_back('\0');
+    }
+
+    EFrameWriter w = Message(Port(), kLdpMsgL2VCRange, OV_LDP_VC_ENABLE_LEN + texts.size());
+    ObjectHeader(w, kLdpOpEnable, 0, {router, l2Range, r.GetId()});
+    EmProto_eHal::EFieldWriter block = w.Sub(OV_LDP_VC_BLOCK, OV_LDP_VC_BLOCK_LEN);
+
+    const bool cep = r.GetParent()->GetVcType() == kVcTypeCep;
+    uint16_t payload = option(15) && cep ? static_cast<uint16_t>(r.GetCemPayloadBytes()) : 0;
+    const bool tdmPayload = tdm(2) && !cep && r.GetPayloadSize() != 0;
+    if (tdmPayload) payload = r.GetPayloadSize();
+    const uint32_t bitRate = tdm(3) ? r.GetTdmBitRate() : 0;
+
+    block.BE16(OV_LDP_VCB_FLAGS,
+               Bits<uint16_t>({option(12), option(13), option(15), option(18), description,
+                               r.GetLabelSpace().GetMode() == 1, option(11), option(17), tdm(0), tdm(1),
+                               r.GetFecType() == kFec129, r.GetAutoDiscovery() == 1, r.GetSourceAiiForm() == 1,
+                               r.GetTargetAiiForm() == 1, false, info != nullptr}));
+    block.BE16(OV_LDP_VCB_VC_ID_STEP, static_cast<uint16_t>(r.GetVcIdStep()));
+    block.BE32(OV_LDP_VCB_VC_ID, r.GetVcId());
+    block.Put(OV_LDP_VCB_PEER, r.GetPeerAddress().GetAddressBytes(), 4);
+    block.Put(OV_LDP_VCB_SECOND_ADDRESS, r.GetReservedAddress().GetAddressBytes(), 16);
+    block.BE32(OV_LDP_VCB_LABEL_START, r.GetLabelSpace().GetStart());
+    block.BE32(OV_LDP_VCB_COUNT, r.GetVcCount());
+    block.BE16(OV_LDP_VCB_MTU, option(12) ? static_cast<uint16_t>(r.GetMtu()) : 0);
+    block.BE16(OV_LDP_VCB_MAX_ATM_CELLS, option(13) ? static_cast<uint16_t>(r.GetMaxATMCells()) : 0);
+    block.BE16(OV_LDP_VCB_PAYLOAD_BYTES, payload);
+    block.BE16(OV_LDP_VCB_CEM_OPTIONS, option(18) ? static_cast<uint16_t>(r.GetCemOptions()) : 0);
+    block.Byte(OV_LDP_VCB_FAMILY, r.GetIpAddressFamily() != EmProto_EIPAddress::kFamilyIPv4 ? 1 : 0);
+    block.Byte(OV_LDP_VCB_BYTE_SETTING, r.GetReservedByte());
+    block.Put(OV_LDP_VCB_IP_ADDRESS, r.GetIpAddress().GetAddressBytes(), 16);
+    block.BE32(OV_LDP_VCB_IP_PARAMETER, r.GetIpAddressParameter());
+    const uint32_t extras[] = {r.GetExtraValue27(), r.GetExtraValue28(), r.GetExtraValue29(), r.GetExtraValue30(),
+                               r.GetExtraValue31()};
+    for (std::size_t n = 0; n < std::size(extras); ++n) block.BE32(OV_LDP_VCB_EXTRA_27 + 4 * n, extras[n]);
+    uint8_t rd[8];
+    vplsId.EncodeToBytes(rd);
+    block.Put(OV_LDP_VCB_VPLS_ID, rd, 8);
+    vplsStep.EncodeToBytes(rd);
+    block.Put(OV_LDP_VCB_VPLS_ID_STEP, rd, 8);
+    block.BE32(OV_LDP_VCB_VPLS_ID_COUNT, r.GetVplsIdCount());
+    Aii(block, OV_LDP_VCB_SOURCE_AII, r.GetSourceAiiForm() == 1, r.GetSourceAiiNumber(), r.GetSourceAiiAddress());
+    Aii(block, OV_LDP_VCB_TARGET_AII, r.GetTargetAiiForm() == 1, r.GetTargetAiiNumber(), r.GetTargetAiiAddress());
+    block.BE32(OV_LDP_VCB_SSRC, r.GetSsrc());
+    LE32(block, OV_LDP_VCB_TDM_BIT_RATE, bitRate);
+    block.Byte(OV_LDP_VCB_TDM_BITS_A,
+               static_cast<uint8_t>(r.GetTdmOptionCas() | r.GetTdmOptionSignalling() << 2 |
+                                    r.GetTdmOptionByte() << 6 | (tdm(4) ? 0x80 : 0)));
+    block.Byte(OV_LDP_VCB_TDM_BITS_B, Bits({tdm(5), bitRate != 0, tdm(6), tdmPayload, tdm(7)}));
+    block.BE16(OV_LDP_VCB_FREQUENCY, static_cast<uint16_t>(r.GetFreq()));
+    block.Byte(OV_LDP_VCB_PAYLOAD_TYPE, static_cast<uint8_t>(r.GetPayloadType()));
+    block.Byte(OV_LDP_VCB_SEGMENTS, static_cast<uint8_t>(r.GetMultiSegmentCount()));
+    // The nine option bits go with bit 0 only while it enables them.
+    block.BE16(OV_LDP_VCB_OPTION_BITS, option(0) ? static_cast<uint16_t>(r.GetFlags() & 0x3FF) : 0);
+
+    if (info != nullptr) {
+        LE32(w, OV_LDP_VC_INFO_VALUE, info->value);
+        LE16(w, OV_LDP_VC_INFO_TEXT_LENGTH, static_cast<uint16_t>(infoText));
+    }
+    w.Put(OV_LDP_VC_TEXTS, texts.data(), texts.size());
+    const std::size_t size = w.Size();
+    return Finish(w, out) == 0 ? static_cast<int>(size) : -1;
+}
+
+int ELDPOvOSSendRecvThread::OvOSBuildL2VCRangeMsgDisable(const EVPN::ConfigL2VCRange* range, Bytes& out) const
+{
+    uint32_t router = 0;
+    uint32_t l2Range = 0;
+    if (!VcRangeIds(range, router, l2Range)) return Missing(out);
+    return Disable(Port(), kLdpMsgL2VCRange, FecMark(*range), {router, l2Range, range->GetId()}, out);
+}
+
+int ELDPOvOSSendRecvThread::OvOSBuildL2VCMultiSegmentMsg(const EVPN::ConfigL2VCMultiSegment* segment,
+                                                         Bytes& out) const
+{
+    const EVPN::ConfigL2VCRange* range = segment != nullptr ? segment->GetParent() : nullptr;
+    uint32_t router = 0;
+    uint32_t l2Range = 0;
+    if (!VcRangeIds(range, router, l2Range)) return Missing(out);
+    using Segment = EVPN::ConfigL2VCMultiSegment;
+    const Segment& s = *segment;
+    const bool fec129 = s.GetFecType() == kFec129;
+    const bool text = s.GetSegmentFlag(Segment::kSegmentFlag13);
+    const bool address = s.GetSegmentFlag(Segment::kSegmentFlag15);
+    EFrameWriter w = Message(Port(), kLdpMsgL2VCRange, OV_LDP_MS_LEN);
+    ObjectHeader(w, kLdpOpMultiSegment, FecMark(*range), {router, l2Range, range->GetId()});
+    if (!fec129) w.BE32(OV_LDP_MS_PW_ID, s.GetVcId());
+    w.Byte(OV_LDP_MS_FLAGS, Bits({s.GetSegmentFlag(Segment::kSegmentFlag1), s.GetSegmentFlag(Segment::kSegmentFlag19),
+                                  text, s.GetSegmentFlag(Segment::kSegmentFlag18), address, fec129,
+                                  address && !s.IsAddressIPv6()}));
+    if (fec129) {
+        // Each identifier: its type, its length in bytes (two a unit, at
+        // most 127 units), its value bytes, zeros after them.
+        constexpr std::size_t kValues[] = {OV_LDP_MS_AGI, OV_LDP_MS_SAII, OV_LDP_MS_TAII};
+        for (unsigned which = Segment::kAgi; which < Segment::kTlvCount; ++which) {
+            const std::size_t units = std::min<std::size_t>(s.GetTlvLength(which), OV_LDP_MS_MAX_UNITS);
+            w.Byte(OV_LDP_MS_AGI_TYPE + 2 * which, s.GetTlvType(which));
+            w.Byte(OV_LDP_MS_AGI_TYPE + 2 * which + 1, static_cast<uint8_t>(2 * units));
+            EmProto_EBlob value;
+            value.FromHexString(s.GetTlvValue(which));
+            w.Put(kValues[which], value.GetData(), std::min<std::size_t>(value.GetSize(), 2 * units));
+        }
+    }
+    if (address) Address16(w, OV_LDP_MS_ADDRESS, s.GetAddress());
+    if (text) w.Text(OV_LDP_MS_TEXT, s.GetSegmentText(), OV_LDP_MS_TEXT_LEN);
+    return Finish(w, out) == 0 ? static_cast<int>(OV_LDP_MS_LEN) : -1;
+}
+
+int ELDPOvOSSendRecvThread::OvOSBuildFlushMacMsg(const EVPN::ConfigL2VCRange* range,
+                                                 const EVPN::ConfigL2VplsMacRange* macs, Bytes& out) const
+{
+    uint32_t router = 0;
+    uint32_t l2Range = 0;
+    if (!VcRangeIds(range, router, l2Range)) return Missing(out);
+    EFrameWriter w = Message(Port(), kLdpMsgFlushMac, OV_LDP_MAC_LEN);
+    w.BE32(OV_LDP_MAC_ROUTER, router);
+    w.BE32(OV_LDP_MAC_L2_RANGE, l2Range);
+    w.BE32(OV_LDP_MAC_VC_RANGE, range->GetId());
+    if (macs != nullptr) {
+        const EmProto_EBlob& mac = macs->GetMacAddress().GetBlob();
+        w.Put(OV_LDP_MAC_ADDRESS, mac.GetData(), std::min<std::size_t>(mac.GetSize(), 6));
+        w.Byte(OV_LDP_MAC_FLAGS, macs->GetMacFlag() ? 1 : 0);
+        w.BE32(OV_LDP_MAC_COUNT, macs->GetCount());
+    }
+    w.Byte(OV_LDP_MAC_FEC_MARK, FecMark(*range));
+    return Finish(w, out);
+}
+
+int ELDPOvOSSendRecvThread::OvOSSendL2VCRange(const EVPN::ConfigL2VCRange& range, bool enable,
+                                              const VeskVpnIntfInfo_t* info)
+{
+    Bytes frame;
+    if (!enable) return Deliver(OvOSBuildL2VCRangeMsgDisable(&range, frame), frame);
+    if (Deliver(OvOSBuildL2VCRangeMsgEnable(&range, info, frame) < 0 ? -1 : 0, frame) != 0) return -1;
+    if (OvOSSendL2VCMultiSegments(range) == 0) return 0;
+    Say(kConfigTraceLevel, "Unable to send L2VCMultiSegment Message. \n");
+    return -1;
+}
+
+int ELDPOvOSSendRecvThread::OvOSSendL2VCMultiSegments(const EVPN::ConfigL2VCRange& range)
+{
+    const unsigned n = range.GetMultiSegmentCount();
+    if (n == 0) return 0;
+    unsigned sent = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        Bytes frame;
+        if (Deliver(OvOSBuildL2VCMultiSegmentMsg(range.GetMultiSegmentAt(i), frame), frame) >= 0) ++sent;
+    }
+    return sent != 0 ? 0 : -1;
+}
+
+int ELDPOvOSSendRecvThread::OvOSSendFlushMacs(const EVPN::ConfigL2VCRange& range,
+                                              const EVPN::ConfigL2VplsMacRange* macs)
+{
+    Bytes frame;
+    if (OvOSBuildFlushMacMsg(&range, macs, frame) != 0) return -1;
+    return SendFrame(frame) ? 0 : -1;
+}
+
+// ---- port settings, trace level, requests ------------------------------------
+
+int ELDPOvOSSendRecvThread::OvOSSendPortParams(uint8_t subType)
+{
+    if (subType >= kLdpPortSettingCount) return -1;
+    const bool multicast = subType == kLdpPortMulticast;
+    const ELDPServer* root = m_handler != nullptr ? m_handler->GetServer() : nullptr;
+    // The mLDP setting carries the root's values.
+    if (multicast && root == nullptr) return -1;
+    EFrameWriter w = Message(Port(), kLdpMsgPortParams, multicast ? OV_LDP_PORT_MLDP_LEN : OV_LDP_PORT_LEN, subType);
+    if (multicast) {
+        w.BE16(OV_LDP_PORT_MLDP_TLV_TYPE, root->GetP2mpCapabilityTlvType());
+        w.Byte(OV_LDP_PORT_MLDP_FEC_TYPE, root->GetP2mpFecType());
+    }
+    Bytes frame;
+    return Deliver(Finish(w, frame), frame);
+}
+
+int ELDPOvOSSendRecvThread::OvOSSendTraceLevel(uint8_t level)
+{
+    return m_thread != nullptr && m_thread->SendControl(kOV_MSG_GLOBAL_SET_TRACE_LEVEL, level, Port()) ? 0 : -1;
+}
+
+namespace {
+
+// The 16-byte body of a learned-labels or ATM-labels request.
+EFrameWriter LabelRequest(uint8_t port, uint16_t type, uint32_t request, uint32_t router, uint32_t iface)
+{
+    EFrameWriter w = Message(port, type, OV_LDP_LL_LEN);
+    w.BE32(OV_LDP_LL_REQUEST, request);
+    w.BE32(OV_LDP_LL_ROUTER, router);
+    w.BE32(OV_LDP_LL_INTERFACE, iface);
+    return w;
+}
+
+}  // namespace
+
+int ELDPOvOSSendRecvThread::OvOSSendGetLearnedLabels(uint32_t routerId, uint32_t interfaceId, uint32_t requestId)
+{
+    EFrameWriter w = LabelRequest(Port(), kLdpMsgLearnedLabels, requestId, routerId, interfaceId);
+    Bytes frame;
+    return Deliver(Finish(w, frame), frame);
+}
+
+int ELDPOvOSSendRecvThread::OvOSSendGetRouterLearnedLabels(uint32_t routerId, uint8_t fecType, uint8_t flags,
+                                                           uint32_t requestId)
+{
+    EFrameWriter w = LabelRequest(Port(), kLdpMsgLearnedLabels, requestId, routerId, 0);
+    w.Byte(OV_LDP_LL_FEC_TYPE, fecType);
+    w.Byte(OV_LDP_LL_DB_CODE, OV_LDP_LL_DB_ROUTER);
+    w.Byte(OV_LDP_LL_FLAGS, flags);
+    Bytes frame;
+    return Deliver(Finish(w, frame), frame);
+}
+
+int ELDPOvOSSendRecvThread::OvOSSendGetAtmLabels(uint32_t routerId, uint32_t interfaceId, uint32_t requestId)
+{
+    EFrameWriter w = LabelRequest(Port(), kLdpMsgAtmLabels, requestId, routerId, interfaceId);
+    Bytes frame;
+    return Deliver(Finish(w, frame), frame);
+}
+
+int ELDPOvOSSendRecvThread::OvOSSendInstallLabels(uint32_t routerId, uint32_t interfaceId, uint32_t requestA,
+                                                  uint32_t requestB,
+                                                  const std::vector<EmProto_eHal::BasicIPRouteRange>& ranges,
+                                                  bool install)
+{
+    std::vector<Bytes> messages;
+    for (std::size_t first = 0; first < ranges.size(); first += OV_LDP_IL_MAX_ENTRIES) {
+        const std::size_t k = std::min<std::size_t>(OV_LDP_IL_MAX_ENTRIES, ranges.size() - first);
+        EFrameWriter w = Message(Port(), kLdpMsgInstallLabels, OV_LDP_IL_ENTRIES + OV_LDP_IL_ENTRY_LEN * k);
+        w.BE32(OV_LDP_IL_REQUEST_A, requestA);
+        w.BE32(OV_LDP_IL_REQUEST_B, requestB);
+        w.BE32(OV_LDP_IL_ROUTER, routerId);
+        w.BE32(OV_LDP_IL_INTERFACE, interfaceId);
+        LE16(w, OV_LDP_IL_MODE, install ? 1 : 2);
+        w.BE32(OV_LDP_IL_TOTAL, static_cast<uint32_t>(ranges.size()));
+        LE16(w, OV_LDP_IL_FIRST, static_cast<uint16_t>(first));
+        LE16(w, OV_LDP_IL_LAST, static_cast<uint16_t>(first + k - 1));
+        for (std::size_t n = 0; n < k; ++n) {
+            const EmProto_eHal::BasicIPRouteRange& range = ranges[first + n];
+            EmProto_eHal::EFieldWriter entry = w.Sub(OV_LDP_IL_ENTRIES + OV_LDP_IL_ENTRY_LEN * n, OV_LDP_IL_ENTRY_LEN);
+            entry.Put(0, range.GetFirstAddress().GetAddressBytes(), 4);
+            entry.BE16(OV_LDP_IL_ENTRY_PREFIX, static_cast<uint16_t>(range.GetPrefixLength()));
+            entry.BE16(OV_LDP_IL_ENTRY_COUNT, static_cast<uint16_t>(range.GetCount()));
+        }
+        Bytes frame;
+        if (Finish(w, frame) != 0) return -1;
+        messages.push_back(std::move(frame));
+    }
+    for (const Bytes& frame : messages) {
+        if (!SendFrame(frame)) return -1;
+    }
+    return 0;
+}
+
+// ---- receiving -----------------------------------------------------------------
+
+namespace {
+
+using Handler = int (ELDPOvOSSendRecvThread::*)(const uint8_t*, std::size_t);
+
+}  // namespace
+
+int ELDPOvOSSendRecvThread::HandleOvMsg(uint8_t applicationId, const uint8_t* buffer, std::size_t size,
+                                        std::size_t offset)
+{
+    if (applicationId != OV_APP_LDP || buffer == nullptr || offset > size || size - offset < OV_LDP_HDR_LEN) {
+        return 0;
+    }
+    const uint8_t* header = buffer + offset;
+    const uint16_t type = EmProto_Wire::Load16(header + (OV_LDP_OFF_MSG_TYPE - OV_FRAME_HDR_LEN));
+    const uint16_t length = EmProto_Wire::Load16(header + (OV_LDP_OFF_LENGTH - OV_FRAME_HDR_LEN));
+    if (length > size - offset - OV_LDP_HDR_LEN) return 0;
+    struct Row {
+        uint16_t type;
+        Handler handle;
+    };
+    static constexpr Row kRows[] = {
+        {kLdpMsgTrace, &ELDPOvOSSendRecvThread::HandleOvLdpTraceMsg},
+        {kLdpMsgInstallLabelsReply, &ELDPOvOSSendRecvThread::HandleOvLdpInstallLabelsMsg},
+    };
+    for (const Row& row : kRows) {
+        if (row.type == type) {
+            (this->*row.handle)(header + OV_LDP_HDR_LEN, length);
+            break;
+        }
+    }
+    return 0;
+}
+
+int ELDPOvOSSendRecvThread::HandleOvLdpTraceMsg(const uint8_t* body, std::size_t length)
+{
+    EmProto_Wire::EWireReader in(body, length);
+    uint8_t kind = 0;
+    uint8_t level = 0;
+    uint16_t dataLength = 0;
+    if (!in.U8(kind) || !in.U8(level) || !in.U16(dataLength)) return -1;
+    if (length != static_cast<std::size_t>(dataLength) + OV_LDP_TRACE_DATA) return -1;
+    if (dataLength == 0) return 0;
+    const uint8_t* data = body + OV_LDP_TRACE_DATA;
+    if (kind == kLdpTraceText) {
+        // Taken by its length: the daemon's text need not end in a zero.
+        if (m_thread != nullptr) {
+            const std::string text(reinterpret_cast<const char*>(data), dataLength);
+            m_thread->Log(text.c_str(), level);
+        }
+    } else if (kind == kLdpTraceHex) {
+        HexDump(data, dataLength, kDaemonDumpLevel);
+    }
+    return 0;
+}
+
+int ELDPOvOSSendRecvThread::HandleOvLdpInstallLabelsMsg(const uint8_t* body, std::size_t length)
+{
+    EmProto_Wire::EWireReader in(body, length);
+    ELDPCodecOwner::InstallLabelsReply head;
+    if (!in.U32(head.handle) || !in.U16(head.wordA) || !in.U16(head.wordB) || !in.U32(head.wordC)) return -1;
+    if (m_handler != nullptr) m_handler->ServeInstalledLabels(head, body, length);
+    return 0;
+}
+
+int ELDPOvOSSendRecvThread::SetStatValue(uint32_t, uint32_t statId, uint32_t value)
+{
+    if (m_handler != nullptr) m_handler->SetStat(statId, value);
+    return 0;
+}

@@ -1,0 +1,206 @@
+// ELDPOvOSSendRecvThread: the codec between one port's LDP handler and the
+// process-wide link to the LDP daemon (application 5, layouts in
+// ov_wire_ldp.h). It keeps its historic name but is no thread: the link is
+// the shared send/receive thread, which this object only borrows. It builds
+// every message the library sends the daemon, hands it to the link and
+// dumps it on the handler's trace, and it takes the frames the link reads
+// for the port and passes them on by message type.
+//
+// Results of the sending operations: 0 means the message was built and the
+// link took it (queued for the daemon, not yet written); -1 means a needed
+// object or parent was missing, the input was refused or the link refused
+// the frame, and then nothing went out (a series stops at the refused
+// frame).
+//
+// Threads: the senders run on the thread of the port's protocol server,
+// HandleOvMsg on the link's receive thread. Each operation builds into its
+// own buffer; nothing is shared.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ov_wire_ldp.h"
+
+class EmProto_ETrace;
+class ELDPRouter;
+class ELDPServer;
+class ELDPInterface;
+class ELDPTargetedPeer;
+class ELDPAdvertisingFecRange;
+class ELDPRequestingFecRange;
+class ELDPIncludeIpFecRange;
+class ELDPMulticastLeafRange;
+namespace EVPN {
+class ConfigL2InterfaceRange;
+class ConfigL2VCRange;
+class ConfigL2VCMultiSegment;
+class ConfigL2VplsMacRange;
+}  // namespace EVPN
+namespace EmProto_eHal {
+class OvOSSendRecvThread;
+class BasicIPRouteRange;
+}  // namespace EmProto_eHal
+
+// What the codec asks of the LDP handler that owns it.
+// The interface information a VC range enable may carry: a text (up to its
+// first zero) and a 32-bit value. The handler sends none.
+struct VeskVpnIntfInfo_t {
+    std::string text;
+    uint32_t value = 0;
+};
+
+class ELDPCodecOwner {
+public:
+    // The four words the codec turns to host order at the head of an
+    // install-labels reply.
+    struct InstallLabelsReply {
+        uint32_t handle = 0;
+        uint16_t wordA = 0;
+        uint16_t wordB = 0;
+        uint32_t wordC = 0;
+    };
+
+    virtual ~ELDPCodecOwner() = default;
+    // The port byte of every frame.
+    virtual uint8_t GetPortNumber() const = 0;
+    // The handler's trace channel; null without one.
+    virtual EmProto_ETrace* GetTrace() const = 0;
+    // The port's LDP configuration root (the mLDP port setting carries its
+    // values); null without one.
+    virtual const ELDPServer* GetServer() const = 0;
+    // Whether the port is an ATM port (interfaces send their ATM session
+    // parameters only there).
+    virtual bool IsAtmPort() const { return false; }
+    virtual void SetStat(uint32_t /*statId*/, uint32_t /*value*/) {}
+    // An install-labels reply: its head, and the whole body (`length`
+    // bytes, the head's twelve among them).
+    virtual void ServeInstalledLabels(const InstallLabelsReply& /*head*/, const uint8_t* /*body*/, std::size_t /*length*/)
+    {
+    }
+};
+
+class ELDPOvOSSendRecvThread {
+public:
+    using Bytes = std::vector<uint8_t>;
+
+    static constexpr int kSentTraceLevel = 7;
+    static constexpr int kDaemonDumpLevel = 8;
+    static constexpr int kConfigTraceLevel = 6;
+    static constexpr std::size_t kDumpLineBytes = 96;
+
+    // Neither is owned; either may be null (nothing then is sent, or
+    // traced).
+    ELDPOvOSSendRecvThread(ELDPCodecOwner* handler, EmProto_eHal::OvOSSendRecvThread* thread);
+    virtual ~ELDPOvOSSendRecvThread();
+    ELDPOvOSSendRecvThread(const ELDPOvOSSendRecvThread&) = delete;
+    ELDPOvOSSendRecvThread& operator=(const ELDPOvOSSendRecvThread&) = delete;
+
+    virtual ELDPCodecOwner* GetProtocolHandler() const { return m_handler; }
+
+    // ---- configuration messages: enable with the settings, disable with the
+    // ids alone.
+    int OvOSSendRouter(const ELDPRouter& router, bool enable);
+    int OvOSSendRouterL2Params(const ELDPRouter& router);
+    int OvOSSendInterface(const ELDPInterface& iface, bool enable);
+    int OvOSSendTargetedPeer(const ELDPTargetedPeer& peer, bool enable);
+    int OvOSSendAdvFecRange(const ELDPAdvertisingFecRange& range, bool enable);
+    int OvOSSendReqFecRange(const ELDPRequestingFecRange& range, bool enable);
+    int OvOSSendIncludeIpFecRange(const ELDPIncludeIpFecRange& range, bool enable);
+    int OvOSSendL2InterfaceRange(const EVPN::ConfigL2InterfaceRange& range, bool enable);
+    int OvOSSendMulticastLeafRange(const ELDPMulticastLeafRange& range, bool enable);
+
+    // The enable, then one message per multi-segment entry; -1 when the
+    // enable could not be built (nothing sent) or when entries exist and
+    // none could be sent (the enable went all the same).
+    int OvOSSendL2VCRange(const EVPN::ConfigL2VCRange& range, bool enable, const VeskVpnIntfInfo_t* info = nullptr);
+    // 0 when at least one went, or the range has none.
+    int OvOSSendL2VCMultiSegments(const EVPN::ConfigL2VCRange& range);
+    // Without a MAC range every MAC of the VC range is flushed. Not dumped.
+    int OvOSSendFlushMacs(const EVPN::ConfigL2VCRange& range, const EVPN::ConfigL2VplsMacRange* macs);
+
+    // ---- port settings, daemon trace level and requests.
+    // Sub-types 0-6 (kLdpPort*); 7 and above send nothing (-1), nor does
+    // the mLDP setting without a root.
+    int OvOSSendPortParams(uint8_t subType);
+    // The framework's control frame (code 4) with the level, for the port.
+    int OvOSSendTraceLevel(uint8_t level);
+    int OvOSSendGetLearnedLabels(uint32_t routerId, uint32_t interfaceId, uint32_t requestId);
+    int OvOSSendGetRouterLearnedLabels(uint32_t routerId, uint8_t fecType, uint8_t flags, uint32_t requestId);
+    int OvOSSendGetAtmLabels(uint32_t routerId, uint32_t interfaceId, uint32_t requestId);
+    // The ranges in messages of at most 220 entries, all built before the
+    // first goes; an empty list sends nothing (0). `install` true asks for
+    // mode 1, false for mode 2. Not dumped.
+    int OvOSSendInstallLabels(uint32_t routerId, uint32_t interfaceId, uint32_t requestA, uint32_t requestB,
+                              const std::vector<EmProto_eHal::BasicIPRouteRange>& ranges, bool install);
+
+    // ---- builders: the whole frame into `out`; 0 (the interface enable:
+    // the size) or -1, `out` then empty, when the object or a parent it
+    // needs is missing.
+    int OvOSBuildRouterMsgEnable(const ELDPRouter* router, Bytes& out) const;
+    int OvOSBuildRouterMsgDisable(const ELDPRouter* router, Bytes& out) const;
+    int OvOSBuildRouterL2ParamsMsg(const ELDPRouter* router, Bytes& out) const;
+    int OvOSBuildInterfaceMsgEnable(const ELDPInterface* iface, Bytes& out) const;
+    int OvOSBuildInterfaceMsgDisable(const ELDPInterface* iface, Bytes& out) const;
+    int OvOSBuildTargetedPeerMsgEnable(const ELDPTargetedPeer* peer, Bytes& out) const;
+    int OvOSBuildTargetedPeerMsgDisable(const ELDPTargetedPeer* peer, Bytes& out) const;
+    int OvOSBuildAdvFecRangeMsgEnable(const ELDPAdvertisingFecRange* range, Bytes& out) const;
+    int OvOSBuildAdvFecRangeMsgDisable(const ELDPAdvertisingFecRange* range, Bytes& out) const;
+    int OvOSBuildReqFecRangeMsgEnable(const ELDPRequestingFecRange* range, Bytes& out) const;
+    int OvOSBuildReqFecRangeMsgDisable(const ELDPRequestingFecRange* range, Bytes& out) const;
+    int OvOSBuildIncludeIpFecRangeMsgEnable(const ELDPIncludeIpFecRange* range, Bytes& out) const;
+    int OvOSBuildIncludeIpFecRangeMsgDisable(const ELDPIncludeIpFecRange* range, Bytes& out) const;
+    int OvOSBuildL2InterfaceRangeMsgEnable(const EVPN::ConfigL2InterfaceRange* range, Bytes& out) const;
+    int OvOSBuildL2InterfaceRangeMsgDisable(const EVPN::ConfigL2InterfaceRange* range, Bytes& out) const;
+    int OvOSBuildMulticastLeafRangeMsgEnable(const ELDPMulticastLeafRange* range, Bytes& out) const;
+    int OvOSBuildMulticastLeafRangeMsgDisable(const ELDPMulticastLeafRange* range, Bytes& out) const;
+
+    // The VC range enable (EOvLdpL2VCRangeMsg) returns its size.
+    int OvOSBuildL2VCRangeMsgEnable(const EVPN::ConfigL2VCRange* range, const VeskVpnIntfInfo_t* info,
+                                    Bytes& out) const;
+    int OvOSBuildL2VCRangeMsgDisable(const EVPN::ConfigL2VCRange* range, Bytes& out) const;
+    // Its size (1076) or -1.
+    int OvOSBuildL2VCMultiSegmentMsg(const EVPN::ConfigL2VCMultiSegment* segment, Bytes& out) const;
+    int OvOSBuildFlushMacMsg(const EVPN::ConfigL2VCRange* range, const EVPN::ConfigL2VplsMacRange* macs,
+                             Bytes& out) const;
+
+    // ---- receiving.
+    // One frame the link read for the port: `size` bytes at `buffer` (the
+    // frame header first), the LDP common header at `offset`. Frames of
+    // another application, too short for their headers or whose header
+    // claims more than the frame holds, are ignored; nothing is written
+    // into the buffer. Always 0.
+    int HandleOvMsg(uint8_t applicationId, const uint8_t* buffer, std::size_t size, std::size_t offset);
+    // A statistic of the daemon, handed to the owner; the first word is not
+    // looked at.
+    int SetStatValue(uint32_t word, uint32_t statId, uint32_t value);
+
+    // "PDU HexDump:\n", then " %.2x" per byte, 96 to a line, each line
+    // ended by a newline, and a last newline: one TraceString at `level`,
+    // when the owner's channel has it on.
+    void HexDump(const uint8_t* bytes, std::size_t size, int level) const;
+
+private:
+    // The frame's bytes that a dump shows as zero (an authentication key).
+    struct Hidden {
+        std::size_t at;
+        std::size_t length;
+    };
+
+    // Hands a built frame to the link and dumps it; the build's result, or
+    // -1 when it failed or the link refused it.
+    int Deliver(int built, const Bytes& frame, Hidden hidden = Hidden{0, 0});
+    bool SendFrame(const Bytes& frame);
+    void Dump(const uint8_t* bytes, std::size_t size, int level, Hidden hidden) const;
+    bool Tracing(int level) const;
+    void Say(int level, const std::string& text) const;
+    uint8_t Port() const;
+
+    int HandleOvLdpTraceMsg(const uint8_t* body, std::size_t length);
+    int HandleOvLdpInstallLabelsMsg(const uint8_t* body, std::size_t length);
+
+    ELDPCodecOwner* m_handler;                   // the owner; not owned
+    EmProto_eHal::OvOSSendRecvThread* m_thread;  // the shared link; not owned
+};

@@ -1,0 +1,13 @@
+// The LDP configuration event: what the root did with one command (its
+// type, the objects concerned, for an edit the fields), and the root.
+#pragma once
+
+#include "eConfigEvent.h"
+
+class ELDPServer;
+
+namespace EmProto_eHal {
+
+EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLDP, ELDPServer);
+
+}  // namespace EmProto_eHal

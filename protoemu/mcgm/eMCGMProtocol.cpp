@@ -1,0 +1,181 @@
+// The IGMPv3 and MLD descriptors: roots made with the port's protocol
+// server and given its interface table, their commands applied in order
+// (a remove told to a running handler before the objects go, every other
+// command once it changed the tree), started once enabled and when their
+// global statistics exist. IGMPv3 runs in the host process; MLD's handler
+// drives mldd.
+#include "eMCGMProtocol.h"
+
+#include <memory>
+#include <vector>
+
+#include "eEventDataFamily.h"
+#include "eInterfaceLinkCommands.h"
+#include "eProtocolTableApply.h"
+
+namespace {
+
+constexpr uint16_t kIpProtocolIgmp = 2;     // RFC 3376 section 4
+constexpr uint16_t kIpProtocolIcmpv6 = 58;  // MLD messages are ICMPv6 (RFC 3810 section 5)
+
+// The checks of EnableIgmpObject.
+enum IgmpCheck : int {
+    kIgmpCheckPassed = 0,
+    kIgmpInterfaceTaken = 1,
+    kIgmpLastGroupNotMulticast = 2,
+    kIgmpFirstGroupNotMulticast = 4,
+};
+
+EProtocolStartRule McgmStartRule(const char* start, const char* disabled, const char* noStats)
+{
+    EProtocolStartRule rule;
+    rule.startText = start;
+    rule.disabledText = disabled;
+    rule.statsText = noStats;
+    rule.stats = EProtocolStartRule::Stats::kRequired;
+    rule.passStats = true;
+    return rule;
+}
+
+EProtocolPackages McgmPackages(const char* name, const char* cpfName)
+{
+    EProtocolPackages packages;
+    packages.load = name;
+    packages.loadCpf = cpfName;
+    packages.remove = name;
+    packages.removeCpf = cpfName;
+    return packages;
+}
+
+template <class Root, class TraceEvent>
+void McgmDescribe(EProtocolDescriptor& d)
+{
+    d.protocolType = Root::kProtocolType;
+    d.startable = true;
+    d.makeRoot = [] { return EmProto_MakeRoot<Root>(); };
+    d.keepsInterfaceTable = true;
+    const int type = d.protocolType;
+    d.applyTable = [type](EProtocolServer& server, EProtocolRoot& root,
+                          const EmProto_eHal::EmProto_ETableMessage& message, bool dispatch, const EmProto_EESData&) {
+        if (Root* typed = EmProto_RootOf<Root>(&root)) {
+            typed->ApplyCommands(EmProto_TableApply::ReadCommands(type, message), dispatch ? &server : nullptr,
+                                 typed->GetTableName());
+        }
+        return 0;
+    };
+    d.portStartStop = EProtocolDescriptor::PortStartStop::kAccepted;
+    d.stoppedByStopAll = true;
+    d.makeEvent = [](uint32_t argument, int kind) -> std::unique_ptr<EEventData> {
+        return std::make_unique<TraceEvent>(argument, kind);
+    };
+}
+
+}  // namespace
+
+EProtocolDescriptor EIGMPProtocolDescriptor()
+{
+    EProtocolDescriptor d;
+    d.name = EIGMPv3Server::TableName().GetName();
+    McgmDescribe<EIGMPv3Server, EEventDataIGMP>(d);
+    d.statGroupType = 8;
+    d.packages = McgmPackages("igmpd", "c_igmpd");
+    d.start = McgmStartRule("Starting IGMP Protocol Handler\n",
+                            "IGMP Protocol Handler not started because it's not enabled\n",
+                            "IGMP Protocol Handler could not be started since global stats don't exist\n");
+    d.clearStatisticsOrder = 2;
+    d.globalStatsOrder = 8;
+    d.globalEventStats = {42, 43};
+    EmProto_OwnerAndFamily<EIGMPv3Server>(d.host, 9, 42, 2, {{EHostFilterStep::kIp, {kIpProtocolIgmp}}});
+    d.host.collector = EmProto_Collector<EIGMPv3Server>(&CollectIgmpInterfaceRequirements);
+    d.host.multicastReport = true;
+    auto bind = [](EIGMPv3Server* root, int, const CInterfaceRequirementsLink& link, EmProto_ECommandLog& log) {
+        BindIgmpHost(root, link.ids, log, static_cast<uint32_t>(link.interfaceId));
+    };
+    d.host.binders = {{CInterfaceRequirementsLink::kIgmp, EmProto_Binder<EIGMPv3Server>(bind)}};
+    // The port runs no protocol server of the host's: its IGMP server data
+    // are empty.
+    d.host.records = {{"GetIGMPServer", "GetIGMPServerReturn",
+                       [](ETlvRecordReader&, std::vector<uint8_t>&, ProtocolConfig::Owner*) {}}};
+    d.host.hostRunsWithoutPortCpu = true;
+    return d;
+}
+
+EProtocolDescriptor EMLDConfigDescriptor()
+{
+    EProtocolDescriptor d;
+    d.name = EMLDServer::TableName().GetName();
+    McgmDescribe<EMLDServer, EEventDataMLD>(d);
+    d.statGroupType = 10;
+    d.packages = McgmPackages("mldd", "c_mldd");
+    d.start = McgmStartRule("Starting MLD Protocol Handler\n",
+                            "MLD Protocol Handler not started because it's not enabled\n",
+                            "MLD Protocol Handler could not be started since global stats don't exist\n");
+    d.clearStatisticsOrder = 4;
+    d.globalStatsOrder = 9;
+    d.globalEventStats = {44, 45};
+    EmProto_OwnerAndFamily<EMLDServer>(d.host, 10, 44, 2, {{EHostFilterStep::kIp, {kIpProtocolIcmpv6}}},
+                                       EHostProtocolFacts::kNoRequirementRecord);
+    return d;
+}
+
+void CollectIgmpInterfaceRequirements(const EIGMPv3Server* root, CInterfaceRequirementsList& list)
+{
+    if (root == nullptr) return;
+    const EMCGMHostList& hosts = root->GetHostList();
+    for (auto it = hosts.Begin(); it != hosts.End(); ++it) {
+        const auto* host = dynamic_cast<const EIGMPv3Host*>(hosts.GetItem(it));
+        if (host == nullptr || host->GetAddress().IsUnset()) continue;
+        CInterfaceRequirements requirement;
+        requirement.SetIPAddress(host->GetAddress());
+        EmProto_EComponentId path;
+        host->GetIDPath(path);
+        requirement.AddIgmpLink(path);
+        AddInterfaceRequirement(list, requirement);
+    }
+}
+
+int BindIgmpHost(EIGMPv3Server* root, const EmProto_EComponentId& path, EmProto_ECommandLog& log,
+                 uint32_t interfaceId)
+{
+    if (root == nullptr || root->FindHost(path, EMCGMServer::kMatchExact) == nullptr) return 0;
+    const int result =
+        EmProto_LogAndApply(root, EIGMPv3Server::kProtocolType,
+                            MakeFieldCommand(path, {0, EMCGMHost::kFieldInterfaceId}, interfaceId), log);
+    if (!root->IsInterfaceUnique(path)) {
+        EmProto_LogAndApply(root, EIGMPv3Server::kProtocolType, MakeStateCommand(path, EMCGMServer::kCommandDisable),
+                            log);
+    }
+    EnableIgmpObject(root, path, log);
+    return result;
+}
+
+int EnableIgmpObject(EIGMPv3Server* root, const EmProto_EComponentId& path, EmProto_ECommandLog& log)
+{
+    if (root == nullptr) return kIgmpCheckPassed;
+    EIGMPv3Host* host = root->FindHost(path, EMCGMServer::kMatchExact);
+    EIGMPv3GroupRange* range = host == nullptr ? root->FindGroupRange(path, EMCGMServer::kMatchExact) : nullptr;
+    int check = kIgmpCheckPassed;
+    if (host != nullptr) {
+        check = root->IsInterfaceUnique(path) ? kIgmpCheckPassed : kIgmpInterfaceTaken;
+    } else if (range != nullptr) {
+        check = !range->IsGroupFromMulticast()  ? kIgmpFirstGroupNotMulticast
+                : !range->IsLastGroupMulticast() ? kIgmpLastGroupNotMulticast
+                                                 : kIgmpCheckPassed;
+    }
+    if (check != kIgmpCheckPassed) return check;
+    if (EmProto_LogAndApply(root, EIGMPv3Server::kProtocolType, MakeStateCommand(path, EMCGMServer::kCommandEnable),
+                            log) == 0) {
+        return check;
+    }
+    // The ranges were waiting for their host's interface; the flags change
+    // in place and are not logged.
+    if (host != nullptr) {
+        EMCGMGroupRangeList& ranges = host->GetGroupRangeList();
+        for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
+            if (auto* igmp = dynamic_cast<EIGMPv3GroupRange*>(ranges.GetItem(it))) igmp->SetUpdateRequired(false);
+        }
+    } else if (range != nullptr) {
+        range->SetUpdateRequired(false);
+    }
+    return check;
+}

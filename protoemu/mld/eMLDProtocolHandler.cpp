@@ -1,0 +1,413 @@
+#include "eMLDProtocolHandler.h"
+
+#include "ECPFEmLearnedInfoDB.h"
+#include "eArchive.h"
+#include "eCPFMessaging.h"
+#include "eClientID.h"
+#include "eConfigEvent.h"
+#include "eEventDataFamily.h"
+#include "eFilterManager.h"
+#include "eMCGMProtocol.h"
+#include "eMLDLearnedInfo.h"
+#include "eMLDServer.h"
+#include "eOvOSMultiNicSendRecvThread.h"
+#include "eOvOSSharedLink.h"
+#include "ePort.h"
+#include "eProtocolMessage.h"
+#include "eStatList.h"
+#include "eTrace.h"
+
+namespace {
+
+using Messages = EMLDMessageHandler;
+
+// The one link of the process, from the first registered port to the last.
+EOvOSSharedLink& MldLink()
+{
+    static EOvOSSharedLink link(EMLDProtocolHandler::kThreadName, EMLDProtocolHandler::kDaemonHost,
+                                EMLDProtocolHandler::kDaemonPort, [](EProtocolHandler* handler) {
+                                    // The next port to start meets a fresh daemon.
+                                    EPortServices* port = handler != nullptr ? handler->GetPortServices() : nullptr;
+                                    const bool cpf = port != nullptr && port->IsCPFMode();
+                                    EProtocolHandler::RestartDaemon(handler, cpf ? EMLDProtocolHandler::kCpfDaemonName
+                                                                                 : EMLDProtocolHandler::kDaemonName);
+                                });
+    return link;
+}
+
+template <typename Visit>
+void MldForEachPath(const EmProto_EMultiComponentId& ids, Visit visit)
+{
+    for (unsigned i = 0; i < ids.GetCount(); ++i) {
+        EmProto_EComponentId path;
+        if (!ids.GetComponentId(i, path)) break;
+        visit(path);
+    }
+}
+
+EmProto_EArchive MldLoadingArchive(const EmProto_EBlob& blob)
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeLoading);
+    ar.SetBuffer(blob, false);
+    return ar;
+}
+
+// The event kind that asks the daemon to broadcast its state.
+constexpr int kBroadcastControlEvent = 2;
+// The router ID path [0, 4, router] a learned table goes with.
+constexpr uint32_t kMldRouterListTag = 4;
+// What the learned database carries for the CPF side.
+constexpr int kMldLearnedLast = 1;
+
+}  // namespace
+
+EMLDProtocolHandler::EMLDProtocolHandler(EPort* port, EmProto_EStatList* statistics)
+    : EProtocolHandler(port), m_statistics(statistics)
+{
+    SetPort(port);
+}
+
+EMLDProtocolHandler::~EMLDProtocolHandler()
+{
+    Stop();
+    DestroySendRecvThreadInstance();
+    m_messages.Replace(nullptr);
+}
+
+EProtocolHandler* EMLDProtocolHandler::Clone() const
+{
+    auto* copy = new EMLDProtocolHandler(nullptr, nullptr);
+    copy->CopyFrom(*this);
+    copy->m_statistics = m_statistics;
+    return copy;
+}
+
+EMLDServer* EMLDProtocolHandler::GetServer() const
+{
+    EPort* port = GetPort();
+    return port != nullptr ? GetMLDServer(port->GetProtocolServer()) : nullptr;
+}
+
+bool EMLDProtocolHandler::IsCpfPort() const
+{
+    EPortServices* port = GetPortServices();
+    return port != nullptr && port->IsCPFMode();
+}
+
+// --- the shared link -----------------------------------------------------------------
+
+void EMLDProtocolHandler::SetDaemonAddress(const std::string& host, int port) { MldLink().SetAddress(host, port); }
+
+EOvOSMultiNicSendRecvThread* EMLDProtocolHandler::CurrentSendRecvThread() { return MldLink().Current(); }
+
+EmProto_eHal::OvOSDaemonLink* EMLDProtocolHandler::GetSendRecvThread() { return CurrentSendRecvThread(); }
+
+EOvOSMultiNicSendRecvThread* EMLDProtocolHandler::GetSendRecvThreadInstance() { return MldLink().Join(this); }
+
+void EMLDProtocolHandler::DestroySendRecvThreadInstance() { MldLink().Leave(this); }
+
+void EMLDProtocolHandler::ResetStatistics()
+{
+    if (m_statistics == nullptr) return;
+    m_statistics->SetStat(kStatFramesSent, 0);
+    m_statistics->SetStat(kStatFramesReceived, 0);
+}
+
+// --- start and stop ------------------------------------------------------------------
+
+void EMLDProtocolHandler::Start()
+{
+    EMLDServer* server = GetServer();
+    if (m_started || server == nullptr) return;
+    EOvOSMultiNicSendRecvThread* thread = GetSendRecvThreadInstance();
+    if (thread == nullptr) {
+        // Nothing to send through: the handler stays stopped, off the link.
+        Trace(kTraceCritical, "Error Sending Configuration to daemon\n");
+        return;
+    }
+    m_messages.Replace(std::make_unique<EMLDMessageHandler>(this, thread));
+    ResetStatistics();
+    if (!SendConfiguration(*server)) {
+        Trace(kTraceCritical, "Error Sending Configuration to daemon\n");
+        // A daemon that has only part of the configuration is not left
+        // running it: the port leaves (the last one restarts the daemon).
+        DestroySendRecvThreadInstance();
+        m_messages.Replace(nullptr);
+        return;
+    }
+    Trace(kTraceAnnounce, "Configurations Sent to daemon, MLD Protocol Handler Started\n");
+    if (IsCpfPort()) SetFiltersStart();
+    m_started = true;
+}
+
+void EMLDProtocolHandler::Stop()
+{
+    if (!m_started) return;
+    // No stop message: leaving the link detaches the port from the daemon.
+    DestroySendRecvThreadInstance();
+    m_messages.Replace(nullptr);
+    ResetStatistics();
+    m_started = false;
+    Trace(kTraceAnnounce, "MLD Protocol Handler Stopped\n");
+    if (IsCpfPort()) SetFiltersStop();
+}
+
+bool EMLDProtocolHandler::SendConfiguration(const EMLDServer& server)
+{
+    EMLDMessageHandler* messages = m_messages.Get();
+    if (messages == nullptr) return false;
+    messages->SetTracer(GetTrace());
+    return EmProto_DaemonKit::RunSteps(
+        GetTrace(), kTraceError,
+        {{[&] { return messages->SendEstablishCommunication(); }, "Failed to establish communication with mldd\n"},
+         {[&] { return messages->SendFlushConfig() != 0; }, "Failed to flush config from mldd\n"},
+         {[&] { return messages->SendConfig(server); }, "Failed to send config to mldd\n"},
+         {[&] { return messages->SendStart() != 0; }, "Failed to send start to mldd\n"}});
+}
+
+// --- filters and statistics ----------------------------------------------------------
+
+void EMLDProtocolHandler::SetMldPortFilters(EFilterManagerBase* filters)
+{
+    const uint8_t protocols[] = {kIpProtocolIcmpv6};
+    if (filters != nullptr) filters->AddIPProtocols(1, protocols);
+}
+
+void EMLDProtocolHandler::ClearMldPortFilters(EFilterManagerBase* filters)
+{
+    const uint8_t protocols[] = {kIpProtocolIcmpv6};
+    if (filters != nullptr) filters->RemoveIPProtocols(1, protocols);
+}
+
+void EMLDProtocolHandler::SetFiltersStart()
+{
+    if (EPort* port = GetPort()) SetMldPortFilters(port->GetFilterManager());
+}
+
+void EMLDProtocolHandler::SetFiltersStop()
+{
+    if (EPort* port = GetPort()) ClearMldPortFilters(port->GetFilterManager());
+}
+
+void EMLDProtocolHandler::SetStatValue(uint32_t kind, uint32_t statId, uint32_t value)
+{
+    if (m_statistics == nullptr) return;
+    const auto id = static_cast<int32_t>(statId);
+    const auto number = static_cast<int32_t>(value);
+    if (kind == 0) {
+        m_statistics->SetStat(id, number);
+    } else if (kind == 2) {
+        m_statistics->IncrementStat(id, number);
+    }
+}
+
+// --- daemon frames and trace levels --------------------------------------------------
+
+int EMLDProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
+{
+    if (buffer == nullptr) return 0;
+    const std::size_t length = EmProto_DaemonKit::LinkFrameLength(buffer);
+    // Frames between the registration and the codec are dropped.
+    return m_messages.With(
+        [&](EMLDMessageHandler& messages) {
+            return messages.HandleDaemonMessage(applicationId, buffer, length, offset);
+        },
+        0);
+}
+
+int EMLDProtocolHandler::SetTraceLevel(EEventData& event)
+{
+    auto* data = dynamic_cast<EEventDataMLD*>(&event);
+    EmProto_ETrace* trace = GetTrace();
+    EMLDMessageHandler* messages = m_messages.Get();
+    if (data == nullptr || trace == nullptr || messages == nullptr) return 0;
+    switch (data->GetKind()) {
+    case EEventDataMLD::kSetTraceLevelEvent: {
+        const uint32_t level = data->GetArg();
+        messages->SendTraceLevel(level);
+        if (trace->IsLevelEnabled(kTraceAnnounce)) {
+            trace->TraceString(kTraceAnnounce,
+                               "Set Trace Message at Level " + std::to_string(level) + " Sent To daemon\n");
+        }
+        return 1;
+    }
+    case kBroadcastControlEvent: messages->SendBroadcastControl(); return 1;
+    default: return 0;
+    }
+}
+
+// --- configuration events --------------------------------------------------------------
+
+int EMLDProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
+{
+    const EmProto_EMultiComponentId& ids = event.GetMultiComponentId();
+    switch (event.GetCommandType()) {
+    case EMLDServer::kCommandEnable: EnableDisableComponents(ids, true); break;
+    case EMLDServer::kCommandDisable: EnableDisableComponents(ids, false); break;
+    case EMLDServer::kCommandAdd: AddOrDeleteComponents(ids, Messages::kActionAdd); break;
+    case EMLDServer::kCommandRemove: AddOrDeleteComponents(ids, Messages::kActionDelete); break;
+    // A field change reaches the daemon when its object is enabled or added
+    // again.
+    default: return 0;
+    }
+    return 1;
+}
+
+void EMLDProtocolHandler::AddOrDeleteComponents(const EmProto_EMultiComponentId& ids, int action)
+{
+    EMLDServer* server = GetServer();
+    if (server == nullptr) {
+        Trace(kTraceError, "Failed to update component!!!\n");
+        return;
+    }
+    // A handler that is not started has nothing to send through.
+    EMLDMessageHandler* messages = m_messages.Get();
+    if (messages == nullptr) return;
+    const bool add = action == Messages::kActionAdd;
+    MldForEachPath(ids, [&](const EmProto_EComponentId& path) {
+        if (const EMLDRouter* router = server->FindMLDRouter(path, EMLDServer::kMatchExact)) {
+            if (messages->SendRouter(*router, action) == 0) {
+                Trace(kTraceError, add ? "Failed to add Router!!!\n" : "Failed to delete Router!!!\n");
+            }
+        } else if (const EMLDHost* host = server->FindMLDHost(path, EMLDServer::kMatchExact)) {
+            if (messages->SendHost(*host, action) == 0) {
+                Trace(kTraceError, add ? "Failed to add Host!!!\n" : "Failed to delete Host!!!\n");
+            }
+        } else if (const EMLDGroupRange* range = server->FindMLDGroupRange(path, EMLDServer::kMatchExact)) {
+            const EMLDHost* owner = server->FindMLDHost(path, EMLDServer::kMatchPrefix);
+            if (owner == nullptr) {
+                Trace(kTraceError, add ? "Failed to add Group Range!!!\n" : "Failed to delete Group Range!!!\n");
+                return;
+            }
+            messages->SendGroupRange(owner->GetLocalId(), range->GetLocalId(), *range, action, true);
+        }
+    });
+}
+
+void EMLDProtocolHandler::EnableDisableComponents(const EmProto_EMultiComponentId& ids, bool enable)
+{
+    EMLDServer* server = GetServer();
+    EMLDMessageHandler* messages = m_messages.Get();
+    if (server == nullptr || messages == nullptr) return;
+    MldForEachPath(ids, [&](const EmProto_EComponentId& path) {
+        if (const EMLDRouter* router = server->FindMLDRouter(path, EMLDServer::kMatchExact)) {
+            if (router->GetProtocolIdText().empty()) return;
+            if (messages->SendRouter(*router, enable ? Messages::kActionAdd : Messages::kActionDelete) == 0) {
+                Trace(kTraceError, enable ? "Failed to enable Router!!!\n" : "Failed to disable Router!!!\n");
+            }
+        } else if (const EMLDHost* host = server->FindMLDHost(path, EMLDServer::kMatchExact)) {
+            if (host->GetProtocolIdText().empty()) return;
+            if (messages->SendHost(*host, enable ? Messages::kActionWholeHost : Messages::kActionDelete) == 0) {
+                Trace(kTraceError, enable ? "Failed to enable Host!!!\n" : "Failed to disable Host!!!\n");
+            }
+        } else if (const EMLDGroupRange* range = server->FindMLDGroupRange(path, EMLDServer::kMatchExact)) {
+            const EMLDHost* owner = server->FindMLDHost(path, EMLDServer::kMatchPrefix);
+            if (owner == nullptr) {
+                Trace(kTraceError,
+                      enable ? "Failed to enable Group Range!!!\n" : "Failed to disable Group Range!!!\n");
+                return;
+            }
+            // The record carries the range's own switch, either way.
+            messages->SendGroupRange(owner->GetLocalId(), range->GetLocalId(), *range, Messages::kActionAdd, true);
+        }
+    });
+}
+
+// --- client commands -------------------------------------------------------------------
+
+bool EMLDProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                                               const EmProto_eHal::EmProto_EClientID& client)
+{
+    const uint32_t type = message.GetType();
+    const uint32_t subType = message.GetSubType();
+    EmProto_EComponentId path;
+    bool enable = false;
+    try {
+        EmProto_EArchive ar = MldLoadingArchive(message.GetData());
+        if (subType == kClientSubType &&
+            (type == kClientSourceList || type == kClientLearnedInfo || type == kClientEnable)) {
+            path.SerializeIn(ar);
+            if (type == kClientEnable) ar >> enable;
+        } else if (type == kClientLearnedInfoBlob && subType == kClientBlobSubType) {
+            EmProto_EBlob inner;
+            ar >> inner;
+            EmProto_EArchive request = MldLoadingArchive(inner);
+            path.SerializeIn(request);
+            request.GetUnsigned();  // read and not used
+        } else {
+            return false;
+        }
+    } catch (const EmProto_ESerializeError&) {
+        Trace(kTraceInfo, "Unreadable MLD client request dropped\n");
+        return false;
+    }
+    switch (type) {
+    case kClientSourceList: return HandleSourceRangeUpdate(path);
+    case kClientEnable: {
+        EmProto_EMultiComponentId ids;
+        ids.AddComponentId(path);
+        EnableDisableComponents(ids, enable);
+        return true;
+    }
+    default: return RequestLearnedInfo(path, client) != 0;
+    }
+}
+
+bool EMLDProtocolHandler::HandleSourceRangeUpdate(const EmProto_EComponentId& path)
+{
+    EMLDServer* server = GetServer();
+    if (server == nullptr) return false;
+    const EMLDGroupRange* range = server->FindMLDGroupRange(path, EMLDServer::kMatchExact);
+    if (range == nullptr) return true;
+    const EMLDHost* owner = server->FindMLDHost(path, EMLDServer::kMatchPrefix);
+    EMLDMessageHandler* messages = m_messages.Get();
+    if (owner == nullptr || messages == nullptr) {
+        Trace(kTraceError, "Failed to update Source Range!!!\n");
+        return false;
+    }
+    messages->SendSourceList(owner->GetLocalId(), range->GetLocalId(), range->GetSourceMode(),
+                               range->GetSourceList(), Messages::kActionUpdate, 0);
+    return true;
+}
+
+int EMLDProtocolHandler::RequestLearnedInfo(const EmProto_EComponentId& path,
+                                            const EmProto_eHal::EmProto_EClientID& client)
+{
+    EMLDServer* server = GetServer();
+    EMLDMessageHandler* messages = m_messages.Get();
+    if (server == nullptr || messages == nullptr) return -1;
+    return messages->SendLearnedInfoRequest(server->FindMLDRouter(path, EMLDServer::kMatchExact), client);
+}
+
+// --- learned information ----------------------------------------------------------------
+
+int EMLDProtocolHandler::HandleLearnedInfo(const uint8_t* buffer, int length)
+{
+    if (buffer == nullptr || length <= 0) return 1;
+    const auto size = static_cast<unsigned>(static_cast<uint16_t>(length));
+    EmProto_eHal::EmProto_EClientID client;
+    const unsigned used = client.Decode(buffer, size, 0);
+    // An answer without the client's record has nobody to go to.
+    if (used == 0) {
+        Trace(kTraceError, "MLD learned answer shorter than its client record, dropped\n");
+        return 1;
+    }
+    EPort* port = GetPort();
+    if (port == nullptr) return 1;
+    if (!port->IsCPFMode()) {
+        const EmProto_EBlob data(buffer + used, size - used);
+        SendProtocolMessageToClient(kLearnedReplyType, kLearnedReplySubType, GetProtocolName(), data, client);
+        return 1;
+    }
+    EMLDLearnedAnswer answer;
+    if (!DecodeMldLearnedAnswer(buffer + used, size - used, answer)) {
+        Trace(kTraceError, "MLD learned answer shorter than its header, dropped\n");
+        return 1;
+    }
+    const auto db = MldLearnedDatabase(answer);
+    const std::vector<uint32_t> ids{0, kMldRouterListTag, answer.routerId};
+    EPort::GetCPFMessaging()->SendLearnedInfo(port->GetPortNumber(), kCpfProtocolId, ids, *db,
+                                              answer.complete ? kMldLearnedLast : 0);
+    return 1;
+}

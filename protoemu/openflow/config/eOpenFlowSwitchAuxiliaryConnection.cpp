@@ -1,0 +1,42 @@
+#include "eOpenFlowSwitchAuxiliaryConnection.h"
+
+#include "eArchive.h"
+#include "eOpenFlowConfigRows.h"
+
+namespace OpenFlow {
+
+const EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchAuxiliaryConnection>&
+ConfigOpenFlowSwitchAuxiliaryConnection::Fields()
+{
+    using R = ConfigOpenFlowSwitchAuxiliaryConnection;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass = ComponentClassRow(kReadFunction, kVersion, 1, true);
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::mode>("mode").Setter<&R::SetMode>().Archived(2).Edit(kFieldMode),
+        F::Member<&R::setting103>("setting103").Archived(2).Edit(kFieldSetting103),
+        F::Member<&R::auxiliaryId>("auxiliaryId").Archived(1).Edit(kFieldAuxiliaryId).Clamp(kAuxiliaryIdRule),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
+
+bool ConfigOpenFlowSwitchAuxiliaryConnection::ProcessEdit(EmProto_eHal::FieldIterator first,
+                                                          EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+{
+    return EditRowsOrComponent(*this, first, last, ar);
+}
+
+void ConfigOpenFlowSwitchAuxiliaryConnection::SetMode(uint8_t requested)
+{
+    mode = ModeUnderLock(InterfaceLock(), mode, requested);
+}
+
+uint8_t ConfigOpenFlowSwitchAuxiliaryConnection::ModeUnderLock(std::optional<uint8_t> lock, uint8_t current,
+                                                               uint8_t requested)
+{
+    if (lock == 1) return kLockedMode;
+    if (lock == 0 && requested == kLockedMode) return current == kLockedMode ? 0 : current;
+    return requested;
+}
+
+}  // namespace OpenFlow

@@ -1,0 +1,37 @@
+// What the OpenFlow configuration classes share around their field rows:
+// the class row of a component whose part comes before its version word,
+// and the edit that goes to the rows first and to the component's own
+// edits (1: the name) for every other id.
+#pragma once
+
+#include "eConfigComponent.h"
+#include "eConfigFields.h"
+
+namespace OpenFlow {
+
+constexpr EmProto_eHal::ConfigClass ComponentClassRow(const char* readFunction, int version, unsigned oldest,
+                                                      bool resetBeforeRead,
+                                                      const char* file = __builtin_FILE(),
+                                                      unsigned line = __builtin_LINE())
+{
+    return EmProto_eHal::ConfigClass{
+        .readFunction = readFunction,
+        .version = version,
+        .oldest = oldest,
+        .base = EmProto_eHal::ConfigBase::kComponent,
+        .baseFirst = true,
+        .resetBeforeRead = resetBeforeRead,
+        .file = file,
+        .line = line,
+    };
+}
+
+template <class C>
+bool EditRowsOrComponent(C& object, EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
+                         EmProto_EArchive& ar)
+{
+    if (first != last && C::Fields().FindEdit(*first) != nullptr) return C::Fields().Edit(object, first, last, ar);
+    return object.EmProto_eHal::ConfigComponent::ProcessEdit(first, last, ar);
+}
+
+}  // namespace OpenFlow

@@ -1,0 +1,69 @@
+// OpenFlow::ConfigOpenFlowSwitchOFChannel: an emulated switch's OpenFlow
+// channel to one controller, given by the controller's address, with a
+// description and the list of its auxiliary connections.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "eConfigComponent.h"
+#include "eConfigFields.h"
+#include "eIPAddress.h"
+#include "eOpenFlowSwitchAuxiliaryConnection.h"
+#include "eUniqueIDMapComponent.h"
+
+class EmProto_EArchive;
+
+namespace OpenFlow {
+
+class ConfigOpenFlowSwitchOFChannel : public EmProto_eHal::ConfigComponent {
+public:
+    static constexpr int kVersion = 2;
+    static constexpr const char* kReadFunction = "OpenFlow::ConfigOpenFlowSwitchOFChannel::SerializeIn";
+    static constexpr const char* kAuxiliaryListName = "SwitchAuxiliaryConnectionList";
+    static constexpr uint32_t kAuxiliaryListId = 101;
+    // Auxiliary IDs are one byte and 0 is the main connection.
+    static constexpr unsigned kMaxAuxiliaryConnections = 255;
+    enum Field : uint32_t {
+        kFieldAuxiliaryConnections = kAuxiliaryListId,
+        kFieldRemoteAddress = 102,
+        kFieldDescription = 103,
+    };
+    using AuxiliaryList = EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowSwitchAuxiliaryConnection>;
+
+    ConfigOpenFlowSwitchOFChannel();
+    // The base part, then copies of the other's connections (in a list
+    // of this channel's own), its description and address.
+    ConfigOpenFlowSwitchOFChannel(const ConfigOpenFlowSwitchOFChannel& other);
+    ConfigOpenFlowSwitchOFChannel& operator=(const ConfigOpenFlowSwitchOFChannel& other);
+    ~ConfigOpenFlowSwitchOFChannel() override = default;
+
+    // 101 reads the whole list (emptied first), 102 the address, 103 the
+    // description; any other id is the base's (1: the name).
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
+                     EmProto_EArchive& ar) override;
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Versions 1 (no description) and 2, after a reset.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchOFChannel>& Fields();
+
+    // A copy under the next free ID, which is returned; 0, and nothing
+    // added, once the list holds 255.
+    uint32_t AddAuxiliaryConnection(const ConfigOpenFlowSwitchAuxiliaryConnection& connection);
+    AuxiliaryList& GetAuxiliaryConnections() { return auxiliaryConnections; }
+    const AuxiliaryList& GetAuxiliaryConnections() const { return auxiliaryConnections; }
+
+    const EmProto_EIPAddress& GetRemoteAddress() const { return remoteAddress; }
+    void SetRemoteAddress(const EmProto_EIPAddress& address) { remoteAddress = address; }
+    const std::string& GetDescription() const { return description; }
+    void SetDescription(const std::string& text) { description = text; }
+
+private:
+    static EmProto_EIPAddress NoAddress();
+
+    AuxiliaryList auxiliaryConnections;
+    EmProto_EIPAddress remoteAddress = NoAddress();
+    std::string description;
+};
+
+}  // namespace OpenFlow

@@ -1,0 +1,67 @@
+// What the OpenFlow configuration tests share: decimal ranges and archive
+// round trips.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "eBlob.h"
+#include "eConfigComponent.h"
+#include "eMVConfigRange.h"
+#include "testArchiveUtil.h"
+
+namespace openflowconfigtest {
+
+inline MVConfigRange Decimal(uint32_t start, uint32_t step, MVINDEX wrap, MVINDEX total = 1)
+{
+    MVConfigRange range(MVValueConstants::kDecimal, 32, wrap);
+    range.SetRangeStart(MVConfigRange::MakeValue(start, 32));
+    range.SetRangeStep(MVConfigRange::MakeValue(step, 32));
+    range.SetTotalCount(total);
+    return range;
+}
+
+inline std::string Written(const MVConfigRange& range) { return ArchiveText(range); }
+
+// A text as an edit or an archive holds it.
+inline std::string Token(const std::string& text)
+{
+    EmProto_EArchive ar = TestWriter();
+    ar << text;
+    return ar.ToText();
+}
+
+// The component part of an object's archive: enabled flag, name and ID.
+inline std::string BaseText(const EmProto_eHal::ConfigComponent& c) { return ArchiveText(c); }
+
+// A blob holding the bytes, as an archive holds it.
+inline std::string BlobToken(const std::string& bytes)
+{
+    EmProto_EArchive ar = TestWriter();
+    ar << EmProto_EBlob(bytes.data(), static_cast<unsigned>(bytes.size()));
+    return ar.ToText();
+}
+
+// An edit of one field id with the archive text of its value.
+template <typename T>
+bool Edit(T& object, uint32_t id, const std::string& bytes)
+{
+    const std::vector<uint32_t> path = {id};
+    EmProto_EArchive ar = TestReader(bytes);
+    const bool done = object.ProcessEdit(path.begin(), path.end(), ar);
+    return done;
+}
+
+template <typename T>
+T ReadBack(const std::string& bytes)
+{
+    EmProto_EArchive ar = TestReader(bytes);
+    T read;
+    read.SerializeIn(ar);
+    EXPECT_EQ(ar.Remaining(), 0u);
+    return read;
+}
+
+}  // namespace openflowconfigtest

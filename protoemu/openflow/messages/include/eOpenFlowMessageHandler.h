@@ -1,0 +1,126 @@
+// OpenFlow::OpenFlowMessageHandler: one port's messages to and from the
+// OpenFlow daemon (application 24 on the process-wide link to
+// 127.0.0.1:3623, layouts in ov_wire_openflow.h). It numbers and frames
+// every message a builder makes, dumps what it sent, and dispatches a
+// received message to the handler of its code from a table of twenty.
+//
+// It reaches its port, its trace channel and the daemon link only through
+// its owner (the port's OpenFlow send/receive thread), which may be absent:
+// every builder then answers 1 and sends nothing.
+//
+// Threads: the builders run on the host threads that reach the protocol
+// handler (configuration events, client commands, the start-time flush);
+// received messages are dispatched on the link's thread. The sequence
+// counter is atomic; nothing else is shared between messages.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "eFrameWriter.h"
+#include "ov_wire_openflow.h"
+
+class EmProto_ETrace;
+
+namespace OpenFlow {
+
+// What the message handler needs of the thread that owns it.
+class OpenFlowMessageOwner {
+public:
+    virtual ~OpenFlowMessageOwner() = default;
+    // The port number every frame carries in byte 1.
+    virtual uint8_t GetPortNumber() const = 0;
+    // The port's OpenFlow trace channel; null when there is none.
+    virtual EmProto_ETrace* GetTrace() const = 0;
+    // Hands a whole frame to the daemon link: true when the link took it
+    // (written, or queued while it connects).
+    virtual bool SendFrame(const uint8_t* frame, std::size_t length) = 0;
+};
+
+class OpenFlowMessageHandler {
+public:
+    static constexpr uint8_t kApplicationId = OV_APP_OPENFLOW;
+    // The level every sent message is dumped at, and received ones.
+    static constexpr int kSentDumpLevel = 8;
+    static constexpr int kReceivedDumpLevel = 7;
+    // The level of the traces of received messages.
+    static constexpr int kReceiveTraceLevel = 7;
+    static constexpr std::size_t kDumpBytesPerLine = 100;
+
+    // A handler of one daemon code: the frame and the offset of its
+    // payload, whose length the header states and HandleDaemonMsg has
+    // checked against the frame.
+    using CodeHandler = int (OpenFlowMessageHandler::*)(const uint8_t* frame, std::size_t payloadOffset);
+
+    // The message being dispatched: its header in host order and the
+    // pointers the code handlers set for their reports; empty between
+    // messages.
+    struct CurrentMessage {
+        const uint8_t* header = nullptr;
+        ov_msg_hdr fields{};
+        const uint8_t* payload[4] = {nullptr, nullptr, nullptr, nullptr};
+    };
+
+    explicit OpenFlowMessageHandler(OpenFlowMessageOwner* owner);
+    virtual ~OpenFlowMessageHandler() = default;
+    OpenFlowMessageHandler(const OpenFlowMessageHandler&) = delete;
+    OpenFlowMessageHandler& operator=(const OpenFlowMessageHandler&) = delete;
+
+    OpenFlowMessageOwner* GetOwner() const { return m_owner; }
+    EmProto_ETrace* GetTrace() const;
+    // The number the next message takes.
+    uint16_t GetSequence() const { return m_sequence.load(std::memory_order_relaxed); }
+
+    // A zero-filled message of the code and sub-code with `payloadLength`
+    // payload bytes, for the port, numbered with the next sequence (used
+    // up whether or not the message goes). A payload that cannot fit a
+    // frame gives a failed writer.
+    EmProto_eHal::EFrameWriter NewMessage(uint8_t code, uint8_t subCode, std::size_t payloadLength);
+    // Hands the message to the link and dumps it under `name`: 0 when the
+    // link took it, 11 when it did not or the message was built wrong, 1
+    // without an owner.
+    int Transmit(const char* name, EmProto_eHal::EFrameWriter& message);
+
+    // The port message (code 1, no payload); 0 also when the link refuses
+    // it, 1 without an owner.
+    int SendPortMsg(uint8_t subCode);
+    // The framework's control frame for the port, {1, port, 0x0008, 0, 0,
+    // code, 0, 0, value, 0, 0}: sequence 0, not counted (OpenFlow sends the
+    // trace level under code 4 and the clearing of the port's statistics
+    // under code 7). 0, or 1 without an owner.
+    int SendGlobalControlMsg(uint8_t code, uint8_t value);
+
+    // One frame from the daemon: the link has converted the frame length
+    // (bytes 2-3) to host order and read that many bytes after the first
+    // 4; the message header is at `headerOffset`. A frame too short for
+    // its header or for the payload length it states is dropped with the
+    // result 14; otherwise the code's handler runs (codes of 20 or more:
+    // code 0's) and the result is 0. 1 for a null frame.
+    int HandleDaemonMsg(const uint8_t* frame, int headerOffset);
+    const CurrentMessage& GetCurrentMessage() const { return m_current; }
+
+    // Code 0 and the unknown codes: the level-7 trace of result 3.
+    int HandleOpenFlowMsg(const uint8_t* frame, std::size_t payloadOffset);
+    // Code 1: the level-7 trace of result 0.
+    int HandlePortParametersMsg(const uint8_t* frame, std::size_t payloadOffset);
+    // A code whose replies need nothing: 0, nothing traced.
+    int HandleIgnoredMsg(const uint8_t* frame, std::size_t payloadOffset);
+
+    // "<name>:\n", then " %.2x" per byte, 100 to a line, each line ended
+    // by "\n" (a length that fills its last line ends with one empty
+    // line), traced once at the level; nothing for a length of 0 or a
+    // level the channel holds back.
+    void DumpMsg(const char* name, const uint8_t* bytes, std::size_t length, int level) const;
+    static std::string DumpText(const char* name, const uint8_t* bytes, std::size_t length);
+
+private:
+    static const CodeHandler kCodeHandlers[OV_OPENFLOW_CODE_COUNT];
+
+    OpenFlowMessageOwner* m_owner;      // not owned; may be null
+    std::atomic<uint16_t> m_sequence{1};
+    CurrentMessage m_current;           // touched by the link's thread only
+};
+
+}  // namespace OpenFlow
