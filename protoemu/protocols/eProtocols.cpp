@@ -13,6 +13,7 @@
 #include "eMLDProtocol.h"
 #include "eOAMProtocol.h"
 #include "eOSPFProtocol.h"
+#include "ePIMSMProtocol.h"
 #include "eProtocolDescriptor.h"
 #include "eRIPProtocol.h"
 #include "eRIPngProtocol.h"
@@ -46,7 +47,7 @@ void EmProto_RegisterProtocols()
         EProtocolRegistry::Register(ERIPngProtocolDescriptor());
         EProtocolRegistry::Register(EIGMPProtocolDescriptor());
         EProtocolRegistry::Register(ELDPProtocolDescriptor());
-        RegisterStandIn("PIMSM");
+        EProtocolRegistry::Register(ePIMSM::ProtocolDescriptor());
         EProtocolRegistry::Register(EMLDProtocolDescriptor());
         RegisterStandIn("OSPF3");
         EProtocolRegistry::Register(STP::ProtocolDescriptor());

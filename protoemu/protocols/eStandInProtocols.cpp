@@ -252,18 +252,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
             return d;
         },
         [] {
-            EProtocolDescriptor d = Describe<ePIMSM::EPIMSMServer, ConfigEventPIMSM, EEventDataPIMSM>(
-                {"PIMSM", 9, Packages("pimd", "c_pimd", "pimd", "c_pimd"), true,
-                 Daemon("Starting PIMSM Protocol Handler\n",
-                        "PIMSM Protocol Handler not started because it's not enabled\n",
-                        "PIMSM Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
-                 false, Apply::kCommon, true, kAccepted, true, 0});
-            d.globalStatsOrder = 6;
-            EmProto_OwnerAndFamily<ePIMSM::EPIMSMServer>(d.host, 11, 35, 4, {},
-                                                         Facts::kNoRequirementRecord | Facts::kNoPortValue);
-            return d;
-        },
-        [] {
             EProtocolDescriptor d = Describe<EOSPF3Server, ConfigEventOSPF3, EEventDataOSPF3>(
                 {"OSPF3", 11, Packages("ospf6d", "c_ospf6d", "ospf6d", "c_ospf6d"), true,
                  Daemon("Starting OSPF3 Protocol Handler\n",
@@ -421,7 +409,6 @@ EPCEPServer* GetPCEPServer(EProtocolServer& server) { return Find<EPCEPServer>(s
 EDOTONEXServer* GetDOTONEXServer(EProtocolServer& server) { return Find<EDOTONEXServer>(server, "DOTONEX"); }
 ENETCONFServer* GetNETCONFServer(EProtocolServer& server) { return Find<ENETCONFServer>(server, "NETCONF"); }
 EBONDEDGREServer* GetBONDEDGREServer(EProtocolServer& server) { return Find<EBONDEDGREServer>(server, "BONDEDGRE"); }
-ePIMSM::EPIMSMServer* GetPIMSMServer(EProtocolServer& server) { return Find<ePIMSM::EPIMSMServer>(server, "PIMSM"); }
 EIGRP::ConfigEigrpServer* GetEIGRPServer(EProtocolServer& server)
 {
     return Find<EIGRP::ConfigEigrpServer>(server, "EIGRP");

@@ -11,6 +11,7 @@
 #include "eMCGMProtocol.h"
 #include "eOAMProtocol.h"
 #include "eOSPFProtocol.h"
+#include "ePIMSMProtocol.h"
 #include "eRIPProtocol.h"
 #include "eRIPngProtocol.h"
 #include "eRSVPProtocol.h"
