@@ -10,6 +10,8 @@
 
 #include "eCommandLog.h"
 #include "eInterfaceAccessor.h"
+#include "eInterfaceItem.h"
+#include "eInterfaceTable.h"
 #include "pimsmObjects.h"
 #include "recordingFilterManager.h"
 #include "testArchiveUtil.h"
@@ -292,6 +294,37 @@ TEST(PimsmCommands, TheServerAndItsFieldsAndTheAccessorFallback)
     EmProto_EMultiComponentId made;
     EXPECT_TRUE(server.ApplyConfigEvent(Command(5, {0, 1}, {}, Data(EPIMSMRouter())), &made));
     EXPECT_EQ(made.GetCount(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PimsmInterfaceTable, TheTypeAndDescriptionComeFromThePortsInterface)
+{
+    EmProto_EInterfaceTable table;
+    struct Case {
+        int kind;
+        int type;
+    };
+    const Case cases[] = {{kInterfaceKindEthernet, 0}, {kInterfaceKindPpp, 0}, {kInterfaceKindGre, 2},
+                          {kInterfaceKindRouted, 1}};
+    EPIMSMServer server = Tree();
+    server.SetInterfaceTable(&table);
+    EPIMSMInterface& iface = *server.GetRouter(1)->FindInterface(1);
+    EXPECT_EQ(iface.GetInterfaceType(), 0);
+    EXPECT_EQ(iface.GetInterfaceDescription(), nullptr);
+    for (const Case& c : cases) {
+        EmProto_EInterfaceItem item;
+        item.SetEncapsulationKind(c.kind);
+        item.SetDescription("if" + std::to_string(c.kind));
+        iface.SetInterfaceId(table.AddInterface(item));
+        EXPECT_EQ(iface.GetInterfaceType(), c.type) << c.kind;
+        EXPECT_EQ(std::string(iface.GetInterfaceDescription()), "if" + std::to_string(c.kind));
+    }
+    EPIMSMInterface alone;
+    alone.SetInterfaceId(1);
+    EXPECT_EQ(alone.GetInterfaceItem(), nullptr);
 }
 
 }  // namespace
