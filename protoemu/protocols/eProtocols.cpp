@@ -14,6 +14,7 @@
 #include "eOAMProtocol.h"
 #include "eOSPF3Protocol.h"
 #include "eOSPFProtocol.h"
+#include "ePIMSMProtocol.h"
 #include "eProtocolDescriptor.h"
 #include "eRIPProtocol.h"
 #include "eRIPngProtocol.h"
@@ -47,7 +48,7 @@ void EmProto_RegisterProtocols()
         EProtocolRegistry::Register(ERIPngProtocolDescriptor());
         EProtocolRegistry::Register(EIGMPProtocolDescriptor());
         EProtocolRegistry::Register(ELDPProtocolDescriptor());
-        RegisterStandIn("PIMSM");
+        EProtocolRegistry::Register(ePIMSM::ProtocolDescriptor());
         EProtocolRegistry::Register(EMLDProtocolDescriptor());
         EProtocolRegistry::Register(EOSPF3ProtocolDescriptor());
         EProtocolRegistry::Register(STP::ProtocolDescriptor());

@@ -251,18 +251,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
             return d;
         },
         [] {
-            EProtocolDescriptor d = Describe<ePIMSM::EPIMSMServer, ConfigEventPIMSM, EEventDataPIMSM>(
-                {"PIMSM", 9, Packages("pimd", "c_pimd", "pimd", "c_pimd"), true,
-                 Daemon("Starting PIMSM Protocol Handler\n",
-                        "PIMSM Protocol Handler not started because it's not enabled\n",
-                        "PIMSM Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
-                 false, Apply::kCommon, true, kAccepted, true, 0});
-            d.globalStatsOrder = 6;
-            EmProto_OwnerAndFamily<ePIMSM::EPIMSMServer>(d.host, 11, 35, 4, {},
-                                                         Facts::kNoRequirementRecord | Facts::kNoPortValue);
-            return d;
-        },
-        [] {
             EProtocolDescriptor d = Describe<EIGRP::ConfigEigrpServer, ConfigEventEigrp, EEventDataEIGRP>(
                 {"EIGRP", 14, Package("eigrpd"), true,
                  Daemon("Starting EIGRP Protocol Handler\n",
@@ -407,7 +395,6 @@ EPCEPServer* GetPCEPServer(EProtocolServer& server) { return Find<EPCEPServer>(s
 EDOTONEXServer* GetDOTONEXServer(EProtocolServer& server) { return Find<EDOTONEXServer>(server, "DOTONEX"); }
 ENETCONFServer* GetNETCONFServer(EProtocolServer& server) { return Find<ENETCONFServer>(server, "NETCONF"); }
 EBONDEDGREServer* GetBONDEDGREServer(EProtocolServer& server) { return Find<EBONDEDGREServer>(server, "BONDEDGRE"); }
-ePIMSM::EPIMSMServer* GetPIMSMServer(EProtocolServer& server) { return Find<ePIMSM::EPIMSMServer>(server, "PIMSM"); }
 EIGRP::ConfigEigrpServer* GetEIGRPServer(EProtocolServer& server)
 {
     return Find<EIGRP::ConfigEigrpServer>(server, "EIGRP");

@@ -11,7 +11,6 @@
 #include "eProtocolName.h"
 
 class EBGPServer;
-namespace ePIMSM { class EPIMSMServer; }
 namespace EIGRP { class ConfigEigrpServer; }
 namespace BFD { class ConfigBFDServer; }
 namespace CFM { class ConfigCFMServer; }
@@ -22,7 +21,6 @@ namespace OpenFlow { class ConfigOpenFlowServer; }
 
 namespace EmProto_eHal {
 
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventPIMSM, ePIMSM::EPIMSMServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventEigrp, EIGRP::ConfigEigrpServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventBFD, BFD::ConfigBFDServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventCFM, CFM::ConfigCFMServer);

@@ -94,7 +94,6 @@ EMPROTO_RECORDING_ROOT(EPCEPServer, "PCEP");
 EMPROTO_RECORDING_ROOT(EDOTONEXServer, "DOTONEX");
 EMPROTO_RECORDING_ROOT(ENETCONFServer, "NETCONF");
 EMPROTO_RECORDING_ROOT(EBONDEDGREServer, "BONDEDGRE");
-namespace ePIMSM { EMPROTO_RECORDING_ROOT_TYPED(EPIMSMServer, "PIMSM", 15); }
 namespace EIGRP { EMPROTO_RECORDING_ROOT_TYPED(ConfigEigrpServer, "EIGRP", 20); }
 namespace OpenFlow { EMPROTO_RECORDING_ROOT_TYPED(ConfigOpenFlowServer, "OpenFlow", 29); }
 namespace BFD { EMPROTO_RECORDING_ROOT_TYPED(ConfigBFDServer, "BFD", 21); }
@@ -125,7 +124,6 @@ EPCEPServer* GetPCEPServer(EProtocolServer& server);
 EDOTONEXServer* GetDOTONEXServer(EProtocolServer& server);
 ENETCONFServer* GetNETCONFServer(EProtocolServer& server);
 EBONDEDGREServer* GetBONDEDGREServer(EProtocolServer& server);
-ePIMSM::EPIMSMServer* GetPIMSMServer(EProtocolServer& server);
 EIGRP::ConfigEigrpServer* GetEIGRPServer(EProtocolServer& server);
 OpenFlow::ConfigOpenFlowServer* GetOpenFlowServer(EProtocolServer& server);
 BFD::ConfigBFDServer* GetBFDServer(EProtocolServer& server);

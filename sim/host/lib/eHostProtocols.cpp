@@ -30,7 +30,8 @@ namespace EmProto_SimHost {
     X(OAMHostProtocol)            \
     X(StaticHostProtocol)         \
     X(StandInHostProtocols)       \
-    X(STPHostProtocol)
+    X(STPHostProtocol)            \
+    X(PIMSMHostProtocol)
 
 #define EMPROTO_DECLARE(maker) std::vector<EHostProtocol> maker();
 EMPROTO_HOST_PROTOCOLS(EMPROTO_DECLARE)

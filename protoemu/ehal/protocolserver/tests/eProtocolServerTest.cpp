@@ -322,12 +322,12 @@ TEST_F(ProtocolServerTest, RemoveIsDeliveredBeforeTheRootAppliesIt)
 {
     EnableAll(*servers[0]);
     AllStats(0);
-    Start(0, "PIMSM");
+    Start(0, "EIGRP");
     journal.lines.clear();
-    EmProto_ETableMessage m = TableWith("PIMSM", {5, 6});
+    EmProto_ETableMessage m = TableWith("EIGRP", {5, 6});
     EXPECT_EQ(servers[0]->ProcessTableMessage(m), 0);
-    EXPECT_EQ(journal.lines, (std::vector<std::string>{"PIMSM event 5", "PIMSM event 6"}));
-    EXPECT_EQ(EmProto_RecordingRootProbe::Applied(GetPIMSMServer(*servers[0])), (std::vector<int>{5, 6}));
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"EIGRP event 5", "EIGRP event 6"}));
+    EXPECT_EQ(EmProto_RecordingRootProbe::Applied(GetEIGRPServer(*servers[0])), (std::vector<int>{5, 6}));
 }
 
 TEST_F(ProtocolServerTest, EventServiceModes)
