@@ -134,14 +134,6 @@ const EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchTable>& ConfigOpenFlowSwitc
     return kFields;
 }
 
-EmProto_EBlob ConfigOpenFlowSwitchTable::AllOnes()
-{
-    EmProto_EBlob blob;
-    blob.Reset(kMetadataBytes);
-    blob.Fill(0xFF, 0, kMetadataBytes);
-    return blob;
-}
-
 ConfigOpenFlowSwitchTable::ConfigOpenFlowSwitchTable()
     : tableIds(TableRange(1, 1, kMaxTableId)),
       configRange(TableRange(1, 1, 0xFFFFFFFFu)),
@@ -242,14 +234,12 @@ uint32_t ConfigOpenFlowSwitchTable::MatchGroupsAsWildcards() const
 
 void ConfigOpenFlowSwitchTable::SetMetadataMatch(const EmProto_EBlob& blob)
 {
-    metadataMatch = blob;
-    metadataMatch.SetSize(kMetadataBytes);
+    metadataMatch = MetadataMask(blob);
 }
 
 void ConfigOpenFlowSwitchTable::SetMetadataWrite(const EmProto_EBlob& blob)
 {
-    metadataWrite = blob;
-    metadataWrite.SetSize(kMetadataBytes);
+    metadataWrite = MetadataMask(blob);
 }
 
 uint32_t ConfigOpenFlowSwitchTable::GetMask(unsigned i) const { return i < kMaskCount ? masks[i] : 0; }
@@ -261,9 +251,7 @@ void ConfigOpenFlowSwitchTable::SetMask(unsigned i, uint32_t value)
 
 std::string ConfigOpenFlowSwitchTable::GetMaskText(unsigned i) const
 {
-    std::string text;
-    MaskToText(GetMask(i), text);
-    return text;
+    return MaskText(GetMask(i));
 }
 
 void ConfigOpenFlowSwitchTable::SetMaskText(unsigned i, const std::string& text)
@@ -313,9 +301,7 @@ void ConfigOpenFlowSwitchTable::SetFieldSet(unsigned i, unsigned long long bits)
 
 std::string ConfigOpenFlowSwitchTable::GetFieldSetText(unsigned i) const
 {
-    std::string text;
-    MaskToText(GetFieldSet(i), text);
-    return text;
+    return MaskText(GetFieldSet(i));
 }
 
 void ConfigOpenFlowSwitchTable::SetFieldSetText(unsigned i, const std::string& text)
@@ -325,14 +311,13 @@ void ConfigOpenFlowSwitchTable::SetFieldSetText(unsigned i, const std::string& t
 
 bool ConfigOpenFlowSwitchTable::TestFieldSetBit(unsigned i, unsigned bit) const
 {
-    return bit < FieldSetWidth(i) && ((GetFieldSet(i) >> bit) & 1) != 0;
+    return TestBitOf(GetFieldSet(i), bit, FieldSetWidth(i));
 }
 
 void ConfigOpenFlowSwitchTable::SetFieldSetBit(unsigned i, unsigned bit, bool on)
 {
     if (bit >= FieldSetWidth(i)) return;
-    const unsigned long long bits = GetFieldSet(i);
-    SetFieldSet(i, on ? bits | (1ull << bit) : bits & ~(1ull << bit));
+    SetFieldSet(i, WithBit(GetFieldSet(i), bit, on));
 }
 
 }  // namespace OpenFlow
