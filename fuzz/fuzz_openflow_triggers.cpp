@@ -16,13 +16,9 @@ namespace {
 
 using fuzz_support::TailedReader;
 
-template <typename T>
-std::string Written(const T& value)
+std::string Written(const EmProto_EBlob& blob)
 {
-    EmProto_EArchive out;
-    out.SetMode(EmProto_EArchive::kModeStoring);
-    out << value;
-    return std::string(reinterpret_cast<const char*>(out.GetBuffer().GetData()), out.GetBuffer().GetSize());
+    return std::string(reinterpret_cast<const char*>(blob.GetData()), blob.GetSize());
 }
 
 template <typename T>
@@ -37,7 +33,7 @@ void Read(const uint8_t* data, size_t size)
     } catch (const std::invalid_argument&) {
         return;
     }
-    const std::string bytes = Written(value);
+    const std::string bytes = Written(fuzz_support::Archived(value));
     EmProto_EArchive in;
     in.SetMode(EmProto_EArchive::kModeLoading);
     in.SetBuffer(static_cast<unsigned>(bytes.size()), bytes.data(), false);
@@ -47,7 +43,7 @@ void Read(const uint8_t* data, size_t size)
     } catch (...) {
         std::abort();
     }
-    if (!in.AtEnd() || Written(again) != bytes) std::abort();
+    if (!in.AtEnd() || Written(fuzz_support::Archived(again)) != bytes) std::abort();
 }
 
 }  // namespace

@@ -47,23 +47,17 @@ struct SwitchTableRows {
     template <unsigned I>
     static constexpr EmProto_eHal::ConfigField<R> MaskTextRow()
     {
-        return F::View<&R::GetMaskText, &R::SetMaskText, I>(kMaskTextNames[I])
-            .Edit(R::kFieldFirstMaskText + I)
-            .Unlisted();
+        return IndexedEditRow<R, &R::GetMaskText, &R::SetMaskText, I>(kMaskTextNames[I], R::kFieldFirstMaskText);
     }
     template <unsigned I>
     static constexpr EmProto_eHal::ConfigField<R> SetNumberRow()
     {
-        return F::View<&R::GetFieldSet, &R::SetFieldSet, I>(kSetNumberNames[I])
-            .Edit(R::kFieldFirstFieldSet + I)
-            .Unlisted();
+        return IndexedEditRow<R, &R::GetFieldSet, &R::SetFieldSet, I>(kSetNumberNames[I], R::kFieldFirstFieldSet);
     }
     template <unsigned I>
     static constexpr EmProto_eHal::ConfigField<R> SetTextRow()
     {
-        return F::View<&R::GetFieldSetText, &R::SetFieldSetText, I>(kSetTextNames[I])
-            .Edit(R::kFieldFirstFieldSetText + I)
-            .Unlisted();
+        return IndexedEditRow<R, &R::GetFieldSetText, &R::SetFieldSetText, I>(kSetTextNames[I], R::kFieldFirstFieldSetText);
     }
 
     template <size_t... M, size_t... S>

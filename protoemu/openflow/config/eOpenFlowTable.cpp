@@ -78,23 +78,17 @@ struct ControllerTableRows {
     template <unsigned I>
     static constexpr EmProto_eHal::ConfigField<R> MaskTextRow()
     {
-        return F::View<&R::GetMaskText, &R::SetMaskText, I>(kMaskTextNames[I])
-            .Edit(R::kFieldFirstMaskText + I)
-            .Unlisted();
+        return IndexedEditRow<R, &R::GetMaskText, &R::SetMaskText, I>(kMaskTextNames[I], R::kFieldFirstMaskText);
     }
     template <unsigned I>
     static constexpr EmProto_eHal::ConfigField<R> SetNumberRow()
     {
-        return F::View<&R::GetBitSet, &R::SetBitSet, I>(kSetNumberNames[I])
-            .Edit(R::kFieldFirstBitSet + I)
-            .Unlisted();
+        return IndexedEditRow<R, &R::GetBitSet, &R::SetBitSet, I>(kSetNumberNames[I], R::kFieldFirstBitSet);
     }
     template <unsigned I>
     static constexpr EmProto_eHal::ConfigField<R> SetTextRow()
     {
-        return F::View<&R::GetBitSetText, &R::SetBitSetText, I>(kSetTextNames[I])
-            .Edit(R::kFieldFirstBitSetText + I)
-            .Unlisted();
+        return IndexedEditRow<R, &R::GetBitSetText, &R::SetBitSetText, I>(kSetTextNames[I], R::kFieldFirstBitSetText);
     }
     template <unsigned I>
     static constexpr EmProto_eHal::ConfigField<R> DataRow()

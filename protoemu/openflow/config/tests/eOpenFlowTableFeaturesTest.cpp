@@ -156,8 +156,18 @@ EmProto_EBlob FeatureData() { return EmProto_EBlob("exp", 3); }
 
 }  // namespace
 
+namespace openflowtablefeaturestest {
+
+// Every row of these plain values is set through its setter and stands alone.
+struct PlainRows {
+    static std::set<std::string> Unset() { return {}; }
+    static std::set<std::string> Coupled() { return {}; }
+};
+
+}  // namespace openflowtablefeaturestest
+
 template <>
-struct ConfigFieldsCase<ETableFeaturePropertyInstruction> {
+struct ConfigFieldsCase<ETableFeaturePropertyInstruction> : openflowtablefeaturestest::PlainRows {
     static ETableFeaturePropertyInstruction Fields()
     {
         ETableFeaturePropertyInstruction p;
@@ -175,11 +185,9 @@ experimenterId = 0
 experimenterDataLength = 0
 )";
     }
-    static std::set<std::string> Unset() { return {}; }
-    static std::set<std::string> Coupled() { return {}; }
 };
 template <>
-struct ConfigFieldsCase<ETableFeaturePropertyAction> {
+struct ConfigFieldsCase<ETableFeaturePropertyAction> : openflowtablefeaturestest::PlainRows {
     static ETableFeaturePropertyAction Fields()
     {
         ETableFeaturePropertyAction p;
@@ -198,11 +206,9 @@ actionBits = [17 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0]
 experimenterDataLength = 0
 )";
     }
-    static std::set<std::string> Unset() { return {}; }
-    static std::set<std::string> Coupled() { return {}; }
 };
 template <>
-struct ConfigFieldsCase<ETableFeaturePropertyMatch> {
+struct ConfigFieldsCase<ETableFeaturePropertyMatch> : openflowtablefeaturestest::PlainRows {
     static ETableFeaturePropertyMatch Fields()
     {
         ETableFeaturePropertyMatch p;
@@ -224,11 +230,9 @@ experimenterId = 0
 experimenterDataLength = 0
 )";
     }
-    static std::set<std::string> Unset() { return {}; }
-    static std::set<std::string> Coupled() { return {}; }
 };
 template <>
-struct ConfigFieldsCase<ETableFeaturePropertySetField> {
+struct ConfigFieldsCase<ETableFeaturePropertySetField> : openflowtablefeaturestest::PlainRows {
     static ETableFeaturePropertySetField Fields()
     {
         ETableFeaturePropertySetField p;
@@ -240,11 +244,9 @@ struct ConfigFieldsCase<ETableFeaturePropertySetField> {
         return R"(fieldBits = [37 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0]
 )";
     }
-    static std::set<std::string> Unset() { return {}; }
-    static std::set<std::string> Coupled() { return {}; }
 };
 template <>
-struct ConfigFieldsCase<ETableFeaturePropertyExperimenter> {
+struct ConfigFieldsCase<ETableFeaturePropertyExperimenter> : openflowtablefeaturestest::PlainRows {
     static ETableFeaturePropertyExperimenter Fields()
     {
         ETableFeaturePropertyExperimenter p;
@@ -262,11 +264,9 @@ experimenterType = 0
 experimenterDataLength = 0
 )";
     }
-    static std::set<std::string> Unset() { return {}; }
-    static std::set<std::string> Coupled() { return {}; }
 };
 template <>
-struct ConfigFieldsCase<ETableFeaturePropertyNextTable> {
+struct ConfigFieldsCase<ETableFeaturePropertyNextTable> : openflowtablefeaturestest::PlainRows {
     static ETableFeaturePropertyNextTable Fields()
     {
         ETableFeaturePropertyNextTable p;
@@ -278,11 +278,9 @@ struct ConfigFieldsCase<ETableFeaturePropertyNextTable> {
         return R"(tableIds = {}
 )";
     }
-    static std::set<std::string> Unset() { return {}; }
-    static std::set<std::string> Coupled() { return {}; }
 };
 template <>
-struct ConfigFieldsCase<ETableFeatureStatsTriggerAttribute> {
+struct ConfigFieldsCase<ETableFeatureStatsTriggerAttribute> : openflowtablefeaturestest::PlainRows {
     static ETableFeatureStatsTriggerAttribute Fields()
     {
         ETableFeatureStatsTriggerAttribute a;
@@ -338,8 +336,6 @@ metadataMatch = 0
 metadataWrite = 0
 )";
     }
-    static std::set<std::string> Unset() { return {}; }
-    static std::set<std::string> Coupled() { return {}; }
 };
 using TableFeatureClasses =
     testing::Types<ETableFeaturePropertyInstruction, ETableFeaturePropertyAction, ETableFeaturePropertyMatch,
