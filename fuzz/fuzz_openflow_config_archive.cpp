@@ -21,6 +21,8 @@
 #include "eOpenFlowSwitchPort.h"
 #include "eOpenFlowSwitchPortQueue.h"
 #include "eOpenFlowSwitchTable.h"
+#include "eOpenFlowTable.h"
+#include "eOpenFlowTableFlowRange.h"
 #include "eOpenFlowTraffic.h"
 #include "eOpenFlowUtil.h"
 #include "fuzz_support.h"
@@ -83,7 +85,7 @@ void Read(const uint8_t* data, size_t size)
 template <typename T>
 void EditAll(const uint8_t* data, size_t size)
 {
-    for (uint32_t field = 0; field <= 152; ++field) {
+    for (uint32_t field = 0; field <= 171; ++field) {
         if (field == 6) field = 100;
         const std::vector<uint32_t> path = {field};
         TailedReader reader(data, size);
@@ -137,6 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 15: Both<OpenFlow::ConfigOpenFlowBucket>(edit, data, size); break;
     case 16: Both<OpenFlow::ConfigOpenFlowGroup>(edit, data, size); break;
     case 17: Both<OpenFlow::ConfigOpenFlowFlowgridMatch>(edit, data, size); break;
+    case 18: Both<OpenFlow::ConfigOpenFlowControllerTableFlowRange>(edit, data, size); break;
+    case 19: Both<OpenFlow::ConfigOpenFlowControllerTable>(edit, data, size); break;
+    case 20: Read<OpenFlow::EOpenFlowTableModMessageTriggerParam>(data, size); break;
     default: break;
     }
     return 0;

@@ -3,6 +3,7 @@
 #include "eArchive.h"
 #include "eOpenFlowConfigRows.h"
 #include "eOpenFlowLists.h"
+#include "eOpenFlowTableFlowRange.h"
 
 namespace OpenFlow {
 
@@ -69,6 +70,12 @@ bool ConfigOpenFlowInstruction::ProcessEdit(EmProto_eHal::FieldIterator first, E
 
 void ConfigOpenFlowInstruction::SetKind(uint8_t kind)
 {
+    // A flow range holds one instruction of each kind that carries actions;
+    // this one counts too when it has the kind already.
+    if (kind < kFirstKindWithoutActions) {
+        const auto* range = EmProto_eHal::ListOwner<ConfigOpenFlowControllerTableFlowRange>(*this);
+        if (range != nullptr && range->CountInstructionsOfKind(kind) != 0) kind = instructionKind;
+    }
     instructionKind = kind;
     if (kind >= kFirstKindWithoutActions) actionList.Clear();
 }

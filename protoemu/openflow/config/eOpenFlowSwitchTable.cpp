@@ -47,23 +47,17 @@ struct SwitchTableRows {
     template <unsigned I>
     static constexpr EmProto_eHal::ConfigField<R> MaskTextRow()
     {
-        return F::View<&R::GetMaskText, &R::SetMaskText, I>(kMaskTextNames[I])
-            .Edit(R::kFieldFirstMaskText + I)
-            .Unlisted();
+        return IndexedEditRow<R, &R::GetMaskText, &R::SetMaskText, I>(kMaskTextNames[I], R::kFieldFirstMaskText);
     }
     template <unsigned I>
     static constexpr EmProto_eHal::ConfigField<R> SetNumberRow()
     {
-        return F::View<&R::GetFieldSet, &R::SetFieldSet, I>(kSetNumberNames[I])
-            .Edit(R::kFieldFirstFieldSet + I)
-            .Unlisted();
+        return IndexedEditRow<R, &R::GetFieldSet, &R::SetFieldSet, I>(kSetNumberNames[I], R::kFieldFirstFieldSet);
     }
     template <unsigned I>
     static constexpr EmProto_eHal::ConfigField<R> SetTextRow()
     {
-        return F::View<&R::GetFieldSetText, &R::SetFieldSetText, I>(kSetTextNames[I])
-            .Edit(R::kFieldFirstFieldSetText + I)
-            .Unlisted();
+        return IndexedEditRow<R, &R::GetFieldSetText, &R::SetFieldSetText, I>(kSetTextNames[I], R::kFieldFirstFieldSetText);
     }
 
     template <size_t... M, size_t... S>
@@ -132,14 +126,6 @@ const EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchTable>& ConfigOpenFlowSwitc
         SwitchTableRows::Rows(std::make_index_sequence<kMaskCount>(), std::make_index_sequence<kFieldSetCount>());
     static constexpr EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchTable> kFields(kClass, kRows, &AfterRead);
     return kFields;
-}
-
-EmProto_EBlob ConfigOpenFlowSwitchTable::AllOnes()
-{
-    EmProto_EBlob blob;
-    blob.Reset(kMetadataBytes);
-    blob.Fill(0xFF, 0, kMetadataBytes);
-    return blob;
 }
 
 ConfigOpenFlowSwitchTable::ConfigOpenFlowSwitchTable()
@@ -242,14 +228,12 @@ uint32_t ConfigOpenFlowSwitchTable::MatchGroupsAsWildcards() const
 
 void ConfigOpenFlowSwitchTable::SetMetadataMatch(const EmProto_EBlob& blob)
 {
-    metadataMatch = blob;
-    metadataMatch.SetSize(kMetadataBytes);
+    metadataMatch = MetadataMask(blob);
 }
 
 void ConfigOpenFlowSwitchTable::SetMetadataWrite(const EmProto_EBlob& blob)
 {
-    metadataWrite = blob;
-    metadataWrite.SetSize(kMetadataBytes);
+    metadataWrite = MetadataMask(blob);
 }
 
 uint32_t ConfigOpenFlowSwitchTable::GetMask(unsigned i) const { return i < kMaskCount ? masks[i] : 0; }
@@ -261,9 +245,7 @@ void ConfigOpenFlowSwitchTable::SetMask(unsigned i, uint32_t value)
 
 std::string ConfigOpenFlowSwitchTable::GetMaskText(unsigned i) const
 {
-    std::string text;
-    MaskToText(GetMask(i), text);
-    return text;
+    return MaskText(GetMask(i));
 }
 
 void ConfigOpenFlowSwitchTable::SetMaskText(unsigned i, const std::string& text)
@@ -313,9 +295,7 @@ void ConfigOpenFlowSwitchTable::SetFieldSet(unsigned i, unsigned long long bits)
 
 std::string ConfigOpenFlowSwitchTable::GetFieldSetText(unsigned i) const
 {
-    std::string text;
-    MaskToText(GetFieldSet(i), text);
-    return text;
+    return MaskText(GetFieldSet(i));
 }
 
 void ConfigOpenFlowSwitchTable::SetFieldSetText(unsigned i, const std::string& text)
@@ -325,14 +305,13 @@ void ConfigOpenFlowSwitchTable::SetFieldSetText(unsigned i, const std::string& t
 
 bool ConfigOpenFlowSwitchTable::TestFieldSetBit(unsigned i, unsigned bit) const
 {
-    return bit < FieldSetWidth(i) && ((GetFieldSet(i) >> bit) & 1) != 0;
+    return TestBitOf(GetFieldSet(i), bit, FieldSetWidth(i));
 }
 
 void ConfigOpenFlowSwitchTable::SetFieldSetBit(unsigned i, unsigned bit, bool on)
 {
     if (bit >= FieldSetWidth(i)) return;
-    const unsigned long long bits = GetFieldSet(i);
-    SetFieldSet(i, on ? bits | (1ull << bit) : bits & ~(1ull << bit));
+    SetFieldSet(i, WithBit(GetFieldSet(i), bit, on));
 }
 
 }  // namespace OpenFlow

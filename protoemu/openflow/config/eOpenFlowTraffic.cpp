@@ -5,6 +5,7 @@
 #include "eArchive.h"
 #include "eOpenFlowConfigRows.h"
 #include "eIPAddress.h"
+#include "eInteger16Byte.h"
 #include "eMACAddress.h"
 #include "eOpenFlowUtil.h"
 
@@ -430,6 +431,14 @@ void ConfigOpenFlowTraffic::SetIpv4Range(const MVConfigRange& range)
     if (range.GetValueFormat() == MVValueConstants::kIpv4 && range.GetValueAsUint32(count) <= 0xDFFFFFFFu) {
         ipv4Range = range;
     }
+}
+
+void ConfigOpenFlowTraffic::IPAddressToCompositeUInt(const EmProto_EIPAddress& address,
+                                                     MVUtils::CompositeUInt<unsigned long long>& value) const
+{
+    EmProto_eHal::EmProto_Integer16Byte words;
+    EmProto_eHal::EmProto_Integer16Byte::FromIPAddress(address, words);
+    value = ToCompositeUInt(words);
 }
 
 }  // namespace OpenFlow

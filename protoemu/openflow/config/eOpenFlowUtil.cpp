@@ -70,3 +70,29 @@ void MaskToText(unsigned long long mask, std::string& text)
 }
 
 }  // namespace OpenFlow
+
+namespace OpenFlow {
+
+std::string MaskText(unsigned long long mask)
+{
+    std::string text;
+    MaskToText(mask, text);
+    return text;
+}
+
+EmProto_EBlob AllOnesMetadataMask()
+{
+    EmProto_EBlob blob;
+    blob.Reset(kMetadataMaskBytes);
+    blob.Fill(0xFF, 0, kMetadataMaskBytes);
+    return blob;
+}
+
+EmProto_EBlob MetadataMask(const EmProto_EBlob& blob)
+{
+    EmProto_EBlob sized = blob;
+    sized.SetSize(kMetadataMaskBytes);
+    return sized;
+}
+
+}  // namespace OpenFlow

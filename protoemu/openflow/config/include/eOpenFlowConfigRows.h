@@ -26,6 +26,14 @@ constexpr EmProto_eHal::ConfigClass ComponentClassRow(const char* readFunction, 
     };
 }
 
+// An edit-only row of part I of an indexed value (a mask, a bit set, their
+// texts), edited under id first + I.
+template <class C, auto Get, auto Set, unsigned I>
+constexpr EmProto_eHal::ConfigField<C> IndexedEditRow(const char* name, uint32_t first)
+{
+    return EmProto_eHal::ConfigRows<C>::template View<Get, Set, I>(name).Edit(first + I).Unlisted();
+}
+
 template <class C>
 bool EditRowsOrComponent(C& object, EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
                          EmProto_EArchive& ar)

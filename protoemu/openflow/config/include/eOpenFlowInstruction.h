@@ -56,8 +56,9 @@ public:
     void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigOpenFlowInstruction>& Fields();
 
-    // A kind of 2 or more empties the actions. (A flow range refuses a
-    // second instruction of kind 0 or 1 when it adds one.)
+    // A kind of 2 or more empties the actions. Kinds 0 and 1 are refused
+    // (the kind stays) when the flow range owning the instruction holds one
+    // of that kind already.
     void SetKind(uint8_t kind);
     uint8_t GetKind() const { return instructionKind; }
     // A blank text changes nothing.

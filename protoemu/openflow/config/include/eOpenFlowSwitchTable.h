@@ -26,7 +26,7 @@ public:
     static constexpr const char* kReadFunction = "OpenFlow::ConfigOpenFlowSwitchTable::SerializeIn";
     static constexpr uint32_t kMaxCount = 254;
     static constexpr uint32_t kMaxTableId = 254;
-    static constexpr unsigned kMetadataBytes = 8;
+    static constexpr unsigned kMetadataBytes = kMetadataMaskBytes;
     // One bit per OpenFlow 1.0 match field, in the OFPFW order; bits 8 to
     // 11 stand for the two address masks, the VLAN priority and the ToS.
     static constexpr uint32_t kAllMatchGroups = 0x0FFF;
@@ -154,12 +154,11 @@ private:
     static void AfterRead(ConfigOpenFlowSwitchTable& table, unsigned version);
     void FitMetadata();
     void EditCount(uint32_t count) { SetCount(count); }
-    static EmProto_EBlob AllOnes();
 
     std::string namePrefix = "Table-";
     uint32_t matchGroups = kAllMatchGroups;
-    EmProto_EBlob metadataMatch = AllOnes();
-    EmProto_EBlob metadataWrite = AllOnes();
+    EmProto_EBlob metadataMatch = AllOnesMetadataMask();
+    EmProto_EBlob metadataWrite = AllOnesMetadataMask();
     MVConfigRange tableIds;
     MVConfigRange configRange;
     MVConfigRange maxEntriesRange;

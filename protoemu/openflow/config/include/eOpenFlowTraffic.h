@@ -21,6 +21,11 @@ namespace OpenFlow {
 
 class ConfigOpenFlowTraffic : public EmProto_eHal::ConfigComponent {
 public:
+    // The address as one big-endian 128-bit number: an IPv4 address in the
+    // low half, an IPv6 address's first eight bytes in the high half, 0 for
+    // any other family. Uses nothing of the object.
+    void IPAddressToCompositeUInt(const EmProto_EIPAddress& address,
+                                  MVUtils::CompositeUInt<unsigned long long>& value) const;
     static constexpr int kVersion = 4;
     static constexpr const char* kReadFunction = "OpenFlow::ConfigOpenFlowTraffic::SerializeIn";
     static constexpr uint32_t kMaxCount = 100000000;

@@ -35,6 +35,27 @@ void MaskToText(unsigned long long mask, std::string& text);
 // nothing, an empty text gives 0.
 unsigned long long BitsFromLines(const std::string& text, unsigned width = 32);
 
+// MaskToText's text as a value.
+std::string MaskText(unsigned long long mask);
+
+// Bit `bit` of a set of `width` bits held as a number; a bit past the width
+// tests clear.
+inline bool TestBitOf(unsigned long long bits, unsigned bit, unsigned width)
+{
+    return bit < width && bit < 64 && ((bits >> bit) & 1) != 0;
+}
+inline unsigned long long WithBit(unsigned long long bits, unsigned bit, bool on)
+{
+    return on ? bits | (1ull << bit) : bits & ~(1ull << bit);
+}
+
+// A metadata mask of a flow table: eight bytes of ones, and a blob made
+// eight bytes long (a shorter one padded with zeros in front, a longer one
+// keeping its last eight).
+constexpr unsigned kMetadataMaskBytes = 8;
+EmProto_EBlob AllOnesMetadataMask();
+EmProto_EBlob MetadataMask(const EmProto_EBlob& blob);
+
 // The first `length` bytes of the blob, zero-filled past its end; a length
 // of 0 gives an empty blob.
 EmProto_EBlob FittedBlob(const EmProto_EBlob& blob, unsigned length);
