@@ -1270,6 +1270,11 @@ public:
         std::vector<uint8_t> linkMsd;      // (type, value) pairs
         bool hasLinkMsd = false;
         std::vector<uint16_t> topologies;  // of the LSP's multi-topology CLVs
+        // The circuit's TE data (1088 to 1092) of a link of our own; not owned.
+        const EmProto_ETrafficEngineeringData* te = nullptr;
+        // A neighbour of our own is announced whether or not its addresses
+        // are known; a link read from an LSP needs a pair of them.
+        bool addressesOptional = false;
     };
     // Unsolicited exports go out only while this holds.
     bool IsBgpLsExportOn() const;
