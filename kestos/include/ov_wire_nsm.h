@@ -71,6 +71,7 @@ enum nsm_msg_type {
     NSM_MSG_IN_LABEL_REPLY = 51,
     NSM_MSG_INFO = 58, /* an INFO request in, BGP-LS data out */
     NSM_MSG_SR_LABEL_REQUEST = 85,
+    NSM_MSG_SR_LABEL_REPLY = 86,
     NSM_MSG_SR_UPDATE = 87
 };
 
@@ -265,6 +266,17 @@ struct nsm_msg_sr_label_request { /* 85 */
     char ifname[NSM_IFNAME_SIZE]; /* NUL-terminated when shorter */
 };
 
+struct nsm_msg_sr_label_reply { /* 86 */
+    uint16_t family; /* 10 when the prefix is IPv6, else 2 */
+    uint8_t prefix_length;
+    uint8_t pad1;
+    uint8_t prefix[16];
+    uint32_t value1; /* the request's value, echoed */
+    uint32_t label;
+    uint8_t found;
+    uint8_t pad2[3];
+};
+
 struct nsm_msg_rsvp_block {
     uint8_t bytes[72];
 };
@@ -290,6 +302,10 @@ OV_WIRE_STATIC_ASSERT(sizeof(struct nsm_msg_bfd_link_down) == NSM_REC22_SIZE, "B
 OV_WIRE_STATIC_ASSERT(offsetof(struct nsm_msg_bfd_link_down, address) == 144, "BFD link-down address");
 OV_WIRE_STATIC_ASSERT(sizeof(struct nsm_msg_sr_update) == 140, "segment-routing update block");
 OV_WIRE_STATIC_ASSERT(sizeof(struct nsm_msg_sr_label_request) == 160, "segment-routing label request block");
+OV_WIRE_STATIC_ASSERT(sizeof(struct nsm_msg_sr_label_reply) == 32, "segment-routing label reply block");
+OV_WIRE_STATIC_ASSERT(offsetof(struct nsm_msg_sr_label_reply, value1) == 20, "label reply request value");
+OV_WIRE_STATIC_ASSERT(offsetof(struct nsm_msg_sr_label_reply, label) == 24, "label reply label");
+OV_WIRE_STATIC_ASSERT(offsetof(struct nsm_msg_sr_label_reply, found) == 28, "label reply flag");
 OV_WIRE_STATIC_ASSERT(sizeof(struct nsm_msg_rsvp_block) == 72, "RSVP-TE block");
 OV_WIRE_STATIC_ASSERT(sizeof(struct nsm_msg_info_head) == 16, "info head");
 OV_WIRE_STATIC_ASSERT(NSM_ADDR_ADDRESS + 2 * 4 == NSM_ADDR_IPV4_SIZE, "IPv4 address message");

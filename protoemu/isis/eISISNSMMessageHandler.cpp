@@ -66,6 +66,28 @@ int EISISNSMMessageHandler::SendSRUpdateMsg(uint32_t valueA, uint32_t valueB, co
     return SentToNSM(message, static_cast<int>(sizeof message - kHeaderSize), type);
 }
 
+int EISISNSMMessageHandler::SendSRLabelResponseMsg(int32_t requestValue, const EmProto_EIPMaskedAddress& prefix,
+                                                   uint32_t label, bool found, uint8_t type)
+{
+    // The family in the socket numbering the request block uses (AF_INET6
+    // 10, AF_INET 2), not the NSM address codes.
+    constexpr uint16_t kFamilyIPv4 = 2;
+    constexpr uint16_t kFamilyIPv6 = 10;
+    nsm_msg_sr_label_reply block{};
+    block.family = prefix.GetFamily() == EmProto_EIPAddress::kFamilyIPv6 ? kFamilyIPv6 : kFamilyIPv4;
+    block.prefix_length = static_cast<uint8_t>(prefix.GetPrefixLength());
+    std::memcpy(block.prefix, prefix.GetAddressBytes(), std::min<std::size_t>(sizeof block.prefix, prefix.GetLength()));
+    block.value1 = static_cast<uint32_t>(requestValue);
+    block.label = label;
+    block.found = found ? 1 : 0;
+    uint8_t message[kHeaderSize + sizeof block] = {};
+    uint8_t* cursor = message + kHeaderSize;
+    uint16_t room = sizeof block;
+    const int body = ov_nsm_encode_sr_label_reply(cursor, room, block);
+    if (body < 0) return kRefused;
+    return SentToNSM(message, body, type);
+}
+
 int EISISNSMMessageHandler::SendBfdSession(uint8_t type, uint32_t ifIndex, const std::string& name,
                                            const EmProto_EIPAddress& peer)
 {

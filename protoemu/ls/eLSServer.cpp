@@ -272,30 +272,32 @@ ELSRouteRange* ELSServer::FindRouteRange(const Path& path, int mode)
 
 namespace {
 
+// The found objects go after what the caller's list already holds; an ID
+// that names nothing is passed over.
 template <typename List, typename Item>
 bool ResolveIn(List* list, const EmProto_EMultiComponentId& ids, std::vector<Item*>& out)
 {
-    out.clear();
     if (list == nullptr) return false;
+    const size_t before = out.size();
     for (uint32_t id : ids.GetIds()) {
         if (Item* item = list->GetByID(id)) out.push_back(item);
     }
-    return !out.empty();
+    return out.size() > before;
 }
 
 }  // namespace
 
-bool ELSServer::ResolveRouters(const EmProto_EMultiComponentId& ids, std::vector<ELSRouter*>& out)
+bool ELSServer::FindAllRouters(const EmProto_EMultiComponentId& ids, std::vector<ELSRouter*>& out)
 {
     return ResolveIn(FindRouterList(ids.GetParentId(), kMatchExact), ids, out);
 }
 
-bool ELSServer::ResolveInterfaces(const EmProto_EMultiComponentId& ids, std::vector<ELSInterface*>& out)
+bool ELSServer::FindAllInterfaces(const EmProto_EMultiComponentId& ids, std::vector<ELSInterface*>& out)
 {
     return ResolveIn(FindInterfaceList(ids.GetParentId(), kMatchExact), ids, out);
 }
 
-bool ELSServer::ResolveRouteRanges(const EmProto_EMultiComponentId& ids, std::vector<ELSRouteRange*>& out)
+bool ELSServer::FindAllRouteRanges(const EmProto_EMultiComponentId& ids, std::vector<ELSRouteRange*>& out)
 {
     return ResolveIn(FindRouteRangeList(ids.GetParentId(), kMatchExact), ids, out);
 }
@@ -389,13 +391,13 @@ bool ELSServer::ApplyEnableEvent(const ESingleCommand& command, Event& event)
     const bool enabled = command.GetType() == kCommandEnable;
     const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
     std::vector<ELSRouteRange*> ranges;
-    if (ResolveRouteRanges(ids, ranges)) {
+    if (FindAllRouteRanges(ids, ranges)) {
         for (ELSRouteRange* range : ranges) range->EmProto_EAnyIpRouteRange::SetEnabled(enabled);
         event.SetMultiComponentId(ids);
         return true;
     }
     std::vector<ELSInterface*> interfaces;
-    if (ResolveInterfaces(ids, interfaces)) {
+    if (FindAllInterfaces(ids, interfaces)) {
         // Only the first interface named takes the new state.
         if (interfaces.front()->IsEnabled() != enabled) {
             interfaces.front()->SetEnabled(enabled);
@@ -406,7 +408,7 @@ bool ELSServer::ApplyEnableEvent(const ESingleCommand& command, Event& event)
         return true;
     }
     std::vector<ELSRouter*> routers;
-    if (ResolveRouters(ids, routers)) {
+    if (FindAllRouters(ids, routers)) {
         if (routers.front()->IsEnabled() != enabled) {
             routers.front()->SetEnabled(enabled);
         } else {
@@ -463,7 +465,7 @@ bool ELSServer::ApplyModifyEvent(const ESingleCommand& command, Event& event)
             }
         }
         std::vector<ELSInterface*> interfaces;
-        const bool found = ResolveInterfaces(ids, interfaces);
+        const bool found = FindAllInterfaces(ids, interfaces);
         const bool before = found && interfaces.front()->IsEnabled();
         if (EndsInList(parent, own, ELSRouter::kInterfaceList)) {
             std::unique_ptr<ELSInterface> iface(router->GetInterfaceList().GetFactory()->Create());
@@ -478,7 +480,7 @@ bool ELSServer::ApplyModifyEvent(const ESingleCommand& command, Event& event)
         }
     }
     std::vector<ELSRouter*> routers;
-    const bool found = ResolveRouters(ids, routers);
+    const bool found = FindAllRouters(ids, routers);
     const bool before = found && routers.front()->IsEnabled();
     if (parent == std::vector<uint32_t>{kRootId, kRouterList}) {
         std::unique_ptr<ELSRouter> router(m_routers->GetFactory()->Create());
@@ -551,11 +553,11 @@ bool ELSServer::ApplyEditEvent(const ESingleCommand& command, Event& event)
     std::vector<ELSRouter*> routers;
     if (NamesServer(ids)) {
         applied = ApplyEdit(path, ar);
-    } else if (ResolveRouteRanges(ids, ranges)) {
+    } else if (FindAllRouteRanges(ids, ranges)) {
         applied = ELSRouteRange::ApplyEdit(ranges, path, ar);
-    } else if (ResolveInterfaces(ids, interfaces)) {
+    } else if (FindAllInterfaces(ids, interfaces)) {
         applied = ELSInterface::ApplyEdit(interfaces, path, ar);
-    } else if (ResolveRouters(ids, routers)) {
+    } else if (FindAllRouters(ids, routers)) {
         applied = ELSRouter::ApplyEdit(routers, path, ar);
     }
     if (applied) event.SetMultiComponentId(ids);

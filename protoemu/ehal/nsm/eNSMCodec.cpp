@@ -194,6 +194,11 @@ int ov_nsm_decode_sr_label_request(const uint8_t*& cursor, uint16_t& size, nsm_m
     return DecodeBlock(cursor, size, block);
 }
 
+int ov_nsm_encode_sr_label_reply(uint8_t*& cursor, uint16_t& size, const nsm_msg_sr_label_reply& block)
+{
+    return EncodeBlock(cursor, size, block);
+}
+
 int ov_nsm_encode_rsvp_block(uint8_t*& cursor, uint16_t& size, const nsm_msg_rsvp_block& block)
 {
     return EncodeBlock(cursor, size, block);

@@ -295,15 +295,15 @@ bool EISISServer::ApplyEditCommand(const ESingleCommand& command, Event& event)
         std::vector<ELSInterface*> interfaces;
         std::vector<ELSRouter*> routers;
         EmProto_EArchive ar = OpenData(command);
-        if (ResolveRouteRanges(ids, ranges)) {
+        if (FindAllRouteRanges(ids, ranges)) {
             std::vector<EISISRouteRange*> own;
             for (ELSRouteRange* r : ranges) own.push_back(dynamic_cast<EISISRouteRange*>(r));
             applied = EISISRouteRange::ApplyFieldEdit(own, fields, ar);
-        } else if (ResolveInterfaces(ids, interfaces)) {
+        } else if (FindAllInterfaces(ids, interfaces)) {
             std::vector<EISISInterface*> own;
             for (ELSInterface* i : interfaces) own.push_back(dynamic_cast<EISISInterface*>(i));
             applied = EISISInterface::ProcessEdit(own, fields, ar);
-        } else if (ResolveRouters(ids, routers)) {
+        } else if (FindAllRouters(ids, routers)) {
             std::vector<EISISRouter*> own;
             for (ELSRouter* r : routers) own.push_back(dynamic_cast<EISISRouter*>(r));
             applied = EISISRouter::ApplyFieldEdit(own, fields, ar);

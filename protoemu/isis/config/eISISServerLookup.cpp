@@ -146,6 +146,12 @@ EISIS_SERVER_LOOKUP(SPBNodeISIDRange, SPBNodeISIDRanges, EISISSPBNodeISIDRange, 
                     kSPBNodeISIDRange)
 EISIS_SERVER_LOOKUP(SPBGridOutsideLinks, SPBGridOutsideLinks, EISISSPBGridOutsideLinks, EISISSPBGridOutsideLinkList,
                     kSPBGridOutsideLinks)
+EISIS_SERVER_LOOKUP(SPBNodeTopologyRange, SPBNodeTopologyRanges, EISISSPBNodeTopologyRange,
+                    EISISSPBNodeTopologyRangeMap, kSPBNodeTopologyRange)
+EISIS_SERVER_LOOKUP(SPBNodeBaseVIDRange, SPBNodeBaseVIDRanges, EISISSPBNodeBaseVIDRange, EISISSPBNodeBaseVIDRangeMap,
+                    kSPBNodeBaseVIDRange)
+EISIS_SERVER_LOOKUP(SPBMNodeISIDRange, SPBMNodeISIDRanges, EISISSPBMNodeISIDRange, EISISSPBMNodeISIDRangeMap,
+                    kSPBMNodeISIDRange)
 #undef EISIS_SERVER_LOOKUP
 
 #define EISIS_SERVER_SINGLE(Name, Type, Kind) \

@@ -306,7 +306,7 @@ void EISISLinkStateDB::ExportLink(const BgpLsLink& link)
     const bool v4 = std::memcmp(link.ipv4Interface, kZero, 4) != 0 && std::memcmp(link.ipv4Neighbor, kZero, 4) != 0;
     const bool v6 =
         std::memcmp(link.ipv6Interface, kZero, 16) != 0 && std::memcmp(link.ipv6Neighbor, kZero, 16) != 0;
-    if (!v4 && !v6) return;
+    if (!v4 && !v6 && !link.addressesOptional) return;
     // RFC 7752 3.2.1.4: a pseudonode's IGP Router-ID is its system id and
     // its own pseudonode byte.
     auto routerId = [](const EIsisPseudonodeId& id, bool pseudonode, uint8_t out[7]) {
@@ -346,6 +346,7 @@ void EISISLinkStateDB::ExportLink(const BgpLsLink& link)
         if (link.endX.present) {
             for (uint16_t mt : link.topologies) c.Descriptor(kBgpLsLinkDescriptor, {263, mt & 0x0FFF});
         }
+        if (link.te != nullptr && !reversed) ExportTeAttributes(*link.te, c.context);
         if (link.protectionType != 0) c.Attribute(1093, {static_cast<uint16_t>(link.protectionType << 8)});
         c.Metric(link.metric, link.metricWidth);
         if (!reversed && v4 && !link.srlgs.empty()) c.Attribute(1096, {link.srlgs.size(), link.srlgs.data()});

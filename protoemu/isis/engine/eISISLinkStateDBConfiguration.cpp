@@ -18,6 +18,7 @@
 #include "eISISOwnLsp.h"
 #include "eISISRouteRange.h"
 #include "eISISRouter.h"
+#include "eISISSPBISidRanges.h"
 #include "eISISSRMappingServer.h"
 #include "eISISServer.h"
 #include "eISISStateMachine.h"
@@ -652,6 +653,11 @@ void EISISLinkStateDB::AddConfiguredObject(EISISServer* server, const EmProto_EC
     case kKindL2NetworkRange: AddConfiguredL2Grid(server, path); return;
     case kKindSpbmNetworkRange: AddConfiguredSpbmNetworkRange(server, path); return;
     case kKindCustomTlv: AddConfiguredCustomTlv(server, path); return;
+    case kKindSpbIsidRange: {
+        const EISISSPBISidRanges* range = server != nullptr ? server->FindSPBISidRanges(path, 2) : nullptr;
+        if (range != nullptr && range->IsEnabled()) UpdateSpbIsidRanges(*range);
+        return;
+    }
     case kKindNetworkTopology:
     case kKindTopologyNode:
     case kKindRouterLink:
@@ -755,6 +761,7 @@ void EISISLinkStateDB::RemoveConfiguredObject(const EmProto_EComponentId& path)
     case kKindIpv6MappingServer: RemoveIPv6MappingServerBinding(path); return;
     case kKindBierSubDomain: RemoveBierSubDomain(path); return;
     case kKindCustomTlv: RemoveCustomTlv(path); return;
+    case kKindSpbIsidRange: OnSpbConfigChange(path, 6); return;
     case kKindNetworkRange:
     case kKindL2NetworkRange:
     case kKindSpbmNetworkRange: RemoveNetworkRange(path, false, 0); return;

@@ -1,10 +1,50 @@
 // What the database reports to NSM: BGP-LS data, PCEP learned-information
 // reports and segment-routing label replies. Filled with the handler's NSM
 // message handler; until then nothing is sent.
+#include <cstring>
+
 #include "eISISLinkStateDB.h"
+#include "eISISNSMMessageHandler.h"
+#include "eISISNeighbor.h"
+#include "eISISStateMachine.h"
 
 void EISISLinkStateDB::DeregisterPcep() {}
 
-void EISISLinkStateDB::SendSRLabelResponseMsg(int32_t, const EmProto_EIPMaskedAddress&, uint32_t, bool, uint32_t) {}
+void EISISLinkStateDB::SendSRLabelResponseMsg(int32_t requestId, const EmProto_EIPMaskedAddress& prefix, uint32_t label,
+                                              bool found, uint32_t type)
+{
+    if (EISISNSMMessageHandler* nsm = GetNsmMessageHandler()) {
+        nsm->SendSRLabelResponseMsg(requestId, prefix, label, found, static_cast<uint8_t>(type));
+    }
+}
 
-void EISISLinkStateDB::AnnounceNeighborLinks(const std::vector<CircuitNeighborRecord*>&) {}
+// Each neighbour of a rebuilt neighbour CLV as one Link NLRI (RFC 7752
+// 3.2.2): our node, the neighbour's, the circuit's addresses when both are
+// known, its TE attributes, protection type and metric. A neighbour that
+// goes is not withdrawn here.
+void EISISLinkStateDB::AnnounceNeighborLinks(const std::vector<CircuitNeighborRecord*>& records)
+{
+    if (!IsBgpLsExportOn()) return;
+    for (const CircuitNeighborRecord* record : records) {
+        const EISISStateMachine* engine = record != nullptr ? record->stateMachine : nullptr;
+        if (engine == nullptr) continue;
+        BgpLsLink link;
+        link.originator = EIsisPseudonodeId(ownSystemId, 0);
+        link.neighbor = record->neighborId;
+        link.neighborKind = record->neighborId.GetCircuit() != 0 ? 1 : 0;
+        link.addressesOptional = true;
+        link.metricWidth = wideMetrics ? 1 : 0;
+        link.metric = engine->GetCircuitMetric() & (wideMetrics ? 0xFFFFFFu : 0xFFu);
+        const EmProto_EIPv4AddressItem& ipv4 = engine->interfaceItem.GetIPv4Item();
+        EmProto_EIPAddress far;
+        const EISISNeighbor* neighbour = engine->FindNeighbourBySystemId(record->neighborId.GetSystemId());
+        if (ipv4.IsEnabled() && neighbour != nullptr && engine->GetNeighbourIPv4Address(neighbour->GetSnpa(), far) &&
+            far.IsIPv4()) {
+            std::memcpy(link.ipv4Interface, ipv4.GetAddress().GetAddressBytes(), 4);
+            std::memcpy(link.ipv4Neighbor, far.GetAddressBytes(), 4);
+        }
+        if (engine->interfaceConfig.linkProtectionEnabled) link.protectionType = engine->interfaceConfig.linkProtectionType;
+        if (engine->teEnabled) link.te = &engine->interfaceConfig.GetTEData();
+        ExportLink(link);
+    }
+}

@@ -12,6 +12,8 @@
 #include "eISISRouter.h"
 #include "eISISSPBISidRanges.h"
 #include "eISISSPBMNetworkRange.h"
+#include "eISISSPBNetworkTopology.h"
+#include "eISISSPBNodeTopologyRange.h"
 #include "eISISSPBTopologyRanges.h"
 #include "eISISServer.h"
 #include "eISISSpbInstanceRecord.h"
@@ -107,7 +109,54 @@ void EISISLinkStateDB::ApplySpbEdit(const EmProto_EComponentId& path)
         } else if (field == kNodeTopologyBridgePriority) {
             RebuildSpbmNodes(*topology, false);
         }
+        return;
     }
+    // The ranges of a simulated SPB topology's nodes. The I-SID range is
+    // looked up as the object containing the edit path, like every other
+    // row: an exact lookup could never match a path that ends in a field
+    // number. (Its class is the one the SPBM ranges call
+    // EISISSPBNodeISIDRange elsewhere; here it is EISISSPBMNodeISIDRange.)
+    EISISNetworkTopology* topology = server->FindNetworkTopologyObject(path, kContaining);
+    if (const EISISSPBMNodeISIDRange* isid = server->FindSPBMNodeISIDRange(path, kContaining); isid != nullptr) {
+        if (isid->IsEnabled() && OneOf(field, {kIsidRangeIsid, kIsidRangeStep}) && isid->GetParent() != nullptr &&
+            topology != nullptr) {
+            RebuildSpbTopologyNodes(*isid->GetParent(), *topology);
+        }
+        return;
+    }
+    if (const EISISSPBNodeBaseVIDRange* base = server->FindSPBNodeBaseVIDRange(path, kContaining); base != nullptr) {
+        if (OneOf(field, {kBaseVidBaseVid, kBaseVidEctIndex, kSpbNodeBaseVidUFlag}) && topology != nullptr) {
+            RebuildSpbTopologyNodes(*base, *topology);
+        }
+    }
+}
+
+void EISISLinkStateDB::RebuildSpbTopologyNodes(const EISISSPBNodeBaseVIDRange&, EISISNetworkTopology& topology)
+{
+    if (!topology.GetData().IsEnabled()) return;
+    auto& nodes = topology.GetNodes();
+    for (auto it = nodes.Begin(); it != nodes.End(); ++it) {
+        EISISNetworkTopologyNode* node = nodes.GetItem(it);
+        if (node == nullptr || node->GetData() == nullptr) continue;
+        RemoveSimulatedNodeLsps(node->GetData()->GetSystemId());
+        // The enable path builds the node's LSPs and its links again.
+        ProcessL2CTNodeEnable(topology, *node, nullptr);
+    }
+}
+
+void EISISLinkStateDB::UpdateSpbIsidRanges(const EISISSPBISidRanges& range)
+{
+    if (const EISISSPBBaseVIDRange* base = range.GetParent()) RebuildSpbBaseVids(*base);
+}
+
+void EISISLinkStateDB::OnSpbConfigChange(const EmProto_EComponentId& path, int kind)
+{
+    if (kind != 5 && kind != 6 && kind != 28) return;
+    EISISServer* server = GetServer();
+    // A removed I-SID range is gone from the tree already: its base-VID
+    // range is the object containing the path.
+    const EISISSPBBaseVIDRange* base = server != nullptr ? server->FindSPBBaseVIDRange(path, kContaining) : nullptr;
+    if (base != nullptr) RebuildSpbBaseVids(*base);
 }
 
 void EISISLinkStateDB::RebuildSpbBaseVids(const EISISSPBBaseVIDRange& range)

@@ -18,6 +18,7 @@
 #include "eISISServer.h"
 #include "eISISStateMachine.h"
 #include "eISISStatistics.h"
+#include "eISISSubClvCodePoints.h"
 #include "ePort.h"
 #include "eProtocolServer.h"
 #include "eStatDefinitions.h"
@@ -140,6 +141,51 @@ void EISISProtocolHandler::TraceText(int level, const std::string& text)
 
 // --- start and stop -------------------------------------------------------------------
 
+namespace {
+
+// The server's type codes and the process-wide code points they become,
+// field by field; the server's extra codes are archived only.
+struct WideCodeRow {
+    uint32_t EISISServer::TypeCodes::*from;
+    uint32_t EISISSubClvCodePoints::*to;
+};
+struct ByteCodeRow {
+    uint8_t EISISServer::TypeCodes::*from;
+    uint8_t EISISSubClvCodePoints::*to;
+};
+using Types = EISISServer::TypeCodes;
+using Codes = EISISSubClvCodePoints;
+constexpr WideCodeRow kWideCodes[] = {
+    {&Types::srCapabilityFormat, &Codes::srCapabilityForm},
+    {&Types::srmsPreferenceType, &Codes::srmsPreferenceType},
+    {&Types::srlbType, &Codes::srlbType},
+};
+constexpr ByteCodeRow kByteCodes[] = {
+    {&Types::srv6CapabilityType, &Codes::srv6CapabilityType},
+    {&Types::nodeMsdType, &Codes::nodeMsdType},
+    {&Types::linkMsdType, &Codes::linkMsdType},
+    {&Types::srv6LocatorType, &Codes::srv6LocatorType},
+    {&Types::srv6EndSidType, &Codes::srv6EndSidType},
+    {&Types::srv6EndXSidType, &Codes::srv6EndXSidType},
+    {&Types::srv6LanEndXSidType, &Codes::srv6LanEndXSidType},
+    {&Types::bierInfoType, &Codes::bierInfoType},
+    {&Types::flexAlgoDefinitionType, &Codes::flexAlgoDefinitionType},
+};
+constexpr uint8_t Codes::*kMsdCodes[EISISServer::kMsdTypeCount] = {
+    &Codes::msdType1, &Codes::msdType2, &Codes::msdType3, &Codes::msdType4, &Codes::msdType5,
+};
+
+}  // namespace
+
+EISISSubClvCodePoints EISISProtocolHandler::CodePointsOf(const EISISServer::TypeCodes& types)
+{
+    EISISSubClvCodePoints codes;
+    for (const WideCodeRow& row : kWideCodes) codes.*row.to = types.*row.from;
+    for (const ByteCodeRow& row : kByteCodes) codes.*row.to = types.*row.from;
+    for (unsigned k = 0; k < EISISServer::kMsdTypeCount; ++k) codes.*kMsdCodes[k] = types.msdTypes[k];
+    return codes;
+}
+
 bool EISISProtocolHandler::TimestampsSupported(ov_cpdp_db* context)
 {
     return context != nullptr && (context->flags & OV_CPDP_FLAG_TIMESTAMPS) != 0;
@@ -160,6 +206,10 @@ void EISISProtocolHandler::Start()
             window = server->GetRateControlInterval();
             count = server->GetRateControlCount();
             m_settings = EISISGlobalSettings::FromServer(*server);
+            // Before the databases and engines are made: their codecs take
+            // the codes when they are built. The set is process-wide, so
+            // the last start wins; a running engine keeps its own copy.
+            EISISSubClvCodePoints::Publish(CodePointsOf(server->GetTypeCodes()));
         }
         port->RateLimitArm(kLspRateLimiter, window, count);
     }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "eIPAddress.h"
+#include "eIPMaskedAddress.h"
 
 struct ov_bgp_ls_info_context;
 
@@ -41,6 +42,7 @@ public:
         kSrPrefixWithdraw = 40,
         kRouterStart = 54,
         kRouterStop = 55,
+        kSrLabelReply = 86,
         kSrUpdate = 87,
         kStopSrUpdate = 88,
         kBgpLsData = 58,
@@ -78,6 +80,11 @@ public:
     // interface name in a zero-filled field of kSrUpdateNameSize bytes.
     static constexpr std::size_t kSrUpdateNameSize = 132;
     int SendSRUpdateMsg(uint32_t valueA, uint32_t valueB, const std::string& name, uint8_t type);
+    // Type 86, the answer to an SR label request: the prefix (family 10
+    // for IPv6, else 2), the request's value, the label and whether one was
+    // found.
+    int SendSRLabelResponseMsg(int32_t requestValue, const EmProto_EIPMaskedAddress& prefix, uint32_t label, bool found,
+                               uint8_t type);
     // Types 17 and 18: the 192-byte BFD session block for the peer's
     // address, protocol 9 (IS-IS).
     int RegisterBFDSession(uint32_t ifIndex, const std::string& name, const EmProto_EIPAddress& peer);

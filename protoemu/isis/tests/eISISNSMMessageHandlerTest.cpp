@@ -1,7 +1,7 @@
 // What the IS-IS NSM message handler sends for the interface engines,
 // received by the NSM stand-in: BFD sessions (17, 18), SR prefix lists (39,
-// 40), the router state messages (54, 55) and the end of segment-routing
-// updates (88), header and body byte for byte.
+// 40), the router state messages (54, 55), SR label replies (86) and the
+// end of segment-routing updates (88), header and body byte for byte.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -88,6 +88,49 @@ TEST_F(NsmRouterState, RouterStateAndStopSrUpdateBodies)
     EXPECT_EQ(EISISNSMMessageHandler::kNoThread, none.StopSRUpdateMsg(12, 88));
     uint8_t big[8];
     EXPECT_FALSE(nsm.WriteHeader(big, 54, EISISNSMMessageHandler::kMaxBody + 1)) << "a body past a message";
+}
+
+// The 32-byte reply to an SR label request: family (2 or 10), prefix
+// length, the address, the request's value, the label and the flag.
+TEST_F(NsmRouterState, SrLabelRepliesCarryPrefixValueLabelAndFlag)
+{
+    EISISNSMMessageHandler nsm(thread, 3);
+    struct Case {
+        const char* prefix;
+        unsigned length;
+        uint32_t label;
+        bool found;
+        uint16_t family;
+    };
+    const Case cases[] = {
+        {"10.1.1.0", 32, 16005, true, 2},
+        {"10.9.9.9", 32, 0, false, 2},
+        {"2001:db8::", 64, 24001, true, 10},
+    };
+    int32_t value = 77;
+    size_t index = 0;
+    for (const Case& c : cases) {
+        EmProto_EIPMaskedAddress prefix;
+        prefix.FromString(c.prefix);
+        prefix.SetPrefixLength(c.length);
+        ASSERT_EQ(EISISNSMMessageHandler::kSent,
+                  nsm.SendSRLabelResponseMsg(value, prefix, c.label, c.found, EISISNSMMessageHandler::kSrLabelReply));
+        Bytes expected(32, 0);
+        std::memcpy(expected.data(), &c.family, 2);
+        expected[2] = static_cast<uint8_t>(c.length);
+        std::memcpy(expected.data() + 4, prefix.GetAddressBytes(), prefix.GetLength());
+        std::memcpy(expected.data() + 20, &value, 4);
+        std::memcpy(expected.data() + 24, &c.label, 4);
+        expected[28] = c.found ? 1 : 0;
+        EXPECT_EQ(expected, Body(86, index)) << c.prefix;
+        EXPECT_EQ(40u, server->MessagesOfType(86)[index].header.length) << c.prefix;
+        ++value;
+        ++index;
+    }
+    EmProto_EIPMaskedAddress prefix;
+    prefix.FromString("10.1.1.0");
+    EISISNSMMessageHandler none(nullptr, 3);
+    EXPECT_EQ(EISISNSMMessageHandler::kNoThread, none.SendSRLabelResponseMsg(1, prefix, 16005, true, 86));
 }
 
 TEST_F(NsmRouterState, BfdSessionBlocksForBothFamilies)

@@ -93,10 +93,11 @@ public:
     ELSInterface* FindInterface(const Path& path, int mode);
     ELSRouteRange* FindRouteRange(const Path& path, int mode);
 
-    // The objects a command names that exist, in the command's order.
-    bool ResolveRouters(const EmProto_EMultiComponentId& ids, std::vector<ELSRouter*>& out);
-    bool ResolveInterfaces(const EmProto_EMultiComponentId& ids, std::vector<ELSInterface*>& out);
-    bool ResolveRouteRanges(const EmProto_EMultiComponentId& ids, std::vector<ELSRouteRange*>& out);
+    // The objects a command names that exist, in the command's order; the
+    // parent path must be exactly 0.1, 0.1.r.1 or 0.1.r.2.
+    bool FindAllRouters(const EmProto_EMultiComponentId& ids, std::vector<ELSRouter*>& out);
+    bool FindAllInterfaces(const EmProto_EMultiComponentId& ids, std::vector<ELSInterface*>& out);
+    bool FindAllRouteRanges(const EmProto_EMultiComponentId& ids, std::vector<ELSRouteRange*>& out);
 
     // Path steps: each consumes one element at the cursor.
     ELSServer* StepRoot(const Path& path, unsigned& cursor);

@@ -234,9 +234,9 @@ TEST(LSLookups, ExactAndPrefixModes)
               &t.Router(5).GetRouteRangeList());
     EXPECT_EQ(t.server.FindRouterList(EmProto_EComponentId(V{0, 1, 5}), ELSServer::kMatchExact), nullptr);
     std::vector<ELSInterface*> found;
-    EXPECT_TRUE(t.server.ResolveInterfaces(EmProto_EMultiComponentId(V{0, 1, 5, 1}, V{9, 2, 1}), found));
+    EXPECT_TRUE(t.server.FindAllInterfaces(EmProto_EMultiComponentId(V{0, 1, 5, 1}, V{9, 2, 1}), found));
     EXPECT_EQ(found, (std::vector<ELSInterface*>{&t.Interface(2), &t.Interface(1)}));
-    EXPECT_FALSE(t.server.ResolveInterfaces(EmProto_EMultiComponentId(V{0, 1, 5, 1, 2}, V{1}), found));
+    EXPECT_FALSE(t.server.FindAllInterfaces(EmProto_EMultiComponentId(V{0, 1, 5, 1, 2}, V{1}), found));
 }
 
 TEST(LSCommands, ApplyConfigEventsReportsAnyChange)

@@ -465,15 +465,15 @@ bool EOSPFServer::ApplyEditCommand(const ESingleCommand& command, Event& event)
     std::vector<ELSRouteRange*> ranges;
     if (NamesServer(ids)) {
         applied = ApplyServerEdit(path, ar);
-    } else if (ResolveInterfaces(ids, interfaces)) {
+    } else if (FindAllInterfaces(ids, interfaces)) {
         applied = EOSPFInterface::ApplyEdit(CastAll<EOSPFInterface>(interfaces), path, ar);
-    } else if (ResolveRouters(ids, routers)) {
+    } else if (FindAllRouters(ids, routers)) {
         applied = EOSPFRouter::ApplyEdit(CastAll<EOSPFRouter>(routers), path, ar);
     } else if (CollectUserLSAGroups(ids, groups)) {
         applied = EOSPFUserLSAGroup::ApplyGroupEdit(groups, path, ar);
     } else if (CollectUserLSAs(ids, lsas)) {
         applied = false;  // no field of a user LSA is edited this way
-    } else if (ResolveRouteRanges(ids, ranges)) {
+    } else if (FindAllRouteRanges(ids, ranges)) {
         applied = EOSPFRouteRange::ApplyEdit(CastAll<EOSPFRouteRange>(ranges), path, ar);
     }
     if (!applied) applied = ApplyInterfaceAccessorEdit(command);

@@ -205,6 +205,13 @@ public:
     EISIS_SERVER_LOOKUP(SPBNodeISIDRange, SPBNodeISIDRanges, EISISSPBNodeISIDRange, EISISSPBNodeISIDRangeList)
     EISIS_SERVER_LOOKUP(SPBGridOutsideLinks, SPBGridOutsideLinks, EISISSPBGridOutsideLinks,
                         EISISSPBGridOutsideLinkList)
+    // A simulated SPB topology's node ranges (list 15 below a topology with
+    // SPB data); under other kinds of data the lookups find nothing.
+    EISIS_SERVER_LOOKUP(SPBNodeTopologyRange, SPBNodeTopologyRanges, EISISSPBNodeTopologyRange,
+                        EISISSPBNodeTopologyRangeMap)
+    EISIS_SERVER_LOOKUP(SPBNodeBaseVIDRange, SPBNodeBaseVIDRanges, EISISSPBNodeBaseVIDRange,
+                        EISISSPBNodeBaseVIDRangeMap)
+    EISIS_SERVER_LOOKUP(SPBMNodeISIDRange, SPBMNodeISIDRanges, EISISSPBMNodeISIDRange, EISISSPBMNodeISIDRangeMap)
 #undef EISIS_SERVER_LOOKUP
     // The topology item of a router's topology list.
     EISISNetworkTopology* FindNetworkTopologyObject(const Path& path, int mode) { return FindNetworkTopology(path, mode); }

@@ -136,4 +136,65 @@ TEST_F(IsisL2SpbTopologyTree, FieldEditsReachRangesDataAndNodes)
     EXPECT_EQ(l2Data->GetTopologyRanges().GetByID(1)->GetVlanId(), 4095);
 }
 
+TEST_F(IsisL2SpbTopologyTree, NodeRangeLookupsOnlyUnderSpbData)
+{
+    EISISSPBNodeTopologyRange range;
+    EISISSPBNodeBaseVIDRange vid;
+    vid.AddIsidRange(EISISSPBMNodeISIDRange());
+    range.AddBaseVidRange(vid);
+    spbData->AddNodeTopologyRange(range);
+    EISISSPBNodeTopologyRange* topo = spbData->GetNodeTopologyRanges().GetByID(1);
+    EISISSPBNodeBaseVIDRange* base = topo->GetBaseVidRanges().GetByID(1);
+    EISISSPBMNodeISIDRange* isid = base->GetIsidRanges().GetByID(1);
+    ASSERT_NE(isid, nullptr);
+
+    const Ids topoPath = {0, 1, 1, 44, 2, 15, 1};
+    const Ids basePath = {0, 1, 1, 44, 2, 15, 1, 1, 1};
+    const Ids isidPath = {0, 1, 1, 44, 2, 15, 1, 1, 1, 5, 1};
+    EXPECT_EQ(server.FindSPBNodeTopologyRange(Path(topoPath), 2), topo);
+    EXPECT_EQ(server.FindSPBNodeTopologyRange(Path(isidPath), 1), topo);
+    EXPECT_EQ(server.FindSPBNodeTopologyRange(Path(isidPath), 2), nullptr);
+    EXPECT_EQ(server.FindSPBNodeBaseVIDRange(Path(basePath), 2), base);
+    EXPECT_EQ(server.FindSPBNodeBaseVIDRange(Path(isidPath), 1), base);
+    EXPECT_EQ(server.FindSPBNodeBaseVIDRange(Path(isidPath), 2), nullptr);
+    EXPECT_EQ(server.FindSPBMNodeISIDRange(Path(isidPath), 2), isid);
+    EXPECT_EQ(server.FindSPBNodeTopologyRangeList(Path({0, 1, 1, 44, 2, 15}), 2), &spbData->GetNodeTopologyRanges());
+    EXPECT_EQ(server.FindSPBNodeBaseVIDRangeList(Path({0, 1, 1, 44, 2, 15, 1, 1}), 2), &topo->GetBaseVidRanges());
+    EXPECT_EQ(server.FindSPBMNodeISIDRangeList(Path({0, 1, 1, 44, 2, 15, 1, 1, 1, 5}), 2), &base->GetIsidRanges());
+    const EISISServer& reader = server;
+    EXPECT_EQ(reader.FindSPBMNodeISIDRange(Path(isidPath), 2), isid);
+
+    EmProto_EMultiComponentId ids(Path({0, 1, 1, 44, 2, 15, 1, 1, 1, 5}), {7, 1});
+    const std::list<EISISSPBMNodeISIDRange*> found = server.FindAllSPBMNodeISIDRanges(ids);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front(), isid);
+    EXPECT_EQ(server.FindAllSPBNodeTopologyRanges(EmProto_EMultiComponentId(Path({0, 1, 1, 44, 2, 15}), {1})).size(),
+              1u);
+    EXPECT_EQ(server.FindAllSPBNodeBaseVIDRanges(EmProto_EMultiComponentId(Path(topoPath), {1})).size(), 0u);
+
+    // Topology 1 holds layer-2 data: list 15 is not there.
+    EXPECT_EQ(server.FindSPBNodeTopologyRange(Path({0, 1, 1, 44, 1, 15, 1}), 1), nullptr);
+    EXPECT_EQ(server.FindSPBNodeTopologyRangeList(Path({0, 1, 1, 44, 1, 15}), 2), nullptr);
+    EXPECT_EQ(server.FindSPBMNodeISIDRange(Path({0, 1, 1, 44, 1, 15, 1, 1, 1, 5, 1}), 1), nullptr);
+}
+
+TEST_F(IsisL2SpbTopologyTree, FindAllRoutersKeepsTheCommandsOrder)
+{
+    server.AddRouter(EISISRouter());
+    server.AddRouter(EISISRouter());
+    server.AddRouter(EISISRouter());
+    std::vector<ELSRouter*> routers;
+    ASSERT_TRUE(server.FindAllRouters(EmProto_EMultiComponentId(Path({0, 1}), {3, 9, 4}), routers));
+    ASSERT_EQ(routers.size(), 2u);
+    EXPECT_EQ(routers[0], server.FindRouter(Path({0, 1, 3}), 2));
+    EXPECT_EQ(routers[1], server.FindRouter(Path({0, 1, 4}), 2));
+    std::vector<ELSRouter*> none;
+    EXPECT_FALSE(server.FindAllRouters(EmProto_EMultiComponentId(Path({0, 1, 1}), {1}), none));
+    EXPECT_TRUE(none.empty());
+    std::vector<ELSInterface*> interfaces;
+    EXPECT_FALSE(server.FindAllInterfaces(EmProto_EMultiComponentId(Path({0, 1, 1, 1}), {1}), interfaces));
+    std::vector<ELSRouteRange*> ranges;
+    EXPECT_FALSE(server.FindAllRouteRanges(EmProto_EMultiComponentId(Path({0, 1, 1, 2, 1}), {1}), ranges));
+}
+
 }  // namespace

@@ -128,6 +128,8 @@ class EISISL2Grid;
 class EISISSPBMNetworkRange;
 class EISISSPBMNodeTopologyRange;
 class EISISSPBBaseVIDRange;
+class EISISSPBISidRanges;
+class EISISSPBNodeBaseVIDRange;
 // Layer-2 and simulated-topology state.
 struct DCETopologyState;
 struct TRILLState;
@@ -949,6 +951,15 @@ public:
     void ApplySpbBridgePriority(const EISISSPBTopologyRanges& range);
     void ApplySpbLinkMetric(const EISISSPBTopologyRanges& range);
     void RebuildSpbmNodes(const EISISSPBMNodeTopologyRange& range, bool adjacencies);
+    // An I-SID range of the router's SPB topology added or removed: the
+    // instance CLVs again from its base-VID range.
+    void UpdateSpbIsidRanges(const EISISSPBISidRanges& range);
+    // Change kinds 5 (add), 6 (remove) and 28 (edit) below a base-VID
+    // range rebuild the router's SPB instance; other kinds change nothing.
+    void OnSpbConfigChange(const EmProto_EComponentId& path, int kind);
+    // A simulated SPB topology's nodes after an edit of one of their ranges:
+    // each node's LSPs are purged and built again, in node order.
+    void RebuildSpbTopologyNodes(const EISISSPBNodeBaseVIDRange& range, EISISNetworkTopology& topology);
     // Layer-2 ranges leave the own LSPs (unicast MAC) or, but in the TRILL
     // emulation, the own MGROUP PDUs (the multicast ones).
     void RemoveUnicastMacRange(const std::vector<uint32_t>& id);
@@ -1259,6 +1270,11 @@ public:
         std::vector<uint8_t> linkMsd;      // (type, value) pairs
         bool hasLinkMsd = false;
         std::vector<uint16_t> topologies;  // of the LSP's multi-topology CLVs
+        // The circuit's TE data (1088 to 1092) of a link of our own; not owned.
+        const EmProto_ETrafficEngineeringData* te = nullptr;
+        // A neighbour of our own is announced whether or not its addresses
+        // are known; a link read from an LSP needs a pair of them.
+        bool addressesOptional = false;
     };
     // Unsolicited exports go out only while this holds.
     bool IsBgpLsExportOn() const;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "eEngineEventData.h"
 #include "eEventDataISIS.h"
 #include "isisEngineTestSupport.h"
@@ -235,6 +237,31 @@ TEST_F(LsdbEvents, ALabelRequestLooksUpTheHostPrefix)
     ASSERT_EQ(lsdb.replies.size(), 3u);
     EXPECT_EQ(lsdb.replies[2].requestId, 79);
     EXPECT_FALSE(lsdb.replies[2].found);
+}
+
+// The database's reply goes to the handler's NSM message handler as one
+// type-86 body.
+TEST_F(LsdbEvents, TheLabelReplyGoesToTheNsmMessageHandler)
+{
+    Harness lsdb(handler, port, &trace);
+    EmProto_EIPMaskedAddress host;
+    host.FromString("10.1.1.0");
+    host.SetPrefixLength(32);
+    lsdb.EISISLinkStateDB::SendSRLabelResponseMsg(77, host, 16005, true, 86);
+    ASSERT_EQ(handler.nsm.Count(86), 1);
+    const std::vector<uint8_t>& body = handler.nsm.messages.back().body;
+    ASSERT_EQ(body.size(), 32u);
+    uint16_t family = 0;
+    uint32_t value = 0, label = 0;
+    std::memcpy(&family, body.data(), 2);
+    std::memcpy(&value, body.data() + 20, 4);
+    std::memcpy(&label, body.data() + 24, 4);
+    EXPECT_EQ(family, 2);
+    EXPECT_EQ(body[2], 32);
+    EXPECT_EQ((std::vector<uint8_t>(body.begin() + 4, body.begin() + 8)), (std::vector<uint8_t>{10, 1, 1, 0}));
+    EXPECT_EQ(value, 77u);
+    EXPECT_EQ(label, 16005u);
+    EXPECT_EQ(body[28], 1);
 }
 
 TEST_F(LsdbEvents, TheQueueOperationsTraceWhatTheyDo)

@@ -38,6 +38,8 @@
 #include "eISISNSMMessageHandler.h"
 #include "eISISNSMSendRecvThread.h"
 #include "eISISProtocolStack.h"
+#include "eISISServer.h"
+#include "eISISSubClvCodePoints.h"
 #include "eIPAddress.h"
 #include "eIPMaskedAddress.h"
 #include "eLSProtocolHandler.h"
@@ -116,6 +118,8 @@ public:
     void Dispatch(const EmProto_EPacket&) override {}
     EProtocolHandler* Clone() const override;
     void Start() override;
+    // The process-wide code points a start publishes for the server's codes.
+    static EISISSubClvCodePoints CodePointsOf(const EISISServer::TypeCodes& types);
     void Stop() override;
     bool MatchesProtocolName(const std::string& name) const override { return name == kProtocolName; }
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "eFilterManager.h"
+#include "eISISClvRouterCap.h"
+#include "eISISClvSRv6.h"
 #include "eISISStatistics.h"
+#include "eISISSubClvCodePoints.h"
 #include "eProtocolDescriptor.h"
 #include "eProtocols.h"
 #include "isisHandlerTestSupport.h"
@@ -206,6 +209,47 @@ TEST_F(ISISHandlerStart, StartAndStopRunTheHandlerAndLeaveNothingBehind)
     for (int32_t id = 0; id <= 17; ++id) EXPECT_EQ(port.stats.GetStat(id), 0) << id;
     // A stop of a stopped handler does nothing.
     handler->Stop();
+}
+
+// A start publishes the server's type codes before it builds the engines:
+// a received CLV of the locator code is a locator, the MSD kinds encode
+// with the configured codes, and the next start's codes replace them.
+TEST_F(ISISHandlerStart, PublishesTheServersCodePointsBeforeTheEngines)
+{
+    testsupport::TemporaryRoot root;
+    const EISISSubClvCodePoints saved = EISISSubClvCodePoints::Current();
+    port.AddRouter(true);
+    port.AddInterface(1, true, 1, true);
+    EISISServer::TypeCodes& types = port.Server().GetTypeCodes();
+    types.srCapabilityFormat = 1;
+    types.srlbType = 22;
+    types.srv6LocatorType = 27;
+    types.msdTypes = {41, 42, 43, 44, 45};
+    types.flexAlgoDefinitionType = 26;
+    types.extraTypes = {1, 2, 3, 4, 5};
+    handler->Start();
+    const EISISSubClvCodePoints now = EISISSubClvCodePoints::Current();
+    EXPECT_EQ(now.srCapabilityForm, 1u);
+    EXPECT_EQ(now.srlbType, 22u);
+    EXPECT_EQ(now.srv6LocatorType, 27);
+    EXPECT_EQ(now.flexAlgoDefinitionType, 26);
+    EXPECT_EQ(now.nodeMsdType, 0);
+    for (unsigned k = 1; k <= 5; ++k) EXPECT_EQ(now.MsdType(k), 40 + k) << k;
+    EXPECT_NE(dynamic_cast<EISISClvSRv6LocatorTlv*>(EISISClvField::Create(27, nullptr).get()), nullptr);
+    EISISMsdValues msd;
+    std::fill(std::begin(msd.hasValue), std::end(msd.hasValue), true);
+    uint8_t pairs[10] = {};
+    ASSERT_EQ(msd.GetMsdPairs(pairs), 10u);
+    for (unsigned k = 0; k < 5; ++k) EXPECT_EQ(pairs[2 * k], 41 + k) << k;
+    handler->Stop();
+
+    types.srv6LocatorType = 30;
+    types.msdTypes = {51, 52, 53, 54, 55};
+    handler->Start();
+    EXPECT_EQ(EISISSubClvCodePoints::Current().srv6LocatorType, 30);
+    EXPECT_EQ(EISISSubClvCodePoints::Current().MsdType(5), 55);
+    handler->Stop();
+    EISISSubClvCodePoints::Publish(saved);
 }
 
 }  // namespace
