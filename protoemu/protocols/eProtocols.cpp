@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "eISISProtocolHandler.h"
-#include "eLDPProtocol.h"
+#include "eLDPHandlerProtocol.h"
 #include "eLSPOAMProtocol.h"
 #include "eMCGMProtocol.h"
 #include "eMLDProtocol.h"
@@ -45,7 +45,7 @@ void EmProto_RegisterProtocols()
         EProtocolRegistry::Register(ERIPProtocolDescriptor());
         EProtocolRegistry::Register(ERIPngProtocolDescriptor());
         EProtocolRegistry::Register(EIGMPProtocolDescriptor());
-        EProtocolRegistry::Register(ELDPProtocolDescriptor());
+        EProtocolRegistry::Register(ELDPHandlerProtocolDescriptor());
         RegisterStandIn("PIMSM");
         EProtocolRegistry::Register(EMLDProtocolDescriptor());
         RegisterStandIn("OSPF3");
