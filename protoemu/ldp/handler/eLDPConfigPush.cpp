@@ -361,13 +361,18 @@ int ELDPProtocolHandler::EnableRouter(ELDPRouter* router, bool enable)
     if (router == nullptr || codec == nullptr) return kRefused;
     if (!enable) {
         // The daemon forgets the router's interfaces: their pending
-        // learned-labels requests go with them.
-        EmProto_EAutoLock guard(m_learnedLabelLock);
-        ELDPRouter::InterfaceList& interfaces = router->GetInterfaces();
-        for (auto i = interfaces.Begin(); i != interfaces.End(); ++i) {
-            const ELDPInterface* iface = interfaces.GetItem(i);
-            if (iface != nullptr && iface->IsEnabled()) DropLearnedLabelRequestsLocked(PathOf(*iface));
+        // learned-labels requests get the empty answer now, as none will
+        // come from the daemon.
+        std::vector<RequestKey> dropped;
+        {
+            EmProto_EAutoLock guard(m_learnedLabelLock);
+            ELDPRouter::InterfaceList& interfaces = router->GetInterfaces();
+            for (auto i = interfaces.Begin(); i != interfaces.End(); ++i) {
+                const ELDPInterface* iface = interfaces.GetItem(i);
+                if (iface != nullptr && iface->IsEnabled()) DropLearnedLabelRequestsLocked(PathOf(*iface), dropped);
+            }
         }
+        SendNullReplies(dropped);
     }
     const int sent = router->HasRouterId() ? codec->OvOSSendRouter(*router, enable) : kRefused;
     if (sent != 0) {
@@ -407,10 +412,12 @@ int ELDPProtocolHandler::EnableInterface(ELDPInterface* iface, bool enable)
         return kOkay;
     }
     if (sent != 0) Outcome(enable, "LDP Interface", path, "Unable to Sending Disable Interface Msg to daemon");
+    std::vector<RequestKey> dropped;
     {
         EmProto_EAutoLock guard(m_learnedLabelLock);
-        DropLearnedLabelRequestsLocked(path);
+        DropLearnedLabelRequestsLocked(path, dropped);
     }
+    SendNullReplies(dropped);
     return sent;
 }
 
@@ -714,7 +721,8 @@ void ELDPProtocolHandler::ModifyComponents(const EmProto_EMultiComponentId& ids,
     });
 }
 
-void ELDPProtocolHandler::DropLearnedLabelRequestsLocked(const EmProto_EComponentId& path)
+void ELDPProtocolHandler::DropLearnedLabelRequestsLocked(const EmProto_EComponentId& path,
+                                                         std::vector<RequestKey>& dropped)
 {
     for (auto i = m_learnedLabelRequests.begin(); i != m_learnedLabelRequests.end();) {
         if (!(i->first.path == path)) {
@@ -722,6 +730,7 @@ void ELDPProtocolHandler::DropLearnedLabelRequestsLocked(const EmProto_EComponen
             continue;
         }
         const int32_t id = i->second;
+        dropped.push_back(i->first);
         m_learnedLabelRequestsById.erase(id);
         i = m_learnedLabelRequests.erase(i);
         if (EmProto_ETrace* trace = GetTrace(); trace != nullptr && trace->IsLevelEnabled(kTracePush)) {

@@ -192,6 +192,8 @@ void ELDPProtocolHandler::Stop()
     if (!m_started) return;
     DestroySendRecvThreadInstance();
     m_codec.Replace(nullptr);
+    // No answer will come for what the daemon was asked.
+    AnswerPendingRequests();
     ResetStats();
     m_started = false;
     SetFiltersStop();
@@ -334,6 +336,12 @@ int ELDPProtocolHandler::SetTraceLevel(EEventData& event)
         trace->TraceString(kTraceLifecycle, "Set Trace Message at Level " + std::to_string(level) + " Sent To daemon\n");
     }
     return 1;
+}
+
+std::size_t ELDPProtocolHandler::PendingAtmLabelRequests()
+{
+    EmProto_EAutoLock guard(m_atmLabelLock);
+    return m_atmLabelRequests.size();
 }
 
 std::size_t ELDPProtocolHandler::PendingLearnedLabelRequests()

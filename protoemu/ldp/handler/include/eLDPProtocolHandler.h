@@ -23,7 +23,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "eClientID.h"
 #include "eComponentId.h"
@@ -36,6 +39,9 @@
 class EFilterManagerBase;
 class EOvOSMultiNicSendRecvThread;
 class ELDPServer;
+namespace EmProto_eHal {
+class BasicIPRouteRange;
+}
 
 class ELDPProtocolHandler : public EProtocolHandler, public ELDPCodecOwner {
 public:
@@ -203,16 +209,60 @@ public:
     // as "ldpd"), 127.0.0.1:3607 unless moved.
     static void SetDaemonAddress(const std::string& host, int port);
 
+    // ---- client requests (commands 13, 14, 21, 24, 26, 38, 39, 57).
+    static constexpr uint32_t kLearnedLabelsReply = 5;
+    static constexpr uint32_t kAtmLabelsReply = 6;
+    static constexpr uint32_t kInstalledLabelsReply = 7;
+    // The empty answers: a learned-labels response record of zeros, and an
+    // ATM answer that is its own last part.
+    static constexpr std::size_t kLearnedNullReplyLength = 52;
+    static constexpr uint8_t kAtmNullReply[4] = {2, 0, 0, 0};
+
+    // A learned-labels (interface or router) or ATM-labels request: 1 when
+    // forwarded or a duplicate of a pending one, 0 after the empty answer.
+    int RequestLabels(bool byInterface, bool atm, const char* text, const EmProto_EComponentId& path,
+                      const EmProto_eHal::EmProto_EClientID& client);
+    // 1 when forwarded, 0 when a component is not enabled (no answer).
+    int ProcessInstallLabels(const EmProto_EComponentId& path, uint32_t handle,
+                             const std::vector<EmProto_eHal::BasicIPRouteRange>& ranges,
+                             const EmProto_eHal::EmProto_EClientID& client, bool install);
+    bool ProcessFlushEmptyMacTlvs(const std::vector<EmProto_EComponentId>& paths);
+    bool ProcessFlushVplsMacs(const std::vector<EmProto_EComponentId>& paths);
+    bool FlushVcRangeEmptyMacs(EVPN::ConfigL2VCRange* range);
+    bool FlushL2InterfaceRangeEmptyMacs(EVPN::ConfigL2InterfaceRange* range);
+    bool FlushVplsMacRange(EVPN::ConfigL2VplsMacRange* macs);
+    bool FlushVcRangeVplsMacs(EVPN::ConfigL2VCRange* range);
+    bool FlushL2InterfaceRangeVplsMacs(EVPN::ConfigL2InterfaceRange* range);
+
+    // Replies: the object's archived path, then the payload's bytes.
+    void SendLearnedLabelReply(const EmProto_eHal::EmProto_EClientID& client, const EmProto_EComponentId& path,
+                               const uint8_t* payload, std::size_t length);
+    void SendAtmLabelReply(const EmProto_eHal::EmProto_EClientID& client, const EmProto_EComponentId& path,
+                           const uint8_t* payload, std::size_t length);
+    // The daemon's answers, by the request id it echoes.
+    void ServeLearnedLabelReply(const uint8_t* payload, std::size_t length, int32_t requestId, bool last);
+    void SendNullLearnedLabelReply(int32_t requestId);
+    void ServeAtmLabelReply(const uint8_t* payload, std::size_t length, int32_t requestId);
+    void CompleteAtmLabelRequest(int32_t requestId);
+
     // Test views of the request book.
     std::size_t PendingLearnedLabelRequests();
+    std::size_t PendingAtmLabelRequests();
 
 private:
     EOvOSMultiNicSendRecvThread* GetSendRecvThreadInstance();
     void DestroySendRecvThreadInstance();
     void ResetStats();
-    // Forgets the learned-labels requests of the interface; the caller
-    // holds learnedLabelLock.
-    void DropLearnedLabelRequestsLocked(const EmProto_EComponentId& path);
+    // Forgets the learned-labels requests of the interface, adding their
+    // keys to `dropped`; the caller holds learnedLabelLock.
+    void DropLearnedLabelRequestsLocked(const EmProto_EComponentId& path, std::vector<RequestKey>& dropped);
+    // The empty learned-labels answer to each key.
+    void SendNullReplies(const std::vector<RequestKey>& dropped);
+    // Every pending request gets its empty answer and is forgotten.
+    void AnswerPendingRequests();
+    void SendLabelReply(uint32_t subType, const EmProto_eHal::EmProto_EClientID& client,
+                        const EmProto_EComponentId& path, const uint8_t* payload, std::size_t length);
+    void TraceAt(int level, const std::string& text);
 
     int32_t m_learnedLabelRequestId = 0;       // guarded by m_learnedLabelLock
     RequestMap m_learnedLabelRequests;          // guarded by m_learnedLabelLock
@@ -222,7 +272,8 @@ private:
     RequestMap m_atmLabelRequests;              // guarded by m_atmLabelLock
     RequestsById m_atmLabelRequestsById;        // guarded by m_atmLabelLock
     EmProto_ELock m_atmLabelLock;
-    std::map<uint32_t, EmProto_eHal::EmProto_EClientID> m_installLabelClients;  // guarded by m_learnedLabelLock
+    // The clients of install-labels requests by handle, each client's own.
+    std::set<std::pair<uint32_t, EmProto_eHal::EmProto_EClientID>> m_installLabelClients;  // guarded by m_learnedLabelLock
     EmProto_DaemonKit::ECodecSlot<ELDPOvOSSendRecvThread> m_codec;  // made at Start, freed at Stop
     bool m_started = false;
     EmProto_EStatList* m_stats = nullptr;  // not owned
