@@ -3,6 +3,8 @@
 // the requesting client remembered, and the replies that go back to it.
 // The request maps are touched only under their locks, and no lock is held
 // while a message is sent or a reply built.
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "eArchive.h"
@@ -456,4 +458,66 @@ bool ELDPProtocolHandler::ProcessFlushVplsMacs(const std::vector<EmProto_ECompon
         if (!done) return false;
     }
     return true;
+}
+
+// --- installed labels ------------------------------------------------------------------
+
+bool ELDPProtocolHandler::FindInterfacePath(uint32_t routerId, uint32_t interfaceId, EmProto_EComponentId& path)
+{
+    ELDPServer* root = GetLDPServer();
+    ELDPRouter* router = root != nullptr ? root->GetRouters().GetByID(routerId) : nullptr;
+    const ELDPInterface* iface = router != nullptr ? router->GetInterfaces().GetByID(interfaceId) : nullptr;
+    if (iface == nullptr) return false;
+    iface->GetIDPath(path);
+    return true;
+}
+
+// The daemon's record past its converted head is in the port processor's
+// order (little-endian), its entries' prefix lengths and counts big-endian.
+// Only what the body holds is read.
+void ELDPProtocolHandler::ServeInstalledLabels(const InstallLabelsReply& head, const uint8_t* body,
+                                               std::size_t length)
+{
+    constexpr std::size_t kEntries = 28;
+    constexpr std::size_t kEntryLength = 8;
+    if (body == nullptr || length < kEntries) return;
+    auto le16 = [body](std::size_t at) { return static_cast<uint16_t>(body[at] | body[at + 1] << 8); };
+    auto le32 = [&](std::size_t at) { return static_cast<uint32_t>(le16(at)) | static_cast<uint32_t>(le16(at + 2)) << 16; };
+    auto be16 = [body](std::size_t at) { return static_cast<uint16_t>(body[at] << 8 | body[at + 1]); };
+    const uint32_t interfaceId = le32(12);
+    const uint32_t routerId = le32(16);
+    const uint16_t word20 = le16(20);
+    const uint16_t part = le16(22);
+    const uint32_t parts = le32(24);
+    const std::size_t entries = std::min<std::size_t>(head.wordB, (length - kEntries) / kEntryLength);
+    std::vector<EmProto_eHal::EmProto_EClientID> clients;
+    {
+        EmProto_EAutoLock guard(m_learnedLabelLock);
+        for (auto i = m_installLabelClients.lower_bound({head.handle, EmProto_eHal::EmProto_EClientID()});
+             i != m_installLabelClients.end() && i->first == head.handle;) {
+            clients.push_back(i->second);
+            i = static_cast<uint32_t>(part) + 1 == parts ? m_installLabelClients.erase(i) : std::next(i);
+        }
+    }
+    EmProto_EComponentId path;
+    if (clients.empty() || !FindInterfacePath(routerId, interfaceId, path)) return;
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    path.SerializeOut(ar);
+    ar << head.handle << static_cast<unsigned short>(head.wordA) << static_cast<unsigned short>(word20)
+       << static_cast<unsigned short>(part) << parts << static_cast<uint32_t>(entries);
+    for (std::size_t e = 0; e < entries; ++e) {
+        const std::size_t at = kEntries + e * kEntryLength;
+        EmProto_eHal::BasicIPRouteRange range;
+        range.SetFirstAddress(EmProto_EIPAddress(body + at, EmProto_EIPAddress::kFamilyIPv4));
+        range.SetPrefixLength(be16(at + 4));
+        range.SetCount(be16(at + 6));
+        range.SetStep(1);
+        range.SerializeOut(ar);
+    }
+    EmProto_EBlob data;
+    ar.GetBlob(data);
+    for (const EmProto_eHal::EmProto_EClientID& client : clients) {
+        SendProtocolMessageToClient(kReplyType, kInstalledLabelsReply, GetProtocolName(), data, client);
+    }
 }

@@ -244,6 +244,10 @@ public:
     void SendNullLearnedLabelReply(int32_t requestId);
     void ServeAtmLabelReply(const uint8_t* payload, std::size_t length, int32_t requestId);
     void CompleteAtmLabelRequest(int32_t requestId);
+    // An install-labels answer: the installed-labels record to every client
+    // that asked with its handle; the last part forgets them.
+    void ServeInstalledLabels(const InstallLabelsReply& head, const uint8_t* body, std::size_t length) override;
+    bool FindInterfacePath(uint32_t routerId, uint32_t interfaceId, EmProto_EComponentId& path);
 
     // Test views of the request book.
     std::size_t PendingLearnedLabelRequests();

@@ -289,4 +289,60 @@ TEST_F(RequestLab, TheClientsEnableCommand)
     handler->Stop();
 }
 
+// Install labels: 221 ranges go in two messages (220 and one); the answer
+// reaches each client that asked with the handle, the last part ends it.
+TEST_F(RequestLab, InstallLabels)
+{
+    Start();
+    auto install = [&](uint32_t handle, std::size_t count) {
+        return Message(38, 4, [&](EmProto_EArchive& ar) {
+            EmProto_EComponentId(ifacePath).SerializeOut(ar);
+            ar << handle;
+            std::vector<EmProto_eHal::BasicIPRouteRange> ranges(count);
+            for (auto& r : ranges) {
+                r.SetFirstAddress(testsupport::Ip("20.0.0.0"));
+                r.SetPrefixLength(24);
+                r.SetCount(1);
+            }
+            ar << ranges;
+        });
+    };
+    EXPECT_TRUE(handler->ProcessClientMessage(install(7, 221), a));
+    ASSERT_TRUE(daemon.WaitForFrames(seen + 2));
+    std::vector<std::size_t> sizes;
+    for (const DaemonFrame& f : daemon.Frames()) {
+        if (f.app == OV_APP_LDP && f.body.size() >= 6 && (f.body[4] << 8 | f.body[5]) == kLdpMsgInstallLabels) {
+            sizes.push_back(f.body.size() + OV_FRAME_HDR_LEN);
+        }
+    }
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{1800, 48})) << "220 entries, then one";
+    EXPECT_TRUE(handler->ProcessClientMessage(install(7, 1), b));
+    // An interface that is not up: no answer at all.
+    Root().GetRouters().GetByID(1)->SetEnabled(false);
+    EXPECT_FALSE(handler->ProcessClientMessage(install(8, 1), b));
+    EXPECT_EQ(port.Count("Component is not enabled.\n"), 1);
+    Root().GetRouters().GetByID(1)->SetEnabled(true);
+
+    // The daemon's record: the head the codec converted, then port order.
+    Bytes body(28 + 8, 0);
+    body[12] = 1;  // interface 1
+    body[16] = 1;  // router 1
+    body[22] = 0;  // part 0
+    body[24] = 1;  // of one part
+    const Bytes entry = {20, 0, 0, 0, 0, 24, 0, 5};
+    std::copy(entry.begin(), entry.end(), body.begin() + 28);
+    ELDPCodecOwner::InstallLabelsReply head;
+    head.handle = 7;
+    head.wordB = 3;  // claims more entries than the body holds
+    handler->ServeInstalledLabels(head, body.data(), body.size());
+    const std::vector<Reply> replies = Replies(port);
+    ASSERT_EQ(replies.size(), 2u) << "both clients that used handle 7";
+    EXPECT_EQ(replies[0].subType, 7u);
+    EXPECT_EQ(replies[0].path, "0.1.1.1.1");
+    handler->ServeInstalledLabels(head, body.data(), body.size());
+    EXPECT_EQ(Replies(port).size(), 2u) << "the last part forgot the handle";
+    handler->ServeInstalledLabels(head, body.data(), 27);
+    handler->Stop();
+}
+
 }  // namespace ldp_request_test
