@@ -415,49 +415,58 @@ bool ELDPProtocolHandler::FlushL2InterfaceRangeVplsMacs(EVPN::ConfigL2InterfaceR
     return true;
 }
 
-bool ELDPProtocolHandler::ProcessFlushEmptyMacTlvs(const std::vector<EmProto_EComponentId>& paths)
+bool ELDPProtocolHandler::FlushWalk(const char* received, const char* invalid,
+                                    const std::vector<EmProto_EComponentId>& paths, const FlushKinds& kinds)
 {
-    TraceAt(kTraceMaps, "Received Flush Empty MAC TLVs from Client\n");
+    TraceAt(kTraceMaps, received);
     ELDPServer* root = GetLDPServer();
     if (root == nullptr || paths.empty()) return false;
+    // The walk stops at the first path it cannot flush; those before it
+    // were flushed.
     for (const EmProto_EComponentId& path : paths) {
         bool done = false;
-        if (EVPN::ConfigL2InterfaceRange* l2 = root->GetL2InterfaceRange(path, ELDPServer::kMatchExact)) {
-            TraceAt(kTraceMaps, "Flush Empty Mac TLV From a L2 Interface Range " + path.ToString() + "\n");
-            done = FlushL2InterfaceRangeEmptyMacs(l2);
-        } else if (EVPN::ConfigL2VCRange* vc = root->GetL2VCRange(path, ELDPServer::kMatchPrefix)) {
-            TraceAt(kTraceMaps, "Flush Empty Mac TLV From a L2 VC Range " + path.ToString() + "\n");
-            done = FlushVcRangeEmptyMacs(vc);
-        } else {
-            TraceAt(kTraceMaps, "Flush Empty Mac TLV for Invalid ComponentId " + path.ToString() + "\n");
-        }
+        if (!kinds(*root, path, done)) TraceAt(kTraceMaps, invalid + path.ToString() + "\n");
         if (!done) return false;
     }
     return true;
 }
 
+bool ELDPProtocolHandler::ProcessFlushEmptyMacTlvs(const std::vector<EmProto_EComponentId>& paths)
+{
+    return FlushWalk("Received Flush Empty MAC TLVs from Client\n", "Flush Empty Mac TLV for Invalid ComponentId ",
+                     paths, [this](ELDPServer& root, const EmProto_EComponentId& path, bool& done) {
+                         if (EVPN::ConfigL2InterfaceRange* l2 = root.GetL2InterfaceRange(path, ELDPServer::kMatchExact)) {
+                             TraceAt(kTraceMaps, "Flush Empty Mac TLV From a L2 Interface Range " + path.ToString() + "\n");
+                             done = FlushL2InterfaceRangeEmptyMacs(l2);
+                         } else if (EVPN::ConfigL2VCRange* vc = root.GetL2VCRange(path, ELDPServer::kMatchPrefix)) {
+                             TraceAt(kTraceMaps, "Flush Empty Mac TLV From a L2 VC Range " + path.ToString() + "\n");
+                             done = FlushVcRangeEmptyMacs(vc);
+                         } else {
+                             return false;
+                         }
+                         return true;
+                     });
+}
+
 bool ELDPProtocolHandler::ProcessFlushVplsMacs(const std::vector<EmProto_EComponentId>& paths)
 {
-    TraceAt(kTraceMaps, "Received Flush Vpls Macs Msg from Client\n");
-    ELDPServer* root = GetLDPServer();
-    if (root == nullptr || paths.empty()) return false;
-    for (const EmProto_EComponentId& path : paths) {
-        bool done = false;
-        if (EVPN::ConfigL2InterfaceRange* l2 = root->GetL2InterfaceRange(path, ELDPServer::kMatchExact)) {
-            TraceAt(kTraceMaps, "Flush VPLS Macs From a L2 Interface Range " + path.ToString() + "\n");
-            done = FlushL2InterfaceRangeVplsMacs(l2);
-        } else if (EVPN::ConfigL2VplsMacRange* macs = root->GetL2VplsMacRange(path, ELDPServer::kMatchExact)) {
-            TraceAt(kTraceMaps, "Flush VPLS Macs From a L2 Vpls MAC Range " + path.ToString() + "\n");
-            done = FlushVplsMacRange(macs);
-        } else if (EVPN::ConfigL2VCRange* vc = root->GetL2VCRange(path, ELDPServer::kMatchPrefix)) {
-            TraceAt(kTraceMaps, "Flush VPLS Macs From a L2 VC Range " + path.ToString() + "\n");
-            done = FlushVcRangeVplsMacs(vc);
-        } else {
-            TraceAt(kTraceMaps, "Flush VPLS Macs for Invalid ComponentId " + path.ToString() + "\n");
-        }
-        if (!done) return false;
-    }
-    return true;
+    return FlushWalk("Received Flush Vpls Macs Msg from Client\n", "Flush VPLS Macs for Invalid ComponentId ", paths,
+                     [this](ELDPServer& root, const EmProto_EComponentId& path, bool& done) {
+                         if (EVPN::ConfigL2InterfaceRange* l2 = root.GetL2InterfaceRange(path, ELDPServer::kMatchExact)) {
+                             TraceAt(kTraceMaps, "Flush VPLS Macs From a L2 Interface Range " + path.ToString() + "\n");
+                             done = FlushL2InterfaceRangeVplsMacs(l2);
+                         } else if (EVPN::ConfigL2VplsMacRange* macs =
+                                        root.GetL2VplsMacRange(path, ELDPServer::kMatchExact)) {
+                             TraceAt(kTraceMaps, "Flush VPLS Macs From a L2 Vpls MAC Range " + path.ToString() + "\n");
+                             done = FlushVplsMacRange(macs);
+                         } else if (EVPN::ConfigL2VCRange* vc = root.GetL2VCRange(path, ELDPServer::kMatchPrefix)) {
+                             TraceAt(kTraceMaps, "Flush VPLS Macs From a L2 VC Range " + path.ToString() + "\n");
+                             done = FlushVcRangeVplsMacs(vc);
+                         } else {
+                             return false;
+                         }
+                         return true;
+                     });
 }
 
 // --- installed labels ------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -130,6 +131,12 @@ public:
     // The port's LDP configuration; null without a port or root.
     ELDPServer* GetLDPServer() const;
     ELDPOvOSSendRecvThread* GetCodec() const { return m_codec.Get(); }
+    // A codec on a link of the caller's, outside Start (measurements of the
+    // push); null drops it.
+    void UseLink(EmProto_eHal::OvOSSendRecvThread* link)
+    {
+        m_codec.Replace(link != nullptr ? std::make_unique<ELDPOvOSSendRecvThread>(this, link) : nullptr);
+    }
     bool IsStarted() const { return m_started; }
 
     // ---- the start-up push.
@@ -267,6 +274,11 @@ private:
     void SendLabelReply(uint32_t subType, const EmProto_eHal::EmProto_EClientID& client,
                         const EmProto_EComponentId& path, const uint8_t* payload, std::size_t length);
     void TraceAt(int level, const std::string& text);
+    // Finds the path's object among the kinds a flush takes, runs its flush
+    // into `done`; false when the path names none of them.
+    using FlushKinds = std::function<bool(ELDPServer& root, const EmProto_EComponentId& path, bool& done)>;
+    bool FlushWalk(const char* received, const char* invalid, const std::vector<EmProto_EComponentId>& paths,
+                   const FlushKinds& kinds);
 
     int32_t m_learnedLabelRequestId = 0;       // guarded by m_learnedLabelLock
     RequestMap m_learnedLabelRequests;          // guarded by m_learnedLabelLock

@@ -18,6 +18,9 @@
 #include "eOutgoingMessage.h"
 #include "eOutgoingProtocolMessage.h"
 #include "eProtocolMessage.h"
+#include "eVPNConfigL2InterfaceRange.h"
+#include "eVPNConfigL2VCRange.h"
+#include "eVPNConfigL2VplsMacRange.h"
 #include "ov_wire_ldp.h"
 #include "testAddress.h"
 #include "testsupport/temporaryRoot.h"
@@ -342,6 +345,51 @@ TEST_F(RequestLab, InstallLabels)
     handler->ServeInstalledLabels(head, body.data(), body.size());
     EXPECT_EQ(Replies(port).size(), 2u) << "the last part forgot the handle";
     handler->ServeInstalledLabels(head, body.data(), 27);
+    handler->Stop();
+}
+
+// MAC flush walks: each path flushes what it names, and the walk stops at
+// the first path of no flushable kind.
+TEST_F(RequestLab, MacFlushWalks)
+{
+    ELDPRouter& router = *Root().GetRouters().GetByID(1);
+    router.SetL2ParamFlag(true);
+    router.GetL2InterfaceRanges().AddNewWithID(1);
+    EVPN::ConfigL2InterfaceRange& l2 = *router.GetL2InterfaceRanges().GetByID(1);
+    l2.SetEnabled(true);
+    for (uint32_t id : {1u, 2u}) {
+        EVPN::ConfigL2VCRange vc;
+        vc.SetPeerAddress(testsupport::Ip("10.9.8.7"));
+        vc.SetVcId(100 * id);
+        vc.SetEnabled(true);
+        l2.GetVCRanges().AddCopyWithID(id, vc);
+    }
+    l2.GetVCRanges().GetByID(2)->GetVplsMacRanges().AddNewWithID(1);
+    Start();
+    auto flush = [&](uint32_t command, const std::vector<Path>& paths) {
+        return Message(command, 5, [&](EmProto_EArchive& ar) {
+            std::vector<EmProto_EComponentId> ids;
+            for (const Path& p : paths) ids.emplace_back(p);
+            ar << ids;
+        });
+    };
+    auto flushes = [&] {
+        std::size_t n = 0;
+        for (const auto& [type, id] : Mark()) n += type == kLdpMsgFlushMac ? 1 : 0;
+        return n;
+    };
+    const Path vc1{0, 1, 1, 6, 1, 3, 1}, vc2Mac{0, 1, 1, 6, 1, 3, 2, 17, 1}, l2Path{0, 1, 1, 6, 1};
+    // The VC range, then an unknown path: the walk stops there.
+    EXPECT_FALSE(handler->ProcessClientMessage(flush(21, {vc1, {0, 1, 9}, l2Path}), a));
+    EXPECT_EQ(flushes(), 1u) << "the VC range without MAC ranges: the empty-MAC flush";
+    EXPECT_EQ(port.Count("Flush VPLS Macs for Invalid ComponentId 0.1.9\n"), 1);
+    // A VPLS MAC range's own path; the whole L2 range's VC ranges.
+    EXPECT_TRUE(handler->ProcessClientMessage(flush(21, {vc2Mac}), a));
+    EXPECT_EQ(flushes(), 1u);
+    EXPECT_TRUE(handler->ProcessClientMessage(flush(24, {l2Path}), a));
+    EXPECT_EQ(flushes(), 2u) << "each VC range's empty-MAC flush";
+    EXPECT_FALSE(handler->ProcessClientMessage(flush(24, {}), a)) << "an empty list";
+    EXPECT_TRUE(Replies(port).empty()) << "flushes get no reply";
     handler->Stop();
 }
 
