@@ -206,9 +206,13 @@ TEST_F(LdpHandler, StartSendsThePortSettingsThenTheTree)
 {
     Tree tree(Root(*first));
     EmProto_EStatList stats;
+    for (int32_t id = 31; id <= 34; ++id) stats.SetStat(id, 9);
     Handler handler(&first->port, &stats);
     handler.Start();
     ASSERT_TRUE(handler.IsStarted());
+    for (int32_t id = 31; id <= 34; ++id) EXPECT_EQ(stats.GetStat(id), 0) << "reset at start: " << id;
+    handler.SetStatValue(0, Handler::kStatBasicUp, 4);
+    EXPECT_EQ(stats.GetStat(Handler::kStatBasicUp), 4) << "the daemon's value through the codec";
     EXPECT_EQ(Mark(handler), (Frames{"port 0", "ctl 4", "port 5", "2 op0 368", "3 op0 448", "6 op0 308"}));
     EXPECT_EQ(first->Count("LDP Protocol Handler Started\n"), 1);
     EXPECT_EQ(first->Count("Will Retain all Learned IPv4 FECs"), 1);
@@ -226,6 +230,7 @@ TEST_F(LdpHandler, StartSendsThePortSettingsThenTheTree)
     EXPECT_EQ(handler.GetCodec(), nullptr);
     EXPECT_EQ(first->Count("LDP Protocol Handler Stopped\n"), 1);
     EXPECT_EQ(filters.RequestTexts().back(), "0x64 [0x286]");
+    EXPECT_EQ(stats.GetStat(Handler::kStatBasicUp), 0) << "reset at stop";
     EXPECT_EQ(Handler::CurrentSendRecvThread(), nullptr);
     EXPECT_EQ(RestartLog(), "stop\nstart\n");
 }
