@@ -189,8 +189,12 @@ std::vector<ELDPDaemonStandIn::Bytes> ELDPDaemonStandIn::Handle(const DaemonFram
     const uint16_t type = Be16(body, At(OV_LDP_OFF_MSG_TYPE));
     const uint8_t subType = body[At(OV_LDP_OFF_SUBTYPE)];
     std::string line = "ldpd " + port + " type " + std::to_string(type);
-    if (type == kLdpMsgPortParams) line += "." + std::to_string(subType);
-    if (body.size() > At(OV_LDP_OBJ_OFF_OP)) line += " op " + std::to_string(body[At(OV_LDP_OBJ_OFF_OP)]);
+    // Port settings carry no object header: their sub-type names them.
+    if (type == kLdpMsgPortParams) {
+        line += "." + std::to_string(subType);
+    } else if (body.size() > At(OV_LDP_OBJ_OFF_OP)) {
+        line += " op " + std::to_string(body[At(OV_LDP_OBJ_OFF_OP)]);
+    }
     line += " length " + std::to_string(body.size() + kBody);
     std::vector<Bytes> out;
     if (AnsweredTypes().count(type) != 0) {

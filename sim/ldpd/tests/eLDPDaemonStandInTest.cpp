@@ -80,7 +80,7 @@ TEST(LdpdStandIn, AnswersTheAcknowledgedTypesWithTheirOwnMessage)
     const std::vector<std::string> record = daemon.TakeRecord();
     ASSERT_EQ(record.size(), std::size(cases));
     EXPECT_EQ(record[3], "ldpd port 5 type 6 op 0 length 28 answered 7");
-    EXPECT_EQ(record[11], "ldpd port 5 type 11.0 op 0 length 28");
+    EXPECT_EQ(record[11], "ldpd port 5 type 11.0 length 28");
     EXPECT_TRUE(daemon.TakeRecord().empty()) << "lines leave the record once";
 }
 
