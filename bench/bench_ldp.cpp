@@ -48,10 +48,15 @@ EmProto_EIPAddress V4(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
     return EmProto_EIPAddress(bytes, EmProto_EIPAddress::kFamilyIPv4);
 }
 
+// The port must be made once the protocols are registered: it makes the
+// roots of those it finds.
+struct Registered {
+    Registered() { EmProto_RegisterProtocols(); }
+};
+
 struct PushLab {
     PushLab()
     {
-        EmProto_RegisterProtocols();
         root = GetLDPServer(port.GetProtocolServer());
         EmProto_EInterfaceItem item;
         item.SetDescription("eth1");
@@ -101,6 +106,7 @@ struct PushLab {
         root->SetInterfaceTable(nullptr);
     }
 
+    Registered registered;
     EPort port;
     EmProto_EInterfaceTable table;
     ELDPServer* root = nullptr;
