@@ -157,20 +157,22 @@ int PushObject(Handler& handler, T* object, bool enable, const ObjectTexts& text
 {
     ELDPOvOSSendRecvThread* codec = handler.GetCodec();
     if (object == nullptr || codec == nullptr) return texts.nullResult;
-    const EmProto_EComponentId path = PathOf(*object);
+    // The path is made only for a line that is written.
+    auto outcome = [&](const char* word, const char* reason) {
+        if (handler.IsTracing(kTracePush)) handler.Outcome(enable, word, PathOf(*object), reason);
+    };
     for (const Refusal<T>& refusal : refusals) {
         if (!refusal.holds(*object, enable)) continue;
-        if (refusal.reason != nullptr) handler.Outcome(enable, texts.failureWord, path, refusal.reason);
+        if (refusal.reason != nullptr) outcome(texts.failureWord, refusal.reason);
         return refusal.result;
     }
     const int sent = send(*codec, *object);
     if (sent != 0) {
-        handler.Outcome(enable, texts.failureWord, path,
-                        enable ? texts.sendFailureEnable : texts.sendFailureDisable);
+        outcome(texts.failureWord, enable ? texts.sendFailureEnable : texts.sendFailureDisable);
         return texts.sendFailureResult != 0 ? texts.sendFailureResult : sent;
     }
     if (enable) after(*object);
-    if (texts.successWord != nullptr) handler.Outcome(enable, texts.successWord, path, nullptr);
+    if (texts.successWord != nullptr) outcome(texts.successWord, nullptr);
     return Handler::kOkay;
 }
 
@@ -190,7 +192,8 @@ void PushChildren(Handler& handler, List& list, const char* caller, const char* 
         auto* child = list.GetItem(i);
         if (child == nullptr || !child->IsEnabled()) continue;
         const int result = enable(child);
-        handler.TraceResult(caller, callee, PathOf(*child), result);
+        // The path is made only for a line that is written.
+        if (handler.IsTracing(kTracePush)) handler.TraceResult(caller, callee, PathOf(*child), result);
     }
 }
 
@@ -312,6 +315,12 @@ const RemoveRow kRemoveRows[] = {
 }  // namespace
 
 // --- traces ----------------------------------------------------------------------------
+
+bool ELDPProtocolHandler::IsTracing(int level) const
+{
+    EmProto_ETrace* trace = GetTrace();
+    return trace != nullptr && trace->IsLevelEnabled(level);
+}
 
 void ELDPProtocolHandler::Outcome(bool enable, const char* word, const EmProto_EComponentId& path, const char* reason)
 {

@@ -205,6 +205,7 @@ public:
     // <n> <meaning>" at level 6.
     void TraceResult(const char* caller, const char* callee, const EmProto_EComponentId& path, int result);
     static const char* ResultMeaning(int result);
+    bool IsTracing(int level) const;
     // The outcome of a per-object operation at level 6: "Unable " when a
     // reason is given, "Enabling " or "Disabling ", the word and the path,
     // then " because " and the reason.
