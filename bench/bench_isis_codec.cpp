@@ -92,7 +92,7 @@ void BM_LspChecksum(benchmark::State& state)
     EISISLinkStateL2 lsp = MakeLsp();
     EmProto_EBlob bytes = Encoded(lsp);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(LspFletcherChecksum(bytes.GetData() + 12, kLspBytes - 12, nullptr));
+        benchmark::DoNotOptimize(LspFletcherSums(bytes.GetData() + 12, kLspBytes - 12));
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -123,7 +123,7 @@ void BM_LspChecksumSized(benchmark::State& state)
     std::vector<unsigned char> bytes(n);
     for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(i * 131 + 7);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(LspFletcherChecksum(bytes.data(), static_cast<int32_t>(n), nullptr));
+        benchmark::DoNotOptimize(LspFletcherSums(bytes.data(), static_cast<int32_t>(n)));
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -3,8 +3,10 @@
 // class on the same bytes. What we encode of a PDU or CLV we decoded decodes
 // again and encodes as the same bytes.
 #include <memory>
+#include <vector>
 
 #include "eClock.h"
+#include "eISISClvCodePoints.h"
 #include "eISISLinkState.h"
 #include "eISISMessage.h"
 #include "fuzz_support.h"
@@ -26,9 +28,18 @@ std::optional<EmProto_EBlob> ReencodePdu(const EmProto_EBlob& blob)
     return fuzz_support::Written(out, written);
 }
 
-std::optional<EmProto_EBlob> ReencodeClv(uint32_t type, const EmProto_EBlob& blob)
+// Every row's class, the unknown one's included.
+std::vector<const EISISClvRows::ClvRow*> EveryRow()
 {
-    std::unique_ptr<EISISClvField> clv = EISISClvField::Create(type, nullptr);
+    std::vector<const EISISClvRows::ClvRow*> rows;
+    for (const EISISClvRows::ClvRow& row : EISISClvRows::Clvs()) rows.push_back(&row);
+    rows.push_back(&EISISClvRows::Clvs().Unknown());
+    return rows;
+}
+
+std::optional<EmProto_EBlob> ReencodeClv(const EISISClvRows::ClvRow& row, const EmProto_EBlob& blob)
+{
+    std::unique_ptr<EISISClvField> clv = row.ops.make(row.code, nullptr);
     EPacketDumpNode node;
     if (clv->Decode(blob, 0, &node) == 0) return std::nullopt;
     EmProto_EBlob out;
@@ -55,9 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         pdu->PadToLength(static_cast<int>(pdu->GetPduLength()) + 300);
     }
     if (size >= 1) {
-        for (uint32_t type : {1u, 2u, 6u, 7u, 8u, 9u, 10u, 14u, 128u, 129u, 130u, 131u, 132u, 137u, 211u, 232u, 240u, 250u}) {
-            fuzz_support::SameBytesTwice(blob, [type](const EmProto_EBlob& bytes) { return ReencodeClv(type, bytes); });
-            std::unique_ptr<EISISClvField> clv = EISISClvField::Create(type, nullptr);
+        for (const EISISClvRows::ClvRow* row : EveryRow()) {
+            fuzz_support::SameBytesTwice(blob, [row](const EmProto_EBlob& bytes) { return ReencodeClv(*row, bytes); });
+            std::unique_ptr<EISISClvField> clv = row->ops.make(row->code, nullptr);
             EPacketDumpNode node;
             if (clv->Decode(blob, 0, &node) == 0) continue;
             std::unique_ptr<EISISClvField> first;

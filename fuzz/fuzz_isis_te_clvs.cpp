@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "eISISClvBier.h"
+#include "eISISClvCodePoints.h"
 #include "eISISClvRouterCap.h"
 #include "eISISClvSRv6.h"
 #include "eISISClvSid.h"
@@ -63,9 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     fuzz_support::PoisonedBlob input(data + 1, size - 1);
     const EmProto_EBlob& blob = input.Blob();
-    for (uint32_t type : {22u, 222u, 135u, 236u, 237u, 134u, 140u, 138u, 229u, 242u, 149u, 150u, 27u}) {
-        Check([type] { return std::unique_ptr<EGenericTlvField>(EISISClvField::Create(type, nullptr)); }, blob, true);
-        std::unique_ptr<EISISClvField> clv = EISISClvField::Create(type, nullptr);
+    for (const EISISClvRows::ClvRow& row : EISISClvRows::Clvs()) {
+        const EISISClvRows::ClvRow* r = &row;
+        Check([r] { return std::unique_ptr<EGenericTlvField>(r->ops.make(r->code, nullptr)); }, blob, true);
+        std::unique_ptr<EISISClvField> clv = row.ops.make(row.code, nullptr);
         EPacketDumpNode node;
         clv->Decode(blob, 0, &node);
         std::unique_ptr<EISISClvField> first;

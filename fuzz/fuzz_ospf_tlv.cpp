@@ -16,6 +16,12 @@ std::optional<EmProto_EBlob> Reencode(const EmProto_EBlob& blob, A... args)
 {
     T tlv(args...);
     if (tlv.Decode(blob, 0, 0) == 0) return std::nullopt;
+    // Every writer of TLVs sizes them first: GetTotalLength stores the
+    // length fields that Encode writes. A decoded TLV holds the lengths it
+    // arrived with, which need not describe what it keeps of the value
+    // (sub-TLVs of unknown types are not kept), so an Encode without it
+    // writes lengths nobody sends.
+    tlv.GetTotalLength();
     EmProto_EBlob out;
     const unsigned written = tlv.Encode(out, 0);
     return fuzz_support::Written(out, written);

@@ -4,6 +4,10 @@
 #ifndef OVML_CHARS_H
 #define OVML_CHARS_H
 
+/* The highest code point a character reference may name: the scanner and
+ * the builder refuse references beyond it, so the printer writes none. */
+#define OVML_CODE_POINT_MAX 0x10FFFFu
+
 static inline int ovml_is_space(int c)
 {
     return c == '\t' || c == '\n' || c == '\r' || c == ' ';

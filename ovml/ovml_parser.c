@@ -327,7 +327,7 @@ static int decode_reference(builder *b)
         int digits = 0;
         while (c != ';') {
             const int d = ovml_digit_value(c, base);
-            if (d < 0 || v > (0x10FFFFu - (uint32_t)d) / base) {
+            if (d < 0 || v > (OVML_CODE_POINT_MAX - (uint32_t)d) / base) {
                 return fail(b);
             }
             v = v * base + (uint32_t)d;

@@ -1,6 +1,7 @@
 /* Printer: writes a tree as 7-bit ASCII XML through a write callback, in
  * chunks of at most capacity - 1 bytes taken from the printer's buffer. */
 #include "ovml.h"
+#include "ovml_chars.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -139,9 +140,11 @@ static char *put_reference(ovml_printer *p, char *pos, long value)
 }
 
 /* Writes one character starting at *s and advances *s past it: printable
- * ASCII as it is, other ASCII and well-formed UTF-8 sequences (up to six
- * bytes) as decimal references, and '?' for a byte that starts nothing
- * valid. */
+ * ASCII as it is, other ASCII and well-formed UTF-8 sequences as decimal
+ * references, and '?' for a byte that starts nothing valid. The old five-
+ * and six-byte forms, and four-byte ones beyond the last code point, name
+ * no character: a reference to them would not parse back, so they count
+ * as invalid. */
 static char *put_character(ovml_printer *p, char *pos, const unsigned char **s)
 {
     const unsigned char b = **s;
@@ -180,7 +183,7 @@ static char *put_character(ovml_printer *p, char *pos, const unsigned char **s)
             v = (v << 6) | (c & 0x3F);
         }
     }
-    if (!ok || v < min) {
+    if (!ok || v < min || v > OVML_CODE_POINT_MAX) {
         *s += 1;
         return put_char(p, pos, '?');
     }

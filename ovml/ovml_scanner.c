@@ -48,9 +48,6 @@ const char *const ovml_scan_state_names[OVML_SCAN_STATE_COUNT] = {
     "content hex",
 };
 
-/* Highest code point a character reference may name. */
-#define UNICODE_MAX 0x10FFFFu
-
 static int is_name_start(int c)
 {
     return c == ':' || (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z') ||
@@ -75,7 +72,7 @@ static void end_markup(ovml_parser *p)
  * refused at the digit that takes them there. */
 static ovml_scan_state add_digit(ovml_parser *p, uint32_t base, int digit, ovml_scan_state next)
 {
-    if (p->reference > (UNICODE_MAX - (uint32_t)digit) / base) {
+    if (p->reference > (OVML_CODE_POINT_MAX - (uint32_t)digit) / base) {
         return OVML_SCAN_REJECT;
     }
     p->reference = p->reference * base + (uint32_t)digit;

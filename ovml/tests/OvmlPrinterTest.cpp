@@ -81,8 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"LoneContinuation", "\x80", "?"},
         EscapeCase{"ThreeByteUtf8", "\xE2\x98\xBA", "&#9786;"},
         EscapeCase{"FourByteUtf8", "\xF0\x9F\x98\x80", "&#128512;"},
-        EscapeCase{"FiveByteForm", "\xF8\x88\x80\x80\x80", "&#2097152;"},
-        EscapeCase{"SixByteForm", "\xFD\xBF\xBF\xBF\xBF\xBF", "&#2147483647;"},
+        EscapeCase{"LastCodePoint", "\xF4\x8F\xBF\xBF", "&#1114111;"},
+        EscapeCase{"BeyondTheLastCodePoint", "\xF4\x90\x80\x80", "????"},
+        EscapeCase{"FiveByteForm", "\xF8\x88\x80\x80\x80", "?????"},
+        EscapeCase{"SixByteForm", "\xFD\xBF\xBF\xBF\xBF\xBF", "??????"},
         EscapeCase{"OverLong", "\xC0\x80x", "??x"},
         EscapeCase{"OverLongThree", "\xE0\x80\xAF", "???"},
         EscapeCase{"FEandFF", "\xFE\xFF", "??"},
@@ -226,6 +228,19 @@ TEST(OvmlPrinterRoundTrip, ParsedTreesSurvivePrintingAndParsingAgain)
         Element second = Parse(printed);
         EXPECT_EQ(Dump(second.get()), Dump(first.get())) << printed;
     }
+}
+
+TEST(OvmlPrinterRoundTrip, BytesNamingNoCharacterPrintAsWhatParsesBack)
+{
+    // Raw bytes the parser keeps as they came, in the old five- and six-byte
+    // forms and beyond the last code point: a reference to what they decode
+    // to would be refused by the parser.
+    Element first = Parse("<r a=\"x\xF8\x88\x80\x80\x80\">\xF4\x90\x80\x80 \xFD\xBF\xBF\xBF\xBF\xBF</r>");
+    const std::string printed = Print(first.get());
+    EXPECT_EQ(printed, "<r a=\"x?????\">???? ??????" "</r>");
+    Element second = Parse(printed);
+    ASSERT_NE(second.get(), nullptr);
+    EXPECT_EQ(Print(second.get()), printed);
 }
 
 bool XmllintAccepts(const std::string& xml, std::string* why)

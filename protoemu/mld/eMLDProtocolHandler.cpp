@@ -5,6 +5,7 @@
 #include "eCPFMessaging.h"
 #include "eClientID.h"
 #include "eConfigEvent.h"
+#include "eDaemonAddress.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
 #include "eMCGMProtocol.h"
@@ -21,17 +22,19 @@ namespace {
 
 using Messages = EMLDMessageHandler;
 
+// Where the link connects: mldd's own port unless the host or a test moves it.
+EDaemonAddress g_mlddAddress(EMLDProtocolHandler::kDaemonName, EMLDProtocolHandler::kDaemonPort);
+
 // The one link of the process, from the first registered port to the last.
 EOvOSSharedLink& MldLink()
 {
-    static EOvOSSharedLink link(EMLDProtocolHandler::kThreadName, EMLDProtocolHandler::kDaemonHost,
-                                EMLDProtocolHandler::kDaemonPort, [](EProtocolHandler* handler) {
-                                    // The next port to start meets a fresh daemon.
-                                    EPortServices* port = handler != nullptr ? handler->GetPortServices() : nullptr;
-                                    const bool cpf = port != nullptr && port->IsCPFMode();
-                                    EProtocolHandler::RestartDaemon(handler, cpf ? EMLDProtocolHandler::kCpfDaemonName
-                                                                                 : EMLDProtocolHandler::kDaemonName);
-                                });
+    static EOvOSSharedLink link(EMLDProtocolHandler::kThreadName, [](EProtocolHandler* handler) {
+        // The next port to start meets a fresh daemon.
+        EPortServices* port = handler != nullptr ? handler->GetPortServices() : nullptr;
+        const bool cpf = port != nullptr && port->IsCPFMode();
+        EProtocolHandler::RestartDaemon(handler, cpf ? EMLDProtocolHandler::kCpfDaemonName
+                                                     : EMLDProtocolHandler::kDaemonName);
+    });
     return link;
 }
 
@@ -97,13 +100,16 @@ bool EMLDProtocolHandler::IsCpfPort() const
 
 // --- the shared link -----------------------------------------------------------------
 
-void EMLDProtocolHandler::SetDaemonAddress(const std::string& host, int port) { MldLink().SetAddress(host, port); }
+void EMLDProtocolHandler::SetDaemonAddress(const std::string& host, int port) { g_mlddAddress.Set(host, port); }
 
 EOvOSMultiNicSendRecvThread* EMLDProtocolHandler::CurrentSendRecvThread() { return MldLink().Current(); }
 
 EmProto_eHal::OvOSDaemonLink* EMLDProtocolHandler::GetSendRecvThread() { return CurrentSendRecvThread(); }
 
-EOvOSMultiNicSendRecvThread* EMLDProtocolHandler::GetSendRecvThreadInstance() { return MldLink().Join(this); }
+EOvOSMultiNicSendRecvThread* EMLDProtocolHandler::GetSendRecvThreadInstance()
+{
+    return MldLink().Join(this, g_mlddAddress.GetHost(), g_mlddAddress.GetPort());
+}
 
 void EMLDProtocolHandler::DestroySendRecvThreadInstance() { MldLink().Leave(this); }
 

@@ -12,6 +12,7 @@
 #include "eMCGMProtocol.h"
 #include "eMLDProtocol.h"
 #include "eOAMProtocol.h"
+#include "eOSPF3Protocol.h"
 #include "eOSPFProtocol.h"
 #include "eProtocolDescriptor.h"
 #include "eRIPProtocol.h"
@@ -48,7 +49,7 @@ void EmProto_RegisterProtocols()
         EProtocolRegistry::Register(ELDPHandlerProtocolDescriptor());
         RegisterStandIn("PIMSM");
         EProtocolRegistry::Register(EMLDProtocolDescriptor());
-        RegisterStandIn("OSPF3");
+        EProtocolRegistry::Register(EOSPF3ProtocolDescriptor());
         EProtocolRegistry::Register(STP::ProtocolDescriptor());
         RegisterStandIn("EIGRP");
         RegisterStandIn("BFD");

@@ -223,7 +223,6 @@ using Facts = EHostProtocolFacts;
 using Link = CInterfaceRequirementsLink;
 
 constexpr uint16_t kIpProtocolEigrp = 88;
-constexpr uint16_t kIpProtocolOspf = 89;    // OSPFv2 and OSPFv3 alike
 constexpr uint16_t kTcpBgp = 179;
 constexpr uint16_t kUdpBfdControl = 3784;   // RFC 5881
 constexpr uint16_t kUdpBfdEcho = 3785;      // RFC 5881
@@ -261,19 +260,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
             d.globalStatsOrder = 6;
             EmProto_OwnerAndFamily<ePIMSM::EPIMSMServer>(d.host, 11, 35, 4, {},
                                                          Facts::kNoRequirementRecord | Facts::kNoPortValue);
-            return d;
-        },
-        [] {
-            EProtocolDescriptor d = Describe<EOSPF3Server, ConfigEventOSPF3, EEventDataOSPF3>(
-                {"OSPF3", 11, Packages("ospf6d", "c_ospf6d", "ospf6d", "c_ospf6d"), true,
-                 Daemon("Starting OSPF3 Protocol Handler\n",
-                        "OSPFv3 Protocol Handler not started because it's not enabled\n",
-                        "OSPFv3 Protocol Handler could not be started because global stats don't exist\n", kRequired,
-                        true),
-                 false, Apply::kCommon, true, kAccepted, true, 0});
-            d.globalStatsOrder = 7;
-            EmProto_OwnerAndFamily<EOSPF3Server>(d.host, 12, 39, 3, {{F::kIp, {kIpProtocolOspf}}},
-                                                 Facts::kNoRequirementRecord, "OSPF");
             return d;
         },
         [] {
@@ -435,4 +421,3 @@ CFM::ConfigCFMServer* GetCFMServer(EProtocolServer& server) { return Find<CFM::C
 LACP::ConfigLACPServer* GetLACPServer(EProtocolServer& server) { return Find<LACP::ConfigLACPServer>(server, "LACP"); }
 ELMI::ConfigELMIServer* GetELMIServer(EProtocolServer& server) { return Find<ELMI::ConfigELMIServer>(server, "ELMI"); }
 LISP::ConfigLISPServer* GetLISPServer(EProtocolServer& server) { return Find<LISP::ConfigLISPServer>(server, "LISP"); }
-EOSPF3Server* GetOSPF3Server(EProtocolServer& server) { return Find<EOSPF3Server>(server, "OSPF3"); }

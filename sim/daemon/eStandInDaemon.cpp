@@ -75,6 +75,33 @@ void EStandInDaemon::Cue(uint8_t port, const StandInBytes& frame)
     m_cued[port].push_back(frame);
 }
 
+void EStandInDaemon::CueTraceForEachPort(uint32_t level, uint8_t subtype, uint16_t code, const std::string& text)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_eachPort.push_back({level, subtype, code, text});
+}
+
+bool EStandInDaemon::CueTraceFromOption(const std::string& option)
+{
+    const std::size_t equals = option.find('=');
+    if (equals == std::string::npos) return false;
+    long numbers[3] = {0, 0, 0};
+    const long limits[3] = {0xFFFFFFFFL, OV_VD_TRACE_CODE, 0xFFFF};
+    const char* at = option.c_str();
+    for (int i = 0; i < 3; ++i) {
+        char* end = nullptr;
+        if (*at < '0' || *at > '9') return false;
+        numbers[i] = std::strtol(at, &end, 10);
+        const char expected = i < 2 ? '.' : '=';
+        if (end == at || *end != expected || numbers[i] > limits[i]) return false;
+        at = end + 1;
+    }
+    if (numbers[1] < OV_VD_TRACE_TEXT) return false;
+    CueTraceForEachPort(static_cast<uint32_t>(numbers[0]), static_cast<uint8_t>(numbers[1]),
+                        static_cast<uint16_t>(numbers[2]), option.substr(equals + 1));
+    return true;
+}
+
 StandInBytes EStandInDaemon::TraceFrame(uint8_t port, uint32_t level, uint8_t subtype, uint16_t code,
                                         const std::string& text) const
 {
@@ -171,7 +198,7 @@ std::vector<StandInBytes> EStandInDaemon::Request(const DaemonFrame& frame)
                                        OV_VD_STATUS_ERROR, status));
         return answers;
     }
-    ++m_requests[frame.port];
+    const bool first = ++m_requests[frame.port] == 1;
     note += " " + std::string(request->name) + " (" + std::to_string(have) + " bytes)";
     const auto answer = m_answers.find({type, subtype});
     if (request->clientAt >= 0) {
@@ -198,6 +225,14 @@ std::vector<StandInBytes> EStandInDaemon::Request(const DaemonFrame& frame)
             StandInFrame(m_protocol.application, frame.port, msgId, OV_VD_TYPE_STATUS, verdict, status));
         Note(note + " -> " + std::to_string(verdict) + "/" +
              std::to_string((status[OV_VD_ST_CODE] << 8) | status[OV_VD_ST_CODE + 1]));
+    }
+    if (first) {
+        for (const TraceCue& cue : m_eachPort) {
+            answers.push_back(TraceFrame(frame.port, cue.level, cue.subtype, cue.code, cue.text));
+            Note(std::string(m_protocol.name) + " port " + std::to_string(frame.port) + " trace level " +
+                 std::to_string(cue.level) + " " + std::to_string(cue.subtype) + "/" + std::to_string(cue.code) +
+                 (cue.text.empty() ? "" : ": " + cue.text));
+        }
     }
     const auto cued = m_cued.find(frame.port);
     if (cued != m_cued.end()) {

@@ -532,6 +532,15 @@ std::string DescribeFromCpu(const Bytes& bytes, std::string& item)
                (reply.text.empty() ? "" : ": " + reply.text);
         return "  <- port CPU: event-service reply";
     }
+    if (ReadArchived(message, bytes.data(), bytes.size()) &&
+        message.GetType() == EmProto_eHal::EmProto_EOutgoingMessage::kProtocol &&
+        ReadArchived(answer, message.GetData().GetData(), message.GetData().GetSize())) {
+        const EmProto_EBlob& data = answer.GetData();
+        item = answer.GetProtocolName() + " " + std::to_string(answer.GetType()) + "/" +
+               std::to_string(answer.GetSubType()) + ", " + std::to_string(data.GetSize()) + " bytes" +
+               (data.GetSize() != 0 ? ": " + Hex(data.GetData(), data.GetSize()) : "");
+        return "  <- port CPU: client reply";
+    }
     if (!ReadArchived(message, bytes.data(), bytes.size()) ||
         message.GetType() != EmProto_eHal::EmProto_EOutgoingMessage::kGlobal ||
         !ReadArchived(global, message.GetData().GetData(), message.GetData().GetSize())) {
@@ -626,16 +635,27 @@ public:
         m_port.SetCallbackTable(callbacks);
     }
 
+    // The port runs as a CPF port: its protocols hand their learned
+    // information to the CPF side rather than to their clients.
+    void SetCpfMode() { m_port.SetCPFMode(); }
+
     // Power-up: the port's protocol server starts, and the port says so.
     void Boot()
     {
         const Bytes start = GlobalMessage(kGlobalProtocolStart, "EPORT");
         Deliver(start);
     }
+    // On a CPF port the host's messages reach the port as the CPF side's
+    // would: a CPF port takes none from its host.
     void Deliver(const Bytes& bytes)
     {
         EmProto_eHal::EmProto_EMessage message;
-        if (ReadArchived(message, bytes.data(), bytes.size())) m_port.ProcessMessage(message);
+        if (!ReadArchived(message, bytes.data(), bytes.size())) return;
+        if (m_port.IsCPFMode()) {
+            m_port.ProcessCPFMessage(message);
+        } else {
+            m_port.ProcessMessage(message);
+        }
     }
     // The port's statistics report, at once rather than after its report
     // period.
@@ -812,8 +832,9 @@ HostWord Fn(F f)
 
 class Host {
 public:
-    Host(void* lib, bool poll) : m_poll(poll)
+    Host(void* lib, bool poll, bool cpf = false) : m_poll(poll)
     {
+        if (cpf) m_cpu.SetCpfMode();
         m_init = reinterpret_cast<int (*)(HostWord*)>(dlsym(lib, "InitProtocols"));
         for (HostWord& w : m_table) w = 0;
         m_table[0] = poll ? kPollMode : kCallbackMode;
@@ -1329,7 +1350,8 @@ private:
 
 const char* const kUsage =
     "usage: protoemu-host [--mode callback|poll|both] [--plugin FILE] [--debug] [--daemon NAME=PORT]... [CHUNK...]\n"
-    "       protoemu-host --serve [--mode callback|poll] [--plugin FILE] [--debug] [--daemon NAME=PORT]... CHUNK...\n"
+    "       protoemu-host --serve [--cpf] [--mode callback|poll] [--plugin FILE] [--debug] [--daemon NAME=PORT]...\n"
+    "                     CHUNK...\n"
     "       protoemu-host --make-chunk PROTOCOL on|off FILE [OPTION VALUE... | --from DESCRIPTION]\n";
 
 // The --serve commands of the protocols' entries, under the name of each
@@ -1378,12 +1400,16 @@ void Help()
                 "  the protocols' own commands:\n"
                 "%s"
                 "  and\n"
+                "%s"
                 "    es EVENT PATH [NAME VALUE]  an event-service request of the protocol (56), a\n"
                 "                        value pair NAME = VALUE with it; its reply follows as\n"
                 "                        \"<- port CPU: event-service reply\" (for RIP: es 9 PATH\n"
                 "                        1001 PERCENT withdraws routes of a range, es 10 PATH\n"
                 "                        advertises them again)\n"
                 "    quit\n"
+                "  With --cpf the port runs as a CPF port: its protocols hand their learned\n"
+                "  information to the CPF side, shown as learned-info XML, and name their\n"
+                "  daemons' CPF packages (c_NAME) when they restart them.\n"
                 "  A command goes to the protocol named after its verb (disable ISIS 0.1.1),\n"
                 "  else to the protocol started or stopped last; a protocol's own commands go to\n"
                 "  that protocol only. PATH is a component path: the first router is 0.1.1, its\n"
@@ -1398,7 +1424,7 @@ void Help()
                 "  loaded; 2 for a command line it does not take.\n",
                 EmProto_SimHost::ProtocolsTakingOptions().c_str(), EmProto_SimHost::ProtocolChunkOptionsHelp().c_str(),
                 DaemonsHelp().c_str(), EmProto_SimHost::ConfigurationCommandsHelp().c_str(),
-                ProtocolCommandsHelp().c_str());
+                ProtocolCommandsHelp().c_str(), EmProto_SimHost::ClientCommandsHelp().c_str());
 }
 
 // "NAME=PORT" of --daemon: the daemon's link moved to that port; false
@@ -1487,6 +1513,7 @@ int main(int argc, char** argv)
     std::string plugin = PROTOEMU_PLUGIN_PATH;
     std::string mode;
     bool serve = false;
+    bool cpf = false;
     std::vector<Bytes> chunks;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -1503,6 +1530,8 @@ int main(int argc, char** argv)
             if (!MoveDaemon(argv[++i])) return 2;
         } else if (arg == "--serve") {
             serve = true;
+        } else if (arg == "--cpf") {
+            cpf = true;
         } else if (arg == "--debug") {
             g_out.SetDebug(true);
         } else if (!arg.empty() && arg[0] == '-') {
@@ -1525,6 +1554,10 @@ int main(int argc, char** argv)
     if (mode.empty()) mode = serve ? "callback" : "both";
     if (mode != "callback" && mode != "poll" && (mode != "both" || serve)) {
         std::fprintf(stderr, "protoemu-host: unknown mode %s%s\n", mode.c_str(), serve ? " with --serve" : "");
+        return 2;
+    }
+    if (cpf && !serve) {
+        std::fprintf(stderr, "protoemu-host: --cpf goes with --serve\n");
         return 2;
     }
     if (serve && chunks.empty()) {
@@ -1556,6 +1589,8 @@ int main(int argc, char** argv)
     EmProto_SimHost::Services services;
     // What the port's protocols answer with learned information is shown.
     EmProto_SimHost::LearnedInfoPrinter printer([](const std::string& text) { g_out.Line(text); });
+    // The CPF side takes learned information as its XML.
+    printer.SetXmlOnly(cpf);
     struct Installed {
         explicit Installed(CPFMessaging* messaging) { EPort::SetCPFMessaging(messaging); }
         ~Installed() { EPort::SetCPFMessaging(nullptr); }
@@ -1568,8 +1603,8 @@ int main(int argc, char** argv)
         std::signal(SIGINT, OnStopSignal);
         std::signal(SIGTERM, OnStopSignal);
         std::signal(SIGPIPE, SIG_IGN);
-        g_out.Line("\n== " + mode + " mode, serving ==");
-        Host host(lib, mode == "poll");
+        g_out.Line("\n== " + mode + " mode, serving" + (cpf ? ", CPF port" : "") + " ==");
+        Host host(lib, mode == "poll", cpf);
         if (!host.Init() || !host.Serve(chunks, g_stop)) return 1;
     } else {
         // The port's CPU keeps its own time, which stands still: its

@@ -36,12 +36,19 @@ void Sums(const unsigned char* p, int32_t n, uint32_t& c0, uint32_t& c1)
 
 }  // namespace
 
+uint16_t LspFletcherSums(const unsigned char* data, int32_t length)
+{
+    uint32_t c0 = 0;
+    uint32_t c1 = 0;
+    if (data != nullptr && length > 0) Sums(data, length, c0, c1);
+    return static_cast<uint16_t>(c0 % 255 | (c1 % 255) << 8);
+}
+
 uint16_t LspFletcherChecksum(unsigned char* data, int32_t length, unsigned char* checksumField)
 {
-    if (checksumField != nullptr) {
-        checksumField[0] = 0;
-        checksumField[1] = 0;
-    }
+    if (checksumField == nullptr) return LspFletcherSums(data, length);
+    checksumField[0] = 0;
+    checksumField[1] = 0;
     uint32_t c0 = 0;
     uint32_t c1 = 0;
     if (data != nullptr && length > 0) {
@@ -49,9 +56,6 @@ uint16_t LspFletcherChecksum(unsigned char* data, int32_t length, unsigned char*
     }
     c0 %= 255;
     c1 %= 255;
-    if (checksumField == nullptr) {
-        return static_cast<uint16_t>(c0 | c1 << 8);
-    }
     const int64_t n = checksumField - data;
     int64_t y = (static_cast<int64_t>(c1) + (n - length) * static_cast<int64_t>(c0)) % 255;
     if (y <= 0) y += 255;

@@ -211,10 +211,23 @@ int EPort::SendESReply(const EmProto_eHal::EmProto_EClientID& client, uint32_t i
 
 void EPort::ProcessMessage(const EmProto_eHal::EmProto_EMessage& message)
 {
-    using EmProto_eHal::EmProto_EMessage;
     if (IsCPFMode()) {
         return;
     }
+    ProcessIncoming(message);
+}
+
+void EPort::ProcessCPFMessage(const EmProto_eHal::EmProto_EMessage& message)
+{
+    if (!IsCPFMode()) {
+        return;
+    }
+    ProcessIncoming(message);
+}
+
+void EPort::ProcessIncoming(const EmProto_eHal::EmProto_EMessage& message)
+{
+    using EmProto_eHal::EmProto_EMessage;
     Trace(kTraceDebug, "Processing Incoming Message\n");
     if (m_serverShutDown.load()) {
         return;

@@ -63,7 +63,43 @@ void EBGPRouteConfig::SerializeIn(EmProto_EArchive& ar)
     ar.GetUnsigned();
 }
 
-void EBGPGlobalConfig::SerializeOut(EmProto_EArchive& ar) const
+const EmProto_eHal::ConfigFields<EBGPGlobalConfig>& EBGPGlobalConfig::Fields()
 {
-    ar << kVersion << m_third << m_fourth << m_secondFlag << m_firstFlag << m_first << m_second;
+    using R = EBGPGlobalConfig;
+    using F = EmProto_eHal::ConfigRows<R>;
+    // The older words, each read as its version.
+    static constexpr EmProto_eHal::ConfigLegacyWord kLegacy[] = {
+        {0x40111111, 1}, {0x40111112, 2}, {0x40111113, 3}, {0x40111114, 4}, {0x40111115, 5},
+        {0x40111116, 6},
+    };
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EBGPGlobalConfig::SerializeIn",
+        .version = 7,
+        .versionWord = kVersion,
+        .legacy = kLegacy,
+        .file = "eBGPConfig",
+        .line = 218,
+    };
+    // Each version puts what it adds in front of the older items.
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        // One version carried a flag here that nothing reads any more.
+        F::Hook("droppedFlag", [](R&, EmProto_EArchive& ar) { ar.GetUnsigned(); }).Archived(6, 6),
+        F::Member<&R::m_localAs4>("localAs4").Archived(5).Edit(5),
+        F::Member<&R::m_localAs2>("localAs2").Archived(4).Edit(4),
+        F::Member<&R::m_globalFlag>("globalFlag").Archived(3),
+        F::Member<&R::m_activeConnect>("activeConnect").Archived(2).Edit(1),
+        F::Member<&R::m_globalValue1>("globalValue1").Archived(1).Edit(2),
+        F::Member<&R::m_globalValue2>("globalValue2").Archived(1).Edit(3),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
+
+bool EBGPGlobalConfig::ApplyEdit(const std::vector<uint32_t>& ids, EmProto_EArchive& ar)
+{
+    return Fields().Edit(*this, ids.begin(), ids.end(), ar);
+}
+
+void EBGPGlobalConfig::SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+
+void EBGPGlobalConfig::SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }

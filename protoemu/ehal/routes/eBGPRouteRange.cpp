@@ -1,3 +1,4 @@
+#include "eBGPNeighborRange.h"
 #include "eBGPRouteRange.h"
 
 #include "eArchive.h"

@@ -173,13 +173,10 @@ void EISISStateMachine::Construct(bool threeWay, uint32_t extendedCircuitId)
 
     if (threeWay && networkType == kNetworkPointToPoint) {
         threeWayClv = std::make_unique<EISISClvP2PThreeWayAdj>();
-        if (grEnabled && grMode == kGrRestarting) {
-            // RFC 5303 with a restarting router: the adjacency starts in
-            // Initializing and is counted as such.
-            threeWayClv->SetState(EISISClvP2PThreeWayAdj::kInitializing);
-            AddNodeCount(level == 1 ? "ISIS L1 Init Count" : "ISIS L2 Init Count", 1);
-            AddToStatistic(level == 1 ? EISISInterfaceStat::kL1InitCount : EISISInterfaceStat::kL2InitCount, 1);
-        }
+        ApplyThreeWay(nullptr, kThreeWayStopped);
+        // RFC 5303 with a restarting router: the adjacency starts in
+        // Initializing and is counted as such.
+        if (grEnabled && grMode == kGrRestarting) ApplyThreeWay(nullptr, kThreeWayRestartingStart);
         threeWayClv->SetLocalCircuitId(extendedCircuitId);
     }
     BuildTracePrefix();

@@ -558,81 +558,107 @@ int EISISStateMachine::RunThreeWayHandshake(EISISNeighbor& neighbour, int report
         reported != EISISClvP2PThreeWayAdj::kDown) {
         return -1;
     }
-    const int old = threeWayClv->GetState();
-    int state = old;
-    switch (old) {
-    case EISISClvP2PThreeWayAdj::kDown: state = ThreeWayFromDown(neighbour, reported); break;
-    case EISISClvP2PThreeWayAdj::kInitializing: state = ThreeWayFromInit(neighbour, reported); break;
-    case EISISClvP2PThreeWayAdj::kUp: state = ThreeWayFromUp(neighbour, reported); break;
-    default: return -1;
-    }
-    if (state != old) {
-        threeWayClv->SetState(static_cast<uint8_t>(state));
-        helloStale = true;
-    }
-    return state;
+    const int old = threeWayState;
+    ApplyThreeWay(&neighbour, static_cast<ThreeWayEvent>(reported));
+    if (threeWayState != old) helloStale = true;
+    return threeWayState;
 }
 
 namespace {
 
-// RFC 5303 3.2, own state x reported state: the next own state, its trace
-// and what moves with it.
-enum ThreeWayAction : uint8_t { kThreeWayNothing, kThreeWayComesUp, kThreeWayFallsBack };
-struct ThreeWayStep {
-    uint8_t next;
+using SM = EISISStateMachine;
+using EStateTable::In;
+using EStateTable::kUnchanged;
+static_assert(SM::kThreeWayUp == EISISClvP2PThreeWayAdj::kUp &&
+              SM::kThreeWayInitializing == EISISClvP2PThreeWayAdj::kInitializing &&
+              SM::kThreeWayDown == EISISClvP2PThreeWayAdj::kDown);
+static_assert(int{SM::kThreeWayReportsUp} == int{SM::kThreeWayUp} &&
+              int{SM::kThreeWayReportsInitializing} == int{SM::kThreeWayInitializing} &&
+              int{SM::kThreeWayReportsDown} == int{SM::kThreeWayDown});
+
+// What a row does besides its move: its trace, the Init counters, and the
+// counting of an adjacency that comes up or falls back.
+enum ThreeWayMove : uint8_t { kThreeWayNothing, kThreeWayComesUp, kThreeWayFallsBack };
+struct ThreeWayEffect {
     int traceLevel;
-    const char* trace;
-    int initDelta;  // the Init counters
-    ThreeWayAction action;
+    const char* trace;  // null: none
+    int initDelta;
+    ThreeWayMove move;
 };
-using ThreeWayClvState = EISISClvP2PThreeWayAdj;
-// Rows by own state, columns by the reported one: Up (0), Initializing (1),
-// Down (2).
-constexpr ThreeWayStep kThreeWaySteps[3][3] = {
-    {
-        {ThreeWayClvState::kUp, 8, "3-way state: (Remained up on receipt of up from neighbor)\n", 0, kThreeWayNothing},
-        {ThreeWayClvState::kUp, 6, "3-way state: (Remained up on receipt of init from neighbor)\n", 0, kThreeWayNothing},
-        {ThreeWayClvState::kInitializing, 6, "3-way state: (up -> init on receipt of down from neighbor)\n", 0, kThreeWayFallsBack},
-    },
-    {
-        {ThreeWayClvState::kUp, 6, "3-way state: (init -> up on receipt of up from neighbor)\n", -1, kThreeWayComesUp},
-        {ThreeWayClvState::kUp, 6, "3-way state: (init -> up on receipt of init from neighbor)\n", -1, kThreeWayComesUp},
-        {ThreeWayClvState::kInitializing, 6, "3-way state: (Remained in init state on receipt of down from neighbor)\n", 0,
-         kThreeWayNothing},
-    },
-    {
-        // The neighbour must first hear this router.
-        {ThreeWayClvState::kDown, 7, "3-way state: (Remained down on receipt of up from neighbor)\n", 0, kThreeWayNothing},
-        {ThreeWayClvState::kUp, 6, "3-way state: (down -> up on receipt of init from neighbor)\n", 0, kThreeWayComesUp},
-        {ThreeWayClvState::kInitializing, 6, "3-way state: (down -> init on receipt of down from neighbor)\n", 1, kThreeWayNothing},
-    },
+enum ThreeWayAction : uint8_t {
+    kTwRemainUpOnUp,
+    kTwRemainUpOnInit,
+    kTwUpToInit,
+    kTwInitToUpOnUp,
+    kTwInitToUpOnInit,
+    kTwRemainInit,
+    kTwRemainDown,
+    kTwDownToUp,
+    kTwDownToInit,
+    kTwRestartingStart,
+    kTwStop,
 };
+constexpr ThreeWayEffect kThreeWayEffects[] = {
+    {8, "3-way state: (Remained up on receipt of up from neighbor)\n", 0, kThreeWayNothing},
+    {6, "3-way state: (Remained up on receipt of init from neighbor)\n", 0, kThreeWayNothing},
+    {6, "3-way state: (up -> init on receipt of down from neighbor)\n", 0, kThreeWayFallsBack},
+    {6, "3-way state: (init -> up on receipt of up from neighbor)\n", -1, kThreeWayComesUp},
+    {6, "3-way state: (init -> up on receipt of init from neighbor)\n", -1, kThreeWayComesUp},
+    {6, "3-way state: (Remained in init state on receipt of down from neighbor)\n", 0, kThreeWayNothing},
+    {7, "3-way state: (Remained down on receipt of up from neighbor)\n", 0, kThreeWayNothing},
+    {6, "3-way state: (down -> up on receipt of init from neighbor)\n", 0, kThreeWayComesUp},
+    {6, "3-way state: (down -> init on receipt of down from neighbor)\n", 1, kThreeWayNothing},
+    {0, nullptr, 1, kThreeWayNothing},
+    {0, nullptr, 0, kThreeWayNothing},
+};
+static_assert(sizeof kThreeWayEffects / sizeof kThreeWayEffects[0] == kTwStop + 1);
+
+constexpr EStateTable::StateSet kAnyThreeWayState = EStateTable::Between(SM::kThreeWayUp, SM::kThreeWayDown);
+
+// RFC 5303 3.2, own state by the state the neighbour reports.
+constexpr EStateTable::Row kThreeWayRows[] = {
+    // state(s)                    event                             action                 next
+    {In(SM::kThreeWayUp),           SM::kThreeWayReportsUp,           0, 0, kTwRemainUpOnUp,   kUnchanged},
+    {In(SM::kThreeWayUp),           SM::kThreeWayReportsInitializing, 0, 0, kTwRemainUpOnInit, kUnchanged},
+    {In(SM::kThreeWayUp),           SM::kThreeWayReportsDown,         0, 0, kTwUpToInit,       SM::kThreeWayInitializing},
+    {In(SM::kThreeWayInitializing), SM::kThreeWayReportsUp,           0, 0, kTwInitToUpOnUp,   SM::kThreeWayUp},
+    {In(SM::kThreeWayInitializing), SM::kThreeWayReportsInitializing, 0, 0, kTwInitToUpOnInit, SM::kThreeWayUp},
+    {In(SM::kThreeWayInitializing), SM::kThreeWayReportsDown,         0, 0, kTwRemainInit,     kUnchanged},
+    // The neighbour must first hear this router.
+    {In(SM::kThreeWayDown),         SM::kThreeWayReportsUp,           0, 0, kTwRemainDown,     kUnchanged},
+    {In(SM::kThreeWayDown),         SM::kThreeWayReportsInitializing, 0, 0, kTwDownToUp,       SM::kThreeWayUp},
+    {In(SM::kThreeWayDown),         SM::kThreeWayReportsDown,         0, 0, kTwDownToInit,     SM::kThreeWayInitializing},
+    {kAnyThreeWayState,             SM::kThreeWayRestartingStart,     0, 0, kTwRestartingStart, SM::kThreeWayInitializing},
+    {kAnyThreeWayState,             SM::kThreeWayStopped,             0, 0, kTwStop,           SM::kThreeWayDown},
+};
+
+constexpr const char* kThreeWayStateNames[] = {"Up", "Initializing", "Down"};
+constexpr const char* kThreeWayEventNames[] = {"reports Up", "reports Initializing", "reports Down",
+                                               "restarting start", "stopped"};
+static_assert(sizeof kThreeWayStateNames / sizeof kThreeWayStateNames[0] == SM::kThreeWayStateCount);
+static_assert(sizeof kThreeWayEventNames / sizeof kThreeWayEventNames[0] == SM::kThreeWayEventCount);
+
+constexpr EStateTable::Table<SM::ThreeWayState, SM::ThreeWayEvent> kThreeWay{kThreeWayRows, kThreeWayStateNames,
+                                                                             kThreeWayEventNames};
 
 }  // namespace
 
-int EISISStateMachine::ApplyThreeWayStep(EISISNeighbor& neighbour, int own, int reported)
+const EStateTable::Table<EISISStateMachine::ThreeWayState, EISISStateMachine::ThreeWayEvent>&
+EISISStateMachine::ThreeWayTable()
 {
-    const ThreeWayStep& step = kThreeWaySteps[own][reported];
-    TraceText(step.traceLevel, step.trace);
-    if (step.initDelta != 0) AddInitCount(step.initDelta);
-    if (step.action == kThreeWayComesUp) CountThreeWayUp(neighbour);
-    if (step.action == kThreeWayFallsBack) CountThreeWayFallBack(neighbour);
-    return step.next;
+    return kThreeWay;
 }
 
-int EISISStateMachine::ThreeWayFromDown(EISISNeighbor& neighbour, int reported)
+void EISISStateMachine::ApplyThreeWay(EISISNeighbor* neighbour, ThreeWayEvent event)
 {
-    return ApplyThreeWayStep(neighbour, EISISClvP2PThreeWayAdj::kDown, reported);
-}
-
-int EISISStateMachine::ThreeWayFromInit(EISISNeighbor& neighbour, int reported)
-{
-    return ApplyThreeWayStep(neighbour, EISISClvP2PThreeWayAdj::kInitializing, reported);
-}
-
-int EISISStateMachine::ThreeWayFromUp(EISISNeighbor& neighbour, int reported)
-{
-    return ApplyThreeWayStep(neighbour, EISISClvP2PThreeWayAdj::kUp, reported);
+    const auto step = kThreeWay.Apply(threeWayState, event);
+    if (threeWayClv != nullptr) threeWayClv->SetState(static_cast<uint8_t>(threeWayState.Get()));
+    if (step.row == nullptr) return;
+    const ThreeWayEffect& effect = kThreeWayEffects[step.Action()];
+    if (effect.trace != nullptr) TraceText(effect.traceLevel, effect.trace);
+    if (effect.initDelta != 0) AddInitCount(effect.initDelta);
+    if (neighbour != nullptr && effect.move == kThreeWayComesUp) CountThreeWayUp(*neighbour);
+    if (neighbour != nullptr && effect.move == kThreeWayFallsBack) CountThreeWayFallBack(*neighbour);
 }
 
 void EISISStateMachine::AddInitCount(int delta)

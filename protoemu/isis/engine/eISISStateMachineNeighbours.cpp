@@ -252,7 +252,7 @@ void EISISStateMachine::StopRestartObject()
 {
     if (threeWayClv == nullptr) return;
     threeWayClv->ClearNeighbor();
-    threeWayClv->SetState(EISISClvP2PThreeWayAdj::kDown);
+    ApplyThreeWay(nullptr, kThreeWayStopped);
 }
 
 void EISISStateMachine::SetLinkState(bool up)

@@ -10,6 +10,7 @@
 
 #include "eCountedPtr.h"
 #include "eEventDataISIS.h"
+#include "eISISClvCodePoints.h"
 #include "eISISEngineShared.h"
 #include "eISISHello.h"
 #include "eISISLinkState.h"
@@ -46,13 +47,9 @@ constexpr int32_t kHelloPriority = 0;
 constexpr int32_t kPduPriority = 2;
 // A PDU shorter than its common header says nothing.
 constexpr uint32_t kShortestPdu = 8;
-// Offsets behind an LSP's header offset (ISO 10589 9.9): remaining
-// lifetime, and the checksum behind the 8-byte LSP ID and the sequence
-// number.
-constexpr uint32_t kLspLifetimeOffset = 10;
-constexpr uint32_t kLspChecksumOffset = 24;
+constexpr uint32_t kLspLifetimeOffset = EISISLayout::Lsp::kLifetime;
+constexpr uint32_t kLspChecksumOffset = EISISLayout::Lsp::kChecksum;
 constexpr unsigned kDigestLength = 16;
-constexpr uint32_t kAuthenticationClvType = 10;
 // The destinations of the multi-instance IS-IS of RFC 8202.
 const EIsisRouterId kInstanceL1(0x01005E90, 0x0002);
 const EIsisRouterId kInstanceL2(0x01005E90, 0x0003);
@@ -65,14 +62,7 @@ struct IsisReceivedJob : EISISEventObject {
 bool IsHelloType(uint32_t type) { return type >= 15 && type <= 17; }
 
 // The PDU types the codec decodes.
-bool IsServedPduType(uint32_t type)
-{
-    switch (type) {
-    case 15: case 16: case 17: case 18: case 19: case 20: case 22: case 23: case 24: case 25: case 26: case 27:
-    case 28: case 29: return true;
-    default: return false;
-    }
-}
+bool IsServedPduType(uint32_t type) { return EISISPduRows::Find(type) != nullptr; }
 
 EIsisRouterId RouterIdOfMac(const EmProto_EMACAddress& mac)
 {
@@ -96,7 +86,7 @@ std::string EISISStateMachine::DumpForTrace(const EmProto_EBlob& frame, uint32_t
         const uint32_t type = bytes[at];
         const uint32_t length = bytes[at + 1];
         if (at + 2 + length > size) break;
-        if (type == kAuthenticationClvType && length > 1) std::memset(bytes + at + 3, 0, length - 1);
+        if (type == EISISClvRows::CodeOf<EISISClvAuInformation>() && length > 1) std::memset(bytes + at + 3, 0, length - 1);
         at += 2 + length;
     }
     return shown.HexDump();

@@ -1,4 +1,5 @@
 #include "eISISClv.h"
+#include "eISISClvCodePoints.h"
 
 #include <algorithm>
 
@@ -37,69 +38,18 @@ void EISISClvField::Split(uint32_t, std::unique_ptr<EISISClvField>& first, std::
     rest.reset();
 }
 
-namespace {
-
-template <class T>
-std::unique_ptr<EISISClvField> Make(const EISISClvField* source)
-{
-    if (const T* same = dynamic_cast<const T*>(source)) {
-        auto copy = std::make_unique<T>(*same);
-        return copy;
-    }
-    return std::make_unique<T>();
-}
-
-}  // namespace
-
 std::unique_ptr<EISISClvField> EISISClvField::Create(uint32_t type, const EISISClvField* source)
 {
-    // A code without a class here is carried as an unknown CLV (raw bytes,
-    // encoded again unchanged).
-    switch (type) {
-    case 1: return Make<EISISClvAreaAddresses>(source);
-    case 7: return Make<EISISClvInstanceIdentifier>(source);
-    case 2: return Make<EISISClvISNeighborLSP>(source);
-    case 6: return Make<EISISClvISVisibleInterfaces>(source);
-    case 8: return Make<EISISClvPadding>(source);
-    case 9: return Make<EISISClvLSPEntry>(source);
-    case 10: return Make<EISISClvAuInformation>(source);
-    case 128: return Make<EISISClvIpIRI>(source);
-    case 129: return Make<EISISClvProtocolSupported>(source);
-    case 130: return Make<EISISClvIpERI>(source);
-    case 131: return Make<EISISClvInterDomainInfo>(source);
-    case 132: return Make<EISISClvIpInterfaceAddress>(source);
-    case 137: return Make<EISISClvDynamicHostName>(source);
-    case 240: return Make<EISISClvP2PThreeWayAdj>(source);
-    case 232: return Make<EISISClvIpv6InterfaceAddress>(source);
-    case 211: return Make<EISISClvRestart>(source);
-    case 14: return Make<EISISLSPBufferSize>(source);
-    // layer 2: TRILL, SPB and group CLVs
-    case 142: return Make<EISISGroupAddressClv>(source);
-    case 143: return Make<EISISClvPortCapability>(source);
-    case 144: return Make<EISISClvMTAwareCapability>(source);
-    case 145: return Make<EISISTRILLNeighborTLV>(source);
-    case 147: return Make<EISISMACReachabilityTLV>(source);
-    // Reachability, traffic engineering, segment routing and SRv6.
-    case 22: return Make<EISISClvExISReachability>(source);
-    case 222: return Make<EISISClvMTExISReachability>(source);
-    case 135: return Make<EISISClvExIPERI>(source);
-    case 236: return Make<EISISClvIPv6Reachability>(source);
-    case 237: return Make<EISISClvMTIPv6Reachability>(source);
-    case 134: return Make<EISISClvTERouterId>(source);
-    case 140: return Make<EISISClvIPv6TERouterId>(source);
-    case 138: return Make<EISISClvSRLGInformation>(source);
-    case 229: return Make<EISISClvMultiTopology>(source);
-    case 242: return Make<EISISClvRouterCapability>(source);
-    case 149: return Make<EISISClvSIDLabelBinding>(source);
-    case 150: return Make<EISISClvMTSIDLabelBinding>(source);
-    default:
-        // The SRv6 locator CLV's type is the configured code point, for
-        // the codes no fixed row serves.
-        if (type != 0 && type == EISISSubClvCodePoints::Current().srv6LocatorType) {
-            return Make<EISISClvSRv6LocatorTlv>(source);
-        }
-        return Make<EISISClvUnknown>(source);
+    const EISISClvRows::ClvTable& clvs = EISISClvRows::Clvs();
+    if (const EISISClvRows::ClvRow* row = clvs.Find(type)) return row->ops.make(type, source);
+    // The SRv6 locator CLV's type is the configured code point, for the
+    // codes no fixed row serves.
+    if (type != 0 && type == EISISSubClvCodePoints::Current().srv6LocatorType) {
+        return clvs.RowOfSetting("srv6LocatorType")->ops.make(type, source);
     }
+    // A code without a row is carried as an unknown CLV (raw bytes,
+    // encoded again unchanged).
+    return clvs.Unknown().ops.make(type, source);
 }
 
 // --- instance identifier (RFC 8202) -------------------------------------------
@@ -353,6 +303,7 @@ uint32_t EISISClvCustom::Decode(const EmProto_EBlob& blob, uint32_t position, EP
     EmProto_Wire::EWireReader v;
     if (!ValueOf(blob, position, v)) return 0;
     typeByte = blob.GetData()[position];
+    declaredLength = static_cast<uint16_t>(v.Size());
     value.SetSize(0);
     if (v.Size() > 0) value.Assign(v.Data(), static_cast<unsigned>(v.Size()));
     return 2 + static_cast<uint32_t>(v.Size());

@@ -11,22 +11,6 @@ using namespace EISISCodec;
 
 namespace {
 
-const char* SubClvName(uint32_t type)
-{
-    switch (type) {
-    case 3: return "Administrative Group";
-    case 6: return "Interface IP Address";
-    case 8: return "Neighbor IP Address";
-    case 9: return "Maximum Bandwidth";
-    case 10: return "Maximum Reservable Bandwidth";
-    case 11: return "Unreserved Bandwidth";
-    case 18: return "TE Default Metric";
-    case 31: return "Adjacency Segment Identifier";
-    case 32: return "Adjacency Segment LAN Identifier";
-    default: return "Unknown IS Reachability Sub Clv";
-    }
-}
-
 std::string DottedWord(uint32_t v)
 {
     return std::to_string(v >> 24) + "." + std::to_string((v >> 16) & 0xFF) + "." + std::to_string((v >> 8) & 0xFF) +
@@ -45,39 +29,7 @@ bool FixedValue(const EmProto_EBlob& blob, uint32_t position, unsigned n, EmProt
 std::unique_ptr<ESubClvExISReachability> ESubClvExISReachability::Create(uint32_t type,
                                                                          const ESubClvExISReachability* source)
 {
-    switch (type) {
-    case 3: return MakeSub<ESubClvAdministrativeGroup>(source);
-    case 6: return MakeSub<ESubClvIPv4InterfaceAddress>(source);
-    case 8: return MakeSub<ESubClvIPv4NeighborAddress>(source);
-    case 9: return MakeSub<ESubClvMaxLinkBandwidth>(source);
-    case 10: return MakeSub<ESubClvMaxReservableLinkBandwidth>(source);
-    case 11: return MakeSub<ESubClvUnReservedLinkBandwidth>(source);
-    case 12: return MakeSub<ESubClvIPv6InterfaceAddress12>(source);
-    case 13: return MakeSub<ESubClvIPv6NeighborAddress>(source);
-    case 14:
-    case 16:
-    case 33:
-    case 34:
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39: {
-        auto made = MakeSub<ESubClvExISReachExntd>(source);
-        if (dynamic_cast<const ESubClvExISReachExntd*>(source) == nullptr) {
-            static_cast<ESubClvExISReachExntd&>(*made).subType = type;
-        }
-        return made;
-    }
-    case 15: return MakeSub<EISISSubClvLinkMSD>(source);
-    case 18: return MakeSub<ESubClvTEDefaultMetric>(source);
-    case 20: return MakeSub<EISISSubClvLinkProtection>(source);
-    case 31: return MakeSub<EISISSubSClvAdjSid>(source);
-    case 32: return MakeSub<EISISSubClvAdjLanSid>(source);
-    case 43: return MakeSub<EISISSubClvSRv6EndXSID>(source);
-    case 44: return MakeSub<EISISSubClvSRv6LanEndXSID>(source);
-    default: return MakeSub<ESubClvUnknown>(source);
-    }
+    return EISISClvRows::IsReachSubClvs().FindOrUnknown(type).ops.make(type, source);
 }
 
 // --- fixed sub-CLVs ---------------------------------------------------------------
@@ -431,10 +383,10 @@ uint32_t EISISClvExISReachability::NeighborData::Decode(const EmProto_EBlob& blo
         EPacketDumpNode child;
         EPacketDumpNode* c = node != nullptr ? &child : nullptr;
         if (c != nullptr) {
-            child.SetText(SubClvName(type));
+            child.SetText(EISISClvRows::IsReachSubClvs().DumpName(type));
             child.SetPosition(q);
             child.SetLength(v + 2);
-            child.AddChild(std::string("Code: ") + SubClvName(type) + " (" + std::to_string(type) + ")", q, 1);
+            child.AddChild(std::string("Code: ") + EISISClvRows::IsReachSubClvs().DumpName(type) + " (" + std::to_string(type) + ")", q, 1);
             child.AddChild("Length: " + std::to_string(v + 2), q + 1, 1);
         }
         std::unique_ptr<ESubClvExISReachability> sub = ESubClvExISReachability::Create(type, nullptr);

@@ -89,24 +89,13 @@ uint32_t DecodeSubs(const EmProto_EBlob& blob, uint32_t q, uint32_t t, std::vect
 std::unique_ptr<ESubClvExIPEReachability> ESubClvExIPEReachability::Create(uint32_t type,
                                                                            const ESubClvExIPEReachability* source)
 {
-    switch (type) {
-    case 3: return MakeSub<EISISSubClvPrefixIPv4Sid>(source);
-    case 4: return MakeSub<EISISSubClvIPv4ExtendedReachabilityAttrFlags>(source);
-    case 32: return MakeSub<EISISSubClvIPv4BierInfo>(source);
-    default: return MakeSub<ESubClvExIPEUnknown>(source);
-    }
+    return EISISClvRows::PrefixSubClvs<ESubClvExIPEReachability>().FindOrUnknown(type).ops.make(type, source);
 }
 
 std::unique_ptr<ESubClvIPv6Reachability> ESubClvIPv6Reachability::Create(uint32_t type,
                                                                          const ESubClvIPv6Reachability* source)
 {
-    switch (type) {
-    case 3: return MakeSub<EISISSubClvPrefixIPv6Sid>(source);
-    case 4: return MakeSub<EISISSubClvIPv6ExtendedReachabilityAttrFlags>(source);
-    case 5: return MakeSub<EISISSubClvIPv6PrefixSID>(source);
-    case 32: return MakeSub<EISISSubClvIPv6BierInfo>(source);
-    default: return MakeSub<ESubClvIPv6Unknown>(source);
-    }
+    return EISISClvRows::PrefixSubClvs<ESubClvIPv6Reachability>().FindOrUnknown(type).ops.make(type, source);
 }
 
 template <class Base>

@@ -309,7 +309,9 @@ uint32_t EISISSubClvNickName::Encode(EmProto_EBlob& blob, uint32_t position) con
 uint32_t EISISSubClvNickName::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode*)
 {
     EWireReader v;
-    if (!Value(blob, position, v)) return 0;
+    // Whole records only: one cut short is not this sub-CLV (its holder
+    // keeps it raw, so that it goes out again as it came).
+    if (!Value(blob, position, v) || v.Size() % 5 != 0) return 0;
     records.clear();
     while (v.Left() >= 5) {
         EISISNickNameRecord r;

@@ -12,12 +12,11 @@ using namespace EISISCodec;
 
 namespace {
 
-// Offsets from the start of the PDU.
-constexpr unsigned kLifetimeOffset = 10;
-constexpr unsigned kChecksumRangeStart = 12;  // the LSP identifier: ISO 10589 7.3.11
-constexpr unsigned kLspIdOffset = 12;
-constexpr unsigned kSequenceOffset = 20;
-constexpr unsigned kChecksumOffset = 24;
+constexpr unsigned kLifetimeOffset = EISISLayout::Lsp::kLifetime;
+constexpr unsigned kChecksumRangeStart = EISISLayout::Lsp::kChecksumRangeStart;
+constexpr unsigned kLspIdOffset = EISISLayout::Lsp::kLspId;
+constexpr unsigned kSequenceOffset = EISISLayout::Lsp::kSequence;
+constexpr unsigned kChecksumOffset = EISISLayout::Lsp::kChecksum;
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "eFletcher.h"
+#include "eISISClvCodePoints.h"
+#include "eISISClvPrefix.h"
 #include "eISISClvSupport.h"
 #include "eISISHello.h"
 #include "eISISLinkState.h"
@@ -10,16 +12,6 @@
 #include "eMD5.h"
 
 using namespace EISISCodec;
-
-namespace {
-
-template <class T>
-std::unique_ptr<EISISMessage> MakePdu()
-{
-    return std::make_unique<T>();
-}
-
-}  // namespace
 
 // --- construction and copies ---------------------------------------------------
 
@@ -190,12 +182,10 @@ uint32_t EISISMessage::GetPduLength() const
 
 int EISISMessage::GetLevel() const
 {
-    switch (GetPduType()) {
-    case 15: case 18: case 19: case 22: case 24: case 26: case 29: return 1;
-    case 16: case 20: case 25: case 27: return 2;
-    case 17: return static_cast<const EISISBaseHello*>(this)->GetCircuitType();
-    default: return 0;
-    }
+    const EISISPduRows::PduRow* row = EISISPduRows::Find(GetPduType());
+    if (row == nullptr) return 0;
+    if (row->level < 0) return static_cast<const EISISBaseHello*>(this)->GetCircuitType();
+    return row->level;
 }
 
 bool EISISMessage::SetIdLength(unsigned n)
@@ -211,10 +201,8 @@ bool EISISMessage::SetIdLength(unsigned n)
 
 bool EISISMessage::IsStandardPduType(uint32_t type)
 {
-    switch (type) {
-    case 15: case 16: case 17: case 18: case 20: case 24: case 25: case 26: case 27: return true;
-    default: return false;
-    }
+    const EISISPduRows::PduRow* row = EISISPduRows::Find(type);
+    return row != nullptr && row->standard;
 }
 
 uint32_t EISISMessage::PeekPduType(const EmProto_EBlob& blob, uint32_t position)
@@ -225,47 +213,11 @@ uint32_t EISISMessage::PeekPduType(const EmProto_EBlob& blob, uint32_t position)
 
 const char* EISISMessage::PduName(uint32_t type)
 {
-    switch (type) {
-    case 15: return "L1 IIH";
-    case 16: return "L2 IIH";
-    case 17: return "Point-Point IIH";
-    case 18: return "L1 LSP";
-    case 19: return "MGROUP PDU";
-    case 20: return "L2 LSP";
-    case 22: return "MGROUP CSNP";
-    case 24: return "L1 CSNP";
-    case 25: return "L2 CSNP";
-    case 26: return "L1 PSNP";
-    case 27: return "L2 PSNP";
-    case 29: return "MGROUP PSNP";
-    default: return "Unknown Packet Type";
-    }
+    const EISISPduRows::PduRow* row = EISISPduRows::Find(type);
+    return row != nullptr && row->name != nullptr ? row->name : EISISPduRows::UnnamedText();
 }
 
-const char* EISISMessage::ClvName(uint32_t type)
-{
-    switch (type) {
-    case 1: return "Area Addresses";
-    case 2: return "Neighbor Pseudonodes (narrow)";
-    case 6: return "Neighbor Interfaces";
-    case 8: return "Padding";
-    case 9: return "LSP Entries";
-    case 10: return "Authentication";
-    case 22: return "Neighbor Pseudonodes (wide)";
-    case 128: return "Internal IP Routes (narrow)";
-    case 129: return "Protocols Supported";
-    case 130: return "External IP Routes (narrow)";
-    case 132: return "Interface IP Addresses";
-    case 134: return "Traffic Engineering Router Id";
-    case 135: return "IP Routes (wide)";
-    case 140: return "Traffic Engineering IPv6 TE Router Id";
-    case 142: return "Group Address";
-    case 232: return "Interface IPv6 Addresses";
-    case 236: return "IPv6 Routes";
-    case 242: return "Router Capability";
-    default: return "Unsupported Clv Type";
-    }
-}
+const char* EISISMessage::ClvName(uint32_t type) { return EISISClvRows::Clvs().DumpName(type); }
 
 void EISISMessage::SetAuthKey(const std::string& key)
 {
@@ -304,6 +256,7 @@ const EIsisRouterId& EISISMessage::AllIS()
 
 uint32_t EISISMessage::EncodeHeader(EmProto_EBlob& blob, uint32_t position) const
 {
+    // Both version octets carry the PDU's version.
     const uint8_t header[kCommonHeaderLength] = {m_discriminator,
                                                  static_cast<uint8_t>(GetHeaderLength()),
                                                  m_version,
@@ -370,22 +323,27 @@ void EISISMessage::FinalizeAuth(EmProto_EBlob& blob, uint32_t)
 uint32_t EISISMessage::DecodeHeader(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
 {
     if (static_cast<uint64_t>(position) + kCommonHeaderLength > blob.GetSize()) return 0;
+    using L = EISISLayout::Common;
     const unsigned char* h = blob.GetData() + position;
-    m_discriminator = h[0];
-    m_headerLength = h[1];
-    m_version = h[2];
-    m_idLength = h[3];
-    m_pduTypeByte = h[4];
-    m_version = h[5];
-    m_reserved = h[6];
-    m_maxAreaAddresses = h[7];
-    if (node != nullptr) Dump(node, "Protocol Identifier: " + std::to_string(h[0]), position, 1);
-    if (node != nullptr) Dump(node, "Header Length: " + std::to_string(h[1]), position + 1, 1);
-    if (node != nullptr) Dump(node, "Version: " + std::to_string(h[2]), position + 2, 1);
-    if (node != nullptr) Dump(node, "ID Length: " + std::to_string(h[3]), position + 3, 1);
-    if (node != nullptr) Dump(node, std::string("PDU Type: ") + PduName(GetPduType()) + " (" + std::to_string(h[4]) + ")", position + 4, 1);
-    if (node != nullptr) Dump(node, "Reserved: " + std::to_string(h[6]), position + 6, 1);
-    if (node != nullptr) Dump(node, "Maximum Areas Supported: " + std::to_string(h[7]), position + 7, 1);
+    m_discriminator = h[L::kDiscriminator];
+    m_headerLength = h[L::kHeaderLength];
+    m_idLength = h[L::kIdLength];
+    m_pduTypeByte = h[L::kPduType];
+    // Both version octets are 1; the one kept is the PDU's version.
+    m_version = h[L::kVersion];
+    m_reserved = h[L::kReserved];
+    m_maxAreaAddresses = h[L::kMaxAreaAddresses];
+    if (node != nullptr) {
+        Dump(node, "Protocol Identifier: " + std::to_string(h[L::kDiscriminator]), position + L::kDiscriminator, 1);
+        Dump(node, "Header Length: " + std::to_string(h[L::kHeaderLength]), position + L::kHeaderLength, 1);
+        Dump(node, "Version: " + std::to_string(h[L::kVersionExtension]), position + L::kVersionExtension, 1);
+        Dump(node, "ID Length: " + std::to_string(h[L::kIdLength]), position + L::kIdLength, 1);
+        Dump(node, std::string("PDU Type: ") + PduName(GetPduType()) + " (" + std::to_string(h[L::kPduType]) + ")",
+             position + L::kPduType, 1);
+        Dump(node, "Reserved: " + std::to_string(h[L::kReserved]), position + L::kReserved, 1);
+        Dump(node, "Maximum Areas Supported: " + std::to_string(h[L::kMaxAreaAddresses]),
+             position + L::kMaxAreaAddresses, 1);
+    }
     return kCommonHeaderLength;
 }
 
@@ -460,16 +418,16 @@ uint32_t EISISMessage::DecodeClvs(const EmProto_EBlob& blob, uint32_t position, 
             clvNode.AddChild("Length: " + std::to_string(total), p + 1, 1);
         }
         const bool fits = total <= left;
-        if (type == 8 && fits) {
+        if (type == EISISClvRows::CodeOf<EISISClvPadding>() && fits) {
             m_paddingSeen = 1;
         } else if (fits) {
             std::unique_ptr<EISISClvField> clv = EISISClvField::Create(type, nullptr);
             if (clv->Decode(view, p, cn) != 0) {
-                if (type == 10) {
+                if (type == EISISClvRows::CodeOf<EISISClvAuInformation>()) {
                     m_digestPosition = clv->GetAuthType() == EISISClvAuInformation::kHmacMd5 ? static_cast<int32_t>(p + 3) : 0;
                 }
-                if (type == 236) m_decodedClvFlags |= 1;
-                if (type == 237) m_decodedClvFlags |= 2;
+                if (type == EISISClvRows::CodeOf<EISISClvIPv6Reachability>()) m_decodedClvFlags |= 1;
+                if (type == EISISClvRows::CodeOf<EISISClvMTIPv6Reachability>()) m_decodedClvFlags |= 2;
                 AddClv(ShareClv(std::move(clv)));
             }
         }
@@ -489,37 +447,23 @@ std::unique_ptr<EISISMessage> EISISMessage::CreateFromBlob(const EmProto_EBlob& 
 {
     if (static_cast<uint64_t>(position) + 4 >= blob.GetSize()) return nullptr;
     const uint32_t type = blob.GetData()[position + 4] & 0x1F;
-    std::unique_ptr<EISISMessage> pdu;
-    switch (type) {
-    case 15: pdu = MakePdu<EISISHelloL1>(); break;
-    case 16: pdu = MakePdu<EISISHelloL2>(); break;
-    case 17: pdu = MakePdu<EISISHelloPP>(); break;
-    case 18: pdu = MakePdu<EISISLinkStateL1>(); break;
-    case 19: pdu = MakePdu<EISISMGroupPduL1>(); break;
-    case 20: pdu = MakePdu<EISISLinkStateL2>(); break;
-    case 22: pdu = MakePdu<EL2ISISMGroupCSNPL1>(); break;
-    case 23: pdu = MakePdu<EISISMTUProbe>(); break;
-    case 24: pdu = MakePdu<EISISCompleteSequenceL1>(); break;
-    case 25: pdu = MakePdu<EISISCompleteSequenceL2>(); break;
-    case 26: pdu = MakePdu<EISISPartialSequenceL1>(); break;
-    case 27: pdu = MakePdu<EISISPartialSequenceL2>(); break;
-    case 28: pdu = MakePdu<EISISMTUAck>(); break;
-    case 29: pdu = MakePdu<EISISMGroupPSNPL1>(); break;
-    default: return nullptr;
-    }
-    if (type == 18 || type == 19 || type == 20) {
+    const EISISPduRows::PduRow* row = EISISPduRows::Find(type);
+    if (row == nullptr) return nullptr;
+    std::unique_ptr<EISISMessage> pdu = row->make();
+    if (row->checksummed) {
         // ISO 10589 7.3.14.2: a checksum that does not verify marks the LSP
         // corrupt, unless it is a purge (lifetime and checksum both 0).
+        using L = EISISLayout::Lsp;
         const unsigned char* d = blob.GetData() + position;
         const uint32_t present = blob.GetSize() - position;
-        uint32_t length = present > 9 ? EmProto_Wire::Load16(d + 8) : 0;
+        uint32_t length = present >= L::kPduLength + 2 ? EmProto_Wire::Load16(d + L::kPduLength) : 0;
         length = std::min(length, present);
-        const bool good = length > 12 &&
-                          LspFletcherChecksum(const_cast<unsigned char*>(d) + 12, static_cast<int32_t>(length - 12),
-                                              nullptr) == 0;
+        const bool good = length > L::kChecksumRangeStart &&
+                          LspFletcherSums(d + L::kChecksumRangeStart,
+                                          static_cast<int32_t>(length - L::kChecksumRangeStart)) == 0;
         if (!good) {
-            const uint16_t lifetime = present > 11 ? EmProto_Wire::Load16(d + 10) : 0;
-            const uint16_t checksum = present > 25 ? EmProto_Wire::Load16(d + 24) : 0;
+            const uint16_t lifetime = present >= L::kLifetime + 2 ? EmProto_Wire::Load16(d + L::kLifetime) : 0;
+            const uint16_t checksum = present >= L::kChecksum + 2 ? EmProto_Wire::Load16(d + L::kChecksum) : 0;
             if (lifetime != 0 || checksum != 0) pdu->SetChecksumError(true);
         }
     }

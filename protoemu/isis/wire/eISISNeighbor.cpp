@@ -17,7 +17,44 @@ constexpr int kL2Full = 15;
 
 std::string CountName(int level, const char* what) { return "ISIS L" + std::to_string(level) + " " + what + " Count"; }
 
+using EStateTable::In;
+using EStateTable::kUnchanged;
+using N = EISISNeighbor;
+
+enum AdjacencyAction : uint8_t { kAdjDoNothing, kAdjDoCountUp };
+
+constexpr EStateTable::StateSet kAnyState = EStateTable::Between(N::kStateNew, N::kStateUp);
+
+constexpr EStateTable::Row kAdjacencyRows[] = {
+    // state(s)                        event                  action          next
+    {kAnyState,                        N::kAdjNeighbourSet,  0, 0, kAdjDoNothing, N::kStateInit},
+    {In(N::kStateNew) | In(N::kStateInit), N::kAdjHelloListsUs, 0, 0, kAdjDoCountUp, N::kStateUp},
+    {In(N::kStateUp),                  N::kAdjHelloListsUs,  0, 0, kAdjDoNothing, kUnchanged},
+    // An up adjacency whose hellos stop listing us stays up until its
+    // holding time runs out.
+    {kAnyState,                        N::kAdjHelloOmitsUs,  0, 0, kAdjDoNothing, kUnchanged},
+};
+
+constexpr const char* kAdjacencyStateNames[] = {"New", "Init", "Up"};
+constexpr const char* kAdjacencyEventNames[] = {"neighbour set", "hello lists us", "hello omits us"};
+static_assert(sizeof kAdjacencyStateNames / sizeof kAdjacencyStateNames[0] == N::kStateCount);
+static_assert(sizeof kAdjacencyEventNames / sizeof kAdjacencyEventNames[0] == N::kAdjEventCount);
+
+constexpr EStateTable::Table<N::AdjacencyState, N::AdjacencyEvent> kAdjacency{kAdjacencyRows, kAdjacencyStateNames,
+                                                                             kAdjacencyEventNames};
+
 }  // namespace
+
+const EStateTable::Table<EISISNeighbor::AdjacencyState, EISISNeighbor::AdjacencyEvent>& EISISNeighbor::AdjacencyTable()
+{
+    return kAdjacency;
+}
+
+bool EISISNeighbor::ApplyAdjacency(AdjacencyEvent event)
+{
+    const auto step = kAdjacency.Apply(m_state, event);
+    return step.Action() == kAdjDoCountUp;
+}
 
 void EISISNeighbor::Trace(int level, const std::string& text) const
 {
@@ -31,7 +68,7 @@ void EISISNeighbor::SetNeighbor(const EIsisRouterId& systemId, const EIsisRouter
     m_snpa = snpa;
     m_holdingTime = holdingTime;
     m_priority = priority;
-    m_state = kStateInit;
+    ApplyAdjacency(kAdjNeighbourSet);
     Trace(7, "Set Neighbor SourceID " + systemId.ToHexString() + ", Interface " + snpa.ToHexString() + "\n");
 }
 
@@ -43,27 +80,8 @@ EIsisRouterId EISISNeighbor::GetKey() const
 
 void EISISNeighbor::ProcessPdu(EISISMessage& pdu)
 {
-    switch (pdu.GetPduType()) {
-    case 15:
-    case 16:
-    case 17:
-        ProcessHello(dynamic_cast<EISISBaseHello&>(pdu), false);
-        break;
-    case 18:
-    case 20:
-        (void)dynamic_cast<EISISBaseLinkState&>(pdu);
-        break;
-    case 24:
-    case 25:
-        (void)dynamic_cast<EISISBaseCompleteSequence&>(pdu);
-        break;
-    case 26:
-    case 27:
-        (void)dynamic_cast<EISISBasePartialSequence&>(pdu);
-        break;
-    default:
-        break;
-    }
+    // Of what a neighbour receives, only its hellos change its record.
+    if (auto* hello = dynamic_cast<EISISBaseHello*>(&pdu)) ProcessHello(*hello, false);
 }
 
 bool EISISNeighbor::ListsOwnSnpa(EISISBaseHello& hello)
@@ -102,10 +120,8 @@ bool EISISNeighbor::ProcessHello(EISISBaseHello& hello, bool force)
     }
 
     const bool listed = ListsOwnSnpa(hello);
-    bool becameUp = false;
-    if (listed && m_state != kStateUp) {
-        m_state = kStateUp;
-        becameUp = true;
+    const bool becameUp = ApplyAdjacency(listed ? kAdjHelloListsUs : kAdjHelloOmitsUs);
+    if (becameUp) {
         // A restarting router counts its adjacencies when the restart ends.
         if (!m_engine->IsGracefulRestartFlagSet()) {
             const int level = Level();

@@ -109,7 +109,8 @@ public:
 
     // The process-wide link (null when no port runs MLD).
     static EOvOSMultiNicSendRecvThread* CurrentSendRecvThread();
-    // Where the link connects; 127.0.0.1:3612 unless a test moves it.
+    // Where the link connects: 127.0.0.1:3612 unless the host (--daemon
+    // mldd=PORT) or a test moves it.
     static void SetDaemonAddress(const std::string& host, int port);
 
 private:

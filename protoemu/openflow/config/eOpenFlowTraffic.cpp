@@ -203,12 +203,64 @@ ConfigOpenFlowTraffic::ConfigOpenFlowTraffic()
       wordRangeB(TrafficDecimal(1, 65535)),
       wordRangeC(TrafficDecimal(1, 65535))
 {
-    for (const DecimalDefault& d : kDecimalDefaults) {
-        rangeCollection.AddDecimalRange(d.id, 32, d.wrap, d.wrap, 0);
-        rangeCollection.GetMVConfigRange(d.id).SetRangeStart(MVConfigRange::MakeValue(d.start, 32));
-    }
+    for (const DecimalDefault& d : kDecimalDefaults) rangeCollection.AddDecimalRange(d.id, 32, d.wrap, d.wrap, 0);
     rangeCollection.AddIpv6Range(kIpv6Default, kAddressWrap);
     for (uint32_t id : kMacDefaults) rangeCollection.AddMacRange(id, kAddressWrap);
+    ApplyRangeDefaults();
+}
+
+void ConfigOpenFlowTraffic::SetRangeDefaults(uint32_t id, const MVValue& start, const MVValue& step, MVINDEX repeat,
+                                             MVINDEX wrap, bool increment)
+{
+    MVConfigRange* range = rangeCollection.FindMVConfigRange(id);
+    if (range == nullptr) return;
+    range->SetRangeStart(start);
+    range->SetRangeStep(step);
+    range->SetRangeRepeat(repeat);
+    range->SetRangeWrap(wrap);
+    range->SetRangeIncrementType(increment);
+}
+
+void ConfigOpenFlowTraffic::ApplyRangeDefaults()
+{
+    // Every default range repeats once, increments, and steps by zero.
+    for (const DecimalDefault& d : kDecimalDefaults) {
+        SetRangeDefaults(d.id, MVConfigRange::MakeValue(d.start, 32), MVConfigRange::MakeValue(0, 32), 1, d.wrap,
+                         true);
+    }
+    SetRangeDefaults(kIpv6Default, MVConfigRange::MakeValue(0, 128), MVConfigRange::MakeValue(0, 128), 1,
+                     kAddressWrap, true);
+    for (uint32_t id : kMacDefaults) {
+        SetRangeDefaults(id, MVConfigRange::MakeValue(0, 48), MVConfigRange::MakeValue(0, 48), 1, kAddressWrap, true);
+    }
+}
+
+void ConfigOpenFlowTraffic::Reset()
+{
+    const ConfigOpenFlowTraffic d;
+    firstValue = d.firstValue;
+    count = d.count;
+    flagA = d.flagA;
+    valueB = d.valueB;
+    modeB = d.modeB;
+    payloadLength = d.payloadLength;
+    flagC = d.flagC;
+    vlanCount = d.vlanCount;
+    ipv4PrefixLength = d.ipv4PrefixLength;
+    valueC = d.valueC;
+    secondPayloadLength = d.secondPayloadLength;
+    thirdPayloadLength = d.thirdPayloadLength;
+    trafficName.clear();
+    exclusiveFlag = d.exclusiveFlag;
+    valueD = d.valueD;
+    valueE = d.valueE;
+    limitedValue = d.limitedValue;
+    stackDepth = d.stackDepth;
+    vlanTpid = d.vlanTpid;
+    payload.SetSize(0);
+    secondPayload.SetSize(0);
+    thirdPayload.SetSize(0);
+    ApplyRangeDefaults();
 }
 
 bool ConfigOpenFlowTraffic::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,

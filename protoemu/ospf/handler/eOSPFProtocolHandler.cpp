@@ -15,6 +15,7 @@
 #include "eNSMInterface.h"
 #include "eOSPFNSMSendRecvThread.h"
 #include "eOSPFProtocol.h"
+#include "eOSPFProtocolFilter.h"
 #include "eOSPFServer.h"
 #include "eOSPFSocketThread.h"
 #include "eOSPFStatNode.h"
@@ -419,18 +420,12 @@ void EOSPFProtocolHandler::Stop()
 
 void EOSPFProtocolHandler::SetFiltersStart()
 {
-    if (EPort* port = GetPort()) {
-        const uint8_t protocol = kIpProtocolOspf;
-        port->GetFilterManager()->AddIPProtocols(1, &protocol);
-    }
+    if (EPort* port = GetPort()) EnableOSPFProtocolFilter(port->GetFilterManager());
 }
 
 void EOSPFProtocolHandler::SetFiltersStop()
 {
-    if (EPort* port = GetPort()) {
-        const uint8_t protocol = kIpProtocolOspf;
-        port->GetFilterManager()->RemoveIPProtocols(1, &protocol);
-    }
+    if (EPort* port = GetPort()) DisableOSPFProtocolFilter(port->GetFilterManager());
 }
 
 // --- statistics -----------------------------------------------------------------------

@@ -202,8 +202,15 @@ unsigned EOSPFMessage::Decode(const EmProto_EBlob& blob, unsigned offset)
     m_bodyEnd = static_cast<uint64_t>(offset) + length;
     m_receivedEnd = static_cast<uint64_t>(offset) + received;
 
+    // Only the three authentication types have a form we can check (RFC 2328
+    // D.4); a packet of any other type cannot be authenticated and is
+    // dropped, as an AuType we are not configured for is (RFC 2328 D.5).
+    if (m_authType > kAuthCrypto) {
+        m_valid = false;
+        return 0;
+    }
     // The packet, and for MD5 its trailer, must lie within what arrived.
-    const uint64_t trailer = m_authType == kAuthNone || m_authType == kAuthSimple ? 0 : kDigestLength;
+    const uint64_t trailer = m_authType == kAuthCrypto ? kDigestLength : 0;
     if (length < kHeaderLength || length + trailer > received) {
         m_valid = false;
         return 0;
@@ -238,9 +245,11 @@ unsigned EOSPFMessage::Decode(const EmProto_EBlob& blob, unsigned offset)
     return h + b + e + n;
 }
 
-unsigned EOSPFMessage::EncodeBlock(EOspfLls& lls, EmProto_EBlob& blob, unsigned offset)
+unsigned EOSPFMessage::EncodeBlock(EOspfLls& lls, uint8_t options, EmProto_EBlob& blob, unsigned offset)
 {
-    return lls.Encode(blob, offset);
+    // RFC 5613 2.2: the L bit says a block follows, and a receiver reads one;
+    // with no TLV to carry it is its header alone.
+    return lls.Encode(blob, offset, (options & kOptionL) != 0);
 }
 
 unsigned EOSPFMessage::DecodeBlock(EOspfLls& lls, uint8_t options, const EmProto_EBlob& blob, unsigned offset,

@@ -43,10 +43,12 @@ const SubFieldKind kSubFieldKinds[] = {
     {kOSPFTeSubSRLG, &Make<EOSPFTeTlvSubFieldSRLG>},
 };
 
-// A sub-TLV header at q whose value lies before `end`.
+// A sub-TLV header at q whose value lies before `end`. A header that ends
+// exactly there is a sub-TLV of length 0 (an SRLG list with no groups, an
+// empty unknown type) and is read like any other.
 bool PeekSubTlvHeader(const EmProto_EBlob& buffer, uint64_t q, uint64_t end, uint16_t& type, uint16_t& length)
 {
-    if (q + kTlvHeader >= end) return false;
+    if (q + kTlvHeader > end) return false;
     auto r = EOSPFCodec::ReaderAt(buffer, q, end);
     if (!r.U16(type) || !r.U16(length)) return false;
     return q + kTlvHeader + length <= end;
@@ -370,7 +372,9 @@ unsigned EOSPFTeTlvLink::Decode(const EmProto_EBlob& buffer, unsigned position, 
             q += kTlvHeader + Pad4(length);
             continue;
         }
-        q += s->DecodeWithin(buffer, static_cast<unsigned>(q), end);
+        // A fixed-size kind takes its own size whatever its length field
+        // says; at the TLV's end that must not carry the walk past it.
+        q = std::min<uint64_t>(q + s->DecodeWithin(buffer, static_cast<unsigned>(q), end), end);
         m_subFields.push_back(std::move(s));
     }
     return static_cast<unsigned>(q - position);

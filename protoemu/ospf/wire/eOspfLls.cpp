@@ -51,13 +51,17 @@ void EOspfCATlv::SetData(const unsigned char* data, unsigned size)
 
 unsigned EOspfCATlv::Encode(EmProto_EBlob& blob, unsigned offset) const
 {
-    const unsigned n = kTlvHeader + kSequenceLength + GetDataSize();
+    // RFC 5613 2.2: the block counts 32-bit words, so a value that is not a
+    // multiple of 4 is padded; the length field leaves the padding out.
+    const unsigned length = kSequenceLength + GetDataSize();
+    const unsigned n = kTlvHeader + EOSPFCodec::Pad4(length);
     auto w = EOSPFCodec::WriterAt(blob, offset, n);
     w.U16(m_type);
-    w.U16(static_cast<uint16_t>(kSequenceLength + GetDataSize()));
+    w.U16(static_cast<uint16_t>(length));
     // Memory order: the sender keeps the packet's wire bytes in the word.
     w.Bytes(&m_sequence, kSequenceLength);
     w.Bytes(m_data.data(), m_data.size());
+    w.Zeros(EOSPFCodec::Pad4(length) - length);
     return n;
 }
 
@@ -119,9 +123,9 @@ EOspfTlv* EOspfLls::FindTlv(uint16_t type)
     return const_cast<EOspfTlv*>(static_cast<const EOspfLls&>(*this).FindTlv(type));
 }
 
-unsigned EOspfLls::Encode(EmProto_EBlob& blob, unsigned offset)
+unsigned EOspfLls::Encode(EmProto_EBlob& blob, unsigned offset, bool announced)
 {
-    if (m_tlvs.empty()) return 0;
+    if (m_tlvs.empty() && !announced) return 0;
     unsigned p = offset + kBlockHeader;
     unsigned caData = 0;
     EOSPFCodec::WriterAt(blob, offset, kBlockHeader);

@@ -10,6 +10,7 @@
 #include "eLSPOAMProtocol.h"
 #include "eMCGMProtocol.h"
 #include "eOAMProtocol.h"
+#include "eOSPF3Protocol.h"
 #include "eOSPFProtocol.h"
 #include "eRIPProtocol.h"
 #include "eRIPngProtocol.h"

@@ -11,7 +11,6 @@
 #include "eProtocolName.h"
 
 class EBGPServer;
-class EOSPF3Server;
 namespace ePIMSM { class EPIMSMServer; }
 namespace EIGRP { class ConfigEigrpServer; }
 namespace BFD { class ConfigBFDServer; }
@@ -24,7 +23,6 @@ namespace OpenFlow { class ConfigOpenFlowServer; }
 namespace EmProto_eHal {
 
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventPIMSM, ePIMSM::EPIMSMServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventOSPF3, EOSPF3Server);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventEigrp, EIGRP::ConfigEigrpServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventBFD, BFD::ConfigBFDServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventCFM, CFM::ConfigCFMServer);

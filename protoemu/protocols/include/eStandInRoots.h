@@ -94,7 +94,6 @@ EMPROTO_RECORDING_ROOT(EPCEPServer, "PCEP");
 EMPROTO_RECORDING_ROOT(EDOTONEXServer, "DOTONEX");
 EMPROTO_RECORDING_ROOT(ENETCONFServer, "NETCONF");
 EMPROTO_RECORDING_ROOT(EBONDEDGREServer, "BONDEDGRE");
-EMPROTO_RECORDING_ROOT_TYPED(EOSPF3Server, "OSPF3", 17);
 namespace ePIMSM { EMPROTO_RECORDING_ROOT_TYPED(EPIMSMServer, "PIMSM", 15); }
 namespace EIGRP { EMPROTO_RECORDING_ROOT_TYPED(ConfigEigrpServer, "EIGRP", 20); }
 namespace OpenFlow { EMPROTO_RECORDING_ROOT_TYPED(ConfigOpenFlowServer, "OpenFlow", 29); }
@@ -134,4 +133,3 @@ CFM::ConfigCFMServer* GetCFMServer(EProtocolServer& server);
 LACP::ConfigLACPServer* GetLACPServer(EProtocolServer& server);
 ELMI::ConfigELMIServer* GetELMIServer(EProtocolServer& server);
 LISP::ConfigLISPServer* GetLISPServer(EProtocolServer& server);
-EOSPF3Server* GetOSPF3Server(EProtocolServer& server);

@@ -4,6 +4,7 @@
 // message's raw body). A class number or C-Type no row takes makes an
 // ERSVP::ObjCustomTLV that keeps the bytes.
 #include <initializer_list>
+#include <iterator>
 
 #include "eProtocolName.h"
 #include "eRSVPCodecSupport.h"
@@ -23,6 +24,7 @@
 #include "eRSVPObjS2LSubLsp.h"
 #include "eRSVPObjSession.h"
 #include "eRSVPObjSessionAttribute.h"
+#include "eRSVPObjectKinds.h"
 #include "eRSVPObject.h"
 #include "eRSVPPathMessages.h"
 #include "eRSVPResvMessages.h"
@@ -32,21 +34,9 @@ namespace ERSVP {
 
 namespace {
 
-// Reads one body: makes the object, decodes the `bodyLength` bytes at
-// `pos` and returns the body bytes consumed; `out` stays null when the
-// kind finds nothing it can build.
-using ObjectReader = uint32_t (*)(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uint32_t bodyLength,
-                                  std::unique_ptr<Object>& out, EmProto_EStringList* trace);
-
 using Wire::CTypes;
 using Wire::CTypeSet;
 using Wire::kAnyCType;
-
-struct ObjectKind {
-    uint8_t classNum;
-    CTypeSet cTypes;
-    ObjectReader read;
-};
 
 // The received C-Type, set on the object whatever its constructor chose,
 // then the checked decode of its body.
@@ -87,42 +77,96 @@ constexpr CTypeSet kSenderCTypes = CTypes({1, 2, 3, 7, 8, 12, 13});
 
 // RFC 2205 appendix A, RFC 2210 section 3, RFC 2961, RFC 3209 section 4, RFC 3473 section 9,
 // RFC 4090 section 4, RFC 4875 section 19.
+// Each row's sample is a whole object, its header included.
+constexpr uint8_t kNull[] = {0x00, 0x08, 0x00, 0x01, 0xDE, 0xAD, 0xBE, 0xEF};
+constexpr uint8_t kSession[] = {0x00, 0x0C, 0x01, 0x01, 0x0A, 0x00, 0x00, 0x01, 0x11, 0x00, 0x00, 0x00};
+constexpr uint8_t kTunnelSession[] = {0x00, 0x10, 0x01, 0x07, 0x02, 0x02, 0x02, 0x02, 0x00, 0x00, 0x00, 0x05, 0x01,
+    0x01, 0x01, 0x01};
+constexpr uint8_t kRsvpHop[] = {0x00, 0x0C, 0x03, 0x01, 0x14, 0x01, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00};
+constexpr uint8_t kTimeValues[] = {0x00, 0x08, 0x05, 0x01, 0x00, 0x00, 0x75, 0x30};
+constexpr uint8_t kErrorSpec[] = {0x00, 0x0C, 0x06, 0x01, 0xC0, 0x00, 0x02, 0x01, 0x00, 0x18, 0x00, 0x05};
+constexpr uint8_t kScope[] = {0x00, 0x10, 0x07, 0x01, 0x01, 0x01, 0x01, 0x01, 0x02, 0x02, 0x02, 0x02, 0x03, 0x03, 0x03,
+    0x03};
+constexpr uint8_t kStyle[] = {0x00, 0x08, 0x08, 0x01, 0x00, 0x00, 0x00, 0x12};
+constexpr uint8_t kFlowSpec[] = {0x00, 0x24, 0x09, 0x02, 0x00, 0x00, 0x00, 0x07, 0x05, 0x00, 0x00, 0x06, 0x7F, 0x00,
+    0x00, 0x05, 0x44, 0x7A, 0x00, 0x00, 0x44, 0xFA, 0x00, 0x00, 0x45, 0x3B, 0x80, 0x00, 0x00, 0x00, 0x00, 0x14, 0x00,
+    0x00, 0x05, 0xDC};
+constexpr uint8_t kFilterSpec[] = {0x00, 0x0C, 0x0A, 0x01, 0x0A, 0x00, 0x00, 0x02, 0x00, 0x00, 0x13, 0x88};
+constexpr uint8_t kSenderTemplate[] = {0x00, 0x0C, 0x0B, 0x07, 0x01, 0x01, 0x01, 0x01, 0x00, 0x00, 0x00, 0x01};
+constexpr uint8_t kSenderTSpec[] = {0x00, 0x24, 0x0C, 0x02, 0x00, 0x00, 0x00, 0x07, 0x01, 0x00, 0x00, 0x06, 0x7F, 0x00,
+    0x00, 0x05, 0x44, 0x7A, 0x00, 0x00, 0x44, 0xFA, 0x00, 0x00, 0x45, 0x3B, 0x80, 0x00, 0x00, 0x00, 0x00, 0x14, 0x00,
+    0x00, 0x05, 0xDC};
+constexpr uint8_t kAdSpec[] = {0x00, 0x14, 0x0D, 0x02, 0x00, 0x00, 0x00, 0x03, 0x01, 0x80, 0x00, 0x00, 0x02, 0x80, 0x00,
+    0x00, 0x05, 0x80, 0x00, 0x00};
+constexpr uint8_t kPolicyData[] = {0x00, 0x08, 0x0E, 0x01, 0x01, 0x02, 0x03, 0x04};
+constexpr uint8_t kResvConfirm[] = {0x00, 0x08, 0x0F, 0x01, 0x0A, 0x00, 0x00, 0x01};
+constexpr uint8_t kLabel[] = {0x00, 0x08, 0x10, 0x01, 0x00, 0x00, 0x00, 0x10};
+constexpr uint8_t kLabelRequest[] = {0x00, 0x08, 0x13, 0x01, 0x00, 0x00, 0x08, 0x00};
+constexpr uint8_t kAtmLabelRequest[] = {0x00, 0x10, 0x13, 0x02, 0x00, 0x00, 0x08, 0x00, 0x81, 0x23, 0x00, 0x20, 0x0F,
+    0xFF, 0xFF, 0xFF};
+constexpr uint8_t kFrLabelRequest[] = {0x00, 0x10, 0x13, 0x03, 0x00, 0x00, 0x08, 0x00, 0x01, 0x00, 0x00, 0x10, 0x00,
+    0x7F, 0xFF, 0xFF};
+constexpr uint8_t kExplicitRoute[] = {0x00, 0x24, 0x14, 0x01, 0x81, 0x08, 0x0A, 0x00, 0x00, 0x01, 0x20, 0x00, 0x02,
+    0x14, 0x20, 0x01, 0x0D, 0xB8, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x40, 0x00,
+    0xA0, 0x04, 0xFD, 0xE9};
+constexpr uint8_t kRecordRoute[] = {0x00, 0x14, 0x15, 0x01, 0x01, 0x08, 0x0A, 0x00, 0x00, 0x02, 0x20, 0x01, 0x03, 0x08,
+    0x01, 0x01, 0x00, 0x00, 0x03, 0xE8};
+constexpr uint8_t kHelloRequest[] = {0x00, 0x0C, 0x16, 0x01, 0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x09};
+constexpr uint8_t kHelloAck[] = {0x00, 0x0C, 0x16, 0x02, 0x00, 0x00, 0x00, 0x09, 0x00, 0x00, 0x00, 0x07};
+constexpr uint8_t kMessageId[] = {0x00, 0x0C, 0x17, 0x01, 0x01, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x0A};
+constexpr uint8_t kMessageIdAck[] = {0x00, 0x0C, 0x18, 0x01, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x09};
+constexpr uint8_t kMessageIdList[] = {0x00, 0x10, 0x19, 0x01, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x01, 0x00,
+    0x00, 0x00, 0x02};
+constexpr uint8_t kRecoveryLabel[] = {0x00, 0x08, 0x22, 0x01, 0x00, 0x00, 0x03, 0xE8};
+constexpr uint8_t kS2LSubLsp[] = {0x00, 0x08, 0x32, 0x01, 0x0A, 0x00, 0x00, 0x05};
+constexpr uint8_t kDetour[] = {0x00, 0x14, 0x3F, 0x07, 0x01, 0x00, 0x00, 0x01, 0x02, 0x00, 0x00, 0x02, 0x03, 0x00, 0x00,
+    0x03, 0x04, 0x00, 0x00, 0x04};
+constexpr uint8_t kRestartCap[] = {0x00, 0x0C, 0x83, 0x01, 0x00, 0x01, 0xD4, 0xC0, 0x00, 0x00, 0x75, 0x30};
+constexpr uint8_t kSecondaryExplicitRoute[] = {0x00, 0x14, 0xC8, 0x02, 0x01, 0x08, 0x0A, 0x00, 0x00, 0x01, 0x20, 0x00,
+    0x01, 0x08, 0x0A, 0x00, 0x00, 0x02, 0x20, 0x00};
+constexpr uint8_t kSecondaryRecordRoute[] = {0x00, 0x0C, 0xC9, 0x02, 0x01, 0x08, 0x0A, 0x00, 0x00, 0x03, 0x20, 0x00};
+constexpr uint8_t kFastReroute[] = {0x00, 0x18, 0xCD, 0x01, 0x07, 0x00, 0x10, 0x02, 0x44, 0x7A, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x02, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x01};
+constexpr uint8_t kSessionAttributeRA[] = {0x00, 0x1C, 0xCF, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x80,
+    0x00, 0x00, 0x00, 0x03, 0x02, 0x03, 0x07, 0x74, 0x75, 0x6E, 0x6E, 0x65, 0x6C, 0x31, 0x00};
+constexpr uint8_t kSessionAttribute[] = {0x00, 0x0C, 0xCF, 0x07, 0x07, 0x00, 0x04, 0x02, 0x54, 0x31, 0x00, 0x00};
+
 const ObjectKind kObjectKinds[] = {
-    {kClassNull, CTypes({1}), &ReadChecked<ObjNull>},
-    {kClassSession, CTypes({1, 2}), &ReadChecked<ObjSession>},
-    {kClassSession, CTypes({7, 8, 13, 14}), &ReadChecked<ObjLSPTunnelSession>},
-    {kClassRsvpHop, CTypes({1, 2}), &ReadChecked<ObjNextHop>},
-    {kClassTimeValues, CTypes({1}), &ReadChecked<ObjTimeValues>},
-    {kClassErrorSpec, CTypes({1, 2}), &ObjErrorSpec::DecodeErrorSpec},
-    {kClassScope, CTypes({1, 2}), &ReadChecked<ObjScope>},
-    {kClassStyle, CTypes({1}), &ReadChecked<ObjStyle>},
-    {kClassFlowSpec, CTypes({2, 3}), &ObjFlowSpec::Read},
-    {kClassFilterSpec, kSenderCTypes, &ReadChecked<ObjFilterSpec>},
-    {kClassSenderTemplate, kSenderCTypes, &ReadChecked<ObjSenderTemplate>},
-    {kClassSenderTSpec, CTypes({2, 3}), &SenderDescriptor::ReadSenderTSpec},
-    {kClassAdSpec, CTypes({2}), &ObjAdSpec::Read},
-    {kClassPolicyData, CTypes({1}), &ReadChecked<ObjPolicyData>},
-    {kClassResvConfirm, CTypes({1, 2}), &ReadChecked<ObjResvConfirm>},
-    {kClassLabel, CTypes({1}), &ReadChecked<ObjLabel>},
-    {kClassLabelRequest, CTypes({1}), &ReadChecked<ObjLabelRequest>},
-    {kClassLabelRequest, CTypes({2}), &ReadChecked<ObjATMLabelRequest>},
-    {kClassLabelRequest, CTypes({3}), &ReadChecked<ObjFRLabelRequest>},
-    {kClassExplicitRoute, CTypes({1}), &ReadRoute<ObjExplicitRoute>},
-    {kClassRecordRoute, CTypes({1}), &ReadRoute<ObjRecordRoute>},
-    {kClassHello, CTypes({1}), &ReadChecked<ObjHello>},
-    {kClassHello, CTypes({2}), &ReadChecked<ObjHelloAck>},
-    {kClassMessageId, CTypes({1}), &ReadChecked<ObjMessageId>},
-    {kClassMessageIdAck, CTypes({1, 2}), &ReadChecked<ObjMessageIdAck>},
-    {kClassMessageIdList, CTypes({1, 2, 3, 4, 5}), &ReadChecked<ObjMessageIdList>},
-    {kClassRecoveryLabel, kAnyCType, &ReadRecoveryLabel},
-    {kClassS2LSubLsp, CTypes({1, 2}), &ReadChecked<ObjS2LSubLsp>},
-    {kClassDetour, CTypes({7}), &ReadChecked<ObjDetour>},
-    {kClassRestartCap, CTypes({1}), &ReadChecked<ObjRestartCapability>},
-    {kClassP2MPSecondaryExplicitRoute, CTypes({2}), &ReadRoute<ObjP2MPSERO>},
-    {kClassP2MPSecondaryRecordRoute, CTypes({2}), &ReadRoute<ObjP2MPSRRO>},
-    {kClassFastReroute, CTypes({1}), &ReadChecked<ObjFastReroute>},
-    {kClassSessionAttribute, CTypes({1}), &ReadChecked<ObjSessionAttributeLSPTunnelRA>},
-    {kClassSessionAttribute, CTypes({7}), &ReadChecked<ObjSessionAttributeLSPTunnel>},
+    {kClassNull, CTypes({1}), &ReadChecked<ObjNull>, "NULL", kNull},
+    {kClassSession, CTypes({1, 2}), &ReadChecked<ObjSession>, "SESSION", kSession},
+    {kClassSession, CTypes({7, 8, 13, 14}), &ReadChecked<ObjLSPTunnelSession>, "LSP_TUNNEL SESSION", kTunnelSession},
+    {kClassRsvpHop, CTypes({1, 2}), &ReadChecked<ObjNextHop>, "RSVP_HOP", kRsvpHop},
+    {kClassTimeValues, CTypes({1}), &ReadChecked<ObjTimeValues>, "TIME_VALUES", kTimeValues},
+    {kClassErrorSpec, CTypes({1, 2}), &ObjErrorSpec::DecodeErrorSpec, "ERROR_SPEC", kErrorSpec},
+    {kClassScope, CTypes({1, 2}), &ReadChecked<ObjScope>, "SCOPE", kScope},
+    {kClassStyle, CTypes({1}), &ReadChecked<ObjStyle>, "STYLE", kStyle},
+    {kClassFlowSpec, CTypes({2, 3}), &ObjFlowSpec::Read, "FLOWSPEC", kFlowSpec},
+    {kClassFilterSpec, kSenderCTypes, &ReadChecked<ObjFilterSpec>, "FILTER_SPEC", kFilterSpec},
+    {kClassSenderTemplate, kSenderCTypes, &ReadChecked<ObjSenderTemplate>, "SENDER_TEMPLATE", kSenderTemplate},
+    {kClassSenderTSpec, CTypes({2, 3}), &SenderDescriptor::ReadSenderTSpec, "SENDER_TSPEC", kSenderTSpec},
+    {kClassAdSpec, CTypes({2}), &ObjAdSpec::Read, "ADSPEC", kAdSpec},
+    {kClassPolicyData, CTypes({1}), &ReadChecked<ObjPolicyData>, "POLICY_DATA", kPolicyData},
+    {kClassResvConfirm, CTypes({1, 2}), &ReadChecked<ObjResvConfirm>, "RESV_CONFIRM", kResvConfirm},
+    {kClassLabel, CTypes({1}), &ReadChecked<ObjLabel>, "LABEL", kLabel},
+    {kClassLabelRequest, CTypes({1}), &ReadChecked<ObjLabelRequest>, "LABEL_REQUEST", kLabelRequest},
+    {kClassLabelRequest, CTypes({2}), &ReadChecked<ObjATMLabelRequest>, "ATM LABEL_REQUEST", kAtmLabelRequest},
+    {kClassLabelRequest, CTypes({3}), &ReadChecked<ObjFRLabelRequest>, "FR LABEL_REQUEST", kFrLabelRequest},
+    {kClassExplicitRoute, CTypes({1}), &ReadRoute<ObjExplicitRoute>, "EXPLICIT_ROUTE", kExplicitRoute},
+    {kClassRecordRoute, CTypes({1}), &ReadRoute<ObjRecordRoute>, "RECORD_ROUTE", kRecordRoute},
+    {kClassHello, CTypes({1}), &ReadChecked<ObjHello>, "HELLO REQUEST", kHelloRequest},
+    {kClassHello, CTypes({2}), &ReadChecked<ObjHelloAck>, "HELLO ACK", kHelloAck},
+    {kClassMessageId, CTypes({1}), &ReadChecked<ObjMessageId>, "MESSAGE_ID", kMessageId},
+    {kClassMessageIdAck, CTypes({1, 2}), &ReadChecked<ObjMessageIdAck>, "MESSAGE_ID_ACK", kMessageIdAck},
+    {kClassMessageIdList, CTypes({1, 2, 3, 4, 5}), &ReadChecked<ObjMessageIdList>, "MESSAGE_ID_LIST", kMessageIdList},
+    {kClassRecoveryLabel, kAnyCType, &ReadRecoveryLabel, "RECOVERY_LABEL", kRecoveryLabel},
+    {kClassS2LSubLsp, CTypes({1, 2}), &ReadChecked<ObjS2LSubLsp>, "S2L_SUB_LSP", kS2LSubLsp},
+    {kClassDetour, CTypes({7}), &ReadChecked<ObjDetour>, "DETOUR", kDetour},
+    {kClassRestartCap, CTypes({1}), &ReadChecked<ObjRestartCapability>, "RESTART_CAP", kRestartCap},
+    {kClassP2MPSecondaryExplicitRoute, CTypes({2}), &ReadRoute<ObjP2MPSERO>, "P2MP SECONDARY_EXPLICIT_ROUTE", kSecondaryExplicitRoute},
+    {kClassP2MPSecondaryRecordRoute, CTypes({2}), &ReadRoute<ObjP2MPSRRO>, "P2MP SECONDARY_RECORD_ROUTE", kSecondaryRecordRoute},
+    {kClassFastReroute, CTypes({1}), &ReadChecked<ObjFastReroute>, "FAST_REROUTE", kFastReroute},
+    {kClassSessionAttribute, CTypes({1}), &ReadChecked<ObjSessionAttributeLSPTunnelRA>, "SESSION_ATTRIBUTE with resource affinities", kSessionAttributeRA},
+    {kClassSessionAttribute, CTypes({7}), &ReadChecked<ObjSessionAttributeLSPTunnel>, "SESSION_ATTRIBUTE", kSessionAttribute},
 };
 
 // The object of one body by the table, or a custom object of the class
@@ -143,6 +187,9 @@ uint32_t ReadObjectBody(const EmProto_EBlob& blob, uint32_t pos, uint8_t classNu
 }
 
 }  // namespace
+
+const ObjectKind* ObjectKinds::begin() { return std::begin(kObjectKinds); }
+const ObjectKind* ObjectKinds::end() { return std::end(kObjectKinds); }
 
 uint32_t Object::DecodeObject(const EmProto_EBlob& blob, uint32_t pos, std::unique_ptr<Object>& out,
                               EmProto_EStringList* trace)

@@ -527,8 +527,13 @@ bool Neighbor::Start(int32_t interfaceIndex, const std::string& interfaceName, u
     // The source instance is never 0: 0 means "none seen" to the neighbour.
     m_ownInstance = m_ownInstance == 0xFFFFFFFFu ? 1 : m_ownInstance + 1;
     if (m_txContext != nullptr) {
-        EmProto_EAutoLock hold(m_txContext->m_queueLock);
-        m_txContext->m_active = true;
+        {
+            EmProto_EAutoLock hold(m_txContext->m_queueLock);
+            m_txContext->m_active = true;
+        }
+        // Messages of LSPs that started before the neighbour wait in the
+        // queue: send them now.
+        if (m_txContext->m_wake) m_txContext->m_wake();
     }
     m_started = true;
     if (HellosEnabled() && m_pair.GetHelloInterval() != 0) {

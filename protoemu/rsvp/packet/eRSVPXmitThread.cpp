@@ -126,6 +126,7 @@ void RSVPXmitThread::EnableBroadcast()
 ERSVP::NeighborTxContext* RSVPXmitThread::CreateQueue()
 {
     auto* queue = new ERSVP::NeighborTxContext();
+    queue->m_wake = [this] { m_activated.Raise(); };
     LockObject();
     m_queues.push_back(queue);
     UnlockObject();
@@ -304,7 +305,10 @@ void RSVPXmitThread::Run()
     if (!tookAny) {
         // The signal that started this pass stands for a frame still queued
         // (or for the stop): give it back for the next pass.
-        if (waiting && !IsStopping()) EmProto_Clock::SleepMs(kIdlePassMs);
+        // Frames wait in a context whose neighbour has not started: the
+        // next pass comes when one starts, at the latest after the idle gap.
+        if (waiting && !IsStopping()) EmProto_Clock::SleepMs(kIdlePassMs, m_activated);
+        m_activated.Clear();
         Signal();
     }
 }

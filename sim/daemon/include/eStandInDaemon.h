@@ -68,6 +68,12 @@ public:
     // Frames to send a port on the next request it makes (traces,
     // statistics reports); they follow that request's answer.
     void Cue(uint8_t port, const StandInBytes& frame);
+    // A trace message every port is sent after the answer to its first
+    // request since it attached (subtype 1 text, 2 code and text, 3 code).
+    void CueTraceForEachPort(uint32_t level, uint8_t subtype, uint16_t code, const std::string& text);
+    // Reads "LEVEL.SUBTYPE.CODE=TEXT" (TEXT may be empty) into such a cue;
+    // false, nothing cued, when it does not.
+    bool CueTraceFromOption(const std::string& option);
     // A trace message of the framing for `port` (subtype 1 text, 2 code and
     // text, 3 code).
     StandInBytes TraceFrame(uint8_t port, uint32_t level, uint8_t subtype, uint16_t code,
@@ -92,6 +98,13 @@ private:
     std::map<std::pair<uint8_t, uint8_t>, StandInBytes> m_answers;
     std::map<uint8_t, std::vector<StandInBytes>> m_cued;
     std::map<uint8_t, uint32_t> m_requests;  // per port since it attached
+    struct TraceCue {
+        uint32_t level;
+        uint8_t subtype;
+        uint16_t code;
+        std::string text;
+    };
+    std::vector<TraceCue> m_eachPort;  // sent each port after its first request
     std::vector<std::string> m_record;
 };
 

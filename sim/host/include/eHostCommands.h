@@ -14,6 +14,10 @@
 //   download CHUNK...               the chunk files downloaded as the port's whole
 //                                   configuration (every protocol stops, as after any
 //                                   download)
+//
+// and one that is not a configuration command:
+//
+//   request TYPE.SUBTYPE PATH [VALUE...]  a client message of the protocol
 #pragma once
 
 #include <string>
@@ -27,8 +31,14 @@ namespace EmProto_SimHost {
 // has one, else the configuration command of that verb; null when neither.
 const EHostCommand* FindHostCommand(const std::string& protocol, const std::string& verb);
 
-// --help's lines of the configuration commands.
+// --help's lines of the configuration commands, and of the client message
+// command.
 std::string ConfigurationCommandsHelp();
+std::string ClientCommandsHelp();
+
+// The type of a learned-tables request, whose data is a blob holding an
+// archive of its own (LearnedTablesRequest).
+constexpr uint32_t kLearnedTablesRequestType = 101;
 
 // The table message of one command of type `type` on the object at `path`
 // (its parent's path and its own ID; the list at `path` for an add): field
@@ -40,5 +50,7 @@ Bytes ConfigurationCommand(const std::string& protocol, int type, const EmProto_
 // allowed), on or off (1 or 0), ip:ADDRESS (an IPv4 or IPv6 address) or
 // text:TEXT; false when the word is none of them.
 bool EditValue(const std::string& word, EmProto_EBlob& data);
+// The same value archived into `ar`.
+bool ArchiveValue(const std::string& word, EmProto_EArchive& ar);
 
 }  // namespace EmProto_SimHost

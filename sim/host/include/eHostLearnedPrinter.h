@@ -9,6 +9,7 @@
 #include <string>
 
 #include "eCPFMessaging.h"
+#include "eHostProtocols.h"
 
 namespace EmProto_SimHost {
 
@@ -23,11 +24,22 @@ public:
     int SendLearnedRecords(uint32_t port, int protocol, const std::vector<uint32_t>& ids, uint32_t clientId, int one,
                            int last, uint32_t count, const void* records, const void* extra, int zero) override;
 
+    // Every reply as its learned-info XML, as the CPF side takes it, also
+    // for the protocols whose entries show tables; set before the port runs.
+    void SetXmlOnly(bool on) { m_xmlOnly = on; }
+
     // The name of a protocol code of the learned replies ("OSPF" for 2, "ISIS" for 3).
     static std::string ProtocolName(int protocol);
 
 private:
     std::function<void(const std::string&)> m_out;
+    bool m_xmlOnly = false;
 };
+
+// The tables of a learned-information database as a user reads them: those
+// `views` show, in their order, then any other under its own name with
+// every column; each a title line with its row count, then its rows, every
+// line begun with "\n" and indented.
+std::string LearnedTablesText(const std::vector<EHostLearnedView>& views, const EmProto_eHal::ECPFEmLearnedInfoDB& db);
 
 }  // namespace EmProto_SimHost

@@ -183,6 +183,8 @@ Bytes ProtocolMessage(uint32_t type, uint32_t subType, const std::string& protoc
 // OSPF and IS-IS take it): a blob whose own archive holds the object's path
 // and an option word.
 EmProto_EBlob LearnedTablesRequest(const EmProto_EComponentId& path);
+// The data of such a request around the archive `inner` holds.
+EmProto_EBlob BlobRequest(const EmProto_EBlob& inner);
 
 // The protocol message a message of the port's CPU to its client carries;
 // false when it carries none (or does not read).

@@ -137,6 +137,53 @@ std::string DownloadCommand(const EHostCommandContext&, const Words& words, std:
     return "";
 }
 
+// "request TYPE.SUBTYPE PATH [VALUE...]": the protocol message of that
+// type and subtype whose data archives the path, then each value. A
+// learned-tables request (101) carries them in an archive of its own, in a
+// blob, with its option word 0 when no value is given.
+std::string RequestCommand(const EHostCommandContext& context, const Words& words, std::vector<EHostStep>& steps)
+{
+    const char* usage = "request takes TYPE.SUBTYPE PATH [VALUE...]";
+    if (words.size() < 2) return usage;
+    const std::string& kind = words[0];
+    const size_t dot = kind.find('.');
+    uint32_t type = 0, subType = 0;
+    EmProto_EComponentId path;
+    if (dot == std::string::npos || !ChunkValue::Number(kind.substr(0, dot), 0, 0xFFFFFFFFu, type) ||
+        !ChunkValue::Number(kind.substr(dot + 1), 0, 0xFFFFFFFFu, subType) || !ReadPath(words[1], path)) {
+        return usage;
+    }
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    path.SerializeOut(ar);
+    for (size_t i = 2; i < words.size(); ++i) {
+        if (!ArchiveValue(words[i], ar)) {
+            return "request: not a value: " + words[i] + " (a number, on, off, ip:ADDRESS or text:TEXT)";
+        }
+    }
+    if (type == kLearnedTablesRequestType && words.size() == 2) ar << 0u;
+    EmProto_EBlob data;
+    ar.GetBlob(data);
+    if (type == kLearnedTablesRequestType) data = BlobRequest(data);
+    steps.push_back(TableStep("request", words, ProtocolMessage(type, subType, context.protocol, data)));
+    return "";
+}
+
+// The commands that send a protocol a client message of its own choosing.
+const std::vector<EHostCommand>& ClientCommands()
+{
+    static const std::vector<EHostCommand> commands = {
+        {"request",
+         "    request TYPE.SUBTYPE PATH [VALUE...]  send the protocol the client message of that\n"
+         "                        type and subtype: the path, then each value (a number, on,\n"
+         "                        off, ip:ADDRESS or text:TEXT); 101 carries them in a blob as\n"
+         "                        a learned-tables request does. What the port answers is\n"
+         "                        shown as it comes\n",
+         &RequestCommand},
+    };
+    return commands;
+}
+
 const std::vector<EHostCommand>& ConfigurationCommands()
 {
     auto state = [](const char* verb) {
@@ -178,8 +225,10 @@ const EHostCommand* FindHostCommand(const std::string& protocol, const std::stri
             if (verb == c.verb) return &c;
         }
     }
-    for (const EHostCommand& c : ConfigurationCommands()) {
-        if (verb == c.verb) return &c;
+    for (const std::vector<EHostCommand>* list : {&ConfigurationCommands(), &ClientCommands()}) {
+        for (const EHostCommand& c : *list) {
+            if (verb == c.verb) return &c;
+        }
     }
     return nullptr;
 }
@@ -188,6 +237,13 @@ std::string ConfigurationCommandsHelp()
 {
     std::string help;
     for (const EHostCommand& c : ConfigurationCommands()) help += c.help;
+    return help;
+}
+
+std::string ClientCommandsHelp()
+{
+    std::string help;
+    for (const EHostCommand& c : ClientCommands()) help += c.help;
     return help;
 }
 
@@ -206,6 +262,13 @@ bool EditValue(const std::string& word, EmProto_EBlob& data)
 {
     EmProto_EArchive ar;
     ar.SetMode(EmProto_EArchive::kModeStoring);
+    if (!ArchiveValue(word, ar)) return false;
+    ar.GetBlob(data);
+    return true;
+}
+
+bool ArchiveValue(const std::string& word, EmProto_EArchive& ar)
+{
     if (word == "on" || word == "off") {
         ar << (word == "on");
     } else if (word.rfind("ip:", 0) == 0) {
@@ -225,7 +288,6 @@ bool EditValue(const std::string& word, EmProto_EBlob& data)
             ar << magnitude;
         }
     }
-    ar.GetBlob(data);
     return true;
 }
 

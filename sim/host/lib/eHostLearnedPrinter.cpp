@@ -66,9 +66,9 @@ std::string ViewedTable(const EHostLearnedView& view, const EmProto_eHal::ECPFEm
     return text;
 }
 
-// The tables of a reply as tables: those the entry has views of in the
-// views' order, then any other under its own name with every column.
-std::string ViewedTables(const std::vector<EHostLearnedView>& views, const EmProto_eHal::ECPFEmLearnedInfoDB& db)
+}  // namespace
+
+std::string LearnedTablesText(const std::vector<EHostLearnedView>& views, const EmProto_eHal::ECPFEmLearnedInfoDB& db)
 {
     std::string text;
     for (const EHostLearnedView& view : views) {
@@ -88,14 +88,12 @@ std::string ViewedTables(const std::vector<EHostLearnedView>& views, const EmPro
     return text;
 }
 
-}  // namespace
-
 int LearnedInfoPrinter::SendLearnedInfo(uint32_t port, int protocol, const std::vector<uint32_t>& ids,
                                         const EmProto_eHal::ECPFEmLearnedInfoDB& db, int last)
 {
     const EHostProtocol* p = ByLearnedCode(protocol);
-    if (p != nullptr && !p->learnedViews.empty()) {
-        m_out(Head("learned information", port, protocol, ids, last) + ":" + ViewedTables(p->learnedViews, db));
+    if (p != nullptr && !p->learnedViews.empty() && !m_xmlOnly) {
+        m_out(Head("learned information", port, protocol, ids, last) + ":" + LearnedTablesText(p->learnedViews, db));
         return 0;
     }
     std::ostringstream xml;

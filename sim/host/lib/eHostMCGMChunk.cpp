@@ -70,6 +70,31 @@ std::string MCGMChunkOption(MCGMChunkBuild<Server>& b, const std::string& option
         }
         return "";
     }
+    if (option == "--system-interface") {
+        if (value.empty()) return bad() + " (an interface name)";
+        Router* router = b.routerLast ? b.server.GetRouterByID(b.router) : nullptr;
+        Host* host = b.routerLast ? nullptr : b.server.GetHostByID(b.host);
+        if (router == nullptr && host == nullptr) {
+            return "--system-interface applies to a host or a router: give --host or --router first";
+        }
+        uint32_t& id = b.interfaceIds[value];
+        if (id == 0) {
+            EmProto_EInterfaceItem item;
+            item.SetEnabled(true);
+            item.SetName(value);
+            item.SetDescription(value);
+            b.interfaces.AddInterface(item);
+            // The item's ID is the list's, as the port's table reads it back.
+            const EmProto_EInterfaceList& list = b.interfaces.GetInterfaces();
+            for (auto it = list.Begin(); it != list.End(); ++it) {
+                if (list.GetItem(it) != nullptr && list.GetItem(it)->GetName() == value) id = list.GetIDAt(it);
+            }
+            if (id == 0) return "the interface table holds no more interfaces";
+        }
+        if (router != nullptr) router->SetInterfaceId(id);
+        if (host != nullptr) host->SetInterfaceId(id);
+        return "";
+    }
     if (option == "--query-interval") {
         Router* router = b.server.GetRouterByID(b.router);
         if (router == nullptr) return "--query-interval applies to a router: give --router first";
@@ -149,29 +174,48 @@ std::string McgmChunkOptionsHelp(const std::string& name, bool ipv6)
     help += McgmHelpLine("    --router N", "starts a querier on item N of the port's interface table (enabled)");
     help += McgmHelpLine("      --query-interval S", "seconds (125)");
     help += McgmHelpLine("    --version N", "of the host or router started last");
+    help += McgmHelpLine("    --system-interface NAME", "the interface of the host or router started last: the");
+    help += McgmHelpLine("", "item NAME of the port's interface table the chunk file carries");
+    help += McgmHelpLine("", "(hosts and routers without one are not sent to the daemon)");
     return help;
 }
 
+}  // namespace
+
 template <class Server>
-EHostProtocol McgmEntry(bool ipv6)
+EHostProtocol MCGMChunkEntry()
 {
+    constexpr bool ipv6 = std::is_same_v<Server, EMLDServer>;
     EHostProtocol p;
     p.name = Server::TableName().GetName();
-    p.makeChunk = PairsChunk<MCGMChunkBuild<Server>>(p.name, &MCGMChunkOption<Server>);
+    p.makeChunk = [name = p.name](bool on, const Words& words, Bytes& chunk) {
+        MCGMChunkBuild<Server> build;
+        build.server.SetEnabled(on);
+        const std::string refused = ReadPairs(words, build, &MCGMChunkOption<Server>);
+        if (!refused.empty()) return refused;
+        chunk = RootChunk(name, build.server);
+        if (build.interfaces.GetInterfaces().GetCount() != 0) {
+            const Bytes table = RootChunk(EmProto_EInterfaceTable::GetTableName().GetName(), build.interfaces);
+            chunk.insert(chunk.end(), table.begin(), table.end());
+        }
+        return std::string();
+    };
     p.defaultChunk = [name = p.name](bool on) { return DefaultRootChunk<Server>(name, on); };
     p.optionsHelp = [name = p.name, ipv6] { return McgmChunkOptionsHelp(name, ipv6); };
     return p;
 }
 
-}  // namespace
+template EHostProtocol MCGMChunkEntry<EIGMPv3Server>();
+template EHostProtocol MCGMChunkEntry<EMLDServer>();
 
 std::vector<EHostProtocol> MCGMHostProtocol()
 {
     // IGMPv3 runs in the host process: the port's CPU plays it as a host
-    // would, with a handler that only takes its start and stop.
-    EHostProtocol igmp = McgmEntry<EIGMPv3Server>(false);
+    // would, with a handler that only takes its start and stop. MLD's
+    // entry is its own file's (it runs through its daemon).
+    EHostProtocol igmp = MCGMChunkEntry<EIGMPv3Server>();
     igmp.playedByCpu = true;
-    return {igmp, McgmEntry<EMLDServer>(true)};
+    return {igmp};
 }
 
 }  // namespace EmProto_SimHost

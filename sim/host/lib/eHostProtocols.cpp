@@ -23,7 +23,9 @@ namespace EmProto_SimHost {
     X(RIPHostProtocol)            \
     X(RIPngHostProtocol)          \
     X(LDPHostProtocol)            \
+    X(OSPF3HostProtocol)          \
     X(MCGMHostProtocol)           \
+    X(MLDHostProtocol)            \
     X(ISISHostProtocol)           \
     X(RSVPHostProtocol)           \
     X(OAMHostProtocol)            \
@@ -134,9 +136,14 @@ EmProto_EBlob LearnedTablesRequest(const EmProto_EComponentId& path)
     inner << 0u;
     EmProto_EBlob innerBlob;
     inner.GetBlob(innerBlob);
+    return BlobRequest(innerBlob);
+}
+
+EmProto_EBlob BlobRequest(const EmProto_EBlob& inner)
+{
     EmProto_EArchive outer;
     outer.SetMode(EmProto_EArchive::kModeStoring);
-    outer << innerBlob;
+    outer << inner;
     EmProto_EBlob blob;
     outer.GetBlob(blob);
     return blob;

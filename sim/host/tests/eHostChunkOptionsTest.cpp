@@ -15,12 +15,15 @@
 #include "eArchive.h"
 #include "eBlob.h"
 #include "eConfigTPOAMServer.h"
+#include "eHostChunkCheck.h"
 #include "eHostChunkOptions.h"
+#include "eInterfaceTable.h"
 #include "eHostOSPFChunk.h"
 #include "eISISInterface.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
 #include "eLSPOAMServer.h"
+#include "eOSPF3Server.h"
 #include "eOSPFInterface.h"
 #include "eOSPFRouteRange.h"
 #include "eOSPFRouter.h"
@@ -441,6 +444,39 @@ TEST(HostChunkOptions, RipRoutersAndRangesReadBackAsDescribed)
     }
 }
 
+// The OSPFv3 demonstration: a router with segment routing, its interface,
+// a route range, a 3 x 3 grid and a group of user LSAs.
+TEST(HostChunkOptions, Ospf3RouterWithItsObjectsReadsBackAsDescribed)
+{
+    const std::vector<uint8_t> chunk =
+        Make("OSPF3", {"--router", "1.1.1.1", "--interface-id", "1", "--range", "2001:db8::/64", "--grid", "3x3",
+                       "--user-lsas", "2"});
+    const auto server = ReadBack<EOSPF3Server>(chunk, "OSPF3");
+    EXPECT_TRUE(server->IsEnabled());
+    ASSERT_EQ(server->GetRouterList().Size(), 1u);
+    const EOSPF3Router& router = *server->GetRouterList().GetByID(1);
+    EXPECT_TRUE(router.IsEnabled());
+    EXPECT_EQ(router.GetRouterId(), 0x01010101u);
+    EXPECT_TRUE(router.GetSrEnabled());
+    ASSERT_EQ(router.GetSrgbRanges().size(), 1u);
+    EXPECT_EQ(router.GetSrgbRanges()[0].first, 16000u);
+    ASSERT_NE(router.GetInterfaceList().GetByID(1), nullptr);
+    EXPECT_EQ(router.GetInterfaceList().GetByID(1)->GetInterfaceId(), 1u);
+    ASSERT_NE(router.GetRouteRangeList().GetByID(1), nullptr);
+    EXPECT_EQ(router.GetRouteRangeList().GetByID(1)->GetMaskStart(), 64);
+    ASSERT_NE(router.GetNetworkRangeList().GetByID(1), nullptr);
+    EXPECT_EQ(router.GetNetworkRangeList().GetByID(1)->GetNodeCount(), 9u);
+    ASSERT_NE(router.GetUserLSAGroupList().GetByID(1), nullptr);
+    EXPECT_EQ(router.GetUserLSAGroupList().GetByID(1)->GetUserLSAs().Size(), 2u);
+
+    std::vector<uint8_t> refused;
+    EXPECT_NE(MakeProtocolChunk("OSPF3", true, {"--grid", "3x3"}, refused), "");
+    EXPECT_NE(MakeProtocolChunk("OSPF3", true, {"--router", "1.1.1.1", "--grid", "0x3"}, refused), "");
+    std::vector<uint8_t> off;
+    ASSERT_EQ(MakeProtocolChunk("OSPF3", false, {}, off), "");
+    EXPECT_FALSE(ReadBack<EOSPF3Server>(off, "OSPF3")->IsEnabled());
+}
+
 // RIPng routers with their interfaces and ranges; --metric goes to the
 // interface or the range started last.
 TEST(HostChunkOptions, RipngRoutersInterfacesAndRangesReadBackAsDescribed)
@@ -563,6 +599,37 @@ TEST(HostChunkOptions, MulticastHostsGroupsSourcesAndQueriersReadBackAsDescribed
          }) {
         EXPECT_NE(MakeProtocolChunk(protocol, true, words, refused), "") << protocol << " " << words.back();
     }
+}
+
+// A multicast host's or querier's system interface is an item of the
+// interface table the chunk file carries after the root, one per name: the
+// daemon knows the host or querier by that item's description.
+TEST(HostChunkOptions, MulticastSystemInterfacesAreItemsOfTheChunkFilesInterfaceTable)
+{
+    const std::vector<uint8_t> file =
+        Make("MLD", {"--host", "7", "--system-interface", "vE", "--group", "ff05::1", "--router", "1",
+                     "--system-interface", "eth2", "--router", "3", "--system-interface", "vE"});
+    std::vector<std::vector<uint8_t>> chunks;
+    ASSERT_EQ(SplitChunkFile(file, chunks), "");
+    ASSERT_EQ(chunks.size(), 2u);
+    const auto mld = ReadBack<EMLDServer>(chunks[0], "MLD");
+    const std::string tableName = EmProto_EInterfaceTable::GetTableName().GetName();
+    const auto table = ReadBack<EmProto_EInterfaceTable>(chunks[1], tableName);
+    ASSERT_EQ(table->GetInterfaces().GetCount(), 2u);
+    ASSERT_NE(table->GetInterface(1), nullptr);
+    EXPECT_EQ(table->GetInterface(1)->GetDescription(), "vE");
+    ASSERT_NE(table->GetInterface(2), nullptr);
+    EXPECT_EQ(table->GetInterface(2)->GetName(), "eth2");
+    EXPECT_EQ(mld->GetHostByID(1)->GetInterfaceId(), 1u);
+    EXPECT_EQ(mld->GetRouterByID(1)->GetInterfaceId(), 2u);
+    EXPECT_EQ(mld->GetRouterByID(2)->GetInterfaceId(), 1u) << "vE's item again";
+
+    chunks.clear();
+    EXPECT_EQ(SplitChunkFile(Make("MLD", {"--host", "1"}), chunks), "");
+    EXPECT_EQ(chunks.size(), 1u) << "no interface table without a system interface";
+    std::vector<uint8_t> refused;
+    EXPECT_EQ(MakeProtocolChunk("MLD", true, {"--system-interface", "vE"}, refused),
+              "--system-interface applies to a host or a router: give --host or --router first");
 }
 
 namespace {

@@ -278,3 +278,44 @@ TEST(HostCommands, AChunkWhoseNameRunsToItsEndNamesNoProtocol)
     ERIPServer server;
     EXPECT_FALSE(ReadRootChunk(rip, "INT", server));
 }
+
+// "request TYPE.SUBTYPE PATH [VALUE...]" is the client message of that type
+// and subtype to the protocol it goes to: the path, then each value, as the
+// protocol's handler reads its request; 101 in the blob of a learned-tables
+// request.
+TEST(HostCommands, ARequestIsTheProtocolsClientMessageOfItsTypeWithThePathAndValues)
+{
+    using namespace commandstest;
+    const EmProto_EComponentId path("0.4.1");
+    struct Case {
+        const char* protocol;
+        Words words;
+        uint32_t type, subType;
+        EmProto_EBlob data;
+    };
+    const std::vector<Case> cases = {
+        {"MLD", {"37.4", "0.4.1"}, 37, 4, ObjectArchive(path)},
+        {"MLD", {"57.4", "0.4.1", "off"}, 57, 4, PathRequest(path, false)},
+        {"BFD", {"12.0", "0.4.1", "7"}, 12, 0, PathRequest(path, 7u)},
+        {"ISIS", {"101.1", "0.4.1"}, 101, 1, LearnedTablesRequest(path)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words[0]);
+        std::vector<EHostStep> steps;
+        ASSERT_EQ(RunCommand(c.protocol, "request", c.words, steps), "");
+        ASSERT_EQ(steps.size(), 1u);
+        const EmProto_eHal::EmProto_EMessage message = Envelope(steps[0].message);
+        ASSERT_EQ(message.GetType(), EmProto_eHal::EmProto_EMessage::kProtocol);
+        const auto request = Read<EmProto_eHal::EmProto_EProtocolMessage>(message.GetData());
+        EXPECT_EQ(request.GetProtocolName().GetName(), c.protocol);
+        EXPECT_EQ(request.GetType(), c.type);
+        EXPECT_EQ(request.GetSubType(), c.subType);
+        EXPECT_EQ(Tokens(request.GetData()), Tokens(c.data));
+    }
+    for (const Words& refused : std::vector<Words>{{}, {"37.4"}, {"37", "0.4.1"}, {"37.x", "0.4.1"},
+                                                   {"37.4", "0..4"}, {"37.4", "0.4.1", "maybe"}}) {
+        std::vector<EHostStep> steps;
+        EXPECT_NE(RunCommand("MLD", "request", refused, steps), "");
+        EXPECT_TRUE(steps.empty());
+    }
+}

@@ -297,7 +297,9 @@ TEST(HostProgram, HelpListsTheConfigurationCommandsAndTheDaemonOption)
     for (const char* line : {"    enable PATH, disable PATH", "    edit PATH FIELD... VALUE", "    add PATH CHUNK",
                              "    remove PATH", "    download CHUNK...", "[--daemon NAME=PORT]...",
                              "  --daemon NAME=PORT: the port's link to the daemon NAME connects to",
-                             "lspoamd 3620, oamd 3618, ripngd 3603, tpoamd 3619", "    learned PATH"}) {
+                             "lspoamd 3620, mldd 3612, oamd 3618, ripngd 3603, tpoamd 3619", "    learned PATH",
+                             "    request TYPE.SUBTYPE PATH [VALUE...]", "--serve [--cpf]",
+                             "  With --cpf the port runs as a CPF port"}) {
         EXPECT_NE(o.out.find(line), std::string::npos) << line << "\n" << o.out;
     }
 }
@@ -319,6 +321,17 @@ TEST(HostProgram, ADaemonOptionThatNamesNoDaemonOrNoPortIsRefused)
             << o.err;
         EXPECT_EQ(o.out.find("InitProtocols"), std::string::npos) << c.setting << ": nothing is started";
     }
+}
+
+// A CPF port is a served one: the demonstration form does not take --cpf.
+TEST(HostProgram, TheCpfOptionGoesWithServe)
+{
+    testsupport::TemporaryRoot root;
+    const Outcome o = RunHost(root.Path(), {"--cpf"});
+    ASSERT_TRUE(o.ended);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("protoemu-host: --cpf goes with --serve"), std::string::npos) << o.err;
+    EXPECT_EQ(o.out.find("InitProtocols"), std::string::npos) << "nothing is started";
 }
 
 // Served, a command goes to the protocol it names or to the one started

@@ -3,8 +3,10 @@
 // line per frame it was told and what it answered, as it happens; each
 // --answer TYPE.SUBTYPE=FILE sets what a request of that type and subtype
 // is answered with (the bytes of FILE: a learned answer's after the
-// client's record, else the status verdict, code and detail); --pid-file
-// FILE holds its process id while it runs.
+// client's record, else the status verdict, code and detail); each
+// --trace LEVEL.SUBTYPE.CODE=TEXT is a trace message every port is sent
+// once it made its first request (subtype 1 the text, 2 code and text, 3
+// the code); --pid-file FILE holds its process id while it runs.
 #include <signal.h>
 #include <unistd.h>
 
@@ -27,7 +29,8 @@ void Stop(int) { g_stop = 1; }
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: protoemu-mldd [--port N] [--record FILE] [--answer TYPE.SUBTYPE=FILE]... [--pid-file FILE]\n");
+                 "usage: protoemu-mldd [--port N] [--record FILE] [--answer TYPE.SUBTYPE=FILE]...\n"
+                 "                     [--trace LEVEL.SUBTYPE.CODE=TEXT]... [--pid-file FILE]\n");
     return 2;
 }
 
@@ -51,6 +54,12 @@ int main(int argc, char** argv)
         } else if (option == "--answer") {
             if (!daemon.SetAnswerFromOption(value)) {
                 std::fprintf(stderr, "protoemu-mldd: --answer %s: not TYPE.SUBTYPE=FILE of hex bytes\n", value);
+                return 2;
+            }
+        } else if (option == "--trace") {
+            if (!daemon.CueTraceFromOption(value)) {
+                std::fprintf(stderr, "protoemu-mldd: --trace %s: not LEVEL.SUBTYPE.CODE=TEXT (subtype 1 to 3)\n",
+                             value);
                 return 2;
             }
         } else if (option == "--pid-file") {

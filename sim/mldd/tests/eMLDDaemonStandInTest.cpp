@@ -150,6 +150,36 @@ TEST(MlddStandIn, LearnedAnswersSetAnswersCuesAndTheFinalClear)
     EXPECT_FALSE(daemon.SetAnswerFromOption("6.3=/nonexistent"));
 }
 
+// A trace cued from the command line goes to each port after the answer
+// to its first request, and again after the port came back.
+TEST(MlddStandIn, TracesCuedForEachPortFollowItsFirstRequest)
+{
+    EStandInDaemon daemon(EmProto_Sim::MldStandInProtocol());
+    for (const char* refused : {"5.3.13", "5.4.13=", "5.0.1=x", "x.3.13=", "5.3=", "5.3.70000=", "-5.3.1="}) {
+        EXPECT_FALSE(daemon.CueTraceFromOption(refused)) << refused;
+    }
+    ASSERT_TRUE(daemon.CueTraceFromOption("5.3.13="));
+    ASSERT_TRUE(daemon.CueTraceFromOption("2.1.0=lost it"));
+    for (int round = 0; round < 2; ++round) {
+        auto answers = daemon.Handle(Body(MldFrame(2, 1, {}, 4, 40)));
+        ASSERT_EQ(answers.size(), 3u) << "the status, then both traces; round " << round;
+        EXPECT_EQ(StatusOf(answers[0]), (Status{1, 40, 1}));
+        Frame f;
+        ASSERT_TRUE(ParseFrame(answers[1], f));
+        EXPECT_EQ(f.type * 10 + f.subtype, 33);
+        EXPECT_EQ(f.payload, (Bytes{0, 0, 0, 5, 0, 0, 0, 2, 0, 13}));
+        ASSERT_TRUE(ParseFrame(answers[2], f));
+        EXPECT_EQ(f.type * 10 + f.subtype, 31);
+        EXPECT_EQ(f.payload, (Bytes{0, 0, 0, 2, 0, 0, 0, 7, 'l', 'o', 's', 't', ' ', 'i', 't'}));
+        EXPECT_EQ(daemon.Handle(Body(MldFrame(2, 4, {}, 4, 41))).size(), 1u) << "once per port";
+        EXPECT_TRUE(daemon.Handle(Body(EFakeDaemon::ControlFrame(kOV_MSG_GLOBAL_CLEAR_FINAL, 0, 4))).empty());
+    }
+    const auto record = daemon.Record();
+    ASSERT_GE(record.size(), 3u);
+    EXPECT_EQ(record[1], "mldd port 4 trace level 5 3/13");
+    EXPECT_EQ(record[2], "mldd port 4 trace level 2 1/0: lost it");
+}
+
 // The handler against the stand-in in this process: every request of
 // Start answered and its record gone, a learned request's answer as the
 // table on a CPF port.

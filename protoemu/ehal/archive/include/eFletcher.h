@@ -10,3 +10,7 @@
 // range, are zeroed and filled with X and Y so that the range verifies;
 // neither is ever 0 (0 is written as 255). Returns Y | X << 8.
 uint16_t LspFletcherChecksum(unsigned char* data, int32_t length, unsigned char* checksumField);
+
+// The verify form on octets that stay as they are: C0 | C1 << 8 over
+// `length` octets from `data`, 0 for a consistent range.
+uint16_t LspFletcherSums(const unsigned char* data, int32_t length);

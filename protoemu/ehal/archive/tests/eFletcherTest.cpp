@@ -75,3 +75,16 @@ TEST(LspFletcherChecksum, KnownLsp)
     EXPECT_EQ(0x4E, b[13]);
     EXPECT_EQ(0, LspFletcherChecksum(b.data(), static_cast<int32_t>(b.size()), nullptr));
 }
+
+TEST(LspFletcherChecksum, TheConstFormVerifiesWithoutTouchingTheOctets)
+{
+    std::vector<unsigned char> b = Pattern(300, 3);
+    LspFletcherChecksum(b.data(), static_cast<int32_t>(b.size()), b.data() + 12);
+    const std::vector<unsigned char> filled = b;
+    EXPECT_EQ(0, LspFletcherSums(filled.data(), static_cast<int32_t>(filled.size())));
+    EXPECT_EQ(filled, b);
+    b[100] ^= 0x5A;
+    EXPECT_EQ(ReferenceSums(b), LspFletcherSums(b.data(), static_cast<int32_t>(b.size())));
+    EXPECT_NE(0, LspFletcherSums(b.data(), static_cast<int32_t>(b.size())));
+    EXPECT_EQ(0, LspFletcherSums(nullptr, 0));
+}

@@ -169,7 +169,10 @@ public:
                     const std::string& text) override;
 
     // --- messages and packets -------------------------------------------------
+    // A message of the host; ignored on a CPF port, whose messages come
+    // from the CPF side instead (ProcessCPFMessage, ignored on any other).
     void ProcessMessage(const EmProto_eHal::EmProto_EMessage& message);
+    void ProcessCPFMessage(const EmProto_eHal::EmProto_EMessage& message);
     bool DispatchPacket(const EmProto_EBlob& packet);
     bool DispatchPacket(const EmProto_EPacket& packet);
 
@@ -230,6 +233,8 @@ public:
 
 private:
     void Trace(int level, const std::string& text) const;
+    // ProcessMessage and ProcessCPFMessage past their mode checks.
+    void ProcessIncoming(const EmProto_eHal::EmProto_EMessage& message);
     // ProcessMessage past its checks: the message of a valid kind, which may throw.
     void ProcessMessageOfKind(const EmProto_eHal::EmProto_EMessage& message, uint32_t kind);
     void SendGlobalAnswer(const EmProto_eHal::EmProto_EMessage& message,

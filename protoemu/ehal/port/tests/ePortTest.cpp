@@ -130,6 +130,23 @@ TEST_F(PortTest, MessagesAreRoutedByKind)
     EXPECT_TRUE(host.Events().empty());
 }
 
+// A CPF port takes its messages from the CPF side alone, routed as the
+// host's are on any other port; any other port takes none from the CPF side.
+TEST_F(PortTest, ACpfPortTakesTheCpfSidesMessagesAlone)
+{
+    EmProto_EMessage message;
+    message.SetType(EmProto_EMessage::kNull);
+    port.ProcessCPFMessage(message);
+    EXPECT_FALSE(host.Traced("kNull Message Received")) << "not a CPF port";
+    port.SetCPFMode();
+    port.ProcessCPFMessage(message);
+    EXPECT_TRUE(host.Traced("kNull Message Received\n"));
+    host.Clear();
+    message.SetType(6);
+    port.ProcessCPFMessage(message);
+    EXPECT_TRUE(host.Traced("Invalid Message\tReceived Of Type 6\n"));
+}
+
 // A message whose body cannot be read is refused where it arrives: the
 // exception of its archive never reaches the host's thread.
 TEST_F(PortTest, DamagedMessageBodiesAreTracedNotThrown)

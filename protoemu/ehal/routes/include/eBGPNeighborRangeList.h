@@ -331,7 +331,9 @@ public:
             for (const Range& range : ranges) AddNeighborRange(range);
             break;
         }
-        default: EMPROTO_SERIALIZE_ERROR("template<ItemType> EBGPNeighborRangeList::SerializeIn");
+        default:
+            EmProto_SerializeError("eBGPNeighborRangeList", 614,
+                                   "template<ItemType> EBGPNeighborRangeList::SerializeIn");
         }
     }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "eConfigFields.h"
 #include "eFlapInfo.h"
 
 class EmProto_EArchive;
@@ -69,32 +70,54 @@ private:
     uint32_t m_prependAsMode = kPrependSequence;
 };
 
-// The global settings record of the BGP configuration root. Its reader
-// belongs to that root; this is its value and written form.
+// The settings shared by the neighbour ranges of one peer type: the local
+// AS number (four- and two-byte forms), whether the peers open their
+// sessions actively, and three values that are only stored and archived.
 class EBGPGlobalConfig {
 public:
     static constexpr int kVersion = 0x40111117;
 
-    uint32_t GetFirstValue() const { return m_first; }
-    void SetFirstValue(uint32_t v) { m_first = v; }
-    uint32_t GetSecondValue() const { return m_second; }
-    void SetSecondValue(uint32_t v) { m_second = v == 0 ? 120 : v; }
-    uint32_t GetThirdValue() const { return m_third; }
-    void SetThirdValue(uint32_t v) { m_third = v; }
-    uint16_t GetFourthValue() const { return m_fourth; }
-    void SetFourthValue(uint16_t v) { m_fourth = v; }
-    bool GetFirstFlag() const { return m_firstFlag; }
-    void SetFirstFlag(bool v) { m_firstFlag = v; }
-    bool GetSecondFlag() const { return m_secondFlag; }
-    void SetSecondFlag(bool v) { m_secondFlag = v; }
+    EBGPGlobalConfig() = default;
+    EBGPGlobalConfig(const EBGPGlobalConfig& other) = default;
+    EBGPGlobalConfig& operator=(const EBGPGlobalConfig& other) = default;
+    bool operator==(const EBGPGlobalConfig& other) const = default;
+    void Reset() { *this = EBGPGlobalConfig(); }
+
+    uint32_t GetGlobalValue1() const { return m_globalValue1; }
+    void SetGlobalValue1(uint32_t v) { m_globalValue1 = v; }
+    uint32_t GetGlobalValue2() const { return m_globalValue2; }
+    // Only this setter keeps the value off 0; edits and archives store 0.
+    void SetGlobalValue2(uint32_t v) { m_globalValue2 = v == 0 ? kDefaultGlobalValue2 : v; }
+    uint32_t GetLocalAs4() const { return m_localAs4; }
+    void SetLocalAs4(uint32_t v) { m_localAs4 = v; }
+    uint16_t GetLocalAs2() const { return m_localAs2; }
+    void SetLocalAs2(uint16_t v) { m_localAs2 = v; }
+    bool GetActiveConnect() const { return m_activeConnect; }
+    void SetActiveConnect(bool v) { m_activeConnect = v; }
+    bool GetGlobalFlag() const { return m_globalFlag; }
+    void SetGlobalFlag(bool v) { m_globalFlag = v; }
+
+    // Reads the member the first id names (1 activeConnect, 2 globalValue1,
+    // 3 globalValue2, 4 localAs2, 5 localAs4); false, nothing read, for
+    // any other id or none.
+    bool ApplyEdit(const std::vector<uint32_t>& ids, EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
 
     void SerializeOut(EmProto_EArchive& ar) const;
+    void SerializeIn(EmProto_EArchive& ar);
+
+    static const EmProto_eHal::ConfigFields<EBGPGlobalConfig>& Fields();
 
 private:
-    uint32_t m_first = 0;
-    uint32_t m_second = 120;  // never 0
-    uint32_t m_third = 1;
-    uint16_t m_fourth = 1;
-    bool m_firstFlag = true;
-    bool m_secondFlag = false;
+    static constexpr uint32_t kDefaultGlobalValue2 = 120;
+
+    uint32_t m_globalValue1 = 0;
+    uint32_t m_globalValue2 = kDefaultGlobalValue2;
+    uint32_t m_localAs4 = 1;
+    uint16_t m_localAs2 = 1;
+    bool m_activeConnect = true;  // false: the peers wait passively
+    bool m_globalFlag = false;
 };

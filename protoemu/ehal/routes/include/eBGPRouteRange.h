@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "eBGPNeighborRange.h"
 #include "eRouteRange.h"
 #include "eUniqueIDMap.h"
+
+class EBGPNeighborRange;
 
 class EBGPRouteRange : public EmProto_ERouteRange {
 public:

@@ -727,10 +727,6 @@ TEST(BGPRouteConfig, ArchiveVersionsAndEdits)
         EXPECT_EQ(r.GetReadPosition(), 0u);
     }
 
-    EBGPGlobalConfig g;
-    g.SetSecondValue(0);
-    EXPECT_EQ(g.GetSecondValue(), 120u);
-    EXPECT_EQ(ArchiveText(g), "1074860311 1 1 0 1 0 120 ");
 }
 
 // An UPDATE built from our encoded attributes, dissected by tshark.

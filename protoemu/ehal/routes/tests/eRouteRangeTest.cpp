@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "eBGPNeighborRange.h"
 #include "eBGPRouteRange.h"
 #include "eClock.h"
 #include "eRouteRange.h"

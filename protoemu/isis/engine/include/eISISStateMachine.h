@@ -45,6 +45,7 @@
 #include "eIsisSnpEntry.h"
 #include "eLSProtocolHandler.h"
 #include "eProtocolLayers.h"
+#include "eStateTable.h"
 
 class EPort;
 class EISISLinkStateDB;
@@ -255,12 +256,24 @@ public:
     // The own three-way state after a hello reporting `reported`; -1 for a
     // report that is no state.
     int RunThreeWayHandshake(EISISNeighbor& neighbour, int reported);
-    int ThreeWayFromDown(EISISNeighbor& neighbour, int reported);
-    int ThreeWayFromInit(EISISNeighbor& neighbour, int reported);
-    int ThreeWayFromUp(EISISNeighbor& neighbour, int reported);
-    // One row of the handshake's table: its trace and counters; the next
-    // own state.
-    int ApplyThreeWayStep(EISISNeighbor& neighbour, int own, int reported);
+    // The handshake's own state (RFC 5303 3.2): its values are the state
+    // byte of the three-way CLV, which carries it in our hellos; the events
+    // are the states a hello reports, then a restarting start and a stop.
+    enum ThreeWayState : uint8_t { kThreeWayUp, kThreeWayInitializing, kThreeWayDown, kThreeWayStateCount };
+    enum ThreeWayEvent : uint8_t {
+        kThreeWayReportsUp,
+        kThreeWayReportsInitializing,
+        kThreeWayReportsDown,
+        kThreeWayRestartingStart,
+        kThreeWayStopped,
+        kThreeWayEventCount
+    };
+    using ThreeWayCell = EStateTable::State<ThreeWayState, kThreeWayDown>;
+    static const EStateTable::Table<ThreeWayState, ThreeWayEvent>& ThreeWayTable();
+    // The applier: the one place the handshake's state is written; traces
+    // and counts the row, and writes the state into our CLV. `neighbour`
+    // is the hello's sender (null for a start or a stop).
+    void ApplyThreeWay(EISISNeighbor* neighbour, ThreeWayEvent event);
     // One CSNP within 1 to 1000 ms (timer 1006).
     void ScheduleCsnpSoon();
     // The designated IS of the LAN; true when it changes (check-only: would
@@ -656,6 +669,7 @@ public:
     EISISHelperState* helperState = nullptr;
 
     std::unique_ptr<EISISClvP2PThreeWayAdj> threeWayClv;
+    ThreeWayCell threeWayState;
     bool threeWayInUse = false;
     // The point-to-point neighbour's extended circuit id as first learned.
     uint32_t neighbourExtendedCircuitId = 0;

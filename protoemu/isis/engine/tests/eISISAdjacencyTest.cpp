@@ -530,7 +530,15 @@ TEST_F(ThreeWay, TransitionsByOwnAndReceivedState)
         EngineLab lab;
         EISISStateMachine& e = ThreeWayEngine(lab);
         EISISNeighbor& n = ThreeWayNeighbour(e);
-        e.threeWayClv->SetState(c.own);
+        // The own state is reached through the table from Down: a report of
+        // Down makes it Initializing, one of Initializing makes it Up.
+        ASSERT_EQ(C::kDown, e.threeWayClv->GetState());
+        if (c.own == C::kInitializing) {
+            ASSERT_EQ(C::kInitializing, e.RunThreeWayHandshake(n, C::kDown));
+        }
+        if (c.own == C::kUp) {
+            ASSERT_EQ(C::kUp, e.RunThreeWayHandshake(n, C::kInitializing));
+        }
         e.helloStale = false;
         const int init = e.GetStatistic(EISISInterfaceStat::kL2InitCount);
         const int full = e.GetStatistic(EISISInterfaceStat::kL2FullCount);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "eBlob.h"
@@ -80,9 +81,35 @@ EISISClvPtr ShareClv(std::unique_ptr<T> clv)
     return EISISClvPtr(clv.release());
 }
 
-template <class Derived>
-class EISISClvCloneable : public EISISClvField {
+// The code, the emission rank and the dump name of a CLV class are its
+// row's in the CLV code-point table (eISISClvCodePoints.h); a class
+// without a row answers the unknown row's.
+namespace EISISClvRows {
+uint32_t CodeOfClass(const std::type_info& klass);
+uint32_t RankOfClass(const std::type_info& klass);
+
+template <class T>
+uint32_t CodeOf()
+{
+    static const uint32_t code = CodeOfClass(typeid(T));
+    return code;
+}
+
+template <class T>
+uint32_t RankOf()
+{
+    static const uint32_t rank = RankOfClass(typeid(T));
+    return rank;
+}
+}  // namespace EISISClvRows
+
+// A CLV class `Derived` over `Base`, with its code and rank from its row.
+template <class Derived, class Base = EISISClvField>
+class EISISClvCloneable : public Base {
 public:
+    using Base::Base;
+    uint32_t GetType() const override { return EISISClvRows::CodeOf<Derived>(); }
+    uint32_t GetOrderRank() const override { return EISISClvRows::RankOf<Derived>(); }
     std::unique_ptr<EISISClvField> Clone() const override
     {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
@@ -93,11 +120,9 @@ public:
 
 class EISISClvAreaAddresses : public EISISClvCloneable<EISISClvAreaAddresses> {
 public:
-    uint32_t GetType() const override { return 1; }
     uint32_t GetLength() const override;
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 5; }
     void Split(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const override;
 
     bool AddAreaAddress(const EmProto_EBlob& address);
@@ -114,11 +139,9 @@ public:
         uint8_t metric = 0;
         EIsisPseudonodeId neighbor;
     };
-    uint32_t GetType() const override { return 2; }
     uint32_t GetLength() const override { return static_cast<uint32_t>(m_entries.size()) * (m_idLength + 4) + 1; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 12; }
     void Split(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const override;
 
     bool AddNeighbor(const EIsisPseudonodeId& neighbor, uint8_t metric);
@@ -135,11 +158,9 @@ private:
 
 class EISISClvISVisibleInterfaces : public EISISClvCloneable<EISISClvISVisibleInterfaces> {
 public:
-    uint32_t GetType() const override { return 6; }
     uint32_t GetLength() const override { return static_cast<uint32_t>(m_macs.size()) * 6; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 19; }
     void Split(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const override;
 
     bool AddMacAddress(const EIsisRouterId& mac);
@@ -158,11 +179,9 @@ public:
         uint32_t sequenceNumber = 0;
         uint16_t checksum = 0;
     };
-    uint32_t GetType() const override { return 9; }
     uint32_t GetLength() const override { return static_cast<uint32_t>(m_entries.size()) * (m_idLength + 10); }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 19; }
     void Split(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const override;
 
     bool AddLSPEntry(const EIsisLspId& id, uint16_t lifetime, uint32_t sequence, uint16_t checksum);
@@ -186,7 +205,6 @@ public:
     uint32_t GetLength() const override { return static_cast<uint32_t>(m_entries.size()) * 12; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 14; }
 
     bool AddAddress(const EmProto_EIPAddress& address, uint8_t prefixLength, uint8_t metric, uint8_t upDown,
                     uint8_t external);
@@ -200,27 +218,21 @@ protected:
     std::vector<IpAddress> m_entries;
 };
 
-class EISISClvIpIRI : public EISISClvIpReachability {
+class EISISClvIpIRI : public EISISClvCloneable<EISISClvIpIRI, EISISClvIpReachability> {
 public:
-    uint32_t GetType() const override { return 128; }
     void Split(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const override;
-    std::unique_ptr<EISISClvField> Clone() const override { return std::make_unique<EISISClvIpIRI>(*this); }
 };
 
-class EISISClvIpERI : public EISISClvIpReachability {
+class EISISClvIpERI : public EISISClvCloneable<EISISClvIpERI, EISISClvIpReachability> {
 public:
-    uint32_t GetType() const override { return 130; }
     void Split(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const override;
-    std::unique_ptr<EISISClvField> Clone() const override { return std::make_unique<EISISClvIpERI>(*this); }
 };
 
 class EISISClvProtocolSupported : public EISISClvCloneable<EISISClvProtocolSupported> {
 public:
-    uint32_t GetType() const override { return 129; }
     uint32_t GetLength() const override { return static_cast<uint32_t>(m_nlpids.size()); }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 2; }
     void Split(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const override;
 
     bool AddProtocol(uint8_t nlpid);
@@ -233,11 +245,9 @@ private:
 
 class EISISClvIpInterfaceAddress : public EISISClvCloneable<EISISClvIpInterfaceAddress> {
 public:
-    uint32_t GetType() const override { return 132; }
     uint32_t GetLength() const override { return static_cast<uint32_t>(m_addresses.size()) * 4; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 13; }
     void Split(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const override;
 
     bool AddAddress(const EmProto_EIPAddress& address);
@@ -250,11 +260,9 @@ private:
 
 class EISISClvIpv6InterfaceAddress : public EISISClvCloneable<EISISClvIpv6InterfaceAddress> {
 public:
-    uint32_t GetType() const override { return 232; }
     uint32_t GetLength() const override { return static_cast<uint32_t>(m_addresses.size()) * 16; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 13; }
     void Split(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const override;
 
     bool AddAddress(const EmProto_EIPAddress& address);
@@ -269,11 +277,9 @@ private:
 
 class EISISClvInstanceIdentifier : public EISISClvCloneable<EISISClvInstanceIdentifier> {
 public:
-    uint32_t GetType() const override { return 7; }
     uint32_t GetLength() const override { return 2 + 2 * static_cast<uint32_t>(m_itids.size()); }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 0; }
 
     void SetIID(uint16_t iid) { m_iid = iid; }
     uint16_t GetIID() const { return m_iid; }
@@ -288,11 +294,9 @@ private:
 
 class EISISClvPadding : public EISISClvCloneable<EISISClvPadding> {
 public:
-    uint32_t GetType() const override { return 8; }
     uint32_t GetLength() const override { return paddingLength; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 19; }
 
     uint32_t paddingLength = 255;
 };
@@ -309,42 +313,32 @@ public:
     EmProto_EBlob value;
 };
 
-class EISISClvAuInformation : public EISISClvTypedValue {
+class EISISClvAuInformation : public EISISClvCloneable<EISISClvAuInformation, EISISClvTypedValue> {
 public:
     static constexpr uint8_t kClearText = 1;
     static constexpr uint8_t kHmacMd5 = 54;
     EISISClvAuInformation() { valueType = kClearText; }
-    uint32_t GetType() const override { return 10; }
-    uint32_t GetOrderRank() const override { return 1; }
     uint32_t GetAuthType() const override { return valueType; }
-    std::unique_ptr<EISISClvField> Clone() const override { return std::make_unique<EISISClvAuInformation>(*this); }
 };
 
-class EISISClvInterDomainInfo : public EISISClvTypedValue {
+class EISISClvInterDomainInfo : public EISISClvCloneable<EISISClvInterDomainInfo, EISISClvTypedValue> {
 public:
-    uint32_t GetType() const override { return 131; }
-    uint32_t GetOrderRank() const override { return 19; }
-    std::unique_ptr<EISISClvField> Clone() const override { return std::make_unique<EISISClvInterDomainInfo>(*this); }
 };
 
 class EISISLSPBufferSize : public EISISClvCloneable<EISISLSPBufferSize> {
 public:
-    uint32_t GetType() const override { return 14; }
     uint32_t GetLength() const override { return 2; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 6; }
 
     uint16_t bufferSize = 1492;
 };
 
 class EISISClvDynamicHostName : public EISISClvCloneable<EISISClvDynamicHostName> {
 public:
-    uint32_t GetType() const override { return 137; }
     uint32_t GetLength() const override { return m_name.GetSize(); }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 10; }
 
     void SetHostName(const std::string& name) { m_name.Assign(name.data(), static_cast<unsigned>(name.size())); }
     std::string GetHostName() const
@@ -361,11 +355,9 @@ public:
     static constexpr uint8_t kRR = 0x01;
     static constexpr uint8_t kRA = 0x02;
     static constexpr uint8_t kSA = 0x04;
-    uint32_t GetType() const override { return 211; }
     uint32_t GetLength() const override;
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 15; }
 
     bool IsRestartRequest() const { return (m_flags & kRR) != 0; }
     bool IsRestartAck() const { return (m_flags & kRA) != 0; }
@@ -402,11 +394,9 @@ public:
     static constexpr uint8_t kUp = 0;
     static constexpr uint8_t kInitializing = 1;
     static constexpr uint8_t kDown = 2;
-    uint32_t GetType() const override { return 240; }
     uint32_t GetLength() const override;
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 11; }
 
     void SetState(uint8_t state) { m_state = state; }
     uint8_t GetState() const { return m_state; }
@@ -437,11 +427,9 @@ private:
 // came. GetType reports 0 (the type byte is the object's own).
 class EISISClvUnknown : public EISISClvCloneable<EISISClvUnknown> {
 public:
-    uint32_t GetType() const override { return 0; }
     uint32_t GetLength() const override { return value.GetSize() & 0xFF; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 19; }
 
     uint8_t typeByte = 0;
     EmProto_EBlob value;
@@ -451,14 +439,12 @@ public:
 // (the length byte sent, whatever the value holds) and its value.
 class EISISClvCustom : public EISISClvCloneable<EISISClvCustom> {
 public:
-    uint32_t GetType() const override { return 0; }
     uint32_t GetLength() const override { return declaredLength; }
     // What the encoding takes: the value as it is, whatever the length byte
     // declares (the PDU length must count the bytes sent).
     uint32_t GetTotalLength() const override;
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 19; }
 
     uint8_t typeByte = 0;
     uint16_t declaredLength = 0;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "eCodePointTable.h"
 #include "eIEEFloat.h"
 #include "eISISClv.h"
 
@@ -29,9 +30,23 @@ public:
 
 using EISISIsReachSubClvPtr = std::shared_ptr<ESubClvExISReachability>;
 
+namespace EISISClvRows {
+using IsReachSubRow = ECodePoint::Row<ESubClvExISReachability>;
+using IsReachSubTable = ECodePoint::Table<IsReachSubRow>;
+// The sub-CLVs of an extended IS reachability entry (eISISClvCodePoints.cpp).
+const IsReachSubTable& IsReachSubClvs();
+
+// The code of a sub-CLV class: its row's.
+template <class T>
+uint32_t IsReachSubCode()
+{
+    return ECodePoint::RowOfClass<T, &IsReachSubClvs>().code;
+}
+}  // namespace EISISClvRows
+
 class ESubClvAdministrativeGroup : public ESubClvExISReachability {
 public:
-    uint32_t GetType() const override { return 3; }
+    uint32_t GetType() const override { return EISISClvRows::IsReachSubCode<ESubClvAdministrativeGroup>(); }
     uint32_t GetLength() const override { return 4; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -56,7 +71,7 @@ protected:
 
 class ESubClvIPv4InterfaceAddress : public ESubClvIPAddressBase {
 public:
-    uint32_t GetType() const override { return 6; }
+    uint32_t GetType() const override { return EISISClvRows::IsReachSubCode<ESubClvIPv4InterfaceAddress>(); }
 
 protected:
     unsigned short WireFamily() const override { return EmProto_EIPAddress::kFamilyIPv4; }
@@ -65,7 +80,7 @@ protected:
 
 class ESubClvIPv4NeighborAddress : public ESubClvIPAddressBase {
 public:
-    uint32_t GetType() const override { return 8; }
+    uint32_t GetType() const override { return EISISClvRows::IsReachSubCode<ESubClvIPv4NeighborAddress>(); }
 
 protected:
     unsigned short WireFamily() const override { return EmProto_EIPAddress::kFamilyIPv4; }
@@ -74,7 +89,7 @@ protected:
 
 class ESubClvIPv6InterfaceAddress12 : public ESubClvIPAddressBase {
 public:
-    uint32_t GetType() const override { return 12; }
+    uint32_t GetType() const override { return EISISClvRows::IsReachSubCode<ESubClvIPv6InterfaceAddress12>(); }
 
 protected:
     unsigned short WireFamily() const override { return EmProto_EIPAddress::kFamilyIPv6; }
@@ -82,7 +97,7 @@ protected:
 
 class ESubClvIPv6NeighborAddress : public ESubClvIPAddressBase {
 public:
-    uint32_t GetType() const override { return 13; }
+    uint32_t GetType() const override { return EISISClvRows::IsReachSubCode<ESubClvIPv6NeighborAddress>(); }
 
 protected:
     unsigned short WireFamily() const override { return EmProto_EIPAddress::kFamilyIPv6; }
@@ -103,7 +118,7 @@ protected:
 
 class ESubClvMaxLinkBandwidth : public ESubClvBandwidthBase {
 public:
-    uint32_t GetType() const override { return 9; }
+    uint32_t GetType() const override { return EISISClvRows::IsReachSubCode<ESubClvMaxLinkBandwidth>(); }
 
 protected:
     const char* DumpLabel() const override { return "Max Bandwidth: "; }
@@ -111,7 +126,7 @@ protected:
 
 class ESubClvMaxReservableLinkBandwidth : public ESubClvBandwidthBase {
 public:
-    uint32_t GetType() const override { return 10; }
+    uint32_t GetType() const override { return EISISClvRows::IsReachSubCode<ESubClvMaxReservableLinkBandwidth>(); }
 
 protected:
     const char* DumpLabel() const override { return "Max Reservable Bandwidth: "; }
@@ -119,7 +134,7 @@ protected:
 
 class ESubClvUnReservedLinkBandwidth : public ESubClvExISReachability {
 public:
-    uint32_t GetType() const override { return 11; }
+    uint32_t GetType() const override { return EISISClvRows::IsReachSubCode<ESubClvUnReservedLinkBandwidth>(); }
     uint32_t GetLength() const override { return 32; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -134,7 +149,7 @@ private:
 
 class ESubClvTEDefaultMetric : public ESubClvExISReachability {
 public:
-    uint32_t GetType() const override { return 18; }
+    uint32_t GetType() const override { return EISISClvRows::IsReachSubCode<ESubClvTEDefaultMetric>(); }
     uint32_t GetLength() const override { return 3; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -146,7 +161,7 @@ public:
 // reserved byte, always two value bytes.
 class EISISSubClvLinkProtection : public ESubClvExISReachability {
 public:
-    uint32_t GetType() const override { return 20; }
+    uint32_t GetType() const override { return EISISClvRows::IsReachSubCode<EISISSubClvLinkProtection>(); }
     uint32_t GetLength() const override { return 2; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -185,7 +200,7 @@ public:
 // byte and raw value, encoded again as they came. GetType reports 0.
 class ESubClvUnknown : public ESubClvExISReachability {
 public:
-    uint32_t GetType() const override { return 0; }
+    uint32_t GetType() const override { return EISISClvRows::IsReachSubCode<ESubClvUnknown>(); }
     uint32_t GetLength() const override { return value.GetSize() & 0xFF; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -218,11 +233,9 @@ public:
         uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, uint32_t end, EPacketDumpNode* node);
     };
 
-    uint32_t GetType() const override { return 22; }
     uint32_t GetLength() const override { return m_valueLength; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 12; }
     // Divides at the average entry size, as the LSP assembly expects.
     void Split(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const override;
 
@@ -241,17 +254,12 @@ protected:
     uint32_t m_valueLength = 0;
 };
 
-class EISISClvMTExISReachability : public EISISClvExISReachability {
+class EISISClvMTExISReachability : public EISISClvCloneable<EISISClvMTExISReachability, EISISClvExISReachability> {
 public:
-    uint32_t GetType() const override { return 222; }
     uint32_t GetLength() const override { return m_valueLength + 2; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
     void Split(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const override;
-    std::unique_ptr<EISISClvField> Clone() const override
-    {
-        return std::make_unique<EISISClvMTExISReachability>(*this);
-    }
 
     uint16_t GetTopologyId() const { return m_topologyId; }
     void SetTopologyId(uint16_t id) { m_topologyId = id; }

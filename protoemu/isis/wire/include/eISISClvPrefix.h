@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "eCodePointTable.h"
 #include "eISISClv.h"
 
 class ESubClvExIPEReachability : public EGenericTlvField {
@@ -29,6 +30,28 @@ public:
     static std::unique_ptr<ESubClvIPv6Reachability> Create(uint32_t type, const ESubClvIPv6Reachability* source);
 };
 
+namespace EISISClvRows {
+// The sub-CLVs of a type-135 entry and of a type-236 or type-237 entry
+// (eISISClvCodePoints.cpp), by the context's base class.
+template <class Base>
+using PrefixSubTable = ECodePoint::Table<ECodePoint::Row<Base>>;
+template <class Base>
+const PrefixSubTable<Base>& PrefixSubClvs();
+template <>
+const PrefixSubTable<ESubClvExIPEReachability>& PrefixSubClvs<ESubClvExIPEReachability>();
+template <>
+const PrefixSubTable<ESubClvIPv6Reachability>& PrefixSubClvs<ESubClvIPv6Reachability>();
+
+// The code of a prefix sub-CLV: the row of its class (the class template
+// serves both contexts); the unknown row's for a class without one.
+template <class Base>
+uint32_t PrefixSubCode(const Base& item)
+{
+    const auto* row = PrefixSubClvs<Base>().RowOf(typeid(item));
+    return row != nullptr ? row->code : PrefixSubClvs<Base>().Unknown().code;
+}
+}  // namespace EISISClvRows
+
 // Prefix attribute flags (RFC 7794 section 2.1): X, R and N in the first
 // byte; further flag bytes a peer sends are kept and written back.
 template <class Base>
@@ -37,7 +60,7 @@ public:
     static constexpr uint8_t kExternal = 0x80;
     static constexpr uint8_t kReadvertised = 0x40;
     static constexpr uint8_t kNode = 0x20;
-    uint32_t GetType() const override { return 4; }
+    uint32_t GetType() const override { return EISISClvRows::PrefixSubCode<Base>(*this); }
     uint32_t GetLength() const override { return extraLength + 1; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -55,7 +78,7 @@ class EISISSubClvIPv6ExtendedReachabilityAttrFlags : public EISISSubClvAttrFlags
 template <class Base>
 class EISISSubClvPrefixUnknownOf : public Base {
 public:
-    uint32_t GetType() const override { return 0; }
+    uint32_t GetType() const override { return EISISClvRows::PrefixSubCode<Base>(*this); }
     uint32_t GetLength() const override { return value.GetSize() & 0xFF; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -94,7 +117,6 @@ template <class Route>
 class EISISClvPrefixReach : public EISISClvField {
 public:
     uint32_t GetLength() const override { return m_valueLength; }
-    uint32_t GetOrderRank() const override { return 14; }
 
     bool AddRoute(const Route& route)
     {
@@ -138,34 +160,28 @@ struct EISISIPv6PrefixRoute : EISISPrefixRoute<ESubClvIPv6Reachability> {
     bool external = false;
 };
 
-class EISISClvExIPERI : public EISISClvPrefixReach<EISISIPv4PrefixRoute> {
+class EISISClvExIPERI : public EISISClvCloneable<EISISClvExIPERI, EISISClvPrefixReach<EISISIPv4PrefixRoute>> {
 public:
     using RouteData = EISISIPv4PrefixRoute;
-    uint32_t GetType() const override { return 135; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
     void Split(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const override;
-    std::unique_ptr<EISISClvField> Clone() const override { return std::make_unique<EISISClvExIPERI>(*this); }
 };
 
-class EISISClvIPv6Reachability : public EISISClvPrefixReach<EISISIPv6PrefixRoute> {
+class EISISClvIPv6Reachability : public EISISClvCloneable<EISISClvIPv6Reachability, EISISClvPrefixReach<EISISIPv6PrefixRoute>> {
 public:
     using RouteData = EISISIPv6PrefixRoute;
-    uint32_t GetType() const override { return 236; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
     void Split(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const override;
-    std::unique_ptr<EISISClvField> Clone() const override { return std::make_unique<EISISClvIPv6Reachability>(*this); }
 };
 
-class EISISClvMTIPv6Reachability : public EISISClvIPv6Reachability {
+class EISISClvMTIPv6Reachability : public EISISClvCloneable<EISISClvMTIPv6Reachability, EISISClvIPv6Reachability> {
 public:
-    uint32_t GetType() const override { return 237; }
     uint32_t GetLength() const override { return m_valueLength + 2; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
     void Split(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const override;
-    std::unique_ptr<EISISClvField> Clone() const override { return std::make_unique<EISISClvMTIPv6Reachability>(*this); }
 
     uint16_t GetTopologyId() const { return m_topologyId; }
     void SetTopologyId(uint16_t id) { m_topologyId = id; }

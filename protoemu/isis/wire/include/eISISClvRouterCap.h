@@ -159,14 +159,12 @@ public:
 
 class EISISClvRouterCapability : public EISISClvCloneable<EISISClvRouterCapability> {
 public:
-    uint32_t GetType() const override { return 242; }
     uint32_t GetLength() const override;
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     // Sub-CLVs are read to the value's end; the walk stops at a zero
     // sub-length or at one that runs past the value, and what follows is
     // dropped. A value under the router ID and flags is refused.
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 3; }
 
     // The label of a SID index over the single-range capabilities (GetSRGB)
     // or the descriptors of the multi-range ones (GetSRCapNew), ranges in

@@ -69,7 +69,6 @@ public:
     // Refused when the type byte is not this object's locator type or an
     // entry runs past the value.
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 18; }
 
     uint8_t type;
     uint8_t endSidType;

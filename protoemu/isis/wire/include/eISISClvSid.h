@@ -30,7 +30,7 @@ struct EISISPrefixSidValue {
 template <class Base>
 class EISISSubClvPrefixSidOf : public Base {
 public:
-    uint32_t GetType() const override { return 3; }
+    uint32_t GetType() const override { return EISISClvRows::PrefixSubCode<Base>(*this); }
     uint32_t GetLength() const override { return value.SidBytes() + 2; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -48,7 +48,7 @@ class EISISSubSClvAdjSid : public ESubClvExISReachability {
 public:
     static constexpr uint8_t kF = 0x80, kB = 0x40, kV = 0x20, kL = 0x10, kS = 0x08, kP = 0x04;
     EISISSubSClvAdjSid();
-    uint32_t GetType() const override { return 31; }
+    uint32_t GetType() const override { return EISISClvRows::IsReachSubCode<EISISSubSClvAdjSid>(); }
     uint32_t GetLength() const override { return SidBytes() + 2; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -69,7 +69,7 @@ protected:
 
 class EISISSubClvAdjLanSid : public EISISSubSClvAdjSid {
 public:
-    uint32_t GetType() const override { return 32; }
+    uint32_t GetType() const override { return EISISClvRows::IsReachSubCode<EISISSubClvAdjLanSid>(); }
     uint32_t GetLength() const override { return SidBytes() + 8; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -82,7 +82,7 @@ public:
 // bytes, kept as received.
 class EISISSubClvIPv6PrefixSID : public ESubClvIPv6Reachability {
 public:
-    uint32_t GetType() const override { return 5; }
+    uint32_t GetType() const override { return EISISClvRows::PrefixSubCode<ESubClvIPv6Reachability>(*this); }
     uint32_t GetLength() const override { return extraLength + 3; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -98,11 +98,9 @@ public:
 class EISISClvSIDLabelBinding : public EISISClvCloneable<EISISClvSIDLabelBinding> {
 public:
     static constexpr uint8_t kF = 0x80, kM = 0x40, kS = 0x20, kD = 0x10, kA = 0x08;
-    uint32_t GetType() const override { return 149; }
     uint32_t GetLength() const override;
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 14; }
 
     uint8_t flags = 0;
     uint8_t weight = 0;
@@ -118,13 +116,11 @@ protected:
     uint32_t DecodeBody(const EmProto_EBlob& blob, uint32_t position, uint32_t end, EPacketDumpNode* node);
 };
 
-class EISISClvMTSIDLabelBinding : public EISISClvSIDLabelBinding {
+class EISISClvMTSIDLabelBinding : public EISISClvCloneable<EISISClvMTSIDLabelBinding, EISISClvSIDLabelBinding> {
 public:
-    uint32_t GetType() const override { return 150; }
     uint32_t GetLength() const override { return EISISClvSIDLabelBinding::GetLength() + 2; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    std::unique_ptr<EISISClvField> Clone() const override { return std::make_unique<EISISClvMTSIDLabelBinding>(*this); }
 
     uint16_t topology = 0;  // the whole word, as sent
 };

@@ -16,11 +16,9 @@ public:
     // The first 4 bytes of the blob, high byte first; 0 when it holds fewer.
     explicit EISISClvTERouterId(const EmProto_EBlob& blob);
 
-    uint32_t GetType() const override { return 134; }
     uint32_t GetLength() const override { return 4; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 4; }
 
     void SetRouterId(uint32_t id) { m_routerId = id; }
     uint32_t GetRouterId() const { return m_routerId; }
@@ -34,11 +32,9 @@ public:
     EISISClvIPv6TERouterId() = default;
     explicit EISISClvIPv6TERouterId(const EmProto_EIPAddress& id) : routerId(id) {}
 
-    uint32_t GetType() const override { return 140; }
     uint32_t GetLength() const override { return routerId.IsIPv4() ? 4 : 16; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 19; }
 
     EmProto_EIPAddress routerId;
 };
@@ -50,13 +46,11 @@ class EISISClvSRLGInformation : public EISISClvCloneable<EISISClvSRLGInformation
 public:
     static constexpr uint8_t kNumbered = 0x01;
 
-    uint32_t GetType() const override { return 138; }
     // Counted from the fields, so the length byte always matches the bytes
     // written.
     uint32_t GetLength() const override;
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 12; }
 
     EIsisRouterId neighborSystemId;
     uint8_t pseudonode = 0;
@@ -71,11 +65,9 @@ public:
     static constexpr uint16_t kOverload = 0x8000;
     static constexpr uint16_t kAttached = 0x4000;
 
-    uint32_t GetType() const override { return 229; }
     uint32_t GetLength() const override { return 2 * static_cast<uint32_t>(m_topologies.size()); }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 9; }
 
     void AddTopologyId(uint16_t word) { m_topologies.push_back(word); }
     uint16_t GetTopologyId(unsigned index) const { return index < m_topologies.size() ? m_topologies[index] : 0; }

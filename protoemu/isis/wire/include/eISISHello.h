@@ -62,7 +62,7 @@ public:
         EISISBaseHello::Reset();
         SetCircuitType(0);
     }
-    uint32_t GetPduType() const override { return 15; }
+    uint32_t GetPduType() const override { return EISISPduRows::CodeOf<EISISHelloL1>(); }
     void SetCircuitType(uint8_t value) override { m_circuitType = (value & 3) | 1; }
 };
 
@@ -74,13 +74,13 @@ public:
         EISISBaseHello::Reset();
         SetCircuitType(0);
     }
-    uint32_t GetPduType() const override { return 16; }
+    uint32_t GetPduType() const override { return EISISPduRows::CodeOf<EISISHelloL2>(); }
     void SetCircuitType(uint8_t value) override { m_circuitType = (value & 3) | 2; }
 };
 
 class EISISHelloPP : public EISISBaseHello {
 public:
-    uint32_t GetPduType() const override { return 17; }
+    uint32_t GetPduType() const override { return EISISPduRows::CodeOf<EISISHelloPP>(); }
     uint32_t GetHeaderLength() const override { return 20; }
     bool IsClvAllowed(uint32_t type) const override { return type != 6 && EISISBaseHello::IsClvAllowed(type); }
 };
@@ -101,10 +101,10 @@ public:
 
 class EISISMTUProbe : public EISISMTU {
 public:
-    uint32_t GetPduType() const override { return 23; }
+    uint32_t GetPduType() const override { return EISISPduRows::CodeOf<EISISMTUProbe>(); }
 };
 
 class EISISMTUAck : public EISISMTU {
 public:
-    uint32_t GetPduType() const override { return 28; }
+    uint32_t GetPduType() const override { return EISISPduRows::CodeOf<EISISMTUAck>(); }
 };

@@ -385,11 +385,9 @@ public:
 // sent when its present flag is set.
 class EISISClvPortCapability : public EISISClvCloneable<EISISClvPortCapability> {
 public:
-    uint32_t GetType() const override { return 143; }
     uint32_t GetLength() const override;
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 8; }
 
     uint16_t topologyId = 0;  // 12 bits
     EISISSPBMMCIDSubClv mcid;
@@ -403,11 +401,9 @@ public:
 // MT-aware capability (144), carried by LSPs.
 class EISISClvMTAwareCapability : public EISISClvCloneable<EISISClvMTAwareCapability> {
 public:
-    uint32_t GetType() const override { return 144; }
     uint32_t GetLength() const override;
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 16; }
 
     // Appends a copy as the MT form (108), whatever the source's type.
     void AddRootIdentifierMT(const EISISSubClvRootIdentifier& source);
@@ -433,11 +429,9 @@ struct EISISTRILLNeighborRecord {
 // TRILL neighbour (145), carried by TRILL hellos.
 class EISISTRILLNeighborTLV : public EISISClvCloneable<EISISTRILLNeighborTLV> {
 public:
-    uint32_t GetType() const override { return 145; }
     uint32_t GetLength() const override { return 1 + 9 * static_cast<uint32_t>(records.size()); }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 7; }
 
     bool sFlag = false;  // the smallest MAC of the hello's range
     bool lFlag = false;  // the largest
@@ -509,11 +503,9 @@ private:
 
 class EISISGroupAddressClv : public EISISClvCloneable<EISISGroupAddressClv> {
 public:
-    uint32_t GetType() const override { return 142; }
     uint32_t GetLength() const override;
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 17; }
 
     bool AddMACGroupSubClv(const EISISMACGroupSubClv& sub);
     bool AddIPv4GroupSubClv(const EISISIPv4GroupSubClv& sub);
@@ -530,11 +522,9 @@ public:
 
 class EISISMACReachabilityTLV : public EISISClvCloneable<EISISMACReachabilityTLV> {
 public:
-    uint32_t GetType() const override { return 147; }
     uint32_t GetLength() const override { return 5 + 6 * static_cast<uint32_t>(macs.size()); }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
-    uint32_t GetOrderRank() const override { return 17; }
 
     uint16_t rangeValue = 0;  // the builder's own, not sent
     uint16_t topologyOrNickname = 0;

@@ -156,20 +156,20 @@ protected:
 class EISISLinkStateL1 : public EISISBaseLinkState {
 public:
     EISISLinkStateL1() { SetISType(1); }
-    uint32_t GetPduType() const override { return 18; }
+    uint32_t GetPduType() const override { return EISISPduRows::CodeOf<EISISLinkStateL1>(); }
     bool IsClvAllowed(uint32_t type) const override;
 };
 
 class EISISLinkStateL2 : public EISISBaseLinkState {
 public:
     EISISLinkStateL2() { SetISType(3); }
-    uint32_t GetPduType() const override { return 20; }
+    uint32_t GetPduType() const override { return EISISPduRows::CodeOf<EISISLinkStateL2>(); }
     bool IsClvAllowed(uint32_t type) const override;
 };
 
 class EISISMGroupPduL1 : public EISISBaseLinkState {
 public:
     EISISMGroupPduL1() { SetISType(1); }
-    uint32_t GetPduType() const override { return 19; }
+    uint32_t GetPduType() const override { return EISISPduRows::CodeOf<EISISMGroupPduL1>(); }
     bool IsClvAllowed(uint32_t type) const override { return type == 1 || type == 142; }
 };

@@ -8,6 +8,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "eBlob.h"
 #include "eISISClv.h"
@@ -23,13 +24,56 @@ struct EISISAuthSettings {
     EmProto_EBlob key;
 };
 
+// The layouts of the IS-IS headers as offsets from the start of the PDU
+// (ISO 10589 9.5-9.10).
+namespace EISISLayout {
+struct Common {
+    static constexpr unsigned kDiscriminator = 0;
+    static constexpr unsigned kHeaderLength = 1;
+    static constexpr unsigned kVersionExtension = 2;
+    static constexpr unsigned kIdLength = 3;
+    static constexpr unsigned kPduType = 4;
+    static constexpr unsigned kVersion = 5;
+    static constexpr unsigned kReserved = 6;
+    static constexpr unsigned kMaxAreaAddresses = 7;
+    static constexpr unsigned kSize = 8;
+};
+// An LSP behind the common header; its checksum covers the octets from
+// the LSP ID to the end of the PDU.
+struct Lsp {
+    static constexpr unsigned kPduLength = Common::kSize;
+    static constexpr unsigned kLifetime = 10;
+    static constexpr unsigned kLspId = 12;
+    static constexpr unsigned kSequence = 20;
+    static constexpr unsigned kChecksum = 24;
+    static constexpr unsigned kFlags = 26;
+    static constexpr unsigned kSize = 27;
+    static constexpr unsigned kChecksumRangeStart = kLspId;
+};
+static_assert(Lsp::kLifetime == Lsp::kPduLength + 2 && Lsp::kLspId == Lsp::kLifetime + 2);
+static_assert(Lsp::kSequence == Lsp::kLspId + 8 && Lsp::kChecksum == Lsp::kSequence + 4);
+static_assert(Lsp::kFlags == Lsp::kChecksum + 2 && Lsp::kSize == Lsp::kFlags + 1);
+}  // namespace EISISLayout
+
+// The PDU type of a PDU class, read from its row (eISISClvCodePoints.h).
+namespace EISISPduRows {
+uint32_t CodeOfClass(const std::type_info& klass);
+
+template <class T>
+uint32_t CodeOf()
+{
+    static const uint32_t code = CodeOfClass(typeid(T));
+    return code;
+}
+}  // namespace EISISPduRows
+
 class EISISMessage {
 public:
     using ClvList = std::list<EISISClvPtr>;
     using Iterator = ClvList::iterator;
 
     static constexpr uint8_t kDiscriminator = 0x83;
-    static constexpr unsigned kCommonHeaderLength = 8;
+    static constexpr unsigned kCommonHeaderLength = EISISLayout::Common::kSize;
     // An HMAC-MD5 authentication CLV: type, length, type byte 54, digest.
     static constexpr unsigned kHmacClvLength = 19;
 

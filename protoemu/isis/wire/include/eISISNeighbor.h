@@ -18,6 +18,7 @@
 #include "eISISHello.h"
 #include "eIsisLspId.h"
 #include "eStatNode.h"
+#include "eStateTable.h"
 
 class EISISNeighbor;
 class EISISHelperState;
@@ -90,9 +91,19 @@ public:
 
 class EISISNeighbor {
 public:
-    static constexpr uint32_t kStateNew = 0;
-    static constexpr uint32_t kStateInit = 1;
-    static constexpr uint32_t kStateUp = 2;
+    // The adjacency of the record (ISO 10589 8.4.2): made, initialising
+    // once the neighbour's system is known, up once its hellos show that it
+    // hears this router.
+    enum AdjacencyState : uint32_t { kStateNew, kStateInit, kStateUp, kStateCount };
+    enum AdjacencyEvent : uint32_t {
+        kAdjNeighbourSet,   // the record takes the neighbour's system
+        kAdjHelloListsUs,   // a hello of the neighbour that lists our SNPA (any point-to-point hello)
+        kAdjHelloOmitsUs,   // one that does not
+        kAdjEventCount
+    };
+    using StateCell = EStateTable::State<AdjacencyState, kStateNew>;
+    // The adjacency's rows and the names of its states and events.
+    static const EStateTable::Table<AdjacencyState, AdjacencyEvent>& AdjacencyTable();
 
     explicit EISISNeighbor(EISISNeighborEngine* engine) : m_engine(engine) {}
     EISISNeighbor(const EISISNeighbor&) = delete;
@@ -156,7 +167,10 @@ private:
 
     EISISNeighborEngine* m_engine;
     uint32_t m_holdingTime = 0;
-    uint32_t m_state = kStateNew;
+    // The applier: the one place the adjacency's state is written. True
+    // when the step brought the adjacency up.
+    bool ApplyAdjacency(AdjacencyEvent event);
+    StateCell m_state;
     uint32_t m_priority = 0;
     EIsisPseudonodeId m_lanId;
     EIsisRouterId m_systemId;

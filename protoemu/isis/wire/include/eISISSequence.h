@@ -33,15 +33,15 @@ protected:
 
 class EISISCompleteSequenceL1 : public EISISBaseCompleteSequence {
 public:
-    uint32_t GetPduType() const override { return 24; }
+    uint32_t GetPduType() const override { return EISISPduRows::CodeOf<EISISCompleteSequenceL1>(); }
 };
 class EISISCompleteSequenceL2 : public EISISBaseCompleteSequence {
 public:
-    uint32_t GetPduType() const override { return 25; }
+    uint32_t GetPduType() const override { return EISISPduRows::CodeOf<EISISCompleteSequenceL2>(); }
 };
 class EL2ISISMGroupCSNPL1 : public EISISBaseCompleteSequence {
 public:
-    uint32_t GetPduType() const override { return 22; }
+    uint32_t GetPduType() const override { return EISISPduRows::CodeOf<EL2ISISMGroupCSNPL1>(); }
 };
 
 class EISISBasePartialSequence : public EISISMessage {
@@ -71,13 +71,13 @@ protected:
 
 class EISISPartialSequenceL1 : public EISISBasePartialSequence {
 public:
-    uint32_t GetPduType() const override { return 26; }
+    uint32_t GetPduType() const override { return EISISPduRows::CodeOf<EISISPartialSequenceL1>(); }
 };
 class EISISPartialSequenceL2 : public EISISBasePartialSequence {
 public:
-    uint32_t GetPduType() const override { return 27; }
+    uint32_t GetPduType() const override { return EISISPduRows::CodeOf<EISISPartialSequenceL2>(); }
 };
 class EISISMGroupPSNPL1 : public EISISBasePartialSequence {
 public:
-    uint32_t GetPduType() const override { return 29; }
+    uint32_t GetPduType() const override { return EISISPduRows::CodeOf<EISISMGroupPSNPL1>(); }
 };

@@ -64,4 +64,14 @@ TEST(ISISClvRouterCapTrill, EverySubClvIsReadIntoItsMember)
     EXPECT_EQ("F2 08 0A 01 02 03 00 0D 01 02", EncodeHex(*plain));
 }
 
+// A nickname sub-CLV whose value is no whole number of records is kept as
+// it came, not written back empty.
+TEST(ISISClvRouterCapTrill, ANicknameSubClvCutShortGoesOutAsItCame)
+{
+    auto clv = Decoded("F2 0B 00 00 FF FF FF 06 04 FF 06 00 01");
+    EXPECT_FALSE(clv->nickName.present);
+    ASSERT_EQ(1u, clv->unknowns.size());
+    EXPECT_EQ("F2 0B 00 00 FF FF FF 06 04 FF 06 00 01", EncodeHex(*clv));
+}
+
 }  // namespace clvroutercaptrill

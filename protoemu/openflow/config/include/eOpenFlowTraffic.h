@@ -98,6 +98,15 @@ public:
     void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigOpenFlowTraffic>& Fields();
 
+    // The scalar defaults (an empty name), the three payloads emptied and the
+    // default start, step, repeat, wrap and increment of the collection's
+    // default ranges; the other ranges stay as they are.
+    void Reset();
+    // Start, step, repeat, wrap and increment of the collection's range of
+    // that ID, when it has one; start and step are read in the range's format.
+    void SetRangeDefaults(uint32_t id, const MVValue& start, const MVValue& step, MVINDEX repeat, MVINDEX wrap,
+                          bool increment);
+
     // 1 to 100000000 (0 is 1); refused, every range keeping the old count,
     // when a range would leave its bounds.
     bool SetCount(uint32_t count);
@@ -151,6 +160,7 @@ private:
     friend struct TrafficRows;
     void EditCount(uint32_t n) { SetCount(n); }
     static void AfterRead(ConfigOpenFlowTraffic& t, unsigned version);
+    void ApplyRangeDefaults();
     static bool FitsRule(const MVConfigRange& range, MVINDEX min, MVINDEX max);
     static bool IsUnicastMacRange(const MVConfigRange& range);
 

@@ -45,10 +45,10 @@ struct ConfigFieldsCase<Bucket> {
     static Bucket Fields() { return BucketFields(); }
     static const char* Defaults()
     {
-        return "reserved = 0\nactions = enabled: 0\nname: BucketActionList\nlocalId: 101\n\ndescription = \"\"\n"
+        return "reserved = 0\nactions = [17829889 0 17829889 0 1 4294967295 0]\ndescription = \"\"\n"
                "weight = 0\nwatchPort = 4294967295\nwatchGroup = 4294967295\n";
     }
-    // No edit sets the reserved byte; a listing shows the list node.
+    // No edit sets the reserved byte; no edit fills the list.
     static std::set<std::string> Unset() { return {"reserved", "actions"}; }
     static std::set<std::string> Coupled() { return {}; }
 };
@@ -57,7 +57,7 @@ struct ConfigFieldsCase<Group> {
     static Group Fields() { return GroupFields(); }
     static const char* Defaults()
     {
-        return "reserved = 0\nbuckets = enabled: 0\nname: BucketList\nlocalId: 101\n\ngroupId = 1\ngroupType = 0\n"
+        return "reserved = 0\nbuckets = [17829889 0 17829889 0 1 4294967295 0]\ngroupId = 1\ngroupType = 0\n"
                "description = \"\"\nsetting104 = true\n";
     }
     static std::set<std::string> Unset() { return {"reserved", "buckets"}; }

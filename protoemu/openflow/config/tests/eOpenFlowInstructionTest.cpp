@@ -144,13 +144,10 @@ instructionWord3 = 0
 instructionLong1 = 0
 instructionLong2 = 0
 spareByte = 0
-actionList = enabled: 0
-name: InstructionActionList
-localId: 101
-
+actionList = [17829889 0 17829889 0 1 4294967295 0]
 )";
     }
-    // No edit sets the spare byte; a listing shows the action list node.
+    // No edit sets the spare byte; no edit fills the action list.
     static std::set<std::string> Unset() { return {"spareByte", "actionList"}; }
     // Kinds of 2 or more empty the actions; an empty text never clears the
     // text.

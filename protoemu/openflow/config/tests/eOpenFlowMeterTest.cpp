@@ -55,11 +55,11 @@ struct ConfigFieldsCase<Meter> {
     static Meter Fields() { return MeterFields(); }
     static const char* Defaults()
     {
-        return "reserved = 0\nbands = enabled: 0\nname: BandList\nlocalId: 101\n\ndescription = \"\"\n"
+        return "reserved = 0\nbands = [17829889 0 17829889 0 1 4294967295 0]\ndescription = \"\"\n"
                "meterId = 1\nsetting106 = true\nflags = 0\n";
     }
-    // No edit sets the reserved byte; a listing shows the band list node,
-    // not its bands (read back below).
+    // No edit sets the reserved byte; no edit fills the band list (the
+    // tests below add bands and read them back).
     static std::set<std::string> Unset() { return {"reserved", "bands"}; }
     static std::set<std::string> Coupled() { return {}; }
 };

@@ -54,11 +54,10 @@ struct ConfigFieldsCase<Channel> {
     static Channel Fields() { return ChannelFields(); }
     static const char* Defaults()
     {
-        return "description = \"\"\nremoteAddress = 0.0.0.0\nauxiliaryConnections = enabled: 0\n"
-               "name: SwitchAuxiliaryConnectionList\nlocalId: 101\n\n";
+        return "description = \"\"\nremoteAddress = 0.0.0.0\nauxiliaryConnections = [17829889 0 17829889 0 1 4294967295 0]\n";
     }
-    // A listing shows the list node, not its items; the channel tests read
-    // the items back.
+    // No edit fills the list; the channel tests add items and read them
+    // back.
     static std::set<std::string> Unset() { return {"auxiliaryConnections"}; }
     static std::set<std::string> Coupled() { return {}; }
 };

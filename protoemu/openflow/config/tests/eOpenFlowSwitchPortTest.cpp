@@ -75,10 +75,7 @@ struct ConfigFieldsCase<Port> {
         return R"(valueB = 1
 secondNamePrefix = "orva-"
 flagB = true
-hostRanges = enabled: 0
-name: SwitchHostRangeList
-localId: 132
-
+hostRanges = [17829889 0 17829889 0 1 4294967295 0]
 secondMacRange = [1 293 <multiValue format="mac" length="48"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">00:00:00:00:00:01</value><value name="stepValue">00:00:00:00:00:01</value><value name="stepCount">1</value><value name="increment">True</value></counter></mesh></multiValue>]
 flagA = true
 secondIpv4Range = [1 274 <multiValue format="ipv4" length="32"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">0.0.0.0</value><value name="stepValue">0.0.0.0</value><value name="stepCount">1</value><value name="increment">True</value></counter></mesh></multiValue>]
@@ -98,17 +95,14 @@ namePrefix = "orva-"
 portNumbers = [1 274 <multiValue format="decimal" length="32"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">1</value><value name="stepValue">1</value><value name="stepCount">4294967295</value><value name="increment">True</value></counter></mesh></multiValue>]
 nameNumbers = [1 274 <multiValue format="decimal" length="32"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">1</value><value name="stepValue">1</value><value name="stepCount">4294967295</value><value name="increment">True</value></counter></mesh></multiValue>]
 hardwareAddresses = [1 299 <multiValue format="mac" length="48"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">00:00:00:00:00:01</value><value name="stepValue">00:00:00:00:00:01</value><value name="stepCount">1000000</value><value name="increment">True</value></counter></mesh></multiValue>]
-queues = enabled: 0
-name: SwitchPortQueueList
-localId: 122
-
+queues = [17829889 0 17829889 0 1 4294967295 0]
 portKind = 2
 ipv4Range = [1 274 <multiValue format="ipv4" length="32"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">0.0.0.0</value><value name="stepValue">0.0.0.0</value><value name="stepCount">1</value><value name="increment">True</value></counter></mesh></multiValue>]
 numberRangeC = [1 265 <multiValue format="decimal" length="32"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">1</value><value name="stepValue">0</value><value name="stepCount">1</value><value name="increment">True</value></counter></mesh></multiValue>]
 numberRangeD = [1 265 <multiValue format="decimal" length="32"><mesh countBetweenSteps="1" totalCount="1"><counter id=""><value name="startValue">1</value><value name="stepValue">0</value><value name="stepCount">1</value><value name="increment">True</value></counter></mesh></multiValue>]
 )";
     }
-    // Listings show the list nodes, not their items (read back below).
+    // No edit fills the lists (the tests below add items and read them back).
     static std::set<std::string> Unset() { return {"hostRanges", "queues"}; }
     // The kind forces the count and gates the remote references and valueA.
     static std::set<std::string> Coupled() { return {"portKind", "firstRemote", "secondRemote", "valueA"}; }

@@ -221,6 +221,39 @@ TEST(OpenFlowTraffic, PayloadsFollowTheirLengths)
     EXPECT_EQ(start, "9");
 }
 
+TEST(OpenFlowTraffic, AResetRestoresTheScalarsEmptiesThePayloadsAndKeepsTheOtherRanges)
+{
+    Traffic t;
+    const MVConfigRangeCollection freshRanges = t.GetRanges();
+    EXPECT_TRUE(Edit(t, Traffic::kFieldPayloadLength, "100 "));
+    EXPECT_TRUE(Edit(t, Traffic::kFieldLimitedValue, "100 "));
+    EXPECT_TRUE(Edit(t, Traffic::kFieldTrafficName, "5 named "));
+    EmProto_EBlob record;
+    MVConfigRangeCollection::EncodeValue(46, MVINDEX{9}, record);
+    EmProto_EArchive value = TestWriter();
+    value << record;
+    EXPECT_FALSE(Edit(t, Traffic::kFieldRangeStart, value.ToText()));
+    t.SetRangeDefaults(47, MVConfigRange::MakeValue(5, 32), MVConfigRange::MakeValue(2, 32), 3, 99, false);
+    EXPECT_EQ(t.GetRanges().GetRangeRepeat(47), 3u);
+    EXPECT_EQ(t.GetRanges().GetRangeWrap(47), 99u);
+    EXPECT_FALSE(t.GetRanges().GetRangeIncrementType(47));
+    // An ID the collection lacks changes nothing.
+    t.SetRangeDefaults(99, MVConfigRange::MakeValue(5, 32), MVConfigRange::MakeValue(2, 32), 3, 99, false);
+    EXPECT_EQ(t.GetRanges().FindMVConfigRange(99), nullptr);
+    EXPECT_TRUE(Edit(t, Traffic::kFieldWordRange, Written(Decimal(7, 1, 10))));
+    const MVConfigRange wordRange = t.GetWordRange();
+
+    t.Reset();
+    EXPECT_EQ(t.GetPayloadLength(), 46u);
+    EXPECT_EQ(t.GetLimitedValue(), 64u);
+    EXPECT_EQ(t.GetTrafficName(), "");
+    EXPECT_EQ(t.GetPayload().GetSize(), 0u);
+    EXPECT_EQ(t.GetSecondPayload().GetSize(), 0u);
+    EXPECT_EQ(t.GetThirdPayload().GetSize(), 0u);
+    EXPECT_TRUE(t.GetRanges() == freshRanges);
+    EXPECT_EQ(t.GetWordRange(), wordRange);
+}
+
 TEST(OpenFlowTraffic, VersionsAndTheirNames)
 {
     Traffic f;

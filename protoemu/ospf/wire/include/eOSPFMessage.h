@@ -131,7 +131,8 @@ protected:
     virtual void DumpBody(std::string&) const {}
 
     // Hello and Database Description: the signalling block, when present.
-    unsigned EncodeBlock(EOspfLls& lls, EmProto_EBlob& blob, unsigned offset);
+    // With the L bit in `options` a block is written even without TLVs.
+    unsigned EncodeBlock(EOspfLls& lls, uint8_t options, EmProto_EBlob& blob, unsigned offset);
     unsigned DecodeBlock(EOspfLls& lls, uint8_t options, const EmProto_EBlob& blob, unsigned offset, bool& fits);
 
     // End of the packet being decoded (offset + packet length): body
@@ -193,7 +194,10 @@ public:
 protected:
     unsigned EncodeFixedBody(EmProto_EBlob& blob, unsigned offset) override;
     unsigned EncodeVariableBody(EmProto_EBlob& blob, unsigned offset) override;
-    unsigned EncodeLls(EmProto_EBlob& blob, unsigned offset) override { return EncodeBlock(lls, blob, offset); }
+    unsigned EncodeLls(EmProto_EBlob& blob, unsigned offset) override
+    {
+        return EncodeBlock(lls, m_options, blob, offset);
+    }
     unsigned DecodeLls(const EmProto_EBlob& blob, unsigned offset, bool& fits) override
     {
         return DecodeBlock(lls, m_options, blob, offset, fits);
@@ -263,7 +267,10 @@ public:
 protected:
     unsigned EncodeFixedBody(EmProto_EBlob& blob, unsigned offset) override;
     unsigned EncodeVariableBody(EmProto_EBlob& blob, unsigned offset) override;
-    unsigned EncodeLls(EmProto_EBlob& blob, unsigned offset) override { return EncodeBlock(lls, blob, offset); }
+    unsigned EncodeLls(EmProto_EBlob& blob, unsigned offset) override
+    {
+        return EncodeBlock(lls, m_options, blob, offset);
+    }
     unsigned DecodeLls(const EmProto_EBlob& blob, unsigned offset, bool& fits) override
     {
         return DecodeBlock(lls, m_options, blob, offset, fits);

@@ -120,10 +120,11 @@ public:
 
     // Checksum 0, length 1, authenticate off, no TLVs; valid unchanged.
     void Reset();
-    // Nothing without TLVs; else the block (its length field from the TLVs)
-    // and, with authenticate set, the MD5 digest in the Cryptographic
-    // Authentication TLV's data. Returns the bytes written.
-    unsigned Encode(EmProto_EBlob& blob, unsigned offset);
+    // Nothing without TLVs unless `announced` (then the 4-byte header
+    // alone); else the block (its length field from the TLVs) and, with
+    // authenticate set, the MD5 digest in the Cryptographic Authentication
+    // TLV's data. Returns the bytes written.
+    unsigned Encode(EmProto_EBlob& blob, unsigned offset, bool announced = false);
     // Reads the block at offset within min(the blob's size, limit). Returns
     // the bytes read; `fits` is false when the header or the announced
     // length runs past what was received. A block that does not fit, whose

@@ -142,6 +142,38 @@ TEST(OSPFMessage, MD5TrailerCoversPacketAndKey)
     EXPECT_FALSE(bad.IsValid());
 }
 
+TEST(OSPFMessage, UnknownAuthenticationTypeIsNotTaken)
+{
+    // Authentication type 3 with a trailer that our key verifies: still no
+    // form we can check, so not valid.
+    EOSPFHello h = MakeHello(1);
+    h.SetAuthType(EOSPFMessage::kAuthCrypto);
+    h.SetKey("secret");
+    EmProto_EBlob b = EncodeMessage(h);
+    ASSERT_EQ(b.GetSize(), 48u + 16u);
+    b[15] = 3;
+    MD5Context md5;
+    MD5Init(md5);
+    MD5Update(md5, b.GetData(), 48);
+    const unsigned char key[16] = {'s', 'e', 'c', 'r', 'e', 't'};
+    MD5Update(md5, key, 16);
+    MD5Final(b.GetData() + 48, md5);
+    EOSPFHello d;
+    d.SetKey("secret");
+    EXPECT_EQ(d.Decode(b, 0), 0u);
+    EXPECT_FALSE(d.IsValid());
+
+    // As we send it ourselves: neither checksum nor trailer.
+    EOSPFHello bare = MakeHello(1);
+    bare.SetAuthType(3);
+    const EmProto_EBlob sent = EncodeMessage(bare);
+    EXPECT_EQ(sent.GetSize(), 48u);
+    EXPECT_EQ(EmProto_Wire::Load16(sent.GetData() + 12), 0);
+    EOSPFHello back;
+    EXPECT_EQ(back.Decode(sent, 0), 0u);
+    EXPECT_FALSE(back.IsValid());
+}
+
 TEST(OSPFMessage, KeyBlockUsesAtMostSixteenBytes)
 {
     EOSPFHello h = MakeHello(0);
@@ -493,6 +525,59 @@ TEST(OSPFLls, MalformedBlocks)
             EXPECT_EQ(d.lls.IsValid(), c.blockValid) << c.name;
         }
     }
+}
+
+template <class T>
+void ExpectAnnouncedEmptyBlock(T m, bool md5)
+{
+    m.SetOptions(m.GetOptions() | EOSPFMessage::kOptionL);
+    if (md5) {
+        m.SetAuthType(EOSPFMessage::kAuthCrypto);
+        m.SetKey("k");
+    }
+    const EmProto_EBlob b = EncodeMessage(m);
+    // The packet, the trailer, then the block's header alone: length 1 word.
+    ASSERT_EQ(b.GetSize(), m.GetPacketLength() + (md5 ? 16u : 0u) + 4u);
+    EXPECT_EQ(EmProto_Wire::Load16(b.GetData() + b.GetSize() - 2), 1);
+    T d = Redecode<T>(b, md5 ? "k" : "");
+    EXPECT_TRUE(d.lls.GetTlvs().empty());
+    if (!md5) {
+        EXPECT_TRUE(d.lls.IsValid());
+    }
+    EXPECT_EQ(HexOf(EncodeMessage(d)), HexOf(b));
+}
+
+TEST(OSPFLls, LBitWithoutTlvsStillWritesTheBlock)
+{
+    for (bool md5 : {false, true}) {
+        SCOPED_TRACE(md5);
+        ExpectAnnouncedEmptyBlock(MakeHello(1), md5);
+        ExpectAnnouncedEmptyBlock(EOSPFDatabaseDescription(), md5);
+    }
+}
+
+TEST(OSPFLls, CryptoTlvWithOddDataIsPaddedToWholeWords)
+{
+    EOspfLls lls;
+    lls.AddTlv(EOspfEOTlv());
+    EOspfCATlv ca;
+    const unsigned char data[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    ca.SetData(data, sizeof data);
+    lls.AddTlv(ca);
+    EmProto_EBlob b;
+    ASSERT_EQ(lls.Encode(b, 0), 32u);
+    // Length 14 (sequence and data), two zero bytes of padding, 8 words.
+    EXPECT_EQ(HexOf(b), "00000008" "0001000400000001" "0002000e00000000" "0102030405060708090a0000");
+    EOspfLls back;
+    bool fits = false;
+    EXPECT_EQ(back.Decode(b, 0, b.GetSize(), fits), 32u);
+    EXPECT_TRUE(fits);
+    const auto* got = static_cast<const EOspfCATlv*>(back.FindTlv(kOspfLlsCryptoAuth));
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->GetDataSize(), sizeof data);
+    EmProto_EBlob again;
+    back.Encode(again, 0);
+    EXPECT_EQ(HexOf(again), HexOf(b));
 }
 
 TEST(OSPFLls, EncodeWithoutTlvsWritesNothing)

@@ -102,8 +102,11 @@ TEST(OSPFTeTlv, LinkWalkStaysInsideItsTlv)
     // Sub-TLV type 0 ends the walk; classless types 10 to 13 are skipped.
     EXPECT_EQ(link.Decode(Hex("0002 0014 000a 0002 00000000 0000 0004 00000000 0005 0004 00000001"), 0, 0), 12u);
     EXPECT_TRUE(link.GetSubFields().empty());
-    // A header that ends exactly at the data's end is not read.
-    EXPECT_EQ(link.Decode(Hex("0002 0004 0005 0000"), 0, 0), 4u);
+    // A header that ends exactly at the data's end is read; a fixed-size
+    // kind there has no value, and the walk stops at the TLV's end.
+    EXPECT_EQ(link.Decode(Hex("0002 0004 0005 0000"), 0, 0), 8u);
+    ASSERT_EQ(link.GetSubFields().size(), 1u);
+    EXPECT_EQ(link.GetSubFields()[0]->GetType(), kOSPFTeSubMetric);
     uint16_t type = 0;
     uint16_t length = 9;
     EXPECT_TRUE(EOSPFTeTlvField::PeekTlvHeader(Hex("0001 0000"), 0, type, length));
@@ -134,6 +137,29 @@ TEST(OSPFTeTlv, UserTypeAndSrlg)
     EXPECT_EQ(HexOf(built), "001000080000000100000002");
     EOSPFTeTlvSubFieldSRLG none;
     EXPECT_EQ(none.ToString(), "");
+}
+
+TEST(OSPFTeTlv, EmptySubTlvClosingTheLinkIsRead)
+{
+    // An SRLG list with no groups, or an unknown type with no value, as the
+    // last sub-TLV: the whole TLV is read and our encoding of the SRLG is the
+    // bytes that arrived.
+    struct {
+        const char* hex;
+        int type;
+    } cases[] = {{"0002 0004 0010 0000", kOSPFTeSubSRLG}, {"0002 0004 0020 0000", 0x20},
+                 {"0002 000c 0005 0004 00000064 0010 0000", kOSPFTeSubSRLG}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hex);
+        const EmProto_EBlob bytes = Hex(c.hex);
+        EOSPFTeTlvLink link;
+        EXPECT_EQ(link.Decode(bytes, 0, 0), bytes.GetSize());
+        ASSERT_FALSE(link.GetSubFields().empty());
+        EXPECT_EQ(link.GetSubFields().back()->GetType(), c.type);
+        if (c.type == kOSPFTeSubSRLG) {
+            EXPECT_EQ(HexOf(EncodeTlv(link)), HexOf(bytes));
+        }
+    }
 }
 
 TEST(OSPFTeTlv, SubFieldCreationAndValues)

@@ -145,6 +145,7 @@ private:
     EmProto_ETrace* m_trace = nullptr;                      // not owned
     RSVPPacketServices* m_handler = nullptr;                // not owned
     std::atomic<uint64_t> m_dropped{0};
+    EmProto_Clock::Interrupt m_activated;  // raised when a context becomes active
     std::mutex m_dropLock;                                 // guards m_dropBursts
     std::map<ERSVP::NeighborTxContext*, bool> m_dropBursts;  // contexts dropping now
     std::atomic<bool> m_anyBurst{false};

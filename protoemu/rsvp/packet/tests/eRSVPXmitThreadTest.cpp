@@ -354,4 +354,37 @@ TEST(RSVPXmitThread, RateLimitedRequestsWaitForTheLimiter)
     }
 }
 
+// What an LSP queued before its neighbour started goes out when the
+// neighbour starts: the start ends the thread's idle wait, and no time has
+// to pass (it waited for the next idle pass, which on a still clock never
+// came).
+TEST(RSVPXmitThread, FramesQueuedBeforeTheNeighbourStartsLeaveWhenItStarts)
+{
+    EmProto_Clock::ScopedManualClock clock;
+    RSVPMemoryWire wire;
+    RSVPMemoryWire::Stack& us = wire.AddStack("10.0.0.2", 4);
+    RSVPTransmitSocket plain(us);
+    ASSERT_TRUE(plain.Open(false, true));
+    EPort port;
+    port.SetStatsReportPeriod(0);  // the port's reporter would sleep on the clock too
+    RSVP rsvp;
+    rsvp.SetPlainSocket(&plain);
+    ERSVP::NeighborTxContext* queue = rsvp.CreateTransmitQueue();
+    queue->AddReference();
+    queue->m_port = &port;
+    RSVPDescriptor d;
+    d.SetSource(Ip("10.0.0.2"));
+    d.SetDestination(Ip("10.0.0.1"));
+    ASSERT_TRUE(rsvp.QueueMessage(0, Path(), queue, &d, nullptr));
+    ASSERT_TRUE(clock->WaitForSleepers(1));
+    EXPECT_TRUE(wire.Sent().empty());
+    {
+        EmProto_EAutoLock guard(queue->m_queueLock);
+        queue->m_active = true;
+    }
+    queue->m_wake();
+    EXPECT_TRUE(testsupport::Eventually([&] { return wire.Sent().size() == 1; }));
+    rsvp.ReleaseTransmitQueue(queue);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 
@@ -62,6 +63,10 @@ public:
     std::string m_interfaceName;
     uint32_t m_mtu = 1500;
     bool m_active = false;
+    // Called once the context is active: the transmit thread that serves
+    // it ends its idle wait, so that what was queued while it was inactive
+    // goes out as the neighbour starts.
+    std::function<void()> m_wake;
 };
 
 }  // namespace ERSVP

@@ -1,0 +1,99 @@
+// The decoders of the code-point tables: the first byte picks the context
+// (an IS-IS CLV, an IS-IS PDU, an RSVP-TE object), the rest is one element
+// in a buffer with a poisoned tail. What decodes is encoded (E1), E1 is
+// decoded and encoded again (E2): the two encodings must be the same bytes.
+#include <cstring>
+#include <memory>
+
+#include "eISISClvCodePoints.h"
+#include "eISISMessage.h"
+#include "eISISSubClvCodePoints.h"
+#include "eProtocolName.h"
+#include "eRSVPObject.h"
+#include "fuzz_support.h"
+
+namespace {
+
+void RequireSame(const EmProto_EBlob& a, const EmProto_EBlob& b)
+{
+    if (a.GetSize() != b.GetSize()) __builtin_trap();
+    if (a.GetSize() != 0 && std::memcmp(a.GetData(), b.GetData(), a.GetSize()) != 0) __builtin_trap();
+}
+
+EmProto_EBlob EncodedClv(const EISISClvField& clv)
+{
+    EmProto_EBlob out;
+    out.SetCapacity(clv.GetTotalLength(), false);
+    clv.Encode(out, 0);
+    return out;
+}
+
+void IsisClv(const EmProto_EBlob& blob)
+{
+    if (blob.GetSize() == 0) return;
+    const uint32_t code = blob.GetData()[0];
+    std::unique_ptr<EISISClvField> clv = EISISClvField::Create(code, nullptr);
+    EPacketDumpNode node;
+    if (clv->Decode(blob, 0, &node) == 0) return;
+    const EmProto_EBlob e1 = EncodedClv(*clv);
+    std::unique_ptr<EISISClvField> again = EISISClvField::Create(code, nullptr);
+    if (again->Decode(e1, 0, nullptr) == 0) __builtin_trap();
+    RequireSame(e1, EncodedClv(*again));
+    RequireSame(e1, EncodedClv(*clv->Clone()));
+}
+
+EmProto_EBlob EncodedPdu(EISISMessage& pdu)
+{
+    EmProto_EBlob out;
+    out.SetCapacity(pdu.GetPduLength(), false);
+    pdu.Encode(out, 0);
+    return out;
+}
+
+void IsisPdu(const EmProto_EBlob& blob)
+{
+    EPacketDumpNode dump;
+    std::unique_ptr<EISISMessage> pdu = EISISMessage::CreateFromBlob(blob, 0, EIsisRouterId(), &dump);
+    if (!pdu) return;
+    (void)EncodedPdu(*pdu);
+    (void)EISISMessage::PduName(pdu->GetPduType());
+}
+
+EmProto_EBlob EncodedObject(const ERSVP::Object& object)
+{
+    EmProto_EBlob out;
+    out.SetCapacity(object.GetLength(), false);
+    object.Encode(out, 0);
+    return out;
+}
+
+void RsvpObject(const EmProto_EBlob& blob)
+{
+    std::unique_ptr<ERSVP::Object> object;
+    EmProto_EStringList trace;
+    ERSVP::Object::DecodeObject(blob, 0, object, &trace);
+    if (!object) return;
+    const EmProto_EBlob e1 = EncodedObject(*object);
+    // An IntServ object whose blocks ran past its words is read without
+    // them and goes out as a header the factory takes for no object.
+    std::unique_ptr<ERSVP::Object> again;
+    ERSVP::Object::DecodeObject(e1, 0, again, nullptr);
+    if (again) RequireSame(e1, EncodedObject(*again));
+}
+
+using Context = void (*)(const EmProto_EBlob& blob);
+constexpr Context kContexts[] = {&IsisClv, &IsisPdu, &RsvpObject};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1 || size > 0x10000) return 0;
+    EISISSubClvCodePoints codes;
+    codes.srv6LocatorType = 27;
+    codes.srv6EndSidType = 5;
+    EISISSubClvCodePoints::Publish(codes);
+    fuzz_support::PoisonedBlob input(data + 1, size - 1);
+    kContexts[data[0] % (sizeof kContexts / sizeof kContexts[0])](input.Blob());
+    return 0;
+}

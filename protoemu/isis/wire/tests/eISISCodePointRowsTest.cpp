@@ -1,0 +1,223 @@
+// The rows of the IS-IS code-point tables: every row's sample is read by
+// the row's class and written back byte for byte, a copy encodes the same,
+// the class reports the row's code and rank, and a decoded PDU names each
+// CLV by its row.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "eISISClvCodePoints.h"
+#include "eISISClvIsReach.h"
+#include "eISISClvPrefix.h"
+#include "eISISLinkState.h"
+#include "eISISSubClvCodePoints.h"
+
+namespace {
+
+using EISISClvRows::ClvRow;
+
+// The SRv6 locator's samples carry the code the server configures by
+// default; the process-wide set is put back afterwards.
+class ISISCodePointRows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_saved = EISISSubClvCodePoints::Current();
+        EISISSubClvCodePoints codes = m_saved;
+        codes.srv6LocatorType = 27;
+        codes.linkMsdType = 15;
+        codes.msdType1 = 1;
+        codes.srv6EndXSidType = 43;
+        codes.srv6LanEndXSidType = 44;
+        codes.bierInfoType = 32;
+        EISISSubClvCodePoints::Publish(codes);
+    }
+    void TearDown() override { EISISSubClvCodePoints::Publish(m_saved); }
+
+    static std::vector<const ClvRow*> AllClvRows()
+    {
+        std::vector<const ClvRow*> rows;
+        for (const ClvRow& row : EISISClvRows::Clvs()) rows.push_back(&row);
+        rows.push_back(&EISISClvRows::Clvs().Unknown());
+        return rows;
+    }
+
+private:
+    EISISSubClvCodePoints m_saved;
+};
+
+std::vector<uint8_t> RowEncoding(const EGenericTlvField& clv)
+{
+    EmProto_EBlob out;
+    out.SetCapacity(clv.GetTotalLength(), false);
+    const uint32_t n = clv.Encode(out, 0);
+    EXPECT_EQ(n, out.GetSize());
+    return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetSize());
+}
+
+TEST_F(ISISCodePointRows, EveryClvRowRoundTripsItsSample)
+{
+    for (const ClvRow* row : AllClvRows()) {
+        SCOPED_TRACE(row->name);
+        ASSERT_FALSE(row->sample.Empty()) << "a row without a sample";
+        const uint32_t code = row->sample.bytes[0];
+        if (row->matchesCode) {
+            EXPECT_EQ(row->code, code);
+        }
+        const EmProto_EBlob sample = row->sample.Blob();
+
+        std::unique_ptr<EISISClvField> clv = row->ops.make(code, nullptr);
+        EXPECT_TRUE(typeid(*clv) == *row->klass);
+        EPacketDumpNode node;
+        ASSERT_EQ(row->sample.size, row->ops.decode(*clv, sample, 0, &node));
+        const std::vector<uint8_t> expected(row->sample.bytes, row->sample.bytes + row->sample.size);
+        EXPECT_EQ(expected, RowEncoding(*clv));
+        EXPECT_EQ(row->rank, clv->GetOrderRank());
+        if (row->matchesCode || row->setting != nullptr) {
+            EXPECT_EQ(code, clv->GetType());
+        }
+
+        // The factory serves the code with the row's class.
+        if (row->matchesCode || row->setting != nullptr) {
+            std::unique_ptr<EISISClvField> made = EISISClvField::Create(code, nullptr);
+            EXPECT_TRUE(typeid(*made) == *row->klass);
+        }
+
+        std::unique_ptr<EISISClvField> copy = row->ops.copy(*clv);
+        EXPECT_TRUE(row->ops.same(*clv, *copy));
+        EXPECT_EQ(expected, RowEncoding(*copy->Clone()));
+        std::unique_ptr<EISISClvField> from = row->ops.make(code, clv.get());
+        EXPECT_TRUE(row->ops.same(*clv, *from));
+        EPacketDumpNode again;
+        row->ops.dump(*clv, again);
+    }
+}
+
+// The rows of a sub-CLV context: each sample read and written back by its
+// row's class, which the context's factory makes for the code; the class
+// writes the row's code; a copy encodes the same.
+template <class Item>
+void SubClvRowsRoundTrip(const ECodePoint::Table<ECodePoint::Row<Item>>& table)
+{
+    SCOPED_TRACE(table.Name());
+    std::vector<const ECodePoint::Row<Item>*> rows;
+    for (const auto& row : table) rows.push_back(&row);
+    rows.push_back(&table.Unknown());
+    std::set<uint32_t> codes;
+    for (const ECodePoint::Row<Item>* row : rows) {
+        SCOPED_TRACE(row->name);
+        ASSERT_FALSE(row->sample.Empty()) << "a row without a sample";
+        const bool unknown = row == &table.Unknown();
+        const uint32_t code = row->sample.bytes[0];
+        if (!unknown) {
+            EXPECT_EQ(row->code, code);
+            EXPECT_TRUE(codes.insert(code).second);
+            EXPECT_EQ(row, table.Find(code));
+        }
+        std::unique_ptr<Item> sub = Item::Create(code, nullptr);
+        EXPECT_TRUE(typeid(*sub) == *row->klass);
+        EPacketDumpNode node;
+        ASSERT_EQ(row->sample.size, row->ops.decode(*sub, row->sample.Blob(), 0, &node));
+        const std::vector<uint8_t> expected(row->sample.bytes, row->sample.bytes + row->sample.size);
+        EXPECT_EQ(expected, RowEncoding(*sub));
+        if (!unknown) {
+            EXPECT_EQ(code, sub->GetType());
+        }
+        std::unique_ptr<Item> copy = row->ops.copy(*sub);
+        EXPECT_TRUE(row->ops.same(*sub, *copy));
+        EXPECT_TRUE(row->ops.same(*sub, *Item::Create(code, sub.get())));
+    }
+}
+
+TEST_F(ISISCodePointRows, EveryIsReachabilitySubClvRowRoundTripsItsSample)
+{
+    SubClvRowsRoundTrip(EISISClvRows::IsReachSubClvs());
+}
+
+TEST_F(ISISCodePointRows, EveryPrefixSubClvRowRoundTripsItsSample)
+{
+    SubClvRowsRoundTrip(EISISClvRows::PrefixSubClvs<ESubClvExIPEReachability>());
+    SubClvRowsRoundTrip(EISISClvRows::PrefixSubClvs<ESubClvIPv6Reachability>());
+}
+
+TEST_F(ISISCodePointRows, EachCodeHasOneRowAndEachClassOne)
+{
+    std::set<uint32_t> codes;
+    std::set<std::string> classes;
+    for (const ClvRow& row : EISISClvRows::Clvs()) {
+        if (row.matchesCode) {
+            EXPECT_TRUE(codes.insert(row.code).second) << row.name;
+        }
+        EXPECT_TRUE(classes.insert(row.klass->name()).second) << row.name;
+        EXPECT_EQ(&row, EISISClvRows::Clvs().RowOf(*row.klass));
+    }
+    // A code no row has is carried raw.
+    const EmProto_EBlob raw = EISISClvRows::Clvs().Unknown().sample.Blob();
+    std::unique_ptr<EISISClvField> clv = EISISClvField::Create(raw.GetData()[0], nullptr);
+    EXPECT_TRUE(typeid(*clv) == typeid(EISISClvUnknown));
+}
+
+// An LSP holding every row's sample: the description of each CLV is named
+// by its row, or by the text of unnamed codes.
+TEST_F(ISISCodePointRows, ADecodedPduNamesEachClvByItsRow)
+{
+    const uint8_t header[27] = {0x83, 27, 1, 0, 18, 1, 0, 0,  // common header, L1 LSP
+                                0, 0, 0x04, 0xB0, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0, 0,
+                                0, 0, 0, 1, 0, 0, 0x03};
+    std::vector<uint8_t> bytes(header, header + sizeof header);
+    std::vector<const ClvRow*> rows = AllClvRows();
+    for (const ClvRow* row : rows) bytes.insert(bytes.end(), row->sample.bytes, row->sample.bytes + row->sample.size);
+    bytes[8] = static_cast<uint8_t>(bytes.size() >> 8);
+    bytes[9] = static_cast<uint8_t>(bytes.size());
+    EmProto_EBlob blob(bytes.data(), static_cast<unsigned>(bytes.size()));
+
+    EISISLinkStateL1 lsp;
+    EPacketDumpNode dump;
+    ASSERT_EQ(bytes.size(), lsp.Decode(blob, 0, &dump));
+    ASSERT_EQ(1 + rows.size(), dump.GetChildCount());
+    for (unsigned i = 0; i < rows.size(); ++i) {
+        const uint32_t code = rows[i]->sample.bytes[0];
+        const EPacketDumpNode* clv = dump.GetChild(i + 1);
+        EXPECT_EQ(EISISClvRows::Clvs().DumpName(code), clv->GetText()) << rows[i]->name;
+        EXPECT_EQ(std::string("Code: ") + EISISClvRows::Clvs().DumpName(code) + " (" + std::to_string(code) + ")",
+                  clv->GetChild(0)->GetText());
+    }
+}
+
+TEST(ISISCodePointRowsPdu, EachPduTypeIsMadeByItsRow)
+{
+    std::set<uint32_t> codes;
+    for (const EISISPduRows::PduRow* row = EISISPduRows::begin(); row != EISISPduRows::end(); ++row) {
+        SCOPED_TRACE(row->code);
+        EXPECT_TRUE(codes.insert(row->code).second);
+        std::unique_ptr<EISISMessage> pdu = row->make();
+        EXPECT_EQ(row->code, pdu->GetPduType());
+        EXPECT_EQ(row->standard, EISISMessage::IsStandardPduType(row->code));
+        EXPECT_STREQ(row->name != nullptr ? row->name : EISISPduRows::UnnamedText(),
+                     EISISMessage::PduName(row->code));
+        if (row->level > 0) {
+            EXPECT_EQ(row->level, pdu->GetLevel());
+        }
+
+        // The sample is made into a PDU of the row's class and encodes
+        // back to itself.
+        ASSERT_FALSE(row->sample.Empty()) << "a row without a sample";
+        const EmProto_EBlob sample = row->sample.Blob();
+        std::unique_ptr<EISISMessage> received = EISISMessage::CreateFromBlob(sample, 0, EIsisRouterId(), nullptr);
+        ASSERT_NE(nullptr, received);
+        EXPECT_TRUE(typeid(*received) == typeid(*pdu));
+        EXPECT_FALSE(received->HasChecksumError());
+        EXPECT_EQ(row->sample.size, received->GetPduLength());
+        EmProto_EBlob out;
+        out.SetCapacity(received->GetPduLength(), false);
+        received->Encode(out, 0);
+        EXPECT_EQ(std::vector<uint8_t>(row->sample.bytes, row->sample.bytes + row->sample.size),
+                  std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetSize()));
+    }
+}
+
+}  // namespace
