@@ -8,6 +8,7 @@
 # batched.)
 set(PROTOEMU_UNITY_SKIP
     eConfigComponentTest.cpp
+    eHostMLDStandInTest.cpp
     eLSConfigTest.cpp
     eMultiMVConfigRange.cpp
     eMultipleInterfaceTableHooksTest.cpp

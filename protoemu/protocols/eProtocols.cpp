@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "eISISProtocolHandler.h"
-#include "eLDPProtocol.h"
+#include "eLDPHandlerProtocol.h"
 #include "eLSPOAMProtocol.h"
 #include "eMCGMProtocol.h"
 #include "eMLDProtocol.h"
@@ -47,7 +47,7 @@ void EmProto_RegisterProtocols()
         EProtocolRegistry::Register(ERIPProtocolDescriptor());
         EProtocolRegistry::Register(ERIPngProtocolDescriptor());
         EProtocolRegistry::Register(EIGMPProtocolDescriptor());
-        EProtocolRegistry::Register(ELDPProtocolDescriptor());
+        EProtocolRegistry::Register(ELDPHandlerProtocolDescriptor());
         EProtocolRegistry::Register(ePIMSM::ProtocolDescriptor());
         EProtocolRegistry::Register(EMLDProtocolDescriptor());
         EProtocolRegistry::Register(EOSPF3ProtocolDescriptor());

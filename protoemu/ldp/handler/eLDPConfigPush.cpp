@@ -1,0 +1,749 @@
+// The LDP handler's configuration push: each object the daemon knows is
+// checked against its parents, sent, traced, and pushes its enabled
+// children, so the daemon always learns a router before its ranges and
+// interfaces, an interface before its peers, an L2 interface range before
+// its VC ranges. The same operations serve the start-up push, the
+// configuration events and the client's enable command.
+#include <string>
+#include <vector>
+
+#include "eConfigEvent.h"
+#include "eLDPProtocolHandler.h"
+#include "eLDPServer.h"
+#include "eTrace.h"
+#include "eVPNConfigL2InterfaceRange.h"
+#include "eVPNConfigL2VCRange.h"
+
+namespace {
+
+constexpr int kTracePush = 6;
+
+using Handler = ELDPProtocolHandler;
+
+EmProto_EComponentId PathOf(const EVPN::ConfigL2InterfaceRange& range)
+{
+    std::vector<uint32_t> ids;
+    range.GetIDPath(ids);
+    return EmProto_EComponentId(ids);
+}
+
+EmProto_EComponentId PathOf(const EVPN::ConfigL2VCRange& range)
+{
+    std::vector<uint32_t> ids;
+    range.GetIDPath(ids);
+    return EmProto_EComponentId(ids);
+}
+
+template <class T>
+EmProto_EComponentId PathOf(const T& object)
+{
+    EmProto_EComponentId path;
+    object.GetIDPath(path);
+    return path;
+}
+
+const ELDPRouter* RouterOf(const EVPN::ConfigL2InterfaceRange& range)
+{
+    return dynamic_cast<const ELDPRouter*>(range.GetParent());
+}
+
+bool RouterUp(const ELDPRouter* router) { return router != nullptr && router->IsEnabled(); }
+
+// One refusal of a per-object operation, checked in row order: when it
+// holds, the outcome trace gives the reason (none: no trace) and the
+// operation returns the result.
+template <class T>
+struct Refusal {
+    bool (*holds)(const T& object, bool enable);
+    const char* reason;
+    int result;
+};
+
+// The texts and results of a per-object operation.
+struct ObjectTexts {
+    const char* failureWord;
+    const char* successWord;  // null: no success trace
+    const char* sendFailureEnable;
+    const char* sendFailureDisable;
+    int nullResult;         // a null object or no codec
+    int sendFailureResult;  // 0: the codec's own result
+};
+
+template <class T>
+bool ParentRouterDown(const T& range, bool)
+{
+    return !RouterUp(range.GetParent());
+}
+
+const Refusal<ELDPAdvertisingFecRange> kAdvRefusals[] = {
+    {&ParentRouterDown<ELDPAdvertisingFecRange>, "Parent Router Is Not Enabled", Handler::kRefused},
+    {[](const ELDPAdvertisingFecRange& r, bool on) { return on && !r.IsValid(); }, "Fec Range Has Invalid Values",
+     Handler::kRefused},
+};
+const ObjectTexts kAdvTexts = {"LDP Adv Fec Range", "Adv FEC Range", "Can't Send Enable Fec Range Msg to Daemon",
+                               "Can't Send Fec Range Enable Msg to Daemon", Handler::kRefused, 0};
+
+const Refusal<ELDPRequestingFecRange> kReqRefusals[] = {
+    {&ParentRouterDown<ELDPRequestingFecRange>, "Parent Router Is Not Enabled", Handler::kRefused},
+    {[](const ELDPRequestingFecRange& r, bool on) { return on && !r.IsValid(); }, "Fec Range Has Invalid Values",
+     Handler::kRefused},
+};
+const ObjectTexts kReqTexts = {"LDP Req Fec Range", "Req FEC Range", "Can't Send Enable Fec Range Msg to Daemon",
+                               "Can't Send Fec Range Enable Msg to Daemon", Handler::kRefused, 0};
+
+const Refusal<ELDPIncludeIpFecRange> kIncludeRefusals[] = {
+    {&ParentRouterDown<ELDPIncludeIpFecRange>, "Parent Router Is Not Enabled", Handler::kRefused},
+    // Checked on a disable too: the daemon holds include ranges only of a
+    // router that includes explicitly.
+    {[](const ELDPIncludeIpFecRange& r, bool) { return !r.GetParent()->GetExplicitIncludeFlag(); },
+     "Router's Explicit Include Flag is not on", Handler::kRefused},
+    {[](const ELDPIncludeIpFecRange& r, bool on) { return on && !r.IsValid(); }, "Fec Range Has Invalid Values",
+     Handler::kRefused},
+};
+const ObjectTexts kIncludeTexts = {"LDP Include IP Fec Range", nullptr, "Unable to send Enable Fec Range to Daemon",
+                                   "Unable to send Disable Fec Range to Daemon", Handler::kRefused, 0};
+
+const Refusal<ELDPTargetedPeer> kPeerRefusals[] = {
+    {[](const ELDPTargetedPeer& p, bool) { return p.GetParent() == nullptr || !p.GetParent()->IsEnabled(); },
+     "Parent Interface is not Enabled", Handler::kRefused},
+    {[](const ELDPTargetedPeer& p, bool) { return !RouterUp(p.GetParent()->GetParent()); },
+     "Parent Router is not Enabled", Handler::kRefused},
+    {[](const ELDPTargetedPeer& p, bool on) { return on && !p.HasValidAddress(); },
+     "Targeted Peer Has an Invalid Address", Handler::kRefused},
+};
+const ObjectTexts kPeerTexts = {"LDP Targeted Peer", "Targeted Peer", "Can't send Enable Targeted Peer to Daemon",
+                                "Can't send Disable Targeted Peer to Daemon", Handler::kRefused, 0};
+
+const Refusal<ELDPMulticastLeafRange> kLeafRefusals[] = {
+    {&ParentRouterDown<ELDPMulticastLeafRange>, "Parent Router Is Not Enabled", Handler::kRefused},
+};
+const ObjectTexts kLeafTexts = {"LDP Multicast Leaf Range", "Multicast Leaf Range",
+                                "Can't Send Enable Lead Range Msg to Daemon",
+                                "Can't Send Multicast Leaf Disable Msg to Daemon", Handler::kRefused, 0};
+
+const Refusal<EVPN::ConfigL2VCRange> kVcRefusals[] = {
+    {[](const EVPN::ConfigL2VCRange& r, bool) { return r.GetParent() == nullptr; }, nullptr, Handler::kRefused},
+    {[](const EVPN::ConfigL2VCRange& r, bool) { return !r.GetParent()->IsEnabled(); },
+     "Parent L2 Interface Range is Not Enabled", Handler::kRefused},
+    {[](const EVPN::ConfigL2VCRange& r, bool) { return !RouterUp(RouterOf(*r.GetParent())); },
+     "Parent Router is Not Enabled", Handler::kRefused},
+    {[](const EVPN::ConfigL2VCRange& r, bool) { return !RouterOf(*r.GetParent())->GetL2ParamFlag(); },
+     "Parent Router L2 Param Flag is Not Enabled", Handler::kParentNotConfigured},
+    {[](const EVPN::ConfigL2VCRange& r, bool on) { return on && !r.IsValid(); }, "L2 VC Range Has Invalid Values",
+     Handler::kRefused},
+};
+const ObjectTexts kVcTexts = {"LDP L2 VC Range", "L2 VC Range", "Can't Send Enable L2 VC Range to Daemon",
+                              "Can't Send Disable L2 VC Range to Daemon", Handler::kRefused, 0};
+
+const Refusal<EVPN::ConfigL2InterfaceRange> kL2Refusals[] = {
+    {[](const EVPN::ConfigL2InterfaceRange& r, bool) { return RouterOf(r) == nullptr; }, nullptr, Handler::kNullObject},
+    {[](const EVPN::ConfigL2InterfaceRange& r, bool) { return !RouterOf(r)->IsEnabled(); },
+     "Parent Router is Not Enabled", Handler::kParentNotConfigured},
+    {[](const EVPN::ConfigL2InterfaceRange& r, bool) { return !RouterOf(r)->GetL2ParamFlag(); },
+     "Parent Router L2 Param Flag is Not Enabled", Handler::kParentNotConfigured},
+    {[](const EVPN::ConfigL2InterfaceRange& r, bool on) { return on && !r.IsValid(); },
+     "L2 Interface Range Has Invalid Values", Handler::kInvalidValues},
+};
+const ObjectTexts kL2Texts = {"LDP L2 Interface Range", "L2 Interface Range",
+                              "Can't Send Enable L2 Interface Range to Daemon",
+                              "Can't send Disable L2 Interface Range to Daemon", Handler::kNullObject,
+                              Handler::kSocketError};
+
+// The walk every per-object operation shares: refusals in order, the
+// message, then what follows a sent enable, then the success trace.
+template <class T, std::size_t N, class Send, class After>
+int PushObject(Handler& handler, T* object, bool enable, const ObjectTexts& texts, const Refusal<T> (&refusals)[N],
+               Send send, After after)
+{
+    ELDPOvOSSendRecvThread* codec = handler.GetCodec();
+    if (object == nullptr || codec == nullptr) return texts.nullResult;
+    // The path is made only for a line that is written.
+    auto outcome = [&](const char* word, const char* reason) {
+        if (handler.IsTracing(kTracePush)) handler.Outcome(enable, word, PathOf(*object), reason);
+    };
+    for (const Refusal<T>& refusal : refusals) {
+        if (!refusal.holds(*object, enable)) continue;
+        if (refusal.reason != nullptr) outcome(texts.failureWord, refusal.reason);
+        return refusal.result;
+    }
+    const int sent = send(*codec, *object);
+    if (sent != 0) {
+        outcome(texts.failureWord, enable ? texts.sendFailureEnable : texts.sendFailureDisable);
+        return texts.sendFailureResult != 0 ? texts.sendFailureResult : sent;
+    }
+    if (enable) after(*object);
+    if (texts.successWord != nullptr) outcome(texts.successWord, nullptr);
+    return Handler::kOkay;
+}
+
+template <class T, std::size_t N, class Send>
+int PushObject(Handler& handler, T* object, bool enable, const ObjectTexts& texts, const Refusal<T> (&refusals)[N],
+               Send send)
+{
+    return PushObject(handler, object, enable, texts, refusals, send, [](T&) {});
+}
+
+// The enabled children of a list, in ascending local id, each enabled and
+// its result traced; the results do not stop the walk.
+template <class List, class Enable>
+void PushChildren(Handler& handler, List& list, const char* caller, const char* callee, Enable enable)
+{
+    for (auto i = list.Begin(); i != list.End(); ++i) {
+        auto* child = list.GetItem(i);
+        if (child == nullptr || !child->IsEnabled()) continue;
+        const int result = enable(child);
+        // The path is made only for a line that is written.
+        if (handler.IsTracing(kTracePush)) handler.TraceResult(caller, callee, PathOf(*child), result);
+    }
+}
+
+template <class Visit>
+void ForEachPath(const EmProto_EMultiComponentId& ids, Visit visit)
+{
+    for (unsigned i = 0;; ++i) {
+        EmProto_EComponentId path;
+        if (!ids.GetComponentId(i, path)) break;
+        visit(path);
+    }
+}
+
+// The kinds an enable, disable or add finds by path, in the order tried:
+// the first whose look-up finds an object decides. The VC range look-up
+// matches by prefix, so a path below a VC range (its VPLS MAC, MAC/VLAN or
+// IP ranges, its multi-segments) selects the whole VC range.
+struct KindRow {
+    // Looks the path up; when found, runs the enable (flag) or the add and
+    // gives its result. False when the path names no object of the kind.
+    bool (*apply)(Handler& handler, ELDPServer& root, const EmProto_EComponentId& path, bool add, bool flag,
+                  int& result);
+    const char* addCallee;  // null: no result trace after an add
+};
+
+template <class T, class Find, class Enable, class Add>
+bool ApplyKind(ELDPServer& root, const EmProto_EComponentId& path, bool add, bool flag, int& result, Find find,
+               Enable enable, Add addOp)
+{
+    T* object = find(root, path);
+    if (object == nullptr) return false;
+    result = add ? addOp(object) : enable(object, flag);
+    return true;
+}
+
+#define LDP_KIND_ROW(Type, Lookup, EnableOp, AddOp, Callee)                                                       \
+    KindRow                                                                                                        \
+    {                                                                                                              \
+        [](Handler& h, ELDPServer& root, const EmProto_EComponentId& path, bool add, bool flag, int& result) {    \
+            return ApplyKind<Type>(                                                                                \
+                root, path, add, flag, result, [](ELDPServer& r, const EmProto_EComponentId& p) { return Lookup; }, \
+                [&h](Type* o, bool f) { return h.EnableOp(o, f); }, [&h](Type* o) { return h.AddOp(o); });        \
+        },                                                                                                         \
+            Callee                                                                                                 \
+    }
+
+const KindRow kKindRows[] = {
+    LDP_KIND_ROW(ELDPRouter, r.GetRouter(p, ELDPServer::kMatchExact), EnableRouter, AddRouter, nullptr),
+    LDP_KIND_ROW(ELDPInterface, r.GetInterface(p, ELDPServer::kMatchExact), EnableInterface, AddInterface,
+                 "AddInterface"),
+    LDP_KIND_ROW(ELDPAdvertisingFecRange, r.GetAdvertisingFecRange(p, ELDPServer::kMatchExact),
+                 EnableAdvertisingFecRange, AddAdvertisingFecRange, "AddAdvertisingFecRange"),
+    LDP_KIND_ROW(ELDPRequestingFecRange, r.GetRequestingFecRange(p, ELDPServer::kMatchExact),
+                 EnableRequestingFecRange, AddRequestingFecRange, "AddRequestingFecRange"),
+    LDP_KIND_ROW(ELDPIncludeIpFecRange, r.GetIncludeIpFecRange(p, ELDPServer::kMatchExact), EnableIncludeIpFecRange,
+                 AddIncludeIpFecRange, "AddIncludeIpFecRange"),
+    LDP_KIND_ROW(ELDPTargetedPeer, r.GetTargetedPeer(p, ELDPServer::kMatchExact), EnableTargetedPeer,
+                 AddTargetedPeer, "AddTargetedPeer"),
+    LDP_KIND_ROW(EVPN::ConfigL2InterfaceRange, r.GetL2InterfaceRange(p, ELDPServer::kMatchExact),
+                 EnableL2InterfaceRange, AddL2InterfaceRange, "AddL2InterfaceRange"),
+    LDP_KIND_ROW(EVPN::ConfigL2VCRange, r.GetL2VCRange(p, ELDPServer::kMatchPrefix), EnableL2VCRange, AddL2VCRange,
+                 "AddL2VCRange"),
+    LDP_KIND_ROW(ELDPMulticastLeafRange, r.GetMulticastLeafRange(p, ELDPServer::kMatchExact),
+                 EnableMulticastLeafRange, AddMulticastLeafRange, "AddMulticastLeafRange"),
+};
+
+#undef LDP_KIND_ROW
+
+// A remove, by the kind the path's shape names: the disable whose result 0
+// makes the path removed.
+struct RemoveRow {
+    int kind;
+    bool (*remove)(Handler& handler, ELDPServer& root, const EmProto_EComponentId& path);
+};
+
+const RemoveRow kRemoveRows[] = {
+    {ELDPServer::kKindRouter,
+     [](Handler& h, ELDPServer& r, const EmProto_EComponentId& p) {
+         return h.EnableRouter(r.GetRouter(p, ELDPServer::kMatchExact), false) == 0;
+     }},
+    {ELDPServer::kKindInterface,
+     [](Handler& h, ELDPServer& r, const EmProto_EComponentId& p) {
+         return h.EnableInterface(r.GetInterface(p, ELDPServer::kMatchExact), false) == 0;
+     }},
+    {ELDPServer::kKindAdvertisingFecRange,
+     [](Handler& h, ELDPServer& r, const EmProto_EComponentId& p) {
+         return h.EnableAdvertisingFecRange(r.GetAdvertisingFecRange(p, ELDPServer::kMatchExact), false) == 0;
+     }},
+    {ELDPServer::kKindRequestingFecRange,
+     [](Handler& h, ELDPServer& r, const EmProto_EComponentId& p) {
+         return h.EnableRequestingFecRange(r.GetRequestingFecRange(p, ELDPServer::kMatchExact), false) == 0;
+     }},
+    {ELDPServer::kKindTargetedPeer,
+     [](Handler& h, ELDPServer& r, const EmProto_EComponentId& p) {
+         ELDPTargetedPeer* peer = r.GetTargetedPeer(p, ELDPServer::kMatchExact);
+         // The daemon never had a disabled peer.
+         if (peer != nullptr && !peer->IsEnabled()) return true;
+         return h.EnableTargetedPeer(peer, false) == 0;
+     }},
+    {ELDPServer::kKindL2InterfaceRange,
+     [](Handler& h, ELDPServer& r, const EmProto_EComponentId& p) {
+         EVPN::ConfigL2InterfaceRange* range = r.GetL2InterfaceRange(p, ELDPServer::kMatchExact);
+         return range != nullptr && h.EnableL2InterfaceRange(range, false) == 0;
+     }},
+    {ELDPServer::kKindL2VCRange,
+     [](Handler& h, ELDPServer& r, const EmProto_EComponentId& p) {
+         return h.EnableL2VCRange(r.GetL2VCRange(p, ELDPServer::kMatchExact), false) == 0;
+     }},
+    {ELDPServer::kKindIncludeIpFecRange,
+     [](Handler& h, ELDPServer& r, const EmProto_EComponentId& p) {
+         return h.EnableIncludeIpFecRange(r.GetIncludeIpFecRange(p, ELDPServer::kMatchExact), false) == 0;
+     }},
+    {ELDPServer::kKindMulticastLeafRange,
+     [](Handler& h, ELDPServer& r, const EmProto_EComponentId& p) {
+         return h.EnableMulticastLeafRange(r.GetMulticastLeafRange(p, ELDPServer::kMatchExact), false) == 0;
+     }},
+};
+
+}  // namespace
+
+// --- traces ----------------------------------------------------------------------------
+
+bool ELDPProtocolHandler::IsTracing(int level) const
+{
+    EmProto_ETrace* trace = GetTrace();
+    return trace != nullptr && trace->IsLevelEnabled(level);
+}
+
+void ELDPProtocolHandler::Outcome(bool enable, const char* word, const EmProto_EComponentId& path, const char* reason)
+{
+    EmProto_ETrace* trace = GetTrace();
+    if (trace == nullptr || !trace->IsLevelEnabled(kTracePush)) return;
+    std::string text = reason != nullptr ? "Unable " : "";
+    text += enable ? "Enabling " : "Disabling ";
+    text += word;
+    text += ' ';
+    text += path.ToString();
+    if (reason != nullptr) {
+        text += " because ";
+        text += reason;
+    }
+    text += '\n';
+    trace->TraceString(kTracePush, text);
+}
+
+const char* ELDPProtocolHandler::ResultMeaning(int result)
+{
+    switch (result) {
+    case kOkay: return "Okay\n";
+    case kNullObject: return "Null Ptr in called function\n";
+    case kParentNotConfigured: return "Parent of Object passed into called function is not Configured in OvOS\n";
+    case kObjectNotConfigured: return "Object passed into called function is not Configured in OvOS\n";
+    case kInvalidValues: return "Object has Invalid Values\n";
+    case kSocketError: return "Socket Errors communicating to ldpd\n";
+    default: return "Unclassified Error\n";
+    }
+}
+
+void ELDPProtocolHandler::TraceResult(const char* caller, const char* callee, const EmProto_EComponentId& path,
+                                      int result)
+{
+    EmProto_ETrace* trace = GetTrace();
+    if (trace == nullptr || !trace->IsLevelEnabled(kTracePush)) return;
+    trace->TraceString(kTracePush, std::string("In ") + caller + ", called " + callee + " (ComponentId is " +
+                                       path.ToString() + ") return value is " + std::to_string(result) + " " +
+                                       ResultMeaning(result));
+}
+
+// --- per-object operations -------------------------------------------------------------
+
+int ELDPProtocolHandler::EnableRouter(ELDPRouter* router, bool enable)
+{
+    ELDPOvOSSendRecvThread* codec = m_codec.Get();
+    if (router == nullptr || codec == nullptr) return kRefused;
+    if (!enable) {
+        // The daemon forgets the router's interfaces: their pending
+        // learned-labels requests get the empty answer now, as none will
+        // come from the daemon.
+        std::vector<RequestKey> dropped;
+        {
+            EmProto_EAutoLock guard(m_learnedLabelLock);
+            ELDPRouter::InterfaceList& interfaces = router->GetInterfaces();
+            for (auto i = interfaces.Begin(); i != interfaces.End(); ++i) {
+                const ELDPInterface* iface = interfaces.GetItem(i);
+                if (iface != nullptr && iface->IsEnabled()) DropLearnedLabelRequestsLocked(PathOf(*iface), dropped);
+            }
+        }
+        SendNullReplies(dropped);
+    }
+    const int sent = router->HasRouterId() ? codec->OvOSSendRouter(*router, enable) : kRefused;
+    if (sent != 0) {
+        Outcome(enable, "LDP Router", PathOf(*router), "Unable to Send Enable Rtr to ldpd");
+        return sent;
+    }
+    if (enable) {
+        OvOSSetRouterIncludeIpFecRanges(router);
+        OvOSSetRouterAdvFecRanges(router);
+        OvOSSetRouterReqFecRanges(router);
+        OvOSSetRouterL2InterfaceRanges(router);
+        OvOSSetRouterMulticastLeafRanges(router);
+        OvOSSetRouterInterfaces(router);
+    }
+    return kOkay;
+}
+
+int ELDPProtocolHandler::EnableInterface(ELDPInterface* iface, bool enable)
+{
+    ELDPOvOSSendRecvThread* codec = m_codec.Get();
+    if (iface == nullptr || codec == nullptr) return kRefused;
+    const std::string* name = iface->GetInterfaceName();
+    const ELDPRouter* router = iface->GetParent();
+    if (name == nullptr || name->empty() || router == nullptr) return kRefused;
+    const EmProto_EComponentId path = PathOf(*iface);
+    if (!router->IsEnabled()) {
+        Outcome(enable, "LDP Interface", path, "Interface's Parent Router is not Enabled");
+        return kRefused;
+    }
+    const int sent = codec->OvOSSendInterface(*iface, enable);
+    if (enable) {
+        if (sent != 0) {
+            Outcome(enable, "LDP Interface", path, "Cannot Send Enable If Msg to Ldpd");
+            return sent;
+        }
+        OvOSSetInterfaceTargetedPeers(iface);
+        return kOkay;
+    }
+    if (sent != 0) Outcome(enable, "LDP Interface", path, "Unable to Sending Disable Interface Msg to daemon");
+    std::vector<RequestKey> dropped;
+    {
+        EmProto_EAutoLock guard(m_learnedLabelLock);
+        DropLearnedLabelRequestsLocked(path, dropped);
+    }
+    SendNullReplies(dropped);
+    return sent;
+}
+
+int ELDPProtocolHandler::EnableAdvertisingFecRange(ELDPAdvertisingFecRange* range, bool enable)
+{
+    return PushObject(*this, range, enable, kAdvTexts, kAdvRefusals,
+                      [enable](ELDPOvOSSendRecvThread& c, ELDPAdvertisingFecRange& r) {
+                          return c.OvOSSendAdvFecRange(r, enable);
+                      });
+}
+
+int ELDPProtocolHandler::EnableRequestingFecRange(ELDPRequestingFecRange* range, bool enable)
+{
+    return PushObject(*this, range, enable, kReqTexts, kReqRefusals,
+                      [enable](ELDPOvOSSendRecvThread& c, ELDPRequestingFecRange& r) {
+                          return c.OvOSSendReqFecRange(r, enable);
+                      });
+}
+
+int ELDPProtocolHandler::EnableIncludeIpFecRange(ELDPIncludeIpFecRange* range, bool enable)
+{
+    return PushObject(*this, range, enable, kIncludeTexts, kIncludeRefusals,
+                      [enable](ELDPOvOSSendRecvThread& c, ELDPIncludeIpFecRange& r) {
+                          return c.OvOSSendIncludeIpFecRange(r, enable);
+                      });
+}
+
+int ELDPProtocolHandler::EnableTargetedPeer(ELDPTargetedPeer* peer, bool enable)
+{
+    return PushObject(*this, peer, enable, kPeerTexts, kPeerRefusals,
+                      [enable](ELDPOvOSSendRecvThread& c, ELDPTargetedPeer& p) {
+                          return c.OvOSSendTargetedPeer(p, enable);
+                      });
+}
+
+int ELDPProtocolHandler::EnableMulticastLeafRange(ELDPMulticastLeafRange* range, bool enable)
+{
+    return PushObject(*this, range, enable, kLeafTexts, kLeafRefusals,
+                      [enable](ELDPOvOSSendRecvThread& c, ELDPMulticastLeafRange& r) {
+                          return c.OvOSSendMulticastLeafRange(r, enable);
+                      });
+}
+
+int ELDPProtocolHandler::EnableL2VCRange(EVPN::ConfigL2VCRange* range, bool enable)
+{
+    return PushObject(*this, range, enable, kVcTexts, kVcRefusals,
+                      [enable](ELDPOvOSSendRecvThread& c, EVPN::ConfigL2VCRange& r) {
+                          return c.OvOSSendL2VCRange(r, enable);
+                      });
+}
+
+int ELDPProtocolHandler::EnableL2InterfaceRange(EVPN::ConfigL2InterfaceRange* range, bool enable)
+{
+    // Its success trace follows the VC ranges it pushed.
+    return PushObject(
+        *this, range, enable, kL2Texts, kL2Refusals,
+        [enable](ELDPOvOSSendRecvThread& c, EVPN::ConfigL2InterfaceRange& r) {
+            return c.OvOSSendL2InterfaceRange(r, enable);
+        },
+        [this](EVPN::ConfigL2InterfaceRange& r) { OvOSSetL2InterfaceVCRanges(&r); });
+}
+
+int ELDPProtocolHandler::SetRouterL2Parameters(ELDPRouter* router, bool flag)
+{
+    ELDPOvOSSendRecvThread* codec = m_codec.Get();
+    if (router == nullptr || codec == nullptr) return kRefused;
+    const EmProto_EComponentId path = PathOf(*router);
+    if (!router->IsEnabled()) {
+        Outcome(flag, "LDP Router L2 Parameters", path, "Router is Not Enabled");
+        return kRefused;
+    }
+    const int sent = codec->OvOSSendRouterL2Params(*router);
+    // Turned on, the router's L2 interface ranges follow their parameters.
+    if (flag) OvOSSetRouterL2InterfaceRanges(router);
+    if (sent == 0) Outcome(flag, "L2 Parameters", path, nullptr);
+    return sent;
+}
+
+// --- add and disable -------------------------------------------------------------------
+
+namespace {
+
+template <class T, class Enable>
+int AddObject(Handler& handler, T* object, bool needsCodec, Enable enable)
+{
+    if (handler.GetLDPServer() == nullptr || object == nullptr) return Handler::kNullObject;
+    if (needsCodec && handler.GetCodec() == nullptr) return Handler::kNullObject;
+    if (!object->IsEnabled()) return Handler::kOkay;
+    return enable(object);
+}
+
+}  // namespace
+
+int ELDPProtocolHandler::AddRouter(ELDPRouter* router)
+{
+    return AddObject(*this, router, true, [this](ELDPRouter* r) { return EnableRouter(r, true); });
+}
+
+int ELDPProtocolHandler::AddInterface(ELDPInterface* iface)
+{
+    return AddObject(*this, iface, false, [this](ELDPInterface* i) { return EnableInterface(i, true); });
+}
+
+int ELDPProtocolHandler::AddAdvertisingFecRange(ELDPAdvertisingFecRange* range)
+{
+    return AddObject(*this, range, false,
+                     [this](ELDPAdvertisingFecRange* r) { return EnableAdvertisingFecRange(r, true); });
+}
+
+int ELDPProtocolHandler::AddRequestingFecRange(ELDPRequestingFecRange* range)
+{
+    return AddObject(*this, range, false,
+                     [this](ELDPRequestingFecRange* r) { return EnableRequestingFecRange(r, true); });
+}
+
+int ELDPProtocolHandler::AddIncludeIpFecRange(ELDPIncludeIpFecRange* range)
+{
+    return AddObject(*this, range, false,
+                     [this](ELDPIncludeIpFecRange* r) { return EnableIncludeIpFecRange(r, true); });
+}
+
+int ELDPProtocolHandler::AddTargetedPeer(ELDPTargetedPeer* peer)
+{
+    return AddObject(*this, peer, true, [this](ELDPTargetedPeer* p) { return EnableTargetedPeer(p, true); });
+}
+
+int ELDPProtocolHandler::AddL2InterfaceRange(EVPN::ConfigL2InterfaceRange* range)
+{
+    return AddObject(*this, range, true,
+                     [this](EVPN::ConfigL2InterfaceRange* r) { return EnableL2InterfaceRange(r, true); });
+}
+
+int ELDPProtocolHandler::AddL2VCRange(EVPN::ConfigL2VCRange* range)
+{
+    return AddObject(*this, range, false, [this](EVPN::ConfigL2VCRange* r) { return EnableL2VCRange(r, true); });
+}
+
+int ELDPProtocolHandler::AddMulticastLeafRange(ELDPMulticastLeafRange* range)
+{
+    return AddObject(*this, range, false,
+                     [this](ELDPMulticastLeafRange* r) { return EnableMulticastLeafRange(r, true); });
+}
+
+int ELDPProtocolHandler::DisableTargetedPeer(ELDPTargetedPeer* peer)
+{
+    if (peer != nullptr && !peer->IsEnabled()) return kOkay;
+    return EnableTargetedPeer(peer, false);
+}
+
+int ELDPProtocolHandler::DisableL2InterfaceRange(EVPN::ConfigL2InterfaceRange* range)
+{
+    return range == nullptr ? kNullObject : EnableL2InterfaceRange(range, false);
+}
+
+// --- child pushes ----------------------------------------------------------------------
+
+int ELDPProtocolHandler::OvOSSetRouterIncludeIpFecRanges(ELDPRouter* router)
+{
+    if (!RouterUp(router) || !router->GetExplicitIncludeFlag()) return 0;
+    PushChildren(*this, router->GetIncludeIpFecRanges(), "PH::OvOSSetRouterIncludeIpFecRanges",
+                 "EnableIncludeIpFecRange", [this](ELDPIncludeIpFecRange* r) { return EnableIncludeIpFecRange(r, true); });
+    return 0;
+}
+
+int ELDPProtocolHandler::OvOSSetRouterAdvFecRanges(ELDPRouter* router)
+{
+    if (!RouterUp(router)) return 0;
+    PushChildren(*this, router->GetAdvertisingFecRanges(), "PH::OvOSSetRouterAdvFecRanges",
+                 "EnableAdvertisingFecRange",
+                 [this](ELDPAdvertisingFecRange* r) { return EnableAdvertisingFecRange(r, true); });
+    return 0;
+}
+
+int ELDPProtocolHandler::OvOSSetRouterReqFecRanges(ELDPRouter* router)
+{
+    if (!RouterUp(router)) return 0;
+    PushChildren(*this, router->GetRequestingFecRanges(), "PH::OvOSSetRouterReqFecRanges",
+                 "EnableRequestingFecRange",
+                 [this](ELDPRequestingFecRange* r) { return EnableRequestingFecRange(r, true); });
+    return 0;
+}
+
+int ELDPProtocolHandler::OvOSSetRouterL2InterfaceRanges(ELDPRouter* router)
+{
+    if (!RouterUp(router) || !router->GetL2ParamFlag()) return 0;
+    PushChildren(*this, router->GetL2InterfaceRanges(), "PH::OvOSSetRouterL2InterfaceRanges", "EnableL2InterfaceRange",
+                 [this](EVPN::ConfigL2InterfaceRange* r) { return EnableL2InterfaceRange(r, true); });
+    return 0;
+}
+
+int ELDPProtocolHandler::OvOSSetRouterMulticastLeafRanges(ELDPRouter* router)
+{
+    if (!RouterUp(router)) return 0;
+    PushChildren(*this, router->GetMulticastLeafRanges(), "PH::OvOSSetRouterMulticastLeafRanges",
+                 "EnableMulticastLeafRange",
+                 [this](ELDPMulticastLeafRange* r) { return EnableMulticastLeafRange(r, true); });
+    return 0;
+}
+
+int ELDPProtocolHandler::OvOSSetRouterInterfaces(ELDPRouter* router)
+{
+    if (!RouterUp(router)) return 0;
+    PushChildren(*this, router->GetInterfaces(), "PH::OvOSSetRouterInterfaces", "EnableInterface",
+                 [this](ELDPInterface* i) { return EnableInterface(i, true); });
+    return 0;
+}
+
+int ELDPProtocolHandler::OvOSSetInterfaceTargetedPeers(ELDPInterface* iface)
+{
+    if (iface == nullptr || !iface->IsEnabled() || !RouterUp(iface->GetParent())) return 0;
+    PushChildren(*this, iface->GetTargetedPeers(), "PH::OvOSSetInterfaceTargetedPeers", "EnableTargetedPeer",
+                 [this](ELDPTargetedPeer* p) { return EnableTargetedPeer(p, true); });
+    return 0;
+}
+
+int ELDPProtocolHandler::OvOSSetL2InterfaceVCRanges(EVPN::ConfigL2InterfaceRange* range)
+{
+    if (range == nullptr || !range->IsEnabled()) return 0;
+    const ELDPRouter* router = RouterOf(*range);
+    if (!RouterUp(router) || !router->GetL2ParamFlag()) return 0;
+    PushChildren(*this, range->GetVCRanges(), "PH::OvOSSetL2InterfaceVCRanges", "EnableL2VCRange",
+                 [this](EVPN::ConfigL2VCRange* r) { return EnableL2VCRange(r, true); });
+    return 0;
+}
+
+// --- configuration events --------------------------------------------------------------
+
+int ELDPProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
+{
+    const EmProto_EMultiComponentId& ids = event.GetMultiComponentId();
+    switch (event.GetCommandType()) {
+    case 2: break;
+    case 3: EnableComponents(ids, true); break;
+    case 4: EnableComponents(ids, false); break;
+    case 5: AddComponents(ids); break;
+    case 6: RemoveComponents(ids); break;
+    case 7: ModifyComponents(ids, event); break;
+    default: return 0;
+    }
+    return 1;
+}
+
+void ELDPProtocolHandler::EnableComponents(const EmProto_EMultiComponentId& ids, bool enable)
+{
+    ELDPServer* root = GetLDPServer();
+    if (root == nullptr) return;
+    ForEachPath(ids, [&](const EmProto_EComponentId& path) {
+        int result = 0;
+        for (const KindRow& row : kKindRows) {
+            if (row.apply(*this, *root, path, false, enable, result)) break;
+        }
+    });
+}
+
+void ELDPProtocolHandler::AddComponents(const EmProto_EMultiComponentId& ids)
+{
+    ELDPServer* root = GetLDPServer();
+    if (root == nullptr) return;
+    ForEachPath(ids, [&](const EmProto_EComponentId& path) {
+        int result = 0;
+        for (const KindRow& row : kKindRows) {
+            if (!row.apply(*this, *root, path, true, true, result)) continue;
+            if (row.addCallee != nullptr) TraceResult("AddComponents", row.addCallee, path, result);
+            break;
+        }
+    });
+}
+
+void ELDPProtocolHandler::RemoveComponents(const EmProto_EMultiComponentId& ids)
+{
+    ELDPServer* root = GetLDPServer();
+    if (root == nullptr) return;
+    ForEachPath(ids, [&](const EmProto_EComponentId& path) {
+        const int kind = ELDPServer::GetObjectKind(path);
+        bool removed = false;
+        for (const RemoveRow& row : kRemoveRows) {
+            if (row.kind == kind) {
+                removed = row.remove(*this, *root, path);
+                break;
+            }
+        }
+        EmProto_ETrace* trace = GetTrace();
+        if (trace != nullptr && trace->IsLevelEnabled(kTracePush)) {
+            trace->TraceString(kTracePush, path.ToString() + (removed ? " is Removed\n" : " failed to be Removed\n"));
+        }
+    });
+}
+
+void ELDPProtocolHandler::ModifyComponents(const EmProto_EMultiComponentId& ids,
+                                           const EmProto_eHal::EmProto_ConfigEvent& event)
+{
+    ELDPServer* root = GetLDPServer();
+    if (root == nullptr) return;
+    // Only the L2 parameter flag alone has a message of its own; other
+    // edits reach the daemon with the object's next enable.
+    if (event.GetComponentId().AsVector() != std::vector<uint32_t>{ELDPRouter::kFieldL2ParamFlag}) return;
+    ForEachPath(ids, [&](const EmProto_EComponentId& path) {
+        if (ELDPRouter* router = root->GetRouter(path, ELDPServer::kMatchExact)) {
+            SetRouterL2Parameters(router, router->GetL2ParamFlag());
+        }
+    });
+}
+
+void ELDPProtocolHandler::DropLearnedLabelRequestsLocked(const EmProto_EComponentId& path,
+                                                         std::vector<RequestKey>& dropped)
+{
+    for (auto i = m_learnedLabelRequests.begin(); i != m_learnedLabelRequests.end();) {
+        if (!(i->first.path == path)) {
+            ++i;
+            continue;
+        }
+        const int32_t id = i->second;
+        dropped.push_back(i->first);
+        m_learnedLabelRequestsById.erase(id);
+        i = m_learnedLabelRequests.erase(i);
+        if (EmProto_ETrace* trace = GetTrace(); trace != nullptr && trace->IsLevelEnabled(kTracePush)) {
+            trace->TraceString(kTracePush, " Deleted ClientId from both maps " + std::to_string(id) + " \n");
+        }
+    }
+}

@@ -1,0 +1,351 @@
+#include "eLDPProtocolHandler.h"
+
+#include "eDaemonAddress.h"
+#include "eDynamicLabelChangePSWrapper.h"
+#include "eEventDataFamily.h"
+#include "eFilterManager.h"
+#include "eLDPProtocol.h"
+#include "eLDPServer.h"
+#include "eOvOSMultiNicSendRecvThread.h"
+#include "eOvOSSharedLink.h"
+#include "ePort.h"
+#include "eTrace.h"
+
+namespace {
+
+constexpr int kTraceErrors = 1;
+constexpr int kTraceStartFailure = 2;
+constexpr int kTraceLifecycle = 5;
+
+// Where the link connects: ldpd's port on the loopback address unless moved.
+EDaemonAddress g_ldpdAddress(ELDPProtocolHandler::kDaemonName, ELDPProtocolHandler::kDaemonPort);
+
+const char* DaemonOf(const EProtocolHandler* handler)
+{
+    const EPort* port = handler != nullptr ? handler->GetPort() : nullptr;
+    return port != nullptr && port->IsCPFMode() ? ELDPProtocolHandler::kCpfDaemonName
+                                                : ELDPProtocolHandler::kDaemonName;
+}
+
+// The one link of the process, from the first registered port to the last.
+EOvOSSharedLink& LdpLink()
+{
+    static EOvOSSharedLink link(ELDPProtocolHandler::kThreadName, [](EProtocolHandler* handler) {
+        // The next port to start meets a fresh daemon, of the kind the last
+        // port ran.
+        EProtocolHandler::RestartDaemon(handler, DaemonOf(handler));
+    });
+    return link;
+}
+
+// The port settings the root asks for at start, after the trace level: the
+// sub-type, whether the root's setting sends it, the failure text and the
+// texts written when it is sent or not needed.
+struct PortSetting {
+    uint8_t subType;
+    bool (*sends)(const ELDPServer&);
+    const char* failure;
+    const char* sent;
+    const char* notSent;
+};
+
+const PortSetting kPortSettings[] = {
+    {kLdpPortDiscardSelfAdvertisedFecs, [](const ELDPServer& r) { return r.GetDiscardSelfAdvertisedFecs(); },
+     "Unable to Enable Discard Self Advertised FECs\n",
+     "Will Discard IPv4 Learned FECs received on an Interface if it matches any of the IPv4 FEC Range configured for "
+     "the attached Router\n",
+     "Will Retain all Learned IPv4 FECs (Including Learned FECs matching Configured IPv4 FEC Ranges) for this run\n"},
+    {kLdpPortHelloJitterOff, [](const ELDPServer& r) { return !r.GetHelloJitter(); },
+     "Unable to turn off port hello jitter\n", "LDP Hello Jitter is disabled for this port\n",
+     "LDP Hello Jitter is enabled for this port\n"},
+    {kLdpPortLabelExchangeOff, [](const ELDPServer& r) { return !r.GetLabelExchange(); },
+     "Unable to disable Label Exchange\n", "Label Exchange is disabled for this port\n", nullptr},
+    {kLdpPortLabelsForOam, [](const ELDPServer& r) { return r.GetUseLabelsForOam(); },
+     "Unable to enable Use Labels for MPLS OAM\n", "Use Labels for MPLS OAM is enabled for this port\n", nullptr},
+    {kLdpPortMulticast, [](const ELDPServer&) { return true; }, "Unable to send mLDP port parameters\n", nullptr,
+     nullptr},
+};
+
+// The pairs a CPF port registers with its dynamic-label-change container.
+constexpr int kLabelChangePairs[][2] = {{4, 5}, {2, 9}, {3, 13}};
+
+constexpr uint32_t kStats[] = {ELDPProtocolHandler::kStatTargetedConfigured, ELDPProtocolHandler::kStatTargetedUp,
+                               ELDPProtocolHandler::kStatBasicUp, ELDPProtocolHandler::kStatSessionFlaps};
+
+}  // namespace
+
+ELDPProtocolHandler::ELDPProtocolHandler(EPort* port, EmProto_EStatList* stats) : EProtocolHandler(port), m_stats(stats)
+{
+    SetPort(port);
+}
+
+ELDPProtocolHandler::ELDPProtocolHandler(const ELDPProtocolHandler& other)
+    : EProtocolHandler(), ELDPCodecOwner(), m_stats(other.m_stats)
+{
+    CopyFrom(other);
+}
+
+ELDPProtocolHandler& ELDPProtocolHandler::operator=(const ELDPProtocolHandler& other)
+{
+    if (this != &other) {
+        CopyFrom(other);
+        m_stats = other.m_stats;
+    }
+    return *this;
+}
+
+ELDPProtocolHandler::~ELDPProtocolHandler()
+{
+    Stop();
+    // A handler whose start failed has left already; one whose started
+    // flag was cleared may still be registered and must not stay.
+    DestroySendRecvThreadInstance();
+    m_codec.Replace(nullptr);
+}
+
+EProtocolHandler* ELDPProtocolHandler::Clone() const { return new ELDPProtocolHandler(*this); }
+
+bool ELDPProtocolHandler::MatchesProtocolName(const std::string& name) const { return name == "LDP"; }
+
+ELDPServer* ELDPProtocolHandler::GetLDPServer() const
+{
+    EPort* port = GetPort();
+    return port != nullptr ? ::GetLDPServer(port->GetProtocolServer()) : nullptr;
+}
+
+uint8_t ELDPProtocolHandler::GetPortNumber() const
+{
+    const EPort* port = GetPort();
+    return port != nullptr ? static_cast<uint8_t>(port->GetPortNumber()) : 0;
+}
+
+bool ELDPProtocolHandler::IsAtmPort() const
+{
+    const EPort* port = GetPort();
+    return port != nullptr && port->GetPortType() == kAtmPortType;
+}
+
+void ELDPProtocolHandler::SetStat(uint32_t statId, uint32_t value)
+{
+    if (m_stats != nullptr) m_stats->SetStat(static_cast<int32_t>(statId), static_cast<int32_t>(value));
+}
+
+void ELDPProtocolHandler::ResetStats()
+{
+    if (m_stats == nullptr) return;
+    for (uint32_t id : kStats) SetStat(id, 0);
+}
+
+// --- the shared link -------------------------------------------------------------------
+
+void ELDPProtocolHandler::SetDaemonAddress(const std::string& host, int port) { g_ldpdAddress.Set(host, port); }
+
+EOvOSMultiNicSendRecvThread* ELDPProtocolHandler::CurrentSendRecvThread() { return LdpLink().Current(); }
+
+EmProto_eHal::OvOSDaemonLink* ELDPProtocolHandler::GetSendRecvThread() { return CurrentSendRecvThread(); }
+
+EOvOSMultiNicSendRecvThread* ELDPProtocolHandler::GetSendRecvThreadInstance()
+{
+    return LdpLink().Join(this, g_ldpdAddress.GetHost(), g_ldpdAddress.GetPort());
+}
+
+// Only a registered port leaves; the last one deletes the link and restarts
+// the daemon under the link's lock, the others detach.
+void ELDPProtocolHandler::DestroySendRecvThreadInstance() { LdpLink().Leave(this); }
+
+// --- start and stop --------------------------------------------------------------------
+
+void ELDPProtocolHandler::Start()
+{
+    ELDPServer* root = GetLDPServer();
+    if (m_started || root == nullptr) return;
+    EOvOSMultiNicSendRecvThread* thread = GetSendRecvThreadInstance();
+    if (thread == nullptr) {
+        // Nothing to send through: the handler stays stopped.
+        Trace(kTraceErrors, "Error Sending Running Configs to LDP Daemon\n");
+        return;
+    }
+    m_codec.Replace(std::make_unique<ELDPOvOSSendRecvThread>(this, thread));
+    ResetStats();
+    const int pushed = SendRunningConfigs(root);
+    if (pushed != 0) Trace(kTraceErrors, "Error Sending Running Configs to LDP Daemon\n");
+    if (pushed == kPushCut) {
+        // The daemon holds the port settings but no configuration: the port
+        // leaves (the last one restarts the daemon) and stays stopped.
+        DestroySendRecvThreadInstance();
+        m_codec.Replace(nullptr);
+        return;
+    }
+    if (EPort* port = GetPort(); port != nullptr && port->IsCPFMode()) {
+        if (PH_DynamicLabelChangeContainer* container = GetDynamicLabelChangeContainer()) {
+            for (const auto& pair : kLabelChangePairs) container->RegisterKind(pair[0], pair[1]);
+        }
+    }
+    Trace(kTraceLifecycle, "LDP Protocol Handler Started\n");
+    m_started = true;
+    SetFiltersStart();
+}
+
+void ELDPProtocolHandler::Stop()
+{
+    ResetEnableStates(GetLDPServer());
+    if (!m_started) return;
+    DestroySendRecvThreadInstance();
+    m_codec.Replace(nullptr);
+    // No answer will come for what the daemon was asked.
+    AnswerPendingRequests();
+    ResetStats();
+    m_started = false;
+    SetFiltersStop();
+    Trace(kTraceLifecycle, "LDP Protocol Handler Stopped\n");
+}
+
+int ELDPProtocolHandler::ResetEnableStates(ELDPServer* root)
+{
+    if (root == nullptr) return 0;
+    ELDPServer::RouterList& routers = root->GetRouters();
+    for (auto r = routers.Begin(); r != routers.End(); ++r) {
+        ELDPRouter* router = routers.GetItem(r);
+        if (router == nullptr) continue;
+        router->ClearPriorEnableState();
+        ELDPRouter::InterfaceList& interfaces = router->GetInterfaces();
+        for (auto i = interfaces.Begin(); i != interfaces.End(); ++i) {
+            ELDPInterface* iface = interfaces.GetItem(i);
+            if (iface == nullptr) continue;
+            iface->ClearEnableState();
+            ELDPInterface::TargetedPeerList& peers = iface->GetTargetedPeers();
+            for (auto p = peers.Begin(); p != peers.End(); ++p) {
+                if (ELDPTargetedPeer* peer = peers.GetItem(p)) peer->ClearEnableState();
+            }
+        }
+    }
+    return 0;
+}
+
+int ELDPProtocolHandler::SendRunningConfigs(ELDPServer* root)
+{
+    ELDPOvOSSendRecvThread* codec = m_codec.Get();
+    if (root == nullptr || codec == nullptr) return -1;
+    codec->OvOSSendPortParams(kLdpPortConfigStart);
+    if (!SetDaemonTraceLevel()) {
+        Trace(kTraceStartFailure, "Unable to set up Traces in OvOS ldpd\n");
+        return kPushCut;
+    }
+    for (const PortSetting& setting : kPortSettings) {
+        if (setting.sends(*root)) {
+            const int sent = codec->OvOSSendPortParams(setting.subType);
+            if (sent != 0) {
+                Trace(kTraceStartFailure, setting.failure);
+                return sent;
+            }
+            if (setting.sent != nullptr) Trace(kTraceLifecycle, setting.sent);
+        } else if (setting.notSent != nullptr) {
+            Trace(kTraceLifecycle, setting.notSent);
+        }
+    }
+    const int added = AddRouters(root);
+    if (added != 0) Trace(kTraceStartFailure, "Unable to Add Routers to OvOS\n");
+    return added;
+}
+
+int ELDPProtocolHandler::AddRouters(ELDPServer* root)
+{
+    if (root == nullptr || !m_codec) return 0;
+    ELDPServer::RouterList& routers = root->GetRouters();
+    for (auto r = routers.Begin(); r != routers.End(); ++r) {
+        ELDPRouter* router = routers.GetItem(r);
+        if (router == nullptr || !router->IsEnabled()) continue;
+        const int result = AddRouter(router);
+        if (result != 0) {
+            EmProto_EComponentId path;
+            router->GetIDPath(path);
+            Trace(kTraceStartFailure,
+                  ("Unable to Configure Router to OvOS for Router " + path.ToString() + "\n").c_str());
+            return result;
+        }
+    }
+    return 0;
+}
+
+bool ELDPProtocolHandler::SetDaemonTraceLevel()
+{
+    EmProto_ETrace* trace = GetTrace();
+    ELDPOvOSSendRecvThread* codec = m_codec.Get();
+    if (trace == nullptr || codec == nullptr) return true;
+    uint8_t level = 1;
+    for (uint8_t candidate = 8; candidate > 1; --candidate) {
+        if (trace->IsLevelEnabled(candidate)) {
+            level = candidate;
+            break;
+        }
+    }
+    return codec->OvOSSendTraceLevel(level) == 0;
+}
+
+// --- filters ---------------------------------------------------------------------------
+
+void ELDPProtocolHandler::SetFiltersStart()
+{
+    const uint16_t ports[] = {kLdpPort};
+    EPort* port = GetPort();
+    if (port == nullptr || port->GetFilterManager() == nullptr) return;
+    port->GetFilterManager()->AddUDPPorts(1, ports);
+    port->GetFilterManager()->AddTCPPorts(1, ports);
+}
+
+void ELDPProtocolHandler::SetFiltersStop()
+{
+    const uint16_t ports[] = {kLdpPort};
+    EPort* port = GetPort();
+    if (port == nullptr || port->GetFilterManager() == nullptr) return;
+    port->GetFilterManager()->RemoveUDPPorts(1, ports);
+    port->GetFilterManager()->RemoveTCPPorts(1, ports);
+}
+
+// --- daemon frames and trace levels ----------------------------------------------------
+
+int ELDPProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
+{
+    if (buffer == nullptr || offset < 0 || applicationId < 0 || applicationId > 0xff) return 0;
+    const std::size_t length = EmProto_DaemonKit::LinkFrameLength(buffer);
+    // Frames that come between the registration and the codec are dropped.
+    return m_codec.With(
+        [&](ELDPOvOSSendRecvThread& codec) {
+            return codec.HandleOvMsg(static_cast<uint8_t>(applicationId), buffer, length,
+                                     static_cast<std::size_t>(offset));
+        },
+        0);
+}
+
+void ELDPProtocolHandler::SetStatValue(uint32_t word, uint32_t statId, uint32_t value)
+{
+    m_codec.With([&](ELDPOvOSSendRecvThread& codec) { return codec.SetStatValue(word, statId, value); }, 0);
+}
+
+int ELDPProtocolHandler::SetTraceLevel(EEventData& event)
+{
+    auto* data = dynamic_cast<EEventDataLDP*>(&event);
+    EmProto_ETrace* trace = GetTrace();
+    ELDPOvOSSendRecvThread* codec = m_codec.Get();
+    if (data == nullptr || trace == nullptr || codec == nullptr || data->GetKind() != EEventDataLDP::kSetTraceLevelEvent) {
+        return 0;
+    }
+    const uint32_t level = data->GetArg();
+    codec->OvOSSendTraceLevel(static_cast<uint8_t>(level));
+    if (trace->IsLevelEnabled(kTraceLifecycle)) {
+        trace->TraceString(kTraceLifecycle, "Set Trace Message at Level " + std::to_string(level) + " Sent To daemon\n");
+    }
+    return 1;
+}
+
+std::size_t ELDPProtocolHandler::PendingAtmLabelRequests()
+{
+    EmProto_EAutoLock guard(m_atmLabelLock);
+    return m_atmLabelRequests.size();
+}
+
+std::size_t ELDPProtocolHandler::PendingLearnedLabelRequests()
+{
+    EmProto_EAutoLock guard(m_learnedLabelLock);
+    return m_learnedLabelRequests.size();
+}

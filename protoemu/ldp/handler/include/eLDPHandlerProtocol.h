@@ -1,0 +1,7 @@
+// The LDP descriptor the registry takes: the configuration root's, with the
+// handler maker.
+#pragma once
+
+#include "eProtocolDescriptor.h"
+
+EProtocolDescriptor ELDPHandlerProtocolDescriptor();

@@ -1,0 +1,297 @@
+// ELDPProtocolHandler: LDP (RFC 5036) on one port. LDP runs in the outside
+// daemon ldpd (c_ldpd on a CPF port); the handler keeps the daemon in step
+// with the port's LDP tree: at Start the port settings and every enabled
+// router with its enabled children, afterwards one message per object a
+// configuration event enables, disables, adds or removes. Its codec
+// (ELDPOvOSSendRecvThread) builds every message and reads every answer.
+// UDP and TCP port 646 are in the port's packet filter while it runs.
+//
+// All ports share one link to the daemon (ELDPMultiNicSendRcvThread),
+// made by the first start and deleted by the last stop; the last port to
+// leave restarts the daemon through its scripts, under the link's lock. A
+// lost connection restarts nothing: the link fails and waits for the ports'
+// Stop and Start.
+//
+// Threads: Start, Stop, configuration events and client messages come from
+// the port's protocol server one at a time; HandleOvMsg and SetStatValue
+// come on the link's receive thread, under its handler-map lock. The codec
+// slot's lock guards the codec's replacement against that thread; the
+// request locks guard the request maps and are never held while a message
+// is sent.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "eClientID.h"
+#include "eComponentId.h"
+#include "eDaemonHandlerKit.h"
+#include "eLDPOvOSSendRecvThread.h"
+#include "ePortable.h"
+#include "eProtocolHandler.h"
+#include "eStatList.h"
+
+class EFilterManagerBase;
+class EOvOSMultiNicSendRecvThread;
+class ELDPServer;
+namespace EmProto_eHal {
+class BasicIPRouteRange;
+}
+
+class ELDPProtocolHandler : public EProtocolHandler, public ELDPCodecOwner {
+public:
+    static constexpr const char* kDaemonName = "ldpd";
+    static constexpr const char* kCpfDaemonName = "c_ldpd";
+    static constexpr const char* kDaemonHost = "127.0.0.1";
+    static constexpr int kDaemonPort = 3607;
+    static constexpr const char* kThreadName = "ELDPMultiNicSendRcvThread";
+    static constexpr uint16_t kLdpPort = 646;  // discovery over UDP, sessions over TCP (RFC 5036 section 3.10)
+    static constexpr uint32_t kAtmPortType = 4;
+
+    // The daemon's statistics of a port.
+    enum Stat : uint32_t {
+        kStatTargetedConfigured = 31,
+        kStatTargetedUp = 32,
+        kStatBasicUp = 33,
+        kStatSessionFlaps = 34,
+    };
+
+    // Results of the configuration operations as the result trace reads
+    // them; the operations' own refusals are -1.
+    enum Result : int {
+        kOkay = 0,
+        kNullObject = 2,
+        kParentNotConfigured = 3,
+        kObjectNotConfigured = 4,
+        kInvalidValues = 5,
+        kSocketError = 6,
+        kRefused = -1,
+    };
+
+    // What SendRunningConfigs returns when the daemon did not take the
+    // trace level and nothing after it was sent.
+    static constexpr int kPushCut = -2;
+
+    // A pending request's key: the client first, then the object's path,
+    // so one client has at most one request per object.
+    struct RequestKey {
+        EmProto_eHal::EmProto_EClientID client;
+        EmProto_EComponentId path;
+        bool operator<(const RequestKey& other) const
+        {
+            if (client < other.client) return true;
+            if (other.client < client) return false;
+            return path < other.path;
+        }
+    };
+    using RequestMap = std::map<RequestKey, int32_t>;
+    using RequestsById = std::map<int32_t, RequestKey>;
+
+    ELDPProtocolHandler(EPort* port, EmProto_EStatList* stats);
+    ELDPProtocolHandler(const ELDPProtocolHandler& other);
+    ELDPProtocolHandler& operator=(const ELDPProtocolHandler& other);
+    ~ELDPProtocolHandler() override;
+
+    // LDP receives no packets in the library.
+    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
+    void Dispatch(const EmProto_EPacket&) override {}
+    EProtocolHandler* Clone() const override;
+    // Joins the link and sends the running configuration. A refused link,
+    // or a daemon that did not take the trace level, leaves the handler
+    // stopped and off the link.
+    void Start() override;
+    void Stop() override;
+    bool MatchesProtocolName(const std::string& name) const override;
+    bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                              const EmProto_eHal::EmProto_EClientID& client) override;
+    // Types 2 to 7 (true); any other type is not handled (false).
+    int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
+    int SetTraceLevel(EEventData& event) override;
+    std::string GetProtocolName() const override { return "LDP"; }
+    void SetFiltersStart() override;
+    void SetFiltersStop() override;
+    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override;
+    int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
+    void SetStatValue(uint32_t word, uint32_t statId, uint32_t value) override;
+    void ResetStarted() { m_started = false; }
+
+    // ---- what the codec asks of its owner.
+    uint8_t GetPortNumber() const override;
+    EmProto_ETrace* GetTrace() const override { return EProtocolHandler::GetTrace(); }
+    const ELDPServer* GetServer() const override { return GetLDPServer(); }
+    bool IsAtmPort() const override;
+    void SetStat(uint32_t statId, uint32_t value) override;
+
+    // The port's LDP configuration; null without a port or root.
+    ELDPServer* GetLDPServer() const;
+    ELDPOvOSSendRecvThread* GetCodec() const { return m_codec.Get(); }
+    // A codec on a link of the caller's, outside Start (measurements of the
+    // push); null drops it.
+    void UseLink(EmProto_eHal::OvOSSendRecvThread* link)
+    {
+        m_codec.Replace(link != nullptr ? std::make_unique<ELDPOvOSSendRecvThread>(this, link) : nullptr);
+    }
+    bool IsStarted() const { return m_started; }
+
+    // ---- the start-up push.
+    // Port settings 0, the daemon's trace level, the settings the root asks
+    // for, the mLDP settings, then AddRouters; 0, kPushCut, or the first
+    // failure's result.
+    int SendRunningConfigs(ELDPServer* root);
+    // Every enabled router in ascending local id; stops at the first that
+    // fails (its result).
+    int AddRouters(ELDPServer* root);
+    bool SetDaemonTraceLevel();
+    int ResetEnableStates(ELDPServer* root);
+
+    // ---- per-object operations: 0 when the message went, else the
+    // refusal or the codec's result.
+    int EnableRouter(ELDPRouter* router, bool enable);
+    int EnableInterface(ELDPInterface* iface, bool enable);
+    int EnableAdvertisingFecRange(ELDPAdvertisingFecRange* range, bool enable);
+    int EnableRequestingFecRange(ELDPRequestingFecRange* range, bool enable);
+    int EnableIncludeIpFecRange(ELDPIncludeIpFecRange* range, bool enable);
+    int EnableTargetedPeer(ELDPTargetedPeer* peer, bool enable);
+    int EnableMulticastLeafRange(ELDPMulticastLeafRange* range, bool enable);
+    int EnableL2InterfaceRange(EVPN::ConfigL2InterfaceRange* range, bool enable);
+    int EnableL2VCRange(EVPN::ConfigL2VCRange* range, bool enable);
+    int SetRouterL2Parameters(ELDPRouter* router, bool flag);
+
+    // Objects just added: 2 without a root or object, 0 when disabled,
+    // else the enable's result.
+    int AddRouter(ELDPRouter* router);
+    int AddInterface(ELDPInterface* iface);
+    int AddAdvertisingFecRange(ELDPAdvertisingFecRange* range);
+    int AddRequestingFecRange(ELDPRequestingFecRange* range);
+    int AddIncludeIpFecRange(ELDPIncludeIpFecRange* range);
+    int AddTargetedPeer(ELDPTargetedPeer* peer);
+    int AddL2InterfaceRange(EVPN::ConfigL2InterfaceRange* range);
+    int AddL2VCRange(EVPN::ConfigL2VCRange* range);
+    int AddMulticastLeafRange(ELDPMulticastLeafRange* range);
+
+    int DisableRouter(ELDPRouter* router) { return EnableRouter(router, false); }
+    int DisableInterface(ELDPInterface* iface) { return EnableInterface(iface, false); }
+    int DisableAdvertisingFecRange(ELDPAdvertisingFecRange* r) { return EnableAdvertisingFecRange(r, false); }
+    int DisableRequestingFecRange(ELDPRequestingFecRange* r) { return EnableRequestingFecRange(r, false); }
+    int DisableIncludeIpFecRange(ELDPIncludeIpFecRange* r) { return EnableIncludeIpFecRange(r, false); }
+    int DisableMulticastLeafRange(ELDPMulticastLeafRange* r) { return EnableMulticastLeafRange(r, false); }
+    int DisableL2VCRange(EVPN::ConfigL2VCRange* r) { return EnableL2VCRange(r, false); }
+    int DisableTargetedPeer(ELDPTargetedPeer* peer);
+    int DisableL2InterfaceRange(EVPN::ConfigL2InterfaceRange* range);
+
+    // ---- child pushes: the parent's enabled children; always 0.
+    int OvOSSetRouterIncludeIpFecRanges(ELDPRouter* router);
+    int OvOSSetRouterAdvFecRanges(ELDPRouter* router);
+    int OvOSSetRouterReqFecRanges(ELDPRouter* router);
+    int OvOSSetRouterL2InterfaceRanges(ELDPRouter* router);
+    int OvOSSetRouterMulticastLeafRanges(ELDPRouter* router);
+    int OvOSSetRouterInterfaces(ELDPRouter* router);
+    int OvOSSetInterfaceTargetedPeers(ELDPInterface* iface);
+    int OvOSSetL2InterfaceVCRanges(EVPN::ConfigL2InterfaceRange* range);
+
+    // ---- configuration events.
+    void EnableComponents(const EmProto_EMultiComponentId& ids, bool enable);
+    void AddComponents(const EmProto_EMultiComponentId& ids);
+    void RemoveComponents(const EmProto_EMultiComponentId& ids);
+    void ModifyComponents(const EmProto_EMultiComponentId& ids, const EmProto_eHal::EmProto_ConfigEvent& event);
+
+    // "In <caller>, called <callee> (ComponentId is <path>) return value is
+    // <n> <meaning>" at level 6.
+    void TraceResult(const char* caller, const char* callee, const EmProto_EComponentId& path, int result);
+    static const char* ResultMeaning(int result);
+    bool IsTracing(int level) const;
+    // The outcome of a per-object operation at level 6: "Unable " when a
+    // reason is given, "Enabling " or "Disabling ", the word and the path,
+    // then " because " and the reason.
+    void Outcome(bool enable, const char* word, const EmProto_EComponentId& path, const char* reason);
+
+    // The process-wide link (null when no port runs LDP).
+    static EOvOSMultiNicSendRecvThread* CurrentSendRecvThread();
+    // Where the link connects: the daemon's setting (EDaemonAddress, filed
+    // as "ldpd"), 127.0.0.1:3607 unless moved.
+    static void SetDaemonAddress(const std::string& host, int port);
+
+    // ---- client requests (commands 13, 14, 21, 24, 26, 38, 39, 57).
+    static constexpr uint32_t kLearnedLabelsReply = 5;
+    static constexpr uint32_t kAtmLabelsReply = 6;
+    static constexpr uint32_t kInstalledLabelsReply = 7;
+    // The empty answers: a learned-labels response record of zeros, and an
+    // ATM answer that is its own last part.
+    static constexpr std::size_t kLearnedNullReplyLength = 52;
+    static constexpr uint8_t kAtmNullReply[4] = {2, 0, 0, 0};
+
+    // A learned-labels (interface or router) or ATM-labels request: 1 when
+    // forwarded or a duplicate of a pending one, 0 after the empty answer.
+    int RequestLabels(bool byInterface, bool atm, const char* text, const EmProto_EComponentId& path,
+                      const EmProto_eHal::EmProto_EClientID& client);
+    // 1 when forwarded, 0 when a component is not enabled (no answer).
+    int ProcessInstallLabels(const EmProto_EComponentId& path, uint32_t handle,
+                             const std::vector<EmProto_eHal::BasicIPRouteRange>& ranges,
+                             const EmProto_eHal::EmProto_EClientID& client, bool install);
+    bool ProcessFlushEmptyMacTlvs(const std::vector<EmProto_EComponentId>& paths);
+    bool ProcessFlushVplsMacs(const std::vector<EmProto_EComponentId>& paths);
+    bool FlushVcRangeEmptyMacs(EVPN::ConfigL2VCRange* range);
+    bool FlushL2InterfaceRangeEmptyMacs(EVPN::ConfigL2InterfaceRange* range);
+    bool FlushVplsMacRange(EVPN::ConfigL2VplsMacRange* macs);
+    bool FlushVcRangeVplsMacs(EVPN::ConfigL2VCRange* range);
+    bool FlushL2InterfaceRangeVplsMacs(EVPN::ConfigL2InterfaceRange* range);
+
+    // Replies: the object's archived path, then the payload's bytes.
+    void SendLearnedLabelReply(const EmProto_eHal::EmProto_EClientID& client, const EmProto_EComponentId& path,
+                               const uint8_t* payload, std::size_t length);
+    void SendAtmLabelReply(const EmProto_eHal::EmProto_EClientID& client, const EmProto_EComponentId& path,
+                           const uint8_t* payload, std::size_t length);
+    // The daemon's answers, by the request id it echoes.
+    void ServeLearnedLabelReply(const uint8_t* payload, std::size_t length, int32_t requestId, bool last);
+    void SendNullLearnedLabelReply(int32_t requestId);
+    void ServeAtmLabelReply(const uint8_t* payload, std::size_t length, int32_t requestId);
+    void CompleteAtmLabelRequest(int32_t requestId);
+    // An install-labels answer: the installed-labels record to every client
+    // that asked with its handle; the last part forgets them.
+    void ServeInstalledLabels(const InstallLabelsReply& head, const uint8_t* body, std::size_t length) override;
+    bool FindInterfacePath(uint32_t routerId, uint32_t interfaceId, EmProto_EComponentId& path);
+
+    // Test views of the request book.
+    std::size_t PendingLearnedLabelRequests();
+    std::size_t PendingAtmLabelRequests();
+
+private:
+    EOvOSMultiNicSendRecvThread* GetSendRecvThreadInstance();
+    void DestroySendRecvThreadInstance();
+    void ResetStats();
+    // Forgets the learned-labels requests of the interface, adding their
+    // keys to `dropped`; the caller holds learnedLabelLock.
+    void DropLearnedLabelRequestsLocked(const EmProto_EComponentId& path, std::vector<RequestKey>& dropped);
+    // The empty learned-labels answer to each key.
+    void SendNullReplies(const std::vector<RequestKey>& dropped);
+    // Every pending request gets its empty answer and is forgotten.
+    void AnswerPendingRequests();
+    void SendLabelReply(uint32_t subType, const EmProto_eHal::EmProto_EClientID& client,
+                        const EmProto_EComponentId& path, const uint8_t* payload, std::size_t length);
+    void TraceAt(int level, const std::string& text);
+    // Finds the path's object among the kinds a flush takes, runs its flush
+    // into `done`; false when the path names none of them.
+    using FlushKinds = std::function<bool(ELDPServer& root, const EmProto_EComponentId& path, bool& done)>;
+    bool FlushWalk(const char* received, const char* invalid, const std::vector<EmProto_EComponentId>& paths,
+                   const FlushKinds& kinds);
+
+    int32_t m_learnedLabelRequestId = 0;       // guarded by m_learnedLabelLock
+    RequestMap m_learnedLabelRequests;          // guarded by m_learnedLabelLock
+    RequestsById m_learnedLabelRequestsById;    // guarded by m_learnedLabelLock
+    EmProto_ELock m_learnedLabelLock;
+    int32_t m_atmLabelRequestId = 0;            // guarded by m_atmLabelLock
+    RequestMap m_atmLabelRequests;              // guarded by m_atmLabelLock
+    RequestsById m_atmLabelRequestsById;        // guarded by m_atmLabelLock
+    EmProto_ELock m_atmLabelLock;
+    // The clients of install-labels requests by handle, each client's own.
+    std::set<std::pair<uint32_t, EmProto_eHal::EmProto_EClientID>> m_installLabelClients;  // guarded by m_learnedLabelLock
+    EmProto_DaemonKit::ECodecSlot<ELDPOvOSSendRecvThread> m_codec;  // made at Start, freed at Stop
+    bool m_started = false;
+    EmProto_EStatList* m_stats = nullptr;  // not owned
+};

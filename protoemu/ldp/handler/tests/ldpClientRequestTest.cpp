@@ -1,0 +1,396 @@
+// The LDP handler's client requests on a fake ldpd: request ids per
+// client and object, duplicates, the empty answers, the daemon's answers in
+// parts reaching the client that asked, the requests of an interface that
+// goes down or of a handler that stops, and the client's enable command.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "eArchive.h"
+#include "eEventDataFamily.h"
+#include "eFakeDaemon.h"
+#include "eInterfaceTable.h"
+#include "eLDPProtocol.h"
+#include "eLDPProtocolHandler.h"
+#include "eLDPServer.h"
+#include "eOutgoingMessage.h"
+#include "eOutgoingProtocolMessage.h"
+#include "eProtocolMessage.h"
+#include "eVPNConfigL2InterfaceRange.h"
+#include "eVPNConfigL2VCRange.h"
+#include "eVPNConfigL2VplsMacRange.h"
+#include "ov_wire_ldp.h"
+#include "testAddress.h"
+#include "testsupport/temporaryRoot.h"
+#include "versionedDaemonTestSupport.h"
+
+using EmProto_Sim::DaemonFrame;
+using EmProto_Sim::EFakeDaemon;
+
+namespace ldp_request_test {
+
+using Handler = ELDPProtocolHandler;
+using Bytes = std::vector<uint8_t>;
+using Path = std::vector<uint32_t>;
+constexpr uint8_t kMarkLevel = 3;
+
+EmProto_eHal::EmProto_EClientID Client(const char* name, int id)
+{
+    EmProto_eHal::EmProto_EClientID c;
+    c.SetName(name);
+    c.SetId(id);
+    return c;
+}
+
+// A client message: the command, its subtype and the body's archive.
+template <class Write>
+EmProto_eHal::EmProto_EProtocolMessage Message(uint32_t command, uint32_t subType, Write write)
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    write(ar);
+    EmProto_EBlob data;
+    ar.GetBlob(data);
+    EmProto_eHal::EmProto_EProtocolMessage m;
+    m.SetType(command);
+    m.SetSubType(subType);
+    m.SetData(data);
+    return m;
+}
+
+EmProto_eHal::EmProto_EProtocolMessage PathMessage(uint32_t command, const Path& path, uint32_t subType = 4)
+{
+    return Message(command, subType, [&](EmProto_EArchive& ar) { EmProto_EComponentId(path).SerializeOut(ar); });
+}
+
+// One reply the port sent its host: the client, the subtype, the path and
+// the bytes after it.
+struct Reply {
+    std::string client;
+    uint32_t subType = 0;
+    std::string path;
+    Bytes payload;
+};
+
+std::vector<Reply> Replies(vdtest::TracedPort& port)
+{
+    std::vector<Reply> out;
+    for (const EmProto_eHal::EmProto_EOutgoingMessage& event : port.Events()) {
+        EmProto_EArchive ar;
+        ar.SetMode(EmProto_EArchive::kModeLoading);
+        ar.SetBuffer(event.GetData(), false);
+        EmProto_eHal::EmProto_EOutgoingProtocolMessage message;
+        ar >> message;
+        EXPECT_EQ(message.GetType(), 5u);
+        EXPECT_EQ(message.GetProtocolName(), "LDP");
+        EmProto_EArchive data;
+        data.SetMode(EmProto_EArchive::kModeLoading);
+        data.SetBuffer(message.GetData(), false);
+        EmProto_EComponentId path;
+        path.SerializeIn(data);
+        const EmProto_EBlob& blob = message.GetData();
+        const std::size_t at = data.GetReadPosition();
+        Reply r{event.GetClientId().GetName() + "/" + std::to_string(event.GetClientId().GetId()), message.GetSubType(),
+                path.ToString(), Bytes(blob.GetData() + at, blob.GetData() + blob.GetSize())};
+        out.push_back(r);
+    }
+    return out;
+}
+
+struct RequestLab : ::testing::Test {
+    testsupport::TemporaryRoot temporary{testsupport::TemporaryRoot::kNoFolders, "protoemu-ldp"};
+    EFakeDaemon daemon;
+    std::size_t seen = 0;
+    vdtest::TracedPort port{5, "LDP", Handler::kThreadName, kTraceLowDebug};
+    EmProto_EInterfaceTable table;
+    std::unique_ptr<Handler> handler;
+    const EmProto_eHal::EmProto_EClientID a = Client("gui", 1);
+    const EmProto_eHal::EmProto_EClientID b = Client("script", 2);
+    const Path ifacePath{0, 1, 1, 1, 1};
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(EmProto_Sim::InstallRestartScripts(temporary.Path(), Handler::kDaemonName));
+        const int tcp = daemon.Listen(0);
+        ASSERT_GT(tcp, 0);
+        Handler::SetDaemonAddress("127.0.0.1", tcp);
+        ELDPServer& root = Root();
+        EmProto_EInterfaceItem item;
+        item.SetDescription("eth1");
+        const uint32_t itemId = table.AddInterface(item);
+        root.SetInterfaceTable(&table);
+        root.SetEnabled(true);
+        root.GetRouters().AddNewWithID(1);
+        ELDPRouter& router = *root.GetRouters().GetByID(1);
+        router.SetRouterId(0x0A000001);
+        router.SetEnabled(true);
+        router.GetInterfaces().AddNewWithID(1);
+        ELDPInterface& iface = *router.GetInterfaces().GetByID(1);
+        iface.SetInterfaceId(itemId);
+        iface.SetEnabled(true);
+        handler = std::make_unique<Handler>(&port.port, nullptr);
+    }
+    void TearDown() override
+    {
+        handler.reset();
+        Root().SetInterfaceTable(nullptr);
+        Handler::SetDaemonAddress(Handler::kDaemonHost, Handler::kDaemonPort);
+    }
+    ELDPServer& Root() { return *GetLDPServer(port.port.GetProtocolServer()); }
+
+    // The LDP messages the daemon got since the last mark: type and the
+    // request id each carries.
+    std::vector<std::pair<int, uint32_t>> Mark()
+    {
+        EEventDataLDP level(kMarkLevel, EEventDataLDP::kSetTraceLevelEvent);
+        EXPECT_EQ(handler->SetTraceLevel(level), 1);
+        std::vector<DaemonFrame> before;
+        EXPECT_TRUE(daemon.FramesBeforeMark(seen, kMarkLevel, before));
+        std::vector<std::pair<int, uint32_t>> out;
+        for (const DaemonFrame& f : before) {
+            if (f.app != OV_APP_LDP || f.body.size() < 12) continue;
+            const int type = f.body[4] << 8 | f.body[5];
+            uint32_t id = 0;
+            if (f.body.size() >= 12) id = static_cast<uint32_t>(f.body[8] << 24 | f.body[9] << 16 | f.body[10] << 8 | f.body[11]);
+            out.emplace_back(type, id);
+        }
+        return out;
+    }
+
+    void Start()
+    {
+        handler->Start();
+        ASSERT_TRUE(handler->IsStarted());
+        Mark();
+    }
+};
+
+TEST_F(RequestLab, RequestIdsPerClientAndObject)
+{
+    Start();
+    EXPECT_TRUE(handler->ProcessClientMessage(PathMessage(13, ifacePath), a));
+    EXPECT_TRUE(handler->ProcessClientMessage(PathMessage(13, ifacePath), a)) << "a duplicate is taken";
+    EXPECT_TRUE(handler->ProcessClientMessage(PathMessage(13, ifacePath), b));
+    EXPECT_EQ(Mark(), (std::vector<std::pair<int, uint32_t>>{{kLdpMsgLearnedLabels, 1}, {kLdpMsgLearnedLabels, 2}}))
+        << "one request per client and object";
+    EXPECT_EQ(handler->PendingLearnedLabelRequests(), 2u);
+    EXPECT_TRUE(Replies(port).empty());
+
+    // A three-part answer: three replies to the client that asked, the
+    // request forgotten after the last.
+    const Bytes part = {1, 2, 3};
+    handler->ServeLearnedLabelReply(part.data(), part.size(), 2, false);
+    handler->ServeLearnedLabelReply(part.data(), part.size(), 2, false);
+    handler->ServeLearnedLabelReply(part.data(), part.size(), 2, true);
+    handler->ServeLearnedLabelReply(part.data(), part.size(), 2, true);  // unknown by now
+    const std::vector<Reply> replies = Replies(port);
+    ASSERT_EQ(replies.size(), 3u);
+    for (const Reply& r : replies) {
+        EXPECT_EQ(r.client, "script/2");
+        EXPECT_EQ(r.subType, 5u);
+        EXPECT_EQ(r.path, "0.1.1.1.1");
+        EXPECT_EQ(r.payload, part);
+    }
+    EXPECT_EQ(handler->PendingLearnedLabelRequests(), 1u);
+    EXPECT_EQ(port.Count(" Error: Could not find client Id in reverse Map 2 \n"), 1);
+
+    // The router's form.
+    EXPECT_TRUE(handler->ProcessClientMessage(PathMessage(14, {0, 1, 1}), a));
+    EXPECT_EQ(Mark(), (std::vector<std::pair<int, uint32_t>>{{kLdpMsgLearnedLabels, 3}}));
+    handler->Stop();
+}
+
+TEST_F(RequestLab, EmptyAnswers)
+{
+    // Before Start: the ATM request gets 02 00 00 00, nothing is sent.
+    EXPECT_FALSE(handler->ProcessClientMessage(PathMessage(26, ifacePath), a));
+    std::vector<Reply> replies = Replies(port);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].subType, 6u);
+    EXPECT_EQ(replies[0].payload, (Bytes{2, 0, 0, 0}));
+    Start();
+    // An interface of a disabled router: 52 zero bytes with subtype 5.
+    Root().GetRouters().GetByID(1)->SetEnabled(false);
+    EXPECT_FALSE(handler->ProcessClientMessage(PathMessage(13, ifacePath), a));
+    replies = Replies(port);
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[1].subType, 5u);
+    EXPECT_EQ(replies[1].path, "0.1.1.1.1");
+    EXPECT_EQ(replies[1].payload, Bytes(52, 0));
+    EXPECT_TRUE(Mark().empty());
+    // A wrong subtype or an unknown command does nothing.
+    EXPECT_FALSE(handler->ProcessClientMessage(PathMessage(13, ifacePath, 5), a));
+    EXPECT_FALSE(handler->ProcessClientMessage(PathMessage(99, ifacePath), a));
+    EXPECT_EQ(Replies(port).size(), 2u);
+    EXPECT_EQ(port.Count("Invalid Protocol Handler Msg Received from Client\n"), 1);
+    // A body that does not read is not acted on.
+    EmProto_eHal::EmProto_EProtocolMessage cut = PathMessage(13, ifacePath);
+    cut.SetData(EmProto_EBlob("\x05", 1));
+    EXPECT_FALSE(handler->ProcessClientMessage(cut, a));
+    handler->Stop();
+}
+
+// Pending requests of an interface that goes down, and all at Stop, get
+// the empty answer: the daemon will not answer them.
+TEST_F(RequestLab, PendingRequestsOfADisabledInterfaceOrAStoppedHandlerAreAnswered)
+{
+    Start();
+    handler->ProcessClientMessage(PathMessage(13, ifacePath), a);
+    handler->ProcessClientMessage(PathMessage(13, ifacePath), b);
+    Mark();
+    EXPECT_EQ(handler->EnableInterface(Root().GetInterface(EmProto_EComponentId(ifacePath), ELDPServer::kMatchExact),
+                                       false),
+              0);
+    EXPECT_EQ(handler->PendingLearnedLabelRequests(), 0u);
+    std::vector<Reply> replies = Replies(port);
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0].payload, Bytes(52, 0));
+    EXPECT_EQ(port.Count(" Deleted ClientId from both maps 1 \n"), 1);
+    EXPECT_EQ(port.Count(" Deleted ClientId from both maps 2 \n"), 1);
+
+    handler->EnableInterface(Root().GetInterface(EmProto_EComponentId(ifacePath), ELDPServer::kMatchExact), true);
+    handler->ProcessClientMessage(PathMessage(26, ifacePath), a);
+    handler->ProcessClientMessage(PathMessage(13, ifacePath), a);
+    const auto sent = Mark();
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[0].first, kLdpMsgInterface) << "the disable";
+    EXPECT_EQ(sent[1].first, kLdpMsgInterface) << "the enable";
+    EXPECT_EQ(sent[2], (std::pair<int, uint32_t>{kLdpMsgAtmLabels, 1}));
+    EXPECT_EQ(sent[3], (std::pair<int, uint32_t>{kLdpMsgLearnedLabels, 3})) << "ids keep counting";
+    const Bytes atmPart = {9};
+    handler->ServeAtmLabelReply(atmPart.data(), atmPart.size(), 1);
+    handler->CompleteAtmLabelRequest(1);
+    EXPECT_EQ(handler->PendingAtmLabelRequests(), 0u);
+    handler->ProcessClientMessage(PathMessage(26, ifacePath), a);
+    handler->Stop();
+    replies = Replies(port);
+    ASSERT_EQ(replies.size(), 5u) << "the ATM part, then both pending at Stop";
+    EXPECT_EQ(replies[3].subType, 5u);
+    EXPECT_EQ(replies[4].subType, 6u);
+    EXPECT_EQ(replies[4].payload, (Bytes{2, 0, 0, 0}));
+}
+
+TEST_F(RequestLab, TheClientsEnableCommand)
+{
+    Start();
+    auto command = [&](bool on) {
+        return Message(57, 4, [&](EmProto_EArchive& ar) {
+            EmProto_EComponentId(Path{0, 1, 1}).SerializeOut(ar);
+            ar << on;
+        });
+    };
+    EXPECT_TRUE(handler->ProcessClientMessage(command(false), a));
+    EXPECT_EQ(Mark(), (std::vector<std::pair<int, uint32_t>>{{kLdpMsgRouter, 0x01000000}}));
+    EXPECT_TRUE(handler->ProcessClientMessage(command(true), a));
+    const auto sent = Mark();
+    ASSERT_EQ(sent.size(), 2u) << "the router, then its interface";
+    EXPECT_EQ(sent[0].first, kLdpMsgRouter);
+    EXPECT_EQ(sent[1].first, kLdpMsgInterface);
+    EXPECT_TRUE(Replies(port).empty()) << "nothing is answered";
+    handler->Stop();
+}
+
+// Install labels: 221 ranges go in two messages (220 and one); the answer
+// reaches each client that asked with the handle, the last part ends it.
+TEST_F(RequestLab, InstallLabels)
+{
+    Start();
+    auto install = [&](uint32_t handle, std::size_t count) {
+        return Message(38, 4, [&](EmProto_EArchive& ar) {
+            EmProto_EComponentId(ifacePath).SerializeOut(ar);
+            ar << handle;
+            std::vector<EmProto_eHal::BasicIPRouteRange> ranges(count);
+            for (auto& r : ranges) {
+                r.SetFirstAddress(testsupport::Ip("20.0.0.0"));
+                r.SetPrefixLength(24);
+                r.SetCount(1);
+            }
+            ar << ranges;
+        });
+    };
+    EXPECT_TRUE(handler->ProcessClientMessage(install(7, 221), a));
+    ASSERT_TRUE(daemon.WaitForFrames(seen + 2));
+    std::vector<std::size_t> sizes;
+    for (const DaemonFrame& f : daemon.Frames()) {
+        if (f.app == OV_APP_LDP && f.body.size() >= 6 && (f.body[4] << 8 | f.body[5]) == kLdpMsgInstallLabels) {
+            sizes.push_back(f.body.size() + OV_FRAME_HDR_LEN);
+        }
+    }
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{1800, 48})) << "220 entries, then one";
+    EXPECT_TRUE(handler->ProcessClientMessage(install(7, 1), b));
+    // An interface that is not up: no answer at all.
+    Root().GetRouters().GetByID(1)->SetEnabled(false);
+    EXPECT_FALSE(handler->ProcessClientMessage(install(8, 1), b));
+    EXPECT_EQ(port.Count("Component is not enabled.\n"), 1);
+    Root().GetRouters().GetByID(1)->SetEnabled(true);
+
+    // The daemon's record: the head the codec converted, then port order.
+    Bytes body(28 + 8, 0);
+    body[12] = 1;  // interface 1
+    body[16] = 1;  // router 1
+    body[22] = 0;  // part 0
+    body[24] = 1;  // of one part
+    const Bytes entry = {20, 0, 0, 0, 0, 24, 0, 5};
+    std::copy(entry.begin(), entry.end(), body.begin() + 28);
+    ELDPCodecOwner::InstallLabelsReply head;
+    head.handle = 7;
+    head.wordB = 3;  // claims more entries than the body holds
+    handler->ServeInstalledLabels(head, body.data(), body.size());
+    const std::vector<Reply> replies = Replies(port);
+    ASSERT_EQ(replies.size(), 2u) << "both clients that used handle 7";
+    EXPECT_EQ(replies[0].subType, 7u);
+    EXPECT_EQ(replies[0].path, "0.1.1.1.1");
+    handler->ServeInstalledLabels(head, body.data(), body.size());
+    EXPECT_EQ(Replies(port).size(), 2u) << "the last part forgot the handle";
+    handler->ServeInstalledLabels(head, body.data(), 27);
+    handler->Stop();
+}
+
+// MAC flush walks: each path flushes what it names, and the walk stops at
+// the first path of no flushable kind.
+TEST_F(RequestLab, MacFlushWalks)
+{
+    ELDPRouter& router = *Root().GetRouters().GetByID(1);
+    router.SetL2ParamFlag(true);
+    router.GetL2InterfaceRanges().AddNewWithID(1);
+    EVPN::ConfigL2InterfaceRange& l2 = *router.GetL2InterfaceRanges().GetByID(1);
+    l2.SetEnabled(true);
+    for (uint32_t id : {1u, 2u}) {
+        EVPN::ConfigL2VCRange vc;
+        vc.SetPeerAddress(testsupport::Ip("10.9.8.7"));
+        vc.SetVcId(100 * id);
+        vc.SetEnabled(true);
+        l2.GetVCRanges().AddCopyWithID(id, vc);
+    }
+    l2.GetVCRanges().GetByID(2)->GetVplsMacRanges().AddNewWithID(1);
+    Start();
+    auto flush = [&](uint32_t command, const std::vector<Path>& paths) {
+        return Message(command, 5, [&](EmProto_EArchive& ar) {
+            std::vector<EmProto_EComponentId> ids;
+            for (const Path& p : paths) ids.emplace_back(p);
+            ar << ids;
+        });
+    };
+    auto flushes = [&] {
+        std::size_t n = 0;
+        for (const auto& [type, id] : Mark()) n += type == kLdpMsgFlushMac ? 1 : 0;
+        return n;
+    };
+    const Path vc1{0, 1, 1, 6, 1, 3, 1}, vc2Mac{0, 1, 1, 6, 1, 3, 2, 17, 1}, l2Path{0, 1, 1, 6, 1};
+    // The VC range, then an unknown path: the walk stops there.
+    EXPECT_FALSE(handler->ProcessClientMessage(flush(21, {vc1, {0, 1, 9}, l2Path}), a));
+    EXPECT_EQ(flushes(), 1u) << "the VC range without MAC ranges: the empty-MAC flush";
+    EXPECT_EQ(port.Count("Flush VPLS Macs for Invalid ComponentId 0.1.9\n"), 1);
+    // A VPLS MAC range's own path; the whole L2 range's VC ranges.
+    EXPECT_TRUE(handler->ProcessClientMessage(flush(21, {vc2Mac}), a));
+    EXPECT_EQ(flushes(), 1u);
+    EXPECT_TRUE(handler->ProcessClientMessage(flush(24, {l2Path}), a));
+    EXPECT_EQ(flushes(), 2u) << "each VC range's empty-MAC flush";
+    EXPECT_FALSE(handler->ProcessClientMessage(flush(24, {}), a)) << "an empty list";
+    EXPECT_TRUE(Replies(port).empty()) << "flushes get no reply";
+    handler->Stop();
+}
+
+}  // namespace ldp_request_test
