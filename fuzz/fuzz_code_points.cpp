@@ -1,11 +1,15 @@
 // The decoders of the code-point tables: the first byte picks the context
-// (an IS-IS CLV, an IS-IS PDU, an RSVP-TE object), the rest is one element
+// (an IS-IS CLV, an IS-IS PDU, an RSVP-TE object, an IS-IS sub-CLV of the
+// table the next byte picks), the rest is one element
 // in a buffer with a poisoned tail. What decodes is encoded (E1), E1 is
 // decoded and encoded again (E2): the two encodings must be the same bytes.
 #include <cstring>
 #include <memory>
 
 #include "eISISClvCodePoints.h"
+#include "eISISClvIsReach.h"
+#include "eISISClvPrefix.h"
+#include "eISISSubClvRows.h"
 #include "eISISMessage.h"
 #include "eISISSubClvCodePoints.h"
 #include "eProtocolName.h"
@@ -81,8 +85,51 @@ void RsvpObject(const EmProto_EBlob& blob)
     if (again) RequireSame(e1, EncodedObject(*again));
 }
 
+template <class Item>
+EmProto_EBlob EncodedSub(const Item& sub)
+{
+    EmProto_EBlob out;
+    out.SetCapacity(sub.GetTotalLength(), false);
+    sub.Encode(out, 0);
+    return out;
+}
+
+// The sub-CLV after the first byte: made by the row of its code, decoded,
+// encoded (E1), E1 decoded by a fresh element and encoded again.
+template <class Table>
+void SubClvOf(const Table& table, const EmProto_EBlob& blob)
+{
+    if (blob.GetSize() < 2) return;
+    const uint32_t code = blob.GetData()[1];
+    const auto& row = table.FindOrUnknown(code);
+    auto sub = row.ops.make(code, nullptr);
+    if (row.ops.decode(*sub, blob, 1, nullptr) == 0) return;
+    const EmProto_EBlob e1 = EncodedSub(*sub);
+    auto again = row.ops.make(code, nullptr);
+    if (row.ops.decode(*again, e1, 0, nullptr) == 0) __builtin_trap();
+    RequireSame(e1, EncodedSub(*again));
+    RequireSame(e1, EncodedSub(*row.ops.copy(*sub)));
+}
+
+// The sub-CLV contexts; the first byte picks the table.
+void IsisSubClv(const EmProto_EBlob& blob)
+{
+    if (blob.GetSize() < 1) return;
+    switch (blob.GetData()[0] % 9) {
+    case 0: return SubClvOf(EISISClvRows::IsReachSubClvs(), blob);
+    case 1: return SubClvOf(EISISClvRows::PrefixSubClvs<ESubClvExIPEReachability>(), blob);
+    case 2: return SubClvOf(EISISClvRows::PrefixSubClvs<ESubClvIPv6Reachability>(), blob);
+    case 3: return SubClvOf(EISISClvRows::RouterCapabilitySubClvs(), blob);
+    case 4: return SubClvOf(EISISClvRows::PortCapabilitySubClvs(), blob);
+    case 5: return SubClvOf(EISISClvRows::MtAwareCapabilitySubClvs(), blob);
+    case 6: return SubClvOf(EISISClvRows::GroupAddressSubClvs(), blob);
+    case 7: return SubClvOf(EISISClvRows::Layer2IsReachSubClvs(), blob);
+    default: return SubClvOf(EISISClvRows::BierSubSubClvs(), blob);
+    }
+}
+
 using Context = void (*)(const EmProto_EBlob& blob);
-constexpr Context kContexts[] = {&IsisClv, &IsisPdu, &RsvpObject};
+constexpr Context kContexts[] = {&IsisClv, &IsisPdu, &RsvpObject, &IsisSubClv};
 
 }  // namespace
 

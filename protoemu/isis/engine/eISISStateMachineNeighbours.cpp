@@ -314,6 +314,16 @@ void EISISStateMachine::AddSessionsUp(int adjacencyLevel, int delta)
                      delta);
 }
 
+// The record stays, its holding timer running on; what reads adjacency
+// states (flooding, the own LSP) sees Init from now on.
+void EISISStateMachine::AdjacencyWentDown(EISISNeighbor& neighbour)
+{
+    if (IsTraceOn(EISISTraceLevel::kPdu)) {
+        TraceText(EISISTraceLevel::kPdu, " L" + std::to_string(level) + " adjacency to " +
+                                             neighbour.GetSystemId().ToHexString() + " down\n");
+    }
+}
+
 void EISISStateMachine::SetSessionState(EISISNeighbor& neighbour, const char* text)
 {
     if (auto* node = dynamic_cast<IsisNeighbourStatsNode*>(neighbour.statsNode)) node->SetText(text);

@@ -281,47 +281,6 @@ uint32_t EISISClvRouterCapability::EncodeValue(EmProto_EBlob& blob, uint32_t pos
     return n;
 }
 
-// RFC 7176 2.3: the TRILL sub-CLVs of the router capability. A sub-CLV
-// whose value its decoder refuses is kept raw.
-bool EISISClvRouterCapability::DecodeTrillSubClv(uint32_t type, const EmProto_EBlob& blob, uint32_t position)
-{
-    auto add = [&](auto sub, auto& list) {
-        if (sub.Decode(blob, position, nullptr) == 0) return false;
-        list.push_back(sub);
-        return true;
-    };
-    switch (type) {
-    case 6: {
-        // Further nickname sub-CLVs add their records to the first.
-        EISISSubClvNickName s;
-        if (s.Decode(blob, position, nullptr) == 0) return false;
-        for (const EISISNickNameRecord& r : s.records) nickName.records.push_back(r);
-        nickName.present = true;
-        return true;
-    }
-    case 7: {
-        EISISSubClvTree s;
-        if (s.Decode(blob, position, nullptr) == 0) return false;
-        s.present = true;
-        tree = s;
-        return true;
-    }
-    case 8: return add(EISISSubClvRootIdentifier(), rootIdentifiers);
-    case 10: return add(EISISSubClvInterestedVlan(), interestedVlans);
-    case 13: {
-        EISISSubClvTrillVersion s;
-        if (s.Decode(blob, position, nullptr) == 0) return false;
-        s.present = true;
-        s.flagsPartLength = blob.GetData()[position + 1] >= 5 ? 4 : 0;
-        trillVersion = s;
-        return true;
-    }
-    case 16: return add(EISISSubClvRBCHANNELS(), rbChannels);
-    case 181: return add(EISISSubClvFTAG(), ftags);
-    default: return false;
-    }
-}
-
 uint32_t EISISClvRouterCapability::GetLength() const
 {
     EmProto_EBlob none;  // no capacity: the encoders only count
@@ -363,62 +322,16 @@ uint32_t EISISClvRouterCapability::Decode(const EmProto_EBlob& blob, uint32_t po
         const uint32_t t = blob.GetData()[q];
         const uint32_t r = blob.GetData()[q + 1];
         if (r == 0 || q + 2 + r > end) break;
+        bool flexAlgo = false;
+        const EISISClvRows::RouterCapSubRow* row = EISISClvRows::RouterCapabilityRowFor(t, r, c, flexAlgo);
         bool kept = false;
-        if (t == 2) {
-            // A type-2 sub-CLV that fits neither form is dropped; with the
-            // single-range form, one of another length is kept raw.
-            EISISSubClvSRCap single;
-            EISISSubClvSRCapNew multi;
-            kept = c.srCapabilityForm != 0 || r == 9;
-            if (c.srCapabilityForm == 0 && r == 9 && single.Decode(blob, q, nullptr) != 0) srCaps.push_back(single);
-            if (c.srCapabilityForm == 1 && (r - 1) % 8 == 0 && multi.Decode(blob, q, nullptr) != 0) {
-                srCapNews.push_back(multi);
-            }
-        } else if (t == 19) {
-            EISISSubClvSRAlgo s;
-            kept = s.Decode(blob, q, nullptr) != 0;
-            if (kept) srAlgos.push_back(s);
-        } else if (c.flexAlgoDefinitionType != 0 && t == c.flexAlgoDefinitionType) {
+        if (flexAlgo) {
             EISISFlexAlgoDefinition f;
             const EISISFlexAlgoDefinition::DecodeResult result = f.Decode(blob, q, end);
             if (result.accepted) flexAlgos.push_back(f);
             kept = true;
-        } else if (c.nodeMsdType != 0 && t == c.nodeMsdType) {
-            EISISSubClvNodeMSD s = nodeMsd;
-            s.codes[0] = c.msdType1, s.codes[1] = c.msdType2, s.codes[2] = c.msdType3;
-            s.codes[3] = c.msdType4, s.codes[4] = c.msdType5;
-            std::fill(s.hasValue, s.hasValue + 5, false);
-            kept = r != 1 && s.Decode(blob, q, nullptr) != 0;
-            if (kept) {
-                s.present = true;
-                s.type = static_cast<uint8_t>(t);
-                nodeMsd = s;
-            }
-        } else if (c.srmsPreferenceType != 0 && t == c.srmsPreferenceType) {
-            EISISSubClvSRMSPreference s = srmsPreference;
-            kept = s.Decode(blob, q, nullptr) != 0;
-            if (kept) {
-                s.present = true;
-                s.type = t;
-                srmsPreference = s;
-            }
-        } else if (c.srv6CapabilityType != 0 && t == c.srv6CapabilityType) {
-            EISISSubClvSRv6Cap s = srv6Cap;
-            kept = s.Decode(blob, q, nullptr) != 0;
-            if (kept) {
-                s.present = true;
-                s.type = static_cast<uint8_t>(t);
-                srv6Cap = s;
-            }
-        } else if (c.srlbType != 0 && t == c.srlbType && r > 3) {
-            // Only one SR local block is held (RFC 8667 section 3.3); a
-            // further one is dropped.
-            EISISSubClvSRLB s;
-            s.type = t;
-            kept = true;
-            if (srlbs.empty() && s.Decode(blob, q, nullptr) != 0) srlbs.push_back(s);
-        } else {
-            kept = DecodeTrillSubClv(t, blob, q);
+        } else if (row != nullptr && row->ops.take != nullptr) {
+            kept = row->ops.take(*this, blob, q);
         }
         if (!kept) {
             EISISClvUnknown u;

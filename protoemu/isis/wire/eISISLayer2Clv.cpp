@@ -709,30 +709,21 @@ uint32_t EISISClvPortCapability::Decode(const EmProto_EBlob& blob, uint32_t posi
     v.U16(word);
     topologyId = word & 0xFFF;
     WalkSubClvs(blob, position, [&](uint32_t type, uint32_t at) {
-        switch (type) {
-        case 1:
-            vlanFlags.Decode(blob, at, node);
-            vlanFlags.present = true;
-            break;
-        case 2:
-            enabledVlans.Decode(blob, at, node);
-            enabledVlans.present = true;
-            break;
-        case 3:
-            appointedForwarders.Decode(blob, at, node);
-            appointedForwarders.present = true;
-            break;
-        case 4:
-            mcid.Decode(blob, at, node);
-            mcid.present = true;
-            break;
-        case 6:
-            bVid.Decode(blob, at, node);
-            bVid.present = true;
-            break;
-        case 7: portTrillVersion.Decode(blob, at, node); break;
-        default: break;  // not ours: skipped
+        // Each held sub-CLV answers its own code; others are not ours and
+        // are skipped.
+        auto take = [&](EGenericTlvField& sub, bool& present) {
+            if (type != sub.GetType()) return false;
+            sub.Decode(blob, at, node);
+            present = true;
+            return true;
+        };
+        if (take(vlanFlags, vlanFlags.present) || take(enabledVlans, enabledVlans.present) ||
+            take(appointedForwarders, appointedForwarders.present) || take(mcid, mcid.present) ||
+            take(bVid, bVid.present)) {
+            return;
         }
+        // The version marks itself present when it reads.
+        if (type == portTrillVersion.GetType()) portTrillVersion.Decode(blob, at, node);
     });
     return 2 + static_cast<uint32_t>(v.Size());
 }
@@ -801,15 +792,21 @@ uint32_t EISISClvMTAwareCapability::Decode(const EmProto_EBlob& blob, uint32_t p
     overload = (word & 0x8000) != 0;
     topologyId = word & 0xFFF;
     WalkSubClvs(blob, position, [&](uint32_t type, uint32_t at) {
-        switch (type) {
-        case 106: nickName.Decode(blob, at, node); break;
-        case 107: tree.Decode(blob, at, node); break;
-        case 108: DecodeInto(rootIdentifiers, blob, at, node); break;
-        case 182: DecodeInto(ftags, blob, at, node); break;
-        case 10: DecodeInto(interestedVlans, blob, at, node); break;
-        case 1: DecodeInto(spbmInstances, blob, at, node); break;
-        case 3: DecodeInto(serviceIdentifiers, blob, at, node); break;
-        default: break;
+        using namespace EISISClvRows;
+        if (type == nickName.GetType()) {
+            nickName.Decode(blob, at, node);
+        } else if (type == tree.GetType()) {
+            tree.Decode(blob, at, node);
+        } else if (type == MtAwareCapCode<EISISSubClvRootIdentifierMT>()) {
+            DecodeInto(rootIdentifiers, blob, at, node);
+        } else if (type == MtAwareCapCode<EISISSubClvFTAGMT>()) {
+            DecodeInto(ftags, blob, at, node);
+        } else if (type == RouterCapCode<EISISSubClvInterestedVlan>()) {
+            DecodeInto(interestedVlans, blob, at, node);
+        } else if (type == MtAwareCapCode<EISISSPBMInstanceSubClv>()) {
+            DecodeInto(spbmInstances, blob, at, node);
+        } else if (type == MtAwareCapCode<EISISSPBMServiceIdentifier>()) {
+            DecodeInto(serviceIdentifiers, blob, at, node);
         }
     });
     return 2 + static_cast<uint32_t>(v.Size());
@@ -1005,19 +1002,19 @@ uint32_t EISISGroupAddressClv::Decode(const EmProto_EBlob& blob, uint32_t positi
         const uint32_t total = offset + 1 < length ? blob.GetData()[at + 1] + 2u : 2u;
         uint32_t records = 0;
         bool known = offset + total <= length;
-        if (known && type == 1) {
+        if (known && type == EISISClvRows::GroupAddressCode<EISISMACGroupSubClv>()) {
             EISISMACGroupSubClv sub;
             sub.Decode(blob, at, nullptr);
             records = static_cast<uint32_t>(sub.records.size());
             macGroups.push_back(sub);
             macRecordCount = static_cast<uint8_t>(macRecordCount + records);
-        } else if (known && type == 2) {
+        } else if (known && type == EISISClvRows::GroupAddressCode<EISISIPv4GroupSubClv>()) {
             EISISIPv4GroupSubClv sub;
             sub.Decode(blob, at, nullptr);
             records = static_cast<uint32_t>(sub.records.size());
             ipv4Groups.push_back(sub);
             ipv4RecordCount = static_cast<uint8_t>(ipv4RecordCount + records);
-        } else if (known && type == 3) {
+        } else if (known && type == EISISClvRows::GroupAddressCode<EISISIPv6GroupSubClv>()) {
             EISISIPv6GroupSubClv sub;
             sub.Decode(blob, at, nullptr);
             records = static_cast<uint32_t>(sub.records.size());

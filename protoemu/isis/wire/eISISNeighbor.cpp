@@ -21,7 +21,7 @@ using EStateTable::In;
 using EStateTable::kUnchanged;
 using N = EISISNeighbor;
 
-enum AdjacencyAction : uint8_t { kAdjDoNothing, kAdjDoCountUp };
+enum AdjacencyAction : uint8_t { kAdjDoNothing, kAdjDoCountUp, kAdjDoCountDown };
 
 constexpr EStateTable::StateSet kAnyState = EStateTable::Between(N::kStateNew, N::kStateUp);
 
@@ -30,9 +30,11 @@ constexpr EStateTable::Row kAdjacencyRows[] = {
     {kAnyState,                        N::kAdjNeighbourSet,  0, 0, kAdjDoNothing, N::kStateInit},
     {In(N::kStateNew) | In(N::kStateInit), N::kAdjHelloListsUs, 0, 0, kAdjDoCountUp, N::kStateUp},
     {In(N::kStateUp),                  N::kAdjHelloListsUs,  0, 0, kAdjDoNothing, kUnchanged},
-    // An up adjacency whose hellos stop listing us stays up until its
-    // holding time runs out.
-    {kAnyState,                        N::kAdjHelloOmitsUs,  0, 0, kAdjDoNothing, kUnchanged},
+    // ISO 10589 8.4.2.5: a LAN hello of an up adjacency that no longer
+    // lists our SNPA means the neighbour stopped hearing us; the adjacency
+    // goes down to Init at once rather than at the end of its holding time.
+    {In(N::kStateUp),                  N::kAdjHelloOmitsUs,  0, 0, kAdjDoCountDown, N::kStateInit},
+    {In(N::kStateNew) | In(N::kStateInit), N::kAdjHelloOmitsUs, 0, 0, kAdjDoNothing, kUnchanged},
 };
 
 constexpr const char* kAdjacencyStateNames[] = {"New", "Init", "Up"};
@@ -50,10 +52,10 @@ const EStateTable::Table<EISISNeighbor::AdjacencyState, EISISNeighbor::Adjacency
     return kAdjacency;
 }
 
-bool EISISNeighbor::ApplyAdjacency(AdjacencyEvent event)
+int EISISNeighbor::ApplyAdjacency(AdjacencyEvent event)
 {
     const auto step = kAdjacency.Apply(m_state, event);
-    return step.Action() == kAdjDoCountUp;
+    return step.Action() == kAdjDoCountUp ? 1 : step.Action() == kAdjDoCountDown ? -1 : 0;
 }
 
 void EISISNeighbor::Trace(int level, const std::string& text) const
@@ -120,20 +122,23 @@ bool EISISNeighbor::ProcessHello(EISISBaseHello& hello, bool force)
     }
 
     const bool listed = ListsOwnSnpa(hello);
-    const bool becameUp = ApplyAdjacency(listed ? kAdjHelloListsUs : kAdjHelloOmitsUs);
-    if (becameUp) {
-        // A restarting router counts its adjacencies when the restart ends.
-        if (!m_engine->IsGracefulRestartFlagSet()) {
-            const int level = Level();
-            m_engine->AddSessionsUp(level, 1);
-            m_engine->SetSessionState(*this, "Full");
-            m_engine->AddNodeCount(CountName(level, "Init").c_str(), -1);
-            m_engine->AddNodeCount(CountName(level, "Full").c_str(), 1);
-            if (m_engine->HasStatisticsNode()) m_engine->AddToStatistic(level == 1 ? kL1SessionsUp : kL2SessionsUp, 1);
-            m_engine->AddToStatistic(level == 1 ? kL1Init : kL2Init, -1);
-            m_engine->AddToStatistic(level == 1 ? kL1Full : kL2Full, 1);
+    const int moved = ApplyAdjacency(listed ? kAdjHelloListsUs : kAdjHelloOmitsUs);
+    const bool becameUp = moved > 0;
+    // A restarting router counts its adjacencies when the restart ends; one
+    // that goes down again leaves the counts it entered.
+    if (moved != 0 && !m_engine->IsGracefulRestartFlagSet()) {
+        const int level = Level();
+        m_engine->AddSessionsUp(level, moved);
+        m_engine->SetSessionState(*this, becameUp ? "Full" : "Init");
+        m_engine->AddNodeCount(CountName(level, "Init").c_str(), -moved);
+        m_engine->AddNodeCount(CountName(level, "Full").c_str(), moved);
+        if (m_engine->HasStatisticsNode()) {
+            m_engine->AddToStatistic(level == 1 ? kL1SessionsUp : kL2SessionsUp, moved);
         }
+        m_engine->AddToStatistic(level == 1 ? kL1Init : kL2Init, -moved);
+        m_engine->AddToStatistic(level == 1 ? kL1Full : kL2Full, moved);
     }
+    if (moved < 0) m_engine->AdjacencyWentDown(*this);
 
     // Every point-to-point hello tells the engine who is on the other end,
     // also the one that brings the adjacency up.

@@ -548,6 +548,7 @@ public:
     bool SetPointToPointNeighbourId(const EIsisPseudonodeId& id) override;
     void AddSessionsUp(int adjacencyLevel, int delta) override;
     void SetSessionState(EISISNeighbor& neighbour, const char* text) override;
+    void AdjacencyWentDown(EISISNeighbor& neighbour) override;
     void AddNodeCount(const char* name, int delta) override;
     bool HasStatisticsNode() const override;
     bool IsBfdEnabled() const override { return interfaceConfig.IsBfdRegistration(); }

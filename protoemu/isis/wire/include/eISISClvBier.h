@@ -10,10 +10,11 @@
 
 #include "eISISClvPrefix.h"
 #include "eISISSubClvCodePoints.h"
+#include "eISISSubClvRows.h"
 
 class EISISSubClvBierMPLSEncap : public EGenericTlvField {
 public:
-    uint32_t GetType() const override { return 1; }
+    uint32_t GetType() const override { return EISISClvRows::BierSubCode<EISISSubClvBierMPLSEncap>(); }
     uint32_t GetLength() const override { return 4; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;

@@ -20,11 +20,12 @@
 #include "eISISFlexAlgoDefinition.h"
 #include "eISISLayer2Clv.h"
 #include "eISISSubClvCodePoints.h"
+#include "eISISSubClvRows.h"
 
 // SID/label (RFC 8667 section 2.3): a 3-byte label or a 4-byte index.
 class EISISSubClvSid : public EGenericTlvField {
 public:
-    uint32_t GetType() const override { return 1; }
+    uint32_t GetType() const override { return EISISClvRows::SidLabelCode<EISISSubClvSid>(); }
     uint32_t GetLength() const override { return valueLength == 4 ? 4 : 3; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -37,7 +38,7 @@ public:
 // SR capability of one range (RFC 8667 section 3.1, one descriptor).
 class EISISSubClvSRCap : public EGenericTlvField {
 public:
-    uint32_t GetType() const override { return 2; }
+    uint32_t GetType() const override { return EISISClvRows::RouterCapCode<EISISSubClvSRCap>(); }
     uint32_t GetLength() const override { return sid.GetLength() + 6; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -66,7 +67,7 @@ public:
 
 class EISISSubClvSRCapNew : public EISISSubClvRangeList {
 public:
-    uint32_t GetType() const override { return 2; }
+    uint32_t GetType() const override { return EISISClvRows::RouterCapCode<EISISSubClvSRCapNew>(); }
 };
 
 class EISISSubClvSRLB : public EISISSubClvRangeList {
@@ -79,7 +80,7 @@ public:
 
 class EISISSubClvSRAlgo : public EGenericTlvField {
 public:
-    uint32_t GetType() const override { return 19; }
+    uint32_t GetType() const override { return EISISClvRows::RouterCapCode<EISISSubClvSRAlgo>(); }
     uint32_t GetLength() const override { return static_cast<uint32_t>(algorithms.size()); }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -199,5 +200,4 @@ public:
 
 private:
     uint32_t EncodeValue(EmProto_EBlob& blob, uint32_t position) const;
-    bool DecodeTrillSubClv(uint32_t type, const EmProto_EBlob& blob, uint32_t position);
 };

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "eISISClv.h"
+#include "eISISSubClvRows.h"
 #include "eMACAddress.h"
 
 // --- SPBM sub-CLVs (RFC 6329 section 16) --------------------------------------
@@ -30,7 +31,7 @@ struct EISISSPBMVlanTuple {
 // SPB instance (type 1 inside 144).
 class EISISSPBMInstanceSubClv : public EGenericTlvField {
 public:
-    uint32_t GetType() const override { return 1; }
+    uint32_t GetType() const override { return EISISClvRows::MtAwareCapCode<EISISSPBMInstanceSubClv>(); }
     uint32_t GetLength() const override { return 19 + 8 * static_cast<uint32_t>(vlanTuples.size()); }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -56,7 +57,7 @@ struct EISISSPBMISidEntry {
 // SPBM service identifier and unicast address (type 3 inside 144).
 class EISISSPBMServiceIdentifier : public EGenericTlvField {
 public:
-    uint32_t GetType() const override { return 3; }
+    uint32_t GetType() const override { return EISISClvRows::MtAwareCapCode<EISISSPBMServiceIdentifier>(); }
     uint32_t GetLength() const override { return 8 + 4 * static_cast<uint32_t>(iSidEntries.size()); }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -79,7 +80,7 @@ struct EISISSPBMMCID {
 // MCID (type 4 inside 143): the MCID and the auxiliary MCID.
 class EISISSPBMMCIDSubClv : public EGenericTlvField {
 public:
-    uint32_t GetType() const override { return 4; }
+    uint32_t GetType() const override { return EISISClvRows::PortCapCode<EISISSPBMMCIDSubClv>(); }
     uint32_t GetLength() const override { return 102; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -99,7 +100,7 @@ struct EISISSPBMBVidTuple {
 // B-VID (type 6 inside 143).
 class EISISSPBMBVlanIdentifier : public EGenericTlvField {
 public:
-    uint32_t GetType() const override { return 6; }
+    uint32_t GetType() const override { return EISISClvRows::PortCapCode<EISISSPBMBVlanIdentifier>(); }
     uint32_t GetLength() const override { return 6 * static_cast<uint32_t>(tuples.size()); }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -112,7 +113,7 @@ public:
 // SPB link metric (type 29 inside the extended IS reachability entry).
 class EISISSPBMLinkMetric : public EGenericTlvField {
 public:
-    uint32_t GetType() const override { return 29; }
+    uint32_t GetType() const override { return EISISClvRows::Layer2IsReachCode<EISISSPBMLinkMetric>(); }
     uint32_t GetLength() const override { return 6; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -133,7 +134,7 @@ struct EISISNickNameRecord {
 
 class EISISSubClvNickName : public EGenericTlvField {
 public:
-    uint32_t GetType() const override { return 6; }
+    uint32_t GetType() const override { return EISISClvRows::RouterCapCode<EISISSubClvNickName>(); }
     uint32_t GetLength() const override { return 5 * static_cast<uint32_t>(records.size()); }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -148,12 +149,12 @@ public:
 
 class EISISSubClvNickNameMT : public EISISSubClvNickName {
 public:
-    uint32_t GetType() const override { return 106; }
+    uint32_t GetType() const override { return EISISClvRows::MtAwareCapCode<EISISSubClvNickNameMT>(); }
 };
 
 class EISISSubClvTree : public EGenericTlvField {
 public:
-    uint32_t GetType() const override { return 7; }
+    uint32_t GetType() const override { return EISISClvRows::RouterCapCode<EISISSubClvTree>(); }
     uint32_t GetLength() const override { return 6; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -168,13 +169,13 @@ public:
 
 class EISISSubClvTreeMT : public EISISSubClvTree {
 public:
-    uint32_t GetType() const override { return 107; }
+    uint32_t GetType() const override { return EISISClvRows::MtAwareCapCode<EISISSubClvTreeMT>(); }
 };
 
 // Tree root identifiers (8); trees used (9) and the MT form (108) alike.
 class EISISSubClvRootIdentifier : public EGenericTlvField {
 public:
-    uint32_t GetType() const override { return 8; }
+    uint32_t GetType() const override { return EISISClvRows::RouterCapCode<EISISSubClvRootIdentifier>(); }
     uint32_t GetLength() const override { return 2 + 2 * static_cast<uint32_t>(nicknames.size()); }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -186,18 +187,18 @@ public:
 
 class EISISSubClvTreeUsed : public EISISSubClvRootIdentifier {
 public:
-    uint32_t GetType() const override { return 9; }
+    uint32_t GetType() const override { return EISISClvRows::RouterCapCode<EISISSubClvTreeUsed>(); }
 };
 
 class EISISSubClvRootIdentifierMT : public EISISSubClvRootIdentifier {
 public:
-    uint32_t GetType() const override { return 108; }
+    uint32_t GetType() const override { return EISISClvRows::MtAwareCapCode<EISISSubClvRootIdentifierMT>(); }
 };
 
 // Interested VLANs and spanning tree roots (10).
 class EISISSubClvInterestedVlan : public EGenericTlvField {
 public:
-    uint32_t GetType() const override { return 10; }
+    uint32_t GetType() const override { return EISISClvRows::RouterCapCode<EISISSubClvInterestedVlan>(); }
     uint32_t GetLength() const override { return 10 + 6 * static_cast<uint32_t>(m_rootBridges.size()); }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -229,7 +230,7 @@ private:
 
 class EISISSubClvTrillVersion : public EGenericTlvField {
 public:
-    uint32_t GetType() const override { return 13; }
+    uint32_t GetType() const override { return EISISClvRows::RouterCapCode<EISISSubClvTrillVersion>(); }
     uint32_t GetLength() const override { return 1 + (flagsPartLength >= 4 ? 4u : 0u); }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -244,7 +245,7 @@ public:
 // VLAN group (14): no producer; kept for its format.
 class EISISTRILLVLANGroupSubTLV : public EGenericTlvField {
 public:
-    uint32_t GetType() const override { return 14; }
+    uint32_t GetType() const override { return EISISClvRows::RouterCapCode<EISISTRILLVLANGroupSubTLV>(); }
     uint32_t GetLength() const override { return 4 + 2 * static_cast<uint32_t>(secondaryVlans.size()); }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -259,7 +260,7 @@ public:
 // then the bit map.
 class EISISSubClvRBCHANNELS : public EGenericTlvField {
 public:
-    uint32_t GetType() const override { return 16; }
+    uint32_t GetType() const override { return EISISClvRows::RouterCapCode<EISISSubClvRBCHANNELS>(); }
     uint32_t GetLength() const override { return 2 + static_cast<uint32_t>(bitmap.size()); }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -273,7 +274,7 @@ public:
 // MTU (28): no producer; kept for its format.
 class EISISTRILLMTUSubTLV : public EGenericTlvField {
 public:
-    uint32_t GetType() const override { return 28; }
+    uint32_t GetType() const override { return EISISClvRows::Layer2IsReachCode<EISISTRILLMTUSubTLV>(); }
     uint32_t GetLength() const override { return 3; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -292,7 +293,7 @@ struct EISISFTAGRecord {
 
 class EISISSubClvFTAG : public EGenericTlvField {
 public:
-    uint32_t GetType() const override { return 181; }
+    uint32_t GetType() const override { return EISISClvRows::RouterCapCode<EISISSubClvFTAG>(); }
     uint32_t GetLength() const override { return 14 * static_cast<uint32_t>(records.size()); }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -305,7 +306,7 @@ public:
 
 class EISISSubClvFTAGMT : public EISISSubClvFTAG {
 public:
-    uint32_t GetType() const override { return 182; }
+    uint32_t GetType() const override { return EISISClvRows::MtAwareCapCode<EISISSubClvFTAGMT>(); }
 };
 
 // --- sub-CLVs of the port capability (RFC 7176 section 2.4) --------------------
@@ -313,7 +314,7 @@ public:
 // Special VLANs and flags (1).
 class EISISTRILLVLANFlagsSubTLV : public EGenericTlvField {
 public:
-    uint32_t GetType() const override { return 1; }
+    uint32_t GetType() const override { return EISISClvRows::PortCapCode<EISISTRILLVLANFlagsSubTLV>(); }
     uint32_t GetLength() const override { return 8; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -334,7 +335,7 @@ public:
 // Enabled VLANs (2): bit 7 of the first map byte stands for the start VLAN.
 class EISISTRILLEnabledVLANsSubTLV : public EGenericTlvField {
 public:
-    uint32_t GetType() const override { return 2; }
+    uint32_t GetType() const override { return EISISClvRows::PortCapCode<EISISTRILLEnabledVLANsSubTLV>(); }
     uint32_t GetLength() const override { return 2 + static_cast<uint32_t>(bitmap.size()); }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -355,7 +356,7 @@ struct EISISAppointedForwarderRecord {
 // Appointed forwarders (3).
 class EISISTRILLAppointedForwardersSubTLV : public EGenericTlvField {
 public:
-    uint32_t GetType() const override { return 3; }
+    uint32_t GetType() const override { return EISISClvRows::PortCapCode<EISISTRILLAppointedForwardersSubTLV>(); }
     uint32_t GetLength() const override { return 6 * static_cast<uint32_t>(records.size()); }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -368,7 +369,7 @@ public:
 // Port TRILL version (7).
 class EISISPortTrillVersion : public EGenericTlvField {
 public:
-    uint32_t GetType() const override { return 7; }
+    uint32_t GetType() const override { return EISISClvRows::PortCapCode<EISISPortTrillVersion>(); }
     uint32_t GetLength() const override { return 5; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -455,7 +456,7 @@ struct EISISIPGroupRecord {
 // is read only within both the sub-CLV's length and its count byte.
 class EISISMACGroupSubClv : public EGenericTlvField {
 public:
-    uint32_t GetType() const override { return 1; }
+    uint32_t GetType() const override { return EISISClvRows::GroupAddressCode<EISISMACGroupSubClv>(); }
     uint32_t GetLength() const override;
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
@@ -487,7 +488,7 @@ protected:
 
 class EISISIPv4GroupSubClv : public EISISIPGroupSubClv {
 public:
-    uint32_t GetType() const override { return 2; }
+    uint32_t GetType() const override { return EISISClvRows::GroupAddressCode<EISISIPv4GroupSubClv>(); }
 
 private:
     unsigned Width() const override { return 4; }
@@ -495,7 +496,7 @@ private:
 
 class EISISIPv6GroupSubClv : public EISISIPGroupSubClv {
 public:
-    uint32_t GetType() const override { return 3; }
+    uint32_t GetType() const override { return EISISClvRows::GroupAddressCode<EISISIPv6GroupSubClv>(); }
 
 private:
     unsigned Width() const override { return 16; }

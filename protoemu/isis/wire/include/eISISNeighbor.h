@@ -87,13 +87,17 @@ public:
 
     virtual bool IsTraceOn(int level) const = 0;
     virtual void TraceText(int level, const std::string& text) = 0;
+
+    // The adjacency of `neighbour` went down from Up to Init while its
+    // record stays (its LAN hellos no longer list us).
+    virtual void AdjacencyWentDown(EISISNeighbor& neighbour) { (void)neighbour; }
 };
 
 class EISISNeighbor {
 public:
     // The adjacency of the record (ISO 10589 8.4.2): made, initialising
     // once the neighbour's system is known, up once its hellos show that it
-    // hears this router.
+    // hears this router, initialising again once they no longer do.
     enum AdjacencyState : uint32_t { kStateNew, kStateInit, kStateUp, kStateCount };
     enum AdjacencyEvent : uint32_t {
         kAdjNeighbourSet,   // the record takes the neighbour's system
@@ -167,9 +171,9 @@ private:
 
     EISISNeighborEngine* m_engine;
     uint32_t m_holdingTime = 0;
-    // The applier: the one place the adjacency's state is written. True
-    // when the step brought the adjacency up.
-    bool ApplyAdjacency(AdjacencyEvent event);
+    // The applier: the one place the adjacency's state is written. 1 when
+    // the step brought the adjacency up, -1 when it took it down, else 0.
+    int ApplyAdjacency(AdjacencyEvent event);
     StateCell m_state;
     uint32_t m_priority = 0;
     EIsisPseudonodeId m_lanId;

@@ -13,8 +13,10 @@
 #include "eISISClvCodePoints.h"
 #include "eISISClvIsReach.h"
 #include "eISISClvPrefix.h"
+#include "eISISClvRouterCap.h"
 #include "eISISLinkState.h"
 #include "eISISSubClvCodePoints.h"
+#include "eISISSubClvRows.h"
 
 namespace {
 
@@ -34,6 +36,12 @@ protected:
         codes.srv6EndXSidType = 43;
         codes.srv6LanEndXSidType = 44;
         codes.bierInfoType = 32;
+        codes.srCapabilityForm = 0;
+        codes.srlbType = 22;
+        codes.nodeMsdType = 23;
+        codes.srmsPreferenceType = 24;
+        codes.srv6CapabilityType = 25;
+        codes.flexAlgoDefinitionType = 26;
         EISISSubClvCodePoints::Publish(codes);
     }
     void TearDown() override { EISISSubClvCodePoints::Publish(m_saved); }
@@ -142,6 +150,81 @@ TEST_F(ISISCodePointRows, EveryPrefixSubClvRowRoundTripsItsSample)
 {
     SubClvRowsRoundTrip(EISISClvRows::PrefixSubClvs<ESubClvExIPEReachability>());
     SubClvRowsRoundTrip(EISISClvRows::PrefixSubClvs<ESubClvIPv6Reachability>());
+}
+
+// The rows of a context whose elements no factory of their own makes: each
+// sample read and written back by a fresh element its row makes, which
+// reports the row's code; a copy encodes the same; the dump walks it.
+template <class RowT>
+void ElementRowsRoundTrip(const ECodePoint::Table<RowT>& table)
+{
+    SCOPED_TRACE(table.Name());
+    std::vector<const RowT*> rows;
+    for (const RowT& row : table) rows.push_back(&row);
+    rows.push_back(&table.Unknown());
+    std::set<uint32_t> codes;
+    for (const RowT* row : rows) {
+        SCOPED_TRACE(row->name);
+        ASSERT_FALSE(row->sample.Empty()) << "a row without a sample";
+        const bool unknown = row == &table.Unknown();
+        const uint32_t code = row->sample.bytes[0];
+        if (!unknown) {
+            EXPECT_EQ(row->code, code);
+            if (row->matchesCode) {
+                EXPECT_TRUE(codes.insert(code).second);
+                EXPECT_EQ(row, table.Find(code));
+            }
+        }
+        std::unique_ptr<EGenericTlvField> sub = row->ops.make(code, nullptr);
+        EXPECT_TRUE(typeid(*sub) == *row->klass);
+        EPacketDumpNode node;
+        ASSERT_EQ(row->sample.size, row->ops.decode(*sub, row->sample.Blob(), 0, &node));
+        const std::vector<uint8_t> expected(row->sample.bytes, row->sample.bytes + row->sample.size);
+        EXPECT_EQ(expected, RowEncoding(*sub));
+        if (!unknown) {
+            EXPECT_EQ(code, sub->GetType());
+        }
+        std::unique_ptr<EGenericTlvField> copy = row->ops.copy(*sub);
+        EXPECT_TRUE(row->ops.same(*sub, *copy));
+        EXPECT_EQ(expected, RowEncoding(*copy));
+        EXPECT_TRUE(row->ops.same(*sub, *row->ops.make(code, sub.get())));
+        EPacketDumpNode again;
+        row->ops.dump(*sub, again);
+    }
+}
+
+TEST_F(ISISCodePointRows, EveryLayer2SubClvRowRoundTripsItsSample)
+{
+    ElementRowsRoundTrip(EISISClvRows::PortCapabilitySubClvs());
+    ElementRowsRoundTrip(EISISClvRows::MtAwareCapabilitySubClvs());
+    ElementRowsRoundTrip(EISISClvRows::GroupAddressSubClvs());
+    ElementRowsRoundTrip(EISISClvRows::Layer2IsReachSubClvs());
+}
+
+TEST_F(ISISCodePointRows, EveryRouterCapabilityAndBierSubClvRowRoundTripsItsSample)
+{
+    ElementRowsRoundTrip(EISISClvRows::RouterCapabilitySubClvs());
+    ElementRowsRoundTrip(EISISClvRows::SidLabelSubClvs());
+    ElementRowsRoundTrip(EISISClvRows::BierSubSubClvs());
+}
+
+// The router capability's reader walks its rows: a CLV holding one row's
+// sample takes it into the row's holder (a row without one keeps it raw)
+// and writes the CLV back byte for byte.
+TEST_F(ISISCodePointRows, TheRouterCapabilityTakesEachRowsSample)
+{
+    for (const EISISClvRows::RouterCapSubRow& row : EISISClvRows::RouterCapabilitySubClvs()) {
+        SCOPED_TRACE(row.name);
+        EISISClvRouterCapability clv;
+        // The multi-range SR capability is recognised by the configured form.
+        clv.codePoints.srCapabilityForm = row.matchesCode || row.setting != nullptr ? 0 : 1;
+        std::vector<uint8_t> bytes = {0xF2, static_cast<uint8_t>(5 + row.sample.size), 0x0A, 0x00, 0x00, 0x01, 0x00};
+        bytes.insert(bytes.end(), row.sample.bytes, row.sample.bytes + row.sample.size);
+        const EmProto_EBlob blob(bytes.data(), static_cast<unsigned>(bytes.size()));
+        ASSERT_EQ(bytes.size(), clv.Decode(blob, 0, nullptr));
+        EXPECT_EQ(row.ops.take == nullptr ? 1u : 0u, clv.unknowns.size());
+        EXPECT_EQ(bytes, RowEncoding(clv));
+    }
 }
 
 TEST_F(ISISCodePointRows, EachCodeHasOneRowAndEachClassOne)

@@ -22,14 +22,15 @@ TEST(ISISNeighborAdjacency, TheTableWalkedStateByEvent)
         N::AdjacencyState to;
     };
     // ISO 10589 8.4.2: a record knows the neighbour's system first and is
-    // up once the neighbour hears this router; a record taking a system
-    // starts again in Init.
+    // up once the neighbour hears this router and back in Init once its LAN
+    // hellos show it no longer does; a record taking a system starts again
+    // in Init.
     const Case cases[] = {
         {N::kStateNew, N::kAdjNeighbourSet, N::kStateInit},  {N::kStateInit, N::kAdjNeighbourSet, N::kStateInit},
         {N::kStateUp, N::kAdjNeighbourSet, N::kStateInit},   {N::kStateNew, N::kAdjHelloListsUs, N::kStateUp},
         {N::kStateInit, N::kAdjHelloListsUs, N::kStateUp},   {N::kStateUp, N::kAdjHelloListsUs, N::kStateUp},
         {N::kStateNew, N::kAdjHelloOmitsUs, N::kStateNew},   {N::kStateInit, N::kAdjHelloOmitsUs, N::kStateInit},
-        {N::kStateUp, N::kAdjHelloOmitsUs, N::kStateUp},
+        {N::kStateUp, N::kAdjHelloOmitsUs, N::kStateInit},
     };
     const auto& table = N::AdjacencyTable();
     for (const Case& c : cases) {

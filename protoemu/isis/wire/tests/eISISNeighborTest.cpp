@@ -153,6 +153,44 @@ TEST(ISISNeighbor, LanAdjacencyComesUpWhenTheHelloListsUs)
     EXPECT_EQ("7 Destroy Neighbor 52 54 00 00 00 02 \n", engine.traces.back());
 }
 
+// ISO 10589 8.4.2.5: an up LAN adjacency whose neighbour's hello no longer
+// lists our SNPA goes down to Init at once, leaving the counts it entered
+// when it came up and telling the engine; a hello that lists us again
+// brings it back up.
+TEST(ISISNeighbor, LanAdjacencyGoesDownWhenTheHelloNoLongerListsUs)
+{
+    struct DownEngine : TestEngine {
+        void AdjacencyWentDown(EISISNeighbor& n) override { downs.push_back(n.GetSystemId()); }
+        std::vector<EIsisRouterId> downs;
+    };
+    DownEngine engine;
+    EISISNeighbor n(&engine);
+    n.SetNeighbor(kPeerId, kPeerMac, 30, 64);
+    ASSERT_TRUE(n.ProcessHello(*LanHello(true), false));
+    engine.calls.clear();
+
+    EXPECT_FALSE(n.ProcessHello(*LanHello(false), false));
+    EXPECT_EQ(EISISNeighbor::kStateInit, n.GetState());
+    EXPECT_EQ((std::vector<std::string>{"SessionsUp L1 -1", "State Init", "ISIS L1 Init Count 1",
+                                        "ISIS L1 Full Count -1", "Statistic 26 -1", "Statistic 6 1",
+                                        "Statistic 7 -1"}),
+              engine.calls);
+    EXPECT_EQ(std::vector<EIsisRouterId>{kPeerId}, engine.downs);
+
+    // Once down, further hellos without us change nothing.
+    engine.calls.clear();
+    EXPECT_FALSE(n.ProcessHello(*LanHello(false), true));
+    EXPECT_TRUE(engine.calls.empty());
+    EXPECT_EQ(1u, engine.downs.size());
+
+    EXPECT_TRUE(n.ProcessHello(*LanHello(true), false));
+    EXPECT_EQ(EISISNeighbor::kStateUp, n.GetState());
+    EXPECT_EQ((std::vector<std::string>{"SessionsUp L1 1", "State Full", "ISIS L1 Init Count -1",
+                                        "ISIS L1 Full Count 1", "Statistic 26 1", "Statistic 6 -1",
+                                        "Statistic 7 1"}),
+              engine.calls);
+}
+
 TEST(ISISNeighbor, PointToPointAndLevelTwoCounters)
 {
     TestEngine engine;
