@@ -7,24 +7,14 @@
 // --trace LEVEL.SUBTYPE.CODE=TEXT is a trace message every port is sent
 // once it made its first request (subtype 1 the text, 2 code and text, 3
 // the code); --pid-file FILE holds its process id while it runs.
-#include <signal.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
-#include <thread>
 
 #include "eMLDDaemonStandIn.h"
+#include "eStandInProgram.h"
 
 namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-
-void Stop(int) { g_stop = 1; }
 
 int Usage()
 {
@@ -68,35 +58,5 @@ int main(int argc, char** argv)
             return Usage();
         }
     }
-    struct sigaction action {};
-    action.sa_handler = Stop;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    signal(SIGPIPE, SIG_IGN);
-
-    EmProto_Sim::EFakeDaemon link;
-    daemon.Serve(link);
-    const int listening = link.Listen(static_cast<int>(port));
-    if (listening < 0) {
-        std::fprintf(stderr, "protoemu-mldd: cannot listen on 127.0.0.1:%ld\n", port);
-        return 1;
-    }
-    if (!pidFile.empty()) std::ofstream(pidFile, std::ios::trunc) << ::getpid() << "\n";
-    std::printf("protoemu-mldd: listening on 127.0.0.1:%d\n", listening);
-    std::fflush(stdout);
-    std::ofstream log;
-    if (!record.empty()) log.open(record, std::ios::app);
-    for (bool last = false; !last;) {
-        last = g_stop != 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        const std::vector<std::string> lines = daemon.TakeRecord();
-        if (!log.is_open()) continue;
-        for (const std::string& line : lines) log << line << "\n";
-        log.flush();
-    }
-    link.Close();
-    for (const std::string& line : daemon.TakeRecord()) log << line << "\n";
-    log.flush();
-    if (!pidFile.empty()) std::remove(pidFile.c_str());
-    return 0;
+    return EmProto_Sim::RunStandInProgram(daemon, {"protoemu-mldd", port, record, pidFile});
 }
