@@ -304,4 +304,37 @@ bool InstallRestartScripts(const std::string& root, const std::string& name)
     return true;
 }
 
+std::string ShellQuoted(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+bool InstallStandInScripts(const std::string& root, const std::string& name, const std::string& binary, int port,
+                           const std::string& options, const std::string& file)
+{
+    const std::string dir = root + "/opt/" + name;
+    ::mkdir((root + "/opt").c_str(), 0755);
+    ::mkdir(dir.c_str(), 0755);
+    const std::string here = "d=\"$(dirname \"$0\")\"\n";
+    const std::string pid = "\"$d/" + file + ".pid\"";
+    std::ofstream start(dir + "/start.sh");
+    start << "#!/bin/sh\n" << here << "echo start >> \"$d/restart.log\"\n"
+          << ShellQuoted(binary) << " --port " << port << options << " --record \"$d/record.log\""
+          << " --pid-file " << pid << " < /dev/null >> \"$d/" << file << ".out\" 2>&1 &\n"
+          << "for i in $(seq 100); do [ -s " << pid << " ] && exit 0; sleep 0.05; done\nexit 1\n";
+    std::ofstream stop(dir + "/stop.sh");
+    stop << "#!/bin/sh\n" << here << "echo stop >> \"$d/restart.log\"\n"
+         << "[ -s " << pid << " ] || exit 0\npid=$(cat " << pid << ")\nkill \"$pid\" 2>/dev/null\n"
+         << "for i in $(seq 100); do kill -0 \"$pid\" 2>/dev/null || exit 0; sleep 0.05; done\n"
+         << "kill -9 \"$pid\" 2>/dev/null; rm -f " << pid << "\n";
+    const bool written = static_cast<bool>(start) && static_cast<bool>(stop);
+    start.close();
+    stop.close();
+    ::chmod((dir + "/start.sh").c_str(), 0755);
+    ::chmod((dir + "/stop.sh").c_str(), 0755);
+    return written;
+}
+
 }  // namespace EmProto_Sim

@@ -40,8 +40,6 @@ uint32_t Be32(const std::vector<uint8_t>& b, std::size_t at)
 constexpr std::size_t kBody = OV_FRAME_HDR_LEN;
 constexpr std::size_t At(std::size_t frameOffset) { return frameOffset - kBody; }
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
 }  // namespace
 
 const std::set<uint16_t>& ELDPDaemonStandIn::AnsweredTypes()
@@ -249,28 +247,8 @@ void ELDPDaemonStandIn::Serve(EFakeDaemon& link)
 bool InstallLdpdScripts(const std::string& root, const std::string& name, const std::string& binary, int port,
                         const std::string& state)
 {
-    const std::string dir = root + "/opt/" + name;
-    ::mkdir((root + "/opt").c_str(), 0755);
-    ::mkdir(dir.c_str(), 0755);
-    const std::string here = "d=\"$(dirname \"$0\")\"\n";
-    const std::string options = state.empty() ? "" : " --state " + Quoted(state);
-    std::ofstream start(dir + "/start.sh");
-    start << "#!/bin/sh\n" << here << "echo start >> \"$d/restart.log\"\n"
-          << Quoted(binary) << " --port " << port << options << " --record \"$d/record.log\""
-          << " --pid-file \"$d/ldpd.pid\" < /dev/null >> \"$d/ldpd.out\" 2>&1 &\n"
-          // Up once it has written its process id: it listens by then.
-          << "for i in $(seq 100); do [ -s \"$d/ldpd.pid\" ] && exit 0; sleep 0.05; done\nexit 1\n";
-    std::ofstream stop(dir + "/stop.sh");
-    stop << "#!/bin/sh\n" << here << "echo stop >> \"$d/restart.log\"\n"
-         << "[ -s \"$d/ldpd.pid\" ] || exit 0\npid=$(cat \"$d/ldpd.pid\")\nkill \"$pid\" 2>/dev/null\n"
-         << "for i in $(seq 100); do kill -0 \"$pid\" 2>/dev/null || exit 0; sleep 0.05; done\n"
-         << "kill -9 \"$pid\" 2>/dev/null; rm -f \"$d/ldpd.pid\"\n";
-    const bool written = static_cast<bool>(start) && static_cast<bool>(stop);
-    start.close();
-    stop.close();
-    ::chmod((dir + "/start.sh").c_str(), 0755);
-    ::chmod((dir + "/stop.sh").c_str(), 0755);
-    return written;
+    const std::string options = state.empty() ? "" : " --state " + ShellQuoted(state);
+    return InstallStandInScripts(root, name, binary, port, options, "ldpd");
 }
 
 }  // namespace EmProto_Sim

@@ -43,43 +43,13 @@ const StandInProtocol& MldStandInProtocol()
     return protocol;
 }
 
-namespace {
-
-std::string Quoted(const std::string& text)
-{
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-}  // namespace
 
 bool InstallMlddScripts(const std::string& root, const std::string& name, const std::string& binary, int port,
                         const std::vector<std::string>& answers)
 {
-    const std::string dir = root + "/opt/" + name;
-    ::mkdir((root + "/opt").c_str(), 0755);
-    ::mkdir(dir.c_str(), 0755);
-    const std::string here = "d=\"$(dirname \"$0\")\"\n";
     std::string options;
-    for (const std::string& answer : answers) options += " --answer " + Quoted(answer);
-    std::ofstream start(dir + "/start.sh");
-    start << "#!/bin/sh\n" << here << "echo start >> \"$d/restart.log\"\n"
-          << Quoted(binary) << " --port " << port << options << " --record \"$d/record.log\""
-          << " --pid-file \"$d/mldd.pid\" < /dev/null >> \"$d/mldd.out\" 2>&1 &\n"
-          // Up once it has written its process id: it listens by then.
-          << "for i in $(seq 100); do [ -s \"$d/mldd.pid\" ] && exit 0; sleep 0.05; done\nexit 1\n";
-    std::ofstream stop(dir + "/stop.sh");
-    stop << "#!/bin/sh\n" << here << "echo stop >> \"$d/restart.log\"\n"
-         << "[ -s \"$d/mldd.pid\" ] || exit 0\npid=$(cat \"$d/mldd.pid\")\nkill \"$pid\" 2>/dev/null\n"
-         << "for i in $(seq 100); do kill -0 \"$pid\" 2>/dev/null || exit 0; sleep 0.05; done\n"
-         << "kill -9 \"$pid\" 2>/dev/null; rm -f \"$d/mldd.pid\"\n";
-    const bool written = static_cast<bool>(start) && static_cast<bool>(stop);
-    start.close();
-    stop.close();
-    ::chmod((dir + "/start.sh").c_str(), 0755);
-    ::chmod((dir + "/stop.sh").c_str(), 0755);
-    return written;
+    for (const std::string& answer : answers) options += " --answer " + ShellQuoted(answer);
+    return InstallStandInScripts(root, name, binary, port, options, "mldd");
 }
 
 }  // namespace EmProto_Sim

@@ -109,4 +109,16 @@ private:
 // name ("stop" / "start") as a line to "<root>/opt/<name>/restart.log".
 bool InstallRestartScripts(const std::string& root, const std::string& name);
 
+// One word quoted for a shell.
+std::string ShellQuoted(const std::string& text);
+
+// Writes "<root>/opt/<name>/start.sh" and "stop.sh" for the stand-in program
+// `binary`: start runs it on `port` with `options` (quoted words, each after a
+// blank), its record in "record.log", its process id in "<file>.pid" and its
+// output in "<file>.out", and returns once the process id is written (the
+// program listens by then); stop ends it (SIGTERM, SIGKILL after 5 s). Both
+// append their name to "restart.log".
+bool InstallStandInScripts(const std::string& root, const std::string& name, const std::string& binary, int port,
+                           const std::string& options, const std::string& file);
+
 }  // namespace EmProto_Sim
