@@ -26,44 +26,9 @@ namespace {
 
 using fuzz_support::TailedReader;
 
-void Require(bool condition)
-{
-    if (!condition) std::abort();
-}
-
-template <typename T>
-std::string Written(const T& value)
-{
-    EmProto_EArchive out;
-    out.SetMode(EmProto_EArchive::kModeStoring);
-    out << value;
-    return out.ToText();
-}
-
-template <typename T>
-void LoadWritten(const T& value, T& loaded)
-{
-    const std::string bytes = Written(value);
-    EmProto_EArchive in = fuzz_support::Reader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    try {
-        in >> loaded;
-    } catch (const EmProto_ESerializeError&) {
-        std::abort();
-    }
-    Require(in.AtEnd());
-}
-
-// Read back once (an ID generator with no free ID reads back rebuilt from
-// the IDs held), then to the same bytes.
-template <typename T>
-void RequireStable(const T& value)
-{
-    T once;
-    LoadWritten(value, once);
-    T twice;
-    LoadWritten(once, twice);
-    Require(Written(twice) == Written(once));
-}
+using fuzz_support::Require;
+using fuzz_support::RequireStable;
+using fuzz_support::Written;
 
 template <typename List, typename Owner>
 void CheckChildren(const List& list, const Owner* owner)
