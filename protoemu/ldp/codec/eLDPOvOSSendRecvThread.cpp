@@ -30,11 +30,11 @@ namespace {
 using Bytes = ELDPOvOSSendRecvThread::Bytes;
 using EmProto_eHal::EFrameWriter;
 
-// A message of `total` bytes, cleared, with its frame header and common
-// header written.
-EFrameWriter Message(uint8_t port, uint16_t type, std::size_t total, uint8_t subType = 0)
+// A message of `total` bytes in `storage`'s memory, cleared, with its frame
+// header and common header written.
+EFrameWriter Message(Bytes& storage, uint8_t port, uint16_t type, std::size_t total, uint8_t subType = 0)
 {
-    EFrameWriter w(total);
+    EFrameWriter w(total, std::move(storage));
     w.Byte(OV_FRAME_OFF_KIND, OV_APP_LDP);
     w.Byte(OV_FRAME_OFF_PORT, port);
     w.BE16(OV_FRAME_OFF_LENGTH, static_cast<uint16_t>(total - OV_FRAME_HDR_LEN));
@@ -73,6 +73,15 @@ int Finish(EFrameWriter& w, Bytes& out)
     return 0;
 }
 
+// The buffer a sender builds its frame into and the link copies from: one
+// per thread, so that a push of thousands of messages allocates only when a
+// message outgrows every one before it, and two threads never share one.
+Bytes& Scratch()
+{
+    thread_local Bytes frame;
+    return frame;
+}
+
 int Missing(Bytes& out)
 {
     out.clear();
@@ -82,7 +91,7 @@ int Missing(Bytes& out)
 // A disable form: the object header alone.
 int Disable(uint8_t port, uint16_t type, uint8_t qualifier, std::initializer_list<uint32_t> ids, Bytes& out)
 {
-    EFrameWriter w = Message(port, type, OV_LDP_HEAD_LEN + 4 + 4 * ids.size());
+    EFrameWriter w = Message(out, port, type, OV_LDP_HEAD_LEN + 4 + 4 * ids.size());
     ObjectHeader(w, kLdpOpDisable, qualifier, ids);
     return Finish(w, out);
 }
@@ -207,7 +216,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildRouterMsgEnable(const ELDPRouter* router, B
     if (router == nullptr || router->GetParent() == nullptr) return Missing(out);
     const ELDPServer& root = *router->GetParent();
     const ELDPRouter& r = *router;
-    EFrameWriter w = Message(Port(), kLdpMsgRouter, OV_LDP_RTR_ENABLE_LEN);
+    EFrameWriter w = Message(out, Port(), kLdpMsgRouter, OV_LDP_RTR_ENABLE_LEN);
     const uint8_t qualifier = Bits({r.GetFlag5(), r.GetL2ParamFlag()});
     ObjectHeader(w, kLdpOpEnable, qualifier, {r.GetId()});
     w.Byte(OV_LDP_RTR_FLAGS_A, Bits({r.GetFlag5(), r.GetL2ParamFlag(), r.GetFlag8(), r.GetExplicitIncludeFlag(),
@@ -256,7 +265,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildRouterMsgDisable(const ELDPRouter* router, 
 int ELDPOvOSSendRecvThread::OvOSBuildRouterL2ParamsMsg(const ELDPRouter* router, Bytes& out) const
 {
     if (router == nullptr) return Missing(out);
-    EFrameWriter w = Message(Port(), kLdpMsgRouter, OV_LDP_RTR_L2_PARAMS_LEN);
+    EFrameWriter w = Message(out, Port(), kLdpMsgRouter, OV_LDP_RTR_L2_PARAMS_LEN);
     ObjectHeader(w, kLdpOpConfig, Bits({router->GetFlag5(), router->GetL2ParamFlag()}), {router->GetId()});
     return Finish(w, out);
 }
@@ -274,13 +283,13 @@ int ELDPOvOSSendRecvThread::OvOSBuildInterfaceMsgEnable(const ELDPInterface* ifa
             if (range == nullptr) break;
             ranges.push_back(range);
         }
-    } else {
+    } else if (Tracing(kConfigTraceLevel)) {
         Say(kConfigTraceLevel, "ATM session params for interface " + std::to_string(i.GetInterfaceId()) +
                                    " not sent to daemon.  ATM session params are only sent when interface has ATM "
                                    "routed mode, basic discovery, DoD distribution, and ATM session tlv enabled\n");
     }
     EFrameWriter w =
-        Message(Port(), kLdpMsgInterface, OV_LDP_IF_ENABLE_LEN + OV_LDP_IF_ATM_RANGE_LEN * ranges.size());
+        Message(out, Port(), kLdpMsgInterface, OV_LDP_IF_ENABLE_LEN + OV_LDP_IF_ATM_RANGE_LEN * ranges.size());
     ObjectHeader(w, kLdpOpEnable, 0, {i.GetParent()->GetId(), i.GetId()});
     const uint8_t family = i.GetLowerLayerAddress().IsIPv6() ? 1 : 0;
     w.Byte(OV_LDP_IF_FAMILY, family);
@@ -315,7 +324,9 @@ int ELDPOvOSSendRecvThread::OvOSBuildInterfaceMsgEnable(const ELDPInterface* ifa
         w.BE16(at + 6, static_cast<uint16_t>(range->GetMaxVci()));
         at += OV_LDP_IF_ATM_RANGE_LEN;
     }
-    Say(kConfigTraceLevel, "Address Family for LowerLayer Ip Address = " + std::to_string(family) + "\n");
+    if (Tracing(kConfigTraceLevel)) {
+        Say(kConfigTraceLevel, "Address Family for LowerLayer Ip Address = " + std::to_string(family) + "\n");
+    }
     const std::size_t size = w.Size();
     return Finish(w, out) == 0 ? static_cast<int>(size) : -1;
 }
@@ -333,7 +344,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildTargetedPeerMsgEnable(const ELDPTargetedPee
     }
     const ELDPTargetedPeer& p = *peer;
     const bool v4 = p.GetAddress().IsIPv4();
-    EFrameWriter w = Message(Port(), v4 ? kLdpMsgTargetedPeer : kLdpMsgTargetedPeerV6, OV_LDP_TP_ENABLE_LEN);
+    EFrameWriter w = Message(out, Port(), v4 ? kLdpMsgTargetedPeer : kLdpMsgTargetedPeerV6, OV_LDP_TP_ENABLE_LEN);
     ObjectHeader(w, kLdpOpEnable, FamilyByte(p.GetAddress()),
                  {p.GetParent()->GetParent()->GetId(), p.GetParent()->GetId(), p.GetId()});
     Address16(w, OV_LDP_TP_ADDRESS, p.GetAddress());
@@ -364,7 +375,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildAdvFecRangeMsgEnable(const ELDPAdvertisingF
     if (range == nullptr || range->GetParent() == nullptr) return Missing(out);
     const EmProto_EAnyIpRouteRange& fec = range->GetFecRange();
     const uint8_t family = FamilyByte(fec.GetAddress());
-    EFrameWriter w = Message(Port(), family == 0 ? kLdpMsgAdvFecRange : kLdpMsgAdvFecRangeV6, OV_LDP_AFR_ENABLE_LEN);
+    EFrameWriter w = Message(out, Port(), family == 0 ? kLdpMsgAdvFecRange : kLdpMsgAdvFecRangeV6, OV_LDP_AFR_ENABLE_LEN);
     ObjectHeader(w, kLdpOpEnable, family, {range->GetParent()->GetId(), range->GetId()});
     w.Byte(OV_LDP_AFR_FAMILY, family);
     w.Byte(OV_LDP_AFR_PREFIX, static_cast<uint8_t>(fec.GetMaskStart()));
@@ -388,7 +399,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildReqFecRangeMsgEnable(const ELDPRequestingFe
 {
     if (range == nullptr || range->GetParent() == nullptr) return Missing(out);
     const EmProto_EAnyIpRouteRange& fec = range->GetFecRange();
-    EFrameWriter w = Message(Port(), kLdpMsgReqFecRange, OV_LDP_RFR_ENABLE_LEN);
+    EFrameWriter w = Message(out, Port(), kLdpMsgReqFecRange, OV_LDP_RFR_ENABLE_LEN);
     ObjectHeader(w, kLdpOpEnable, 0, {range->GetParent()->GetId(), range->GetId()});
     w.Byte(OV_LDP_RFR_PREFIX, static_cast<uint8_t>(fec.GetMaskStart()));
     w.Byte(OV_LDP_RFR_FLAGS, Bits({range->GetFlag3(), range->GetHopCountFlag()}));
@@ -410,7 +421,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildIncludeIpFecRangeMsgEnable(const ELDPInclud
 {
     if (range == nullptr || range->GetParent() == nullptr) return Missing(out);
     const EmProto_EAnyIpRouteRange& fec = range->GetFecRange();
-    EFrameWriter w = Message(Port(), kLdpMsgIncludeIpFecRange, OV_LDP_IFR_ENABLE_LEN);
+    EFrameWriter w = Message(out, Port(), kLdpMsgIncludeIpFecRange, OV_LDP_IFR_ENABLE_LEN);
     ObjectHeader(w, kLdpOpEnable, 0, {range->GetParent()->GetId(), range->GetId()});
     w.Byte(OV_LDP_IFR_PREFIX, static_cast<uint8_t>(fec.GetMaskStart()));
     w.Byte(OV_LDP_IFR_FLAGS, Bits({range->GetFlag2()}));
@@ -430,7 +441,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildL2InterfaceRangeMsgEnable(const EVPN::Confi
 {
     const ELDPRouter* router = range != nullptr ? RouterOf(*range) : nullptr;
     if (router == nullptr) return Missing(out);
-    EFrameWriter w = Message(Port(), kLdpMsgL2InterfaceRange, OV_LDP_L2IF_ENABLE_LEN);
+    EFrameWriter w = Message(out, Port(), kLdpMsgL2InterfaceRange, OV_LDP_L2IF_ENABLE_LEN);
     ObjectHeader(w, kLdpOpEnable, 0, {router->GetId(), range->GetId()});
     w.BE32(OV_LDP_L2IF_GROUP, range->GetGroupId());
     w.BE32(OV_LDP_L2IF_VC_TYPE, range->GetVcType());
@@ -458,7 +469,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildMulticastLeafRangeMsgEnable(const ELDPMulti
         ++count;
     }
     if (total > OV_FRAME_MAX) return Missing(out);
-    EFrameWriter w = Message(Port(), kLdpMsgMulticastLeafRange, total);
+    EFrameWriter w = Message(out, Port(), kLdpMsgMulticastLeafRange, total);
     ObjectHeader(w, kLdpOpEnable, 0, {range->GetParent()->GetId(), range->GetId()});
     w.Byte(OV_LDP_LEAF_RANGE_FLAG, range->GetRangeFlag() != 0 ? 1 : 0);
     w.Byte(OV_LDP_LEAF_RANGE_OPTION, range->GetRangeOption() ? 1 : 0);
@@ -494,20 +505,20 @@ int ELDPOvOSSendRecvThread::OvOSBuildMulticastLeafRangeMsgDisable(const ELDPMult
 
 int ELDPOvOSSendRecvThread::OvOSSendRouter(const ELDPRouter& router, bool enable)
 {
-    Bytes frame;
+    Bytes& frame = Scratch();
     return Deliver(enable ? OvOSBuildRouterMsgEnable(&router, frame) : OvOSBuildRouterMsgDisable(&router, frame),
                    frame);
 }
 
 int ELDPOvOSSendRecvThread::OvOSSendRouterL2Params(const ELDPRouter& router)
 {
-    Bytes frame;
+    Bytes& frame = Scratch();
     return Deliver(OvOSBuildRouterL2ParamsMsg(&router, frame), frame);
 }
 
 int ELDPOvOSSendRecvThread::OvOSSendInterface(const ELDPInterface& iface, bool enable)
 {
-    Bytes frame;
+    Bytes& frame = Scratch();
     if (!enable) return Deliver(OvOSBuildInterfaceMsgDisable(&iface, frame), frame);
     const int size = OvOSBuildInterfaceMsgEnable(&iface, frame);
     return Deliver(size < 0 ? -1 : 0, frame, {OV_LDP_IF_AUTH_KEY, OV_LDP_AUTH_KEY_LEN});
@@ -515,28 +526,28 @@ int ELDPOvOSSendRecvThread::OvOSSendInterface(const ELDPInterface& iface, bool e
 
 int ELDPOvOSSendRecvThread::OvOSSendTargetedPeer(const ELDPTargetedPeer& peer, bool enable)
 {
-    Bytes frame;
+    Bytes& frame = Scratch();
     if (!enable) return Deliver(OvOSBuildTargetedPeerMsgDisable(&peer, frame), frame);
     return Deliver(OvOSBuildTargetedPeerMsgEnable(&peer, frame), frame, {OV_LDP_TP_AUTH_KEY, OV_LDP_AUTH_KEY_LEN});
 }
 
 int ELDPOvOSSendRecvThread::OvOSSendAdvFecRange(const ELDPAdvertisingFecRange& range, bool enable)
 {
-    Bytes frame;
+    Bytes& frame = Scratch();
     return Deliver(enable ? OvOSBuildAdvFecRangeMsgEnable(&range, frame) : OvOSBuildAdvFecRangeMsgDisable(&range, frame),
                    frame);
 }
 
 int ELDPOvOSSendRecvThread::OvOSSendReqFecRange(const ELDPRequestingFecRange& range, bool enable)
 {
-    Bytes frame;
+    Bytes& frame = Scratch();
     return Deliver(enable ? OvOSBuildReqFecRangeMsgEnable(&range, frame) : OvOSBuildReqFecRangeMsgDisable(&range, frame),
                    frame);
 }
 
 int ELDPOvOSSendRecvThread::OvOSSendIncludeIpFecRange(const ELDPIncludeIpFecRange& range, bool enable)
 {
-    Bytes frame;
+    Bytes& frame = Scratch();
     return Deliver(enable ? OvOSBuildIncludeIpFecRangeMsgEnable(&range, frame)
                           : OvOSBuildIncludeIpFecRangeMsgDisable(&range, frame),
                    frame);
@@ -544,7 +555,7 @@ int ELDPOvOSSendRecvThread::OvOSSendIncludeIpFecRange(const ELDPIncludeIpFecRang
 
 int ELDPOvOSSendRecvThread::OvOSSendL2InterfaceRange(const EVPN::ConfigL2InterfaceRange& range, bool enable)
 {
-    Bytes frame;
+    Bytes& frame = Scratch();
     return Deliver(enable ? OvOSBuildL2InterfaceRangeMsgEnable(&range, frame)
                           : OvOSBuildL2InterfaceRangeMsgDisable(&range, frame),
                    frame);
@@ -552,7 +563,7 @@ int ELDPOvOSSendRecvThread::OvOSSendL2InterfaceRange(const EVPN::ConfigL2Interfa
 
 int ELDPOvOSSendRecvThread::OvOSSendMulticastLeafRange(const ELDPMulticastLeafRange& range, bool enable)
 {
-    Bytes frame;
+    Bytes& frame = Scratch();
     return Deliver(enable ? OvOSBuildMulticastLeafRangeMsgEnable(&range, frame)
                           : OvOSBuildMulticastLeafRangeMsgDisable(&range, frame),
                    frame);
@@ -651,7 +662,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildL2VCRangeMsgEnable(const EVPN::ConfigL2VCRa
         texts.push_back('\0');
     }
 
-    EFrameWriter w = Message(Port(), kLdpMsgL2VCRange, OV_LDP_VC_ENABLE_LEN + texts.size());
+    EFrameWriter w = Message(out, Port(), kLdpMsgL2VCRange, OV_LDP_VC_ENABLE_LEN + texts.size());
     ObjectHeader(w, kLdpOpEnable, 0, {router, l2Range, r.GetId()});
     EmProto_eHal::EFieldWriter block = w.Sub(OV_LDP_VC_BLOCK, OV_LDP_VC_BLOCK_LEN);
 
@@ -732,7 +743,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildL2VCMultiSegmentMsg(const EVPN::ConfigL2VCM
     const bool fec129 = s.GetFecType() == kFec129;
     const bool text = s.GetSegmentFlag(Segment::kSegmentFlag13);
     const bool address = s.GetSegmentFlag(Segment::kSegmentFlag15);
-    EFrameWriter w = Message(Port(), kLdpMsgL2VCRange, OV_LDP_MS_LEN);
+    EFrameWriter w = Message(out, Port(), kLdpMsgL2VCRange, OV_LDP_MS_LEN);
     ObjectHeader(w, kLdpOpMultiSegment, FecMark(*range), {router, l2Range, range->GetId()});
     if (!fec129) w.BE32(OV_LDP_MS_PW_ID, s.GetVcId());
     w.Byte(OV_LDP_MS_FLAGS, Bits({s.GetSegmentFlag(Segment::kSegmentFlag1), s.GetSegmentFlag(Segment::kSegmentFlag19),
@@ -762,7 +773,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildFlushMacMsg(const EVPN::ConfigL2VCRange* ra
     uint32_t router = 0;
     uint32_t l2Range = 0;
     if (!VcRangeIds(range, router, l2Range)) return Missing(out);
-    EFrameWriter w = Message(Port(), kLdpMsgFlushMac, OV_LDP_MAC_LEN);
+    EFrameWriter w = Message(out, Port(), kLdpMsgFlushMac, OV_LDP_MAC_LEN);
     w.BE32(OV_LDP_MAC_ROUTER, router);
     w.BE32(OV_LDP_MAC_L2_RANGE, l2Range);
     w.BE32(OV_LDP_MAC_VC_RANGE, range->GetId());
@@ -779,7 +790,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildFlushMacMsg(const EVPN::ConfigL2VCRange* ra
 int ELDPOvOSSendRecvThread::OvOSSendL2VCRange(const EVPN::ConfigL2VCRange& range, bool enable,
                                               const VeskVpnIntfInfo_t* info)
 {
-    Bytes frame;
+    Bytes& frame = Scratch();
     if (!enable) return Deliver(OvOSBuildL2VCRangeMsgDisable(&range, frame), frame);
     if (Deliver(OvOSBuildL2VCRangeMsgEnable(&range, info, frame) < 0 ? -1 : 0, frame) != 0) return -1;
     if (OvOSSendL2VCMultiSegments(range) == 0) return 0;
@@ -793,7 +804,7 @@ int ELDPOvOSSendRecvThread::OvOSSendL2VCMultiSegments(const EVPN::ConfigL2VCRang
     if (n == 0) return 0;
     unsigned sent = 0;
     for (unsigned i = 0; i < n; ++i) {
-        Bytes frame;
+        Bytes& frame = Scratch();
         if (Deliver(OvOSBuildL2VCMultiSegmentMsg(range.GetMultiSegmentAt(i), frame), frame) >= 0) ++sent;
     }
     return sent != 0 ? 0 : -1;
@@ -802,7 +813,7 @@ int ELDPOvOSSendRecvThread::OvOSSendL2VCMultiSegments(const EVPN::ConfigL2VCRang
 int ELDPOvOSSendRecvThread::OvOSSendFlushMacs(const EVPN::ConfigL2VCRange& range,
                                               const EVPN::ConfigL2VplsMacRange* macs)
 {
-    Bytes frame;
+    Bytes& frame = Scratch();
     if (OvOSBuildFlushMacMsg(&range, macs, frame) != 0) return -1;
     return SendFrame(frame) ? 0 : -1;
 }
@@ -816,12 +827,13 @@ int ELDPOvOSSendRecvThread::OvOSSendPortParams(uint8_t subType)
     const ELDPServer* root = m_handler != nullptr ? m_handler->GetServer() : nullptr;
     // The mLDP setting carries the root's values.
     if (multicast && root == nullptr) return -1;
-    EFrameWriter w = Message(Port(), kLdpMsgPortParams, multicast ? OV_LDP_PORT_MLDP_LEN : OV_LDP_PORT_LEN, subType);
+    Bytes& frame = Scratch();
+    EFrameWriter w =
+        Message(frame, Port(), kLdpMsgPortParams, multicast ? OV_LDP_PORT_MLDP_LEN : OV_LDP_PORT_LEN, subType);
     if (multicast) {
         w.BE16(OV_LDP_PORT_MLDP_TLV_TYPE, root->GetP2mpCapabilityTlvType());
         w.Byte(OV_LDP_PORT_MLDP_FEC_TYPE, root->GetP2mpFecType());
     }
-    Bytes frame;
     return Deliver(Finish(w, frame), frame);
 }
 
@@ -833,9 +845,10 @@ int ELDPOvOSSendRecvThread::OvOSSendTraceLevel(uint8_t level)
 namespace {
 
 // The 16-byte body of a learned-labels or ATM-labels request.
-EFrameWriter LabelRequest(uint8_t port, uint16_t type, uint32_t request, uint32_t router, uint32_t iface)
+EFrameWriter LabelRequest(Bytes& storage, uint8_t port, uint16_t type, uint32_t request, uint32_t router,
+                          uint32_t iface)
 {
-    EFrameWriter w = Message(port, type, OV_LDP_LL_LEN);
+    EFrameWriter w = Message(storage, port, type, OV_LDP_LL_LEN);
     w.BE32(OV_LDP_LL_REQUEST, request);
     w.BE32(OV_LDP_LL_ROUTER, router);
     w.BE32(OV_LDP_LL_INTERFACE, iface);
@@ -846,26 +859,26 @@ EFrameWriter LabelRequest(uint8_t port, uint16_t type, uint32_t request, uint32_
 
 int ELDPOvOSSendRecvThread::OvOSSendGetLearnedLabels(uint32_t routerId, uint32_t interfaceId, uint32_t requestId)
 {
-    EFrameWriter w = LabelRequest(Port(), kLdpMsgLearnedLabels, requestId, routerId, interfaceId);
-    Bytes frame;
+    Bytes& frame = Scratch();
+    EFrameWriter w = LabelRequest(frame, Port(), kLdpMsgLearnedLabels, requestId, routerId, interfaceId);
     return Deliver(Finish(w, frame), frame);
 }
 
 int ELDPOvOSSendRecvThread::OvOSSendGetRouterLearnedLabels(uint32_t routerId, uint8_t fecType, uint8_t flags,
                                                            uint32_t requestId)
 {
-    EFrameWriter w = LabelRequest(Port(), kLdpMsgLearnedLabels, requestId, routerId, 0);
+    Bytes& frame = Scratch();
+    EFrameWriter w = LabelRequest(frame, Port(), kLdpMsgLearnedLabels, requestId, routerId, 0);
     w.Byte(OV_LDP_LL_FEC_TYPE, fecType);
     w.Byte(OV_LDP_LL_DB_CODE, OV_LDP_LL_DB_ROUTER);
     w.Byte(OV_LDP_LL_FLAGS, flags);
-    Bytes frame;
     return Deliver(Finish(w, frame), frame);
 }
 
 int ELDPOvOSSendRecvThread::OvOSSendGetAtmLabels(uint32_t routerId, uint32_t interfaceId, uint32_t requestId)
 {
-    EFrameWriter w = LabelRequest(Port(), kLdpMsgAtmLabels, requestId, routerId, interfaceId);
-    Bytes frame;
+    Bytes& frame = Scratch();
+    EFrameWriter w = LabelRequest(frame, Port(), kLdpMsgAtmLabels, requestId, routerId, interfaceId);
     return Deliver(Finish(w, frame), frame);
 }
 
@@ -877,7 +890,8 @@ int ELDPOvOSSendRecvThread::OvOSSendInstallLabels(uint32_t routerId, uint32_t in
     std::vector<Bytes> messages;
     for (std::size_t first = 0; first < ranges.size(); first += OV_LDP_IL_MAX_ENTRIES) {
         const std::size_t k = std::min<std::size_t>(OV_LDP_IL_MAX_ENTRIES, ranges.size() - first);
-        EFrameWriter w = Message(Port(), kLdpMsgInstallLabels, OV_LDP_IL_ENTRIES + OV_LDP_IL_ENTRY_LEN * k);
+        Bytes frame;
+        EFrameWriter w = Message(frame, Port(), kLdpMsgInstallLabels, OV_LDP_IL_ENTRIES + OV_LDP_IL_ENTRY_LEN * k);
         w.BE32(OV_LDP_IL_REQUEST_A, requestA);
         w.BE32(OV_LDP_IL_REQUEST_B, requestB);
         w.BE32(OV_LDP_IL_ROUTER, routerId);
@@ -893,7 +907,6 @@ int ELDPOvOSSendRecvThread::OvOSSendInstallLabels(uint32_t routerId, uint32_t in
             entry.BE16(OV_LDP_IL_ENTRY_PREFIX, static_cast<uint16_t>(range.GetPrefixLength()));
             entry.BE16(OV_LDP_IL_ENTRY_COUNT, static_cast<uint16_t>(range.GetCount()));
         }
-        Bytes frame;
         if (Finish(w, frame) != 0) return -1;
         messages.push_back(std::move(frame));
     }

@@ -406,25 +406,28 @@ int ELDPProtocolHandler::EnableInterface(ELDPInterface* iface, bool enable)
     const std::string* name = iface->GetInterfaceName();
     const ELDPRouter* router = iface->GetParent();
     if (name == nullptr || name->empty() || router == nullptr) return kRefused;
-    const EmProto_EComponentId path = PathOf(*iface);
+    // The path is made only for a line that is written, or a disable.
+    auto outcome = [&](const char* reason) {
+        if (IsTracing(kTracePush)) Outcome(enable, "LDP Interface", PathOf(*iface), reason);
+    };
     if (!router->IsEnabled()) {
-        Outcome(enable, "LDP Interface", path, "Interface's Parent Router is not Enabled");
+        outcome("Interface's Parent Router is not Enabled");
         return kRefused;
     }
     const int sent = codec->OvOSSendInterface(*iface, enable);
     if (enable) {
         if (sent != 0) {
-            Outcome(enable, "LDP Interface", path, "Cannot Send Enable If Msg to Ldpd");
+            outcome("Cannot Send Enable If Msg to Ldpd");
             return sent;
         }
         OvOSSetInterfaceTargetedPeers(iface);
         return kOkay;
     }
-    if (sent != 0) Outcome(enable, "LDP Interface", path, "Unable to Sending Disable Interface Msg to daemon");
+    if (sent != 0) outcome("Unable to Sending Disable Interface Msg to daemon");
     std::vector<RequestKey> dropped;
     {
         EmProto_EAutoLock guard(m_learnedLabelLock);
-        DropLearnedLabelRequestsLocked(path, dropped);
+        DropLearnedLabelRequestsLocked(PathOf(*iface), dropped);
     }
     SendNullReplies(dropped);
     return sent;

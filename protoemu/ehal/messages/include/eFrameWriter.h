@@ -146,6 +146,15 @@ public:
 
     // `length` bytes of a payload, without headers.
     explicit EFrameWriter(std::size_t length) : EFrameWriter(0, length) {}
+    // The same in `storage`'s memory, cleared; Take() hands the memory back,
+    // so a sender that builds message after message through one buffer
+    // allocates only when a message outgrows the largest before it.
+    EFrameWriter(std::size_t length, Bytes&& storage)
+        : EFieldWriter(nullptr, 0, &m_failed), m_bytes(std::move(storage)), m_head(0)
+    {
+        m_bytes.assign(length, 0);
+        Reseat();
+    }
 
     EFrameWriter(const EFrameWriter&) = delete;
     EFrameWriter& operator=(const EFrameWriter&) = delete;

@@ -13,8 +13,9 @@
 // frame).
 //
 // Threads: the senders run on the thread of the port's protocol server,
-// HandleOvMsg on the link's receive thread. Each operation builds into its
-// own buffer; nothing is shared.
+// HandleOvMsg on the link's receive thread. The senders of a thread build
+// into one buffer of that thread, each message after the last has gone;
+// nothing is shared between threads.
 #pragma once
 
 #include <cstddef>
