@@ -30,14 +30,7 @@ using fuzz_support::Require;
 using fuzz_support::RequireStable;
 using fuzz_support::Written;
 
-template <typename List, typename Owner>
-void CheckChildren(const List& list, const Owner* owner)
-{
-    for (auto it = list.Begin(); it != list.End(); ++it) {
-        Require(list.GetItem(it)->GetId() == it->first);
-        Require(list.GetItem(it)->GetParent() == owner);
-    }
-}
+using fuzz_support::CheckChildren;
 
 template <typename T>
 void Check(const T&)

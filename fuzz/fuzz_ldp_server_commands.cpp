@@ -16,10 +16,7 @@
 
 namespace {
 
-void Require(bool condition)
-{
-    if (!condition) std::abort();
-}
+using fuzz_support::Require;
 
 // Small IDs reach the objects the tree holds; the list tags of the tree are
 // mixed in so that deep paths are formed.
@@ -57,14 +54,7 @@ void BuildTree(ELDPServer& root)
     root.AddRouter(router);
 }
 
-template <typename List, typename Owner>
-void CheckChildren(const List& list, const Owner* owner)
-{
-    for (auto it = list.Begin(); it != list.End(); ++it) {
-        Require(list.GetItem(it)->GetId() == it->first);
-        Require(list.GetItem(it)->GetParent() == owner);
-    }
-}
+using fuzz_support::CheckChildren;
 
 void CheckTree(const ELDPServer& root)
 {

@@ -31,41 +31,7 @@ namespace {
 
 using fuzz_support::TailedReader;
 
-template <typename T>
-std::string Written(const T& value)
-{
-    EmProto_EArchive out;
-    out.SetMode(EmProto_EArchive::kModeStoring);
-    out << value;
-    return std::string(reinterpret_cast<const char*>(out.GetBuffer().GetData()), out.GetBuffer().GetSize());
-}
-
-template <typename T>
-void LoadWritten(const T& value, T& loaded)
-{
-    const std::string bytes = Written(value);
-    EmProto_EArchive in;
-    in.SetMode(EmProto_EArchive::kModeLoading);
-    in.SetBuffer(static_cast<unsigned>(bytes.size()), bytes.data(), false);
-    try {
-        in >> loaded;
-    } catch (const EmProto_ESerializeError&) {
-        std::abort();
-    }
-    if (!in.AtEnd()) std::abort();
-}
-
-// One pass first: a multivalue range read from XML is written in its own
-// canonical form.
-template <typename T>
-void RequireStable(const T& value)
-{
-    T once;
-    LoadWritten(value, once);
-    T twice;
-    LoadWritten(once, twice);
-    if (Written(twice) != Written(once)) std::abort();
-}
+using fuzz_support::RequireStable;
 
 template <typename T>
 void Read(const uint8_t* data, size_t size)

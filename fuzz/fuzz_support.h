@@ -171,6 +171,17 @@ inline void Require(bool condition)
     if (!condition) std::abort();
 }
 
+// Every item of a configuration list is filed under its own ID and points
+// at the list's owner.
+template <typename List, typename Owner>
+void CheckChildren(const List& list, const Owner* owner)
+{
+    for (auto it = list.Begin(); it != list.End(); ++it) {
+        Require(list.GetItem(it)->GetId() == it->first);
+        Require(list.GetItem(it)->GetParent() == owner);
+    }
+}
+
 // The archive bytes of a value.
 template <typename T>
 std::string Written(const T& value)

@@ -31,14 +31,7 @@ void Check(const EVPN::ConfigL2VCMultiSegment& segment)
     Require(segment.GetSegmentText().size() <= EVPN::ConfigL2VCMultiSegment::kMaxSegmentText);
 }
 
-template <typename List, typename Owner>
-void CheckChildren(const List& list, const Owner* owner)
-{
-    for (auto it = list.Begin(); it != list.End(); ++it) {
-        Require(list.GetItem(it)->GetId() == it->first);
-        Require(list.GetItem(it)->GetParent() == owner);
-    }
-}
+using fuzz_support::CheckChildren;
 
 // A VC range that was read in full.
 void Check(const EVPN::ConfigL2VCRange& vc)
