@@ -76,24 +76,12 @@ bool EMCGMServer::ApplyConfigCommand(const ESingleCommand& command, EmProto_EMul
 
 bool EMCGMServer::ApplyConfigEvent(const ESingleCommand& command, Event* out, Path* created)
 {
-    Event event;
-    event.SetServer(this);
-    event.SetCommandType(command.GetType());
-    bool applied = false;
-    if (command.GetMultiComponentId() == McgmServerObjects()) applied = ApplyToServer(command, event);
-    if (!applied) {
-        switch (command.GetType()) {
-        case kCommandReplace: applied = ApplySet(command, event); break;
-        case kCommandEnable:
-        case kCommandDisable: applied = ApplyEnable(command, event); break;
-        case kCommandAdd: applied = ApplyAdd(command, event, created); break;
-        case kCommandRemove: applied = ApplyRemove(command, event); break;
-        case kCommandEdit: applied = ApplyModify(command, event); break;
-        default: break;
-        }
-    }
-    if (out != nullptr) out->Assign(event);
-    return applied;
+    return CommandPath::DispatchConfigCommand(*this, command, out, created);
+}
+
+bool EMCGMServer::NamesItself(const EmProto_EMultiComponentId& ids) const
+{
+    return ids == McgmServerObjects();
 }
 
 bool EMCGMServer::ApplyToServer(const ESingleCommand& command, Event& event)
@@ -127,7 +115,7 @@ bool EMCGMServer::ApplyToServer(const ESingleCommand& command, Event& event)
 }
 
 // Only the first ID of the command names the object replaced.
-bool EMCGMServer::ApplySet(const ESingleCommand& command, Event& event)
+bool EMCGMServer::ReplaceObject(const ESingleCommand& command, Event& event)
 {
     const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
     const Path parent = ids.GetParentId();
@@ -152,7 +140,7 @@ bool EMCGMServer::ApplySet(const ESingleCommand& command, Event& event)
 
 // Every object the command names changes, not the first alone: a handler
 // that hears of all of them must find all of them changed.
-bool EMCGMServer::ApplyEnable(const ESingleCommand& command, Event& event)
+bool EMCGMServer::EnableObject(const ESingleCommand& command, Event& event)
 {
     const bool enable = command.GetType() == kCommandEnable;
     const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
@@ -175,7 +163,7 @@ bool EMCGMServer::ApplyEnable(const ESingleCommand& command, Event& event)
     return applied;
 }
 
-bool EMCGMServer::ApplyAdd(const ESingleCommand& command, Event& event, Path* created)
+bool EMCGMServer::AddObject(const ESingleCommand& command, Event& event, Path& created)
 {
     const Path parent = command.GetMultiComponentId().GetParentId();
     uint32_t id = 0;
@@ -200,11 +188,10 @@ bool EMCGMServer::ApplyAdd(const ESingleCommand& command, Event& event, Path* cr
         list.Append(EMCGMGroupRange::kSourceList);
     }
     if (id == 0) return false;
-    Path path;
-    return CommandPath::NameAdded(list, id, event, created != nullptr ? *created : path);
+    return CommandPath::NameAdded(list, id, event, created);
 }
 
-bool EMCGMServer::ApplyRemove(const ESingleCommand& command, Event& event)
+bool EMCGMServer::RemoveObjects(const ESingleCommand& command, Event& event)
 {
     const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
     const Path parent = ids.GetParentId();
@@ -227,7 +214,7 @@ bool EMCGMServer::ApplyRemove(const ESingleCommand& command, Event& event)
     return removed;
 }
 
-bool EMCGMServer::ApplyModify(const ESingleCommand& command, Event& event)
+bool EMCGMServer::EditObject(const ESingleCommand& command, Event& event)
 {
     Path path;
     if (!CommandPath::FirstObjectPath(command, path)) return false;

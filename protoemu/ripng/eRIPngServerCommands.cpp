@@ -74,24 +74,12 @@ bool ERIPngServer::ApplyConfigEvent(const ESingleCommand& command, EmProto_EMult
 
 bool ERIPngServer::ApplyConfigEvent(const ESingleCommand& command, Event* out, Path* created)
 {
-    Event event;
-    event.SetServer(this);
-    event.SetCommandType(command.GetType());
-    bool applied = false;
-    if (command.GetMultiComponentId() == RipngServerObjects()) applied = ApplyToServer(command, event);
-    if (!applied) {
-        switch (command.GetType()) {
-        case kCommandReplace: applied = ApplyModify(command, event); break;
-        case kCommandEnable:
-        case kCommandDisable: applied = ApplyEnable(command, event); break;
-        case kCommandAdd: applied = ApplyAdd(command, event, created); break;
-        case kCommandRemove: applied = ApplyRemove(command, event); break;
-        case kCommandEdit: applied = ApplyEdit(command, event); break;
-        default: break;
-        }
-    }
-    if (out != nullptr) out->Assign(event);
-    return applied;
+    return CommandPath::DispatchConfigCommand(*this, command, out, created);
+}
+
+bool ERIPngServer::NamesItself(const EmProto_EMultiComponentId& ids) const
+{
+    return ids == RipngServerObjects();
 }
 
 bool ERIPngServer::ApplyToServer(const ESingleCommand& command, Event& event)
@@ -115,7 +103,7 @@ bool ERIPngServer::ApplyToServer(const ESingleCommand& command, Event& event)
     return true;
 }
 
-bool ERIPngServer::ApplyModify(const ESingleCommand& command, Event& event)
+bool ERIPngServer::ReplaceObject(const ESingleCommand& command, Event& event)
 {
     const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
     if (ids.GetCount() == 0) return false;
@@ -139,7 +127,7 @@ bool ERIPngServer::ApplyModify(const ESingleCommand& command, Event& event)
 
 // Every object the command names changes, not the first alone: a handler
 // that hears of all of them must find all of them changed.
-bool ERIPngServer::ApplyEnable(const ESingleCommand& command, Event& event)
+bool ERIPngServer::EnableObject(const ESingleCommand& command, Event& event)
 {
     const bool enable = command.GetType() == kCommandEnable;
     bool applied = false;
@@ -159,7 +147,7 @@ bool ERIPngServer::ApplyEnable(const ESingleCommand& command, Event& event)
     return applied;
 }
 
-bool ERIPngServer::ApplyAdd(const ESingleCommand& command, Event& event, Path* created)
+bool ERIPngServer::AddObject(const ESingleCommand& command, Event& event, Path& created)
 {
     const Path parent = command.GetMultiComponentId().GetParentId();
     uint32_t id = 0;
@@ -181,15 +169,10 @@ bool ERIPngServer::ApplyAdd(const ESingleCommand& command, Event& event, Path* c
         list.Append(ERIPngRouter::kRouteRangeList);
     }
     if (id == 0) return false;
-    event.SetMultiComponentId(EmProto_EMultiComponentId(list, std::vector<uint32_t>{id}));
-    if (created != nullptr) {
-        *created = list;
-        created->Append(id);
-    }
-    return true;
+    return CommandPath::NameAdded(list, id, event, created);
 }
 
-bool ERIPngServer::ApplyRemove(const ESingleCommand& command, Event& event)
+bool ERIPngServer::RemoveObjects(const ESingleCommand& command, Event& event)
 {
     const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
     const Path parent = ids.GetParentId();
@@ -205,7 +188,7 @@ bool ERIPngServer::ApplyRemove(const ESingleCommand& command, Event& event)
     return removed;
 }
 
-bool ERIPngServer::ApplyEdit(const ESingleCommand& command, Event& event)
+bool ERIPngServer::EditObject(const ESingleCommand& command, Event& event)
 {
     Path path;
     if (!CommandPath::FirstObjectPath(command, path)) return false;

@@ -229,13 +229,21 @@ protected:
     // is cleared and nothing is read (true). False: the archive is read.
     bool ClearWhenEmpty(EmProto_EArchive& ar);
 
+public:
+    // Whether a command's objects name this server itself (its root id alone).
+    bool NamesItself(const EmProto_EMultiComponentId& ids) const;
+
 private:
+    template <class Root, class Out, class Other>
+    friend bool EmProto_eHal::CommandPath::DispatchConfigCommand(Root&, const ESingleCommand&, Out*,
+                                                                 EmProto_EComponentId*, Other);
+
     bool ApplyToServer(const ESingleCommand& command, Event& event);
-    bool ApplySet(const ESingleCommand& command, Event& event);
-    bool ApplyEnable(const ESingleCommand& command, Event& event);
-    bool ApplyAdd(const ESingleCommand& command, Event& event, Path* created);
-    bool ApplyRemove(const ESingleCommand& command, Event& event);
-    bool ApplyModify(const ESingleCommand& command, Event& event);
+    bool ReplaceObject(const ESingleCommand& command, Event& event);
+    bool EnableObject(const ESingleCommand& command, Event& event);
+    bool AddObject(const ESingleCommand& command, Event& event, Path& created);
+    bool RemoveObjects(const ESingleCommand& command, Event& event);
+    bool EditObject(const ESingleCommand& command, Event& event);
     // The host whose group range list `parent` is exactly, or the group
     // range whose source list it is; null otherwise.
     EMCGMHost* HostOfList(const Path& parent);

@@ -128,13 +128,20 @@ public:
     ERIPngInterface* FindInterfaceByPath(const Path& path, int mode) { return FindInterface(path, mode); }
     int HasInterfaceConflict(const Path& path) const { return IsInterfaceInUse(path); }
 
+    // Whether a command's objects name this server itself (its root id alone).
+    bool NamesItself(const EmProto_EMultiComponentId& ids) const;
+
 private:
+    template <class Root, class Out, class Other>
+    friend bool EmProto_eHal::CommandPath::DispatchConfigCommand(Root&, const ESingleCommand&, Out*,
+                                                                 EmProto_EComponentId*, Other);
+
     bool ApplyToServer(const ESingleCommand& command, Event& event);
-    bool ApplyModify(const ESingleCommand& command, Event& event);
-    bool ApplyEnable(const ESingleCommand& command, Event& event);
-    bool ApplyAdd(const ESingleCommand& command, Event& event, Path* created);
-    bool ApplyRemove(const ESingleCommand& command, Event& event);
-    bool ApplyEdit(const ESingleCommand& command, Event& event);
+    bool ReplaceObject(const ESingleCommand& command, Event& event);
+    bool EnableObject(const ESingleCommand& command, Event& event);
+    bool AddObject(const ESingleCommand& command, Event& event, Path& created);
+    bool RemoveObjects(const ESingleCommand& command, Event& event);
+    bool EditObject(const ESingleCommand& command, Event& event);
     // Whether `parent` is the router list: two IDs, the second 1.
     static bool IsRouterList(const Path& parent);
     // The router whose interface list (kInterfaceList) or route-range list

@@ -263,6 +263,19 @@ struct NoOtherCommands {
     }
 };
 
+// Whether a command is aimed at the root itself: a root whose commands name
+// it by an id of its own says so through NamesItself, any other root is named
+// by a command with neither parent path nor ids.
+template <class Root>
+bool CommandNamesRoot(const Root& root, const EmProto_EMultiComponentId& ids)
+{
+    if constexpr (requires { root.NamesItself(ids); }) {
+        return root.NamesItself(ids);
+    } else {
+        return NamesRoot(ids);
+    }
+}
+
 // Applies one command to a configuration root. A command naming the root
 // itself goes to the root's ApplyToServer first; any other command, or one
 // the root refused, to the root's operation for its type (ReplaceObject,
@@ -281,7 +294,7 @@ bool DispatchConfigCommand(Root& root, const ESingleCommand& command, Out* out, 
     local.SetServer(&root);
     local.SetCommandType(command.GetType());
     bool applied = false;
-    if (NamesRoot(command.GetMultiComponentId())) applied = root.ApplyToServer(command, local);
+    if (CommandNamesRoot(root, command.GetMultiComponentId())) applied = root.ApplyToServer(command, local);
     if (!applied) {
         switch (command.GetType()) {
         case Root::kCommandReplace: applied = root.ReplaceObject(command, local); break;
