@@ -6,6 +6,7 @@
 
 #include <mutex>
 
+#include "eELMIProtocol.h"
 #include "eISISProtocolHandler.h"
 #include "eLDPHandlerProtocol.h"
 #include "eLSPOAMProtocol.h"
@@ -59,7 +60,7 @@ void EmProto_RegisterProtocols()
         RegisterStandIn("LACP");
         EProtocolRegistry::Register(OAM::ProtocolDescriptor());
         EProtocolRegistry::Register(TPOAM::ProtocolDescriptor());
-        RegisterStandIn("ELMI");
+        EProtocolRegistry::Register(ELMI::ProtocolDescriptor());
         RegisterStandIn("LISP");
         RegisterStandIn("OpenFlow");
         // Not stopped by the stop-all message.

@@ -294,16 +294,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
             return d;
         },
         [] {
-            EProtocolDescriptor d = Describe<ELMI::ConfigELMIServer, ConfigEventELMI, EEventDataELMI>(
-                {"ELMI", 21, Package("elmid"), true,
-                 Daemon("Starting ELMI Protocol Handler\n", "ELMI Protocol Handler not started because it's not enabled\n",
-                        "ELMI Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
-                 true, Apply::kCommon, true, kAccepted, true, 0});
-            d.globalStatsOrder = 17;
-            EmProto_OwnerAndFamily<ELMI::ConfigELMIServer>(d.host, 22, 96, 18, {});
-            return d;
-        },
-        [] {
             EProtocolDescriptor d = Describe<LISP::ConfigLISPServer, ConfigEventLISP, EEventDataLISP>(
                 {"LISP", 22, Package("locsepd"), true,
                  Daemon("Starting LISP Protocol Handler\n", "LISP Protocol Handler not started because it's not enabled\n",
@@ -406,5 +396,4 @@ OpenFlow::ConfigOpenFlowServer* GetOpenFlowServer(EProtocolServer& server)
 BFD::ConfigBFDServer* GetBFDServer(EProtocolServer& server) { return Find<BFD::ConfigBFDServer>(server, "BFD"); }
 CFM::ConfigCFMServer* GetCFMServer(EProtocolServer& server) { return Find<CFM::ConfigCFMServer>(server, "CFM"); }
 LACP::ConfigLACPServer* GetLACPServer(EProtocolServer& server) { return Find<LACP::ConfigLACPServer>(server, "LACP"); }
-ELMI::ConfigELMIServer* GetELMIServer(EProtocolServer& server) { return Find<ELMI::ConfigELMIServer>(server, "ELMI"); }
 LISP::ConfigLISPServer* GetLISPServer(EProtocolServer& server) { return Find<LISP::ConfigLISPServer>(server, "LISP"); }

@@ -9,6 +9,7 @@
 
 #include "eArchive.h"
 #include "eConfigPort.h"
+#include "eHostRegistered.h"
 #include "eHostChunkOptions.h"
 #include "eHostInterface.h"
 #include "ePHCommon.h"
@@ -17,22 +18,9 @@
 
 using namespace EmProto_SimHost;
 
-namespace pimsm_chunk_test {
-
-void FileProtocols()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        EmProto_RegisterProtocols();
-        HostBoundary::RegisterHandlerFamily();
-    });
-}
-
-}  // namespace pimsm_chunk_test
-
 TEST(PIMSMChunk, TheTreeReadsBackThroughThePort)
 {
-    pimsm_chunk_test::FileProtocols();
+    hosttest::FileProtocols();
     std::vector<uint8_t> chunk;
     ASSERT_EQ(MakeProtocolChunk("PIMSM", true, {}, chunk), "");
     const std::string header = std::string(4, '\0') + "PIMSM" + std::string(1, '\0');

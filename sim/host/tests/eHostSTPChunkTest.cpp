@@ -9,6 +9,7 @@
 
 #include "eArchive.h"
 #include "eConfigPort.h"
+#include "eHostRegistered.h"
 #include "eHostChunkOptions.h"
 #include "eHostInterface.h"
 #include "ePHCommon.h"
@@ -18,15 +19,6 @@
 using namespace EmProto_SimHost;
 
 namespace stp_chunk_test {
-
-void FileProtocols()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        EmProto_RegisterProtocols();
-        HostBoundary::RegisterHandlerFamily();
-    });
-}
 
 const std::vector<std::string> kWords = {
     "--bridge", "00:00:00:00:01:01", "--mode", "mstp", "--priority", "4096", "--hello", "1000",
@@ -41,7 +33,7 @@ const std::vector<std::string> kWords = {
 
 TEST(STPChunk, TheOptionsReadBackThroughThePort)
 {
-    stp_chunk_test::FileProtocols();
+    hosttest::FileProtocols();
     std::vector<uint8_t> chunk;
     ASSERT_EQ(MakeProtocolChunk("STP", true, stp_chunk_test::kWords, chunk), "");
     const std::string header = std::string(4, '\0') + "STP" + std::string(1, '\0');

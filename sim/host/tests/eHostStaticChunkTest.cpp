@@ -10,6 +10,7 @@
 #include "eArchive.h"
 #include "eBlob.h"
 #include "eConfigPort.h"
+#include "eHostRegistered.h"
 #include "eHostChunkOptions.h"
 #include "eHostInterface.h"
 #include "ePHCommon.h"
@@ -19,15 +20,6 @@
 using namespace EmProto_SimHost;
 
 namespace static_chunk_test {
-
-void FileProtocols()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        EmProto_RegisterProtocols();
-        HostBoundary::RegisterHandlerFamily();
-    });
-}
 
 const std::vector<std::string> kWords = {
     "--lan", "00:10:94:00:00:01", "--mac-count", "20", "--vlan-ids", "100,200", "--tpids", "88a8,8100",
@@ -44,7 +36,7 @@ using static_chunk_test::kWords;
 
 TEST(StaticChunk, TheOptionsReadBackThroughThePort)
 {
-    static_chunk_test::FileProtocols();
+    hosttest::FileProtocols();
     std::vector<uint8_t> chunk;
     ASSERT_EQ(MakeProtocolChunk("Static", true, kWords, chunk), "");
     const std::string header = std::string(4, '\0') + "Static" + std::string(1, '\0');
