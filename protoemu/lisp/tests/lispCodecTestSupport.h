@@ -29,6 +29,7 @@
 #include "eTrace.h"
 #include "lispTestSupport.h"
 #include "testsupport/sourceTree.h"
+#include "hostReplies.h"
 
 namespace lisptest {
 
@@ -90,16 +91,7 @@ struct RecordingHost {
     }
 };
 
-// The protocol message inside an event for the host.
-inline EmProto_eHal::EmProto_EOutgoingProtocolMessage ProtocolMessageOf(const EmProto_eHal::EmProto_EOutgoingMessage& m)
-{
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeLoading);
-    ar.SetBuffer(m.GetData(), false);
-    EmProto_eHal::EmProto_EOutgoingProtocolMessage inner;
-    ar >> inner;
-    return inner;
-}
+using testsupport::ProtocolMessageOf;
 
 // The port's LISP handler as the codec sees it: its port, its trace
 // channel, the root, and the replies it forwards to their clients.

@@ -23,6 +23,14 @@ void ReadArchived(T& value, const EmProto_EBlob& blob)
     ar >> value;
 }
 
+// The protocol message a client reply carries.
+inline EmProto_eHal::EmProto_EOutgoingProtocolMessage ProtocolMessageOf(const EmProto_eHal::EmProto_EOutgoingMessage& m)
+{
+    EmProto_eHal::EmProto_EOutgoingProtocolMessage inner;
+    ReadArchived(inner, m.GetData());
+    return inner;
+}
+
 // The event-service replies among `events` from index `from` on, each as
 // "sequence:result:text".
 inline std::vector<std::string> EventServiceReplies(const std::vector<EmProto_eHal::EmProto_EOutgoingMessage>& events,
