@@ -296,7 +296,7 @@ void EPIMSMProtocolHandler::SetFiltersStop()
 int EPIMSMProtocolHandler::HandleOvMsg(int, const unsigned char* buffer, int)
 {
     if (buffer == nullptr) return kRcNullPtr;
-    return HandleDaemonFrame(buffer, OV_FRAME_HDR_LEN + EmProto_DaemonKit::LinkFrameLength(buffer));
+    return HandleDaemonFrame(buffer, EmProto_DaemonKit::LinkFrameLength(buffer));
 }
 
 int EPIMSMProtocolHandler::HandleDaemonFrame(const uint8_t* frame, std::size_t size)
