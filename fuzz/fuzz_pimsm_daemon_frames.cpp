@@ -20,9 +20,9 @@
 #include "ePIMSMOvOSSendRecvThread.h"
 #include "ePIMSMProtocol.h"
 #include "ePIMSMProtocolHandler.h"
+#include "eOvOSSendRecvThread.h"
 #include "ePort.h"
 #include "eTrace.h"
-#include "fuzz_daemon_support.h"
 #include "fuzz_support.h"
 #include "ov_wire_pimsm.h"
 
@@ -30,12 +30,18 @@ namespace {
 
 using namespace ePIMSM;
 
+// A link that is never started and takes every frame.
+class PimDiscardLink : public EmProto_eHal::OvOSSendRecvThread {
+public:
+    bool Send(const void*, int) override { return true; }
+};
+
 // One port: router 1 > interface 1 > one range of each kind, all enabled,
 // the group, register and MDT ranges with learned records.
 struct PimPort {
     EPort port;
     EmProto_EInterfaceTable table;
-    fuzz_support::DiscardLink link;
+    PimDiscardLink link;
     std::unique_ptr<EPIMSMProtocolHandler> handler;
 
     PimPort(uint32_t number, bool cpf)
