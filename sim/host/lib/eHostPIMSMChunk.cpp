@@ -79,17 +79,6 @@ const std::vector<EHostLearnedView>& Views()
     return views;
 }
 
-void AddTextLines(const std::string& text, std::vector<std::string>& lines)
-{
-    for (size_t at = 0; at < text.size();) {
-        const size_t start = text[at] == '\n' ? at + 1 : at;
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        at = end;
-    }
-}
-
 // A page of a range's learned states: the path, the range's mapping and
 // addresses, then the page of words.
 void PageLines(const EmProto_EBlob& data, std::vector<std::string>& lines)
@@ -145,7 +134,7 @@ bool ReplyLines(const Bytes& message, std::vector<std::string>& lines)
         lines.push_back("  <- port CPU: PIM-SM learned C-RP information (" + std::to_string(data.GetSize()) +
                         " bytes), router " + std::to_string(answer.routerId) + " interface " +
                         std::to_string(answer.interfaceId) + (answer.last != 0 ? " (last):" : ":"));
-        if (answer.db != nullptr) AddTextLines(LearnedTablesText(Views(), *answer.db), lines);
+        if (answer.db != nullptr) AddLearnedTablesLines(Views(), *answer.db, lines);
         return true;
     }
     default: return false;
