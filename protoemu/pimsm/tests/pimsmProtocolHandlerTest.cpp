@@ -17,6 +17,8 @@
 #include "eEventDataFamily.h"
 #include "eFakeDaemon.h"
 #include "eFakeFilterDevice.h"
+#include "eOutgoingMessage.h"
+#include "eOutgoingProtocolMessage.h"
 #include "ePIMSMConfigEvent.h"
 #include "ePIMSMOvOSSendRecvThread.h"
 #include "eProtocolMessage.h"
@@ -237,6 +239,32 @@ TEST_F(HandlerFixture, TwoPortsShareOneLinkAndTheLastRestartsTheDaemon)
     EXPECT_EQ(second->port.Count("RtrMsg Bad Rtr Id"), 0);
     // A frame for a port without a handler is dropped.
     daemon.SendRaw(PimFrame(1, 1, PimBytes(32, 0), 9, 17));
+    // Event-service frames: an ES reply (sub-type 8) goes to the port's
+    // host, any other sub-type nowhere.
+    auto es = [&](uint32_t subType) {
+        EmProto_eHal::EmProto_EOutgoingProtocolMessage inner;
+        inner.Set(28, EmProto_EBlob("x", 1));
+        inner.SetSubType(subType);
+        EmProto_EArchive ar;
+        ar.SetMode(EmProto_EArchive::kModeStoring);
+        ar << inner;
+        EmProto_EBlob innerBlob;
+        ar.GetBlob(innerBlob);
+        EmProto_eHal::EmProto_EOutgoingMessage outer;
+        outer.Set(2, innerBlob);
+        EmProto_EArchive outerAr;
+        outerAr.SetMode(EmProto_EArchive::kModeStoring);
+        outerAr << outer;
+        EmProto_EBlob body;
+        outerAr.GetBlob(body);
+        daemon.SendRaw(EFakeDaemon::Frame(OV_APP_ES, 6, PimBytes(body.GetData(), body.GetData() + body.GetSize())));
+    };
+    const std::size_t before = second->port.Events().size();
+    es(3);
+    es(8);
+    EXPECT_TRUE(testsupport::Eventually([&] { return second->port.Events().size() == before + 1; }));
+    EXPECT_EQ(first->port.Count("PH Sending ES Reply") + second->port.Count("PH Sending ES Reply"), 1)
+        << "on the link's channel";
 
     first->handler->Stop();
     EXPECT_EQ(EPIMSMProtocolHandler::CurrentSendRecvThread(), link);
