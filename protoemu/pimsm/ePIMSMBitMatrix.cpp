@@ -17,8 +17,9 @@ void EPIMSMBitMatrix::SetSize(uint32_t rows, uint32_t columns)
 
 void EPIMSMBitMatrix::Allocate()
 {
-    m_storage.resize(m_rows);
     const uint32_t words = GetWordsPerRow();
+    if (uint64_t{m_rows} * words > kMaxWords) return;
+    m_storage.resize(m_rows);
     for (Row& row : m_storage) row.reset(new uint32_t[words]());
 }
 
@@ -41,6 +42,7 @@ void EPIMSMBitMatrix::SetWord(uint64_t index, uint32_t value)
     const uint32_t words = GetWordsPerRow();
     if (words == 0) return;
     if (m_storage.empty()) Allocate();
+    if (m_storage.empty()) return;
     const uint64_t row = index / words;
     if (row >= m_storage.size() || m_storage[row] == nullptr) return;
     m_storage[row][index % words] = value;
@@ -57,6 +59,7 @@ bool EPIMSMBitMatrix::SetBit(uint32_t row, uint32_t column, bool on)
 {
     if (row >= m_rows) return false;
     if (m_storage.empty()) Allocate();
+    if (m_storage.empty()) return false;
     uint32_t* bits = row < m_storage.size() ? m_storage[row].get() : nullptr;
     if (bits == nullptr || column >= m_columns) return false;
     uint32_t& word = bits[column / 32];
@@ -68,6 +71,7 @@ bool EPIMSMBitMatrix::Fill(bool on)
 {
     if (m_columns == 0) return true;
     if (m_storage.empty()) Allocate();
+    if (m_storage.empty()) return true;
     const uint32_t words = GetWordsPerRow();
     const uint32_t spare = m_columns % 32;
     bool whole = true;

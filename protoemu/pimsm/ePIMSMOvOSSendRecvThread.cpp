@@ -74,8 +74,8 @@ void EPIMSMLearnedSGJoinState::SerializeIn(EmProto_EArchive& ar)
     const uint32_t columns = ar.GetUnsigned();
     if (m_start == 0) {
         // The first page sizes the matrix; one that does not hold the
-        // words it claims is not a matrix of ours.
-        if (uint64_t{rows} * ((uint64_t{columns} + 31) / 32) != m_total || m_total > kMaxWords) {
+        // words it claims, or more than a matrix holds, is not ours.
+        if (uint64_t{rows} * ((uint64_t{columns} + 31) / 32) != m_total || m_total > EPIMSMBitMatrix::kMaxWords) {
             EMPROTO_SERIALIZE_ERROR("EPIMSMLearnedSGJoinState::SerializeIn");
         }
         m_target->SetSize(rows, columns);

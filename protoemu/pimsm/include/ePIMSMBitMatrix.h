@@ -14,6 +14,11 @@ namespace ePIMSM {
 
 class EPIMSMBitMatrix {
 public:
+    // The most words a matrix holds (64 MiB): its sizes come from a range's
+    // counts, and its rows are made at the daemon's first report, so a
+    // larger one is never made and keeps no states.
+    static constexpr uint64_t kMaxWords = uint64_t{1} << 24;
+
     EPIMSMBitMatrix() = default;
     EPIMSMBitMatrix(const EPIMSMBitMatrix&) = delete;
     EPIMSMBitMatrix& operator=(const EPIMSMBitMatrix&) = delete;
@@ -23,7 +28,7 @@ public:
     void Clear() { m_storage.clear(); }
     uint32_t GetRows() const { return m_rows; }
     uint32_t GetColumns() const { return m_columns; }
-    uint32_t GetWordsPerRow() const { return (m_columns + 31) / 32; }
+    uint32_t GetWordsPerRow() const { return static_cast<uint32_t>((uint64_t{m_columns} + 31) / 32); }
     // Words of the allocated rows (0 before the first write).
     uint64_t GetWordCount() const;
     // 0 where nothing is stored.

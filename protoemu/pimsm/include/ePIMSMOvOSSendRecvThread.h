@@ -32,10 +32,6 @@ public:
 class EPIMSMLearnedSGJoinState {
 public:
     static constexpr uint32_t kVersion = 1;
-    // The largest matrix a reader rebuilds (64 MiB of words): the first
-    // page's sizes are the sender's word, and the whole matrix is made at
-    // its first word.
-    static constexpr uint64_t kMaxWords = uint64_t{1} << 24;
     enum Status : int { kStatusMiddle = 0, kStatusLast = 1, kStatusMore = 2, kStatusEmpty = 3, kStatusNoMatrix = 4 };
 
     // The words of the page; `matrix`, when given, becomes the source.

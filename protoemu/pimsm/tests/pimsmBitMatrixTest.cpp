@@ -153,3 +153,19 @@ TEST(PIMSMBitMatrix, NoColumnsNeverAllocates)
     EXPECT_EQ(m.GetWordCount(), 0u);
     EXPECT_EQ(m.GetWord(0), 0u);
 }
+
+TEST(PIMSMBitMatrix, AMatrixPastItsLimitIsNeverMade)
+{
+    // A range of 2^32 - 1 sources and groups: the daemon's report sets
+    // nothing and allocates nothing.
+    EPIMSMBitMatrix m;
+    m.SetSize(0xFFFFFFFFu, 0xFFFFFFFFu);
+    EXPECT_FALSE(m.SetBit(5, 5, true));
+    m.SetWord(0, 1);
+    EXPECT_TRUE(m.Fill(true));
+    EXPECT_EQ(m.GetWordCount(), 0u);
+    // One word past the limit in a single row.
+    m.SetSize(1, static_cast<uint32_t>(EPIMSMBitMatrix::kMaxWords * 32 + 1));
+    EXPECT_FALSE(m.SetBit(0, 0, true));
+    EXPECT_EQ(m.GetWordCount(), 0u);
+}
