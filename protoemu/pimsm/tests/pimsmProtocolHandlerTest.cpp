@@ -34,7 +34,7 @@ using EmProto_Sim::EFakeDaemon;
 
 constexpr uint8_t kMarkLevel = 3;
 
-struct HandlerFixture : ::testing::Test {
+struct PIMSMHandlerDaemon : ::testing::Test {
     testsupport::TemporaryRoot temporary{testsupport::TemporaryRoot::kNoFolders, "protoemu-pimsm"};
     std::filesystem::path root{temporary.Path()};
     EFakeFilterDevice filters;
@@ -105,7 +105,7 @@ EmProto_EComponentId PathOf(const Object& o)
     return path;
 }
 
-TEST_F(HandlerFixture, StartSendsPortParametersFiltersAndEachEnabledRouterDepthFirst)
+TEST_F(PIMSMHandlerDaemon, StartSendsPortParametersFiltersAndEachEnabledRouterDepthFirst)
 {
     {
         Lab lab;
@@ -143,7 +143,7 @@ TEST_F(HandlerFixture, StartSendsPortParametersFiltersAndEachEnabledRouterDepthF
     EXPECT_EQ(RestartLog(), "stop\nstart\n");
 }
 
-TEST_F(HandlerFixture, EachConfigurationEvent)
+TEST_F(PIMSMHandlerDaemon, EachConfigurationEvent)
 {
     Lab lab;
     const Tree t = lab.Build();
@@ -214,7 +214,7 @@ TEST_F(HandlerFixture, EachConfigurationEvent)
     EXPECT_EQ(lab.port.Count("EnableRouter (" + PathOf(router).ToString() + ") Returned 1"), 1);
 }
 
-TEST_F(HandlerFixture, TwoPortsShareOneLinkAndTheLastRestartsTheDaemon)
+TEST_F(PIMSMHandlerDaemon, TwoPortsShareOneLinkAndTheLastRestartsTheDaemon)
 {
     auto first = std::make_unique<Lab>(5);
     auto second = std::make_unique<Lab>(6);
