@@ -2,6 +2,7 @@
 // the daemon's learned MDT and C-RP answers.
 #include "ePIMSMLearnedInfo.h"
 
+#include <span>
 #include <string>
 
 #include "ECPFEmLearnedInfoTableMetadata.h"
@@ -26,50 +27,33 @@ using EmProto_Wire::EWireReader;
 
 namespace {
 
-using PimFormat = MVValueConstants::MultiValueFormat;
-struct PimColumn {
-    const char* name;
-    PimFormat format;
-    int32_t bits;
-};
-constexpr PimColumn kBsrColumns[] = {{"electedBsrAddress", MVValueConstants::kIpv4, 32},
-                                  {"electedBsrPriority", MVValueConstants::kDecimal, 32},
-                                  {"ourBsrState", MVValueConstants::kDecimal, 32},
-                                  {"lastBsmSent", MVValueConstants::kDecimal, 32}};
-constexpr PimColumn kBsrV6Columns[] = {{"electedBsrAddress", MVValueConstants::kIpv6, 128},
-                                    {"electedBsrPriority", MVValueConstants::kDecimal, 32},
-                                    {"ourBsrState", MVValueConstants::kDecimal, 32},
-                                    {"lastBsmSent", MVValueConstants::kDecimal, 32}};
-constexpr PimColumn kRpColumns[] = {{"groupAddress", MVValueConstants::kIpv4, 32},
-                                 {"groupToRpMappingExpiryTimer", MVValueConstants::kDecimal, 32},
-                                 {"rpAddress", MVValueConstants::kIpv4, 32},
-                                 {"rpPriority", MVValueConstants::kDecimal, 32},
-                                 {"selectedRp", MVValueConstants::kDecimal, 32}};
-constexpr PimColumn kRpV6Columns[] = {{"groupAddress", MVValueConstants::kIpv6, 128},
-                                   {"groupToRpMappingExpiryTimer", MVValueConstants::kDecimal, 32},
-                                   {"rpAddress", MVValueConstants::kIpv6, 128},
-                                   {"rpPriority", MVValueConstants::kDecimal, 32},
-                                   {"selectedRp", MVValueConstants::kDecimal, 32}};
+using Column = EmProto_eHal::ECPFEmLearnedInfoColumnDefinition;
+const Column kBsrColumns[] = {{"electedBsrAddress", MVValueConstants::kIpv4, 32},
+                              {"electedBsrPriority", MVValueConstants::kDecimal, 32},
+                              {"ourBsrState", MVValueConstants::kDecimal, 32},
+                              {"lastBsmSent", MVValueConstants::kDecimal, 32}};
+const Column kBsrV6Columns[] = {{"electedBsrAddress", MVValueConstants::kIpv6, 128},
+                                {"electedBsrPriority", MVValueConstants::kDecimal, 32},
+                                {"ourBsrState", MVValueConstants::kDecimal, 32},
+                                {"lastBsmSent", MVValueConstants::kDecimal, 32}};
+const Column kRpColumns[] = {{"groupAddress", MVValueConstants::kIpv4, 32},
+                             {"groupToRpMappingExpiryTimer", MVValueConstants::kDecimal, 32},
+                             {"rpAddress", MVValueConstants::kIpv4, 32},
+                             {"rpPriority", MVValueConstants::kDecimal, 32},
+                             {"selectedRp", MVValueConstants::kDecimal, 32}};
+const Column kRpV6Columns[] = {{"groupAddress", MVValueConstants::kIpv6, 128},
+                               {"groupToRpMappingExpiryTimer", MVValueConstants::kDecimal, 32},
+                               {"rpAddress", MVValueConstants::kIpv6, 128},
+                               {"rpPriority", MVValueConstants::kDecimal, 32},
+                               {"selectedRp", MVValueConstants::kDecimal, 32}};
 
 // The interface's path in the server: [0, 1, router, 1, interface].
 constexpr uint32_t kPimIfListSelector = 1;
 
-template <std::size_t N>
-std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoDB> PimDatabase(const char* name, const PimColumn (&columns)[N])
+std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoDB> PimDatabase(const char* name, std::span<const Column> columns)
 {
-    using namespace EmProto_eHal;
-    auto db = std::make_shared<ECPFEmLearnedInfoDB>();
-    ECPFEmLearnedInfoTableMetadata metadata(name);
-    for (const PimColumn& column : columns) {
-        ECPFEmLearnedInfoColumnDefinition definition;
-        definition.name = column.name;
-        definition.format = column.format;
-        definition.length = column.bits;
-        metadata.AddColumn(definition);
-    }
-    auto table = std::make_shared<ECPFEmLearnedInfoTable>(name, nullptr);
-    table->CreateColumns(metadata);
-    db->AddTable(name, table);
+    auto db = std::make_shared<EmProto_eHal::ECPFEmLearnedInfoDB>();
+    db->AddTableOfColumns(name, columns);
     return db;
 }
 
