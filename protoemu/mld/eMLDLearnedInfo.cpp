@@ -25,13 +25,7 @@ constexpr uint32_t kMldModeExclude = 3;
 constexpr uint32_t kMldCompatibilityV2 = 2;
 constexpr uint32_t kMldNoGroupCompatibility = 3;
 
-using Format = MVValueConstants::MultiValueFormat;
-struct MldColumn {
-    const char* name;
-    Format format;
-    int32_t bits;
-};
-const MldColumn kMldColumns[] = {
+const EmProto_eHal::ECPFEmLearnedInfoColumnDefinition kMldColumns[] = {
     {"tmpQuerierVersion", MVValueConstants::kDecimal, 32},  {"tmpQuerierAddress", MVValueConstants::kIpv6, 128},
     {"groupAddress", MVValueConstants::kIpv6, 128},         {"groupTimer", MVValueConstants::kDecimal, 32},
     {"filterMode", MVValueConstants::kDecimal, 32},         {"compatibilityMode", MVValueConstants::kDecimal, 32},
@@ -135,17 +129,7 @@ std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoDB> MldLearnedDatabase(const EMLD
 {
     using namespace EmProto_eHal;
     auto db = std::make_shared<ECPFEmLearnedInfoDB>(kMldDatabaseFirst, kMldDatabaseSecond);
-    ECPFEmLearnedInfoTableMetadata metadata(kMldTable);
-    for (const MldColumn& column : kMldColumns) {
-        ECPFEmLearnedInfoColumnDefinition definition;
-        definition.name = column.name;
-        definition.format = column.format;
-        definition.length = column.bits;
-        metadata.AddColumn(definition);
-    }
-    auto table = std::make_shared<ECPFEmLearnedInfoTable>(kMldTable, nullptr);
-    table->CreateColumns(metadata);
-    db->AddTable(kMldTable, table);
+    db->AddTableOfColumns(kMldTable, kMldColumns);
     const MVValue version = MldNumber(answer.querierVersion);
     const MVValue querier = MldAddressValue(answer.querier);
     if (answer.records.empty()) {

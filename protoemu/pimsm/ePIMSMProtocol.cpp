@@ -7,6 +7,7 @@
 #include "eEventDataFamily.h"
 #include "eHostProtocolFacts.h"
 #include "ePIMSMConfigEvent.h"
+#include "ePIMSMProtocolHandler.h"
 #include "eProtocolTableApply.h"
 
 namespace ePIMSM {
@@ -48,6 +49,9 @@ EProtocolDescriptor ProtocolDescriptor()
     d.stoppedByStopAll = true;
     d.makeEvent = [](uint32_t argument, int kind) -> std::unique_ptr<EEventData> {
         return std::make_unique<EEventDataPIMSM>(argument, kind);
+    };
+    d.makeHandler = [](EPort* port, EmProto_EStatList* statistics) -> EProtocolHandler* {
+        return new EPIMSMProtocolHandler(port, statistics);
     };
     d.globalStatsOrder = 6;
     // The port's filters are the handler's (SetPimPortFilters); no interface

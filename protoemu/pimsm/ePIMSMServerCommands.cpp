@@ -112,6 +112,16 @@ EmProto_EMultiComponentId ServerIds()
     return ids;
 }
 
+// A command names the server with no path, or with the root's own [0], as
+// a host's download replaces the whole root.
+bool NamesServer(const EmProto_EMultiComponentId& ids)
+{
+    if (ids == ServerIds()) return true;
+    EmProto_EComponentId only;
+    return ids.GetCount() == 1 && ids.GetComponentId(0, only) &&
+           only.AsVector() == std::vector<uint32_t>{EPIMSMServer::kRootId};
+}
+
 }  // namespace
 
 bool EPIMSMServer::ApplyConfigEvent(const ESingleCommand& command, EmProto_eHal::EmProto_ConfigEvent* applied,
@@ -120,7 +130,7 @@ bool EPIMSMServer::ApplyConfigEvent(const ESingleCommand& command, EmProto_eHal:
     Event event;
     event.SetServer(this);
     event.SetCommandType(command.GetType());
-    bool done = command.GetMultiComponentId() == ServerIds() && ApplyToServer(command, event);
+    bool done = NamesServer(command.GetMultiComponentId()) && ApplyToServer(command, event);
     if (!done) {
         switch (command.GetType()) {
         case kCommandReplace: done = ReplaceObject(command, event); break;

@@ -8,6 +8,16 @@
 
 namespace EmProto_eHal {
 
+void ECPFEmLearnedInfoDB::AddTableOfColumns(const std::string& name,
+                                            std::span<const ECPFEmLearnedInfoColumnDefinition> columns)
+{
+    ECPFEmLearnedInfoTableMetadata metadata(name);
+    for (const ECPFEmLearnedInfoColumnDefinition& column : columns) metadata.AddColumn(column);
+    auto table = std::make_shared<ECPFEmLearnedInfoTable>(name, nullptr);
+    table->CreateColumns(metadata);
+    AddTable(name, table);
+}
+
 namespace {
 
 // Learned values come from the device under test: they are written as

@@ -21,6 +21,12 @@ void EOvOSSharedLink::SetAddress(const std::string& host, int port)
     m_port = port;
 }
 
+void EOvOSSharedLink::SetLinkMaker(MakeLink make)
+{
+    EmProto_EAutoLock guard(m_lock);
+    m_makeLink = std::move(make);
+}
+
 EOvOSMultiNicSendRecvThread* EOvOSSharedLink::Join(EProtocolHandler* handler, const BeforeRegister& beforeRegister)
 {
     if (handler == nullptr) return nullptr;
@@ -40,7 +46,7 @@ EOvOSMultiNicSendRecvThread* EOvOSSharedLink::JoinLocked(EProtocolHandler* handl
                                                          const BeforeRegister& beforeRegister)
 {
     if (m_link == nullptr) {
-        m_link = new EOvOSMultiNicSendRecvThread();
+        m_link = m_makeLink ? m_makeLink() : new EOvOSMultiNicSendRecvThread();
         m_link->SetTrace(handler->GetTrace(), m_threadName);
         m_traceOwner = handler;
     }

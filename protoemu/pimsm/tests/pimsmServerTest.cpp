@@ -294,6 +294,16 @@ TEST(PimsmCommands, TheServerAndItsFieldsAndTheAccessorFallback)
     EmProto_EMultiComponentId made;
     EXPECT_TRUE(server.ApplyConfigEvent(Command(5, {0, 1}, {}, Data(EPIMSMRouter())), &made));
     EXPECT_EQ(made.GetCount(), 1u);
+    // A host's download names the root by its own path [0].
+    EPIMSMServer downloaded;
+    downloaded.SetEnabled(true);
+    downloaded.SetParam3(78);
+    server.SetEnabled(false);
+    ASSERT_TRUE(server.ApplyConfigEvent(Command(2, {}, {0}, Data(downloaded)), &event));
+    EXPECT_EQ(server.GetParam3(), 78u);
+    EXPECT_TRUE(server.IsEnabled());
+    ASSERT_TRUE(server.ApplyConfigEvent(Command(4, {}, {0}), &event));
+    EXPECT_FALSE(server.IsEnabled());
 }
 
 }  // namespace

@@ -41,5 +41,8 @@ private:
 // every column; each a title line with its row count, then its rows, every
 // line begun with "\n" and indented.
 std::string LearnedTablesText(const std::vector<EHostLearnedView>& views, const EmProto_eHal::ECPFEmLearnedInfoDB& db);
+// The same text as lines of a reply, one each.
+void AddLearnedTablesLines(const std::vector<EHostLearnedView>& views, const EmProto_eHal::ECPFEmLearnedInfoDB& db,
+                           std::vector<std::string>& lines);
 
 }  // namespace EmProto_SimHost

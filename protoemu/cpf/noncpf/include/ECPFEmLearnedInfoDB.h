@@ -19,11 +19,13 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "ECPFEmLearnedInfoRow.h"
 #include "ECPFEmLearnedInfoTable.h"
+#include "ECPFEmLearnedInfoTableMetadata.h"
 
 namespace EmProto_eHal {
 
@@ -40,6 +42,9 @@ public:
         m_tables[name] = table;
     }
     // False, and nothing changed, when no table has the name.
+    // A new table of these columns, in their order, under its name (a
+    // protocol's column table, walked).
+    void AddTableOfColumns(const std::string& name, std::span<const ECPFEmLearnedInfoColumnDefinition> columns);
     bool AddRow(const std::string& tableName, const ECPFEmLearnedInfoRow& row);
     bool HasTable(const std::string& name) const { return m_tables.count(name) != 0; }
     std::shared_ptr<ECPFEmLearnedInfoTable> GetTable(const std::string& name) const;

@@ -146,6 +146,23 @@ TEST(ECPFEmLearnedInfoDB, ColumnsAreWrittenInNameOrder)
     EXPECT_EQ(table->GetColumnAt(2), nullptr);
 }
 
+TEST(ECPFEmLearnedInfoDB, ATableOfAColumnTable)
+{
+    ECPFEmLearnedInfoDB db;
+    const ECPFEmLearnedInfoColumnDefinition columns[] = {{"rp", C::kIpv4, 32}, {"priority", C::kDecimal, 32},
+                                                         {"left", C::kDecimal, 32, true}};
+    db.AddTableOfColumns("rpTable", columns);
+    ECPFEmLearnedInfoRow row;
+    row.SetValue("rp", MVValue(0x0A000001u));
+    row.SetValue("priority", MVValue(5u));
+    ASSERT_TRUE(db.AddRow("rpTable", row));
+    std::vector<std::string> names;
+    std::vector<std::vector<std::string>> rows;
+    ASSERT_TRUE(db.GetCells("rpTable", names, rows));
+    EXPECT_EQ(names, (std::vector<std::string>{"priority", "rp"})) << "the excluded column is not made";
+    EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"5", "10.0.0.1"}}));
+}
+
 TEST(ECPFEmLearnedInfoDB, ThousandCounterRows)
 {
     ECPFEmLearnedInfoDB db(4, 100);

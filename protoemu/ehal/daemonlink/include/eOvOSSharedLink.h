@@ -43,6 +43,10 @@ public:
                                       const BeforeRegister& beforeRegister = {});
     // The same towards the link's own address.
     EOvOSMultiNicSendRecvThread* Join(EProtocolHandler* handler, const BeforeRegister& beforeRegister = {});
+    // What a new link is: the multi-port link, unless the protocol keeps a
+    // class of its own derived from it.
+    using MakeLink = std::function<EOvOSMultiNicSendRecvThread*()>;
+    void SetLinkMaker(MakeLink make);
     // Where the next link made connects (tests move it to their fake daemon).
     void SetAddress(const std::string& host, int port);
     // Unregisters the handler; true when it was the last one (the link is
@@ -64,6 +68,7 @@ private:
     EmProto_ELock m_lock;                                // guards every field below
     std::string m_host;                                  // the daemon's address, for Join without one
     int m_port = 0;
+    MakeLink m_makeLink;
     EOvOSMultiNicSendRecvThread* m_link = nullptr;       // owned
     std::set<EProtocolHandler*, std::less<>> m_registered;  // not owned
     EProtocolHandler* m_traceOwner = nullptr;            // not owned; one of m_registered

@@ -1,0 +1,600 @@
+#include "ePIMSMProtocolHandler.h"
+
+#include "eArchive.h"
+#include "eClientID.h"
+#include "eClientReply.h"
+#include "eConfigEvent.h"
+#include "eDaemonAddress.h"
+#include "eEventDataFamily.h"
+#include "eOvOSSharedLink.h"
+#include "ePIMSMOvOSMessageHandler.h"
+#include "ePIMSMOvOSSendRecvThread.h"
+#include "ePIMSMProtocol.h"
+#include "ePIMSMServer.h"
+#include "ePort.h"
+#include "eProtocolMessage.h"
+#include "eStatList.h"
+#include "eTrace.h"
+
+namespace ePIMSM {
+
+namespace {
+
+constexpr int kPhLevelAlways = 1;
+constexpr int kPhLevelFailure = 2;
+constexpr int kPhLevelAnnounce = 5;
+constexpr int kPhLevelResult = 6;
+
+constexpr const char* kReturnTexts[] = {
+    "Success",
+    "Failed Null Ptr Check",
+    "Incorrect PH<->Daemon PIM Msg Length",
+    "Unknown PH<->Daemon PIM Msg Code",
+    "Unknown PH<->Daemon PIM Msg Sub Code",
+    "Unknown PH<->Daemon PIM Msg Return Code",
+    "Unknown Interface",
+    "Unknown GW for Interface",
+    "Ancestor Config Item(s) not Enabled",
+    "Config Item not Enabled",
+    "Config Item Has Invalid Parameter Values",
+    "Failed PH<->Daemon Communication",
+    "Register Range Item Not Found",
+    "Unclassified Error",
+    "Unknown PH<->Daemon Ov Msg Code",
+    "Incorrect PH<->Daemon Ov Msg Length",
+    "Unknown PH<->Daemon PIM Msg Option Code",
+    "Learned SG BitVec Not Found",
+    "Unknown Stat Id",
+    "Unsupported Address Family",
+    "Multicast Group Range Item Not Found",
+    "DATA MDT Range Item Not Found",
+    "C-RP Group Range Item Not Found",
+};
+
+// Where the link connects: pimd's own port unless the host or a test moves it.
+EDaemonAddress g_pimdAddress(EPIMSMProtocolHandler::kDaemonName, EPIMSMProtocolHandler::kDaemonPort);
+
+// The one link of the process, from the first registered port to the last,
+// of PIM-SM's own link class.
+EOvOSSharedLink& PimLink()
+{
+    static EOvOSSharedLink& link = *[] {
+        auto* made = new EOvOSSharedLink(EPIMSMProtocolHandler::kThreadName, [](EProtocolHandler* handler) {
+            // The next port to start meets a fresh daemon.
+            EPortServices* port = handler != nullptr ? handler->GetPortServices() : nullptr;
+            const bool cpf = port != nullptr && port->IsCPFMode();
+            EProtocolHandler::RestartDaemon(handler, cpf ? EPIMSMProtocolHandler::kCpfDaemonName
+                                                         : EPIMSMProtocolHandler::kDaemonName);
+        });
+        made->SetLinkMaker([] { return new EPIMSMOvOSSendRecvThread(); });
+        return made;
+    }();
+    return link;
+}
+
+bool PimDescribed(const EPIMSMInterface& iface)
+{
+    const char* description = iface.GetInterfaceDescription();
+    return description != nullptr && *description != '\0';
+}
+
+// The ranges whose join or register states the handler keeps.
+bool PimTracks(const EPIMSMMulticastGroupRange& range)
+{
+    const int32_t type = range.GetMgrType();
+    return !range.GetParam9() && (type == 1 || type == 2) && range.GetParam13();
+}
+bool PimTracks(const EPIMSMRegisterRange& range) { return !range.GetParam1(); }
+bool PimTracks(const EPIMSMDataMDTRange& range) { return !range.GetParam6(); }
+
+template <class Range>
+EmProto_EComponentId PimPathOf(const Range& object)
+{
+    EmProto_EComponentId path;
+    object.GetIDPath(path);
+    return path;
+}
+
+// The ancestors of a range: 1 when one is missing, 8 when one is disabled.
+template <class Range>
+int PimCheckAncestors(const Range& range)
+{
+    const EPIMSMInterface* iface = range.GetInterface();
+    const EPIMSMRouter* router = iface != nullptr ? iface->GetParent() : nullptr;
+    if (router == nullptr) return kRcNullPtr;
+    if (!router->IsEnabled() || !iface->IsEnabled()) return kRcAncestorDisabled;
+    return kRcSuccess;
+}
+
+}  // namespace
+
+const EmProto_DaemonTrace::CodeTexts& ReturnCodeTexts()
+{
+    static const EmProto_DaemonTrace::CodeTexts texts{kReturnTexts, "Unclassified Error"};
+    return texts;
+}
+
+EPIMSMProtocolHandler::EPIMSMProtocolHandler(EPort* port, EmProto_EStatList* statistics)
+    : EProtocolHandler(port), m_statistics(statistics)
+{
+    SetPort(port);
+}
+
+EPIMSMProtocolHandler::~EPIMSMProtocolHandler()
+{
+    if (m_started) RunStop();
+    m_messages.Replace(nullptr);
+}
+
+EProtocolHandler* EPIMSMProtocolHandler::Clone() const
+{
+    auto* copy = new EPIMSMProtocolHandler(nullptr, nullptr);
+    copy->CopyFrom(*this);
+    copy->m_statistics = m_statistics;
+    return copy;
+}
+
+EPIMSMServer* EPIMSMProtocolHandler::GetServer() const
+{
+    EPort* port = GetPort();
+    return port != nullptr ? GetPIMSMServer(port->GetProtocolServer()) : nullptr;
+}
+
+bool EPIMSMProtocolHandler::IsCpfPort() const
+{
+    EPortServices* port = GetPortServices();
+    return port != nullptr && port->IsCPFMode();
+}
+
+uint8_t EPIMSMProtocolHandler::GetPortNumber() const
+{
+    EPortServices* port = GetPortServices();
+    return port != nullptr ? static_cast<uint8_t>(port->GetPortNumber()) : 0;
+}
+
+void EPIMSMProtocolHandler::InstallMessageHandler(std::unique_ptr<EPIMSMOvOSMessageHandler> messages)
+{
+    m_messages.Replace(std::move(messages));
+}
+
+void EPIMSMProtocolHandler::SetDaemonAddress(const std::string& host, int port) { g_pimdAddress.Set(host, port); }
+
+EPIMSMOvOSSendRecvThread* EPIMSMProtocolHandler::CurrentSendRecvThread()
+{
+    return static_cast<EPIMSMOvOSSendRecvThread*>(PimLink().Current());
+}
+
+EmProto_eHal::OvOSDaemonLink* EPIMSMProtocolHandler::GetSendRecvThread() { return CurrentSendRecvThread(); }
+
+// --- traces and statistics ---------------------------------------------------------------
+
+void EPIMSMProtocolHandler::TraceReturnCode(const std::string& label, int code, int level)
+{
+    EmProto_DaemonTrace::Result(GetTrace(), level, label, code, ReturnCodeTexts());
+}
+
+void EPIMSMProtocolHandler::TraceReturnText(const std::string& label, int code, const std::string& text, int level)
+{
+    EmProto_DaemonTrace::ResultText(GetTrace(), level, label, code, text);
+}
+
+void EPIMSMProtocolHandler::TraceOperationResult(const EmProto_EComponentId& path, const std::string& label, int code,
+                                                 int level)
+{
+    EmProto_DaemonTrace::ObjectResult(GetTrace(), level, label, path, code, ReturnCodeTexts());
+}
+
+void EPIMSMProtocolHandler::SetStat(int32_t id, int32_t value)
+{
+    if (m_statistics != nullptr) m_statistics->SetStat(id, value);
+}
+
+void EPIMSMProtocolHandler::IncrementStat(int32_t id, int32_t amount)
+{
+    if (m_statistics != nullptr) m_statistics->IncrementStat(id, amount);
+}
+
+void EPIMSMProtocolHandler::DecrementStat(int32_t id, int32_t amount)
+{
+    if (m_statistics != nullptr) m_statistics->DecrementStat(id, amount);
+}
+
+void EPIMSMProtocolHandler::SetStatValue(uint32_t, uint32_t statId, uint32_t value)
+{
+    SetStat(static_cast<int32_t>(statId), static_cast<int32_t>(value));
+}
+
+void EPIMSMProtocolHandler::ResetStatistics()
+{
+    for (int32_t id : {kStatRoutersConfigured, kStatRoutersRunning, kStatNeighborsLearned, kStatSessionFlaps}) {
+        SetStat(id, 0);
+    }
+}
+
+// --- start and stop ----------------------------------------------------------------------
+
+void EPIMSMProtocolHandler::Start()
+{
+    if (m_started) return;
+    // The codec exists before the link may hand the port a frame.
+    EOvOSMultiNicSendRecvThread* link =
+        PimLink().Join(this, g_pimdAddress.GetHost(), g_pimdAddress.GetPort(), [this](EOvOSMultiNicSendRecvThread* l) {
+            m_messages.Replace(std::make_unique<EPIMSMOvOSMessageHandler>(this, l));
+        });
+    if (link == nullptr) {
+        // Nothing to send through: the handler stays stopped, off the link.
+        Trace(kPhLevelFailure, EPIMSMOvOSSendRecvThread::kStartFailed);
+        Trace(kPhLevelAlways, "Error Sending Configuration to OvOS PIMD\n");
+        m_messages.Replace(nullptr);
+        return;
+    }
+    ResetStatistics();
+    if (SendInitialConfig() != 0) {
+        Trace(kPhLevelAlways, "Error Sending Configuration to OvOS PIMD\n");
+        // A daemon that has only part of the configuration is not left
+        // running it: the port leaves (the last one restarts the daemon).
+        PimLink().Leave(this);
+        m_messages.Replace(nullptr);
+        ClearLearnedRecords();
+        ResetStatistics();
+        return;
+    }
+    Trace(kPhLevelAnnounce, "PIMSM Protocol Handler Started\n");
+    m_started = true;
+    SetFiltersStart();
+}
+
+void EPIMSMProtocolHandler::Stop()
+{
+    if (m_started) RunStop();
+}
+
+void EPIMSMProtocolHandler::RunStop()
+{
+    PimLink().Leave(this);
+    m_messages.Replace(nullptr);
+    ClearLearnedRecords();
+    ResetStatistics();
+    m_started = false;
+    SetFiltersStop();
+    Trace(kPhLevelAnnounce, "PIMSM Protocol Handler Stopped\n");
+}
+
+int EPIMSMProtocolHandler::SendInitialConfig()
+{
+    EPIMSMOvOSMessageHandler* messages = m_messages.Get();
+    if (GetServer() == nullptr || messages == nullptr) return kRcNullPtr;
+    const int code = messages->ConfigPort();
+    if (code != 0) {
+        Trace(kPhLevelFailure, "Failed to Flush Down Initial Config to OvOS PIMD\n");
+    } else {
+        Trace(kPhLevelResult, "Initial Configuration Completed in OvOS PIMD\n");
+    }
+    return code;
+}
+
+void EPIMSMProtocolHandler::SetFiltersStart()
+{
+    EPort* port = GetPort();
+    const EPIMSMServer* server = GetServer();
+    if (port != nullptr && port->GetFilterManager() != nullptr) {
+        EPIMSMServer::SetPimPortFilters(*port->GetFilterManager(),
+                                        server != nullptr && server->GetSkipJoinPruneHwFilter());
+    }
+}
+
+void EPIMSMProtocolHandler::SetFiltersStop()
+{
+    EPort* port = GetPort();
+    if (port != nullptr && port->GetFilterManager() != nullptr) {
+        EPIMSMServer::ClearPimPortFilters(*port->GetFilterManager());
+    }
+}
+
+// --- daemon frames and trace levels ------------------------------------------------------
+
+int EPIMSMProtocolHandler::HandleOvMsg(int, const unsigned char* buffer, int)
+{
+    if (buffer == nullptr) return kRcNullPtr;
+    return HandleDaemonFrame(buffer, EmProto_DaemonKit::LinkFrameLength(buffer));
+}
+
+int EPIMSMProtocolHandler::HandleDaemonFrame(const uint8_t* frame, std::size_t size)
+{
+    if (frame == nullptr) return kRcNullPtr;
+    int result = kRcSuccess;
+    if (size < OV_FRAME_HDR_LEN) {
+        result = kRcOvMsgLength;
+    } else {
+        const ov_frame_hdr* header = reinterpret_cast<const ov_frame_hdr*>(frame);
+        if (frame[OV_FRAME_OFF_KIND] != OV_APP_PIMSM || header->length != size - OV_FRAME_HDR_LEN) {
+            // The frame header as it came, its length big-endian again.
+            uint8_t head[OV_FRAME_HDR_LEN] = {frame[0], frame[1], static_cast<uint8_t>(header->length >> 8),
+                                              static_cast<uint8_t>(header->length)};
+            EmProto_DaemonTrace::Dump(GetTrace(), 7, "HandleOvMsg", head, sizeof head);
+            result = frame[OV_FRAME_OFF_KIND] != OV_APP_PIMSM ? kRcOvMsgCode : kRcOvMsgLength;
+        } else {
+            // A frame before the codec exists, or after it went, is dropped.
+            result = m_messages.With([&](EPIMSMOvOSMessageHandler& m) { return m.HandlePIMMsg(frame, size); },
+                                     static_cast<int>(kRcNullPtr));
+        }
+    }
+    if (result != 0) TraceReturnCode("HandleOvMsg", result, kPhLevelResult);
+    return result;
+}
+
+int EPIMSMProtocolHandler::SetTraceLevel(EEventData& event)
+{
+    auto* data = dynamic_cast<EEventDataPIMSM*>(&event);
+    EPIMSMOvOSMessageHandler* messages = m_messages.Get();
+    EmProto_ETrace* trace = GetTrace();
+    if (data == nullptr || data->GetKind() != EEventDataPIMSM::kSetTraceLevelEvent || trace == nullptr ||
+        messages == nullptr || CurrentSendRecvThread() == nullptr) {
+        return 0;
+    }
+    const uint32_t asked = data->GetArg();
+    const int level = asked >= 1 && asked <= 8 ? static_cast<int>(asked) : 0;
+    const int code = messages->ConfigTrace(level);
+    if (code != 0) {
+        TraceReturnCode("SetTrace at Level " + std::to_string(level), code, kPhLevelResult);
+        return 0;
+    }
+    if (trace->IsLevelEnabled(kPhLevelAnnounce)) {
+        trace->TraceString(kPhLevelAnnounce, "Set Trace Message at Level " + std::to_string(asked) + " Sent To daemon\n");
+    }
+    return 1;
+}
+
+// --- configuration events ----------------------------------------------------------------
+
+int EPIMSMProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
+{
+    const EmProto_EMultiComponentId& ids = event.GetMultiComponentId();
+    switch (event.GetCommandType()) {
+    // A replaced or edited object reaches the daemon when it is disabled
+    // and enabled again.
+    case 2:
+    case 7: return 1;
+    case 3: EnableDisableLoop(ids, true); return 1;
+    case 4: EnableDisableLoop(ids, false); return 1;
+    case 5: AddRemoveLoop(ids, true); return 1;
+    case 6: AddRemoveLoop(ids, false); return 1;
+    default: return 0;
+    }
+}
+
+namespace {
+
+template <class Visit>
+void PimForEachPath(const EmProto_EMultiComponentId& ids, Visit visit)
+{
+    for (unsigned i = 0;; ++i) {
+        EmProto_EComponentId path;
+        if (!ids.GetComponentId(i, path)) break;
+        visit(path);
+    }
+}
+
+}  // namespace
+
+template <class Object>
+int EPIMSMProtocolHandler::Wrap(const Object* object, const char* label,
+                                int (EPIMSMProtocolHandler::*operation)(const Object&, bool), bool enable)
+{
+    if (GetServer() == nullptr || m_messages.Get() == nullptr) return kRcNullPtr;
+    if (!object->IsEnabled()) return kRcSuccess;
+    const int code = (this->*operation)(*object, enable);
+    TraceReturnCode(label, code, kPhLevelResult);
+    // A disabled ancestor sends the object with the ancestor's own enable.
+    return code == kRcAncestorDisabled ? kRcSuccess : code;
+}
+
+void EPIMSMProtocolHandler::EnableDisableLoop(const EmProto_EMultiComponentId& ids, bool enable)
+{
+    EPIMSMServer* server = GetServer();
+    if (server == nullptr) return;
+    PimForEachPath(ids, [&](const EmProto_EComponentId& path) {
+        int code = 0;
+        const char* label = nullptr;
+        if (const EPIMSMRouter* router = server->FindRouter(path)) {
+            code = EnableDisableRouter(*router, enable);
+            label = enable ? "EnableRouter" : "DisableRouter";
+        } else if (const EPIMSMInterface* iface = server->FindInterface(path)) {
+            code = EnableDisableInterface(*iface, enable);
+            label = enable ? "EnableInterface" : "DisableInterface";
+        } else if (const EPIMSMMulticastGroupRange* mgr = server->FindMulticastGroupRange(path)) {
+            code = EnableDisableMGR(*mgr, enable);
+            label = enable ? "EnableMGR" : "DisableMGR";
+        } else if (const EPIMSMRegisterRange* rr = server->FindRegisterRange(path)) {
+            code = EnableDisableRR(*rr, enable);
+            label = enable ? "EnableRR" : "DisableRR";
+        } else if (const EPIMSMAssertRange* ar = server->FindAssertRange(path)) {
+            code = EnableDisableAR(*ar, enable);
+            label = enable ? "EnableAR" : "DisableAR";
+        } else if (const EPIMSMDataMDTRange* mdt = server->FindDataMDTRange(path)) {
+            code = EnableDisableMDT(*mdt, enable);
+            label = enable ? "EnableMDT" : "DisableMDT";
+        } else if (const EPIMSMCRPRange* cgr = server->FindCRPRange(path)) {
+            code = EnableDisableCGR(*cgr, enable);
+            label = enable ? "EnableCGR" : "DisableCGR";
+        } else {
+            return;
+        }
+        TraceOperationResult(path, label, code, kPhLevelResult);
+    });
+}
+
+void EPIMSMProtocolHandler::AddRemoveLoop(const EmProto_EMultiComponentId& ids, bool add)
+{
+    EPIMSMServer* server = GetServer();
+    if (server == nullptr) return;
+    using H = EPIMSMProtocolHandler;
+    PimForEachPath(ids, [&](const EmProto_EComponentId& path) {
+        int code = 0;
+        const char* label = nullptr;
+        if (const EPIMSMRouter* router = server->FindRouter(path)) {
+            label = add ? "AddRouter" : "RemoveRouter";
+            if (m_messages.Get() == nullptr) {
+                code = kRcNullPtr;
+            } else {
+                if (add) {
+                    IncrementStat(kStatRoutersConfigured);
+                } else {
+                    DecrementStat(kStatRoutersConfigured);
+                }
+                if (router->IsEnabled()) {
+                    code = EnableDisableRouter(*router, add);
+                    TraceReturnCode(add ? "EnableRouter" : "DisableRouter", code, kPhLevelResult);
+                }
+            }
+        } else if (const EPIMSMInterface* iface = server->FindInterface(path)) {
+            label = add ? "AddInterface" : "RemoveInterface";
+            code = Wrap(iface, add ? "EnableInterface" : "DisableInterface", &H::EnableDisableInterface, add);
+        } else if (const EPIMSMMulticastGroupRange* mgr = server->FindMulticastGroupRange(path)) {
+            label = add ? "AddMGR" : "RemoveMGR";
+            code = Wrap(mgr, add ? "EnableMGR" : "DisableMGR", &H::EnableDisableMGR, add);
+        } else if (const EPIMSMRegisterRange* rr = server->FindRegisterRange(path)) {
+            label = add ? "AddRR" : "RemoveRR";
+            code = Wrap(rr, add ? "EnableRR" : "DisableRR", &H::EnableDisableRR, add);
+        } else if (const EPIMSMAssertRange* ar = server->FindAssertRange(path)) {
+            label = add ? "AddAR" : "RemoveAR";
+            code = Wrap(ar, add ? "EnableAR" : "DisableAR", &H::EnableDisableAR, add);
+        } else if (const EPIMSMDataMDTRange* mdt = server->FindDataMDTRange(path)) {
+            label = add ? "AddMDT" : "RemoveMDT";
+            code = Wrap(mdt, add ? "EnableMDT" : "DisableMDT", &H::EnableDisableMDT, add);
+        } else if (const EPIMSMCRPRange* cgr = server->FindCRPRange(path)) {
+            label = add ? "AddCGR" : "RemoveCGR";
+            code = Wrap(cgr, add ? "EnableCGR" : "DisableCGR", &H::EnableDisableCGR, add);
+        } else {
+            return;
+        }
+        TraceOperationResult(path, label, code, kPhLevelResult);
+    });
+}
+
+int EPIMSMProtocolHandler::EnableDisableRouter(const EPIMSMRouter& router, bool enable)
+{
+    EPIMSMOvOSMessageHandler* messages = m_messages.Get();
+    if (messages == nullptr) return kRcNullPtr;
+    if (enable) return messages->EnableRouter(router);
+    const int code = messages->DisableRouter(router);
+    const auto& interfaces = router.GetInterfaces();
+    for (auto it = interfaces.Begin(); it != interfaces.End(); ++it) {
+        const EPIMSMInterface* iface = interfaces.GetItem(it);
+        if (iface != nullptr && iface->IsEnabled()) ForgetInterfaceRecords(*iface);
+    }
+    return code;
+}
+
+int EPIMSMProtocolHandler::EnableDisableInterface(const EPIMSMInterface& iface, bool enable)
+{
+    EPIMSMOvOSMessageHandler* messages = m_messages.Get();
+    if (messages == nullptr) return kRcNullPtr;
+    const EPIMSMRouter* router = iface.GetParent();
+    if (router == nullptr) return kRcNullPtr;
+    if (!router->IsEnabled()) return kRcAncestorDisabled;
+    if (enable) return PimDescribed(iface) ? messages->EnableInterface(iface) : kRcNullPtr;
+    const int code = messages->DisableInterface(iface);
+    ForgetInterfaceRecords(iface);
+    return code;
+}
+
+void EPIMSMProtocolHandler::ForgetInterfaceRecords(const EPIMSMInterface& iface)
+{
+    auto forget = [&](const auto& list) {
+        for (auto it = list.Begin(); it != list.End(); ++it) {
+            const auto* range = list.GetItem(it);
+            if (range == nullptr || !range->IsEnabled()) continue;
+            const EmProto_EComponentId path = PimPathOf(*range);
+            EmProto_EAutoLock guard(m_learnedLock);
+            RemoveLearnedRecord(path);
+        }
+    };
+    forget(iface.GetMulticastGroupRanges());
+    forget(iface.GetRegisterRanges());
+}
+
+// The enable and disable of a range that may keep learned states.
+#define PIM_TRACKING_RANGE(Kind, Range)                                                             \
+    int EPIMSMProtocolHandler::EnableDisable##Kind(const Range& range, bool enable)                 \
+    {                                                                                               \
+        EPIMSMOvOSMessageHandler* messages = m_messages.Get();                                      \
+        if (messages == nullptr) return kRcNullPtr;                                                 \
+        if (const int code = PimCheckAncestors(range); code != 0) return code;                        \
+        const EmProto_EComponentId path = PimPathOf(range);                                            \
+        if (!enable) {                                                                              \
+            const int code = messages->Disable##Kind(range);                                        \
+            EmProto_EAutoLock guard(m_learnedLock);                                                 \
+            RemoveLearnedRecord(path);                                                              \
+            return code;                                                                            \
+        }                                                                                           \
+        const bool tracks = PimTracks(range);                                                          \
+        if (tracks) {                                                                               \
+            EmProto_EAutoLock guard(m_learnedLock);                                                 \
+            UpdateLearnedRecord(path, range.GetRange());                                            \
+        }                                                                                           \
+        const int code = messages->Enable##Kind(range);                                             \
+        if (code != 0 && tracks) {                                                                  \
+            EmProto_EAutoLock guard(m_learnedLock);                                                 \
+            RemoveLearnedRecord(path);                                                              \
+        }                                                                                           \
+        return code;                                                                                \
+    }
+PIM_TRACKING_RANGE(MGR, EPIMSMMulticastGroupRange)
+PIM_TRACKING_RANGE(RR, EPIMSMRegisterRange)
+PIM_TRACKING_RANGE(MDT, EPIMSMDataMDTRange)
+#undef PIM_TRACKING_RANGE
+
+int EPIMSMProtocolHandler::EnableDisableAR(const EPIMSMAssertRange& range, bool)
+{
+    return PimCheckAncestors(range);
+}
+
+int EPIMSMProtocolHandler::EnableDisableCGR(const EPIMSMCRPRange& range, bool enable)
+{
+    EPIMSMOvOSMessageHandler* messages = m_messages.Get();
+    if (messages == nullptr) return kRcNullPtr;
+    if (const int code = PimCheckAncestors(range); code != 0) return code;
+    return enable ? messages->EnableCGR(range) : messages->DisableCGR(range);
+}
+
+// --- client commands ---------------------------------------------------------------------
+
+bool EPIMSMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                                                 const EmProto_eHal::EmProto_EClientID& client)
+{
+    Trace(kPhLevelAnnounce, "ProtocolHandler Received Protocol Msg From Client\n");
+    const uint32_t type = message.GetType();
+    if (message.GetSubType() != kClientSubType) return false;
+    if (type == kClientJoinStates || type == kClientRegisterStates) return SendLearnedStatePages(message, client);
+    if (type != kClientInterfaceMdt && type != kClientInterfaceCrp && type != kClientEnable) return false;
+    EmProto_EComponentId path;
+    bool flag = false;
+    try {
+        EmProto_EArchive ar;
+        ar.SetMode(EmProto_EArchive::kModeLoading);
+        ar.SetBuffer(message.GetData(), false);
+        path.SerializeIn(ar);
+        if (type != kClientInterfaceMdt) ar >> flag;
+    } catch (const EmProto_ESerializeError&) {
+        Trace(kPhLevelAnnounce, "Unreadable PIM-SM client request dropped\n");
+        return false;
+    }
+    if (type == kClientEnable) {
+        EmProto_EMultiComponentId ids;
+        ids.AddComponentId(path);
+        EnableDisableLoop(ids, flag);
+        return true;
+    }
+    EPIMSMServer* server = GetServer();
+    const EPIMSMInterface* iface = server != nullptr ? server->FindInterface(path) : nullptr;
+    EPIMSMOvOSMessageHandler* messages = m_messages.Get();
+    if (iface == nullptr || messages == nullptr) return true;
+    const int code = type == kClientInterfaceMdt ? messages->RequestInterfaceMdt(*iface, client)
+                                                 : messages->RequestInterfaceCrp(*iface, client, flag);
+    // The daemon's answer goes to the client; only a request that did not
+    // go out is answered here (true).
+    return code != 0;
+}
+
+}  // namespace ePIMSM

@@ -1,0 +1,228 @@
+// EPIMSMProtocolHandler: PIM-SM on one port. PIM-SM runs in the outside
+// daemon pimd ("c_pimd" on a CPF port); the handler gives the daemon the
+// port's enabled configuration when it starts (port parameters, the source
+// filter list, then every enabled router depth first), one enable or
+// disable per object of each applied configuration event, the client
+// requests for learned interface MDT and C-RP information, and the port's
+// trace level. It keeps the learned join and register states of the ranges
+// that track them, which the daemon's reports update and clients read in
+// pages of at most 300 words.
+//
+// All ports share one link to the daemon (EPIMSMOvOSSendRecvThread,
+// "PIMSMMULTINICSendRcvThread"), made by the first start and deleted by the
+// last stop, which restarts the daemon through its scripts.
+//
+// Threads and locks: start, stop, configuration events, client commands and
+// trace levels come from the port's protocol server one at a time; daemon
+// frames, statistics and learned answers come on the link's thread, which
+// holds its handler-map lock while it decodes a frame. The learned-state
+// lock guards the learned records on both sides and is taken after the
+// link's map lock, never before it. The codec slot's lock guards the
+// codec's replacement against the link thread.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "eComponentId.h"
+#include "eDaemonHandlerKit.h"
+#include "eDaemonTrace.h"
+#include "ePIMSMBitMatrix.h"
+#include "ePIMSMRange.h"
+#include "ePortable.h"
+#include "eProtocolHandler.h"
+
+class EmProto_EStatList;
+
+namespace EmProto_eHal {
+class OvOSSendRecvThread;
+}
+
+namespace ePIMSM {
+
+class EPIMSMServer;
+class EPIMSMRouter;
+class EPIMSMInterface;
+class EPIMSMMulticastGroupRange;
+class EPIMSMRegisterRange;
+class EPIMSMAssertRange;
+class EPIMSMDataMDTRange;
+class EPIMSMCRPRange;
+class EPIMSMOvOSMessageHandler;
+class EPIMSMOvOSSendRecvThread;
+class EPIMSMLearnedSGJoinState;
+
+// PIM-SM return codes: of the codec, the handler and the link.
+enum EPIMSMReturnCode : int {
+    kRcSuccess = 0,
+    kRcNullPtr = 1,
+    kRcMsgLength = 2,
+    kRcMsgCode = 3,
+    kRcMsgSubCode = 4,
+    kRcMsgReturnCode = 5,
+    kRcUnknownInterface = 6,
+    kRcUnknownGateway = 7,
+    kRcAncestorDisabled = 8,
+    kRcNotEnabled = 9,
+    kRcInvalidParameter = 10,
+    kRcCommunication = 11,
+    kRcRegisterRangeNotFound = 12,
+    kRcUnclassified = 13,
+    kRcOvMsgCode = 14,
+    kRcOvMsgLength = 15,
+    kRcOptionCode = 16,
+    kRcLearnedNotFound = 17,
+    kRcUnknownStat = 18,
+    kRcAddressFamily = 19,
+    kRcGroupRangeNotFound = 20,
+    kRcDataMdtRangeNotFound = 21,
+    kRcCrpRangeNotFound = 22,
+};
+const EmProto_DaemonTrace::CodeTexts& ReturnCodeTexts();
+
+// What the handler learned of one tracking range: its source and group
+// block, and one bit per (source, group) pair.
+struct EPIMSMLearnedRecord {
+    EPIMSMRange range{EPIMSMRange::kTypeRegister};
+    EPIMSMBitMatrix states;
+};
+
+class EPIMSMProtocolHandler : public EProtocolHandler {
+public:
+    static constexpr const char* kProtocolName = "PIMSM";
+    static constexpr const char* kDaemonName = "pimd";
+    static constexpr const char* kCpfDaemonName = "c_pimd";
+    static constexpr const char* kDaemonHost = "127.0.0.1";
+    static constexpr int kDaemonPort = 3610;
+    static constexpr const char* kThreadName = "PIMSMMULTINICSendRcvThread";
+    static constexpr int kCpfProtocolId = 9;
+    static constexpr int32_t kStatRoutersConfigured = 35;
+    static constexpr int32_t kStatRoutersRunning = 36;
+    static constexpr int32_t kStatNeighborsLearned = 37;
+    static constexpr int32_t kStatSessionFlaps = 38;
+
+    // Client commands (protocol message types), all with subtype 4.
+    enum ClientCommand : uint32_t {
+        kClientJoinStates = 18,
+        kClientRegisterStates = 25,
+        kClientInterfaceMdt = 32,
+        kClientInterfaceCrp = 50,
+        kClientEnable = 57,
+    };
+    static constexpr uint32_t kClientSubType = 4;
+    // The answers: type 5 with these subtypes.
+    static constexpr uint32_t kReplyType = 5;
+    static constexpr uint32_t kReplyStatePage = 5;
+    static constexpr uint32_t kReplyInterfaceMdt = 11;
+    static constexpr uint32_t kReplyInterfaceCrp = 22;
+    static constexpr uint32_t kPageWords = 300;
+
+    EPIMSMProtocolHandler(EPort* port, EmProto_EStatList* statistics);
+    EPIMSMProtocolHandler(const EPIMSMProtocolHandler&) = delete;
+    EPIMSMProtocolHandler& operator=(const EPIMSMProtocolHandler&) = delete;
+    ~EPIMSMProtocolHandler() override;
+
+    // PIM packets are the daemon's.
+    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
+    void Dispatch(const EmProto_EPacket&) override {}
+    EProtocolHandler* Clone() const override;
+    // Joins the link and sends the configuration; when either fails the
+    // handler leaves the link again and stays stopped.
+    void Start() override;
+    void Stop() override;
+    bool MatchesProtocolName(const std::string& name) const override { return name == kProtocolName; }
+    bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                              const EmProto_eHal::EmProto_EClientID& client) override;
+    int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
+    int SetTraceLevel(EEventData& event) override;
+    std::string GetProtocolName() const override { return kProtocolName; }
+    void SetFiltersStart() override;
+    void SetFiltersStop() override;
+    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override;
+    // A daemon frame as the link hands it over (its frame length in host
+    // order); the result of HandleDaemonFrame.
+    int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
+    void SetStatValue(uint32_t word, uint32_t statId, uint32_t value) override;
+    int GetCpfProtocolId() override { return kCpfProtocolId; }
+
+    // The `size` bytes of one frame, its frame length in host order: 14 for
+    // another application, 15 when the length is not what arrived, else
+    // the codec's result (1 before the codec exists); non-zero results are
+    // traced as "HandleOvMsg".
+    int HandleDaemonFrame(const uint8_t* frame, std::size_t size);
+
+    EPIMSMServer* GetServer() const;
+    EPIMSMOvOSMessageHandler* GetMessageHandler() const { return m_messages.Get(); }
+    // A codec over another link in place of the thread's (tests and fuzz
+    // targets that record or drop what is sent).
+    void InstallMessageHandler(std::unique_ptr<EPIMSMOvOSMessageHandler> messages);
+    bool IsStarted() const { return m_started; }
+    void ClearStarted() { m_started = false; }
+    bool IsCpfPort() const;
+    uint8_t GetPortNumber() const;
+
+    // "<label> Returned <code> (<text>)\n" and the forms with a given text
+    // and with an object's path.
+    void TraceReturnCode(const std::string& label, int code, int level);
+    void TraceReturnText(const std::string& label, int code, const std::string& text, int level);
+    void TraceOperationResult(const EmProto_EComponentId& path, const std::string& label, int code, int level);
+
+    int SendInitialConfig();
+    int EnableDisableRouter(const EPIMSMRouter& router, bool enable);
+    int EnableDisableInterface(const EPIMSMInterface& iface, bool enable);
+    int EnableDisableMGR(const EPIMSMMulticastGroupRange& range, bool enable);
+    int EnableDisableRR(const EPIMSMRegisterRange& range, bool enable);
+    int EnableDisableAR(const EPIMSMAssertRange& range, bool enable);
+    int EnableDisableMDT(const EPIMSMDataMDTRange& range, bool enable);
+    int EnableDisableCGR(const EPIMSMCRPRange& range, bool enable);
+
+    void SetStat(int32_t id, int32_t value);
+    void IncrementStat(int32_t id, int32_t amount = 1);
+    void DecrementStat(int32_t id, int32_t amount = 1);
+
+    // Learned records, by the range's ID path. The first three with the
+    // learned-state lock held.
+    void LockLearned() { m_learnedLock.Lock(); }
+    void UnlockLearned() { m_learnedLock.Unlock(); }
+    EPIMSMLearnedRecord* FindLearnedRecord(const EmProto_EComponentId& path);
+    void UpdateLearnedRecord(const EmProto_EComponentId& path, const EPIMSMRange& range);
+    void RemoveLearnedRecord(const EmProto_EComponentId& path);
+    void ClearLearnedRecords();
+    std::size_t GetLearnedRecordCount();
+    // Client messages 18 and 25: the range's states in pages.
+    bool SendLearnedStatePages(const EmProto_eHal::EmProto_EProtocolMessage& request,
+                               const EmProto_eHal::EmProto_EClientID& client);
+    // The daemon's learned MDT and C-RP answers: the client's record, then
+    // the answer. Both 0.
+    int SendLearnedReplyToClient(const uint8_t* buffer, std::size_t length);
+    int HandleLearnedBsrRpMsg(const uint8_t* buffer, std::size_t length);
+
+    // Where the link connects: 127.0.0.1:3610 unless the host (--daemon
+    // pimd=PORT) or a test moves it.
+    static void SetDaemonAddress(const std::string& host, int port);
+    // The process-wide link (null while no port runs PIM-SM).
+    static EPIMSMOvOSSendRecvThread* CurrentSendRecvThread();
+
+private:
+    template <class Object>
+    int Wrap(const Object* object, const char* label, int (EPIMSMProtocolHandler::*operation)(const Object&, bool),
+             bool enable);
+    void EnableDisableLoop(const EmProto_EMultiComponentId& ids, bool enable);
+    void AddRemoveLoop(const EmProto_EMultiComponentId& ids, bool add);
+    void RunStop();
+    void ResetStatistics();
+    void ForgetInterfaceRecords(const EPIMSMInterface& iface);
+    void SendLearnedStatePage(const EPIMSMLearnedRecord* record, const EmProto_eHal::EmProto_EClientID& client,
+                              const EmProto_EComponentId& path, const EPIMSMLearnedSGJoinState& page);
+    void SendToClient(uint32_t subType, const EmProto_EBlob& data, const EmProto_eHal::EmProto_EClientID& client);
+
+    EmProto_DaemonKit::ECodecSlot<EPIMSMOvOSMessageHandler> m_messages;  // made at Start, freed at Stop
+    bool m_started = false;
+    EmProto_EStatList* m_statistics = nullptr;  // the port's global PIM-SM list; not owned
+    EmProto_ELock m_learnedLock;                // guards m_learned
+    std::map<EmProto_EComponentId, std::unique_ptr<EPIMSMLearnedRecord>> m_learned;
+};
+
+}  // namespace ePIMSM
