@@ -7,6 +7,7 @@
 #include <string>
 
 #include "eOSPF3DaemonStandIn.h"
+#include "fuzz_standin_support.h"
 #include "ov_wire_ospf3.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -25,12 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         daemon.TakeRecord();
         return 0;
     }
-    EmProto_Sim::DaemonFrame frame;
-    frame.app = (data[0] & 0x80) != 0 ? OV_APP_CONTROL : OV_APP_OSPF3;
-    frame.port = data[0] & 0x0f;
-    // An exact-size copy: a read past the body is a heap overflow.
-    frame.body.assign(data + 1, data + size);
-    frame.body.shrink_to_fit();
+    const EmProto_Sim::DaemonFrame frame = fuzz_support::StandInFrame(data, size, OV_APP_OSPF3);
     daemon.Handle(frame);
     daemon.TakeRecord();
     return 0;

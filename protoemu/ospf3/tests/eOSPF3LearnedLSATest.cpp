@@ -1,0 +1,256 @@
+// ospf6d's learned-LSA blocks decoded: hand-built LSAs of each kind (RFC
+// 5340, 5187, 7770, 8362 with the SR sub-TLVs of RFC 8665 and 8666), the
+// SRGB translation of SID indexes, and the bounds of every walk.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "eOSPF3LearnedLSA.h"
+#include "eOSPF3ProtocolHandler.h"
+#include "eOSPF3RouterLSA.h"
+#include "eOSPF3Server.h"
+#include "testsupport/portLab.h"
+
+namespace ospf3_learned_test {
+
+using Bytes = std::vector<uint8_t>;
+constexpr uint32_t kAdvertising = 0x0A000001;
+
+void Put16(Bytes& b, uint16_t v)
+{
+    b.push_back(static_cast<uint8_t>(v >> 8));
+    b.push_back(static_cast<uint8_t>(v));
+}
+void Put32(Bytes& b, uint32_t v)
+{
+    Put16(b, static_cast<uint16_t>(v >> 16));
+    Put16(b, static_cast<uint16_t>(v));
+}
+Bytes Cat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+Bytes W(uint32_t v)
+{
+    Bytes b;
+    Put32(b, v);
+    return b;
+}
+Bytes H(uint16_t v)
+{
+    Bytes b;
+    Put16(b, v);
+    return b;
+}
+// A TLV: type, length, the value padded to 4 bytes.
+Bytes Tlv(uint16_t type, const Bytes& value)
+{
+    Bytes b = Cat({H(type), H(static_cast<uint16_t>(value.size())), value});
+    while (b.size() % 4 != 0) b.push_back(0);
+    return b;
+}
+// An LSA: the 20-byte header (age 7, sequence 0x80000005), then the body;
+// `length` 0 states the true length.
+Bytes Lsa(uint16_t type, uint32_t linkStateId, const Bytes& body, uint16_t length = 0)
+{
+    return Cat({H(7), H(type), W(linkStateId), W(kAdvertising), W(0x80000005), H(0),
+                H(length != 0 ? length : static_cast<uint16_t>(20 + body.size())), body});
+}
+Bytes Block(std::initializer_list<Bytes> lsas, uint16_t last = 1, int count = -1)
+{
+    Bytes b = Cat({W(0x11223344), H(static_cast<uint16_t>(count >= 0 ? count : int(lsas.size()))), H(last)});
+    for (const Bytes& l : lsas) b.insert(b.end(), l.begin(), l.end());
+    return b;
+}
+// 2001:db8::/64 as an address prefix.
+Bytes Prefix64() { return Cat({W(0x20010db8), W(0)}); }
+
+struct OSPF3Learned : ::testing::Test {
+    testsupport::PortLab<EOSPF3Server> lab{3, "OSPF3"};
+    EOSPF3ProtocolHandler handler{&lab.port, &lab.stats};
+    EOSPF3LearnedLSAMessage message;
+    void SetUp() override { message.handler = &handler; }
+    std::size_t Decode(const Bytes& block) { return message.Decode(block.data(), block.size()); }
+    template <class T>
+    const T& Record(size_t i)
+    {
+        const T* lsa = dynamic_cast<const T*>(message.records.at(i).lsa.get());
+        EXPECT_NE(lsa, nullptr);
+        static const T none;
+        return lsa != nullptr ? *lsa : none;
+    }
+};
+
+TEST_F(OSPF3Learned, AnEmptyBlockIsItsHead)
+{
+    EXPECT_EQ(Decode(Block({}, 1)), 8u);
+    EXPECT_TRUE(message.records.empty());
+    EXPECT_TRUE(message.lastChunk);
+    EXPECT_EQ(message.messageWord, 0x11223344u);
+    EOSPF3LearnedLSAMessage other;
+    const Bytes block = Block({}, 0);
+    EXPECT_EQ(other.Decode(block.data(), block.size()), 8u);
+    EXPECT_FALSE(other.lastChunk);
+    EXPECT_EQ(other.Decode(block.data(), 7), 0u);
+}
+
+TEST_F(OSPF3Learned, RouterLsaAndItsLinks)
+{
+    const Bytes link = Cat({Bytes{1, 0}, H(10), W(5), W(6), W(0x0A000002)});
+    const Bytes bad = Lsa(0x2001, 0, Cat({W(0x02000013), Bytes(6, 0)}));  // length 30: skipped
+    ASSERT_EQ(bad.size(), 30u);
+    EXPECT_EQ(Decode(Block({bad, Lsa(0x2001, 9, Cat({W(0x02000113), link, link}))})), 8u + 30 + 56);
+    ASSERT_EQ(message.records.size(), 1u);
+    EXPECT_EQ(message.records[0].sequenceNumber, 0x80000005u);
+    EXPECT_EQ(message.records[0].age, 7u);
+    const auto& router = Record<EOSPF3RouterLSA>(0);
+    EXPECT_EQ(router.GetFlags(), 0x02);
+    EXPECT_EQ(router.GetOptions(), 0x113u);
+    EXPECT_EQ(router.GetAdvertisingRouterId(), kAdvertising);
+    EXPECT_EQ(router.GetLinkStateId(), 9u);
+    ASSERT_EQ(router.GetInterfaceInfos().size(), 2u);
+    const EOSPF3InterfaceInfo& l = router.GetInterfaceInfos()[0];
+    EXPECT_EQ((std::vector<uint32_t>{uint32_t(l.GetLinkType()), l.GetMetric(), l.GetInterfaceId(),
+                                     l.GetNeighborInterfaceId(), l.GetNeighborRouterId()}),
+              (std::vector<uint32_t>{1, 10, 5, 6, 0x0A000002}));
+}
+
+TEST_F(OSPF3Learned, AsExternalWithForwardingAddressTagAndReference)
+{
+    const Bytes body = Cat({W(0x07000014), Bytes{64, 0}, H(0x2002), Prefix64(), W(0x20010db8), W(0), W(0), W(0xf),
+                            W(0xAABBCCDD), W(0x01020304)});
+    Decode(Block({Lsa(0x4005, 1, body)}));
+    const auto& lsa = Record<EOSPF3ASExternalLSA>(0);
+    EXPECT_EQ(lsa.GetExternalFlags(), 7u);
+    EXPECT_EQ(lsa.GetMetric(), 0x14u);
+    EXPECT_EQ(lsa.GetReferencedLsType(), 2);
+    EXPECT_EQ(lsa.GetPrefix().GetAddress().ToString(), "2001:DB8:0:0:0:0:0:0");
+    EXPECT_EQ(lsa.GetPrefix().GetPrefixLength(), 64);
+    EXPECT_EQ(lsa.GetForwardingAddress().ToString(), "2001:DB8:0:0:0:0:0:F");
+    EXPECT_EQ(lsa.GetRouteTag(), 0xAABBCCDDu);
+    EXPECT_EQ(lsa.GetReferencedLinkStateId(), 0x01020304u);
+}
+
+// A SID/Label Range TLV: the size, then the SID/Label sub-TLV.
+Bytes Range(uint32_t size, uint32_t first)
+{
+    return Tlv(9, Cat({Bytes{static_cast<uint8_t>(size >> 16), static_cast<uint8_t>(size >> 8),
+                             static_cast<uint8_t>(size), 0},
+                       Tlv(7, Bytes{static_cast<uint8_t>(first >> 16), static_cast<uint8_t>(first >> 8),
+                                    static_cast<uint8_t>(first)})}));
+}
+
+// An E-intra-area-prefix LSA of one prefix whose Prefix-SID is `sid` of
+// sub-TLV length `length`.
+Bytes EIntra(uint32_t sid, uint16_t length)
+{
+    Bytes sidValue = Cat({Bytes{0, 0, 0, 0}, length == 7 ? Bytes{static_cast<uint8_t>(sid >> 16),
+                                                                  static_cast<uint8_t>(sid >> 8),
+                                                                  static_cast<uint8_t>(sid)}
+                                                         : W(sid)});
+    const Bytes prefixTlv = Tlv(6, Cat({H(0), H(10), Bytes{64, 0, 0, 0}, Prefix64(), Tlv(4, sidValue)}));
+    return Lsa(0xA029, 3, Cat({H(1), H(0x2001), W(0), W(kAdvertising), prefixTlv}));
+}
+
+uint32_t SidOf(const EOSPF3IntraAreaPrefixLSA& lsa)
+{
+    return lsa.GetPrefixes().empty() ? 0xDEAD : lsa.GetPrefixes()[0].GetSidValue();
+}
+
+TEST_F(OSPF3Learned, SidIndexesBecomeLabelsThroughTheRouterInformation)
+{
+    // The Informational Capabilities TLV first, then the range.
+    const Bytes info = Lsa(0xA00C, 0, Cat({Tlv(1, W(0)), Range(8000, 16000)}));
+    Decode(Block({info, EIntra(5, 8)}));
+    ASSERT_EQ(message.records.size(), 1u);  // no record of the router information
+    const auto& lsa = Record<EOSPF3IntraAreaPrefixLSA>(0);
+    EXPECT_EQ(lsa.GetReferencedLsType(), 1);
+    EXPECT_EQ(SidOf(lsa), 16005u);
+    EXPECT_EQ(lsa.GetPrefixes()[0].GetMetric(), 10);
+
+    // Two ranges concatenated; beyond them the index stays.
+    handler.ClearSrgbRanges();
+    EOSPF3LearnedLSAMessage two;
+    two.handler = &handler;
+    const Bytes block =
+        Block({Lsa(0xA00C, 0, Cat({Range(1000, 16000), Range(5000, 20000)})), EIntra(1500, 8), EIntra(7000, 8)});
+    two.Decode(block.data(), block.size());
+    ASSERT_EQ(two.records.size(), 2u);
+    EXPECT_EQ(SidOf(static_cast<const EOSPF3IntraAreaPrefixLSA&>(*two.records[0].lsa)), 20500u);
+    EXPECT_EQ(SidOf(static_cast<const EOSPF3IntraAreaPrefixLSA&>(*two.records[1].lsa)), 7000u);
+}
+
+TEST_F(OSPF3Learned, LabelsAndRoutersWithoutRangesStayAsTheyAre)
+{
+    Decode(Block({EIntra(1000000, 7), EIntra(5, 8)}));
+    ASSERT_EQ(message.records.size(), 2u);
+    EXPECT_EQ(SidOf(Record<EOSPF3IntraAreaPrefixLSA>(0)), 1000000u);
+    EXPECT_EQ(SidOf(Record<EOSPF3IntraAreaPrefixLSA>(1)), 5u);
+}
+
+TEST_F(OSPF3Learned, GraceTlvsInEitherOrder)
+{
+    for (bool periodFirst : {true, false}) {
+        EOSPF3LearnedLSAMessage m;
+        const Bytes period = Tlv(1, W(120));
+        const Bytes reason = Tlv(2, Bytes{1});
+        const Bytes block = Block({Lsa(0x000B, 0, periodFirst ? Cat({period, reason}) : Cat({reason, period}))});
+        m.Decode(block.data(), block.size());
+        ASSERT_EQ(m.records.size(), 1u);
+        std::vector<EOSPF3GraceTLV> tlvs = static_cast<const EOSPF3GraceLSA&>(*m.records[0].lsa).GetTLVs();
+        if (!periodFirst) std::swap(tlvs[0], tlvs[1]);
+        EXPECT_EQ(tlvs, (std::vector<EOSPF3GraceTLV>{{1, 4, 120}, {2, 1, 1}}));
+    }
+}
+
+TEST_F(OSPF3Learned, ERouterLinkWithAnAdjSidIndex)
+{
+    Decode(Block({Lsa(0xA00C, 0, Range(8000, 16000))}));
+    const Bytes adj = Tlv(5, Cat({Bytes{0x30, 0, 0, 0}, W(9)}));  // V clear: an index
+    const Bytes link = Tlv(1, Cat({Bytes{1, 0}, H(10), W(5), W(6), W(0x0A000002), adj}));
+    Decode(Block({Lsa(0xA021, 0, Cat({W(0x01000013), link}))}));
+    const auto& router = Record<EOSPF3RouterLSA>(0);
+    ASSERT_EQ(router.GetInterfaceInfos().size(), 1u);
+    const EOSPF3InterfaceInfo& l = router.GetInterfaceInfos()[0];
+    EXPECT_TRUE(l.GetAdjSidEnabled());
+    EXPECT_EQ(l.GetAdjSidValue(), 16009u);
+    EXPECT_EQ(l.GetLearnedSrgbRanges(), (std::vector<EOSPF3LabelRange>{{16000, 8000}}));
+}
+
+TEST_F(OSPF3Learned, NothingIsReadPastTheBlock)
+{
+    const Bytes whole = Lsa(0x2003, 0, Cat({W(0x14), Bytes{64, 0, 0, 0}, Prefix64()}));
+    // The second LSA states more than arrived, the third less than a header.
+    const Bytes block = Block({whole, Lsa(0x2003, 0, Bytes(4, 0), 200)}, 1, 3);
+    EXPECT_EQ(Decode(block), 8u + whole.size());
+    EXPECT_EQ(message.records.size(), 1u);
+    // A length below the header ends the walk too.
+    EOSPF3LearnedLSAMessage m;
+    const Bytes tiny = Block({Lsa(0x2003, 0, {}, 12), whole});
+    EXPECT_EQ(m.Decode(tiny.data(), tiny.size()), 8u);
+    // A prefix that passes its LSA keeps what came before it.
+    EOSPF3LearnedLSAMessage cut;
+    const Bytes shortPrefix = Block({Lsa(0x2003, 0, Cat({W(0x14), Bytes{128, 0, 0, 0}, Prefix64()}))});
+    cut.Decode(shortPrefix.data(), shortPrefix.size());
+    ASSERT_EQ(cut.records.size(), 1u);
+    EXPECT_EQ(static_cast<const EOSPF3InterAreaPrefixLSA&>(*cut.records[0].lsa).GetMetric(), 0x14u);
+    // An LS type of no table makes no record; its bytes are consumed.
+    EOSPF3LearnedLSAMessage unknown;
+    const Bytes other = Block({Lsa(0x2006, 0, Bytes(8, 0))});
+    EXPECT_EQ(unknown.Decode(other.data(), other.size()), other.size());
+    EXPECT_TRUE(unknown.records.empty());
+}
+
+TEST_F(OSPF3Learned, RecordsCopyTheirLsas)
+{
+    Decode(Block({Lsa(0x2002, 0, Cat({W(0x13), W(1), W(2)}))}));
+    const EOSPF3LearnedLSA copy = message.records.at(0);
+    ASSERT_NE(copy.lsa, nullptr);
+    EXPECT_NE(copy.lsa.get(), message.records[0].lsa.get());
+    EXPECT_EQ(static_cast<const EOSPF3NetworkLSA&>(*copy.lsa).GetAttachedRouters(), (std::vector<uint32_t>{1, 2}));
+}
+
+}  // namespace ospf3_learned_test
