@@ -6,6 +6,9 @@
 #include "eConfigEvent.h"
 #include "eDaemonAddress.h"
 #include "eEventDataFamily.h"
+#include "ECPFEmLearnedInfoDB.h"
+#include "eCPFMessaging.h"
+#include "eOSPF3LearnedTables.h"
 #include "eOSPF3Protocol.h"
 #include "eOSPFProtocolFilter.h"
 #include "eOvOSSharedLink.h"
@@ -281,7 +284,16 @@ void EOSPF3ProtocolHandler::ProcessLearnedInfoReply(const uint8_t* payload, std:
         return;
     }
     if (IsCpfPort()) {
-        Trace(kTraceInfo, "OSPFv3 learned LSAs for a CPF port are not tabled, dropped\n");
+        EPort* port = GetPort();
+        if (port == nullptr) return;
+        bool last = false;
+        const auto db = EOSPF3HeaderLsaTable(payload + used, size - used, last);
+        std::vector<uint32_t> path;
+        {
+            std::lock_guard<std::mutex> guard(m_learnedLock);
+            path = m_requestPath.GetIds();
+        }
+        EPort::GetCPFMessaging()->SendLearnedInfo(port->GetPortNumber(), kCpfProtocolId, path, *db, last ? 1 : 0);
         return;
     }
     const EmProto_EBlob data(payload + used, size - used);
@@ -290,22 +302,28 @@ void EOSPF3ProtocolHandler::ProcessLearnedInfoReply(const uint8_t* payload, std:
 
 void EOSPF3ProtocolHandler::AddSrgbRange(uint32_t advertisingRouter, uint32_t firstLabel, uint32_t rangeSize)
 {
-    std::lock_guard<std::mutex> guard(m_srgbLock);
+    std::lock_guard<std::mutex> guard(m_learnedLock);
     m_learnedSrgbRanges[advertisingRouter].emplace_back(firstLabel, rangeSize);
 }
 
 bool EOSPF3ProtocolHandler::FindSrgbRanges(uint32_t advertisingRouter, SrgbRanges& out) const
 {
-    std::lock_guard<std::mutex> guard(m_srgbLock);
+    std::lock_guard<std::mutex> guard(m_learnedLock);
     const auto found = m_learnedSrgbRanges.find(advertisingRouter);
     if (found == m_learnedSrgbRanges.end()) return false;
     out = found->second;
     return true;
 }
 
+void EOSPF3ProtocolHandler::SetRequestPath(const EmProto_EComponentId& path)
+{
+    std::lock_guard<std::mutex> guard(m_learnedLock);
+    m_requestPath = path;
+}
+
 void EOSPF3ProtocolHandler::ClearSrgbRanges()
 {
-    std::lock_guard<std::mutex> guard(m_srgbLock);
+    std::lock_guard<std::mutex> guard(m_learnedLock);
     m_learnedSrgbRanges.clear();
 }
 
@@ -506,6 +524,13 @@ bool EOSPF3ProtocolHandler::RequestRouteLearned(const EmProto_eHal::EmProto_EPro
     EOSPF3Router* router = server != nullptr ? server->FindRouter(path.GetIds(), EOSPF3Server::kMatchExact) : nullptr;
     EOSPF3OvOSSendRecvThread* adapter = m_adapter.Get();
     if (router == nullptr) return true;
+    // The tables of the answer go out under the router's path, and the
+    // SRGBs it announces are learned afresh (a changed SRGB must not keep
+    // translating with the old one).
+    EmProto_EComponentId routerPath;
+    router->GetIDPath(routerPath);
+    SetRequestPath(routerPath);
+    ClearSrgbRanges();
     const int code = adapter != nullptr ? adapter->SendRouteLearnedMsg(router, client) : MH::kMissing;
     if (adapter == nullptr) TraceReturnCode("Request for RouteLearned, (SendRouteLearnedMsg)", code, kOperationLevel);
     return code != MH::kOk;

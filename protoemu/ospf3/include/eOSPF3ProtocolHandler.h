@@ -13,7 +13,7 @@
 // Threads: start, stop, events, client commands and trace levels come from
 // the port's protocol server one at a time; HandleOvMsg and SetStatValue on
 // the link's thread. The adapter slot's lock guards the adapter against
-// them; the SRGB registry has its own lock.
+// them; the learned state (SRGBs, request path) has its own lock.
 #pragma once
 
 #include <cstddef>
@@ -134,7 +134,9 @@ public:
     // A copy of the router's ranges; false when none are registered.
     bool FindSrgbRanges(uint32_t advertisingRouter, SrgbRanges& out) const;
     void ClearSrgbRanges();
-    void SetRequestPath(const EmProto_EComponentId& path) { m_requestPath = path; }
+    // The path the CPF tables of the next answers go under; a learned
+    // request sets its router's.
+    void SetRequestPath(const EmProto_EComponentId& path);
     void SetPerTypeLsaTables(bool on) { m_perTypeLsaTables = on; }
     void SetPrefixExport(bool on) { m_prefixExport = on; }
 
@@ -160,10 +162,12 @@ private:
     EmProto_DaemonKit::ECodecSlot<EOSPF3OvOSSendRecvThread> m_adapter;  // made at Start, freed at Stop
     bool m_started = false;
     EmProto_EStatList* m_statList = nullptr;  // the port's global OSPFv3 list; not owned
-    EmProto_EComponentId m_requestPath;
+    EmProto_EComponentId m_requestPath;  // guarded by m_learnedLock
     bool m_perTypeLsaTables = false;
     bool m_prefixExport = false;
     uint32_t m_exportContext = 0;
-    mutable std::mutex m_srgbLock;  // guards m_learnedSrgbRanges
+    // Guards m_learnedSrgbRanges and m_requestPath: the link thread reads
+    // them while the host's thread clears and sets them.
+    mutable std::mutex m_learnedLock;
     std::map<uint32_t, SrgbRanges> m_learnedSrgbRanges;
 };

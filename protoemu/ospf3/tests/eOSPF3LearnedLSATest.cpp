@@ -6,10 +6,14 @@
 #include <initializer_list>
 #include <vector>
 
+#include "eArchive.h"
+#include "eClientID.h"
 #include "eOSPF3LearnedLSA.h"
+#include "eProtocolMessage.h"
 #include "eOSPF3ProtocolHandler.h"
 #include "eOSPF3RouterLSA.h"
 #include "eOSPF3Server.h"
+#include "recordingCPFMessaging.h"
 #include "testsupport/portLab.h"
 
 namespace ospf3_learned_test {
@@ -251,6 +255,58 @@ TEST_F(OSPF3Learned, RecordsCopyTheirLsas)
     ASSERT_NE(copy.lsa, nullptr);
     EXPECT_NE(copy.lsa.get(), message.records[0].lsa.get());
     EXPECT_EQ(static_cast<const EOSPF3NetworkLSA&>(*copy.lsa).GetAttachedRouters(), (std::vector<uint32_t>{1, 2}));
+}
+
+// On a CPF port the answer becomes the header table, under the path of the
+// router the last learned request named.
+TEST(OSPF3LearnedTables, ACpfPortGetsTheHeaderTable)
+{
+    testsupport::RecordingCPFScope cpf;
+    testsupport::PortLab<EOSPF3Server> lab(3, "OSPF3");
+    lab.port.SetCPFMode();
+    EOSPF3ProtocolHandler handler(&lab.port, &lab.stats);
+    EmProto_EComponentId path;
+    for (uint32_t id : {0u, 1u, 4u}) path.Append(id);
+    handler.SetRequestPath(path);
+    const Bytes reply = Cat({Bytes(132, 0), Block({Lsa(0x2002, 9, Cat({W(0x13), W(1)})), Lsa(0x2009, 4, Bytes(12, 0))})});
+    handler.ProcessLearnedInfoReply(reply.data(), reply.size());
+    const auto learned = cpf.recorder.Learned();
+    ASSERT_EQ(learned.size(), 1u);
+    EXPECT_EQ(learned[0].protocol, 11);
+    EXPECT_EQ(learned[0].ids, (std::vector<uint32_t>{0, 1, 4}));
+    EXPECT_EQ(learned[0].last, 1);
+    for (const char* text : {"headerLsaTable", "ospfv3TableType", "advRouterID", "8194", "8201", "2147483653"}) {
+        EXPECT_NE(learned[0].xml.find(text), std::string::npos) << text << "\n" << learned[0].xml;
+    }
+}
+
+TEST(OSPF3LearnedTables, ALearnedRequestNamesItsRouterAndForgetsTheRanges)
+{
+    testsupport::PortLab<EOSPF3Server> lab(3, "OSPF3");
+    EOSPF3Router router;
+    router.SetEnabled(true);
+    const uint32_t id = lab.Root().AddRouter(router);
+    EOSPF3ProtocolHandler handler(&lab.port, &lab.stats);
+    handler.AddSrgbRange(kAdvertising, 16000, 8000);
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    EmProto_EComponentId path;
+    lab.Root().GetRouterByID(id)->GetIDPath(path);
+    path.SerializeOut(ar);
+    EmProto_eHal::EmProto_EProtocolMessage request;
+    request.SetType(EOSPF3ProtocolHandler::kClientRouteLearned);
+    request.SetSubType(EOSPF3ProtocolHandler::kClientSubType);
+    request.SetData(ar.GetBuffer());
+    handler.ProcessClientMessage(request, EmProto_eHal::EmProto_EClientID());
+    EOSPF3ProtocolHandler::SrgbRanges ranges;
+    EXPECT_FALSE(handler.FindSrgbRanges(kAdvertising, ranges));
+    // The next answer goes under the router's path.
+    testsupport::RecordingCPFScope cpf;
+    lab.port.SetCPFMode();
+    const Bytes reply = Cat({Bytes(132, 0), Block({})});
+    handler.ProcessLearnedInfoReply(reply.data(), reply.size());
+    ASSERT_EQ(cpf.recorder.Learned().size(), 1u);
+    EXPECT_EQ(cpf.recorder.Learned()[0].ids, path.GetIds());
 }
 
 }  // namespace ospf3_learned_test
