@@ -8,7 +8,9 @@
 #include "eEventDataFamily.h"
 #include "ECPFEmLearnedInfoDB.h"
 #include "eCPFMessaging.h"
+#include "eOSPF3LearnedLSA.h"
 #include "eOSPF3LearnedTables.h"
+#include "eSettings.h"
 #include "eOSPF3Protocol.h"
 #include "eOSPFProtocolFilter.h"
 #include "eOvOSSharedLink.h"
@@ -287,17 +289,46 @@ void EOSPF3ProtocolHandler::ProcessLearnedInfoReply(const uint8_t* payload, std:
         EPort* port = GetPort();
         if (port == nullptr) return;
         bool last = false;
-        const auto db = EOSPF3HeaderLsaTable(payload + used, size - used, last);
+        std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoDB> db;
+        if (m_perTypeLsaTables) {
+            EOSPF3LearnedLSAMessage message;
+            message.handler = this;
+            message.Decode(payload + used, size - used);
+            last = message.lastChunk;
+            db = EOSPF3PerKindLsaTables(message);
+            db->WriteXml(EmProto_Path(LearnedTablesFile()));
+        } else {
+            db = EOSPF3HeaderLsaTable(payload + used, size - used, last);
+        }
         std::vector<uint32_t> path;
         {
             std::lock_guard<std::mutex> guard(m_learnedLock);
             path = m_requestPath.GetIds();
         }
         EPort::GetCPFMessaging()->SendLearnedInfo(port->GetPortNumber(), kCpfProtocolId, path, *db, last ? 1 : 0);
+        // The SRGBs of an answer in tables by kind last to its end.
+        if (m_perTypeLsaTables && last) ClearSrgbRanges();
         return;
     }
     const EmProto_EBlob data(payload + used, size - used);
     SendProtocolMessageToClient(kLearnedReplyType, kLearnedReplySubType, GetProtocolName(), data, client);
+}
+
+namespace {
+std::mutex g_learnedFileLock;  // guards g_learnedFile
+std::string g_learnedFile = EOSPF3ProtocolHandler::kLearnedTablesFile;
+}  // namespace
+
+std::string EOSPF3ProtocolHandler::LearnedTablesFile()
+{
+    std::lock_guard<std::mutex> guard(g_learnedFileLock);
+    return g_learnedFile;
+}
+
+void EOSPF3ProtocolHandler::SetLearnedTablesFile(const std::string& path)
+{
+    std::lock_guard<std::mutex> guard(g_learnedFileLock);
+    g_learnedFile = path;
 }
 
 void EOSPF3ProtocolHandler::AddSrgbRange(uint32_t advertisingRouter, uint32_t firstLabel, uint32_t rangeSize)

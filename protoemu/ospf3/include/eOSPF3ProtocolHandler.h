@@ -16,6 +16,7 @@
 // them; the learned state (SRGBs, request path) has its own lock.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -138,6 +139,11 @@ public:
     // request sets its router's.
     void SetRequestPath(const EmProto_EComponentId& path);
     void SetPerTypeLsaTables(bool on) { m_perTypeLsaTables = on; }
+    // Where the tables by kind are also written as XML (under the path
+    // root); the host or a test may move it.
+    static constexpr const char* kLearnedTablesFile = "/shared/port/ospf3_li.log";
+    static std::string LearnedTablesFile();
+    static void SetLearnedTablesFile(const std::string& path);
     void SetPrefixExport(bool on) { m_prefixExport = on; }
 
     // The process-wide link (null when no port runs OSPFv3).
@@ -163,7 +169,7 @@ private:
     bool m_started = false;
     EmProto_EStatList* m_statList = nullptr;  // the port's global OSPFv3 list; not owned
     EmProto_EComponentId m_requestPath;  // guarded by m_learnedLock
-    bool m_perTypeLsaTables = false;
+    std::atomic<bool> m_perTypeLsaTables{false};  // read on the link thread
     bool m_prefixExport = false;
     uint32_t m_exportContext = 0;
     // Guards m_learnedSrgbRanges and m_requestPath: the link thread reads

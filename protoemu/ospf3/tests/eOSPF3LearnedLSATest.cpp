@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "eArchive.h"
 #include "eClientID.h"
+#include "ECPFEmLearnedInfoDB.h"
 #include "eOSPF3LearnedLSA.h"
+#include "eOSPF3LearnedTables.h"
+#include "testsupport/temporaryRoot.h"
 #include "eProtocolMessage.h"
 #include "eOSPF3ProtocolHandler.h"
 #include "eOSPF3RouterLSA.h"
@@ -307,6 +312,73 @@ TEST(OSPF3LearnedTables, ALearnedRequestNamesItsRouterAndForgetsTheRanges)
     handler.ProcessLearnedInfoReply(reply.data(), reply.size());
     ASSERT_EQ(cpf.recorder.Learned().size(), 1u);
     EXPECT_EQ(cpf.recorder.Learned()[0].ids, path.GetIds());
+}
+
+// The cells of a table by column name, one map a row.
+std::vector<std::map<std::string, std::string>> Cells(const EmProto_eHal::ECPFEmLearnedInfoDB& db, const char* table)
+{
+    std::vector<std::string> names;
+    std::vector<std::vector<std::string>> rows;
+    EXPECT_TRUE(db.GetCells(table, names, rows)) << table;
+    std::vector<std::map<std::string, std::string>> out;
+    for (const auto& row : rows) {
+        std::map<std::string, std::string> byName;
+        for (size_t i = 0; i < names.size() && i < row.size(); ++i) byName[names[i]] = row[i];
+        out.push_back(byName);
+    }
+    return out;
+}
+
+TEST_F(OSPF3Learned, TablesByKind)
+{
+    handler.AddSrgbRange(kAdvertising, 100, 20);
+    handler.AddSrgbRange(kAdvertising, 500, 8);
+    const Bytes link = Cat({Bytes{1, 0}, H(10), W(5), W(6), W(0x0A000002)});
+    const Bytes external = Cat({W(0x00000014), Bytes{64, 0}, H(0), Prefix64()});
+    const Bytes linkLsa = Cat({W(0x01000013), W(0xfe800000), W(0), W(0), W(1), W(2), Bytes{64, 0x20, 0, 0}, Prefix64(),
+                               Bytes{64, 0, 0, 0}, Prefix64()});
+    Decode(Block({Lsa(0x2001, 1, Cat({W(0x02000113), link, link, link})), Lsa(0x4005, 2, external),
+                  Lsa(0x0008, 3, linkLsa), Lsa(0x000B, 4, Tlv(1, W(120)))}));
+    const auto db = EOSPF3PerKindLsaTables(message);
+    const auto routers = Cells(*db, "routerLsaTable");
+    ASSERT_EQ(routers.size(), 3u);
+    EXPECT_EQ(routers[0].at("srgb"), "100-20 500-8 ");
+    EXPECT_EQ(routers[0].at("seqNum"), "2147483653");
+    EXPECT_EQ(routers[0].at("options"), " ");
+    EXPECT_EQ(routers[1].at("srgb"), "N/A");
+    EXPECT_EQ(routers[1].at("linkStateId"), " ");
+    EXPECT_EQ(routers[2].at("linkMetric"), "10");
+    const auto externals = Cells(*db, "externalAsLsaTable");
+    ASSERT_EQ(externals.size(), 1u);
+    EXPECT_EQ(externals[0].at("forwardingAddress"), " ");
+    EXPECT_EQ(externals[0].at("routeTag"), " ");
+    EXPECT_EQ(externals[0].at("nodeFlag"), "False");
+    const auto links = Cells(*db, "linkLsaTable");
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[0].at("nodeFlag"), "True");
+    EXPECT_EQ(links[1].at("linkStateId"), links[0].at("linkStateId"));
+    EXPECT_EQ(links[1].at("linkLocalAddress"), links[0].at("linkLocalAddress"));
+    // The grace LSA has no table; the others are there, empty.
+    EXPECT_TRUE(Cells(*db, "networkLsaTable").empty());
+    EXPECT_TRUE(Cells(*db, "intraAreaPrefixLsaTable").empty());
+}
+
+TEST(OSPF3LearnedTables, TablesByKindAreWrittenAndTheRangesEndWithTheAnswer)
+{
+    testsupport::TemporaryRoot root({"/shared/port"}, "protoemu-ospf3");
+    testsupport::RecordingCPFScope cpf;
+    testsupport::PortLab<EOSPF3Server> lab(3, "OSPF3");
+    lab.port.SetCPFMode();
+    EOSPF3ProtocolHandler handler(&lab.port, &lab.stats);
+    handler.SetPerTypeLsaTables(true);
+    const Bytes info = Lsa(0xA00C, 0, Range(8000, 16000));
+    const Bytes reply = Cat({Bytes(132, 0), Block({info, Lsa(0x2002, 9, Cat({W(0x13), W(1)}))})});
+    handler.ProcessLearnedInfoReply(reply.data(), reply.size());
+    ASSERT_EQ(cpf.recorder.Learned().size(), 1u);
+    EXPECT_NE(cpf.recorder.Learned()[0].xml.find("networkLsaTable"), std::string::npos);
+    EXPECT_NE(root.Read(EOSPF3ProtocolHandler::kLearnedTablesFile).find("attachedRouterId"), std::string::npos);
+    EOSPF3ProtocolHandler::SrgbRanges ranges;
+    EXPECT_FALSE(handler.FindSrgbRanges(kAdvertising, ranges));
 }
 
 }  // namespace ospf3_learned_test
