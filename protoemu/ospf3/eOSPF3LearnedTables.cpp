@@ -1,5 +1,6 @@
 #include "eOSPF3LearnedTables.h"
 
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -257,6 +258,43 @@ void EOSPF3BuildLsaTableMetadata(int tableType, EmProto_eHal::ECPFEmLearnedInfoT
         AddColumns(metadata, std::span<const Ospf3Column>(kHeaderColumns, 5));
         AddColumns(metadata, table.columns);
     }
+}
+
+void EOSPF3ExportPrefixes(const EOSPF3LearnedLSAMessage& message, const EOSPF3PrefixBatchSink& sink)
+{
+    std::vector<uint8_t> addresses(kOSPF3PrefixBatch * kOSPF3PrefixAddressLength);
+    std::vector<uint8_t> details(kOSPF3PrefixBatch * kOSPF3PrefixDetailLength);
+    uint32_t filled = 0;
+    auto add = [&](const EOSPF3IPv6Prefix& prefix) {
+        EmProto_eHal::EmProto_Integer16Byte number;
+        EmProto_eHal::EmProto_Integer16Byte::FromIPAddress(prefix.GetAddress(), number);
+        // Each half of the 128-bit number in the port processor's order,
+        // the more significant first.
+        const uint64_t halves[2] = {number.High64(), number.Low64()};
+        std::memcpy(&addresses[filled * kOSPF3PrefixAddressLength], halves, sizeof halves);
+        const uint32_t detail[3] = {0, prefix.GetPrefixLength(), prefix.GetSidValue()};
+        std::memcpy(&details[filled * kOSPF3PrefixDetailLength], detail, sizeof detail);
+        if (++filled == kOSPF3PrefixBatch) {
+            sink(false, filled, details.data(), addresses.data());
+            filled = 0;
+        }
+    };
+    for (const EOSPF3LearnedLSA& record : message.records) {
+        if (record.lsa == nullptr) continue;
+        switch (record.lsa->GetType()) {
+        case EOSPF3LSABase::kInterAreaPrefix: add(static_cast<const EOSPF3InterAreaPrefixLSA&>(*record.lsa).GetPrefix()); break;
+        case EOSPF3LSABase::kASExternal: add(static_cast<const EOSPF3ASExternalLSA&>(*record.lsa).GetPrefix()); break;
+        case EOSPF3LSABase::kNssa: add(static_cast<const EOSPF3NssaLSA&>(*record.lsa).GetPrefix()); break;
+        case EOSPF3LSABase::kIntraAreaPrefix:
+            for (const EOSPF3IPv6Prefix& prefix :
+                 static_cast<const EOSPF3IntraAreaPrefixLSA&>(*record.lsa).GetPrefixes()) {
+                add(prefix);
+            }
+            break;
+        default: break;
+        }
+    }
+    sink(message.lastChunk, filled, details.data(), addresses.data());
 }
 
 std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoDB> EOSPF3PerKindLsaTables(const EOSPF3LearnedLSAMessage& message)

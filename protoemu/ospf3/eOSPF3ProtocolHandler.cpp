@@ -1,5 +1,7 @@
 #include "eOSPF3ProtocolHandler.h"
 
+#include <cstring>
+
 #include "eArchive.h"
 #include "eBlob.h"
 #include "eClientID.h"
@@ -18,6 +20,7 @@
 #include "eProtocolMessage.h"
 #include "eStatList.h"
 #include "eTrace.h"
+#include "eWireBytes.h"
 
 namespace {
 
@@ -280,38 +283,64 @@ void EOSPF3ProtocolHandler::ProcessLearnedInfoReply(const uint8_t* payload, std:
 {
     EmProto_eHal::EmProto_EClientID client;
     const auto size = static_cast<unsigned>(std::min<std::size_t>(length, 0xFFFF));
-    const unsigned used = payload != nullptr ? client.Decode(payload, size, 0) : 0;
+    unsigned used = payload != nullptr ? client.Decode(payload, size, 0) : 0;
     if (used == 0) {
         Trace(kTraceError, "OSPFv3 learned LSAs shorter than their client record, dropped\n");
         return;
     }
-    if (IsCpfPort()) {
-        EPort* port = GetPort();
-        if (port == nullptr) return;
-        bool last = false;
-        std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoDB> db;
-        if (m_perTypeLsaTables) {
-            EOSPF3LearnedLSAMessage message;
-            message.handler = this;
-            message.Decode(payload + used, size - used);
-            last = message.lastChunk;
-            db = EOSPF3PerKindLsaTables(message);
-            db->WriteXml(EmProto_Path(LearnedTablesFile()));
-        } else {
-            db = EOSPF3HeaderLsaTable(payload + used, size - used, last);
-        }
-        std::vector<uint32_t> path;
-        {
-            std::lock_guard<std::mutex> guard(m_learnedLock);
-            path = m_requestPath.GetIds();
-        }
-        EPort::GetCPFMessaging()->SendLearnedInfo(port->GetPortNumber(), kCpfProtocolId, path, *db, last ? 1 : 0);
-        // The SRGBs of an answer in tables by kind last to its end.
-        if (m_perTypeLsaTables && last) ClearSrgbRanges();
+    EPort* port = GetPort();
+    if (!IsCpfPort()) {
+        const EmProto_EBlob data(payload + used, size - used);
+        SendProtocolMessageToClient(kLearnedReplyType, kLearnedReplySubType, GetProtocolName(), data, client);
         return;
     }
-    const EmProto_EBlob data(payload + used, size - used);
-    SendProtocolMessageToClient(kLearnedReplyType, kLearnedReplySubType, GetProtocolName(), data, client);
+    if (port == nullptr) return;
+    if (m_prefixExport) {
+        // The ids the batches go under: a count in the port processor's
+        // order, then the ids, big-endian.
+        std::vector<uint32_t> ids;
+        uint32_t count = 0;
+        if (size - used < sizeof count) return;
+        std::memcpy(&count, payload + used, sizeof count);
+        if (count > (size - used - sizeof count) / 4) return;
+        EmProto_Wire::EWireReader list(payload + used + sizeof count, 4 * count);
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t id = 0;
+            list.U32(id);
+            ids.push_back(id);
+        }
+        used += static_cast<unsigned>(sizeof count + 4 * count);
+        EOSPF3LearnedLSAMessage message;
+        message.handler = this;
+        message.Decode(payload + used, size - used);
+        const uint32_t number = port->GetPortNumber();
+        EOSPF3ExportPrefixes(message, [&](bool done, uint32_t entries, const uint8_t* details, const uint8_t* addresses) {
+            EPort::GetCPFMessaging()->SendLearnedRecords(number, kCpfProtocolId, ids, m_exportContext, 1, done ? 1 : 0,
+                                                         entries, details, addresses, 0);
+        });
+        if (message.lastChunk) ClearSrgbRanges();
+        return;
+    }
+    bool last = false;
+    std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoDB> db;
+    if (m_perTypeLsaTables) {
+        EOSPF3LearnedLSAMessage message;
+        message.handler = this;
+        message.Decode(payload + used, size - used);
+        last = message.lastChunk;
+        db = EOSPF3PerKindLsaTables(message);
+        db->WriteXml(EmProto_Path(LearnedTablesFile()));
+    } else {
+        db = EOSPF3HeaderLsaTable(payload + used, size - used, last);
+    }
+    std::vector<uint32_t> path;
+    {
+        std::lock_guard<std::mutex> guard(m_learnedLock);
+        path = m_requestPath.GetIds();
+    }
+    EPort::GetCPFMessaging()->SendLearnedInfo(port->GetPortNumber(), kCpfProtocolId, path, *db, last ? 1 : 0);
+    // The SRGBs of an answer in tables by kind last to its end.
+    if (m_perTypeLsaTables && last) ClearSrgbRanges();
 }
 
 namespace {

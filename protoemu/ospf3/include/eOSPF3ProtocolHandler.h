@@ -170,8 +170,8 @@ private:
     EmProto_EStatList* m_statList = nullptr;  // the port's global OSPFv3 list; not owned
     EmProto_EComponentId m_requestPath;  // guarded by m_learnedLock
     std::atomic<bool> m_perTypeLsaTables{false};  // read on the link thread
-    bool m_prefixExport = false;
-    uint32_t m_exportContext = 0;
+    std::atomic<bool> m_prefixExport{false};  // read on the link thread
+    uint32_t m_exportContext = 0;            // passed with every prefix batch; nothing sets it
     // Guards m_learnedSrgbRanges and m_requestPath: the link thread reads
     // them while the host's thread clears and sets them.
     mutable std::mutex m_learnedLock;

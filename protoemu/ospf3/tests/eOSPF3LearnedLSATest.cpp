@@ -3,12 +3,14 @@
 // SRGB translation of SID indexes, and the bounds of every walk.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "eArchive.h"
+#include "eCPFMessaging.h"
 #include "eClientID.h"
 #include "ECPFEmLearnedInfoDB.h"
 #include "eOSPF3LearnedLSA.h"
@@ -379,6 +381,64 @@ TEST(OSPF3LearnedTables, TablesByKindAreWrittenAndTheRangesEndWithTheAnswer)
     EXPECT_NE(root.Read(EOSPF3ProtocolHandler::kLearnedTablesFile).find("attachedRouterId"), std::string::npos);
     EOSPF3ProtocolHandler::SrgbRanges ranges;
     EXPECT_FALSE(handler.FindSrgbRanges(kAdvertising, ranges));
+}
+
+// What the prefix export hands over: per batch its ids, done flag, count
+// and the first entry's prefix length and address's more significant half.
+struct PrefixRecorder : CPFMessaging {
+    struct Batch {
+        std::vector<uint32_t> ids;
+        int done;
+        uint32_t count;
+        uint32_t firstLength;
+        uint64_t firstHigh;
+    };
+    std::vector<Batch> batches;
+    int SendLearnedRecords(uint32_t, int protocol, const std::vector<uint32_t>& ids, uint32_t, int one, int last,
+                           uint32_t count, const void* records, const void* extra, int) override
+    {
+        EXPECT_EQ(protocol, 11);
+        EXPECT_EQ(one, 1);
+        uint32_t detail[3] = {};
+        uint64_t address[2] = {};
+        if (count != 0) {
+            std::memcpy(detail, records, sizeof detail);
+            std::memcpy(address, extra, sizeof address);
+        }
+        batches.push_back({ids, last, count, detail[1], address[0]});
+        return 0;
+    }
+};
+
+TEST(OSPF3LearnedTables, PrefixesGoInBatchesOfFiveHundred)
+{
+    PrefixRecorder recorder;
+    CPFMessaging* saved = EmProto_GetCPFMessaging();
+    EmProto_SetCPFMessaging(&recorder);
+    testsupport::PortLab<EOSPF3Server> lab(3, "OSPF3");
+    lab.port.SetCPFMode();
+    EOSPF3ProtocolHandler handler(&lab.port, &lab.stats);
+    handler.SetPrefixExport(true);
+    // 1001 prefixes: 1000 in one intra-area prefix LSA, one inter-area.
+    Bytes prefixes;
+    for (int i = 0; i < 1000; ++i) prefixes = Cat({prefixes, Bytes{64, 0}, H(1), Prefix64()});
+    const Bytes intra = Lsa(0x2009, 1, Cat({H(1000), H(0x2001), W(0), W(kAdvertising), prefixes}));
+    const Bytes inter = Lsa(0x2003, 2, Cat({W(0x14), Bytes{48, 0, 0, 0}, Prefix64()}));
+    uint32_t two = 2;
+    Bytes count(4);
+    std::memcpy(count.data(), &two, 4);  // the port processor's order
+    const Bytes reply = Cat({Bytes(132, 0), count, W(7), W(8), Block({intra, inter})});
+    handler.ProcessLearnedInfoReply(reply.data(), reply.size());
+    EmProto_SetCPFMessaging(saved);
+    ASSERT_EQ(recorder.batches.size(), 3u);
+    EXPECT_EQ((std::vector<uint32_t>{recorder.batches[0].count, recorder.batches[1].count, recorder.batches[2].count}),
+              (std::vector<uint32_t>{500, 500, 1}));
+    EXPECT_EQ((std::vector<int>{recorder.batches[0].done, recorder.batches[1].done, recorder.batches[2].done}),
+              (std::vector<int>{0, 0, 1}));
+    EXPECT_EQ(recorder.batches[0].ids, (std::vector<uint32_t>{7, 8}));
+    EXPECT_EQ(recorder.batches[0].firstLength, 64u);
+    EXPECT_EQ(recorder.batches[0].firstHigh, 0x20010db800000000ull);
+    EXPECT_EQ(recorder.batches[2].firstLength, 48u);
 }
 
 }  // namespace ospf3_learned_test
