@@ -7,9 +7,13 @@
 // Options apply to the router the last --router started. The entry also
 // reads objects of a chunk for an add, and shows the learned-LSA block the
 // port forwards to its client.
+#include <sstream>
 #include <string>
 
+#include "ECPFEmLearnedInfoDB.h"
 #include "eHostChunkOptions.h"
+#include "eHostLearnedPrinter.h"
+#include "eOSPF3LearnedTables.h"
 #include "eHostProtocols.h"
 #include "eIPAddress.h"
 #include "eOSPF3ProtocolHandler.h"
@@ -140,8 +144,20 @@ std::string OSPF3ObjectAt(const Bytes& chunk, const EmProto_EComponentId& path, 
     return "";
 }
 
+const std::vector<EHostLearnedView>& OSPF3Views()
+{
+    static const std::vector<EHostLearnedView> views = {
+        {kOSPF3HeaderLsaTable,
+         "headerLsaTable (the LSA headers of the router's database)",
+         {Cell("Link state ID", "linkStateId"), Cell("Adv. router", "advRouterID"), Cell("Sequence", "seqNum"),
+          Cell("Age", "age"), Cell("LS type", "ospfv3TableType")}},
+    };
+    return views;
+}
+
 // ospf6d's learned-LSA block as the port forwards it outside CPF mode: its
-// head (a word, the LSA count, the last-chunk flag) and its size.
+// head (a word, the LSA count, the last-chunk flag), then its LSA headers
+// as the CPF side's header table.
 bool OSPF3ReplyLines(const Bytes& message, std::vector<std::string>& lines)
 {
     EmProto_eHal::EmProto_EOutgoingProtocolMessage reply;
@@ -161,7 +177,13 @@ bool OSPF3ReplyLines(const Bytes& message, std::vector<std::string>& lines)
     }
     lines.push_back(head + ": " + std::to_string(count) + (count == 1 ? " LSA" : " LSAs") +
                     (last != 0 ? " (last)" : " (more to come)") + ", " + std::to_string(in.Left()) +
-                    " bytes of LSAs");
+                    " bytes of LSAs:");
+    bool lastBlock = false;
+    std::istringstream table(LearnedTablesText(OSPF3Views(), *EOSPF3HeaderLsaTable(data.GetData(), data.GetSize(),
+                                                                                  lastBlock)));
+    for (std::string line; std::getline(table, line);) {
+        if (!line.empty()) lines.push_back(line);
+    }
     return true;
 }
 
@@ -186,6 +208,7 @@ std::vector<EHostProtocol> OSPF3HostProtocol()
     };
     p.objectAt = &OSPF3ObjectAt;
     p.replyLines = &OSPF3ReplyLines;
+    p.learnedCode = EOSPF3ProtocolHandler::kCpfProtocolId;
     return {p};
 }
 
