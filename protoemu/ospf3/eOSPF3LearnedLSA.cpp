@@ -221,17 +221,23 @@ Made Router(const Body& body)
     return lsa;
 }
 
-Made Network(const Body& body)
+// The options word, then the attached routers from `from` to the end.
+Made AttachedRouters(const Body& body, std::size_t from)
 {
-    if (body.Size() % 4 != 0) return nullptr;
     auto lsa = std::make_unique<EOSPF3NetworkLSA>();
     lsa->SetOptions(Low24(body.bytes, 0));
-    for (std::size_t at = 4; at + 4 <= body.Size(); at += 4) {
+    for (std::size_t at = from; at + 4 <= body.Size(); at += 4) {
         uint32_t router = 0;
         body.bytes.PeekU32(at, router);
         lsa->AddAttachedRouter(router);
     }
     return lsa;
+}
+
+Made Network(const Body& body)
+{
+    if (body.Size() % 4 != 0) return nullptr;
+    return AttachedRouters(body, 4);
 }
 
 Made InterAreaPrefix(const Body& body)
@@ -449,17 +455,8 @@ Made ERouter(const Body& body)
     return lsa;
 }
 
-Made ENetwork(const Body& body)
-{
-    auto lsa = std::make_unique<EOSPF3NetworkLSA>();
-    lsa->SetOptions(Low24(body.bytes, 0));
-    for (std::size_t at = 8; at + 4 <= body.Size(); at += 4) {
-        uint32_t router = 0;
-        body.bytes.PeekU32(at, router);
-        lsa->AddAttachedRouter(router);
-    }
-    return lsa;
-}
+// The Attached-Routers TLV's header at 4 (RFC 8362 3.9), its ids from 8.
+Made ENetwork(const Body& body) { return AttachedRouters(body, 8); }
 
 Made EInterAreaPrefix(const Body& body)
 {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -22,6 +24,7 @@
 #include "eOSPF3Server.h"
 #include "recordingCPFMessaging.h"
 #include "testsupport/portLab.h"
+#include "testsupport/sourceTree.h"
 
 namespace ospf3_learned_test {
 
@@ -439,6 +442,52 @@ TEST(OSPF3LearnedTables, PrefixesGoInBatchesOfFiveHundred)
     EXPECT_EQ(recorder.batches[0].firstLength, 64u);
     EXPECT_EQ(recorder.batches[0].firstHigh, 0x20010db800000000ull);
     EXPECT_EQ(recorder.batches[2].firstLength, 48u);
+}
+
+// A block of the seven classic LSAs built by scapy.contrib.ospf (its
+// OSPFv3_*_LSA classes); each field is what scapy's own parse of the same
+// bytes reads.
+TEST(OSPF3LearnedScapy, ClassicLsasReadAsScapyReadsThem)
+{
+    std::ifstream in(testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/scapy_classic_lsas.bin"), std::ios::binary);
+    const Bytes block((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(block.empty());
+    EOSPF3LearnedLSAMessage m;
+    EXPECT_EQ(m.Decode(block.data(), block.size()), block.size());
+    ASSERT_EQ(m.records.size(), 7u);
+    const auto& router = static_cast<const EOSPF3RouterLSA&>(*m.records[0].lsa);
+    ASSERT_EQ(router.GetInterfaceInfos().size(), 2u);
+    const EOSPF3InterfaceInfo& second = router.GetInterfaceInfos()[1];
+    EXPECT_EQ((std::vector<uint32_t>{uint32_t(second.GetLinkType()), second.GetMetric(), second.GetInterfaceId(),
+                                     second.GetNeighborInterfaceId(), second.GetNeighborRouterId()}),
+              (std::vector<uint32_t>{2, 20, 7, 8, 0x03030303}));
+    EXPECT_EQ(router.GetFlags(), 2);
+    EXPECT_EQ(router.GetOptions(), 0x13u);
+    EXPECT_EQ(m.records[0].sequenceNumber, 0x80000005u);
+    EXPECT_EQ(m.records[0].age, 7u);
+    EXPECT_EQ(static_cast<const EOSPF3NetworkLSA&>(*m.records[1].lsa).GetAttachedRouters(),
+              (std::vector<uint32_t>{0x01010101, 0x02020202}));
+    const auto& inter = static_cast<const EOSPF3InterAreaPrefixLSA&>(*m.records[2].lsa);
+    EXPECT_EQ(inter.GetMetric(), 30u);
+    EXPECT_EQ(inter.GetPrefix().GetPrefixLength(), 48);
+    EXPECT_EQ(inter.GetPrefix().GetAddress().ToString(), "2001:DB8:2:0:0:0:0:0");
+    const auto& router4 = static_cast<const EOSPF3InterAreaRouterLSA&>(*m.records[3].lsa);
+    EXPECT_EQ((std::vector<uint32_t>{router4.GetMetric(), router4.GetDestinationRouterId(), router4.GetOptions()}),
+              (std::vector<uint32_t>{40, 0x04040404, 0x13}));
+    const auto& external = static_cast<const EOSPF3ASExternalLSA&>(*m.records[4].lsa);
+    EXPECT_EQ((std::vector<uint32_t>{external.GetMetric(), external.GetPrefix().GetPrefixLength(),
+                                     external.GetExternalFlags()}),
+              (std::vector<uint32_t>{50, 64, EOSPF3ASExternalLSA::kBitE}));
+    EXPECT_EQ(external.GetPrefix().GetAddress().ToString(), "2001:DB8:3:0:0:0:0:0");
+    const auto& link = static_cast<const EOSPF3LinkLSA&>(*m.records[5].lsa);
+    EXPECT_EQ(link.GetLinkLocalAddress().ToString(), "FE80:0:0:0:0:0:0:1");
+    ASSERT_EQ(link.GetPrefixes().size(), 1u);
+    EXPECT_EQ(link.GetPrefixes()[0].GetAddress().ToString(), "2001:DB8:4:0:0:0:0:0");
+    const auto& intra = static_cast<const EOSPF3IntraAreaPrefixLSA&>(*m.records[6].lsa);
+    ASSERT_EQ(intra.GetPrefixes().size(), 1u);
+    EXPECT_EQ(intra.GetPrefixes()[0].GetMetric(), 10);
+    EXPECT_EQ(intra.GetPrefixes()[0].GetPrefixLength(), 64);
+    EXPECT_EQ(intra.GetReferencedAdvertisingRouter(), 0x01010101u);
 }
 
 }  // namespace ospf3_learned_test
