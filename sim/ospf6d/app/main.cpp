@@ -8,7 +8,6 @@
 // first request (sub-code 1 the text, 2 its bytes to dump); --pid-file FILE
 // holds its process id while it runs.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "eOSPF3DaemonStandIn.h"
@@ -16,46 +15,30 @@
 
 namespace {
 
-int Usage()
-{
-    std::fprintf(stderr,
-                 "usage: protoemu-ospf6d [--port N] [--record FILE] [--answer CODE.SUB=N | 1.4=FILE]...\n"
-                 "                       [--trace LEVEL.SUB=TEXT]... [--pid-file FILE]\n");
-    return 2;
-}
+constexpr const char* kUsage =
+    "usage: protoemu-ospf6d [--port N] [--record FILE] [--answer CODE.SUB=N | 1.4=FILE]...\n"
+                 "                       [--trace LEVEL.SUB=TEXT]... [--pid-file FILE]\n";
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    long port = 3606;
-    std::string record, pidFile;
     EmProto_Sim::EOSPF3DaemonStandIn daemon;
-    for (int i = 1; i < argc; i += 2) {
-        const std::string option = argv[i];
-        if (i + 1 >= argc) return Usage();
-        const char* value = argv[i + 1];
-        if (option == "--port") {
-            char* end = nullptr;
-            port = std::strtol(value, &end, 10);
-            if (end == value || *end != '\0' || port < 0 || port > 65535) return Usage();
-        } else if (option == "--record") {
-            record = value;
-        } else if (option == "--answer") {
-            if (!daemon.SetAnswerFromOption(value)) {
+    EmProto_Sim::StandInProgramOptions options{"protoemu-ospf6d", 3606, "", ""};
+    const int refused = EmProto_Sim::ReadStandInOptions(
+        argc, argv, options, kUsage, [&](const std::string& option, const char* value) {
+            if (option == "--answer") {
+                if (daemon.SetAnswerFromOption(value)) return 0;
                 std::fprintf(stderr, "protoemu-ospf6d: --answer %s: not CODE.SUB=N nor 1.4=FILE of hex bytes\n", value);
-                return 2;
+                return EmProto_Sim::kStandInBadValue;
             }
-        } else if (option == "--trace") {
-            if (!daemon.CueTraceFromOption(value)) {
+            if (option == "--trace") {
+                if (daemon.CueTraceFromOption(value)) return 0;
                 std::fprintf(stderr, "protoemu-ospf6d: --trace %s: not LEVEL.SUB=TEXT (sub-code 1 or 2)\n", value);
-                return 2;
+                return EmProto_Sim::kStandInBadValue;
             }
-        } else if (option == "--pid-file") {
-            pidFile = value;
-        } else {
-            return Usage();
-        }
-    }
-    return EmProto_Sim::RunStandInProgram(daemon, {"protoemu-ospf6d", port, record, pidFile});
+            return EmProto_Sim::kStandInUnknownOption;
+        });
+    if (refused >= 0) return refused;
+    return EmProto_Sim::RunStandInProgram(daemon, options);
 }
