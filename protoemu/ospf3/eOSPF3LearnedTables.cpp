@@ -127,9 +127,7 @@ std::string SrgbText(const std::vector<EOSPF3LabelRange>& ranges)
 EmProto_eHal::ECPFEmLearnedInfoRow Row(const KindTable& table, const EOSPF3LearnedLSA& record, bool header)
 {
     EmProto_eHal::ECPFEmLearnedInfoRow row;
-    std::vector<const char*> names;
-    for (const Ospf3Column& column : table.columns) names.push_back(column.name);
-    EOSPF3PresetBlankColumns(names.data(), names.size(), row);
+    for (const Ospf3Column& column : table.columns) row.SetValue(column.name, Blank());
     if (!header) {
         EOSPF3PresetBlankColumns(kHeaderNames, std::size(kHeaderNames), row);
         return row;
