@@ -8,6 +8,7 @@
 #include <string>
 
 #include "eLDPDaemonStandIn.h"
+#include "fuzz_standin_support.h"
 #include "ov_wire_ldp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -21,12 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         daemon.TakeRecord();
         return 0;
     }
-    EmProto_Sim::DaemonFrame frame;
-    frame.app = (data[0] & 0x80) != 0 ? OV_APP_CONTROL : OV_APP_LDP;
-    frame.port = data[0] & 0x0f;
-    // An exact-size copy: a read past the body is a heap overflow.
-    frame.body.assign(data + 1, data + size);
-    frame.body.shrink_to_fit();
+    const EmProto_Sim::DaemonFrame frame = fuzz_support::StandInFrame(data, size, OV_APP_LDP);
     daemon.Handle(frame);
     daemon.Configured(frame.port);
     daemon.TakeRecord();

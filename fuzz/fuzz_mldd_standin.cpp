@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "eMLDDaemonStandIn.h"
+#include "fuzz_standin_support.h"
 #include "ov_wire_mld.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -14,12 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // One daemon across inputs: answers set and frames cued stay.
     static EmProto_Sim::EStandInDaemon daemon(EmProto_Sim::MldStandInProtocol());
     if (size < 1) return 0;
-    EmProto_Sim::DaemonFrame frame;
-    frame.app = (data[0] & 0x80) != 0 ? OV_APP_CONTROL : OV_APP_MLD;
-    frame.port = data[0] & 0x0f;
-    // An exact-size copy: a read past the body is a heap overflow.
-    frame.body.assign(data + 1, data + size);
-    frame.body.shrink_to_fit();
+    const EmProto_Sim::DaemonFrame frame = fuzz_support::StandInFrame(data, size, OV_APP_MLD);
     const auto answers = daemon.Handle(frame);
     if (frame.app == OV_APP_MLD && answers.empty()) std::abort();
     if ((data[0] & 0x40) != 0 && size > 4) daemon.SetAnswer(data[1], data[2], {data + 3, data + size});

@@ -7,6 +7,7 @@
 
 #include "eEventDataFamily.h"
 #include "eHostProtocolFacts.h"
+#include "eOSPF3ProtocolHandler.h"
 #include "eOSPFProtocolFilter.h"
 #include "eProtocolTableApply.h"
 
@@ -51,6 +52,9 @@ EProtocolDescriptor EOSPF3ProtocolDescriptor()
     d.portStartStop = EProtocolDescriptor::PortStartStop::kAccepted;
     d.stoppedByStopAll = true;
     d.globalStatsOrder = 7;
+    d.makeHandler = [](EPort* port, EmProto_EStatList* statistics) -> EProtocolHandler* {
+        return new EOSPF3ProtocolHandler(port, statistics);
+    };
     DescribeHostSide(d.host);
     return d;
 }

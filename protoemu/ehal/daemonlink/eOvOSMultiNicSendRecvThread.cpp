@@ -394,3 +394,5 @@ int EOvOSMultiNicSendRecvThread::HandleTrackerMsg(int offset)
     }
     return 1;
 }
+
+std::string EOvOSMultiNicSendRecvThread::GetSessionDataName(int) { return ""; }

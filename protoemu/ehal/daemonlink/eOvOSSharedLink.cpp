@@ -9,6 +9,11 @@ EOvOSSharedLink::EOvOSSharedLink(std::string threadName, LastLeave lastLeave)
 {
 }
 
+EOvOSSharedLink::EOvOSSharedLink(std::string threadName, LastLeave lastLeave, MakeLink makeLink)
+    : m_threadName(std::move(threadName)), m_lastLeave(std::move(lastLeave)), m_makeLink(std::move(makeLink))
+{
+}
+
 EOvOSSharedLink::EOvOSSharedLink(std::string threadName, std::string host, int port, LastLeave lastLeave)
     : m_threadName(std::move(threadName)), m_lastLeave(std::move(lastLeave)), m_host(std::move(host)), m_port(port)
 {

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -19,12 +20,52 @@
 
 namespace EmProto_Sim {
 
+// What `own` of ReadStandInOptions answers for an option it does not know
+// (0: taken; any other: refused, its message printed).
+inline constexpr int kStandInUnknownOption = 1;
+inline constexpr int kStandInBadValue = 2;
+
 struct StandInProgramOptions {
     const char* name;  // the program's name, for its messages
     long port;
     std::string record;
     std::string pidFile;
 };
+
+// Reads a stand-in program's command line, option and value in pairs: the
+// options every stand-in takes (--port N, --record FILE, --pid-file FILE)
+// into `options`, any other through `own` (option, value), which says
+// whether it took it and prints why not. The exit status of a command line
+// refused (2; `usage` printed for a pair it cannot read), or -1 when it was
+// read whole.
+template <class Own>
+int ReadStandInOptions(int argc, char** argv, StandInProgramOptions& options, const char* usage, Own own)
+{
+    for (int i = 1; i < argc; i += 2) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc) {
+            std::fputs(usage, stderr);
+            return 2;
+        }
+        const char* value = argv[i + 1];
+        if (option == "--port") {
+            char* end = nullptr;
+            options.port = std::strtol(value, &end, 10);
+            if (end == value || *end != '\0' || options.port < 0 || options.port > 65535) {
+                std::fputs(usage, stderr);
+                return 2;
+            }
+        } else if (option == "--record") {
+            options.record = value;
+        } else if (option == "--pid-file") {
+            options.pidFile = value;
+        } else if (const int refused = own(option, value); refused != 0) {
+            if (refused == kStandInUnknownOption) std::fputs(usage, stderr);
+            return 2;
+        }
+    }
+    return -1;
+}
 
 namespace standinprogram {
 inline volatile std::sig_atomic_t g_stop = 0;

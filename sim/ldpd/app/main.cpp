@@ -4,7 +4,6 @@
 // FILE names the statuses and answers it gives (ELDPDaemonStandIn's state
 // file); --pid-file FILE holds its process id while it runs.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "eLDPDaemonStandIn.h"
@@ -12,40 +11,23 @@
 
 namespace {
 
-int Usage()
-{
-    std::fprintf(stderr, "usage: protoemu-ldpd [--port N] [--record FILE] [--state FILE] [--pid-file FILE]\n");
-    return 2;
-}
+constexpr const char* kUsage =
+    "usage: protoemu-ldpd [--port N] [--record FILE] [--state FILE] [--pid-file FILE]\n";
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    long port = 3607;
-    std::string record, pidFile;
     EmProto_Sim::ELDPDaemonStandIn daemon;
-    for (int i = 1; i < argc; i += 2) {
-        const std::string option = argv[i];
-        if (i + 1 >= argc) return Usage();
-        const char* value = argv[i + 1];
-        if (option == "--port") {
-            char* end = nullptr;
-            port = std::strtol(value, &end, 10);
-            if (end == value || *end != '\0' || port < 0 || port > 65535) return Usage();
-        } else if (option == "--record") {
-            record = value;
-        } else if (option == "--state") {
+    EmProto_Sim::StandInProgramOptions options{"protoemu-ldpd", 3607, "", ""};
+    const int refused = EmProto_Sim::ReadStandInOptions(
+        argc, argv, options, kUsage, [&](const std::string& option, const char* value) {
+            if (option != "--state") return EmProto_Sim::kStandInUnknownOption;
             std::string error;
-            if (!daemon.LoadState(value, error)) {
-                std::fprintf(stderr, "protoemu-ldpd: --state %s: %s\n", value, error.c_str());
-                return 2;
-            }
-        } else if (option == "--pid-file") {
-            pidFile = value;
-        } else {
-            return Usage();
-        }
-    }
-    return EmProto_Sim::RunStandInProgram(daemon, {"protoemu-ldpd", port, record, pidFile});
+            if (daemon.LoadState(value, error)) return 0;
+            std::fprintf(stderr, "protoemu-ldpd: --state %s: %s\n", value, error.c_str());
+            return EmProto_Sim::kStandInBadValue;
+        });
+    if (refused >= 0) return refused;
+    return EmProto_Sim::RunStandInProgram(daemon, options);
 }

@@ -8,7 +8,6 @@
 // once it made its first request (subtype 1 the text, 2 code and text, 3
 // the code); --pid-file FILE holds its process id while it runs.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "eMLDDaemonStandIn.h"
@@ -16,47 +15,30 @@
 
 namespace {
 
-int Usage()
-{
-    std::fprintf(stderr,
-                 "usage: protoemu-mldd [--port N] [--record FILE] [--answer TYPE.SUBTYPE=FILE]...\n"
-                 "                     [--trace LEVEL.SUBTYPE.CODE=TEXT]... [--pid-file FILE]\n");
-    return 2;
-}
+constexpr const char* kUsage =
+    "usage: protoemu-mldd [--port N] [--record FILE] [--answer TYPE.SUBTYPE=FILE]...\n"
+                 "                     [--trace LEVEL.SUBTYPE.CODE=TEXT]... [--pid-file FILE]\n";
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    long port = 3612;
-    std::string record, pidFile;
     EmProto_Sim::EStandInDaemon daemon(EmProto_Sim::MldStandInProtocol());
-    for (int i = 1; i < argc; i += 2) {
-        const std::string option = argv[i];
-        if (i + 1 >= argc) return Usage();
-        const char* value = argv[i + 1];
-        if (option == "--port") {
-            char* end = nullptr;
-            port = std::strtol(value, &end, 10);
-            if (end == value || *end != '\0' || port < 0 || port > 65535) return Usage();
-        } else if (option == "--record") {
-            record = value;
-        } else if (option == "--answer") {
-            if (!daemon.SetAnswerFromOption(value)) {
+    EmProto_Sim::StandInProgramOptions options{"protoemu-mldd", 3612, "", ""};
+    const int refused = EmProto_Sim::ReadStandInOptions(
+        argc, argv, options, kUsage, [&](const std::string& option, const char* value) {
+            if (option == "--answer") {
+                if (daemon.SetAnswerFromOption(value)) return 0;
                 std::fprintf(stderr, "protoemu-mldd: --answer %s: not TYPE.SUBTYPE=FILE of hex bytes\n", value);
-                return 2;
+                return EmProto_Sim::kStandInBadValue;
             }
-        } else if (option == "--trace") {
-            if (!daemon.CueTraceFromOption(value)) {
-                std::fprintf(stderr, "protoemu-mldd: --trace %s: not LEVEL.SUBTYPE.CODE=TEXT (subtype 1 to 3)\n",
-                             value);
-                return 2;
+            if (option == "--trace") {
+                if (daemon.CueTraceFromOption(value)) return 0;
+                std::fprintf(stderr, "protoemu-mldd: --trace %s: not LEVEL.SUBTYPE.CODE=TEXT (subtype 1 to 3)\n", value);
+                return EmProto_Sim::kStandInBadValue;
             }
-        } else if (option == "--pid-file") {
-            pidFile = value;
-        } else {
-            return Usage();
-        }
-    }
-    return EmProto_Sim::RunStandInProgram(daemon, {"protoemu-mldd", port, record, pidFile});
+            return EmProto_Sim::kStandInUnknownOption;
+        });
+    if (refused >= 0) return refused;
+    return EmProto_Sim::RunStandInProgram(daemon, options);
 }

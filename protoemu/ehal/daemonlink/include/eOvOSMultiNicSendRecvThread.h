@@ -15,6 +15,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 
 #include "eOvOSSendRecvThread.h"
 #include "ePortable.h"
@@ -45,6 +46,9 @@ public:
     int HandleDaemonMsg(int offset) override;
     int HandleTrackerMsg(int offset) override;
     void SetStatValue(uint32_t word, uint32_t statId, uint32_t value) override;
+    // The name a protocol gives the per-session state values of `kind` its
+    // daemon reports; none here.
+    virtual std::string GetSessionDataName(int kind);
 
 private:
     static int PortKey(EProtocolHandler* handler);

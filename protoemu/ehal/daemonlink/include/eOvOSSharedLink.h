@@ -28,6 +28,10 @@ public:
     using BeforeRegister = std::function<void(EOvOSMultiNicSendRecvThread* link)>;
 
     EOvOSSharedLink(std::string threadName, LastLeave lastLeave);
+    // Makes the link object a protocol's own link class; the constructors
+    // without it make a plain EOvOSMultiNicSendRecvThread.
+    using MakeLink = std::function<EOvOSMultiNicSendRecvThread*()>;
+    EOvOSSharedLink(std::string threadName, LastLeave lastLeave, MakeLink makeLink);
     // A link whose daemon listens on host:port unless SetAddress moves it.
     EOvOSSharedLink(std::string threadName, std::string host, int port, LastLeave lastLeave);
     // The link is left to the process's end as the handlers left it.
@@ -65,6 +69,7 @@ private:
 
     const std::string m_threadName;
     const LastLeave m_lastLeave;
+    const MakeLink m_makeLink;
     EmProto_ELock m_lock;                                // guards every field below
     std::string m_host;                                  // the daemon's address, for Join without one
     int m_port = 0;

@@ -1,0 +1,45 @@
+// ospf6d's learned-LSA blocks as the decoder reads them, in a buffer whose
+// tail is poisoned: every LS type and TLV walk, SID translation through
+// ranges an earlier input's router-information LSAs registered (kept across
+// inputs, cleared now and then), and the handler's reply path in front of
+// it. No input may crash, hang or read past the block.
+#include <cstddef>
+#include <cstdint>
+
+#include "eOSPF3LearnedLSA.h"
+#include "eOSPF3ProtocolHandler.h"
+#include "ePort.h"
+#include "eTrace.h"
+#include "fuzz_support.h"
+
+namespace {
+
+struct LearnedHarness {
+    EPort port;
+    EOSPF3ProtocolHandler handler{&port, nullptr};
+    LearnedHarness()
+    {
+        port.SetPortNumber(3);
+        CreateTrace(EOSPF3ProtocolHandler::kProtocolName, port.GetTracer())->SetLevel(kTraceLowDebug, false);
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1) return 0;
+    static LearnedHarness harness;
+    if ((data[0] & 0x80) != 0) harness.handler.ClearSrgbRanges();
+    fuzz_support::PoisonedCopy block(data + 1, size - 1);
+    EOSPF3LearnedLSAMessage message;
+    message.handler = &harness.handler;
+    const std::size_t used = message.Decode(block.data(), block.size());
+    if (used > block.size()) __builtin_trap();
+    for (const EOSPF3LearnedLSA& record : message.records) {
+        if (record.lsa == nullptr) __builtin_trap();
+        record.lsa->List();
+    }
+    harness.handler.ProcessLearnedInfoReply(block.data(), block.size());
+    return 0;
+}

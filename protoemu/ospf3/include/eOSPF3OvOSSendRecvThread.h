@@ -1,0 +1,79 @@
+// EOSPF3OvOSSendRecvThread: the port's way to ospf6d (not a thread: the
+// one thread is the shared link). One operation per configuration change,
+// each announced on the trace with the object's path before its codec call;
+// a router's and a group's enable cascade to what they hold. It sends the
+// port's whole configuration when the handler starts, hands ospf6d's frames
+// of application 12 to the codec and the codec's findings to the handler.
+//
+// Threads: configuration operations on the caller's thread, HandleOvMsg and
+// what it reaches on the link's thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "eOSPF3OvOSMessageHandler.h"
+
+class EmProto_EComponentId;
+class EmProto_ETrace;
+class EOSPF3ProtocolHandler;
+
+class EOSPF3OvOSSendRecvThread {
+public:
+    EOSPF3OvOSSendRecvThread(EOSPF3ProtocolHandler* handler, EmProto_eHal::OvOSSendRecvThread* thread);
+    EOSPF3OvOSSendRecvThread(const EOSPF3OvOSSendRecvThread&) = delete;
+    EOSPF3OvOSSendRecvThread& operator=(const EOSPF3OvOSSendRecvThread&) = delete;
+    virtual ~EOSPF3OvOSSendRecvThread() = default;
+
+    virtual EOSPF3ProtocolHandler* GetProtocolHandler() const { return m_handler; }
+    virtual EOSPF3OvOSMessageHandler& GetMessageHandler() { return m_messages; }
+
+    int SendPortParameters(const EOSPF3Server* server);
+    // The router, then in id order its enabled route ranges, enabled network
+    // ranges, enabled groups with their enabled user LSAs, and its enabled
+    // interfaces bound to a named port interface. The first failure ends it.
+    int EnableRouter(const EOSPF3Router* router);
+    int DisableRouter(const EOSPF3Router* router);
+    int EnableInterface(const EOSPF3Interface* iface);
+    int DisableInterface(const EOSPF3Interface* iface);
+    int EnableRouteRange(const EOSPF3RouteRange* range);
+    int DisableRouteRange(const EOSPF3RouteRange* range);
+    int EnableNetworkRange(const EOSPF3NetworkRange* range);
+    int DisableNetworkRange(const EOSPF3NetworkRange* range);
+    // The group, then its enabled user LSAs in id order.
+    int EnableUserLSAGroup(const EOSPF3UserLSAGroup* group);
+    int DisableUserLSAGroup(const EOSPF3UserLSAGroup* group);
+    int EnableUserLSA(const EOSPF3UserLSA* lsa);
+    int DisableUserLSA(const EOSPF3UserLSA* lsa);
+
+    int SendRouteLearnedMsg(const EOSPF3Router* router, const EmProto_eHal::EmProto_EClientID& client);
+    int SendGracefulRestartTriggerMsg(const EOSPF3Router* router, const EmProto_eHal::EmProto_EClientID& client,
+                                      bool restart, uint16_t value1, uint16_t value2, uint16_t value3);
+    int SendTraceLevel(int level);
+    // The highest of 8 down to 2 the handler's channel has, else 1; 0
+    // without a channel.
+    int SendCurrentTraceLevel();
+    // The trace level, the port parameters, then every enabled router of the
+    // port's root with what it holds; the first failure ends it.
+    int FlushInitialConfig();
+
+    // A frame of `length` bytes, its message header at `offset`.
+    int HandleOvMsg(int applicationId, const uint8_t* frame, std::size_t length, std::size_t offset);
+    // A learned-routes reply's payload, for the handler's decoder.
+    int LearnedRoutes(const uint8_t* payload, std::size_t length);
+
+    void SetStat(int32_t id, int32_t value);
+    void IncrementStat(int32_t id, int32_t value);
+    void DecrementStat(int32_t id, int32_t value);
+    void ReportResult(const std::string& text, int code, int level);
+
+private:
+    // The line "<name> (<path>)\n" at level 6.
+    void Announce(const char* name, const EmProto_EComponentId& path);
+    template <class Object>
+    void Announce(const char* name, const Object& object);
+
+    EOSPF3ProtocolHandler* m_handler;  // owns this adapter; may be null
+    EOSPF3OvOSMessageHandler m_messages;
+};

@@ -1,0 +1,493 @@
+// ospf6d's learned-LSA blocks decoded: hand-built LSAs of each kind (RFC
+// 5340, 5187, 7770, 8362 with the SR sub-TLVs of RFC 8665 and 8666), the
+// SRGB translation of SID indexes, and the bounds of every walk.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "eArchive.h"
+#include "eCPFMessaging.h"
+#include "eClientID.h"
+#include "ECPFEmLearnedInfoDB.h"
+#include "eOSPF3LearnedLSA.h"
+#include "eOSPF3LearnedTables.h"
+#include "testsupport/temporaryRoot.h"
+#include "eProtocolMessage.h"
+#include "eOSPF3ProtocolHandler.h"
+#include "eOSPF3RouterLSA.h"
+#include "eOSPF3Server.h"
+#include "recordingCPFMessaging.h"
+#include "testsupport/portLab.h"
+#include "testsupport/sourceTree.h"
+
+namespace ospf3_learned_test {
+
+using Bytes = std::vector<uint8_t>;
+constexpr uint32_t kAdvertising = 0x0A000001;
+
+void Put16(Bytes& b, uint16_t v)
+{
+    b.push_back(static_cast<uint8_t>(v >> 8));
+    b.push_back(static_cast<uint8_t>(v));
+}
+void Put32(Bytes& b, uint32_t v)
+{
+    Put16(b, static_cast<uint16_t>(v >> 16));
+    Put16(b, static_cast<uint16_t>(v));
+}
+Bytes Cat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+Bytes W(uint32_t v)
+{
+    Bytes b;
+    Put32(b, v);
+    return b;
+}
+Bytes H(uint16_t v)
+{
+    Bytes b;
+    Put16(b, v);
+    return b;
+}
+// A TLV: type, length, the value padded to 4 bytes.
+Bytes Tlv(uint16_t type, const Bytes& value)
+{
+    Bytes b = Cat({H(type), H(static_cast<uint16_t>(value.size())), value});
+    while (b.size() % 4 != 0) b.push_back(0);
+    return b;
+}
+// An LSA: the 20-byte header (age 7, sequence 0x80000005), then the body;
+// `length` 0 states the true length.
+Bytes Lsa(uint16_t type, uint32_t linkStateId, const Bytes& body, uint16_t length = 0)
+{
+    return Cat({H(7), H(type), W(linkStateId), W(kAdvertising), W(0x80000005), H(0),
+                H(length != 0 ? length : static_cast<uint16_t>(20 + body.size())), body});
+}
+Bytes Block(std::initializer_list<Bytes> lsas, uint16_t last = 1, int count = -1)
+{
+    Bytes b = Cat({W(0x11223344), H(static_cast<uint16_t>(count >= 0 ? count : int(lsas.size()))), H(last)});
+    for (const Bytes& l : lsas) b.insert(b.end(), l.begin(), l.end());
+    return b;
+}
+// 2001:db8::/64 as an address prefix.
+Bytes Prefix64() { return Cat({W(0x20010db8), W(0)}); }
+
+struct OSPF3Learned : ::testing::Test {
+    testsupport::PortLab<EOSPF3Server> lab{3, "OSPF3"};
+    EOSPF3ProtocolHandler handler{&lab.port, &lab.stats};
+    EOSPF3LearnedLSAMessage message;
+    void SetUp() override { message.handler = &handler; }
+    std::size_t Decode(const Bytes& block) { return message.Decode(block.data(), block.size()); }
+    template <class T>
+    const T& Record(size_t i)
+    {
+        const T* lsa = dynamic_cast<const T*>(message.records.at(i).lsa.get());
+        EXPECT_NE(lsa, nullptr);
+        static const T none;
+        return lsa != nullptr ? *lsa : none;
+    }
+};
+
+TEST_F(OSPF3Learned, AnEmptyBlockIsItsHead)
+{
+    EXPECT_EQ(Decode(Block({}, 1)), 8u);
+    EXPECT_TRUE(message.records.empty());
+    EXPECT_TRUE(message.lastChunk);
+    EXPECT_EQ(message.messageWord, 0x11223344u);
+    EOSPF3LearnedLSAMessage other;
+    const Bytes block = Block({}, 0);
+    EXPECT_EQ(other.Decode(block.data(), block.size()), 8u);
+    EXPECT_FALSE(other.lastChunk);
+    EXPECT_EQ(other.Decode(block.data(), 7), 0u);
+}
+
+TEST_F(OSPF3Learned, RouterLsaAndItsLinks)
+{
+    const Bytes link = Cat({Bytes{1, 0}, H(10), W(5), W(6), W(0x0A000002)});
+    const Bytes bad = Lsa(0x2001, 0, Cat({W(0x02000013), Bytes(6, 0)}));  // length 30: skipped
+    ASSERT_EQ(bad.size(), 30u);
+    EXPECT_EQ(Decode(Block({bad, Lsa(0x2001, 9, Cat({W(0x02000113), link, link}))})), 8u + 30 + 56);
+    ASSERT_EQ(message.records.size(), 1u);
+    EXPECT_EQ(message.records[0].sequenceNumber, 0x80000005u);
+    EXPECT_EQ(message.records[0].age, 7u);
+    const auto& router = Record<EOSPF3RouterLSA>(0);
+    EXPECT_EQ(router.GetFlags(), 0x02);
+    EXPECT_EQ(router.GetOptions(), 0x113u);
+    EXPECT_EQ(router.GetAdvertisingRouterId(), kAdvertising);
+    EXPECT_EQ(router.GetLinkStateId(), 9u);
+    ASSERT_EQ(router.GetInterfaceInfos().size(), 2u);
+    const EOSPF3InterfaceInfo& l = router.GetInterfaceInfos()[0];
+    EXPECT_EQ((std::vector<uint32_t>{uint32_t(l.GetLinkType()), l.GetMetric(), l.GetInterfaceId(),
+                                     l.GetNeighborInterfaceId(), l.GetNeighborRouterId()}),
+              (std::vector<uint32_t>{1, 10, 5, 6, 0x0A000002}));
+}
+
+TEST_F(OSPF3Learned, AsExternalWithForwardingAddressTagAndReference)
+{
+    const Bytes body = Cat({W(0x07000014), Bytes{64, 0}, H(0x2002), Prefix64(), W(0x20010db8), W(0), W(0), W(0xf),
+                            W(0xAABBCCDD), W(0x01020304)});
+    Decode(Block({Lsa(0x4005, 1, body)}));
+    const auto& lsa = Record<EOSPF3ASExternalLSA>(0);
+    EXPECT_EQ(lsa.GetExternalFlags(), 7u);
+    EXPECT_EQ(lsa.GetMetric(), 0x14u);
+    EXPECT_EQ(lsa.GetReferencedLsType(), 2);
+    EXPECT_EQ(lsa.GetPrefix().GetAddress().ToString(), "2001:DB8:0:0:0:0:0:0");
+    EXPECT_EQ(lsa.GetPrefix().GetPrefixLength(), 64);
+    EXPECT_EQ(lsa.GetForwardingAddress().ToString(), "2001:DB8:0:0:0:0:0:F");
+    EXPECT_EQ(lsa.GetRouteTag(), 0xAABBCCDDu);
+    EXPECT_EQ(lsa.GetReferencedLinkStateId(), 0x01020304u);
+}
+
+// A SID/Label Range TLV: the size, then the SID/Label sub-TLV.
+Bytes Range(uint32_t size, uint32_t first)
+{
+    return Tlv(9, Cat({Bytes{static_cast<uint8_t>(size >> 16), static_cast<uint8_t>(size >> 8),
+                             static_cast<uint8_t>(size), 0},
+                       Tlv(7, Bytes{static_cast<uint8_t>(first >> 16), static_cast<uint8_t>(first >> 8),
+                                    static_cast<uint8_t>(first)})}));
+}
+
+// An E-intra-area-prefix LSA of one prefix whose Prefix-SID is `sid` of
+// sub-TLV length `length`.
+Bytes EIntra(uint32_t sid, uint16_t length)
+{
+    Bytes sidValue = Cat({Bytes{0, 0, 0, 0}, length == 7 ? Bytes{static_cast<uint8_t>(sid >> 16),
+                                                                  static_cast<uint8_t>(sid >> 8),
+                                                                  static_cast<uint8_t>(sid)}
+                                                         : W(sid)});
+    const Bytes prefixTlv = Tlv(6, Cat({H(0), H(10), Bytes{64, 0, 0, 0}, Prefix64(), Tlv(4, sidValue)}));
+    return Lsa(0xA029, 3, Cat({H(1), H(0x2001), W(0), W(kAdvertising), prefixTlv}));
+}
+
+uint32_t SidOf(const EOSPF3IntraAreaPrefixLSA& lsa)
+{
+    return lsa.GetPrefixes().empty() ? 0xDEAD : lsa.GetPrefixes()[0].GetSidValue();
+}
+
+TEST_F(OSPF3Learned, SidIndexesBecomeLabelsThroughTheRouterInformation)
+{
+    // The Informational Capabilities TLV first, then the range.
+    const Bytes info = Lsa(0xA00C, 0, Cat({Tlv(1, W(0)), Range(8000, 16000)}));
+    Decode(Block({info, EIntra(5, 8)}));
+    ASSERT_EQ(message.records.size(), 1u);  // no record of the router information
+    const auto& lsa = Record<EOSPF3IntraAreaPrefixLSA>(0);
+    EXPECT_EQ(lsa.GetReferencedLsType(), 1);
+    EXPECT_EQ(SidOf(lsa), 16005u);
+    EXPECT_EQ(lsa.GetPrefixes()[0].GetMetric(), 10);
+
+    // Two ranges concatenated; beyond them the index stays.
+    handler.ClearSrgbRanges();
+    EOSPF3LearnedLSAMessage two;
+    two.handler = &handler;
+    const Bytes block =
+        Block({Lsa(0xA00C, 0, Cat({Range(1000, 16000), Range(5000, 20000)})), EIntra(1500, 8), EIntra(7000, 8)});
+    two.Decode(block.data(), block.size());
+    ASSERT_EQ(two.records.size(), 2u);
+    EXPECT_EQ(SidOf(static_cast<const EOSPF3IntraAreaPrefixLSA&>(*two.records[0].lsa)), 20500u);
+    EXPECT_EQ(SidOf(static_cast<const EOSPF3IntraAreaPrefixLSA&>(*two.records[1].lsa)), 7000u);
+}
+
+TEST_F(OSPF3Learned, LabelsAndRoutersWithoutRangesStayAsTheyAre)
+{
+    Decode(Block({EIntra(1000000, 7), EIntra(5, 8)}));
+    ASSERT_EQ(message.records.size(), 2u);
+    EXPECT_EQ(SidOf(Record<EOSPF3IntraAreaPrefixLSA>(0)), 1000000u);
+    EXPECT_EQ(SidOf(Record<EOSPF3IntraAreaPrefixLSA>(1)), 5u);
+}
+
+TEST_F(OSPF3Learned, GraceTlvsInEitherOrder)
+{
+    for (bool periodFirst : {true, false}) {
+        EOSPF3LearnedLSAMessage m;
+        const Bytes period = Tlv(1, W(120));
+        const Bytes reason = Tlv(2, Bytes{1});
+        const Bytes block = Block({Lsa(0x000B, 0, periodFirst ? Cat({period, reason}) : Cat({reason, period}))});
+        m.Decode(block.data(), block.size());
+        ASSERT_EQ(m.records.size(), 1u);
+        std::vector<EOSPF3GraceTLV> tlvs = static_cast<const EOSPF3GraceLSA&>(*m.records[0].lsa).GetTLVs();
+        if (!periodFirst) std::swap(tlvs[0], tlvs[1]);
+        EXPECT_EQ(tlvs, (std::vector<EOSPF3GraceTLV>{{1, 4, 120}, {2, 1, 1}}));
+    }
+}
+
+TEST_F(OSPF3Learned, ERouterLinkWithAnAdjSidIndex)
+{
+    Decode(Block({Lsa(0xA00C, 0, Range(8000, 16000))}));
+    const Bytes adj = Tlv(5, Cat({Bytes{0x30, 0, 0, 0}, W(9)}));  // V clear: an index
+    const Bytes link = Tlv(1, Cat({Bytes{1, 0}, H(10), W(5), W(6), W(0x0A000002), adj}));
+    Decode(Block({Lsa(0xA021, 0, Cat({W(0x01000013), link}))}));
+    const auto& router = Record<EOSPF3RouterLSA>(0);
+    ASSERT_EQ(router.GetInterfaceInfos().size(), 1u);
+    const EOSPF3InterfaceInfo& l = router.GetInterfaceInfos()[0];
+    EXPECT_TRUE(l.GetAdjSidEnabled());
+    EXPECT_EQ(l.GetAdjSidValue(), 16009u);
+    EXPECT_EQ(l.GetLearnedSrgbRanges(), (std::vector<EOSPF3LabelRange>{{16000, 8000}}));
+}
+
+TEST_F(OSPF3Learned, NothingIsReadPastTheBlock)
+{
+    const Bytes whole = Lsa(0x2003, 0, Cat({W(0x14), Bytes{64, 0, 0, 0}, Prefix64()}));
+    // The second LSA states more than arrived, the third less than a header.
+    const Bytes block = Block({whole, Lsa(0x2003, 0, Bytes(4, 0), 200)}, 1, 3);
+    EXPECT_EQ(Decode(block), 8u + whole.size());
+    EXPECT_EQ(message.records.size(), 1u);
+    // A length below the header ends the walk too.
+    EOSPF3LearnedLSAMessage m;
+    const Bytes tiny = Block({Lsa(0x2003, 0, {}, 12), whole});
+    EXPECT_EQ(m.Decode(tiny.data(), tiny.size()), 8u);
+    // A prefix that passes its LSA keeps what came before it.
+    EOSPF3LearnedLSAMessage cut;
+    const Bytes shortPrefix = Block({Lsa(0x2003, 0, Cat({W(0x14), Bytes{128, 0, 0, 0}, Prefix64()}))});
+    cut.Decode(shortPrefix.data(), shortPrefix.size());
+    ASSERT_EQ(cut.records.size(), 1u);
+    EXPECT_EQ(static_cast<const EOSPF3InterAreaPrefixLSA&>(*cut.records[0].lsa).GetMetric(), 0x14u);
+    // An LS type of no table makes no record; its bytes are consumed.
+    EOSPF3LearnedLSAMessage unknown;
+    const Bytes other = Block({Lsa(0x2006, 0, Bytes(8, 0))});
+    EXPECT_EQ(unknown.Decode(other.data(), other.size()), other.size());
+    EXPECT_TRUE(unknown.records.empty());
+}
+
+TEST_F(OSPF3Learned, RecordsCopyTheirLsas)
+{
+    Decode(Block({Lsa(0x2002, 0, Cat({W(0x13), W(1), W(2)}))}));
+    const EOSPF3LearnedLSA copy = message.records.at(0);
+    ASSERT_NE(copy.lsa, nullptr);
+    EXPECT_NE(copy.lsa.get(), message.records[0].lsa.get());
+    EXPECT_EQ(static_cast<const EOSPF3NetworkLSA&>(*copy.lsa).GetAttachedRouters(), (std::vector<uint32_t>{1, 2}));
+}
+
+// On a CPF port the answer becomes the header table, under the path of the
+// router the last learned request named.
+TEST(OSPF3LearnedTables, ACpfPortGetsTheHeaderTable)
+{
+    testsupport::RecordingCPFScope cpf;
+    testsupport::PortLab<EOSPF3Server> lab(3, "OSPF3");
+    lab.port.SetCPFMode();
+    EOSPF3ProtocolHandler handler(&lab.port, &lab.stats);
+    EmProto_EComponentId path;
+    for (uint32_t id : {0u, 1u, 4u}) path.Append(id);
+    handler.SetRequestPath(path);
+    const Bytes reply = Cat({Bytes(132, 0), Block({Lsa(0x2002, 9, Cat({W(0x13), W(1)})), Lsa(0x2009, 4, Bytes(12, 0))})});
+    handler.ProcessLearnedInfoReply(reply.data(), reply.size());
+    const auto learned = cpf.recorder.Learned();
+    ASSERT_EQ(learned.size(), 1u);
+    EXPECT_EQ(learned[0].protocol, 11);
+    EXPECT_EQ(learned[0].ids, (std::vector<uint32_t>{0, 1, 4}));
+    EXPECT_EQ(learned[0].last, 1);
+    for (const char* text : {"headerLsaTable", "ospfv3TableType", "advRouterID", "8194", "8201", "2147483653"}) {
+        EXPECT_NE(learned[0].xml.find(text), std::string::npos) << text << "\n" << learned[0].xml;
+    }
+}
+
+TEST(OSPF3LearnedTables, ALearnedRequestNamesItsRouterAndForgetsTheRanges)
+{
+    testsupport::PortLab<EOSPF3Server> lab(3, "OSPF3");
+    EOSPF3Router router;
+    router.SetEnabled(true);
+    const uint32_t id = lab.Root().AddRouter(router);
+    EOSPF3ProtocolHandler handler(&lab.port, &lab.stats);
+    handler.AddSrgbRange(kAdvertising, 16000, 8000);
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    EmProto_EComponentId path;
+    lab.Root().GetRouterByID(id)->GetIDPath(path);
+    path.SerializeOut(ar);
+    EmProto_eHal::EmProto_EProtocolMessage request;
+    request.SetType(EOSPF3ProtocolHandler::kClientRouteLearned);
+    request.SetSubType(EOSPF3ProtocolHandler::kClientSubType);
+    request.SetData(ar.GetBuffer());
+    handler.ProcessClientMessage(request, EmProto_eHal::EmProto_EClientID());
+    EOSPF3ProtocolHandler::SrgbRanges ranges;
+    EXPECT_FALSE(handler.FindSrgbRanges(kAdvertising, ranges));
+    // The next answer goes under the router's path.
+    testsupport::RecordingCPFScope cpf;
+    lab.port.SetCPFMode();
+    const Bytes reply = Cat({Bytes(132, 0), Block({})});
+    handler.ProcessLearnedInfoReply(reply.data(), reply.size());
+    ASSERT_EQ(cpf.recorder.Learned().size(), 1u);
+    EXPECT_EQ(cpf.recorder.Learned()[0].ids, path.GetIds());
+}
+
+// The cells of a table by column name, one map a row.
+std::vector<std::map<std::string, std::string>> Cells(const EmProto_eHal::ECPFEmLearnedInfoDB& db, const char* table)
+{
+    std::vector<std::string> names;
+    std::vector<std::vector<std::string>> rows;
+    EXPECT_TRUE(db.GetCells(table, names, rows)) << table;
+    std::vector<std::map<std::string, std::string>> out;
+    for (const auto& row : rows) {
+        std::map<std::string, std::string> byName;
+        for (size_t i = 0; i < names.size() && i < row.size(); ++i) byName[names[i]] = row[i];
+        out.push_back(byName);
+    }
+    return out;
+}
+
+TEST_F(OSPF3Learned, TablesByKind)
+{
+    handler.AddSrgbRange(kAdvertising, 100, 20);
+    handler.AddSrgbRange(kAdvertising, 500, 8);
+    const Bytes link = Cat({Bytes{1, 0}, H(10), W(5), W(6), W(0x0A000002)});
+    const Bytes external = Cat({W(0x00000014), Bytes{64, 0}, H(0), Prefix64()});
+    const Bytes linkLsa = Cat({W(0x01000013), W(0xfe800000), W(0), W(0), W(1), W(2), Bytes{64, 0x20, 0, 0}, Prefix64(),
+                               Bytes{64, 0, 0, 0}, Prefix64()});
+    Decode(Block({Lsa(0x2001, 1, Cat({W(0x02000113), link, link, link})), Lsa(0x4005, 2, external),
+                  Lsa(0x0008, 3, linkLsa), Lsa(0x000B, 4, Tlv(1, W(120)))}));
+    const auto db = EOSPF3PerKindLsaTables(message);
+    const auto routers = Cells(*db, "routerLsaTable");
+    ASSERT_EQ(routers.size(), 3u);
+    EXPECT_EQ(routers[0].at("srgb"), "100-20 500-8 ");
+    EXPECT_EQ(routers[0].at("seqNum"), "2147483653");
+    EXPECT_EQ(routers[0].at("options"), " ");
+    EXPECT_EQ(routers[1].at("srgb"), "N/A");
+    EXPECT_EQ(routers[1].at("linkStateId"), " ");
+    EXPECT_EQ(routers[2].at("linkMetric"), "10");
+    const auto externals = Cells(*db, "externalAsLsaTable");
+    ASSERT_EQ(externals.size(), 1u);
+    EXPECT_EQ(externals[0].at("forwardingAddress"), " ");
+    EXPECT_EQ(externals[0].at("routeTag"), " ");
+    EXPECT_EQ(externals[0].at("nodeFlag"), "False");
+    const auto links = Cells(*db, "linkLsaTable");
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[0].at("nodeFlag"), "True");
+    EXPECT_EQ(links[1].at("linkStateId"), links[0].at("linkStateId"));
+    EXPECT_EQ(links[1].at("linkLocalAddress"), links[0].at("linkLocalAddress"));
+    // The grace LSA has no table; the others are there, empty.
+    EXPECT_TRUE(Cells(*db, "networkLsaTable").empty());
+    EXPECT_TRUE(Cells(*db, "intraAreaPrefixLsaTable").empty());
+}
+
+TEST(OSPF3LearnedTables, TablesByKindAreWrittenAndTheRangesEndWithTheAnswer)
+{
+    testsupport::TemporaryRoot root({"/shared/port"}, "protoemu-ospf3");
+    testsupport::RecordingCPFScope cpf;
+    testsupport::PortLab<EOSPF3Server> lab(3, "OSPF3");
+    lab.port.SetCPFMode();
+    EOSPF3ProtocolHandler handler(&lab.port, &lab.stats);
+    handler.SetPerTypeLsaTables(true);
+    const Bytes info = Lsa(0xA00C, 0, Range(8000, 16000));
+    const Bytes reply = Cat({Bytes(132, 0), Block({info, Lsa(0x2002, 9, Cat({W(0x13), W(1)}))})});
+    handler.ProcessLearnedInfoReply(reply.data(), reply.size());
+    ASSERT_EQ(cpf.recorder.Learned().size(), 1u);
+    EXPECT_NE(cpf.recorder.Learned()[0].xml.find("networkLsaTable"), std::string::npos);
+    EXPECT_NE(root.Read(EOSPF3ProtocolHandler::kLearnedTablesFile).find("attachedRouterId"), std::string::npos);
+    EOSPF3ProtocolHandler::SrgbRanges ranges;
+    EXPECT_FALSE(handler.FindSrgbRanges(kAdvertising, ranges));
+}
+
+// What the prefix export hands over: per batch its ids, done flag, count
+// and the first entry's prefix length and address's more significant half.
+struct PrefixRecorder : CPFMessaging {
+    struct Batch {
+        std::vector<uint32_t> ids;
+        int done;
+        uint32_t count;
+        uint32_t firstLength;
+        uint64_t firstHigh;
+    };
+    std::vector<Batch> batches;
+    int SendLearnedRecords(uint32_t, int protocol, const std::vector<uint32_t>& ids, uint32_t, int one, int last,
+                           uint32_t count, const void* records, const void* extra, int) override
+    {
+        EXPECT_EQ(protocol, 11);
+        EXPECT_EQ(one, 1);
+        uint32_t detail[3] = {};
+        uint64_t address[2] = {};
+        if (count != 0) {
+            std::memcpy(detail, records, sizeof detail);
+            std::memcpy(address, extra, sizeof address);
+        }
+        batches.push_back({ids, last, count, detail[1], address[0]});
+        return 0;
+    }
+};
+
+TEST(OSPF3LearnedTables, PrefixesGoInBatchesOfFiveHundred)
+{
+    PrefixRecorder recorder;
+    CPFMessaging* saved = EmProto_GetCPFMessaging();
+    EmProto_SetCPFMessaging(&recorder);
+    testsupport::PortLab<EOSPF3Server> lab(3, "OSPF3");
+    lab.port.SetCPFMode();
+    EOSPF3ProtocolHandler handler(&lab.port, &lab.stats);
+    handler.SetPrefixExport(true);
+    // 1001 prefixes: 1000 in one intra-area prefix LSA, one inter-area.
+    Bytes prefixes;
+    for (int i = 0; i < 1000; ++i) prefixes = Cat({prefixes, Bytes{64, 0}, H(1), Prefix64()});
+    const Bytes intra = Lsa(0x2009, 1, Cat({H(1000), H(0x2001), W(0), W(kAdvertising), prefixes}));
+    const Bytes inter = Lsa(0x2003, 2, Cat({W(0x14), Bytes{48, 0, 0, 0}, Prefix64()}));
+    uint32_t two = 2;
+    Bytes count(4);
+    std::memcpy(count.data(), &two, 4);  // the port processor's order
+    const Bytes reply = Cat({Bytes(132, 0), count, W(7), W(8), Block({intra, inter})});
+    handler.ProcessLearnedInfoReply(reply.data(), reply.size());
+    EmProto_SetCPFMessaging(saved);
+    ASSERT_EQ(recorder.batches.size(), 3u);
+    EXPECT_EQ((std::vector<uint32_t>{recorder.batches[0].count, recorder.batches[1].count, recorder.batches[2].count}),
+              (std::vector<uint32_t>{500, 500, 1}));
+    EXPECT_EQ((std::vector<int>{recorder.batches[0].done, recorder.batches[1].done, recorder.batches[2].done}),
+              (std::vector<int>{0, 0, 1}));
+    EXPECT_EQ(recorder.batches[0].ids, (std::vector<uint32_t>{7, 8}));
+    EXPECT_EQ(recorder.batches[0].firstLength, 64u);
+    EXPECT_EQ(recorder.batches[0].firstHigh, 0x20010db800000000ull);
+    EXPECT_EQ(recorder.batches[2].firstLength, 48u);
+}
+
+// A block of the seven classic LSAs built by scapy.contrib.ospf (its
+// OSPFv3_*_LSA classes); each field is what scapy's own parse of the same
+// bytes reads.
+TEST(OSPF3LearnedScapy, ClassicLsasReadAsScapyReadsThem)
+{
+    std::ifstream in(testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/scapy_classic_lsas.bin"), std::ios::binary);
+    const Bytes block((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(block.empty());
+    EOSPF3LearnedLSAMessage m;
+    EXPECT_EQ(m.Decode(block.data(), block.size()), block.size());
+    ASSERT_EQ(m.records.size(), 7u);
+    const auto& router = static_cast<const EOSPF3RouterLSA&>(*m.records[0].lsa);
+    ASSERT_EQ(router.GetInterfaceInfos().size(), 2u);
+    const EOSPF3InterfaceInfo& second = router.GetInterfaceInfos()[1];
+    EXPECT_EQ((std::vector<uint32_t>{uint32_t(second.GetLinkType()), second.GetMetric(), second.GetInterfaceId(),
+                                     second.GetNeighborInterfaceId(), second.GetNeighborRouterId()}),
+              (std::vector<uint32_t>{2, 20, 7, 8, 0x03030303}));
+    EXPECT_EQ(router.GetFlags(), 2);
+    EXPECT_EQ(router.GetOptions(), 0x13u);
+    EXPECT_EQ(m.records[0].sequenceNumber, 0x80000005u);
+    EXPECT_EQ(m.records[0].age, 7u);
+    EXPECT_EQ(static_cast<const EOSPF3NetworkLSA&>(*m.records[1].lsa).GetAttachedRouters(),
+              (std::vector<uint32_t>{0x01010101, 0x02020202}));
+    const auto& inter = static_cast<const EOSPF3InterAreaPrefixLSA&>(*m.records[2].lsa);
+    EXPECT_EQ(inter.GetMetric(), 30u);
+    EXPECT_EQ(inter.GetPrefix().GetPrefixLength(), 48);
+    EXPECT_EQ(inter.GetPrefix().GetAddress().ToString(), "2001:DB8:2:0:0:0:0:0");
+    const auto& router4 = static_cast<const EOSPF3InterAreaRouterLSA&>(*m.records[3].lsa);
+    EXPECT_EQ((std::vector<uint32_t>{router4.GetMetric(), router4.GetDestinationRouterId(), router4.GetOptions()}),
+              (std::vector<uint32_t>{40, 0x04040404, 0x13}));
+    const auto& external = static_cast<const EOSPF3ASExternalLSA&>(*m.records[4].lsa);
+    EXPECT_EQ((std::vector<uint32_t>{external.GetMetric(), external.GetPrefix().GetPrefixLength(),
+                                     external.GetExternalFlags()}),
+              (std::vector<uint32_t>{50, 64, EOSPF3ASExternalLSA::kBitE}));
+    EXPECT_EQ(external.GetPrefix().GetAddress().ToString(), "2001:DB8:3:0:0:0:0:0");
+    const auto& link = static_cast<const EOSPF3LinkLSA&>(*m.records[5].lsa);
+    EXPECT_EQ(link.GetLinkLocalAddress().ToString(), "FE80:0:0:0:0:0:0:1");
+    ASSERT_EQ(link.GetPrefixes().size(), 1u);
+    EXPECT_EQ(link.GetPrefixes()[0].GetAddress().ToString(), "2001:DB8:4:0:0:0:0:0");
+    const auto& intra = static_cast<const EOSPF3IntraAreaPrefixLSA&>(*m.records[6].lsa);
+    ASSERT_EQ(intra.GetPrefixes().size(), 1u);
+    EXPECT_EQ(intra.GetPrefixes()[0].GetMetric(), 10);
+    EXPECT_EQ(intra.GetPrefixes()[0].GetPrefixLength(), 64);
+    EXPECT_EQ(intra.GetReferencedAdvertisingRouter(), 0x01010101u);
+}
+
+}  // namespace ospf3_learned_test
