@@ -10,23 +10,18 @@
 #include "eOSPF3ProtocolHandler.h"
 #include "ePort.h"
 #include "eTrace.h"
-#include "eOvOSSendRecvThread.h"
+#include "fuzz_daemon_support.h"
 #include "fuzz_support.h"
 #include "ov_wire_ospf3.h"
 
 namespace {
-
-class Ospf3DiscardLink : public EmProto_eHal::OvOSSendRecvThread {
-public:
-    bool Send(const void*, int) override { return true; }
-};
 
 // A port whose OSPFv3 channel shows every level; the handler is never
 // started, its adapter made here.
 struct Ospf3Harness {
     EPort port;
     EOSPF3ProtocolHandler handler{&port, nullptr};
-    Ospf3DiscardLink link;
+    fuzz_support::DiscardLink link;
     EOSPF3OvOSSendRecvThread adapter{&handler, &link};
 
     Ospf3Harness()
