@@ -971,7 +971,7 @@ int ELDPOvOSSendRecvThread::OvOSSendInstallLabels(uint32_t routerId, uint32_t in
 
 namespace {
 
-using Handler = int (ELDPOvOSSendRecvThread::*)(const uint8_t*, std::size_t);
+using Handler = int (ELDPOvOSSendRecvThread::*)(const ELDPOvOSSendRecvThread::Answer&);
 
 }  // namespace
 
@@ -992,18 +992,32 @@ int ELDPOvOSSendRecvThread::HandleOvMsg(uint8_t applicationId, const uint8_t* bu
     static constexpr Row kRows[] = {
         {kLdpMsgTrace, &ELDPOvOSSendRecvThread::HandleOvLdpTraceMsg},
         {kLdpMsgInstallLabelsReply, &ELDPOvOSSendRecvThread::HandleOvLdpInstallLabelsMsg},
+        {kLdpMsgLearnedLabels, &ELDPOvOSSendRecvThread::HandleLearnedLabelResponse},
+        {kLdpMsgAtmLabels, &ELDPOvOSSendRecvThread::HandleAtmLabelResponse},
+        {kLdpMsgAdvFecRange, &ELDPOvOSSendRecvThread::HandleStatusResponse},
+        {kLdpMsgAdvFecRangeV6, &ELDPOvOSSendRecvThread::HandleStatusResponse},
+        {kLdpMsgRouter, &ELDPOvOSSendRecvThread::HandleStatusResponse},
+        {kLdpMsgInterface, &ELDPOvOSSendRecvThread::HandleStatusResponse},
+        {kLdpMsgTargetedPeer, &ELDPOvOSSendRecvThread::HandleStatusResponse},
+        {kLdpMsgTargetedPeerV6, &ELDPOvOSSendRecvThread::HandleStatusResponse},
+        {kLdpMsgFlushMac, &ELDPOvOSSendRecvThread::HandleStatusResponse},
+        {kLdpMsgIncludeIpFecRange, &ELDPOvOSSendRecvThread::HandleStatusResponse},
+        {kLdpMsgReqFecRange, &ELDPOvOSSendRecvThread::HandleStatusResponse},
     };
+    const Answer answer{type, header[OV_LDP_OFF_STATUS - OV_FRAME_HDR_LEN], header + OV_LDP_HDR_LEN, length};
     for (const Row& row : kRows) {
         if (row.type == type) {
-            (this->*row.handle)(header + OV_LDP_HDR_LEN, length);
+            (this->*row.handle)(answer);
             break;
         }
     }
     return 0;
 }
 
-int ELDPOvOSSendRecvThread::HandleOvLdpTraceMsg(const uint8_t* body, std::size_t length)
+int ELDPOvOSSendRecvThread::HandleOvLdpTraceMsg(const Answer& answer)
 {
+    const uint8_t* body = answer.body;
+    const std::size_t length = answer.length;
     EmProto_Wire::EWireReader in(body, length);
     uint8_t kind = 0;
     uint8_t level = 0;
@@ -1024,8 +1038,10 @@ int ELDPOvOSSendRecvThread::HandleOvLdpTraceMsg(const uint8_t* body, std::size_t
     return 0;
 }
 
-int ELDPOvOSSendRecvThread::HandleOvLdpInstallLabelsMsg(const uint8_t* body, std::size_t length)
+int ELDPOvOSSendRecvThread::HandleOvLdpInstallLabelsMsg(const Answer& answer)
 {
+    const uint8_t* body = answer.body;
+    const std::size_t length = answer.length;
     EmProto_Wire::EWireReader in(body, length);
     ELDPCodecOwner::InstallLabelsReply head;
     if (!in.U32(head.handle) || !in.U16(head.wordA) || !in.U16(head.wordB) || !in.U32(head.wordC)) return -1;
