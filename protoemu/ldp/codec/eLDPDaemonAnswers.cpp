@@ -115,6 +115,20 @@ std::size_t Needed(const StatusRow& row)
 
 uint32_t Word(const uint8_t* body, std::size_t at) { return EmProto_Wire::Load32(body + at); }
 
+// The head every data answer's trace line starts with: the request id the
+// daemon echoes, the router and the interface, and the DB code.
+std::string DataAnswerHead(const uint8_t* body, uint8_t dbCode)
+{
+    return std::string(" P.H received response from the daemon: ") + " Mapped ClientId " +
+           std::to_string(Word(body, OV_LDP_ANS_REQUEST)) + " Router Index : " +
+           std::to_string(Word(body, OV_LDP_ANS_ROUTER)) + " Interface Index: " +
+           std::to_string(Word(body, OV_LDP_ANS_INTERFACE)) + " DBCode: " + std::to_string(dbCode);
+}
+
+// An answer too short for its prefix names no request and cannot be
+// handed on.
+bool WithoutPrefix(const Answer& answer) { return answer.body == nullptr || answer.length < OV_LDP_ANS_PREFIX_LEN; }
+
 }  // namespace
 
 const char* ELDPOvOSSendRecvThread::StatusText(uint8_t status)
@@ -186,23 +200,18 @@ int ELDPOvOSSendRecvThread::HandleStatusResponse(const Answer& answer)
 
 int ELDPOvOSSendRecvThread::HandleLearnedLabelResponse(const Answer& answer)
 {
-    const uint8_t* body = answer.body;
-    if (body == nullptr || answer.length < kDataPrefix) {
-        // An answer without its prefix names no request and cannot be
-        // handed on.
+    if (WithoutPrefix(answer)) {
         Say(kDropTraceLevel, "Learned Label Response of " + std::to_string(answer.length) +
                                  " bytes is shorter than its 16-byte prefix; dropped\n");
         return -1;
     }
-    const uint32_t requestId = Word(body, 0);
+    const uint8_t* body = answer.body;
+    const uint32_t requestId = Word(body, OV_LDP_ANS_REQUEST);
     const uint8_t dbCode = body[OV_LDP_ANS_DB_CODE];
     const uint8_t flags = body[OV_LDP_ANS_FLAGS];
     if (Tracing(kDataTraceLevel)) {
-        Say(kDataTraceLevel, std::string(" P.H received response from the daemon: ") + " Mapped ClientId " +
-                                 std::to_string(requestId) + " Router Index : " + std::to_string(Word(body, 4)) +
-                                 " Interface Index: " + std::to_string(Word(body, 8)) +
-                                 " DBCode: " + std::to_string(dbCode) + " FEC type: " +
-                                 std::to_string(body[OV_LDP_ANS_FEC_TYPE]) + " Flags : " + std::to_string(flags) + " \n");
+        Say(kDataTraceLevel, DataAnswerHead(body, dbCode) + " FEC type: " + std::to_string(body[OV_LDP_ANS_FEC_TYPE]) +
+                                 " Flags : " + std::to_string(flags) + " \n");
     }
     if ((flags & OV_LDP_ANS_FLAG_TRAFFIC) != 0) return HandleOvLdpCPFLabelResponseMsg(answer);
     const auto id = static_cast<int32_t>(requestId);
@@ -236,19 +245,16 @@ int ELDPOvOSSendRecvThread::HandleLearnedLabelResponse(const Answer& answer)
 
 int ELDPOvOSSendRecvThread::HandleAtmLabelResponse(const Answer& answer)
 {
-    const uint8_t* body = answer.body;
-    if (body == nullptr || answer.length < kDataPrefix) {
+    if (WithoutPrefix(answer)) {
         Say(kDropTraceLevel, "ATM Label Response of " + std::to_string(answer.length) +
                                  " bytes is shorter than its 16-byte prefix; dropped\n");
         return -1;
     }
-    const uint32_t requestId = Word(body, 0);
+    const uint8_t* body = answer.body;
+    const uint32_t requestId = Word(body, OV_LDP_ANS_REQUEST);
     const uint8_t dbCode = body[OV_LDP_ANS_ATM_DATA];
     if (Tracing(kDataTraceLevel)) {
-        Say(kDataTraceLevel, std::string(" P.H received response from the daemon: ") + " Mapped ClientId " +
-                                 std::to_string(requestId) + " Router Index : " + std::to_string(Word(body, 4)) +
-                                 " Interface Index: " + std::to_string(Word(body, 8)) +
-                                 " DBCode: " + std::to_string(dbCode) + " \n");
+        Say(kDataTraceLevel, DataAnswerHead(body, dbCode) + " \n");
     }
     if (dbCode != kDbAtmMore && dbCode != kDbAtmLast) return -1;
     if (m_handler == nullptr) return 0;
