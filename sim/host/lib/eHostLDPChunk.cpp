@@ -135,9 +135,15 @@ std::string LDPChunkOption(LDPChunkBuild& b, const std::string& option, const st
         return setter->second(b, option, value);
     }
     if (router == nullptr) return option + " applies to a router: give --router first";
-    if (option == "--interface-id") {
+    if (option == "--interface-id" || option == "--system-interface") {
         uint32_t item = 0;
-        if (!Number(value, 0, 0x7FFFFFFF, item)) return bad();
+        if (option == "--system-interface") {
+            if (value.empty()) return bad() + " (an interface name)";
+            item = SystemInterfaceId(b.interfaces, value);
+            if (item == 0) return "the interface table holds no more interfaces";
+        } else if (!Number(value, 0, 0x7FFFFFFF, item)) {
+            return bad();
+        }
         ELDPInterface iface;
         iface.SetInterfaceId(item);
         iface.SetEnabled(true);
@@ -217,6 +223,7 @@ const char* LDPChunkOptionsHelp()
            "      --router-state on|off, --l2-params on|off (the router's L2 parameters)\n"
            "      --interface-id N           starts an interface of the router on item N of the\n"
            "                                 port's interface table (enabled)\n"
+           "      --system-interface NAME    the same on the port's interface NAME\n"
            "        --interface-state on|off\n"
            "        --peer A.B.C.D             starts a targeted peer of the interface (enabled)\n"
            "          --peer-state on|off\n"
