@@ -205,19 +205,22 @@ void PushChildren(Handler& handler, List& list, const char* caller, const char* 
     const auto end = list.End();
     auto i = list.Begin();
     auto* child = i != end ? list.GetItem(i) : nullptr;
+    auto next = i != end ? std::next(i) : end;
     while (i != end) {
-        // The next child is found, and its bytes asked for, before this one
-        // is sent: a large tree lies far apart in memory, and a push reads
-        // most of each object.
-        const auto next = std::next(i);
+        // The next child's bytes, and the list's entry after it, are asked
+        // for before this child is sent: a large tree lies far apart in
+        // memory, and a push reads most of each object.
         auto* following = next != end ? list.GetItem(next) : nullptr;
         Prefetch(following);
+        const auto after = next != end ? std::next(next) : end;
+        if (after != end) __builtin_prefetch(&*after);
         if (child != nullptr && child->IsEnabled()) {
             const int result = enable(child);
             // The path is made only for a line that is written.
             if (tracing) handler.TraceResult(caller, callee, PathOf(*child), result);
         }
         i = next;
+        next = after;
         child = following;
     }
 }
