@@ -185,6 +185,35 @@ enum ELdpPortSetting {
 #define OV_LDP_LL_LEN 28
 #define OV_LDP_LL_DB_ROUTER 2
 
+/* The daemon's answers to them: offsets from the answer's body. Both begin
+ * with the request id the library gave the request, the router and the
+ * interface; an ATM answer goes on with its DB code (1 more to come, 2 the
+ * last part) and the labels, a learned-labels answer with FEC type, DB code
+ * (1 or 3 learned labels) and flags, then the learned-label header and its
+ * entries. */
+#define OV_LDP_ANS_REQUEST 0
+#define OV_LDP_ANS_ROUTER 4
+#define OV_LDP_ANS_INTERFACE 8
+#define OV_LDP_ANS_ATM_DATA 12 /* the ATM answer's DB code, then its labels */
+#define OV_LDP_ANS_FEC_TYPE 12
+#define OV_LDP_ANS_DB_CODE 13
+#define OV_LDP_ANS_FLAGS 14 /* bit 1 an answer for traffic, bit 0 its batch form */
+#define OV_LDP_ANS_PREFIX_LEN 16
+#define OV_LDP_ANS_PEER_V4 16 /* the learned-label header from here */
+#define OV_LDP_ANS_PEER_V6 20
+#define OV_LDP_ANS_SECOND_V4 36
+#define OV_LDP_ANS_SECOND_V6 40
+#define OV_LDP_ANS_TOTAL 56
+#define OV_LDP_ANS_START 60
+#define OV_LDP_ANS_COUNT 64       /* 16 bits */
+#define OV_LDP_ANS_LABEL_SPACE 66 /* 16 bits */
+#define OV_LDP_ANS_ENTRIES 68
+#define OV_LDP_ANS_LABEL_HEADER_LEN 52
+OV_WIRE_STATIC_ASSERT(OV_LDP_ANS_PREFIX_LEN + OV_LDP_ANS_LABEL_HEADER_LEN == OV_LDP_ANS_ENTRIES,
+                      "entries follow the 52-byte learned-label header");
+#define OV_LDP_ANS_FLAG_TRAFFIC 0x02
+#define OV_LDP_ANS_FLAG_BATCH 0x01
+
 /* ---- install labels (type 15) --------------------------------------------- */
 #define OV_LDP_IL_REQUEST_A 12
 #define OV_LDP_IL_REQUEST_B 16

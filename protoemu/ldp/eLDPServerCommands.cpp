@@ -150,7 +150,12 @@ bool ELDPServer::ApplyCommand(const ESingleCommand& command, EmProto_eHal::EmPro
     const EmProto_EMultiComponentId& objects = command.GetMultiComponentId();
     bool applied = false;
     bool done = false;
-    if (objects.GetParentId().GetLength() == 0 && objects.GetCount() == 0) {
+    // The root is named by no object at all, or, as the host's port
+    // configuration sends the whole root, by its own id with no parent.
+    EmProto_EComponentId only;
+    const bool rootById = objects.GetParentId().GetLength() == 0 && objects.GetCount() == 1 &&
+                          objects.GetComponentId(0, only) && only.AsVector() == std::vector<uint32_t>{kRootId};
+    if (objects.GetParentId().GetLength() == 0 && (objects.GetCount() == 0 || rootById)) {
         done = applied = ApplyToRoot(command, built);
     }
     if (!done) {

@@ -52,8 +52,11 @@ const std::set<uint16_t>& ELDPDaemonStandIn::AnsweredTypes()
 
 const std::set<uint16_t>& ELDPDaemonStandIn::SilentTypes()
 {
-    static const std::set<uint16_t> types = {kLdpMsgL2InterfaceRange, kLdpMsgL2VCRange, kLdpMsgPortParams,
-                                             kLdpMsgInstallLabels, kLdpMsgMulticastLeafRange};
+    // The label requests are answered, when at all, by the answers the
+    // state holds.
+    static const std::set<uint16_t> types = {kLdpMsgL2InterfaceRange, kLdpMsgL2VCRange,     kLdpMsgPortParams,
+                                             kLdpMsgInstallLabels,    kLdpMsgMulticastLeafRange, kLdpMsgLearnedLabels,
+                                             kLdpMsgAtmLabels};
     return types;
 }
 

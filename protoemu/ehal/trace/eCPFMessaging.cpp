@@ -21,7 +21,7 @@ int CPFMessaging::SendLearnedInfo(uint32_t, int, const std::vector<uint32_t>&, c
     return 0;
 }
 int CPFMessaging::SendLearnedRecords(uint32_t, int, const std::vector<uint32_t>&, uint32_t, int, int, uint32_t,
-                                     const void*, const void*, int)
+                                     const void*, const void*, const void*)
 {
     return 0;
 }

@@ -83,11 +83,7 @@ bool EmProto_ETrace::IsLevelEnabled(int level)
     return level > kTraceNone && GetLevel() >= level;
 }
 
-int EmProto_ETrace::GetLevel()
-{
-    EmProto_EAutoLock guard(m_lock);
-    return m_level;
-}
+int EmProto_ETrace::GetLevel() { return m_level.load(std::memory_order_relaxed); }
 
 bool EmProto_ETrace::IsCpfMode()
 {
@@ -98,7 +94,7 @@ bool EmProto_ETrace::IsCpfMode()
 void EmProto_ETrace::SetLevel(int level, bool cpf)
 {
     EmProto_EAutoLock guard(m_lock);
-    m_level = level;
+    m_level.store(level, std::memory_order_relaxed);
     m_cpf = cpf;
 }
 
@@ -129,7 +125,7 @@ void EmProto_ETrace::Trace(int level, const char* text, const char* e1, const ch
     if (e4 == nullptr) e4 = "";
     m_lock.Lock();
     const bool cpf = m_cpf;
-    const int current = m_level;
+    const int current = m_level.load(std::memory_order_relaxed);
     m_lock.Unlock();
     if (cpf) {
         if (current >= level) {

@@ -1,6 +1,8 @@
 #include "eLDPOvOSSendRecvThread.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 #include <initializer_list>
 #include <string>
 
@@ -132,10 +134,7 @@ void ReversedIPv4(EFrameWriter& w, std::size_t at, const EmProto_EIPAddress& add
 
 uint8_t FamilyByte(const EmProto_EIPAddress& address) { return address.IsIPv4() ? 0 : 1; }
 
-const ELDPRouter* RouterOf(const EVPN::ConfigL2InterfaceRange& range)
-{
-    return dynamic_cast<const ELDPRouter*>(range.GetParent());
-}
+const ELDPRouter* RouterOf(const EVPN::ConfigL2InterfaceRange& range) { return ELDPRouter::Of(range.GetParent()); }
 
 // Hello values are the object's own only when both were set.
 constexpr uint8_t kBothHellosSet = 0x3;
@@ -619,13 +618,63 @@ void LE32(EmProto_eHal::EFieldWriter& w, std::size_t at, uint32_t value)
     w.Put(at, b, 4);
 }
 
+// A block of fixed length built in place: every offset is a constant,
+// checked against the length when this is compiled, so a builder writes
+// the block with no check per field and hands it to the frame whole.
+template <std::size_t N>
+struct FixedBlock {
+    uint8_t bytes[N] = {};
+
+    template <std::size_t At>
+    void Byte(uint8_t value)
+    {
+        static_assert(At < N);
+        bytes[At] = value;
+    }
+    template <std::size_t At>
+    void BE16(uint16_t value)
+    {
+        static_assert(At + 2 <= N);
+        EmProto_Wire::Store16(bytes + At, value);
+    }
+    template <std::size_t At>
+    void BE32(uint32_t value)
+    {
+        static_assert(At + 4 <= N);
+        EmProto_Wire::Store32(bytes + At, value);
+    }
+    template <std::size_t At>
+    void LE32(uint32_t value)
+    {
+        static_assert(At + 4 <= N);
+        for (std::size_t i = 0; i < 4; ++i) bytes[At + i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+    template <std::size_t At, std::size_t Count>
+    void Put(const void* from, std::integral_constant<std::size_t, Count>)
+    {
+        static_assert(At + Count <= N);
+        std::memcpy(bytes + At, from, Count);
+    }
+    // Consecutive big-endian words.
+    template <std::size_t At, std::size_t Count>
+    void Words(const uint32_t (&values)[Count])
+    {
+        static_assert(At + 4 * Count <= N);
+        for (std::size_t i = 0; i < Count; ++i) EmProto_Wire::Store32(bytes + At + 4 * i, values[i]);
+    }
+};
+
+template <std::size_t Count>
+constexpr std::integral_constant<std::size_t, Count> kBytes{};
+
 // An attachment individual identifier: its number, or its IPv4 address.
-void Aii(EmProto_eHal::EFieldWriter& w, std::size_t at, bool number, uint32_t value, const EmProto_EIPAddress& address)
+template <std::size_t At, std::size_t N>
+void Aii(FixedBlock<N>& block, bool number, uint32_t value, const EmProto_EIPAddress& address)
 {
     if (number) {
-        w.BE32(at, value);
+        block.template BE32<At>(value);
     } else {
-        w.Put(at, address.GetAddressBytes(), 4);
+        block.template Put<At>(address.GetAddressBytes(), kBytes<4>);
     }
 }
 
@@ -664,7 +713,9 @@ int ELDPOvOSSendRecvThread::OvOSBuildL2VCRangeMsgEnable(const EVPN::ConfigL2VCRa
 
     EFrameWriter w = Message(out, Port(), kLdpMsgL2VCRange, OV_LDP_VC_ENABLE_LEN + texts.size());
     ObjectHeader(w, kLdpOpEnable, 0, {router, l2Range, r.GetId()});
-    EmProto_eHal::EFieldWriter block = w.Sub(OV_LDP_VC_BLOCK, OV_LDP_VC_BLOCK_LEN);
+    // The parameter block is filled in place and goes into the frame under
+    // one bound check: its offsets are checked when this is compiled.
+    FixedBlock<OV_LDP_VC_BLOCK_LEN> block;
 
     const bool cep = r.GetParent()->GetVcType() == kVcTypeCep;
     uint16_t payload = option(15) && cep ? static_cast<uint16_t>(r.GetCemPayloadBytes()) : 0;
@@ -672,47 +723,47 @@ int ELDPOvOSSendRecvThread::OvOSBuildL2VCRangeMsgEnable(const EVPN::ConfigL2VCRa
     if (tdmPayload) payload = r.GetPayloadSize();
     const uint32_t bitRate = tdm(3) ? r.GetTdmBitRate() : 0;
 
-    block.BE16(OV_LDP_VCB_FLAGS,
-               Bits<uint16_t>({option(12), option(13), option(15), option(18), description,
+    block.BE16<OV_LDP_VCB_FLAGS>(Bits<uint16_t>({option(12), option(13), option(15), option(18), description,
                                r.GetLabelSpace().GetMode() == 1, option(11), option(17), tdm(0), tdm(1),
                                r.GetFecType() == kFec129, r.GetAutoDiscovery() == 1, r.GetSourceAiiForm() == 1,
                                r.GetTargetAiiForm() == 1, false, info != nullptr}));
-    block.BE16(OV_LDP_VCB_VC_ID_STEP, static_cast<uint16_t>(r.GetVcIdStep()));
-    block.BE32(OV_LDP_VCB_VC_ID, r.GetVcId());
-    block.Put(OV_LDP_VCB_PEER, r.GetPeerAddress().GetAddressBytes(), 4);
-    block.Put(OV_LDP_VCB_SECOND_ADDRESS, r.GetReservedAddress().GetAddressBytes(), 16);
-    block.BE32(OV_LDP_VCB_LABEL_START, r.GetLabelSpace().GetStart());
-    block.BE32(OV_LDP_VCB_COUNT, r.GetVcCount());
-    block.BE16(OV_LDP_VCB_MTU, option(12) ? static_cast<uint16_t>(r.GetMtu()) : 0);
-    block.BE16(OV_LDP_VCB_MAX_ATM_CELLS, option(13) ? static_cast<uint16_t>(r.GetMaxATMCells()) : 0);
-    block.BE16(OV_LDP_VCB_PAYLOAD_BYTES, payload);
-    block.BE16(OV_LDP_VCB_CEM_OPTIONS, option(18) ? static_cast<uint16_t>(r.GetCemOptions()) : 0);
-    block.Byte(OV_LDP_VCB_FAMILY, r.GetIpAddressFamily() != EmProto_EIPAddress::kFamilyIPv4 ? 1 : 0);
-    block.Byte(OV_LDP_VCB_BYTE_SETTING, r.GetReservedByte());
-    block.Put(OV_LDP_VCB_IP_ADDRESS, r.GetIpAddress().GetAddressBytes(), 16);
-    block.BE32(OV_LDP_VCB_IP_PARAMETER, r.GetIpAddressParameter());
+    block.BE16<OV_LDP_VCB_VC_ID_STEP>(static_cast<uint16_t>(r.GetVcIdStep()));
+    block.BE32<OV_LDP_VCB_VC_ID>(r.GetVcId());
+    block.Put<OV_LDP_VCB_PEER>(r.GetPeerAddress().GetAddressBytes(), kBytes<4>);
+    block.Put<OV_LDP_VCB_SECOND_ADDRESS>(r.GetReservedAddress().GetAddressBytes(), kBytes<16>);
+    block.BE32<OV_LDP_VCB_LABEL_START>(r.GetLabelSpace().GetStart());
+    block.BE32<OV_LDP_VCB_COUNT>(r.GetVcCount());
+    block.BE16<OV_LDP_VCB_MTU>(option(12) ? static_cast<uint16_t>(r.GetMtu()) : 0);
+    block.BE16<OV_LDP_VCB_MAX_ATM_CELLS>(option(13) ? static_cast<uint16_t>(r.GetMaxATMCells()) : 0);
+    block.BE16<OV_LDP_VCB_PAYLOAD_BYTES>(payload);
+    block.BE16<OV_LDP_VCB_CEM_OPTIONS>(option(18) ? static_cast<uint16_t>(r.GetCemOptions()) : 0);
+    block.Byte<OV_LDP_VCB_FAMILY>(r.GetIpAddressFamily() != EmProto_EIPAddress::kFamilyIPv4 ? 1 : 0);
+    block.Byte<OV_LDP_VCB_BYTE_SETTING>(r.GetReservedByte());
+    block.Put<OV_LDP_VCB_IP_ADDRESS>(r.GetIpAddress().GetAddressBytes(), kBytes<16>);
+    block.BE32<OV_LDP_VCB_IP_PARAMETER>(r.GetIpAddressParameter());
     const uint32_t extras[] = {r.GetExtraValue27(), r.GetExtraValue28(), r.GetExtraValue29(), r.GetExtraValue30(),
                                r.GetExtraValue31()};
-    for (std::size_t n = 0; n < std::size(extras); ++n) block.BE32(OV_LDP_VCB_EXTRA_27 + 4 * n, extras[n]);
+    block.Words<OV_LDP_VCB_EXTRA_27>(extras);
     uint8_t rd[8];
     vplsId.EncodeToBytes(rd);
-    block.Put(OV_LDP_VCB_VPLS_ID, rd, 8);
+    block.Put<OV_LDP_VCB_VPLS_ID>(rd, kBytes<8>);
     vplsStep.EncodeToBytes(rd);
-    block.Put(OV_LDP_VCB_VPLS_ID_STEP, rd, 8);
-    block.BE32(OV_LDP_VCB_VPLS_ID_COUNT, r.GetVplsIdCount());
-    Aii(block, OV_LDP_VCB_SOURCE_AII, r.GetSourceAiiForm() == 1, r.GetSourceAiiNumber(), r.GetSourceAiiAddress());
-    Aii(block, OV_LDP_VCB_TARGET_AII, r.GetTargetAiiForm() == 1, r.GetTargetAiiNumber(), r.GetTargetAiiAddress());
-    block.BE32(OV_LDP_VCB_SSRC, r.GetSsrc());
-    LE32(block, OV_LDP_VCB_TDM_BIT_RATE, bitRate);
-    block.Byte(OV_LDP_VCB_TDM_BITS_A,
-               static_cast<uint8_t>(r.GetTdmOptionCas() | r.GetTdmOptionSignalling() << 2 |
+    block.Put<OV_LDP_VCB_VPLS_ID_STEP>(rd, kBytes<8>);
+    block.BE32<OV_LDP_VCB_VPLS_ID_COUNT>(r.GetVplsIdCount());
+    Aii<OV_LDP_VCB_SOURCE_AII>(block, r.GetSourceAiiForm() == 1, r.GetSourceAiiNumber(), r.GetSourceAiiAddress());
+    Aii<OV_LDP_VCB_TARGET_AII>(block, r.GetTargetAiiForm() == 1, r.GetTargetAiiNumber(), r.GetTargetAiiAddress());
+    block.BE32<OV_LDP_VCB_SSRC>(r.GetSsrc());
+    block.LE32<OV_LDP_VCB_TDM_BIT_RATE>(bitRate);
+    block.Byte<OV_LDP_VCB_TDM_BITS_A>(static_cast<uint8_t>(r.GetTdmOptionCas() | r.GetTdmOptionSignalling() << 2 |
                                     r.GetTdmOptionByte() << 6 | (tdm(4) ? 0x80 : 0)));
-    block.Byte(OV_LDP_VCB_TDM_BITS_B, Bits({tdm(5), bitRate != 0, tdm(6), tdmPayload, tdm(7)}));
-    block.BE16(OV_LDP_VCB_FREQUENCY, static_cast<uint16_t>(r.GetFreq()));
-    block.Byte(OV_LDP_VCB_PAYLOAD_TYPE, static_cast<uint8_t>(r.GetPayloadType()));
-    block.Byte(OV_LDP_VCB_SEGMENTS, static_cast<uint8_t>(r.GetMultiSegmentCount()));
+    block.Byte<OV_LDP_VCB_TDM_BITS_B>(Bits({tdm(5), bitRate != 0, tdm(6), tdmPayload, tdm(7)}));
+    block.BE16<OV_LDP_VCB_FREQUENCY>(static_cast<uint16_t>(r.GetFreq()));
+    block.Byte<OV_LDP_VCB_PAYLOAD_TYPE>(static_cast<uint8_t>(r.GetPayloadType()));
+    block.Byte<OV_LDP_VCB_SEGMENTS>(static_cast<uint8_t>(r.GetMultiSegmentCount()));
     // The nine option bits go with bit 0 only while it enables them.
-    block.BE16(OV_LDP_VCB_OPTION_BITS, option(0) ? static_cast<uint16_t>(r.GetFlags() & 0x3FF) : 0);
+    block.BE16<OV_LDP_VCB_OPTION_BITS>(option(0) ? static_cast<uint16_t>(r.GetFlags() & 0x3FF) : 0);
+
+    w.Put(OV_LDP_VC_BLOCK, block.bytes, sizeof block.bytes);
 
     if (info != nullptr) {
         LE32(w, OV_LDP_VC_INFO_VALUE, info->value);
@@ -920,7 +971,7 @@ int ELDPOvOSSendRecvThread::OvOSSendInstallLabels(uint32_t routerId, uint32_t in
 
 namespace {
 
-using Handler = int (ELDPOvOSSendRecvThread::*)(const uint8_t*, std::size_t);
+using Handler = int (ELDPOvOSSendRecvThread::*)(const ELDPOvOSSendRecvThread::Answer&);
 
 }  // namespace
 
@@ -941,18 +992,32 @@ int ELDPOvOSSendRecvThread::HandleOvMsg(uint8_t applicationId, const uint8_t* bu
     static constexpr Row kRows[] = {
         {kLdpMsgTrace, &ELDPOvOSSendRecvThread::HandleOvLdpTraceMsg},
         {kLdpMsgInstallLabelsReply, &ELDPOvOSSendRecvThread::HandleOvLdpInstallLabelsMsg},
+        {kLdpMsgLearnedLabels, &ELDPOvOSSendRecvThread::HandleLearnedLabelResponse},
+        {kLdpMsgAtmLabels, &ELDPOvOSSendRecvThread::HandleAtmLabelResponse},
+        {kLdpMsgAdvFecRange, &ELDPOvOSSendRecvThread::HandleStatusResponse},
+        {kLdpMsgAdvFecRangeV6, &ELDPOvOSSendRecvThread::HandleStatusResponse},
+        {kLdpMsgRouter, &ELDPOvOSSendRecvThread::HandleStatusResponse},
+        {kLdpMsgInterface, &ELDPOvOSSendRecvThread::HandleStatusResponse},
+        {kLdpMsgTargetedPeer, &ELDPOvOSSendRecvThread::HandleStatusResponse},
+        {kLdpMsgTargetedPeerV6, &ELDPOvOSSendRecvThread::HandleStatusResponse},
+        {kLdpMsgFlushMac, &ELDPOvOSSendRecvThread::HandleStatusResponse},
+        {kLdpMsgIncludeIpFecRange, &ELDPOvOSSendRecvThread::HandleStatusResponse},
+        {kLdpMsgReqFecRange, &ELDPOvOSSendRecvThread::HandleStatusResponse},
     };
+    const Answer answer{type, header[OV_LDP_OFF_STATUS - OV_FRAME_HDR_LEN], header + OV_LDP_HDR_LEN, length};
     for (const Row& row : kRows) {
         if (row.type == type) {
-            (this->*row.handle)(header + OV_LDP_HDR_LEN, length);
+            (this->*row.handle)(answer);
             break;
         }
     }
     return 0;
 }
 
-int ELDPOvOSSendRecvThread::HandleOvLdpTraceMsg(const uint8_t* body, std::size_t length)
+int ELDPOvOSSendRecvThread::HandleOvLdpTraceMsg(const Answer& answer)
 {
+    const uint8_t* body = answer.body;
+    const std::size_t length = answer.length;
     EmProto_Wire::EWireReader in(body, length);
     uint8_t kind = 0;
     uint8_t level = 0;
@@ -973,8 +1038,10 @@ int ELDPOvOSSendRecvThread::HandleOvLdpTraceMsg(const uint8_t* body, std::size_t
     return 0;
 }
 
-int ELDPOvOSSendRecvThread::HandleOvLdpInstallLabelsMsg(const uint8_t* body, std::size_t length)
+int ELDPOvOSSendRecvThread::HandleOvLdpInstallLabelsMsg(const Answer& answer)
 {
+    const uint8_t* body = answer.body;
+    const std::size_t length = answer.length;
     EmProto_Wire::EWireReader in(body, length);
     ELDPCodecOwner::InstallLabelsReply head;
     if (!in.U32(head.handle) || !in.U16(head.wordA) || !in.U16(head.wordB) || !in.U32(head.wordC)) return -1;

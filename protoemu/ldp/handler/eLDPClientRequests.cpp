@@ -353,10 +353,7 @@ void ELDPProtocolHandler::AnswerPendingRequests()
 
 namespace {
 
-const ELDPRouter* FlushRouterOf(const EVPN::ConfigL2InterfaceRange& range)
-{
-    return dynamic_cast<const ELDPRouter*>(range.GetParent());
-}
+const ELDPRouter* FlushRouterOf(const EVPN::ConfigL2InterfaceRange& range) { return ELDPRouter::Of(range.GetParent()); }
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 // interfaces, an interface before its peers, an L2 interface range before
 // its VC ranges. The same operations serve the start-up push, the
 // configuration events and the client's enable command.
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,10 +44,7 @@ EmProto_EComponentId PathOf(const T& object)
     return path;
 }
 
-const ELDPRouter* RouterOf(const EVPN::ConfigL2InterfaceRange& range)
-{
-    return dynamic_cast<const ELDPRouter*>(range.GetParent());
-}
+const ELDPRouter* RouterOf(const EVPN::ConfigL2InterfaceRange& range) { return ELDPRouter::Of(range.GetParent()); }
 
 bool RouterUp(const ELDPRouter* router) { return router != nullptr && router->IsEnabled(); }
 
@@ -183,17 +182,46 @@ int PushObject(Handler& handler, T* object, bool enable, const ObjectTexts& text
     return PushObject(handler, object, enable, texts, refusals, send, [](T&) {});
 }
 
+// Asks for an object's bytes (the first 2 KiB of a larger one) ahead of
+// their use.
+template <class T>
+void Prefetch(const T* object)
+{
+    if (object == nullptr) return;
+    constexpr std::size_t kLine = 64;
+    constexpr std::size_t kAhead = sizeof(T) < 2048 ? sizeof(T) : 2048;
+    const char* bytes = reinterpret_cast<const char*>(object);
+    for (std::size_t at = 0; at < kAhead; at += kLine) __builtin_prefetch(bytes + at);
+}
+
 // The enabled children of a list, in ascending local id, each enabled and
 // its result traced; the results do not stop the walk.
 template <class List, class Enable>
 void PushChildren(Handler& handler, List& list, const char* caller, const char* callee, Enable enable)
 {
-    for (auto i = list.Begin(); i != list.End(); ++i) {
-        auto* child = list.GetItem(i);
-        if (child == nullptr || !child->IsEnabled()) continue;
-        const int result = enable(child);
-        // The path is made only for a line that is written.
-        if (handler.IsTracing(kTracePush)) handler.TraceResult(caller, callee, PathOf(*child), result);
+    // The level is read once for the walk: a push of thousands of children
+    // asks it for every one.
+    const bool tracing = handler.IsTracing(kTracePush);
+    const auto end = list.End();
+    auto i = list.Begin();
+    auto* child = i != end ? list.GetItem(i) : nullptr;
+    auto next = i != end ? std::next(i) : end;
+    while (i != end) {
+        // The next child's bytes, and the list's entry after it, are asked
+        // for before this child is sent: a large tree lies far apart in
+        // memory, and a push reads most of each object.
+        auto* following = next != end ? list.GetItem(next) : nullptr;
+        Prefetch(following);
+        const auto after = next != end ? std::next(next) : end;
+        if (after != end) __builtin_prefetch(&*after);
+        if (child != nullptr && child->IsEnabled()) {
+            const int result = enable(child);
+            // The path is made only for a line that is written.
+            if (tracing) handler.TraceResult(caller, callee, PathOf(*child), result);
+        }
+        i = next;
+        next = after;
+        child = following;
     }
 }
 

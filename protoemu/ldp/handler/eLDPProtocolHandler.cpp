@@ -349,3 +349,9 @@ std::size_t ELDPProtocolHandler::PendingLearnedLabelRequests()
     EmProto_EAutoLock guard(m_learnedLabelLock);
     return m_learnedLabelRequests.size();
 }
+
+CPFMessaging* ELDPProtocolHandler::GetCPFMessaging() const
+{
+    EPort* port = GetPort();
+    return port != nullptr ? port->GetCPFMessaging() : nullptr;
+}

@@ -90,6 +90,9 @@ public:
         return true;
     }
     const ELDPServer* GetParent() const { return m_parent; }
+    // The LDP router that holds an L2 interface range; null when the
+    // holder is none (or there is no holder).
+    static const ELDPRouter* Of(const EVPN::ConfigL2InterfaceRangeHolder* holder);
     // The maps' hook: null keeps the parent, a component that is no LDP
     // root stores null.
     const ELDPServer* SetParent(const EmProto_eHal::ConfigComponent2* parent);

@@ -205,6 +205,17 @@ TEST_F(LdpCommands, CommandsAddressedToTheRoot)
     EXPECT_EQ(root.GetRouters().GetByID(1)->GetRouterId(), 0x0A000001u);
     EXPECT_NE(root.GetHooks(), nullptr) << "the hooks stay";
     EXPECT_FALSE(Apply(Command(8, {0, 1}, {1}, {}))) << "an unknown command";
+
+    // The host's port configuration names the root by its id: the whole
+    // root it sends down replaces this one, its enable with it.
+    root.SetEnabled(false);
+    root.GetRouters().Clear();
+    EXPECT_TRUE(Apply(Command(2, {}, {ELDPServer::kRootId}, {}, replacement)));
+    EXPECT_TRUE(root.IsEnabled());
+    EXPECT_EQ(root.GetHelloInterval(), 6u);
+    EXPECT_EQ(root.GetRouters().Size(), 1u);
+    EXPECT_TRUE(Apply(Command(4, {}, {ELDPServer::kRootId}, {})));
+    EXPECT_FALSE(root.IsEnabled());
 }
 
 TEST_F(LdpCommands, AReplacedHookIsToldItLeaves)

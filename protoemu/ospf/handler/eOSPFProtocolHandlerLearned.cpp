@@ -190,7 +190,7 @@ void EOSPFProtocolHandler::SendLearnedRecords(int clientId, const std::vector<EO
     // Requests of message type 101 name no id list.
     port->GetCPFMessaging()->SendLearnedRecords(static_cast<uint32_t>(port->GetPortNumber()), kCpfProtocolCode, {},
                                                 static_cast<uint32_t>(clientId), 1, last ? 1 : 0,
-                                                static_cast<uint32_t>(records.size()), records.data(), nullptr, 0);
+                                                static_cast<uint32_t>(records.size()), records.data(), nullptr, nullptr);
 }
 
 bool EOSPFProtocolHandler::ProcessCPFGetLearnedInfo(const EmProto_eHal::EmProto_EProtocolMessage& message,

@@ -430,7 +430,7 @@ int ProtocolHandler::SendBatches(const EmProto_EComponentId& path, const EmProto
         if (port == nullptr) return;
         port->GetCPFMessaging()->SendLearnedRecords(port->GetPortNumber(), kLearnedMessageCode, path.AsVector(),
                                                     static_cast<uint32_t>(client.GetId()), static_cast<int>(type),
-                                                    last ? 1 : 0, count, records.data(), nullptr, 0);
+                                                    last ? 1 : 0, count, records.data(), nullptr, nullptr);
     };
     auto add = [&](const ConfigLabelTable::Entry& entry) {
         FillBatchRecord(records[count], entry);

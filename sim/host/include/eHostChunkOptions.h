@@ -13,6 +13,7 @@
 #include "eArchive.h"
 #include "eBlob.h"
 #include "eConfigComponent.h"
+#include "eInterfaceTable.h"
 
 class ESingleCommand;
 
@@ -43,6 +44,11 @@ std::vector<uint8_t> InterfaceTableMessage(const std::vector<uint8_t>& chunk);
 std::string ProtocolChunkOptionsHelp();
 // The names of those protocols, as a list for --help.
 std::string ProtocolsTakingOptions();
+
+// The ID of the port's interface `name` in a chunk's interface table: the
+// item of that name, or a new one (enabled, named and described so); 0 when
+// the table holds no more.
+uint32_t SystemInterfaceId(EmProto_EInterfaceTable& table, const std::string& name);
 
 // Value readers shared by the protocols' options.
 namespace ChunkValue {

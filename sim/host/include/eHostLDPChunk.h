@@ -5,8 +5,8 @@
 // and archived by them.
 //
 // Options apply to what the last one that starts something started:
-// --router starts a router, --interface-id an interface of the router that
-// --router started last, --peer a targeted peer of that interface,
+// --router starts a router, --interface-id (or --system-interface) an
+// interface of the router that --router started last, --peer a targeted peer of that interface,
 // --fec-range an advertising FEC range of the router, --l2-range an L2
 // interface range of it and --vc-range a VC range of that L2 range.
 #pragma once
@@ -14,12 +14,14 @@
 #include <cstdint>
 #include <string>
 
+#include "eInterfaceTable.h"
 #include "eLDPServer.h"
 
 namespace EmProto_SimHost {
 
 struct LDPChunkBuild {
     ELDPServer server;
+    EmProto_EInterfaceTable interfaces;  // the items --system-interface made
     uint32_t router = 0;  // the router the last --router started; 0: none yet
     uint32_t iface = 0;   // the interface the last --interface-id started (of that router)
     uint32_t peer = 0;    // the peer the last --peer started (of that interface)

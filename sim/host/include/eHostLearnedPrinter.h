@@ -22,7 +22,7 @@ public:
     int SendLearnedInfo(uint32_t port, int protocol, const std::vector<uint32_t>& ids,
                         const EmProto_eHal::ECPFEmLearnedInfoDB& db, int last) override;
     int SendLearnedRecords(uint32_t port, int protocol, const std::vector<uint32_t>& ids, uint32_t clientId, int one,
-                           int last, uint32_t count, const void* records, const void* extra, int zero) override;
+                           int last, uint32_t count, const void* records, const void* extra, const void* third) override;
 
     // Every reply as its learned-info XML, as the CPF side takes it, also
     // for the protocols whose entries show tables; set before the port runs.

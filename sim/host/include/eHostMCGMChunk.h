@@ -31,7 +31,6 @@ struct MCGMChunkBuild {
     uint32_t router = 0;      // the router the last --router started
     bool routerLast = false;  // --version goes to the router, else to the host
     EmProto_EInterfaceTable interfaces;  // the items --system-interface made
-    std::map<std::string, uint32_t> interfaceIds;  // their IDs by name: one item per name
 };
 
 // Takes one option and its value. Answers "" when taken, else the reason

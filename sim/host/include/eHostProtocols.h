@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "eArchive.h"
@@ -160,7 +161,9 @@ std::string ReadPairs(const Words& words, Build& build,
 }
 
 // The chunk builder of a protocol whose options fill a Build's `server`
-// root one option and value at a time, the root switched on or off.
+// root one option and value at a time, the root switched on or off. A
+// Build with `interfaces` (the port's interface table its options named)
+// writes that table's chunk after the root's when it holds any.
 template <typename Build>
 std::function<std::string(bool, const Words&, Bytes&)> PairsChunk(
     std::string protocol, std::string (*read)(Build&, const std::string&, const std::string&))
@@ -171,6 +174,13 @@ std::function<std::string(bool, const Words&, Bytes&)> PairsChunk(
         const std::string refused = ReadPairs(words, build, read);
         if (!refused.empty()) return refused;
         chunk = RootChunk(protocol, build.server);
+        if constexpr (requires { build.interfaces; }) {
+            if (build.interfaces.GetInterfaces().GetCount() != 0) {
+                using Table = std::remove_cvref_t<decltype(build.interfaces)>;
+                const Bytes table = RootChunk(Table::GetTableName().GetName(), build.interfaces);
+                chunk.insert(chunk.end(), table.begin(), table.end());
+            }
+        }
         return std::string();
     };
 }

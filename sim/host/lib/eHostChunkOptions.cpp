@@ -19,6 +19,25 @@
 
 namespace EmProto_SimHost {
 
+uint32_t SystemInterfaceId(EmProto_EInterfaceTable& table, const std::string& name)
+{
+    // The item's ID is the list's, as the port's table reads it back.
+    auto find = [&] {
+        const EmProto_EInterfaceList& list = table.GetInterfaces();
+        for (auto it = list.Begin(); it != list.End(); ++it) {
+            if (list.GetItem(it) != nullptr && list.GetItem(it)->GetName() == name) return list.GetIDAt(it);
+        }
+        return 0u;
+    };
+    if (const uint32_t id = find()) return id;
+    EmProto_EInterfaceItem item;
+    item.SetEnabled(true);
+    item.SetName(name);
+    item.SetDescription(name);
+    table.AddInterface(item);
+    return find();
+}
+
 namespace ChunkValue {
 
 bool Dotted(const std::string& text, uint32_t& hostOrder)

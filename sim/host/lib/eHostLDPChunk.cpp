@@ -1,12 +1,22 @@
 #include "eHostLDPChunk.h"
 
+#include <exception>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "eAnyIpRouteRange.h"
+#include "eArchive.h"
+#include "eConfigIPRouteRange.h"
 #include "eHostChunkOptions.h"
 #include "eHostProtocols.h"
 #include "eIPAddress.h"
+#include "eLDPLearnedLabel.h"
+#include "eLDPLearnedLabelSet.h"
+#include "eLDPOvOSSendRecvThread.h"
+#include "eLDPServer.h"
+#include "eOutgoingProtocolMessage.h"
 #include "eVPNConfigL2InterfaceRange.h"
 #include "eVPNConfigL2VCRange.h"
 
@@ -125,9 +135,15 @@ std::string LDPChunkOption(LDPChunkBuild& b, const std::string& option, const st
         return setter->second(b, option, value);
     }
     if (router == nullptr) return option + " applies to a router: give --router first";
-    if (option == "--interface-id") {
+    if (option == "--interface-id" || option == "--system-interface") {
         uint32_t item = 0;
-        if (!Number(value, 0, 0x7FFFFFFF, item)) return bad();
+        if (option == "--system-interface") {
+            if (value.empty()) return bad() + " (an interface name)";
+            item = SystemInterfaceId(b.interfaces, value);
+            if (item == 0) return "the interface table holds no more interfaces";
+        } else if (!Number(value, 0, 0x7FFFFFFF, item)) {
+            return bad();
+        }
         ELDPInterface iface;
         iface.SetInterfaceId(item);
         iface.SetEnabled(true);
@@ -207,6 +223,7 @@ const char* LDPChunkOptionsHelp()
            "      --router-state on|off, --l2-params on|off (the router's L2 parameters)\n"
            "      --interface-id N           starts an interface of the router on item N of the\n"
            "                                 port's interface table (enabled)\n"
+           "      --system-interface NAME    the same on the port's interface NAME\n"
            "        --interface-state on|off\n"
            "        --peer A.B.C.D             starts a targeted peer of the interface (enabled)\n"
            "          --peer-state on|off\n"
@@ -219,12 +236,154 @@ const char* LDPChunkOptionsHelp()
            "          --vc-state on|off\n";
 }
 
+// ---- the replies of the LDP handler ----------------------------------------
+
+namespace ldpreply {
+
+constexpr uint32_t kReplyType = 5;
+constexpr uint32_t kLearnedLabels = 5;
+constexpr uint32_t kAtmLabels = 6;
+constexpr uint32_t kInstalledLabels = 7;
+constexpr uint8_t kAtmLastPart = 2;
+
+std::string Dotted(uint32_t address)
+{
+    return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xFF) + "." +
+           std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF);
+}
+
+std::string RecordLine(const ELDPLearnedLabelBase& record)
+{
+    const std::string label = " label " + std::to_string(record.GetLabel());
+    switch (record.GetKind()) {
+    case ELDPLearnedLabelBase::kKindIPv4Atm: {
+        const auto& r = static_cast<const ELDPLearnedLabelIPv4Atm&>(record);
+        return "IPv4 FEC " + Dotted(r.GetFec()) + "/" + std::to_string(r.GetPrefixLength()) + " ATM label " +
+               r.GetLabelText();
+    }
+    case ELDPLearnedLabelBase::kKindIPv4: {
+        const auto& r = static_cast<const ELDPLearnedLabelIPv4&>(record);
+        return "IPv4 FEC " + Dotted(r.GetFec()) + "/" + std::to_string(r.GetPrefixLength()) + label;
+    }
+    case ELDPLearnedLabelBase::kKindMartini: {
+        const auto& r = static_cast<const ELDPLearnedLabelMartini&>(record);
+        return "pseudowire VC " + std::to_string(r.GetVcId()) + " type " + std::to_string(r.GetVcType()) + " group " +
+               std::to_string(r.GetGroupId()) + " peer " + r.GetAddress().ToString() + label +
+               (r.GetPseudoWire() ? ", up" : ", down");
+    }
+    case ELDPLearnedLabelBase::kKindMulticast: {
+        const auto& r = static_cast<const EMulticastLDPLearnedLabelIPv4&>(record);
+        return "P2MP root " + Dotted(r.GetRootAddress()) + label + ", " +
+               std::to_string(r.GetOpaqueValues().GetCount()) + " opaque values";
+    }
+    default: return "FEC kind " + std::to_string(record.GetKind()) + label;
+    }
+}
+
+// A reply's archive: the object's path, then what the daemon sent.
+bool OpenReply(const EmProto_EBlob& data, EmProto_EArchive& ar, EmProto_EComponentId& path)
+{
+    ar.SetMode(EmProto_EArchive::kModeLoading);
+    ar.SetBuffer(data, false);
+    try {
+        path.SerializeIn(ar);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+void LearnedLines(EmProto_EArchive& ar, const EmProto_EComponentId& path, std::vector<std::string>& lines)
+{
+    ELDPLearnedLabelSet set;
+    bool whole = false;
+    const unsigned read = set.ReadReply(ar, &whole);
+    const std::string head = "  <- port CPU: LDP learned labels of " + path.ToString();
+    if (set.GetEntryCount() == 0 && set.GetTotalCount() == 0) {
+        lines.push_back(head + ": none");
+        return;
+    }
+    lines.push_back(head + ": " + std::to_string(read) + " of " + std::to_string(set.GetTotalCount()) +
+                    " from " + std::to_string(set.GetStartIndex()) +
+                    (set.GetStartIndex() + set.GetEntryCount() == set.GetTotalCount() ? " (last)" : " (more to come)") +
+                    (whole ? "" : ", the rest cut short"));
+    for (const auto& record : set.GetLabels()) {
+        if (record != nullptr) lines.push_back("     " + RecordLine(*record));
+    }
+}
+
+void AtmLines(EmProto_EArchive& ar, const EmProto_EComponentId& path, std::vector<std::string>& lines)
+{
+    const EmProto_EBlob& buffer = ar.GetBuffer();
+    const unsigned at = ar.GetReadPosition();
+    const std::size_t rest = at <= buffer.GetSize() ? buffer.GetSize() - at : 0;
+    const uint8_t db = rest != 0 ? buffer.GetData()[at] : 0;
+    lines.push_back("  <- port CPU: LDP assigned ATM labels of " + path.ToString() + ": " +
+                    std::to_string(rest == 0 ? 0 : rest - 1) + " bytes" +
+                    (db == kAtmLastPart ? " (last part)" : " (more to come)"));
+}
+
+void InstalledLines(EmProto_EArchive& ar, const EmProto_EComponentId& path, std::vector<std::string>& lines)
+{
+    uint32_t handle = 0;
+    unsigned short a = 0;
+    unsigned short b = 0;
+    unsigned short part = 0;
+    uint32_t parts = 0;
+    uint32_t count = 0;
+    std::vector<std::string> ranges;
+    try {
+        ar >> handle >> a >> b >> part >> parts >> count;
+        for (uint32_t i = 0; i < count; ++i) {
+            EmProto_eHal::BasicIPRouteRange range;
+            range.SerializeIn(ar);
+            ranges.push_back("     " + range.GetFirstAddress().ToString() + "/" +
+                             std::to_string(range.GetPrefixLength()) + " x" + std::to_string(range.GetCount()));
+        }
+    } catch (const std::exception&) {
+        ranges.push_back("     (cut short)");
+    }
+    lines.push_back("  <- port CPU: LDP installed labels of " + path.ToString() + ", handle " +
+                    std::to_string(handle) + ", part " + std::to_string(part + 1) + " of " + std::to_string(parts) +
+                    ": " + std::to_string(count) + (count == 1 ? " range" : " ranges"));
+    lines.insert(lines.end(), ranges.begin(), ranges.end());
+}
+
+bool ReplyLines(const Bytes& message, std::vector<std::string>& lines)
+{
+    EmProto_eHal::EmProto_EOutgoingProtocolMessage reply;
+    if (!ReadProtocolReply(message, reply) || reply.GetProtocolName() != ELDPServer::TableName().GetName() ||
+        reply.GetType() != kReplyType) {
+        return false;
+    }
+    const uint32_t subType = reply.GetSubType();
+    if (subType != kLearnedLabels && subType != kAtmLabels && subType != kInstalledLabels) return false;
+    EmProto_EArchive ar;
+    EmProto_EComponentId path;
+    if (!OpenReply(reply.GetData(), ar, path)) {
+        lines.push_back("  <- port CPU: an LDP reply without its object's path");
+        return true;
+    }
+    if (subType == kLearnedLabels) {
+        LearnedLines(ar, path, lines);
+    } else if (subType == kAtmLabels) {
+        AtmLines(ar, path, lines);
+    } else {
+        InstalledLines(ar, path, lines);
+    }
+    return true;
+}
+
+}  // namespace ldpreply
+
 std::vector<EHostProtocol> LDPHostProtocol()
 {
     EHostProtocol p;
     p.name = ELDPServer::TableName().GetName();
     p.makeChunk = PairsChunk<LDPChunkBuild>(p.name, &LDPChunkOption);
     p.optionsHelp = [] { return std::string(LDPChunkOptionsHelp()); };
+    p.replyLines = &ldpreply::ReplyLines;
+    p.learnedCode = ELDPOvOSSendRecvThread::kCpfProtocol;
     return {p};
 }
 

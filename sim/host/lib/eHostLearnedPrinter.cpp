@@ -106,7 +106,7 @@ int LearnedInfoPrinter::SendLearnedInfo(uint32_t port, int protocol, const std::
 
 int LearnedInfoPrinter::SendLearnedRecords(uint32_t port, int protocol, const std::vector<uint32_t>& ids,
                                            uint32_t clientId, int, int last, uint32_t count, const void* records,
-                                           const void*, int)
+                                           const void*, const void*)
 {
     std::string text = Head("learned records", port, protocol, ids, last) + ", client " + std::to_string(clientId) +
                        ": " + std::to_string(count) + (count == 1 ? " record" : " records");

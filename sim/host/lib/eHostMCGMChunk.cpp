@@ -77,20 +77,8 @@ std::string MCGMChunkOption(MCGMChunkBuild<Server>& b, const std::string& option
         if (router == nullptr && host == nullptr) {
             return "--system-interface applies to a host or a router: give --host or --router first";
         }
-        uint32_t& id = b.interfaceIds[value];
-        if (id == 0) {
-            EmProto_EInterfaceItem item;
-            item.SetEnabled(true);
-            item.SetName(value);
-            item.SetDescription(value);
-            b.interfaces.AddInterface(item);
-            // The item's ID is the list's, as the port's table reads it back.
-            const EmProto_EInterfaceList& list = b.interfaces.GetInterfaces();
-            for (auto it = list.Begin(); it != list.End(); ++it) {
-                if (list.GetItem(it) != nullptr && list.GetItem(it)->GetName() == value) id = list.GetIDAt(it);
-            }
-            if (id == 0) return "the interface table holds no more interfaces";
-        }
+        const uint32_t id = SystemInterfaceId(b.interfaces, value);
+        if (id == 0) return "the interface table holds no more interfaces";
         if (router != nullptr) router->SetInterfaceId(id);
         if (host != nullptr) host->SetInterfaceId(id);
         return "";
@@ -188,18 +176,7 @@ EHostProtocol MCGMChunkEntry()
     constexpr bool ipv6 = std::is_same_v<Server, EMLDServer>;
     EHostProtocol p;
     p.name = Server::TableName().GetName();
-    p.makeChunk = [name = p.name](bool on, const Words& words, Bytes& chunk) {
-        MCGMChunkBuild<Server> build;
-        build.server.SetEnabled(on);
-        const std::string refused = ReadPairs(words, build, &MCGMChunkOption<Server>);
-        if (!refused.empty()) return refused;
-        chunk = RootChunk(name, build.server);
-        if (build.interfaces.GetInterfaces().GetCount() != 0) {
-            const Bytes table = RootChunk(EmProto_EInterfaceTable::GetTableName().GetName(), build.interfaces);
-            chunk.insert(chunk.end(), table.begin(), table.end());
-        }
-        return std::string();
-    };
+    p.makeChunk = PairsChunk<MCGMChunkBuild<Server>>(p.name, &MCGMChunkOption<Server>);
     p.defaultChunk = [name = p.name](bool on) { return DefaultRootChunk<Server>(name, on); };
     p.optionsHelp = [name = p.name, ipv6] { return McgmChunkOptionsHelp(name, ipv6); };
     return p;

@@ -207,10 +207,10 @@ TEST(HostLearnedPrinter, OSPFLabelRecordsAreShownOneALine)
     records[1].prefix = 0xC0000201;
     records[1].prefixLength = 32;
     records[1].label = 20001;
-    EXPECT_EQ(printer.SendLearnedRecords(1, 2, {}, 7, 1, 1, 2, records, nullptr, 0), 0);
-    EXPECT_EQ(printer.SendLearnedRecords(1, 2, {}, 7, 1, 0, 0, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(printer.SendLearnedRecords(1, 2, {}, 7, 1, 1, 2, records, nullptr, nullptr), 0);
+    EXPECT_EQ(printer.SendLearnedRecords(1, 2, {}, 7, 1, 0, 0, nullptr, nullptr, nullptr), 0);
     // Another protocol's records are counted, their layout is its own.
-    EXPECT_EQ(printer.SendLearnedRecords(2, 20, {0, 4}, 9, 1, 1, 3, records, nullptr, 0), 0);
+    EXPECT_EQ(printer.SendLearnedRecords(2, 20, {0, 4}, 9, 1, 1, 3, records, nullptr, nullptr), 0);
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0],
               "  <- learned records [port 1] OSPF - (last), client 7: 2 records\n"

@@ -47,9 +47,8 @@ public:
                                       const BeforeRegister& beforeRegister = {});
     // The same towards the link's own address.
     EOvOSMultiNicSendRecvThread* Join(EProtocolHandler* handler, const BeforeRegister& beforeRegister = {});
-    // What a new link is: the multi-port link, unless the protocol keeps a
-    // class of its own derived from it.
-    using MakeLink = std::function<EOvOSMultiNicSendRecvThread*()>;
+    // What a new link is from now on (the maker the constructor took, or
+    // the multi-port link itself).
     void SetLinkMaker(MakeLink make);
     // Where the next link made connects (tests move it to their fake daemon).
     void SetAddress(const std::string& host, int port);
@@ -69,11 +68,10 @@ private:
 
     const std::string m_threadName;
     const LastLeave m_lastLeave;
-    const MakeLink m_makeLink;
     EmProto_ELock m_lock;                                // guards every field below
     std::string m_host;                                  // the daemon's address, for Join without one
     int m_port = 0;
-    MakeLink m_makeLink;
+    MakeLink m_makeLink;                                 // null: the multi-port link itself
     EOvOSMultiNicSendRecvThread* m_link = nullptr;       // owned
     std::set<EProtocolHandler*, std::less<>> m_registered;  // not owned
     EProtocolHandler* m_traceOwner = nullptr;            // not owned; one of m_registered

@@ -54,11 +54,12 @@ public:
     virtual int ESReply(uint32_t instance, bool failed, const std::string& text);  // 8
     virtual int Reserved9() { return 0; }   // 9
     // 10: a block of a protocol's fixed-size learned records (`count` of
-    // them at `records`) for the request's id path and client; `last` is 1
-    // on the block that ends the request.
+    // them at `records`, and as many elements at `extra` and `third` where
+    // the protocol's records have them; null where not) for the request's
+    // id path and client; `last` is 1 on the block that ends the request.
     virtual int SendLearnedRecords(uint32_t port, int protocol, const std::vector<uint32_t>& ids, uint32_t clientId,
                                    int one, int last, uint32_t count, const void* records, const void* extra,
-                                   int zero);
+                                   const void* third);
     virtual int DaemonReport(const void* payload, std::size_t length);                   // 11
     virtual int DaemonEvent(const void* payload, std::size_t length, int word1, int zero);  // 12
     virtual int CpfEventLog(uint32_t port, int zero, int a, int b, int c, const char* t1, const char* t2,

@@ -115,7 +115,9 @@ private:
     uint32_t OwningPortNumber() const;
 
     EmProto_ETracer* m_tracer;                     // not owned
-    int m_level = 0;                               // guarded by m_lock
+    // Written under m_lock together with m_cpf; read without it, since
+    // every trace line of every handler asks for it first.
+    std::atomic<int> m_level{0};
     EmProto_ELock m_lock;
     bool m_cpf = false;                            // guarded by m_lock
     std::string m_name;

@@ -25,6 +25,7 @@
 
 #include "ov_wire_ldp.h"
 
+class CPFMessaging;
 class EmProto_ETrace;
 class ELDPRouter;
 class ELDPServer;
@@ -81,6 +82,20 @@ public:
     virtual void ServeInstalledLabels(const InstallLabelsReply& /*head*/, const uint8_t* /*body*/, std::size_t /*length*/)
     {
     }
+    // The daemon's answers to the learned-labels and ATM-labels requests,
+    // by the request id it echoes: a part of learned labels (the learned
+    // label header and its entries as received; `last` when the answer is
+    // complete), an answer that cannot be used, a part of ATM labels (its
+    // DB code first), the end of an ATM answer.
+    virtual void ServeLearnedLabelReply(const uint8_t* /*payload*/, std::size_t /*length*/, int32_t /*requestId*/,
+                                        bool /*last*/)
+    {
+    }
+    virtual void SendNullLearnedLabelReply(int32_t /*requestId*/) {}
+    virtual void ServeAtmLabelReply(const uint8_t* /*payload*/, std::size_t /*length*/, int32_t /*requestId*/) {}
+    virtual void CompleteAtmLabelRequest(int32_t /*requestId*/) {}
+    // Where the label tables and batches of a CPF port go; null: nowhere.
+    virtual CPFMessaging* GetCPFMessaging() const { return nullptr; }
 };
 
 class ELDPOvOSSendRecvThread {
@@ -178,6 +193,40 @@ public:
     // looked at.
     int SetStatValue(uint32_t word, uint32_t statId, uint32_t value);
 
+    // One answer of the daemon: its type, the status of its common header
+    // and its body (the `length` bytes after the common header).
+    struct Answer {
+        uint16_t type = 0;
+        uint8_t status = 0;
+        const uint8_t* body = nullptr;
+        std::size_t length = 0;
+    };
+
+    // The status texts of an answer (0-14) and the operation texts (0-3);
+    // null past the table.
+    static const char* StatusText(uint8_t status);
+    static const char* OpText(uint8_t op);
+    // The answers of the configuration messages (types 1, 2, 3, 6, 9, 10,
+    // 14, 17, 20): one line at level 6 by the type's row; -1, nothing
+    // traced, for another type or a body shorter than the fields the row
+    // reads.
+    int HandleStatusResponse(const Answer& answer);
+    // A learned-labels answer (type 12): served, forgotten as unusable, or
+    // (CPF flag) turned into tables or label batches; -1 for a body under
+    // 16 bytes, dropped with a line at level 2.
+    int HandleLearnedLabelResponse(const Answer& answer);
+    // An assigned-ATM-labels answer (type 13); -1 for a short body or a DB
+    // code that is neither 1 nor 2.
+    int HandleAtmLabelResponse(const Answer& answer);
+    // A learned-labels answer for traffic (flags bit 1): the table of its
+    // FEC type, or its records in batches of at most kBatchRecords (flags
+    // bit 0), handed to the owner's CPF messaging for the router 0.1.<n>.
+    // Entries are read only while they lie within the body. Always 0.
+    int HandleOvLdpCPFLabelResponseMsg(const Answer& answer);
+
+    static constexpr int kCpfProtocol = 4;
+    static constexpr uint32_t kBatchRecords = 500;
+
     // "PDU HexDump:\n", then " %.2x" per byte, 96 to a line, each line
     // ended by a newline, and a last newline: one TraceString at `level`,
     // when the owner's channel has it on.
@@ -199,8 +248,8 @@ private:
     void Say(int level, const std::string& text) const;
     uint8_t Port() const;
 
-    int HandleOvLdpTraceMsg(const uint8_t* body, std::size_t length);
-    int HandleOvLdpInstallLabelsMsg(const uint8_t* body, std::size_t length);
+    int HandleOvLdpTraceMsg(const Answer& answer);
+    int HandleOvLdpInstallLabelsMsg(const Answer& answer);
 
     ELDPCodecOwner* m_handler;                   // the owner; not owned
     EmProto_eHal::OvOSSendRecvThread* m_thread;  // the shared link; not owned

@@ -248,10 +248,12 @@ public:
     void SendAtmLabelReply(const EmProto_eHal::EmProto_EClientID& client, const EmProto_EComponentId& path,
                            const uint8_t* payload, std::size_t length);
     // The daemon's answers, by the request id it echoes.
-    void ServeLearnedLabelReply(const uint8_t* payload, std::size_t length, int32_t requestId, bool last);
-    void SendNullLearnedLabelReply(int32_t requestId);
-    void ServeAtmLabelReply(const uint8_t* payload, std::size_t length, int32_t requestId);
-    void CompleteAtmLabelRequest(int32_t requestId);
+    void ServeLearnedLabelReply(const uint8_t* payload, std::size_t length, int32_t requestId, bool last) override;
+    void SendNullLearnedLabelReply(int32_t requestId) override;
+    void ServeAtmLabelReply(const uint8_t* payload, std::size_t length, int32_t requestId) override;
+    void CompleteAtmLabelRequest(int32_t requestId) override;
+    // The port's: the process-wide one.
+    CPFMessaging* GetCPFMessaging() const override;
     // An install-labels answer: the installed-labels record to every client
     // that asked with its handle; the last part forgets them.
     void ServeInstalledLabels(const InstallLabelsReply& head, const uint8_t* body, std::size_t length) override;

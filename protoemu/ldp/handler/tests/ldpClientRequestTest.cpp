@@ -21,6 +21,7 @@
 #include "eVPNConfigL2InterfaceRange.h"
 #include "eVPNConfigL2VCRange.h"
 #include "eVPNConfigL2VplsMacRange.h"
+#include "recordingCPFMessaging.h"
 #include "ov_wire_ldp.h"
 #include "testAddress.h"
 #include "testsupport/temporaryRoot.h"
@@ -390,6 +391,129 @@ TEST_F(RequestLab, MacFlushWalks)
     EXPECT_EQ(flushes(), 2u) << "each VC range's empty-MAC flush";
     EXPECT_FALSE(handler->ProcessClientMessage(flush(24, {}), a)) << "an empty list";
     EXPECT_TRUE(Replies(port).empty()) << "flushes get no reply";
+    handler->Stop();
+}
+
+// ---- the daemon's answers, as the link hands them to the handler ----------------
+
+// An answer frame of the daemon for the port: both headers, then the body.
+Bytes AnswerFrame(uint16_t type, const Bytes& body)
+{
+    const std::size_t total = OV_LDP_HEAD_LEN + body.size();
+    Bytes f = {OV_APP_LDP, 5, static_cast<uint8_t>((total - 4) >> 8), static_cast<uint8_t>(total - 4), 1, 0, 0, 0,
+               static_cast<uint8_t>(type >> 8), static_cast<uint8_t>(type), static_cast<uint8_t>(body.size() >> 8),
+               static_cast<uint8_t>(body.size())};
+    f.insert(f.end(), body.begin(), body.end());
+    return f;
+}
+
+void Put32(Bytes& b, std::size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+}
+
+// A learned-labels answer of `count` IPv4 entries (12 bytes each) from
+// `start` of `total`.
+Bytes LearnedAnswer(uint32_t id, uint8_t db, uint8_t flags, uint32_t total, uint32_t start, uint16_t count)
+{
+    Bytes b(68 + 12 * count, 0);
+    Put32(b, 0, id);
+    Put32(b, 4, 1);
+    Put32(b, 8, 1);
+    b[12] = 1;
+    b[13] = db;
+    b[14] = flags;
+    Put32(b, 56, total);
+    Put32(b, 60, start);
+    b[64] = static_cast<uint8_t>(count >> 8);
+    b[65] = static_cast<uint8_t>(count);
+    for (uint16_t e = 0; e < count; ++e) {
+        const std::size_t at = 68 + 12 * e;
+        b[at] = 1;
+        b[at + 1] = 24;
+        b[at + 3] = 4;
+        Put32(b, at + 4, 16 + e);
+        Put32(b, at + 8, 0x14010100 + (static_cast<uint32_t>(e) << 8));
+    }
+    return b;
+}
+
+TEST_F(RequestLab, TheDaemonsAnswersReachTheClientThatAsked)
+{
+    Start();
+    EXPECT_TRUE(handler->ProcessClientMessage(PathMessage(13, ifacePath), a));
+    EXPECT_TRUE(handler->ProcessClientMessage(PathMessage(26, ifacePath), b));
+    Mark();
+    const auto deliver = [&](uint16_t type, const Bytes& body) {
+        const Bytes f = AnswerFrame(type, body);
+        return handler->HandleOvMsg(OV_APP_LDP, f.data(), OV_FRAME_HDR_LEN);
+    };
+    // Learned labels in three parts; only the third is the last.
+    const std::vector<Bytes> parts = {LearnedAnswer(1, 1, 0, 5, 0, 2), LearnedAnswer(1, 3, 0, 5, 2, 2),
+                                      LearnedAnswer(1, 1, 0, 5, 4, 1)};
+    for (const Bytes& part : parts) EXPECT_EQ(deliver(kLdpMsgLearnedLabels, part), 0);
+    EXPECT_EQ(handler->PendingLearnedLabelRequests(), 0u);
+    std::vector<Reply> replies = Replies(port);
+    ASSERT_EQ(replies.size(), 3u);
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+        EXPECT_EQ(replies[i].client, "gui/1");
+        EXPECT_EQ(replies[i].subType, 5u);
+        EXPECT_EQ(replies[i].path, "0.1.1.1.1");
+        EXPECT_EQ(replies[i].payload, Bytes(parts[i].begin() + 16, parts[i].end()));
+    }
+    // ATM labels: a part, the last part, then a part of an answer that is
+    // over, dropped.
+    Bytes atm(17, 0);
+    Put32(atm, 0, 1);
+    atm[12] = 1;
+    atm[16] = 0x77;
+    EXPECT_EQ(deliver(kLdpMsgAtmLabels, atm), 0);
+    atm[12] = 2;
+    EXPECT_EQ(deliver(kLdpMsgAtmLabels, atm), 0);
+    EXPECT_EQ(handler->PendingAtmLabelRequests(), 0u);
+    EXPECT_EQ(deliver(kLdpMsgAtmLabels, atm), 0);
+    replies = Replies(port);
+    ASSERT_EQ(replies.size(), 5u);
+    EXPECT_EQ(replies[3].client, "script/2");
+    EXPECT_EQ(replies[3].subType, 6u);
+    EXPECT_EQ(replies[3].payload, (Bytes{1, 0, 0, 0, 0x77}));
+    EXPECT_EQ(replies[4].payload, (Bytes{2, 0, 0, 0, 0x77}));
+    EXPECT_EQ(port.Count(" Error: Could not find client Id in reverse Map 1 \n"), 1);
+
+    // A DB code of no learned labels: the empty answer, the request gone.
+    EXPECT_TRUE(handler->ProcessClientMessage(PathMessage(13, ifacePath), b));
+    EXPECT_EQ(deliver(kLdpMsgLearnedLabels, LearnedAnswer(2, 2, 0, 0, 0, 0)), 0);
+    replies = Replies(port);
+    ASSERT_EQ(replies.size(), 6u);
+    EXPECT_EQ(replies[5].client, "script/2");
+    EXPECT_EQ(replies[5].payload, Bytes(52, 0));
+    EXPECT_EQ(handler->PendingLearnedLabelRequests(), 0u);
+
+    // A status answer is only traced.
+    Bytes status(8, 0);
+    Put32(status, 4, 1);
+    EXPECT_EQ(deliver(kLdpMsgRouter, status), 0);
+    EXPECT_EQ(port.Count("Rtr 1 Op Code Enable, Successfully Processed\n"), 1);
+    EXPECT_EQ(Replies(port).size(), 6u);
+    handler->Stop();
+}
+
+TEST_F(RequestLab, AnAnswerForTrafficGoesToTheCpfSide)
+{
+    testsupport::RecordingCPFScope cpf;
+    Start();
+    const Bytes f = AnswerFrame(kLdpMsgLearnedLabels, LearnedAnswer(9, 0, 2, 2, 0, 2));
+    EXPECT_EQ(handler->HandleOvMsg(OV_APP_LDP, f.data(), OV_FRAME_HDR_LEN), 0);
+    const std::vector<testsupport::RecordedLearnedInfo> learned = cpf.recorder.Learned();
+    ASSERT_EQ(learned.size(), 1u);
+    EXPECT_EQ(learned[0].protocol, 4);
+    EXPECT_EQ(learned[0].ids, (std::vector<uint32_t>{0, 1, 1}));
+    EXPECT_EQ(learned[0].port, port.port.GetPortNumber());
+    EXPECT_EQ(learned[0].firstWord, 3);
+    EXPECT_EQ(learned[0].secondWord, 1);
+    EXPECT_EQ(learned[0].last, 1);
+    EXPECT_NE(learned[0].xml.find("ipv4FECTable"), std::string::npos);
+    EXPECT_TRUE(Replies(port).empty()) << "nothing for a client";
     handler->Stop();
 }
 

@@ -103,11 +103,11 @@ struct LearnedRecorder : CPFMessaging {
         return 0;
     }
     int SendLearnedRecords(uint32_t, int protocol, const std::vector<uint32_t>& ids, uint32_t clientId, int kind,
-                           int last, uint32_t count, const void* records, const void* extra, int zero) override
+                           int last, uint32_t count, const void* records, const void* extra, const void* third) override
     {
         EXPECT_EQ(protocol, 8);
         EXPECT_EQ(extra, nullptr);
-        EXPECT_EQ(zero, 0);
+        EXPECT_EQ(third, nullptr);
         EXPECT_LE(count, 500u);
         Batch b{EmProto_EComponentId(ids).ToString(), clientId, kind, last, {}};
         b.records.resize(count);
