@@ -316,7 +316,7 @@ void EOSPF3ProtocolHandler::ProcessLearnedInfoReply(const uint8_t* payload, std:
         const uint32_t number = port->GetPortNumber();
         EOSPF3ExportPrefixes(message, [&](bool done, uint32_t entries, const uint8_t* details, const uint8_t* addresses) {
             EPort::GetCPFMessaging()->SendLearnedRecords(number, kCpfProtocolId, ids, m_exportContext, 1, done ? 1 : 0,
-                                                         entries, details, addresses, 0);
+                                                         entries, details, addresses, nullptr);
         });
         if (message.lastChunk) ClearSrgbRanges();
         return;

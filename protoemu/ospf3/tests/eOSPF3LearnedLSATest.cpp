@@ -398,7 +398,7 @@ struct PrefixRecorder : CPFMessaging {
     };
     std::vector<Batch> batches;
     int SendLearnedRecords(uint32_t, int protocol, const std::vector<uint32_t>& ids, uint32_t, int one, int last,
-                           uint32_t count, const void* records, const void* extra, int) override
+                           uint32_t count, const void* records, const void* extra, const void*) override
     {
         EXPECT_EQ(protocol, 11);
         EXPECT_EQ(one, 1);
