@@ -7,23 +7,14 @@ namespace OpenFlow {
 
 namespace {
 
-using EmProto_eHal::ConfigField;
-using EmProto_eHal::ConfigFields;
 using EmProto_eHal::ConfigRows;
 using EmProto_eHal::FieldClamp;
 
-// The reserved OpenFlow ports by kind: OFPP_MAX, IN_PORT, TABLE, NORMAL,
-// FLOOD, ALL, CONTROLLER, LOCAL, NONE (1.0) or ANY (1.3).
-constexpr ReservedNumber kPorts10[] = {
-    {0, 0xFF00}, {1, 0xFFF8}, {2, 0xFFF9}, {3, 0xFFFA}, {4, 0xFFFB},
-    {5, 0xFFFC}, {6, 0xFFFD}, {7, 0xFFFE}, {8, 0xFFFF},
-};
-constexpr ReservedNumber kPorts13[] = {
-    {0, 0xFFFFFF00}, {1, 0xFFFFFFF8}, {2, 0xFFFFFFF9}, {3, 0xFFFFFFFA}, {4, 0xFFFFFFFB},
-    {5, 0xFFFFFFFC}, {6, 0xFFFFFFFD}, {7, 0xFFFFFFFE}, {8, 0xFFFFFFFF},
-};
-constexpr KindRule kPortStat10{kPorts10, EPortStatTriggerAttribute::kParticularPort};
-constexpr KindRule kPortStat13{kPorts13, EPortStatTriggerAttribute::kParticularPort};
+// Port statistics name no OFPP_ANY of their own: kind 9 is a given port.
+constexpr KindRule kPortStat10{std::span(kReservedPorts10).first(kPortKindsWithoutAny),
+                               EPortStatTriggerAttribute::kParticularPort};
+constexpr KindRule kPortStat13{std::span(kReservedPorts13).first(kPortKindsWithoutAny),
+                               EPortStatTriggerAttribute::kParticularPort};
 
 // Queue statistics: the 1.0 port OFPP_ALL or given, the 1.3 port OFPP_ANY
 // or given, the queue OFPQ_ALL or given.
@@ -44,23 +35,8 @@ constexpr KindRule kQueueConfigPort{kAnyPortFirst13, 1, kQueueConfigPort13};
 constexpr ReservedNumber kMeters[] = {{0, 0xFFFFFFFE}, {1, 0xFFFFFFFD}, {2, 0xFFFFFFFF}};
 constexpr KindRule kMeterRule{kMeters, 3};
 
-// OFPG_ALL, OFPG_ANY, or a group up to OFPG_MAX.
-constexpr ReservedNumber kGroups[] = {{0, 0xFFFFFFFC}, {1, 0xFFFFFFFF}};
-constexpr KindRule kGroupRule{kGroups, 2, FieldClamp{.max = 0xFFFFFF00}};
-
-template <class C, auto M>
-constexpr auto Row(const char* name)
-{
-    return ConfigRows<C>::template Member<M>(name).Archived(1);
-}
-
-#define OPENFLOW_TRIGGER_FIELDS(Class, ...)                                               \
-    const ConfigFields<Class>& Class::Fields()                                            \
-    {                                                                                     \
-        static constexpr ConfigField<Class> kRows[] = {__VA_ARGS__};                      \
-        static constexpr ConfigFields<Class> kFields(kTriggerClass, kRows);               \
-        return kFields;                                                                   \
-    }
+// A given group is at most OFPG_MAX.
+constexpr KindRule kGroupRule{kReservedGroups, 2, FieldClamp{.max = 0xFFFFFF00}};
 
 // The kind travels as a signed word but is read back as its low 8 bits;
 // the id read before it then takes the kind's number.
@@ -93,70 +69,69 @@ using VendorMsg = EVendorMsgTriggerAttribute;
 using VendorStat = EVendorStatTriggerAttribute;
 using Topology = EOpenFlowTopologyLearnedParam;
 
-OPENFLOW_TRIGGER_FIELDS(Description, Row<Description, &Description::timeout>("timeout"))
-OPENFLOW_TRIGGER_FIELDS(TableStat, Row<TableStat, &TableStat::requestFlag>("requestFlag"),
-                        Row<TableStat, &TableStat::timeout>("timeout"))
-OPENFLOW_TRIGGER_FIELDS(PortStat, Row<PortStat, &PortStat::portKind10>("portKind10"),
-                        Row<PortStat, &PortStat::portNo10>("portNo10"),
-                        Row<PortStat, &PortStat::portKind13>("portKind13"),
-                        Row<PortStat, &PortStat::portNo13>("portNo13"),
-                        Row<PortStat, &PortStat::requestFlag>("requestFlag"),
-                        Row<PortStat, &PortStat::timeout>("timeout"))
-OPENFLOW_TRIGGER_FIELDS(QueueStat, Row<QueueStat, &QueueStat::queueKind>("queueKind"),
-                        Row<QueueStat, &QueueStat::queueId>("queueId"),
-                        Row<QueueStat, &QueueStat::portKind10>("portKind10"),
-                        Row<QueueStat, &QueueStat::portNo10>("portNo10"),
-                        Row<QueueStat, &QueueStat::portKind13>("portKind13"),
-                        Row<QueueStat, &QueueStat::portNo13>("portNo13"),
-                        Row<QueueStat, &QueueStat::requestFlag>("requestFlag"),
-                        Row<QueueStat, &QueueStat::timeout>("timeout"))
-OPENFLOW_TRIGGER_FIELDS(QueueConfig, Row<QueueConfig, &QueueConfig::portNo10>("portNo10"),
-                        Row<QueueConfig, &QueueConfig::portNo13>("portNo13"),
-                        Row<QueueConfig, &QueueConfig::portKind13>("portKind13"),
-                        Row<QueueConfig, &QueueConfig::timeout>("timeout"))
-OPENFLOW_TRIGGER_FIELDS(PortFeatures, Row<PortFeatures, &PortFeatures::timeout>("timeout"))
-OPENFLOW_TRIGGER_FIELDS(MeterFeatures, Row<MeterFeatures, &MeterFeatures::timeout>("timeout"))
-OPENFLOW_TRIGGER_FIELDS(MeterConfig, Row<MeterConfig, &MeterConfig::meterKind>("meterKind"),
-                        Row<MeterConfig, &MeterConfig::meterId>("meterId"),
-                        Row<MeterConfig, &MeterConfig::requestFlag>("requestFlag"),
-                        Row<MeterConfig, &MeterConfig::timeout>("timeout"))
-OPENFLOW_TRIGGER_FIELDS(MeterStats, Row<MeterStats, &MeterStats::meterKind>("meterKind"),
-                        Row<MeterStats, &MeterStats::meterId>("meterId"),
-                        Row<MeterStats, &MeterStats::requestFlag>("requestFlag"),
-                        Row<MeterStats, &MeterStats::timeout>("timeout"))
-OPENFLOW_TRIGGER_FIELDS(GroupStats, Row<GroupStats, &GroupStats::timeout>("timeout"),
-                        Row<GroupStats, &GroupStats::requestFlag>("requestFlag"),
-                        Row<GroupStats, &GroupStats::groupId>("groupId"),
+OPENFLOW_TRIGGER_FIELDS(Description, TriggerRow<Description, &Description::timeout>("timeout"))
+OPENFLOW_TRIGGER_FIELDS(TableStat, TriggerRow<TableStat, &TableStat::requestFlag>("requestFlag"),
+                        TriggerRow<TableStat, &TableStat::timeout>("timeout"))
+OPENFLOW_TRIGGER_FIELDS(PortStat, TriggerRow<PortStat, &PortStat::portKind10>("portKind10"),
+                        TriggerRow<PortStat, &PortStat::portNo10>("portNo10"),
+                        TriggerRow<PortStat, &PortStat::portKind13>("portKind13"),
+                        TriggerRow<PortStat, &PortStat::portNo13>("portNo13"),
+                        TriggerRow<PortStat, &PortStat::requestFlag>("requestFlag"),
+                        TriggerRow<PortStat, &PortStat::timeout>("timeout"))
+OPENFLOW_TRIGGER_FIELDS(QueueStat, TriggerRow<QueueStat, &QueueStat::queueKind>("queueKind"),
+                        TriggerRow<QueueStat, &QueueStat::queueId>("queueId"),
+                        TriggerRow<QueueStat, &QueueStat::portKind10>("portKind10"),
+                        TriggerRow<QueueStat, &QueueStat::portNo10>("portNo10"),
+                        TriggerRow<QueueStat, &QueueStat::portKind13>("portKind13"),
+                        TriggerRow<QueueStat, &QueueStat::portNo13>("portNo13"),
+                        TriggerRow<QueueStat, &QueueStat::requestFlag>("requestFlag"),
+                        TriggerRow<QueueStat, &QueueStat::timeout>("timeout"))
+OPENFLOW_TRIGGER_FIELDS(QueueConfig, TriggerRow<QueueConfig, &QueueConfig::portNo10>("portNo10"),
+                        TriggerRow<QueueConfig, &QueueConfig::portNo13>("portNo13"),
+                        TriggerRow<QueueConfig, &QueueConfig::portKind13>("portKind13"),
+                        TriggerRow<QueueConfig, &QueueConfig::timeout>("timeout"))
+OPENFLOW_TRIGGER_FIELDS(PortFeatures, TriggerRow<PortFeatures, &PortFeatures::timeout>("timeout"))
+OPENFLOW_TRIGGER_FIELDS(MeterFeatures, TriggerRow<MeterFeatures, &MeterFeatures::timeout>("timeout"))
+OPENFLOW_TRIGGER_FIELDS(MeterConfig, TriggerRow<MeterConfig, &MeterConfig::meterKind>("meterKind"),
+                        TriggerRow<MeterConfig, &MeterConfig::meterId>("meterId"),
+                        TriggerRow<MeterConfig, &MeterConfig::requestFlag>("requestFlag"),
+                        TriggerRow<MeterConfig, &MeterConfig::timeout>("timeout"))
+OPENFLOW_TRIGGER_FIELDS(MeterStats, TriggerRow<MeterStats, &MeterStats::meterKind>("meterKind"),
+                        TriggerRow<MeterStats, &MeterStats::meterId>("meterId"),
+                        TriggerRow<MeterStats, &MeterStats::requestFlag>("requestFlag"),
+                        TriggerRow<MeterStats, &MeterStats::timeout>("timeout"))
+OPENFLOW_TRIGGER_FIELDS(GroupStats, TriggerRow<GroupStats, &GroupStats::timeout>("timeout"),
+                        TriggerRow<GroupStats, &GroupStats::requestFlag>("requestFlag"),
+                        TriggerRow<GroupStats, &GroupStats::groupId>("groupId"),
                         ConfigRows<GroupStats>::Member<&GroupStats::groupKind>("groupKind")
                             .Through(&WriteGroupKind, &ReadGroupKind)
                             .Archived(1))
-OPENFLOW_TRIGGER_FIELDS(GroupDesc, Row<GroupDesc, &GroupDesc::timeout>("timeout"))
-OPENFLOW_TRIGGER_FIELDS(GroupFeatures, Row<GroupFeatures, &GroupFeatures::timeout>("timeout"))
-OPENFLOW_TRIGGER_FIELDS(Role, Row<Role, &Role::generationId>("generationId"), Row<Role, &Role::role>("role"))
-OPENFLOW_TRIGGER_FIELDS(SwitchConfig, Row<SwitchConfig, &SwitchConfig::timeout>("timeout"),
-                        Row<SwitchConfig, &SwitchConfig::requestFlag>("requestFlag"),
-                        Row<SwitchConfig, &SwitchConfig::fragDrop>("fragDrop"),
-                        Row<SwitchConfig, &SwitchConfig::fragReassemble>("fragReassemble"),
-                        Row<SwitchConfig, &SwitchConfig::missSendLength>("missSendLength"))
-OPENFLOW_TRIGGER_FIELDS(VendorMsg, Row<VendorMsg, &VendorMsg::vendorId>("vendorId"),
-                        Row<VendorMsg, &VendorMsg::dataLength>("dataLength"),
-                        Row<VendorMsg, &VendorMsg::data>("data"),
-                        Row<VendorMsg, &VendorMsg::experimenterType>("experimenterType"))
-OPENFLOW_TRIGGER_FIELDS(VendorStat, Row<VendorStat, &VendorMsg::vendorId>("vendorId"),
-                        Row<VendorStat, &VendorMsg::dataLength>("dataLength"),
-                        Row<VendorStat, &VendorMsg::data>("data"),
-                        Row<VendorStat, &VendorMsg::experimenterType>("experimenterType"),
-                        Row<VendorStat, &VendorStat::timeout>("timeout"))
-OPENFLOW_TRIGGER_FIELDS(SessionTriggerItem, Row<SessionTriggerItem, &SessionTriggerItem::sessionNumber>("sessionNumber"),
-                        Row<SessionTriggerItem, &SessionTriggerItem::datapathId>("datapathId"),
-                        Row<SessionTriggerItem, &SessionTriggerItem::subKey>("subKey"),
-                        Row<SessionTriggerItem, &SessionTriggerItem::itemFlag>("itemFlag"),
-                        Row<SessionTriggerItem, &SessionTriggerItem::portNo>("portNo"))
-OPENFLOW_TRIGGER_FIELDS(Topology, Row<Topology, &Topology::firstOption>("firstOption"),
-                        Row<Topology, &Topology::secondOption>("secondOption"),
-                        Row<Topology, &Topology::timeout>("timeout"),
-                        Row<Topology, &Topology::macAddress>("macAddress"))
-#undef OPENFLOW_TRIGGER_FIELDS
+OPENFLOW_TRIGGER_FIELDS(GroupDesc, TriggerRow<GroupDesc, &GroupDesc::timeout>("timeout"))
+OPENFLOW_TRIGGER_FIELDS(GroupFeatures, TriggerRow<GroupFeatures, &GroupFeatures::timeout>("timeout"))
+OPENFLOW_TRIGGER_FIELDS(Role, TriggerRow<Role, &Role::generationId>("generationId"), TriggerRow<Role, &Role::role>("role"))
+OPENFLOW_TRIGGER_FIELDS(SwitchConfig, TriggerRow<SwitchConfig, &SwitchConfig::timeout>("timeout"),
+                        TriggerRow<SwitchConfig, &SwitchConfig::requestFlag>("requestFlag"),
+                        TriggerRow<SwitchConfig, &SwitchConfig::fragDrop>("fragDrop"),
+                        TriggerRow<SwitchConfig, &SwitchConfig::fragReassemble>("fragReassemble"),
+                        TriggerRow<SwitchConfig, &SwitchConfig::missSendLength>("missSendLength"))
+OPENFLOW_TRIGGER_FIELDS(VendorMsg, TriggerRow<VendorMsg, &VendorMsg::vendorId>("vendorId"),
+                        TriggerRow<VendorMsg, &VendorMsg::dataLength>("dataLength"),
+                        TriggerRow<VendorMsg, &VendorMsg::data>("data"),
+                        TriggerRow<VendorMsg, &VendorMsg::experimenterType>("experimenterType"))
+OPENFLOW_TRIGGER_FIELDS(VendorStat, TriggerRow<VendorStat, &VendorMsg::vendorId>("vendorId"),
+                        TriggerRow<VendorStat, &VendorMsg::dataLength>("dataLength"),
+                        TriggerRow<VendorStat, &VendorMsg::data>("data"),
+                        TriggerRow<VendorStat, &VendorMsg::experimenterType>("experimenterType"),
+                        TriggerRow<VendorStat, &VendorStat::timeout>("timeout"))
+OPENFLOW_TRIGGER_FIELDS(SessionTriggerItem, TriggerRow<SessionTriggerItem, &SessionTriggerItem::sessionNumber>("sessionNumber"),
+                        TriggerRow<SessionTriggerItem, &SessionTriggerItem::datapathId>("datapathId"),
+                        TriggerRow<SessionTriggerItem, &SessionTriggerItem::subKey>("subKey"),
+                        TriggerRow<SessionTriggerItem, &SessionTriggerItem::itemFlag>("itemFlag"),
+                        TriggerRow<SessionTriggerItem, &SessionTriggerItem::portNo>("portNo"))
+OPENFLOW_TRIGGER_FIELDS(Topology, TriggerRow<Topology, &Topology::firstOption>("firstOption"),
+                        TriggerRow<Topology, &Topology::secondOption>("secondOption"),
+                        TriggerRow<Topology, &Topology::timeout>("timeout"),
+                        TriggerRow<Topology, &Topology::macAddress>("macAddress"))
 
 void PortStat::SetPortKind10(unsigned kind)
 {

@@ -49,4 +49,35 @@ struct KindRule {
 // Trigger parameters carry no version word.
 inline constexpr EmProto_eHal::ConfigClass kTriggerClass{.versioned = false};
 
+// The reserved OpenFlow ports by kind: OFPP_MAX, IN_PORT, TABLE, NORMAL,
+// FLOOD, ALL, CONTROLLER, LOCAL, NONE, then (flow requests only) ANY,
+// which 1.0 and 1.3 number as NONE.
+inline constexpr ReservedNumber kReservedPorts10[] = {
+    {0, 0xFF00}, {1, 0xFFF8}, {2, 0xFFF9}, {3, 0xFFFA}, {4, 0xFFFB},
+    {5, 0xFFFC}, {6, 0xFFFD}, {7, 0xFFFE}, {8, 0xFFFF}, {9, 0xFFFF},
+};
+inline constexpr ReservedNumber kReservedPorts13[] = {
+    {0, 0xFFFFFF00}, {1, 0xFFFFFFF8}, {2, 0xFFFFFFF9}, {3, 0xFFFFFFFA}, {4, 0xFFFFFFFB},
+    {5, 0xFFFFFFFC}, {6, 0xFFFFFFFD}, {7, 0xFFFFFFFE}, {8, 0xFFFFFFFF}, {9, 0xFFFFFFFF},
+};
+inline constexpr size_t kPortKindsWithoutAny = 9;
+
+// OFPG_ALL, OFPG_ANY.
+inline constexpr ReservedNumber kReservedGroups[] = {{0, 0xFFFFFFFC}, {1, 0xFFFFFFFF}};
+
+template <class C, auto M>
+constexpr auto TriggerRow(const char* name)
+{
+    return EmProto_eHal::ConfigRows<C>::template Member<M>(name).Archived(1);
+}
+
+// The Fields() of a trigger class from its rows.
+#define OPENFLOW_TRIGGER_FIELDS(Class, ...)                                                       \
+    const EmProto_eHal::ConfigFields<Class>& Class::Fields()                                      \
+    {                                                                                             \
+        static constexpr EmProto_eHal::ConfigField<Class> kRows[] = {__VA_ARGS__};                \
+        static constexpr EmProto_eHal::ConfigFields<Class> kFields(OpenFlow::kTriggerClass, kRows); \
+        return kFields;                                                                           \
+    }
+
 }  // namespace OpenFlow
