@@ -37,23 +37,24 @@ EOpenFlowMatchCriteria131 WildcardedMatch13()
     return match;
 }
 
-void OpenFlowFlowSelection::SetTableKind10(unsigned char kind)
+void OpenFlowFlowSelection::SetTableKind10(unsigned char kind) { ApplyKind(kTableRule, tableKind10, tableId10, kind); }
+void OpenFlowFlowSelection::SetTableId10(unsigned char id)
 {
-    tableKind10 = kind;
-    tableId10 = kTableRule.OnKind(kind, tableId10);
+    tableId10 = kTableRule.OnNumber(tableKind10, id, tableId10);
 }
-void OpenFlowFlowSelection::SetTableId10(unsigned char id) { tableId10 = kTableRule.OnNumber(tableKind10, id, tableId10); }
 void OpenFlowFlowSelection::SetTableKind13(unsigned char kind)
 {
     if (kind == kEmergencyTableKind) return;
     tableKind13 = kind;
     tableId13 = kTableRule.OnKind(kind, tableId13);
 }
-void OpenFlowFlowSelection::SetTableId13(unsigned char id) { tableId13 = kTableRule.OnNumber(tableKind13, id, tableId13); }
+void OpenFlowFlowSelection::SetTableId13(unsigned char id)
+{
+    tableId13 = kTableRule.OnNumber(tableKind13, id, tableId13);
+}
 void OpenFlowFlowSelection::SetOutPortKind10(unsigned char kind)
 {
-    outPortKind10 = kind;
-    outPort10 = kOutPort10.OnKind(kind, outPort10);
+    ApplyKind(kOutPort10, outPortKind10, outPort10, kind);
 }
 void OpenFlowFlowSelection::SetOutPort10(unsigned short port)
 {
@@ -61,16 +62,17 @@ void OpenFlowFlowSelection::SetOutPort10(unsigned short port)
 }
 void OpenFlowFlowSelection::SetOutPortKind13(unsigned char kind)
 {
-    outPortKind13 = kind;
-    outPort13 = kOutPort13.OnKind(kind, outPort13);
+    ApplyKind(kOutPort13, outPortKind13, outPort13, kind);
 }
-void OpenFlowFlowSelection::SetOutPort13(unsigned port) { outPort13 = kOutPort13.OnNumber(outPortKind13, port, outPort13); }
-void OpenFlowFlowSelection::SetOutGroupKind(unsigned char kind)
+void OpenFlowFlowSelection::SetOutPort13(unsigned port)
 {
-    outGroupKind = kind;
-    outGroup = kOutGroup.OnKind(kind, outGroup);
+    outPort13 = kOutPort13.OnNumber(outPortKind13, port, outPort13);
 }
-void OpenFlowFlowSelection::SetOutGroup(unsigned group) { outGroup = kOutGroup.OnNumber(outGroupKind, group, outGroup); }
+void OpenFlowFlowSelection::SetOutGroupKind(unsigned char kind) { ApplyKind(kOutGroup, outGroupKind, outGroup, kind); }
+void OpenFlowFlowSelection::SetOutGroup(unsigned group)
+{
+    outGroup = kOutGroup.OnNumber(outGroupKind, group, outGroup);
+}
 
 using FlowStat = EFlowStatTriggerAttribute;
 using S = OpenFlowFlowSelection;

@@ -97,11 +97,13 @@ OPENFLOW_TRIGGER_FIELDS(Async, TriggerRow<Async, &Async::timeout>("timeout"),
                         EmProto_eHal::ConfigRows<Async>::Member<&Async::portStatusMask>("portStatusMask"),
                         EmProto_eHal::ConfigRows<Async>::Member<&Async::flowRemovedMask>("flowRemovedMask"),
                         BitText::WordRow<Async, Async::kPacketInReasons, &Async::packetInMask, 0>("packetInMask0"),
-                        BitText::WordRow<Async, Async::kPortStatusReasons, &Async::portStatusMask, 0>("portStatusMask0"),
+                        BitText::WordRow<Async, Async::kPortStatusReasons, &Async::portStatusMask, 0>(
+                            "portStatusMask0"),
                         BitText::WordRow<Async, Async::kFlowRemovedReasons, &Async::flowRemovedMask, 0>(
                             "flowRemovedMask0"),
                         BitText::WordRow<Async, Async::kPacketInReasons, &Async::packetInMask, 1>("packetInMask1"),
-                        BitText::WordRow<Async, Async::kPortStatusReasons, &Async::portStatusMask, 1>("portStatusMask1"),
+                        BitText::WordRow<Async, Async::kPortStatusReasons, &Async::portStatusMask, 1>(
+                            "portStatusMask1"),
                         BitText::WordRow<Async, Async::kFlowRemovedReasons, &Async::flowRemovedMask, 1>(
                             "flowRemovedMask1"))
 
@@ -156,17 +158,9 @@ void Async::SetFlowRemovedReason(unsigned element, unsigned position, bool on)
     SetMaskBit(flowRemovedMask, kFlowRemovedReasons, element, position, on);
 }
 
-void PacketOut::SetBufferKind(unsigned char kind)
-{
-    bufferKind = kind;
-    bufferId = kBufferRule.OnKind(kind, bufferId);
-}
+void PacketOut::SetBufferKind(unsigned char kind) { ApplyKind(kBufferRule, bufferKind, bufferId, kind); }
 void PacketOut::SetBufferId(unsigned id) { bufferId = kBufferRule.OnNumber(bufferKind, id, bufferId); }
-void PacketOut::SetInPortKind(unsigned char kind)
-{
-    inPortKind = kind;
-    inPort = kInPortRule.OnKind(kind, inPort);
-}
+void PacketOut::SetInPortKind(unsigned char kind) { ApplyKind(kInPortRule, inPortKind, inPort, kind); }
 void PacketOut::SetInPort(unsigned port) { inPort = kInPortRule.OnNumber(inPortKind, port, inPort); }
 
 uint32_t PacketOut::AddAction() { return AddCopyTo(actions, ConfigOpenFlowInstructionAction()); }

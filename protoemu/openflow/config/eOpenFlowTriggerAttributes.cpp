@@ -92,14 +92,14 @@ OPENFLOW_TRIGGER_FIELDS(QueueConfig, TriggerRow<QueueConfig, &QueueConfig::portN
                         TriggerRow<QueueConfig, &QueueConfig::timeout>("timeout"))
 OPENFLOW_TRIGGER_FIELDS(PortFeatures, TriggerRow<PortFeatures, &PortFeatures::timeout>("timeout"))
 OPENFLOW_TRIGGER_FIELDS(MeterFeatures, TriggerRow<MeterFeatures, &MeterFeatures::timeout>("timeout"))
-OPENFLOW_TRIGGER_FIELDS(MeterConfig, TriggerRow<MeterConfig, &MeterConfig::meterKind>("meterKind"),
-                        TriggerRow<MeterConfig, &MeterConfig::meterId>("meterId"),
-                        TriggerRow<MeterConfig, &MeterConfig::requestFlag>("requestFlag"),
-                        TriggerRow<MeterConfig, &MeterConfig::timeout>("timeout"))
-OPENFLOW_TRIGGER_FIELDS(MeterStats, TriggerRow<MeterStats, &MeterStats::meterKind>("meterKind"),
-                        TriggerRow<MeterStats, &MeterStats::meterId>("meterId"),
-                        TriggerRow<MeterStats, &MeterStats::requestFlag>("requestFlag"),
-                        TriggerRow<MeterStats, &MeterStats::timeout>("timeout"))
+// Both meter requests archive the same four values.
+#define OPENFLOW_METER_ROWS(C)                                                                          \
+    TriggerRow<C, &OpenFlowMeterSelection::meterKind>("meterKind"),                                     \
+        TriggerRow<C, &OpenFlowMeterSelection::meterId>("meterId"), TriggerRow<C, &C::requestFlag>("requestFlag"), \
+        TriggerRow<C, &C::timeout>("timeout")
+OPENFLOW_TRIGGER_FIELDS(MeterConfig, OPENFLOW_METER_ROWS(MeterConfig))
+OPENFLOW_TRIGGER_FIELDS(MeterStats, OPENFLOW_METER_ROWS(MeterStats))
+#undef OPENFLOW_METER_ROWS
 OPENFLOW_TRIGGER_FIELDS(GroupStats, TriggerRow<GroupStats, &GroupStats::timeout>("timeout"),
                         TriggerRow<GroupStats, &GroupStats::requestFlag>("requestFlag"),
                         TriggerRow<GroupStats, &GroupStats::groupId>("groupId"),
@@ -108,7 +108,8 @@ OPENFLOW_TRIGGER_FIELDS(GroupStats, TriggerRow<GroupStats, &GroupStats::timeout>
                             .Archived(1))
 OPENFLOW_TRIGGER_FIELDS(GroupDesc, TriggerRow<GroupDesc, &GroupDesc::timeout>("timeout"))
 OPENFLOW_TRIGGER_FIELDS(GroupFeatures, TriggerRow<GroupFeatures, &GroupFeatures::timeout>("timeout"))
-OPENFLOW_TRIGGER_FIELDS(Role, TriggerRow<Role, &Role::generationId>("generationId"), TriggerRow<Role, &Role::role>("role"))
+OPENFLOW_TRIGGER_FIELDS(Role, TriggerRow<Role, &Role::generationId>("generationId"),
+                        TriggerRow<Role, &Role::role>("role"))
 OPENFLOW_TRIGGER_FIELDS(SwitchConfig, TriggerRow<SwitchConfig, &SwitchConfig::timeout>("timeout"),
                         TriggerRow<SwitchConfig, &SwitchConfig::requestFlag>("requestFlag"),
                         TriggerRow<SwitchConfig, &SwitchConfig::fragDrop>("fragDrop"),
@@ -123,74 +124,37 @@ OPENFLOW_TRIGGER_FIELDS(VendorStat, TriggerRow<VendorStat, &VendorMsg::vendorId>
                         TriggerRow<VendorStat, &VendorMsg::data>("data"),
                         TriggerRow<VendorStat, &VendorMsg::experimenterType>("experimenterType"),
                         TriggerRow<VendorStat, &VendorStat::timeout>("timeout"))
-OPENFLOW_TRIGGER_FIELDS(SessionTriggerItem, TriggerRow<SessionTriggerItem, &SessionTriggerItem::sessionNumber>("sessionNumber"),
-                        TriggerRow<SessionTriggerItem, &SessionTriggerItem::datapathId>("datapathId"),
-                        TriggerRow<SessionTriggerItem, &SessionTriggerItem::subKey>("subKey"),
-                        TriggerRow<SessionTriggerItem, &SessionTriggerItem::itemFlag>("itemFlag"),
-                        TriggerRow<SessionTriggerItem, &SessionTriggerItem::portNo>("portNo"))
+using SessionItem = SessionTriggerItem;
+OPENFLOW_TRIGGER_FIELDS(SessionItem, TriggerRow<SessionItem, &SessionItem::sessionNumber>("sessionNumber"),
+                        TriggerRow<SessionItem, &SessionItem::datapathId>("datapathId"),
+                        TriggerRow<SessionItem, &SessionItem::subKey>("subKey"),
+                        TriggerRow<SessionItem, &SessionItem::itemFlag>("itemFlag"),
+                        TriggerRow<SessionItem, &SessionItem::portNo>("portNo"))
 OPENFLOW_TRIGGER_FIELDS(Topology, TriggerRow<Topology, &Topology::firstOption>("firstOption"),
                         TriggerRow<Topology, &Topology::secondOption>("secondOption"),
                         TriggerRow<Topology, &Topology::timeout>("timeout"),
                         TriggerRow<Topology, &Topology::macAddress>("macAddress"))
 
-void PortStat::SetPortKind10(unsigned kind)
-{
-    portKind10 = kind;
-    portNo10 = kPortStat10.OnKind(kind, portNo10);
-}
+void PortStat::SetPortKind10(unsigned kind) { ApplyKind(kPortStat10, portKind10, portNo10, kind); }
 void PortStat::SetPortNo10(unsigned short port) { portNo10 = kPortStat10.OnNumber(portKind10, port, portNo10); }
-void PortStat::SetPortKind13(unsigned kind)
-{
-    portKind13 = kind;
-    portNo13 = kPortStat13.OnKind(kind, portNo13);
-}
+void PortStat::SetPortKind13(unsigned kind) { ApplyKind(kPortStat13, portKind13, portNo13, kind); }
 void PortStat::SetPortNo13(unsigned port) { portNo13 = kPortStat13.OnNumber(portKind13, port, portNo13); }
 
-void QueueStat::SetQueueKind(unsigned kind)
-{
-    queueKind = kind & 0xFF;
-    queueId = kQueueStatQueue.OnKind(queueKind, queueId);
-}
+void QueueStat::SetQueueKind(unsigned kind) { ApplyKind(kQueueStatQueue, queueKind, queueId, kind & 0xFF); }
 void QueueStat::SetQueueId(unsigned id) { queueId = kQueueStatQueue.OnNumber(queueKind, id, queueId); }
-void QueueStat::SetPortKind10(unsigned char kind)
-{
-    portKind10 = kind;
-    portNo10 = kQueueStatPort10.OnKind(kind, portNo10);
-}
+void QueueStat::SetPortKind10(unsigned char kind) { ApplyKind(kQueueStatPort10, portKind10, portNo10, kind); }
 void QueueStat::SetPortNo10(unsigned short port) { portNo10 = kQueueStatPort10.OnNumber(portKind10, port, portNo10); }
-void QueueStat::SetPortKind13(unsigned char kind)
-{
-    portKind13 = kind;
-    portNo13 = kQueueStatPort13.OnKind(kind, portNo13);
-}
+void QueueStat::SetPortKind13(unsigned char kind) { ApplyKind(kQueueStatPort13, portKind13, portNo13, kind); }
 void QueueStat::SetPortNo13(unsigned port) { portNo13 = kQueueStatPort13.OnNumber(portKind13, port, portNo13); }
 
 void QueueConfig::SetPortNo10(unsigned short port) { portNo10 = kQueueConfigPort10(port); }
-void QueueConfig::SetPortKind13(unsigned char kind)
-{
-    portKind13 = kind;
-    portNo13 = kQueueConfigPort.OnKind(kind, portNo13);
-}
+void QueueConfig::SetPortKind13(unsigned char kind) { ApplyKind(kQueueConfigPort, portKind13, portNo13, kind); }
 void QueueConfig::SetPortNo13(unsigned port) { portNo13 = kQueueConfigPort.OnNumber(portKind13, port, portNo13); }
 
-void MeterConfig::SetMeterKind(unsigned kind)
-{
-    meterKind = kind;
-    meterId = kMeterRule.OnKind(kind, meterId);
-}
-void MeterConfig::SetMeterId(unsigned id) { meterId = kMeterRule.OnNumber(meterKind, id, meterId); }
-void MeterStats::SetMeterKind(unsigned kind)
-{
-    meterKind = kind;
-    meterId = kMeterRule.OnKind(kind, meterId);
-}
-void MeterStats::SetMeterId(unsigned id) { meterId = kMeterRule.OnNumber(meterKind, id, meterId); }
+void OpenFlowMeterSelection::SetMeterKind(unsigned kind) { ApplyKind(kMeterRule, meterKind, meterId, kind); }
+void OpenFlowMeterSelection::SetMeterId(unsigned id) { meterId = kMeterRule.OnNumber(meterKind, id, meterId); }
 
-void GroupStats::SetGroupKind(unsigned kind)
-{
-    groupKind = kind;
-    groupId = kGroupRule.OnKind(kind, groupId);
-}
+void GroupStats::SetGroupKind(unsigned kind) { ApplyKind(kGroupRule, groupKind, groupId, kind); }
 void GroupStats::SetGroupId(unsigned id) { groupId = kGroupRule.OnNumber(groupKind, id, groupId); }
 
 }  // namespace OpenFlow

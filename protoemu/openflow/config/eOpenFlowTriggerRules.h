@@ -49,6 +49,14 @@ struct KindRule {
 // Trigger parameters carry no version word.
 inline constexpr EmProto_eHal::ConfigClass kTriggerClass{.versioned = false};
 
+// A kind setter: the kind stored, the number it stands for.
+template <class K, class N>
+constexpr void ApplyKind(const KindRule& rule, K& kindField, N& number, uint32_t kind)
+{
+    kindField = static_cast<K>(kind);
+    number = rule.OnKind(kind, number);
+}
+
 // The reserved OpenFlow ports by kind: OFPP_MAX, IN_PORT, TABLE, NORMAL,
 // FLOOD, ALL, CONTROLLER, LOCAL, NONE, then (flow requests only) ANY,
 // which 1.0 and 1.3 number as NONE.

@@ -9,7 +9,8 @@
 namespace OpenFlow {
 
 void ForwardLearnedInfoReply(EmProto_eHal::EmProto_EOutgoingMessage& out, const std::string& protocolName,
-                             const EmProto_eHal::EmProto_EClientID& client, const EmProto_EBlob& payload, uint32_t subtype)
+                             const EmProto_eHal::EmProto_EClientID& client, const EmProto_EBlob& payload,
+                             uint32_t subtype)
 {
     EmProto_eHal::PackClientReply(out, kLearnedInfoMessageType, subtype, EmProto_eHal::EProtocolName(protocolName),
                                   client, payload);
@@ -172,7 +173,8 @@ void LearnedInfoMessageBase::GetComponentPath(EmProto_EComponentId& path) const
 
 EmProto_EComponentId LearnedInfoMessageBase::GetDevicePath(bool switchSide) const
 {
-    return EmProto_EComponentId(std::vector<uint32_t>{0, switchSide ? kLearnedSwitchDeviceList : kLearnedDeviceList, deviceIndex});
+    const uint32_t list = switchSide ? kLearnedSwitchDeviceList : kLearnedDeviceList;
+    return EmProto_EComponentId(std::vector<uint32_t>{0, list, deviceIndex});
 }
 
 bool LearnedInfoMessageBase::PeekComponentPath(const uint8_t* payload, size_t length, EmProto_EComponentId& path)

@@ -141,29 +141,29 @@ public:
 // Kinds 0 OFPM_CONTROLLER, 1 OFPM_SLOWPATH, 2 OFPM_ALL, 3 a particular
 // meter. The id starts at 2, not at the all-meters number: only a setter
 // gives it the kind's number.
-class EMeterConfigStatsTriggerAttribute {
-public:
-    OPENFLOW_TRIGGER_OPERATIONS(EMeterConfigStatsTriggerAttribute);
-    void SetTimeout(unsigned value) { timeout = CappedTimeout(value); }
+struct OpenFlowMeterSelection {
     void SetMeterKind(unsigned kind);
     void SetMeterId(unsigned id);
 
     uint32_t meterKind = 2;
     uint32_t meterId = 2;
+};
+
+class EMeterConfigStatsTriggerAttribute : public OpenFlowMeterSelection {
+public:
+    OPENFLOW_TRIGGER_OPERATIONS(EMeterConfigStatsTriggerAttribute);
+    void SetTimeout(unsigned value) { timeout = CappedTimeout(value); }
+
     // Archived, not sent.
     bool requestFlag = false;
     uint32_t timeout = 5000;
 };
 
-class EMeterStatsTriggerAttribute {
+class EMeterStatsTriggerAttribute : public OpenFlowMeterSelection {
 public:
     OPENFLOW_TRIGGER_OPERATIONS(EMeterStatsTriggerAttribute);
     void SetTimeout(unsigned value) { timeout = CappedTimeout(value); }
-    void SetMeterKind(unsigned kind);
-    void SetMeterId(unsigned id);
 
-    uint32_t meterKind = 2;
-    uint32_t meterId = 2;
     bool requestFlag = false;
     uint32_t timeout = 5000;
 };

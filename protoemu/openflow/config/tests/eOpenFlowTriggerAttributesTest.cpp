@@ -439,7 +439,10 @@ struct ConfigFieldsCase<EVendorStatTriggerAttribute> : openflowtriggertest::Plai
 template <>
 struct ConfigFieldsCase<SessionTriggerItem> : openflowtriggertest::PlainRows {
     static SessionTriggerItem Fields() { return SessionTriggerItem(1, 2, 3, 4, 5); }
-    static const char* Defaults() { return "sessionNumber = 0\ndatapathId = 0\nsubKey = 0\nitemFlag = 0\nportNo = 0\n"; }
+    static const char* Defaults()
+    {
+        return "sessionNumber = 0\ndatapathId = 0\nsubKey = 0\nitemFlag = 0\nportNo = 0\n";
+    }
 };
 template <>
 struct ConfigFieldsCase<EOpenFlowTopologyLearnedParam> : openflowtriggertest::PlainRows {

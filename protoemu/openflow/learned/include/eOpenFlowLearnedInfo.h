@@ -66,7 +66,8 @@ inline constexpr uint32_t kLastLearnedInfoSubtype = kSwitchConfigStatLearnedInfo
 // the subtype and the protocol's name, archived into `out` (kind 2) for
 // the client. Sends nothing.
 void ForwardLearnedInfoReply(EmProto_eHal::EmProto_EOutgoingMessage& out, const std::string& protocolName,
-                             const EmProto_eHal::EmProto_EClientID& client, const EmProto_EBlob& payload, uint32_t subtype);
+                             const EmProto_eHal::EmProto_EClientID& client, const EmProto_EBlob& payload,
+                             uint32_t subtype);
 
 // The reply header (every kind but host simulation): device and interface
 // index, a flag byte (bit 0), three bytes not read.

@@ -54,7 +54,10 @@ constexpr LearnedInfoMessageBase::BlockField kFields[] = {{24, 2}};
 constexpr LearnedInfoMessageBase::SessionLayout kLayout{kBlock, kFields, 1, &IsNew};
 
 struct WordMessage : LearnedInfoMessageBase {
-    int Decode(uint8_t* payload, size_t length) override { return DecodeSessions<WordSession>(payload, length, kLayout); }
+    int Decode(uint8_t* payload, size_t length) override
+    {
+        return DecodeSessions<WordSession>(payload, length, kLayout);
+    }
 };
 
 void Put32(std::vector<uint8_t>& out, uint32_t v)
