@@ -232,11 +232,6 @@ TEST(OpenFlowSwitchLearnedParam, RequestBundle)
 
 namespace openflowflowstattest {
 
-struct PlainRows {
-    static std::set<std::string> Unset() { return {}; }
-    static std::set<std::string> Coupled() { return {}; }
-};
-
 template <class A>
 A Selected()
 {
@@ -272,7 +267,7 @@ std::string Listing(const std::string& head, const std::string& middle, const st
 }  // namespace openflowflowstattest
 
 template <>
-struct ConfigFieldsCase<EFlowStatTriggerAttribute> : openflowflowstattest::PlainRows {
+struct ConfigFieldsCase<EFlowStatTriggerAttribute> : PlainFieldRows {
     static EFlowStatTriggerAttribute Fields()
     {
         auto a = openflowflowstattest::Selected<EFlowStatTriggerAttribute>();
@@ -292,7 +287,7 @@ struct ConfigFieldsCase<EFlowStatTriggerAttribute> : openflowflowstattest::Plain
     }
 };
 template <>
-struct ConfigFieldsCase<ESwitchFlowLearnedInfoAttribute> : openflowflowstattest::PlainRows {
+struct ConfigFieldsCase<ESwitchFlowLearnedInfoAttribute> : PlainFieldRows {
     static ESwitchFlowLearnedInfoAttribute Fields()
     {
         auto a = openflowflowstattest::Selected<ESwitchFlowLearnedInfoAttribute>();
@@ -311,7 +306,7 @@ struct ConfigFieldsCase<ESwitchFlowLearnedInfoAttribute> : openflowflowstattest:
     }
 };
 template <>
-struct ConfigFieldsCase<ESwitchHostSimulationLearnedInfoParam> : openflowflowstattest::PlainRows {
+struct ConfigFieldsCase<ESwitchHostSimulationLearnedInfoParam> : PlainFieldRows {
     static ESwitchHostSimulationLearnedInfoParam Fields()
     {
         ESwitchHostSimulationLearnedInfoParam p;

@@ -179,17 +179,8 @@ TEST(OpenFlowPortModTrigger, NamesOfTheBits)
     EXPECT_EQ(names[8], "OFPPF 100GB FD");
 }
 
-namespace openflowportmodtest {
-
-struct PlainRows {
-    static std::set<std::string> Unset() { return {}; }
-    static std::set<std::string> Coupled() { return {}; }
-};
-
-}  // namespace openflowportmodtest
-
 template <>
-struct ConfigFieldsCase<EPortFeatureModificationTriggerAttribute> : openflowportmodtest::PlainRows {
+struct ConfigFieldsCase<EPortFeatureModificationTriggerAttribute> : PlainFieldRows {
     static EPortFeatureModificationTriggerAttribute Fields()
     {
         EPortFeatureModificationTriggerAttribute a;
@@ -222,7 +213,7 @@ struct ConfigFieldsCase<EPortFeatureModificationTriggerAttribute> : openflowport
     }
 };
 template <>
-struct ConfigFieldsCase<EAsyncConfStatsTriggerAttribute> : openflowportmodtest::PlainRows {
+struct ConfigFieldsCase<EAsyncConfStatsTriggerAttribute> : PlainFieldRows {
     static EAsyncConfStatsTriggerAttribute Fields()
     {
         EAsyncConfStatsTriggerAttribute a;
@@ -240,7 +231,7 @@ struct ConfigFieldsCase<EAsyncConfStatsTriggerAttribute> : openflowportmodtest::
     }
 };
 template <>
-struct ConfigFieldsCase<EPacketOutTriggerAttribute> : openflowportmodtest::PlainRows {
+struct ConfigFieldsCase<EPacketOutTriggerAttribute> : PlainFieldRows {
     static EPacketOutTriggerAttribute Fields()
     {
         EPacketOutTriggerAttribute p;

@@ -258,19 +258,9 @@ TEST(OpenFlowTriggerAttributes, TopologyParameter)
     EXPECT_EQ(ArchiveText(given), ArchiveText(t));
 }
 
-// The typed suite: every row off its default in Fields().
-namespace openflowtriggertest {
-
-struct PlainRows {
-    static std::set<std::string> Unset() { return {}; }
-    static std::set<std::string> Coupled() { return {}; }
-};
-
-}  // namespace openflowtriggertest
-
 #define OPENFLOW_TIMEOUT_ONLY_CASE(X)                                \
     template <>                                                      \
-    struct ConfigFieldsCase<X> : openflowtriggertest::PlainRows {    \
+    struct ConfigFieldsCase<X> : PlainFieldRows {    \
         static X Fields()                                            \
         {                                                            \
             X a;                                                     \
@@ -287,7 +277,7 @@ OPENFLOW_TIMEOUT_ONLY_CASE(EGroupFeatureStatTriggerAttribute)
 #undef OPENFLOW_TIMEOUT_ONLY_CASE
 
 template <>
-struct ConfigFieldsCase<ETableStatTriggerAttribute> : openflowtriggertest::PlainRows {
+struct ConfigFieldsCase<ETableStatTriggerAttribute> : PlainFieldRows {
     static ETableStatTriggerAttribute Fields()
     {
         ETableStatTriggerAttribute a;
@@ -298,7 +288,7 @@ struct ConfigFieldsCase<ETableStatTriggerAttribute> : openflowtriggertest::Plain
     static const char* Defaults() { return "requestFlag = false\ntimeout = 5000\n"; }
 };
 template <>
-struct ConfigFieldsCase<EPortStatTriggerAttribute> : openflowtriggertest::PlainRows {
+struct ConfigFieldsCase<EPortStatTriggerAttribute> : PlainFieldRows {
     static EPortStatTriggerAttribute Fields()
     {
         EPortStatTriggerAttribute a;
@@ -317,7 +307,7 @@ struct ConfigFieldsCase<EPortStatTriggerAttribute> : openflowtriggertest::PlainR
     }
 };
 template <>
-struct ConfigFieldsCase<EQueueStatTriggerAttribute> : openflowtriggertest::PlainRows {
+struct ConfigFieldsCase<EQueueStatTriggerAttribute> : PlainFieldRows {
     static EQueueStatTriggerAttribute Fields()
     {
         EQueueStatTriggerAttribute a;
@@ -338,7 +328,7 @@ struct ConfigFieldsCase<EQueueStatTriggerAttribute> : openflowtriggertest::Plain
     }
 };
 template <>
-struct ConfigFieldsCase<EQueueConfigTriggerAttribute> : openflowtriggertest::PlainRows {
+struct ConfigFieldsCase<EQueueConfigTriggerAttribute> : PlainFieldRows {
     static EQueueConfigTriggerAttribute Fields()
     {
         EQueueConfigTriggerAttribute a;
@@ -351,7 +341,7 @@ struct ConfigFieldsCase<EQueueConfigTriggerAttribute> : openflowtriggertest::Pla
     static const char* Defaults() { return "portNo10 = 1\nportNo13 = 4294967295\nportKind13 = 0\ntimeout = 5000\n"; }
 };
 template <class M>
-struct MeterCase : openflowtriggertest::PlainRows {
+struct MeterCase : PlainFieldRows {
     static M Fields()
     {
         M a;
@@ -368,7 +358,7 @@ struct ConfigFieldsCase<EMeterConfigStatsTriggerAttribute> : MeterCase<EMeterCon
 template <>
 struct ConfigFieldsCase<EMeterStatsTriggerAttribute> : MeterCase<EMeterStatsTriggerAttribute> {};
 template <>
-struct ConfigFieldsCase<EGroupStatsTriggerAttribute> : openflowtriggertest::PlainRows {
+struct ConfigFieldsCase<EGroupStatsTriggerAttribute> : PlainFieldRows {
     static EGroupStatsTriggerAttribute Fields()
     {
         EGroupStatsTriggerAttribute a;
@@ -381,7 +371,7 @@ struct ConfigFieldsCase<EGroupStatsTriggerAttribute> : openflowtriggertest::Plai
     static const char* Defaults() { return "timeout = 5000\nrequestFlag = false\ngroupId = 0\ngroupKind = 0\n"; }
 };
 template <>
-struct ConfigFieldsCase<ERoleRequestTriggerAttribute> : openflowtriggertest::PlainRows {
+struct ConfigFieldsCase<ERoleRequestTriggerAttribute> : PlainFieldRows {
     static ERoleRequestTriggerAttribute Fields()
     {
         ERoleRequestTriggerAttribute a;
@@ -392,7 +382,7 @@ struct ConfigFieldsCase<ERoleRequestTriggerAttribute> : openflowtriggertest::Pla
     static const char* Defaults() { return "generationId = 0\nrole = 1\n"; }
 };
 template <>
-struct ConfigFieldsCase<ESwitchConfigTriggerAttribute> : openflowtriggertest::PlainRows {
+struct ConfigFieldsCase<ESwitchConfigTriggerAttribute> : PlainFieldRows {
     static ESwitchConfigTriggerAttribute Fields()
     {
         ESwitchConfigTriggerAttribute a;
@@ -419,12 +409,12 @@ V VendorFields()
     return a;
 }
 template <>
-struct ConfigFieldsCase<EVendorMsgTriggerAttribute> : openflowtriggertest::PlainRows {
+struct ConfigFieldsCase<EVendorMsgTriggerAttribute> : PlainFieldRows {
     static EVendorMsgTriggerAttribute Fields() { return VendorFields<EVendorMsgTriggerAttribute>(); }
     static const char* Defaults() { return "vendorId = 0\ndataLength = 0\ndata = [1 0]\nexperimenterType = 0\n"; }
 };
 template <>
-struct ConfigFieldsCase<EVendorStatTriggerAttribute> : openflowtriggertest::PlainRows {
+struct ConfigFieldsCase<EVendorStatTriggerAttribute> : PlainFieldRows {
     static EVendorStatTriggerAttribute Fields()
     {
         auto a = VendorFields<EVendorStatTriggerAttribute>();
@@ -437,7 +427,7 @@ struct ConfigFieldsCase<EVendorStatTriggerAttribute> : openflowtriggertest::Plai
     }
 };
 template <>
-struct ConfigFieldsCase<SessionTriggerItem> : openflowtriggertest::PlainRows {
+struct ConfigFieldsCase<SessionTriggerItem> : PlainFieldRows {
     static SessionTriggerItem Fields() { return SessionTriggerItem(1, 2, 3, 4, 5); }
     static const char* Defaults()
     {
@@ -445,7 +435,7 @@ struct ConfigFieldsCase<SessionTriggerItem> : openflowtriggertest::PlainRows {
     }
 };
 template <>
-struct ConfigFieldsCase<EOpenFlowTopologyLearnedParam> : openflowtriggertest::PlainRows {
+struct ConfigFieldsCase<EOpenFlowTopologyLearnedParam> : PlainFieldRows {
     static EOpenFlowTopologyLearnedParam Fields()
     {
         return EOpenFlowTopologyLearnedParam(true, true, EmProto_EMACAddress("00:00:00:00:00:05"), 10);
