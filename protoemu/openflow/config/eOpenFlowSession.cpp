@@ -11,53 +11,33 @@
 
 namespace OpenFlow {
 
-const OpenFlowVersionOwner* VersionOwnerOf(const EmProto_eHal::ConfigComponent& item)
-{
-    const EmProto_eHal::ConfigComponent* at = &item;
-    // The item's list, the interface, the interface list, the device.
-    for (int step = 0; step < 4 && at != nullptr; ++step) at = at->GetParent();
-    return dynamic_cast<const OpenFlowVersionOwner*>(at);
-}
-
-bool VersionAllowed(const EmProto_eHal::ConfigComponent& item, uint8_t version)
-{
-    const OpenFlowVersionOwner* owner = VersionOwnerOf(item);
-    return owner != nullptr && version <= 2 && (owner->GetVersions() & (1u << version)) != 0;
-}
-
 namespace {
 
 using Session = ConfigOpenFlowSession;
 
-template <class T>
-void Drop(EmProto_EArchive& ar)
-{
-    T value{};
-    ar >> value;
-}
-void DropWord(Session&, EmProto_EArchive& ar) { Drop<uint32_t>(ar); }
+void DropWord(Session&, EmProto_EArchive& ar) { DropArchived<uint32_t>(ar); }
 void DropTwoWordsAndFlag(Session&, EmProto_EArchive& ar)
 {
-    Drop<uint32_t>(ar);
-    Drop<uint32_t>(ar);
-    Drop<bool>(ar);
+    DropArchived<uint32_t>(ar);
+    DropArchived<uint32_t>(ar);
+    DropArchived<bool>(ar);
 }
 void DropPacketIns(Session&, EmProto_EArchive& ar)
 {
-    Drop<EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowSwitchPacketIn>>(ar);
+    DropArchived<EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowSwitchPacketIn>>(ar);
 }
 // The switch a session carried before switches had a list of their own.
 void DropFormerSwitch(Session&, EmProto_EArchive& ar)
 {
-    Drop<uint32_t>(ar);
-    Drop<uint32_t>(ar);
-    for (int i = 0; i < 5; ++i) Drop<std::string>(ar);
-    Drop<EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowSwitchPort>>(ar);
-    Drop<uint32_t>(ar);
-    Drop<EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowSwitchTable>>(ar);
-    Drop<bool>(ar);
-    Drop<bool>(ar);
-    Drop<uint32_t>(ar);
+    DropArchived<uint32_t>(ar);
+    DropArchived<uint32_t>(ar);
+    for (int i = 0; i < 5; ++i) DropArchived<std::string>(ar);
+    DropArchived<EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowSwitchPort>>(ar);
+    DropArchived<uint32_t>(ar);
+    DropArchived<EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowSwitchTable>>(ar);
+    DropArchived<bool>(ar);
+    DropArchived<bool>(ar);
+    DropArchived<uint32_t>(ar);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
 #include "eIPAddress.h"
+#include "eOpenFlowDeviceOwner.h"
 #include "eOpenFlowFlowgridMatch.h"
 #include "eOpenFlowGroup.h"
 #include "eOpenFlowMeter.h"
@@ -20,21 +21,6 @@
 class EmProto_EArchive;
 
 namespace OpenFlow {
-
-// What a session or a switch asks of the device above it: the OpenFlow
-// versions it allows (bit 0 OpenFlow 1.0, bit 1 1.2, bit 2 1.3).
-class OpenFlowVersionOwner {
-public:
-    virtual ~OpenFlowVersionOwner() = default;
-    virtual uint16_t GetVersions() const = 0;
-};
-
-// The device two levels above an object of an interface's list (its list,
-// the interface, the interface list, the device); null when a link is
-// missing.
-const OpenFlowVersionOwner* VersionOwnerOf(const EmProto_eHal::ConfigComponent& item);
-// `version` 0, 1 or 2 when the owner allows OpenFlow 1.0, 1.2 or 1.3.
-bool VersionAllowed(const EmProto_eHal::ConfigComponent& item, uint8_t version);
 
 class ConfigOpenFlowSession : public EmProto_eHal::ConfigComponent {
 public:

@@ -49,9 +49,10 @@ Session SessionFields()
 
 // Parents up to a device allowing `versions`.
 struct DeviceChain {
-    struct Device : EmProto_eHal::ConfigComponent, OpenFlowVersionOwner {
+    struct Device : EmProto_eHal::ConfigComponent, OpenFlowDeviceOwner {
         uint16_t versions = 1;
         uint16_t GetVersions() const override { return versions; }
+        uint8_t GetRole() const override { return 0; }
     };
     Device device;
     EmProto_eHal::ConfigComponent interfaces, interface, sessions;
@@ -154,7 +155,8 @@ TEST(OpenFlowSession, OlderVersions)
     EXPECT_FALSE(ten.GetSetting119());
 
     // Version 12 reads the 8-bit setting121 from its signed token.
-    const std::string twelve = base + "12 9 300 1 " + ArchiveText(fields.GetMeters()) + ArchiveText(fields.GetGroups()) +
+    const std::string twelve = base + "12 9 300 1 " + ArchiveText(fields.GetMeters()) +
+                               ArchiveText(fields.GetGroups()) +
                                "1 1 " + v6 + tables + v3 + v2 + v1;
     const auto v12 = ReadBack<Session>(twelve);
     EXPECT_EQ(v12.GetSetting121(), 44);
