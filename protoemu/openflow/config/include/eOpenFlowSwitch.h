@@ -167,6 +167,7 @@ public:
     const PortList& GetPorts() const { return ports; }
     const TableList& GetTables() const { return tables; }
     const PacketInList& GetPacketIns() const { return packetIns; }
+    ChannelList& GetChannels() { return channels; }
     const ChannelList& GetChannels() const { return channels; }
     const GroupFeatureList& GetGroupFeatures() const { return groupFeatures; }
 
