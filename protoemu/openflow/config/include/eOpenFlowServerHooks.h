@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
+#include <string>
 
 #include "eConfigComponent.h"
 
@@ -12,6 +15,7 @@ namespace OpenFlow {
 
 class ConfigOpenFlowDevice;
 class ConfigOpenFlowInterface;
+class ConfigOpenFlowServer;
 
 class EOpenFlowServerHooks {
 public:
@@ -22,6 +26,17 @@ public:
     virtual void OnInterfaceLocalIdChanging(ConfigOpenFlowInterface&, uint32_t) {}
     virtual void OnDeviceEnabled(ConfigOpenFlowDevice&, bool) {}
     virtual void OnInterfaceRemoving(ConfigOpenFlowDevice&, uint32_t) {}
+    // The root's own notices.
+    virtual void OnAttached(ConfigOpenFlowServer&) {}
+    virtual void OnDetached(ConfigOpenFlowServer&) {}
+    virtual void OnDeviceRemoving(ConfigOpenFlowServer&, uint32_t) {}
+    virtual void OnServerEnabled(ConfigOpenFlowServer&, bool) {}
+};
+
+// Objects by name, in name order.
+template <class T>
+struct MapHolder {
+    std::map<std::string, std::shared_ptr<T>> items;
 };
 
 // The root as the devices see it: every registered hook, in order.
