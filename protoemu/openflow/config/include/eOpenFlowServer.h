@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "eComponentId.h"
+#include "eConfigEventOpenFlow.h"
 #include "eConfigCommandPath.h"
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
@@ -33,6 +34,9 @@ public:
     using DeviceList = EmProto_eHal::EUniqueIDMapComponent<ConfigOpenFlowDevice>;
     using Hooks = MapHolder<EOpenFlowServerHooks>;
     using Path = std::vector<uint32_t>;
+    using Event = EmProto_eHal::ConfigEventOpenFlow;
+    // Replaces as 2 does; the handler tells the two apart.
+    static constexpr int kCommandReplaceOther = 32;
 
     ConfigOpenFlowServer();
     // The content; the hooks start empty.
@@ -68,6 +72,21 @@ public:
     void UnregisterHooks(const std::string& name);
     const Hooks* GetHooksHolder() const { return hooks.get(); }
     void ForEachHook(const std::function<void(EOpenFlowServerHooks&)>& call) const override;
+
+    // One host command on the tree; `event`, when given, is filled as the
+    // command left it, `newPath` receives an added object's path.
+    bool ApplyConfigEvent(const ESingleCommand& command, EmProto_eHal::EmProto_ConfigEvent* event = nullptr,
+                          EmProto_EComponentId* newPath = nullptr);
+    bool ApplyConfigEvent(const ESingleCommand& command, EmProto_EMultiComponentId* added);
+    // The steps of ApplyConfigEvent.
+    bool ApplyToServer(const ESingleCommand& command, Event& event);
+    bool ReplaceObject(const ESingleCommand& command, Event& event);
+    bool EnableObject(const ESingleCommand& command, Event& event);
+    bool AddObject(const ESingleCommand& command, Event& event, EmProto_EComponentId& newPath);
+    bool RemoveObjects(const ESingleCommand& command, Event& event);
+    bool EditObject(const ESingleCommand& command, Event& event);
+    // The object an id path names exactly, of any kind.
+    EmProto_eHal::ConfigComponent* FindObject(const Path& path);
 
     // Mode kMatchExact: the path ends at what is found; kMatchPrefix: it
     // may go on. Null when the path names nothing.
