@@ -14,6 +14,7 @@
 #include "eOAMProtocol.h"
 #include "eOSPF3Protocol.h"
 #include "eOSPFProtocol.h"
+#include "eOpenFlowProtocol.h"
 #include "ePIMSMProtocol.h"
 #include "eProtocolDescriptor.h"
 #include "eRIPProtocol.h"
@@ -61,7 +62,7 @@ void EmProto_RegisterProtocols()
         EProtocolRegistry::Register(TPOAM::ProtocolDescriptor());
         RegisterStandIn("ELMI");
         RegisterStandIn("LISP");
-        RegisterStandIn("OpenFlow");
+        EProtocolRegistry::Register(OpenFlow::ProtocolDescriptor());
         // Not stopped by the stop-all message.
         RegisterStandIn("AVB");
         RegisterStandIn("PCEP");

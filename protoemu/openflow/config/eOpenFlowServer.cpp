@@ -96,7 +96,11 @@ void ConfigOpenFlowServer::Swap(ConfigOpenFlowServer& other)
     other.BindList();
 }
 
-void ConfigOpenFlowServer::ResetToDefaults() { *this = ConfigOpenFlowServer(); }
+void ConfigOpenFlowServer::ResetToDefaults()
+{
+    const ConfigOpenFlowServer fresh;
+    *this = fresh;
+}
 
 void ConfigOpenFlowServer::BindList() { OpenFlow::BindList(devices, "DeviceList", kDeviceListId, this); }
 

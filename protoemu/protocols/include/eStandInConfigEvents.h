@@ -17,7 +17,6 @@ namespace CFM { class ConfigCFMServer; }
 namespace LACP { class ConfigLACPServer; }
 namespace ELMI { class ConfigELMIServer; }
 namespace LISP { class ConfigLISPServer; }
-namespace OpenFlow { class ConfigOpenFlowServer; }
 
 namespace EmProto_eHal {
 
@@ -27,7 +26,6 @@ EMPROTO_CONFIG_EVENT_CLASS(ConfigEventCFM, CFM::ConfigCFMServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLACP, LACP::ConfigLACPServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventELMI, ELMI::ConfigELMIServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLISP, LISP::ConfigLISPServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventOpenFlow, OpenFlow::ConfigOpenFlowServer);
 
 using FamilyList = std::list<EmProto_ConfigAddressFamilyId>;
 

@@ -20,6 +20,7 @@
 #include "eUniqueIDMapComponent.h"
 
 class EmProto_EArchive;
+class EmProto_EInterfaceTable;
 
 namespace OpenFlow {
 
@@ -27,6 +28,7 @@ class ConfigOpenFlowServer : public EmProto_eHal::ConfigComponent,
                              public OpenFlowHookSource,
                              public EmProto_eHal::CommandPath::RootCommands {
 public:
+    static constexpr int32_t kProtocolType = 29;
     static constexpr int kVersion = 8;
     static constexpr const char* kReadFunction = "OpenFlow::ConfigOpenFlowServer::SerializeIn";
     static constexpr uint32_t kDeviceListId = 101;
@@ -60,6 +62,10 @@ public:
     static const EmProto_eHal::ConfigFields<ConfigOpenFlowServer>& Fields();
 
     static const std::string& GetTableName();
+    // The port's interface table, not owned; kept through copies and resets.
+    void SetInterfaceTable(const EmProto_EInterfaceTable* table) { interfaceTable = table; }
+    const EmProto_EInterfaceTable* GetInterfaceTable() const { return interfaceTable; }
+    void GetComponentId(EmProto_EComponentId& path) const { path.Clear(); }
     bool SetStatGroupEnabled(bool on) { return statGroupEnabled = on; }
     bool IsStatGroupEnabled() const { return statGroupEnabled; }
     uint32_t AddDevice(const ConfigOpenFlowDevice& device);
@@ -145,6 +151,7 @@ private:
     DeviceList devices;
     bool statGroupEnabled = false;
     std::shared_ptr<Hooks> hooks;
+    const EmProto_EInterfaceTable* interfaceTable = nullptr;
 };
 
 }  // namespace OpenFlow
