@@ -211,6 +211,8 @@ TEST(OpenFlowSwitch, ListLimits)
     EXPECT_EQ(s.GetPorts().GetByID(port)->GetName(), "p");
     EXPECT_EQ(s.GetPorts().GetByID(port)->GetLocalId(), port);
     EXPECT_FALSE(s.ModifyPort(99, other));
+    EXPECT_EQ(s.GetPorts().GetByID(port)->GetSwitch(), &s);
+    EXPECT_EQ(other.GetSwitch(), nullptr);
 }
 
 TEST(OpenFlowSwitch, ArchiveOfVersion17)
