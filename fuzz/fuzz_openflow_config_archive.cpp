@@ -1,5 +1,5 @@
 // The archive readers and field edits of the OpenFlow configuration
-// classes over arbitrary bytes with a poisoned tail behind them; the first
+// classes, the root among them, over arbitrary bytes with a poisoned tail behind them; the first
 // byte picks the class and whether the bytes are an archive or the value of
 // every field edit. No input may crash or read past the archive; what was
 // read or edited reads back from its own form, and then to the same bytes.
@@ -9,11 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "eOpenFlowDevice.h"
 #include "eOpenFlowFlowRangeAction.h"
 #include "eOpenFlowFlowgridMatch.h"
 #include "eOpenFlowGroup.h"
 #include "eOpenFlowInstruction.h"
 #include "eOpenFlowMeter.h"
+#include "eOpenFlowServer.h"
+#include "eOpenFlowSession.h"
+#include "eOpenFlowSwitch.h"
 #include "eOpenFlowSwitchGroupFeature.h"
 #include "eOpenFlowSwitchHostRange.h"
 #include "eOpenFlowSwitchOFChannel.h"
@@ -108,6 +112,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 18: Both<OpenFlow::ConfigOpenFlowControllerTableFlowRange>(edit, data, size); break;
     case 19: Both<OpenFlow::ConfigOpenFlowControllerTable>(edit, data, size); break;
     case 20: Read<OpenFlow::EOpenFlowTableModMessageTriggerParam>(data, size); break;
+    case 21: Both<OpenFlow::ConfigOpenFlowSession>(edit, data, size); break;
+    case 22: Both<OpenFlow::ConfigOpenFlowSwitch>(edit, data, size); break;
+    case 23: Both<OpenFlow::ConfigOpenFlowInterface>(edit, data, size); break;
+    case 24: Both<OpenFlow::ConfigOpenFlowDevice>(edit, data, size); break;
+    case 25: Both<OpenFlow::ConfigOpenFlowServer>(edit, data, size); break;
     default: break;
     }
     return 0;

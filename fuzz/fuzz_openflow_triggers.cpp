@@ -1,25 +1,25 @@
 // The trigger attributes of the OpenFlow client commands as a client sends
-// them, over arbitrary bytes with a poisoned tail: the table-features
-// request attribute and its properties. A bad bit text may fail the read;
-// nothing may crash or read past the archive, and what was read writes and
-// reads back to the same bytes.
+// them, over arbitrary bytes with a poisoned tail: every statistics,
+// feature, role, vendor, flow, switch-side, port-modification,
+// asynchronous-configuration, packet-out and table-features parameter, the
+// session items and their list. A bad bit text or an unaccepted version word
+// may fail the read; nothing may crash or read past the archive, and what
+// was read writes and reads back to the same bytes.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include <list>
 #include <stdexcept>
-#include <string>
 
+#include "eOpenFlowFlowStatTrigger.h"
+#include "eOpenFlowPortModTrigger.h"
+#include "eOpenFlowSwitchLearnedParam.h"
 #include "eOpenFlowTableFeatures.h"
+#include "eOpenFlowTriggerAttributes.h"
 #include "fuzz_support.h"
 
 namespace {
 
 using fuzz_support::TailedReader;
-
-std::string Written(const EmProto_EBlob& blob)
-{
-    return std::string(reinterpret_cast<const char*>(blob.GetData()), blob.GetSize());
-}
 
 template <typename T>
 void Read(const uint8_t* data, size_t size)
@@ -33,18 +33,44 @@ void Read(const uint8_t* data, size_t size)
     } catch (const std::invalid_argument&) {
         return;
     }
-    const std::string bytes = Written(fuzz_support::Archived(value));
-    EmProto_EArchive in;
-    in.SetMode(EmProto_EArchive::kModeLoading);
-    in.SetBuffer(static_cast<unsigned>(bytes.size()), bytes.data(), false);
-    T again;
-    try {
-        in >> again;
-    } catch (...) {
-        std::abort();
-    }
-    if (!in.AtEnd() || Written(fuzz_support::Archived(again)) != bytes) std::abort();
+    fuzz_support::RequireStable(value);
 }
+
+using Reader = void (*)(const uint8_t*, size_t);
+constexpr Reader kReaders[] = {
+    &Read<OpenFlow::ETableFeatureStatsTriggerAttribute>,
+    &Read<OpenFlow::ETableFeaturePropertyInstruction>,
+    &Read<OpenFlow::ETableFeaturePropertyAction>,
+    &Read<OpenFlow::ETableFeaturePropertyMatch>,
+    &Read<OpenFlow::ETableFeaturePropertySetField>,
+    &Read<OpenFlow::ETableFeaturePropertyExperimenter>,
+    &Read<OpenFlow::ETableFeaturePropertyNextTable>,
+    &Read<OpenFlow::EDescriptionStatTriggerAttribute>,
+    &Read<OpenFlow::ETableStatTriggerAttribute>,
+    &Read<OpenFlow::EPortStatTriggerAttribute>,
+    &Read<OpenFlow::EQueueStatTriggerAttribute>,
+    &Read<OpenFlow::EQueueConfigTriggerAttribute>,
+    &Read<OpenFlow::EPortFeaturesTriggerAttribute>,
+    &Read<OpenFlow::EMeterFeatureStatsTriggerAttribute>,
+    &Read<OpenFlow::EMeterConfigStatsTriggerAttribute>,
+    &Read<OpenFlow::EMeterStatsTriggerAttribute>,
+    &Read<OpenFlow::EGroupStatsTriggerAttribute>,
+    &Read<OpenFlow::EGroupDescTriggerAttribute>,
+    &Read<OpenFlow::EGroupFeatureStatTriggerAttribute>,
+    &Read<OpenFlow::ERoleRequestTriggerAttribute>,
+    &Read<OpenFlow::ESwitchConfigTriggerAttribute>,
+    &Read<OpenFlow::EVendorMsgTriggerAttribute>,
+    &Read<OpenFlow::EVendorStatTriggerAttribute>,
+    &Read<std::list<OpenFlow::SessionTriggerItem>>,
+    &Read<OpenFlow::EOpenFlowTopologyLearnedParam>,
+    &Read<OpenFlow::EFlowStatTriggerAttribute>,
+    &Read<OpenFlow::EFlowAggrStatTriggerAttribute>,
+    &Read<OpenFlow::ESwitchFlowLearnedInfoAttribute>,
+    &Read<OpenFlow::ESwitchHostSimulationLearnedInfoParam>,
+    &Read<OpenFlow::EPortFeatureModificationTriggerAttribute>,
+    &Read<OpenFlow::EAsyncConfStatsTriggerAttribute>,
+    &Read<OpenFlow::EPacketOutTriggerAttribute>,
+};
 
 }  // namespace
 
@@ -57,17 +83,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
-    const uint8_t pick = data[0];
-    ++data;
-    --size;
-    switch (pick % 7) {
-    case 0: Read<OpenFlow::ETableFeatureStatsTriggerAttribute>(data, size); break;
-    case 1: Read<OpenFlow::ETableFeaturePropertyInstruction>(data, size); break;
-    case 2: Read<OpenFlow::ETableFeaturePropertyAction>(data, size); break;
-    case 3: Read<OpenFlow::ETableFeaturePropertyMatch>(data, size); break;
-    case 4: Read<OpenFlow::ETableFeaturePropertySetField>(data, size); break;
-    case 5: Read<OpenFlow::ETableFeaturePropertyExperimenter>(data, size); break;
-    default: Read<OpenFlow::ETableFeaturePropertyNextTable>(data, size); break;
-    }
+    kReaders[data[0] % std::size(kReaders)](data + 1, size - 1);
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "eOAMProtocol.h"
 #include "eOSPF3Protocol.h"
 #include "eOSPFProtocol.h"
+#include "eOpenFlowProtocol.h"
 #include "ePIMSMProtocol.h"
 #include "eProtocolDescriptor.h"
 #include "eRIPProtocol.h"
@@ -62,7 +63,7 @@ void EmProto_RegisterProtocols()
         EProtocolRegistry::Register(TPOAM::ProtocolDescriptor());
         EProtocolRegistry::Register(ELMI::ProtocolDescriptor());
         RegisterStandIn("LISP");
-        RegisterStandIn("OpenFlow");
+        EProtocolRegistry::Register(OpenFlow::ProtocolDescriptor());
         // Not stopped by the stop-all message.
         RegisterStandIn("AVB");
         RegisterStandIn("PCEP");

@@ -303,15 +303,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
             return d;
         },
         [] {
-            EProtocolDescriptor d = Describe<OpenFlow::ConfigOpenFlowServer, ConfigEventOpenFlow, EEventDataOpenFlow>(
-                {"OpenFlow", 0, Packages("ofd", "c_ofd", "ofd", "c_ofd"), true,
-                 Daemon("Starting OpenFlow Protocol Handler\n",
-                        "OpenFlow Protocol Handler not started because it's not enabled\n", nullptr, kOptional, true),
-                 true, Apply::kCommon, true, kAccepted, true, 1});
-            EmProto_OwnerAndFamily<OpenFlow::ConfigOpenFlowServer>(d.host, 24, 0, 0, {});
-            return d;
-        },
-        [] {
             return Describe<EAVBServer, None, EEventDataAVB>(
                 {"AVB", 0, Packages(nullptr, "c_avbd", "avbd", "c_avbd"), true,
                  Host("Starting AVB Protocol Handler\n", Rule::Mode::kCpfOnly), false, Apply::kNone, false, kUnknown,
@@ -388,10 +379,6 @@ EBONDEDGREServer* GetBONDEDGREServer(EProtocolServer& server) { return Find<EBON
 EIGRP::ConfigEigrpServer* GetEIGRPServer(EProtocolServer& server)
 {
     return Find<EIGRP::ConfigEigrpServer>(server, "EIGRP");
-}
-OpenFlow::ConfigOpenFlowServer* GetOpenFlowServer(EProtocolServer& server)
-{
-    return Find<OpenFlow::ConfigOpenFlowServer>(server, "OpenFlow");
 }
 BFD::ConfigBFDServer* GetBFDServer(EProtocolServer& server) { return Find<BFD::ConfigBFDServer>(server, "BFD"); }
 CFM::ConfigCFMServer* GetCFMServer(EProtocolServer& server) { return Find<CFM::ConfigCFMServer>(server, "CFM"); }

@@ -2,6 +2,7 @@
 
 #include "eArchive.h"
 #include "eOpenFlowConfigRows.h"
+#include "eOpenFlowInterface.h"
 
 namespace OpenFlow {
 
@@ -24,6 +25,15 @@ bool ConfigOpenFlowSwitchAuxiliaryConnection::ProcessEdit(EmProto_eHal::FieldIte
                                                           EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
 {
     return EditRowsOrComponent(*this, first, last, ar);
+}
+
+std::optional<uint8_t> ConfigOpenFlowSwitchAuxiliaryConnection::InterfaceLock() const
+{
+    const EmProto_eHal::ConfigComponent* at = this;
+    for (int step = 0; step < 6 && at != nullptr; ++step) at = at->GetParent();
+    const auto* interface = dynamic_cast<const ConfigOpenFlowInterface*>(at);
+    if (interface == nullptr) return std::nullopt;
+    return interface->GetAuxiliaryModeLock();
 }
 
 void ConfigOpenFlowSwitchAuxiliaryConnection::SetMode(uint8_t requested)

@@ -3,9 +3,10 @@
 #include <utility>
 
 #include "eArchive.h"
-#include "eOpenFlowConfigRows.h"
 #include "eMACAddress.h"
+#include "eOpenFlowConfigRows.h"
 #include "eOpenFlowLists.h"
+#include "eOpenFlowSwitch.h"
 
 namespace OpenFlow {
 
@@ -338,6 +339,11 @@ unsigned long long ConfigOpenFlowSwitchPort::OtherQueuesCount(uint32_t localId) 
         if (it->first != localId) count += queues.GetItem(it)->GetQueueCount();
     }
     return count;
+}
+
+ConfigOpenFlowSwitch* ConfigOpenFlowSwitchPort::GetSwitch() const
+{
+    return EmProto_eHal::ListOwner<ConfigOpenFlowSwitch>(*this);
 }
 
 }  // namespace OpenFlow

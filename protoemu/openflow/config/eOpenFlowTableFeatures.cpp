@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "eArchive.h"
+#include "eOpenFlowBitText.h"
 
 namespace OpenFlow {
 
@@ -102,35 +103,6 @@ void GetSetFieldNames(std::vector<std::string>& names)
 {
     Names(std::begin(kMatchNames) + kFirstSetField, std::end(kMatchNames) - 1, names);
 }
-
-namespace {
-
-struct BitText {
-    // A bit set as the text of a standard bit set (bit N - 1 first); a
-    // shorter text fills the lowest bits, characters past N are ignored,
-    // a character other than 0 and 1 throws std::invalid_argument.
-    template <class C, size_t N, std::bitset<N> C::*M>
-    static void WriteBits(const C& c, EmProto_EArchive& ar)
-    {
-        ar << (c.*M).to_string();
-    }
-    template <class C, size_t N, std::bitset<N> C::*M>
-    static void ReadBits(C& c, EmProto_EArchive& ar)
-    {
-        std::string text;
-        ar >> text;
-        c.*M = std::bitset<N>(text, 0, std::min(N, text.size()));
-    }
-    template <class C, size_t N, std::bitset<N> C::*M>
-    static constexpr EmProto_eHal::ConfigField<C> BitsRow(const char* name)
-    {
-        return EmProto_eHal::ConfigRows<C>::template Member<M>(name)
-            .Through(&WriteBits<C, N, M>, &ReadBits<C, N, M>)
-            .Archived(1);
-    }
-};
-
-}  // namespace
 
 struct TableFeatureRows {
     using I = ETableFeaturePropertyInstruction;

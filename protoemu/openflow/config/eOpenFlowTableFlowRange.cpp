@@ -18,7 +18,7 @@ constexpr MVINDEX kFrAddressWrap = 1000000;
 // A match field: its name and, for ids 0 to 38, its range's format, bit
 // length, largest value (0: the range has no bounds) and wrap. This
 // numbering is the flow range's own, not the OXM one.
-struct MatchFieldRow {
+struct FlowRangeMatchRow {
     const char* name;
     FrFormat format;
     int bits;  // 0: no range
@@ -32,7 +32,7 @@ constexpr FrFormat kFrMac = MVValueConstants::kMac;
 constexpr FrFormat kFrV4 = MVValueConstants::kIpv4;
 constexpr FrFormat kFrV6 = MVValueConstants::kIpv6;
 
-constexpr MatchFieldRow kFrMatchFields[ConfigOpenFlowControllerTableFlowRange::kMatchFieldCount] = {
+constexpr FlowRangeMatchRow kFrMatchFields[ConfigOpenFlowControllerTableFlowRange::kMatchFieldCount] = {
     {"In Port", kFrDec, 32, kFrMax32, kFrMax32},
     {"Physical In Port", kFrDec, 32, kFrMax32, kFrMax32},
     {"Metadata", kFrDec, 64, kFrMax64, kFrMax64},
@@ -317,7 +317,7 @@ void ConfigOpenFlowControllerTableFlowRange::ResetMatchRanges()
 {
     matchRanges = MVConfigRangeCollection();
     for (uint32_t id = 0; id < kRangeCount; ++id) {
-        const MatchFieldRow& f = kFrMatchFields[id];
+        const FlowRangeMatchRow& f = kFrMatchFields[id];
         matchRanges.AddRange(id, f.format, f.bits, f.max, 0, f.wrap);
     }
     unmatchedFields = DefaultUnmatched();

@@ -13,6 +13,7 @@
 #include "eOAMProtocol.h"
 #include "eOSPF3Protocol.h"
 #include "eOSPFProtocol.h"
+#include "eOpenFlowProtocol.h"
 #include "ePIMSMProtocol.h"
 #include "eRIPProtocol.h"
 #include "eRIPngProtocol.h"

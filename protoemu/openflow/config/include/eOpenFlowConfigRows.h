@@ -34,6 +34,14 @@ constexpr EmProto_eHal::ConfigField<C> IndexedEditRow(const char* name, uint32_t
     return EmProto_eHal::ConfigRows<C>::template View<Get, Set, I>(name).Edit(first + I).Unlisted();
 }
 
+// A value of an older archive version read and thrown away.
+template <class T>
+void DropArchived(EmProto_EArchive& ar)
+{
+    T value{};
+    ar >> value;
+}
+
 template <class C>
 bool EditRowsOrComponent(C& object, EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
                          EmProto_EArchive& ar)

@@ -67,9 +67,9 @@ public:
     static uint8_t ModeUnderLock(std::optional<uint8_t> lock, uint8_t current, uint8_t requested);
 
 private:
-    // The interface's lock, once the interface classes walk the tree up
-    // to it; until then no connection is under an interface.
-    std::optional<uint8_t> InterfaceLock() const { return std::nullopt; }
+    // The lock of the interface above: the connection's list, its channel,
+    // the channel list, the switch, the switch list, the interface.
+    std::optional<uint8_t> InterfaceLock() const;
 
     uint8_t auxiliaryId = 1;
     uint8_t mode = 0;

@@ -22,6 +22,8 @@ class EmProto_EArchive;
 
 namespace OpenFlow {
 
+class ConfigOpenFlowSwitch;
+
 // A reference to a remote switch or port by its ID path, with its kind.
 struct ConfigOpenFlowRemoteSwitchOrPortType {
     static constexpr int kVersion = 1;
@@ -95,6 +97,8 @@ public:
     // Versions below 5 hold the feature maps in the OpenFlow 1.0 layout.
     void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigOpenFlowSwitchPort>& Fields();
+    // The switch whose port list holds the port; null outside one.
+    ConfigOpenFlowSwitch* GetSwitch() const;
 
     // The bitmaps, kinds, flags, values, address, lists, references and the
     // second MAC range at their defaults; prefixes and other ranges stay.

@@ -156,18 +156,8 @@ EmProto_EBlob FeatureData() { return EmProto_EBlob("exp", 3); }
 
 }  // namespace
 
-namespace openflowtablefeaturestest {
-
-// Every row of these plain values is set through its setter and stands alone.
-struct PlainRows {
-    static std::set<std::string> Unset() { return {}; }
-    static std::set<std::string> Coupled() { return {}; }
-};
-
-}  // namespace openflowtablefeaturestest
-
 template <>
-struct ConfigFieldsCase<ETableFeaturePropertyInstruction> : openflowtablefeaturestest::PlainRows {
+struct ConfigFieldsCase<ETableFeaturePropertyInstruction> : PlainFieldRows {
     static ETableFeaturePropertyInstruction Fields()
     {
         ETableFeaturePropertyInstruction p;
@@ -187,7 +177,7 @@ experimenterDataLength = 0
     }
 };
 template <>
-struct ConfigFieldsCase<ETableFeaturePropertyAction> : openflowtablefeaturestest::PlainRows {
+struct ConfigFieldsCase<ETableFeaturePropertyAction> : PlainFieldRows {
     static ETableFeaturePropertyAction Fields()
     {
         ETableFeaturePropertyAction p;
@@ -208,7 +198,7 @@ experimenterDataLength = 0
     }
 };
 template <>
-struct ConfigFieldsCase<ETableFeaturePropertyMatch> : openflowtablefeaturestest::PlainRows {
+struct ConfigFieldsCase<ETableFeaturePropertyMatch> : PlainFieldRows {
     static ETableFeaturePropertyMatch Fields()
     {
         ETableFeaturePropertyMatch p;
@@ -232,7 +222,7 @@ experimenterDataLength = 0
     }
 };
 template <>
-struct ConfigFieldsCase<ETableFeaturePropertySetField> : openflowtablefeaturestest::PlainRows {
+struct ConfigFieldsCase<ETableFeaturePropertySetField> : PlainFieldRows {
     static ETableFeaturePropertySetField Fields()
     {
         ETableFeaturePropertySetField p;
@@ -246,7 +236,7 @@ struct ConfigFieldsCase<ETableFeaturePropertySetField> : openflowtablefeatureste
     }
 };
 template <>
-struct ConfigFieldsCase<ETableFeaturePropertyExperimenter> : openflowtablefeaturestest::PlainRows {
+struct ConfigFieldsCase<ETableFeaturePropertyExperimenter> : PlainFieldRows {
     static ETableFeaturePropertyExperimenter Fields()
     {
         ETableFeaturePropertyExperimenter p;
@@ -266,7 +256,7 @@ experimenterDataLength = 0
     }
 };
 template <>
-struct ConfigFieldsCase<ETableFeaturePropertyNextTable> : openflowtablefeaturestest::PlainRows {
+struct ConfigFieldsCase<ETableFeaturePropertyNextTable> : PlainFieldRows {
     static ETableFeaturePropertyNextTable Fields()
     {
         ETableFeaturePropertyNextTable p;
@@ -280,7 +270,7 @@ struct ConfigFieldsCase<ETableFeaturePropertyNextTable> : openflowtablefeaturest
     }
 };
 template <>
-struct ConfigFieldsCase<ETableFeatureStatsTriggerAttribute> : openflowtablefeaturestest::PlainRows {
+struct ConfigFieldsCase<ETableFeatureStatsTriggerAttribute> : PlainFieldRows {
     static ETableFeatureStatsTriggerAttribute Fields()
     {
         ETableFeatureStatsTriggerAttribute a;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,5 +64,12 @@ T ReadBack(const std::string& bytes)
     EXPECT_EQ(ar.Remaining(), 0u);
     return read;
 }
+
+// The typed field suite's case of a class whose rows are all set through
+// their setters and stand alone.
+struct PlainFieldRows {
+    static std::set<std::string> Unset() { return {}; }
+    static std::set<std::string> Coupled() { return {}; }
+};
 
 }  // namespace openflowconfigtest
