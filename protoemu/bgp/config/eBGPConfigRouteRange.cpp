@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "eArchive.h"
+#include "eBGPConfigL3Site.h"
 #include "eBGPRouteRange.h"
 #include "eConfigIPRouteRange.h"
 

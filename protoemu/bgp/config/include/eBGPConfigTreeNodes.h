@@ -1,7 +1,6 @@
-// The two owners the route ranges hang below, as far as the route ranges
-// read them: a neighbour range (path [3, id]) with its peer type, and an L3
-// VPN site (its neighbour range's path, then [2, id]). The rest of the two
-// classes grows with the tree.
+// The tags of the BGP ID paths, and the neighbour range (path [3, id]) as
+// far as its children read it: its ID and peer type. The rest of the class
+// grows with the tree.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +17,12 @@ enum ConfigTag : uint32_t {
     kTagVPNRouteRange = 2,
     kTagNeighborRange = 3,
     kTagMPLSRouteRange = 3,
+    kTagL2LabelBlock = 8,
+    kTagReceiverSite = 18,
+    kTagSenderSite = 19,
     kTagUmhSelectionRouteRange = 29,
     kTagOpaqueRouteRange = 42,
+    kTagL2Site = 35,
     kTagOpaqueRouteImportFilters = 44,
 };
 
@@ -48,33 +51,7 @@ private:
     int32_t m_peerType = kPeerInternal;
 };
 
-class ConfigL3Site : public EmProto_eHal::ConfigComponent2 {
-public:
-    uint32_t GetLocalId() const { return m_localId; }
-    bool SetLocalId(uint32_t id)
-    {
-        m_localId = id;
-        return true;
-    }
-    const ConfigNeighborRange* GetParent() const { return m_parent; }
-    // A neighbour range becomes the parent, another component none; null
-    // leaves it as it is.
-    void SetParent(const EmProto_eHal::ConfigComponent2* parent)
-    {
-        if (parent != nullptr) m_parent = dynamic_cast<const ConfigNeighborRange*>(parent);
-    }
-
-    void GetIDPath(EmProto_EComponentId& path) const
-    {
-        path.Clear();
-        if (m_parent != nullptr) m_parent->GetIDPath(path);
-        path.Append(kTagL3Site);
-        path.Append(m_localId);
-    }
-
-private:
-    const ConfigNeighborRange* m_parent = nullptr;
-    uint32_t m_localId = 0;
-};
+// The L3 VPN site: eBGPConfigL3Site.h.
+class ConfigL3Site;
 
 }  // namespace EBGP

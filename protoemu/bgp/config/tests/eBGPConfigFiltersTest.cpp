@@ -6,6 +6,7 @@
 #include "bgpConfigTestSupport.h"
 #include "configFieldsSuite.h"
 #include "eBGPConfigFilters.h"
+#include "eBGPConfigL3Site.h"
 #include "eBGPConfigRouteRange.h"
 #include "testArchiveUtil.h"
 
