@@ -17,13 +17,17 @@ enum ConfigTag : uint32_t {
     kTagVPNRouteRange = 2,
     kTagNeighborRange = 3,
     kTagMPLSRouteRange = 3,
+    kTagUserDefinedRoute = 4,
     kTagL2LabelBlock = 8,
+    kTagL2MacRange = 9,
     kTagReceiverSite = 18,
     kTagSenderSite = 19,
     kTagUmhSelectionRouteRange = 29,
     kTagOpaqueRouteRange = 42,
     kTagL2Site = 35,
     kTagOpaqueRouteImportFilters = 44,
+    kTagAdVplsRange = 46,
+    kTagUserDefinedAfiSafi = 47,
 };
 
 class ConfigNeighborRange : public EmProto_eHal::ConfigComponent2 {

@@ -106,4 +106,12 @@ void Check(const T& from, unsigned newest, const std::vector<Group<T>>& groups,
 
 inline void WriteComponent2(EmProto_EArchive& ar) { EmProto_eHal::ConfigComponent2().SerializeOut(ar); }
 
+// The ConfigComponent2 part of a version's archive, written as a new
+// component's.
+template <class T>
+Item<T> ComponentPart()
+{
+    return {"component", [](const T&, EmProto_EArchive& ar) { WriteComponent2(ar); }, false};
+}
+
 }  // namespace bgpversions

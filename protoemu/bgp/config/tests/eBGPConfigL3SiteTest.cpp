@@ -265,11 +265,6 @@ void WriteOpaqueList(const T& site, EmProto_EArchive& ar)
 {
     ar << site.GetOpaqueValueList();
 }
-template <class T>
-void WriteComponent(const T&, EmProto_EArchive& ar)
-{
-    bgpversions::WriteComponent2(ar);
-}
 void WriteAddress(const ConfigL3Site&, EmProto_EArchive& ar) { ar << IPv4(9, 9, 9, 9); }
 
 }  // namespace
@@ -284,7 +279,7 @@ TEST(BGPConfigL3Site, ReadsVersions1To13)
           {"umhImportTargetsFollow"},
           {"umhRouteTargets"},
           {"umhImportRouteTargets"}}},
-        {12, 13, {{"component", &WriteComponent<ConfigL3Site>, false}}},
+        {12, 13, {bgpversions::ComponentPart<ConfigL3Site>()}},
         {11, 13, {{"opaqueValues"}}},
         // Version 10 held the opaque values as a plain list.
         {10, 10, {{"opaqueValues", &WriteOpaqueList<ConfigL3Site>}}},
@@ -520,7 +515,7 @@ TEST(BGPConfigMcastSenderSite, ReadsVersions1To7)
 {
     using G = bgpversions::Group<ConfigMcastSenderSite>;
     const std::vector<G> groups = {
-        {7, 7, {{"component", &WriteComponent<ConfigMcastSenderSite>, false}}},
+        {7, 7, {bgpversions::ComponentPart<ConfigMcastSenderSite>()}},
         {6, 7, {{"tunnelType"}, {"opaqueValues"}}},
         {5, 5, {{"tunnelType"}, {"opaqueValues", &WriteOpaqueList<ConfigMcastSenderSite>}}},
         {4, 7, {{"optionF"}}},
@@ -694,7 +689,7 @@ TEST(BGPConfigMcastReceiverSite, ReadsVersions1And2)
 {
     using G = bgpversions::Group<ConfigMcastReceiverSite>;
     const std::vector<G> groups = {
-        {2, 2, {{"component", &WriteComponent<ConfigMcastReceiverSite>, false}}},
+        {2, 2, {bgpversions::ComponentPart<ConfigMcastReceiverSite>()}},
         {1, 2,
          {{"localId"},     {"enabled"},           {"joinKind"},   {"addressFamily"}, {"addressA"},
           {"groupStart"},  {"groupPrefixLength"}, {"groupCount"}, {"groupMode"},     {"sourceStart"},
