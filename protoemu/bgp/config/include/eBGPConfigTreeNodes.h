@@ -7,6 +7,7 @@
 
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eIPAddress.h"
 
 namespace EBGP {
 
@@ -25,6 +26,12 @@ enum ConfigTag : uint32_t {
     kTagUmhSelectionRouteRange = 29,
     kTagOpaqueRouteRange = 42,
     kTagL2Site = 35,
+    kTagEthernetSegment = 52,
+    kTagEvpnInstance = 1,
+    kTagBroadcastDomain = 1,
+    kTagEvpnMacRange = 2,
+    kTagEvpnIPAddress = 10,
+    kTagEvpnInstanceMacRange = 100,
     kTagOpaqueRouteImportFilters = 44,
     kTagAdVplsRange = 46,
     kTagUserDefinedAfiSafi = 47,
@@ -42,6 +49,12 @@ public:
     }
     int32_t GetPeerType() const { return m_peerType; }
     void SetPeerType(int32_t type) { m_peerType = type; }
+    // The address the range's sessions leave from, as its EVPN instances
+    // take it for their distinguishers.
+    const EmProto_EIPAddress& GetEffectiveLocalAddress() const { return m_localAddress; }
+    void SetLocalAddress(const EmProto_EIPAddress& address) { m_localAddress = address; }
+    uint32_t GetBgpId() const { return m_bgpId; }
+    void SetBgpId(uint32_t id) { m_bgpId = id; }
 
     void GetIDPath(EmProto_EComponentId& path) const
     {
@@ -53,6 +66,8 @@ public:
 private:
     uint32_t m_localId = 0;
     int32_t m_peerType = kPeerInternal;
+    EmProto_EIPAddress m_localAddress;
+    uint32_t m_bgpId = 0;
 };
 
 // The L3 VPN site: eBGPConfigL3Site.h.
