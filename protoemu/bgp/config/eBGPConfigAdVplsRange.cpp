@@ -82,7 +82,7 @@ ConfigAdVplsRange::ConfigAdVplsRange()
 {
 }
 
-ConfigAdVplsRange::ConfigAdVplsRange(const ConfigAdVplsRange& other) : ConfigComponent2(other)
+ConfigAdVplsRange::ConfigAdVplsRange(const ConfigAdVplsRange& other) : Leaf()
 {
     Fields().Assign(*this, other);
 }
@@ -94,16 +94,6 @@ ConfigAdVplsRange& ConfigAdVplsRange::operator=(const ConfigAdVplsRange& other)
 }
 
 ConfigAdVplsRange::~ConfigAdVplsRange() = default;
-
-void ConfigAdVplsRange::SetParent(const EmProto_eHal::ConfigComponent2* parent)
-{
-    EmProto_eHal::ConfigTree::StoreParent(m_parent, parent);
-}
-
-void ConfigAdVplsRange::GetIDPath(EmProto_EComponentId& path) const
-{
-    EmProto_eHal::ConfigTree::BuildIDPath(m_parent, kTagAdVplsRange, m_localId, path);
-}
 
 void ConfigAdVplsRange::SetVplsId(const EmProto_eHal::EVPLSId& id)
 {
@@ -145,15 +135,5 @@ void ConfigAdVplsRange::AfterRead(ConfigAdVplsRange& range, unsigned version)
 {
     if (version == 1) range.m_flag11 = false;
 }
-
-bool ConfigAdVplsRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                    EmProto_EArchive& ar)
-{
-    return Fields().Edit(*this, first, last, ar);
-}
-
-void ConfigAdVplsRange::SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-
-void ConfigAdVplsRange::SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
 
 }  // namespace EBGP

@@ -84,7 +84,7 @@ const EmProto_eHal::ConfigFields<ConfigBGPEVPNIPAddress>& ConfigBGPEVPNIPAddress
     return kFields;
 }
 
-ConfigBGPEVPNIPAddress::ConfigBGPEVPNIPAddress(const ConfigBGPEVPNIPAddress& other) : ConfigComponent2(other)
+ConfigBGPEVPNIPAddress::ConfigBGPEVPNIPAddress(const ConfigBGPEVPNIPAddress& other) : Leaf()
 {
     Fields().Assign(*this, other);
 }
@@ -95,16 +95,6 @@ ConfigBGPEVPNIPAddress& ConfigBGPEVPNIPAddress::operator=(const ConfigBGPEVPNIPA
 }
 
 ConfigBGPEVPNIPAddress::~ConfigBGPEVPNIPAddress() = default;
-
-void ConfigBGPEVPNIPAddress::SetParent(const EmProto_eHal::ConfigComponent2* parent)
-{
-    EmProto_eHal::ConfigTree::StoreParent(m_parent, parent);
-}
-
-void ConfigBGPEVPNIPAddress::GetIDPath(EmProto_EComponentId& path) const
-{
-    EmProto_eHal::ConfigTree::BuildIDPath(m_parent, kTagEvpnIPAddress, m_localId, path);
-}
 
 void ConfigBGPEVPNIPAddress::SetIPv6(uint8_t ipv6)
 {
@@ -126,16 +116,6 @@ void ConfigBGPEVPNIPAddress::AfterRead(ConfigBGPEVPNIPAddress& a, unsigned versi
 {
     if (version == 1) a.m_prefixLength = a.m_address.IsIPv4() ? 32 : 128;
 }
-
-bool ConfigBGPEVPNIPAddress::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                         EmProto_EArchive& ar)
-{
-    return Fields().Edit(*this, first, last, ar);
-}
-
-void ConfigBGPEVPNIPAddress::SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-
-void ConfigBGPEVPNIPAddress::SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
 
 // ------------------------------------------------------------ MAC range
 
@@ -391,15 +371,7 @@ ConfigBGPBroadCastDomain& ConfigBGPBroadCastDomain::operator=(const ConfigBGPBro
 
 ConfigBGPBroadCastDomain::~ConfigBGPBroadCastDomain() = default;
 
-void ConfigBGPBroadCastDomain::SetParent(const EmProto_eHal::ConfigComponent2* parent)
-{
-    EmProto_eHal::ConfigTree::StoreParent(m_parent, parent);
-}
-
-void ConfigBGPBroadCastDomain::GetIDPath(EmProto_EComponentId& path) const
-{
-    EmProto_eHal::ConfigTree::BuildIDPath(m_parent, kTagBroadcastDomain, m_localId, path);
-}
+void ConfigBGPBroadCastDomain::GetIDPath(EmProto_EComponentId& path) const { Leaf::GetIDPath(path); }
 
 void ConfigBGPBroadCastDomain::SetVlanId(uint32_t id)
 {
@@ -417,16 +389,6 @@ void ConfigBGPBroadCastDomain::SetTpid(uint32_t tpid)
 {
     m_vlan.SetFirstTag((m_vlan.GetFirstTag() & 0xFFFFu) | ((tpid & 0xFFFFu) << 16));
 }
-
-bool ConfigBGPBroadCastDomain::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                           EmProto_EArchive& ar)
-{
-    return Fields().Edit(*this, first, last, ar);
-}
-
-void ConfigBGPBroadCastDomain::SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-
-void ConfigBGPBroadCastDomain::SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
 
 // ------------------------------------------------------------------ EVI
 
@@ -493,15 +455,7 @@ ConfigBGPEVI& ConfigBGPEVI::operator=(const ConfigBGPEVI& other) { return CopyOv
 
 ConfigBGPEVI::~ConfigBGPEVI() = default;
 
-void ConfigBGPEVI::SetParent(const EmProto_eHal::ConfigComponent2* parent)
-{
-    EmProto_eHal::ConfigTree::StoreParent(m_parent, parent);
-}
-
-void ConfigBGPEVI::GetIDPath(EmProto_EComponentId& path) const
-{
-    EmProto_eHal::ConfigTree::BuildIDPath(m_parent, kTagEvpnInstance, m_localId, path);
-}
+void ConfigBGPEVI::GetIDPath(EmProto_EComponentId& path) const { Leaf::GetIDPath(path); }
 
 bool ConfigBGPEVI::IsPbbEvpn() const
 {
@@ -596,16 +550,6 @@ void ConfigBGPEVI::DropOldMacRanges(ConfigBGPEVI&, EmProto_EArchive& ar)
     dropped.SerializeIn(ar);
 }
 
-bool ConfigBGPEVI::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                               EmProto_EArchive& ar)
-{
-    return Fields().Edit(*this, first, last, ar);
-}
-
-void ConfigBGPEVI::SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-
-void ConfigBGPEVI::SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
-
 // ------------------------------------------------------ Ethernet segment
 
 const EmProto_eHal::ConfigFields<ConfigBGPES>& ConfigBGPES::Fields()
@@ -676,16 +620,6 @@ ConfigBGPES::ConfigBGPES(const ConfigBGPES& other) : ConfigBGPES() { Fields().As
 ConfigBGPES& ConfigBGPES::operator=(const ConfigBGPES& other) { return CopyOver(*this, other); }
 
 ConfigBGPES::~ConfigBGPES() = default;
-
-void ConfigBGPES::SetParent(const EmProto_eHal::ConfigComponent2* parent)
-{
-    EmProto_eHal::ConfigTree::StoreParent(m_parent, parent);
-}
-
-void ConfigBGPES::GetIDPath(EmProto_EComponentId& path) const
-{
-    EmProto_eHal::ConfigTree::BuildIDPath(m_parent, kTagEthernetSegment, m_localId, path);
-}
 
 bool ConfigBGPES::* ConfigBGPES::FlagMember(uint32_t fieldId)
 {
@@ -782,16 +716,6 @@ void ConfigBGPES::AfterRead(ConfigBGPES& segment, unsigned)
 {
     if (segment.m_evpnType == kEvpnTypePbb) segment.m_flag17 = false;
 }
-
-bool ConfigBGPES::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                              EmProto_EArchive& ar)
-{
-    return Fields().Edit(*this, first, last, ar);
-}
-
-void ConfigBGPES::SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-
-void ConfigBGPES::SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
 
 // ------------------------------------------------- EVPN client commands
 

@@ -83,31 +83,11 @@ ConfigL2Site& ConfigL2Site::operator=(const ConfigL2Site& other)
 
 ConfigL2Site::~ConfigL2Site() = default;
 
-void ConfigL2Site::SetParent(const EmProto_eHal::ConfigComponent2* parent)
-{
-    EmProto_eHal::ConfigTree::StoreParent(m_parent, parent);
-}
-
-void ConfigL2Site::GetIDPath(EmProto_EComponentId& path) const
-{
-    EmProto_eHal::ConfigTree::BuildIDPath(m_parent, kTagL2Site, m_localId, path);
-}
-
 bool ConfigL2Site::SetMtu(uint32_t mtu)
 {
     m_mtu = mtu > kMax16 ? kMax16 : mtu;
     return mtu <= kMax16;
 }
-
-bool ConfigL2Site::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                               EmProto_EArchive& ar)
-{
-    return Fields().Edit(*this, first, last, ar);
-}
-
-void ConfigL2Site::SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-
-void ConfigL2Site::SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
 
 // ----------------------------------------------------------- label block
 
@@ -139,7 +119,7 @@ const EmProto_eHal::ConfigFields<ConfigL2LabelBlock>& ConfigL2LabelBlock::Fields
 
 ConfigL2LabelBlock::ConfigL2LabelBlock() = default;
 
-ConfigL2LabelBlock::ConfigL2LabelBlock(const ConfigL2LabelBlock& other) : ConfigComponent2(other)
+ConfigL2LabelBlock::ConfigL2LabelBlock(const ConfigL2LabelBlock& other) : Leaf()
 {
     Fields().Assign(*this, other);
 }
@@ -152,30 +132,10 @@ ConfigL2LabelBlock& ConfigL2LabelBlock::operator=(const ConfigL2LabelBlock& othe
 
 ConfigL2LabelBlock::~ConfigL2LabelBlock() = default;
 
-void ConfigL2LabelBlock::SetParent(const EmProto_eHal::ConfigComponent2* parent)
-{
-    EmProto_eHal::ConfigTree::StoreParent(m_parent, parent);
-}
-
-void ConfigL2LabelBlock::GetIDPath(EmProto_EComponentId& path) const
-{
-    EmProto_eHal::ConfigTree::BuildIDPath(m_parent, kTagL2LabelBlock, m_localId, path);
-}
-
 uint64_t ConfigL2LabelBlock::GetLabelCount() const
 {
     return m_parent == nullptr ? 0 : uint64_t{m_blockSize} * m_parent->GetCountA();
 }
-
-bool ConfigL2LabelBlock::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                     EmProto_EArchive& ar)
-{
-    return Fields().Edit(*this, first, last, ar);
-}
-
-void ConfigL2LabelBlock::SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-
-void ConfigL2LabelBlock::SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
 
 // ------------------------------------------------------------- MAC range
 
@@ -226,16 +186,6 @@ ConfigL2MacAddressRange& ConfigL2MacAddressRange::operator=(const ConfigL2MacAdd
 
 ConfigL2MacAddressRange::~ConfigL2MacAddressRange() = default;
 
-void ConfigL2MacAddressRange::SetParent(const EmProto_eHal::ConfigComponent2* parent)
-{
-    EmProto_eHal::ConfigTree::StoreParent(m_parent, parent);
-}
-
-void ConfigL2MacAddressRange::GetIDPath(EmProto_EComponentId& path) const
-{
-    EmProto_eHal::ConfigTree::BuildIDPath(m_parent, kTagL2MacRange, m_localId, path);
-}
-
 uint64_t ConfigL2MacAddressRange::GetTotalMacCount() const
 {
     return m_parent == nullptr ? 0 : uint64_t{m_parent->GetCountA()} * m_macRange.GetCount();
@@ -282,11 +232,7 @@ std::string ConfigL2MacAddressRange::ToString() const
 bool ConfigL2MacAddressRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
                                           EmProto_EArchive& ar)
 {
-    return Fields().Edit(*this, first, last, ar);
+    return Leaf::ProcessEdit(first, last, ar);
 }
-
-void ConfigL2MacAddressRange::SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-
-void ConfigL2MacAddressRange::SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
 
 }  // namespace EBGP

@@ -146,15 +146,7 @@ ConfigL3Site& ConfigL3Site::operator=(const EVPN::ConfigL3Site& other)
 
 ConfigL3Site::~ConfigL3Site() = default;
 
-void ConfigL3Site::SetParent(const EmProto_eHal::ConfigComponent2* parent)
-{
-    EmProto_eHal::ConfigTree::StoreParent(m_parent, parent);
-}
-
-void ConfigL3Site::GetIDPath(EmProto_EComponentId& path) const
-{
-    EmProto_eHal::ConfigTree::BuildIDPath(m_parent, kTagL3Site, m_localId, path);
-}
+void ConfigL3Site::GetIDPath(EmProto_EComponentId& path) const { Leaf::GetIDPath(path); }
 
 void ConfigL3Site::SetEnabled(bool enabled)
 {
@@ -285,16 +277,6 @@ void ConfigL3Site::SkipAddress(ConfigL3Site&, EmProto_EArchive& ar)
     EmProto_EIPAddress dropped;
     ar >> dropped;
 }
-
-bool ConfigL3Site::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                               EmProto_EArchive& ar)
-{
-    return Fields().Edit(*this, first, last, ar);
-}
-
-void ConfigL3Site::SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-
-void ConfigL3Site::SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
 
 // ------------------------------------------------------- temporary records
 

@@ -21,22 +21,6 @@ constexpr uint32_t kMaxIPv4Groups = 0xF000000;
 using McastSiteRules::IPv4;
 using McastSiteRules::IPv6;
 
-// A change of family starts the ranges again from its defaults; a family
-// neither IPv4 nor IPv6 changes nothing else.
-void LoadFamilyDefaults(int32_t family, EmProto_EIPAddress& group, EmProto_EIPAddress& source, uint32_t& groupLength,
-                        uint32_t& sourceLength)
-{
-    if (family == 0) {
-        group = IPv4(kGroupIPv4);
-        source = IPv4(kSourceIPv4);
-        groupLength = sourceLength = 32;
-    } else if (family == 1) {
-        group = IPv6(kGroupIPv6);
-        source = IPv6(kSourceIPv6);
-        groupLength = sourceLength = 128;
-    }
-}
-
 }  // namespace
 
 namespace McastSiteRules {
@@ -106,6 +90,26 @@ uint32_t GroupCount(uint32_t count, int32_t family, const EmProto_EIPAddress& gr
 
 }  // namespace McastSiteRules
 
+// ------------------------------------------------------------ both kinds
+
+McastFlowRange::McastFlowRange() : m_groupStart(IPv4(kGroupIPv4)), m_sourceStart(IPv4(kSourceIPv4)) {}
+
+void McastFlowRange::SetAddressFamily(int32_t family)
+{
+    m_addressFamily = family;
+    // A change of family starts the ranges again from its defaults; a
+    // family neither IPv4 nor IPv6 changes nothing else.
+    if (family == 0) {
+        m_groupStart = IPv4(kGroupIPv4);
+        m_sourceStart = IPv4(kSourceIPv4);
+        m_groupPrefixLength = m_sourcePrefixLength = 32;
+    } else if (family == 1) {
+        m_groupStart = IPv6(kGroupIPv6);
+        m_sourceStart = IPv6(kSourceIPv6);
+        m_groupPrefixLength = m_sourcePrefixLength = 128;
+    }
+}
+
 // ---------------------------------------------------------------- sender
 
 const EmProto_eHal::ConfigFields<ConfigMcastSenderSite>& ConfigMcastSenderSite::Fields()
@@ -167,10 +171,7 @@ const EmProto_eHal::ConfigFields<ConfigMcastSenderSite>& ConfigMcastSenderSite::
     return kFields;
 }
 
-ConfigMcastSenderSite::ConfigMcastSenderSite()
-    : m_groupStart(IPv4(kGroupIPv4)), m_sourceStart(IPv4(kSourceIPv4)), m_opaqueValues(this)
-{
-}
+ConfigMcastSenderSite::ConfigMcastSenderSite() : m_opaqueValues(this) {}
 
 ConfigMcastSenderSite::ConfigMcastSenderSite(const ConfigMcastSenderSite& other) : ConfigMcastSenderSite()
 {
@@ -185,21 +186,7 @@ ConfigMcastSenderSite& ConfigMcastSenderSite::operator=(const ConfigMcastSenderS
 
 ConfigMcastSenderSite::~ConfigMcastSenderSite() = default;
 
-void ConfigMcastSenderSite::SetParent(const EmProto_eHal::ConfigComponent2* parent)
-{
-    EmProto_eHal::ConfigTree::StoreParent(m_parent, parent);
-}
-
-void ConfigMcastSenderSite::GetIDPath(EmProto_EComponentId& path) const
-{
-    EmProto_eHal::ConfigTree::BuildIDPath(m_parent, kTagSenderSite, m_localId, path);
-}
-
-void ConfigMcastSenderSite::SetAddressFamily(int32_t family)
-{
-    m_addressFamily = family;
-    LoadFamilyDefaults(family, m_groupStart, m_sourceStart, m_groupPrefixLength, m_sourcePrefixLength);
-}
+void ConfigMcastSenderSite::GetIDPath(EmProto_EComponentId& path) const { Leaf::GetIDPath(path); }
 
 uint32_t ConfigMcastSenderSite::AddOpaqueValue(const Element& element)
 {
@@ -247,16 +234,6 @@ void ConfigMcastSenderSite::MakeHostMessage(EmProto_eHal::EmProto_EMessage& mess
     message.SetFlag(1);
 }
 
-bool ConfigMcastSenderSite::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                        EmProto_EArchive& ar)
-{
-    return Fields().Edit(*this, first, last, ar);
-}
-
-void ConfigMcastSenderSite::SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-
-void ConfigMcastSenderSite::SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
-
 // -------------------------------------------------------------- receiver
 
 const EmProto_eHal::ConfigFields<ConfigMcastReceiverSite>& ConfigMcastReceiverSite::Fields()
@@ -301,7 +278,7 @@ const EmProto_eHal::ConfigFields<ConfigMcastReceiverSite>& ConfigMcastReceiverSi
     return kFields;
 }
 
-ConfigMcastReceiverSite::ConfigMcastReceiverSite() : m_groupStart(IPv4(kGroupIPv4)), m_sourceStart(IPv4(kSourceIPv4)) {}
+ConfigMcastReceiverSite::ConfigMcastReceiverSite() = default;
 
 ConfigMcastReceiverSite::ConfigMcastReceiverSite(const ConfigMcastReceiverSite& other) : ConfigMcastReceiverSite()
 {
@@ -316,36 +293,10 @@ ConfigMcastReceiverSite& ConfigMcastReceiverSite::operator=(const ConfigMcastRec
 
 ConfigMcastReceiverSite::~ConfigMcastReceiverSite() = default;
 
-void ConfigMcastReceiverSite::SetParent(const EmProto_eHal::ConfigComponent2* parent)
-{
-    EmProto_eHal::ConfigTree::StoreParent(m_parent, parent);
-}
-
-void ConfigMcastReceiverSite::GetIDPath(EmProto_EComponentId& path) const
-{
-    EmProto_eHal::ConfigTree::BuildIDPath(m_parent, kTagReceiverSite, m_localId, path);
-}
-
-void ConfigMcastReceiverSite::SetAddressFamily(int32_t family)
-{
-    m_addressFamily = family;
-    LoadFamilyDefaults(family, m_groupStart, m_sourceStart, m_groupPrefixLength, m_sourcePrefixLength);
-}
-
 void ConfigMcastReceiverSite::SetAddressA(const EmProto_EIPAddress& a)
 {
     m_addressA = EmProto_EIPAddress(a.GetAddressBytes(), m_addressFamily == 0 ? EmProto_EIPAddress::kFamilyIPv4
                                                                               : EmProto_EIPAddress::kFamilyIPv6);
 }
-
-bool ConfigMcastReceiverSite::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                          EmProto_EArchive& ar)
-{
-    return Fields().Edit(*this, first, last, ar);
-}
-
-void ConfigMcastReceiverSite::SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-
-void ConfigMcastReceiverSite::SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
 
 }  // namespace EBGP

@@ -30,7 +30,7 @@ const EmProto_eHal::ConfigFields<ConfigUserDefinedAfiSafiRoute>& ConfigUserDefin
 }
 
 ConfigUserDefinedAfiSafiRoute::ConfigUserDefinedAfiSafiRoute(const ConfigUserDefinedAfiSafiRoute& other)
-    : ConfigComponent2(other)
+    : Leaf()
 {
     Fields().Assign(*this, other);
 }
@@ -42,26 +42,6 @@ ConfigUserDefinedAfiSafiRoute& ConfigUserDefinedAfiSafiRoute::operator=(const Co
 }
 
 ConfigUserDefinedAfiSafiRoute::~ConfigUserDefinedAfiSafiRoute() = default;
-
-void ConfigUserDefinedAfiSafiRoute::SetParent(const EmProto_eHal::ConfigComponent2* parent)
-{
-    EmProto_eHal::ConfigTree::StoreParent(m_parent, parent);
-}
-
-void ConfigUserDefinedAfiSafiRoute::GetIDPath(EmProto_EComponentId& path) const
-{
-    EmProto_eHal::ConfigTree::BuildIDPath(m_parent, kTagUserDefinedRoute, m_localId, path);
-}
-
-bool ConfigUserDefinedAfiSafiRoute::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                                EmProto_EArchive& ar)
-{
-    return Fields().Edit(*this, first, last, ar);
-}
-
-void ConfigUserDefinedAfiSafiRoute::SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-
-void ConfigUserDefinedAfiSafiRoute::SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
 
 // ---------------------------------------------------------------- family
 
@@ -102,16 +82,6 @@ ConfigUserDefinedAfiSafi& ConfigUserDefinedAfiSafi::operator=(const ConfigUserDe
 
 ConfigUserDefinedAfiSafi::~ConfigUserDefinedAfiSafi() = default;
 
-void ConfigUserDefinedAfiSafi::SetParent(const EmProto_eHal::ConfigComponent2* parent)
-{
-    EmProto_eHal::ConfigTree::StoreParent(m_parent, parent);
-}
-
-void ConfigUserDefinedAfiSafi::GetIDPath(EmProto_EComponentId& path) const
-{
-    EmProto_eHal::ConfigTree::BuildIDPath(m_parent, kTagUserDefinedAfiSafi, m_localId, path);
-}
-
 uint32_t ConfigUserDefinedAfiSafi::AddRoute(const ConfigUserDefinedAfiSafiRoute& route)
 {
     return EmProto_eHal::ConfigTree::AddCopyOf(m_routes, route);
@@ -123,15 +93,5 @@ const ConfigUserDefinedAfiSafiRoute* ConfigUserDefinedAfiSafi::GetRouteAt(unsign
     const unsigned last = m_routes.Size() - 1;
     return EmProto_eHal::ConfigTree::ItemAt(m_routes, position < last ? position : last);
 }
-
-bool ConfigUserDefinedAfiSafi::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                           EmProto_EArchive& ar)
-{
-    return Fields().Edit(*this, first, last, ar);
-}
-
-void ConfigUserDefinedAfiSafi::SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
-
-void ConfigUserDefinedAfiSafi::SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
 
 }  // namespace EBGP

@@ -7,6 +7,7 @@
 
 #include "eBGPConfigTreeNodes.h"
 #include "eConfigFields.h"
+#include "eConfigLeaf.h"
 #include "eVPLSId.h"
 #include "eVPNConfigRouteDistinguisher.h"
 
@@ -14,8 +15,10 @@ class EmProto_EArchive;
 
 namespace EBGP {
 
-class ConfigAdVplsRange : public EmProto_eHal::ConfigComponent2 {
+class ConfigAdVplsRange : public EmProto_eHal::ConfigLeaf<ConfigAdVplsRange, ConfigNeighborRange> {
 public:
+    using Leaf = EmProto_eHal::ConfigLeaf<ConfigAdVplsRange, ConfigNeighborRange>;
+    static constexpr uint32_t kListId = kTagAdVplsRange;
     static constexpr int kVersion = 3;
     // The range's part of the daemon message.
     static constexpr unsigned kEncodedSize = 60;
@@ -26,15 +29,6 @@ public:
     ConfigAdVplsRange& operator=(const ConfigAdVplsRange& other);
     ~ConfigAdVplsRange() override;
 
-    uint32_t GetLocalId() const { return m_localId; }
-    bool SetLocalId(uint32_t id)
-    {
-        m_localId = id;
-        return true;
-    }
-    const ConfigNeighborRange* GetParent() const { return m_parent; }
-    void SetParent(const EmProto_eHal::ConfigComponent2* parent);
-    void GetIDPath(EmProto_EComponentId& path) const;
     bool IsEnabled() const { return m_enabled; }
     void SetEnabled(bool enabled) { m_enabled = enabled; }
 
@@ -66,17 +60,15 @@ public:
 
     unsigned GetEncodedSize() const { return kEncodedSize; }
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    using Leaf::ProcessEdit;
+    using Leaf::SerializeIn;
+    using Leaf::SerializeOut;
 
     static const EmProto_eHal::ConfigFields<ConfigAdVplsRange>& Fields();
 
 private:
     static void AfterRead(ConfigAdVplsRange& range, unsigned version);
 
-    const ConfigNeighborRange* m_parent = nullptr;  // not owned
-    uint32_t m_localId = 0;
     bool m_enabled = false;
     bool m_flag5 = true;
     bool m_flag11 = true;

@@ -16,6 +16,7 @@
 #include "eBlob.h"
 #include "eComponentId.h"
 #include "eConfigFields.h"
+#include "eConfigLeaf.h"
 #include "eConfigVlan.h"
 #include "eIPAddress.h"
 #include "eMACAddress.h"
@@ -37,8 +38,10 @@ inline constexpr EmProto_eHal::FieldClamp kEvpnLabelRule{.min = 16, .max = 0xFFF
 
 // ---------------------------------------------------------- IP address
 
-class ConfigBGPEVPNIPAddress : public EmProto_eHal::ConfigComponent2 {
+class ConfigBGPEVPNIPAddress : public EmProto_eHal::ConfigLeaf<ConfigBGPEVPNIPAddress, ConfigBGPEVPNMACAddressRange> {
 public:
+    using Leaf = EmProto_eHal::ConfigLeaf<ConfigBGPEVPNIPAddress, ConfigBGPEVPNMACAddressRange>;
+    static constexpr uint32_t kListId = kTagEvpnIPAddress;
     static constexpr int kVersion = 2;
 
     ConfigBGPEVPNIPAddress() = default;
@@ -46,15 +49,6 @@ public:
     ConfigBGPEVPNIPAddress& operator=(const ConfigBGPEVPNIPAddress& other);
     ~ConfigBGPEVPNIPAddress() override;
 
-    uint32_t GetLocalId() const { return m_localId; }
-    bool SetLocalId(uint32_t id)
-    {
-        m_localId = id;
-        return true;
-    }
-    const ConfigBGPEVPNMACAddressRange* GetParent() const { return m_parent; }
-    void SetParent(const EmProto_eHal::ConfigComponent2* parent);
-    void GetIDPath(EmProto_EComponentId& path) const;
     bool IsEnabled() const { return m_enabled; }
     void SetEnabled(bool enabled) { m_enabled = enabled; }
 
@@ -71,9 +65,9 @@ public:
     const EmProto_EComponentId& GetStoredPath() const { return m_storedPath; }
     void SetStoredPath(const EmProto_EComponentId& path) { m_storedPath = path; }
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    using Leaf::ProcessEdit;
+    using Leaf::SerializeIn;
+    using Leaf::SerializeOut;
 
     static const EmProto_eHal::ConfigFields<ConfigBGPEVPNIPAddress>& Fields();
 
@@ -82,8 +76,6 @@ private:
     void EditIPv6(uint8_t ipv6);
     static void AfterRead(ConfigBGPEVPNIPAddress& address, unsigned version);
 
-    const ConfigBGPEVPNMACAddressRange* m_parent = nullptr;  // not owned
-    uint32_t m_localId = 0;
     bool m_enabled = false;
     EmProto_EIPAddress m_address;
     uint8_t m_ipv6 = 0;
@@ -255,8 +247,10 @@ struct EvpnDomainRuntime {
     EmProto_EIPAddress tunnelAddress2;
 };
 
-class ConfigBGPBroadCastDomain : public EmProto_eHal::ConfigComponent2, public EMulticastLDPOpaqueValueHolder {
+class ConfigBGPBroadCastDomain : public EmProto_eHal::ConfigLeaf<ConfigBGPBroadCastDomain, ConfigBGPEVI>, public EMulticastLDPOpaqueValueHolder {
 public:
+    using Leaf = EmProto_eHal::ConfigLeaf<ConfigBGPBroadCastDomain, ConfigBGPEVI>;
+    static constexpr uint32_t kListId = kTagBroadcastDomain;
     using Element = EMulticastLDPConfigOpaqueValueElement;
     using OpaqueValueList = EmProto_eHal::EUniqueIDMapComponentWithParent<Element, const ConfigBGPBroadCastDomain*>;
     using MacRanges = EmProto_eHal::EUniqueIDMapComponent2<ConfigBGPEVPNMACAddressRange>;
@@ -268,14 +262,6 @@ public:
     ConfigBGPBroadCastDomain& operator=(const ConfigBGPBroadCastDomain& other);
     ~ConfigBGPBroadCastDomain() override;
 
-    uint32_t GetLocalId() const { return m_localId; }
-    bool SetLocalId(uint32_t id)
-    {
-        m_localId = id;
-        return true;
-    }
-    const ConfigBGPEVI* GetParent() const { return m_parent; }
-    void SetParent(const EmProto_eHal::ConfigComponent2* parent);
     void GetIDPath(EmProto_EComponentId& path) const override;
     bool IsEnabled() const { return m_enabled; }
     void SetEnabled(bool enabled) { m_enabled = enabled; }
@@ -304,18 +290,16 @@ public:
     OpaqueValueList& GetOpaqueValues() { return m_opaqueValues; }
     const OpaqueValueList& GetOpaqueValues() const { return m_opaqueValues; }
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    using Leaf::ProcessEdit;
+    using Leaf::SerializeIn;
+    using Leaf::SerializeOut;
 
     static const EmProto_eHal::ConfigFields<ConfigBGPBroadCastDomain>& Fields();
 
 private:
     OpaqueValueList m_opaqueValues;
     EmProto_EIPAddress m_tunnelRootAddress;  // no family until set
-    const ConfigBGPEVI* m_parent = nullptr;  // not owned
     MacRanges m_macRanges;
-    uint32_t m_localId = 0;
     bool m_enabled = false;
     uint32_t m_domainTag = 0;
     uint32_t m_label = 16;
@@ -338,8 +322,10 @@ struct EvpnInstanceRuntime {
     EmProto_EIPAddress addressB;
 };
 
-class ConfigBGPEVI : public EmProto_eHal::ConfigComponent2, public EMulticastLDPOpaqueValueHolder {
+class ConfigBGPEVI : public EmProto_eHal::ConfigLeaf<ConfigBGPEVI, ConfigBGPES>, public EMulticastLDPOpaqueValueHolder {
 public:
+    using Leaf = EmProto_eHal::ConfigLeaf<ConfigBGPEVI, ConfigBGPES>;
+    static constexpr uint32_t kListId = kTagEvpnInstance;
     using TargetList = std::list<EVPN::ConfigRouteDistinguisher>;
     using Element = EMulticastLDPConfigOpaqueValueElement;
     using OpaqueValueList = EmProto_eHal::EUniqueIDMapComponentWithParent<Element, const ConfigBGPEVI*>;
@@ -355,14 +341,6 @@ public:
     ConfigBGPEVI& operator=(const ConfigBGPEVI& other);
     ~ConfigBGPEVI() override;
 
-    uint32_t GetLocalId() const { return m_localId; }
-    bool SetLocalId(uint32_t id)
-    {
-        m_localId = id;
-        return true;
-    }
-    const ConfigBGPES* GetParent() const { return m_parent; }
-    void SetParent(const EmProto_eHal::ConfigComponent2* parent);
     void GetIDPath(EmProto_EComponentId& path) const override;
     bool IsEnabled() const { return m_enabled; }
     void SetEnabled(bool enabled) { m_enabled = enabled; }
@@ -425,9 +403,9 @@ public:
     OpaqueValueList& GetOpaqueValues() { return m_opaqueValues; }
     const OpaqueValueList& GetOpaqueValues() const { return m_opaqueValues; }
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    using Leaf::ProcessEdit;
+    using Leaf::SerializeIn;
+    using Leaf::SerializeOut;
 
     static const EmProto_eHal::ConfigFields<ConfigBGPEVI>& Fields();
 
@@ -443,11 +421,9 @@ private:
     TargetList m_targets2;
     TargetList m_targets3;
     TargetList m_targets4;
-    const ConfigBGPES* m_parent = nullptr;  // not owned
     ExtendedConfigAttributes m_attributes;
     Domains m_domains;
     OpaqueValueList m_opaqueValues;
-    uint32_t m_localId = 0;
     bool m_enabled = false;
     bool m_autoRdAddress = true;
     bool m_autoRdNumber = true;
@@ -478,8 +454,10 @@ struct EvpnSegmentRuntime {
     EmProto_EMACAddress macA;
 };
 
-class ConfigBGPES : public EmProto_eHal::ConfigComponent2 {
+class ConfigBGPES : public EmProto_eHal::ConfigLeaf<ConfigBGPES, ConfigNeighborRange> {
 public:
+    using Leaf = EmProto_eHal::ConfigLeaf<ConfigBGPES, ConfigNeighborRange>;
+    static constexpr uint32_t kListId = kTagEthernetSegment;
     using MacRanges = EmProto_eHal::EUniqueIDMapComponent2<ConfigBGPEVPNMACAddressRange>;
     using Instances = EmProto_eHal::EUniqueIDMapComponent2<ConfigBGPEVI>;
 
@@ -497,15 +475,6 @@ public:
     ConfigBGPES& operator=(const ConfigBGPES& other);
     ~ConfigBGPES() override;
 
-    uint32_t GetLocalId() const { return m_localId; }
-    bool SetLocalId(uint32_t id)
-    {
-        m_localId = id;
-        return true;
-    }
-    const ConfigNeighborRange* GetParent() const { return m_parent; }
-    void SetParent(const EmProto_eHal::ConfigComponent2* parent);
-    void GetIDPath(EmProto_EComponentId& path) const;
     bool IsEnabled() const { return m_enabled; }
     void SetEnabled(bool enabled) { m_enabled = enabled; }
 
@@ -557,9 +526,9 @@ public:
     Instances& GetInstances() { return m_instances; }
     const Instances& GetInstances() const { return m_instances; }
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    using Leaf::ProcessEdit;
+    using Leaf::SerializeIn;
+    using Leaf::SerializeOut;
 
     static const EmProto_eHal::ConfigFields<ConfigBGPES>& Fields();
 
@@ -590,10 +559,8 @@ private:
     uint8_t m_dfElectionType = 0;
     uint16_t m_dfElectionTimer = 3;
     EmProto_EBlob m_esImportTarget;
-    const ConfigNeighborRange* m_parent = nullptr;  // not owned
     MacRanges m_macRanges;
     Instances m_instances;
-    uint32_t m_localId = 0;
     EvpnSegmentRuntime m_runtime;
     eBGPConfigPrefixSID m_prefixSid;
     bool m_prefixSidPresent = false;

@@ -7,6 +7,7 @@
 
 #include "eBGPConfigTreeNodes.h"
 #include "eConfigFields.h"
+#include "eConfigLeaf.h"
 #include "eMACAddress.h"
 #include "eVLANIPAddressTableItemProperties.h"
 
@@ -16,8 +17,10 @@ namespace EBGP {
 
 class ConfigL2Site;
 
-class ConfigL2MacAddressRange : public EmProto_eHal::ConfigComponent2 {
+class ConfigL2MacAddressRange : public EmProto_eHal::ConfigLeaf<ConfigL2MacAddressRange, ConfigL2Site> {
 public:
+    using Leaf = EmProto_eHal::ConfigLeaf<ConfigL2MacAddressRange, ConfigL2Site>;
+    static constexpr uint32_t kListId = kTagL2MacRange;
     static constexpr int kVersion = 3;
 
     ConfigL2MacAddressRange();
@@ -26,15 +29,6 @@ public:
     ConfigL2MacAddressRange& operator=(const ConfigL2MacAddressRange& other);
     ~ConfigL2MacAddressRange() override;
 
-    uint32_t GetLocalId() const { return m_localId; }
-    bool SetLocalId(uint32_t id)
-    {
-        m_localId = id;
-        return true;
-    }
-    const ConfigL2Site* GetParent() const { return m_parent; }
-    void SetParent(const EmProto_eHal::ConfigComponent2* parent);
-    void GetIDPath(EmProto_EComponentId& path) const;
 
     bool IsEnabled() const { return m_enabled; }
     void SetEnabled(bool enabled) { m_enabled = enabled; }
@@ -68,8 +62,8 @@ public:
 
     virtual bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
                              EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    using Leaf::SerializeIn;
+    using Leaf::SerializeOut;
 
     static const EmProto_eHal::ConfigFields<ConfigL2MacAddressRange>& Fields();
 
@@ -77,8 +71,6 @@ private:
     static void ReadVersion1Vlan(ConfigL2MacAddressRange& range, EmProto_EArchive& ar);
 
     EmProto_EMACAddressRange m_macRange;
-    uint32_t m_localId = 0;
-    const ConfigL2Site* m_parent = nullptr;  // not owned
     EmProto_EVLANIPAddressTableItemProperties m_vlanTags;
     bool m_enabled = false;
 };

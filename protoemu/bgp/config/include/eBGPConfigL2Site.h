@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "eBGPConfigL2MacAddressRange.h"
+#include "eBGPConfigClusterList.h"
 #include "eBGPConfigTreeNodes.h"
 #include "eConfigFields.h"
+#include "eConfigLeaf.h"
 #include "eUniqueIDMapComponent.h"
 #include "eVPNConfigRouteDistinguisher.h"
 
@@ -17,8 +19,10 @@ namespace EBGP {
 
 class ConfigL2LabelBlock;
 
-class ConfigL2Site : public EmProto_eHal::ConfigComponent2 {
+class ConfigL2Site : public EmProto_eHal::ConfigLeaf<ConfigL2Site, ConfigNeighborRange> {
 public:
+    using Leaf = EmProto_eHal::ConfigLeaf<ConfigL2Site, ConfigNeighborRange>;
+    static constexpr uint32_t kListId = kTagL2Site;
     using LabelBlocks = EmProto_eHal::EUniqueIDMapComponent2<ConfigL2LabelBlock>;
     using MacRanges = EmProto_eHal::EUniqueIDMapComponent2<ConfigL2MacAddressRange>;
 
@@ -33,15 +37,6 @@ public:
     ConfigL2Site& operator=(const ConfigL2Site& other);
     ~ConfigL2Site() override;
 
-    uint32_t GetLocalId() const { return m_localId; }
-    bool SetLocalId(uint32_t id)
-    {
-        m_localId = id;
-        return true;
-    }
-    const ConfigNeighborRange* GetParent() const { return m_parent; }
-    void SetParent(const EmProto_eHal::ConfigComponent2* parent);
-    void GetIDPath(EmProto_EComponentId& path) const;
     bool IsEnabled() const { return m_enabled; }
     void SetEnabled(bool enabled) { m_enabled = enabled; }
 
@@ -55,17 +50,12 @@ public:
     EVPN::ConfigRouteDistinguisher& GetRouteTarget() { return m_routeTarget; }
     void SetRouteTarget(const EVPN::ConfigRouteDistinguisher& rt) { m_routeTarget = rt; }
 
-    const std::vector<uint32_t>& GetClusterList() const { return m_clusterList; }
-    void SetClusterList(const std::vector<uint32_t>& list) { m_clusterList = list; }
-    unsigned GetClusterCount() const { return static_cast<unsigned>(m_clusterList.size()); }
-    uint32_t GetClusterAt(unsigned position) const
-    {
-        return position < m_clusterList.size() ? m_clusterList[position] : 0;
-    }
-    void AppendCluster(uint32_t value) { m_clusterList.push_back(value); }
-    void ClearClusterList() { m_clusterList.clear(); }
-    // The bytes the message gives the list.
-    unsigned GetClusterListEncodedSize() const { return 40 + 4 * GetClusterCount(); }
+    // The cluster values sent with the site.
+    const ConfigClusterList& GetClusterList() const { return m_clusterList; }
+    ConfigClusterList& GetClusterList() { return m_clusterList; }
+    void SetClusterList(const ConfigClusterList& list) { m_clusterList = list; }
+    // The site's message part with the list.
+    unsigned GetClusterListEncodedSize() const { return m_clusterList.GetEncodedSize(40); }
 
     uint32_t GetMtu() const { return m_mtu; }
     // At most 0xFFFF; false when the value was cut.
@@ -93,19 +83,17 @@ public:
     MacRanges& GetMacRanges() { return m_macRanges; }
     const MacRanges& GetMacRanges() const { return m_macRanges; }
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    using Leaf::ProcessEdit;
+    using Leaf::SerializeIn;
+    using Leaf::SerializeOut;
 
     static const EmProto_eHal::ConfigFields<ConfigL2Site>& Fields();
 
 private:
-    const ConfigNeighborRange* m_parent = nullptr;  // not owned
-    uint32_t m_localId = 0;
     uint32_t m_siteId = 0;
     EVPN::ConfigRouteDistinguisher m_routeDistinguisher;
     EVPN::ConfigRouteDistinguisher m_routeTarget;
-    std::vector<uint32_t> m_clusterList;
+    ConfigClusterList m_clusterList;
     uint32_t m_mtu = 1500;
     LabelBlocks m_labelBlocks;
     MacRanges m_macRanges;
@@ -126,8 +114,10 @@ private:
                                                                 &ConfigL2Site::m_flag4};
 };
 
-class ConfigL2LabelBlock : public EmProto_eHal::ConfigComponent2 {
+class ConfigL2LabelBlock : public EmProto_eHal::ConfigLeaf<ConfigL2LabelBlock, ConfigL2Site> {
 public:
+    using Leaf = EmProto_eHal::ConfigLeaf<ConfigL2LabelBlock, ConfigL2Site>;
+    static constexpr uint32_t kListId = kTagL2LabelBlock;
     static constexpr int kVersion = 3;
     static constexpr uint32_t kMaxOffset = 0xFFFF;
     static constexpr uint32_t kMaxLabel = 0xFFFFF;  // 20-bit labels (RFC 3032)
@@ -140,15 +130,6 @@ public:
     ConfigL2LabelBlock& operator=(const ConfigL2LabelBlock& other);
     ~ConfigL2LabelBlock() override;
 
-    uint32_t GetLocalId() const { return m_localId; }
-    bool SetLocalId(uint32_t id)
-    {
-        m_localId = id;
-        return true;
-    }
-    const ConfigL2Site* GetParent() const { return m_parent; }
-    void SetParent(const EmProto_eHal::ConfigComponent2* parent);
-    void GetIDPath(EmProto_EComponentId& path) const;
     bool IsEnabled() const { return m_enabled; }
     void SetEnabled(bool enabled) { m_enabled = enabled; }
 
@@ -167,9 +148,9 @@ public:
     // The block size times the site's count A; 0 without a site.
     uint64_t GetLabelCount() const;
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    using Leaf::ProcessEdit;
+    using Leaf::SerializeIn;
+    using Leaf::SerializeOut;
 
     static const EmProto_eHal::ConfigFields<ConfigL2LabelBlock>& Fields();
 
@@ -180,11 +161,9 @@ private:
         return value <= max;
     }
 
-    uint32_t m_localId = 0;
     uint32_t m_blockOffset = 0;
     uint32_t m_labelBase = 16;
     uint32_t m_blockSize = 1;
-    const ConfigL2Site* m_parent = nullptr;  // not owned
     bool m_enabled = false;
     uint32_t m_countA = 1;
     uint32_t m_countB = 1;

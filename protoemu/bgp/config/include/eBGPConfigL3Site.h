@@ -13,8 +13,10 @@
 
 #include "eBGPConfigMcastSite.h"
 #include "eBGPConfigRouteRange.h"
+#include "eBGPConfigClusterList.h"
 #include "eBGPConfigTreeNodes.h"
 #include "eConfigFields.h"
+#include "eConfigLeaf.h"
 #include "eIPAddress.h"
 #include "eMulticastLDPConfigOpaqueValueElement.h"
 #include "eUniqueIDMapComponent.h"
@@ -41,8 +43,10 @@ struct L3SiteRuntime {
     bool flag6 = true;
 };
 
-class ConfigL3Site : public EmProto_eHal::ConfigComponent2, public EMulticastLDPOpaqueValueHolder {
+class ConfigL3Site : public EmProto_eHal::ConfigLeaf<ConfigL3Site, ConfigNeighborRange>, public EMulticastLDPOpaqueValueHolder {
 public:
+    using Leaf = EmProto_eHal::ConfigLeaf<ConfigL3Site, ConfigNeighborRange>;
+    static constexpr uint32_t kListId = kTagL3Site;
     using TargetList = std::list<EVPN::ConfigRouteDistinguisher>;
     using Element = EMulticastLDPConfigOpaqueValueElement;
     using OpaqueValueList = EmProto_eHal::EUniqueIDMapComponentWithParent<Element, const ConfigL3Site*>;
@@ -66,16 +70,6 @@ public:
     ConfigL3Site& operator=(const EVPN::ConfigL3Site& other);
     ~ConfigL3Site() override;
 
-    uint32_t GetLocalId() const { return m_localId; }
-    bool SetLocalId(uint32_t id)
-    {
-        m_localId = id;
-        return true;
-    }
-    const ConfigNeighborRange* GetParent() const { return m_parent; }
-    // A neighbour range becomes the parent, another component none; null
-    // leaves it as it is.
-    void SetParent(const EmProto_eHal::ConfigComponent2* parent);
     void GetIDPath(EmProto_EComponentId& path) const override;
 
     bool IsEnabled() const { return m_enabled; }
@@ -118,17 +112,12 @@ public:
     EmProto_EIPAddress GetGroupAddressStep() const { return m_groupAddressStep; }
     void SetGroupAddressStep(const EmProto_EIPAddress& step) { m_groupAddressStep = step; }
 
-    const std::vector<uint32_t>& GetClusterList() const { return m_clusterList; }
-    void SetClusterList(const std::vector<uint32_t>& list) { m_clusterList = list; }
-    unsigned GetClusterCount() const { return static_cast<unsigned>(m_clusterList.size()); }
-    uint32_t GetClusterAt(unsigned position) const
-    {
-        return position < m_clusterList.size() ? m_clusterList[position] : 0;
-    }
-    void AppendCluster(uint32_t value) { m_clusterList.push_back(value); }
-    void ClearClusterList() { m_clusterList.clear(); }
-    // The bytes the message gives the list.
-    unsigned GetClusterListEncodedSize() const { return 36 + 4 * GetClusterCount(); }
+    // The cluster values sent with the site.
+    const ConfigClusterList& GetClusterList() const { return m_clusterList; }
+    ConfigClusterList& GetClusterList() { return m_clusterList; }
+    void SetClusterList(const ConfigClusterList& list) { m_clusterList = list; }
+    // The site's message part with the list.
+    unsigned GetClusterListEncodedSize() const { return m_clusterList.GetEncodedSize(36); }
 
     uint32_t GetWordA() const { return m_wordA; }
     void SetWordA(uint32_t v) { m_wordA = v; }
@@ -183,9 +172,9 @@ public:
     void SetReceiverSiteCount(uint16_t count);
     void SetSenderSiteCount(uint16_t count);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    using Leaf::ProcessEdit;
+    using Leaf::SerializeIn;
+    using Leaf::SerializeOut;
 
     static const EmProto_eHal::ConfigFields<ConfigL3Site>& Fields();
 
@@ -198,14 +187,12 @@ private:
     static void ReadOpaqueValueList(ConfigL3Site& site, EmProto_EArchive& ar);
     static void SkipAddress(ConfigL3Site& site, EmProto_EArchive& ar);
 
-    uint32_t m_localId = 0;
-    const ConfigNeighborRange* m_parent = nullptr;  // not owned
     TargetList m_routeTargets;
     TargetList m_importRouteTargets;
     VPNRouteRanges m_vpnRouteRanges;
     EVPN::ConfigRouteDistinguisher m_routeDistinguisher;
     EmProto_EIPAddress m_groupAddress;  // 239.1.1.1
-    std::vector<uint32_t> m_clusterList;
+    ConfigClusterList m_clusterList;
     uint32_t m_wordA = 0;
     uint32_t m_runtimeWord = 0;
     bool m_enabled = false;

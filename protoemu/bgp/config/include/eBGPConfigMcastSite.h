@@ -9,6 +9,7 @@
 #include "eBGPConfigTreeNodes.h"
 #include "eComponentId.h"
 #include "eConfigFields.h"
+#include "eConfigLeaf.h"
 #include "eIPAddress.h"
 #include "eMulticastLDPConfigOpaqueValueElement.h"
 #include "eProtocolMessage.h"
@@ -52,51 +53,12 @@ EmProto_EIPAddress WordAddress(uint32_t word);
 
 }  // namespace McastSiteRules
 
-// Values of the daemon message nothing in the model writes.
-struct McastSenderRuntime {
-    uint32_t word1 = 0;
-    uint16_t value16 = 0;
-    uint32_t word2 = 3;
-    EmProto_EIPAddress address;
-    bool flag = false;
-    EmProto_EIPAddress addresses[4];
-};
-
-class ConfigMcastSenderSite : public EmProto_eHal::ConfigComponent2, public EMulticastLDPOpaqueValueHolder {
+// What both kinds of site hold of their flows: the address family (0
+// IPv4, 1 IPv6), the groups and the sources with the rules above, and the
+// values the message carries after them.
+class McastFlowRange {
 public:
-    using Element = EMulticastLDPConfigOpaqueValueElement;
-    using OpaqueValueList = EmProto_eHal::EUniqueIDMapComponentWithParent<Element, const ConfigMcastSenderSite*>;
-
-    static constexpr int kVersion = 7;
-    static constexpr uint32_t kHostMessageType = 63;
-    static constexpr EmProto_eHal::FieldClamp kIdRule{.max = 0xFFFF};
-    static constexpr EmProto_eHal::FieldClamp kCountCRule{.min = 1, .max = 0xFFFF};
-    static constexpr EmProto_eHal::FieldClamp kLabelRule{.min = 16, .max = 0xFFFFFF};
-    static constexpr EmProto_eHal::FieldClamp kLabelStepRule{.max = 0xFFFFFF};
     static constexpr EmProto_eHal::FieldClamp kSourceCountRule{.min = 1};
-
-    ConfigMcastSenderSite();
-    ConfigMcastSenderSite(const ConfigMcastSenderSite& other);
-    ConfigMcastSenderSite& operator=(const ConfigMcastSenderSite& other);
-    ~ConfigMcastSenderSite() override;
-
-    uint32_t GetLocalId() const { return m_localId; }
-    bool SetLocalId(uint32_t id)
-    {
-        m_localId = id;
-        return true;
-    }
-    const ConfigL3Site* GetParent() const { return m_parent; }
-    void SetParent(const EmProto_eHal::ConfigComponent2* parent);
-    void GetIDPath(EmProto_EComponentId& path) const override;
-
-    bool IsEnabled() const { return m_enabled; }
-    // Option A's working copy starts again from option A.
-    void SetEnabled(bool enabled)
-    {
-        m_enabled = enabled;
-        m_optionAState = m_optionA;
-    }
 
     int32_t GetAddressFamily() const { return m_addressFamily; }
     // 0 and 1 load the defaults of their family.
@@ -118,6 +80,77 @@ public:
     void SetSourcePrefixLength(uint32_t v) { m_sourcePrefixLength = v; }
     uint32_t GetSourceCount() const { return m_sourceCount; }
     void SetSourceCount(uint32_t n) { m_sourceCount = kSourceCountRule(n); }
+    int32_t GetValueC() const { return m_valueC; }
+    void SetValueC(int32_t v) { m_valueC = v; }
+    EmProto_EIPAddress GetAddressC() const { return m_addressC; }
+    void SetAddressC(const EmProto_EIPAddress& a) { m_addressC = a; }
+    uint32_t GetWordD() const { return m_wordD; }
+    void SetWordD(uint32_t v) { m_wordD = v; }
+    uint32_t GetWordE() const { return m_wordE; }
+    void SetWordE(uint32_t v) { m_wordE = v; }
+    // Kept for the site; the encoder may address the site by it.
+    const EmProto_EComponentId& GetHostComponentId() const { return m_hostComponentId; }
+    void SetHostComponentId(const EmProto_EComponentId& id) { m_hostComponentId = id; }
+
+protected:
+    McastFlowRange();
+
+    int32_t m_addressFamily = 0;
+    EmProto_EIPAddress m_groupStart;  // 225.0.0.0
+    uint32_t m_groupPrefixLength = 32;
+    uint32_t m_groupCount = 1;
+    int32_t m_groupMode = 0;
+    EmProto_EIPAddress m_sourceStart;  // 0.0.0.1
+    uint32_t m_sourcePrefixLength = 32;
+    uint32_t m_sourceCount = 1;
+    int32_t m_valueC = 0;
+    EmProto_EIPAddress m_addressC;
+    uint32_t m_wordD = 0;
+    uint32_t m_wordE = 0;
+    EmProto_EComponentId m_hostComponentId;
+};
+
+// Values of the daemon message nothing in the model writes.
+struct McastSenderRuntime {
+    uint32_t word1 = 0;
+    uint16_t value16 = 0;
+    uint32_t word2 = 3;
+    EmProto_EIPAddress address;
+    bool flag = false;
+    EmProto_EIPAddress addresses[4];
+};
+
+class ConfigMcastSenderSite : public EmProto_eHal::ConfigLeaf<ConfigMcastSenderSite, ConfigL3Site>,
+                              public McastFlowRange,
+                              public EMulticastLDPOpaqueValueHolder {
+public:
+    using Leaf = EmProto_eHal::ConfigLeaf<ConfigMcastSenderSite, ConfigL3Site>;
+    static constexpr uint32_t kListId = kTagSenderSite;
+    using Element = EMulticastLDPConfigOpaqueValueElement;
+    using OpaqueValueList = EmProto_eHal::EUniqueIDMapComponentWithParent<Element, const ConfigMcastSenderSite*>;
+
+    static constexpr int kVersion = 7;
+    static constexpr uint32_t kHostMessageType = 63;
+    static constexpr EmProto_eHal::FieldClamp kIdRule{.max = 0xFFFF};
+    static constexpr EmProto_eHal::FieldClamp kCountCRule{.min = 1, .max = 0xFFFF};
+    static constexpr EmProto_eHal::FieldClamp kLabelRule{.min = 16, .max = 0xFFFFFF};
+    static constexpr EmProto_eHal::FieldClamp kLabelStepRule{.max = 0xFFFFFF};
+
+    ConfigMcastSenderSite();
+    ConfigMcastSenderSite(const ConfigMcastSenderSite& other);
+    ConfigMcastSenderSite& operator=(const ConfigMcastSenderSite& other);
+    ~ConfigMcastSenderSite() override;
+
+    void GetIDPath(EmProto_EComponentId& path) const override;
+
+    bool IsEnabled() const { return m_enabled; }
+    // Option A's working copy starts again from option A.
+    void SetEnabled(bool enabled)
+    {
+        m_enabled = enabled;
+        m_optionAState = m_optionA;
+    }
+
     uint32_t GetWordA() const { return m_wordA; }
     void SetWordA(uint32_t v) { m_wordA = v; }
     bool GetOptionA() const { return m_optionA; }
@@ -154,20 +187,10 @@ public:
     void SetOptionD(bool v) { m_optionD = v; }
     bool GetOptionE() const { return m_optionE; }
     void SetOptionE(bool v) { m_optionE = v; }
-    int32_t GetValueC() const { return m_valueC; }
-    void SetValueC(int32_t v) { m_valueC = v; }
-    EmProto_EIPAddress GetAddressC() const { return m_addressC; }
-    void SetAddressC(const EmProto_EIPAddress& a) { m_addressC = a; }
-    uint32_t GetWordD() const { return m_wordD; }
-    void SetWordD(uint32_t v) { m_wordD = v; }
-    uint32_t GetWordE() const { return m_wordE; }
-    void SetWordE(uint32_t v) { m_wordE = v; }
     bool GetOptionF() const { return m_optionF; }
     void SetOptionF(bool v) { m_optionF = v; }
     int32_t GetTunnelType() const { return m_tunnelType; }
     void SetTunnelType(int32_t v) { m_tunnelType = v; }
-    const EmProto_EComponentId& GetHostComponentId() const { return m_hostComponentId; }
-    void SetHostComponentId(const EmProto_EComponentId& id) { m_hostComponentId = id; }
     const McastSenderRuntime& GetRuntime() const { return m_runtime; }
 
     OpaqueValueList& GetOpaqueValues() { return m_opaqueValues; }
@@ -184,26 +207,16 @@ public:
     // archived ID path as its data, inside a protocol-kind envelope.
     void MakeHostMessage(EmProto_eHal::EmProto_EMessage& message) const;
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    using Leaf::ProcessEdit;
+    using Leaf::SerializeIn;
+    using Leaf::SerializeOut;
 
     static const EmProto_eHal::ConfigFields<ConfigMcastSenderSite>& Fields();
 
 private:
     static void ReadOpaqueValueList(ConfigMcastSenderSite& site, EmProto_EArchive& ar);
 
-    const ConfigL3Site* m_parent = nullptr;  // not owned
-    uint32_t m_localId = 0;
     bool m_enabled = false;
-    int32_t m_addressFamily = 0;
-    EmProto_EIPAddress m_groupStart;  // 225.0.0.0
-    uint32_t m_groupPrefixLength = 32;
-    uint32_t m_groupCount = 1;
-    int32_t m_groupMode = 0;
-    EmProto_EIPAddress m_sourceStart;  // 0.0.0.1
-    uint32_t m_sourcePrefixLength = 32;
-    uint32_t m_sourceCount = 1;
     uint32_t m_wordA = 0;
     bool m_optionA = false;
     bool m_optionAState = false;  // what the encoder reads; the L3 site clears it on its enable
@@ -219,36 +232,24 @@ private:
     uint32_t m_tunnelLabelStep = 0;
     bool m_optionD = true;
     bool m_optionE = true;
-    int32_t m_valueC = 0;
-    EmProto_EIPAddress m_addressC;
-    uint32_t m_wordD = 0;
-    uint32_t m_wordE = 0;
     bool m_optionF = true;
     int32_t m_tunnelType = 0;
     OpaqueValueList m_opaqueValues;
-    EmProto_EComponentId m_hostComponentId;
     McastSenderRuntime m_runtime;
 };
 
-class ConfigMcastReceiverSite : public EmProto_eHal::ConfigComponent2 {
+class ConfigMcastReceiverSite : public EmProto_eHal::ConfigLeaf<ConfigMcastReceiverSite, ConfigL3Site>,
+                                public McastFlowRange {
 public:
+    using Leaf = EmProto_eHal::ConfigLeaf<ConfigMcastReceiverSite, ConfigL3Site>;
+    static constexpr uint32_t kListId = kTagReceiverSite;
     static constexpr int kVersion = 2;
-    static constexpr EmProto_eHal::FieldClamp kSourceCountRule{.min = 1};
 
     ConfigMcastReceiverSite();
     ConfigMcastReceiverSite(const ConfigMcastReceiverSite& other);
     ConfigMcastReceiverSite& operator=(const ConfigMcastReceiverSite& other);
     ~ConfigMcastReceiverSite() override;
 
-    uint32_t GetLocalId() const { return m_localId; }
-    bool SetLocalId(uint32_t id)
-    {
-        m_localId = id;
-        return true;
-    }
-    const ConfigL3Site* GetParent() const { return m_parent; }
-    void SetParent(const EmProto_eHal::ConfigComponent2* parent);
-    void GetIDPath(EmProto_EComponentId& path) const;
 
     bool IsEnabled() const { return m_enabled; }
     void SetEnabled(bool enabled) { m_enabled = enabled; }
@@ -259,70 +260,26 @@ public:
         m_joinKind = kind;
         if (kind == 1) m_sourceCount = 1;
     }
-    int32_t GetAddressFamily() const { return m_addressFamily; }
-    void SetAddressFamily(int32_t family);
     const EmProto_EIPAddress& GetAddressA() const { return m_addressA; }
     // The bytes, in the family the address family selects.
     void SetAddressA(const EmProto_EIPAddress& a);
-    const EmProto_EIPAddress& GetGroupStart() const { return m_groupStart; }
-    void SetGroupStart(const EmProto_EIPAddress& a) { m_groupStart = McastSiteRules::GroupStart(a, m_addressFamily); }
-    uint32_t GetGroupPrefixLength() const { return m_groupPrefixLength; }
-    void SetGroupPrefixLength(uint32_t v) { m_groupPrefixLength = v; }
-    uint32_t GetGroupCount() const { return m_groupCount; }
-    void SetGroupCount(uint32_t n) { m_groupCount = McastSiteRules::GroupCount(n, m_addressFamily, m_groupStart); }
-    int32_t GetGroupMode() const { return m_groupMode; }
-    void SetGroupMode(int32_t v) { m_groupMode = v; }
-    EmProto_EIPAddress GetSourceStart() const { return m_sourceStart; }
-    void SetSourceStart(const EmProto_EIPAddress& a)
-    {
-        m_sourceStart = McastSiteRules::SourceStart(a, m_addressFamily);
-    }
-    uint32_t GetSourcePrefixLength() const { return m_sourcePrefixLength; }
-    void SetSourcePrefixLength(uint32_t v) { m_sourcePrefixLength = v; }
-    uint32_t GetSourceCount() const { return m_sourceCount; }
-    void SetSourceCount(uint32_t n) { m_sourceCount = kSourceCountRule(n); }
     bool GetOptionA() const { return m_optionA; }
     void SetOptionA(bool v) { m_optionA = v; }
     bool GetOptionB() const { return m_optionB; }
     void SetOptionB(bool v) { m_optionB = v; }
-    int32_t GetValueC() const { return m_valueC; }
-    void SetValueC(int32_t v) { m_valueC = v; }
-    EmProto_EIPAddress GetAddressC() const { return m_addressC; }
-    void SetAddressC(const EmProto_EIPAddress& a) { m_addressC = a; }
-    uint32_t GetWordD() const { return m_wordD; }
-    void SetWordD(uint32_t v) { m_wordD = v; }
-    uint32_t GetWordE() const { return m_wordE; }
-    void SetWordE(uint32_t v) { m_wordE = v; }
-    const EmProto_EComponentId& GetHostComponentId() const { return m_hostComponentId; }
-    void SetHostComponentId(const EmProto_EComponentId& id) { m_hostComponentId = id; }
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    using Leaf::ProcessEdit;
+    using Leaf::SerializeIn;
+    using Leaf::SerializeOut;
 
     static const EmProto_eHal::ConfigFields<ConfigMcastReceiverSite>& Fields();
 
 private:
-    const ConfigL3Site* m_parent = nullptr;  // not owned
-    uint32_t m_localId = 0;
     bool m_enabled = false;
     int32_t m_joinKind = 0;
-    int32_t m_addressFamily = 0;
     EmProto_EIPAddress m_addressA;
-    EmProto_EIPAddress m_groupStart;  // 225.0.0.0
-    uint32_t m_groupPrefixLength = 32;
-    uint32_t m_groupCount = 1;
-    int32_t m_groupMode = 0;
-    EmProto_EIPAddress m_sourceStart;  // 0.0.0.1
-    uint32_t m_sourcePrefixLength = 32;
-    uint32_t m_sourceCount = 1;
     bool m_optionA = true;
     bool m_optionB = false;
-    int32_t m_valueC = 0;
-    EmProto_EIPAddress m_addressC;
-    uint32_t m_wordD = 0;
-    uint32_t m_wordE = 0;
-    EmProto_EComponentId m_hostComponentId;
 };
 
 }  // namespace EBGP

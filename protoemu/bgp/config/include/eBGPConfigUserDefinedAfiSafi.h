@@ -8,6 +8,7 @@
 #include "eBGPConfigTreeNodes.h"
 #include "eBlob.h"
 #include "eConfigFields.h"
+#include "eConfigLeaf.h"
 #include "eUniqueIDMapComponent.h"
 
 class EmProto_EArchive;
@@ -16,8 +17,10 @@ namespace EBGP {
 
 class ConfigUserDefinedAfiSafi;
 
-class ConfigUserDefinedAfiSafiRoute : public EmProto_eHal::ConfigComponent2 {
+class ConfigUserDefinedAfiSafiRoute : public EmProto_eHal::ConfigLeaf<ConfigUserDefinedAfiSafiRoute, ConfigUserDefinedAfiSafi> {
 public:
+    using Leaf = EmProto_eHal::ConfigLeaf<ConfigUserDefinedAfiSafiRoute, ConfigUserDefinedAfiSafi>;
+    static constexpr uint32_t kListId = kTagUserDefinedRoute;
     static constexpr int kVersion = 2;
 
     ConfigUserDefinedAfiSafiRoute() = default;
@@ -25,15 +28,6 @@ public:
     ConfigUserDefinedAfiSafiRoute& operator=(const ConfigUserDefinedAfiSafiRoute& other);
     ~ConfigUserDefinedAfiSafiRoute() override;
 
-    uint32_t GetLocalId() const { return m_localId; }
-    bool SetLocalId(uint32_t id)
-    {
-        m_localId = id;
-        return true;
-    }
-    const ConfigUserDefinedAfiSafi* GetParent() const { return m_parent; }
-    void SetParent(const EmProto_eHal::ConfigComponent2* parent);
-    void GetIDPath(EmProto_EComponentId& path) const;
     bool IsEnabled() const { return m_enabled; }
     void SetEnabled(bool enabled) { m_enabled = enabled; }
     uint16_t GetRouteLength() const { return m_routeLength; }
@@ -43,22 +37,22 @@ public:
     // The value and its 8-byte header in the daemon message.
     unsigned GetEncodedSize() const { return m_value.GetSize() + 8; }
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    using Leaf::ProcessEdit;
+    using Leaf::SerializeIn;
+    using Leaf::SerializeOut;
 
     static const EmProto_eHal::ConfigFields<ConfigUserDefinedAfiSafiRoute>& Fields();
 
 private:
-    const ConfigUserDefinedAfiSafi* m_parent = nullptr;  // not owned
-    uint32_t m_localId = 0;
     bool m_enabled = false;
     uint16_t m_routeLength = 0;
     EmProto_EBlob m_value;
 };
 
-class ConfigUserDefinedAfiSafi : public EmProto_eHal::ConfigComponent2 {
+class ConfigUserDefinedAfiSafi : public EmProto_eHal::ConfigLeaf<ConfigUserDefinedAfiSafi, ConfigNeighborRange> {
 public:
+    using Leaf = EmProto_eHal::ConfigLeaf<ConfigUserDefinedAfiSafi, ConfigNeighborRange>;
+    static constexpr uint32_t kListId = kTagUserDefinedAfiSafi;
     using Routes = EmProto_eHal::EUniqueIDMapComponent2<ConfigUserDefinedAfiSafiRoute>;
 
     static constexpr int kVersion = 2;
@@ -70,15 +64,6 @@ public:
     ConfigUserDefinedAfiSafi& operator=(const ConfigUserDefinedAfiSafi& other);
     ~ConfigUserDefinedAfiSafi() override;
 
-    uint32_t GetLocalId() const { return m_localId; }
-    bool SetLocalId(uint32_t id)
-    {
-        m_localId = id;
-        return true;
-    }
-    const ConfigNeighborRange* GetParent() const { return m_parent; }
-    void SetParent(const EmProto_eHal::ConfigComponent2* parent);
-    void GetIDPath(EmProto_EComponentId& path) const;
     uint16_t GetAfi() const { return m_afi; }
     void SetAfi(uint16_t v) { m_afi = v; }
     uint8_t GetSafi() const { return m_safi; }
@@ -93,15 +78,13 @@ public:
     const ConfigUserDefinedAfiSafiRoute* GetRouteAt(unsigned position) const;
     void ClearRoutes() { m_routes.Clear(); }
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    using Leaf::ProcessEdit;
+    using Leaf::SerializeIn;
+    using Leaf::SerializeOut;
 
     static const EmProto_eHal::ConfigFields<ConfigUserDefinedAfiSafi>& Fields();
 
 private:
-    const ConfigNeighborRange* m_parent = nullptr;  // not owned
-    uint32_t m_localId = 0;
     uint16_t m_afi = 100;
     uint8_t m_safi = 100;
     Routes m_routes;

@@ -277,6 +277,13 @@ TEST(BGPConfigL2Site, EditsAndSetters)
     EXPECT_FALSE(site.SetMtu(70000));
     EXPECT_EQ(site.GetMtu(), 0xFFFFu);
     EXPECT_TRUE(site.SetMtu(9000));
+    site.GetClusterList().Append(7);
+    site.GetClusterList().Append(8);
+    EXPECT_EQ(site.GetClusterList().GetAt(1), 8u);
+    EXPECT_EQ(site.GetClusterList().GetAt(2), 0u);
+    EXPECT_EQ(site.GetClusterListEncodedSize(), 48u);
+    EXPECT_TRUE(EditL2(site, {5}, L2Text(ConfigClusterList{1, 2, 3})));
+    EXPECT_EQ(site.GetClusterList().GetCount(), 3u);
     // Edit 15 takes its bool and keeps nothing.
     const std::string before = L2Text(site);
     EXPECT_TRUE(EditL2(site, {15}, "1 "));
