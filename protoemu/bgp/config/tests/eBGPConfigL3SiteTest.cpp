@@ -721,3 +721,23 @@ TEST(BGPConfigMcastReceiverSite, AddressATakesTheSitesFamily)
     EXPECT_TRUE(site.GetAddressA().IsIPv6());
     EXPECT_EQ(site.GetAddressA().ToString(), "A01:203:0:0:0:0:0:0");
 }
+
+// A sender or receiver site that cannot be read is an archive error of the
+// whole site, not a site read up to there.
+TEST(BGPConfigL3Site, AnUnreadableMulticastSiteFailsTheRead)
+{
+    ConfigL3Site site;
+    site.SetSenderSiteCount(1);
+    std::string bytes = ValueText(site);
+    const std::string sender = ValueText(*EmProto_eHal::ConfigTree::ItemAt(site.GetSenderSites(), 0));
+    const size_t at = bytes.find(sender);
+    ASSERT_NE(at, std::string::npos);
+    // The sender site's version word 7 becomes 8.
+    bytes[at] = '8';
+    ConfigL3Site read;
+    EmProto_EArchive ar = TestReader(bytes);
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(read.SerializeIn(ar), EmProto_ESerializeError);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("EBGP::ConfigMcastSenderSite::SerializeIn"),
+              std::string::npos);
+}
