@@ -23,6 +23,7 @@
 #include "eBGPConfigFilters.h"
 #include "eBGPConfigL2Site.h"
 #include "eBGPConfigL3Site.h"
+#include "eBGPConfigNeighborRange.h"
 #include "eBGPConfigOpaqueRouteRange.h"
 #include "eBGPConfigPrefixSID.h"
 #include "eBGPConfigRouteRange.h"
@@ -178,6 +179,23 @@ void Check(const EBGP::ConfigBGPES& s)
     RequireOwned(s.GetMacRanges(), s);
     s.GetSegmentAttributes();
 }
+void Check(const EBGP::ConfigNeighborRange& r)
+{
+    RequireOwned(r.GetRouteRanges(), r);
+    RequireOwned(r.GetL3Sites(), r);
+    RequireOwned(r.GetMPLSRouteRanges(), r);
+    RequireOwned(r.GetL2Sites(), r);
+    RequireOwned(r.GetOpaqueRouteRanges(), r);
+    RequireOwned(r.GetAdVplsRanges(), r);
+    RequireOwned(r.GetUserDefinedAfiSafis(), r);
+    RequireOwned(r.GetEthernetSegments(), r);
+    Require(r.GetFourByteAs() || r.GetLocalAs() <= 0xFFFF);
+    Require(r.GetRestartTime() >= 1 && r.GetRestartTime() <= 4095);
+    Require((r.GetOptions() & EBGP::ConfigNeighborRange::kOptionsAlwaysSet) != 0);
+    r.GetLocalAsText();
+    std::vector<uint32_t> peers;
+    if (r.GetNumberOfPeers() <= 4096) r.GetPeerInterfaceReferences(peers);
+}
 void Check(const EBGP::EvpnCommandItem&) {}
 
 template <typename T>
@@ -233,6 +251,15 @@ void EditAll(const uint8_t* data, size_t size)
     fuzz_support::EditCheckedStable<T>(data, size, paths, [](const T& value) { Check(value); });
 }
 
+// The neighbour range's edit IDs reach 53.
+void EditNeighborRange(const uint8_t* data, size_t size)
+{
+    std::vector<std::vector<uint32_t>> paths;
+    for (uint32_t field = 0; field <= 55; ++field) paths.push_back({field});
+    fuzz_support::EditCheckedStable<EBGP::ConfigNeighborRange>(
+        data, size, paths, [](const EBGP::ConfigNeighborRange& value) { Check(value); });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -244,7 +271,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
-    const uint8_t selector = data[0] % 41;
+    const uint8_t selector = data[0] % 43;
     ++data;
     --size;
     switch (selector) {
@@ -307,6 +334,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         EditAll<EBGP::ConfigUserDefinedAfiSafiRoute>(data, size);
         EditAll<EBGP::ConfigBGPEVPNMACAddressRangeEVI>(data, size);
         break;
+    case 41: ReadOne<EBGP::ConfigNeighborRange>(data, size); break;
+    case 42: EditNeighborRange(data, size); break;
     default:
         EditAll<EBGP::ConfigBGPES>(data, size);
         EditAll<EBGP::ConfigBGPEVI>(data, size);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "eArchive.h"
+#include "eBGPConfigNeighborRange.h"
 #include "eConfigTree.h"
 
 namespace EBGP {

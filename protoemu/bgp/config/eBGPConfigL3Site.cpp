@@ -150,12 +150,15 @@ void ConfigL3Site::GetIDPath(EmProto_EComponentId& path) const { Leaf::GetIDPath
 
 void ConfigL3Site::SetEnabled(bool enabled)
 {
-    if (enabled && !m_enabled) {
-        for (auto it = m_senderSites.Begin(); it != m_senderSites.End(); ++it) {
-            m_senderSites.GetItem(it)->SetOptionAState(false);
-        }
-    }
+    if (enabled && !m_enabled) RefreshOnEnable();
     m_enabled = enabled;
+}
+
+void ConfigL3Site::RefreshOnEnable()
+{
+    for (auto it = m_senderSites.Begin(); it != m_senderSites.End(); ++it) {
+        m_senderSites.GetItem(it)->SetOptionAState(false);
+    }
 }
 
 ConfigL3Site::TargetList* ConfigL3Site::TargetsOf(Targets which)

@@ -4,6 +4,7 @@
 
 #include "eArchive.h"
 #include "eBGPConfigL3Site.h"
+#include "eBGPConfigNeighborRange.h"
 #include "eBGPRouteRange.h"
 #include "eConfigIPRouteRange.h"
 

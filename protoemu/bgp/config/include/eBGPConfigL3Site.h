@@ -76,6 +76,8 @@ public:
     // Going from disabled to enabled clears the working option A of every
     // sender site.
     void SetEnabled(bool enabled);
+    // What enabling does, also when the owning neighbour range comes back.
+    void RefreshOnEnable();
 
     // The route-target lists. Changing the route targets (the import route
     // targets) changes their UMH twin too while it follows them.

@@ -110,7 +110,7 @@ public:
 
 private:
     uint32_t m_localId = 0;
-    int32_t m_ownPeerType = ConfigNeighborRange::kPeerInternal;
+    int32_t m_ownPeerType = NeighborPeerTypes::kPeerInternal;
     uint32_t m_partialFlapEnd = 0;
     uint32_t m_partialFlapStart = 0;
     uint32_t m_nextHopIncrementMode = kIncrement;

@@ -1,13 +1,7 @@
-// The tags of the BGP ID paths, and the neighbour range (path [3, id]) as
-// far as its children read it: its ID and peer type. The rest of the class
-// grows with the tree.
+// The tags of the BGP ID paths and the peer types of a neighbour range.
 #pragma once
 
 #include <cstdint>
-
-#include "eComponentId.h"
-#include "eConfigComponent.h"
-#include "eIPAddress.h"
 
 namespace EBGP {
 
@@ -37,38 +31,12 @@ enum ConfigTag : uint32_t {
     kTagUserDefinedAfiSafi = 47,
 };
 
-class ConfigNeighborRange : public EmProto_eHal::ConfigComponent2 {
-public:
+// The peer types of a neighbour range (eBGPConfigNeighborRange.h).
+struct NeighborPeerTypes {
     enum PeerType : int32_t { kPeerInternal = 0, kPeerExternal = 1 };
-
-    uint32_t GetLocalId() const { return m_localId; }
-    bool SetLocalId(uint32_t id)
-    {
-        m_localId = id;
-        return true;
-    }
-    int32_t GetPeerType() const { return m_peerType; }
-    void SetPeerType(int32_t type) { m_peerType = type; }
-    // The address the range's sessions leave from, as its EVPN instances
-    // take it for their distinguishers.
-    const EmProto_EIPAddress& GetEffectiveLocalAddress() const { return m_localAddress; }
-    void SetLocalAddress(const EmProto_EIPAddress& address) { m_localAddress = address; }
-    uint32_t GetBgpId() const { return m_bgpId; }
-    void SetBgpId(uint32_t id) { m_bgpId = id; }
-
-    void GetIDPath(EmProto_EComponentId& path) const
-    {
-        path.Clear();
-        path.Append(kTagNeighborRange);
-        path.Append(m_localId);
-    }
-
-private:
-    uint32_t m_localId = 0;
-    int32_t m_peerType = kPeerInternal;
-    EmProto_EIPAddress m_localAddress;
-    uint32_t m_bgpId = 0;
 };
+
+class ConfigNeighborRange;
 
 // The L3 VPN site: eBGPConfigL3Site.h.
 class ConfigL3Site;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "eBGPConfigNeighborRange.h"
 #include "bgpConfigTestSupport.h"
 #include "configFieldsSuite.h"
 #include "eBGPConfigFilters.h"

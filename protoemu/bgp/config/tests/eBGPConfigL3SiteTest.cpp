@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "eBGPConfigNeighborRange.h"
 #include "bgpConfigTestSupport.h"
 #include "bgpVersionMatrix.h"
 #include "configFieldsSuite.h"
