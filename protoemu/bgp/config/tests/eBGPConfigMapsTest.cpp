@@ -10,6 +10,7 @@
 #include "eBGPConfigEVPN.h"
 #include "eBGPConfigL2Site.h"
 #include "eBGPConfigL3Site.h"
+#include "eBGPConfigNeighborRange.h"
 #include "eBGPConfigOpaqueRouteRange.h"
 #include "eBGPConfigUserDefinedAfiSafi.h"
 #include "eConfigTree.h"
@@ -37,6 +38,15 @@ using DomainRanges = ListOf<ConfigBGPBroadCastDomain, ConfigBGPBroadCastDomain::
 using Addresses = ListOf<ConfigBGPEVPNMACAddressRange, ConfigBGPEVPNMACAddressRange::IPAddresses,
                          &ConfigBGPEVPNMACAddressRange::GetIPAddresses>;
 using Routes = ListOf<ConfigUserDefinedAfiSafi, ConfigUserDefinedAfiSafi::Routes, &ConfigUserDefinedAfiSafi::GetRoutes>;
+using N = ConfigNeighborRange;
+using NeighborRouteRanges = ListOf<N, N::RouteRanges, &N::GetRouteRanges>;
+using NeighborL3Sites = ListOf<N, N::L3Sites, &N::GetL3Sites>;
+using NeighborMPLSRanges = ListOf<N, N::MPLSRouteRanges, &N::GetMPLSRouteRanges>;
+using NeighborL2Sites = ListOf<N, N::L2Sites, &N::GetL2Sites>;
+using NeighborOpaqueRanges = ListOf<N, N::OpaqueRouteRanges, &N::GetOpaqueRouteRanges>;
+using NeighborAdVplsRanges = ListOf<N, N::AdVplsRanges, &N::GetAdVplsRanges>;
+using NeighborUserFamilies = ListOf<N, N::UserDefinedAfiSafis, &N::GetUserDefinedAfiSafis>;
+using NeighborSegments = ListOf<N, N::EthernetSegments, &N::GetEthernetSegments>;
 
 template <class L>
 std::vector<uint32_t> Ids(const L& list)
@@ -58,7 +68,8 @@ template <class T>
 class BGPConfigLists : public testing::Test {};
 
 using BGPListKinds = testing::Types<SenderSites, VPNRanges, LabelBlocks, Instances, Domains, DomainRanges, Addresses,
-                                    Routes>;
+                                    Routes, NeighborRouteRanges, NeighborL3Sites, NeighborMPLSRanges, NeighborL2Sites,
+                                    NeighborOpaqueRanges, NeighborAdVplsRanges, NeighborUserFamilies, NeighborSegments>;
 TYPED_TEST_SUITE(BGPConfigLists, BGPListKinds);
 
 TYPED_TEST(BGPConfigLists, IdsAreGivenTakenBackAndReused)
