@@ -538,13 +538,26 @@ TEST(BGPNeighborRange, ObserversHearBeforeTheChange)
     r.SetParent(&owner);
     r.SetLocalId(2);
     ConfigL3Site site;
-    EmProto_eHal::ConfigTree::AddCopyOf(r.GetL3Sites(), site);
-    r.SetEnabled(false);
+    ConfigMcastSenderSite sender;
+    sender.SetOptionA(true);
+    EmProto_eHal::ConfigTree::AddCopyOf(site.GetSenderSites(), sender);
+    const uint32_t siteId = EmProto_eHal::ConfigTree::AddCopyOf(r.GetL3Sites(), site);
+    const auto senderOf = [&] {
+        const ConfigL3Site::SenderSites& senders = r.GetL3Sites().GetByID(siteId)->GetSenderSites();
+        return senders.GetItem(senders.Begin());
+    };
     r.SetEnabled(true);
+    EXPECT_TRUE(senderOf()->GetOptionAState()) << "enabling an enabled range refreshes nothing";
+    r.SetEnabled(false);
+    EXPECT_TRUE(senderOf()->GetOptionAState());
+    r.SetEnabled(true);
+    EXPECT_FALSE(senderOf()->GetOptionAState()) << "coming back refreshes the L3 sites";
+    EXPECT_TRUE(senderOf()->GetOptionA());
     r.SetLocalAddress(IPv4(10, 0, 0, 5));
     r.SetInterfaceId(9);
     EXPECT_EQ(r.GetInterfaceReference().GetIds(), (std::vector<uint32_t>{9}));
-    EXPECT_EQ(owner.heard, (std::vector<std::string>{"range 2 off", "range 2 on", "address 10.0.0.5 was 0.0.0.0",
+    EXPECT_EQ(owner.heard, (std::vector<std::string>{"range 2 on", "range 2 off", "range 2 on",
+                                                     "address 10.0.0.5 was 0.0.0.0",
                                                      "interface 9"}));
     R alone;
     alone.SetEnabled(false);
