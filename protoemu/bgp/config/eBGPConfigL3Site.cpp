@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "eArchive.h"
+#include "eBGPConfigNeighborRange.h"
 #include "eConfigTree.h"
 #include "eVPNConfigL3Site.h"
 
