@@ -164,7 +164,6 @@ private:
 class ConfigVpnRouteSteps {
 public:
     ConfigVpnRouteSteps();
-    bool operator==(const ConfigVpnRouteSteps& other) const = default;
 
     const EVPN::ConfigRouteRange& GetVpnRoute() const { return m_vpnRoute; }
     EVPN::ConfigRouteRange& GetVpnRoute() { return m_vpnRoute; }
