@@ -3,8 +3,13 @@
 // segments, extended communities, prefix SIDs and SRv6 SID records, the
 // plain, labelled, VPN, UMH-selection and opaque route ranges, the prefix
 // and import filters, the old internal and external configurations with
-// their neighbour ranges) and, as the value of every field ID, to the edits
-// of those that have them: no input may crash, hang or read past the
+// their neighbour ranges) and of the tree's leaves (L3 sites with their
+// multicast sender and receiver sites and the two temporary multicast
+// records, L2 sites with their label blocks and MAC ranges, AD-VPLS ranges,
+// user-defined families and routes, Ethernet segments, EVPN instances,
+// broadcast domains, EVPN MAC ranges and IP addresses, the old instance MAC
+// range, the EVPN command item) and, as the value of every field ID, to the
+// edits of those that have them: no input may crash, hang or read past the
 // archive's data. What was read keeps the values' limits, reads back from
 // its own form to the same bytes, and encodes its wire records within a
 // blob's capacity.
@@ -12,13 +17,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "eBGPConfigAdVplsRange.h"
 #include "eBGPConfigAttributes.h"
+#include "eBGPConfigEVPN.h"
 #include "eBGPConfigFilters.h"
+#include "eBGPConfigL2Site.h"
+#include "eBGPConfigL3Site.h"
+#include "eBGPConfigNeighborRange.h"
 #include "eBGPConfigOpaqueRouteRange.h"
 #include "eBGPConfigPrefixSID.h"
 #include "eBGPConfigRouteRange.h"
-#include "eBGPLegacyConfig.h"
 #include "eBGPConfigSRv6SIDInfo.h"
+#include "eBGPConfigUserDefinedAfiSafi.h"
+#include "eBGPLegacyConfig.h"
 #include "eBGPRouteConfig.h"
 #include "eBlob.h"
 #include "fuzz_support.h"
@@ -102,6 +113,91 @@ void Check(const EBGP::ConfigUmhSelectionRouteRange& r) { Check(static_cast<cons
 void Check(const EBGP::ConfigPrefixFilter&) {}
 void Check(const EBGP::ConfigOpaqueRouteImportFilters&) {}
 
+// Every item of a child list has the list's owner as its parent.
+template <class Item, class Owner>
+void RequireOwned(const EmProto_eHal::EUniqueIDMapComponent2<Item>& list, const Owner& owner)
+{
+    for (auto it = list.Begin(); it != list.End(); ++it) {
+        const Item* item = list.GetItem(it);
+        Require(dynamic_cast<const void*>(item->GetParent()) == dynamic_cast<const void*>(&owner));
+        EmProto_EComponentId path;
+        if constexpr (requires { item->GetIDPath(path); }) item->GetIDPath(path);
+    }
+}
+
+void Check(const EBGP::ConfigMcastSenderSite& s) { RequireOwned(s.GetOpaqueValues(), s); }
+void Check(const EBGP::ConfigMcastReceiverSite&) {}
+void Check(const EBGP::ConfigTempMcastSenderSite&) {}
+void Check(const EBGP::ConfigTempMcastReceiverSite&) {}
+void Check(const EBGP::ConfigL3Site& s)
+{
+    RequireOwned(s.GetVPNRouteRanges(), s);
+    RequireOwned(s.GetUmhSelectionRouteRanges(), s);
+    RequireOwned(s.GetSenderSites(), s);
+    RequireOwned(s.GetReceiverSites(), s);
+    RequireOwned(s.GetOpaqueValues(), s);
+    for (auto which : {EBGP::ConfigL3Site::kRouteTargets, EBGP::ConfigL3Site::kUmhImportRouteTargets}) {
+        const unsigned held = static_cast<unsigned>(s.GetTargets(which).size());
+        Require(s.GetTargetAt(which, held) == nullptr && s.GetTargetCount(which) <= held);
+    }
+}
+void Check(const EBGP::ConfigL2MacAddressRange& r)
+{
+    Require(r.GetVlanTags().GetTagCount() <= EmProto_EVLANIPAddressTableItemProperties::kMaxTags);
+    r.ToString();
+}
+void Check(const EBGP::ConfigL2LabelBlock&) {}
+void Check(const EBGP::ConfigL2Site& s)
+{
+    RequireOwned(s.GetLabelBlocks(), s);
+    RequireOwned(s.GetMacRanges(), s);
+}
+void Check(const EBGP::ConfigAdVplsRange&) {}
+void Check(const EBGP::ConfigUserDefinedAfiSafiRoute&) {}
+void Check(const EBGP::ConfigUserDefinedAfiSafi& f) { RequireOwned(f.GetRoutes(), f); }
+void Check(const EBGP::ConfigBGPEVPNIPAddress&) {}
+void Check(const EBGP::ConfigBGPEVPNMACAddressRange& r)
+{
+    RequireOwned(r.GetIPAddresses(), r);
+    r.ToString();
+}
+void Check(const EBGP::ConfigBGPEVPNMACAddressRangeEVI&) {}
+void Check(const EBGP::ConfigBGPBroadCastDomain& d)
+{
+    RequireOwned(d.GetMacRanges(), d);
+    RequireOwned(d.GetOpaqueValues(), d);
+}
+void Check(const EBGP::ConfigBGPEVI& e)
+{
+    RequireOwned(e.GetDomains(), e);
+    RequireOwned(e.GetOpaqueValues(), e);
+    e.IsPbbEvpn();
+}
+void Check(const EBGP::ConfigBGPES& s)
+{
+    RequireOwned(s.GetInstances(), s);
+    RequireOwned(s.GetMacRanges(), s);
+    s.GetSegmentAttributes();
+}
+void Check(const EBGP::ConfigNeighborRange& r)
+{
+    RequireOwned(r.GetRouteRanges(), r);
+    RequireOwned(r.GetL3Sites(), r);
+    RequireOwned(r.GetMPLSRouteRanges(), r);
+    RequireOwned(r.GetL2Sites(), r);
+    RequireOwned(r.GetOpaqueRouteRanges(), r);
+    RequireOwned(r.GetAdVplsRanges(), r);
+    RequireOwned(r.GetUserDefinedAfiSafis(), r);
+    RequireOwned(r.GetEthernetSegments(), r);
+    Require(r.GetFourByteAs() || r.GetLocalAs() <= 0xFFFF);
+    Require(r.GetRestartTime() >= 1 && r.GetRestartTime() <= 4095);
+    Require((r.GetOptions() & EBGP::ConfigNeighborRange::kOptionsAlwaysSet) != 0);
+    r.GetLocalAsText();
+    std::vector<uint32_t> peers;
+    if (r.GetNumberOfPeers() <= 4096) r.GetPeerInterfaceReferences(peers);
+}
+void Check(const EBGP::EvpnCommandItem&) {}
+
 template <typename T>
 void ReadOne(const uint8_t* data, size_t size)
 {
@@ -145,13 +241,23 @@ void EditGlobal(const uint8_t* data, size_t size)
     EditPaths<EBGPExternalNeighborRange>(data, size, ranges);
 }
 
-// The input as the value of every field ID of a route range.
+// The input as the value of every field ID of a class (the leaves' highest
+// is 31).
 template <typename T>
 void EditAll(const uint8_t* data, size_t size)
 {
     std::vector<std::vector<uint32_t>> paths;
-    for (uint32_t field = 0; field <= 26; ++field) paths.push_back({field});
+    for (uint32_t field = 0; field <= 32; ++field) paths.push_back({field});
     fuzz_support::EditCheckedStable<T>(data, size, paths, [](const T& value) { Check(value); });
+}
+
+// The neighbour range's edit IDs reach 53.
+void EditNeighborRange(const uint8_t* data, size_t size)
+{
+    std::vector<std::vector<uint32_t>> paths;
+    for (uint32_t field = 0; field <= 55; ++field) paths.push_back({field});
+    fuzz_support::EditCheckedStable<EBGP::ConfigNeighborRange>(
+        data, size, paths, [](const EBGP::ConfigNeighborRange& value) { Check(value); });
 }
 
 }  // namespace
@@ -165,7 +271,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
-    const uint8_t selector = data[0] % 20;
+    const uint8_t selector = data[0] % 43;
     ++data;
     --size;
     switch (selector) {
@@ -195,7 +301,48 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 16: ReadOne<EBGP::ConfigUmhSelectionRouteRange>(data, size); break;
     case 17: ReadOne<EBGP::ConfigPrefixFilter>(data, size); break;
     case 18: ReadOne<EBGP::ConfigOpaqueRouteImportFilters>(data, size); break;
-    default: EditGlobal(data, size); break;
+    case 19: EditGlobal(data, size); break;
+    case 20: ReadOne<EBGP::ConfigL3Site>(data, size); break;
+    case 21: ReadOne<EBGP::ConfigMcastSenderSite>(data, size); break;
+    case 22: ReadOne<EBGP::ConfigMcastReceiverSite>(data, size); break;
+    case 23: ReadOne<EBGP::ConfigTempMcastSenderSite>(data, size); break;
+    case 24: ReadOne<EBGP::ConfigTempMcastReceiverSite>(data, size); break;
+    case 25: ReadOne<EBGP::ConfigL2Site>(data, size); break;
+    case 26: ReadOne<EBGP::ConfigL2LabelBlock>(data, size); break;
+    case 27: ReadOne<EBGP::ConfigL2MacAddressRange>(data, size); break;
+    case 28: ReadOne<EBGP::ConfigAdVplsRange>(data, size); break;
+    case 29: ReadOne<EBGP::ConfigUserDefinedAfiSafi>(data, size); break;
+    case 30: ReadOne<EBGP::ConfigUserDefinedAfiSafiRoute>(data, size); break;
+    case 31: ReadOne<EBGP::ConfigBGPES>(data, size); break;
+    case 32: ReadOne<EBGP::ConfigBGPEVI>(data, size); break;
+    case 33: ReadOne<EBGP::ConfigBGPBroadCastDomain>(data, size); break;
+    case 34: ReadOne<EBGP::ConfigBGPEVPNMACAddressRange>(data, size); break;
+    case 35: ReadOne<EBGP::ConfigBGPEVPNIPAddress>(data, size); break;
+    case 36: ReadOne<EBGP::ConfigBGPEVPNMACAddressRangeEVI>(data, size); break;
+    case 37: ReadOne<EBGP::EvpnCommandItem>(data, size); break;
+    case 38:
+        EditAll<EBGP::ConfigL3Site>(data, size);
+        EditAll<EBGP::ConfigMcastSenderSite>(data, size);
+        EditAll<EBGP::ConfigMcastReceiverSite>(data, size);
+        EditAll<EBGP::ConfigL2Site>(data, size);
+        EditAll<EBGP::ConfigL2LabelBlock>(data, size);
+        break;
+    case 39:
+        EditAll<EBGP::ConfigL2MacAddressRange>(data, size);
+        EditAll<EBGP::ConfigAdVplsRange>(data, size);
+        EditAll<EBGP::ConfigUserDefinedAfiSafi>(data, size);
+        EditAll<EBGP::ConfigUserDefinedAfiSafiRoute>(data, size);
+        EditAll<EBGP::ConfigBGPEVPNMACAddressRangeEVI>(data, size);
+        break;
+    case 41: ReadOne<EBGP::ConfigNeighborRange>(data, size); break;
+    case 42: EditNeighborRange(data, size); break;
+    default:
+        EditAll<EBGP::ConfigBGPES>(data, size);
+        EditAll<EBGP::ConfigBGPEVI>(data, size);
+        EditAll<EBGP::ConfigBGPBroadCastDomain>(data, size);
+        EditAll<EBGP::ConfigBGPEVPNMACAddressRange>(data, size);
+        EditAll<EBGP::ConfigBGPEVPNIPAddress>(data, size);
+        break;
     }
     return 0;
 }

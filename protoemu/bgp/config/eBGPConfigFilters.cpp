@@ -1,6 +1,7 @@
 #include "eBGPConfigFilters.h"
 
 #include "eArchive.h"
+#include "eBGPConfigNeighborRange.h"
 
 namespace EBGP {
 

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "eArchive.h"
+#include "eBGPConfigNeighborRange.h"
 #include "eSettings.h"
 
 namespace EBGP {

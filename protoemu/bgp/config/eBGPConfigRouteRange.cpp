@@ -3,6 +3,8 @@
 #include <iterator>
 
 #include "eArchive.h"
+#include "eBGPConfigL3Site.h"
+#include "eBGPConfigNeighborRange.h"
 #include "eBGPRouteRange.h"
 #include "eConfigIPRouteRange.h"
 

@@ -110,7 +110,7 @@ public:
 
 private:
     uint32_t m_localId = 0;
-    int32_t m_ownPeerType = ConfigNeighborRange::kPeerInternal;
+    int32_t m_ownPeerType = NeighborPeerTypes::kPeerInternal;
     uint32_t m_partialFlapEnd = 0;
     uint32_t m_partialFlapStart = 0;
     uint32_t m_nextHopIncrementMode = kIncrement;
@@ -164,7 +164,6 @@ private:
 class ConfigVpnRouteSteps {
 public:
     ConfigVpnRouteSteps();
-    bool operator==(const ConfigVpnRouteSteps& other) const = default;
 
     const EVPN::ConfigRouteRange& GetVpnRoute() const { return m_vpnRoute; }
     EVPN::ConfigRouteRange& GetVpnRoute() { return m_vpnRoute; }

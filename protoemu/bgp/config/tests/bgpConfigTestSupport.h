@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "eBlob.h"
+#include "eComponentId.h"
 #include "eIPAddress.h"
 
 inline EmProto_EIPAddress IPv4(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
@@ -24,4 +25,12 @@ inline EmProto_EBlob Blob(std::initializer_list<unsigned char> bytes)
 inline std::vector<unsigned char> BytesOf(const EmProto_EBlob& blob)
 {
     return std::vector<unsigned char>(blob.GetData(), blob.GetData() + blob.GetSize());
+}
+
+// An object's ID path as a plain vector.
+std::vector<uint32_t> PathOf(const auto& item)
+{
+    EmProto_EComponentId id;
+    item.GetIDPath(id);
+    return id.AsVector();
 }

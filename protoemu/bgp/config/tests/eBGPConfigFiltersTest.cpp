@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "eBGPConfigNeighborRange.h"
 #include "bgpConfigTestSupport.h"
 #include "configFieldsSuite.h"
 #include "eBGPConfigFilters.h"
+#include "eBGPConfigL3Site.h"
 #include "eBGPConfigRouteRange.h"
 #include "testArchiveUtil.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "eBGPConfigNeighborRange.h"
 #include "configFieldsSuite.h"
 #include "eBGPConfigOpaqueRouteRange.h"
 #include "testArchiveUtil.h"

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "eBGPConfigNeighborRange.h"
 #include "bgpConfigTestSupport.h"
 #include "configFieldsSuite.h"
+#include "eBGPConfigL3Site.h"
 #include "eBGPConfigRouteRange.h"
 #include "eBGPRouteRange.h"
 #include "eConfigIPRouteRange.h"
@@ -21,15 +23,6 @@ EmProto_EAnyIpRouteRange Prefixes(uint8_t first, unsigned count)
     r.SetMasks(16);
     r.SetCount(count);
     return r;
-}
-
-std::vector<uint32_t> PathOf(const auto& item)
-{
-    EmProto_EComponentId id;
-    item.GetIDPath(id);
-    std::vector<uint32_t> out;
-    id.CopyTo(out);
-    return out;
 }
 
 ConfigRouteRange PlainFields()
