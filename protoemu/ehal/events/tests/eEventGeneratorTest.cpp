@@ -364,8 +364,8 @@ TEST(EventGenerator, TimersFireOnTheManualClockAcrossTheTickWrap)
     Register(g, l);
     ETimerEventsGenerator& timers = g.GetTimerEventsGenerator();
     auto passAfterNow = [&] {
-        const uint64_t p = timers.GetPassCount();
-        return testsupport::Eventually([&] { return timers.GetPassCount() >= p + 2; });
+        const uint64_t now = clock->NowMs();
+        return testsupport::Eventually([&] { return timers.GetCheckedMs() >= now; });
     };
 
     auto live = std::make_shared<std::atomic<int>>(0);
@@ -451,4 +451,54 @@ TEST(EventDispatcher, PutOnAStoppingDispatcherDeletesTheEvent)
     release.Open();
     stopper.join();
     EXPECT_EQ(l.Count(), 1);
+}
+
+// An idle hour on the manual clock, moved on five seconds at a time and
+// watched by the wheel at every step, wakes the timer thread once per timer
+// that comes due: not per step, and not for a cancelled timer.
+TEST(EventGenerator, AnIdleHourWakesTheTimerThreadOncePerDueTimer)
+{
+    EmProto_Clock::ScopedManualClock clock(1000);
+    EEventGenerator g;
+    ASSERT_TRUE(g.Start(1, 1, 1, 1000));
+    auto* l = new RecordingListener;
+    Register(g, l);
+    ETimerEventsGenerator& timers = g.GetTimerEventsGenerator();
+    auto seen = [&] {
+        const uint64_t now = clock->NowMs();
+        return testsupport::Eventually([&] { return timers.GetCheckedMs() >= now; });
+    };
+    EEventIsValidObject* cursor = nullptr;
+    for (int ms : {10000, 1200000, 3540000}) {
+        ASSERT_EQ(timers.ScheduleTimer(nullptr, new EmProto_ETimerListEntry(l, l, 1, ms, nullptr, 1)), 0);
+    }
+    ASSERT_EQ(timers.ScheduleTimer(&cursor, new EmProto_ETimerListEntry(l, l, 2, 1800000, nullptr, 1)), 0);
+    timers.CancelTimer(&cursor);
+    // A pass a filing asked for comes before the thread next looks at the
+    // clock, so once it has seen this millisecond the count stands.
+    clock->Advance(1);
+    ASSERT_TRUE(seen());
+    const uint64_t before = timers.GetPassCount();
+    for (int step = 0; step < 720; ++step) {
+        clock->Advance(5000);
+        ASSERT_TRUE(seen());
+    }
+    ASSERT_TRUE(testsupport::Eventually([&] { return l->Count() == 3; }));
+    EXPECT_EQ(timers.GetPassCount() - before, 3u);
+    DestroyAndStop(g, {l});
+}
+
+// Expired entries go back to the pool and the next timers reuse them.
+TEST(EventGenerator, ExpiredTimerEntriesAreReused)
+{
+    auto* first = new EmProto_ETimerListEntry(nullptr, nullptr, 1, 5, nullptr, 1);
+    first->DestroyPayload();
+    delete first;
+    const std::size_t spare = EmProto_ETimerListEntry::GetSpareCount();
+    ASSERT_GE(spare, 1u);
+    auto* second = new EmProto_ETimerListEntry(nullptr, nullptr, 1, 5, nullptr, 1);
+    EXPECT_EQ(EmProto_ETimerListEntry::GetSpareCount(), spare - 1);
+    second->DestroyPayload();
+    delete second;
+    EXPECT_EQ(EmProto_ETimerListEntry::GetSpareCount(), spare);
 }
