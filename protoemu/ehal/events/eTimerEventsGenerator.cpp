@@ -3,7 +3,7 @@
 #include <list>
 
 #include "eClock.h"
-#include "eEventGenerator.h"
+#include "eEventLoop.h"
 
 ETimerEventsGenerator::ETimerEventsGenerator() : EmProto_EThreadObject("TimerEventsGenerator") {}
 
@@ -43,10 +43,10 @@ void ETimerEventsGenerator::CancelTimer(EEventIsValidObject** cursor)
     m_timerList.CancelTimer(cursor);
 }
 
-void ETimerEventsGenerator::SetGenerator(EEventGenerator* generator)
+void ETimerEventsGenerator::SetGenerator(EEventLoop* loop)
 {
     LockObject();
-    m_generator = generator;
+    m_generator = loop;
     UnlockObject();
 }
 
@@ -64,7 +64,7 @@ void ETimerEventsGenerator::PostTimerEvent(void* uniqueOperationId, EEventListen
 {
     LockObject();
     if (m_generator != nullptr) {
-        m_generator->PostEvent(new EStateMachineEvent(EStateMachineEvent::kTimerExpired, uniqueOperationId,
+        m_generator->Post(new EStateMachineEvent(EStateMachineEvent::kTimerExpired, uniqueOperationId,
                                                       listener, value, data, queuePriority, validity));
         UnlockObject();
         return;

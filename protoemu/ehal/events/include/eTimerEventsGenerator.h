@@ -1,4 +1,4 @@
-// ETimerEventsGenerator: the timer thread of an event generator. It owns
+// ETimerEventsGenerator: the timer thread of an event loop. It owns
 // the engine's timer wheel and sleeps on the clock seam until the wheel's
 // next live deadline, or until a timer is filed that is due before it; each
 // wake-up posts a TimerExpired event for every timer that came due and was
@@ -19,7 +19,7 @@
 #include "eTimerList.h"
 #include "eTimerListEntry.h"
 
-class EEventGenerator;
+class EEventLoop;
 
 class ETimerEventsGenerator : public EmProto_EThreadObject {
 public:
@@ -31,11 +31,10 @@ public:
     int32_t ScheduleTimer(EEventIsValidObject** cursor, EmProto_ETimerListEntry* entry);
     void CancelTimer(EEventIsValidObject** cursor);
 
-    void SetGenerator(EEventGenerator* generator);
+    void SetGenerator(EEventLoop* loop);
     virtual bool HasGenerator();
-    // Posts a TimerExpired event with these fields to the generator; the
-    // event takes over data and validity (deleted when there is no
-    // generator).
+    // Posts a TimerExpired event with these fields to the loop; the event
+    // takes over data and validity (deleted when there is no loop).
     void PostTimerEvent(void* uniqueOperationId, EEventListener* listener, uint32_t value, EEventData* data,
                         int32_t queuePriority, EEventIsValidObject* validity);
 
@@ -58,7 +57,7 @@ protected:
 
 private:
     EmProto_ETimerList m_timerList;
-    EEventGenerator* m_generator = nullptr;  // guarded by the object lock
+    EEventLoop* m_generator = nullptr;  // guarded by the object lock
     std::mutex m_pauseLock;  // guards m_woken
     std::condition_variable_any m_pause;
     bool m_woken = false;

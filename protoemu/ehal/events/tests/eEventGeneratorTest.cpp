@@ -502,3 +502,171 @@ TEST(EventGenerator, ExpiredTimerEntriesAreReused)
     delete second;
     EXPECT_EQ(EmProto_ETimerListEntry::GetSpareCount(), spare);
 }
+
+namespace {
+
+// Two protocols of one port: generators joined to the loop of one key.
+struct TwoHandlersOnOnePort {
+    explicit TwoHandlersOnOnePort(int32_t initial = 2, int32_t maximum = 4)
+    {
+        a.SetLoopKey(&port);
+        b.SetLoopKey(&port);
+        EXPECT_TRUE(a.Start(1, initial, maximum, 1000));
+        EXPECT_TRUE(b.Start(1, initial, maximum, 1000));
+    }
+    int port = 0;
+    EEventGenerator a;
+    EEventGenerator b;
+};
+
+}  // namespace
+
+TEST(EventGeneratorSharedLoop, HandlersOfOnePortShareOneLoopTimerWheelAndPool)
+{
+    TwoHandlersOnOnePort two;
+    EEventGenerator elsewhere;
+    int otherPort = 0;
+    elsewhere.SetLoopKey(&otherPort);
+    ASSERT_TRUE(elsewhere.Start(1, 2, 4, 1000));
+    EXPECT_EQ(&two.a.Loop(), &two.b.Loop());
+    EXPECT_EQ(&two.a.GetTimerEventsGenerator(), &two.b.GetTimerEventsGenerator());
+    EXPECT_NE(&two.a.Loop(), &elsewhere.Loop());
+    EXPECT_EQ(two.a.Loop().GetGeneratorCount(), 2);
+    // The pool is the port's: two handlers asking for 2 at first get 2.
+    EXPECT_EQ(two.a.GetDispatcherCount(), 2);
+    EXPECT_EQ(two.b.GetDispatcherCount(), 2);
+    two.a.Stop();
+    two.b.Stop();
+    elsewhere.Stop();
+}
+
+// Events of one id, posted through either handler from several threads,
+// never run at once and keep the order of each producer.
+TEST(EventGeneratorSharedLoop, NoTwoEventsOfOneIdOverlapAcrossHandlers)
+{
+    TwoHandlersOnOnePort two(2, 6);
+    constexpr int kListeners = 3;
+    constexpr uint32_t kPerProducer = 400;
+    std::vector<RecordingListener*> listeners;
+    for (int i = 0; i < kListeners; ++i) {
+        listeners.push_back(new RecordingListener);
+        Register(i % 2 == 0 ? two.a : two.b, listeners.back());
+    }
+    // Each producer posts through its own handler to every listener; its
+    // values carry its number, so each one's order can be checked.
+    std::vector<std::thread> producers;
+    for (uint32_t p = 0; p < 2; ++p) {
+        producers.emplace_back([&, p] {
+            EEventGenerator& via = p == 0 ? two.a : two.b;
+            for (uint32_t n = 1; n <= kPerProducer; ++n) {
+                for (RecordingListener* l : listeners) {
+                    via.PostEvent(Event(l, EStateMachineEvent::kStart, p * 100000 + n, static_cast<int>(n % 3)));
+                }
+            }
+        });
+    }
+    for (std::thread& t : producers) {
+        t.join();
+    }
+    for (RecordingListener* l : listeners) {
+        ASSERT_TRUE(testsupport::Eventually([&] { return l->Count() == static_cast<int>(2 * kPerProducer); }));
+        EXPECT_FALSE(l->overlapped.load());
+        // Within one priority a producer's events keep their order.
+        uint32_t last[2][3] = {};
+        for (const Delivery& d : l->Deliveries()) {
+            if (d.type != EStateMachineEvent::kStart) {
+                continue;
+            }
+            const uint32_t producer = d.value / 100000;
+            const uint32_t n = d.value % 100000;
+            EXPECT_GT(n, last[producer][n % 3]);
+            last[producer][n % 3] = n;
+        }
+    }
+    for (int i = 0; i < kListeners; ++i) {
+        (i % 2 == 0 ? two.a : two.b).PostEvent(Event(listeners[i], EStateMachineEvent::kDestroy, 0, 0));
+    }
+    two.a.Stop();
+    two.b.Stop();
+}
+
+// With the port's one dispatcher held, what the handlers post meanwhile is
+// handled by priority, whichever handler posted it.
+TEST(EventGeneratorSharedLoop, PrioritiesHoldAcrossHandlers)
+{
+    TwoHandlersOnOnePort two(1, 1);
+    auto* blocker = new RecordingListener;
+    auto* first = new RecordingListener;
+    auto* low = new RecordingListener;
+    auto* high = new RecordingListener;
+    Gate release;
+    std::atomic<bool> blocked{false};
+    std::mutex orderLock;
+    std::vector<RecordingListener*> order;
+    blocker->onEvent = [&](EStateMachineEvent& e) {
+        if (e.GetType() == EStateMachineEvent::kStart) {
+            blocked = true;
+            release.Wait();
+        }
+    };
+    for (RecordingListener* l : {first, low, high}) {
+        l->onEvent = [&, l](EStateMachineEvent& e) {
+            if (e.GetType() == EStateMachineEvent::kStart) {
+                std::lock_guard<std::mutex> guard(orderLock);
+                order.push_back(l);
+            }
+        };
+    }
+    Register(two.a, blocker);
+    Register(two.a, first);
+    Register(two.a, low);
+    Register(two.b, high);
+    two.a.PostEvent(Event(blocker, EStateMachineEvent::kStart));
+    ASSERT_TRUE(testsupport::Eventually([&] { return blocked.load(); }));
+    // The loop's thread now waits for the dispatcher with this one in hand.
+    two.a.PostEvent(Event(first, EStateMachineEvent::kStart, 1, 4));
+    ASSERT_TRUE(testsupport::Eventually([&] { return two.a.GetQueuedEventCount() == 0; }));
+    two.a.PostEvent(Event(low, EStateMachineEvent::kStart, 2, 4));
+    two.b.PostEvent(Event(high, EStateMachineEvent::kStart, 3, 0));
+    release.Open();
+    ASSERT_TRUE(testsupport::Eventually([&] {
+        std::lock_guard<std::mutex> guard(orderLock);
+        return order.size() == 3;
+    }));
+    EXPECT_EQ(order, (std::vector<RecordingListener*>{first, high, low}));
+    DestroyAndStop(two.a, {blocker, first, low});
+    DestroyAndStop(two.b, {high});
+}
+
+// One handler stopping waits for its own listeners only; the other keeps
+// its events and timers running on the same loop.
+TEST(EventGeneratorSharedLoop, OneHandlersStopLeavesTheOtherRunning)
+{
+    EmProto_Clock::ScopedManualClock clock(1000);
+    TwoHandlersOnOnePort two;
+    auto deleted = std::make_shared<std::atomic<bool>>(false);
+    auto* leaving = new RecordingListener(deleted);
+    auto* staying = new RecordingListener;
+    Register(two.a, leaving);
+    Register(two.b, staying);
+    ASSERT_TRUE(testsupport::Eventually([&] { return two.a.GetListenerCount() == 1 && two.b.GetListenerCount() == 1; }));
+
+    DestroyAndStop(two.a, {leaving});
+    EXPECT_TRUE(deleted->load());
+    EXPECT_FALSE(two.a.IsRunning());
+    EXPECT_EQ(two.a.GetInFlightEventCount(), 0);
+    ASSERT_TRUE(two.b.IsRunning());
+    EXPECT_TRUE(two.b.Loop().IsRunning());
+    EXPECT_EQ(two.b.Loop().GetGeneratorCount(), 1);
+
+    two.b.PostEvent(Event(staying, EStateMachineEvent::kStart, 7));
+    ETimerEventsGenerator& timers = two.b.GetTimerEventsGenerator();
+    ASSERT_EQ(timers.ScheduleTimer(nullptr, new EmProto_ETimerListEntry(staying, staying, 8, 10, nullptr, 1)), 0);
+    clock->Advance(11);
+    ASSERT_TRUE(testsupport::Eventually([&] { return staying->Count() == 2; }));
+    const std::vector<Delivery> got = staying->Deliveries();
+    EXPECT_EQ(got[0].value, 7u);
+    EXPECT_EQ(got[1].type, EStateMachineEvent::kTimerExpired);
+    DestroyAndStop(two.b, {staying});
+    EXPECT_FALSE(two.b.Loop().IsRunning());
+}
