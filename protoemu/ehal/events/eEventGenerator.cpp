@@ -75,7 +75,7 @@ bool EEventGenerator::Start(int32_t listenersPerDispatcher, int32_t initial, int
 }
 
 template <class Done>
-void EEventGenerator::WaitBounded(std::unique_lock<std::mutex>& guard, Done done, const char* what)
+bool EEventGenerator::WaitBounded(std::unique_lock<std::mutex>& guard, Done done, const char* what)
 {
     const uint64_t start = EmProto_Clock::NowMs();
     while (!done()) {
@@ -84,10 +84,11 @@ void EEventGenerator::WaitBounded(std::unique_lock<std::mutex>& guard, Done done
             guard.unlock();
             Log(line.c_str());
             guard.lock();
-            return;
+            return false;
         }
-        EmProto_Clock::Current().WaitFor(m_listenersChanged, guard, kStopCheckIntervalMs);
+        EmProto_Clock::Current().WaitFor(m_books->changed, guard, kStopCheckIntervalMs);
     }
+    return true;
 }
 
 void EEventGenerator::Stop()
@@ -98,20 +99,31 @@ void EEventGenerator::Stop()
         // been removed, then until the last event posted here is gone. A
         // listener that never finishes must not hold the engine's stop for
         // ever.
-        m_stopping = true;
-        std::unique_lock<std::mutex> guard(m_listenerLock);
-        WaitBounded(
-            guard, [this] { return m_listeners.empty() && m_pendingAdds == 0; },
-            (std::to_string(m_listeners.size() + m_pendingAdds) + " listener(s) still registered").c_str());
-        WaitBounded(
-            guard, [this] { return m_inFlight.load() == 0; },
-            (std::to_string(m_inFlight.load()) + " event(s) still on their way").c_str());
+        EEventOrigin& books = *m_books;
+        books.stopping = true;
+        std::unique_lock<std::mutex> guard(books.lock);
+        bool finished = WaitBounded(
+            guard, [&books] { return books.listeners.empty() && books.pendingAdds == 0; },
+            (std::to_string(books.listeners.size() + books.pendingAdds) + " listener(s) still registered").c_str());
+        finished = WaitBounded(
+                       guard, [&books] { return books.inFlight.load() == 0; },
+                       (std::to_string(books.inFlight.load()) + " event(s) still on their way").c_str()) &&
+                   finished;
         guard.unlock();
         {
             std::lock_guard<std::mutex> held(m_heldLock);
             m_started = false;
         }
-        m_stopping = false;
+        books.stopping = false;
+        if (!finished) {
+            // What is still registered or on its way reports to these books
+            // later: they stay, never freed, and the generator starts anew.
+            static auto* abandoned = new std::vector<std::shared_ptr<EEventOrigin>>;
+            static std::mutex* abandonedLock = new std::mutex;
+            std::lock_guard<std::mutex> keep(*abandonedLock);
+            abandoned->push_back(std::move(m_books));
+            m_books = std::make_shared<EEventOrigin>();
+        }
         Loop().Leave(this);
     }
     Log("Stopped\n");
@@ -123,22 +135,23 @@ void EEventGenerator::PostEvent(EStateMachineEvent* event)
         return;
     }
     const int p = EEventPriorityQueue::ClampPriority(event->GetQueuePriority());
-    if (m_perPriority[p].load() >= m_maximumQueued.load() &&
+    if (m_books->perPriority[p].load() >= m_maximumQueued.load() &&
         event->GetDropPolicy() == EStateMachineEvent::kCanBeDropped) {
         Log("Event queue full, dropping event\n");
         delete event;
         return;
     }
+    EEventOrigin& books = *m_books;
     if (event->GetType() == EStateMachineEvent::kAddListener) {
         // Counted before the loop's thread can see the event, so that the
         // count never drops below what is on its way.
-        std::lock_guard<std::mutex> guard(m_listenerLock);
-        ++m_pendingAdds;
+        std::lock_guard<std::mutex> guard(books.lock);
+        ++books.pendingAdds;
     }
-    ++m_perPriority[p];
-    ++m_queued;
-    ++m_inFlight;
-    event->SetOrigin(this, p);
+    ++books.perPriority[p];
+    ++books.queued;
+    ++books.inFlight;
+    event->SetOrigin(&books, p);
     if (!m_started.load()) {
         std::unique_lock<std::mutex> guard(m_heldLock);
         if (!m_started.load()) {
@@ -149,59 +162,57 @@ void EEventGenerator::PostEvent(EStateMachineEvent* event)
     Loop().Post(event);
 }
 
-void EEventGenerator::EventTaken(int32_t priority)
+void EEventOrigin::EventTaken(int32_t priority)
 {
-    --m_perPriority[EEventPriorityQueue::ClampPriority(priority)];
-    --m_queued;
+    --perPriority[EEventPriorityQueue::ClampPriority(priority)];
+    --queued;
 }
 
-void EEventGenerator::EventDone()
+void EEventOrigin::EventDone()
 {
-    if (m_inFlight.fetch_sub(1) == 1 && m_stopping.load()) {
+    if (inFlight.fetch_sub(1) == 1 && stopping.load()) {
         // Under the lock, so that a Stop between its look and its sleep
         // cannot miss it.
-        std::lock_guard<std::mutex> guard(m_listenerLock);
-        m_listenersChanged.notify_all();
+        std::lock_guard<std::mutex> guard(lock);
+        changed.notify_all();
     }
 }
 
-void EEventGenerator::ListenerAdded(EEventListener* listener)
+void EEventOrigin::ListenerAdded(EEventListener* listener)
 {
-    Log("AddEventListener called\n");
     {
         // One step from on its way to registered: Stop never sees neither.
-        std::lock_guard<std::mutex> guard(m_listenerLock);
-        m_listeners.insert(listener);
-        if (m_pendingAdds > 0) {
-            --m_pendingAdds;
+        std::lock_guard<std::mutex> guard(lock);
+        listeners.insert(listener);
+        if (pendingAdds > 0) {
+            --pendingAdds;
         }
     }
-    m_listenersChanged.notify_all();
-    Log("AddEventListener finished\n");
+    changed.notify_all();
 }
 
-void EEventGenerator::ForgetPendingAdd()
+void EEventOrigin::ForgetPendingAdd()
 {
     {
-        std::lock_guard<std::mutex> guard(m_listenerLock);
-        if (m_pendingAdds > 0) {
-            --m_pendingAdds;
+        std::lock_guard<std::mutex> guard(lock);
+        if (pendingAdds > 0) {
+            --pendingAdds;
         }
     }
-    m_listenersChanged.notify_all();
+    changed.notify_all();
 }
 
-void EEventGenerator::ListenerRemoved(EEventListener* listener)
+void EEventOrigin::ListenerRemoved(EEventListener* listener)
 {
     {
-        std::lock_guard<std::mutex> guard(m_listenerLock);
-        m_listeners.erase(listener);
+        std::lock_guard<std::mutex> guard(lock);
+        listeners.erase(listener);
     }
-    m_listenersChanged.notify_all();
+    changed.notify_all();
 }
 
 int EEventGenerator::GetListenerCount()
 {
-    std::lock_guard<std::mutex> guard(m_listenerLock);
-    return static_cast<int>(m_listeners.size());
+    std::lock_guard<std::mutex> guard(m_books->lock);
+    return static_cast<int>(m_books->listeners.size());
 }

@@ -378,7 +378,7 @@ void EEventLoop::AddEventListener(EStateMachineEvent& event)
 {
     Log("AddEventListener called\n");
     EEventListener* listener = event.GetListener();
-    EEventGenerator* owner = event.GetOrigin();
+    EEventOrigin* owner = event.GetOrigin();
     m_owners[listener] = owner;
     if (owner != nullptr) {
         owner->ListenerAdded(listener);
@@ -391,7 +391,7 @@ void EEventLoop::RemoveEventListener(EEventListener* listener)
 {
     auto it = m_owners.find(listener);
     if (it != m_owners.end()) {
-        EEventGenerator* owner = it->second;
+        EEventOrigin* owner = it->second;
         m_owners.erase(it);
         if (owner != nullptr) {
             owner->ListenerRemoved(listener);

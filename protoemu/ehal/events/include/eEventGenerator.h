@@ -32,6 +32,36 @@
 
 class EEventListener;
 
+// What a generator keeps of its listeners and events, as the loop and the
+// events themselves report to it. Kept apart from the generator so that a
+// Stop that gave up waiting can leave it behind for the stragglers (never
+// freed) instead of leaving them a dangling generator.
+class EEventOrigin {
+public:
+    // Called by the loop's thread.
+    void ListenerAdded(EEventListener* listener);
+    void ListenerRemoved(EEventListener* listener);
+    void ForgetPendingAdd();
+    // Called by an event posted through the generator when the loop takes
+    // it from its queue, and when it is deleted.
+    void EventTaken(int32_t priority);
+    void EventDone();
+
+    std::mutex lock;  // guards listeners and pendingAdds
+    std::condition_variable_any changed;
+    std::unordered_set<EEventListener*> listeners;
+    // AddListener events posted and not yet handled: a listener on its way
+    // in counts as registered for Stop, which must wait for it as well.
+    int pendingAdds = 0;
+    // A Stop waits: the event that brings inFlight to 0 notifies.
+    std::atomic<bool> stopping{false};
+    // Events posted and not yet taken by the loop, in all and per priority;
+    // and those not yet deleted.
+    std::atomic<int> queued{0};
+    std::atomic<int> perPriority[EStateMachineEvent::kPriorityCount] = {};
+    std::atomic<int> inFlight{0};
+};
+
 class EEventGenerator {
 public:
     // How long Stop waits for the listeners and the events to finish, in
@@ -68,46 +98,27 @@ public:
     int GetDispatcherCount() { return Loop().GetDispatcherCount(); }
     int GetIdleDispatcherCount() { return Loop().GetIdleDispatcherCount(); }
     // Events posted here that the loop has not taken from its queue yet.
-    int GetQueuedEventCount() { return m_queued.load(); }
+    int GetQueuedEventCount() { return m_books->queued.load(); }
     // Events posted here and not yet deleted.
-    int GetInFlightEventCount() { return m_inFlight.load(); }
-
-    // Called by the loop's thread.
-    void ListenerAdded(EEventListener* listener);
-    void ListenerRemoved(EEventListener* listener);
-    void ForgetPendingAdd();
+    int GetInFlightEventCount() { return m_books->inFlight.load(); }
     EmProto_ETrace* GetTracer() const { return m_tracer.load(std::memory_order_acquire); }
-    // Called by an event posted here when the loop takes it from its
-    // queue, and when it is deleted.
-    void EventTaken(int32_t priority);
-    void EventDone();
 
 private:
     void Log(const char* text);
     // Waits (bounded) until `done` holds; `what` names it in the log line.
+    // False when it gave up.
     template <class Done>
-    void WaitBounded(std::unique_lock<std::mutex>& guard, Done done, const char* what);
+    bool WaitBounded(std::unique_lock<std::mutex>& guard, Done done, const char* what);
 
     const void* m_loopKey = nullptr;
     std::shared_ptr<EEventLoop> m_loop;  // made on first use, kept until destruction
     std::mutex m_loopLock;               // guards the making of m_loop
 
-    // Registered listeners; the loop adds and removes them.
-    std::mutex m_listenerLock;  // guards m_listeners and m_pendingAdds
-    std::condition_variable_any m_listenersChanged;
-    std::unordered_set<EEventListener*> m_listeners;
-    // AddListener events posted and not yet handled: a listener on its way
-    // in counts as registered for Stop, which must wait for it as well.
-    int m_pendingAdds = 0;
-    // A Stop waits: the event that brings m_inFlight to 0 notifies.
-    std::atomic<bool> m_stopping{false};
+    // Replaced (the old one left to the stragglers) only by a Stop that
+    // gave up waiting, on the owner's thread.
+    std::shared_ptr<EEventOrigin> m_books = std::make_shared<EEventOrigin>();
 
     std::atomic<int32_t> m_maximumQueued{200};
-    // Events posted here and not yet taken by the loop, in all and per
-    // priority; and those not yet deleted.
-    std::atomic<int> m_queued{0};
-    std::atomic<int> m_perPriority[EStateMachineEvent::kPriorityCount] = {};
-    std::atomic<int> m_inFlight{0};
     // Set by Start, cleared by Stop; Start and Stop are the owner's.
     std::atomic<bool> m_started{false};
 
@@ -116,7 +127,7 @@ private:
     std::string m_prefix;
 
     // Posts made while not started; last, so that the events it deletes
-    // with the generator find the counts above alive.
+    // with the generator find the books alive.
     std::mutex m_heldLock;  // guards m_held and every change of m_started
     EEventPriorityQueue m_held;
 };

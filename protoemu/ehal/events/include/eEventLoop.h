@@ -49,6 +49,7 @@
 
 class EEventGenerator;
 class EEventListener;
+class EEventOrigin;
 
 class EEventLoop : private EmProto_EThreadObject {
 public:
@@ -115,9 +116,9 @@ private:
     std::mutex m_joinLock;  // guards m_members and the join/leave sequence
     std::vector<EEventGenerator*> m_members;
 
-    // Registered listener -> the generator that registered it. Only the
-    // loop's thread uses it.
-    std::unordered_map<EEventListener*, EEventGenerator*> m_owners;
+    // Registered listener -> the books of the generator that registered
+    // it. Only the loop's thread uses it.
+    std::unordered_map<EEventListener*, EEventOrigin*> m_owners;
 
     std::atomic<int32_t> m_listenersPerDispatcher{1};
     std::atomic<int32_t> m_maximumDispatchers{1};

@@ -12,8 +12,8 @@
 #include "eEventData.h"
 #include "eEventIsValidObject.h"
 
-class EEventGenerator;
 class EEventListener;
+class EEventOrigin;
 
 // Shared by a listener and every event and timer addressed to it. Created
 // by the listener (which holds the first reference); deletes itself when
@@ -107,12 +107,12 @@ public:
     // against a concurrent reader of the validity.
     void Invalidate();
 
-    // The generator the event was posted through (null for timer events
-    // and for events posted straight to a loop): it counts its events as
+    // The books of the generator the event was posted through (null for
+    // timer events and for events posted straight to a loop): they count its events as
     // queued until the loop takes them from its queue, and as on their way
     // until they are deleted.
-    EEventGenerator* GetOrigin() const { return m_origin; }
-    void SetOrigin(EEventGenerator* origin, int32_t countedPriority)
+    EEventOrigin* GetOrigin() const { return m_origin; }
+    void SetOrigin(EEventOrigin* origin, int32_t countedPriority)
     {
         m_origin = origin;
         m_countedPriority = countedPriority;
@@ -139,7 +139,7 @@ private:
     uint16_t m_type;
     uint16_t m_dropPolicy = kCanNotBeDropped;
     EListenerToken* m_token = nullptr;  // one reference held
-    EEventGenerator* m_origin = nullptr;
+    EEventOrigin* m_origin = nullptr;
     int32_t m_countedPriority = 0;  // the priority the origin counted it under
     bool m_taken = false;           // TakenFromQueue was called
 };

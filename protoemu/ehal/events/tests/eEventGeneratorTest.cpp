@@ -670,3 +670,41 @@ TEST(EventGeneratorSharedLoop, OneHandlersStopLeavesTheOtherRunning)
     DestroyAndStop(two.b, {staying});
     EXPECT_FALSE(two.b.Loop().IsRunning());
 }
+
+// A Stop that gives up on a listener stuck in an event leaves its books
+// behind: the events still on their way report to them when they finally
+// go, after the generator itself is gone.
+TEST(EventGenerator, AStopThatGivesUpLeavesItsBooksToTheEventsStillOnTheirWay)
+{
+    EmProto_Clock::ScopedManualClock clock(1000);
+    RecordingTracer tracer;
+    auto* l = new RecordingListener;
+    Gate release;
+    std::atomic<bool> held{false};
+    l->onEvent = [&](EStateMachineEvent& e) {
+        if (e.GetType() == EStateMachineEvent::kStart && e.GetValue() == 1) {
+            held = true;
+            release.Wait();
+        }
+    };
+    {
+        EEventGenerator g;
+        g.SetTracer(&tracer);
+        ASSERT_TRUE(g.Start(1, 1, 1, 1000));
+        Register(g, l);
+        g.PostEvent(Event(l, EStateMachineEvent::kStart, 1));
+        ASSERT_TRUE(testsupport::Eventually([&] { return held.load(); }));
+        g.PostEvent(Event(l, EStateMachineEvent::kStart, 2));
+        std::thread stopper([&] { g.Stop(); });
+        ASSERT_TRUE(testsupport::Eventually([&] {
+            clock->Advance(1000);
+            return tracer.Count("event(s) still on their way, stopping anyway") == 1;
+        }));
+        EXPECT_EQ(tracer.Count("listener(s) still registered, stopping anyway"), 1);
+        release.Open();
+        stopper.join();
+        EXPECT_FALSE(g.IsRunning());
+    }
+    EXPECT_EQ(l->Count(), 2);
+    delete l;
+}
