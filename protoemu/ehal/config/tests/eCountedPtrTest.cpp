@@ -169,25 +169,26 @@ void RunTogether(Work work)
 // Holders on many threads copy, write through and drop one object at once,
 // the creator letting go first: whoever holds it last deletes it, exactly
 // once, and sees every holder's writes.
-TEST(CountedPtr, LastHolderOnAnyThreadDeletesOnceAndSeesEveryWrite)
+template <class Ptr>
+void CopyAndDropOnManyThreads()
 {
     constexpr int kRounds = 200;
     std::atomic<int> destroyed{0};
     std::atomic<long> sum{0};
     for (int round = 0; round < kRounds; ++round) {
-        std::vector<ECountedPtr<Shared>> handed(kStressThreads);
+        std::vector<Ptr> handed(kStressThreads);
         {
-            ECountedPtr<Shared> root(new Shared(destroyed, sum));
-            for (ECountedPtr<Shared>& h : handed) {
+            Ptr root(new Shared(destroyed, sum));
+            for (Ptr& h : handed) {
                 h = root;
             }
         }
         RunTogether([&](int t) {
-            ECountedPtr<Shared> mine(std::move(handed[t]));
-            ECountedPtr<Shared> copy(mine);
+            Ptr mine(std::move(handed[t]));
+            Ptr copy(mine);
             copy->slots[t] = t + 1;
             mine.Release();
-            ECountedPtr<Shared> again = copy;
+            Ptr again = copy;
             copy.Release();
         });
     }
@@ -195,31 +196,16 @@ TEST(CountedPtr, LastHolderOnAnyThreadDeletesOnceAndSeesEveryWrite)
     EXPECT_EQ(sum, static_cast<long>(kRounds) * kStressThreads * (kStressThreads + 1) / 2);
 }
 
+TEST(CountedPtr, LastHolderOnAnyThreadDeletesOnceAndSeesEveryWrite)
+{
+    CopyAndDropOnManyThreads<ECountedPtr<Shared>>();
+}
+
 // The same with counted references, whose strong count and block count
 // fall to 0 on different threads.
 TEST(CountedRef, LastStrongReferenceOnAnyThreadDestroysOnce)
 {
-    constexpr int kRounds = 200;
-    std::atomic<int> destroyed{0};
-    std::atomic<long> sum{0};
-    for (int round = 0; round < kRounds; ++round) {
-        std::vector<EmProto_ECountedRef<Shared>> handed(kStressThreads);
-        {
-            EmProto_ECountedRef<Shared> root(new Shared(destroyed, sum));
-            for (EmProto_ECountedRef<Shared>& h : handed) {
-                h = root;
-            }
-        }
-        RunTogether([&](int t) {
-            EmProto_ECountedRef<Shared> mine(std::move(handed[t]));
-            EmProto_ECountedRef<Shared> copy(mine);
-            copy->slots[t] = t + 1;
-            mine.Release();
-            copy.Release();
-        });
-    }
-    EXPECT_EQ(destroyed, kRounds);
-    EXPECT_EQ(sum, static_cast<long>(kRounds) * kStressThreads * (kStressThreads + 1) / 2);
+    CopyAndDropOnManyThreads<EmProto_ECountedRef<Shared>>();
 }
 
 // A count that reached 0 stays 0 however many threads copy and drop
