@@ -14,7 +14,17 @@ EEventGenerator::~EEventGenerator()
 
 void EEventGenerator::SetLoopKey(const void* key)
 {
+    if (m_started.load()) {
+        return;
+    }
     std::lock_guard<std::mutex> guard(m_loopLock);
+    // A loop made early (a question about its wheel before Start) is given
+    // up for the port's as long as nothing depends on it: it is this
+    // generator's alone, idle, and holds no timer.
+    if (m_loop != nullptr && key != m_loopKey && m_loopKey == nullptr && m_loop.use_count() == 1 &&
+        !m_loop->IsRunning() && m_loop->GetTimerEventsGenerator().GetPendingTimerCount() == 0) {
+        m_loop.reset();
+    }
     if (m_loop == nullptr) {
         m_loopKey = key;
     }

@@ -75,8 +75,9 @@ public:
     EEventGenerator& operator=(const EEventGenerator&) = delete;
 
     // The port whose loop this generator shares (any address standing for
-    // it; null: a loop of its own). Set before the first post, timer or
-    // Start; ignored afterwards.
+    // it; null: a loop of its own). Set before Start; a loop of its own
+    // made before (by a look at the timers) is then given up unless it
+    // holds a timer, in which case the generator keeps it.
     void SetLoopKey(const void* key);
     void SetTracer(EmProto_ETrace* tracer);
     // Joins the loop (starting its threads when it is the first) and hands

@@ -708,3 +708,22 @@ TEST(EventGenerator, AStopThatGivesUpLeavesItsBooksToTheEventsStillOnTheirWay)
     EXPECT_EQ(l->Count(), 2);
     delete l;
 }
+
+// A handler that looked at its timers before it knew its port still joins
+// the port's loop, unless a timer already waits on its own wheel.
+TEST(EventGeneratorSharedLoop, AnEarlyLookAtTheTimersDoesNotKeepAHandlerOffItsPortsLoop)
+{
+    int port = 0;
+    EEventGenerator first;
+    EEventGenerator early;
+    EEventGenerator withTimer;
+    first.SetLoopKey(&port);
+    EXPECT_EQ(early.GetTimerEventsGenerator().GetPendingTimerCount(), 0u);
+    auto* entry = new EmProto_ETimerListEntry(nullptr, nullptr, 1, 60000, nullptr, 1);
+    ASSERT_EQ(withTimer.GetTimerEventsGenerator().ScheduleTimer(nullptr, entry), 0);
+    early.SetLoopKey(&port);
+    withTimer.SetLoopKey(&port);
+    EXPECT_EQ(&early.Loop(), &first.Loop());
+    EXPECT_NE(&withTimer.Loop(), &first.Loop());
+    EXPECT_EQ(withTimer.GetTimerEventsGenerator().GetPendingTimerCount(), 1u);
+}
