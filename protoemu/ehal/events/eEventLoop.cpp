@@ -39,7 +39,7 @@ std::shared_ptr<EEventLoop> EEventLoop::ForKey(const void* key)
     return loop;
 }
 
-EEventLoop::EEventLoop() : EmProto_EThreadObject("EventLoop") {}
+EEventLoop::EEventLoop() : EmProto_EThreadObject("EventGenerator") {}
 
 EEventLoop::~EEventLoop()
 {
