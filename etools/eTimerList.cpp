@@ -45,6 +45,33 @@ EmProto_ETimerList::~EmProto_ETimerList()
             wheel->heads[slot] = wheel->tails[slot] = nullptr;
         }
     }
+    while (m_spare != nullptr) {
+        Activity* next = m_spare->next;
+        delete m_spare;
+        m_spare = next;
+    }
+}
+
+EmProto_ETimerList::Activity* EmProto_ETimerList::NewActivity()
+{
+    if (m_spare == nullptr) {
+        return new Activity{};
+    }
+    Activity* a = m_spare;
+    m_spare = a->next;
+    --m_spareCount;
+    return a;
+}
+
+void EmProto_ETimerList::FreeActivity(Activity* a)
+{
+    if (m_spareCount >= kSpareLimit) {
+        delete a;
+        return;
+    }
+    a->next = m_spare;
+    m_spare = a;
+    ++m_spareCount;
 }
 
 void EmProto_ETimerList::Append(Wheel& wheel, int slot, Activity* a)
@@ -65,9 +92,15 @@ int32_t EmProto_ETimerList::ScheduleTimer(EEventIsValidObject** cursor, EmProto_
         return -1;
     }
     const int64_t d = entry->GetDuration();
+    EmProto_EAutoLock guard(m_lock);
+    // The ticks since the last pass have not been processed yet: the entry
+    // goes that much further from the wheel's position, so that it comes
+    // due d + 1 ticks after now however long the wheel was left alone.
+    const int32_t behind = ETickDiff(EGetTickCount(), m_lastTick);
+    const int64_t offset = d + (behind > 0 ? behind : 0);
     // Beyond 10^9 ticks the hour wheel would wrap onto slots it has yet to
     // cascade; a negative delay has no slot at all.
-    if (d < 0 || d + 1 > kMaxDelayTicks) {
+    if (d < 0 || offset + 1 > kMaxDelayTicks) {
         return -1;
     }
     if (cursor != nullptr && *cursor != nullptr && (*cursor)->IsValid()) {
@@ -79,9 +112,9 @@ int32_t EmProto_ETimerList::ScheduleTimer(EEventIsValidObject** cursor, EmProto_
     }
     entry->SetValidity(flag);
 
-    Activity* a = new Activity{-1, -1, -1, nullptr, entry};
-    EmProto_EAutoLock guard(m_lock);
-    const uint64_t due = m_tick + static_cast<uint64_t>(d);
+    Activity* a = NewActivity();
+    const uint64_t due = m_tick + static_cast<uint64_t>(offset);
+    *a = Activity{-1, -1, -1, nullptr, entry, due};
     a->secIndex = SlotOf(due);
     if (due / kTicksPerRevolution == m_tick / kTicksPerRevolution) {
         Append(m_second, a->secIndex, a);
@@ -129,7 +162,7 @@ void EmProto_ETimerList::Tick(std::list<EmProto_ETimerListEntryBase*>& out)
     while (a != nullptr && taken < kPerTickLimit) {
         Activity* next = a->next;
         out.push_back(a->entry);
-        delete a;
+        FreeActivity(a);
         --m_pending;
         --m_second.count;
         ++taken;
@@ -190,6 +223,62 @@ int EmProto_ETimerList::ExpireTimers(std::list<EmProto_ETimerListEntryBase*>& ou
     }
     m_lastTick = now;
     return 1;
+}
+
+uint64_t EmProto_ETimerList::EarliestLive(const Wheel& wheel, int slot)
+{
+    uint64_t earliest = UINT64_MAX;
+    for (const Activity* a = wheel.heads[slot]; a != nullptr; a = a->next) {
+        const EEventIsValidObject* v = a->entry->GetValidity();
+        if (a->due < earliest && (v == nullptr || v->IsValid())) {
+            earliest = a->due;
+        }
+    }
+    return earliest;
+}
+
+int64_t EmProto_ETimerList::GetNextDueInMs()
+{
+    EmProto_EAutoLock guard(m_lock);
+    if (m_pending == 0) {
+        return -1;
+    }
+    // Cancelled entries stay filed until their tick but wake nobody: only
+    // live ones are looked for, the lowest wheel first, each wheel's slots
+    // in the order its position reaches them.
+    uint64_t due = UINT64_MAX;
+    if (m_second.count != 0) {
+        // The second wheel holds this revolution only (and what the per-tick
+        // limit spilled forward), every entry of a slot due on its tick.
+        const uint64_t end = (m_tick / kTicksPerRevolution + 1) * kTicksPerRevolution;
+        for (uint64_t t = m_tick; t < end && due == UINT64_MAX; ++t) {
+            if (EarliestLive(m_second, SlotOf(t)) != UINT64_MAX) {
+                due = t;
+            }
+        }
+    }
+    if (due == UINT64_MAX && m_minute.count != 0) {
+        const uint64_t end = (m_tick / kTicksPerEpoch + 1) * (kTicksPerEpoch / kTicksPerRevolution);
+        for (uint64_t r = m_tick / kTicksPerRevolution + 1; r < end && due == UINT64_MAX; ++r) {
+            due = EarliestLive(m_minute, SlotOf(r));
+        }
+    }
+    if (due == UINT64_MAX && m_hour.count != 0) {
+        // A slot holds one epoch: the one the position reaches next (the
+        // current epoch's slot holds the epoch 1000 ahead).
+        const uint64_t first = m_tick / kTicksPerEpoch + 1;
+        for (uint64_t e = first; e < first + kWheelSize && due == UINT64_MAX; ++e) {
+            due = EarliestLive(m_hour, SlotOf(e));
+        }
+    }
+    if (due == UINT64_MAX) {
+        return -1;
+    }
+    // The pass at m_lastTick + k processes ticks m_tick .. m_tick + k - 1.
+    const uint64_t ticks = (due < m_tick ? 0 : due - m_tick) + 1;
+    const int32_t behind = ETickDiff(EGetTickCount(), m_lastTick);
+    const int64_t left = static_cast<int64_t>(ticks) - (behind > 0 ? behind : 0);
+    return left > 0 ? left : 0;
 }
 
 std::size_t EmProto_ETimerList::GetPendingCount()

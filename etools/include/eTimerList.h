@@ -6,7 +6,10 @@
 // wheel one revolution of the second wheel (1000 ms), one slot of the hour
 // wheel one revolution of the minute wheel (1,000,000 ms). Scheduling and
 // expiry cost constant work per timer. An entry of d ms comes due on the
-// (d + 1)-th tick counted from the current slot of the second wheel.
+// (d + 1)-th tick counted from when it was scheduled: ticks that passed since
+// the last expiry pass count toward its place, so the thread driving the
+// wheel may sleep until the next deadline instead of ticking it every
+// millisecond. The filing records (activities) are kept for reuse.
 #pragma once
 
 #include <condition_variable>
@@ -76,6 +79,10 @@ public:
 
     // Entries filed and not yet returned.
     std::size_t GetPendingCount();
+    // Milliseconds of the clock seam from now until the expiry pass that
+    // would return the earliest entry not cancelled (0 when one is due
+    // already); -1 when no such entry is filed.
+    int64_t GetNextDueInMs();
 
     // Where an entry is filed (tests and dumps): wheel 0 second, 1 minute,
     // 2 hour; the slot; the three indices (-1 where it does not pass).
@@ -97,7 +104,10 @@ private:
         int32_t hrIndex;
         Activity* next;
         EmProto_ETimerListEntryBase* entry;
+        uint64_t due;  // the tick (of m_tick's count) that returns the entry
     };
+    // Spare activities kept for reuse; beyond this many they are freed.
+    static constexpr std::size_t kSpareLimit = 4096;
     struct Wheel {
         Activity* heads[kWheelSize + 1];
         Activity* tails[kWheelSize + 1];
@@ -105,6 +115,10 @@ private:
     };
 
     static void Append(Wheel& wheel, int slot, Activity* a);
+    Activity* NewActivity();
+    void FreeActivity(Activity* a);
+    // The earliest due tick of a live entry in the slot, or UINT64_MAX.
+    static uint64_t EarliestLive(const Wheel& wheel, int slot);
     void Tick(std::list<EmProto_ETimerListEntryBase*>& out);
     void Cascade(Wheel& from, int slot, Wheel& to, bool toSecond);
 
@@ -117,6 +131,8 @@ private:
     uint64_t m_tick = 0;
     int32_t m_lastTick;  // EGetTickCount of the last expiry pass
     std::size_t m_pending = 0;
+    Activity* m_spare = nullptr;  // singly linked through next
+    std::size_t m_spareCount = 0;
 };
 
 // A timer that guards its own fields, for timers shared between threads.

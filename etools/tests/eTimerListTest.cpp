@@ -5,6 +5,7 @@
 #include <map>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "testsupport/eventually.h"
 #include "eClock.h"
@@ -312,4 +313,66 @@ TEST(ReadWriteLock, WaitingWriterStopsNewReaders)
     EXPECT_EQ(lateReaderAt.load(), 2);
     EXPECT_EQ(rw.GetReaderCount(), 0);
     EXPECT_EQ(rw.GetWriterCount(), 0);
+}
+
+// What the thread driving the wheel sleeps for: the time until the pass
+// that returns the earliest live entry, whichever wheel holds it, and
+// nothing for cancelled entries.
+TEST(TimerList, NextDueIsTheEarliestLiveEntryOnAnyWheel)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> delays;     // scheduled in this order
+        std::vector<bool> cancel;    // cancelled after all are filed
+        uint64_t advanceBefore;      // the wheel left alone this long first
+        uint64_t advanceAfter;       // and this long after filing
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {"empty wheel", {}, {}, 0, 0, -1},
+        {"second wheel", {10}, {false}, 0, 0, 11},
+        {"time passed since filing", {10}, {false}, 0, 4, 7},
+        {"overdue", {10}, {false}, 0, 30, 0},
+        {"wheel left alone before filing", {10}, {false}, 500, 0, 11},
+        {"minute wheel", {5000}, {false}, 0, 0, 5001},
+        {"hour wheel", {2000000}, {false}, 0, 0, 2000001},
+        {"cancelled earliest", {10, 300}, {true, false}, 0, 0, 301},
+        {"cancelled on a later wheel", {10, 5000}, {false, true}, 0, 0, 11},
+        {"all cancelled", {10, 5000}, {true, true}, 0, 0, -1},
+        {"earliest filed last", {70000, 3000, 40}, {false, false, false}, 0, 0, 41},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmProto_Clock::ScopedManualClock clock(1000);
+        EmProto_ETimerList list;
+        clock->Advance(c.advanceBefore);
+        std::vector<EEventIsValidObject*> cursors(c.delays.size(), nullptr);
+        for (std::size_t i = 0; i < c.delays.size(); ++i) {
+            ASSERT_EQ(list.ScheduleTimer(&cursors[i], new Entry(c.delays[i])), 0);
+        }
+        for (std::size_t i = 0; i < c.cancel.size(); ++i) {
+            if (c.cancel[i]) {
+                list.CancelTimer(&cursors[i]);
+            }
+        }
+        clock->Advance(c.advanceAfter);
+        EXPECT_EQ(list.GetNextDueInMs(), c.expected);
+    }
+}
+
+// The wheel may be left alone for long stretches: an entry filed then still
+// waits its whole delay, and comes on the pass its deadline names.
+TEST(TimerList, AnEntryFiledAfterALongIdleStretchWaitsItsWholeDelay)
+{
+    EmProto_Clock::ScopedManualClock clock(1000);
+    EmProto_ETimerList list;
+    clock->Advance(123456);
+    ASSERT_EQ(list.ScheduleTimer(nullptr, new Entry(20)), 0);
+    clock->Advance(20);
+    EXPECT_TRUE(Expire(list).empty());
+    EXPECT_EQ(list.GetNextDueInMs(), 1);
+    clock->Advance(1);
+    auto due = Expire(list);
+    EXPECT_EQ(due.size(), 1u);
+    Free(due);
 }

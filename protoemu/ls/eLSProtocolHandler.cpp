@@ -87,6 +87,10 @@ void ELSProtocolHandler::Start()
     if (m_socketStack == nullptr) {
         return;
     }
+    // The port's protocols share one event loop.
+    if (EPort* port = GetPort()) {
+        m_generator.SetLoopKey(port);
+    }
     m_socketStack->SetEventGenerator(&m_generator);
     StartProtocol(m_generator, *m_socketStack);
     const int cores = GetCoreCount();

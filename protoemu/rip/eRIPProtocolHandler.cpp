@@ -90,6 +90,10 @@ void ProtocolHandler::Start()
     if (m_started) {
         return;
     }
+    // The port's protocols share one event loop.
+    if (EPort* port = GetPort()) {
+        m_generator.SetLoopKey(port);
+    }
     m_generator.SetTracer(GetTrace());
     m_stack = std::make_unique<Stack>();
     m_stack->SetEventGenerator(&m_generator);

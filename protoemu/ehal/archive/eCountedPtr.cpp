@@ -12,48 +12,33 @@ void ECountedPtrBase::FreeCountBlock(ECountBlock* block)
     delete block;
 }
 
-EmProto_ELock& ECountedPtrBase::ReferenceLock()
-{
-    static EmProto_ELock* lock = new EmProto_ELock;
-    return *lock;
-}
-
-namespace {
-// Built when the library is loaded, before any thread of it runs.
-[[maybe_unused]] EmProto_ELock& g_referenceLockAtLoad = ECountedPtrBase::ReferenceLock();
-}  // namespace
-
 void ECountedPtrBase::AddCount(ECountBlock* block)
 {
     if (block == nullptr) {
         return;
     }
-    EmProto_ELock& lock = ReferenceLock();
-    lock.Lock(false);
-    if (block->count != 0) {
-        ++block->count;
+    // The caller holds a reference, so nothing it publishes through the
+    // object depends on this increment: relaxed is enough. A count of 0 is
+    // never raised again.
+    int32_t n = block->count.load(std::memory_order_relaxed);
+    while (n != 0 && !block->count.compare_exchange_weak(n, n + 1, std::memory_order_relaxed)) {
     }
-    lock.Unlock(false);
 }
 
 bool ECountedPtrBase::DropCount(ECountBlock* block)
 {
-    EmProto_ELock& lock = ReferenceLock();
-    lock.Lock(false);
-    bool last = false;
-    if (block->count != 0) {
-        --block->count;
-        last = block->count == 0;
+    // Release so that this holder's writes precede the destruction; the one
+    // that reaches 0 acquires them all.
+    int32_t n = block->count.load(std::memory_order_relaxed);
+    while (n != 0) {
+        if (block->count.compare_exchange_weak(n, n - 1, std::memory_order_acq_rel, std::memory_order_relaxed)) {
+            return n == 1;
+        }
     }
-    lock.Unlock(false);
-    return last;
+    return false;
 }
 
 int32_t ECountedPtrBase::ReadCount(const ECountBlock* block)
 {
-    EmProto_ELock& lock = ReferenceLock();
-    lock.Lock(false);
-    const int32_t n = block->count;
-    lock.Unlock(false);
-    return n;
+    return block->count.load(std::memory_order_acquire);
 }

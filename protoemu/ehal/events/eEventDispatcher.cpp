@@ -1,6 +1,6 @@
 #include "eEventDispatcher.h"
 
-#include "eEventGenerator.h"
+#include "eEventLoop.h"
 #include "eEventListener.h"
 
 namespace {
@@ -27,6 +27,10 @@ EEventDispatcher::~EEventDispatcher()
 
 void EEventDispatcher::Log(const char* text)
 {
+    if (m_loop != nullptr) {
+        m_loop->TraceLine(m_prefix, text);
+        return;
+    }
     if (m_tracer == nullptr) {
         return;
     }
@@ -36,6 +40,9 @@ void EEventDispatcher::Log(const char* text)
 
 bool EEventDispatcher::TraceEnabled()
 {
+    if (m_loop != nullptr) {
+        return m_loop->TraceEnabled();
+    }
     if (m_tracer == nullptr) {
         return false;
     }
@@ -89,7 +96,7 @@ void EEventDispatcher::PutBatch(std::vector<EStateMachineEvent*>& events)
     } else {
         m_queue.PushBatch(events.data(), events.size());
         Signal();
-        if (m_tracer != nullptr) {
+        if (m_tracer != nullptr || m_loop != nullptr) {
             for (std::size_t i = 0; i < events.size(); ++i) {
                 Log("Event put OK\n");
                 Log("Event put finished\n");
@@ -148,8 +155,8 @@ void EEventDispatcher::Dispatch()
                 m_listenerAlive = more;
                 if (!more) {
                     event->GetToken()->Invalidate();
-                    if (m_generator != nullptr) {
-                        m_generator->ScheduleListenerRemoval(*event);
+                    if (m_loop != nullptr) {
+                        m_loop->ScheduleListenerRemoval(*event);
                     }
                     m_queue.Clear();
                 }
@@ -168,7 +175,7 @@ void EEventDispatcher::Dispatch()
     Log("Reporting as non-busy\n");
     // A null id is reported like any other: a dispatcher that never gave its
     // id back would never return to the idle list.
-    if (handledAny && m_generator != nullptr && m_generator->ReportEventHandling(lastId)) {
+    if (handledAny && m_loop != nullptr && m_loop->ReportEventHandling(lastId)) {
         m_listenerAlive = true;
     }
 }

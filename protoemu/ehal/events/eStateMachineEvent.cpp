@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "eEventListener.h"
+#include "eEventGenerator.h"
 
 EStateMachineEvent::EStateMachineEvent(uint16_t type, void* uniqueOperationId, EEventListener* listener,
                                        uint32_t value, EEventData* data, int32_t queuePriority,
@@ -30,6 +31,19 @@ EStateMachineEvent::~EStateMachineEvent()
     }
     if (m_token != nullptr) {
         m_token->Release();
+    }
+    // Last: the origin's Stop waits for this, payload destruction included.
+    if (m_origin != nullptr) {
+        TakenFromQueue();
+        m_origin->EventDone();
+    }
+}
+
+void EStateMachineEvent::TakenFromQueue()
+{
+    if (m_origin != nullptr && !m_taken) {
+        m_taken = true;
+        m_origin->EventTaken(m_countedPriority);
     }
 }
 

@@ -3,7 +3,7 @@
 #include <list>
 
 #include "eClock.h"
-#include "eEventGenerator.h"
+#include "eEventLoop.h"
 
 ETimerEventsGenerator::ETimerEventsGenerator() : EmProto_EThreadObject("TimerEventsGenerator") {}
 
@@ -12,9 +12,30 @@ ETimerEventsGenerator::~ETimerEventsGenerator()
     Stop();
 }
 
+namespace {
+
+// How long the thread sleeps when no live timer is filed: a look at the
+// wheel once a day, never a pass.
+constexpr uint64_t kIdleLookMs = 24ull * 3600 * 1000;
+
+}  // namespace
+
 int32_t ETimerEventsGenerator::ScheduleTimer(EEventIsValidObject** cursor, EmProto_ETimerListEntry* entry)
 {
-    return m_timerList.ScheduleTimer(cursor, entry);
+    if (entry == nullptr) {
+        return -1;
+    }
+    const int64_t d = entry->GetDuration();
+    const int32_t filed = m_timerList.ScheduleTimer(cursor, entry);
+    if (filed == 0) {
+        // The wheel returns the entry on the pass d + 1 ms after now.
+        const uint64_t due = EmProto_Clock::NowMs() + static_cast<uint64_t>(d) + 1;
+        const uint64_t sleepingUntil = m_sleepingUntil.load();
+        if (sleepingUntil == 0 || due < sleepingUntil) {
+            Signal();
+        }
+    }
+    return filed;
 }
 
 void ETimerEventsGenerator::CancelTimer(EEventIsValidObject** cursor)
@@ -22,10 +43,10 @@ void ETimerEventsGenerator::CancelTimer(EEventIsValidObject** cursor)
     m_timerList.CancelTimer(cursor);
 }
 
-void ETimerEventsGenerator::SetGenerator(EEventGenerator* generator)
+void ETimerEventsGenerator::SetGenerator(EEventLoop* loop)
 {
     LockObject();
-    m_generator = generator;
+    m_generator = loop;
     UnlockObject();
 }
 
@@ -43,7 +64,7 @@ void ETimerEventsGenerator::PostTimerEvent(void* uniqueOperationId, EEventListen
 {
     LockObject();
     if (m_generator != nullptr) {
-        m_generator->PostEvent(new EStateMachineEvent(EStateMachineEvent::kTimerExpired, uniqueOperationId,
+        m_generator->Post(new EStateMachineEvent(EStateMachineEvent::kTimerExpired, uniqueOperationId,
                                                       listener, value, data, queuePriority, validity));
         UnlockObject();
         return;
@@ -60,8 +81,31 @@ void ETimerEventsGenerator::Signal(bool)
     m_pause.notify_all();
 }
 
+void ETimerEventsGenerator::WaitForSignal(bool)
+{
+    EmProto_Clock::ClockSource& clock = EmProto_Clock::Current();
+    std::unique_lock<std::mutex> guard(m_pauseLock);
+    while (!m_woken) {
+        m_sleepingUntil.store(0);
+        // Read before the wheel: nothing live is due up to this time when
+        // the wheel says the next deadline lies ahead.
+        const uint64_t now = clock.NowMs();
+        const int64_t in = m_timerList.GetNextDueInMs();
+        if (in == 0) {
+            break;
+        }
+        m_checkedMs.store(now);
+        const uint64_t deadline = now + (in < 0 ? kIdleLookMs : static_cast<uint64_t>(in));
+        m_sleepingUntil.store(deadline);
+        clock.WaitUntil(m_pause, guard, deadline);
+    }
+    m_woken = false;
+    m_sleepingUntil.store(0);
+}
+
 void ETimerEventsGenerator::Run()
 {
+    const uint64_t now = EmProto_Clock::NowMs();
     std::list<EmProto_ETimerListEntryBase*> due;
     m_timerList.ExpireTimers(due);
     for (EmProto_ETimerListEntryBase* base : due) {
@@ -76,10 +120,5 @@ void ETimerEventsGenerator::Run()
         delete entry;
     }
     ++m_passes;
-    // Pace the polling at one millisecond of the clock seam.
-    std::unique_lock<std::mutex> guard(m_pauseLock);
-    if (!m_woken) {
-        EmProto_Clock::Current().WaitFor(m_pause, guard, 1);
-    }
-    m_woken = false;
+    m_checkedMs.store(now);
 }

@@ -20,7 +20,7 @@ void EISISPacketJob::Release()
     ECountBlock* block = m_block;
     m_block = nullptr;
     if (block != nullptr && DropCount(block)) {
-        delete static_cast<EISISPacketRecord*>(block->object);
+        delete static_cast<EISISPacketRecord*>(block->object.load());
         block->object = nullptr;
         FreeCountBlock(block);
     }

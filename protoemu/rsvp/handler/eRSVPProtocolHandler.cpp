@@ -209,6 +209,8 @@ void ProtocolHandler::Start()
     if (m_started) return;
     ClearPortCounters();
     ERSVPServer* root = GetRSVPServer();
+    // The port's protocols share one event loop.
+    if (EPort* port = GetPort()) m_eventGenerator.SetLoopKey(port);
     m_eventGenerator.SetTracer(GetTrace());
     m_rsvp->SetEventGenerator(&m_eventGenerator);
     m_rsvp->SetTrace(GetTrace());
@@ -242,9 +244,7 @@ void ProtocolHandler::Start()
     m_recvThread->SetTrace(GetTrace());
     m_recvThread->OpenSocket();
 
-    m_workerStop.Clear();
-    EmProto_EAutoLock guard(m_workerLock);
-    m_worker = std::make_unique<std::thread>(&ProtocolHandler::ReservationPollThread, this);
+    StartReservationPoller();
 }
 
 void ProtocolHandler::EmptyPairMaps()
@@ -269,12 +269,7 @@ void ProtocolHandler::EmptyPairMaps()
 void ProtocolHandler::Stop()
 {
     if (!m_started) return;
-    m_workerStop.Raise();
-    {
-        EmProto_EAutoLock guard(m_workerLock);
-        if (m_worker != nullptr && m_worker->joinable()) m_worker->join();
-        m_worker.reset();
-    }
+    StopReservationPoller();
     EPort* port = GetPort();
     if (port != nullptr) port->ReleaseStatHandles(kStatKindRSVP);
     m_recvThread->Stop();

@@ -1,9 +1,10 @@
 // The RSVP-TE handler's periodic worker, once a second while the handler
-// runs: the ingress pass (lost reservations, due re-evaluation requests
+// runs, as a timer on the port's event loop (no thread of its own): the ingress pass (lost reservations, due re-evaluation requests
 // and Path refreshes, then the label tracker's re-evaluation) and the
 // egress pass (expired reservations, due Resv refreshes). Each pair state
 // is locked for its own LSPs only, so the dispatchers of other pairs go on
 // meanwhile. Also the handler's side of dynamic label change.
+#include <chrono>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -11,7 +12,9 @@
 
 #include "eClock.h"
 #include "eDynamicLabelChangePSWrapper.h"
+#include "eEventGenerator.h"
 #include "eEventListener.h"
+#include "eTimerListEntry.h"
 #include "eRSVPConfigDestinationRange.h"
 #include "eRSVPConfigLabelTable.h"
 #include "eRSVPConfigSenderRange.h"
@@ -37,10 +40,88 @@ constexpr int kSyncImplicitNull = -15;
 
 // --- the worker ------------------------------------------------------------------------------
 
-void ProtocolHandler::ReservationPollThread(ProtocolHandler* handler)
+// The worker's listener: its start arms the timer, each expiry arms the
+// next before the pass (so a pass that takes long does not push the
+// following ones back), and Destroy ends it.
+class ProtocolHandler::ReservationPoller : public EEventListener {
+public:
+    explicit ReservationPoller(ProtocolHandler* handler) : m_handler(handler) {}
+    ~ReservationPoller() override
+    {
+        EEventGenerator& generator = m_handler->m_eventGenerator;
+        generator.GetTimerEventsGenerator().CancelTimer(&m_cursor);
+        std::lock_guard<std::mutex> guard(m_handler->m_workerLock);
+        m_handler->m_poller = nullptr;
+        m_handler->m_pollerGone = true;
+        m_handler->m_pollerChanged.notify_all();
+    }
+
+    bool ProcessEvent(EStateMachineEvent& event) override
+    {
+        ETimerEventsGenerator& timers = m_handler->m_eventGenerator.GetTimerEventsGenerator();
+        switch (event.GetType()) {
+        case EStateMachineEvent::kStart:
+            Arm(timers);
+            return true;
+        case EStateMachineEvent::kTimerExpired:
+            // The event's flag dies with it: the cursor is forgotten first.
+            m_cursor = nullptr;
+            Arm(timers);
+            m_handler->ReservationPollPass();
+            return true;
+        case EStateMachineEvent::kDestroy:
+            timers.CancelTimer(&m_cursor);
+            return false;
+        default:
+            return true;
+        }
+    }
+    void* GetEventKey(uint32_t level) override { return level <= 2 ? this : nullptr; }
+
+private:
+    void Arm(ETimerEventsGenerator& timers)
+    {
+        // The wheel returns an entry of d ms on the pass d + 1 ms later.
+        auto* entry = new EmProto_ETimerListEntry(this, this, 0, static_cast<int>(kPollIntervalMs - 1), nullptr,
+                                                  kPollPriority);
+        if (timers.ScheduleTimer(&m_cursor, entry) != 0) {
+            entry->DestroyPayload();
+            delete entry;
+        }
+    }
+
+    static constexpr int32_t kPollPriority = 2;
+    ProtocolHandler* m_handler;
+    EEventIsValidObject* m_cursor = nullptr;  // only the poller's dispatcher touches it
+};
+
+void ProtocolHandler::StartReservationPoller()
 {
-    // Ends when the stop raises the interrupt; the stop then joins it.
-    while (EmProto_Clock::SleepMs(kPollIntervalMs, handler->m_workerStop)) handler->ReservationPollPass();
+    auto* poller = new ReservationPoller(this);
+    {
+        std::lock_guard<std::mutex> guard(m_workerLock);
+        m_poller = poller;
+        m_pollerGone = false;
+    }
+    for (uint16_t kind : {EStateMachineEvent::kAddListener, EStateMachineEvent::kStart}) {
+        auto* event = new EStateMachineEvent(kind, poller, poller, 0, nullptr, 0);
+        m_eventGenerator.PostEvent(event);
+    }
+}
+
+void ProtocolHandler::StopReservationPoller()
+{
+    std::unique_lock<std::mutex> guard(m_workerLock);
+    if (m_poller == nullptr) {
+        return;
+    }
+    auto* event = new EStateMachineEvent(EStateMachineEvent::kDestroy, m_poller, m_poller, 0, nullptr, 0);
+    guard.unlock();
+    m_eventGenerator.PostEvent(event);
+    guard.lock();
+    // A pass under way finishes first; bounded in real time, since a stop
+    // must not hang on a loop that no longer runs.
+    m_pollerChanged.wait_for(guard, std::chrono::seconds(30), [this] { return m_pollerGone; });
 }
 
 void ProtocolHandler::ReservationPollPass()

@@ -3,20 +3,26 @@
 // allocated count block; EmProto_ECountedRef is a strong reference that
 // keeps a second count in a holder between the count block and the object.
 //
-// Every count of every such pointer changes under one process-wide lock,
-// the reference lock, and nothing else happens while it is held: objects,
-// holders and blocks are destroyed after it is released. A count of 0 is
-// final: copies never raise it and releases leave it alone.
+// Each count block carries its own atomic count, so pointers of different
+// ports and engines never contend for one lock. What holders rely on stays:
+// a count changes in one atomic step, the object goes exactly once (with
+// the release that brings its count to 0, after every earlier holder's
+// writes), and a count of 0 is final: copies never raise it and releases
+// leave it alone.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <utility>
 
 #include "ePortable.h"
 
 struct ECountBlock {
-    int32_t count;  // pointers sharing the block; 1 when created
-    void* object;   // null when created; the creator stores the object
+    std::atomic<int32_t> count;  // pointers sharing the block; 1 when created
+    // Null when created; the creator stores the object before the block is
+    // shared. Atomic because a counted reference clears its holder's object
+    // while copies taken at a strong count of 0 may still look at it.
+    std::atomic<void*> object;
 };
 
 class ECountedPtrBase {
@@ -24,15 +30,12 @@ public:
     static ECountBlock* NewCountBlock();
     // Frees the block's memory only; its object is its owner's business.
     static void FreeCountBlock(ECountBlock* block);
-    // The reference lock: created when the library is loaded, never
-    // destroyed, so releases during static destruction still find it.
-    static EmProto_ELock& ReferenceLock();
 
 protected:
-    // Count + 1 under the reference lock unless it is 0.
+    // Count + 1 unless it is 0.
     static void AddCount(ECountBlock* block);
-    // Count - 1 under the reference lock unless it is 0; true when this
-    // release made it 0.
+    // Count - 1 unless it is 0; true when this release made it 0, and then
+    // every other holder's writes to the object are visible to the caller.
     static bool DropCount(ECountBlock* block);
     static int32_t ReadCount(const ECountBlock* block);
 };
@@ -55,16 +58,20 @@ public:
     {
         ECountBlock* block = std::exchange(m_block, nullptr);
         if (block != nullptr && DropCount(block)) {
-            delete static_cast<T*>(block->object);
+            delete static_cast<T*>(block->object.load(std::memory_order_relaxed));
             FreeCountBlock(block);
         }
     }
 
-    T* Get() const { return m_block != nullptr ? static_cast<T*>(m_block->object) : nullptr; }
+    T* Get() const
+    {
+        return m_block != nullptr ? static_cast<T*>(m_block->object.load(std::memory_order_relaxed)) : nullptr;
+    }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     int32_t GetCount() const { return m_block != nullptr ? ReadCount(m_block) : 0; }
+    ECountBlock* GetCountBlock() const { return m_block; }
 
 private:
     ECountBlock* m_block = nullptr;
@@ -112,10 +119,9 @@ public:
         if (block == nullptr) {
             return;
         }
-        ECountBlock* holder = static_cast<ECountBlock*>(block->object);
+        ECountBlock* holder = static_cast<ECountBlock*>(block->object.load(std::memory_order_relaxed));
         if (holder != nullptr && DropCount(holder)) {
-            T* object = static_cast<T*>(holder->object);
-            holder->object = nullptr;
+            T* object = static_cast<T*>(holder->object.exchange(nullptr, std::memory_order_acq_rel));
             if (m_detached == 0) {
                 delete object;
             }
@@ -133,7 +139,7 @@ public:
             return nullptr;
         }
         const ECountBlock* holder = Holder();
-        return holder != nullptr ? static_cast<T*>(holder->object) : nullptr;
+        return holder != nullptr ? static_cast<T*>(holder->object.load(std::memory_order_acquire)) : nullptr;
     }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
@@ -153,7 +159,7 @@ public:
     ECountBlock* GetCountBlock() const { return m_block; }
 
 private:
-    ECountBlock* Holder() const { return static_cast<ECountBlock*>(m_block->object); }
+    ECountBlock* Holder() const { return static_cast<ECountBlock*>(m_block->object.load(std::memory_order_relaxed)); }
 
     ECountBlock* m_block = nullptr;
     unsigned char m_detached = 0;

@@ -77,7 +77,7 @@ TEST(CountedRef, CopyOfZeroCountsKeepsNothingAlive)
     std::atomic<int> destroyed{0};
     EmProto_ECountedRef<Tracked> a(new Tracked(destroyed));
     ECountBlock* block = a.GetCountBlock();
-    ECountBlock* holder = static_cast<ECountBlock*>(block->object);
+    ECountBlock* holder = static_cast<ECountBlock*>(block->object.load());
     block->count = 0;
     holder->count = 0;
     {
@@ -113,6 +113,126 @@ TEST(CountedRef, CountsStayExactAcrossThreads)
     EXPECT_EQ(root.GetStrongCount(), 1);
     EXPECT_EQ(root.GetBlockCount(), 1);
     EXPECT_EQ(destroyed, 0);
+}
+
+namespace {
+
+constexpr int kStressThreads = 8;
+
+// An object whose holders each write their own slot before letting go: the
+// destructor reads every slot, so a release that did not publish its
+// holder's writes to the deleting thread is a data race the thread
+// sanitizer reports.
+struct Shared {
+    Shared(std::atomic<int>& destroyedCount, std::atomic<long>& slotSum) : destroyed(destroyedCount), sum(slotSum) {}
+    ~Shared()
+    {
+        long total = 0;
+        for (int v : slots) {
+            total += v;
+        }
+        sum += total;
+        ++destroyed;
+    }
+    std::atomic<int>& destroyed;
+    std::atomic<long>& sum;
+    int slots[kStressThreads] = {};
+};
+
+// Runs `work(t)` on kStressThreads threads released at once.
+template <class Work>
+void RunTogether(Work work)
+{
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kStressThreads; ++t) {
+        threads.emplace_back([&, t] {
+            ++ready;
+            while (!go.load()) {
+                std::this_thread::yield();
+            }
+            work(t);
+        });
+    }
+    while (ready.load() < kStressThreads) {
+        std::this_thread::yield();
+    }
+    go = true;
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+}
+
+}  // namespace
+
+// Holders on many threads copy, write through and drop one object at once,
+// the creator letting go first: whoever holds it last deletes it, exactly
+// once, and sees every holder's writes.
+template <class Ptr>
+void CopyAndDropOnManyThreads()
+{
+    constexpr int kRounds = 200;
+    std::atomic<int> destroyed{0};
+    std::atomic<long> sum{0};
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<Ptr> handed(kStressThreads);
+        {
+            Ptr root(new Shared(destroyed, sum));
+            for (Ptr& h : handed) {
+                h = root;
+            }
+        }
+        RunTogether([&](int t) {
+            Ptr mine(std::move(handed[t]));
+            Ptr copy(mine);
+            copy->slots[t] = t + 1;
+            mine.Release();
+            Ptr again = copy;
+            copy.Release();
+        });
+    }
+    EXPECT_EQ(destroyed, kRounds);
+    EXPECT_EQ(sum, static_cast<long>(kRounds) * kStressThreads * (kStressThreads + 1) / 2);
+}
+
+TEST(CountedPtr, LastHolderOnAnyThreadDeletesOnceAndSeesEveryWrite)
+{
+    CopyAndDropOnManyThreads<ECountedPtr<Shared>>();
+}
+
+// The same with counted references, whose strong count and block count
+// fall to 0 on different threads.
+TEST(CountedRef, LastStrongReferenceOnAnyThreadDestroysOnce)
+{
+    CopyAndDropOnManyThreads<EmProto_ECountedRef<Shared>>();
+}
+
+// A count that reached 0 stays 0 however many threads copy and drop
+// pointers to it at once, and the object is never deleted by them.
+TEST(CountedPtr, ZeroCountStaysZeroUnderConcurrentCopies)
+{
+    std::atomic<int> destroyed{0};
+    std::atomic<long> sum{0};
+    Shared* object = new Shared(destroyed, sum);
+    ECountedPtr<Shared> root(object);
+    ECountedPtr<Shared> zero(root);
+    // Both pointers now share a block at 0; the test restores it below.
+    ECountBlock* block = root.GetCountBlock();
+    block->count = 0;
+    RunTogether([&](int) {
+        for (int i = 0; i < 1000; ++i) {
+            ECountedPtr<Shared> copy(zero);
+            ECountedPtr<Shared> again(copy);
+            EXPECT_EQ(again.GetCount(), 0);
+        }
+    });
+    EXPECT_EQ(root.GetCount(), 0);
+    EXPECT_EQ(destroyed, 0);
+    block->count = 2;
+    root.Release();
+    zero.Release();
+    EXPECT_EQ(destroyed, 1);
 }
 
 namespace {

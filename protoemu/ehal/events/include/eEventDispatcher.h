@@ -1,4 +1,4 @@
-// EEventDispatcher: one thread of an event generator's pool. While it
+// EEventDispatcher: one thread of an event loop's pool. While it
 // serves a unique operation id, every event of that id is put on its queue,
 // so the events of one object run one after another on one thread. One
 // wake-up of the thread handles everything queued by then.
@@ -15,14 +15,16 @@
 // The level of every line of the event machinery.
 inline constexpr int kEventTraceLevel = kTraceLowDebug;
 
-class EEventGenerator;
+class EEventLoop;
 
 class EEventDispatcher : public EmProto_EThreadObject {
 public:
     explicit EEventDispatcher(EmProto_ETrace* tracer);
     ~EEventDispatcher() override;
 
-    void SetGenerator(EEventGenerator* generator) { m_generator = generator; }
+    // The loop whose pool it belongs to; its lines then go to the loop's
+    // tracer, which changes as the port's protocols come and go.
+    void SetLoop(EEventLoop* loop) { m_loop = loop; }
     // Queues the event (ownership passes) and signals the thread; a stopping
     // dispatcher deletes it instead.
     void Put(EStateMachineEvent* event);
@@ -44,11 +46,11 @@ private:
     void Log(const char* text);
     bool TraceEnabled();
 
-    friend class EEventGenerator;
+    friend class EEventLoop;
 
-    EEventGenerator* m_generator = nullptr;  // set before the thread starts
-    // The share of the generator's current batch; guarded by the
-    // generator's pool lock.
+    EEventLoop* m_loop = nullptr;  // set before the thread starts
+    // The share of the loop's current batch; guarded by the loop's pool
+    // lock.
     std::vector<EStateMachineEvent*> m_share;
     EEventPriorityQueue m_queue;
     EEventWakeup m_wakeup;

@@ -13,6 +13,7 @@
 #include "eEventIsValidObject.h"
 
 class EEventListener;
+class EEventOrigin;
 
 // Shared by a listener and every event and timer addressed to it. Created
 // by the listener (which holds the first reference); deletes itself when
@@ -106,6 +107,19 @@ public:
     // against a concurrent reader of the validity.
     void Invalidate();
 
+    // The books of the generator the event was posted through (null for
+    // timer events and for events posted straight to a loop): they count its events as
+    // queued until the loop takes them from its queue, and as on their way
+    // until they are deleted.
+    EEventOrigin* GetOrigin() const { return m_origin; }
+    void SetOrigin(EEventOrigin* origin, int32_t countedPriority)
+    {
+        m_origin = origin;
+        m_countedPriority = countedPriority;
+    }
+    // The loop took the event from its queue (once; later calls do nothing).
+    void TakenFromQueue();
+
     EListenerToken* GetToken() const { return m_token; }
     // The listener still accepts events.
     bool IsListenerAlive() const { return m_token != nullptr && m_token->IsAlive(); }
@@ -125,4 +139,7 @@ private:
     uint16_t m_type;
     uint16_t m_dropPolicy = kCanNotBeDropped;
     EListenerToken* m_token = nullptr;  // one reference held
+    EEventOrigin* m_origin = nullptr;
+    int32_t m_countedPriority = 0;  // the priority the origin counted it under
+    bool m_taken = false;           // TakenFromQueue was called
 };

@@ -1,9 +1,12 @@
 // EmProto_ETimerListEntry: one protocol timer on the timer wheel: when it
 // comes due (and was not cancelled) the timer-events generator turns it into
 // a TimerExpired event for its listener, with the entry's unique operation
-// id, value (the timer's identifier), payload and queue priority.
+// id, value (the timer's identifier), payload and queue priority. Protocols
+// file and drop entries all the time, so their memory is kept in a pool
+// shared by every wheel of the process instead of going back to the heap.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "eEventData.h"
@@ -34,6 +37,11 @@ public:
 
     // Deletes the validity flag and the payload.
     void DestroyPayload() override;
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size);
+    // Blocks kept for reuse right now (tests and dumps).
+    static std::size_t GetSpareCount();
 
 private:
     void* m_uniqueOperationId;

@@ -364,8 +364,8 @@ TEST(EventGenerator, TimersFireOnTheManualClockAcrossTheTickWrap)
     Register(g, l);
     ETimerEventsGenerator& timers = g.GetTimerEventsGenerator();
     auto passAfterNow = [&] {
-        const uint64_t p = timers.GetPassCount();
-        return testsupport::Eventually([&] { return timers.GetPassCount() >= p + 2; });
+        const uint64_t now = clock->NowMs();
+        return testsupport::Eventually([&] { return timers.GetCheckedMs() >= now; });
     };
 
     auto live = std::make_shared<std::atomic<int>>(0);
@@ -451,4 +451,279 @@ TEST(EventDispatcher, PutOnAStoppingDispatcherDeletesTheEvent)
     release.Open();
     stopper.join();
     EXPECT_EQ(l.Count(), 1);
+}
+
+// An idle hour on the manual clock, moved on five seconds at a time and
+// watched by the wheel at every step, wakes the timer thread once per timer
+// that comes due: not per step, and not for a cancelled timer.
+TEST(EventGenerator, AnIdleHourWakesTheTimerThreadOncePerDueTimer)
+{
+    EmProto_Clock::ScopedManualClock clock(1000);
+    EEventGenerator g;
+    ASSERT_TRUE(g.Start(1, 1, 1, 1000));
+    auto* l = new RecordingListener;
+    Register(g, l);
+    ETimerEventsGenerator& timers = g.GetTimerEventsGenerator();
+    auto seen = [&] {
+        const uint64_t now = clock->NowMs();
+        return testsupport::Eventually([&] { return timers.GetCheckedMs() >= now; });
+    };
+    EEventIsValidObject* cursor = nullptr;
+    for (int ms : {10000, 1200000, 3540000}) {
+        ASSERT_EQ(timers.ScheduleTimer(nullptr, new EmProto_ETimerListEntry(l, l, 1, ms, nullptr, 1)), 0);
+    }
+    ASSERT_EQ(timers.ScheduleTimer(&cursor, new EmProto_ETimerListEntry(l, l, 2, 1800000, nullptr, 1)), 0);
+    timers.CancelTimer(&cursor);
+    // A pass a filing asked for comes before the thread next looks at the
+    // clock, so once it has seen this millisecond the count stands.
+    clock->Advance(1);
+    ASSERT_TRUE(seen());
+    const uint64_t before = timers.GetPassCount();
+    for (int step = 0; step < 720; ++step) {
+        clock->Advance(5000);
+        ASSERT_TRUE(seen());
+    }
+    ASSERT_TRUE(testsupport::Eventually([&] { return l->Count() == 3; }));
+    EXPECT_EQ(timers.GetPassCount() - before, 3u);
+    DestroyAndStop(g, {l});
+}
+
+// Expired entries go back to the pool and the next timers reuse them.
+TEST(EventGenerator, ExpiredTimerEntriesAreReused)
+{
+    auto* first = new EmProto_ETimerListEntry(nullptr, nullptr, 1, 5, nullptr, 1);
+    first->DestroyPayload();
+    delete first;
+    const std::size_t spare = EmProto_ETimerListEntry::GetSpareCount();
+    ASSERT_GE(spare, 1u);
+    auto* second = new EmProto_ETimerListEntry(nullptr, nullptr, 1, 5, nullptr, 1);
+    EXPECT_EQ(EmProto_ETimerListEntry::GetSpareCount(), spare - 1);
+    second->DestroyPayload();
+    delete second;
+    EXPECT_EQ(EmProto_ETimerListEntry::GetSpareCount(), spare);
+}
+
+namespace {
+
+// Two protocols of one port: generators joined to the loop of one key.
+struct TwoHandlersOnOnePort {
+    explicit TwoHandlersOnOnePort(int32_t initial = 2, int32_t maximum = 4)
+    {
+        a.SetLoopKey(&port);
+        b.SetLoopKey(&port);
+        EXPECT_TRUE(a.Start(1, initial, maximum, 1000));
+        EXPECT_TRUE(b.Start(1, initial, maximum, 1000));
+    }
+    int port = 0;
+    EEventGenerator a;
+    EEventGenerator b;
+};
+
+}  // namespace
+
+TEST(EventGeneratorSharedLoop, HandlersOfOnePortShareOneLoopTimerWheelAndPool)
+{
+    TwoHandlersOnOnePort two;
+    EEventGenerator elsewhere;
+    int otherPort = 0;
+    elsewhere.SetLoopKey(&otherPort);
+    ASSERT_TRUE(elsewhere.Start(1, 2, 4, 1000));
+    EXPECT_EQ(&two.a.Loop(), &two.b.Loop());
+    EXPECT_EQ(&two.a.GetTimerEventsGenerator(), &two.b.GetTimerEventsGenerator());
+    EXPECT_NE(&two.a.Loop(), &elsewhere.Loop());
+    EXPECT_EQ(two.a.Loop().GetGeneratorCount(), 2);
+    // The pool is the port's: two handlers asking for 2 at first get 2.
+    EXPECT_EQ(two.a.GetDispatcherCount(), 2);
+    EXPECT_EQ(two.b.GetDispatcherCount(), 2);
+    two.a.Stop();
+    two.b.Stop();
+    elsewhere.Stop();
+}
+
+// Events of one id, posted through either handler from several threads,
+// never run at once and keep the order of each producer.
+TEST(EventGeneratorSharedLoop, NoTwoEventsOfOneIdOverlapAcrossHandlers)
+{
+    TwoHandlersOnOnePort two(2, 6);
+    constexpr int kListeners = 3;
+    constexpr uint32_t kPerProducer = 400;
+    std::vector<RecordingListener*> listeners;
+    for (int i = 0; i < kListeners; ++i) {
+        listeners.push_back(new RecordingListener);
+        Register(i % 2 == 0 ? two.a : two.b, listeners.back());
+    }
+    // Each producer posts through its own handler to every listener; its
+    // values carry its number, so each one's order can be checked.
+    std::vector<std::thread> producers;
+    for (uint32_t p = 0; p < 2; ++p) {
+        producers.emplace_back([&, p] {
+            EEventGenerator& via = p == 0 ? two.a : two.b;
+            for (uint32_t n = 1; n <= kPerProducer; ++n) {
+                for (RecordingListener* l : listeners) {
+                    via.PostEvent(Event(l, EStateMachineEvent::kStart, p * 100000 + n, static_cast<int>(n % 3)));
+                }
+            }
+        });
+    }
+    for (std::thread& t : producers) {
+        t.join();
+    }
+    for (RecordingListener* l : listeners) {
+        ASSERT_TRUE(testsupport::Eventually([&] { return l->Count() == static_cast<int>(2 * kPerProducer); }));
+        EXPECT_FALSE(l->overlapped.load());
+        // Within one priority a producer's events keep their order.
+        uint32_t last[2][3] = {};
+        for (const Delivery& d : l->Deliveries()) {
+            if (d.type != EStateMachineEvent::kStart) {
+                continue;
+            }
+            const uint32_t producer = d.value / 100000;
+            const uint32_t n = d.value % 100000;
+            EXPECT_GT(n, last[producer][n % 3]);
+            last[producer][n % 3] = n;
+        }
+    }
+    for (int i = 0; i < kListeners; ++i) {
+        (i % 2 == 0 ? two.a : two.b).PostEvent(Event(listeners[i], EStateMachineEvent::kDestroy, 0, 0));
+    }
+    two.a.Stop();
+    two.b.Stop();
+}
+
+// With the port's one dispatcher held, what the handlers post meanwhile is
+// handled by priority, whichever handler posted it.
+TEST(EventGeneratorSharedLoop, PrioritiesHoldAcrossHandlers)
+{
+    TwoHandlersOnOnePort two(1, 1);
+    auto* blocker = new RecordingListener;
+    auto* first = new RecordingListener;
+    auto* low = new RecordingListener;
+    auto* high = new RecordingListener;
+    Gate release;
+    std::atomic<bool> blocked{false};
+    std::mutex orderLock;
+    std::vector<RecordingListener*> order;
+    blocker->onEvent = [&](EStateMachineEvent& e) {
+        if (e.GetType() == EStateMachineEvent::kStart) {
+            blocked = true;
+            release.Wait();
+        }
+    };
+    for (RecordingListener* l : {first, low, high}) {
+        l->onEvent = [&, l](EStateMachineEvent& e) {
+            if (e.GetType() == EStateMachineEvent::kStart) {
+                std::lock_guard<std::mutex> guard(orderLock);
+                order.push_back(l);
+            }
+        };
+    }
+    Register(two.a, blocker);
+    Register(two.a, first);
+    Register(two.a, low);
+    Register(two.b, high);
+    two.a.PostEvent(Event(blocker, EStateMachineEvent::kStart));
+    ASSERT_TRUE(testsupport::Eventually([&] { return blocked.load(); }));
+    // The loop's thread now waits for the dispatcher with this one in hand.
+    two.a.PostEvent(Event(first, EStateMachineEvent::kStart, 1, 4));
+    ASSERT_TRUE(testsupport::Eventually([&] { return two.a.GetQueuedEventCount() == 0; }));
+    two.a.PostEvent(Event(low, EStateMachineEvent::kStart, 2, 4));
+    two.b.PostEvent(Event(high, EStateMachineEvent::kStart, 3, 0));
+    release.Open();
+    ASSERT_TRUE(testsupport::Eventually([&] {
+        std::lock_guard<std::mutex> guard(orderLock);
+        return order.size() == 3;
+    }));
+    EXPECT_EQ(order, (std::vector<RecordingListener*>{first, high, low}));
+    DestroyAndStop(two.a, {blocker, first, low});
+    DestroyAndStop(two.b, {high});
+}
+
+// One handler stopping waits for its own listeners only; the other keeps
+// its events and timers running on the same loop.
+TEST(EventGeneratorSharedLoop, OneHandlersStopLeavesTheOtherRunning)
+{
+    EmProto_Clock::ScopedManualClock clock(1000);
+    TwoHandlersOnOnePort two;
+    auto deleted = std::make_shared<std::atomic<bool>>(false);
+    auto* leaving = new RecordingListener(deleted);
+    auto* staying = new RecordingListener;
+    Register(two.a, leaving);
+    Register(two.b, staying);
+    ASSERT_TRUE(testsupport::Eventually([&] { return two.a.GetListenerCount() == 1 && two.b.GetListenerCount() == 1; }));
+
+    DestroyAndStop(two.a, {leaving});
+    EXPECT_TRUE(deleted->load());
+    EXPECT_FALSE(two.a.IsRunning());
+    EXPECT_EQ(two.a.GetInFlightEventCount(), 0);
+    ASSERT_TRUE(two.b.IsRunning());
+    EXPECT_TRUE(two.b.Loop().IsRunning());
+    EXPECT_EQ(two.b.Loop().GetGeneratorCount(), 1);
+
+    two.b.PostEvent(Event(staying, EStateMachineEvent::kStart, 7));
+    ETimerEventsGenerator& timers = two.b.GetTimerEventsGenerator();
+    ASSERT_EQ(timers.ScheduleTimer(nullptr, new EmProto_ETimerListEntry(staying, staying, 8, 10, nullptr, 1)), 0);
+    clock->Advance(11);
+    ASSERT_TRUE(testsupport::Eventually([&] { return staying->Count() == 2; }));
+    const std::vector<Delivery> got = staying->Deliveries();
+    EXPECT_EQ(got[0].value, 7u);
+    EXPECT_EQ(got[1].type, EStateMachineEvent::kTimerExpired);
+    DestroyAndStop(two.b, {staying});
+    EXPECT_FALSE(two.b.Loop().IsRunning());
+}
+
+// A Stop that gives up on a listener stuck in an event leaves its books
+// behind: the events still on their way report to them when they finally
+// go, after the generator itself is gone.
+TEST(EventGenerator, AStopThatGivesUpLeavesItsBooksToTheEventsStillOnTheirWay)
+{
+    EmProto_Clock::ScopedManualClock clock(1000);
+    RecordingTracer tracer;
+    auto* l = new RecordingListener;
+    Gate release;
+    std::atomic<bool> held{false};
+    l->onEvent = [&](EStateMachineEvent& e) {
+        if (e.GetType() == EStateMachineEvent::kStart && e.GetValue() == 1) {
+            held = true;
+            release.Wait();
+        }
+    };
+    {
+        EEventGenerator g;
+        g.SetTracer(&tracer);
+        ASSERT_TRUE(g.Start(1, 1, 1, 1000));
+        Register(g, l);
+        g.PostEvent(Event(l, EStateMachineEvent::kStart, 1));
+        ASSERT_TRUE(testsupport::Eventually([&] { return held.load(); }));
+        g.PostEvent(Event(l, EStateMachineEvent::kStart, 2));
+        std::thread stopper([&] { g.Stop(); });
+        ASSERT_TRUE(testsupport::Eventually([&] {
+            clock->Advance(1000);
+            return tracer.Count("event(s) still on their way, stopping anyway") == 1;
+        }));
+        EXPECT_EQ(tracer.Count("listener(s) still registered, stopping anyway"), 1);
+        release.Open();
+        stopper.join();
+        EXPECT_FALSE(g.IsRunning());
+    }
+    EXPECT_EQ(l->Count(), 2);
+    delete l;
+}
+
+// A handler that looked at its timers before it knew its port still joins
+// the port's loop, unless a timer already waits on its own wheel.
+TEST(EventGeneratorSharedLoop, AnEarlyLookAtTheTimersDoesNotKeepAHandlerOffItsPortsLoop)
+{
+    int port = 0;
+    EEventGenerator first;
+    EEventGenerator early;
+    EEventGenerator withTimer;
+    first.SetLoopKey(&port);
+    EXPECT_EQ(early.GetTimerEventsGenerator().GetPendingTimerCount(), 0u);
+    auto* entry = new EmProto_ETimerListEntry(nullptr, nullptr, 1, 60000, nullptr, 1);
+    ASSERT_EQ(withTimer.GetTimerEventsGenerator().ScheduleTimer(nullptr, entry), 0);
+    early.SetLoopKey(&port);
+    withTimer.SetLoopKey(&port);
+    EXPECT_EQ(&early.Loop(), &first.Loop());
+    EXPECT_NE(&withTimer.Loop(), &first.Loop());
+    EXPECT_EQ(withTimer.GetTimerEventsGenerator().GetPendingTimerCount(), 1u);
 }

@@ -105,17 +105,17 @@ TEST(ISISTrillPing, ARequestedRunReportsItsTableToTheClientWhenItsTimerFires)
     // The wheel fires a timer on the tick after its time.
     const ETimerEventsGenerator& timers = generator.GetTimerEventsGenerator();
     clock->Advance(3000 - 40);
-    const uint64_t passes = timers.GetPassCount();
-    ASSERT_TRUE(testsupport::Eventually([&] { return timers.GetPassCount() >= passes + 2; }));
+    const uint64_t now = clock->NowMs();
+    ASSERT_TRUE(testsupport::Eventually([&] { return timers.GetCheckedMs() >= now; }));
     EXPECT_TRUE(lab.Replies().empty()) << "no report before the run's time is up";
     // The run's timer may have been armed by a dispatcher a little after
     // the request: the clock goes on a millisecond at a time, each step
-    // seen by two passes of the wheel, until the report comes.
+    // seen by the wheel, until the report comes.
     std::vector<EISISLearnedInfo> replies;
     for (int step = 0; step < 100 && replies.size() < 2; ++step) {
         clock->Advance(1);
-        const uint64_t seen = timers.GetPassCount();
-        ASSERT_TRUE(testsupport::Eventually([&] { return timers.GetPassCount() >= seen + 2; }));
+        const uint64_t seen = clock->NowMs();
+        ASSERT_TRUE(testsupport::Eventually([&] { return timers.GetCheckedMs() >= seen; }));
         for (EISISLearnedInfo& r : lab.Replies()) replies.push_back(r);
     }
     ASSERT_TRUE(testsupport::Eventually([&] {

@@ -69,7 +69,7 @@ public:
 private:
     EISISPacketRecord* Record() const
     {
-        return m_block != nullptr ? static_cast<EISISPacketRecord*>(m_block->object) : nullptr;
+        return m_block != nullptr ? static_cast<EISISPacketRecord*>(m_block->object.load(std::memory_order_relaxed)) : nullptr;
     }
     void Adopt(std::unique_ptr<EISISPacketRecord> record);
     static std::unique_ptr<EISISPacketRecord> NewRecord(EISISInterface* interface, const std::string& name,

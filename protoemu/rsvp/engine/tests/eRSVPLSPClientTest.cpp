@@ -294,8 +294,8 @@ TEST(RSVPIngressStart, HundredSendersStartFortyFortyTwentyTwentyMillisecondsApar
             [&] { return services.SentCount() == sent && timers.GetPendingTimerCount() == 1; });
     };
     auto settle = [&] {
-        const uint64_t passes = timers.GetPassCount();
-        return testsupport::Eventually([&] { return timers.GetPassCount() > passes + 1; });
+        const uint64_t now = clock->NowMs();
+        return testsupport::Eventually([&] { return timers.GetCheckedMs() >= now; });
     };
     // The timer wheel fires a timer on the tick after its last millisecond.
     ASSERT_TRUE(passDone(40));

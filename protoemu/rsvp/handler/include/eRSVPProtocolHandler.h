@@ -20,7 +20,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <functional>
 #include <list>
 #include <map>
@@ -651,8 +653,12 @@ public:
     bool ResolveInstallInterface(uint32_t pairId, int32_t& systemIndex, int32_t& interfaceIndex,
                                  EmProto_EIPAddress& nextHop);
 
-    // The periodic worker's body and its two passes.
-    static void ReservationPollThread(ProtocolHandler* handler);
+    // The periodic worker: a listener on the handler's generator whose
+    // timer on the port's wheel runs a pass each second; Stop ends it and
+    // waits until it is gone. Its two passes:
+    class ReservationPoller;
+    void StartReservationPoller();
+    void StopReservationPoller();
     void ProcessIngressReservations();
     void ProcessEgressReservations();
 
@@ -730,9 +736,11 @@ private:
     EmProto_eHal::Protocol::RSVPRecvThread* m_recvThread = nullptr;         // owned
     EmProto_eHal::Protocol::RSVPTransmitSocket* m_alertSocket = nullptr;    // owned
     EmProto_eHal::Protocol::RSVPTransmitSocket* m_plainSocket = nullptr;    // owned
-    std::unique_ptr<std::thread> m_worker;  // the periodic worker, joined at Stop
-    EmProto_ELock m_workerLock;             // guards m_worker
-    EmProto_Clock::Interrupt m_workerStop;  // raised to end the periodic worker
+    // The periodic worker while registered (the loop owns and deletes it).
+    ReservationPoller* m_poller = nullptr;  // guarded by m_workerLock
+    bool m_pollerGone = true;               // likewise; set when the poller is deleted
+    std::mutex m_workerLock;
+    std::condition_variable m_pollerChanged;
     EventQueueLimits m_queueLimits;
     SharedEgressLabels m_sharedEgressLabels;
     EgressLspUpCounts m_egressLspUpCounts;

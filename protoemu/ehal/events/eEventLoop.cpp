@@ -1,0 +1,484 @@
+#include "eEventLoop.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "eClock.h"
+#include "eEventGenerator.h"
+#include "eEventListener.h"
+
+namespace {
+
+uintptr_t Key(const void* p)
+{
+    return reinterpret_cast<uintptr_t>(p);
+}
+
+}  // namespace
+
+std::shared_ptr<EEventLoop> EEventLoop::ForKey(const void* key)
+{
+    if (key == nullptr) {
+        return std::make_shared<EEventLoop>();
+    }
+    // Never destroyed: generators let go of loops during static destruction.
+    static std::mutex* lock = new std::mutex;
+    static auto* loops = new std::map<const void*, std::weak_ptr<EEventLoop>>;
+    std::lock_guard<std::mutex> guard(*lock);
+    // Ports come and go: forget the keys whose loops are gone.
+    for (auto it = loops->begin(); it != loops->end();) {
+        it = it->second.expired() ? loops->erase(it) : std::next(it);
+    }
+    std::weak_ptr<EEventLoop>& slot = (*loops)[key];
+    std::shared_ptr<EEventLoop> loop = slot.lock();
+    if (loop == nullptr) {
+        loop = std::make_shared<EEventLoop>();
+        slot = loop;
+    }
+    return loop;
+}
+
+EEventLoop::EEventLoop() : EmProto_EThreadObject("EventGenerator") {}
+
+EEventLoop::~EEventLoop()
+{
+    if (IsRunning()) {
+        EmProto_EThreadObject::Stop();
+    }
+    m_timerEvents.Stop();
+    m_timerEvents.SetGenerator(nullptr);
+    RemoveAllDispatchers();
+}
+
+void EEventLoop::TraceLine(const std::string& prefix, const char* text)
+{
+    if (m_tracer.load(std::memory_order_acquire) == nullptr) {
+        return;
+    }
+    EmProto_EAutoLock guard(m_traceLock);
+    if (EmProto_ETrace* tracer = m_tracer.load(std::memory_order_acquire)) {
+        tracer->TraceWithPrefix(kEventTraceLevel, prefix, text);
+    }
+}
+
+void EEventLoop::Log(const char* text)
+{
+    static const std::string* const prefix = new std::string("EvtGnrtr");
+    TraceLine(*prefix, text);
+}
+
+bool EEventLoop::TraceEnabled()
+{
+    if (m_tracer.load(std::memory_order_acquire) == nullptr) {
+        return false;
+    }
+    EmProto_EAutoLock guard(m_traceLock);
+    EmProto_ETrace* tracer = m_tracer.load(std::memory_order_acquire);
+    return tracer != nullptr && tracer->IsLevelEnabled(kEventTraceLevel);
+}
+
+void EEventLoop::SetTracerFrom(EEventGenerator* leaving)
+{
+    // The latest member with a tracer; a leaving member's tracer may go
+    // with its handler, so it is never kept. Called with the join lock.
+    EEventGenerator* owner = nullptr;
+    for (EEventGenerator* g : m_members) {
+        if (g != leaving && g->GetTracer() != nullptr) {
+            owner = g;
+        }
+    }
+    EmProto_EAutoLock guard(m_traceLock);
+    m_tracerOwner = owner;
+    m_tracer.store(owner != nullptr ? owner->GetTracer() : nullptr, std::memory_order_release);
+}
+
+EEventDispatcher* EEventLoop::NewDispatcher()
+{
+    EEventDispatcher* d = new EEventDispatcher(nullptr);
+    d->SetLoop(this);
+    if (!d->Start()) {
+        // A dispatcher without a thread would swallow the events of its id.
+        delete d;
+        return nullptr;
+    }
+    return d;
+}
+
+bool EEventLoop::Join(EEventGenerator* generator, int32_t listenersPerDispatcher, int32_t initial, int32_t maximum)
+{
+    // Without a dispatcher the pool never grows and the first event would
+    // wait for ever.
+    if (initial < 1) {
+        initial = 1;
+    }
+    if (maximum < initial) {
+        maximum = initial;
+    }
+    std::lock_guard<std::mutex> join(m_joinLock);
+    if (std::find(m_members.begin(), m_members.end(), generator) != m_members.end()) {
+        return false;
+    }
+    m_members.push_back(generator);
+    SetTracerFrom(nullptr);
+    if (IsRunning()) {
+        // The pool is the port's: as large as the largest member asks for.
+        if (maximum > m_maximumDispatchers.load()) {
+            m_maximumDispatchers = maximum;
+        }
+        if (listenersPerDispatcher < m_listenersPerDispatcher.load()) {
+            m_listenersPerDispatcher = listenersPerDispatcher;
+        }
+        GrowDispatcherPool(0, initial);
+        return true;
+    }
+    m_listenersPerDispatcher = listenersPerDispatcher;
+    m_maximumDispatchers = maximum;
+    int32_t started = 0;
+    {
+        std::lock_guard<std::mutex> pool(m_poolLock);
+        m_busy.reserve(static_cast<std::size_t>(maximum));
+        m_idle.reserve(static_cast<std::size_t>(maximum));
+        m_sharing.reserve(static_cast<std::size_t>(maximum));
+        m_dispatcherCount = 0;
+        for (int32_t i = 0; i < initial; ++i) {
+            if (EEventDispatcher* d = NewDispatcher()) {
+                m_idle.push_back(d);
+                ++m_dispatcherCount;
+            }
+        }
+        started = m_dispatcherCount;
+    }
+    m_timerEvents.SetGenerator(this);
+    if (started == 0 || !m_timerEvents.Start() || !EmProto_EThreadObject::Start()) {
+        m_timerEvents.Stop();
+        m_timerEvents.SetGenerator(nullptr);
+        RemoveAllDispatchers();
+        m_members.pop_back();
+        SetTracerFrom(nullptr);
+        return false;
+    }
+    return true;
+}
+
+void EEventLoop::Leave(EEventGenerator* generator)
+{
+    std::lock_guard<std::mutex> join(m_joinLock);
+    auto it = std::find(m_members.begin(), m_members.end(), generator);
+    if (it == m_members.end()) {
+        return;
+    }
+    if (m_members.size() == 1) {
+        if (IsRunning()) {
+            EmProto_EThreadObject::Stop();
+        }
+        m_timerEvents.Stop();
+        m_timerEvents.SetGenerator(nullptr);
+        RemoveAllDispatchers();
+    }
+    SetTracerFrom(generator);
+    m_members.erase(it);
+}
+
+int EEventLoop::GetGeneratorCount()
+{
+    std::lock_guard<std::mutex> join(m_joinLock);
+    return static_cast<int>(m_members.size());
+}
+
+void EEventLoop::Post(EStateMachineEvent* event)
+{
+    if (event == nullptr) {
+        return;
+    }
+    m_queue.Push(event);
+    Signal();
+}
+
+void EEventLoop::RemoveAllDispatchers()
+{
+    Log("RemoveAllDispatchers call\n");
+    std::vector<EEventDispatcher*> all;
+    {
+        const uint64_t start = EmProto_Clock::NowMs();
+        std::unique_lock<std::mutex> pool(m_poolLock);
+        while (static_cast<int32_t>(m_idle.size()) < m_dispatcherCount) {
+            if (EmProto_Clock::NowMs() - start >= kStopWaitLimitMs) {
+                const std::string line = "RemoveAllDispatchers: " +
+                                         std::to_string(m_dispatcherCount - static_cast<int32_t>(m_idle.size())) +
+                                         " dispatcher(s) still busy\n";
+                pool.unlock();
+                Log(line.c_str());
+                pool.lock();
+                break;
+            }
+            EmProto_Clock::Current().WaitFor(m_poolChanged, pool, kStopCheckIntervalMs);
+        }
+        all.assign(m_idle.begin(), m_idle.end());
+        for (const auto& [id, d] : m_busy) {
+            (void)id;
+            if (std::find(all.begin(), all.end(), d) == all.end()) {
+                all.push_back(d);
+            }
+        }
+        m_idle.clear();
+        m_busy.clear();
+        m_dispatcherCount = 0;
+    }
+    // Stopped without the pool lock: a dispatcher still finishing its pass
+    // reports to ReportEventHandling, which takes that lock.
+    for (EEventDispatcher* d : all) {
+        d->Stop();
+        delete d;
+    }
+    Log("RemoveAllDispatchers finished\n");
+}
+
+void EEventLoop::Signal(bool)
+{
+    m_wakeup.Signal();
+}
+
+void EEventLoop::WaitForSignal(bool)
+{
+    m_wakeup.Wait();
+}
+
+void EEventLoop::Run()
+{
+    DispatchQueued(false);
+}
+
+void EEventLoop::OnExit()
+{
+    Log("Stop cleanup called\n");
+    DispatchQueued(true);
+    Log("Stop cleanup finished\n");
+}
+
+void EEventLoop::DispatchQueued(bool evenWhenStopping)
+{
+    // Taken in bounded batches so that an urgent event posted meanwhile
+    // waits behind at most one batch, not behind everything queued.
+    constexpr std::size_t kBatch = 256;
+    while (m_queue.HasEvents()) {
+        if (!evenWhenStopping && IsStopping()) {
+            return;
+        }
+        m_batch.clear();
+        m_queue.PopBatch(m_batch, kBatch);
+        DispatchBatch();
+        m_batch.clear();
+    }
+}
+
+EEventDispatcher* EEventLoop::FindBusy(uintptr_t id)
+{
+    for (const auto& [busyId, dispatcher] : m_busy) {
+        if (busyId == id) {
+            return dispatcher;
+        }
+    }
+    return nullptr;
+}
+
+void EEventLoop::QueueShares()
+{
+    for (EEventDispatcher* d : m_sharing) {
+        d->PutBatch(d->m_share);
+    }
+    m_sharing.clear();
+}
+
+EEventDispatcher* EEventLoop::DispatcherFor(uintptr_t id, std::unique_lock<std::mutex>& pool)
+{
+    if (EEventDispatcher* busy = FindBusy(id)) {
+        return busy;
+    }
+    while (m_idle.empty()) {
+        // The busy dispatchers must see what is sorted to them, or none of
+        // them could ever finish and become idle.
+        QueueShares();
+        m_poolChanged.wait(pool);
+    }
+    EEventDispatcher* d = m_idle.back();
+    m_idle.pop_back();
+    m_busy.emplace_back(id, d);
+    return d;
+}
+
+void EEventLoop::DispatchBatch()
+{
+    const bool trace = TraceEnabled();
+    std::unique_lock<std::mutex> pool(m_poolLock, std::defer_lock);
+    // The last id's dispatcher: consecutive events of one object skip the
+    // busy scan. It stays right while the pool lock is held; a wait for an
+    // idle dispatcher only ever happens for another id, after which the
+    // cache holds the new one.
+    uintptr_t lastId = 0;
+    EEventDispatcher* last = nullptr;
+    for (EStateMachineEvent* event : m_batch) {
+        event->TakenFromQueue();
+        if (trace) {
+            Log(("Event dispatching: " + event->ToString() + "\n").c_str());
+        }
+        const uint16_t type = event->GetType();
+        if (event->IsCancelled()) {
+            // A cancelled timer: dropped without a word.
+            if (type == EStateMachineEvent::kAddListener && event->GetOrigin() != nullptr) {
+                event->GetOrigin()->ForgetPendingAdd();
+            }
+            m_doomed.push_back(event);
+        } else if (type == EStateMachineEvent::kAddListener || type == EStateMachineEvent::kRemoveListener) {
+            // Everything before it in the batch reaches its dispatcher first,
+            // as when events were handed on one by one.
+            if (pool.owns_lock()) {
+                QueueShares();
+                pool.unlock();
+                last = nullptr;
+            }
+            if (type == EStateMachineEvent::kAddListener) {
+                AddEventListener(*event);
+            } else {
+                RemoveEventListener(event->GetListener());
+            }
+            m_doomed.push_back(event);
+        } else if (!event->IsListenerAlive()) {
+            m_doomed.push_back(event);
+        } else {
+            const uintptr_t id = Key(event->GetUniqueOperationId());
+            if (!pool.owns_lock()) {
+                pool.lock();
+                last = nullptr;
+            }
+            if (last == nullptr || id != lastId) {
+                last = DispatcherFor(id, pool);
+                lastId = id;
+            }
+            if (last->m_share.empty()) {
+                m_sharing.push_back(last);
+            }
+            last->m_share.push_back(event);
+        }
+        Log("Event dispatched.\n");
+    }
+    if (pool.owns_lock()) {
+        QueueShares();
+        pool.unlock();
+    }
+    // Outside the pool lock: an event's destructor frees payloads and
+    // validity flags, engine code that must not run under it.
+    for (EStateMachineEvent* event : m_doomed) {
+        delete event;
+    }
+    m_doomed.clear();
+}
+
+void EEventLoop::AddEventListener(EStateMachineEvent& event)
+{
+    Log("AddEventListener called\n");
+    EEventListener* listener = event.GetListener();
+    EEventOrigin* owner = event.GetOrigin();
+    m_owners[listener] = owner;
+    if (owner != nullptr) {
+        owner->ListenerAdded(listener);
+    }
+    GrowDispatcherPool(static_cast<int>(m_owners.size()), 0);
+    Log("AddEventListener finished\n");
+}
+
+void EEventLoop::RemoveEventListener(EEventListener* listener)
+{
+    auto it = m_owners.find(listener);
+    if (it != m_owners.end()) {
+        EEventOrigin* owner = it->second;
+        m_owners.erase(it);
+        if (owner != nullptr) {
+            owner->ListenerRemoved(listener);
+        }
+    }
+    // Deleted outside every lock: a listener's destructor is engine code.
+    delete listener;
+}
+
+void EEventLoop::GrowDispatcherPool(int listenerCount, int32_t atLeast)
+{
+    if (!IsRunning()) {
+        return;
+    }
+    bool added = false;
+    {
+        std::lock_guard<std::mutex> pool(m_poolLock);
+        const int32_t maximum = m_maximumDispatchers.load();
+        const int64_t perDispatcher = m_listenersPerDispatcher.load();
+        while (m_dispatcherCount > 0 && m_dispatcherCount < maximum &&
+               (m_dispatcherCount < atLeast || static_cast<int64_t>(m_dispatcherCount) * perDispatcher < listenerCount)) {
+            EEventDispatcher* fresh = NewDispatcher();
+            if (fresh == nullptr) {
+                break;
+            }
+            m_idle.push_back(fresh);
+            ++m_dispatcherCount;
+            added = true;
+            // A registration adds one dispatcher at most.
+            if (m_dispatcherCount >= atLeast) {
+                break;
+            }
+        }
+    }
+    if (added) {
+        m_poolChanged.notify_all();
+    }
+}
+
+void EEventLoop::ScheduleListenerRemoval(EStateMachineEvent& event)
+{
+    // The listener's token is already invalid: events of it still on their
+    // way, the one the loop may be sorting now included, are dropped.
+    Post(new EStateMachineEvent(EStateMachineEvent::kRemoveListener, event.GetUniqueOperationId(),
+                                event.GetListener(), 0, nullptr, 0, nullptr));
+}
+
+bool EEventLoop::ReportEventHandling(void* uniqueOperationId)
+{
+    Log("ReportEventHandling called\n");
+    std::unique_lock<std::mutex> pool(m_poolLock);
+    const uintptr_t id = Key(uniqueOperationId);
+    auto it = std::find_if(m_busy.begin(), m_busy.end(),
+                           [id](const std::pair<uintptr_t, EEventDispatcher*>& b) { return b.first == id; });
+    if (it == m_busy.end()) {
+        // The pool is being taken down; nothing to give back.
+        pool.unlock();
+        Log("ReportEventHandling finished\n");
+        return false;
+    }
+    EEventDispatcher* dispatcher = it->second;
+    // The generator queues a share under the pool lock, so what it sorted
+    // to this dispatcher is either seen here or not yet sorted at all.
+    if (dispatcher->HasPendingEvents()) {
+        pool.unlock();
+        Log("Dispatcher still busy\n");
+        Log("ReportEventHandling finished\n");
+        return false;
+    }
+    m_idle.push_back(dispatcher);
+    *it = m_busy.back();
+    m_busy.pop_back();
+    pool.unlock();
+    m_poolChanged.notify_all();
+    Log("Returning once busy dispatcher\n");
+    Log("ReportEventHandling finished\n");
+    return true;
+}
+
+int EEventLoop::GetDispatcherCount()
+{
+    std::lock_guard<std::mutex> pool(m_poolLock);
+    return m_dispatcherCount;
+}
+
+int EEventLoop::GetIdleDispatcherCount()
+{
+    std::lock_guard<std::mutex> pool(m_poolLock);
+    return static_cast<int>(m_idle.size());
+}

@@ -1,0 +1,149 @@
+// EEventLoop: the event loop of one port, shared by the event generators of
+// its in-process protocols: one generator thread, one dispatcher pool and
+// one timer thread with its wheel for all of them, so the threads of a port
+// do not grow with the number of protocols running on it.
+//
+// Producers on any thread post events (through a generator, or straight
+// here for timers); the loop's thread takes them in priority order, across
+// every generator of the port, and hands each to a dispatcher of the pool.
+// All events of one unique operation id go to the same dispatcher while it
+// has work for that id, so one engine object never runs on two threads at
+// once and sees its events in order. The pool grows by one dispatcher per
+// registered listener (of any generator) up to the largest maximum a
+// generator asked for.
+//
+// The loop's thread wakes once for any number of posts and hands on
+// everything queued before it sleeps again, a batch at a time: the events of
+// a batch are sorted to their dispatchers and each dispatcher's share is put
+// on its queue at once (one queue lock and one wake-up per dispatcher and
+// batch). The pool lock is held from the choice of a dispatcher until its
+// share is queued, so a dispatcher never reports its id done while events
+// of that id are on their way to it.
+//
+// Listener registration runs on the loop's thread: an AddListener event
+// registers its listener with the generator it was posted through, and the
+// loop remembers that generator for the removal, which a dispatcher asks
+// for when a listener answers false (on whatever event, timers included).
+//
+// Lock order: join lock, then pool lock, then a dispatcher's queue lock. The
+// queue lock, the owner map (loop thread only), a generator's listener lock
+// and the trace lock are taken alone. The wait for an idle dispatcher
+// releases the pool lock, and queues every share sorted so far before it
+// does.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "eEventDispatcher.h"
+#include "eEventQueue.h"
+#include "eThreadObject.h"
+#include "eTimerEventsGenerator.h"
+#include "eTrace.h"
+
+class EEventGenerator;
+class EEventListener;
+class EEventOrigin;
+
+class EEventLoop : private EmProto_EThreadObject {
+public:
+    static constexpr uint64_t kStopWaitLimitMs = 30000;
+    static constexpr uint64_t kStopCheckIntervalMs = 1000;
+
+    // The loop of the port `key` stands for, made on first use and shared
+    // until its last holder lets go; a null key gives a loop of its own.
+    static std::shared_ptr<EEventLoop> ForKey(const void* key);
+
+    EEventLoop();
+    ~EEventLoop() override;
+
+    // A generator starts using the loop: the first one starts the threads
+    // (`initial` dispatchers, at least 1); later ones raise the pool's
+    // maximum to theirs and add dispatchers up to their `initial`. False
+    // when no thread could be started.
+    bool Join(EEventGenerator* generator, int32_t listenersPerDispatcher, int32_t initial, int32_t maximum);
+    // The generator stopped using it: the last one stops the loop's thread
+    // (which hands on what is still queued), the timer thread and the pool.
+    void Leave(EEventGenerator* generator);
+
+    // Ownership of the event passes to the loop.
+    void Post(EStateMachineEvent* event);
+    ETimerEventsGenerator& GetTimerEventsGenerator() { return m_timerEvents; }
+
+    // Called by a dispatcher at the end of a pass: gives the id (and the
+    // dispatcher) back unless more events of it wait on the dispatcher.
+    bool ReportEventHandling(void* uniqueOperationId);
+    // Called by a dispatcher whose listener answered false.
+    void ScheduleListenerRemoval(EStateMachineEvent& event);
+
+    // The tracer of the loop's own lines: the latest joined generator's,
+    // until it leaves.
+    void TraceLine(const std::string& prefix, const char* text);
+    bool TraceEnabled();
+
+    using EmProto_EThreadObject::IsRunning;
+    int GetDispatcherCount();
+    int GetIdleDispatcherCount();
+    int GetQueuedEventCount() { return m_queue.GetCount(); }
+    int GetGeneratorCount();
+
+private:
+    void Run() override;
+    void OnExit() override;
+    void Signal(bool flag = false) override;
+    void WaitForSignal(bool flag = false) override;
+
+    void DispatchQueued(bool evenWhenStopping);
+    void DispatchBatch();
+    EEventDispatcher* DispatcherFor(uintptr_t id, std::unique_lock<std::mutex>& pool);
+    void QueueShares();
+    EEventDispatcher* FindBusy(uintptr_t id);
+    void AddEventListener(EStateMachineEvent& event);
+    void RemoveEventListener(EEventListener* listener);
+    void GrowDispatcherPool(int listenerCount, int32_t atLeast);
+    EEventDispatcher* NewDispatcher();
+    void RemoveAllDispatchers();
+    void Log(const char* text);
+    void SetTracerFrom(EEventGenerator* leaving);
+
+    // The generators using the loop, in the order they joined.
+    std::mutex m_joinLock;  // guards m_members and the join/leave sequence
+    std::vector<EEventGenerator*> m_members;
+
+    // Registered listener -> the books of the generator that registered
+    // it. Only the loop's thread uses it.
+    std::unordered_map<EEventListener*, EEventOrigin*> m_owners;
+
+    std::atomic<int32_t> m_listenersPerDispatcher{1};
+    std::atomic<int32_t> m_maximumDispatchers{1};
+
+    // The pool. Its condition is notified whenever a dispatcher becomes
+    // idle (and when the pool is taken down).
+    std::mutex m_poolLock;  // guards the four fields below
+    std::condition_variable_any m_poolChanged;
+    std::vector<EEventDispatcher*> m_idle;  // the last to become idle is taken first
+    int32_t m_dispatcherCount = 0;
+    // Unique operation id -> dispatcher serving it; never longer than the
+    // pool, so a scan beats a tree and allocates nothing per hand-off.
+    std::vector<std::pair<uintptr_t, EEventDispatcher*>> m_busy;
+    // The dispatchers holding a share of the current batch not yet queued;
+    // empty whenever the loop's thread does not hold the pool lock.
+    std::vector<EEventDispatcher*> m_sharing;
+
+    EEventPriorityQueue m_queue;
+    EEventWakeup m_wakeup;
+    std::vector<EStateMachineEvent*> m_batch;   // only the loop's thread uses it
+    std::vector<EStateMachineEvent*> m_doomed;  // likewise: deleted after the pool lock is released
+    ETimerEventsGenerator m_timerEvents;
+
+    // Read without the lock to skip tracing while null.
+    std::atomic<EmProto_ETrace*> m_tracer{nullptr};
+    EEventGenerator* m_tracerOwner = nullptr;  // guarded by m_traceLock
+    EmProto_ELock m_traceLock;                 // guards m_tracerOwner and calls into the tracer
+};
