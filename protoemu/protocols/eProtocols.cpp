@@ -6,6 +6,7 @@
 
 #include <mutex>
 
+#include "eEigrpProtocol.h"
 #include "eISISProtocolHandler.h"
 #include "eLDPHandlerProtocol.h"
 #include "eLSPOAMProtocol.h"
@@ -52,7 +53,7 @@ void EmProto_RegisterProtocols()
         EProtocolRegistry::Register(EMLDProtocolDescriptor());
         EProtocolRegistry::Register(EOSPF3ProtocolDescriptor());
         EProtocolRegistry::Register(STP::ProtocolDescriptor());
-        RegisterStandIn("EIGRP");
+        EProtocolRegistry::Register(EIGRP::ProtocolDescriptor());
         RegisterStandIn("BFD");
         EProtocolRegistry::Register(LSPOAM::ProtocolDescriptor());
         RegisterStandIn("CFM");

@@ -222,7 +222,6 @@ using F = EHostFilterStep;
 using Facts = EHostProtocolFacts;
 using Link = CInterfaceRequirementsLink;
 
-constexpr uint16_t kIpProtocolEigrp = 88;
 constexpr uint16_t kTcpBgp = 179;
 constexpr uint16_t kUdpBfdControl = 3784;   // RFC 5881
 constexpr uint16_t kUdpBfdEcho = 3785;      // RFC 5881
@@ -248,17 +247,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
             // The command carries the range's current interface list; the
             // recording root has no ranges to read it from.
             d.host.binders = {{Link::kBgp, [](ProtocolConfig::Owner&, const Link&, EmProto_ECommandLog&) {}}};
-            return d;
-        },
-        [] {
-            EProtocolDescriptor d = Describe<EIGRP::ConfigEigrpServer, ConfigEventEigrp, EEventDataEIGRP>(
-                {"EIGRP", 14, Package("eigrpd"), true,
-                 Daemon("Starting EIGRP Protocol Handler\n",
-                        "EIGRP Protocol Handler not started because it's not enabled\n",
-                        "EIGRP Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
-                 true, Apply::kCommon, true, kAccepted, true, 3});
-            d.globalStatsOrder = 11;
-            EmProto_OwnerAndFamily<EIGRP::ConfigEigrpServer>(d.host, 15, 49, 4, {{F::kIp, {kIpProtocolEigrp}}});
             return d;
         },
         [] {
@@ -395,10 +383,6 @@ EPCEPServer* GetPCEPServer(EProtocolServer& server) { return Find<EPCEPServer>(s
 EDOTONEXServer* GetDOTONEXServer(EProtocolServer& server) { return Find<EDOTONEXServer>(server, "DOTONEX"); }
 ENETCONFServer* GetNETCONFServer(EProtocolServer& server) { return Find<ENETCONFServer>(server, "NETCONF"); }
 EBONDEDGREServer* GetBONDEDGREServer(EProtocolServer& server) { return Find<EBONDEDGREServer>(server, "BONDEDGRE"); }
-EIGRP::ConfigEigrpServer* GetEIGRPServer(EProtocolServer& server)
-{
-    return Find<EIGRP::ConfigEigrpServer>(server, "EIGRP");
-}
 OpenFlow::ConfigOpenFlowServer* GetOpenFlowServer(EProtocolServer& server)
 {
     return Find<OpenFlow::ConfigOpenFlowServer>(server, "OpenFlow");

@@ -11,7 +11,6 @@
 #include "eProtocolName.h"
 
 class EBGPServer;
-namespace EIGRP { class ConfigEigrpServer; }
 namespace BFD { class ConfigBFDServer; }
 namespace CFM { class ConfigCFMServer; }
 namespace LACP { class ConfigLACPServer; }
@@ -21,7 +20,6 @@ namespace OpenFlow { class ConfigOpenFlowServer; }
 
 namespace EmProto_eHal {
 
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventEigrp, EIGRP::ConfigEigrpServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventBFD, BFD::ConfigBFDServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventCFM, CFM::ConfigCFMServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLACP, LACP::ConfigLACPServer);
