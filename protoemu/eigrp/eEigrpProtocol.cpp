@@ -1,9 +1,11 @@
-// The EIGRP descriptor: the daemon-backed protocol of "eigrpd", started once
-// its root is enabled and the port has its global statistics list, with a
+// The EIGRP descriptor: the daemon-backed protocol of "eigrpd", whose
+// handler is started once its root is enabled and the port has its global
+// statistics list (which the handler is given), with a
 // start-up event of the whole tree; the handler hears of a remove before
 // the objects go and of every other command once the tree took it.
 #include "eEigrpProtocol.h"
 
+#include "eEigrpProtocolHandler.h"
 #include "eEventDataFamily.h"
 #include "eProtocolTableApply.h"
 
@@ -58,6 +60,9 @@ EProtocolDescriptor ProtocolDescriptor()
             dispatch ? &server : nullptr, EmProto_TableApply::ReadCommands(ConfigEigrpServer::kProtocolType, message),
             *EmProto_RootOf<ConfigEigrpServer>(&root), name);
         return kTableApplied;
+    };
+    d.makeHandler = [](EPort* port, EmProto_EStatList* stats) -> EProtocolHandler* {
+        return new EIGRPProtocolHandler(port, stats);
     };
     d.makeEvent = [](uint32_t argument, int kind) -> std::unique_ptr<EEventData> {
         return std::make_unique<EEventDataEIGRP>(argument, kind);

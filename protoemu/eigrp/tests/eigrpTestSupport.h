@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "eEigrpServer.h"
 #include "eIPAddress.h"
@@ -12,6 +13,8 @@
 namespace eigrptest {
 
 using namespace EIGRP;
+
+inline EmProto_EComponentId P(std::vector<uint32_t> ids) { return EmProto_EComponentId(ids); }
 
 inline EmProto_EIPAddress V4(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
 {
