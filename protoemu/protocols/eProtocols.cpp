@@ -8,6 +8,7 @@
 
 #include "eEigrpProtocol.h"
 #include "eISISProtocolHandler.h"
+#include "eLACPProtocol.h"
 #include "eLDPHandlerProtocol.h"
 #include "eLSPOAMProtocol.h"
 #include "eMCGMProtocol.h"
@@ -57,7 +58,7 @@ void EmProto_RegisterProtocols()
         RegisterStandIn("BFD");
         EProtocolRegistry::Register(LSPOAM::ProtocolDescriptor());
         RegisterStandIn("CFM");
-        RegisterStandIn("LACP");
+        EProtocolRegistry::Register(LACP::ProtocolDescriptor());
         EProtocolRegistry::Register(OAM::ProtocolDescriptor());
         EProtocolRegistry::Register(TPOAM::ProtocolDescriptor());
         RegisterStandIn("ELMI");

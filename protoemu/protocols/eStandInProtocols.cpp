@@ -271,17 +271,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
             return d;
         },
         [] {
-            EProtocolDescriptor d = Describe<LACP::ConfigLACPServer, ConfigEventLACP, EEventDataLACP>(
-                {"LACP", 17, Packages("lacpd", "c_lacpd", "lacpd", "c_lacpd"), true,
-                 Daemon("Starting LACP Protocol Handler\n", "LACP Protocol Handler not started because it's not enabled\n",
-                        "LACP Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
-                 true, Apply::kCommon, false, kAccepted, true, 0});
-            d.globalStatsOrder = 14;
-            EmProto_OwnerAndFamily<LACP::ConfigLACPServer>(d.host, 18, 70, 8, {},
-                                                           Facts::kNoRequirementRecord | Facts::kNoTableLink);
-            return d;
-        },
-        [] {
             EProtocolDescriptor d = Describe<ELMI::ConfigELMIServer, ConfigEventELMI, EEventDataELMI>(
                 {"ELMI", 21, Package("elmid"), true,
                  Daemon("Starting ELMI Protocol Handler\n", "ELMI Protocol Handler not started because it's not enabled\n",
@@ -389,6 +378,5 @@ OpenFlow::ConfigOpenFlowServer* GetOpenFlowServer(EProtocolServer& server)
 }
 BFD::ConfigBFDServer* GetBFDServer(EProtocolServer& server) { return Find<BFD::ConfigBFDServer>(server, "BFD"); }
 CFM::ConfigCFMServer* GetCFMServer(EProtocolServer& server) { return Find<CFM::ConfigCFMServer>(server, "CFM"); }
-LACP::ConfigLACPServer* GetLACPServer(EProtocolServer& server) { return Find<LACP::ConfigLACPServer>(server, "LACP"); }
 ELMI::ConfigELMIServer* GetELMIServer(EProtocolServer& server) { return Find<ELMI::ConfigELMIServer>(server, "ELMI"); }
 LISP::ConfigLISPServer* GetLISPServer(EProtocolServer& server) { return Find<LISP::ConfigLISPServer>(server, "LISP"); }

@@ -7,6 +7,7 @@
 
 #include "eEigrpProtocol.h"
 #include "eISISProtocol.h"
+#include "eLACPProtocol.h"
 #include "eLDPProtocol.h"
 #include "eLSPOAMProtocol.h"
 #include "eMCGMProtocol.h"

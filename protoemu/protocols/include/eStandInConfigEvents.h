@@ -13,7 +13,6 @@
 class EBGPServer;
 namespace BFD { class ConfigBFDServer; }
 namespace CFM { class ConfigCFMServer; }
-namespace LACP { class ConfigLACPServer; }
 namespace ELMI { class ConfigELMIServer; }
 namespace LISP { class ConfigLISPServer; }
 namespace OpenFlow { class ConfigOpenFlowServer; }
@@ -22,7 +21,6 @@ namespace EmProto_eHal {
 
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventBFD, BFD::ConfigBFDServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventCFM, CFM::ConfigCFMServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLACP, LACP::ConfigLACPServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventELMI, ELMI::ConfigELMIServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLISP, LISP::ConfigLISPServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventOpenFlow, OpenFlow::ConfigOpenFlowServer);

@@ -97,7 +97,6 @@ EMPROTO_RECORDING_ROOT(EBONDEDGREServer, "BONDEDGRE");
 namespace OpenFlow { EMPROTO_RECORDING_ROOT_TYPED(ConfigOpenFlowServer, "OpenFlow", 29); }
 namespace BFD { EMPROTO_RECORDING_ROOT_TYPED(ConfigBFDServer, "BFD", 21); }
 namespace CFM { EMPROTO_RECORDING_ROOT_TYPED(ConfigCFMServer, "CFM", 22); }
-namespace LACP { EMPROTO_RECORDING_ROOT_TYPED(ConfigLACPServer, "LACP", 23); }
 namespace ELMI { EMPROTO_RECORDING_ROOT_TYPED(ConfigELMIServer, "ELMI", 27); }
 namespace LISP { EMPROTO_RECORDING_ROOT_TYPED(ConfigLISPServer, "LISP", 28); }
 
@@ -126,6 +125,5 @@ EBONDEDGREServer* GetBONDEDGREServer(EProtocolServer& server);
 OpenFlow::ConfigOpenFlowServer* GetOpenFlowServer(EProtocolServer& server);
 BFD::ConfigBFDServer* GetBFDServer(EProtocolServer& server);
 CFM::ConfigCFMServer* GetCFMServer(EProtocolServer& server);
-LACP::ConfigLACPServer* GetLACPServer(EProtocolServer& server);
 ELMI::ConfigELMIServer* GetELMIServer(EProtocolServer& server);
 LISP::ConfigLISPServer* GetLISPServer(EProtocolServer& server);
