@@ -1,7 +1,8 @@
-// Frames from eigrpd as the EIGRP handler receives them: the adapter's
-// dispatch (replies, trace messages, learned routes handed on to the
-// client they name) and the codec's own reading at every offset the input
-// names. The frame's length is the input's, as the link has read it.
+// Frames from eigrpd and lacpd as their handlers receive them: each
+// adapter's dispatch (replies, trace messages, learned information handed
+// on to the client it names) and each codec's own reading at every offset
+// the input names. The frame's length is the input's, as the link has read
+// it.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,9 @@
 #include "eEigrpOvOSMessageHandler.h"
 #include "eEigrpOvOSSendRecvThread.h"
 #include "eEigrpProtocolHandler.h"
+#include "eLACPOvOSMessageHandler.h"
+#include "eLACPOvOSSendRecvThread.h"
+#include "eLACPProtocolHandler.h"
 #include "eTrace.h"
 #include "fuzz_support.h"
 #include "ov_frame.h"
@@ -38,6 +42,21 @@ void Eigrp(fuzz_support::PoisonedCopy& frame, size_t size)
     messages.HandleMessage(frame.data(), size, frame.data()[1] % 16);
 }
 
+void Lacp(fuzz_support::PoisonedCopy& frame, size_t size)
+{
+    static EmProto_ETrace* trace = Channel("LACP");
+    LACP::ELACPProtocolHandler handler(nullptr, nullptr);
+    LACP::LACPOvOSSendRecvThread adapter(&handler, nullptr);
+    adapter.GetMessageHandler().SetTrace(trace);
+    adapter.HandleOvMsg(frame.data(), OV_FRAME_HDR_LEN);
+
+    LACP::LACPOvOSMessageHandler messages(1, nullptr);
+    messages.SetTrace(trace);
+    messages.SetLearnedSink(
+        [&handler](const uint8_t* payload, std::size_t length) { handler.SendLearnedToClient(payload, length); });
+    messages.HandleMessage(frame.data(), size, frame.data()[1] % 16);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -50,5 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     header.length = static_cast<uint16_t>(size - OV_FRAME_HDR_LEN);
     std::memcpy(frame.data(), &header, sizeof header);
     Eigrp(frame, size);
+    Lacp(frame, size);
     return 0;
 }

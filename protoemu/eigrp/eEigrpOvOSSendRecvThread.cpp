@@ -1,6 +1,7 @@
 #include "eEigrpOvOSSendRecvThread.h"
 
 #include "eDaemonHandlerKit.h"
+#include "eDaemonTrace.h"
 #include "eEigrpProtocolHandler.h"
 #include "eEigrpServer.h"
 #include "eOvOSMultiNicSendRecvThread.h"
@@ -59,15 +60,7 @@ int EIGRPOvOSSendRecvThread::ConfigTrace(int level)
 int EIGRPOvOSSendRecvThread::ConfigTraceFromPort()
 {
     if (m_handler == nullptr || m_handler->GetTrace() == nullptr) return MH::kNullPointer;
-    EmProto_ETrace* trace = m_handler->GetTrace();
-    int level = trace->IsLevelEnabled(1) ? 1 : 0;
-    for (int candidate = MH::kMaxTraceLevel; candidate >= 2; --candidate) {
-        if (trace->IsLevelEnabled(candidate)) {
-            level = candidate;
-            break;
-        }
-    }
-    return ConfigTrace(level);
+    return ConfigTrace(EmProto_DaemonTrace::PickLevelOrNone(m_handler->GetTrace()));
 }
 
 int EIGRPOvOSSendRecvThread::ClearStatistics()

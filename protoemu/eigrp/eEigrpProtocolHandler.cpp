@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "eArchive.h"
-#include "eClientID.h"
 #include "eConfigEventEigrp.h"
 #include "eDaemonAddress.h"
 #include "eDaemonTrace.h"
@@ -12,7 +11,6 @@
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
 #include "eOutgoingMessage.h"
-#include "eOutgoingProtocolMessage.h"
 #include "eOvOSMultiNicSendRecvThread.h"
 #include "eOvOSSharedLink.h"
 #include "ePort.h"
@@ -408,27 +406,13 @@ bool EIGRPProtocolHandler::ProcessEnableRequest(const EmProto_eHal::EmProto_EPro
 
 int EIGRPProtocolHandler::SendLearnedToClient(const uint8_t* payload, std::size_t length)
 {
-    const std::size_t record = EmProto_eHal::EmProto_EClientID::kRecordLength;
-    if (payload == nullptr || length < record) {
+    EmProto_eHal::EmProto_EOutgoingMessage answer;
+    if (!EmProto_DaemonKit::LearnedAnswer(payload, length, kLearnedType, kLearnedSubType,
+                                          EmProto_eHal::EProtocolName::EIGRP(), answer)) {
         TraceReturnCode("SendLearnedToClient", MH::kBadLength, kTraceError);
         return MH::kBadLength;
     }
-    EmProto_eHal::EmProto_EClientID client;
-    client.Decode(payload, static_cast<unsigned>(length), 0);
-    const EmProto_EBlob data(payload + record, static_cast<unsigned>(length - record));
-    EmProto_eHal::EmProto_EOutgoingProtocolMessage answer;
-    answer.Set(kLearnedType, data);
-    answer.SetSubType(kLearnedSubType);
-    answer.SetProtocolName(EmProto_eHal::EProtocolName::EIGRP());
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeStoring);
-    ar << answer;
-    EmProto_EBlob body;
-    ar.GetBlob(body);
-    EmProto_eHal::EmProto_EOutgoingMessage outgoing;
-    outgoing.Set(EmProto_eHal::EmProto_EOutgoingMessage::kProtocol, body);
-    outgoing.SetClientId(client);
-    if (EPort* port = GetPort()) port->SendEventToHost(outgoing);
+    if (EPort* port = GetPort()) port->SendEventToHost(answer);
     return MH::kOk;
 }
 

@@ -6,6 +6,7 @@
 #include "eLACPProtocol.h"
 
 #include "eEventDataFamily.h"
+#include "eLACPProtocolHandler.h"
 #include "eProtocolTableApply.h"
 
 namespace LACP {
@@ -61,6 +62,9 @@ EProtocolDescriptor ProtocolDescriptor()
             dispatch ? &server : nullptr, EmProto_TableApply::ReadCommands(ConfigLACPServer::kProtocolType, message),
             *EmProto_RootOf<ConfigLACPServer>(&root), name);
         return kTableApplied;
+    };
+    d.makeHandler = [](EPort* port, EmProto_EStatList* stats) -> EProtocolHandler* {
+        return new ELACPProtocolHandler(port, stats);
     };
     d.makeEvent = [](uint32_t argument, int kind) -> std::unique_ptr<EEventData> {
         return std::make_unique<EEventDataLACP>(argument, kind);

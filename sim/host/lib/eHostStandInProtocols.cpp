@@ -27,7 +27,7 @@ std::vector<EHostProtocol> StandInHostProtocols()
 {
     return {
         Played("BFD", 53, 54, true), Played("CFM", 60, 61),
-        Played("ELMI", 96, 97),      Played("LACP", -1, -1),
+        Played("ELMI", 96, 97),
     };
 }
 
