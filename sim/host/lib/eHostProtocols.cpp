@@ -32,7 +32,9 @@ namespace EmProto_SimHost {
     X(StaticHostProtocol)         \
     X(StandInHostProtocols)       \
     X(STPHostProtocol)            \
-    X(PIMSMHostProtocol)
+    X(PIMSMHostProtocol)          \
+    X(EIGRPHostProtocol)          \
+    X(LACPHostProtocol)
 
 #define EMPROTO_DECLARE(maker) std::vector<EHostProtocol> maker();
 EMPROTO_HOST_PROTOCOLS(EMPROTO_DECLARE)
