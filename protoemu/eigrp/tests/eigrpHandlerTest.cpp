@@ -373,3 +373,16 @@ TEST(EIGRPHandler, NamesAndTheNotStartedHandler)
     EXPECT_EQ(handler.SetTraceLevel(level), 0);
     handler.Stop();
 }
+
+TEST_F(EIGRPHandlerFixture, AFailedFlushLeavesTheHandlerStoppedAndOffTheLink)
+{
+    // A handler of no port has no configuration to flush.
+    EIGRPProtocolHandler handler(nullptr, nullptr);
+    ASSERT_EQ(handler.GetServer(), nullptr);
+    handler.Start();
+    EXPECT_FALSE(handler.IsStarted());
+    EXPECT_EQ(handler.GetAdapter(), nullptr);
+    EXPECT_EQ(EIGRPProtocolHandler::CurrentSendRecvThread(), nullptr);
+    // The link it made for it is gone again, and the daemon restarted.
+    EXPECT_EQ(Restarts(), (std::vector<std::string>{"stop", "start"}));
+}

@@ -424,3 +424,15 @@ TEST_F(LACPHandlerFixture, EventsTriggersClientRequestsAndStatistics)
     request.SetType(45);
     EXPECT_TRUE(handler->ProcessClientMessage(request, client));
 }
+
+TEST_F(LACPHandlerFixture, AFailedFlushLeavesTheHandlerStoppedAndOffTheLink)
+{
+    // A handler of no port has no configuration to flush.
+    ELACPProtocolHandler handler(nullptr, nullptr);
+    ASSERT_EQ(handler.GetServer(), nullptr);
+    handler.Start();
+    EXPECT_FALSE(handler.IsStarted());
+    EXPECT_EQ(handler.GetAdapter(), nullptr);
+    EXPECT_EQ(ELACPProtocolHandler::CurrentSendRecvThread(), nullptr);
+    EXPECT_EQ(Restarts("lacpd"), (std::vector<std::string>{"stop", "start"}));
+}
