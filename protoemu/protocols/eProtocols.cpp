@@ -7,7 +7,9 @@
 #include <mutex>
 
 #include "eELMIProtocol.h"
+#include "eEigrpProtocol.h"
 #include "eISISProtocolHandler.h"
+#include "eLACPProtocol.h"
 #include "eLDPHandlerProtocol.h"
 #include "eLSPOAMProtocol.h"
 #include "eMCGMProtocol.h"
@@ -54,11 +56,11 @@ void EmProto_RegisterProtocols()
         EProtocolRegistry::Register(EMLDProtocolDescriptor());
         EProtocolRegistry::Register(EOSPF3ProtocolDescriptor());
         EProtocolRegistry::Register(STP::ProtocolDescriptor());
-        RegisterStandIn("EIGRP");
+        EProtocolRegistry::Register(EIGRP::ProtocolDescriptor());
         RegisterStandIn("BFD");
         EProtocolRegistry::Register(LSPOAM::ProtocolDescriptor());
         RegisterStandIn("CFM");
-        RegisterStandIn("LACP");
+        EProtocolRegistry::Register(LACP::ProtocolDescriptor());
         EProtocolRegistry::Register(OAM::ProtocolDescriptor());
         EProtocolRegistry::Register(TPOAM::ProtocolDescriptor());
         EProtocolRegistry::Register(ELMI::ProtocolDescriptor());

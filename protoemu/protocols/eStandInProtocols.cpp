@@ -222,7 +222,6 @@ using F = EHostFilterStep;
 using Facts = EHostProtocolFacts;
 using Link = CInterfaceRequirementsLink;
 
-constexpr uint16_t kIpProtocolEigrp = 88;
 constexpr uint16_t kTcpBgp = 179;
 constexpr uint16_t kUdpBfdControl = 3784;   // RFC 5881
 constexpr uint16_t kUdpBfdEcho = 3785;      // RFC 5881
@@ -251,17 +250,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
             return d;
         },
         [] {
-            EProtocolDescriptor d = Describe<EIGRP::ConfigEigrpServer, ConfigEventEigrp, EEventDataEIGRP>(
-                {"EIGRP", 14, Package("eigrpd"), true,
-                 Daemon("Starting EIGRP Protocol Handler\n",
-                        "EIGRP Protocol Handler not started because it's not enabled\n",
-                        "EIGRP Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
-                 true, Apply::kCommon, true, kAccepted, true, 3});
-            d.globalStatsOrder = 11;
-            EmProto_OwnerAndFamily<EIGRP::ConfigEigrpServer>(d.host, 15, 49, 4, {{F::kIp, {kIpProtocolEigrp}}});
-            return d;
-        },
-        [] {
             EProtocolDescriptor d = Describe<BFD::ConfigBFDServer, ConfigEventBFD, EEventDataBFD>(
                 {"BFD", 15, Packages("bfdd", "c_bfdd", "bfdd", "c_bfdd"), true,
                  Daemon("Starting BFD Protocol Handler\n", "BFD Protocol Handler not started because it's not enabled\n",
@@ -280,17 +268,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
                  true, Apply::kCommon, true, kAccepted, true, 0});
             d.globalStatsOrder = 13;
             EmProto_OwnerAndFamily<CFM::ConfigCFMServer>(d.host, 17, 60, 10, {});
-            return d;
-        },
-        [] {
-            EProtocolDescriptor d = Describe<LACP::ConfigLACPServer, ConfigEventLACP, EEventDataLACP>(
-                {"LACP", 17, Packages("lacpd", "c_lacpd", "lacpd", "c_lacpd"), true,
-                 Daemon("Starting LACP Protocol Handler\n", "LACP Protocol Handler not started because it's not enabled\n",
-                        "LACP Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
-                 true, Apply::kCommon, false, kAccepted, true, 0});
-            d.globalStatsOrder = 14;
-            EmProto_OwnerAndFamily<LACP::ConfigLACPServer>(d.host, 18, 70, 8, {},
-                                                           Facts::kNoRequirementRecord | Facts::kNoTableLink);
             return d;
         },
         [] {
@@ -376,11 +353,6 @@ EPCEPServer* GetPCEPServer(EProtocolServer& server) { return Find<EPCEPServer>(s
 EDOTONEXServer* GetDOTONEXServer(EProtocolServer& server) { return Find<EDOTONEXServer>(server, "DOTONEX"); }
 ENETCONFServer* GetNETCONFServer(EProtocolServer& server) { return Find<ENETCONFServer>(server, "NETCONF"); }
 EBONDEDGREServer* GetBONDEDGREServer(EProtocolServer& server) { return Find<EBONDEDGREServer>(server, "BONDEDGRE"); }
-EIGRP::ConfigEigrpServer* GetEIGRPServer(EProtocolServer& server)
-{
-    return Find<EIGRP::ConfigEigrpServer>(server, "EIGRP");
-}
 BFD::ConfigBFDServer* GetBFDServer(EProtocolServer& server) { return Find<BFD::ConfigBFDServer>(server, "BFD"); }
 CFM::ConfigCFMServer* GetCFMServer(EProtocolServer& server) { return Find<CFM::ConfigCFMServer>(server, "CFM"); }
-LACP::ConfigLACPServer* GetLACPServer(EProtocolServer& server) { return Find<LACP::ConfigLACPServer>(server, "LACP"); }
 LISP::ConfigLISPServer* GetLISPServer(EProtocolServer& server) { return Find<LISP::ConfigLISPServer>(server, "LISP"); }

@@ -3,10 +3,36 @@
 #include <cstdint>
 #include <cstring>
 
+#include "eArchive.h"
+#include "eClientID.h"
 #include "eDaemonTrace.h"
+#include "eOutgoingMessage.h"
+#include "eOutgoingProtocolMessage.h"
+#include "eProtocolName.h"
 #include "ov_wire_frame.h"
 
 namespace EmProto_DaemonKit {
+
+bool LearnedAnswer(const uint8_t* payload, std::size_t length, uint32_t type, uint32_t subType,
+                   const EmProto_eHal::EProtocolName& protocol, EmProto_eHal::EmProto_EOutgoingMessage& answer)
+{
+    const std::size_t record = EmProto_eHal::EmProto_EClientID::kRecordLength;
+    if (payload == nullptr || length < record) return false;
+    EmProto_eHal::EmProto_EClientID client;
+    client.Decode(payload, static_cast<unsigned>(length), 0);
+    EmProto_eHal::EmProto_EOutgoingProtocolMessage message;
+    message.Set(type, EmProto_EBlob(payload + record, static_cast<unsigned>(length - record)));
+    message.SetSubType(subType);
+    message.SetProtocolName(protocol);
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    ar << message;
+    EmProto_EBlob body;
+    ar.GetBlob(body);
+    answer.Set(EmProto_eHal::EmProto_EOutgoingMessage::kProtocol, body);
+    answer.SetClientId(client);
+    return true;
+}
 
 std::size_t LinkFrameLength(const unsigned char* frame)
 {

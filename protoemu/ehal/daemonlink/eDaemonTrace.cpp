@@ -96,6 +96,12 @@ int PickLevel(EmProto_ETrace* trace)
     return kTraceCritical;
 }
 
+int PickLevelOrNone(EmProto_ETrace* trace)
+{
+    const int level = PickLevel(trace);
+    return level != kTraceCritical || Enabled(trace, kTraceCritical) ? level : kTraceNone;
+}
+
 std::string DaemonText(const uint8_t* bytes, std::size_t stated, std::size_t available)
 {
     if (bytes == nullptr) return std::string();

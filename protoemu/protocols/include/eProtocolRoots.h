@@ -6,7 +6,9 @@
 #pragma once
 
 #include "eELMIProtocol.h"
+#include "eEigrpProtocol.h"
 #include "eISISProtocol.h"
+#include "eLACPProtocol.h"
 #include "eLDPProtocol.h"
 #include "eLSPOAMProtocol.h"
 #include "eMCGMProtocol.h"

@@ -11,18 +11,14 @@
 #include "eProtocolName.h"
 
 class EBGPServer;
-namespace EIGRP { class ConfigEigrpServer; }
 namespace BFD { class ConfigBFDServer; }
 namespace CFM { class ConfigCFMServer; }
-namespace LACP { class ConfigLACPServer; }
 namespace LISP { class ConfigLISPServer; }
 
 namespace EmProto_eHal {
 
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventEigrp, EIGRP::ConfigEigrpServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventBFD, BFD::ConfigBFDServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventCFM, CFM::ConfigCFMServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLACP, LACP::ConfigLACPServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLISP, LISP::ConfigLISPServer);
 
 using FamilyList = std::list<EmProto_ConfigAddressFamilyId>;

@@ -94,10 +94,8 @@ EMPROTO_RECORDING_ROOT(EPCEPServer, "PCEP");
 EMPROTO_RECORDING_ROOT(EDOTONEXServer, "DOTONEX");
 EMPROTO_RECORDING_ROOT(ENETCONFServer, "NETCONF");
 EMPROTO_RECORDING_ROOT(EBONDEDGREServer, "BONDEDGRE");
-namespace EIGRP { EMPROTO_RECORDING_ROOT_TYPED(ConfigEigrpServer, "EIGRP", 20); }
 namespace BFD { EMPROTO_RECORDING_ROOT_TYPED(ConfigBFDServer, "BFD", 21); }
 namespace CFM { EMPROTO_RECORDING_ROOT_TYPED(ConfigCFMServer, "CFM", 22); }
-namespace LACP { EMPROTO_RECORDING_ROOT_TYPED(ConfigLACPServer, "LACP", 23); }
 namespace LISP { EMPROTO_RECORDING_ROOT_TYPED(ConfigLISPServer, "LISP", 28); }
 
 #undef EMPROTO_RECORDING_ROOT
@@ -122,8 +120,6 @@ EPCEPServer* GetPCEPServer(EProtocolServer& server);
 EDOTONEXServer* GetDOTONEXServer(EProtocolServer& server);
 ENETCONFServer* GetNETCONFServer(EProtocolServer& server);
 EBONDEDGREServer* GetBONDEDGREServer(EProtocolServer& server);
-EIGRP::ConfigEigrpServer* GetEIGRPServer(EProtocolServer& server);
 BFD::ConfigBFDServer* GetBFDServer(EProtocolServer& server);
 CFM::ConfigCFMServer* GetCFMServer(EProtocolServer& server);
-LACP::ConfigLACPServer* GetLACPServer(EProtocolServer& server);
 LISP::ConfigLISPServer* GetLISPServer(EProtocolServer& server);

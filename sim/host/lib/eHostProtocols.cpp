@@ -33,7 +33,9 @@ namespace EmProto_SimHost {
     X(StandInHostProtocols)       \
     X(STPHostProtocol)            \
     X(PIMSMHostProtocol)          \
-    X(ELMIHostProtocol)
+    X(ELMIHostProtocol)           \
+    X(EIGRPHostProtocol)          \
+    X(LACPHostProtocol)
 
 #define EMPROTO_DECLARE(maker) std::vector<EHostProtocol> maker();
 EMPROTO_HOST_PROTOCOLS(EMPROTO_DECLARE)

@@ -26,8 +26,7 @@ EHostProtocol Played(const char* name, int32_t configured, int32_t running, bool
 std::vector<EHostProtocol> StandInHostProtocols()
 {
     return {
-        Played("BFD", 53, 54, true), Played("CFM", 60, 61),  Played("EIGRP", 49, 50),
-        Played("LACP", -1, -1),
+        Played("BFD", 53, 54, true), Played("CFM", 60, 61),
     };
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -14,6 +15,10 @@
 #include <string>
 
 class EmProto_ETrace;
+namespace EmProto_eHal {
+class EProtocolName;
+class EmProto_EOutgoingMessage;
+}  // namespace EmProto_eHal
 
 namespace EmProto_DaemonKit {
 
@@ -51,6 +56,15 @@ private:
 // The bytes of a frame the link handed over: its header and the length the
 // header states, which the link has put in host order and read behind it.
 std::size_t LinkFrameLength(const unsigned char* frame);
+
+// A daemon's learned-information reply for a client: its payload starts
+// with the client record of the request; the rest goes to that client, as
+// it is, in an outgoing protocol message of `type` and `subType` of the
+// protocol, itself the data of an outgoing message (kind 2) to that client.
+// False, `answer` untouched, when the payload is shorter than the record
+// (it names nobody).
+bool LearnedAnswer(const uint8_t* payload, std::size_t length, uint32_t type, uint32_t subType,
+                   const EmProto_eHal::EProtocolName& protocol, EmProto_eHal::EmProto_EOutgoingMessage& answer);
 
 // One request of a start-up sequence and the line its failure writes.
 struct Step {

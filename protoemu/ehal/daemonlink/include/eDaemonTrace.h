@@ -56,6 +56,8 @@ void Dump(EmProto_ETrace* trace, int level, const std::string& title, const uint
 // The level a handler tells its daemon: the highest of 8 down to 2 that its
 // channel has enabled, else 1.
 int PickLevel(EmProto_ETrace* trace);
+// The same, but 1 only when the channel has level 1 on, else 0.
+int PickLevelOrNone(EmProto_ETrace* trace);
 
 // A daemon text of `stated` bytes at `bytes`, of which `available` are
 // there: a string of the stated length, cut to what is there, read up to a

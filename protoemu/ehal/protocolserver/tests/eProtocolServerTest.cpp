@@ -322,12 +322,12 @@ TEST_F(ProtocolServerTest, RemoveIsDeliveredBeforeTheRootAppliesIt)
 {
     EnableAll(*servers[0]);
     AllStats(0);
-    Start(0, "EIGRP");
+    Start(0, "CFM");
     journal.lines.clear();
-    EmProto_ETableMessage m = TableWith("EIGRP", {5, 6});
+    EmProto_ETableMessage m = TableWith("CFM", {5, 6});
     EXPECT_EQ(servers[0]->ProcessTableMessage(m), 0);
-    EXPECT_EQ(journal.lines, (std::vector<std::string>{"EIGRP event 5", "EIGRP event 6"}));
-    EXPECT_EQ(EmProto_RecordingRootProbe::Applied(GetEIGRPServer(*servers[0])), (std::vector<int>{5, 6}));
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"CFM event 5", "CFM event 6"}));
+    EXPECT_EQ(EmProto_RecordingRootProbe::Applied(GetCFMServer(*servers[0])), (std::vector<int>{5, 6}));
 }
 
 TEST_F(ProtocolServerTest, EventServiceModes)
@@ -445,6 +445,10 @@ EmProto_ETableMessage SwitchOn(const std::string& table, const std::vector<uint3
         mld.SetEnabled(true);
         igmp.SetEnabled(true);
         table == "MLD" ? mld.SerializeOut(ar) : igmp.SerializeOut(ar);
+    } else if (table == "EIGRP") {
+        EIGRP::ConfigEigrpServer eigrp;
+        eigrp.SetEnabled(true);
+        eigrp.SerializeOut(ar);
     } else {
         ar << true;
     }

@@ -1,0 +1,74 @@
+// EIGRP::EIGRPOvOSSendRecvThread: the adapter between one port's EIGRP
+// handler and the process-wide link to eigrpd. The handler makes one at
+// every start and frees it at stop; every message the handler sends goes
+// through an operation here, which calls the embedded codec and traces a
+// failure under the operation's label, and every frame the link delivers
+// for the port comes back through HandleOvMsg. Not a thread: the link's is
+// the only one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "eEigrpOvOSMessageHandler.h"
+
+class EOvOSMultiNicSendRecvThread;
+namespace EmProto_eHal {
+class EmProto_EClientID;
+}
+
+namespace EIGRP {
+
+class EIGRPProtocolHandler;
+
+class EIGRPOvOSSendRecvThread {
+public:
+    using MH = EIGRPOvOSMessageHandler;
+
+    // `handler` may be null (every operation then answers 1), `thread` too
+    // (every message is then refused, 11).
+    EIGRPOvOSSendRecvThread(EIGRPProtocolHandler* handler, EOvOSMultiNicSendRecvThread* thread);
+    virtual ~EIGRPOvOSSendRecvThread();
+    EIGRPOvOSSendRecvThread(const EIGRPOvOSSendRecvThread&) = delete;
+    EIGRPOvOSSendRecvThread& operator=(const EIGRPOvOSSendRecvThread&) = delete;
+
+    virtual EIGRPProtocolHandler* GetHandler() const { return m_handler; }
+    EIGRPOvOSMessageHandler& GetMessageHandler() { return m_messages; }
+
+    // The daemon's trace level for the port (control code 4).
+    int ConfigTrace(int level);
+    // ConfigTrace with the highest level from 8 down to 2 the port's
+    // channel enables, else 1 with level 1 on, else 0.
+    int ConfigTraceFromPort();
+    // Control code 7 with the port number.
+    int ClearStatistics();
+    // The router, then in id order its enabled named interface and its
+    // enabled route ranges (through the handler's per-object operations);
+    // the first failure ends it.
+    int EnableRouter(const ConfigEigrpRouter& router);
+    int DisableRouter(const ConfigEigrpRouter& router);
+    int EnableInterface(const ConfigEigrpInterface& iface);
+    int DisableInterface(const ConfigEigrpInterface& iface);
+    int EnableRouteRange(const ConfigEigrpRouteRange& range);
+    int DisableRouteRange(const ConfigEigrpRouteRange& range);
+    // From the root: both words, or two zeros while they are switched off.
+    int ConfigPortParameters();
+    int RequestRouteLearned(const ConfigEigrpRouter& router, const EmProto_eHal::EmProto_EClientID& client);
+    // Trace level, port parameters, then every enabled router in id order;
+    // the first failure ends it.
+    int FlushInitialConfig();
+    // A frame the link delivered (its frame length already in host order),
+    // the message header at `offset`: 13 for another application.
+    int HandleOvMsg(int applicationId, const uint8_t* frame, int offset);
+    int SetStatValue(uint32_t statId, uint32_t value);
+    int SendLearnedToClient(const uint8_t* payload, std::size_t length);
+
+private:
+    // Traces a non-zero result under `label` at `level`; returns it.
+    int Checked(int result, const char* label, int level);
+
+    EIGRPProtocolHandler* m_handler;  // not owned; the handler owns this adapter
+    EIGRPOvOSMessageHandler m_messages;
+};
+
+}  // namespace EIGRP

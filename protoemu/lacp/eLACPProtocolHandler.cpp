@@ -1,0 +1,265 @@
+#include "eLACPProtocolHandler.h"
+
+#include <memory>
+
+#include "eArchive.h"
+#include "eConfigEventLACP.h"
+#include "eDaemonAddress.h"
+#include "eDaemonTrace.h"
+#include "eEventDataFamily.h"
+#include "eLACPProtocol.h"
+#include "eOutgoingMessage.h"
+#include "eOvOSMultiNicSendRecvThread.h"
+#include "eOvOSSharedLink.h"
+#include "ePort.h"
+#include "eProtocolMessage.h"
+#include "eProtocolName.h"
+#include "eProtocolServer.h"
+#include "eStatList.h"
+#include "eTrace.h"
+
+namespace LACP {
+
+namespace {
+
+using MH = LACPOvOSMessageHandler;
+
+// The link of every LACP port to lacpd; the last port to leave restarts
+// the package its mode loaded, so the next start meets a fresh daemon.
+EOvOSSharedLink& Link()
+{
+    static EOvOSSharedLink link(ELACPProtocolHandler::kThreadName, [](EProtocolHandler* handler) {
+        auto* lacp = dynamic_cast<ELACPProtocolHandler*>(handler);
+        const std::string name = lacp != nullptr ? lacp->DaemonPackage() : ELACPProtocolHandler::kDaemonName;
+        EProtocolHandler::RestartDaemon(handler, name.c_str());
+    });
+    return link;
+}
+
+EDaemonAddress g_lacpdAddress(ELACPProtocolHandler::kDaemonName, ELACPProtocolHandler::kDaemonPort);
+
+constexpr int kResultLevel = kTraceInfo;
+
+// What each link event does to each link it names.
+struct EventRow {
+    int type;
+    bool enabledOnly;  // a disabled link is left alone
+    const char* title;
+    int (LACPOvOSSendRecvThread::*send)(const ConfigLACPLink&);
+};
+int StartPdus(LACPOvOSSendRecvThread& a, const ConfigLACPLink& l) { return a.StartStopPDUOnTheFly(l, true); }
+int StopPdus(LACPOvOSSendRecvThread& a, const ConfigLACPLink& l) { return a.StartStopPDUOnTheFly(l, false); }
+constexpr EventRow kEventRows[] = {
+    {3, false, "EnableLink", &LACPOvOSSendRecvThread::EnableLink},
+    {4, false, "DisableLink", &LACPOvOSSendRecvThread::DisableLink},
+    {5, true, "AddLink", &LACPOvOSSendRecvThread::EnableLink},
+    {6, true, "RemoveLink", &LACPOvOSSendRecvThread::DisableLink},
+    {11, true, "UpdateLink", &LACPOvOSSendRecvThread::UpdateLink},
+    {12, true, "SendMarkerRequest", &LACPOvOSSendRecvThread::SendMarkerRequest},
+    {13, true, "StartStopPDUOnTheFly", nullptr},
+    {14, true, "StartStopPDUOnTheFly", nullptr},
+};
+
+}  // namespace
+
+ELACPProtocolHandler::ELACPProtocolHandler(EPort* port, EmProto_EStatList* stats) : m_stats(stats)
+{
+    SetPort(port);
+}
+
+ELACPProtocolHandler::ELACPProtocolHandler(const ELACPProtocolHandler& other) : EProtocolHandler(), m_stats(other.m_stats)
+{
+    CopyFrom(other);
+}
+
+ELACPProtocolHandler::~ELACPProtocolHandler()
+{
+    if (m_started) {
+        Stop();
+    } else {
+        Link().Leave(this);
+    }
+    m_adapter.Replace(nullptr);
+}
+
+EProtocolHandler* ELACPProtocolHandler::Clone() const
+{
+    return new ELACPProtocolHandler(*this);
+}
+
+ConfigLACPServer* ELACPProtocolHandler::GetServer() const
+{
+    EPort* port = GetPort();
+    return port != nullptr ? GetLACPServer(port->GetProtocolServer()) : nullptr;
+}
+
+std::string ELACPProtocolHandler::DaemonPackage() const
+{
+    const EPort* port = GetPort();
+    return port != nullptr && port->IsCPFMode() ? kCpfDaemonName : kDaemonName;
+}
+
+EmProto_eHal::OvOSDaemonLink* ELACPProtocolHandler::GetSendRecvThread()
+{
+    return Link().Current();
+}
+
+EOvOSMultiNicSendRecvThread* ELACPProtocolHandler::CurrentSendRecvThread()
+{
+    return Link().Current();
+}
+
+void ELACPProtocolHandler::SetDaemonAddress(const std::string& host, int port)
+{
+    g_lacpdAddress.Set(host, port);
+}
+
+void ELACPProtocolHandler::Start()
+{
+    if (m_started) return;
+    EOvOSMultiNicSendRecvThread* thread = Link().Join(this, g_lacpdAddress.GetHost(), g_lacpdAddress.GetPort());
+    if (thread == nullptr) {
+        Trace(kTraceCritical, "Error Sending Configuration to OvOS LACPD\n");
+        return;
+    }
+    m_adapter.Replace(std::make_unique<LACPOvOSSendRecvThread>(this, thread));
+    ResetStatistics();
+    const int flushed = GetServer() != nullptr ? m_adapter.Get()->FlushInitialConfig() : MH::kNullPointer;
+    if (flushed != MH::kOk) {
+        Trace(kTraceError, "Failed to Flush Down Initial Config to OvOS LACPD\n");
+        Trace(kTraceCritical, "Error Sending Configuration to OvOS LACPD\n");
+        // A daemon that has not taken the links gets them whole at the next
+        // start.
+        Link().Leave(this);
+        m_adapter.Replace(nullptr);
+        return;
+    }
+    Trace(kTraceInfo, "Initial Configuration Completed in OvOS LACPD\n");
+    Trace(kTraceAnnounce, "LACP Protocol Handler Started\n");
+    m_started = true;
+    SetFiltersStart();
+}
+
+void ELACPProtocolHandler::Stop()
+{
+    if (!m_started) return;
+    Link().Leave(this);
+    // The last stop deleted the link the adapter sent through.
+    m_adapter.Replace(nullptr);
+    m_lastEnabledLink = 0;
+    ResetStatistics();
+    m_started = false;
+    SetFiltersStop();
+    Trace(kTraceAnnounce, "LACP Protocol Handler Stopped\n");
+}
+
+void ELACPProtocolHandler::ResetStatistics()
+{
+    if (m_stats == nullptr) return;
+    for (int32_t id = kFirstStat; id <= kLastStat; ++id) m_stats->SetStat(id, 0);
+}
+
+int ELACPProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
+{
+    return m_adapter.With(
+        [&](LACPOvOSSendRecvThread& adapter) {
+            if (applicationId != MH::kApplicationId) {
+                ReportResult("HandleOvMsg", MH::kBadOvCode, kResultLevel);
+                return static_cast<int>(MH::kBadOvCode);
+            }
+            return adapter.HandleOvMsg(buffer, offset);
+        },
+        static_cast<int>(MH::kNullPointer));
+}
+
+void ELACPProtocolHandler::SetStatValue(uint32_t kind, uint32_t statId, uint32_t value)
+{
+    if (m_stats == nullptr) return;
+    const auto id = static_cast<int32_t>(statId);
+    switch (kind) {
+    case kStatSet: m_stats->SetStat(id, static_cast<int32_t>(value)); break;
+    case kStatDecrement: m_stats->SetStat(id, m_stats->GetStat(id) - static_cast<int32_t>(value)); break;
+    case kStatIncrement: m_stats->SetStat(id, m_stats->GetStat(id) + static_cast<int32_t>(value)); break;
+    default: break;
+    }
+}
+
+int ELACPProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
+{
+    const int type = event.GetCommandType();
+    const EventRow* row = nullptr;
+    for (const EventRow& r : kEventRows) {
+        if (r.type == type) row = &r;
+    }
+    if (row == nullptr) return 0;
+    const EmProto_EMultiComponentId& objects = event.GetMultiComponentId();
+    for (uint32_t id : objects.GetIds()) {
+        ConfigLACPServer* server = GetServer();
+        LACPOvOSSendRecvThread* adapter = m_adapter.Get();
+        ConfigLACPLink* link = server != nullptr ? server->FindLink(objects.GetParentId() + id) : nullptr;
+        if (server != nullptr && link == nullptr) continue;
+        int result = MH::kNullPointer;
+        if (server != nullptr && adapter != nullptr) {
+            if (row->enabledOnly && !link->IsEnabled()) continue;
+            result = row->send != nullptr ? (adapter->*row->send)(*link)
+                     : type == 13         ? StartPdus(*adapter, *link)
+                                          : StopPdus(*adapter, *link);
+        }
+        if (result != MH::kOk && link != nullptr) ReportLinkResult(row->title, *link, result);
+    }
+    return 1;
+}
+
+bool ELACPProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                                                const EmProto_eHal::EmProto_EClientID& client)
+{
+    Trace(kTraceAnnounce, "ProtocolHandler Received Protocol Msg From Client\n");
+    if (message.GetType() != kLearnedRequest || message.GetSubType() != kClientSubType) return false;
+    LACPOvOSSendRecvThread* adapter = m_adapter.Get();
+    if (adapter == nullptr) return true;
+    return adapter->SendLearnedInfoMsg(client) != MH::kOk;
+}
+
+int ELACPProtocolHandler::SendLearnedToClient(const uint8_t* payload, std::size_t length)
+{
+    EmProto_eHal::EmProto_EOutgoingMessage answer;
+    if (!EmProto_DaemonKit::LearnedAnswer(payload, length, kLearnedType, kLearnedSubType,
+                                          EmProto_eHal::EProtocolName::LACP(), answer)) {
+        ReportResult("SendLearnedToClient", MH::kBadLength, kTraceError);
+        return MH::kBadLength;
+    }
+    if (EPort* port = GetPort()) port->SendEventToHost(answer);
+    return MH::kOk;
+}
+
+int ELACPProtocolHandler::SetTraceLevel(EEventData& event)
+{
+    auto* data = dynamic_cast<EEventDataLACP*>(&event);
+    LACPOvOSSendRecvThread* adapter = m_adapter.Get();
+    if (data == nullptr || GetTrace() == nullptr || adapter == nullptr ||
+        data->GetKind() != EEventDataLACP::kSetTraceLevelEvent) {
+        return 0;
+    }
+    const uint32_t requested = data->GetArg();
+    const int level = requested >= 1 && requested <= 8 ? static_cast<int>(requested) : 0;
+    const int result = adapter->ConfigTrace(level);
+    if (result != MH::kOk) {
+        ReportResult("SetTrace at Level " + std::to_string(level), result, kResultLevel);
+        return 0;
+    }
+    return 1;
+}
+
+void ELACPProtocolHandler::ReportLinkResult(const std::string& title, const ConfigLACPLink& link, int code)
+{
+    EmProto_EComponentId path;
+    link.GetIDPath(path);
+    EmProto_DaemonTrace::ObjectResult(GetTrace(), kResultLevel, title, path, code, MH::ResultTexts());
+}
+
+void ELACPProtocolHandler::ReportResult(const std::string& label, int code, int level)
+{
+    EmProto_DaemonTrace::Result(GetTrace(), level, label, code, MH::ResultTexts());
+}
+
+}  // namespace LACP
