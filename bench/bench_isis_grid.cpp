@@ -16,6 +16,7 @@
 #include <regex>
 
 #include "benchFrrRelay.h"
+#include "benchIsisGrid.h"
 #include "benchRatio.h"
 #include "eISISDirectDrive.h"
 #include "isisLiveFrrLab.h"
@@ -50,26 +51,7 @@ void FastPacing(EISISRouter& router)
     router.SetLspTransmitInterval(10);
 }
 
-EIsisGrid Grid()
-{
-    EIsisGrid grid;
-    grid.SetEnabled(true);
-    grid.SetRows(kRows);
-    grid.SetColumns(kCols);
-    grid.SetConnectedRow(1);
-    grid.SetConnectedColumn(1);
-    grid.SetStartSystemId(EIsisRouterId(0x19216802, 0x0001));
-    EIsisGridNodeRoutes routes;
-    routes.SetEnabled(true);
-    EmProto_EIPAddress first;
-    first.FromString("100.0.0.0");
-    routes.SetAddress(first);
-    routes.SetMaskStart(32);
-    routes.SetCount(2);
-    routes.SetRoutesPerNode(2);
-    grid.AddNodeRoutes(routes);
-    return grid;
-}
+EIsisGrid Grid() { return protoemu_bench::IsisGrid(kRows, kCols); }
 
 void ConfigureGrid(EISISRouter& router)
 {
