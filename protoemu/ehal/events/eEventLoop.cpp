@@ -115,6 +115,9 @@ bool EEventLoop::Join(EEventGenerator* generator, int32_t listenersPerDispatcher
     if (maximum < initial) {
         maximum = initial;
     }
+    // The pool is the port's: it starts small whatever one protocol would
+    // start alone, and grows with the listeners up to the largest maximum.
+    initial = std::min(initial, kPortInitialDispatchers);
     std::lock_guard<std::mutex> join(m_joinLock);
     if (std::find(m_members.begin(), m_members.end(), generator) != m_members.end()) {
         return false;

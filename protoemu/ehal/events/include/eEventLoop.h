@@ -63,10 +63,14 @@ public:
     EEventLoop();
     ~EEventLoop() override;
 
+    // The dispatchers a port's pool starts with, whatever its protocols ask.
+    static constexpr int32_t kPortInitialDispatchers = 2;
+
     // A generator starts using the loop: the first one starts the threads
-    // (`initial` dispatchers, at least 1); later ones raise the pool's
-    // maximum to theirs and add dispatchers up to their `initial`. False
-    // when no thread could be started.
+    // (`initial` dispatchers, at least 1, at most kPortInitialDispatchers);
+    // later ones raise the pool's maximum to theirs and add dispatchers up
+    // to their `initial` within the same bound. False when no thread could
+    // be started.
     bool Join(EEventGenerator* generator, int32_t listenersPerDispatcher, int32_t initial, int32_t maximum);
     // The generator stopped using it: the last one stops the loop's thread
     // (which hands on what is still queued), the timer thread and the pool.
