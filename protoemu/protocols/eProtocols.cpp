@@ -6,6 +6,7 @@
 
 #include <mutex>
 
+#include "eBFDProtocol.h"
 #include "eISISProtocolHandler.h"
 #include "eLDPHandlerProtocol.h"
 #include "eLSPOAMProtocol.h"
@@ -53,7 +54,7 @@ void EmProto_RegisterProtocols()
         EProtocolRegistry::Register(EOSPF3ProtocolDescriptor());
         EProtocolRegistry::Register(STP::ProtocolDescriptor());
         RegisterStandIn("EIGRP");
-        RegisterStandIn("BFD");
+        EProtocolRegistry::Register(BFD::ProtocolDescriptor());
         EProtocolRegistry::Register(LSPOAM::ProtocolDescriptor());
         RegisterStandIn("CFM");
         RegisterStandIn("LACP");

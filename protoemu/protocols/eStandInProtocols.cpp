@@ -224,9 +224,6 @@ using Link = CInterfaceRequirementsLink;
 
 constexpr uint16_t kIpProtocolEigrp = 88;
 constexpr uint16_t kTcpBgp = 179;
-constexpr uint16_t kUdpBfdControl = 3784;   // RFC 5881
-constexpr uint16_t kUdpBfdEcho = 3785;      // RFC 5881
-constexpr uint16_t kUdpBfdMultihop = 4784;  // RFC 5883
 constexpr uint16_t kUdpLispControl = 4342;  // RFC 6830
 
 using namespace EmProto_eHal;
@@ -259,17 +256,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
                  true, Apply::kCommon, true, kAccepted, true, 3});
             d.globalStatsOrder = 11;
             EmProto_OwnerAndFamily<EIGRP::ConfigEigrpServer>(d.host, 15, 49, 4, {{F::kIp, {kIpProtocolEigrp}}});
-            return d;
-        },
-        [] {
-            EProtocolDescriptor d = Describe<BFD::ConfigBFDServer, ConfigEventBFD, EEventDataBFD>(
-                {"BFD", 15, Packages("bfdd", "c_bfdd", "bfdd", "c_bfdd"), true,
-                 Daemon("Starting BFD Protocol Handler\n", "BFD Protocol Handler not started because it's not enabled\n",
-                        "BFD Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
-                 true, Apply::kCommon, true, kAccepted, true, 0});
-            d.globalStatsOrder = 12;
-            EmProto_OwnerAndFamily<BFD::ConfigBFDServer>(d.host, 16, 53, 7,
-                                                         {{F::kUdp, {kUdpBfdControl, kUdpBfdEcho, kUdpBfdMultihop}}});
             return d;
         },
         [] {
@@ -403,7 +389,6 @@ OpenFlow::ConfigOpenFlowServer* GetOpenFlowServer(EProtocolServer& server)
 {
     return Find<OpenFlow::ConfigOpenFlowServer>(server, "OpenFlow");
 }
-BFD::ConfigBFDServer* GetBFDServer(EProtocolServer& server) { return Find<BFD::ConfigBFDServer>(server, "BFD"); }
 CFM::ConfigCFMServer* GetCFMServer(EProtocolServer& server) { return Find<CFM::ConfigCFMServer>(server, "CFM"); }
 LACP::ConfigLACPServer* GetLACPServer(EProtocolServer& server) { return Find<LACP::ConfigLACPServer>(server, "LACP"); }
 ELMI::ConfigELMIServer* GetELMIServer(EProtocolServer& server) { return Find<ELMI::ConfigELMIServer>(server, "ELMI"); }

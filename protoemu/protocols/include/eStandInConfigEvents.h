@@ -12,7 +12,6 @@
 
 class EBGPServer;
 namespace EIGRP { class ConfigEigrpServer; }
-namespace BFD { class ConfigBFDServer; }
 namespace CFM { class ConfigCFMServer; }
 namespace LACP { class ConfigLACPServer; }
 namespace ELMI { class ConfigELMIServer; }
@@ -22,7 +21,6 @@ namespace OpenFlow { class ConfigOpenFlowServer; }
 namespace EmProto_eHal {
 
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventEigrp, EIGRP::ConfigEigrpServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventBFD, BFD::ConfigBFDServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventCFM, CFM::ConfigCFMServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLACP, LACP::ConfigLACPServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventELMI, ELMI::ConfigELMIServer);

@@ -183,7 +183,7 @@ TEST(HostProgram, ChunksThePortCannotTakeAreRefusedWithTheirReason)
         {"OSPF's archive under BFD", Chunk("BFD", ospfArchive), "the archive is not BFD's configuration: "},
         {"OSPF's archive under MPLS-TP", Chunk("MPLS-TP", ospfArchive),
          "the archive is not MPLS-TP's configuration: "},
-        {"BFD's switch and more", Chunk("BFD", "1 1 "), "the archive is not BFD's configuration: 2 of its 4 bytes"},
+        {"CFM's switch and more", Chunk("CFM", "1 1 "), "the archive is not CFM's configuration: 2 of its 4 bytes"},
     };
     for (const Case& c : cases) {
         const std::string file = root.Path() + "/bad.chunk";

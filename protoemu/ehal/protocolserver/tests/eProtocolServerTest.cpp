@@ -445,6 +445,10 @@ EmProto_ETableMessage SwitchOn(const std::string& table, const std::vector<uint3
         mld.SetEnabled(true);
         igmp.SetEnabled(true);
         table == "MLD" ? mld.SerializeOut(ar) : igmp.SerializeOut(ar);
+    } else if (table == "BFD") {
+        BFD::ConfigBFDServer bfd;
+        bfd.SetEnabled(true);
+        bfd.SerializeOut(ar);
     } else {
         ar << true;
     }
