@@ -4,6 +4,7 @@
 // objects go and of every other command once it changed the tree.
 #include "eBFDProtocol.h"
 
+#include "eBFDProtocolHandler.h"
 #include "eConfigEventBFD.h"
 #include "eEventDataFamily.h"
 #include "eHostProtocolFacts.h"
@@ -58,6 +59,9 @@ EProtocolDescriptor ProtocolDescriptor()
     };
     d.makeEvent = [](uint32_t argument, int kind) -> std::unique_ptr<EEventData> {
         return std::make_unique<EEventDataBFD>(argument, kind);
+    };
+    d.makeHandler = [](EPort* port, EmProto_EStatList* stats) -> EProtocolHandler* {
+        return new BFDProtocolHandler(port, stats);
     };
     d.portStartStop = EProtocolDescriptor::PortStartStop::kAccepted;
     d.stoppedByStopAll = true;
