@@ -180,19 +180,15 @@ void BFDOvOSMessageHandler::DumpMessage(const char* label, const uint8_t* bytes,
     trace->TraceString(level, text);
 }
 
-bool BFDOvOSMessageHandler::FindIds(const EmProto_eHal::ConfigComponent& object, bool withInterface, Ids& ids) const
+// The owners through the parent links: the same objects a prefix look-up
+// of the object's path finds in a tree the root holds, without building
+// the path.
+bool BFDOvOSMessageHandler::FindIds(const ConfigBFDRouter* router, const ConfigBFDInterface* iface, Ids& ids) const
 {
-    ConfigBFDServer* root = m_owner->GetServer();
-    if (root == nullptr) return false;
-    EmProto_EComponentId path;
-    object.GetIDPath(path);
-    const ConfigBFDRouter* router = root->FindRouter(path, ConfigBFDServer::kMatchPrefix);
-    if (router == nullptr) return false;
+    const ConfigBFDServer* root = m_owner->GetServer();
+    if (root == nullptr || router == nullptr || router->GetServer() != root) return false;
     ids.router = router->GetLocalId();
-    if (!withInterface) return true;
-    const ConfigBFDInterface* iface = root->FindInterface(path, ConfigBFDServer::kMatchPrefix);
-    if (iface == nullptr) return false;
-    ids.iface = iface->GetLocalId();
+    ids.iface = iface != nullptr ? iface->GetLocalId() : 0;
     return true;
 }
 
@@ -216,7 +212,7 @@ int BFDOvOSMessageHandler::SendRouterMsg(const ConfigBFDRouter& router, int type
     if (m_owner == nullptr) return kBFDNullPointer;
     if (type != kEnable && type != kDisable) return kBFDUnknownSubCode;
     Ids ids;
-    if (!FindIds(router, false, ids)) return kBFDAncestorDisabled;
+    if (!FindIds(&router, nullptr, ids)) return kBFDAncestorDisabled;
     uint8_t frame[OV_BFD_RTR_ENABLE_LEN] = {};
     const bool enable = type == kEnable;
     const std::size_t length = enable ? OV_BFD_RTR_ENABLE_LEN : OV_BFD_RTR_DISABLE_LEN;
@@ -232,7 +228,7 @@ int BFDOvOSMessageHandler::SendInterfaceMsg(const ConfigBFDInterface& iface, int
     if (m_owner == nullptr) return kBFDNullPointer;
     if (type != kEnable && type != kDisable) return kBFDUnknownSubCode;
     Ids ids;
-    if (!FindIds(iface, false, ids)) return kBFDAncestorDisabled;
+    if (!FindIds(iface.GetRouter(), nullptr, ids)) return kBFDAncestorDisabled;
     uint8_t frame[OV_BFD_IF_ENABLE_LEN] = {};
     if (type == kDisable) {
         WriteHead(frame, OV_BFD_IF_DISABLE_LEN, OV_BFD_CODE_INTERFACE, OV_BFD_SUB_DISABLE, OV_BFD_IF_DISABLE_PAYLOAD);
@@ -286,7 +282,8 @@ int BFDOvOSMessageHandler::SendSessionMsg(const ConfigBFDSession& session, int t
     if (m_owner == nullptr) return kBFDNullPointer;
     if (type != kEnable && type != kDisable) return kBFDUnknownSubCode;
     Ids ids;
-    if (!FindIds(session, true, ids)) return kBFDAncestorDisabled;
+    const ConfigBFDInterface* iface = session.GetInterface();
+    if (iface == nullptr || !FindIds(iface->GetRouter(), iface, ids)) return kBFDAncestorDisabled;
     uint8_t frame[OV_BFD_SESS_ENABLE_LEN] = {};
     const bool enable = type == kEnable;
     const std::size_t length = enable ? OV_BFD_SESS_ENABLE_LEN : OV_BFD_SESS_DISABLE_LEN;
@@ -327,7 +324,7 @@ int BFDOvOSMessageHandler::SendSessionsLearnedMsg(const ConfigBFDRouter& router,
     if (m_owner == nullptr) return kBFDNullPointer;
     if (subCode != OV_BFD_SUB_LEARNED) return kBFDUnknownSubCode;
     Ids ids;
-    if (!FindIds(router, false, ids)) return kBFDAncestorDisabled;
+    if (!FindIds(&router, nullptr, ids)) return kBFDAncestorDisabled;
     uint8_t frame[OV_BFD_LRQ_LEN] = {};
     WriteHead(frame, OV_BFD_LRQ_LEN, OV_BFD_CODE_ROUTER, OV_BFD_SUB_LEARNED, OV_BFD_LRQ_PAYLOAD);
     if (m_owner->IsCPFMode()) {

@@ -85,9 +85,12 @@ EmProto_ETrace* BFDOvOSSendRecvThread::GetTrace() const
     return m_handler != nullptr ? m_handler->GetTrace() : nullptr;
 }
 
+// The root lives as long as the port's protocol server, longer than the
+// adapter: it is looked up by name once.
 ConfigBFDServer* BFDOvOSSendRecvThread::GetServer() const
 {
-    return m_handler != nullptr ? m_handler->GetServer() : nullptr;
+    if (m_root == nullptr && m_handler != nullptr) m_root = m_handler->GetServer();
+    return m_root;
 }
 
 bool BFDOvOSSendRecvThread::IsCPFMode() const { return m_handler != nullptr && m_handler->IsCPFMode(); }
@@ -119,7 +122,9 @@ int BFDOvOSSendRecvThread::ConfigTraceFromPort()
     for (int level = kTraceLowDebug; level >= kTraceError; --level) {
         if (Tracing(trace, level)) return ConfigTrace(level);
     }
-    return kBFDNullPointer;
+    // A port that traces nothing from level 2 up still configures the
+    // daemon: its traces are switched off rather than the flush refused.
+    return ConfigTrace(0);
 }
 
 int BFDOvOSSendRecvThread::EnableRouter(const ConfigBFDRouter& router)
@@ -492,12 +497,8 @@ int BFDProtocolHandler::SetInterfaceState(const ConfigBFDInterface& iface, bool 
 {
     BFDOvOSSendRecvThread* adapter = m_adapter.Get();
     if (adapter == nullptr) return kBFDNullPointer;
-    if (ConfigBFDServer* root = GetServer()) {
-        EmProto_EComponentId path;
-        iface.GetIDPath(path);
-        const ConfigBFDRouter* router = root->FindRouter(path, ConfigBFDServer::kMatchPrefix);
-        if (router != nullptr && !router->IsEnabled()) return kBFDAncestorDisabled;
-    }
+    const ConfigBFDRouter* router = iface.GetRouter();
+    if (router != nullptr && !router->IsEnabled()) return kBFDAncestorDisabled;
     if (!enable) return adapter->DisableInterface(iface);
     const char* name = iface.GetInterfaceName();
     if (name == nullptr || *name == '\0') return kBFDNullPointer;
@@ -508,14 +509,10 @@ int BFDProtocolHandler::SetSessionState(const ConfigBFDSession& session, bool en
 {
     BFDOvOSSendRecvThread* adapter = m_adapter.Get();
     if (adapter == nullptr) return kBFDNullPointer;
-    if (ConfigBFDServer* root = GetServer()) {
-        EmProto_EComponentId path;
-        session.GetIDPath(path);
-        const ConfigBFDRouter* router = root->FindRouter(path, ConfigBFDServer::kMatchPrefix);
-        const ConfigBFDInterface* iface = root->FindInterface(path, ConfigBFDServer::kMatchPrefix);
-        if ((router != nullptr && !router->IsEnabled()) || (iface != nullptr && !iface->IsEnabled())) {
-            return kBFDAncestorDisabled;
-        }
+    const ConfigBFDInterface* iface = session.GetInterface();
+    const ConfigBFDRouter* router = iface != nullptr ? iface->GetRouter() : nullptr;
+    if ((router != nullptr && !router->IsEnabled()) || (iface != nullptr && !iface->IsEnabled())) {
+        return kBFDAncestorDisabled;
     }
     return enable ? adapter->EnableSession(session) : adapter->DisableSession(session);
 }

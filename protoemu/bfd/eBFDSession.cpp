@@ -1,5 +1,7 @@
 #include "eBFDSession.h"
 
+#include "eBFDInterface.h"
+
 namespace BFD {
 
 ConfigBFDSession::ConfigBFDSession(const ConfigBFDSession& other) : ConfigComponent() { Fields().Assign(*this, other); }
@@ -36,6 +38,11 @@ const EmProto_eHal::ConfigFields<ConfigBFDSession>& ConfigBFDSession::Fields()
     };
     static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
     return kFields;
+}
+
+ConfigBFDInterface* ConfigBFDSession::GetInterface() const
+{
+    return EmProto_eHal::ListOwner<ConfigBFDInterface>(*this);
 }
 
 std::string ConfigBFDSession::ToString() const { return ConfigComponent::ToString() + Fields().List(*this); }

@@ -111,8 +111,9 @@ private:
         uint32_t router = 0;
         uint32_t iface = 0;
     };
-    // The router (and interface) above the object, by the object's path.
-    bool FindIds(const EmProto_eHal::ConfigComponent& object, bool withInterface, Ids& ids) const;
+    // The ids of the router (and interface) above an object; false when the
+    // router is not one of the owner's root.
+    bool FindIds(const ConfigBFDRouter* router, const ConfigBFDInterface* iface, Ids& ids) const;
     void WriteHead(uint8_t* frame, std::size_t total, uint8_t code, uint8_t subCode, uint16_t payloadLength);
     int Transmit(const char* label, const uint8_t* frame, std::size_t length);
     void Trace(int level, const std::string& text) const;

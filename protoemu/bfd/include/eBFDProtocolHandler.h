@@ -51,7 +51,8 @@ public:
 
     // Each gives a result code of the codec (1 without a handler).
     int ConfigTrace(int level);
-    // The highest level from 8 down to 2 the port traces at; 1 for none.
+    // The highest level from 8 down to 2 the port traces at; 0 (traces off)
+    // for none.
     int ConfigTraceFromPort();
     int EnableRouter(const ConfigBFDRouter& router);
     int DisableRouter(const ConfigBFDRouter& router);
@@ -79,6 +80,7 @@ public:
 
 private:
     BFDProtocolHandler* m_handler;  // not owned
+    mutable ConfigBFDServer* m_root = nullptr;  // the port's, found on first use; not owned
     BFDOvOSMessageHandler m_codec;
 };
 
@@ -131,6 +133,12 @@ public:
     int GetHandlerKind() const { return kHandlerKind; }
 
     BFDOvOSSendRecvThread* GetAdapter() const { return m_adapter.Get(); }
+    // An adapter on `link` in place of the shared one's (none for null),
+    // for measurements and tests that count what the handler sends.
+    void UseLink(EmProto_eHal::OvOSSendRecvThread* link)
+    {
+        m_adapter.Replace(link != nullptr ? std::make_unique<BFDOvOSSendRecvThread>(this, link) : nullptr);
+    }
     void ClearStarted() { m_started = false; }
     bool IsStarted() const { return m_started; }
 

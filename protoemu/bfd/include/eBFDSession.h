@@ -12,6 +12,8 @@
 
 namespace BFD {
 
+class ConfigBFDInterface;
+
 class ConfigBFDSession : public EmProto_eHal::ConfigComponent {
 public:
     static constexpr int kVersion = 2;
@@ -41,6 +43,8 @@ public:
     void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     void Swap(ConfigBFDSession& other) { Fields().Swap(*this, other); }
     static const EmProto_eHal::ConfigFields<ConfigBFDSession>& Fields();
+    // The interface whose session list holds it; null outside a tree.
+    ConfigBFDInterface* GetInterface() const;
 
     bool GetFlag101() const { return m_flag101; }
     void SetFlag101(bool v) { m_flag101 = v; }

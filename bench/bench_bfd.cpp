@@ -1,0 +1,125 @@
+// BFD: the initial flush of 4,096 sessions (one router, 16 interfaces of 256
+// sessions) through the handler's state operations and the codec into a
+// link that only counts what it is handed, against a memcpy of the same
+// bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "benchRatio.h"
+#include "eBFDProtocol.h"
+#include "eBFDProtocolHandler.h"
+#include "eInterfaceTable.h"
+#include "eOvOSSendRecvThread.h"
+#include "ePort.h"
+#include "eProtocols.h"
+
+namespace {
+
+constexpr int kInterfaces = 16;
+constexpr int kSessions = 256;
+
+// A link that is never started: it counts the frames and bytes it takes.
+class CountingLink : public EmProto_eHal::OvOSSendRecvThread {
+public:
+    bool Send(const void* bytes, int length) override
+    {
+        benchmark::DoNotOptimize(bytes);
+        ++frames;
+        this->bytes += static_cast<std::size_t>(length);
+        return true;
+    }
+    std::size_t frames = 0;
+    std::size_t bytes = 0;
+};
+
+// The port must be made once the protocols are registered: it makes the
+// roots of those it finds.
+struct Registered {
+    Registered() { EmProto_RegisterProtocols(); }
+};
+
+struct FlushLab {
+    FlushLab()
+    {
+        root = GetBFDServer(port.GetProtocolServer());
+        EmProto_EInterfaceItem item;
+        item.SetDescription("eth1");
+        const uint32_t itemId = table.AddInterface(item);
+        root->SetInterfaceTable(&table);
+        root->SetEnabled(true);
+        BFD::ConfigBFDRouter router;
+        router.SetEnabled(true);
+        const uint32_t r = root->AddRouter(router);
+        BFD::ConfigBFDRouter& added = *root->GetRouterList().GetByID(r);
+        BFD::ConfigBFDSession session;
+        session.SetEnabled(true);
+        for (int i = 0; i < kInterfaces; ++i) {
+            BFD::ConfigBFDInterface iface;
+            iface.SetEnabled(true);
+            iface.SetInterfaceId(itemId);
+            for (int s = 0; s < kSessions; ++s) iface.AddSession(session);
+            added.AddInterface(iface);
+        }
+        handler = std::make_unique<BFD::BFDProtocolHandler>(&port, nullptr);
+        handler->UseLink(&link);
+    }
+    ~FlushLab()
+    {
+        handler->UseLink(nullptr);
+        handler.reset();
+        root->SetInterfaceTable(nullptr);
+    }
+
+    Registered registered;
+    EPort port;
+    EmProto_EInterfaceTable table;
+    BFD::ConfigBFDServer* root = nullptr;
+    CountingLink link;
+    std::unique_ptr<BFD::BFDProtocolHandler> handler;
+};
+
+FlushLab& Lab()
+{
+    static FlushLab lab;
+    return lab;
+}
+
+// The bytes one flush hands the link.
+std::size_t FlushBytes()
+{
+    static const std::size_t bytes = [] {
+        FlushLab& lab = Lab();
+        lab.link.bytes = 0;
+        lab.handler->FlushInitialConfig();
+        return lab.link.bytes;
+    }();
+    return bytes;
+}
+
+void BM_BfdInitialFlush(benchmark::State& state)
+{
+    FlushLab& lab = Lab();
+    FlushBytes();
+    for (auto _ : state) {
+        lab.link.frames = 0;
+        benchmark::DoNotOptimize(lab.handler->FlushInitialConfig());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["sessions"] = kInterfaces * kSessions;
+    state.counters["frames"] = static_cast<double>(lab.link.frames);
+    state.counters["bytes"] = static_cast<double>(FlushBytes());
+}
+BENCHMARK(BM_BfdInitialFlush)->Unit(benchmark::kMillisecond);
+
+void BM_BfdInitialFlushMemcpy(benchmark::State& state) { protoemu_bench::MemcpyBaseline(state, FlushBytes()); }
+BENCHMARK(BM_BfdInitialFlushMemcpy)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+PROTOEMU_RATIO("BFD initial flush, 16 interfaces / 4,096 sessions", "BM_BfdInitialFlush", "BM_BfdInitialFlushMemcpy",
+               10);
+
+PROTOEMU_BENCH_MAIN()
