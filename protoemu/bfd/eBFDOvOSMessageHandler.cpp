@@ -359,9 +359,9 @@ int BFDOvOSMessageHandler::HandleBFDMsg(const uint8_t* frame, std::size_t length
     ov_frame_head_read(frame, &frameHead, &head);
     int result = kBFDSuccess;
     switch (head.code) {
-    case OV_BFD_CODE_ROUTER: result = HandleRouterMsg(head, frame, length); break;
-    case OV_BFD_CODE_INTERFACE: result = HandleInterfaceMsg(head, frame, length); break;
-    case OV_BFD_CODE_SESSION: result = HandleSessionMsg(head, frame, length); break;
+    case OV_BFD_CODE_ROUTER: result = HandleObjectMsg("HandleRouterMsg", head, frame, length); break;
+    case OV_BFD_CODE_INTERFACE: result = HandleObjectMsg("HandleInterfaceMsg", head, frame, length); break;
+    case OV_BFD_CODE_SESSION: result = HandleObjectMsg("HandleSessionMsg", head, frame, length); break;
     case OV_BFD_CODE_TRACE: result = HandleTraceMsg(head, frame, length); break;
     case OV_BFD_CODE_PORT: break;
     default: TraceResult("HandleBFDMsg", kBFDUnknownCode, kDecodeLevel); break;
@@ -380,45 +380,16 @@ void BFDOvOSMessageHandler::ReportReply(const char* label, int code, uint8_t ret
 
 // The object replies: the payload length each must state; the bodies are
 // read by nothing in the library (the configuration does not change on a
-// reply).
-int BFDOvOSMessageHandler::HandleRouterMsg(const ov_msg_hdr& head, const uint8_t* frame, std::size_t length)
+// reply). A router's learned reply goes to the owner.
+int BFDOvOSMessageHandler::HandleObjectMsg(const char* label, const ov_msg_hdr& head, const uint8_t* frame,
+                                           std::size_t length)
 {
-    if (head.subcode == OV_BFD_SUB_LEARNED) {
+    if (head.code == OV_BFD_CODE_ROUTER && head.subcode == OV_BFD_SUB_LEARNED) {
         return m_owner->SendLearnedToClient(frame + OV_MSG_OFF_PAYLOAD, length - OV_MSG_OFF_PAYLOAD);
     }
     const ReplyRow* row = FindReply(head.code, head.subcode);
     if (row == nullptr) {
-        TraceResult("HandleRouterMsg", kBFDUnknownSubCode, kDecodeLevel);
-        return kBFDUnknownSubCode;
-    }
-    if (head.length != row->payload || length < OV_MSG_OFF_PAYLOAD + std::size_t{row->payload}) {
-        TraceResult(row->lengthLabel, kBFDBadLength, kDecodeLevel);
-        return kBFDBadLength;
-    }
-    ReportReply(row->label, head.code, head.rc, frame, length);
-    return kBFDSuccess;
-}
-
-int BFDOvOSMessageHandler::HandleInterfaceMsg(const ov_msg_hdr& head, const uint8_t* frame, std::size_t length)
-{
-    const ReplyRow* row = FindReply(head.code, head.subcode);
-    if (row == nullptr) {
-        TraceResult("HandleInterfaceMsg", kBFDUnknownSubCode, kDecodeLevel);
-        return kBFDUnknownSubCode;
-    }
-    if (head.length != row->payload || length < OV_MSG_OFF_PAYLOAD + std::size_t{row->payload}) {
-        TraceResult(row->lengthLabel, kBFDBadLength, kDecodeLevel);
-        return kBFDBadLength;
-    }
-    ReportReply(row->label, head.code, head.rc, frame, length);
-    return kBFDSuccess;
-}
-
-int BFDOvOSMessageHandler::HandleSessionMsg(const ov_msg_hdr& head, const uint8_t* frame, std::size_t length)
-{
-    const ReplyRow* row = FindReply(head.code, head.subcode);
-    if (row == nullptr) {
-        TraceResult("HandleSessionMsg", kBFDUnknownSubCode, kDecodeLevel);
+        TraceResult(label, kBFDUnknownSubCode, kDecodeLevel);
         return kBFDUnknownSubCode;
     }
     if (head.length != row->payload || length < OV_MSG_OFF_PAYLOAD + std::size_t{row->payload}) {

@@ -119,9 +119,9 @@ private:
     void Trace(int level, const std::string& text) const;
     void TraceResult(const char* label, int code, int level) const;
 
-    int HandleRouterMsg(const ov_msg_hdr& head, const uint8_t* frame, std::size_t length);
-    int HandleInterfaceMsg(const ov_msg_hdr& head, const uint8_t* frame, std::size_t length);
-    int HandleSessionMsg(const ov_msg_hdr& head, const uint8_t* frame, std::size_t length);
+    // A router, interface or session reply; `label` names an unknown
+    // sub-code.
+    int HandleObjectMsg(const char* label, const ov_msg_hdr& head, const uint8_t* frame, std::size_t length);
     int HandleTraceMsg(const ov_msg_hdr& head, const uint8_t* frame, std::size_t length);
     // A reply whose payload length matched: its return code as a line, and
     // for codes 1 to 5 the whole frame as a dump.
