@@ -11,6 +11,7 @@
 #include "ECPFEmLearnedInfoTableMetadata.h"
 #include "MVValue.h"
 #include "eArchive.h"
+#include "eBFDLearnedInfo.h"
 #include "eBFDProtocolHandler.h"
 #include "eCPFMessaging.h"
 #include "eOutgoingMessage.h"
@@ -28,9 +29,6 @@ using EmProto_eHal::ECPFEmLearnedInfoRow;
 using EmProto_eHal::ECPFEmLearnedInfoTable;
 using EmProto_eHal::ECPFEmLearnedInfoTableMetadata;
 
-constexpr int32_t kDatabaseKind = 11;
-constexpr int32_t kV4Database = 1;
-constexpr int32_t kV6Database = 2;
 constexpr const char* kV4Table = "bfdV4Tab";
 constexpr const char* kV6Table = "bfdV6Tab";
 
@@ -170,23 +168,18 @@ int BFDProtocolHandler::SendLearnedToClient(const uint8_t* payload, std::size_t 
     return 0;
 }
 
-// `data` starts at the reply's word after the client record. Both
-// databases are handed over, IPv4 first: a reply holds sessions of both
-// families, and the flag that once chose one of them is set by nothing.
-void BFDProtocolHandler::BuildLearnedInfoTables(const uint8_t* data, std::size_t length)
+void ReadLearnedTables(const uint8_t* data, std::size_t length, BFDLearnedTables& tables)
 {
-    ECPFEmLearnedInfoDB v4(kDatabaseKind, kV4Database);
-    ECPFEmLearnedInfoDB v6(kDatabaseKind, kV6Database);
-    const auto v4Table = AddTable(v4, kV4Table, false);
-    const auto v6Table = AddTable(v6, kV6Table, true);
+    const auto v4Table = AddTable(tables.v4, kV4Table, false);
+    const auto v6Table = AddTable(tables.v6, kV6Table, true);
     constexpr std::size_t kRecords = OV_BFD_LRP_RECORDS - OV_BFD_CLIENT_LEN;
-    uint16_t count = 0;
     uint16_t flags = 0;
     if (data != nullptr && length >= kRecords) {
-        count = EmProto_Wire::Load16(data + OV_BFD_LRP_COUNT - OV_BFD_CLIENT_LEN);
+        tables.count = EmProto_Wire::Load16(data + OV_BFD_LRP_COUNT - OV_BFD_CLIENT_LEN);
         flags = EmProto_Wire::Load16(data + OV_BFD_LRP_FLAGS - OV_BFD_CLIENT_LEN);
     }
-    for (std::size_t i = 0; i < count; ++i) {
+    tables.last = (flags & OV_BFD_LRP_FLAG_LAST) != 0;
+    for (std::size_t i = 0; i < tables.count; ++i) {
         const std::size_t at = kRecords + i * OV_BFD_SR_LEN;
         if (at > length || length - at < OV_BFD_SR_LEN) break;
         const uint8_t* record = data + at;
@@ -200,14 +193,23 @@ void BFDProtocolHandler::BuildLearnedInfoTables(const uint8_t* data, std::size_t
             break;
         }
     }
+}
+
+// Both databases are handed over, IPv4 first: a reply holds sessions of
+// both families, and the flag that once chose one of them is set by
+// nothing.
+void BFDProtocolHandler::BuildLearnedInfoTables(const uint8_t* data, std::size_t length)
+{
+    BFDLearnedTables tables;
+    ReadLearnedTables(data, length, tables);
     CPFMessaging* cpf = EPort::GetCPFMessaging();
     if (cpf == nullptr) return;
     EPort* port = GetPort();
     const uint32_t number = port != nullptr ? port->GetPortNumber() : 0;
     const std::vector<uint32_t> ids = m_cpfClientIds.AsVector();
-    const int last = count == 0 || (flags & OV_BFD_LRP_FLAG_LAST) != 0 ? 1 : 0;
-    cpf->SendLearnedInfo(number, kHandlerKind, ids, v4, count == 0 ? 1 : 0);
-    cpf->SendLearnedInfo(number, kHandlerKind, ids, v6, last);
+    const bool none = tables.count == 0;
+    cpf->SendLearnedInfo(number, kHandlerKind, ids, tables.v4, none ? 1 : 0);
+    cpf->SendLearnedInfo(number, kHandlerKind, ids, tables.v6, none || tables.last ? 1 : 0);
 }
 
 }  // namespace BFD

@@ -45,6 +45,7 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -606,10 +607,18 @@ private:
     const EmProto_SimHost::EHostProtocol* m_protocol;  // the protocol's entry, filed for the process
 };
 
+// The daemons --daemon moved.
+std::set<std::string>& MovedDaemons()
+{
+    static std::set<std::string> moved;
+    return moved;
+}
+
 void RegisterDemoHandlers()
 {
     for (const EmProto_SimHost::EHostProtocol& protocol : EmProto_SimHost::HostProtocols()) {
         if (!protocol.playedByCpu) continue;
+        if (!protocol.daemon.empty() && MovedDaemons().count(protocol.daemon) != 0) continue;
         const EmProto_SimHost::EHostProtocol* entry = &protocol;
         EProtocolServer::RegisterHandler(protocol.name, [entry](EPort* port, EmProto_EStatList* stats) {
             return new DemoHandler(port, stats, *entry);
@@ -1444,6 +1453,7 @@ bool MoveDaemon(const std::string& setting)
         return false;
     }
     daemon->SetPort(static_cast<int>(port));
+    MovedDaemons().insert(daemon->GetDaemon());
     return true;
 }
 

@@ -110,6 +110,9 @@ struct EHostProtocol {
     // The protocol's chunk, switched on, is one of the demonstration's when
     // it is given no CHUNK file.
     bool inDemonstration = false;
+    // The daemon whose link --daemon moves: a protocol the CPU plays goes to
+    // its own handler once its daemon was moved (a stand-in serves it).
+    std::string daemon;
 };
 
 // Every entry, in the order of the list; the list is filed on first use.
