@@ -338,7 +338,14 @@ TEST_F(HandlerFixture, TraceLevelsOutsideOneToEightSendZero)
     EXPECT_EQ(Next(1)[0].Option(), 5);
     EEventDataBFD other(5, EEventDataBFD::kUnknownEvent);
     EXPECT_EQ(handler.SetTraceLevel(other), 0);
+    // The daemon's statistics reach the port's list while started.
+    handler.SetStatValue(0, BFDProtocolHandler::kStatSessionsConfigured, 9);
+    EXPECT_EQ(lab.stats.GetStat(BFDProtocolHandler::kStatSessionsConfigured), 9);
     handler.Stop();
+    EXPECT_EQ(lab.stats.GetStat(BFDProtocolHandler::kStatSessionsConfigured), 0) << "reset at stop";
+    handler.SetStatValue(0, BFDProtocolHandler::kStatSessionsConfigured, 4);
+    EXPECT_EQ(lab.stats.GetStat(BFDProtocolHandler::kStatSessionsConfigured), 0) << "nothing without an adapter";
+    EXPECT_EQ(handler.SetTraceLevel(five), 0);
 }
 
 // --- learned information ---
