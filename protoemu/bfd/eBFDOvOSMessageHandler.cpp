@@ -354,9 +354,11 @@ int BFDOvOSMessageHandler::HandleBFDMsg(const uint8_t* frame, std::size_t length
         TraceResult("HandleBFDMsg", kBFDBadOvLength, kDecodeLevel);
         return kBFDSuccess;
     }
-    ov_frame_hdr frameHead{};
+    // The link has put the frame header in host order; the message header
+    // is still the daemon's.
     ov_msg_hdr head{};
-    ov_frame_head_read(frame, &frameHead, &head);
+    std::memcpy(&head, frame + offset, sizeof head);
+    EmProto_eHal::DaemonSubHeaderToHost(&head);
     int result = kBFDSuccess;
     switch (head.code) {
     case OV_BFD_CODE_ROUTER: result = HandleObjectMsg("HandleRouterMsg", head, frame, length); break;

@@ -216,6 +216,37 @@ TEST(BfddStandIn, TheHandlerOfTwoPortsConfiguresIt)
                                               BFD::BFDProtocolHandler::kDaemonPort);
 }
 
+// The daemon's replies come back through the link (whose frame header it
+// puts in host order, the message header left as sent): a return code 17
+// is traced with its text.
+TEST(BfddStandIn, RepliesReachTheHandlerThroughTheLink)
+{
+    testsupport::TemporaryRoot temporary{testsupport::TemporaryRoot::kNoFolders, "protoemu-bfdd"};
+    ASSERT_TRUE(EmProto_Sim::InstallRestartScripts(temporary.Path(), BFD::BFDProtocolHandler::kDaemonName));
+    EBFDDaemonStandIn daemon;
+    daemon.SetAnswer(17);
+    EmProto_Sim::EFakeDaemon link;
+    daemon.Serve(link);
+    const int tcp = link.Listen(0);
+    ASSERT_GT(tcp, 0);
+    BFD::BFDProtocolHandler::SetDaemonAddress("127.0.0.1", tcp);
+    {
+        testsupport::PortLab<BFD::ConfigBFDServer> lab(3, "BFD");
+        Fill(lab);
+        BFD::BFDProtocolHandler handler(&lab.port, &lab.stats);
+        handler.Start();
+        ASSERT_TRUE(handler.IsStarted());
+        EXPECT_TRUE(testsupport::Eventually(
+            [&] { return lab.host.Traced("RtrMsg Enable Recv'd Returned 17 (RtrMsg Rtr Index Exists)\n"); }));
+        EXPECT_TRUE(testsupport::Eventually(
+            [&] { return lab.host.Traced("IFMsg Enable Recv'd Returned 17 (IfMsg Unknown IF Index)\n"); }));
+        EXPECT_FALSE(lab.host.Traced("Incorrect PH<->Daemon BFD Msg Length"));
+        handler.Stop();
+    }
+    BFD::BFDProtocolHandler::SetDaemonAddress(BFD::BFDProtocolHandler::kDaemonHost,
+                                              BFD::BFDProtocolHandler::kDaemonPort);
+}
+
 // The program its scripts start: the handler configures it, and the last
 // port's stop restarts it through the scripts.
 TEST(BfddStandIn, TheProgramThroughItsScripts)
