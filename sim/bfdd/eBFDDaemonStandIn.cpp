@@ -125,6 +125,25 @@ bool EBFDDaemonStandIn::CueTraceFromOption(const std::string& option)
     return true;
 }
 
+void EBFDDaemonStandIn::CueStatistic(uint32_t id, uint32_t value)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_statistics.emplace_back(id, value);
+}
+
+bool EBFDDaemonStandIn::CueStatisticFromOption(const std::string& option)
+{
+    const std::size_t equals = option.find('=');
+    if (equals == std::string::npos || equals == 0 || equals + 1 == option.size()) return false;
+    char* end = nullptr;
+    const unsigned long id = std::strtoul(option.c_str(), &end, 10);
+    if (end != option.c_str() + equals) return false;
+    const unsigned long value = std::strtoul(option.c_str() + equals + 1, &end, 10);
+    if (*end != '\0' || id > 0xFFFFFFFFul || value > 0xFFFFFFFFul) return false;
+    CueStatistic(static_cast<uint32_t>(id), static_cast<uint32_t>(value));
+    return true;
+}
+
 void EBFDDaemonStandIn::Note(const std::string& line) { m_record.push_back(line); }
 
 std::vector<EBFDDaemonStandIn::Bytes> EBFDDaemonStandIn::Handle(const DaemonFrame& frame)
@@ -187,6 +206,18 @@ std::vector<EBFDDaemonStandIn::Bytes> EBFDDaemonStandIn::Handle(const DaemonFram
         Note(port + "trace sent at level " + std::to_string(cue.level));
     }
     m_cues.clear();
+    if (!m_statistics.empty()) {
+        // The link's statistics records: the id, a word, the value.
+        Bytes records(OV_STAT_RECORD_LEN * m_statistics.size(), 0);
+        for (std::size_t i = 0; i < m_statistics.size(); ++i) {
+            Put32(records, i * OV_STAT_RECORD_LEN, m_statistics[i].first);
+            Put32(records, i * OV_STAT_RECORD_LEN + 8, m_statistics[i].second);
+            Note(port + "statistic " + std::to_string(m_statistics[i].first) + " = " +
+                 std::to_string(m_statistics[i].second) + " sent");
+        }
+        out.push_back(EFakeDaemon::ControlFrame(OV_MSG_STATS, 0, frame.port, records));
+        m_statistics.clear();
+    }
     return out;
 }
 

@@ -2,8 +2,8 @@
 // --port says otherwise), until SIGTERM or SIGINT. --record FILE gets one
 // line per frame it was told and what it answered, as it happens; --answer
 // CODE is the return code of every reply; --trace LEVEL.SUBCODE=TEXT cues a
-// trace message after the next request; --pid-file FILE holds its process id
-// while it runs.
+// trace message after the next request, --stat ID=VALUE a statistic;
+// --pid-file FILE holds its process id while it runs.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,7 +17,7 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: protoemu-bfdd [--port N] [--record FILE] [--answer CODE] [--trace LEVEL.SUBCODE=TEXT] "
-                 "[--pid-file FILE]\n");
+                 "[--stat ID=VALUE] [--pid-file FILE]\n");
     return 2;
 }
 
@@ -49,6 +49,8 @@ int main(int argc, char** argv)
             daemon.SetAnswer(static_cast<uint8_t>(number));
         } else if (option == "--trace") {
             if (!daemon.CueTraceFromOption(value)) return Usage();
+        } else if (option == "--stat") {
+            if (!daemon.CueStatisticFromOption(value)) return Usage();
         } else if (option == "--pid-file") {
             pidFile = value;
         } else {

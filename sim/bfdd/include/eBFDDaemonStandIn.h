@@ -29,6 +29,11 @@ public:
     void CueTrace(uint8_t level, uint8_t subCode, const std::string& text);
     // Reads "LEVEL.SUBCODE=TEXT"; false, nothing cued, when it does not.
     bool CueTraceFromOption(const std::string& option);
+    // A statistic (a control frame of the link's statistics records) sent
+    // every port after its next request.
+    void CueStatistic(uint32_t id, uint32_t value);
+    // Reads "ID=VALUE"; false, nothing cued, when it does not.
+    bool CueStatisticFromOption(const std::string& option);
 
     // One frame of the link; the frames to send back.
     std::vector<Bytes> Handle(const DaemonFrame& frame);
@@ -55,6 +60,7 @@ private:
     mutable std::mutex m_lock;  // guards every field below
     uint8_t m_returnCode = 0;
     std::vector<Cue> m_cues;
+    std::vector<std::pair<uint32_t, uint32_t>> m_statistics;
     std::vector<std::string> m_record;
 };
 

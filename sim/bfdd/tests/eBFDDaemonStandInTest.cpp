@@ -72,6 +72,20 @@ BFD::ConfigBFDServer& Fill(testsupport::PortLab<BFD::ConfigBFDServer>& lab)
     return root;
 }
 
+// Client message 35/4 for router 1.
+EmProto_eHal::EmProto_EProtocolMessage LearnedRequest()
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    EmProto_EComponentId(std::vector<uint32_t>{101, 1}).SerializeOut(ar);
+    EmProto_eHal::EmProto_EProtocolMessage message;
+    EmProto_EBlob data;
+    ar.GetBlob(data);
+    message.Set(35, data);
+    message.SetSubType(4);
+    return message;
+}
+
 }  // namespace
 
 TEST(BfddStandIn, EchoesEachRequestWithItsReturnCodeAndRecordsItsSize)
@@ -183,14 +197,7 @@ TEST(BfddStandIn, TheHandlerOfTwoPortsConfiguresIt)
             EXPECT_TRUE(recorded(std::string(port) + "session enable 1.1.1, 88 bytes, answered 0"));
         }
 
-        EmProto_EArchive ar;
-        ar.SetMode(EmProto_EArchive::kModeStoring);
-        EmProto_EComponentId(std::vector<uint32_t>{101, 1}).SerializeOut(ar);
-        EmProto_eHal::EmProto_EProtocolMessage message;
-        EmProto_EBlob data;
-        ar.GetBlob(data);
-        message.Set(35, data);
-        message.SetSubType(4);
+        const EmProto_eHal::EmProto_EProtocolMessage message = LearnedRequest();
         EmProto_eHal::EmProto_EClientID client;
         client.SetName("gui");
         client.SetId(7);
@@ -241,6 +248,11 @@ TEST(BfddStandIn, RepliesReachTheHandlerThroughTheLink)
         EXPECT_TRUE(testsupport::Eventually(
             [&] { return lab.host.Traced("IFMsg Enable Recv'd Returned 17 (IfMsg Unknown IF Index)\n"); }));
         EXPECT_FALSE(lab.host.Traced("Incorrect PH<->Daemon BFD Msg Length"));
+        // A cued statistic reaches the port's list after the next request.
+        daemon.CueStatistic(BFD::BFDProtocolHandler::kStatSessionsConfigured, 12);
+        EXPECT_FALSE(handler.ProcessClientMessage(LearnedRequest(), EmProto_eHal::EmProto_EClientID()));
+        EXPECT_TRUE(testsupport::Eventually(
+            [&] { return lab.stats.GetStat(BFD::BFDProtocolHandler::kStatSessionsConfigured) == 12; }));
         handler.Stop();
     }
     BFD::BFDProtocolHandler::SetDaemonAddress(BFD::BFDProtocolHandler::kDaemonHost,
