@@ -7,38 +7,22 @@
 #include <cstdint>
 #include <memory>
 
+#include "benchDaemonLink.h"
 #include "benchRatio.h"
 #include "eBFDProtocol.h"
 #include "eBFDProtocolHandler.h"
 #include "eInterfaceTable.h"
-#include "eOvOSSendRecvThread.h"
 #include "ePort.h"
-#include "eProtocols.h"
 
 namespace {
+
+using protoemu_bench::CountingLink;
+using protoemu_bench::Registered;
 
 constexpr int kInterfaces = 16;
 constexpr int kSessions = 256;
 
-// A link that is never started: it counts the frames and bytes it takes.
-class CountingLink : public EmProto_eHal::OvOSSendRecvThread {
-public:
-    bool Send(const void* bytes, int length) override
-    {
-        benchmark::DoNotOptimize(bytes);
-        ++frames;
-        this->bytes += static_cast<std::size_t>(length);
-        return true;
-    }
-    std::size_t frames = 0;
-    std::size_t bytes = 0;
-};
 
-// The port must be made once the protocols are registered: it makes the
-// roots of those it finds.
-struct Registered {
-    Registered() { EmProto_RegisterProtocols(); }
-};
 
 struct FlushLab {
     FlushLab()
