@@ -1,5 +1,7 @@
 #include "eBFDOvOSMessageHandler.h"
 
+#include <arpa/inet.h>
+
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -12,7 +14,7 @@
 #include "eInterfaceTable.h"
 #include "eOvOSSendRecvThread.h"
 #include "eTrace.h"
-#include "eWireBytes.h"
+
 
 namespace BFD {
 
@@ -102,10 +104,23 @@ const ReplyRow* FindReply(uint8_t code, uint8_t subCode)
     return nullptr;
 }
 
-// The 16 bytes of an address field: IPv4 in the first four.
+// A 32-bit field at a fixed offset of a frame whose size the caller's
+// array fixes: one byte swap and one store.
+inline void Put32(uint8_t* at, uint32_t value)
+{
+    const uint32_t wire = htonl(value);
+    std::memcpy(at, &wire, sizeof wire);
+}
+
+// The 16 bytes of an address field: IPv4 in the first four. Each length a
+// copy of its own size, so neither is a call.
 void PutAddress(uint8_t* at, const EmProto_EIPAddress& address)
 {
-    std::memcpy(at, address.GetAddressBytes(), address.GetLength());
+    if (address.GetLength() == 4) {
+        std::memcpy(at, address.GetAddressBytes(), 4);
+    } else {
+        std::memcpy(at, address.GetAddressBytes(), 16);
+    }
 }
 
 // The item a routed or GRE interface runs over: the one whose path is its
@@ -146,6 +161,23 @@ BFDOvOSMessageHandler::BFDOvOSMessageHandler(BFDCodecOwner* owner, EmProto_eHal:
 }
 
 BFDOvOSMessageHandler::~BFDOvOSMessageHandler() = default;
+
+BFDOvOSMessageHandler::Run::Run(BFDOvOSMessageHandler& codec) : m_codec(codec)
+{
+    if (m_codec.m_runs == 0 && m_codec.m_owner != nullptr) {
+        m_codec.m_runPort = m_codec.m_owner->GetPortNumber();
+        m_codec.m_runDumping = m_codec.TraceDumps();
+    }
+    ++m_codec.m_runs;
+}
+
+BFDOvOSMessageHandler::Run::~Run() { --m_codec.m_runs; }
+
+bool BFDOvOSMessageHandler::TraceDumps() const
+{
+    EmProto_ETrace* trace = m_owner != nullptr ? m_owner->GetTrace() : nullptr;
+    return trace != nullptr && trace->IsLevelEnabled(kDumpLevel);
+}
 
 uint8_t BFDOvOSMessageHandler::LinkKindOf(int kind)
 {
@@ -195,7 +227,7 @@ bool BFDOvOSMessageHandler::FindIds(const ConfigBFDRouter* router, const ConfigB
 void BFDOvOSMessageHandler::WriteHead(uint8_t* frame, std::size_t total, uint8_t code, uint8_t subCode,
                                       uint16_t payloadLength)
 {
-    const ov_frame_hdr head{OV_APP_BFD, m_owner->GetPortNumber(), static_cast<uint16_t>(total - OV_FRAME_HDR_LEN)};
+    const ov_frame_hdr head{OV_APP_BFD, PortNumber(), static_cast<uint16_t>(total - OV_FRAME_HDR_LEN)};
     const ov_msg_hdr msg{m_sequence++, code, subCode, 0, 0, payloadLength};
     ov_frame_head_write(frame, &head, &msg);
 }
@@ -203,7 +235,7 @@ void BFDOvOSMessageHandler::WriteHead(uint8_t* frame, std::size_t total, uint8_t
 int BFDOvOSMessageHandler::Transmit(const char* label, const uint8_t* frame, std::size_t length)
 {
     const bool sent = m_link != nullptr && m_link->Send(frame, static_cast<int>(length));
-    if (label != nullptr) DumpMessage(label, frame, length, kDumpLevel);
+    if (label != nullptr && Dumping()) DumpMessage(label, frame, length, kDumpLevel);
     return sent ? kBFDSuccess : kBFDCommunication;
 }
 
@@ -218,8 +250,8 @@ int BFDOvOSMessageHandler::SendRouterMsg(const ConfigBFDRouter& router, int type
     const std::size_t length = enable ? OV_BFD_RTR_ENABLE_LEN : OV_BFD_RTR_DISABLE_LEN;
     WriteHead(frame, length, OV_BFD_CODE_ROUTER, static_cast<uint8_t>(type),
               enable ? OV_BFD_RTR_ENABLE_PAYLOAD : OV_BFD_RTR_DISABLE_PAYLOAD);
-    EmProto_Wire::Store32(frame + OV_BFD_RTR_ID, ids.router);
-    if (enable) EmProto_Wire::Store32(frame + OV_BFD_RTR_PARAM101, router.GetParam101());
+    Put32(frame + OV_BFD_RTR_ID, ids.router);
+    if (enable) Put32(frame + OV_BFD_RTR_PARAM101, router.GetParam101());
     return Transmit(enable ? "SendRouterEnable" : "SendRouterDisable", frame, length);
 }
 
@@ -232,8 +264,8 @@ int BFDOvOSMessageHandler::SendInterfaceMsg(const ConfigBFDInterface& iface, int
     uint8_t frame[OV_BFD_IF_ENABLE_LEN] = {};
     if (type == kDisable) {
         WriteHead(frame, OV_BFD_IF_DISABLE_LEN, OV_BFD_CODE_INTERFACE, OV_BFD_SUB_DISABLE, OV_BFD_IF_DISABLE_PAYLOAD);
-        EmProto_Wire::Store32(frame + OV_BFD_IF_ROUTER, ids.router);
-        EmProto_Wire::Store32(frame + OV_BFD_IF_ID, iface.GetLocalId());
+        Put32(frame + OV_BFD_IF_ROUTER, ids.router);
+        Put32(frame + OV_BFD_IF_ID, iface.GetLocalId());
         return Transmit("SendInterfaceDisable", frame, OV_BFD_IF_DISABLE_LEN);
     }
     WriteHead(frame, OV_BFD_IF_ENABLE_LEN, OV_BFD_CODE_INTERFACE, OV_BFD_SUB_ENABLE, OV_BFD_IF_ENABLE_PAYLOAD);
@@ -252,7 +284,7 @@ int BFDOvOSMessageHandler::SendInterfaceMsg(const ConfigBFDInterface& iface, int
         {OV_BFD_IF_FLAP, p.GetFlapInterval()},
         {OV_BFD_IF_POLL, p.GetPollInterval()},
     };
-    for (const auto& w : words) EmProto_Wire::Store32(frame + w[0], w[1]);
+    for (const auto& w : words) Put32(frame + w[0], w[1]);
     // The daemon reads this address in the port processor's little-endian
     // order: the last byte first.
     const unsigned char* v4 = p.GetIPv4Address().GetAddressBytes();
@@ -267,7 +299,7 @@ int BFDOvOSMessageHandler::SendInterfaceMsg(const ConfigBFDInterface& iface, int
         std::strncpy(reinterpret_cast<char*>(frame + OV_BFD_IF_NAME), name, OV_BFD_IF_NAME_LEN);
     }
     if (const EmProto_EInterfaceItem* resolved = ResolveItem(root->GetInterfaceTable(), itemId)) {
-        EmProto_Wire::Store32(frame + OV_BFD_IF_OWNER_REF, resolved->GetOwnerReference());
+        Put32(frame + OV_BFD_IF_OWNER_REF, resolved->GetOwnerReference());
         const std::string& description = resolved->GetDescription();
         std::memcpy(frame + OV_BFD_IF_DESCRIPTION, description.data(),
                     description.size() < OV_BFD_IF_DESCRIPTION_LEN ? description.size() : OV_BFD_IF_DESCRIPTION_LEN);
@@ -284,19 +316,31 @@ int BFDOvOSMessageHandler::SendSessionMsg(const ConfigBFDSession& session, int t
     Ids ids;
     const ConfigBFDInterface* iface = session.GetInterface();
     if (iface == nullptr || !FindIds(iface->GetRouter(), iface, ids)) return kBFDAncestorDisabled;
+    return SendSessionMsg(session, type, ids);
+}
+
+bool BFDOvOSMessageHandler::SessionIds(const ConfigBFDInterface& iface, Ids& ids) const
+{
+    return m_owner != nullptr && FindIds(iface.GetRouter(), &iface, ids);
+}
+
+int BFDOvOSMessageHandler::SendSessionMsg(const ConfigBFDSession& session, int type, const Ids& ids)
+{
+    if (m_owner == nullptr) return kBFDNullPointer;
+    if (type != kEnable && type != kDisable) return kBFDUnknownSubCode;
     uint8_t frame[OV_BFD_SESS_ENABLE_LEN] = {};
     const bool enable = type == kEnable;
     const std::size_t length = enable ? OV_BFD_SESS_ENABLE_LEN : OV_BFD_SESS_DISABLE_LEN;
     WriteHead(frame, length, OV_BFD_CODE_SESSION, static_cast<uint8_t>(type),
               enable ? OV_BFD_SESS_ENABLE_PAYLOAD : OV_BFD_SESS_DISABLE_PAYLOAD);
-    EmProto_Wire::Store32(frame + OV_BFD_SESS_ROUTER, ids.router);
-    EmProto_Wire::Store32(frame + OV_BFD_SESS_INTERFACE, ids.iface);
-    EmProto_Wire::Store32(frame + OV_BFD_SESS_ID, session.GetLocalId());
+    Put32(frame + OV_BFD_SESS_ROUTER, ids.router);
+    Put32(frame + OV_BFD_SESS_INTERFACE, ids.iface);
+    Put32(frame + OV_BFD_SESS_ID, session.GetLocalId());
     if (enable) {
         PutAddress(frame + OV_BFD_SESS_ADDRESS104, session.GetAddress104());
         PutAddress(frame + OV_BFD_SESS_ADDRESS108, session.GetAddress108());
-        EmProto_Wire::Store32(frame + OV_BFD_SESS_PARAM105, session.GetParam105());
-        EmProto_Wire::Store32(frame + OV_BFD_SESS_PARAM106, session.GetParam106());
+        Put32(frame + OV_BFD_SESS_PARAM105, session.GetParam105());
+        Put32(frame + OV_BFD_SESS_PARAM106, session.GetParam106());
         uint8_t flags = 0;
         if (session.GetFlag101()) flags |= OV_BFD_SESS_FLAG101;
         if (session.GetFlag102()) flags |= OV_BFD_SESS_FLAG102;
@@ -313,8 +357,8 @@ int BFDOvOSMessageHandler::SendPortParametersMsg(int type, uint32_t param1, uint
     if (type != kEnable) return kBFDUnknownSubCode;
     uint8_t frame[OV_BFD_PORT_LEN] = {};
     WriteHead(frame, OV_BFD_PORT_LEN, OV_BFD_CODE_PORT, OV_BFD_SUB_ENABLE, OV_BFD_PORT_PAYLOAD);
-    EmProto_Wire::Store32(frame + OV_BFD_PORT_PARAM1, param1);
-    EmProto_Wire::Store32(frame + OV_BFD_PORT_PARAM2, param2);
+    Put32(frame + OV_BFD_PORT_PARAM1, param1);
+    Put32(frame + OV_BFD_PORT_PARAM2, param2);
     return Transmit("SendPortParametersMsg", frame, OV_BFD_PORT_LEN);
 }
 
@@ -333,7 +377,7 @@ int BFDOvOSMessageHandler::SendSessionsLearnedMsg(const ConfigBFDRouter& router,
     } else {
         client.Encode(frame + OV_BFD_LRQ_CLIENT);
     }
-    EmProto_Wire::Store32(frame + OV_BFD_LRQ_ROUTER, ids.router);
+    Put32(frame + OV_BFD_LRQ_ROUTER, ids.router);
     return Transmit(nullptr, frame, OV_BFD_LRQ_LEN);
 }
 

@@ -130,6 +130,7 @@ int BFDOvOSSendRecvThread::ConfigTraceFromPort()
 int BFDOvOSSendRecvThread::EnableRouter(const ConfigBFDRouter& router)
 {
     if (m_handler == nullptr) return kBFDNullPointer;
+    BFDOvOSMessageHandler::Run run(m_codec);
     const int sent = m_codec.SendRouterMsg(router, BFDOvOSMessageHandler::kEnable);
     if (sent != kBFDSuccess) {
         m_handler->TraceReturnCode("EnableRouter (SendRouterMsg)", sent, kTraceError);
@@ -156,17 +157,27 @@ int BFDOvOSSendRecvThread::DisableRouter(const ConfigBFDRouter& router)
 }
 
 // The sessions go even when the interface message failed: the result is
-// that of the last step taken.
+// that of the last step taken. What each session's state operation would
+// find above it is found once for the walk: a router or interface switched
+// off stops it at the first enabled session with 8 (untraced), a router
+// outside the root with 8 as the session's own failure.
 int BFDOvOSSendRecvThread::EnableInterface(const ConfigBFDInterface& iface)
 {
     if (m_handler == nullptr) return kBFDNullPointer;
+    BFDOvOSMessageHandler::Run run(m_codec);
     int result = m_codec.SendInterfaceMsg(iface, BFDOvOSMessageHandler::kEnable);
     if (result != kBFDSuccess) m_handler->TraceReturnCode("EnableInterface (SendInterfaceMsg)", result, kTraceError);
+    const ConfigBFDRouter* router = iface.GetRouter();
+    const bool ancestorsOn = (router == nullptr || router->IsEnabled()) && iface.IsEnabled();
+    BFDOvOSMessageHandler::Ids ids;
+    const bool found = ancestorsOn && m_codec.SessionIds(iface, ids);
     const ConfigBFDInterface::SessionList& sessions = iface.GetSessionList();
     for (auto it = sessions.Begin(); it != sessions.End(); ++it) {
         const ConfigBFDSession* session = sessions.GetItem(it);
         if (session == nullptr || !session->IsEnabled()) continue;
-        result = m_handler->SetSessionState(*session, true);
+        if (!ancestorsOn) return kBFDAncestorDisabled;
+        result = SessionEnabled(found ? m_codec.SendSessionMsg(*session, BFDOvOSMessageHandler::kEnable, ids)
+                                      : kBFDAncestorDisabled);
         if (result != kBFDSuccess) break;
     }
     return result;
@@ -185,7 +196,11 @@ int BFDOvOSSendRecvThread::DisableInterface(const ConfigBFDInterface& iface)
 int BFDOvOSSendRecvThread::EnableSession(const ConfigBFDSession& session)
 {
     if (m_handler == nullptr) return kBFDNullPointer;
-    const int result = m_codec.SendSessionMsg(session, BFDOvOSMessageHandler::kEnable);
+    return SessionEnabled(m_codec.SendSessionMsg(session, BFDOvOSMessageHandler::kEnable));
+}
+
+int BFDOvOSSendRecvThread::SessionEnabled(int result)
+{
     if (result != kBFDSuccess) m_handler->TraceReturnCode("EnableSession (SendSessionMsg)", result, kTraceError);
     return result;
 }
@@ -213,6 +228,7 @@ int BFDOvOSSendRecvThread::FlushInitialConfig()
 {
     ConfigBFDServer* root = GetServer();
     if (m_handler == nullptr || root == nullptr) return kBFDNullPointer;
+    BFDOvOSMessageHandler::Run run(m_codec);
     int result = ConfigTraceFromPort();
     if (result != kBFDSuccess) {
         m_handler->TraceText(kTraceError, "Failed to set up Port Traces in OvOS BFDD\n");

@@ -84,11 +84,37 @@ public:
     BFDOvOSMessageHandler(const BFDOvOSMessageHandler&) = delete;
     BFDOvOSMessageHandler& operator=(const BFDOvOSMessageHandler&) = delete;
 
+    // Requests sent back to back (a flush, a router or an interface with
+    // its children): the port number and whether frames are dumped are read
+    // once for the outermost run instead of once per frame.
+    class Run {
+    public:
+        explicit Run(BFDOvOSMessageHandler& codec);
+        ~Run();
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+
+    private:
+        BFDOvOSMessageHandler& m_codec;
+    };
+
+    // The ids above a walk of one interface's sessions, resolved once.
+    struct Ids {
+        uint32_t router = 0;
+        uint32_t iface = 0;
+    };
+
     // Each gives a result code: 0 sent, 1 no owner, 4 another type, 8 the
     // router or interface above the object not found, 11 the link refused.
     int SendRouterMsg(const ConfigBFDRouter& router, int type);
     int SendInterfaceMsg(const ConfigBFDInterface& iface, int type);
     int SendSessionMsg(const ConfigBFDSession& session, int type);
+    // The ids of the router and interface above `iface`'s sessions; false
+    // when its router is not one of the owner's root (each session's
+    // request would give 8).
+    bool SessionIds(const ConfigBFDInterface& iface, Ids& ids) const;
+    // A session of the interface `ids` were resolved for.
+    int SendSessionMsg(const ConfigBFDSession& session, int type, const Ids& ids);
     int SendPortParametersMsg(int type, uint32_t param1, uint32_t param2);
     int SendSessionsLearnedMsg(const ConfigBFDRouter& router, const EmProto_eHal::EmProto_EClientID& client,
                                int subCode);
@@ -107,15 +133,15 @@ public:
     static uint8_t LinkKindOf(int encapsulationKind);
 
 private:
-    struct Ids {
-        uint32_t router = 0;
-        uint32_t iface = 0;
-    };
     // The ids of the router (and interface) above an object; false when the
     // router is not one of the owner's root.
     bool FindIds(const ConfigBFDRouter* router, const ConfigBFDInterface* iface, Ids& ids) const;
     void WriteHead(uint8_t* frame, std::size_t total, uint8_t code, uint8_t subCode, uint16_t payloadLength);
     int Transmit(const char* label, const uint8_t* frame, std::size_t length);
+    uint8_t PortNumber() const { return m_runs > 0 ? m_runPort : m_owner->GetPortNumber(); }
+    bool Dumping() const { return m_runs > 0 && m_owner != nullptr ? m_runDumping : TraceDumps(); }
+    // Whether the owner's trace takes level 8, read now.
+    bool TraceDumps() const;
     void Trace(int level, const std::string& text) const;
     void TraceResult(const char* label, int code, int level) const;
 
@@ -130,6 +156,10 @@ private:
     BFDCodecOwner* m_owner;                    // not owned
     EmProto_eHal::OvOSSendRecvThread* m_link;  // not owned
     uint16_t m_sequence = 1;
+    // Within a run: its depth and what its start read.
+    int m_runs = 0;
+    uint8_t m_runPort = 0;
+    bool m_runDumping = false;
 };
 
 }  // namespace BFD

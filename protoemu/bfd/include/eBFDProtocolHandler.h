@@ -79,6 +79,9 @@ public:
     int SendLearnedToClient(const uint8_t* payload, std::size_t length) override;
 
 private:
+    // A session enable's result, traced when it failed.
+    int SessionEnabled(int result);
+
     BFDProtocolHandler* m_handler;  // not owned
     mutable ConfigBFDServer* m_root = nullptr;  // the port's, found on first use; not owned
     BFDOvOSMessageHandler m_codec;

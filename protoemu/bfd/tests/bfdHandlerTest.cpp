@@ -181,6 +181,30 @@ TEST_F(HandlerFixture, StartFlushesTheTraceLevelPortParametersAndEnabledTree)
     EXPECT_EQ(handler.SetRouterState(*lab.Root().GetRouterList().GetByID(1), true), 1);
 }
 
+// The flush reads the trace level once: at 8 each request it sends is
+// dumped under its label, at 7 none is, and the frames are the same.
+TEST_F(HandlerFixture, FlushDumpsEachRequestOnlyWhenTracingAtEight)
+{
+    Lab lab(3, "BFD");
+    Fill(lab);
+    BFDProtocolHandler handler(&lab.port, &lab.stats);
+    const char* const labels[] = {"SendPortParametersMsg:\n", "SendRouterEnable:\n", "SendInterfaceEnable:\n",
+                                  "SendSessionEnable:\n"};
+    handler.Start();
+    ASSERT_TRUE(handler.IsStarted());
+    EXPECT_EQ(Kinds(5), (std::vector<int>{100 + OV_BFD_CONTROL_TRACE_LEVEL, 51, 11, 21, 31}));
+    for (const char* label : labels) EXPECT_EQ(Count(lab, label), 1) << label;
+    handler.Stop();
+
+    ASSERT_NE(handler.GetTrace(), nullptr);
+    handler.GetTrace()->SetLevel(kTraceDebug, false);
+    handler.Start();
+    ASSERT_TRUE(handler.IsStarted());
+    EXPECT_EQ(Kinds(5), (std::vector<int>{100 + OV_BFD_CONTROL_TRACE_LEVEL, 51, 11, 21, 31}));
+    for (const char* label : labels) EXPECT_EQ(Count(lab, label), 1) << label << " not dumped again at level 7";
+    handler.Stop();
+}
+
 TEST_F(HandlerFixture, StopWithoutStartAndAStartTheLinkRefuses)
 {
     Lab lab(3, "BFD");
