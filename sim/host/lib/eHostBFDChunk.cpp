@@ -4,12 +4,18 @@
 // configuration), the objects an add takes from a chunk, and a router's
 // learned sessions shown as the tables "bfdV4Tab" and "bfdV6Tab" (on a CPF
 // port the CPF side gets the tables themselves, as learned-info XML).
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "eBFDDaemonStandIn.h"
 #include "eBFDLearnedInfo.h"
 #include "eBFDProtocolHandler.h"
 #include "eBFDServer.h"
+#include "eFakeDaemon.h"
 #include "eHostLearnedPrinter.h"
 #include "eHostProtocols.h"
 #include "eOutgoingProtocolMessage.h"
@@ -118,6 +124,53 @@ void Learned(const EHostCommandContext& context, const EmProto_EComponentId& pat
 
 }  // namespace bfdchunk
 
+namespace bfdchunk {
+
+// protoemu-bfdd's part in the host's own walk: the router of the walk's
+// chunk counted configured and running (53, 54) as a daemon reports them.
+class DemoStandIn final : public EHostDaemonStandIn {
+public:
+    DemoStandIn()
+    {
+        m_daemon.Serve(m_link);
+        const int port = m_link.Listen(0);
+        m_port = port > 0 ? port : 0;
+    }
+    ~DemoStandIn() override { m_link.Close(); }
+    int Port() const override { return m_port; }
+    std::vector<std::pair<uint32_t, uint32_t>> CueStatistics() override
+    {
+        const std::vector<std::pair<uint32_t, uint32_t>> statistics = {
+            {BFDProtocolHandler::kStatRoutersConfigured, 1}, {BFDProtocolHandler::kStatRoutersRunning, 1}};
+        for (const auto& s : statistics) m_daemon.CueStatistic(s.first, s.second);
+        return statistics;
+    }
+    // The port's detach is the last a walk tells the daemon (on the link's
+    // thread): a record begun waits for it, at most a few seconds, so that
+    // each walk's record is whole. A walk whose port never joined told it
+    // nothing.
+    std::vector<std::string> TakeRecord() override
+    {
+        static const std::string kDetach = "detach, final clear";
+        std::vector<std::string> lines;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            for (std::string& line : m_daemon.TakeRecord()) lines.push_back(std::move(line));
+            const bool detached = !lines.empty() && lines.back().size() >= kDetach.size() &&
+                                  lines.back().compare(lines.back().size() - kDetach.size(), kDetach.size(), kDetach) == 0;
+            if (lines.empty() || detached || std::chrono::steady_clock::now() >= until) return lines;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+private:
+    EmProto_Sim::EBFDDaemonStandIn m_daemon;
+    EmProto_Sim::EFakeDaemon m_link;
+    int m_port = 0;
+};
+
+}  // namespace bfdchunk
+
 std::vector<EHostProtocol> BFDHostProtocol()
 {
     EHostProtocol p;
@@ -141,13 +194,11 @@ std::vector<EHostProtocol> BFDHostProtocol()
                               "    learned PATH        the sessions a BFD router (PATH 101.1) has, as bfdd\n"
                               "                        answers it (message 35/4)\n",
                               &bfdchunk::Learned)};
-    // The port's CPU plays BFD in the host's own walk (routers configured and
-    // running) unless --daemon moves bfdd's link to a stand-in.
-    p.playedByCpu = true;
+    // The host's own walk runs BFD's handler toward bfdd's stand-in, in the
+    // process unless --daemon moves bfdd's link to one of its own.
     p.daemon = BFD::BFDProtocolHandler::kDaemonName;
-    p.configuredStat = 53;
-    p.runningStat = 54;
     p.inDemonstration = true;
+    p.demoStandIn = [] { return std::make_unique<bfdchunk::DemoStandIn>(); };
     return {p};
 }
 
