@@ -102,14 +102,7 @@ bool ReplyLines(const Bytes& message, std::vector<std::string>& lines)
                     std::to_string(tables.count) + " sessions" + (tables.last ? " (last)" : " (more to come)") +
                     ":");
     for (const EmProto_eHal::ECPFEmLearnedInfoDB* db : {&tables.v4, &tables.v6}) {
-        const std::string text = LearnedTablesText(Views(), *db);
-        for (size_t at = 0; at < text.size();) {
-            const size_t start = text[at] == '\n' ? at + 1 : at;
-            size_t end = text.find('\n', start);
-            if (end == std::string::npos) end = text.size();
-            lines.push_back(text.substr(start, end - start));
-            at = end;
-        }
+        AppendLearnedTableLines(Views(), *db, lines);
     }
     return true;
 }

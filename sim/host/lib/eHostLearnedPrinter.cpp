@@ -120,4 +120,17 @@ int LearnedInfoPrinter::SendLearnedRecords(uint32_t port, int protocol, const st
     return 0;
 }
 
+void AppendLearnedTableLines(const std::vector<EHostLearnedView>& views, const EmProto_eHal::ECPFEmLearnedInfoDB& db,
+                             std::vector<std::string>& lines)
+{
+    const std::string text = LearnedTablesText(views, db);
+    for (size_t at = 0; at < text.size();) {
+        const size_t start = text[at] == '\n' ? at + 1 : at;
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        at = end;
+    }
+}
+
 }  // namespace EmProto_SimHost

@@ -84,14 +84,7 @@ bool ReplyLines(const Bytes& message, std::vector<std::string>& lines)
     }
     lines.push_back(head + ", querier " + std::to_string(answer.routerId) +
                     (answer.complete ? " (last)" : " (more to come)") + ":");
-    const std::string text = LearnedTablesText(Views(), *MldLearnedDatabase(answer));
-    for (size_t at = 0; at < text.size();) {
-        const size_t start = text[at] == '\n' ? at + 1 : at;
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        at = end;
-    }
+    AppendLearnedTableLines(Views(), *MldLearnedDatabase(answer), lines);
     return true;
 }
 
