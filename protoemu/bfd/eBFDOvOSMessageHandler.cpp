@@ -15,7 +15,6 @@
 #include "eOvOSSendRecvThread.h"
 #include "eTrace.h"
 
-
 namespace BFD {
 
 namespace {
