@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "benchDaemonLink.h"
 #include "benchRatio.h"
 #include "eAnyIpRouteRange.h"
 #include "eInterfaceTable.h"
@@ -24,23 +25,13 @@
 
 namespace {
 
+using protoemu_bench::CountingLink;
+using protoemu_bench::Registered;
+
 constexpr int kRouters = 100;
 constexpr int kPerRouter = 10;
 constexpr int kVcRanges = 40;
 
-// A link that is never started: it counts the frames and bytes it takes.
-class CountingLink : public EmProto_eHal::OvOSSendRecvThread {
-public:
-    bool Send(const void* bytes, int length) override
-    {
-        benchmark::DoNotOptimize(bytes);
-        ++frames;
-        this->bytes += static_cast<std::size_t>(length);
-        return true;
-    }
-    std::size_t frames = 0;
-    std::size_t bytes = 0;
-};
 
 EmProto_EIPAddress V4(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
 {
@@ -48,11 +39,6 @@ EmProto_EIPAddress V4(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
     return EmProto_EIPAddress(bytes, EmProto_EIPAddress::kFamilyIPv4);
 }
 
-// The port must be made once the protocols are registered: it makes the
-// roots of those it finds.
-struct Registered {
-    Registered() { EmProto_RegisterProtocols(); }
-};
 
 struct PushLab {
     PushLab()

@@ -6,6 +6,7 @@
 
 #include <mutex>
 
+#include "eBFDProtocol.h"
 #include "eELMIProtocol.h"
 #include "eEigrpProtocol.h"
 #include "eISISProtocolHandler.h"
@@ -57,7 +58,7 @@ void EmProto_RegisterProtocols()
         EProtocolRegistry::Register(EOSPF3ProtocolDescriptor());
         EProtocolRegistry::Register(STP::ProtocolDescriptor());
         EProtocolRegistry::Register(EIGRP::ProtocolDescriptor());
-        RegisterStandIn("BFD");
+        EProtocolRegistry::Register(BFD::ProtocolDescriptor());
         EProtocolRegistry::Register(LSPOAM::ProtocolDescriptor());
         RegisterStandIn("CFM");
         EProtocolRegistry::Register(LACP::ProtocolDescriptor());

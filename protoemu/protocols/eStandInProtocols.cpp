@@ -223,9 +223,6 @@ using Facts = EHostProtocolFacts;
 using Link = CInterfaceRequirementsLink;
 
 constexpr uint16_t kTcpBgp = 179;
-constexpr uint16_t kUdpBfdControl = 3784;   // RFC 5881
-constexpr uint16_t kUdpBfdEcho = 3785;      // RFC 5881
-constexpr uint16_t kUdpBfdMultihop = 4784;  // RFC 5883
 constexpr uint16_t kUdpLispControl = 4342;  // RFC 6830
 
 using namespace EmProto_eHal;
@@ -247,17 +244,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
             // The command carries the range's current interface list; the
             // recording root has no ranges to read it from.
             d.host.binders = {{Link::kBgp, [](ProtocolConfig::Owner&, const Link&, EmProto_ECommandLog&) {}}};
-            return d;
-        },
-        [] {
-            EProtocolDescriptor d = Describe<BFD::ConfigBFDServer, ConfigEventBFD, EEventDataBFD>(
-                {"BFD", 15, Packages("bfdd", "c_bfdd", "bfdd", "c_bfdd"), true,
-                 Daemon("Starting BFD Protocol Handler\n", "BFD Protocol Handler not started because it's not enabled\n",
-                        "BFD Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
-                 true, Apply::kCommon, true, kAccepted, true, 0});
-            d.globalStatsOrder = 12;
-            EmProto_OwnerAndFamily<BFD::ConfigBFDServer>(d.host, 16, 53, 7,
-                                                         {{F::kUdp, {kUdpBfdControl, kUdpBfdEcho, kUdpBfdMultihop}}});
             return d;
         },
         [] {
@@ -353,6 +339,5 @@ EPCEPServer* GetPCEPServer(EProtocolServer& server) { return Find<EPCEPServer>(s
 EDOTONEXServer* GetDOTONEXServer(EProtocolServer& server) { return Find<EDOTONEXServer>(server, "DOTONEX"); }
 ENETCONFServer* GetNETCONFServer(EProtocolServer& server) { return Find<ENETCONFServer>(server, "NETCONF"); }
 EBONDEDGREServer* GetBONDEDGREServer(EProtocolServer& server) { return Find<EBONDEDGREServer>(server, "BONDEDGRE"); }
-BFD::ConfigBFDServer* GetBFDServer(EProtocolServer& server) { return Find<BFD::ConfigBFDServer>(server, "BFD"); }
 CFM::ConfigCFMServer* GetCFMServer(EProtocolServer& server) { return Find<CFM::ConfigCFMServer>(server, "CFM"); }
 LISP::ConfigLISPServer* GetLISPServer(EProtocolServer& server) { return Find<LISP::ConfigLISPServer>(server, "LISP"); }

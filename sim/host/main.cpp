@@ -42,9 +42,11 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -606,10 +608,56 @@ private:
     const EmProto_SimHost::EHostProtocol* m_protocol;  // the protocol's entry, filed for the process
 };
 
+// The daemons --daemon moved.
+std::set<std::string>& MovedDaemons()
+{
+    static std::set<std::string> moved;
+    return moved;
+}
+
+// The stand-ins the walk without CHUNK files runs in the process, by the
+// protocol they serve, with the statistics each start of it waits for.
+struct DemoStandIn {
+    std::string protocol;
+    std::string daemon;
+    std::unique_ptr<EmProto_SimHost::EHostDaemonStandIn> standIn;
+};
+std::vector<DemoStandIn>& DemoStandIns()
+{
+    static std::vector<DemoStandIn> standIns;
+    return standIns;
+}
+
+// Each protocol of the walk's chunks with a stand-in of its own daemon not
+// moved by --daemon: the stand-in listens on a free loopback port, and the
+// daemon's link goes there; false (and why) when one cannot listen.
+bool StartDemoStandIns(const std::set<std::string>& walked)
+{
+    for (const EmProto_SimHost::EHostProtocol& protocol : EmProto_SimHost::HostProtocols()) {
+        if (walked.count(protocol.name) == 0 || !protocol.demoStandIn || protocol.daemon.empty()) continue;
+        if (MovedDaemons().count(protocol.daemon) != 0) continue;
+        EDaemonAddress* address = EDaemonAddress::Find(protocol.daemon);
+        if (address == nullptr) continue;
+        std::unique_ptr<EmProto_SimHost::EHostDaemonStandIn> standIn = protocol.demoStandIn();
+        if (standIn == nullptr || standIn->Port() == 0) {
+            std::fprintf(stderr, "protoemu-host: %s's stand-in cannot listen on the loopback address\n",
+                         protocol.daemon.c_str());
+            return false;
+        }
+        address->SetPort(standIn->Port());
+        MovedDaemons().insert(protocol.daemon);
+        g_out.Line("-> " + protocol.daemon + "'s stand-in (" + protocol.name + ") listening on 127.0.0.1:" +
+                   std::to_string(standIn->Port()));
+        DemoStandIns().push_back({protocol.name, protocol.daemon, std::move(standIn)});
+    }
+    return true;
+}
+
 void RegisterDemoHandlers()
 {
     for (const EmProto_SimHost::EHostProtocol& protocol : EmProto_SimHost::HostProtocols()) {
         if (!protocol.playedByCpu) continue;
+        if (!protocol.daemon.empty() && MovedDaemons().count(protocol.daemon) != 0) continue;
         const EmProto_SimHost::EHostProtocol* entry = &protocol;
         EProtocolServer::RegisterHandler(protocol.name, [entry](EPort* port, EmProto_EStatList* stats) {
             return new DemoHandler(port, stats, *entry);
@@ -657,6 +705,26 @@ public:
             m_port.ProcessMessage(message);
         }
     }
+    // Until the port's list of `protocol` holds each (id, value), at most a
+    // few seconds; false when it did not.
+    bool WaitForStatistics(const std::string& protocol, const std::vector<std::pair<uint32_t, uint32_t>>& values)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            EmProto_EStatList* list = FindStatList(m_port.GetStatLists(), EmProto_EStatId("EHAL", protocol));
+            bool all = list != nullptr;
+            for (std::size_t i = 0; all && i < values.size(); ++i) {
+                bool found = false;
+                all = list->GetStat(static_cast<int32_t>(values[i].first), found) ==
+                          static_cast<int32_t>(values[i].second) &&
+                      found;
+            }
+            if (all) return true;
+            if (std::chrono::steady_clock::now() >= until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    bool IsRunning(const std::string& protocol) { return m_port.GetProtocolServer().IsProtocolRunning(protocol); }
     // The port's statistics report, at once rather than after its report
     // period.
     void Report() { m_port.SendGlobalStats(EmProto_eHal::EmProto_EClientID()); }
@@ -889,7 +957,17 @@ public:
     {
         if (!Open(chunks)) return false;
         const std::string first = chunks.empty() ? std::string() : ChunkName(chunks.front());
+        const std::vector<std::pair<uint32_t, uint32_t>> cued = CueStandInStatistics(first);
         Message(kGlobalProtocolStart, first, "start");
+        if (!cued.empty() && m_cpu.IsRunning(first)) {
+            // The daemon's statistics come on the link's own thread: the
+            // report waits for them (a bounded wait). A root switched off
+            // starts nothing that could send them.
+            const bool arrived = m_cpu.WaitForStatistics(first, cued);
+            g_out.Line(std::string("-> ") + (arrived ? "the statistics of " + first + "'s daemon stand-in reached the port"
+                                                     : "the statistics of " + first +
+                                                           "'s daemon stand-in did not reach the port"));
+        }
         g_out.Line("-> the port's CPU reports its statistics");
         m_cpu.Report();
         Pump();
@@ -899,6 +977,7 @@ public:
         ReadBack();
         Damaged();
         Close();
+        PrintStandInRecords();
         return true;
     }
 
@@ -937,6 +1016,23 @@ public:
     }
 
 private:
+    // The statistics the stand-in of `protocol`'s daemon sends at its start.
+    static std::vector<std::pair<uint32_t, uint32_t>> CueStandInStatistics(const std::string& protocol)
+    {
+        for (DemoStandIn& s : DemoStandIns()) {
+            if (s.protocol == protocol) return s.standIn->CueStatistics();
+        }
+        return {};
+    }
+    static void PrintStandInRecords()
+    {
+        for (DemoStandIn& s : DemoStandIns()) {
+            const std::vector<std::string> lines = s.standIn->TakeRecord();
+            g_out.Line("-> what " + s.daemon + "'s stand-in was told (" + std::to_string(lines.size()) + " lines):");
+            for (const std::string& line : lines) g_out.Line("   " + s.daemon + " " + line);
+        }
+    }
+
     // False when the port refused the download; the port is closed again.
     bool Open(const std::vector<Bytes>& chunks)
     {
@@ -1444,6 +1540,7 @@ bool MoveDaemon(const std::string& setting)
         return false;
     }
     daemon->SetPort(static_cast<int>(port));
+    MovedDaemons().insert(daemon->GetDaemon());
     return true;
 }
 
@@ -1598,6 +1695,13 @@ int main(int argc, char** argv)
     // The library's protocols first: the demonstration's handlers then take
     // the place of the stand-ins' (none) for the protocols they play.
     EmProto_RegisterProtocols();
+    // A served port's daemons are the caller's (--daemon); the walk brings
+    // the stand-ins of its chunks' daemons.
+    if (!serve) {
+        std::set<std::string> walked;
+        for (const Bytes& chunk : chunks) walked.insert(ChunkName(chunk));
+        if (!StartDemoStandIns(walked)) return 1;
+    }
     RegisterDemoHandlers();
     if (serve) {
         std::signal(SIGINT, OnStopSignal);
@@ -1619,6 +1723,7 @@ int main(int argc, char** argv)
         }
     }
     g_out.Flush();
+    DemoStandIns().clear();
     // Like the port's host, the plug-in stays loaded until the process ends.
     return 0;
 }

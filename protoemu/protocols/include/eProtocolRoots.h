@@ -5,6 +5,7 @@
 // instead; the shared code names none of them.
 #pragma once
 
+#include "eBFDProtocol.h"
 #include "eELMIProtocol.h"
 #include "eEigrpProtocol.h"
 #include "eISISProtocol.h"

@@ -11,13 +11,11 @@
 #include "eProtocolName.h"
 
 class EBGPServer;
-namespace BFD { class ConfigBFDServer; }
 namespace CFM { class ConfigCFMServer; }
 namespace LISP { class ConfigLISPServer; }
 
 namespace EmProto_eHal {
 
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventBFD, BFD::ConfigBFDServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventCFM, CFM::ConfigCFMServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLISP, LISP::ConfigLISPServer);
 

@@ -94,7 +94,6 @@ EMPROTO_RECORDING_ROOT(EPCEPServer, "PCEP");
 EMPROTO_RECORDING_ROOT(EDOTONEXServer, "DOTONEX");
 EMPROTO_RECORDING_ROOT(ENETCONFServer, "NETCONF");
 EMPROTO_RECORDING_ROOT(EBONDEDGREServer, "BONDEDGRE");
-namespace BFD { EMPROTO_RECORDING_ROOT_TYPED(ConfigBFDServer, "BFD", 21); }
 namespace CFM { EMPROTO_RECORDING_ROOT_TYPED(ConfigCFMServer, "CFM", 22); }
 namespace LISP { EMPROTO_RECORDING_ROOT_TYPED(ConfigLISPServer, "LISP", 28); }
 
@@ -120,6 +119,5 @@ EPCEPServer* GetPCEPServer(EProtocolServer& server);
 EDOTONEXServer* GetDOTONEXServer(EProtocolServer& server);
 ENETCONFServer* GetNETCONFServer(EProtocolServer& server);
 EBONDEDGREServer* GetBONDEDGREServer(EProtocolServer& server);
-BFD::ConfigBFDServer* GetBFDServer(EProtocolServer& server);
 CFM::ConfigCFMServer* GetCFMServer(EProtocolServer& server);
 LISP::ConfigLISPServer* GetLISPServer(EProtocolServer& server);

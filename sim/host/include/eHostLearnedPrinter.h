@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "eCPFMessaging.h"
 #include "eHostProtocols.h"
@@ -41,8 +42,8 @@ private:
 // every column; each a title line with its row count, then its rows, every
 // line begun with "\n" and indented.
 std::string LearnedTablesText(const std::vector<EHostLearnedView>& views, const EmProto_eHal::ECPFEmLearnedInfoDB& db);
-// The same text as lines of a reply, one each.
-void AddLearnedTablesLines(const std::vector<EHostLearnedView>& views, const EmProto_eHal::ECPFEmLearnedInfoDB& db,
-                           std::vector<std::string>& lines);
+// The same text as lines of a reply, appended to `lines`.
+void AppendLearnedTableLines(const std::vector<EHostLearnedView>& views, const EmProto_eHal::ECPFEmLearnedInfoDB& db,
+                             std::vector<std::string>& lines);
 
 }  // namespace EmProto_SimHost

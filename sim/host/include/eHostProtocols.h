@@ -14,6 +14,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -73,6 +74,22 @@ struct EHostLearnedView {
 std::pair<std::string, std::function<std::string(const LearnedRow&)>> Cell(const std::string& heading,
                                                                            const std::string& name);
 
+// A stand-in of a protocol's daemon that the host's own walk runs in its
+// process, on a free loopback port.
+class EHostDaemonStandIn {
+public:
+    virtual ~EHostDaemonStandIn() = default;
+    // The loopback port it listens on; 0 when it could not listen.
+    virtual int Port() const = 0;
+    // Cues the statistics it sends each port after the port's next
+    // request, and gives them (id, value): one start of the protocol waits
+    // for them before the port reports its statistics.
+    virtual std::vector<std::pair<uint32_t, uint32_t>> CueStatistics() = 0;
+    // What it was told since the last call, a line each, once the port's
+    // link detached from it (a bounded wait).
+    virtual std::vector<std::string> TakeRecord() = 0;
+};
+
 struct EHostProtocol {
     std::string name;  // the protocol's name, as the registry has it
     // The chunk from option words (their names with the "--"), switched on
@@ -111,6 +128,12 @@ struct EHostProtocol {
     // The protocol's chunk, switched on, is one of the demonstration's when
     // it is given no CHUNK file.
     bool inDemonstration = false;
+    // The daemon whose link --daemon moves: a protocol the CPU plays goes to
+    // its own handler once its daemon was moved (a stand-in serves it).
+    std::string daemon;
+    // The stand-in of `daemon` the walk without CHUNK files starts first
+    // when --daemon did not move the daemon; null: none.
+    std::function<std::unique_ptr<EHostDaemonStandIn>()> demoStandIn;
 };
 
 // Every entry, in the order of the list; the list is filed on first use.

@@ -120,8 +120,8 @@ int LearnedInfoPrinter::SendLearnedRecords(uint32_t port, int protocol, const st
     return 0;
 }
 
-void AddLearnedTablesLines(const std::vector<EHostLearnedView>& views, const EmProto_eHal::ECPFEmLearnedInfoDB& db,
-                           std::vector<std::string>& lines)
+void AppendLearnedTableLines(const std::vector<EHostLearnedView>& views, const EmProto_eHal::ECPFEmLearnedInfoDB& db,
+                             std::vector<std::string>& lines)
 {
     const std::string text = LearnedTablesText(views, db);
     for (size_t at = 0; at < text.size();) {

@@ -84,7 +84,7 @@ bool ReplyLines(const Bytes& message, std::vector<std::string>& lines)
     }
     lines.push_back(head + ", querier " + std::to_string(answer.routerId) +
                     (answer.complete ? " (last)" : " (more to come)") + ":");
-    AddLearnedTablesLines(Views(), *MldLearnedDatabase(answer), lines);
+    AppendLearnedTableLines(Views(), *MldLearnedDatabase(answer), lines);
     return true;
 }
 

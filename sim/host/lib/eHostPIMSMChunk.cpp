@@ -134,7 +134,7 @@ bool ReplyLines(const Bytes& message, std::vector<std::string>& lines)
         lines.push_back("  <- port CPU: PIM-SM learned C-RP information (" + std::to_string(data.GetSize()) +
                         " bytes), router " + std::to_string(answer.routerId) + " interface " +
                         std::to_string(answer.interfaceId) + (answer.last != 0 ? " (last):" : ":"));
-        if (answer.db != nullptr) AddLearnedTablesLines(Views(), *answer.db, lines);
+        if (answer.db != nullptr) AppendLearnedTableLines(Views(), *answer.db, lines);
         return true;
     }
     default: return false;

@@ -30,6 +30,7 @@ namespace EmProto_SimHost {
     X(RSVPHostProtocol)           \
     X(OAMHostProtocol)            \
     X(StaticHostProtocol)         \
+    X(BFDHostProtocol)            \
     X(StandInHostProtocols)       \
     X(STPHostProtocol)            \
     X(PIMSMHostProtocol)          \

@@ -1,7 +1,6 @@
 // The host stand-in's entries of the protocols whose libraries do not exist
 // yet (their roots are the library's recording stand-ins): the port's CPU
-// plays them with a handler that only counts itself configured and running,
-// and one of them is in the demonstration's configuration.
+// plays them with a handler that only counts itself configured and running.
 #include "eHostProtocols.h"
 
 namespace EmProto_SimHost {
@@ -10,14 +9,13 @@ namespace {
 
 // `configured` and `running`: the statistics of the protocol's global list
 // that count its routers (or bridges, UNIs) configured and running.
-EHostProtocol Played(const char* name, int32_t configured, int32_t running, bool inDemonstration = false)
+EHostProtocol Played(const char* name, int32_t configured, int32_t running)
 {
     EHostProtocol p;
     p.name = name;
     p.playedByCpu = true;
     p.configuredStat = configured;
     p.runningStat = running;
-    p.inDemonstration = inDemonstration;
     return p;
 }
 
@@ -26,7 +24,7 @@ EHostProtocol Played(const char* name, int32_t configured, int32_t running, bool
 std::vector<EHostProtocol> StandInHostProtocols()
 {
     return {
-        Played("BFD", 53, 54, true), Played("CFM", 60, 61),
+        Played("CFM", 60, 61),
     };
 }
 

@@ -145,7 +145,7 @@ TEST(HostCommands, AProtocolsOwnCommandsGoToItAloneAndNoProtocolGetsAnothersMess
 {
     EXPECT_EQ(FindHostCommand("ISIS", "lsa-headers"), nullptr);
     EXPECT_EQ(FindHostCommand("RIP", "labels"), nullptr);
-    EXPECT_EQ(FindHostCommand("BFD", "learned"), nullptr);
+    EXPECT_EQ(FindHostCommand("CFM", "learned"), nullptr);
     EXPECT_NE(FindHostCommand("OSPF", "activate"), nullptr);
     for (const char* protocol : {"ISIS", "RIP", "RSVP", "OSPF", "BFD", "MPLS-TP"}) {
         for (const char* verb : {"disable", "enable"}) {
@@ -185,7 +185,7 @@ TEST(HostCommands, WordsACommandDoesNotTakeAreRefusedWithWhatItTakes)
         {"RIP", "edit", {"0.1.1", "7", "seven"}, "edit: not a value: seven"},
         {"RIP", "remove", {"1.2.3", "4"}, "remove takes one PATH"},
         {"RIP", "add", {"0.1.1"}, "add takes PATH CHUNK"},
-        {"BFD", "add", {"0.1.1", "x.chunk"}, "add: the host reads no BFD objects from a chunk"},
+        {"CFM", "add", {"0.1.1", "x.chunk"}, "add: the host reads no CFM objects from a chunk"},
         {"RIP", "add", {"0.1.1", "/nonexistent/x.chunk"}, "add: cannot read /nonexistent/x.chunk"},
         {"RIP", "download", {}, "download takes CHUNK..."},
         {"ISIS", "learned", {"0.1.1", "0.1.2"}, "learned takes one PATH"},

@@ -123,6 +123,39 @@ TEST(HostProgram, TheDemonstrationRunsARipChunkItWrote)
     EXPECT_EQ(Count(o.out, "-> stop RIP: 0"), 2u) << o.out;
 }
 
+// A walk of BFD chunks runs BFD's own handler toward the bfdd stand-in the
+// program starts for it: the routers it reports reach the port's statistics
+// in both modes, and its record shows each mode's flush. A root switched
+// off tells it nothing; a moved bfdd gets no stand-in of the program's.
+TEST(HostProgram, AWalkOfBfdRunsItsHandlerTowardTheBfddStandIn)
+{
+    testsupport::TemporaryRoot root;
+    const std::string on = root.Path() + "/on.chunk", off = root.Path() + "/off.chunk";
+    ASSERT_EQ(RunHost(root.Path(), {"--make-chunk", "BFD", "on", on}).status, 0);
+    ASSERT_EQ(RunHost(root.Path(), {"--make-chunk", "BFD", "off", off}).status, 0);
+
+    const Outcome o = RunHost(root.Path(), {on});
+    ASSERT_TRUE(o.ended) << o.out;
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(Count(o.out, "-> bfdd's stand-in (BFD) listening on 127.0.0.1:"), 1u) << o.out;
+    EXPECT_EQ(Count(o.out, "-> the statistics of BFD's daemon stand-in reached the port"), 2u) << o.out;
+    EXPECT_EQ(Count(o.out, "BFD Routers Configured = 1, BFD Routers Running = 1"), 2u) << o.out;
+    EXPECT_EQ(Count(o.out, "-> what bfdd's stand-in was told (6 lines):"), 2u) << o.out;
+    EXPECT_EQ(Count(o.out, "   bfdd port 1: router enable 1, 20 bytes, answered 0\n"), 2u) << o.out;
+    EXPECT_EQ(Count(o.out, "   bfdd port 1: detach, final clear\n"), 2u) << o.out;
+
+    const Outcome stopped = RunHost(root.Path(), {"--mode", "callback", off});
+    ASSERT_TRUE(stopped.ended) << stopped.out;
+    EXPECT_EQ(stopped.status, 0) << stopped.err;
+    EXPECT_EQ(Count(stopped.out, "-> what bfdd's stand-in was told (0 lines):"), 1u) << stopped.out;
+    EXPECT_EQ(Count(stopped.out, "statistics of BFD's daemon stand-in"), 0u) << stopped.out;
+
+    const Outcome moved = RunHost(root.Path(), {"--mode", "callback", "--daemon", "bfdd=1", on});
+    ASSERT_TRUE(moved.ended) << moved.out;
+    EXPECT_EQ(moved.status, 0) << moved.err;
+    EXPECT_EQ(Count(moved.out, "bfdd's stand-in"), 0u) << moved.out;
+}
+
 // A RIPng chunk the program writes starts the RIPng handler, which
 // configures ripngd (not there: its frames wait for it) and, the last port
 // gone, restarts it through its scripts.
@@ -183,7 +216,7 @@ TEST(HostProgram, ChunksThePortCannotTakeAreRefusedWithTheirReason)
         {"OSPF's archive under BFD", Chunk("BFD", ospfArchive), "the archive is not BFD's configuration: "},
         {"OSPF's archive under MPLS-TP", Chunk("MPLS-TP", ospfArchive),
          "the archive is not MPLS-TP's configuration: "},
-        {"BFD's switch and more", Chunk("BFD", "1 1 "), "the archive is not BFD's configuration: 2 of its 4 bytes"},
+        {"CFM's switch and more", Chunk("CFM", "1 1 "), "the archive is not CFM's configuration: 2 of its 4 bytes"},
     };
     for (const Case& c : cases) {
         const std::string file = root.Path() + "/bad.chunk";
@@ -311,7 +344,7 @@ TEST(HostProgram, ADaemonOptionThatNamesNoDaemonOrNoPortIsRefused)
         const char* setting;
         const char* reason;
     };
-    for (const Case& c : {Case{"bgpd=3605", "not NAME=PORT of a daemon (eigrpd 3614, lacpd 3617, ldpd 3607, lspoamd 3620"},
+    for (const Case& c : {Case{"bgpd=3605", "not NAME=PORT of a daemon (bfdd 3615, eigrpd 3614, lacpd 3617, ldpd 3607, lspoamd 3620"},
                           Case{"ripngd", "not NAME=PORT of a daemon"}, Case{"ripngd=0", "the port is 1 to 65535"},
                           Case{"ripngd=65536", "the port is 1 to 65535"}, Case{"ripngd=x", "the port is 1 to 65535"}}) {
         const Outcome o = RunHost(root.Path(), {"--daemon", c.setting});

@@ -9,6 +9,7 @@
 #include "ClientMessageProtocol.h"
 #include "HostTestSupport.h"
 #include "eArchive.h"
+#include "eBFDServer.h"
 #include "eChassisApi.h"
 #include "eCommandLog.h"
 #include "eConfigKeyNames.h"
@@ -210,15 +211,30 @@ TEST_F(Relay, AClientMessageForAPortWithoutItsOwnCpuIsLoggedAndKept)
     host.Close(port);
 }
 
+// A chunk of BFD's root switched on: word 0, the name, the root's archive.
+Bytes SwitchedOnBFDChunk()
+{
+    BFD::ConfigBFDServer root;
+    root.SetEnabled(true);
+    EmProto_EArchive body;
+    body.SetMode(EmProto_EArchive::kModeStoring);
+    root.SerializeOut(body);
+    EmProto_EBlob archive;
+    body.GetBlob(archive);
+    Bytes chunk = {0, 0, 0, 0, 'B', 'F', 'D', 0};
+    chunk.insert(chunk.end(), archive.GetData(), archive.GetData() + archive.GetSize());
+    return chunk;
+}
+
 TEST_F(Relay, APortWithoutItsOwnCpuRunsItsLocalServerFromTheFirstStartUntilClosed)
 {
     constexpr int32_t kOvos = 308;
     const uint32_t port = host.Open(kOvos);
     const uint32_t client = RegisterClient(46);
     // BFD switched on by a download.
-    const uint8_t chunk[] = {0, 0, 0, 0, 'B', 'F', 'D', 0, '1', ' '};
-    const int32_t length = sizeof chunk;
-    const uint8_t* data[] = {chunk};
+    const Bytes chunk = SwitchedOnBFDChunk();
+    const int32_t length = static_cast<int32_t>(chunk.size());
+    const uint8_t* data[] = {chunk.data()};
     HostWord download[5] = {0, port, 1, reinterpret_cast<HostWord>(&length), reinterpret_cast<HostWord>(data)};
     ASSERT_EQ(host.Poll(kPlPollDownloadConfig)(download), 0);
     host.Drain(port);
@@ -384,13 +400,7 @@ TEST_F(Relay, DownloadSendsTheConfigurationDownAndTouchesUp)
     holder->FindOwner("BGP")->ClearPending();
     holder->GetOwner<EBGPServer>().GetRoot()->SetEnabled(true);
     host.Drain(port);
-    EmProto_EArchive body;
-    body.SetMode(EmProto_EArchive::kModeStoring);
-    body << true;
-    EmProto_EBlob archive;
-    body.GetBlob(archive);
-    Bytes chunk = {0, 0, 0, 0, 'B', 'F', 'D', 0};
-    chunk.insert(chunk.end(), archive.GetData(), archive.GetData() + archive.GetSize());
+    const Bytes chunk = SwitchedOnBFDChunk();
     const int32_t length = static_cast<int32_t>(chunk.size());
     const uint8_t* data[] = {chunk.data()};
     HostWord record[5] = {0, port, 1, reinterpret_cast<HostWord>(&length), reinterpret_cast<HostWord>(data)};

@@ -449,6 +449,10 @@ EmProto_ETableMessage SwitchOn(const std::string& table, const std::vector<uint3
         EIGRP::ConfigEigrpServer eigrp;
         eigrp.SetEnabled(true);
         eigrp.SerializeOut(ar);
+    } else if (table == "BFD") {
+        BFD::ConfigBFDServer bfd;
+        bfd.SetEnabled(true);
+        bfd.SerializeOut(ar);
     } else {
         ar << true;
     }

@@ -1,0 +1,707 @@
+#include "eBFDProtocolHandler.h"
+
+#include <exception>
+
+#include "eArchive.h"
+#include "eBFDProtocol.h"
+#include "eBFDServer.h"
+#include "eConfigEvent.h"
+#include "eDaemonAddress.h"
+#include "eEventDataFamily.h"
+#include "eFilterManager.h"
+#include "eInterfaceItem.h"
+#include "eInterfaceTable.h"
+#include "eOvOSMultiNicSendRecvThread.h"
+#include "eOvOSSharedLink.h"
+#include "ePort.h"
+#include "eProtocolMessage.h"
+#include "eTrace.h"
+
+namespace BFD {
+
+namespace {
+
+constexpr uint16_t kUdpPorts[] = {3784, 3785, 4784};
+constexpr uint32_t kFirstHandlerStat = BFDProtocolHandler::kStatRoutersConfigured;
+constexpr uint32_t kLastHandlerStat = BFDProtocolHandler::kStatSessionFlaps;
+constexpr int kTraceLevelCode = OV_BFD_CONTROL_TRACE_LEVEL;
+constexpr uint32_t kMaxTraceLevel = 8;
+
+// Where the link connects: bfdd's port on the loopback address unless moved.
+EDaemonAddress g_bfddAddress(BFDProtocolHandler::kDaemonName, BFDProtocolHandler::kDaemonPort);
+
+// The one link of the process, from the first registered port to the last.
+EOvOSSharedLink& BfdLink()
+{
+    static EOvOSSharedLink link(BFDProtocolHandler::kThreadName, [](EProtocolHandler* handler) {
+        // The next port to start meets a fresh daemon.
+        auto* bfd = dynamic_cast<BFDProtocolHandler*>(handler);
+        const bool cpf = bfd != nullptr && bfd->IsCPFMode();
+        EProtocolHandler::RestartDaemon(handler, cpf ? BFDProtocolHandler::kCpfDaemonName
+                                                     : BFDProtocolHandler::kDaemonName);
+    });
+    return link;
+}
+
+EmProto_EArchive LoadingArchive(const EmProto_eHal::EmProto_EProtocolMessage& message)
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeLoading);
+    ar.SetBuffer(message.GetData(), false);
+    return ar;
+}
+
+bool Tracing(EmProto_ETrace* trace, int level) { return trace != nullptr && trace->IsLevelEnabled(level); }
+
+}  // namespace
+
+void AddBFDPortFilters(EFilterManagerBase* filters)
+{
+    if (filters != nullptr) filters->AddUDPPorts(3, kUdpPorts);
+}
+
+void RemoveBFDPortFilters(EFilterManagerBase* filters)
+{
+    if (filters != nullptr) filters->RemoveUDPPorts(3, kUdpPorts);
+}
+
+// --- the adapter ---------------------------------------------------------------------
+
+BFDOvOSSendRecvThread::BFDOvOSSendRecvThread(BFDProtocolHandler* handler, EmProto_eHal::OvOSSendRecvThread* thread)
+    : m_handler(handler), m_codec(this, thread)
+{
+}
+
+BFDOvOSSendRecvThread::~BFDOvOSSendRecvThread() = default;
+
+uint8_t BFDOvOSSendRecvThread::GetPortNumber() const
+{
+    EPort* port = m_handler != nullptr ? m_handler->GetPort() : nullptr;
+    return port != nullptr ? static_cast<uint8_t>(port->GetPortNumber()) : 0;
+}
+
+EmProto_ETrace* BFDOvOSSendRecvThread::GetTrace() const
+{
+    return m_handler != nullptr ? m_handler->GetTrace() : nullptr;
+}
+
+// The root lives as long as the port's protocol server, longer than the
+// adapter: it is looked up by name once.
+ConfigBFDServer* BFDOvOSSendRecvThread::GetServer() const
+{
+    if (m_root == nullptr && m_handler != nullptr) m_root = m_handler->GetServer();
+    return m_root;
+}
+
+bool BFDOvOSSendRecvThread::IsCPFMode() const { return m_handler != nullptr && m_handler->IsCPFMode(); }
+
+bool BFDOvOSSendRecvThread::GetLearnedInfoIPv4() const
+{
+    return m_handler != nullptr && m_handler->GetLearnedInfoIPv4();
+}
+
+int BFDOvOSSendRecvThread::SendLearnedToClient(const uint8_t* payload, std::size_t length)
+{
+    if (m_handler == nullptr) return kBFDNullPointer;
+    m_handler->SendLearnedToClient(payload, length);
+    return kBFDSuccess;
+}
+
+int BFDOvOSSendRecvThread::ConfigTrace(int level)
+{
+    if (m_handler == nullptr) return kBFDNullPointer;
+    const int result = m_codec.SendGlobalControlMsg(kTraceLevelCode, static_cast<uint8_t>(level));
+    if (result != kBFDSuccess) m_handler->TraceReturnCode("ConfigTrace (SendGlobalControlMsg)", result, kTraceError);
+    return result;
+}
+
+int BFDOvOSSendRecvThread::ConfigTraceFromPort()
+{
+    if (m_handler == nullptr) return kBFDNullPointer;
+    EmProto_ETrace* trace = m_handler->GetTrace();
+    for (int level = kTraceLowDebug; level >= kTraceError; --level) {
+        if (Tracing(trace, level)) return ConfigTrace(level);
+    }
+    // A port that traces nothing from level 2 up still configures the
+    // daemon: its traces are switched off rather than the flush refused.
+    return ConfigTrace(0);
+}
+
+int BFDOvOSSendRecvThread::EnableRouter(const ConfigBFDRouter& router)
+{
+    if (m_handler == nullptr) return kBFDNullPointer;
+    BFDOvOSMessageHandler::Run run(m_codec);
+    const int sent = m_codec.SendRouterMsg(router, BFDOvOSMessageHandler::kEnable);
+    if (sent != kBFDSuccess) {
+        m_handler->TraceReturnCode("EnableRouter (SendRouterMsg)", sent, kTraceError);
+        return sent;
+    }
+    const ConfigBFDRouter::InterfaceList& interfaces = router.GetInterfaceList();
+    for (auto it = interfaces.Begin(); it != interfaces.End(); ++it) {
+        const ConfigBFDInterface* iface = interfaces.GetItem(it);
+        if (iface == nullptr || !iface->IsEnabled()) continue;
+        const char* name = iface->GetInterfaceName();
+        if (name == nullptr || *name == '\0') continue;
+        const int result = m_handler->SetInterfaceState(*iface, true);
+        if (result != kBFDSuccess) return result;
+    }
+    return kBFDSuccess;
+}
+
+int BFDOvOSSendRecvThread::DisableRouter(const ConfigBFDRouter& router)
+{
+    if (m_handler == nullptr) return kBFDNullPointer;
+    const int result = m_codec.SendRouterMsg(router, BFDOvOSMessageHandler::kDisable);
+    if (result != kBFDSuccess) m_handler->TraceReturnCode("DisableRouter (SendRouterMsg)", result, kTraceError);
+    return result;
+}
+
+// The sessions go even when the interface message failed: the result is
+// that of the last step taken. What each session's state operation would
+// find above it is found once for the walk: a router or interface switched
+// off stops it at the first enabled session with 8 (untraced), a router
+// outside the root with 8 as the session's own failure.
+int BFDOvOSSendRecvThread::EnableInterface(const ConfigBFDInterface& iface)
+{
+    if (m_handler == nullptr) return kBFDNullPointer;
+    BFDOvOSMessageHandler::Run run(m_codec);
+    int result = m_codec.SendInterfaceMsg(iface, BFDOvOSMessageHandler::kEnable);
+    if (result != kBFDSuccess) m_handler->TraceReturnCode("EnableInterface (SendInterfaceMsg)", result, kTraceError);
+    const ConfigBFDRouter* router = iface.GetRouter();
+    const bool ancestorsOn = (router == nullptr || router->IsEnabled()) && iface.IsEnabled();
+    BFDOvOSMessageHandler::Ids ids;
+    const bool found = ancestorsOn && m_codec.SessionIds(iface, ids);
+    const ConfigBFDInterface::SessionList& sessions = iface.GetSessionList();
+    for (auto it = sessions.Begin(); it != sessions.End(); ++it) {
+        const ConfigBFDSession* session = sessions.GetItem(it);
+        if (session == nullptr || !session->IsEnabled()) continue;
+        if (!ancestorsOn) return kBFDAncestorDisabled;
+        result = SessionEnabled(found ? m_codec.SendSessionMsg(*session, BFDOvOSMessageHandler::kEnable, ids)
+                                      : kBFDAncestorDisabled);
+        if (result != kBFDSuccess) break;
+    }
+    return result;
+}
+
+int BFDOvOSSendRecvThread::DisableInterface(const ConfigBFDInterface& iface)
+{
+    if (m_handler == nullptr) return kBFDNullPointer;
+    const int result = m_codec.SendInterfaceMsg(iface, BFDOvOSMessageHandler::kDisable);
+    if (result != kBFDSuccess) {
+        m_handler->TraceReturnCode("DisableInterface (SendInterfaceMsg)", result, kTraceError);
+    }
+    return result;
+}
+
+int BFDOvOSSendRecvThread::EnableSession(const ConfigBFDSession& session)
+{
+    if (m_handler == nullptr) return kBFDNullPointer;
+    return SessionEnabled(m_codec.SendSessionMsg(session, BFDOvOSMessageHandler::kEnable));
+}
+
+int BFDOvOSSendRecvThread::SessionEnabled(int result)
+{
+    if (result != kBFDSuccess) m_handler->TraceReturnCode("EnableSession (SendSessionMsg)", result, kTraceError);
+    return result;
+}
+
+int BFDOvOSSendRecvThread::DisableSession(const ConfigBFDSession& session)
+{
+    if (m_handler == nullptr) return kBFDNullPointer;
+    return m_codec.SendSessionMsg(session, BFDOvOSMessageHandler::kDisable);
+}
+
+int BFDOvOSSendRecvThread::ConfigPortParameters()
+{
+    ConfigBFDServer* root = GetServer();
+    if (m_handler == nullptr || root == nullptr) return kBFDNullPointer;
+    const int result =
+        m_codec.SendPortParametersMsg(BFDOvOSMessageHandler::kEnable, root->GetPortParam1(), root->GetPortParam2());
+    if (result != kBFDSuccess) {
+        m_handler->TraceReturnCode("ConfigPortParameters (SendPortParameters)", result, kTraceInfo);
+        m_handler->TraceText(kTraceError, "Failed to set Port Parameters in OvOS BFDD\n");
+    }
+    return result;
+}
+
+int BFDOvOSSendRecvThread::FlushInitialConfig()
+{
+    ConfigBFDServer* root = GetServer();
+    if (m_handler == nullptr || root == nullptr) return kBFDNullPointer;
+    BFDOvOSMessageHandler::Run run(m_codec);
+    int result = ConfigTraceFromPort();
+    if (result != kBFDSuccess) {
+        m_handler->TraceText(kTraceError, "Failed to set up Port Traces in OvOS BFDD\n");
+        return result;
+    }
+    result = ConfigPortParameters();
+    if (result != kBFDSuccess) return result;
+    const ConfigBFDServer::RouterList& routers = root->GetRouterList();
+    for (auto it = routers.Begin(); it != routers.End(); ++it) {
+        const ConfigBFDRouter* router = routers.GetItem(it);
+        if (router == nullptr || !router->IsEnabled()) continue;
+        result = m_handler->SetRouterState(*router, true);
+        if (result != kBFDSuccess) return result;
+    }
+    return kBFDSuccess;
+}
+
+int BFDOvOSSendRecvThread::RequestSessionsLearned(const ConfigBFDRouter& router,
+                                                  const EmProto_eHal::EmProto_EClientID& client)
+{
+    if (m_handler == nullptr) return kBFDNullPointer;
+    const int result = m_codec.SendSessionsLearnedMsg(router, client, OV_BFD_SUB_LEARNED);
+    if (result != kBFDSuccess) {
+        m_handler->TraceReturnCode("Request for Sessions Learned-Info, (SendSessionsLearnedMsg)", result, kTraceInfo);
+    }
+    return result;
+}
+
+int BFDOvOSSendRecvThread::HandleOvMsg(int applicationId, const uint8_t* frame, std::size_t length, int offset)
+{
+    if (m_handler == nullptr) return kBFDNullPointer;
+    if (applicationId != OV_APP_BFD) {
+        m_handler->TraceReturnCode("HandleOvMsg", kBFDUnknownOvCode, kTraceInfo);
+        return kBFDUnknownOvCode;
+    }
+    m_codec.HandleBFDMsg(frame, length, offset < 0 ? 0 : static_cast<std::size_t>(offset));
+    return kBFDSuccess;
+}
+
+int BFDOvOSSendRecvThread::SetStatValue(uint32_t statId, uint32_t value)
+{
+    if (m_handler == nullptr) return kBFDNullPointer;
+    m_handler->SetStat(statId, value);
+    return 1;
+}
+
+uint8_t BFDOvOSSendRecvThread::GetInterfaceLinkKind(uint32_t id) const
+{
+    const EmProto_EInterfaceItem* item = m_handler != nullptr ? m_handler->GetInterfaceItem(id) : nullptr;
+    return item != nullptr ? BFDOvOSMessageHandler::LinkKindOf(item->GetEncapsulationKind()) : OV_BFD_IF_LINK_LAYER;
+}
+
+const char* BFDOvOSSendRecvThread::GetInterfaceDescription(uint32_t id) const
+{
+    const EmProto_EInterfaceItem* item = m_handler != nullptr ? m_handler->GetInterfaceItem(id) : nullptr;
+    return item != nullptr ? item->GetDescription().c_str() : nullptr;
+}
+
+// --- the handler -----------------------------------------------------------------------
+
+BFDProtocolHandler::BFDProtocolHandler(EPort* port, EmProto_EStatList* stats) : EProtocolHandler(port), m_stats(stats)
+{
+    SetPort(port);
+}
+
+BFDProtocolHandler::BFDProtocolHandler(const BFDProtocolHandler& other)
+    : EProtocolHandler(nullptr), m_stats(other.m_stats)
+{
+    CopyFrom(other);
+}
+
+BFDProtocolHandler& BFDProtocolHandler::operator=(const BFDProtocolHandler& other)
+{
+    if (this != &other) {
+        CopyFrom(other);
+        m_stats = other.m_stats;
+    }
+    return *this;
+}
+
+BFDProtocolHandler::~BFDProtocolHandler()
+{
+    Stop();
+    // A handler that never started may still be registered: it must not stay
+    // in the link's map once gone.
+    LeaveLink();
+    m_adapter.Replace(nullptr);
+}
+
+EProtocolHandler* BFDProtocolHandler::Clone() const { return new BFDProtocolHandler(*this); }
+
+bool BFDProtocolHandler::MatchesProtocolName(const std::string& name) const { return name == GetProtocolName(); }
+
+std::string BFDProtocolHandler::GetProtocolName() const { return EmProto_eHal::EProtocolName::BFD().GetName(); }
+
+ConfigBFDServer* BFDProtocolHandler::GetServer() const
+{
+    EPort* port = GetPort();
+    return port != nullptr ? GetBFDServer(port->GetProtocolServer()) : nullptr;
+}
+
+const EmProto_EInterfaceItem* BFDProtocolHandler::GetInterfaceItem(uint32_t id) const
+{
+    const ConfigBFDServer* root = GetServer();
+    return root != nullptr ? root->GetInterface(id) : nullptr;
+}
+
+bool BFDProtocolHandler::IsCPFMode() const
+{
+    EPort* port = GetPort();
+    return port != nullptr && port->IsCPFMode();
+}
+
+void BFDProtocolHandler::SetStat(uint32_t statId, uint32_t value)
+{
+    if (m_stats != nullptr) m_stats->SetStat(statId, value);
+}
+
+void BFDProtocolHandler::IncrementStat(uint32_t statId, uint32_t value)
+{
+    if (m_stats != nullptr) m_stats->IncrementStat(statId, value);
+}
+
+void BFDProtocolHandler::DecrementStat(uint32_t statId, uint32_t value)
+{
+    if (m_stats != nullptr) m_stats->DecrementStat(statId, value);
+}
+
+void BFDProtocolHandler::ResetStats()
+{
+    for (uint32_t id = kFirstHandlerStat; id <= kLastHandlerStat; ++id) SetStat(id, 0);
+}
+
+void BFDProtocolHandler::TraceText(int level, const char* text)
+{
+    if (Tracing(GetTrace(), level)) GetTrace()->Trace(level, text);
+}
+
+void BFDProtocolHandler::TraceReturnCode(const std::string& label, int code, int level)
+{
+    TraceReturnText(label, code, BFDResultText(code), level);
+}
+
+void BFDProtocolHandler::TraceReturnText(const std::string& label, int code, const char* text, int level)
+{
+    if (Tracing(GetTrace(), level)) GetTrace()->TraceString(level, BFDResultLine(label, code, text));
+}
+
+void BFDProtocolHandler::TraceObjectResult(EmProto_ETrace* trace, const EmProto_eHal::ConfigComponent& object,
+                                           const std::string& label, int code, int level)
+{
+    if (!Tracing(trace, level)) return;
+    EmProto_EComponentId path;
+    object.GetIDPath(path);
+    trace->TraceString(level, BFDResultLine(label + " (" + path.ToString() + ")", code, BFDResultText(code)));
+}
+
+// --- the shared link ----------------------------------------------------------------------
+
+void BFDProtocolHandler::SetDaemonAddress(const std::string& host, int port) { g_bfddAddress.Set(host, port); }
+
+EOvOSMultiNicSendRecvThread* BFDProtocolHandler::CurrentSendRecvThread() { return BfdLink().Current(); }
+
+EmProto_eHal::OvOSDaemonLink* BFDProtocolHandler::GetSendRecvThread() { return CurrentSendRecvThread(); }
+
+// Only a port that registered leaves: the link counts ports, and the last
+// one restarts the daemon (under the link's lock).
+void BFDProtocolHandler::LeaveLink() { BfdLink().Leave(this); }
+
+// --- start and stop -----------------------------------------------------------------------
+
+void BFDProtocolHandler::Start()
+{
+    if (m_started) return;
+    EOvOSMultiNicSendRecvThread* thread =
+        BfdLink().Join(this, g_bfddAddress.GetHost(), g_bfddAddress.GetPort());
+    if (thread == nullptr) {
+        // Nothing to send through: the handler stays stopped, off the link.
+        TraceText(kTraceCritical, "Error Sending Configuration to OvOS BFDD\n");
+        return;
+    }
+    m_adapter.Replace(std::make_unique<BFDOvOSSendRecvThread>(this, thread));
+    ResetStats();
+    if (FlushInitialConfig() != kBFDSuccess) {
+        TraceText(kTraceCritical, "Error Sending Configuration to OvOS BFDD\n");
+        // A daemon that has only part of the configuration is not left
+        // running it: the port leaves (the last one restarts the daemon).
+        LeaveLink();
+        m_adapter.Replace(nullptr);
+        return;
+    }
+    TraceText(kTraceAnnounce, "BFD Protocol Handler Started\n");
+    m_started = true;
+    SetFiltersStart();
+}
+
+void BFDProtocolHandler::Stop()
+{
+    if (!m_started) return;
+    LeaveLink();
+    ResetStats();
+    m_started = false;
+    SetFiltersStop();
+    TraceText(kTraceAnnounce, "BFD Protocol Handler Stopped\n");
+    // Until the next start every object operation finds no adapter.
+    m_adapter.Replace(nullptr);
+}
+
+int BFDProtocolHandler::FlushInitialConfig()
+{
+    BFDOvOSSendRecvThread* adapter = m_adapter.Get();
+    if (GetServer() == nullptr || adapter == nullptr) return kBFDNullPointer;
+    const int result = adapter->FlushInitialConfig();
+    if (result != kBFDSuccess) {
+        TraceText(kTraceError, "Failed to Flush Down Initial Config to OvOS BFDD\n");
+    } else {
+        TraceText(kTraceInfo, "Initial Configuration Completed in OvOS BFDD\n");
+    }
+    return result;
+}
+
+void BFDProtocolHandler::SetFiltersStart()
+{
+    if (EPort* port = GetPort()) AddBFDPortFilters(port->GetFilterManager());
+}
+
+void BFDProtocolHandler::SetFiltersStop()
+{
+    if (EPort* port = GetPort()) RemoveBFDPortFilters(port->GetFilterManager());
+}
+
+// --- daemon frames, statistics and trace levels ---------------------------------------
+
+int BFDProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
+{
+    if (buffer == nullptr) return 0;
+    const std::size_t length = EmProto_DaemonKit::LinkFrameLength(buffer);
+    // Frames that come between the registration and the adapter, or after
+    // Stop, are dropped.
+    return m_adapter.With(
+        [&](BFDOvOSSendRecvThread& adapter) { return adapter.HandleOvMsg(applicationId, buffer, length, offset); },
+        0);
+}
+
+void BFDProtocolHandler::SetStatValue(uint32_t, uint32_t statId, uint32_t value)
+{
+    m_adapter.With([&](BFDOvOSSendRecvThread& adapter) { return adapter.SetStatValue(statId, value); }, 0);
+}
+
+int BFDProtocolHandler::SetTraceLevel(EEventData& event)
+{
+    auto* data = dynamic_cast<EEventDataBFD*>(&event);
+    BFDOvOSSendRecvThread* adapter = m_adapter.Get();
+    if (data == nullptr || data->GetKind() != EEventDataBFD::kSetTraceLevelEvent || GetTrace() == nullptr ||
+        adapter == nullptr) {
+        return 0;
+    }
+    const uint32_t asked = data->GetArg();
+    const int level = asked >= 1 && asked <= kMaxTraceLevel ? static_cast<int>(asked) : 0;
+    const int result = adapter->ConfigTrace(level);
+    if (result != kBFDSuccess) {
+        TraceReturnCode("SetTrace at Level " + std::to_string(level), result, kTraceInfo);
+        return 0;
+    }
+    if (Tracing(GetTrace(), kTraceAnnounce)) {
+        GetTrace()->TraceString(kTraceAnnounce,
+                                "Set Trace Message at Level " + std::to_string(asked) + " Sent To daemon\n");
+    }
+    return 1;
+}
+
+// --- object operations ------------------------------------------------------------------
+
+int BFDProtocolHandler::SetRouterState(const ConfigBFDRouter& router, bool enable)
+{
+    BFDOvOSSendRecvThread* adapter = m_adapter.Get();
+    if (adapter == nullptr) return kBFDNullPointer;
+    return enable ? adapter->EnableRouter(router) : adapter->DisableRouter(router);
+}
+
+int BFDProtocolHandler::SetInterfaceState(const ConfigBFDInterface& iface, bool enable)
+{
+    BFDOvOSSendRecvThread* adapter = m_adapter.Get();
+    if (adapter == nullptr) return kBFDNullPointer;
+    const ConfigBFDRouter* router = iface.GetRouter();
+    if (router != nullptr && !router->IsEnabled()) return kBFDAncestorDisabled;
+    if (!enable) return adapter->DisableInterface(iface);
+    const char* name = iface.GetInterfaceName();
+    if (name == nullptr || *name == '\0') return kBFDNullPointer;
+    return adapter->EnableInterface(iface);
+}
+
+int BFDProtocolHandler::SetSessionState(const ConfigBFDSession& session, bool enable)
+{
+    BFDOvOSSendRecvThread* adapter = m_adapter.Get();
+    if (adapter == nullptr) return kBFDNullPointer;
+    const ConfigBFDInterface* iface = session.GetInterface();
+    const ConfigBFDRouter* router = iface != nullptr ? iface->GetRouter() : nullptr;
+    if ((router != nullptr && !router->IsEnabled()) || (iface != nullptr && !iface->IsEnabled())) {
+        return kBFDAncestorDisabled;
+    }
+    return enable ? adapter->EnableSession(session) : adapter->DisableSession(session);
+}
+
+namespace {
+
+// The add (enable) or remove (disable) of one object: only an object
+// switched on is sent; an 8 of an interface or session counts as done once
+// traced.
+template <class Object>
+int ChangeAdded(BFDProtocolHandler& handler, const Object& object, bool enable, const char* label,
+                bool ancestorIsDone, int (BFDProtocolHandler::*state)(const Object&, bool))
+{
+    if (handler.GetServer() == nullptr || handler.GetAdapter() == nullptr) return kBFDNullPointer;
+    if (!object.IsEnabled()) return kBFDSuccess;
+    const int result = (handler.*state)(object, enable);
+    if (result == kBFDSuccess) return result;
+    BFDProtocolHandler::TraceObjectResult(handler.GetTrace(), object, label, result, kTraceInfo);
+    return ancestorIsDone && result == kBFDAncestorDisabled ? kBFDSuccess : result;
+}
+
+}  // namespace
+
+int BFDProtocolHandler::EnableRouter(const ConfigBFDRouter& router)
+{
+    return ChangeAdded(*this, router, true, "EnableRouter", false, &BFDProtocolHandler::SetRouterState);
+}
+
+int BFDProtocolHandler::DisableRouter(const ConfigBFDRouter& router)
+{
+    return ChangeAdded(*this, router, false, "DisableRouter", false, &BFDProtocolHandler::SetRouterState);
+}
+
+int BFDProtocolHandler::EnableInterface(const ConfigBFDInterface& iface)
+{
+    return ChangeAdded(*this, iface, true, "EnableInterface", true, &BFDProtocolHandler::SetInterfaceState);
+}
+
+int BFDProtocolHandler::DisableInterface(const ConfigBFDInterface& iface)
+{
+    return ChangeAdded(*this, iface, false, "DisableInterface", true, &BFDProtocolHandler::SetInterfaceState);
+}
+
+int BFDProtocolHandler::EnableSession(const ConfigBFDSession& session)
+{
+    return ChangeAdded(*this, session, true, "EnableSession", true, &BFDProtocolHandler::SetSessionState);
+}
+
+int BFDProtocolHandler::DisableSession(const ConfigBFDSession& session)
+{
+    return ChangeAdded(*this, session, false, "DisableSession", true, &BFDProtocolHandler::SetSessionState);
+}
+
+template <class Visit>
+void BFDProtocolHandler::ForEachPath(const EmProto_EMultiComponentId& ids, Visit visit)
+{
+    EmProto_EComponentId path;
+    for (unsigned i = 0; ids.GetComponentId(i, path); ++i) visit(path);
+}
+
+void BFDProtocolHandler::OnAdd(const EmProto_EMultiComponentId& ids)
+{
+    ConfigBFDServer* root = GetServer();
+    if (root == nullptr) return;
+    ForEachPath(ids, [&](const EmProto_EComponentId& path) {
+        if (const ConfigBFDRouter* router = root->FindRouter(path)) {
+            const int result = EnableRouter(*router);
+            if (result != kBFDSuccess) TraceObjectResult(GetTrace(), *router, "AddRouter", result, kTraceInfo);
+        } else if (const ConfigBFDInterface* iface = root->FindInterface(path)) {
+            const int result = EnableInterface(*iface);
+            if (result != kBFDSuccess) TraceObjectResult(GetTrace(), *iface, "AddInterface", result, kTraceInfo);
+        } else if (const ConfigBFDSession* session = root->FindSession(path)) {
+            EnableSession(*session);
+        }
+    });
+}
+
+void BFDProtocolHandler::OnRemove(const EmProto_EMultiComponentId& ids)
+{
+    ConfigBFDServer* root = GetServer();
+    if (root == nullptr) return;
+    ForEachPath(ids, [&](const EmProto_EComponentId& path) {
+        if (const ConfigBFDRouter* router = root->FindRouter(path)) {
+            const int result = DisableRouter(*router);
+            if (result != kBFDSuccess) TraceObjectResult(GetTrace(), *router, "RemoveRouter", result, kTraceInfo);
+        } else if (const ConfigBFDInterface* iface = root->FindInterface(path)) {
+            const int result = DisableInterface(*iface);
+            if (result != kBFDSuccess) TraceObjectResult(GetTrace(), *iface, "RemoveInterface", result, kTraceInfo);
+        } else if (const ConfigBFDSession* session = root->FindSession(path)) {
+            const int result = DisableSession(*session);
+            if (result != kBFDSuccess) TraceObjectResult(GetTrace(), *session, "RemoveSession", result, kTraceInfo);
+        }
+    });
+}
+
+// Whatever the object's own switch: a client may switch an object in the
+// daemon alone.
+void BFDProtocolHandler::OnEnableChange(const EmProto_EMultiComponentId& ids, bool enable)
+{
+    ConfigBFDServer* root = GetServer();
+    if (root == nullptr) return;
+    ForEachPath(ids, [&](const EmProto_EComponentId& path) {
+        if (const ConfigBFDRouter* router = root->FindRouter(path)) {
+            const int result = SetRouterState(*router, enable);
+            if (result != kBFDSuccess) {
+                TraceObjectResult(GetTrace(), *router, enable ? "EnableRouter" : "DisableRouter", result, kTraceInfo);
+            }
+        } else if (const ConfigBFDInterface* iface = root->FindInterface(path)) {
+            const int result = SetInterfaceState(*iface, enable);
+            if (result != kBFDSuccess) {
+                TraceObjectResult(GetTrace(), *iface, enable ? "EnableInterface" : "DisableInterface", result,
+                                  kTraceInfo);
+            }
+        } else if (const ConfigBFDSession* session = root->FindSession(path)) {
+            const int result = SetSessionState(*session, enable);
+            if (result != kBFDSuccess) {
+                TraceObjectResult(GetTrace(), *session, enable ? "EnableSession" : "DisableSession", result,
+                                  kTraceInfo);
+            }
+        }
+    });
+}
+
+// Edits and replacements are not sent to a running daemon.
+int BFDProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
+{
+    const EmProto_EMultiComponentId& ids = event.GetMultiComponentId();
+    switch (event.GetCommandType()) {
+    case ConfigBFDServer::kCommandEnable: OnEnableChange(ids, true); break;
+    case ConfigBFDServer::kCommandDisable: OnEnableChange(ids, false); break;
+    case ConfigBFDServer::kCommandAdd: OnAdd(ids); break;
+    case ConfigBFDServer::kCommandRemove: OnRemove(ids); break;
+    case ConfigBFDServer::kCommandReplace:
+    case ConfigBFDServer::kCommandEdit: break;
+    default: return 0;
+    }
+    return 1;
+}
+
+// 35/4 asks for a router's sessions (false once the request went), 57/4
+// switches objects in the daemon alone (the tree stays as it is).
+bool BFDProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                                              const EmProto_eHal::EmProto_EClientID& client)
+{
+    TraceText(kTraceAnnounce, "ProtocolHandler Received Protocol Msg From Client\n");
+    if (message.GetSubType() != kClientRequestSubType) return false;
+    try {
+        if (message.GetType() == kClientLearned) {
+            EmProto_EArchive ar = LoadingArchive(message);
+            EmProto_EComponentId path;
+            path.SerializeIn(ar);
+            ConfigBFDServer* root = GetServer();
+            const ConfigBFDRouter* router = root != nullptr ? root->FindRouter(path) : nullptr;
+            BFDOvOSSendRecvThread* adapter = m_adapter.Get();
+            if (router == nullptr || adapter == nullptr) return true;
+            return adapter->RequestSessionsLearned(*router, client) != kBFDSuccess;
+        }
+        if (message.GetType() == kClientEnable) {
+            EmProto_EArchive ar = LoadingArchive(message);
+            EmProto_EComponentId path;
+            path.SerializeIn(ar);
+            bool enable = false;
+            ar >> enable;
+            EmProto_EMultiComponentId ids;
+            ids.AddComponentId(path);
+            OnEnableChange(ids, enable);
+            return true;
+        }
+    } catch (const std::exception&) {
+        // A body that does not read as its message's is not acted on.
+        return false;
+    }
+    return false;
+}
+
+}  // namespace BFD

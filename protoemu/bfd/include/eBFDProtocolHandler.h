@@ -1,0 +1,206 @@
+// BFD::BFDProtocolHandler: runs BFD on one port by driving the BFD daemon
+// ("bfdd", "c_bfdd" in CPF mode) on 127.0.0.1:3615 through the one link
+// every port of the process shares. It pushes the port's configuration at
+// Start, turns configuration events into enable and disable requests for
+// routers, interfaces and sessions, answers a client's sessions learned
+// request, and leaves the link at Stop (the last port out restarts the
+// daemon).
+//
+// BFD::BFDOvOSSendRecvThread is its per-port adapter: made at Start, freed
+// at Stop (swapped under the lock the link thread's frames take too), it
+// embeds the codec and serves as the codec's owner.
+//
+// Threads: configuration events and client messages come on the protocol
+// server's thread, daemon frames on the link's receive thread; the handler
+// takes no lock of its own besides the adapter slot's.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "eBFDOvOSMessageHandler.h"
+#include "eClientID.h"
+#include "eComponentId.h"
+#include "eDaemonHandlerKit.h"
+#include "eProtocolHandler.h"
+#include "eStatList.h"
+
+class EFilterManagerBase;
+class EOvOSMultiNicSendRecvThread;
+class EmProto_EInterfaceItem;
+
+namespace BFD {
+
+class BFDProtocolHandler;
+
+// The UDP ports of BFD: control and echo (RFC 5881), multi-hop (RFC 5883).
+void AddBFDPortFilters(EFilterManagerBase* filters);
+void RemoveBFDPortFilters(EFilterManagerBase* filters);
+
+class BFDOvOSSendRecvThread : public BFDCodecOwner {
+public:
+    BFDOvOSSendRecvThread(BFDProtocolHandler* handler, EmProto_eHal::OvOSSendRecvThread* thread);
+    virtual ~BFDOvOSSendRecvThread();
+    BFDOvOSSendRecvThread(const BFDOvOSSendRecvThread&) = delete;
+    BFDOvOSSendRecvThread& operator=(const BFDOvOSSendRecvThread&) = delete;
+
+    virtual BFDProtocolHandler* GetHandler() const { return m_handler; }
+    virtual BFDOvOSMessageHandler* GetMessageHandler() { return &m_codec; }
+
+    // Each gives a result code of the codec (1 without a handler).
+    int ConfigTrace(int level);
+    // The highest level from 8 down to 2 the port traces at; 0 (traces off)
+    // for none.
+    int ConfigTraceFromPort();
+    int EnableRouter(const ConfigBFDRouter& router);
+    int DisableRouter(const ConfigBFDRouter& router);
+    int EnableInterface(const ConfigBFDInterface& iface);
+    int DisableInterface(const ConfigBFDInterface& iface);
+    int EnableSession(const ConfigBFDSession& session);
+    int DisableSession(const ConfigBFDSession& session);
+    int ConfigPortParameters();
+    // The trace level, the port parameters, then every enabled router with
+    // its enabled children; the first failure ends it.
+    int FlushInitialConfig();
+    int RequestSessionsLearned(const ConfigBFDRouter& router, const EmProto_eHal::EmProto_EClientID& client);
+    int HandleOvMsg(int applicationId, const uint8_t* frame, std::size_t length, int offset);
+    int SetStatValue(uint32_t statId, uint32_t value);
+    uint8_t GetInterfaceLinkKind(uint32_t id) const;
+    const char* GetInterfaceDescription(uint32_t id) const;
+
+    // --- BFDCodecOwner ---
+    uint8_t GetPortNumber() const override;
+    EmProto_ETrace* GetTrace() const override;
+    ConfigBFDServer* GetServer() const override;
+    bool IsCPFMode() const override;
+    bool GetLearnedInfoIPv4() const override;
+    int SendLearnedToClient(const uint8_t* payload, std::size_t length) override;
+
+private:
+    // A session enable's result, traced when it failed.
+    int SessionEnabled(int result);
+
+    BFDProtocolHandler* m_handler;  // not owned
+    mutable ConfigBFDServer* m_root = nullptr;  // the port's, found on first use; not owned
+    BFDOvOSMessageHandler m_codec;
+};
+
+class BFDProtocolHandler : public EProtocolHandler {
+public:
+    static constexpr const char* kDaemonName = "bfdd";
+    static constexpr const char* kCpfDaemonName = "c_bfdd";
+    static constexpr const char* kDaemonHost = "127.0.0.1";
+    static constexpr int kDaemonPort = 3615;
+    static constexpr const char* kThreadName = "BFDMultiNicSendRcvThread";
+    static constexpr int kHandlerKind = 18;
+    static constexpr uint32_t kClientLearned = 35;
+    static constexpr uint32_t kClientEnable = 57;
+    static constexpr uint32_t kClientRequestSubType = 4;
+    static constexpr uint32_t kLearnedReplyType = 5;
+    static constexpr uint32_t kLearnedReplySubType = 14;
+    enum Stat : uint32_t {
+        kStatRoutersConfigured = 53,
+        kStatRoutersRunning = 54,
+        kStatSessionsConfigured = 55,
+        kStatSessionsAutoCreated = 56,
+        kStatConfiguredUpSessions = 57,
+        kStatAutoCreatedUpSessions = 58,
+        kStatSessionFlaps = 59,
+    };
+
+    BFDProtocolHandler(EPort* port, EmProto_EStatList* stats);
+    BFDProtocolHandler(const BFDProtocolHandler& other);
+    BFDProtocolHandler& operator=(const BFDProtocolHandler& other);
+    ~BFDProtocolHandler() override;
+
+    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
+    // No packet is handled in the library: the daemon runs the sessions.
+    void Dispatch(const EmProto_EPacket&) override {}
+    EProtocolHandler* Clone() const override;
+    void Start() override;
+    void Stop() override;
+    bool MatchesProtocolName(const std::string& name) const override;
+    bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                              const EmProto_eHal::EmProto_EClientID& client) override;
+    int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
+    int SetTraceLevel(EEventData& event) override;
+    std::string GetProtocolName() const override;
+    void SetFiltersStart() override;
+    void SetFiltersStop() override;
+    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override;
+    int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
+    void SetStatValue(uint32_t word, uint32_t statId, uint32_t value) override;
+    int GetCpfProtocolId() override { return kHandlerKind; }
+    int GetHandlerKind() const { return kHandlerKind; }
+
+    BFDOvOSSendRecvThread* GetAdapter() const { return m_adapter.Get(); }
+    // An adapter on `link` in place of the shared one's (none for null),
+    // for measurements and tests that count what the handler sends.
+    void UseLink(EmProto_eHal::OvOSSendRecvThread* link)
+    {
+        m_adapter.Replace(link != nullptr ? std::make_unique<BFDOvOSSendRecvThread>(this, link) : nullptr);
+    }
+    void ClearStarted() { m_started = false; }
+    bool IsStarted() const { return m_started; }
+
+    ConfigBFDServer* GetServer() const;
+    const EmProto_EInterfaceItem* GetInterfaceItem(uint32_t id) const;
+    bool IsCPFMode() const;
+    void SetStat(uint32_t statId, uint32_t value);
+    void IncrementStat(uint32_t statId, uint32_t value);
+    void DecrementStat(uint32_t statId, uint32_t value);
+
+    // Object operations: result codes of the codec, 0 success.
+    int SetRouterState(const ConfigBFDRouter& router, bool enable);
+    int SetInterfaceState(const ConfigBFDInterface& iface, bool enable);
+    int SetSessionState(const ConfigBFDSession& session, bool enable);
+    // For added (and removed) objects: nothing for an object switched off
+    // (on); the interface's and session's 8 is traced and taken as 0.
+    int EnableRouter(const ConfigBFDRouter& router);
+    int DisableRouter(const ConfigBFDRouter& router);
+    int EnableInterface(const ConfigBFDInterface& iface);
+    int DisableInterface(const ConfigBFDInterface& iface);
+    int EnableSession(const ConfigBFDSession& session);
+    int DisableSession(const ConfigBFDSession& session);
+    void OnAdd(const EmProto_EMultiComponentId& ids);
+    void OnRemove(const EmProto_EMultiComponentId& ids);
+    void OnEnableChange(const EmProto_EMultiComponentId& ids, bool enable);
+    int FlushInitialConfig();
+
+    // Each writes only when the channel traces the level.
+    void TraceReturnCode(const std::string& label, int code, int level);
+    void TraceReturnText(const std::string& label, int code, const char* text, int level);
+    static void TraceObjectResult(EmProto_ETrace* trace, const EmProto_eHal::ConfigComponent& object,
+                                  const std::string& label, int code, int level);
+    void TraceText(int level, const char* text);
+
+    // --- learned information ---
+    // One sessions learned reply: the payload after the 12-byte head.
+    int SendLearnedToClient(const uint8_t* payload, std::size_t length);
+    // The two tables of the records after the client record, handed to the
+    // CPF messaging object.
+    void BuildLearnedInfoTables(const uint8_t* data, std::size_t length);
+    void SetLearnedInfoIPv4(bool ipv4) { m_learnedIPv4 = ipv4; }
+    bool GetLearnedInfoIPv4() const { return m_learnedIPv4; }
+    void SetCPFClientIds(const EmProto_EComponentId& ids) { m_cpfClientIds = ids; }
+
+    // Where the next link made connects (tests move it to their daemon).
+    static void SetDaemonAddress(const std::string& host, int port);
+    static EOvOSMultiNicSendRecvThread* CurrentSendRecvThread();
+
+private:
+    template <class Visit>
+    static void ForEachPath(const EmProto_EMultiComponentId& ids, Visit visit);
+    void ResetStats();
+    void LeaveLink();
+
+    EmProto_DaemonKit::ECodecSlot<BFDOvOSSendRecvThread> m_adapter;
+    bool m_started = false;
+    bool m_learnedIPv4 = false;
+    EmProto_EStatList* m_stats = nullptr;  // the port's BFD list; not owned
+    EmProto_EComponentId m_cpfClientIds;
+};
+
+}  // namespace BFD
