@@ -171,6 +171,27 @@ public:
                                                                                  int mode = kMatchExact) const;
     ConfigOpenFlowSwitchGroupFeature* FindSwitchGroupFeature(const Path& path, int mode = kMatchExact);
     const ConfigOpenFlowSwitchGroupFeature* FindSwitchGroupFeature(const Path& path, int mode = kMatchExact) const;
+    // The names the protocol handler looks objects up by.
+    ConfigOpenFlowFlowgridMatch* FindFlowRange(const Path& path, int mode = kMatchExact)
+    {
+        return FindFlowgridMatch(path, mode);
+    }
+    ConfigOpenFlowControllerTableFlowRange* FindTableFlowRange(const Path& path, int mode = kMatchExact)
+    {
+        return FindControllerTableFlowRange(path, mode);
+    }
+    ConfigOpenFlowMeter* FindControllerMeter(const Path& path, int mode = kMatchExact)
+    {
+        return FindMeter(path, mode);
+    }
+    ConfigOpenFlowGroup* FindControllerGroup(const Path& path, int mode = kMatchExact)
+    {
+        return FindGroup(path, mode);
+    }
+    ConfigOpenFlowSwitchAuxiliaryConnection* FindSwitchAuxConnection(const Path& path, int mode = kMatchExact)
+    {
+        return FindSwitchAuxiliaryConnection(path, mode);
+    }
 
     DeviceList* FindDeviceList(const Path& path, int mode = kMatchExact);
     const DeviceList* FindDeviceList(const Path& path, int mode = kMatchExact) const;

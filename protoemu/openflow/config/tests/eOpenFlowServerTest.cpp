@@ -382,3 +382,40 @@ TEST(OpenFlowServer, ModifyDeviceKeepsItsPlace)
     EXPECT_FALSE(s.ApplyEnabled(false));
     EXPECT_EQ(log, (std::vector<std::string>{"a attached", "a enabled 1 was 0", "a enabled 0 was 1"}));
 }
+
+TEST(OpenFlowServer, TheHandlersNamesFindTheSameObjects)
+{
+    Server s = FixtureTree();
+    constexpr int kPrefix = Server::kMatchPrefix;
+    const Path session = {101, 1, 102, 1, 102, 1};
+    const auto below = [&session](std::initializer_list<uint32_t> rest) {
+        Path p = session;
+        p.insert(p.end(), rest);
+        return p;
+    };
+    const Path flowRange = below({101, 1});
+    const Path tableRange = below({114, 1, 101, 1});
+    const Path meter = below({123, 1});
+    const Path group = below({124, 1});
+    const Path auxiliary = {101, 2, 102, 1, 118, 1, 128, 1, 101, 1};
+    s.FindSwitchOFChannel({101, 2, 102, 1, 118, 1, 128, 1})
+        ->AddAuxiliaryConnection(ConfigOpenFlowSwitchAuxiliaryConnection());
+    constexpr int kExact = Server::kMatchExact;
+    for (int mode : {kExact, kPrefix}) {
+        EXPECT_NE(s.FindFlowRange(flowRange, mode), nullptr);
+        EXPECT_EQ(s.FindFlowRange(flowRange, mode), s.FindFlowgridMatch(flowRange, mode));
+        EXPECT_NE(s.FindTableFlowRange(tableRange, mode), nullptr);
+        EXPECT_EQ(s.FindTableFlowRange(tableRange, mode), s.FindControllerTableFlowRange(tableRange, mode));
+        EXPECT_NE(s.FindControllerMeter(meter, mode), nullptr);
+        EXPECT_EQ(s.FindControllerMeter(meter, mode), s.FindMeter(meter, mode));
+        EXPECT_NE(s.FindControllerGroup(group, mode), nullptr);
+        EXPECT_EQ(s.FindControllerGroup(group, mode), s.FindGroup(group, mode));
+        EXPECT_NE(s.FindSwitchAuxConnection(auxiliary, mode), nullptr);
+        EXPECT_EQ(s.FindSwitchAuxConnection(auxiliary, mode), s.FindSwitchAuxiliaryConnection(auxiliary, mode));
+    }
+    // A path that goes on below the object: none in exact mode only.
+    const Path deeper = below({123, 1, 101, 1});
+    EXPECT_EQ(s.FindControllerMeter(deeper), nullptr);
+    EXPECT_EQ(s.FindControllerMeter(deeper, kPrefix), s.FindMeter(meter));
+    EXPECT_EQ(s.FindControllerGroup(meter), nullptr);
+}
