@@ -4,9 +4,11 @@
 #include <set>
 
 #include "eArchive.h"
+#include "eInterfaceItem.h"
 #include "eMVConfigRange.h"
 #include "eOpenFlowConfigRows.h"
 #include "eOpenFlowLists.h"
+#include "eOpenFlowServer.h"
 #include "eOpenFlowServerHooks.h"
 
 namespace OpenFlow {
@@ -159,6 +161,19 @@ template <class Call>
 void ConfigOpenFlowDevice::TellHooks(Call call)
 {
     if (const OpenFlowHookSource* source = HookSourceOf(*this)) source->ForEachHook(call);
+}
+
+ConfigOpenFlowServer* ConfigOpenFlowDevice::GetServer() const
+{
+    const EmProto_eHal::ConfigComponent* list = GetParent();
+    const auto* server = list != nullptr ? dynamic_cast<const ConfigOpenFlowServer*>(list->GetParent()) : nullptr;
+    return const_cast<ConfigOpenFlowServer*>(server);
+}
+
+const EmProto_EInterfaceItem* ConfigOpenFlowDevice::GetInterfaceItem(uint32_t id) const
+{
+    const ConfigOpenFlowServer* server = GetServer();
+    return server != nullptr ? server->GetPortInterface(id) : nullptr;
 }
 
 void ConfigOpenFlowDevice::SetEnabled(bool enabled)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "eArchive.h"
+#include "eInterfaceItem.h"
 #include "eOpenFlowConfigRows.h"
 #include "eOpenFlowDevice.h"
 #include "eOpenFlowLists.h"
@@ -135,6 +136,24 @@ ConfigOpenFlowDevice* ConfigOpenFlowInterface::GetDevice() const
     const EmProto_eHal::ConfigComponent* list = GetParent();
     const auto* device = list != nullptr ? dynamic_cast<const ConfigOpenFlowDevice*>(list->GetParent()) : nullptr;
     return const_cast<ConfigOpenFlowDevice*>(device);
+}
+
+ConfigOpenFlowServer* ConfigOpenFlowInterface::GetServer() const
+{
+    const ConfigOpenFlowDevice* device = GetDevice();
+    return device != nullptr ? device->GetServer() : nullptr;
+}
+
+const EmProto_EInterfaceItem* ConfigOpenFlowInterface::GetInterfaceItem() const
+{
+    const ConfigOpenFlowDevice* device = GetDevice();
+    return device != nullptr ? device->GetInterfaceItem(interfaceId) : nullptr;
+}
+
+const std::string* ConfigOpenFlowInterface::GetInterfaceItemDescription() const
+{
+    const EmProto_EInterfaceItem* item = GetInterfaceItem();
+    return item != nullptr ? &item->GetDescription() : nullptr;
 }
 
 bool ConfigOpenFlowInterface::IsSwitchRole() const

@@ -1,8 +1,12 @@
 #include "eOpenFlowServer.h"
 
 #include <set>
+#include <utility>
 
 #include "eArchive.h"
+#include "eConfigCommandPath.h"
+#include "eFilterManager.h"
+#include "eInterfaceTable.h"
 #include "eOpenFlowConfigRows.h"
 #include "eOpenFlowLists.h"
 #include "eOpenFlowSwitchLearnedParam.h"
@@ -81,6 +85,7 @@ ConfigOpenFlowServer::ConfigOpenFlowServer(const ConfigOpenFlowServer& other) : 
 
 ConfigOpenFlowServer& ConfigOpenFlowServer::operator=(const ConfigOpenFlowServer& other)
 {
+    commandLog.Clear();
     if (this != &other) {
         Fields().Assign(*this, other);
         BindList();
@@ -100,6 +105,30 @@ void ConfigOpenFlowServer::ResetToDefaults()
 {
     const ConfigOpenFlowServer fresh;
     *this = fresh;
+    stateValue = 1;
+}
+
+void ConfigOpenFlowServer::MarkState(bool marked)
+{
+    if (marked && stateValue <= 2) stateValue = 3;
+    if (!marked && stateValue > 2) stateValue = 2;
+}
+
+const EmProto_EInterfaceItem* ConfigOpenFlowServer::GetPortInterface(uint32_t uniqueId) const
+{
+    return EmProto_eHal::CommandPath::FindTableInterface(interfaceTable, uniqueId);
+}
+
+void ConfigOpenFlowServer::AddFilterPort(EFilterManagerBase& filters, uint16_t port)
+{
+    filters.AddTCPPorts(1, &port);
+    filters.AddUDPPorts(1, &port);
+}
+
+void ConfigOpenFlowServer::RemoveFilterPort(EFilterManagerBase& filters, uint16_t port)
+{
+    filters.RemoveTCPPorts(1, &port);
+    filters.RemoveUDPPorts(1, &port);
 }
 
 void ConfigOpenFlowServer::BindList() { OpenFlow::BindList(devices, "DeviceList", kDeviceListId, this); }
@@ -140,6 +169,11 @@ bool ConfigOpenFlowServer::RemoveDevice(uint32_t id)
 {
     ForEachHook([&](EOpenFlowServerHooks& h) { h.OnDeviceRemoving(*this, id); });
     return devices.EraseByID(id);
+}
+
+bool ConfigOpenFlowServer::ModifyDevice(uint32_t id, const ConfigOpenFlowDevice& device)
+{
+    return devices.ModifyByID(id, device);
 }
 
 void ConfigOpenFlowServer::RegisterHooks(const std::string& name, std::shared_ptr<EOpenFlowServerHooks> given)
@@ -250,12 +284,18 @@ OPENFLOW_LEVEL(SwitchGroupFeatureOf, SwitchGroupFeatureListOf, SwitchOf, 156, Ge
 
 }  // namespace
 
+// The walk runs on the const tree; the entry on a mutable root hands out
+// the same object for change.
 #define OPENFLOW_FIND(Type, Name, Walker)                                                          \
-    Type* ConfigOpenFlowServer::Name(const Path& path, int mode)                                   \
+    const Type* ConfigOpenFlowServer::Name(const Path& path, int mode) const                       \
     {                                                                                              \
         const Path ids = path;                                                                     \
         Walk w{ids};                                                                               \
         return Finish(Walker(w, *this), w, mode);                                                  \
+    }                                                                                              \
+    Type* ConfigOpenFlowServer::Name(const Path& path, int mode)                                   \
+    {                                                                                              \
+        return const_cast<Type*>(std::as_const(*this).Name(path, mode));                           \
     }
 
 OPENFLOW_FIND(ConfigOpenFlowDevice, FindDevice, DeviceOf)

@@ -17,8 +17,11 @@
 #include "eUniqueIDMapComponent.h"
 
 class EmProto_EArchive;
+class EmProto_EInterfaceItem;
 
 namespace OpenFlow {
+
+class ConfigOpenFlowServer;
 
 class ConfigOpenFlowDevice : public EmProto_eHal::ConfigComponent, public OpenFlowDeviceOwner {
 public:
@@ -81,6 +84,11 @@ public:
     bool RemoveInterface(uint32_t id);
     InterfaceList& GetInterfaces() { return interfaces; }
     const InterfaceList& GetInterfaces() const { return interfaces; }
+    // The root whose device list holds this device; none outside a tree.
+    ConfigOpenFlowServer* GetServer() const;
+    // The port interface with that unique id, through the root's interface
+    // table; none outside a tree or without a table.
+    const EmProto_EInterfaceItem* GetInterfaceItem(uint32_t id) const;
     const EFile& GetFile(unsigned i) const { return i == 0 ? file1 : (i == 1 ? file2 : file3); }
     void SetFile(unsigned i, const EFile& file);
 

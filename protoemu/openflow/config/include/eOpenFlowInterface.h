@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
@@ -14,6 +15,7 @@
 #include "eUniqueIDMapComponent.h"
 
 class EmProto_EArchive;
+class EmProto_EInterfaceItem;
 
 namespace OpenFlow {
 
@@ -70,6 +72,11 @@ public:
     void SetLocalId(uint32_t id);
     bool IsSwitchRole() const;
     ConfigOpenFlowDevice* GetDevice() const;
+    ConfigOpenFlowServer* GetServer() const;
+    // The port interface this interface names (its interface id), and its
+    // description; none outside a tree, without a table or an item.
+    const EmProto_EInterfaceItem* GetInterfaceItem() const;
+    const std::string* GetInterfaceItemDescription() const;
 
     void SetSetting103(uint32_t v);
     uint32_t GetSetting103() const { return setting103; }

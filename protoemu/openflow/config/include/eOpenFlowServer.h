@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "eCommandLog.h"
 #include "eComponentId.h"
 #include "eConfigEventOpenFlow.h"
 #include "eConfigCommandPath.h"
@@ -19,7 +20,9 @@
 #include "eOpenFlowServerHooks.h"
 #include "eUniqueIDMapComponent.h"
 
+class EFilterManagerBase;
 class EmProto_EArchive;
+class EmProto_EInterfaceItem;
 class EmProto_EInterfaceTable;
 
 namespace OpenFlow {
@@ -65,12 +68,37 @@ public:
     // The port's interface table, not owned; kept through copies and resets.
     void SetInterfaceTable(const EmProto_EInterfaceTable* table) { interfaceTable = table; }
     const EmProto_EInterfaceTable* GetInterfaceTable() const { return interfaceTable; }
+    // The port interface with that unique id; none without a table.
+    const EmProto_EInterfaceItem* GetPortInterface(uint32_t uniqueId) const;
+    // The channel port of a device, opened and closed in the port's packet
+    // filter for TCP and UDP alike.
+    static void AddFilterPort(EFilterManagerBase& filters, uint16_t port);
+    static void RemoveFilterPort(EFilterManagerBase& filters, uint16_t port);
     void GetComponentId(EmProto_EComponentId& path) const { path.Clear(); }
     bool SetStatGroupEnabled(bool on) { return statGroupEnabled = on; }
     bool IsStatGroupEnabled() const { return statGroupEnabled; }
     uint32_t AddDevice(const ConfigOpenFlowDevice& device);
     // Tells the hooks, then erases.
     bool RemoveDevice(uint32_t id);
+    // The stored device takes the content of `device`, keeping its id and
+    // parent; false when no device has that id.
+    bool ModifyDevice(uint32_t id, const ConfigOpenFlowDevice& device);
+    // SetEnabled, answering the flag now held.
+    bool ApplyEnabled(bool enabled)
+    {
+        SetEnabled(enabled);
+        return IsEnabled();
+    }
+
+    // Emptied (header word 1) by assignment and reset; nothing records in it.
+    EmProto_ECommandLog& GetCommandLog() { return commandLog; }
+    const EmProto_ECommandLog& GetCommandLog() const { return commandLog; }
+    // A value no component reads: 1 after construction and reset; marking
+    // raises one of at most 2 to 3, unmarking lowers one above 2 to 2.
+    int32_t GetStateValue() const { return stateValue; }
+    void SetStateValue(int32_t value) { stateValue = value; }
+    bool IsStateMarked() const { return stateValue > 2; }
+    void MarkState(bool marked);
     DeviceList& GetDevices() { return devices; }
     const DeviceList& GetDevices() const { return devices; }
 
@@ -95,54 +123,129 @@ public:
     EmProto_eHal::ConfigComponent* FindObject(const Path& path);
 
     // Mode kMatchExact: the path ends at what is found; kMatchPrefix: it
-    // may go on. Null when the path names nothing.
+    // may go on. Null when the path names nothing. Each find has an entry
+    // for a const root too.
     ConfigOpenFlowDevice* FindDevice(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowDevice* FindDevice(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowInterface* FindInterface(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowInterface* FindInterface(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowSession* FindSession(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowSession* FindSession(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowSwitch* FindSwitch(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowSwitch* FindSwitch(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowFlowgridMatch* FindFlowgridMatch(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowFlowgridMatch* FindFlowgridMatch(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowControllerTable* FindControllerTable(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowControllerTable* FindControllerTable(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowControllerTableFlowRange* FindControllerTableFlowRange(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowControllerTableFlowRange* FindControllerTableFlowRange(const Path& path,
+                                                                               int mode = kMatchExact) const;
     ConfigOpenFlowInstruction* FindInstruction(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowInstruction* FindInstruction(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowInstructionAction* FindInstructionAction(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowInstructionAction* FindInstructionAction(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowMeter* FindMeter(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowMeter* FindMeter(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowBand* FindBand(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowBand* FindBand(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowGroup* FindGroup(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowGroup* FindGroup(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowBucket* FindBucket(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowBucket* FindBucket(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowInstructionAction* FindBucketAction(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowInstructionAction* FindBucketAction(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowSwitchPort* FindSwitchPort(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowSwitchPort* FindSwitchPort(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowSwitchPortQueue* FindSwitchPortQueue(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowSwitchPortQueue* FindSwitchPortQueue(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowSwitchHostRange* FindSwitchHostRange(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowSwitchHostRange* FindSwitchHostRange(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowSwitchTable* FindSwitchTable(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowSwitchTable* FindSwitchTable(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowSwitchPacketIn* FindSwitchPacketIn(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowSwitchPacketIn* FindSwitchPacketIn(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowSwitchOFChannel* FindSwitchOFChannel(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowSwitchOFChannel* FindSwitchOFChannel(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowSwitchAuxiliaryConnection* FindSwitchAuxiliaryConnection(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowSwitchAuxiliaryConnection* FindSwitchAuxiliaryConnection(const Path& path,
+                                                                                 int mode = kMatchExact) const;
     ConfigOpenFlowSwitchGroupFeature* FindSwitchGroupFeature(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowSwitchGroupFeature* FindSwitchGroupFeature(const Path& path, int mode = kMatchExact) const;
+    // The names the protocol handler looks objects up by.
+    ConfigOpenFlowFlowgridMatch* FindFlowRange(const Path& path, int mode = kMatchExact)
+    {
+        return FindFlowgridMatch(path, mode);
+    }
+    ConfigOpenFlowControllerTableFlowRange* FindTableFlowRange(const Path& path, int mode = kMatchExact)
+    {
+        return FindControllerTableFlowRange(path, mode);
+    }
+    ConfigOpenFlowMeter* FindControllerMeter(const Path& path, int mode = kMatchExact)
+    {
+        return FindMeter(path, mode);
+    }
+    ConfigOpenFlowGroup* FindControllerGroup(const Path& path, int mode = kMatchExact)
+    {
+        return FindGroup(path, mode);
+    }
+    ConfigOpenFlowSwitchAuxiliaryConnection* FindSwitchAuxConnection(const Path& path, int mode = kMatchExact)
+    {
+        return FindSwitchAuxiliaryConnection(path, mode);
+    }
 
     DeviceList* FindDeviceList(const Path& path, int mode = kMatchExact);
+    const DeviceList* FindDeviceList(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowDevice::InterfaceList* FindInterfaceList(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowDevice::InterfaceList* FindInterfaceList(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowInterface::SessionList* FindSessionList(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowInterface::SessionList* FindSessionList(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowInterface::SwitchList* FindSwitchList(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowInterface::SwitchList* FindSwitchList(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowSession::FlowRangeList* FindFlowgridList(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowSession::FlowRangeList* FindFlowgridList(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowSession::ControllerTableList* FindControllerTableList(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowSession::ControllerTableList* FindControllerTableList(const Path& path,
+                                                                              int mode = kMatchExact) const;
     ConfigOpenFlowControllerTable::FlowRangeList* FindTableFlowRangeList(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowControllerTable::FlowRangeList* FindTableFlowRangeList(const Path& path,
+                                                                               int mode = kMatchExact) const;
     ConfigOpenFlowControllerTableFlowRange::InstructionList* FindInstructionList(const Path& path,
-                                                                               int mode = kMatchExact);
+                                                                                 int mode = kMatchExact);
+    const ConfigOpenFlowControllerTableFlowRange::InstructionList* FindInstructionList(const Path& path,
+                                                                                       int mode = kMatchExact) const;
     ConfigOpenFlowInstruction::ActionList* FindInstructionActionList(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowInstruction::ActionList* FindInstructionActionList(const Path& path,
+                                                                           int mode = kMatchExact) const;
     ConfigOpenFlowSession::MeterList* FindMeterList(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowSession::MeterList* FindMeterList(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowMeter::BandList* FindBandList(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowMeter::BandList* FindBandList(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowSession::GroupList* FindGroupList(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowSession::GroupList* FindGroupList(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowGroup::BucketList* FindBucketList(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowGroup::BucketList* FindBucketList(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowBucket::ActionList* FindBucketActionList(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowBucket::ActionList* FindBucketActionList(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowSwitch::PortList* FindSwitchPortList(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowSwitch::PortList* FindSwitchPortList(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowSwitchPort::QueueList* FindSwitchPortQueueList(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowSwitchPort::QueueList* FindSwitchPortQueueList(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowSwitchPort::HostRangeList* FindSwitchHostRangeList(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowSwitchPort::HostRangeList* FindSwitchHostRangeList(const Path& path,
+                                                                           int mode = kMatchExact) const;
     ConfigOpenFlowSwitch::TableList* FindSwitchTableList(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowSwitch::TableList* FindSwitchTableList(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowSwitch::PacketInList* FindSwitchPacketInList(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowSwitch::PacketInList* FindSwitchPacketInList(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowSwitch::ChannelList* FindSwitchOFChannelList(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowSwitch::ChannelList* FindSwitchOFChannelList(const Path& path, int mode = kMatchExact) const;
     ConfigOpenFlowSwitchOFChannel::AuxiliaryList* FindSwitchAuxiliaryConnectionList(const Path& path,
-                                                                                  int mode = kMatchExact);
+                                                                                    int mode = kMatchExact);
+    const ConfigOpenFlowSwitchOFChannel::AuxiliaryList* FindSwitchAuxiliaryConnectionList(const Path& path,
+                                                                                          int mode = kMatchExact) const;
     ConfigOpenFlowSwitch::GroupFeatureList* FindSwitchGroupFeatureList(const Path& path, int mode = kMatchExact);
+    const ConfigOpenFlowSwitch::GroupFeatureList* FindSwitchGroupFeatureList(const Path& path,
+                                                                             int mode = kMatchExact) const;
 
 private:
     friend struct ServerRows;
@@ -152,6 +255,8 @@ private:
     bool statGroupEnabled = false;
     std::shared_ptr<Hooks> hooks;
     const EmProto_EInterfaceTable* interfaceTable = nullptr;
+    EmProto_ECommandLog commandLog;
+    int32_t stateValue = 1;
 };
 
 }  // namespace OpenFlow

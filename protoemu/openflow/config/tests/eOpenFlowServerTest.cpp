@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "eInterfaceItem.h"
+#include "eInterfaceTable.h"
 #include "eOpenFlowServer.h"
 #include "eOpenFlowSwitchLearnedParam.h"
 #include "eOpenFlowTraffic.h"
 #include "openflowConfigTestSupport.h"
+#include "recordingFilterManager.h"
 
 using namespace OpenFlow;
 using namespace openflowconfigtest;
@@ -220,4 +223,199 @@ TEST(OpenFlowServer, FindsInBothModes)
     EXPECT_NE(s.FindSwitchAuxiliaryConnectionList({101, 2, 102, 1, 118, 1, 128, 1, 101}), nullptr);
     // The caller's path is not changed.
     EXPECT_EQ(interfacePlus, (Path{101, 1, 102, 1, 9}));
+}
+
+namespace {
+
+EmProto_EInterfaceItem PortItem(const std::string& description)
+{
+    EmProto_EInterfaceItem item;
+    item.SetDescription(description);
+    return item;
+}
+
+}  // namespace
+
+TEST(OpenFlowServer, InterfacesReachTheirPortInterfaceThroughTheRoot)
+{
+    EmProto_EInterfaceTable table;
+    const uint32_t first = table.AddInterface(PortItem("ProtocolInterface - 1:01 - 1"));
+    const uint32_t unnamed = table.AddInterface(PortItem(""));
+    Server s = FixtureTree();
+    ConfigOpenFlowDevice& device = *s.FindDevice({101, 1});
+    ConfigOpenFlowInterface& iface = *s.FindInterface({101, 1, 102, 1});
+    EXPECT_EQ(device.GetServer(), &s);
+    EXPECT_EQ(iface.GetServer(), &s);
+    EXPECT_EQ(iface.GetDevice(), &device);
+
+    // No table yet: nothing is found, whatever the id.
+    iface.SetInterfaceId(first);
+    EXPECT_EQ(s.GetPortInterface(first), nullptr);
+    EXPECT_EQ(iface.GetInterfaceItem(), nullptr);
+    EXPECT_EQ(iface.GetInterfaceItemDescription(), nullptr);
+
+    s.SetInterfaceTable(&table);
+    EXPECT_EQ(s.GetPortInterface(first), table.GetInterface(first));
+    EXPECT_EQ(device.GetInterfaceItem(unnamed), table.GetInterface(unnamed));
+    EXPECT_EQ(iface.GetInterfaceItem(), table.GetInterface(first));
+    ASSERT_NE(iface.GetInterfaceItemDescription(), nullptr);
+    EXPECT_EQ(*iface.GetInterfaceItemDescription(), "ProtocolInterface - 1:01 - 1");
+    // An item without a description is still an item: the handler refuses
+    // to enable such an interface on the empty text.
+    iface.SetInterfaceId(unnamed);
+    ASSERT_NE(iface.GetInterfaceItemDescription(), nullptr);
+    EXPECT_TRUE(iface.GetInterfaceItemDescription()->empty());
+    iface.SetInterfaceId(unnamed + 7);
+    EXPECT_EQ(iface.GetInterfaceItem(), nullptr);
+    EXPECT_EQ(iface.GetInterfaceItemDescription(), nullptr);
+
+    // A copy of the root is the root of its own devices and keeps the table.
+    Server copy;
+    copy.SetInterfaceTable(&table);
+    copy = s;
+    EXPECT_EQ(copy.FindInterface({101, 1, 102, 1})->GetServer(), &copy);
+    EXPECT_EQ(copy.FindDevice({101, 2})->GetInterfaceItem(first), table.GetInterface(first));
+
+    // Outside a tree there is no root to ask.
+    ConfigOpenFlowDevice alone;
+    ConfigOpenFlowInterface loose;
+    loose.SetInterfaceId(first);
+    EXPECT_EQ(alone.GetServer(), nullptr);
+    EXPECT_EQ(alone.GetInterfaceItem(first), nullptr);
+    EXPECT_EQ(loose.GetServer(), nullptr);
+    EXPECT_EQ(loose.GetInterfaceItem(), nullptr);
+    EXPECT_EQ(loose.GetInterfaceItemDescription(), nullptr);
+}
+
+TEST(OpenFlowServer, FilterPortOpensAndClosesTcpThenUdp)
+{
+    RecordingFilterManager filters;
+    Server::AddFilterPort(filters, 6653);
+    Server::RemoveFilterPort(filters, 6633);
+    EXPECT_EQ(filters.calls, (std::vector<std::string>{"add tcp 6653", "add udp 6653", "remove tcp 6633",
+                                                       "remove udp 6633"}));
+}
+
+TEST(OpenFlowServer, StateValueMarks)
+{
+    struct Case {
+        int32_t before;
+        bool mark;
+        int32_t after;
+    };
+    const Case cases[] = {{1, true, 3},  {2, true, 3},  {3, true, 3},   {9, true, 9},  {-4, true, 3},
+                          {1, false, 1}, {2, false, 2}, {3, false, 2}, {9, false, 2}, {-4, false, -4}};
+    for (const Case& c : cases) {
+        Server s;
+        s.SetStateValue(c.before);
+        s.MarkState(c.mark);
+        EXPECT_EQ(s.GetStateValue(), c.after) << c.before << " " << c.mark;
+        EXPECT_EQ(s.IsStateMarked(), c.after > 2) << c.before << " " << c.mark;
+    }
+}
+
+TEST(OpenFlowServer, CommandLogAndStateValueAcrossCopiesAndResets)
+{
+    const Server s = FixtureTree();
+    EXPECT_EQ(s.GetStateValue(), 1);
+    EXPECT_EQ(s.GetCommandLog().GetSize(), 0u);
+    EXPECT_EQ(s.GetCommandLog().GetHeaderWord(), 1);
+
+    Server target;
+    const auto fill = [&target] {
+        target.GetCommandLog().AddCommand(Server::kProtocolType, ESingleCommand());
+        target.GetCommandLog().SetHeaderWord(5);
+        target.SetStateValue(7);
+    };
+    fill();
+    target = s;
+    EXPECT_EQ(target.GetCommandLog().GetSize(), 0u);
+    EXPECT_EQ(target.GetCommandLog().GetHeaderWord(), 1);
+    EXPECT_EQ(target.GetStateValue(), 7);
+    const Server copy(target);
+    EXPECT_EQ(copy.GetStateValue(), 1);
+
+    fill();
+    target.ResetToDefaults();
+    EXPECT_EQ(target.GetCommandLog().GetSize(), 0u);
+    EXPECT_EQ(target.GetCommandLog().GetHeaderWord(), 1);
+    EXPECT_EQ(target.GetStateValue(), 1);
+    // Neither is part of the archive.
+    fill();
+    EXPECT_EQ(ArchiveText(target), ArchiveText(Server()));
+}
+
+TEST(OpenFlowServer, ConstFindsReachTheSameObjects)
+{
+    Server s = FixtureTree();
+    const Server& view = s;
+    constexpr int kPrefix = Server::kMatchPrefix;
+    const Path port = {101, 2, 102, 1, 118, 1, 112, 1};
+    const Path bucketAction = {101, 1, 102, 1, 102, 1, 124, 1, 101, 1, 101, 1};
+    EXPECT_EQ(view.FindDevice({101, 2}), s.FindDevice({101, 2}));
+    EXPECT_EQ(view.FindSwitchPort(port), s.FindSwitchPort(port));
+    EXPECT_NE(view.FindSwitchPort(port), nullptr);
+    EXPECT_EQ(view.FindBucketAction(bucketAction), s.FindBucketAction(bucketAction));
+    EXPECT_EQ(view.FindInterface({101, 1, 102, 1, 9}), nullptr);
+    EXPECT_EQ(view.FindInterface({101, 1, 102, 1, 9}, kPrefix), s.FindInterface({101, 1, 102, 1}));
+    EXPECT_EQ(view.FindDeviceList({101}), &view.GetDevices());
+    EXPECT_EQ(view.FindSwitchHostRangeList(port), &s.FindSwitchPort(port)->GetHostRanges());
+}
+
+TEST(OpenFlowServer, ModifyDeviceKeepsItsPlace)
+{
+    Server s = FixtureTree();
+    ConfigOpenFlowDevice replacement = *s.FindDevice({101, 2});
+    replacement.SetDescription("replaced");
+    EXPECT_TRUE(s.ModifyDevice(1, replacement));
+    ConfigOpenFlowDevice& stored = *s.FindDevice({101, 1});
+    EXPECT_EQ(stored.GetDescription(), "replaced");
+    EXPECT_EQ(stored.GetRole(), ConfigOpenFlowDevice::kSwitchRole);
+    EXPECT_EQ(stored.GetLocalId(), 1u);
+    EXPECT_EQ(stored.GetServer(), &s);
+    EXPECT_FALSE(s.ModifyDevice(9, replacement));
+    EXPECT_EQ(s.GetDevices().GetCount(), 2u);
+
+    std::vector<std::string> log;
+    s.RegisterHooks("a", std::make_shared<Notices>(log, "a"));
+    EXPECT_TRUE(s.ApplyEnabled(true));
+    EXPECT_FALSE(s.ApplyEnabled(false));
+    EXPECT_EQ(log, (std::vector<std::string>{"a attached", "a enabled 1 was 0", "a enabled 0 was 1"}));
+}
+
+TEST(OpenFlowServer, TheHandlersNamesFindTheSameObjects)
+{
+    Server s = FixtureTree();
+    constexpr int kPrefix = Server::kMatchPrefix;
+    const Path session = {101, 1, 102, 1, 102, 1};
+    const auto below = [&session](std::initializer_list<uint32_t> rest) {
+        Path p = session;
+        p.insert(p.end(), rest);
+        return p;
+    };
+    const Path flowRange = below({101, 1});
+    const Path tableRange = below({114, 1, 101, 1});
+    const Path meter = below({123, 1});
+    const Path group = below({124, 1});
+    const Path auxiliary = {101, 2, 102, 1, 118, 1, 128, 1, 101, 1};
+    s.FindSwitchOFChannel({101, 2, 102, 1, 118, 1, 128, 1})
+        ->AddAuxiliaryConnection(ConfigOpenFlowSwitchAuxiliaryConnection());
+    constexpr int kExact = Server::kMatchExact;
+    for (int mode : {kExact, kPrefix}) {
+        EXPECT_NE(s.FindFlowRange(flowRange, mode), nullptr);
+        EXPECT_EQ(s.FindFlowRange(flowRange, mode), s.FindFlowgridMatch(flowRange, mode));
+        EXPECT_NE(s.FindTableFlowRange(tableRange, mode), nullptr);
+        EXPECT_EQ(s.FindTableFlowRange(tableRange, mode), s.FindControllerTableFlowRange(tableRange, mode));
+        EXPECT_NE(s.FindControllerMeter(meter, mode), nullptr);
+        EXPECT_EQ(s.FindControllerMeter(meter, mode), s.FindMeter(meter, mode));
+        EXPECT_NE(s.FindControllerGroup(group, mode), nullptr);
+        EXPECT_EQ(s.FindControllerGroup(group, mode), s.FindGroup(group, mode));
+        EXPECT_NE(s.FindSwitchAuxConnection(auxiliary, mode), nullptr);
+        EXPECT_EQ(s.FindSwitchAuxConnection(auxiliary, mode), s.FindSwitchAuxiliaryConnection(auxiliary, mode));
+    }
+    // A path that goes on below the object: none in exact mode only.
+    const Path deeper = below({123, 1, 101, 1});
+    EXPECT_EQ(s.FindControllerMeter(deeper), nullptr);
+    EXPECT_EQ(s.FindControllerMeter(deeper, kPrefix), s.FindMeter(meter));
+    EXPECT_EQ(s.FindControllerGroup(meter), nullptr);
 }
