@@ -1,0 +1,108 @@
+// The field-table suite over the CFM parameter blocks: defaults as the
+// tables give them, every row written and read back, every edit id and its
+// clamp, unknown ids refused, copies, swaps and resets, cut archives.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "cfmTestSupport.h"
+#include "configFieldsSuite.h"
+
+using namespace cfmtest;
+
+template <>
+struct ConfigFieldsCase<ConfigCFMAIS> {
+    static ConfigCFMAIS Fields() { return AisFields(); }
+    static const char* Defaults() { return "aisFlags = 10\naisMacAddress = 00:00:00:00:00:00\n"; }
+    static std::set<std::string> Unset() { return {}; }
+    static std::set<std::string> Coupled() { return {}; }
+};
+template <>
+struct ConfigFieldsCase<ConfigCFMLCK> {
+    static ConfigCFMLCK Fields() { return LckFields(); }
+    static const char* Defaults() { return "lckFlags = 10\nlckMacAddress = 00:00:00:00:00:00\n"; }
+    static std::set<std::string> Unset() { return {}; }
+    static std::set<std::string> Coupled() { return {}; }
+};
+template <>
+struct ConfigFieldsCase<ConfigCFMTST> {
+    static ConfigCFMTST Fields() { return TstFields(); }
+    static const char* Defaults() { return R"(tstFrameSize = 64
+tstFrameSizeStep = 1
+tstIntervalStep = 1
+tstFlags = 65
+tstInterval = 100
+tstCount = 1
+tstLimit = 2147483647
+tstMacAddress = 00:00:00:00:00:00
+)"; }
+    static std::set<std::string> Unset() { return {}; }
+    // The room for the step is what the frame size leaves.
+    static std::set<std::string> Coupled() { return {}; }
+};
+template <>
+struct ConfigFieldsCase<ConfigCFMLM> {
+    static ConfigCFMLM Fields() { return LmFields(); }
+    static const char* Defaults() { return R"(lmInterval = 100
+lmCount = 0
+lmTimeout = 100
+lmAux1 = 0
+lmAux2 = 0
+lmFlags = 1
+lmMacAddress = 00:00:00:00:00:00
+lmPairValue = {1, 1, 1, 1, 1}
+lmPairShort = {1, 1, 1, 1, 1}
+)"; }
+    static std::set<std::string> Unset() { return {}; }
+    // A new interval may pull the timeout down; the timeout is bound by
+    // the interval.
+    static std::set<std::string> Coupled() { return {"lmInterval", "lmTimeout"}; }
+};
+template <>
+struct ConfigFieldsCase<ConfigOptionalTLV> {
+    static ConfigOptionalTLV Fields() { return OptionalTlvFields(); }
+    static const char* Defaults() { return R"(tlvFlags = 15
+chassisIdSubtype = 4
+chassisIdLength = 6
+mgmtAddrDomainLength = 22
+mgmtAddrLength = 6
+dataTlvLength = 4
+orgSpecificTlvLength = 4
+chassisId = [1 6 \x00\x00\x00\x00\x00\x00]
+mgmtAddrDomain = [1 22 Management Addr Domain]
+mgmtAddr = [1 6 \x01\x02\x03\x03\x04\x05]
+dataTlvValue = [1 4 Data]
+orgSpecificTlvValue = [1 4 \x00\x00\x00\x00]
+)"; }
+    static std::set<std::string> Unset() { return {}; }
+    static std::set<std::string> Coupled() { return {}; }
+};
+template <>
+struct ConfigFieldsCase<ConfigPeriodicOAMParams> {
+    static ConfigPeriodicOAMParams Fields() { return PeriodicOamFields(); }
+    static const char* Defaults() { return R"(ltmTtl = 64
+ltInterval = 60
+lbInterval = 60
+dmInterval = 60
+ltCount = 0
+lbCount = 0
+dmCount = 0
+ltTimeout = 30
+lbTimeout = 30
+dmTimeout = 30
+)"; }
+    static std::set<std::string> Unset() { return {}; }
+    static std::set<std::string> Coupled() { return {}; }
+};
+template <>
+struct ConfigFieldsCase<ConfigPriorityParams> {
+    static ConfigPriorityParams Fields() { return PriorityFields(); }
+    static const char* Defaults() { return "priority = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}\n"; }
+    static std::set<std::string> Unset() { return {}; }
+    static std::set<std::string> Coupled() { return {}; }
+};
+
+using CFMBlockClasses = testing::Types<ConfigCFMAIS, ConfigCFMLCK, ConfigCFMTST, ConfigCFMLM, ConfigOptionalTLV,
+                                       ConfigPeriodicOAMParams, ConfigPriorityParams>;
+INSTANTIATE_TYPED_TEST_SUITE_P(CFMBlocks, ConfigFieldsSuite, CFMBlockClasses);

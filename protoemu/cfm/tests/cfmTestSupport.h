@@ -1,0 +1,130 @@
+// Objects of the CFM configuration classes with every field off its
+// default, for the tests of the folder.
+#pragma once
+
+#include <string>
+
+#include "eArchive.h"
+#include "eConfigCFMBlocks.h"
+#include "testArchiveUtil.h"
+
+namespace cfmtest {
+
+using namespace CFM;
+
+inline EmProto_EBlob Bytes(std::initializer_list<unsigned char> bytes)
+{
+    return EmProto_EBlob(std::data(bytes), static_cast<unsigned>(bytes.size()));
+}
+
+inline std::string Hex(const EmProto_EBlob& blob) { return blob.ToHexString(); }
+
+// The archive of `value` through its own writer.
+template <class T>
+std::string Archive(const T& value)
+{
+    EmProto_EArchive ar = TestWriter();
+    value.SerializeOut(ar);
+    return ar.ToText();
+}
+
+template <class T>
+T ReadArchive(const std::string& text)
+{
+    T value;
+    EmProto_EArchive ar = TestReader(text);
+    value.SerializeIn(ar);
+    return value;
+}
+
+// An edit of one id with the archive text of its value.
+template <class T>
+bool Edit(T& object, uint32_t id, const std::string& value)
+{
+    const std::vector<uint32_t> path = {id};
+    EmProto_EArchive ar = TestReader(value);
+    return object.ProcessEdit(path.begin(), path.end(), ar);
+}
+
+inline ConfigCFMAIS AisFields()
+{
+    ConfigCFMAIS a;
+    a.SetAisFlags(0x15);
+    a.SetAisMacAddress(EmProto_EMACAddress("00:11:22:33:44:55"));
+    return a;
+}
+
+inline ConfigCFMLCK LckFields()
+{
+    ConfigCFMLCK l;
+    l.SetLckFlags(0x35);
+    l.SetLckMacAddress(EmProto_EMACAddress("00:11:22:33:44:66"));
+    return l;
+}
+
+inline ConfigCFMTST TstFields()
+{
+    ConfigCFMTST t;
+    t.SetTstInterval(300);
+    t.SetTstFlags(0x1BE);
+    t.SetTstCount(7);
+    t.SetTstLimit(9);
+    t.SetTstMacAddress(EmProto_EMACAddress("00:11:22:33:44:77"));
+    t.SetTstFrameSize(128);
+    t.SetTstFrameSizeStep(4);
+    t.SetTstIntervalStep(3);
+    return t;
+}
+
+inline ConfigCFMLM LmFields()
+{
+    ConfigCFMLM m;
+    const std::string values = "500 3 11 12 13 14 15 21 400 22 23 24 25 31 32 14 ";
+    EmProto_EArchive ar = TestReader("1 " + values + ArchiveText(EmProto_EMACAddress("00:11:22:33:44:88")));
+    m.SerializeIn(ar);
+    return m;
+}
+
+inline ConfigOptionalTLV OptionalTlvFields()
+{
+    ConfigOptionalTLV o;
+    o.SetOrgSpecificTlv(true);
+    o.SetSenderIdTlv(false);
+    o.SetChassisIdSubtype(7);
+    o.SetChassisIdLength(3);
+    o.SetChassisId(Bytes({1, 2, 3}));
+    o.SetMgmtAddrDomainLength(2);
+    o.SetMgmtAddrDomain(Bytes({9, 8}));
+    o.SetMgmtAddrLength(4);
+    o.SetMgmtAddr(Bytes({10, 0, 0, 1}));
+    o.SetDataTlvLength(1);
+    o.SetDataTlvValue(Bytes({0x5A}));
+    o.SetOrgSpecificTlvLength(5);
+    o.SetOrgSpecificTlvValue(Bytes({0, 0x80, 0xC2, 1, 2}));
+    return o;
+}
+
+inline ConfigPeriodicOAMParams PeriodicOamFields()
+{
+    ConfigPeriodicOAMParams p;
+    p.SetLtmTtl(9);
+    p.SetLtInterval(10);
+    p.SetLtTimeout(5);
+    p.SetLtCount(1);
+    p.SetLbInterval(20);
+    p.SetLbTimeout(6);
+    p.SetLbCount(2);
+    p.SetDmInterval(40);
+    p.SetDmTimeout(7);
+    p.SetDmCount(3);
+    return p;
+}
+
+inline ConfigPriorityParams PriorityFields()
+{
+    ConfigPriorityParams p;
+    for (unsigned i = 0; i < ConfigPriorityParams::kCount; ++i) p.SetPriority(i, static_cast<uint8_t>(i % 7 + 1));
+    return p;
+}
+
+}  // namespace cfmtest
