@@ -206,7 +206,7 @@ ConfigOptionalTLV::ConfigOptionalTLV()
 {
 }
 
-void ConfigOptionalTLV::FitBlob(EmProto_EBlob& blob, unsigned n)
+void FitBlob(EmProto_EBlob& blob, unsigned n)
 {
     if (n < blob.GetSize()) {
         blob.Truncate(n);

@@ -53,6 +53,13 @@ constexpr Word WithFlagPart(Word word, unsigned shift, unsigned bits, unsigned v
     return static_cast<Word>((static_cast<unsigned>(word) & ~mask) | ((value << shift) & mask));
 }
 
+// The blob cut to its first n bytes, or zero-padded at its end to n bytes
+// (an empty blob becomes n zero bytes; n = 0 releases its buffer).
+void FitBlob(EmProto_EBlob& blob, unsigned n);
+
+// The longest TLV value a CFM PDU carries in its 1500-byte payload.
+inline constexpr uint16_t kMaxTlvLength = 1488;
+
 // Alarm indication signal (Y.1731 7.4).
 class ConfigCFMAIS : public EmProto_eHal::ConfigComponent {
 public:
@@ -287,7 +294,6 @@ private:
 class ConfigOptionalTLV : public EmProto_eHal::ConfigComponent {
 public:
     static constexpr int kVersion = 1;
-    static constexpr uint16_t kMaxTlvLength = 1488;
     // An organization-specific TLV holds at least its OUI and subtype.
     static constexpr EmProto_eHal::FieldClamp kDataLengthRule{.max = kMaxTlvLength};
     static constexpr EmProto_eHal::FieldClamp kOrgLengthRule{.min = 4, .max = kMaxTlvLength};
@@ -360,9 +366,6 @@ public:
     void SetOrgSpecificTlvLength(uint16_t length);
     const EmProto_EBlob& GetOrgSpecificTlvValue() const { return m_orgSpecificTlvValue; }
     void SetOrgSpecificTlvValue(const EmProto_EBlob& bytes);
-
-    // The blob cut to its first n bytes, or zero-padded at its end to n.
-    static void FitBlob(EmProto_EBlob& blob, unsigned n);
 
 private:
     uint16_t m_tlvFlags = kSenderIdTlv | kTlv1 | kTlv2 | kDataTlv;

@@ -440,3 +440,89 @@ TEST(CFMBlocks, UnknownVersionsAreRefused)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CFMCustomTLV, LengthAndValueAreFittedToEachOther)
+{
+    ConfigCustomTLV c;
+    c.SetLength(2000);
+    EXPECT_EQ(c.GetCustomTlvLength(), 1488u);
+    EXPECT_EQ(c.GetCustomTlvValue().GetSize(), 1488u);
+    ConfigCustomTLV d;
+    d.SetLength(3);
+    d.SetValue(Bytes({1, 2, 3}));
+    d.SetLength(5);
+    EXPECT_EQ(Hex(d.GetCustomTlvValue()), Hex(Bytes({1, 2, 3, 0, 0})));
+    d.SetLength(2);
+    EXPECT_EQ(Hex(d.GetCustomTlvValue()), Hex(Bytes({1, 2})));
+    ConfigCustomTLV e;
+    e.SetValue(Bytes({1, 2, 3, 4}));
+    EXPECT_TRUE(e.GetCustomTlvValue().IsEmpty());
+    // The edits go through the same rules.
+    EXPECT_TRUE(Edit(e, ConfigCustomTLV::kFieldLength, "2000 "));
+    EXPECT_EQ(e.GetCustomTlvLength(), 1488u);
+    EXPECT_TRUE(Edit(e, ConfigCustomTLV::kFieldLength, "2 "));
+    EXPECT_TRUE(Edit(e, ConfigCustomTLV::kFieldValue, ArchiveText(Bytes({7, 8, 9}))));
+    EXPECT_EQ(Hex(e.GetCustomTlvValue()), Hex(Bytes({7, 8})));
+}
+
+// The component part comes first; the value is read as it stands.
+TEST(CFMCustomTLV, ArchiveKeepsTheValueAsRead)
+{
+    ConfigCustomTLV c = CustomTlvFields();
+    c.SetName("tlv");
+    c.SetLocalId(4);
+    const std::string bytes = Archive(c);
+    EXPECT_EQ(bytes.find(ArchiveText(EmProto_eHal::ConfigComponent(c))), 0u);
+    const ConfigCustomTLV r = ReadArchive<ConfigCustomTLV>(bytes);
+    EXPECT_EQ(r.GetName(), "tlv");
+    EXPECT_EQ(r.GetLocalId(), 4u);
+    const std::string component = ArchiveText(EmProto_eHal::ConfigComponent(c));
+    const ConfigCustomTLV loose =
+        ReadArchive<ConfigCustomTLV>(component + "1 5 0 2 " + ArchiveText(Bytes({1, 2, 3, 4})));
+    EXPECT_EQ(loose.GetCustomTlvLength(), 2u);
+    EXPECT_EQ(loose.GetCustomTlvValue().GetSize(), 4u);
+    EXPECT_EQ(SerializeErrorOf([&] { ReadArchive<ConfigCustomTLV>(component + "2 "); }),
+              "CFM::ConfigCustomTLV::SerializeIn");
+}
+
+TEST(CFMLearnedInfoRequest, DefaultsAndReset)
+{
+    CFMLearnedInfoRequestParams p;
+    EXPECT_EQ(p.reqTimeout, 5000u);
+    EXPECT_EQ(p.reqCount, 1u);
+    EXPECT_EQ(p.reqTtl, 64u);
+    EXPECT_EQ(p.reqSelection + p.reqDmValue + p.reqDmKind + p.reqFilter1 + p.reqFilter2 + p.reqLbValue +
+                  p.reqMepId1 + p.reqMepId2 + p.reqLmValue + p.reqSpareValue + p.reqNameFormat + p.reqNameLength +
+                  p.reqFlags,
+              0u);
+    EXPECT_TRUE(p.reqName.empty());
+    EXPECT_TRUE(p.reqMacAddress1.IsZero());
+    p.reqTimeout = 10;
+    p.reqName = "ma";
+    p.reqMacAddress2 = EmProto_EMACAddress("00:00:5e:00:53:01");
+    const CFMLearnedInfoRequestParams copy = p;
+    EXPECT_EQ(copy.reqName, "ma");
+    EXPECT_EQ(copy.reqMacAddress2, p.reqMacAddress2);
+    p.Reset();
+    EXPECT_EQ(p.reqTimeout, 5000u);
+    EXPECT_TRUE(p.reqName.empty());
+    EXPECT_TRUE(p.reqMacAddress2.IsZero());
+}
+
+// What a version-6 bridge archive carries is read past whole.
+TEST(CFMLearnedInfoRequest, LegacyRecordIsReadToItsEnd)
+{
+    const std::string bytes = LegacyInputArchive();
+    CProtocolCFMLearnedInfoInput r;
+    EmProto_EArchive ar = TestReader(bytes + "77 ");
+    r.SerializeIn(ar);
+    EXPECT_EQ(ar.Remaining(), 3u);
+    EXPECT_EQ(Archive(r), bytes);
+    EXPECT_EQ(Archive(CProtocolCFMLearnedInfoInput()).substr(0, 24), "1 0 0 0 0 33024 33024 33");
+    EXPECT_EQ(SerializeErrorOf([] { ReadArchive<CProtocolCFMLearnedInfoInput>("2 "); }),
+              "CFM::CProtocolCFMLearnedInfoInput::SerializeIn");
+}
+
+}  // namespace

@@ -103,6 +103,31 @@ struct ConfigFieldsCase<ConfigPriorityParams> {
     static std::set<std::string> Coupled() { return {}; }
 };
 
+template <>
+struct ConfigFieldsCase<ConfigCustomTLV> {
+    static ConfigCustomTLV Fields() { return CustomTlvFields(); }
+    static const char* Defaults() { return "customTlvType = 0\ncustomTlvFlags = 0\ncustomTlvLength = 0\ncustomTlvValue = [1 0]\n"; }
+    static std::set<std::string> Unset() { return {}; }
+    // A new length cuts or pads the value, a value is fitted to the length.
+    static std::set<std::string> Coupled() { return {"customTlvLength", "customTlvValue"}; }
+};
+template <>
+struct ConfigFieldsCase<CProtocolCFMLearnedInfoInput> {
+    static CProtocolCFMLearnedInfoInput Fields() { return LegacyInputFields(); }
+    static const char* Defaults() { return R"(head = {0, 0, 0, 0, 33024, 33024, 33024, 0}
+text = ""
+middle = {1, 1, 1, 0, 0, 0}
+macA = 00:00:00:00:00:00
+macB = 00:00:00:00:00:00
+tail = {64, 5000, 0, 0, 0, 2, 2, 2, 3, 3, 0, 0, 0}
+byte = 0
+last = 0
+)"; }
+    static std::set<std::string> Unset() { return {}; }
+    static std::set<std::string> Coupled() { return {}; }
+};
+
 using CFMBlockClasses = testing::Types<ConfigCFMAIS, ConfigCFMLCK, ConfigCFMTST, ConfigCFMLM, ConfigOptionalTLV,
-                                       ConfigPeriodicOAMParams, ConfigPriorityParams>;
+                                       ConfigPeriodicOAMParams, ConfigPriorityParams, ConfigCustomTLV,
+                                       CProtocolCFMLearnedInfoInput>;
 INSTANTIATE_TYPED_TEST_SUITE_P(CFMBlocks, ConfigFieldsSuite, CFMBlockClasses);

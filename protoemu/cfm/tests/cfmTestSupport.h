@@ -6,6 +6,7 @@
 
 #include "eArchive.h"
 #include "eConfigCFMBlocks.h"
+#include "eConfigCFMRecords.h"
 #include "testArchiveUtil.h"
 
 namespace cfmtest {
@@ -126,5 +127,25 @@ inline ConfigPriorityParams PriorityFields()
     for (unsigned i = 0; i < ConfigPriorityParams::kCount; ++i) p.SetPriority(i, static_cast<uint8_t>(i % 7 + 1));
     return p;
 }
+
+inline ConfigCustomTLV CustomTlvFields()
+{
+    ConfigCustomTLV c;
+    c.SetCustomTlvType(0x1F);
+    c.SetCustomTlvFlags(3);
+    c.SetLength(3);
+    c.SetValue(Bytes({1, 2, 3}));
+    return c;
+}
+
+// An old request record with every word off its default.
+inline std::string LegacyInputArchive()
+{
+    return "1 9 9 9 9 9 9 9 9 " + ArchiveText(std::string("old")) + "9 9 9 9 9 9 " +
+           ArchiveText(EmProto_EMACAddress("00:00:5e:00:53:01")) + ArchiveText(EmProto_EMACAddress("00:00:5e:00:53:02")) +
+           "9 9 9 9 9 9 9 9 9 9 9 9 9 7 8 ";
+}
+
+inline CProtocolCFMLearnedInfoInput LegacyInputFields() { return ReadArchive<CProtocolCFMLearnedInfoInput>(LegacyInputArchive()); }
 
 }  // namespace cfmtest
