@@ -12,12 +12,11 @@ using namespace cfmtest;
 
 namespace {
 
-const std::string kZeroMac = ArchiveText(EmProto_EMACAddress());
 
 TEST(CFMAlarmBlocks, DefaultsArchiveTheirFlagByteAndAZeroAddress)
 {
-    EXPECT_EQ(Archive(ConfigCFMAIS()), "1 10 " + kZeroMac);
-    EXPECT_EQ(Archive(ConfigCFMLCK()), "1 10 " + kZeroMac);
+    EXPECT_EQ(Archive(ConfigCFMAIS()), "1 10 " + ZeroMac());
+    EXPECT_EQ(Archive(ConfigCFMLCK()), "1 10 " + ZeroMac());
 }
 
 // The mode and enable edits carry a token of which only the low bits count;
@@ -128,7 +127,7 @@ TEST(CFMTestSignal, FlagEditsPlaceTheirBits)
 
 TEST(CFMTestSignal, VersionOneArchiveHoldsFlagsAndSecondsInABytesEach)
 {
-    const ConfigCFMTST t = ReadArchive<ConfigCFMTST>("1 1 5 7 9 " + kZeroMac);
+    const ConfigCFMTST t = ReadArchive<ConfigCFMTST>("1 1 5 7 9 " + ZeroMac());
     EXPECT_EQ(t.GetTstFlags(), 1u);
     EXPECT_EQ(t.GetTstInterval(), 5000u);
     EXPECT_EQ(t.GetTstCount(), 7u);
@@ -137,8 +136,8 @@ TEST(CFMTestSignal, VersionOneArchiveHoldsFlagsAndSecondsInABytesEach)
     EXPECT_EQ(t.GetTstFrameSizeStep(), 1u);
     EXPECT_EQ(t.GetTstIntervalStep(), 1u);
     // 200 seconds do not fit the 16-bit interval in milliseconds.
-    EXPECT_EQ(ReadArchive<ConfigCFMTST>("1 1 200 7 9 " + kZeroMac).GetTstInterval(), 65535u);
-    EXPECT_EQ(Archive(t), "2 64 1 1 1 5000 7 9 " + kZeroMac);
+    EXPECT_EQ(ReadArchive<ConfigCFMTST>("1 1 200 7 9 " + ZeroMac()).GetTstInterval(), 65535u);
+    EXPECT_EQ(Archive(t), "2 64 1 1 1 5000 7 9 " + ZeroMac());
 }
 
 TEST(CFMLossMeasurement, IntervalAndTimeoutRules)
@@ -244,7 +243,7 @@ TEST(CFMLossMeasurement, ArchiveOrder)
     EXPECT_EQ(m.GetLmAux1(), 31u);
     EXPECT_EQ(m.GetLmAux2(), 32u);
     EXPECT_EQ(m.GetLmFlags(), 14u);
-    EXPECT_EQ(Archive(ConfigCFMLM()), "1 100 0 1 1 1 1 1 1 100 1 1 1 1 0 0 1 " + kZeroMac);
+    EXPECT_EQ(Archive(ConfigCFMLM()), "1 100 0 1 1 1 1 1 1 100 1 1 1 1 0 0 1 " + ZeroMac());
 }
 
 TEST(CFMOptionalTLV, DefaultArchive)

@@ -127,7 +127,51 @@ last = 0
     static std::set<std::string> Coupled() { return {}; }
 };
 
+template <>
+struct ConfigFieldsCase<ConfigCFMMacRange> {
+    static ConfigCFMMacRange Fields() { return MacRangeFields(); }
+    static const char* Defaults() { return R"(firstMacAddress = 00:00:00:00:00:00
+secondMacAddress = 00:00:00:00:00:00
+macCount = 1
+macRangeValue = 0
+)"; }
+    static std::set<std::string> Unset() { return {}; }
+    static std::set<std::string> Coupled() { return {}; }
+};
+template <>
+struct ConfigFieldsCase<ConfigCFMMultiMDLevel> {
+    static ConfigCFMMultiMDLevel Fields() { return MdLevelFields(); }
+    // An empty name becomes the default name.
+    static std::set<std::string> CoupledNames() { return {"mdName"}; }
+    static const char* Defaults() { return R"(mdLevelBits = 32
+mdName = ""
+)"; }
+    static std::set<std::string> Unset() { return {}; }
+    static std::set<std::string> Coupled() { return CoupledNames(); }
+};
+template <>
+struct ConfigFieldsCase<ConfigCFMVlan> {
+    static ConfigCFMVlan Fields() { return VlanFields(); }
+    static const char* Defaults() { return R"(vlan = [1 0 2164260865 2164260865]
+MacRangeList = [17829889 0 17829889 0 1 4294967295 0]
+)"; }
+    static std::set<std::string> Unset() { return {}; }
+    static std::set<std::string> Coupled() { return {}; }
+};
+template <>
+struct ConfigFieldsCase<ConfigCFMTrunkMacRange> {
+    static ConfigCFMTrunkMacRange Fields() { return TrunkMacRangeFields(); }
+    static const char* Defaults() { return R"(vlanEnabled = false
+isid = 0
+vlan = [1 0 2164260865 2164260865]
+macRange = [3 3 0 0 0 0 0 1 386994449 1 6 \x00\x00\x00\x00\x00\x00386994449 1 6 \x00\x00\x00\x00\x00\x001 0]
+)"; }
+    static std::set<std::string> Unset() { return {}; }
+    static std::set<std::string> Coupled() { return {}; }
+};
+
 using CFMBlockClasses = testing::Types<ConfigCFMAIS, ConfigCFMLCK, ConfigCFMTST, ConfigCFMLM, ConfigOptionalTLV,
                                        ConfigPeriodicOAMParams, ConfigPriorityParams, ConfigCustomTLV,
-                                       CProtocolCFMLearnedInfoInput>;
+                                       CProtocolCFMLearnedInfoInput, ConfigCFMMacRange,
+                                       ConfigCFMMultiMDLevel, ConfigCFMVlan, ConfigCFMTrunkMacRange>;
 INSTANTIATE_TYPED_TEST_SUITE_P(CFMBlocks, ConfigFieldsSuite, CFMBlockClasses);

@@ -6,6 +6,7 @@
 
 #include "eArchive.h"
 #include "eConfigCFMBlocks.h"
+#include "eConfigCFMRanges.h"
 #include "eConfigCFMRecords.h"
 #include "testArchiveUtil.h"
 
@@ -17,6 +18,8 @@ inline EmProto_EBlob Bytes(std::initializer_list<unsigned char> bytes)
 {
     return EmProto_EBlob(std::data(bytes), static_cast<unsigned>(bytes.size()));
 }
+
+inline std::string ZeroMac() { return ArchiveText(EmProto_EMACAddress()); }
 
 inline std::string Hex(const EmProto_EBlob& blob) { return blob.ToHexString(); }
 
@@ -147,5 +150,46 @@ inline std::string LegacyInputArchive()
 }
 
 inline CProtocolCFMLearnedInfoInput LegacyInputFields() { return ReadArchive<CProtocolCFMLearnedInfoInput>(LegacyInputArchive()); }
+
+inline ConfigCFMMacRange MacRangeFields()
+{
+    ConfigCFMMacRange r;
+    r.SetFirstMacAddress(EmProto_EMACAddress("00:00:5e:00:53:10"));
+    r.SetSecondMacAddress(EmProto_EMACAddress("00:00:5e:00:53:20"));
+    r.SetMacCount(16);
+    r.SetMacRangeValue(2);
+    return r;
+}
+
+inline ConfigCFMMultiMDLevel MdLevelFields()
+{
+    ConfigCFMMultiMDLevel m;
+    m.SetMdLevel(5);
+    m.SetMdNameFormat(2);
+    m.SetMdName("operator.example");
+    return m;
+}
+
+inline ConfigCFMVlan VlanFields()
+{
+    ConfigCFMVlan v;
+    v.GetVlan().SetFlags(1);
+    v.GetVlan().SetFirstTag(0x88A82064);
+    v.GetVlan().SetSecondTag(0x81000200);
+    v.AddMacRange(MacRangeFields());
+    return v;
+}
+
+inline ConfigCFMTrunkMacRange TrunkMacRangeFields()
+{
+    ConfigCFMTrunkMacRange t;
+    t.SetIsid(0x123456);
+    t.SetVlanEnabled(true);
+    t.GetVlan().SetFlags(1);
+    t.GetVlan().SetFirstTag(0x91000010);
+    t.GetVlan().SetSecondTag(0x81000020);
+    t.GetMacRange() = MacRangeFields();
+    return t;
+}
 
 }  // namespace cfmtest
