@@ -170,8 +170,36 @@ macRange = [3 3 0 0 0 0 0 1 386994449 1 6 \x00\x00\x00\x00\x00\x00386994449 1 6 
     static std::set<std::string> Coupled() { return {}; }
 };
 
+template <>
+struct ConfigFieldsCase<ConfigCFMTrunk> {
+    static ConfigCFMTrunk Fields() { return TrunkFields(); }
+    static const char* Defaults() { return R"(aisParams = [1 10 386994449 1 6 \x00\x00\x00\x00\x00\x00]
+lckParams = [1 10 386994449 1 6 \x00\x00\x00\x00\x00\x00]
+tstParams = [2 64 1 1 65 100 1 2147483647 386994449 1 6 \x00\x00\x00\x00\x00\x00]
+lmParams = [1 100 0 1 1 1 1 1 1 100 1 1 1 1 0 0 1 386994449 1 6 \x00\x00\x00\x00\x00\x00]
+mepOptions = 0
+priorityParams = [2 0 0 0 0 0 0 0 0 0 0]
+periodicOamParams = [1 64 60 60 60 0 0 0 30 30 30]
+optionalTlv = [1 15 4 6 22 6 4 4 1 6 \x00\x00\x00\x00\x00\x001 22 Management Addr Domain1 6 \x01\x02\x03\x03\x04\x051 4 Data1 4 \x00\x00\x00\x00]
+mepOptions2 = 0
+trunkVlanId2 = 1
+PBBTEMacRangeList = [17829889 0 17829889 0 1 4294967295 0]
+mepId = 1
+firstMacAddress = 00:00:00:00:00:00
+secondMacAddress = 00:00:00:00:00:00
+trunkFlags = 2306
+vlanTag = 2164260865
+shortMaName = ""
+mdName = ""
+)"; }
+    static std::set<std::string> Unset() { return {}; }
+    // The second VLAN id is edited only while mepOptions2 allows it; empty
+    // names become the default names.
+    static std::set<std::string> Coupled() { return {"trunkVlanId2", "shortMaName", "mdName"}; }
+};
+
 using CFMBlockClasses = testing::Types<ConfigCFMAIS, ConfigCFMLCK, ConfigCFMTST, ConfigCFMLM, ConfigOptionalTLV,
                                        ConfigPeriodicOAMParams, ConfigPriorityParams, ConfigCustomTLV,
                                        CProtocolCFMLearnedInfoInput, ConfigCFMMacRange,
-                                       ConfigCFMMultiMDLevel, ConfigCFMVlan, ConfigCFMTrunkMacRange>;
+                                       ConfigCFMMultiMDLevel, ConfigCFMVlan, ConfigCFMTrunkMacRange, ConfigCFMTrunk>;
 INSTANTIATE_TYPED_TEST_SUITE_P(CFMBlocks, ConfigFieldsSuite, CFMBlockClasses);

@@ -8,6 +8,7 @@
 #include "eConfigCFMBlocks.h"
 #include "eConfigCFMRanges.h"
 #include "eConfigCFMRecords.h"
+#include "eConfigCFMTrunk.h"
 #include "testArchiveUtil.h"
 
 namespace cfmtest {
@@ -189,6 +190,33 @@ inline ConfigCFMTrunkMacRange TrunkMacRangeFields()
     t.GetVlan().SetFirstTag(0x91000010);
     t.GetVlan().SetSecondTag(0x81000020);
     t.GetMacRange() = MacRangeFields();
+    return t;
+}
+
+inline ConfigCFMTrunk TrunkFields()
+{
+    ConfigCFMTrunk t;
+    t.SetMepId(77);
+    t.SetFirstMacAddress(EmProto_EMACAddress("00:00:5e:00:53:30"));
+    t.SetSecondMacAddress(EmProto_EMACAddress("00:00:5e:00:53:31"));
+    t.SetShortMaNameFormat(3);
+    t.SetMdLevel(4);
+    t.SetRdiMode(1);
+    t.SetVlanId(100);
+    t.SetVlanTpid(0x88A8);
+    t.SetShortMaName("trunk-ma");
+    t.SetMdName("provider");
+    t.AddTrunkMacRange(TrunkMacRangeFields());
+    t.SetMepOption(2, true);
+    t.SetMepOption2(5, true);
+    t.SetTrunkVlanId2(300);
+    t.GetPriorityParams() = PriorityFields();
+    t.GetPeriodicOamParams() = PeriodicOamFields();
+    t.GetOptionalTlv() = OptionalTlvFields();
+    t.GetAisParams() = AisFields();
+    t.GetLckParams() = LckFields();
+    t.GetTstParams() = TstFields();
+    t.GetLmParams() = LmFields();
     return t;
 }
 
