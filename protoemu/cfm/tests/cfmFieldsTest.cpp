@@ -198,8 +198,27 @@ mdName = ""
     static std::set<std::string> Coupled() { return {"trunkVlanId2", "shortMaName", "mdName"}; }
 };
 
+template <>
+struct ConfigFieldsCase<ConfigCFMMP> {
+    static ConfigCFMMP Fields() { return MpFields(); }
+    static const char* Defaults() { return R"(mepOptions = 0
+mepOptions2 = 0
+megId = ""
+mepId = 1
+mpFlags = 69
+mpMacAddress = 00:00:00:00:00:00
+shortMaName = ""
+mpValue1 = 0
+mpValue2 = 0
+)"; }
+    static std::set<std::string> Unset() { return {}; }
+    // An empty short MA name becomes the default name.
+    static std::set<std::string> Coupled() { return {"shortMaName"}; }
+};
+
 using CFMBlockClasses = testing::Types<ConfigCFMAIS, ConfigCFMLCK, ConfigCFMTST, ConfigCFMLM, ConfigOptionalTLV,
                                        ConfigPeriodicOAMParams, ConfigPriorityParams, ConfigCustomTLV,
                                        CProtocolCFMLearnedInfoInput, ConfigCFMMacRange,
-                                       ConfigCFMMultiMDLevel, ConfigCFMVlan, ConfigCFMTrunkMacRange, ConfigCFMTrunk>;
+                                       ConfigCFMMultiMDLevel, ConfigCFMVlan, ConfigCFMTrunkMacRange, ConfigCFMTrunk,
+                                       ConfigCFMMP>;
 INSTANTIATE_TYPED_TEST_SUITE_P(CFMBlocks, ConfigFieldsSuite, CFMBlockClasses);

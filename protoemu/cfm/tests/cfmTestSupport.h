@@ -6,6 +6,7 @@
 
 #include "eArchive.h"
 #include "eConfigCFMBlocks.h"
+#include "eConfigCFMMP.h"
 #include "eConfigCFMRanges.h"
 #include "eConfigCFMRecords.h"
 #include "eConfigCFMTrunk.h"
@@ -218,6 +219,33 @@ inline ConfigCFMTrunk TrunkFields()
     t.GetTstParams() = TstFields();
     t.GetLmParams() = LmFields();
     return t;
+}
+
+inline ConfigCFMMP MpFields()
+{
+    ConfigCFMMP m;
+    m.SetMepId(300);
+    m.SetCciInterval(3);
+    m.SetShortMaNameFormat(4);
+    m.SetMegIdFormat(1);
+    m.SetRdiMode(2);
+    m.SetMpValue1(5);
+    m.SetMpValue2(6);
+    m.SetMpMacAddress(EmProto_EMACAddress("00:00:5e:00:53:40"));
+    m.SetShortMaName("ma-1");
+    m.SetMegId("meg-1");
+    m.SetMepOption(4, true).SetMepOption2(1, true);
+    CFMMepBlocks& b = *m.GetBlocks();
+    b.aisParams = AisFields();
+    b.lckParams = LckFields();
+    b.tstParams = TstFields();
+    b.lmParams = LmFields();
+    b.optionalTlv = OptionalTlvFields();
+    b.priorityParams = PriorityFields();
+    b.periodicOamParams = PeriodicOamFields();
+    b.extraMacAddress[0] = EmProto_EMACAddress("00:00:5e:00:53:41");
+    b.extraMacAddress[2] = EmProto_EMACAddress("00:00:5e:00:53:43");
+    return m;
 }
 
 }  // namespace cfmtest
