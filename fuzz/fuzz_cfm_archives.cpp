@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the archive readers of the CFM configuration
-// classes (maintenance points, trunks and their services, VLANs with their
-// MAC ranges, MD levels, custom TLVs, every parameter block and the old
+// classes (maintenance points, links, trunks and their services, VLANs with
+// their MAC ranges, MD levels, custom TLVs, every parameter block and the old
 // request record of version-6 bridges) and, as the value of every field
 // ID, to their field edits: no input may crash, hang or read past the
 // archive's data. What was read must keep its links (a list's items and
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "eConfigCFMBlocks.h"
+#include "eConfigCFMLink.h"
 #include "eConfigCFMMP.h"
 #include "eConfigCFMRanges.h"
 #include "eConfigCFMRecords.h"
@@ -84,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadAndEdit<CFM::ConfigCFMMP, CFM::ConfigCFMTrunk, CFM::ConfigCFMTrunkMacRange, CFM::ConfigCFMVlan,
                 CFM::ConfigCFMMacRange, CFM::ConfigCFMMultiMDLevel, CFM::ConfigCustomTLV, CFM::ConfigOptionalTLV,
                 CFM::ConfigPeriodicOAMParams, CFM::ConfigPriorityParams, CFM::ConfigCFMAIS, CFM::ConfigCFMLCK,
-                CFM::ConfigCFMTST, CFM::ConfigCFMLM>(selector, data + 1, size - 1);
-    if (selector >= 28) ReadOne<CFM::CProtocolCFMLearnedInfoInput>(data + 1, size - 1);
+                CFM::ConfigCFMTST, CFM::ConfigCFMLM, CFM::ConfigCFMLink>(selector, data + 1, size - 1);
+    if (selector >= 30) ReadOne<CFM::CProtocolCFMLearnedInfoInput>(data + 1, size - 1);
     return 0;
 }

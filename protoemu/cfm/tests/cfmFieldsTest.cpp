@@ -216,9 +216,20 @@ mpValue2 = 0
     static std::set<std::string> Coupled() { return {"shortMaName"}; }
 };
 
+template <>
+struct ConfigFieldsCase<ConfigCFMLink> {
+    static ConfigCFMLink Fields() { return LinkFields(); }
+    static const char* Defaults()
+    {
+        return "linkValue = 1\nlinkTypeWord = 2\nfirstInterfaceId = 0\nsecondInterfaceId = 0\nextraInterfaceIds = {}\n";
+    }
+    static std::set<std::string> Unset() { return {}; }
+    static std::set<std::string> Coupled() { return {}; }
+};
+
 using CFMBlockClasses = testing::Types<ConfigCFMAIS, ConfigCFMLCK, ConfigCFMTST, ConfigCFMLM, ConfigOptionalTLV,
                                        ConfigPeriodicOAMParams, ConfigPriorityParams, ConfigCustomTLV,
                                        CProtocolCFMLearnedInfoInput, ConfigCFMMacRange,
                                        ConfigCFMMultiMDLevel, ConfigCFMVlan, ConfigCFMTrunkMacRange, ConfigCFMTrunk,
-                                       ConfigCFMMP>;
+                                       ConfigCFMMP, ConfigCFMLink>;
 INSTANTIATE_TYPED_TEST_SUITE_P(CFMBlocks, ConfigFieldsSuite, CFMBlockClasses);

@@ -162,3 +162,45 @@ TEST(CFMTrunkMacRange, VersionOneHasNoVlanFlagAndTheReadStartsFromAReset)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CFMLink, ExtraInterfacesJoinOnlyAMultiInterfaceLink)
+{
+    ConfigCFMLink l;
+    l.SetFirstInterfaceId(1);
+    l.SetSecondInterfaceId(2);
+    l.AddExtraInterface(3);
+    l.AddExtraInterface(4);
+    l.AddExtraInterface(3);
+    EXPECT_EQ(l.GetExtraInterfaceIds(), (std::list<uint32_t>{4, 3}));
+    EXPECT_TRUE(l.JoinsInterface(1));
+    EXPECT_TRUE(l.JoinsInterface(2));
+    EXPECT_FALSE(l.JoinsInterface(3)) << "type 2 joins only its first two";
+    EXPECT_TRUE(Edit(l, ConfigCFMLink::kFieldLinkType, "5 "));
+    EXPECT_EQ(l.GetLinkType(), 1u);
+    EXPECT_TRUE(l.JoinsInterface(3));
+    EXPECT_FALSE(l.JoinsInterface(5));
+    l.RemoveExtraInterface(3);
+    EXPECT_FALSE(l.JoinsInterface(3));
+}
+
+TEST(CFMLink, ListEditReplacesAndAReadStartsFromANewLink)
+{
+    ConfigCFMLink l = LinkFields();
+    EXPECT_TRUE(Edit(l, ConfigCFMLink::kFieldExtraInterfaceIds, "2 7 8 "));
+    EXPECT_EQ(l.GetExtraInterfaceIds(), (std::list<uint32_t>{7, 8}));
+    const std::string component = ArchiveText(EmProto_eHal::ConfigComponent());
+    ConfigCFMLink r = LinkFields();
+    EmProto_EArchive ar = TestReader(component + "1 9 6 1 2 0 ");
+    r.SerializeIn(ar);
+    EXPECT_EQ(r.GetLinkValue(), 9u);
+    EXPECT_EQ(r.GetLinkType(), 2u);
+    EXPECT_TRUE(r.GetExtraInterfaceIds().empty());
+    EXPECT_EQ(Archive(ReadArchive<ConfigCFMLink>(Archive(LinkFields()))), Archive(LinkFields()));
+    // A count larger than what follows is refused before anything is read.
+    EXPECT_EQ(SerializeErrorOf([&] { ReadArchive<ConfigCFMLink>(component + "1 1 2 0 0 4000000000 "); }) != "", true);
+    EXPECT_EQ(SerializeErrorOf([&] { ReadArchive<ConfigCFMLink>(component + "2 "); }), "CFM::ConfigCFMLink::SerializeIn");
+}
+
+}  // namespace

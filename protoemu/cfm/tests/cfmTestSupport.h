@@ -6,6 +6,7 @@
 
 #include "eArchive.h"
 #include "eConfigCFMBlocks.h"
+#include "eConfigCFMLink.h"
 #include "eConfigCFMMP.h"
 #include "eConfigCFMRanges.h"
 #include "eConfigCFMRecords.h"
@@ -246,6 +247,18 @@ inline ConfigCFMMP MpFields()
     b.extraMacAddress[0] = EmProto_EMACAddress("00:00:5e:00:53:41");
     b.extraMacAddress[2] = EmProto_EMACAddress("00:00:5e:00:53:43");
     return m;
+}
+
+inline ConfigCFMLink LinkFields()
+{
+    ConfigCFMLink l;
+    l.SetLinkValue(4);
+    l.SetLinkType(1);
+    l.SetFirstInterfaceId(11);
+    l.SetSecondInterfaceId(12);
+    l.AddExtraInterface(13);
+    l.AddExtraInterface(14);
+    return l;
 }
 
 }  // namespace cfmtest
