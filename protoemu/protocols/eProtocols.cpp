@@ -6,6 +6,7 @@
 
 #include <mutex>
 
+#include "eBGPProtocol.h"
 #include "eISISProtocolHandler.h"
 #include "eLDPHandlerProtocol.h"
 #include "eLSPOAMProtocol.h"
@@ -40,7 +41,7 @@ void EmProto_RegisterProtocols()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        RegisterStandIn("BGP");
+        EProtocolRegistry::Register(EBGPProtocolDescriptor());
         EProtocolRegistry::Register(EOSPFProtocolDescriptor());
         EProtocolRegistry::Register(EISISHandlerProtocolDescriptor());
         EProtocolRegistry::Register(ERSVPHandlerProtocolDescriptor());

@@ -5,6 +5,7 @@
 // instead; the shared code names none of them.
 #pragma once
 
+#include "eBGPProtocol.h"
 #include "eISISProtocol.h"
 #include "eLDPProtocol.h"
 #include "eLSPOAMProtocol.h"
