@@ -343,3 +343,37 @@ TEST(EBGPServer, LearnedFilterEditTellsTheEventWhatChanged)
     EXPECT_TRUE(event.GetRemovedFilterFamilies().empty());
     EXPECT_FALSE(event.CapabilitiesFilterFamiliesChanged());
 }
+
+TEST(EBGPServer, InterfaceReferenceEditPointsTheRangeAtTheInterface)
+{
+    EBGPServer server;
+    Grow(server);
+    std::vector<std::string> heard;
+    server.AddHooks("a", std::make_shared<Recorder>(&heard));
+    heard.clear();
+    EBGPServer::Event event;
+    const std::vector<uint32_t> ids{7, 8};
+    ASSERT_TRUE(server.ApplyConfigEvent(Command(kEdit, {3, 1}, {45}, Value(ids), {4}), &event));
+    EXPECT_EQ(server.FindNeighborRange(Path({3, 1}))->GetInterfaceReference().GetIds(), ids);
+    EXPECT_EQ(heard, std::vector<std::string>{"interface 7"});
+    EXPECT_EQ(event.GetMultiComponentId().GetIds(), Ids{45});
+    // A path below the reference names nothing.
+    EXPECT_FALSE(server.ApplyConfigEvent(Command(kEdit, {3, 1, 45}, {1}, Value(ids), {4}), &event));
+}
+
+TEST(EBGPServer, IPAddressesAreFoundBelowEitherLevelOfMacRange)
+{
+    EBGPServer server;
+    Grow(server);
+    ConfigBGPES* segment = server.FindBgpEs(Path({3, 1, 52, 1}));
+    ASSERT_NE(segment, nullptr);
+    ConfigBGPEVPNMACAddressRange macs;
+    EmProto_eHal::ConfigTree::AddCopyOf(macs.GetIPAddresses(), ConfigBGPEVPNIPAddress());
+    const uint32_t m = EmProto_eHal::ConfigTree::AddCopyOf(segment->GetMacRanges(), macs);
+    ASSERT_NE(m, 0u);
+    EXPECT_NE(server.FindEvpnIpAddress(Path({3, 1, 52, 1, 2, m, 10, 1})), nullptr);
+    EXPECT_EQ(server.FindEvpnIpAddress(Path({3, 1, 52, 1, 2, m, 10, 2})), nullptr);
+    // Enable and disable reach it; an opaque value element has no switch.
+    EXPECT_TRUE(server.ApplyConfigEvent(Command(kDisable, {3, 1, 52, 1, 2, m, 10}, {1}), nullptr));
+    EXPECT_FALSE(server.ApplyConfigEvent(Command(kDisable, {3, 1, 2, 1, 24}, {1}), nullptr));
+}
