@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "eBFDProtocol.h"
+#include "eBGPProtocol.h"
 #include "eELMIProtocol.h"
 #include "eEigrpProtocol.h"
 #include "eISISProtocolHandler.h"
@@ -45,7 +46,7 @@ void EmProto_RegisterProtocols()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        RegisterStandIn("BGP");
+        EProtocolRegistry::Register(EBGPProtocolDescriptor());
         EProtocolRegistry::Register(EOSPFProtocolDescriptor());
         EProtocolRegistry::Register(EISISHandlerProtocolDescriptor());
         EProtocolRegistry::Register(ERSVPHandlerProtocolDescriptor());

@@ -73,15 +73,6 @@ void EmProto_ERecordingRoot::ApplySwitch(const ESingleCommand& command)
     }
 }
 
-void EBGPServer::ResetToDefaults()
-{
-    SetEnabled(false);
-    ForgetCommands();
-    ++m_resets;
-}
-
-void CollectBgpInterfaceRequirements(const EBGPServer*, CInterfaceRequirementsList&) {}
-
 // --- the stand-in table -------------------------------------------------------------
 
 namespace {
@@ -222,7 +213,6 @@ using F = EHostFilterStep;
 using Facts = EHostProtocolFacts;
 using Link = CInterfaceRequirementsLink;
 
-constexpr uint16_t kTcpBgp = 179;
 constexpr uint16_t kUdpLispControl = 4342;  // RFC 6830
 
 using namespace EmProto_eHal;
@@ -230,22 +220,6 @@ using namespace EmProto_eHal;
 const std::vector<std::function<EProtocolDescriptor()>>& Table()
 {
     static const std::vector<std::function<EProtocolDescriptor()>> table = {
-        [] {
-            EProtocolDescriptor d = Describe<EBGPServer, ConfigEventBGP, EEventDataSetTrace>(
-                {"BGP", 1, Packages("bgpd", "c_bgpd", "bgpd", "c_bgpd"), true,
-                 Daemon("Starting BGP Protocol Handler\n", "BGP Protocol Handler not started because it's not enabled\n",
-                        "BGP Protocol Handler could not be started since global stats don't exist\n", kRequired, true,
-                        "BGP Protocol Handler Started\n"),
-                 false, Apply::kCommon, true, kAccepted, true, 0});
-            d.globalStatsOrder = 2;
-            EmProto_OwnerAndFamily<EBGPServer>(d.host, 2, 18, 3, {{F::kTcp, {kTcpBgp}}});
-            d.host.collector = EmProto_Collector<EBGPServer>(&CollectBgpInterfaceRequirements);
-            d.host.reportOrder = 1;
-            // The command carries the range's current interface list; the
-            // recording root has no ranges to read it from.
-            d.host.binders = {{Link::kBgp, [](ProtocolConfig::Owner&, const Link&, EmProto_ECommandLog&) {}}};
-            return d;
-        },
         [] {
             EProtocolDescriptor d = Describe<CFM::ConfigCFMServer, ConfigEventCFM, EEventDataCFM>(
                 {"CFM", 16, Packages("cfmd", "c_cfmd", "cfmd", "c_cfmd"), true,
@@ -333,7 +307,6 @@ bool EmProto_StandInDescriptor(const std::string& name, EProtocolDescriptor& out
 
 // --- typed look-ups -------------------------------------------------------------------
 
-EBGPServer* GetBGPServer(EProtocolServer& server) { return Find<EBGPServer>(server, "BGP"); }
 EAVBServer* GetAVBServer(EProtocolServer& server) { return Find<EAVBServer>(server, "AVB"); }
 EPCEPServer* GetPCEPServer(EProtocolServer& server) { return Find<EPCEPServer>(server, "PCEP"); }
 EDOTONEXServer* GetDOTONEXServer(EProtocolServer& server) { return Find<EDOTONEXServer>(server, "DOTONEX"); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "eBFDProtocol.h"
+#include "eBGPProtocol.h"
 #include "eELMIProtocol.h"
 #include "eEigrpProtocol.h"
 #include "eISISProtocol.h"

@@ -77,18 +77,6 @@ private:
         Class() : EmProto_ERecordingRoot(Table) {}                  \
     }
 
-// The BGP root goes back to its defaults with its server.
-class EBGPServer : public EmProto_ERecordingRoot {
-public:
-    static constexpr int32_t kProtocolType = 4;
-    EBGPServer() : EmProto_ERecordingRoot("BGP") {}
-    void ResetToDefaults();
-
-private:
-    friend struct EmProto_RecordingRootProbe;
-    int m_resets = 0;
-};
-
 EMPROTO_RECORDING_ROOT(EAVBServer, "AVB");
 EMPROTO_RECORDING_ROOT(EPCEPServer, "PCEP");
 EMPROTO_RECORDING_ROOT(EDOTONEXServer, "DOTONEX");
@@ -100,12 +88,6 @@ namespace LISP { EMPROTO_RECORDING_ROOT_TYPED(ConfigLISPServer, "LISP", 28); }
 #undef EMPROTO_RECORDING_ROOT
 #undef EMPROTO_RECORDING_ROOT_TYPED
 
-// The requirement collectors of the stand-ins' protocols: their recording
-// roots hold no protocol objects, so they add nothing; the protocols'
-// configuration models bring the walks.
-class CInterfaceRequirementsList;
-void CollectBgpInterfaceRequirements(const EBGPServer* root, CInterfaceRequirementsList& list);
-
 // The descriptor of a protocol of the stand-in table, by name; false when
 // the table has no such row.
 struct EProtocolDescriptor;
@@ -113,7 +95,6 @@ bool EmProto_StandInDescriptor(const std::string& name, EProtocolDescriptor& out
 
 // Typed look-ups of the roots above on a port's protocol server; null when
 // the server holds no such root.
-EBGPServer* GetBGPServer(EProtocolServer& server);
 EAVBServer* GetAVBServer(EProtocolServer& server);
 EPCEPServer* GetPCEPServer(EProtocolServer& server);
 EDOTONEXServer* GetDOTONEXServer(EProtocolServer& server);

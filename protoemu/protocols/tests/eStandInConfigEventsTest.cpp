@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "configEventTestSupport.h"
+#include "eConfigEventBGP.h"
 #include "eStandInConfigEvents.h"
 
 using namespace EmProto_eHal;

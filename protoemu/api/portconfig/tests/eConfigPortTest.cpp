@@ -12,7 +12,6 @@
 #include "eConfigPort.h"
 #include "ePortable.h"
 #include "eProtocolTypes.h"
-#include "eRecordingRootProbe.h"
 
 namespace {
 
@@ -94,12 +93,17 @@ TEST(ProtocolOwner, ResetRunsOnceBetweenLoads)
 {
     EConfigPort port;
     auto& owner = port.GetOwner<EBGPServer>();
+    // A range the owner does not know of tells whether a reset touched the
+    // root.
+    owner.GetRoot()->AddNeighborRange(EBGP::ConfigNeighborRange());
     owner.ResetRoot();
-    EXPECT_EQ(0, EmProto_RecordingRootProbe::Resets(owner.GetRoot()));  // at defaults: the root is not touched
+    EXPECT_EQ(owner.GetRoot()->GetNeighborRangeCount(), 1u);  // at defaults: the root is not touched
 
+    EBGPServer enabled;
+    enabled.SetEnabled(true);
     EmProto_EArchive out;
     out.SetMode(EmProto_EArchive::kModeStoring);
-    out << true;
+    enabled.SerializeOut(out);
     EmProto_EArchive in;
     in.SetBuffer(out.GetBuffer(), false);
     in.SetMode(EmProto_EArchive::kModeLoading);
@@ -107,8 +111,10 @@ TEST(ProtocolOwner, ResetRunsOnceBetweenLoads)
     EXPECT_FALSE(owner.IsAtDefaults());
     EXPECT_TRUE(owner.GetRoot()->IsEnabled());
     owner.ResetRoot();
+    EXPECT_EQ(owner.GetRoot()->GetNeighborRangeCount(), 0u);
+    owner.GetRoot()->AddNeighborRange(EBGP::ConfigNeighborRange());
     owner.ResetRoot();
-    EXPECT_EQ(1, EmProto_RecordingRootProbe::Resets(owner.GetRoot()));
+    EXPECT_EQ(owner.GetRoot()->GetNeighborRangeCount(), 1u);
     EXPECT_TRUE(owner.IsAtDefaults());
     EXPECT_FALSE(owner.GetRoot()->IsEnabled());
 }

@@ -32,6 +32,18 @@ std::vector<uint8_t> EnabledBody(bool enabled)
     return std::vector<uint8_t>(blob.GetData(), blob.GetData() + ar.GetWritePosition());
 }
 
+// The archive of a BGP root at its defaults but for its switch.
+std::vector<uint8_t> BgpBody(bool enabled)
+{
+    EBGPServer root;
+    root.SetEnabled(enabled);
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    root.SerializeOut(ar);
+    const EmProto_EBlob& blob = ar.GetBuffer();
+    return std::vector<uint8_t>(blob.GetData(), blob.GetData() + ar.GetWritePosition());
+}
+
 // Handlers registered for the test's life under protocol names; "RIP"
 // reports no active switch, "LDP" has no statistics unless the port has a
 // CPU of its own.
@@ -117,7 +129,7 @@ TEST_F(CommonHandlers, ApplyConfigChunkReportsTheChangedRunningState)
     DllApi::ChassisApi::Instance().Unregister("MPLS-TP");
 
     // A root whose archive holds no such flag: loaded, state unchanged.
-    const auto bgpOn = Chunk("BGP", EnabledBody(true));
+    const auto bgpOn = Chunk("BGP", BgpBody(true));
     ApplyChunkResult loaded;
     ASSERT_EQ(0, ProtocolHandler::ApplyConfigChunk(port.Common(), static_cast<int32_t>(bgpOn.size()), bgpOn.data(), loaded));
     EXPECT_STREQ("BGP", loaded.name);
@@ -130,7 +142,7 @@ TEST_F(CommonHandlers, ApplyConfigChunkReportsTheChangedRunningState)
                                                    unknown.data(), untouched));
     EXPECT_EQ(nullptr, untouched.name);
 
-    const auto bad = Chunk("BGP", EnabledBody(false), 9);
+    const auto bad = Chunk("BGP", BgpBody(false), 9);
     EXPECT_EQ(-1, ProtocolHandler::ApplyConfigChunk(port.Common(), static_cast<int32_t>(bad.size()), bad.data(),
                                                     untouched));
     EXPECT_TRUE(port.GetOwner<EBGPServer>().GetRoot()->IsEnabled());

@@ -78,6 +78,12 @@ public:
     bool SetLocalId(uint32_t id);
     const NeighborRangeOwner* GetParent() const { return m_parent; }
     void SetParent(const NeighborRangeOwner* parent) { m_parent = parent; }
+    // The root's list hands its items the root as a plain component; a
+    // null one keeps the stored parent.
+    void SetParent(const EmProto_eHal::ConfigComponent2* parent)
+    {
+        if (parent != nullptr) m_parent = dynamic_cast<const NeighborRangeOwner*>(parent);
+    }
     // The parent's path (the root has none), then 3 and the ID.
     void GetIDPath(EmProto_EComponentId& path) const;
 

@@ -341,13 +341,13 @@ TEST_F(ProtocolServerTest, EventServiceModes)
     };
     const Case cases[] = {
         // Mode 2 with the answer bit: handed over, events delivered.
-        {"BGP", true, (2u << 2) | 2u, {"BGP request 7", "BGP event 5"}, 0},
+        {"EIGRP", true, (2u << 2) | 2u, {"EIGRP request 7", "EIGRP event 5"}, 0},
         // Mode 2 without the answer bit: not handed over.
-        {"BGP", true, 2u << 2, {"BGP event 5"}, 0},
+        {"EIGRP", true, 2u << 2, {"EIGRP event 5"}, 0},
         // Other modes: handed over, no events.
-        {"BGP", true, 3u << 2, {"BGP request 7"}, 0},
+        {"EIGRP", true, 3u << 2, {"EIGRP request 7"}, 0},
         // Not running, answer asked.
-        {"BGP", false, (2u << 2) | 2u, {}, 1},
+        {"EIGRP", false, (2u << 2) | 2u, {}, 1},
         // No protocol of that table.
         {"E-CPRI", false, (2u << 2) | 2u, {}, 1},
     };
@@ -355,9 +355,9 @@ TEST_F(ProtocolServerTest, EventServiceModes)
     AllStats(0);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.table) + " " + std::to_string(c.flag));
-        servers[0]->StopProtocol("BGP");
-        if (c.running) Start(0, "BGP");
-        EmProto_RecordingRootProbe::Applied(GetBGPServer(*servers[0])).clear();
+        servers[0]->StopProtocol("EIGRP");
+        if (c.running) Start(0, "EIGRP");
+        EmProto_RecordingRootProbe::Applied(GetEIGRPServer(*servers[0])).clear();
         journal.lines.clear();
         events.clear();
         EmProto_ETableMessage m = TableWith(c.table, {5});
@@ -368,8 +368,8 @@ TEST_F(ProtocolServerTest, EventServiceModes)
         servers[0]->ProcessTableMessage(m);
         EXPECT_EQ(journal.lines, c.journal);
         EXPECT_EQ(static_cast<int>(events.size()), c.replies);
-        if (std::string(c.table) == "BGP") {
-            EXPECT_EQ(EmProto_RecordingRootProbe::Applied(GetBGPServer(*servers[0])), (std::vector<int>{5}))
+        if (std::string(c.table) == "EIGRP") {
+            EXPECT_EQ(EmProto_RecordingRootProbe::Applied(GetEIGRPServer(*servers[0])), (std::vector<int>{5}))
                 << "commands always apply";
         }
     }

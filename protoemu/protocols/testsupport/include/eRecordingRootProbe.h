@@ -1,5 +1,5 @@
 // What the tests read of a recording root: the command types it was asked
-// to apply, and how often the BGP root went back to its defaults.
+// to apply.
 #pragma once
 
 #include <vector>
@@ -8,5 +8,4 @@
 
 struct EmProto_RecordingRootProbe {
     static std::vector<int>& Applied(EmProto_ERecordingRoot* root) { return root->m_applied; }
-    static int Resets(const EBGPServer* root) { return root->m_resets; }
 };

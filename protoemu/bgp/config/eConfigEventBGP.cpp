@@ -1,4 +1,6 @@
-#include "eStandInConfigEvents.h"
+#include "eConfigEventBGP.h"
+
+#include <iterator>
 
 namespace EmProto_eHal {
 
