@@ -27,6 +27,10 @@ class EmProto_EComponentId;
 class EmProto_EMultiComponentId;
 class EmProto_EStatList;
 
+namespace EmProto_eHal {
+class ConfigComponent;
+}
+
 namespace ELMI {
 
 class ELMIOvOSSendRecvThread;
