@@ -64,9 +64,6 @@ std::vector<EHostProtocol> ELMIHostProtocol()
             "    interface table with UNI \"uni-1\" (two bandwidth profiles) and EVC \"evc-1\" (CE-VLAN\n"
             "    IDs 100-109 and 200-209, one bandwidth profile)\n");
     };
-    p.playedByCpu = true;
-    p.configuredStat = 96;
-    p.runningStat = 97;
     return {p};
 }
 
