@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "eArchive.h"
+#include "eClock.h"
 #include "eClientID.h"
 #include "eConfigEventELMI.h"
 #include "eEventDataFamily.h"
@@ -308,4 +309,40 @@ TEST(ELMIProtocolHandler, WithoutACodecNothingIsSent)
     EXPECT_TRUE(copy->MatchesProtocolName("ELMI"));
     EXPECT_FALSE(copy->MatchesProtocolName("ELMIX"));
     EXPECT_EQ(copy->GetProtocolName(), "ELMI");
+}
+
+TEST(ELMIProtocolHandler, AFailedFlushLeavesTheHandlerStoppedAndOffTheThread)
+{
+    EmProto_Clock::ScopedManualClock clock;
+    DaemonLab lab;
+    lab.daemon.Close();
+    Port& first = lab.Add(8);
+    Port& second = lab.Add(9);
+    BuildTree(*first.root);
+    BuildTree(*second.root);
+    // While the link is still trying, the first port's configuration waits
+    // in its queue.
+    first.handler->Start();
+    ASSERT_TRUE(first.handler->IsStarted());
+    ELMIOvOSSendRecvThread* thread = ELMIProtocolHandler::CurrentSendRecvThread();
+    ASSERT_NE(thread, nullptr);
+    // No daemon within the connect window: the link fails.
+    for (int i = 0; i < 25; ++i) {
+        // The link waits for the clock, or has just given up.
+        ASSERT_TRUE(testsupport::Eventually([&] { return thread->HasFailed() || clock->Sleepers() > 0; }));
+        if (thread->HasFailed()) break;
+        clock->Advance(1000);
+        testsupport::Eventually([&] { return thread->HasFailed() || clock->Sleepers() > 0; });
+    }
+    ASSERT_TRUE(testsupport::Eventually([&] { return thread->HasFailed(); }));
+    second.handler->Start();
+    EXPECT_FALSE(second.handler->IsStarted());
+    EXPECT_EQ(second.handler->GetMessageHandler(), nullptr);
+    EXPECT_EQ(second.traced.Count("Failed to Flush Down Initial Config to OvOS ELMID\n"), 1);
+    EXPECT_EQ(second.traced.Count("Error Sending Configuration to OvOS ELMID\n"), 1);
+    EXPECT_EQ(second.traced.Count("ELMI Protocol Handler Started\n"), 0);
+    EXPECT_EQ(thread->GetRefCount(), 1);
+    EXPECT_EQ(thread->FindHandler(9), nullptr);
+    first.handler->Stop();
+    EXPECT_EQ(ELMIProtocolHandler::CurrentSendRecvThread(), nullptr);
 }

@@ -141,8 +141,11 @@ TEST(ELMISendRecvThread, FramesAreRoutedAndCheckedByThePortByte)
     EXPECT_EQ(Count(otherPort, "HandleOvMsg"), 0);
 
     // A statistics record over the link: id 100, any second word, value 7.
+    // Once elmid has read from the connection it can answer on it.
     ASSERT_TRUE(lab.Connected());
-    lab.daemon.SendRaw(EFakeDaemon::ControlFrame(OV_MSG_STATS, 0, 5, {0, 0, 0, 100, 0xAB, 0, 0, 1, 0, 0, 0, 7}));
+    ASSERT_TRUE(lab.daemon.WaitForFrames(1));
+    ASSERT_TRUE(
+        lab.daemon.SendRaw(EFakeDaemon::ControlFrame(OV_MSG_STATS, 0, 5, {0, 0, 0, 100, 0xAB, 0, 0, 1, 0, 0, 0, 7})));
     ASSERT_TRUE(testsupport::Eventually([&] { return b.stats.GetStat(100) == 7; }));
     EXPECT_EQ(a.stats.GetStat(100), 0);
     a.handler->Stop();
