@@ -43,15 +43,6 @@ EmProto_ELock& CreationLock()
     return lock;
 }
 
-enum ConfigCommand : int {
-    kCommandReplace = 2,
-    kCommandEnable = 3,
-    kCommandDisable = 4,
-    kCommandAdd = 5,
-    kCommandRemove = 6,
-    kCommandEdit = 7,
-};
-
 // The client commands: the daemon's sub-code of each.
 struct LearnedRequest {
     uint32_t type;
@@ -365,20 +356,20 @@ int ELMIProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& ev
 {
     const bool hasRoot = GetELMIServer() != nullptr;
     switch (event.GetCommandType()) {
-    case kCommandReplace: break;
-    case kCommandEnable:
+    case ConfigELMIServer::kCommandReplace: break;
+    case ConfigELMIServer::kCommandEnable:
         if (hasRoot) WalkEvent(event.GetMultiComponentId(), Walk::kEnable);
         break;
-    case kCommandDisable:
+    case ConfigELMIServer::kCommandDisable:
         if (hasRoot) WalkEvent(event.GetMultiComponentId(), Walk::kDisable);
         break;
-    case kCommandAdd:
+    case ConfigELMIServer::kCommandAdd:
         if (hasRoot) WalkEvent(event.GetMultiComponentId(), Walk::kAdd);
         break;
-    case kCommandRemove:
+    case ConfigELMIServer::kCommandRemove:
         if (hasRoot) WalkEvent(event.GetMultiComponentId(), Walk::kRemove);
         break;
-    case kCommandEdit:
+    case ConfigELMIServer::kCommandEdit:
         if (hasRoot) HandleModifyEvent(event);
         break;
     default: return 0;

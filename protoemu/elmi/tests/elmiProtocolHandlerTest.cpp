@@ -89,17 +89,24 @@ EmProto_eHal::ConfigEventELMI ItemEvent(int kind, const EmProto_eHal::ConfigComp
 
 // A mark: an LMI learned request of the port always goes out, so every
 // frame before it has arrived once it has.
-std::size_t SettledAt(DaemonLab& lab, Port& port, const ConfigELMILmi& lmi)
+// A client's learned-information request of `type` for the LMI at `path`.
+EmProto_eHal::EmProto_EProtocolMessage LearnedRequest(uint32_t type, const EmProto_EComponentId& path)
 {
     EmProto_EArchive ar;
     ar.SetMode(EmProto_EArchive::kModeStoring);
-    ItemPath(lmi).SerializeOut(ar);
+    path.SerializeOut(ar);
     EmProto_EBlob data;
     ar.GetBlob(data);
     EmProto_eHal::EmProto_EProtocolMessage message;
-    message.SetType(ELMIProtocolHandler::kClientLmiLearned);
+    message.SetType(type);
     message.SetSubType(ELMIProtocolHandler::kClientSubType);
     message.SetData(data);
+    return message;
+}
+
+std::size_t SettledAt(DaemonLab& lab, Port& port, const ConfigELMILmi& lmi)
+{
+    const auto message = LearnedRequest(ELMIProtocolHandler::kClientLmiLearned, ItemPath(lmi));
     const std::size_t before = lab.ElmiFrames().size();
     EXPECT_FALSE(port.handler->ProcessClientMessage(message, EmProto_eHal::EmProto_EClientID()));
     std::size_t count = 0;
@@ -253,15 +260,7 @@ TEST(ELMIProtocolHandler, ClientRequestsTraceLevelsAndLearnedAnswers)
     wrongSub.SetSubType(2);
     EXPECT_FALSE(port.handler->ProcessClientMessage(wrongSub, EmProto_eHal::EmProto_EClientID()));
     // The path of a missing LMI: answered here, nothing sent.
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeStoring);
-    EmProto_EComponentId("101.77").SerializeOut(ar);
-    EmProto_EBlob data;
-    ar.GetBlob(data);
-    EmProto_eHal::EmProto_EProtocolMessage missing;
-    missing.SetType(ELMIProtocolHandler::kClientUniLearned);
-    missing.SetSubType(ELMIProtocolHandler::kClientSubType);
-    missing.SetData(data);
+    const auto missing = LearnedRequest(ELMIProtocolHandler::kClientUniLearned, EmProto_EComponentId("101.77"));
     EXPECT_TRUE(port.handler->ProcessClientMessage(missing, EmProto_eHal::EmProto_EClientID()));
     EXPECT_EQ(SettledAt(lab, port, *t.lmi), mark);
 
