@@ -4,6 +4,8 @@
 // the objects go and of every other command once the tree took it.
 #include "eELMIProtocol.h"
 
+#include "eELMIProtocolHandler.h"
+
 #include "eEventDataFamily.h"
 #include "eHostProtocolFacts.h"
 #include "eProtocolTableApply.h"
@@ -51,6 +53,9 @@ EProtocolDescriptor ProtocolDescriptor()
     };
     d.makeEvent = [](uint32_t argument, int kind) -> std::unique_ptr<EEventData> {
         return std::make_unique<EEventDataELMI>(argument, kind);
+    };
+    d.makeHandler = [](EPort* port, EmProto_EStatList* statistics) -> EProtocolHandler* {
+        return new ELMIProtocolHandler(port, statistics);
     };
     d.portStartStop = EProtocolDescriptor::PortStartStop::kAccepted;
     d.stoppedByStopAll = true;

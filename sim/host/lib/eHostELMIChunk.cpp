@@ -1,10 +1,12 @@
 // The E-LMI chunk the host stand-in writes: the root switched on or off
 // with one LMI on item 1 of the port's interface table, its UNI with two
 // bandwidth profiles and an EVC with two CE-VLAN ID map entries and a
-// profile, every object enabled. Until the library has an E-LMI handler the
-// port's CPU plays it, counting UNIs configured and running.
+// profile, every object enabled; and the lines of elmid's learned LMI, UNI
+// and EVC answers the port hands its client.
 #include "eConfigELMIServer.h"
+#include "eELMILearnedInfo.h"
 #include "eHostProtocols.h"
+#include "eOutgoingProtocolMessage.h"
 
 namespace EmProto_SimHost {
 
@@ -46,6 +48,53 @@ ConfigELMIServer DemonstrationTree(bool on)
     return server;
 }
 
+// One body of a learned answer: a line of what it is, then one line a
+// record.
+bool ReplyLines(const Bytes& message, std::vector<std::string>& lines)
+{
+    EmProto_eHal::EmProto_EOutgoingProtocolMessage reply;
+    if (!ReadProtocolReply(message, reply) || reply.GetProtocolName() != ConfigELMIServer::GetName() ||
+        reply.GetType() != 5) {
+        return false;
+    }
+    const EmProto_EBlob& data = reply.GetData();
+    const uint8_t* bytes = data.GetData();
+    const std::size_t size = data.GetSize();
+    const std::string head = " (" + std::to_string(size) + " bytes)";
+    switch (reply.GetSubType()) {
+    case LmiLearnedInfoMessage::kSubtype: {
+        LmiLearnedInfoMessage lmi;
+        const bool read = lmi.Decode(bytes, size) != kCutShort;
+        lines.push_back("  <- port CPU: ELMI learned LMI information" + head + (read ? ":" : ": cut short"));
+        for (const auto& r : lmi.records) lines.push_back("     " + r->GetOperationalText() + ", " + r->GetKeyedCountsText());
+        return true;
+    }
+    case UniLearnedInfoMessage::kSubtype: {
+        UniLearnedInfoMessage uni;
+        const bool read = uni.Decode(bytes, size) != kCutShort;
+        lines.push_back("  <- port CPU: ELMI learned UNI information" + head + (read ? ":" : ": cut short"));
+        for (const auto& r : uni.records) {
+            lines.push_back("     UNI \"" + r->uniId + "\", " + r->GetMapTypeText() + ", " +
+                            std::to_string(r->bwProfiles.size()) + " bandwidth profiles");
+        }
+        return true;
+    }
+    case EvcLearnedInfoMessage::kSubtype: {
+        EvcLearnedInfoMessage evc;
+        const bool read = evc.Decode(bytes, size) != kCutShort;
+        lines.push_back("  <- port CPU: ELMI learned EVC information" + head +
+                        (!read ? ": cut short" : evc.complete ? " (last):" : " (more to come):"));
+        for (const auto& r : evc.records) {
+            lines.push_back("     EVC " + std::to_string(r->evcReferenceId) + " \"" + r->evcId + "\", " +
+                            r->GetEvcStatusText() + ", CE-VLAN IDs " + r->GetCeVlanIdsText() + ", " +
+                            std::to_string(r->bwProfiles.size()) + " bandwidth profiles");
+        }
+        return true;
+    }
+    default: return false;
+    }
+}
+
 }  // namespace elmichunk
 
 std::vector<EHostProtocol> ELMIHostProtocol()
@@ -58,15 +107,13 @@ std::vector<EHostProtocol> ELMIHostProtocol()
         return "";
     };
     p.defaultChunk = [name = p.name](bool on) { return DefaultRootChunk<ELMI::ConfigELMIServer>(name, on); };
+    p.replyLines = &elmichunk::ReplyLines;
     p.optionsHelp = [] {
         return std::string(
             "\n  ELMI (--make-chunk ELMI on|off FILE): no options; one LMI on item 1 of the port's\n"
             "    interface table with UNI \"uni-1\" (two bandwidth profiles) and EVC \"evc-1\" (CE-VLAN\n"
             "    IDs 100-109 and 200-209, one bandwidth profile)\n");
     };
-    p.playedByCpu = true;
-    p.configuredStat = 96;
-    p.runningStat = 97;
     return {p};
 }
 

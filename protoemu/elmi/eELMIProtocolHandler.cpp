@@ -1,0 +1,551 @@
+#include "eELMIProtocolHandler.h"
+
+#include <vector>
+
+#include "eArchive.h"
+#include "eBlob.h"
+#include "eClientID.h"
+#include "eComponentId.h"
+#include "eConfigELMIServer.h"
+#include "eConfigEvent.h"
+#include "eDaemonAddress.h"
+#include "eDaemonTrace.h"
+#include "eELMILearnedInfo.h"
+#include "eELMIOvOSSendRecvThread.h"
+#include "eELMIProtocol.h"
+#include "eEventDataFamily.h"
+#include "eInterfaceItem.h"
+#include "eOutgoingMessage.h"
+#include "ePort.h"
+#include "eProtocolMessage.h"
+#include "eStatList.h"
+#include "eTrace.h"
+
+namespace ELMI {
+
+namespace {
+
+constexpr int kLevelError = 1;
+constexpr int kLevelFailure = 2;
+constexpr int kLevelAnnounce = 5;
+constexpr int kLevelResult = 6;
+
+// Where the thread connects: elmid's own port unless the host or a test
+// moves it.
+EDaemonAddress g_elmidAddress(ELMIProtocolHandler::kDaemonName, ELMIProtocolHandler::kDaemonPort);
+
+// The one thread of the process and the lock under which it is made,
+// registered with, unregistered from and deleted.
+ELMIOvOSSendRecvThread* g_thread = nullptr;  // guarded by CreationLock()
+EmProto_ELock& CreationLock()
+{
+    static EmProto_ELock lock;
+    return lock;
+}
+
+// The client commands: the daemon's sub-code of each.
+struct LearnedRequest {
+    uint32_t type;
+    uint8_t subCode;
+    int (ELMIOvOSMessageHandler::*send)(const ConfigELMILmi&, const EmProto_eHal::EmProto_EClientID&, uint8_t);
+};
+constexpr LearnedRequest kLearnedRequests[] = {
+    {ELMIProtocolHandler::kClientLmiLearned, OV_ELMI_SUB_LMI_LEARNED, &ELMIOvOSMessageHandler::SendLmiLearnedRequestMsg},
+    {ELMIProtocolHandler::kClientUniLearned, OV_ELMI_SUB_UNI_LEARNED, &ELMIOvOSMessageHandler::SendUniLearnedRequestMsg},
+    {ELMIProtocolHandler::kClientEvcLearned, OV_ELMI_SUB_EVC_LEARNED, &ELMIOvOSMessageHandler::SendEvcLearnedRequestMsg},
+};
+
+// The field edits the daemon hears of at once: an LMI's overrides of the
+// sequence numbers and the data instance, an EVC's status.
+bool IsUniUpdateEdit(const std::vector<uint32_t>& fields)
+{
+    return fields.size() == 1 && (fields[0] == ConfigELMILmi::kFieldOverrideSendSequenceNumber ||
+                                  fields[0] == ConfigELMILmi::kFieldOverrideReceiveSequenceNumber ||
+                                  fields[0] == ConfigELMILmi::kFieldOverrideDataInstance);
+}
+bool IsEvcUpdateEdit(const std::vector<uint32_t>& fields)
+{
+    return fields.size() == 1 && fields[0] == ConfigELMIEvc::kFieldStatus;
+}
+
+EmProto_EComponentId ElmiPathOf(const EmProto_eHal::ConfigComponent& item)
+{
+    EmProto_EComponentId path;
+    item.GetIDPath(path);
+    return path;
+}
+
+bool ElmiEnabled(const EmProto_eHal::ConfigComponent* item) { return item != nullptr && item->IsEnabled(); }
+
+// The item-state operation of each kind.
+int StateOf(ELMIProtocolHandler& h, ConfigELMILmi& item, bool on) { return h.SendUniState(item, on); }
+int StateOf(ELMIProtocolHandler& h, ConfigELMIUni& item, bool on) { return h.SendUniStatusState(item, on); }
+int StateOf(ELMIProtocolHandler& h, ConfigELMIEvc& item, bool on) { return h.SendEvcState(item, on); }
+int StateOf(ELMIProtocolHandler& h, ConfigELMIEvcMapEntry& item, bool on) { return h.SendEvcMapEntryState(item, on); }
+int StateOf(ELMIProtocolHandler& h, ConfigELMIBwProfile& item, bool on) { return h.SendBwProfileState(item, on); }
+
+}  // namespace
+
+// The labels of one kind of item in the traces of the event walks.
+struct ELMIProtocolHandler::KindLabels {
+    const char* enable;
+    const char* disable;
+    const char* add;
+    const char* remove;
+    // Below an LMI a disabled ancestor is traced once, by the state
+    // operation's label, and is no failure of the add or remove.
+    bool ancestorIsNoFailure;
+};
+
+ELMIProtocolHandler::ELMIProtocolHandler(EPort* port, EmProto_EStatList* statistics)
+    : EProtocolHandler(port), m_statistics(statistics)
+{
+    SetPort(port);
+}
+
+ELMIProtocolHandler::ELMIProtocolHandler(const ELMIProtocolHandler& other) : EProtocolHandler(other)
+{
+    m_statistics = other.m_statistics;
+}
+
+ELMIProtocolHandler& ELMIProtocolHandler::operator=(const ELMIProtocolHandler& other)
+{
+    if (this != &other) {
+        // A started handler would leave its registration behind.
+        if (m_started) RunStop();
+        EProtocolHandler::operator=(other);
+        m_statistics = other.m_statistics;
+    }
+    return *this;
+}
+
+ELMIProtocolHandler::~ELMIProtocolHandler()
+{
+    if (m_started) RunStop();
+}
+
+EProtocolHandler* ELMIProtocolHandler::Clone() const
+{
+    auto* copy = new ELMIProtocolHandler(nullptr, nullptr);
+    copy->CopyFrom(*this);
+    copy->m_statistics = m_statistics;
+    return copy;
+}
+
+void ELMIProtocolHandler::SetDaemonAddress(const std::string& host, int port) { g_elmidAddress.Set(host, port); }
+
+void ELMIProtocolHandler::ResetDaemonAddress() { g_elmidAddress.Reset(); }
+
+ELMIOvOSSendRecvThread* ELMIProtocolHandler::CurrentSendRecvThread()
+{
+    EmProto_EAutoLock guard(CreationLock());
+    return g_thread;
+}
+
+EmProto_eHal::OvOSDaemonLink* ELMIProtocolHandler::GetSendRecvThread() { return CurrentSendRecvThread(); }
+
+uint8_t ELMIProtocolHandler::GetPortNumber() const
+{
+    EPortServices* port = GetPortServices();
+    return port != nullptr ? static_cast<uint8_t>(port->GetPortNumber()) : 0;
+}
+
+ConfigELMIServer* ELMIProtocolHandler::GetELMIServer()
+{
+    EPort* port = GetPort();
+    return port != nullptr ? ::GetELMIServer(port->GetProtocolServer()) : nullptr;
+}
+
+const std::string* ELMIProtocolHandler::GetInterfaceDescription(uint32_t uniqueId)
+{
+    ConfigELMIServer* root = GetELMIServer();
+    const EmProto_EInterfaceItem* item = root != nullptr ? root->GetInterface(uniqueId) : nullptr;
+    return item != nullptr ? &item->GetDescription() : nullptr;
+}
+
+// --- traces and statistics ---------------------------------------------------------------
+
+void ELMIProtocolHandler::TraceResult(const std::string& name, int code, int level)
+{
+    EmProto_DaemonTrace::Result(GetTrace(), level, name, code, ELMIResultTexts());
+}
+
+void ELMIProtocolHandler::TraceReply(const std::string& label, int code, const std::string& text, int level)
+{
+    EmProto_DaemonTrace::ResultText(GetTrace(), level, label, code, text);
+}
+
+void ELMIProtocolHandler::TraceItemResult(const std::string& name, const EmProto_eHal::ConfigComponent& item, int code,
+                                          int level)
+{
+    EmProto_DaemonTrace::ObjectResult(GetTrace(), level, name, ElmiPathOf(item), code, ELMIResultTexts());
+}
+
+void ELMIProtocolHandler::SetDaemonStat(int32_t id, int32_t value)
+{
+    if (m_statistics != nullptr) m_statistics->SetStat(id, value);
+}
+
+void ELMIProtocolHandler::ClearStatistics()
+{
+    if (m_statistics == nullptr) return;
+    for (int32_t id = kFirstStat; id <= kLastStat; ++id) m_statistics->SetStat(id, 0);
+}
+
+// --- start and stop ----------------------------------------------------------------------
+
+ELMIOvOSSendRecvThread* ELMIProtocolHandler::CreateSendRecvThreadInstance()
+{
+    EmProto_EAutoLock guard(CreationLock());
+    if (g_thread == nullptr) {
+        g_thread = new ELMIOvOSSendRecvThread();
+        g_thread->SetTrace(GetTrace(), ELMIOvOSSendRecvThread::kThreadName);
+    }
+    // The codec exists before the thread may hand the port a frame.
+    m_codec = std::make_unique<ELMIOvOSMessageHandler>(this, g_thread);
+    if (g_thread->AddHandlerToMap(this, g_elmidAddress.GetHost(), g_elmidAddress.GetPort())) return g_thread;
+    // A refused start leaves the port counted: it leaves again at once.
+    if (g_thread->DeleteHandlerFromMap(this)) {
+        delete g_thread;
+        g_thread = nullptr;
+        RestartDaemon(this, kDaemonName);
+    }
+    return nullptr;
+}
+
+void ELMIProtocolHandler::DestroySendRecvThreadInstance()
+{
+    EmProto_EAutoLock guard(CreationLock());
+    if (g_thread == nullptr) return;
+    if (g_thread->DeleteHandlerFromMap(this)) {
+        delete g_thread;
+        g_thread = nullptr;
+        // The next port to start meets a fresh daemon.
+        RestartDaemon(this, kDaemonName);
+        return;
+    }
+    // The thread writes on a registered port's channel, never on the
+    // channel of a port that left.
+    if (ELMIProtocolHandler* other = g_thread->AnyHandler()) g_thread->SetTrace(other->GetTrace(), "");
+}
+
+int ELMIProtocolHandler::FlushInitialConfig()
+{
+    ELMIOvOSSendRecvThread* thread = CurrentSendRecvThread();
+    if (GetELMIServer() == nullptr || thread == nullptr || !m_codec) return kELMINullPointer;
+    thread->SetTrace(GetTrace(), "");
+    const int result = m_codec->SendInitialConfig();
+    if (result == kELMISuccess) {
+        Trace(kLevelResult, "Initial Configuration Completed in OvOS ELMID\n");
+    } else {
+        Trace(kLevelFailure, "Failed to Flush Down Initial Config to OvOS ELMID\n");
+    }
+    return result;
+}
+
+void ELMIProtocolHandler::Start()
+{
+    if (m_started) return;
+    if (CreateSendRecvThreadInstance() == nullptr) {
+        // Nothing to send through: the handler stays stopped.
+        m_codec.reset();
+        Trace(kLevelError, "Error Sending Configuration to OvOS ELMID\n");
+        return;
+    }
+    ClearStatistics();
+    if (FlushInitialConfig() != kELMISuccess) {
+        Trace(kLevelError, "Error Sending Configuration to OvOS ELMID\n");
+        // A daemon with part of the configuration is not left running it:
+        // the port leaves (the last one restarts the daemon).
+        DestroySendRecvThreadInstance();
+        m_codec.reset();
+        ClearStatistics();
+        return;
+    }
+    Trace(kLevelAnnounce, "ELMI Protocol Handler Started\n");
+    m_started = true;
+    SetFiltersStart();
+}
+
+void ELMIProtocolHandler::Stop()
+{
+    if (m_started) RunStop();
+}
+
+void ELMIProtocolHandler::RunStop()
+{
+    DestroySendRecvThreadInstance();
+    m_codec.reset();
+    ClearStatistics();
+    m_started = false;
+    SetFiltersStop();
+    Trace(kLevelAnnounce, "ELMI Protocol Handler Stopped\n");
+}
+
+void ELMIProtocolHandler::SetFiltersStart()
+{
+    // E-LMI opens nothing on the port's filters.
+    if (ConfigELMIServer* root = GetELMIServer()) root->FiltersStart();
+}
+
+void ELMIProtocolHandler::SetFiltersStop()
+{
+    if (ConfigELMIServer* root = GetELMIServer()) root->FiltersStop();
+}
+
+// --- item states ---------------------------------------------------------------------------
+
+int ELMIProtocolHandler::SendUniState(ConfigELMILmi& lmi, bool enable)
+{
+    if (!m_codec) return kELMINullPointer;
+    return enable ? m_codec->EnableUni(lmi) : m_codec->DisableUni(lmi);
+}
+
+int ELMIProtocolHandler::SendUniStatusState(ConfigELMIUni& uni, bool enable)
+{
+    if (!m_codec) return kELMINullPointer;
+    // A missing root or LMI is the codec's to answer.
+    if (ConfigELMIServer* root = GetELMIServer()) {
+        const ConfigELMILmi* lmi = root->FindLmi(ElmiPathOf(uni), ConfigELMIServer::kMatchPrefix);
+        if (lmi != nullptr && !lmi->IsEnabled()) return kELMIAncestorNotEnabled;
+    }
+    return enable ? m_codec->EnableUniStatus(uni) : m_codec->DisableUniStatus(uni);
+}
+
+int ELMIProtocolHandler::SendEvcState(ConfigELMIEvc& evc, bool enable)
+{
+    if (!m_codec) return kELMINullPointer;
+    ConfigELMIServer* root = GetELMIServer();
+    if (root == nullptr || !ElmiEnabled(root->FindLmi(ElmiPathOf(evc), ConfigELMIServer::kMatchPrefix))) {
+        return kELMIAncestorNotEnabled;
+    }
+    return enable ? m_codec->EnableEvc(evc) : m_codec->DisableEvc(evc);
+}
+
+int ELMIProtocolHandler::SendEvcMapEntryState(ConfigELMIEvcMapEntry& entry, bool enable)
+{
+    if (!m_codec) return kELMINullPointer;
+    ConfigELMIServer* root = GetELMIServer();
+    const EmProto_EComponentId path = ElmiPathOf(entry);
+    if (root == nullptr || !ElmiEnabled(root->FindLmi(path, ConfigELMIServer::kMatchPrefix)) ||
+        !ElmiEnabled(root->FindEvc(path, ConfigELMIServer::kMatchPrefix))) {
+        return kELMIAncestorNotEnabled;
+    }
+    return enable ? m_codec->EnableEvcMapEntry(entry) : m_codec->DisableEvcMapEntry(entry);
+}
+
+int ELMIProtocolHandler::SendBwProfileState(ConfigELMIBwProfile& profile, bool enable)
+{
+    if (!m_codec) return kELMINullPointer;
+    ConfigELMIServer* root = GetELMIServer();
+    const EmProto_EComponentId path = ElmiPathOf(profile);
+    if (root == nullptr || !ElmiEnabled(root->FindLmi(path, ConfigELMIServer::kMatchPrefix))) {
+        return kELMIAncestorNotEnabled;
+    }
+    // A profile is an EVC's or a UNI's; its owner must be enabled.
+    if (!ElmiEnabled(root->FindEvc(path, ConfigELMIServer::kMatchPrefix)) &&
+        !ElmiEnabled(root->FindUni(path, ConfigELMIServer::kMatchPrefix))) {
+        return kELMIAncestorNotEnabled;
+    }
+    return enable ? m_codec->EnableBwProfile(profile) : m_codec->DisableBwProfile(profile);
+}
+
+// --- configuration events ------------------------------------------------------------------
+
+int ELMIProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
+{
+    const bool hasRoot = GetELMIServer() != nullptr;
+    switch (event.GetCommandType()) {
+    case ConfigELMIServer::kCommandReplace: break;
+    case ConfigELMIServer::kCommandEnable:
+        if (hasRoot) WalkEvent(event.GetMultiComponentId(), Walk::kEnable);
+        break;
+    case ConfigELMIServer::kCommandDisable:
+        if (hasRoot) WalkEvent(event.GetMultiComponentId(), Walk::kDisable);
+        break;
+    case ConfigELMIServer::kCommandAdd:
+        if (hasRoot) WalkEvent(event.GetMultiComponentId(), Walk::kAdd);
+        break;
+    case ConfigELMIServer::kCommandRemove:
+        if (hasRoot) WalkEvent(event.GetMultiComponentId(), Walk::kRemove);
+        break;
+    case ConfigELMIServer::kCommandEdit:
+        if (hasRoot) HandleModifyEvent(event);
+        break;
+    default: return 0;
+    }
+    return 1;
+}
+
+void ELMIProtocolHandler::WalkEvent(const EmProto_EMultiComponentId& ids, Walk walk)
+{
+    static const KindLabels kLmi{"EnableUni", "DisableUni", "AddUni", "RemoveUni", false};
+    static const KindLabels kUni{"EnableUniStatus", "DisableUniStatus", "AddUniStatus", "RemoveUniStatus", true};
+    static const KindLabels kEvc{"EnableEvc", "DisableEvc", "AddEvc", "RemoveEvc", true};
+    static const KindLabels kEntry{"EnableEvcMapEntry", "DisableEvcMapEntry", "AddEvcMapEntry", "RemoveEvcMapEntry",
+                                   true};
+    static const KindLabels kProfile{"EnableBwProfile", "DisableBwProfile", "AddBwProfile", "RemoveBwProfile", true};
+    EmProto_EComponentId path;
+    for (int i = 0; ids.GetComponentId(i, path); ++i) {
+        ConfigELMIServer* root = GetELMIServer();
+        if (root == nullptr) return;
+        // The first kind the path names exactly decides.
+        if (ConfigELMILmi* lmi = root->FindLmi(path)) {
+            WalkItem(*lmi, kLmi, walk);
+        } else if (ConfigELMIUni* uni = root->FindUni(path)) {
+            WalkItem(*uni, kUni, walk);
+        } else if (ConfigELMIEvc* evc = root->FindEvc(path)) {
+            WalkItem(*evc, kEvc, walk);
+        } else if (ConfigELMIEvcMapEntry* entry = root->FindEvcMapEntry(path)) {
+            WalkItem(*entry, kEntry, walk);
+        } else if (ConfigELMIBwProfile* profile = root->FindBwProfile(path)) {
+            WalkItem(*profile, kProfile, walk);
+        }
+    }
+}
+
+template <class Item>
+void ELMIProtocolHandler::WalkItem(Item& item, const KindLabels& labels, Walk walk)
+{
+    int result = kELMISuccess;
+    const char* label = nullptr;
+    switch (walk) {
+    case Walk::kEnable:
+    case Walk::kDisable:
+        // The event's flag holds whatever the item's own flag says.
+        result = StateOf(*this, item, walk == Walk::kEnable);
+        label = walk == Walk::kEnable ? labels.enable : labels.disable;
+        break;
+    case Walk::kAdd:
+        result = ChangeWithParent(item, labels, true);
+        label = labels.add;
+        break;
+    case Walk::kRemove:
+        result = ChangeWithParent(item, labels, false);
+        label = labels.remove;
+        break;
+    }
+    if (result != kELMISuccess) TraceItemResult(label, item, result, kLevelResult);
+}
+
+template <class Item>
+int ELMIProtocolHandler::ChangeWithParent(Item& item, const KindLabels& labels, bool enable)
+{
+    if (GetELMIServer() == nullptr || !m_codec) return kELMINullPointer;
+    // A disabled item is not active in the daemon.
+    if (!item.IsEnabled()) return kELMISuccess;
+    const int result = StateOf(*this, item, enable);
+    if (result == kELMISuccess) return result;
+    TraceItemResult(enable ? labels.enable : labels.disable, item, result, kLevelResult);
+    return labels.ancestorIsNoFailure && result == kELMIAncestorNotEnabled ? kELMISuccess : result;
+}
+
+void ELMIProtocolHandler::HandleModifyEvent(const EmProto_eHal::EmProto_ConfigEvent& event)
+{
+    const std::vector<uint32_t>& fields = event.GetComponentId().AsVector();
+    const bool uniUpdate = IsUniUpdateEdit(fields);
+    const bool evcUpdate = IsEvcUpdateEdit(fields);
+    if (!uniUpdate && !evcUpdate) return;  // the daemon learns other values with the next enable
+    EmProto_EComponentId path;
+    for (int i = 0; event.GetMultiComponentId().GetComponentId(i, path); ++i) {
+        ConfigELMIServer* root = GetELMIServer();
+        if (root == nullptr) return;
+        // Exact look-ups: an edit of a profile or map entry below is not
+        // the LMI's or the EVC's own.
+        if (ConfigELMILmi* lmi = uniUpdate ? root->FindLmi(path) : nullptr) {
+            const int result = m_codec ? m_codec->SendUniUpdate(*lmi) : kELMINullPointer;
+            if (result != kELMISuccess) TraceItemResult("SendUniUpdate", *lmi, result, kLevelResult);
+        } else if (ConfigELMIEvc* evc = evcUpdate ? root->FindEvc(path) : nullptr) {
+            const int result = m_codec ? m_codec->SendEvcUpdate(*evc) : kELMINullPointer;
+            if (result != kELMISuccess) TraceItemResult("SendEvcUpdate", *evc, result, kLevelResult);
+        }
+    }
+}
+
+// --- client requests and learned information -----------------------------------------------
+
+bool ELMIProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                                               const EmProto_eHal::EmProto_EClientID& client)
+{
+    Trace(kLevelAnnounce, "ProtocolHandler Received Protocol Msg From Client\n");
+    if (message.GetSubType() != kClientSubType) return false;
+    const uint32_t type = message.GetType();
+    for (const LearnedRequest& request : kLearnedRequests) {
+        if (request.type == type) return RequestLearnedInfo(message, client, type) != kELMISuccess;
+    }
+    return false;
+}
+
+int ELMIProtocolHandler::RequestLearnedInfo(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                                            const EmProto_eHal::EmProto_EClientID& client, uint32_t type)
+{
+    ConfigELMIServer* root = GetELMIServer();
+    if (root == nullptr) return kELMINullPointer;
+    EmProto_EComponentId path;
+    try {
+        EmProto_EArchive ar;
+        ar.SetMode(EmProto_EArchive::kModeLoading);
+        ar.SetBuffer(message.GetData(), false);
+        path.SerializeIn(ar);
+    } catch (const EmProto_ESerializeError&) {
+        // No LMI named: answered as an unknown one.
+        return kELMINullPointer;
+    }
+    const ConfigELMILmi* lmi = root->FindLmi(path);
+    if (lmi == nullptr || !m_codec) return kELMINullPointer;
+    for (const LearnedRequest& request : kLearnedRequests) {
+        if (request.type == type) return (m_codec.get()->*request.send)(*lmi, client, request.subCode);
+    }
+    return kELMINullPointer;
+}
+
+void ELMIProtocolHandler::ReplyLearnedInfo(const uint8_t* payload, std::size_t length, int subtype)
+{
+    // The answer goes to the client its echoed record names; without one
+    // there is nobody to answer.
+    EmProto_eHal::EmProto_EClientID client;
+    if (payload == nullptr || length < EmProto_eHal::EmProto_EClientID::kRecordLength ||
+        client.Decode(payload, static_cast<unsigned>(length), 0) == 0) {
+        TraceResult("HandleLearnedInfo (no client record)", kELMIBadMsgLength, kLevelResult);
+        return;
+    }
+    const unsigned used = EmProto_eHal::EmProto_EClientID::kRecordLength;
+    const EmProto_EBlob body(payload + used, static_cast<unsigned>(length - used));
+    EmProto_eHal::EmProto_EOutgoingMessage out;
+    BuildLearnedInfoReply(out, GetProtocolName(), client, body, subtype);
+    if (EPort* port = GetPort()) port->SendEventToHost(out);
+}
+
+void ELMIProtocolHandler::HandleLmiLearnedInfo(const uint8_t* payload, std::size_t length)
+{
+    ReplyLearnedInfo(payload, length, LmiLearnedInfoMessage::kSubtype);
+}
+
+void ELMIProtocolHandler::HandleUniLearnedInfo(const uint8_t* payload, std::size_t length)
+{
+    ReplyLearnedInfo(payload, length, UniLearnedInfoMessage::kSubtype);
+}
+
+void ELMIProtocolHandler::HandleEvcLearnedInfo(const uint8_t* payload, std::size_t length)
+{
+    ReplyLearnedInfo(payload, length, EvcLearnedInfoMessage::kSubtype);
+}
+
+// --- trace level ---------------------------------------------------------------------------
+
+int ELMIProtocolHandler::SetTraceLevel(EEventData& event)
+{
+    auto* data = dynamic_cast<EEventDataELMI*>(&event);
+    if (data == nullptr || GetTrace() == nullptr || CurrentSendRecvThread() == nullptr ||
+        data->GetKind() != EEventDataELMI::kSetTraceLevelEvent) {
+        return 0;
+    }
+    const uint32_t asked = data->GetArg();
+    const int level = asked >= 1 && asked <= 8 ? static_cast<int>(asked) : 0;
+    const int result = m_codec ? m_codec->ConfigTrace(level) : kELMINullPointer;
+    if (result == kELMISuccess) return 1;
+    TraceResult("SetTrace at Level " + std::to_string(level), result, kLevelResult);
+    return 0;
+}
+
+}  // namespace ELMI

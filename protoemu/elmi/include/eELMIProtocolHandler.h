@@ -1,0 +1,132 @@
+// ELMI::ELMIProtocolHandler: E-LMI on one port. E-LMI runs in the outside
+// daemon elmid; the handler registers the port with the process's one
+// E-LMI thread (ELMIOvOSSendRecvThread), gives the daemon the port's whole
+// enabled configuration at start, turns every enable, disable, add, remove
+// and field edit into the daemon's messages through its codec, forwards
+// clients' learned-information requests and hands the daemon's answers to
+// the client the answer names, sets the daemon's trace level, and keeps
+// the daemon's statistics in the port's E-LMI statistics (96 to 113).
+//
+// Threads: start, stop, configuration events and client requests come from
+// the port's protocol server; frames, statistics and learned answers come
+// on the E-LMI thread, which holds its handler-map lock meanwhile. The
+// codec is made before the port is registered and freed after it left, so
+// the thread never meets a codec being made or freed. The thread is made
+// and deleted under the unit's creation lock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "eELMIOvOSMessageHandler.h"
+#include "eProtocolHandler.h"
+
+class EmProto_EComponentId;
+class EmProto_EMultiComponentId;
+class EmProto_EStatList;
+
+namespace EmProto_eHal {
+class ConfigComponent;
+}
+
+namespace ELMI {
+
+class ELMIOvOSSendRecvThread;
+
+class ELMIProtocolHandler : public EProtocolHandler, public ELMICodecOwner {
+public:
+    static constexpr const char* kProtocolName = "ELMI";
+    static constexpr const char* kDaemonName = "elmid";
+    static constexpr const char* kDaemonHost = "127.0.0.1";
+    static constexpr int kDaemonPort = ELMIOvOSMessageHandler::kDaemonPort;
+    static constexpr int32_t kFirstStat = 96;
+    static constexpr int32_t kLastStat = 113;
+    // Client commands (protocol message types), all with subtype 4.
+    enum ClientCommand : uint32_t { kClientLmiLearned = 91, kClientUniLearned = 92, kClientEvcLearned = 93 };
+    static constexpr uint32_t kClientSubType = 4;
+
+    ELMIProtocolHandler(EPort* port, EmProto_EStatList* statistics);
+    ELMIProtocolHandler(const ELMIProtocolHandler& other);
+    ELMIProtocolHandler& operator=(const ELMIProtocolHandler& other);
+    ~ELMIProtocolHandler() override;
+
+    // E-LMI frames are the daemon's.
+    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
+    void Dispatch(const EmProto_EPacket&) override {}
+    EProtocolHandler* Clone() const override;
+    // Registers with the thread and sends the configuration; when either
+    // fails the handler leaves the thread again and stays stopped.
+    void Start() override;
+    void Stop() override;
+    bool MatchesProtocolName(const std::string& name) const override { return name == kProtocolName; }
+    bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                              const EmProto_eHal::EmProto_EClientID& client) override;
+    int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
+    int SetTraceLevel(EEventData& event) override;
+    std::string GetProtocolName() const override { return kProtocolName; }
+    void SetFiltersStart() override;
+    void SetFiltersStop() override;
+    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override;
+
+    ELMIOvOSMessageHandler* GetMessageHandler() const { return m_codec.get(); }
+    bool IsStarted() const { return m_started; }
+    void ClearStarted() { m_started = false; }
+
+    // --- what the codec asks ---
+    uint8_t GetPortNumber() const override;
+    EmProto_ETrace* GetTrace() const override { return EProtocolHandler::GetTrace(); }
+    ConfigELMIServer* GetELMIServer() override;
+    const std::string* GetInterfaceDescription(uint32_t uniqueId) override;
+    int SendUniState(ConfigELMILmi& lmi, bool enable) override;
+    int SendUniStatusState(ConfigELMIUni& uni, bool enable) override;
+    int SendEvcState(ConfigELMIEvc& evc, bool enable) override;
+    int SendEvcMapEntryState(ConfigELMIEvcMapEntry& entry, bool enable) override;
+    int SendBwProfileState(ConfigELMIBwProfile& profile, bool enable) override;
+    void HandleLmiLearnedInfo(const uint8_t* payload, std::size_t length) override;
+    void HandleUniLearnedInfo(const uint8_t* payload, std::size_t length) override;
+    void HandleEvcLearnedInfo(const uint8_t* payload, std::size_t length) override;
+
+    // A statistic the daemon reported for this port.
+    void SetDaemonStat(int32_t id, int32_t value);
+
+    // "<name> Returned <code> (<text>)\n", with a given text, and with an
+    // item's path after the name.
+    void TraceResult(const std::string& name, int code, int level);
+    void TraceReply(const std::string& label, int code, const std::string& text, int level);
+    void TraceItemResult(const std::string& name, const EmProto_eHal::ConfigComponent& item, int code, int level);
+
+    // Where the thread connects: 127.0.0.1:3621 unless the host (--daemon
+    // elmid=PORT) or a test moves it.
+    static void SetDaemonAddress(const std::string& host, int port);
+    static void ResetDaemonAddress();
+    // The process's E-LMI thread; null while no port runs E-LMI.
+    static ELMIOvOSSendRecvThread* CurrentSendRecvThread();
+
+private:
+    enum class Walk { kEnable, kDisable, kAdd, kRemove };
+    struct KindLabels;
+
+    void CopyState(const ELMIProtocolHandler& other);
+    ELMIOvOSSendRecvThread* CreateSendRecvThreadInstance();
+    void DestroySendRecvThreadInstance();
+    int FlushInitialConfig();
+    void RunStop();
+    void ClearStatistics();
+    void WalkEvent(const EmProto_EMultiComponentId& ids, Walk walk);
+    template <class Item>
+    void WalkItem(Item& item, const KindLabels& labels, Walk walk);
+    template <class Item>
+    int ChangeWithParent(Item& item, const KindLabels& labels, bool enable);
+    void HandleModifyEvent(const EmProto_eHal::EmProto_ConfigEvent& event);
+    int RequestLearnedInfo(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                           const EmProto_eHal::EmProto_EClientID& client, uint32_t type);
+    void ReplyLearnedInfo(const uint8_t* payload, std::size_t length, int subtype);
+
+    std::unique_ptr<ELMIOvOSMessageHandler> m_codec;  // made at Start, freed at Stop
+    bool m_started = false;
+    EmProto_EStatList* m_statistics = nullptr;  // the port's E-LMI list; not owned
+};
+
+}  // namespace ELMI
