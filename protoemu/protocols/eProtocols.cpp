@@ -8,6 +8,7 @@
 
 #include "eISISProtocolHandler.h"
 #include "eLDPHandlerProtocol.h"
+#include "eLISPProtocol.h"
 #include "eLSPOAMProtocol.h"
 #include "eMCGMProtocol.h"
 #include "eMLDProtocol.h"
@@ -60,7 +61,7 @@ void EmProto_RegisterProtocols()
         EProtocolRegistry::Register(OAM::ProtocolDescriptor());
         EProtocolRegistry::Register(TPOAM::ProtocolDescriptor());
         RegisterStandIn("ELMI");
-        RegisterStandIn("LISP");
+        EProtocolRegistry::Register(LISP::ProtocolDescriptor());
         RegisterStandIn("OpenFlow");
         // Not stopped by the stop-all message.
         RegisterStandIn("AVB");

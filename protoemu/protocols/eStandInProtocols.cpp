@@ -227,7 +227,6 @@ constexpr uint16_t kTcpBgp = 179;
 constexpr uint16_t kUdpBfdControl = 3784;   // RFC 5881
 constexpr uint16_t kUdpBfdEcho = 3785;      // RFC 5881
 constexpr uint16_t kUdpBfdMultihop = 4784;  // RFC 5883
-constexpr uint16_t kUdpLispControl = 4342;  // RFC 6830
 
 using namespace EmProto_eHal;
 
@@ -301,15 +300,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
                  true, Apply::kCommon, true, kAccepted, true, 0});
             d.globalStatsOrder = 17;
             EmProto_OwnerAndFamily<ELMI::ConfigELMIServer>(d.host, 22, 96, 18, {});
-            return d;
-        },
-        [] {
-            EProtocolDescriptor d = Describe<LISP::ConfigLISPServer, ConfigEventLISP, EEventDataLISP>(
-                {"LISP", 22, Package("locsepd"), true,
-                 Daemon("Starting LISP Protocol Handler\n", "LISP Protocol Handler not started because it's not enabled\n",
-                        nullptr, kOptional, true),
-                 true, Apply::kCommon, true, kAccepted, true, 0});
-            EmProto_OwnerAndFamily<LISP::ConfigLISPServer>(d.host, 23, 0, 0, {{F::kUdp, {kUdpLispControl}}});
             return d;
         },
         [] {
@@ -407,4 +397,3 @@ BFD::ConfigBFDServer* GetBFDServer(EProtocolServer& server) { return Find<BFD::C
 CFM::ConfigCFMServer* GetCFMServer(EProtocolServer& server) { return Find<CFM::ConfigCFMServer>(server, "CFM"); }
 LACP::ConfigLACPServer* GetLACPServer(EProtocolServer& server) { return Find<LACP::ConfigLACPServer>(server, "LACP"); }
 ELMI::ConfigELMIServer* GetELMIServer(EProtocolServer& server) { return Find<ELMI::ConfigELMIServer>(server, "ELMI"); }
-LISP::ConfigLISPServer* GetLISPServer(EProtocolServer& server) { return Find<LISP::ConfigLISPServer>(server, "LISP"); }

@@ -7,6 +7,7 @@
 
 #include "eISISProtocol.h"
 #include "eLDPProtocol.h"
+#include "eLISPProtocol.h"
 #include "eLSPOAMProtocol.h"
 #include "eMCGMProtocol.h"
 #include "eOAMProtocol.h"

@@ -16,7 +16,6 @@ namespace BFD { class ConfigBFDServer; }
 namespace CFM { class ConfigCFMServer; }
 namespace LACP { class ConfigLACPServer; }
 namespace ELMI { class ConfigELMIServer; }
-namespace LISP { class ConfigLISPServer; }
 namespace OpenFlow { class ConfigOpenFlowServer; }
 
 namespace EmProto_eHal {
@@ -26,7 +25,6 @@ EMPROTO_CONFIG_EVENT_CLASS(ConfigEventBFD, BFD::ConfigBFDServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventCFM, CFM::ConfigCFMServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLACP, LACP::ConfigLACPServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventELMI, ELMI::ConfigELMIServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLISP, LISP::ConfigLISPServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventOpenFlow, OpenFlow::ConfigOpenFlowServer);
 
 using FamilyList = std::list<EmProto_ConfigAddressFamilyId>;

@@ -100,7 +100,6 @@ namespace BFD { EMPROTO_RECORDING_ROOT_TYPED(ConfigBFDServer, "BFD", 21); }
 namespace CFM { EMPROTO_RECORDING_ROOT_TYPED(ConfigCFMServer, "CFM", 22); }
 namespace LACP { EMPROTO_RECORDING_ROOT_TYPED(ConfigLACPServer, "LACP", 23); }
 namespace ELMI { EMPROTO_RECORDING_ROOT_TYPED(ConfigELMIServer, "ELMI", 27); }
-namespace LISP { EMPROTO_RECORDING_ROOT_TYPED(ConfigLISPServer, "LISP", 28); }
 
 #undef EMPROTO_RECORDING_ROOT
 #undef EMPROTO_RECORDING_ROOT_TYPED
@@ -130,4 +129,3 @@ BFD::ConfigBFDServer* GetBFDServer(EProtocolServer& server);
 CFM::ConfigCFMServer* GetCFMServer(EProtocolServer& server);
 LACP::ConfigLACPServer* GetLACPServer(EProtocolServer& server);
 ELMI::ConfigELMIServer* GetELMIServer(EProtocolServer& server);
-LISP::ConfigLISPServer* GetLISPServer(EProtocolServer& server);
