@@ -289,72 +289,41 @@ using R = ConfigLISPRouter;
 using T = ConfigLISPEIDTable;
 using L = ConfigLISPEIDRangeLocal;
 
-// Root-level modify goes straight to the typed map.
-bool ModifyRouter(S& s, uint32_t id, const ConfigLISPRouter& r) { return s.GetRouterList().ModifyByID(id, r); }
-bool ModifyAddressRange(S& s, uint32_t id, const ConfigLISPAddressRange& a)
-{
-    return s.GetAddressRangeList().ModifyByID(id, a);
-}
-
 // The non-const accessor of a list, as a constant.
 template <class C, class List>
 constexpr auto Mutable(List& (C::*list)()) { return list; }
 
-template <class Parent, class Item, auto List, auto Add, auto Modify, auto Remove>
-using Ops = ListOps<Parent, Item, List, Add, Modify, Remove>;
-
-struct RootRouterOps {
-    static uint32_t AddOne(EmProto_eHal::ConfigComponent& p, const ESingleCommand& c)
-    {
-        S& s = static_cast<S&>(p);
-        std::unique_ptr<ConfigLISPRouter> item = ReadPrototype<ConfigLISPRouter>(s.GetRouterList(), c);
-        return item ? s.AddRouter(*item) : 0;
-    }
-    static bool ModifyOne(EmProto_eHal::ConfigComponent& p, uint32_t id, const ESingleCommand& c)
-    {
-        S& s = static_cast<S&>(p);
-        std::unique_ptr<ConfigLISPRouter> item = ReadPrototype<ConfigLISPRouter>(s.GetRouterList(), c);
-        return item && ModifyRouter(s, id, *item);
-    }
-    static bool RemoveOne(EmProto_eHal::ConfigComponent& p, uint32_t id) { return static_cast<S&>(p).RemoveRouter(id); }
-};
-
-struct RootRangeOps {
-    static uint32_t AddOne(EmProto_eHal::ConfigComponent& p, const ESingleCommand& c)
-    {
-        S& s = static_cast<S&>(p);
-        std::unique_ptr<ConfigLISPAddressRange> item = ReadPrototype<ConfigLISPAddressRange>(s.GetAddressRangeList(), c);
-        return item ? s.AddAddressRange(*item) : 0;
-    }
-    static bool ModifyOne(EmProto_eHal::ConfigComponent& p, uint32_t id, const ESingleCommand& c)
-    {
-        S& s = static_cast<S&>(p);
-        std::unique_ptr<ConfigLISPAddressRange> item = ReadPrototype<ConfigLISPAddressRange>(s.GetAddressRangeList(), c);
-        return item && ModifyAddressRange(s, id, *item);
-    }
-    static bool RemoveOne(EmProto_eHal::ConfigComponent& p, uint32_t id)
-    {
-        return static_cast<S&>(p).RemoveAddressRange(id);
-    }
-};
-
-using Interfaces = Ops<R, ConfigLISPInterface, Mutable<R, R::InterfaceList>(&R::GetInterfaceList), &R::AddInterface, &R::ModifyInterface,
-                       &R::RemoveInterface>;
-using EIDTables = Ops<R, ConfigLISPEIDTable, Mutable<R, R::EIDTableList>(&R::GetEIDTableList), &R::AddEIDTable, &R::ModifyEIDTable,
-                      &R::RemoveEIDTable>;
-using LocalRanges = Ops<T, ConfigLISPEIDRangeLocal, Mutable<T, T::LocalRangeList>(&T::GetLocalRangeList), &T::AddLocalRange,
-                        &T::ModifyEIDRangeLocal, &T::RemoveEIDRangeLocal>;
-using RemoteRanges = Ops<T, ConfigLISPEIDRangeRemote, Mutable<T, T::RemoteRangeList>(&T::GetRemoteRangeList), &T::AddRemoteRange,
-                         &T::ModifyEIDRangeRemote, &T::RemoveEIDRangeRemote>;
-using MsMrAddresses = Ops<T, ConfigLISPMAPServerResolverAddress, Mutable<T, T::MsMrAddressList>(&T::GetMsMrAddressList), &T::AddMsMrAddress,
-                          &T::ModifyMAPServerResolverAddress, &T::RemoveMAPServerResolverAddress>;
-using AcceptPrefixes = Ops<T, ConfigLISPAcceptPrefix, Mutable<T, T::AcceptPrefixList>(&T::GetAcceptPrefixList), &T::AddAcceptPrefix,
-                           &T::ModifyAcceptPrefix, &T::RemoveAcceptPrefix>;
-using Locators = Ops<L, ConfigLISPLocator, Mutable<L, L::LocatorList>(&L::GetLocatorList), &L::AddLocator, &L::ModifyLocator, &L::RemoveLocator>;
+using Routers = ListOps<S, ConfigLISPRouter,
+    Mutable<S, S::RouterList>(&S::GetRouterList),
+    &S::AddRouter, &S::ModifyRouter, &S::RemoveRouter>;
+using SiteRanges = ListOps<S, ConfigLISPAddressRange,
+    Mutable<S, S::AddressRangeList>(&S::GetAddressRangeList),
+    &S::AddAddressRange, &S::ModifyAddressRange, &S::RemoveAddressRange>;
+using Interfaces = ListOps<R, ConfigLISPInterface,
+    Mutable<R, R::InterfaceList>(&R::GetInterfaceList),
+    &R::AddInterface, &R::ModifyInterface, &R::RemoveInterface>;
+using EIDTables = ListOps<R, ConfigLISPEIDTable,
+    Mutable<R, R::EIDTableList>(&R::GetEIDTableList),
+    &R::AddEIDTable, &R::ModifyEIDTable, &R::RemoveEIDTable>;
+using LocalRanges = ListOps<T, ConfigLISPEIDRangeLocal,
+    Mutable<T, T::LocalRangeList>(&T::GetLocalRangeList),
+    &T::AddLocalRange, &T::ModifyEIDRangeLocal, &T::RemoveEIDRangeLocal>;
+using RemoteRanges = ListOps<T, ConfigLISPEIDRangeRemote,
+    Mutable<T, T::RemoteRangeList>(&T::GetRemoteRangeList),
+    &T::AddRemoteRange, &T::ModifyEIDRangeRemote, &T::RemoveEIDRangeRemote>;
+using MsMrAddresses = ListOps<T, ConfigLISPMAPServerResolverAddress,
+    Mutable<T, T::MsMrAddressList>(&T::GetMsMrAddressList),
+    &T::AddMsMrAddress, &T::ModifyMAPServerResolverAddress, &T::RemoveMAPServerResolverAddress>;
+using AcceptPrefixes = ListOps<T, ConfigLISPAcceptPrefix,
+    Mutable<T, T::AcceptPrefixList>(&T::GetAcceptPrefixList),
+    &T::AddAcceptPrefix, &T::ModifyAcceptPrefix, &T::RemoveAcceptPrefix>;
+using Locators = ListOps<L, ConfigLISPLocator,
+    Mutable<L, L::LocatorList>(&L::GetLocatorList),
+    &L::AddLocator, &L::ModifyLocator, &L::RemoveLocator>;
 
 const ListRow kListRows[] = {
-    {&RootBy<S::kRouterListId>, &RootRouterOps::AddOne, &RootRouterOps::ModifyOne, &RootRouterOps::RemoveOne},
-    {&RootBy<S::kAddressRangeListId>, &RootRangeOps::AddOne, &RootRangeOps::ModifyOne, &RootRangeOps::RemoveOne},
+    Routers::Row(&RootBy<S::kRouterListId>),
+    SiteRanges::Row(&RootBy<S::kAddressRangeListId>),
     Interfaces::Row(&ParentBy<R, &ELISPServerAccess::FindRouter, R::kInterfaceListId>),
     EIDTables::Row(&ParentBy<R, &ELISPServerAccess::FindRouter, R::kEIDTableListId>),
     LocalRanges::Row(&ParentBy<T, &ELISPServerAccess::FindEIDTable, T::kLocalRangeListId>),

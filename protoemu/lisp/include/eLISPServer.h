@@ -83,6 +83,12 @@ public:
     // The hooks hear of it, then the router is erased (when there is one).
     bool RemoveRouter(uint32_t id);
     bool RemoveAddressRange(uint32_t id) { return m_addressRangeList.EraseByID(id); }
+    // The item of that id takes the content and keeps its parent and id.
+    bool ModifyRouter(uint32_t id, const ConfigLISPRouter& router) { return m_routerList.ModifyByID(id, router); }
+    bool ModifyAddressRange(uint32_t id, const ConfigLISPAddressRange& range)
+    {
+        return m_addressRangeList.ModifyByID(id, range);
+    }
 
     // Applies one command; `event` (always filled when given) tells the
     // handler what changed, `newPath` receives the path of an added object.

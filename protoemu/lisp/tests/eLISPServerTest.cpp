@@ -351,9 +351,10 @@ TEST(LISPServerArchive, AnUnknownVersionEndsTheRead)
         ReadBack(target, ar.GetBuffer());
         ADD_FAILURE() << "version 2 was read";
     } catch (const EmProto_ESerializeError& e) {
-        EXPECT_NE(std::string(e.what()).find("LISP::ConfigLISPServer::SerializeIn - EmProto_EArchive::SerializeError()"),
+        const std::string text = e.what();
+        EXPECT_NE(text.find("LISP::ConfigLISPServer::SerializeIn - EmProto_EArchive::SerializeError()"),
                   std::string::npos)
-            << e.what();
+            << text;
     }
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(printed.rfind("*** Exception in FILE ", 0), 0u) << printed;
