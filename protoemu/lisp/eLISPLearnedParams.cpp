@@ -10,6 +10,14 @@ void ELISPGeneralLearnedParam::SerializeOut(EmProto_EArchive& ar) const { ar << 
 
 void ELISPGeneralLearnedParam::SerializeIn(EmProto_EArchive& ar) { ar >> ids; }
 
+void ELISPGeneralLearnedParam::ReadRequest(EmProto_EArchive& ar)
+{
+    ids.clear();
+    bool all = false;
+    ar >> all;
+    if (!all) ar >> ids;
+}
+
 ELISPRemoteEIDRlocLearnedParam::~ELISPRemoteEIDRlocLearnedParam() = default;
 
 void ELISPRemoteEIDRlocLearnedParam::Reset() { *this = ELISPRemoteEIDRlocLearnedParam(); }

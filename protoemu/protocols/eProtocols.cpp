@@ -13,6 +13,7 @@
 #include "eISISProtocolHandler.h"
 #include "eLACPProtocol.h"
 #include "eLDPHandlerProtocol.h"
+#include "eLISPProtocol.h"
 #include "eLSPOAMProtocol.h"
 #include "eMCGMProtocol.h"
 #include "eMLDProtocol.h"
@@ -66,7 +67,7 @@ void EmProto_RegisterProtocols()
         EProtocolRegistry::Register(OAM::ProtocolDescriptor());
         EProtocolRegistry::Register(TPOAM::ProtocolDescriptor());
         EProtocolRegistry::Register(ELMI::ProtocolDescriptor());
-        RegisterStandIn("LISP");
+        EProtocolRegistry::Register(LISP::ProtocolDescriptor());
         EProtocolRegistry::Register(OpenFlow::ProtocolDescriptor());
         // Not stopped by the stop-all message.
         RegisterStandIn("AVB");

@@ -213,7 +213,6 @@ using F = EHostFilterStep;
 using Facts = EHostProtocolFacts;
 using Link = CInterfaceRequirementsLink;
 
-constexpr uint16_t kUdpLispControl = 4342;  // RFC 6830
 
 using namespace EmProto_eHal;
 
@@ -228,15 +227,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
                  true, Apply::kCommon, true, kAccepted, true, 0});
             d.globalStatsOrder = 13;
             EmProto_OwnerAndFamily<CFM::ConfigCFMServer>(d.host, 17, 60, 10, {});
-            return d;
-        },
-        [] {
-            EProtocolDescriptor d = Describe<LISP::ConfigLISPServer, ConfigEventLISP, EEventDataLISP>(
-                {"LISP", 22, Package("locsepd"), true,
-                 Daemon("Starting LISP Protocol Handler\n", "LISP Protocol Handler not started because it's not enabled\n",
-                        nullptr, kOptional, true),
-                 true, Apply::kCommon, true, kAccepted, true, 0});
-            EmProto_OwnerAndFamily<LISP::ConfigLISPServer>(d.host, 23, 0, 0, {{F::kUdp, {kUdpLispControl}}});
             return d;
         },
         [] {
@@ -313,4 +303,3 @@ EDOTONEXServer* GetDOTONEXServer(EProtocolServer& server) { return Find<EDOTONEX
 ENETCONFServer* GetNETCONFServer(EProtocolServer& server) { return Find<ENETCONFServer>(server, "NETCONF"); }
 EBONDEDGREServer* GetBONDEDGREServer(EProtocolServer& server) { return Find<EBONDEDGREServer>(server, "BONDEDGRE"); }
 CFM::ConfigCFMServer* GetCFMServer(EProtocolServer& server) { return Find<CFM::ConfigCFMServer>(server, "CFM"); }
-LISP::ConfigLISPServer* GetLISPServer(EProtocolServer& server) { return Find<LISP::ConfigLISPServer>(server, "LISP"); }

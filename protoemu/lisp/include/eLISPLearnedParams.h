@@ -28,6 +28,10 @@ public:
     // The list: its count, then each id.
     void SerializeOut(EmProto_EArchive& ar) const;
     void SerializeIn(EmProto_EArchive& ar);
+    // A client's request after the id path: the "all" flag, then, when it
+    // is false, the list. "All", like an empty list, leaves no ids.
+    void ReadRequest(EmProto_EArchive& ar);
+    bool AsksForAll() const { return ids.empty(); }
 
     std::list<uint32_t> ids;  // instance ids; empty asks for all
 };

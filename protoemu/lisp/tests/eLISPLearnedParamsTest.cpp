@@ -23,6 +23,34 @@ TEST(LISPLearnedParams, GeneralIsTheListOfInstanceIds)
     EXPECT_EQ(copy.GetIds().size(), 3u);
 }
 
+TEST(LISPLearnedParams, GeneralRequestReadsTheAllFlagFirst)
+{
+    struct Case {
+        std::string request;
+        std::list<uint32_t> ids;
+    };
+    const Case cases[] = {
+        {"1 ", {}},
+        {"0 0 ", {}},
+        {"0 2 5 6 ", {5, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        ELISPGeneralLearnedParam p;
+        p.SetIds({99});
+        EmProto_EArchive ar = TestReader(c.request);
+        p.ReadRequest(ar);
+        EXPECT_EQ(ar.Remaining(), 0u);
+        EXPECT_EQ(p.GetIds(), c.ids);
+        EXPECT_EQ(p.AsksForAll(), c.ids.empty());
+    }
+    // With "all" set, a list behind the flag is not the request's.
+    ELISPGeneralLearnedParam p;
+    EmProto_EArchive ar = TestReader("1 2 5 6 ");
+    p.ReadRequest(ar);
+    EXPECT_TRUE(p.AsksForAll());
+}
+
 TEST(LISPLearnedParams, RemoteEIDRlocWordsAndStringsInTheirOrder)
 {
     ELISPRemoteEIDRlocLearnedParam p;

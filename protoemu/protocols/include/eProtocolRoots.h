@@ -12,6 +12,7 @@
 #include "eISISProtocol.h"
 #include "eLACPProtocol.h"
 #include "eLDPProtocol.h"
+#include "eLISPProtocol.h"
 #include "eLSPOAMProtocol.h"
 #include "eMCGMProtocol.h"
 #include "eOAMProtocol.h"

@@ -7,11 +7,9 @@
 #include "eProtocolName.h"
 
 namespace CFM { class ConfigCFMServer; }
-namespace LISP { class ConfigLISPServer; }
 
 namespace EmProto_eHal {
 
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventCFM, CFM::ConfigCFMServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLISP, LISP::ConfigLISPServer);
 
 }  // namespace EmProto_eHal

@@ -83,7 +83,6 @@ EMPROTO_RECORDING_ROOT(EDOTONEXServer, "DOTONEX");
 EMPROTO_RECORDING_ROOT(ENETCONFServer, "NETCONF");
 EMPROTO_RECORDING_ROOT(EBONDEDGREServer, "BONDEDGRE");
 namespace CFM { EMPROTO_RECORDING_ROOT_TYPED(ConfigCFMServer, "CFM", 22); }
-namespace LISP { EMPROTO_RECORDING_ROOT_TYPED(ConfigLISPServer, "LISP", 28); }
 
 #undef EMPROTO_RECORDING_ROOT
 #undef EMPROTO_RECORDING_ROOT_TYPED
@@ -101,4 +100,3 @@ EDOTONEXServer* GetDOTONEXServer(EProtocolServer& server);
 ENETCONFServer* GetNETCONFServer(EProtocolServer& server);
 EBONDEDGREServer* GetBONDEDGREServer(EProtocolServer& server);
 CFM::ConfigCFMServer* GetCFMServer(EProtocolServer& server);
-LISP::ConfigLISPServer* GetLISPServer(EProtocolServer& server);

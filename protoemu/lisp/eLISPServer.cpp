@@ -1,0 +1,394 @@
+#include "eLISPServer.h"
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "eArchive.h"
+#include "eInterfaceTable.h"
+
+namespace LISP {
+
+namespace {
+
+using namespace EmProto_eHal::CommandPath;
+
+constexpr const char* kServerReader = "LISP::ConfigLISPServer::SerializeIn";
+
+// The burst words' edits: field id, place in the word array, the largest
+// value kept (larger ones are cut to it, never refused).
+struct BurstRow {
+    uint32_t field;
+    unsigned index;
+    uint32_t limit;
+};
+constexpr BurstRow kBurstRows[] = {
+    {ConfigLISPServer::kFieldIpv4MapRegisterBurst, 0, ConfigLISPServer::kBurstLimit},
+    {ConfigLISPServer::kFieldIpv6MapRegisterBurst, 1, ConfigLISPServer::kBurstLimit},
+    {ConfigLISPServer::kFieldIpv4MapRequestBurst, 2, ConfigLISPServer::kBurstLimit},
+    {ConfigLISPServer::kFieldIpv6MapRequestBurst, 3, ConfigLISPServer::kBurstLimit},
+    {ConfigLISPServer::kFieldIpv4SmrBurst, 4, ConfigLISPServer::kBurstLimit},
+    {ConfigLISPServer::kFieldIpv6SmrBurst, 5, ConfigLISPServer::kBurstLimit},
+    {ConfigLISPServer::kFieldBurstInterval, 6, ConfigLISPServer::kBurstIntervalLimit},
+};
+static_assert(std::size(kBurstRows) == ConfigLISPServer::kBurstWords);
+
+const BurstRow* BurstRowOf(uint32_t field)
+{
+    for (const BurstRow& row : kBurstRows) {
+        if (row.field == field) return &row;
+    }
+    return nullptr;
+}
+
+ELISPServerAccess::Path PathVector(const EmProto_EComponentId& path) { return path.AsVector(); }
+
+}  // namespace
+
+ConfigLISPServer::ConfigLISPServer()
+{
+    SetName(GetProtocolName());
+    m_commandLog.SetHeaderWord(1);
+    AdoptLists();
+}
+
+ConfigLISPServer::ConfigLISPServer(const ConfigLISPServer& other) : ConfigLISPServer() { *this = other; }
+
+ConfigLISPServer& ConfigLISPServer::operator=(const ConfigLISPServer& other)
+{
+    if (this != &other) {
+        ClearCommandLog();
+        AssignComponentPart(other);
+        m_statGroupEnabled = other.m_statGroupEnabled;
+        m_routerList = other.m_routerList;
+        m_addressRangeList = other.m_addressRangeList;
+        std::copy(std::begin(other.m_burst), std::end(other.m_burst), std::begin(m_burst));
+        AdoptLists();
+    }
+    return *this;
+}
+
+// The hooks go first: an observer may still look at the tree it is told of.
+ConfigLISPServer::~ConfigLISPServer() { m_hooks.reset(); }
+
+void ConfigLISPServer::AdoptLists()
+{
+    BindList(m_routerList, "RouterList", kRouterListId, this);
+    BindList(m_addressRangeList, "AddressRangeList", kAddressRangeListId, this);
+}
+
+void ConfigLISPServer::ClearCommandLog()
+{
+    m_commandLog.Clear();
+    m_commandLog.SetHeaderWord(1);
+}
+
+const std::string& ConfigLISPServer::GetProtocolName()
+{
+    static const std::string name("LISP");
+    return name;
+}
+
+void ConfigLISPServer::SetEnabled(bool enabled)
+{
+    if (m_hooks) m_hooks->Notify([&](ELISPServerHooks& h) { h.OnServerEnabled(*this, enabled); });
+    ConfigComponent::SetEnabled(enabled);
+}
+
+void ConfigLISPServer::CollectChildren(std::list<EmProto_eHal::ConfigComponent*>& children) const
+{
+    children.push_back(const_cast<RouterList*>(&m_routerList));
+    children.push_back(const_cast<AddressRangeList*>(&m_addressRangeList));
+}
+
+bool ConfigLISPServer::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
+                                   EmProto_EArchive& ar)
+{
+    if (first == last) return false;
+    if (*first == kFieldRouterList) {
+        m_routerList.SerializeIn(ar);
+        AdoptLists();
+        return true;
+    }
+    if (*first == kFieldStatGroupEnabled) {
+        ar >> m_statGroupEnabled;
+        return true;
+    }
+    if (const BurstRow* row = BurstRowOf(*first)) {
+        uint32_t value = 0;
+        ar >> value;
+        m_burst[row->index] = std::min(value, row->limit);
+        return true;
+    }
+    // The site EID range list (102) takes no edit: the base declines it.
+    return ConfigComponent::ProcessEdit(first, last, ar);
+}
+
+const EmProto_EInterfaceItem* ConfigLISPServer::GetInterface(uint32_t uniqueId) const
+{
+    return FindTableInterface(m_interfaceTable, uniqueId);
+}
+
+ConfigLISPAddressRange* ConfigLISPServer::FindAddressRange(const Path& path, int mode)
+{
+    if (path.size() < 2 || path[0] != kAddressRangeListId) return nullptr;
+    ConfigLISPAddressRange* range = m_addressRangeList.GetByID(path[1]);
+    if (range == nullptr || (mode == kMatchExact && path.size() != 2)) return nullptr;
+    return range;
+}
+
+uint32_t ConfigLISPServer::AddRouter(const ConfigLISPRouter& router) { return AddCopyTo(m_routerList, router); }
+
+uint32_t ConfigLISPServer::AddAddressRange(const ConfigLISPAddressRange& range)
+{
+    return AddCopyTo(m_addressRangeList, range);
+}
+
+bool ConfigLISPServer::RemoveRouter(uint32_t id)
+{
+    if (m_hooks) m_hooks->Notify([&](ELISPServerHooks& h) { h.OnRouterRemoved(*this, id); });
+    return m_routerList.EraseByID(id);
+}
+
+void ConfigLISPServer::AddHooks(const std::string& name, const std::shared_ptr<ELISPServerHooks>& hook)
+{
+    if (!m_hooks) m_hooks = std::make_shared<ELISPHooksHolder>();
+    m_hooks->Attach(name, hook, static_cast<ELISPServerAccess&>(*this));
+}
+
+void ConfigLISPServer::RemoveHooks(const std::string& name)
+{
+    if (m_hooks) m_hooks->Detach(name, static_cast<ELISPServerAccess&>(*this));
+}
+
+void ConfigLISPServer::ResetToDefault()
+{
+    const EmProto_EInterfaceTable* table = m_interfaceTable;
+    std::shared_ptr<ELISPHooksHolder> hooks = m_hooks;
+    *this = ConfigLISPServer();
+    ClearCommandLog();
+    std::fill(std::begin(m_burst), std::end(m_burst), 0u);
+    m_interfaceTable = table;
+    m_hooks = std::move(hooks);
+}
+
+void ConfigLISPServer::SerializeOut(EmProto_EArchive& ar) const
+{
+    ConfigComponent::SerializeOut(ar);
+    ar << kVersion << m_statGroupEnabled;
+    m_routerList.SerializeOut(ar);
+    m_addressRangeList.SerializeOut(ar);
+    for (uint32_t word : m_burst) ar << word;
+}
+
+void ConfigLISPServer::SerializeIn(EmProto_EArchive& ar)
+{
+    if (ar.Remaining() < 2) {
+        ResetToDefault();
+        return;
+    }
+    ConfigComponent::SerializeIn(ar);
+    uint32_t version = 0;
+    ar >> version;
+    if (version != kVersion) EMPROTO_SERIALIZE_ERROR(kServerReader);
+    ar >> m_statGroupEnabled;
+    m_routerList.SerializeIn(ar);
+    m_addressRangeList.SerializeIn(ar);
+    AdoptLists();
+    // As stored: the limits belong to the edits.
+    for (uint32_t& word : m_burst) ar >> word;
+}
+
+// ---- commands ----
+
+bool ConfigLISPServer::ApplyConfigEvent(const ESingleCommand& command, Event* event, EmProto_EComponentId* newPath)
+{
+    return DispatchConfigCommand(*this, command, event, newPath);
+}
+
+bool ConfigLISPServer::ApplyToServer(const ESingleCommand& command, Event& event)
+{
+    return ApplyToRootEvent(*this, command, event);
+}
+
+namespace {
+
+// The object at exactly `path`, tried kind by kind in the order the host's
+// paths are told apart (the list ids repeat between levels).
+EmProto_eHal::ConfigComponent* FindObject(ConfigLISPServer& server, const ELISPServerAccess::Path& path)
+{
+    constexpr int exact = ConfigLISPServer::kMatchExact;
+    EmProto_eHal::ConfigComponent* found = server.FindRouter(path, exact);
+    if (found == nullptr) found = server.FindAddressRange(path, exact);
+    if (found == nullptr) found = server.FindInterface(path, exact);
+    if (found == nullptr) found = server.FindEIDTable(path, exact);
+    if (found == nullptr) found = server.FindEIDRangeLocal(path, exact);
+    if (found == nullptr) found = server.FindEIDRangeRemote(path, exact);
+    if (found == nullptr) found = server.FindMAPServerResolverAddress(path, exact);
+    if (found == nullptr) found = server.FindLocator(path, exact);
+    if (found == nullptr) found = server.FindAcceptPrefix(path, exact);
+    return found;
+}
+
+// One (parent, list) pair of the tree: where a command's parent path must
+// point for the pair to apply, and what add, replace and remove do on that
+// list. The walks below try the rows in order.
+struct ListRow {
+    // The parent the command's parent path names through this row's list,
+    // or null when it does not.
+    EmProto_eHal::ConfigComponent* (*parent)(ConfigLISPServer& server, const EmProto_EComponentId& path);
+    uint32_t (*add)(EmProto_eHal::ConfigComponent& parent, const ESingleCommand& command);
+    bool (*modify)(EmProto_eHal::ConfigComponent& parent, uint32_t id, const ESingleCommand& command);
+    bool (*remove)(EmProto_eHal::ConfigComponent& parent, uint32_t id);
+};
+
+// The parent found by prefix lookup, when the path is its own plus `list`.
+template <class Parent, Parent* (ELISPServerAccess::*Find)(const ELISPServerAccess::Path&, int), uint32_t List>
+EmProto_eHal::ConfigComponent* ParentBy(ConfigLISPServer& server, const EmProto_EComponentId& path)
+{
+    Parent* parent = (server.*Find)(PathVector(path), ConfigLISPServer::kMatchPrefix);
+    return parent != nullptr && IsListOf(path, PathOf(*parent), List) ? parent : nullptr;
+}
+
+template <uint32_t List>
+EmProto_eHal::ConfigComponent* RootBy(ConfigLISPServer& server, const EmProto_EComponentId& path)
+{
+    return IsListOf(path, EmProto_EComponentId(), List) ? &server : nullptr;
+}
+
+// The operations of one list: its parent class, the list accessor, the
+// parent's add, modify and remove operations.
+template <class Parent, class Item, auto List, auto Add, auto Modify, auto Remove>
+struct ListOps {
+    static uint32_t AddOne(EmProto_eHal::ConfigComponent& parent, const ESingleCommand& command)
+    {
+        Parent& p = static_cast<Parent&>(parent);
+        std::unique_ptr<Item> item = ReadPrototype<Item>((p.*List)(), command);
+        return item ? (p.*Add)(*item) : 0;
+    }
+    static bool ModifyOne(EmProto_eHal::ConfigComponent& parent, uint32_t id, const ESingleCommand& command)
+    {
+        Parent& p = static_cast<Parent&>(parent);
+        std::unique_ptr<Item> item = ReadPrototype<Item>((p.*List)(), command);
+        return item && (p.*Modify)(id, *item);
+    }
+    static bool RemoveOne(EmProto_eHal::ConfigComponent& parent, uint32_t id)
+    {
+        return (static_cast<Parent&>(parent).*Remove)(id);
+    }
+    static constexpr ListRow Row(EmProto_eHal::ConfigComponent* (*parent)(ConfigLISPServer&,
+                                                                        const EmProto_EComponentId&))
+    {
+        return {parent, &AddOne, &ModifyOne, &RemoveOne};
+    }
+};
+
+using S = ConfigLISPServer;
+using R = ConfigLISPRouter;
+using T = ConfigLISPEIDTable;
+using L = ConfigLISPEIDRangeLocal;
+
+// The non-const accessor of a list, as a constant.
+template <class C, class List>
+constexpr auto Mutable(List& (C::*list)()) { return list; }
+
+using Routers = ListOps<S, ConfigLISPRouter,
+    Mutable<S, S::RouterList>(&S::GetRouterList),
+    &S::AddRouter, &S::ModifyRouter, &S::RemoveRouter>;
+using SiteRanges = ListOps<S, ConfigLISPAddressRange,
+    Mutable<S, S::AddressRangeList>(&S::GetAddressRangeList),
+    &S::AddAddressRange, &S::ModifyAddressRange, &S::RemoveAddressRange>;
+using Interfaces = ListOps<R, ConfigLISPInterface,
+    Mutable<R, R::InterfaceList>(&R::GetInterfaceList),
+    &R::AddInterface, &R::ModifyInterface, &R::RemoveInterface>;
+using EIDTables = ListOps<R, ConfigLISPEIDTable,
+    Mutable<R, R::EIDTableList>(&R::GetEIDTableList),
+    &R::AddEIDTable, &R::ModifyEIDTable, &R::RemoveEIDTable>;
+using LocalRanges = ListOps<T, ConfigLISPEIDRangeLocal,
+    Mutable<T, T::LocalRangeList>(&T::GetLocalRangeList),
+    &T::AddLocalRange, &T::ModifyEIDRangeLocal, &T::RemoveEIDRangeLocal>;
+using RemoteRanges = ListOps<T, ConfigLISPEIDRangeRemote,
+    Mutable<T, T::RemoteRangeList>(&T::GetRemoteRangeList),
+    &T::AddRemoteRange, &T::ModifyEIDRangeRemote, &T::RemoveEIDRangeRemote>;
+using MsMrAddresses = ListOps<T, ConfigLISPMAPServerResolverAddress,
+    Mutable<T, T::MsMrAddressList>(&T::GetMsMrAddressList),
+    &T::AddMsMrAddress, &T::ModifyMAPServerResolverAddress, &T::RemoveMAPServerResolverAddress>;
+using AcceptPrefixes = ListOps<T, ConfigLISPAcceptPrefix,
+    Mutable<T, T::AcceptPrefixList>(&T::GetAcceptPrefixList),
+    &T::AddAcceptPrefix, &T::ModifyAcceptPrefix, &T::RemoveAcceptPrefix>;
+using Locators = ListOps<L, ConfigLISPLocator,
+    Mutable<L, L::LocatorList>(&L::GetLocatorList),
+    &L::AddLocator, &L::ModifyLocator, &L::RemoveLocator>;
+
+const ListRow kListRows[] = {
+    Routers::Row(&RootBy<S::kRouterListId>),
+    SiteRanges::Row(&RootBy<S::kAddressRangeListId>),
+    Interfaces::Row(&ParentBy<R, &ELISPServerAccess::FindRouter, R::kInterfaceListId>),
+    EIDTables::Row(&ParentBy<R, &ELISPServerAccess::FindRouter, R::kEIDTableListId>),
+    LocalRanges::Row(&ParentBy<T, &ELISPServerAccess::FindEIDTable, T::kLocalRangeListId>),
+    RemoteRanges::Row(&ParentBy<T, &ELISPServerAccess::FindEIDTable, T::kRemoteRangeListId>),
+    MsMrAddresses::Row(&ParentBy<T, &ELISPServerAccess::FindEIDTable, T::kMsMrAddressListId>),
+    Locators::Row(&ParentBy<L, &ELISPServerAccess::FindEIDRangeLocal, L::kLocatorListId>),
+    AcceptPrefixes::Row(&ParentBy<T, &ELISPServerAccess::FindEIDTable, T::kAcceptPrefixListId>),
+};
+
+}  // namespace
+
+bool ConfigLISPServer::EnableObject(const ESingleCommand& command, Event& event)
+{
+    // Every router, range or object the command names changes, not only the
+    // first: the host sends one command for a multi-selection.
+    return EnableEach(command, command.GetType() == kCommandEnable, event,
+                      [&](const EmProto_EComponentId& path) { return FindObject(*this, PathVector(path)); });
+}
+
+bool ConfigLISPServer::EditObject(const ESingleCommand& command, Event& event)
+{
+    EmProto_EComponentId path;
+    if (!FirstObjectPath(command, path)) return false;
+    return EditTarget(FindObject(*this, PathVector(path)), command, event);
+}
+
+bool ConfigLISPServer::AddObject(const ESingleCommand& command, Event& event, EmProto_EComponentId& newPath)
+{
+    const EmProto_EComponentId parentPath = command.GetMultiComponentId().GetParentId();
+    for (const ListRow& row : kListRows) {
+        EmProto_eHal::ConfigComponent* parent = row.parent(*this, parentPath);
+        if (parent == nullptr) continue;
+        if (uint32_t id = row.add(*parent, command)) return NameAdded(parentPath, id, event, newPath);
+    }
+    return false;
+}
+
+bool ConfigLISPServer::ReplaceObject(const ESingleCommand& command, Event& event)
+{
+    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
+    if (ids.GetCount() == 0) return false;
+    const EmProto_EComponentId parentPath = ids.GetParentId();
+    const uint32_t first = ids.GetIds().front();
+    for (const ListRow& row : kListRows) {
+        EmProto_eHal::ConfigComponent* parent = row.parent(*this, parentPath);
+        if (parent == nullptr || !row.modify(*parent, first, command)) continue;
+        event.SetMultiComponentId(ids);
+        return true;
+    }
+    return false;
+}
+
+bool ConfigLISPServer::RemoveObjects(const ESingleCommand& command, Event& event)
+{
+    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
+    const EmProto_EComponentId parentPath = ids.GetParentId();
+    const std::vector<uint32_t> children = ids.GetIds();
+    for (const ListRow& row : kListRows) {
+        EmProto_eHal::ConfigComponent* parent = row.parent(*this, parentPath);
+        if (parent == nullptr) continue;
+        if (!EraseEach(children, [&](uint32_t id) { return row.remove(*parent, id); })) continue;
+        event.SetMultiComponentId(ids);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace LISP
