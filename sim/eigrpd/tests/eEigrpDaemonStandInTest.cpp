@@ -47,14 +47,6 @@ MsgStandInBytes Ids(std::vector<uint32_t> ids, std::size_t size)
     return b;
 }
 
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(EigrpdStandIn, EachRequestEchoedWithItsReturnCodeAndStatedLength)
 {
     EMsgStandInDaemon daemon(EmProto_Sim::EigrpStandInProtocol());
@@ -162,16 +154,8 @@ TEST(EigrpdStandIn, TheHandlerThroughTheProgram)
     ASSERT_TRUE(EmProto_Sim::InstallMsgStandInScripts(temporary.Path(), EIGRPProtocolHandler::kDaemonName,
                                                       PROTOEMU_EIGRPD_BINARY, 0, {"3.1=5"}));
     const std::filesystem::path dir = std::filesystem::path(temporary.Path()) / "opt" / "eigrpd";
-    ASSERT_EQ(std::system(("sh " + (dir / "start.sh").string()).c_str()), 0);
-    int tcp = 0;
-    ASSERT_TRUE(testsupport::Eventually([&] {
-        const std::string said = ReadFile(dir / "eigrpd.out");
-        const std::size_t at = said.find("127.0.0.1:");
-        if (at == std::string::npos || said.find('\n', at) == std::string::npos) return false;
-        tcp = std::atoi(said.c_str() + at + 10);
-        return true;
-    }));
-    ASSERT_GT(tcp, 0);
+    const int tcp = EmProto_Sim::StartInstalledStandIn(temporary.Path(), "eigrpd", "eigrpd");
+    ASSERT_GT(tcp, 0) << EmProto_Sim::ReadTextFile((dir / "eigrpd.out").string());
     std::remove((dir / "restart.log").c_str());
     EIGRPProtocolHandler::SetDaemonAddress("127.0.0.1", tcp);
     {
@@ -186,13 +170,13 @@ TEST(EigrpdStandIn, TheHandlerThroughTheProgram)
         handler->Start();
         ASSERT_TRUE(handler->IsStarted());
         const std::string rr = "3/1 route range enable " + std::to_string(id) + ".1 (84 bytes) -> 5";
-        ASSERT_TRUE(testsupport::Eventually([&] { return ReadFile(dir / "record.log").find(rr) != std::string::npos; }))
-            << ReadFile(dir / "record.log");
+        ASSERT_TRUE(testsupport::Eventually([&] { return EmProto_Sim::ReadTextFile((dir / "record.log").string()).find(rr) != std::string::npos; }))
+            << EmProto_Sim::ReadTextFile((dir / "record.log").string());
         handler->Stop();
-        EXPECT_EQ(ReadFile(dir / "restart.log"), "stop\nstart\n");
+        EXPECT_EQ(EmProto_Sim::ReadTextFile((dir / "restart.log").string()), "stop\nstart\n");
     }
     EIGRPProtocolHandler::SetDaemonAddress("127.0.0.1", EIGRPProtocolHandler::kDaemonPort);
-    const std::string record = ReadFile(dir / "record.log");
+    const std::string record = EmProto_Sim::ReadTextFile((dir / "record.log").string());
     EXPECT_NE(record.find("eigrpd port 3 detach, final clear"), std::string::npos) << record;
     EXPECT_NE(record.find("1/1 router enable"), std::string::npos) << record;
     EXPECT_EQ(std::system(("sh " + (dir / "stop.sh").string()).c_str()), 0);

@@ -34,14 +34,6 @@ EmProto_Sim::DaemonFrame Body(const MsgStandInBytes& whole)
     return frame;
 }
 
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(LacpdStandIn, EachMessageEchoedWithItsReturnCode)
 {
     EMsgStandInDaemon daemon(EmProto_Sim::LACPStandInProtocol());
@@ -119,16 +111,8 @@ TEST(LacpdStandIn, TheHandlerThroughTheProgram)
     ASSERT_TRUE(EmProto_Sim::InstallMsgStandInScripts(temporary.Path(), ELACPProtocolHandler::kDaemonName,
                                                       PROTOEMU_LACPD_BINARY, 0, {"1.1=0"}));
     const std::filesystem::path dir = std::filesystem::path(temporary.Path()) / "opt" / "lacpd";
-    ASSERT_EQ(std::system(("sh " + (dir / "start.sh").string()).c_str()), 0);
-    int tcp = 0;
-    ASSERT_TRUE(testsupport::Eventually([&] {
-        const std::string said = ReadFile(dir / "lacpd.out");
-        const std::size_t at = said.find("127.0.0.1:");
-        if (at == std::string::npos || said.find('\n', at) == std::string::npos) return false;
-        tcp = std::atoi(said.c_str() + at + 10);
-        return true;
-    }));
-    ASSERT_GT(tcp, 0);
+    const int tcp = EmProto_Sim::StartInstalledStandIn(temporary.Path(), "lacpd", "lacpd");
+    ASSERT_GT(tcp, 0) << EmProto_Sim::ReadTextFile((dir / "lacpd.out").string());
     std::remove((dir / "restart.log").c_str());
     ELACPProtocolHandler::SetDaemonAddress("127.0.0.1", tcp);
     {
@@ -140,13 +124,13 @@ TEST(LacpdStandIn, TheHandlerThroughTheProgram)
         handler->Start();
         ASSERT_TRUE(handler->IsStarted());
         ASSERT_TRUE(testsupport::Eventually([&] {
-            return ReadFile(dir / "record.log").find("1/1 link enable (36 bytes) -> 0") != std::string::npos;
-        })) << ReadFile(dir / "record.log");
+            return EmProto_Sim::ReadTextFile((dir / "record.log").string()).find("1/1 link enable (36 bytes) -> 0") != std::string::npos;
+        })) << EmProto_Sim::ReadTextFile((dir / "record.log").string());
         handler->Stop();
-        EXPECT_EQ(ReadFile(dir / "restart.log"), "stop\nstart\n");
+        EXPECT_EQ(EmProto_Sim::ReadTextFile((dir / "restart.log").string()), "stop\nstart\n");
     }
     ELACPProtocolHandler::SetDaemonAddress("127.0.0.1", ELACPProtocolHandler::kDaemonPort);
-    const std::string record = ReadFile(dir / "record.log");
+    const std::string record = EmProto_Sim::ReadTextFile((dir / "record.log").string());
     EXPECT_NE(record.find("lacpd port 4 seq 1 3/8 port parameters (4 bytes) -> 0"), std::string::npos) << record;
     EXPECT_NE(record.find("lacpd port 4 detach, final clear"), std::string::npos) << record;
     EXPECT_EQ(std::system(("sh " + (dir / "stop.sh").string()).c_str()), 0);
