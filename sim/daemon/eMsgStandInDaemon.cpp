@@ -1,5 +1,6 @@
 #include "eMsgStandInDaemon.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -271,5 +272,30 @@ bool InstallMsgStandInScripts(const std::string& root, const std::string& name, 
     for (const std::string& answer : answers) options += " --answer " + ShellQuoted(answer);
     return InstallStandInScripts(root, name, binary, port, options, name);
 }
+
+EInstalledStandIn::EInstalledStandIn(const std::string& root, const std::string& name, const std::string& binary,
+                                     const std::vector<std::string>& answers)
+    : m_dir(root + "/opt/" + name)
+{
+    if (!InstallMsgStandInScripts(root, name, binary, 0, answers)) return;
+    m_port = StartInstalledStandIn(root, name, name);
+    std::remove((m_dir + "/restart.log").c_str());
+}
+
+EInstalledStandIn::~EInstalledStandIn()
+{
+    if (m_port == 0) return;
+    // The stop script ends the program and waits for it (bounded).
+    [[maybe_unused]] const int stopped = std::system(("sh " + ShellQuoted(m_dir + "/stop.sh")).c_str());
+}
+
+std::string EInstalledStandIn::Output() const
+{
+    return ReadTextFile(m_dir + "/" + m_dir.substr(m_dir.rfind('/') + 1) + ".out");
+}
+
+std::string EInstalledStandIn::Record() const { return ReadTextFile(m_dir + "/record.log"); }
+
+std::string EInstalledStandIn::Restarts() const { return ReadTextFile(m_dir + "/restart.log"); }
 
 }  // namespace EmProto_Sim

@@ -111,4 +111,29 @@ private:
 bool InstallMsgStandInScripts(const std::string& root, const std::string& name, const std::string& binary, int port,
                               const std::vector<std::string>& answers = {});
 
+// A stand-in program as the library's daemon restart runs it: its scripts
+// installed under "<root>/opt/<name>" (InstallMsgStandInScripts) and its
+// start script run; its stop script runs when the object goes. The start's
+// own line of "restart.log" is taken out, so that the log holds the
+// library's runs alone.
+class EInstalledStandIn {
+public:
+    EInstalledStandIn(const std::string& root, const std::string& name, const std::string& binary,
+                      const std::vector<std::string>& answers = {});
+    ~EInstalledStandIn();
+    EInstalledStandIn(const EInstalledStandIn&) = delete;
+    EInstalledStandIn& operator=(const EInstalledStandIn&) = delete;
+
+    // The port it listens on; 0 when it did not start.
+    int Port() const { return m_port; }
+    // What the program said on starting, for a failure's message.
+    std::string Output() const;
+    std::string Record() const;
+    std::string Restarts() const;
+
+private:
+    std::string m_dir;
+    int m_port = 0;
+};
+
 }  // namespace EmProto_Sim

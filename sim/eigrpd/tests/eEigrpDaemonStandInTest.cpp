@@ -151,13 +151,10 @@ TEST(EigrpdStandIn, TheHandlerThroughTheProgram)
 {
     testsupport::TemporaryRoot temporary{{"/opt/bin", "/bin", "/var/log", "/shared/port"}, "protoemu-eigrpd"};
     temporary.Use();
-    ASSERT_TRUE(EmProto_Sim::InstallMsgStandInScripts(temporary.Path(), EIGRPProtocolHandler::kDaemonName,
-                                                      PROTOEMU_EIGRPD_BINARY, 0, {"3.1=5"}));
-    const std::filesystem::path dir = std::filesystem::path(temporary.Path()) / "opt" / "eigrpd";
-    const int tcp = EmProto_Sim::StartInstalledStandIn(temporary.Path(), "eigrpd", "eigrpd");
-    ASSERT_GT(tcp, 0) << EmProto_Sim::ReadTextFile((dir / "eigrpd.out").string());
-    std::remove((dir / "restart.log").c_str());
-    EIGRPProtocolHandler::SetDaemonAddress("127.0.0.1", tcp);
+    EmProto_Sim::EInstalledStandIn program(temporary.Path(), EIGRPProtocolHandler::kDaemonName, PROTOEMU_EIGRPD_BINARY,
+                                           {"3.1=5"});
+    ASSERT_GT(program.Port(), 0) << program.Output();
+    EIGRPProtocolHandler::SetDaemonAddress("127.0.0.1", program.Port());
     {
         EigrpPort p(3);
         ConfigEigrpRouter router;
@@ -170,16 +167,15 @@ TEST(EigrpdStandIn, TheHandlerThroughTheProgram)
         handler->Start();
         ASSERT_TRUE(handler->IsStarted());
         const std::string rr = "3/1 route range enable " + std::to_string(id) + ".1 (84 bytes) -> 5";
-        ASSERT_TRUE(testsupport::Eventually([&] { return EmProto_Sim::ReadTextFile((dir / "record.log").string()).find(rr) != std::string::npos; }))
-            << EmProto_Sim::ReadTextFile((dir / "record.log").string());
+        ASSERT_TRUE(testsupport::Eventually([&] { return program.Record().find(rr) != std::string::npos; }))
+            << program.Record();
         handler->Stop();
-        EXPECT_EQ(EmProto_Sim::ReadTextFile((dir / "restart.log").string()), "stop\nstart\n");
+        EXPECT_EQ(program.Restarts(), "stop\nstart\n");
     }
     EIGRPProtocolHandler::SetDaemonAddress("127.0.0.1", EIGRPProtocolHandler::kDaemonPort);
-    const std::string record = EmProto_Sim::ReadTextFile((dir / "record.log").string());
+    const std::string record = program.Record();
     EXPECT_NE(record.find("eigrpd port 3 detach, final clear"), std::string::npos) << record;
     EXPECT_NE(record.find("1/1 router enable"), std::string::npos) << record;
-    EXPECT_EQ(std::system(("sh " + (dir / "stop.sh").string()).c_str()), 0);
 }
 
 }  // namespace eigrpd_standin_test

@@ -108,13 +108,10 @@ TEST(LacpdStandIn, TheHandlerThroughTheProgram)
 {
     testsupport::TemporaryRoot temporary{{"/opt/bin", "/bin", "/var/log", "/shared/port"}, "protoemu-lacpd"};
     temporary.Use();
-    ASSERT_TRUE(EmProto_Sim::InstallMsgStandInScripts(temporary.Path(), ELACPProtocolHandler::kDaemonName,
-                                                      PROTOEMU_LACPD_BINARY, 0, {"1.1=0"}));
-    const std::filesystem::path dir = std::filesystem::path(temporary.Path()) / "opt" / "lacpd";
-    const int tcp = EmProto_Sim::StartInstalledStandIn(temporary.Path(), "lacpd", "lacpd");
-    ASSERT_GT(tcp, 0) << EmProto_Sim::ReadTextFile((dir / "lacpd.out").string());
-    std::remove((dir / "restart.log").c_str());
-    ELACPProtocolHandler::SetDaemonAddress("127.0.0.1", tcp);
+    EmProto_Sim::EInstalledStandIn program(temporary.Path(), ELACPProtocolHandler::kDaemonName, PROTOEMU_LACPD_BINARY,
+                                           {"1.1=0"});
+    ASSERT_GT(program.Port(), 0) << program.Output();
+    ELACPProtocolHandler::SetDaemonAddress("127.0.0.1", program.Port());
     {
         LacpPort p(4);
         ConfigLACPLink link;
@@ -124,16 +121,15 @@ TEST(LacpdStandIn, TheHandlerThroughTheProgram)
         handler->Start();
         ASSERT_TRUE(handler->IsStarted());
         ASSERT_TRUE(testsupport::Eventually([&] {
-            return EmProto_Sim::ReadTextFile((dir / "record.log").string()).find("1/1 link enable (36 bytes) -> 0") != std::string::npos;
-        })) << EmProto_Sim::ReadTextFile((dir / "record.log").string());
+            return program.Record().find("1/1 link enable (36 bytes) -> 0") != std::string::npos;
+        })) << program.Record();
         handler->Stop();
-        EXPECT_EQ(EmProto_Sim::ReadTextFile((dir / "restart.log").string()), "stop\nstart\n");
+        EXPECT_EQ(program.Restarts(), "stop\nstart\n");
     }
     ELACPProtocolHandler::SetDaemonAddress("127.0.0.1", ELACPProtocolHandler::kDaemonPort);
-    const std::string record = EmProto_Sim::ReadTextFile((dir / "record.log").string());
+    const std::string record = program.Record();
     EXPECT_NE(record.find("lacpd port 4 seq 1 3/8 port parameters (4 bytes) -> 0"), std::string::npos) << record;
     EXPECT_NE(record.find("lacpd port 4 detach, final clear"), std::string::npos) << record;
-    EXPECT_EQ(std::system(("sh " + (dir / "stop.sh").string()).c_str()), 0);
 }
 
 }  // namespace lacpd_standin_test
