@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -59,17 +58,8 @@ void WalkThrough(const Walk& walk)
     }
     Program standin(args, "/dev/null", dir + "/standin.out");
     ASSERT_TRUE(standin.Started());
-    std::smatch listening;
-    std::string said;
-    const std::regex port("listening on 127\\.0\\.0\\.1:([0-9]+)");
-    ASSERT_TRUE(testsupport::Eventually(
-        [&] {
-            said = hosttest::FileText(dir + "/standin.out");
-            return std::regex_search(said, listening, port);
-        },
-        20s))
-        << said;
-    const int tcp = std::stoi(listening[1]);
+    const int tcp = hoststandin::ListeningPort(dir + "/standin.out");
+    ASSERT_GT(tcp, 0) << hosttest::FileText(dir + "/standin.out");
 
     const std::string chunk = dir + "/served.chunk";
     std::vector<std::string> make{testsupport::BuildPath(PROTOEMU_HOST_BINARY), "--make-chunk", walk.protocol, "on",

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "eHostServed.h"
@@ -51,17 +50,8 @@ TEST(HostStandIn, MLDThroughItsDaemonStandIn)
                      "6.3=" + dir + "/answer.hex", "--trace", "5.3.13="},
                     "/dev/null", dir + "/standin.out");
     ASSERT_TRUE(standin.Started());
-    std::smatch listening;
-    std::string said;
-    const std::regex port("listening on 127\\.0\\.0\\.1:([0-9]+)");
-    ASSERT_TRUE(testsupport::Eventually(
-        [&] {
-            said = hosttest::FileText(dir + "/standin.out");
-            return std::regex_search(said, listening, port);
-        },
-        20s))
-        << said;
-    const int tcp = std::stoi(listening[1]);
+    const int tcp = hoststandin::ListeningPort(dir + "/standin.out");
+    ASSERT_GT(tcp, 0) << hosttest::FileText(dir + "/standin.out");
 
     const std::string host = testsupport::BuildPath(PROTOEMU_HOST_BINARY);
     const std::string chunk = dir + "/mld.chunk", more = dir + "/more.chunk";

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -128,5 +129,24 @@ private:
     std::string m_output;
     std::unique_ptr<Program> m_host;
 };
+
+// The port a stand-in program says it listens on in its output file
+// `output` ("listening on 127.0.0.1:N"), waited for at most 20 s; 0 when it
+// said nothing so.
+inline int ListeningPort(const std::string& output)
+{
+    std::smatch listening;
+    const std::regex port("listening on 127\\.0\\.0\\.1:([0-9]+)");
+    std::string said;
+    if (!testsupport::Eventually(
+            [&] {
+                said = hosttest::FileText(output);
+                return std::regex_search(said, listening, port);
+            },
+            20s)) {
+        return 0;
+    }
+    return std::stoi(listening[1]);
+}
 
 }  // namespace hoststandin
