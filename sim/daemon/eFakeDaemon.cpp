@@ -9,9 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "ov_frame.h"
 
@@ -335,6 +339,31 @@ bool InstallStandInScripts(const std::string& root, const std::string& name, con
     ::chmod((dir + "/start.sh").c_str(), 0755);
     ::chmod((dir + "/stop.sh").c_str(), 0755);
     return written;
+}
+
+std::string ReadTextFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int StartInstalledStandIn(const std::string& root, const std::string& name, const std::string& file)
+{
+    const std::string dir = root + "/opt/" + name;
+    if (std::system(("sh " + ShellQuoted(dir + "/start.sh")).c_str()) != 0) return 0;
+    const std::string said = "listening on 127.0.0.1:";
+    for (int i = 0; i < 500; ++i) {
+        const std::string out = ReadTextFile(dir + "/" + file + ".out");
+        const std::size_t at = out.find(said);
+        // The whole line: the number may still be coming.
+        if (at != std::string::npos && out.find('\n', at) != std::string::npos) {
+            return std::atoi(out.c_str() + at + said.size());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
 }
 
 }  // namespace EmProto_Sim

@@ -121,4 +121,12 @@ std::string ShellQuoted(const std::string& text);
 bool InstallStandInScripts(const std::string& root, const std::string& name, const std::string& binary, int port,
                            const std::string& options, const std::string& file);
 
+// The text of a file; "" when it cannot be read.
+std::string ReadTextFile(const std::string& path);
+
+// Runs the start script InstallStandInScripts wrote for `name` and returns
+// the port the program says it listens on (in "<file>.out"), waiting at
+// most 10 s for it; 0 when the script failed or the program said nothing.
+int StartInstalledStandIn(const std::string& root, const std::string& name, const std::string& file);
+
 }  // namespace EmProto_Sim

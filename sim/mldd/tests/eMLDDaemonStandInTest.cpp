@@ -239,14 +239,6 @@ TEST(MlddStandIn, TheHandlerAgainstTheStandIn)
     EMLDProtocolHandler::SetDaemonAddress(EMLDProtocolHandler::kDaemonHost, EMLDProtocolHandler::kDaemonPort);
 }
 
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // protoemu-mldd as its scripts run it: two ports on one link, the scripts
 // run once when the last one stops, and its record of what it was told.
 TEST(MlddStandIn, TheProgramThroughItsScripts)
@@ -256,16 +248,8 @@ TEST(MlddStandIn, TheProgramThroughItsScripts)
     ASSERT_TRUE(EmProto_Sim::InstallMlddScripts(temporary.Path(), EMLDProtocolHandler::kDaemonName,
                                                 PROTOEMU_MLDD_BINARY, 0));
     const std::filesystem::path dir = std::filesystem::path(temporary.Path()) / "opt" / "mldd";
-    ASSERT_EQ(std::system(("sh " + (dir / "start.sh").string()).c_str()), 0);
-    int tcp = 0;
-    ASSERT_TRUE(testsupport::Eventually([&] {
-        const std::string said = ReadFile(dir / "mldd.out");
-        const std::size_t at = said.find("127.0.0.1:");
-        if (at == std::string::npos || said.find('\n', at) == std::string::npos) return false;
-        tcp = std::atoi(said.c_str() + at + 10);
-        return true;
-    }));
-    ASSERT_GT(tcp, 0);
+    const int tcp = EmProto_Sim::StartInstalledStandIn(temporary.Path(), "mldd", "mldd");
+    ASSERT_GT(tcp, 0) << EmProto_Sim::ReadTextFile((dir / "mldd.out").string());
     std::remove((dir / "restart.log").c_str());
     EMLDProtocolHandler::SetDaemonAddress("127.0.0.1", tcp);
     {
@@ -283,16 +267,16 @@ TEST(MlddStandIn, TheProgramThroughItsScripts)
             return first.GetMessageHandler()->PendingCount() == 0 && second.GetMessageHandler()->PendingCount() == 0;
         }));
         first.Stop();
-        EXPECT_EQ(ReadFile(dir / "restart.log"), "") << "the other port still runs";
+        EXPECT_EQ(EmProto_Sim::ReadTextFile((dir / "restart.log").string()), "") << "the other port still runs";
         second.Stop();
-        EXPECT_EQ(ReadFile(dir / "restart.log"), "stop\nstart\n") << "once, by the last port out";
+        EXPECT_EQ(EmProto_Sim::ReadTextFile((dir / "restart.log").string()), "stop\nstart\n") << "once, by the last port out";
     }
     EMLDProtocolHandler::SetDaemonAddress(EMLDProtocolHandler::kDaemonHost, EMLDProtocolHandler::kDaemonPort);
     ASSERT_TRUE(testsupport::Eventually([&] {
-        const std::string record = ReadFile(dir / "record.log");
+        const std::string record = EmProto_Sim::ReadTextFile((dir / "record.log").string());
         return record.find("mldd port 3 msg") != std::string::npos &&
                record.find("mldd port 4 msg") != std::string::npos;
-    })) << ReadFile(dir / "record.log");
+    })) << EmProto_Sim::ReadTextFile((dir / "record.log").string());
     EXPECT_EQ(std::system(("sh " + (dir / "stop.sh").string()).c_str()), 0);
 }
 
