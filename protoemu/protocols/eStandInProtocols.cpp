@@ -200,8 +200,6 @@ EProtocolPackages Packages(const char* load, const char* loadCpf, const char* re
     return packages;
 }
 
-EProtocolPackages Package(const char* name) { return Packages(name, name, name, name); }
-
 constexpr Rule::Stats kRequired = Rule::Stats::kRequired;
 constexpr Rule::Stats kOptional = Rule::Stats::kOptional;
 constexpr StartStop kAccepted = StartStop::kAccepted;

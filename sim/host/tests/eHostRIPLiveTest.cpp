@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr auto kFrrWait = std::chrono::seconds(45);
-constexpr std::chrono::milliseconds kFrrStep{250};
+constexpr auto kRipFrrWait = std::chrono::seconds(45);
+constexpr std::chrono::milliseconds kRipFrrStep{250};
 
 // FRR's RIP routes in zebra under 46.0/16, as "prefix metric via".
 std::set<std::string> FrrHolds(testsupport::PeerLab& lab)
@@ -60,7 +60,7 @@ struct RipLab {
                                             "/24 --interval 2 --jitter 1 --range 46.0.0.0/24 --count 4 --metric 2");
         return made == 0 ? "" : "the chunk was not written";
     }
-    bool FrrHoldsAll() { return testsupport::Eventually([&] { return FrrHolds(lab) == all; }, kFrrWait, kFrrStep); }
+    bool FrrHoldsAll() { return testsupport::Eventually([&] { return FrrHolds(lab) == all; }, kRipFrrWait, kRipFrrStep); }
 };
 
 std::string Missing()
@@ -79,13 +79,13 @@ TEST(LiveHostRIP, AnEventServiceRequestWithdrawsTheChunksRangeFromFrr)
     ASSERT_EQ(rip.Start(), "");
     hosttest::ServedHost host(rip.lab.Net(), "E", rip.chunk);
     ASSERT_TRUE(host.Started());
-    auto replied = [&](const std::string& reply) { return host.Says(reply, kFrrWait, kFrrStep); };
+    auto replied = [&](const std::string& reply) { return host.Says(reply, kRipFrrWait, kRipFrrStep); };
 
     EXPECT_TRUE(rip.FrrHoldsAll()) << rip.lab.Vtysh("show ip rip") << host.Output();
 
     ASSERT_TRUE(host.Send("es 9 0.1.1.1.1 1001 100"));
     EXPECT_TRUE(replied("event-service reply: instance 1, result 0")) << host.Output();
-    EXPECT_TRUE(testsupport::Eventually([&] { return FrrHolds(rip.lab).empty(); }, kFrrWait, kFrrStep))
+    EXPECT_TRUE(testsupport::Eventually([&] { return FrrHolds(rip.lab).empty(); }, kRipFrrWait, kRipFrrStep))
         << rip.lab.Vtysh("show ip rip");
 
     ASSERT_TRUE(host.Send("es 10 0.1.1.1.1"));
@@ -112,7 +112,7 @@ TEST(LiveHostRIP, DisableAndEnableTheRouterAndShowWhatItCounted)
     const std::string disabled = host.Answer("disable RIP 0.1.1");
     EXPECT_NE(disabled.find("-> disable 0.1.1: 0\n  -> port CPU: configuration: RIP\n"), std::string::npos) << disabled;
     // Well inside FRR's time-out of 15 s: the withdrawal, not the time-out.
-    EXPECT_TRUE(testsupport::Eventually([&] { return FrrHolds(rip.lab).empty(); }, std::chrono::seconds(5), kFrrStep))
+    EXPECT_TRUE(testsupport::Eventually([&] { return FrrHolds(rip.lab).empty(); }, std::chrono::seconds(5), kRipFrrStep))
         << rip.lab.Vtysh("show ip rip");
 
     host.Answer("enable RIP 0.1.1");

@@ -341,13 +341,13 @@ TEST_F(ProtocolServerTest, EventServiceModes)
     };
     const Case cases[] = {
         // Mode 2 with the answer bit: handed over, events delivered.
-        {"EIGRP", true, (2u << 2) | 2u, {"EIGRP request 7", "EIGRP event 5"}, 0},
+        {"CFM", true, (2u << 2) | 2u, {"CFM request 7", "CFM event 5"}, 0},
         // Mode 2 without the answer bit: not handed over.
-        {"EIGRP", true, 2u << 2, {"EIGRP event 5"}, 0},
+        {"CFM", true, 2u << 2, {"CFM event 5"}, 0},
         // Other modes: handed over, no events.
-        {"EIGRP", true, 3u << 2, {"EIGRP request 7"}, 0},
+        {"CFM", true, 3u << 2, {"CFM request 7"}, 0},
         // Not running, answer asked.
-        {"EIGRP", false, (2u << 2) | 2u, {}, 1},
+        {"CFM", false, (2u << 2) | 2u, {}, 1},
         // No protocol of that table.
         {"E-CPRI", false, (2u << 2) | 2u, {}, 1},
     };
@@ -355,9 +355,9 @@ TEST_F(ProtocolServerTest, EventServiceModes)
     AllStats(0);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.table) + " " + std::to_string(c.flag));
-        servers[0]->StopProtocol("EIGRP");
-        if (c.running) Start(0, "EIGRP");
-        EmProto_RecordingRootProbe::Applied(GetEIGRPServer(*servers[0])).clear();
+        servers[0]->StopProtocol("CFM");
+        if (c.running) Start(0, "CFM");
+        EmProto_RecordingRootProbe::Applied(GetCFMServer(*servers[0])).clear();
         journal.lines.clear();
         events.clear();
         EmProto_ETableMessage m = TableWith(c.table, {5});
@@ -368,8 +368,8 @@ TEST_F(ProtocolServerTest, EventServiceModes)
         servers[0]->ProcessTableMessage(m);
         EXPECT_EQ(journal.lines, c.journal);
         EXPECT_EQ(static_cast<int>(events.size()), c.replies);
-        if (std::string(c.table) == "EIGRP") {
-            EXPECT_EQ(EmProto_RecordingRootProbe::Applied(GetEIGRPServer(*servers[0])), (std::vector<int>{5}))
+        if (std::string(c.table) == "CFM") {
+            EXPECT_EQ(EmProto_RecordingRootProbe::Applied(GetCFMServer(*servers[0])), (std::vector<int>{5}))
                 << "commands always apply";
         }
     }
