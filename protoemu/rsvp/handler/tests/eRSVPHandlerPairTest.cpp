@@ -4,6 +4,7 @@
 // counts what LSPs on several dispatcher threads add at once.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -46,7 +47,12 @@ TEST(RSVPHandlerPair, AnIngressTailRangeAndItsEgressBringEveryLspUpOnBothSides)
     ASSERT_TRUE(Soon([&] { return lab.NSM().Bound().size() == 1; }));
     ASSERT_EQ(ingress.Enable(), 1);
 
-    EXPECT_TRUE(Soon([&] { return ingress.IngressLspsUp() == kTunnels && egress.EgressLspsUp() == kTunnels; }))
+    // A hundred LSPs come up at the handlers' own pace (about 3 s on an idle
+    // machine, several times that on a loaded one): the wait is for them all,
+    // bounded well past that.
+    EXPECT_TRUE(testsupport::Eventually(
+        [&] { return ingress.IngressLspsUp() == kTunnels && egress.EgressLspsUp() == kTunnels; },
+        std::chrono::seconds(90), std::chrono::milliseconds(5)))
         << "ingress " << ingress.IngressLspsUp() << ", egress " << egress.EgressLspsUp();
     EXPECT_EQ(ingress.Handler().CountTailRangeListeners(ingress.PairId(), 1), kTunnels);
     // One Path toward the tail per tunnel, one Resv back to the ingress's pair address.
