@@ -246,18 +246,14 @@ void EditGlobal(const uint8_t* data, size_t size)
 template <typename T>
 void EditAll(const uint8_t* data, size_t size)
 {
-    std::vector<std::vector<uint32_t>> paths;
-    for (uint32_t field = 0; field <= 32; ++field) paths.push_back({field});
-    fuzz_support::EditCheckedStable<T>(data, size, paths, [](const T& value) { Check(value); });
+    fuzz_support::EditEveryField<T>(data, size, 32, [](const T& value) { Check(value); });
 }
 
 // The neighbour range's edit IDs reach 53.
 void EditNeighborRange(const uint8_t* data, size_t size)
 {
-    std::vector<std::vector<uint32_t>> paths;
-    for (uint32_t field = 0; field <= 55; ++field) paths.push_back({field});
-    fuzz_support::EditCheckedStable<EBGP::ConfigNeighborRange>(
-        data, size, paths, [](const EBGP::ConfigNeighborRange& value) { Check(value); });
+    fuzz_support::EditEveryField<EBGP::ConfigNeighborRange>(
+        data, size, 55, [](const EBGP::ConfigNeighborRange& value) { Check(value); });
 }
 
 }  // namespace

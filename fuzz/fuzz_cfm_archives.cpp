@@ -22,16 +22,7 @@ namespace {
 
 using fuzz_support::Require;
 
-template <typename List, typename Each>
-void CheckList(const List& list, const EmProto_eHal::ConfigComponent* owner, Each each)
-{
-    Require(list.GetParent() == owner);
-    for (auto it = list.Begin(); it != list.End(); ++it) {
-        Require(list.GetItem(it)->GetLocalId() == it->first);
-        Require(list.GetItem(it)->GetParent() == &list);
-        each(*list.GetItem(it));
-    }
-}
+using fuzz_support::CheckListNode;
 
 template <typename T>
 void Check(const T&)
@@ -40,11 +31,11 @@ void Check(const T&)
 void Check(const CFM::ConfigCFMMP& mp) { Require(mp.IsMep() == mp.HasBlocks()); }
 void Check(const CFM::ConfigCFMVlan& vlan)
 {
-    CheckList(vlan.GetMacRangeList(), &vlan, [](const auto&) {});
+    CheckListNode(vlan.GetMacRangeList(), &vlan, [](const auto&) {});
 }
 void Check(const CFM::ConfigCFMTrunk& trunk)
 {
-    CheckList(trunk.GetTrunkMacRangeList(), &trunk, [](const auto&) {});
+    CheckListNode(trunk.GetTrunkMacRangeList(), &trunk, [](const auto&) {});
 }
 
 template <typename T>
@@ -57,9 +48,7 @@ void ReadOne(const uint8_t* data, size_t size)
 template <typename T>
 void EditAll(const uint8_t* data, size_t size)
 {
-    std::vector<std::vector<uint32_t>> paths;
-    for (uint32_t field = 0; field <= 130; ++field) paths.push_back({field});
-    fuzz_support::EditCheckedStable<T>(data, size, paths, [](const T& value) { Check(value); });
+    fuzz_support::EditEveryField<T>(data, size, 130, [](const T& value) { Check(value); });
 }
 
 template <typename... T>

@@ -25,16 +25,7 @@ namespace {
 
 using fuzz_support::Require;
 
-template <typename List, typename Each>
-void CheckList(const List& list, const EmProto_eHal::ConfigComponent* owner, Each each)
-{
-    Require(list.GetParent() == owner);
-    for (auto it = list.Begin(); it != list.End(); ++it) {
-        Require(list.GetItem(it)->GetLocalId() == it->first);
-        Require(list.GetItem(it)->GetParent() == &list);
-        each(*list.GetItem(it));
-    }
-}
+using fuzz_support::CheckListNode;
 
 void Check(const LISP::ConfigLISPLocator&) {}
 void Check(const LISP::ConfigLISPInterface&) {}
@@ -45,29 +36,29 @@ void Check(const LISP::ConfigLISPMAPServerResolverAddress&) {}
 void Check(const LISP::ConfigLISPMAPResolverSetting&) {}
 void Check(const LISP::ConfigLISPEIDRangeLocal& range)
 {
-    CheckList(range.GetLocatorList(), &range, [](const auto& item) { Check(item); });
+    CheckListNode(range.GetLocatorList(), &range, [](const auto& item) { Check(item); });
 }
 void Check(const LISP::ConfigLISPMAPServerSetting& setting)
 {
-    CheckList(setting.GetAcceptPrefixList(), &setting, [](const auto& item) { Check(item); });
+    CheckListNode(setting.GetAcceptPrefixList(), &setting, [](const auto& item) { Check(item); });
 }
 void Check(const LISP::ConfigLISPEIDTable& table)
 {
     Require((table.GetTableOptions() & ~LISP::ConfigLISPEIDTable::kOptionsMask) == 0);
-    CheckList(table.GetLocalRangeList(), &table, [](const auto& item) { Check(item); });
-    CheckList(table.GetRemoteRangeList(), &table, [](const auto& item) { Check(item); });
-    CheckList(table.GetMsMrAddressList(), &table, [](const auto& item) { Check(item); });
-    CheckList(table.GetAcceptPrefixList(), &table, [](const auto& item) { Check(item); });
+    CheckListNode(table.GetLocalRangeList(), &table, [](const auto& item) { Check(item); });
+    CheckListNode(table.GetRemoteRangeList(), &table, [](const auto& item) { Check(item); });
+    CheckListNode(table.GetMsMrAddressList(), &table, [](const auto& item) { Check(item); });
+    CheckListNode(table.GetAcceptPrefixList(), &table, [](const auto& item) { Check(item); });
 }
 void Check(const LISP::ConfigLISPRouter& router)
 {
-    CheckList(router.GetInterfaceList(), &router, [](const auto& item) { Check(item); });
-    CheckList(router.GetEIDTableList(), &router, [](const auto& item) { Check(item); });
+    CheckListNode(router.GetInterfaceList(), &router, [](const auto& item) { Check(item); });
+    CheckListNode(router.GetEIDTableList(), &router, [](const auto& item) { Check(item); });
 }
 void Check(const LISP::ConfigLISPServer& root)
 {
-    CheckList(root.GetRouterList(), &root, [](const auto& item) { Check(item); });
-    CheckList(root.GetAddressRangeList(), &root, [](const auto& item) { Check(item); });
+    CheckListNode(root.GetRouterList(), &root, [](const auto& item) { Check(item); });
+    CheckListNode(root.GetAddressRangeList(), &root, [](const auto& item) { Check(item); });
     for (unsigned i = 0; i + 1 < LISP::ConfigLISPServer::kBurstWords; ++i) {
         (void)root.GetBurstWord(i);
     }
@@ -85,9 +76,7 @@ void ReadOne(const uint8_t* data, size_t size)
 template <typename T>
 void EditAll(const uint8_t* data, size_t size)
 {
-    std::vector<std::vector<uint32_t>> paths;
-    for (uint32_t field = 0; field <= 130; ++field) paths.push_back({field});
-    fuzz_support::EditCheckedStable<T>(data, size, paths, [](const T& value) { Check(value); });
+    fuzz_support::EditEveryField<T>(data, size, 130, [](const T& value) { Check(value); });
 }
 
 // Small ids reach the objects the tree holds; the list ids of the tree are

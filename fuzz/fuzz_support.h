@@ -182,6 +182,19 @@ void CheckChildren(const List& list, const Owner* owner)
     }
 }
 
+// A list node of the configuration trees: its owner, and every item filed
+// under its own local ID with the node as parent; `each` looks at each item.
+template <typename List, typename Owner, typename Each>
+void CheckListNode(const List& list, const Owner* owner, Each each)
+{
+    Require(list.GetParent() == owner);
+    for (auto it = list.Begin(); it != list.End(); ++it) {
+        Require(list.GetItem(it)->GetLocalId() == it->first);
+        Require(list.GetItem(it)->GetParent() == &list);
+        each(*list.GetItem(it));
+    }
+}
+
 // The archive bytes of a value.
 template <typename T>
 std::string Written(const T& value)
@@ -254,6 +267,15 @@ void EditCheckedStable(const uint8_t* data, size_t size, const std::vector<std::
         check(value);
         RequireStable(value);
     }
+}
+
+// The input as the value of every field ID from 0 to `last` of the class.
+template <typename T, typename Check>
+void EditEveryField(const uint8_t* data, size_t size, uint32_t last, Check check)
+{
+    std::vector<std::vector<uint32_t>> paths;
+    for (uint32_t field = 0; field <= last; ++field) paths.push_back({field});
+    EditCheckedStable<T>(data, size, paths, check);
 }
 
 // One value of T read from the tailed input and written again, twice the
