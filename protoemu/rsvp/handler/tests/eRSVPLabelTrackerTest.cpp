@@ -244,13 +244,15 @@ TEST_F(RSVPLabelTracker, ALostLabelIsReplacedByTheLspThePassFinds)
     struct Case {
         bool clientPairFirst;
         std::vector<Mapping> afterPass;
+        std::vector<int> afterClear;  // the types of what follows
     };
     const Mapping replace{16, true, 32, "20.0.0.1", "10.0.0.2", kSystemIndex, 2000, "10.0.0.1"};
     const Mapping withdraw{15, false, 32, "20.0.0.1", "10.0.0.2", kSystemIndex, 1000, "10.0.0.1"};
     const Case cases[] = {
-        {false, {replace}},
-        // A client-only pair met first: withdrawn and added again instead.
-        {true, {withdraw, Add(2000, false)}},
+        {false, {replace}, {25}},
+        // A client-only pair met first: withdrawn and added again instead;
+        // removing its LSP withdraws its label before the clear.
+        {true, {withdraw, Add(2000, false)}, {15, 25}},
     };
     RegisterInterface(true);
     std::size_t before = 0;
@@ -288,9 +290,12 @@ TEST_F(RSVPLabelTracker, ALostLabelIsReplacedByTheLspThePassFinds)
         for (int32_t handle : ClientTable().GetHandles()) ClientTable().RemoveEntry(handle);
         // The bound destination is withdrawn as a whole.
         h->ClearLabelTracker();
-        before = bound + c.afterPass.size() + 1;
+        const std::size_t cleared = bound + c.afterPass.size();
+        before = cleared + c.afterClear.size();
         ASSERT_TRUE(WaitForMappings(before));
-        EXPECT_EQ(Mappings().back().type, 25);
+        std::vector<int> types;
+        for (std::size_t i = cleared; i < before; ++i) types.push_back(Mappings()[i].type);
+        EXPECT_EQ(types, c.afterClear);
     }
 }
 
