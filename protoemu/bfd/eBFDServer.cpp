@@ -13,9 +13,6 @@ namespace {
 
 using namespace EmProto_eHal::CommandPath;
 
-template <class List>
-using ItemOf = std::remove_pointer_t<decltype(std::declval<List&>().GetByID(0))>;
-
 bool Exact(int mode) { return mode == ConfigBFDServer::kMatchExact; }
 
 // The list node at `cursor` of the path: its id, and the path ending there
@@ -270,16 +267,8 @@ bool ConfigBFDServer::ApplyToServer(const ESingleCommand& command, Event& event)
 // Only the object of the first id takes the read content.
 bool ConfigBFDServer::ReplaceObject(const ESingleCommand& command, Event& event)
 {
-    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
-    if (ids.GetCount() == 0) return false;
-    const uint32_t first = ids.GetIds().front();
-    const bool replaced = WithListAt(ids.GetParentId(), [&](auto& list, auto*) {
-        using Item = ItemOf<std::remove_reference_t<decltype(list)>>;
-        std::unique_ptr<Item> item = ReadPrototype<Item>(list, command);
-        return item != nullptr && list.ModifyByID(first, *item);
-    });
-    if (replaced) event.SetMultiComponentId(ids);
-    return replaced;
+    const auto lists = [this](const EmProto_EComponentId& parent, auto visit) { return WithListAt(parent, visit); };
+    return ReplaceInListAt(command, event, lists);
 }
 
 // Every object the command names changes, not only the first: the handler
@@ -292,46 +281,34 @@ bool ConfigBFDServer::EnableObject(const ESingleCommand& command, Event& event)
 
 bool ConfigBFDServer::AddObject(const ESingleCommand& command, Event& event, EmProto_EComponentId& newPath)
 {
-    const EmProto_EComponentId parent = command.GetMultiComponentId().GetParentId();
-    uint32_t id = 0;
-    WithListAt(parent, [&](auto& list, auto* owner) {
+    const auto lists = [this](const EmProto_EComponentId& parent, auto visit) { return WithListAt(parent, visit); };
+    return AddToListAt(command, event, newPath, lists, [this](auto& list, auto* owner, auto& item) {
         using List = std::remove_reference_t<decltype(list)>;
-        using Item = ItemOf<List>;
-        std::unique_ptr<Item> item = ReadPrototype<Item>(list, command);
-        if (!item) return true;
         if constexpr (std::is_same_v<List, RouterList>) {
-            id = AddRouter(*item);
+            return AddRouter(item);
         } else if constexpr (std::is_same_v<List, ConfigBFDRouter::InterfaceList>) {
-            id = owner->AddInterface(*item);
+            return owner->AddInterface(item);
         } else {
-            id = owner->AddSession(*item);
+            return owner->AddSession(item);
         }
-        return true;
     });
-    if (id == 0) return false;
-    return NameAdded(parent, id, event, newPath);
 }
 
 // Routers and interfaces go through their owners, whose observers hear of
 // it first; sessions are erased.
 bool ConfigBFDServer::RemoveObjects(const ESingleCommand& command, Event& event)
 {
-    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
-    const std::vector<uint32_t> children = ids.GetIds();
-    const bool removed = WithListAt(ids.GetParentId(), [&](auto& list, auto* owner) {
+    const auto lists = [this](const EmProto_EComponentId& parent, auto visit) { return WithListAt(parent, visit); };
+    return RemoveFromListAt(command, event, lists, [this](auto& list, auto* owner, uint32_t id) {
         using List = std::remove_reference_t<decltype(list)>;
-        return EraseEach(children, [&](uint32_t id) {
-            if constexpr (std::is_same_v<List, RouterList>) {
-                return RemoveRouter(id);
-            } else if constexpr (std::is_same_v<List, ConfigBFDRouter::InterfaceList>) {
-                return owner->RemoveInterface(id);
-            } else {
-                return list.EraseByID(id);
-            }
-        });
+        if constexpr (std::is_same_v<List, RouterList>) {
+            return RemoveRouter(id);
+        } else if constexpr (std::is_same_v<List, ConfigBFDRouter::InterfaceList>) {
+            return owner->RemoveInterface(id);
+        } else {
+            return list.EraseByID(id);
+        }
     });
-    if (removed) event.SetMultiComponentId(ids);
-    return removed;
 }
 
 // Each object the first path names exactly gets the edit; when none takes

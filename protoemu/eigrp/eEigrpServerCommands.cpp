@@ -14,9 +14,6 @@ namespace {
 
 using namespace EmProto_eHal::CommandPath;
 
-template <class List>
-using ItemOf = std::remove_pointer_t<decltype(std::declval<List&>().GetByID(0))>;
-
 }  // namespace
 
 bool ConfigEigrpServer::ApplyConfigEvent(const ESingleCommand& command, EmProto_eHal::EmProto_ConfigEvent* event,
@@ -63,17 +60,8 @@ bool ConfigEigrpServer::ApplyToServer(const ESingleCommand& command, Event& even
 // parent.
 bool ConfigEigrpServer::ReplaceObject(const ESingleCommand& command, Event& event)
 {
-    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
-    if (ids.GetCount() == 0) return false;
-    const uint32_t first = ids.GetIds().front();
-    const bool replaced = WithListAt(ids.GetParentId(), [&](auto& list, auto*) {
-        using Item = ItemOf<std::remove_reference_t<decltype(list)>>;
-        if (list.GetByID(first) == nullptr) return false;
-        std::unique_ptr<Item> item = ReadPrototype<Item>(list, command);
-        return item != nullptr && list.ModifyByID(first, *item);
-    });
-    if (replaced) event.SetMultiComponentId(ids);
-    return replaced;
+    const auto lists = [this](const Path& parent, auto visit) { return WithListAt(parent, visit); };
+    return ReplaceInListAt(command, event, lists);
 }
 
 // Every object the command names changes, not the first alone: the handler
@@ -98,44 +86,32 @@ bool ConfigEigrpServer::EnableObject(const ESingleCommand& command, Event& event
 // Routers through AddRouter, interfaces through the router (one each).
 bool ConfigEigrpServer::AddObject(const ESingleCommand& command, Event& event, Path& newPath)
 {
-    const Path parent = command.GetMultiComponentId().GetParentId();
-    uint32_t id = 0;
-    WithListAt(parent, [&](auto& list, ConfigEigrpRouter* router) {
+    const auto lists = [this](const Path& parent, auto visit) { return WithListAt(parent, visit); };
+    return AddToListAt(command, event, newPath, lists, [this](auto& list, ConfigEigrpRouter* router, auto& item) {
         using List = std::remove_reference_t<decltype(list)>;
-        using Item = ItemOf<List>;
-        std::unique_ptr<Item> item = ReadPrototype<Item>(list, command);
-        if (!item) return true;
         if constexpr (std::is_same_v<List, RouterList>) {
-            id = AddRouter(*item);
+            return AddRouter(item);
         } else if constexpr (std::is_same_v<List, ConfigEigrpRouter::InterfaceList>) {
-            id = router->AddInterface(*item);
+            return router->AddInterface(item);
         } else {
-            id = router->AddRouteRange(*item);
+            return router->AddRouteRange(item);
         }
-        return true;
     });
-    if (id == 0) return false;
-    return NameAdded(parent, id, event, newPath);
 }
 
 bool ConfigEigrpServer::RemoveObjects(const ESingleCommand& command, Event& event)
 {
-    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
-    const std::vector<uint32_t> children = ids.GetIds();
-    const bool removed = WithListAt(ids.GetParentId(), [&](auto& list, ConfigEigrpRouter* router) {
+    const auto lists = [this](const Path& parent, auto visit) { return WithListAt(parent, visit); };
+    return RemoveFromListAt(command, event, lists, [this](auto& list, ConfigEigrpRouter* router, uint32_t id) {
         using List = std::remove_reference_t<decltype(list)>;
-        return EraseEach(children, [&](uint32_t id) {
-            if constexpr (std::is_same_v<List, RouterList>) {
-                return RemoveRouter(id);
-            } else if constexpr (std::is_same_v<List, ConfigEigrpRouter::InterfaceList>) {
-                return router->RemoveInterface(id);
-            } else {
-                return list.EraseByID(id);
-            }
-        });
+        if constexpr (std::is_same_v<List, RouterList>) {
+            return RemoveRouter(id);
+        } else if constexpr (std::is_same_v<List, ConfigEigrpRouter::InterfaceList>) {
+            return router->RemoveInterface(id);
+        } else {
+            return list.EraseByID(id);
+        }
     });
-    if (removed) event.SetMultiComponentId(ids);
-    return removed;
 }
 
 // The first object the command names takes the field; one it does not

@@ -12,9 +12,6 @@ namespace {
 
 using namespace EmProto_eHal::CommandPath;
 
-template <class List>
-using ItemOf = std::remove_pointer_t<decltype(std::declval<List&>().GetByID(0))>;
-
 bool Exact(int mode) { return mode == ConfigELMIServer::kMatchExact; }
 
 }  // namespace
@@ -235,16 +232,8 @@ bool ConfigELMIServer::ApplyToServer(const ESingleCommand& command, Event& event
 // it, an LMI's observers included.
 bool ConfigELMIServer::ReplaceObject(const ESingleCommand& command, Event& event)
 {
-    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
-    if (ids.GetCount() == 0) return false;
-    const uint32_t first = ids.GetIds().front();
-    const bool replaced = WithListAt(ids.GetParentId(), [&](auto& list, auto*) {
-        using Item = ItemOf<std::remove_reference_t<decltype(list)>>;
-        std::unique_ptr<Item> item = ReadPrototype<Item>(list, command);
-        return item != nullptr && list.ModifyByID(first, *item);
-    });
-    if (replaced) event.SetMultiComponentId(ids);
-    return replaced;
+    const auto lists = [this](const EmProto_EComponentId& parent, auto visit) { return WithListAt(parent, visit); };
+    return ReplaceInListAt(command, event, lists);
 }
 
 // Every object the command names changes (not only the first), and the
@@ -264,40 +253,26 @@ bool ConfigELMIServer::EnableObject(const ESingleCommand& command, Event& event)
 // One object a command, read from its data; the LMI through AddLmi.
 bool ConfigELMIServer::AddObject(const ESingleCommand& command, Event& event, EmProto_EComponentId& newPath)
 {
-    const EmProto_EComponentId parent = command.GetMultiComponentId().GetParentId();
-    uint32_t id = 0;
-    WithListAt(parent, [&](auto& list, auto*) {
-        using List = std::remove_reference_t<decltype(list)>;
-        using Item = ItemOf<List>;
-        std::unique_ptr<Item> item = ReadPrototype<Item>(list, command);
-        if (!item) return true;
-        if constexpr (std::is_same_v<List, LmiList>) {
-            id = AddLmi(*item);
+    const auto lists = [this](const EmProto_EComponentId& parent, auto visit) { return WithListAt(parent, visit); };
+    return AddToListAt(command, event, newPath, lists, [this](auto& list, auto*, auto& item) -> uint32_t {
+        if constexpr (std::is_same_v<std::remove_reference_t<decltype(list)>, LmiList>) {
+            return AddLmi(item);
         } else {
-            id = list.GetIDAt(list.AddCopy(*item));
+            return list.GetIDAt(list.AddCopy(item));
         }
-        return true;
     });
-    if (id == 0) return false;
-    return NameAdded(parent, id, event, newPath);
 }
 
 bool ConfigELMIServer::RemoveObjects(const ESingleCommand& command, Event& event)
 {
-    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
-    const std::vector<uint32_t> children = ids.GetIds();
-    const bool removed = WithListAt(ids.GetParentId(), [&](auto& list, auto*) {
-        using List = std::remove_reference_t<decltype(list)>;
-        return EraseEach(children, [&](uint32_t id) {
-            if constexpr (std::is_same_v<List, LmiList>) {
-                return RemoveLmi(id);
-            } else {
-                return list.EraseByID(id);
-            }
-        });
+    const auto lists = [this](const EmProto_EComponentId& parent, auto visit) { return WithListAt(parent, visit); };
+    return RemoveFromListAt(command, event, lists, [this](auto& list, auto*, uint32_t id) {
+        if constexpr (std::is_same_v<std::remove_reference_t<decltype(list)>, LmiList>) {
+            return RemoveLmi(id);
+        } else {
+            return list.EraseByID(id);
+        }
     });
-    if (removed) event.SetMultiComponentId(ids);
-    return removed;
 }
 
 // The first object the command names; only the first field ID counts, and

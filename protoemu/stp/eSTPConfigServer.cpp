@@ -11,12 +11,9 @@ namespace {
 
 using namespace EmProto_eHal::CommandPath;
 
-template <class List>
-using ItemOf = std::remove_pointer_t<decltype(std::declval<List&>().GetByID(0))>;
-
 // [listId, item ID] from `cursor` on, the cursor moved past it.
 template <class List>
-ItemOf<List>* StepInto(List& list, const EmProto_EComponentId& path, unsigned& cursor)
+ListItemOf<List>* StepInto(List& list, const EmProto_EComponentId& path, unsigned& cursor)
 {
     return Step(list, list.GetLocalId(), path, cursor);
 }
@@ -319,16 +316,8 @@ bool ConfigServer::ApplyToServer(const ESingleCommand& command, Event& event)
 // Only the object of the first ID takes the read content.
 bool ConfigServer::ReplaceObject(const ESingleCommand& command, Event& event)
 {
-    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
-    if (ids.GetCount() == 0) return false;
-    const uint32_t first = ids.GetIds().front();
-    const bool replaced = WithListAt(ids.GetParentId(), [&](auto& list, auto*) {
-        using Item = ItemOf<std::remove_reference_t<decltype(list)>>;
-        std::unique_ptr<Item> item = ReadPrototype<Item>(list, command);
-        return item != nullptr && list.ModifyByID(first, *item);
-    });
-    if (replaced) event.SetMultiComponentId(ids);
-    return replaced;
+    const auto lists = [this](const EmProto_EComponentId& parent, auto visit) { return WithListAt(parent, visit); };
+    return ReplaceInListAt(command, event, lists);
 }
 
 // Every object the command names changes (not only the first), and the
@@ -342,44 +331,31 @@ bool ConfigServer::EnableObject(const ESingleCommand& command, Event& event)
 // One object a command, read from its data; bridges through AddBridge.
 bool ConfigServer::AddObject(const ESingleCommand& command, Event& event, EmProto_EComponentId& newPath)
 {
-    const EmProto_EComponentId parent = command.GetMultiComponentId().GetParentId();
-    uint32_t id = 0;
-    WithListAt(parent, [&](auto& list, auto*) {
-        using List = std::remove_reference_t<decltype(list)>;
-        using Item = ItemOf<List>;
-        std::unique_ptr<Item> item = ReadPrototype<Item>(list, command);
-        if (!item) return true;
-        if constexpr (std::is_same_v<List, BridgeList>) {
-            id = AddBridge(*item);
+    const auto lists = [this](const EmProto_EComponentId& parent, auto visit) { return WithListAt(parent, visit); };
+    return AddToListAt(command, event, newPath, lists, [this](auto& list, auto*, auto& item) {
+        if constexpr (std::is_same_v<std::remove_reference_t<decltype(list)>, BridgeList>) {
+            return AddBridge(item);
         } else {
-            id = AddTo(list, *item);
+            return AddTo(list, item);
         }
-        return true;
     });
-    if (id == 0) return false;
-    return NameAdded(parent, id, event, newPath);
 }
 
 // Bridges go through RemoveBridge, a bridge's interfaces through the
 // bridge: their observers hear of it first.
 bool ConfigServer::RemoveObjects(const ESingleCommand& command, Event& event)
 {
-    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
-    const std::vector<uint32_t> children = ids.GetIds();
-    const bool removed = WithListAt(ids.GetParentId(), [&](auto& list, auto* owner) {
+    const auto lists = [this](const EmProto_EComponentId& parent, auto visit) { return WithListAt(parent, visit); };
+    return RemoveFromListAt(command, event, lists, [this](auto& list, auto* owner, uint32_t id) {
         using List = std::remove_reference_t<decltype(list)>;
-        return EraseEach(children, [&](uint32_t id) {
-            if constexpr (std::is_same_v<List, BridgeList>) {
-                return RemoveBridge(id);
-            } else if constexpr (std::is_same_v<List, ConfigBridge::InterfaceList>) {
-                return owner->RemoveInterface(id);
-            } else {
-                return list.EraseByID(id);
-            }
-        });
+        if constexpr (std::is_same_v<List, BridgeList>) {
+            return RemoveBridge(id);
+        } else if constexpr (std::is_same_v<List, ConfigBridge::InterfaceList>) {
+            return owner->RemoveInterface(id);
+        } else {
+            return list.EraseByID(id);
+        }
     });
-    if (removed) event.SetMultiComponentId(ids);
-    return removed;
 }
 
 // The first object the command names, or the root when it names none; only

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "eArchive.h"
@@ -160,6 +162,65 @@ bool EraseEach(const std::vector<uint32_t>& ids, Erase erase)
 {
     bool removed = false;
     for (uint32_t id : ids) removed = erase(id) || removed;
+    return removed;
+}
+
+// The item type of a configuration list.
+template <class List>
+using ListItemOf = std::remove_pointer_t<decltype(std::declval<List&>().GetByID(0))>;
+
+// The list-command steps of a root whose `withList(parent, visit)` hands
+// `visit` the list a parent path leads to and that list's owner (false
+// when the path leads to none).
+
+// The item of the command's first id takes the command's data, keeping its
+// id and parent.
+template <class Event, class WithList>
+bool ReplaceInListAt(const ESingleCommand& command, Event& event, WithList withList)
+{
+    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
+    if (ids.GetCount() == 0) return false;
+    const uint32_t first = ids.GetIds().front();
+    const bool replaced = withList(ids.GetParentId(), [&](auto& list, auto*) {
+        if (list.GetByID(first) == nullptr) return false;
+        using Item = ListItemOf<std::remove_reference_t<decltype(list)>>;
+        std::unique_ptr<Item> item = ReadPrototype<Item>(list, command);
+        return item != nullptr && list.ModifyByID(first, *item);
+    });
+    if (replaced) event.SetMultiComponentId(ids);
+    return replaced;
+}
+
+// One object a command, read from its data; `add(list, owner, item)` stores
+// it (through the owner where the owner must hear of it) and gives its id,
+// 0 when refused.
+template <class Event, class WithList, class Add>
+bool AddToListAt(const ESingleCommand& command, Event& event, EmProto_EComponentId& newPath, WithList withList,
+                 Add add)
+{
+    const EmProto_EComponentId parent = command.GetMultiComponentId().GetParentId();
+    uint32_t id = 0;
+    withList(parent, [&](auto& list, auto* owner) {
+        using Item = ListItemOf<std::remove_reference_t<decltype(list)>>;
+        std::unique_ptr<Item> item = ReadPrototype<Item>(list, command);
+        if (item) id = add(list, owner, *item);
+        return true;
+    });
+    if (id == 0) return false;
+    return NameAdded(parent, id, event, newPath);
+}
+
+// Each id the command names goes by `remove(list, owner, id)`; the event
+// names them all when any went.
+template <class Event, class WithList, class Remove>
+bool RemoveFromListAt(const ESingleCommand& command, Event& event, WithList withList, Remove remove)
+{
+    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
+    const std::vector<uint32_t> children = ids.GetIds();
+    const bool removed = withList(ids.GetParentId(), [&](auto& list, auto* owner) {
+        return EraseEach(children, [&](uint32_t id) { return remove(list, owner, id); });
+    });
+    if (removed) event.SetMultiComponentId(ids);
     return removed;
 }
 
