@@ -1,5 +1,6 @@
 #include "eELMIOvOSSendRecvThread.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -108,12 +109,11 @@ bool ELMIOvOSSendRecvThread::AddHandlerToMap(ELMIProtocolHandler* handler, const
     return true;
 }
 
-void ELMIOvOSSendRecvThread::WaitForFinalClear()
+void ELMIOvOSSendRecvThread::WaitForFinalClear(uint64_t deadline)
 {
-    const uint64_t deadline = EmProto_Clock::NowMs() + kFinalClearWaitMs;
-    // The base's wait is shorter than the bound; it ends early when the
-    // final clear arrives or the connection fails.
-    while (!WakeAndWait(false)) {
+    // In slices of the echo wait, the last one ending at the bound, so that a
+    // failed connection ends it early and the bound itself holds.
+    while (!WaitForCompletion(std::min(deadline, EmProto_Clock::NowMs() + kEchoWaitMs))) {
         if (EmProto_Clock::NowMs() >= deadline) {
             Log("No final clear from elmid, detached anyway\n", 4);
             return;
@@ -140,9 +140,11 @@ bool ELMIOvOSSendRecvThread::DeleteHandlerFromMap(ELMIProtocolHandler* handler)
             .c_str());
     bool last = false;
     if (m_RefCount > 0) {
+        // The bound runs from the moment the clear goes out.
+        const uint64_t deadline = EmProto_Clock::NowMs() + kFinalClearWaitMs;
         SendControl(kOV_MSG_GLOBAL_CLEAR_FINAL, 0, static_cast<uint8_t>(port));
         // Until the final clear the port's handler still gets its frames.
-        if (IsConnected()) WaitForFinalClear();
+        if (IsConnected()) WaitForFinalClear(deadline);
     } else {
         Say("ELMI::ELMIOvOSSendRecvThread::DeleteHandlerFromMap ref count == 0\n");
         Stop(port);

@@ -91,10 +91,16 @@ bool OvOSSendRecvThread::WakeAndWait(bool raise)
         m_completion.notify_all();
         return true;
     }
+    guard.unlock();
     // Bounded: a daemon that never echoes must not hold a stopping port for ever.
-    const uint64_t deadline = EmProto_Clock::NowMs() + kEchoWaitMs;
-    while (m_completions == 0 && EmProto_Clock::NowMs() < deadline) {
-        EmProto_Clock::Current().WaitUntil(m_completion, guard, deadline);
+    return WaitForCompletion(EmProto_Clock::NowMs() + kEchoWaitMs);
+}
+
+bool OvOSSendRecvThread::WaitForCompletion(uint64_t deadlineMs)
+{
+    std::unique_lock<std::mutex> guard(m_completionLock);
+    while (m_completions == 0 && EmProto_Clock::NowMs() < deadlineMs) {
+        EmProto_Clock::Current().WaitUntil(m_completion, guard, deadlineMs);
     }
     if (m_completions == 0) {
         return false;

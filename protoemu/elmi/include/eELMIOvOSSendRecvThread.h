@@ -75,9 +75,9 @@ public:
 
 private:
     void Say(const char* text);
-    // Waits for the daemon's final clear of a detached port, at most
-    // kFinalClearWaitMs.
-    void WaitForFinalClear();
+    // Waits for the daemon's final clear of a detached port until the clock
+    // reaches deadlineMs (kFinalClearWaitMs after the clear was sent).
+    void WaitForFinalClear(uint64_t deadlineMs);
 
     std::map<int32_t, ELMIProtocolHandler*> m_handlers;  // guarded by mProtocolHandlerMapLock; not owned
     EmProto_ELock mProtocolHandlerMapLock;

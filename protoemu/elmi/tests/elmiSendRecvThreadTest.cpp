@@ -5,10 +5,14 @@
 // daemon that never sends the final clear.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
+#include <vector>
 
 #include "eClock.h"
 #include "elmiDaemonLab.h"
+#include "ov_wire_frame.h"
+#include "testsupport/eventually.h"
 
 using namespace elmilab;
 using EmProto_Sim::EFakeDaemon;
@@ -164,8 +168,15 @@ TEST(ELMISendRecvThread, ADaemonThatNeverClearsHoldsAStopAtMostTheBound)
     b.handler->Start();
     ASSERT_TRUE(lab.Connected());
     EmProto_Clock::ScopedManualClock clock;
+    const std::size_t seen = lab.daemon.Frames().size();
     auto stopping = std::async(std::launch::async, [&] { a.handler->Stop(); });
-    ASSERT_TRUE(clock->WaitForSleepers(1));
+    // The bound runs from the final clear (other threads sleep on the clock
+    // too, so a sleeper alone does not show the stop has reached its wait).
+    ASSERT_TRUE(testsupport::Eventually([&] {
+        const std::vector<EmProto_Sim::DaemonFrame> frames = lab.daemon.Frames();
+        return std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(std::min(seen, frames.size())), frames.end(),
+                           [](const EmProto_Sim::DaemonFrame& f) { return f.Code() == kOV_MSG_GLOBAL_CLEAR_FINAL; });
+    }));
     clock->Advance(ELMIOvOSSendRecvThread::kFinalClearWaitMs - 1);
     // Short of the bound the stop still waits.
     ASSERT_TRUE(clock->WaitForSleepers(1));

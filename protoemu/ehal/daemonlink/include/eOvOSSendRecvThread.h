@@ -84,6 +84,9 @@ public:
     void Signal(bool flag = false) override;
     // true raises the completion semaphore; false waits on it (bounded).
     virtual bool WakeAndWait(bool raise);
+    // Waits on the completion semaphore until the clock reaches deadlineMs;
+    // whether a completion came.
+    bool WaitForCompletion(uint64_t deadlineMs);
 
     // The handler of a single-port thread; none here.
     virtual EProtocolHandler* GetHandler() { return nullptr; }
