@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "eArchive.h"
@@ -190,62 +191,45 @@ bool ConfigLSPOAMServer::EnableObject(const ESingleCommand& command, Event& even
     return EnableTarget(FindObject(*this, path), command, command.GetType() == kCommandEnable, event);
 }
 
-bool ConfigLSPOAMServer::AddObject(const ESingleCommand& command, Event& event, EmProto_EComponentId& newPath)
+template <class Visit>
+bool ConfigLSPOAMServer::WithListAt(const EmProto_EComponentId& parent, Visit visit)
 {
-    const EmProto_EComponentId parent = command.GetMultiComponentId().GetParentId();
-    auto done = [&](uint32_t id) { return NameAdded(parent, id, event, newPath); };
-
-    if (IsListOf(parent, EmProto_EComponentId(), kRouterListId)) {
-        std::unique_ptr<ConfigLSPOAMRouter> router = ReadPrototype<ConfigLSPOAMRouter>(m_routerList, command);
-        if (uint32_t id = AddRouter(*router)) return done(id);
-        return false;
-    }
+    if (IsListOf(parent, EmProto_EComponentId(), kRouterListId)) return visit(m_routerList, this);
     ConfigLSPOAMRouter* router = FindRouter(parent, kMatchPrefix);
     if (router != nullptr && IsListOf(parent, PathOf(*router), ConfigLSPOAMRouter::kInterfaceListId)) {
-        std::unique_ptr<ConfigLSPOAMInterface> iface =
-            ReadPrototype<ConfigLSPOAMInterface>(router->GetInterfaceList(), command);
-        if (uint32_t id = router->AddInterface(*iface)) return done(id);
+        return visit(router->GetInterfaceList(), router);
     }
     return false;
 }
 
+bool ConfigLSPOAMServer::AddObject(const ESingleCommand& command, Event& event, EmProto_EComponentId& newPath)
+{
+    const auto lists = [this](const EmProto_EComponentId& parent, auto visit) { return WithListAt(parent, visit); };
+    return AddToListAt(command, event, newPath, lists, [this](auto& list, auto* owner, auto& item) {
+        if constexpr (std::is_same_v<std::remove_reference_t<decltype(list)>, RouterList>) {
+            return AddRouter(item);
+        } else {
+            return owner->AddInterface(item);
+        }
+    });
+}
+
 bool ConfigLSPOAMServer::RemoveObjects(const ESingleCommand& command, Event& event)
 {
-    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
-    const EmProto_EComponentId parent = ids.GetParentId();
-    bool removed = false;
-    if (IsListOf(parent, EmProto_EComponentId(), kRouterListId)) {
-        removed = EraseEach(ids.GetIds(), [&](uint32_t id) { return RemoveRouter(id); });
-    } else {
-        ConfigLSPOAMRouter* router = FindRouter(parent, kMatchPrefix);
-        if (router != nullptr && IsListOf(parent, PathOf(*router), ConfigLSPOAMRouter::kInterfaceListId)) {
-            removed = EraseEach(ids.GetIds(), [&](uint32_t id) { return router->RemoveInterface(id); });
+    const auto lists = [this](const EmProto_EComponentId& parent, auto visit) { return WithListAt(parent, visit); };
+    return RemoveFromListAt(command, event, lists, [this](auto& list, auto* owner, uint32_t id) {
+        if constexpr (std::is_same_v<std::remove_reference_t<decltype(list)>, RouterList>) {
+            return RemoveRouter(id);
+        } else {
+            return owner->RemoveInterface(id);
         }
-    }
-    if (removed) event.SetMultiComponentId(ids);
-    return removed;
+    });
 }
 
 bool ConfigLSPOAMServer::ReplaceObject(const ESingleCommand& command, Event& event)
 {
-    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
-    if (ids.GetCount() == 0) return false;
-    const EmProto_EComponentId parent = ids.GetParentId();
-    const uint32_t first = ids.GetIds().front();
-    bool replaced = false;
-    if (IsListOf(parent, EmProto_EComponentId(), kRouterListId)) {
-        std::unique_ptr<ConfigLSPOAMRouter> router = ReadPrototype<ConfigLSPOAMRouter>(m_routerList, command);
-        replaced = ModifyRouterByID(first, *router);
-    } else {
-        ConfigLSPOAMRouter* router = FindRouter(parent, kMatchPrefix);
-        if (router != nullptr && IsListOf(parent, PathOf(*router), ConfigLSPOAMRouter::kInterfaceListId)) {
-            std::unique_ptr<ConfigLSPOAMInterface> iface =
-                ReadPrototype<ConfigLSPOAMInterface>(router->GetInterfaceList(), command);
-            replaced = router->ModifyInterfaceByID(first, *iface);
-        }
-    }
-    if (replaced) event.SetMultiComponentId(ids);
-    return replaced;
+    const auto lists = [this](const EmProto_EComponentId& parent, auto visit) { return WithListAt(parent, visit); };
+    return ReplaceInListAt(command, event, lists);
 }
 
 bool ConfigLSPOAMServer::EditObject(const ESingleCommand& command, Event& event)

@@ -1,6 +1,7 @@
 #include "eConfigTPOAMServer.h"
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "eArchive.h"
@@ -204,86 +205,57 @@ bool ConfigTPOAMServer::EnableObject(const ESingleCommand& command, Event& event
     return EnableTarget(FindObject(*this, path), command, command.GetType() == kCommandEnable, event);
 }
 
-bool ConfigTPOAMServer::AddObject(const ESingleCommand& command, Event& event, EmProto_EComponentId& newPath)
+template <class Visit>
+bool ConfigTPOAMServer::WithListAt(const EmProto_EComponentId& parent, Visit visit)
 {
-    const EmProto_EComponentId parent = command.GetMultiComponentId().GetParentId();
-    auto done = [&](uint32_t id) { return NameAdded(parent, id, event, newPath); };
-
-    if (IsListOf(parent, EmProto_EComponentId(), kRouterListId)) {
-        std::unique_ptr<ConfigTPOAMRouter> router = ReadPrototype<ConfigTPOAMRouter>(m_routerList, command);
-        if (uint32_t id = AddRouter(*router)) return done(id);
-    }
+    if (IsListOf(parent, EmProto_EComponentId(), kRouterListId)) return visit(m_routerList, this);
     if (ConfigTPOAMRouter* router = FindRouter(parent, kMatchPrefix)) {
         if (IsListOf(parent, PathOf(*router), ConfigTPOAMRouter::kInterfaceListId)) {
-            std::unique_ptr<ConfigTPOAMInterface> iface =
-                ReadPrototype<ConfigTPOAMInterface>(router->GetInterfaceList(), command);
-            if (uint32_t id = router->AddInterface(*iface)) return done(id);
+            return visit(router->GetInterfaceList(), router);
         }
     }
     if (ConfigTPOAMInterface* iface = FindInterface(parent, kMatchPrefix)) {
         if (IsListOf(parent, PathOf(*iface), ConfigTPOAMInterface::kRangeListId)) {
-            std::unique_ptr<ConfigTPOAMLspPwRange> range =
-                ReadPrototype<ConfigTPOAMLspPwRange>(iface->GetLspPwRangeList(), command);
-            if (uint32_t id = iface->AddLspPwRange(*range)) return done(id);
+            return visit(iface->GetLspPwRangeList(), iface);
         }
     }
     return false;
 }
 
+bool ConfigTPOAMServer::AddObject(const ESingleCommand& command, Event& event, EmProto_EComponentId& newPath)
+{
+    const auto lists = [this](const EmProto_EComponentId& parent, auto visit) { return WithListAt(parent, visit); };
+    return AddToListAt(command, event, newPath, lists, [this](auto& list, auto* owner, auto& item) {
+        using List = std::remove_reference_t<decltype(list)>;
+        if constexpr (std::is_same_v<List, RouterList>) {
+            return AddRouter(item);
+        } else if constexpr (std::is_same_v<List, ConfigTPOAMRouter::InterfaceList>) {
+            return owner->AddInterface(item);
+        } else {
+            return owner->AddLspPwRange(item);
+        }
+    });
+}
+
 bool ConfigTPOAMServer::RemoveObjects(const ESingleCommand& command, Event& event)
 {
-    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
-    const EmProto_EComponentId parent = ids.GetParentId();
-    const std::vector<uint32_t> children = ids.GetIds();
-    bool removed = false;
-    if (IsListOf(parent, EmProto_EComponentId(), kRouterListId)) {
-        removed = EraseEach(children, [&](uint32_t id) { return RemoveRouter(id); });
-    }
-    if (!removed) {
-        ConfigTPOAMRouter* router = FindRouter(parent, kMatchPrefix);
-        if (router != nullptr && IsListOf(parent, PathOf(*router), ConfigTPOAMRouter::kInterfaceListId)) {
-            removed = EraseEach(children, [&](uint32_t id) { return router->RemoveInterface(id); });
+    const auto lists = [this](const EmProto_EComponentId& parent, auto visit) { return WithListAt(parent, visit); };
+    return RemoveFromListAt(command, event, lists, [this](auto& list, auto* owner, uint32_t id) {
+        using List = std::remove_reference_t<decltype(list)>;
+        if constexpr (std::is_same_v<List, RouterList>) {
+            return RemoveRouter(id);
+        } else if constexpr (std::is_same_v<List, ConfigTPOAMRouter::InterfaceList>) {
+            return owner->RemoveInterface(id);
+        } else {
+            return owner->RemoveLspPwRange(id);
         }
-    }
-    if (!removed) {
-        ConfigTPOAMInterface* iface = FindInterface(parent, kMatchPrefix);
-        if (iface != nullptr && IsListOf(parent, PathOf(*iface), ConfigTPOAMInterface::kRangeListId)) {
-            removed = EraseEach(children, [&](uint32_t id) { return iface->RemoveLspPwRange(id); });
-        }
-    }
-    if (removed) event.SetMultiComponentId(ids);
-    return removed;
+    });
 }
 
 bool ConfigTPOAMServer::ReplaceObject(const ESingleCommand& command, Event& event)
 {
-    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
-    if (ids.GetCount() == 0) return false;
-    const EmProto_EComponentId parent = ids.GetParentId();
-    const uint32_t first = ids.GetIds().front();
-    bool replaced = false;
-    if (IsListOf(parent, EmProto_EComponentId(), kRouterListId)) {
-        std::unique_ptr<ConfigTPOAMRouter> router = ReadPrototype<ConfigTPOAMRouter>(m_routerList, command);
-        replaced = m_routerList.ModifyByID(first, *router);
-    }
-    if (!replaced) {
-        ConfigTPOAMRouter* router = FindRouter(parent, kMatchPrefix);
-        if (router != nullptr && IsListOf(parent, PathOf(*router), ConfigTPOAMRouter::kInterfaceListId)) {
-            std::unique_ptr<ConfigTPOAMInterface> iface =
-                ReadPrototype<ConfigTPOAMInterface>(router->GetInterfaceList(), command);
-            replaced = router->ReplaceInterface(first, *iface);
-        }
-    }
-    if (!replaced) {
-        ConfigTPOAMInterface* iface = FindInterface(parent, kMatchPrefix);
-        if (iface != nullptr && IsListOf(parent, PathOf(*iface), ConfigTPOAMInterface::kRangeListId)) {
-            std::unique_ptr<ConfigTPOAMLspPwRange> range =
-                ReadPrototype<ConfigTPOAMLspPwRange>(iface->GetLspPwRangeList(), command);
-            replaced = iface->ReplaceLspPwRange(first, *range);
-        }
-    }
-    if (replaced) event.SetMultiComponentId(ids);
-    return replaced;
+    const auto lists = [this](const EmProto_EComponentId& parent, auto visit) { return WithListAt(parent, visit); };
+    return ReplaceInListAt(command, event, lists);
 }
 
 bool ConfigTPOAMServer::EditObject(const ESingleCommand& command, Event& event)

@@ -107,6 +107,10 @@ public:
 
 private:
     void AdoptList();
+    // Hands `visit` the list a parent path leads to (the router list, or a
+    // router's interface list) and its owner; false when there is none.
+    template <class Visit>
+    bool WithListAt(const EmProto_EComponentId& parent, Visit visit);
 
     // Destroyed in the reverse order: the hooks first, the routers last.
     RouterList m_routerList;

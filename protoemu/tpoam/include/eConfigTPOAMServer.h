@@ -98,6 +98,11 @@ public:
 
 private:
     void AdoptList();
+    // Hands `visit` the list a parent path leads to (the router list, a
+    // router's interface list or an interface's range list) and its owner;
+    // false when there is none.
+    template <class Visit>
+    bool WithListAt(const EmProto_EComponentId& parent, Visit visit);
 
     // Destroyed in the reverse order: the hooks first, the routers last.
     RouterList m_routerList;
