@@ -206,7 +206,7 @@ const EmProto_eHal::ConfigFields<ConfigNeighborRange>& ConfigNeighborRange::Fiel
         F::Member<&R::m_updatesPerIteration>("updatesPerIteration").Archived(1).Edit(19),
         F::Member<&R::m_routeRanges>("routeRanges").Archived(1),
         F::Member<&R::m_l3Sites>("l3Sites").Archived(1),
-        F::Edited<&R::SetInterfaceIds>("interface IDs").Edit(20),
+        F::Edited<&R::SetInterfaceIds>("interface IDs").Edit(kFieldInterfaceIds),
         F::Edited<&R::SetLocalAsText>("localAsText").Edit(48),
         // A word no model keeps any more: read and dropped.
         F::Hook("edit 53", nullptr)

@@ -8,6 +8,7 @@
 
 #include "eArchive.h"
 #include "eConfigTree.h"
+#include "eFilterManager.h"
 
 using namespace EBGP;
 using EmProto_eHal::CommandPath::Step;
@@ -230,6 +231,18 @@ bool EBGPServer::EraseNeighborRange(uint32_t id)
 ConfigNeighborRange* EBGPServer::GetNeighborRangeAt(uint32_t index)
 {
     return const_cast<ConfigNeighborRange*>(EmProto_eHal::ConfigTree::ItemAt(m_neighborRanges, index));
+}
+
+void AddBgpPortFilter(EFilterManagerBase* filters)
+{
+    const uint16_t port = EBGPServer::kTcpPort;
+    if (filters != nullptr) filters->AddTCPPorts(1, &port);
+}
+
+void RemoveBgpPortFilter(EFilterManagerBase* filters)
+{
+    const uint16_t port = EBGPServer::kTcpPort;
+    if (filters != nullptr) filters->RemoveTCPPorts(1, &port);
 }
 
 // ---- archive and edits ------------------------------------------------------------

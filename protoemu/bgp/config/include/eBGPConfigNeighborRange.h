@@ -44,6 +44,8 @@ public:
     static constexpr uint32_t kListId = kTagNeighborRange;
     // The reference's field id below the range.
     static constexpr uint32_t kFieldInterfaceReference = 45;
+    // The edit of the reference's interface IDs.
+    static constexpr uint32_t kFieldInterfaceIds = 20;
     static constexpr uint32_t kMaxTwoByteAs = 0xFFFF;
     static constexpr uint32_t kAuthenticationMd5 = 1;
     // Graceful restart time: a 12-bit field (RFC 4724 section 3).

@@ -38,6 +38,7 @@
 #include "eProtocolName.h"
 #include "eUniqueIDMapComponent.h"
 
+class EFilterManagerBase;
 class EmProto_EArchive;
 class EmProto_EInterfaceTable;
 
@@ -61,6 +62,9 @@ public:
     static constexpr unsigned kSrPolicyCodeCount = 23;
     static constexpr unsigned kSrPolicyArchivedFrom = 20;  // entries 21 to 23
     static constexpr unsigned kPrefixSidCodeCount = 5;
+    // The one port the emulated sessions need let through (RFC 4271
+    // section 8.2.1).
+    static constexpr uint16_t kTcpPort = 179;
 
     using Event = EmProto_eHal::ConfigEventBGP;
     using NeighborRanges = EmProto_eHal::EUniqueIDMapComponent2<EBGP::ConfigNeighborRange>;
@@ -119,6 +123,10 @@ public:
     // the NeighborRangeOwner part the ranges read.
     bool GetPortStateFlag() const { return m_portStateFlag; }
     void SetPortStateFlag(bool on) { m_portStateFlag = on; }
+    // The chassis handler's port-value notification (a value present or
+    // not): the flag the port's running state reports.
+    bool GetPortValue() const { return m_portStateFlag; }
+    void SetPortValue(unsigned value) { m_portStateFlag = value != 0; }
     bool GetReservedFlag() const { return m_reservedFlag; }
 
     // ---- the code points and start options the daemon is told
@@ -241,3 +249,8 @@ private:
     std::unique_ptr<EBGPInternalConfig> m_legacyInternal;
     std::unique_ptr<EBGPExternalConfig> m_legacyExternal;
 };
+
+// The port filter of the BGP sessions (TCP port 179) asked of and taken back
+// from the port's filter manager; a null manager is left alone.
+void AddBgpPortFilter(EFilterManagerBase* filters);
+void RemoveBgpPortFilter(EFilterManagerBase* filters);

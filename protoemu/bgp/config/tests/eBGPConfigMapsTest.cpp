@@ -1,4 +1,5 @@
-// The child lists of the BGP tree's leaves, as their owners use them: IDs
+// The child lists of the BGP tree, the root's neighbour ranges down to the
+// leaves and their opaque value elements, as their owners use them: IDs
 // given out, taken back and kept through modify and archive, and every item
 // parented to the owner.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "eBGPConfigNeighborRange.h"
 #include "eBGPConfigOpaqueRouteRange.h"
 #include "eBGPConfigUserDefinedAfiSafi.h"
+#include "eBGPServer.h"
 #include "eConfigTree.h"
 #include "testArchiveUtil.h"
 
@@ -47,6 +49,36 @@ using NeighborOpaqueRanges = ListOf<N, N::OpaqueRouteRanges, &N::GetOpaqueRouteR
 using NeighborAdVplsRanges = ListOf<N, N::AdVplsRanges, &N::GetAdVplsRanges>;
 using NeighborUserFamilies = ListOf<N, N::UserDefinedAfiSafis, &N::GetUserDefinedAfiSafis>;
 using NeighborSegments = ListOf<N, N::EthernetSegments, &N::GetEthernetSegments>;
+using RootRanges = ListOf<EBGPServer, EBGPServer::NeighborRanges, &EBGPServer::GetNeighborRanges>;
+using ReceiverSites = ListOf<ConfigL3Site, ConfigL3Site::ReceiverSites, &ConfigL3Site::GetReceiverSites>;
+using UmhRanges = ListOf<ConfigL3Site, ConfigL3Site::UmhRouteRanges, &ConfigL3Site::GetUmhSelectionRouteRanges>;
+using L3SiteOpaque = ListOf<ConfigL3Site, ConfigL3Site::OpaqueValueList, &ConfigL3Site::GetOpaqueValues>;
+using L2MacRanges = ListOf<ConfigL2Site, ConfigL2Site::MacRanges, &ConfigL2Site::GetMacRanges>;
+using SenderOpaque =
+    ListOf<ConfigMcastSenderSite, ConfigMcastSenderSite::OpaqueValueList, &ConfigMcastSenderSite::GetOpaqueValues>;
+using EviOpaque = ListOf<ConfigBGPEVI, ConfigBGPEVI::OpaqueValueList, &ConfigBGPEVI::GetOpaqueValues>;
+using DomainOpaque =
+    ListOf<ConfigBGPBroadCastDomain, ConfigBGPBroadCastDomain::OpaqueValueList, &ConfigBGPBroadCastDomain::GetOpaqueValues>;
+
+// Whether the item's parent is `owner`, as the item's own parent type sees
+// it (the root is the neighbour ranges' owner part).
+template <class Item, class Owner>
+bool ParentedTo(const Item& item, const Owner& owner)
+{
+    using Parent = decltype(item.GetParent());
+    return item.GetParent() == static_cast<Parent>(&owner);
+}
+
+// The mLDP opaque value elements name their local ID GetId.
+template <class Item>
+uint32_t LocalIdOf(const Item& item)
+{
+    if constexpr (requires { item.GetLocalId(); }) {
+        return item.GetLocalId();
+    } else {
+        return item.GetId();
+    }
+}
 
 template <class L>
 std::vector<uint32_t> Ids(const L& list)
@@ -67,9 +99,11 @@ uint32_t Add(L& list)
 template <class T>
 class BGPConfigLists : public testing::Test {};
 
-using BGPListKinds = testing::Types<SenderSites, VPNRanges, LabelBlocks, Instances, Domains, DomainRanges, Addresses,
-                                    Routes, NeighborRouteRanges, NeighborL3Sites, NeighborMPLSRanges, NeighborL2Sites,
-                                    NeighborOpaqueRanges, NeighborAdVplsRanges, NeighborUserFamilies, NeighborSegments>;
+using BGPListKinds =
+    testing::Types<SenderSites, VPNRanges, LabelBlocks, Instances, Domains, DomainRanges, Addresses, Routes,
+                   NeighborRouteRanges, NeighborL3Sites, NeighborMPLSRanges, NeighborL2Sites, NeighborOpaqueRanges,
+                   NeighborAdVplsRanges, NeighborUserFamilies, NeighborSegments, RootRanges, ReceiverSites, UmhRanges,
+                   L3SiteOpaque, L2MacRanges, SenderOpaque, EviOpaque, DomainOpaque>;
 TYPED_TEST_SUITE(BGPConfigLists, BGPListKinds);
 
 TYPED_TEST(BGPConfigLists, IdsAreGivenTakenBackAndReused)
@@ -93,7 +127,7 @@ TYPED_TEST(BGPConfigLists, IdsAreGivenTakenBackAndReused)
     // Past the highest ID the lowest free one comes back.
     EXPECT_EQ(Add(list), 2u);
     for (auto it = list.Begin(); it != list.End(); ++it) {
-        EXPECT_EQ(static_cast<const void*>(list.GetItem(it)->GetParent()), static_cast<const void*>(&owner));
+        EXPECT_TRUE(ParentedTo(*list.GetItem(it), owner));
     }
 }
 
@@ -110,8 +144,8 @@ TYPED_TEST(BGPConfigLists, ModifyKeepsTheIdAndParentAndArchivesKeepTheIds)
     Add(foreign);
     Add(foreign);
     EXPECT_TRUE(list.ModifyByID(3, *foreign.GetByID(2)));
-    EXPECT_EQ(list.GetByID(3)->GetLocalId(), 3u);
-    EXPECT_EQ(static_cast<const void*>(list.GetByID(3)->GetParent()), static_cast<const void*>(&owner));
+    EXPECT_EQ(LocalIdOf(*list.GetByID(3)), 3u);
+    EXPECT_TRUE(ParentedTo(*list.GetByID(3), owner));
     EXPECT_FALSE(list.ModifyByID(9, *foreign.GetByID(2)));
 
     EmProto_EArchive out = TestWriter();
@@ -130,8 +164,28 @@ TYPED_TEST(BGPConfigLists, ModifyKeepsTheIdAndParentAndArchivesKeepTheIds)
     const auto& copied = TypeParam::Of(const_cast<typename TypeParam::Owner&>(copy));
     EXPECT_EQ(Ids(copied), Ids(list));
     for (auto it = copied.Begin(); it != copied.End(); ++it) {
-        EXPECT_EQ(static_cast<const void*>(copied.GetItem(it)->GetParent()), static_cast<const void*>(&copy));
+        EXPECT_TRUE(ParentedTo(*copied.GetItem(it), copy));
     }
+}
+
+// A segment starts with its own MAC range under ID 1; the ranges added
+// after it, and a copy's clones, follow the list's rules.
+TEST(BGPConfigLists, ASegmentsMacRangesStartWithItsOwn)
+{
+    ConfigBGPES segment;
+    auto& ranges = segment.GetMacRanges();
+    EXPECT_EQ(Ids(ranges), (std::vector<uint32_t>{ConfigBGPES::kSegmentMacRangeId}));
+    EXPECT_EQ(Add(ranges), 2u);
+    EXPECT_EQ(Add(ranges), 3u);
+    EXPECT_TRUE(ranges.EraseByID(2));
+    EXPECT_EQ(Add(ranges), 4u);
+    const ConfigBGPES copy(segment);
+    EXPECT_EQ(Ids(copy.GetMacRanges()), (std::vector<uint32_t>{1, 3, 4}));
+    for (auto it = copy.GetMacRanges().Begin(); it != copy.GetMacRanges().End(); ++it) {
+        EXPECT_TRUE(ParentedTo(*copy.GetMacRanges().GetItem(it), copy));
+    }
+    ranges.Clear();
+    EXPECT_EQ(Add(ranges), 1u);
 }
 
 TEST(BGPConfigLists, EvpnMacRangesKeepTheirUntypedParent)
