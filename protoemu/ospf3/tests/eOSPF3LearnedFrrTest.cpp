@@ -27,12 +27,15 @@
 #include "eOSPF3LearnedLSA.h"
 #include "eOSPF3LearnedTables.h"
 #include "eOSPF3RouterLSA.h"
+#include "ospf3LearnedTestSupport.h"
 #include "eRefereeSupport.h"
 #include "testsupport/eventually.h"
 #include "testsupport/netlab.h"
 #include "testsupport/sourceTree.h"
 
 namespace ospf3_frr_test {
+
+using ospf3test::Cells;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -176,20 +179,6 @@ std::set<std::string> Prefixes(const std::vector<EOSPF3IPv6Prefix>& prefixes)
 {
     std::set<std::string> out;
     for (const EOSPF3IPv6Prefix& p : prefixes) out.insert(PrefixText(p));
-    return out;
-}
-
-// The cells of a table by column name, one map a row.
-std::vector<std::map<std::string, std::string>> Cells(const EmProto_eHal::ECPFEmLearnedInfoDB& db, const char* table)
-{
-    std::vector<std::string> names;
-    std::vector<std::vector<std::string>> rows;
-    EXPECT_TRUE(db.GetCells(table, names, rows)) << table;
-    std::vector<std::map<std::string, std::string>> out;
-    for (const auto& row : rows) {
-        std::map<std::string, std::string>& byName = out.emplace_back();
-        for (std::size_t i = 0; i < names.size() && i < row.size(); ++i) byName[names[i]] = row[i];
-    }
     return out;
 }
 
