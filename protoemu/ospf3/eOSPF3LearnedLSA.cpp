@@ -66,13 +66,18 @@ struct Body {
     EOSPF3ProtocolHandler* handler = nullptr;
 
     std::size_t Size() const { return bytes.Size(); }
-    // The ranges of the advertising router, in registration order.
-    EOSPF3ProtocolHandler::SrgbRanges Ranges() const
+    // The ranges of the advertising router, in registration order: asked of
+    // the registry (under its lock) once an LSA.
+    const EOSPF3ProtocolHandler::SrgbRanges& Ranges() const
     {
-        EOSPF3ProtocolHandler::SrgbRanges ranges;
-        if (handler != nullptr) handler->FindSrgbRanges(advertisingRouter, ranges);
+        if (!rangesFound) {
+            if (handler != nullptr) handler->FindSrgbRanges(advertisingRouter, ranges);
+            rangesFound = true;
+        }
         return ranges;
     }
+    mutable EOSPF3ProtocolHandler::SrgbRanges ranges;
+    mutable bool rangesFound = false;
     // The index as a label of the router's concatenated ranges; the index
     // itself without ranges or beyond them.
     uint32_t Label(uint32_t index) const
@@ -215,8 +220,8 @@ Made Router(const Body& body)
     for (std::size_t at = 4; at + 16 <= body.Size(); at += 16) {
         EOSPF3InterfaceInfo link;
         ReadLinkDescription(body.bytes, at, link);
-        link.SetLearnedSrgbRanges(srgb);
-        lsa->AddInterfaceInfo(link);
+        if (!srgb.empty()) link.SetLearnedSrgbRanges(srgb);
+        lsa->AddInterfaceInfo(std::move(link));
     }
     return lsa;
 }
@@ -444,12 +449,12 @@ Made ERouter(const Body& body)
         if (!tlv.whole.HasAt(kTlvHeader, 16)) return false;
         EOSPF3InterfaceInfo link;
         ReadLinkDescription(tlv.whole, kTlvHeader, link);
-        link.SetLearnedSrgbRanges(srgb);
+        if (!srgb.empty()) link.SetLearnedSrgbRanges(srgb);
         TlvView sub;
         if (tlv.length > 16 && TlvAt(tlv.whole, 20, sub) && (sub.type == kSubAdjSid || sub.type == kSubLanAdjSid)) {
             ReadAdjSid(body, sub, link);
         }
-        lsa->AddInterfaceInfo(link);
+        lsa->AddInterfaceInfo(std::move(link));
         return true;
     });
     return lsa;
@@ -610,6 +615,11 @@ std::size_t EOSPF3LearnedLSAMessage::Decode(const uint8_t* payload, std::size_t 
     uint16_t count = 0, last = 0;
     if (!in.PeekU32(0, messageWord) || !in.PeekU16(4, count) || !in.PeekU16(6, last)) return 0;
     lastChunk = last == 1;
+    // An LSA takes 20 bytes at least: the count cannot reserve past the
+    // block. Blocks appended one after another still grow geometrically.
+    const std::size_t wanted =
+        records.size() + std::min<std::size_t>(count, (length - kHeadLength) / kLsaHeaderLength);
+    if (wanted > records.capacity()) records.reserve(std::max(wanted, 2 * records.capacity()));
     std::size_t at = kHeadLength;
     // The count is ospf6d's; the bytes bound the walk.
     for (uint16_t i = 0; i < count; ++i) {

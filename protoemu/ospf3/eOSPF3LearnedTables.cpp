@@ -1,7 +1,10 @@
 #include "eOSPF3LearnedTables.h"
 
+#include <array>
 #include <cstring>
 #include <span>
+#include <string_view>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -29,7 +32,6 @@ constexpr Ospf3Column kHeaderColumns[] = {
     {"options", MVValueConstants::kDecimal, 32},  {"ospfv3TableType", MVValueConstants::kDecimal, 32},
 };
 
-MVValue Number(uint32_t value) { return MVValue(static_cast<unsigned int>(value)); }
 
 // The per-kind tables: the five header columns first, then the kind's own.
 constexpr Ospf3Column kRouterColumns[] = {{"neighbourRouterId", MVValueConstants::kIpv4, 32},
@@ -107,12 +109,6 @@ MVValue Address(const EmProto_EIPAddress& address)
     return MVValue(ToCompositeUInt(number));
 }
 
-// The N bit of the prefix options (RFC 8362 3.1).
-MVValue NodeFlag(const EOSPF3IPv6Prefix& prefix)
-{
-    return Text((prefix.GetPrefixOptions() & EOSPF3IPv6Prefix::kNodeBit) != 0 ? "True" : "False");
-}
-
 std::string SrgbText(const std::vector<EOSPF3LabelRange>& ranges)
 {
     std::string text;
@@ -122,124 +118,242 @@ std::string SrgbText(const std::vector<EOSPF3LabelRange>& ranges)
     return text;
 }
 
-// A row of a record: its header values (or blanks) and every other column
-// of its table blank, for the kind to fill.
-EmProto_eHal::ECPFEmLearnedInfoRow Row(const KindTable& table, const EOSPF3LearnedLSA& record, bool header)
+// The texts every table repeats, made once: a value is shared, not copied.
+struct Texts {
+    MVValue blank = Blank();
+    MVValue yes = Text("True");
+    MVValue no = Text("False");
+    MVValue none = Text("N/A");
+};
+const Texts& SharedTexts()
 {
-    EmProto_eHal::ECPFEmLearnedInfoRow row;
-    for (const Ospf3Column& column : table.columns) row.SetValue(column.name, Blank());
-    if (!header) {
-        EOSPF3PresetBlankColumns(kHeaderNames, std::size(kHeaderNames), row);
-        return row;
+    static const Texts texts;
+    return texts;
+}
+
+// The place of a column in a row of a table by kind: the five header
+// columns, then the kind's own. A name the kind does not have does not
+// compile.
+consteval std::size_t Slot(std::span<const Ospf3Column> columns, std::string_view name)
+{
+    for (std::size_t i = 0; i < std::size(kHeaderNames); ++i) {
+        if (name == kHeaderNames[i]) return i;
     }
-    row.SetValue("linkStateId", Number(record.lsa->GetLinkStateId()));
-    row.SetValue("advRouterID", Number(record.lsa->GetAdvertisingRouterId()));
-    row.SetValue("seqNum", Number(record.sequenceNumber));
-    row.SetValue("age", Number(record.age));
-    row.SetValue("options", Blank());
-    return row;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (name == columns[i].name) return std::size(kHeaderNames) + i;
+    }
+    throw "no such column";
+}
+constexpr std::size_t kMostColumns = std::size(kHeaderNames) + std::size(kExternalColumns);
+
+// The rows of a table by kind, filled one at a time: a cell per column,
+// blank until set. A stored row's cells wait, column by column, while the
+// next rows repeat them, and go to the table as one run: in a long answer
+// most columns are runs (blanks, flags, metrics, a record's repeated
+// header).
+class KindRows {
+public:
+    KindRows(EmProto_eHal::ECPFEmLearnedInfoTable& table, std::span<EmProto_eHal::ECPFEmLearnedInfoCol* const> columns)
+        : m_table(table), m_count(columns.size())
+    {
+        for (std::size_t i = 0; i < m_count; ++i) {
+            m_columns[i].cell.column = columns[i];
+            m_columns[i].cell.value = &SharedTexts().blank;
+            m_columns[i].run.column = columns[i];
+            m_columns[i].run.count = 0;
+        }
+    }
+    KindRows(const KindRows&) = delete;
+    KindRows& operator=(const KindRows&) = delete;
+
+    void Number(std::size_t slot, uint32_t value)
+    {
+        m_columns[slot].cell.value = nullptr;
+        m_columns[slot].cell.number = value;
+    }
+    // A value shared for the table's life (a text of SharedTexts).
+    void Text(std::size_t slot, const MVValue& value) { m_columns[slot].cell.value = &value; }
+    // A value of this row alone.
+    void Own(std::size_t slot, MVValue value)
+    {
+        Column& c = m_columns[slot];
+        c.owned = std::move(value);
+        c.cell.value = &c.owned;
+    }
+    // The header cells of the record; a record's later rows leave them
+    // blank. "options" stays blank.
+    void Header(const EOSPF3LearnedLSA& record, bool shown)
+    {
+        if (!shown) return;
+        Number(0, record.lsa->GetLinkStateId());
+        Number(1, record.lsa->GetAdvertisingRouterId());
+        Number(2, record.sequenceNumber);
+        Number(3, record.age);
+    }
+    // The row: each cell lengthens its column's run (the same shared value,
+    // the same number) or ends it and starts the next.
+    void Store()
+    {
+        for (std::size_t i = 0; i < m_count; ++i) {
+            Column& c = m_columns[i];
+            const bool owned = c.cell.value == &c.owned;
+            const bool same = c.run.count != 0 && !owned && c.cell.value == c.run.value &&
+                              (c.cell.value != nullptr || c.cell.number == c.run.number);
+            if (same) {
+                ++c.run.count;
+            } else {
+                EndRun(c);
+                c.run.value = c.cell.value;
+                c.run.number = c.cell.number;
+                c.run.count = 1;
+                if (owned) {
+                    c.runOwned = std::move(c.owned);
+                    c.run.value = &c.runOwned;
+                }
+            }
+            c.cell.value = &SharedTexts().blank;
+        }
+    }
+    // Every run to the table.
+    void Flush()
+    {
+        for (std::size_t i = 0; i < m_count; ++i) EndRun(m_columns[i]);
+    }
+
+private:
+    struct Column {
+        EmProto_eHal::ECPFEmLearnedInfoCell cell;  // of the row being filled
+        MVValue owned;
+        EmProto_eHal::ECPFEmLearnedInfoCell run;  // waiting: `count` rows alike
+        MVValue runOwned;
+    };
+    void EndRun(Column& c)
+    {
+        if (c.run.count == 0) return;
+        m_table.AddCells(std::span<const EmProto_eHal::ECPFEmLearnedInfoCell>(&c.run, 1));
+        c.run.count = 0;
+    }
+
+    EmProto_eHal::ECPFEmLearnedInfoTable& m_table;
+    std::size_t m_count;
+    std::array<Column, kMostColumns> m_columns;
+};
+
+// The prefix cells of a table by kind whose columns are `C`.
+template <const auto& C>
+void PrefixCells(KindRows& row, const EOSPF3IPv6Prefix& prefix)
+{
+    const Texts& texts = SharedTexts();
+    row.Number(Slot(C, "prefixLength"), prefix.GetPrefixLength());
+    // The N bit of the prefix options (RFC 8362 3.1).
+    row.Text(Slot(C, "nodeFlag"), (prefix.GetPrefixOptions() & EOSPF3IPv6Prefix::kNodeBit) != 0 ? texts.yes : texts.no);
+    row.Own(Slot(C, "addressPrefix"), Address(prefix.GetAddress()));
+    row.Number(Slot(C, "prefixSID"), prefix.GetSidValue());
 }
 
-void PrefixCells(EmProto_eHal::ECPFEmLearnedInfoRow& row, const EOSPF3IPv6Prefix& prefix)
+template <const auto& C, class External>
+void ExternalCells(KindRows& row, const External& lsa)
 {
-    row.SetValue("prefixLength", Number(prefix.GetPrefixLength()));
-    row.SetValue("nodeFlag", NodeFlag(prefix));
-    row.SetValue("addressPrefix", Address(prefix.GetAddress()));
-    row.SetValue("prefixSID", Number(prefix.GetSidValue()));
-}
-
-template <class External>
-void ExternalCells(EmProto_eHal::ECPFEmLearnedInfoRow& row, const External& lsa, bool referenced)
-{
-    PrefixCells(row, lsa.GetPrefix());
-    row.SetValue("metric", Number(lsa.GetMetric()));
-    if (referenced) row.SetValue("referencedLsType", Number(lsa.GetReferencedLsType()));
+    PrefixCells<C>(row, lsa.GetPrefix());
+    row.Number(Slot(C, "metric"), lsa.GetMetric());
+    if constexpr (std::is_same_v<External, EOSPF3ASExternalLSA>) {
+        row.Number(Slot(C, "referencedLsType"), lsa.GetReferencedLsType());
+    }
     if ((lsa.GetExternalFlags() & External::kBitF) != 0) {
-        row.SetValue("forwardingAddress", Address(lsa.GetForwardingAddress()));
+        row.Own(Slot(C, "forwardingAddress"), Address(lsa.GetForwardingAddress()));
     }
-    if ((lsa.GetExternalFlags() & External::kBitT) != 0) row.SetValue("routeTag", Number(lsa.GetRouteTag()));
+    if ((lsa.GetExternalFlags() & External::kBitT) != 0) row.Number(Slot(C, "routeTag"), lsa.GetRouteTag());
 }
 
-// The rows of one record in its table.
-void AddRows(EmProto_eHal::ECPFEmLearnedInfoDB& db, const KindTable& table, const EOSPF3LearnedLSA& record)
+// The rows of one record in its table; an LSA with an empty list still
+// shows its header.
+void AddRows(KindRows& row, uint32_t kind, const EOSPF3LearnedLSA& record)
 {
     const EOSPF3LSABase& base = *record.lsa;
-    std::vector<EmProto_eHal::ECPFEmLearnedInfoRow> rows;
-    switch (table.lsaKind) {
+    bool stored = false;
+    auto store = [&] {
+        row.Store();
+        stored = true;
+    };
+    switch (kind) {
     case EOSPF3LSABase::kRouter: {
+        constexpr const auto& C = kRouterColumns;
         const auto& links = static_cast<const EOSPF3RouterLSA&>(base).GetInterfaceInfos();
         for (std::size_t i = 0; i < links.size(); ++i) {
-            auto row = Row(table, record, i == 0);
+            row.Header(record, i == 0);
+            row.Number(Slot(C, "neighbourRouterId"), links[i].GetNeighborRouterId());
+            row.Number(Slot(C, "linkType"), static_cast<uint32_t>(links[i].GetLinkType()));
+            row.Number(Slot(C, "linkMetric"), links[i].GetMetric());
             const std::string srgb = i == 0 ? SrgbText(links[i].GetLearnedSrgbRanges()) : "";
-            row.SetValue("neighbourRouterId", Number(links[i].GetNeighborRouterId()));
-            row.SetValue("linkType", Number(static_cast<uint32_t>(links[i].GetLinkType())));
-            row.SetValue("linkMetric", Number(links[i].GetMetric()));
-            row.SetValue("srgb", Text(srgb.empty() ? "N/A" : srgb));
-            row.SetValue("adjSID", Number(links[i].GetAdjSidValue()));
-            rows.push_back(row);
+            if (srgb.empty()) {
+                row.Text(Slot(C, "srgb"), SharedTexts().none);
+            } else {
+                row.Own(Slot(C, "srgb"), Text(srgb));
+            }
+            row.Number(Slot(C, "adjSID"), links[i].GetAdjSidValue());
+            store();
         }
         break;
     }
     case EOSPF3LSABase::kNetwork: {
         const auto& routers = static_cast<const EOSPF3NetworkLSA&>(base).GetAttachedRouters();
         for (std::size_t i = 0; i < routers.size(); ++i) {
-            auto row = Row(table, record, i == 0);
-            row.SetValue("attachedRouterId", Number(routers[i]));
-            rows.push_back(row);
+            row.Header(record, i == 0);
+            row.Number(Slot(kNetworkColumns, "attachedRouterId"), routers[i]);
+            store();
         }
         break;
     }
     case EOSPF3LSABase::kInterAreaPrefix: {
         const auto& lsa = static_cast<const EOSPF3InterAreaPrefixLSA&>(base);
-        auto row = Row(table, record, true);
-        PrefixCells(row, lsa.GetPrefix());
-        row.SetValue("metric", Number(lsa.GetMetric()));
-        rows.push_back(row);
+        row.Header(record, true);
+        PrefixCells<kInterAreaPrefixColumns>(row, lsa.GetPrefix());
+        row.Number(Slot(kInterAreaPrefixColumns, "metric"), lsa.GetMetric());
+        store();
         break;
     }
     case EOSPF3LSABase::kInterAreaRouter: {
         const auto& lsa = static_cast<const EOSPF3InterAreaRouterLSA&>(base);
-        auto row = Row(table, record, true);
-        row.SetValue("metric", Number(lsa.GetMetric()));
-        row.SetValue("destinationRouterId", Number(lsa.GetDestinationRouterId()));
-        rows.push_back(row);
+        row.Header(record, true);
+        row.Number(Slot(kInterAreaRouterColumns, "metric"), lsa.GetMetric());
+        row.Number(Slot(kInterAreaRouterColumns, "destinationRouterId"), lsa.GetDestinationRouterId());
+        store();
         break;
     }
-    case EOSPF3LSABase::kASExternal: {
-        auto row = Row(table, record, true);
-        ExternalCells(row, static_cast<const EOSPF3ASExternalLSA&>(base), true);
-        rows.push_back(row);
+    case EOSPF3LSABase::kASExternal:
+        row.Header(record, true);
+        ExternalCells<kExternalColumns>(row, static_cast<const EOSPF3ASExternalLSA&>(base));
+        store();
         break;
-    }
-    case EOSPF3LSABase::kNssa: {
-        auto row = Row(table, record, true);
-        ExternalCells(row, static_cast<const EOSPF3NssaLSA&>(base), false);
-        rows.push_back(row);
+    case EOSPF3LSABase::kNssa:
+        row.Header(record, true);
+        ExternalCells<kNssaColumns>(row, static_cast<const EOSPF3NssaLSA&>(base));
+        store();
         break;
-    }
     case EOSPF3LSABase::kLink: {
         const auto& lsa = static_cast<const EOSPF3LinkLSA&>(base);
         for (const EOSPF3IPv6Prefix& prefix : lsa.GetPrefixes()) {
-            auto row = Row(table, record, true);
-            PrefixCells(row, prefix);
-            row.SetValue("linkLocalAddress", Address(lsa.GetLinkLocalAddress()));
-            rows.push_back(row);
+            row.Header(record, true);
+            PrefixCells<kLinkColumns>(row, prefix);
+            row.Own(Slot(kLinkColumns, "linkLocalAddress"), Address(lsa.GetLinkLocalAddress()));
+            store();
         }
         break;
     }
     case EOSPF3LSABase::kIntraAreaPrefix:
         for (const EOSPF3IPv6Prefix& prefix : static_cast<const EOSPF3IntraAreaPrefixLSA&>(base).GetPrefixes()) {
-            auto row = Row(table, record, true);
-            PrefixCells(row, prefix);
-            row.SetValue("metric", Number(prefix.GetMetric()));
-            rows.push_back(row);
+            row.Header(record, true);
+            PrefixCells<kIntraAreaPrefixColumns>(row, prefix);
+            row.Number(Slot(kIntraAreaPrefixColumns, "metric"), prefix.GetMetric());
+            store();
         }
         break;
     default: break;
     }
-    // An LSA with an empty list still shows its header.
-    if (rows.empty()) rows.push_back(Row(table, record, true));
-    for (const auto& row : rows) db.AddRow(table.name, row);
+    if (!stored) {
+        row.Header(record, true);
+        store();
+    }
 }
 
 }  // namespace
@@ -299,19 +413,32 @@ std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoDB> EOSPF3PerKindLsaTables(const 
 {
     using namespace EmProto_eHal;
     auto db = std::make_shared<ECPFEmLearnedInfoDB>();
-    for (const KindTable& table : kKindTables) {
-        ECPFEmLearnedInfoTableMetadata metadata(table.name);
-        EOSPF3BuildLsaTableMetadata(table.tableType, metadata);
-        auto made = std::make_shared<ECPFEmLearnedInfoTable>(table.name, nullptr);
-        made->CreateColumns(metadata);
-        db->AddTable(table.name, made);
+    // Each table with its columns in row order: the header's, then the kind's.
+    struct Made {
+        std::shared_ptr<ECPFEmLearnedInfoTable> table;
+        std::vector<ECPFEmLearnedInfoCol*> columns;
+    };
+    std::vector<Made> made;
+    for (const KindTable& kind : kKindTables) {
+        ECPFEmLearnedInfoTableMetadata metadata(kind.name);
+        EOSPF3BuildLsaTableMetadata(kind.tableType, metadata);
+        Made& m = made.emplace_back();
+        m.table = std::make_shared<ECPFEmLearnedInfoTable>(kind.name, nullptr);
+        m.table->CreateColumns(metadata);
+        for (const ECPFEmLearnedInfoColumnDefinition& column : metadata.GetColumns()) {
+            m.columns.push_back(m.table->GetColumn(column.name).get());
+        }
+        db->AddTable(kind.name, m.table);
     }
+    std::vector<std::unique_ptr<KindRows>> rows;
+    for (const Made& m : made) rows.push_back(std::make_unique<KindRows>(*m.table, m.columns));
     for (const EOSPF3LearnedLSA& record : message.records) {
         if (record.lsa == nullptr) continue;
-        for (const KindTable& table : kKindTables) {
-            if (table.lsaKind == record.lsa->GetType()) AddRows(*db, table, record);
+        for (std::size_t i = 0; i < std::size(kKindTables); ++i) {
+            if (kKindTables[i].lsaKind == record.lsa->GetType()) AddRows(*rows[i], kKindTables[i].lsaKind, record);
         }
     }
+    for (const auto& r : rows) r->Flush();
     return db;
 }
 
@@ -325,6 +452,11 @@ std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoDB> EOSPF3HeaderLsaTable(const ui
     auto table = std::make_shared<ECPFEmLearnedInfoTable>(kOSPF3HeaderLsaTable, nullptr);
     table->CreateColumns(metadata);
     db->AddTable(kOSPF3HeaderLsaTable, table);
+    // The cells of a row, in the order of kHeaderColumns.
+    ECPFEmLearnedInfoCell cells[std::size(kHeaderColumns)];
+    for (std::size_t k = 0; k < std::size(kHeaderColumns); ++k) {
+        cells[k].column = table->GetColumn(kHeaderColumns[k].name).get();
+    }
     const EmProto_Wire::EWireReader in(block, length);
     uint16_t count = 0, flag = 0;
     last = false;
@@ -340,14 +472,9 @@ std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoDB> EOSPF3HeaderLsaTable(const ui
             !in.PeekU16(at + 18, lsaLength) || lsaLength < EOSPF3LearnedLSAMessage::kLsaHeaderLength) {
             break;
         }
-        ECPFEmLearnedInfoRow row;
-        row.SetValue("linkStateId", Number(linkStateId));
-        row.SetValue("advRouterID", Number(advertisingRouter));
-        row.SetValue("seqNum", Number(sequence));
-        row.SetValue("age", Number(age));
-        row.SetValue("options", Number(0));
-        row.SetValue("ospfv3TableType", Number(type));
-        db->AddRow(kOSPF3HeaderLsaTable, row);
+        const uint32_t values[] = {linkStateId, advertisingRouter, sequence, age, 0, type};
+        for (std::size_t k = 0; k < std::size(values); ++k) cells[k].number = values[k];
+        table->AddCells(cells);
         at += lsaLength;
     }
     return db;

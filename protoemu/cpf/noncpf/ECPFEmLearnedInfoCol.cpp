@@ -12,4 +12,14 @@ void ECPFEmLearnedInfoCol::AddValue(const MVValue& value)
     if (m_builder) (*m_builder)->Add(value, std::string());
 }
 
+void ECPFEmLearnedInfoCol::AddValue(const MVValue& value, MVINDEX count)
+{
+    if (m_builder) (*m_builder)->AddMultiple(value, std::string(), count);
+}
+
+void ECPFEmLearnedInfoCol::AddNumber(unsigned long long number, MVINDEX count)
+{
+    if (m_builder) (*m_builder)->AddNativeMultiple(number, std::string(), count);
+}
+
 }  // namespace EmProto_eHal

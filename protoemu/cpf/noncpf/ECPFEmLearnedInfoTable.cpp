@@ -20,12 +20,44 @@ void ECPFEmLearnedInfoTable::AddRow(const ECPFEmLearnedInfoRow& row, size_t pare
         const auto column = m_columns.find(name);
         if (column == m_columns.end()) continue;
         column->second->AddValue(value);
-        m_empty = false;
-        m_rows.push_back(std::make_shared<ECPFEmLearnedInfoRow>());
+        Stored(1);
         if (m_parentRows) {
-            m_parentRows->at(parentIndex)->RecordChild(m_name, static_cast<int32_t>(m_rows.size()));
+            m_parentRows->at(parentIndex)->RecordChild(m_name, static_cast<int32_t>(m_stored));
         }
     }
+}
+
+void ECPFEmLearnedInfoTable::AddCells(std::span<const ECPFEmLearnedInfoCell> cells, size_t parentIndex)
+{
+    for (const ECPFEmLearnedInfoCell& cell : cells) {
+        if (cell.column == nullptr || cell.count == 0) continue;
+        if (cell.value != nullptr) {
+            cell.column->AddValue(*cell.value, cell.count);
+        } else {
+            cell.column->AddNumber(cell.number, cell.count);
+        }
+        if (!m_parentRows) {
+            Stored(cell.count);
+            continue;
+        }
+        for (MVINDEX i = 0; i < cell.count; ++i) {
+            Stored(1);
+            m_parentRows->at(parentIndex)->RecordChild(m_name, static_cast<int32_t>(m_stored));
+        }
+    }
+}
+
+void ECPFEmLearnedInfoTable::Stored(std::size_t count)
+{
+    m_empty = false;
+    m_stored += count;
+}
+
+const ECPFEmLearnedInfoRowList& ECPFEmLearnedInfoTable::GetRows() const
+{
+    m_rows.reserve(m_stored);
+    while (m_rows.size() < m_stored) m_rows.push_back(std::make_shared<ECPFEmLearnedInfoRow>());
+    return m_rows;
 }
 
 std::shared_ptr<ECPFEmLearnedInfoCol> ECPFEmLearnedInfoTable::GetColumn(const std::string& name) const

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "eOSPF3LSA.h"
@@ -101,6 +102,7 @@ public:
     void SetExtraFlag2(bool on) { m_extraFlag2 = on; }
     const std::vector<EOSPF3InterfaceInfo>& GetInterfaceInfos() const { return m_interfaceInfos; }
     void AddInterfaceInfo(const EOSPF3InterfaceInfo& info) { m_interfaceInfos.push_back(info); }
+    void AddInterfaceInfo(EOSPF3InterfaceInfo&& info) { m_interfaceInfos.push_back(std::move(info)); }
     bool RemoveInterfaceInfo(size_t index);
 
     static const EmProto_eHal::ConfigFields<EOSPF3RouterLSA>& Fields();

@@ -21,12 +21,15 @@
 #include "eProtocolMessage.h"
 #include "eOSPF3ProtocolHandler.h"
 #include "eOSPF3RouterLSA.h"
+#include "ospf3LearnedTestSupport.h"
 #include "eOSPF3Server.h"
 #include "recordingCPFMessaging.h"
 #include "testsupport/portLab.h"
 #include "testsupport/sourceTree.h"
 
 namespace ospf3_learned_test {
+
+using ospf3test::Cells;
 
 using Bytes = std::vector<uint8_t>;
 constexpr uint32_t kAdvertising = 0x0A000001;
@@ -317,21 +320,6 @@ TEST(OSPF3LearnedTables, ALearnedRequestNamesItsRouterAndForgetsTheRanges)
     handler.ProcessLearnedInfoReply(reply.data(), reply.size());
     ASSERT_EQ(cpf.recorder.Learned().size(), 1u);
     EXPECT_EQ(cpf.recorder.Learned()[0].ids, path.GetIds());
-}
-
-// The cells of a table by column name, one map a row.
-std::vector<std::map<std::string, std::string>> Cells(const EmProto_eHal::ECPFEmLearnedInfoDB& db, const char* table)
-{
-    std::vector<std::string> names;
-    std::vector<std::vector<std::string>> rows;
-    EXPECT_TRUE(db.GetCells(table, names, rows)) << table;
-    std::vector<std::map<std::string, std::string>> out;
-    for (const auto& row : rows) {
-        std::map<std::string, std::string> byName;
-        for (size_t i = 0; i < names.size() && i < row.size(); ++i) byName[names[i]] = row[i];
-        out.push_back(byName);
-    }
-    return out;
 }
 
 TEST_F(OSPF3Learned, TablesByKind)

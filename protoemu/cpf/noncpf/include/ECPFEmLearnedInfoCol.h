@@ -25,6 +25,12 @@ public:
     // Appends the value (with an empty id); a column without a builder has
     // nowhere to keep it and drops it.
     void AddValue(const MVValue& value);
+    // The value `count` times in a row (the same as as many AddValue).
+    void AddValue(const MVValue& value, MVINDEX count);
+    // Appends a number `count` times the way the builder keeps plain
+    // numbers: for a column of 32 bits the same as AddValue(MVValue(unsigned
+    // int)), without a value made for it.
+    void AddNumber(unsigned long long number, MVINDEX count = 1);
     // Null until CreateBuilder.
     MVSequenceBuilder* GetBuilder() const { return m_builder.get(); }
 

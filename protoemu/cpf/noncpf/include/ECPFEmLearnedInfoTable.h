@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,17 @@
 namespace EmProto_eHal {
 
 using ECPFEmLearnedInfoRowList = std::vector<std::shared_ptr<ECPFEmLearnedInfoRow>>;
+
+// One cell of a row given column by column (ECPFEmLearnedInfoTable::
+// AddCells): its column (null: dropped) and its value, or without one a
+// number (ECPFEmLearnedInfoCol::AddNumber); with a count above 1 it stands
+// for the cells of that many rows in a row, all alike.
+struct ECPFEmLearnedInfoCell {
+    ECPFEmLearnedInfoCol* column = nullptr;
+    const MVValue* value = nullptr;
+    unsigned long long number = 0;
+    MVINDEX count = 1;
+};
 
 class ECPFEmLearnedInfoTable {
 public:
@@ -34,6 +46,12 @@ public:
     // row list, each stored value is recorded on the parent row at
     // parentIndex (std::out_of_range when there is none).
     void AddRow(const ECPFEmLearnedInfoRow& row, size_t parentIndex);
+    // The same for a row given as its cells, each column at most once, in
+    // any order (each column keeps its own sequence): what a handler that
+    // fills many rows of fixed columns uses instead of a row of names. A
+    // handler may also hand over a column's cells of several rows at once
+    // (ECPFEmLearnedInfoCell::count), each column's in its rows' order.
+    void AddCells(std::span<const ECPFEmLearnedInfoCell> cells, size_t parentIndex = 0);
 
     bool HasColumn(const std::string& name) const { return m_columns.count(name) != 0; }
     std::shared_ptr<ECPFEmLearnedInfoCol> GetColumn(const std::string& name) const;
@@ -43,7 +61,9 @@ public:
     std::string GetName() const { return m_name; }
     const std::shared_ptr<ECPFEmLearnedInfoRowList>& GetParentRows() const { return m_parentRows; }
     bool IsEmpty() const { return m_empty; }
-    const ECPFEmLearnedInfoRowList& GetRows() const { return m_rows; }
+    // Not to be called while another thread adds or reads rows: the
+    // bookkeeping rows are made when first asked for.
+    const ECPFEmLearnedInfoRowList& GetRows() const;
     // Status kept with the table for its receiver; nothing here reads them.
     bool GetStatusFlag() const { return m_flag; }
     void SetStatusFlag(bool flag) { m_flag = flag; }
@@ -55,7 +75,12 @@ private:
     bool m_empty = true;  // until a value is stored
     std::shared_ptr<ECPFEmLearnedInfoRowList> m_parentRows;               // null for a top-level table
     std::map<std::string, std::shared_ptr<ECPFEmLearnedInfoCol>> m_columns;  // byte-wise name order
-    ECPFEmLearnedInfoRowList m_rows;  // one bookkeeping row per stored value
+    void Stored(std::size_t count);
+
+    // One bookkeeping row per stored value: counted as values are stored,
+    // made (all alike, empty) when GetRows asks.
+    std::size_t m_stored = 0;
+    mutable ECPFEmLearnedInfoRowList m_rows;
     bool m_flag = true;
     int32_t m_counter = 0;
 };

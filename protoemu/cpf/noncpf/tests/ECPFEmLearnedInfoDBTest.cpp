@@ -332,3 +332,96 @@ TEST(ECPFEmLearnedInfoDB, CellsAreTheTextsOfTheXml)
     EXPECT_TRUE(rows.empty());
     EXPECT_FALSE(db.GetCells("learnedRbridges", columns, rows));
 }
+
+// Rows given cell by cell, with runs of alike cells, write what the same
+// rows given by name write; every stored value has its bookkeeping row.
+TEST(ECPFEmLearnedInfoDB, CellsAndRunsOfCellsStoreWhatRowsStore)
+{
+    const std::vector<ECPFEmLearnedInfoColumnDefinition> columns = {
+        {"id", C::kIpv4, 32, false}, {"metric", C::kDecimal, 32, false}, {"flag", C::kString, 32, false}};
+    struct Cell {
+        bool text;
+        unsigned number;
+        const char* name;
+    };
+    // Numbers, counters, texts in number columns, runs of each.
+    const std::vector<std::vector<Cell>> rows = {
+        {{false, 1, "id"}, {false, 10, "metric"}, {true, 0, "flag"}},
+        {{false, 2, "id"}, {true, 0, "metric"}, {true, 0, "flag"}},
+        {{false, 3, "id"}, {true, 0, "metric"}, {true, 1, "flag"}},
+        {{true, 0, "id"}, {false, 10, "metric"}, {true, 1, "flag"}},
+        {{true, 0, "id"}, {false, 10, "metric"}, {true, 1, "flag"}},
+        {{false, 9, "id"}, {false, 11, "metric"}, {true, 0, "flag"}},
+    };
+    const MVValue texts[] = {MVValue::CreateStringValue(" "), MVValue::CreateStringValue("True")};
+
+    ECPFEmLearnedInfoDB byName, byCell, byRun;
+    MakeTable(byName, "t", columns);
+    auto cells = MakeTable(byCell, "t", columns);
+    auto runs = MakeTable(byRun, "t", columns);
+    for (const auto& cellsOfRow : rows) {
+        ECPFEmLearnedInfoRow row;
+        std::vector<ECPFEmLearnedInfoCell> given;
+        for (const Cell& c : cellsOfRow) {
+            row.SetValue(c.name, c.text ? texts[c.number] : MVValue(c.number));
+            ECPFEmLearnedInfoCell& cell = given.emplace_back();
+            cell.column = cells->GetColumn(c.name).get();
+            cell.value = c.text ? &texts[c.number] : nullptr;
+            cell.number = c.number;
+        }
+        byName.AddRow("t", row);
+        cells->AddCells(given);
+    }
+    // Column by column, each run of alike cells at once.
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        for (std::size_t r = 0; r < rows.size();) {
+            const Cell& first = rows[r][k];
+            std::size_t n = 1;
+            while (r + n < rows.size() && rows[r + n][k].text == first.text && rows[r + n][k].number == first.number) {
+                ++n;
+            }
+            ECPFEmLearnedInfoCell cell;
+            cell.column = runs->GetColumn(first.name).get();
+            cell.value = first.text ? &texts[first.number] : nullptr;
+            cell.number = first.number;
+            cell.count = n;
+            runs->AddCells(std::span<const ECPFEmLearnedInfoCell>(&cell, 1));
+            r += n;
+        }
+    }
+    EXPECT_EQ(Xml(byCell), Xml(byName));
+    EXPECT_EQ(Xml(byRun), Xml(byName));
+    EXPECT_NE(Xml(byName).find("<col name=\"metric\"> </col>"), std::string::npos);
+    EXPECT_EQ(cells->GetRows().size(), 18u);
+    EXPECT_EQ(runs->GetRows().size(), 18u);
+    EXPECT_EQ(byName.GetTable("t")->GetRows().size(), 18u);
+    EXPECT_FALSE(runs->IsEmpty());
+
+    // A cell of a column the table lacks, or of no rows, stores nothing.
+    auto bare = MakeTable(byCell, "bare", columns);
+    ECPFEmLearnedInfoCell none[2];
+    none[1].column = bare->GetColumn("id").get();
+    none[1].count = 0;
+    bare->AddCells(none);
+    EXPECT_TRUE(bare->IsEmpty());
+    EXPECT_TRUE(bare->GetRows().empty());
+}
+
+TEST(ECPFEmLearnedInfoDB, ARunOfCellsOfAChildTableRecordsEachOnTheParentRow)
+{
+    auto parents = std::make_shared<ECPFEmLearnedInfoRowList>();
+    parents->push_back(std::make_shared<ECPFEmLearnedInfoRow>());
+    ECPFEmLearnedInfoTableMetadata metadata;
+    metadata.AddColumn({"a", C::kDecimal, 32, false});
+    ECPFEmLearnedInfoTable child("hops", parents);
+    child.CreateColumns(metadata);
+    ECPFEmLearnedInfoCell cell;
+    cell.column = child.GetColumn("a").get();
+    cell.number = 4;
+    cell.count = 3;
+    child.AddCells(std::span<const ECPFEmLearnedInfoCell>(&cell, 1));
+    EXPECT_EQ((*parents)[0]->GetFirstChildIndexes().at("hops"), 0);
+    EXPECT_EQ((*parents)[0]->GetChildCounts().at("hops"), 3);
+    EXPECT_EQ(child.GetColumn("a")->GetBuilder()->GetAddedCount(), 3u);
+    EXPECT_THROW(child.AddCells(std::span<const ECPFEmLearnedInfoCell>(&cell, 1), 1), std::out_of_range);
+}
