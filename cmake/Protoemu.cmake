@@ -111,6 +111,12 @@ endfunction()
 
 if(PROTOEMU_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # g++'s null checks make the address of every object a run-time value,
+    # and the configuration field tables compare addresses while they are
+    # built at compile time. A null dereference still stops the test.
+    add_compile_options(-fno-sanitize=null,nonnull-attribute,returns-nonnull-attribute)
+  endif()
   add_link_options(-fsanitize=address,undefined)
 elseif(PROTOEMU_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
