@@ -6,6 +6,7 @@
 #include "eBGPProtocol.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "eConfigIPRouteRange.h"
@@ -37,6 +38,13 @@ void DescribeHostSide(EHostProtocolFacts& host)
     host.collector = EmProto_Collector<EBGPServer>(&CollectBgpInterfaceRequirements);
     host.reportOrder = 1;
     host.binders = {{CInterfaceRequirementsLink::kBgp, EmProto_Binder<EBGPServer>(&BindNeighborRange)}};
+    // The chunks the host moves, built or set, leave the neighbour ranges'
+    // opaque route ranges out (the ranges archive them only while the
+    // process-wide switch is on).
+    host.chunkScope = [](const std::function<void()>& transfer) {
+        EBGP::OpaqueRoutesOffScope off;
+        transfer();
+    };
 }
 
 }  // namespace

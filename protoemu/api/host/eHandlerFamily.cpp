@@ -120,6 +120,7 @@ void AddMember(const EProtocolDescriptor& d)
         d.name, f.statCount > 0, StatIds(f), (f.traits & Facts::kNoRunningState) == 0, std::move(collector));
     common->SetSendsRequirements((f.traits & Facts::kNoRequirementRecord) == 0);
     common->SetLinksInterfaceTable((f.traits & Facts::kNoTableLink) == 0);
+    if (f.chunkScope) common->SetChunkScope(f.chunkScope);
     auto chassis = std::make_unique<MemberChassisHandler>(d);
     DllApi::ChassisApi& api = DllApi::ChassisApi::Instance();
     api.RegisterChassisHandler(d.name, chassis.get());

@@ -195,11 +195,22 @@ void PHOwnerCommonHandler::SendConfigChunk(ProtocolConfig::PortCommon& common, v
     SendHandlerChunk(*this, common, hostContext, hostHandle);
 }
 
+void PHOwnerCommonHandler::InChunkScope(const std::function<void()>& transfer) const
+{
+    if (m_chunkScope) {
+        m_chunkScope(transfer);
+    } else {
+        transfer();
+    }
+}
+
 void PHOwnerCommonHandler::GetConfigChunk(ProtocolConfig::PortCommon& common, EmProto_EBlob& chunk)
 {
     EmProto_EArchive ar;
     ar.SetMode(EmProto_EArchive::kModeStoring);
-    if (ProtocolConfig::Owner* owner = OwnerOf(common)) owner->SerializeOut(ar);
+    InChunkScope([&] {
+        if (ProtocolConfig::Owner* owner = OwnerOf(common)) owner->SerializeOut(ar);
+    });
     BuildConfigChunk(m_name.c_str(), ar, chunk);
 }
 
@@ -210,7 +221,7 @@ void PHOwnerCommonHandler::ApplyConfigChunk(ProtocolConfig::PortCommon& common, 
     EmProto_EArchive ar;
     ar.SetBuffer(length > 0 ? static_cast<unsigned>(length) : 0u, body, false);
     ar.SetMode(EmProto_EArchive::kModeLoading);
-    owner->SerializeIn(ar);
+    InChunkScope([&] { owner->SerializeIn(ar); });
 }
 
 void PHOwnerCommonHandler::GetStatIndices(std::vector<int32_t>& indices)

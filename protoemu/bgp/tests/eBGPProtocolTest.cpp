@@ -208,3 +208,15 @@ TEST(BGPOwner, ThePortValueIsTheRootsPortStateFlag)
     owner.SetInterfaceTable(&table);
     EXPECT_EQ(owner.GetRoot()->GetInterfaceTable(), &table);
 }
+
+// The host's chunk transfers of a BGP root run with the opaque-route switch
+// off, and leave it on.
+TEST(BGPOwner, ChunkTransfersRunWithTheOpaqueRouteSwitchOff)
+{
+    const EProtocolDescriptor d = EBGPProtocolDescriptor();
+    ASSERT_TRUE(d.host.chunkScope);
+    bool inside = true;
+    d.host.chunkScope([&] { inside = EBGP::IsOpaqueRouteArchiveOn(); });
+    EXPECT_FALSE(inside);
+    EXPECT_TRUE(EBGP::IsOpaqueRouteArchiveOn());
+}

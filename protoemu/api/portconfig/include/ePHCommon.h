@@ -147,9 +147,14 @@ public:
     void SetSendsRequirements(bool sends) { m_sendsRequirements = sends; }
     // A protocol whose root gets no link with the port's interface table.
     void SetLinksInterfaceTable(bool links) { m_linksInterfaceTable = links; }
+    // Runs each chunk transfer (GetConfigChunk, ApplyConfigChunk) inside
+    // `scope`, for a protocol whose archive depends on process-wide state.
+    using ChunkScope = std::function<void(const std::function<void()>& transfer)>;
+    void SetChunkScope(ChunkScope scope) { m_chunkScope = std::move(scope); }
 
 private:
     ProtocolConfig::Owner* OwnerOf(ProtocolConfig::PortCommon& common) const;
+    void InChunkScope(const std::function<void()>& transfer) const;
 
     std::string m_name;
     bool m_alwaysStatistics;
@@ -158,6 +163,7 @@ private:
     RequirementCollector m_collector;
     bool m_sendsRequirements = true;
     bool m_linksInterfaceTable = true;
+    ChunkScope m_chunkScope;
 };
 
 // Chunk header and body.

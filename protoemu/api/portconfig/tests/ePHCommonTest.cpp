@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,36 @@ TEST_F(CommonHandlers, ApplyConfigChunkReportsTheChangedRunningState)
     EXPECT_EQ(-1, ProtocolHandler::ApplyConfigChunk(port.Common(), static_cast<int32_t>(bad.size()), bad.data(),
                                                     untouched));
     EXPECT_TRUE(port.GetOwner<EBGPServer>().GetRoot()->IsEnabled());
+}
+
+// A protocol's chunk scope holds both transfers of its root, the chunk the
+// host gets and the chunk it sets: a scope that runs nothing leaves both
+// undone.
+TEST_F(CommonHandlers, ChunkTransfersRunInsideTheProtocolsScope)
+{
+    EBGPServer& root = *port.GetOwner<EBGPServer>().GetRoot();
+    const std::vector<uint8_t> on = BgpBody(true);
+    const auto apply = [&] { bgp.ApplyConfigChunk(port.Common(), static_cast<int32_t>(on.size()), on.data()); };
+    int scopes = 0;
+    bool runs = false;
+    bgp.SetChunkScope([&](const std::function<void()>& transfer) {
+        ++scopes;
+        if (runs) transfer();
+    });
+    apply();
+    EXPECT_FALSE(root.IsEnabled());
+    EmProto_EBlob empty;
+    bgp.GetConfigChunk(port.Common(), empty);
+    EXPECT_EQ(2, scopes);
+
+    runs = true;
+    apply();
+    EXPECT_TRUE(root.IsEnabled());
+    EmProto_EBlob chunk;
+    bgp.GetConfigChunk(port.Common(), chunk);
+    EXPECT_EQ(4, scopes);
+    EXPECT_GT(chunk.GetSize(), empty.GetSize());
+    bgp.SetChunkScope(nullptr);
 }
 
 TEST_F(CommonHandlers, SendConfigToHostEndsWithOneEmptyChunk)

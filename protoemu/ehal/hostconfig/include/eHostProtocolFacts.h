@@ -41,6 +41,11 @@ using EHostLinkBinder =
 using EHostRecordAnswer =
     std::function<void(ETlvRecordReader& request, std::vector<uint8_t>& reply, ProtocolConfig::Owner* owner)>;
 
+// Runs a common handler's transfer of the root's configuration (building a
+// chunk, or setting the root from one) inside whatever the protocol's
+// archive needs around it.
+using EHostChunkScope = std::function<void(const std::function<void()>& transfer)>;
+
 struct EHostProtocolFacts {
     // Where the handler family departs from the frame.
     enum Trait : unsigned {
@@ -65,6 +70,8 @@ struct EHostProtocolFacts {
     unsigned traits = kNoTrait;
     // The protocol whose started flag keeps a shared filter in place.
     std::string sharesFilterWith;
+    // Null: the chunk transfers run as they are.
+    EHostChunkScope chunkScope;
 
     // --- interface requirements ---
     // Null: the protocol requires nothing (its record is the empty one).
