@@ -379,6 +379,75 @@ OV_WIRE_STATIC_ASSERT(OV_BGP_MPLS_OFF_LABEL_START == OV_BGP_RR_LEN, "MPLS route 
 #define OV_BGP_SEG_OFF_ASES 4
 #define OV_BGP_LIST_FIXED_LEN (OV_BGP_MIN_LEN + OV_BGP_LIST_OFF_ENTRIES)
 
+/* ---- VPN, UMH and opaque route ranges, peer interface lists --------------- */
+
+/* An 8-byte route distinguisher (RFC 4364 section 4.2: u16 type, value) or
+ * route target (RFC 4360 section 4: type, sub-type 2, value). */
+#define OV_BGP_RD_LEN 8
+#define OV_BGP_RT_SUBTYPE 0x02
+
+/* kSetVPNRouteRange and kSetUMHRouteRange: the route-range block (flags
+ * 0), then the distinguisher and the label space. */
+#define OV_BGP_VPN_OFF_RD_IS_IP 172
+#define OV_BGP_VPN_OFF_OPTION1 174 /* UMH: 174 and 175 zero */
+#define OV_BGP_VPN_OFF_OPTION2 175
+#define OV_BGP_VPN_OFF_RD 176
+#define OV_BGP_VPN_OFF_RD_COUNT 184
+#define OV_BGP_VPN_OFF_RD_ADMIN_STEP 188 /* reversed for an IPv4 administrator */
+#define OV_BGP_VPN_OFF_RD_ASSIGNED_STEP 192
+#define OV_BGP_VPN_OFF_LABEL_START 196
+#define OV_BGP_VPN_OFF_LABEL_END 200
+#define OV_BGP_VPN_OFF_LABEL_STEP 204
+#define OV_BGP_VPN_OFF_FIXED 208
+#define OV_BGP_VPN_OFF_OPTION_FLAGS 210 /* UMH: always 1 */
+#define OV_BGP_VPN_OFF_OPTION7 211
+#define OV_BGP_VPN_OFF_VRF_ROUTE_STEP 212
+#define OV_BGP_VPN_OFF_VRF_ADMIN_STEP 232 /* reversed for an IPv4 administrator */
+#define OV_BGP_VPN_OFF_VRF_ASSIGNED_STEP 236
+#define OV_BGP_UMH_LEN 240
+#define OV_BGP_VPN_OFF_EXT_ADDRESS1 240
+#define OV_BGP_VPN_OFF_EXT_ADDRESS2 256
+#define OV_BGP_VPN_OFF_OPTION_VALUE 272
+#define OV_BGP_VPN_OFF_OPTION3 276
+#define OV_BGP_VPN_OFF_OPTION4 277
+#define OV_BGP_VPN_OFF_OPTION_WORD 278
+#define OV_BGP_VPN_OFF_OPTION5 280
+#define OV_BGP_VPN_OFF_OPTION6 281 /* 282 zero */
+#define OV_BGP_VPN_OFF_EXT_LEN 283
+#define OV_BGP_VPN_OFF_EXT 284
+#define OV_BGP_VPN_LEN 284
+#define OV_BGP_VPN_EXT_MAX 255
+#define OV_BGP_VPN_OPTION_A 0x01
+#define OV_BGP_VPN_OPTION_B 0x02
+
+/* kSetOpaqueRouteRange. */
+#define OV_BGP_OPAQUE_OFF_ID 0
+#define OV_BGP_OPAQUE_OFF_ENABLED 4
+#define OV_BGP_OPAQUE_OFF_STATUS 5
+#define OV_BGP_OPAQUE_OFF_FLAGS 6
+#define OV_BGP_OPAQUE_OFF_FILE 8
+#define OV_BGP_OPAQUE_FILE_LEN 128
+#define OV_BGP_OPAQUE_LEN 136
+#define OV_BGP_OPAQUE_APPLIED 4
+
+/* kSetPeerInterfaceList: header, the range's id, the index pair, one
+ * interface reference per peer, 4 zero bytes. */
+#define OV_BGP_PIL_OFF_FIRST 16
+#define OV_BGP_PIL_OFF_LAST 20
+#define OV_BGP_PIL_OFF_REFS 24
+#define OV_BGP_PIL_FIXED_LEN 28
+#define OV_BGP_PIL_MAX_LEN 2000
+
+OV_WIRE_STATIC_ASSERT(OV_BGP_VPN_OFF_RD + OV_BGP_RD_LEN == OV_BGP_VPN_OFF_RD_COUNT, "VPN route range");
+OV_WIRE_STATIC_ASSERT(OV_BGP_VPN_OFF_VRF_ROUTE_STEP + OV_BGP_ADDR_LEN == OV_BGP_VPN_OFF_VRF_ADMIN_STEP,
+                      "VPN route range");
+OV_WIRE_STATIC_ASSERT(OV_BGP_VPN_OFF_VRF_ASSIGNED_STEP + 4 == OV_BGP_UMH_LEN, "UMH route range payload");
+OV_WIRE_STATIC_ASSERT(OV_BGP_VPN_OFF_EXT_ADDRESS2 + OV_BGP_ADDR_BYTES == OV_BGP_VPN_OFF_OPTION_VALUE,
+                      "VPN route range");
+OV_WIRE_STATIC_ASSERT(OV_BGP_VPN_OFF_EXT_LEN + 1 == OV_BGP_VPN_LEN, "VPN route range payload");
+OV_WIRE_STATIC_ASSERT(OV_BGP_OPAQUE_OFF_FILE + OV_BGP_OPAQUE_FILE_LEN == OV_BGP_OPAQUE_LEN, "opaque route range");
+OV_WIRE_STATIC_ASSERT(OV_BGP_PIL_OFF_REFS + 4 == OV_BGP_PIL_FIXED_LEN, "peer interface list");
+
 #ifdef __cplusplus
 }
 #endif

@@ -123,6 +123,19 @@ void OvOSBgpRouteRangeBlock::FillCommon(const ConfigRouteRange& r)
     sendMulticast = Bit(r.GetSendMulticastInSafiMulticast());
 }
 
+void OvOSBgpRouteRangeBlock::FillConfiguredAddress(const ConfigRouteRange& r)
+{
+    const EmProto_EAnyIpRouteRange::ConfigRange* ip = r.GetRouteRange().GetConfigRange();
+    if (ip == nullptr) return;
+    address = ip->GetAddress();
+    maskStart = static_cast<uint16_t>(ip->GetMaskStart());
+    maskEnd = static_cast<uint16_t>(ip->GetMaskEnd());
+    step = r.GetSendZeroCount() ? 0 : ip->GetStep();
+    count = ip->GetCount().Low32();
+    skipLoopback = Bit(ip->GetExcludeLoopback());
+    skipMulticast = Bit(ip->GetExcludeMulticast());
+}
+
 unsigned OvOSBgpRouteRangeBlock::Encode(EmProto_EBlob& blob, unsigned offset, uint16_t flags) const
 {
     const unsigned p = offset;
@@ -210,16 +223,7 @@ std::string OvOSBgpRouteRangeMessage::ToString() const
 void OvOSBgpMplsRouteRangeMessage::Fill(const ConfigMPLSRouteRange& r)
 {
     FillCommon(r);
-    // Only a range of its own: without one the address part stays zero.
-    if (const EmProto_EAnyIpRouteRange::ConfigRange* ip = r.GetRouteRange().GetConfigRange()) {
-        address = ip->GetAddress();
-        maskStart = static_cast<uint16_t>(ip->GetMaskStart());
-        maskEnd = static_cast<uint16_t>(ip->GetMaskEnd());
-        step = r.GetSendZeroCount() ? 0 : ip->GetStep();
-        count = ip->GetCount().Low32();
-        skipLoopback = Bit(ip->GetExcludeLoopback());
-        skipMulticast = Bit(ip->GetExcludeMulticast());
-    }
+    FillConfiguredAddress(r);
     labelStart = r.GetLabelSpace().GetStart();
     labelEnd = r.GetLabelSpace().GetEnd();
     labelStep = r.GetLabelSpace().GetStep();
@@ -245,30 +249,6 @@ std::string OvOSBgpMplsRouteRangeMessage::ToString() const
            N(labelEnd) + ", Label increment step: " + N(labelStep) + ", Fixed label: " + SpacedYesNo(fixedLabel);
 }
 
-namespace {
-
-template <class Record>
-unsigned EncodeRange(EmProto_EBlob& blob, uint16_t type, const EmProto_EComponentId& path, const Record& record,
-                     unsigned payload)
-{
-    const EmProto_EComponentId ids = M::MakeDaemonIdList(path);
-    const unsigned long total = OV_BGP_MIN_LEN + OV_BGP_ID_LEN * static_cast<unsigned long>(ids.GetLength()) + payload;
-    if (!M::BeginMessage(blob, type, total)) return 0;
-    const unsigned at = OV_BGP_HEADER_LEN + M::EncodeComponentIds(blob, OV_BGP_HEADER_LEN, ids);
-    return M::FinishMessage(blob, type, at + record.Encode(blob, at));
-}
-
-template <class Record>
-std::string DumpRange(uint16_t type, const EmProto_EComponentId& path, const Record& record, unsigned payload)
-{
-    const EmProto_EComponentId ids = M::MakeDaemonIdList(path);
-    const unsigned length = OV_BGP_MIN_LEN + payload + OV_BGP_ID_LEN * ids.GetLength();
-    return M::HeaderToString(type, static_cast<uint16_t>(length)) + ", Id: " + ids.ToString() + ", " +
-           record.ToString() + "\n";
-}
-
-}  // namespace
-
 unsigned OvOSMessage::EncodeRouteRangeMessage(EmProto_EBlob& blob, const ConfigRouteRange& range, uint8_t flag)
 {
     EmProto_EComponentId path;
@@ -276,7 +256,7 @@ unsigned OvOSMessage::EncodeRouteRangeMessage(EmProto_EBlob& blob, const ConfigR
     OvOSBgpRouteRangeMessage record;
     record.Fill(range);
     record.flags = flag != 0 ? 1 : 0;
-    return EncodeRange(blob, kSetRouteRange, path, record, OV_BGP_RR_LEN);
+    return EncodeRange(blob, kSetRouteRange, MakeDaemonIdList(path), record, OV_BGP_RR_LEN);
 }
 
 std::string OvOSMessage::DumpRouteRangeMessage(const ConfigRouteRange& range)
@@ -285,7 +265,7 @@ std::string OvOSMessage::DumpRouteRangeMessage(const ConfigRouteRange& range)
     range.GetIDPath(path);
     OvOSBgpRouteRangeMessage record;
     record.Fill(range);
-    return DumpRange(kSetRouteRange, path, record, OV_BGP_RR_LEN);
+    return DumpRange(kSetRouteRange, MakeDaemonIdList(path), record, OV_BGP_RR_LEN);
 }
 
 unsigned OvOSMessage::EncodeMplsRouteRangeMessage(EmProto_EBlob& blob, const ConfigMPLSRouteRange& range)
@@ -294,7 +274,7 @@ unsigned OvOSMessage::EncodeMplsRouteRangeMessage(EmProto_EBlob& blob, const Con
     range.GetIDPath(path);
     OvOSBgpMplsRouteRangeMessage record;
     record.Fill(range);
-    return EncodeRange(blob, kSetMPLSRouteRange, path, record, OV_BGP_MPLS_LEN);
+    return EncodeRange(blob, kSetMPLSRouteRange, MakeDaemonIdList(path), record, OV_BGP_MPLS_LEN);
 }
 
 std::string OvOSMessage::DumpMplsRouteRangeMessage(const ConfigMPLSRouteRange& range)
@@ -303,7 +283,7 @@ std::string OvOSMessage::DumpMplsRouteRangeMessage(const ConfigMPLSRouteRange& r
     range.GetIDPath(path);
     OvOSBgpMplsRouteRangeMessage record;
     record.Fill(range);
-    return DumpRange(kSetMPLSRouteRange, path, record, OV_BGP_MPLS_LEN);
+    return DumpRange(kSetMPLSRouteRange, MakeDaemonIdList(path), record, OV_BGP_MPLS_LEN);
 }
 
 }  // namespace EBGP

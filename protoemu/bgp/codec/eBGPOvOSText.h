@@ -18,4 +18,23 @@ inline const char* SpacedYesNo(bool on) { return on ? " Yes" : " No"; }
 inline const char* SpacedEnabled(bool on) { return on ? " Enabled" : " Disabled"; }
 inline const char* EnabledText(bool on) { return on ? "enabled" : "disabled"; }
 
+// A message of one record after the id list.
+template <class Record>
+unsigned EncodeRange(EmProto_EBlob& blob, uint16_t type, const EmProto_EComponentId& ids, const Record& record,
+                     unsigned long payload)
+{
+    const unsigned long total = OV_BGP_MIN_LEN + OV_BGP_ID_LEN * static_cast<unsigned long>(ids.GetLength()) + payload;
+    if (!M::BeginMessage(blob, type, total)) return 0;
+    const unsigned at = OV_BGP_HEADER_LEN + M::EncodeComponentIds(blob, OV_BGP_HEADER_LEN, ids);
+    return M::FinishMessage(blob, type, at + record.Encode(blob, at));
+}
+
+template <class Record>
+std::string DumpRange(uint16_t type, const EmProto_EComponentId& ids, const Record& record, unsigned payload)
+{
+    const unsigned length = OV_BGP_MIN_LEN + payload + OV_BGP_ID_LEN * ids.GetLength();
+    return M::HeaderToString(type, static_cast<uint16_t>(length)) + ", Id: " + ids.ToString() + ", " +
+           record.ToString() + "\n";
+}
+
 }  // namespace EBGP::ovos

@@ -29,6 +29,9 @@ class EBGPServer;
 namespace EmProto_eHal {
 class BasicIPRouteRange;
 }
+namespace EVPN {
+class ConfigRouteDistinguisher;
+}
 
 namespace EBGP {
 
@@ -37,7 +40,10 @@ class ConfigExtendedCommunity;
 class ConfigMPLSRouteRange;
 class ConfigNeighborRange;
 class ConfigPrefixFilter;
+class ConfigOpaqueRouteRange;
 class ConfigRouteRange;
+class ConfigUmhSelectionRouteRange;
+class ConfigVPNRouteRange;
 
 class OvOSMessage {
 public:
@@ -251,6 +257,33 @@ public:
     static std::string DumpRouteRangeMessage(const ConfigRouteRange& range);
     static unsigned EncodeMplsRouteRangeMessage(EmProto_EBlob& blob, const ConfigMPLSRouteRange& range);
     static std::string DumpMplsRouteRangeMessage(const ConfigMPLSRouteRange& range);
+
+    // ---- VPN, UMH and opaque route ranges, peer interface lists
+    static unsigned EncodeVpnRouteRangeMessage(EmProto_EBlob& blob, const ConfigVPNRouteRange& range);
+    static std::string DumpVpnRouteRangeMessage(const ConfigVPNRouteRange& range);
+    static unsigned EncodeUmhRouteRangeMessage(EmProto_EBlob& blob, const ConfigUmhSelectionRouteRange& range);
+    static std::string DumpUmhRouteRangeMessage(const ConfigUmhSelectionRouteRange& range);
+    static unsigned EncodeOpaqueRouteRangeMessage(EmProto_EBlob& blob, const ConfigOpaqueRouteRange& range);
+    static std::string DumpOpaqueRouteRangeMessage(const ConfigOpaqueRouteRange& range);
+    // One message per 493 peers, appended to `out` in sending order.
+    static void EncodePeerInterfaceMessages(std::vector<EmProto_EBlob>& out, const ConfigNeighborRange& range);
+    // The message under way of a peer interface list.
+    struct PeerInterfaceMessage {
+        EmProto_EBlob* blob = nullptr;
+        unsigned left = 0;     // bytes for further references
+        unsigned at = 0;       // where the next reference goes
+        unsigned indices = 0;  // where the index pair lies
+    };
+    static void StartPeerInterfaceMessage(std::vector<EmProto_EBlob>& out, PeerInterfaceMessage& message,
+                                          uint32_t first, uint32_t peers, uint32_t localId);
+
+    // ---- route distinguishers and targets
+    // The 8 bytes of the distinguisher (RFC 4364 section 4.2: 00, type,
+    // value) or, as a route target, of the extended community (RFC 4360
+    // section 4: type, 02, value).
+    static void MakeRouteDistinguisher(const EVPN::ConfigRouteDistinguisher& rd, bool routeTarget, uint8_t (&out)[8]);
+    static unsigned EncodeRouteDistinguisher(EmProto_EBlob& blob, unsigned offset, const EVPN::ConfigRouteDistinguisher& rd,
+                                             bool routeTarget);
 
     // ---- path attribute lists, for the route range at `path`
     using ExtendedCommunities = std::list<ConfigExtendedCommunity>;

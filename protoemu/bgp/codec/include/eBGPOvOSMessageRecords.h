@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "eBlob.h"
 #include "eIPAddress.h"
@@ -15,7 +16,11 @@ namespace EBGP {
 class ConfigAttributes;
 class ConfigMPLSRouteRange;
 class ConfigNeighborRange;
+class ConfigOpaqueRouteRange;
 class ConfigRouteRange;
+class ConfigUmhSelectionRouteRange;
+class ConfigVPNRouteRange;
+class ConfigVpnRouteSteps;
 
 class OvOSBgpPeerPairMessage {
 public:
@@ -111,6 +116,9 @@ public:
 
     // Every field but the address part, which the message's own fill sets.
     void FillCommon(const ConfigRouteRange& range);
+    // The address part from the range's own configured range only: without
+    // one it stays zero.
+    void FillConfiguredAddress(const ConfigRouteRange& range);
     // The 172-byte block with `flags` at `offset`.
     unsigned Encode(EmProto_EBlob& blob, unsigned offset, uint16_t flags) const;
     // Pieces 1 to 13 of the record text; `plain` for kSetRouteRange.
@@ -164,6 +172,71 @@ public:
     uint32_t labelEnd = 0;
     uint32_t labelStep = 0;
     uint16_t fixedLabel = 0;
+};
+
+// The part a VPN and a UMH route range share after the block: the route
+// distinguisher with its steps, the label space, the steps across VRFs.
+class OvOSBgpVpnRouteRangeBlock : public OvOSBgpRouteRangeBlock {
+public:
+    void FillVpn(const ConfigRouteRange& range, const ConfigVpnRouteSteps& steps);
+    // The block and the shared fields; the message's own bytes (174, 175,
+    // 210, 211 and from 240 on) are its encode's.
+    void EncodeVpn(EmProto_EBlob& blob, unsigned offset) const;
+    std::string VpnText() const;
+
+    uint16_t distinguisherIsIp = 0;
+    std::array<uint8_t, 8> routeDistinguisher{};
+    uint32_t distinguisherCount = 0;
+    uint32_t adminStep = 0;
+    uint32_t assignedStep = 0;
+    uint32_t labelStart = 0;
+    uint32_t labelEnd = 0;
+    uint32_t labelStep = 0;
+    uint16_t fixedLabel = 0;
+    EmProto_EIPAddress routeStepAcrossVrf;
+    uint32_t adminStepAcrossVrf = 0;
+    uint32_t assignedStepAcrossVrf = 0;
+};
+
+class OvOSBgpVpnRouteRangeMessage : public OvOSBgpVpnRouteRangeBlock {
+public:
+    void Fill(const ConfigVPNRouteRange& range);
+    // 284 + the extension bytes.
+    unsigned Encode(EmProto_EBlob& blob, unsigned offset) const;
+    std::string ToString() const;
+    unsigned GetPayloadLength() const;
+
+    std::array<uint8_t, 7> optionBytes{};  // option bytes 1 to 7
+    uint32_t optionValue = 0;
+    EmProto_EIPAddress extensionAddress1;
+    EmProto_EIPAddress extensionAddress2;
+    uint16_t optionWord = 0;
+    uint8_t optionFlags = 0;
+    std::vector<uint8_t> extensionBytes;
+};
+
+class OvOSBgpUmhRouteRangeMessage : public OvOSBgpVpnRouteRangeBlock {
+public:
+    void Fill(const ConfigUmhSelectionRouteRange& range);
+    // 240 bytes.
+    unsigned Encode(EmProto_EBlob& blob, unsigned offset) const;
+    std::string ToString() const;
+
+    uint8_t umh = 1;
+};
+
+class OvOSBgpOpaqueRouteRangeMessage {
+public:
+    void Fill(const ConfigOpaqueRouteRange& range);
+    // 136 bytes.
+    unsigned Encode(EmProto_EBlob& blob, unsigned offset) const;
+    std::string ToString() const;
+
+    uint32_t localId = 0;
+    uint8_t enabled = 0;
+    uint16_t flags = 0;
+    uint8_t status = 0;
+    std::array<char, 128> fileName{};
 };
 
 }  // namespace EBGP

@@ -7,6 +7,7 @@
 #include "bgpCodecTestSupport.h"
 #include "eAnyIpRouteRange.h"
 #include "eBGPConfigNeighborRange.h"
+#include "eBGPConfigOpaqueRouteRange.h"
 #include "eBGPConfigRouteRange.h"
 #include "eBGPOvOSMessageRecords.h"
 #include "eBGPServer.h"
@@ -375,6 +376,9 @@ TEST(BgpEncoders, EveryEncoderStatesTheBytesItWrites)
     EmProto_eHal::EmProto_EClientID client;
     client.SetName(std::string(200, 'x'));
     const uint8_t first[10] = {};
+    EBGP::ConfigVPNRouteRange vpn;
+    EBGP::ConfigUmhSelectionRouteRange umh;
+    EBGP::ConfigOpaqueRouteRange opaque;
 
     const std::vector<std::pair<const char*, std::function<unsigned(EmProto_EBlob&)>>> encoders = {
         {"start", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeStartMessage(b, &root); }},
@@ -402,6 +406,9 @@ TEST(BgpEncoders, EveryEncoderStatesTheBytesItWrites)
         {"clusters", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeClusterListMessage(b, path, attributes); }},
         {"as path", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeAsPathMessage(b, path, attributes); }},
         {"xcomm", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeExtendedCommunitiesMessage(b, path, xc); }},
+        {"vpn", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeVpnRouteRangeMessage(b, vpn); }},
+        {"umh", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeUmhRouteRangeMessage(b, umh); }},
+        {"opaque", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeOpaqueRouteRangeMessage(b, opaque); }},
     };
     for (const auto& [name, encode] : encoders) {
         // A reused blob with old bytes in it, as the handler's is.
@@ -413,4 +420,8 @@ TEST(BgpEncoders, EveryEncoderStatesTheBytesItWrites)
     std::vector<EmProto_eHal::BasicIPRouteRange> ranges(3);
     OvOSMessage::EncodeInstallLabelsMessages(labels, 1, path, 0, 0, 0, ranges, client);
     for (const EmProto_EBlob& m : labels) EXPECT_TRUE(WholeMessage(m, m.GetSize()));
+    std::vector<EmProto_EBlob> interfaces;
+    range.SetNumberOfPeers(600);
+    OvOSMessage::EncodePeerInterfaceMessages(interfaces, range);
+    for (const EmProto_EBlob& m : interfaces) EXPECT_TRUE(WholeMessage(m, m.GetSize()));
 }
