@@ -448,6 +448,69 @@ OV_WIRE_STATIC_ASSERT(OV_BGP_VPN_OFF_EXT_LEN + 1 == OV_BGP_VPN_LEN, "VPN route r
 OV_WIRE_STATIC_ASSERT(OV_BGP_OPAQUE_OFF_FILE + OV_BGP_OPAQUE_FILE_LEN == OV_BGP_OPAQUE_LEN, "opaque route range");
 OV_WIRE_STATIC_ASSERT(OV_BGP_PIL_OFF_REFS + 4 == OV_BGP_PIL_FIXED_LEN, "peer interface list");
 
+/* ---- L2 sites, label blocks, AD-VPLS, user-defined AFI/SAFI --------------- */
+
+/* The L2 VPN identifier community (RFC 4761 section 3.2.1 style): type 0
+ * or 1, sub-type 0x0A, the value. */
+#define OV_BGP_L2VPN_ID_SUBTYPE 0x0A
+
+/* kSetL2SiteMsg: then the m cluster values. */
+#define OV_BGP_L2S_OFF_ENABLED 0
+#define OV_BGP_L2S_OFF_FLAGS 2
+#define OV_BGP_L2S_OFF_VALUE 4
+#define OV_BGP_L2S_OFF_SITE_ID 8
+#define OV_BGP_L2S_OFF_COUNT_A 12
+#define OV_BGP_L2S_OFF_COUNT_B 14
+#define OV_BGP_L2S_OFF_MTU 16
+#define OV_BGP_L2S_OFF_ENCAPSULATION 20
+#define OV_BGP_L2S_OFF_CLUSTERS 24
+#define OV_BGP_L2S_OFF_RT_ADMIN_STEP 28
+#define OV_BGP_L2S_OFF_RT_ASSIGNED_STEP 32
+#define OV_BGP_L2S_OFF_RD_ADMIN_STEP 36
+#define OV_BGP_L2S_OFF_RD_ASSIGNED_STEP 40
+#define OV_BGP_L2S_OFF_RT 44
+#define OV_BGP_L2S_OFF_RD 52
+#define OV_BGP_L2S_OFF_CLUSTER_LIST 60
+#define OV_BGP_L2S_LEN 60
+
+/* kSetL2LabelRangeMsg. */
+#define OV_BGP_L2LB_OFF_ENABLED 0 /* 2 zero */
+#define OV_BGP_L2LB_OFF_BLOCK_OFFSET 4
+#define OV_BGP_L2LB_OFF_BLOCK_SIZE 6
+#define OV_BGP_L2LB_OFF_LABEL_BASE 8
+#define OV_BGP_L2LB_OFF_COUNT 12
+#define OV_BGP_L2LB_OFF_STEP 16
+#define OV_BGP_L2LB_LEN 20
+
+/* The AD-VPLS range (type 42). */
+#define OV_BGP_ADV_OFF_ENABLED 0
+#define OV_BGP_ADV_OFF_FLAGS 2
+#define OV_BGP_ADV_OFF_VALUE 4
+#define OV_BGP_ADV_OFF_RT 8
+#define OV_BGP_ADV_OFF_RT_STEP 16
+#define OV_BGP_ADV_OFF_RD 24
+#define OV_BGP_ADV_OFF_RD_STEP 32
+#define OV_BGP_ADV_OFF_VPLS_ID 40
+#define OV_BGP_ADV_OFF_VPLS_ID_STEP 48
+#define OV_BGP_ADV_OFF_VSI_ID 56
+#define OV_BGP_ADV_LEN 60
+#define OV_BGP_ADV_FLAG_FIRST 0x02
+#define OV_BGP_ADV_FLAG_NO_FLAGS 0x04
+#define OV_BGP_ADV_FLAG_SECOND 0x08
+
+/* kSetUserDefinedAfiSafi and its routes. */
+#define OV_BGP_UAS_OFF_AFI 0
+#define OV_BGP_UAS_OFF_SAFI 2
+#define OV_BGP_UAS_LEN 4
+#define OV_BGP_UASR_OFF_ENABLED 0
+#define OV_BGP_UASR_OFF_ROUTE_LEN 2
+#define OV_BGP_UASR_OFF_VALUE_LEN 4
+#define OV_BGP_UASR_OFF_VALUE 8
+
+OV_WIRE_STATIC_ASSERT(OV_BGP_L2S_OFF_RD + OV_BGP_RD_LEN == OV_BGP_L2S_LEN, "L2 site payload");
+OV_WIRE_STATIC_ASSERT(OV_BGP_L2LB_OFF_STEP + 4 == OV_BGP_L2LB_LEN, "L2 label block payload");
+OV_WIRE_STATIC_ASSERT(OV_BGP_ADV_OFF_VSI_ID + 4 == OV_BGP_ADV_LEN, "AD-VPLS payload");
+
 #ifdef __cplusplus
 }
 #endif

@@ -49,9 +49,7 @@ void OvOSBgpAttributesMessage::Fill(const ConfigAttributes& a)
     aggregatorAs = a.GetAggregatorAs();
     aggregatorAddress = a.GetAggregatorAddress();
     originatorIdPresent = Bit(a.GetOriginatorIdPresent());
-    const uint8_t* id = a.GetOriginatorId().GetAddressBytes();
-    originatorId = static_cast<uint32_t>(id[0]) | static_cast<uint32_t>(id[1]) << 8 |
-                   static_cast<uint32_t>(id[2]) << 16 | static_cast<uint32_t>(id[3]) << 24;
+    originatorId = Reversed(a.GetOriginatorId());
     vrfRouteImport = Bit(a.GetIncludeVrfRouteImport());
     sourceAs = Bit(a.GetIncludeSourceAs());
     extraFlag = Bit(a.GetNextHopOption());

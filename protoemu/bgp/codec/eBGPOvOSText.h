@@ -18,6 +18,15 @@ inline const char* SpacedYesNo(bool on) { return on ? " Yes" : " No"; }
 inline const char* SpacedEnabled(bool on) { return on ? " Enabled" : " Disabled"; }
 inline const char* EnabledText(bool on) { return on ? "enabled" : "disabled"; }
 
+// The four IPv4 bytes of an address read as a little-endian number: the
+// daemon takes IPv4 steps and identifiers with their bytes reversed.
+inline uint32_t Reversed(const EmProto_EIPAddress& a)
+{
+    const uint8_t* b = a.GetAddressBytes();
+    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
+           static_cast<uint32_t>(b[3]) << 24;
+}
+
 // A message of one record after the id list.
 template <class Record>
 unsigned EncodeRange(EmProto_EBlob& blob, uint16_t type, const EmProto_EComponentId& ids, const Record& record,

@@ -19,15 +19,6 @@ using namespace ovos;
 namespace {
 
 constexpr uint16_t kRdTypeIPv4 = 1;
-
-// Steps of an IPv4 administrator go out with their address bytes reversed.
-uint32_t Reversed(const EmProto_EIPAddress& a)
-{
-    const uint8_t* b = a.GetAddressBytes();
-    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-           static_cast<uint32_t>(b[3]) << 24;
-}
-
 }  // namespace
 
 void OvOSMessage::MakeRouteDistinguisher(const EVPN::ConfigRouteDistinguisher& rd, bool routeTarget,
@@ -37,6 +28,11 @@ void OvOSMessage::MakeRouteDistinguisher(const EVPN::ConfigRouteDistinguisher& r
     const uint8_t type = static_cast<uint8_t>(rd.GetType());
     out[0] = routeTarget ? type : 0;
     out[1] = routeTarget ? OV_BGP_RT_SUBTYPE : type;
+}
+
+uint32_t OvOSMessage::AdministratorStep(const EVPN::ConfigRouteDistinguisher& rd)
+{
+    return rd.GetType() == kRdTypeIPv4 ? Reversed(rd.GetIpAddressStep()) : rd.GetAsNumberStep();
 }
 
 unsigned OvOSMessage::EncodeRouteDistinguisher(EmProto_EBlob& blob, unsigned offset,
@@ -58,7 +54,7 @@ void OvOSBgpVpnRouteRangeBlock::FillVpn(const ConfigRouteRange& range, const Con
     OvOSMessage::MakeRouteDistinguisher(rd, false, bytes);
     std::copy(bytes, bytes + OV_BGP_RD_LEN, routeDistinguisher.begin());
     distinguisherCount = steps.GetDistinguisherCount();
-    adminStep = ip ? Reversed(rd.GetIpAddressStep()) : rd.GetAsNumberStep();
+    adminStep = OvOSMessage::AdministratorStep(rd);
     assignedStep = rd.GetAssignedNumberStep();
     const EmProto_eHal::ConfigLabelSpace& labels = steps.GetVpnRoute().GetLabelSpace();
     labelStart = labels.GetStart();

@@ -40,7 +40,12 @@ class ConfigExtendedCommunity;
 class ConfigMPLSRouteRange;
 class ConfigNeighborRange;
 class ConfigPrefixFilter;
+class ConfigAdVplsRange;
+class ConfigL2LabelBlock;
+class ConfigL2Site;
 class ConfigOpaqueRouteRange;
+class ConfigUserDefinedAfiSafi;
+class ConfigUserDefinedAfiSafiRoute;
 class ConfigRouteRange;
 class ConfigUmhSelectionRouteRange;
 class ConfigVPNRouteRange;
@@ -284,6 +289,38 @@ public:
     static void MakeRouteDistinguisher(const EVPN::ConfigRouteDistinguisher& rd, bool routeTarget, uint8_t (&out)[8]);
     static unsigned EncodeRouteDistinguisher(EmProto_EBlob& blob, unsigned offset, const EVPN::ConfigRouteDistinguisher& rd,
                                              bool routeTarget);
+
+    // ---- L2 sites, label blocks, AD-VPLS
+    static unsigned GetL2SiteMessageLength(const ConfigL2Site& site, const EmProto_EComponentId& ids);
+    static unsigned EncodeL2SiteMessage(EmProto_EBlob& blob, const ConfigL2Site& site);
+    static unsigned EncodeL2Site(const ConfigL2Site& site, EmProto_EBlob& blob, unsigned offset);
+    static std::string DumpL2SiteMessage(const ConfigL2Site& site);
+    static std::string DumpL2Site(const ConfigL2Site& site);
+    static unsigned EncodeL2LabelBlockMessage(EmProto_EBlob& blob, const ConfigL2LabelBlock& block);
+    static unsigned EncodeL2LabelBlock(const ConfigL2LabelBlock& block, EmProto_EBlob& blob, unsigned offset);
+    static std::string DumpL2LabelBlockMessage(const ConfigL2LabelBlock& block);
+    static std::string DumpL2LabelBlock(const ConfigL2LabelBlock& block);
+    static unsigned GetAdVplsMessageLength(const ConfigAdVplsRange& range, const EmProto_EComponentId& ids);
+    // Refused (0, traced) for a VPLS id or step of a type other than 0 and
+    // 1, or a step whose type differs from its value's.
+    static unsigned EncodeAdVplsMessage(EmProto_EBlob& blob, const ConfigAdVplsRange& range);
+    static std::string DumpAdVplsMessage(const ConfigAdVplsRange& range);
+    static std::string DumpAdVplsRange(const ConfigAdVplsRange& range);
+    // Types 0 and 1 only; false (out untouched) for any other.
+    static bool EncodeL2VpnIdCommunity(const EVPN::ConfigRouteDistinguisher& rd, uint8_t (&out)[8]);
+    // The administrator step of a distinguisher as the messages carry it:
+    // the IPv4 step's bytes reversed for type 1, the AS step otherwise.
+    static uint32_t AdministratorStep(const EVPN::ConfigRouteDistinguisher& rd);
+
+    // ---- user-defined AFI/SAFI pairs and their routes, on their whole id paths
+    static unsigned GetUserDefinedAfiSafiMessageLength(const ConfigUserDefinedAfiSafi& pair,
+                                                       const EmProto_EComponentId& ids);
+    static unsigned EncodeUserDefinedAfiSafiMessage(EmProto_EBlob& blob, const ConfigUserDefinedAfiSafi& pair);
+    static std::string DumpUserDefinedAfiSafiMessage(const ConfigUserDefinedAfiSafi& pair);
+    static unsigned GetUserDefinedAfiSafiRouteMessageLength(const ConfigUserDefinedAfiSafiRoute& route,
+                                                            const EmProto_EComponentId& ids);
+    static unsigned EncodeUserDefinedAfiSafiRouteMessage(EmProto_EBlob& blob, const ConfigUserDefinedAfiSafiRoute& route);
+    static std::string DumpUserDefinedAfiSafiRouteMessage(const ConfigUserDefinedAfiSafiRoute& route);
 
     // ---- path attribute lists, for the route range at `path`
     using ExtendedCommunities = std::list<ConfigExtendedCommunity>;

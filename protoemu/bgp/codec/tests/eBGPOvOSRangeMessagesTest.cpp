@@ -7,7 +7,10 @@
 #include "bgpCodecTestSupport.h"
 #include "eAnyIpRouteRange.h"
 #include "eBGPConfigNeighborRange.h"
+#include "eBGPConfigAdVplsRange.h"
+#include "eBGPConfigL2Site.h"
 #include "eBGPConfigOpaqueRouteRange.h"
+#include "eBGPConfigUserDefinedAfiSafi.h"
 #include "eBGPConfigRouteRange.h"
 #include "eBGPOvOSMessageRecords.h"
 #include "eBGPServer.h"
@@ -379,6 +382,13 @@ TEST(BgpEncoders, EveryEncoderStatesTheBytesItWrites)
     EBGP::ConfigVPNRouteRange vpn;
     EBGP::ConfigUmhSelectionRouteRange umh;
     EBGP::ConfigOpaqueRouteRange opaque;
+    EBGP::ConfigL2Site l2site;
+    l2site.SetClusterList(EBGP::ConfigClusterList{1, 2, 3});
+    EBGP::ConfigL2LabelBlock block;
+    EBGP::ConfigAdVplsRange advpls;
+    EBGP::ConfigUserDefinedAfiSafi pair;
+    EBGP::ConfigUserDefinedAfiSafiRoute route;
+    route.SetValue(EmProto_EBlob(std::vector<uint8_t>(7, 1).data(), 7));
 
     const std::vector<std::pair<const char*, std::function<unsigned(EmProto_EBlob&)>>> encoders = {
         {"start", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeStartMessage(b, &root); }},
@@ -409,6 +419,11 @@ TEST(BgpEncoders, EveryEncoderStatesTheBytesItWrites)
         {"vpn", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeVpnRouteRangeMessage(b, vpn); }},
         {"umh", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeUmhRouteRangeMessage(b, umh); }},
         {"opaque", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeOpaqueRouteRangeMessage(b, opaque); }},
+        {"l2 site", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeL2SiteMessage(b, l2site); }},
+        {"label block", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeL2LabelBlockMessage(b, block); }},
+        {"ad-vpls", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeAdVplsMessage(b, advpls); }},
+        {"afi/safi", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeUserDefinedAfiSafiMessage(b, pair); }},
+        {"afi/safi route", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeUserDefinedAfiSafiRouteMessage(b, route); }},
     };
     for (const auto& [name, encode] : encoders) {
         // A reused blob with old bytes in it, as the handler's is.
