@@ -12,6 +12,7 @@
 #include "eBlob.h"
 #include "eComponentId.h"
 #include "eIPAddress.h"
+#include "eVPNConfigRouteDistinguisher.h"
 
 namespace bgpcodec_test {
 
@@ -44,6 +45,20 @@ inline uint16_t U16(const EmProto_EBlob& b, unsigned at)
 inline uint32_t U32(const EmProto_EBlob& b, unsigned at)
 {
     return static_cast<uint32_t>(U16(b, at)) << 16 | U16(b, at + 2);
+}
+
+// A distinguisher (or target) value of type 0, 1 or 2.
+inline EVPN::ConfigRouteDistinguisher Rd(uint16_t type, uint32_t as, const EmProto_EIPAddress& ip, uint32_t assigned)
+{
+    EVPN::ConfigRouteDistinguisher rd;
+    rd.SetType(type);
+    if (type == 1) {
+        rd.SetIpAddress(ip);
+    } else {
+        rd.SetAsNumber(as);
+    }
+    rd.SetAssignedNumber(assigned);
+    return rd;
 }
 
 inline EmProto_EComponentId Ids(std::vector<uint32_t> ids) { return EmProto_EComponentId(ids); }

@@ -13,19 +13,6 @@ using EBGP::OvOSMessage;
 
 namespace {
 
-EVPN::ConfigRouteDistinguisher Rd(uint16_t type, uint32_t as, const EmProto_EIPAddress& ip, uint32_t assigned)
-{
-    EVPN::ConfigRouteDistinguisher rd;
-    rd.SetType(type);
-    if (type == 1) {
-        rd.SetIpAddress(ip);
-    } else {
-        rd.SetAsNumber(as);
-    }
-    rd.SetAssignedNumber(assigned);
-    return rd;
-}
-
 std::vector<uint8_t> Eight(const EVPN::ConfigRouteDistinguisher& rd, bool target)
 {
     uint8_t out[8];

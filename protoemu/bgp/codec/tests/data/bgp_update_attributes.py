@@ -2,7 +2,9 @@
 # Writes one BGP UPDATE (RFC 4271 section 4.3) per line of the list file
 # into a pcap: "<type code> <attribute value in hex>" becomes a path
 # attribute of that type (optional transitive, extended length) in front of
-# ORIGIN, AS_PATH and NEXT_HOP, advertising 10.0.0.0/24.
+# ORIGIN, AS_PATH and NEXT_HOP, advertising 10.0.0.0/24; "rd <8 bytes in
+# hex>" advertises 10.0.0.0/24 with label 16 in that route distinguisher as
+# a VPN-IPv4 route (MP_REACH_NLRI, AFI 1, SAFI 128; RFC 4364 section 4.3.4).
 import struct
 import sys
 
@@ -27,7 +29,12 @@ seq = 1000
 with open(sys.argv[2]) as f:
     for line in f:
         code, value = line.split()
-        payload = update(int(code), bytes.fromhex(value))
+        if code == "rd":
+            nlri = bytes([88 + 24, 0x00, 0x01, 0x01]) + bytes.fromhex(value) + bytes([10, 0, 0])
+            reach = struct.pack("!HBB", 1, 128, 12) + bytes(8) + bytes([10, 0, 0, 1]) + b"\x00" + nlri
+            payload = update(14, reach)
+        else:
+            payload = update(int(code), bytes.fromhex(value))
         frames.append(Ether() / IP(src="10.0.0.1", dst="10.0.0.2") /
                       TCP(sport=40000, dport=179, flags="PA", seq=seq) / Raw(payload))
         seq += len(payload)
