@@ -8,10 +8,15 @@
 #include <vector>
 
 #include "eAnyIpRouteRange.h"
+#include "eBGPConfigAdVplsRange.h"
+#include "eBGPConfigL2Site.h"
 #include "eBGPConfigNeighborRange.h"
+#include "eBGPConfigUserDefinedAfiSafi.h"
 #include "eBGPConfigRouteRange.h"
 #include "eBGPOvOSMessage.h"
 #include "eConfigIPRouteRange.h"
+#include "eVPLSId.h"
+#include "eVPNConfigRouteDistinguisher.h"
 #include "fuzz_support.h"
 
 using EBGP::OvOSMessage;
@@ -117,6 +122,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     routes.SetAsPathPrependMode(in.U8());
     Whole(b, OvOSMessage::EncodeRouteRangeMessage(b, routes, in.U8()));
     text += OvOSMessage::DumpRouteRangeMessage(routes);
+
+    range.SetNumberOfPeers(in.U8() * 8u);
+    std::vector<EmProto_EBlob> interfaces;
+    OvOSMessage::EncodePeerInterfaceMessages(interfaces, range);
+    for (const EmProto_EBlob& m : interfaces) Whole(m, m.GetSize());
+
+    EBGP::ConfigVPNRouteRange vpn;
+    EVPN::ConfigRouteDistinguisher& rd = vpn.GetVpnRoute().GetRouteDistinguisher();
+    rd.SetType(in.U8() % 4);
+    rd.SetAsNumber(in.U32());
+    rd.SetAssignedNumber(in.U32());
+    Whole(b, OvOSMessage::EncodeVpnRouteRangeMessage(b, vpn));
+    text += OvOSMessage::DumpVpnRouteRangeMessage(vpn);
+    EBGP::ConfigAdVplsRange adVpls;
+    EmProto_eHal::EVPLSId id;
+    id.SetType(in.U8() % 3);
+    id.SetAssignedNumber(in.U32());
+    adVpls.SetVplsId(id);
+    adVpls.SetRouteTarget(rd);
+    Whole(b, OvOSMessage::EncodeAdVplsMessage(b, adVpls));
+    text += OvOSMessage::DumpAdVplsMessage(adVpls);
+    EBGP::ConfigL2Site site;
+    site.SetRouteTarget(rd);
+    Whole(b, OvOSMessage::EncodeL2SiteMessage(b, site));
+    text += OvOSMessage::DumpL2SiteMessage(site);
+    EBGP::ConfigUserDefinedAfiSafiRoute userRoute;
+    userRoute.SetValue(EmProto_EBlob(data, static_cast<unsigned>(size)));
+    Whole(b, OvOSMessage::EncodeUserDefinedAfiSafiRouteMessage(b, userRoute));
 
     std::vector<EmProto_eHal::BasicIPRouteRange> ranges(in.U8() * 4u);
     for (EmProto_eHal::BasicIPRouteRange& r : ranges) r.SetCount(in.U32());
