@@ -4,12 +4,14 @@
 #include <cstring>
 
 #include "eAnyIpRouteRange.h"
+#include "eBGPConfigL3Site.h"
 #include "eBGPConfigNeighborRange.h"
 #include "eBGPConfigOpaqueRouteRange.h"
 #include "eBGPConfigRouteRange.h"
 #include "eBGPOvOSMessage.h"
 #include "eBGPOvOSMessageRecords.h"
 #include "eBGPOvOSText.h"
+#include "eMulticastLDPConfigOpaqueValueElement.h"
 #include "eVPNConfigRouteDistinguisher.h"
 
 namespace EBGP {
@@ -284,6 +286,64 @@ void OvOSMessage::EncodePeerInterfaceMessages(std::vector<EmProto_EBlob>& out, c
         message.left -= 4;
         EncodeUInt32(blob, message.indices + 4, i);
     }
+}
+
+unsigned OvOSMessage::EncodeRouteTargetList(EmProto_EBlob& blob, unsigned offset,
+                                            const std::list<EVPN::ConfigRouteDistinguisher>& targets)
+{
+    unsigned at = offset + EncodeUInt32(blob, offset, static_cast<uint32_t>(targets.size()));
+    for (const EVPN::ConfigRouteDistinguisher& t : targets) at += EncodeRouteDistinguisher(blob, at, t, true);
+    return at - offset;
+}
+
+unsigned OvOSMessage::EncodeRouteTargetList(EmProto_EBlob& blob, unsigned offset, const ConfigL3Site& site,
+                                            unsigned which)
+{
+    const auto list = static_cast<ConfigL3Site::Targets>(which);
+    // A UMH list the site does not send counts 0 while keeping its entries.
+    const unsigned n = site.GetTargetCount(list);
+    unsigned at = offset + EncodeUInt32(blob, offset, n);
+    for (unsigned i = 0; i < n; ++i) {
+        if (const EVPN::ConfigRouteDistinguisher* t = site.GetTargetAt(list, i)) {
+            at += EncodeRouteDistinguisher(blob, at, *t, true);
+        }
+    }
+    return at - offset;
+}
+
+unsigned OvOSMessage::GetOpaqueValueElementsLength(const std::list<EMulticastLDPConfigOpaqueValueElement>& elements,
+                                                   bool second)
+{
+    unsigned n = 4;
+    for (const EMulticastLDPConfigOpaqueValueElement& e : elements) n += 5 + (second ? 2u : 1u) * e.GetLength();
+    return n;
+}
+
+namespace {
+
+// `length` bytes of the string, zero-padded: the record states the length.
+unsigned EncodePadded(EmProto_EBlob& blob, unsigned offset, const EmProto_EBlob& bytes, unsigned length)
+{
+    std::vector<uint8_t> field(length, 0);
+    std::memcpy(field.data(), bytes.GetData(), std::min(bytes.GetSize(), length));
+    return OvOSMessage::EncodeBytes(blob, offset, field.data(), length);
+}
+
+}  // namespace
+
+unsigned OvOSMessage::EncodeOpaqueValueElements(EmProto_EBlob& blob, unsigned offset,
+                                                const std::list<EMulticastLDPConfigOpaqueValueElement>& elements,
+                                                bool second)
+{
+    unsigned at = offset;
+    for (const EMulticastLDPConfigOpaqueValueElement& e : elements) {
+        at += EncodeByte(blob, at, e.GetType());
+        at += EncodeUInt16(blob, at, e.GetLength());
+        at += EncodeUInt16(blob, at, e.GetDeclaredLength());
+        at += EncodePadded(blob, at, e.GetValue(), e.GetLength());
+        if (second) at += EncodePadded(blob, at, e.GetIncrement(), e.GetLength());
+    }
+    return at - offset;
 }
 
 }  // namespace EBGP

@@ -24,6 +24,7 @@
 #include "ov_wire_bgp.h"
 
 class EmProto_ETrace;
+class EMulticastLDPConfigOpaqueValueElement;
 class EBGPServer;
 
 namespace EmProto_eHal {
@@ -43,6 +44,7 @@ class ConfigPrefixFilter;
 class ConfigAdVplsRange;
 class ConfigL2LabelBlock;
 class ConfigL2Site;
+class ConfigL3Site;
 class ConfigOpaqueRouteRange;
 class ConfigUserDefinedAfiSafi;
 class ConfigUserDefinedAfiSafiRoute;
@@ -289,6 +291,22 @@ public:
     static void MakeRouteDistinguisher(const EVPN::ConfigRouteDistinguisher& rd, bool routeTarget, uint8_t (&out)[8]);
     static unsigned EncodeRouteDistinguisher(EmProto_EBlob& blob, unsigned offset, const EVPN::ConfigRouteDistinguisher& rd,
                                              bool routeTarget);
+
+    // ---- route-target lists and mLDP opaque value elements
+    // A 32-bit count, then each target in route target form; returns
+    // 4 + 8 per target. `which` is the site's list (ConfigL3Site::Targets).
+    static unsigned EncodeRouteTargetList(EmProto_EBlob& blob, unsigned offset, const ConfigL3Site& site,
+                                          unsigned which);
+    static unsigned EncodeRouteTargetList(EmProto_EBlob& blob, unsigned offset,
+                                          const std::list<EVPN::ConfigRouteDistinguisher>& targets);
+    // One record per element (type, length, stated length, value, and with
+    // `second` the element's second byte string); no count of its own.
+    static unsigned EncodeOpaqueValueElements(EmProto_EBlob& blob, unsigned offset,
+                                              const std::list<EMulticastLDPConfigOpaqueValueElement>& elements,
+                                              bool second);
+    // 4 (the count the message writes before the block) + the records.
+    static unsigned GetOpaqueValueElementsLength(const std::list<EMulticastLDPConfigOpaqueValueElement>& elements,
+                                                 bool second);
 
     // ---- L2 sites, label blocks, AD-VPLS
     static unsigned GetL2SiteMessageLength(const ConfigL2Site& site, const EmProto_EComponentId& ids);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "bgpCodecTestSupport.h"
+#include "eBGPConfigL3Site.h"
 #include "eBGPConfigNeighborRange.h"
 #include "eBGPConfigOpaqueRouteRange.h"
 #include "eBGPConfigRouteRange.h"
+#include "eMulticastLDPConfigOpaqueValueElement.h"
 #include "eVPNConfigRouteDistinguisher.h"
 
 using namespace bgpcodec_test;
@@ -140,4 +142,44 @@ TEST(BgpPeerInterfaceList, FourHundredNinetyThreeReferencesAMessage)
             EXPECT_EQ(U32(out[m], c.sizes[m] - 4), 0u);
         }
     }
+}
+
+TEST(BgpRouteTargetList, CountThenEachTargetInTargetForm)
+{
+    EBGP::ConfigL3Site site;
+    site.SetRouteTargets({Rd(0, 65000, {}, 100), Rd(1, 0, V4(10, 1, 2, 3), 7)});
+    site.SetUmhRouteTargetsFollow(false);
+    site.SetUmhRouteTargets({Rd(0, 1, {}, 1)});
+    site.SetUmhGate(false);
+    EmProto_EBlob b;
+    b.SetCapacity(40, false);
+    EXPECT_EQ(OvOSMessage::EncodeRouteTargetList(b, 0, site, EBGP::ConfigL3Site::kRouteTargets), 20u);
+    EXPECT_EQ(Bytes(b), Hex("00 00 00 02 00 02 FD E8 00 00 00 64 01 02 0A 01 02 03 00 07"));
+    // A UMH list the site does not send: its count is 0.
+    EXPECT_EQ(OvOSMessage::EncodeRouteTargetList(b, 20, site, EBGP::ConfigL3Site::kUmhRouteTargets), 4u);
+    EXPECT_EQ(U32(b, 20), 0u);
+    site.SetUmhGate(true);
+    EXPECT_EQ(OvOSMessage::EncodeRouteTargetList(b, 20, site, EBGP::ConfigL3Site::kUmhRouteTargets), 12u);
+    EXPECT_EQ(U32(b, 20), 1u);
+}
+
+TEST(BgpOpaqueValueElements, RecordsWithAndWithoutTheSecondString)
+{
+    std::list<EMulticastLDPConfigOpaqueValueElement> elements(2);
+    auto it = elements.begin();
+    it->SetType(1);
+    it->SetLength(4, 0);
+    it->SetValue(EmProto_EBlob(Hex("01 02 03 04").data(), 4));
+    (++it)->SetType(2);
+    it->SetLength(8, 9);
+    EXPECT_EQ(OvOSMessage::GetOpaqueValueElementsLength(elements, true), 38u);
+    EXPECT_EQ(OvOSMessage::GetOpaqueValueElementsLength(elements, false), 26u);
+    EXPECT_EQ(OvOSMessage::GetOpaqueValueElementsLength({}, false), 4u);
+
+    EmProto_EBlob b;
+    b.SetCapacity(40, false);
+    EXPECT_EQ(OvOSMessage::EncodeOpaqueValueElements(b, 0, elements, false), 22u);
+    EXPECT_EQ(std::vector<uint8_t>(b.GetData(), b.GetData() + 9), Hex("01 00 04 00 04 01 02 03 04"));
+    EXPECT_EQ(std::vector<uint8_t>(b.GetData() + 9, b.GetData() + 14), Hex("02 00 08 00 09"));
+    EXPECT_EQ(OvOSMessage::EncodeOpaqueValueElements(b, 0, elements, true), 34u);
 }
