@@ -33,15 +33,14 @@ unsigned long AsPathBytes(const ConfigAttributes& a)
     return n;
 }
 
-// The reduced id list, the block `write` fills after it; refused when the
-// message would pass the header's 16 bits.
+// The block `write` fills after the id list up to the offset it returns,
+// in a message of `total` bytes.
 template <class Write>
 unsigned EncodeList(EmProto_EBlob& blob, uint16_t type, const EmProto_EComponentId& ids, unsigned long total,
                     Write write)
 {
-    if (!M::BeginMessage(blob, type, total)) return 0;
-    const unsigned at = OV_BGP_HEADER_LEN + M::EncodeComponentIds(blob, OV_BGP_HEADER_LEN, ids);
-    return M::FinishMessage(blob, type, write(at));
+    return EncodeMessage(blob, type, ids, total - Head(ids) + OV_BGP_LIST_OFF_ENTRIES,
+                         [&](unsigned at) { return write(at) - at; });
 }
 
 unsigned EncodeWords(EmProto_EBlob& blob, uint16_t type, const EmProto_EComponentId& path,

@@ -21,10 +21,7 @@ namespace {
 // A message of the id list alone.
 unsigned EncodeIdOnly(EmProto_EBlob& blob, uint16_t type, const EmProto_EComponentId& ids)
 {
-    const unsigned long total = OV_BGP_MIN_LEN + OV_BGP_ID_LEN * static_cast<unsigned long>(ids.GetLength());
-    if (!OvOSMessage::BeginMessage(blob, type, total)) return 0;
-    const unsigned end = OV_BGP_HEADER_LEN + OvOSMessage::EncodeComponentIds(blob, OV_BGP_HEADER_LEN, ids);
-    return OvOSMessage::FinishMessage(blob, type, end);
+    return EncodeMessage(blob, type, ids, 0, [](unsigned) { return 0u; });
 }
 
 std::string Dotted(const EmProto_EComponentId& ids) { return ids.ToString(); }
@@ -112,24 +109,12 @@ unsigned OvOSMessage::EncodeRouteRefreshMessage(EmProto_EBlob& blob, const EmPro
 
 namespace {
 
-// The id list, then the payload `write` fills from its first byte.
-template <class Write>
-unsigned EncodeWithPayload(EmProto_EBlob& blob, uint16_t type, const EmProto_EComponentId& ids, unsigned long payload,
-                           Write write)
-{
-    const unsigned long total =
-        OV_BGP_MIN_LEN + OV_BGP_ID_LEN * static_cast<unsigned long>(ids.GetLength()) + payload;
-    if (!OvOSMessage::BeginMessage(blob, type, total)) return 0;
-    const unsigned at = OV_BGP_HEADER_LEN + OvOSMessage::EncodeComponentIds(blob, OV_BGP_HEADER_LEN, ids);
-    return OvOSMessage::FinishMessage(blob, type, at + write(at));
-}
-
 }  // namespace
 
 unsigned OvOSMessage::EncodeSetFilterMessage(EmProto_EBlob& blob, const EmProto_EComponentId& ids, uint16_t afi,
                                              uint8_t safi, uint8_t option)
 {
-    return EncodeWithPayload(blob, kRegisterForMessage, ids, OV_BGP_SETF_LEN, [&](unsigned p) {
+    return EncodeMessage(blob, kRegisterForMessage, ids, OV_BGP_SETF_LEN, [&](unsigned p) {
         M::EncodeUInt16(blob, p + OV_BGP_FILTER_OFF_OPERATION, OV_BGP_FILTER_SET);
         M::EncodeUInt32(blob, p + OV_BGP_SETF_OFF_FREQUENCY, 0);
         M::EncodeUInt32(blob, p + OV_BGP_SETF_OFF_TABLE_SIZE, OV_BGP_SETF_TABLE_SIZE);
@@ -143,7 +128,7 @@ unsigned OvOSMessage::EncodeSetFilterMessage(EmProto_EBlob& blob, const EmProto_
 unsigned OvOSMessage::EncodeResetFilterMessage(EmProto_EBlob& blob, const EmProto_EComponentId& ids, uint16_t afi,
                                                uint8_t safi)
 {
-    return EncodeWithPayload(blob, kRegisterForMessage, ids, OV_BGP_RESETF_LEN, [&](unsigned p) {
+    return EncodeMessage(blob, kRegisterForMessage, ids, OV_BGP_RESETF_LEN, [&](unsigned p) {
         M::EncodeUInt16(blob, p + OV_BGP_FILTER_OFF_OPERATION, OV_BGP_FILTER_RESET);
         M::EncodeUInt16(blob, p + OV_BGP_RESETF_OFF_ONE, 1);
         M::EncodeUInt16(blob, p + OV_BGP_RESETF_OFF_AFI, afi);
@@ -156,7 +141,7 @@ namespace {
 unsigned EncodeCapabilities(EmProto_EBlob& blob, uint16_t operation, const EmProto_EComponentId& ids, uint16_t afi,
                             uint8_t safi, uint8_t value)
 {
-    return EncodeWithPayload(blob, M::kCapabilities, ids, OV_BGP_CAPF_LEN, [&](unsigned p) {
+    return EncodeMessage(blob, M::kCapabilities, ids, OV_BGP_CAPF_LEN, [&](unsigned p) {
         M::EncodeUInt16(blob, p + OV_BGP_FILTER_OFF_OPERATION, operation);
         M::EncodeUInt16(blob, p + OV_BGP_CAPF_OFF_ONE, 1);
         M::EncodeUInt16(blob, p + OV_BGP_CAPF_OFF_AFI, afi);
@@ -184,7 +169,7 @@ unsigned OvOSMessage::EncodeGetSummaryStatsMessage(EmProto_EBlob& blob, const st
                                                    const EmProto_eHal::EmProto_EClientID& client)
 {
     const unsigned long text = statistic.size() + 1;
-    return EncodeWithPayload(blob, kGetSummaryStats, {}, text + OV_BGP_CLIENT_LEN, [&](unsigned p) {
+    return EncodeMessage(blob, kGetSummaryStats, {}, text + OV_BGP_CLIENT_LEN, [&](unsigned p) {
         const unsigned n = M::EncodeString(blob, p, statistic);
         return n + M::EncodeClientId(blob, p + n, client);
     });
@@ -194,7 +179,7 @@ unsigned OvOSMessage::EncodeGetLearnedInfoMessage(EmProto_EBlob& blob, const EmP
                                                   uint16_t afi, uint8_t safi,
                                                   const EmProto_eHal::EmProto_EClientID& client, uint32_t value)
 {
-    return EncodeWithPayload(blob, kGetLearnedInfo, MakeDaemonIdList(path), OV_BGP_LEARNED_LEN, [&](unsigned p) {
+    return EncodeMessage(blob, kGetLearnedInfo, MakeDaemonIdList(path), OV_BGP_LEARNED_LEN, [&](unsigned p) {
         M::EncodeClientId(blob, p + OV_BGP_LEARNED_OFF_CLIENT, client);
         M::EncodeUInt16(blob, p + OV_BGP_LEARNED_OFF_AFI, afi);
         M::EncodeUInt16(blob, p + OV_BGP_LEARNED_OFF_SAFI, safi);
@@ -206,7 +191,7 @@ unsigned OvOSMessage::EncodeSetPeerAddressListMessage(EmProto_EBlob& blob, const
                                                       const std::vector<ConfigPrefixFilter>& filters)
 {
     const unsigned long payload = OV_BGP_PAL_OFF_ENTRIES + OV_BGP_PAL_ENTRY_LEN * static_cast<unsigned long>(filters.size());
-    return EncodeWithPayload(blob, kSetPeerAddressList, ids, payload, [&](unsigned p) {
+    return EncodeMessage(blob, kSetPeerAddressList, ids, payload, [&](unsigned p) {
         unsigned at = p + M::EncodeUInt32(blob, p + OV_BGP_PAL_OFF_COUNT, static_cast<uint32_t>(filters.size()));
         for (const ConfigPrefixFilter& f : filters) {
             M::EncodeByte(blob, at, 0);
@@ -268,7 +253,7 @@ constexpr PortRow kPortTail[] = {
 unsigned OvOSMessage::EncodePortMessage(EmProto_EBlob& blob, uint16_t evpnAfi, const uint8_t (&first)[10],
                                         const EBGPServer& root)
 {
-    return EncodeWithPayload(blob, kSetPortParameters, {}, OV_BGP_PORT_LEN, [&](unsigned p) {
+    return EncodeMessage(blob, kSetPortParameters, {}, OV_BGP_PORT_LEN, [&](unsigned p) {
         unsigned at = M::EncodeUInt16(blob, p + OV_BGP_PORT_OFF_EVPN_AFI, evpnAfi);
         at += M::EncodeBytes(blob, p + at, first, sizeof first);
         auto walk = [&](const auto& rows) {

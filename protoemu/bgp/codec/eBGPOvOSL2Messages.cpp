@@ -15,32 +15,17 @@ using namespace ovos;
 
 namespace {
 
-template <class Item>
-EmProto_EComponentId IdPath(const Item& item)
+unsigned long Base(const EmProto_EComponentId& ids)
 {
-    EmProto_EComponentId path;
-    item.GetIDPath(path);
-    return path;
+    return OV_BGP_MIN_LEN + OV_BGP_ID_LEN * static_cast<unsigned long>(ids.GetLength());
 }
 
-// A message of the id list and a payload `write` fills at its offset.
+// A message of `total` bytes: the id list, then what `write` fills.
 template <class Write>
 unsigned EncodeItem(EmProto_EBlob& blob, uint16_t type, const EmProto_EComponentId& ids, unsigned long total,
                     Write write)
 {
-    if (!M::BeginMessage(blob, type, total)) return 0;
-    const unsigned at = OV_BGP_HEADER_LEN + M::EncodeComponentIds(blob, OV_BGP_HEADER_LEN, ids);
-    return M::FinishMessage(blob, type, at + write(at));
-}
-
-std::string DumpItem(uint16_t type, const EmProto_EComponentId& ids, unsigned length, const std::string& text)
-{
-    return M::HeaderToString(type, static_cast<uint16_t>(length)) + ", Id: " + ids.ToString() + ", " + text + "\n";
-}
-
-unsigned long Base(const EmProto_EComponentId& ids)
-{
-    return OV_BGP_MIN_LEN + OV_BGP_ID_LEN * static_cast<unsigned long>(ids.GetLength());
+    return EncodeMessage(blob, type, ids, total - Base(ids), write);
 }
 
 }  // namespace
@@ -82,7 +67,7 @@ unsigned OvOSMessage::EncodeL2Site(const ConfigL2Site& site, EmProto_EBlob& blob
 
 unsigned OvOSMessage::EncodeL2SiteMessage(EmProto_EBlob& blob, const ConfigL2Site& site)
 {
-    const EmProto_EComponentId ids = MakeDaemonIdList(IdPath(site));
+    const EmProto_EComponentId ids = MakeDaemonIdList(PathOf(site));
     return EncodeItem(blob, kSetL2SiteMsg, ids, GetL2SiteMessageLength(site, ids),
                       [&](unsigned at) { return EncodeL2Site(site, blob, at); });
 }
@@ -101,8 +86,8 @@ std::string OvOSMessage::DumpL2Site(const ConfigL2Site& site)
 
 std::string OvOSMessage::DumpL2SiteMessage(const ConfigL2Site& site)
 {
-    const EmProto_EComponentId ids = MakeDaemonIdList(IdPath(site));
-    return DumpItem(kSetL2SiteMsg, ids, GetL2SiteMessageLength(site, ids), DumpL2Site(site));
+    const EmProto_EComponentId ids = MakeDaemonIdList(PathOf(site));
+    return DumpMessage(kSetL2SiteMsg, ids, GetL2SiteMessageLength(site, ids), DumpL2Site(site));
 }
 
 // ---- label block
@@ -122,7 +107,7 @@ unsigned OvOSMessage::EncodeL2LabelBlock(const ConfigL2LabelBlock& block, EmProt
 
 unsigned OvOSMessage::EncodeL2LabelBlockMessage(EmProto_EBlob& blob, const ConfigL2LabelBlock& block)
 {
-    const EmProto_EComponentId ids = MakeDaemonIdList(IdPath(block));
+    const EmProto_EComponentId ids = MakeDaemonIdList(PathOf(block));
     return EncodeItem(blob, kSetL2LabelRangeMsg, ids, Base(ids) + OV_BGP_L2LB_LEN,
                       [&](unsigned at) { return EncodeL2LabelBlock(block, blob, at); });
 }
@@ -134,8 +119,8 @@ std::string OvOSMessage::DumpL2LabelBlock(const ConfigL2LabelBlock& block)
 
 std::string OvOSMessage::DumpL2LabelBlockMessage(const ConfigL2LabelBlock& block)
 {
-    const EmProto_EComponentId ids = MakeDaemonIdList(IdPath(block));
-    return DumpItem(kSetL2LabelRangeMsg, ids, static_cast<unsigned>(Base(ids) + OV_BGP_L2LB_LEN),
+    const EmProto_EComponentId ids = MakeDaemonIdList(PathOf(block));
+    return DumpMessage(kSetL2LabelRangeMsg, ids, static_cast<unsigned>(Base(ids) + OV_BGP_L2LB_LEN),
                     DumpL2LabelBlock(block));
 }
 
@@ -208,7 +193,7 @@ unsigned OvOSMessage::GetAdVplsMessageLength(const ConfigAdVplsRange& range, con
 
 unsigned OvOSMessage::EncodeAdVplsMessage(EmProto_EBlob& blob, const ConfigAdVplsRange& range)
 {
-    const EmProto_EComponentId ids = MakeDaemonIdList(IdPath(range));
+    const EmProto_EComponentId ids = MakeDaemonIdList(PathOf(range));
     if (!OvOSBgpAdVplsMessage::IsEncodable(range)) {
         return Refuse(blob, kSetAdVpls, GetAdVplsMessageLength(range, ids),
                       "its VPLS id is not of type 0 or 1, or a step's type is not its value's");
@@ -230,8 +215,8 @@ std::string OvOSMessage::DumpAdVplsRange(const ConfigAdVplsRange& range)
 
 std::string OvOSMessage::DumpAdVplsMessage(const ConfigAdVplsRange& range)
 {
-    const EmProto_EComponentId ids = MakeDaemonIdList(IdPath(range));
-    return DumpItem(kSetAdVpls, ids, GetAdVplsMessageLength(range, ids), DumpAdVplsRange(range));
+    const EmProto_EComponentId ids = MakeDaemonIdList(PathOf(range));
+    return DumpMessage(kSetAdVpls, ids, GetAdVplsMessageLength(range, ids), DumpAdVplsRange(range));
 }
 
 // ---- user-defined AFI/SAFI
@@ -244,7 +229,7 @@ unsigned OvOSMessage::GetUserDefinedAfiSafiMessageLength(const ConfigUserDefined
 
 unsigned OvOSMessage::EncodeUserDefinedAfiSafiMessage(EmProto_EBlob& blob, const ConfigUserDefinedAfiSafi& pair)
 {
-    const EmProto_EComponentId ids = IdPath(pair);
+    const EmProto_EComponentId ids = PathOf(pair);
     return EncodeItem(blob, kSetUserDefinedAfiSafi, ids, GetUserDefinedAfiSafiMessageLength(pair, ids),
                       [&](unsigned at) {
                           EncodeUInt16(blob, at + OV_BGP_UAS_OFF_AFI, pair.GetAfi());
@@ -255,8 +240,8 @@ unsigned OvOSMessage::EncodeUserDefinedAfiSafiMessage(EmProto_EBlob& blob, const
 
 std::string OvOSMessage::DumpUserDefinedAfiSafiMessage(const ConfigUserDefinedAfiSafi& pair)
 {
-    const EmProto_EComponentId ids = IdPath(pair);
-    return DumpItem(kSetUserDefinedAfiSafi, ids, GetUserDefinedAfiSafiMessageLength(pair, ids),
+    const EmProto_EComponentId ids = PathOf(pair);
+    return DumpMessage(kSetUserDefinedAfiSafi, ids, GetUserDefinedAfiSafiMessageLength(pair, ids),
                     "AFI : " + N(pair.GetAfi()) + " SAFI : " + N(pair.GetSafi()) + "\n");
 }
 
@@ -269,7 +254,7 @@ unsigned OvOSMessage::GetUserDefinedAfiSafiRouteMessageLength(const ConfigUserDe
 unsigned OvOSMessage::EncodeUserDefinedAfiSafiRouteMessage(EmProto_EBlob& blob,
                                                            const ConfigUserDefinedAfiSafiRoute& route)
 {
-    const EmProto_EComponentId ids = IdPath(route);
+    const EmProto_EComponentId ids = PathOf(route);
     const EmProto_EBlob& value = route.GetValue();
     return EncodeItem(blob, kSetUserDefinedAfiSafiRoute, ids, GetUserDefinedAfiSafiRouteMessageLength(route, ids),
                       [&](unsigned at) {
@@ -283,8 +268,8 @@ unsigned OvOSMessage::EncodeUserDefinedAfiSafiRouteMessage(EmProto_EBlob& blob,
 
 std::string OvOSMessage::DumpUserDefinedAfiSafiRouteMessage(const ConfigUserDefinedAfiSafiRoute& route)
 {
-    const EmProto_EComponentId ids = IdPath(route);
-    return DumpItem(kSetUserDefinedAfiSafiRoute, ids, GetUserDefinedAfiSafiRouteMessageLength(route, ids),
+    const EmProto_EComponentId ids = PathOf(route);
+    return DumpMessage(kSetUserDefinedAfiSafiRoute, ids, GetUserDefinedAfiSafiRouteMessageLength(route, ids),
                     "Route Length : " + N(route.GetRouteLength()));
 }
 

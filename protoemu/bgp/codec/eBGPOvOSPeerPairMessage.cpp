@@ -208,31 +208,29 @@ std::string OvOSBgpPeerPairMessage::ToString() const
     return s;
 }
 
+namespace {
+
+EmProto_EComponentId PeerPairIds(const ConfigNeighborRange& range)
+{
+    return OvOSMessage::MakeDaemonIdList(PathOf(range));
+}
+
+}  // namespace
+
 unsigned OvOSMessage::EncodePeerPairMessage(EmProto_EBlob& blob, const ConfigNeighborRange& range, uint16_t defaultAs,
                                             bool active)
 {
-    EmProto_EComponentId path;
-    range.GetIDPath(path);
-    const EmProto_EComponentId ids = MakeDaemonIdList(path);
     OvOSBgpPeerPairMessage record;
     record.Fill(range, defaultAs, active);
-    const unsigned long total =
-        OV_BGP_MIN_LEN + OV_BGP_ID_LEN * static_cast<unsigned long>(ids.GetLength()) + record.GetPayloadLength();
-    if (!BeginMessage(blob, kSetPeerPair, total)) return 0;
-    const unsigned at = OV_BGP_HEADER_LEN + EncodeComponentIds(blob, OV_BGP_HEADER_LEN, ids);
-    return FinishMessage(blob, kSetPeerPair, at + record.Encode(blob, at));
+    return EncodeRange(blob, kSetPeerPair, PeerPairIds(range), record, record.GetPayloadLength());
 }
 
 std::string OvOSMessage::DumpPeerPairMessage(const ConfigNeighborRange& range, uint16_t defaultAs, bool active)
 {
-    EmProto_EComponentId path;
-    range.GetIDPath(path);
-    const EmProto_EComponentId ids = MakeDaemonIdList(path);
     OvOSBgpPeerPairMessage record;
     record.Fill(range, defaultAs, active);
-    const unsigned length = OV_BGP_MIN_LEN + OV_BGP_PP_LEN + OV_BGP_ID_LEN * ids.GetLength();
-    return HeaderToString(kSetPeerPair, static_cast<uint16_t>(length)) + ", Id: " + ids.ToString() + ", " +
-           record.ToString() + "\n";
+    // The opaque bytes are not counted.
+    return DumpRange(kSetPeerPair, PeerPairIds(range), record, OV_BGP_PP_LEN);
 }
 
 }  // namespace EBGP

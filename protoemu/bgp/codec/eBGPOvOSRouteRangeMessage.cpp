@@ -249,39 +249,31 @@ std::string OvOSBgpMplsRouteRangeMessage::ToString() const
 
 unsigned OvOSMessage::EncodeRouteRangeMessage(EmProto_EBlob& blob, const ConfigRouteRange& range, uint8_t flag)
 {
-    EmProto_EComponentId path;
-    range.GetIDPath(path);
     OvOSBgpRouteRangeMessage record;
     record.Fill(range);
     record.flags = flag != 0 ? 1 : 0;
-    return EncodeRange(blob, kSetRouteRange, MakeDaemonIdList(path), record, OV_BGP_RR_LEN);
+    return EncodeRange(blob, kSetRouteRange, MakeDaemonIdList(PathOf(range)), record, OV_BGP_RR_LEN);
 }
 
 std::string OvOSMessage::DumpRouteRangeMessage(const ConfigRouteRange& range)
 {
-    EmProto_EComponentId path;
-    range.GetIDPath(path);
     OvOSBgpRouteRangeMessage record;
     record.Fill(range);
-    return DumpRange(kSetRouteRange, MakeDaemonIdList(path), record, OV_BGP_RR_LEN);
+    return DumpRange(kSetRouteRange, MakeDaemonIdList(PathOf(range)), record, OV_BGP_RR_LEN);
 }
 
 unsigned OvOSMessage::EncodeMplsRouteRangeMessage(EmProto_EBlob& blob, const ConfigMPLSRouteRange& range)
 {
-    EmProto_EComponentId path;
-    range.GetIDPath(path);
     OvOSBgpMplsRouteRangeMessage record;
     record.Fill(range);
-    return EncodeRange(blob, kSetMPLSRouteRange, MakeDaemonIdList(path), record, OV_BGP_MPLS_LEN);
+    return EncodeRange(blob, kSetMPLSRouteRange, MakeDaemonIdList(PathOf(range)), record, OV_BGP_MPLS_LEN);
 }
 
 std::string OvOSMessage::DumpMplsRouteRangeMessage(const ConfigMPLSRouteRange& range)
 {
-    EmProto_EComponentId path;
-    range.GetIDPath(path);
     OvOSBgpMplsRouteRangeMessage record;
     record.Fill(range);
-    return DumpRange(kSetMPLSRouteRange, MakeDaemonIdList(path), record, OV_BGP_MPLS_LEN);
+    return DumpRange(kSetMPLSRouteRange, MakeDaemonIdList(PathOf(range)), record, OV_BGP_MPLS_LEN);
 }
 
 }  // namespace EBGP

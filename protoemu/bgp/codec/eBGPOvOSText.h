@@ -27,23 +27,46 @@ inline uint32_t Reversed(const EmProto_EIPAddress& a)
            static_cast<uint32_t>(b[3]) << 24;
 }
 
+// A configuration object's id path.
+template <class Item>
+EmProto_EComponentId PathOf(const Item& item)
+{
+    EmProto_EComponentId path;
+    item.GetIDPath(path);
+    return path;
+}
+
+// A message of the id list and a payload of `payload` bytes that `write`
+// fills from the offset it is given, returning the bytes it wrote.
+template <class Write>
+unsigned EncodeMessage(EmProto_EBlob& blob, uint16_t type, const EmProto_EComponentId& ids, unsigned long payload,
+                       Write write)
+{
+    const unsigned long total = OV_BGP_MIN_LEN + OV_BGP_ID_LEN * static_cast<unsigned long>(ids.GetLength()) + payload;
+    if (!M::BeginMessage(blob, type, total)) return 0;
+    const unsigned at = OV_BGP_HEADER_LEN + M::EncodeComponentIds(blob, OV_BGP_HEADER_LEN, ids);
+    return M::FinishMessage(blob, type, at + write(at));
+}
+
 // A message of one record after the id list.
 template <class Record>
 unsigned EncodeRange(EmProto_EBlob& blob, uint16_t type, const EmProto_EComponentId& ids, const Record& record,
                      unsigned long payload)
 {
-    const unsigned long total = OV_BGP_MIN_LEN + OV_BGP_ID_LEN * static_cast<unsigned long>(ids.GetLength()) + payload;
-    if (!M::BeginMessage(blob, type, total)) return 0;
-    const unsigned at = OV_BGP_HEADER_LEN + M::EncodeComponentIds(blob, OV_BGP_HEADER_LEN, ids);
-    return M::FinishMessage(blob, type, at + record.Encode(blob, at));
+    return EncodeMessage(blob, type, ids, payload, [&](unsigned at) { return record.Encode(blob, at); });
+}
+
+// The dump of a message of `length` bytes with its id list and the text of
+// what it carries.
+inline std::string DumpMessage(uint16_t type, const EmProto_EComponentId& ids, unsigned length, const std::string& text)
+{
+    return M::HeaderToString(type, static_cast<uint16_t>(length)) + ", Id: " + ids.ToString() + ", " + text + "\n";
 }
 
 template <class Record>
 std::string DumpRange(uint16_t type, const EmProto_EComponentId& ids, const Record& record, unsigned payload)
 {
-    const unsigned length = OV_BGP_MIN_LEN + payload + OV_BGP_ID_LEN * ids.GetLength();
-    return M::HeaderToString(type, static_cast<uint16_t>(length)) + ", Id: " + ids.ToString() + ", " +
-           record.ToString() + "\n";
+    return DumpMessage(type, ids, OV_BGP_MIN_LEN + payload + OV_BGP_ID_LEN * ids.GetLength(), record.ToString());
 }
 
 }  // namespace EBGP::ovos

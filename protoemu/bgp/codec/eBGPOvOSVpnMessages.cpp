@@ -191,18 +191,6 @@ std::string OvOSBgpOpaqueRouteRangeMessage::ToString() const
            ", file name: " + fileName.data();
 }
 
-namespace {
-
-template <class Range>
-EmProto_EComponentId PathOf(const Range& range)
-{
-    EmProto_EComponentId path;
-    range.GetIDPath(path);
-    return path;
-}
-
-}  // namespace
-
 unsigned OvOSMessage::EncodeVpnRouteRangeMessage(EmProto_EBlob& blob, const ConfigVPNRouteRange& range)
 {
     OvOSBgpVpnRouteRangeMessage record;
