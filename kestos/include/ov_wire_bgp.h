@@ -105,6 +105,34 @@ enum ov_bgp_type {
 /* The types the fixed payload sizes are known for: 0 to 49. */
 #define OV_BGP_FIXED_SIZE_TYPES 50
 
+/* The payload bytes of a fixed-layout type after its id list; 0 for every
+ * other type. */
+static inline uint16_t ov_bgp_fixed_payload(uint16_t type)
+{
+    switch (type) {
+    case OV_BGP_SET_PEER_PAIR: return 576;
+    case OV_BGP_SET_ROUTE_RANGE: return 172;
+    case OV_BGP_SET_VPN_ROUTE_RANGE: return 284;
+    case OV_BGP_START: return 5;
+    case OV_BGP_REGISTER_FOR_MESSAGE: return 20;
+    case OV_BGP_GET_SUMMARY_STATS: return 128;
+    case OV_BGP_REPORT_GLOBAL_STATS: return 144;
+    case OV_BGP_SET_TRACE: return 4;
+    case OV_BGP_GET_LEARNED_INFO: return 140;
+    case OV_BGP_SET_MPLS_ROUTE_RANGE: return 320;
+    case OV_BGP_CAPABILITIES: return 12;
+    case OV_BGP_SET_L2_LABEL_RANGE: return 20;
+    case OV_BGP_SET_OPAQUE_ROUTE_RANGE: return 136;
+    case OV_BGP_SET_RECEIVER_SITE: return 92;
+    case OV_BGP_SET_SENDER_SITE: return 124;
+    case OV_BGP_SET_UMH_ROUTE_RANGE: return 240;
+    case OV_BGP_SET_PORT_PARAMETERS: return 41;
+    case 48: return 56;
+    case 49: return 31;
+    default: return 0;
+    }
+}
+
 /* ---- common fields -------------------------------------------------------- */
 
 /* Address: u16 family code, u16 0, 16 address bytes (IPv4 in the first 4). */

@@ -38,12 +38,6 @@ unsigned Prefix(EmProto_EBlob& blob, unsigned offset, const uint8_t* bytes, unsi
     return width;
 }
 
-// Fixed payload sizes by type, 0 to 49.
-constexpr uint16_t kFixedPayload[OV_BGP_FIXED_SIZE_TYPES] = {
-    576, 172, 284, 0, 0,   0, 0, 0, 0, 0, 0,  0,  5,  0,   0,  20,  0,  128, 0, 0,  144, 0,   0,   4, 0,
-    0,   0,   140, 320, 12, 0, 0, 0, 20, 136, 92, 124, 0, 0, 0, 0, 0, 0, 0, 0, 0, 240, 41, 56, 31,
-};
-
 struct TypeRow {
     uint16_t type;
     const char* name;
@@ -157,8 +151,7 @@ EmProto_EComponentId OvOSMessage::MakeExtendedDaemonIdList(const EmProto_ECompon
 
 unsigned OvOSMessage::GetMessageSize(uint16_t type, const EmProto_EComponentId& ids)
 {
-    const unsigned payload = type < OV_BGP_FIXED_SIZE_TYPES ? kFixedPayload[type] : 0;
-    return OV_BGP_MIN_LEN + payload + OV_BGP_ID_LEN * ids.GetLength();
+    return OV_BGP_MIN_LEN + ov_bgp_fixed_payload(type) + OV_BGP_ID_LEN * ids.GetLength();
 }
 
 const char* OvOSMessage::TypeName(uint16_t type)

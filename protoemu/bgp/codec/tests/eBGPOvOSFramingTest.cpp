@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 #include "bgpCodecTestSupport.h"
 #include "eBGPConfigExtendedCommunity.h"
@@ -59,6 +60,14 @@ TEST(BgpFraming, MessageSizesAndHeaderText)
     EXPECT_EQ(OvOSMessage::GetMessageSize(47, {}), 53u);
     EXPECT_EQ(OvOSMessage::GetMessageSize(60, Ids({1, 2})), 20u);
     EXPECT_EQ(OvOSMessage::GetMessageSize(0, Ids({7})), 592u);
+    const std::map<uint16_t, unsigned> fixed = {{0, 576},  {1, 172},  {2, 284},  {12, 5},   {15, 20},
+                                                {17, 128}, {20, 144}, {23, 4},   {27, 140}, {28, 320},
+                                                {29, 12},  {33, 20},  {34, 136}, {35, 92},  {36, 124},
+                                                {46, 240}, {47, 41},  {48, 56},  {49, 31}};
+    for (uint16_t type = 0; type < 60; ++type) {
+        const auto it = fixed.find(type);
+        EXPECT_EQ(OvOSMessage::GetMessageSize(type, {}), 12u + (it == fixed.end() ? 0 : it->second)) << type;
+    }
     EXPECT_EQ(OvOSMessage::HeaderToString(31, 60), "Msg Type: , Msg Len: 60 ");
     EXPECT_EQ(OvOSMessage::HeaderToString(46, 1), "Msg Type: kSetUMHRouteRange, Msg Len: 1 ");
     EXPECT_EQ(OvOSMessage::HeaderToString(27, 1), "Msg Type: , Msg Len: 1 ");
