@@ -87,6 +87,7 @@ enum ov_app_id {
     OV_APP_SESSION_DATA = 3,  /* per-session state of a daemon */
     OV_APP_TRACKER = 4,       /* label tracker ready */
     OV_APP_LDP = 5,           /* the LDP daemon, with a message header of its own (ov_wire_ldp.h) */
+    OV_APP_BGP = 6,           /* the BGP daemon, with a message header of its own (ov_wire_bgp.h) */
     OV_APP_RIPNG = 8,         /* ripngd, in the versioned framing (ov_wire_vdaemon.h, ov_wire_ripng.h) */
     OV_APP_PIMSM = 11,        /* pimd */
     OV_APP_OSPF3 = 12,        /* ospf6d */

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "eBGPConfigAdVplsRange.h"
+#include "eBGPConfigAttributes.h"
 #include "eBGPConfigEVPN.h"
 #include "eBGPConfigFilters.h"
 #include "eBGPConfigL2Site.h"
@@ -206,6 +207,10 @@ public:
     uint32_t GetReservedWord() const { return m_reservedWord; }
     void SetReservedWord(uint32_t v) { m_reservedWord = v; }
     const EmProto_EBlob& GetReservedBlob() const { return m_reservedBlob; }
+    // BGP-LS values the daemon message carries; not archived, edited or
+    // copied with the range.
+    const BGPLSConfigAttributes& GetBgpLsAttributes() const { return m_bgpLsAttributes; }
+    BGPLSConfigAttributes& GetBgpLsAttributes() { return m_bgpLsAttributes; }
 
     // ---- address-family and prefix lists
     const FamilyList& GetLearnedFilters() const { return m_learnedFilters; }
@@ -323,6 +328,7 @@ private:
     FamilyList m_capabilityFilters;
     PrefixFilters m_prefixFilters;
     EmProto_EBlob m_reservedBlob;
+    BGPLSConfigAttributes m_bgpLsAttributes;
     bool m_enabled = true;
     bool m_fourByteAs = false;
     bool m_nextHopIdEnabled = false;

@@ -1,0 +1,546 @@
+/*
+ * The messages between libprotoemu and the BGP daemon (application
+ * OV_APP_BGP, TCP 127.0.0.1:3605). A BGP frame carries, after the 4-byte
+ * frame header of ov_wire_frame.h, a 4-byte message header of its own
+ * (message type, then the frame length again) and no ov_msg_hdr:
+ *
+ *   0  u8   OV_APP_BGP
+ *   1  u8   port number (the sender's send step sets it)
+ *   2  u16  total - 4
+ *   4  u16  message type (enum ov_bgp_type)
+ *   6  u16  total - 4
+ *   8  u32  n, the count of component ids (0 included), then n u32 ids
+ *
+ * and the payload of the type follows at 12 + 4n. Every multi-byte number
+ * is big-endian, except the IPv4 step and identifier values that the
+ * layouts below mark as reversed (the address bytes in reverse order).
+ * Payload offsets are counted from the first payload byte, block offsets
+ * from the first byte of the block.
+ *
+ * Plain C11 with C++ guards: the C++ library and the C daemons include it.
+ */
+#ifndef OV_WIRE_BGP_H
+#define OV_WIRE_BGP_H
+
+#include <stdint.h>
+
+#include "ov_wire_frame.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- framing ------------------------------------------------------------ */
+
+#define OV_BGP_OFF_APP 0
+#define OV_BGP_OFF_PORT 1
+#define OV_BGP_OFF_FRAME_LENGTH 2
+#define OV_BGP_OFF_TYPE 4
+#define OV_BGP_OFF_LENGTH 6
+#define OV_BGP_OFF_ID_COUNT 8
+#define OV_BGP_OFF_IDS 12
+#define OV_BGP_HEADER_LEN 8
+#define OV_BGP_ID_LEN 4
+/* Header and an empty id list: the smallest message. */
+#define OV_BGP_MIN_LEN 12
+/* Both length fields are 16 bits. */
+#define OV_BGP_MAX_LEN 65535
+
+/* Message types (the u16 at OV_BGP_OFF_TYPE). */
+enum ov_bgp_type {
+    OV_BGP_SET_PEER_PAIR = 0,
+    OV_BGP_SET_ROUTE_RANGE = 1,
+    OV_BGP_SET_VPN_ROUTE_RANGE = 2,
+    OV_BGP_SET_COMMUNITIES = 3,
+    OV_BGP_SET_XCOMMUNITIES = 4,
+    OV_BGP_SET_CLUSTER_LIST = 5,
+    OV_BGP_SET_AS_PATH = 6,
+    OV_BGP_ENABLE = 7,
+    OV_BGP_DISABLE = 8,
+    OV_BGP_PARTIAL_FLAP_UP = 9,
+    OV_BGP_PARTIAL_FLAP_DOWN = 10,
+    OV_BGP_DELETE = 11,
+    OV_BGP_START = 12,
+    OV_BGP_STOP = 13,
+    OV_BGP_CLEAR = 14,
+    OV_BGP_REGISTER_FOR_MESSAGE = 15,
+    OV_BGP_SET_SITE = 16,
+    OV_BGP_GET_SUMMARY_STATS = 17,
+    OV_BGP_GET_GLOBAL_STATS = 18,
+    OV_BGP_REPORT_SUMMARY_STATS = 19,
+    OV_BGP_REPORT_GLOBAL_STATS = 20,
+    OV_BGP_REPORT_PEER_STATE_CHANGE = 21,
+    OV_BGP_REPORT_RECEIVED_ROUTES = 22,
+    OV_BGP_SET_TRACE = 23,
+    OV_BGP_TRACE = 24,
+    OV_BGP_GET_INTERFACES = 25,
+    OV_BGP_REPORT_INTERFACES = 26,
+    OV_BGP_GET_LEARNED_INFO = 27,
+    OV_BGP_SET_MPLS_ROUTE_RANGE = 28,
+    OV_BGP_CAPABILITIES = 29,
+    OV_BGP_SET_PEER_ADDRESS_LIST = 31,
+    OV_BGP_SET_L2_SITE = 32,
+    OV_BGP_SET_L2_LABEL_RANGE = 33,
+    OV_BGP_SET_OPAQUE_ROUTE_RANGE = 34,
+    OV_BGP_SET_RECEIVER_SITE = 35,
+    OV_BGP_SET_SENDER_SITE = 36,
+    OV_BGP_SWITCH_TO_SPMSI = 37,
+    OV_BGP_SET_PEER_INTERFACE_LIST = 38,
+    OV_BGP_INSTALL_LABELS = 39,
+    OV_BGP_LABEL_INSTALL_STATUS = 40,
+    OV_BGP_SET_AD_VPLS = 42,
+    OV_BGP_SET_USER_DEFINED_AFI_SAFI = 43,
+    OV_BGP_SET_USER_DEFINED_AFI_SAFI_ROUTE = 44,
+    OV_BGP_ROUTE_REFRESH = 45,
+    OV_BGP_SET_UMH_ROUTE_RANGE = 46,
+    OV_BGP_SET_PORT_PARAMETERS = 47,
+    OV_BGP_FLUSH_REMOTE_CMAC_TABLE = 50,
+    OV_BGP_READVERTISE_CMAC = 51,
+    OV_BGP_ALIASING = 52,
+    OV_BGP_ALIASING_PER_TAG = 53,
+    OV_BGP_AD_PER_ES_ROUTE = 54,
+    OV_BGP_CPF_LEARNED_INFO = 0xFFFF
+};
+
+/* The types the fixed payload sizes are known for: 0 to 49. */
+#define OV_BGP_FIXED_SIZE_TYPES 50
+
+/* The payload bytes of a fixed-layout type after its id list; 0 for every
+ * other type. */
+static inline uint16_t ov_bgp_fixed_payload(uint16_t type)
+{
+    switch (type) {
+    case OV_BGP_SET_PEER_PAIR: return 576;
+    case OV_BGP_SET_ROUTE_RANGE: return 172;
+    case OV_BGP_SET_VPN_ROUTE_RANGE: return 284;
+    case OV_BGP_START: return 5;
+    case OV_BGP_REGISTER_FOR_MESSAGE: return 20;
+    case OV_BGP_GET_SUMMARY_STATS: return 128;
+    case OV_BGP_REPORT_GLOBAL_STATS: return 144;
+    case OV_BGP_SET_TRACE: return 4;
+    case OV_BGP_GET_LEARNED_INFO: return 140;
+    case OV_BGP_SET_MPLS_ROUTE_RANGE: return 320;
+    case OV_BGP_CAPABILITIES: return 12;
+    case OV_BGP_SET_L2_LABEL_RANGE: return 20;
+    case OV_BGP_SET_OPAQUE_ROUTE_RANGE: return 136;
+    case OV_BGP_SET_RECEIVER_SITE: return 92;
+    case OV_BGP_SET_SENDER_SITE: return 124;
+    case OV_BGP_SET_UMH_ROUTE_RANGE: return 240;
+    case OV_BGP_SET_PORT_PARAMETERS: return 41;
+    case 48: return 56;
+    case 49: return 31;
+    default: return 0;
+    }
+}
+
+/* ---- common fields -------------------------------------------------------- */
+
+/* Address: u16 family code, u16 0, 16 address bytes (IPv4 in the first 4). */
+#define OV_BGP_ADDR_OFF_FAMILY 0
+#define OV_BGP_ADDR_OFF_BYTES 4
+#define OV_BGP_ADDR_BYTES 16
+#define OV_BGP_ADDR_LEN 20
+#define OV_BGP_ADDR_FAMILY_IPV4 0
+#define OV_BGP_ADDR_FAMILY_IPV6 1
+
+/* Client-id record: the NUL-terminated name, then the id. */
+#define OV_BGP_CLIENT_NAME 0
+#define OV_BGP_CLIENT_NAME_LEN 128
+#define OV_BGP_CLIENT_ID 128
+#define OV_BGP_CLIENT_LEN 132
+
+/* An RFC 4360 extended community: type (with the IANA-authority 0x80 and
+ * non-transitive 0x40 bits), sub-type, six value bytes. */
+#define OV_BGP_XCOMM_OFF_TYPE 0
+#define OV_BGP_XCOMM_OFF_SUBTYPE 1
+#define OV_BGP_XCOMM_OFF_VALUE 2
+#define OV_BGP_XCOMM_VALUE_LEN 6
+#define OV_BGP_XCOMM_LEN 8
+
+OV_WIRE_STATIC_ASSERT(OV_BGP_ADDR_OFF_BYTES + OV_BGP_ADDR_BYTES == OV_BGP_ADDR_LEN, "address field");
+OV_WIRE_STATIC_ASSERT(OV_BGP_CLIENT_ID + 4 == OV_BGP_CLIENT_LEN, "client-id record");
+OV_WIRE_STATIC_ASSERT(OV_BGP_XCOMM_OFF_VALUE + OV_BGP_XCOMM_VALUE_LEN == OV_BGP_XCOMM_LEN, "extended community");
+
+/* ---- control, statistics, filter and port-parameter payloads -------------- */
+
+/* kStart: the five start options. */
+#define OV_BGP_START_LEN 5
+
+/* kRegisterForMessage, set filter (u16 1) and reset filter (u16 2). */
+#define OV_BGP_FILTER_OFF_OPERATION 0
+#define OV_BGP_FILTER_SET 1
+#define OV_BGP_FILTER_RESET 2
+#define OV_BGP_SETF_OFF_FREQUENCY 4
+#define OV_BGP_SETF_OFF_TABLE_SIZE 8
+#define OV_BGP_SETF_OFF_ONE 12
+#define OV_BGP_SETF_OFF_OPTION 14 /* 15 zero */
+#define OV_BGP_SETF_OFF_AFI 16
+#define OV_BGP_SETF_OFF_SAFI 18
+#define OV_BGP_SETF_LEN 20
+#define OV_BGP_SETF_TABLE_SIZE 0x10000000u
+#define OV_BGP_RESETF_OFF_ONE 4
+#define OV_BGP_RESETF_OFF_AFI 8
+#define OV_BGP_RESETF_OFF_SAFI 10
+#define OV_BGP_RESETF_LEN 12
+
+/* kCapabilities: operation (1 set, 2 reset), u16 1, AFI, SAFI, value, 0. */
+#define OV_BGP_CAPF_OFF_ONE 2
+#define OV_BGP_CAPF_OFF_AFI 4
+#define OV_BGP_CAPF_OFF_SAFI 6
+#define OV_BGP_CAPF_OFF_VALUE 8
+#define OV_BGP_CAPF_LEN 12
+
+/* kGetSummaryStats: the statistic's text with its NUL, then a client id. */
+#define OV_BGP_SUMMARY_FIXED_LEN (OV_BGP_MIN_LEN + 1 + OV_BGP_CLIENT_LEN)
+
+/* kGetLearnedInfo. */
+#define OV_BGP_LEARNED_OFF_CLIENT 0
+#define OV_BGP_LEARNED_OFF_AFI 132
+#define OV_BGP_LEARNED_OFF_SAFI 134
+#define OV_BGP_LEARNED_OFF_VALUE 136
+#define OV_BGP_LEARNED_LEN 140
+
+/* kSetPeerAddressList: u32 count, then the entries. */
+#define OV_BGP_PAL_OFF_COUNT 0
+#define OV_BGP_PAL_OFF_ENTRIES 4
+#define OV_BGP_PAL_ENTRY_OFF_FLAG 1
+#define OV_BGP_PAL_ENTRY_OFF_ADDRESS 4
+#define OV_BGP_PAL_ENTRY_OFF_PREFIX 24
+#define OV_BGP_PAL_ENTRY_OFF_COUNT 26
+#define OV_BGP_PAL_ENTRY_LEN 28
+
+/* kInstallLabels: every message is made at its full size, zero-filled. */
+#define OV_BGP_LABELS_OFF_CLIENT 0
+#define OV_BGP_LABELS_OFF_VALUE 132
+#define OV_BGP_LABELS_OFF_OPERATION 136 /* 138 zero */
+#define OV_BGP_LABELS_OFF_VALUE16 140
+#define OV_BGP_LABELS_OFF_VALUE8 142
+#define OV_BGP_LABELS_OFF_RANGES 144 /* ranges in the whole request; 148 zero */
+#define OV_BGP_LABELS_OFF_FIRST 152
+#define OV_BGP_LABELS_OFF_LAST 154
+#define OV_BGP_LABELS_OFF_ENTRIES 156
+#define OV_BGP_LABELS_FIXED_LEN (OV_BGP_MIN_LEN + OV_BGP_LABELS_OFF_ENTRIES)
+#define OV_BGP_LABELS_MAX_LEN 1800
+#define OV_BGP_LABELS_ENTRY4_LEN 10 /* address, prefix length, count, step */
+#define OV_BGP_LABELS_ENTRY6_LEN 6  /* prefix length, count, step */
+#define OV_BGP_LABELS_INSTALL 1
+#define OV_BGP_LABELS_CLEAR 2
+
+/* kSetPortParameters: the root's code points. */
+#define OV_BGP_PORT_OFF_EVPN_AFI 0
+#define OV_BGP_PORT_OFF_EVPN_SAFI 2
+#define OV_BGP_PORT_OFF_MAC_MOBILITY_TYPE 3
+#define OV_BGP_PORT_OFF_MAC_MOBILITY_SUBTYPE 4
+#define OV_BGP_PORT_OFF_ES_IMPORT_TYPE 5
+#define OV_BGP_PORT_OFF_ES_IMPORT_SUBTYPE 6
+#define OV_BGP_PORT_OFF_ESI_LABEL_TYPE 7
+#define OV_BGP_PORT_OFF_ESI_LABEL_SUBTYPE 8
+#define OV_BGP_PORT_OFF_BIER_TUNNEL_TYPE 9
+#define OV_BGP_PORT_OFF_EXTRA_CODE2 10
+#define OV_BGP_PORT_OFF_EXTRA_CODE1 11
+#define OV_BGP_PORT_OFF_SR_SAFI 12 /* SR-policy code 2; 13 zero */
+#define OV_BGP_PORT_OFF_SR_TUNNEL_TYPE 14
+#define OV_BGP_PORT_OFF_SR_CODES 15 /* SR-policy codes 4 to 23 */
+#define OV_BGP_PORT_SR_CODES_LEN 20
+#define OV_BGP_PORT_OFF_PREFIX_SID 35 /* prefix-SID codes 1 to 4 */
+#define OV_BGP_PORT_PREFIX_SID_LEN 4
+#define OV_BGP_PORT_OFF_LEARNED_BIER 39
+#define OV_BGP_PORT_OFF_PREFIX_SID_LAST 40
+#define OV_BGP_PORT_LEN 41
+
+OV_WIRE_STATIC_ASSERT(OV_BGP_SETF_OFF_SAFI + 2 == OV_BGP_SETF_LEN, "set filter payload");
+OV_WIRE_STATIC_ASSERT(OV_BGP_RESETF_OFF_SAFI + 2 == OV_BGP_RESETF_LEN, "reset filter payload");
+OV_WIRE_STATIC_ASSERT(OV_BGP_CAPF_OFF_VALUE + 4 == OV_BGP_CAPF_LEN, "capability filter payload");
+OV_WIRE_STATIC_ASSERT(OV_BGP_LEARNED_OFF_VALUE + 4 == OV_BGP_LEARNED_LEN, "learned-info payload");
+OV_WIRE_STATIC_ASSERT(OV_BGP_PAL_ENTRY_OFF_ADDRESS + OV_BGP_ADDR_LEN == OV_BGP_PAL_ENTRY_OFF_PREFIX,
+                      "peer address entry");
+OV_WIRE_STATIC_ASSERT(OV_BGP_PAL_ENTRY_OFF_COUNT + 2 == OV_BGP_PAL_ENTRY_LEN, "peer address entry");
+OV_WIRE_STATIC_ASSERT(OV_BGP_LABELS_FIXED_LEN == 168, "install labels fixed part");
+OV_WIRE_STATIC_ASSERT(OV_BGP_PORT_OFF_SR_CODES + OV_BGP_PORT_SR_CODES_LEN == OV_BGP_PORT_OFF_PREFIX_SID,
+                      "port parameters");
+OV_WIRE_STATIC_ASSERT(OV_BGP_PORT_OFF_PREFIX_SID_LAST + 1 == OV_BGP_PORT_LEN, "port parameters");
+
+/* ---- neighbour range (kSetPeerPair) ---------------------------------------- */
+
+#define OV_BGP_PP_OFF_LOCAL 0
+#define OV_BGP_PP_OFF_DUT 20
+#define OV_BGP_PP_OFF_LOCAL_AS 40
+#define OV_BGP_PP_OFF_REMOTE_AS 44
+#define OV_BGP_PP_OFF_PEERS 48
+#define OV_BGP_PP_OFF_AS_MODE 50
+#define OV_BGP_PP_OFF_HOLD 52
+#define OV_BGP_PP_OFF_KEEPALIVE 56
+#define OV_BGP_PP_OFF_UPDATE_INTERVAL 60
+#define OV_BGP_PP_OFF_STAGGER 64
+#define OV_BGP_PP_OFF_ENABLED 68
+#define OV_BGP_PP_OFF_PASSIVE 70
+#define OV_BGP_PP_OFF_FLAP 72 /* 74 zero */
+#define OV_BGP_PP_OFF_FLAP_UP 76
+#define OV_BGP_PP_OFF_FLAP_DOWN 80
+#define OV_BGP_PP_OFF_NEXT_HOP_ID_ON 84 /* 86 zero */
+#define OV_BGP_PP_OFF_NEXT_HOP_ID 88
+#define OV_BGP_PP_OFF_BGP_ID_ON 92 /* 94 zero */
+#define OV_BGP_PP_OFF_BGP_ID 96
+#define OV_BGP_PP_OFF_UPDATES_PER_ITER 100
+#define OV_BGP_PP_OFF_TCP_WINDOW 104
+#define OV_BGP_PP_OFF_GRACEFUL 108
+#define OV_BGP_PP_OFF_LONG_LIVED 110
+#define OV_BGP_PP_OFF_ACT_RESTARTED 112
+#define OV_BGP_PP_OFF_STALE 114
+#define OV_BGP_PP_OFF_RESTART 118
+#define OV_BGP_PP_OFF_FLAGS 122 /* 124 zero */
+#define OV_BGP_PP_OFF_INTERFACE 126
+#define OV_BGP_PP_INTERFACE_LEN 132
+#define OV_BGP_PP_OFF_AUTH 258
+#define OV_BGP_PP_OFF_BFD 260
+#define OV_BGP_PP_OFF_TTL 261
+#define OV_BGP_PP_OFF_KEY 262 /* the MD5 key in clear: the link is loopback */
+#define OV_BGP_PP_KEY_LEN 255  /* 517 zero */
+#define OV_BGP_PP_OFF_LS1 518
+#define OV_BGP_PP_OFF_LS2 522
+#define OV_BGP_PP_OFF_LS3 530
+#define OV_BGP_PP_OFF_EXT_BYTES 534
+#define OV_BGP_PP_EXT_BYTES_LEN 6
+#define OV_BGP_PP_OFF_EXT_BYTE 540
+#define OV_BGP_PP_OFF_EXT_ADDRESS 541
+#define OV_BGP_PP_OFF_EXT_VALUE 561
+#define OV_BGP_PP_OFF_EXT_FLAG0 565 /* 566 zero */
+#define OV_BGP_PP_OFF_OPAQUE_LEN 567 /* 571 to 573 zero */
+#define OV_BGP_PP_OFF_EXT_FLAG1 574
+#define OV_BGP_PP_OFF_EXT_FLAG2 575
+#define OV_BGP_PP_OFF_OPAQUE 576
+#define OV_BGP_PP_LEN 576
+
+/* Wire flags at OV_BGP_PP_OFF_FLAGS. */
+#define OV_BGP_PP_FLAG_PREFIX_FILTER 0x0001
+#define OV_BGP_PP_FLAG_FOUR_BYTE_AS 0x0002
+#define OV_BGP_PP_FLAG_MULTIHOP_BFD 0x0004
+#define OV_BGP_PP_FLAG_INTERNAL 0x0008
+#define OV_BGP_PP_FLAG_DISCARD_SIGNED 0x0010
+#define OV_BGP_PP_FLAG_SEND_SIGNATURE 0x0020
+#define OV_BGP_PP_FLAG_SELECTOR_1 0x2000
+#define OV_BGP_PP_FLAG_SELECTOR_2 0x4000
+/* What of the record's flags goes out: never 0x0200, 0x0001 from the
+ * prefix-filter switch. */
+#define OV_BGP_PP_FLAGS_SENT 0x7DFE
+
+OV_WIRE_STATIC_ASSERT(OV_BGP_PP_OFF_INTERFACE + OV_BGP_PP_INTERFACE_LEN == OV_BGP_PP_OFF_AUTH, "peer pair");
+OV_WIRE_STATIC_ASSERT(OV_BGP_PP_OFF_KEY + OV_BGP_PP_KEY_LEN + 1 == OV_BGP_PP_OFF_LS1, "peer pair key");
+OV_WIRE_STATIC_ASSERT(OV_BGP_PP_OFF_EXT_ADDRESS + OV_BGP_ADDR_LEN == OV_BGP_PP_OFF_EXT_VALUE, "peer pair");
+OV_WIRE_STATIC_ASSERT(OV_BGP_PP_OFF_EXT_FLAG2 + 1 == OV_BGP_PP_LEN, "peer pair payload");
+
+/* ---- route ranges (kSetRouteRange, kSetMPLSRouteRange) ---------------------- */
+
+/* The 82-byte path-attribute block. */
+#define OV_BGP_ATTR_OFF_ORIGIN_ON 0
+#define OV_BGP_ATTR_OFF_ORIGIN 2 /* 3 zero */
+#define OV_BGP_ATTR_OFF_NEXT_HOP_ON 4
+#define OV_BGP_ATTR_OFF_NEXT_HOP 6
+#define OV_BGP_ATTR_OFF_MED_ON 26
+#define OV_BGP_ATTR_OFF_LOCAL_PREF_ON 28
+#define OV_BGP_ATTR_OFF_MED 30
+#define OV_BGP_ATTR_OFF_LOCAL_PREF 34
+#define OV_BGP_ATTR_OFF_ATOMIC 38
+#define OV_BGP_ATTR_OFF_AGGREGATOR_ON 40
+#define OV_BGP_ATTR_OFF_AGGREGATOR_AS 42 /* 46 zero */
+#define OV_BGP_ATTR_OFF_ORIGINATOR_ON 48
+#define OV_BGP_ATTR_OFF_AGGREGATOR 50
+#define OV_BGP_ATTR_OFF_ORIGINATOR 70 /* reversed */
+#define OV_BGP_ATTR_OFF_VRF_IMPORT 74
+#define OV_BGP_ATTR_OFF_SOURCE_AS 76
+#define OV_BGP_ATTR_OFF_EXTRA 78 /* 80 zero */
+#define OV_BGP_ATTR_LEN 82
+
+/* The 172-byte route-range block. */
+#define OV_BGP_RR_OFF_FLAGS 0 /* 2 zero */
+#define OV_BGP_RR_OFF_ADDRESS 4
+#define OV_BGP_RR_OFF_MASK_START 24
+#define OV_BGP_RR_OFF_MASK_END 26
+#define OV_BGP_RR_OFF_STEP 28
+#define OV_BGP_RR_OFF_COUNT 32
+#define OV_BGP_RR_OFF_SKIP_LOOPBACK 36
+#define OV_BGP_RR_OFF_SKIP_MULTICAST 38
+#define OV_BGP_RR_OFF_PACKING_LOW 40
+#define OV_BGP_RR_OFF_PACKING_HIGH 44
+#define OV_BGP_RR_OFF_ENABLED 48
+#define OV_BGP_RR_OFF_FLAP 50
+#define OV_BGP_RR_OFF_FLAP_UP 52
+#define OV_BGP_RR_OFF_FLAP_DOWN 56
+#define OV_BGP_RR_OFF_PARTIAL_FLAP 60 /* 62 zero */
+#define OV_BGP_RR_OFF_PARTIAL_START 64
+#define OV_BGP_RR_OFF_PARTIAL_END 68
+#define OV_BGP_RR_OFF_PREPEND_MODE 72
+#define OV_BGP_RR_OFF_NH_VALUE_MODE 74
+#define OV_BGP_RR_OFF_NH_INCREMENT_MODE 76
+#define OV_BGP_RR_OFF_AGGREGATOR_MODE 78
+#define OV_BGP_RR_OFF_UNIQUE 80
+#define OV_BGP_RR_OFF_ATTRIBUTES 82
+#define OV_BGP_RR_OFF_DELAY 164
+#define OV_BGP_RR_OFF_FIT_OLD_NLRI 168
+#define OV_BGP_RR_OFF_SEND_MULTICAST 170
+#define OV_BGP_RR_LEN 172
+
+/* kSetMPLSRouteRange: the block (flags 0), then the label space. */
+#define OV_BGP_MPLS_OFF_LABEL_START 172
+#define OV_BGP_MPLS_OFF_LABEL_END 176
+#define OV_BGP_MPLS_OFF_LABEL_STEP 180
+#define OV_BGP_MPLS_OFF_FIXED 184 /* 186 to 319 zero */
+#define OV_BGP_MPLS_LEN 320
+
+OV_WIRE_STATIC_ASSERT(OV_BGP_ATTR_OFF_NEXT_HOP + OV_BGP_ADDR_LEN == OV_BGP_ATTR_OFF_MED_ON, "attributes");
+OV_WIRE_STATIC_ASSERT(OV_BGP_ATTR_OFF_AGGREGATOR + OV_BGP_ADDR_LEN == OV_BGP_ATTR_OFF_ORIGINATOR, "attributes");
+OV_WIRE_STATIC_ASSERT(OV_BGP_ATTR_OFF_EXTRA + 4 == OV_BGP_ATTR_LEN, "attribute block");
+OV_WIRE_STATIC_ASSERT(OV_BGP_RR_OFF_ADDRESS + OV_BGP_ADDR_LEN == OV_BGP_RR_OFF_MASK_START, "route range");
+OV_WIRE_STATIC_ASSERT(OV_BGP_RR_OFF_ATTRIBUTES + OV_BGP_ATTR_LEN == OV_BGP_RR_OFF_DELAY, "route range");
+OV_WIRE_STATIC_ASSERT(OV_BGP_RR_OFF_SEND_MULTICAST + 2 == OV_BGP_RR_LEN, "route-range block");
+OV_WIRE_STATIC_ASSERT(OV_BGP_MPLS_OFF_LABEL_START == OV_BGP_RR_LEN, "MPLS route range");
+
+/* ---- path attribute lists (types 3 to 6) ---------------------------------- */
+
+/* A u32 count, then 4-byte entries (communities, cluster ids), AS-path
+ * segments (type, AS count, u16 0, the ASes) or 8-byte extended
+ * communities. */
+#define OV_BGP_LIST_OFF_COUNT 0
+#define OV_BGP_LIST_OFF_ENTRIES 4
+#define OV_BGP_SEG_OFF_TYPE 0
+#define OV_BGP_SEG_OFF_COUNT 1
+#define OV_BGP_SEG_OFF_ASES 4
+#define OV_BGP_LIST_FIXED_LEN (OV_BGP_MIN_LEN + OV_BGP_LIST_OFF_ENTRIES)
+
+/* ---- VPN, UMH and opaque route ranges, peer interface lists --------------- */
+
+/* An 8-byte route distinguisher (RFC 4364 section 4.2: u16 type, value) or
+ * route target (RFC 4360 section 4: type, sub-type 2, value). */
+#define OV_BGP_RD_LEN 8
+#define OV_BGP_RT_SUBTYPE 0x02
+
+/* kSetVPNRouteRange and kSetUMHRouteRange: the route-range block (flags
+ * 0), then the distinguisher and the label space. */
+#define OV_BGP_VPN_OFF_RD_IS_IP 172
+#define OV_BGP_VPN_OFF_OPTION1 174 /* UMH: 174 and 175 zero */
+#define OV_BGP_VPN_OFF_OPTION2 175
+#define OV_BGP_VPN_OFF_RD 176
+#define OV_BGP_VPN_OFF_RD_COUNT 184
+#define OV_BGP_VPN_OFF_RD_ADMIN_STEP 188 /* reversed for an IPv4 administrator */
+#define OV_BGP_VPN_OFF_RD_ASSIGNED_STEP 192
+#define OV_BGP_VPN_OFF_LABEL_START 196
+#define OV_BGP_VPN_OFF_LABEL_END 200
+#define OV_BGP_VPN_OFF_LABEL_STEP 204
+#define OV_BGP_VPN_OFF_FIXED 208
+#define OV_BGP_VPN_OFF_OPTION_FLAGS 210 /* UMH: always 1 */
+#define OV_BGP_VPN_OFF_OPTION7 211
+#define OV_BGP_VPN_OFF_VRF_ROUTE_STEP 212
+#define OV_BGP_VPN_OFF_VRF_ADMIN_STEP 232 /* reversed for an IPv4 administrator */
+#define OV_BGP_VPN_OFF_VRF_ASSIGNED_STEP 236
+#define OV_BGP_UMH_LEN 240
+#define OV_BGP_VPN_OFF_EXT_ADDRESS1 240
+#define OV_BGP_VPN_OFF_EXT_ADDRESS2 256
+#define OV_BGP_VPN_OFF_OPTION_VALUE 272
+#define OV_BGP_VPN_OFF_OPTION3 276
+#define OV_BGP_VPN_OFF_OPTION4 277
+#define OV_BGP_VPN_OFF_OPTION_WORD 278
+#define OV_BGP_VPN_OFF_OPTION5 280
+#define OV_BGP_VPN_OFF_OPTION6 281 /* 282 zero */
+#define OV_BGP_VPN_OFF_EXT_LEN 283
+#define OV_BGP_VPN_OFF_EXT 284
+#define OV_BGP_VPN_LEN 284
+#define OV_BGP_VPN_EXT_MAX 255
+#define OV_BGP_VPN_OPTION_A 0x01
+#define OV_BGP_VPN_OPTION_B 0x02
+
+/* kSetOpaqueRouteRange. */
+#define OV_BGP_OPAQUE_OFF_ID 0
+#define OV_BGP_OPAQUE_OFF_ENABLED 4
+#define OV_BGP_OPAQUE_OFF_STATUS 5
+#define OV_BGP_OPAQUE_OFF_FLAGS 6
+#define OV_BGP_OPAQUE_OFF_FILE 8
+#define OV_BGP_OPAQUE_FILE_LEN 128
+#define OV_BGP_OPAQUE_LEN 136
+#define OV_BGP_OPAQUE_APPLIED 4
+
+/* kSetPeerInterfaceList: header, the range's id, the index pair, one
+ * interface reference per peer, 4 zero bytes. */
+#define OV_BGP_PIL_OFF_FIRST 16
+#define OV_BGP_PIL_OFF_LAST 20
+#define OV_BGP_PIL_OFF_REFS 24
+#define OV_BGP_PIL_FIXED_LEN 28
+#define OV_BGP_PIL_MAX_LEN 2000
+
+OV_WIRE_STATIC_ASSERT(OV_BGP_VPN_OFF_RD + OV_BGP_RD_LEN == OV_BGP_VPN_OFF_RD_COUNT, "VPN route range");
+OV_WIRE_STATIC_ASSERT(OV_BGP_VPN_OFF_VRF_ROUTE_STEP + OV_BGP_ADDR_LEN == OV_BGP_VPN_OFF_VRF_ADMIN_STEP,
+                      "VPN route range");
+OV_WIRE_STATIC_ASSERT(OV_BGP_VPN_OFF_VRF_ASSIGNED_STEP + 4 == OV_BGP_UMH_LEN, "UMH route range payload");
+OV_WIRE_STATIC_ASSERT(OV_BGP_VPN_OFF_EXT_ADDRESS2 + OV_BGP_ADDR_BYTES == OV_BGP_VPN_OFF_OPTION_VALUE,
+                      "VPN route range");
+OV_WIRE_STATIC_ASSERT(OV_BGP_VPN_OFF_EXT_LEN + 1 == OV_BGP_VPN_LEN, "VPN route range payload");
+OV_WIRE_STATIC_ASSERT(OV_BGP_OPAQUE_OFF_FILE + OV_BGP_OPAQUE_FILE_LEN == OV_BGP_OPAQUE_LEN, "opaque route range");
+OV_WIRE_STATIC_ASSERT(OV_BGP_PIL_OFF_REFS + 4 == OV_BGP_PIL_FIXED_LEN, "peer interface list");
+
+/* ---- L2 sites, label blocks, AD-VPLS, user-defined AFI/SAFI --------------- */
+
+/* The L2 VPN identifier community (RFC 4761 section 3.2.1 style): type 0
+ * or 1, sub-type 0x0A, the value. */
+#define OV_BGP_L2VPN_ID_SUBTYPE 0x0A
+
+/* kSetL2SiteMsg: then the m cluster values. */
+#define OV_BGP_L2S_OFF_ENABLED 0
+#define OV_BGP_L2S_OFF_FLAGS 2
+#define OV_BGP_L2S_OFF_VALUE 4
+#define OV_BGP_L2S_OFF_SITE_ID 8
+#define OV_BGP_L2S_OFF_COUNT_A 12
+#define OV_BGP_L2S_OFF_COUNT_B 14
+#define OV_BGP_L2S_OFF_MTU 16
+#define OV_BGP_L2S_OFF_ENCAPSULATION 20
+#define OV_BGP_L2S_OFF_CLUSTERS 24
+#define OV_BGP_L2S_OFF_RT_ADMIN_STEP 28
+#define OV_BGP_L2S_OFF_RT_ASSIGNED_STEP 32
+#define OV_BGP_L2S_OFF_RD_ADMIN_STEP 36
+#define OV_BGP_L2S_OFF_RD_ASSIGNED_STEP 40
+#define OV_BGP_L2S_OFF_RT 44
+#define OV_BGP_L2S_OFF_RD 52
+#define OV_BGP_L2S_OFF_CLUSTER_LIST 60
+#define OV_BGP_L2S_LEN 60
+
+/* kSetL2LabelRangeMsg. */
+#define OV_BGP_L2LB_OFF_ENABLED 0 /* 2 zero */
+#define OV_BGP_L2LB_OFF_BLOCK_OFFSET 4
+#define OV_BGP_L2LB_OFF_BLOCK_SIZE 6
+#define OV_BGP_L2LB_OFF_LABEL_BASE 8
+#define OV_BGP_L2LB_OFF_COUNT 12
+#define OV_BGP_L2LB_OFF_STEP 16
+#define OV_BGP_L2LB_LEN 20
+
+/* The AD-VPLS range (type 42). */
+#define OV_BGP_ADV_OFF_ENABLED 0
+#define OV_BGP_ADV_OFF_FLAGS 2
+#define OV_BGP_ADV_OFF_VALUE 4
+#define OV_BGP_ADV_OFF_RT 8
+#define OV_BGP_ADV_OFF_RT_STEP 16
+#define OV_BGP_ADV_OFF_RD 24
+#define OV_BGP_ADV_OFF_RD_STEP 32
+#define OV_BGP_ADV_OFF_VPLS_ID 40
+#define OV_BGP_ADV_OFF_VPLS_ID_STEP 48
+#define OV_BGP_ADV_OFF_VSI_ID 56
+#define OV_BGP_ADV_LEN 60
+#define OV_BGP_ADV_FLAG_FIRST 0x02
+#define OV_BGP_ADV_FLAG_NO_FLAGS 0x04
+#define OV_BGP_ADV_FLAG_SECOND 0x08
+
+/* kSetUserDefinedAfiSafi and its routes. */
+#define OV_BGP_UAS_OFF_AFI 0
+#define OV_BGP_UAS_OFF_SAFI 2
+#define OV_BGP_UAS_LEN 4
+#define OV_BGP_UASR_OFF_ENABLED 0
+#define OV_BGP_UASR_OFF_ROUTE_LEN 2
+#define OV_BGP_UASR_OFF_VALUE_LEN 4
+#define OV_BGP_UASR_OFF_VALUE 8
+
+OV_WIRE_STATIC_ASSERT(OV_BGP_L2S_OFF_RD + OV_BGP_RD_LEN == OV_BGP_L2S_LEN, "L2 site payload");
+OV_WIRE_STATIC_ASSERT(OV_BGP_L2LB_OFF_STEP + 4 == OV_BGP_L2LB_LEN, "L2 label block payload");
+OV_WIRE_STATIC_ASSERT(OV_BGP_ADV_OFF_VSI_ID + 4 == OV_BGP_ADV_LEN, "AD-VPLS payload");
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* OV_WIRE_BGP_H */

@@ -1,0 +1,236 @@
+// kSetPeerPair: one neighbour range as the daemon's peer pair.
+#include <cstring>
+
+#include "eBGPConfigNeighborRange.h"
+#include "eBGPOvOSMessage.h"
+#include "eBGPOvOSText.h"
+#include "eBGPOvOSMessageRecords.h"
+
+namespace EBGP {
+
+using namespace ovos;
+
+namespace {
+
+// The text cut to the field, NUL-terminated.
+template <std::size_t N>
+void CopyText(std::array<char, N>& field, const std::string& text)
+{
+    field.fill(0);
+    std::memcpy(field.data(), text.data(), text.size() < N - 1 ? text.size() : N - 1);
+}
+
+
+}  // namespace
+
+void OvOSBgpPeerPairMessage::Fill(const ConfigNeighborRange& range, uint16_t defaultAs, bool active)
+{
+    *this = OvOSBgpPeerPairMessage();
+    localAddress = range.GetLocalAddress();
+    dutAddress = range.GetDutAddress();
+    localId = range.GetLocalId();
+    numberOfPeers = static_cast<uint16_t>(range.GetNumberOfPeers());
+    if (range.GetFourByteAs()) flags |= OV_BGP_PP_FLAG_FOUR_BYTE_AS;
+    const uint32_t mode = range.GetAsNumberMode();
+    switch (range.GetPeerType()) {
+    case ConfigNeighborRange::kPeerInternal:
+        // iBGP peers share one AS (RFC 4271 section 5.1.1).
+        localAs = range.GetLocalAs() != 0 ? range.GetLocalAs() : defaultAs;
+        remoteAs = localAs;
+        flags |= OV_BGP_PP_FLAG_INTERNAL;
+        asNumberMode = mode <= 1 ? static_cast<uint16_t>(mode) : 0;
+        break;
+    case ConfigNeighborRange::kPeerExternal:
+        localAs = range.GetLocalAs();
+        remoteAs = range.GetRemoteAs();
+        flags &= ~static_cast<uint32_t>(OV_BGP_PP_FLAG_INTERNAL);
+        asNumberMode = mode <= 1 ? static_cast<uint16_t>(mode) : 0;
+        break;
+    default: break;
+    }
+    holdTimer = range.GetHoldTime();
+    keepaliveTimer = range.GetKeepaliveTime();
+    updateInterval = range.GetUpdateInterval();
+    staggeredStartPeriod = range.GetStaggeredStartEnabled() ? range.GetStaggeredStartPeriod() : 0;
+    enabled = Bit(range.IsEnabled());
+    passive = Bit(!active);
+    flapEnabled = Bit(range.GetFlapInfo().IsEnabled());
+    flapUpTime = range.GetFlapInfo().GetUpTime();
+    flapDownTime = range.GetFlapInfo().GetDownTime();
+    nextHopIdEnabled = Bit(range.GetNextHopIdEnabled());
+    nextHopId = range.GetNextHopId();
+    bgpIdEnabled = Bit(range.GetBgpIdEnabled());
+    bgpId = range.GetBgpId();
+    updatesPerIteration = range.GetUpdatesPerIteration();
+    tcpWindowSize = range.GetTcpWindowSize();
+    gracefulRestart = Bit(range.GetGracefulRestart());
+    longLivedGracefulRestart = Bit(range.GetLongLivedGracefulRestart());
+    actAsRestarted = Bit(range.GetActAsRestarted());
+    staleTime = range.GetStaleTime();
+    restartTime = range.GetRestartTime();
+    prefixFilterEnabled = Bit(range.GetPrefixFilterEnabled());
+    if (const std::string* name = range.GetInterfaceDescription()) CopyText(interfaceName, *name);
+    authenticationType = static_cast<uint16_t>(range.GetAuthenticationType());
+    if (authenticationType == ConfigNeighborRange::kAuthenticationMd5) CopyText(md5Key, range.GetMd5Key());
+    bfdRegistration = range.GetBfdRegistration() ? 1 : 0;
+    ttl = range.GetTtl();
+    if (range.GetBfdMode() == 0) flags |= OV_BGP_PP_FLAG_MULTIHOP_BFD;
+    if (range.GetReservedMode() == 1) flags |= OV_BGP_PP_FLAG_SELECTOR_1;
+    if (range.GetReservedMode() == 2) flags |= OV_BGP_PP_FLAG_SELECTOR_2;
+    if (range.GetDiscardSignedRoutes()) flags |= OV_BGP_PP_FLAG_DISCARD_SIGNED;
+    if (range.GetSendSignature()) flags |= OV_BGP_PP_FLAG_SEND_SIGNATURE;
+    for (unsigned bit = 1; bit <= 6; ++bit) {
+        if (range.GetOptions() & (1u << bit)) flags |= kOptionFlags[bit];
+    }
+    const BGPLSConfigAttributes& ls = range.GetBgpLsAttributes();
+    bgpLsValue1 = ls.GetBgpLsIdentifier();
+    bgpLsValue2 = ls.GetBgpLsInstanceId();
+    bgpLsValue3 = ls.GetBgpLsAsNumber();
+    opaqueBytes = range.GetReservedBlob();
+    extensionBytes = range.GetReservedMac();
+    extensionByte = range.GetReservedByte(3);
+    extensionAddress = range.GetReservedAddress();
+    extensionValue = range.GetReservedWord();
+    extensionFlag0 = range.GetReservedByte(0);
+    extensionFlag1 = range.GetReservedByte(1);
+    extensionFlag2 = range.GetReservedByte(2);
+}
+
+uint16_t OvOSBgpPeerPairMessage::WireFlags() const
+{
+    return static_cast<uint16_t>((flags & OV_BGP_PP_FLAGS_SENT) |
+                                 (prefixFilterEnabled != 0 ? OV_BGP_PP_FLAG_PREFIX_FILTER : 0));
+}
+
+unsigned OvOSBgpPeerPairMessage::GetPayloadLength() const { return OV_BGP_PP_LEN + opaqueBytes.GetSize(); }
+
+unsigned OvOSBgpPeerPairMessage::Encode(EmProto_EBlob& blob, unsigned offset) const
+{
+    const unsigned p = offset;
+    M::EncodeIPAddress(blob, p + OV_BGP_PP_OFF_LOCAL, localAddress);
+    M::EncodeIPAddress(blob, p + OV_BGP_PP_OFF_DUT, dutAddress);
+    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_LOCAL_AS, localAs);
+    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_REMOTE_AS, remoteAs);
+    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_PEERS, numberOfPeers);
+    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_AS_MODE, asNumberMode);
+    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_HOLD, holdTimer);
+    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_KEEPALIVE, keepaliveTimer);
+    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_UPDATE_INTERVAL, updateInterval);
+    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_STAGGER, staggeredStartPeriod);
+    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_ENABLED, enabled);
+    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_PASSIVE, passive);
+    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_FLAP, flapEnabled);
+    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_FLAP + 2, 0);
+    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_FLAP_UP, flapUpTime);
+    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_FLAP_DOWN, flapDownTime);
+    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_NEXT_HOP_ID_ON, nextHopIdEnabled);
+    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_NEXT_HOP_ID_ON + 2, 0);
+    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_NEXT_HOP_ID, nextHopId);
+    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_BGP_ID_ON, bgpIdEnabled);
+    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_BGP_ID_ON + 2, 0);
+    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_BGP_ID, bgpId);
+    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_UPDATES_PER_ITER, updatesPerIteration);
+    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_TCP_WINDOW, tcpWindowSize);
+    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_GRACEFUL, gracefulRestart);
+    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_LONG_LIVED, longLivedGracefulRestart);
+    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_ACT_RESTARTED, actAsRestarted);
+    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_STALE, staleTime);
+    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_RESTART, restartTime);
+    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_FLAGS, WireFlags());
+    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_FLAGS + 2, 0);
+    M::EncodeBytes(blob, p + OV_BGP_PP_OFF_INTERFACE, interfaceName.data(), OV_BGP_PP_INTERFACE_LEN);
+    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_AUTH, authenticationType);
+    M::EncodeByte(blob, p + OV_BGP_PP_OFF_BFD, bfdRegistration);
+    M::EncodeByte(blob, p + OV_BGP_PP_OFF_TTL, ttl);
+    M::EncodeBytes(blob, p + OV_BGP_PP_OFF_KEY, md5Key.data(), OV_BGP_PP_KEY_LEN);
+    M::EncodeByte(blob, p + OV_BGP_PP_OFF_KEY + OV_BGP_PP_KEY_LEN, 0);
+    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_LS1, bgpLsValue1);
+    M::EncodeUInt64(blob, p + OV_BGP_PP_OFF_LS2, bgpLsValue2);
+    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_LS3, bgpLsValue3);
+    M::EncodeBytes(blob, p + OV_BGP_PP_OFF_EXT_BYTES, extensionBytes.data(), OV_BGP_PP_EXT_BYTES_LEN);
+    M::EncodeByte(blob, p + OV_BGP_PP_OFF_EXT_BYTE, extensionByte);
+    M::EncodeIPAddress(blob, p + OV_BGP_PP_OFF_EXT_ADDRESS, extensionAddress);
+    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_EXT_VALUE, extensionValue);
+    M::EncodeByte(blob, p + OV_BGP_PP_OFF_EXT_FLAG0, extensionFlag0);
+    M::EncodeByte(blob, p + OV_BGP_PP_OFF_EXT_FLAG0 + 1, 0);
+    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_OPAQUE_LEN, opaqueBytes.GetSize());
+    const uint8_t reserved[3] = {0, 0, 0};
+    M::EncodeBytes(blob, p + OV_BGP_PP_OFF_OPAQUE_LEN + 4, reserved, sizeof reserved);
+    M::EncodeByte(blob, p + OV_BGP_PP_OFF_EXT_FLAG1, extensionFlag1);
+    M::EncodeByte(blob, p + OV_BGP_PP_OFF_EXT_FLAG2, extensionFlag2);
+    M::EncodeBytes(blob, p + OV_BGP_PP_OFF_OPAQUE, opaqueBytes.GetData(), opaqueBytes.GetSize());
+    return GetPayloadLength();
+}
+
+std::string OvOSBgpPeerPairMessage::ToString() const
+{
+    const auto n = [](uint64_t v) { return std::to_string(v); };
+    std::string s;
+    s += "Local IP: " + localAddress.ToString();
+    s += ", DUT IP: " + dutAddress.ToString();
+    s += ", number of peers: " + n(numberOfPeers);
+    s += ", local AS number: " + n(localAs);
+    s += ", remote AS number: " + n(remoteAs);
+    s += std::string(", BGP 4 Byte ASPATH: ") + ((flags & OV_BGP_PP_FLAG_FOUR_BYTE_AS) ? "Enabled" : "Disabled");
+    s += std::string(", As Number Mode: ") + (asNumberMode == 0 ? "kASFixed" : asNumberMode == 1 ? "kASIncrement" : "");
+    s += ", hold timer : " + n(holdTimer);
+    s += ", keepalive timer : " + n(keepaliveTimer);
+    s += ", update msg interval : " + n(updateInterval);
+    s += ", staggered start period : " + n(staggeredStartPeriod);
+    s += enabled ? ", Enabled" : ", Disabled";
+    s += std::string(", Is Passive: ") + YesNo(passive != 0);
+    s += std::string(", flap enabled: ") + YesNo(flapEnabled != 0);
+    s += ", flap up time: " + n(flapUpTime);
+    s += ", flap down time: " + n(flapDownTime);
+    s += std::string(", next_hop_id_enabled: ") + YesNo(nextHopIdEnabled != 0);
+    s += ", Next Hop Id: " + n(nextHopId & 0xFF) + "." + n((nextHopId >> 8) & 0xFF) + "." +
+         n((nextHopId >> 16) & 0xFF) + "." + n(nextHopId >> 24);
+    s += std::string(", BGP_id_enabled: ") + YesNo(bgpIdEnabled != 0);
+    s += ", BGP Id: " + n(bgpId);
+    s += ", updates per iteration: " + n(updatesPerIteration);
+    s += ", tcp window size " + n(tcpWindowSize);
+    s += std::string(", graceful restart: ") + EnabledText(gracefulRestart != 0);
+    s += std::string(", long live graceful restart: ") + EnabledText(longLivedGracefulRestart != 0);
+    s += ", Stale time: " + n(staleTime);
+    s += ", Restart time: " + n(restartTime);
+    s += std::string(", act as restarted: ") + EnabledText(actAsRestarted != 0);
+    s += std::string(", prefix filter enabled: ") + EnabledText(prefixFilterEnabled != 0);
+    // The key travels to the daemon in clear over loopback; a trace is read
+    // by people and kept in files, so it never shows the key.
+    s += authenticationType == ConfigNeighborRange::kAuthenticationMd5 ? ", Authentication-Type: MD5, MD5-Key: ********"
+                                                                       : ", No Authentication";
+    s += bfdRegistration ? "BFD Registration enabled: " : "BFD Registration disabled: ";
+    s += ", TTL:" + n(ttl);
+    s += std::string(", BFD Mode of Operation: ") + ((flags & OV_BGP_PP_FLAG_MULTIHOP_BFD) ? "Multihop " : "Singlehop ");
+    s += (flags & OV_BGP_PP_FLAG_DISCARD_SIGNED) ? "Discard Orva Routes Enabled" : "Discard Orva Routes Disabled";
+    s += (flags & OV_BGP_PP_FLAG_SEND_SIGNATURE) ? "Sending of Orva Signature with Routes enabled"
+                                                 : "Sending of Orva Signature with Routes disabled";
+    return s;
+}
+
+namespace {
+
+EmProto_EComponentId PeerPairIds(const ConfigNeighborRange& range)
+{
+    return OvOSMessage::MakeDaemonIdList(PathOf(range));
+}
+
+}  // namespace
+
+unsigned OvOSMessage::EncodePeerPairMessage(EmProto_EBlob& blob, const ConfigNeighborRange& range, uint16_t defaultAs,
+                                            bool active)
+{
+    OvOSBgpPeerPairMessage record;
+    record.Fill(range, defaultAs, active);
+    return EncodeRange(blob, kSetPeerPair, PeerPairIds(range), record, record.GetPayloadLength());
+}
+
+std::string OvOSMessage::DumpPeerPairMessage(const ConfigNeighborRange& range, uint16_t defaultAs, bool active)
+{
+    OvOSBgpPeerPairMessage record;
+    record.Fill(range, defaultAs, active);
+    // The opaque bytes are not counted.
+    return DumpRange(kSetPeerPair, PeerPairIds(range), record, OV_BGP_PP_LEN);
+}
+
+}  // namespace EBGP
