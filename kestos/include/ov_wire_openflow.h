@@ -145,6 +145,86 @@ enum ov_openflow_rc {
 OV_WIRE_STATIC_ASSERT(OV_OPENFLOW_CONTROL_CLEAR_STATS == 7, "clear-statistics control code");
 OV_WIRE_STATIC_ASSERT(OV_OPENFLOW_CODE_SWITCH_HOST_RANGE + 2 == OV_OPENFLOW_CODE_COUNT, "code table: codes 0 to 19");
 
+
+/* Payload offsets, counted from the first payload byte (frame byte 12).
+ *
+ * Device (code 2): enable 300 bytes, disable the ID only. The three file
+ * paths are port-card paths, NUL-terminated in their 80-byte fields. */
+enum {
+    OV_OF_DEV_ID = 0,
+    OV_OF_DEV_ROLE = 4,     /* 1 switch, 0 controller */
+    OV_OF_DEV_VERSION = 5,  /* 4 with OpenFlow 1.2 allowed, else 1 */
+    OV_OF_DEV_BITMAP = 8,   /* 0x02 1.0, 0x08 1.2, 0x10 1.3 */
+    OV_OF_DEV_FILE1 = 14,
+    OV_OF_DEV_FILE2 = 94,
+    OV_OF_DEV_FILE3 = 174,
+    OV_OF_DEV_FILE_LEN = 80,
+    OV_OF_DEV_ENABLE_LEN = 300,
+    OV_OF_DEV_DISABLE_LEN = 4
+};
+#define OV_OF_DEV_BITMAP_10 0x02u
+#define OV_OF_DEV_BITMAP_12 0x08u
+#define OV_OF_DEV_BITMAP_13 0x10u
+
+/* Interface (code 3, sub-codes 1 and 2): the disable payload is the first
+ * 8 bytes of the enable payload. Fields the daemon interprets carry the
+ * number of the setting that fills them. */
+enum {
+    OV_OF_IF_DEVICE = 0,
+    OV_OF_IF_ID = 4,
+    OV_OF_IF_PORT_INTERFACE = 8,
+    OV_OF_IF_S103 = 12,
+    OV_OF_IF_S104 = 16,
+    OV_OF_IF_S113 = 20,
+    OV_OF_IF_TCP_PORT = 24,    /* 16 */
+    OV_OF_IF_S107 = 26,
+    OV_OF_IF_S41 = 27,
+    OV_OF_IF_S108 = 28,
+    OV_OF_IF_S109 = 29,
+    OV_OF_IF_S110 = 30,
+    OV_OF_IF_S112 = 31,        /* setting 112 with setting 111 on, else 2 */
+    OV_OF_IF_S114 = 32,
+    OV_OF_IF_S115 = 33,
+    OV_OF_IF_MAC = 34,         /* 6, transmission order */
+    OV_OF_IF_S105 = 40,
+    OV_OF_IF_S117 = 44,
+    OV_OF_IF_NAME = 48,
+    OV_OF_IF_NAME_LEN = 132,   /* not terminated when it fills the field */
+    OV_OF_IF_S122 = 180,       /* 16 */
+    OV_OF_IF_S123 = 182,       /* 16 */
+    OV_OF_IF_S121 = 184,
+    OV_OF_IF_S119 = 185,
+    OV_OF_IF_S120 = 186,
+    OV_OF_IF_S124 = 187,
+    OV_OF_IF_OPTIONS = 188,    /* low byte of the option flags */
+    OV_OF_IF_ENABLE_LEN = 192,
+    OV_OF_IF_DISABLE_LEN = 8
+};
+
+/* Session (code 4, sub-codes 1, 2 and 19): disable and configuration
+ * complete carry the first 12 bytes. */
+enum {
+    OV_OF_SES_DEVICE = 0,
+    OV_OF_SES_INTERFACE = 4,
+    OV_OF_SES_ID = 8,
+    OV_OF_SES_DATAPATH = 12,   /* 64, 0 unless the datapath ID is used */
+    OV_OF_SES_S122 = 20,       /* 64 */
+    OV_OF_SES_ADDRESS = 28,    /* IPv4 as a number */
+    OV_OF_SES_S110 = 32,
+    OV_OF_SES_S111 = 36,
+    OV_OF_SES_S112 = 40,       /* 16 */
+    OV_OF_SES_S106 = 42,
+    OV_OF_SES_S113 = 43,
+    OV_OF_SES_S115 = 44,
+    OV_OF_SES_S118 = 45,
+    OV_OF_SES_USE_DATAPATH = 46,
+    OV_OF_SES_S119 = 48,
+    OV_OF_SES_S121 = 49,
+    OV_OF_SES_S120 = 50,
+    OV_OF_SES_ENABLE_LEN = 60,
+    OV_OF_SES_DISABLE_LEN = 12
+};
+
 #ifdef __cplusplus
 }
 #endif

@@ -94,6 +94,7 @@ public:
 
 private:
     friend struct DeviceRows;
+    friend class OpenFlowMessageHandler;  // reads what it sends
     class InterfaceFactory;
     void BindList();
     static void AfterRead(ConfigOpenFlowDevice& d, unsigned version);

@@ -23,8 +23,13 @@
 #include "ov_wire_openflow.h"
 
 class EmProto_ETrace;
+class EmProto_EArchive;
 
 namespace OpenFlow {
+
+class ConfigOpenFlowDevice;
+class ConfigOpenFlowInterface;
+class ConfigOpenFlowSession;
 
 // What the message handler needs of the thread that owns it.
 class OpenFlowMessageOwner {
@@ -82,6 +87,23 @@ public:
     // link took it, 11 when it did not or the message was built wrong, 1
     // without an owner.
     int Transmit(const char* name, EmProto_eHal::EFrameWriter& message);
+
+    // The device, its interfaces and their sessions (codes 2, 3 and 4):
+    // enable (1) and disable (2), and a session's configuration complete
+    // (19). 0 sent, 11 refused by the link, 1 without an owner; a sub-code
+    // without a message: 1 for a device, 4 for the others. Enabling a
+    // device first writes its three files where the daemon reads them,
+    // disabling it removes them.
+    int SendDeviceMsg(const ConfigOpenFlowDevice& device, uint8_t subCode);
+    int SendInterfaceMsg(const ConfigOpenFlowInterface& interface, uint8_t subCode);
+    int SendSessionMsg(const ConfigOpenFlowSession& session, uint8_t subCode);
+
+    // The port-card folder the device files go to, and the path of one of
+    // them: "/var/of/<port>_<device>_<base name>" (the base name as EFile
+    // makes it safe, 19 characters at most).
+    static constexpr const char* kDeviceFileFolder = "/var/of";
+    static constexpr unsigned kDeviceFileBaseName = 19;
+    std::string DeviceFilePath(uint32_t deviceId, const std::string& fileName) const;
 
     // The port message (code 1, no payload); 0 also when the link refuses
     // it, 1 without an owner.
