@@ -225,6 +225,151 @@ enum {
     OV_OF_SES_DISABLE_LEN = 12
 };
 
+
+/* The payloads of the objects below an interface start with their ID
+ * words, 32 bits each: device, interface, switch or session, then (for
+ * the objects of a channel or a controller table) the object above, then
+ * the object's own ID. An object's archive follows its words in one of
+ * two forms:
+ *   archive:  16-bit length A, the A bytes, 2 zero bytes;
+ *   chunked:  32-bit total length T, 16-bit length c of this chunk, the c
+ *             bytes, 2 zero bytes; chunks of at most 65000 bytes in
+ *             archive order, one message each.
+ * A port range is the start, step, repeat, counter count and total count
+ * of a range of port numbers (32 bits each), then its direction byte. */
+#define OV_OF_ARCHIVE_CHUNK 65000u
+#define OV_OF_DIRECTION_UP 1u
+#define OV_OF_DIRECTION_DOWN 0xffu
+enum {
+    OV_OF_RANGE_START = 0,
+    OV_OF_RANGE_STEP = 4,
+    OV_OF_RANGE_REPEAT = 8,
+    OV_OF_RANGE_COUNT = 12,
+    OV_OF_RANGE_TOTAL = 16,
+    OV_OF_RANGE_DIRECTION = 20,
+    OV_OF_RANGE_LEN = 21,
+    OV_OF_WORD = 4,            /* one ID word */
+    OV_OF_ARCHIVE_TAIL = 2     /* zero bytes after an archive or chunk */
+};
+
+/* Switch (code 12): enable 1144 bytes; disable and configuration complete
+ * the three ID words. */
+enum {
+    OV_OF_SW_DEVICE = 0,
+    OV_OF_SW_INTERFACE = 4,
+    OV_OF_SW_ID = 8,
+    OV_OF_SW_DATAPATH = 12,        /* 64 */
+    OV_OF_SW_S113 = 20,            /* packet-in count limit */
+    OV_OF_SW_CAPABILITIES = 24,
+    OV_OF_SW_ACTIONS = 28,         /* low 12 bits */
+    OV_OF_SW_PACKET_IN_COUNT = 32,
+    OV_OF_SW_S125 = 36,            /* 16: packet-in interval */
+    OV_OF_SW_S126 = 38,            /* 16 */
+    OV_OF_SW_S119 = 40,            /* 16 */
+    OV_OF_SW_S114 = 42,
+    OV_OF_SW_S115 = 43,
+    OV_OF_SW_PORT_COUNT = 44,      /* low 8 bits of the ports of all switch ports */
+    OV_OF_SW_S120 = 45,
+    OV_OF_SW_S127 = 46,
+    OV_OF_SW_S129 = 47,
+    OV_OF_SW_S130 = 48,
+    OV_OF_SW_MANUFACTURER = 52,
+    OV_OF_SW_HARDWARE = 308,
+    OV_OF_SW_SOFTWARE = 564,
+    OV_OF_SW_SERIAL = 820,
+    OV_OF_SW_DATAPATH_TEXT = 852,
+    OV_OF_SW_TEXT_LEN = 256,       /* no NUL when the text fills it */
+    OV_OF_SW_SERIAL_LEN = 32,
+    OV_OF_SW_S131 = 1108,
+    OV_OF_SW_S157 = 1109,          /* low byte */
+    OV_OF_SW_GROUP_CAPABILITIES = 1110,
+    OV_OF_SW_GROUP_TYPES = 1111,
+    OV_OF_SW_MAX_METERS = 1112,
+    OV_OF_SW_METER_BANDS = 1116,   /* 0x02 drop, 0x04 DSCP remark */
+    OV_OF_SW_METER_CAPABILITIES = 1120,
+    OV_OF_SW_MAX_BANDS = 1124,
+    OV_OF_SW_MAX_COLOR = 1125,
+    OV_OF_SW_PACKET_IN_MASTER = 1126,
+    OV_OF_SW_PACKET_IN_SLAVE = 1127,
+    OV_OF_SW_PORT_STATUS_MASTER = 1128,
+    OV_OF_SW_PORT_STATUS_SLAVE = 1129,
+    OV_OF_SW_FLOW_REMOVED_MASTER = 1130,
+    OV_OF_SW_FLOW_REMOVED_SLAVE = 1131,
+    OV_OF_SW_S155 = 1132,          /* 16 */
+    OV_OF_SW_S158 = 1134,
+    OV_OF_SW_ENABLE_LEN = 1144,
+    OV_OF_SW_DISABLE_LEN = 12
+};
+
+/* OpenFlow channel (code 13): four words, then the remote IPv4 address on
+ * enable. Auxiliary connection (code 14): five words, then setting 103
+ * (16), the auxiliary ID and the mode on enable. */
+enum {
+    OV_OF_CH_ADDRESS = 16,
+    OV_OF_CH_ENABLE_LEN = 20,
+    OV_OF_CH_DISABLE_LEN = 16,
+    OV_OF_AUX_S103 = 20,
+    OV_OF_AUX_ID = 22,
+    OV_OF_AUX_MODE = 23,
+    OV_OF_AUX_ENABLE_LEN = 24,
+    OV_OF_AUX_DISABLE_LEN = 20
+};
+
+/* Switch port (code 7): enable is the chunked archive after four words;
+ * disable the port range, set link the link value and the port range, of
+ * the port as it was enabled. */
+enum {
+    OV_OF_PORT_TOTAL = 16,
+    OV_OF_PORT_RANGE = 16,
+    OV_OF_PORT_DISABLE_LEN = 40,
+    OV_OF_PORT_LINK = 16,
+    OV_OF_PORT_LINK_RANGE = 20,
+    OV_OF_PORT_LINK_LEN = 44
+};
+
+/* Switch table (code 8), packet-in (code 11), group feature (code 17),
+ * host range (code 18). */
+enum {
+    OV_OF_TABLE_ARCHIVE = 16,      /* the archive form's length word */
+    OV_OF_PIN_ARCHIVE = 20,        /* after four words and 4 zero bytes */
+    OV_OF_PIN_DISABLE_LEN = 20,
+    OV_OF_GF_FLAGS = 16,           /* settings 102 to 117 as bits 0 to 15 */
+    OV_OF_GF_S118 = 20,
+    OV_OF_GF_TYPE = 24,
+    OV_OF_GF_ENABLE_LEN = 28,
+    OV_OF_HR_RANGE = 16,           /* the holding switch port's range */
+    OV_OF_HR_ARCHIVE = 44
+};
+
+/* Host packet trigger (code 18, sub-code 54) and its clear (55, the three
+ * ID words). */
+enum {
+    OV_OF_HPT_CLIENT = 12,         /* the 132-byte client record */
+    OV_OF_HPT_VALUE = 144,
+    OV_OF_HPT_INTERVAL = 148,      /* 0 without repeat */
+    OV_OF_HPT_REPEAT_COUNT = 152,  /* 1 without repeat */
+    OV_OF_HPT_TIMEOUT = 156,
+    OV_OF_HPT_PACKET_KIND = 160,   /* 0, 1, or 3 for any other */
+    OV_OF_HPT_HOSTS = 161,         /* number of host items */
+    OV_OF_HPT_TEXT_LEN = 162,      /* 16: the packet's length */
+    OV_OF_HPT_ITEMS = 164,
+    OV_OF_HPT_CLEAR_LEN = 12,
+    /* One host item. */
+    OV_OF_HOST_PORT_RANGE = 0,
+    OV_OF_HOST_DIRECTION = 23,     /* of the host range's IPv4 range */
+    OV_OF_HOST_COUNT = 24,
+    OV_OF_HOST_IPV4 = 28,          /* five values of the host range's IPv4 range */
+    OV_OF_HOST_ADDRESS_RANGE = 48, /* the IPv4 range given, with its direction */
+    OV_OF_HOST_MAC_DIRECTION = 71,
+    OV_OF_HOST_MAC_START = 72,     /* 64: the 48-bit number */
+    OV_OF_HOST_MAC_STEP = 80,
+    OV_OF_HOST_MAC_REPEAT = 88,
+    OV_OF_HOST_MAC_COUNT = 92,
+    OV_OF_HOST_MAC_TOTAL = 96,
+    OV_OF_HOST_LEN = 100
+};
+#define OV_OF_HPT_MAX_HOSTS 255u
+
 #ifdef __cplusplus
 }
 #endif

@@ -79,8 +79,6 @@ std::string FilePrefix(unsigned port, uint32_t deviceId)
     return std::to_string(port) + "_" + std::to_string(deviceId) + "_";
 }
 
-uint8_t Flag(bool on) { return on ? 1 : 0; }
-
 }  // namespace
 
 std::string OpenFlowMessageHandler::DeviceFilePath(uint32_t deviceId, const std::string& fileName) const

@@ -4,11 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "eArchive.h"
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eFrameWriter.h"
 #include "eIPAddress.h"
+#include "eMVConfigRange.h"
+#include "ov_wire_openflow.h"
 
 namespace OpenFlow {
 
@@ -29,6 +33,32 @@ public:
 private:
     EmProto_EComponentId m_path;
 };
+
+inline uint8_t Flag(bool on) { return on ? 1 : 0; }
+
+// The ID words from the payload's first byte.
+inline void Words(EmProto_eHal::EFieldWriter& w, std::initializer_list<uint32_t> words)
+{
+    std::size_t at = 0;
+    for (uint32_t word : words) {
+        w.LE32(at, word);
+        at += OV_OF_WORD;
+    }
+}
+
+inline uint8_t Direction(bool increment) { return increment ? OV_OF_DIRECTION_UP : OV_OF_DIRECTION_DOWN; }
+
+// Start, step, repeat, counter count and total, then the direction byte
+// when `direction` is set.
+inline void Range(EmProto_eHal::EFieldWriter& w, std::size_t at, const MVConfigRange& range, bool direction = true)
+{
+    w.LE32(at + OV_OF_RANGE_START, range.GetRangeStartAsUint32());
+    w.LE32(at + OV_OF_RANGE_STEP, range.GetRangeStepAsUint32());
+    w.LE32(at + OV_OF_RANGE_REPEAT, static_cast<uint32_t>(range.GetRangeRepeat()));
+    w.LE32(at + OV_OF_RANGE_COUNT, static_cast<uint32_t>(range.GetRangeWrap()));
+    w.LE32(at + OV_OF_RANGE_TOTAL, static_cast<uint32_t>(range.GetTotalCount()));
+    if (direction) w.Byte(at + OV_OF_RANGE_DIRECTION, Direction(range.GetRangeIncrementType()));
+}
 
 // The first octet most significant.
 inline uint32_t Ipv4Number(const EmProto_EIPAddress& address)

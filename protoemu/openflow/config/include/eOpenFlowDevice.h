@@ -94,7 +94,6 @@ public:
 
 private:
     friend struct DeviceRows;
-    friend class OpenFlowMessageHandler;  // reads what it sends
     class InterfaceFactory;
     void BindList();
     static void AfterRead(ConfigOpenFlowDevice& d, unsigned version);

@@ -75,7 +75,6 @@ public:
 
 private:
     friend struct GroupFeatureRows;
-    friend class OpenFlowMessageHandler;  // reads what it sends
     static void AfterRead(ConfigOpenFlowSwitchGroupFeature& feature, unsigned version);
     void RecomputeMask();
 

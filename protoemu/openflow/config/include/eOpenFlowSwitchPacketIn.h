@@ -80,7 +80,6 @@ public:
 
 private:
     friend struct PacketInRows;
-    friend class OpenFlowMessageHandler;  // reads what it sends
     // Edit 102: the packet, then one value of range A per packet.
     void EditPacket(const EmProto_EBlob& blob);
     static void WritePacket(const ConfigOpenFlowSwitchPacketIn& p, EmProto_EArchive& ar);

@@ -175,7 +175,6 @@ public:
 
 private:
     friend struct SwitchPortRows;
-    friend class OpenFlowMessageHandler;  // reads what it sends
     void AdoptLists();
     void EditCount(uint32_t count) { SetCount(count); }
     void SetFirstRemote(const ConfigOpenFlowRemoteSwitchOrPortType& remote);

@@ -145,7 +145,6 @@ public:
 
 private:
     friend struct SwitchTableRows;
-    friend class OpenFlowMessageHandler;  // reads what it sends
     // The mask as stored, for the archive rows; edits and SetMask clamp.
     uint32_t GetStoredMask(unsigned i) const { return GetMask(i); }
     void SetStoredMask(unsigned i, uint32_t value)

@@ -17,19 +17,36 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "eFrameWriter.h"
 #include "ov_wire_openflow.h"
 
 class EmProto_ETrace;
 class EmProto_EArchive;
+class EmProto_EBlob;
+class EmProto_EComponentId;
+class MVConfigRange;
+namespace EmProto_eHal {
+class EmProto_EClientID;
+}
 
 namespace OpenFlow {
 
 class ConfigOpenFlowDevice;
 class ConfigOpenFlowInterface;
 class ConfigOpenFlowSession;
+class ConfigOpenFlowSwitch;
+class ConfigOpenFlowSwitchOFChannel;
+class ConfigOpenFlowSwitchAuxiliaryConnection;
+class ConfigOpenFlowSwitchPort;
+class ConfigOpenFlowSwitchTable;
+class ConfigOpenFlowSwitchPacketIn;
+class ConfigOpenFlowSwitchGroupFeature;
+class ConfigOpenFlowSwitchHostRange;
+class ESwitchHostSimulationLearnedInfoParam;
 
 // What the message handler needs of the thread that owns it.
 class OpenFlowMessageOwner {
@@ -104,6 +121,51 @@ public:
     static constexpr const char* kDeviceFileFolder = "/var/of";
     static constexpr unsigned kDeviceFileBaseName = 19;
     std::string DeviceFilePath(uint32_t deviceId, const std::string& fileName) const;
+
+    // The switch side (codes 7, 8, 11 to 14, 17 and 18): enable (1) and
+    // disable (2), a switch's configuration complete (19), a port's set
+    // link (16), a packet-in's start, stop and pause (24 to 26). 0 sent,
+    // 11 refused, 1 without an owner (and for a host range outside a
+    // switch port), 4 for a sub-code without a message, 10 for an archive
+    // or a host list the message's lengths cannot carry (nothing sent).
+    int SendSwitchMsg(const ConfigOpenFlowSwitch& sw, uint8_t subCode);
+    int SendSwitchOFChannelMsg(const ConfigOpenFlowSwitchOFChannel& channel, uint8_t subCode);
+    int SendSwitchAuxConnectionMsg(const ConfigOpenFlowSwitchAuxiliaryConnection& connection, uint8_t subCode);
+    // Enable sends the archive of a copy without host ranges in chunks.
+    int SendSwitchPortMsg(const ConfigOpenFlowSwitchPort& port, uint8_t subCode);
+    int SendSwitchTableMsg(const ConfigOpenFlowSwitchTable& table, uint8_t subCode);
+    int SendSwitchPacketInMsg(const ConfigOpenFlowSwitchPacketIn& packetIn, uint8_t subCode);
+    int SendSwitchPacketInTriggerMsg(const ConfigOpenFlowSwitchPacketIn& packetIn, uint8_t subCode)
+    {
+        return SendSwitchPacketInMsg(packetIn, subCode);
+    }
+    int SendSwitchGroupFeatureMsg(const ConfigOpenFlowSwitchGroupFeature& feature, uint8_t subCode);
+    int SendSwitchHostRangeMsg(const ConfigOpenFlowSwitchHostRange& hostRange, uint8_t subCode);
+    // The clear (55): the switch that `path` (the trigger's) names.
+    int SendSwitchHostPacketTrigger(const EmProto_EComponentId& path, uint8_t subCode);
+    // The packet trigger (54) of the switch `path` names, for at most 255
+    // host ranges.
+    using HostRangeList = std::vector<const ConfigOpenFlowSwitchHostRange*>;
+    int SendSwitchHostPacketTrigger(const EmProto_EComponentId& path, const EmProto_eHal::EmProto_EClientID& client,
+                                    const HostRangeList& hostRanges, const MVConfigRange& ipv4Range,
+                                    const MVConfigRange& macRange, uint32_t value,
+                                    const ESwitchHostSimulationLearnedInfoParam& parameters, uint8_t subCode);
+
+    // An object's archive after its ID words in one message: the length
+    // word at `lengthAt`, then the archive and 2 zero bytes; `fill` writes
+    // what lies between the words and the length. 10, nothing sent, when
+    // the archive and the message do not fit their 16-bit lengths.
+    using Fill = void (*)(EmProto_eHal::EFieldWriter& payload, const void* object);
+    int SendArchive(uint8_t code, uint8_t subCode, const char* name, std::initializer_list<uint32_t> words,
+                    std::size_t lengthAt, const EmProto_EBlob& archive, Fill fill = nullptr,
+                    const void* object = nullptr);
+    // The archive in chunks of at most 65000 bytes after the ID words,
+    // each with the total length at `totalAt` and its own length after
+    // that. The first chunk the link refuses ends the run (the daemon
+    // cannot rebuild an archive with a hole): 11; else 0; 1 for an empty
+    // archive.
+    int SendChunkedArchive(uint8_t code, uint8_t subCode, const char* name, std::initializer_list<uint32_t> words,
+                           std::size_t totalAt, const EmProto_EBlob& archive);
 
     // The port message (code 1, no payload); 0 also when the link refuses
     // it, 1 without an owner.

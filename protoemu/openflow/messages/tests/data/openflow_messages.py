@@ -77,6 +77,65 @@ def session_complete():
     return frame(2, 3, 4, 19, struct.pack("<III", 1, 1, 1))
 
 
+def switch_enable():
+    # Switch 1 of interface 1 of device 1, its two ports counting 3 and 4.
+    p = struct.pack("<IIIQIIIIHHHBBBBBBI", 1, 1, 1, 0x1122334455667788, 2000, 0xC7, 0x234, 600, 800, 20, 300, 1, 1, 7,
+                    1, 1, 0, 0xABCDEF01)
+    p += text("M" * 256, 256) + text("hw", 256) + text("sw", 256) + text("S" * 40, 32) + text("dp", 256)
+    p += struct.pack("<BBBBIIIBBBBBBBBHB9x", 3, 0x34, 5, 9, 777, 0x04, 0x0A, 11, 12, 3, 5, 6, 1, 9, 14, 100, 0)
+    assert len(p) == 1144
+    return frame(2, 1, 12, 1, p)
+
+
+def switch_disable():
+    return frame(2, 2, 12, 2, struct.pack("<III", 1, 1, 1))
+
+
+def switch_complete():
+    return frame(2, 3, 12, 19, struct.pack("<III", 1, 1, 1))
+
+
+def channel_enable():
+    return frame(2, 1, 13, 1, struct.pack("<IIIII", 1, 1, 1, 1, ipv4("192.0.2.9")))
+
+
+def channel_disable():
+    return frame(2, 2, 13, 2, struct.pack("<IIII", 1, 1, 1, 1))
+
+
+def aux_enable():
+    return frame(2, 1, 14, 1, struct.pack("<IIIIIHBB", 1, 1, 1, 1, 1, 0x0203, 5, 2))
+
+
+def aux_disable():
+    return frame(2, 2, 14, 2, struct.pack("<IIIII", 1, 1, 1, 1, 1))
+
+
+def port_range(start, step, repeat, count, total, up):
+    return struct.pack("<IIIIIB", start, step, repeat, count, total, 1 if up else 0xFF)
+
+
+def port_disable():
+    # Port 1 as it was enabled: numbers from 5 by 2, counter of 100, 4 ports.
+    return frame(2, 1, 7, 2, struct.pack("<IIII", 1, 1, 1, 1) + port_range(5, 2, 1, 100, 4, True) + bytes(3))
+
+
+def port_set_link():
+    return frame(2, 2, 7, 16, struct.pack("<IIIII", 1, 1, 1, 1, 1) + port_range(5, 2, 1, 100, 4, True) + bytes(3))
+
+
+def group_feature_enable():
+    return frame(2, 1, 17, 1, struct.pack("<IIIIIIB3x", 1, 1, 1, 1, 0x7FF7, 4242, 2))
+
+
+def packet_in_stop():
+    return frame(2, 1, 11, 25, struct.pack("<IIII4x", 1, 1, 1, 1))
+
+
+def host_clear():
+    return frame(2, 1, 18, 55, struct.pack("<III", 1, 1, 1))
+
+
 GOLDENS = [
     ("device-enable", device_enable),
     ("device-disable", device_disable),
@@ -85,6 +144,18 @@ GOLDENS = [
     ("session-enable", session_enable),
     ("session-disable", session_disable),
     ("session-complete", session_complete),
+    ("switch-enable", switch_enable),
+    ("switch-disable", switch_disable),
+    ("switch-complete", switch_complete),
+    ("channel-enable", channel_enable),
+    ("channel-disable", channel_disable),
+    ("aux-enable", aux_enable),
+    ("aux-disable", aux_disable),
+    ("port-disable", port_disable),
+    ("port-set-link", port_set_link),
+    ("group-feature-enable", group_feature_enable),
+    ("packet-in-stop", packet_in_stop),
+    ("host-clear", host_clear),
 ]
 
 if __name__ == "__main__":
