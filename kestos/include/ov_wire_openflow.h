@@ -370,6 +370,22 @@ enum {
 };
 #define OV_OF_HPT_MAX_HOSTS 255u
 
+
+/* The controller's objects: flow range (code 5: device, interface,
+ * session, flow range), table flow range (code 10: the controller table
+ * before its own ID), group (15) and meter (16). Enable and the modify
+ * triggers carry the object's archive (a flow range in the archive form,
+ * the others chunked) after the words; disable and the other triggers the
+ * words alone. */
+enum {
+    OV_OF_FLOW_ARCHIVE = 16,       /* archive form */
+    OV_OF_FLOW_WORDS_LEN = 16,
+    OV_OF_TFLOW_TOTAL = 20,        /* chunked */
+    OV_OF_TFLOW_WORDS_LEN = 20,
+    OV_OF_GROUP_TOTAL = 16,        /* chunked; meters alike */
+    OV_OF_GROUP_WORDS_LEN = 16
+};
+
 #ifdef __cplusplus
 }
 #endif

@@ -37,7 +37,7 @@ private:
 inline uint8_t Flag(bool on) { return on ? 1 : 0; }
 
 // The ID words from the payload's first byte.
-inline void Words(EmProto_eHal::EFieldWriter& w, std::initializer_list<uint32_t> words)
+inline void Words(EmProto_eHal::EFieldWriter& w, const std::vector<uint32_t>& words)
 {
     std::size_t at = 0;
     for (uint32_t word : words) {

@@ -37,7 +37,7 @@ const ConfigOpenFlowSwitchPort* HoldingPort(const ConfigOpenFlowSwitchHostRange&
 }  // namespace
 
 int OpenFlowMessageHandler::SendArchive(uint8_t code, uint8_t subCode, const char* name,
-                                        std::initializer_list<uint32_t> words, std::size_t lengthAt,
+                                        const IdWords& words, std::size_t lengthAt,
                                         const EmProto_EBlob& archive, Fill fill, const void* object)
 {
     if (m_owner == nullptr) return kResultNullPointer;
@@ -55,7 +55,7 @@ int OpenFlowMessageHandler::SendArchive(uint8_t code, uint8_t subCode, const cha
 }
 
 int OpenFlowMessageHandler::SendChunkedArchive(uint8_t code, uint8_t subCode, const char* name,
-                                               std::initializer_list<uint32_t> words, std::size_t totalAt,
+                                               const IdWords& words, std::size_t totalAt,
                                                const EmProto_EBlob& archive)
 {
     if (m_owner == nullptr) return kResultNullPointer;
@@ -169,7 +169,7 @@ int OpenFlowMessageHandler::SendSwitchPortMsg(const ConfigOpenFlowSwitchPort& po
 {
     if (m_owner == nullptr) return kResultNullPointer;
     const MessagePath path(port);
-    const std::initializer_list<uint32_t> words = {path.Device(), path.Interface(), path.Switch(), port.GetLocalId()};
+    const IdWords words = {path.Device(), path.Interface(), path.Switch(), port.GetLocalId()};
     if (subCode == OV_OPENFLOW_SUB_ENABLE) {
         // The daemon gets the port without its host ranges, which follow
         // as messages of their own; the configured port stays untouched.
@@ -209,7 +209,7 @@ int OpenFlowMessageHandler::SendSwitchPacketInMsg(const ConfigOpenFlowSwitchPack
 {
     if (m_owner == nullptr) return kResultNullPointer;
     const MessagePath path(packetIn);
-    const std::initializer_list<uint32_t> words = {path.Device(), path.Interface(), path.Switch(),
+    const IdWords words = {path.Device(), path.Interface(), path.Switch(),
                                                    packetIn.GetLocalId()};
     const char* name = nullptr;
     switch (subCode) {

@@ -47,6 +47,10 @@ class ConfigOpenFlowSwitchPacketIn;
 class ConfigOpenFlowSwitchGroupFeature;
 class ConfigOpenFlowSwitchHostRange;
 class ESwitchHostSimulationLearnedInfoParam;
+class ConfigOpenFlowFlowgridMatch;
+class ConfigOpenFlowControllerTableFlowRange;
+class ConfigOpenFlowGroup;
+class ConfigOpenFlowMeter;
 
 // What the message handler needs of the thread that owns it.
 class OpenFlowMessageOwner {
@@ -151,12 +155,34 @@ public:
                                     const MVConfigRange& macRange, uint32_t value,
                                     const ESwitchHostSimulationLearnedInfoParam& parameters, uint8_t subCode);
 
+    // The controller side (codes 5, 10, 15 and 16): enable (1), disable
+    // (2) and the add, delete and modify triggers (21 to 23 of a flow
+    // range, 28 to 30 of a table flow range, 42 to 44 of a group, 46 to
+    // 48 of a meter). A flow range or table flow range takes its triggers
+    // only through its trigger builder; a group or meter takes every
+    // sub-code of its code through either name. Results as above.
+    int SendFlowRangeMsg(const ConfigOpenFlowFlowgridMatch& range, uint8_t subCode);
+    int SendFlowRangeTriggerMsg(const ConfigOpenFlowFlowgridMatch& range, uint8_t kind);
+    int SendTableFlowRangeMsg(const ConfigOpenFlowControllerTableFlowRange& range, uint8_t subCode);
+    int SendTableFlowRangeTriggerMsg(const ConfigOpenFlowControllerTableFlowRange& range, uint8_t kind);
+    int SendControllerGroupMsg(const ConfigOpenFlowGroup& group, uint8_t subCode);
+    int SendControllerGroupTriggerMsg(const ConfigOpenFlowGroup& group, uint8_t subCode)
+    {
+        return SendControllerGroupMsg(group, subCode);
+    }
+    int SendControllerMeterMsg(const ConfigOpenFlowMeter& meter, uint8_t subCode);
+    int SendControllerMeterTriggerMsg(const ConfigOpenFlowMeter& meter, uint8_t subCode)
+    {
+        return SendControllerMeterMsg(meter, subCode);
+    }
+
     // An object's archive after its ID words in one message: the length
     // word at `lengthAt`, then the archive and 2 zero bytes; `fill` writes
     // what lies between the words and the length. 10, nothing sent, when
     // the archive and the message do not fit their 16-bit lengths.
+    using IdWords = std::vector<uint32_t>;
     using Fill = void (*)(EmProto_eHal::EFieldWriter& payload, const void* object);
-    int SendArchive(uint8_t code, uint8_t subCode, const char* name, std::initializer_list<uint32_t> words,
+    int SendArchive(uint8_t code, uint8_t subCode, const char* name, const IdWords& words,
                     std::size_t lengthAt, const EmProto_EBlob& archive, Fill fill = nullptr,
                     const void* object = nullptr);
     // The archive in chunks of at most 65000 bytes after the ID words,
@@ -164,7 +190,7 @@ public:
     // that. The first chunk the link refuses ends the run (the daemon
     // cannot rebuild an archive with a hole): 11; else 0; 1 for an empty
     // archive.
-    int SendChunkedArchive(uint8_t code, uint8_t subCode, const char* name, std::initializer_list<uint32_t> words,
+    int SendChunkedArchive(uint8_t code, uint8_t subCode, const char* name, const IdWords& words,
                            std::size_t totalAt, const EmProto_EBlob& archive);
 
     // The port message (code 1, no payload); 0 also when the link refuses

@@ -18,6 +18,7 @@
 #include "eOpenFlowSwitchLearnedParam.h"
 #include "openflowMessagesTestSupport.h"
 
+using openflowmessagestest::BlobBytes;
 using openflowmessagestest::Bytes;
 using openflowmessagestest::Golden;
 using openflowmessagestest::Part;
@@ -37,8 +38,6 @@ MVConfigRange Numbers(uint32_t start, uint32_t step, MVINDEX wrap, MVINDEX total
     r.SetRangeIncrementType(up);
     return r;
 }
-
-Bytes BlobBytes(const EmProto_EBlob& b) { return Bytes(b.GetData(), b.GetData() + b.GetSize()); }
 
 uint32_t Le32(const Bytes& b, std::size_t at) { return openflowmessagestest::LE32(b, at); }
 uint16_t Le16(const Bytes& b, std::size_t at) { return openflowmessagestest::LE16(b, at); }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "eBlob.h"
 #include "eOpenFlowMessageHandler.h"
 #include "eTrace.h"
 #include "recordingTracer.h"
@@ -44,6 +45,8 @@ public:
     bool accept = true;
     std::size_t refuseFrom = static_cast<std::size_t>(-1);
 };
+
+inline Bytes BlobBytes(const EmProto_EBlob& b) { return Bytes(b.GetData(), b.GetData() + b.GetSize()); }
 
 inline Bytes Part(const Bytes& b, std::size_t at, std::size_t n)
 {

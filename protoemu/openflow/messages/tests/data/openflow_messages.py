@@ -136,6 +136,24 @@ def host_clear():
     return frame(2, 1, 18, 55, struct.pack("<III", 1, 1, 1))
 
 
+def flow_range_disable():
+    # Flow range 1 of session 1 of interface 1 of device 1.
+    return frame(2, 1, 5, 2, struct.pack("<IIII", 1, 1, 1, 1))
+
+
+def table_flow_range_disable():
+    # Table flow range 1 of controller table 1 of that session.
+    return frame(2, 1, 10, 2, struct.pack("<IIIII", 1, 1, 1, 1, 1))
+
+
+def group_add():
+    return frame(2, 1, 15, 42, struct.pack("<IIII", 1, 1, 1, 1))
+
+
+def meter_delete():
+    return frame(2, 1, 16, 48, struct.pack("<IIII", 1, 1, 1, 1))
+
+
 GOLDENS = [
     ("device-enable", device_enable),
     ("device-disable", device_disable),
@@ -156,6 +174,10 @@ GOLDENS = [
     ("group-feature-enable", group_feature_enable),
     ("packet-in-stop", packet_in_stop),
     ("host-clear", host_clear),
+    ("flow-range-disable", flow_range_disable),
+    ("table-flow-range-disable", table_flow_range_disable),
+    ("group-add", group_add),
+    ("meter-delete", meter_delete),
 ]
 
 if __name__ == "__main__":
