@@ -386,6 +386,175 @@ enum {
     OV_OF_GROUP_WORDS_LEN = 16
 };
 
+
+/* Learned-information requests and triggers (code 3) and the controller
+ * table (code 9). Their layouts are counted from the first frame byte;
+ * OV_OF_MSG turns such an offset into a payload offset. A request with the
+ * client record starts its payload with it (132 bytes: the name in 128,
+ * NUL-padded, the id big-endian), then the device and interface indexes.
+ * Session items are 24 bytes each, after a 32-bit count. */
+#define OV_OF_MSG(frame_offset) ((frame_offset) - OV_MSG_OFF_PAYLOAD)
+#define OV_OF_PORT_MOD_BATCH 2728u   /* 52 + 24 x 2728 = 65524 */
+#define OV_OF_PIECE 65000u
+enum {
+    OV_OF_REQ_CLIENT = OV_OF_MSG(12),
+    OV_OF_REQ_DEVICE = OV_OF_MSG(144),
+    OV_OF_REQ_BODY = OV_OF_MSG(152),     /* the first byte after the prefix */
+    /* one session item */
+    OV_OF_ITEM_DATAPATH = 0,             /* 64, low word first */
+    OV_OF_ITEM_SESSION = 8,
+    OV_OF_ITEM_PORT = 12,                /* port modification and packet-out only */
+    OV_OF_ITEM_KEY = 16,                 /* 16 */
+    OV_OF_ITEM_LEN = 24,
+    /* 6 port statistics */
+    OV_OF_PSTAT_PORT13 = OV_OF_MSG(156),
+    OV_OF_PSTAT_PORT10 = OV_OF_MSG(160),
+    OV_OF_PSTAT_TIMEOUT = OV_OF_MSG(164),
+    OV_OF_PSTAT_FLAG = OV_OF_MSG(166),
+    OV_OF_PSTAT_ITEMS = OV_OF_MSG(168),
+    /* 8, 20, 36, 37, 40: a time-out only; 9 table statistics */
+    OV_OF_TIMEOUT_AT = OV_OF_MSG(156),
+    OV_OF_TSTAT_FLAG = OV_OF_MSG(158),
+    OV_OF_TIMEOUT_ITEMS = OV_OF_MSG(160),
+    /* 10 queue statistics */
+    OV_OF_QSTAT_QUEUE = OV_OF_MSG(152),
+    OV_OF_QSTAT_PORT13 = OV_OF_MSG(156),
+    OV_OF_QSTAT_PORT10 = OV_OF_MSG(160),
+    OV_OF_QSTAT_COUNT = OV_OF_MSG(164),
+    OV_OF_QSTAT_TIMEOUT = OV_OF_MSG(168),
+    OV_OF_QSTAT_FLAG = OV_OF_MSG(170),
+    OV_OF_QSTAT_ITEMS = OV_OF_MSG(172),
+    /* 13 queue configuration */
+    OV_OF_QCONF_PORT13 = OV_OF_MSG(156),
+    OV_OF_QCONF_PORT10 = OV_OF_MSG(160),
+    OV_OF_QCONF_TIMEOUT = OV_OF_MSG(162),
+    OV_OF_QCONF_ITEMS = OV_OF_MSG(164),
+    /* 35 group statistics; 38, 39 meter statistics and configuration */
+    OV_OF_GSTAT_GROUP = OV_OF_MSG(156),
+    OV_OF_GSTAT_TIMEOUT = OV_OF_MSG(160),
+    OV_OF_GSTAT_FLAG = OV_OF_MSG(162),
+    OV_OF_MSTAT_METER = OV_OF_MSG(156),
+    OV_OF_MSTAT_TIMEOUT = OV_OF_MSG(160),
+    OV_OF_ITEMS_164 = OV_OF_MSG(164),
+    /* 41, 49: the count alone; 45: four zero bytes first */
+    OV_OF_COUNT_ITEMS = OV_OF_MSG(156),
+    OV_OF_SGROUP_COUNT = OV_OF_MSG(156),
+    OV_OF_SGROUP_ITEMS = OV_OF_MSG(160),
+    /* 50 switch configuration */
+    OV_OF_SCONF_TIMEOUT = OV_OF_MSG(156),
+    OV_OF_SCONF_FLAG = OV_OF_MSG(158),
+    OV_OF_SCONF_FLAGS = OV_OF_MSG(160),  /* bit 0 drop, bit 1 reassemble */
+    OV_OF_SCONF_MISS_LEN = OV_OF_MSG(162),
+    /* 12 topology */
+    OV_OF_TOPO_FIRST = OV_OF_MSG(152),
+    OV_OF_TOPO_SECOND = OV_OF_MSG(153),
+    OV_OF_TOPO_MAC = OV_OF_MSG(154),
+    OV_OF_TOPO_TIMEOUT = OV_OF_MSG(160),
+    OV_OF_TOPO_LEN = OV_OF_MSG(164),
+    /* 4, 5, 18: the OpenFlow 1.0 match (ofp_match, payload integers in
+     * the payload's order), then the selection and the 1.3.1 match's
+     * archive text */
+    OV_OF_MATCH = OV_OF_MSG(152),
+    OV_OF_MATCH_WILDCARDS = 0,
+    OV_OF_MATCH_IN_PORT = 4,
+    OV_OF_MATCH_DL_SRC = 6,
+    OV_OF_MATCH_DL_DST = 12,
+    OV_OF_MATCH_DL_VLAN = 18,
+    OV_OF_MATCH_DL_VLAN_PCP = 20,
+    OV_OF_MATCH_DL_TYPE = 22,
+    OV_OF_MATCH_NW_TOS = 24,
+    OV_OF_MATCH_NW_PROTO = 25,
+    OV_OF_MATCH_NW_SRC = 28,
+    OV_OF_MATCH_NW_DST = 32,
+    OV_OF_MATCH_TP_SRC = 36,
+    OV_OF_MATCH_TP_DST = 38,
+    OV_OF_MATCH_LEN = 40,
+    OV_OF_FLOW_COUNT = OV_OF_MSG(192),
+    OV_OF_FSTAT_OUT_PORT10 = OV_OF_MSG(196),
+    OV_OF_FSTAT_TIMEOUT = OV_OF_MSG(198),
+    OV_OF_FSTAT_FLAG = OV_OF_MSG(200),
+    OV_OF_FSTAT_TABLE10 = OV_OF_MSG(202),
+    OV_OF_FSTAT_OUT_PORT13 = OV_OF_MSG(204),
+    OV_OF_FSTAT_OUT_GROUP = OV_OF_MSG(208),
+    OV_OF_FSTAT_TABLE13 = OV_OF_MSG(212),
+    OV_OF_FSTAT_TEXT_LEN = OV_OF_MSG(214),
+    OV_OF_FSTAT_TEXT = OV_OF_MSG(216),
+    OV_OF_SFLOW_OUT_PORT10 = OV_OF_MSG(196),
+    OV_OF_SFLOW_TABLE10 = OV_OF_MSG(198),
+    OV_OF_SFLOW_OUT_PORT13 = OV_OF_MSG(200),
+    OV_OF_SFLOW_OUT_GROUP = OV_OF_MSG(204),
+    OV_OF_SFLOW_TABLE13 = OV_OF_MSG(208),
+    OV_OF_SFLOW_TEXT_LEN = OV_OF_MSG(210),
+    OV_OF_SFLOW_TEXT = OV_OF_MSG(212),
+    /* 34 table features: the trigger's own archive text */
+    OV_OF_TFEAT_TIMEOUT = OV_OF_MSG(156),
+    OV_OF_TFEAT_TEXT_LEN = OV_OF_MSG(158),
+    OV_OF_TFEAT_TEXT = OV_OF_MSG(160),
+    /* 7 vendor statistics */
+    OV_OF_VSTAT_VENDOR = OV_OF_MSG(152),
+    OV_OF_VSTAT_TYPE = OV_OF_MSG(156),
+    OV_OF_VSTAT_COUNT = OV_OF_MSG(160),
+    OV_OF_VSTAT_DATA_LEN = OV_OF_MSG(164),
+    OV_OF_VSTAT_TIMEOUT = OV_OF_MSG(166),
+    OV_OF_VSTAT_DATA = OV_OF_MSG(170),
+    OV_OF_VSTAT_TAIL = 6,
+    /* 11 vendor message (no client record) */
+    OV_OF_VMSG_DEVICE = OV_OF_MSG(12),
+    OV_OF_VMSG_VENDOR = OV_OF_MSG(20),
+    OV_OF_VMSG_TYPE = OV_OF_MSG(24),
+    OV_OF_VMSG_COUNT = OV_OF_MSG(28),
+    OV_OF_VMSG_DATA_LEN = OV_OF_MSG(32),
+    OV_OF_VMSG_DATA = OV_OF_MSG(36),
+    /* 27 barrier */
+    OV_OF_BAR_DEVICE = OV_OF_MSG(12),
+    OV_OF_BAR_COUNT = OV_OF_MSG(20),
+    OV_OF_BAR_ITEMS = OV_OF_MSG(28),
+    /* 31 role */
+    OV_OF_ROLE_GENERATION = OV_OF_MSG(16), /* 64, low word first */
+    OV_OF_ROLE_DEVICE = OV_OF_MSG(24),
+    OV_OF_ROLE_COUNT = OV_OF_MSG(32),
+    OV_OF_ROLE_ROLE = OV_OF_MSG(36),
+    OV_OF_ROLE_ITEMS = OV_OF_MSG(40),
+    /* 32 and 33 asynchronous configuration */
+    OV_OF_ASYNC_TIMEOUT = OV_OF_MSG(156),
+    OV_OF_ASYNC_MASKS = OV_OF_MSG(160),  /* six words: packet-in, port status, flow removed pairs */
+    OV_OF_ASYNC_ITEMS = OV_OF_MSG(184),
+    /* 52 table modification */
+    OV_OF_TMOD_DEVICE = OV_OF_MSG(12),
+    OV_OF_TMOD_SESSION = OV_OF_MSG(20),
+    OV_OF_TMOD_CONFIG = OV_OF_MSG(24),
+    OV_OF_TMOD_ALL = OV_OF_MSG(28),
+    OV_OF_TMOD_TABLE = OV_OF_MSG(29),
+    OV_OF_TMOD_LEN = OV_OF_MSG(32),
+    /* 51 port modification */
+    OV_OF_PMOD_DEVICE = OV_OF_MSG(12),
+    OV_OF_PMOD_COUNT = OV_OF_MSG(20),
+    OV_OF_PMOD_HW = OV_OF_MSG(24),
+    OV_OF_PMOD_CONFIG = OV_OF_MSG(32),
+    OV_OF_PMOD_MASK = OV_OF_MSG(36),
+    OV_OF_PMOD_ADVERTISE = OV_OF_MSG(40),
+    OV_OF_PMOD_PORT = OV_OF_MSG(44),
+    OV_OF_PMOD_USE_PORT = OV_OF_MSG(48),
+    OV_OF_PMOD_USE_CONFIG = OV_OF_MSG(49),
+    OV_OF_PMOD_USE_ADVERTISE = OV_OF_MSG(50),
+    OV_OF_PMOD_USE_HW = OV_OF_MSG(51),
+    OV_OF_PMOD_ITEMS = OV_OF_MSG(52),
+    /* 53 packet-out pieces */
+    OV_OF_POUT_DEVICE = OV_OF_MSG(12),
+    OV_OF_POUT_SESSIONS = OV_OF_MSG(20),
+    OV_OF_POUT_TOTAL = OV_OF_MSG(24),
+    OV_OF_POUT_PIECE_LEN = OV_OF_MSG(28),
+    OV_OF_POUT_PIECE = OV_OF_MSG(30),
+    /* code 9: the controller table */
+    OV_OF_CTAB_DEVICE = OV_OF_MSG(12),
+    OV_OF_CTAB_SESSION = OV_OF_MSG(20),
+    OV_OF_CTAB_ID = OV_OF_MSG(24),
+    OV_OF_CTAB_DISABLE_LEN = OV_OF_MSG(28),
+    OV_OF_CTAB_TOTAL = OV_OF_MSG(28),
+    OV_OF_CTAB_PIECE_LEN = OV_OF_MSG(32),
+    OV_OF_CTAB_PIECE = OV_OF_MSG(34)
+};
+
 #ifdef __cplusplus
 }
 #endif

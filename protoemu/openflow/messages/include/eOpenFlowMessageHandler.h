@@ -17,7 +17,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
+#include <functional>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,34 @@ class ConfigOpenFlowFlowgridMatch;
 class ConfigOpenFlowControllerTableFlowRange;
 class ConfigOpenFlowGroup;
 class ConfigOpenFlowMeter;
+class ConfigOpenFlowControllerTable;
+class SessionTriggerItem;
+class EFlowStatTriggerAttribute;
+class EFlowAggrStatTriggerAttribute;
+class EPortStatTriggerAttribute;
+class EVendorStatTriggerAttribute;
+class EDescriptionStatTriggerAttribute;
+class ETableStatTriggerAttribute;
+class EQueueStatTriggerAttribute;
+class EVendorMsgTriggerAttribute;
+class EOpenFlowTopologyLearnedParam;
+class EQueueConfigTriggerAttribute;
+class ESwitchFlowLearnedInfoAttribute;
+class EPortFeaturesTriggerAttribute;
+class ERoleRequestTriggerAttribute;
+class EAsyncConfStatsTriggerAttribute;
+class ETableFeatureStatsTriggerAttribute;
+class EGroupStatsTriggerAttribute;
+class EGroupDescTriggerAttribute;
+class EGroupFeatureStatTriggerAttribute;
+class EMeterStatsTriggerAttribute;
+class EMeterConfigStatsTriggerAttribute;
+class EMeterFeatureStatsTriggerAttribute;
+class ESwitchConfigTriggerAttribute;
+class EPortFeatureModificationTriggerAttribute;
+class EOpenFlowTableModMessageTriggerParam;
+class EPacketOutTriggerAttribute;
+struct LearnedRequestRow;
 
 // What the message handler needs of the thread that owns it.
 class OpenFlowMessageOwner {
@@ -176,6 +205,85 @@ public:
         return SendControllerMeterMsg(meter, subCode);
     }
 
+    // The learned-information requests and triggers (code 3) about one
+    // interface: its device and interface indexes, the client's record
+    // where the request has one, the trigger's fields and the session
+    // items, each request under its own sub-code. 0 sent, 11 refused, 1
+    // without an owner or when a request that needs sessions has none
+    // (its sequence number is used up all the same), 10 when the request
+    // would pass 65535 bytes or a 16-bit length (nothing sent).
+    using ClientID = EmProto_eHal::EmProto_EClientID;
+    using SessionList = std::list<SessionTriggerItem>;
+    int SendSessionLearnedMsg(const ConfigOpenFlowInterface& interface, const ClientID& client);
+    int SendFlowStatsLearnedMsg(const ConfigOpenFlowInterface& interface, const ClientID& client,
+                                const SessionList& sessions, const EFlowStatTriggerAttribute& trigger);
+    int SendAggregateStatsLearnedMsg(const ConfigOpenFlowInterface& interface, const ClientID& client,
+                                     const SessionList& sessions, const EFlowAggrStatTriggerAttribute& trigger);
+    int SendPortStatsLearnedMsg(const ConfigOpenFlowInterface& interface, const ClientID& client,
+                                const SessionList& sessions, const EPortStatTriggerAttribute& trigger);
+    int SendVendorStatsLearnedMsg(const ConfigOpenFlowInterface& interface, const ClientID& client,
+                                  const SessionList& sessions, const EVendorStatTriggerAttribute& trigger);
+    int SendDescStatsLearnedMsg(const ConfigOpenFlowInterface& interface, const ClientID& client,
+                                const SessionList& sessions, const EDescriptionStatTriggerAttribute& trigger);
+    int SendTableStatsLearnedMsg(const ConfigOpenFlowInterface& interface, const ClientID& client,
+                                 const SessionList& sessions, const ETableStatTriggerAttribute& trigger);
+    int SendQueueStatsLearnedMsg(const ConfigOpenFlowInterface& interface, const ClientID& client,
+                                 const SessionList& sessions, const EQueueStatTriggerAttribute& trigger);
+    int SendVendorMsgLearnedMsg(const ConfigOpenFlowInterface& interface, const SessionList& sessions,
+                                const EVendorMsgTriggerAttribute& trigger);
+    int SendTopologyLearnedMsg(const ConfigOpenFlowInterface& interface, const ClientID& client,
+                               const EOpenFlowTopologyLearnedParam& trigger);
+    int SendQueueConfigLearnedMsg(const ConfigOpenFlowInterface& interface, const ClientID& client,
+                                  const SessionList& sessions, const EQueueConfigTriggerAttribute& trigger);
+    int SendSwitchLearnedMsg(const ConfigOpenFlowInterface& interface, const ClientID& client);
+    int SendSwitchFlowLearnedMsg(const ConfigOpenFlowInterface& interface, const ClientID& client,
+                                 const SessionList& sessions, const ESwitchFlowLearnedInfoAttribute& trigger);
+    int SendPortDescriptionLearnedMsg(const ConfigOpenFlowInterface& interface, const ClientID& client,
+                                      const SessionList& sessions, const EPortFeaturesTriggerAttribute& trigger);
+    int SendBarrierRequestLearnedMsg(const ConfigOpenFlowInterface& interface, const SessionList& sessions);
+    int SendRoleRequestTriggerMsg(const ConfigOpenFlowInterface& interface, const SessionList& sessions,
+                                  const ERoleRequestTriggerAttribute& trigger);
+    // 32 reads the configuration, 33 (the set flag on) sets it.
+    int SendAsyncConfigTriggerLearnedInfoMsg(const ConfigOpenFlowInterface& interface, const ClientID& client,
+                                             const SessionList& sessions,
+                                             const EAsyncConfStatsTriggerAttribute& trigger);
+    int SendTableFeaturesLearnedMsg(const ConfigOpenFlowInterface& interface, const ClientID& client,
+                                    const SessionList& sessions, const ETableFeatureStatsTriggerAttribute& trigger);
+    int SendGroupStatsLearnedMsg(const ConfigOpenFlowInterface& interface, const ClientID& client,
+                                 const SessionList& sessions, const EGroupStatsTriggerAttribute& trigger);
+    int SendGroupDescLearnedMsg(const ConfigOpenFlowInterface& interface, const ClientID& client,
+                                const SessionList& sessions, const EGroupDescTriggerAttribute& trigger);
+    int SendGroupFeaturesLearnedMsg(const ConfigOpenFlowInterface& interface, const ClientID& client,
+                                    const SessionList& sessions, const EGroupFeatureStatTriggerAttribute& trigger);
+    int SendMeterStatsLearnedMsg(const ConfigOpenFlowInterface& interface, const ClientID& client,
+                                 const SessionList& sessions, const EMeterStatsTriggerAttribute& trigger);
+    int SendMeterConfigLearnedMsg(const ConfigOpenFlowInterface& interface, const ClientID& client,
+                                  const SessionList& sessions, const EMeterConfigStatsTriggerAttribute& trigger);
+    int SendMeterFeaturesLearnedMsg(const ConfigOpenFlowInterface& interface, const ClientID& client,
+                                    const SessionList& sessions, const EMeterFeatureStatsTriggerAttribute& trigger);
+    int SendSwitchTableFeaturesLearnedMsg(const ConfigOpenFlowInterface& interface, const ClientID& client,
+                                          const SessionList& sessions);
+    int SendSwitchGroupLearnedMsg(const ConfigOpenFlowInterface& interface, const ClientID& client,
+                                  const SessionList& sessions);
+    int SendSwitchMeterLearnedMsg(const ConfigOpenFlowInterface& interface, const ClientID& client,
+                                  const SessionList& sessions);
+    int SendSwitchConfigLearnedMsg(const ConfigOpenFlowInterface& interface, const ClientID& client,
+                                   const SessionList& sessions, const ESwitchConfigTriggerAttribute& trigger);
+    // At most 2728 items a message; a refused batch does not stop the
+    // next. The client is not sent.
+    int SendPortModLearnedMsg(const ConfigOpenFlowInterface& interface, const ClientID& client,
+                              const SessionList& sessions, const EPortFeatureModificationTriggerAttribute& trigger);
+    int SendTableModTrigger(const ConfigOpenFlowControllerTable& table,
+                            const EOpenFlowTableModMessageTriggerParam& trigger);
+    // The items and the trigger's archive as one text in pieces of at
+    // most 65000 bytes; the first refused piece ends it. The client is not
+    // sent.
+    int SendPacketOutTriggerMsg(const ConfigOpenFlowInterface& interface, const ClientID& client,
+                                const SessionList& sessions, const EPacketOutTriggerAttribute& trigger);
+    // The controller table (code 9): 1 enable (a copy without its table
+    // flow ranges, in pieces), 2 disable; any other type 4.
+    int SendTableMsg(const ConfigOpenFlowControllerTable& table, int type);
+
     // An object's archive after its ID words in one message: the length
     // word at `lengthAt`, then the archive and 2 zero bytes; `fill` writes
     // what lies between the words and the length. 10, nothing sent, when
@@ -226,6 +334,13 @@ public:
     static std::string DumpText(const char* name, const uint8_t* bytes, std::size_t length);
 
 private:
+    // One learned-information request of `row`: `extra` bytes of the
+    // trigger's variable part lie before the items, `fill` writes the
+    // trigger's fields.
+    int SendRequest(const LearnedRequestRow& row, const ConfigOpenFlowInterface& interface, const ClientID* client,
+                    const SessionList* sessions, std::size_t extra,
+                    const std::function<void(EmProto_eHal::EFieldWriter&)>& fill);
+
     static const CodeHandler kCodeHandlers[OV_OPENFLOW_CODE_COUNT];
 
     OpenFlowMessageOwner* m_owner;      // not owned; may be null

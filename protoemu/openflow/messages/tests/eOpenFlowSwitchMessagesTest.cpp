@@ -291,7 +291,7 @@ TEST(OpenFlowSwitchMessages, PortEnableSendsTheArchiveOfACopyWithoutHostRangesIn
 
     // A refused chunk (the second) ends the run: what is left could not be
     // rebuilt, and the result says so.
-    sender.refuseFrom = 4;
+    sender.refuseFrom = 5;
     EXPECT_EQ(handler.SendSwitchPortMsg(port, OV_OPENFLOW_SUB_ENABLE), kResultCommunication);
     EXPECT_EQ(sender.frames.size(), 5u);
 }

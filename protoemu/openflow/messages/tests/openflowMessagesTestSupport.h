@@ -23,7 +23,8 @@ namespace openflowmessagestest {
 using Bytes = std::vector<uint8_t>;
 
 // Records every frame and takes or refuses it as told; `refuseFrom`
-// refuses the frames from that count on.
+// refuses the frames from that count on, `refuseAt` the one frame of that
+// count (both counting from 1).
 class RecordingSender : public OpenFlow::OpenFlowMessageOwner {
 public:
     explicit RecordingSender(uint8_t port = 2) : m_port(port), trace("OpenFlow", &tracer)
@@ -35,7 +36,7 @@ public:
     bool SendFrame(const uint8_t* frame, std::size_t length) override
     {
         frames.emplace_back(frame, frame + length);
-        return accept && frames.size() <= refuseFrom;
+        return accept && frames.size() < refuseFrom && frames.size() != refuseAt;
     }
 
     uint8_t m_port;
@@ -44,6 +45,7 @@ public:
     std::vector<Bytes> frames;
     bool accept = true;
     std::size_t refuseFrom = static_cast<std::size_t>(-1);
+    std::size_t refuseAt = 0;
 };
 
 inline Bytes BlobBytes(const EmProto_EBlob& b) { return Bytes(b.GetData(), b.GetData() + b.GetSize()); }

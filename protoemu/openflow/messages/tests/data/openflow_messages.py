@@ -154,6 +154,136 @@ def meter_delete():
     return frame(2, 1, 16, 48, struct.pack("<IIII", 1, 1, 1, 1))
 
 
+# Requests about interface 7 of device 2, from client "client-A" (id
+# 0x01020304), each the first message of its handler.
+DEV, IFACE = 2, 7
+CLIENT = text("client-A", 128) + struct.pack(">I", 0x01020304)
+SESSIONS = [(5, 0x12345, 0x1122334455667788, 9, 77), (6, 0x00002, 0x0000000A0000000B, 0, 88)]
+
+
+def item(session, with_port=False):
+    number, key, datapath, _flag, port = session
+    return struct.pack("<QII H6x", datapath, number, port if with_port else 0, key & 0xFFFF)
+
+
+def items(sessions, with_port=False):
+    return b"".join(item(x, with_port) for x in sessions)
+
+
+def request(sub, body, client=True):
+    head = (CLIENT if client else bytes(132)) + struct.pack("<II", DEV, IFACE)
+    return frame(2, 1, 3, sub, head + body)
+
+
+def session_learned():
+    return request(3, b"")
+
+
+def desc_stats():
+    return request(8, struct.pack("<IH2x", 2, 5000) + items(SESSIONS))
+
+
+def port_stats():
+    # Port 0x10 in 1.3, 0x20 in 1.0, time-out 3000, the flag set.
+    return request(6, struct.pack("<IIHxxHH", 1, 0x10, 0x20, 3000, 1) + items(SESSIONS[:1]))
+
+
+def table_stats():
+    return request(9, struct.pack("<IHH", 1, 4000, 1) + items(SESSIONS[:1]))
+
+
+def queue_stats():
+    return request(10, struct.pack("<IIHxxIHH", 0x33, 0x44, 0x55, 1, 6000, 1) + items(SESSIONS[:1]))
+
+
+def queue_config():
+    return request(13, struct.pack("<IIHH", 1, 0x66, 0x7, 7000) + items(SESSIONS[:1]))
+
+
+def group_stats():
+    return request(35, struct.pack("<IIHH", 1, 0x99, 8000, 1) + items(SESSIONS[:1]))
+
+
+def meter_config():
+    return request(39, struct.pack("<IIH2x", 1, 0x42, 9000) + items(SESSIONS[:1]))
+
+
+def switch_config():
+    # Drop on, reassemble on, miss-send length 256.
+    return request(50, struct.pack("<IHBxHH", 1, 1000, 1, 3, 256) + items(SESSIONS[:1]))
+
+
+def topology():
+    return frame(2, 1, 3, 12, CLIENT + struct.pack("<IIBB", DEV, IFACE, 1, 0) +
+                 bytes([0x01, 0x80, 0xC2, 0, 0, 0x0E]) + struct.pack("<I", 70000))
+
+
+def vendor_stats():
+    # Vendor 0x2320, type 7, L 5 from the 3 data bytes "abc", time-out 2000.
+    data = b"abc" + bytes(2)
+    return request(7, struct.pack("<IIIHH2x", 0x2320, 7, 1, 5, 2000) + data + items(SESSIONS[:1]) + bytes(6))
+
+
+def vendor_msg():
+    # L 2 of the 3 data bytes.
+    body = struct.pack("<IIIIIH2x", DEV, IFACE, 0x2320, 7, 1, 2) + b"ab" + items(SESSIONS[:1])
+    return frame(2, 1, 3, 11, body)
+
+
+def barrier():
+    return frame(2, 1, 3, 27, struct.pack("<III4x", DEV, IFACE, 2) + items(SESSIONS))
+
+
+def role():
+    return frame(2, 1, 3, 31, struct.pack("<4xQIIII", 0x00000000FFFFFFFE, DEV, IFACE, 1, 2) + items(SESSIONS[:1]))
+
+
+def async_get():
+    return request(32, struct.pack("<IH2x", 1, 5000) + bytes(24) + items(SESSIONS[:1]))
+
+
+def async_set():
+    return request(33, struct.pack("<I4xIIIIII", 1, 1, 2, 3, 4, 5, 6) + items(SESSIONS[:1]), client=False)
+
+
+def switch_meter_empty():
+    return request(49, struct.pack("<I", 0))
+
+
+def switch_group():
+    return request(45, struct.pack("<4xI", 1) + items(SESSIONS[:1]))
+
+
+def table_mod():
+    # Controller table 1 of session 1 of that interface, table id 9,
+    # configuration 3.
+    return frame(2, 1, 3, 52, struct.pack("<IIIIBB2x", DEV, IFACE, 1, 3, 0, 9))
+
+
+def port_mod():
+    # The hardware address 00:0a:0b:0c:0d:0e sent, port down and no
+    # packet-in, speeds 0 and 10, medium 1, auto-pause 2, port 12 given.
+    hw = bytes([0x00, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E])
+    config = (1 << 0) | (1 << 6)
+    advertise = (1 << 0) | (1 << 10) | (1 << 12) | (1 << 15)
+    body = struct.pack("<III", DEV, IFACE, 2) + hw + bytes(2) + struct.pack("<IIIIBBBB", config, 0, advertise, 12, 1, 0,
+                                                                             0, 1)
+    return frame(2, 1, 3, 51, body + items(SESSIONS, with_port=True))
+
+
+def controller_table_disable():
+    return frame(2, 1, 9, 2, struct.pack("<IIII", DEV, IFACE, 1, 1))
+
+
+def match10():
+    # The 1.0 match alone (payload bytes 140 to 179): wildcards 0x3000f0,
+    # in_port 3, dl_src 00:11:22:33:44:55, dl_dst 66:77:88:99:aa:bb, VLAN
+    # 100 priority 5, type 0x0800, ToS 4, protocol 6, 10.0.0.1 to
+    # 192.168.1.2, ports 1024 to 80.
+    return struct.pack("<IH6s6sHBxHBBxxIIHH", 0x3000F0, 3, bytes.fromhex("001122334455"), bytes.fromhex("66778899aabb"),
+                       100, 5, 0x0800, 4, 6, ipv4("10.0.0.1"), ipv4("192.168.1.2"), 1024, 80)
+
+
 GOLDENS = [
     ("device-enable", device_enable),
     ("device-disable", device_disable),
@@ -178,6 +308,28 @@ GOLDENS = [
     ("table-flow-range-disable", table_flow_range_disable),
     ("group-add", group_add),
     ("meter-delete", meter_delete),
+    ("session-learned", session_learned),
+    ("desc-stats", desc_stats),
+    ("port-stats", port_stats),
+    ("table-stats", table_stats),
+    ("queue-stats", queue_stats),
+    ("queue-config", queue_config),
+    ("group-stats", group_stats),
+    ("meter-config", meter_config),
+    ("switch-config", switch_config),
+    ("topology", topology),
+    ("vendor-stats", vendor_stats),
+    ("vendor-msg", vendor_msg),
+    ("barrier", barrier),
+    ("role", role),
+    ("async-get", async_get),
+    ("async-set", async_set),
+    ("switch-meter-empty", switch_meter_empty),
+    ("switch-group", switch_group),
+    ("table-mod", table_mod),
+    ("port-mod", port_mod),
+    ("controller-table-disable", controller_table_disable),
+    ("match10", match10),
 ]
 
 if __name__ == "__main__":
