@@ -436,7 +436,8 @@ int OpenFlowMessageHandler::SendBarrierRequestLearnedMsg(const ConfigOpenFlowInt
 }
 
 int OpenFlowMessageHandler::SendRoleRequestTriggerMsg(const ConfigOpenFlowInterface& interface,
-                                                      const SessionList& sessions, const ERoleRequestTriggerAttribute& t)
+                                                      const SessionList& sessions,
+                                                      const ERoleRequestTriggerAttribute& t)
 {
     return SendRequest(Row(OV_OPENFLOW_SUB_ROLE_REQUEST), interface, nullptr, &sessions, 0, [&](EFieldWriter& w) {
         w.LE64(OV_OF_ROLE_GENERATION, t.generationId);
@@ -502,7 +503,9 @@ int OpenFlowMessageHandler::SendPortModLearnedMsg(const ConfigOpenFlowInterface&
         m.Byte(OV_OF_PMOD_USE_CONFIG, Flag(t.useRawConfig));
         m.Byte(OV_OF_PMOD_USE_ADVERTISE, Flag(t.useRawAdvertise));
         m.Byte(OV_OF_PMOD_USE_HW, Flag(t.sendHwAddress));
-        for (std::size_t i = 0; i < n; ++i, ++next) WriteSessionItem(m, OV_OF_PMOD_ITEMS + OV_OF_ITEM_LEN * i, *next, true);
+        for (std::size_t i = 0; i < n; ++i, ++next) {
+            WriteSessionItem(m, OV_OF_PMOD_ITEMS + OV_OF_ITEM_LEN * i, *next, true);
+        }
         // A refused batch does not stop the next: each names switches of
         // its own.
         result = Transmit("Send Port Modify Trigger Msg", m);

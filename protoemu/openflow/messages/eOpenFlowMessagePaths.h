@@ -3,8 +3,9 @@
 // and an object's archive text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <initializer_list>
+#include <vector>
 
 #include "eArchive.h"
 #include "eComponentId.h"

@@ -118,7 +118,10 @@ int OpenFlowMessageHandler::SendSwitchMsg(const ConfigOpenFlowSwitch& sw, uint8_
         m.Byte(OV_OF_SW_GROUP_CAPABILITIES, s.groupCapabilities);
         m.Byte(OV_OF_SW_GROUP_TYPES, s.groupTypes);
         m.LE32(OV_OF_SW_MAX_METERS, s.maxMeters);
-        m.LE32(OV_OF_SW_METER_BANDS, ((s.meterBandTypes & 1) != 0 ? 0x02u : 0u) | ((s.meterBandTypes & 2) != 0 ? 0x04u : 0u));
+        // The band types' bits 0 and 1 (drop, DSCP remark) as OpenFlow's
+        // 1 << OFPMBT_DROP and 1 << OFPMBT_DSCP_REMARK.
+        m.LE32(OV_OF_SW_METER_BANDS,
+               ((s.meterBandTypes & 1) != 0 ? 0x02u : 0u) | ((s.meterBandTypes & 2) != 0 ? 0x04u : 0u));
         m.LE32(OV_OF_SW_METER_CAPABILITIES, s.meterCapabilities & 0xFu);
         m.Byte(OV_OF_SW_MAX_BANDS, s.maxBands);
         m.Byte(OV_OF_SW_MAX_COLOR, s.maxColor);
@@ -313,7 +316,9 @@ int OpenFlowMessageHandler::SendSwitchHostPacketTrigger(const EmProto_EComponent
         const MVConfigRangeCollection& ranges = host->GetRanges();
         std::list<EDWORD> ids;
         ranges.GetRangeIds(ids);
-        if (!ids.empty()) item.LE32(OV_OF_HOST_COUNT, static_cast<uint32_t>(ranges.GetMVConfigRange(ids.front()).GetTotalCount()));
+        if (!ids.empty()) {
+            item.LE32(OV_OF_HOST_COUNT, static_cast<uint32_t>(ranges.GetMVConfigRange(ids.front()).GetTotalCount()));
+        }
         if (const MVConfigRange* ipv4 = ranges.FindMVConfigRange(ConfigOpenFlowSwitchHostRange::kRangeIpv4)) {
             item.Byte(OV_OF_HOST_DIRECTION, Direction(ipv4->GetRangeIncrementType()));
             Range(item, OV_OF_HOST_IPV4, *ipv4, false);

@@ -293,7 +293,8 @@ TEST(OpenFlowLearnedRequests, AnEmptySessionListSendsNothingOrACountOfZero)
         {20, [&] { return handler.SendPortDescriptionLearnedMsg(i, c, none, EPortFeaturesTriggerAttribute()); }},
         {27, [&] { return handler.SendBarrierRequestLearnedMsg(i, none); }},
         {31, [&] { return handler.SendRoleRequestTriggerMsg(i, none, ERoleRequestTriggerAttribute()); }},
-        {32, [&] { return handler.SendAsyncConfigTriggerLearnedInfoMsg(i, c, none, EAsyncConfStatsTriggerAttribute()); }},
+        {32,
+         [&] { return handler.SendAsyncConfigTriggerLearnedInfoMsg(i, c, none, EAsyncConfStatsTriggerAttribute()); }},
         {34, [&] { return handler.SendTableFeaturesLearnedMsg(i, c, none, ETableFeatureStatsTriggerAttribute()); }},
         {35, [&] { return handler.SendGroupStatsLearnedMsg(i, c, none, EGroupStatsTriggerAttribute()); }},
         {36, [&] { return handler.SendGroupDescLearnedMsg(i, c, none, EGroupDescTriggerAttribute()); }},
@@ -460,16 +461,19 @@ TEST(OpenFlowLearnedRequests, RequestsTheSixteenBitLengthsCannotStateAreRefused)
     vendorMsg.dataLength = 65535;
     EFlowStatTriggerAttribute flow;
     const std::size_t flowFits = (65535 - 216 - ArchiveText(flow.match13).GetSize()) / 24;
+    const EDescriptionStatTriggerAttribute desc;
     const Case cases[] = {
-        {"2723 items", [&] { return handler.SendDescStatsLearnedMsg(i, c, Sessions(2723), EDescriptionStatTriggerAttribute()); },
-         kResultSuccess},
-        {"2724 items", [&] { return handler.SendDescStatsLearnedMsg(i, c, Sessions(2724), EDescriptionStatTriggerAttribute()); },
+        {"2723 items", [&] { return handler.SendDescStatsLearnedMsg(i, c, Sessions(2723), desc); }, kResultSuccess},
+        {"2724 items", [&] { return handler.SendDescStatsLearnedMsg(i, c, Sessions(2724), desc); },
          kResultInvalidParameters},
-        {"flow items that fit", [&] { return handler.SendFlowStatsLearnedMsg(i, c, Sessions(flowFits), flow); }, kResultSuccess},
+        {"flow items that fit", [&] { return handler.SendFlowStatsLearnedMsg(i, c, Sessions(flowFits), flow); },
+         kResultSuccess},
         {"one flow item more", [&] { return handler.SendFlowStatsLearnedMsg(i, c, Sessions(flowFits + 1), flow); },
          kResultInvalidParameters},
-        {"vendor data", [&] { return handler.SendVendorStatsLearnedMsg(i, c, Sessions(1), vendor); }, kResultInvalidParameters},
-        {"vendor message", [&] { return handler.SendVendorMsgLearnedMsg(i, Sessions(1), vendorMsg); }, kResultInvalidParameters},
+        {"vendor data", [&] { return handler.SendVendorStatsLearnedMsg(i, c, Sessions(1), vendor); },
+         kResultInvalidParameters},
+        {"vendor message", [&] { return handler.SendVendorMsgLearnedMsg(i, Sessions(1), vendorMsg); },
+         kResultInvalidParameters},
     };
     for (const Case& k : cases) {
         const std::size_t before = sender.frames.size();

@@ -68,7 +68,9 @@ inline uint16_t Sequence(const Bytes& f) { return BE16(f, 4); }
 inline Bytes FromHex(const std::string& hex)
 {
     Bytes out;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        out.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    }
     return out;
 }
 
