@@ -425,9 +425,13 @@ TEST(OpenFlowLearnedRequests, TheControllerTableGoesWithoutItsTableFlowRanges)
     ASSERT_EQ(t.Table().GetFlowRanges().GetCount(), 1u);
     ConfigOpenFlowControllerTable bare;
     bare.CopyWithoutFlowRanges(t.Table());
-    const Bytes archive = BlobBytes(ArchiveText(bare));
-    ASSERT_NE(archive, BlobBytes(ArchiveText(t.Table())));
+    ASSERT_NE(BlobBytes(ArchiveText(bare)), BlobBytes(ArchiveText(t.Table())));
 
+    // The copy keeps the table's own part (name, ID, enabled flag).
+    t.Table().SetName("first table");
+    bare.CopyWithoutFlowRanges(t.Table());
+    const Bytes archive = BlobBytes(ArchiveText(bare));
+    EXPECT_NE(std::string(archive.begin(), archive.end()).find("first table"), std::string::npos);
     EXPECT_EQ(handler.SendTableMsg(t.Table(), 3), kResultUnknownSubCode);
     EXPECT_TRUE(sender.frames.empty());
     ASSERT_EQ(handler.SendTableMsg(t.Table(), 1), kResultSuccess);

@@ -241,6 +241,15 @@ TEST(OpenFlowSwitchMessages, PortDisableAndSetLinkNameThePortAsItWasEnabled)
     ASSERT_EQ(sender.frames.size(), 2u);
     EXPECT_TRUE(SameFrame(sender.frames[0], "port-disable"));
     EXPECT_TRUE(SameFrame(sender.frames[1], "port-set-link"));
+
+    // Without host ranges the copy the enable archives is the port itself:
+    // its name, ID and enabled flag too.
+    port.SetName("ports of the first card");
+    ASSERT_EQ(handler.SendSwitchPortMsg(port, OV_OPENFLOW_SUB_ENABLE), kResultSuccess);
+    const Bytes own = BlobBytes(ArchiveText(port));
+    ASSERT_EQ(sender.frames.size(), 3u);
+    EXPECT_EQ(Part(sender.frames[2], 12 + 22, own.size()), own);
+    EXPECT_EQ(sender.frames[2].size(), 12 + 22 + own.size() + 2);
 }
 
 TEST(OpenFlowSwitchMessages, PortEnableSendsTheArchiveOfACopyWithoutHostRangesInChunks)
