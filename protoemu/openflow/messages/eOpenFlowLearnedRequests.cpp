@@ -112,13 +112,33 @@ const LearnedRequestRow& Row(uint8_t subCode)
     return *it;
 }
 
-// Item field 4 is never sent; field 5 only where `withPort` says.
-void WriteSessionItem(EFieldWriter& w, std::size_t at, const SessionTriggerItem& item, bool withPort)
+template <unsigned N>
+inline void StoreLE(uint8_t* p, uint64_t value)
 {
-    w.LE64(at + OV_OF_ITEM_DATAPATH, item.datapathId);
-    w.LE32(at + OV_OF_ITEM_SESSION, item.sessionNumber);
-    if (withPort) w.LE32(at + OV_OF_ITEM_PORT, item.portNo);
-    w.LE16(at + OV_OF_ITEM_KEY, static_cast<uint16_t>(item.subKey));
+    for (unsigned i = 0; i < N; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// One item into its 24 zeroed bytes, which the caller has bounded (a
+// request's items are one block). Item field 4 is never sent; field 5
+// only where `withPort` says.
+inline void StoreSessionItem(uint8_t* p, const SessionTriggerItem& item, bool withPort)
+{
+    StoreLE<8>(p + OV_OF_ITEM_DATAPATH, item.datapathId);
+    StoreLE<4>(p + OV_OF_ITEM_SESSION, item.sessionNumber);
+    if (withPort) StoreLE<4>(p + OV_OF_ITEM_PORT, item.portNo);
+    StoreLE<2>(p + OV_OF_ITEM_KEY, item.subKey);
+}
+
+// The n items from `it` in list order at `at`; the item after them.
+// Nothing is written when the block is not all in the message (the
+// writer is failed then).
+using SessionIterator = OpenFlowMessageHandler::SessionList::const_iterator;
+SessionIterator StoreSessionItems(EFieldWriter& w, std::size_t at, SessionIterator it, std::size_t n, bool withPort)
+{
+    uint8_t* p = w.At(at, OV_OF_ITEM_LEN * n);
+    if (p == nullptr) return it;
+    for (std::size_t i = 0; i < n; ++i, ++it, p += OV_OF_ITEM_LEN) StoreSessionItem(p, *it, withPort);
+    return it;
 }
 
 // The OpenFlow 1.0 ofp_match in the payload's byte order.
@@ -171,11 +191,7 @@ int OpenFlowMessageHandler::SendRequest(const LearnedRequestRow& row, const Conf
     if (fill) fill(m);
     if (withSessions) {
         m.LE32(row.countAt, static_cast<uint32_t>(n));
-        std::size_t at = itemsAt;
-        for (const SessionTriggerItem& item : *sessions) {
-            WriteSessionItem(m, at, item, false);
-            at += OV_OF_ITEM_LEN;
-        }
+        if (n != 0) StoreSessionItems(m, itemsAt, sessions->begin(), n, false);
     }
     return Transmit(row.name, m);
 }
@@ -503,9 +519,7 @@ int OpenFlowMessageHandler::SendPortModLearnedMsg(const ConfigOpenFlowInterface&
         m.Byte(OV_OF_PMOD_USE_CONFIG, Flag(t.useRawConfig));
         m.Byte(OV_OF_PMOD_USE_ADVERTISE, Flag(t.useRawAdvertise));
         m.Byte(OV_OF_PMOD_USE_HW, Flag(t.sendHwAddress));
-        for (std::size_t i = 0; i < n; ++i, ++next) {
-            WriteSessionItem(m, OV_OF_PMOD_ITEMS + OV_OF_ITEM_LEN * i, *next, true);
-        }
+        next = StoreSessionItems(m, OV_OF_PMOD_ITEMS, next, n, true);
         // A refused batch does not stop the next: each names switches of
         // its own.
         result = Transmit("Send Port Modify Trigger Msg", m);
@@ -534,11 +548,7 @@ int OpenFlowMessageHandler::SendPacketOutTriggerMsg(const ConfigOpenFlowInterfac
     const EmProto_EBlob archive = ArchiveText(t);
     const std::size_t itemBytes = OV_OF_ITEM_LEN * sessions.size();
     EFrameWriter text(itemBytes + archive.GetSize());
-    std::size_t at = 0;
-    for (const SessionTriggerItem& item : sessions) {
-        WriteSessionItem(text, at, item, true);
-        at += OV_OF_ITEM_LEN;
-    }
+    if (!sessions.empty()) StoreSessionItems(text, 0, sessions.begin(), sessions.size(), true);
     text.Put(itemBytes, archive.GetData(), archive.GetSize());
     const EmProto_EBlob joined(text.Contents().data(), static_cast<unsigned>(text.Contents().size()));
     const MessagePath path(interface);
