@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "eBlob.h"
+#include "eIPAddress.h"
+#include "eMACAddress.h"
+#include "eOpenFlowMatchCriteria.h"
 #include "eOpenFlowMessageHandler.h"
 #include "eTrace.h"
 #include "recordingTracer.h"
@@ -72,6 +75,30 @@ inline Bytes FromHex(const std::string& hex)
         out.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
     }
     return out;
+}
+
+// The 1.0 match of the script's "match10": every field at a value of its
+// own.
+inline OpenFlow::EOpenFlowMatchCriteria SampleMatch10()
+{
+    OpenFlow::EOpenFlowMatchCriteria m;
+    m.SetWildcards(0x3000F0);
+    m.SetInPort(3);
+    m.SetDlSrc(EmProto_EMACAddress("00:11:22:33:44:55"));
+    m.SetDlDst(EmProto_EMACAddress("66:77:88:99:aa:bb"));
+    m.SetDlVlan(100);
+    m.SetDlVlanPcp(5);
+    m.SetDlType(0x0800);
+    m.SetNwTos(4);
+    m.SetNwProto(6);
+    EmProto_EIPAddress src, dst;
+    src.FromString("10.0.0.1");
+    dst.FromString("192.168.1.2");
+    m.SetNwSrc(src);
+    m.SetNwDst(dst);
+    m.SetTpSrc(1024);
+    m.SetTpDst(80);
+    return m;
 }
 
 // The frames the struct script wrote, by name.
