@@ -113,6 +113,7 @@ public:
 
 private:
     friend struct InterfaceRows;
+    friend class OpenFlowMessageHandler;  // reads what it sends
     void BindLists();
     static void AfterRead(ConfigOpenFlowInterface& i, unsigned version);
     template <class Call>

@@ -112,6 +112,7 @@ public:
 
 private:
     friend struct SessionRows;
+    friend class OpenFlowMessageHandler;  // reads what it sends
     static constexpr uint32_t kMaxSetting103 = 4295;
     void BindLists();
     static void AfterRead(ConfigOpenFlowSession& session, unsigned version);

@@ -173,6 +173,7 @@ public:
 
 private:
     friend struct SwitchRows;
+    friend class OpenFlowMessageHandler;  // reads what it sends
     void BindLists();
     void ReapplyPacketInLimit();
     static void AfterRead(ConfigOpenFlowSwitch& s, unsigned version);
