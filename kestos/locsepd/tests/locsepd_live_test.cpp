@@ -7,7 +7,11 @@
 
 #include <net/if.h>
 
+#include <fcntl.h>
+#include <functional>
+
 #include "testsupport/netlab.h"
+#include "testsupport/sourceTree.h"
 
 namespace {
 
@@ -213,6 +217,146 @@ TEST_F(LiveLocsepd, ARouterDeletedUnderChildThreadsGoesWithItsSocketsAndComesBac
     // The interface binds again.
     EXPECT_EQ(Ask(Msg(2, 1, IfaceAdd(1, 3, 1, "vA"))), OV_LISP_RC_DONE);
     EXPECT_EQ(li->reads->count, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace locsepd_test;
+
+// The program itself in namespace A with NSM's stand-in bound to the veth:
+// the library's messages arrive on the framed channel, and the interface
+// waits for NSM's answer to its registration. The stand-in reads the
+// registration's id in processor order, which the core writes big-endian:
+// the port interface's id reads the same both ways. Its link carries no
+// up flag, so no socket opens here (the tests above open them).
+class LiveLocsepdProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const std::string why = testsupport::NetLabUnavailable(); !why.empty())
+            GTEST_SKIP() << why;
+        root.emplace(testsupport::TemporaryRoot::kNoFolders, "locsepd");
+        ASSERT_TRUE(root->MakeFolder("/tmp"));
+        ASSERT_TRUE(lab.AddNamespace("A") && lab.AddNamespace("F") && lab.Veth("A", "vA", "F", "vF") &&
+                    lab.Address("A", "vA", "10.79.1.1/24") && lab.Address("F", "vF", "10.79.1.2/24"))
+            << "cannot create the network namespaces";
+    }
+    bool WaitFor(const std::function<bool()>& done, int seconds = 20)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            usleep(20000);
+        }
+        return true;
+    }
+    std::string FileText(const std::string& path)
+    {
+        FILE* f = fopen(path.c_str(), "r");
+        if (!f)
+            return "";
+        std::string text;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+            text.append(buf, n);
+        fclose(f);
+        return text;
+    }
+    // The next frame of the channel that is not a log text, or an empty one.
+    Bytes Answer(int fd)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < end) {
+            while (stream.size() >= 4) {
+                size_t total = ((stream[2] << 8) | stream[3]) + 4u;
+                if (total > stream.size())
+                    break;
+                Bytes f(stream.begin(), stream.begin() + long(total));
+                stream.erase(stream.begin(), stream.begin() + long(total));
+                if (f.size() >= 12 && f[0] == OV_APP_LISP && f[6] == OV_LISP_MSG_TRACE)
+                    logs.append(f.begin() + 12, f.end());
+                else if (f.size() >= 12 && f[0] == OV_APP_LISP)
+                    return f;
+            }
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 100) > 0) {
+                uint8_t buf[8192];
+                ssize_t n = read(fd, buf, sizeof buf);
+                if (n <= 0)
+                    return {};
+                stream.insert(stream.end(), buf, buf + n);
+            }
+        }
+        return {};
+    }
+    testsupport::NetLab lab{"locsepdp"};
+    std::string logs;
+    std::optional<testsupport::TemporaryRoot> root;
+    Bytes stream;
+};
+
+TEST_F(LiveLocsepdProgram, AnInterfaceWaitsForNsmAndIsAnsweredWhenNsmReportsIt)
+{
+    const std::string nsm_out = lab.Dir() + "/nsm.out", daemon_out = lab.Dir() + "/locsepd.out";
+    // The stand-in serves while its input stays open: a pipe it holds both
+    // ends of.
+    const std::string server = testsupport::BuildPath(NSM_FAKE_SERVER);
+    ASSERT_GT(lab.Fork("A",
+                       [&] {
+                           int in[2];
+                           const int out = open(nsm_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                           if (pipe(in) != 0 || out < 0)
+                               return 1;
+                           dup2(in[0], 0);
+                           dup2(out, 1);
+                           dup2(out, 2);
+                           execl(server.c_str(), server.c_str(), "--bind", "vA", static_cast<char*>(nullptr));
+                           return 127;
+                       }),
+              0);
+    ASSERT_TRUE(WaitFor([&] { return FileText(nsm_out).find("listening") != std::string::npos; }))
+        << FileText(nsm_out);
+    ASSERT_GT(lab.Spawn("A", {testsupport::BuildPath(LOCSEPD_BINARY), "-t", "0"}, daemon_out), 0);
+    testsupport::InNamespace inside(lab.Namespace("A"));
+    ASSERT_TRUE(inside.Entered());
+    int fd = -1;
+    // The channel listens on the vty port plus 1000.
+    ASSERT_TRUE(WaitFor([&] {
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(OV_LISP_VTY_PORT + 1000);
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0)
+            return true;
+        close(fd);
+        fd = -1;
+        return false;
+    })) << FileText(daemon_out);
+    // Log texts up to level 7 come along on the channel.
+    const Bytes trace = {OV_APP_CONTROL, 0, 0, 8, 0, 0, kOV_MSG_GLOBAL_SET_TRACE_LEVEL, 0, 0, 7, 0, 0};
+    ASSERT_EQ(write(fd, trace.data(), trace.size()), ssize_t(trace.size()));
+    Bytes router = Msg(1, 1, RouterAdd(1, 7, 1, OV_LISP_MODE_ETR));
+    ASSERT_EQ(write(fd, router.data(), router.size()), ssize_t(router.size()));
+    Bytes iface = Msg(2, 1, IfaceAdd(1, 3, 0x01000001, "vA"));
+    ASSERT_EQ(write(fd, iface.data(), iface.size()), ssize_t(iface.size()));
+    Bytes a = Answer(fd);
+    ASSERT_FALSE(a.empty()) << logs << FileText(nsm_out);
+    EXPECT_EQ(a[OV_MSG_OFF_CODE], OV_LISP_MSG_INTERFACE);
+    EXPECT_EQ(a[OV_MSG_OFF_RC], OV_LISP_RC_DONE);
+    EXPECT_NE(logs.find("Interface 3 added to Pending-Interface Queue"), std::string::npos) << logs;
+    EXPECT_TRUE(WaitFor([&] { return FileText(nsm_out).find("registration of vA answered") != std::string::npos; }))
+        << FileText(nsm_out);
+    // The same interface again is in use.
+    ASSERT_EQ(write(fd, iface.data(), iface.size()), ssize_t(iface.size()));
+    a = Answer(fd);
+    ASSERT_FALSE(a.empty()) << logs;
+    EXPECT_EQ(a[OV_MSG_OFF_RC], OV_LISP_RC_IN_USE);
+    close(fd);
 }
 
 }  // namespace
