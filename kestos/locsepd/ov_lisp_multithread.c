@@ -719,9 +719,9 @@ void ov_lisp_plugin_msg_handler(void *payload, uint8_t type, uint8_t extra, uint
 {
     (void)type, (void)extra, (void)size;
     struct ov_thread_msg *m = payload;
-    if (!m)
+    /* Type 0 is the core's own shared message; nothing of ours has it. */
+    if (!m || m->type == 0 || m->type > OV_LISP_PI_TYPE_MAX)
         return;
-    LISP_ASSERT(m->type != 0 && m->type <= OV_LISP_PI_TYPE_MAX, "plugin type");
     struct ov_lisp_pi_obj obj;
     obj_read(m, &obj);
     switch (m->type) {
@@ -817,10 +817,21 @@ int ov_lisp_post_notify_main(void *obj)
     return ov_lisp_plugin_post(OV_LISP_PI_NOTIFY, ov_lisp_thread_index(), &o);
 }
 
+/* Set once the child threads have ended (the daemon's teardown): nothing
+ * is left to wait for. */
+static int children_ended;
+
+static void thread_end(void)
+{
+    if (ov_lisp_thread_index() == 0)
+        children_ended = 1;
+    ov_gen_port_state_free_all();
+}
+
 void ov_lisp_release(void *obj, ov_lisp_release_fn release)
 {
     int children = ov_lisp_child_threads();
-    if (children == 0) {
+    if (children == 0 || children_ended) {
         release(obj);
         return;
     }
@@ -880,7 +891,8 @@ void ov_lisp_daemon_defaults(struct ov_daemon_desc *desc)
     desc->worker_clear = ov_lisp_port_ctx_reset;
     desc->port_ctx_free = ov_lisp_thread_ctx_free;
     desc->thread_port_free = ov_lisp_port_ctx_free;
-    desc->thread_end = ov_gen_port_state_free_all;
+    desc->thread_end = thread_end;
+    children_ended = 0;
     desc->daemon_mode = 0;
     desc->vty_port = OV_LISP_VTY_PORT;
     desc->vty_path = OV_LISP_VTY_PATH;

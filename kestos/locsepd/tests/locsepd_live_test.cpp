@@ -59,18 +59,27 @@ protected:
     ov_lisp_interface* li = nullptr;
 };
 
+int g_registering = 0;
+
 TEST_F(LiveLocsepd, AnAddressOpensOneSocketBoundToTheDeviceAndTheAddress)
 {
+    ov_lisp_router_hooks hooks{};
+    hooks.map_registers_start = [](ov_lisp_router*) { g_registering++; };
+    hooks.map_registers_stop = [](ov_lisp_router*) { g_registering--; };
+    ov_lisp_set_router_hooks(&hooks);
+    g_registering = 0;
     Configure(0);
     NsmAddr(NSM_MSG_ADDR_ADD, 1, "vA", "10.79.0.1", 24);
+    EXPECT_EQ(g_registering, 1);
     ASSERT_EQ(li->reads->count, 1u);
     EXPECT_TRUE(li->flags & OV_LISP_IF_F_STARTED);
     EXPECT_NE(Sockets().find("10.79.0.1%vA:4342"), std::string::npos) << Sockets();
     EXPECT_TRUE(Logged("write socket opened, socket fd"));
     EXPECT_EQ(Counter(5), 1u); // ETR running
-    // The last address goes: the interface stops and the router no
-    // longer runs.
+    // The last address goes: the interface stops registering and the
+    // router no longer runs.
     NsmAddr(NSM_MSG_ADDR_DELETE, 1, "vA", "10.79.0.1", 24);
+    EXPECT_EQ(g_registering, 0);
     EXPECT_EQ(li->reads->count, 0u);
     EXPECT_FALSE(li->flags & OV_LISP_IF_F_STARTED);
     EXPECT_EQ(Counter(5), 0u);
