@@ -1,0 +1,80 @@
+// What locsepd reads of the library's frames: the message entry over codes
+// 0 to 12 with router 1 configured (the first input byte picks code and
+// sub-code, the rest is the payload; the entry copies the frame into a
+// block of exactly its size, whose end ASan poisons), and the control
+// packet dispatcher over every router mode on a copy with a poisoned tail.
+// The port's state is dropped after every input, so held interfaces do
+// not pile up.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include <netinet/in.h>
+
+#include "fuzz_support.h"
+#include "ov_lisp.h"
+#include "pal_memory.h"
+
+namespace {
+
+void Entry(const uint8_t* payload, size_t size, uint8_t code, uint8_t subcode)
+{
+    const size_t total = size + OV_FRAME_HEAD_LEN;
+    auto* f = static_cast<uint8_t*>(std::malloc(total));
+    if (!f)
+        return;
+    const uint16_t body = uint16_t(total - OV_FRAME_HDR_LEN);
+    const uint8_t head[OV_FRAME_HEAD_LEN] = {OV_APP_LISP, 0, uint8_t(body >> 8), uint8_t(body), 0, 1, code, subcode,
+                                             0, 0, uint8_t(size >> 8), uint8_t(size)};
+    std::memcpy(f, head, sizeof head);
+    if (size)
+        std::memcpy(f + OV_FRAME_HEAD_LEN, payload, size);
+    ov_lisp_msg_entry(f, OV_MSG_FRAME, 0, uint16_t(total));
+}
+
+void RouterOne()
+{
+    const uint8_t add[OV_LISP_RTR_ENABLE_LEN] = {0, 0, 0, 1, 0, 0, 0, 7, 0, 0, 0, 1, OV_LISP_MODE_XTR};
+    Entry(add, sizeof add, OV_LISP_MSG_ROUTER, OV_LISP_SUB_ENABLE);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool ready = [] {
+        fuzz_support::QuietStdout();
+        if (!pal_mem_ctx_get())
+            pal_mem_start();
+        ov_lisp_msg_handlers_register();
+        return true;
+    }();
+    (void)ready;
+    if (size < 1 || size > 60000)
+        return 0;
+    RouterOne();
+    const uint8_t code = uint8_t((data[0] >> 4) % 13);
+    const uint8_t subcode = uint8_t(data[0] & 0x0F);
+    Entry(data + 1, size - 1, code, subcode);
+
+    fuzz_support::PoisonedCopy packet(data + 1, size - 1);
+    ov_lisp_router router{};
+    ov_lisp_interface iface{};
+    iface.router = &router;
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_port = htons(OV_LISP_CONTROL_PORT);
+    for (uint8_t mode = 0; mode < 4 && size > 1; mode++) {
+        router.flags = mode;
+        stream* s = stream_wrap(packet.data(), uint32_t(packet.size()));
+        if (!s)
+            break;
+        stream_set_put_position(s, uint32_t(packet.size()));
+        s->endp = uint32_t(packet.size());
+        ov_lisp_packet_receive(&iface, s, reinterpret_cast<sockaddr*>(&from), sizeof from, uint32_t(packet.size()));
+        stream_destroy(s);
+    }
+    ov_gen_port_state_free_all();
+    return 0;
+}

@@ -1,0 +1,406 @@
+/* LISP control packets on the UDP 4342 sockets: reading a datagram and
+ * handing it to the operation of the receiving router's role and the
+ * packet's type, the per-thread queue of packets handed over from another
+ * thread, sending what the engines build, and the port's 41 counters. */
+#define _GNU_SOURCE
+#include <arpa/inet.h>
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "ov_lisp.h"
+#include "pal_memory.h"
+
+/* ---- counters ---------------------------------------------------------------- */
+
+/* Counter type -> statistics column. */
+const uint8_t ov_lisp_stat_slot[OV_LISP_STAT_TYPES] = {
+    0,  1,  2,  3,  4,  5,  6,  7,  10, 12, 17, 19, 38, 23, 24, 8,  11, 13, 16, 18, 37,
+    22, 25, 9,  14, 15, 20, 21, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 39, 40,
+};
+
+void ov_lisp_stat_inc(int type, int32_t amount)
+{
+    if (type < 0 || type >= OV_LISP_STAT_TYPES)
+        return;
+    uint32_t *cells = ov_counters_current();
+    if (cells)
+        cells[ov_lisp_stat_slot[type]] += (uint32_t)amount;
+}
+
+void ov_lisp_learned_stat_inc(int number, struct ov_lisp_learned_stat *record)
+{
+    if (record && number >= 1 && number <= OV_LISP_LEARNED_COUNTERS)
+        record->counter[number - 1]++;
+}
+
+/* ---- role tables ----------------------------------------------------------------- */
+
+static int map_reply_on_msmr(struct ov_lisp_interface *iface, struct stream *s, const struct sockaddr *src,
+                             uint32_t length)
+{
+    (void)iface, (void)s, (void)src, (void)length;
+    ov_lisp_log(7, "MR should not receive Map Reply as caching is not supported yet\n");
+    return 0;
+}
+
+/* Slots the engines fill as they arrive: ITR 1 to 3, ETR 0 to 3, 7 and
+ * 10, MS 1, MS/MR 1 and 8; an empty slot does nothing. */
+ov_lisp_rx_fn ov_lisp_role_ops[OV_LISP_ROLES][OV_LISP_ROLE_SLOTS] = {
+    [OV_LISP_ROLE_MSMR] = {[3] = map_reply_on_msmr},
+};
+
+/* Which slot of which table a packet type reaches, per router mode. */
+struct dispatch_row {
+    uint8_t type;
+    uint8_t role;
+    uint8_t slot;
+};
+static const struct dispatch_row itr_rows[] = {{OV_LISP_PKT_MAP_REPLY, OV_LISP_ROLE_ITR, 2}};
+static const struct dispatch_row etr_rows[] = {{OV_LISP_PKT_MAP_NOTIFY, OV_LISP_ROLE_ETR, 2},
+                                               {OV_LISP_PKT_ECM, OV_LISP_ROLE_ETR, 10},
+                                               {OV_LISP_PKT_MAP_REQUEST, OV_LISP_ROLE_ETR, 3}};
+static const struct dispatch_row xtr_rows[] = {{OV_LISP_PKT_MAP_REPLY, OV_LISP_ROLE_ITR, 2},
+                                               {OV_LISP_PKT_MAP_NOTIFY, OV_LISP_ROLE_ETR, 2},
+                                               {OV_LISP_PKT_ECM, OV_LISP_ROLE_ETR, 10},
+                                               {OV_LISP_PKT_MAP_REQUEST, OV_LISP_ROLE_ETR, 3}};
+static const struct dispatch_row msmr_rows[] = {{OV_LISP_PKT_MAP_REQUEST, OV_LISP_ROLE_MSMR, 1},
+                                                {OV_LISP_PKT_MAP_REPLY, OV_LISP_ROLE_MSMR, 3},
+                                                {OV_LISP_PKT_MAP_REGISTER, OV_LISP_ROLE_MS, 1},
+                                                {OV_LISP_PKT_ECM, OV_LISP_ROLE_MSMR, 8}};
+static const struct {
+    const struct dispatch_row *rows;
+    size_t count;
+    const char *unsupported;
+} dispatch[4] = {
+    [OV_LISP_MODE_ITR] = {itr_rows, 1, "Unsupported LISP packet type %u received on ITR/XTR\n"},
+    [OV_LISP_MODE_ETR] = {etr_rows, 3, "Unsupported LISP packet type %u received on ETR/XTR\n"},
+    [OV_LISP_MODE_XTR] = {xtr_rows, 4, "Unsupported LISP packet type %u received on ETR/XTR\n"},
+    [OV_LISP_MODE_MS_MR] = {msmr_rows, 4, "Unsupported LISP packet type %u received on MS/MR\n"},
+};
+
+const char *ov_lisp_pkt_type_name(uint8_t type)
+{
+    switch (type) {
+    case OV_LISP_PKT_MAP_REQUEST:
+        return "Map-Request";
+    case OV_LISP_PKT_MAP_REPLY:
+        return "Map-Reply";
+    case OV_LISP_PKT_MAP_REGISTER:
+        return "Map-Register";
+    case OV_LISP_PKT_MAP_NOTIFY:
+        return "Map-Notify";
+    case OV_LISP_PKT_ECM:
+        return "Encapsulated Control Message";
+    default:
+        return "Unknown";
+    }
+}
+
+static uint16_t source_port(const struct sockaddr *src, socklen_t len)
+{
+    if (!src)
+        return 0;
+    if (src->sa_family == AF_INET && len >= (socklen_t)sizeof(struct sockaddr_in))
+        return ntohs(((const struct sockaddr_in *)src)->sin_port);
+    if (src->sa_family == AF_INET6 && len >= (socklen_t)sizeof(struct sockaddr_in6))
+        return ntohs(((const struct sockaddr_in6 *)src)->sin6_port);
+    return 0;
+}
+
+int ov_lisp_packet_receive(struct ov_lisp_interface *iface, struct stream *s, const struct sockaddr *src,
+                           socklen_t src_len, uint32_t bytes)
+{
+    if (!iface || !s || stream_get_remaining(s) == 0)
+        return -1;
+    struct ov_lisp_router *r = iface->router;
+    uint8_t type = (uint8_t)(stream_pnt(s)[0] >> 4);
+    uint8_t mode = ov_lisp_router_mode(r);
+    if (ov_lisp_log_on(7))
+        ov_lisp_log(7, "LISP %s (%d bytes) received on %s[%s]\n", ov_lisp_pkt_type_name(type), (int)bytes,
+                    ov_lisp_iface_name(iface), mode == OV_LISP_MODE_MS_MR ? "MS/MR" : "xTR/ITR/ETR");
+    if (source_port(src, src_len) == OV_LISP_DATA_PORT) {
+        /* 4341 is the data port (RFC 6830 5.2): nothing of the control
+         * plane comes from it. */
+        if (ov_lisp_log_on(7))
+            ov_lisp_log(7, "Source UDP port of received packet is 4341, discarding packet\n");
+        return 0;
+    }
+    if (!r)
+        return 0;
+    for (size_t i = 0; i < dispatch[mode].count; i++) {
+        const struct dispatch_row *row = &dispatch[mode].rows[i];
+        if (row->type != type)
+            continue;
+        ov_lisp_rx_fn op = ov_lisp_role_ops[row->role][row->slot];
+        return op ? op(iface, s, src, stream_get_remaining(s)) : 0;
+    }
+    ov_lisp_log(2, dispatch[mode].unsupported, type);
+    return 0;
+}
+
+/* ---- reading ----------------------------------------------------------------------- */
+
+int ov_lisp_sock_read(struct ov_io_ctx *io)
+{
+    struct ov_lisp_socket_info *sock = io->arg;
+    struct ov_lisp_port_ctx *p = ov_lisp_port_ctx_current();
+    if (!sock || !p || !p->buf)
+        return -1;
+    struct stream *s = p->buf;
+    stream_reset(s);
+    struct sockaddr_storage src;
+    socklen_t src_len;
+    ssize_t n;
+    do {
+        memset(&src, 0, sizeof src);
+        src_len = OV_LISP_SRC_ADDR_LEN;
+        n = recvfrom(io->fd, s->data, stream_get_size(s), 0, (struct sockaddr *)&src, &src_len);
+    } while (n < 0 && errno == EINTR);
+    uint32_t id = ov_lisp_iface_id(sock->iface);
+    if (n < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            io->drained = 1;
+            return 1;
+        }
+        ov_lisp_log(2, "Interface %u: Receive Message failed: REASON %s\n", id, strerror(errno));
+        return -1;
+    }
+    if (n < OV_LISP_MIN_PACKET) {
+        ov_lisp_log(2, "Interface %u: Failed to Retrieve LISP packet correctly\n", id);
+        return -1;
+    }
+    stream_set_put_position(s, (uint32_t)n);
+    s->endp = (uint32_t)n;
+    stream_set_getp(s, 0);
+    ov_lisp_packet_receive(sock->iface, s, (struct sockaddr *)&src, src_len, (uint32_t)n);
+    return 0;
+}
+
+/* ---- the deferred queue -------------------------------------------------------------- */
+
+void ov_lisp_packet_info_free(void *rec)
+{
+    struct ov_lisp_packet_info *pi = rec;
+    if (!pi)
+        return;
+    stream_destroy(pi->s);
+    pal_mem_free(MTYPE_OV_LISP_PACKET_INFO, pi);
+}
+
+void ov_lisp_list_join(struct list *dst, struct list *src)
+{
+    if (!src)
+        return;
+    /* Takes the nodes and frees the emptied source list. */
+    list_concat(dst, src);
+}
+
+int ov_lisp_deferred_rx_hand(struct ov_lisp_recv_ctx *rx, struct ov_lisp_interface *iface, struct stream *s,
+                             const void *src, socklen_t src_len)
+{
+    if (!rx || !s) {
+        stream_destroy(s);
+        return -1;
+    }
+    struct ov_lisp_packet_info *pi = pal_mem_zalloc(MTYPE_OV_LISP_PACKET_INFO, sizeof *pi);
+    if (!pi) {
+        stream_destroy(s);
+        return -1;
+    }
+    pi->iface = iface;
+    pi->s = s;
+    if (src)
+        memcpy(pi->src, src, src_len < OV_LISP_SRC_ADDR_LEN ? src_len : OV_LISP_SRC_ADDR_LEN);
+    pthread_mutex_lock(&rx->lock);
+    int full = rx->shared->count >= OV_LISP_DEFERRED_MAX;
+    int first = !full && rx->shared->count == 0;
+    if (!full)
+        listnode_append(rx->shared, pi);
+    pthread_mutex_unlock(&rx->lock);
+    if (full) {
+        ov_lisp_packet_info_free(pi);
+        return -1;
+    }
+    if (first && rx->pipe[1] >= 0) {
+        uint8_t b = 1;
+        if (write(rx->pipe[1], &b, 1) < 0 && errno != EAGAIN)
+            ov_lisp_log(2, "pipe write failed sock %d errno %d reason %s\n", rx->pipe[1], errno, strerror(errno));
+    }
+    return 0;
+}
+
+static void deferred_schedule(struct ov_lisp_recv_ctx *rx)
+{
+    if (!rx->drain)
+        rx->drain = thread_add_event(ov_lisp_deferred_rx_run, rx, 0);
+}
+
+int ov_lisp_deferred_rx_wakeup(struct ov_io_ctx *io)
+{
+    struct ov_lisp_recv_ctx *rx = io->arg;
+    uint8_t chunk[OV_LISP_PIPE_CHUNK];
+    for (;;) {
+        ssize_t n = read(io->fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            io->drained = 1;
+            break;
+        }
+        if (n < (ssize_t)sizeof chunk)
+            break;
+    }
+    if (!rx)
+        return 0;
+    pthread_mutex_lock(&rx->lock);
+    struct list *taken = rx->shared;
+    struct list *fresh = list_create();
+    if (fresh) {
+        fresh->del = ov_lisp_packet_info_free;
+        rx->shared = fresh;
+    } else {
+        taken = NULL;
+    }
+    pthread_mutex_unlock(&rx->lock);
+    if (!taken)
+        return 0;
+    if (!rx->pending) {
+        rx->pending = list_create();
+        if (!rx->pending) {
+            list_destroy(taken);
+            return 0;
+        }
+        rx->pending->del = ov_lisp_packet_info_free;
+    }
+    ov_lisp_list_join(rx->pending, taken);
+    deferred_schedule(rx);
+    return 0;
+}
+
+int ov_lisp_deferred_rx_run(struct thread *t)
+{
+    struct ov_lisp_recv_ctx *rx = t->arg;
+    rx->drain = NULL;
+    if (rx->stop) {
+        rx->stop = 0;
+        return 0;
+    }
+    for (int done = 0; rx->pending && rx->pending->head && done < OV_LISP_DEFERRED_BATCH; done++) {
+        struct listnode *n = rx->pending->head;
+        struct ov_lisp_packet_info *pi = n->data;
+        listnode_free(rx->pending, n);
+        ov_lisp_packet_receive(pi->iface, pi->s, (const struct sockaddr *)pi->src, OV_LISP_SRC_ADDR_LEN,
+                               stream_get_remaining(pi->s));
+        ov_lisp_packet_info_free(pi);
+        if (rx->stop) {
+            rx->stop = 0;
+            return 0;
+        }
+    }
+    if (rx->pending && rx->pending->head)
+        deferred_schedule(rx);
+    return 0;
+}
+
+/* ---- sending ----------------------------------------------------------------------- */
+
+int ov_lisp_sendto_ipv4(struct ov_lisp_interface *iface, struct ov_lisp_socket_info *sock, struct stream *s,
+                        uint32_t length, uint16_t port, const struct prefix *dst)
+{
+    (void)iface;
+    struct sockaddr_in to;
+    memset(&to, 0, sizeof to);
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    memcpy(&to.sin_addr, dst->u.val, 4);
+    uint32_t avail = stream_get_endp(s);
+    if (length > avail)
+        length = avail;
+    return (int)sendto(sock->fd, s->data, length, 0, (struct sockaddr *)&to, sizeof to);
+}
+
+int ov_lisp_sendmsg_ipv6(struct ov_lisp_interface *iface, struct ov_lisp_socket_info *sock, struct stream *s,
+                         uint32_t length, uint16_t port, const struct prefix *src, const struct prefix *dst)
+{
+    (void)length;
+    struct sockaddr_in6 to;
+    memset(&to, 0, sizeof to);
+    to.sin6_family = AF_INET6;
+    to.sin6_port = htons(port);
+    memcpy(&to.sin6_addr, dst->u.val, 16);
+    struct iovec iov = {stream_pnt(s), stream_get_remaining(s)};
+    union {
+        uint8_t bytes[64];
+        struct cmsghdr align;
+    } control;
+    memset(&control, 0, sizeof control);
+    struct msghdr mh;
+    memset(&mh, 0, sizeof mh);
+    mh.msg_name = &to;
+    mh.msg_namelen = sizeof to;
+    mh.msg_iov = &iov;
+    mh.msg_iovlen = 1;
+    mh.msg_control = control.bytes;
+    mh.msg_controllen = CMSG_SPACE(sizeof(struct in6_pktinfo)) + CMSG_SPACE(sizeof(int));
+    struct cmsghdr *c = CMSG_FIRSTHDR(&mh);
+    c->cmsg_level = IPPROTO_IPV6;
+    c->cmsg_type = IPV6_PKTINFO;
+    c->cmsg_len = CMSG_LEN(sizeof(struct in6_pktinfo));
+    struct in6_pktinfo pi;
+    memset(&pi, 0, sizeof pi);
+    memcpy(&pi.ipi6_addr, src->u.val, 16);
+    pi.ipi6_ifindex = ov_lisp_iface_kernel_index(iface);
+    memcpy(CMSG_DATA(c), &pi, sizeof pi);
+    c = CMSG_NXTHDR(&mh, c);
+    c->cmsg_level = IPPROTO_IPV6;
+    c->cmsg_type = IPV6_HOPLIMIT;
+    c->cmsg_len = CMSG_LEN(sizeof(int));
+    /* Hop limit 255 on every control message we send. */
+    int hops = 255;
+    memcpy(CMSG_DATA(c), &hops, sizeof hops);
+    return (int)sendmsg(sock->fd, &mh, MSG_CONFIRM);
+}
+
+int ov_lisp_pkt_send(struct ov_lisp_interface *iface, struct stream *s, uint32_t length, uint16_t port,
+                     const struct prefix *dst, int ipv4, int counter_type)
+{
+    if (!iface || !s || !dst)
+        return 0;
+    char a[INET6_ADDRSTRLEN], d[INET6_ADDRSTRLEN];
+    pthread_mutex_lock(&iface->lock);
+    struct ov_lisp_thread_socks *ts = ov_lisp_iface_thread_socks(iface);
+    struct ov_lisp_socket_info *sock = ipv4 ? ts->v4 : ts->v6;
+    if (!sock) {
+        pthread_mutex_unlock(&iface->lock);
+        ov_lisp_log(2, "Interface:[%s] Socket not yet available for writing for %s destination\n",
+                    ov_lisp_prefix_text(&iface->started_addr, a, sizeof a), ipv4 ? "IP4" : "IP6");
+        return 0;
+    }
+    if (sock->fd < 0) {
+        int fd = sock->fd;
+        ov_lisp_prefix_text(&sock->addr, a, sizeof a);
+        pthread_mutex_unlock(&iface->lock);
+        ov_lisp_log(2, "Interface:[%s] Socket not yet available for writing\n", a);
+        return fd;
+    }
+    struct prefix src = sock->addr;
+    int rc = ipv4 ? ov_lisp_sendto_ipv4(iface, sock, s, length, port, dst)
+                  : ov_lisp_sendmsg_ipv6(iface, sock, s, length, port, &src, dst);
+    int err = errno;
+    pthread_mutex_unlock(&iface->lock);
+    ov_lisp_prefix_text(&src, a, sizeof a);
+    if (rc < 0) {
+        ov_lisp_log(2, "Interface %s[%s] sendto() failed to [%s]... REASON: %s\n", ov_lisp_iface_name(iface), a,
+                    ov_lisp_prefix_text(dst, d, sizeof d), strerror(err));
+        return rc;
+    }
+    if (ov_lisp_log_on(7))
+        ov_lisp_log(7, "LISP %s packet (%d bytes) sent on interface %s[%s]\n",
+                    ov_lisp_pkt_type_name(stream_get_endp(s) ? (uint8_t)(s->data[0] >> 4) : 0), rc,
+                    ov_lisp_iface_name(iface), a);
+    ov_lisp_stat_inc(counter_type, 1);
+    return rc;
+}
