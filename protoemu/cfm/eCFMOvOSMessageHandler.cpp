@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "eCFMServer.h"
+#include "eClientID.h"
 #include "eComponentId.h"
 #include "eOvOSSendRecvThread.h"
 #include "eTrace.h"
@@ -235,7 +236,7 @@ int CFMOvOSMessageHandler::Send(const EFrameWriter& frame, const char* label)
 {
     const auto& bytes = frame.Contents();
     const bool sent = m_thread->Send(bytes.data(), static_cast<int>(bytes.size()));
-    TraceHexDump(label, bytes.data(), bytes.size(), kDumpLevel);
+    if (label != nullptr) TraceHexDump(label, bytes.data(), bytes.size(), kDumpLevel);
     return sent ? kCFMSuccess : kCFMCommunicationFailed;
 }
 
@@ -508,6 +509,143 @@ int CFMOvOSMessageHandler::SendPortParameters(int subCode, bool option0, bool op
     for (unsigned i = 0; i < std::size(options); ++i) bits |= options[i] ? static_cast<uint8_t>(1u << i) : 0;
     w.Byte(P(OV_CFM_PORT_OFF_FLAGS), bits);
     return Send(w, "SendPortParametersMsg");
+}
+
+// --- learned-information requests ---
+
+template <class Fill>
+int CFMOvOSMessageHandler::SendLearned(const EmProto_eHal::ConfigComponent& target,
+                                       const EmProto_eHal::EmProto_EClientID& client, uint8_t subCode,
+                                       std::size_t total, uint16_t payload, Fill fill)
+{
+    if (m_thread == nullptr || m_handler == nullptr) return kCFMNullPointer;
+    if (m_handler->GetCFMServer() == nullptr) return kCFMAncestorNotEnabled;
+    EFrameWriter w = Begin(OV_CFM_CODE_BRIDGE, subCode, total, payload);
+    if (uint8_t* at = w.At(P(OV_CFM_REQUEST_OFF_CLIENT), OV_CFM_CLIENT_LEN)) client.Encode(at);
+    w.BE32(P(OV_CFM_REQUEST_OFF_TARGET), target.GetLocalId());
+    fill(w);
+    // Requests are not dumped.
+    return Send(w, nullptr);
+}
+
+int CFMOvOSMessageHandler::SendCCMLearnedMsg(const EmProto_eHal::ConfigComponent& target,
+                                             const EmProto_eHal::EmProto_EClientID& client, uint8_t subCode,
+                                             const CFMLearnedInfoRequestParams& r)
+{
+    return SendLearned(target, client, subCode, OV_CFM_CCM_REQUEST_LEN, OV_CFM_CCM_REQUEST_PAYLOAD,
+                       [&](EFieldWriter& w) {
+                           w.BE32(P(OV_CFM_CCM_OFF_FILTER1), r.reqFilter1);
+                           w.BE32(P(OV_CFM_CCM_OFF_FILTER2), r.reqFilter2);
+                           // The length stated is the request's, at most the
+                           // field; no byte past the name is read.
+                           const std::size_t n = std::min<std::size_t>(r.reqNameLength, OV_CFM_NAME_LEN);
+                           w.Text(P(OV_CFM_CCM_OFF_NAME), r.reqName.substr(0, n), OV_CFM_NAME_LEN);
+                           w.Byte(P(OV_CFM_CCM_OFF_NAME_FORMAT), r.reqNameFormat);
+                           w.Byte(P(OV_CFM_CCM_OFF_NAME_LENGTH), static_cast<uint8_t>(n));
+                           w.Byte(P(OV_CFM_CCM_OFF_SELECTION), static_cast<uint8_t>(r.reqSelection));
+                           w.Byte(P(OV_CFM_CCM_OFF_FLAGS), r.reqFlags);
+                       });
+}
+
+namespace {
+
+// What the link trace, loopback, delay and loss requests start with.
+void PeerFields(EFieldWriter& w, const CFMLearnedInfoRequestParams& r)
+{
+    Mac(w, P(OV_CFM_PEER_OFF_MAC1), r.reqMacAddress1);
+    Mac(w, P(OV_CFM_PEER_OFF_MAC2), r.reqMacAddress2);
+    w.BE32(P(OV_CFM_PEER_OFF_TIMEOUT), r.reqTimeout);
+    w.BE32(P(OV_CFM_PEER_OFF_FILTER1), r.reqFilter1);
+    w.BE32(P(OV_CFM_PEER_OFF_FILTER2), r.reqFilter2);
+}
+
+void MeasurementFields(EFieldWriter& w, const CFMLearnedInfoRequestParams& r, uint32_t value)
+{
+    PeerFields(w, r);
+    w.Byte(P(OV_CFM_DM_OFF_SELECTION), static_cast<uint8_t>(r.reqSelection));
+    w.Byte(P(OV_CFM_DM_OFF_FLAGS), r.reqFlags);
+    w.BE16(P(OV_CFM_DM_OFF_MEP_ID2), r.reqMepId2);
+    w.BE16(P(OV_CFM_DM_OFF_MEP_ID1), r.reqMepId1);
+    w.Byte(P(OV_CFM_DM_OFF_VALUE), static_cast<uint8_t>(value));
+}
+
+}  // namespace
+
+int CFMOvOSMessageHandler::SendLTLearnedMsg(const EmProto_eHal::ConfigComponent& target,
+                                            const EmProto_eHal::EmProto_EClientID& client, uint8_t subCode,
+                                            const CFMLearnedInfoRequestParams& r)
+{
+    return SendLearned(target, client, subCode, OV_CFM_LT_REQUEST_LEN, OV_CFM_LT_REQUEST_PAYLOAD,
+                       [&](EFieldWriter& w) {
+                           PeerFields(w, r);
+                           w.Byte(P(OV_CFM_LT_OFF_TTL), r.reqTtl);
+                           w.Byte(P(OV_CFM_LT_OFF_SELECTION), static_cast<uint8_t>(r.reqSelection));
+                           w.Byte(P(OV_CFM_LT_OFF_FLAGS), r.reqFlags);
+                           w.BE32(P(OV_CFM_LT_OFF_COUNT), r.reqCount);
+                           w.BE16(P(OV_CFM_LT_OFF_MEP_ID2), r.reqMepId2);
+                           w.BE16(P(OV_CFM_LT_OFF_MEP_ID1), r.reqMepId1);
+                       });
+}
+
+int CFMOvOSMessageHandler::SendPingLearnedMsg(const EmProto_eHal::ConfigComponent& target,
+                                              const EmProto_eHal::EmProto_EClientID& client, uint8_t subCode,
+                                              const CFMLearnedInfoRequestParams& r)
+{
+    return SendLearned(target, client, subCode, OV_CFM_LB_REQUEST_LEN, OV_CFM_LB_REQUEST_PAYLOAD,
+                       [&](EFieldWriter& w) {
+                           PeerFields(w, r);
+                           w.Byte(P(OV_CFM_LB_OFF_SELECTION), static_cast<uint8_t>(r.reqSelection));
+                           w.Byte(P(OV_CFM_LB_OFF_FLAGS), r.reqFlags);
+                           w.Byte(P(OV_CFM_LB_OFF_VALUE), static_cast<uint8_t>(r.reqLbValue));
+                           w.BE32(P(OV_CFM_LB_OFF_COUNT), r.reqCount);
+                           w.BE16(P(OV_CFM_LB_OFF_MEP_ID2), r.reqMepId2);
+                           w.BE16(P(OV_CFM_LB_OFF_MEP_ID1), r.reqMepId1);
+                       });
+}
+
+int CFMOvOSMessageHandler::SendITUDMLearnedMsg(const EmProto_eHal::ConfigComponent& target,
+                                               const EmProto_eHal::EmProto_EClientID& client, uint8_t subCode,
+                                               const CFMLearnedInfoRequestParams& r)
+{
+    return SendLearned(target, client, subCode, OV_CFM_DM_REQUEST_LEN, OV_CFM_DM_REQUEST_PAYLOAD,
+                       [&](EFieldWriter& w) { MeasurementFields(w, r, r.reqDmValue); });
+}
+
+int CFMOvOSMessageHandler::SendLMLearnedMsg(const EmProto_eHal::ConfigComponent& target,
+                                            const EmProto_eHal::EmProto_EClientID& client, uint8_t subCode,
+                                            const CFMLearnedInfoRequestParams& r)
+{
+    return SendLearned(target, client, subCode, OV_CFM_LM_REQUEST_LEN, OV_CFM_LM_REQUEST_PAYLOAD,
+                       [&](EFieldWriter& w) { MeasurementFields(w, r, r.reqLmValue); });
+}
+
+int CFMOvOSMessageHandler::SendPeriodicOAMLearnedMsg(const EmProto_eHal::ConfigComponent& target,
+                                                     const EmProto_eHal::EmProto_EClientID& client, uint8_t subCode,
+                                                     uint8_t kind)
+{
+    return SendLearned(target, client, subCode, OV_CFM_PERIODIC_REQUEST_LEN, OV_CFM_PERIODIC_REQUEST_PAYLOAD,
+                       [&](EFieldWriter& w) { w.Byte(P(OV_CFM_PERIODIC_OFF_KIND), kind); });
+}
+
+int CFMOvOSMessageHandler::SendAISLearnedMsg(const EmProto_eHal::ConfigComponent& target,
+                                             const EmProto_eHal::EmProto_EClientID& client, uint8_t subCode)
+{
+    return SendLearned(target, client, subCode, OV_CFM_ALARM_REQUEST_LEN, OV_CFM_ALARM_REQUEST_PAYLOAD,
+                       [](EFieldWriter&) {});
+}
+
+int CFMOvOSMessageHandler::SendLCKLearnedMsg(const EmProto_eHal::ConfigComponent& target,
+                                             const EmProto_eHal::EmProto_EClientID& client, uint8_t subCode)
+{
+    return SendLearned(target, client, subCode, OV_CFM_ALARM_REQUEST_LEN, OV_CFM_ALARM_REQUEST_PAYLOAD,
+                       [](EFieldWriter&) {});
+}
+
+int CFMOvOSMessageHandler::SendTSTLearnedMsg(const EmProto_eHal::ConfigComponent& target,
+                                             const EmProto_eHal::EmProto_EClientID& client, uint8_t subCode)
+{
+    return SendLearned(target, client, subCode, OV_CFM_ALARM_REQUEST_LEN, OV_CFM_ALARM_REQUEST_PAYLOAD,
+                       [](EFieldWriter&) {});
 }
 
 }  // namespace CFM

@@ -21,6 +21,7 @@ class EmProto_ETrace;
 
 namespace EmProto_eHal {
 class ConfigComponent;
+class EmProto_EClientID;
 class OvOSSendRecvThread;
 }  // namespace EmProto_eHal
 
@@ -35,6 +36,7 @@ class ConfigCFMMultiMDLevel;
 class ConfigCFMVlan;
 class ConfigCFMTrunk;
 class ConfigCustomTLV;
+struct CFMLearnedInfoRequestParams;
 
 // The results of the codec and of the handler's operations.
 enum CFMResultCode : int {
@@ -115,6 +117,28 @@ public:
     // The five port options as bits 0-4; `subCode` must be 10.
     int SendPortParameters(int subCode, bool option0, bool option1, bool option2, bool option3, bool option4);
 
+    // --- learned-information requests of a client about `target` (a point
+    // or trunk, whose local id is sent); `subCode` comes back in the reply ---
+    int SendCCMLearnedMsg(const EmProto_eHal::ConfigComponent& target, const EmProto_eHal::EmProto_EClientID& client,
+                          uint8_t subCode, const CFMLearnedInfoRequestParams& request);
+    int SendLTLearnedMsg(const EmProto_eHal::ConfigComponent& target, const EmProto_eHal::EmProto_EClientID& client,
+                         uint8_t subCode, const CFMLearnedInfoRequestParams& request);
+    int SendPingLearnedMsg(const EmProto_eHal::ConfigComponent& target, const EmProto_eHal::EmProto_EClientID& client,
+                           uint8_t subCode, const CFMLearnedInfoRequestParams& request);
+    int SendITUDMLearnedMsg(const EmProto_eHal::ConfigComponent& target, const EmProto_eHal::EmProto_EClientID& client,
+                            uint8_t subCode, const CFMLearnedInfoRequestParams& request);
+    int SendLMLearnedMsg(const EmProto_eHal::ConfigComponent& target, const EmProto_eHal::EmProto_EClientID& client,
+                         uint8_t subCode, const CFMLearnedInfoRequestParams& request);
+    // `kind`: 0 link trace, 1 loopback, 2 delay, 3 loss measurement.
+    int SendPeriodicOAMLearnedMsg(const EmProto_eHal::ConfigComponent& target,
+                                  const EmProto_eHal::EmProto_EClientID& client, uint8_t subCode, uint8_t kind);
+    int SendAISLearnedMsg(const EmProto_eHal::ConfigComponent& target, const EmProto_eHal::EmProto_EClientID& client,
+                          uint8_t subCode);
+    int SendLCKLearnedMsg(const EmProto_eHal::ConfigComponent& target, const EmProto_eHal::EmProto_EClientID& client,
+                          uint8_t subCode);
+    int SendTSTLearnedMsg(const EmProto_eHal::ConfigComponent& target, const EmProto_eHal::EmProto_EClientID& client,
+                          uint8_t subCode);
+
     // The bytes of a message as the trace shows them: the label, then 100
     // bytes a line.
     void TraceHexDump(const std::string& label, const uint8_t* data, std::size_t length, int level) const;
@@ -127,7 +151,13 @@ private:
     // A request of the port with the next sequence number, its bridge's and
     // its own id written.
     EmProto_eHal::EFrameWriter Begin(uint8_t code, uint8_t subCode, std::size_t total, uint16_t payload);
+    // Dumped with the label, or not at all without one.
     int Send(const EmProto_eHal::EFrameWriter& frame, const char* label);
+    // A learned-information request of the client about the target: 1
+    // without a link, 8 without a root; `fill` writes the request's fields.
+    template <class Fill>
+    int SendLearned(const EmProto_eHal::ConfigComponent& target, const EmProto_eHal::EmProto_EClientID& client,
+                    uint8_t subCode, std::size_t total, uint16_t payload, Fill fill);
 
     CFMCodecOwner* m_handler;
     EmProto_eHal::OvOSSendRecvThread* m_thread;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cfmTestSupport.h"
+#include "eClientID.h"
 #include "eCFMOvOSMessageHandler.h"
 #include "eCFMServer.h"
 #include "versionedDaemonTestSupport.h"
@@ -454,6 +455,110 @@ TEST(CFMCodec, PortParametersAreOneBitEach)
     Lab lab;
     lab.codec.SendPortParameters(10, true, false, true, false, true);
     EXPECT_EQ(Slice(lab.Last(), 12, 4), (Wire{0x15, 0, 0, 0}));
+}
+
+EmProto_eHal::EmProto_EClientID Client()
+{
+    EmProto_eHal::EmProto_EClientID client;
+    client.SetName("client-7");
+    client.SetId(0x01020304);
+    return client;
+}
+
+CFMLearnedInfoRequestParams Request()
+{
+    CFMLearnedInfoRequestParams r;
+    r.reqSelection = 0x1A5;
+    r.reqMacAddress1 = EmProto_EMACAddress("00:00:5e:00:53:61");
+    r.reqMacAddress2 = EmProto_EMACAddress("00:00:5e:00:53:62");
+    r.reqDmValue = 0x1D7;
+    r.reqFilter1 = 0x11111111;
+    r.reqFilter2 = 0x22222222;
+    r.reqName = std::string(50, 'n');
+    r.reqTimeout = 7000;
+    r.reqLbValue = 0x1B9;
+    r.reqCount = 12;
+    r.reqMepId1 = 0x0A01;
+    r.reqMepId2 = 0x0B02;
+    r.reqLmValue = 0x1C8;
+    r.reqNameFormat = 4;
+    r.reqNameLength = 100;
+    r.reqTtl = 33;
+    r.reqFlags = 0x5C;
+    return r;
+}
+
+// Every request: the client's record, the target's local id, the
+// request's fields at their places; none is dumped.
+TEST(CFMCodec, LearnedInformationRequests)
+{
+    Lab lab;
+    const auto client = Client();
+    const CFMLearnedInfoRequestParams r = Request();
+    CFMOvOSMessageHandler& c = lab.codec;
+    const ConfigCFMMP& mp = lab.Mp();
+    ASSERT_EQ(c.SendCCMLearnedMsg(mp, client, 4, r), 0);
+    ASSERT_EQ(c.SendLTLearnedMsg(mp, client, 5, r), 0);
+    ASSERT_EQ(c.SendPingLearnedMsg(mp, client, 6, r), 0);
+    ASSERT_EQ(c.SendITUDMLearnedMsg(mp, client, 8, r), 0);
+    ASSERT_EQ(c.SendLMLearnedMsg(mp, client, 23, r), 0);
+    ASSERT_EQ(c.SendPeriodicOAMLearnedMsg(lab.Trunk(), client, 11, 3), 0);
+    ASSERT_EQ(c.SendAISLearnedMsg(mp, client, 16), 0);
+    ASSERT_EQ(c.SendLCKLearnedMsg(mp, client, 19), 0);
+    ASSERT_EQ(c.SendTSTLearnedMsg(mp, client, 22), 0);
+    const std::vector<Wire>& f = lab.link.frames;
+    ASSERT_EQ(f.size(), 9u);
+    const struct {
+        std::size_t total;
+        uint8_t subCode;
+        uint16_t payload;
+    } heads[] = {{208, 4, 196}, {184, 5, 172}, {188, 6, 172}, {180, 8, 168}, {180, 23, 167},
+                 {152, 11, 140}, {148, 16, 136}, {148, 19, 136}, {148, 22, 136}};
+    unsigned char record[132] = {};
+    client.Encode(record);
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        SCOPED_TRACE(i);
+        ExpectHead(f[i], heads[i].total, 1, heads[i].subCode, heads[i].payload);
+        EXPECT_EQ(Slice(f[i], 12, 132), Wire(record, record + 132));
+        EXPECT_EQ(At32(f[i], 144), 1u);
+    }
+    const Wire& ccm = f[0];
+    EXPECT_EQ(At32(ccm, 148), 0x11111111u);
+    EXPECT_EQ(At32(ccm, 152), 0x22222222u);
+    EXPECT_EQ(Slice(ccm, 156, 48), Text(std::string(48, 'n')));
+    EXPECT_EQ(Slice(ccm, 204, 4), (Wire{4, 48, 0xA5, 0x5C}));
+    const Wire mac1 = {0x00, 0x00, 0x5e, 0x00, 0x53, 0x61};
+    const Wire mac2 = {0x00, 0x00, 0x5e, 0x00, 0x53, 0x62};
+    for (std::size_t i = 1; i <= 4; ++i) {
+        EXPECT_EQ(Slice(f[i], 148, 6), mac1);
+        EXPECT_EQ(Slice(f[i], 154, 6), mac2);
+        EXPECT_EQ(At32(f[i], 160), 7000u);
+        EXPECT_EQ(At32(f[i], 164), 0x11111111u);
+        EXPECT_EQ(At32(f[i], 168), 0x22222222u);
+    }
+    EXPECT_EQ(Slice(f[1], 172, 12), (Wire{33, 0xA5, 0x5C, 0, 0, 0, 0, 12, 0x0B, 0x02, 0x0A, 0x01}));
+    EXPECT_EQ(Slice(f[2], 172, 16), (Wire{0xA5, 0x5C, 0xB9, 0, 0, 0, 0, 0, 0, 0, 0, 12, 0x0B, 0x02, 0x0A, 0x01}));
+    EXPECT_EQ(Slice(f[3], 172, 8), (Wire{0xA5, 0x5C, 0x0B, 0x02, 0x0A, 0x01, 0xD7, 0}));
+    EXPECT_EQ(Slice(f[4], 172, 8), (Wire{0xA5, 0x5C, 0x0B, 0x02, 0x0A, 0x01, 0xC8, 0}));
+    EXPECT_EQ(f[5][148], 3);
+    EXPECT_EQ(At16(f[8], 4), 9);
+    EXPECT_TRUE(lab.owner.traced.Take().empty());
+}
+
+// A stated name length beyond the name reads no further than the name.
+TEST(CFMCodec, ACcmRequestNameIsCutAtTheName)
+{
+    Lab lab;
+    CFMLearnedInfoRequestParams r = Request();
+    r.reqName = "short";
+    r.reqNameLength = 30;
+    lab.codec.SendCCMLearnedMsg(lab.Mp(), Client(), 4, r);
+    const Wire w = lab.Last();
+    EXPECT_EQ(Slice(w, 156, 48), Padded("short", 48));
+    EXPECT_EQ(w[205], 30);
+    lab.owner.hasRoot = false;
+    EXPECT_EQ(lab.codec.SendTSTLearnedMsg(lab.Mp(), Client(), 22), 8);
+    EXPECT_EQ(lab.link.frames.size(), 1u);
 }
 
 }  // namespace
