@@ -450,6 +450,25 @@ TEST(CFMCodec, MdLevelVlanAndCustomTlvBodies)
     EXPECT_EQ(Slice(w, 20, 10), (Wire{0x00, 0x1F, 0x00, 0x05, 3, 1, 2, 3, 0, 0}));
 }
 
+// 100 bytes a line; a full last line is followed by an empty one.
+TEST(CFMCodec, TheHexDumpHasLinesOfAHundredBytes)
+{
+    Lab lab;
+    const Wire bytes(150, 0xAB);
+    lab.codec.TraceHexDump("L", bytes.data(), 100, 8);
+    lab.codec.TraceHexDump("M", bytes.data(), 150, 8);
+    lab.codec.TraceHexDump("N", bytes.data(), 0, 8);
+    lab.codec.TraceHexDump("O", bytes.data(), 10, 9);
+    std::string hundred;
+    for (int i = 0; i < 100; ++i) hundred += " ab";
+    std::string fifty;
+    for (int i = 0; i < 50; ++i) fifty += " ab";
+    const std::vector<std::string> lines = lab.owner.traced.Take();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("L:\n" + hundred + "\n\n"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("M:\n" + hundred + "\n" + fifty + "\n"), std::string::npos) << lines[1];
+}
+
 TEST(CFMCodec, PortParametersAreOneBitEach)
 {
     Lab lab;
