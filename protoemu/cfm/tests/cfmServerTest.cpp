@@ -394,6 +394,7 @@ TEST(CFMRoot, CopiesTakeTheTreeButNotTheObservers)
     ConfigCFMServer other;
     other.Swap(copy);
     EXPECT_EQ(other.GetBridgeList().GetCount(), 1u);
+    EXPECT_EQ(other.FindBridge(Path(kBridge))->GetParent(), &other.GetBridgeList());
     EXPECT_EQ(copy.GetBridgeList().GetCount(), 0u);
 }
 
