@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "eArchive.h"
+#include "eCFMDefaults.h"
 
 namespace CFM {
 
@@ -198,10 +199,10 @@ const EmProto_eHal::ConfigFields<ConfigCFMLM>& ConfigCFMLM::Fields()
 // --- optional TLVs ---
 
 ConfigOptionalTLV::ConfigOptionalTLV()
-    : m_chassisId(HexBlob("00 00 00 00 00 00")),
-      m_mgmtAddrDomain(HexBlob("4d 61 6e 61 67 65 6d 65 6e 74 20 41 64 64 72 20 44 6f 6d 61 69 6e")),
-      m_mgmtAddr(EmProto_EMACAddress("01:02:03:03:04:05").GetBlob()),
-      m_dataTlvValue(HexBlob("44 61 74 61")),
+    : m_chassisId(HexBlob(kCFMZeroBytesHex)),
+      m_mgmtAddrDomain(HexBlob(kCFMMgmtAddrDomainHex)),
+      m_mgmtAddr(EmProto_EMACAddress(kCFMDefaultTLVMac).GetBlob()),
+      m_dataTlvValue(HexBlob(kCFMDataHex)),
       m_orgSpecificTlvValue(HexBlob("00 00 00 00"))
 {
 }

@@ -8,6 +8,7 @@
 
 #include "eBFDProtocol.h"
 #include "eBGPProtocol.h"
+#include "eCFMProtocol.h"
 #include "eELMIProtocol.h"
 #include "eEigrpProtocol.h"
 #include "eISISProtocolHandler.h"
@@ -62,7 +63,7 @@ void EmProto_RegisterProtocols()
         EProtocolRegistry::Register(EIGRP::ProtocolDescriptor());
         EProtocolRegistry::Register(BFD::ProtocolDescriptor());
         EProtocolRegistry::Register(LSPOAM::ProtocolDescriptor());
-        RegisterStandIn("CFM");
+        EProtocolRegistry::Register(CFM::ProtocolDescriptor());
         EProtocolRegistry::Register(LACP::ProtocolDescriptor());
         EProtocolRegistry::Register(OAM::ProtocolDescriptor());
         EProtocolRegistry::Register(TPOAM::ProtocolDescriptor());

@@ -18,7 +18,6 @@
 #include "eProtocolRoot.h"
 #include "eProtocolServer.h"
 #include "eProtocolTableApply.h"
-#include "eStandInConfigEvents.h"
 
 // --- the recording root ------------------------------------------------------------
 
@@ -165,21 +164,6 @@ EProtocolDescriptor Describe(const Row& row)
     return d;
 }
 
-// A daemon-backed protocol: a handler is made only when enabled and, with
-// `stats`, when its global statistics list exists.
-Rule Daemon(const char* start, const char* disabled, const char* statsText, Rule::Stats stats, bool passStats,
-            const char* started = nullptr)
-{
-    Rule rule;
-    rule.startText = start;
-    rule.disabledText = disabled;
-    rule.statsText = statsText;
-    rule.startedText = started;
-    rule.stats = stats;
-    rule.passStats = passStats;
-    return rule;
-}
-
 // A handler of the host (outside CPF mode started after the host's own
 // protocol server, or only in CPF mode).
 Rule Host(const char* start, Rule::Mode mode)
@@ -217,16 +201,6 @@ using namespace EmProto_eHal;
 const std::vector<std::function<EProtocolDescriptor()>>& Table()
 {
     static const std::vector<std::function<EProtocolDescriptor()>> table = {
-        [] {
-            EProtocolDescriptor d = Describe<CFM::ConfigCFMServer, ConfigEventCFM, EEventDataCFM>(
-                {"CFM", 16, Packages("cfmd", "c_cfmd", "cfmd", "c_cfmd"), true,
-                 Daemon("Starting CFM Protocol Handler\n", "CFM Protocol Handler not started because it's not enabled\n",
-                        "CFM Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
-                 true, Apply::kCommon, true, kAccepted, true, 0});
-            d.globalStatsOrder = 13;
-            EmProto_OwnerAndFamily<CFM::ConfigCFMServer>(d.host, 17, 60, 10, {});
-            return d;
-        },
         [] {
             return Describe<EAVBServer, None, EEventDataAVB>(
                 {"AVB", 0, Packages(nullptr, "c_avbd", "avbd", "c_avbd"), true,
@@ -300,4 +274,3 @@ EPCEPServer* GetPCEPServer(EProtocolServer& server) { return Find<EPCEPServer>(s
 EDOTONEXServer* GetDOTONEXServer(EProtocolServer& server) { return Find<EDOTONEXServer>(server, "DOTONEX"); }
 ENETCONFServer* GetNETCONFServer(EProtocolServer& server) { return Find<ENETCONFServer>(server, "NETCONF"); }
 EBONDEDGREServer* GetBONDEDGREServer(EProtocolServer& server) { return Find<EBONDEDGREServer>(server, "BONDEDGRE"); }
-CFM::ConfigCFMServer* GetCFMServer(EProtocolServer& server) { return Find<CFM::ConfigCFMServer>(server, "CFM"); }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "eCFMDefaults.h"
 #include "eConfigCFMBlocks.h"
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
@@ -23,8 +24,8 @@ namespace CFM {
 inline constexpr uint8_t kMaxMdLevel = 7;
 inline constexpr size_t kMaxMdNameLength = 43;
 inline constexpr size_t kMaxShortMaNameLength = 45;
-inline constexpr const char* kDefaultMdName = "Orvacom-0";
-inline constexpr const char* kDefaultShortMaName = "Orva-0";
+inline constexpr const char* kDefaultMdName = kCFMDefaultMDName;
+inline constexpr const char* kDefaultShortMaName = kCFMDefaultMAName;
 
 // A name as the edits store it: an empty one is `empty`, a long one is cut.
 std::string FitName(const std::string& name, size_t longest, const char* empty);

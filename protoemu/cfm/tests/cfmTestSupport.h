@@ -6,6 +6,7 @@
 
 #include "eArchive.h"
 #include "eConfigCFMBlocks.h"
+#include "eConfigCFMBridge.h"
 #include "eConfigCFMLink.h"
 #include "eConfigCFMMP.h"
 #include "eConfigCFMRanges.h"
@@ -259,6 +260,43 @@ inline ConfigCFMLink LinkFields()
     l.AddExtraInterface(13);
     l.AddExtraInterface(14);
     return l;
+}
+
+inline ConfigCFMInterface InterfaceFields()
+{
+    ConfigCFMInterface i;
+    i.SetInterfaceId(42);
+    return i;
+}
+
+inline ConfigCustomTLV OtherCustomTlv()
+{
+    ConfigCustomTLV c = CustomTlvFields();
+    c.SetCustomTlvType(0x20);
+    return c;
+}
+
+// A bridge with every field off its default and an item in each list.
+inline ConfigCFMBridge BridgeFields()
+{
+    ConfigCFMBridge b;
+    b.SetBridgeMacAddress(EmProto_EMACAddress("00:00:5e:00:53:01"));
+    b.SetBridgeValue(20);
+    b.SetEtherType(0x88E6);
+    b.SetBridgeStoredValue(3);
+    b.SetOperationMode(ConfigCFMBridge::kModeY1731);
+    b.SetAisEnable(1);
+    b.SetBridgeOption(2);
+    b.SetOptionFlag(true);
+    b.SetMegIdFormatFlag(true);
+    b.AddInterface(InterfaceFields());
+    b.AddLink(LinkFields());
+    b.AddMP(MpFields());
+    b.AddMultiMDLevel(MdLevelFields());
+    b.AddVlan(VlanFields());
+    b.AddTrunk(TrunkFields());
+    b.AddCustomTLV(CustomTlvFields());
+    return b;
 }
 
 }  // namespace cfmtest

@@ -7,6 +7,7 @@
 
 #include "eBFDProtocol.h"
 #include "eBGPProtocol.h"
+#include "eCFMProtocol.h"
 #include "eELMIProtocol.h"
 #include "eEigrpProtocol.h"
 #include "eISISProtocol.h"

@@ -4,7 +4,6 @@
 
 #include "configEventTestSupport.h"
 #include "eConfigEventBGP.h"
-#include "eStandInConfigEvents.h"
 
 using namespace EmProto_eHal;
 
@@ -23,12 +22,6 @@ EmProto_ConfigAddressFamilyId Family(uint16_t afi, uint8_t safi, uint8_t option3
 
 
 }  // namespace
-
-TEST(ConfigEvent, StandInEventsStartWithoutTheirRoot)
-{
-    ConfigEventCFM cfm;
-    EXPECT_EQ(cfm.GetServer(), nullptr);
-}
 
 TEST(ConfigEvent, BgpCloneCarriesFamilies)
 {

@@ -31,7 +31,7 @@ namespace EmProto_SimHost {
     X(OAMHostProtocol)            \
     X(StaticHostProtocol)         \
     X(BFDHostProtocol)            \
-    X(StandInHostProtocols)       \
+    X(CFMHostProtocol)            \
     X(STPHostProtocol)            \
     X(PIMSMHostProtocol)          \
     X(ELMIHostProtocol)           \

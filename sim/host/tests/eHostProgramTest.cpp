@@ -199,6 +199,8 @@ TEST(HostProgram, ChunksThePortCannotTakeAreRefusedWithTheirReason)
     const std::string ospf = root.Path() + "/ospf.chunk";
     ASSERT_EQ(RunHost(root.Path(), {"--make-chunk", "OSPF", "on", ospf}).status, 0);
     const std::string ospfArchive = Slurp(ospf).substr(4 + sizeof "OSPF");
+    const std::string leftOver =
+        "the archive is not OSPF's configuration: 4 of its " + std::to_string(ospfArchive.size() + 4) + " bytes";
     struct Case {
         const char* what;
         std::string bytes;
@@ -216,7 +218,7 @@ TEST(HostProgram, ChunksThePortCannotTakeAreRefusedWithTheirReason)
         {"OSPF's archive under BFD", Chunk("BFD", ospfArchive), "the archive is not BFD's configuration: "},
         {"OSPF's archive under MPLS-TP", Chunk("MPLS-TP", ospfArchive),
          "the archive is not MPLS-TP's configuration: "},
-        {"CFM's switch and more", Chunk("CFM", "1 1 "), "the archive is not CFM's configuration: 2 of its 4 bytes"},
+        {"OSPF's archive and more", Chunk("OSPF", ospfArchive + "1 1 "), leftOver.c_str()},
     };
     for (const Case& c : cases) {
         const std::string file = root.Path() + "/bad.chunk";

@@ -14,7 +14,6 @@
 #include "ePort.h"
 #include "eProtocolRoots.h"
 #include "eProtocolServer.h"
-#include "eRecordingRootProbe.h"
 #include "eStatDefinitions.h"
 #include "eTrace.h"
 #include "hostTraceRecorder.h"
@@ -318,16 +317,30 @@ EmProto_ETableMessage TableWith(const std::string& table, const std::vector<int>
     return configtest::TableMessage(table, log);
 }
 
+// CFM's commands on its bridge list: an add of a new bridge (type 5), a
+// remove of bridge 1 (type 6).
+EmProto_ETableMessage CFMBridgeTable(const std::vector<int>& types)
+{
+    EmProto_ECommandLog log;
+    for (int t : types) {
+        const EmProto_EBlob data = t == 5 ? configtest::Archived(CFM::ConfigCFMBridge()) : EmProto_EBlob();
+        log.AddCommand(0, configtest::Command(t, {101}, t == 5 ? std::vector<uint32_t>{} : std::vector<uint32_t>{1}, data));
+    }
+    return configtest::TableMessage("CFM", log);
+}
+
+size_t CFMBridges(EProtocolServer& server) { return GetCFMServer(server)->GetBridgeList().GetCount(); }
+
 TEST_F(ProtocolServerTest, RemoveIsDeliveredBeforeTheRootAppliesIt)
 {
     EnableAll(*servers[0]);
     AllStats(0);
     Start(0, "CFM");
     journal.lines.clear();
-    EmProto_ETableMessage m = TableWith("CFM", {5, 6});
+    EmProto_ETableMessage m = CFMBridgeTable({5, 6});
     EXPECT_EQ(servers[0]->ProcessTableMessage(m), 0);
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"CFM event 5", "CFM event 6"}));
-    EXPECT_EQ(EmProto_RecordingRootProbe::Applied(GetCFMServer(*servers[0])), (std::vector<int>{5, 6}));
+    EXPECT_EQ(CFMBridges(*servers[0]), 0u);
 }
 
 TEST_F(ProtocolServerTest, EventServiceModes)
@@ -357,10 +370,10 @@ TEST_F(ProtocolServerTest, EventServiceModes)
         SCOPED_TRACE(std::string(c.table) + " " + std::to_string(c.flag));
         servers[0]->StopProtocol("CFM");
         if (c.running) Start(0, "CFM");
-        EmProto_RecordingRootProbe::Applied(GetCFMServer(*servers[0])).clear();
+        const size_t bridges = CFMBridges(*servers[0]);
         journal.lines.clear();
         events.clear();
-        EmProto_ETableMessage m = TableWith(c.table, {5});
+        EmProto_ETableMessage m = std::string(c.table) == "CFM" ? CFMBridgeTable({5}) : TableWith(c.table, {5});
         EmProto_EESData es;
         es.instance = 7;
         es.flag = c.flag;
@@ -369,8 +382,7 @@ TEST_F(ProtocolServerTest, EventServiceModes)
         EXPECT_EQ(journal.lines, c.journal);
         EXPECT_EQ(static_cast<int>(events.size()), c.replies);
         if (std::string(c.table) == "CFM") {
-            EXPECT_EQ(EmProto_RecordingRootProbe::Applied(GetCFMServer(*servers[0])), (std::vector<int>{5}))
-                << "commands always apply";
+            EXPECT_EQ(CFMBridges(*servers[0]), bridges + 1) << "commands always apply";
         }
     }
 }
