@@ -81,6 +81,10 @@ EmProto_EComponentId PathOf(const EmProto_eHal::ConfigComponent& item)
 
 namespace {
 
+// One kind of object of the tree: how a path finds it exactly, its
+// dispatcher, its add and remove operations, and the labels the event walks
+// trace its failures under (null: the operation's own trace is the only
+// one).
 template <class Item>
 struct KindOps {
     Item* (*find)(ConfigLISPServer& root, const std::vector<uint32_t>& path);
@@ -521,17 +525,16 @@ bool WalkKind(LISPProtocolHandler& h, ConfigLISPServer& root, const KindOps<Item
     return true;
 }
 
-// An interface is sent after its own flag in the add and remove walks: a
-// disabled one is withdrawn, an enabled one announced.
+// An interface is sent after its own flag in the add walk: a disabled one
+// is withdrawn, an enabled one announced.
 bool WalkInterface(LISPProtocolHandler& h, ConfigLISPServer& root, const std::vector<uint32_t>& path, int walk,
                    int level)
 {
     ConfigLISPInterface* iface = root.FindInterface(path, ELISPServerAccess::kMatchExact);
     if (iface == nullptr) return false;
-    bool enable = walk == kConfigEnable;
-    if (walk == kConfigAdd || walk == kConfigRemove) enable = iface->IsEnabled();
-    // The remove walk sends the disable: the interface is going away.
-    if (walk == kConfigRemove) enable = false;
+    // The remove walk sends the disable whatever the flag: the interface is
+    // going away.
+    const bool enable = walk == kConfigEnable || (walk == kConfigAdd && iface->IsEnabled());
     const int result = h.SetInterfaceEnabled(*iface, enable);
     if (result != kSuccess) h.TraceItemResult(*iface, enable ? "EnableInterface" : "DisableInterface", result, level);
     return true;
@@ -539,12 +542,8 @@ bool WalkInterface(LISPProtocolHandler& h, ConfigLISPServer& root, const std::ve
 
 }  // namespace
 
-void LISPProtocolHandler::WalkEvent(const EmProto_EMultiComponentId& ids, Walk walk)
+void LISPProtocolHandler::WalkEvent(const EmProto_EMultiComponentId& ids, int type)
 {
-    const int type = walk == Walk::kEnable    ? kConfigEnable
-                     : walk == Walk::kDisable ? kConfigDisable
-                     : walk == Walk::kAdd     ? kConfigAdd
-                                              : kConfigRemove;
     EmProto_EComponentId path;
     for (unsigned i = 0; ids.GetComponentId(i, path); ++i) {
         ConfigLISPServer* root = GetServer();
@@ -567,11 +566,11 @@ int LISPProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& ev
 {
     const EmProto_EMultiComponentId& ids = event.GetMultiComponentId();
     switch (event.GetCommandType()) {
-    case kConfigEnable: WalkEvent(ids, Walk::kEnable); return 1;
-    case kConfigDisable: WalkEvent(ids, Walk::kDisable); return 1;
-    case kConfigAdd: WalkEvent(ids, Walk::kAdd); return 1;
+    case kConfigEnable:
+    case kConfigDisable:
+    case kConfigAdd:
     // The objects are still in the tree: the root tells the handler first.
-    case kConfigRemove: WalkEvent(ids, Walk::kRemove); return 1;
+    case kConfigRemove: WalkEvent(ids, event.GetCommandType()); return 1;
     // The daemon learns changed values with the next enable.
     case kConfigReplace:
     case kConfigEdit: return 1;

@@ -136,13 +136,13 @@ public:
     static void ResetDaemonAddress();
 
 private:
-    enum class Walk { kEnable, kDisable, kAdd, kRemove };
-
     LISPProtocolHandler(const LISPProtocolHandler& other);
     EOvOSMultiNicSendRecvThread* GetSendRecvThreadInstance();
     void DestroySendRecvThreadInstance();
     void RunStop();
-    void WalkEvent(const EmProto_EMultiComponentId& ids, Walk walk);
+    // The enable (3), disable (4), add (5) or remove (6) walk of the event's
+    // objects.
+    void WalkEvent(const EmProto_EMultiComponentId& ids, int type);
     int RequestLearnedInfo(const EmProto_eHal::EmProto_EProtocolMessage& message,
                            const EmProto_eHal::EmProto_EClientID& client, uint8_t requestCode);
 

@@ -372,6 +372,14 @@ TEST_F(LispHandlerLab, ConfigurationEventsBecomeDaemonMessages)
     EXPECT_EQ(event(6, {101, 1, 104}, {1}), 1);
     const Lines removed = RecordUntil("2/2 interface disable 1.1");
     EXPECT_EQ(removed.size(), 1u);
+    // Adding an enabled router sends it with its cascade: the table and
+    // what lies below it, then its named interface.
+    locsepd.TakeRecord();
+    EXPECT_EQ(event(5, {101}, {1}), 1);
+    const Lines added = RecordUntil("2/1 interface enable 1.1");
+    ASSERT_EQ(added.size(), 8u);
+    EXPECT_NE(added[0].find("1/1 router enable 1"), std::string::npos);
+    EXPECT_NE(added[1].find("3/1 EID table enable 1.1"), std::string::npos);
     // An interface whose port interface has no description is not sent (1).
     p.Interfaces().GetInterface(p.Interface().GetInterfaceItemId())->SetDescription("");
     EXPECT_EQ(handler->SetInterfaceEnabled(p.Interface(), true), kNullPointer);
@@ -462,7 +470,9 @@ TEST_F(LispHandlerLab, TraceLevelsOutsideOneToEightAreSentAsZero)
         EEventDataLISP data(asked, EEventDataLISP::kSetTraceLevelEvent);
         EXPECT_EQ(handler->SetTraceLevel(data), 1) << asked;
         const std::string line = "locsepd port 3 trace level " + std::to_string(sent);
-        EXPECT_NE(RecordUntil(line).back(), "") << asked;
+        const Lines record = RecordUntil(line);
+        ASSERT_FALSE(record.empty()) << asked;
+        EXPECT_EQ(record.back(), line) << asked;
         locsepd.TakeRecord();
     }
     EEventDataLISP other(3, 0);
