@@ -183,6 +183,18 @@ protected:
         }
         return payload;
     }
+    // The port's handler started, once locsepd has heard the tree's last
+    // message; the record starts anew from there.
+    std::unique_ptr<LISPProtocolHandler> StartedAndHeard(LispPort& p)
+    {
+        auto handler = p.MakeHandler();
+        handler->Start();
+        if (handler->IsStarted()) {
+            RecordUntil("2/1 interface enable 1.1");
+            locsepd.TakeRecord();
+        }
+        return handler;
+    }
     bool WaitForKinds(std::size_t n)
     {
         return testsupport::Eventually([&] { return Kinds().size() >= n; });
@@ -281,11 +293,8 @@ TEST_F(LispHandlerLab, TwoPortsShareOneLinkAndTheLastStopRestartsLocsepdOnce)
 TEST_F(LispHandlerLab, CascadesGoOnPastATableFailureAndAreNotStoppedByALocator)
 {
     LispPort p(3);
-    auto handler = p.MakeHandler();
-    handler->Start();
+    auto handler = StartedAndHeard(p);
     ASSERT_TRUE(handler->IsStarted());
-    RecordUntil("2/1 interface enable 1.1");
-    locsepd.TakeRecord();
 
     // A key longer than the daemon's field fails the table's message; what
     // lies below it is still sent and the table's code is the result.
@@ -343,11 +352,8 @@ TEST_F(LispHandlerLab, AFailingPortParameterMessageEndsTheSiteRangesAtTheirFirst
 TEST_F(LispHandlerLab, ConfigurationEventsBecomeDaemonMessages)
 {
     LispPort p(3);
-    auto handler = p.MakeHandler();
-    handler->Start();
+    auto handler = StartedAndHeard(p);
     ASSERT_TRUE(handler->IsStarted());
-    RecordUntil("2/1 interface enable 1.1");
-    locsepd.TakeRecord();
     auto event = [&](int type, const Path& parent, const std::vector<uint32_t>& ids) {
         EmProto_eHal::ConfigEventLISP e;
         e.SetCommandType(type);

@@ -12,6 +12,7 @@
 #include "eHostChunkOptions.h"
 #include "eHostProtocols.h"
 #include "eHostRegistered.h"
+#include "eHostTestReading.h"
 #include "eLISPEIDRangeLocal.h"
 #include "eLISPEIDTable.h"
 #include "eLISPMapServerResolverAddress.h"
@@ -72,15 +73,7 @@ TEST(LISPChunk, TheTreeReadsBackThroughThePort)
 
 Bytes LispReply(uint32_t subtype, std::size_t size, const char* protocol = "LISP")
 {
-    const Bytes body(size, 0x5A);
-    EmProto_eHal::EmProto_EOutgoingProtocolMessage answer;
-    answer.Set(5, EmProto_EBlob(body.data(), static_cast<unsigned>(body.size())));
-    answer.SetSubType(subtype);
-    answer.SetProtocolName(EmProto_eHal::EProtocolName(protocol));
-    EmProto_eHal::EmProto_EOutgoingMessage message;
-    message.Set(EmProto_eHal::EmProto_EOutgoingMessage::kProtocol, ObjectArchive(answer));
-    const EmProto_EBlob blob = ObjectArchive(message);
-    return Bytes(blob.GetData(), blob.GetData() + blob.GetSize());
+    return hosttest::LearnedReply(protocol, subtype, Bytes(size, 0x5A));
 }
 
 TEST(LISPChunk, TheLearnedAnswersAreOneLineEach)
