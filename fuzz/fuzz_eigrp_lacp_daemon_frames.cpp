@@ -14,6 +14,7 @@
 #include "eLACPOvOSSendRecvThread.h"
 #include "eLACPProtocolHandler.h"
 #include "eTrace.h"
+#include "fuzz_daemon_support.h"
 #include "fuzz_support.h"
 #include "ov_frame.h"
 
@@ -63,11 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < OV_FRAME_HDR_LEN || size > OV_FRAME_MAX) return 0;
     fuzz_support::PoisonedCopy frame(data, size);
-    // The link stores the body length in host order before it dispatches.
-    ov_frame_hdr header;
-    std::memcpy(&header, frame.data(), sizeof header);
-    header.length = static_cast<uint16_t>(size - OV_FRAME_HDR_LEN);
-    std::memcpy(frame.data(), &header, sizeof header);
+    fuzz_support::AsLinkDelivers(frame.data(), size);
     Eigrp(frame, size);
     Lacp(frame, size);
     return 0;

@@ -19,11 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < OV_FRAME_HDR_LEN || size > OV_FRAME_MAX) return 0;
     fuzz_support::PoisonedCopy frame(data, size);
-    // The link stores the body length in host order before it dispatches.
-    ov_frame_hdr header;
-    std::memcpy(&header, frame.data(), sizeof header);
-    header.length = static_cast<uint16_t>(size - OV_FRAME_HDR_LEN);
-    std::memcpy(frame.data(), &header, sizeof header);
+    fuzz_support::AsLinkDelivers(frame.data(), size);
 
     static fuzz_support::DiscardTracer tracer;
     static EmProto_ETrace* trace = [] {

@@ -4,6 +4,8 @@
 // control messages to it.
 #include "eLISPProtocol.h"
 
+#include "eLISPProtocolHandler.h"
+
 #include "eConfigEvent.h"
 #include "eEventDataFamily.h"
 #include "eHostProtocolFacts.h"
@@ -59,6 +61,9 @@ EProtocolDescriptor ProtocolDescriptor()
     d.stoppedByStopAll = true;
     d.makeEvent = [](uint32_t argument, int kind) -> std::unique_ptr<EEventData> {
         return std::make_unique<EEventDataLISP>(argument, kind);
+    };
+    d.makeHandler = [](EPort* port, EmProto_EStatList* statistics) -> EProtocolHandler* {
+        return new LISPProtocolHandler(port, statistics);
     };
     DescribeHostSide(d.host);
     return d;

@@ -16,32 +16,6 @@ using namespace EmProto_eHal::CommandPath;
 
 constexpr const char* kServerReader = "LISP::ConfigLISPServer::SerializeIn";
 
-// The burst words' edits: field id, place in the word array, the largest
-// value kept (larger ones are cut to it, never refused).
-struct BurstRow {
-    uint32_t field;
-    unsigned index;
-    uint32_t limit;
-};
-constexpr BurstRow kBurstRows[] = {
-    {ConfigLISPServer::kFieldIpv4MapRegisterBurst, 0, ConfigLISPServer::kBurstLimit},
-    {ConfigLISPServer::kFieldIpv6MapRegisterBurst, 1, ConfigLISPServer::kBurstLimit},
-    {ConfigLISPServer::kFieldIpv4MapRequestBurst, 2, ConfigLISPServer::kBurstLimit},
-    {ConfigLISPServer::kFieldIpv6MapRequestBurst, 3, ConfigLISPServer::kBurstLimit},
-    {ConfigLISPServer::kFieldIpv4SmrBurst, 4, ConfigLISPServer::kBurstLimit},
-    {ConfigLISPServer::kFieldIpv6SmrBurst, 5, ConfigLISPServer::kBurstLimit},
-    {ConfigLISPServer::kFieldBurstInterval, 6, ConfigLISPServer::kBurstIntervalLimit},
-};
-static_assert(std::size(kBurstRows) == ConfigLISPServer::kBurstWords);
-
-const BurstRow* BurstRowOf(uint32_t field)
-{
-    for (const BurstRow& row : kBurstRows) {
-        if (row.field == field) return &row;
-    }
-    return nullptr;
-}
-
 ELISPServerAccess::Path PathVector(const EmProto_EComponentId& path) { return path.AsVector(); }
 
 }  // namespace
@@ -59,14 +33,85 @@ ConfigLISPServer& ConfigLISPServer::operator=(const ConfigLISPServer& other)
 {
     if (this != &other) {
         ClearCommandLog();
-        AssignComponentPart(other);
-        m_statGroupEnabled = other.m_statGroupEnabled;
-        m_routerList = other.m_routerList;
-        m_addressRangeList = other.m_addressRangeList;
-        std::copy(std::begin(other.m_burst), std::end(other.m_burst), std::begin(m_burst));
+        Fields().Assign(*this, other);
         AdoptLists();
     }
     return *this;
+}
+
+const EmProto_eHal::ConfigFields<ConfigLISPServer>& ConfigLISPServer::Fields()
+{
+    using R = ConfigLISPServer;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = kServerReader,
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent,
+        .baseFirst = true,
+    };
+    // A burst word larger than its limit is cut to it, never refused; an
+    // archive's words are kept as stored.
+    constexpr EmProto_eHal::FieldClamp kBurst{0, kBurstLimit};
+    constexpr EmProto_eHal::FieldClamp kInterval{0, kBurstIntervalLimit};
+    // The site EID range list takes no edit.
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_statGroupEnabled>("statGroupEnabled").Archived(1).Edit(kFieldStatGroupEnabled),
+        F::Member<&R::m_routerList>("RouterList").Archived(1).Edit(kFieldRouterList).OnEdit(&R::EditRouterList),
+        F::Member<&R::m_addressRangeList>("AddressRangeList").Archived(1),
+        F::Member<&R::m_ipv4MapRegisterBurst>("ipv4MapRegisterBurst")
+            .Archived(1)
+            .Edit(kFieldIpv4MapRegisterBurst)
+            .Clamp(kBurst),
+        F::Member<&R::m_ipv6MapRegisterBurst>("ipv6MapRegisterBurst")
+            .Archived(1)
+            .Edit(kFieldIpv6MapRegisterBurst)
+            .Clamp(kBurst),
+        F::Member<&R::m_ipv4MapRequestBurst>("ipv4MapRequestBurst").Archived(1).Edit(kFieldIpv4MapRequestBurst).Clamp(kBurst),
+        F::Member<&R::m_ipv6MapRequestBurst>("ipv6MapRequestBurst").Archived(1).Edit(kFieldIpv6MapRequestBurst).Clamp(kBurst),
+        F::Member<&R::m_ipv4SmrBurst>("ipv4SmrBurst").Archived(1).Edit(kFieldIpv4SmrBurst).Clamp(kBurst),
+        F::Member<&R::m_ipv6SmrBurst>("ipv6SmrBurst").Archived(1).Edit(kFieldIpv6SmrBurst).Clamp(kBurst),
+        F::Member<&R::m_burstInterval>("burstInterval").Archived(1).Edit(kFieldBurstInterval).Clamp(kInterval),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows, &R::AfterRead);
+    return kFields;
+}
+
+void ConfigLISPServer::AfterRead(ConfigLISPServer& server, unsigned) { server.AdoptLists(); }
+
+bool ConfigLISPServer::EditRouterList(EmProto_eHal::EditSelection<ConfigLISPServer> servers,
+                                      EmProto_eHal::FieldIterator, EmProto_eHal::FieldIterator, EmProto_EArchive& ar)
+{
+    // The list is read once; every other root of the selection takes a copy.
+    ConfigLISPServer& first = *servers.front();
+    first.m_routerList.SerializeIn(ar);
+    first.AdoptLists();
+    for (ConfigLISPServer* other : servers.subspan(1)) {
+        other->m_routerList = first.m_routerList;
+        other->AdoptLists();
+    }
+    return true;
+}
+
+uint32_t ConfigLISPServer::GetBurstWord(unsigned index) const
+{
+    const BurstWordMember* words = BurstWords();
+    return index < kBurstWords ? this->*words[index] : 0;
+}
+
+void ConfigLISPServer::SetBurstWord(unsigned index, uint32_t value)
+{
+    if (index < kBurstWords) this->*BurstWords()[index] = value;
+}
+
+const ConfigLISPServer::BurstWordMember* ConfigLISPServer::BurstWords()
+{
+    using R = ConfigLISPServer;
+    static constexpr BurstWordMember kWords[] = {
+        &R::m_ipv4MapRegisterBurst, &R::m_ipv6MapRegisterBurst, &R::m_ipv4MapRequestBurst, &R::m_ipv6MapRequestBurst,
+        &R::m_ipv4SmrBurst,         &R::m_ipv6SmrBurst,         &R::m_burstInterval,
+    };
+    static_assert(std::size(kWords) == kBurstWords);
+    return kWords;
 }
 
 // The hooks go first: an observer may still look at the tree it is told of.
@@ -105,24 +150,7 @@ void ConfigLISPServer::CollectChildren(std::list<EmProto_eHal::ConfigComponent*>
 bool ConfigLISPServer::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
                                    EmProto_EArchive& ar)
 {
-    if (first == last) return false;
-    if (*first == kFieldRouterList) {
-        m_routerList.SerializeIn(ar);
-        AdoptLists();
-        return true;
-    }
-    if (*first == kFieldStatGroupEnabled) {
-        ar >> m_statGroupEnabled;
-        return true;
-    }
-    if (const BurstRow* row = BurstRowOf(*first)) {
-        uint32_t value = 0;
-        ar >> value;
-        m_burst[row->index] = std::min(value, row->limit);
-        return true;
-    }
-    // The site EID range list (102) takes no edit: the base declines it.
-    return ConfigComponent::ProcessEdit(first, last, ar);
+    return EmProto_eHal::EditComponentFields(*this, Fields(), first, last, ar, false);
 }
 
 const EmProto_EInterfaceItem* ConfigLISPServer::GetInterface(uint32_t uniqueId) const
@@ -168,36 +196,21 @@ void ConfigLISPServer::ResetToDefault()
     std::shared_ptr<ELISPHooksHolder> hooks = m_hooks;
     *this = ConfigLISPServer();
     ClearCommandLog();
-    std::fill(std::begin(m_burst), std::end(m_burst), 0u);
     m_interfaceTable = table;
     m_hooks = std::move(hooks);
 }
 
-void ConfigLISPServer::SerializeOut(EmProto_EArchive& ar) const
-{
-    ConfigComponent::SerializeOut(ar);
-    ar << kVersion << m_statGroupEnabled;
-    m_routerList.SerializeOut(ar);
-    m_addressRangeList.SerializeOut(ar);
-    for (uint32_t word : m_burst) ar << word;
-}
+void ConfigLISPServer::SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
 
 void ConfigLISPServer::SerializeIn(EmProto_EArchive& ar)
 {
+    // An empty archive (or one of a lone byte) stands for a root at its
+    // defaults.
     if (ar.Remaining() < 2) {
         ResetToDefault();
         return;
     }
-    ConfigComponent::SerializeIn(ar);
-    uint32_t version = 0;
-    ar >> version;
-    if (version != kVersion) EMPROTO_SERIALIZE_ERROR(kServerReader);
-    ar >> m_statGroupEnabled;
-    m_routerList.SerializeIn(ar);
-    m_addressRangeList.SerializeIn(ar);
-    AdoptLists();
-    // As stored: the limits belong to the edits.
-    for (uint32_t& word : m_burst) ar >> word;
+    Fields().Read(*this, ar);
 }
 
 // ---- commands ----

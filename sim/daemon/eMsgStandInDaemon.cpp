@@ -200,7 +200,8 @@ std::vector<MsgStandInBytes> EMsgStandInDaemon::Request(uint8_t portNumber, cons
         Note(head + " " + request->name + " of " + client + (ids.empty() ? "" : " for " + ids) + " -> " +
              std::to_string(rc) + ", " + std::to_string(reply.size() - request->clientLength) +
              " bytes after the record");
-        out.push_back(Frame(portNumber, code, subCode, rc, 0, reply));
+        out.push_back(Frame(portNumber, code, request->answerSubCode != 0 ? request->answerSubCode : subCode, rc, 0,
+                            reply));
     } else {
         const std::string ids = Ids(payload, 0, request->ids);
         Note(head + " " + request->name + (ids.empty() ? "" : " " + ids) + " (" + std::to_string(payload.size()) +

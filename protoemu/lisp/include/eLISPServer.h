@@ -15,6 +15,7 @@
 #include "eConfigCommandPath.h"
 #include "eConfigComponent.h"
 #include "eConfigEventLISP.h"
+#include "eConfigFields.h"
 #include "eLISPAddressRange.h"
 #include "eLISPRouter.h"
 #include "eLISPServerAccess.h"
@@ -114,14 +115,18 @@ public:
     void SetStatGroupEnabled(bool on) { m_statGroupEnabled = on; }
     // The port parameters in the order locsepd takes them: IPv4 and IPv6
     // map-register bursts, map-request bursts, SMR bursts, burst interval.
-    uint32_t GetBurstWord(unsigned index) const { return index < kBurstWords ? m_burst[index] : 0; }
-    uint32_t GetIpv4MapRegisterBurst() const { return m_burst[0]; }
-    uint32_t GetIpv6MapRegisterBurst() const { return m_burst[1]; }
-    uint32_t GetIpv4MapRequestBurst() const { return m_burst[2]; }
-    uint32_t GetIpv6MapRequestBurst() const { return m_burst[3]; }
-    uint32_t GetIpv4SmrBurst() const { return m_burst[4]; }
-    uint32_t GetIpv6SmrBurst() const { return m_burst[5]; }
-    uint32_t GetBurstInterval() const { return m_burst[6]; }
+    uint32_t GetBurstWord(unsigned index) const;
+    // Stored as given (the limits belong to the edits); none past the last.
+    void SetBurstWord(unsigned index, uint32_t value);
+    uint32_t GetIpv4MapRegisterBurst() const { return m_ipv4MapRegisterBurst; }
+    uint32_t GetIpv6MapRegisterBurst() const { return m_ipv6MapRegisterBurst; }
+    uint32_t GetIpv4MapRequestBurst() const { return m_ipv4MapRequestBurst; }
+    uint32_t GetIpv6MapRequestBurst() const { return m_ipv6MapRequestBurst; }
+    uint32_t GetIpv4SmrBurst() const { return m_ipv4SmrBurst; }
+    uint32_t GetIpv6SmrBurst() const { return m_ipv6SmrBurst; }
+    uint32_t GetBurstInterval() const { return m_burstInterval; }
+
+    static const EmProto_eHal::ConfigFields<ConfigLISPServer>& Fields();
 
     const EmProto_ECommandLog& GetCommandLog() const { return m_commandLog; }
     EmProto_ECommandLog& GetCommandLog() { return m_commandLog; }
@@ -134,14 +139,28 @@ public:
     static const std::string& GetProtocolName();
 
 private:
+    using BurstWordMember = uint32_t ConfigLISPServer::*;
+
     void AdoptLists();
     void ClearCommandLog();
+    // The burst words in the order locsepd takes them.
+    static const BurstWordMember* BurstWords();
+    // The lists read from an archive take their names, ids and parent anew.
+    static void AfterRead(ConfigLISPServer& server, unsigned version);
+    static bool EditRouterList(EmProto_eHal::EditSelection<ConfigLISPServer> servers, EmProto_eHal::FieldIterator next,
+                               EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
 
     RouterList m_routerList;
     AddressRangeList m_addressRangeList;
     const EmProto_EInterfaceTable* m_interfaceTable = nullptr;  // not owned, not archived
     bool m_statGroupEnabled = false;
-    uint32_t m_burst[kBurstWords] = {};
+    uint32_t m_ipv4MapRegisterBurst = 0;
+    uint32_t m_ipv6MapRegisterBurst = 0;
+    uint32_t m_ipv4MapRequestBurst = 0;
+    uint32_t m_ipv6MapRequestBurst = 0;
+    uint32_t m_ipv4SmrBurst = 0;
+    uint32_t m_ipv6SmrBurst = 0;
+    uint32_t m_burstInterval = 0;
     EmProto_ECommandLog m_commandLog;
     std::shared_ptr<ELISPHooksHolder> m_hooks;  // not copied, assigned or archived
 };

@@ -1,4 +1,4 @@
-// The field-table suite over the eleven LISP configuration classes:
+// The field-table suite over the twelve LISP configuration classes:
 // defaults as their tables give them, every row written and read back,
 // every edit id and its clamp, unknown ids refused, copies, swaps and
 // resets, cut archives.
@@ -147,8 +147,21 @@ LISP_FIELDS_CASE(ConfigLISPMAPResolverSetting, MapResolverSettingFields, R"(reso
 )",
                  {}, {});
 
+LISP_FIELDS_CASE(ConfigLISPServer, ServerFields, R"(statGroupEnabled = false
+RouterList = [17829889 0 17829889 0 1 4294967295 0]
+AddressRangeList = [17829889 0 17829889 0 1 4294967295 0]
+ipv4MapRegisterBurst = 0
+ipv6MapRegisterBurst = 0
+ipv4MapRequestBurst = 0
+ipv6MapRequestBurst = 0
+ipv4SmrBurst = 0
+ipv6SmrBurst = 0
+burstInterval = 0
+)",
+                 {}, {});
+
 using LISPClasses = testing::Types<ConfigLISPRouter, ConfigLISPInterface, ConfigLISPEIDTable, ConfigLISPEIDRangeLocal,
                                    ConfigLISPEIDRangeRemote, ConfigLISPLocator, ConfigLISPMAPServerResolverAddress,
                                    ConfigLISPAcceptPrefix, ConfigLISPAddressRange, ConfigLISPMAPServerSetting,
-                                   ConfigLISPMAPResolverSetting>;
+                                   ConfigLISPMAPResolverSetting, ConfigLISPServer>;
 INSTANTIATE_TYPED_TEST_SUITE_P(LISP, ConfigFieldsSuite, LISPClasses);

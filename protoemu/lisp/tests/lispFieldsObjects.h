@@ -7,6 +7,7 @@
 #include "eLISPMapResolverSetting.h"
 #include "eLISPMapServerSetting.h"
 #include "eLISPRouter.h"
+#include "eLISPServer.h"
 #include "lispTestSupport.h"
 
 namespace lisptest {
@@ -153,6 +154,16 @@ inline ConfigLISPMAPResolverSetting MapResolverSettingFields()
 {
     ConfigLISPMAPResolverSetting s;
     s.SetResolverSetting(true);
+    return s;
+}
+
+inline ConfigLISPServer ServerFields()
+{
+    ConfigLISPServer s;
+    s.SetStatGroupEnabled(true);
+    s.AddRouter(RouterFields());
+    s.AddAddressRange(AddressRangeFields());
+    for (unsigned i = 0; i < ConfigLISPServer::kBurstWords; ++i) s.SetBurstWord(i, 10 + i);
     return s;
 }
 

@@ -38,6 +38,8 @@ struct MsgStandInRequest {
     bool anySubCode = false;
     const char* object = nullptr;
     int effect = 0;
+    // The sub-code a learned request's answer carries; 0: the request's own.
+    uint8_t answerSubCode = 0;
 };
 
 struct MsgStandInProtocol {

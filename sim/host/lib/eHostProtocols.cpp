@@ -36,7 +36,8 @@ namespace EmProto_SimHost {
     X(PIMSMHostProtocol)          \
     X(ELMIHostProtocol)           \
     X(EIGRPHostProtocol)          \
-    X(LACPHostProtocol)
+    X(LACPHostProtocol)           \
+    X(LISPHostProtocol)
 
 #define EMPROTO_DECLARE(maker) std::vector<EHostProtocol> maker();
 EMPROTO_HOST_PROTOCOLS(EMPROTO_DECLARE)

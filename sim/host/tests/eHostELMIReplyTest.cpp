@@ -4,6 +4,7 @@
 
 #include "eArchive.h"
 #include "eHostProtocols.h"
+#include "eHostTestReading.h"
 #include "eOutgoingMessage.h"
 #include "eOutgoingProtocolMessage.h"
 
@@ -13,14 +14,7 @@ namespace {
 
 Bytes ElmiReply(uint32_t subtype, const Bytes& body, const char* protocol = "ELMI")
 {
-    EmProto_eHal::EmProto_EOutgoingProtocolMessage answer;
-    answer.Set(5, EmProto_EBlob(body.data(), static_cast<unsigned>(body.size())));
-    answer.SetSubType(subtype);
-    answer.SetProtocolName(EmProto_eHal::EProtocolName(protocol));
-    EmProto_eHal::EmProto_EOutgoingMessage message;
-    message.Set(EmProto_eHal::EmProto_EOutgoingMessage::kProtocol, ObjectArchive(answer));
-    const EmProto_EBlob blob = ObjectArchive(message);
-    return Bytes(blob.GetData(), blob.GetData() + blob.GetSize());
+    return hosttest::LearnedReply(protocol, subtype, body);
 }
 
 }  // namespace

@@ -1,0 +1,532 @@
+// The LISP handler on the port lab against locsepd's stand-in on a loopback
+// port: the shared link, the start-up configuration and its cascades,
+// configuration events, learned-information requests and their replies,
+// trace levels, the UDP 4342 filter and the restart of the daemon by the
+// last stop.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "eArchive.h"
+#include "eClientID.h"
+#include "eConfigEvent.h"
+#include "eEventDataFamily.h"
+#include "eFakeDaemon.h"
+#include "eLISPLearnedParams.h"
+#include "eLISPProtocol.h"
+#include "eLISPProtocolHandler.h"
+#include "eLISPServer.h"
+#include "eOutgoingProtocolMessage.h"
+#include "eProtocolMessage.h"
+#include "eWireBytes.h"
+#include "hostReplies.h"
+#include "lispStandIn.h"
+#include "lispTestSupport.h"
+#include "recordingFilterManager.h"
+#include "testsupport/eventually.h"
+#include "testsupport/portLab.h"
+#include "testsupport/temporaryRoot.h"
+
+namespace lisp_handler_test {
+
+using namespace LISP;
+using lisptest::Ip;
+using Path = std::vector<uint32_t>;
+using Lines = std::vector<std::string>;
+
+// One port with LISP: router 1 (enabled) with interface 1 on port interface
+// "eth-1" and EID table 1 (instance 5) holding one of each of its four
+// kinds, the local range with an address locator; router 2 disabled; site
+// ranges 1 (enabled) and 2 (disabled); burst words 1 to 7.
+struct LispPort : testsupport::PortLab<ConfigLISPServer> {
+    explicit LispPort(uint32_t number, bool withTree = true) : PortLab(number, "LISP")
+    {
+        Root().SetInterfaceTable(&Interfaces());
+        if (withTree) Fill();
+    }
+    void Fill()
+    {
+        ConfigLISPServer& root = Root();
+        static const uint32_t kWords[] = {1, 2, 3, 4, 5, 6, 7};
+        for (uint32_t f = ConfigLISPServer::kFieldIpv4MapRegisterBurst; f <= ConfigLISPServer::kFieldBurstInterval; ++f) {
+            EmProto_EArchive ar;
+            ar.SetMode(EmProto_EArchive::kModeStoring);
+            ar << kWords[f - ConfigLISPServer::kFieldIpv4MapRegisterBurst];
+            EmProto_EBlob blob;
+            ar.GetBlob(blob);
+            EmProto_EArchive in;
+            in.SetMode(EmProto_EArchive::kModeLoading);
+            in.SetBuffer(blob, false);
+            const std::vector<uint32_t> fields{f};
+            root.ProcessEdit(fields.begin(), fields.end(), in);
+        }
+        ConfigLISPRouter r;
+        r.SetEnabled(true);
+        ConfigLISPRouter& router = *root.GetRouterList().GetByID(root.AddRouter(r));
+        ConfigLISPInterface i;
+        i.SetEnabled(true);
+        i.SetInterfaceItemId(AddPortInterface("eth-1"));
+        router.AddInterface(i);
+        ConfigLISPEIDTable t;
+        t.SetEnabled(true);
+        ERangeListValue ids;
+        ids.FromString("5");
+        t.SetInstanceIds(ids);
+        ConfigLISPEIDTable& table = *router.GetEIDTableList().GetByID(router.AddEIDTable(t));
+        ConfigLISPMAPServerResolverAddress a;
+        a.SetEnabled(true);
+        a.SetAddress(Ip("198.51.100.9"));
+        table.AddMsMrAddress(a);
+        ConfigLISPAcceptPrefix prefix;
+        prefix.SetEnabled(true);
+        table.AddAcceptPrefix(prefix);
+        ConfigLISPEIDRangeLocal l;
+        l.SetEnabled(true);
+        ConfigLISPEIDRangeLocal& local = *table.GetLocalRangeList().GetByID(table.AddLocalRange(l));
+        ConfigLISPLocator locator;
+        locator.SetEnabled(true);
+        locator.SetAddress(Ip("192.0.2.7"));
+        local.AddLocator(locator);
+        ConfigLISPEIDRangeRemote remote;
+        remote.SetEnabled(true);
+        table.AddRemoteRange(remote);
+        root.AddRouter(ConfigLISPRouter());
+        ConfigLISPAddressRange site;
+        site.SetEnabled(true);
+        root.AddAddressRange(site);
+        root.AddAddressRange(ConfigLISPAddressRange());
+    }
+    std::unique_ptr<LISPProtocolHandler> MakeHandler()
+    {
+        // As the protocol server does: a prototype, then its clone runs.
+        LISPProtocolHandler prototype(&port, &stats);
+        return std::unique_ptr<LISPProtocolHandler>(static_cast<LISPProtocolHandler*>(prototype.Clone()));
+    }
+    ConfigLISPRouter& Router(uint32_t id) { return *Root().GetRouterList().GetByID(id); }
+    ConfigLISPEIDTable& Table() { return *Router(1).GetEIDTableList().GetByID(1); }
+    ConfigLISPInterface& Interface() { return *Router(1).GetInterfaceList().GetByID(1); }
+    ConfigLISPEIDRangeLocal& Local() { return *Table().GetLocalRangeList().GetByID(1); }
+    std::string Traced()
+    {
+        std::string all;
+        for (const std::string& line : host.Traces()) all += line;
+        return all;
+    }
+};
+
+EmProto_eHal::EmProto_EClientID ClientNamed(const std::string& name, int id)
+{
+    EmProto_eHal::EmProto_EClientID client;
+    client.SetName(name);
+    client.SetId(id);
+    return client;
+}
+
+class LispHandlerLab : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        temporary.Use();
+        ASSERT_TRUE(EmProto_Sim::InstallRestartScripts(root.string(), LISPProtocolHandler::kDaemonName));
+        const int tcp = daemon.Listen(0);
+        ASSERT_GT(tcp, 0);
+        locsepd.Serve(daemon);
+        LISPProtocolHandler::SetDaemonAddress("127.0.0.1", tcp);
+    }
+    void TearDown() override
+    {
+        LISPProtocolHandler::ResetDaemonAddress();
+        daemon.Close();
+    }
+
+    Lines Restarts()
+    {
+        Lines lines;
+        std::ifstream in(root / "opt/locsepd/restart.log");
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    // The stand-in's record from the port's attach on, once it holds `last`.
+    Lines RecordUntil(const std::string& last)
+    {
+        Lines seen;
+        testsupport::Eventually([&] {
+            seen = locsepd.Record();
+            return !seen.empty() && seen.back().find(last) != std::string::npos;
+        });
+        return seen;
+    }
+    // The LISP messages locsepd was sent, as "code/sub-code".
+    Lines Kinds()
+    {
+        Lines kinds;
+        for (const EmProto_Sim::DaemonFrame& f : daemon.Frames()) {
+            if (f.app == OV_APP_LISP && f.body.size() >= OV_MSG_HDR_LEN) {
+                kinds.push_back(std::to_string(f.body[2]) + "/" + std::to_string(f.body[3]));
+            }
+        }
+        return kinds;
+    }
+    std::vector<uint8_t> LastPayload(uint8_t code, uint8_t subCode)
+    {
+        std::vector<uint8_t> payload;
+        for (const EmProto_Sim::DaemonFrame& f : daemon.Frames()) {
+            if (f.app == OV_APP_LISP && f.body.size() >= OV_MSG_HDR_LEN && f.body[2] == code && f.body[3] == subCode) {
+                payload.assign(f.body.begin() + OV_MSG_HDR_LEN, f.body.end());
+            }
+        }
+        return payload;
+    }
+    // The port's handler started, once locsepd has heard the tree's last
+    // message; the record starts anew from there.
+    std::unique_ptr<LISPProtocolHandler> StartedAndHeard(LispPort& p)
+    {
+        auto handler = p.MakeHandler();
+        handler->Start();
+        if (handler->IsStarted()) {
+            RecordUntil("2/1 interface enable 1.1");
+            locsepd.TakeRecord();
+        }
+        return handler;
+    }
+    bool WaitForKinds(std::size_t n)
+    {
+        return testsupport::Eventually([&] { return Kinds().size() >= n; });
+    }
+
+    testsupport::TemporaryRoot temporary{{"/opt/bin", "/bin", "/var/log", "/shared/port"}, "lispph"};
+    std::filesystem::path root{temporary.Path()};
+    EmProto_Sim::EFakeDaemon daemon;
+    EmProto_Sim::EMsgStandInDaemon locsepd{lisptest::LocsepdStandInProtocol()};
+};
+
+EmProto_eHal::EmProto_EProtocolMessage ClientMessage(uint32_t type, uint32_t subType, const EmProto_EArchive& ar)
+{
+    EmProto_EBlob data;
+    ar.GetBlob(data);
+    EmProto_eHal::EmProto_EProtocolMessage message;
+    message.Set(type, data);
+    message.SetSubType(subType);
+    return message;
+}
+
+EmProto_EArchive Storing(const Path& path)
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    EmProto_EComponentId(path).SerializeOut(ar);
+    return ar;
+}
+
+TEST_F(LispHandlerLab, StartSendsTheWholeConfigurationInItsOrderAndOpensUdp4342)
+{
+    LispPort p(3);
+    RecordingFilterManager filters;
+    auto handler = p.MakeHandler();
+    handler->Start();
+    ASSERT_TRUE(handler->IsStarted()) << p.Traced();
+    // The trace level first, then the burst words and the enabled site
+    // range, then router 1 and below it table, address, accept prefix,
+    // local range with its locator, remote range, and the named interface.
+    const Lines record = RecordUntil("2/1 interface enable 1.1");
+    const Lines expected = {
+        "locsepd port 0 attach",
+        "locsepd port 3 trace level 8",
+        "locsepd port 3 seq 1 9/12 port parameters (28 bytes) -> 0",
+        "locsepd port 3 seq 2 10/1 site range enable 1 (32 bytes) -> 0",
+        "locsepd port 3 seq 3 1/1 router enable 1 (16 bytes) -> 0",
+        "locsepd port 3 seq 4 3/1 EID table enable 1.1 (100 bytes) -> 0",
+        "locsepd port 3 seq 5 4/1 map-server/resolver enable 1.1.1 (96 bytes) -> 0",
+        "locsepd port 3 seq 6 8/1 accept prefix enable 1.1.1 (104 bytes) -> 0",
+        "locsepd port 3 seq 7 6/1 local range enable 1.1.1 (72 bytes) -> 0",
+        "locsepd port 3 seq 8 7/1 locator enable 1.1.1.1 (40 bytes) -> 0",
+        "locsepd port 3 seq 9 5/1 remote range enable 1.1.1 (60 bytes) -> 0",
+        "locsepd port 3 seq 10 2/1 interface enable 1.1 (148 bytes) -> 0",
+    };
+    EXPECT_EQ(record, expected);
+    const std::vector<uint8_t> burst = LastPayload(OV_LISP_MSG_PORT_PARAMS, OV_LISP_SUB_PORT_BURST);
+    ASSERT_EQ(burst.size(), 28u);
+    for (uint32_t i = 0; i < 7; ++i) EXPECT_EQ(EmProto_Wire::Load32(&burst[4 * i]), i + 1) << "word " << i;
+    EXPECT_NE(p.Traced().find("Initial Configuration Completed in OvOS LOCSEPD\n"), std::string::npos);
+    EXPECT_NE(p.Traced().find("LISP Protocol Handler Started\n"), std::string::npos);
+
+    handler->Start();  // started already: nothing more
+    EXPECT_EQ(locsepd.Record().size(), expected.size());
+
+    LISPProtocolHandler::LispFilterStart(&filters);
+    LISPProtocolHandler::LispFilterStop(&filters);
+    EXPECT_EQ(filters.calls, (Lines{"add udp 4342", "remove udp 4342"}));
+    handler->Stop();
+    EXPECT_FALSE(handler->IsStarted());
+    EXPECT_EQ(handler->GetAdapter(), nullptr);
+    EXPECT_EQ(LISPProtocolHandler::CurrentSendRecvThread(), nullptr);
+    // Freed at stop: what comes after answers 1 and sends nothing.
+    EXPECT_EQ(handler->SetRouterEnabled(p.Router(1), true), kNullPointer);
+    EXPECT_EQ(handler->HandleOvMsg(OV_APP_LISP, nullptr, 0), kNullPointer);
+}
+
+TEST_F(LispHandlerLab, TwoPortsShareOneLinkAndTheLastStopRestartsLocsepdOnce)
+{
+    LispPort p3(3, false), p4(4, false);
+    auto h3 = p3.MakeHandler();
+    auto h4 = p4.MakeHandler();
+    h3->Start();
+    h4->Start();
+    ASSERT_TRUE(h3->IsStarted() && h4->IsStarted());
+    EXPECT_EQ(h3->GetSendRecvThread(), h4->GetSendRecvThread());
+    ASSERT_TRUE(WaitForKinds(2));
+    EXPECT_EQ(daemon.Connections(), 1);
+    h3->Stop();
+    EXPECT_NE(LISPProtocolHandler::CurrentSendRecvThread(), nullptr);
+    EXPECT_EQ(Restarts(), Lines{});
+    h4->Stop();
+    EXPECT_EQ(LISPProtocolHandler::CurrentSendRecvThread(), nullptr);
+    EXPECT_EQ(Restarts(), (Lines{"stop", "start"}));
+}
+
+TEST_F(LispHandlerLab, CascadesGoOnPastATableFailureAndAreNotStoppedByALocator)
+{
+    LispPort p(3);
+    auto handler = StartedAndHeard(p);
+    ASSERT_TRUE(handler->IsStarted());
+
+    // A key longer than the daemon's field fails the table's message; what
+    // lies below it is still sent and the table's code is the result.
+    p.Table().SetAuthKey(std::string(OV_LISP_KEY_LEN + 1, 'k'));
+    EXPECT_EQ(handler->SetEIDTableEnabled(p.Table(), true), kInvalidParameter);
+    EXPECT_NE(p.Traced().find("EnableEIDTable (SendEIDTableMsg) Returned 10 (Config Item Has Invalid Parameter "
+                              "Values)\n"),
+              std::string::npos);
+    const Lines below = RecordUntil("5/1 remote range enable");
+    ASSERT_EQ(below.size(), 5u);
+    EXPECT_NE(below[0].find("4/1 map-server/resolver enable"), std::string::npos);
+    EXPECT_NE(below[3].find("7/1 locator enable"), std::string::npos);
+
+    // A locator on an interface the router does not have fails (6); the
+    // range's result stays 0.
+    locsepd.TakeRecord();
+    ConfigLISPLocator bad;
+    bad.SetEnabled(true);
+    bad.SetInterfaceAddress(99, 0);
+    p.Local().AddLocator(bad);
+    EXPECT_EQ(handler->SetEIDRangeLocalEnabled(p.Local(), true), kSuccess);
+    EXPECT_NE(p.Traced().find("EnableEIDLocator (SendEIDLocatorMsg) Returned 6 (Unknown Interface)\n"),
+              std::string::npos);
+    handler->Stop();
+}
+
+TEST_F(LispHandlerLab, AFailingPortParameterMessageEndsTheSiteRangesAtTheirFirstStep)
+{
+    LispPort p(3);
+    auto handler = p.MakeHandler();
+    handler->Start();
+    ASSERT_TRUE(handler->IsStarted());
+    LISPOvOSSendRecvThread* adapter = handler->GetAdapter();
+    ASSERT_NE(adapter, nullptr);
+    Lines sent;
+    adapter->GetMessageHandler().SetFrameSink([&](const std::vector<uint8_t>& frame) {
+        sent.push_back(std::to_string(frame[OV_MSG_OFF_CODE]));
+        return frame[OV_MSG_OFF_CODE] != OV_LISP_MSG_PORT_PARAMS;
+    });
+    // Site range 1 enabled: sent, and its result is the walk's.
+    EXPECT_EQ(adapter->ConfigPortParameters(), kSuccess);
+    EXPECT_EQ(sent, (Lines{"9", "10"}));
+    // The first range disabled: the failure stands and nothing is sent.
+    sent.clear();
+    p.Root().GetAddressRangeList().GetByID(1)->SetEnabled(false);
+    p.Root().GetAddressRangeList().GetByID(2)->SetEnabled(true);
+    EXPECT_EQ(adapter->ConfigPortParameters(), kCommunicationFailure);
+    EXPECT_EQ(sent, Lines{"9"});
+    EXPECT_NE(p.Traced().find("ConfigPortParameters (SendPortParameters) Returned 11 (Failed PH<->Daemon "
+                              "Communication)\n"),
+              std::string::npos);
+    handler->Stop();
+}
+
+TEST_F(LispHandlerLab, ConfigurationEventsBecomeDaemonMessages)
+{
+    LispPort p(3);
+    auto handler = StartedAndHeard(p);
+    ASSERT_TRUE(handler->IsStarted());
+    auto event = [&](int type, const Path& parent, const std::vector<uint32_t>& ids) {
+        EmProto_eHal::ConfigEventLISP e;
+        e.SetCommandType(type);
+        e.SetMultiComponentId(EmProto_EMultiComponentId(parent, ids));
+        return handler->HandleConfigEvent(e);
+    };
+    // Disable of two routers: each is told.
+    EXPECT_EQ(event(4, {101}, {1, 2}), 1);
+    RecordUntil("1/2 router disable 2");
+    // An edit and a replace send nothing; an unknown type is not handled.
+    EXPECT_EQ(event(7, {101}, {1}), 1);
+    EXPECT_EQ(event(2, {101}, {1}), 1);
+    EXPECT_EQ(event(99, {101}, {1}), 0);
+    // Adding a disabled router sends nothing.
+    EXPECT_EQ(handler->AddLISPRouter(p.Router(2)), kSuccess);
+    // Under a disabled router an interface is not sent (8).
+    p.Router(1).SetEnabled(false);
+    EXPECT_EQ(handler->SetInterfaceEnabled(p.Interface(), true), kAncestorNotEnabled);
+    EXPECT_EQ(locsepd.TakeRecord().size(), 2u) << "the two router disables only";
+    p.Router(1).SetEnabled(true);
+    // The remove walk of an interface withdraws it.
+    EXPECT_EQ(event(6, {101, 1, 104}, {1}), 1);
+    const Lines removed = RecordUntil("2/2 interface disable 1.1");
+    EXPECT_EQ(removed.size(), 1u);
+    // Adding an enabled router sends it with its cascade: the table and
+    // what lies below it, then its named interface.
+    locsepd.TakeRecord();
+    EXPECT_EQ(event(5, {101}, {1}), 1);
+    const Lines added = RecordUntil("2/1 interface enable 1.1");
+    ASSERT_EQ(added.size(), 8u);
+    EXPECT_NE(added[0].find("1/1 router enable 1"), std::string::npos);
+    EXPECT_NE(added[1].find("3/1 EID table enable 1.1"), std::string::npos);
+    // An interface whose port interface has no description is not sent (1).
+    p.Interfaces().GetInterface(p.Interface().GetInterfaceItemId())->SetDescription("");
+    EXPECT_EQ(handler->SetInterfaceEnabled(p.Interface(), true), kNullPointer);
+    handler->Stop();
+}
+
+TEST_F(LispHandlerLab, ClientRequestsReachLocsepdAndTheRepliesTheirClient)
+{
+    LispPort p(3);
+    locsepd.SetLearnedAnswer(OV_LISP_MSG_ROUTER, OV_LISP_SUB_REMOTE_EID_LEARNED, {0xA1, 0xA2});
+    locsepd.SetLearnedAnswer(OV_LISP_MSG_ROUTER, OV_LISP_SUB_MS_LEARNED, {0xB1});
+    locsepd.SetLearnedAnswer(OV_LISP_MSG_TABLE, OV_LISP_SUB_EID_RLOC_MAP_LEARNED, {0xC1, 0xC2, 0xC3});
+    auto handler = p.MakeHandler();
+    handler->Start();
+    ASSERT_TRUE(handler->IsStarted());
+    const auto client = ClientNamed("console", 9);
+
+    // 95: the EID-to-RLOC traffic of table 1, its words in archive order.
+    EmProto_EArchive remote = Storing({101, 1, 105, 1});
+    ELISPRemoteEIDRlocLearnedParam param;
+    param.word0 = 0x10;
+    param.word1 = 0x11;
+    param.word2 = 0x12;
+    param.word3 = 0x13;
+    param.data0 = EmProto_EBlob(reinterpret_cast<const uint8_t*>("ab"), 2);
+    param.data1 = EmProto_EBlob(reinterpret_cast<const uint8_t*>("xyz"), 3);
+    param.SerializeOut(remote);
+    EXPECT_FALSE(handler->ProcessClientMessage(ClientMessage(95, 4, remote), client));
+    // 96 with "all": one request for every table.
+    EmProto_EArchive all = Storing({101, 1});
+    all << true;
+    EXPECT_FALSE(handler->ProcessClientMessage(ClientMessage(96, 4, all), client));
+    // 97 with two instance ids: one request each.
+    EmProto_EArchive some = Storing({101, 1});
+    ELISPGeneralLearnedParam general;
+    general.ids = {5, 6};
+    some << false;
+    general.SerializeOut(some);
+    EXPECT_FALSE(handler->ProcessClientMessage(ClientMessage(97, 4, some), client));
+    // Not a request: another subtype, another type; a request for a
+    // router that does not exist fails.
+    EXPECT_FALSE(handler->ProcessClientMessage(ClientMessage(96, 3, all), client));
+    EXPECT_FALSE(handler->ProcessClientMessage(ClientMessage(94, 4, all), client));
+    EmProto_EArchive nobody = Storing({101, 9});
+    nobody << true;
+    EXPECT_TRUE(handler->ProcessClientMessage(ClientMessage(96, 4, nobody), client));
+    // A request cut short of its parameters fails without a message.
+    EXPECT_TRUE(handler->ProcessClientMessage(ClientMessage(95, 4, Storing({101, 1, 105, 1})), client));
+
+    ASSERT_TRUE(testsupport::Eventually([&] { return p.host.Events().size() >= 4; }));
+    const std::vector<uint8_t> traffic = LastPayload(OV_LISP_MSG_TABLE, OV_LISP_SUB_EID_RLOC_MAP_LEARNED);
+    ASSERT_EQ(traffic.size(), OV_LISP_TREQ_FIXED_LEN + 5u);
+    EXPECT_EQ(EmProto_Wire::Load32(&traffic[OV_LISP_LI_ROUTER]), 1u);
+    EXPECT_EQ(EmProto_Wire::Load32(&traffic[OV_LISP_TREQ_TABLE]), 1u);
+    EXPECT_EQ(EmProto_Wire::Load32(&traffic[OV_LISP_TREQ_WORD1]), 0x11u);
+    EXPECT_EQ(EmProto_Wire::Load32(&traffic[OV_LISP_TREQ_WORD2]), 0x12u);
+    EXPECT_EQ(std::string(traffic.begin() + OV_LISP_TREQ_DATA, traffic.end()), "abxyz");
+    const Lines kinds = Kinds();
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "1/8"), 1);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "1/10"), 2);
+    const std::vector<uint8_t> everything = LastPayload(OV_LISP_MSG_ROUTER, OV_LISP_SUB_REMOTE_EID_LEARNED);
+    ASSERT_EQ(everything.size(), std::size_t{OV_LISP_GREQ_LEN});
+    EXPECT_EQ(EmProto_Wire::Load32(&everything[OV_LISP_GREQ_IID]), 0u);
+    EXPECT_EQ(EmProto_Wire::Load32(&everything[OV_LISP_GREQ_ALL]), 1u);
+
+    // Each reply to the client as type 5 of its subtype, the bytes behind
+    // the client record.
+    std::map<uint32_t, std::vector<uint8_t>> replies;
+    for (const auto& event : p.host.Events()) {
+        const auto message = testsupport::ProtocolMessageOf(event);
+        if (message.GetType() != 5) continue;
+        const EmProto_EBlob& data = message.GetData();
+        replies[message.GetSubType()].assign(data.GetData(), data.GetData() + data.GetSize());
+    }
+    EXPECT_EQ(replies[45], (std::vector<uint8_t>{0xC1, 0xC2, 0xC3}));
+    EXPECT_EQ(replies[46], (std::vector<uint8_t>{0xA1, 0xA2}));
+    EXPECT_EQ(replies[47], (std::vector<uint8_t>{0xB1}));
+    handler->Stop();
+}
+
+TEST_F(LispHandlerLab, TraceLevelsOutsideOneToEightAreSentAsZero)
+{
+    LispPort p(3, false);
+    auto handler = p.MakeHandler();
+    handler->Start();
+    ASSERT_TRUE(handler->IsStarted());
+    for (const auto& [asked, sent] : std::vector<std::pair<uint32_t, int>>{{0, 0}, {9, 0}, {0xFFFFFFFFu, 0}, {8, 8}, {3, 3}}) {
+        EEventDataLISP data(asked, EEventDataLISP::kSetTraceLevelEvent);
+        EXPECT_EQ(handler->SetTraceLevel(data), 1) << asked;
+        const std::string line = "locsepd port 3 trace level " + std::to_string(sent);
+        const Lines record = RecordUntil(line);
+        ASSERT_FALSE(record.empty()) << asked;
+        EXPECT_EQ(record.back(), line) << asked;
+        locsepd.TakeRecord();
+    }
+    EEventDataLISP other(3, 0);
+    EXPECT_EQ(handler->SetTraceLevel(other), 0);
+    handler->Stop();
+}
+
+TEST_F(LispHandlerLab, DaemonFramesOfAnotherApplicationAndCodeElevenTexts)
+{
+    LispPort p(3, false);
+    locsepd.CueTrace(6, OV_LISP_TRACE_TEXT, 0, "locsepd says hello\n");
+    auto handler = p.MakeHandler();
+    handler->Start();
+    ASSERT_TRUE(handler->IsStarted());
+    ASSERT_TRUE(testsupport::Eventually([&] { return p.Traced().find("locsepd says hello\n") != std::string::npos; }));
+    const uint8_t frame[OV_FRAME_HEAD_LEN] = {OV_APP_EIGRP, 3, 0, OV_MSG_HDR_LEN};
+    EXPECT_EQ(handler->HandleOvMsg(OV_APP_EIGRP, frame, OV_FRAME_HDR_LEN), kUnknownOvMsgCode);
+    EXPECT_NE(p.Traced().find("HandleOvMsg Returned 13 (Unknown PH<->Daemon Ov Msg Code)\n"), std::string::npos);
+    handler->Stop();
+}
+
+TEST(LispHandler, ANotStartedHandlerAnswersOneAndStopsQuietly)
+{
+    LispPort p(3);
+    auto handler = p.MakeHandler();
+    handler->Stop();
+    EXPECT_FALSE(handler->IsStarted());
+    EXPECT_TRUE(handler->MatchesProtocolName("LISP"));
+    EXPECT_FALSE(handler->MatchesProtocolName("LISPX"));
+    EXPECT_EQ(handler->GetProtocolName(), "LISP");
+    EXPECT_EQ(handler->GetStatList(), &p.stats);
+    EXPECT_EQ(handler->SendInitialConfig(), kNullPointer);
+    EXPECT_EQ(handler->AddLISPRouter(p.Router(1)), kNullPointer);
+    EXPECT_EQ(handler->SetInterfaceEnabled(p.Interface(), true), kNullPointer);
+    LISPOvOSSendRecvThread orphan(nullptr, nullptr);
+    EXPECT_EQ(orphan.EnableRouter(p.Router(1)), kNullPointer);
+    EXPECT_EQ(orphan.ConfigTraceFromChannel(), kNullPointer);
+    EXPECT_EQ(orphan.SendInitialConfig(), kNullPointer);
+    EXPECT_EQ(ResultText(19), std::string("Unclassified Error"));
+}
+
+TEST(LispHandler, TheDescriptorMakesTheHandler)
+{
+    LispPort p(3, false);
+    const EProtocolDescriptor d = ProtocolDescriptor();
+    ASSERT_TRUE(d.makeHandler);
+    std::unique_ptr<EProtocolHandler> handler(d.makeHandler(&p.port, &p.stats));
+    ASSERT_NE(dynamic_cast<LISPProtocolHandler*>(handler.get()), nullptr);
+}
+
+}  // namespace lisp_handler_test
