@@ -27,7 +27,7 @@
 #include "eRIPngProtocol.h"
 #include "eRSVPHandlerProtocol.h"
 #include "eStandInRoots.h"
-#include "eSTPProtocol.h"
+#include "eSTPHandlerProtocol.h"
 #include "eStaticProtocol.h"
 #include "eTPOAMProtocol.h"
 
@@ -58,7 +58,7 @@ void EmProto_RegisterProtocols()
         EProtocolRegistry::Register(ePIMSM::ProtocolDescriptor());
         EProtocolRegistry::Register(EMLDProtocolDescriptor());
         EProtocolRegistry::Register(EOSPF3ProtocolDescriptor());
-        EProtocolRegistry::Register(STP::ProtocolDescriptor());
+        EProtocolRegistry::Register(STP::HandlerProtocolDescriptor());
         EProtocolRegistry::Register(EIGRP::ProtocolDescriptor());
         EProtocolRegistry::Register(BFD::ProtocolDescriptor());
         EProtocolRegistry::Register(LSPOAM::ProtocolDescriptor());

@@ -5,6 +5,7 @@
 
 #include "eHostChunkOptions.h"
 #include "eHostProtocols.h"
+#include "eSTPProtocolHandler.h"
 
 namespace EmProto_SimHost {
 
@@ -212,9 +213,8 @@ std::vector<EHostProtocol> STPHostProtocol()
     p.name = STP::ConfigServer::TableName().GetName();
     p.makeChunk = PairsChunk<STPChunkBuild>(p.name, &STPChunkOption);
     p.optionsHelp = [] { return std::string(STPChunkOptionsHelp()); };
-    // The handler is the daemon's; until it exists the port's CPU plays it.
-    p.playedByCpu = true;
     p.inDemonstration = true;
+    p.daemon = STP::ProtocolHandler::kDaemonName;
     return {p};
 }
 
