@@ -4,6 +4,7 @@
 // poisoned; and the bridge information decoders on the same bytes. The
 // first byte picks CPF mode. No input may crash it or make it read past
 // the frame.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

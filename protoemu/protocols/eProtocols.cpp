@@ -6,6 +6,7 @@
 
 #include <mutex>
 
+#include "eAVBProtocol.h"
 #include "eBFDProtocol.h"
 #include "eBGPProtocol.h"
 #include "eELMIProtocol.h"
@@ -70,7 +71,7 @@ void EmProto_RegisterProtocols()
         EProtocolRegistry::Register(LISP::ProtocolDescriptor());
         EProtocolRegistry::Register(OpenFlow::ProtocolDescriptor());
         // Not stopped by the stop-all message.
-        RegisterStandIn("AVB");
+        EProtocolRegistry::Register(EAVBProtocolDescriptor());
         RegisterStandIn("PCEP");
         RegisterStandIn("DOTONEX");
         RegisterStandIn("NETCONF");
