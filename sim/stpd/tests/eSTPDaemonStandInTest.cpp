@@ -15,6 +15,7 @@
 #include "eSTPProtocolHandler.h"
 #include "testsupport/eventually.h"
 #include "testsupport/portLab.h"
+#include "testsupport/temporaryRoot.h"
 
 using EmProto_Sim::ESTPDaemonStandIn;
 using namespace STP;
@@ -63,6 +64,10 @@ std::vector<EmProto_EBlob> Answers(Lab& lab)
 
 TEST(STPDaemonStandIn, RecordsTheConfigurationAndAnswersInformationRequests)
 {
+    // The last port's stop restarts the daemon through scripts of a root of
+    // the test's.
+    testsupport::TemporaryRoot temporary{testsupport::TemporaryRoot::kNoFolders, "protoemu-stpd"};
+    ASSERT_TRUE(EmProto_Sim::InstallRestartScripts(temporary.Path(), ProtocolHandler::kDaemonName));
     EmProto_Sim::EFakeDaemon link;
     ESTPDaemonStandIn standIn;
     standIn.CueTrace("stpd stand-in ready");
