@@ -13,6 +13,7 @@
 #include "eSTPDaemonStandIn.h"
 #include "eSTPLearnedInfo.h"
 #include "eSTPProtocolHandler.h"
+#include "stpHandlerTestSupport.h"
 #include "testsupport/eventually.h"
 #include "testsupport/portLab.h"
 #include "testsupport/temporaryRoot.h"
@@ -30,19 +31,6 @@ bool Has(const std::vector<std::string>& lines, const std::string& part)
         if (line.find(part) != std::string::npos) return true;
     }
     return false;
-}
-
-EmProto_eHal::EmProto_EProtocolMessage Request(uint32_t type, const std::vector<uint32_t>& path)
-{
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeStoring);
-    EmProto_EComponentId(path).SerializeOut(ar);
-    EmProto_EBlob data;
-    ar.GetBlob(data);
-    EmProto_eHal::EmProto_EProtocolMessage message;
-    message.SetType(type);
-    message.SetData(data);
-    return message;
 }
 
 // The data of the outgoing protocol messages the port sent its host.
@@ -98,8 +86,8 @@ TEST(STPDaemonStandIn, RecordsTheConfigurationAndAnswersInformationRequests)
 
         ProtocolHandler handler(&lab.port, nullptr);
         handler.Start();
-        ASSERT_TRUE(handler.ProcessClientMessage(Request(27, {102, 1}), EmProto_eHal::EmProto_EClientID()));
-        ASSERT_TRUE(handler.ProcessClientMessage(Request(28, {102, 1, 113, 2}), EmProto_eHal::EmProto_EClientID()));
+        ASSERT_TRUE(handler.ProcessClientMessage(stptest::InformationRequest(27, {102, 1}), EmProto_eHal::EmProto_EClientID()));
+        ASSERT_TRUE(handler.ProcessClientMessage(stptest::InformationRequest(28, {102, 1, 113, 2}), EmProto_eHal::EmProto_EClientID()));
         // Two bridge answers and one interface answer.
         ASSERT_TRUE(testsupport::Eventually([&] { return Answers(lab).size() >= 3; }));
         const std::vector<EmProto_EBlob> answers = Answers(lab);
@@ -115,11 +103,7 @@ TEST(STPDaemonStandIn, RecordsTheConfigurationAndAnswersInformationRequests)
         EXPECT_TRUE(single.hasSingleInterface);
         EXPECT_EQ(single.singleInterface.id, 2u);
 
-        auto change = EmProto_eHal::ConfigEventSTP();
-        change.SetCommandType(ConfigServer::kCommandCistTopologyChange);
-        EmProto_EMultiComponentId ids;
-        ids.AddComponentId(EmProto_EComponentId(std::vector<uint32_t>{102, 1}));
-        change.SetMultiComponentId(ids);
+        auto change = stptest::CommandEvent(ConfigServer::kCommandCistTopologyChange, {{102, 1}});
         handler.HandleConfigEvent(change);
         ASSERT_TRUE(testsupport::Eventually([&] { return Has(standIn.Record(), "CIST topology change"); }));
         EXPECT_TRUE(testsupport::Eventually([&] { return lab.host.Traced("stpd stand-in ready"); }));

@@ -23,6 +23,7 @@
 #include "eSTPConfigServer.h"
 #include "eSTPMessages.h"
 #include "eSTPProtocolHandler.h"
+#include "stpHandlerTestSupport.h"
 #include "testsupport/eventually.h"
 #include "testsupport/portLab.h"
 #include "testsupport/temporaryRoot.h"
@@ -151,25 +152,12 @@ struct StpFixture : ::testing::Test {
 
 EmProto_eHal::ConfigEventSTP Event(int command, std::vector<std::vector<uint32_t>> paths)
 {
-    EmProto_eHal::ConfigEventSTP event;
-    event.SetCommandType(command);
-    EmProto_EMultiComponentId ids;
-    for (const auto& p : paths) ids.AddComponentId(EmProto_EComponentId(p));
-    event.SetMultiComponentId(ids);
-    return event;
+    return stptest::CommandEvent(command, paths);
 }
 
 EmProto_eHal::EmProto_EProtocolMessage Request(uint32_t type, const std::vector<uint32_t>& path)
 {
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeStoring);
-    EmProto_EComponentId(path).SerializeOut(ar);
-    EmProto_EBlob data;
-    ar.GetBlob(data);
-    EmProto_eHal::EmProto_EProtocolMessage message;
-    message.SetType(type);
-    message.SetData(data);
-    return message;
+    return stptest::InformationRequest(type, path);
 }
 
 EmProto_eHal::EmProto_EClientID Client()
