@@ -6,6 +6,7 @@
 
 #include <mutex>
 
+#include "eAVBProtocol.h"
 #include "eBFDProtocol.h"
 #include "eBGPProtocol.h"
 #include "eCFMProtocol.h"
@@ -28,7 +29,7 @@
 #include "eRIPngProtocol.h"
 #include "eRSVPHandlerProtocol.h"
 #include "eStandInRoots.h"
-#include "eSTPProtocol.h"
+#include "eSTPHandlerProtocol.h"
 #include "eStaticProtocol.h"
 #include "eTPOAMProtocol.h"
 
@@ -59,7 +60,7 @@ void EmProto_RegisterProtocols()
         EProtocolRegistry::Register(ePIMSM::ProtocolDescriptor());
         EProtocolRegistry::Register(EMLDProtocolDescriptor());
         EProtocolRegistry::Register(EOSPF3ProtocolDescriptor());
-        EProtocolRegistry::Register(STP::ProtocolDescriptor());
+        EProtocolRegistry::Register(STP::HandlerProtocolDescriptor());
         EProtocolRegistry::Register(EIGRP::ProtocolDescriptor());
         EProtocolRegistry::Register(BFD::ProtocolDescriptor());
         EProtocolRegistry::Register(LSPOAM::ProtocolDescriptor());
@@ -71,7 +72,7 @@ void EmProto_RegisterProtocols()
         EProtocolRegistry::Register(LISP::ProtocolDescriptor());
         EProtocolRegistry::Register(OpenFlow::ProtocolDescriptor());
         // Not stopped by the stop-all message.
-        RegisterStandIn("AVB");
+        EProtocolRegistry::Register(EAVBProtocolDescriptor());
         RegisterStandIn("PCEP");
         RegisterStandIn("DOTONEX");
         RegisterStandIn("NETCONF");

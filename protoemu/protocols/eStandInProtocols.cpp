@@ -202,12 +202,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
 {
     static const std::vector<std::function<EProtocolDescriptor()>> table = {
         [] {
-            return Describe<EAVBServer, None, EEventDataAVB>(
-                {"AVB", 0, Packages(nullptr, "c_avbd", "avbd", "c_avbd"), true,
-                 Host("Starting AVB Protocol Handler\n", Rule::Mode::kCpfOnly), false, Apply::kNone, false, kUnknown,
-                 false, 0});
-        },
-        [] {
             return Describe<EPCEPServer, None, None>(
                 {"PCEP", 0, Packages("c_pcepd", "c_pcepd", "pcepd", "c_pcepd"), true,
                  Host("Starting PCEP Protocol Handler\n", Rule::Mode::kHostServerFirst), false, Apply::kNone, false,
@@ -269,7 +263,6 @@ bool EmProto_StandInDescriptor(const std::string& name, EProtocolDescriptor& out
 
 // --- typed look-ups -------------------------------------------------------------------
 
-EAVBServer* GetAVBServer(EProtocolServer& server) { return Find<EAVBServer>(server, "AVB"); }
 EPCEPServer* GetPCEPServer(EProtocolServer& server) { return Find<EPCEPServer>(server, "PCEP"); }
 EDOTONEXServer* GetDOTONEXServer(EProtocolServer& server) { return Find<EDOTONEXServer>(server, "DOTONEX"); }
 ENETCONFServer* GetNETCONFServer(EProtocolServer& server) { return Find<ENETCONFServer>(server, "NETCONF"); }

@@ -77,7 +77,6 @@ private:
         Class() : EmProto_ERecordingRoot(Table) {}                  \
     }
 
-EMPROTO_RECORDING_ROOT(EAVBServer, "AVB");
 EMPROTO_RECORDING_ROOT(EPCEPServer, "PCEP");
 EMPROTO_RECORDING_ROOT(EDOTONEXServer, "DOTONEX");
 EMPROTO_RECORDING_ROOT(ENETCONFServer, "NETCONF");
@@ -93,7 +92,6 @@ bool EmProto_StandInDescriptor(const std::string& name, EProtocolDescriptor& out
 
 // Typed look-ups of the roots above on a port's protocol server; null when
 // the server holds no such root.
-EAVBServer* GetAVBServer(EProtocolServer& server);
 EPCEPServer* GetPCEPServer(EProtocolServer& server);
 EDOTONEXServer* GetDOTONEXServer(EProtocolServer& server);
 ENETCONFServer* GetNETCONFServer(EProtocolServer& server);

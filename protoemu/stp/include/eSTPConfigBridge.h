@@ -23,6 +23,11 @@
 #include "eUniqueIDMapComponent.h"
 
 class EmProto_EArchive;
+class EmProto_EBlob;
+
+namespace EmProto_eHal {
+class EmProto_EClientID;
+}  // namespace EmProto_eHal
 
 namespace STP {
 
@@ -68,6 +73,16 @@ public:
     // The root's observers, through the interface's list and bridge; null
     // when a link is missing.
     const STPHooksHolder* FindHooks() const;
+
+    // The daemon's body at `offset`: enable and update (172 bytes, with the
+    // description of the port interface it runs on, cut at its field),
+    // disable (8), learned request (140 with the client's record); the
+    // bytes the body occupies, 0 for another sub-type.
+    unsigned EncodeBody(EmProto_EBlob& blob, unsigned offset, uint8_t subType, const std::string& description,
+                        const EmProto_eHal::EmProto_EClientID& client) const;
+    unsigned EncodeBody(EmProto_EBlob& blob, unsigned offset, uint8_t subType,
+                        const std::string& description) const;
+    static unsigned BodySize(uint8_t subType);
 
     uint32_t GetCost() const { return m_cost; }
     // A path cost of 0 is none (802.1D): 1 is stored.
@@ -192,6 +207,20 @@ public:
     // The root's observers, through the bridge's list; null when a link is
     // missing.
     const STPHooksHolder* FindHooks() const;
+
+    // The daemon's body at `offset`: enable and update (116 bytes and 32
+    // per entry, at most `entries` VLAN items in a per-VLAN mode, from the
+    // cursor, which moves on), disable (4), topology changes (8), learned
+    // request (136 with the client's record). An auto-picked MAC sets bit 0
+    // of the flags, which keep it. The bytes the body occupies, 0 for
+    // another sub-type.
+    unsigned EncodeBody(EmProto_EBlob& blob, unsigned offset, uint8_t subType,
+                        const EmProto_eHal::EmProto_EClientID& client, unsigned entries);
+    unsigned EncodeBody(EmProto_EBlob& blob, unsigned offset, uint8_t subType);
+    static unsigned BodySize(uint8_t subType);
+    // The mode byte of the body: pvstp runs as pvst (3) with PVSTP mode 0,
+    // as rpvst (4) otherwise.
+    uint8_t WireMode() const;
 
     // A new mode and the instance lists switched to it.
     void SetMode(uint32_t mode);

@@ -18,6 +18,11 @@
 #include "eUniqueIDMapComponent.h"
 
 class EmProto_EArchive;
+class EmProto_EBlob;
+
+namespace EmProto_eHal {
+class EmProto_EClientID;
+}  // namespace EmProto_eHal
 
 namespace STP {
 
@@ -47,6 +52,13 @@ public:
     void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
     static const EmProto_eHal::ConfigFields<ConfigMSTIVLANRanges>& Fields();
+
+    // The daemon's body: start and stop VLAN, 16 bits each.
+    unsigned EncodeBody(EmProto_EBlob& blob, unsigned offset) const;
+    unsigned EncodeBody(EmProto_EBlob& blob, unsigned offset, const EmProto_eHal::EmProto_EClientID&) const
+    {
+        return EncodeBody(blob, offset);
+    }
 
     uint32_t GetStartVlan() const { return m_startVlan; }
     void SetStartVlan(uint32_t vlan) { m_startVlan = vlan; }
@@ -108,6 +120,16 @@ public:
     uint32_t AddVlanRange(const ConfigMSTIVLANRanges& range);
     bool ModifyVlanRange(uint32_t id, const ConfigMSTIVLANRanges& range) { return m_vlans.ModifyByID(id, range); }
     bool RemoveVlanRange(uint32_t id) { return m_vlans.EraseByID(id); }
+
+    // The daemon's entry (enable, update: 32 bytes) or topology change (8):
+    // the bytes the body occupies, 0 for another sub-type.
+    unsigned EncodeBody(EmProto_EBlob& blob, unsigned offset, uint8_t subType) const;
+    unsigned EncodeBody(EmProto_EBlob& blob, unsigned offset, uint8_t subType,
+                        const EmProto_eHal::EmProto_EClientID&) const
+    {
+        return EncodeBody(blob, offset, subType);
+    }
+    static unsigned BodySize(uint8_t subType);
 
     // The first range (the lowest ID): 0 and no change when there is none.
     uint32_t GetFirstStartVlan() const;
@@ -312,6 +334,17 @@ public:
 
     uint32_t GetMstiId() const { return m_mstiId; }
     void SetMstiId(uint32_t id) { m_mstiId = id; }
+
+    // Enable: bridge, local id, MSTI id and the text with its NUL; disable:
+    // bridge and local id. No sender uses it.
+    unsigned EncodeBody(EmProto_EBlob& blob, unsigned offset, uint8_t subType, const std::string& text) const;
+    unsigned EncodeBody(EmProto_EBlob& blob, unsigned offset, uint8_t subType, const std::string& text,
+                        const EmProto_eHal::EmProto_EClientID&) const
+    {
+        return EncodeBody(blob, offset, subType, text);
+    }
+    // The fixed part of the body (the text's bytes come on top).
+    static unsigned BodySize(uint8_t subType);
 
 private:
     uint32_t m_mstiId = 0;

@@ -4,7 +4,9 @@
 #include <map>
 
 #include "eHostChunkOptions.h"
+#include "eHostCommands.h"
 #include "eHostProtocols.h"
+#include "eSTPProtocolHandler.h"
 
 namespace EmProto_SimHost {
 
@@ -206,15 +208,38 @@ const char* STPChunkOptionsHelp()
            "    --state on|off             of the object started last\n";
 }
 
+namespace stpchunk {
+
+// A configuration command of the handler's own (a topology change of a
+// bridge, an interface or an MSTI) on the object at `path`.
+EHostCommand TopologyCommand(const char* verb, const char* help, int type)
+{
+    return PathCommand(verb, help, [verb, type](const EHostCommandContext& context, const EmProto_EComponentId& path,
+                                                std::vector<EHostStep>& steps) {
+        steps.push_back(MessageStep(std::string(verb) + " " + path.ToString(),
+                                    ConfigurationCommand(context.protocol, type, path)));
+    });
+}
+
+}  // namespace stpchunk
+
 std::vector<EHostProtocol> STPHostProtocol()
 {
     EHostProtocol p;
     p.name = STP::ConfigServer::TableName().GetName();
     p.makeChunk = PairsChunk<STPChunkBuild>(p.name, &STPChunkOption);
     p.optionsHelp = [] { return std::string(STPChunkOptionsHelp()); };
-    // The handler is the daemon's; until it exists the port's CPU plays it.
-    p.playedByCpu = true;
     p.inDemonstration = true;
+    p.daemon = STP::ProtocolHandler::kDaemonName;
+    p.commands = {
+        stpchunk::TopologyCommand("topology",
+                                  "    topology PATH       a topology change of the STP bridge, interface or MSTI at\n"
+                                  "                        PATH (command 9)\n",
+                                  STP::ConfigServer::kCommandTopologyChange),
+        stpchunk::TopologyCommand("cist-topology",
+                                  "    cist-topology PATH  a CIST topology change of the STP bridge at PATH (command 10)\n",
+                                  STP::ConfigServer::kCommandCistTopologyChange),
+    };
     return {p};
 }
 

@@ -332,7 +332,7 @@ TEST(HostProgram, HelpListsTheConfigurationCommandsAndTheDaemonOption)
     for (const char* line : {"    enable PATH, disable PATH", "    edit PATH FIELD... VALUE", "    add PATH CHUNK",
                              "    remove PATH", "    download CHUNK...", "[--daemon NAME=PORT]...",
                              "  --daemon NAME=PORT: the port's link to the daemon NAME connects to",
-                             "lspoamd 3620, mldd 3612, oamd 3618, ospf6d 3606, pimd 3610, ripngd 3603, tpoamd 3619", "    learned PATH",
+                             "lspoamd 3620, mldd 3612, oamd 3618, ospf6d 3606, pimd 3610, ripngd 3603, stpd 3613, tpoamd 3619", "    learned PATH",
                              "    request TYPE.SUBTYPE PATH [VALUE...]", "--serve [--cpf]",
                              "  With --cpf the port runs as a CPF port"}) {
         EXPECT_NE(o.out.find(line), std::string::npos) << line << "\n" << o.out;
@@ -346,7 +346,7 @@ TEST(HostProgram, ADaemonOptionThatNamesNoDaemonOrNoPortIsRefused)
         const char* setting;
         const char* reason;
     };
-    for (const Case& c : {Case{"bgpd=3605", "not NAME=PORT of a daemon (bfdd 3615, eigrpd 3614, elmid 3621, lacpd 3617, ldpd 3607, locsepd 3622, lspoamd 3620"},
+    for (const Case& c : {Case{"bgpd=3605", "not NAME=PORT of a daemon (bfdd 3615, c_avbd 3624, eigrpd 3614, elmid 3621, lacpd 3617, ldpd 3607, locsepd 3622, lspoamd 3620"},
                           Case{"ripngd", "not NAME=PORT of a daemon"}, Case{"ripngd=0", "the port is 1 to 65535"},
                           Case{"ripngd=65536", "the port is 1 to 65535"}, Case{"ripngd=x", "the port is 1 to 65535"}}) {
         const Outcome o = RunHost(root.Path(), {"--daemon", c.setting});

@@ -1,0 +1,556 @@
+#include "eSTPProtocolHandler.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "eArchive.h"
+#include "eBlob.h"
+#include "eClientID.h"
+#include "eConfigEvent.h"
+#include "eDaemonAddress.h"
+#include "eDaemonHandlerKit.h"
+#include "eEventDataFamily.h"
+#include "eFilterManager.h"
+#include "eInterfaceItem.h"
+#include "eInterfaceTable.h"
+#include "eOutgoingMessage.h"
+#include "eOvOSMultiNicSendRecvThread.h"
+#include "eOvOSSharedLink.h"
+#include "ePort.h"
+#include "eProtocolName.h"
+#include "eSTPConfigServer.h"
+#include "eSTPLearnedInfo.h"
+#include "eSTPMessages.h"
+#include "eSTPProtocol.h"
+#include "eStatList.h"
+#include "eTrace.h"
+#include "eWireBytes.h"
+
+namespace STP {
+
+namespace {
+
+// The daemon's control code that sets its trace level.
+constexpr uint8_t kControlSetTrace = 4;
+// Summary requests of this sub-type are read and left unanswered.
+constexpr uint32_t kSummaryDropped = 3;
+// The first path elements of the objects a command can name.
+constexpr uint32_t kBridgeList = 102;
+
+EDaemonAddress g_stpdAddress(ProtocolHandler::kDaemonName, ProtocolHandler::kDaemonPort);
+
+EOvOSSharedLink& StpLink()
+{
+    static EOvOSSharedLink link(ProtocolHandler::kThreadName, [](EProtocolHandler* handler) {
+        // The next port to start meets a fresh daemon.
+        EProtocolHandler::RestartDaemon(handler, ProtocolHandler::kDaemonName);
+    });
+    return link;
+}
+
+// The action of a configuration command (0: none).
+struct CommandRow {
+    int command;
+    const char* trace;
+    int action;
+};
+constexpr CommandRow kCommands[] = {
+    {2, "Callin Enable Componenets\n", ProtocolHandler::kEnable},
+    {3, "Callin Enable Componenets\n", ProtocolHandler::kEnable},
+    {5, "Callin Enable Componenets\n", ProtocolHandler::kEnable},
+    {4, "Callin Disable Componenets\n", ProtocolHandler::kDisable},
+    {6, "Callin Disable Componenets\n", ProtocolHandler::kDisable},
+    {7, nullptr, 0},
+    {ConfigServer::kCommandUpdate, "Update handling\n", ProtocolHandler::kUpdate},
+    {ConfigServer::kCommandTopologyChange, "Topology Change handling\n", ProtocolHandler::kTopologyChange},
+    {ConfigServer::kCommandCistTopologyChange, "CIST Topology Change handling\n",
+     ProtocolHandler::kCistTopologyChange},
+};
+
+std::string HexPairs(const EmProto_EBlob& bytes)
+{
+    return bytes.ToHexString(true);
+}
+
+}  // namespace
+
+ProtocolHandler::ProtocolHandler(EPort* port, EmProto_EStatList* statistics)
+    : EProtocolHandler(port), m_statistics(statistics)
+{
+    SetPort(port);
+}
+
+ProtocolHandler::ProtocolHandler(const ProtocolHandler& other)
+    : EProtocolHandler(), m_statistics(other.m_statistics)
+{
+    CopyFrom(other);
+}
+
+ProtocolHandler::~ProtocolHandler()
+{
+    Stop();
+}
+
+ConfigServer* ProtocolHandler::GetServer() const
+{
+    EPort* port = GetPort();
+    return port != nullptr ? GetSTPServer(port->GetProtocolServer()) : nullptr;
+}
+
+uint8_t ProtocolHandler::PortIndex() const
+{
+    EPortServices* services = GetPortServices();
+    EPort* port = GetPort();
+    return services != nullptr && port != nullptr ? static_cast<uint8_t>(port->GetPortNumber()) : 0;
+}
+
+void ProtocolHandler::TraceLine(int level, const std::string& text)
+{
+    EmProto_ETrace* trace = GetTrace();
+    if (trace != nullptr && trace->IsLevelEnabled(level)) trace->TraceString(level, text);
+}
+
+void ProtocolHandler::TraceDump(const std::string& text)
+{
+    TraceLine(kTraceLowDebug, text + "\n");
+}
+
+// --- the shared link ---------------------------------------------------------------
+
+void ProtocolHandler::SetDaemonAddress(const std::string& host, int port)
+{
+    g_stpdAddress.Set(host, port);
+}
+
+void ProtocolHandler::ResetDaemonAddress()
+{
+    g_stpdAddress.Reset();
+}
+
+EOvOSMultiNicSendRecvThread* ProtocolHandler::CurrentSendRecvThread()
+{
+    return StpLink().Current();
+}
+
+EmProto_eHal::OvOSDaemonLink* ProtocolHandler::GetSendRecvThread()
+{
+    return CurrentSendRecvThread();
+}
+
+EOvOSMultiNicSendRecvThread* ProtocolHandler::GetSendRecvThreadInstance()
+{
+    return StpLink().Join(this, g_stpdAddress.GetHost(), g_stpdAddress.GetPort());
+}
+
+void ProtocolHandler::DestroySendRecvThreadInstance()
+{
+    StpLink().Leave(this);
+}
+
+// --- start and stop ----------------------------------------------------------------
+
+void ProtocolHandler::SendCurrentTraceLevel()
+{
+    EmProto_ETrace* trace = GetTrace();
+    EOvOSMultiNicSendRecvThread* link = CurrentSendRecvThread();
+    if (trace == nullptr || link == nullptr) return;
+    int level = kTraceLowDebug;
+    while (level > kTraceCritical && !trace->IsLevelEnabled(level)) --level;
+    link->SendControl(kControlSetTrace, static_cast<uint8_t>(level), PortIndex());
+}
+
+void ProtocolHandler::ZeroStatistics(EmProto_EStatList* list)
+{
+    if (list == nullptr) return;
+    for (int32_t id = kFirstStat; id <= kLastStat; ++id) list->SetStat(id, 0);
+}
+
+EmProto_EStatList* ProtocolHandler::PortStatistics()
+{
+    EPortServices* services = GetPortServices();
+    if (services == nullptr) return nullptr;
+    return FindStatList(services->GetStatLists(), EmProto_EStatId("EHAL", kProtocolName));
+}
+
+void ProtocolHandler::Start()
+{
+    if (m_running) return;
+    // Without a link (the daemon did not answer) the start goes on: the
+    // port runs, and nothing reaches the daemon.
+    GetSendRecvThreadInstance();
+    SendCurrentTraceLevel();
+    TraceLine(kTraceInfo, "starting STP handler\n");
+    ZeroStatistics(m_statistics);
+    SetFiltersStart();
+    if (GetServer() != nullptr) SendAllBridges();
+    TraceLine(kTraceInfo, "STP daemon messages sent\n");
+    m_running = true;
+}
+
+void ProtocolHandler::Stop()
+{
+    if (!m_running) return;
+    TraceLine(kTraceInfo, "stopping STP handler\n");
+    SetFiltersStop();
+    DestroySendRecvThreadInstance();
+    TraceLine(kTraceInfo, "STP handler stopped\n");
+    ZeroStatistics(PortStatistics());
+    m_running = false;
+}
+
+void ProtocolHandler::SetFiltersStart()
+{
+    if (EPort* port = GetPort()) {
+        if (EFilterManagerBase* filters = port->GetFilterManager()) filters->EnableSTP(true);
+    }
+}
+
+void ProtocolHandler::SetFiltersStop()
+{
+    if (EPort* port = GetPort()) {
+        if (EFilterManagerBase* filters = port->GetFilterManager()) filters->EnableSTP(false);
+    }
+}
+
+// --- senders -----------------------------------------------------------------------
+
+void ProtocolHandler::SendMessage(const EmProto_EBlob& message)
+{
+    if (message.GetSize() == 0) return;
+    EOvOSMultiNicSendRecvThread* link = CurrentSendRecvThread();
+    if (link == nullptr) return;
+    link->Send(message.GetData(), static_cast<int>(message.GetSize()));
+    TraceLine(kTraceLowDebug, "ConfigPacket: " + HexPairs(message) + "\n");
+}
+
+void ProtocolHandler::SendAllBridges()
+{
+    ConfigServer* server = GetServer();
+    if (server == nullptr) return;
+    auto& bridges = server->GetBridgeList();
+    for (auto it = bridges.Begin(); it != bridges.End(); ++it) {
+        auto* bridge = static_cast<ConfigBridge*>(bridges.GetItem(it));
+        if (bridge != nullptr && bridge->IsEnabled()) SendBridgeWithInterfaces(*bridge);
+    }
+}
+
+void ProtocolHandler::SendBridgeWithInterfaces(ConfigBridge& bridge)
+{
+    SendBridge(bridge, kSubEnable);
+    auto& interfaces = bridge.GetInterfaceList();
+    for (auto it = interfaces.Begin(); it != interfaces.End(); ++it) {
+        const auto* iface = static_cast<const ConfigInterface*>(interfaces.GetItem(it));
+        if (iface != nullptr && iface->IsEnabled()) SendInterface(*iface, kSubEnable);
+    }
+}
+
+// A per-VLAN bridge's enable or update: at most 4094 enabled VLAN items,
+// 76 to a message. The first message carries flag 4, and flag 2 while more
+// than one further full message follows; the rest goes last with flags 0.
+void ProtocolHandler::SendVlanSeries(ConfigBridge& bridge, int subType)
+{
+    const unsigned perMessage = OV_STP_BR_SERIES_ENTRIES;
+    bridge.SetVlanCursor(0);
+    unsigned n = CountEnabledVlans(bridge);
+    if (n > OV_STP_MAX_VLANS) {
+        TraceLine(kTraceError, "STP handler:  VLANs configured " + std::to_string(n) +
+                                   " exceeds maximum number of VLANs " + std::to_string(OV_STP_MAX_VLANS) +
+                                   " allowed. Dropping extra " + std::to_string(n - OV_STP_MAX_VLANS) + " VLANs.\n");
+        n = OV_STP_MAX_VLANS;
+    }
+    if (n == 0) return;
+    EmProto_EBlob message;
+    if (n < perMessage) {
+        bridge.SetFlags(OV_STP_BR_FLAG_FIRST);
+        BuildBridgeMessage(message, static_cast<uint8_t>(subType), bridge, PortIndex(), n);
+        SendMessage(message);
+        return;
+    }
+    const unsigned full = n / perMessage;
+    for (unsigned k = 0; k < full; ++k) {
+        const unsigned after = n - perMessage * (k + 1);
+        uint8_t flags = k == 0 ? OV_STP_BR_FLAG_FIRST : 0;
+        if (after > perMessage) flags |= OV_STP_BR_FLAG_MORE;
+        bridge.SetFlags(flags);
+        BuildBridgeMessage(message, static_cast<uint8_t>(subType), bridge, PortIndex(), perMessage);
+        SendMessage(message);
+    }
+    if (n % perMessage != 0) {
+        bridge.SetFlags(0);
+        BuildBridgeMessage(message, static_cast<uint8_t>(subType), bridge, PortIndex(), n % perMessage);
+        SendMessage(message);
+    }
+}
+
+void ProtocolHandler::SendBridge(ConfigBridge& bridge, int subType)
+{
+    TraceLine(kTraceDebug, "STP handler: Sending bridge message\n");
+    TraceDump(bridge.ToString());
+    EmProto_EBlob message;
+    switch (subType) {
+    case kSubDisable:
+    case kSubTopologyChange:
+    case kSubGetLearntInfo:
+    case kSubCISTTopologyChange:
+        bridge.SetFlags(0);
+        BuildBridgeMessage(message, static_cast<uint8_t>(subType), bridge, PortIndex());
+        SendMessage(message);
+        return;
+    case kSubEnable:
+    case kSubUpdate: break;
+    default: return;
+    }
+    if (IsPerVlanMode(bridge.GetMode())) {
+        SendVlanSeries(bridge, subType);
+        return;
+    }
+    if (bridge.GetMode() == ConfigBridge::kModeMstp) {
+        const unsigned n = CountEnabledMstis(bridge);
+        if (n > OV_STP_MAX_MSTIS) {
+            TraceLine(kTraceError, "STP handler:  MSTIs configured " + std::to_string(n) +
+                                       " exceeds maximum number of MSTIs " + std::to_string(OV_STP_MAX_MSTIS) +
+                                       " allowed. Dropping extra " + std::to_string(n - OV_STP_MAX_MSTIS) +
+                                       " MSTIs.\n");
+        }
+    }
+    bridge.SetFlags(0);
+    BuildBridgeMessage(message, static_cast<uint8_t>(subType), bridge, PortIndex());
+    SendMessage(message);
+}
+
+void ProtocolHandler::SendInterface(const ConfigInterface& iface, int subType)
+{
+    ConfigServer* server = GetServer();
+    const EmProto_EInterfaceTable* table = server != nullptr ? server->GetInterfaceTable() : nullptr;
+    if (table == nullptr && GetPort() != nullptr) table = GetPort()->GetProtocolServer().GetInterfaceTable();
+    const EmProto_EInterfaceItem* item = table != nullptr ? table->GetInterface(iface.GetInterfaceId()) : nullptr;
+    if (item == nullptr) {
+        TraceLine(kTraceError, "STP handler: failed to find associated interface for id " +
+                                   std::to_string(iface.GetLocalId()) + "\n");
+        return;
+    }
+    TraceLine(kTraceDebug, "STP handler: Sending interface message\n");
+    TraceDump(iface.ToString());
+    // An interface's topology change has no message.
+    EmProto_EBlob message;
+    BuildInterfaceMessage(message, static_cast<uint8_t>(subType), iface, item->GetDescription(), PortIndex());
+    SendMessage(message);
+}
+
+void ProtocolHandler::SendMstiUpdate(const ConfigMultipleSpanningTreeInstances& msti, int subType)
+{
+    TraceLine(kTraceDebug, "STP handler: Sending msti update  message\n");
+    TraceDump(msti.ToString());
+    EmProto_EBlob message;
+    BuildMstiMessage(message, static_cast<uint8_t>(subType), msti, PortIndex());
+    SendMessage(message);
+}
+
+// --- configuration events ----------------------------------------------------------
+
+int ProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
+{
+    TraceLine(kTraceDebug, "ProcessConfigEvent just came in\n");
+    const int command = event.GetCommandType();
+    const CommandRow* row = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                         [command](const CommandRow& r) { return r.command == command; });
+    if (row == std::end(kCommands)) return 0;
+    if (row->trace != nullptr) TraceLine(kTraceDebug, row->trace);
+    if (row->action != 0) HandleComponents(event.GetMultiComponentId(), row->action);
+    return 1;
+}
+
+void ProtocolHandler::HandleComponents(const EmProto_EMultiComponentId& ids, int action)
+{
+    ConfigServer* server = GetServer();
+    if (server == nullptr) return;
+    for (unsigned k = 0; k < ids.GetCount(); ++k) {
+        EmProto_EComponentId path;
+        if (!ids.GetComponentId(k, path)) continue;
+        if (ConfigBridge* bridge = server->FindBridge(path)) {
+            if (action == kDisable) {
+                SendBridge(*bridge, kSubDisable);
+            } else if (bridge->IsEnabled()) {
+                if (action == kEnable) {
+                    SendBridgeWithInterfaces(*bridge);
+                } else {
+                    SendBridge(*bridge, action);
+                }
+            }
+        } else if (const ConfigInterface* iface = server->FindInterface(path)) {
+            if (action == kDisable) {
+                SendInterface(*iface, kSubDisable);
+            } else if (action != kCistTopologyChange && iface->IsEnabled()) {
+                SendInterface(*iface, action);
+            }
+        } else if (const ConfigInstance* instance = server->FindInstance(path)) {
+            if (action != kEnable || instance->IsEnabled()) {
+                TraceLine(kTraceDebug, "STP handler: Sending instance message\n");
+                TraceDump(instance->ToString());
+            }
+        } else if (const ConfigInstanceSet* set = server->FindInstanceSet(path)) {
+            if (action != kEnable || set->IsEnabled()) {
+                TraceLine(kTraceDebug, "STP handler: Sending instance set message\n");
+                TraceDump(set->ToString());
+            }
+        } else {
+            const ConfigMultipleSpanningTreeInstances* msti = server->FindMsti(path);
+            if (msti == nullptr) msti = server->FindVlanListItem(path);
+            if (msti != nullptr && msti->IsEnabled() && (action == kTopologyChange || action == kUpdate)) {
+                SendMstiUpdate(*msti, action);
+            }
+        }
+    }
+}
+
+// --- client messages ---------------------------------------------------------------
+
+bool ProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                                           const EmProto_eHal::EmProto_EClientID& client)
+{
+    const uint32_t type = message.GetType();
+    if (type != kGetBridgeInfo && type != kGetInterfaceInfo) {
+        TraceLine(kTraceWarning,
+                  "STP::ProtocolHandler: Received Unknown message of Type (" + std::to_string(type) + ")\n");
+        return true;
+    }
+    TraceLine(kTraceDebug, type == kGetBridgeInfo ? "STP::ProtocolHandler: Received GetBridgeInfo Message\n"
+                                                  : "STP::ProtocolHandler: Received GetInterfaceInfo Message\n");
+    EmProto_EComponentId path;
+    try {
+        EmProto_EArchive ar;
+        ar.SetMode(EmProto_EArchive::kModeLoading);
+        ar.SetBuffer(message.GetData(), false);
+        path.SerializeIn(ar);
+    } catch (const std::exception&) {
+        TraceLine(kTraceError, "STP::ProtocolHandler: information request does not read, not sent\n");
+        return true;
+    }
+    ConfigServer* server = GetServer();
+    if (server == nullptr) return true;
+    EmProto_EBlob request;
+    if (type == kGetBridgeInfo) {
+        ConfigBridge* bridge = path.GetLength() == 2 ? server->FindBridge(path) : nullptr;
+        if (bridge == nullptr) return true;
+        bridge->SetFlags(0);
+        BuildBridgeMessage(request, kSubGetLearntInfo, *bridge, client, PortIndex());
+    } else {
+        const ConfigInterface* iface = server->FindInterface(path);
+        if (iface == nullptr) return true;
+        BuildInterfaceMessage(request, kSubGetLearntInfo, *iface, "", client, PortIndex());
+    }
+    SendMessage(request);
+    return true;
+}
+
+// --- daemon messages ---------------------------------------------------------------
+
+void ProtocolHandler::Forward(const unsigned char* payload, std::size_t length,
+                              const EmProto_eHal::EmProto_EClientID& client)
+{
+    EPortServices* port = GetPortServices();
+    if (port == nullptr) return;
+    EmProto_eHal::EmProto_EOutgoingMessage out;
+    ForwardLearnedInfo(out, EmProto_eHal::EProtocolName::STP(), client,
+                       EmProto_EBlob(payload, static_cast<unsigned>(length)));
+    port->SendEventToHost(out);
+}
+
+int ProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
+{
+    if (applicationId != kApplicationId || buffer == nullptr || offset < 0) return 0;
+    const std::size_t frame = EmProto_DaemonKit::LinkFrameLength(buffer);
+    const std::size_t at = static_cast<std::size_t>(offset);
+    if (frame < at + OV_STP_HDR_LEN) return 0;
+    const unsigned char* head = buffer + at;
+    const uint8_t type = head[0];
+    const uint8_t subType = head[1];
+    const std::size_t stated = EmProto_Wire::Load16(head + 2);
+    // Every read stays inside what the link read.
+    const std::size_t length = std::min(stated, frame - at - OV_STP_HDR_LEN);
+    const unsigned char* body = head + OV_STP_HDR_LEN;
+    const int whole = static_cast<int>(length + OV_STP_HDR_LEN);
+    if (type == kGlobalMessage) {
+        if (subType != kSubTrace || length == 0) return OV_STP_HDR_LEN;
+        TraceLine(kTraceCritical, std::string(reinterpret_cast<const char*>(body), length));
+        return whole;
+    }
+    if (type != kBridgeMessage && type != kInterfaceMessage) return whole;
+    if (subType != kSubSetLearntInfo && !(type == kBridgeMessage && subType == kSubBridgeLearntWord)) {
+        return OV_STP_HDR_LEN;
+    }
+    EmProto_eHal::EmProto_EClientID client;
+    if (client.Decode(body, static_cast<unsigned>(length), 0) == 0) {
+        TraceLine(kTraceError, "STP handler: learned information reply without its client, dropped\n");
+        return whole;
+    }
+    const unsigned char* data = body + OV_STP_CLIENT_LEN;
+    const std::size_t left = length - OV_STP_CLIENT_LEN;
+    if (type == kBridgeMessage && subType == kSubSetLearntInfo) {
+        Forward(data, left, client);
+        return whole;
+    }
+    if (type == kBridgeMessage) {
+        uint32_t word = 0;
+        if (DecodeBridgeLearnedWord(word, data, left) == 0) {
+            TraceLine(kTraceError, "STP handler: bridge learned word shorter than its record, dropped\n");
+            return whole;
+        }
+        Forward(data, OV_STP_REPLY_WORD_LEN, client);
+        return OV_STP_REPLY_WORD_CONSUMED;
+    }
+    STPBridgeInfo info;
+    const unsigned record = DecodeInterfaceLearnedInfo(info, data, left);
+    if (record == 0) {
+        TraceLine(kTraceError, "STP handler: interface learned information shorter than its records, dropped\n");
+        return whole;
+    }
+    Forward(data, record, client);
+    return static_cast<int>(OV_STP_REPLY_IF_CONSUMED + record);
+}
+
+// --- trace level, statistics, summaries --------------------------------------------
+
+int ProtocolHandler::SetTraceLevel(EEventData& event)
+{
+    auto* data = dynamic_cast<EEventDataSetTrace*>(&event);
+    EOvOSMultiNicSendRecvThread* link = CurrentSendRecvThread();
+    if (data == nullptr || GetTrace() == nullptr || link == nullptr) return 0;
+    link->SendControl(kControlSetTrace, static_cast<uint8_t>(data->GetLevel()), PortIndex());
+    TraceLine(kTraceAnnounce, "Set Trace Message at Level " + std::to_string(data->GetLevel()) + " Sent To daemon\n");
+    return 1;
+}
+
+void ProtocolHandler::SetStatValue(uint32_t kind, uint32_t statId, uint32_t value)
+{
+    EmProto_EStatList* list = PortStatistics();
+    if (list == nullptr) return;
+    const auto id = static_cast<int32_t>(statId);
+    const auto v = static_cast<int32_t>(value);
+    switch (kind) {
+    case 0: list->SetStat(id, v); break;
+    case 1: list->DecrementStat(id, v); break;
+    case 2: list->IncrementStat(id, v); break;
+    default: break;
+    }
+}
+
+int ProtocolHandler::HandleGetSummary(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                                      const EmProto_eHal::EmProto_EClientID& client)
+{
+    if (message.GetSubType() != kSummaryDropped) return EProtocolHandler::HandleGetSummary(message, client);
+    // The statistic ids are read so that a malformed request shows; STP
+    // answers none.
+    try {
+        EmProto_EArchive in;
+        in.SetMode(EmProto_EArchive::kModeLoading);
+        in.SetBuffer(message.GetData(), false);
+        std::vector<EmProto_EStatIdCouple> couples;
+        in >> couples;
+    } catch (const std::exception&) {
+        TraceLine(kTraceError, "STP::ProtocolHandler: GetSummary request does not read\n");
+    }
+    return 0;
+}
+
+}  // namespace STP
