@@ -164,7 +164,6 @@ inline void ReadEverything(ERSVP::Message& m)
     if (auto* reservation = dynamic_cast<ERSVP::ReservationMessage*>(&m)) ReadFlowDescriptor(*reservation);
     ERSVP::ObjectList objects;
     m.DecodeAllObjects(objects);
-    ERSVP::Object::ClearList(objects);
 }
 
 }  // namespace fuzz_rsvp

@@ -129,35 +129,25 @@ struct IndexSource {
 // The senders of a decoded object list; what is fetched leaves the list.
 class ListSource {
 public:
-    explicit ListSource(ObjectList& list) : m_list(list)
-    {
-        for (auto it = list.begin(); it != list.end(); ++it) m_items.push_back(it);
-    }
-    ~ListSource()
-    {
-        for (auto it : m_items) {
-            if (*it == nullptr) m_list.erase(it);
-        }
-    }
+    explicit ListSource(ObjectList& list) : m_list(list) {}
+    ~ListSource() { std::erase(m_list, nullptr); }
     ListSource(const ListSource&) = delete;
     ListSource& operator=(const ListSource&) = delete;
 
     std::vector<FlowGroup> Groups() const
     {
         std::vector<FlowItem> items;
-        for (auto it : m_items) items.push_back({FlowObjectClass(*it), (*it)->GetCType()});
+        for (const auto& object : m_list) items.push_back({FlowObjectClass(object.get()), object->GetCType()});
         return GroupFlowItems(items);
     }
+    // Positions stay those of Groups until the source goes.
     std::unique_ptr<Object> operator()(int pos)
     {
-        if (pos < 0) return nullptr;
-        Object*& slot = *m_items[static_cast<size_t>(pos)];
-        return std::unique_ptr<Object>(std::exchange(slot, nullptr));
+        return pos < 0 ? nullptr : std::move(m_list[static_cast<size_t>(pos)]);
     }
 
 private:
     ObjectList& m_list;
-    std::vector<ObjectList::iterator> m_items;
 };
 
 }  // namespace
@@ -184,7 +174,7 @@ void S2LSubLspFlowDescriptor::Adopt(std::unique_ptr<ObjS2LSubLsp> s2l, std::uniq
     m_srro = std::move(srro);
 }
 
-bool S2LSubLspFlowDescriptor::GetObjects(ObjectList& list) const
+bool S2LSubLspFlowDescriptor::GetObjects(ObjectRefs& list) const
 {
     bool ok = Object::AppendIfIncluded(list, m_s2l.get());
     if (m_srro) ok = Object::AppendIfIncluded(list, m_srro.get()) && ok;
@@ -216,7 +206,7 @@ unsigned S2LSubLspFlowDescriptorList::GetEntry(unsigned n, const S2LSubLspFlowDe
     return out != nullptr ? 0 : n + 1 - Size();
 }
 
-bool S2LSubLspFlowDescriptorList::GetObjects(ObjectList& list) const
+bool S2LSubLspFlowDescriptorList::GetObjects(ObjectRefs& list) const
 {
     bool ok = true;
     for (const auto& d : m_entries) ok = d.GetObjects(list) && ok;
@@ -227,19 +217,16 @@ bool S2LSubLspFlowDescriptorList::SetObjects(ObjectList& list)
 {
     m_entries.clear();
     for (auto it = list.begin(); it != list.end();) {
-        auto* s2l = dynamic_cast<ObjS2LSubLsp*>(*it);
-        if (s2l == nullptr) {
+        if (dynamic_cast<ObjS2LSubLsp*>(it->get()) == nullptr) {
             ++it;
             continue;
         }
-        it = list.erase(it);
+        std::unique_ptr<ObjS2LSubLsp> s2l;
+        it = MoveOutAs(s2l, list, it);
         std::unique_ptr<ObjP2MPSRRO> srro;
-        if (it != list.end() && dynamic_cast<ObjP2MPSRRO*>(*it) != nullptr) {
-            srro.reset(static_cast<ObjP2MPSRRO*>(*it));
-            it = list.erase(it);
-        }
+        if (it != list.end() && dynamic_cast<ObjP2MPSRRO*>(it->get()) != nullptr) it = MoveOutAs(srro, list, it);
         S2LSubLspFlowDescriptor d;
-        d.Adopt(std::unique_ptr<ObjS2LSubLsp>(s2l), std::move(srro));
+        d.Adopt(std::move(s2l), std::move(srro));
         m_entries.push_back(std::move(d));
     }
     return true;
@@ -291,7 +278,7 @@ void FilterSpecDescriptor::AddS2LEntriesFromPath(const S2LSubLspDescriptorList& 
     }
 }
 
-bool FilterSpecDescriptor::GetObjects(ObjectList& list) const
+bool FilterSpecDescriptor::GetObjects(ObjectRefs& list) const
 {
     bool ok = Object::AppendIfIncluded(list, m_filterSpec.get());
     Object::AppendIfIncluded(list, m_label.get());
@@ -331,7 +318,7 @@ void WFFlowDescriptor::AssignBase(const WFFlowDescriptor& other)
     m_lazy = other.m_lazy;
 }
 
-bool WFFlowDescriptor::GetObjects(ObjectList& list)
+bool WFFlowDescriptor::GetObjects(ObjectRefs& list)
 {
     return Object::AppendIfIncluded(list, m_flowSpec.get());
 }
@@ -395,7 +382,7 @@ std::unique_ptr<WFFlowDescriptor> WFFlowDescriptor::ForStyle(const ObjStyle* sty
 
 // --- SE ------------------------------------------------------------------------------------------
 
-bool SEFlowDescriptor::GetObjects(ObjectList& list)
+bool SEFlowDescriptor::GetObjects(ObjectRefs& list)
 {
     WFFlowDescriptor::GetObjects(list);
     bool ok = true;
@@ -447,7 +434,7 @@ bool FFFlowDescriptor::SenderEntry::AdoptFlowSpec(std::unique_ptr<ObjFlowSpec> f
     return true;
 }
 
-bool FFFlowDescriptor::SenderEntry::GetObjects(ObjectList& list) const
+bool FFFlowDescriptor::SenderEntry::GetObjects(ObjectRefs& list) const
 {
     Object::AppendIfIncluded(list, m_flowSpec.get());
     return FilterSpecDescriptor::GetObjects(list);
@@ -459,7 +446,7 @@ void FFFlowDescriptor::SenderEntry::Clear()
     m_flowSpec.reset();
 }
 
-bool FFFlowDescriptor::GetObjects(ObjectList& list)
+bool FFFlowDescriptor::GetObjects(ObjectRefs& list)
 {
     WFFlowDescriptor::GetObjects(list);
     bool ok = m_first.GetObjects(list);

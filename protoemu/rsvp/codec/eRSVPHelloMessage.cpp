@@ -18,7 +18,7 @@ Hello& Hello::operator=(const Hello& other)
     return *this;
 }
 
-bool Hello::GetObjects(ObjectList& list)
+bool Hello::GetObjects(ObjectRefs& list)
 {
     const bool base = Message::GetObjects(list);
     const bool hello = Object::AppendIfIncluded(list, m_hello.get());

@@ -82,7 +82,7 @@ void Message::SetUnknownObject(bool unknownClass, bool unknownCType, uint8_t cla
 
 uint32_t Message::Encode(EmProto_EBlob& blob, uint32_t pos)
 {
-    ObjectList objects;
+    ObjectRefs objects;
     if (!GetObjects(objects)) return 0;
     uint64_t total = kHeaderLength;
     for (const Object* object : objects) total += object->GetLength();
@@ -143,11 +143,10 @@ uint32_t Message::Decode(const EmProto_EBlob& blob, uint32_t pos, EmProto_EStrin
         Wire::Body(blob, static_cast<uint32_t>(at)).PeekU16(0, length);
         at += std::max<uint32_t>(consumed, length);
         if (trace != nullptr) trace->Add(object->ToString());
-        objects.push_back(object.release());
+        objects.push_back(std::move(object));
     }
     if (trace != nullptr) trace->Add(ToString());
     if (!SetObjects(objects) && trace != nullptr) trace->Add("Object missing or object order invalid.");
-    Object::ClearList(objects);
     return static_cast<uint32_t>(std::min(at, end) - pos);
 }
 
@@ -261,7 +260,8 @@ bool Message::IndexHasClass(uint8_t classNum, const ObjectIndex& index)
 void Message::DecodeAllObjects(ObjectList& list) const
 {
     for (const IndexRecord& record : m_index) {
-        if (std::unique_ptr<Object> object = Object::DecodeIndexed(m_rawBody, record)) list.push_back(object.release());
+        std::unique_ptr<Object> object = Object::DecodeIndexed(m_rawBody, record);
+        if (object) list.push_back(std::move(object));
     }
 }
 
@@ -314,7 +314,7 @@ uint32_t Message::GetRefreshPeriod() const
 
 // --- the base's part of every message ---------------------------------------------------
 
-bool Message::GetObjects(ObjectList& list)
+bool Message::GetObjects(ObjectRefs& list)
 {
     Object::AppendIfIncluded(list, m_messageId.get());
     for (const auto& custom : m_customObjects) list.push_back(custom.get());
@@ -325,9 +325,8 @@ bool Message::SetObjects(ObjectList& list)
 {
     ObjMessageId::TakeFirst(m_messageId, list);
     for (auto it = list.begin(); it != list.end();) {
-        if (auto* custom = dynamic_cast<ObjCustomTLV*>(*it)) {
-            m_customObjects.emplace_back(custom);
-            it = list.erase(it);
+        if (dynamic_cast<ObjCustomTLV*>(it->get()) != nullptr) {
+            it = MoveOutAs(m_customObjects.emplace_back(), list, it);
         } else {
             ++it;
         }
@@ -347,15 +346,16 @@ std::string Message::GetName()
 
 std::string Message::ToString()
 {
-    ObjectList objects;
+    ObjectList decoded;
+    ObjectRefs objects;
     if (m_builtLocally) {
         GetObjects(objects);
     } else {
-        DecodeAllObjects(objects);
+        DecodeAllObjects(decoded);
+        for (const auto& object : decoded) objects.push_back(object.get());
     }
     std::string out;
     for (const Object* object : objects) out += object->GetName() + ": " + object->ToString() + "\n";
-    if (!m_builtLocally) Object::ClearList(objects);
     return out;
 }
 

@@ -64,7 +64,7 @@ bool S2LSubLspDescriptor::TakeObjects(ObjectList& list)
     return taken;
 }
 
-bool S2LSubLspDescriptor::AppendObjects(ObjectList& list) const
+bool S2LSubLspDescriptor::AppendObjects(ObjectRefs& list) const
 {
     bool appended = Object::AppendIfIncluded(list, m_s2l.get());
     if (m_sero) appended = Object::AppendIfIncluded(list, m_sero.get()) && appended;
@@ -110,7 +110,7 @@ void S2LSubLspDescriptorList::GetDescriptor(unsigned index, const S2LSubLspDescr
     if (index < m_descriptors.size()) out = &m_descriptors[index];
 }
 
-bool S2LSubLspDescriptorList::GetObjects(ObjectList& list) const
+bool S2LSubLspDescriptorList::GetObjects(ObjectRefs& list) const
 {
     bool all = true;
     for (const auto& d : m_descriptors) all = d.AppendObjects(list) && all;
@@ -121,19 +121,14 @@ bool S2LSubLspDescriptorList::SetObjects(ObjectList& list)
 {
     m_descriptors.clear();
     for (auto it = list.begin(); it != list.end();) {
-        auto* s2l = dynamic_cast<ObjS2LSubLsp*>(*it);
-        if (s2l == nullptr) {
+        if (dynamic_cast<ObjS2LSubLsp*>(it->get()) == nullptr) {
             ++it;
             continue;
         }
         S2LSubLspDescriptor descriptor;
-        descriptor.m_s2l.reset(s2l);
-        it = list.erase(it);
-        if (it != list.end()) {
-            if (auto* sero = dynamic_cast<ObjP2MPSERO*>(*it)) {
-                descriptor.m_sero.reset(sero);
-                it = list.erase(it);
-            }
+        it = MoveOutAs(descriptor.m_s2l, list, it);
+        if (it != list.end() && dynamic_cast<ObjP2MPSERO*>(it->get()) != nullptr) {
+            it = MoveOutAs(descriptor.m_sero, list, it);
         }
         m_descriptors.push_back(std::move(descriptor));
     }

@@ -43,8 +43,7 @@ uint32_t Object::DecodeChecked(const EmProto_EBlob& blob, uint32_t pos, EmProto_
 bool Object::TakeMatching(ObjectList& list)
 {
     for (auto it = list.begin(); it != list.end(); ++it) {
-        if (*it != nullptr && CopyFrom(*it)) {
-            delete *it;
+        if (*it != nullptr && CopyFrom(it->get())) {
             list.erase(it);
             return true;
         }
@@ -52,17 +51,11 @@ bool Object::TakeMatching(ObjectList& list)
     return false;
 }
 
-bool Object::AppendIfIncluded(ObjectList& list, Object* object)
+bool Object::AppendIfIncluded(ObjectRefs& list, Object* object)
 {
     if (object == nullptr || !object->IsIncluded()) return false;
     list.push_back(object);
     return true;
-}
-
-void Object::ClearList(ObjectList& list)
-{
-    for (Object* object : list) delete object;
-    list.clear();
 }
 
 uint32_t Object::ReadIPv4Address(EmProto_EIPAddress& out, const EmProto_EBlob& blob, uint32_t pos)

@@ -84,7 +84,7 @@ void TakePolicyData(PolicyDataList& to, ObjectList& list)
     for (std::unique_ptr<ObjPolicyData> policy; TakeFirstOf(policy, list);) to.push_back(std::move(policy));
 }
 
-void AppendPolicyData(ObjectList& list, const PolicyDataList& from)
+void AppendPolicyData(ObjectRefs& list, const PolicyDataList& from)
 {
     for (const auto& policy : from) Object::AppendIfIncluded(list, policy.get());
 }
@@ -174,7 +174,7 @@ ObjLabel* SenderDescriptor::GetRecoveryLabel()
     return HoldFromIndex(m_index, m_rawBody, kClassRecoveryLabel, m_recoveryLabel);
 }
 
-bool SenderDescriptor::GetObjects(ObjectList& list) const
+bool SenderDescriptor::GetObjects(ObjectRefs& list) const
 {
     const bool senderTemplate = Object::AppendIfIncluded(list, m_senderTemplate.get());
     const bool tspec = Object::AppendIfIncluded(list, m_senderTSpec.get());
@@ -314,7 +314,7 @@ ObjPolicyData* Path::GetPolicyData(unsigned n)
     return n < m_policyData.size() ? m_policyData[n].get() : nullptr;
 }
 
-bool Path::GetObjects(ObjectList& list)
+bool Path::GetObjects(ObjectRefs& list)
 {
     // One MESSAGE_ID per message (RFC 2961 section 4.1): the base's, written
     // by the base part.
@@ -374,7 +374,7 @@ void PathTear::Reset()
     m_hop.reset();
 }
 
-bool PathTear::GetObjects(ObjectList& list)
+bool PathTear::GetObjects(ObjectRefs& list)
 {
     bool ok = Message::GetObjects(list);
     ok = Object::AppendIfIncluded(list, m_session.get()) && ok;
@@ -423,7 +423,7 @@ uint16_t PathErr::GetErrorValue()
     return error != nullptr ? error->GetErrorValue() : 0;
 }
 
-bool PathErr::GetObjects(ObjectList& list)
+bool PathErr::GetObjects(ObjectRefs& list)
 {
     bool ok = Message::GetObjects(list);
     ok = Object::AppendIfIncluded(list, m_session.get()) && ok;

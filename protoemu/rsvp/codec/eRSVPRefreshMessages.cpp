@@ -44,7 +44,7 @@ SRefresh& SRefresh::operator=(const SRefresh& other)
     return *this;
 }
 
-bool SRefresh::GetObjects(ObjectList& list)
+bool SRefresh::GetObjects(ObjectRefs& list)
 {
     const bool base = Message::GetObjects(list);
     for (const auto& ids : m_lists) Object::AppendIfIncluded(list, ids.get());
@@ -83,7 +83,7 @@ Ack& Ack::operator=(const Ack& other)
     return *this;
 }
 
-bool Ack::GetObjects(ObjectList& list)
+bool Ack::GetObjects(ObjectRefs& list)
 {
     const bool base = Message::GetObjects(list);
     for (const auto& ack : m_acks) Object::AppendIfIncluded(list, ack.get());
@@ -95,9 +95,8 @@ bool Ack::SetObjects(ObjectList& list)
     m_acks.clear();
     const bool base = Message::SetObjects(list);
     for (auto it = list.begin(); it != list.end();) {
-        if (const auto* ack = dynamic_cast<const ObjMessageIdAck*>(*it)) {
+        if (const auto* ack = dynamic_cast<const ObjMessageIdAck*>(it->get())) {
             m_acks.push_back(std::make_unique<ObjMessageIdAck>(*ack));
-            delete ack;
             it = list.erase(it);
         } else {
             ++it;

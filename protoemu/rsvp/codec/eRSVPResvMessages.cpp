@@ -148,7 +148,7 @@ ObjPolicyData* Resv::GetPolicyData(unsigned n)
     return n < m_policyData.size() ? m_policyData[n].get() : nullptr;
 }
 
-bool Resv::GetObjects(ObjectList& list)
+bool Resv::GetObjects(ObjectRefs& list)
 {
     bool ok = Message::GetObjects(list);
     ok = Object::AppendIfIncluded(list, m_session.get()) && ok;
@@ -200,7 +200,7 @@ void ResvTear::Reset()
     m_scope.reset();
 }
 
-bool ResvTear::GetObjects(ObjectList& list)
+bool ResvTear::GetObjects(ObjectRefs& list)
 {
     bool ok = Message::GetObjects(list);
     ok = Object::AppendIfIncluded(list, m_session.get()) && ok;
@@ -240,7 +240,7 @@ void ResvErr::Reset()
     m_policyData.clear();
 }
 
-bool ResvErr::GetObjects(ObjectList& list)
+bool ResvErr::GetObjects(ObjectRefs& list)
 {
     bool ok = Message::GetObjects(list);
     ok = Object::AppendIfIncluded(list, m_session.get()) && ok;
@@ -280,7 +280,7 @@ void ResvConf::Reset()
     m_resvConfirm.reset();
 }
 
-bool ResvConf::GetObjects(ObjectList& list)
+bool ResvConf::GetObjects(ObjectRefs& list)
 {
     bool ok = Message::GetObjects(list);
     ok = Object::AppendIfIncluded(list, m_session.get()) && ok;

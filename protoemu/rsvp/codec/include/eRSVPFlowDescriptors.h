@@ -48,7 +48,7 @@ public:
 
     // The S2L_SUB_LSP, then the SRRO when one is held; true when every
     // held one was appended.
-    bool GetObjects(ObjectList& list) const;
+    bool GetObjects(ObjectRefs& list) const;
     // The first S2L_SUB_LSP and the first SRRO of the list; true when both were there.
     bool SetObjects(ObjectList& list);
     void Clear();
@@ -74,7 +74,7 @@ public:
     unsigned Size() const { return static_cast<unsigned>(m_entries.size()); }
     void Clear() { m_entries.clear(); }
 
-    virtual bool GetObjects(ObjectList& list) const;
+    virtual bool GetObjects(ObjectRefs& list) const;
     // Every S2L_SUB_LSP left in the list, each with the SRRO behind it.
     virtual bool SetObjects(ObjectList& list);
     virtual bool IsValid() const { return true; }
@@ -119,7 +119,7 @@ public:
 
     // FILTER_SPEC, LABEL, RECORD_ROUTE, the S2L sub-LSP flow descriptors;
     // true when the FILTER_SPEC and every S2L sub-LSP flow descriptor were complete.
-    bool GetObjects(ObjectList& list) const;
+    bool GetObjects(ObjectRefs& list) const;
     void Reset();
 
     // Takes over a FLOWSPEC, FILTER_SPEC, LABEL, RECORD_ROUTE or an S2L
@@ -146,7 +146,7 @@ public:
     virtual ~WFFlowDescriptor() = default;
 
     // The flowspec when held and included; true when it was appended.
-    virtual bool GetObjects(ObjectList& list);
+    virtual bool GetObjects(ObjectRefs& list);
     // The first flowspec of the list; true when there was one.
     virtual bool SetObjects(ObjectList& list);
     virtual WFFlowDescriptor* Clone() const { return new WFFlowDescriptor(*this); }
@@ -199,7 +199,7 @@ public:
 
     // The flowspec (not counted), then each entry's objects; the first
     // entry's result, true without entries.
-    bool GetObjects(ObjectList& list) override;
+    bool GetObjects(ObjectRefs& list) override;
     // The flowspec (not counted), then one entry per FILTER_SPEC; always true.
     bool SetObjects(ObjectList& list) override;
     SEFlowDescriptor* Clone() const override { return new SEFlowDescriptor(*this); }
@@ -231,7 +231,7 @@ public:
         ObjFlowSpec* GetFlowSpec() const { return m_flowSpec.get(); }
         bool AdoptFlowSpec(std::unique_ptr<ObjFlowSpec> flowSpec) override;
         // The FLOWSPEC, then the sender's objects.
-        bool GetObjects(ObjectList& list) const;
+        bool GetObjects(ObjectRefs& list) const;
         void Clear();
 
     private:
@@ -244,7 +244,7 @@ public:
 
     // The flowspec (not counted), the first sender's objects, then each
     // entry; true when the first sender and every entry were complete.
-    bool GetObjects(ObjectList& list) override;
+    bool GetObjects(ObjectRefs& list) override;
     // The first flow descriptor into the descriptor itself, the others into
     // entries; true when there was a FILTER_SPEC.
     bool SetObjects(ObjectList& list) override;

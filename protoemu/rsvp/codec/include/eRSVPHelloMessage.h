@@ -21,7 +21,7 @@ public:
     uint8_t GetSessionType() override { return 0; }
     // The base's objects, the HELLO object, then RESTART_CAP when held;
     // false without an included HELLO object.
-    bool GetObjects(ObjectList& list) override;
+    bool GetObjects(ObjectRefs& list) override;
     // False unless both a HELLO and a RESTART_CAP object are found.
     bool SetObjects(ObjectList& list) override;
 

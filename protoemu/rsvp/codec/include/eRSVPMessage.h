@@ -73,7 +73,7 @@ public:
     virtual uint8_t GetSessionType() = 0;
     // Appends the message's objects in transmit order (still owned by the
     // message); false when a mandatory one is missing.
-    virtual bool GetObjects(ObjectList& list);
+    virtual bool GetObjects(ObjectRefs& list);
     // Takes the objects it knows out of a decoded list (the message then
     // owns them); false when a mandatory one is missing.
     virtual bool SetObjects(ObjectList& list);
@@ -124,7 +124,7 @@ public:
                                                uint8_t classNum, unsigned n = 0);
     bool HasObject(uint8_t classNum) const { return IndexHasClass(classNum, m_index); }
     static bool IndexHasClass(uint8_t classNum, const ObjectIndex& index);
-    // Every indexed object that decodes, in index order; the caller owns them.
+    // Appends every indexed object that decodes, in index order.
     void DecodeAllObjects(ObjectList& list) const;
     const ObjectIndex& GetIndex() const { return m_index; }
     const EmProto_EBlob& GetRawBody() const { return m_rawBody; }

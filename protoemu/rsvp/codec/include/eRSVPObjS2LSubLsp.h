@@ -65,7 +65,7 @@ public:
     // The held objects take the first of their class out of the list.
     bool TakeObjects(ObjectList& list);
     // Appends the held objects that are included; false when one is left out.
-    bool AppendObjects(ObjectList& list) const;
+    bool AppendObjects(ObjectRefs& list) const;
 
 private:
     friend class S2LSubLspDescriptorList;
@@ -93,7 +93,7 @@ public:
     const Descriptors& GetDescriptors() const { return m_descriptors; }
     void AddDescriptor(const S2LSubLspDescriptor& descriptor) { m_descriptors.push_back(descriptor); }
 
-    virtual bool GetObjects(ObjectList& list) const;
+    virtual bool GetObjects(ObjectRefs& list) const;
     // Replaces the descriptors by the S2L_SUB_LSP objects left in the list,
     // each with the SERO right behind it; a SERO behind anything else stays
     // in the list. Always true.

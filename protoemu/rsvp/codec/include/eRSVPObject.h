@@ -12,7 +12,6 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -27,9 +26,12 @@ namespace ERSVP {
 
 class Object;
 
-// A list of objects. Who owns them is each operation's: a message's
-// GetObjects lends its own; decoders and SetObjects move ownership.
-using ObjectList = std::list<Object*>;
+// Decoded objects, owned by the list; a message's SetObjects moves those it
+// takes into its own slots.
+using ObjectList = std::vector<std::unique_ptr<Object>>;
+// A message's objects in transmit order, lent by its GetObjects: they stay
+// the message's and live as long as its slots are left as they are.
+using ObjectRefs = std::vector<Object*>;
 
 // Class numbers (RFC 2205, 2961, 3209, 3473, 4090, 4875).
 enum ClassNum : uint8_t {
@@ -114,12 +116,11 @@ public:
     // object; with a trace, the object's text or "Invalid data size".
     uint32_t DecodeChecked(const EmProto_EBlob& blob, uint32_t pos, EmProto_EStringList* trace,
                            uint64_t limit = kNoLimit);
-    // Copies the first object of the list this one accepts, then deletes it
-    // and removes its node.
+    // Copies the first object of the list this one accepts, then drops it
+    // from the list.
     bool TakeMatching(ObjectList& list);
 
-    static bool AppendIfIncluded(ObjectList& list, Object* object);
-    static void ClearList(ObjectList& list);
+    static bool AppendIfIncluded(ObjectRefs& list, Object* object);
     static uint32_t ReadIPv4Address(EmProto_EIPAddress& out, const EmProto_EBlob& blob, uint32_t pos);
     static uint32_t ReadIPv6Address(EmProto_EIPAddress& out, const EmProto_EBlob& blob, uint32_t pos);
     // 32 characters '1' or '0', most significant bit first.
@@ -143,6 +144,15 @@ private:
     bool m_included = true;  // left out of a message's transmit list when clear
 };
 
+// Moves the list's object at `it`, known to be a T, into the slot and drops
+// its entry; the position after it.
+template <class T>
+ObjectList::iterator MoveOutAs(std::unique_ptr<T>& slot, ObjectList& list, ObjectList::iterator it)
+{
+    slot.reset(static_cast<T*>(it->release()));
+    return list.erase(it);
+}
+
 // Moves the first object of the list that is a T (or derived from one) and
 // passes `accept` into the slot, whose old object is deleted; false, with
 // the slot empty, when there is none. Null entries are skipped.
@@ -151,10 +161,9 @@ bool TakeFirstOf(std::unique_ptr<T>& slot, ObjectList& list, Accept accept)
 {
     slot.reset();
     for (auto it = list.begin(); it != list.end(); ++it) {
-        T* object = dynamic_cast<T*>(*it);
+        T* object = dynamic_cast<T*>(it->get());
         if (object != nullptr && accept(*object)) {
-            slot.reset(object);
-            list.erase(it);
+            MoveOutAs(slot, list, it);
             return true;
         }
     }

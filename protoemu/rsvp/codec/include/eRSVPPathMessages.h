@@ -86,7 +86,7 @@ public:
 
     // SENDER_TEMPLATE, SENDER_TSPEC, ADSPEC, RECORD_ROUTE, RECOVERY_LABEL;
     // true when the first two were appended.
-    bool GetObjects(ObjectList& list) const;
+    bool GetObjects(ObjectRefs& list) const;
     // Takes the five from the list; true when the first two were there.
     bool SetObjects(ObjectList& list);
     // Attached, and the index holds a SENDER_TEMPLATE and a SENDER_TSPEC.
@@ -143,7 +143,7 @@ public:
 
     std::string GetName() override { return "Path"; }
     uint8_t GetSessionType() override { return GetObjectCType(GetSession()); }
-    bool GetObjects(ObjectList& list) override;
+    bool GetObjects(ObjectRefs& list) override;
     bool SetObjects(ObjectList& list) override;
     // The mandatory objects (a LABEL_REQUEST whatever the session, RFC 3209
     // section 4.2 and RFC 4875 section 4), then the classes and C-Types a
@@ -210,7 +210,7 @@ public:
 
     std::string GetName() override { return "PathTear"; }
     uint8_t GetSessionType() override { return GetObjectCType(m_session.get()); }
-    bool GetObjects(ObjectList& list) override;
+    bool GetObjects(ObjectRefs& list) override;
     bool SetObjects(ObjectList& list) override;
     void Reset();
     // Copies of the other's own slots (its base part is not copied).
@@ -233,7 +233,7 @@ public:
 
     std::string GetName() override { return "PathErr"; }
     uint8_t GetSessionType() override { return GetObjectCType(m_session.get()); }
-    bool GetObjects(ObjectList& list) override;
+    bool GetObjects(ObjectRefs& list) override;
     bool SetObjects(ObjectList& list) override;
     void Reset();
     // Copies of the other's own slots (its base part is not copied).
@@ -263,7 +263,7 @@ void CopyPolicyData(PolicyDataList& to, const PolicyDataList& from);
 // Moves every POLICY_DATA of the object list to the end of `to`.
 void TakePolicyData(PolicyDataList& to, ObjectList& list);
 // Appends the included POLICY_DATA objects.
-void AppendPolicyData(ObjectList& list, const PolicyDataList& from);
+void AppendPolicyData(ObjectRefs& list, const PolicyDataList& from);
 // Every POLICY_DATA of a received message's index, in order, when the list is empty.
 void HoldPolicyData(const Message& message, PolicyDataList& list);
 

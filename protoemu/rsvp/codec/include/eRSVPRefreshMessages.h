@@ -22,7 +22,7 @@ public:
 
     std::string GetName() override { return "SRefresh"; }
     uint8_t GetSessionType() override { return 0; }
-    bool GetObjects(ObjectList& list) override;
+    bool GetObjects(ObjectRefs& list) override;
     // Takes nothing: the lists stay in the message's index, where
     // GetMessageIdLists finds them.
     bool SetObjects(ObjectList&) override { return false; }
@@ -48,7 +48,7 @@ public:
 
     std::string GetName() override { return "Ack"; }
     uint8_t GetSessionType() override { return 0; }
-    bool GetObjects(ObjectList& list) override;
+    bool GetObjects(ObjectRefs& list) override;
     bool SetObjects(ObjectList& list) override;
 
     // Appends a copy of an ACK or a NACK.

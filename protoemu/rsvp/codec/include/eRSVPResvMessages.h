@@ -70,7 +70,7 @@ protected:
     bool TakeFlowDescriptor(ObjectList& list);
     // Creates the descriptor from the index, attaches it and answers its Validate.
     bool ValidateFlowDescriptor();
-    bool AppendFlowDescriptor(ObjectList& list) { return m_flow && m_flow->GetObjects(list); }
+    bool AppendFlowDescriptor(ObjectRefs& list) { return m_flow && m_flow->GetObjects(list); }
 
     std::unique_ptr<ObjSession> m_session;
     std::unique_ptr<ObjStyle> m_style;
@@ -89,7 +89,7 @@ public:
 
     std::string GetName() override { return "Resv"; }
     uint8_t GetSessionType() override { return GetObjectCType(GetSession()); }
-    bool GetObjects(ObjectList& list) override;
+    bool GetObjects(ObjectRefs& list) override;
     bool SetObjects(ObjectList& list) override;
     // The mandatory objects, the flow descriptor's check, then the classes
     // and C-Types a Resv accepts.
@@ -134,7 +134,7 @@ public:
 
     std::string GetName() override { return "ResvTear"; }
     uint8_t GetSessionType() override { return GetObjectCType(m_session.get()); }
-    bool GetObjects(ObjectList& list) override;
+    bool GetObjects(ObjectRefs& list) override;
     bool SetObjects(ObjectList& list) override;
     void Reset();
     // Copies of the other's own slots (its base part is not copied).
@@ -161,7 +161,7 @@ public:
 
     std::string GetName() override { return "ResvErr"; }
     uint8_t GetSessionType() override { return GetObjectCType(m_session.get()); }
-    bool GetObjects(ObjectList& list) override;
+    bool GetObjects(ObjectRefs& list) override;
     bool SetObjects(ObjectList& list) override;
     void Reset();
     // Copies of the other's own slots (its base part is not copied).
@@ -201,7 +201,7 @@ public:
 
     std::string GetName() override { return "ResvConf"; }
     uint8_t GetSessionType() override { return GetObjectCType(GetSession()); }
-    bool GetObjects(ObjectList& list) override;
+    bool GetObjects(ObjectRefs& list) override;
     bool SetObjects(ObjectList& list) override;
     // SESSION, ERROR_SPEC and STYLE, then the flow descriptor's check.
     bool Validate() override;

@@ -157,13 +157,13 @@ TEST(RSVPErrorSpec, WhichClassesCopyFromWhich)
 
 TEST(RSVPErrorSpec, SlotsTakeAnyCodeClass)
 {
-    ObjectList list{new ObjStyle(), new ObjErrNotify(0, 1)};
+    ObjectList list = OwnedList(std::make_unique<ObjStyle>(), std::make_unique<ObjErrNotify>(0, 1));
     std::unique_ptr<ObjErrorSpec> slot;
     EXPECT_TRUE(ObjErrorSpec::TakeFirst(slot, list));
     ASSERT_TRUE(slot);
     EXPECT_EQ(slot->GetErrorCode(), 25);
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_TRUE(dynamic_cast<ObjStyle*>(list.front()));
+    EXPECT_TRUE(dynamic_cast<ObjStyle*>(list.front().get()));
     EXPECT_FALSE(ObjErrorSpec::TakeFirst(slot, list));
     EXPECT_FALSE(slot);
     const ObjErrRoutingProblem routing(3);
@@ -172,7 +172,6 @@ TEST(RSVPErrorSpec, SlotsTakeAnyCodeClass)
     EXPECT_EQ(slot->ToString(), "Value: Bad Loose Node");
     ObjErrorSpec::AssignCopy(slot, nullptr);
     EXPECT_FALSE(slot);
-    Object::ClearList(list);
 }
 
 TEST(RSVPErrorSpec, TheDecoderGoesOnBehindTheWholeObject)

@@ -379,7 +379,8 @@ TEST(RSVPIntServ, CopiesBetweenFlowSpecKinds)
 
 TEST(RSVPIntServ, FlowSpecSlots)
 {
-    ObjectList list{new ObjStyle(), new ObjCoSFlowSpec(), new ObjGuaranteedServiceFlowSpec()};
+    ObjectList list = OwnedList(std::make_unique<ObjStyle>(), std::make_unique<ObjCoSFlowSpec>(),
+                                std::make_unique<ObjGuaranteedServiceFlowSpec>());
     std::unique_ptr<ObjFlowSpec> slot;
     EXPECT_TRUE(ObjFlowSpec::TakeFirst(slot, list));
     EXPECT_EQ(ObjFlowSpec::GetCType(slot.get()), 3);
@@ -393,5 +394,4 @@ TEST(RSVPIntServ, FlowSpecSlots)
     ObjFlowSpec::AssignClone(slot, &source);
     ASSERT_TRUE(slot);
     EXPECT_EQ(typeid(*slot), typeid(ObjControlledLoadFlowSpec));
-    Object::ClearList(list);
 }

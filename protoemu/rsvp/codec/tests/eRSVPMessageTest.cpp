@@ -193,7 +193,6 @@ TEST(RSVPMessageIndex, ObjectsAreReadFromTheIndexOnDemand)
     ObjectList all;
     m->DecodeAllObjects(all);
     EXPECT_EQ(all.size(), 4u);
-    Object::ClearList(all);
     EXPECT_EQ(m->ToString(), "Message Id: Flags: 0x0, Epoch: 0x0, MessageId: 0x4d\n"
                              "Hello: Src Instance: 7 Dst Instance: 9\n"
                              "TimeValues: Refresh period: 30000\n"

@@ -108,12 +108,11 @@ TEST(RSVPHelloMessage, AckWithoutRestartCapability)
     Hello eager;
     EXPECT_FALSE(eager.SetObjects(objects));
     EXPECT_EQ(eager.GetHelloCType(), ObjHello::kCTypeAck);
-    Object::ClearList(objects);
     eager.Clear();
     EXPECT_EQ(eager.GetHelloCType(), 0);
     // Without an included HELLO object nothing is sent.
     Hello quiet = MakeHello(false, true);
-    ObjectList list;
+    ObjectRefs list;
     quiet.GetObjects(list);
     for (Object* o : list) o->SetIncluded(false);
     EmProto_EBlob none;
@@ -152,7 +151,6 @@ TEST(RSVPSRefreshMessage, ListsFillFromTheIndexOnFirstUse)
     got->DecodeAllObjects(objects);
     EXPECT_FALSE(copy.SetObjects(objects));
     EXPECT_EQ(objects.size(), 2u);
-    Object::ClearList(objects);
     // The copy kept the index: its lists fill again from it.
     copy.ClearMessageIdLists();
     EXPECT_EQ(copy.GetMessageIdLists().size(), 2u);

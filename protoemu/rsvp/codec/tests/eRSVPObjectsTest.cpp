@@ -105,7 +105,8 @@ TEST(RSVPSession, CopyFromAndSlots)
     EXPECT_EQ(other.GetTunnelId(), 5);
     EXPECT_TRUE(other.CopyFrom(&other));
 
-    ObjectList list{new ObjLabel(), new ObjLSPTunnelSession(tunnel), new ObjSession()};
+    ObjectList list = OwnedList(std::make_unique<ObjLabel>(), std::make_unique<ObjLSPTunnelSession>(tunnel),
+                                std::make_unique<ObjSession>());
     std::unique_ptr<ObjSession> slot;
     EXPECT_TRUE(ObjSession::TakeFirst(slot, list));
     EXPECT_EQ(ObjSession::GetCType(slot.get()), ObjSession::kCTypeLspTunnelIPv4);
@@ -113,7 +114,6 @@ TEST(RSVPSession, CopyFromAndSlots)
     EXPECT_EQ(ObjSession::GetCType(nullptr), 0);
     ObjSession::AssignClone(slot, &ip);
     EXPECT_EQ(slot->GetCType(), ObjSession::kCTypeIPv4);
-    Object::ClearList(list);
 }
 
 TEST(RSVPSession, PeekTunnelKey)
@@ -289,11 +289,11 @@ TEST(RSVPMessageIdObjects, EpochIsSentAsItsLow24Bits)
 
 TEST(RSVPMessageIdObjects, TakeFirstTakesTheMessageIdNotAnAckBeforeIt)
 {
-    auto* ack = new ObjMessageIdAck();
+    auto ack = std::make_unique<ObjMessageIdAck>();
     ack->SetMessageId(1);
-    auto* id = new ObjMessageId();
+    auto id = std::make_unique<ObjMessageId>();
     id->SetMessageId(2);
-    ObjectList list{ack, id};
+    ObjectList list = OwnedList(std::move(ack), std::move(id));
     std::unique_ptr<ObjMessageId> slot;
     ASSERT_TRUE(ObjMessageId::TakeFirst(slot, list));
     EXPECT_EQ(slot->GetMessageId(), 2u);
@@ -402,19 +402,18 @@ TEST(RSVPLabelRequest, MasksAndTexts)
     EXPECT_FALSE(plain.CopyFrom(&atm));
     EXPECT_FALSE(atm.CopyFrom(&plain));
 
-    ObjectList list{new ObjSession(), new ObjFRLabelRequest(), new ObjLabelRequest()};
-    std::unique_ptr<ObjLabelRequest> holder(new ObjLabelRequest());
+    ObjectList list = OwnedList(std::make_unique<ObjSession>(), std::make_unique<ObjFRLabelRequest>(),
+                                std::make_unique<ObjLabelRequest>());
+    auto holder = std::make_unique<ObjLabelRequest>();
     ASSERT_TRUE(TakeLabelRequest(list, holder));
     EXPECT_EQ(GetObjectCType(holder.get()), 3);
     EXPECT_EQ(list.size(), 2u);
-    ObjectList none{new ObjSession()};
+    ObjectList none = OwnedList(std::make_unique<ObjSession>());
     EXPECT_FALSE(TakeLabelRequest(none, holder));
     EXPECT_FALSE(holder);
     ReplaceWithClone(holder, static_cast<const ObjLabelRequest*>(&atm));
     ASSERT_TRUE(holder);
     EXPECT_EQ(holder->GetName(), "ATM Label Request");
-    Object::ClearList(list);
-    Object::ClearList(none);
 }
 
 TEST(RSVPDetour, PairsEndAtTheObjectsEnd)
@@ -428,10 +427,9 @@ TEST(RSVPDetour, PairsEndAtTheObjectsEnd)
     EXPECT_TRUE(copy.CopyFrom(detour));
     EXPECT_EQ(copy.GetPairs().size(), 1u);
     std::unique_ptr<ObjDetour> holder;
-    ObjectList list{new ObjLabel(), new ObjDetour(copy)};
+    ObjectList list = OwnedList(std::make_unique<ObjLabel>(), std::make_unique<ObjDetour>(copy));
     EXPECT_TRUE(TakeDetour(list, holder));
     EXPECT_EQ(list.size(), 1u);
-    Object::ClearList(list);
 }
 
 TEST(RSVPNullAndCustom, CopyRules)

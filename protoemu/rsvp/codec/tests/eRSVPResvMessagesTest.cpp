@@ -262,7 +262,7 @@ TEST(RSVPFlowDescriptors, GatheringForSending)
     second.SetS2LSubLsp(Leaf("4.4.4.4"));
     ff.AddS2LSubLspFlowDescriptor(second);
     auto classes = [](WFFlowDescriptor& d, bool& ok) {
-        ObjectList list;
+        ObjectRefs list;
         ok = d.GetObjects(list);
         std::vector<int> out;
         for (const Object* o : list) out.push_back(o->GetClass());
@@ -492,11 +492,11 @@ TEST(RSVPFlowDescriptors, SubLspsOfAnEgressFromItsPath)
     EXPECT_EQ(entry.GetS2LSubLspFlowDescriptor(2), nullptr);
 
     // An S2L sub-LSP flow descriptor takes the first of each from a list.
-    ObjectList list = {new ObjP2MPSRRO(), Leaf("5.5.5.5").Clone(), Leaf("6.6.6.6").Clone()};
+    ObjectList list = OwnedList(std::make_unique<ObjP2MPSRRO>(), std::unique_ptr<ObjS2LSubLsp>(Leaf("5.5.5.5").Clone()),
+                                std::unique_ptr<ObjS2LSubLsp>(Leaf("6.6.6.6").Clone()));
     S2LSubLspFlowDescriptor taken;
     EXPECT_TRUE(taken.SetObjects(list));
     EXPECT_EQ(taken.GetS2LSubLsp()->GetDestination().ToString(), "5.5.5.5");
     EXPECT_EQ(list.size(), 1u);
     EXPECT_FALSE(taken.SetObjects(list));  // no SRRO left
-    Object::ClearList(list);
 }

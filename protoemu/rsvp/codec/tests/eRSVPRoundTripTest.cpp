@@ -20,11 +20,10 @@ std::string ObjectsOf(Message& message, EmProto_EBlob& reencoded)
     std::string text;
     uint32_t at = 0;
     reencoded.SetCapacity(message.GetRawBody().GetSize() + 64, false);
-    for (const Object* object : objects) {
+    for (const auto& object : objects) {
         text += object->GetName() + ": " + object->ToString() + "\n";
         at += object->Encode(reencoded, at);
     }
-    Object::ClearList(objects);
     return text;
 }
 
@@ -101,7 +100,6 @@ TEST(RSVPRoundTrip, EveryObjectOfTheCorpusInsideOneMessage)
     ObjectList objects;
     m->DecodeAllObjects(objects);
     std::string names;
-    for (const Object* o : objects) names += o->GetName() + "\n";
-    Object::ClearList(objects);
+    for (const auto& o : objects) names += o->GetName() + "\n";
     EXPECT_EQ(names, expected + "Hello\n");
 }

@@ -137,7 +137,8 @@ TEST(RSVPSessionAttribute, FlagsAndCopies)
 
 TEST(RSVPSessionAttribute, Slots)
 {
-    ObjectList list{new ObjStyle(), new ObjSessionAttributeLSPTunnelRA(), new ObjFastReroute()};
+    ObjectList list = OwnedList(std::make_unique<ObjStyle>(), std::make_unique<ObjSessionAttributeLSPTunnelRA>(),
+                                std::make_unique<ObjFastReroute>());
     std::unique_ptr<ObjSessionAttributeLSPTunnel> attribute;
     EXPECT_TRUE(ObjSessionAttributeLSPTunnel::TakeFirst(attribute, list));
     EXPECT_EQ(ObjSessionAttributeLSPTunnel::GetCType(attribute.get()), 1);
@@ -156,5 +157,4 @@ TEST(RSVPSessionAttribute, Slots)
     ObjFastReroute::AssignCopy(frr, &source);
     ASSERT_TRUE(frr);
     EXPECT_EQ(frr->GetBandwidth(), Float(1000));
-    Object::ClearList(list);
 }

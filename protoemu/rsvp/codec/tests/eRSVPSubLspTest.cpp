@@ -115,10 +115,9 @@ TEST(RSVPSubLsp, PairingOfADecodedList)
         size_t left = 1;
         if (std::string(c.objects).rfind("X A", 0) == 0) left = 2;
         EXPECT_EQ(objects.size(), left);
-        Object::ClearList(objects);
 
         // The descriptors give their objects back in order.
-        ObjectList out;
+        ObjectRefs out;
         EXPECT_TRUE(list.GetObjects(out));
         std::string classes;
         for (const Object* o : out) classes += o->GetClass() == kClassS2LSubLsp ? "S" : "R";
@@ -140,11 +139,11 @@ TEST(RSVPSubLsp, GetObjectsAnswersFalseForAnObjectLeftOut)
     S2LSubLspDescriptorList copy = list;
     ASSERT_EQ(copy.GetDescriptors().size(), 2u);
     copy.GetDescriptors()[1].GetSERO()->SetIncluded(false);
-    ObjectList out;
+    ObjectRefs out;
     EXPECT_FALSE(copy.GetObjects(out));
     EXPECT_EQ(out.size(), 3u);
     // The copy is deep.
-    ObjectList original;
+    ObjectRefs original;
     EXPECT_TRUE(list.GetObjects(original));
     EXPECT_EQ(original.size(), 4u);
 }
@@ -158,14 +157,13 @@ TEST(RSVPSubLsp, DescriptorsTakeTheirObjectsFromAList)
     EXPECT_EQ(d.GetSERO()->GetClass(), kClassP2MPSecondaryExplicitRoute) << "RFC 4875: a sub-LSP's route is a SERO";
     EXPECT_EQ(d.GetSERO()->GetCType(), 2);
     d.SetSERO(ObjP2MPSERO());
-    auto* leaf = new ObjS2LSubLsp();
+    auto leaf = std::make_unique<ObjS2LSubLsp>();
     leaf->SetDestination(Ip("10.9.9.9"));
-    ObjectList list{new ObjHello(), leaf, new ObjP2MPSERO()};
+    ObjectList list = OwnedList(std::make_unique<ObjHello>(), std::move(leaf), std::make_unique<ObjP2MPSERO>());
     EXPECT_TRUE(d.TakeObjects(list));
     EXPECT_EQ(d.GetS2LSubLsp()->GetDestination(), Ip("10.9.9.9"));
     EXPECT_EQ(list.size(), 1u);
     EXPECT_FALSE(d.TakeObjects(list));
-    Object::ClearList(list);
     d.Release();
     EXPECT_EQ(d.GetS2LSubLsp(), nullptr);
     EXPECT_EQ(d.GetSERO(), nullptr);

@@ -144,6 +144,15 @@ T* As(const std::unique_ptr<ERSVP::Object>& object)
     return dynamic_cast<T*>(object.get());
 }
 
+// A decoded-object list of the objects, in order.
+template <class... T>
+ERSVP::ObjectList OwnedList(std::unique_ptr<T>... objects)
+{
+    ERSVP::ObjectList list;
+    (list.push_back(std::move(objects)), ...);
+    return list;
+}
+
 // One encoding of the shared corpus (tests/data/rsvp_corpus.txt).
 struct CorpusEntry {
     std::string kind;  // "object" or "message"
