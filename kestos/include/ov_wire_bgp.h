@@ -539,6 +539,33 @@ OV_WIRE_STATIC_ASSERT(OV_BGP_L2S_OFF_RD + OV_BGP_RD_LEN == OV_BGP_L2S_LEN, "L2 s
 OV_WIRE_STATIC_ASSERT(OV_BGP_L2LB_OFF_STEP + 4 == OV_BGP_L2LB_LEN, "L2 label block payload");
 OV_WIRE_STATIC_ASSERT(OV_BGP_ADV_OFF_VSI_ID + 4 == OV_BGP_ADV_LEN, "AD-VPLS payload");
 
+/* ---- EVPN objects (type OV_BGP_ENABLE) ------------------------------------
+ * Segments, instances, broadcast domains, MAC ranges, their IP addresses and
+ * IP prefix ranges share one type; the id list tells them apart. Their
+ * payloads are sequences of variable fields (address fields of 4 or 16
+ * bytes after a family byte, blocks present by a switch), so only the fixed
+ * blocks have offsets here. */
+#define OV_BGP_EVPN_ATTR_OFF_SELECTOR 0
+#define OV_BGP_EVPN_ATTR_OFF_FIRST_OFF 2 /* 1 when the first option is 0 */
+#define OV_BGP_EVPN_ATTR_OFF_MODE 4
+#define OV_BGP_EVPN_ATTR_OFF_RESERVED 6
+#define OV_BGP_EVPN_ATTR_OFF_CONSTANT 8
+#define OV_BGP_EVPN_ATTR_OFF_BLOCK 10 /* the 82-byte path-attribute block */
+#define OV_BGP_EVPN_ATTR_LEN 92
+#define OV_BGP_EVPN_ATTR_CONSTANT 15
+/* Selectors 1 to 5 go out as 0 to 4; any other as this. */
+#define OV_BGP_EVPN_SELECTOR_OTHER 5
+#define OV_BGP_EVPN_FAMILY_IPV4 0
+#define OV_BGP_EVPN_FAMILY_IPV6 1
+/* One SRv6 SID information record; a list is a 32-bit count and records. */
+#define OV_BGP_SRV6_SID_LEN 42
+#define OV_BGP_EVPN_TUNNEL_MLDP 1
+#define OV_BGP_EVPN_MAC_SHORT_LEN 5
+#define OV_BGP_EVPN_MAC_SHORT_ON 0x60
+#define OV_BGP_EVPN_MAC_SHORT_OFF 0x40
+
+OV_WIRE_STATIC_ASSERT(OV_BGP_EVPN_ATTR_OFF_BLOCK + OV_BGP_ATTR_LEN == OV_BGP_EVPN_ATTR_LEN, "EVPN attributes");
+
 #ifdef __cplusplus
 }
 #endif

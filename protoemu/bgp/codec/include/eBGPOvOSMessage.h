@@ -51,6 +51,13 @@ class ConfigUserDefinedAfiSafiRoute;
 class ConfigRouteRange;
 class ConfigUmhSelectionRouteRange;
 class ConfigVPNRouteRange;
+class ExtendedConfigAttributes;
+class ConfigBGPES;
+class ConfigBGPEVI;
+class ConfigBGPBroadCastDomain;
+class ConfigBGPEVPNMACAddressRange;
+class ConfigBGPEVPNIPAddress;
+class ConfigBGPEVPNIPPrefixRange;
 
 class OvOSMessage {
 public:
@@ -339,6 +346,21 @@ public:
                                                             const EmProto_EComponentId& ids);
     static unsigned EncodeUserDefinedAfiSafiRouteMessage(EmProto_EBlob& blob, const ConfigUserDefinedAfiSafiRoute& route);
     static std::string DumpUserDefinedAfiSafiRouteMessage(const ConfigUserDefinedAfiSafiRoute& route);
+
+    // ---- EVPN objects: type kEnable, the reduced extended id list, and a
+    // blob sized from the content (the header states the bytes sent).
+    static unsigned EncodeEvpnSegmentMessage(EmProto_EBlob& blob, const ConfigBGPES& segment);
+    static unsigned EncodeEvpnEviMessage(EmProto_EBlob& blob, const ConfigBGPEVI& evi);
+    static unsigned EncodeEvpnBroadcastDomainMessage(EmProto_EBlob& blob, const ConfigBGPBroadCastDomain& domain);
+    static unsigned EncodeEvpnMacRangeMessage(EmProto_EBlob& blob, const ConfigBGPEVPNMACAddressRange& range);
+    static unsigned EncodeEvpnMacRangeShortMessage(EmProto_EBlob& blob, const ConfigBGPEVPNMACAddressRange& range);
+    static unsigned EncodeEvpnIpAddressMessage(EmProto_EBlob& blob, const ConfigBGPEVPNIPAddress& address,
+                                               bool cpfMode);
+    static unsigned EncodeEvpnIpPrefixMessage(EmProto_EBlob& blob, const ConfigBGPEVPNIPPrefixRange& range);
+    // The 92-byte block: selector, first option inverted, mode, 0, 15, then
+    // the 82-byte path-attribute block.
+    static unsigned EncodeEvpnAttributes(EmProto_EBlob& blob, unsigned offset, const ExtendedConfigAttributes& a);
+    static uint8_t GetEvpnAttributeFlags(const ExtendedConfigAttributes& a);
 
     // ---- path attribute lists, for the route range at `path`
     using ExtendedCommunities = std::list<ConfigExtendedCommunity>;
