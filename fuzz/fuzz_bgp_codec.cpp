@@ -12,6 +12,8 @@
 #include "eBGPConfigAdVplsRange.h"
 #include "eBGPConfigEVPN.h"
 #include "eBGPConfigL2Site.h"
+#include "eBGPConfigL3Site.h"
+#include "eBGPConfigMcastSite.h"
 #include "eBGPConfigNeighborRange.h"
 #include "eBGPConfigUserDefinedAfiSafi.h"
 #include "eBGPConfigRouteRange.h"
@@ -152,6 +154,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     EBGP::ConfigUserDefinedAfiSafiRoute userRoute;
     userRoute.SetValue(EmProto_EBlob(data, static_cast<unsigned>(size)));
     Whole(b, OvOSMessage::EncodeUserDefinedAfiSafiRouteMessage(b, userRoute));
+
+    // L3 sites and their multicast sites with tunnels, lists and elements
+    // from the bytes.
+    EBGP::ConfigL3Site l3site;
+    l3site.SetTunnelType(static_cast<int8_t>(in.U8()));
+    for (unsigned n = in.U8() % 30; n != 0; --n) {
+        EMulticastLDPConfigOpaqueValueElement element;
+        element.SetLength(in.U8(), in.U8());
+        l3site.GetOpaqueValues().AddCopy(element);
+    }
+    l3site.SetTargets(EBGP::ConfigL3Site::kUmhRouteTargets, std::list<EVPN::ConfigRouteDistinguisher>(in.U8(), rd));
+    l3site.SetUmhGate(in.U8() & 1);
+    for (unsigned n = in.U8(); n != 0; --n) l3site.GetClusterList().Append(n);
+    Whole(b, OvOSMessage::EncodeL3SiteMessage(b, l3site));
+    text += OvOSMessage::DumpL3SiteMessage(l3site);
+    EBGP::ConfigMcastSenderSite sender;
+    sender.SetTunnelType(static_cast<int8_t>(in.U8()));
+    sender.SetValueC(in.U8());
+    for (unsigned n = in.U8() % 30; n != 0; --n) {
+        EMulticastLDPConfigOpaqueValueElement element;
+        element.SetLength(in.U8(), in.U8());
+        sender.GetOpaqueValues().AddCopy(element);
+    }
+    sender.SetHostComponentId(path);
+    Whole(b, OvOSMessage::EncodeMcastSenderSiteMessage(b, sender, in.U8() & 1));
+    text += OvOSMessage::DumpMcastSenderSiteMessage(sender);
+    EBGP::ConfigMcastReceiverSite receiver;
+    receiver.SetValueC(in.U8());
+    receiver.SetHostComponentId(path);
+    Whole(b, OvOSMessage::EncodeMcastReceiverSiteMessage(b, receiver, in.U8() & 1));
+    text += OvOSMessage::DumpMcastReceiverSiteMessage(receiver);
 
     // EVPN objects whose SRv6 lists, mLDP elements and switches come from
     // the bytes: sized from their content or refused, never cut.

@@ -84,10 +84,7 @@ struct Cursor {
     template <class Map>
     void MldpElements(const Map& map)
     {
-        std::list<EMulticastLDPConfigOpaqueValueElement> elements;
-        for (auto it = map.Begin(); it != map.End(); ++it) {
-            if (const auto* e = map.GetItem(it)) elements.push_back(*e);
-        }
+        const auto elements = OpaqueElements(map);
         U8(static_cast<unsigned>(elements.size()));
         at += M::EncodeOpaqueValueElements(blob, at, elements, false);
     }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <string>
 
 #include "eBGPOvOSMessage.h"
+#include "eMulticastLDPConfigOpaqueValueElement.h"
 
 namespace EBGP::ovos {
 
@@ -34,6 +36,17 @@ EmProto_EComponentId PathOf(const Item& item)
     EmProto_EComponentId path;
     item.GetIDPath(path);
     return path;
+}
+
+// The mLDP opaque value elements of an element map, in map order.
+template <class Map>
+std::list<EMulticastLDPConfigOpaqueValueElement> OpaqueElements(const Map& map)
+{
+    std::list<EMulticastLDPConfigOpaqueValueElement> out;
+    for (auto it = map.Begin(); it != map.End(); ++it) {
+        if (const auto* e = map.GetItem(it)) out.push_back(*e);
+    }
+    return out;
 }
 
 // A message of the id list and a payload of `payload` bytes that `write`

@@ -45,6 +45,8 @@ class ConfigAdVplsRange;
 class ConfigL2LabelBlock;
 class ConfigL2Site;
 class ConfigL3Site;
+class ConfigMcastSenderSite;
+class ConfigMcastReceiverSite;
 class ConfigOpaqueRouteRange;
 class ConfigUserDefinedAfiSafi;
 class ConfigUserDefinedAfiSafiRoute;
@@ -314,6 +316,22 @@ public:
     // 4 (the count the message writes before the block) + the records.
     static unsigned GetOpaqueValueElementsLength(const std::list<EMulticastLDPConfigOpaqueValueElement>& elements,
                                                  bool second);
+
+    // ---- L3 sites and their multicast sender and receiver sites
+    static unsigned GetL3SiteMessageLength(const ConfigL3Site& site, const EmProto_EComponentId& ids);
+    static unsigned EncodeL3SiteMessage(EmProto_EBlob& blob, const ConfigL3Site& site);
+    static unsigned EncodeL3Site(const ConfigL3Site& site, EmProto_EBlob& blob, unsigned offset);
+    static std::string DumpL3SiteMessage(const ConfigL3Site& site);
+    static std::string DumpL3Site(const ConfigL3Site& site);
+    static std::string DumpRouteTargets(const ConfigL3Site& site);
+    static std::string DumpUmhRouteTargets(const ConfigL3Site& site);
+    // In CPF mode on the id list the site stores, else on its own path.
+    static unsigned GetMcastSenderSiteMessageLength(const ConfigMcastSenderSite& site, const EmProto_EComponentId& ids);
+    static unsigned EncodeMcastSenderSiteMessage(EmProto_EBlob& blob, const ConfigMcastSenderSite& site, bool cpfMode);
+    static std::string DumpMcastSenderSiteMessage(const ConfigMcastSenderSite& site);
+    static unsigned EncodeMcastReceiverSiteMessage(EmProto_EBlob& blob, const ConfigMcastReceiverSite& site,
+                                                   bool cpfMode);
+    static std::string DumpMcastReceiverSiteMessage(const ConfigMcastReceiverSite& site);
 
     // ---- L2 sites, label blocks, AD-VPLS
     static unsigned GetL2SiteMessageLength(const ConfigL2Site& site, const EmProto_EComponentId& ids);

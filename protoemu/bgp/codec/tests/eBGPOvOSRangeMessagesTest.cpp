@@ -12,6 +12,8 @@
 #include "eBGPConfigAdVplsRange.h"
 #include "eBGPConfigEVPN.h"
 #include "eBGPConfigL2Site.h"
+#include "eBGPConfigL3Site.h"
+#include "eBGPConfigMcastSite.h"
 #include "eBGPConfigOpaqueRouteRange.h"
 #include "eBGPConfigUserDefinedAfiSafi.h"
 #include "eBGPConfigRouteRange.h"
@@ -392,6 +394,14 @@ TEST(BgpEncoders, EveryEncoderStatesTheBytesItWrites)
     EBGP::ConfigUserDefinedAfiSafi pair;
     EBGP::ConfigUserDefinedAfiSafiRoute route;
     route.SetValue(EmProto_EBlob(std::vector<uint8_t>(7, 1).data(), 7));
+    EBGP::ConfigL3Site l3site;
+    l3site.SetTunnelType(2);
+    l3site.GetOpaqueValues().AddNew();
+    l3site.GetUmhSelectionRouteRanges().AddNew();
+    EBGP::ConfigMcastSenderSite sender;
+    sender.SetTunnelType(1);
+    sender.GetOpaqueValues().AddNew();
+    EBGP::ConfigMcastReceiverSite receiver;
     EBGP::ConfigBGPES segment;
     segment.SetPrefixSidPresent(true);
     EBGP::eBGPConfigPrefixSID sids;
@@ -444,6 +454,9 @@ TEST(BgpEncoders, EveryEncoderStatesTheBytesItWrites)
         {"ad-vpls", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeAdVplsMessage(b, advpls); }},
         {"afi/safi", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeUserDefinedAfiSafiMessage(b, pair); }},
         {"afi/safi route", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeUserDefinedAfiSafiRouteMessage(b, route); }},
+        {"l3 site", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeL3SiteMessage(b, l3site); }},
+        {"sender", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeMcastSenderSiteMessage(b, sender, false); }},
+        {"receiver", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeMcastReceiverSiteMessage(b, receiver, true); }},
         {"evpn segment", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeEvpnSegmentMessage(b, segment); }},
         {"evpn evi", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeEvpnEviMessage(b, evi); }},
         {"evpn domain", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeEvpnBroadcastDomainMessage(b, domain); }},
