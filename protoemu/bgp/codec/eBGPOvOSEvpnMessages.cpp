@@ -124,17 +124,6 @@ bool AnyAddressEnabled(const ConfigBGPEVPNMACAddressRange& range)
     return false;
 }
 
-// One bit per switch, in row order.
-template <size_t N>
-unsigned Bits(const std::pair<bool, unsigned> (&rows)[N])
-{
-    unsigned out = 0;
-    for (const auto& [on, bit] : rows) {
-        if (on) out |= bit;
-    }
-    return out;
-}
-
 }  // namespace
 
 // ---- attribute block and flags
@@ -162,7 +151,7 @@ uint8_t OvOSMessage::GetEvpnAttributeFlags(const ExtendedConfigAttributes& a)
         {kEvpnAttributeThirdSwitch, 0x04},
         {a.GetIncludeSourceAs(), 0x08},
     };
-    return static_cast<uint8_t>(Bits(rows));
+    return static_cast<uint8_t>(FlagBits(rows));
 }
 
 // ---- Ethernet segment
@@ -336,7 +325,7 @@ unsigned OvOSMessage::EncodeEvpnMacRangeMessage(EmProto_EBlob& blob, const Confi
             {r.flags[0], 0x10},
             {r.flags[1], 0x20},
         };
-        c.U8(Bits(rows));
+        c.U8(FlagBits(rows));
         c.U8(GetEvpnAttributeFlags(m.GetAttributes()));
         const bool srv6 = m.GetPrefixSidPresent(0);
         c.U8(Bit(srv6));

@@ -49,16 +49,6 @@ uint16_t TunnelBit(const uint16_t (&bits)[N], int32_t type)
     return type >= 0 && static_cast<size_t>(type) < N ? bits[type] : 0;
 }
 
-template <size_t N>
-uint16_t Flags(const std::pair<bool, uint16_t> (&rows)[N])
-{
-    uint16_t out = 0;
-    for (const auto& [on, bit] : rows) {
-        if (on) out = static_cast<uint16_t>(out | bit);
-    }
-    return out;
-}
-
 std::string TargetText(const ConfigL3Site& site, Targets list, const char* label)
 {
     const unsigned n = site.GetTargetCount(list);
@@ -141,7 +131,7 @@ unsigned OvOSMessage::EncodeL3Site(const ConfigL3Site& site, EmProto_EBlob& blob
         {site.GetOptionD(), 0x0040},   {r.flags[0], 0x0100},          {r.flags[1], 0x0200},
         {r.flag5, 0x0400},             {r.flags[2], 0x0800},          {r.flags[3], 0x1000},
     };
-    at += EncodeUInt16(blob, at, static_cast<uint16_t>(Flags(flags) | TunnelBit(kL3SiteTunnelBits, tunnel)));
+    at += EncodeUInt16(blob, at, static_cast<uint16_t>(FlagBits(flags) | TunnelBit(kL3SiteTunnelBits, tunnel)));
     if (tunnel == OV_BGP_L3S_TUNNEL_RSVP) at += EncodeUInt16(blob, at, site.GetTunnelId());
     at += EncodeRouteDistinguisher(blob, at, site.GetRouteDistinguisher(), false);
     at += EncodeIPAddress(blob, at, site.GetGroupAddress());
@@ -212,7 +202,7 @@ unsigned EncodeSender(const ConfigMcastSenderSite& site, EmProto_EBlob& blob, un
         {site.GetOptionB(), OV_BGP_SND_FLAG_SECOND},     {r.flag, OV_BGP_SND_FLAG_EXTENSION},
     };
     M::EncodeUInt16(blob, p + OV_BGP_SND_OFF_FLAGS,
-                    static_cast<uint16_t>(Flags(rows) | TunnelBit(kSenderTunnelBits, site.GetTunnelType())));
+                    static_cast<uint16_t>(FlagBits(rows) | TunnelBit(kSenderTunnelBits, site.GetTunnelType())));
     M::EncodeByte(blob, p + OV_BGP_SND_OFF_GROUP_PREFIX, static_cast<uint8_t>(site.GetGroupPrefixLength()));
     M::EncodeByte(blob, p + OV_BGP_SND_OFF_SOURCE_PREFIX, static_cast<uint8_t>(site.GetSourcePrefixLength()));
     M::EncodeUInt16(blob, p + OV_BGP_SND_OFF_AFI, Afi(site.GetAddressFamily()));
@@ -305,7 +295,7 @@ unsigned OvOSMessage::EncodeMcastReceiverSiteMessage(EmProto_EBlob& blob, const 
             {kReceiverExtensionSwitch1, OV_BGP_RCV_FLAG_EXT1},
             {kReceiverExtensionSwitch2, OV_BGP_RCV_FLAG_EXT2},
         };
-        EncodeUInt16(blob, p + OV_BGP_RCV_OFF_FLAGS, Flags(rows));
+        EncodeUInt16(blob, p + OV_BGP_RCV_OFF_FLAGS, FlagBits(rows));
         EncodeByte(blob, p + OV_BGP_RCV_OFF_GROUP_PREFIX, static_cast<uint8_t>(site.GetGroupPrefixLength()));
         EncodeByte(blob, p + OV_BGP_RCV_OFF_SOURCE_PREFIX, static_cast<uint8_t>(site.GetSourcePrefixLength()));
         EncodeUInt16(blob, p + OV_BGP_RCV_OFF_AFI, Afi(site.GetAddressFamily()));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <utility>
 
 #include "eBGPOvOSMessage.h"
 #include "eMulticastLDPConfigOpaqueValueElement.h"
@@ -36,6 +37,17 @@ EmProto_EComponentId PathOf(const Item& item)
     EmProto_EComponentId path;
     item.GetIDPath(path);
     return path;
+}
+
+// The bits of the rows whose switch is on.
+template <class Bits, size_t N>
+Bits FlagBits(const std::pair<bool, Bits> (&rows)[N])
+{
+    Bits out = 0;
+    for (const auto& [on, bit] : rows) {
+        if (on) out = static_cast<Bits>(out | bit);
+    }
+    return out;
 }
 
 // The mLDP opaque value elements of an element map, in map order.
