@@ -2,6 +2,7 @@
 // a received frame, and its encoders and dumps over configuration values
 // taken from the bytes. Nothing may read past the frame, and every message
 // built either states the bytes it carries or is refused.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,7 +10,10 @@
 
 #include "eAnyIpRouteRange.h"
 #include "eBGPConfigAdVplsRange.h"
+#include "eBGPConfigEVPN.h"
 #include "eBGPConfigL2Site.h"
+#include "eBGPConfigL3Site.h"
+#include "eBGPConfigMcastSite.h"
 #include "eBGPConfigNeighborRange.h"
 #include "eBGPConfigUserDefinedAfiSafi.h"
 #include "eBGPConfigRouteRange.h"
@@ -150,6 +154,91 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     EBGP::ConfigUserDefinedAfiSafiRoute userRoute;
     userRoute.SetValue(EmProto_EBlob(data, static_cast<unsigned>(size)));
     Whole(b, OvOSMessage::EncodeUserDefinedAfiSafiRouteMessage(b, userRoute));
+
+    // L3 sites and their multicast sites with tunnels, lists and elements
+    // from the bytes.
+    EBGP::ConfigL3Site l3site;
+    l3site.SetTunnelType(static_cast<int8_t>(in.U8()));
+    for (unsigned n = in.U8() % 30; n != 0; --n) {
+        EMulticastLDPConfigOpaqueValueElement element;
+        element.SetLength(in.U8(), in.U8());
+        l3site.GetOpaqueValues().AddCopy(element);
+    }
+    l3site.SetTargets(EBGP::ConfigL3Site::kUmhRouteTargets, std::list<EVPN::ConfigRouteDistinguisher>(in.U8(), rd));
+    l3site.SetUmhGate(in.U8() & 1);
+    for (unsigned n = in.U8(); n != 0; --n) l3site.GetClusterList().Append(n);
+    Whole(b, OvOSMessage::EncodeL3SiteMessage(b, l3site));
+    text += OvOSMessage::DumpL3SiteMessage(l3site);
+    EBGP::ConfigMcastSenderSite sender;
+    sender.SetTunnelType(static_cast<int8_t>(in.U8()));
+    sender.SetValueC(in.U8());
+    for (unsigned n = in.U8() % 30; n != 0; --n) {
+        EMulticastLDPConfigOpaqueValueElement element;
+        element.SetLength(in.U8(), in.U8());
+        sender.GetOpaqueValues().AddCopy(element);
+    }
+    sender.SetHostComponentId(path);
+    Whole(b, OvOSMessage::EncodeMcastSenderSiteMessage(b, sender, in.U8() & 1));
+    text += OvOSMessage::DumpMcastSenderSiteMessage(sender);
+    EBGP::ConfigMcastReceiverSite receiver;
+    receiver.SetValueC(in.U8());
+    receiver.SetHostComponentId(path);
+    Whole(b, OvOSMessage::EncodeMcastReceiverSiteMessage(b, receiver, in.U8() & 1));
+    text += OvOSMessage::DumpMcastReceiverSiteMessage(receiver);
+
+    // EVPN objects whose SRv6 lists, mLDP elements and switches come from
+    // the bytes: sized from their content or refused, never cut.
+    EBGP::eBGPConfigPrefixSID sids;
+    for (unsigned n = in.U8() * 8u; n != 0; --n) {
+        EBGP::eBGPConfigSRv6SIDInfo sid;
+        sid.SetValue2(in.U8());
+        sids.AddSid(sid);
+    }
+    const uint8_t switches = in.U8();
+    const uint8_t tunnel = in.U8() % 6;
+    EBGP::ConfigBGPES segment;
+    segment.SetPrefixSid(sids);
+    segment.SetPrefixSidPresent(switches & 1);
+    segment.SetFlag(15, switches & 2);
+    segment.SetFlag(18, switches & 4);
+    segment.SetDfElectionEnabled(switches & 8);
+    segment.SetEsi(EmProto_EBlob(data, static_cast<unsigned>(std::min<size_t>(size, 12))));
+    if (switches & 16) segment.GetMacRanges().Clear();
+    Whole(b, OvOSMessage::EncodeEvpnSegmentMessage(b, segment));
+    EBGP::ConfigBGPEVI evi;
+    evi.SetTunnelEnabled(switches & 32);
+    evi.SetTunnelType(tunnel);
+    for (unsigned n = in.U8() % 40; n != 0; --n) {
+        EMulticastLDPConfigOpaqueValueElement element;
+        element.SetLength(in.U8() % 101, in.U8());
+        evi.GetOpaqueValues().AddCopy(element);
+    }
+    evi.SetPrefixSid(sids);
+    evi.SetPrefixSidForced(switches & 64);
+    evi.GetRuntime().flagB = switches & 128;
+    Whole(b, OvOSMessage::EncodeEvpnEviMessage(b, evi));
+    EBGP::ConfigBGPBroadCastDomain domain;
+    domain.GetRuntime().tunnelType = tunnel;
+    domain.SetPrefixSid(sids);
+    domain.SetPrefixSidPresent(switches & 1);
+    Whole(b, OvOSMessage::EncodeEvpnBroadcastDomainMessage(b, domain));
+    EBGP::ConfigBGPEVPNMACAddressRange macs;
+    macs.SetPrefixSid(0, sids);
+    macs.SetPrefixSid(1, sids);
+    macs.SetPrefixSidPresent(0, switches & 2);
+    macs.SetPrefixSidPresent(1, switches & 4);
+    macs.GetRuntime().storedPath = path;
+    Whole(b, OvOSMessage::EncodeEvpnMacRangeMessage(b, macs));
+    Whole(b, OvOSMessage::EncodeEvpnMacRangeShortMessage(b, macs));
+    EBGP::ConfigBGPEVPNIPAddress evpnAddress;
+    evpnAddress.SetIPv6(switches & 8);
+    evpnAddress.SetStoredPath(path);
+    Whole(b, OvOSMessage::EncodeEvpnIpAddressMessage(b, evpnAddress, switches & 16));
+    EBGP::ConfigBGPEVPNIPPrefixRange prefixes;
+    prefixes.SetPrefixSid(sids);
+    prefixes.SetPrefixSidPresent(switches & 32);
+    prefixes.SetStoredPath(path);
+    Whole(b, OvOSMessage::EncodeEvpnIpPrefixMessage(b, prefixes));
 
     std::vector<EmProto_eHal::BasicIPRouteRange> ranges(in.U8() * 4u);
     for (EmProto_eHal::BasicIPRouteRange& r : ranges) r.SetCount(in.U32());

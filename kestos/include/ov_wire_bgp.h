@@ -539,6 +539,96 @@ OV_WIRE_STATIC_ASSERT(OV_BGP_L2S_OFF_RD + OV_BGP_RD_LEN == OV_BGP_L2S_LEN, "L2 s
 OV_WIRE_STATIC_ASSERT(OV_BGP_L2LB_OFF_STEP + 4 == OV_BGP_L2LB_LEN, "L2 label block payload");
 OV_WIRE_STATIC_ASSERT(OV_BGP_ADV_OFF_VSI_ID + 4 == OV_BGP_ADV_LEN, "AD-VPLS payload");
 
+/* ---- L3 sites (kSetSite) and their multicast sites -------------------------
+ * The L3 site's payload is a run of fields with four route-target list
+ * blocks and a value list inside; its fixed part is this many bytes. */
+#define OV_BGP_L3S_FIXED_LEN 154
+#define OV_BGP_L3S_TUNNEL_RSVP 1 /* RSVP-TE P2MP: tunnel id and address */
+#define OV_BGP_L3S_TUNNEL_MLDP 2
+#define OV_BGP_L3S_MODE 0x02
+
+/* The 124-byte sender record; its tunnel part follows. */
+#define OV_BGP_SND_OFF_FLAGS 0
+#define OV_BGP_SND_OFF_GROUP_PREFIX 2
+#define OV_BGP_SND_OFF_SOURCE_PREFIX 3
+#define OV_BGP_SND_OFF_AFI 4
+#define OV_BGP_SND_OFF_COUNT 6
+#define OV_BGP_SND_OFF_GROUP 8
+#define OV_BGP_SND_OFF_SOURCE 24
+#define OV_BGP_SND_OFF_GROUP_COUNT 40
+#define OV_BGP_SND_OFF_SOURCE_COUNT 44
+#define OV_BGP_SND_OFF_LABEL 48
+#define OV_BGP_SND_OFF_LABEL_STEP 52
+#define OV_BGP_SND_OFF_PARAMETER 56
+#define OV_BGP_SND_OFF_BIER_FAMILY 57
+#define OV_BGP_SND_OFF_EXTENSION 58
+#define OV_BGP_SND_OFF_EXT_ADDRESSES 59 /* four 16-byte addresses */
+#define OV_BGP_SND_LEN 124
+#define OV_BGP_SND_TUNNEL_RSVP_LEN 12
+#define OV_BGP_SND_TUNNEL_MLDP_HEAD 4
+#define OV_BGP_SND_TUNNEL_BIER_LEN 24
+#define OV_BGP_SND_FLAG_ENABLED 0x0001
+#define OV_BGP_SND_FLAG_SELECTOR 0x0002
+#define OV_BGP_SND_FLAG_LABEL 0x0008
+#define OV_BGP_SND_FLAG_FIRST 0x0010
+#define OV_BGP_SND_FLAG_SECOND 0x0020
+#define OV_BGP_SND_FLAG_EXTENSION 0x2000
+
+/* The 92-byte receiver record. */
+#define OV_BGP_RCV_OFF_FLAGS 0
+#define OV_BGP_RCV_OFF_GROUP_PREFIX 2
+#define OV_BGP_RCV_OFF_SOURCE_PREFIX 3
+#define OV_BGP_RCV_OFF_AFI 4 /* 18 zero after */
+#define OV_BGP_RCV_OFF_GROUP 24
+#define OV_BGP_RCV_OFF_SOURCE 40
+#define OV_BGP_RCV_OFF_SOURCE_COUNT 56
+#define OV_BGP_RCV_OFF_GROUP_COUNT 60
+#define OV_BGP_RCV_OFF_VALUE 64
+#define OV_BGP_RCV_OFF_BFR_PREFIX4 68
+#define OV_BGP_RCV_OFF_BFR_PREFIX6 72
+#define OV_BGP_RCV_OFF_SUB_DOMAIN 88
+#define OV_BGP_RCV_OFF_BFR_ID 90
+#define OV_BGP_RCV_LEN 92
+#define OV_BGP_RCV_FLAG_ENABLED 0x0001
+#define OV_BGP_RCV_FLAG_SELECTOR 0x0002
+#define OV_BGP_RCV_FLAG_ANY_SOURCE 0x0004
+#define OV_BGP_RCV_FLAG_FIRST 0x0008
+#define OV_BGP_RCV_FLAG_SECOND 0x0010
+#define OV_BGP_RCV_FLAG_BIER 0x0080
+#define OV_BGP_RCV_FLAG_BIER_IPV6 0x0100
+#define OV_BGP_RCV_FLAG_EXT1 0x0200
+#define OV_BGP_RCV_FLAG_EXT2 0x0400
+
+OV_WIRE_STATIC_ASSERT(OV_BGP_SND_OFF_EXT_ADDRESSES + 4 * 16 + 1 == OV_BGP_SND_LEN, "sender site record");
+OV_WIRE_STATIC_ASSERT(OV_BGP_RCV_OFF_BFR_ID + 2 == OV_BGP_RCV_LEN, "receiver site record");
+
+/* ---- EVPN objects (type OV_BGP_ENABLE) ------------------------------------
+ * Segments, instances, broadcast domains, MAC ranges, their IP addresses and
+ * IP prefix ranges share one type; the id list tells them apart. Their
+ * payloads are sequences of variable fields (address fields of 4 or 16
+ * bytes after a family byte, blocks present by a switch), so only the fixed
+ * blocks have offsets here. */
+#define OV_BGP_EVPN_ATTR_OFF_SELECTOR 0
+#define OV_BGP_EVPN_ATTR_OFF_FIRST_OFF 2 /* 1 when the first option is 0 */
+#define OV_BGP_EVPN_ATTR_OFF_MODE 4
+#define OV_BGP_EVPN_ATTR_OFF_RESERVED 6
+#define OV_BGP_EVPN_ATTR_OFF_CONSTANT 8
+#define OV_BGP_EVPN_ATTR_OFF_BLOCK 10 /* the 82-byte path-attribute block */
+#define OV_BGP_EVPN_ATTR_LEN 92
+#define OV_BGP_EVPN_ATTR_CONSTANT 15
+/* Selectors 1 to 5 go out as 0 to 4; any other as this. */
+#define OV_BGP_EVPN_SELECTOR_OTHER 5
+#define OV_BGP_EVPN_FAMILY_IPV4 0
+#define OV_BGP_EVPN_FAMILY_IPV6 1
+/* One SRv6 SID information record; a list is a 32-bit count and records. */
+#define OV_BGP_SRV6_SID_LEN 42
+#define OV_BGP_EVPN_TUNNEL_MLDP 1
+#define OV_BGP_EVPN_MAC_SHORT_LEN 5
+#define OV_BGP_EVPN_MAC_SHORT_ON 0x60
+#define OV_BGP_EVPN_MAC_SHORT_OFF 0x40
+
+OV_WIRE_STATIC_ASSERT(OV_BGP_EVPN_ATTR_OFF_BLOCK + OV_BGP_ATTR_LEN == OV_BGP_EVPN_ATTR_LEN, "EVPN attributes");
+
 #ifdef __cplusplus
 }
 #endif

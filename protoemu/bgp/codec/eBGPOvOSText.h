@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <string>
+#include <utility>
 
 #include "eBGPOvOSMessage.h"
+#include "eMulticastLDPConfigOpaqueValueElement.h"
 
 namespace EBGP::ovos {
 
@@ -34,6 +37,28 @@ EmProto_EComponentId PathOf(const Item& item)
     EmProto_EComponentId path;
     item.GetIDPath(path);
     return path;
+}
+
+// The bits of the rows whose switch is on.
+template <class Bits, size_t N>
+Bits FlagBits(const std::pair<bool, Bits> (&rows)[N])
+{
+    Bits out = 0;
+    for (const auto& [on, bit] : rows) {
+        if (on) out = static_cast<Bits>(out | bit);
+    }
+    return out;
+}
+
+// The mLDP opaque value elements of an element map, in map order.
+template <class Map>
+std::list<EMulticastLDPConfigOpaqueValueElement> OpaqueElements(const Map& map)
+{
+    std::list<EMulticastLDPConfigOpaqueValueElement> out;
+    for (auto it = map.Begin(); it != map.End(); ++it) {
+        if (const auto* e = map.GetItem(it)) out.push_back(*e);
+    }
+    return out;
 }
 
 // A message of the id list and a payload of `payload` bytes that `write`

@@ -45,12 +45,21 @@ class ConfigAdVplsRange;
 class ConfigL2LabelBlock;
 class ConfigL2Site;
 class ConfigL3Site;
+class ConfigMcastSenderSite;
+class ConfigMcastReceiverSite;
 class ConfigOpaqueRouteRange;
 class ConfigUserDefinedAfiSafi;
 class ConfigUserDefinedAfiSafiRoute;
 class ConfigRouteRange;
 class ConfigUmhSelectionRouteRange;
 class ConfigVPNRouteRange;
+class ExtendedConfigAttributes;
+class ConfigBGPES;
+class ConfigBGPEVI;
+class ConfigBGPBroadCastDomain;
+class ConfigBGPEVPNMACAddressRange;
+class ConfigBGPEVPNIPAddress;
+class ConfigBGPEVPNIPPrefixRange;
 
 class OvOSMessage {
 public:
@@ -308,6 +317,22 @@ public:
     static unsigned GetOpaqueValueElementsLength(const std::list<EMulticastLDPConfigOpaqueValueElement>& elements,
                                                  bool second);
 
+    // ---- L3 sites and their multicast sender and receiver sites
+    static unsigned GetL3SiteMessageLength(const ConfigL3Site& site, const EmProto_EComponentId& ids);
+    static unsigned EncodeL3SiteMessage(EmProto_EBlob& blob, const ConfigL3Site& site);
+    static unsigned EncodeL3Site(const ConfigL3Site& site, EmProto_EBlob& blob, unsigned offset);
+    static std::string DumpL3SiteMessage(const ConfigL3Site& site);
+    static std::string DumpL3Site(const ConfigL3Site& site);
+    static std::string DumpRouteTargets(const ConfigL3Site& site);
+    static std::string DumpUmhRouteTargets(const ConfigL3Site& site);
+    // In CPF mode on the id list the site stores, else on its own path.
+    static unsigned GetMcastSenderSiteMessageLength(const ConfigMcastSenderSite& site, const EmProto_EComponentId& ids);
+    static unsigned EncodeMcastSenderSiteMessage(EmProto_EBlob& blob, const ConfigMcastSenderSite& site, bool cpfMode);
+    static std::string DumpMcastSenderSiteMessage(const ConfigMcastSenderSite& site);
+    static unsigned EncodeMcastReceiverSiteMessage(EmProto_EBlob& blob, const ConfigMcastReceiverSite& site,
+                                                   bool cpfMode);
+    static std::string DumpMcastReceiverSiteMessage(const ConfigMcastReceiverSite& site);
+
     // ---- L2 sites, label blocks, AD-VPLS
     static unsigned GetL2SiteMessageLength(const ConfigL2Site& site, const EmProto_EComponentId& ids);
     static unsigned EncodeL2SiteMessage(EmProto_EBlob& blob, const ConfigL2Site& site);
@@ -339,6 +364,21 @@ public:
                                                             const EmProto_EComponentId& ids);
     static unsigned EncodeUserDefinedAfiSafiRouteMessage(EmProto_EBlob& blob, const ConfigUserDefinedAfiSafiRoute& route);
     static std::string DumpUserDefinedAfiSafiRouteMessage(const ConfigUserDefinedAfiSafiRoute& route);
+
+    // ---- EVPN objects: type kEnable, the reduced extended id list, and a
+    // blob sized from the content (the header states the bytes sent).
+    static unsigned EncodeEvpnSegmentMessage(EmProto_EBlob& blob, const ConfigBGPES& segment);
+    static unsigned EncodeEvpnEviMessage(EmProto_EBlob& blob, const ConfigBGPEVI& evi);
+    static unsigned EncodeEvpnBroadcastDomainMessage(EmProto_EBlob& blob, const ConfigBGPBroadCastDomain& domain);
+    static unsigned EncodeEvpnMacRangeMessage(EmProto_EBlob& blob, const ConfigBGPEVPNMACAddressRange& range);
+    static unsigned EncodeEvpnMacRangeShortMessage(EmProto_EBlob& blob, const ConfigBGPEVPNMACAddressRange& range);
+    static unsigned EncodeEvpnIpAddressMessage(EmProto_EBlob& blob, const ConfigBGPEVPNIPAddress& address,
+                                               bool cpfMode);
+    static unsigned EncodeEvpnIpPrefixMessage(EmProto_EBlob& blob, const ConfigBGPEVPNIPPrefixRange& range);
+    // The 92-byte block: selector, first option inverted, mode, 0, 15, then
+    // the 82-byte path-attribute block.
+    static unsigned EncodeEvpnAttributes(EmProto_EBlob& blob, unsigned offset, const ExtendedConfigAttributes& a);
+    static uint8_t GetEvpnAttributeFlags(const ExtendedConfigAttributes& a);
 
     // ---- path attribute lists, for the route range at `path`
     using ExtendedCommunities = std::list<ConfigExtendedCommunity>;

@@ -37,6 +37,12 @@ inline std::vector<uint8_t> Hex(const std::string& text)
     return out;
 }
 
+// `n` bytes of the blob from `from`.
+inline std::vector<uint8_t> At(const EmProto_EBlob& b, unsigned from, unsigned n)
+{
+    return std::vector<uint8_t>(b.GetData() + from, b.GetData() + from + n);
+}
+
 inline uint16_t U16(const EmProto_EBlob& b, unsigned at)
 {
     return static_cast<uint16_t>(b.GetData()[at] << 8 | b.GetData()[at + 1]);

@@ -14,11 +14,6 @@ using EBGP::OvOSMessage;
 
 namespace {
 
-std::vector<uint8_t> At(const EmProto_EBlob& b, unsigned from, unsigned n)
-{
-    return std::vector<uint8_t>(b.GetData() + from, b.GetData() + from + n);
-}
-
 EmProto_eHal::EVPLSId VplsId(uint16_t type, uint32_t assigned, const EmProto_EIPAddress& ip, uint32_t second)
 {
     EmProto_eHal::EVPLSId id;

@@ -2,13 +2,18 @@
 // the property every encoder keeps.
 #include <gtest/gtest.h>
 
+#include "eBGPConfigEVPN.h"
+
 #include <functional>
 
 #include "bgpCodecTestSupport.h"
 #include "eAnyIpRouteRange.h"
 #include "eBGPConfigNeighborRange.h"
 #include "eBGPConfigAdVplsRange.h"
+#include "eBGPConfigEVPN.h"
 #include "eBGPConfigL2Site.h"
+#include "eBGPConfigL3Site.h"
+#include "eBGPConfigMcastSite.h"
 #include "eBGPConfigOpaqueRouteRange.h"
 #include "eBGPConfigUserDefinedAfiSafi.h"
 #include "eBGPConfigRouteRange.h"
@@ -389,6 +394,31 @@ TEST(BgpEncoders, EveryEncoderStatesTheBytesItWrites)
     EBGP::ConfigUserDefinedAfiSafi pair;
     EBGP::ConfigUserDefinedAfiSafiRoute route;
     route.SetValue(EmProto_EBlob(std::vector<uint8_t>(7, 1).data(), 7));
+    EBGP::ConfigL3Site l3site;
+    l3site.SetTunnelType(2);
+    l3site.GetOpaqueValues().AddNew();
+    l3site.GetUmhSelectionRouteRanges().AddNew();
+    EBGP::ConfigMcastSenderSite sender;
+    sender.SetTunnelType(1);
+    sender.GetOpaqueValues().AddNew();
+    EBGP::ConfigMcastReceiverSite receiver;
+    EBGP::ConfigBGPES segment;
+    segment.SetPrefixSidPresent(true);
+    EBGP::eBGPConfigPrefixSID sids;
+    for (int i = 0; i < 40; ++i) sids.AddSid(EBGP::eBGPConfigSRv6SIDInfo());
+    segment.SetPrefixSid(sids);
+    EBGP::ConfigBGPEVI evi;
+    evi.SetTunnelEnabled(true);
+    evi.SetTunnelType(1);
+    evi.GetOpaqueValues().AddNew();
+    EBGP::ConfigBGPBroadCastDomain domain;
+    domain.SetPrefixSid(sids);
+    domain.SetPrefixSidPresent(true);
+    EBGP::ConfigBGPEVPNMACAddressRange macs;
+    macs.SetPrefixSid(0, sids);
+    macs.SetPrefixSidPresent(0, true);
+    EBGP::ConfigBGPEVPNIPAddress evpnAddress;
+    EBGP::ConfigBGPEVPNIPPrefixRange prefixes;
 
     const std::vector<std::pair<const char*, std::function<unsigned(EmProto_EBlob&)>>> encoders = {
         {"start", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeStartMessage(b, &root); }},
@@ -424,6 +454,17 @@ TEST(BgpEncoders, EveryEncoderStatesTheBytesItWrites)
         {"ad-vpls", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeAdVplsMessage(b, advpls); }},
         {"afi/safi", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeUserDefinedAfiSafiMessage(b, pair); }},
         {"afi/safi route", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeUserDefinedAfiSafiRouteMessage(b, route); }},
+        {"l3 site", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeL3SiteMessage(b, l3site); }},
+        {"sender", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeMcastSenderSiteMessage(b, sender, false); }},
+        {"receiver", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeMcastReceiverSiteMessage(b, receiver, true); }},
+        {"evpn segment", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeEvpnSegmentMessage(b, segment); }},
+        {"evpn evi", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeEvpnEviMessage(b, evi); }},
+        {"evpn domain", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeEvpnBroadcastDomainMessage(b, domain); }},
+        {"evpn macs", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeEvpnMacRangeMessage(b, macs); }},
+        {"evpn macs short", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeEvpnMacRangeShortMessage(b, macs); }},
+        {"evpn address", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeEvpnIpAddressMessage(b, evpnAddress, false); }},
+        {"evpn address cpf", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeEvpnIpAddressMessage(b, evpnAddress, true); }},
+        {"evpn prefixes", [&](EmProto_EBlob& b) { return OvOSMessage::EncodeEvpnIpPrefixMessage(b, prefixes); }},
     };
     for (const auto& [name, encode] : encoders) {
         // A reused blob with old bytes in it, as the handler's is.

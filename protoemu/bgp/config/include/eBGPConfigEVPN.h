@@ -16,6 +16,7 @@
 #include "eBlob.h"
 #include "eComponentId.h"
 #include "eConfigFields.h"
+#include "eConfigIPRouteRange.h"
 #include "eConfigLeaf.h"
 #include "eConfigVlan.h"
 #include "eIPAddress.h"
@@ -147,6 +148,7 @@ public:
     ExtendedConfigAttributes& GetAttributes() { return m_attributes; }
     void SetAttributes(const ExtendedConfigAttributes& a) { m_attributes = a; }
     const EvpnMacRangeRuntime& GetRuntime() const { return m_runtime; }
+    EvpnMacRangeRuntime& GetRuntime() { return m_runtime; }
 
     const eBGPConfigPrefixSID& GetPrefixSid(unsigned which) const { return which == 0 ? m_prefixSid1 : m_prefixSid2; }
     void SetPrefixSid(unsigned which, const eBGPConfigPrefixSID& sid)
@@ -564,6 +566,45 @@ private:
     EvpnSegmentRuntime m_runtime;
     eBGPConfigPrefixSID m_prefixSid;
     bool m_prefixSidPresent = false;
+};
+
+// ------------------------------------------------------ IP prefix range
+
+// An EVPN IP prefix range (RFC 9136 route type 5): the prefixes of a plain
+// route range with the EVPN values sent beside them. A value: not a node
+// of the configuration tree, never archived.
+class ConfigBGPEVPNIPPrefixRange : public EmProto_eHal::BasicIPRouteRange {
+public:
+    bool IsEnabled() const { return m_enabled; }
+    void SetEnabled(bool enabled) { m_enabled = enabled; }
+    uint8_t GetValue1() const { return m_value1; }
+    void SetValue1(uint8_t v) { m_value1 = v; }
+    uint32_t GetNumber1() const { return m_number1; }
+    void SetNumber1(uint32_t v) { m_number1 = v; }
+    uint32_t GetNumber2() const { return m_number2; }
+    void SetNumber2(uint32_t v) { m_number2 = v; }
+    bool GetSwitch() const { return m_switch; }
+    void SetSwitch(bool v) { m_switch = v; }
+    const ExtendedConfigAttributes& GetAttributes() const { return m_attributes; }
+    ExtendedConfigAttributes& GetAttributes() { return m_attributes; }
+    void SetAttributes(const ExtendedConfigAttributes& a) { m_attributes = a; }
+    const eBGPConfigPrefixSID& GetPrefixSid() const { return m_prefixSid; }
+    void SetPrefixSid(const eBGPConfigPrefixSID& sid) { m_prefixSid = sid; }
+    bool GetPrefixSidPresent() const { return m_prefixSidPresent; }
+    void SetPrefixSidPresent(bool v) { m_prefixSidPresent = v; }
+    const EmProto_EComponentId& GetStoredPath() const { return m_storedPath; }
+    void SetStoredPath(const EmProto_EComponentId& path) { m_storedPath = path; }
+
+private:
+    bool m_enabled = false;
+    uint8_t m_value1 = 0;
+    uint32_t m_number1 = 0;
+    uint32_t m_number2 = 0;
+    bool m_switch = false;
+    ExtendedConfigAttributes m_attributes;
+    eBGPConfigPrefixSID m_prefixSid;
+    bool m_prefixSidPresent = false;
+    EmProto_EComponentId m_storedPath;
 };
 
 // ------------------------------------------------- EVPN client commands
