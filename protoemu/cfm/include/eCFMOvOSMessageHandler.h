@@ -1,12 +1,16 @@
-// CFM::CFMOvOSMessageHandler: the request side of the codec between one
-// port's CFM handler and cfmd. It turns the port's CFM tree into the
-// daemon's messages (ov_wire_cfm.h), reading the objects at the moment it
-// builds a message, and hands them to the link: the enable and disable
-// messages of every kind of object, the per-point settings (RDI, AIS, LCK,
-// TST, LM), the port parameters and the learned-information requests.
+// CFM::CFMOvOSMessageHandler: the codec between one port's CFM handler and
+// cfmd. Its request side turns the port's CFM tree into the daemon's
+// messages (ov_wire_cfm.h), reading the objects at the moment it builds a
+// message, and hands them to the link: the enable and disable messages of
+// every kind of object, the per-point settings (RDI, AIS, LCK, TST, LM), the
+// port parameters and the learned-information requests. Its receive side
+// reads what cfmd sends back: the replies to those requests (their return
+// codes go to the trace), the learned information (to the client that asked
+// or, in CPF mode, to the learned-information tables) and trace messages.
 //
 // Threads: the senders run on the thread that applies configuration and
-// serves clients; only they touch the sequence.
+// serves clients; only they touch the sequence. HandleCFMMsg runs on the
+// link's receive loop and keeps nothing between messages.
 #pragma once
 
 #include <cstddef>
@@ -62,6 +66,40 @@ enum CFMResultCode : int {
 // Code n's text; "Unclassified Error" outside 0-17.
 const EmProto_DaemonTrace::CodeTexts& CFMResultTexts();
 
+// Where the answers to learned-information requests go outside CPF mode:
+// each gets the reply's payload, the asking client's record first, and the
+// payload's length (at least that record).
+class CFMLearnedInfoReceiver {
+public:
+    virtual ~CFMLearnedInfoReceiver() = default;
+    virtual void DeliverCCMLearnedInfo(const uint8_t* payload, std::size_t length) = 0;
+    virtual void DeliverLTLearnedInfo(const uint8_t* payload, std::size_t length) = 0;
+    virtual void DeliverPingLearnedInfo(const uint8_t* payload, std::size_t length) = 0;
+    virtual void DeliverDelayLearnedInfo(const uint8_t* payload, std::size_t length) = 0;
+    virtual void DeliverDelayKind1LearnedInfo(const uint8_t* payload, std::size_t length) = 0;
+    virtual void DeliverPeriodicOAMLearnedInfo(const uint8_t* payload, std::size_t length) = 0;
+    virtual void DeliverAISLearnedInfo(const uint8_t* payload, std::size_t length) = 0;
+    virtual void DeliverLCKLearnedInfo(const uint8_t* payload, std::size_t length) = 0;
+    virtual void DeliverTSTLearnedInfo(const uint8_t* payload, std::size_t length) = 0;
+    virtual void DeliverLossLearnedInfo(const uint8_t* payload, std::size_t length) = 0;
+};
+
+// The learned-information table types of CPF mode.
+enum CFMLearnedTableType : int {
+    kCFMTableCcm = 0,
+    kCFMTableLinkTrace = 1,
+    kCFMTablePeriodicLinkTrace = 2,
+    kCFMTableLoopback = 3,
+    kCFMTablePeriodicLoopback = 4,
+    kCFMTableAis = 5,
+    kCFMTableTst = 6,
+    kCFMTableLck = 7,
+    kCFMTableDelay = 8,
+    kCFMTablePeriodicDelay = 9,
+    kCFMTableLoss = 10,
+    kCFMTablePeriodicLoss = 11,
+};
+
 // What the codec asks of the protocol handler that owns it.
 class CFMCodecOwner {
 public:
@@ -74,6 +112,12 @@ public:
     // The description of the port's interface of that unique id; null when
     // there is none.
     virtual const std::string* GetInterfaceDescription(uint32_t uniqueId) = 0;
+    virtual bool IsCPFMode() const { return false; }
+    // Where learned information goes outside CPF mode; may be null.
+    virtual CFMLearnedInfoReceiver* GetLearnedInfoReceiver() { return nullptr; }
+    // A learned-information answer in CPF mode, from its message header on
+    // (`length` bytes, the stated payload within them), for the table type.
+    virtual void FillLearnedInfoTable(const uint8_t* /*message*/, std::size_t /*length*/, int /*tableType*/) {}
 };
 
 class CFMOvOSMessageHandler {
@@ -139,11 +183,32 @@ public:
     int SendTSTLearnedMsg(const EmProto_eHal::ConfigComponent& target, const EmProto_eHal::EmProto_EClientID& client,
                           uint8_t subCode);
 
+    // --- what cfmd sends ---
+
+    // One message of the frame's `length` bytes, its message header at
+    // `offset`: 1 when no whole header lies there, else 0 (what the message
+    // came to is traced). The bytes are only read.
+    int HandleCFMMsg(const uint8_t* frame, std::size_t length, std::size_t offset);
+
+    // The text of a reply's return code for the kind of object that the
+    // message code names (the common texts below 16).
+    static const char* ReturnCodeText(uint8_t code, uint8_t returnCode);
+
+    // A message as received, and a row of the kinds of reply.
+    struct Reply;
+    struct ReplyKind;
+
     // The bytes of a message as the trace shows them: the label, then 100
     // bytes a line.
     void TraceHexDump(const std::string& label, const uint8_t* data, std::size_t length, int level) const;
 
 private:
+    int HandleReplyMsg(const ReplyKind& kind, const Reply& reply);
+    int HandleReply(const ReplyKind& kind, const Reply& reply, bool enable);
+    void ReportReturnCode(const ReplyKind& kind, const Reply& reply, const char* name);
+    int HandleLearnedMsg(const Reply& reply);
+    int HandleTraceMsg(const Reply& reply);
+
     EmProto_ETrace* Trace() const;
     // The bridge at the head of the object's path: 8 without a root or that
     // bridge, or (`enabled`) when the bridge is disabled.

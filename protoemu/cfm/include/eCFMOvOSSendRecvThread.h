@@ -1,0 +1,149 @@
+// CFM::CFMOvOSSendRecvThread: one port's adapter to cfmd. It owns the
+// port's codec, calls one codec operation per request of the port's CFM
+// handler, traces every failure under the request's label, walks a
+// bridge's children when the bridge is enabled, sets the port's trace level
+// and parameters and sends its initial configuration, and hands what cfmd
+// sends back to the codec, whose learned information it passes on to the
+// handler. Every operation answers a result (CFMResultCode; 1 without a
+// handler).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "eCFMOvOSMessageHandler.h"
+
+namespace CFM {
+
+class ConfigCFMServer;
+struct CFMLearnedInfoRequestParams;
+
+// What the adapter asks of the port's CFM handler: the codec's needs, the
+// handler's enable operation of each kind of child (which checks the
+// child's bridge and then calls the adapter), statistics, and the learned
+// answers for the client that asked (the payload, its record first).
+class CFMAdapterOwner : public CFMCodecOwner {
+public:
+    virtual int EnableItem(const ConfigCustomTLV& tlv) = 0;
+    virtual int EnableItem(const ConfigCFMTrunk& trunk) = 0;
+    virtual int EnableItem(const ConfigCFMMultiMDLevel& level) = 0;
+    virtual int EnableItem(const ConfigCFMVlan& vlan) = 0;
+    virtual int EnableItem(const ConfigCFMMP& mp) = 0;
+    virtual int EnableItem(const ConfigCFMLink& link) = 0;
+    virtual int EnableItem(const ConfigCFMInterface& interface) = 0;
+    virtual int EnableItem(const ConfigCFMBridge& bridge) = 0;
+    virtual void SetStat(uint32_t statId, uint32_t value) = 0;
+    virtual void ForwardLearnedReply(uint8_t subCode, const uint8_t* payload, std::size_t length) = 0;
+};
+
+class CFMOvOSSendRecvThread : private CFMCodecOwner, private CFMLearnedInfoReceiver {
+public:
+    CFMOvOSSendRecvThread(CFMAdapterOwner* handler, EmProto_eHal::OvOSSendRecvThread* thread);
+    ~CFMOvOSSendRecvThread() override;
+    CFMOvOSSendRecvThread(const CFMOvOSSendRecvThread&) = delete;
+    CFMOvOSSendRecvThread& operator=(const CFMOvOSSendRecvThread&) = delete;
+
+    virtual CFMAdapterOwner* GetProtocolHandler() { return m_handler; }
+    CFMOvOSMessageHandler& GetMessageHandler() { return m_codec; }
+
+    // --- configuration ---
+    int EnableBridge(const ConfigCFMBridge& bridge);
+    int DisableBridge(const ConfigCFMBridge& bridge);
+    int EnableInterface(const ConfigCFMInterface& interface);
+    int DisableInterface(const ConfigCFMInterface& interface);
+    int EnableMP(const ConfigCFMMP& mp);
+    int DisableMP(const ConfigCFMMP& mp);
+    int EnableTrunk(const ConfigCFMTrunk& trunk);
+    int DisableTrunk(const ConfigCFMTrunk& trunk);
+    int EnableLink(const ConfigCFMLink& link);
+    int DisableLink(const ConfigCFMLink& link);
+    int EnableMDLevel(const ConfigCFMMultiMDLevel& level);
+    int DisableMDLevel(const ConfigCFMMultiMDLevel& level);
+    int EnableVlan(const ConfigCFMVlan& vlan);
+    int DisableVlan(const ConfigCFMVlan& vlan);
+    int EnableCustomTLV(const ConfigCustomTLV& tlv);
+    int DisableCustomTLV(const ConfigCustomTLV& tlv);
+
+    // --- one setting of a point or trunk ---
+    int SendMPRDI(const ConfigCFMMP& mp);
+    int SendTrunkRDI(const ConfigCFMTrunk& trunk);
+    int SendMPAIS(const ConfigCFMMP& mp);
+    int SendTrunkAIS(const ConfigCFMTrunk& trunk);
+    int SendMPLCK(const ConfigCFMMP& mp);
+    int SendTrunkLCK(const ConfigCFMTrunk& trunk);
+    int SendMPTST(const ConfigCFMMP& mp);
+    int SendTrunkTST(const ConfigCFMTrunk& trunk);
+    int SendMPLM(const ConfigCFMMP& mp);
+    int SendTrunkLM(const ConfigCFMTrunk& trunk);
+
+    // --- the port ---
+    int ConfigTrace(int level);
+    // The highest of 8 down to 2 that the handler's channel has on, else 1.
+    int ConfigTraceFromChannel();
+    int ConfigPortParameters();
+    int SendInitialConfig();
+
+    // --- learned information for a client about a point or trunk ---
+    int RequestCCMLearnedInfo(const EmProto_eHal::ConfigComponent& target,
+                              const EmProto_eHal::EmProto_EClientID& client, const CFMLearnedInfoRequestParams& request);
+    int RequestLTLearnedInfo(const EmProto_eHal::ConfigComponent& target, const EmProto_eHal::EmProto_EClientID& client,
+                             const CFMLearnedInfoRequestParams& request);
+    int RequestPingLearnedInfo(const EmProto_eHal::ConfigComponent& target,
+                               const EmProto_eHal::EmProto_EClientID& client,
+                               const CFMLearnedInfoRequestParams& request);
+    // Kind 0 asks with sub-code 7, kind 1 with 8; another kind is 17.
+    int RequestDelayLearnedInfo(const EmProto_eHal::ConfigComponent& target,
+                                const EmProto_eHal::EmProto_EClientID& client,
+                                const CFMLearnedInfoRequestParams& request);
+    int RequestLossLearnedInfo(const EmProto_eHal::ConfigComponent& target,
+                               const EmProto_eHal::EmProto_EClientID& client,
+                               const CFMLearnedInfoRequestParams& request);
+    int RequestPeriodicOAMLearnedInfo(const EmProto_eHal::ConfigComponent& target,
+                                      const EmProto_eHal::EmProto_EClientID& client, uint8_t kind);
+    int RequestAISLearnedInfo(const EmProto_eHal::ConfigComponent& target,
+                              const EmProto_eHal::EmProto_EClientID& client);
+    int RequestLCKLearnedInfo(const EmProto_eHal::ConfigComponent& target,
+                              const EmProto_eHal::EmProto_EClientID& client);
+    int RequestTSTLearnedInfo(const EmProto_eHal::ConfigComponent& target,
+                              const EmProto_eHal::EmProto_EClientID& client);
+
+    // --- what comes back ---
+    // A frame of the link for this port, its message header at `offset`:
+    // application 17 goes to the codec, another is 13.
+    int HandleOvMsg(int applicationId, const uint8_t* buffer, std::size_t length, std::size_t offset);
+    int SetStatValue(uint32_t statId, uint32_t value);
+    void TraceResult(const std::string& label, int code, int level) const;
+    void TraceResultText(const std::string& label, int code, const std::string& text, int level) const;
+
+private:
+    // The codec's result; a failure traced under the label at the level.
+    int Checked(int result, const char* label, int level) const;
+
+    // CFMCodecOwner, through the handler.
+    uint8_t GetPortNumber() const override;
+    EmProto_ETrace* GetTrace() const override;
+    ConfigCFMServer* GetCFMServer() override;
+    const std::string* GetInterfaceDescription(uint32_t uniqueId) override;
+    bool IsCPFMode() const override;
+    CFMLearnedInfoReceiver* GetLearnedInfoReceiver() override { return this; }
+    void FillLearnedInfoTable(const uint8_t* message, std::size_t length, int tableType) override;
+
+    // CFMLearnedInfoReceiver: each to the handler under its sub-code.
+    void DeliverCCMLearnedInfo(const uint8_t* payload, std::size_t length) override;
+    void DeliverLTLearnedInfo(const uint8_t* payload, std::size_t length) override;
+    void DeliverPingLearnedInfo(const uint8_t* payload, std::size_t length) override;
+    void DeliverDelayLearnedInfo(const uint8_t* payload, std::size_t length) override;
+    void DeliverDelayKind1LearnedInfo(const uint8_t* payload, std::size_t length) override;
+    void DeliverPeriodicOAMLearnedInfo(const uint8_t* payload, std::size_t length) override;
+    void DeliverAISLearnedInfo(const uint8_t* payload, std::size_t length) override;
+    void DeliverLCKLearnedInfo(const uint8_t* payload, std::size_t length) override;
+    void DeliverTSTLearnedInfo(const uint8_t* payload, std::size_t length) override;
+    void DeliverLossLearnedInfo(const uint8_t* payload, std::size_t length) override;
+
+    CFMAdapterOwner* m_handler;  // not owned; the handler owns the adapter
+    EmProto_eHal::OvOSSendRecvThread* m_thread;
+    CFMOvOSMessageHandler m_codec;
+};
+
+}  // namespace CFM

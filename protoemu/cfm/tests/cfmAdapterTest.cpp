@@ -1,0 +1,213 @@
+// The CFM adapter: each request through the codec with its failure label,
+// a bridge's children walked through the handler in their order (a PBB-TE
+// bridge's trunks in place of points, MD levels, VLANs and links), the
+// first failure stopping the walk, the delay kinds, the port's trace level
+// and initial configuration, and what comes back handed to the codec and
+// on to the handler.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "eCFMOvOSSendRecvThread.h"
+#include "eCFMServer.h"
+#include "eClientID.h"
+#include "eConfigCFMRecords.h"
+#include "versionedDaemonTestSupport.h"
+
+using namespace CFM;
+using Wire = std::vector<uint8_t>;
+
+namespace cfmadapter {
+
+constexpr uint8_t kPort = 5;
+
+class Handler : public CFMAdapterOwner {
+public:
+    explicit Handler(int level = kTraceLowDebug) : traced(kPort, "CFM", "CFMMultiNic", level) {}
+    uint8_t GetPortNumber() const override { return kPort; }
+    EmProto_ETrace* GetTrace() const override { return const_cast<Handler*>(this)->traced.Channel(); }
+    ConfigCFMServer* GetCFMServer() override { return &root; }
+    const std::string* GetInterfaceDescription(uint32_t) override { return nullptr; }
+    int EnableItem(const ConfigCustomTLV& o) override { return Child(11, [&] { return adapter->EnableCustomTLV(o); }); }
+    int EnableItem(const ConfigCFMTrunk& o) override { return Child(10, [&] { return adapter->EnableTrunk(o); }); }
+    int EnableItem(const ConfigCFMMultiMDLevel& o) override
+    {
+        return Child(5, [&] { return adapter->EnableMDLevel(o); });
+    }
+    int EnableItem(const ConfigCFMVlan& o) override { return Child(6, [&] { return adapter->EnableVlan(o); }); }
+    int EnableItem(const ConfigCFMMP& o) override { return Child(3, [&] { return adapter->EnableMP(o); }); }
+    int EnableItem(const ConfigCFMLink& o) override { return Child(4, [&] { return adapter->EnableLink(o); }); }
+    int EnableItem(const ConfigCFMInterface& o) override
+    {
+        return Child(2, [&] { return adapter->EnableInterface(o); });
+    }
+    int EnableItem(const ConfigCFMBridge& o) override { return adapter->EnableBridge(o); }
+    void SetStat(uint32_t id, uint32_t value) override { stats.push_back(id * 1000 + value); }
+    void ForwardLearnedReply(uint8_t subCode, const uint8_t*, std::size_t length) override
+    {
+        replies.push_back(subCode * 1000 + static_cast<uint32_t>(length));
+    }
+
+    template <class Call>
+    int Child(uint8_t code, Call call)
+    {
+        return code == failing ? kCFMAncestorNotEnabled : call();
+    }
+
+    vdtest::TracedPort traced;
+    ConfigCFMServer root;
+    CFMOvOSSendRecvThread* adapter = nullptr;
+    uint8_t failing = 0;  // the code of the kind whose enable fails
+    std::vector<uint32_t> stats, replies;
+};
+
+// A bridge of the mode with one enabled and one disabled child of every kind.
+struct Lab {
+    explicit Lab(uint32_t mode = ConfigCFMBridge::kModeIeee, int level = kTraceLowDebug)
+        : handler(level), adapter(&handler, &link)
+    {
+        handler.adapter = &adapter;
+        ConfigCFMBridge bridge;
+        bridge.SetEnabled(true);
+        bridge.SetOperationMode(mode);
+        auto both = [](auto add, auto item) {
+            item.SetEnabled(true);
+            add(item);
+            item.SetEnabled(false);
+            add(item);
+        };
+        both([&](const auto& i) { bridge.AddMP(i); }, ConfigCFMMP());
+        both([&](const auto& i) { bridge.AddTrunk(i); }, ConfigCFMTrunk());
+        both([&](const auto& i) { bridge.AddLink(i); }, ConfigCFMLink());
+        both([&](const auto& i) { bridge.AddInterface(i); }, ConfigCFMInterface());
+        both([&](const auto& i) { bridge.AddVlan(i); }, ConfigCFMVlan());
+        both([&](const auto& i) { bridge.AddMultiMDLevel(i); }, ConfigCFMMultiMDLevel());
+        both([&](const auto& i) { bridge.AddCustomTLV(i); }, ConfigCustomTLV());
+        handler.root.AddBridge(bridge);
+        handler.traced.Take();
+    }
+    ConfigCFMBridge& Bridge() { return *handler.root.GetBridgeList().GetByID(1); }
+    // The code and sub-code of each frame sent, as code * 100 + sub-code.
+    std::vector<int> Sent() const
+    {
+        std::vector<int> out;
+        for (const auto& f : link.frames) out.push_back(f.at(OV_MSG_OFF_CODE) * 100 + f.at(OV_MSG_OFF_SUBCODE));
+        return out;
+    }
+    Handler handler;
+    vdtest::RecordingLink link;
+    CFMOvOSSendRecvThread adapter;
+};
+
+TEST(CFMAdapter, ABridgesChildrenFollowItInTheirOrder)
+{
+    Lab ieee;
+    EXPECT_EQ(ieee.adapter.EnableBridge(ieee.Bridge()), 0);
+    EXPECT_EQ(ieee.Sent(), (std::vector<int>{101, 1101, 501, 601, 301, 401, 201}));
+
+    Lab pbbte(ConfigCFMBridge::kModePbbTe);
+    EXPECT_EQ(pbbte.adapter.EnableBridge(pbbte.Bridge()), 0);
+    EXPECT_EQ(pbbte.Sent(), (std::vector<int>{101, 1101, 1001, 201}));
+    EXPECT_EQ(pbbte.handler.traced.Count(" Returned "), 0);
+
+    Lab disable;
+    EXPECT_EQ(disable.adapter.DisableBridge(disable.Bridge()), 0);
+    EXPECT_EQ(disable.Sent(), (std::vector<int>{102}));
+}
+
+TEST(CFMAdapter, AFailureStopsTheWalk)
+{
+    Lab refused;
+    refused.link.accept = false;
+    EXPECT_EQ(refused.adapter.EnableBridge(refused.Bridge()), kCFMCommunicationFailed);
+    EXPECT_EQ(refused.Sent(), std::vector<int>{101});
+    EXPECT_EQ(refused.handler.traced.Count("EnableBridge (SendBridgeMsg) Returned 11 (Failed PH<->Daemon Communication)"),
+              1);
+
+    Lab child(ConfigCFMBridge::kModePbbTe);
+    child.handler.failing = 10;
+    EXPECT_EQ(child.adapter.EnableBridge(child.Bridge()), kCFMAncestorNotEnabled);
+    EXPECT_EQ(child.Sent(), (std::vector<int>{101, 1101}));
+}
+
+TEST(CFMAdapter, WithoutAHandlerEveryRequestIs1)
+{
+    Lab lab;
+    CFMOvOSSendRecvThread orphan(nullptr, &lab.link);
+    EmProto_eHal::EmProto_EClientID client;
+    const ConfigCFMMP& mp = *lab.Bridge().GetMPList().GetByID(1);
+    const std::vector<int> results = {
+        orphan.EnableBridge(lab.Bridge()),  orphan.DisableLink(*lab.Bridge().GetLinkList().GetByID(1)),
+        orphan.SendMPAIS(mp),               orphan.ConfigTraceFromChannel(),
+        orphan.ConfigPortParameters(),      orphan.SendInitialConfig(),
+        orphan.RequestAISLearnedInfo(mp, client), orphan.RequestDelayLearnedInfo(mp, client, {}),
+    };
+    for (const int r : results) EXPECT_EQ(r, kCFMNullPointer);
+    EXPECT_TRUE(lab.link.frames.empty());
+    EXPECT_TRUE(lab.handler.traced.Take().empty());
+}
+
+TEST(CFMAdapter, TheDelayKindChoosesTheSubCode)
+{
+    Lab lab;
+    EmProto_eHal::EmProto_EClientID client;
+    const ConfigCFMMP& mp = *lab.Bridge().GetMPList().GetByID(1);
+    CFMLearnedInfoRequestParams request;
+    EXPECT_EQ(lab.adapter.RequestDelayLearnedInfo(mp, client, request), 0);
+    request.reqDmKind = 1;
+    EXPECT_EQ(lab.adapter.RequestDelayLearnedInfo(mp, client, request), 0);
+    EXPECT_EQ(lab.Sent(), (std::vector<int>{107, 108}));
+    request.reqDmKind = 2;
+    EXPECT_EQ(lab.adapter.RequestDelayLearnedInfo(mp, client, request), kCFMUnknownItuType);
+    EXPECT_EQ(lab.link.frames.size(), 2u);
+    const auto lines = lab.handler.traced.Take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("Request for Bridge Delay Learned-Info, (SendITUDMLearnedMsg) Returned 17 (Unknown "
+                             "PH<->Daemon ITU Type)",
+                             0),
+              0u)
+        << lines[0];
+}
+
+TEST(CFMAdapter, TheInitialConfigurationSetsTheTraceLevelAndParametersFirst)
+{
+    Lab lab;
+    ConfigCFMBridge off;
+    lab.handler.root.AddBridge(off);
+    EXPECT_EQ(lab.adapter.SendInitialConfig(), 0);
+    ASSERT_GE(lab.link.frames.size(), 3u);
+    const Wire& control = lab.link.frames[0];
+    EXPECT_EQ(control.at(0), OV_APP_CONTROL);
+    EXPECT_EQ(control.at(OV_MSG_OFF_CODE), 4);
+    EXPECT_EQ(control.at(OV_MSG_OFF_OPTION), 8);
+    EXPECT_EQ(lab.Sent(), (std::vector<int>{4 * 100, 810, 101, 1101, 501, 601, 301, 401, 201}));
+
+    Lab one(ConfigCFMBridge::kModeIeee, 1);
+    EXPECT_EQ(one.adapter.ConfigTraceFromChannel(), 0);
+    EXPECT_EQ(one.link.frames.at(0).at(OV_MSG_OFF_OPTION), 1);
+}
+
+TEST(CFMAdapter, WhatComesBackGoesThroughTheCodecToTheHandler)
+{
+    Lab lab;
+    Wire frame{OV_APP_CFM, kPort, 0, 0, 0, 1, 1, 4, 0, 0, 0, 140};
+    frame.resize(OV_FRAME_HEAD_LEN + 140, 0);
+    EXPECT_EQ(lab.adapter.HandleOvMsg(OV_APP_CFM, frame.data(), frame.size(), OV_FRAME_HDR_LEN), 0);
+    EXPECT_EQ(lab.handler.replies, std::vector<uint32_t>{4 * 1000 + 140});
+
+    EXPECT_EQ(lab.adapter.HandleOvMsg(16, frame.data(), frame.size(), OV_FRAME_HDR_LEN), kCFMUnknownOvMsgCode);
+    auto lines = lab.handler.traced.Take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("HandleOvMsg Returned 13 (Unknown PH<->Daemon Ov Msg Code)", 0), 0u) << lines[0];
+
+    EXPECT_EQ(lab.adapter.HandleOvMsg(OV_APP_CFM, frame.data(), 6, OV_FRAME_HDR_LEN), kCFMNullPointer);
+    lines = lab.handler.traced.Take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("HandleOvMsg Returned 1 (Failed Null Ptr Check)", 0), 0u) << lines[0];
+
+    EXPECT_EQ(lab.adapter.SetStatValue(61, 7), 1);
+    EXPECT_EQ(lab.handler.stats, std::vector<uint32_t>{61007});
+}
+
+}  // namespace cfmadapter
