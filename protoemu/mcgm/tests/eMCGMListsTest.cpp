@@ -9,19 +9,14 @@
 #include <type_traits>
 #include <vector>
 
+#include "listTestSupport.h"
 #include "mcgmTestSupport.h"
+
+using testsupport::ListIds;
 
 namespace {
 
 struct Stranger : EmProto_eHal::ConfigComponent2 {};
-
-template <class L>
-std::vector<uint32_t> IdsOf(const L& list)
-{
-    std::vector<uint32_t> ids;
-    for (auto it = list.Begin(); it != list.End(); ++it) ids.push_back(list.GetIDAt(it));
-    return ids;
-}
 
 // Null leaves every item's owner, a stranger clears it, the owner again
 // points them all back at it.
@@ -99,7 +94,7 @@ TEST(McgmLists, AGroupRangeListReadIntoAnMldHostHoldsMldRanges)
     mld.GetGroupRangeList().SerializeIn(in);
     EXPECT_EQ(in.Remaining(), 0u);
     const auto& ranges = mld.GetGroupRangeList();
-    EXPECT_EQ(IdsOf(ranges), (std::vector<uint32_t>{1, 6}));
+    EXPECT_EQ(ListIds(ranges), (std::vector<uint32_t>{1, 6}));
     for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
         EXPECT_NE(dynamic_cast<const EMLDGroupRange*>(ranges.GetItem(it)), nullptr);
         EXPECT_EQ(ranges.GetItem(it)->GetParent(), &mld);
@@ -115,7 +110,7 @@ TEST(McgmLists, AnAssignedHostListKeepsIdsGeneratorAndItsOwnOwner)
     target.GetHostList().AddNewWithID(9);
     target.GetHostList().Assign(source.GetHostList());
     const auto& hosts = target.GetHostList();
-    EXPECT_EQ(IdsOf(hosts), (std::vector<uint32_t>{1, 3}));
+    EXPECT_EQ(ListIds(hosts), (std::vector<uint32_t>{1, 3}));
     for (auto it = hosts.Begin(); it != hosts.End(); ++it) {
         EXPECT_NE(dynamic_cast<const EIGMPv3Host*>(hosts.GetItem(it)), nullptr);
         EXPECT_EQ(hosts.GetItem(it)->GetParent(), &target);
@@ -140,7 +135,7 @@ TEST(McgmLists, AHostCopiedIntoAnotherServer)
     const EMCGMHost* copy = second.GetHostList().GetByID(id);
     EXPECT_EQ(copy->GetParent(), &second);
     EXPECT_EQ(host->GetParent(), &first);
-    EXPECT_EQ(IdsOf(copy->GetGroupRangeList()), (std::vector<uint32_t>{1, 4}));
+    EXPECT_EQ(ListIds(copy->GetGroupRangeList()), (std::vector<uint32_t>{1, 4}));
     EXPECT_EQ(copy->GetGroupRangeList().GetByID(4)->GetParent(), copy);
 }
 
@@ -171,7 +166,7 @@ TEST(McgmLists, TheDefaultListFactoriesMakePlainUnownedLists)
     list->GetByID(3)->GetSourceList().AddNew();
     std::unique_ptr<EMCGMGroupRangeList> copy(factory->CreateCopy(*list));
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(IdsOf(*copy), (std::vector<uint32_t>{3}));
+    EXPECT_EQ(ListIds(*copy), (std::vector<uint32_t>{3}));
     EXPECT_NE(copy->GetByID(3), list->GetByID(3));
     EXPECT_EQ(copy->GetByID(3)->GetSourceList().GetByID(1)->GetParent(), copy->GetByID(3));
     EXPECT_NE(factory->CloneFactory(), nullptr);

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "listTestSupport.h"
 #include "pimsmObjects.h"
 #include "testArchiveUtil.h"
 
 using namespace pimsmtest;
+using testsupport::ListIds;
 
 namespace {
 
@@ -68,14 +70,6 @@ private:
     std::string m_name;
 };
 
-template <class L>
-std::vector<uint32_t> IdsOf(const L& list)
-{
-    std::vector<uint32_t> ids;
-    for (auto it = list.Begin(); it != list.End(); ++it) ids.push_back(list.GetIDAt(it));
-    return ids;
-}
-
 }  // namespace
 
 template <class T>
@@ -97,7 +91,7 @@ TYPED_TEST(PimsmLists, EmptyTokensIdsAndParents)
     EXPECT_EQ(list.GetIDAt(list.AddNew()), 3u) << "IDs come above the last one given";
     EXPECT_TRUE(list.AddNewWithID(0) == list.End());
     EXPECT_TRUE(list.AddNewWithID(2) == list.End());
-    EXPECT_EQ(IdsOf(list), (std::vector<uint32_t>{2, 3}));
+    EXPECT_EQ(ListIds(list), (std::vector<uint32_t>{2, 3}));
     EXPECT_EQ(list.GetIDAt(list.End()), 0u);
     for (auto it = list.Begin(); it != list.End(); ++it) EXPECT_EQ(OwnerOf(*list.GetItem(it)), &owner);
 
@@ -143,7 +137,7 @@ TEST(PimsmLists, InterfaceIdsReachTheServersHooks)
     EPIMSMRouter read;
     EmProto_EArchive routerIn = TestReader(routerOut.ToText());
     routerIn >> read;
-    EXPECT_EQ(IdsOf(read.GetInterfaces()), (std::vector<uint32_t>{1, 7}));
+    EXPECT_EQ(ListIds(read.GetInterfaces()), (std::vector<uint32_t>{1, 7}));
     const EPIMSMRouter copy(*server.GetRouter(routerId));
     server.AddRouterCopy(read);
     EmProto_EArchive serverOut = TestWriter();
@@ -165,11 +159,11 @@ TEST(PimsmLists, ASecondBootstrapReplacesTheFirstUnderANewId)
     EPIMSMBootstrap first;
     first.SetPriority(1);
     iface.SetBootstrap(first);
-    EXPECT_EQ(IdsOf(iface.GetBootstrapList()), (std::vector<uint32_t>{1}));
+    EXPECT_EQ(ListIds(iface.GetBootstrapList()), (std::vector<uint32_t>{1}));
     EPIMSMBootstrap second;
     second.SetPriority(2);
     iface.SetBootstrap(second);
-    EXPECT_EQ(IdsOf(iface.GetBootstrapList()), (std::vector<uint32_t>{2}));
+    EXPECT_EQ(ListIds(iface.GetBootstrapList()), (std::vector<uint32_t>{2}));
     EXPECT_EQ(iface.GetBootstrap()->GetPriority(), 2);
     EXPECT_EQ(iface.GetBootstrap()->GetParent(), &iface);
 }
@@ -182,8 +176,8 @@ TEST(PimsmLists, SwapAndCopyLeaveEveryItemWithItsNewOwner)
     left.GetInterfaces().AddNew();
     right.GetInterfaces().AddNewWithID(4);
     left.Swap(right);
-    EXPECT_EQ(IdsOf(left.GetInterfaces()), (std::vector<uint32_t>{4}));
-    EXPECT_EQ(IdsOf(right.GetInterfaces()), (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(ListIds(left.GetInterfaces()), (std::vector<uint32_t>{4}));
+    EXPECT_EQ(ListIds(right.GetInterfaces()), (std::vector<uint32_t>{1, 2}));
     EXPECT_EQ(left.GetInterfaces().GetByID(4)->GetParent(), &left);
     EXPECT_EQ(right.GetInterfaces().GetByID(1)->GetParent(), &right);
     EXPECT_EQ(right.GetInterfaces().GetByID(2)->GetParent(), &right);
@@ -191,7 +185,7 @@ TEST(PimsmLists, SwapAndCopyLeaveEveryItemWithItsNewOwner)
     EPIMSMRouter source;
     for (uint32_t id : {1u, 5u, 9u}) source.GetInterfaces().AddNewWithID(id);
     const EPIMSMRouter copy(source);
-    EXPECT_EQ(IdsOf(copy.GetInterfaces()), (std::vector<uint32_t>{1, 5, 9}));
+    EXPECT_EQ(ListIds(copy.GetInterfaces()), (std::vector<uint32_t>{1, 5, 9}));
     for (uint32_t id : {1u, 5u, 9u}) {
         EXPECT_EQ(copy.GetInterfaces().GetByID(id)->GetParent(), &copy);
         EXPECT_NE(copy.GetInterfaces().GetByID(id), source.GetInterfaces().GetByID(id));

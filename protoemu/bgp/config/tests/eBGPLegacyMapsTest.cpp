@@ -16,7 +16,11 @@
 #include "eBGPNeighborRange.h"
 #include "eBGPRouteRange.h"
 #include "eUniqueIDMap.h"
+#include "listTestSupport.h"
 #include "testArchiveUtil.h"
+
+using testsupport::ListIds;
+using testsupport::LocalIdOf;
 
 namespace {
 
@@ -29,24 +33,6 @@ struct LegacyMap {
     using HolderObject = Holder;
     using Map = EmProto_EUniqueIDMap<I, const P*>;
 };
-
-template <class Item>
-uint32_t IdOf(const Item& item)
-{
-    if constexpr (requires { item.GetLocalId(); }) {
-        return item.GetLocalId();
-    } else {
-        return item.GetID();
-    }
-}
-
-template <class Map>
-std::vector<uint32_t> IdsOf(const Map& map)
-{
-    std::vector<uint32_t> ids;
-    for (auto it = map.Begin(); it != map.End(); ++it) ids.push_back(map.GetIDAt(it));
-    return ids;
-}
 
 }  // namespace
 
@@ -69,11 +55,11 @@ TYPED_TEST(BGPLegacyMaps, ModifyKeepsTheMapsIdAndParent)
     map.AddNew();
     map.AddNew();
     for (int i = 0; i < 5; ++i) other.AddNew();
-    ASSERT_EQ(IdOf(*other.GetByID(5)), 5u);
+    ASSERT_EQ(LocalIdOf(*other.GetByID(5)), 5u);
     EXPECT_TRUE(map.ModifyByID(2, *other.GetByID(5)));
-    EXPECT_EQ(IdOf(*map.GetByID(2)), 2u);
+    EXPECT_EQ(LocalIdOf(*map.GetByID(2)), 2u);
     EXPECT_EQ(map.GetByID(2)->GetParent(), &owner);
-    EXPECT_EQ(IdsOf(map), (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(ListIds(map), (std::vector<uint32_t>{1, 2}));
     EXPECT_FALSE(map.ModifyByID(3, *other.GetByID(5)));
     EXPECT_EQ(map.GetIDAt(map.End()), 0u);
 }
@@ -94,10 +80,10 @@ TYPED_TEST(BGPLegacyMaps, ArchiveRoundTripRestoresIdsUnderTheReadersParent)
     EmProto_EArchive in = TestReader(out.ToText());
     read.SerializeIn(in);
     EXPECT_EQ(in.Remaining(), 0u);
-    EXPECT_EQ(IdsOf(read), (std::vector<uint32_t>{1, 3, 4}));
+    EXPECT_EQ(ListIds(read), (std::vector<uint32_t>{1, 3, 4}));
     for (auto it = read.Begin(); it != read.End(); ++it) {
         EXPECT_EQ(read.GetItem(it)->GetParent(), &reader);
-        EXPECT_EQ(IdOf(*read.GetItem(it)), read.GetIDAt(it));
+        EXPECT_EQ(LocalIdOf(*read.GetItem(it)), read.GetIDAt(it));
     }
     // The generator came along: the next ID is the writer's next.
     EXPECT_EQ(read.GetIDAt(read.AddNew()), map.GetIDAt(map.AddNew()));
