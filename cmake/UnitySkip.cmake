@@ -7,6 +7,7 @@
 # keeps its entry when it moves to another folder. (C sources are never
 # batched.)
 set(PROTOEMU_UNITY_SKIP
+    eBGPConfigMapsTest.cpp
     eConfigComponentTest.cpp
     eHostMLDStandInTest.cpp
     eLSConfigTest.cpp

@@ -21,7 +21,7 @@ constexpr uint32_t kMcgmIPv4MulticastEnd = 0xF0000000;  // 240.0.0.0, the first 
 }  // namespace
 
 EMCGMGroupRange::EMCGMGroupRange(std::unique_ptr<SourceListFactory> sources)
-    : m_sourceFactory(sources ? std::move(sources) : EMCGMPlainListFactory<EMCGMSourceRange>::New()),
+    : m_sourceFactory(sources ? std::move(sources) : EDefaultFactory<EMCGMSourceRangeList>::New()),
       m_sources(m_sourceFactory->Create())
 {
     m_sources->SetParent(this);

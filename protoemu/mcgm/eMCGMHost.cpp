@@ -8,7 +8,7 @@
 #include "eMCGMServer.h"
 
 EMCGMHost::EMCGMHost(std::unique_ptr<GroupRangeListFactory> groupRanges)
-    : m_groupRangeFactory(groupRanges ? std::move(groupRanges) : EMCGMPlainListFactory<EMCGMGroupRange>::New()),
+    : m_groupRangeFactory(groupRanges ? std::move(groupRanges) : EDefaultFactory<EMCGMGroupRangeList>::New()),
       m_groupRanges(m_groupRangeFactory->Create())
 {
     m_groupRanges->SetParent(this);

@@ -27,8 +27,8 @@ bool McgmRefusedEdit(EmProto_eHal::EditSelection<EMCGMServer>, EmProto_eHal::Fie
 }  // namespace
 
 EMCGMServer::EMCGMServer(std::unique_ptr<HostListFactory> hosts, std::unique_ptr<RouterListFactory> routers)
-    : m_hostFactory(hosts ? std::move(hosts) : EMCGMPlainListFactory<EMCGMHost>::New()),
-      m_routerFactory(routers ? std::move(routers) : EMCGMPlainListFactory<EMCGMRouter>::New()),
+    : m_hostFactory(hosts ? std::move(hosts) : EDefaultFactory<EMCGMHostList>::New()),
+      m_routerFactory(routers ? std::move(routers) : EDefaultFactory<EMCGMRouterList>::New()),
       m_hosts(m_hostFactory->Create()),
       m_routers(m_routerFactory->Create())
 {

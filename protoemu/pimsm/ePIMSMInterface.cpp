@@ -163,7 +163,7 @@ bool EPIMSMInterface::EditBootstrap(EmProto_eHal::EditSelection<EPIMSMInterface>
 
 const EPIMSMRouter* EPIMSMInterface::SetParent(const EmProto_eHal::ConfigComponent2* parent)
 {
-    m_parent = dynamic_cast<const EPIMSMRouter*>(parent);
+    EmProto_eHal::ConfigTree::StoreParent(m_parent, parent);
     return m_parent;
 }
 

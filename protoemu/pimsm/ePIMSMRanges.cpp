@@ -15,7 +15,7 @@ using EmProto_eHal::ConfigRows;
 
 const EPIMSMInterface* EPIMSMInterfaceChild::SetParent(const EmProto_eHal::ConfigComponent2* parent)
 {
-    m_parent = dynamic_cast<const EPIMSMInterface*>(parent);
+    EmProto_eHal::ConfigTree::StoreParent(m_parent, parent);
     return m_parent;
 }
 

@@ -44,7 +44,7 @@ const EmProto_eHal::ConfigFields<EPIMSMRouter>& EPIMSMRouter::Fields()
 
 const EPIMSMServer* EPIMSMRouter::SetParent(const EmProto_eHal::ConfigComponent2* parent)
 {
-    m_parent = dynamic_cast<const EPIMSMServer*>(parent);
+    EmProto_eHal::ConfigTree::StoreParent(m_parent, parent);
     return m_parent;
 }
 

@@ -185,11 +185,13 @@ bool ConfigBGPEVPNMACAddressRange::SetLocalId(uint32_t id)
     return ConfigL2MacAddressRange::SetLocalId(id);
 }
 
+// The base part keeps an L2 site only and ignores null; the own parent
+// takes any value, null too, so a list copied without a parent leaves its
+// ranges unowned until the new holder wires the list.
 void ConfigBGPEVPNMACAddressRange::SetParent(const EmProto_eHal::ConfigComponent2* parent)
 {
-    if (parent == nullptr) return;
-    m_parent = parent;
     ConfigL2MacAddressRange::SetParent(parent);
+    m_parent = parent;
 }
 
 const ConfigBGPES* ConfigBGPEVPNMACAddressRange::GetParentSegment() const

@@ -3,8 +3,10 @@
 // keeps it; the list makes its items through an item factory, so the
 // protocol (IGMPv3 or MLD) decides the class of every item of its tree.
 //
-// - EMCGMPlainListFactory<Item>: lists of the MCGM item class itself, for an
-//   owner built without a protocol; they carry no version word of their own.
+// - EDefaultFactory<EUniqueIDMapComponent2<Item>>: lists of the MCGM item
+//   class itself, for an owner built without a protocol; they carry no
+//   version word of their own, and a copy's items are made by a new default
+//   item factory.
 // - EMCGMItemFactory<Base, Item>: makes Item objects where a list of Base
 //   wants one, a copy from any Base (Item's constructor from a Base).
 // - EMCGMList<Base, Item>: a protocol's list of Base made of Item objects;
@@ -18,18 +20,6 @@
 #include "eArchive.h"
 #include "eUniqueIDMap.h"
 #include "eUniqueIDMapComponent.h"
-
-template <class Item>
-class EMCGMPlainListFactory : public EFactory<EmProto_eHal::EUniqueIDMapComponent2<Item>> {
-public:
-    using List = EmProto_eHal::EUniqueIDMapComponent2<Item>;
-    using Holder = typename EFactory<List>::Holder;
-
-    List* Create() override { return new List(nullptr, EDefaultFactory<Item>::New()); }
-    List* CreateCopy(const List& source) override { return new List(source, nullptr, EDefaultFactory<Item>::New()); }
-    Holder CloneFactory() const override { return Holder(new EMCGMPlainListFactory()); }
-    static std::unique_ptr<EFactory<List>> New() { return std::make_unique<EMCGMPlainListFactory>(); }
-};
 
 template <class Base, class Item>
 class EMCGMItemFactory : public EFactory<Base> {

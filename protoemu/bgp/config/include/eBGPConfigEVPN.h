@@ -113,7 +113,7 @@ public:
     uint32_t GetLocalId() const { return m_localId; }
     // The range's ID, in its base part too.
     bool SetLocalId(uint32_t id);
-    // A segment or a domain, kept as given; null keeps the parent.
+    // A segment or a domain, kept as given; null too (see SetParent).
     const EmProto_eHal::ConfigComponent2* GetParent() const { return m_parent; }
     void SetParent(const EmProto_eHal::ConfigComponent2* parent);
     const ConfigBGPES* GetParentSegment() const;
@@ -254,7 +254,8 @@ public:
     using Leaf = EmProto_eHal::ConfigLeaf<ConfigBGPBroadCastDomain, ConfigBGPEVI>;
     static constexpr uint32_t kListId = kTagBroadcastDomain;
     using Element = EMulticastLDPConfigOpaqueValueElement;
-    using OpaqueValueList = EmProto_eHal::EUniqueIDMapComponentWithParent<Element, const ConfigBGPBroadCastDomain*>;
+    // The plain element list: no holder type of its own.
+    using OpaqueValueList = EmProto_eHal::EUniqueIDMapComponent2<Element>;
     using MacRanges = EmProto_eHal::EUniqueIDMapComponent2<ConfigBGPEVPNMACAddressRange>;
 
     static constexpr int kVersion = 4;
@@ -330,7 +331,7 @@ public:
     static constexpr uint32_t kListId = kTagEvpnInstance;
     using TargetList = std::list<EVPN::ConfigRouteDistinguisher>;
     using Element = EMulticastLDPConfigOpaqueValueElement;
-    using OpaqueValueList = EmProto_eHal::EUniqueIDMapComponentWithParent<Element, const ConfigBGPEVI*>;
+    using OpaqueValueList = EmProto_eHal::EUniqueIDMapComponent2<Element>;
     using Domains = EmProto_eHal::EUniqueIDMapComponent2<ConfigBGPBroadCastDomain>;
 
     static constexpr int kVersion = 6;

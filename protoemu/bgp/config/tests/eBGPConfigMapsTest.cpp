@@ -16,9 +16,12 @@
 #include "eBGPConfigUserDefinedAfiSafi.h"
 #include "eBGPServer.h"
 #include "eConfigTree.h"
+#include "listTestSupport.h"
 #include "testArchiveUtil.h"
 
 using namespace EBGP;
+using testsupport::ListIds;
+using testsupport::LocalIdOf;
 
 namespace {
 
@@ -67,25 +70,6 @@ bool ParentedTo(const Item& item, const Owner& owner)
 {
     using Parent = decltype(item.GetParent());
     return item.GetParent() == static_cast<Parent>(&owner);
-}
-
-// The mLDP opaque value elements name their local ID GetId.
-template <class Item>
-uint32_t LocalIdOf(const Item& item)
-{
-    if constexpr (requires { item.GetLocalId(); }) {
-        return item.GetLocalId();
-    } else {
-        return item.GetId();
-    }
-}
-
-template <class L>
-std::vector<uint32_t> Ids(const L& list)
-{
-    std::vector<uint32_t> ids;
-    for (auto it = list.Begin(); it != list.End(); ++it) ids.push_back(list.GetIDAt(it));
-    return ids;
 }
 
 template <class L>
@@ -156,13 +140,13 @@ TYPED_TEST(BGPConfigLists, ModifyKeepsTheIdAndParentAndArchivesKeepTheIds)
     EmProto_EArchive in = TestReader(out.ToText());
     readList.SerializeIn(in);
     EXPECT_EQ(in.Remaining(), 0u);
-    EXPECT_EQ(Ids(readList), (std::vector<uint32_t>{2, 3}));
+    EXPECT_EQ(ListIds(readList), (std::vector<uint32_t>{2, 3}));
     EXPECT_EQ(Add(readList), Add(list));
 
     // A copy of the owner holds clones under the same IDs, parented to it.
     const typename TypeParam::Owner copy(owner);
     const auto& copied = TypeParam::Of(const_cast<typename TypeParam::Owner&>(copy));
-    EXPECT_EQ(Ids(copied), Ids(list));
+    EXPECT_EQ(ListIds(copied), ListIds(list));
     for (auto it = copied.Begin(); it != copied.End(); ++it) {
         EXPECT_TRUE(ParentedTo(*copied.GetItem(it), copy));
     }
@@ -174,13 +158,13 @@ TEST(BGPConfigLists, ASegmentsMacRangesStartWithItsOwn)
 {
     ConfigBGPES segment;
     auto& ranges = segment.GetMacRanges();
-    EXPECT_EQ(Ids(ranges), (std::vector<uint32_t>{ConfigBGPES::kSegmentMacRangeId}));
+    EXPECT_EQ(ListIds(ranges), (std::vector<uint32_t>{ConfigBGPES::kSegmentMacRangeId}));
     EXPECT_EQ(Add(ranges), 2u);
     EXPECT_EQ(Add(ranges), 3u);
     EXPECT_TRUE(ranges.EraseByID(2));
     EXPECT_EQ(Add(ranges), 4u);
     const ConfigBGPES copy(segment);
-    EXPECT_EQ(Ids(copy.GetMacRanges()), (std::vector<uint32_t>{1, 3, 4}));
+    EXPECT_EQ(ListIds(copy.GetMacRanges()), (std::vector<uint32_t>{1, 3, 4}));
     for (auto it = copy.GetMacRanges().Begin(); it != copy.GetMacRanges().End(); ++it) {
         EXPECT_TRUE(ParentedTo(*copy.GetMacRanges().GetItem(it), copy));
     }
