@@ -3,21 +3,14 @@
 #include <string.h>
 
 #include "ov_lisp.h"
+#include "ov_lisp_ms_mr.h"
 #include "ov_lisp_table.h"
 #include "pal_memory.h"
 #include "thread.h"
 
 static void (*db_aging)(struct ov_lisp_db *db);
-static void (*advertised_up)(uint32_t port_id, uint32_t instance, uint32_t ms_mr_index, struct ov_lisp_router *r,
-                             struct ov_lisp_table *t, struct ov_lisp_router *ms_mr);
 
 void ov_lisp_set_db_aging(void (*fn)(struct ov_lisp_db *db)) { db_aging = fn; }
-
-void ov_lisp_set_ms_mr_advertised_up(void (*fn)(uint32_t, uint32_t, uint32_t, struct ov_lisp_router *,
-                                                struct ov_lisp_table *, struct ov_lisp_router *))
-{
-    advertised_up = fn;
-}
 
 /* ---- learned-statistics hashes --------------------------------------------------- */
 
@@ -198,6 +191,8 @@ struct ov_lisp_table *ov_lisp_table_create(void)
     if (!t)
         return NULL;
     t->ms_mrs = list_create();
+    if (t->ms_mrs)
+        t->ms_mrs->del = ov_lisp_ms_mr_destroy;
     t->accept_prefixes = list_create();
     t->local_ranges = list_create();
     t->remote_ranges = list_create();
@@ -246,9 +241,9 @@ void ov_lisp_table_ms_mr_advertise(struct ov_lisp_router *r, struct ov_lisp_tabl
     }
     if (t->options & OV_LISP_TBL_F_MS_MR_ALL) {
         ov_lisp_log(6, "Requesting MS/MR to advertise themselves\n");
-        if (c && c->advertising && c->advertising->head && advertised_up) {
+        if (c && c->advertising && c->advertising->head ) {
             struct ov_lisp_router *ms = c->advertising->head->data;
-            advertised_up(r->port_id, t->instance, ms->index, r, t, ms);
+            ov_lisp_ms_mr_advertised_up(r->port_id, t->instance, ms->index, r, t, ms);
         }
         return;
     }

@@ -88,10 +88,6 @@ void ov_lisp_etr_timeout_info_remove(struct ov_lisp_table *t, const struct prefi
 
 /* The aging of a table's databases, run by their 30-second timers. */
 void ov_lisp_set_db_aging(void (*fn)(struct ov_lisp_db *db));
-/* What an MS/MR's arrival for a table starts (the MS/MR unit fills it). */
-void ov_lisp_set_ms_mr_advertised_up(void (*fn)(uint32_t port_id, uint32_t instance, uint32_t ms_mr_index,
-                                                struct ov_lisp_router *r, struct ov_lisp_table *t,
-                                                struct ov_lisp_router *ms_mr));
 
 #ifdef __cplusplus
 }
