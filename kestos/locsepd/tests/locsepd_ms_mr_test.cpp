@@ -11,13 +11,7 @@ using namespace locsepd_test;
 
 Bytes TableAddMsg(uint32_t router, uint32_t index, uint32_t iid, uint32_t end, uint8_t options = 0)
 {
-    Bytes p(OV_LISP_TBL_ENABLE_LEN, 0);
-    Put32(p, OV_LISP_TBL_ROUTER, router);
-    Put32(p, OV_LISP_TBL_INDEX, index);
-    Put32(p, OV_LISP_TBL_IID, iid);
-    Put32(p, OV_LISP_TBL_IID_END, end);
-    p[OV_LISP_TBL_FLAGS] = options;
-    return Msg(OV_LISP_MSG_TABLE, OV_LISP_SUB_ENABLE, p);
+    return Msg(OV_LISP_MSG_TABLE, OV_LISP_SUB_ENABLE, TableAdd(router, index, iid, end, options));
 }
 
 Bytes MsMrAdd(uint32_t router, uint32_t table, uint32_t index, uint8_t flags, uint32_t local, uint8_t key_len = 4)
@@ -64,13 +58,6 @@ protected:
     {
         return static_cast<ov_lisp_table*>(ov_lisp_router_table_find(Router(1), iid));
     }
-    int Count(const std::string& part)
-    {
-        int n = 0;
-        for (auto& [level, text] : g_logs)
-            n += text.find(part) != std::string::npos;
-        return n;
-    }
 };
 
 TEST_F(LocsepdMsMr, AnExternalMsMrJoinsEveryInstanceOfTheTableIndex)
@@ -106,7 +93,7 @@ TEST_F(LocsepdMsMr, ASecondExternalMsMrIsListedAndStartsNothingMore)
     ASSERT_EQ(Ask(MsMrAdd(1, 3, 6, OV_LISP_MSMR_F_EXTERNAL, 0)), OV_LISP_RC_DONE);
     EXPECT_EQ(Table(10)->ms_mrs->count, 2u);
     // Only the first reaches the start, which waits here for a Tx interface.
-    EXPECT_EQ(Count("No Tx enabled interface is enabled to send packet"), 1);
+    EXPECT_EQ(LoggedTimes("No Tx enabled interface is enabled to send packet"), 1);
     EXPECT_EQ(static_cast<ov_lisp_ms_mr*>(ov_lisp_table_active_ms_mr(Table(10)))->index, 5u);
 }
 

@@ -11,15 +11,9 @@ namespace {
 
 using namespace locsepd_test;
 
-Bytes TableAdd(uint32_t router, uint32_t index, uint32_t iid, uint32_t end, uint8_t options = 0,
-               uint8_t key_len = 0)
+Bytes KeyedTableAdd(uint32_t router, uint32_t index, uint32_t iid, uint32_t end, uint8_t options, uint8_t key_len)
 {
-    Bytes p(OV_LISP_TBL_ENABLE_LEN, 0);
-    Put32(p, OV_LISP_TBL_ROUTER, router);
-    Put32(p, OV_LISP_TBL_INDEX, index);
-    Put32(p, OV_LISP_TBL_IID, iid);
-    Put32(p, OV_LISP_TBL_IID_END, end);
-    p[OV_LISP_TBL_FLAGS] = options;
+    Bytes p = TableAdd(router, index, iid, end, options);
     p[OV_LISP_TBL_KEY_LEN] = key_len;
     for (int i = 0; i < OV_LISP_KEY_LEN; i++)
         p[OV_LISP_TBL_KEY + size_t(i)] = uint8_t('a' + i % 26);
@@ -71,13 +65,6 @@ protected:
             }
         return out;
     }
-    int Count(const std::string& part)
-    {
-        int n = 0;
-        for (auto& [level, text] : g_logs)
-            n += text.find(part) != std::string::npos;
-        return n;
-    }
 };
 
 TEST_F(LocsepdTable, ARangeEndBelowTheInstanceIdCreatesNothingAndAnswersZero)
@@ -94,7 +81,7 @@ TEST_F(LocsepdTable, ARangeSkipsTheInstanceThatExistsAndLogsItOnce)
     EXPECT_EQ(Ask(Msg(OV_LISP_MSG_TABLE, OV_LISP_SUB_ENABLE, TableAdd(1, 3, 5, 7))), OV_LISP_RC_DONE);
     EXPECT_EQ(Instances(1, 3), (std::set<uint32_t>{5, 7}));
     EXPECT_EQ(Instances(1, 2), (std::set<uint32_t>{6}));
-    EXPECT_EQ(Count("Adding Table event for Router Index 1, Table Index 3 failed because of duplicate instance id &u"),
+    EXPECT_EQ(LoggedTimes("Adding Table event for Router Index 1, Table Index 3 failed because of duplicate instance id &u"),
               1);
     EXPECT_TRUE(Logged("Adding Table: Router Index 1, Table Index 3, Instance Id 5, Range End Instance Id 7"));
 }
@@ -102,7 +89,7 @@ TEST_F(LocsepdTable, ARangeSkipsTheInstanceThatExistsAndLogsItOnce)
 TEST_F(LocsepdTable, ATableCopiesItsFieldsAndCarriesBothDatabases)
 {
     WithRouter(1);
-    ASSERT_EQ(Ask(Msg(OV_LISP_MSG_TABLE, OV_LISP_SUB_ENABLE, TableAdd(1, 3, 40, 40, OV_LISP_TBL_F_SMR, 200))),
+    ASSERT_EQ(Ask(Msg(OV_LISP_MSG_TABLE, OV_LISP_SUB_ENABLE, KeyedTableAdd(1, 3, 40, 40, OV_LISP_TBL_F_SMR, 200))),
               OV_LISP_RC_DONE);
     auto* t = static_cast<ov_lisp_table*>(ov_lisp_router_table_find(Router(1), 40));
     ASSERT_NE(t, nullptr);
