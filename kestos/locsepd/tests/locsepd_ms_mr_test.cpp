@@ -180,4 +180,40 @@ TEST_F(LocsepdMsMr, AnAdvertisementFromARouterThatIsNoMsMrMakesNothing)
     EXPECT_EQ(t->ms_mrs->count, 0u);
 }
 
+TEST_F(LocsepdMsMr, TheSecondAdvertisedMsMrIsListedButNotUp)
+{
+    // Two MS/MR routers, each with its transmit interface (down: nothing opens).
+    const struct {
+        uint32_t router, id;
+        const char* name;
+    } ms[] = {{2, 11, "lo"}, {4, 12, "lo2"}};
+    for (const auto& m : ms) {
+        ASSERT_TRUE(Silent(Msg(OV_LISP_MSG_ROUTER, OV_LISP_SUB_ENABLE, RouterAdd(m.router, 7, 1, OV_LISP_MODE_MS_MR))));
+        ASSERT_TRUE(Silent(Msg(OV_LISP_MSG_INTERFACE, OV_LISP_SUB_ENABLE, IfaceAdd(m.router, 3, m.id, m.name))));
+        NsmLink(m.id, m.name, m.id, false);
+        ASSERT_EQ(Answers(1).size(), 1u);
+        ASSERT_NE(ov_lisp_router_tx_iface(Router(m.router)), nullptr);
+    }
+    // Router 4 serves instance 10 and lists itself as advertising.
+    ASSERT_EQ(Ask(TableAddMsg(4, 8, 10, 10)), OV_LISP_RC_DONE);
+    EXPECT_TRUE(Logged("MS/MR index 4, instance id 10 is advertising itself as up"));
+    // A table of option "ALL" takes the first advertising MS/MR router at once.
+    ASSERT_EQ(Ask(TableAddMsg(1, 3, 10, 10, OV_LISP_TBL_F_MS_MR_ALL)), OV_LISP_RC_DONE);
+    ov_lisp_table* t = Table(10);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->ms_mrs->count, 1u);
+    auto* first = static_cast<ov_lisp_ms_mr*>(t->ms_mrs->head->data);
+    EXPECT_EQ(first->router_index, 4u);
+    EXPECT_NE(first->flags & OV_LISP_MS_MR_F_UP, 0);
+    ov_lisp_ms_mr_advertised_up(1, 10, 2, Router(1), t, nullptr);
+    ASSERT_EQ(t->ms_mrs->count, 2u);
+    auto* second = static_cast<ov_lisp_ms_mr*>(t->ms_mrs->tail->data);
+    EXPECT_EQ(second->router_index, 2u);
+    EXPECT_EQ(second->flags & OV_LISP_MS_MR_F_UP, 0);
+    EXPECT_EQ(ov_lisp_table_active_ms_mr(t), first);
+    EXPECT_TRUE(Logged("MS/MR router index 2 does not have instance id 10"));
+    EXPECT_EQ(LoggedTimes("MS/MR index 4, instance id 10 is up"), 1);
+    EXPECT_EQ(LoggedTimes("MS/MR index 2, instance id 10 is up"), 0);
+}
+
 } // namespace
