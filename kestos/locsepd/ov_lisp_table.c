@@ -298,6 +298,11 @@ static int table_add(struct ov_rd *pl)
         ov_lisp_log(2, "Adding Table event for Router Index %u without a table container\n", router);
         return OV_LISP_RC_DONE;
     }
+    if ((uint64_t)end >= (uint64_t)iid + OV_LISP_TABLE_RANGE_MAX) {
+        ov_lisp_log(2, "Adding Table event for Router Index %u, Table Index %u: instance range cut to %u instances\n",
+                    router, index, OV_LISP_TABLE_RANGE_MAX);
+        end = iid + OV_LISP_TABLE_RANGE_MAX - 1;
+    }
     for (uint64_t id = iid; id <= end; id++) {
         if (ov_lisp_router_table_find(r, (uint32_t)id)) {
             ov_lisp_log(2, "Adding Table event for Router Index %u, Table Index %u failed because of duplicate instance id &u\n",

@@ -21,6 +21,9 @@ extern "C" {
 #define OV_LISP_LEARNED_QUEUE_MAX 64
 #define OV_LISP_TREP_PAYLOAD (OV_LISP_TREP_RECORDS + OV_LISP_TREP_FIXED_BLOCK_LEN)
 #define OV_LISP_TBL_CACHE_F_ON 0x01
+/* Tables one add may create: each holds three 1024-bucket hashes, so an
+ * instance range of billions from one message would exhaust memory. */
+#define OV_LISP_TABLE_RANGE_MAX 4096
 
 struct ov_lisp_remote_eid_info {
     struct ov_lisp_db *map_cache;

@@ -109,6 +109,17 @@ TEST_F(LocsepdTable, ATableCopiesItsFieldsAndCarriesBothDatabases)
     EXPECT_TRUE(Logged("Internal MS/MR is configured in custom mode"));
 }
 
+TEST_F(LocsepdTable, AnInstanceRangeOfBillionsIsCutToTheCap)
+{
+    WithRouter(1);
+    EXPECT_EQ(Ask(Msg(OV_LISP_MSG_TABLE, OV_LISP_SUB_ENABLE, TableAdd(1, 3, 0x1000u, 0xffffffffu))),
+              OV_LISP_RC_DONE);
+    auto made = Instances(1, 3);
+    EXPECT_EQ(made.size(), size_t(OV_LISP_TABLE_RANGE_MAX));
+    EXPECT_EQ(*made.rbegin(), 0x1fffu);
+    EXPECT_TRUE(Logged("instance range cut to 4096 instances"));
+}
+
 TEST_F(LocsepdTable, ADeleteRemovesExactlyTheInstancesOfItsIndex)
 {
     WithRouter(1);
