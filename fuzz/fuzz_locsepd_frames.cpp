@@ -1,5 +1,6 @@
 // What locsepd reads of the library's frames: the message entry over codes
-// 0 to 12 with router 1 configured (the first input byte picks code and
+// 0 to 12 with router 1 configured and its EID table 1 (instances 1 and 2)
+// in place (the first input byte picks code and
 // sub-code, the rest is the payload; the entry copies the frame into a
 // block of exactly its size, whose end ASan poisons), and the control
 // packet dispatcher over every router mode on a copy with a poisoned tail.
@@ -15,6 +16,7 @@
 #include "fuzz_support.h"
 #include "ov_lisp.h"
 #include "pal_memory.h"
+#include "thread.h"
 
 namespace {
 
@@ -37,6 +39,12 @@ void RouterOne()
 {
     const uint8_t add[OV_LISP_RTR_ENABLE_LEN] = {0, 0, 0, 1, 0, 0, 0, 7, 0, 0, 0, 1, OV_LISP_MODE_XTR};
     Entry(add, sizeof add, OV_LISP_MSG_ROUTER, OV_LISP_SUB_ENABLE);
+    uint8_t table[OV_LISP_TBL_ENABLE_LEN] = {};
+    table[OV_LISP_TBL_ROUTER + 3] = 1;
+    table[OV_LISP_TBL_INDEX + 3] = 1;
+    table[OV_LISP_TBL_IID + 3] = 1;
+    table[OV_LISP_TBL_IID_END + 3] = 2;
+    Entry(table, sizeof table, OV_LISP_MSG_TABLE, OV_LISP_SUB_ENABLE);
 }
 
 }  // namespace
@@ -47,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz_support::QuietStdout();
         if (!pal_mem_ctx_get())
             pal_mem_start();
+        // Tables start their databases' aging timers on the current loop.
+        thread_master_set_current(thread_master_create());
         ov_lisp_msg_handlers_register();
         return true;
     }();

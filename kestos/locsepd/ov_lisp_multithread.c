@@ -14,6 +14,8 @@
 #include "ov_assert.h"
 #include "ov_es_request.h"
 #include "ov_lisp.h"
+#include "ov_lisp_ms_mr.h"
+#include "ov_lisp_table.h"
 #include "ov_nsm_client.h"
 #include "pal_memory.h"
 #include "pal_port.h"
@@ -549,6 +551,8 @@ void ov_lisp_msg_handler_set(uint8_t code, ov_lisp_msg_handler_fn fn)
 static const ov_lisp_msg_handler_fn module_handlers[OV_LISP_MSG_CODE_COUNT] = {
     [OV_LISP_MSG_ROUTER] = ov_lisp_router_msg_handler,
     [OV_LISP_MSG_INTERFACE] = ov_lisp_iface_msg_handler,
+    [OV_LISP_MSG_TABLE] = ov_lisp_table_msg_handler,
+    [OV_LISP_MSG_MS_MR] = ov_lisp_ms_mr_msg_handler,
 };
 
 static ov_gen_frame_handler frame_lookup(uint8_t code) { return ov_lisp_msg_handler_get(code); }

@@ -8,6 +8,7 @@
 #include <time.h>
 
 #include "ov_lisp.h"
+#include "ov_lisp_table.h"
 #include "pal_memory.h"
 
 /* ---- nonces -------------------------------------------------------------- */
@@ -85,6 +86,8 @@ static void *router_create(void *owner)
     return r;
 }
 
+static void table_gone(void *table) { ov_lisp_table_destroy(table); }
+
 static void router_free(void *obj)
 {
     struct ov_lisp_router *r = obj;
@@ -93,6 +96,7 @@ static void router_free(void *obj)
     if (h->tables_destroy)
         h->tables_destroy(r);
     if (r->tables) {
+        hash_clean(r->tables, table_gone);
         hash_free(r->tables);
         r->tables = NULL;
     }

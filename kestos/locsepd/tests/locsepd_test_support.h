@@ -81,6 +81,25 @@ inline bool Logged(const std::string& part)
             return true;
     return false;
 }
+// How many log lines hold `part`.
+inline int LoggedTimes(const std::string& part)
+{
+    int n = 0;
+    for (auto& l : g_logs)
+        n += l.second.find(part) != std::string::npos;
+    return n;
+}
+// An EID table add payload over instances iid..end.
+inline Bytes TableAdd(uint32_t router, uint32_t index, uint32_t iid, uint32_t end, uint8_t options = 0)
+{
+    Bytes p(OV_LISP_TBL_ENABLE_LEN, 0);
+    Put32(p, OV_LISP_TBL_ROUTER, router);
+    Put32(p, OV_LISP_TBL_INDEX, index);
+    Put32(p, OV_LISP_TBL_IID, iid);
+    Put32(p, OV_LISP_TBL_IID_END, end);
+    p[OV_LISP_TBL_FLAGS] = options;
+    return p;
+}
 
 struct MemEnv : ::testing::Environment {
     void SetUp() override

@@ -1,0 +1,146 @@
+/* locsepd's EID database: EID-prefix-to-locator mappings kept per prefix
+ * length as ordered runs of consecutive prefixes that share one locator
+ * set, and the address arithmetic on prefix records that the LISP engines
+ * share. IPv4 addresses of these prefix records are 32-bit numbers in host
+ * order (so that +1 is the next address); IPv6 addresses are 16 bytes in
+ * network order. No locks: the holder of a database serialises its use. */
+#ifndef LOCSEPD_OV_LISP_DB_H
+#define LOCSEPD_OV_LISP_DB_H
+
+#include <stdint.h>
+
+#include "bintree.h"
+#include "linklist.h"
+#include "prefix.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct thread;
+
+#define OV_LISP_DB_SLOTS 129
+#define OV_LISP_DB_F_REPLACE 0x01
+#define OV_LISP_DB_F_MAP_CACHE 0x02
+#define OV_LISP_REC_F_PROXY_REPLY 0x01
+
+/* A locator as a mapping record carries it. */
+struct ov_lisp_locator {
+    uint8_t priority;
+    uint8_t weight;
+    uint8_t mpriority;
+    uint8_t mweight;
+    uint16_t flags;
+    struct prefix addr;
+};
+
+/* The header fields of a mapping record (or of a local range). */
+struct ov_lisp_record_data {
+    uint32_t ttl; /* minutes */
+    uint8_t locator_count;
+    uint8_t mask_len;
+    uint8_t act;
+    uint8_t a_bit;
+    uint16_t reserved;
+    uint16_t map_version;
+    uint8_t flags; /* OV_LISP_REC_F_* for runs built from a local range */
+};
+
+struct ov_lisp_rloc_ref {
+    uint32_t count;
+    struct prefix registrant;
+    uint32_t reg_iface;
+};
+
+/* A locator of a set: a copy of the record's locator and who refers to it.
+ * It stays in its set while a reference is left. */
+struct ov_lisp_db_locator {
+    struct ov_lisp_locator loc;
+    struct list *refs; /* struct ov_lisp_rloc_ref */
+};
+
+struct ov_lisp_rloc_set {
+    uint32_t bare_refs;  /* adds of runs with an empty locator list */
+    struct list *locators; /* struct ov_lisp_db_locator, by address, no duplicates */
+};
+
+struct ov_lisp_db;
+
+struct ov_lisp_db_range {
+    struct prefix start;
+    uint32_t count;
+    struct prefix source;
+    uint32_t reg_iface;
+    struct ov_lisp_rloc_set *set;
+    struct bintree *contexts; /* struct ov_lisp_db_prefix_ctx by prefix */
+    struct ov_lisp_record_data rec;
+    struct ov_lisp_db *db;
+    uint32_t offset; /* index of the looked-up prefix, set by the lookups */
+};
+
+struct ov_lisp_db_prefix_ctx {
+    struct prefix prefix;
+    uint32_t span;
+    uint32_t references;
+    int64_t ttl_left; /* seconds */
+    uint32_t phase;
+    struct prefix registrant;
+    struct ov_lisp_record_data rec;
+    struct ov_lisp_db_range *run;
+    struct list *pending_queries;
+    struct list *query_timers; /* struct thread *, cancelled when freed */
+    uint32_t counters[13];
+};
+
+struct ov_lisp_db_slot {
+    struct list *runs; /* struct ov_lisp_db_range by start */
+    struct list *sets; /* struct ov_lisp_rloc_set */
+};
+
+struct ov_lisp_db {
+    uint8_t flags;
+    void *owner;
+    struct thread *aging;
+    int64_t last_tick; /* monotonic seconds of the aging timer's last tick */
+    struct ov_lisp_db_slot *slots[OV_LISP_DB_SLOTS];
+};
+
+/* ---- address arithmetic --------------------------------------------------- */
+int ov_lisp_addr_compare(const struct prefix *a, const struct prefix *b);
+void ov_lisp_prefix_increment_by(const struct prefix *start, uint32_t n, struct prefix *out);
+int64_t ov_lisp_addr_different(const struct prefix *a, const struct prefix *b);
+int64_t ov_lisp_addr_belong_to_range(const struct prefix *start, uint32_t count, const struct prefix *addr);
+/* Words in host order, most significant first (1 for IPv4, 4 for IPv6). */
+int64_t ov_lisp_prefix_distance(const uint32_t *a, const uint32_t *b, int length);
+/* The element equal to `locator` when present (nothing inserted), else NULL. */
+void *ov_lisp_rloc_list_insert_sorted(struct list *list, void *locator);
+
+/* ---- databases -------------------------------------------------------------- */
+struct ov_lisp_db *ov_lisp_db_create(void);
+void ov_lisp_db_destroy(struct ov_lisp_db *db);
+struct ov_lisp_db_range *ov_lisp_db_range_new(const struct prefix *start, uint32_t count, const struct prefix *source);
+/* Takes `run` over (kept or freed); `locators` (struct ov_lisp_locator *)
+ * stays the caller's. 0, or -1 when memory ran out. */
+int ov_lisp_db_insert(struct ov_lisp_db *db, struct ov_lisp_db_range *run, struct list *locators,
+                      struct ov_lisp_db_prefix_ctx **out);
+/* Withdraws the run's prefixes (locators NULL) or the run source's
+ * references to `locators` within them; `run` stays the caller's. */
+void ov_lisp_db_remove(struct ov_lisp_db *db, struct ov_lisp_db_range *run, struct list *locators);
+struct ov_lisp_db_range *ov_lisp_db_find_range(struct ov_lisp_db *db, const struct prefix *p);
+int ov_lisp_db_longest_match(struct ov_lisp_db *db, const struct prefix *p, struct list *out, int *out_len);
+struct ov_lisp_db_range *db_more_specific_lookup_addr(struct ov_lisp_db *db, const struct prefix *p, struct list *out,
+                                                      int start_len, int first_only);
+/* The context standing for `p` in `run` (its span covers p), or NULL. */
+struct ov_lisp_db_prefix_ctx *ov_lisp_db_ctx_of(struct ov_lisp_db_range *run, const struct prefix *p);
+
+void ov_lisp_db_range_free(void *run);
+void ov_lisp_rloc_ref_free(void *ref);
+void ov_lisp_rloc_set_free(void *set);
+void ov_lisp_db_prefix_ctx_free(void *ctx);
+void ov_lisp_locator_free_cb(void *locator);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,99 @@
+/* locsepd's EID tables: one object per instance id of a configured table,
+ * the message of code 3 (add over an instance-id range, delete by table
+ * index, the EID-to-RLOC learned-information request), the table's two
+ * databases and its learned-statistics hashes. */
+#ifndef LOCSEPD_OV_LISP_TABLE_H
+#define LOCSEPD_OV_LISP_TABLE_H
+
+#include "hash.h"
+#include "ov_lisp.h"
+#include "ov_lisp_db.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define OV_LISP_TABLE_KEY_ROOM 56
+#define OV_LISP_STAT_BUCKETS 1024
+#define OV_LISP_DB_AGING_SEC 30
+/* EID-to-RLOC requests waiting for the drain event: a library that asks
+ * faster than the daemon drains is cut here, not by memory. */
+#define OV_LISP_LEARNED_QUEUE_MAX 64
+#define OV_LISP_TREP_PAYLOAD (OV_LISP_TREP_RECORDS + OV_LISP_TREP_FIXED_BLOCK_LEN)
+#define OV_LISP_TBL_CACHE_F_ON 0x01
+/* Tables one add may create: each holds three 1024-bucket hashes, so an
+ * instance range of billions from one message would exhaust memory. */
+#define OV_LISP_TABLE_RANGE_MAX 4096
+
+struct ov_lisp_remote_eid_info {
+    struct ov_lisp_db *map_cache;
+    struct hash_table *peer_stats; /* struct ov_lisp_peer_learned_stat */
+};
+
+struct ov_lisp_ms_learned_stat {
+    struct prefix eid;
+    struct prefix registrant;
+    struct ov_lisp_learned_stat counters;
+};
+
+struct ov_lisp_peer_learned_stat {
+    struct prefix peer;
+    struct ov_lisp_learned_stat counters;
+};
+
+struct ov_lisp_etr_timeout_info {
+    struct prefix etr;
+    struct ov_lisp_table *table;
+    uint8_t refreshed;
+    struct thread *timer;
+};
+
+/* Begins with {index, instance}: the router's table hash reads them. */
+struct ov_lisp_table {
+    uint32_t index;
+    uint32_t instance;
+    uint8_t options; /* OV_LISP_TBL_F_* */
+    uint16_t max_records;
+    struct list *ms_mrs;
+    uint8_t caching;
+    uint8_t auth_flags; /* OV_LISP_TBL_A_* */
+    uint8_t key_len;
+    uint32_t timeout;
+    uint8_t key[OV_LISP_TABLE_KEY_ROOM];
+    struct list *accept_prefixes;
+    uint32_t neg_ttl;
+    uint8_t neg_act;
+    uint8_t neg_rsvd;
+    uint16_t neg_reserved;
+    uint16_t map_version;
+    struct list *local_ranges;
+    struct list *remote_ranges;
+    struct ov_lisp_db *ms_db; /* "db5": received registrations */
+    int32_t query_stops;
+    struct ov_lisp_remote_eid_info *remote;
+    struct hash_table *ms_stats;
+    struct hash_table *etr_timeouts;
+    struct ov_lisp_router *router;
+};
+
+int ov_lisp_table_msg_handler(ov_lisp_msg *msg, uint8_t subcode);
+struct ov_lisp_table *ov_lisp_table_create(void);
+void ov_lisp_table_destroy(struct ov_lisp_table *t);
+void ov_lisp_table_ms_mr_advertise(struct ov_lisp_router *r, struct ov_lisp_table *t);
+uint32_t ov_lisp_learned_stat_key(void *prefix);
+
+struct ov_lisp_ms_learned_stat *ov_lisp_ms_learned_stat_get(struct ov_lisp_table *t, const struct prefix *registrant,
+                                                            const struct prefix *eid);
+struct ov_lisp_peer_learned_stat *ov_lisp_peer_update_learned_info(struct ov_lisp_table *t, const struct prefix *peer);
+struct ov_lisp_peer_learned_stat *ov_lisp_peer_learned_stat_remove(struct ov_lisp_table *t, const struct prefix *peer);
+struct ov_lisp_etr_timeout_info *ov_lisp_etr_timeout_info_get(struct ov_lisp_table *t, const struct prefix *etr);
+void ov_lisp_etr_timeout_info_remove(struct ov_lisp_table *t, const struct prefix *etr);
+
+/* The aging of a table's databases, run by their 30-second timers. */
+void ov_lisp_set_db_aging(void (*fn)(struct ov_lisp_db *db));
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

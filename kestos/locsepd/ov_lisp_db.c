@@ -1,0 +1,1066 @@
+/* The EID database: runs of consecutive prefixes per prefix length, each
+ * with a locator set shared by the slot's runs of equal locator lists.
+ * Work is per run, never per prefix: an EID range of a million prefixes
+ * is one run, one context and one set reference. */
+#include <stdlib.h>
+#include <string.h>
+
+#include "ov_lisp.h"
+#include "ov_lisp_db.h"
+#include "pal_memory.h"
+#include "thread.h"
+
+typedef unsigned __int128 u128;
+
+static int fam_bits(uint8_t family)
+{
+    return family == AF_INET ? 32 : 128;
+}
+
+static u128 addr_value(const struct prefix *p)
+{
+    if (p->family == AF_INET) {
+        return (u128)p->u.prefix4.s_addr;
+    }
+    u128 v = 0;
+    for (int i = 0; i < 16; i++) {
+        v = (v << 8) | p->u.val[i];
+    }
+    return v;
+}
+
+static void addr_store(struct prefix *p, u128 v)
+{
+    if (p->family == AF_INET) {
+        p->u.prefix4.s_addr = (uint32_t)v;
+        return;
+    }
+    for (int i = 15; i >= 0; i--) {
+        p->u.val[i] = (uint8_t)v;
+        v >>= 8;
+    }
+}
+
+/* The number of a prefix among those of length `len`: the address shifted
+ * down past the host bits. Shifts of the full width are kept out of C's
+ * undefined range by the 128-bit type (IPv4 at length 0 shifts by 32). */
+static u128 prefix_index_at(const struct prefix *p, int len)
+{
+    int shift = fam_bits(p->family) - len;
+    return shift >= 128 ? 0 : addr_value(p) >> shift;
+}
+
+static void prefix_from_index(struct prefix *out, uint8_t family, int len, u128 idx)
+{
+    memset(out, 0, sizeof *out);
+    out->family = family;
+    out->prefixlen = (uint8_t)len;
+    int shift = fam_bits(family) - len;
+    addr_store(out, shift >= 128 ? 0 : idx << shift);
+}
+
+static u128 run_first(const struct ov_lisp_db_range *r)
+{
+    return prefix_index_at(&r->start, r->start.prefixlen);
+}
+
+static u128 run_last(const struct ov_lisp_db_range *r)
+{
+    return run_first(r) + r->count - 1;
+}
+
+/* ---- address arithmetic --------------------------------------------------- */
+
+int ov_lisp_addr_compare(const struct prefix *a, const struct prefix *b)
+{
+    if (a->family != b->family) {
+        return a->family == AF_INET ? -1 : 1;
+    }
+    int bits = fam_bits(a->family);
+    u128 x = addr_value(a), y = addr_value(b);
+    if (a->prefixlen < bits) {
+        x = a->prefixlen == 0 ? 0 : (x >> (bits - a->prefixlen)) << (bits - a->prefixlen);
+    }
+    if (b->prefixlen < bits) {
+        y = b->prefixlen == 0 ? 0 : (y >> (bits - b->prefixlen)) << (bits - b->prefixlen);
+    }
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+void ov_lisp_prefix_increment_by(const struct prefix *start, uint32_t n, struct prefix *out)
+{
+    prefix_copy(out, start);
+    if (start->family == AF_INET) {
+        /* A /0 has one prefix: the n-th after it wraps onto itself. */
+        if (start->prefixlen != 0) {
+            uint64_t step = (uint64_t)1 << (32 - start->prefixlen);
+            out->u.prefix4.s_addr = (uint32_t)((uint64_t)start->u.prefix4.s_addr + step * n);
+        }
+        return;
+    }
+    (void)ov_ipv6_prefix_increment(&out->u.prefix6, start->prefixlen, n);
+}
+
+static void words_of(const struct prefix *p, uint32_t w[4])
+{
+    if (p->family == AF_INET) {
+        w[0] = p->u.prefix4.s_addr;
+        return;
+    }
+    for (int i = 0; i < 4; i++) {
+        w[i] = (uint32_t)p->u.val[4 * i] << 24 | (uint32_t)p->u.val[4 * i + 1] << 16 |
+               (uint32_t)p->u.val[4 * i + 2] << 8 | p->u.val[4 * i + 3];
+    }
+}
+
+int64_t ov_lisp_prefix_distance(const uint32_t *a, const uint32_t *b, int length)
+{
+    if (length <= 0) {
+        return 0; /* one prefix of length 0 holds every address */
+    }
+    int w = (length - 1) / 32;
+    int d = length % 32 == 0 ? 32 : length % 32;
+    uint64_t m = (0xffffffffULL << (32 - d)) & 0xffffffffULL;
+    if (w == 0) {
+        int64_t diff = (int64_t)(b[0] & m) - (int64_t)(a[0] & m);
+        return diff >> (32 - d);
+    }
+    int64_t low = ((int64_t)(b[w] & m) - (int64_t)(a[w] & m)) >> (32 - d);
+    for (int i = w - 1; i >= 0; i--) {
+        if (a[i] != b[i]) {
+            /* A difference above the last prefix word puts the distance
+             * out of a run's 32-bit count; callers read it as such. */
+            if (low != 0) {
+                return (int64_t)((uint64_t)low << 32);
+            }
+            return (int64_t)(((uint64_t)b[i] - (uint64_t)a[i]) << 32);
+        }
+    }
+    return low;
+}
+
+int64_t ov_lisp_addr_different(const struct prefix *a, const struct prefix *b)
+{
+    if (a->family == AF_INET) {
+        if (a->prefixlen == 0) {
+            return 0;
+        }
+        int s = 32 - a->prefixlen;
+        return (int64_t)((uint64_t)b->u.prefix4.s_addr >> s) - (int64_t)((uint64_t)a->u.prefix4.s_addr >> s);
+    }
+    uint32_t wa[4], wb[4];
+    words_of(a, wa);
+    words_of(b, wb);
+    return ov_lisp_prefix_distance(wa, wb, a->prefixlen);
+}
+
+int64_t ov_lisp_addr_belong_to_range(const struct prefix *start, uint32_t count, const struct prefix *addr)
+{
+    if (start->family != addr->family || count == 0) {
+        return -1;
+    }
+    int len = start->prefixlen;
+    u128 first = prefix_index_at(start, len);
+    u128 at = prefix_index_at(addr, len);
+    if (at < first || at - first >= count) {
+        return -1;
+    }
+    return (int64_t)(at - first);
+}
+
+void *ov_lisp_rloc_list_insert_sorted(struct list *list, void *locator)
+{
+    for (struct listnode *n = list->head; n != NULL; n = n->next) {
+        int c = list->cmp(locator, n->data);
+        if (c == 0) {
+            return n->data;
+        }
+        if (c < 0) {
+            listnode_add_before(list, n, locator);
+            return NULL;
+        }
+    }
+    listnode_append(list, locator);
+    return NULL;
+}
+
+/* ---- release routines ----------------------------------------------------- */
+
+void ov_lisp_rloc_ref_free(void *ref)
+{
+    pal_mem_free(MTYPE_OV_LISP_RLOC_CTX, ref);
+}
+
+void ov_lisp_locator_free_cb(void *locator)
+{
+    struct ov_lisp_db_locator *l = locator;
+    if (l->refs != NULL) {
+        list_destroy(l->refs);
+    }
+    pal_mem_free(MTYPE_OV_LISP_LOCATOR, l);
+}
+
+void ov_lisp_rloc_set_free(void *set)
+{
+    struct ov_lisp_rloc_set *s = set;
+    if (s->locators != NULL) {
+        list_destroy(s->locators);
+    }
+    pal_mem_free(MTYPE_OV_LISP_RLOC_INFO, s);
+}
+
+void ov_lisp_db_prefix_ctx_free(void *ctx)
+{
+    struct ov_lisp_db_prefix_ctx *c = ctx;
+    if (c->query_timers != NULL) {
+        for (struct listnode *n = c->query_timers->head; n != NULL; n = n->next) {
+            thread_cancel(n->data);
+        }
+        list_free(c->query_timers);
+    }
+    if (c->pending_queries != NULL) {
+        list_destroy(c->pending_queries);
+    }
+    pal_mem_free(MTYPE_OV_LISP_RANGE_CTX, c);
+}
+
+void ov_lisp_db_range_free(void *run)
+{
+    struct ov_lisp_db_range *r = run;
+    if (r->contexts != NULL) {
+        bintree_free(r->contexts);
+    }
+    pal_mem_free(MTYPE_OV_LISP_PER_PREFIX_LEN_RANGE, r);
+}
+
+/* ---- containers ------------------------------------------------------------- */
+
+static int locator_cmp(void *a, void *b)
+{
+    return ov_lisp_addr_compare(&((struct ov_lisp_db_locator *)a)->loc.addr,
+                                &((struct ov_lisp_db_locator *)b)->loc.addr);
+}
+
+static int ctx_cmp(void *key, void *data)
+{
+    return ov_lisp_addr_compare(&((struct ov_lisp_db_prefix_ctx *)key)->prefix,
+                                &((struct ov_lisp_db_prefix_ctx *)data)->prefix);
+}
+
+static int run_cmp(void *a, void *b)
+{
+    return ov_lisp_addr_compare(&((struct ov_lisp_db_range *)a)->start, &((struct ov_lisp_db_range *)b)->start);
+}
+
+static struct bintree *ctx_tree_new(void)
+{
+    struct bintree *t = bintree_create();
+    if (t != NULL) {
+        t->cmp = ctx_cmp;
+        t->del = ov_lisp_db_prefix_ctx_free;
+    }
+    return t;
+}
+
+struct ov_lisp_db_range *ov_lisp_db_range_new(const struct prefix *start, uint32_t count, const struct prefix *source)
+{
+    struct ov_lisp_db_range *r = pal_mem_zalloc(MTYPE_OV_LISP_PER_PREFIX_LEN_RANGE, sizeof *r);
+    if (r == NULL) {
+        return NULL;
+    }
+    r->contexts = ctx_tree_new();
+    if (r->contexts == NULL) {
+        pal_mem_free(MTYPE_OV_LISP_PER_PREFIX_LEN_RANGE, r);
+        return NULL;
+    }
+    prefix_copy(&r->start, start);
+    r->count = count;
+    if (source != NULL) {
+        prefix_copy(&r->source, source);
+    }
+    return r;
+}
+
+struct ov_lisp_db *ov_lisp_db_create(void)
+{
+    return pal_mem_zalloc(MTYPE_OV_LISP_DB, sizeof(struct ov_lisp_db));
+}
+
+static void slot_free(struct ov_lisp_db_slot *slot)
+{
+    list_destroy(slot->runs);
+    list_destroy(slot->sets);
+    pal_mem_free(MTYPE_OV_LISP_DB_TABLE_ENTRY, slot);
+}
+
+void ov_lisp_db_destroy(struct ov_lisp_db *db)
+{
+    if (db == NULL) {
+        return;
+    }
+    if (db->aging != NULL) {
+        thread_cancel(db->aging);
+        db->aging = NULL;
+    }
+    for (int i = 0; i < OV_LISP_DB_SLOTS; i++) {
+        if (db->slots[i] != NULL) {
+            slot_free(db->slots[i]);
+        }
+    }
+    pal_mem_free(MTYPE_OV_LISP_DB, db);
+}
+
+static struct ov_lisp_db_slot *slot_get(struct ov_lisp_db *db, int len)
+{
+    if (db->slots[len] != NULL) {
+        return db->slots[len];
+    }
+    struct ov_lisp_db_slot *slot = pal_mem_zalloc(MTYPE_OV_LISP_DB_TABLE_ENTRY, sizeof *slot);
+    if (slot == NULL) {
+        return NULL;
+    }
+    slot->runs = list_create();
+    slot->sets = list_create();
+    if (slot->runs == NULL || slot->sets == NULL) {
+        if (slot->runs != NULL) {
+            list_free(slot->runs);
+        }
+        if (slot->sets != NULL) {
+            list_free(slot->sets);
+        }
+        pal_mem_free(MTYPE_OV_LISP_DB_TABLE_ENTRY, slot);
+        return NULL;
+    }
+    slot->runs->cmp = run_cmp;
+    slot->runs->del = ov_lisp_db_range_free;
+    slot->sets->del = ov_lisp_rloc_set_free;
+    db->slots[len] = slot;
+    return slot;
+}
+
+/* ---- locator sets ------------------------------------------------------------ */
+
+/* A working locator list: addresses sorted, each with who refers to it. */
+struct loc_work {
+    struct ov_lisp_db_locator *items;
+    uint32_t n;
+    uint32_t bare;
+};
+
+static int work_has(const struct loc_work *w, const struct prefix *addr)
+{
+    for (uint32_t i = 0; i < w->n; i++) {
+        if (ov_lisp_addr_compare(&w->items[i].loc.addr, addr) == 0) {
+            return (int)i;
+        }
+    }
+    return -1;
+}
+
+static void work_free(struct loc_work *w)
+{
+    for (uint32_t i = 0; i < w->n; i++) {
+        if (w->items[i].refs != NULL) {
+            list_destroy(w->items[i].refs);
+        }
+    }
+    free(w->items);
+    memset(w, 0, sizeof *w);
+}
+
+static struct ov_lisp_rloc_ref *ref_find(struct list *refs, const struct prefix *who)
+{
+    for (struct listnode *n = refs->head; n != NULL; n = n->next) {
+        struct ov_lisp_rloc_ref *r = n->data;
+        if (prefix_same(&r->registrant, who)) {
+            return r;
+        }
+    }
+    return NULL;
+}
+
+/* One more reference of `who` on a locator's list. */
+static int ref_raise(struct list *refs, const struct prefix *who, uint32_t iface, uint32_t by)
+{
+    struct ov_lisp_rloc_ref *r = ref_find(refs, who);
+    if (r == NULL) {
+        r = pal_mem_zalloc(MTYPE_OV_LISP_RLOC_CTX, sizeof *r);
+        if (r == NULL) {
+            return -1;
+        }
+        prefix_copy(&r->registrant, who);
+        r->reg_iface = iface;
+        listnode_append(refs, r);
+    }
+    r->count += by;
+    return 0;
+}
+
+static int refs_copy_into(struct list *to, const struct list *from)
+{
+    for (struct listnode *n = from->head; n != NULL; n = n->next) {
+        const struct ov_lisp_rloc_ref *r = n->data;
+        if (ref_raise(to, &r->registrant, r->reg_iface, r->count) != 0) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+static struct list *refs_new(void)
+{
+    struct list *l = list_create();
+    if (l != NULL) {
+        l->del = ov_lisp_rloc_ref_free;
+    }
+    return l;
+}
+
+/* Adds a locator (a copy) to the working list, or merges its references. */
+static int work_add(struct loc_work *w, const struct ov_lisp_locator *loc, const struct list *refs,
+                    const struct prefix *who, uint32_t iface)
+{
+    int at = work_has(w, &loc->addr);
+    if (at < 0) {
+        struct ov_lisp_db_locator *grown = realloc(w->items, sizeof *grown * (w->n + 1));
+        if (grown == NULL) {
+            return -1;
+        }
+        w->items = grown;
+        uint32_t pos = w->n;
+        while (pos > 0 && ov_lisp_addr_compare(&w->items[pos - 1].loc.addr, &loc->addr) > 0) {
+            w->items[pos] = w->items[pos - 1];
+            pos--;
+        }
+        w->items[pos].loc = *loc;
+        w->items[pos].refs = refs_new();
+        w->n++;
+        if (w->items[pos].refs == NULL) {
+            return -1;
+        }
+        at = (int)pos;
+    }
+    if (refs != NULL && refs_copy_into(w->items[at].refs, refs) != 0) {
+        return -1;
+    }
+    if (who != NULL && ref_raise(w->items[at].refs, who, iface, 1) != 0) {
+        return -1;
+    }
+    return 0;
+}
+
+static int work_from_set(struct loc_work *w, const struct ov_lisp_rloc_set *s)
+{
+    w->bare += s->bare_refs;
+    for (struct listnode *n = s->locators->head; n != NULL; n = n->next) {
+        const struct ov_lisp_db_locator *l = n->data;
+        if (work_add(w, &l->loc, l->refs, NULL, 0) != 0) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+static int work_from_list(struct loc_work *w, const struct list *locators, const struct prefix *who, uint32_t iface)
+{
+    if (locators == NULL || locators->count == 0) {
+        w->bare++;
+        return 0;
+    }
+    for (struct listnode *n = locators->head; n != NULL; n = n->next) {
+        if (work_add(w, n->data, NULL, who, iface) != 0) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+/* Two locator lists are equal when they hold the same addresses. */
+static int set_equals_work(const struct ov_lisp_rloc_set *s, const struct loc_work *w)
+{
+    if (s->locators->count != w->n) {
+        return 0;
+    }
+    uint32_t i = 0;
+    for (struct listnode *n = s->locators->head; n != NULL; n = n->next, i++) {
+        const struct ov_lisp_db_locator *l = n->data;
+        if (ov_lisp_addr_compare(&l->loc.addr, &w->items[i].loc.addr) != 0) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+static int sets_equal(const struct ov_lisp_rloc_set *a, const struct ov_lisp_rloc_set *b)
+{
+    if (a == b) {
+        return 1;
+    }
+    if (a->locators->count != b->locators->count) {
+        return 0;
+    }
+    for (struct listnode *x = a->locators->head, *y = b->locators->head; x != NULL; x = x->next, y = y->next) {
+        if (ov_lisp_addr_compare(&((struct ov_lisp_db_locator *)x->data)->loc.addr,
+                                 &((struct ov_lisp_db_locator *)y->data)->loc.addr) != 0) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+/* The slot's set whose locator list equals the working list, its
+ * references raised by the list's; a new set when the slot has none. */
+static struct ov_lisp_rloc_set *set_for(struct ov_lisp_db_slot *slot, struct loc_work *w)
+{
+    struct ov_lisp_rloc_set *s = NULL;
+    for (struct listnode *n = slot->sets->head; n != NULL; n = n->next) {
+        if (set_equals_work(n->data, w)) {
+            s = n->data;
+            break;
+        }
+    }
+    if (s == NULL) {
+        s = pal_mem_zalloc(MTYPE_OV_LISP_RLOC_INFO, sizeof *s);
+        if (s == NULL) {
+            return NULL;
+        }
+        s->locators = list_create();
+        if (s->locators == NULL) {
+            pal_mem_free(MTYPE_OV_LISP_RLOC_INFO, s);
+            return NULL;
+        }
+        s->locators->cmp = locator_cmp;
+        s->locators->del = ov_lisp_locator_free_cb;
+        for (uint32_t i = 0; i < w->n; i++) {
+            struct ov_lisp_db_locator *l = pal_mem_zalloc(MTYPE_OV_LISP_LOCATOR, sizeof *l);
+            if (l == NULL) {
+                ov_lisp_rloc_set_free(s);
+                return NULL;
+            }
+            l->loc = w->items[i].loc;
+            l->refs = w->items[i].refs;
+            w->items[i].refs = NULL;
+            (void)ov_lisp_rloc_list_insert_sorted(s->locators, l);
+        }
+        s->bare_refs = w->bare;
+        listnode_append(slot->sets, s);
+        return s;
+    }
+    uint32_t i = 0;
+    for (struct listnode *n = s->locators->head; n != NULL; n = n->next, i++) {
+        struct ov_lisp_db_locator *l = n->data;
+        if (refs_copy_into(l->refs, w->items[i].refs) != 0) {
+            return NULL;
+        }
+        l->loc = w->items[i].loc; /* the latest priorities and weights */
+    }
+    s->bare_refs += w->bare;
+    return s;
+}
+
+/* ---- contexts ------------------------------------------------------------------ */
+
+struct ov_lisp_db_prefix_ctx *ov_lisp_db_ctx_of(struct ov_lisp_db_range *run, const struct prefix *p)
+{
+    /* The context with the greatest prefix not above p: a floor search,
+     * which the tree's own lookup does not offer. */
+    struct ov_lisp_db_prefix_ctx *best = NULL;
+    for (struct bintree_node *n = run->contexts->root; n != NULL;) {
+        struct ov_lisp_db_prefix_ctx *c = n->data;
+        if (ov_lisp_addr_compare(&c->prefix, p) <= 0) {
+            best = c;
+            n = n->right;
+        } else {
+            n = n->left;
+        }
+    }
+    if (best != NULL && ov_lisp_addr_belong_to_range(&best->prefix, best->span, p) < 0) {
+        return NULL;
+    }
+    return best;
+}
+
+static void ctx_time(struct ov_lisp_db *db, struct ov_lisp_db_prefix_ctx *c)
+{
+    c->ttl_left = (int64_t)c->rec.ttl * 60;
+    c->phase = db->aging == NULL ? 0 : (uint32_t)(pal_time_sec() - db->last_tick);
+}
+
+/* Gets the context of `first` in `run` covering `span` prefixes: the one
+ * found is refreshed (and widened), a missing one is made. */
+static struct ov_lisp_db_prefix_ctx *ctx_get(struct ov_lisp_db *db, struct ov_lisp_db_range *run,
+                                             const struct prefix *first, uint32_t span, const struct prefix *who,
+                                             const struct ov_lisp_record_data *rec)
+{
+    struct ov_lisp_db_prefix_ctx key;
+    memset(&key, 0, sizeof key);
+    prefix_copy(&key.prefix, first);
+    struct ov_lisp_db_prefix_ctx *c = bintree_lookup(run->contexts, &key);
+    if (c == NULL) {
+        c = pal_mem_zalloc(MTYPE_OV_LISP_RANGE_CTX, sizeof *c);
+        if (c == NULL) {
+            return NULL;
+        }
+        prefix_copy(&c->prefix, first);
+        c->references = 1;
+        c->pending_queries = list_create();
+        c->query_timers = list_create();
+        struct bintree_node *node = NULL;
+        int found = 0;
+        if (c->pending_queries == NULL || c->query_timers == NULL ||
+            bintree_insert(run->contexts, c, &node, &found) != 1) {
+            ov_lisp_db_prefix_ctx_free(c);
+            return NULL;
+        }
+    }
+    if (span > c->span) {
+        c->span = span;
+    }
+    c->run = run;
+    c->rec = *rec;
+    prefix_copy(&c->registrant, who);
+    ctx_time(db, c);
+    return c;
+}
+
+/* Moves the contexts of `from` at or above `split` (or below it, when
+ * `below`) into `to`; a context straddling the split is cut in two. */
+static void ctx_move(struct ov_lisp_db_range *from, struct ov_lisp_db_range *to, u128 split, int below)
+{
+    int len = from->start.prefixlen;
+    for (;;) {
+        struct ov_lisp_db_prefix_ctx *hit = NULL;
+        for (struct bintree_node *n = bintree_first(from->contexts); n != NULL; n = bintree_next_inorder(n)) {
+            struct ov_lisp_db_prefix_ctx *c = n->data;
+            u128 at = prefix_index_at(&c->prefix, len);
+            u128 end = at + c->span;
+            if (below ? at < split : end > split) {
+                hit = c;
+                break;
+            }
+        }
+        if (hit == NULL) {
+            return;
+        }
+        u128 at = prefix_index_at(&hit->prefix, len);
+        void *gone = NULL;
+        (void)bintree_delete(from->contexts, hit, &gone);
+        if (below && at + hit->span > split) {
+            /* Cut: the part from the split on stays where it was. */
+            struct ov_lisp_db_prefix_ctx *rest = pal_mem_zalloc(MTYPE_OV_LISP_RANGE_CTX, sizeof *rest);
+            if (rest != NULL) {
+                *rest = *hit;
+                rest->pending_queries = list_create();
+                rest->query_timers = list_create();
+                prefix_from_index(&rest->prefix, hit->prefix.family, len, split);
+                rest->span = (uint32_t)(at + hit->span - split);
+                struct bintree_node *node = NULL;
+                int found = 0;
+                if (rest->pending_queries == NULL || rest->query_timers == NULL ||
+                    bintree_insert(from->contexts, rest, &node, &found) != 1) {
+                    ov_lisp_db_prefix_ctx_free(rest);
+                }
+            }
+            hit->span = (uint32_t)(split - at);
+        } else if (!below && at < split) {
+            struct ov_lisp_db_prefix_ctx *head = pal_mem_zalloc(MTYPE_OV_LISP_RANGE_CTX, sizeof *head);
+            if (head != NULL) {
+                *head = *hit;
+                head->pending_queries = list_create();
+                head->query_timers = list_create();
+                head->span = (uint32_t)(split - at);
+                struct bintree_node *node = NULL;
+                int found = 0;
+                if (head->pending_queries == NULL || head->query_timers == NULL ||
+                    bintree_insert(from->contexts, head, &node, &found) != 1) {
+                    ov_lisp_db_prefix_ctx_free(head);
+                }
+            }
+            prefix_from_index(&hit->prefix, hit->prefix.family, len, split);
+            hit->span = (uint32_t)(at + hit->span - split);
+        }
+        if (to == NULL) {
+            ov_lisp_db_prefix_ctx_free(hit);
+            continue;
+        }
+        hit->run = to;
+        struct bintree_node *node = NULL;
+        int found = 0;
+        if (bintree_insert(to->contexts, hit, &node, &found) != 1) {
+            ov_lisp_db_prefix_ctx_free(hit); /* one already there stands */
+        }
+    }
+}
+
+/* Every context of `from` into `into`, keeping `into`'s where both are. */
+static void ctx_absorb(struct ov_lisp_db_range *into, struct ov_lisp_db_range *from)
+{
+    ctx_move(from, into, 0, 0);
+}
+
+/* ---- runs ------------------------------------------------------------------------ */
+
+/* Splits `r` before prefix index `at` (r's first < at <= r's last): the
+ * tail becomes a new run behind it with r's set, source and record data. */
+static struct ov_lisp_db_range *run_split(struct ov_lisp_db_slot *slot, struct listnode *node, u128 at)
+{
+    struct ov_lisp_db_range *r = node->data;
+    u128 first = run_first(r);
+    struct prefix start;
+    prefix_from_index(&start, r->start.family, r->start.prefixlen, at);
+    struct ov_lisp_db_range *tail = ov_lisp_db_range_new(&start, (uint32_t)(first + r->count - at), &r->source);
+    if (tail == NULL) {
+        return NULL;
+    }
+    tail->reg_iface = r->reg_iface;
+    tail->set = r->set;
+    tail->rec = r->rec;
+    tail->db = r->db;
+    r->count = (uint32_t)(at - first);
+    ctx_move(r, tail, at, 0);
+    listnode_add_after(slot->runs, node, tail);
+    return tail;
+}
+
+/* A new run for prefix indexes first..last, placed before `before` (NULL:
+ * in order), with the working list's set. */
+static struct ov_lisp_db_range *run_make(struct ov_lisp_db *db, struct ov_lisp_db_slot *slot,
+                                         const struct ov_lisp_db_range *model, u128 first, u128 last,
+                                         struct loc_work *w, struct ov_lisp_db_prefix_ctx **out)
+{
+    struct prefix start;
+    prefix_from_index(&start, model->start.family, model->start.prefixlen, first);
+    struct ov_lisp_db_range *r = ov_lisp_db_range_new(&start, (uint32_t)(last - first + 1), &model->source);
+    if (r == NULL) {
+        return NULL;
+    }
+    r->reg_iface = model->reg_iface;
+    r->rec = model->rec;
+    r->db = db;
+    r->set = set_for(slot, w);
+    if (r->set == NULL) {
+        ov_lisp_db_range_free(r);
+        return NULL;
+    }
+    struct ov_lisp_db_prefix_ctx *c = ctx_get(db, r, &start, r->count, &model->source, &model->rec);
+    if (out != NULL && c != NULL) {
+        *out = c;
+    }
+    listnode_add_sort(slot->runs, r);
+    return r;
+}
+
+/* Adjacent runs of one family with equal locator lists become one. */
+static void runs_merge(struct ov_lisp_db_slot *slot)
+{
+    struct listnode *n = slot->runs->head;
+    while (n != NULL && n->next != NULL) {
+        struct ov_lisp_db_range *r = n->data, *c = n->next->data;
+        if (r->start.family == c->start.family && run_last(r) + 1 == run_first(c) &&
+            (uint64_t)r->count + c->count <= UINT32_MAX && sets_equal(r->set, c->set)) {
+            r->count += c->count;
+            ctx_absorb(r, c);
+            struct listnode *gone = n->next;
+            listnode_unlink(slot->runs, gone);
+            listnode_release(gone);
+            ov_lisp_db_range_free(c);
+            continue;
+        }
+        n = n->next;
+    }
+}
+
+static int work_of_run_plus(struct loc_work *w, const struct ov_lisp_db_range *r, int replace,
+                            const struct ov_lisp_db_range *n, struct list *locators)
+{
+    if (!replace && work_from_set(w, r->set) != 0) {
+        return -1;
+    }
+    return work_from_list(w, locators, &n->source, n->reg_iface);
+}
+
+int ov_lisp_db_insert(struct ov_lisp_db *db, struct ov_lisp_db_range *run, struct list *locators,
+                      struct ov_lisp_db_prefix_ctx **out)
+{
+    int len = run->start.prefixlen;
+    if (out != NULL) {
+        *out = NULL;
+    }
+    if ((run->start.family != AF_INET && run->start.family != AF_INET6) || len > fam_bits(run->start.family) ||
+        run->count == 0) {
+        ov_lisp_db_range_free(run);
+        return -1;
+    }
+    struct ov_lisp_db_slot *slot = slot_get(db, len);
+    if (slot == NULL) {
+        ov_lisp_db_range_free(run);
+        return -1;
+    }
+    run->db = db;
+    u128 n0 = run_first(run);
+    u128 n1 = n0 + run->count - 1;
+    /* The number of prefixes of this length; 0 stands for 2^128. */
+    u128 top = len == 128 ? 0 : (u128)1 << len;
+    /* A run cannot reach past the family's last prefix. */
+    if (top != 0 && n1 >= top) {
+        n1 = top - 1;
+        run->count = (uint32_t)(n1 - n0 + 1);
+    } else if (n1 < n0) {
+        n1 = ~(u128)0;
+        run->count = (uint32_t)(n1 - n0 + 1);
+    }
+    int replace = (db->flags & OV_LISP_DB_F_REPLACE) != 0;
+    int rc = 0;
+    u128 cursor = n0;
+    struct listnode *node = slot->runs->head;
+    while (node != NULL && cursor <= n1) {
+        struct ov_lisp_db_range *r = node->data;
+        if (r->start.family != run->start.family || run_last(r) < cursor) {
+            node = node->next;
+            continue;
+        }
+        if (run_first(r) > n1) {
+            break;
+        }
+        struct loc_work w = {0};
+        if (run_first(r) > cursor) {
+            /* The gap before r: the new list alone. */
+            if (work_from_list(&w, locators, &run->source, run->reg_iface) != 0 ||
+                run_make(db, slot, run, cursor, run_first(r) - 1, &w, out) == NULL) {
+                rc = -1;
+            }
+            work_free(&w);
+            cursor = run_first(r);
+        }
+        if (run_first(r) < cursor) {
+            /* r's head before the new run keeps its set. */
+            if (run_split(slot, node, cursor) == NULL) {
+                rc = -1;
+                break;
+            }
+            node = node->next;
+            r = node->data;
+        }
+        if (run_last(r) > n1 && run_split(slot, node, n1 + 1) == NULL) {
+            rc = -1;
+            break;
+        }
+        if (work_of_run_plus(&w, r, replace, run, locators) != 0) {
+            work_free(&w);
+            rc = -1;
+            break;
+        }
+        struct ov_lisp_rloc_set *s = set_for(slot, &w);
+        work_free(&w);
+        if (s == NULL) {
+            rc = -1;
+            break;
+        }
+        r->set = s;
+        prefix_copy(&r->source, &run->source);
+        r->reg_iface = run->reg_iface;
+        r->rec = run->rec;
+        struct ov_lisp_db_prefix_ctx *c = ctx_get(db, r, &r->start, r->count, &run->source, &run->rec);
+        if (out != NULL && c != NULL) {
+            *out = c;
+        }
+        cursor = run_last(r) + 1;
+        node = node->next;
+    }
+    if (rc == 0 && cursor <= n1 && cursor >= n0) {
+        struct loc_work w = {0};
+        if (work_from_list(&w, locators, &run->source, run->reg_iface) != 0 ||
+            run_make(db, slot, run, cursor, n1, &w, out) == NULL) {
+            rc = -1;
+        }
+        work_free(&w);
+    }
+    if (slot->runs->count > 1) {
+        runs_merge(slot);
+    }
+    ov_lisp_db_range_free(run);
+    return rc;
+}
+
+/* The working list of `r`'s set less `who`'s references to the locators
+ * of `locators`: a locator nobody else refers to leaves. */
+static int work_less(struct loc_work *w, const struct ov_lisp_db_range *r, struct list *locators,
+                     const struct prefix *who)
+{
+    if (work_from_set(w, r->set) != 0) {
+        return -1;
+    }
+    for (struct listnode *n = locators->head; n != NULL; n = n->next) {
+        const struct ov_lisp_locator *l = n->data;
+        int at = work_has(w, &l->addr);
+        if (at < 0) {
+            continue;
+        }
+        struct ov_lisp_rloc_ref *ref = ref_find(w->items[at].refs, who);
+        if (ref == NULL) {
+            continue;
+        }
+        listnode_remove_data(w->items[at].refs, ref);
+        ov_lisp_rloc_ref_free(ref);
+        if (w->items[at].refs->count == 0) {
+            list_destroy(w->items[at].refs);
+            memmove(&w->items[at], &w->items[at + 1], sizeof *w->items * (w->n - (uint32_t)at - 1));
+            w->n--;
+        }
+    }
+    return 0;
+}
+
+void ov_lisp_db_remove(struct ov_lisp_db *db, struct ov_lisp_db_range *run, struct list *locators)
+{
+    int len = run->start.prefixlen;
+    if (len >= OV_LISP_DB_SLOTS || db->slots[len] == NULL || run->count == 0) {
+        return;
+    }
+    struct ov_lisp_db_slot *slot = db->slots[len];
+    u128 w0 = run_first(run);
+    u128 w1 = w0 + run->count - 1;
+    if (w1 < w0) {
+        w1 = ~(u128)0;
+    }
+    struct listnode *node = slot->runs->head;
+    while (node != NULL) {
+        struct ov_lisp_db_range *r = node->data;
+        if (r->start.family != run->start.family || run_last(r) < w0) {
+            node = node->next;
+            continue;
+        }
+        if (run_first(r) > w1) {
+            break;
+        }
+        if (run_first(r) < w0) {
+            if (run_split(slot, node, w0) == NULL) {
+                break;
+            }
+            node = node->next;
+            r = node->data;
+        }
+        if (run_last(r) > w1 && run_split(slot, node, w1 + 1) == NULL) {
+            break;
+        }
+        struct listnode *next = node->next;
+        int cut = 1;
+        if (locators != NULL && locators->count != 0) {
+            struct loc_work w = {0};
+            if (work_less(&w, r, locators, &run->source) != 0) {
+                work_free(&w);
+                break;
+            }
+            if (w.n != 0 || w.bare != 0) {
+                struct ov_lisp_rloc_set *s = set_for(slot, &w);
+                if (s != NULL) {
+                    r->set = s;
+                    cut = 0;
+                }
+            }
+            work_free(&w);
+        }
+        if (cut) {
+            listnode_unlink(slot->runs, node);
+            listnode_release(node);
+            ov_lisp_db_range_free(r);
+        }
+        node = next;
+    }
+    if (slot->runs->count > 1) {
+        runs_merge(slot);
+    }
+}
+
+/* ---- lookups ------------------------------------------------------------------------ */
+
+static int run_holds(const struct ov_lisp_db_range *r, const struct prefix *p)
+{
+    return r->start.family == p->family && r->set != NULL && ov_lisp_addr_belong_to_range(&r->start, r->count, p) >= 0;
+}
+
+static void run_refresh(struct ov_lisp_db_range *r, const struct prefix *p)
+{
+    struct ov_lisp_db_prefix_ctx *c = ov_lisp_db_ctx_of(r, &r->start);
+    if (c != NULL) {
+        r->rec = c->rec;
+    }
+    r->offset = (uint32_t)ov_lisp_addr_belong_to_range(&r->start, r->count, p);
+}
+
+struct ov_lisp_db_range *ov_lisp_db_find_range(struct ov_lisp_db *db, const struct prefix *p)
+{
+    if (p->prefixlen >= OV_LISP_DB_SLOTS || db->slots[p->prefixlen] == NULL) {
+        return NULL;
+    }
+    for (struct listnode *n = db->slots[p->prefixlen]->runs->head; n != NULL; n = n->next) {
+        struct ov_lisp_db_range *r = n->data;
+        if (run_holds(r, p) && r->set->locators->count != 0) {
+            struct ov_lisp_db_prefix_ctx *c = ov_lisp_db_ctx_of(r, p);
+            if (c != NULL) {
+                r->rec.ttl = c->rec.ttl;
+            }
+            return r;
+        }
+    }
+    return NULL;
+}
+
+static struct ov_lisp_db_range *slot_hit(struct ov_lisp_db *db, int len, const struct prefix *p)
+{
+    if (db->slots[len] == NULL) {
+        return NULL;
+    }
+    for (struct listnode *n = db->slots[len]->runs->head; n != NULL; n = n->next) {
+        struct ov_lisp_db_range *r = n->data;
+        if (run_holds(r, p) && r->set->locators->count != 0) {
+            return r;
+        }
+    }
+    return NULL;
+}
+
+int ov_lisp_db_longest_match(struct ov_lisp_db *db, const struct prefix *p, struct list *out, int *out_len)
+{
+    int top = p->prefixlen > fam_bits(p->family) ? fam_bits(p->family) : p->prefixlen;
+    /* Length 0 is never searched: a /0 mapping answers no lookup. */
+    for (int len = top; len >= 1; len--) {
+        struct ov_lisp_db_range *r = slot_hit(db, len, p);
+        if (r != NULL) {
+            run_refresh(r, p);
+            if (out != NULL) {
+                listnode_append(out, r);
+            }
+            if (out_len != NULL) {
+                *out_len = len;
+            }
+            return 1;
+        }
+    }
+    return 0;
+}
+
+struct ov_lisp_db_range *db_more_specific_lookup_addr(struct ov_lisp_db *db, const struct prefix *p, struct list *out,
+                                                      int start_len, int first_only)
+{
+    int max = fam_bits(p->family);
+    for (int len = start_len < 0 ? 0 : start_len; len <= max; len++) {
+        if (db->slots[len] == NULL) {
+            continue;
+        }
+        for (struct listnode *n = db->slots[len]->runs->head; n != NULL; n = n->next) {
+            struct ov_lisp_db_range *r = n->data;
+            if (!run_holds(r, p) || r->set->locators->count == 0) {
+                continue;
+            }
+            if (first_only) {
+                return r;
+            }
+            run_refresh(r, p);
+            if (out != NULL) {
+                listnode_append(out, r);
+            }
+        }
+    }
+    return NULL;
+}

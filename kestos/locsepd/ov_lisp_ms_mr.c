@@ -1,0 +1,406 @@
+/* Map servers and map resolvers: the message of code 4 and the choice of
+ * the MS/MR a table's engines talk to. */
+#include <arpa/inet.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "ov_lisp.h"
+#include "ov_lisp_ms_mr.h"
+#include "pal_memory.h"
+
+static const char *type_text(uint8_t type)
+{
+    switch (type) {
+    case OV_LISP_MSMR_TYPE_MS:
+        return "MS";
+    case OV_LISP_MSMR_TYPE_MR:
+        return "MR";
+    default:
+        return "MS/MR";
+    }
+}
+
+static struct ov_lisp_router *router_of(uint32_t index)
+{
+    struct ov_gen_router *g = ov_lisp_router_find(index, NULL);
+    return g ? g->user : NULL;
+}
+
+/* The tables of one table index (every instance of its range). */
+struct tables_of {
+    uint32_t index;
+    uint32_t n;
+    struct ov_lisp_table **t;
+};
+
+static void collect(struct hash_backet *b, void *arg)
+{
+    struct tables_of *c = arg;
+    struct ov_lisp_table *t = b->data;
+    if (t->index != c->index)
+        return;
+    struct ov_lisp_table **grown = realloc(c->t, sizeof *grown * (c->n + 1));
+    if (!grown)
+        return;
+    c->t = grown;
+    c->t[c->n++] = t;
+}
+
+static struct tables_of tables_of(struct ov_lisp_router *r, uint32_t index)
+{
+    struct tables_of c = {index, 0, NULL};
+    pthread_mutex_lock(&r->lock);
+    if (r->tables)
+        hash_iterate(r->tables, collect, &c);
+    pthread_mutex_unlock(&r->lock);
+    return c;
+}
+
+/* ---- objects ---------------------------------------------------------------------- */
+
+static void global_table_free(void *data)
+{
+    struct ov_lisp_global_table *g = data;
+    ov_lisp_db_destroy(g->site_db);
+    pal_mem_free(MTYPE_OV_LISP_GLOBAL_TABLE, g);
+}
+
+void ov_lisp_ms_mr_destroy(void *ms_mr)
+{
+    struct ov_lisp_ms_mr *m = ms_mr;
+    if (!m)
+        return;
+    if (m->instances) {
+        hash_clean(m->instances, global_table_free);
+        hash_free(m->instances);
+    }
+    pal_mem_free(MTYPE_OV_LISP_MS_MR, m);
+}
+
+static uint32_t iid_hash(void *key) { return *(uint32_t *)key; }
+static int iid_cmp(void *data, void *key) { return ((struct ov_lisp_global_table *)data)->instance == *(uint32_t *)key; }
+static void *global_table_make(void *key)
+{
+    struct ov_lisp_global_table *g = pal_mem_zalloc(MTYPE_OV_LISP_GLOBAL_TABLE, sizeof *g);
+    if (!g)
+        return NULL;
+    g->instance = *(uint32_t *)key;
+    g->site_db = ov_lisp_db_create();
+    if (!g->site_db) {
+        pal_mem_free(MTYPE_OV_LISP_GLOBAL_TABLE, g);
+        return NULL;
+    }
+    return g;
+}
+
+struct ov_lisp_global_table *ov_lisp_global_table_get(struct ov_lisp_ms_mr *m, struct ov_lisp_table *t, int create)
+{
+    if (!m || !t)
+        return NULL;
+    if (!m->instances) {
+        if (!create)
+            return NULL;
+        m->instances = hash_create(OV_LISP_TABLE_BUCKETS, iid_hash, iid_cmp);
+        if (!m->instances)
+            return NULL;
+    }
+    uint32_t iid = t->instance;
+    return create ? hash_get_data(m->instances, &iid, global_table_make) : hash_lookup(m->instances, &iid);
+}
+
+static struct ov_lisp_ms_mr *ms_mr_new(struct ov_lisp_table *t)
+{
+    if (!t->ms_mrs) {
+        t->ms_mrs = list_create();
+        if (!t->ms_mrs)
+            return NULL;
+        t->ms_mrs->del = ov_lisp_ms_mr_destroy;
+    }
+    struct ov_lisp_ms_mr *m = pal_mem_zalloc(MTYPE_OV_LISP_MS_MR, sizeof *m);
+    if (m)
+        m->table = t;
+    return m;
+}
+
+static void key_set(struct ov_lisp_ms_mr *m, const uint8_t *key, uint8_t len)
+{
+    if (len > OV_LISP_MS_MR_KEY_ROOM)
+        len = OV_LISP_MS_MR_KEY_ROOM;
+    m->key_len = key ? len : 0;
+    if (key && len)
+        memcpy(m->key, key, len);
+}
+
+struct ov_lisp_ms_mr *ov_lisp_ms_mr_create(struct ov_lisp_router *r, struct ov_lisp_table *t, uint32_t index,
+                                           const struct ov_lisp_ms_mr_cfg *cfg)
+{
+    (void)r;
+    struct ov_lisp_ms_mr *m = ms_mr_new(t);
+    if (!m)
+        return NULL;
+    m->index = index;
+    if (cfg->flags & OV_LISP_MSMR_F_EXTERNAL) {
+        m->flags |= OV_LISP_MS_MR_F_EXTERNAL;
+        prefix_copy(&m->addr, &cfg->addr);
+    } else {
+        m->port_id = cfg->port_id;
+        m->router_index = cfg->router_index;
+    }
+    if (cfg->flags & OV_LISP_MSMR_F_SHA256)
+        m->flags |= OV_LISP_MS_MR_F_SHA256;
+    key_set(m, cfg->key, cfg->key_len);
+    listnode_append(t->ms_mrs, m);
+    return m;
+}
+
+struct ov_lisp_ms_mr *ov_lisp_ms_mr_from_advertisement(struct ov_lisp_table *t, uint32_t port_id, uint32_t ms_mr_index,
+                                                       uint32_t instance, struct ov_lisp_router *ms)
+{
+    if (!ms)
+        ms = router_of(ms_mr_index);
+    if (!ms) {
+        ov_lisp_log(7, "Unknown router index %u in MS/MR advertisement\n", ms_mr_index);
+        return NULL;
+    }
+    if (ov_lisp_router_mode(ms) != OV_LISP_MODE_MS_MR) {
+        ov_lisp_log(7, "Non MS/MR router %u advertised itself as MS/MR router\n", ms_mr_index);
+        return NULL;
+    }
+    struct ov_lisp_interface *tx = ov_lisp_router_tx_iface(ms);
+    if (!tx) {
+        ov_lisp_log(7, "MS/MR router index %u does not have any tx interface\n", ms_mr_index);
+        return NULL;
+    }
+    struct ov_lisp_ms_mr *m = ms_mr_new(t);
+    if (!m)
+        return NULL;
+    prefix_copy(&m->addr, &tx->started_addr);
+    m->addr.prefixlen = m->addr.family == AF_INET6 ? 128 : 32;
+    m->router_index = ms_mr_index;
+    m->port_id = port_id;
+    struct ov_lisp_table *theirs = ov_lisp_router_table_find(ms, instance);
+    if (theirs) {
+        if (theirs->auth_flags & OV_LISP_TBL_A_SHA256)
+            m->flags |= OV_LISP_MS_MR_F_SHA256;
+        key_set(m, theirs->key, theirs->key_len);
+    } else {
+        ov_lisp_log(7, "MS/MR router index %u does not have instance id %u\n", ms_mr_index, instance);
+    }
+    return m;
+}
+
+/* ---- selection ---------------------------------------------------------------------- */
+
+static struct ov_lisp_ms_mr *first_with(struct ov_lisp_table *t, uint8_t flags)
+{
+    for (struct listnode *n = t->ms_mrs->head; n; n = n->next) {
+        struct ov_lisp_ms_mr *m = n->data;
+        if (m->flags & flags)
+            return m;
+    }
+    return NULL;
+}
+
+struct ov_lisp_ms_mr *ov_lisp_table_active_ms_mr(struct ov_lisp_table *t)
+{
+    if (!t->ms_mrs) {
+        ov_lisp_log(7, "No MS/MR configured on Router Index %u\n", t->router ? t->router->index : 0);
+        return NULL;
+    }
+    return first_with(t, OV_LISP_MS_MR_F_EXTERNAL | OV_LISP_MS_MR_F_UP);
+}
+
+struct ov_lisp_ms_mr *ov_lisp_table_external_ms_mr(struct ov_lisp_table *t)
+{
+    if (!t->ms_mrs) {
+        ov_lisp_log(7, "No External MS/MR configured for table %u in Router Index %u\n", t->index,
+                    t->router ? t->router->index : 0);
+        return NULL;
+    }
+    return first_with(t, OV_LISP_MS_MR_F_EXTERNAL);
+}
+
+void ov_lisp_ms_mr_auth_get(const struct ov_lisp_ms_mr *m, uint8_t *algorithm, uint8_t *data_len, uint8_t *key,
+                            uint8_t *key_len)
+{
+    int sha256 = (m->flags & OV_LISP_MS_MR_F_SHA256) != 0;
+    *algorithm = sha256 ? 2 : 0;
+    *data_len = sha256 ? 32 : 20;
+    memcpy(key, m->key, m->key_len);
+    *key_len = m->key_len;
+}
+
+/* ---- what an MS/MR starts ------------------------------------------------------------- */
+
+void ov_lisp_ms_mr_attach(struct ov_lisp_router *r, struct ov_lisp_table *t, struct ov_lisp_ms_mr *m)
+{
+    if (m->flags & OV_LISP_MS_MR_F_EXTERNAL) {
+        ov_lisp_log(6, "External MS/MR is configured\n");
+    } else if (t->options & OV_LISP_TBL_F_MS_MR_ALL) {
+        ov_lisp_log(6, "Internal MS/MR is configured in All in Orva port mode\n");
+    } else {
+        ov_lisp_log(6, "Requesting MS/MR to advertise themselves\n");
+        ov_lisp_ms_mr_advertise(OV_LISP_PI_MSMR_ASK, r->port_id, 0, t->instance);
+    }
+    if (!t->ms_mrs || t->ms_mrs->count != 1)
+        return;
+    if (!ov_lisp_router_tx_iface(r)) {
+        ov_lisp_log(7, "No Tx enabled interface is enabled to send packet\n");
+        return;
+    }
+    const struct ov_lisp_router_hooks *h = ov_lisp_router_hooks_get();
+    uint8_t mode = ov_lisp_router_mode(r);
+    if ((mode == OV_LISP_MODE_ITR || mode == OV_LISP_MODE_XTR) && h->map_requests_start)
+        h->map_requests_start(r);
+    if ((mode == OV_LISP_MODE_ETR || mode == OV_LISP_MODE_XTR) && (m->flags & OV_LISP_MS_MR_F_EXTERNAL) &&
+        h->map_registers_start)
+        h->map_registers_start(r);
+}
+
+void ov_lisp_ms_mr_advertised_up(uint32_t port_id, uint32_t instance, uint32_t ms_mr_index, struct ov_lisp_router *r,
+                                 struct ov_lisp_table *t, struct ov_lisp_router *ms)
+{
+    (void)r;
+    struct ov_lisp_ms_mr *m = ov_lisp_ms_mr_from_advertisement(t, port_id, ms_mr_index, instance, ms);
+    if (!m) {
+        ov_lisp_log(2, "MS/MR index %u, instance id %u not found\n", ms_mr_index, instance);
+        return;
+    }
+    int had_active = ov_lisp_table_active_ms_mr(t) != NULL;
+    listnode_append(t->ms_mrs, m);
+    /* The first advertised MS/MR stays the active one. */
+    if (had_active)
+        return;
+    m->flags |= OV_LISP_MS_MR_F_UP;
+    ov_lisp_log(7, "MS/MR index %u, instance id %u is up\n", ms_mr_index, instance);
+}
+
+/* ---- the MS/MR message -------------------------------------------------------------------- */
+
+static int ms_mr_add(struct ov_rd *pl)
+{
+    uint32_t router = ov_rd_u32_at(pl, OV_LISP_MSMR_ROUTER);
+    uint32_t index = ov_rd_u32_at(pl, OV_LISP_MSMR_TABLE);
+    uint32_t msmr = ov_rd_u32_at(pl, OV_LISP_MSMR_INDEX);
+    uint8_t flags = ov_rd_u8_at(pl, OV_LISP_MSMR_FLAGS);
+    uint8_t type = ov_rd_u8_at(pl, OV_LISP_MSMR_TYPE);
+    struct ov_lisp_ms_mr_cfg cfg;
+    memset(&cfg, 0, sizeof cfg);
+    cfg.flags = flags;
+    cfg.port_id = ov_rd_u32_at(pl, OV_LISP_MSMR_PORT);
+    cfg.router_index = ov_rd_u32_at(pl, OV_LISP_MSMR_LOCAL);
+    /* The key field holds 52 bytes: a longer stated length reads no further. */
+    uint32_t key_len = ov_rd_u32_at(pl, OV_LISP_MSMR_KEY_LEN) & 0xff;
+    cfg.key_len = (uint8_t)(key_len > OV_LISP_KEY_LEN ? OV_LISP_KEY_LEN : key_len);
+    uint8_t key[OV_LISP_KEY_LEN] = {0};
+    ov_rd_bytes_at(pl, OV_LISP_MSMR_KEY, key, cfg.key_len);
+    cfg.key = key;
+    char where[INET6_ADDRSTRLEN + 16];
+    int v6 = (flags & OV_LISP_MSMR_F_IPV6) != 0;
+    if (flags & OV_LISP_MSMR_F_EXTERNAL) {
+        cfg.addr.family = v6 ? AF_INET6 : AF_INET;
+        cfg.addr.prefixlen = v6 ? 128 : 32;
+        ov_rd_bytes_at(pl, OV_LISP_MSMR_ADDR, cfg.addr.u.val, v6 ? 16 : 4);
+        if (!inet_ntop(cfg.addr.family, cfg.addr.u.val, where, sizeof where))
+            snprintf(where, sizeof where, "?");
+    } else {
+        if (cfg.router_index == 0) {
+            ov_lisp_log(2,
+                        "Configured MS/MR index %u, Router index %u, Table index %u has unassigned MS/MR router index "
+                        "0\ndiscarding config\n",
+                        msmr, router, index);
+            return OV_LISP_RC_DONE;
+        }
+        snprintf(where, sizeof where, "%u", cfg.router_index);
+    }
+    ov_lisp_log(6,
+                "Adding MS/MR: Router Index %u, Table Index %u, MS/MR Index %u, Type %s, Location %s, Family %s, Algo %s, "
+                "Address/Index %s, Port Id %u, Key Length %u\n",
+                router, index, msmr, type_text(type), (flags & OV_LISP_MSMR_F_EXTERNAL) ? "External" : "Internal",
+                v6 ? "IPv6" : "IPv4", (flags & OV_LISP_MSMR_F_SHA256) ? "SHA-256" : "SHA-1", where, cfg.port_id,
+                cfg.key_len);
+    struct ov_lisp_router *r = router_of(router);
+    if (!r) {
+        ov_lisp_log(2, "Adding MS/MR event for unknown Router Index %u\n", router);
+        return OV_LISP_RC_UNKNOWN_ROUTER;
+    }
+    if (!r->tables) {
+        ov_lisp_log(2, "Adding MS/MR event but table is not yet initialized for Router Index %u\n", router);
+        return OV_LISP_RC_DONE;
+    }
+    struct tables_of c = tables_of(r, index);
+    if (c.n == 0) {
+        free(c.t);
+        ov_lisp_log(2, "Adding MS/MR event for unknown Table Index %u\n", index);
+        return OV_LISP_RC_EXISTS;
+    }
+    for (uint32_t i = 0; i < c.n; i++) {
+        struct ov_lisp_ms_mr *m = ov_lisp_ms_mr_create(r, c.t[i], msmr, &cfg);
+        if (m)
+            ov_lisp_ms_mr_attach(r, c.t[i], m);
+    }
+    free(c.t);
+    return OV_LISP_RC_DONE;
+}
+
+static int ms_mr_delete(uint32_t router, uint32_t index, uint32_t msmr)
+{
+    ov_lisp_log(6, "Delete MS/MR: Router Index %u, Table Index %u, MS/MR Index %u\n", router, index, msmr);
+    struct ov_lisp_router *r = router_of(router);
+    if (!r) {
+        ov_lisp_log(2, "Delete MS/MR event for unknown Router Index %u\n", router);
+        return OV_LISP_RC_UNKNOWN_ROUTER;
+    }
+    if (!r->tables) {
+        ov_lisp_log(2, "Delete MS/MR event but table is not yet initialized for Router Index %u\n", router);
+        return OV_LISP_RC_DONE;
+    }
+    struct tables_of c = tables_of(r, index);
+    if (c.n == 0) {
+        free(c.t);
+        ov_lisp_log(2, "Delete MS/MR event for unknown Table Index %u\n", index);
+        return OV_LISP_RC_EXISTS;
+    }
+    for (uint32_t i = 0; i < c.n; i++) {
+        struct list *l = c.t[i]->ms_mrs;
+        for (struct listnode *n = l ? l->head : NULL; n; n = n->next) {
+            struct ov_lisp_ms_mr *m = n->data;
+            if (m->index == msmr) {
+                listnode_free(l, n);
+                ov_lisp_ms_mr_destroy(m);
+                break;
+            }
+        }
+    }
+    free(c.t);
+    return OV_LISP_RC_DONE;
+}
+
+int ov_lisp_ms_mr_msg_handler(ov_lisp_msg *msg, uint8_t subcode)
+{
+    struct ov_rd pl = ov_lisp_payload(msg);
+    uint32_t len = ov_lisp_payload_len(msg);
+    uint32_t index = ov_rd_u32_at(&pl, OV_LISP_MSMR_INDEX);
+    switch (subcode) {
+    case OV_LISP_SUB_ENABLE: {
+        struct ov_lisp_blocking b;
+        ov_lisp_blocking_find(&b, OV_LISP_ES_ACTIVATE, OV_LISP_ES_LIST_ROUTER, index,
+                              "Processing activate ms_mr event LISP Index %d, is_blocking %d\n");
+        int rc = len < OV_LISP_MSMR_ENABLE_STATED ? OV_LISP_RC_SHORT : ms_mr_add(&pl);
+        ov_lisp_reply(msg, (uint8_t)rc, OV_LISP_PRIO_ANSWER);
+        ov_lisp_blocking_done(&b, "Processed activate lisp ms_mr event LISP Index %d\n", index);
+        return 0;
+    }
+    case OV_LISP_SUB_DISABLE:
+        if (len < OV_LISP_MSMR_DISABLE_STATED)
+            return ov_lisp_reply(msg, OV_LISP_RC_SHORT, OV_LISP_PRIO_ANSWER);
+        return ov_lisp_reply(msg,
+                             (uint8_t)ms_mr_delete(ov_rd_u32_at(&pl, OV_LISP_MSMR_ROUTER),
+                                                   ov_rd_u32_at(&pl, OV_LISP_MSMR_TABLE), index),
+                             OV_LISP_PRIO_ANSWER);
+    default:
+        ov_lisp_msg_drop(msg);
+        return 0;
+    }
+}
