@@ -134,8 +134,7 @@ void OpenFlowSendRecvThread::TraceResult(const char* text, int result, int level
 
 void OpenFlowSendRecvThread::TraceReturnText(const char* text, int code, const char* codeText, int level)
 {
-    EmProto_DaemonTrace::ResultText(GetTrace(), level, text != nullptr ? text : "", code,
-                                    codeText != nullptr ? codeText : "");
+    OpenFlow::TraceReturnText(GetTrace(), text != nullptr ? text : "", code, codeText, level);
 }
 
 int OpenFlowSendRecvThread::Checked(int result, const char* text)

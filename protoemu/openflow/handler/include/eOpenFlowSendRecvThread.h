@@ -24,38 +24,6 @@ namespace OpenFlow {
 class ConfigOpenFlowServer;
 class ConfigOpenFlowDevice;
 
-// The kinds of learned information the daemon returns, in the order of its
-// reply decoders.
-enum class LearnedKind : uint8_t {
-    kSession,
-    kFlowStats,
-    kAggregateStats,
-    kPortStats,
-    kVendorStats,
-    kTopology,
-    kDescriptionStats,
-    kTableStats,
-    kTableFeatures,
-    kQueueStats,
-    kQueueConfig,
-    kSwitch,
-    kSwitchFlow,
-    kPortDescription,
-    kGroupStats,
-    kGroupDescription,
-    kGroupFeatures,
-    kSwitchGroup,
-    kSwitchMeter,
-    kMeterStats,
-    kMeterFeatures,
-    kMeterConfig,
-    kAsyncConfig,
-    kSwitchTableFeatures,
-    kSwitchConfig,
-    kHost,
-};
-inline constexpr int kLearnedKindCount = 26;
-
 // What the adapter needs of its protocol handler: the port, its trace
 // channel and configuration root, the per-object hooks a walk calls (each
 // with the child and its enabled flag, answering a result code), the port
@@ -179,7 +147,7 @@ public:
     int HandleOvMsg(int applicationId, const uint8_t* frame, int offset);
     // A reply's payload from the client record on, to the handler's
     // learned-information forwarding of the kind: 0.
-    int ForwardLearned(LearnedKind kind, const uint8_t* payload, std::size_t length);
+    int ForwardLearned(LearnedKind kind, const uint8_t* payload, std::size_t length) override;
 
     void TraceResult(const char* text, int result, int level);
     // "<text> Returned <code> (<code text>)\n" when the level is enabled.

@@ -81,6 +81,38 @@ class EOpenFlowTableModMessageTriggerParam;
 class EPacketOutTriggerAttribute;
 struct LearnedRequestRow;
 
+// The kinds of learned information the daemon returns, in the order of its
+// reply decoders.
+enum class LearnedKind : uint8_t {
+    kSession,
+    kFlowStats,
+    kAggregateStats,
+    kPortStats,
+    kVendorStats,
+    kTopology,
+    kDescriptionStats,
+    kTableStats,
+    kTableFeatures,
+    kQueueStats,
+    kQueueConfig,
+    kSwitch,
+    kSwitchFlow,
+    kPortDescription,
+    kGroupStats,
+    kGroupDescription,
+    kGroupFeatures,
+    kSwitchGroup,
+    kSwitchMeter,
+    kMeterStats,
+    kMeterFeatures,
+    kMeterConfig,
+    kAsyncConfig,
+    kSwitchTableFeatures,
+    kSwitchConfig,
+    kHost,
+};
+inline constexpr int kLearnedKindCount = 26;
+
 // What the message handler needs of the thread that owns it.
 class OpenFlowMessageOwner {
 public:
@@ -92,6 +124,8 @@ public:
     // Hands a whole frame to the daemon link: true when the link took it
     // (written, or queued while it connects).
     virtual bool SendFrame(const uint8_t* frame, std::size_t length) = 0;
+    // A learned-information reply's payload, from the client record on.
+    virtual int ForwardLearned(LearnedKind, const uint8_t*, std::size_t) { return 0; }
 };
 
 class OpenFlowMessageHandler {
@@ -325,6 +359,19 @@ public:
     int HandlePortParametersMsg(const uint8_t* frame, std::size_t payloadOffset);
     // A code whose replies need nothing: 0, nothing traced.
     int HandleIgnoredMsg(const uint8_t* frame, std::size_t payloadOffset);
+    // The replies of the object classes (codes 2 to 4 and 7 to 18): each
+    // acknowledgement's payload length checked against the request it
+    // echoes (2 when it differs) and the daemon's return code traced at
+    // level 6; learned information dumped and forwarded to the owner
+    // whatever its return code; 4 for a sub-code the class does not have.
+    int HandleReplyMsg(const uint8_t* frame, std::size_t payloadOffset);
+    // Code 6: the daemon's trace text (14) or bytes (15) at the level of
+    // its option byte, 8 at most: 1 when the level is held back, 2 for an
+    // empty one, 4 for another sub-code.
+    int HandleTraceMsg(const uint8_t* frame, std::size_t payloadOffset);
+    // The daemon's return code of a reply of `code`: the shared texts of 1
+    // to 5, the class's own from 16.
+    static const char* ReturnCodeText(uint8_t code, uint8_t returnCode);
 
     // "<name>:\n", then " %.2x" per byte, 100 to a line, each line ended
     // by "\n" (a length that fills its last line ends with one empty
