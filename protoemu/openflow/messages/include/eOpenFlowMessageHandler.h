@@ -81,8 +81,8 @@ class EOpenFlowTableModMessageTriggerParam;
 class EPacketOutTriggerAttribute;
 struct LearnedRequestRow;
 
-// The kinds of learned information the daemon returns, in the order of its
-// reply decoders.
+// The kinds of learned information the daemon returns, in the order of
+// the subtypes they reach the client under (48 on).
 enum class LearnedKind : uint8_t {
     kSession,
     kFlowStats,
@@ -92,24 +92,24 @@ enum class LearnedKind : uint8_t {
     kTopology,
     kDescriptionStats,
     kTableStats,
-    kTableFeatures,
     kQueueStats,
     kQueueConfig,
     kSwitch,
     kSwitchFlow,
     kPortDescription,
+    kMeterStats,
+    kMeterConfig,
+    kMeterFeatures,
+    kTableFeatures,
+    kAsyncConfig,
     kGroupStats,
     kGroupDescription,
     kGroupFeatures,
     kSwitchGroup,
-    kSwitchMeter,
-    kMeterStats,
-    kMeterFeatures,
-    kMeterConfig,
-    kAsyncConfig,
     kSwitchTableFeatures,
-    kSwitchConfig,
     kHost,
+    kSwitchMeter,
+    kSwitchConfig,
 };
 inline constexpr int kLearnedKindCount = 26;
 
@@ -188,6 +188,8 @@ public:
     static constexpr const char* kDeviceFileFolder = "/var/of";
     static constexpr unsigned kDeviceFileBaseName = 19;
     std::string DeviceFilePath(uint32_t deviceId, const std::string& fileName) const;
+    // Every device file of the port ("<port>_" names), others' kept.
+    static void RemovePortFiles(unsigned port);
 
     // The switch side (codes 7, 8, 11 to 14, 17 and 18): enable (1) and
     // disable (2), a switch's configuration complete (19), a port's set
