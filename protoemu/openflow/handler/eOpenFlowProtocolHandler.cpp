@@ -200,18 +200,19 @@ void OpenFlowProtocolHandler::ForwardLearnedInfo(LearnedKind kind, const uint8_t
     port->SendEventToHost(out);
 }
 
-// The per-object hooks: the object's enable (with its subtree) or disable
-// through the sender; 1 without a root or a sender.
+// The per-object operations: the object's enable (with its subtree) or
+// disable through the sender, never under a disabled ancestor (8); 1
+// without a root or a sender. A device has no ancestor to check.
 #define OF_HOOK(Hook, Type, Enable, Disable)                                \
     int OpenFlowProtocolHandler::Hook(const Type& object, bool enabled)       \
     {                                                                         \
         OpenFlowSendRecvThread* sender = m_sendRecv.Get();                    \
         if (sender == nullptr || GetConfigServer() == nullptr) return kResultNullPointer; \
+        if (const int check = CheckAncestors(object); check != kResultSuccess) return check; \
         return enabled ? sender->Enable(object) : sender->Disable(object);    \
     }
 
 OF_HOOK(ApplyDevice, ConfigOpenFlowDevice, EnableDevice, DisableDevice)
-OF_HOOK(ApplyInterface, ConfigOpenFlowInterface, EnableInterface, DisableInterface)
 OF_HOOK(ApplySession, ConfigOpenFlowSession, EnableSession, DisableSession)
 OF_HOOK(ApplySwitch, ConfigOpenFlowSwitch, EnableSwitch, DisableSwitch)
 OF_HOOK(ApplyFlowRange, ConfigOpenFlowFlowgridMatch, EnableFlowRange, DisableFlowRange)
@@ -235,6 +236,7 @@ int OpenFlowProtocolHandler::ApplySwitchTable(const ConfigOpenFlowSwitchTable& t
     // their flag: there is no table disable.
     OpenFlowSendRecvThread* sender = m_sendRecv.Get();
     if (sender == nullptr || GetConfigServer() == nullptr) return kResultNullPointer;
+    if (const int check = CheckAncestors(table); check != kResultSuccess) return check;
     return sender->EnableSwitchTable(table);
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -23,9 +24,12 @@
 #include "eProtocolHandler.h"
 
 class EOvOSMultiNicSendRecvThread;
+class EmProto_EMultiComponentId;
 class EmProto_EStatList;
 
 namespace OpenFlow {
+
+struct OpenFlowKindRow;
 
 class OpenFlowProtocolHandler : public EProtocolHandler, public OpenFlowHandlerSide {
 public:
@@ -105,6 +109,22 @@ public:
     int ApplySwitchPacketIn(const ConfigOpenFlowSwitchPacketIn& packetIn, bool enabled) override;
     int ApplySwitchHostRange(const ConfigOpenFlowSwitchHostRange& hostRange, bool enabled) override;
 
+    // The hooks of the configuration events: each path's object found by
+    // the first finder that resolves it and applied; a failure is traced
+    // at level 6 under the kind's labels, and no path stops the others.
+    // An added (removed) object that is disabled is left alone.
+    void AddConfigObjects(const EmProto_EMultiComponentId& paths);
+    void RemoveConfigObjects(const EmProto_EMultiComponentId& paths);
+    void EnableConfigObjects(const EmProto_EMultiComponentId& paths, bool enabled);
+    // Command type 32 only: each switch port's set link.
+    static constexpr int kCommandSetLink = 32;
+    void SetSwitchPorts(const EmProto_EMultiComponentId& paths, int commandType);
+    int ApplySwitchPortLink(const ConfigOpenFlowSwitchPort& port, int commandType);
+    // Types 2 to 7 and 32: 1 (whatever the hooks did), else 0.
+    int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
+    // 8 when an object above this one (up to the root) is disabled.
+    int CheckAncestors(const EmProto_eHal::ConfigComponent& object) const;
+
     // The filter ports the handler holds open: {use count, port number},
     // one per number; and which interface (by its ID path) opened which.
     struct FilterPortUse {
@@ -120,6 +140,9 @@ private:
     EOvOSMultiNicSendRecvThread* GetSendRecvThreadInstance();
     void DestroySendRecvThreadInstance();
     void StopSequence();
+    void EachKind(const EmProto_EMultiComponentId& paths,
+                  const std::function<void(const OpenFlowKindRow&, EmProto_eHal::ConfigComponent&)>& visit);
+    void AddOrRemove(const EmProto_EMultiComponentId& paths, bool add);
 
     std::set<FilterPortUse> filterPortUses;
     std::map<std::vector<uint32_t>, int32_t> interfaceFilterPorts;

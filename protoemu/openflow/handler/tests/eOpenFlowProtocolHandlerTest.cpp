@@ -10,8 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "eConfigEventOpenFlow.h"
 #include "eFakeDaemon.h"
 #include "eOpenFlowDevice.h"
+#include "eOpenFlowFlowgridMatch.h"
+#include "eOpenFlowInterface.h"
+#include "eOpenFlowSession.h"
 #include "eOpenFlowProtocolHandler.h"
 #include "eOpenFlowServer.h"
 #include "eOvOSMultiNicSendRecvThread.h"
@@ -196,4 +200,122 @@ TEST_F(OpenFlowHandlerFixture, ACloneIsStoppedAndEmptyAndTheNameIsExact)
     handler.reset();
     EXPECT_TRUE(p.host.Traced("OpenFlow Protocol Handler Stopped\n"));
     EXPECT_EQ(OpenFlowProtocolHandler::CurrentSendRecvThread(), nullptr);
+}
+
+namespace {
+
+EmProto_eHal::ConfigEventOpenFlow Event(int type, const std::vector<uint32_t>& path)
+{
+    EmProto_eHal::ConfigEventOpenFlow event;
+    event.SetCommandType(type);
+    EmProto_EMultiComponentId ids(std::vector<uint32_t>(path.begin(), path.end() - 1),
+                                  std::vector<uint32_t>{path.back()});
+    event.SetMultiComponentId(ids);
+    return event;
+}
+
+// Device 2 / interface 3 / session 4 / flow range 5 (each the last of as
+// many), everything enabled but the session.
+struct DeepTree {
+    explicit DeepTree(ConfigOpenFlowServer& root)
+    {
+        ConfigOpenFlowDevice d;
+        d.SetEnabled(true);
+        for (int i = 0; i < 2; ++i) root.AddDevice(d);
+        device = root.GetDevices().GetByID(2);
+        ConfigOpenFlowInterface itf;
+        itf.SetEnabled(true);
+        for (int i = 0; i < 3; ++i) device->AddInterface(itf);
+        interface = device->GetInterfaces().GetByID(3);
+        for (int i = 0; i < 4; ++i) interface->AddSession(ConfigOpenFlowSession());
+        session = interface->GetSessions().GetByID(4);
+        ConfigOpenFlowFlowgridMatch r;
+        r.SetEnabled(true);
+        for (int i = 0; i < 5; ++i) session->AddFlowRange(r);
+    }
+    ConfigOpenFlowDevice* device;
+    ConfigOpenFlowInterface* interface;
+    ConfigOpenFlowSession* session;
+};
+
+}  // namespace
+
+TEST_F(OpenFlowHandlerFixture, HooksSendNothingForDisabledObjectsAndTraceADisabledAncestorTwice)
+{
+    OpenFlowPort p(3);
+    DeepTree tree(p.Root());
+    auto handler = p.MakeHandler();
+    handler->Start();
+    ASSERT_TRUE(WaitFor(3, "1.0"));
+    const std::size_t before = daemon.Frames().size();
+
+    auto disabledSession = Event(5, {101, 2, 102, 3, 102, 4});
+    EXPECT_EQ(handler->HandleConfigEvent(disabledSession), 1);
+    EXPECT_FALSE(p.host.Traced("AddSession"));
+
+    auto range = Event(5, {101, 2, 102, 3, 102, 4, 101, 5});
+    EXPECT_EQ(handler->HandleConfigEvent(range), 1);
+    EXPECT_TRUE(p.host.Traced(
+        "EnableFlowRange (101.2.102.3.102.4.101.5) Returned 8 (Ancestor Config Item(s) not Enabled)\n"));
+    EXPECT_TRUE(p.host.Traced(
+        "AddFlowRange (101.2.102.3.102.4.101.5) Returned 8 (Ancestor Config Item(s) not Enabled)\n"));
+
+    // An interface under a disabled device opens no filter port.
+    tree.device->SetEnabled(false);
+    auto interface = Event(3, {101, 2, 102, 3});
+    EXPECT_EQ(handler->HandleConfigEvent(interface), 1);
+    EXPECT_TRUE(p.host.Traced("EnableInterface (101.2.102.3) Returned 8 (Ancestor Config Item(s) not Enabled)\n"));
+    EXPECT_TRUE(handler->GetFilterPortUses().empty());
+    EXPECT_EQ(daemon.Frames().size(), before);
+}
+
+TEST_F(OpenFlowHandlerFixture, EnabledInterfacesHoldTheirFilterPortsUntilTheLastGoes)
+{
+    OpenFlowPort p(3);
+    ConfigOpenFlowDevice d;
+    d.SetEnabled(true);
+    p.Root().AddDevice(d);
+    ConfigOpenFlowDevice& device = *p.Root().GetDevices().GetByID(1);
+    for (uint32_t tcpPort : {6633u, 6633u, 6653u}) {
+        ConfigOpenFlowInterface itf;
+        itf.SetInterfaceId(p.AddPortInterface("eth-" + std::to_string(device.GetInterfaces().GetCount())));
+        itf.SetTcpPort(tcpPort);
+        device.AddInterface(itf);
+    }
+    auto handler = p.MakeHandler();
+    handler->Start();
+    using Uses = std::vector<std::pair<int32_t, int32_t>>;
+    auto uses = [&] {
+        Uses out;
+        for (const auto& use : handler->GetFilterPortUses()) out.emplace_back(use.port, use.uses);
+        return out;
+    };
+    for (uint32_t id : {1u, 2u, 3u, 1u}) {
+        auto enable = Event(3, {101, 1, 102, id});
+        handler->HandleConfigEvent(enable);
+    }
+    // The interface enabled twice counts once.
+    EXPECT_EQ(uses(), (Uses{{6633, 2}, {6653, 1}}));
+    EXPECT_EQ(handler->GetInterfaceFilterPorts().size(), 3u);
+    auto disable = Event(4, {101, 1, 102, 1});
+    handler->HandleConfigEvent(disable);
+    EXPECT_EQ(uses(), (Uses{{6633, 1}, {6653, 1}}));
+    handler->Stop();
+    EXPECT_TRUE(handler->GetFilterPortUses().empty());
+    EXPECT_TRUE(handler->GetInterfaceFilterPorts().empty());
+}
+
+TEST_F(OpenFlowHandlerFixture, OnlyTheHandlersCommandTypesAreTaken)
+{
+    OpenFlowPort p(3);
+    auto handler = p.MakeHandler();
+    handler->Start();
+    for (int type : {2, 3, 4, 5, 6, 7, 32}) {
+        auto event = Event(type, {101, 9});
+        EXPECT_EQ(handler->HandleConfigEvent(event), 1) << type;
+    }
+    for (int type : {0, 1, 8, 31}) {
+        auto event = Event(type, {101, 9});
+        EXPECT_EQ(handler->HandleConfigEvent(event), 0) << type;
+    }
 }
