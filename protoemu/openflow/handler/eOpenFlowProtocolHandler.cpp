@@ -4,6 +4,7 @@
 
 #include "eClientID.h"
 #include "eDaemonAddress.h"
+#include "eEventDataFamily.h"
 #include "eFilterManager.h"
 #include "eOpenFlowDevice.h"
 #include "eOpenFlowLearnedInfo.h"
@@ -167,6 +168,36 @@ bool OpenFlowProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_E
 {
     // No client command is taken yet: the host hears of the failure.
     return true;
+}
+
+int OpenFlowProtocolHandler::SetTraceLevel(EEventData& event)
+{
+    auto* data = dynamic_cast<EEventDataOpenFlow*>(&event);
+    OpenFlowSendRecvThread* sender = m_sendRecv.Get();
+    EmProto_ETrace* trace = GetTrace();
+    if (data == nullptr || trace == nullptr || sender == nullptr) return 0;
+    if (data->GetKind() == EEventDataOpenFlow::kClearStatisticsEvent) {
+        // Not a trace level: the host hears false whatever the daemon got.
+        const int result = sender->ClearAllStatistics();
+        if (result != kResultSuccess) {
+            TraceResult("Clear All Statistics ", result, kTraceInfo);
+        } else if (trace->IsLevelEnabled(kTraceAnnounce)) {
+            trace->Trace(kTraceAnnounce, "Clear All Statistics Sent To daemon\n");
+        }
+        return 0;
+    }
+    if (data->GetKind() != EEventDataOpenFlow::kSetTraceLevelEvent) return 0;
+    const uint32_t requested = data->GetArg();
+    const int level = requested >= 1 && requested <= 8 ? static_cast<int>(requested) : 0;
+    if (const int result = sender->ConfigTrace(level); result != kResultSuccess) {
+        TraceResult(("SetTrace at Level " + std::to_string(level)).c_str(), result, kTraceInfo);
+        return 0;
+    }
+    if (trace->IsLevelEnabled(kTraceAnnounce)) {
+        trace->TraceString(kTraceAnnounce,
+                           "Set Trace Message at Level " + std::to_string(requested) + " Sent To daemon\n");
+    }
+    return 1;
 }
 
 void OpenFlowProtocolHandler::TraceResult(const char* text, int result, int level)

@@ -58,6 +58,9 @@ public:
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
     std::string GetProtocolName() const override { return kName; }
+    // The daemon's trace level (1 to 8, else 0; true once sent) or the
+    // clearing of the port's statistics (false).
+    int SetTraceLevel(EEventData& event) override;
     // Filters open per interface instead.
     void SetFiltersStart() override {}
     void SetFiltersStop() override {}

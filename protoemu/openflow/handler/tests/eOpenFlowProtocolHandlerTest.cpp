@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "eClientID.h"
 #include "eConfigEventOpenFlow.h"
+#include "eEventDataFamily.h"
 #include "eFakeDaemon.h"
 #include "eOpenFlowDevice.h"
 #include "eOpenFlowFlowgridMatch.h"
@@ -318,4 +320,70 @@ TEST_F(OpenFlowHandlerFixture, OnlyTheHandlersCommandTypesAreTaken)
         auto event = Event(type, {101, 9});
         EXPECT_EQ(handler->HandleConfigEvent(event), 0) << type;
     }
+}
+
+namespace {
+
+// The control frames of the port that reached the daemon, as (code, value).
+std::vector<std::pair<int, int>> Controls(const std::vector<EmProto_Sim::DaemonFrame>& frames, uint8_t port)
+{
+    std::vector<std::pair<int, int>> out;
+    for (const EmProto_Sim::DaemonFrame& f : frames) {
+        if (f.app == OV_APP_CONTROL && f.port == port && (f.Code() == 4 || f.Code() == 7)) {
+            out.emplace_back(f.Code(), f.Option());
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(OpenFlowHandlerFixture, HostEventsSetTheDaemonsTraceLevelOrClearItsStatistics)
+{
+    OpenFlowPort p(3);
+    auto handler = p.MakeHandler();
+    handler->Start();
+    ASSERT_TRUE(WaitFor(3, "1.0"));
+    EEventDataOpenFlow three(3, EEventDataOpenFlow::kSetTraceLevelEvent);
+    EEventDataOpenFlow nine(9, EEventDataOpenFlow::kSetTraceLevelEvent);
+    EEventDataOpenFlow clear(0, EEventDataOpenFlow::kClearStatisticsEvent);
+    EEventDataOpenFlow unknown(4, EEventDataOpenFlow::kUnknownEvent);
+    EXPECT_EQ(handler->SetTraceLevel(three), 1);
+    EXPECT_EQ(handler->SetTraceLevel(nine), 1);
+    EXPECT_EQ(handler->SetTraceLevel(clear), 0);
+    EXPECT_EQ(handler->SetTraceLevel(unknown), 0);
+    EXPECT_TRUE(p.host.Traced("Set Trace Message at Level 3 Sent To daemon\n"));
+    // The daemon gets 0 for a level outside 1 to 8; the line names the
+    // level asked for.
+    EXPECT_TRUE(p.host.Traced("Set Trace Message at Level 9 Sent To daemon\n"));
+    EXPECT_TRUE(p.host.Traced("Clear All Statistics Sent To daemon\n"));
+    const auto want = std::vector<std::pair<int, int>>{{4, 8}, {4, 3}, {4, 0}, {7, 0}};
+    EXPECT_TRUE(testsupport::Eventually([&] { return Controls(daemon.Frames(), 3) == want; }));
+    handler->Stop();
+    EXPECT_EQ(handler->SetTraceLevel(three), 0);
+}
+
+TEST_F(OpenFlowHandlerFixture, LearnedInformationReachesTheClientOfItsRecord)
+{
+    OpenFlowPort p(3);
+    auto handler = p.MakeHandler();
+    handler->Start();
+    ASSERT_TRUE(WaitFor(3, "1.0"));
+    EmProto_eHal::EmProto_EClientID client;
+    client.SetName("tester");
+    client.SetId(42);
+    uint8_t record[EmProto_eHal::EmProto_EClientID::kRecordLength] = {};
+    client.Encode(record);
+    for (std::size_t extra : {std::size_t{40}, std::size_t{0}}) {
+        std::vector<uint8_t> payload(record, record + sizeof record);
+        payload.resize(payload.size() + extra, 0x5A);
+        handler->ForwardLearnedInfo(LearnedKind::kFlowStats, payload.data(), payload.size());
+    }
+    // Too short to name anybody.
+    handler->ForwardLearnedInfo(LearnedKind::kFlowStats, record, sizeof record - 1);
+    const auto events = p.host.Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].GetClientId().GetName(), "tester");
+    EXPECT_EQ(events[0].GetClientId().GetId(), 42);
+    handler->Stop();
 }
