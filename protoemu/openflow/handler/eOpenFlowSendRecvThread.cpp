@@ -137,6 +137,13 @@ void OpenFlowSendRecvThread::TraceReturnText(const char* text, int code, const c
     OpenFlow::TraceReturnText(GetTrace(), text != nullptr ? text : "", code, codeText, level);
 }
 
+int OpenFlowSendRecvThread::CheckedCompletion(int result)
+{
+    // A switch's completion carries the session's text too: the daemon's
+    // operators read both as one.
+    return Checked(result, "ConfigCompleteSession (SendSessionMsg)");
+}
+
 int OpenFlowSendRecvThread::Checked(int result, const char* text)
 {
     if (result != kResultSuccess) TraceResult(text, result, kResultLevel);
@@ -284,8 +291,7 @@ int OpenFlowSendRecvThread::EnableSession(const ConfigOpenFlowSession& session)
     WalkList(walk, session.GetMeters(), true,
              [&](const ConfigOpenFlowMeter& m) { return m_handler->ApplyControllerMeter(m, true); });
     if (walk.result != kResultSuccess) return walk.result;
-    return Checked(m_messages.SendSessionMsg(session, OV_OPENFLOW_SUB_CONFIG_COMPLETE),
-                   "ConfigCompleteSession (SendSessionMsg)");
+    return CheckedCompletion(m_messages.SendSessionMsg(session, OV_OPENFLOW_SUB_CONFIG_COMPLETE));
 }
 
 int OpenFlowSendRecvThread::EnableSwitch(const ConfigOpenFlowSwitch& sw)
@@ -306,10 +312,7 @@ int OpenFlowSendRecvThread::EnableSwitch(const ConfigOpenFlowSwitch& sw)
     WalkList(walk, sw.GetGroupFeatures(), false,
              [&](const ConfigOpenFlowSwitchGroupFeature& f) { return EnableSwitchGroupFeature(f); });
     if (walk.result != kResultSuccess) return walk.result;
-    // The switch's completion carries the session's text: the daemon's
-    // operators read both as one.
-    return Checked(m_messages.SendSwitchMsg(sw, OV_OPENFLOW_SUB_CONFIG_COMPLETE),
-                   "ConfigCompleteSession (SendSessionMsg)");
+    return CheckedCompletion(m_messages.SendSwitchMsg(sw, OV_OPENFLOW_SUB_CONFIG_COMPLETE));
 }
 
 int OpenFlowSendRecvThread::EnableSwitchOFChannel(const ConfigOpenFlowSwitchOFChannel& channel)

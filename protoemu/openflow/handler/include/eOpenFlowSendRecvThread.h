@@ -159,6 +159,8 @@ private:
     bool SendFrame(const uint8_t* frame, std::size_t length) override;
     // Traces a non-zero result under `text`; returns it.
     int Checked(int result, const char* text);
+    // The same for a session's or a switch's configuration complete.
+    int CheckedCompletion(int result);
 
     OpenFlowHandlerSide* m_handler;      // not owned; may be null
     EOvOSMultiNicSendRecvThread* m_link;  // not owned; may be null
