@@ -81,6 +81,11 @@ std::string FilePrefix(unsigned port, uint32_t deviceId)
 
 }  // namespace
 
+void OpenFlowMessageHandler::RemovePortFiles(unsigned port)
+{
+    RemoveByPrefix(EmProto_Path(kDeviceFileFolder), std::to_string(port) + "_");
+}
+
 std::string OpenFlowMessageHandler::DeviceFilePath(uint32_t deviceId, const std::string& fileName) const
 {
     EFile file;

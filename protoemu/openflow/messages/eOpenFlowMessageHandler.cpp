@@ -11,30 +11,27 @@ namespace OpenFlow {
 using EmProto_eHal::EFrameWriter;
 using H = OpenFlowMessageHandler;
 
-// By the code in frame byte 6. The replies of the object classes (the
-// daemon's acknowledgements of each configuration message, its learned
-// information and its trace texts) are taken without a word until their
-// decoders take these rows; a flow-range reply (code 5) needs nothing.
+// By the code in frame byte 6. A flow-range reply (code 5) needs nothing.
 const H::CodeHandler H::kCodeHandlers[OV_OPENFLOW_CODE_COUNT] = {
     &H::HandleOpenFlowMsg,        // 0
     &H::HandlePortParametersMsg,  // 1 port
-    &H::HandleIgnoredMsg,         // 2 device
-    &H::HandleIgnoredMsg,         // 3 interface, learned information
-    &H::HandleIgnoredMsg,         // 4 session
+    &H::HandleReplyMsg,           // 2 device
+    &H::HandleReplyMsg,           // 3 interface, learned information
+    &H::HandleReplyMsg,           // 4 session
     &H::HandleIgnoredMsg,         // 5 flow range
-    &H::HandleIgnoredMsg,         // 6 the daemon's traces
-    &H::HandleIgnoredMsg,         // 7 switch port
-    &H::HandleIgnoredMsg,         // 8 switch table
-    &H::HandleIgnoredMsg,         // 9 controller table
-    &H::HandleIgnoredMsg,         // 10 table flow range
-    &H::HandleIgnoredMsg,         // 11 switch packet-in
-    &H::HandleIgnoredMsg,         // 12 switch
-    &H::HandleIgnoredMsg,         // 13 switch OpenFlow channel
-    &H::HandleIgnoredMsg,         // 14 switch auxiliary connection
-    &H::HandleIgnoredMsg,         // 15 controller group
-    &H::HandleIgnoredMsg,         // 16 controller meter
-    &H::HandleIgnoredMsg,         // 17 switch group feature
-    &H::HandleIgnoredMsg,         // 18 switch host range
+    &H::HandleTraceMsg,           // 6 the daemon's traces
+    &H::HandleReplyMsg,           // 7 switch port
+    &H::HandleReplyMsg,           // 8 switch table
+    &H::HandleReplyMsg,           // 9 controller table
+    &H::HandleReplyMsg,           // 10 table flow range
+    &H::HandleReplyMsg,           // 11 switch packet-in
+    &H::HandleReplyMsg,           // 12 switch
+    &H::HandleReplyMsg,           // 13 switch OpenFlow channel
+    &H::HandleReplyMsg,           // 14 switch auxiliary connection
+    &H::HandleReplyMsg,           // 15 controller group
+    &H::HandleReplyMsg,           // 16 controller meter
+    &H::HandleReplyMsg,           // 17 switch group feature
+    &H::HandleReplyMsg,           // 18 switch host range
     &H::HandleOpenFlowMsg,        // 19 and above: unknown
 };
 

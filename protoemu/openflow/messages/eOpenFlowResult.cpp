@@ -22,7 +22,11 @@ static_assert(std::size(kOpenFlowResultRows) == 17, "codes 0 to 16");
 
 bool Tracing(EmProto_ETrace* trace, int level) { return trace != nullptr && trace->IsLevelEnabled(level); }
 
-std::string Returned(int code) { return " Returned " + std::to_string(code) + " (" + ResultText(code) + ")\n"; }
+std::string Returned(int code, const char* text)
+{
+    return " Returned " + std::to_string(code) + " (" + text + ")\n";
+}
+std::string Returned(int code) { return Returned(code, ResultText(code)); }
 
 }  // namespace
 
@@ -46,6 +50,11 @@ std::string ObjectResultLine(const EmProto_eHal::ConfigComponent& object, const 
 void TraceResult(EmProto_ETrace* trace, const std::string& text, int code, int level)
 {
     if (Tracing(trace, level)) trace->TraceString(level, ResultLine(text, code));
+}
+
+void TraceReturnText(EmProto_ETrace* trace, const std::string& text, int code, const char* codeText, int level)
+{
+    if (Tracing(trace, level)) trace->TraceString(level, text + Returned(code, codeText != nullptr ? codeText : ""));
 }
 
 void TraceObjectResult(EmProto_ETrace* trace, const EmProto_eHal::ConfigComponent& object, const std::string& text,

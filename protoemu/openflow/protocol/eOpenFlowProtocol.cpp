@@ -2,11 +2,11 @@
 // once enabled, its global statistics optional; the root resets with its
 // server, a start hands the handler a replace event naming the root, and
 // the handler hears of a remove before the objects go and of every other
-// command once it changed the tree. The handler itself is not made here
-// yet.
+// command once it changed the tree.
 #include "eOpenFlowProtocol.h"
 
 #include "eEventDataFamily.h"
+#include "eOpenFlowProtocolHandler.h"
 #include "eProtocolTableApply.h"
 
 namespace OpenFlow {
@@ -47,6 +47,9 @@ EProtocolDescriptor ProtocolDescriptor()
         EmProto_TableApply::Common<EmProto_eHal::ConfigEventOpenFlow>(server, message, Server::kProtocolType,
                                                                       EmProto_RootOf<Server>(&root), name, dispatch);
         return kTableApplied;
+    };
+    d.makeHandler = [](EPort* port, EmProto_EStatList*) -> EProtocolHandler* {
+        return new OpenFlowProtocolHandler(port);
     };
     d.makeEvent = [](uint32_t argument, int kind) -> std::unique_ptr<EEventData> {
         return std::make_unique<EEventDataOpenFlow>(argument, kind);

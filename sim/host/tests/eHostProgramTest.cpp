@@ -332,7 +332,7 @@ TEST(HostProgram, HelpListsTheConfigurationCommandsAndTheDaemonOption)
     for (const char* line : {"    enable PATH, disable PATH", "    edit PATH FIELD... VALUE", "    add PATH CHUNK",
                              "    remove PATH", "    download CHUNK...", "[--daemon NAME=PORT]...",
                              "  --daemon NAME=PORT: the port's link to the daemon NAME connects to",
-                             "lspoamd 3620, mldd 3612, oamd 3618, ospf6d 3606, pimd 3610, ripngd 3603, stpd 3613, tpoamd 3619", "    learned PATH",
+                             "lspoamd 3620, mldd 3612, oamd 3618, ofd 3623, ospf6d 3606, pimd 3610, ripngd 3603, stpd 3613, tpoamd 3619", "    learned PATH",
                              "    request TYPE.SUBTYPE PATH [VALUE...]", "--serve [--cpf]",
                              "  With --cpf the port runs as a CPF port"}) {
         EXPECT_NE(o.out.find(line), std::string::npos) << line << "\n" << o.out;

@@ -81,6 +81,38 @@ class EOpenFlowTableModMessageTriggerParam;
 class EPacketOutTriggerAttribute;
 struct LearnedRequestRow;
 
+// The kinds of learned information the daemon returns, in the order of
+// the subtypes they reach the client under (48 on).
+enum class LearnedKind : uint8_t {
+    kSession,
+    kFlowStats,
+    kAggregateStats,
+    kPortStats,
+    kVendorStats,
+    kTopology,
+    kDescriptionStats,
+    kTableStats,
+    kQueueStats,
+    kQueueConfig,
+    kSwitch,
+    kSwitchFlow,
+    kPortDescription,
+    kMeterStats,
+    kMeterConfig,
+    kMeterFeatures,
+    kTableFeatures,
+    kAsyncConfig,
+    kGroupStats,
+    kGroupDescription,
+    kGroupFeatures,
+    kSwitchGroup,
+    kSwitchTableFeatures,
+    kHost,
+    kSwitchMeter,
+    kSwitchConfig,
+};
+inline constexpr int kLearnedKindCount = 26;
+
 // What the message handler needs of the thread that owns it.
 class OpenFlowMessageOwner {
 public:
@@ -92,6 +124,8 @@ public:
     // Hands a whole frame to the daemon link: true when the link took it
     // (written, or queued while it connects).
     virtual bool SendFrame(const uint8_t* frame, std::size_t length) = 0;
+    // A learned-information reply's payload, from the client record on.
+    virtual int ForwardLearned(LearnedKind, const uint8_t*, std::size_t) { return 0; }
 };
 
 class OpenFlowMessageHandler {
@@ -154,6 +188,8 @@ public:
     static constexpr const char* kDeviceFileFolder = "/var/of";
     static constexpr unsigned kDeviceFileBaseName = 19;
     std::string DeviceFilePath(uint32_t deviceId, const std::string& fileName) const;
+    // Every device file of the port ("<port>_" names), others' kept.
+    static void RemovePortFiles(unsigned port);
 
     // The switch side (codes 7, 8, 11 to 14, 17 and 18): enable (1) and
     // disable (2), a switch's configuration complete (19), a port's set
@@ -325,6 +361,19 @@ public:
     int HandlePortParametersMsg(const uint8_t* frame, std::size_t payloadOffset);
     // A code whose replies need nothing: 0, nothing traced.
     int HandleIgnoredMsg(const uint8_t* frame, std::size_t payloadOffset);
+    // The replies of the object classes (codes 2 to 4 and 7 to 18): each
+    // acknowledgement's payload length checked against the request it
+    // echoes (2 when it differs) and the daemon's return code traced at
+    // level 6; learned information dumped and forwarded to the owner
+    // whatever its return code; 4 for a sub-code the class does not have.
+    int HandleReplyMsg(const uint8_t* frame, std::size_t payloadOffset);
+    // Code 6: the daemon's trace text (14) or bytes (15) at the level of
+    // its option byte, 8 at most: 1 when the level is held back, 2 for an
+    // empty one, 4 for another sub-code.
+    int HandleTraceMsg(const uint8_t* frame, std::size_t payloadOffset);
+    // The daemon's return code of a reply of `code`: the shared texts of 1
+    // to 5, the class's own from 16.
+    static const char* ReturnCodeText(uint8_t code, uint8_t returnCode);
 
     // "<name>:\n", then " %.2x" per byte, 100 to a line, each line ended
     // by "\n" (a length that fills its last line ends with one empty

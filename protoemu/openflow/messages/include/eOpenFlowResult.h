@@ -65,6 +65,8 @@ const char* ResultText(int code);
 // the channel lets the level through.
 void TraceResult(EmProto_ETrace* trace, const std::string& text, int code, int level);
 std::string ResultLine(const std::string& text, int code);
+// The same with a code text of the caller's (the daemon's own codes).
+void TraceReturnText(EmProto_ETrace* trace, const std::string& text, int code, const char* codeText, int level);
 // The same with the object's dotted ID path after the text:
 // "<text> (<path>) Returned <code> (<code text>)\n".
 void TraceObjectResult(EmProto_ETrace* trace, const EmProto_eHal::ConfigComponent& object, const std::string& text,

@@ -216,13 +216,14 @@ TEST(OpenFlowFrame, AFrameShorterThanItsHeaderOrItsStatedPayloadIsDropped)
     eight.resize(8);
     const uint16_t four = 4;
     std::memcpy(&eight[2], &four, 2);
+    // Code 5 (a flow range's reply) is taken without a word once it fits.
     const Case cases[] = {
         {"a frame of 8 bytes", eight, OV_FRAME_HDR_LEN, 14},
-        {"a payload stated past the frame", Received(3, 10, 4), OV_FRAME_HDR_LEN, 14},
-        {"a header past the frame", Received(3, 0, 4), 12, 14},
-        {"a negative header offset", Received(3, 0, 4), -1, 14},
-        {"exactly the stated payload", Received(3, 4, 4), OV_FRAME_HDR_LEN, 0},
-        {"less stated than follows", Received(3, 2, 4), OV_FRAME_HDR_LEN, 0},
+        {"a payload stated past the frame", Received(5, 10, 4), OV_FRAME_HDR_LEN, 14},
+        {"a header past the frame", Received(5, 0, 4), 12, 14},
+        {"a negative header offset", Received(5, 0, 4), -1, 14},
+        {"exactly the stated payload", Received(5, 4, 4), OV_FRAME_HDR_LEN, 0},
+        {"less stated than follows", Received(5, 2, 4), OV_FRAME_HDR_LEN, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,0 +1,428 @@
+#include "eOpenFlowSendRecvThread.h"
+
+#include <string>
+
+#include "eDaemonTrace.h"
+#include "eOpenFlowDevice.h"
+#include "eOpenFlowFlowgridMatch.h"
+#include "eOpenFlowGroup.h"
+#include "eOpenFlowInterface.h"
+#include "eOpenFlowMeter.h"
+#include "eOpenFlowResult.h"
+#include "eOpenFlowServer.h"
+#include "eOpenFlowSession.h"
+#include "eOpenFlowSwitch.h"
+#include "eOpenFlowSwitchAuxiliaryConnection.h"
+#include "eOpenFlowSwitchGroupFeature.h"
+#include "eOpenFlowSwitchHostRange.h"
+#include "eOpenFlowSwitchOFChannel.h"
+#include "eOpenFlowSwitchPacketIn.h"
+#include "eOpenFlowSwitchPort.h"
+#include "eOpenFlowSwitchTable.h"
+#include "eOpenFlowTable.h"
+#include "eOpenFlowTableFlowRange.h"
+#include "eOvOSMultiNicSendRecvThread.h"
+#include "eTrace.h"
+
+namespace OpenFlow {
+
+namespace {
+
+using MH = OpenFlowMessageHandler;
+
+// A walk's outcome: the first non-zero hook result, and whether any hook
+// ran at all.
+struct Walk {
+    int result = kResultSuccess;
+    bool visited = false;
+};
+
+// Visits the list's children in ascending ID order, those with `enabledOnly`
+// cleared whatever their flag, until a visit fails.
+template <class List, class Visit>
+void WalkList(Walk& walk, const List& list, bool enabledOnly, Visit visit)
+{
+    for (auto it = list.Begin(); it != list.End() && walk.result == kResultSuccess; ++it) {
+        const auto* item = list.GetItem(it);
+        if (item == nullptr || (enabledOnly && !item->IsEnabled())) continue;
+        walk.visited = true;
+        walk.result = visit(*item);
+    }
+}
+
+template <class List, class Visit>
+Walk WalkEnabled(const List& list, Visit visit)
+{
+    Walk walk;
+    WalkList(walk, list, true, visit);
+    return walk;
+}
+
+// A walk that ran decides the result; one that ran nothing leaves the
+// parent's own send result.
+int WalkOrSent(const Walk& walk, int sent) { return walk.visited ? walk.result : sent; }
+
+// The trace text of each trigger kind of one operation.
+struct TriggerText {
+    uint8_t kind;
+    const char* text;
+};
+
+constexpr TriggerText kFlowRangeTriggers[] = {
+    {OV_OPENFLOW_SUB_FLOW_ADD, "Flow Add Trigger (SendFlowRangeTriggerMsg)"},
+    {OV_OPENFLOW_SUB_FLOW_DELETE, "Flow Del Trigger (SendFlowRangeTriggerMsg)"},
+    {OV_OPENFLOW_SUB_FLOW_MODIFY, "Flow Mod Trigger (SendFlowRangeTriggerMsg)"},
+};
+constexpr TriggerText kTableFlowRangeTriggers[] = {
+    {OV_OPENFLOW_SUB_TABLE_FLOW_ADD, "Flow Add Trigger (SendTableFlowRangeTriggerMsg)"},
+    {OV_OPENFLOW_SUB_TABLE_FLOW_DELETE, "Flow Del Trigger (SendTableFlowRangeTriggerMsg)"},
+    {OV_OPENFLOW_SUB_TABLE_FLOW_MODIFY, "Flow Mod Trigger (SendTableFlowRangeTriggerMsg)"},
+};
+constexpr TriggerText kPacketInTriggers[] = {
+    {OV_OPENFLOW_SUB_PACKET_IN_START, "PacketIn Start Trigger (SendSwitchPacketInTriggerMsg)"},
+    {OV_OPENFLOW_SUB_PACKET_IN_STOP, "PacketIn Stop Trigger (SendSwitchPacketInTriggerMsg)"},
+    {OV_OPENFLOW_SUB_PACKET_IN_PAUSE, "PacketIn Pause Trigger (SendSwitchPacketInTriggerMsg)"},
+};
+constexpr TriggerText kGroupTriggers[] = {
+    {OV_OPENFLOW_SUB_GROUP_ADD, "Group Add Trigger (SendControllerGroupTriggerMsg)"},
+    {OV_OPENFLOW_SUB_GROUP_MODIFY, "Group Mod Trigger (SendControllerGroupTriggerMsg)"},
+    {OV_OPENFLOW_SUB_GROUP_DELETE, "Group Del Trigger (SendControllerGroupTriggerMsg)"},
+};
+constexpr TriggerText kMeterTriggers[] = {
+    {OV_OPENFLOW_SUB_METER_ADD, "Meter Add Trigger (SendControllerMeterTriggerMsg)"},
+    {OV_OPENFLOW_SUB_METER_MODIFY, "Meter Mod Trigger (SendControllerMeterTriggerMsg)"},
+    {OV_OPENFLOW_SUB_METER_DELETE, "Meter Del Trigger (SendControllerMeterTriggerMsg)"},
+};
+
+template <std::size_t N>
+const char* TriggerTextOf(const TriggerText (&rows)[N], uint8_t kind)
+{
+    for (const TriggerText& row : rows) {
+        if (row.kind == kind) return row.text;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+OpenFlowSendRecvThread::OpenFlowSendRecvThread(OpenFlowHandlerSide* handler, EOvOSMultiNicSendRecvThread* link)
+    : m_handler(handler), m_link(link), m_messages(handler != nullptr ? this : nullptr)
+{
+}
+
+OpenFlowSendRecvThread::~OpenFlowSendRecvThread() = default;
+
+uint8_t OpenFlowSendRecvThread::GetPortNumber() const
+{
+    return m_handler != nullptr ? m_handler->GetPortNumber() : 0;
+}
+
+EmProto_ETrace* OpenFlowSendRecvThread::GetTrace() const
+{
+    return m_handler != nullptr ? m_handler->GetTrace() : nullptr;
+}
+
+bool OpenFlowSendRecvThread::SendFrame(const uint8_t* frame, std::size_t length)
+{
+    return m_link != nullptr && m_link->Send(frame, static_cast<int>(length));
+}
+
+void OpenFlowSendRecvThread::TraceResult(const char* text, int result, int level)
+{
+    if (m_handler != nullptr) m_handler->TraceResult(text, result, level);
+}
+
+void OpenFlowSendRecvThread::TraceReturnText(const char* text, int code, const char* codeText, int level)
+{
+    OpenFlow::TraceReturnText(GetTrace(), text != nullptr ? text : "", code, codeText, level);
+}
+
+int OpenFlowSendRecvThread::CheckedCompletion(int result)
+{
+    // A switch's completion carries the session's text too: the daemon's
+    // operators read both as one.
+    return Checked(result, "ConfigCompleteSession (SendSessionMsg)");
+}
+
+int OpenFlowSendRecvThread::Checked(int result, const char* text)
+{
+    if (result != kResultSuccess) TraceResult(text, result, kResultLevel);
+    return result;
+}
+
+// Every operation answers 1 and sends nothing without a handler: the
+// message handler has no owner then.
+#define OF_SIMPLE(Operation, Type, Builder, Sub, Text)                   \
+    int OpenFlowSendRecvThread::Operation(const Type& object)          \
+    {                                                                  \
+        if (m_handler == nullptr) return kResultNullPointer;           \
+        return Checked(m_messages.Builder(object, Sub), Text);         \
+    }
+
+OF_SIMPLE(DisableDevice, ConfigOpenFlowDevice, SendDeviceMsg, OV_OPENFLOW_SUB_DISABLE, "DisableDevice (SendDeviceMsg)")
+OF_SIMPLE(DisableInterface, ConfigOpenFlowInterface, SendInterfaceMsg, OV_OPENFLOW_SUB_DISABLE,
+          "DisableInterface (SendInterfaceMsg)")
+OF_SIMPLE(DisableSession, ConfigOpenFlowSession, SendSessionMsg, OV_OPENFLOW_SUB_DISABLE,
+          "DisableSession (SendSessionMsg)")
+OF_SIMPLE(DisableSwitch, ConfigOpenFlowSwitch, SendSwitchMsg, OV_OPENFLOW_SUB_DISABLE, "DisableSwitch (SendSwitchMsg)")
+OF_SIMPLE(EnableFlowRange, ConfigOpenFlowFlowgridMatch, SendFlowRangeMsg, OV_OPENFLOW_SUB_ENABLE,
+          "EnableFlowRange (SendFlowRangeMsg)")
+OF_SIMPLE(DisableFlowRange, ConfigOpenFlowFlowgridMatch, SendFlowRangeMsg, OV_OPENFLOW_SUB_DISABLE,
+          "DisableFlowRange (SendFlowRangeMsg)")
+OF_SIMPLE(DisableSwitchOFChannel, ConfigOpenFlowSwitchOFChannel, SendSwitchOFChannelMsg, OV_OPENFLOW_SUB_DISABLE,
+          "DisableSwitchOFChannel (SendSwitchOFChannelMsg)")
+OF_SIMPLE(EnableSwitchAuxConnection, ConfigOpenFlowSwitchAuxiliaryConnection, SendSwitchAuxConnectionMsg,
+          OV_OPENFLOW_SUB_ENABLE, "EnableSwitchAuxConnection (SendSwitchAuxConnectionMsg)")
+OF_SIMPLE(DisableSwitchAuxConnection, ConfigOpenFlowSwitchAuxiliaryConnection, SendSwitchAuxConnectionMsg,
+          OV_OPENFLOW_SUB_DISABLE, "DisableSwitchAuxConnection (SendSwitchAuxConnectionMsg)")
+OF_SIMPLE(DisableSwitchPort, ConfigOpenFlowSwitchPort, SendSwitchPortMsg, OV_OPENFLOW_SUB_DISABLE,
+          "DisableSwitchPort (SendSwitchPortMsg)")
+OF_SIMPLE(EnableSwitchTable, ConfigOpenFlowSwitchTable, SendSwitchTableMsg, OV_OPENFLOW_SUB_ENABLE,
+          "EnableSwitchTable (SendSwitchTableMsg)")
+OF_SIMPLE(EnableSwitchGroupFeature, ConfigOpenFlowSwitchGroupFeature, SendSwitchGroupFeatureMsg,
+          OV_OPENFLOW_SUB_ENABLE, "EnableSwitchGroupFeature (SendSwitchGroupFeatureMsg)")
+OF_SIMPLE(DisableTableMsg, ConfigOpenFlowControllerTable, SendTableMsg, OV_OPENFLOW_SUB_DISABLE,
+          "DisableTableMsg (SendTableMsg)")
+OF_SIMPLE(EnableTableFlowRangeMsg, ConfigOpenFlowControllerTableFlowRange, SendTableFlowRangeMsg,
+          OV_OPENFLOW_SUB_ENABLE, "EnableTableFlowRangeMsg")
+OF_SIMPLE(DisableTableFlowRangeMsg, ConfigOpenFlowControllerTableFlowRange, SendTableFlowRangeMsg,
+          OV_OPENFLOW_SUB_DISABLE, "DisableTableFlowRangeMsg")
+OF_SIMPLE(EnableSwitchPacketInMsg, ConfigOpenFlowSwitchPacketIn, SendSwitchPacketInMsg, OV_OPENFLOW_SUB_ENABLE,
+          "EnableSwitchPacketInMsg")
+OF_SIMPLE(DisableSwitchPacketInMsg, ConfigOpenFlowSwitchPacketIn, SendSwitchPacketInMsg, OV_OPENFLOW_SUB_DISABLE,
+          "DisableSwitchPacketInMsg")
+OF_SIMPLE(EnableControllerGroupMsg, ConfigOpenFlowGroup, SendControllerGroupMsg, OV_OPENFLOW_SUB_ENABLE,
+          "EnableControllerGroupMsg")
+OF_SIMPLE(DisableControllerGroupMsg, ConfigOpenFlowGroup, SendControllerGroupMsg, OV_OPENFLOW_SUB_DISABLE,
+          "DisableControllerGroupMsg")
+OF_SIMPLE(EnableControllerMeterMsg, ConfigOpenFlowMeter, SendControllerMeterMsg, OV_OPENFLOW_SUB_ENABLE,
+          "EnableControllerMeterMsg")
+OF_SIMPLE(DisableControllerMeterMsg, ConfigOpenFlowMeter, SendControllerMeterMsg, OV_OPENFLOW_SUB_DISABLE,
+          "DisableControllerMeterMsg")
+OF_SIMPLE(EnableSwitchHostRangeMsg, ConfigOpenFlowSwitchHostRange, SendSwitchHostRangeMsg, OV_OPENFLOW_SUB_ENABLE,
+          "EnableSwitchHostRangeMsg")
+OF_SIMPLE(DisableSwitchHostRangeMsg, ConfigOpenFlowSwitchHostRange, SendSwitchHostRangeMsg, OV_OPENFLOW_SUB_DISABLE,
+          "DisableSwitchHostRangeMsg")
+
+#undef OF_SIMPLE
+
+int OpenFlowSendRecvThread::SetSwitchPort(const ConfigOpenFlowSwitchPort& port, uint8_t subCode)
+{
+    if (m_handler == nullptr) return kResultNullPointer;
+    return Checked(m_messages.SendSwitchPortMsg(port, subCode), "SetSwitchPort (SendSwitchPortMsg)");
+}
+
+int OpenFlowSendRecvThread::SendTableModTrigger(const ConfigOpenFlowControllerTable& table,
+                                                const EOpenFlowTableModMessageTriggerParam& trigger)
+{
+    if (m_handler == nullptr) return kResultNullPointer;
+    return Checked(m_messages.SendTableModTrigger(table, trigger), "SendTableModTrigger");
+}
+
+int OpenFlowSendRecvThread::SendSwitchHostRangeClearTriggerMsg(const EmProto_EComponentId& path)
+{
+    if (m_handler == nullptr) return kResultNullPointer;
+    return Checked(m_messages.SendSwitchHostPacketTrigger(path, OV_OPENFLOW_SUB_HOST_CLEAR_TRIGGER),
+                   "SendSwitchHostRangeClearTriggerMsg");
+}
+
+#define OF_TRIGGER(Operation, Type, Builder, Rows)                              \
+    int OpenFlowSendRecvThread::Operation(const Type& object, uint8_t kind)   \
+    {                                                                         \
+        if (m_handler == nullptr) return kResultNullPointer;                  \
+        const int result = m_messages.Builder(object, kind);                  \
+        if (const char* text = TriggerTextOf(Rows, kind)) Checked(result, text); \
+        return result;                                                        \
+    }
+
+OF_TRIGGER(SendFlowRangeTrigger, ConfigOpenFlowFlowgridMatch, SendFlowRangeTriggerMsg, kFlowRangeTriggers)
+OF_TRIGGER(SendTableFlowRangeTrigger, ConfigOpenFlowControllerTableFlowRange, SendTableFlowRangeTriggerMsg,
+           kTableFlowRangeTriggers)
+OF_TRIGGER(SendSwitchPacketInTrigger, ConfigOpenFlowSwitchPacketIn, SendSwitchPacketInTriggerMsg, kPacketInTriggers)
+OF_TRIGGER(SendControllerGroupTrigger, ConfigOpenFlowGroup, SendControllerGroupTriggerMsg, kGroupTriggers)
+OF_TRIGGER(SendControllerMeterTrigger, ConfigOpenFlowMeter, SendControllerMeterTriggerMsg, kMeterTriggers)
+
+#undef OF_TRIGGER
+
+int OpenFlowSendRecvThread::EnableDevice(const ConfigOpenFlowDevice& device)
+{
+    if (m_handler == nullptr) return kResultNullPointer;
+    const int sent = Checked(m_messages.SendDeviceMsg(device, OV_OPENFLOW_SUB_ENABLE), "EnableDevice (SendDeviceMsg)");
+    if (sent != kResultSuccess) return sent;
+    // An interface on no named port interface has nothing to run on yet.
+    return WalkEnabled(device.GetInterfaces(), [&](const ConfigOpenFlowInterface& interface) {
+               const std::string* name = interface.GetInterfaceItemDescription();
+               if (interface.GetInterfaceItem() == nullptr || name == nullptr || name->empty()) {
+                   return int{kResultSuccess};
+               }
+               return m_handler->ApplyInterface(interface, true);
+           })
+        .result;
+}
+
+int OpenFlowSendRecvThread::EnableInterface(const ConfigOpenFlowInterface& interface)
+{
+    if (m_handler == nullptr) return kResultNullPointer;
+    const int sent =
+        Checked(m_messages.SendInterfaceMsg(interface, OV_OPENFLOW_SUB_ENABLE), "EnableInterface (SendInterfaceMsg)");
+    const Walk walk =
+        interface.IsSwitchRole()
+            ? WalkEnabled(interface.GetSwitches(),
+                          [&](const ConfigOpenFlowSwitch& sw) { return m_handler->ApplySwitch(sw, true); })
+            : WalkEnabled(interface.GetSessions(),
+                          [&](const ConfigOpenFlowSession& s) { return m_handler->ApplySession(s, true); });
+    return WalkOrSent(walk, sent);
+}
+
+int OpenFlowSendRecvThread::EnableSession(const ConfigOpenFlowSession& session)
+{
+    if (m_handler == nullptr) return kResultNullPointer;
+    // A refused enable shows only in the trace: the children and the
+    // completion still go, so the daemon sees as much of the tree as the
+    // link takes.
+    Checked(m_messages.SendSessionMsg(session, OV_OPENFLOW_SUB_ENABLE), "EnableSession (SendSessionMsg)");
+    Walk walk;
+    WalkList(walk, session.GetFlowRanges(), true,
+             [&](const ConfigOpenFlowFlowgridMatch& r) { return m_handler->ApplyFlowRange(r, true); });
+    WalkList(walk, session.GetControllerTables(), true,
+             [&](const ConfigOpenFlowControllerTable& t) { return m_handler->ApplyControllerTable(t, true); });
+    WalkList(walk, session.GetGroups(), true,
+             [&](const ConfigOpenFlowGroup& g) { return m_handler->ApplyControllerGroup(g, true); });
+    WalkList(walk, session.GetMeters(), true,
+             [&](const ConfigOpenFlowMeter& m) { return m_handler->ApplyControllerMeter(m, true); });
+    if (walk.result != kResultSuccess) return walk.result;
+    return CheckedCompletion(m_messages.SendSessionMsg(session, OV_OPENFLOW_SUB_CONFIG_COMPLETE));
+}
+
+int OpenFlowSendRecvThread::EnableSwitch(const ConfigOpenFlowSwitch& sw)
+{
+    if (m_handler == nullptr) return kResultNullPointer;
+    Checked(m_messages.SendSwitchMsg(sw, OV_OPENFLOW_SUB_ENABLE), "EnableSwitch (SendSwitchMsg)");
+    Walk walk;
+    WalkList(walk, sw.GetChannels(), true,
+             [&](const ConfigOpenFlowSwitchOFChannel& c) { return m_handler->ApplySwitchOFChannel(c, true); });
+    WalkList(walk, sw.GetPorts(), true,
+             [&](const ConfigOpenFlowSwitchPort& p) { return m_handler->ApplySwitchPort(p, true); });
+    // The daemon builds a switch's tables and group features from what it
+    // is told, so the disabled ones go too.
+    WalkList(walk, sw.GetTables(), false,
+             [&](const ConfigOpenFlowSwitchTable& t) { return m_handler->ApplySwitchTable(t, t.IsEnabled()); });
+    WalkList(walk, sw.GetPacketIns(), true,
+             [&](const ConfigOpenFlowSwitchPacketIn& p) { return m_handler->ApplySwitchPacketIn(p, true); });
+    WalkList(walk, sw.GetGroupFeatures(), false,
+             [&](const ConfigOpenFlowSwitchGroupFeature& f) { return EnableSwitchGroupFeature(f); });
+    if (walk.result != kResultSuccess) return walk.result;
+    return CheckedCompletion(m_messages.SendSwitchMsg(sw, OV_OPENFLOW_SUB_CONFIG_COMPLETE));
+}
+
+int OpenFlowSendRecvThread::EnableSwitchOFChannel(const ConfigOpenFlowSwitchOFChannel& channel)
+{
+    if (m_handler == nullptr) return kResultNullPointer;
+    const int sent = Checked(m_messages.SendSwitchOFChannelMsg(channel, OV_OPENFLOW_SUB_ENABLE),
+                             "EnableSwitchOFChannel (SendSwitchOFChannelMsg)");
+    EmProto_EComponentId path;
+    channel.GetIDPath(path);
+    const ConfigOpenFlowServer* root = m_handler->GetRoot();
+    const ConfigOpenFlowDevice* device = nullptr;
+    if (root != nullptr) {
+        const auto& devices = root->GetDevices();
+        device = devices.GetItem(devices.Find(path.GetId(1)));
+    }
+    Walk walk;
+    // Auxiliary connections came with OpenFlow 1.3.
+    if (device != nullptr && (device->GetVersions() & ConfigOpenFlowDevice::kVersion13) != 0) {
+        WalkList(walk, channel.GetAuxiliaryConnections(), true,
+                 [&](const ConfigOpenFlowSwitchAuxiliaryConnection& a) {
+                     return m_handler->ApplySwitchAuxConnection(a, true);
+                 });
+    }
+    return WalkOrSent(walk, sent);
+}
+
+int OpenFlowSendRecvThread::EnableSwitchPort(const ConfigOpenFlowSwitchPort& port)
+{
+    if (m_handler == nullptr) return kResultNullPointer;
+    const int sent =
+        Checked(m_messages.SendSwitchPortMsg(port, OV_OPENFLOW_SUB_ENABLE), "EnableSwitchPort (SendSwitchPortMsg)");
+    return WalkOrSent(WalkEnabled(port.GetHostRanges(),
+                                  [&](const ConfigOpenFlowSwitchHostRange& h) {
+                                      return m_handler->ApplySwitchHostRange(h, true);
+                                  }),
+                      sent);
+}
+
+int OpenFlowSendRecvThread::EnableTableMsg(const ConfigOpenFlowControllerTable& table)
+{
+    if (m_handler == nullptr) return kResultNullPointer;
+    const int sent = Checked(m_messages.SendTableMsg(table, OV_OPENFLOW_SUB_ENABLE), "EnableTableMsg (SendTableMsg)");
+    return WalkOrSent(WalkEnabled(table.GetFlowRanges(),
+                                  [&](const ConfigOpenFlowControllerTableFlowRange& r) {
+                                      return m_handler->ApplyTableFlowRange(r, true);
+                                  }),
+                      sent);
+}
+
+int OpenFlowSendRecvThread::ConfigTrace(int level)
+{
+    if (m_handler == nullptr) return kResultNullPointer;
+    return Checked(m_messages.SendGlobalControlMsg(kControlTraceLevel, static_cast<uint8_t>(level)),
+                   "ConfigTrace (SendGlobalControlMsg)");
+}
+
+int OpenFlowSendRecvThread::ConfigPortTrace()
+{
+    if (m_handler == nullptr) return kResultNullPointer;
+    EmProto_ETrace* trace = GetTrace();
+    return ConfigTrace(trace != nullptr ? EmProto_DaemonTrace::PickLevel(trace) : 1);
+}
+
+int OpenFlowSendRecvThread::ClearAllStatistics()
+{
+    if (m_handler == nullptr) return kResultNullPointer;
+    return Checked(m_messages.SendGlobalControlMsg(kControlClearStatistics, 0), "ConfigTrace (SendGlobalControlMsg)");
+}
+
+int OpenFlowSendRecvThread::SendPortMag()
+{
+    if (m_handler == nullptr) return kResultNullPointer;
+    const int result = m_messages.SendPortMsg(0);
+    TraceResult("SendPortMag ", result, kResultLevel);
+    return result;
+}
+
+int OpenFlowSendRecvThread::FlushInitialConfig()
+{
+    if (m_handler == nullptr) return kResultNullPointer;
+    const ConfigOpenFlowServer* root = m_handler->GetRoot();
+    if (root == nullptr) return kResultNullPointer;
+    EmProto_ETrace* trace = GetTrace();
+    if (const int result = ConfigPortTrace(); result != kResultSuccess) {
+        if (trace != nullptr) trace->Trace(kResultLevel, "Failed to set up Port Traces in OvOS OpenFlowD\n");
+        return result;
+    }
+    if (const int result = m_handler->SendPortParameters(); result != kResultSuccess) {
+        if (trace != nullptr) trace->Trace(kResultLevel, "Failed to set Port Parameters in OvOS OpenFlowD\n");
+        return result;
+    }
+    return WalkEnabled(root->GetDevices(),
+                       [&](const ConfigOpenFlowDevice& d) { return m_handler->ApplyDevice(d, true); })
+        .result;
+}
+
+int OpenFlowSendRecvThread::HandleOvMsg(int applicationId, const uint8_t* frame, int offset)
+{
+    if (m_handler == nullptr) return kResultNullPointer;
+    const int result = applicationId == MH::kApplicationId ? m_messages.HandleDaemonMsg(frame, offset)
+                                                           : int{kResultUnknownReturnCode};
+    if (result != kResultSuccess) TraceResult("HandleOvMsg", result, kOvMsgLevel);
+    return result;
+}
+
+int OpenFlowSendRecvThread::ForwardLearned(LearnedKind kind, const uint8_t* payload, std::size_t length)
+{
+    if (m_handler == nullptr) return kResultNullPointer;
+    m_handler->ForwardLearnedInfo(kind, payload, length);
+    return kResultSuccess;
+}
+
+}  // namespace OpenFlow

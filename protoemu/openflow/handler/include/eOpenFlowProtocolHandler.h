@@ -1,0 +1,156 @@
+// OpenFlow::OpenFlowProtocolHandler: OpenFlow on one port. Controllers and
+// switches run in the outside daemon "ofd" ("c_ofd" in CPF mode); the
+// handler joins the process-wide link to it (127.0.0.1:3623, application
+// 24), flushes the port's configuration when it starts, passes the
+// daemon's frames for its port to its sender, and on stop leaves the link
+// (the last port out restarts the daemon), closes the filter ports its
+// interfaces opened and removes its port's device files.
+//
+// Threads: start, stop and the configuration come from the port's protocol
+// server one at a time; HandleOvMsg comes on the link's thread. The
+// sender's slot lock keeps a frame from meeting a sender being deleted.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "eDaemonHandlerKit.h"
+#include "eOpenFlowSendRecvThread.h"
+#include "eProtocolHandler.h"
+
+class EOvOSMultiNicSendRecvThread;
+class EmProto_EMultiComponentId;
+class EmProto_EStatList;
+
+namespace OpenFlow {
+
+struct OpenFlowKindRow;
+
+class OpenFlowProtocolHandler : public EProtocolHandler, public OpenFlowHandlerSide {
+public:
+    static constexpr const char* kName = "OpenFlow";
+    static constexpr const char* kDaemonName = "ofd";
+    static constexpr const char* kCpfDaemonName = "c_ofd";
+    static constexpr int kDaemonPort = 3623;
+    static constexpr const char* kThreadName = "OpenFlowMultiNicSendRcvThread";
+    static constexpr int kCpfProtocolId = 16;
+
+    explicit OpenFlowProtocolHandler(EPort* port);
+    ~OpenFlowProtocolHandler() override;
+    OpenFlowProtocolHandler& operator=(const OpenFlowProtocolHandler&) = delete;
+
+    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
+    // No packets reach the handler: the daemon speaks OpenFlow.
+    void Dispatch(const EmProto_EPacket&) override {}
+    // The same port, listeners and channel; stopped, empty, no sender.
+    EProtocolHandler* Clone() const override;
+    // Joins the link, makes the sender before the port is registered and
+    // flushes the configuration; a refused registration or a failed flush
+    // is traced and the handler counts as started all the same.
+    void Start() override;
+    void Stop() override;
+    bool MatchesProtocolName(const std::string& name) const override { return name == kName; }
+    bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                              const EmProto_eHal::EmProto_EClientID& client) override;
+    std::string GetProtocolName() const override { return kName; }
+    // The daemon's trace level (1 to 8, else 0; true once sent) or the
+    // clearing of the port's statistics (false).
+    int SetTraceLevel(EEventData& event) override;
+    // Filters open per interface instead.
+    void SetFiltersStart() override {}
+    void SetFiltersStop() override {}
+    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override;
+    // A frame while there is no sender: 1.
+    int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
+    int GetCpfProtocolId() override { return kCpfProtocolId; }
+    // The flag only: sender, registration and open filters stay.
+    virtual OpenFlowProtocolHandler* ClearStarted()
+    {
+        m_started = false;
+        return this;
+    }
+
+    bool IsStarted() const { return m_started; }
+    OpenFlowSendRecvThread* GetSender() const { return m_sendRecv.Get(); }
+    // The port's OpenFlow root; null without a port or a protocol server.
+    ConfigOpenFlowServer* GetConfigServer() const;
+    // 1 without a root or a sender, else the sender's flush.
+    int SendInitialConfig();
+
+    // The process-wide link (null while no port runs OpenFlow), and where
+    // it connects (the daemon's setting, 127.0.0.1:3623 unless moved).
+    static EOvOSMultiNicSendRecvThread* CurrentSendRecvThread();
+    static void SetDaemonAddress(const std::string& host, int port);
+
+    // The handler's side of its sender.
+    uint8_t GetPortNumber() const override;
+    EmProto_ETrace* GetTrace() const override { return EProtocolHandler::GetTrace(); }
+    ConfigOpenFlowServer* GetRoot() const override { return GetConfigServer(); }
+    void TraceResult(const char* text, int result, int level) override;
+    void TraceReturnText(const char* text, int code, const char* codeText, int level);
+    int SendPortParameters() override;
+    void ForwardLearnedInfo(LearnedKind kind, const uint8_t* payload, std::size_t length) override;
+
+    int ApplyDevice(const ConfigOpenFlowDevice& device, bool enabled) override;
+    int ApplyInterface(const ConfigOpenFlowInterface& interface, bool enabled) override;
+    int ApplySession(const ConfigOpenFlowSession& session, bool enabled) override;
+    int ApplySwitch(const ConfigOpenFlowSwitch& sw, bool enabled) override;
+    int ApplyFlowRange(const ConfigOpenFlowFlowgridMatch& range, bool enabled) override;
+    int ApplyControllerTable(const ConfigOpenFlowControllerTable& table, bool enabled) override;
+    int ApplyControllerGroup(const ConfigOpenFlowGroup& group, bool enabled) override;
+    int ApplyControllerMeter(const ConfigOpenFlowMeter& meter, bool enabled) override;
+    int ApplyTableFlowRange(const ConfigOpenFlowControllerTableFlowRange& range, bool enabled) override;
+    int ApplySwitchOFChannel(const ConfigOpenFlowSwitchOFChannel& channel, bool enabled) override;
+    int ApplySwitchAuxConnection(const ConfigOpenFlowSwitchAuxiliaryConnection& connection, bool enabled) override;
+    int ApplySwitchPort(const ConfigOpenFlowSwitchPort& port, bool enabled) override;
+    int ApplySwitchTable(const ConfigOpenFlowSwitchTable& table, bool enabled) override;
+    int ApplySwitchPacketIn(const ConfigOpenFlowSwitchPacketIn& packetIn, bool enabled) override;
+    int ApplySwitchHostRange(const ConfigOpenFlowSwitchHostRange& hostRange, bool enabled) override;
+
+    // The hooks of the configuration events: each path's object found by
+    // the first finder that resolves it and applied; a failure is traced
+    // at level 6 under the kind's labels, and no path stops the others.
+    // An added (removed) object that is disabled is left alone.
+    void AddConfigObjects(const EmProto_EMultiComponentId& paths);
+    void RemoveConfigObjects(const EmProto_EMultiComponentId& paths);
+    void EnableConfigObjects(const EmProto_EMultiComponentId& paths, bool enabled);
+    // Command type 32 only: each switch port's set link.
+    static constexpr int kCommandSetLink = 32;
+    void SetSwitchPorts(const EmProto_EMultiComponentId& paths, int commandType);
+    int ApplySwitchPortLink(const ConfigOpenFlowSwitchPort& port, int commandType);
+    // Types 2 to 7 and 32: 1 (whatever the hooks did), else 0.
+    int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
+    // 8 when an object above this one (up to the root) is disabled.
+    int CheckAncestors(const EmProto_eHal::ConfigComponent& object) const;
+
+    // The filter ports the handler holds open: {use count, port number},
+    // one per number; and which interface (by its ID path) opened which.
+    struct FilterPortUse {
+        int32_t uses;
+        int32_t port;
+        bool operator<(const FilterPortUse& other) const { return port < other.port; }
+    };
+    const std::set<FilterPortUse>& GetFilterPortUses() const { return filterPortUses; }
+    const std::map<std::vector<uint32_t>, int32_t>& GetInterfaceFilterPorts() const { return interfaceFilterPorts; }
+
+private:
+    OpenFlowProtocolHandler(const OpenFlowProtocolHandler& other);
+    EOvOSMultiNicSendRecvThread* GetSendRecvThreadInstance();
+    void DestroySendRecvThreadInstance();
+    void StopSequence();
+    void EachKind(const EmProto_EMultiComponentId& paths,
+                  const std::function<void(const OpenFlowKindRow&, EmProto_eHal::ConfigComponent&)>& visit);
+    void AddOrRemove(const EmProto_EMultiComponentId& paths, bool add);
+
+    std::set<FilterPortUse> filterPortUses;
+    std::map<std::vector<uint32_t>, int32_t> interfaceFilterPorts;
+    EmProto_DaemonKit::ECodecSlot<OpenFlowSendRecvThread> m_sendRecv;  // made at Start, freed at stop
+    bool m_started = false;
+};
+
+}  // namespace OpenFlow

@@ -1,0 +1,170 @@
+// OpenFlow::OpenFlowSendRecvThread: the adapter between one port's OpenFlow
+// protocol handler and the process-wide link to the OpenFlow daemon. Not a
+// thread of its own: it owns the port's message handler, offers one
+// operation per configuration object and action, traces what fails, walks
+// an enabled object's children so the whole subtree reaches the daemon,
+// flushes the port's configuration at start, and passes the daemon's
+// frames and learned information between the link and the handler.
+//
+// Threads: the operations run on the caller's thread (host messages,
+// configuration events, client commands); HandleOvMsg and the learned
+// forwarders run on the link's thread. No lock of its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "eOpenFlowMessageHandler.h"
+
+class EOvOSMultiNicSendRecvThread;
+class EPort;
+
+namespace OpenFlow {
+
+class ConfigOpenFlowServer;
+class ConfigOpenFlowDevice;
+
+// What the adapter needs of its protocol handler: the port, its trace
+// channel and configuration root, the per-object hooks a walk calls (each
+// with the child and its enabled flag, answering a result code), the port
+// parameters, and the client side of learned information.
+class OpenFlowHandlerSide {
+public:
+    virtual ~OpenFlowHandlerSide() = default;
+    virtual uint8_t GetPortNumber() const = 0;
+    virtual EmProto_ETrace* GetTrace() const = 0;
+    virtual ConfigOpenFlowServer* GetRoot() const = 0;
+    // "<text> Returned <code> (<code text>)\n" on the port's channel.
+    virtual void TraceResult(const char* text, int result, int level) = 0;
+    virtual int SendPortParameters() = 0;
+    virtual void ForwardLearnedInfo(LearnedKind kind, const uint8_t* payload, std::size_t length) = 0;
+
+    virtual int ApplyDevice(const ConfigOpenFlowDevice& device, bool enabled) = 0;
+    virtual int ApplyInterface(const ConfigOpenFlowInterface& interface, bool enabled) = 0;
+    virtual int ApplySession(const ConfigOpenFlowSession& session, bool enabled) = 0;
+    virtual int ApplySwitch(const ConfigOpenFlowSwitch& sw, bool enabled) = 0;
+    virtual int ApplyFlowRange(const ConfigOpenFlowFlowgridMatch& range, bool enabled) = 0;
+    virtual int ApplyControllerTable(const ConfigOpenFlowControllerTable& table, bool enabled) = 0;
+    virtual int ApplyControllerGroup(const ConfigOpenFlowGroup& group, bool enabled) = 0;
+    virtual int ApplyControllerMeter(const ConfigOpenFlowMeter& meter, bool enabled) = 0;
+    virtual int ApplyTableFlowRange(const ConfigOpenFlowControllerTableFlowRange& range, bool enabled) = 0;
+    virtual int ApplySwitchOFChannel(const ConfigOpenFlowSwitchOFChannel& channel, bool enabled) = 0;
+    virtual int ApplySwitchAuxConnection(const ConfigOpenFlowSwitchAuxiliaryConnection& connection, bool enabled) = 0;
+    virtual int ApplySwitchPort(const ConfigOpenFlowSwitchPort& port, bool enabled) = 0;
+    virtual int ApplySwitchTable(const ConfigOpenFlowSwitchTable& table, bool enabled) = 0;
+    virtual int ApplySwitchPacketIn(const ConfigOpenFlowSwitchPacketIn& packetIn, bool enabled) = 0;
+    virtual int ApplySwitchHostRange(const ConfigOpenFlowSwitchHostRange& hostRange, bool enabled) = 0;
+};
+
+class OpenFlowSendRecvThread : private OpenFlowMessageOwner {
+public:
+    // Failures are traced at this level; a received frame's at kOvMsgLevel.
+    static constexpr int kResultLevel = 2;
+    static constexpr int kOvMsgLevel = 6;
+    // Control codes of the framework's control frame.
+    static constexpr uint8_t kControlTraceLevel = 4;
+    static constexpr uint8_t kControlClearStatistics = 7;
+
+    // `handler` may be null (every operation then answers 1 and sends
+    // nothing), `link` too (every message is then refused, 11).
+    OpenFlowSendRecvThread(OpenFlowHandlerSide* handler, EOvOSMultiNicSendRecvThread* link);
+    virtual ~OpenFlowSendRecvThread();
+    OpenFlowSendRecvThread(const OpenFlowSendRecvThread&) = delete;
+    OpenFlowSendRecvThread& operator=(const OpenFlowSendRecvThread&) = delete;
+
+    virtual OpenFlowHandlerSide* GetProtocolHandler() const { return m_handler; }
+    OpenFlowMessageHandler& GetMessageHandler() { return m_messages; }
+
+    int DisableDevice(const ConfigOpenFlowDevice& device);
+    int DisableInterface(const ConfigOpenFlowInterface& interface);
+    int DisableSession(const ConfigOpenFlowSession& session);
+    int DisableSwitch(const ConfigOpenFlowSwitch& sw);
+    int EnableFlowRange(const ConfigOpenFlowFlowgridMatch& range);
+    int DisableFlowRange(const ConfigOpenFlowFlowgridMatch& range);
+    int DisableSwitchOFChannel(const ConfigOpenFlowSwitchOFChannel& channel);
+    int EnableSwitchAuxConnection(const ConfigOpenFlowSwitchAuxiliaryConnection& connection);
+    int DisableSwitchAuxConnection(const ConfigOpenFlowSwitchAuxiliaryConnection& connection);
+    int DisableSwitchPort(const ConfigOpenFlowSwitchPort& port);
+    // The handler passes 16, set link.
+    int SetSwitchPort(const ConfigOpenFlowSwitchPort& port, uint8_t subCode);
+    int EnableSwitchTable(const ConfigOpenFlowSwitchTable& table);
+    int EnableSwitchGroupFeature(const ConfigOpenFlowSwitchGroupFeature& feature);
+    int DisableTableMsg(const ConfigOpenFlowControllerTable& table);
+    int EnableTableFlowRangeMsg(const ConfigOpenFlowControllerTableFlowRange& range);
+    int DisableTableFlowRangeMsg(const ConfigOpenFlowControllerTableFlowRange& range);
+    int EnableSwitchPacketInMsg(const ConfigOpenFlowSwitchPacketIn& packetIn);
+    int DisableSwitchPacketInMsg(const ConfigOpenFlowSwitchPacketIn& packetIn);
+    int EnableControllerGroupMsg(const ConfigOpenFlowGroup& group);
+    int DisableControllerGroupMsg(const ConfigOpenFlowGroup& group);
+    int EnableControllerMeterMsg(const ConfigOpenFlowMeter& meter);
+    int DisableControllerMeterMsg(const ConfigOpenFlowMeter& meter);
+    int EnableSwitchHostRangeMsg(const ConfigOpenFlowSwitchHostRange& hostRange);
+    int DisableSwitchHostRangeMsg(const ConfigOpenFlowSwitchHostRange& hostRange);
+    int SendTableModTrigger(const ConfigOpenFlowControllerTable& table,
+                            const EOpenFlowTableModMessageTriggerParam& trigger);
+    int SendSwitchHostRangeClearTriggerMsg(const EmProto_EComponentId& path);
+
+    // The kind is the sub-code; a kind without a trace text of its
+    // operation goes to the builder (which answers 4) untraced.
+    int SendFlowRangeTrigger(const ConfigOpenFlowFlowgridMatch& range, uint8_t kind);
+    int SendTableFlowRangeTrigger(const ConfigOpenFlowControllerTableFlowRange& range, uint8_t kind);
+    int SendSwitchPacketInTrigger(const ConfigOpenFlowSwitchPacketIn& packetIn, uint8_t kind);
+    int SendControllerGroupTrigger(const ConfigOpenFlowGroup& group, uint8_t kind);
+    int SendControllerMeterTrigger(const ConfigOpenFlowMeter& meter, uint8_t kind);
+
+    // The device message, then its enabled interfaces on a named port
+    // interface; a device the link refuses walks nothing.
+    int EnableDevice(const ConfigOpenFlowDevice& device);
+    // The interface, then its enabled switches (switch-role device) or
+    // sessions.
+    int EnableInterface(const ConfigOpenFlowInterface& interface);
+    // The session, its enabled flow ranges, controller tables, groups and
+    // meters, then its configuration complete.
+    int EnableSession(const ConfigOpenFlowSession& session);
+    // The switch, its enabled channels and ports, every table, the enabled
+    // packet-ins and every group feature, then its configuration complete.
+    int EnableSwitch(const ConfigOpenFlowSwitch& sw);
+    // The channel, then its enabled auxiliary connections when its device
+    // may use the third version.
+    int EnableSwitchOFChannel(const ConfigOpenFlowSwitchOFChannel& channel);
+    int EnableSwitchPort(const ConfigOpenFlowSwitchPort& port);
+    int EnableTableMsg(const ConfigOpenFlowControllerTable& table);
+
+    // The daemon's trace level for the port.
+    int ConfigTrace(int level);
+    // ConfigTrace with the highest of 8 down to 2 the port's channel
+    // enables, else 1.
+    int ConfigPortTrace();
+    int ClearAllStatistics();
+    // The port message; its result is always traced.
+    int SendPortMag();
+    // Trace level, port parameters, every enabled device: the first
+    // failure ends it.
+    int FlushInitialConfig();
+
+    // A frame the link delivered (its frame length in host order), the
+    // message header at `offset`: 5 for another application.
+    int HandleOvMsg(int applicationId, const uint8_t* frame, int offset);
+    // A reply's payload from the client record on, to the handler's
+    // learned-information forwarding of the kind: 0.
+    int ForwardLearned(LearnedKind kind, const uint8_t* payload, std::size_t length) override;
+
+    void TraceResult(const char* text, int result, int level);
+    // "<text> Returned <code> (<code text>)\n" when the level is enabled.
+    void TraceReturnText(const char* text, int code, const char* codeText, int level);
+    EmProto_ETrace* GetTrace() const override;
+
+private:
+    uint8_t GetPortNumber() const override;
+    bool SendFrame(const uint8_t* frame, std::size_t length) override;
+    // Traces a non-zero result under `text`; returns it.
+    int Checked(int result, const char* text);
+    // The same for a session's or a switch's configuration complete.
+    int CheckedCompletion(int result);
+
+    OpenFlowHandlerSide* m_handler;      // not owned; may be null
+    EOvOSMultiNicSendRecvThread* m_link;  // not owned; may be null
+    OpenFlowMessageHandler m_messages;
+};
+
+}  // namespace OpenFlow
