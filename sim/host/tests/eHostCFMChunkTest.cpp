@@ -26,14 +26,9 @@ TEST(CFMChunk, TheTreeReadsBackThroughThePort)
     hosttest::FileProtocols();
     std::vector<uint8_t> chunk;
     ASSERT_EQ(MakeProtocolChunk("CFM", true, {}, chunk), "");
-    const std::string header = std::string(4, '\0') + "CFM" + std::string(1, '\0');
-    ASSERT_GT(chunk.size(), header.size());
-    ASSERT_EQ(std::string(chunk.begin(), chunk.begin() + static_cast<long>(header.size())), header);
 
     EConfigPort port;
-    ProtocolHandler::ApplyChunkResult result;
-    ASSERT_EQ(ProtocolHandler::ApplyConfigChunk(port.Common(), static_cast<int32_t>(chunk.size()), chunk.data(), result),
-              0);
+    ASSERT_TRUE(hosttest::Downloads(port, "CFM", chunk));
     CFM::ConfigCFMServer& root = *port.GetOwner<CFM::ConfigCFMServer>().GetRoot();
     EXPECT_TRUE(root.IsEnabled());
     const CFM::ConfigCFMBridge* ieee = root.FindBridge(Path({101, 1}));
@@ -54,10 +49,7 @@ TEST(CFMChunk, TheTreeReadsBackThroughThePort)
     EXPECT_EQ(root.FindTrunkMacRange(Path({101, 2, 113, 1, 113, 2}))->GetIsid(), 0x101u);
     EXPECT_TRUE(root.FindTrunk(Path({101, 2, 113, 1}))->IsEnabled());
 
-    EmProto_EArchive out;
-    out.SetMode(EmProto_EArchive::kModeStoring);
-    port.FindOwner("CFM")->SerializeOut(out);
-    EXPECT_EQ(header + out.ToText(), std::string(chunk.begin(), chunk.end()));
+    EXPECT_TRUE(hosttest::ArchivesAgain(port, "CFM", chunk));
 
     std::vector<uint8_t> refused;
     EXPECT_NE(MakeProtocolChunk("CFM", true, {"--bridges", "1"}, refused), "");

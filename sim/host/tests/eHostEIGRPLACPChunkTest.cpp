@@ -3,7 +3,6 @@
 // archives the same bytes again, and words it does not take are refused.
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,45 +10,15 @@
 #include "eConfigPort.h"
 #include "eEigrpServer.h"
 #include "eHostChunkOptions.h"
-#include "eHostInterface.h"
+#include "eHostRegistered.h"
 #include "eLACPServer.h"
 #include "ePHCommon.h"
-#include "eProtocols.h"
 
 using namespace EmProto_SimHost;
 
-namespace eigrp_lacp_chunk_test {
-
-void FileProtocols()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        EmProto_RegisterProtocols();
-        HostBoundary::RegisterHandlerFamily();
-    });
-}
-
-// Downloads the chunk into `port` and checks that the owner archives the
-// chunk's bytes again.
-void Download(EConfigPort& port, const std::string& name, const std::vector<uint8_t>& chunk)
-{
-    const std::string header = std::string(4, '\0') + name + std::string(1, '\0');
-    ASSERT_GT(chunk.size(), header.size());
-    ASSERT_EQ(std::string(chunk.begin(), chunk.begin() + static_cast<long>(header.size())), header);
-    ProtocolHandler::ApplyChunkResult result;
-    ASSERT_EQ(ProtocolHandler::ApplyConfigChunk(port.Common(), static_cast<int32_t>(chunk.size()), chunk.data(), result),
-              0);
-    EmProto_EArchive out;
-    out.SetMode(EmProto_EArchive::kModeStoring);
-    port.FindOwner(name)->SerializeOut(out);
-    EXPECT_EQ(header + out.ToText(), std::string(chunk.begin(), chunk.end()));
-}
-
-}  // namespace eigrp_lacp_chunk_test
-
 TEST(EIGRPChunk, TheTreeReadsBackThroughThePort)
 {
-    eigrp_lacp_chunk_test::FileProtocols();
+    hosttest::FileProtocols();
     std::vector<uint8_t> chunk;
     ASSERT_EQ(MakeProtocolChunk("EIGRP", true,
                                 {"--router", "on", "--k3", "2", "--interface-id", "1", "--hello", "7", "--range",
@@ -57,7 +26,8 @@ TEST(EIGRPChunk, TheTreeReadsBackThroughThePort)
                                 chunk),
               "");
     EConfigPort port;
-    eigrp_lacp_chunk_test::Download(port, "EIGRP", chunk);
+    ASSERT_TRUE(hosttest::Downloads(port, "EIGRP", chunk));
+    EXPECT_TRUE(hosttest::ArchivesAgain(port, "EIGRP", chunk));
     const EIGRP::ConfigEigrpServer& root = *port.GetOwner<EIGRP::ConfigEigrpServer>().GetRoot();
     EXPECT_TRUE(root.IsEnabled());
     const EIGRP::ConfigEigrpRouter* router = root.FindRouter(EmProto_EComponentId(std::vector<uint32_t>{101, 1}));
@@ -83,7 +53,7 @@ TEST(EIGRPChunk, TheTreeReadsBackThroughThePort)
 
 TEST(LACPChunk, TheTreeReadsBackThroughThePort)
 {
-    eigrp_lacp_chunk_test::FileProtocols();
+    hosttest::FileProtocols();
     std::vector<uint8_t> chunk;
     ASSERT_EQ(MakeProtocolChunk("LACP", false,
                                 {"--port-parameter", "on", "--link", "00:00:00:00:00:0a", "--key", "9", "--link",
@@ -91,7 +61,8 @@ TEST(LACPChunk, TheTreeReadsBackThroughThePort)
                                 chunk),
               "");
     EConfigPort port;
-    eigrp_lacp_chunk_test::Download(port, "LACP", chunk);
+    ASSERT_TRUE(hosttest::Downloads(port, "LACP", chunk));
+    EXPECT_TRUE(hosttest::ArchivesAgain(port, "LACP", chunk));
     const LACP::ConfigLACPServer& root = *port.GetOwner<LACP::ConfigLACPServer>().GetRoot();
     EXPECT_FALSE(root.IsEnabled());
     EXPECT_TRUE(root.GetPortParameter());

@@ -20,14 +20,9 @@ TEST(ELMIChunk, TheTreeReadsBackThroughThePort)
     hosttest::FileProtocols();
     std::vector<uint8_t> chunk;
     ASSERT_EQ(MakeProtocolChunk("ELMI", true, {}, chunk), "");
-    const std::string header = std::string(4, '\0') + "ELMI" + std::string(1, '\0');
-    ASSERT_GT(chunk.size(), header.size());
-    ASSERT_EQ(std::string(chunk.begin(), chunk.begin() + static_cast<long>(header.size())), header);
 
     EConfigPort port;
-    ProtocolHandler::ApplyChunkResult result;
-    ASSERT_EQ(ProtocolHandler::ApplyConfigChunk(port.Common(), static_cast<int32_t>(chunk.size()), chunk.data(), result),
-              0);
+    ASSERT_TRUE(hosttest::Downloads(port, "ELMI", chunk));
     ELMI::ConfigELMIServer& root = *port.GetOwner<ELMI::ConfigELMIServer>().GetRoot();
     EXPECT_TRUE(root.IsEnabled());
     const ELMI::ConfigELMILmi* lmi = root.FindLmi(EmProto_EComponentId(std::vector<uint32_t>{101, 1}));
@@ -43,10 +38,7 @@ TEST(ELMIChunk, TheTreeReadsBackThroughThePort)
     EXPECT_EQ(evc->GetEvcMapEntryList().GetCount(), 2u);
     EXPECT_EQ(evc->GetBwProfileList().GetCount(), 1u);
 
-    EmProto_EArchive out;
-    out.SetMode(EmProto_EArchive::kModeStoring);
-    port.FindOwner("ELMI")->SerializeOut(out);
-    EXPECT_EQ(header + out.ToText(), std::string(chunk.begin(), chunk.end()));
+    EXPECT_TRUE(hosttest::ArchivesAgain(port, "ELMI", chunk));
 
     std::vector<uint8_t> refused;
     EXPECT_NE(MakeProtocolChunk("ELMI", true, {"--lmi", "1"}, refused), "");

@@ -32,14 +32,9 @@ TEST(LISPChunk, TheTreeReadsBackThroughThePort)
     hosttest::FileProtocols();
     std::vector<uint8_t> chunk;
     ASSERT_EQ(MakeProtocolChunk("LISP", true, {}, chunk), "");
-    const std::string header = std::string(4, '\0') + "LISP" + std::string(1, '\0');
-    ASSERT_GT(chunk.size(), header.size());
-    ASSERT_EQ(std::string(chunk.begin(), chunk.begin() + static_cast<long>(header.size())), header);
 
     EConfigPort port;
-    ProtocolHandler::ApplyChunkResult result;
-    ASSERT_EQ(ProtocolHandler::ApplyConfigChunk(port.Common(), static_cast<int32_t>(chunk.size()), chunk.data(), result),
-              0);
+    ASSERT_TRUE(hosttest::Downloads(port, "LISP", chunk));
     LISP::ConfigLISPServer& root = *port.GetOwner<LISP::ConfigLISPServer>().GetRoot();
     EXPECT_TRUE(root.IsEnabled());
     constexpr int kExact = LISP::ConfigLISPServer::kMatchExact;
@@ -62,10 +57,7 @@ TEST(LISPChunk, TheTreeReadsBackThroughThePort)
     EXPECT_NE(root.FindAcceptPrefix(Ids{101, 2, 105, 1, 105, 1}, kExact), nullptr);
     EXPECT_EQ(root.GetAddressRangeList().GetCount(), 1u);
 
-    EmProto_EArchive out;
-    out.SetMode(EmProto_EArchive::kModeStoring);
-    port.FindOwner("LISP")->SerializeOut(out);
-    EXPECT_EQ(header + out.ToText(), std::string(chunk.begin(), chunk.end()));
+    EXPECT_TRUE(hosttest::ArchivesAgain(port, "LISP", chunk));
 
     std::vector<uint8_t> refused;
     EXPECT_NE(MakeProtocolChunk("LISP", true, {"--router", "on"}, refused), "");

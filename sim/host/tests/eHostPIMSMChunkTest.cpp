@@ -23,14 +23,9 @@ TEST(PIMSMChunk, TheTreeReadsBackThroughThePort)
     hosttest::FileProtocols();
     std::vector<uint8_t> chunk;
     ASSERT_EQ(MakeProtocolChunk("PIMSM", true, {}, chunk), "");
-    const std::string header = std::string(4, '\0') + "PIMSM" + std::string(1, '\0');
-    ASSERT_GT(chunk.size(), header.size());
-    ASSERT_EQ(std::string(chunk.begin(), chunk.begin() + static_cast<long>(header.size())), header);
 
     EConfigPort port;
-    ProtocolHandler::ApplyChunkResult result;
-    ASSERT_EQ(ProtocolHandler::ApplyConfigChunk(port.Common(), static_cast<int32_t>(chunk.size()), chunk.data(), result),
-              0);
+    ASSERT_TRUE(hosttest::Downloads(port, "PIMSM", chunk));
     const ePIMSM::EPIMSMServer& root = *port.GetOwner<ePIMSM::EPIMSMServer>().GetRoot();
     EXPECT_TRUE(root.IsEnabled());
     EXPECT_EQ(ePIMSM::FormatFilterList(root.GetSrcIpFilters()), "10.0.0.0/8,192.168.0.0/16");
@@ -49,10 +44,7 @@ TEST(PIMSMChunk, TheTreeReadsBackThroughThePort)
     // Assert ranges are no part of the interface's archive.
     EXPECT_EQ(iface.GetAssertRanges().Size(), 0u);
 
-    EmProto_EArchive out;
-    out.SetMode(EmProto_EArchive::kModeStoring);
-    port.FindOwner("PIMSM")->SerializeOut(out);
-    EXPECT_EQ(header + out.ToText(), std::string(chunk.begin(), chunk.end()));
+    EXPECT_TRUE(hosttest::ArchivesAgain(port, "PIMSM", chunk));
 
     std::vector<uint8_t> refused;
     EXPECT_NE(MakeProtocolChunk("PIMSM", true, {"--router", "1"}, refused), "");

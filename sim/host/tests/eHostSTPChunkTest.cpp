@@ -36,14 +36,9 @@ TEST(STPChunk, TheOptionsReadBackThroughThePort)
     hosttest::FileProtocols();
     std::vector<uint8_t> chunk;
     ASSERT_EQ(MakeProtocolChunk("STP", true, stp_chunk_test::kWords, chunk), "");
-    const std::string header = std::string(4, '\0') + "STP" + std::string(1, '\0');
-    ASSERT_GT(chunk.size(), header.size());
-    ASSERT_EQ(std::string(chunk.begin(), chunk.begin() + static_cast<long>(header.size())), header);
 
     EConfigPort port;
-    ProtocolHandler::ApplyChunkResult result;
-    ASSERT_EQ(ProtocolHandler::ApplyConfigChunk(port.Common(), static_cast<int32_t>(chunk.size()), chunk.data(), result),
-              0);
+    ASSERT_TRUE(hosttest::Downloads(port, "STP", chunk));
     const STP::ConfigServer& root = *port.GetOwner<STP::ConfigServer>().GetRoot();
     EXPECT_TRUE(root.IsEnabled());
     ASSERT_EQ(root.GetBridgeList().Size(), 2u);
@@ -76,10 +71,7 @@ TEST(STPChunk, TheOptionsReadBackThroughThePort)
     EXPECT_EQ(second.GetVlanList().GetByID(1)->GetMstiId(), 100u);
     EXPECT_TRUE(second.GetVlanList().GetByID(1)->IsEnabled());
 
-    EmProto_EArchive out;
-    out.SetMode(EmProto_EArchive::kModeStoring);
-    port.FindOwner("STP")->SerializeOut(out);
-    EXPECT_EQ(header + out.ToText(), std::string(chunk.begin(), chunk.end()));
+    EXPECT_TRUE(hosttest::ArchivesAgain(port, "STP", chunk));
 }
 
 TEST(STPChunk, RefusedOptionsSayWhy)

@@ -39,14 +39,9 @@ TEST(StaticChunk, TheOptionsReadBackThroughThePort)
     hosttest::FileProtocols();
     std::vector<uint8_t> chunk;
     ASSERT_EQ(MakeProtocolChunk("Static", true, kWords, chunk), "");
-    const std::string header = std::string(4, '\0') + "Static" + std::string(1, '\0');
-    ASSERT_GT(chunk.size(), header.size());
-    ASSERT_EQ(std::string(chunk.begin(), chunk.begin() + static_cast<long>(header.size())), header);
 
     EConfigPort port;
-    ProtocolHandler::ApplyChunkResult result;
-    ASSERT_EQ(ProtocolHandler::ApplyConfigChunk(port.Common(), static_cast<int32_t>(chunk.size()), chunk.data(), result),
-              0);
+    ASSERT_TRUE(hosttest::Downloads(port, "Static", chunk));
     const Static::ConfigServer& root = *port.GetOwner<Static::ConfigServer>().GetRoot();
     EXPECT_TRUE(root.IsEnabled());
 
@@ -84,10 +79,7 @@ TEST(StaticChunk, TheOptionsReadBackThroughThePort)
     EXPECT_EQ(group.GetInterfaceList().GetByID(2)->GetInterfaceId(), 3u);
 
     // The port's owner archives what the chunk carried.
-    EmProto_EArchive out;
-    out.SetMode(EmProto_EArchive::kModeStoring);
-    port.FindOwner("Static")->SerializeOut(out);
-    EXPECT_EQ(header + out.ToText(), std::string(chunk.begin(), chunk.end()));
+    EXPECT_TRUE(hosttest::ArchivesAgain(port, "Static", chunk));
 }
 
 TEST(StaticChunk, RefusedOptionsSayWhy)

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "eConfigComponent.h"
 #include "eDaemonHandlerKit.h"
 #include "eOpenFlowSendRecvThread.h"
 #include "eProtocolHandler.h"
