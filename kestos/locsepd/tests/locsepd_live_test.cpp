@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <functional>
 
+#include "testsupport/eventually.h"
 #include "testsupport/netlab.h"
 #include "testsupport/sourceTree.h"
 
@@ -254,13 +255,7 @@ protected:
     }
     bool WaitFor(const std::function<bool()>& done, int seconds = 20)
     {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            usleep(20000);
-        }
-        return true;
+        return testsupport::Eventually(done, std::chrono::seconds(seconds), std::chrono::milliseconds(20));
     }
     std::string FileText(const std::string& path)
     {
