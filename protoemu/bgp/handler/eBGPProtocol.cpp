@@ -5,6 +5,7 @@
 // plain level.
 #include "eBGPProtocol.h"
 
+#include "eBGPOvOSProtocolHandler.h"
 #include "eEventDataFamily.h"
 #include "eHostProtocolFacts.h"
 #include "eInterfaceLinkCommands.h"
@@ -66,6 +67,9 @@ EProtocolDescriptor EBGPProtocolDescriptor()
     };
     d.makeEvent = [](uint32_t argument, int) -> std::unique_ptr<EEventData> {
         return std::make_unique<EEventDataSetTrace>(argument);
+    };
+    d.makeHandler = [](EPort* port, EmProto_EStatList* stats) -> EProtocolHandler* {
+        return new EBGP::OvOSProtocolHandler(port, stats);
     };
     d.portStartStop = EProtocolDescriptor::PortStartStop::kAccepted;
     d.stoppedByStopAll = true;
