@@ -136,13 +136,6 @@ bool OvOSProtocolHandler::SendMessage(EmProto_EBlob& message)
     }
     eBGPOvOSMultiNicSendRecvThread* link = CurrentSendRecvThread();
     if (link == nullptr || message.GetSize() == 0) return false;
-    EmProto_ETrace* trace = GetTrace();
-    if (trace != nullptr && trace->IsLevelEnabled(kTraceHeader)) {
-        trace->TraceString(kTraceHeader, OvOSMessage::HeaderToString(
-                                             static_cast<uint16_t>(message.GetData()[4] << 8 | message.GetData()[5]),
-                                             static_cast<uint16_t>(message.GetSize())) +
-                                             "\n");
-    }
     return link->Send(message.GetData(), static_cast<int>(message.GetSize()));
 }
 
