@@ -4,8 +4,6 @@
 // acknowledged message of a whole frame gets its answer.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 
 #include "eLDPDaemonStandIn.h"
 #include "fuzz_standin_support.h"
@@ -13,18 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // One daemon across inputs: statuses and answers set stay.
+    // One daemon across inputs: what a state set stays.
     static EmProto_Sim::ELDPDaemonStandIn daemon;
-    if (size < 1) return 0;
-    if ((data[0] & 0x40) != 0) {
-        std::string error;
-        daemon.ParseState(std::string(reinterpret_cast<const char*>(data + 1), size - 1), error);
-        daemon.TakeRecord();
-        return 0;
-    }
-    const EmProto_Sim::DaemonFrame frame = fuzz_support::StandInFrame(data, size, OV_APP_LDP);
-    daemon.Handle(frame);
-    daemon.Configured(frame.port);
-    daemon.TakeRecord();
+    fuzz_support::StateOrFrame(daemon, data, size, OV_APP_LDP);
     return 0;
 }

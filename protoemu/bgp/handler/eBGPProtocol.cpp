@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "eBGPOvOSProtocolHandler.h"
 #include "eConfigIPRouteRange.h"
 #include "eEventDataFamily.h"
 #include "eHostProtocolFacts.h"
@@ -78,6 +79,9 @@ EProtocolDescriptor EBGPProtocolDescriptor()
     };
     d.makeEvent = [](uint32_t argument, int) -> std::unique_ptr<EEventData> {
         return std::make_unique<EEventDataSetTrace>(argument);
+    };
+    d.makeHandler = [](EPort* port, EmProto_EStatList* stats) -> EProtocolHandler* {
+        return new EBGP::OvOSProtocolHandler(port, stats);
     };
     d.portStartStop = EProtocolDescriptor::PortStartStop::kAccepted;
     d.stoppedByStopAll = true;

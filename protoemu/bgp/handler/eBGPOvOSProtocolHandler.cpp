@@ -1,0 +1,274 @@
+#include "eBGPOvOSProtocolHandler.h"
+
+#include <string>
+
+#include "eBGPOvOSMessage.h"
+#include "eBGPProtocol.h"
+#include "eBGPServer.h"
+#include "eConfigEventBGP.h"
+#include "eDaemonAddress.h"
+#include "eDaemonHandlerKit.h"
+#include "eEventDataFamily.h"
+#include "eFilterManager.h"
+#include "eOvOSSharedLink.h"
+#include "ePort.h"
+#include "eStatList.h"
+#include "eTrace.h"
+#include "ov_wire_bgp.h"
+
+namespace {
+
+using EBGP::OvOSProtocolHandler;
+
+constexpr int kControlTraceLevel = 4;  // the framework's set-trace control code
+constexpr int kTraceDaemon = 4;
+constexpr int kTraceStop = 6;
+constexpr int kTraceDump = 7;
+constexpr int kTraceHeader = 8;
+
+// Where the link connects: bgpd's port on the loopback address unless moved.
+EDaemonAddress g_bgpdAddress(OvOSProtocolHandler::kDaemonName, OvOSProtocolHandler::kDaemonPort);
+
+// The one link of the process, from the first registered port to the last;
+// the last port out restarts the daemon of its mode, so the next start
+// meets a fresh one.
+EOvOSSharedLink& BgpLink()
+{
+    static EOvOSSharedLink link(
+        OvOSProtocolHandler::kThreadName,
+        [](EProtocolHandler* handler) {
+            EPort* port = handler != nullptr ? handler->GetPort() : nullptr;
+            const bool cpf = port != nullptr && port->IsCPFMode();
+            EProtocolHandler::RestartDaemon(handler, cpf ? OvOSProtocolHandler::kCpfDaemonName
+                                                         : OvOSProtocolHandler::kDaemonName);
+        },
+        [] { return new eBGPOvOSMultiNicSendRecvThread(); });
+    return link;
+}
+
+}  // namespace
+
+const char* eBGPOvOSMultiNicSendRecvThread::GetStatName(int selector)
+{
+    return selector != 0 ? "bgpFsmState" : "";
+}
+
+namespace EBGP {
+
+OvOSProtocolHandler::OvOSProtocolHandler(EPort* port, EmProto_EStatList* stats)
+    : EProtocolHandler(port), m_statList(stats)
+{
+    SetPort(port);
+}
+
+OvOSProtocolHandler::~OvOSProtocolHandler()
+{
+    Stop();
+    // A handler whose start failed has left already; one that never
+    // started is not registered: Leave ignores both.
+    DestroySendRecvThreadInstance();
+}
+
+EProtocolHandler* OvOSProtocolHandler::Clone() const
+{
+    auto* copy = new OvOSProtocolHandler(nullptr, m_statList);
+    copy->CopyFrom(*this);
+    return copy;
+}
+
+bool OvOSProtocolHandler::MatchesProtocolName(const std::string& name) const
+{
+    return name == GetProtocolName();
+}
+
+EBGPServer* OvOSProtocolHandler::GetBGPServer() const
+{
+    EPort* port = GetPort();
+    return port != nullptr ? ::GetBGPServer(port->GetProtocolServer()) : nullptr;
+}
+
+void OvOSProtocolHandler::TraceText(const char* text)
+{
+    Trace(kTraceDaemon, text);
+}
+
+void OvOSProtocolHandler::TraceDump(int level, uint16_t type, unsigned length)
+{
+    EmProto_ETrace* trace = GetTrace();
+    if (trace == nullptr || !trace->IsLevelEnabled(level)) return;
+    trace->TraceString(level, OvOSMessage::IdMessageToString(EmProto_EComponentId(), type, length));
+}
+
+// --- the shared link -----------------------------------------------------------------
+
+void OvOSProtocolHandler::SetDaemonAddress(const std::string& host, int port)
+{
+    g_bgpdAddress.Set(host, port);
+}
+
+eBGPOvOSMultiNicSendRecvThread* OvOSProtocolHandler::CurrentSendRecvThread()
+{
+    return static_cast<eBGPOvOSMultiNicSendRecvThread*>(BgpLink().Current());
+}
+
+EmProto_eHal::OvOSDaemonLink* OvOSProtocolHandler::GetSendRecvThread()
+{
+    return CurrentSendRecvThread();
+}
+
+eBGPOvOSMultiNicSendRecvThread* OvOSProtocolHandler::GetSendRecvThreadInstance()
+{
+    return static_cast<eBGPOvOSMultiNicSendRecvThread*>(
+        BgpLink().Join(this, g_bgpdAddress.GetHost(), g_bgpdAddress.GetPort()));
+}
+
+void OvOSProtocolHandler::DestroySendRecvThreadInstance()
+{
+    BgpLink().Leave(this);
+}
+
+bool OvOSProtocolHandler::SendMessage(EmProto_EBlob& message)
+{
+    EPort* port = GetPort();
+    if (message.GetCapacity() >= 2) {
+        message.GetData()[OV_BGP_OFF_PORT] = static_cast<unsigned char>(port != nullptr ? port->GetPortNumber() : 0);
+        if (message.GetSize() < 2) message.SetSize(2);
+    }
+    eBGPOvOSMultiNicSendRecvThread* link = CurrentSendRecvThread();
+    if (link == nullptr || message.GetSize() == 0) return false;
+    return link->Send(message.GetData(), static_cast<int>(message.GetSize()));
+}
+
+// --- start and stop ------------------------------------------------------------------
+
+void OvOSProtocolHandler::ResetStats()
+{
+    EPort* port = GetPort();
+    if (port == nullptr) return;
+    EmProto_EStatList* list = FindStatList(port->GetStatLists(), EmProto_EStatId("EHAL", "BGP"));
+    if (list == nullptr) return;
+    for (const int32_t id : kResetStats) list->SetStat(id, 0);
+}
+
+void OvOSProtocolHandler::Start()
+{
+    if (m_started) return;
+    eBGPOvOSMultiNicSendRecvThread* link = GetSendRecvThreadInstance();
+    if (link == nullptr) {
+        // Nothing to send through: the handler stays stopped, off the link.
+        Trace(kTraceCritical, "Error Sending Configuration to OvOS\n");
+        return;
+    }
+    ResetStats();
+    EPort* port = GetPort();
+    const auto portNumber = static_cast<uint8_t>(port != nullptr ? port->GetPortNumber() : 0);
+    EmProto_ETrace* trace = GetTrace();
+    if (!link->SendControl(kControlTraceLevel, static_cast<uint8_t>(trace != nullptr ? trace->GetLevel() : 0),
+                           portNumber)) {
+        // A link that refuses frames has no daemon behind it: the port
+        // leaves again rather than run on a configuration never sent.
+        Trace(kTraceCritical, "Error Sending Configuration to OvOS\n");
+        DestroySendRecvThreadInstance();
+        return;
+    }
+    EmProto_EBlob message;
+    OvOSMessage::EncodeClearMessage(message, EmProto_EComponentId());
+    SendMessage(message);
+    EBGPServer* root = GetBGPServer();
+    if (root != nullptr) {
+        const unsigned length = OvOSMessage::EncodePortMessage(message, *root);
+        TraceDump(kTraceDump, OV_BGP_SET_PORT_PARAMETERS, length);
+        SendMessage(message);
+    }
+    const unsigned length = OvOSMessage::EncodeStartMessage(message, root);
+    TraceDump(kTraceDump, OV_BGP_START, length);
+    SendMessage(message);
+    SetFiltersStart();
+    m_started = true;
+    m_stopped = false;
+}
+
+void OvOSProtocolHandler::Stop()
+{
+    if (!m_started) return;
+    Trace(kTraceStop, "stopping BGP handler\n");
+    // Leaving the link detaches the port; the last one out restarts the
+    // daemon.
+    DestroySendRecvThreadInstance();
+    ResetStats();
+    m_stopped = true;
+    m_started = false;
+    SetFiltersStop();
+}
+
+void OvOSProtocolHandler::RequestGlobalStats()
+{
+    EmProto_EBlob message;
+    const unsigned length = OvOSMessage::EncodeGetGlobalStatsMessage(message);
+    TraceDump(kTraceHeader, OV_BGP_GET_GLOBAL_STATS, length);
+    SendMessage(message);
+}
+
+// --- filters ---------------------------------------------------------------------
+
+void OvOSProtocolHandler::AddPortFilter(EFilterManagerBase* filters)
+{
+    const uint16_t ports[] = {kTcpPort};
+    if (filters != nullptr) filters->AddTCPPorts(1, ports);
+}
+
+void OvOSProtocolHandler::RemovePortFilter(EFilterManagerBase* filters)
+{
+    const uint16_t ports[] = {kTcpPort};
+    if (filters != nullptr) filters->RemoveTCPPorts(1, ports);
+}
+
+void OvOSProtocolHandler::SetFiltersStart()
+{
+    if (EPort* port = GetPort()) AddPortFilter(port->GetFilterManager());
+}
+
+void OvOSProtocolHandler::SetFiltersStop()
+{
+    if (EPort* port = GetPort()) RemovePortFilter(port->GetFilterManager());
+}
+
+// --- daemon frames and trace levels --------------------------------------------------
+
+// The daemon's trace text (type 24: 4 bytes, the text's length, the text)
+// goes to the port's trace; the reports are decoded elsewhere.
+int OvOSProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
+{
+    if (buffer == nullptr || applicationId != OV_APP_BGP || offset < 0) return 0;
+    const std::size_t length = EmProto_DaemonKit::LinkFrameLength(buffer);
+    const auto at = static_cast<std::size_t>(offset);
+    if (length < at + 4) return 0;
+    const unsigned char* m = buffer + at;
+    const auto type = static_cast<uint16_t>(m[0] << 8 | m[1]);
+    if (type != OV_BGP_TRACE) return 0;
+    if (length < at + 12) return 0;
+    const uint32_t textLength = static_cast<uint32_t>(m[8]) << 24 | static_cast<uint32_t>(m[9]) << 16 |
+                                static_cast<uint32_t>(m[10]) << 8 | m[11];
+    if (textLength == 0) return 12;
+    if (textLength > length - at - 12) return 0;
+    TraceText(std::string(reinterpret_cast<const char*>(m + 12), textLength).c_str());
+    return static_cast<int>(textLength + 12);
+}
+
+int OvOSProtocolHandler::SetTraceLevel(EEventData& event)
+{
+    auto* data = dynamic_cast<EEventDataSetTrace*>(&event);
+    EmProto_ETrace* trace = GetTrace();
+    eBGPOvOSMultiNicSendRecvThread* link = CurrentSendRecvThread();
+    if (data == nullptr || trace == nullptr || link == nullptr) return 0;
+    const uint32_t level = data->GetLevel();
+    EPort* port = GetPort();
+    link->SendControl(kControlTraceLevel, static_cast<uint8_t>(level),
+                      static_cast<uint8_t>(port != nullptr ? port->GetPortNumber() : 0));
+    if (trace->IsLevelEnabled(kTraceAnnounce)) {
+        trace->TraceString(kTraceAnnounce, "Set Trace Message at Level " + std::to_string(level) + " Sent To daemon\n");
+    }
+    return 1;
+}
+
+}  // namespace EBGP

@@ -1,0 +1,266 @@
+// The BGP handler against the bgpd stand-in on a loopback port: what Start
+// sends and in which order, the shared link of several ports with the
+// daemon's restart by the last one out, the trace level, the statistics
+// Start and Stop reset, a refused link, and the descriptor's handler maker.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "eBGPDaemonStandIn.h"
+#include "eBGPOvOSProtocolHandler.h"
+#include "eBGPProtocol.h"
+#include "eBGPServer.h"
+#include "eEventDataFamily.h"
+#include "eFakeDaemon.h"
+#include "testsupport/eventually.h"
+#include "testsupport/portLab.h"
+#include "testsupport/temporaryRoot.h"
+#include "ov_wire_bgp.h"
+
+using EBGP::OvOSProtocolHandler;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct OtherEvent : EEventData {
+    EEventData* Clone() const override { return new OtherEvent(*this); }
+};
+
+struct BgpPort : testsupport::PortLab<EBGPServer> {
+    explicit BgpPort(uint32_t number) : PortLab(number, "BGP") {}
+    std::unique_ptr<OvOSProtocolHandler> MakeHandler()
+    {
+        // As the protocol server does: a prototype, then its clone runs.
+        OvOSProtocolHandler prototype(&port, &stats);
+        return std::unique_ptr<OvOSProtocolHandler>(static_cast<OvOSProtocolHandler*>(prototype.Clone()));
+    }
+};
+
+class BgpHandlerFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        temporary.Use();
+        ASSERT_TRUE(EmProto_Sim::InstallRestartScripts(root.string(), OvOSProtocolHandler::kDaemonName));
+        ASSERT_TRUE(EmProto_Sim::InstallRestartScripts(root.string(), OvOSProtocolHandler::kCpfDaemonName));
+        bgpd.Serve(link);
+        tcp = link.Listen(0);
+        ASSERT_GT(tcp, 0);
+        OvOSProtocolHandler::SetDaemonAddress("127.0.0.1", tcp);
+    }
+    void TearDown() override { OvOSProtocolHandler::SetDaemonAddress("127.0.0.1", OvOSProtocolHandler::kDaemonPort); }
+
+    std::string Restarts(const char* daemon = OvOSProtocolHandler::kDaemonName)
+    {
+        std::ifstream in(root / "opt" / daemon / "restart.log");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The record's lines of `port` from its first trace-level control on,
+    // once `count` of them are there (bounded).
+    Lines WaitFor(uint8_t port, std::size_t count)
+    {
+        Lines out;
+        testsupport::Eventually([&] {
+            out.clear();
+            const std::string head = "bgpd port " + std::to_string(port) + " ";
+            for (const std::string& line : bgpd.Record()) {
+                if (line.rfind(head, 0) != 0) continue;
+                if (out.empty() && line != head + "control 4 " + std::to_string(kTraceLowDebug)) continue;
+                out.push_back(line.substr(head.size()));
+            }
+            return out.size() >= count;
+        });
+        return out;
+    }
+
+    testsupport::TemporaryRoot temporary{{"/opt/bin", "/bin", "/var/log", "/shared/port"}, "bgpph"};
+    std::filesystem::path root{temporary.Path()};
+    EmProto_Sim::EBGPDaemonStandIn bgpd;
+    EmProto_Sim::EFakeDaemon link;
+    int tcp = 0;
+};
+
+}  // namespace
+
+// Without ranges: trace level, the port's clear, port parameters, start;
+// a second Start sends nothing (the trace level sent after it comes next).
+TEST_F(BgpHandlerFixture, StartClearsConfiguresAndStartsTheDaemon)
+{
+    BgpPort p(5);
+    p.Root();
+    auto handler = p.MakeHandler();
+    handler->Start();
+    ASSERT_TRUE(handler->IsStarted());
+    EXPECT_FALSE(handler->IsStopped());
+    handler->Start();
+    EEventDataSetTrace marker(2);
+    ASSERT_EQ(handler->SetTraceLevel(marker), 1);
+    const Lines expected = {"control 4 " + std::to_string(kTraceLowDebug), "type 14 ids - length 12",
+                            "type 47 ids - length 53", "type 12 ids - length 17", "control 4 2"};
+    EXPECT_EQ(WaitFor(5, 5), expected);
+    handler->Stop();
+    EXPECT_FALSE(handler->IsStarted());
+    EXPECT_TRUE(handler->IsStopped());
+    EXPECT_EQ(Restarts(), "stop\nstart\n") << "the only port out restarts bgpd";
+}
+
+// Every message carries the port's number in header byte 1; the start
+// carries the root's five options.
+TEST_F(BgpHandlerFixture, EveryMessageCarriesItsPort)
+{
+    BgpPort p(6);
+    OvOSProtocolHandler handler(&p.port, &p.stats);
+    handler.Start();
+    ASSERT_TRUE(handler.IsStarted());
+    ASSERT_EQ(WaitFor(6, 4).back(), "type 12 ids - length 17");
+    std::vector<EmProto_Sim::DaemonFrame> bgp;
+    for (const EmProto_Sim::DaemonFrame& frame : link.Frames()) {
+        if (frame.app == OV_APP_BGP) bgp.push_back(frame);
+    }
+    ASSERT_EQ(bgp.size(), 3u);
+    for (const EmProto_Sim::DaemonFrame& frame : bgp) EXPECT_EQ(frame.port, 6);
+    const EBGPServer& server = *handler.GetBGPServer();
+    const std::vector<uint8_t> options = {server.GetStartOption1(), server.GetStartOption2(), server.GetStartOption3(),
+                                          server.GetStartOption4(), server.GetStartOption5()};
+    EXPECT_EQ(std::vector<uint8_t>(bgp.back().body.begin() + 8, bgp.back().body.end()), options);
+    handler.Stop();
+}
+
+// Two ports on the one link: the first stop detaches its port, the last
+// restarts the daemon; a later start makes a new link.
+TEST_F(BgpHandlerFixture, TwoPortsShareOneLinkAndTheLastRestartsTheDaemon)
+{
+    BgpPort a(1), b(2);
+    a.Root();
+    b.Root();
+    auto one = a.MakeHandler();
+    auto two = b.MakeHandler();
+    one->Start();
+    two->Start();
+    ASSERT_TRUE(one->IsStarted() && two->IsStarted());
+    eBGPOvOSMultiNicSendRecvThread* shared = OvOSProtocolHandler::CurrentSendRecvThread();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->GetAttachCount(), 2);
+    EXPECT_EQ(WaitFor(1, 4).back(), "type 12 ids - length 17");
+    EXPECT_EQ(WaitFor(2, 4).back(), "type 12 ids - length 17");
+    one->Stop();
+    EXPECT_EQ(OvOSProtocolHandler::CurrentSendRecvThread(), shared);
+    EXPECT_EQ(Restarts(), "") << "a port stays";
+    EXPECT_TRUE(testsupport::Eventually([&] {
+        for (const std::string& line : bgpd.Record()) {
+            if (line.rfind("bgpd port 1 control " + std::to_string(kOV_MSG_GLOBAL_CLEAR_FINAL), 0) == 0) return true;
+        }
+        return false;
+    })) << "the first port detached";
+    two->Stop();
+    EXPECT_EQ(OvOSProtocolHandler::CurrentSendRecvThread(), nullptr);
+    EXPECT_EQ(Restarts(), "stop\nstart\n");
+    EXPECT_EQ(Restarts(OvOSProtocolHandler::kCpfDaemonName), "");
+    one->Start();
+    EXPECT_TRUE(link.WaitForConnections(2));
+    one->Stop();
+}
+
+// The last port out in CPF mode restarts the CPF daemon.
+TEST_F(BgpHandlerFixture, TheCpfPortRestartsItsOwnDaemon)
+{
+    BgpPort p(3);
+    p.port.SetCPFMode();
+    OvOSProtocolHandler handler(&p.port, &p.stats);
+    handler.Start();
+    ASSERT_TRUE(handler.IsStarted());
+    handler.Stop();
+    EXPECT_EQ(Restarts(OvOSProtocolHandler::kCpfDaemonName), "stop\nstart\n");
+    EXPECT_EQ(Restarts(), "");
+    p.port.ClearCPFMode();
+}
+
+TEST_F(BgpHandlerFixture, StartAndStopResetThePortStatistics)
+{
+    BgpPort p(4);
+    EmProto_EStatList list;
+    list.SetId(EmProto_EStatId("EHAL", "BGP"));
+    EmProto_EStatList& kept = AddStatList(p.port.GetStatLists(), list);
+    for (const int32_t id : {17, 18, 19, 20, 21}) kept.SetStat(id, 7);
+    OvOSProtocolHandler handler(&p.port, &p.stats);
+    handler.Start();
+    ASSERT_TRUE(handler.IsStarted());
+    EXPECT_EQ(kept.GetStat(17), 7);
+    for (const int32_t id : OvOSProtocolHandler::kResetStats) EXPECT_EQ(kept.GetStat(id), 0) << id;
+    EXPECT_EQ(kept.GetStat(21), 7);
+    kept.SetStat(19, 3);
+    handler.Stop();
+    EXPECT_EQ(kept.GetStat(19), 0);
+}
+
+// A set-trace event sends the level to the daemon for the port; any other
+// event, or no link, sends nothing.
+TEST_F(BgpHandlerFixture, TheTraceLevelGoesToTheDaemon)
+{
+    BgpPort p(7);
+    OvOSProtocolHandler handler(&p.port, &p.stats);
+    EEventDataSetTrace level(3);
+    EXPECT_EQ(handler.SetTraceLevel(level), 0) << "no link before Start";
+    handler.Start();
+    ASSERT_TRUE(handler.IsStarted());
+    EXPECT_EQ(handler.SetTraceLevel(level), 1);
+    EXPECT_EQ(WaitFor(7, 4).back(), "control 4 3");
+    EXPECT_TRUE(p.host.Traced("Set Trace Message at Level 3 Sent To daemon\n"));
+    OtherEvent other;
+    EXPECT_EQ(handler.SetTraceLevel(other), 0);
+    handler.Stop();
+}
+
+// A link whose daemon went away refuses the start: the handler stays
+// stopped, off the link, without the filter.
+TEST_F(BgpHandlerFixture, ARefusedLinkLeavesTheHandlerStopped)
+{
+    BgpPort a(1), b(2);
+    OvOSProtocolHandler one(&a.port, &a.stats);
+    one.Start();
+    ASSERT_TRUE(one.IsStarted());
+    eBGPOvOSMultiNicSendRecvThread* shared = OvOSProtocolHandler::CurrentSendRecvThread();
+    ASSERT_TRUE(link.WaitForConnections(1));
+    link.DropConnection();
+    ASSERT_TRUE(testsupport::Eventually([&] { return shared->HasFailed(); }));
+    OvOSProtocolHandler two(&b.port, &b.stats);
+    two.Start();
+    EXPECT_FALSE(two.IsStarted());
+    EXPECT_TRUE(two.IsStopped());
+    EXPECT_EQ(shared->GetAttachCount(), 1) << "the second port left the link again";
+    EXPECT_TRUE(b.host.Traced("Error Sending Configuration to OvOS\n"));
+    EXPECT_EQ(Restarts(), "");
+    one.Stop();
+    EXPECT_EQ(Restarts(), "stop\nstart\n");
+}
+
+TEST(BgpHandler, NamesAndTheLinkState)
+{
+    BgpPort p(1);
+    OvOSProtocolHandler handler(&p.port, &p.stats);
+    const std::pair<const char*, bool> names[] = {{"BGP", true}, {"bgp", false}, {"BGP ", false}, {"", false}};
+    for (const auto& [name, matches] : names) EXPECT_EQ(handler.MatchesProtocolName(name), matches) << name;
+    EXPECT_EQ(handler.GetProtocolName(), "BGP");
+    EXPECT_FALSE(handler.IsWaitingForInterfaces());
+    eBGPOvOSMultiNicSendRecvThread thread;
+    const std::pair<int, std::string> kinds[] = {{0, ""}, {1, "bgpFsmState"}, {7, "bgpFsmState"}, {-1, "bgpFsmState"}};
+    for (const auto& [kind, text] : kinds) EXPECT_EQ(std::string(thread.GetStatName(kind)), text) << kind;
+}
+
+TEST(BgpHandler, TheDescriptorMakesTheHandler)
+{
+    BgpPort p(2);
+    const EProtocolDescriptor d = EBGPProtocolDescriptor();
+    ASSERT_TRUE(d.makeHandler);
+    std::unique_ptr<EProtocolHandler> made(d.makeHandler(&p.port, &p.stats));
+    auto* handler = dynamic_cast<OvOSProtocolHandler*>(made.get());
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->GetStatList(), &p.stats);
+    EXPECT_EQ(handler->GetPort(), &p.port);
+    EXPECT_FALSE(handler->IsStarted());
+}
