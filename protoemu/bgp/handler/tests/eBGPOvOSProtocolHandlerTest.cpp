@@ -23,7 +23,8 @@
 
 using EBGP::OvOSProtocolHandler;
 
-namespace {
+// A named namespace: gtest derives each test from the fixture.
+namespace bgp_handler_test {
 
 using Lines = std::vector<std::string>;
 
@@ -85,7 +86,9 @@ protected:
     int tcp = 0;
 };
 
-}  // namespace
+}  // namespace bgp_handler_test
+
+using namespace bgp_handler_test;
 
 // Without ranges: trace level, the port's clear, port parameters, start;
 // a second Start sends nothing (the trace level sent after it comes next).
