@@ -46,11 +46,6 @@ constexpr TextField kDescriptionTexts[] = {
     {&DescriptionStatLearnedInfoRecord::dpDesc, 800, 256},
 };
 
-constexpr StatSessionLayout kLayoutA{24, 2, 26, 27};
-constexpr StatSessionLayout kLayoutB{0, 0, 0, 24};
-constexpr StatSessionLayout kLayoutE{28, 2, 30, 31};
-constexpr StatSessionLayout kLayoutF{24, 2, 26, 27};
-constexpr StatSessionLayout kLayoutG{0, 0, 30, 31};
 constexpr uint8_t kQueueValueAt = 24;
 constexpr uint8_t kPortValueAt = 28;
 constexpr uint8_t kVendorIdAt = 24;
@@ -214,52 +209,28 @@ uint32_t StatSessionRecordBase::EntryCount(const uint8_t* descriptor, const Stat
     return layout.countWidth == 4 ? HostWord32(at) : HostWord16(at);
 }
 
-int PortStatSessionLearnedInfoRecord::Decode(uint8_t* data, size_t length, const EmProto_EComponentId& path,
-                                             const uint8_t* descriptor)
-{
-    return DecodeCounted(data, length, path, descriptor, kLayoutA);
-}
-
-int QueueStatSessionLearnedInfoRecord::Decode(uint8_t* data, size_t length, const EmProto_EComponentId& path,
-                                              const uint8_t* descriptor)
-{
-    return DecodeCounted(data, length, path, descriptor, kLayoutA);
-}
-
-int TableStatSessionLearnedInfoRecord::Decode(uint8_t* data, size_t length, const EmProto_EComponentId& path,
-                                              const uint8_t* descriptor)
-{
-    return DecodeCounted(data, length, path, descriptor, kLayoutA);
-}
-
-int DescriptionStatSessionLearnedInfoRecord::Decode(uint8_t* data, size_t length, const EmProto_EComponentId& path,
-                                                    const uint8_t* descriptor)
-{
-    return DecodeCounted(data, length, path, descriptor, kLayoutB);
-}
-
 int QueueConfigSessionLearnedInfoRecord::Decode(uint8_t* data, size_t length, const EmProto_EComponentId& path,
                                                 const uint8_t* descriptor)
 {
-    if (*DescriptorField(descriptor, kLayoutE.newSessionAt) == 1 && length >= LearnedSessionHeader::kSize) {
+    if (*DescriptorField(descriptor, kStatLayoutE.newSessionAt) == 1 && length >= LearnedSessionHeader::kSize) {
         queueValue = HostWord32(DescriptorField(descriptor, kQueueValueAt));
     }
-    return DecodeCounted(data, length, path, descriptor, kLayoutE);
+    return DecodeCounted(data, length, path, descriptor, kStatLayoutE);
 }
 
 int PortFeaturesSessionLearnedInfoRecord::Decode(uint8_t* data, size_t length, const EmProto_EComponentId& path,
                                                  const uint8_t* descriptor)
 {
-    if (*DescriptorField(descriptor, kLayoutF.newSessionAt) == 1 && length >= LearnedSessionHeader::kSize) {
+    if (*DescriptorField(descriptor, kStatLayoutF.newSessionAt) == 1 && length >= LearnedSessionHeader::kSize) {
         portValue = HostWord16(DescriptorField(descriptor, kPortValueAt));
     }
-    return DecodeCounted(data, length, path, descriptor, kLayoutF);
+    return DecodeCounted(data, length, path, descriptor, kStatLayoutF);
 }
 
 int VendorStatSessionLearnedInfoRecord::Decode(uint8_t* data, size_t length, const EmProto_EComponentId& path,
                                                const uint8_t* descriptor)
 {
-    const int start = StartPart(data, length, path, descriptor, kLayoutG);
+    const int start = StartPart(data, length, path, descriptor, kStatLayoutG);
     if (start < 0) return 0;
     VendorStatLearnedInfoRecord* entry =
         entries.empty() ? nullptr : dynamic_cast<VendorStatLearnedInfoRecord*>(entries.back().get());

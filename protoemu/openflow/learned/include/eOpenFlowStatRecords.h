@@ -129,6 +129,15 @@ struct StatSessionLayout {
     uint8_t versionAt;
 };
 
+// The descriptor layouts of the kinds here: counted entries (A), one
+// entry with a header on every part (B), counted entries behind a 32-bit
+// queue value (E), counted port descriptions (F), vendor chunks (G).
+inline constexpr StatSessionLayout kStatLayoutA{24, 2, 26, 27};
+inline constexpr StatSessionLayout kStatLayoutB{0, 0, 0, 24};
+inline constexpr StatSessionLayout kStatLayoutE{28, 2, 30, 31};
+inline constexpr StatSessionLayout kStatLayoutF{24, 2, 26, 27};
+inline constexpr StatSessionLayout kStatLayoutG{0, 0, 30, 31};
+
 // The session of a statistics kind whose replies carry a count of fixed
 // or version-sized entries, or a single entry.
 class StatSessionRecordBase : public SessionLearnedInfoRecordBase {
@@ -171,9 +180,14 @@ int StatSessionRecordBase::DecodeEntries(uint8_t* data, size_t length, const EmP
 // A session whose entries are of one class: a copy is deep, entries of
 // another class are skipped; an assignment releases the target's entries
 // first. Fields a kind adds are copied with it.
-template <class Entry>
+template <class Entry, const StatSessionLayout& Layout>
 class StatSessionRecord : public StatSessionRecordBase {
 public:
+    int Decode(uint8_t* data, size_t length, const EmProto_EComponentId& path, const uint8_t* descriptor)
+    {
+        return DecodeCounted(data, length, path, descriptor, Layout);
+    }
+
     StatSessionRecord() = default;
     StatSessionRecord(const StatSessionRecord& other) : StatSessionRecordBase(other) { CopyEntries(other); }
     StatSessionRecord& operator=(const StatSessionRecord& other)
@@ -191,7 +205,7 @@ protected:
     int DecodeCounted(uint8_t* data, size_t length, const EmProto_EComponentId& path, const uint8_t* descriptor,
                       const StatSessionLayout& layout)
     {
-        return DecodeEntries<Entry>(data, length, path, descriptor, layout, [this](Entry& e, uint8_t* at, size_t n) {
+        return DecodeEntries<Entry>(data, length, path, descriptor, layout, [&](Entry& e, uint8_t* at, size_t n) {
             if constexpr (requires { e.Decode(at, n, version); }) {
                 return e.Decode(at, n, version);
             } else {
@@ -209,32 +223,21 @@ private:
     }
 };
 
+using PortStatSessionLearnedInfoRecord = StatSessionRecord<PortStatLearnedInfoRecord, kStatLayoutA>;
+using QueueStatSessionLearnedInfoRecord = StatSessionRecord<QueueStatLearnedInfoRecord, kStatLayoutA>;
+using TableStatSessionLearnedInfoRecord = StatSessionRecord<TableStatLearnedInfoRecord, kStatLayoutA>;
+using DescriptionStatSessionLearnedInfoRecord = StatSessionRecord<DescriptionStatLearnedInfoRecord, kStatLayoutB>;
+
 #define OPENFLOW_SESSION_DECODE \
     int Decode(uint8_t* data, size_t length, const EmProto_EComponentId& path, const uint8_t* descriptor)
 
-class PortStatSessionLearnedInfoRecord : public StatSessionRecord<PortStatLearnedInfoRecord> {
-public:
-    OPENFLOW_SESSION_DECODE;
-};
-class QueueStatSessionLearnedInfoRecord : public StatSessionRecord<QueueStatLearnedInfoRecord> {
-public:
-    OPENFLOW_SESSION_DECODE;
-};
-class TableStatSessionLearnedInfoRecord : public StatSessionRecord<TableStatLearnedInfoRecord> {
-public:
-    OPENFLOW_SESSION_DECODE;
-};
-class DescriptionStatSessionLearnedInfoRecord : public StatSessionRecord<DescriptionStatLearnedInfoRecord> {
-public:
-    OPENFLOW_SESSION_DECODE;
-};
 // One entry per session; every part appends its data chunk to it. Decode
 // returns the header bytes plus the chunk's length.
-class VendorStatSessionLearnedInfoRecord : public StatSessionRecord<VendorStatLearnedInfoRecord> {
+class VendorStatSessionLearnedInfoRecord : public StatSessionRecord<VendorStatLearnedInfoRecord, kStatLayoutG> {
 public:
     OPENFLOW_SESSION_DECODE;
 };
-class QueueConfigSessionLearnedInfoRecord : public StatSessionRecord<QueueConfigLearnedInfoRecord> {
+class QueueConfigSessionLearnedInfoRecord : public StatSessionRecord<QueueConfigLearnedInfoRecord, kStatLayoutE> {
 public:
     OPENFLOW_SESSION_DECODE;
     void Clear() override
@@ -245,7 +248,7 @@ public:
     // The 32-bit value at reply offset 24, as received.
     uint32_t queueValue = 0;
 };
-class PortFeaturesSessionLearnedInfoRecord : public StatSessionRecord<PortFeaturesLearnedInfoRecord> {
+class PortFeaturesSessionLearnedInfoRecord : public StatSessionRecord<PortFeaturesLearnedInfoRecord, kStatLayoutF> {
 public:
     OPENFLOW_SESSION_DECODE;
     // The 16-bit value at reply offset 28, as received; Clear leaves it.
