@@ -1,0 +1,75 @@
+// The port, queue, queue-configuration, port-description, table,
+// switch-description and vendor statistics entries and their sessions over
+// arbitrary bytes: the first byte picks the version, the next 24 are the
+// converted session descriptor, the rest is decoded part after part into
+// each session kind, and each entry kind is decoded straight from it.
+// Nothing may read or write past the bytes given, and no decoder may claim
+// more than it was given.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "eOpenFlowStatRecords.h"
+#include "fuzz_support.h"
+
+namespace {
+
+using namespace OpenFlow;
+
+constexpr size_t kDescriptor = 24;
+
+template <class Session>
+void DecodeParts(const std::vector<uint8_t>& payload, const uint8_t* descriptor)
+{
+    Session session;
+    EmProto_EComponentId path(std::vector<uint32_t>{101, 1, 102, 1});
+    size_t at = 0;
+    // Each part in an exact-size copy, so a read past it is caught.
+    for (int part = 0; part < 4 && at <= payload.size(); ++part) {
+        std::vector<uint8_t> piece(payload.begin() + static_cast<long>(at), payload.end());
+        const int used = session.Decode(piece.data(), piece.size(), path, descriptor);
+        fuzz_support::Require(used >= 0 && static_cast<size_t>(used) <= piece.size());
+        if (used == 0) break;
+        at += static_cast<size_t>(used);
+    }
+    Session copy(session);
+    fuzz_support::Require(copy.entries.size() == session.entries.size());
+    session.Clear();
+}
+
+template <class Decode>
+void DecodeEntry(const std::vector<uint8_t>& payload, Decode decode)
+{
+    std::vector<uint8_t> piece(payload);
+    const int used = decode(piece.data(), piece.size());
+    fuzz_support::Require(used >= 0 && static_cast<size_t>(used) <= piece.size());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1 + kDescriptor) return 0;
+    const uint8_t version = data[0];
+    const std::vector<uint8_t> descriptor(data + 1, data + 1 + kDescriptor);
+    const std::vector<uint8_t> payload(data + 1 + kDescriptor, data + size);
+
+    DecodeParts<PortStatSessionLearnedInfoRecord>(payload, descriptor.data());
+    DecodeParts<QueueStatSessionLearnedInfoRecord>(payload, descriptor.data());
+    DecodeParts<QueueConfigSessionLearnedInfoRecord>(payload, descriptor.data());
+    DecodeParts<PortFeaturesSessionLearnedInfoRecord>(payload, descriptor.data());
+    DecodeParts<TableStatSessionLearnedInfoRecord>(payload, descriptor.data());
+    DecodeParts<DescriptionStatSessionLearnedInfoRecord>(payload, descriptor.data());
+    DecodeParts<VendorStatSessionLearnedInfoRecord>(payload, descriptor.data());
+
+    DecodeEntry(payload, [&](uint8_t* d, size_t n) { return PortStatLearnedInfoRecord().Decode(d, n, version); });
+    DecodeEntry(payload, [&](uint8_t* d, size_t n) { return QueueStatLearnedInfoRecord().Decode(d, n, version); });
+    DecodeEntry(payload, [&](uint8_t* d, size_t n) { return QueueConfigLearnedInfoRecord().Decode(d, n, version); });
+    DecodeEntry(payload, [&](uint8_t* d, size_t n) { return TableStatLearnedInfoRecord().Decode(d, n, version); });
+    DecodeEntry(payload, [](uint8_t* d, size_t n) { return PortFeaturesLearnedInfoRecord().Decode(d, n); });
+    DecodeEntry(payload, [](uint8_t* d, size_t n) { return DescriptionStatLearnedInfoRecord().Decode(d, n); });
+    DecodeEntry(payload, [&](uint8_t* d, size_t n) {
+        return VendorStatLearnedInfoRecord().Decode(d, n, descriptor.data());
+    });
+    return 0;
+}
