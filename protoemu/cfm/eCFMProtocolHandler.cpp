@@ -104,6 +104,22 @@ const EditRow<Item>* EditRowOf(const std::vector<EditRow<Item>>& rows, const std
     return nullptr;
 }
 
+// An RDI command: each enabled point (trunk) it names gets its RDI setting.
+template <class Item>
+void RDICommand(CFMProtocolHandler& handler, const EmProto_EMultiComponentId& objects,
+                Item* (ConfigCFMServer::*find)(const EmProto_EComponentId&, int),
+                int (CFMProtocolHandler::*send)(const Item&), const char* text)
+{
+    EmProto_EComponentId path;
+    for (unsigned i = 0; objects.GetComponentId(i, path); ++i) {
+        ConfigCFMServer* root = handler.GetServer();
+        Item* item = root != nullptr ? (root->*find)(path, ConfigCFMServer::kMatchExact) : nullptr;
+        if (item == nullptr || !item->IsEnabled()) continue;
+        const int result = (handler.*send)(*item);
+        if (result != kCFMSuccess) handler.LogObjectResult(text, *item, result, kLevelResult);
+    }
+}
+
 }  // namespace
 
 CFMProtocolHandler::CFMProtocolHandler(EPort* port, EmProto_EStatList* stats) : m_stats(stats) { SetPort(port); }
@@ -455,26 +471,12 @@ void CFMProtocolHandler::OnObjectsEdited(const EmProto_EMultiComponentId& object
 
 void CFMProtocolHandler::OnMPRDICommand(const EmProto_EMultiComponentId& objects)
 {
-    EmProto_EComponentId path;
-    for (unsigned i = 0; objects.GetComponentId(i, path); ++i) {
-        ConfigCFMServer* root = GetServer();
-        ConfigCFMMP* mp = root != nullptr ? root->FindMP(path) : nullptr;
-        if (mp == nullptr || !mp->IsEnabled()) continue;
-        const int result = SendMPRDI(*mp);
-        if (result != kCFMSuccess) LogObjectResult("EnableMPRDI", *mp, result, kLevelResult);
-    }
+    RDICommand(*this, objects, &ConfigCFMServer::FindMP, &CFMProtocolHandler::SendMPRDI, "EnableMPRDI");
 }
 
 void CFMProtocolHandler::OnTrunkRDICommand(const EmProto_EMultiComponentId& objects)
 {
-    EmProto_EComponentId path;
-    for (unsigned i = 0; objects.GetComponentId(i, path); ++i) {
-        ConfigCFMServer* root = GetServer();
-        ConfigCFMTrunk* trunk = root != nullptr ? root->FindTrunk(path) : nullptr;
-        if (trunk == nullptr || !trunk->IsEnabled()) continue;
-        const int result = SendTrunkRDI(*trunk);
-        if (result != kCFMSuccess) LogObjectResult("EnableTrunkRDI", *trunk, result, kLevelResult);
-    }
+    RDICommand(*this, objects, &ConfigCFMServer::FindTrunk, &CFMProtocolHandler::SendTrunkRDI, "EnableTrunkRDI");
 }
 
 // --- trace level and logs ------------------------------------------------------------------

@@ -258,6 +258,12 @@ TEST_F(CFMHandlerLab, ADisabledBridgeKeepsItsChildrenFromTheDaemon)
     EXPECT_EQ(Event(*handler, server, 3, Objects({101, bridge, 104}, {1})), 1);
     EXPECT_TRUE(p.host.Traced("EnableMP (101." + std::to_string(bridge) +
                               ".104.1) Returned 8 (Ancestor Config Item(s) not Enabled)\n"));
+    // An RDI command below the disabled bridge is logged, not sent.
+    EXPECT_EQ(Event(*handler, server, ConfigCFMServer::kCommandMPRDI, Objects({101, bridge, 104}, {1, 2})), 1);
+    EXPECT_TRUE(p.host.Traced("CFM MP RDI Mode command received\n"));
+    EXPECT_TRUE(p.host.Traced("EnableMPRDI (101." + std::to_string(bridge) +
+                              ".104.1) Returned 8 (Ancestor Config Item(s) not Enabled)\n"));
+    EXPECT_FALSE(p.host.Traced("EnableMPRDI (101." + std::to_string(bridge) + ".104.2)"));
     // A replace tells the daemon nothing; an unknown command is not taken.
     EXPECT_EQ(Event(*handler, server, 2, Objects({}, {})), 1);
     EXPECT_EQ(Event(*handler, server, 40, Objects({}, {})), 0);
