@@ -5,6 +5,7 @@
 // the tree took it.
 #include "eCFMProtocol.h"
 
+#include "eCFMProtocolHandler.h"
 #include "eEventDataFamily.h"
 #include "eHostProtocolFacts.h"
 #include "eProtocolTableApply.h"
@@ -48,6 +49,9 @@ EProtocolDescriptor ProtocolDescriptor()
         EmProto_TableApply::Common<Event, ConfigCFMServer>(server, message, ConfigCFMServer::kProtocolType,
                                                            EmProto_RootOf<ConfigCFMServer>(&root), name, dispatch);
         return kTableApplied;
+    };
+    d.makeHandler = [](EPort* port, EmProto_EStatList* stats) -> EProtocolHandler* {
+        return new CFMProtocolHandler(port, stats);
     };
     d.makeEvent = [](uint32_t argument, int kind) -> std::unique_ptr<EEventData> {
         return std::make_unique<EEventDataCFM>(argument, kind);

@@ -346,7 +346,7 @@ TEST(HostProgram, ADaemonOptionThatNamesNoDaemonOrNoPortIsRefused)
         const char* setting;
         const char* reason;
     };
-    for (const Case& c : {Case{"isisd=3605", "not NAME=PORT of a daemon (bfdd 3615, bgpd 3605, c_avbd 3624, eigrpd 3614, elmid 3621, lacpd 3617, ldpd 3607, locsepd 3622, lspoamd 3620"},
+    for (const Case& c : {Case{"isisd=3605", "not NAME=PORT of a daemon (bfdd 3615, bgpd 3605, c_avbd 3624, cfmd 3616, eigrpd 3614, elmid 3621, lacpd 3617, ldpd 3607, locsepd 3622, lspoamd 3620"},
                           Case{"ripngd", "not NAME=PORT of a daemon"}, Case{"ripngd=0", "the port is 1 to 65535"},
                           Case{"ripngd=65536", "the port is 1 to 65535"}, Case{"ripngd=x", "the port is 1 to 65535"}}) {
         const Outcome o = RunHost(root.Path(), {"--daemon", c.setting});

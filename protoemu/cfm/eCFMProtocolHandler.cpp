@@ -1,0 +1,516 @@
+#include "eCFMProtocolHandler.h"
+
+#include <memory>
+
+#include "eCFMProtocol.h"
+#include "eComponentId.h"
+#include "eConfigEventCFM.h"
+#include "eDaemonAddress.h"
+#include "eDaemonTrace.h"
+#include "eEventDataFamily.h"
+#include "eInterfaceItem.h"
+#include "eOvOSMultiNicSendRecvThread.h"
+#include "eOvOSSharedLink.h"
+#include "ePort.h"
+#include "eProtocolServer.h"
+#include "eStatList.h"
+#include "eTrace.h"
+
+namespace CFM {
+
+namespace {
+
+constexpr int kLevelError = 1;
+constexpr int kLevelFailure = 2;
+constexpr int kLevelAnnounce = 5;
+constexpr int kLevelResult = 6;
+
+// The link of every CFM port to cfmd; the last port to leave restarts the
+// package its mode loaded, so the next start meets a fresh daemon.
+EOvOSSharedLink& Link()
+{
+    static EOvOSSharedLink link(CFMProtocolHandler::kThreadName, [](EProtocolHandler* handler) {
+        auto* cfm = dynamic_cast<CFMProtocolHandler*>(handler);
+        const std::string name = cfm != nullptr ? cfm->DaemonPackage() : CFMProtocolHandler::kDaemonName;
+        EProtocolHandler::RestartDaemon(handler, name.c_str());
+    });
+    return link;
+}
+
+EDaemonAddress g_cfmdAddress(CFMProtocolHandler::kDaemonName, CFMProtocolHandler::kDaemonPort);
+
+EmProto_EComponentId HandlerPathOf(const EmProto_eHal::ConfigComponent& object)
+{
+    EmProto_EComponentId path;
+    object.GetIDPath(path);
+    return path;
+}
+
+// One kind of object as the events see it: how it is found, its state
+// sender and its log texts.
+template <class Item>
+struct KindRow {
+    Item* (ConfigCFMServer::*find)(const EmProto_EComponentId&, int);
+    int (CFMProtocolHandler::*state)(const Item&, bool);
+    const char* enable;
+    const char* disable;
+    const char* add;
+    const char* remove;
+    bool isBridge;
+};
+
+// The edit groups: (group, fields) of a point or trunk and the setting the
+// daemon is sent. A trunk's groups are a point's shifted by one.
+template <class Item>
+struct EditRow {
+    uint32_t group;
+    std::vector<uint32_t> fields;
+    int (CFMProtocolHandler::*send)(const Item&);
+    const char* text;
+};
+
+const std::vector<EditRow<ConfigCFMMP>>& MPEdits()
+{
+    static const std::vector<EditRow<ConfigCFMMP>> rows = {
+        {121, {101, 105}, &CFMProtocolHandler::SendMPAIS, "SendMPAIS"},
+        {122, {101, 106}, &CFMProtocolHandler::SendMPLCK, "SendMPLCK"},
+        {123, {101, 103, 107, 110, 112, 114}, &CFMProtocolHandler::SendMPTST, "SendMPTST"},
+        {124, {101}, &CFMProtocolHandler::SendMPLM, "SendMPLM"},
+    };
+    return rows;
+}
+
+const std::vector<EditRow<ConfigCFMTrunk>>& TrunkEdits()
+{
+    static const std::vector<EditRow<ConfigCFMTrunk>> rows = {
+        {122, {101, 105}, &CFMProtocolHandler::SendTrunkAIS, "SendTrunkAIS"},
+        {123, {101, 106}, &CFMProtocolHandler::SendTrunkLCK, "SendTrunkLCK"},
+        {124, {101, 103, 107, 110, 112, 114}, &CFMProtocolHandler::SendTrunkTST, "SendTrunkTST"},
+        {125, {101}, &CFMProtocolHandler::SendTrunkLM, "SendTrunkLM"},
+    };
+    return rows;
+}
+
+template <class Item>
+const EditRow<Item>* EditRowOf(const std::vector<EditRow<Item>>& rows, const std::vector<uint32_t>& ids)
+{
+    if (ids.size() != 2) return nullptr;
+    for (const EditRow<Item>& row : rows) {
+        if (row.group != ids[0]) continue;
+        for (uint32_t field : row.fields) {
+            if (field == ids[1]) return &row;
+        }
+    }
+    return nullptr;
+}
+
+// An RDI command: each enabled point (trunk) it names gets its RDI setting.
+template <class Item>
+void RDICommand(CFMProtocolHandler& handler, const EmProto_EMultiComponentId& objects,
+                Item* (ConfigCFMServer::*find)(const EmProto_EComponentId&, int),
+                int (CFMProtocolHandler::*send)(const Item&), const char* text)
+{
+    EmProto_EComponentId path;
+    for (unsigned i = 0; objects.GetComponentId(i, path); ++i) {
+        ConfigCFMServer* root = handler.GetServer();
+        Item* item = root != nullptr ? (root->*find)(path, ConfigCFMServer::kMatchExact) : nullptr;
+        if (item == nullptr || !item->IsEnabled()) continue;
+        const int result = (handler.*send)(*item);
+        if (result != kCFMSuccess) handler.LogObjectResult(text, *item, result, kLevelResult);
+    }
+}
+
+}  // namespace
+
+CFMProtocolHandler::CFMProtocolHandler(EPort* port, EmProto_EStatList* stats) : m_stats(stats) { SetPort(port); }
+
+CFMProtocolHandler::CFMProtocolHandler(const CFMProtocolHandler& other) : EProtocolHandler(), m_stats(other.m_stats)
+{
+    CopyFrom(other);
+}
+
+CFMProtocolHandler::~CFMProtocolHandler()
+{
+    if (m_started) {
+        StopHandler();
+    } else {
+        Link().Leave(this);
+    }
+    m_adapter.Replace(nullptr);
+}
+
+EProtocolHandler* CFMProtocolHandler::Clone() const { return new CFMProtocolHandler(*this); }
+
+ConfigCFMServer* CFMProtocolHandler::GetServer() const
+{
+    EPort* port = GetPort();
+    return port != nullptr ? ::GetCFMServer(port->GetProtocolServer()) : nullptr;
+}
+
+uint8_t CFMProtocolHandler::GetPortNumber() const
+{
+    EPortServices* port = GetPortServices();
+    return port != nullptr ? static_cast<uint8_t>(port->GetPortNumber()) : 0;
+}
+
+bool CFMProtocolHandler::IsCPFMode() const
+{
+    const EPort* port = GetPort();
+    return port != nullptr && port->IsCPFMode();
+}
+
+const std::string* CFMProtocolHandler::GetInterfaceDescription(uint32_t uniqueId)
+{
+    ConfigCFMServer* root = GetServer();
+    const EmProto_EInterfaceItem* item = root != nullptr ? root->GetInterface(uniqueId) : nullptr;
+    return item != nullptr ? &item->GetDescription() : nullptr;
+}
+
+std::string CFMProtocolHandler::DaemonPackage() const { return IsCPFMode() ? kCpfDaemonName : kDaemonName; }
+
+EmProto_eHal::OvOSDaemonLink* CFMProtocolHandler::GetSendRecvThread() { return Link().Current(); }
+
+EOvOSMultiNicSendRecvThread* CFMProtocolHandler::CurrentSendRecvThread() { return Link().Current(); }
+
+void CFMProtocolHandler::SetDaemonAddress(const std::string& host, int port) { g_cfmdAddress.Set(host, port); }
+
+// --- start and stop ----------------------------------------------------------------------
+
+void CFMProtocolHandler::Start()
+{
+    if (m_started) return;
+    // The adapter exists before the link may hand the port a frame.
+    EOvOSMultiNicSendRecvThread* thread =
+        Link().Join(this, g_cfmdAddress.GetHost(), g_cfmdAddress.GetPort(), [this](EOvOSMultiNicSendRecvThread* link) {
+            m_adapter.Replace(std::make_unique<CFMOvOSSendRecvThread>(this, link));
+        });
+    if (thread == nullptr) {
+        m_adapter.Replace(nullptr);
+        Trace(kLevelError, "Error Sending Configuration to OvOS CFMD\n");
+        return;
+    }
+    ResetStatistics();
+    if (FlushInitialConfig() != kCFMSuccess) {
+        Trace(kLevelError, "Error Sending Configuration to OvOS CFMD\n");
+        // A daemon with part of the configuration is not left running it:
+        // the port leaves (the last one restarts the daemon) and gets the
+        // configuration whole at its next start.
+        Link().Leave(this);
+        m_adapter.Replace(nullptr);
+        ResetStatistics();
+        return;
+    }
+    Trace(kLevelAnnounce, "CFM Protocol Handler Started\n");
+    m_started = true;
+    SetFiltersStart();
+}
+
+void CFMProtocolHandler::Stop()
+{
+    if (m_started) StopHandler();
+}
+
+void CFMProtocolHandler::StopHandler()
+{
+    Link().Leave(this);
+    // The last stop deleted the link the adapter sent through.
+    m_adapter.Replace(nullptr);
+    ResetStatistics();
+    m_started = false;
+    SetFiltersStop();
+    Trace(kLevelAnnounce, "CFM Protocol Handler Stopped\n");
+}
+
+int CFMProtocolHandler::FlushInitialConfig()
+{
+    const int result = GetServer() != nullptr ? m_adapter.With(
+                                                    [](CFMOvOSSendRecvThread& a) { return a.SendInitialConfig(); },
+                                                    static_cast<int>(kCFMNullPointer))
+                                              : kCFMNullPointer;
+    if (result != kCFMSuccess) {
+        Trace(kLevelFailure, "Failed to Flush Down Initial Config to OvOS CFMD\n");
+    } else {
+        Trace(kLevelResult, "Initial Configuration Completed in OvOS CFMD\n");
+    }
+    return result;
+}
+
+void CFMProtocolHandler::ResetStatistics()
+{
+    if (m_stats == nullptr) return;
+    for (int32_t id : kStats) m_stats->SetStat(id, 0);
+}
+
+void CFMProtocolHandler::SetStat(uint32_t statId, uint32_t value)
+{
+    if (m_stats != nullptr) m_stats->SetStat(static_cast<int32_t>(statId), static_cast<int32_t>(value));
+}
+
+// --- the link ------------------------------------------------------------------------------
+
+int CFMProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
+{
+    if (buffer == nullptr || offset < 0) return kCFMNullPointer;
+    const std::size_t length = EmProto_DaemonKit::LinkFrameLength(buffer);
+    return m_adapter.With(
+        [&](CFMOvOSSendRecvThread& adapter) {
+            return adapter.HandleOvMsg(applicationId, buffer, length, static_cast<std::size_t>(offset));
+        },
+        static_cast<int>(kCFMNullPointer));
+}
+
+void CFMProtocolHandler::SetStatValue(uint32_t, uint32_t statId, uint32_t value)
+{
+    m_adapter.With(
+        [&](CFMOvOSSendRecvThread& adapter) { return adapter.SetStatValue(statId, value); },
+        static_cast<int>(kCFMNullPointer));
+}
+
+void CFMProtocolHandler::ForwardLearnedReply(uint8_t, const uint8_t*, std::size_t)
+{
+    // Learned answers go to their clients with the learned-information
+    // tables; until then an answer has nobody to go to.
+}
+
+// --- state and action senders --------------------------------------------------------------
+
+const ConfigCFMBridge* CFMProtocolHandler::BridgeOf(const EmProto_eHal::ConfigComponent& object) const
+{
+    ConfigCFMServer* root = GetServer();
+    return root != nullptr ? root->FindBridge(HandlerPathOf(object), ConfigCFMServer::kMatchPrefix) : nullptr;
+}
+
+bool CFMProtocolHandler::BridgeDisabled(const EmProto_eHal::ConfigComponent& object) const
+{
+    const ConfigCFMBridge* bridge = BridgeOf(object);
+    return bridge != nullptr && !bridge->IsEnabled();
+}
+
+bool CFMProtocolHandler::BridgeEnabled(const EmProto_eHal::ConfigComponent& object) const
+{
+    const ConfigCFMBridge* bridge = BridgeOf(object);
+    return bridge != nullptr && bridge->IsEnabled();
+}
+
+int CFMProtocolHandler::SendBridgeState(const ConfigCFMBridge& bridge, bool enable)
+{
+    CFMOvOSSendRecvThread* adapter = m_adapter.Get();
+    if (adapter == nullptr) return kCFMNullPointer;
+    return enable ? adapter->EnableBridge(bridge) : adapter->DisableBridge(bridge);
+}
+
+#define CFM_CHILD_STATE(Name, Item, Kind)                                                 \
+    int CFMProtocolHandler::Name(const Item& item, bool enable)                            \
+    {                                                                                      \
+        if (BridgeDisabled(item)) return kCFMAncestorNotEnabled;                           \
+        CFMOvOSSendRecvThread* adapter = m_adapter.Get();                                  \
+        if (adapter == nullptr) return kCFMNullPointer;                                    \
+        return enable ? adapter->Enable##Kind(item) : adapter->Disable##Kind(item);        \
+    }
+CFM_CHILD_STATE(SendInterfaceState, ConfigCFMInterface, Interface)
+CFM_CHILD_STATE(SendMPState, ConfigCFMMP, MP)
+CFM_CHILD_STATE(SendTrunkState, ConfigCFMTrunk, Trunk)
+CFM_CHILD_STATE(SendLinkState, ConfigCFMLink, Link)
+CFM_CHILD_STATE(SendMDLevelState, ConfigCFMMultiMDLevel, MDLevel)
+CFM_CHILD_STATE(SendVlanState, ConfigCFMVlan, Vlan)
+CFM_CHILD_STATE(SendCustomTLVState, ConfigCustomTLV, CustomTLV)
+#undef CFM_CHILD_STATE
+
+int CFMProtocolHandler::SendMPRDI(const ConfigCFMMP& mp)
+{
+    if (BridgeDisabled(mp)) return kCFMAncestorNotEnabled;
+    CFMOvOSSendRecvThread* adapter = m_adapter.Get();
+    return adapter != nullptr ? adapter->SendMPRDI(mp) : kCFMNullPointer;
+}
+
+int CFMProtocolHandler::SendTrunkRDI(const ConfigCFMTrunk& trunk)
+{
+    if (BridgeDisabled(trunk)) return kCFMAncestorNotEnabled;
+    CFMOvOSSendRecvThread* adapter = m_adapter.Get();
+    return adapter != nullptr ? adapter->SendTrunkRDI(trunk) : kCFMNullPointer;
+}
+
+// The settings of a point or trunk go only below an enabled bridge.
+#define CFM_ACTION(Name, Item)                                               \
+    int CFMProtocolHandler::Name(const Item& item)                          \
+    {                                                                       \
+        if (!BridgeEnabled(item)) return kCFMAncestorNotEnabled;            \
+        CFMOvOSSendRecvThread* adapter = m_adapter.Get();                   \
+        return adapter != nullptr ? adapter->Name(item) : kCFMNullPointer;  \
+    }
+CFM_ACTION(SendMPAIS, ConfigCFMMP)
+CFM_ACTION(SendTrunkAIS, ConfigCFMTrunk)
+CFM_ACTION(SendMPLCK, ConfigCFMMP)
+CFM_ACTION(SendTrunkLCK, ConfigCFMTrunk)
+CFM_ACTION(SendMPTST, ConfigCFMMP)
+CFM_ACTION(SendTrunkTST, ConfigCFMTrunk)
+CFM_ACTION(SendMPLM, ConfigCFMMP)
+CFM_ACTION(SendTrunkLM, ConfigCFMTrunk)
+#undef CFM_ACTION
+
+// --- configuration events ------------------------------------------------------------------
+
+int CFMProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
+{
+    const EmProto_EMultiComponentId& objects = event.GetMultiComponentId();
+    switch (event.GetCommandType()) {
+    case 2: return 1;  // a replace tells the daemon nothing
+    case 3: OnObjectsEnabled(objects, true); return 1;
+    case 4: OnObjectsEnabled(objects, false); return 1;
+    case 5: OnObjectsAdded(objects); return 1;
+    case 6: OnObjectsRemoved(objects); return 1;
+    case 7: OnObjectsEdited(objects, event.GetComponentId().AsVector()); return 1;
+    case ConfigCFMServer::kCommandMPRDI:
+        Trace(kLevelAnnounce, "CFM MP RDI Mode command received\n");
+        OnMPRDICommand(objects);
+        return 1;
+    case ConfigCFMServer::kCommandTrunkRDI:
+        Trace(kLevelAnnounce, "CFM Trunk RDI Mode command received\n");
+        OnTrunkRDICommand(objects);
+        return 1;
+    default: return 0;
+    }
+}
+
+void CFMProtocolHandler::OnObjectsAdded(const EmProto_EMultiComponentId& objects) { WalkObjects(objects, Step::kAdd); }
+
+void CFMProtocolHandler::OnObjectsRemoved(const EmProto_EMultiComponentId& objects)
+{
+    WalkObjects(objects, Step::kRemove);
+}
+
+void CFMProtocolHandler::OnObjectsEnabled(const EmProto_EMultiComponentId& objects, bool enable)
+{
+    WalkObjects(objects, enable ? Step::kEnable : Step::kDisable);
+}
+
+void CFMProtocolHandler::WalkObjects(const EmProto_EMultiComponentId& objects, Step step)
+{
+    static const KindRow<ConfigCFMBridge> kBridge{&ConfigCFMServer::FindBridge, &CFMProtocolHandler::SendBridgeState,
+                                                  "EnableBridge", "DisableBridge", "AddBridge", "RemoveBridge", true};
+    static const KindRow<ConfigCFMInterface> kInterface{
+        &ConfigCFMServer::FindInterface, &CFMProtocolHandler::SendInterfaceState, "EnableInterface",
+        "DisableInterface", "AddInterface", "RemoveInterface", false};
+    static const KindRow<ConfigCFMMP> kMP{&ConfigCFMServer::FindMP, &CFMProtocolHandler::SendMPState, "EnableMP",
+                                          "DisableMP", "AddMP", "RemoveMP", false};
+    static const KindRow<ConfigCFMTrunk> kTrunk{&ConfigCFMServer::FindTrunk, &CFMProtocolHandler::SendTrunkState,
+                                                "EnableTrunk", "DisableTrunk", "AddTrunk", "RemoveTrunk", false};
+    static const KindRow<ConfigCFMLink> kLink{&ConfigCFMServer::FindLink, &CFMProtocolHandler::SendLinkState,
+                                              "EnableLink", "DisableLink", "AddLink", "RemoveLink", false};
+    static const KindRow<ConfigCFMVlan> kVlan{&ConfigCFMServer::FindVlan, &CFMProtocolHandler::SendVlanState,
+                                              "EnableVlan", "DisableVlan", "AddVlan", "RemoveVlan", false};
+    static const KindRow<ConfigCFMMultiMDLevel> kMDLevel{
+        &ConfigCFMServer::FindMDLevel, &CFMProtocolHandler::SendMDLevelState, "EnableMDLevel", "DisableMDLevel",
+        "AddMDLevel", "RemoveMDLevel", false};
+    static const KindRow<ConfigCustomTLV> kCustomTLV{
+        &ConfigCFMServer::FindCustomTLV, &CFMProtocolHandler::SendCustomTLVState, "EnableCustomTLV",
+        "DisableCustomTLV", "AddCustomTLV", "RemoveCustomTLV", false};
+
+    auto apply = [&](const auto& row, const auto& item) {
+        if (step == Step::kEnable || step == Step::kDisable) {
+            // The event's flag holds whatever the object's own flag says.
+            const bool on = step == Step::kEnable;
+            const int result = (this->*row.state)(item, on);
+            if (result != kCFMSuccess) LogObjectResult(on ? row.enable : row.disable, item, result, kLevelResult);
+            return;
+        }
+        const bool add = step == Step::kAdd;
+        int result = kCFMSuccess;
+        if (GetServer() == nullptr || m_adapter.Get() == nullptr) {
+            result = kCFMNullPointer;
+        } else if (item.IsEnabled()) {  // a disabled object is not active in the daemon
+            result = (this->*row.state)(item, add);
+            if (result != kCFMSuccess) {
+                LogObjectResult(add ? row.enable : row.disable, item, result, kLevelResult);
+                // Below a disabled bridge the child waits for the bridge's
+                // enable: no failure of the add or remove.
+                if (!row.isBridge && result == kCFMAncestorNotEnabled) result = kCFMSuccess;
+            }
+        }
+        if (result != kCFMSuccess) LogObjectResult(add ? row.add : row.remove, item, result, kLevelResult);
+    };
+    auto tryKind = [&](const auto& row, ConfigCFMServer& root, const EmProto_EComponentId& path) {
+        auto* item = (root.*row.find)(path, ConfigCFMServer::kMatchExact);
+        if (item != nullptr) apply(row, *item);
+        return item != nullptr;
+    };
+
+    EmProto_EComponentId path;
+    for (unsigned i = 0; objects.GetComponentId(i, path); ++i) {
+        ConfigCFMServer* root = GetServer();
+        if (root == nullptr) return;
+        // The first kind the path names decides; MAC ranges are not the
+        // daemon's objects.
+        (void)(tryKind(kBridge, *root, path) || tryKind(kInterface, *root, path) || tryKind(kMP, *root, path) ||
+               tryKind(kTrunk, *root, path) || tryKind(kLink, *root, path) || tryKind(kVlan, *root, path) ||
+               tryKind(kMDLevel, *root, path) || tryKind(kCustomTLV, *root, path));
+    }
+}
+
+void CFMProtocolHandler::OnObjectsEdited(const EmProto_EMultiComponentId& objects, const std::vector<uint32_t>& editIds)
+{
+    const EditRow<ConfigCFMMP>* mpRow = EditRowOf(MPEdits(), editIds);
+    const EditRow<ConfigCFMTrunk>* trunkRow = EditRowOf(TrunkEdits(), editIds);
+    if (mpRow == nullptr && trunkRow == nullptr) return;  // other edits reach the daemon with the next enable
+    EmProto_EComponentId path;
+    for (unsigned i = 0; objects.GetComponentId(i, path); ++i) {
+        ConfigCFMServer* root = GetServer();
+        if (root == nullptr) return;
+        const ConfigCFMBridge* bridge = root->FindBridge(path, ConfigCFMServer::kMatchPrefix);
+        // A plain 802.1ag bridge has none of the Y.1731 settings.
+        if (bridge == nullptr || bridge->GetOperationMode() == ConfigCFMBridge::kModeIeee) continue;
+        if (ConfigCFMMP* mp = mpRow != nullptr ? root->FindMP(path) : nullptr) {
+            const int result = (this->*mpRow->send)(*mp);
+            if (result != kCFMSuccess) LogObjectResult(mpRow->text, *mp, result, kLevelResult);
+        } else if (ConfigCFMTrunk* trunk = trunkRow != nullptr ? root->FindTrunk(path) : nullptr) {
+            const int result = (this->*trunkRow->send)(*trunk);
+            if (result != kCFMSuccess) LogObjectResult(trunkRow->text, *trunk, result, kLevelResult);
+        }
+    }
+}
+
+void CFMProtocolHandler::OnMPRDICommand(const EmProto_EMultiComponentId& objects)
+{
+    RDICommand(*this, objects, &ConfigCFMServer::FindMP, &CFMProtocolHandler::SendMPRDI, "EnableMPRDI");
+}
+
+void CFMProtocolHandler::OnTrunkRDICommand(const EmProto_EMultiComponentId& objects)
+{
+    RDICommand(*this, objects, &ConfigCFMServer::FindTrunk, &CFMProtocolHandler::SendTrunkRDI, "EnableTrunkRDI");
+}
+
+// --- trace level and logs ------------------------------------------------------------------
+
+int CFMProtocolHandler::SetTraceLevel(EEventData& event)
+{
+    auto* data = dynamic_cast<EEventDataCFM*>(&event);
+    CFMOvOSSendRecvThread* adapter = m_adapter.Get();
+    if (data == nullptr || GetPort() == nullptr || adapter == nullptr ||
+        data->GetKind() != EEventDataCFM::kSetTraceLevelEvent) {
+        return 0;
+    }
+    const uint32_t asked = data->GetArg();
+    const int level = asked >= 1 && asked <= 8 ? static_cast<int>(asked) : 0;
+    const int result = adapter->ConfigTrace(level);
+    if (result == kCFMSuccess) return 1;
+    LogResult("SetTrace at Level " + std::to_string(level), result, kLevelResult);
+    return 0;
+}
+
+void CFMProtocolHandler::LogResult(const std::string& text, int code, int level) const
+{
+    EmProto_DaemonTrace::Result(GetTrace(), level, text, code, CFMResultTexts());
+}
+
+void CFMProtocolHandler::LogResultText(const std::string& text, int code, const std::string& result, int level) const
+{
+    EmProto_DaemonTrace::ResultText(GetTrace(), level, text, code, result);
+}
+
+void CFMProtocolHandler::LogObjectResult(const std::string& text, const EmProto_eHal::ConfigComponent& object, int code,
+                                         int level) const
+{
+    EmProto_DaemonTrace::ObjectResult(GetTrace(), level, text, HandlerPathOf(object), code, CFMResultTexts());
+}
+
+}  // namespace CFM

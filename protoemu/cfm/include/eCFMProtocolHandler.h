@@ -1,0 +1,151 @@
+// CFM::CFMProtocolHandler: CFM and Y.1731 on one port. The protocol runs in
+// the outside daemon cfmd ("c_cfmd" in CPF mode); the handler binds the
+// port to the process-wide link to it (127.0.0.1:3616, application 17),
+// makes the port's adapter, pushes the port's whole configuration when it
+// starts, turns each configuration event into the daemon's per-object
+// enable, disable and action messages, sets the daemon's trace level and
+// zeroes the port's CFM statistics (60 to 69) at start and stop.
+//
+// Process-wide: one link for all ports, made by the first start and
+// deleted by the last stop, which restarts the package that was loaded.
+// The adapter slot's lock guards the adapter against the link's thread; it
+// is made at start and freed at stop, and every operation without it is 1.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "eCFMOvOSSendRecvThread.h"
+#include "eDaemonHandlerKit.h"
+#include "eProtocolHandler.h"
+
+class EOvOSMultiNicSendRecvThread;
+class EmProto_EMultiComponentId;
+class EmProto_EStatList;
+
+namespace CFM {
+
+class CFMProtocolHandler : public EProtocolHandler, public CFMAdapterOwner {
+public:
+    static constexpr const char* kProtocolName = "CFM";
+    static constexpr const char* kDaemonName = "cfmd";
+    static constexpr const char* kCpfDaemonName = "c_cfmd";
+    static constexpr int kDaemonPort = CFMOvOSMessageHandler::kDaemonPort;
+    static constexpr const char* kThreadName = "CFMMultiNicSendRcvThread";
+    static constexpr int kCpfProtocolId = 24;
+    // Zeroed in this order at start and stop.
+    static constexpr int32_t kStats[] = {60, 61, 63, 64, 65, 66, 67, 62, 68, 69};
+
+    CFMProtocolHandler(EPort* port, EmProto_EStatList* stats);
+    ~CFMProtocolHandler() override;
+    CFMProtocolHandler& operator=(const CFMProtocolHandler&) = delete;
+
+    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
+    void Dispatch(const EmProto_EPacket&) override {}
+    EProtocolHandler* Clone() const override;
+    // Joins the link and flushes the configuration; when either fails the
+    // handler leaves the link again and stays stopped.
+    void Start() override;
+    void Stop() override;
+    void MarkStopped() { m_started = false; }
+    bool MatchesProtocolName(const std::string& name) const override { return name == kProtocolName; }
+    // The learned-information commands come with the learned-information
+    // tables; until then no client command is taken.
+    bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage&,
+                              const EmProto_eHal::EmProto_EClientID&) override
+    {
+        return false;
+    }
+    int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
+    int SetTraceLevel(EEventData& event) override;
+    std::string GetProtocolName() const override { return kProtocolName; }
+    void SetFiltersStart() override {}
+    void SetFiltersStop() override {}
+    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override;
+    int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
+    void SetStatValue(uint32_t word, uint32_t statId, uint32_t value) override;
+    int GetCpfProtocolId() override { return kCpfProtocolId; }
+
+    bool IsStarted() const { return m_started; }
+    CFMOvOSSendRecvThread* GetAdapter() const { return m_adapter.Get(); }
+    ConfigCFMServer* GetServer() const;
+    int FlushInitialConfig();
+
+    // --- what the events send (result codes) ---
+    int SendBridgeState(const ConfigCFMBridge& bridge, bool enable);
+    int SendInterfaceState(const ConfigCFMInterface& item, bool enable);
+    int SendMPState(const ConfigCFMMP& item, bool enable);
+    int SendTrunkState(const ConfigCFMTrunk& item, bool enable);
+    int SendLinkState(const ConfigCFMLink& item, bool enable);
+    int SendMDLevelState(const ConfigCFMMultiMDLevel& item, bool enable);
+    int SendVlanState(const ConfigCFMVlan& item, bool enable);
+    int SendCustomTLVState(const ConfigCustomTLV& item, bool enable);
+    int SendMPRDI(const ConfigCFMMP& mp);
+    int SendTrunkRDI(const ConfigCFMTrunk& trunk);
+    int SendMPAIS(const ConfigCFMMP& mp);
+    int SendTrunkAIS(const ConfigCFMTrunk& trunk);
+    int SendMPLCK(const ConfigCFMMP& mp);
+    int SendTrunkLCK(const ConfigCFMTrunk& trunk);
+    int SendMPTST(const ConfigCFMMP& mp);
+    int SendTrunkTST(const ConfigCFMTrunk& trunk);
+    int SendMPLM(const ConfigCFMMP& mp);
+    int SendTrunkLM(const ConfigCFMTrunk& trunk);
+
+    void OnObjectsAdded(const EmProto_EMultiComponentId& objects);
+    void OnObjectsRemoved(const EmProto_EMultiComponentId& objects);
+    void OnObjectsEnabled(const EmProto_EMultiComponentId& objects, bool enable);
+    void OnObjectsEdited(const EmProto_EMultiComponentId& objects, const std::vector<uint32_t>& editIds);
+    void OnMPRDICommand(const EmProto_EMultiComponentId& objects);
+    void OnTrunkRDICommand(const EmProto_EMultiComponentId& objects);
+
+    // "<text> Returned <code> (<code's text>)\n"; with the caller's text;
+    // and with the object's dotted path after the text.
+    void LogResult(const std::string& text, int code, int level) const;
+    void LogResultText(const std::string& text, int code, const std::string& result, int level) const;
+    void LogObjectResult(const std::string& text, const EmProto_eHal::ConfigComponent& object, int code,
+                         int level) const;
+
+    // --- what the adapter asks ---
+    uint8_t GetPortNumber() const override;
+    EmProto_ETrace* GetTrace() const override { return EProtocolHandler::GetTrace(); }
+    ConfigCFMServer* GetCFMServer() override { return GetServer(); }
+    const std::string* GetInterfaceDescription(uint32_t uniqueId) override;
+    bool IsCPFMode() const override;
+    int EnableItem(const ConfigCustomTLV& tlv) override { return SendCustomTLVState(tlv, true); }
+    int EnableItem(const ConfigCFMTrunk& trunk) override { return SendTrunkState(trunk, true); }
+    int EnableItem(const ConfigCFMMultiMDLevel& level) override { return SendMDLevelState(level, true); }
+    int EnableItem(const ConfigCFMVlan& vlan) override { return SendVlanState(vlan, true); }
+    int EnableItem(const ConfigCFMMP& mp) override { return SendMPState(mp, true); }
+    int EnableItem(const ConfigCFMLink& link) override { return SendLinkState(link, true); }
+    int EnableItem(const ConfigCFMInterface& interface) override { return SendInterfaceState(interface, true); }
+    int EnableItem(const ConfigCFMBridge& bridge) override { return SendBridgeState(bridge, true); }
+    void SetStat(uint32_t statId, uint32_t value) override;
+    void ForwardLearnedReply(uint8_t subCode, const uint8_t* payload, std::size_t length) override;
+
+    static EOvOSMultiNicSendRecvThread* CurrentSendRecvThread();
+    // Where the link connects: the daemon's setting (EDaemonAddress, filed
+    // as "cfmd"), 127.0.0.1:3616 unless moved.
+    static void SetDaemonAddress(const std::string& host, int port);
+    // The package a port's last stop restarts: the one its mode loaded.
+    std::string DaemonPackage() const;
+
+private:
+    CFMProtocolHandler(const CFMProtocolHandler& other);
+    void ResetStatistics();
+    void StopHandler();
+    // The bridge above the object, or null.
+    const ConfigCFMBridge* BridgeOf(const EmProto_eHal::ConfigComponent& object) const;
+    // 8 when the port's root exists and the object's bridge is disabled.
+    bool BridgeDisabled(const EmProto_eHal::ConfigComponent& object) const;
+    bool BridgeEnabled(const EmProto_eHal::ConfigComponent& object) const;
+    enum class Step { kAdd, kRemove, kEnable, kDisable };
+    void WalkObjects(const EmProto_EMultiComponentId& objects, Step step);
+
+    EmProto_DaemonKit::ECodecSlot<CFMOvOSSendRecvThread> m_adapter;  // made at Start, freed at Stop
+    bool m_started = false;
+    EmProto_EStatList* m_stats;  // not owned; may be null
+};
+
+}  // namespace CFM
