@@ -168,6 +168,14 @@ int64_t ov_lisp_addr_belong_to_range(const struct prefix *start, uint32_t count,
     return (int64_t)(at - first);
 }
 
+uint32_t ov_lisp_range_count_max(uint32_t first, uint8_t len)
+{
+    if (len >= 32)
+        return UINT32_MAX;
+    /* 64-bit so that length 0 shifts by 32 without leaving C's defined range. */
+    return (uint32_t)((UINT64_C(1) << len) - ((uint64_t)first >> (32 - len)));
+}
+
 void *ov_lisp_rloc_list_insert_sorted(struct list *list, void *locator)
 {
     for (struct listnode *n = list->head; n != NULL; n = n->next) {

@@ -110,6 +110,9 @@ int ov_lisp_addr_compare(const struct prefix *a, const struct prefix *b);
 void ov_lisp_prefix_increment_by(const struct prefix *start, uint32_t n, struct prefix *out);
 int64_t ov_lisp_addr_different(const struct prefix *a, const struct prefix *b);
 int64_t ov_lisp_addr_belong_to_range(const struct prefix *start, uint32_t count, const struct prefix *addr);
+/* The most prefixes of length `len` (below 32) a run from an address whose
+ * first 32 bits are `first` can hold before the address space ends. */
+uint32_t ov_lisp_range_count_max(uint32_t first, uint8_t len);
 /* Words in host order, most significant first (1 for IPv4, 4 for IPv6). */
 int64_t ov_lisp_prefix_distance(const uint32_t *a, const uint32_t *b, int length);
 /* The element equal to `locator` when present (nothing inserted), else NULL. */
