@@ -1,6 +1,7 @@
 /* Map servers and map resolvers: the message of code 4 and the choice of
  * the MS/MR a table's engines talk to. */
 #include <arpa/inet.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -344,6 +345,22 @@ static int ms_mr_add(struct ov_rd *pl)
     return OV_LISP_RC_DONE;
 }
 
+/* Unlinks and frees the first record of `index` in a list of records that
+ * begin with their 32-bit index (MS/MRs and accept prefixes). */
+_Static_assert(offsetof(struct ov_lisp_ms_mr, index) == 0, "an MS/MR begins with its index");
+_Static_assert(offsetof(struct ov_lisp_ms_record, index) == 0, "an accept prefix begins with its index");
+static void drop_first_of_index(struct list *l, uint32_t index, void (*free_fn)(void *))
+{
+    for (struct listnode *n = l ? l->head : NULL; n; n = n->next) {
+        void *rec = n->data;
+        if (*(const uint32_t *)rec == index) {
+            listnode_free(l, n);
+            free_fn(rec);
+            return;
+        }
+    }
+}
+
 static int ms_mr_delete(uint32_t router, uint32_t index, uint32_t msmr)
 {
     ov_lisp_log(6, "Delete MS/MR: Router Index %u, Table Index %u, MS/MR Index %u\n", router, index, msmr);
@@ -362,17 +379,8 @@ static int ms_mr_delete(uint32_t router, uint32_t index, uint32_t msmr)
         ov_lisp_log(2, "Delete MS/MR event for unknown Table Index %u\n", index);
         return OV_LISP_RC_EXISTS;
     }
-    for (uint32_t i = 0; i < c.n; i++) {
-        struct list *l = c.t[i]->ms_mrs;
-        for (struct listnode *n = l ? l->head : NULL; n; n = n->next) {
-            struct ov_lisp_ms_mr *m = n->data;
-            if (m->index == msmr) {
-                listnode_free(l, n);
-                ov_lisp_ms_mr_destroy(m);
-                break;
-            }
-        }
-    }
+    for (uint32_t i = 0; i < c.n; i++)
+        drop_first_of_index(c.t[i]->ms_mrs, msmr, ov_lisp_ms_mr_destroy);
     free(c.t);
     return OV_LISP_RC_DONE;
 }
@@ -496,17 +504,8 @@ static int ms_record_delete(uint32_t router, uint32_t index, uint32_t record)
         ov_lisp_log(2, "Delete MS Accept Prefix event for unknown Table Index %u\n", index);
         return OV_LISP_RC_EXISTS;
     }
-    for (uint32_t i = 0; i < c.n; i++) {
-        struct list *l = c.t[i]->accept_prefixes;
-        for (struct listnode *n = l ? l->head : NULL; n; n = n->next) {
-            struct ov_lisp_ms_record *rec = n->data;
-            if (rec->index == record) {
-                listnode_free(l, n);
-                ov_lisp_ms_record_free(rec);
-                break;
-            }
-        }
-    }
+    for (uint32_t i = 0; i < c.n; i++)
+        drop_first_of_index(c.t[i]->accept_prefixes, record, ov_lisp_ms_record_free);
     free(c.t);
     return OV_LISP_RC_DONE;
 }
