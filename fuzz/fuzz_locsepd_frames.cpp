@@ -1,6 +1,6 @@
 // What locsepd reads of the library's frames: the message entry over codes
-// 0 to 12 with router 1 configured and its EID table 1 (instances 1 and 2)
-// in place (the first input byte picks code and
+// 0 to 12 with router 1 configured, its EID table 1 (instances 1 and 2)
+// and an accept prefix of that table in place (the first input byte picks code and
 // sub-code, the rest is the payload; the entry copies the frame into a
 // block of exactly its size, whose end ASan poisons), and the control
 // packet dispatcher over every router mode on a copy with a poisoned tail.
@@ -45,6 +45,17 @@ void RouterOne()
     table[OV_LISP_TBL_IID + 3] = 1;
     table[OV_LISP_TBL_IID_END + 3] = 2;
     Entry(table, sizeof table, OV_LISP_MSG_TABLE, OV_LISP_SUB_ENABLE);
+    // An accept prefix of index 1 in both instances, so that deletes and
+    // the table's teardown have a record to free.
+    uint8_t accept[OV_LISP_MSR_ENABLE_STATED] = {};
+    accept[OV_LISP_MSR_ROUTER + 3] = 1;
+    accept[OV_LISP_MSR_TABLE + 3] = 1;
+    accept[OV_LISP_MSR_INDEX + 3] = 1;
+    accept[OV_LISP_MSR_PLEN] = 8;
+    accept[OV_LISP_MSR_KEY_LEN] = 0xff;
+    accept[OV_LISP_MSR_ADDR] = 10;
+    accept[OV_LISP_MSR_COUNT + 3] = 9;
+    Entry(accept, sizeof accept, OV_LISP_MSG_MS_RECORD, OV_LISP_SUB_ENABLE);
 }
 
 }  // namespace

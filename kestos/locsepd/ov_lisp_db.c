@@ -168,6 +168,41 @@ int64_t ov_lisp_addr_belong_to_range(const struct prefix *start, uint32_t count,
     return (int64_t)(at - first);
 }
 
+uint32_t ov_lisp_range_count_max(uint32_t first, uint8_t len)
+{
+    if (len >= 32)
+        return UINT32_MAX;
+    /* 64-bit so that length 0 shifts by 32 without leaving C's defined range. */
+    return (uint32_t)((UINT64_C(1) << len) - ((uint64_t)first >> (32 - len)));
+}
+
+struct ov_lisp_locator *ov_lisp_locator_select(struct list *locators, uint32_t position, int ipv4, int ipv6)
+{
+    if (!locators)
+        return NULL;
+    if (position == OV_LISP_LOCATOR_ANY) {
+        for (struct listnode *n = locators->head; n; n = n->next) {
+            struct ov_lisp_locator *l = n->data;
+            if (!l || !(l->flags & (OV_LISP_LOCATOR_F_REACHABLE | OV_LISP_LOCATOR_F_LOCAL)))
+                continue;
+            if (!(ipv4 && ipv6) && !(ipv4 ? l->addr.family == AF_INET : ipv6 && l->addr.family == AF_INET6))
+                continue;
+            return l;
+        }
+        return NULL;
+    }
+    if ((uint64_t)position + 1 >= locators->count)
+        return locators->tail ? locators->tail->data : NULL;
+    uint32_t at = 0;
+    for (struct listnode *n = locators->head; n; n = n->next) {
+        if (!n->data)
+            continue;
+        if (at++ == position)
+            return n->data;
+    }
+    return NULL;
+}
+
 void *ov_lisp_rloc_list_insert_sorted(struct list *list, void *locator)
 {
     for (struct listnode *n = list->head; n != NULL; n = n->next) {

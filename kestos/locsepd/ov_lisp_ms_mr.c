@@ -1,6 +1,7 @@
 /* Map servers and map resolvers: the message of code 4 and the choice of
  * the MS/MR a table's engines talk to. */
 #include <arpa/inet.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -344,6 +345,22 @@ static int ms_mr_add(struct ov_rd *pl)
     return OV_LISP_RC_DONE;
 }
 
+/* Unlinks and frees the first record of `index` in a list of records that
+ * begin with their 32-bit index (MS/MRs and accept prefixes). */
+_Static_assert(offsetof(struct ov_lisp_ms_mr, index) == 0, "an MS/MR begins with its index");
+_Static_assert(offsetof(struct ov_lisp_ms_record, index) == 0, "an accept prefix begins with its index");
+static void drop_first_of_index(struct list *l, uint32_t index, void (*free_fn)(void *))
+{
+    for (struct listnode *n = l ? l->head : NULL; n; n = n->next) {
+        void *rec = n->data;
+        if (*(const uint32_t *)rec == index) {
+            listnode_free(l, n);
+            free_fn(rec);
+            return;
+        }
+    }
+}
+
 static int ms_mr_delete(uint32_t router, uint32_t index, uint32_t msmr)
 {
     ov_lisp_log(6, "Delete MS/MR: Router Index %u, Table Index %u, MS/MR Index %u\n", router, index, msmr);
@@ -362,17 +379,8 @@ static int ms_mr_delete(uint32_t router, uint32_t index, uint32_t msmr)
         ov_lisp_log(2, "Delete MS/MR event for unknown Table Index %u\n", index);
         return OV_LISP_RC_EXISTS;
     }
-    for (uint32_t i = 0; i < c.n; i++) {
-        struct list *l = c.t[i]->ms_mrs;
-        for (struct listnode *n = l ? l->head : NULL; n; n = n->next) {
-            struct ov_lisp_ms_mr *m = n->data;
-            if (m->index == msmr) {
-                listnode_free(l, n);
-                ov_lisp_ms_mr_destroy(m);
-                break;
-            }
-        }
-    }
+    for (uint32_t i = 0; i < c.n; i++)
+        drop_first_of_index(c.t[i]->ms_mrs, msmr, ov_lisp_ms_mr_destroy);
     free(c.t);
     return OV_LISP_RC_DONE;
 }
@@ -398,6 +406,125 @@ int ov_lisp_ms_mr_msg_handler(ov_lisp_msg *msg, uint8_t subcode)
         return ov_lisp_reply(msg,
                              (uint8_t)ms_mr_delete(ov_rd_u32_at(&pl, OV_LISP_MSMR_ROUTER),
                                                    ov_rd_u32_at(&pl, OV_LISP_MSMR_TABLE), index),
+                             OV_LISP_PRIO_ANSWER);
+    default:
+        ov_lisp_msg_drop(msg);
+        return 0;
+    }
+}
+
+/* ---- accept prefixes (code 8) ---------------------------------------------------------- */
+
+void ov_lisp_ms_record_free(void *record) { pal_mem_free(MTYPE_OV_LISP_MS_RECORD, record); }
+
+static int ms_record_add(struct ov_rd *pl, uint32_t len)
+{
+    uint32_t router = ov_rd_u32_at(pl, OV_LISP_MSR_ROUTER);
+    uint32_t index = ov_rd_u32_at(pl, OV_LISP_MSR_TABLE);
+    struct ov_lisp_ms_record cfg;
+    memset(&cfg, 0, sizeof cfg);
+    cfg.index = ov_rd_u32_at(pl, OV_LISP_MSR_INDEX);
+    int v6 = (ov_rd_u8_at(pl, OV_LISP_MSR_FLAGS) & OV_LISP_MSR_F_IPV6) != 0;
+    cfg.family = v6 ? PREFIX_AF_INET6 : PREFIX_AF_INET;
+    cfg.prefix_len = ov_rd_u8_at(pl, OV_LISP_MSR_PLEN);
+    ov_rd_bytes_at(pl, OV_LISP_MSR_ADDR, cfg.addr, v6 ? 16 : 4);
+    ov_rd_bytes_at(pl, OV_LISP_MSR_ADDR + OV_LISP_ADDR_LEN, cfg.addr2, v6 ? 16 : 4);
+    cfg.count = ov_rd_u32_at(pl, OV_LISP_MSR_COUNT);
+    /* The key field holds 52 bytes and may end past what arrived: neither
+     * a longer stated length nor a short frame reads beyond them. */
+    uint8_t key_len = ov_rd_u8_at(pl, OV_LISP_MSR_KEY_LEN);
+    cfg.key_len = key_len > OV_LISP_KEY_LEN ? OV_LISP_KEY_LEN : key_len;
+    uint32_t arrived = len > OV_LISP_MSR_KEY ? len - OV_LISP_MSR_KEY : 0;
+    ov_rd_bytes_at(pl, OV_LISP_MSR_KEY, cfg.key, cfg.key_len < arrived ? cfg.key_len : arrived);
+    char a[INET6_ADDRSTRLEN];
+    if (!inet_ntop(v6 ? AF_INET6 : AF_INET, cfg.addr, a, sizeof a))
+        snprintf(a, sizeof a, "?");
+    ov_lisp_log(6,
+                "Adding MS Allowed EID Range: Router Index %u, Table Index %u, MS Accept Prefix Index %u, Family %s, "
+                "address %s, Prefix Len %u, Count %u\n",
+                router, index, cfg.index, v6 ? "IPv6" : "IPv4", a, cfg.prefix_len, cfg.count);
+    if (cfg.prefix_len < 32) {
+        uint32_t first = (uint32_t)cfg.addr[0] << 24 | (uint32_t)cfg.addr[1] << 16 | (uint32_t)cfg.addr[2] << 8 |
+                         cfg.addr[3];
+        uint32_t max = ov_lisp_range_count_max(first, cfg.prefix_len);
+        if (cfg.count > max) {
+            ov_lisp_log(6, "MS Allowed EID range count exceeds max count value %u, resetting range count to %u\n", max,
+                        max);
+            cfg.count = max;
+        }
+    }
+    struct ov_lisp_router *r = router_of(router);
+    if (!r) {
+        ov_lisp_log(2, "Adding MS Accept Prefix event for unknown Router Index %u\n", router);
+        return OV_LISP_RC_UNKNOWN_ROUTER;
+    }
+    if (!r->tables) {
+        ov_lisp_log(2, "Adding MS Accept Prefix event but table is not yet initialized for Router Index %u\n", router);
+        return OV_LISP_RC_DONE;
+    }
+    struct tables_of c = tables_of(r, index);
+    if (c.n == 0) {
+        free(c.t);
+        ov_lisp_log(2, "Adding MS Accept Prefix event for unknown Table Index %u\n", index);
+        return OV_LISP_RC_EXISTS;
+    }
+    for (uint32_t i = 0; i < c.n; i++) {
+        struct ov_lisp_table *t = c.t[i];
+        if (!t->accept_prefixes && (t->accept_prefixes = list_create()) != NULL)
+            t->accept_prefixes->del = ov_lisp_ms_record_free;
+        struct ov_lisp_ms_record *rec = pal_mem_zalloc(MTYPE_OV_LISP_MS_RECORD, sizeof *rec);
+        if (!t->accept_prefixes || !rec) {
+            pal_mem_free(MTYPE_OV_LISP_MS_RECORD, rec);
+            continue;
+        }
+        *rec = cfg;
+        listnode_append(t->accept_prefixes, rec);
+    }
+    free(c.t);
+    return OV_LISP_RC_DONE;
+}
+
+static int ms_record_delete(uint32_t router, uint32_t index, uint32_t record)
+{
+    ov_lisp_log(6, "Delete MS Accept Prefix: Router Index %u, Table Index %u, MS Accept Prefix Index %u\n", router,
+                index, record);
+    struct ov_lisp_router *r = router_of(router);
+    if (!r) {
+        ov_lisp_log(2, "Delete MS Accept Prefix event for unknown Router Index %u\n", router);
+        return OV_LISP_RC_UNKNOWN_ROUTER;
+    }
+    if (!r->tables) {
+        ov_lisp_log(2, "Delete MS Accept Prefix event but table is not yet initialized for Router Index %u\n", router);
+        ov_lisp_log(2, "Delete MS Accept Prefix event for unknown Table Index %u\n", index);
+        return OV_LISP_RC_EXISTS;
+    }
+    struct tables_of c = tables_of(r, index);
+    if (c.n == 0) {
+        free(c.t);
+        ov_lisp_log(2, "Delete MS Accept Prefix event for unknown Table Index %u\n", index);
+        return OV_LISP_RC_EXISTS;
+    }
+    for (uint32_t i = 0; i < c.n; i++)
+        drop_first_of_index(c.t[i]->accept_prefixes, record, ov_lisp_ms_record_free);
+    free(c.t);
+    return OV_LISP_RC_DONE;
+}
+
+int ov_lisp_ms_record_msg_handler(ov_lisp_msg *msg, uint8_t subcode)
+{
+    struct ov_rd pl = ov_lisp_payload(msg);
+    uint32_t len = ov_lisp_payload_len(msg);
+    switch (subcode) {
+    case OV_LISP_SUB_ENABLE:
+        return ov_lisp_reply(msg, (uint8_t)(len < OV_LISP_MSR_ENABLE_STATED ? OV_LISP_RC_SHORT : ms_record_add(&pl, len)),
+                             OV_LISP_PRIO_ANSWER);
+    case OV_LISP_SUB_DISABLE:
+        if (len < OV_LISP_MSR_DISABLE_STATED)
+            return ov_lisp_reply(msg, OV_LISP_RC_SHORT, OV_LISP_PRIO_ANSWER);
+        return ov_lisp_reply(msg,
+                             (uint8_t)ms_record_delete(ov_rd_u32_at(&pl, OV_LISP_MSR_ROUTER),
+                                                       ov_rd_u32_at(&pl, OV_LISP_MSR_TABLE),
+                                                       ov_rd_u32_at(&pl, OV_LISP_MSR_INDEX)),
                              OV_LISP_PRIO_ANSWER);
     default:
         ov_lisp_msg_drop(msg);

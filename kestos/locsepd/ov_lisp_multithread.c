@@ -15,6 +15,7 @@
 #include "ov_es_request.h"
 #include "ov_lisp.h"
 #include "ov_lisp_ms_mr.h"
+#include "ov_lisp_port.h"
 #include "ov_lisp_table.h"
 #include "ov_nsm_client.h"
 #include "pal_memory.h"
@@ -553,6 +554,9 @@ static const ov_lisp_msg_handler_fn module_handlers[OV_LISP_MSG_CODE_COUNT] = {
     [OV_LISP_MSG_INTERFACE] = ov_lisp_iface_msg_handler,
     [OV_LISP_MSG_TABLE] = ov_lisp_table_msg_handler,
     [OV_LISP_MSG_MS_MR] = ov_lisp_ms_mr_msg_handler,
+    [OV_LISP_MSG_MS_RECORD] = ov_lisp_ms_record_msg_handler,
+    [OV_LISP_MSG_PORT_PARAMS] = ov_lisp_port_params_msg_handler,
+    [OV_LISP_MSG_SITE_EID_RANGE] = ov_lisp_site_eid_range_msg_handler,
 };
 
 static ov_gen_frame_handler frame_lookup(uint8_t code) { return ov_lisp_msg_handler_get(code); }

@@ -194,6 +194,8 @@ struct ov_lisp_table *ov_lisp_table_create(void)
     if (t->ms_mrs)
         t->ms_mrs->del = ov_lisp_ms_mr_destroy;
     t->accept_prefixes = list_create();
+    if (t->accept_prefixes)
+        t->accept_prefixes->del = ov_lisp_ms_record_free;
     t->local_ranges = list_create();
     t->remote_ranges = list_create();
     t->ms_stats = stat_hash();

@@ -24,6 +24,11 @@ struct thread;
 #define OV_LISP_DB_F_MAP_CACHE 0x02
 #define OV_LISP_REC_F_PROXY_REPLY 0x01
 
+#define OV_LISP_LOCATOR_F_REACHABLE 0x02 /* the R bit */
+#define OV_LISP_LOCATOR_F_FLAG04 0x04    /* carried from the configuration, used by nothing here */
+#define OV_LISP_LOCATOR_F_LOCAL 0x08     /* the L bit */
+#define OV_LISP_LOCATOR_ANY UINT32_MAX
+
 /* A locator as a mapping record carries it. */
 struct ov_lisp_locator {
     uint8_t priority;
@@ -110,10 +115,18 @@ int ov_lisp_addr_compare(const struct prefix *a, const struct prefix *b);
 void ov_lisp_prefix_increment_by(const struct prefix *start, uint32_t n, struct prefix *out);
 int64_t ov_lisp_addr_different(const struct prefix *a, const struct prefix *b);
 int64_t ov_lisp_addr_belong_to_range(const struct prefix *start, uint32_t count, const struct prefix *addr);
+/* The most prefixes of length `len` (below 32) a run from an address whose
+ * first 32 bits are `first` can hold before the address space ends. */
+uint32_t ov_lisp_range_count_max(uint32_t first, uint8_t len);
 /* Words in host order, most significant first (1 for IPv4, 4 for IPv6). */
 int64_t ov_lisp_prefix_distance(const uint32_t *a, const uint32_t *b, int length);
 /* The element equal to `locator` when present (nothing inserted), else NULL. */
 void *ov_lisp_rloc_list_insert_sorted(struct list *list, void *locator);
+
+/* The locator to send to: at `position` of the list (0 first; past the
+ * end the last one), or with OV_LISP_LOCATOR_ANY the first local or
+ * reachable one of an allowed family. NULL when none. */
+struct ov_lisp_locator *ov_lisp_locator_select(struct list *locators, uint32_t position, int ipv4, int ipv6);
 
 /* ---- databases -------------------------------------------------------------- */
 struct ov_lisp_db *ov_lisp_db_create(void);

@@ -11,6 +11,7 @@ extern "C" {
 #endif
 
 #define OV_LISP_MS_MR_KEY_ROOM 63
+#define OV_LISP_MS_RECORD_KEY_ROOM 55
 #define OV_LISP_MS_MR_F_EXTERNAL 0x01
 #define OV_LISP_MS_MR_F_SHA256 0x04
 #define OV_LISP_MS_MR_F_UP 0x08
@@ -43,6 +44,22 @@ struct ov_lisp_ms_mr_cfg {
 };
 
 int ov_lisp_ms_mr_msg_handler(ov_lisp_msg *msg, uint8_t subcode);
+
+/* A map server's accept prefix: `count` consecutive prefixes from `addr`
+ * it takes registrations for. */
+struct ov_lisp_ms_record {
+    uint32_t index;
+    uint8_t family; /* 2 or 10 */
+    uint8_t prefix_len;
+    uint8_t addr[16];   /* IPv4 in the first 4 bytes, network order */
+    uint8_t addr2[16];  /* the configuration's second address, kept as sent */
+    uint32_t count;
+    uint8_t key_len;    /* at most OV_LISP_KEY_LEN */
+    uint8_t key[OV_LISP_MS_RECORD_KEY_ROOM];
+};
+
+int ov_lisp_ms_record_msg_handler(ov_lisp_msg *msg, uint8_t subcode);
+void ov_lisp_ms_record_free(void *record);
 struct ov_lisp_ms_mr *ov_lisp_ms_mr_create(struct ov_lisp_router *r, struct ov_lisp_table *t, uint32_t index,
                                            const struct ov_lisp_ms_mr_cfg *cfg);
 struct ov_lisp_ms_mr *ov_lisp_ms_mr_from_advertisement(struct ov_lisp_table *t, uint32_t port_id, uint32_t ms_mr_index,

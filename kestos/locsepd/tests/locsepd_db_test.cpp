@@ -619,3 +619,50 @@ TEST(LocsepdDb, ARunEndsAtTheFamilysLastPrefix)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LocsepdLocatorSelect, PositionsAndTheFirstUsableOne)
+{
+    ov_lisp_locator plain4{}, reach6{}, local4{}, reach4{};
+    plain4.addr = V4("192.0.2.1", 32);
+    reach6.addr = V6("2001:db8::1", 128);
+    reach6.flags = OV_LISP_LOCATOR_F_REACHABLE;
+    local4.addr = V4("192.0.2.3", 32);
+    local4.flags = OV_LISP_LOCATOR_F_LOCAL;
+    reach4.addr = V4("192.0.2.4", 32);
+    reach4.flags = OV_LISP_LOCATOR_F_REACHABLE;
+    list* three = list_create();
+    for (auto* l : {&plain4, &reach6, &local4})
+        listnode_append(three, l);
+    list* none = list_create();
+    listnode_append(none, &plain4);
+    list* empty = list_create();
+    struct Case {
+        const char* name;
+        list* locators;
+        uint32_t position;
+        int ipv4, ipv6;
+        ov_lisp_locator* want;
+    };
+    const Case cases[] = {
+        {"first", three, 0, 1, 1, &plain4},
+        {"second", three, 1, 1, 1, &reach6},
+        {"position 5 of 3", three, 5, 1, 1, &local4},
+        {"any, both families", three, OV_LISP_LOCATOR_ANY, 1, 1, &reach6},
+        {"any, IPv4 only", three, OV_LISP_LOCATOR_ANY, 1, 0, &local4},
+        {"any, IPv6 only", three, OV_LISP_LOCATOR_ANY, 0, 1, &reach6},
+        {"any, none usable", none, OV_LISP_LOCATOR_ANY, 1, 1, nullptr},
+        {"empty list", empty, 0, 1, 1, nullptr},
+        {"no list", nullptr, 0, 1, 1, nullptr},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(ov_lisp_locator_select(k.locators, k.position, k.ipv4, k.ipv6), k.want) << k.name;
+    listnode_append(none, &reach4);
+    EXPECT_EQ(ov_lisp_locator_select(none, OV_LISP_LOCATOR_ANY, 1, 0), &reach4);
+    list_destroy(three);
+    list_destroy(none);
+    list_destroy(empty);
+}
+
+}  // namespace
