@@ -14,6 +14,7 @@
 
 #include "eBlob.h"
 #include "eConfigComponent.h"
+#include "eConfigFieldComponent.h"
 #include "eConfigFields.h"
 #include "eMACAddress.h"
 
@@ -21,23 +22,9 @@ class EmProto_EArchive;
 
 namespace CFM {
 
-// The members every block has: copies take the rows, ProcessEdit walks them
-// (an empty path is refused, an id no row has goes to the component part).
-#define CFM_CONFIG_BLOCK_BASICS(Class)                                                    \
-    Class(const Class& other) : Class() { Fields().Assign(*this, other); }                \
-    Class& operator=(const Class& other)                                                  \
-    {                                                                                     \
-        if (this != &other) Fields().Assign(*this, other);                                \
-        return *this;                                                                     \
-    }                                                                                     \
-    ~Class() override = default;                                                          \
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, \
-                     EmProto_EArchive& ar) override                                       \
-    {                                                                                     \
-        return EmProto_eHal::EditComponentFields(*this, Fields(), first, last, ar, false); \
-    }                                                                                     \
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }          \
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }                  \
+// The members every block has: the field-table component's, and its table.
+#define CFM_CONFIG_BLOCK_BASICS(Class)    \
+    EMPROTO_CONFIG_FIELD_COMPONENT(Class) \
     static const EmProto_eHal::ConfigFields<Class>& Fields()
 
 // A field of `bits` bits at `shift` within a flag word.

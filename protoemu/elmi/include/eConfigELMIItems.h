@@ -14,6 +14,7 @@
 #include <string>
 
 #include "eConfigComponent.h"
+#include "eConfigFieldComponent.h"
 #include "eConfigFields.h"
 #include "eELMIServerHooks.h"
 #include "eUniqueIDMapComponent.h"
@@ -24,23 +25,9 @@ namespace ELMI {
 
 // Items of a component class written as a field table: copies take every
 // row, the lists keep their own ids and parents.
-#define ELMI_CONFIG_ITEM_BASICS(Class)                                                                    \
-    Class(const Class& other) : Class() { Fields().Assign(*this, other); }                                \
-    Class& operator=(const Class& other)                                                                  \
-    {                                                                                                     \
-        if (this != &other) Fields().Assign(*this, other);                                                \
-        return *this;                                                                                     \
-    }                                                                                                     \
-    ~Class() override = default;                                                                          \
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,                 \
-                     EmProto_EArchive& ar) override                                                       \
-    {                                                                                                     \
-        return EmProto_eHal::EditComponentFields(*this, Fields(), first, last, ar, false);                \
-    }                                                                                                     \
-    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }                          \
-    /* Resets the object, then reads version 1, values as they stand. */                                \
-    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }                                  \
-    void Reset() { Fields().Reset(*this); }                                                               \
+#define ELMI_CONFIG_ITEM_BASICS(Class)          \
+    EMPROTO_CONFIG_FIELD_COMPONENT(Class)       \
+    void Reset() { Fields().Reset(*this); }     \
     static const EmProto_eHal::ConfigFields<Class>& Fields()
 
 // A range of CE-VLAN IDs mapped to an EVC: first, step, count.
