@@ -3,6 +3,7 @@
 #include "eBGPOvOSMessage.h"
 
 #include <cstring>
+#include <utility>
 
 #include "eBGPConfigExtendedCommunity.h"
 #include "eFrameWriter.h"
@@ -84,30 +85,30 @@ constexpr TypeRow kTypeNames[] = {
 // path's length; any other length keeps the whole path.
 struct IdListRow {
     unsigned length;
-    std::vector<unsigned> daemon;    // empty: the whole path
-    std::vector<unsigned> extended;  // empty: the whole path
+    unsigned daemonCount;  // 0: the whole path
+    unsigned daemon[10];
+    unsigned extendedCount;  // 0: the whole path
+    unsigned extended[10];
 };
-const IdListRow kIdLists[] = {
-    {2, {1}, {1}},
-    {3, {1, 2}, {1, 2}},
-    {4, {1, 2, 3}, {1, 2, 3}},
-    {6, {1, 2, 3, 5}, {1, 2, 3, 4, 5}},
-    {8, {}, {1, 2, 3, 4, 5, 7}},
-    {10, {1, 2, 3, 4, 5, 7, 9}, {1, 2, 3, 4, 5, 7, 8, 9}},
-    {12, {}, {1, 2, 3, 4, 5, 7, 8, 9, 10, 11}},
+constexpr IdListRow kIdLists[] = {
+    {2, 1, {1}, 1, {1}},
+    {3, 2, {1, 2}, 2, {1, 2}},
+    {4, 3, {1, 2, 3}, 3, {1, 2, 3}},
+    {6, 4, {1, 2, 3, 5}, 5, {1, 2, 3, 4, 5}},
+    {8, 0, {}, 6, {1, 2, 3, 4, 5, 7}},
+    {10, 7, {1, 2, 3, 4, 5, 7, 9}, 8, {1, 2, 3, 4, 5, 7, 8, 9}},
+    {12, 0, {}, 10, {1, 2, 3, 4, 5, 7, 8, 9, 10, 11}},
 };
 
-EmProto_EComponentId Reduce(const EmProto_EComponentId& path, bool extended)
+// The path's daemon form, reduced in place.
+void Reduce(EmProto_EComponentId& path, bool extended)
 {
     for (const IdListRow& row : kIdLists) {
         if (row.length != path.GetLength()) continue;
-        const std::vector<unsigned>& keep = extended ? row.extended : row.daemon;
-        if (keep.empty()) break;
-        EmProto_EComponentId out;
-        for (unsigned position : keep) out.Append(path.GetId(static_cast<int>(position)));
-        return out;
+        const unsigned count = extended ? row.extendedCount : row.daemonCount;
+        if (count != 0) path.KeepPositions(extended ? row.extended : row.daemon, count);
+        return;
     }
-    return path;
 }
 
 }  // namespace
@@ -142,11 +143,26 @@ unsigned OvOSMessage::EncodeComponentIds(EmProto_EBlob& blob, unsigned offset, c
     return at - offset;
 }
 
-EmProto_EComponentId OvOSMessage::MakeDaemonIdList(const EmProto_EComponentId& path) { return Reduce(path, false); }
+EmProto_EComponentId OvOSMessage::MakeDaemonIdList(const EmProto_EComponentId& path)
+{
+    return MakeDaemonIdList(EmProto_EComponentId(path));
+}
+
+EmProto_EComponentId OvOSMessage::MakeDaemonIdList(EmProto_EComponentId&& path)
+{
+    Reduce(path, false);
+    return std::move(path);
+}
 
 EmProto_EComponentId OvOSMessage::MakeExtendedDaemonIdList(const EmProto_EComponentId& path)
 {
-    return Reduce(path, true);
+    return MakeExtendedDaemonIdList(EmProto_EComponentId(path));
+}
+
+EmProto_EComponentId OvOSMessage::MakeExtendedDaemonIdList(EmProto_EComponentId&& path)
+{
+    Reduce(path, true);
+    return std::move(path);
 }
 
 unsigned OvOSMessage::GetMessageSize(uint16_t type, const EmProto_EComponentId& ids)
@@ -169,26 +185,6 @@ std::string OvOSMessage::HeaderToString(uint16_t type, uint16_t length)
 
 // ---- writers
 
-unsigned OvOSMessage::EncodeByte(EmProto_EBlob& blob, unsigned offset, uint8_t value)
-{
-    return Bounded(blob, offset, 1, [&](EmProto_eHal::EFieldWriter& w) { w.Byte(offset, value); });
-}
-
-unsigned OvOSMessage::EncodeUInt16(EmProto_EBlob& blob, unsigned offset, uint16_t value)
-{
-    return Bounded(blob, offset, 2, [&](EmProto_eHal::EFieldWriter& w) { w.BE16(offset, value); });
-}
-
-unsigned OvOSMessage::EncodeUInt32(EmProto_EBlob& blob, unsigned offset, uint32_t value)
-{
-    return Bounded(blob, offset, 4, [&](EmProto_eHal::EFieldWriter& w) { w.BE32(offset, value); });
-}
-
-unsigned OvOSMessage::EncodeUInt64(EmProto_EBlob& blob, unsigned offset, uint64_t value)
-{
-    return Bounded(blob, offset, 8, [&](EmProto_eHal::EFieldWriter& w) { w.BE64(offset, value); });
-}
-
 unsigned OvOSMessage::EncodeString(EmProto_EBlob& blob, unsigned offset, const std::string& text)
 {
     // c_str() carries the NUL the field ends with.
@@ -210,8 +206,15 @@ unsigned OvOSMessage::EncodeBytes8(EmProto_EBlob& blob, unsigned offset, const u
 
 unsigned OvOSMessage::EncodeIPAddress(EmProto_EBlob& blob, unsigned offset, const EmProto_EIPAddress& address)
 {
-    EncodeUInt16(blob, offset + OV_BGP_ADDR_OFF_FAMILY,
-                 address.IsIPv6() ? OV_BGP_ADDR_FAMILY_IPV6 : OV_BGP_ADDR_FAMILY_IPV4);
+    const uint16_t family = address.IsIPv6() ? OV_BGP_ADDR_FAMILY_IPV6 : OV_BGP_ADDR_FAMILY_IPV4;
+    if (unsigned char* p = Field(blob, offset, OV_BGP_ADDR_LEN)) {
+        // The common case, the whole field inside the capacity, in one step.
+        EmProto_Wire::Store16(p + OV_BGP_ADDR_OFF_FAMILY, family);
+        EmProto_Wire::Store16(p + OV_BGP_ADDR_OFF_FAMILY + 2, 0);
+        std::memcpy(p + OV_BGP_ADDR_OFF_BYTES, address.GetAddressBytes(), OV_BGP_ADDR_BYTES);
+        return OV_BGP_ADDR_LEN;
+    }
+    EncodeUInt16(blob, offset + OV_BGP_ADDR_OFF_FAMILY, family);
     EncodeUInt16(blob, offset + OV_BGP_ADDR_OFF_FAMILY + 2, 0);
     Prefix(blob, offset + OV_BGP_ADDR_OFF_BYTES, address.GetAddressBytes(), OV_BGP_ADDR_BYTES);
     return OV_BGP_ADDR_LEN;

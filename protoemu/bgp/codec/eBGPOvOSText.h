@@ -35,6 +35,7 @@ template <class Item>
 EmProto_EComponentId PathOf(const Item& item)
 {
     EmProto_EComponentId path;
+    path.Reserve(16);  // deeper than any configuration tree: built without regrowing
     item.GetIDPath(path);
     return path;
 }

@@ -60,14 +60,24 @@ void EmProto_EBlob::Free()
     m_data = nullptr;
     m_size = 0;
     m_capacity = 0;
+    m_allocated = 0;
 }
 
 void EmProto_EBlob::Allocate(unsigned n)
 {
+    // A blob refilled message after message keeps its allocation: a small
+    // one always, a large one while the new capacity is at least half of it
+    // (a buffer never holds on to much more than it serves).
+    if (n != 0 && m_data != nullptr && n <= m_allocated && (m_allocated <= kKeptAllocation || n >= m_allocated / 2)) {
+        m_size = 0;
+        m_capacity = n;
+        return;
+    }
     Free();
     if (n != 0) {
         m_data = new unsigned char[n];
         m_capacity = n;
+        m_allocated = n;
     }
 }
 
@@ -76,6 +86,7 @@ void EmProto_EBlob::Swap(EmProto_EBlob& other)
     std::swap(m_data, other.m_data);
     std::swap(m_size, other.m_size);
     std::swap(m_capacity, other.m_capacity);
+    std::swap(m_allocated, other.m_allocated);
 }
 
 void EmProto_EBlob::SetCapacity(unsigned n, bool keep)
@@ -87,7 +98,9 @@ void EmProto_EBlob::SetCapacity(unsigned n, bool keep)
     if (m_size > n) {
         m_size = n;
     }
-    if (n > m_capacity) {
+    if (n > m_capacity && n <= m_allocated) {
+        m_capacity = n;
+    } else if (n > m_capacity) {
         unsigned char* fresh = new unsigned char[n];
         if (m_size != 0) {
             std::memcpy(fresh, m_data, m_size);
@@ -95,6 +108,7 @@ void EmProto_EBlob::SetCapacity(unsigned n, bool keep)
         delete[] m_data;
         m_data = fresh;
         m_capacity = n;
+        m_allocated = n;
     }
 }
 
@@ -141,6 +155,7 @@ void EmProto_EBlob::Assign(const void* data1, unsigned length1, const void* data
         delete[] m_data;
         m_data = fresh;
         m_capacity = total;
+        m_allocated = total;
     } else {
         if (length1) {
             if (data1) std::memmove(m_data, data1, length1); else std::memset(m_data, 0, length1);
@@ -195,6 +210,7 @@ void EmProto_EBlob::SetNonZeroSize(unsigned n)
         m_data = fresh;
         m_size = n;
         m_capacity = n;
+        m_allocated = n;
     } else if (n < m_size) {
         // The last n bytes move to the front.
         std::memmove(m_data, m_data + (m_size - n), n);

@@ -47,6 +47,16 @@ void EmProto_EComponentId::SetLastId(uint32_t id)
     }
 }
 
+void EmProto_EComponentId::KeepPositions(const unsigned* positions, unsigned count)
+{
+    // Positions increase, so each id moves towards the front over ids
+    // already taken.
+    const std::size_t size = m_ids.size();
+    if (count > size) m_ids.resize(count);
+    for (unsigned i = 0; i < count; ++i) m_ids[i] = positions[i] < size ? m_ids[positions[i]] : 0;
+    m_ids.resize(count);
+}
+
 EmProto_EComponentId EmProto_EComponentId::operator+(uint32_t id) const
 {
     EmProto_EComponentId result(*this);

@@ -21,6 +21,7 @@
 #include "eClientID.h"
 #include "eComponentId.h"
 #include "eIPAddress.h"
+#include "eWireBytes.h"
 #include "ov_wire_bgp.h"
 
 class EmProto_ETrace;
@@ -136,7 +137,9 @@ public:
     static unsigned EncodeHeader(EmProto_EBlob& blob, unsigned offset, uint16_t type, uint16_t total);
     static unsigned EncodeComponentIds(EmProto_EBlob& blob, unsigned offset, const EmProto_EComponentId& ids);
     static EmProto_EComponentId MakeDaemonIdList(const EmProto_EComponentId& path);
+    static EmProto_EComponentId MakeDaemonIdList(EmProto_EComponentId&& path);
     static EmProto_EComponentId MakeExtendedDaemonIdList(const EmProto_EComponentId& path);
+    static EmProto_EComponentId MakeExtendedDaemonIdList(EmProto_EComponentId&& path);
     // 12 + the fixed payload of the type (0 above 49) + 4 per id.
     static unsigned GetMessageSize(uint16_t type, const EmProto_EComponentId& ids);
     // The catalogue's name of the type where the dumps print one, else "".
@@ -144,10 +147,28 @@ public:
     static std::string HeaderToString(uint16_t type, uint16_t length);
 
     // ---- field writers (bound rule above; each returns the field width)
-    static unsigned EncodeByte(EmProto_EBlob& blob, unsigned offset, uint8_t value);
-    static unsigned EncodeUInt16(EmProto_EBlob& blob, unsigned offset, uint16_t value);
-    static unsigned EncodeUInt32(EmProto_EBlob& blob, unsigned offset, uint32_t value);
-    static unsigned EncodeUInt64(EmProto_EBlob& blob, unsigned offset, uint64_t value);
+    // The fixed-width writers are inline: an encoder calls them for every
+    // field of every message.
+    static unsigned EncodeByte(EmProto_EBlob& blob, unsigned offset, uint8_t value)
+    {
+        if (unsigned char* p = Field(blob, offset, 1)) *p = value;
+        return 1;
+    }
+    static unsigned EncodeUInt16(EmProto_EBlob& blob, unsigned offset, uint16_t value)
+    {
+        if (unsigned char* p = Field(blob, offset, 2)) EmProto_Wire::Store16(p, value);
+        return 2;
+    }
+    static unsigned EncodeUInt32(EmProto_EBlob& blob, unsigned offset, uint32_t value)
+    {
+        if (unsigned char* p = Field(blob, offset, 4)) EmProto_Wire::Store32(p, value);
+        return 4;
+    }
+    static unsigned EncodeUInt64(EmProto_EBlob& blob, unsigned offset, uint64_t value)
+    {
+        if (unsigned char* p = Field(blob, offset, 8)) EmProto_Wire::Store64(p, value);
+        return 8;
+    }
     // The text and its NUL, only when all of it fits; length + 1.
     static unsigned EncodeString(EmProto_EBlob& blob, unsigned offset, const std::string& text);
     static unsigned EncodeBytes(EmProto_EBlob& blob, unsigned offset, const void* bytes, unsigned length);
@@ -413,6 +434,17 @@ public:
     static unsigned FinishMessage(EmProto_EBlob& blob, uint16_t type, unsigned end);
     // The same refusal, for an encoder that finds a fault of its own.
     static unsigned Refuse(EmProto_EBlob& blob, uint16_t type, unsigned long total, const char* why);
+
+private:
+    // The bound rule of one field: its bytes when all of them lie inside
+    // the capacity (the size raised to the field's end), else null.
+    static unsigned char* Field(EmProto_EBlob& blob, unsigned offset, unsigned width)
+    {
+        const unsigned capacity = blob.GetCapacity();
+        if (offset > capacity || width > capacity - offset) return nullptr;
+        if (offset + width > blob.GetSize()) blob.SetUsedSize(offset + width);
+        return blob.GetData() + offset;
+    }
 };
 
 }  // namespace EBGP

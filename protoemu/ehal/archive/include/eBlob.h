@@ -92,7 +92,9 @@ private:
 
     unsigned char* m_data = nullptr;  // null exactly when nothing is allocated
     unsigned m_size = 0;              // valid bytes from index 0
-    unsigned m_capacity = 0;          // length of the allocation
+    unsigned m_capacity = 0;          // bytes that may be written
+    unsigned m_allocated = 0;         // length of the allocation, at least the capacity
+    static constexpr unsigned kKeptAllocation = 4096;
 };
 
 EmProto_EArchive& operator<<(EmProto_EArchive& ar, const EmProto_EBlob& blob);

@@ -11,12 +11,14 @@ class EmProto_EComponentId {
 public:
     EmProto_EComponentId() = default;
     EmProto_EComponentId(const EmProto_EComponentId& other) = default;
+    EmProto_EComponentId(EmProto_EComponentId&& other) noexcept = default;
     explicit EmProto_EComponentId(const std::vector<uint32_t>& ids) : m_ids(ids) {}
     explicit EmProto_EComponentId(const std::string& dotted);
     explicit EmProto_EComponentId(const char* dotted) : EmProto_EComponentId(std::string(dotted ? dotted : "")) {}
     ~EmProto_EComponentId() = default;
 
     EmProto_EComponentId& operator=(const EmProto_EComponentId& other);
+    EmProto_EComponentId& operator=(EmProto_EComponentId&& other) noexcept = default;
     void Assign(const std::vector<uint32_t>& ids) { m_ids = ids; }
     std::vector<uint32_t> GetIds() const { return m_ids; }
     const std::vector<uint32_t>& AsVector() const { return m_ids; }
@@ -28,6 +30,11 @@ public:
     void Append(uint32_t id) { m_ids.push_back(id); }
     EmProto_EComponentId operator+(uint32_t id) const;
     void Clear() { m_ids.clear(); }
+    // Room for n ids, so that a path built id by id allocates once.
+    void Reserve(unsigned n) { m_ids.reserve(n); }
+    // Keeps only the ids at the given positions, which increase; a position
+    // past the end keeps a 0.
+    void KeepPositions(const unsigned* positions, unsigned count);
     bool operator==(const EmProto_EComponentId& other) const { return m_ids == other.m_ids; }
     bool operator!=(const EmProto_EComponentId& other) const { return m_ids != other.m_ids; }
     bool operator<(const EmProto_EComponentId& other) const;

@@ -114,6 +114,54 @@ TEST(Blob, FillAndCapacity)
     EXPECT_FALSE(keep.GetBytes(raw, 7, 2));
 }
 
+// A blob refilled message after message (the daemon encoders') keeps its
+// allocation while the capacity, the bound of every write, is the one asked.
+TEST(Blob, ARefilledBlobKeepsItsAllocationUnderTheCapacityAsked)
+{
+    EmProto_EBlob b;
+    b.SetCapacity(100, false);
+    unsigned char* const first = b.GetData();
+    b.Fill(0xAA, 0, 0);
+    b.SetCapacity(40, false);
+    EXPECT_EQ(b.GetCapacity(), 40u);
+    EXPECT_EQ(b.GetSize(), 0u);
+    EXPECT_EQ(b.GetData(), first);
+    b.Fill(0x55, 0, 0);
+    EXPECT_EQ(b.GetSize(), 40u);  // a fill stops at the capacity, not at the allocation
+    b.SetUsedSize(90);
+    EXPECT_EQ(b.GetSize(), 40u);
+
+    b.SetCapacity(60, true);  // grows back into the allocation, bytes kept
+    EXPECT_EQ(b.GetData(), first);
+    EXPECT_EQ(b.GetCapacity(), 60u);
+    EXPECT_EQ(b.GetSize(), 40u);
+    EXPECT_EQ(b[39], 0x55);
+
+    b.SetCapacity(150, true);  // past the allocation: a new one with the bytes
+    EXPECT_EQ(b.GetCapacity(), 150u);
+    EXPECT_EQ(b.GetSize(), 40u);
+    EXPECT_EQ(b[0], 0x55);
+
+    EmProto_EBlob other;
+    other.SetCapacity(10, false);
+    other.Swap(b);  // the allocation travels with the bytes
+    unsigned char* const swapped = other.GetData();
+    other.SetCapacity(120, false);
+    EXPECT_EQ(other.GetData(), swapped);
+
+    EmProto_EBlob copy(other);  // a copy is sized to what it holds
+    EXPECT_EQ(copy.GetCapacity(), other.GetSize());
+
+    EmProto_EBlob large;
+    large.SetCapacity(100000, false);
+    large.SetCapacity(10000, false);  // a tenth of a large allocation: let go
+    EXPECT_EQ(large.GetCapacity(), 10000u);
+    large.Fill(1, 0, 0);
+    EXPECT_EQ(large.GetSize(), 10000u);
+    large.SetCapacity(0, false);
+    EXPECT_EQ(large.GetData(), nullptr);
+}
+
 TEST(Blob, HexForms)
 {
     EXPECT_EQ(B({0x0A, 0xFF, 0x01}).ToHexString(), "0A FF 01");

@@ -23,6 +23,22 @@ TEST(ComponentId, ParseAndPrint)
     }
 }
 
+TEST(ComponentId, KeepPositionsSelectsInPlace)
+{
+    struct Case {
+        const char* path;
+        std::vector<unsigned> positions;
+        const char* kept;
+    };
+    for (const Case& c : {Case{"10.20.30.40.50.60", {1, 2, 3, 5}, "20.30.40.60"},
+                          Case{"10.20.30", {0, 1, 2}, "10.20.30"}, Case{"10.20", {1, 4}, "20.0"},
+                          Case{"10.20", {}, ""}, Case{"10", {0, 2, 3}, "10.0.0"}}) {
+        EmProto_EComponentId id(c.path);
+        id.KeepPositions(c.positions.data(), static_cast<unsigned>(c.positions.size()));
+        EXPECT_EQ(id.ToString(), c.kept) << c.path;
+    }
+}
+
 TEST(ComponentId, OrderingAndHierarchy)
 {
     const EmProto_EComponentId a("1.2"), b("1.2.3"), c("1.3"), empty, one("1");
