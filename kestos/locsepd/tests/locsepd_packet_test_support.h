@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "locsepd_test_support.h"
+#include "ov_checksum.h"
+#include "testsupport/labels.h"
 #include "ov_gen_router.h"
 #include "ov_lisp_ms_mr.h"
 #include "ov_lisp_packet.h"
@@ -218,5 +220,79 @@ inline const char* const kEcm4 = "8000000045c00038000000002011cf4cc0a800000a0100
                                  "000001c0000201001800010a010000";
 inline const char* const kEcm6 = "80000000600000000024112020010db800000000000000000000000120010db8000100000000000000000000"
                                  "10f610f60024961410000001010203040506070800000001c0000201001800010a010000";
+
+} // namespace lisp_packet_test
+
+namespace lisp_packet_test {
+
+// A shell command's standard output; the command's referee (tshark,
+// scapy's python) must be allowed to the running test.
+inline std::string Shellout(const std::string& cmd)
+{
+    std::string out;
+    testsupport::RequireLiveLabelForCommand(cmd);
+    FILE* p = popen((cmd + " 2>/dev/null").c_str(), "r");
+    if (!p)
+        return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+inline std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t nl = text.find('\n', at);
+        out.push_back(text.substr(at, nl - at));
+        at = nl == std::string::npos ? text.size() : nl + 1;
+    }
+    return out;
+}
+
+// LISP messages as UDP 4342 -> 4342 datagrams between 192.0.2.1 and
+// 192.0.2.2 in Ethernet frames of a pcap file.
+inline bool WriteLispPcap(const std::string& path, const std::vector<Bytes>& messages)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    const uint32_t head[6] = {0xa1b2c3d4, 0x00040002, 0, 0, 65535, 1};
+    std::fwrite(head, 4, 6, f);
+    uint32_t t = 1;
+    for (const Bytes& m : messages) {
+        Bytes fr(14 + 28);
+        const uint8_t eth[14] = {0x02, 0, 0, 0, 0, 2, 0x02, 0, 0, 0, 0, 1, 0x08, 0x00};
+        memcpy(fr.data(), eth, 14);
+        uint8_t* ip = fr.data() + 14;
+        ip[0] = 0x45;
+        uint16_t total = uint16_t(28 + m.size());
+        ip[2] = uint8_t(total >> 8);
+        ip[3] = uint8_t(total);
+        ip[8] = 64;
+        ip[9] = 17;
+        const uint8_t addrs[8] = {192, 0, 2, 1, 192, 0, 2, 2};
+        memcpy(ip + 12, addrs, 8);
+        uint16_t sum = in_checksum(ip, 20);
+        ip[10] = uint8_t(sum >> 8);
+        ip[11] = uint8_t(sum);
+        uint8_t* udp = ip + 20;
+        udp[0] = udp[2] = 0x10;
+        udp[1] = udp[3] = 0xf6;
+        uint16_t ulen = uint16_t(8 + m.size());
+        udp[4] = uint8_t(ulen >> 8);
+        udp[5] = uint8_t(ulen);
+        fr.insert(fr.end(), m.begin(), m.end());
+        const uint32_t rec[4] = {t++, 0, uint32_t(fr.size()), uint32_t(fr.size())};
+        std::fwrite(rec, 4, 4, f);
+        std::fwrite(fr.data(), 1, fr.size(), f);
+    }
+    std::fclose(f);
+    return true;
+}
 
 } // namespace lisp_packet_test
