@@ -15,6 +15,25 @@
  * be encoded as it is. */
 _Static_assert(offsetof(struct ov_lisp_db_locator, loc) == 0, "a set's locators lead with the record's locator");
 
+/* Offsets of the fields the codec fills in after the fact or reads back. */
+enum {
+    REC_LOCATOR_COUNT = 4, /* mapping record */
+    MSG_IRC = 2,           /* Map-Request */
+    MSG_RECORD_COUNT = 3,  /* Map-Request, Map-Register, Map-Notify */
+    AUTH_LEN = 14,         /* Map-Register, Map-Notify */
+    IP4_TOTAL_LEN = 2,
+    IP4_PROTOCOL = 9,
+    IP4_CHECKSUM = 10,
+    IP4_SRC = 12,
+    IP4_DST = 16,
+    IP6_PAYLOAD_LEN = 4,
+    IP6_NEXT_HEADER = 6,
+    IP6_SRC = 8,
+    IP6_DST = 24,
+    UDP_LEN = 4,
+    UDP_CHECKSUM = 6
+};
+
 /* ---- addresses on the wire ---------------------------------------------------------- */
 
 static unsigned family_bytes(uint8_t family)
@@ -246,7 +265,7 @@ int ov_lisp_mapping_record_encode(struct stream *s, uint32_t instance, uint32_t 
         written++;
     }
     if (written != count)
-        stream_putc_at(s, start + 4, (uint8_t)written);
+        stream_putc_at(s, start + REC_LOCATOR_COUNT, (uint8_t)written);
     return (int)(stream_put_position(s) - start);
 }
 
@@ -347,7 +366,7 @@ int ov_lisp_map_request_encode(struct stream *s, const struct ov_lisp_map_reques
         if (ov_lisp_rloc_afi_encode(s, &rlocs[i]) < 0)
             return -1;
     }
-    stream_putc_at(s, start + 2, (uint8_t)(n ? n - 1 : 0));
+    stream_putc_at(s, start + MSG_IRC, (uint8_t)(n ? n - 1 : 0));
 
     if (ov_lisp_eid_record_encode(s, args->instance, &args->eid) < 0)
         return -1;
@@ -427,7 +446,7 @@ int ov_lisp_map_register_encode(struct stream *s, uint32_t instance, const struc
         pos->current = next;
         pos->registered++;
     }
-    stream_putc_at(s, start + 3, (uint8_t)records);
+    stream_putc_at(s, start + MSG_RECORD_COUNT, (uint8_t)records);
     if (ov_lisp_auth_sign(s->data + start, stream_put_position(s) - start, which, key, key_len) < 0)
         return -1;
     memset(key, 0, sizeof key);
@@ -442,10 +461,10 @@ int ov_lisp_map_notify_encode(struct stream *s, const uint8_t *reg, uint32_t reg
     uint32_t start = stream_put_position(s);
     if (stream_get_size(s) - start < reg_len || ov_lisp_map_notify_hdr_encode(s) < 0)
         return -1;
-    stream_set_put_position(s, start + 3);
-    stream_put(s, reg + 3, reg_len - 3);
+    stream_set_put_position(s, start + MSG_RECORD_COUNT);
+    stream_put(s, reg + MSG_RECORD_COUNT, reg_len - MSG_RECORD_COUNT);
     uint8_t *msg = s->data + start;
-    uint32_t alen = (uint32_t)msg[14] << 8 | msg[15];
+    uint32_t alen = (uint32_t)msg[AUTH_LEN] << 8 | msg[AUTH_LEN + 1];
     if (OV_LISP_AUTH_OFFSET + alen > reg_len)
         return -1;
     memset(msg + OV_LISP_AUTH_OFFSET, 0, alen);
@@ -460,7 +479,7 @@ int ov_lisp_auth_sign(uint8_t *msg, uint32_t length, int which, const uint8_t *k
 {
     if (length < OV_LISP_AUTH_OFFSET)
         return -1;
-    uint32_t alen = (uint32_t)msg[14] << 8 | msg[15];
+    uint32_t alen = (uint32_t)msg[AUTH_LEN] << 8 | msg[AUTH_LEN + 1];
     if (alen > length - OV_LISP_AUTH_OFFSET || (int)alen > usha_hash_size(which))
         return -1;
     memset(msg + OV_LISP_AUTH_OFFSET, 0, alen);
@@ -476,7 +495,7 @@ int ov_lisp_auth_check(uint8_t *msg, uint32_t length, int which, uint8_t data_le
 {
     struct ov_rd r;
     ov_rd_init(&r, msg, length);
-    uint32_t alen = ov_rd_u16_at(&r, 14);
+    uint32_t alen = ov_rd_u16_at(&r, AUTH_LEN);
     const uint8_t *field = ov_rd_ptr_at(&r, OV_LISP_AUTH_OFFSET, alen);
     if (!ov_rd_ok(&r) || !field)
         return OV_LISP_AUTH_SHORT;
@@ -498,8 +517,8 @@ int ov_lisp_auth_check(uint8_t *msg, uint32_t length, int which, uint8_t data_le
 
 static uint16_t udp_sum_of(const uint8_t *udp, uint32_t udp_len, const uint8_t *ip, uint8_t family)
 {
-    return family == AF_INET ? udp_checksum(udp, udp_len, ip + 12, ip + 16, 4)
-                             : udp_checksum(udp, udp_len, ip + 8, ip + 24, 16);
+    return family == AF_INET ? udp_checksum(udp, udp_len, ip + IP4_SRC, ip + IP4_DST, 4)
+                             : udp_checksum(udp, udp_len, ip + IP6_SRC, ip + IP6_DST, 16);
 }
 
 int ov_lisp_ecm_finish(uint8_t *ecm, uint32_t length)
@@ -520,17 +539,17 @@ int ov_lisp_ecm_finish(uint8_t *ecm, uint32_t length)
     ov_wr_init(&w, ecm, length);
     size_t ip_at = OV_LISP_ECM_HDR, udp_at = OV_LISP_ECM_HDR + ip_len;
     if (family == AF_INET) {
-        ov_wr_u16_at(&w, ip_at + 2, (uint16_t)inner);
-        ov_wr_u16_at(&w, ip_at + 10, 0);
-        ov_wr_u16_at(&w, ip_at + 10, in_checksum(ip, OV_LISP_IPV4_HDR));
+        ov_wr_u16_at(&w, ip_at + IP4_TOTAL_LEN, (uint16_t)inner);
+        ov_wr_u16_at(&w, ip_at + IP4_CHECKSUM, 0);
+        ov_wr_u16_at(&w, ip_at + IP4_CHECKSUM, in_checksum(ip, OV_LISP_IPV4_HDR));
     } else {
-        ov_wr_u16_at(&w, ip_at + 4, (uint16_t)udp_len);
+        ov_wr_u16_at(&w, ip_at + IP6_PAYLOAD_LEN, (uint16_t)udp_len);
     }
-    ov_wr_u16_at(&w, udp_at + 4, (uint16_t)udp_len);
-    ov_wr_u16_at(&w, udp_at + 6, 0);
+    ov_wr_u16_at(&w, udp_at + UDP_LEN, (uint16_t)udp_len);
+    ov_wr_u16_at(&w, udp_at + UDP_CHECKSUM, 0);
     uint16_t sum = udp_sum_of(udp, udp_len, ip, family);
     /* A computed zero goes out as all ones: zero means "no checksum". */
-    ov_wr_u16_at(&w, udp_at + 6, sum ? sum : 0xffff);
+    ov_wr_u16_at(&w, udp_at + UDP_CHECKSUM, sum ? sum : 0xffff);
     return ov_wr_ok(&w) ? 0 : -1;
 }
 
@@ -550,7 +569,7 @@ int ov_lisp_ecm_check(const uint8_t *ecm, uint32_t length, uint8_t *family, uint
         ip = ov_rd_ptr_at(&r, OV_LISP_ECM_HDR, ip_len < OV_LISP_IPV4_HDR ? OV_LISP_IPV4_HDR : ip_len);
         if (!ip)
             return OV_LISP_ECM_SHORT;
-        if (ip_len < OV_LISP_IPV4_HDR || ip[9] != IPPROTO_UDP)
+        if (ip_len < OV_LISP_IPV4_HDR || ip[IP4_PROTOCOL] != IPPROTO_UDP)
             return OV_LISP_ECM_BAD_IP;
         if (in_checksum(ip, ip_len) != 0)
             return OV_LISP_ECM_BAD_IP_SUM;
@@ -560,14 +579,14 @@ int ov_lisp_ecm_check(const uint8_t *ecm, uint32_t length, uint8_t *family, uint
         ip = ov_rd_ptr_at(&r, OV_LISP_ECM_HDR, ip_len);
         if (!ip)
             return OV_LISP_ECM_SHORT;
-        if (ip[6] != IPPROTO_UDP)
+        if (ip[IP6_NEXT_HEADER] != IPPROTO_UDP)
             return OV_LISP_ECM_BAD_IP;
     } else {
         return OV_LISP_ECM_BAD_IP;
     }
     size_t udp_at = OV_LISP_ECM_HDR + ip_len;
-    uint16_t udp_len = ov_rd_u16_at(&r, udp_at + 4);
-    uint16_t sum = ov_rd_u16_at(&r, udp_at + 6);
+    uint16_t udp_len = ov_rd_u16_at(&r, udp_at + UDP_LEN);
+    uint16_t sum = ov_rd_u16_at(&r, udp_at + UDP_CHECKSUM);
     if (!ov_rd_ok(&r))
         return OV_LISP_ECM_SHORT;
     const uint8_t *udp = ov_rd_ptr_at(&r, udp_at, udp_len);
@@ -832,7 +851,7 @@ int ov_lisp_map_request_decode(uint32_t length, const uint8_t *header, struct ov
         ov_lisp_log(7, "Map Reply Record Present\n");
         req->flags |= OV_LISP_MREQ_F_REPLY_RECORD;
     }
-    uint8_t records = ov_rd_u8_at(&r, 3);
+    uint8_t records = ov_rd_u8_at(&r, MSG_RECORD_COUNT);
     if (records == 0)
         return request_drop("MAP Request With No Record\n");
     if (length < OV_LISP_MREQ_HEAD + 2)
@@ -845,7 +864,7 @@ int ov_lisp_map_request_decode(uint32_t length, const uint8_t *header, struct ov
     eid_from_wire(&req->src_eid);
     pos += (uint32_t)n;
 
-    unsigned irc = (ov_rd_u8_at(&r, 2) & 0x1f) + 1u;
+    unsigned irc = (ov_rd_u8_at(&r, MSG_IRC) & 0x1f) + 1u;
     for (unsigned i = 0; i < irc; i++) {
         struct prefix a;
         uint32_t iid;
