@@ -163,29 +163,6 @@ static void sha1_block(uint32_t *h, const uint8_t *block)
     h[4] += e;
 }
 
-int sha1_reset(struct sha1_context *ctx)
-{
-    if (!ctx)
-        return OV_SHA_NULL;
-    md_reset(MD_OF(ctx, sha1_block), sha1_initial);
-    return OV_SHA_SUCCESS;
-}
-
-int sha1_input(struct sha1_context *ctx, const uint8_t *bytes, unsigned length)
-{
-    return ctx ? md_input(MD_OF(ctx, sha1_block), bytes, length) : OV_SHA_NULL;
-}
-
-int sha1_final_bits(struct sha1_context *ctx, uint8_t bits, unsigned length)
-{
-    return ctx ? md_final_bits(MD_OF(ctx, sha1_block), bits, length) : OV_SHA_NULL;
-}
-
-int sha1_result(struct sha1_context *ctx, uint8_t digest[OV_SHA1_HASH_SIZE])
-{
-    return ctx && digest ? md_result(MD_OF(ctx, sha1_block), digest) : OV_SHA_NULL;
-}
-
 /* ---- SHA-256 ----------------------------------------------------------------------- */
 
 static const uint32_t sha256_initial[8] = {0x6A09E667, 0xBB67AE85, 0x3C6EF372, 0xA54FF53A,
@@ -224,28 +201,30 @@ static void sha256_block(uint32_t *h, const uint8_t *block)
         h[i] += v[i];
 }
 
-int sha256_reset(struct sha256_context *ctx)
-{
-    if (!ctx)
-        return OV_SHA_NULL;
-    md_reset(MD_OF(ctx, sha256_block), sha256_initial);
-    return OV_SHA_SUCCESS;
-}
+/* The four steps of one hash over the shared frame. */
+#define SHA_STEPS(name, block, initial, size)                                                         \
+    int name##_reset(struct name##_context *ctx)                                                      \
+    {                                                                                                 \
+        if (!ctx)                                                                                     \
+            return OV_SHA_NULL;                                                                       \
+        md_reset(MD_OF(ctx, block), initial);                                                         \
+        return OV_SHA_SUCCESS;                                                                        \
+    }                                                                                                 \
+    int name##_input(struct name##_context *ctx, const uint8_t *bytes, unsigned length)               \
+    {                                                                                                 \
+        return ctx ? md_input(MD_OF(ctx, block), bytes, length) : OV_SHA_NULL;                       \
+    }                                                                                                 \
+    int name##_final_bits(struct name##_context *ctx, uint8_t bits, unsigned length)                  \
+    {                                                                                                 \
+        return ctx ? md_final_bits(MD_OF(ctx, block), bits, length) : OV_SHA_NULL;                   \
+    }                                                                                                 \
+    int name##_result(struct name##_context *ctx, uint8_t digest[size])                               \
+    {                                                                                                 \
+        return ctx && digest ? md_result(MD_OF(ctx, block), digest) : OV_SHA_NULL;                   \
+    }
 
-int sha256_input(struct sha256_context *ctx, const uint8_t *bytes, unsigned length)
-{
-    return ctx ? md_input(MD_OF(ctx, sha256_block), bytes, length) : OV_SHA_NULL;
-}
-
-int sha256_final_bits(struct sha256_context *ctx, uint8_t bits, unsigned length)
-{
-    return ctx ? md_final_bits(MD_OF(ctx, sha256_block), bits, length) : OV_SHA_NULL;
-}
-
-int sha256_result(struct sha256_context *ctx, uint8_t digest[OV_SHA256_HASH_SIZE])
-{
-    return ctx && digest ? md_result(MD_OF(ctx, sha256_block), digest) : OV_SHA_NULL;
-}
+SHA_STEPS(sha1, sha1_block, sha1_initial, OV_SHA1_HASH_SIZE)
+SHA_STEPS(sha256, sha256_block, sha256_initial, OV_SHA256_HASH_SIZE)
 
 /* ---- unified interface ---------------------------------------------------------- */
 
@@ -265,61 +244,61 @@ int usha_hash_size(int which) { return usha_rows[usha_row(which)].hash_size; }
 int usha_hash_size_bits(int which) { return usha_rows[usha_row(which)].hash_size * 8; }
 const char *usha_hash_name(int which) { return usha_rows[usha_row(which)].name; }
 
+/* The shared frame of the selected hash; 0 for a selector not computed. */
+static int usha_md(struct usha_context *ctx, struct md *m, const uint32_t **initial)
+{
+    switch (ctx->which) {
+    case OV_SHA1:
+        *m = MD_OF(&ctx->ctx.sha1, sha1_block);
+        *initial = sha1_initial;
+        return 1;
+    case OV_SHA256:
+        *m = MD_OF(&ctx->ctx.sha256, sha256_block);
+        *initial = sha256_initial;
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 int usha_reset(struct usha_context *ctx, int which)
 {
+    struct md m;
+    const uint32_t *initial;
     if (!ctx)
         return OV_SHA_NULL;
     ctx->which = which;
-    switch (which) {
-    case OV_SHA1:
-        return sha1_reset(&ctx->ctx.sha1);
-    case OV_SHA256:
-        return sha256_reset(&ctx->ctx.sha256);
-    default:
+    if (!usha_md(ctx, &m, &initial))
         return OV_SHA_BAD_PARAM;
-    }
+    md_reset(m, initial);
+    return OV_SHA_SUCCESS;
 }
 
 int usha_input(struct usha_context *ctx, const uint8_t *bytes, unsigned length)
 {
+    struct md m;
+    const uint32_t *initial;
     if (!ctx)
         return OV_SHA_NULL;
-    switch (ctx->which) {
-    case OV_SHA1:
-        return sha1_input(&ctx->ctx.sha1, bytes, length);
-    case OV_SHA256:
-        return sha256_input(&ctx->ctx.sha256, bytes, length);
-    default:
-        return OV_SHA_BAD_PARAM;
-    }
+    return usha_md(ctx, &m, &initial) ? md_input(m, bytes, length) : OV_SHA_BAD_PARAM;
 }
 
 int usha_final_bits(struct usha_context *ctx, uint8_t bits, unsigned length)
 {
+    struct md m;
+    const uint32_t *initial;
     if (!ctx)
         return OV_SHA_NULL;
-    switch (ctx->which) {
-    case OV_SHA1:
-        return sha1_final_bits(&ctx->ctx.sha1, bits, length);
-    case OV_SHA256:
-        return sha256_final_bits(&ctx->ctx.sha256, bits, length);
-    default:
-        return OV_SHA_BAD_PARAM;
-    }
+    return usha_md(ctx, &m, &initial) ? md_final_bits(m, bits, length) : OV_SHA_BAD_PARAM;
 }
 
 int usha_result(struct usha_context *ctx, uint8_t digest[OV_USHA_MAX_HASH_SIZE])
 {
-    if (!ctx)
+    struct md m;
+    const uint32_t *initial;
+    if (!ctx || !digest)
         return OV_SHA_NULL;
-    switch (ctx->which) {
-    case OV_SHA1:
-        return sha1_result(&ctx->ctx.sha1, digest);
-    case OV_SHA256:
-        return sha256_result(&ctx->ctx.sha256, digest);
-    default:
-        return OV_SHA_BAD_PARAM;
-    }
+    return usha_md(ctx, &m, &initial) ? md_result(m, digest) : OV_SHA_BAD_PARAM;
 }
 
 /* ---- HMAC (RFC 2104) -------------------------------------------------------------- */

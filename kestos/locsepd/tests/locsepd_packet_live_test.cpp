@@ -12,19 +12,13 @@ using namespace lisp_packet_test;
 
 const char* const kPython = "/usr/bin/python3";
 
-class LiveLispPackets : public ::testing::Test {
+std::string Shellout(const std::string& command) { return testsupport::Output(command); }
+
+class LiveLispPackets : public LispPacketTest {
 protected:
-    void SetUp() override
-    {
-        locsepd_test::g_logs.clear();
-        ov_lisp_set_log_hook(locsepd_test::RecordLog);
-        s = stream_create(1500);
-        ASSERT_NE(s, nullptr);
-    }
     void TearDown() override
     {
-        stream_destroy(s);
-        ov_lisp_set_log_hook(nullptr);
+        LispPacketTest::TearDown();
         for (auto& f : files)
             unlink(f.c_str());
     }
@@ -44,7 +38,6 @@ protected:
         stream_reset(s);
         return b;
     }
-    stream* s = nullptr;
     std::vector<std::string> files;
 };
 

@@ -152,22 +152,7 @@ TEST(LocsepdSha, FinalBitsPadAfterTheLastBit)
 
 // ---- encoders -----------------------------------------------------------------------
 
-class LocsepdLispPacket : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        g_logs.clear();
-        ov_lisp_set_log_hook(locsepd_test::RecordLog);
-        s = stream_create(1500);
-        ASSERT_NE(s, nullptr);
-    }
-    void TearDown() override
-    {
-        stream_destroy(s);
-        ov_lisp_set_log_hook(nullptr);
-    }
-    stream* s = nullptr;
-};
+using LocsepdLispPacket = LispPacketTest;
 
 TEST_F(LocsepdLispPacket, MapRequestWithoutALocalRangeCarriesTheSendingInterfaceAsItsItrRloc)
 {

@@ -17,7 +17,7 @@
 
 #include "locsepd_test_support.h"
 #include "ov_checksum.h"
-#include "testsupport/labels.h"
+#include "testsupport/netlab.h"
 #include "ov_gen_router.h"
 #include "ov_lisp_ms_mr.h"
 #include "ov_lisp_packet.h"
@@ -175,6 +175,24 @@ struct FakeRouter {
     std::vector<std::unique_ptr<Iface>> ifaces;
 };
 
+// A packet stream for the encoders and the daemon's log texts recorded.
+class LispPacketTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        locsepd_test::g_logs.clear();
+        ov_lisp_set_log_hook(locsepd_test::RecordLog);
+        s = stream_create(1500);
+        ASSERT_NE(s, nullptr);
+    }
+    void TearDown() override
+    {
+        stream_destroy(s);
+        ov_lisp_set_log_hook(nullptr);
+    }
+    stream* s = nullptr;
+};
+
 // A decoded Map-Request, freed with the test.
 struct Request {
     Request() { ov_lisp_map_request_msg_init(&msg); }
@@ -224,23 +242,6 @@ inline const char* const kEcm6 = "80000000600000000024112020010db800000000000000
 } // namespace lisp_packet_test
 
 namespace lisp_packet_test {
-
-// A shell command's standard output; the command's referee (tshark,
-// scapy's python) must be allowed to the running test.
-inline std::string Shellout(const std::string& cmd)
-{
-    std::string out;
-    testsupport::RequireLiveLabelForCommand(cmd);
-    FILE* p = popen((cmd + " 2>/dev/null").c_str(), "r");
-    if (!p)
-        return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    pclose(p);
-    return out;
-}
 
 inline std::vector<std::string> Lines(const std::string& text)
 {
