@@ -1,9 +1,13 @@
 // The CFM chunk the host stand-in writes: the root switched on or off with
 // two bridges, every object enabled. Bridge 1 runs IEEE 802.1ag on item 1
 // of the port's interface table with a MEP and a MIP at MD level 5 on VLAN
-// 100; bridge 2 runs PBB-TE with a trunk carrying two services. Until the
-// library has a CFM handler the port's CPU plays the protocol.
+// 100; bridge 2 runs PBB-TE with a trunk carrying two services. The
+// library's CFM handler takes it to cfmd (--daemon cfmd=PORT moves it to a
+// stand-in).
 #include "eCFMServer.h"
+#include "eConfigCFMBlocks.h"
+#include "eConfigCommandPath.h"
+#include "eHostCommands.h"
 #include "eHostProtocols.h"
 
 namespace EmProto_SimHost {
@@ -12,8 +16,8 @@ namespace cfmchunk {
 
 using namespace CFM;
 
-constexpr int32_t kBridgesConfigured = 60;
-constexpr int32_t kBridgesRunning = 61;
+// The edit id of a point's or trunk's settings group as a whole.
+constexpr uint32_t kWholeGroup = 101;
 
 ConfigCFMBridge IeeeBridge()
 {
@@ -78,6 +82,29 @@ ConfigCFMServer DemonstrationTree(bool on)
     return server;
 }
 
+// `ais PATH on|off`: the AIS settings of the point or trunk at PATH
+// replaced by a block with AIS switched on or off, as an edit of the whole
+// group (field 101 of a point's group 121, a trunk's 122): a Y.1731 or
+// PBB-TE bridge sends it to cfmd.
+std::string Ais(const EHostCommandContext& context, const Words& words, std::vector<EHostStep>& steps)
+{
+    EmProto_EComponentId path;
+    if (words.size() != 2 || !ReadPath(words[0], path) || (words[1] != "on" && words[1] != "off")) {
+        return "ais takes PATH on|off";
+    }
+    const uint32_t list = path.GetLength() == 4 ? path.GetId(2) : 0;
+    uint32_t group = 0;
+    if (list == ConfigCFMBridge::kMPListId) group = ConfigCFMMP::kFieldAisParams;
+    if (list == ConfigCFMBridge::kTrunkListId) group = ConfigCFMTrunk::kFieldAisParams;
+    if (group == 0) return "ais: " + words[0] + " is no point (101.B.104.N) or trunk (101.B.113.N)";
+    ConfigCFMAIS ais;
+    ais.SetAisEnabled(words[1] == "on");
+    steps.push_back(MessageStep("ais " + words[0] + " " + words[1],
+                                ConfigurationCommand(context.protocol, EmProto_eHal::CommandPath::RootCommands::kCommandEdit, path,
+                                                     {group, kWholeGroup}, ObjectArchive(ais))));
+    return "";
+}
+
 }  // namespace cfmchunk
 
 std::vector<EHostProtocol> CFMHostProtocol()
@@ -90,15 +117,16 @@ std::vector<EHostProtocol> CFMHostProtocol()
         return "";
     };
     p.defaultChunk = [name = p.name](bool on) { return DefaultRootChunk<CFM::ConfigCFMServer>(name, on); };
+    p.commands = {{"ais",
+                   "    ais PATH on|off     AIS of the point or trunk at PATH switched on or off (an\n"
+                   "                        edit of its AIS settings; sent on a Y.1731 or PBB-TE bridge)\n",
+                   &cfmchunk::Ais}};
     p.optionsHelp = [] {
         return std::string(
             "\n  CFM (--make-chunk CFM on|off FILE): no options; an IEEE 802.1ag bridge on item 1 of the\n"
             "    port's interface table with a MEP and a MIP, MD level 5 and VLAN 100, and a PBB-TE\n"
             "    bridge with a trunk carrying I-SIDs 0x100 and 0x101\n");
     };
-    p.playedByCpu = true;
-    p.configuredStat = cfmchunk::kBridgesConfigured;
-    p.runningStat = cfmchunk::kBridgesRunning;
     return {p};
 }
 
