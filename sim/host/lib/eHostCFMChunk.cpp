@@ -3,12 +3,17 @@
 // of the port's interface table with a MEP and a MIP at MD level 5 on VLAN
 // 100; bridge 2 runs PBB-TE with a trunk carrying two services. The
 // library's CFM handler takes it to cfmd (--daemon cfmd=PORT moves it to a
-// stand-in).
+// stand-in). Its commands ask a bridge for its CCM and link-trace learned
+// information; the answers are shown a line a record, and on a CPF port as
+// the tables the library builds.
+#include "eCFMLearnedInfo.h"
+#include "eCFMLearnedInfoTables.h"
 #include "eCFMServer.h"
 #include "eConfigCFMBlocks.h"
 #include "eConfigCommandPath.h"
 #include "eHostCommands.h"
 #include "eHostProtocols.h"
+#include "eOutgoingProtocolMessage.h"
 
 namespace EmProto_SimHost {
 
@@ -105,6 +110,154 @@ std::string Ais(const EHostCommandContext& context, const Words& words, std::vec
     return "";
 }
 
+// A client's learned request of `type` about the bridge at PATH: the
+// bridge's path, then the command's values.
+constexpr uint32_t kClientRequestSubType = 4;
+constexpr uint32_t kCcmRequest = 40;
+constexpr uint32_t kLinkTraceRequest = 41;
+
+EHostStep LearnedStep(const EHostCommandContext& context, const std::string& what, uint32_t type,
+                      const EmProto_EComponentId& path, const std::function<void(EmProto_EArchive&)>& values)
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    path.SerializeOut(ar);
+    values(ar);
+    EmProto_EBlob data;
+    ar.GetBlob(data);
+    return MessageStep(what, ProtocolMessage(type, kClientRequestSubType, context.protocol, data));
+}
+
+// `ccm PATH`: every remote MEP the bridge learned (no filter, no name).
+std::string Ccm(const EHostCommandContext& context, const Words& words, std::vector<EHostStep>& steps)
+{
+    EmProto_EComponentId path;
+    if (words.size() != 1 || !ReadPath(words[0], path)) return "ccm takes a bridge's PATH (101.B)";
+    steps.push_back(LearnedStep(context, "ccm " + words[0] + " (message 40/4)", kCcmRequest, path,
+                                [](EmProto_EArchive& ar) {
+                                    ar << 0u << 0u << 0u << static_cast<unsigned char>(0)
+                                       << static_cast<unsigned char>(0) << std::string()
+                                       << static_cast<unsigned char>(0);
+                                }));
+    return "";
+}
+
+// `linktrace PATH MAC`: the bridge's link traces toward MAC (TTL 64, a
+// 5000 ms timeout, one trace).
+std::string LinkTrace(const EHostCommandContext& context, const Words& words, std::vector<EHostStep>& steps)
+{
+    EmProto_EComponentId path;
+    EmProto_EMACAddress target;
+    if (words.size() != 2 || !ReadPath(words[0], path) || !target.FromString(words[1].c_str())) {
+        return "linktrace takes a bridge's PATH (101.B) and a MAC address";
+    }
+    steps.push_back(LearnedStep(context, "linktrace " + words[0] + " " + words[1] + " (message 41/4)",
+                                kLinkTraceRequest, path, [target](EmProto_EArchive& ar) {
+                                    ar << 0u;
+                                    target.SerializeOut(ar);
+                                    EmProto_EMACAddress().SerializeOut(ar);
+                                    ar << 0u << 0u << static_cast<unsigned char>(64) << 5000u
+                                       << static_cast<unsigned char>(0) << 1u << static_cast<unsigned short>(0)
+                                       << static_cast<unsigned short>(0);
+                                }));
+    return "";
+}
+
+std::string VlanText(uint32_t word)
+{
+    if (word == 0) return "no VLAN";
+    return "VLAN " + std::to_string(CFMVlanWord::VlanId(word)) + " priority " +
+           std::to_string(CFMVlanWord::Priority(word));
+}
+
+// A CCM, link-trace or loopback answer the port forwards to its client: a
+// line of what it is, then a line a record.
+bool ReplyLines(const Bytes& message, std::vector<std::string>& lines)
+{
+    EmProto_eHal::EmProto_EOutgoingProtocolMessage reply;
+    if (!ReadProtocolReply(message, reply) || reply.GetProtocolName() != ConfigCFMServer::GetStaticNameString() ||
+        reply.GetType() != kLearnedReplyType) {
+        return false;
+    }
+    const EmProto_EBlob& data = reply.GetData();
+    const uint8_t* bytes = data.GetData();
+    const std::size_t size = data.GetSize();
+    const std::string head = " (" + std::to_string(size) + " bytes)";
+    switch (reply.GetSubType()) {
+    case kSubTypeCCM: {
+        auto m = CCMLearnedInfoMessage::Create(kBridgeIeee);
+        const bool read = m->Decode(bytes, size) != kCutShort;
+        lines.push_back("  <- port CPU: CFM learned CCM information of bridge " + std::to_string(m->bridgeId) + head +
+                        (read ? ":" : ": cut short"));
+        for (const auto* list : {&m->records, &m->defectRecords}) {
+            for (const auto& r : *list) {
+                lines.push_back("     MEP " + std::to_string(r->mepId) + " " + r->mepMacAddress.ToString() + " MA \"" +
+                                r->shortMaName + "\" MD \"" + r->mdName + "\" level " + std::to_string(r->mdLevel) +
+                                ", " + VlanText(r->sVlan) + (r->defect ? ", in defect" : "") +
+                                (r->GetRdiRxState() ? ", RDI received" : ""));
+            }
+        }
+        return true;
+    }
+    case kSubTypeLT: {
+        auto m = LTLearnedInfoMessage::Create(kBridgeIeee);
+        const bool read = m->Decode(bytes, size) != kCutShort;
+        lines.push_back("  <- port CPU: CFM learned link traces of bridge " + std::to_string(m->bridgeId) + head +
+                        (read ? ":" : ": cut short"));
+        for (const auto& hop : m->hops) {
+            lines.push_back("     trace " + std::to_string(hop->transactionID) + " " +
+                            hop->sourceMacAddress.ToString() + " -> " + hop->destMacAddress.ToString() + ", " +
+                            std::to_string(hop->recentHopCount) + " replies" +
+                            (hop->complete ? "" : " (continued in the next answer)"));
+            for (const auto& r : hop->records) {
+                lines.push_back("       TTL " + std::to_string(r->timeToLive) + " ingress " +
+                                (r->IsIngressValid() ? r->ingressMAC.ToString() : "-") + " egress " +
+                                (r->IsEgressValid() ? r->egressMAC.ToString() : "-") +
+                                (r->selfReply != 0 ? " (self)" : ""));
+            }
+        }
+        return true;
+    }
+    case kSubTypePing: {
+        auto m = PingLearnedInfoMessage::Create(kBridgeIeee);
+        const bool read = m->Decode(bytes, size) != kCutShort;
+        lines.push_back("  <- port CPU: CFM learned loopbacks of bridge " + std::to_string(m->bridgeId) + head +
+                        (read ? ":" : ": cut short"));
+        for (const auto& r : m->records) {
+            lines.push_back("     " + r->sourceMacAddress.ToString() + " -> " + r->destMacAddress.ToString() + ", " +
+                            (r->GetRecentReachability() ? "reached in " + std::to_string(r->recentRttUs) + " us"
+                                                        : std::string("not reached")));
+        }
+        return true;
+    }
+    default:
+        lines.push_back("  <- port CPU: CFM learned information, sub-type " + std::to_string(reply.GetSubType()) +
+                        head);
+        return true;
+    }
+}
+
+const std::vector<EHostLearnedView>& Views()
+{
+    static const std::vector<EHostLearnedView> views = {
+        {ECFMLearnedInfo::kCcmTable,
+         "CCM database",
+         {Cell("MEP", "mepId"), Cell("MAC", "mepMacAddress"), Cell("MA", "shortMaName"), Cell("MD", "mdName"),
+          Cell("Level", "mdLevel"), Cell("VLAN", "vlan"), Cell("RDI rx", "rdiRxState"),
+          Cell("Some RMEP defect", "someRmepDefect")}},
+        {ECFMLearnedInfo::kLinkTraceTable,
+         "link traces",
+         {Cell("Source", "sourceMacAddress"), Cell("Target", "destMacAddress"), Cell("Hops", "recentHopCount"),
+          Cell("Status", "recentReplyStatus"), Cell("TTL", "timeToLive"), Cell("Ingress", "ingressMAC"),
+          Cell("Egress", "egressMAC"), Cell("Self", "selfReply")}},
+        {ECFMLearnedInfo::kLoopbackTable,
+         "loopbacks",
+         {Cell("Source", "sourceMacAddress"), Cell("Target", "destMacAddress"), Cell("Reached", "recentReachability"),
+          Cell("RTT us", "recentRttUs"), Cell("Transaction", "transactionID")}},
+    };
+    return views;
+}
+
 }  // namespace cfmchunk
 
 std::vector<EHostProtocol> CFMHostProtocol()
@@ -120,7 +273,18 @@ std::vector<EHostProtocol> CFMHostProtocol()
     p.commands = {{"ais",
                    "    ais PATH on|off     AIS of the point or trunk at PATH switched on or off (an\n"
                    "                        edit of its AIS settings; sent on a Y.1731 or PBB-TE bridge)\n",
-                   &cfmchunk::Ais}};
+                   &cfmchunk::Ais},
+                  {"ccm",
+                   "    ccm PATH            the remote MEPs the bridge at PATH (101.B) learned from CCMs,\n"
+                   "                        as cfmd answers it (message 40/4)\n",
+                   &cfmchunk::Ccm},
+                  {"linktrace",
+                   "    linktrace PATH MAC  the link traces of the bridge at PATH toward MAC, as cfmd\n"
+                   "                        answers it (message 41/4)\n",
+                   &cfmchunk::LinkTrace}};
+    p.replyLines = &cfmchunk::ReplyLines;
+    p.learnedCode = CFM::ECFMLearnedInfo::kProtocolCode;
+    p.learnedViews = cfmchunk::Views();
     p.optionsHelp = [] {
         return std::string(
             "\n  CFM (--make-chunk CFM on|off FILE): no options; an IEEE 802.1ag bridge on item 1 of the\n"
