@@ -66,7 +66,48 @@ int DecodeRecords(const uint8_t* bytes, std::size_t length, std::size_t offset, 
     return static_cast<int>(offset);
 }
 
+// The message of the bridge type's variant; null for another type.
+template <class Base, class Ieee, class Itu, class Pbt>
+std::unique_ptr<Base> MakeVariant(int bridgeType)
+{
+    switch (bridgeType) {
+    case kBridgeIeee: return std::make_unique<Ieee>();
+    case kBridgeItu: return std::make_unique<Itu>();
+    case kBridgePbt: return std::make_unique<Pbt>();
+    default: return nullptr;
+    }
+}
+
+// A message: its header, then its entries by `entries` (the bytes used or
+// kCutShort); the header taken by `take` only when all entries fit.
+template <class Entries, class Take>
+int DecodeMessage(const uint8_t* bytes, std::size_t length, bool periodic, Entries entries, Take take)
+{
+    CFMLearnedHeader header;
+    if (!header.Read(bytes, length, periodic)) return kCutShort;
+    const int used = entries(header.count);
+    if (used < 0) return kCutShort;
+    take(header);
+    return used;
+}
+
 }  // namespace
+
+void CFMBridgeFormMessage::TakeHeader(const CFMLearnedHeader& header)
+{
+    bridgeId = header.bridgeId;
+    auxValue = header.value;
+    if (header.Last()) lastPart = true;
+    auxFlag = header.Aux();
+}
+
+void PeriodicOAMBaseLearnedInfoMessage::TakeHeader(const CFMLearnedHeader& header)
+{
+    bridgeId = header.bridgeId;
+    oamType = header.oamType;
+    if (header.Last()) lastPart = true;
+    auxFlag = header.Aux();
+}
 
 void MakeLearnedInfoClientMessage(EmProto_eHal::EmProto_EOutgoingMessage& out, const std::string& protocol,
                                   const EmProto_eHal::EmProto_EClientID& client, const EmProto_EBlob& message,
@@ -143,12 +184,7 @@ void CCMLearnedInfoRecord::Clear()
 
 std::unique_ptr<CCMLearnedInfoMessage> CCMLearnedInfoMessage::Create(int bridgeType)
 {
-    switch (bridgeType) {
-    case kBridgeIeee: return std::make_unique<CFMBridgeLearnedCCMInfoMessage>();
-    case kBridgeItu: return std::make_unique<ITUBridgeLearnedCCMInfoMessage>();
-    case kBridgePbt: return std::make_unique<PBTBridgeLearnedCCMInfoMessage>();
-    default: return nullptr;
-    }
+    return MakeVariant<CCMLearnedInfoMessage, CFMBridgeLearnedCCMInfoMessage, ITUBridgeLearnedCCMInfoMessage, PBTBridgeLearnedCCMInfoMessage>(bridgeType);
 }
 
 CCMLearnedInfoMessage& CCMLearnedInfoMessage::operator=(const CCMLearnedInfoMessage& other)
@@ -166,17 +202,18 @@ CCMLearnedInfoMessage& CCMLearnedInfoMessage::operator=(const CCMLearnedInfoMess
 
 int CCMLearnedInfoMessage::Decode(const uint8_t* bytes, std::size_t length)
 {
-    CFMLearnedHeader header;
-    if (!header.Read(bytes, length, false)) return kCutShort;
     CFMRecordList<CCMLearnedInfoRecord> decoded;
-    const int used =
-        DecodeRecords(bytes, length, OV_CFM_LI_HDR_LEN, header.count, [this] { return NewRecord(); }, decoded);
-    if (used < 0) return kCutShort;
-    bridgeId = header.bridgeId;
-    entryCount = header.count;
-    if (header.Last()) lastPart = true;
-    for (auto& record : decoded) (record->defect ? defectRecords : records).push_back(std::move(record));
-    return used;
+    return DecodeMessage(
+        bytes, length, false,
+        [&](unsigned count) {
+            return DecodeRecords(bytes, length, OV_CFM_LI_HDR_LEN, count, [this] { return NewRecord(); }, decoded);
+        },
+        [&](const CFMLearnedHeader& header) {
+            bridgeId = header.bridgeId;
+            entryCount = header.count;
+            if (header.Last()) lastPart = true;
+            for (auto& record : decoded) (record->defect ? defectRecords : records).push_back(std::move(record));
+        });
 }
 
 void CCMLearnedInfoMessage::Clear()
@@ -253,6 +290,23 @@ int LTHopHeaderBase::DecodeRecords(const uint8_t* bytes, std::size_t length, std
     return CFM::DecodeRecords(bytes, length, headerLength, count, [this] { return NewRecord(); }, into);
 }
 
+int LTHopHeaderBase::DecodeHop(const uint8_t* h, std::size_t length, std::size_t headerLength, unsigned hops)
+{
+    if (h == nullptr || length < headerLength) return kCutShort;
+    CFMRecordList<LTLearnedInfoRecord> decoded;
+    const int used = DecodeRecords(h, length, headerLength, hops, decoded);
+    if (used < 0) return kCutShort;
+    flags = h[OV_CFM_LTH_OFF_FLAGS];
+    if ((flags & OV_CFM_LTH_FLAG_COMPLETE) != 0) complete = true;
+    mdLevel = h[OV_CFM_LTH_OFF_MD_LEVEL];
+    sVlan = Load32(h + OV_CFM_LTH_OFF_SVLAN);
+    cVlan = Load32(h + OV_CFM_LTH_OFF_CVLAN);
+    destMacAddress = MacAt(h + OV_CFM_LTH_OFF_DEST_MAC);
+    sourceMacAddress = MacAt(h + OV_CFM_LTH_OFF_SOURCE_MAC);
+    records.splice(records.end(), decoded);
+    return used;
+}
+
 void LTHopHeaderBase::MergeFrom(const LTHopHeaderBase& other)
 {
     AppendCopies(records, other.records);
@@ -269,20 +323,11 @@ int LearnedLTHopHeader::Decode(const uint8_t* h, std::size_t length)
 {
     if (h == nullptr || length < OV_CFM_LTH_LEN) return kCutShort;
     const uint16_t hops = Load16(h + OV_CFM_LTH_OFF_HOPS);
-    CFMRecordList<LTLearnedInfoRecord> decoded;
-    const int used = DecodeRecords(h, length, OV_CFM_LTH_LEN, hops, decoded);
+    const int used = DecodeHop(h, length, OV_CFM_LTH_LEN, hops);
     if (used < 0) return kCutShort;
-    flags = h[OV_CFM_LTH_OFF_FLAGS];
-    if ((flags & OV_CFM_LTH_FLAG_COMPLETE) != 0) complete = true;
     recentHopCount = hops;
-    mdLevel = h[OV_CFM_LTH_OFF_MD_LEVEL];
-    sVlan = Load32(h + OV_CFM_LTH_OFF_SVLAN);
-    cVlan = Load32(h + OV_CFM_LTH_OFF_CVLAN);
     extraValue = Load16(h + OV_CFM_LTH_OFF_EXTRA16);
     transactionID = Load32(h + OV_CFM_LTH_OFF_TRANSACTION);
-    destMacAddress = MacAt(h + OV_CFM_LTH_OFF_DEST_MAC);
-    sourceMacAddress = MacAt(h + OV_CFM_LTH_OFF_SOURCE_MAC);
-    records.splice(records.end(), decoded);
     return used;
 }
 
@@ -308,24 +353,15 @@ int PeriodicOAMLearnedLTHopHeader::Decode(const uint8_t* h, std::size_t length)
 {
     if (h == nullptr || length < OV_CFM_LTH_PERIODIC_LEN) return kCutShort;
     const uint8_t hops = h[OV_CFM_LTH_OFF_HOPS];
-    CFMRecordList<LTLearnedInfoRecord> decoded;
-    const int used = DecodeRecords(h, length, OV_CFM_LTH_PERIODIC_LEN, hops, decoded);
+    const int used = DecodeHop(h, length, OV_CFM_LTH_PERIODIC_LEN, hops);
     if (used < 0) return kCutShort;
-    flags = h[OV_CFM_LTH_OFF_FLAGS];
-    if ((flags & OV_CFM_LTH_FLAG_COMPLETE) != 0) complete = true;
     recentHopCount = hops;
     avgHopCount = h[OV_CFM_LTH_PERIODIC_OFF_AVG_HOPS];
-    mdLevel = h[OV_CFM_LTH_OFF_MD_LEVEL];
-    sVlan = Load32(h + OV_CFM_LTH_OFF_SVLAN);
-    cVlan = Load32(h + OV_CFM_LTH_OFF_CVLAN);
     const uint8_t* counters = h + OV_CFM_LTH_PERIODIC_OFF_COUNTERS;
     ltmSentCount = Load32(counters);
     noReplyCount = Load32(counters + 4);
     partialReplyCount = Load32(counters + 8);
     completeReplyCount = Load32(counters + 12);
-    destMacAddress = MacAt(h + OV_CFM_LTH_OFF_DEST_MAC);
-    sourceMacAddress = MacAt(h + OV_CFM_LTH_OFF_SOURCE_MAC);
-    records.splice(records.end(), decoded);
     return used;
 }
 
@@ -392,48 +428,30 @@ template class LTMessageBase<PeriodicOAMLearnedLTHopHeader>;
 
 std::unique_ptr<LTLearnedInfoMessage> LTLearnedInfoMessage::Create(int bridgeType)
 {
-    switch (bridgeType) {
-    case kBridgeIeee: return std::make_unique<CFMBridgeLearnedLTInfoMessage>();
-    case kBridgeItu: return std::make_unique<ITUBridgeLearnedLTInfoMessage>();
-    case kBridgePbt: return std::make_unique<PBTBridgeLearnedLTInfoMessage>();
-    default: return nullptr;
-    }
+    return MakeVariant<LTLearnedInfoMessage, CFMBridgeLearnedLTInfoMessage, ITUBridgeLearnedLTInfoMessage, PBTBridgeLearnedLTInfoMessage>(bridgeType);
 }
 
 LTLearnedInfoMessage& LTLearnedInfoMessage::operator=(const LTLearnedInfoMessage& other)
 {
     if (this == &other) return *this;
-    bridgeId = other.bridgeId;
-    auxValue = other.auxValue;
-    lastPart = other.lastPart;
-    auxFlag = other.auxFlag;
+    CFMBridgeFormMessage::TakeHeader(other);
     CopyHops(other);
     return *this;
 }
 
 int LTLearnedInfoMessage::Decode(const uint8_t* bytes, std::size_t length)
 {
-    CFMLearnedHeader header;
-    if (!header.Read(bytes, length, false)) return kCutShort;
     const bool wasComplete = lastHopComplete;
-    const int used = DecodeHops(bytes, length, header.count);
-    if (used < 0) {
-        lastHopComplete = wasComplete;
-        return kCutShort;
-    }
-    bridgeId = header.bridgeId;
-    auxValue = header.value;
-    if (header.Last()) lastPart = true;
-    auxFlag = header.Aux();
+    const int used = DecodeMessage(
+        bytes, length, false, [&](unsigned count) { return DecodeHops(bytes, length, count); },
+        [this](const CFMLearnedHeader& header) { TakeHeader(header); });
+    if (used < 0) lastHopComplete = wasComplete;
     return used;
 }
 
 void LTLearnedInfoMessage::Clear()
 {
-    bridgeId = 0;
-    auxValue = 0xFFFF;
-    lastPart = false;
-    auxFlag = false;
+    ClearHeader();
     lastHopComplete = false;
     hops.clear();
 }
@@ -442,10 +460,7 @@ void LTLearnedInfoMessage::Merge(const LTLearnedInfoMessage* other)
 {
     if (other == nullptr || !SameClass(this, typeid(*this), other, typeid(*other))) return;
     JoinHops(*other);
-    bridgeId = other->bridgeId;
-    lastPart = other->lastPart;
-    auxValue = other->auxValue;
-    auxFlag = other->auxFlag;
+    CFMBridgeFormMessage::TakeHeader(*other);
 }
 
 void PeriodicOAMBaseLearnedInfoMessage::Clear()
@@ -466,12 +481,7 @@ void PeriodicOAMBaseLearnedInfoMessage::TakeHeader(const PeriodicOAMBaseLearnedI
 
 std::unique_ptr<PeriodicOAMLTLearnedInfoMessage> PeriodicOAMLTLearnedInfoMessage::Create(int bridgeType)
 {
-    switch (bridgeType) {
-    case kBridgeIeee: return std::make_unique<CFMPeriodicOAMLTLearnedInfoMessage>();
-    case kBridgeItu: return std::make_unique<ITUPeriodicOAMLTLearnedInfoMessage>();
-    case kBridgePbt: return std::make_unique<PBTPeriodicOAMLearnedInfoMessage>();
-    default: return nullptr;
-    }
+    return MakeVariant<PeriodicOAMLTLearnedInfoMessage, CFMPeriodicOAMLTLearnedInfoMessage, ITUPeriodicOAMLTLearnedInfoMessage, PBTPeriodicOAMLearnedInfoMessage>(bridgeType);
 }
 
 PeriodicOAMLTLearnedInfoMessage& PeriodicOAMLTLearnedInfoMessage::operator=(
@@ -485,18 +495,11 @@ PeriodicOAMLTLearnedInfoMessage& PeriodicOAMLTLearnedInfoMessage::operator=(
 
 int PeriodicOAMLTLearnedInfoMessage::Decode(const uint8_t* bytes, std::size_t length)
 {
-    CFMLearnedHeader header;
-    if (!header.Read(bytes, length, true)) return kCutShort;
     const bool wasComplete = lastHopComplete;
-    const int used = DecodeHops(bytes, length, header.count);
-    if (used < 0) {
-        lastHopComplete = wasComplete;
-        return kCutShort;
-    }
-    bridgeId = header.bridgeId;
-    oamType = header.oamType;
-    if (header.Last()) lastPart = true;
-    auxFlag = header.Aux();
+    const int used = DecodeMessage(
+        bytes, length, true, [&](unsigned count) { return DecodeHops(bytes, length, count); },
+        [this](const CFMLearnedHeader& header) { TakeHeader(header); });
+    if (used < 0) lastHopComplete = wasComplete;
     return used;
 }
 
@@ -577,21 +580,13 @@ void PeriodicOAMPingLearnedInfoRecord::Clear()
 
 std::unique_ptr<PingLearnedInfoMessage> PingLearnedInfoMessage::Create(int bridgeType)
 {
-    switch (bridgeType) {
-    case kBridgeIeee: return std::make_unique<CFMBridgeLearnedPingInfoMessage>();
-    case kBridgeItu: return std::make_unique<ITUBridgeLearnedPingInfoMessage>();
-    case kBridgePbt: return std::make_unique<PBTBridgeLearnedPingInfoMessage>();
-    default: return nullptr;
-    }
+    return MakeVariant<PingLearnedInfoMessage, CFMBridgeLearnedPingInfoMessage, ITUBridgeLearnedPingInfoMessage, PBTBridgeLearnedPingInfoMessage>(bridgeType);
 }
 
 PingLearnedInfoMessage& PingLearnedInfoMessage::operator=(const PingLearnedInfoMessage& other)
 {
     if (this == &other) return *this;
-    bridgeId = other.bridgeId;
-    auxValue = other.auxValue;
-    lastPart = other.lastPart;
-    auxFlag = other.auxFlag;
+    CFMBridgeFormMessage::TakeHeader(other);
     records.clear();
     AppendCopies(records, other.records);
     return *this;
@@ -599,24 +594,17 @@ PingLearnedInfoMessage& PingLearnedInfoMessage::operator=(const PingLearnedInfoM
 
 int PingLearnedInfoMessage::Decode(const uint8_t* bytes, std::size_t length)
 {
-    CFMLearnedHeader header;
-    if (!header.Read(bytes, length, false)) return kCutShort;
-    const int used =
-        DecodeRecords(bytes, length, OV_CFM_LI_HDR_LEN, header.count, [this] { return NewRecord(); }, records);
-    if (used < 0) return kCutShort;
-    bridgeId = header.bridgeId;
-    auxValue = header.value;
-    if (header.Last()) lastPart = true;
-    auxFlag = header.Aux();
-    return used;
+    return DecodeMessage(
+        bytes, length, false,
+        [&](unsigned count) {
+            return DecodeRecords(bytes, length, OV_CFM_LI_HDR_LEN, count, [this] { return NewRecord(); }, records);
+        },
+        [this](const CFMLearnedHeader& header) { TakeHeader(header); });
 }
 
 void PingLearnedInfoMessage::Clear()
 {
-    bridgeId = 0;
-    auxValue = 0xFFFF;
-    lastPart = false;
-    auxFlag = false;
+    ClearHeader();
     records.clear();
 }
 
@@ -624,20 +612,12 @@ void PingLearnedInfoMessage::Merge(const PingLearnedInfoMessage* other)
 {
     if (other == nullptr || !SameClass(this, typeid(*this), other, typeid(*other))) return;
     AppendCopies(records, other->records);
-    bridgeId = other->bridgeId;
-    auxValue = other->auxValue;
-    lastPart = other->lastPart;
-    auxFlag = other->auxFlag;
+    CFMBridgeFormMessage::TakeHeader(*other);
 }
 
 std::unique_ptr<PeriodicOAMPingLearnedInfoMessage> PeriodicOAMPingLearnedInfoMessage::Create(int bridgeType)
 {
-    switch (bridgeType) {
-    case kBridgeIeee: return std::make_unique<CFMPeriodicOAMLearnedPingInfoMessage>();
-    case kBridgeItu: return std::make_unique<ITUPeriodicOAMLearnedPingInfoMessage>();
-    case kBridgePbt: return std::make_unique<PBTPeriodicOAMLearnedPingInfoMessage>();
-    default: return nullptr;
-    }
+    return MakeVariant<PeriodicOAMPingLearnedInfoMessage, CFMPeriodicOAMLearnedPingInfoMessage, ITUPeriodicOAMLearnedPingInfoMessage, PBTPeriodicOAMLearnedPingInfoMessage>(bridgeType);
 }
 
 PeriodicOAMPingLearnedInfoMessage& PeriodicOAMPingLearnedInfoMessage::operator=(
@@ -652,16 +632,12 @@ PeriodicOAMPingLearnedInfoMessage& PeriodicOAMPingLearnedInfoMessage::operator=(
 
 int PeriodicOAMPingLearnedInfoMessage::Decode(const uint8_t* bytes, std::size_t length)
 {
-    CFMLearnedHeader header;
-    if (!header.Read(bytes, length, true)) return kCutShort;
-    const int used =
-        DecodeRecords(bytes, length, OV_CFM_LI_HDR_LEN, header.count, [this] { return NewRecord(); }, records);
-    if (used < 0) return kCutShort;
-    bridgeId = header.bridgeId;
-    oamType = header.oamType;
-    if (header.Last()) lastPart = true;
-    auxFlag = header.Aux();
-    return used;
+    return DecodeMessage(
+        bytes, length, true,
+        [&](unsigned count) {
+            return DecodeRecords(bytes, length, OV_CFM_LI_HDR_LEN, count, [this] { return NewRecord(); }, records);
+        },
+        [this](const CFMLearnedHeader& header) { TakeHeader(header); });
 }
 
 void PeriodicOAMPingLearnedInfoMessage::Clear()

@@ -79,6 +79,22 @@ struct CFMLearnedHeader {
     bool Read(const uint8_t* bytes, std::size_t length, bool periodic);
 };
 
+// What the link-trace and loopback messages of the bridge form keep of
+// their header.
+class CFMBridgeFormMessage {
+public:
+    uint32_t bridgeId = 0;
+    uint16_t auxValue = 0xFFFF;
+    bool lastPart = false;
+    bool auxFlag = false;
+
+protected:
+    // A decoded header: a set last-part bit stays set.
+    void TakeHeader(const CFMLearnedHeader& header);
+    void TakeHeader(const CFMBridgeFormMessage& other) { *this = other; }
+    void ClearHeader() { *this = CFMBridgeFormMessage(); }
+};
+
 // ---------------------------------------------------------------------------------------------
 // CCM: one 160-byte entry per remote MEP.
 
@@ -270,6 +286,9 @@ protected:
     // The records behind a header of `headerLength` bytes.
     int DecodeRecords(const uint8_t* bytes, std::size_t length, std::size_t headerLength, unsigned count,
                       CFMRecordList<LTLearnedInfoRecord>& into) const;
+    // The fields both forms share and the `hops` records behind the
+    // header: its length with them, or kCutShort with nothing taken.
+    int DecodeHop(const uint8_t* header, std::size_t length, std::size_t headerLength, unsigned hops);
     virtual std::unique_ptr<LTLearnedInfoRecord> NewRecord() const = 0;
     // The other's records appended, its values taken.
     void MergeFrom(const LTHopHeaderBase& other);
@@ -352,6 +371,8 @@ protected:
     PeriodicOAMBaseLearnedInfoMessage(const PeriodicOAMBaseLearnedInfoMessage&) = default;
     PeriodicOAMBaseLearnedInfoMessage& operator=(const PeriodicOAMBaseLearnedInfoMessage&) = default;
     void TakeHeader(const PeriodicOAMBaseLearnedInfoMessage& other);
+    // A decoded header: a set last-part bit stays set.
+    void TakeHeader(const CFMLearnedHeader& header);
 };
 
 // The link-trace messages of both forms over their hop header class.
@@ -371,7 +392,7 @@ protected:
     void CopyHops(const LTMessageBase& other);
 };
 
-class LTLearnedInfoMessage : public LTMessageBase<LearnedLTHopHeader> {
+class LTLearnedInfoMessage : public CFMBridgeFormMessage, public LTMessageBase<LearnedLTHopHeader> {
 public:
     static std::unique_ptr<LTLearnedInfoMessage> Create(int bridgeType);
     virtual ~LTLearnedInfoMessage() = default;
@@ -381,11 +402,6 @@ public:
     virtual void Clear();
     virtual void Merge(const LTLearnedInfoMessage* other);
     virtual std::unique_ptr<LTLearnedInfoMessage> Copy() const = 0;
-
-    uint32_t bridgeId = 0;
-    uint16_t auxValue = 0xFFFF;
-    bool lastPart = false;
-    bool auxFlag = false;
 
 protected:
     LTLearnedInfoMessage() = default;
@@ -530,7 +546,7 @@ using CFMPeriodicOAMLearnedPingInfoRecord = VlanRecordOf<PeriodicOAMPingLearnedI
 using ITUPeriodicOAMLearnedPingInfoRecord = VlanRecordOf<PeriodicOAMPingLearnedInfoRecord, true, kBridgeItu>;
 using PBTPeriodicOAMLearnedPingInfoRecord = VlanRecordOf<PeriodicOAMPingLearnedInfoRecord, false, kBridgePbt>;
 
-class PingLearnedInfoMessage {
+class PingLearnedInfoMessage : public CFMBridgeFormMessage {
 public:
     static std::unique_ptr<PingLearnedInfoMessage> Create(int bridgeType);
     virtual ~PingLearnedInfoMessage() = default;
@@ -541,10 +557,6 @@ public:
     virtual void Merge(const PingLearnedInfoMessage* other);
     virtual std::unique_ptr<PingLearnedInfoMessage> Copy() const = 0;
 
-    uint32_t bridgeId = 0;
-    uint16_t auxValue = 0xFFFF;
-    bool lastPart = false;
-    bool auxFlag = false;
     CFMRecordList<PingLearnedInfoRecord> records;
 
 protected:

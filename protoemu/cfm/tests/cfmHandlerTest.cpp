@@ -510,15 +510,25 @@ TEST_F(CFMHandlerLab, LearnedRequestsReachCfmdAndItsAnswersTheirClients)
         EXPECT_EQ(replies[at], std::make_pair(subTypes[at], answer)) << c.type;
         ++at;
     }
-    // The delay request of kind 1 went with sub-code 8; a CCM request's
-    // fields stand where cfmd reads them.
+    // A delay request of kind 0 goes with sub-code 7, kind 1 (above) with
+    // 8; a CCM request's fields stand where cfmd reads them.
+    const auto kind0 = [](EmProto_EArchive& ar) {
+        ar << U32{1};
+        Macs(ar);
+        ar << U32{2} << U32{3} << U32{700} << U32{0} << U8{6} << U16{22} << U16{11} << U32{5};
+    };
+    EXPECT_FALSE(handler->ProcessClientMessage(Command(43, CommandData(IdPath({101, bridge}), kind0)), client));
+    ASSERT_TRUE(testsupport::Eventually([&] { return ClientReplies(p).size() == at + 1; }));
+    EXPECT_EQ(ClientReplies(p)[at].first, 20u);
     std::vector<EmProto_Sim::DaemonFrame> frames = daemon.Frames();
     bool itu = false;
+    bool ieee = false;
     bool ccm = false;
     for (const auto& f : frames) {
         const std::vector<uint8_t>& b = f.body;
         if (f.app != OV_APP_CFM || b.size() < OV_MSG_HDR_LEN || b[2] != OV_CFM_CODE_BRIDGE) continue;
         if (b[3] == OV_CFM_SUB_DM_ITU_LEARNED) itu = true;
+        if (b[3] == OV_CFM_SUB_DM_LEARNED) ieee = true;
         if (b[3] != OV_CFM_SUB_CCM_LEARNED) continue;
         ccm = true;
         auto at4 = [&](std::size_t off) { return EmProto_Wire::Load32(b.data() + off - OV_FRAME_HDR_LEN); };
@@ -534,6 +544,7 @@ TEST_F(CFMHandlerLab, LearnedRequestsReachCfmdAndItsAnswersTheirClients)
         EXPECT_EQ(b[OV_CFM_CCM_OFF_FLAGS - OV_FRAME_HDR_LEN], 6);
     }
     EXPECT_TRUE(itu);
+    EXPECT_TRUE(ieee);
     EXPECT_TRUE(ccm);
 
     // Refused here, nothing sent: a point's path instead of the bridge's, a
