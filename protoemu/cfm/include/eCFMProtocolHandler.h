@@ -4,7 +4,10 @@
 // makes the port's adapter, pushes the port's whole configuration when it
 // starts, turns each configuration event into the daemon's per-object
 // enable, disable and action messages, sets the daemon's trace level and
-// zeroes the port's CFM statistics (60 to 69) at start and stop.
+// zeroes the port's CFM statistics (60 to 69) at start and stop. A client's
+// learned-information request about a bridge goes to cfmd with the client's
+// record, and cfmd's answer back to the client that record names (in CPF
+// mode the codec makes tables of it instead).
 //
 // Process-wide: one link for all ports, made by the first start and
 // deleted by the last stop, which restarts the package that was loaded.
