@@ -53,11 +53,6 @@ public:
     const std::string* GetInterfaceDescription(uint32_t) override { return nullptr; }
     bool IsCPFMode() const override { return cpf; }
     CFM::CFMLearnedInfoReceiver* GetLearnedInfoReceiver() override { return &receiver; }
-    void FillLearnedInfoTable(const uint8_t* message, std::size_t length, int type) override
-    {
-        bounds.Check(message, length);
-        Require(type >= CFM::kCFMTableCcm && type <= CFM::kCFMTablePeriodicLoss);
-    }
 
     EPort port;
     EmProto_ETrace* trace = nullptr;

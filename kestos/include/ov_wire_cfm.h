@@ -307,6 +307,102 @@ OV_WIRE_STATIC_ASSERT(OV_CFM_LT_OFF_MEP_ID1 + 2 == OV_CFM_LT_REQUEST_LEN, "the M
 OV_WIRE_STATIC_ASSERT(OV_CFM_LB_OFF_MEP_ID1 + 2 == OV_CFM_LB_REQUEST_LEN, "the MEP ids end the loopback request");
 OV_WIRE_STATIC_ASSERT(OV_CFM_DM_OFF_VALUE + 2 == OV_CFM_DM_REQUEST_LEN, "a zero byte ends the DM request");
 
+/* Learned-information answers: behind the client record of the request
+ * one message, an 8-byte header and its entries back to back. The header
+ * of the on-demand and single-form kinds ("bridge form") and of periodic
+ * OAM ("periodic form"), from the message's first byte. */
+#define OV_CFM_LI_HDR_LEN 8
+#define OV_CFM_LI_OFF_BRIDGE 0
+#define OV_CFM_LI_OFF_COUNT 4 /* bridge form: 16-bit entry count */
+#define OV_CFM_LI_OFF_FLAGS 6
+#define OV_CFM_LI_OFF_VALUE 7
+#define OV_CFM_LI_PERIODIC_OFF_KIND 4 /* OV_CFM_PERIODIC_LT ... _LM */
+#define OV_CFM_LI_PERIODIC_OFF_FLAGS 5
+#define OV_CFM_LI_PERIODIC_OFF_COUNT 6
+#define OV_CFM_LI_FLAG_LAST 0x01
+#define OV_CFM_LI_FLAG_AUX 0x10
+
+/* A CCM entry: one remote MEP. */
+#define OV_CFM_CCMR_LEN 160
+#define OV_CFM_CCMR_OFF_MEP_MAC 0
+#define OV_CFM_CCMR_OFF_EXTRA_MAC 6
+#define OV_CFM_CCMR_OFF_MEP_ID 12
+#define OV_CFM_CCMR_OFF_EXTRA16 14
+#define OV_CFM_CCMR_OFF_STATUS 16
+#define OV_CFM_CCMR_OFF_MA_FORMAT 18
+#define OV_CFM_CCMR_OFF_EXTRA1 19
+#define OV_CFM_CCMR_OFF_MA_NAME 20
+#define OV_CFM_CCMR_MA_NAME_LEN 48
+#define OV_CFM_CCMR_OFF_INTERVAL 68
+#define OV_CFM_CCMR_OFF_MD_LEVEL 69
+#define OV_CFM_CCMR_OFF_EXTRA2 70
+#define OV_CFM_CCMR_OFF_MD_FORMAT 71
+#define OV_CFM_CCMR_OFF_EXTRA3 72
+#define OV_CFM_CCMR_OFF_MD_NAME 73
+#define OV_CFM_CCMR_MD_NAME_LEN 51
+#define OV_CFM_CCMR_OFF_SVLAN 124
+#define OV_CFM_CCMR_OFF_CVLAN 128
+#define OV_CFM_CCMR_OFF_COUNTERS 132 /* seven 32-bit counters */
+#define OV_CFM_CCMR_COUNTERS 7
+/* The status bits that put an entry among the defects. */
+#define OV_CFM_CCMR_DEFECT_MASK 0x172
+
+/* A link-trace entry: a hop header (on-demand 32 bytes, periodic 40), then
+ * its reply records of 16 bytes. */
+#define OV_CFM_LTH_LEN 32
+#define OV_CFM_LTH_PERIODIC_LEN 40
+#define OV_CFM_LTH_OFF_DEST_MAC 0
+#define OV_CFM_LTH_OFF_SOURCE_MAC 6
+#define OV_CFM_LTH_OFF_HOPS 12 /* 16 bits on demand, 8 periodic */
+#define OV_CFM_LTH_PERIODIC_OFF_AVG_HOPS 13
+#define OV_CFM_LTH_OFF_MD_LEVEL 14
+#define OV_CFM_LTH_OFF_FLAGS 15
+#define OV_CFM_LTH_OFF_SVLAN 16
+#define OV_CFM_LTH_OFF_CVLAN 20
+#define OV_CFM_LTH_OFF_EXTRA16 24
+#define OV_CFM_LTH_OFF_TRANSACTION 28
+#define OV_CFM_LTH_PERIODIC_OFF_COUNTERS 24 /* sent, no reply, partial, complete */
+#define OV_CFM_LTH_FLAG_COMPLETE 0x01
+#define OV_CFM_LTH_FLAG_DONE 0x08
+#define OV_CFM_LTH_FLAG_REPLIED 0x20
+#define OV_CFM_LTR_LEN 16
+#define OV_CFM_LTR_OFF_INGRESS 0
+#define OV_CFM_LTR_OFF_EGRESS 6
+#define OV_CFM_LTR_OFF_TTL 12
+#define OV_CFM_LTR_OFF_FLAGS 13
+#define OV_CFM_LTR_OFF_SELF 14
+#define OV_CFM_LTR_FLAG_INGRESS 0x01
+#define OV_CFM_LTR_FLAG_EGRESS 0x02
+
+/* A loopback entry, on demand (32 bytes) and periodic (36). */
+#define OV_CFM_LBR_LEN 32
+#define OV_CFM_LBR_PERIODIC_LEN 36
+#define OV_CFM_LBR_OFF_DEST_MAC 0
+#define OV_CFM_LBR_OFF_SOURCE_MAC 6
+#define OV_CFM_LBR_OFF_SVLAN 12
+#define OV_CFM_LBR_OFF_CVLAN 16
+#define OV_CFM_LBR_OFF_EXTRA16 20
+#define OV_CFM_LBR_OFF_MD_LEVEL 22
+#define OV_CFM_LBR_OFF_FLAGS 23
+#define OV_CFM_LBR_OFF_RTT 24
+#define OV_CFM_LBR_OFF_TRANSACTION 28
+#define OV_CFM_LBR_PERIODIC_OFF_MD_LEVEL 20
+#define OV_CFM_LBR_PERIODIC_OFF_FLAGS 21
+#define OV_CFM_LBR_PERIODIC_OFF_SENT 24
+#define OV_CFM_LBR_PERIODIC_OFF_NO_REPLY 28
+#define OV_CFM_LBR_PERIODIC_OFF_RTT 32
+#define OV_CFM_LBR_PERIODIC_OFF_AVG_RTT 34
+#define OV_CFM_LBR_FLAG_REACHABLE 0x08
+
+OV_WIRE_STATIC_ASSERT(OV_CFM_CCMR_OFF_MA_NAME + OV_CFM_CCMR_MA_NAME_LEN == OV_CFM_CCMR_OFF_INTERVAL, "the MA name");
+OV_WIRE_STATIC_ASSERT(OV_CFM_CCMR_OFF_MD_NAME + OV_CFM_CCMR_MD_NAME_LEN == OV_CFM_CCMR_OFF_SVLAN, "the MD name");
+OV_WIRE_STATIC_ASSERT(OV_CFM_CCMR_OFF_COUNTERS + 4 * OV_CFM_CCMR_COUNTERS == OV_CFM_CCMR_LEN, "the counters end CCM");
+OV_WIRE_STATIC_ASSERT(OV_CFM_LTH_OFF_TRANSACTION + 4 == OV_CFM_LTH_LEN, "the transaction ends a hop header");
+OV_WIRE_STATIC_ASSERT(OV_CFM_LTH_PERIODIC_OFF_COUNTERS + 16 == OV_CFM_LTH_PERIODIC_LEN, "the periodic counters");
+OV_WIRE_STATIC_ASSERT(OV_CFM_LTR_OFF_SELF + 2 == OV_CFM_LTR_LEN, "a spare byte ends a reply record");
+OV_WIRE_STATIC_ASSERT(OV_CFM_LBR_OFF_TRANSACTION + 4 == OV_CFM_LBR_LEN, "the transaction ends a loopback");
+OV_WIRE_STATIC_ASSERT(OV_CFM_LBR_PERIODIC_OFF_AVG_RTT + 2 == OV_CFM_LBR_PERIODIC_LEN, "the average ends a loopback");
+
 #ifdef __cplusplus
 }
 #endif

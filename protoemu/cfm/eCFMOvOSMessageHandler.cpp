@@ -204,7 +204,7 @@ const EmProto_DaemonTrace::CodeTexts& CFMResultTexts()
 }
 
 CFMOvOSMessageHandler::CFMOvOSMessageHandler(CFMCodecOwner* handler, EmProto_eHal::OvOSSendRecvThread* thread)
-    : m_handler(handler), m_thread(thread)
+    : m_handler(handler), m_thread(thread), m_learnedInfo(handler)
 {
 }
 

@@ -283,7 +283,7 @@ int CFMOvOSMessageHandler::HandleLearnedMsg(const Reply& reply)
             if (kind >= std::size(kPeriodicTables)) return kCFMSuccess;  // a kind no table is kept for
             type = kPeriodicTables[kind];
         }
-        m_handler->FillLearnedInfoTable(reply.header, OV_MSG_HDR_LEN + length, type);
+        m_learnedInfo.HandleCfmCPFLearnedResponseMsg(reply.header, OV_MSG_HDR_LEN + length, type);
     } else if (CFMLearnedInfoReceiver* receiver = m_handler->GetLearnedInfoReceiver()) {
         (receiver->*row->deliver)(reply.payload, length);
     }

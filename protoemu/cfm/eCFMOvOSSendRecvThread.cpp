@@ -275,10 +275,6 @@ const std::string* CFMOvOSSendRecvThread::GetInterfaceDescription(uint32_t uniqu
     return m_handler->GetInterfaceDescription(uniqueId);
 }
 bool CFMOvOSSendRecvThread::IsCPFMode() const { return m_handler->IsCPFMode(); }
-void CFMOvOSSendRecvThread::FillLearnedInfoTable(const uint8_t* message, std::size_t length, int tableType)
-{
-    m_handler->FillLearnedInfoTable(message, length, tableType);
-}
 
 #define CFM_ADAPTER_DELIVERY(Operation, SubCode)                                            \
     void CFMOvOSSendRecvThread::Operation(const uint8_t* payload, std::size_t length)       \

@@ -266,11 +266,6 @@ void CFMProtocolHandler::SetStatValue(uint32_t, uint32_t statId, uint32_t value)
         static_cast<int>(kCFMNullPointer));
 }
 
-void CFMProtocolHandler::ForwardLearnedReply(uint8_t, const uint8_t*, std::size_t)
-{
-    // Learned answers go to their clients with the learned-information
-    // tables; until then an answer has nobody to go to.
-}
 
 // --- state and action senders --------------------------------------------------------------
 

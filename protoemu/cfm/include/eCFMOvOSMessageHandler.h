@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+#include "eCFMLearnedInfoTables.h"
 #include "eDaemonTrace.h"
 #include "eFrameWriter.h"
 #include "ov_wire_cfm.h"
@@ -113,11 +114,9 @@ public:
     // there is none.
     virtual const std::string* GetInterfaceDescription(uint32_t uniqueId) = 0;
     virtual bool IsCPFMode() const { return false; }
-    // Where learned information goes outside CPF mode; may be null.
+    // Where learned information goes outside CPF mode; may be null. In CPF
+    // mode the codec's ECFMLearnedInfo builds its tables.
     virtual CFMLearnedInfoReceiver* GetLearnedInfoReceiver() { return nullptr; }
-    // A learned-information answer in CPF mode, from its message header on
-    // (`length` bytes, the stated payload within them), for the table type.
-    virtual void FillLearnedInfoTable(const uint8_t* /*message*/, std::size_t /*length*/, int /*tableType*/) {}
 };
 
 class CFMOvOSMessageHandler {
@@ -227,6 +226,7 @@ private:
     CFMCodecOwner* m_handler;
     EmProto_eHal::OvOSSendRecvThread* m_thread;
     uint16_t m_sequence = 1;
+    ECFMLearnedInfo m_learnedInfo;  // the CPF tables of the learned answers
 };
 
 }  // namespace CFM

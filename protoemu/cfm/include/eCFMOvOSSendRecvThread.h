@@ -127,7 +127,6 @@ private:
     const std::string* GetInterfaceDescription(uint32_t uniqueId) override;
     bool IsCPFMode() const override;
     CFMLearnedInfoReceiver* GetLearnedInfoReceiver() override { return this; }
-    void FillLearnedInfoTable(const uint8_t* message, std::size_t length, int tableType) override;
 
     // CFMLearnedInfoReceiver: each to the handler under its sub-code.
     void DeliverCCMLearnedInfo(const uint8_t* payload, std::size_t length) override;

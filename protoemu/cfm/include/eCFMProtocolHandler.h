@@ -4,7 +4,10 @@
 // makes the port's adapter, pushes the port's whole configuration when it
 // starts, turns each configuration event into the daemon's per-object
 // enable, disable and action messages, sets the daemon's trace level and
-// zeroes the port's CFM statistics (60 to 69) at start and stop.
+// zeroes the port's CFM statistics (60 to 69) at start and stop. A client's
+// learned-information request about a bridge goes to cfmd with the client's
+// record, and cfmd's answer back to the client that record names (in CPF
+// mode the codec makes tables of it instead).
 //
 // Process-wide: one link for all ports, made by the first start and
 // deleted by the last stop, which restarts the package that was loaded.
@@ -22,6 +25,8 @@
 #include "eProtocolHandler.h"
 
 class EOvOSMultiNicSendRecvThread;
+class EmProto_EBlob;
+class EmProto_EComponentId;
 class EmProto_EMultiComponentId;
 class EmProto_EStatList;
 
@@ -51,13 +56,12 @@ public:
     void Stop() override;
     void MarkStopped() { m_started = false; }
     bool MatchesProtocolName(const std::string& name) const override { return name == kProtocolName; }
-    // The learned-information commands come with the learned-information
-    // tables; until then no client command is taken.
-    bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage&,
-                              const EmProto_eHal::EmProto_EClientID&) override
-    {
-        return false;
-    }
+    // A client's learned-information request (types 40-44, 58-60, 62 with
+    // sub-type 4): true when it failed (the bridge or root is missing, the
+    // command unreadable, the request not sent), false when it was sent or
+    // is not one of them.
+    bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                              const EmProto_eHal::EmProto_EClientID& client) override;
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
     int SetTraceLevel(EEventData& event) override;
     std::string GetProtocolName() const override { return kProtocolName; }
@@ -122,7 +126,26 @@ public:
     int EnableItem(const ConfigCFMInterface& interface) override { return SendInterfaceState(interface, true); }
     int EnableItem(const ConfigCFMBridge& bridge) override { return SendBridgeState(bridge, true); }
     void SetStat(uint32_t statId, uint32_t value) override;
+    // A learned answer of cfmd's sub-code to the client its record names.
     void ForwardLearnedReply(uint8_t subCode, const uint8_t* payload, std::size_t length) override;
+
+    // --- learned information of a client's request ---
+    // The command's values in the request record (the bridge's path first):
+    // false when the archive does not hold them all.
+    static bool ReadLearnedRequest(uint32_t type, const EmProto_EBlob& data, EmProto_EComponentId& bridge,
+                                   CFMLearnedInfoRequestParams& request, uint8_t& periodicKind);
+    // Each answer (the client's record first) to its client as type 5 and
+    // the kind's sub-type; 0.
+    int ReplyCCMLearnedInfo(const uint8_t* payload, std::size_t length);
+    int ReplyLTLearnedInfo(const uint8_t* payload, std::size_t length);
+    int ReplyPingLearnedInfo(const uint8_t* payload, std::size_t length);
+    int ReplyDelayLearnedInfo(const uint8_t* payload, std::size_t length);
+    int ReplyDelay2LearnedInfo(const uint8_t* payload, std::size_t length);
+    int ReplyLossLearnedInfo(const uint8_t* payload, std::size_t length);
+    int ReplyPeriodicOAMLearnedInfo(const uint8_t* payload, std::size_t length);
+    int ReplyAISLearnedInfo(const uint8_t* payload, std::size_t length);
+    int ReplyLCKLearnedInfo(const uint8_t* payload, std::size_t length);
+    int ReplyTSTLearnedInfo(const uint8_t* payload, std::size_t length);
 
     static EOvOSMultiNicSendRecvThread* CurrentSendRecvThread();
     // Where the link connects: the daemon's setting (EDaemonAddress, filed
@@ -140,6 +163,9 @@ private:
     // 8 when the port's root exists and the object's bridge is disabled.
     bool BridgeDisabled(const EmProto_eHal::ConfigComponent& object) const;
     bool BridgeEnabled(const EmProto_eHal::ConfigComponent& object) const;
+    int RequestLearnedInfo(uint32_t type, const EmProto_eHal::EmProto_EProtocolMessage& message,
+                           const EmProto_eHal::EmProto_EClientID& client);
+    int ReplyLearnedInfo(const uint8_t* payload, std::size_t length, uint32_t subType);
     enum class Step { kAdd, kRemove, kEnable, kDisable };
     void WalkObjects(const EmProto_EMultiComponentId& objects, Step step);
 

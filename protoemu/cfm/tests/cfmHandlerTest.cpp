@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "eArchive.h"
 #include "eCFMDaemonStandIn.h"
 #include "eCFMProtocolHandler.h"
 #include "eConfigEventCFM.h"
@@ -18,6 +20,11 @@
 #include "eFakeDaemon.h"
 #include "eMsgStandInDaemon.h"
 #include "eOvOSMultiNicSendRecvThread.h"
+#include "eProtocolMessage.h"
+#include "eWireBytes.h"
+#include "hostReplies.h"
+#include "ov_wire_cfm.h"
+#include "recordingCPFMessaging.h"
 #include "testsupport/eventually.h"
 #include "testsupport/portLab.h"
 #include "testsupport/temporaryRoot.h"
@@ -297,4 +304,301 @@ TEST_F(CFMHandlerLab, ARefusedLinkLeavesTheHandlerStoppedAndOffTheLink)
     EXPECT_EQ(two->SendBridgeState(p4.Bridge(1), true), kCFMNullPointer);
     one->Stop();
     EXPECT_EQ(CFMProtocolHandler::CurrentSendRecvThread(), nullptr);
+}
+
+// --- learned information for clients -------------------------------------------------------
+
+namespace {
+
+using Params = CFMLearnedInfoRequestParams;
+
+EmProto_EComponentId IdPath(const std::vector<uint32_t>& ids) { return EmProto_EComponentId(ids); }
+
+// Every field of a request record, in declaration order.
+std::string Fields(const Params& r)
+{
+    std::string s;
+    for (const uint32_t v : {r.reqSelection, r.reqDmValue, r.reqDmKind, r.reqFilter1, r.reqFilter2, r.reqTimeout,
+                             r.reqLbValue, r.reqCount, uint32_t{r.reqMepId1}, uint32_t{r.reqMepId2}, r.reqLmValue,
+                             uint32_t{r.reqSpareValue}, uint32_t{r.reqNameFormat}, uint32_t{r.reqNameLength},
+                             uint32_t{r.reqTtl}, uint32_t{r.reqFlags}}) {
+        s += std::to_string(v) + " ";
+    }
+    return s + r.reqMacAddress1.ToString() + " " + r.reqMacAddress2.ToString() + " [" + r.reqName + "]";
+}
+
+const EmProto_EMACAddress kMacA("00:00:5e:00:53:0a");
+const EmProto_EMACAddress kMacB("00:00:5e:00:53:0b");
+
+// A command's archive: the bridge's path, then `values`.
+EmProto_EBlob CommandData(const EmProto_EComponentId& path, const std::function<void(EmProto_EArchive&)>& values)
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    path.SerializeOut(ar);
+    if (values) values(ar);
+    EmProto_EBlob data;
+    ar.GetBlob(data);
+    return data;
+}
+
+EmProto_eHal::EmProto_EProtocolMessage Command(uint32_t type, const EmProto_EBlob& data, uint32_t subType = 4)
+{
+    EmProto_eHal::EmProto_EProtocolMessage message;
+    message.SetType(type);
+    message.SetSubType(subType);
+    message.SetData(data);
+    return message;
+}
+
+void Macs(EmProto_EArchive& ar)
+{
+    kMacA.SerializeOut(ar);
+    kMacB.SerializeOut(ar);
+}
+
+using U8 = unsigned char;
+using U16 = unsigned short;
+using U32 = unsigned int;
+
+struct RequestCase {
+    uint32_t type;
+    std::function<void(EmProto_EArchive&)> values;
+    std::function<void(Params&)> expected;  // applied to a fresh record
+    uint8_t periodicKind = 0;
+};
+
+const std::vector<RequestCase>& RequestCases()
+{
+    static const std::vector<RequestCase> cases = {
+        {40, [](EmProto_EArchive& ar) { ar << U32{1} << U32{2} << U32{3} << U8{4} << U8{3} << std::string("abc") << U8{6}; },
+         [](Params& r) {
+             r.reqSelection = 1, r.reqFilter1 = 2, r.reqFilter2 = 3, r.reqNameFormat = 4, r.reqNameLength = 3;
+             r.reqName = "abc", r.reqFlags = 6;
+         }},
+        {41,
+         [](EmProto_EArchive& ar) {
+             ar << U32{1};
+             Macs(ar);
+             ar << U32{2} << U32{3} << U8{9} << U32{700} << U8{6} << U32{4} << U16{22} << U16{11};
+         },
+         [](Params& r) {
+             r.reqSelection = 1, r.reqMacAddress1 = kMacA, r.reqMacAddress2 = kMacB, r.reqFilter1 = 2;
+             r.reqFilter2 = 3, r.reqTtl = 9, r.reqTimeout = 700, r.reqFlags = 6, r.reqCount = 4, r.reqMepId2 = 22;
+             r.reqMepId1 = 11;
+         }},
+        {42,
+         [](EmProto_EArchive& ar) {
+             ar << U32{1};
+             Macs(ar);
+             ar << U32{2} << U32{3} << U32{700} << U32{8} << U8{6} << U32{4} << U16{22} << U16{11};
+         },
+         [](Params& r) {
+             r.reqSelection = 1, r.reqMacAddress1 = kMacA, r.reqMacAddress2 = kMacB, r.reqFilter1 = 2;
+             r.reqFilter2 = 3, r.reqTimeout = 700, r.reqLbValue = 8, r.reqFlags = 6, r.reqCount = 4;
+             r.reqMepId2 = 22, r.reqMepId1 = 11;
+         }},
+        {43,
+         [](EmProto_EArchive& ar) {
+             ar << U32{1};
+             Macs(ar);
+             ar << U32{2} << U32{3} << U32{700} << U32{1} << U8{6} << U16{22} << U16{11} << U32{5};
+         },
+         [](Params& r) {
+             r.reqSelection = 1, r.reqMacAddress1 = kMacA, r.reqMacAddress2 = kMacB, r.reqFilter1 = 2;
+             r.reqFilter2 = 3, r.reqTimeout = 700, r.reqDmKind = 1, r.reqFlags = 6, r.reqMepId2 = 22;
+             r.reqMepId1 = 11, r.reqDmValue = 5;
+         }},
+        {62,
+         [](EmProto_EArchive& ar) {
+             ar << U32{1};
+             Macs(ar);
+             ar << U32{2} << U32{3} << U32{700} << U8{6} << U16{22} << U16{11} << U32{9};
+         },
+         [](Params& r) {
+             r.reqSelection = 1, r.reqMacAddress1 = kMacA, r.reqMacAddress2 = kMacB, r.reqFilter1 = 2;
+             r.reqFilter2 = 3, r.reqTimeout = 700, r.reqFlags = 6, r.reqMepId2 = 22, r.reqMepId1 = 11;
+             r.reqLmValue = 9;
+         }},
+        {44, [](EmProto_EArchive& ar) { ar << U8{1}; }, [](Params&) {}, 1},
+        {58, nullptr, [](Params&) {}},
+        {59, nullptr, [](Params&) {}},
+        {60, nullptr, [](Params&) {}},
+    };
+    return cases;
+}
+
+// The client messages of type 5 the host got from `from` on: sub-type and
+// data.
+std::vector<std::pair<uint32_t, std::vector<uint8_t>>> ClientReplies(CfmPort& p, std::size_t from = 0)
+{
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> out;
+    const auto events = p.host.Events();
+    for (std::size_t i = from; i < events.size(); ++i) {
+        const auto inner = testsupport::ProtocolMessageOf(events[i]);
+        if (inner.GetType() != 5) continue;
+        const EmProto_EBlob& data = inner.GetData();
+        out.emplace_back(inner.GetSubType(), std::vector<uint8_t>(data.GetData(), data.GetData() + data.GetSize()));
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(CFMLearnedRequests, EachCommandReadsItsValuesIntoTheRequestRecordInOrder)
+{
+    for (const RequestCase& c : RequestCases()) {
+        Params expected;
+        c.expected(expected);
+        EmProto_EComponentId path;
+        Params read;
+        read.reqTtl = 1;  // a fresh record is read into
+        uint8_t kind = 0xFF;
+        ASSERT_TRUE(CFMProtocolHandler::ReadLearnedRequest(c.type, CommandData(IdPath({101, 3}), c.values),
+                                                           path, read, kind))
+            << c.type;
+        EXPECT_EQ(path, IdPath({101, 3}));
+        EXPECT_EQ(Fields(read), Fields(expected)) << c.type;
+        EXPECT_EQ(kind, c.periodicKind) << c.type;
+        // A command that ends early reads as none.
+        if (c.values) {
+            EXPECT_FALSE(CFMProtocolHandler::ReadLearnedRequest(c.type, CommandData(IdPath({101, 3}), {}),
+                                                                path, read, kind))
+                << c.type;
+        }
+    }
+    // Fresh values survive where a command has none: a loopback's TTL, a
+    // link trace's loopback value and delay kind.
+    Params lb, lt;
+    EmProto_EComponentId path;
+    uint8_t kind = 0;
+    ASSERT_TRUE(CFMProtocolHandler::ReadLearnedRequest(42, CommandData(IdPath({101, 3}), RequestCases()[2].values),
+                                                       path, lb, kind));
+    EXPECT_EQ(lb.reqTtl, 64);
+    EXPECT_EQ(lb.reqDmValue, 0u);
+    ASSERT_TRUE(CFMProtocolHandler::ReadLearnedRequest(41, CommandData(IdPath({101, 3}), RequestCases()[1].values),
+                                                       path, lt, kind));
+    EXPECT_EQ(lt.reqLbValue, 0u);
+    EXPECT_EQ(lt.reqDmKind, 0u);
+}
+
+TEST_F(CFMHandlerLab, LearnedRequestsReachCfmdAndItsAnswersTheirClients)
+{
+    CfmPort p(3);
+    const uint32_t bridge = p.AddBridge(true);
+    const std::vector<uint8_t> answer = {0, 0, 0, 1, 0, 1, 0x01, 0};
+    for (const char* option : {"1.4", "1.5", "1.6", "1.8", "1.11", "1.16", "1.19", "1.22", "1.23"}) {
+        cfmd.SetAnswerFromOption(std::string(option) + "=2");  // the return code stays 0 for answers
+    }
+    for (uint8_t sub : {4, 5, 6, 7, 8, 11, 16, 19, 22, 23}) cfmd.SetLearnedAnswer(OV_CFM_CODE_BRIDGE, sub, answer);
+    cfmd.SetReturnCode(OV_CFM_CODE_BRIDGE, 4, 0);
+    auto handler = p.MakeHandler();
+    handler->Start();
+    ASSERT_TRUE(handler->IsStarted());
+    EmProto_eHal::EmProto_EClientID client;
+    client.SetName("gui");
+    client.SetId(7);
+
+    // Each command once, in the table's order, answered with its sub-type.
+    const std::vector<uint32_t> subTypes = {17, 18, 19, 20, 33, 21, 29, 30, 31};
+    std::size_t at = 0;
+    for (const RequestCase& c : RequestCases()) {
+        const auto message = Command(c.type, CommandData(IdPath({101, bridge}), c.values));
+        EXPECT_FALSE(handler->ProcessClientMessage(message, client)) << c.type;
+        ASSERT_TRUE(testsupport::Eventually([&] { return ClientReplies(p).size() == at + 1; })) << c.type;
+        const auto replies = ClientReplies(p);
+        EXPECT_EQ(replies[at], std::make_pair(subTypes[at], answer)) << c.type;
+        ++at;
+    }
+    // A delay request of kind 0 goes with sub-code 7, kind 1 (above) with
+    // 8; a CCM request's fields stand where cfmd reads them.
+    const auto kind0 = [](EmProto_EArchive& ar) {
+        ar << U32{1};
+        Macs(ar);
+        ar << U32{2} << U32{3} << U32{700} << U32{0} << U8{6} << U16{22} << U16{11} << U32{5};
+    };
+    EXPECT_FALSE(handler->ProcessClientMessage(Command(43, CommandData(IdPath({101, bridge}), kind0)), client));
+    ASSERT_TRUE(testsupport::Eventually([&] { return ClientReplies(p).size() == at + 1; }));
+    EXPECT_EQ(ClientReplies(p)[at].first, 20u);
+    std::vector<EmProto_Sim::DaemonFrame> frames = daemon.Frames();
+    bool itu = false;
+    bool ieee = false;
+    bool ccm = false;
+    for (const auto& f : frames) {
+        const std::vector<uint8_t>& b = f.body;
+        if (f.app != OV_APP_CFM || b.size() < OV_MSG_HDR_LEN || b[2] != OV_CFM_CODE_BRIDGE) continue;
+        if (b[3] == OV_CFM_SUB_DM_ITU_LEARNED) itu = true;
+        if (b[3] == OV_CFM_SUB_DM_LEARNED) ieee = true;
+        if (b[3] != OV_CFM_SUB_CCM_LEARNED) continue;
+        ccm = true;
+        auto at4 = [&](std::size_t off) { return EmProto_Wire::Load32(b.data() + off - OV_FRAME_HDR_LEN); };
+        ASSERT_GE(b.size() + OV_FRAME_HDR_LEN, std::size_t{OV_CFM_CCM_REQUEST_LEN});
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + OV_CFM_REQUEST_OFF_CLIENT - OV_FRAME_HDR_LEN)),
+                  "gui");
+        EXPECT_EQ(at4(OV_CFM_REQUEST_OFF_TARGET), bridge);
+        EXPECT_EQ(at4(OV_CFM_CCM_OFF_FILTER1), 2u);
+        EXPECT_EQ(at4(OV_CFM_CCM_OFF_FILTER2), 3u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + OV_CFM_CCM_OFF_NAME - OV_FRAME_HDR_LEN), 3),
+                  "abc");
+        EXPECT_EQ(b[OV_CFM_CCM_OFF_SELECTION - OV_FRAME_HDR_LEN], 1);
+        EXPECT_EQ(b[OV_CFM_CCM_OFF_FLAGS - OV_FRAME_HDR_LEN], 6);
+    }
+    EXPECT_TRUE(itu);
+    EXPECT_TRUE(ieee);
+    EXPECT_TRUE(ccm);
+
+    // Refused here, nothing sent: a point's path instead of the bridge's, a
+    // bridge that is not there, a command cut short, a delay kind that is
+    // neither 0 nor 1 (17). A sub-type other than 4, or another type, is
+    // not taken at all.
+    const std::size_t sent = daemon.Frames().size();
+    const auto& ccmValues = RequestCases()[0].values;
+    EXPECT_TRUE(handler->ProcessClientMessage(Command(40, CommandData(IdPath({101, bridge, 104, 1}), ccmValues)), client));
+    EXPECT_TRUE(handler->ProcessClientMessage(Command(40, CommandData(IdPath({101, 99}), ccmValues)), client));
+    EXPECT_TRUE(handler->ProcessClientMessage(Command(40, CommandData(IdPath({101, bridge}), {})), client));
+    const auto kind2 = [](EmProto_EArchive& ar) {
+        ar << U32{1};
+        Macs(ar);
+        ar << U32{2} << U32{3} << U32{700} << U32{2} << U8{6} << U16{22} << U16{11} << U32{5};
+    };
+    EXPECT_TRUE(handler->ProcessClientMessage(Command(43, CommandData(IdPath({101, bridge}), kind2)), client));
+    EXPECT_FALSE(handler->ProcessClientMessage(Command(44, CommandData(IdPath({101, bridge}), {}), 2), client));
+    EXPECT_FALSE(handler->ProcessClientMessage(Command(45, CommandData(IdPath({101, bridge}), {})), client));
+    frames = daemon.Frames();
+    EXPECT_EQ(frames.size(), sent) << int(frames.back().body[2]) << "/" << int(frames.back().body[3]);
+
+    // An answer shorter than the client's record names nobody.
+    const std::size_t replies = ClientReplies(p).size();
+    const std::vector<uint8_t> shortAnswer(131, 0);
+    handler->ForwardLearnedReply(OV_CFM_SUB_CCM_LEARNED, shortAnswer.data(), shortAnswer.size());
+    EXPECT_EQ(ClientReplies(p).size(), replies);
+    handler->Stop();
+}
+
+TEST_F(CFMHandlerLab, OnACpfPortTheAnswerBecomesATableAndNoClientMessage)
+{
+    testsupport::RecordingCPFScope cpf;
+    CfmPort p(3);
+    p.port.SetCPFMode();
+    const uint32_t bridge = p.AddBridge(true);
+    // One CCM record behind the header of bridge `bridge`, the last part.
+    std::vector<uint8_t> answer = {0, 0, 0, static_cast<uint8_t>(bridge), 0, 1, 0x01, 0};
+    answer.resize(answer.size() + OV_CFM_CCMR_LEN, 0);
+    cfmd.SetLearnedAnswer(OV_CFM_CODE_BRIDGE, OV_CFM_SUB_CCM_LEARNED, answer);
+    auto handler = p.MakeHandler();
+    handler->Start();
+    ASSERT_TRUE(handler->IsStarted());
+    const auto message = Command(40, CommandData(IdPath({101, bridge}), RequestCases()[0].values));
+    EXPECT_FALSE(handler->ProcessClientMessage(message, EmProto_eHal::EmProto_EClientID()));
+    ASSERT_TRUE(testsupport::Eventually([&] { return cpf.recorder.Learned().size() == 1; }));
+    const auto learned = cpf.recorder.Learned()[0];
+    EXPECT_EQ(learned.port, 3u);
+    EXPECT_EQ(learned.protocol, 24);
+    EXPECT_EQ(learned.ids, (std::vector<uint32_t>{0, 101, bridge}));
+    EXPECT_EQ(learned.firstWord, 14);
+    EXPECT_EQ(learned.secondWord, 0);
+    EXPECT_EQ(learned.last, 1);
+    EXPECT_NE(learned.xml.find("CfmCcmDbLearnedInformation\" numRows=\"1\""), std::string::npos) << learned.xml;
+    EXPECT_TRUE(ClientReplies(p).empty());
+    handler->Stop();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "eCFMOvOSMessageHandler.h"
+#include "recordingCPFMessaging.h"
 #include "versionedDaemonTestSupport.h"
 
 using namespace CFM;
@@ -52,17 +53,19 @@ public:
     const std::string* GetInterfaceDescription(uint32_t) override { return nullptr; }
     bool IsCPFMode() const override { return cpf; }
     CFMLearnedInfoReceiver* GetLearnedInfoReceiver() override { return &receiver; }
-    void FillLearnedInfoTable(const uint8_t* message, std::size_t length, int type) override
-    {
-        tables.emplace_back(type, length);
-        tableSubCode = message[3];
-    }
 
     vdtest::TracedPort traced;
     Receiver receiver;
     bool cpf = false;
-    std::vector<std::pair<int, std::size_t>> tables;
-    uint8_t tableSubCode = 0;
+    // The CPF tables handed over, as the learned-information type each
+    // database carries.
+    testsupport::RecordingCPFScope cpfRecord;
+    std::vector<int> Tables()
+    {
+        std::vector<int> types;
+        for (const auto& answer : cpfRecord.recorder.Learned()) types.push_back(answer.secondWord);
+        return types;
+    }
 };
 
 struct Lab {
@@ -224,29 +227,30 @@ TEST(CFMReplies, LearnedInformationGoesToItsDeliveryOperation)
         ASSERT_EQ(lab.owner.receiver.got.size(), 1u) << name;
         EXPECT_EQ(lab.owner.receiver.got[0], std::make_pair(name, std::size_t{200}));
         EXPECT_EQ(lab.owner.receiver.firstByte, 1) << "the payload, the client's record first";
-        EXPECT_TRUE(lab.owner.tables.empty());
+        EXPECT_TRUE(lab.owner.Tables().empty());
     }
 }
 
 TEST(CFMReplies, LearnedInformationInCPFModeFillsItsTable)
 {
+    // The CCM, link-trace and loopback tables are built; the delay, AIS,
+    // LCK, TST and loss answers have no table yet and are dropped.
     const std::vector<std::pair<uint8_t, int>> rows = {
-        {4, 0}, {5, 1}, {6, 3}, {7, 8}, {8, 8}, {16, 5}, {19, 7}, {22, 6}, {23, 10},
+        {4, 0}, {5, 1}, {6, 3}, {7, -1}, {8, -1}, {16, -1}, {19, -1}, {22, -1}, {23, -1},
     };
     for (const auto& [subCode, type] : rows) {
         Lab lab;
         lab.owner.cpf = true;
         EXPECT_TRUE(lab.Receive(1, subCode, 0, 150, 150).empty());
-        ASSERT_EQ(lab.owner.tables.size(), 1u) << int(subCode);
-        EXPECT_EQ(lab.owner.tables[0], std::make_pair(type, std::size_t{158}));
-        EXPECT_EQ(lab.owner.tableSubCode, subCode) << "the message from its header on";
+        EXPECT_EQ(lab.owner.Tables(), type < 0 ? std::vector<int>{} : std::vector<int>{type}) << int(subCode);
         EXPECT_TRUE(lab.owner.receiver.got.empty());
     }
 }
 
 TEST(CFMReplies, APeriodicAnswerFillsTheTableOfItsKind)
 {
-    const std::vector<std::pair<uint8_t, int>> kinds = {{0, 2}, {1, 4}, {2, 9}, {3, 11}, {7, -1}};
+    // Periodic delay and loss (kinds 2 and 3) have no table yet.
+    const std::vector<std::pair<uint8_t, int>> kinds = {{0, 2}, {1, 4}, {2, -1}, {3, -1}, {7, -1}};
     for (const auto& [kind, type] : kinds) {
         Lab lab;
         lab.owner.cpf = true;
@@ -256,12 +260,7 @@ TEST(CFMReplies, APeriodicAnswerFillsTheTableOfItsKind)
         frame[OV_FRAME_HEAD_LEN + 136] = kind;
         EXPECT_EQ(lab.codec.HandleCFMMsg(frame.data(), frame.size(), OV_FRAME_HDR_LEN), 0);
         EXPECT_TRUE(lab.owner.traced.Take().empty());
-        if (type < 0) {
-            EXPECT_TRUE(lab.owner.tables.empty()) << "kind " << int(kind);
-        } else {
-            ASSERT_EQ(lab.owner.tables.size(), 1u) << "kind " << int(kind);
-            EXPECT_EQ(lab.owner.tables[0].first, type);
-        }
+        EXPECT_EQ(lab.owner.Tables(), type < 0 ? std::vector<int>{} : std::vector<int>{type}) << "kind " << int(kind);
     }
 }
 
@@ -275,7 +274,7 @@ TEST(CFMReplies, ALearnedAnswerMustHoldTheClientsRecordAndArriveWhole)
             ASSERT_EQ(lines.size(), 1u);
             EXPECT_EQ(lines[0].rfind("HandleBridgeMsg Returned 2 (Incorrect PH<->Daemon CFM Msg Length)", 0), 0u);
             EXPECT_TRUE(lab.owner.receiver.got.empty());
-            EXPECT_TRUE(lab.owner.tables.empty());
+            EXPECT_TRUE(lab.owner.Tables().empty());
         }
     }
 }

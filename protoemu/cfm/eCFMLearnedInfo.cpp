@@ -1,0 +1,657 @@
+// The learned-information messages of cfmd read back: headers, CCM, link
+// trace (both forms) and loopback (both forms). Nothing here writes into the
+// bytes it reads; a message is taken whole or not at all.
+#include "eCFMLearnedInfo.h"
+
+#include <algorithm>
+#include <cstring>
+#include <typeinfo>
+
+#include "eArchive.h"
+#include "eBlob.h"
+#include "eClientID.h"
+#include "eOutgoingMessage.h"
+#include "eOutgoingProtocolMessage.h"
+#include "eWireBytes.h"
+#include "ov_wire_cfm.h"
+
+namespace CFM {
+
+namespace {
+
+using EmProto_Wire::Load16;
+using EmProto_Wire::Load32;
+
+EmProto_EMACAddress MacAt(const uint8_t* at)
+{
+    EmProto_EMACAddress mac;
+    mac = EmProto_EBlob(at, EmProto_EMACAddress::kLength);
+    return mac;
+}
+
+// A name field: its text up to the first NUL byte or the field's end.
+std::string NameAt(const uint8_t* at, std::size_t field)
+{
+    const auto* end = static_cast<const uint8_t*>(std::memchr(at, 0, field));
+    return std::string(reinterpret_cast<const char*>(at), end != nullptr ? end - at : field);
+}
+
+template <class Record>
+void AppendCopies(CFMRecordList<Record>& to, const CFMRecordList<Record>& from)
+{
+    for (const auto& r : from) to.push_back(r->Copy());
+}
+
+bool SameClass(const void* self, const std::type_info& selfType, const void* other, const std::type_info& otherType)
+{
+    return other != nullptr && other != self && selfType == otherType;
+}
+
+// `count` records of `length` bytes each behind `offset`, made by `make`,
+// onto `into`: the bytes used, or kCutShort with nothing appended.
+template <class Record, class Make>
+int DecodeRecords(const uint8_t* bytes, std::size_t length, std::size_t offset, unsigned count, Make make,
+                  CFMRecordList<Record>& into)
+{
+    CFMRecordList<Record> decoded;
+    for (unsigned i = 0; i < count; ++i) {
+        if (offset > length) return kCutShort;
+        std::unique_ptr<Record> record = make();
+        const int used = record->Decode(bytes + offset, length - offset);
+        if (used < 0) return kCutShort;
+        offset += static_cast<std::size_t>(used);
+        decoded.push_back(std::move(record));
+    }
+    into.splice(into.end(), decoded);
+    return static_cast<int>(offset);
+}
+
+// The message of the bridge type's variant; null for another type.
+template <class Base, class Ieee, class Itu, class Pbt>
+std::unique_ptr<Base> MakeVariant(int bridgeType)
+{
+    switch (bridgeType) {
+    case kBridgeIeee: return std::make_unique<Ieee>();
+    case kBridgeItu: return std::make_unique<Itu>();
+    case kBridgePbt: return std::make_unique<Pbt>();
+    default: return nullptr;
+    }
+}
+
+// A message: its header, then its entries by `entries` (the bytes used or
+// kCutShort); the header taken by `take` only when all entries fit.
+template <class Entries, class Take>
+int DecodeMessage(const uint8_t* bytes, std::size_t length, bool periodic, Entries entries, Take take)
+{
+    CFMLearnedHeader header;
+    if (!header.Read(bytes, length, periodic)) return kCutShort;
+    const int used = entries(header.count);
+    if (used < 0) return kCutShort;
+    take(header);
+    return used;
+}
+
+}  // namespace
+
+void CFMBridgeFormMessage::TakeHeader(const CFMLearnedHeader& header)
+{
+    bridgeId = header.bridgeId;
+    auxValue = header.value;
+    if (header.Last()) lastPart = true;
+    auxFlag = header.Aux();
+}
+
+void PeriodicOAMBaseLearnedInfoMessage::TakeHeader(const CFMLearnedHeader& header)
+{
+    bridgeId = header.bridgeId;
+    oamType = header.oamType;
+    if (header.Last()) lastPart = true;
+    auxFlag = header.Aux();
+}
+
+void MakeLearnedInfoClientMessage(EmProto_eHal::EmProto_EOutgoingMessage& out, const std::string& protocol,
+                                  const EmProto_eHal::EmProto_EClientID& client, const EmProto_EBlob& message,
+                                  uint32_t subType)
+{
+    EmProto_eHal::EmProto_EOutgoingProtocolMessage reply;
+    reply.Set(kLearnedReplyType, message);
+    reply.SetSubType(subType);
+    reply.SetProtocolName(EmProto_eHal::EProtocolName(protocol));
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    ar << reply;
+    EmProto_EBlob body;
+    ar.GetBlob(body);
+    out.Set(EmProto_eHal::EmProto_EOutgoingMessage::kProtocol, body);
+    out.SetClientId(client);
+}
+
+bool CFMLearnedHeader::Last() const { return (flags & OV_CFM_LI_FLAG_LAST) != 0; }
+bool CFMLearnedHeader::Aux() const { return (flags & OV_CFM_LI_FLAG_AUX) != 0; }
+
+bool CFMLearnedHeader::Read(const uint8_t* bytes, std::size_t length, bool periodic)
+{
+    if (bytes == nullptr || length < OV_CFM_LI_HDR_LEN) return false;
+    bridgeId = Load32(bytes + OV_CFM_LI_OFF_BRIDGE);
+    if (periodic) {
+        oamType = bytes[OV_CFM_LI_PERIODIC_OFF_KIND];
+        flags = bytes[OV_CFM_LI_PERIODIC_OFF_FLAGS];
+        count = Load16(bytes + OV_CFM_LI_PERIODIC_OFF_COUNT);
+    } else {
+        count = Load16(bytes + OV_CFM_LI_OFF_COUNT);
+        flags = bytes[OV_CFM_LI_OFF_FLAGS];
+        value = bytes[OV_CFM_LI_OFF_VALUE];
+    }
+    return true;
+}
+
+// --- CCM ---------------------------------------------------------------------------------------
+
+int CCMLearnedInfoRecord::Decode(const uint8_t* e, std::size_t length)
+{
+    if (e == nullptr || length < OV_CFM_CCMR_LEN) return kCutShort;
+    mepMacAddress = MacAt(e + OV_CFM_CCMR_OFF_MEP_MAC);
+    extraMacAddress = MacAt(e + OV_CFM_CCMR_OFF_EXTRA_MAC);
+    mepId = Load16(e + OV_CFM_CCMR_OFF_MEP_ID);
+    extraValue = Load16(e + OV_CFM_CCMR_OFF_EXTRA16);
+    status = Load16(e + OV_CFM_CCMR_OFF_STATUS);
+    shortMaNameFormat = e[OV_CFM_CCMR_OFF_MA_FORMAT];
+    extraByte1 = e[OV_CFM_CCMR_OFF_EXTRA1];
+    shortMaName = NameAt(e + OV_CFM_CCMR_OFF_MA_NAME, OV_CFM_CCMR_MA_NAME_LEN);
+    cciInterval = e[OV_CFM_CCMR_OFF_INTERVAL];
+    mdLevel = e[OV_CFM_CCMR_OFF_MD_LEVEL];
+    extraByte2 = e[OV_CFM_CCMR_OFF_EXTRA2];
+    mdNameFormat = e[OV_CFM_CCMR_OFF_MD_FORMAT];
+    extraByte3 = e[OV_CFM_CCMR_OFF_EXTRA3];
+    mdName = NameAt(e + OV_CFM_CCMR_OFF_MD_NAME, OV_CFM_CCMR_MD_NAME_LEN);
+    sVlan = Load32(e + OV_CFM_CCMR_OFF_SVLAN);
+    if (m_keepsInnerVlan) cVlan = Load32(e + OV_CFM_CCMR_OFF_CVLAN);
+    uint32_t* const counters[OV_CFM_CCMR_COUNTERS] = {&outOfSequenceCcmCount, &errorCcmDefectCount,
+                                                      &portTlvDefectCount,    &ifaceTlvDefectCount,
+                                                      &remoteMepDefectCount,  &rdiTxCount,
+                                                      &rdiRxCount};
+    for (std::size_t i = 0; i < OV_CFM_CCMR_COUNTERS; ++i) *counters[i] = Load32(e + OV_CFM_CCMR_OFF_COUNTERS + 4 * i);
+    defect = (status & OV_CFM_CCMR_DEFECT_MASK) != 0;
+    return OV_CFM_CCMR_LEN;
+}
+
+void CCMLearnedInfoRecord::Clear()
+{
+    const bool keeps = m_keepsInnerVlan;
+    *this = CFMBridgeLearnedCCMInfoRecord();
+    m_keepsInnerVlan = keeps;
+}
+
+std::unique_ptr<CCMLearnedInfoMessage> CCMLearnedInfoMessage::Create(int bridgeType)
+{
+    return MakeVariant<CCMLearnedInfoMessage, CFMBridgeLearnedCCMInfoMessage, ITUBridgeLearnedCCMInfoMessage, PBTBridgeLearnedCCMInfoMessage>(bridgeType);
+}
+
+CCMLearnedInfoMessage& CCMLearnedInfoMessage::operator=(const CCMLearnedInfoMessage& other)
+{
+    if (this == &other) return *this;
+    bridgeId = other.bridgeId;
+    entryCount = other.entryCount;
+    lastPart = other.lastPart;
+    records.clear();
+    defectRecords.clear();
+    AppendCopies(records, other.records);
+    AppendCopies(defectRecords, other.defectRecords);
+    return *this;
+}
+
+int CCMLearnedInfoMessage::Decode(const uint8_t* bytes, std::size_t length)
+{
+    CFMRecordList<CCMLearnedInfoRecord> decoded;
+    return DecodeMessage(
+        bytes, length, false,
+        [&](unsigned count) {
+            return DecodeRecords(bytes, length, OV_CFM_LI_HDR_LEN, count, [this] { return NewRecord(); }, decoded);
+        },
+        [&](const CFMLearnedHeader& header) {
+            bridgeId = header.bridgeId;
+            entryCount = header.count;
+            if (header.Last()) lastPart = true;
+            for (auto& record : decoded) (record->defect ? defectRecords : records).push_back(std::move(record));
+        });
+}
+
+void CCMLearnedInfoMessage::Clear()
+{
+    bridgeId = 0;
+    entryCount = 0;
+    lastPart = false;
+    records.clear();
+    defectRecords.clear();
+}
+
+void CCMLearnedInfoMessage::Merge(const CCMLearnedInfoMessage* other)
+{
+    if (other == nullptr || !SameClass(this, typeid(*this), other, typeid(*other))) return;
+    AppendCopies(records, other->records);
+    AppendCopies(defectRecords, other->defectRecords);
+    bridgeId = other->bridgeId;
+    lastPart = other->lastPart;
+    entryCount = static_cast<uint16_t>(entryCount + other->entryCount);
+}
+
+// --- link trace ----------------------------------------------------------------------------
+
+int LTLearnedInfoRecord::Decode(const uint8_t* e, std::size_t length)
+{
+    if (e == nullptr || length < OV_CFM_LTR_LEN) return kCutShort;
+    ingressMAC = MacAt(e + OV_CFM_LTR_OFF_INGRESS);
+    egressMAC = MacAt(e + OV_CFM_LTR_OFF_EGRESS);
+    timeToLive = e[OV_CFM_LTR_OFF_TTL];
+    flags = e[OV_CFM_LTR_OFF_FLAGS];
+    selfReply = e[OV_CFM_LTR_OFF_SELF];
+    return OV_CFM_LTR_LEN;
+}
+
+void LTLearnedInfoRecord::Clear()
+{
+    ingressMAC.Reset();
+    egressMAC.Reset();
+    timeToLive = 0;
+    flags = 0;
+    selfReply = 0;
+}
+
+LTHopHeaderBase& LTHopHeaderBase::operator=(const LTHopHeaderBase& other)
+{
+    if (this == &other) return *this;
+    destMacAddress = other.destMacAddress;
+    sourceMacAddress = other.sourceMacAddress;
+    mdLevel = other.mdLevel;
+    flags = other.flags;
+    sVlan = other.sVlan;
+    cVlan = other.cVlan;
+    complete = other.complete;
+    records.clear();
+    AppendCopies(records, other.records);
+    return *this;
+}
+
+void LTHopHeaderBase::Clear()
+{
+    destMacAddress.Reset();
+    sourceMacAddress.Reset();
+    mdLevel = 0;
+    flags = 0;
+    sVlan = 0;
+    cVlan = 0;
+    complete = false;
+    records.clear();
+}
+
+int LTHopHeaderBase::DecodeRecords(const uint8_t* bytes, std::size_t length, std::size_t headerLength, unsigned count,
+                                   CFMRecordList<LTLearnedInfoRecord>& into) const
+{
+    return CFM::DecodeRecords(bytes, length, headerLength, count, [this] { return NewRecord(); }, into);
+}
+
+int LTHopHeaderBase::DecodeHop(const uint8_t* h, std::size_t length, std::size_t headerLength, unsigned hops)
+{
+    if (h == nullptr || length < headerLength) return kCutShort;
+    CFMRecordList<LTLearnedInfoRecord> decoded;
+    const int used = DecodeRecords(h, length, headerLength, hops, decoded);
+    if (used < 0) return kCutShort;
+    flags = h[OV_CFM_LTH_OFF_FLAGS];
+    if ((flags & OV_CFM_LTH_FLAG_COMPLETE) != 0) complete = true;
+    mdLevel = h[OV_CFM_LTH_OFF_MD_LEVEL];
+    sVlan = Load32(h + OV_CFM_LTH_OFF_SVLAN);
+    cVlan = Load32(h + OV_CFM_LTH_OFF_CVLAN);
+    destMacAddress = MacAt(h + OV_CFM_LTH_OFF_DEST_MAC);
+    sourceMacAddress = MacAt(h + OV_CFM_LTH_OFF_SOURCE_MAC);
+    records.splice(records.end(), decoded);
+    return used;
+}
+
+void LTHopHeaderBase::MergeFrom(const LTHopHeaderBase& other)
+{
+    AppendCopies(records, other.records);
+    destMacAddress = other.destMacAddress;
+    sourceMacAddress = other.sourceMacAddress;
+    mdLevel = other.mdLevel;
+    flags = other.flags;
+    sVlan = other.sVlan;
+    cVlan = other.cVlan;
+    complete = other.complete;
+}
+
+int LearnedLTHopHeader::Decode(const uint8_t* h, std::size_t length)
+{
+    if (h == nullptr || length < OV_CFM_LTH_LEN) return kCutShort;
+    const uint16_t hops = Load16(h + OV_CFM_LTH_OFF_HOPS);
+    const int used = DecodeHop(h, length, OV_CFM_LTH_LEN, hops);
+    if (used < 0) return kCutShort;
+    recentHopCount = hops;
+    extraValue = Load16(h + OV_CFM_LTH_OFF_EXTRA16);
+    transactionID = Load32(h + OV_CFM_LTH_OFF_TRANSACTION);
+    return used;
+}
+
+void LearnedLTHopHeader::Clear()
+{
+    LTHopHeaderBase::Clear();
+    recentHopCount = 0;
+    extraValue = 0;
+    transactionID = 0;
+}
+
+void LearnedLTHopHeader::Merge(const LearnedLTHopHeader* other)
+{
+    if (other == nullptr || !SameClass(this, typeid(*this), other, typeid(*other))) return;
+    MergeFrom(*other);
+    extraValue = other->extraValue;
+    transactionID = other->transactionID;
+    // The records held, not the sum of two counts that may wrap.
+    recentHopCount = static_cast<uint16_t>(std::min<std::size_t>(records.size(), kMaxHops));
+}
+
+int PeriodicOAMLearnedLTHopHeader::Decode(const uint8_t* h, std::size_t length)
+{
+    if (h == nullptr || length < OV_CFM_LTH_PERIODIC_LEN) return kCutShort;
+    const uint8_t hops = h[OV_CFM_LTH_OFF_HOPS];
+    const int used = DecodeHop(h, length, OV_CFM_LTH_PERIODIC_LEN, hops);
+    if (used < 0) return kCutShort;
+    recentHopCount = hops;
+    avgHopCount = h[OV_CFM_LTH_PERIODIC_OFF_AVG_HOPS];
+    const uint8_t* counters = h + OV_CFM_LTH_PERIODIC_OFF_COUNTERS;
+    ltmSentCount = Load32(counters);
+    noReplyCount = Load32(counters + 4);
+    partialReplyCount = Load32(counters + 8);
+    completeReplyCount = Load32(counters + 12);
+    return used;
+}
+
+void PeriodicOAMLearnedLTHopHeader::Clear()
+{
+    LTHopHeaderBase::Clear();
+    recentHopCount = 0;
+    avgHopCount = 0;
+    ltmSentCount = 0;
+    noReplyCount = 0;
+    partialReplyCount = 0;
+    completeReplyCount = 0;
+}
+
+void PeriodicOAMLearnedLTHopHeader::Merge(const PeriodicOAMLearnedLTHopHeader* other)
+{
+    if (other == nullptr || !SameClass(this, typeid(*this), other, typeid(*other))) return;
+    MergeFrom(*other);
+    avgHopCount = other->avgHopCount;
+    ltmSentCount = other->ltmSentCount;
+    noReplyCount = other->noReplyCount;
+    partialReplyCount = other->partialReplyCount;
+    completeReplyCount = other->completeReplyCount;
+    // The records held, saturating at the field's 8 bits.
+    recentHopCount = static_cast<uint8_t>(std::min<std::size_t>(records.size(), kMaxHops));
+}
+
+template <class Hop>
+int LTMessageBase<Hop>::DecodeHops(const uint8_t* bytes, std::size_t length, unsigned count)
+{
+    auto* self = static_cast<std::conditional_t<std::is_same_v<Hop, LearnedLTHopHeader>, LTLearnedInfoMessage,
+                                                PeriodicOAMLTLearnedInfoMessage>*>(this);
+    CFMRecordList<Hop> decoded;
+    const int used = CFM::DecodeRecords(bytes, length, OV_CFM_LI_HDR_LEN, count, [self] { return self->NewHop(); },
+                                        decoded);
+    if (used < 0) return kCutShort;
+    for (const auto& hop : decoded) lastHopComplete = hop->complete;
+    hops.splice(hops.end(), decoded);
+    return used;
+}
+
+template <class Hop>
+void LTMessageBase<Hop>::JoinHops(const LTMessageBase& other)
+{
+    auto next = other.hops.begin();
+    if (!lastHopComplete && !hops.empty() && next != other.hops.end()) {
+        hops.back()->Merge(next->get());
+        ++next;
+    }
+    for (; next != other.hops.end(); ++next) hops.push_back((*next)->Copy());
+    lastHopComplete = other.lastHopComplete;
+}
+
+template <class Hop>
+void LTMessageBase<Hop>::CopyHops(const LTMessageBase& other)
+{
+    hops.clear();
+    AppendCopies(hops, other.hops);
+    lastHopComplete = other.lastHopComplete;
+}
+
+template class LTMessageBase<LearnedLTHopHeader>;
+template class LTMessageBase<PeriodicOAMLearnedLTHopHeader>;
+
+std::unique_ptr<LTLearnedInfoMessage> LTLearnedInfoMessage::Create(int bridgeType)
+{
+    return MakeVariant<LTLearnedInfoMessage, CFMBridgeLearnedLTInfoMessage, ITUBridgeLearnedLTInfoMessage, PBTBridgeLearnedLTInfoMessage>(bridgeType);
+}
+
+LTLearnedInfoMessage& LTLearnedInfoMessage::operator=(const LTLearnedInfoMessage& other)
+{
+    if (this == &other) return *this;
+    CFMBridgeFormMessage::TakeHeader(other);
+    CopyHops(other);
+    return *this;
+}
+
+int LTLearnedInfoMessage::Decode(const uint8_t* bytes, std::size_t length)
+{
+    const bool wasComplete = lastHopComplete;
+    const int used = DecodeMessage(
+        bytes, length, false, [&](unsigned count) { return DecodeHops(bytes, length, count); },
+        [this](const CFMLearnedHeader& header) { TakeHeader(header); });
+    if (used < 0) lastHopComplete = wasComplete;
+    return used;
+}
+
+void LTLearnedInfoMessage::Clear()
+{
+    ClearHeader();
+    lastHopComplete = false;
+    hops.clear();
+}
+
+void LTLearnedInfoMessage::Merge(const LTLearnedInfoMessage* other)
+{
+    if (other == nullptr || !SameClass(this, typeid(*this), other, typeid(*other))) return;
+    JoinHops(*other);
+    CFMBridgeFormMessage::TakeHeader(*other);
+}
+
+void PeriodicOAMBaseLearnedInfoMessage::Clear()
+{
+    bridgeId = 0;
+    oamType = 0;
+    lastPart = false;
+    auxFlag = false;
+}
+
+void PeriodicOAMBaseLearnedInfoMessage::TakeHeader(const PeriodicOAMBaseLearnedInfoMessage& other)
+{
+    bridgeId = other.bridgeId;
+    oamType = other.oamType;
+    lastPart = other.lastPart;
+    auxFlag = other.auxFlag;
+}
+
+std::unique_ptr<PeriodicOAMLTLearnedInfoMessage> PeriodicOAMLTLearnedInfoMessage::Create(int bridgeType)
+{
+    return MakeVariant<PeriodicOAMLTLearnedInfoMessage, CFMPeriodicOAMLTLearnedInfoMessage, ITUPeriodicOAMLTLearnedInfoMessage, PBTPeriodicOAMLearnedInfoMessage>(bridgeType);
+}
+
+PeriodicOAMLTLearnedInfoMessage& PeriodicOAMLTLearnedInfoMessage::operator=(
+    const PeriodicOAMLTLearnedInfoMessage& other)
+{
+    if (this == &other) return *this;
+    TakeHeader(other);
+    CopyHops(other);
+    return *this;
+}
+
+int PeriodicOAMLTLearnedInfoMessage::Decode(const uint8_t* bytes, std::size_t length)
+{
+    const bool wasComplete = lastHopComplete;
+    const int used = DecodeMessage(
+        bytes, length, true, [&](unsigned count) { return DecodeHops(bytes, length, count); },
+        [this](const CFMLearnedHeader& header) { TakeHeader(header); });
+    if (used < 0) lastHopComplete = wasComplete;
+    return used;
+}
+
+void PeriodicOAMLTLearnedInfoMessage::Clear()
+{
+    PeriodicOAMBaseLearnedInfoMessage::Clear();
+    lastHopComplete = false;
+    hops.clear();
+}
+
+void PeriodicOAMLTLearnedInfoMessage::Merge(const PeriodicOAMBaseLearnedInfoMessage* other)
+{
+    if (other == nullptr || !SameClass(this, typeid(*this), other, typeid(*other))) return;
+    const auto& same = static_cast<const PeriodicOAMLTLearnedInfoMessage&>(*other);
+    JoinHops(same);
+    TakeHeader(same);
+}
+
+// --- loopback ------------------------------------------------------------------------------
+
+int PingLearnedInfoRecord::Decode(const uint8_t* e, std::size_t length)
+{
+    if (e == nullptr || length < OV_CFM_LBR_LEN) return kCutShort;
+    destMacAddress = MacAt(e + OV_CFM_LBR_OFF_DEST_MAC);
+    sourceMacAddress = MacAt(e + OV_CFM_LBR_OFF_SOURCE_MAC);
+    sVlan = Load32(e + OV_CFM_LBR_OFF_SVLAN);
+    if (m_keepsInnerVlan) cVlan = Load32(e + OV_CFM_LBR_OFF_CVLAN);
+    extraValue = Load16(e + OV_CFM_LBR_OFF_EXTRA16);
+    mdLevel = e[OV_CFM_LBR_OFF_MD_LEVEL];
+    flags = e[OV_CFM_LBR_OFF_FLAGS];
+    recentRttUs = Load16(e + OV_CFM_LBR_OFF_RTT);
+    transactionID = Load32(e + OV_CFM_LBR_OFF_TRANSACTION);
+    return OV_CFM_LBR_LEN;
+}
+
+void PingLearnedInfoRecord::Clear()
+{
+    destMacAddress.Reset();
+    sourceMacAddress.Reset();
+    extraValue = 0;
+    mdLevel = 0;
+    flags = 0;
+    transactionID = 0;
+    recentRttUs = 0;
+    sVlan = 0;
+    cVlan = 0;
+}
+
+int PeriodicOAMPingLearnedInfoRecord::Decode(const uint8_t* e, std::size_t length)
+{
+    if (e == nullptr || length < OV_CFM_LBR_PERIODIC_LEN) return kCutShort;
+    destMacAddress = MacAt(e + OV_CFM_LBR_OFF_DEST_MAC);
+    sourceMacAddress = MacAt(e + OV_CFM_LBR_OFF_SOURCE_MAC);
+    sVlan = Load32(e + OV_CFM_LBR_OFF_SVLAN);
+    if (m_keepsInnerVlan) cVlan = Load32(e + OV_CFM_LBR_OFF_CVLAN);
+    mdLevel = e[OV_CFM_LBR_PERIODIC_OFF_MD_LEVEL];
+    flags = e[OV_CFM_LBR_PERIODIC_OFF_FLAGS];
+    lbmSentCount = Load32(e + OV_CFM_LBR_PERIODIC_OFF_SENT);
+    noReplyCount = Load32(e + OV_CFM_LBR_PERIODIC_OFF_NO_REPLY);
+    recentRttUs = Load16(e + OV_CFM_LBR_PERIODIC_OFF_RTT);
+    avgRttUs = Load16(e + OV_CFM_LBR_PERIODIC_OFF_AVG_RTT);
+    return OV_CFM_LBR_PERIODIC_LEN;
+}
+
+void PeriodicOAMPingLearnedInfoRecord::Clear()
+{
+    destMacAddress.Reset();
+    sourceMacAddress.Reset();
+    mdLevel = 0;
+    flags = 0;
+    lbmSentCount = 0;
+    noReplyCount = 0;
+    recentRttUs = 0;
+    avgRttUs = 0;
+    sVlan = 0;
+    cVlan = 0;
+}
+
+std::unique_ptr<PingLearnedInfoMessage> PingLearnedInfoMessage::Create(int bridgeType)
+{
+    return MakeVariant<PingLearnedInfoMessage, CFMBridgeLearnedPingInfoMessage, ITUBridgeLearnedPingInfoMessage, PBTBridgeLearnedPingInfoMessage>(bridgeType);
+}
+
+PingLearnedInfoMessage& PingLearnedInfoMessage::operator=(const PingLearnedInfoMessage& other)
+{
+    if (this == &other) return *this;
+    CFMBridgeFormMessage::TakeHeader(other);
+    records.clear();
+    AppendCopies(records, other.records);
+    return *this;
+}
+
+int PingLearnedInfoMessage::Decode(const uint8_t* bytes, std::size_t length)
+{
+    return DecodeMessage(
+        bytes, length, false,
+        [&](unsigned count) {
+            return DecodeRecords(bytes, length, OV_CFM_LI_HDR_LEN, count, [this] { return NewRecord(); }, records);
+        },
+        [this](const CFMLearnedHeader& header) { TakeHeader(header); });
+}
+
+void PingLearnedInfoMessage::Clear()
+{
+    ClearHeader();
+    records.clear();
+}
+
+void PingLearnedInfoMessage::Merge(const PingLearnedInfoMessage* other)
+{
+    if (other == nullptr || !SameClass(this, typeid(*this), other, typeid(*other))) return;
+    AppendCopies(records, other->records);
+    CFMBridgeFormMessage::TakeHeader(*other);
+}
+
+std::unique_ptr<PeriodicOAMPingLearnedInfoMessage> PeriodicOAMPingLearnedInfoMessage::Create(int bridgeType)
+{
+    return MakeVariant<PeriodicOAMPingLearnedInfoMessage, CFMPeriodicOAMLearnedPingInfoMessage, ITUPeriodicOAMLearnedPingInfoMessage, PBTPeriodicOAMLearnedPingInfoMessage>(bridgeType);
+}
+
+PeriodicOAMPingLearnedInfoMessage& PeriodicOAMPingLearnedInfoMessage::operator=(
+    const PeriodicOAMPingLearnedInfoMessage& other)
+{
+    if (this == &other) return *this;
+    TakeHeader(other);
+    records.clear();
+    AppendCopies(records, other.records);
+    return *this;
+}
+
+int PeriodicOAMPingLearnedInfoMessage::Decode(const uint8_t* bytes, std::size_t length)
+{
+    return DecodeMessage(
+        bytes, length, true,
+        [&](unsigned count) {
+            return DecodeRecords(bytes, length, OV_CFM_LI_HDR_LEN, count, [this] { return NewRecord(); }, records);
+        },
+        [this](const CFMLearnedHeader& header) { TakeHeader(header); });
+}
+
+void PeriodicOAMPingLearnedInfoMessage::Clear()
+{
+    PeriodicOAMBaseLearnedInfoMessage::Clear();
+    records.clear();
+}
+
+void PeriodicOAMPingLearnedInfoMessage::Merge(const PeriodicOAMBaseLearnedInfoMessage* other)
+{
+    if (other == nullptr || !SameClass(this, typeid(*this), other, typeid(*other))) return;
+    const auto& same = static_cast<const PeriodicOAMPingLearnedInfoMessage&>(*other);
+    AppendCopies(records, same.records);
+    TakeHeader(same);
+}
+
+}  // namespace CFM

@@ -1,0 +1,234 @@
+// A client's learned-information requests about a bridge and cfmd's
+// answers to them. A request keeps no state here: the client's record goes
+// to cfmd with it and comes back in front of the answer, which goes to the
+// client it names (the loopback link to cfmd is the trust boundary).
+#include <exception>
+#include <variant>
+
+#include "eArchive.h"
+#include "eCFMLearnedInfo.h"
+#include "eCFMProtocolHandler.h"
+#include "eCFMServer.h"
+#include "eClientID.h"
+#include "eComponentId.h"
+#include "eDaemonTrace.h"
+#include "eOutgoingMessage.h"
+#include "eProtocolMessage.h"
+#include "ePort.h"
+
+namespace CFM {
+
+namespace {
+
+constexpr int kClientTraceLevel = 5;
+constexpr int kReplyFailureLevel = 6;
+constexpr uint32_t kRequestSubType = 4;
+
+using Params = CFMLearnedInfoRequestParams;
+
+// One value of a command's archive and the request field it goes to.
+using FieldRef = std::variant<uint8_t Params::*, uint16_t Params::*, uint32_t Params::*,
+                              EmProto_EMACAddress Params::*, std::string Params::*>;
+
+void ReadField(EmProto_EArchive& ar, Params& request, const FieldRef& field)
+{
+    std::visit(
+        [&](auto member) {
+            using Member = std::remove_reference_t<decltype(request.*member)>;
+            if constexpr (std::is_same_v<Member, EmProto_EMACAddress>) {
+                (request.*member).SerializeIn(ar);
+            } else {
+                ar >> request.*member;
+            }
+        },
+        field);
+}
+
+// What the adapter is asked with: the request, the periodic kind or
+// nothing beyond the bridge and the client.
+using Sender = int (*)(CFMOvOSSendRecvThread&, const ConfigCFMBridge&, const EmProto_eHal::EmProto_EClientID&,
+                       const Params&, uint8_t periodicKind);
+
+struct RequestRow {
+    uint32_t type;
+    std::vector<FieldRef> fields;  // after the bridge's path, in the archive's order
+    bool periodicKind;             // one 8-bit value for the sender instead
+    Sender send;
+};
+
+const std::vector<RequestRow>& RequestRows()
+{
+    using P = Params;
+    static const std::vector<RequestRow> rows = {
+        {40,
+         {&P::reqSelection, &P::reqFilter1, &P::reqFilter2, &P::reqNameFormat, &P::reqNameLength, &P::reqName,
+          &P::reqFlags},
+         false,
+         [](CFMOvOSSendRecvThread& a, const ConfigCFMBridge& b, const EmProto_eHal::EmProto_EClientID& c,
+            const Params& r, uint8_t) { return a.RequestCCMLearnedInfo(b, c, r); }},
+        {41,
+         {&P::reqSelection, &P::reqMacAddress1, &P::reqMacAddress2, &P::reqFilter1, &P::reqFilter2, &P::reqTtl,
+          &P::reqTimeout, &P::reqFlags, &P::reqCount, &P::reqMepId2, &P::reqMepId1},
+         false,
+         [](CFMOvOSSendRecvThread& a, const ConfigCFMBridge& b, const EmProto_eHal::EmProto_EClientID& c,
+            const Params& r, uint8_t) { return a.RequestLTLearnedInfo(b, c, r); }},
+        {42,
+         {&P::reqSelection, &P::reqMacAddress1, &P::reqMacAddress2, &P::reqFilter1, &P::reqFilter2, &P::reqTimeout,
+          &P::reqLbValue, &P::reqFlags, &P::reqCount, &P::reqMepId2, &P::reqMepId1},
+         false,
+         [](CFMOvOSSendRecvThread& a, const ConfigCFMBridge& b, const EmProto_eHal::EmProto_EClientID& c,
+            const Params& r, uint8_t) { return a.RequestPingLearnedInfo(b, c, r); }},
+        {43,
+         {&P::reqSelection, &P::reqMacAddress1, &P::reqMacAddress2, &P::reqFilter1, &P::reqFilter2, &P::reqTimeout,
+          &P::reqDmKind, &P::reqFlags, &P::reqMepId2, &P::reqMepId1, &P::reqDmValue},
+         false,
+         [](CFMOvOSSendRecvThread& a, const ConfigCFMBridge& b, const EmProto_eHal::EmProto_EClientID& c,
+            const Params& r, uint8_t) { return a.RequestDelayLearnedInfo(b, c, r); }},
+        {62,
+         {&P::reqSelection, &P::reqMacAddress1, &P::reqMacAddress2, &P::reqFilter1, &P::reqFilter2, &P::reqTimeout,
+          &P::reqFlags, &P::reqMepId2, &P::reqMepId1, &P::reqLmValue},
+         false,
+         [](CFMOvOSSendRecvThread& a, const ConfigCFMBridge& b, const EmProto_eHal::EmProto_EClientID& c,
+            const Params& r, uint8_t) { return a.RequestLossLearnedInfo(b, c, r); }},
+        {44, {}, true,
+         [](CFMOvOSSendRecvThread& a, const ConfigCFMBridge& b, const EmProto_eHal::EmProto_EClientID& c,
+            const Params&, uint8_t kind) { return a.RequestPeriodicOAMLearnedInfo(b, c, kind); }},
+        {58, {}, false,
+         [](CFMOvOSSendRecvThread& a, const ConfigCFMBridge& b, const EmProto_eHal::EmProto_EClientID& c,
+            const Params&, uint8_t) { return a.RequestAISLearnedInfo(b, c); }},
+        {59, {}, false,
+         [](CFMOvOSSendRecvThread& a, const ConfigCFMBridge& b, const EmProto_eHal::EmProto_EClientID& c,
+            const Params&, uint8_t) { return a.RequestLCKLearnedInfo(b, c); }},
+        {60, {}, false,
+         [](CFMOvOSSendRecvThread& a, const ConfigCFMBridge& b, const EmProto_eHal::EmProto_EClientID& c,
+            const Params&, uint8_t) { return a.RequestTSTLearnedInfo(b, c); }},
+    };
+    return rows;
+}
+
+const RequestRow* RequestRowOf(uint32_t type)
+{
+    for (const RequestRow& row : RequestRows()) {
+        if (row.type == type) return &row;
+    }
+    return nullptr;
+}
+
+// cfmd's learned answers: its sub-code and the reply to the client.
+struct ReplyRow {
+    uint8_t subCode;
+    int (CFMProtocolHandler::*reply)(const uint8_t*, std::size_t);
+};
+constexpr ReplyRow kReplyRows[] = {
+    {OV_CFM_SUB_CCM_LEARNED, &CFMProtocolHandler::ReplyCCMLearnedInfo},
+    {OV_CFM_SUB_LT_LEARNED, &CFMProtocolHandler::ReplyLTLearnedInfo},
+    {OV_CFM_SUB_LB_LEARNED, &CFMProtocolHandler::ReplyPingLearnedInfo},
+    {OV_CFM_SUB_DM_LEARNED, &CFMProtocolHandler::ReplyDelayLearnedInfo},
+    {OV_CFM_SUB_DM_ITU_LEARNED, &CFMProtocolHandler::ReplyDelay2LearnedInfo},
+    {OV_CFM_SUB_PERIODIC_LEARNED, &CFMProtocolHandler::ReplyPeriodicOAMLearnedInfo},
+    {OV_CFM_SUB_AIS_LEARNED, &CFMProtocolHandler::ReplyAISLearnedInfo},
+    {OV_CFM_SUB_LCK_LEARNED, &CFMProtocolHandler::ReplyLCKLearnedInfo},
+    {OV_CFM_SUB_TST_LEARNED, &CFMProtocolHandler::ReplyTSTLearnedInfo},
+    {OV_CFM_SUB_LM_LEARNED, &CFMProtocolHandler::ReplyLossLearnedInfo},
+};
+
+}  // namespace
+
+bool CFMProtocolHandler::ReadLearnedRequest(uint32_t type, const EmProto_EBlob& data, EmProto_EComponentId& bridge,
+                                            CFMLearnedInfoRequestParams& request, uint8_t& periodicKind)
+{
+    const RequestRow* row = RequestRowOf(type);
+    if (row == nullptr) return false;
+    request.Reset();
+    periodicKind = 0;
+    try {
+        EmProto_EArchive ar;
+        ar.SetMode(EmProto_EArchive::kModeLoading);
+        ar.SetBuffer(data, false);
+        bridge.SerializeIn(ar);
+        // A token and its blank at least: the archive's numbers read as 0
+        // past its end rather than fail.
+        constexpr unsigned kToken = 2;
+        for (const FieldRef& field : row->fields) {
+            if (ar.Remaining() < kToken) return false;
+            ReadField(ar, request, field);
+        }
+        if (row->periodicKind) {
+            if (ar.Remaining() < kToken) return false;
+            ar >> periodicKind;
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+bool CFMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                                              const EmProto_eHal::EmProto_EClientID& client)
+{
+    Trace(kClientTraceLevel, "ProtocolHandler Received Protocol Msg From Client\n");
+    const uint32_t type = message.GetType();
+    if (message.GetSubType() != kRequestSubType || RequestRowOf(type) == nullptr) return false;
+    return RequestLearnedInfo(type, message, client) != kCFMSuccess;
+}
+
+int CFMProtocolHandler::RequestLearnedInfo(uint32_t type, const EmProto_eHal::EmProto_EProtocolMessage& message,
+                                           const EmProto_eHal::EmProto_EClientID& client)
+{
+    ConfigCFMServer* root = GetServer();
+    if (root == nullptr) return kCFMNullPointer;
+    EmProto_EComponentId path;
+    CFMLearnedInfoRequestParams request;
+    uint8_t periodicKind = 0;
+    // A command that does not hold its values names nothing to ask for.
+    if (!ReadLearnedRequest(type, message.GetData(), path, request, periodicKind)) return kCFMNullPointer;
+    const ConfigCFMBridge* bridge = root->FindBridge(path, ConfigCFMServer::kMatchExact);
+    CFMOvOSSendRecvThread* adapter = m_adapter.Get();
+    if (bridge == nullptr || adapter == nullptr) return kCFMNullPointer;
+    return RequestRowOf(type)->send(*adapter, *bridge, client, request, periodicKind);
+}
+
+void CFMProtocolHandler::ForwardLearnedReply(uint8_t subCode, const uint8_t* payload, std::size_t length)
+{
+    for (const ReplyRow& row : kReplyRows) {
+        if (row.subCode == subCode) {
+            (this->*row.reply)(payload, length);
+            return;
+        }
+    }
+}
+
+int CFMProtocolHandler::ReplyLearnedInfo(const uint8_t* payload, std::size_t length, uint32_t subType)
+{
+    // An answer shorter than the client's record names nobody.
+    EmProto_eHal::EmProto_EClientID client;
+    const unsigned record = EmProto_eHal::EmProto_EClientID::kRecordLength;
+    if (payload == nullptr || length < record || client.Decode(payload, static_cast<unsigned>(length), 0) != record) {
+        LogResult("ReplyLearnedInfo", kCFMBadMsgLength, kReplyFailureLevel);
+        return kCFMSuccess;
+    }
+    const EmProto_EBlob rest(payload + record, static_cast<unsigned>(length - record));
+    EmProto_eHal::EmProto_EOutgoingMessage out;
+    MakeLearnedInfoClientMessage(out, GetProtocolName(), client, rest, subType);
+    if (EPort* port = GetPort()) port->SendEventToHost(out);
+    return kCFMSuccess;
+}
+
+#define CFM_LEARNED_REPLY(Operation, SubType)                                          \
+    int CFMProtocolHandler::Operation(const uint8_t* payload, std::size_t length)      \
+    {                                                                                  \
+        return ReplyLearnedInfo(payload, length, SubType);                             \
+    }
+CFM_LEARNED_REPLY(ReplyCCMLearnedInfo, kSubTypeCCM)
+CFM_LEARNED_REPLY(ReplyLTLearnedInfo, kSubTypeLT)
+CFM_LEARNED_REPLY(ReplyPingLearnedInfo, kSubTypePing)
+CFM_LEARNED_REPLY(ReplyDelayLearnedInfo, kSubTypeDelay)
+CFM_LEARNED_REPLY(ReplyDelay2LearnedInfo, kSubTypeDelay)
+CFM_LEARNED_REPLY(ReplyLossLearnedInfo, kSubTypeLoss)
+CFM_LEARNED_REPLY(ReplyPeriodicOAMLearnedInfo, kSubTypePeriodicOAM)
+CFM_LEARNED_REPLY(ReplyAISLearnedInfo, kSubTypeAIS)
+CFM_LEARNED_REPLY(ReplyLCKLearnedInfo, kSubTypeLCK)
+CFM_LEARNED_REPLY(ReplyTSTLearnedInfo, kSubTypeTST)
+#undef CFM_LEARNED_REPLY
+
+}  // namespace CFM
