@@ -198,7 +198,8 @@ void ov_lisp_recursive_mutex_init(pthread_mutex_t *m)
 
 static void site_range_free(void *range) { pal_mem_free(MTYPE_OV_LISP_SITE_EID_RANGE, range); }
 
-static void (*ms_mr_destroy)(void *record);
+/* The site list's MS/MR records own their instance tables and db3s. */
+static void (*ms_mr_destroy)(void *record) = ov_lisp_ms_mr_destroy;
 void ov_lisp_set_ms_mr_destroy(void (*fn)(void *record)) { ms_mr_destroy = fn; }
 
 static void site_free(void *record)
