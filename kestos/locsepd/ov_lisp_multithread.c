@@ -14,6 +14,7 @@
 #include "ov_assert.h"
 #include "ov_es_request.h"
 #include "ov_lisp.h"
+#include "ov_lisp_locator.h"
 #include "ov_lisp_ms_mr.h"
 #include "ov_lisp_port.h"
 #include "ov_lisp_table.h"
@@ -555,6 +556,7 @@ static const ov_lisp_msg_handler_fn module_handlers[OV_LISP_MSG_CODE_COUNT] = {
     [OV_LISP_MSG_INTERFACE] = ov_lisp_iface_msg_handler,
     [OV_LISP_MSG_TABLE] = ov_lisp_table_msg_handler,
     [OV_LISP_MSG_MS_MR] = ov_lisp_ms_mr_msg_handler,
+    [OV_LISP_MSG_LOCATOR] = ov_lisp_locator_msg_handler,
     [OV_LISP_MSG_MS_RECORD] = ov_lisp_ms_record_msg_handler,
     [OV_LISP_MSG_PORT_PARAMS] = ov_lisp_port_params_msg_handler,
     [OV_LISP_MSG_SITE_EID_RANGE] = ov_lisp_site_eid_range_msg_handler,

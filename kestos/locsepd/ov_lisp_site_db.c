@@ -1,6 +1,7 @@
 /* The map cache, db5 and db3 over the EID database: what the engines and
  * the configuration store and look up, the 30-second aging with its
  * TTL-expiry Map-Requests, and the map server's ETR timeout. */
+#include <arpa/inet.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -272,9 +273,14 @@ static void query_send(struct ov_lisp_ttl_query *q, struct stream *s)
         return;
     stream_reset(s);
     uint32_t len = hooks.map_request_encode(q->table, q->tx, &q->current, s);
-    if (len)
-        (void)ov_lisp_pkt_send(q->tx, s, len, OV_LISP_CONTROL_PORT, &loc->addr, loc->addr.family == AF_INET,
-                               OV_LISP_ST_MAP_REQ_TX);
+    if (!len)
+        return;
+    /* The database holds IPv4 as a host-order number; the socket wants
+     * the address's bytes. */
+    struct prefix to = loc->addr;
+    if (to.family == AF_INET)
+        to.u.prefix4.s_addr = htonl(loc->addr.u.prefix4.s_addr);
+    (void)ov_lisp_pkt_send(q->tx, s, len, OV_LISP_CONTROL_PORT, &to, to.family == AF_INET, OV_LISP_ST_MAP_REQ_TX);
 }
 
 static void query_finish(struct ov_lisp_ttl_query *q)

@@ -4,47 +4,14 @@
 // is the loop's manual clock.
 #include "locsepd_test_support.h"
 
-#include "ov_lisp_site_db.h"
+#include "locsepd_range_stand_in.h"
 
 namespace {
 
 using namespace locsepd_test;
 
-template <class T>
-const T* Ptr(const T& v)
-{
-    return &v;
-}
-
 int32_t g_clock_ms;
 int32_t ManualClock() { return g_clock_ms; }
-
-prefix V4(uint32_t host_order, uint8_t len)
-{
-    prefix p{};
-    p.family = AF_INET;
-    p.prefixlen = len;
-    p.u.prefix4.s_addr = host_order;
-    return p;
-}
-
-// A locator list as the engines hand one over: the caller's records.
-struct Locators {
-    explicit Locators(std::initializer_list<uint32_t> addrs)
-    {
-        held = list_create();
-        for (uint32_t a : addrs) {
-            items.push_back(ov_lisp_locator{});
-            items.back().addr = V4(a, 32);
-            items.back().flags = OV_LISP_LOCATOR_F_REACHABLE;
-        }
-        for (auto& l : items)
-            listnode_append(held, &l);
-    }
-    ~Locators() { list_free(held); }
-    std::vector<ov_lisp_locator> items;
-    struct list* held;
-};
 
 ov_lisp_record_data Rec(uint32_t ttl)
 {
@@ -52,38 +19,6 @@ ov_lisp_record_data Rec(uint32_t ttl)
     r.ttl = ttl;
     return r;
 }
-
-// The local-range object is message code 6's: the tests stand in for it.
-struct FakeRange {
-    ov_lisp_table* table;
-    uint32_t index;
-    prefix start;
-    uint32_t count;
-    uint32_t ttl;
-    uint8_t proxy;
-    list* locators = nullptr;
-};
-std::vector<FakeRange*> g_ranges;
-ov_lisp_local_range* FindRange(ov_lisp_table* t, uint32_t index)
-{
-    for (auto* r : g_ranges)
-        if (r->table == t && r->index == index)
-            return reinterpret_cast<ov_lisp_local_range*>(r);
-    return nullptr;
-}
-int ViewRange(ov_lisp_local_range* range, ov_lisp_local_range_view* v)
-{
-    auto* r = reinterpret_cast<FakeRange*>(range);
-    v->table = r->table;
-    v->index = r->index;
-    v->start = r->start;
-    v->count = r->count;
-    v->ttl = r->ttl;
-    v->proxy_reply = r->proxy;
-    v->locators = &r->locators;
-    return 0;
-}
-const ov_lisp_local_range_ops g_range_ops = {FindRange, ViewRange};
 
 std::vector<std::pair<prefix, uint32_t>> g_expired;
 void Expired(ov_lisp_table*, const prefix* first, uint32_t span) { g_expired.emplace_back(*first, span); }
@@ -141,13 +76,13 @@ TEST_F(LocsepdSiteDb, LookupsTakeTheRecordOfTheLookedUpPrefix)
 {
     WithRouter(1, OV_LISP_MODE_XTR);
     Locators a{0xc0000201}, b{0xc0000202};
-    prefix from = V4(0xc0000209, 32);
+    prefix from = HostV4(0xc0000209, 32);
     ov_lisp_db_prefix_ctx* ctx = nullptr;
-    ASSERT_EQ(ov_lisp_map_cache_add(Router(1), table, 10, Ptr(V4(0x0a010000, 16)), 4, a.held, &from, Ptr(Rec(5)), &ctx),
+    ASSERT_EQ(ov_lisp_map_cache_add(Router(1), table, 10, Ptr(HostV4(0x0a010000, 16)), 4, a.held, &from, Ptr(Rec(5)), &ctx),
               0);
     ASSERT_NE(ctx, nullptr);
     EXPECT_NE(table->remote->map_cache->flags & OV_LISP_DB_F_REPLACE, 0);
-    ASSERT_EQ(ov_lisp_map_cache_add(Router(1), table, 10, Ptr(V4(0x0a020000, 16)), 1, b.held, &from, Ptr(Rec(9)), nullptr),
+    ASSERT_EQ(ov_lisp_map_cache_add(Router(1), table, 10, Ptr(HostV4(0x0a020000, 16)), 1, b.held, &from, Ptr(Rec(9)), nullptr),
               0);
     const struct {
         uint32_t eid;
@@ -155,22 +90,22 @@ TEST_F(LocsepdSiteDb, LookupsTakeTheRecordOfTheLookedUpPrefix)
         uint32_t ttl;
     } cases[] = {{0x0a010507, true, 5}, {0x0a020007, true, 9}, {0x0a030001, true, 5}, {0x0a050001, false, 0}};
     for (const auto& c : cases) {
-        ov_lisp_db_range* run = ov_lisp_map_cache_lookup(Router(1), table, Ptr(V4(c.eid, 32)));
+        ov_lisp_db_range* run = ov_lisp_map_cache_lookup(Router(1), table, Ptr(HostV4(c.eid, 32)));
         EXPECT_EQ(run != nullptr, c.hit) << std::hex << c.eid;
         if (run) {
             EXPECT_EQ(run->rec.ttl, c.ttl) << std::hex << c.eid;
         }
     }
     // db5 keeps the registering ETR and the interface number it came in on.
-    prefix etr = V4(0xc0000263, 32);
-    ASSERT_EQ(ov_lisp_ms_register_add(Router(1), table, nullptr, 10, Ptr(V4(0x0b000000, 8)), 1, a.held, &etr,
+    prefix etr = HostV4(0xc0000263, 32);
+    ASSERT_EQ(ov_lisp_ms_register_add(Router(1), table, nullptr, 10, Ptr(HostV4(0x0b000000, 8)), 1, a.held, &etr,
                                       Ptr(Rec(3)), nullptr),
               0);
-    ov_lisp_db_range* reg = ov_lisp_ms_db_match(Router(1), table, Ptr(V4(0x0b010203, 32)));
+    ov_lisp_db_range* reg = ov_lisp_ms_db_match(Router(1), table, Ptr(HostV4(0x0b010203, 32)));
     ASSERT_NE(reg, nullptr);
     EXPECT_TRUE(prefix_same(&reg->source, &etr));
     EXPECT_EQ(reg->rec.ttl, 3u);
-    EXPECT_EQ(ov_lisp_ms_db_match(Router(1), table, Ptr(V4(0x0a010001, 32))), nullptr);
+    EXPECT_EQ(ov_lisp_ms_db_match(Router(1), table, Ptr(HostV4(0x0a010001, 32))), nullptr);
     EXPECT_EQ(table->etr_timeouts->count, 0u) << "a table without timeout arms none";
 }
 
@@ -193,9 +128,9 @@ TEST_F(LocsepdSiteDb, AOneMinuteMappingQueriesByTheSecondTickAndExpiresOneTickLa
         WithRouter(1, OV_LISP_MODE_ITR, 0, true);
         g_clock_ms = created_ms + c.phase * 1000;
         Locators l{0xc0000201};
-        prefix from = V4(0xc0000209, 32);
+        prefix from = HostV4(0xc0000209, 32);
         ov_lisp_db_prefix_ctx* ctx = nullptr;
-        ASSERT_EQ(ov_lisp_map_cache_add(Router(1), table, 10, Ptr(V4(0x0a010000, 24)), 3, l.held, &from, Ptr(Rec(1)),
+        ASSERT_EQ(ov_lisp_map_cache_add(Router(1), table, 10, Ptr(HostV4(0x0a010000, 24)), 3, l.held, &from, Ptr(Rec(1)),
                                         &ctx),
                   0);
         ASSERT_NE(ctx, nullptr);
@@ -211,12 +146,12 @@ TEST_F(LocsepdSiteDb, AOneMinuteMappingQueriesByTheSecondTickAndExpiresOneTickLa
         EXPECT_EQ(q->total, 3u);
         EXPECT_EQ(q->sent, 0u) << "the transmit socket is not up: the burst waits";
         EXPECT_TRUE(g_expired.empty());
-        ASSERT_NE(ov_lisp_map_cache_lookup(Router(1), table, Ptr(V4(0x0a010101, 32))), nullptr);
+        ASSERT_NE(ov_lisp_map_cache_lookup(Router(1), table, Ptr(HostV4(0x0a010101, 32))), nullptr);
         Tick(c.query_tick + 1);
         ASSERT_EQ(g_expired.size(), 1u);
-        EXPECT_TRUE(prefix_same(&g_expired[0].first, Ptr(V4(0x0a010000, 24))));
+        EXPECT_TRUE(prefix_same(&g_expired[0].first, Ptr(HostV4(0x0a010000, 24))));
         EXPECT_EQ(g_expired[0].second, 3u);
-        EXPECT_EQ(ov_lisp_map_cache_lookup(Router(1), table, Ptr(V4(0x0a010101, 32))), nullptr)
+        EXPECT_EQ(ov_lisp_map_cache_lookup(Router(1), table, Ptr(HostV4(0x0a010101, 32))), nullptr)
             << "the only registrant's locators are gone";
         EXPECT_EQ(LoggedTimes("Sending Map Request on TTL expiry"), 1);
     }
@@ -226,9 +161,9 @@ TEST_F(LocsepdSiteDb, AQueryNeedsTheRoutersTransmitInterface)
 {
     WithRouter(1, OV_LISP_MODE_ITR);
     Locators l{0xc0000201};
-    prefix from = V4(0xc0000209, 32);
+    prefix from = HostV4(0xc0000209, 32);
     ov_lisp_db_prefix_ctx* ctx = nullptr;
-    ASSERT_EQ(ov_lisp_map_cache_add(Router(1), table, 10, Ptr(V4(0x0a010000, 24)), 1, l.held, &from, Ptr(Rec(1)), &ctx),
+    ASSERT_EQ(ov_lisp_map_cache_add(Router(1), table, 10, Ptr(HostV4(0x0a010000, 24)), 1, l.held, &from, Ptr(Rec(1)), &ctx),
               0);
     Tick(1);
     EXPECT_TRUE(Logged("No iface is available to send Map Request upon TTL expiry\n"));
@@ -239,28 +174,28 @@ TEST_F(LocsepdSiteDb, db5AgesWithoutQueries)
 {
     WithRouter(1, OV_LISP_MODE_MS_MR, 0, true);
     Locators l{0xc0000201};
-    prefix etr = V4(0xc0000263, 32);
+    prefix etr = HostV4(0xc0000263, 32);
     ov_lisp_db_prefix_ctx* ctx = nullptr;
-    ASSERT_EQ(ov_lisp_ms_register_add(Router(1), table, nullptr, 10, Ptr(V4(0x0a010000, 24)), 1, l.held, &etr,
+    ASSERT_EQ(ov_lisp_ms_register_add(Router(1), table, nullptr, 10, Ptr(HostV4(0x0a010000, 24)), 1, l.held, &etr,
                                       Ptr(Rec(1)), &ctx),
               0);
     Tick(1);
     Tick(2);
     EXPECT_FALSE(Logged("Sending Map Request on TTL expiry"));
-    EXPECT_EQ(ov_lisp_ms_db_match(Router(1), table, Ptr(V4(0x0a010001, 32))), nullptr);
+    EXPECT_EQ(ov_lisp_ms_db_match(Router(1), table, Ptr(HostV4(0x0a010001, 32))), nullptr);
 }
 
 TEST_F(LocsepdSiteDb, AnEtrRegisteringOnceLeavesDb5BetweenOneAndTwoTimeouts)
 {
     WithRouter(1, OV_LISP_MODE_MS_MR, 10);
     Locators la{0xc0000201}, lb{0xc0000202};
-    prefix a = V4(0xc0000263, 32), b = V4(0xc0000264, 32);
+    prefix a = HostV4(0xc0000263, 32), b = HostV4(0xc0000264, 32);
     auto reg = [&](const prefix& etr, uint32_t eid, Locators& l) {
-        ASSERT_EQ(ov_lisp_ms_register_add(Router(1), table, nullptr, 10, Ptr(V4(eid, 24)), 1, l.held, &etr,
+        ASSERT_EQ(ov_lisp_ms_register_add(Router(1), table, nullptr, 10, Ptr(HostV4(eid, 24)), 1, l.held, &etr,
                                           Ptr(Rec(60)), nullptr),
                   0);
     };
-    auto present = [&](uint32_t eid) { return ov_lisp_ms_db_match(Router(1), table, Ptr(V4(eid + 1, 32))) != nullptr; };
+    auto present = [&](uint32_t eid) { return ov_lisp_ms_db_match(Router(1), table, Ptr(HostV4(eid + 1, 32))) != nullptr; };
     int32_t t0 = created_ms + 3000;
     g_clock_ms = t0;
     reg(a, 0x0a010000, la);
@@ -298,18 +233,17 @@ TEST_F(LocsepdSiteDb, ALocalRangeEntersTheSiteDatabaseOfItsMsMrAndLeavesIt)
     memcpy(cfg.addr.u.val, ms_addr, 4);
     ov_lisp_ms_mr* m = ov_lisp_ms_mr_create(Router(1), table, 5, &cfg);
     ASSERT_NE(m, nullptr);
-    FakeRange wide{table, 1, V4(0x0a010000, 16), 2, 7, 1};
-    FakeRange narrow{table, 2, V4(0x0a010000, 24), 1, 3, 0};
+    FakeRange wide{table, 1, HostV4(0x0a010000, 16), 2, 7, 1};
+    FakeRange narrow{table, 2, HostV4(0x0a010000, 24), 1, 3, 0};
     g_ranges = {&wide, &narrow};
     Locators l{0xc0000201};
-    auto range = [](FakeRange& r) { return reinterpret_cast<ov_lisp_local_range*>(&r); };
-    ov_lisp_site_db_local_range_add(Router(1), table, m, range(wide), l.held);
-    ov_lisp_site_db_local_range_add(Router(1), table, m, range(narrow), l.held);
+    ov_lisp_site_db_local_range_add(Router(1), table, m, wide.Handle(), l.held);
+    ov_lisp_site_db_local_range_add(Router(1), table, m, narrow.Handle(), l.held);
     ASSERT_NE(ov_lisp_site_db_get(&cfg.addr, 10), nullptr);
     EXPECT_EQ(ov_lisp_site_db_get(&cfg.addr, 11), nullptr);
     // Covering and covered ranges of an EID prefix.
     list* out = list_create();
-    EXPECT_EQ(ov_lisp_site_db_lookup(&cfg.addr, 10, Ptr(V4(0x0a010000, 16)), out), 1);
+    EXPECT_EQ(ov_lisp_site_db_lookup(&cfg.addr, 10, Ptr(HostV4(0x0a010000, 16)), out), 1);
     ASSERT_EQ(out->count, 2u);
     auto* first = static_cast<ov_lisp_db_range*>(out->head->data);
     EXPECT_EQ(first->start.prefixlen, 16);
@@ -318,24 +252,24 @@ TEST_F(LocsepdSiteDb, ALocalRangeEntersTheSiteDatabaseOfItsMsMrAndLeavesIt)
     EXPECT_EQ(first->source.u.prefix4.s_addr, 1u) << "registered by router 1";
     EXPECT_EQ(static_cast<ov_lisp_db_range*>(out->tail->data)->start.prefixlen, 24);
     list_free(out);
-    ov_lisp_db_range* found = ov_lisp_site_db_find_range(&cfg.addr, 10, Ptr(V4(0x0a020000, 16)));
+    ov_lisp_db_range* found = ov_lisp_site_db_find_range(&cfg.addr, 10, Ptr(HostV4(0x0a020000, 16)));
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->count, 2u);
     // An MS/MR address no table uses.
     prefix other = cfg.addr;
     other.u.val[3] = 10;
     out = list_create();
-    EXPECT_EQ(ov_lisp_site_db_lookup(&other, 10, Ptr(V4(0x0a010000, 16)), out), 0);
+    EXPECT_EQ(ov_lisp_site_db_lookup(&other, 10, Ptr(HostV4(0x0a010000, 16)), out), 0);
     EXPECT_EQ(out->count, 0u);
     list_free(out);
     // An internal MS/MR that is not up withdraws nothing; the external one does.
     ov_lisp_ms_mr down = *m;
     down.flags = 0;
-    ov_lisp_site_db_local_range_remove(Router(1), table, &down, range(wide), l.held);
-    EXPECT_NE(ov_lisp_site_db_find_range(&cfg.addr, 10, Ptr(V4(0x0a010000, 16))), nullptr);
-    ov_lisp_site_db_local_range_remove(Router(1), table, m, range(wide), l.held);
-    EXPECT_EQ(ov_lisp_site_db_find_range(&cfg.addr, 10, Ptr(V4(0x0a010000, 16))), nullptr);
-    EXPECT_NE(ov_lisp_site_db_find_range(&cfg.addr, 10, Ptr(V4(0x0a010000, 24))), nullptr);
+    ov_lisp_site_db_local_range_remove(Router(1), table, &down, wide.Handle(), l.held);
+    EXPECT_NE(ov_lisp_site_db_find_range(&cfg.addr, 10, Ptr(HostV4(0x0a010000, 16))), nullptr);
+    ov_lisp_site_db_local_range_remove(Router(1), table, m, wide.Handle(), l.held);
+    EXPECT_EQ(ov_lisp_site_db_find_range(&cfg.addr, 10, Ptr(HostV4(0x0a010000, 16))), nullptr);
+    EXPECT_NE(ov_lisp_site_db_find_range(&cfg.addr, 10, Ptr(HostV4(0x0a010000, 24))), nullptr);
 }
 
 } // namespace
