@@ -14,6 +14,7 @@
 #include "ov_assert.h"
 #include "ov_es_request.h"
 #include "ov_lisp.h"
+#include "ov_lisp_cli.h"
 #include "ov_lisp_locator.h"
 #include "ov_lisp_ms_mr.h"
 #include "ov_lisp_port.h"
@@ -927,6 +928,7 @@ void ov_lisp_daemon_defaults(struct ov_daemon_desc *desc)
     desc->rate_columns = rate_columns;
     desc->thread_count = 0;
     desc->cpu_count = 1;
+    desc->post_start = ov_lisp_cli_install;
     ov_gen_set_if_hooks(&iface_hooks);
     ov_gen_set_frame_lookup(frame_lookup);
 }
