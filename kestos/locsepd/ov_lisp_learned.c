@@ -146,27 +146,63 @@ static uint8_t head_flags(const struct prefix *eid, const struct prefix *source)
                      (source->family == AF_INET6 ? OV_LISP_REID_F_SOURCE_IPV6 : 0));
 }
 
-static void remote_record(struct ov_lisp_li_packer *p, uint32_t iid, const struct ov_lisp_db *db,
-                          const struct ov_lisp_db_range *run, const struct ov_lisp_db_prefix_ctx *c,
-                          const struct prefix *eid, uint32_t left)
+/* Where the two kinds of a mapping's record keep what they do not share
+ * (the head up to the record word is the same in both). */
+struct mapping_kind {
+    uint32_t room, len, action, locators;
+};
+static const struct mapping_kind remote_kind = {ROOM_REMOTE, OV_LISP_REID_LEN, OV_LISP_REID_ACTION,
+                                                OV_LISP_REID_LOCATORS};
+static const struct mapping_kind registration_kind = {ROOM_REGISTRATION, OV_LISP_MSREC_LEN, OV_LISP_MSREC_ACTION,
+                                                      OV_LISP_MSREC_LOCATORS};
+_Static_assert(OV_LISP_REID_EID == OV_LISP_MSREC_EID && OV_LISP_REID_SOURCE == OV_LISP_MSREC_ETR &&
+                   OV_LISP_REID_LIFETIME == OV_LISP_MSREC_LIFETIME && OV_LISP_REID_RECORD == OV_LISP_MSREC_RECORD,
+               "the record kinds share their head");
+
+/* A mapping's record head and its locator items; `kind_bits` and what
+ * `more` writes are the kind's own. */
+static void mapping_record(struct ov_lisp_li_packer *p, uint32_t iid, const struct mapping_kind *k,
+                           const struct ov_lisp_db_range *run, const struct ov_lisp_db_prefix_ctx *c,
+                           const struct prefix *eid, uint32_t left, uint8_t kind_bits,
+                           void (*more)(uint8_t *at, const struct ov_lisp_db_prefix_ctx *c))
 {
-    (void)db;
-    uint8_t *at = record_begin(p, ROOM_REMOTE, OV_LISP_REID_LEN, iid);
+    uint8_t *at = record_begin(p, k->room, k->len, iid);
     if (!at)
         return;
-    int mapped = run->set->locators && run->set->locators->count;
-    at[OV_LISP_REID_FLAGS] =
-        (uint8_t)(head_flags(eid, &c->registrant) | (mapped ? OV_LISP_REID_F_RESOLVED : OV_LISP_REID_F_NEGATIVE));
+    at[OV_LISP_REID_FLAGS] = (uint8_t)(head_flags(eid, &c->registrant) | kind_bits);
     at[OV_LISP_REID_PLEN] = eid->prefixlen;
     addr_bytes(eid, at + OV_LISP_REID_EID);
     addr_bytes(&c->registrant, at + OV_LISP_REID_SOURCE);
     put32(at + OV_LISP_REID_LIFETIME, left);
     put32(at + OV_LISP_REID_RECORD, c->rec.map_version);
-    at[OV_LISP_REID_ACTION] = c->rec.act;
+    at[k->action] = c->rec.act;
+    more(at, c);
+    struct record_out o = {p, iid, at, k->len, k->locators, 0};
+    items_put(&o, run);
+}
+
+static void remote_counters(uint8_t *at, const struct ov_lisp_db_prefix_ctx *c)
+{
     for (int i = 0; i < 3; i++)
         put32(at + OV_LISP_REID_COUNTER1 + 4 * i, c->counters[i]);
-    struct record_out o = {p, iid, at, OV_LISP_REID_LEN, OV_LISP_REID_LOCATORS, 0};
-    items_put(&o, run);
+}
+
+static void registration_counters(uint8_t *at, const struct ov_lisp_db_prefix_ctx *c)
+{
+    static const uint32_t slots[] = {OV_LISP_MSREC_REG_COUNTER1, OV_LISP_MSREC_REG_COUNTER2, OV_LISP_MSREC_REG_COUNTER3,
+                                     OV_LISP_MSREC_REG_COUNTER4};
+    for (int i = 0; i < 4; i++)
+        put32(at + slots[i], c->counters[i]);
+}
+
+static void remote_record(struct ov_lisp_li_packer *p, uint32_t iid, const struct ov_lisp_db *db,
+                          const struct ov_lisp_db_range *run, const struct ov_lisp_db_prefix_ctx *c,
+                          const struct prefix *eid, uint32_t left)
+{
+    (void)db;
+    int mapped = run->set->locators && run->set->locators->count;
+    mapping_record(p, iid, &remote_kind, run, c, eid, left, mapped ? OV_LISP_REID_F_RESOLVED : OV_LISP_REID_F_NEGATIVE,
+                   remote_counters);
 }
 
 static void registration_record(struct ov_lisp_li_packer *p, uint32_t iid, const struct ov_lisp_db *db,
@@ -174,22 +210,8 @@ static void registration_record(struct ov_lisp_li_packer *p, uint32_t iid, const
                                 const struct prefix *eid, uint32_t left)
 {
     (void)db;
-    uint8_t *at = record_begin(p, ROOM_REGISTRATION, OV_LISP_MSREC_LEN, iid);
-    if (!at)
-        return;
-    at[OV_LISP_MSREC_FLAGS] = (uint8_t)(head_flags(eid, &c->registrant) | ((c->rec.flags << 1) & OV_LISP_MSREC_F_REG_FLAGS));
-    at[OV_LISP_MSREC_PLEN] = eid->prefixlen;
-    addr_bytes(eid, at + OV_LISP_MSREC_EID);
-    addr_bytes(&c->registrant, at + OV_LISP_MSREC_ETR);
-    put32(at + OV_LISP_MSREC_LIFETIME, left);
-    put32(at + OV_LISP_MSREC_RECORD, c->rec.map_version);
-    at[OV_LISP_MSREC_ACTION] = c->rec.act;
-    static const uint32_t slots[] = {OV_LISP_MSREC_REG_COUNTER1, OV_LISP_MSREC_REG_COUNTER2, OV_LISP_MSREC_REG_COUNTER3,
-                                     OV_LISP_MSREC_REG_COUNTER4};
-    for (int i = 0; i < 4; i++)
-        put32(at + slots[i], c->counters[i]);
-    struct record_out o = {p, iid, at, OV_LISP_MSREC_LEN, OV_LISP_MSREC_LOCATORS, 0};
-    items_put(&o, run);
+    mapping_record(p, iid, &registration_kind, run, c, eid, left,
+                   (uint8_t)((c->rec.flags << 1) & OV_LISP_MSREC_F_REG_FLAGS), registration_counters);
 }
 
 struct stats_walk {
