@@ -615,10 +615,17 @@ struct ov_lisp_db_prefix_ctx *ov_lisp_db_ctx_of(struct ov_lisp_db_range *run, co
     return best;
 }
 
+uint32_t ov_lisp_db_since_tick(const struct ov_lisp_db *db)
+{
+    /* The loop clock wraps: differences only. */
+    int32_t d = (int32_t)((uint32_t)ov_time_msec() - (uint32_t)db->last_tick);
+    return d <= 0 ? 0 : (uint32_t)d / 1000;
+}
+
 static void ctx_time(struct ov_lisp_db *db, struct ov_lisp_db_prefix_ctx *c)
 {
     c->ttl_left = (int64_t)c->rec.ttl * 60;
-    c->phase = db->aging == NULL ? 0 : (uint32_t)(pal_time_sec() - db->last_tick);
+    c->phase = db->aging == NULL ? 0 : ov_lisp_db_since_tick(db);
 }
 
 /* Gets the context of `first` in `run` covering `span` prefixes: the one

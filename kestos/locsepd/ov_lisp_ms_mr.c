@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "ov_lisp.h"
+#include "ov_lisp_locator.h"
 #include "ov_lisp_ms_mr.h"
 #include "pal_memory.h"
 
@@ -28,16 +29,9 @@ static struct ov_lisp_router *router_of(uint32_t index)
     return g ? g->user : NULL;
 }
 
-/* The tables of one table index (every instance of its range). */
-struct tables_of {
-    uint32_t index;
-    uint32_t n;
-    struct ov_lisp_table **t;
-};
-
 static void collect(struct hash_backet *b, void *arg)
 {
-    struct tables_of *c = arg;
+    struct ov_lisp_tables_of *c = arg;
     struct ov_lisp_table *t = b->data;
     if (t->index != c->index)
         return;
@@ -48,9 +42,9 @@ static void collect(struct hash_backet *b, void *arg)
     c->t[c->n++] = t;
 }
 
-static struct tables_of tables_of(struct ov_lisp_router *r, uint32_t index)
+struct ov_lisp_tables_of ov_lisp_tables_of_index(struct ov_lisp_router *r, uint32_t index)
 {
-    struct tables_of c = {index, 0, NULL};
+    struct ov_lisp_tables_of c = {index, 0, NULL};
     pthread_mutex_lock(&r->lock);
     if (r->tables)
         hash_iterate(r->tables, collect, &c);
@@ -238,6 +232,7 @@ void ov_lisp_ms_mr_attach(struct ov_lisp_router *r, struct ov_lisp_table *t, str
 {
     if (m->flags & OV_LISP_MS_MR_F_EXTERNAL) {
         ov_lisp_log(6, "External MS/MR is configured\n");
+        ov_lisp_locators_publish_to(r, t, m);
     } else if (t->options & OV_LISP_TBL_F_MS_MR_ALL) {
         ov_lisp_log(6, "Internal MS/MR is configured in All in Orva port mode\n");
     } else {
@@ -262,7 +257,6 @@ void ov_lisp_ms_mr_attach(struct ov_lisp_router *r, struct ov_lisp_table *t, str
 void ov_lisp_ms_mr_advertised_up(uint32_t port_id, uint32_t instance, uint32_t ms_mr_index, struct ov_lisp_router *r,
                                  struct ov_lisp_table *t, struct ov_lisp_router *ms)
 {
-    (void)r;
     struct ov_lisp_ms_mr *m = ov_lisp_ms_mr_from_advertisement(t, port_id, ms_mr_index, instance, ms);
     if (!m) {
         ov_lisp_log(2, "MS/MR index %u, instance id %u not found\n", ms_mr_index, instance);
@@ -275,6 +269,7 @@ void ov_lisp_ms_mr_advertised_up(uint32_t port_id, uint32_t instance, uint32_t m
         return;
     m->flags |= OV_LISP_MS_MR_F_UP;
     ov_lisp_log(7, "MS/MR index %u, instance id %u is up\n", ms_mr_index, instance);
+    ov_lisp_locators_publish_to(r, t, m);
 }
 
 /* ---- the MS/MR message -------------------------------------------------------------------- */
@@ -330,7 +325,7 @@ static int ms_mr_add(struct ov_rd *pl)
         ov_lisp_log(2, "Adding MS/MR event but table is not yet initialized for Router Index %u\n", router);
         return OV_LISP_RC_DONE;
     }
-    struct tables_of c = tables_of(r, index);
+    struct ov_lisp_tables_of c = ov_lisp_tables_of_index(r, index);
     if (c.n == 0) {
         free(c.t);
         ov_lisp_log(2, "Adding MS/MR event for unknown Table Index %u\n", index);
@@ -373,7 +368,7 @@ static int ms_mr_delete(uint32_t router, uint32_t index, uint32_t msmr)
         ov_lisp_log(2, "Delete MS/MR event but table is not yet initialized for Router Index %u\n", router);
         return OV_LISP_RC_DONE;
     }
-    struct tables_of c = tables_of(r, index);
+    struct ov_lisp_tables_of c = ov_lisp_tables_of_index(r, index);
     if (c.n == 0) {
         free(c.t);
         ov_lisp_log(2, "Delete MS/MR event for unknown Table Index %u\n", index);
@@ -462,7 +457,7 @@ static int ms_record_add(struct ov_rd *pl, uint32_t len)
         ov_lisp_log(2, "Adding MS Accept Prefix event but table is not yet initialized for Router Index %u\n", router);
         return OV_LISP_RC_DONE;
     }
-    struct tables_of c = tables_of(r, index);
+    struct ov_lisp_tables_of c = ov_lisp_tables_of_index(r, index);
     if (c.n == 0) {
         free(c.t);
         ov_lisp_log(2, "Adding MS Accept Prefix event for unknown Table Index %u\n", index);
@@ -498,7 +493,7 @@ static int ms_record_delete(uint32_t router, uint32_t index, uint32_t record)
         ov_lisp_log(2, "Delete MS Accept Prefix event for unknown Table Index %u\n", index);
         return OV_LISP_RC_EXISTS;
     }
-    struct tables_of c = tables_of(r, index);
+    struct ov_lisp_tables_of c = ov_lisp_tables_of_index(r, index);
     if (c.n == 0) {
         free(c.t);
         ov_lisp_log(2, "Delete MS Accept Prefix event for unknown Table Index %u\n", index);

@@ -14,6 +14,8 @@
 #include "ov_assert.h"
 #include "ov_es_request.h"
 #include "ov_lisp.h"
+#include "ov_lisp_cli.h"
+#include "ov_lisp_locator.h"
 #include "ov_lisp_ms_mr.h"
 #include "ov_lisp_port.h"
 #include "ov_lisp_table.h"
@@ -198,7 +200,8 @@ void ov_lisp_recursive_mutex_init(pthread_mutex_t *m)
 
 static void site_range_free(void *range) { pal_mem_free(MTYPE_OV_LISP_SITE_EID_RANGE, range); }
 
-static void (*ms_mr_destroy)(void *record);
+/* The site list's MS/MR records own their instance tables and db3s. */
+static void (*ms_mr_destroy)(void *record) = ov_lisp_ms_mr_destroy;
 void ov_lisp_set_ms_mr_destroy(void (*fn)(void *record)) { ms_mr_destroy = fn; }
 
 static void site_free(void *record)
@@ -554,6 +557,7 @@ static const ov_lisp_msg_handler_fn module_handlers[OV_LISP_MSG_CODE_COUNT] = {
     [OV_LISP_MSG_INTERFACE] = ov_lisp_iface_msg_handler,
     [OV_LISP_MSG_TABLE] = ov_lisp_table_msg_handler,
     [OV_LISP_MSG_MS_MR] = ov_lisp_ms_mr_msg_handler,
+    [OV_LISP_MSG_LOCATOR] = ov_lisp_locator_msg_handler,
     [OV_LISP_MSG_MS_RECORD] = ov_lisp_ms_record_msg_handler,
     [OV_LISP_MSG_PORT_PARAMS] = ov_lisp_port_params_msg_handler,
     [OV_LISP_MSG_SITE_EID_RANGE] = ov_lisp_site_eid_range_msg_handler,
@@ -924,6 +928,7 @@ void ov_lisp_daemon_defaults(struct ov_daemon_desc *desc)
     desc->rate_columns = rate_columns;
     desc->thread_count = 0;
     desc->cpu_count = 1;
+    desc->post_start = ov_lisp_cli_install;
     ov_gen_set_if_hooks(&iface_hooks);
     ov_gen_set_frame_lookup(frame_lookup);
 }

@@ -8,6 +8,7 @@
 #include <time.h>
 
 #include "ov_lisp.h"
+#include "ov_lisp_learned.h"
 #include "ov_lisp_table.h"
 #include "pal_memory.h"
 
@@ -440,6 +441,8 @@ static void learned_reply(ov_lisp_msg *msg, uint8_t subcode)
         ov_lisp_li_group_open(&p, t->instance);
         if (h->learned_records)
             h->learned_records(r, tl->tables[i], subcode, &p);
+        else
+            ov_lisp_table_learned_records(r, tl->tables[i], subcode, &p);
         ov_lisp_li_group_close(&p, remote ? LI_CLOSE_REMOTE : LI_CLOSE_MS, i + 1 < tl->count);
     }
     free(tl);

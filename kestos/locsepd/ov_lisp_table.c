@@ -4,11 +4,12 @@
 
 #include "ov_lisp.h"
 #include "ov_lisp_ms_mr.h"
+#include "ov_lisp_site_db.h"
 #include "ov_lisp_table.h"
 #include "pal_memory.h"
 #include "thread.h"
 
-static void (*db_aging)(struct ov_lisp_db *db);
+static void (*db_aging)(struct ov_lisp_db *db) = ov_lisp_db_age;
 
 void ov_lisp_set_db_aging(void (*fn)(struct ov_lisp_db *db)) { db_aging = fn; }
 
@@ -120,7 +121,7 @@ static void etr_info_free(void *data)
 static int db_aging_tick(struct thread *t)
 {
     struct ov_lisp_db *db = t->arg;
-    db->last_tick = pal_time_sec();
+    db->last_tick = ov_time_msec();
     if (db_aging)
         db_aging(db);
     return 0;
@@ -133,7 +134,7 @@ static struct ov_lisp_db *table_db(struct ov_lisp_table *t, uint8_t flags)
         return NULL;
     db->flags = flags;
     db->owner = t;
-    db->last_tick = pal_time_sec();
+    db->last_tick = ov_time_msec();
     if (thread_master_current())
         db->aging = ov_timer_add_sec(db_aging_tick, db, OV_LISP_DB_AGING_SEC);
     return db;

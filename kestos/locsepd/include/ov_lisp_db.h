@@ -106,7 +106,7 @@ struct ov_lisp_db {
     uint8_t flags;
     void *owner;
     struct thread *aging;
-    int64_t last_tick; /* monotonic seconds of the aging timer's last tick */
+    int32_t last_tick; /* the loop clock (ms) at the aging timer's last tick */
     struct ov_lisp_db_slot *slots[OV_LISP_DB_SLOTS];
 };
 
@@ -130,6 +130,8 @@ struct ov_lisp_locator *ov_lisp_locator_select(struct list *locators, uint32_t p
 
 /* ---- databases -------------------------------------------------------------- */
 struct ov_lisp_db *ov_lisp_db_create(void);
+/* Whole seconds since the aging timer's last tick, on the loop clock. */
+uint32_t ov_lisp_db_since_tick(const struct ov_lisp_db *db);
 void ov_lisp_db_destroy(struct ov_lisp_db *db);
 struct ov_lisp_db_range *ov_lisp_db_range_new(const struct prefix *start, uint32_t count, const struct prefix *source);
 /* Takes `run` over (kept or freed); `locators` (struct ov_lisp_locator *)

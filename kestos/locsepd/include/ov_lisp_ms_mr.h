@@ -45,6 +45,15 @@ struct ov_lisp_ms_mr_cfg {
 
 int ov_lisp_ms_mr_msg_handler(ov_lisp_msg *msg, uint8_t subcode);
 
+/* The tables of one table index (every instance of its range), under the
+ * router's lock; the caller frees `t`. */
+struct ov_lisp_tables_of {
+    uint32_t index;
+    uint32_t n;
+    struct ov_lisp_table **t;
+};
+struct ov_lisp_tables_of ov_lisp_tables_of_index(struct ov_lisp_router *r, uint32_t index);
+
 /* A map server's accept prefix: `count` consecutive prefixes from `addr`
  * it takes registrations for. */
 struct ov_lisp_ms_record {

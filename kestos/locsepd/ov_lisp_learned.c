@@ -1,0 +1,253 @@
+/* The records of one EID table in a learned-information reply: the map
+ * cache's live mappings (remote EIDs), or db5's live registrations and the
+ * table's map-server statistics (map server). A record whose locators do
+ * not fit the frame goes on in the next one as a copy of its head counting
+ * only that frame's locators. */
+#include <arpa/inet.h>
+#include <string.h>
+
+#include "ov_lisp.h"
+#include "ov_lisp_learned.h"
+#include "ov_lisp_table.h"
+
+/* Room a record needs before it is begun: its head and one locator item
+ * (a statistics record and an unresolved prefix have none). */
+#define ROOM_REMOTE (OV_LISP_REID_LEN + OV_LISP_LITEM_LEN)
+#define ROOM_REGISTRATION (OV_LISP_MSREC_LEN + OV_LISP_LITEM_LEN)
+
+/* The address's bytes: the database holds IPv4 as a host-order number. */
+static void addr_bytes(const struct prefix *p, uint8_t out[OV_LISP_ADDR_LEN])
+{
+    memset(out, 0, OV_LISP_ADDR_LEN);
+    if (p->family == AF_INET) {
+        uint32_t a = htonl(p->u.prefix4.s_addr);
+        memcpy(out, &a, 4);
+    } else if (p->family == AF_INET6) {
+        memcpy(out, p->u.val, 16);
+    }
+}
+
+static void put32(uint8_t *at, uint32_t v)
+{
+    at[0] = (uint8_t)(v >> 24);
+    at[1] = (uint8_t)(v >> 16);
+    at[2] = (uint8_t)(v >> 8);
+    at[3] = (uint8_t)v;
+}
+
+/* A record's bytes, begun when `room` is left (else in a new frame). */
+static uint8_t *record_begin(struct ov_lisp_li_packer *p, uint32_t room, uint32_t len, uint32_t iid)
+{
+    uint8_t *at = ov_lisp_li_reserve(p, room, iid, 1);
+    if (at)
+        p->used -= room - len;
+    return at;
+}
+
+/* One record's locator items after its head `head` of `len` bytes. */
+struct record_out {
+    struct ov_lisp_li_packer *p;
+    uint32_t iid;
+    uint8_t *head;
+    uint32_t len;
+    uint32_t count_at;
+    uint32_t count;
+};
+
+static void item_put(struct record_out *o, const struct ov_lisp_locator *l, int more)
+{
+    uint8_t *at = ov_lisp_li_reserve(o->p, OV_LISP_LITEM_LEN, o->iid, 0);
+    if (!at)
+        return;
+    uint8_t flags = l->addr.family == AF_INET6 ? OV_LISP_LITEM_F_IPV6 : 0;
+    if (l->flags & OV_LISP_LOCATOR_F_LOCAL)
+        flags |= OV_LISP_LITEM_F_LOCAL;
+    if (l->flags & OV_LISP_LOCATOR_F_FLAG04)
+        flags |= OV_LISP_LITEM_F_FLAG04;
+    if (l->flags & OV_LISP_LOCATOR_F_REACHABLE)
+        flags |= OV_LISP_LITEM_F_REACHABLE;
+    at[OV_LISP_LITEM_FLAGS] = flags;
+    addr_bytes(&l->addr, at + OV_LISP_LITEM_ADDR);
+    at[OV_LISP_LITEM_PRIORITY] = l->priority;
+    at[OV_LISP_LITEM_WEIGHT] = l->weight;
+    at[OV_LISP_LITEM_MC_PRIORITY] = l->mpriority;
+    at[OV_LISP_LITEM_MC_WEIGHT] = l->mweight;
+    put32(o->head + o->count_at, ++o->count);
+    if (!more || OV_LISP_LI_PAYLOAD - o->p->used >= OV_LISP_LITEM_LEN)
+        return;
+    /* No room for the next item: the record goes on in the next frame. */
+    uint8_t copy[OV_LISP_MSREC_LEN];
+    memcpy(copy, o->head, o->len);
+    /* Asking for more than is left sends this frame (more to come) and
+     * opens the next with a group of the same instance. */
+    uint32_t left = OV_LISP_LI_PAYLOAD - o->p->used;
+    uint8_t *again = ov_lisp_li_reserve(o->p, left + 1 > o->len ? left + 1 : o->len, o->iid, 1);
+    if (!again) {
+        o->head = NULL;
+        return;
+    }
+    o->p->used = (uint32_t)(again - (o->p->frame + OV_FRAME_HEAD_LEN)) + o->len;
+    memcpy(again, copy, o->len);
+    o->head = again;
+    o->count = 0;
+    put32(o->head + o->count_at, 0);
+}
+
+static void items_put(struct record_out *o, const struct ov_lisp_db_range *run)
+{
+    if (!run->set || !run->set->locators)
+        return;
+    for (struct listnode *n = run->set->locators->head; n && o->head; n = n->next)
+        item_put(o, &((const struct ov_lisp_db_locator *)n->data)->loc, n->next != NULL);
+}
+
+/* Seconds a context has left now, 0 when it has run out. */
+static uint32_t time_left(const struct ov_lisp_db *db, const struct ov_lisp_db_prefix_ctx *c)
+{
+    uint32_t since = db->aging ? ov_lisp_db_since_tick(db) : 0;
+    /* A context made or refreshed within this period counts from then. */
+    uint32_t lived = since > c->phase ? since - c->phase : 0;
+    return c->ttl_left > (int64_t)lived ? (uint32_t)(c->ttl_left - lived) : 0;
+}
+
+typedef void (*ctx_fn)(struct ov_lisp_li_packer *p, uint32_t iid, const struct ov_lisp_db *db,
+                       const struct ov_lisp_db_range *run, const struct ov_lisp_db_prefix_ctx *c,
+                       const struct prefix *eid, uint32_t left);
+
+/* Every live prefix of a database, in slot, run and context order. */
+static void each_live_prefix(struct ov_lisp_li_packer *p, uint32_t iid, const struct ov_lisp_db *db, ctx_fn fn)
+{
+    for (int len = 0; db && len < OV_LISP_DB_SLOTS; len++) {
+        const struct ov_lisp_db_slot *slot = db->slots[len];
+        for (struct listnode *n = slot ? slot->runs->head : NULL; n; n = n->next) {
+            const struct ov_lisp_db_range *run = n->data;
+            if (!run->set)
+                continue;
+            for (struct bintree_node *b = bintree_first(run->contexts); b; b = bintree_next_inorder(b)) {
+                const struct ov_lisp_db_prefix_ctx *c = b->data;
+                uint32_t left = time_left(db, c);
+                if (left == 0)
+                    continue;
+                struct prefix eid = c->prefix;
+                for (uint32_t i = 0; i < c->span && p->frame; i++) {
+                    fn(p, iid, db, run, c, &eid, left);
+                    struct prefix next;
+                    ov_lisp_prefix_increment_by(&eid, 1, &next);
+                    eid = next;
+                }
+            }
+        }
+    }
+}
+
+static uint8_t head_flags(const struct prefix *eid, const struct prefix *source)
+{
+    return (uint8_t)((eid->family == AF_INET6 ? OV_LISP_REID_F_IPV6 : 0) |
+                     (source->family == AF_INET6 ? OV_LISP_REID_F_SOURCE_IPV6 : 0));
+}
+
+/* Where the two kinds of a mapping's record keep what they do not share
+ * (the head up to the record word is the same in both). */
+struct mapping_kind {
+    uint32_t room, len, action, locators;
+};
+static const struct mapping_kind remote_kind = {ROOM_REMOTE, OV_LISP_REID_LEN, OV_LISP_REID_ACTION,
+                                                OV_LISP_REID_LOCATORS};
+static const struct mapping_kind registration_kind = {ROOM_REGISTRATION, OV_LISP_MSREC_LEN, OV_LISP_MSREC_ACTION,
+                                                      OV_LISP_MSREC_LOCATORS};
+_Static_assert(OV_LISP_REID_EID == OV_LISP_MSREC_EID && OV_LISP_REID_SOURCE == OV_LISP_MSREC_ETR &&
+                   OV_LISP_REID_LIFETIME == OV_LISP_MSREC_LIFETIME && OV_LISP_REID_RECORD == OV_LISP_MSREC_RECORD,
+               "the record kinds share their head");
+
+/* A mapping's record head and its locator items; `kind_bits` and what
+ * `more` writes are the kind's own. */
+static void mapping_record(struct ov_lisp_li_packer *p, uint32_t iid, const struct mapping_kind *k,
+                           const struct ov_lisp_db_range *run, const struct ov_lisp_db_prefix_ctx *c,
+                           const struct prefix *eid, uint32_t left, uint8_t kind_bits,
+                           void (*more)(uint8_t *at, const struct ov_lisp_db_prefix_ctx *c))
+{
+    uint8_t *at = record_begin(p, k->room, k->len, iid);
+    if (!at)
+        return;
+    at[OV_LISP_REID_FLAGS] = (uint8_t)(head_flags(eid, &c->registrant) | kind_bits);
+    at[OV_LISP_REID_PLEN] = eid->prefixlen;
+    addr_bytes(eid, at + OV_LISP_REID_EID);
+    addr_bytes(&c->registrant, at + OV_LISP_REID_SOURCE);
+    put32(at + OV_LISP_REID_LIFETIME, left);
+    put32(at + OV_LISP_REID_RECORD, c->rec.map_version);
+    at[k->action] = c->rec.act;
+    more(at, c);
+    struct record_out o = {p, iid, at, k->len, k->locators, 0};
+    items_put(&o, run);
+}
+
+static void remote_counters(uint8_t *at, const struct ov_lisp_db_prefix_ctx *c)
+{
+    for (int i = 0; i < 3; i++)
+        put32(at + OV_LISP_REID_COUNTER1 + 4 * i, c->counters[i]);
+}
+
+static void registration_counters(uint8_t *at, const struct ov_lisp_db_prefix_ctx *c)
+{
+    static const uint32_t slots[] = {OV_LISP_MSREC_REG_COUNTER1, OV_LISP_MSREC_REG_COUNTER2, OV_LISP_MSREC_REG_COUNTER3,
+                                     OV_LISP_MSREC_REG_COUNTER4};
+    for (int i = 0; i < 4; i++)
+        put32(at + slots[i], c->counters[i]);
+}
+
+static void remote_record(struct ov_lisp_li_packer *p, uint32_t iid, const struct ov_lisp_db *db,
+                          const struct ov_lisp_db_range *run, const struct ov_lisp_db_prefix_ctx *c,
+                          const struct prefix *eid, uint32_t left)
+{
+    (void)db;
+    int mapped = run->set->locators && run->set->locators->count;
+    mapping_record(p, iid, &remote_kind, run, c, eid, left, mapped ? OV_LISP_REID_F_RESOLVED : OV_LISP_REID_F_NEGATIVE,
+                   remote_counters);
+}
+
+static void registration_record(struct ov_lisp_li_packer *p, uint32_t iid, const struct ov_lisp_db *db,
+                                const struct ov_lisp_db_range *run, const struct ov_lisp_db_prefix_ctx *c,
+                                const struct prefix *eid, uint32_t left)
+{
+    (void)db;
+    mapping_record(p, iid, &registration_kind, run, c, eid, left,
+                   (uint8_t)((c->rec.flags << 1) & OV_LISP_MSREC_F_REG_FLAGS), registration_counters);
+}
+
+struct stats_walk {
+    struct ov_lisp_li_packer *p;
+    uint32_t iid;
+};
+
+static void stats_record(struct hash_backet *b, void *arg)
+{
+    struct stats_walk *w = arg;
+    const struct ov_lisp_ms_learned_stat *s = b->data;
+    uint8_t *at = record_begin(w->p, OV_LISP_MSREC_LEN, OV_LISP_MSREC_LEN, w->iid);
+    if (!at)
+        return;
+    at[OV_LISP_MSREC_FLAGS] = (uint8_t)(head_flags(&s->eid, &s->registrant) | OV_LISP_MSREC_F_STATS);
+    at[OV_LISP_MSREC_PLEN] = s->eid.prefixlen;
+    addr_bytes(&s->eid, at + OV_LISP_MSREC_EID);
+    addr_bytes(&s->registrant, at + OV_LISP_MSREC_ETR);
+    for (int i = 0; i < OV_LISP_MSREC_COUNTER_COUNT; i++)
+        put32(at + OV_LISP_MSREC_COUNTERS + 4 * i, s->counters.counter[i]);
+}
+
+void ov_lisp_table_learned_records(struct ov_lisp_router *r, void *table, uint8_t subcode, void *packer)
+{
+    (void)r;
+    struct ov_lisp_table *t = table;
+    struct ov_lisp_li_packer *p = packer;
+    if (!t || !p)
+        return;
+    if (subcode == OV_LISP_SUB_REMOTE_EID_LEARNED) {
+        if (t->remote)
+            each_live_prefix(p, t->instance, t->remote->map_cache, remote_record);
+        return;
+    }
+    each_live_prefix(p, t->instance, t->ms_db, registration_record);
+    struct stats_walk w = {p, t->instance};
+    if (t->ms_stats)
+        hash_iterate(t->ms_stats, stats_record, &w);
+}
