@@ -10,6 +10,7 @@
 #include "eOpenFlowLearnedInfo.h"
 #include "eOpenFlowResult.h"
 #include "eOpenFlowServer.h"
+#include "eOpenFlowSwitchPort.h"
 #include "eOpenFlowSwitchTable.h"
 #include "eOutgoingMessage.h"
 #include "eOvOSMultiNicSendRecvThread.h"
@@ -255,11 +256,21 @@ OF_HOOK(ApplyTableFlowRange, ConfigOpenFlowControllerTableFlowRange, EnableTable
 OF_HOOK(ApplySwitchOFChannel, ConfigOpenFlowSwitchOFChannel, EnableSwitchOFChannel, DisableSwitchOFChannel)
 OF_HOOK(ApplySwitchAuxConnection, ConfigOpenFlowSwitchAuxiliaryConnection, EnableSwitchAuxConnection,
         DisableSwitchAuxConnection)
-OF_HOOK(ApplySwitchPort, ConfigOpenFlowSwitchPort, EnableSwitchPort, DisableSwitchPort)
 OF_HOOK(ApplySwitchPacketIn, ConfigOpenFlowSwitchPacketIn, EnableSwitchPacketInMsg, DisableSwitchPacketInMsg)
 OF_HOOK(ApplySwitchHostRange, ConfigOpenFlowSwitchHostRange, EnableSwitchHostRangeMsg, DisableSwitchHostRangeMsg)
 
 #undef OF_HOOK
+
+int OpenFlowProtocolHandler::ApplySwitchPort(const ConfigOpenFlowSwitchPort& port, bool enabled)
+{
+    // A port being enabled is known to the daemon by its configuration of
+    // now, whatever becomes of the enable.
+    if (enabled) port.TakeEnableSnapshot();
+    OpenFlowSendRecvThread* sender = m_sendRecv.Get();
+    if (sender == nullptr || GetConfigServer() == nullptr) return kResultNullPointer;
+    if (const int check = CheckAncestors(port); check != kResultSuccess) return check;
+    return enabled ? sender->EnableSwitchPort(port) : sender->DisableSwitchPort(port);
+}
 
 int OpenFlowProtocolHandler::ApplySwitchTable(const ConfigOpenFlowSwitchTable& table, bool)
 {
