@@ -164,13 +164,6 @@ int OpenFlowProtocolHandler::HandleOvMsg(int applicationId, const unsigned char*
         static_cast<int>(kResultNullPointer));
 }
 
-bool OpenFlowProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage&,
-                                                   const EmProto_eHal::EmProto_EClientID&)
-{
-    // No client command is taken yet: the host hears of the failure.
-    return true;
-}
-
 int OpenFlowProtocolHandler::SetTraceLevel(EEventData& event)
 {
     auto* data = dynamic_cast<EEventDataOpenFlow*>(&event);
