@@ -40,6 +40,9 @@ struct MsgStandInRequest {
     int effect = 0;
     // The sub-code a learned request's answer carries; 0: the request's own.
     uint8_t answerSubCode = 0;
+    // Where the client record lies in the payload; when not at 0, the ids
+    // lead the payload instead of following the record.
+    std::size_t clientAt = 0;
 };
 
 struct MsgStandInProtocol {
@@ -47,6 +50,8 @@ struct MsgStandInProtocol {
     uint8_t application;
     uint8_t traceCode;  // the code of the daemon's trace messages
     std::vector<MsgStandInRequest> requests;
+    // The ids are the library's native little-endian words, not big-endian.
+    bool littleEndianIds = false;
 };
 
 class EMsgStandInDaemon {

@@ -27,6 +27,7 @@
 #include "eConfigEventOpenFlow.h"
 #include "eEventDataFamily.h"
 #include "eFakeDaemon.h"
+#include "eOpenFlowDaemonStandIn.h"
 #include "eOpenFlowDevice.h"
 #include "eOpenFlowFlowgridMatch.h"
 #include "eOpenFlowInterface.h"
@@ -67,6 +68,7 @@ protected:
         temporary.Use();
         ASSERT_TRUE(EmProto_Sim::InstallRestartScripts(root.string(), "ofd"));
         ASSERT_TRUE(EmProto_Sim::InstallRestartScripts(root.string(), "c_ofd"));
+        ofd.Serve(daemon);
         tcp = daemon.Listen(0);
         ASSERT_GT(tcp, 0);
         OpenFlowProtocolHandler::SetDaemonAddress("127.0.0.1", tcp);
@@ -119,6 +121,9 @@ protected:
     testsupport::TemporaryRoot temporary{{"/opt/bin", "/bin", "/var/log", "/shared/port"}, "ofph"};
     std::filesystem::path root{temporary.Path()};
     int tcp = 0;
+    // The daemon's answers: every request acknowledged, learned requests
+    // answered to their client. Before the link it serves, which goes first.
+    EmProto_Sim::EMsgStandInDaemon ofd{EmProto_Sim::OpenFlowStandInProtocol()};
     EmProto_Sim::EFakeDaemon daemon;
 };
 
@@ -127,6 +132,7 @@ TEST_F(OpenFlowHandlerFixture, StartFlushesThePortAndItsDevicesAndTracesTheDaemo
     OpenFlowPort p(3);
     p.AddDevice(true);
     p.AddDevice(false);
+    ofd.SetReturnCode(OV_OPENFLOW_CODE_DEVICE, OV_OPENFLOW_SUB_ENABLE, 17);
     auto handler = p.MakeHandler();
     handler->Start();
     ASSERT_TRUE(handler->IsStarted());
@@ -139,9 +145,6 @@ TEST_F(OpenFlowHandlerFixture, StartFlushesThePortAndItsDevicesAndTracesTheDaemo
     EXPECT_TRUE(p.host.Traced("OpenFlow Protocol Handler Started\n"));
 
     // The daemon refuses the device: its code is traced with its text.
-    std::vector<uint8_t> body = {0, 1, OV_OPENFLOW_CODE_DEVICE, OV_OPENFLOW_SUB_ENABLE, 17, 0, 1, 44};
-    body.resize(8 + 300);
-    ASSERT_TRUE(daemon.SendRaw(EmProto_Sim::EFakeDaemon::Frame(OV_APP_OPENFLOW, 3, body)));
     EXPECT_TRUE(testsupport::Eventually(
         [&] { return p.host.Traced("DeviceMsg Enable Recv'd Returned 17 (DeviceMsg Rtr Index Exists)\n"); }));
 
@@ -761,4 +764,27 @@ TEST_F(OpenFlowClientCommands, ABodyThatDoesNotReadFailsOnlyItsCommand)
             }
         }
     }
+}
+
+TEST_F(OpenFlowClientCommands, AFlowStatisticsRequestIsAnsweredToItsClient)
+{
+    ofd.SetLearnedAnswer(OV_OPENFLOW_CODE_INTERFACE, OV_OPENFLOW_SUB_FLOW_STATS, {0xAB, 0xCD});
+    const auto flows = ClientCommand(104, 4, [](EmProto_EArchive& ar) {
+        ar << EmProto_EComponentId(Ids{101, 1, 102, 1});
+        ar << EFlowStatTriggerAttribute();
+        ar << std::list<SessionTriggerItem>{SessionTriggerItem(1, 0, 0x77, 0, 0)};
+    });
+    EXPECT_FALSE(handler->ProcessClientMessage(flows, Tester()));
+    ASSERT_TRUE(testsupport::Eventually([&] { return !p.host.Events().empty(); }));
+    const auto events = p.host.Events();
+    EXPECT_EQ(events[0].GetClientId().GetName(), "tester");
+    EXPECT_EQ(events[0].GetClientId().GetId(), 7);
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeLoading);
+    ar.SetBuffer(events[0].GetData(), true);
+    EmProto_eHal::EmProto_EProtocolMessage reply;
+    reply.SerializeIn(ar);
+    EXPECT_EQ(reply.GetType(), 5u);
+    EXPECT_EQ(reply.GetSubType(), 49u);
+    EXPECT_EQ(reply.GetData(), EmProto_EBlob(std::vector<uint8_t>{0xAB, 0xCD}.data(), 2));
 }
