@@ -129,7 +129,8 @@ bool EMsgStandInDaemon::CueTraceFromOption(const std::string& option)
 {
     std::vector<uint8_t> key;
     std::string text;
-    if (!CodeKey(option, 3, key, text) || key[1] < 1 || key[1] > 3) return false;
+    const unsigned first = m_protocol.traceTextSubCode;
+    if (!CodeKey(option, 3, key, text) || key[1] < first || key[1] > first + 2) return false;
     CueTrace(key[0], key[1], key[2], text);
     return true;
 }
@@ -238,7 +239,7 @@ std::vector<MsgStandInBytes> EMsgStandInDaemon::Request(uint8_t portNumber, cons
                  std::to_string(t.returnCode) + (t.text.empty() ? "" : ": " + t.text));
             const MsgStandInBytes text(t.text.begin(), t.text.end());
             out.push_back(Frame(portNumber, m_protocol.traceCode, t.subCode, t.returnCode, t.level,
-                                t.subCode == 3 ? MsgStandInBytes() : text));
+                                t.subCode == m_protocol.traceTextSubCode + 2 ? MsgStandInBytes() : text));
         }
     }
     auto cued = m_cued.find(portNumber);

@@ -106,8 +106,9 @@ std::vector<MsgStandInRequest> Requests()
 const MsgStandInProtocol& OpenFlowStandInProtocol()
 {
     // Path words lead every configuration message, in the library's own
-    // little-endian order.
-    static const MsgStandInProtocol protocol{"ofd", OV_APP_OPENFLOW, OV_OPENFLOW_CODE_TRACE, Requests(), true};
+    // little-endian order; traces are texts (14) or bytes (15).
+    static const MsgStandInProtocol protocol{"ofd",      OV_APP_OPENFLOW, OV_OPENFLOW_CODE_TRACE, Requests(), true,
+                                             OV_OPENFLOW_SUB_TRACE_TEXT};
     return protocol;
 }
 

@@ -145,6 +145,17 @@ TEST(OfdStandIn, ALearnedRequestIsAnsweredBehindItsClientRecord)
         << record.back();
 }
 
+TEST(OfdStandIn, ACuedTraceReachesThePortAfterItsFirstRequest)
+{
+    Round r;
+    ASSERT_TRUE(r.daemon.CueTraceFromOption("5.14.0=ofd stand-in ready\n"));
+    EXPECT_FALSE(r.daemon.CueTraceFromOption("5.1.0=not a trace of ofd's"));
+    ASSERT_EQ(r.messages.SendPortMsg(0), 0);
+    EXPECT_NE(r.Answer().find("ofd stand-in ready\n"), std::string::npos);
+    ASSERT_EQ(r.messages.SendPortMsg(0), 0);
+    EXPECT_EQ(r.Answer().find("ofd stand-in ready"), std::string::npos);
+}
+
 // The program as its scripts run it, flushed by a port's handler and
 // restarted by the last port out.
 TEST(OfdStandIn, TheProgramTakesAPortsFlushAndRestartsWithTheLastPortOut)
