@@ -788,3 +788,31 @@ TEST_F(OpenFlowClientCommands, AFlowStatisticsRequestIsAnsweredToItsClient)
     EXPECT_EQ(reply.GetSubType(), 49u);
     EXPECT_EQ(reply.GetData(), EmProto_EBlob(std::vector<uint8_t>{0xAB, 0xCD}.data(), 2));
 }
+
+TEST_F(OpenFlowClientCommands, HostSimulationWithoutAddressesTakesEachDestinationsHostsTimesItsPortsAddresses)
+{
+    ConfigOpenFlowSwitchHostRange& destination = *p.Root().FindSwitchHostRange(ClientTree::Host(2, 1));
+    ASSERT_TRUE(destination.SetCount(3));
+    const ConfigOpenFlowSwitchPort& port = *p.Root().FindSwitchPort({101, 2, 102, 1, 118, 2, 112, 1});
+    const uint32_t addresses = static_cast<uint32_t>(port.GetHardwareAddresses().GetTotalCount());
+    ASSERT_GT(addresses, 0u);
+    // The explicit addresses' MAC start and count, which must not be used.
+    const auto command = ClientCommand(146, 4, [](EmProto_EArchive& ar) {
+        ar << uint32_t{9};
+        ESwitchHostSimulationLearnedInfoParam parameters;
+        parameters.sourceRanges.emplace_back(ClientTree::Host(1, 1));
+        parameters.destinationRanges = {EmProto_EComponentId(ClientTree::Host(2, 1)),
+                                        EmProto_EComponentId(ClientTree::Host(2, 9))};
+        parameters.SetDestinationMac(EmProto_EMACAddress("00:00:5e:00:53:99"));
+        parameters.SetDestinationCount(77);
+        ar << parameters;
+    });
+    EXPECT_FALSE(handler->ProcessClientMessage(command, Tester()));
+    Settle();
+    // One trigger per destination that exists; the missing one is skipped.
+    const auto sent = Sent("18.54", 0);
+    ASSERT_EQ(sent.size(), 1u);
+    const std::size_t item = 8 + OV_OF_HPT_ITEMS;
+    EXPECT_EQ(Word(sent[0], item + OV_OF_HOST_MAC_TOTAL), 3 * addresses);
+    EXPECT_NE(Word(sent[0], item + OV_OF_HOST_MAC_START), 0x5e005399u);
+}
