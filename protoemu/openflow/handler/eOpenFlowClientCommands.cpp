@@ -211,11 +211,14 @@ void PacketTriggers(Command& c, const ESwitchHostSimulationLearnedInfoParam& par
 {
     const ConfigOpenFlowSwitch* current = nullptr;
     OpenFlowMessageHandler::HostRangeList group;
+    // Host ranges gathered before any switch was found belong to none.
     auto send = [&] {
-        EmProto_EComponentId path;
-        current->GetIDPath(path);
-        c.sender->SendSwitchHostRangePacketTriggerMsg(path, c.client, group, addresses.ipv4, addresses.mac, value,
-                                                      parameters);
+        if (current != nullptr) {
+            EmProto_EComponentId path;
+            current->GetIDPath(path);
+            c.sender->SendSwitchHostRangePacketTriggerMsg(path, c.client, group, addresses.ipv4, addresses.mac,
+                                                          value, parameters);
+        }
         group.clear();
     };
     for (const EmProto_EComponentId& path : parameters.sourceRanges) {
@@ -230,7 +233,7 @@ void PacketTriggers(Command& c, const ESwitchHostSimulationLearnedInfoParam& par
         }
         if (host != nullptr && host->IsEnabled()) group.push_back(host);
     }
-    if (!group.empty() && current != nullptr) send();
+    if (!group.empty()) send();
 }
 
 int HostSimulation(Command& c)

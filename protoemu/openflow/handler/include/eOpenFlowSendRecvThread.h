@@ -156,6 +156,7 @@ public:
     }
     OPENFLOW_LEARNED_REQUESTS(OPENFLOW_LEARNED_REQUEST)
 #undef OPENFLOW_LEARNED_REQUEST
+#undef OPENFLOW_LEARNED_REQUESTS
 
     // The kind is the sub-code; a kind without a trace text of its
     // operation goes to the builder (which answers 4) untraced.
