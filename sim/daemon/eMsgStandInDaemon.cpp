@@ -41,11 +41,18 @@ bool CodeKey(const std::string& option, std::size_t parts, std::vector<uint8_t>&
     return true;
 }
 
-std::string Ids(const MsgStandInBytes& payload, std::size_t from, int count)
+uint32_t LittleWord(const MsgStandInBytes& b, std::size_t at)
+{
+    if (at + 4 > b.size()) return 0;
+    return (uint32_t{b[at + 3]} << 24) | (uint32_t{b[at + 2]} << 16) | (uint32_t{b[at + 1]} << 8) | b[at];
+}
+
+std::string Ids(const MsgStandInBytes& payload, std::size_t from, int count, bool little = false)
 {
     std::string text;
     for (int i = 0; i < count; ++i) {
-        text += (i ? "." : "") + std::to_string(Word(payload, from + 4 * static_cast<std::size_t>(i)));
+        const std::size_t at = from + 4 * static_cast<std::size_t>(i);
+        text += (i ? "." : "") + std::to_string(little ? LittleWord(payload, at) : Word(payload, at));
     }
     return text;
 }
@@ -122,7 +129,8 @@ bool EMsgStandInDaemon::CueTraceFromOption(const std::string& option)
 {
     std::vector<uint8_t> key;
     std::string text;
-    if (!CodeKey(option, 3, key, text) || key[1] < 1 || key[1] > 3) return false;
+    const unsigned first = m_protocol.traceTextSubCode;
+    if (!CodeKey(option, 3, key, text) || key[1] < first || key[1] > first + 2) return false;
     CueTrace(key[0], key[1], key[2], text);
     return true;
 }
@@ -184,26 +192,29 @@ std::vector<MsgStandInBytes> EMsgStandInDaemon::Request(uint8_t portNumber, cons
     const uint8_t rc = set == m_returnCodes.end() ? 0 : set->second;
     std::vector<MsgStandInBytes> out;
     if (request->clientLength != 0) {
-        if (payload.size() < request->clientLength) {
+        const std::size_t at = request->clientAt;
+        if (payload.size() < at + request->clientLength) {
             Note(head + " " + request->name + " of " + std::to_string(payload.size()) +
                  " bytes, shorter than its client record");
             return {};
         }
         // The answer begins with the request's client record, which tells
         // the library whom to forward the rest to.
-        MsgStandInBytes reply(payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(request->clientLength));
+        MsgStandInBytes reply(payload.begin() + static_cast<std::ptrdiff_t>(at),
+                              payload.begin() + static_cast<std::ptrdiff_t>(at + request->clientLength));
         const auto answer = m_learned.find({code, subCode});
         if (answer != m_learned.end()) reply.insert(reply.end(), answer->second.begin(), answer->second.end());
-        const char* record = reinterpret_cast<const char*>(payload.data());
+        const char* record = reinterpret_cast<const char*>(payload.data() + at);
         const std::string client(record, strnlen(record, request->clientLength));
-        const std::string ids = Ids(payload, request->clientLength, request->ids);
+        const std::string ids =
+            Ids(payload, at == 0 ? request->clientLength : 0, request->ids, m_protocol.littleEndianIds);
         Note(head + " " + request->name + " of " + client + (ids.empty() ? "" : " for " + ids) + " -> " +
              std::to_string(rc) + ", " + std::to_string(reply.size() - request->clientLength) +
              " bytes after the record");
         out.push_back(Frame(portNumber, code, request->answerSubCode != 0 ? request->answerSubCode : subCode, rc, 0,
                             reply));
     } else {
-        const std::string ids = Ids(payload, 0, request->ids);
+        const std::string ids = Ids(payload, 0, request->ids, m_protocol.littleEndianIds);
         Note(head + " " + request->name + (ids.empty() ? "" : " " + ids) + " (" + std::to_string(payload.size()) +
              " bytes) -> " + std::to_string(rc));
         // The echo: the whole message as it came, its stated length kept,
@@ -228,7 +239,7 @@ std::vector<MsgStandInBytes> EMsgStandInDaemon::Request(uint8_t portNumber, cons
                  std::to_string(t.returnCode) + (t.text.empty() ? "" : ": " + t.text));
             const MsgStandInBytes text(t.text.begin(), t.text.end());
             out.push_back(Frame(portNumber, m_protocol.traceCode, t.subCode, t.returnCode, t.level,
-                                t.subCode == 3 ? MsgStandInBytes() : text));
+                                t.subCode == m_protocol.traceTextSubCode + 2 ? MsgStandInBytes() : text));
         }
     }
     auto cued = m_cued.find(portNumber);

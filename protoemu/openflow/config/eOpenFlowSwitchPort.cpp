@@ -316,7 +316,7 @@ void ConfigOpenFlowSwitchPort::CopyWithoutHostRanges(const ConfigOpenFlowSwitchP
     hostRanges.Clear();
 }
 
-void ConfigOpenFlowSwitchPort::TakeEnableSnapshot()
+void ConfigOpenFlowSwitchPort::TakeEnableSnapshot() const
 {
     enabledPortNumbers = portNumbers;
     enabledConfig = config;

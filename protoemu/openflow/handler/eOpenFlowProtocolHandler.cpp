@@ -10,6 +10,7 @@
 #include "eOpenFlowLearnedInfo.h"
 #include "eOpenFlowResult.h"
 #include "eOpenFlowServer.h"
+#include "eOpenFlowSwitchPort.h"
 #include "eOpenFlowSwitchTable.h"
 #include "eOutgoingMessage.h"
 #include "eOvOSMultiNicSendRecvThread.h"
@@ -163,13 +164,6 @@ int OpenFlowProtocolHandler::HandleOvMsg(int applicationId, const unsigned char*
         static_cast<int>(kResultNullPointer));
 }
 
-bool OpenFlowProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage&,
-                                                   const EmProto_eHal::EmProto_EClientID&)
-{
-    // No client command is taken yet: the host hears of the failure.
-    return true;
-}
-
 int OpenFlowProtocolHandler::SetTraceLevel(EEventData& event)
 {
     auto* data = dynamic_cast<EEventDataOpenFlow*>(&event);
@@ -255,11 +249,21 @@ OF_HOOK(ApplyTableFlowRange, ConfigOpenFlowControllerTableFlowRange, EnableTable
 OF_HOOK(ApplySwitchOFChannel, ConfigOpenFlowSwitchOFChannel, EnableSwitchOFChannel, DisableSwitchOFChannel)
 OF_HOOK(ApplySwitchAuxConnection, ConfigOpenFlowSwitchAuxiliaryConnection, EnableSwitchAuxConnection,
         DisableSwitchAuxConnection)
-OF_HOOK(ApplySwitchPort, ConfigOpenFlowSwitchPort, EnableSwitchPort, DisableSwitchPort)
 OF_HOOK(ApplySwitchPacketIn, ConfigOpenFlowSwitchPacketIn, EnableSwitchPacketInMsg, DisableSwitchPacketInMsg)
 OF_HOOK(ApplySwitchHostRange, ConfigOpenFlowSwitchHostRange, EnableSwitchHostRangeMsg, DisableSwitchHostRangeMsg)
 
 #undef OF_HOOK
+
+int OpenFlowProtocolHandler::ApplySwitchPort(const ConfigOpenFlowSwitchPort& port, bool enabled)
+{
+    // A port being enabled is known to the daemon by its configuration of
+    // now, whatever becomes of the enable.
+    if (enabled) port.TakeEnableSnapshot();
+    OpenFlowSendRecvThread* sender = m_sendRecv.Get();
+    if (sender == nullptr || GetConfigServer() == nullptr) return kResultNullPointer;
+    if (const int check = CheckAncestors(port); check != kResultSuccess) return check;
+    return enabled ? sender->EnableSwitchPort(port) : sender->DisableSwitchPort(port);
+}
 
 int OpenFlowProtocolHandler::ApplySwitchTable(const ConfigOpenFlowSwitchTable& table, bool)
 {

@@ -226,6 +226,17 @@ int OpenFlowSendRecvThread::SendSwitchHostRangeClearTriggerMsg(const EmProto_ECo
                    "SendSwitchHostRangeClearTriggerMsg");
 }
 
+int OpenFlowSendRecvThread::SendSwitchHostRangePacketTriggerMsg(
+    const EmProto_EComponentId& path, const EmProto_eHal::EmProto_EClientID& client,
+    const OpenFlowMessageHandler::HostRangeList& hostRanges, const MVConfigRange& ipv4Range,
+    const MVConfigRange& macRange, uint32_t value, const ESwitchHostSimulationLearnedInfoParam& parameters)
+{
+    if (m_handler == nullptr) return kResultNullPointer;
+    return Checked(m_messages.SendSwitchHostPacketTrigger(path, client, hostRanges, ipv4Range, macRange, value,
+                                                          parameters, OV_OPENFLOW_SUB_HOST_PACKET_TRIGGER),
+                   "SendSwitchHostRangePacketTriggerMsg");
+}
+
 #define OF_TRIGGER(Operation, Type, Builder, Rows)                              \
     int OpenFlowSendRecvThread::Operation(const Type& object, uint8_t kind)   \
     {                                                                         \
@@ -301,6 +312,11 @@ int OpenFlowSendRecvThread::EnableSwitch(const ConfigOpenFlowSwitch& sw)
     Walk walk;
     WalkList(walk, sw.GetChannels(), true,
              [&](const ConfigOpenFlowSwitchOFChannel& c) { return m_handler->ApplySwitchOFChannel(c, true); });
+    // Every port, enabled or not, takes its current configuration as the
+    // one the daemon knows it by: its later disable and set link name it so.
+    for (auto it = sw.GetPorts().Begin(); it != sw.GetPorts().End(); ++it) {
+        if (const ConfigOpenFlowSwitchPort* port = sw.GetPorts().GetItem(it)) port->TakeEnableSnapshot();
+    }
     WalkList(walk, sw.GetPorts(), true,
              [&](const ConfigOpenFlowSwitchPort& p) { return m_handler->ApplySwitchPort(p, true); });
     // The daemon builds a switch's tables and group features from what it

@@ -40,6 +40,9 @@ struct MsgStandInRequest {
     int effect = 0;
     // The sub-code a learned request's answer carries; 0: the request's own.
     uint8_t answerSubCode = 0;
+    // Where the client record lies in the payload; when not at 0, the ids
+    // lead the payload instead of following the record.
+    std::size_t clientAt = 0;
 };
 
 struct MsgStandInProtocol {
@@ -47,6 +50,11 @@ struct MsgStandInProtocol {
     uint8_t application;
     uint8_t traceCode;  // the code of the daemon's trace messages
     std::vector<MsgStandInRequest> requests;
+    // The ids are the library's native little-endian words, not big-endian.
+    bool littleEndianIds = false;
+    // The sub-code of a trace's text; its bytes take the next, the return
+    // code alone the one after.
+    uint8_t traceTextSubCode = 1;
 };
 
 class EMsgStandInDaemon {
@@ -65,7 +73,8 @@ public:
     bool SetAnswerFromOption(const std::string& option);
     // A trace message every port is sent after the answer to its first
     // request since it attached: sub-code 1 text, 2 bytes (the text's), 3
-    // the return code alone; the level in the option byte.
+    // the return code alone (from the protocol's text sub-code on); the
+    // level in the option byte.
     void CueTrace(uint8_t level, uint8_t subCode, uint8_t returnCode, const std::string& text);
     // "LEVEL.SUBCODE.CODE=TEXT"; false, nothing cued, when it does not read so.
     bool CueTraceFromOption(const std::string& option);

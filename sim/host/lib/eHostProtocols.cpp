@@ -37,7 +37,8 @@ namespace EmProto_SimHost {
     X(ELMIHostProtocol)           \
     X(EIGRPHostProtocol)          \
     X(LACPHostProtocol)           \
-    X(LISPHostProtocol)
+    X(LISPHostProtocol)           \
+    X(OpenFlowHostProtocol)
 
 #define EMPROTO_DECLARE(maker) std::vector<EHostProtocol> maker();
 EMPROTO_HOST_PROTOCOLS(EMPROTO_DECLARE)

@@ -128,7 +128,9 @@ public:
 
     // The assignment, then no host ranges: the port as the daemon gets it.
     void CopyWithoutHostRanges(const ConfigOpenFlowSwitchPort& source);
-    void TakeEnableSnapshot();
+    // The port numbers and link the daemon knows the port by, taken when
+    // the port is enabled; not configuration, hence callable on a const port.
+    void TakeEnableSnapshot() const;
     void ToggleEnabledPortDown() { enabledConfig ^= 1u; }
     const MVConfigRange& GetEnabledPortNumbers() const { return enabledPortNumbers; }
     uint32_t GetEnabledConfig() const { return enabledConfig; }
@@ -213,8 +215,8 @@ private:
     EmProto_EIPAddress address = DefaultAddress();
     bool flagB = true;
     uint32_t valueB = 1;
-    MVConfigRange enabledPortNumbers;
-    uint32_t enabledConfig = 0;
+    mutable MVConfigRange enabledPortNumbers;
+    mutable uint32_t enabledConfig = 0;
 };
 
 }  // namespace OpenFlow

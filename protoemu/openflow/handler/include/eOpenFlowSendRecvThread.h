@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "eOpenFlowMessageHandler.h"
+#include "eOpenFlowResult.h"
 
 class EOvOSMultiNicSendRecvThread;
 class EPort;
@@ -103,6 +104,59 @@ public:
     int SendTableModTrigger(const ConfigOpenFlowControllerTable& table,
                             const EOpenFlowTableModMessageTriggerParam& trigger);
     int SendSwitchHostRangeClearTriggerMsg(const EmProto_EComponentId& path);
+    // The packet trigger of the switch `path` names, for its host ranges.
+    int SendSwitchHostRangePacketTriggerMsg(const EmProto_EComponentId& path,
+                                            const EmProto_eHal::EmProto_EClientID& client,
+                                            const OpenFlowMessageHandler::HostRangeList& hostRanges,
+                                            const MVConfigRange& ipv4Range, const MVConfigRange& macRange,
+                                            uint32_t value, const ESwitchHostSimulationLearnedInfoParam& parameters);
+
+    // The learned-information requests and triggers of code 3, one per
+    // sub-code: each takes its builder's arguments (the interface, the
+    // client where the request answers one, the sessions, the trigger),
+    // and a failure is traced under the row's text.
+#define OPENFLOW_LEARNED_REQUESTS(X)                                                    \
+    X(SendSessionLearnedMsg, "SendSessionLearnedMsg ")                                 \
+    X(SendFlowStatsLearnedMsg, "SendFlowStatsLearnedMsg ")                             \
+    X(SendAggregateStatsLearnedMsg, "SendAggregateStatsLearnedMsg")                    \
+    X(SendPortStatsLearnedMsg, "SendPortStatsLearnedMsg ")                             \
+    X(SendVendorStatsLearnedMsg, "SendVendorStatsLearnedMsg ")                         \
+    X(SendDescStatsLearnedMsg, "SendDescStatsLearnedMsg ")                             \
+    X(SendTableStatsLearnedMsg, "SendTableStatsLearnedMsg ")                           \
+    X(SendQueueStatsLearnedMsg, "SendQueueStatsLearnedMsg ")                           \
+    X(SendVendorMsgLearnedMsg, "SendVendorMsgLearnedMsg ")                             \
+    X(SendTopologyLearnedMsg, "SendTopologyLearnedMsg ")                               \
+    X(SendQueueConfigLearnedMsg, "SendQueueConfigLearnedMsg ")                         \
+    X(SendSwitchLearnedMsg, "SendSwitchLearnedMsg ")                                   \
+    X(SendSwitchFlowLearnedMsg, "SendSwitchFlowLearnedMsg ")                           \
+    X(SendPortDescriptionLearnedMsg, "SendPortDescriptionLearnedMsg ")                 \
+    X(SendBarrierRequestLearnedMsg, "SendBarrierRequestLearnedMsg ")                   \
+    X(SendRoleRequestTriggerMsg, "SendRoleRequestTriggerMsg ")                         \
+    X(SendAsyncConfigTriggerLearnedInfoMsg, "SendAsyncConfigTriggerLearnedInfoMsg ")   \
+    X(SendTableFeaturesLearnedMsg, "SendTableFeaturesLearnedMsg ")                     \
+    X(SendGroupStatsLearnedMsg, "SendGroupStatsLearnedMsg ")                           \
+    X(SendGroupDescLearnedMsg, "SendGroupDescLearnedMsg ")                             \
+    X(SendGroupFeaturesLearnedMsg, "SendGroupFeaturesLearnedMsg ")                     \
+    X(SendMeterStatsLearnedMsg, "SendMeterStatsLearnedMsg ")                           \
+    X(SendMeterConfigLearnedMsg, "SendMeterConfigLearnedMsg ")                         \
+    X(SendMeterFeaturesLearnedMsg, "SendMeterFeaturesLearnedMsg ")                     \
+    X(SendSwitchTableFeaturesLearnedMsg, "SendSwitchTableFeaturesLearnedMsg ")         \
+    X(SendSwitchGroupLearnedMsg, "SendSwitchGroupLearnedMsg ")                         \
+    X(SendSwitchMeterLearnedMsg, "SendSwitchMeterLearnedMsg ")                         \
+    X(SendSwitchConfigLearnedMsg, "SendSwitchConfigLearnedMsg ")                       \
+    X(SendPortModLearnedMsg, "SendPortModLearnedMsg ")                                 \
+    X(SendPacketOutTriggerMsg, "SendPacketOutTriggerMsg ")
+
+#define OPENFLOW_LEARNED_REQUEST(Name, Text)                                               \
+    template <class... Args>                                                               \
+    int Name(const Args&... args)                                                          \
+    {                                                                                      \
+        if (m_handler == nullptr) return kResultNullPointer;                               \
+        return Checked(m_messages.Name(args...), Text);                                    \
+    }
+    OPENFLOW_LEARNED_REQUESTS(OPENFLOW_LEARNED_REQUEST)
+#undef OPENFLOW_LEARNED_REQUEST
+#undef OPENFLOW_LEARNED_REQUESTS
 
     // The kind is the sub-code; a kind without a trace text of its
     // operation goes to the builder (which answers 4) untraced.

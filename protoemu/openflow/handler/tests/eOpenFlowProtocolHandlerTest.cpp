@@ -4,16 +4,30 @@
 // daemon, and the removal of the port's own device files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "eArchive.h"
 #include "eClientID.h"
+#include "eOpenFlowFlowStatTrigger.h"
+#include "eOpenFlowGroup.h"
+#include "eOpenFlowMeter.h"
+#include "eOpenFlowSwitch.h"
+#include "eOpenFlowSwitchHostRange.h"
+#include "eOpenFlowSwitchLearnedParam.h"
+#include "eOpenFlowSwitchPort.h"
+#include "eOpenFlowTable.h"
+#include "eProtocolMessage.h"
 #include "eConfigEventOpenFlow.h"
 #include "eEventDataFamily.h"
 #include "eFakeDaemon.h"
+#include "eOpenFlowDaemonStandIn.h"
 #include "eOpenFlowDevice.h"
 #include "eOpenFlowFlowgridMatch.h"
 #include "eOpenFlowInterface.h"
@@ -54,6 +68,7 @@ protected:
         temporary.Use();
         ASSERT_TRUE(EmProto_Sim::InstallRestartScripts(root.string(), "ofd"));
         ASSERT_TRUE(EmProto_Sim::InstallRestartScripts(root.string(), "c_ofd"));
+        ofd.Serve(daemon);
         tcp = daemon.Listen(0);
         ASSERT_GT(tcp, 0);
         OpenFlowProtocolHandler::SetDaemonAddress("127.0.0.1", tcp);
@@ -106,6 +121,9 @@ protected:
     testsupport::TemporaryRoot temporary{{"/opt/bin", "/bin", "/var/log", "/shared/port"}, "ofph"};
     std::filesystem::path root{temporary.Path()};
     int tcp = 0;
+    // The daemon's answers: every request acknowledged, learned requests
+    // answered to their client. Before the link it serves, which goes first.
+    EmProto_Sim::EMsgStandInDaemon ofd{EmProto_Sim::OpenFlowStandInProtocol()};
     EmProto_Sim::EFakeDaemon daemon;
 };
 
@@ -114,6 +132,7 @@ TEST_F(OpenFlowHandlerFixture, StartFlushesThePortAndItsDevicesAndTracesTheDaemo
     OpenFlowPort p(3);
     p.AddDevice(true);
     p.AddDevice(false);
+    ofd.SetReturnCode(OV_OPENFLOW_CODE_DEVICE, OV_OPENFLOW_SUB_ENABLE, 17);
     auto handler = p.MakeHandler();
     handler->Start();
     ASSERT_TRUE(handler->IsStarted());
@@ -126,9 +145,6 @@ TEST_F(OpenFlowHandlerFixture, StartFlushesThePortAndItsDevicesAndTracesTheDaemo
     EXPECT_TRUE(p.host.Traced("OpenFlow Protocol Handler Started\n"));
 
     // The daemon refuses the device: its code is traced with its text.
-    std::vector<uint8_t> body = {0, 1, OV_OPENFLOW_CODE_DEVICE, OV_OPENFLOW_SUB_ENABLE, 17, 0, 1, 44};
-    body.resize(8 + 300);
-    ASSERT_TRUE(daemon.SendRaw(EmProto_Sim::EFakeDaemon::Frame(OV_APP_OPENFLOW, 3, body)));
     EXPECT_TRUE(testsupport::Eventually(
         [&] { return p.host.Traced("DeviceMsg Enable Recv'd Returned 17 (DeviceMsg Rtr Index Exists)\n"); }));
 
@@ -386,4 +402,417 @@ TEST_F(OpenFlowHandlerFixture, LearnedInformationReachesTheClientOfItsRecord)
     EXPECT_EQ(events[0].GetClientId().GetName(), "tester");
     EXPECT_EQ(events[0].GetClientId().GetId(), 42);
     handler->Stop();
+}
+
+namespace openflowclient {
+
+using Ids = std::vector<uint32_t>;
+
+// A client command: its number, subtype and the body its archive writes.
+template <class Write>
+EmProto_eHal::EmProto_EProtocolMessage ClientCommand(uint32_t number, uint32_t subtype, Write write)
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    write(ar);
+    EmProto_EBlob data;
+    ar.GetBlob(data);
+    EmProto_eHal::EmProto_EProtocolMessage m;
+    m.SetType(number);
+    m.SetSubType(subtype);
+    m.SetData(data);
+    return m;
+}
+
+void WritePaths(EmProto_EArchive& ar, const std::vector<Ids>& paths)
+{
+    std::list<EmProto_EComponentId> list;
+    for (const Ids& p : paths) list.emplace_back(p);
+    ar << list;
+}
+
+uint32_t Word(const std::vector<uint8_t>& body, std::size_t at)
+{
+    return body.size() < at + 4 ? 0xFFFFFFFFu
+                                : body[at] | body[at + 1] << 8 | body[at + 2] << 16 | uint32_t{body[at + 3]} << 24;
+}
+
+bool Holds(const std::vector<uint8_t>& body, unsigned long long datapath)
+{
+    uint8_t le[8];
+    for (int i = 0; i < 8; ++i) le[i] = static_cast<uint8_t>(datapath >> (8 * i));
+    return std::search(body.begin(), body.end(), le, le + 8) != body.end();
+}
+
+// Controller device 1 / interface 1 / sessions A (1) and B (2): under A
+// flow ranges 1 (on) and 2 (off), tables 1 to 3, groups and meters 1 (on)
+// and 2 (off); under B table 1. Switch device 2 / interface 1 / switches
+// S1, S2 and a disabled S3 (datapaths 0x51, 0x52, 0x53), each with port 1
+// holding host ranges 1 to 3.
+struct ClientTree {
+    explicit ClientTree(ConfigOpenFlowServer& root)
+    {
+        ConfigOpenFlowDevice controller;
+        controller.SetEnabled(true);
+        ConfigOpenFlowDevice& c = *root.GetDevices().GetByID(root.AddDevice(controller));
+        ConfigOpenFlowInterface itf;
+        itf.SetEnabled(true);
+        ConfigOpenFlowInterface& ci = *c.GetInterfaces().GetByID(c.AddInterface(itf));
+        for (int s = 0; s < 2; ++s) {
+            ConfigOpenFlowSession session;
+            session.SetEnabled(true);
+            ConfigOpenFlowSession& added = *ci.GetSessions().GetByID(ci.AddSession(session));
+            for (int t = 0; t < (s == 0 ? 3 : 1); ++t) {
+                ConfigOpenFlowControllerTable table;
+                table.SetEnabled(true);
+                table.SetTableId(static_cast<uint8_t>(10 * (s + 1) + t));
+                added.AddControllerTable(table);
+            }
+            if (s != 0) continue;
+            for (bool on : {true, false}) {
+                ConfigOpenFlowFlowgridMatch r;
+                r.SetEnabled(on);
+                added.AddFlowRange(r);
+                ConfigOpenFlowGroup g;
+                g.SetEnabled(on);
+                added.AddGroup(g);
+                ConfigOpenFlowMeter m;
+                m.SetEnabled(on);
+                added.AddMeter(m);
+            }
+        }
+        ConfigOpenFlowDevice switchSide;
+        switchSide.SetEnabled(true);
+        switchSide.SetRole(ConfigOpenFlowDevice::kSwitchRole);
+        ConfigOpenFlowDevice& d = *root.GetDevices().GetByID(root.AddDevice(switchSide));
+        ConfigOpenFlowInterface& si = *d.GetInterfaces().GetByID(d.AddInterface(itf));
+        while (si.GetSwitches().GetCount() < 3) si.AddSwitch(ConfigOpenFlowSwitch());
+        for (uint32_t s = 1; s <= 3; ++s) {
+            ConfigOpenFlowSwitch& sw = *si.GetSwitches().GetByID(s);
+            sw.SetEnabled(s != 3);
+            sw.SetDatapathId(0x50 + s);
+            ConfigOpenFlowSwitchPort port;
+            port.SetEnabled(true);
+            ConfigOpenFlowSwitchPort& p = *sw.GetPorts().GetByID(sw.AddPort(port));
+            ConfigOpenFlowSwitchHostRange host;
+            host.SetEnabled(true);
+            for (int h = 0; h < 3; ++h) p.AddHostRange(host);
+        }
+    }
+    static Ids Session(uint32_t s) { return {101, 1, 102, 1, 102, s}; }
+    static Ids Switch(uint32_t s) { return {101, 2, 102, 1, 118, s}; }
+    static Ids Host(uint32_t s, uint32_t h) { return {101, 2, 102, 1, 118, s, 112, 1, 132, h}; }
+};
+
+EmProto_eHal::EmProto_EClientID Tester()
+{
+    EmProto_eHal::EmProto_EClientID client;
+    client.SetName("tester");
+    client.SetId(7);
+    return client;
+}
+
+// The port of the client commands' tests, started on the tree.
+struct ClientPort : testsupport::PortLab<ConfigOpenFlowServer> {
+    ClientPort() : PortLab(3, "OpenFlow") {}
+    std::unique_ptr<OpenFlowProtocolHandler> MakeHandler()
+    {
+        OpenFlowProtocolHandler prototype(&port);
+        return std::unique_ptr<OpenFlowProtocolHandler>(static_cast<OpenFlowProtocolHandler*>(prototype.Clone()));
+    }
+};
+
+class OpenFlowClientCommands : public OpenFlowHandlerFixture {
+protected:
+    void SetUp() override
+    {
+        OpenFlowHandlerFixture::SetUp();
+        tree = std::make_unique<ClientTree>(p.Root());
+        handler = p.MakeHandler();
+        handler->Start();
+        // The flush ends with the second device (neither interface stands on
+        // a port interface).
+        ASSERT_TRUE(testsupport::Eventually([&] {
+            const auto kinds = Kinds(3);
+            return std::count(kinds.begin(), kinds.end(), "2.1") == 2;
+        }));
+        Mark();
+    }
+    void TearDown() override
+    {
+        handler->Stop();
+        OpenFlowHandlerFixture::TearDown();
+    }
+    // Frames from now on.
+    void Mark() { seen = daemon.Frames().size(); }
+    // The bodies of the port's messages of "code.sub-code" since the mark,
+    // once `count` of them have come.
+    std::vector<std::vector<uint8_t>> Sent(const std::string& kind, std::size_t count)
+    {
+        std::vector<std::vector<uint8_t>> out;
+        testsupport::Eventually([&] {
+            out.clear();
+            const auto frames = daemon.Frames();
+            for (std::size_t i = seen; i < frames.size(); ++i) {
+                const auto& f = frames[i];
+                if (f.app == OV_APP_OPENFLOW && f.port == 3 && f.body.size() >= 8 &&
+                    std::to_string(f.body[2]) + "." + std::to_string(f.body[3]) == kind) {
+                    out.push_back(f.body);
+                }
+            }
+            return out.size() >= count;
+        });
+        return out;
+    }
+    // Everything sent so far has reached the daemon: a port message sent
+    // now has come after it.
+    void Settle()
+    {
+        handler->GetSender()->SendPortMag();
+        EXPECT_EQ(Sent("1.0", 1).size(), 1u);
+    }
+    // Nothing sent since the mark but that port message.
+    bool NothingSent()
+    {
+        Settle();
+        const auto frames = daemon.Frames();
+        for (std::size_t i = seen; i < frames.size(); ++i) {
+            if (frames[i].app == OV_APP_OPENFLOW && frames[i].body[2] != OV_OPENFLOW_CODE_PORT) return false;
+        }
+        return true;
+    }
+
+    ClientPort p;
+    std::unique_ptr<ClientTree> tree;
+    std::unique_ptr<OpenFlowProtocolHandler> handler;
+    std::size_t seen = 0;
+};
+
+}  // namespace openflowclient
+
+using namespace openflowclient;
+
+TEST_F(OpenFlowClientCommands, NumbersOutsideTheTableOrOfAnotherSubtypeAreNotTaken)
+{
+    const auto empty = [](EmProto_EArchive&) {};
+    for (auto [number, subtype] : {std::pair{127u, 4u}, {150u, 5u}, {103u, 5u}, {117u, 4u}, {102u, 4u}, {151u, 4u}}) {
+        EXPECT_FALSE(handler->ProcessClientMessage(ClientCommand(number, subtype, empty), Tester())) << number;
+    }
+    EXPECT_TRUE(p.host.Traced("ProtocolHandler Received Protocol Msg From Client\n"));
+    EXPECT_TRUE(NothingSent());
+}
+
+TEST_F(OpenFlowClientCommands, ARequestOnAMissingInterfaceFailsAndOneOnAnInterfaceCarriesTheClient)
+{
+    const auto missing = ClientCommand(104, 4, [](EmProto_EArchive& ar) { ar << EmProto_EComponentId(Ids{101, 1, 102, 9}); });
+    EXPECT_TRUE(handler->ProcessClientMessage(missing, Tester()));
+    EXPECT_TRUE(NothingSent());
+
+    Mark();
+    const auto sessions = ClientCommand(103, 4, [](EmProto_EArchive& ar) { ar << EmProto_EComponentId(Ids{101, 1, 102, 1}); });
+    EXPECT_FALSE(handler->ProcessClientMessage(sessions, Tester()));
+    const auto sent = Sent("3.3", 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent[0].data() + 8)), "tester");
+
+    // A flow-statistics request: the attribute, then the sessions.
+    Mark();
+    const auto flows = ClientCommand(104, 4, [](EmProto_EArchive& ar) {
+        ar << EmProto_EComponentId(Ids{101, 1, 102, 1});
+        ar << EFlowStatTriggerAttribute();
+        ar << std::list<SessionTriggerItem>{SessionTriggerItem(1, 0, 0x77, 0, 0)};
+    });
+    EXPECT_FALSE(handler->ProcessClientMessage(flows, Tester()));
+    EXPECT_EQ(Sent("3.4", 1).size(), 1u);
+}
+
+TEST_F(OpenFlowClientCommands, SwitchFlowsGoToTheListedSwitchesOrEveryEnabledOne)
+{
+    const auto command = [](const std::vector<Ids>& switches) {
+        return ClientCommand(116, 4, [&](EmProto_EArchive& ar) {
+            ar << EmProto_EComponentId(Ids{101, 2, 102, 1});
+            ESwitchFlowLearnedInfoAttribute attribute;
+            for (const Ids& s : switches) attribute.switchList.emplace_back(s);
+            ar << attribute;
+        });
+    };
+    EXPECT_FALSE(handler->ProcessClientMessage(command({}), Tester()));
+    auto sent = Sent("3.18", 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(Holds(sent[0], 0x51) && Holds(sent[0], 0x52));
+    EXPECT_FALSE(Holds(sent[0], 0x53));
+
+    // Listed: the disabled one too, a missing one skipped.
+    Mark();
+    EXPECT_FALSE(handler->ProcessClientMessage(
+        command({ClientTree::Switch(3), ClientTree::Switch(9), ClientTree::Switch(1)}), Tester()));
+    sent = Sent("3.18", 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(Holds(sent[0], 0x53) && Holds(sent[0], 0x51));
+    EXPECT_FALSE(Holds(sent[0], 0x52));
+}
+
+TEST_F(OpenFlowClientCommands, FlowRangeTriggersTakeDisabledRangesWhileGroupsAndMetersMustBeEnabled)
+{
+    const Ids a = ClientTree::Session(1);
+    auto under = [&](uint32_t list, uint32_t id) {
+        Ids path = a;
+        path.push_back(list);
+        path.push_back(id);
+        return path;
+    };
+    auto trigger = [&](uint32_t number, uint32_t list) {
+        return ClientCommand(number, 5, [&](EmProto_EArchive& ar) {
+            WritePaths(ar, {under(list, 1), under(list, 2), under(list, 9)});
+        });
+    };
+    EXPECT_TRUE(handler->ProcessClientMessage(trigger(117, 101), Tester()));
+    EXPECT_TRUE(handler->ProcessClientMessage(trigger(119, 101), Tester()));
+    EXPECT_TRUE(handler->ProcessClientMessage(trigger(134, 124), Tester()));
+    EXPECT_TRUE(handler->ProcessClientMessage(trigger(139, 123), Tester()));
+    Settle();
+    EXPECT_EQ(Sent("5.21", 0).size(), 2u);
+    EXPECT_EQ(Sent("5.23", 0).size(), 2u);
+    // The disabled group and meter are left out.
+    EXPECT_EQ(Sent("15.42", 0).size(), 1u);
+    EXPECT_EQ(Sent("16.47", 0).size(), 1u);
+}
+
+TEST_F(OpenFlowClientCommands, AllTablesSendsOneTableModificationPerRunOfOneSession)
+{
+    auto table = [](uint32_t session, uint32_t t) {
+        Ids path = ClientTree::Session(session);
+        path.push_back(114);
+        path.push_back(t);
+        return path;
+    };
+    const std::vector<Ids> paths = {table(1, 1), table(1, 2), table(2, 1), table(1, 3)};
+    auto command = [&](bool all) {
+        return ClientCommand(149, 5, [&](EmProto_EArchive& ar) {
+            WritePaths(ar, paths);
+            EOpenFlowTableModMessageTriggerParam parameters;
+            parameters.SetAllTables(all);
+            ar << parameters;
+        });
+    };
+    EXPECT_FALSE(handler->ProcessClientMessage(command(true), Tester()));
+    Settle();
+    auto sent = Sent("3.52", 0);
+    ASSERT_EQ(sent.size(), 3u);
+    // Word 2 of the payload names the session.
+    EXPECT_EQ((std::vector<uint32_t>{Word(sent[0], 16), Word(sent[1], 16), Word(sent[2], 16)}),
+              (std::vector<uint32_t>{1, 2, 1}));
+
+    Mark();
+    EXPECT_FALSE(handler->ProcessClientMessage(command(false), Tester()));
+    Settle();
+    EXPECT_EQ(Sent("3.52", 0).size(), 4u);
+}
+
+TEST_F(OpenFlowClientCommands, HostSimulationClearsEveryEnabledSwitchAndGroupsHostRangesBySwitch)
+{
+    auto command = [](const std::vector<Ids>& sources) {
+        return ClientCommand(146, 4, [&](EmProto_EArchive& ar) {
+            ar << uint32_t{9};
+            ESwitchHostSimulationLearnedInfoParam parameters;
+            for (const Ids& s : sources) parameters.sourceRanges.emplace_back(s);
+            parameters.SetUseAddresses(true);
+            ar << parameters;
+        });
+    };
+    EXPECT_FALSE(handler->ProcessClientMessage(command({}), Tester()));
+    Settle();
+    auto cleared = Sent("18.55", 0);
+    ASSERT_EQ(cleared.size(), 2u);
+    EXPECT_EQ(Word(cleared[0], 16), 1u);
+    EXPECT_EQ(Word(cleared[1], 16), 2u);
+
+    // S1, S1, a host of the disabled S3 (neither joins nor ends the run),
+    // S2, S1: three triggers.
+    Mark();
+    EXPECT_FALSE(handler->ProcessClientMessage(
+        command({ClientTree::Host(1, 1), ClientTree::Host(1, 2), ClientTree::Host(3, 1), ClientTree::Host(2, 1),
+                 ClientTree::Host(1, 3)}),
+        Tester()));
+    Settle();
+    const auto sent = Sent("18.54", 0);
+    ASSERT_EQ(sent.size(), 3u);
+    std::vector<std::pair<uint32_t, int>> runs;
+    for (const auto& body : sent) runs.emplace_back(Word(body, 16), body.at(8 + OV_OF_HPT_HOSTS));
+    EXPECT_EQ(runs, (std::vector<std::pair<uint32_t, int>>{{1, 2}, {2, 1}, {1, 1}}));
+    EXPECT_EQ(Sent("18.55", 0).size(), 2u);
+}
+
+TEST_F(OpenFlowClientCommands, ABodyThatDoesNotReadFailsOnlyItsCommand)
+{
+    // The path alone: the attribute and the sessions are missing.
+    const auto cut = ClientCommand(104, 4, [](EmProto_EArchive& ar) { ar << EmProto_EComponentId(Ids{101, 1, 102, 1}); });
+    EXPECT_TRUE(handler->ProcessClientMessage(cut, Tester()));
+    EXPECT_TRUE(p.host.Traced("ProcessClientMessage 104 ("));
+    EXPECT_TRUE(p.host.Traced("Returned 10 (Config Item Has Invalid Parameter Values)\n"));
+    const auto sessions = ClientCommand(103, 4, [](EmProto_EArchive& ar) { ar << EmProto_EComponentId(Ids{101, 1, 102, 1}); });
+    EXPECT_FALSE(handler->ProcessClientMessage(sessions, Tester()));
+    EXPECT_EQ(Sent("3.3", 1).size(), 1u);
+    // No command lets a body escape it, empty or not an archive at all.
+    for (uint32_t number = 103; number <= 150; ++number) {
+        for (uint32_t subtype : {4u, 5u}) {
+            for (const char* text : {"", "\xff\x01 zz", "4294967295 4294967295"}) {
+                auto message = ClientCommand(number, subtype, [](EmProto_EArchive&) {});
+                message.SetData(EmProto_EBlob(reinterpret_cast<const unsigned char*>(text),
+                                              static_cast<unsigned>(std::strlen(text))));
+                EXPECT_NO_THROW(handler->ProcessClientMessage(message, Tester())) << number;
+            }
+        }
+    }
+}
+
+TEST_F(OpenFlowClientCommands, AFlowStatisticsRequestIsAnsweredToItsClient)
+{
+    ofd.SetLearnedAnswer(OV_OPENFLOW_CODE_INTERFACE, OV_OPENFLOW_SUB_FLOW_STATS, {0xAB, 0xCD});
+    const auto flows = ClientCommand(104, 4, [](EmProto_EArchive& ar) {
+        ar << EmProto_EComponentId(Ids{101, 1, 102, 1});
+        ar << EFlowStatTriggerAttribute();
+        ar << std::list<SessionTriggerItem>{SessionTriggerItem(1, 0, 0x77, 0, 0)};
+    });
+    EXPECT_FALSE(handler->ProcessClientMessage(flows, Tester()));
+    ASSERT_TRUE(testsupport::Eventually([&] { return !p.host.Events().empty(); }));
+    const auto events = p.host.Events();
+    EXPECT_EQ(events[0].GetClientId().GetName(), "tester");
+    EXPECT_EQ(events[0].GetClientId().GetId(), 7);
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeLoading);
+    ar.SetBuffer(events[0].GetData(), true);
+    EmProto_eHal::EmProto_EProtocolMessage reply;
+    reply.SerializeIn(ar);
+    EXPECT_EQ(reply.GetType(), 5u);
+    EXPECT_EQ(reply.GetSubType(), 49u);
+    EXPECT_EQ(reply.GetData(), EmProto_EBlob(std::vector<uint8_t>{0xAB, 0xCD}.data(), 2));
+}
+
+TEST_F(OpenFlowClientCommands, HostSimulationWithoutAddressesTakesEachDestinationsHostsTimesItsPortsAddresses)
+{
+    ConfigOpenFlowSwitchHostRange& destination = *p.Root().FindSwitchHostRange(ClientTree::Host(2, 1));
+    ASSERT_TRUE(destination.SetCount(3));
+    const ConfigOpenFlowSwitchPort& port = *p.Root().FindSwitchPort({101, 2, 102, 1, 118, 2, 112, 1});
+    const uint32_t addresses = static_cast<uint32_t>(port.GetHardwareAddresses().GetTotalCount());
+    ASSERT_GT(addresses, 0u);
+    // The explicit addresses' MAC start and count, which must not be used.
+    const auto command = ClientCommand(146, 4, [](EmProto_EArchive& ar) {
+        ar << uint32_t{9};
+        ESwitchHostSimulationLearnedInfoParam parameters;
+        parameters.sourceRanges.emplace_back(ClientTree::Host(1, 1));
+        parameters.destinationRanges = {EmProto_EComponentId(ClientTree::Host(2, 1)),
+                                        EmProto_EComponentId(ClientTree::Host(2, 9))};
+        parameters.SetDestinationMac(EmProto_EMACAddress("00:00:5e:00:53:99"));
+        parameters.SetDestinationCount(77);
+        ar << parameters;
+    });
+    EXPECT_FALSE(handler->ProcessClientMessage(command, Tester()));
+    Settle();
+    // One trigger per destination that exists; the missing one is skipped.
+    const auto sent = Sent("18.54", 0);
+    ASSERT_EQ(sent.size(), 1u);
+    const std::size_t item = 8 + OV_OF_HPT_ITEMS;
+    EXPECT_EQ(Word(sent[0], item + OV_OF_HOST_MAC_TOTAL), 3 * addresses);
+    EXPECT_NE(Word(sent[0], item + OV_OF_HOST_MAC_START), 0x5e005399u);
 }

@@ -4,8 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <list>
 #include <string>
 #include <vector>
+
+#include "eClientID.h"
+#include "eOpenFlowFlowStatTrigger.h"
+#include "eOpenFlowPortModTrigger.h"
+#include "eOpenFlowSwitchHostRange.h"
+#include "eOpenFlowSwitchLearnedParam.h"
+#include "eOpenFlowTableFeatures.h"
+#include "eOpenFlowTriggerAttributes.h"
 
 #include "eOpenFlowDevice.h"
 #include "eOpenFlowFlowgridMatch.h"
@@ -345,4 +355,140 @@ TEST(OpenFlowSendRecvThread, ClearingStatisticsAndTheTraceLevelAreControlFrames)
     EXPECT_EQ(lab.adapter.ForwardLearned(LearnedKind::kHost, payload, sizeof payload), kResultSuccess);
     ASSERT_EQ(lab.side.forwarded.size(), 1u);
     EXPECT_EQ(lab.side.forwarded[0].second, sizeof payload);
+}
+
+namespace {
+
+using Sessions = std::list<SessionTriggerItem>;
+using Client = EmProto_eHal::EmProto_EClientID;
+using Request = std::function<int(OpenFlowSendRecvThread&, const ConfigOpenFlowInterface&, const Client&,
+                                  const Sessions&)>;
+
+// Each request of code 3: the sub-code it goes under and the text its
+// failure is traced with.
+struct RequestRow {
+    uint8_t subCode;
+    const char* text;
+    Request send;
+};
+
+#define ROW(Sub, Name, Text, ...)                                                                          \
+    RequestRow                                                                                             \
+    {                                                                                                      \
+        Sub, Text, [](OpenFlowSendRecvThread& a, const ConfigOpenFlowInterface& i, [[maybe_unused]] const Client& c, \
+                      [[maybe_unused]] const Sessions& s) { return a.Name(__VA_ARGS__); }                   \
+    }
+
+const std::vector<RequestRow>& Requests()
+{
+    static const std::vector<RequestRow> rows = {
+        ROW(3, SendSessionLearnedMsg, "SendSessionLearnedMsg ", i, c),
+        ROW(4, SendFlowStatsLearnedMsg, "SendFlowStatsLearnedMsg ", i, c, s, EFlowStatTriggerAttribute()),
+        ROW(5, SendAggregateStatsLearnedMsg, "SendAggregateStatsLearnedMsg", i, c, s, EFlowAggrStatTriggerAttribute()),
+        ROW(6, SendPortStatsLearnedMsg, "SendPortStatsLearnedMsg ", i, c, s, EPortStatTriggerAttribute()),
+        ROW(7, SendVendorStatsLearnedMsg, "SendVendorStatsLearnedMsg ", i, c, s, EVendorStatTriggerAttribute()),
+        ROW(8, SendDescStatsLearnedMsg, "SendDescStatsLearnedMsg ", i, c, s, EDescriptionStatTriggerAttribute()),
+        ROW(9, SendTableStatsLearnedMsg, "SendTableStatsLearnedMsg ", i, c, s, ETableStatTriggerAttribute()),
+        ROW(10, SendQueueStatsLearnedMsg, "SendQueueStatsLearnedMsg ", i, c, s, EQueueStatTriggerAttribute()),
+        ROW(11, SendVendorMsgLearnedMsg, "SendVendorMsgLearnedMsg ", i, s, EVendorMsgTriggerAttribute()),
+        ROW(12, SendTopologyLearnedMsg, "SendTopologyLearnedMsg ", i, c, EOpenFlowTopologyLearnedParam()),
+        ROW(13, SendQueueConfigLearnedMsg, "SendQueueConfigLearnedMsg ", i, c, s, EQueueConfigTriggerAttribute()),
+        ROW(17, SendSwitchLearnedMsg, "SendSwitchLearnedMsg ", i, c),
+        ROW(18, SendSwitchFlowLearnedMsg, "SendSwitchFlowLearnedMsg ", i, c, s, ESwitchFlowLearnedInfoAttribute()),
+        ROW(20, SendPortDescriptionLearnedMsg, "SendPortDescriptionLearnedMsg ", i, c, s,
+            EPortFeaturesTriggerAttribute()),
+        ROW(27, SendBarrierRequestLearnedMsg, "SendBarrierRequestLearnedMsg ", i, s),
+        ROW(31, SendRoleRequestTriggerMsg, "SendRoleRequestTriggerMsg ", i, s, ERoleRequestTriggerAttribute()),
+        ROW(32, SendAsyncConfigTriggerLearnedInfoMsg, "SendAsyncConfigTriggerLearnedInfoMsg ", i, c, s,
+            EAsyncConfStatsTriggerAttribute()),
+        ROW(34, SendTableFeaturesLearnedMsg, "SendTableFeaturesLearnedMsg ", i, c, s,
+            ETableFeatureStatsTriggerAttribute()),
+        ROW(35, SendGroupStatsLearnedMsg, "SendGroupStatsLearnedMsg ", i, c, s, EGroupStatsTriggerAttribute()),
+        ROW(36, SendGroupDescLearnedMsg, "SendGroupDescLearnedMsg ", i, c, s, EGroupDescTriggerAttribute()),
+        ROW(37, SendGroupFeaturesLearnedMsg, "SendGroupFeaturesLearnedMsg ", i, c, s,
+            EGroupFeatureStatTriggerAttribute()),
+        ROW(38, SendMeterStatsLearnedMsg, "SendMeterStatsLearnedMsg ", i, c, s, EMeterStatsTriggerAttribute()),
+        ROW(39, SendMeterConfigLearnedMsg, "SendMeterConfigLearnedMsg ", i, c, s,
+            EMeterConfigStatsTriggerAttribute()),
+        ROW(40, SendMeterFeaturesLearnedMsg, "SendMeterFeaturesLearnedMsg ", i, c, s,
+            EMeterFeatureStatsTriggerAttribute()),
+        ROW(41, SendSwitchTableFeaturesLearnedMsg, "SendSwitchTableFeaturesLearnedMsg ", i, c, s),
+        ROW(45, SendSwitchGroupLearnedMsg, "SendSwitchGroupLearnedMsg ", i, c, s),
+        ROW(49, SendSwitchMeterLearnedMsg, "SendSwitchMeterLearnedMsg ", i, c, s),
+        ROW(50, SendSwitchConfigLearnedMsg, "SendSwitchConfigLearnedMsg ", i, c, s, ESwitchConfigTriggerAttribute()),
+        ROW(51, SendPortModLearnedMsg, "SendPortModLearnedMsg ", i, c, s, EPortFeatureModificationTriggerAttribute()),
+        ROW(53, SendPacketOutTriggerMsg, "SendPacketOutTriggerMsg ", i, c, s, EPacketOutTriggerAttribute()),
+    };
+    return rows;
+}
+
+#undef ROW
+
+}  // namespace
+
+TEST(OpenFlowSendRecvThread, EachRequestGoesUnderItsSubCodeAndATracedFailureCarriesItsName)
+{
+    Lab lab;
+    ConfigOpenFlowDevice& d = lab.AddDevice();
+    const ConfigOpenFlowInterface& i = *d.GetInterfaces().GetByID(d.AddInterface(ConfigOpenFlowInterface()));
+    Client client;
+    client.SetName("tester");
+    const Sessions sessions = {SessionTriggerItem(1, 0, 0x10, 0, 0)};
+    OpenFlowSendRecvThread orphan(nullptr, &lab.link);
+    for (const RequestRow& row : Requests()) {
+        lab.link.frames.clear();
+        lab.link.accept = true;
+        EXPECT_EQ(row.send(lab.adapter, i, client, sessions), kResultSuccess) << row.text;
+        ASSERT_FALSE(lab.link.frames.empty()) << row.text;
+        EXPECT_EQ(lab.link.Codes().front(), "3." + std::to_string(row.subCode)) << row.text;
+        // Only the message's dump: a success is not traced.
+        EXPECT_EQ(lab.side.tracer.Take().find(" Returned "), std::string::npos) << row.text;
+
+        lab.link.accept = false;
+        EXPECT_EQ(row.send(lab.adapter, i, client, sessions), kResultCommunication) << row.text;
+        EXPECT_NE(lab.side.tracer.Take().find(std::string(row.text) +
+                                              " Returned 11 (Failed PH<->Daemon Communication)\n"),
+                  std::string::npos)
+            << row.text;
+
+        lab.link.frames.clear();
+        EXPECT_EQ(row.send(orphan, i, client, sessions), kResultNullPointer) << row.text;
+        EXPECT_TRUE(lab.link.frames.empty()) << row.text;
+    }
+}
+
+TEST(OpenFlowSendRecvThread, AHostPacketTriggerGoesToItsSwitchAndItsFailureIsTraced)
+{
+    SwitchLab lab;
+    ConfigOpenFlowSwitchPort& port = *lab.sw->GetPorts().GetByID(1);
+    const ConfigOpenFlowSwitchHostRange& host =
+        *port.GetHostRanges().GetByID(port.AddHostRange(ConfigOpenFlowSwitchHostRange()));
+    EmProto_EComponentId path;
+    lab.sw->GetIDPath(path);
+    const MVConfigRange ipv4(MVValueConstants::kIpv4, 32, 1);
+    const MVConfigRange mac(MVValueConstants::kMac, 48, 1);
+    const ESwitchHostSimulationLearnedInfoParam parameters;
+    EXPECT_EQ(lab.adapter.SendSwitchHostRangePacketTriggerMsg(path, Client(), {&host}, ipv4, mac, 7, parameters),
+              kResultSuccess);
+    EXPECT_EQ(lab.link.Codes(), (std::vector<std::string>{"18.54"}));
+    lab.link.accept = false;
+    EXPECT_EQ(lab.adapter.SendSwitchHostRangePacketTriggerMsg(path, Client(), {&host}, ipv4, mac, 7, parameters),
+              kResultCommunication);
+    EXPECT_NE(lab.side.tracer.Take().find(
+                  "SendSwitchHostRangePacketTriggerMsg Returned 11 (Failed PH<->Daemon Communication)\n"),
+              std::string::npos);
+}
+
+TEST(OpenFlowSendRecvThread, EnablingASwitchRefreshesEveryPortBeforeItsWalk)
+{
+    SwitchLab lab;
+    MVConfigRange numbers(MVValueConstants::kDecimal, 32, 1);
+    numbers.SetRangeStart(MVConfigRange::MakeValue(7, 32));
+    for (uint32_t id : {1u, 2u}) lab.sw->GetPorts().GetByID(id)->SetPortNumbers(numbers);
+    EXPECT_EQ(lab.adapter.EnableSwitch(*lab.sw), kResultSuccess);
+    // The disabled port too: its later disable names what it holds now.
+    for (uint32_t id : {1u, 2u}) {
+        const ConfigOpenFlowSwitchPort& port = *lab.sw->GetPorts().GetByID(id);
+        EXPECT_EQ(port.GetEnabledPortNumbers(), port.GetPortNumbers()) << id;
+    }
 }
