@@ -20,10 +20,13 @@
 #include <string>
 
 #include "eBlob.h"
+#include "eComponentId.h"
 #include "eOvOSMultiNicSendRecvThread.h"
+#include "eProtocolName.h"
 #include "eProtocolHandler.h"
 
 class EBGPServer;
+class EBGPGlobalConfig;
 class EFilterManagerBase;
 class EmProto_EStatList;
 namespace EmProto_eHal {
@@ -39,6 +42,28 @@ public:
 };
 
 namespace EBGP {
+
+class ConfigAdVplsRange;
+class ConfigAttributes;
+class ConfigBGPBroadCastDomain;
+class ConfigBGPES;
+class ConfigBGPEVI;
+class ConfigBGPEVPNIPAddress;
+class ConfigBGPEVPNMACAddressRange;
+class ConfigExtendedCommunity;
+class ConfigL2LabelBlock;
+class ConfigL2Site;
+class ConfigL3Site;
+class ConfigMPLSRouteRange;
+class ConfigMcastReceiverSite;
+class ConfigMcastSenderSite;
+class ConfigNeighborRange;
+class ConfigOpaqueRouteRange;
+class ConfigRouteRange;
+class ConfigUmhSelectionRouteRange;
+class ConfigUserDefinedAfiSafi;
+class ConfigUserDefinedAfiSafiRoute;
+class ConfigVPNRouteRange;
 
 class OvOSProtocolHandler : public EProtocolHandler {
 public:
@@ -71,6 +96,9 @@ public:
         return false;
     }
     int SetTraceLevel(EEventData& event) override;
+    // 2 modify, 3 enable, 4 disable, 5 add, 6 remove, 7 filter edit: 1;
+    // any other kind 0, nothing sent.
+    int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
     std::string GetProtocolName() const override { return "BGP"; }
     void SetFiltersStart() override;
     void SetFiltersStop() override;
@@ -93,6 +121,56 @@ public:
     // Traces `text` at level 4.
     void TraceText(const char* text);
 
+    // ---- what the daemon is told of the configuration. Each sender sends
+    // its object's message, then what belongs to it, and returns the bytes
+    // of all it built (0 when it sent nothing).
+    using ExtendedCommunities = std::list<ConfigExtendedCommunity>;
+    unsigned SendClear(const EmProto_EComponentId& path);
+    // An EVPN object (id 52 at position 2) is sent whole; any other path
+    // is enabled.
+    unsigned SendEnable(const EmProto_EComponentId& path);
+    unsigned SendDisable(const EmProto_EComponentId& path);
+    // `reserved` is never used (always null).
+    unsigned SendNeighborRange(const ConfigNeighborRange& range, uint32_t localAs, uint8_t active,
+                               const void* reserved = nullptr);
+    unsigned SendRouteRange(const ConfigRouteRange& range, uint8_t refresh);
+    unsigned SendMPLSRouteRange(const ConfigMPLSRouteRange& range);
+    unsigned SendVPNRouteRange(const ConfigVPNRouteRange& range);
+    unsigned SendUMHRouteRange(const ConfigUmhSelectionRouteRange& range);
+    unsigned SendL3Site(const ConfigL3Site& site);
+    unsigned SendReceiverSite(const ConfigMcastReceiverSite& site);
+    unsigned SendSenderSite(const ConfigMcastSenderSite& site);
+    unsigned SendL2Site(const ConfigL2Site& site);
+    unsigned SendL2LabelBlock(const ConfigL2LabelBlock& block);
+    unsigned SendOpaqueRouteRange(const ConfigOpaqueRouteRange& range);
+    unsigned SendAdVplsRange(const ConfigAdVplsRange& range);
+    unsigned SendUserDefinedAfiSafi(const ConfigUserDefinedAfiSafi& pair);
+    unsigned SendUserDefinedAfiSafiRoute(const ConfigUserDefinedAfiSafiRoute& route);
+    unsigned SendEthernetSegment(const ConfigBGPES& segment);
+    unsigned SendEvi(const ConfigBGPEVI& evi);
+    unsigned SendBroadcastDomain(const ConfigBGPBroadCastDomain& domain);
+    unsigned SendEvpnMacRange(const ConfigBGPEVPNMACAddressRange& range);
+    unsigned SendEvpnIpAddress(const ConfigBGPEVPNIPAddress& address);
+    // Communities, cluster list, AS path (each when present), then the
+    // extended communities when there are any.
+    unsigned SendAttributes(const ConfigAttributes& attributes, const ExtendedCommunities& extended,
+                            const EmProto_EComponentId& path);
+
+    // ---- the event senders, one path of the list after the other
+    void SendSet(const EmProto_EMultiComponentId& ids);
+    void SendAdd(const EmProto_EMultiComponentId& ids, bool withEvpn);
+    void SendRemove(const EmProto_EMultiComponentId& ids, bool fromRemove);
+    void SendEnableDisable(const EmProto_EMultiComponentId& ids, bool enable);
+    // The learned-route and capability filter families an edit added to or
+    // removed from a neighbour range.
+    void HandleEdit(EmProto_eHal::EmProto_ConfigEvent& event);
+    // Each enabled route range named is sent again (refresh flag 1), then
+    // its refresh message.
+    int SendRouteRefresh(const std::list<EmProto_EMultiComponentId>& list);
+    unsigned SendSwitchToSPmsi(const EmProto_EComponentId& path);
+    // The global configuration of the range's peer type (external for 1).
+    const EBGPGlobalConfig* GlobalConfigFor(const ConfigNeighborRange& range) const;
+
     static void AddPortFilter(EFilterManagerBase* filters);
     static void RemovePortFilter(EFilterManagerBase* filters);
 
@@ -109,6 +187,17 @@ private:
     void DestroySendRecvThreadInstance();
     void ResetStats();
     void TraceDump(int level, uint16_t type, unsigned length);
+    void TraceDump(int level, uint16_t type, const EmProto_EComponentId& path, unsigned length);
+    void TraceLine(int level, const char* text);
+    // Traces `dump()` at level 7 when it is on, then sends: `length`.
+    template <class Dump>
+    unsigned Emit(EmProto_EBlob& message, unsigned length, Dump dump);
+    unsigned SendPath(uint16_t type, const EmProto_EComponentId& path);
+    unsigned SendFamily(uint16_t type, uint8_t operation, uint32_t rangeId,
+                        const EmProto_eHal::EmProto_ConfigAddressFamilyId& family);
+    unsigned SendRangeForEvent(const ConfigNeighborRange& range);
+    bool IsCpf() const;
+    void RegisterLabelKinds();
 
     EmProto_EStatList* m_statList = nullptr;  // not owned
     bool m_started = false;

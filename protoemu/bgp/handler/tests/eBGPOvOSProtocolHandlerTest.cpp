@@ -4,89 +4,7 @@
 // Start and Stop reset, a refused link, and the descriptor's handler maker.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "eBGPDaemonStandIn.h"
-#include "eBGPOvOSProtocolHandler.h"
-#include "eBGPProtocol.h"
-#include "eBGPServer.h"
-#include "eEventDataFamily.h"
-#include "eFakeDaemon.h"
-#include "testsupport/eventually.h"
-#include "testsupport/portLab.h"
-#include "testsupport/temporaryRoot.h"
-#include "ov_wire_bgp.h"
-
-using EBGP::OvOSProtocolHandler;
-
-// A named namespace: gtest derives each test from the fixture.
-namespace bgp_handler_test {
-
-using Lines = std::vector<std::string>;
-
-struct OtherEvent : EEventData {
-    EEventData* Clone() const override { return new OtherEvent(*this); }
-};
-
-struct BgpPort : testsupport::PortLab<EBGPServer> {
-    explicit BgpPort(uint32_t number) : PortLab(number, "BGP") {}
-    std::unique_ptr<OvOSProtocolHandler> MakeHandler()
-    {
-        // As the protocol server does: a prototype, then its clone runs.
-        OvOSProtocolHandler prototype(&port, &stats);
-        return std::unique_ptr<OvOSProtocolHandler>(static_cast<OvOSProtocolHandler*>(prototype.Clone()));
-    }
-};
-
-class BgpHandlerFixture : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        temporary.Use();
-        ASSERT_TRUE(EmProto_Sim::InstallRestartScripts(root.string(), OvOSProtocolHandler::kDaemonName));
-        ASSERT_TRUE(EmProto_Sim::InstallRestartScripts(root.string(), OvOSProtocolHandler::kCpfDaemonName));
-        bgpd.Serve(link);
-        tcp = link.Listen(0);
-        ASSERT_GT(tcp, 0);
-        OvOSProtocolHandler::SetDaemonAddress("127.0.0.1", tcp);
-    }
-    void TearDown() override { OvOSProtocolHandler::SetDaemonAddress("127.0.0.1", OvOSProtocolHandler::kDaemonPort); }
-
-    std::string Restarts(const char* daemon = OvOSProtocolHandler::kDaemonName)
-    {
-        std::ifstream in(root / "opt" / daemon / "restart.log");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    // The record's lines of `port` from its first trace-level control on,
-    // once `count` of them are there (bounded).
-    Lines WaitFor(uint8_t port, std::size_t count)
-    {
-        Lines out;
-        testsupport::Eventually([&] {
-            out.clear();
-            const std::string head = "bgpd port " + std::to_string(port) + " ";
-            for (const std::string& line : bgpd.Record()) {
-                if (line.rfind(head, 0) != 0) continue;
-                if (out.empty() && line != head + "control 4 " + std::to_string(kTraceLowDebug)) continue;
-                out.push_back(line.substr(head.size()));
-            }
-            return out.size() >= count;
-        });
-        return out;
-    }
-
-    testsupport::TemporaryRoot temporary{{"/opt/bin", "/bin", "/var/log", "/shared/port"}, "bgpph"};
-    std::filesystem::path root{temporary.Path()};
-    EmProto_Sim::EBGPDaemonStandIn bgpd;
-    EmProto_Sim::EFakeDaemon link;
-    int tcp = 0;
-};
-
-}  // namespace bgp_handler_test
+#include "bgpHandlerLab.h"
 
 using namespace bgp_handler_test;
 
@@ -103,8 +21,8 @@ TEST_F(BgpHandlerFixture, StartClearsConfiguresAndStartsTheDaemon)
     handler->Start();
     EEventDataSetTrace marker(2);
     ASSERT_EQ(handler->SetTraceLevel(marker), 1);
-    const Lines expected = {"control 4 " + std::to_string(kTraceLowDebug), "type 14 ids - length 12",
-                            "type 47 ids - length 53", "type 12 ids - length 17", "control 4 2"};
+    const Lines expected = {"control 4 " + std::to_string(kTraceLowDebug), "kClear ids - length 12",
+                            "kSetPortParameters ids - length 53", "kStart ids - length 17", "control 4 2"};
     EXPECT_EQ(WaitFor(5, 5), expected);
     handler->Stop();
     EXPECT_FALSE(handler->IsStarted());
@@ -120,7 +38,7 @@ TEST_F(BgpHandlerFixture, EveryMessageCarriesItsPort)
     OvOSProtocolHandler handler(&p.port, &p.stats);
     handler.Start();
     ASSERT_TRUE(handler.IsStarted());
-    ASSERT_EQ(WaitFor(6, 4).back(), "type 12 ids - length 17");
+    ASSERT_EQ(WaitFor(6, 4).back(), "kStart ids - length 17");
     std::vector<EmProto_Sim::DaemonFrame> bgp;
     for (const EmProto_Sim::DaemonFrame& frame : link.Frames()) {
         if (frame.app == OV_APP_BGP) bgp.push_back(frame);
@@ -149,8 +67,8 @@ TEST_F(BgpHandlerFixture, TwoPortsShareOneLinkAndTheLastRestartsTheDaemon)
     eBGPOvOSMultiNicSendRecvThread* shared = OvOSProtocolHandler::CurrentSendRecvThread();
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(shared->GetAttachCount(), 2);
-    EXPECT_EQ(WaitFor(1, 4).back(), "type 12 ids - length 17");
-    EXPECT_EQ(WaitFor(2, 4).back(), "type 12 ids - length 17");
+    EXPECT_EQ(WaitFor(1, 4).back(), "kStart ids - length 17");
+    EXPECT_EQ(WaitFor(2, 4).back(), "kStart ids - length 17");
     one->Stop();
     EXPECT_EQ(OvOSProtocolHandler::CurrentSendRecvThread(), shared);
     EXPECT_EQ(Restarts(), "") << "a port stays";
