@@ -99,13 +99,7 @@ constexpr Row kSenderRow = RowOf<&S::FindMcastSenderSite, &Handler::SendSenderSi
 int RangeRow(Handler& h, EBGPServer& r, const Path& p)
 {
     const ConfigNeighborRange* range = r.FindNeighborRange(p);
-    if (range == nullptr) return -1;
-    const EBGPGlobalConfig* global = h.GlobalConfigFor(*range);
-    if (global == nullptr) return 0;
-    // A four-byte-AS range speaks with the four-byte AS (RFC 6793) in every
-    // peer-pair message, not only the one Start sends.
-    const uint32_t as = range->GetFourByteAs() ? global->GetLocalAs4() : global->GetLocalAs2();
-    return static_cast<int>(h.SendNeighborRange(*range, as, global->GetActiveConnect() ? 1 : 0));
+    return range != nullptr ? static_cast<int>(h.SendNeighborRangeOf(*range)) : -1;
 }
 
 // The rows a modify walks, in the order the lookups are tried; an add
@@ -152,12 +146,17 @@ void EachPath(const EmProto_EMultiComponentId& ids, Each each)
 
 }  // namespace
 
-const EBGPGlobalConfig* OvOSProtocolHandler::GlobalConfigFor(const ConfigNeighborRange& range) const
+unsigned OvOSProtocolHandler::SendNeighborRangeOf(const ConfigNeighborRange& range)
 {
     const EBGPServer* root = GetBGPServer();
-    if (root == nullptr) return nullptr;
-    return range.GetPeerType() == ConfigNeighborRange::kPeerExternal ? &root->GetExternalGlobalConfig()
-                                                                     : &root->GetInternalGlobalConfig();
+    if (root == nullptr) return 0;
+    const EBGPGlobalConfig& global = range.GetPeerType() == ConfigNeighborRange::kPeerExternal
+                                         ? root->GetExternalGlobalConfig()
+                                         : root->GetInternalGlobalConfig();
+    // A four-byte-AS range speaks with its four-byte AS (RFC 6793) in every
+    // peer-pair message, the ones events send as much as Start's.
+    const uint32_t as = range.GetFourByteAs() ? global.GetLocalAs4() : global.GetLocalAs2();
+    return SendNeighborRange(range, as, global.GetActiveConnect() ? 1 : 0);
 }
 
 bool OvOSProtocolHandler::IsCpf() const

@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "eBGPConfigNeighborRange.h"
 #include "eBGPOvOSMessage.h"
 #include "eBGPProtocol.h"
 #include "eBGPServer.h"
 #include "eConfigEventBGP.h"
 #include "eDaemonAddress.h"
 #include "eDaemonHandlerKit.h"
+#include "eDynamicLabelChangePSWrapper.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
 #include "eOvOSSharedLink.h"
@@ -203,6 +205,15 @@ void OvOSProtocolHandler::Start()
         const unsigned length = OvOSMessage::EncodePortMessage(message, *root);
         TraceDump(kTraceDump, OV_BGP_SET_PORT_PARAMETERS, length);
         SendMessage(message);
+        if (IsCpf()) RegisterLabelKinds();
+        // A range bound to an interface is sent now; the others when an
+        // event names them.
+        const EBGPServer::NeighborRanges& ranges = root->GetNeighborRanges();
+        for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
+            const ConfigNeighborRange* range = ranges.GetItem(it);
+            const std::string* description = range != nullptr ? range->GetInterfaceDescription() : nullptr;
+            if (description != nullptr && !description->empty()) SendNeighborRangeOf(*range);
+        }
     }
     const unsigned length = OvOSMessage::EncodeStartMessage(message, root);
     TraceDump(kTraceDump, OV_BGP_START, length);
@@ -216,6 +227,9 @@ void OvOSProtocolHandler::Stop()
 {
     if (!m_started) return;
     Trace(kTraceStop, "stopping BGP handler\n");
+    if (IsCpf()) {
+        if (PH_DynamicLabelChangeContainer* labels = GetDynamicLabelChangeContainer()) labels->Close();
+    }
     // Leaving the link detaches the port; the last one out restarts the
     // daemon.
     DestroySendRecvThreadInstance();
@@ -223,6 +237,19 @@ void OvOSProtocolHandler::Stop()
     m_stopped = true;
     m_started = false;
     SetFiltersStop();
+}
+
+void OvOSProtocolHandler::RegisterLabelKinds()
+{
+    PH_DynamicLabelChangeContainer* labels = GetDynamicLabelChangeContainer();
+    if (labels == nullptr) return;
+    for (const LabelKind& k : kLabelKinds) labels->RegisterKind(k.id, k.kind);
+    for (const LabelProviders& p : kLabelProviders) {
+        for (int n = 1; n <= p.count; ++n) {
+            labels->RegisterNamedKind(p.first + n - 1, p.kind,
+                                      std::string(kLabelProviderPrefix) + "_" + p.family + "_" + std::to_string(n));
+        }
+    }
 }
 
 void OvOSProtocolHandler::RequestGlobalStats()

@@ -168,8 +168,26 @@ public:
     // its refresh message.
     int SendRouteRefresh(const std::list<EmProto_EMultiComponentId>& list);
     unsigned SendSwitchToSPmsi(const EmProto_EComponentId& path);
-    // The global configuration of the range's peer type (external for 1).
-    const EBGPGlobalConfig* GlobalConfigFor(const ConfigNeighborRange& range) const;
+    // The range with the local AS and active flag of its peer type's global
+    // configuration (external for 1): the four-byte AS for a four-byte-AS
+    // range, else the two-byte one. 0 without a root.
+    unsigned SendNeighborRangeOf(const ConfigNeighborRange& range);
+
+    // The label kinds and providers a CPF port registers, in order:
+    // (identifier, kind), and the providers with their names.
+    struct LabelKind {
+        int id;
+        int kind;
+    };
+    static constexpr LabelKind kLabelKinds[] = {{9, 3}, {5, 3}, {6, 6}, {7, 2}, {8, 5}, {78, 3}, {79, 6}};
+    struct LabelProviders {
+        int first;
+        int count;
+        int kind;
+        const char* family;
+    };
+    static constexpr LabelProviders kLabelProviders[] = {{80, 8, 2, "bgp_mpls_ipv4"}, {88, 4, 5, "bgp_mpls_ipv6"}};
+    static constexpr const char* kLabelProviderPrefix = "vesk_mpls_provider.mpls_label";
 
     static void AddPortFilter(EFilterManagerBase* filters);
     static void RemovePortFilter(EFilterManagerBase* filters);
@@ -195,7 +213,6 @@ private:
     unsigned SendPath(uint16_t type, const EmProto_EComponentId& path);
     unsigned SendFamily(uint16_t type, uint8_t operation, uint32_t rangeId,
                         const EmProto_eHal::EmProto_ConfigAddressFamilyId& family);
-    unsigned SendRangeForEvent(const ConfigNeighborRange& range);
     bool IsCpf() const;
     void RegisterLabelKinds();
 

@@ -4,7 +4,11 @@
 // Start and Stop reset, a refused link, and the descriptor's handler maker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "bgpHandlerLab.h"
+#include "eBGPConfigNeighborRange.h"
+#include "eDynamicLabelChangePSWrapper.h"
 
 using namespace bgp_handler_test;
 
@@ -28,6 +32,72 @@ TEST_F(BgpHandlerFixture, StartClearsConfiguresAndStartsTheDaemon)
     EXPECT_FALSE(handler->IsStarted());
     EXPECT_TRUE(handler->IsStopped());
     EXPECT_EQ(Restarts(), "stop\nstart\n") << "the only port out restarts bgpd";
+}
+
+// A range bound to a described interface goes to the daemon with Start,
+// before the start; a range without one waits for its event.
+TEST_F(BgpHandlerFixture, StartSendsTheDescribedRangesBeforeTheStart)
+{
+    BgpPort p(8);
+    EBGPServer& bgp = p.Root();
+    bgp.SetInterfaceTable(&p.Interfaces());
+    EBGP::ConfigNeighborRange bound;
+    bound.GetInterfaceReference().SetIds({p.AddPortInterface("eth-8")});
+    // An unbound range finds its interface by its local address: none has it.
+    EBGP::ConfigNeighborRange loose;
+    EmProto_EIPAddress elsewhere;
+    ASSERT_TRUE(elsewhere.FromString("10.9.9.9"));
+    loose.SetLocalAddress(elsewhere);
+    const uint32_t unbound = bgp.AddNeighborRange(loose);
+    const uint32_t described = bgp.AddNeighborRange(bound);
+    ASSERT_NE(bgp.FindNeighborRange(EmProto_EComponentId(std::vector<uint32_t>{3, described}))->GetInterfaceDescription(),
+              nullptr);
+    auto handler = p.MakeHandler();
+    handler->Start();
+    ASSERT_TRUE(handler->IsStarted());
+    // The range's peer pair, AS path, peers and eight capability families.
+    Lines lines = WaitFor(8, 15);
+    for (std::string& line : lines) line = line.substr(0, line.find(" length "));
+    const std::string id = std::to_string(described);
+    const Lines expected = {"control 4 " + std::to_string(kTraceLowDebug), "kClear ids -", "kSetPortParameters ids -",
+                            "kSetPeerPair ids " + id, "kSetASPath ids " + id, "kSetPeerInterfaceList ids " + id,
+                            "kCapabilities ids " + id};
+    ASSERT_GE(lines.size(), expected.size());
+    EXPECT_EQ(Lines(lines.begin(), lines.begin() + static_cast<long>(expected.size())), expected);
+    EXPECT_EQ(lines[14], "kStart ids -");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "kSetPeerPair ids " + std::to_string(unbound)), 0);
+    handler->Stop();
+}
+
+// The label service of a CPF port hears of BGP's seven label kinds and its
+// twelve providers, in order.
+TEST_F(BgpHandlerFixture, ACpfStartRegistersTheLabelKindsAndProviders)
+{
+    struct Recording : EmProto_ELabelChangeService {
+        void RegisterKind(void*, int kind, int value, Callback, Callback, EProtocolHandler*, const char* name) override
+        {
+            heard.push_back(std::to_string(kind) + " " + std::to_string(value) + (name != nullptr ? " " : "") +
+                            (name != nullptr ? name : ""));
+        }
+        Lines heard;
+    } service;
+    EmProto_SetLabelChangeService(&service);
+    BgpPort p(9);
+    p.port.SetCPFMode();
+    p.Root();
+    auto handler = p.MakeHandler();
+    handler->Start();
+    ASSERT_TRUE(handler->IsStarted());
+    handler->Stop();
+    EmProto_SetLabelChangeService(nullptr);
+    p.port.ClearCPFMode();
+    const std::string v4 = "2 vesk_mpls_provider.mpls_label_bgp_mpls_ipv4_";
+    const std::string v6 = "5 vesk_mpls_provider.mpls_label_bgp_mpls_ipv6_";
+    const Lines expected = {"9 3",         "5 3",         "6 6",         "7 2",         "8 5",        "78 3",
+                            "79 6",        "80 " + v4 + "1", "81 " + v4 + "2", "82 " + v4 + "3", "83 " + v4 + "4",
+                            "84 " + v4 + "5", "85 " + v4 + "6", "86 " + v4 + "7", "87 " + v4 + "8", "88 " + v6 + "1",
+                            "89 " + v6 + "2", "90 " + v6 + "3", "91 " + v6 + "4"};
+    EXPECT_EQ(service.heard, expected);
 }
 
 // Every message carries the port's number in header byte 1; the start
