@@ -262,26 +262,14 @@ void OvOSProtocolHandler::RequestGlobalStats()
 
 // --- filters ---------------------------------------------------------------------
 
-void OvOSProtocolHandler::AddPortFilter(EFilterManagerBase* filters)
-{
-    const uint16_t ports[] = {kTcpPort};
-    if (filters != nullptr) filters->AddTCPPorts(1, ports);
-}
-
-void OvOSProtocolHandler::RemovePortFilter(EFilterManagerBase* filters)
-{
-    const uint16_t ports[] = {kTcpPort};
-    if (filters != nullptr) filters->RemoveTCPPorts(1, ports);
-}
-
 void OvOSProtocolHandler::SetFiltersStart()
 {
-    if (EPort* port = GetPort()) AddPortFilter(port->GetFilterManager());
+    if (EPort* port = GetPort()) AddBgpPortFilter(port->GetFilterManager());
 }
 
 void OvOSProtocolHandler::SetFiltersStop()
 {
-    if (EPort* port = GetPort()) RemovePortFilter(port->GetFilterManager());
+    if (EPort* port = GetPort()) RemoveBgpPortFilter(port->GetFilterManager());
 }
 
 // --- daemon frames and trace levels --------------------------------------------------

@@ -27,7 +27,6 @@
 
 class EBGPServer;
 class EBGPGlobalConfig;
-class EFilterManagerBase;
 class EmProto_EStatList;
 namespace EmProto_eHal {
 class ConfigEventBGP;
@@ -72,7 +71,6 @@ public:
     static constexpr const char* kDaemonHost = "127.0.0.1";
     static constexpr int kDaemonPort = 3605;
     static constexpr const char* kThreadName = "BGPMultiNicSendRcvThread";
-    static constexpr uint16_t kTcpPort = 179;  // RFC 4271 section 8.2.1
     // The port-wide statistics Start and Stop reset.
     static constexpr int32_t kResetStats[] = {18, 19, 20};
 
@@ -188,9 +186,6 @@ public:
     };
     static constexpr LabelProviders kLabelProviders[] = {{80, 8, 2, "bgp_mpls_ipv4"}, {88, 4, 5, "bgp_mpls_ipv6"}};
     static constexpr const char* kLabelProviderPrefix = "vesk_mpls_provider.mpls_label";
-
-    static void AddPortFilter(EFilterManagerBase* filters);
-    static void RemovePortFilter(EFilterManagerBase* filters);
 
     // The process-wide link (null when no port runs BGP).
     static eBGPOvOSMultiNicSendRecvThread* CurrentSendRecvThread();

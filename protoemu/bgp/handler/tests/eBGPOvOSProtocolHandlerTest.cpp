@@ -9,6 +9,7 @@
 #include "bgpHandlerLab.h"
 #include "eBGPConfigNeighborRange.h"
 #include "eDynamicLabelChangePSWrapper.h"
+#include "eFakeFilterDevice.h"
 
 using namespace bgp_handler_test;
 
@@ -187,6 +188,28 @@ TEST_F(BgpHandlerFixture, StartAndStopResetThePortStatistics)
     kept.SetStat(19, 3);
     handler.Stop();
     EXPECT_EQ(kept.GetStat(19), 0);
+}
+
+// The port's packet filter lets TCP 179 through while BGP runs on it: the
+// port's filter device gets the add on Start and the remove on Stop.
+TEST_F(BgpHandlerFixture, StartAndStopSetTheSessionsTcpPortFilter)
+{
+    EFakeFilterDevice device;
+    device.SetPresent(true);
+    BgpPort p(10);
+    p.Root();
+    OvOSProtocolHandler handler(&p.port, &p.stats);
+    handler.Start();
+    ASSERT_TRUE(handler.IsStarted());
+    ASSERT_FALSE(device.RequestTexts().empty());
+    EXPECT_EQ(device.RequestTexts().back(), "0x63 [0xb3]") << "add TCP 179";
+    handler.Stop();
+    EXPECT_EQ(device.RequestTexts().back(), "0x64 [0xb3]") << "remove TCP 179";
+    device.ClearRequests();
+    handler.Stop();
+    OvOSProtocolHandler never(&p.port, &p.stats);
+    never.Stop();
+    EXPECT_TRUE(device.RequestTexts().empty()) << "no filter change for a handler that is not running";
 }
 
 // A set-trace event sends the level to the daemon for the port; any other
