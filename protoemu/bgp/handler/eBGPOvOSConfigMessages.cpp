@@ -583,6 +583,7 @@ void OvOSProtocolHandler::SendAdd(const EmProto_EMultiComponentId& ids, bool wit
 
 void OvOSProtocolHandler::SendRemove(const EmProto_EMultiComponentId& ids, bool fromRemove)
 {
+    if (GetBGPServer() == nullptr) return;
     // The daemon forgets a cleared object with its subtree; an EVPN object
     // is withdrawn instead, and only when it goes.
     EachPath(ids, [&](const Path& path) {
@@ -596,13 +597,14 @@ void OvOSProtocolHandler::SendRemove(const EmProto_EMultiComponentId& ids, bool 
 
 void OvOSProtocolHandler::SendEnableDisable(const EmProto_EMultiComponentId& ids, bool enable)
 {
+    if (GetBGPServer() == nullptr) return;
     EachPath(ids, [&](const Path& path) { enable ? SendEnable(path) : SendDisable(path); });
 }
 
 void OvOSProtocolHandler::HandleEdit(EmProto_eHal::EmProto_ConfigEvent& event)
 {
     auto* bgp = dynamic_cast<EmProto_eHal::ConfigEventBGP*>(&event);
-    if (bgp == nullptr) return;
+    if (bgp == nullptr || GetBGPServer() == nullptr) return;
     Path first;
     if (!bgp->GetMultiComponentId().GetComponentId(0, first) || first.GetLength() < 2) return;
     const uint32_t range = first.GetId(1);

@@ -77,11 +77,10 @@ std::string Head(const std::string& line)
 // the daemon got since the last call, fenced by a trace-level marker.
 class BgpConfigFixture : public BgpHandlerFixture {
 protected:
-    void Begin(uint8_t number, bool cpf = false)
+    void Begin(uint8_t number)
     {
         m_number = number;
         lab = std::make_unique<BgpPort>(number);
-        if (cpf) lab->port.SetCPFMode();
         lab->Root();
         handler = lab->MakeHandler();
         handler->Start();
@@ -91,7 +90,6 @@ protected:
     void TearDown() override
     {
         if (handler) handler->Stop();
-        if (lab) lab->port.ClearCPFMode();
         BgpHandlerFixture::TearDown();
     }
     EBGPServer& Root() { return lab->Root(); }
