@@ -1,8 +1,11 @@
 // EBGP::OvOSProtocolHandler: BGP on one port. BGP runs in the outside
 // daemon bgpd ("c_bgpd" on a CPF port); the handler clears what the daemon
-// holds for the port, gives it the port parameters and starts it, sets
-// its trace level, and passes its frames for the port on. TCP port 179 is
-// in the port's packet filter while it runs.
+// holds for the port, gives it the port parameters and the neighbour
+// ranges bound to an interface and starts it, keeps the daemon's copy of
+// the port's configuration in step with every configuration event after
+// that (eBGPOvOSConfigMessages.cpp), sets its trace level, and passes its
+// frames for the port on. TCP port 179 is in the port's packet filter while
+// it runs.
 //
 // All ports share one link to the daemon (eBGPOvOSMultiNicSendRecvThread,
 // "BGPMultiNicSendRcvThread"), made by the first start and deleted by the
