@@ -154,7 +154,7 @@ bool OvOSProtocolHandler::SendMessage(EmProto_EBlob& message)
         message.GetData()[OV_BGP_OFF_PORT] = static_cast<unsigned char>(port != nullptr ? port->GetPortNumber() : 0);
         if (message.GetSize() < 2) message.SetSize(2);
     }
-    eBGPOvOSMultiNicSendRecvThread* link = CurrentSendRecvThread();
+    EmProto_eHal::OvOSSendRecvThread* link = m_ownLink != nullptr ? m_ownLink : CurrentSendRecvThread();
     const bool sent = link != nullptr && message.GetSize() != 0 &&
                       link->Send(message.GetData(), static_cast<int>(message.GetSize()));
     EmProto_ETrace* trace = GetTrace();

@@ -119,6 +119,9 @@ public:
     // then the first `size` bytes to the link. False without a link or when
     // the link refused it.
     bool SendMessage(EmProto_EBlob& message);
+    // Sends go to a link of the caller's instead of the shared one
+    // (measurements of the sends); null goes back to the shared link.
+    void UseLink(EmProto_eHal::OvOSSendRecvThread* link) { m_ownLink = link; }
     // Traces `text` at level 4.
     void TraceText(const char* text);
 
@@ -215,6 +218,7 @@ private:
     void RegisterLabelKinds();
 
     EmProto_EStatList* m_statList = nullptr;  // not owned
+    EmProto_eHal::OvOSSendRecvThread* m_ownLink = nullptr;  // not owned
     bool m_started = false;
     bool m_stopped = true;
     // Never set: the daemon is not waited for before configuring it.
