@@ -447,11 +447,9 @@ unsigned OvOSProtocolHandler::SendEthernetSegment(const ConfigBGPES& segment)
         return 0;
     }
     EmProto_EBlob message;
-    const unsigned length = OvOSMessage::EncodeEvpnSegmentMessage(message, segment);
-    if (length == 0) return 0;
-    TraceLine(kTraceDump, "Send Ethernet Segment Message\n");
-    SendMessage(message);
-    unsigned total = length;
+    unsigned total = Emit(message, OvOSMessage::EncodeEvpnSegmentMessage(message, segment),
+                          [] { return std::string("Send Ethernet Segment Message\n"); });
+    if (total == 0) return 0;
     const Path path = PathOf(segment);
     if (const ExtendedConfigAttributes* a = segment.GetSegmentAttributes()) {
         total += SendAttributes(*a, a->GetExtendedCommunities(), path);
@@ -468,11 +466,9 @@ unsigned OvOSProtocolHandler::SendEvi(const ConfigBGPEVI& evi)
 {
     if (!evi.IsEnabled()) return 0;
     EmProto_EBlob message;
-    const unsigned length = OvOSMessage::EncodeEvpnEviMessage(message, evi);
-    if (length == 0) return 0;
-    TraceLine(kTraceDump, "Send EVI Message\n");
-    SendMessage(message);
-    unsigned total = length;
+    unsigned total = Emit(message, OvOSMessage::EncodeEvpnEviMessage(message, evi),
+                          [] { return std::string("Send EVI Message\n"); });
+    if (total == 0) return 0;
     total += SendAttributes(evi.GetAttributes(), evi.GetAttributes().GetExtendedCommunities(), PathOf(evi));
     total += EachOf(evi.GetDomains(), [&](const ConfigBGPBroadCastDomain& d) { return SendBroadcastDomain(d); });
     return total;
@@ -482,11 +478,9 @@ unsigned OvOSProtocolHandler::SendBroadcastDomain(const ConfigBGPBroadCastDomain
 {
     if (!domain.IsEnabled()) return 0;
     EmProto_EBlob message;
-    const unsigned length = OvOSMessage::EncodeEvpnBroadcastDomainMessage(message, domain);
-    if (length == 0) return 0;
-    TraceLine(kTraceDump, "Send Broadcast Domain Message\n");
-    SendMessage(message);
-    unsigned total = length;
+    unsigned total = Emit(message, OvOSMessage::EncodeEvpnBroadcastDomainMessage(message, domain),
+                          [] { return std::string("Send Broadcast Domain Message\n"); });
+    if (total == 0) return 0;
     // In PBB-EVPN the customer MACs are learned in the data plane (RFC
     // 7623 section 6), never advertised.
     const ConfigBGPEVI* evi = domain.GetParent();
@@ -516,11 +510,9 @@ unsigned OvOSProtocolHandler::SendEvpnMacRange(const ConfigBGPEVPNMACAddressRang
         if (broadcast || (b[0] & 0x01) != 0) return 0;
     }
     EmProto_EBlob message;
-    const unsigned length = OvOSMessage::EncodeEvpnMacRangeMessage(message, range);
-    if (length == 0) return 0;
-    TraceLine(kTraceDump, "Send Local Mac Range Message\n");
-    SendMessage(message);
-    unsigned total = length;
+    unsigned total = Emit(message, OvOSMessage::EncodeEvpnMacRangeMessage(message, range),
+                          [] { return std::string("Send Local Mac Range Message\n"); });
+    if (total == 0) return 0;
     total += SendAttributes(range.GetAttributes(), range.GetAttributes().GetExtendedCommunities(), PathOf(range));
     total += EachOf(range.GetIPAddresses(), [&](const ConfigBGPEVPNIPAddress& a) { return SendEvpnIpAddress(a); });
     return total;
@@ -556,11 +548,8 @@ unsigned OvOSProtocolHandler::SendEvpnIpAddress(const ConfigBGPEVPNIPAddress& ad
         return 0;
     }
     EmProto_EBlob message;
-    const unsigned length = OvOSMessage::EncodeEvpnIpAddressMessage(message, address, cpf);
-    if (length == 0) return 0;
-    TraceLine(kTraceDump, "Send IP Message\n");
-    SendMessage(message);
-    return length;
+    return Emit(message, OvOSMessage::EncodeEvpnIpAddressMessage(message, address, cpf),
+                [] { return std::string("Send IP Message\n"); });
 }
 
 // --- configuration events ------------------------------------------------------------
@@ -689,11 +678,8 @@ int OvOSProtocolHandler::SendRouteRefresh(const std::list<EmProto_EMultiComponen
 unsigned OvOSProtocolHandler::SendSwitchToSPmsi(const EmProto_EComponentId& path)
 {
     EmProto_EBlob message;
-    const unsigned length = OvOSMessage::EncodeSwitchToSPmsiMessage(message, path);
-    if (length == 0) return 0;
-    TraceLine(kTraceDump, "Send Switch to S-PMSI Message\n");
-    SendMessage(message);
-    return length;
+    return Emit(message, OvOSMessage::EncodeSwitchToSPmsiMessage(message, path),
+                [] { return std::string("Send Switch to S-PMSI Message\n"); });
 }
 
 }  // namespace EBGP
