@@ -103,7 +103,89 @@ const std::set<uint16_t>& SteeringTypes()
     return types;
 }
 
+// Messages that add to an object another message configured (its
+// attributes, peers, filters): they leave the object's type as it is.
+const std::set<uint16_t>& AttachedTypes()
+{
+    static const std::set<uint16_t> types = {OV_BGP_SET_COMMUNITIES,      OV_BGP_SET_XCOMMUNITIES,
+                                             OV_BGP_SET_CLUSTER_LIST,     OV_BGP_SET_AS_PATH,
+                                             OV_BGP_SET_PEER_ADDRESS_LIST, OV_BGP_SET_PEER_INTERFACE_LIST};
+    return types;
+}
+
 }  // namespace
+
+const char* EBGPDaemonStandIn::TypeName(uint16_t type)
+{
+    struct Row {
+        uint16_t type;
+        const char* name;
+    };
+    static constexpr Row kNames[] = {
+        {OV_BGP_SET_PEER_PAIR, "kSetPeerPair"},
+        {OV_BGP_SET_ROUTE_RANGE, "kSetRouteRange"},
+        {OV_BGP_SET_VPN_ROUTE_RANGE, "kSetVPNRouteRange"},
+        {OV_BGP_SET_COMMUNITIES, "kSetCommunities"},
+        {OV_BGP_SET_XCOMMUNITIES, "kSetXCommunities"},
+        {OV_BGP_SET_CLUSTER_LIST, "kSetClusterList"},
+        {OV_BGP_SET_AS_PATH, "kSetASPath"},
+        {OV_BGP_ENABLE, "kEnable"},
+        {OV_BGP_DISABLE, "kDisable"},
+        {OV_BGP_PARTIAL_FLAP_UP, "kPartialFlapUp"},
+        {OV_BGP_PARTIAL_FLAP_DOWN, "kPartialFlapDown"},
+        {OV_BGP_DELETE, "kDelete"},
+        {OV_BGP_START, "kStart"},
+        {OV_BGP_STOP, "kStop"},
+        {OV_BGP_CLEAR, "kClear"},
+        {OV_BGP_REGISTER_FOR_MESSAGE, "kRegisterForMessage"},
+        {OV_BGP_SET_SITE, "kSetSite"},
+        {OV_BGP_GET_SUMMARY_STATS, "kGetSummaryStats"},
+        {OV_BGP_GET_GLOBAL_STATS, "kGetGlobalStats"},
+        {OV_BGP_REPORT_SUMMARY_STATS, "kReportSummaryStats"},
+        {OV_BGP_REPORT_GLOBAL_STATS, "kReportGlobalStats"},
+        {OV_BGP_REPORT_PEER_STATE_CHANGE, "kReportPeerStateChange"},
+        {OV_BGP_REPORT_RECEIVED_ROUTES, "kReportReceivedRoutes"},
+        {OV_BGP_SET_TRACE, "kSetTrace"},
+        {OV_BGP_TRACE, "kTrace"},
+        {OV_BGP_GET_INTERFACES, "kGetInterfaces"},
+        {OV_BGP_REPORT_INTERFACES, "kReportInterfaces"},
+        {OV_BGP_GET_LEARNED_INFO, "kGetLearnedInfo"},
+        {OV_BGP_SET_MPLS_ROUTE_RANGE, "kSetMPLSRouteRange"},
+        {OV_BGP_CAPABILITIES, "kCapabilities"},
+        {OV_BGP_SET_PEER_ADDRESS_LIST, "kSetPeerAddressList"},
+        {OV_BGP_SET_L2_SITE, "kSetL2SiteMsg"},
+        {OV_BGP_SET_L2_LABEL_RANGE, "kSetL2LabelRangeMsg"},
+        {OV_BGP_SET_OPAQUE_ROUTE_RANGE, "kSetOpaqueRouteRange"},
+        {OV_BGP_SET_RECEIVER_SITE, "kSetReceiverSiteMsg"},
+        {OV_BGP_SET_SENDER_SITE, "kSetSenderSiteMsg"},
+        {OV_BGP_SWITCH_TO_SPMSI, "kSwitchToSPmsi"},
+        {OV_BGP_SET_PEER_INTERFACE_LIST, "kSetPeerInterfaceList"},
+        {OV_BGP_INSTALL_LABELS, "kInstallLabels"},
+        {OV_BGP_LABEL_INSTALL_STATUS, "kLabelInstallStatus"},
+        {OV_BGP_SET_AD_VPLS, "kSetAdVpls"},
+        {OV_BGP_SET_USER_DEFINED_AFI_SAFI, "kSetUserDefinedAfiSafi"},
+        {OV_BGP_SET_USER_DEFINED_AFI_SAFI_ROUTE, "kSetUserDefinedAfiSafiRoute"},
+        {OV_BGP_ROUTE_REFRESH, "kRouteRefresh"},
+        {OV_BGP_SET_UMH_ROUTE_RANGE, "kSetUMHRouteRange"},
+        {OV_BGP_SET_PORT_PARAMETERS, "kSetPortParameters"},
+        {OV_BGP_FLUSH_REMOTE_CMAC_TABLE, "kFlushRemoteCMacTable"},
+        {OV_BGP_READVERTISE_CMAC, "kReadvertiseCMac"},
+        {OV_BGP_ALIASING, "kAliasing"},
+        {OV_BGP_ALIASING_PER_TAG, "kAliasingPerTag"},
+        {OV_BGP_AD_PER_ES_ROUTE, "kAdPerEsRoute"},
+        {OV_BGP_CPF_LEARNED_INFO, "kCpfLearnedInfo"},
+    };
+    for (const Row& row : kNames) {
+        if (row.type == type) return row.name;
+    }
+    return nullptr;
+}
+
+std::string EBGPDaemonStandIn::TypeText(uint16_t type)
+{
+    const char* name = TypeName(type);
+    return name != nullptr ? std::string(name) : "type " + std::to_string(type);
+}
 
 const std::vector<EBGPDaemonStandIn::SummaryField>& EBGPDaemonStandIn::SummaryFields()
 {
@@ -364,12 +446,13 @@ void EBGPDaemonStandIn::Keep(uint8_t port, const Message& m)
     const std::string object = Dotted(m.ids);
     if (m.type == OV_BGP_ENABLE || m.type == OV_BGP_DISABLE) {
         const auto found = objects.find(object);
-        const std::string type = found != objects.end() ? found->second.substr(0, found->second.find(' ')) : "-";
+        const std::string type = found != objects.end() ? found->second.substr(0, found->second.rfind(' ')) : "-";
         objects[object] = type + (m.type == OV_BGP_ENABLE ? " on" : " off");
     } else if (SteeringTypes().count(m.type) == 0) {
         const auto found = objects.find(object);
+        if (found != objects.end() && AttachedTypes().count(m.type) != 0) return;
         const std::string state = found != objects.end() ? found->second.substr(found->second.find(' ')) : " set";
-        objects[object] = std::to_string(m.type) + state;
+        objects[object] = TypeText(m.type) + state;
     }
 }
 
@@ -396,7 +479,7 @@ std::vector<EBGPDaemonStandIn::Bytes> EBGPDaemonStandIn::Handle(const DaemonFram
         Note(port + " malformed " + hex);
         return {};
     }
-    std::string line = port + " type " + std::to_string(m.type) + " ids " + Dotted(m.ids) + " length " +
+    std::string line = port + " " + TypeText(m.type) + " ids " + Dotted(m.ids) + " length " +
                        std::to_string(frame.body.size() + OV_FRAME_HDR_LEN);
     std::vector<Bytes> out;
     switch (m.type) {
@@ -422,7 +505,7 @@ std::vector<EBGPDaemonStandIn::Bytes> EBGPDaemonStandIn::Handle(const DaemonFram
     const bool asks = m.type == OV_BGP_GET_SUMMARY_STATS || m.type == OV_BGP_GET_LEARNED_INFO ||
                       m.type == OV_BGP_INSTALL_LABELS;
     if (asks && out.empty()) line += " short";
-    for (const Bytes& answer : out) line += " answered " + std::to_string(Be16(answer, OV_BGP_OFF_TYPE));
+    for (const Bytes& answer : out) line += " answered " + TypeText(Be16(answer, OV_BGP_OFF_TYPE));
     Keep(frame.port, m);
     Note(line);
     return out;

@@ -23,7 +23,7 @@ void CopyText(std::array<char, N>& field, const std::string& text)
 
 }  // namespace
 
-void OvOSBgpPeerPairMessage::Fill(const ConfigNeighborRange& range, uint16_t defaultAs, bool active)
+void OvOSBgpPeerPairMessage::Fill(const ConfigNeighborRange& range, uint32_t defaultAs, bool active)
 {
     *this = OvOSBgpPeerPairMessage();
     localAddress = range.GetLocalAddress();
@@ -217,7 +217,7 @@ EmProto_EComponentId PeerPairIds(const ConfigNeighborRange& range)
 
 }  // namespace
 
-unsigned OvOSMessage::EncodePeerPairMessage(EmProto_EBlob& blob, const ConfigNeighborRange& range, uint16_t defaultAs,
+unsigned OvOSMessage::EncodePeerPairMessage(EmProto_EBlob& blob, const ConfigNeighborRange& range, uint32_t defaultAs,
                                             bool active)
 {
     OvOSBgpPeerPairMessage record;
@@ -225,7 +225,7 @@ unsigned OvOSMessage::EncodePeerPairMessage(EmProto_EBlob& blob, const ConfigNei
     return EncodeRange(blob, kSetPeerPair, PeerPairIds(range), record, record.GetPayloadLength());
 }
 
-std::string OvOSMessage::DumpPeerPairMessage(const ConfigNeighborRange& range, uint16_t defaultAs, bool active)
+std::string OvOSMessage::DumpPeerPairMessage(const ConfigNeighborRange& range, uint32_t defaultAs, bool active)
 {
     OvOSBgpPeerPairMessage record;
     record.Fill(range, defaultAs, active);

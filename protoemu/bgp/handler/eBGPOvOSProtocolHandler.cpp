@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "eBGPConfigNeighborRange.h"
 #include "eBGPOvOSMessage.h"
 #include "eBGPProtocol.h"
 #include "eBGPServer.h"
 #include "eConfigEventBGP.h"
 #include "eDaemonAddress.h"
 #include "eDaemonHandlerKit.h"
+#include "eDynamicLabelChangePSWrapper.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
 #include "eOvOSSharedLink.h"
@@ -44,6 +46,24 @@ EOvOSSharedLink& BgpLink()
         },
         [] { return new eBGPOvOSMultiNicSendRecvThread(); });
     return link;
+}
+
+// A copy of the message for the trace: a peer pair's MD5 key (RFC 2385)
+// shows as zeros, so the trace never holds the secret.
+EmProto_EBlob MaskedKey(const EmProto_EBlob& message)
+{
+    EmProto_EBlob copy(message);
+    const std::size_t size = copy.GetSize();
+    if (size < OV_BGP_MIN_LEN) return copy;
+    unsigned char* m = copy.GetData();
+    if ((m[OV_BGP_OFF_TYPE] << 8 | m[OV_BGP_OFF_TYPE + 1]) != OV_BGP_SET_PEER_PAIR) return copy;
+    const uint32_t count = static_cast<uint32_t>(m[OV_BGP_OFF_ID_COUNT]) << 24 |
+                           static_cast<uint32_t>(m[OV_BGP_OFF_ID_COUNT + 1]) << 16 |
+                           static_cast<uint32_t>(m[OV_BGP_OFF_ID_COUNT + 2]) << 8 | m[OV_BGP_OFF_ID_COUNT + 3];
+    if (count > (size - OV_BGP_OFF_IDS) / OV_BGP_ID_LEN) return copy;
+    const std::size_t key = OV_BGP_OFF_IDS + std::size_t{OV_BGP_ID_LEN} * count + OV_BGP_PP_OFF_KEY;
+    for (std::size_t i = key; i < size && i < key + OV_BGP_PP_KEY_LEN; ++i) m[i] = 0;
+    return copy;
 }
 
 }  // namespace
@@ -134,9 +154,15 @@ bool OvOSProtocolHandler::SendMessage(EmProto_EBlob& message)
         message.GetData()[OV_BGP_OFF_PORT] = static_cast<unsigned char>(port != nullptr ? port->GetPortNumber() : 0);
         if (message.GetSize() < 2) message.SetSize(2);
     }
-    eBGPOvOSMultiNicSendRecvThread* link = CurrentSendRecvThread();
-    if (link == nullptr || message.GetSize() == 0) return false;
-    return link->Send(message.GetData(), static_cast<int>(message.GetSize()));
+    EmProto_eHal::OvOSSendRecvThread* link = m_ownLink != nullptr ? m_ownLink : CurrentSendRecvThread();
+    const bool sent = link != nullptr && message.GetSize() != 0 &&
+                      link->Send(message.GetData(), static_cast<int>(message.GetSize()));
+    EmProto_ETrace* trace = GetTrace();
+    if (trace != nullptr && trace->IsLevelEnabled(kTraceHeader)) {
+        trace->TraceString(kTraceHeader, "ConfigPacket: Len:  " + std::to_string(message.GetSize()) + "Data: " +
+                                             MaskedKey(message).ToHexString(true) + "\n");
+    }
+    return sent;
 }
 
 // --- start and stop ------------------------------------------------------------------
@@ -179,6 +205,15 @@ void OvOSProtocolHandler::Start()
         const unsigned length = OvOSMessage::EncodePortMessage(message, *root);
         TraceDump(kTraceDump, OV_BGP_SET_PORT_PARAMETERS, length);
         SendMessage(message);
+        if (IsCpf()) RegisterLabelKinds();
+        // A range bound to an interface is sent now; the others when an
+        // event names them.
+        const EBGPServer::NeighborRanges& ranges = root->GetNeighborRanges();
+        for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
+            const ConfigNeighborRange* range = ranges.GetItem(it);
+            const std::string* description = range != nullptr ? range->GetInterfaceDescription() : nullptr;
+            if (description != nullptr && !description->empty()) SendNeighborRangeOf(*range);
+        }
     }
     const unsigned length = OvOSMessage::EncodeStartMessage(message, root);
     TraceDump(kTraceDump, OV_BGP_START, length);
@@ -192,6 +227,9 @@ void OvOSProtocolHandler::Stop()
 {
     if (!m_started) return;
     Trace(kTraceStop, "stopping BGP handler\n");
+    if (IsCpf()) {
+        if (PH_DynamicLabelChangeContainer* labels = GetDynamicLabelChangeContainer()) labels->Close();
+    }
     // Leaving the link detaches the port; the last one out restarts the
     // daemon.
     DestroySendRecvThreadInstance();
@@ -199,6 +237,19 @@ void OvOSProtocolHandler::Stop()
     m_stopped = true;
     m_started = false;
     SetFiltersStop();
+}
+
+void OvOSProtocolHandler::RegisterLabelKinds()
+{
+    PH_DynamicLabelChangeContainer* labels = GetDynamicLabelChangeContainer();
+    if (labels == nullptr) return;
+    for (const LabelKind& k : kLabelKinds) labels->RegisterKind(k.id, k.kind);
+    for (const LabelProviders& p : kLabelProviders) {
+        for (int n = 1; n <= p.count; ++n) {
+            labels->RegisterNamedKind(p.first + n - 1, p.kind,
+                                      std::string(kLabelProviderPrefix) + "_" + p.family + "_" + std::to_string(n));
+        }
+    }
 }
 
 void OvOSProtocolHandler::RequestGlobalStats()
@@ -211,26 +262,14 @@ void OvOSProtocolHandler::RequestGlobalStats()
 
 // --- filters ---------------------------------------------------------------------
 
-void OvOSProtocolHandler::AddPortFilter(EFilterManagerBase* filters)
-{
-    const uint16_t ports[] = {kTcpPort};
-    if (filters != nullptr) filters->AddTCPPorts(1, ports);
-}
-
-void OvOSProtocolHandler::RemovePortFilter(EFilterManagerBase* filters)
-{
-    const uint16_t ports[] = {kTcpPort};
-    if (filters != nullptr) filters->RemoveTCPPorts(1, ports);
-}
-
 void OvOSProtocolHandler::SetFiltersStart()
 {
-    if (EPort* port = GetPort()) AddPortFilter(port->GetFilterManager());
+    if (EPort* port = GetPort()) AddBgpPortFilter(port->GetFilterManager());
 }
 
 void OvOSProtocolHandler::SetFiltersStop()
 {
-    if (EPort* port = GetPort()) RemovePortFilter(port->GetFilterManager());
+    if (EPort* port = GetPort()) RemoveBgpPortFilter(port->GetFilterManager());
 }
 
 // --- daemon frames and trace levels --------------------------------------------------

@@ -48,9 +48,16 @@ public:
     // One frame of the link; the frames to send back.
     std::vector<Bytes> Handle(const DaemonFrame& frame);
 
-    // What each port configured: "<dotted ids> <type> set|on|off", the type
-    // of the message that configured the object, on and off once enabled
-    // or disabled.
+    // The message enumeration's name of a type (kSetPeerPair, kClear, ...);
+    // null for a type it does not know.
+    static const char* TypeName(uint16_t type);
+    // The name, or "type N" for an unknown one: how the record and the
+    // configuration name message types.
+    static std::string TypeText(uint16_t type);
+
+    // What each port configured: "<dotted ids> <type> set|on|off", the name
+    // of the message that configured the object (its attributes, peers and
+    // filters do not change it), on and off once enabled or disabled.
     std::vector<std::string> Configured(uint8_t port) const;
     std::vector<std::string> Record() const;
     // The lines since the last call, which leave the record.

@@ -101,12 +101,14 @@ TEST(BgpdStandIn, ReadsEveryFrameAndRecordsIt)
     Bytes tooManyIds = Message(OV_BGP_ENABLE, {1}, {});
     tooManyIds[11] = 2;
     const Case cases[] = {
-        {"stop", Message(OV_BGP_STOP, {}, {}), "bgpd port 3 type 13 ids - length 12"},
-        {"enable", Message(OV_BGP_ENABLE, {3, 5}, {}), "bgpd port 3 type 7 ids 3.5 length 20"},
+        {"stop", Message(OV_BGP_STOP, {}, {}), "bgpd port 3 kStop ids - length 12"},
+        {"enable", Message(OV_BGP_ENABLE, {3, 5}, {}), "bgpd port 3 kEnable ids 3.5 length 20"},
         {"length field", wrongLength, "bgpd port 3 malformed 000c000e000000000001000000"},
         {"id count", tooManyIds, "bgpd port 3 malformed 0007000c0000000200000001"},
         {"header cut", Bytes{6, 0, 0, 2, 0, 7}, "bgpd port 3 malformed 0007"},
-        {"short summary", Message(OV_BGP_GET_SUMMARY_STATS, {}, {'a', 0}), "bgpd port 3 type 17 ids - length 14 short"},
+        {"short summary", Message(OV_BGP_GET_SUMMARY_STATS, {}, {'a', 0}),
+         "bgpd port 3 kGetSummaryStats ids - length 14 short"},
+        {"unnamed type", Message(30, {3, 5}, {}), "bgpd port 3 type 30 ids 3.5 length 20"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,17 +121,20 @@ TEST(BgpdStandIn, KeepsWhatEachPortConfigured)
 {
     EBGPDaemonStandIn daemon;
     daemon.Handle(AsFrame(2, Message(OV_BGP_SET_PEER_PAIR, {3, 5}, Bytes(576, 0))));
+    // The range's attributes belong to it: its type stays.
+    daemon.Handle(AsFrame(2, Message(OV_BGP_SET_COMMUNITIES, {3, 5}, {0, 0, 0, 0})));
     daemon.Handle(AsFrame(2, Message(OV_BGP_SET_ROUTE_RANGE, {3, 5, 9}, Bytes(172, 0))));
     daemon.Handle(AsFrame(2, Message(OV_BGP_ENABLE, {3, 5, 9}, {})));
     daemon.Handle(AsFrame(2, Message(OV_BGP_SET_PEER_PAIR, {3, 6}, Bytes(576, 0))));
     daemon.Handle(AsFrame(2, Message(OV_BGP_DISABLE, {3, 6}, {})));
     daemon.Handle(AsFrame(4, Message(OV_BGP_SET_PEER_PAIR, {3, 5}, Bytes(576, 0))));
-    EXPECT_EQ(daemon.Configured(2), (std::vector<std::string>{"3.5 0 set", "3.5.9 1 on", "3.6 0 off"}));
+    EXPECT_EQ(daemon.Configured(2), (std::vector<std::string>{"3.5 kSetPeerPair set", "3.5.9 kSetRouteRange on",
+                                                              "3.6 kSetPeerPair off"}));
     daemon.Handle(AsFrame(2, Message(OV_BGP_CLEAR, {3, 5}, {})));
-    EXPECT_EQ(daemon.Configured(2), std::vector<std::string>{"3.6 0 off"}) << "a clear takes the subtree";
+    EXPECT_EQ(daemon.Configured(2), std::vector<std::string>{"3.6 kSetPeerPair off"}) << "a clear takes the subtree";
     daemon.Handle(AsFrame(2, Message(OV_BGP_CLEAR, {}, {})));
     EXPECT_TRUE(daemon.Configured(2).empty()) << "an empty path clears the port";
-    EXPECT_EQ(daemon.Configured(4), std::vector<std::string>{"3.5 0 set"}) << "other ports keep theirs";
+    EXPECT_EQ(daemon.Configured(4), std::vector<std::string>{"3.5 kSetPeerPair set"}) << "other ports keep theirs";
     DaemonFrame detach;
     detach.app = OV_APP_CONTROL;
     detach.port = 4;
@@ -240,8 +245,8 @@ TEST(BgpdStandIn, AnswersInterfacesLearnedRoutesAndLabels)
                      10, 0, 0, 0, 0, 24, 0, 3, 11, 0, 0, 0, 0, 16, 0, 1}));
     const std::vector<std::string> record = daemon.TakeRecord();
     ASSERT_EQ(record.size(), 4u);
-    EXPECT_EQ(record[0], "bgpd port 1 type 25 ids - length 12 answered 26");
-    EXPECT_EQ(record[3], "bgpd port 1 type 39 ids 3.5 length 196 answered 40");
+    EXPECT_EQ(record[0], "bgpd port 1 kGetInterfaces ids - length 12 answered kReportInterfaces");
+    EXPECT_EQ(record[3], "bgpd port 1 kInstallLabels ids 3.5 length 196 answered kLabelInstallStatus");
 }
 
 // The program its scripts start answers over TCP.
@@ -279,7 +284,7 @@ TEST(BgpdStandIn, TheProgramThroughItsScripts)
     EXPECT_EQ(Bytes(answer.begin() + kReport + 4, answer.begin() + kReport + 12), (Bytes{0, 0, 0, 0, 20, 0, 0, 9}));
     EXPECT_TRUE(testsupport::Eventually([&] {
         return EmProto_Sim::ReadTextFile((dir / "record.log").string())
-                   .find("bgpd port 6 type 25 ids - length 12 answered 26\n") != std::string::npos;
+                   .find("bgpd port 6 kGetInterfaces ids - length 12 answered kReportInterfaces\n") != std::string::npos;
     }));
     EXPECT_EQ(std::system(("sh " + (dir / "stop.sh").string()).c_str()), 0);
 }

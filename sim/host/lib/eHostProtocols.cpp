@@ -22,6 +22,7 @@ namespace EmProto_SimHost {
     X(LSPOAMHostProtocol)         \
     X(RIPHostProtocol)            \
     X(RIPngHostProtocol)          \
+    X(BGPHostProtocol)            \
     X(LDPHostProtocol)            \
     X(OSPF3HostProtocol)          \
     X(MCGMHostProtocol)           \

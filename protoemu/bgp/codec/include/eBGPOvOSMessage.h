@@ -286,8 +286,8 @@ public:
 
     // ---- neighbour range
     static unsigned EncodePeerPairMessage(EmProto_EBlob& blob, const ConfigNeighborRange& range,
-                                          uint16_t defaultAs, bool active);
-    static std::string DumpPeerPairMessage(const ConfigNeighborRange& range, uint16_t defaultAs, bool active);
+                                          uint32_t defaultAs, bool active);
+    static std::string DumpPeerPairMessage(const ConfigNeighborRange& range, uint32_t defaultAs, bool active);
 
     // ---- route ranges
     static unsigned EncodeRouteRangeMessage(EmProto_EBlob& blob, const ConfigRouteRange& range, uint8_t flag);

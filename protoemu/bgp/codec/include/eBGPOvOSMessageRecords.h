@@ -28,7 +28,7 @@ public:
     // set's bits 1 to 6.
     static constexpr uint32_t kOptionFlags[7] = {0, 0x0040, 0x0080, 0x0100, 0x0400, 0x0800, 0x1000};
 
-    void Fill(const ConfigNeighborRange& range, uint16_t defaultAs, bool active);
+    void Fill(const ConfigNeighborRange& range, uint32_t defaultAs, bool active);
     // The payload at `offset`; returns 576 + the opaque bytes.
     unsigned Encode(EmProto_EBlob& blob, unsigned offset) const;
     std::string ToString() const;

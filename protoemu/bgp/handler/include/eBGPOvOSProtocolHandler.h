@@ -1,8 +1,11 @@
 // EBGP::OvOSProtocolHandler: BGP on one port. BGP runs in the outside
 // daemon bgpd ("c_bgpd" on a CPF port); the handler clears what the daemon
-// holds for the port, gives it the port parameters and starts it, sets
-// its trace level, and passes its frames for the port on. TCP port 179 is
-// in the port's packet filter while it runs.
+// holds for the port, gives it the port parameters and the neighbour
+// ranges bound to an interface and starts it, keeps the daemon's copy of
+// the port's configuration in step with every configuration event after
+// that (eBGPOvOSConfigMessages.cpp), sets its trace level, and passes its
+// frames for the port on. TCP port 179 is in the port's packet filter while
+// it runs.
 //
 // All ports share one link to the daemon (eBGPOvOSMultiNicSendRecvThread,
 // "BGPMultiNicSendRcvThread"), made by the first start and deleted by the
@@ -20,11 +23,13 @@
 #include <string>
 
 #include "eBlob.h"
+#include "eComponentId.h"
 #include "eOvOSMultiNicSendRecvThread.h"
+#include "eProtocolName.h"
 #include "eProtocolHandler.h"
 
 class EBGPServer;
-class EFilterManagerBase;
+class EBGPGlobalConfig;
 class EmProto_EStatList;
 namespace EmProto_eHal {
 class ConfigEventBGP;
@@ -40,6 +45,28 @@ public:
 
 namespace EBGP {
 
+class ConfigAdVplsRange;
+class ConfigAttributes;
+class ConfigBGPBroadCastDomain;
+class ConfigBGPES;
+class ConfigBGPEVI;
+class ConfigBGPEVPNIPAddress;
+class ConfigBGPEVPNMACAddressRange;
+class ConfigExtendedCommunity;
+class ConfigL2LabelBlock;
+class ConfigL2Site;
+class ConfigL3Site;
+class ConfigMPLSRouteRange;
+class ConfigMcastReceiverSite;
+class ConfigMcastSenderSite;
+class ConfigNeighborRange;
+class ConfigOpaqueRouteRange;
+class ConfigRouteRange;
+class ConfigUmhSelectionRouteRange;
+class ConfigUserDefinedAfiSafi;
+class ConfigUserDefinedAfiSafiRoute;
+class ConfigVPNRouteRange;
+
 class OvOSProtocolHandler : public EProtocolHandler {
 public:
     static constexpr const char* kDaemonName = "bgpd";
@@ -47,7 +74,6 @@ public:
     static constexpr const char* kDaemonHost = "127.0.0.1";
     static constexpr int kDaemonPort = 3605;
     static constexpr const char* kThreadName = "BGPMultiNicSendRcvThread";
-    static constexpr uint16_t kTcpPort = 179;  // RFC 4271 section 8.2.1
     // The port-wide statistics Start and Stop reset.
     static constexpr int32_t kResetStats[] = {18, 19, 20};
 
@@ -71,6 +97,9 @@ public:
         return false;
     }
     int SetTraceLevel(EEventData& event) override;
+    // 2 modify, 3 enable, 4 disable, 5 add, 6 remove, 7 filter edit: 1;
+    // any other kind 0, nothing sent.
+    int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
     std::string GetProtocolName() const override { return "BGP"; }
     void SetFiltersStart() override;
     void SetFiltersStop() override;
@@ -90,11 +119,79 @@ public:
     // then the first `size` bytes to the link. False without a link or when
     // the link refused it.
     bool SendMessage(EmProto_EBlob& message);
+    // Sends go to a link of the caller's instead of the shared one
+    // (measurements of the sends); null goes back to the shared link.
+    void UseLink(EmProto_eHal::OvOSSendRecvThread* link) { m_ownLink = link; }
     // Traces `text` at level 4.
     void TraceText(const char* text);
 
-    static void AddPortFilter(EFilterManagerBase* filters);
-    static void RemovePortFilter(EFilterManagerBase* filters);
+    // ---- what the daemon is told of the configuration. Each sender sends
+    // its object's message, then what belongs to it, and returns the bytes
+    // of all it built (0 when it sent nothing).
+    using ExtendedCommunities = std::list<ConfigExtendedCommunity>;
+    unsigned SendClear(const EmProto_EComponentId& path);
+    // An EVPN object (id 52 at position 2) is sent whole; any other path
+    // is enabled.
+    unsigned SendEnable(const EmProto_EComponentId& path);
+    unsigned SendDisable(const EmProto_EComponentId& path);
+    // `reserved` is never used (always null).
+    unsigned SendNeighborRange(const ConfigNeighborRange& range, uint32_t localAs, uint8_t active,
+                               const void* reserved = nullptr);
+    unsigned SendRouteRange(const ConfigRouteRange& range, uint8_t refresh);
+    unsigned SendMPLSRouteRange(const ConfigMPLSRouteRange& range);
+    unsigned SendVPNRouteRange(const ConfigVPNRouteRange& range);
+    unsigned SendUMHRouteRange(const ConfigUmhSelectionRouteRange& range);
+    unsigned SendL3Site(const ConfigL3Site& site);
+    unsigned SendReceiverSite(const ConfigMcastReceiverSite& site);
+    unsigned SendSenderSite(const ConfigMcastSenderSite& site);
+    unsigned SendL2Site(const ConfigL2Site& site);
+    unsigned SendL2LabelBlock(const ConfigL2LabelBlock& block);
+    unsigned SendOpaqueRouteRange(const ConfigOpaqueRouteRange& range);
+    unsigned SendAdVplsRange(const ConfigAdVplsRange& range);
+    unsigned SendUserDefinedAfiSafi(const ConfigUserDefinedAfiSafi& pair);
+    unsigned SendUserDefinedAfiSafiRoute(const ConfigUserDefinedAfiSafiRoute& route);
+    unsigned SendEthernetSegment(const ConfigBGPES& segment);
+    unsigned SendEvi(const ConfigBGPEVI& evi);
+    unsigned SendBroadcastDomain(const ConfigBGPBroadCastDomain& domain);
+    unsigned SendEvpnMacRange(const ConfigBGPEVPNMACAddressRange& range);
+    unsigned SendEvpnIpAddress(const ConfigBGPEVPNIPAddress& address);
+    // Communities, cluster list, AS path (each when present), then the
+    // extended communities when there are any.
+    unsigned SendAttributes(const ConfigAttributes& attributes, const ExtendedCommunities& extended,
+                            const EmProto_EComponentId& path);
+
+    // ---- the event senders, one path of the list after the other
+    void SendSet(const EmProto_EMultiComponentId& ids);
+    void SendAdd(const EmProto_EMultiComponentId& ids, bool withEvpn);
+    void SendRemove(const EmProto_EMultiComponentId& ids, bool fromRemove);
+    void SendEnableDisable(const EmProto_EMultiComponentId& ids, bool enable);
+    // The learned-route and capability filter families an edit added to or
+    // removed from a neighbour range.
+    void HandleEdit(EmProto_eHal::EmProto_ConfigEvent& event);
+    // Each enabled route range named is sent again (refresh flag 1), then
+    // its refresh message.
+    int SendRouteRefresh(const std::list<EmProto_EMultiComponentId>& list);
+    unsigned SendSwitchToSPmsi(const EmProto_EComponentId& path);
+    // The range with the local AS and active flag of its peer type's global
+    // configuration (external for 1): the four-byte AS for a four-byte-AS
+    // range, else the two-byte one. 0 without a root.
+    unsigned SendNeighborRangeOf(const ConfigNeighborRange& range);
+
+    // The label kinds and providers a CPF port registers, in order:
+    // (identifier, kind), and the providers with their names.
+    struct LabelKind {
+        int id;
+        int kind;
+    };
+    static constexpr LabelKind kLabelKinds[] = {{9, 3}, {5, 3}, {6, 6}, {7, 2}, {8, 5}, {78, 3}, {79, 6}};
+    struct LabelProviders {
+        int first;
+        int count;
+        int kind;
+        const char* family;
+    };
+    static constexpr LabelProviders kLabelProviders[] = {{80, 8, 2, "bgp_mpls_ipv4"}, {88, 4, 5, "bgp_mpls_ipv6"}};
+    static constexpr const char* kLabelProviderPrefix = "vesk_mpls_provider.mpls_label";
 
     // The process-wide link (null when no port runs BGP).
     static eBGPOvOSMultiNicSendRecvThread* CurrentSendRecvThread();
@@ -109,8 +206,19 @@ private:
     void DestroySendRecvThreadInstance();
     void ResetStats();
     void TraceDump(int level, uint16_t type, unsigned length);
+    void TraceDump(int level, uint16_t type, const EmProto_EComponentId& path, unsigned length);
+    void TraceLine(int level, const char* text);
+    // Traces `dump()` at level 7 when it is on, then sends: `length`.
+    template <class Dump>
+    unsigned Emit(EmProto_EBlob& message, unsigned length, Dump dump);
+    unsigned SendPath(uint16_t type, const EmProto_EComponentId& path);
+    unsigned SendFamily(uint16_t type, uint8_t operation, uint32_t rangeId,
+                        const EmProto_eHal::EmProto_ConfigAddressFamilyId& family);
+    bool IsCpf() const;
+    void RegisterLabelKinds();
 
     EmProto_EStatList* m_statList = nullptr;  // not owned
+    EmProto_eHal::OvOSSendRecvThread* m_ownLink = nullptr;  // not owned
     bool m_started = false;
     bool m_stopped = true;
     // Never set: the daemon is not waited for before configuring it.

@@ -4,89 +4,12 @@
 // Start and Stop reset, a refused link, and the descriptor's handler maker.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <string>
-#include <vector>
+#include <algorithm>
 
-#include "eBGPDaemonStandIn.h"
-#include "eBGPOvOSProtocolHandler.h"
-#include "eBGPProtocol.h"
-#include "eBGPServer.h"
-#include "eEventDataFamily.h"
-#include "eFakeDaemon.h"
-#include "testsupport/eventually.h"
-#include "testsupport/portLab.h"
-#include "testsupport/temporaryRoot.h"
-#include "ov_wire_bgp.h"
-
-using EBGP::OvOSProtocolHandler;
-
-// A named namespace: gtest derives each test from the fixture.
-namespace bgp_handler_test {
-
-using Lines = std::vector<std::string>;
-
-struct OtherEvent : EEventData {
-    EEventData* Clone() const override { return new OtherEvent(*this); }
-};
-
-struct BgpPort : testsupport::PortLab<EBGPServer> {
-    explicit BgpPort(uint32_t number) : PortLab(number, "BGP") {}
-    std::unique_ptr<OvOSProtocolHandler> MakeHandler()
-    {
-        // As the protocol server does: a prototype, then its clone runs.
-        OvOSProtocolHandler prototype(&port, &stats);
-        return std::unique_ptr<OvOSProtocolHandler>(static_cast<OvOSProtocolHandler*>(prototype.Clone()));
-    }
-};
-
-class BgpHandlerFixture : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        temporary.Use();
-        ASSERT_TRUE(EmProto_Sim::InstallRestartScripts(root.string(), OvOSProtocolHandler::kDaemonName));
-        ASSERT_TRUE(EmProto_Sim::InstallRestartScripts(root.string(), OvOSProtocolHandler::kCpfDaemonName));
-        bgpd.Serve(link);
-        tcp = link.Listen(0);
-        ASSERT_GT(tcp, 0);
-        OvOSProtocolHandler::SetDaemonAddress("127.0.0.1", tcp);
-    }
-    void TearDown() override { OvOSProtocolHandler::SetDaemonAddress("127.0.0.1", OvOSProtocolHandler::kDaemonPort); }
-
-    std::string Restarts(const char* daemon = OvOSProtocolHandler::kDaemonName)
-    {
-        std::ifstream in(root / "opt" / daemon / "restart.log");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    // The record's lines of `port` from its first trace-level control on,
-    // once `count` of them are there (bounded).
-    Lines WaitFor(uint8_t port, std::size_t count)
-    {
-        Lines out;
-        testsupport::Eventually([&] {
-            out.clear();
-            const std::string head = "bgpd port " + std::to_string(port) + " ";
-            for (const std::string& line : bgpd.Record()) {
-                if (line.rfind(head, 0) != 0) continue;
-                if (out.empty() && line != head + "control 4 " + std::to_string(kTraceLowDebug)) continue;
-                out.push_back(line.substr(head.size()));
-            }
-            return out.size() >= count;
-        });
-        return out;
-    }
-
-    testsupport::TemporaryRoot temporary{{"/opt/bin", "/bin", "/var/log", "/shared/port"}, "bgpph"};
-    std::filesystem::path root{temporary.Path()};
-    EmProto_Sim::EBGPDaemonStandIn bgpd;
-    EmProto_Sim::EFakeDaemon link;
-    int tcp = 0;
-};
-
-}  // namespace bgp_handler_test
+#include "bgpHandlerLab.h"
+#include "eBGPConfigNeighborRange.h"
+#include "eDynamicLabelChangePSWrapper.h"
+#include "eFakeFilterDevice.h"
 
 using namespace bgp_handler_test;
 
@@ -103,13 +26,79 @@ TEST_F(BgpHandlerFixture, StartClearsConfiguresAndStartsTheDaemon)
     handler->Start();
     EEventDataSetTrace marker(2);
     ASSERT_EQ(handler->SetTraceLevel(marker), 1);
-    const Lines expected = {"control 4 " + std::to_string(kTraceLowDebug), "type 14 ids - length 12",
-                            "type 47 ids - length 53", "type 12 ids - length 17", "control 4 2"};
+    const Lines expected = {"control 4 " + std::to_string(kTraceLowDebug), "kClear ids - length 12",
+                            "kSetPortParameters ids - length 53", "kStart ids - length 17", "control 4 2"};
     EXPECT_EQ(WaitFor(5, 5), expected);
     handler->Stop();
     EXPECT_FALSE(handler->IsStarted());
     EXPECT_TRUE(handler->IsStopped());
     EXPECT_EQ(Restarts(), "stop\nstart\n") << "the only port out restarts bgpd";
+}
+
+// A range bound to a described interface goes to the daemon with Start,
+// before the start; a range without one waits for its event.
+TEST_F(BgpHandlerFixture, StartSendsTheDescribedRangesBeforeTheStart)
+{
+    BgpPort p(8);
+    EBGPServer& bgp = p.Root();
+    bgp.SetInterfaceTable(&p.Interfaces());
+    EBGP::ConfigNeighborRange bound;
+    bound.GetInterfaceReference().SetIds({p.AddPortInterface("eth-8")});
+    // An unbound range finds its interface by its local address: none has it.
+    EBGP::ConfigNeighborRange loose;
+    EmProto_EIPAddress elsewhere;
+    ASSERT_TRUE(elsewhere.FromString("10.9.9.9"));
+    loose.SetLocalAddress(elsewhere);
+    const uint32_t unbound = bgp.AddNeighborRange(loose);
+    const uint32_t described = bgp.AddNeighborRange(bound);
+    ASSERT_NE(bgp.FindNeighborRange(EmProto_EComponentId(std::vector<uint32_t>{3, described}))->GetInterfaceDescription(),
+              nullptr);
+    auto handler = p.MakeHandler();
+    handler->Start();
+    ASSERT_TRUE(handler->IsStarted());
+    // The range's peer pair, AS path, peers and eight capability families.
+    Lines lines = WaitFor(8, 15);
+    for (std::string& line : lines) line = line.substr(0, line.find(" length "));
+    const std::string id = std::to_string(described);
+    const Lines expected = {"control 4 " + std::to_string(kTraceLowDebug), "kClear ids -", "kSetPortParameters ids -",
+                            "kSetPeerPair ids " + id, "kSetASPath ids " + id, "kSetPeerInterfaceList ids " + id,
+                            "kCapabilities ids " + id};
+    ASSERT_GE(lines.size(), expected.size());
+    EXPECT_EQ(Lines(lines.begin(), lines.begin() + static_cast<long>(expected.size())), expected);
+    EXPECT_EQ(lines[14], "kStart ids -");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "kSetPeerPair ids " + std::to_string(unbound)), 0);
+    handler->Stop();
+}
+
+// The label service of a CPF port hears of BGP's seven label kinds and its
+// twelve providers, in order.
+TEST_F(BgpHandlerFixture, ACpfStartRegistersTheLabelKindsAndProviders)
+{
+    struct Recording : EmProto_ELabelChangeService {
+        void RegisterKind(void*, int kind, int value, Callback, Callback, EProtocolHandler*, const char* name) override
+        {
+            heard.push_back(std::to_string(kind) + " " + std::to_string(value) + (name != nullptr ? " " : "") +
+                            (name != nullptr ? name : ""));
+        }
+        Lines heard;
+    } service;
+    EmProto_SetLabelChangeService(&service);
+    BgpPort p(9);
+    p.port.SetCPFMode();
+    p.Root();
+    auto handler = p.MakeHandler();
+    handler->Start();
+    ASSERT_TRUE(handler->IsStarted());
+    handler->Stop();
+    EmProto_SetLabelChangeService(nullptr);
+    p.port.ClearCPFMode();
+    const std::string v4 = "2 vesk_mpls_provider.mpls_label_bgp_mpls_ipv4_";
+    const std::string v6 = "5 vesk_mpls_provider.mpls_label_bgp_mpls_ipv6_";
+    const Lines expected = {"9 3",         "5 3",         "6 6",         "7 2",         "8 5",        "78 3",
+                            "79 6",        "80 " + v4 + "1", "81 " + v4 + "2", "82 " + v4 + "3", "83 " + v4 + "4",
+                            "84 " + v4 + "5", "85 " + v4 + "6", "86 " + v4 + "7", "87 " + v4 + "8", "88 " + v6 + "1",
+                            "89 " + v6 + "2", "90 " + v6 + "3", "91 " + v6 + "4"};
+    EXPECT_EQ(service.heard, expected);
 }
 
 // Every message carries the port's number in header byte 1; the start
@@ -120,7 +109,7 @@ TEST_F(BgpHandlerFixture, EveryMessageCarriesItsPort)
     OvOSProtocolHandler handler(&p.port, &p.stats);
     handler.Start();
     ASSERT_TRUE(handler.IsStarted());
-    ASSERT_EQ(WaitFor(6, 4).back(), "type 12 ids - length 17");
+    ASSERT_EQ(WaitFor(6, 4).back(), "kStart ids - length 17");
     std::vector<EmProto_Sim::DaemonFrame> bgp;
     for (const EmProto_Sim::DaemonFrame& frame : link.Frames()) {
         if (frame.app == OV_APP_BGP) bgp.push_back(frame);
@@ -149,8 +138,8 @@ TEST_F(BgpHandlerFixture, TwoPortsShareOneLinkAndTheLastRestartsTheDaemon)
     eBGPOvOSMultiNicSendRecvThread* shared = OvOSProtocolHandler::CurrentSendRecvThread();
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(shared->GetAttachCount(), 2);
-    EXPECT_EQ(WaitFor(1, 4).back(), "type 12 ids - length 17");
-    EXPECT_EQ(WaitFor(2, 4).back(), "type 12 ids - length 17");
+    EXPECT_EQ(WaitFor(1, 4).back(), "kStart ids - length 17");
+    EXPECT_EQ(WaitFor(2, 4).back(), "kStart ids - length 17");
     one->Stop();
     EXPECT_EQ(OvOSProtocolHandler::CurrentSendRecvThread(), shared);
     EXPECT_EQ(Restarts(), "") << "a port stays";
@@ -199,6 +188,28 @@ TEST_F(BgpHandlerFixture, StartAndStopResetThePortStatistics)
     kept.SetStat(19, 3);
     handler.Stop();
     EXPECT_EQ(kept.GetStat(19), 0);
+}
+
+// The port's packet filter lets TCP 179 through while BGP runs on it: the
+// port's filter device gets the add on Start and the remove on Stop.
+TEST_F(BgpHandlerFixture, StartAndStopSetTheSessionsTcpPortFilter)
+{
+    EFakeFilterDevice device;
+    device.SetPresent(true);
+    BgpPort p(10);
+    p.Root();
+    OvOSProtocolHandler handler(&p.port, &p.stats);
+    handler.Start();
+    ASSERT_TRUE(handler.IsStarted());
+    ASSERT_FALSE(device.RequestTexts().empty());
+    EXPECT_EQ(device.RequestTexts().back(), "0x63 [0xb3]") << "add TCP 179";
+    handler.Stop();
+    EXPECT_EQ(device.RequestTexts().back(), "0x64 [0xb3]") << "remove TCP 179";
+    device.ClearRequests();
+    handler.Stop();
+    OvOSProtocolHandler never(&p.port, &p.stats);
+    never.Stop();
+    EXPECT_TRUE(device.RequestTexts().empty()) << "no filter change for a handler that is not running";
 }
 
 // A set-trace event sends the level to the daemon for the port; any other
