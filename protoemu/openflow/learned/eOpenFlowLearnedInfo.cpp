@@ -20,6 +20,7 @@ uint32_t BigWord32(const uint8_t* at)
 {
     return (uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 8) | at[3];
 }
+uint16_t BigWord16(const uint8_t* at) { return static_cast<uint16_t>((at[0] << 8) | at[1]); }
 uint32_t ConvertWord32(uint8_t* at)
 {
     const uint32_t v = BigWord32(at);

@@ -105,8 +105,13 @@ inline constexpr uint32_t kLearnedDeviceList = 101;
 inline constexpr uint32_t kLearnedInterfaceList = 102;
 inline constexpr uint32_t kLearnedSwitchDeviceList = 118;
 
+// The wire versions of OpenFlow 1.0 and 1.3.
+inline constexpr uint8_t kOpenFlowVersion10 = 1;
+inline constexpr uint8_t kOpenFlowVersion13 = 4;
+
 // A big-endian field as it stands.
 uint32_t BigWord32(const uint8_t* at);
+uint16_t BigWord16(const uint8_t* at);
 // In-place conversions of big-endian fields to host order; each returns
 // the value. The caller has checked the bounds.
 uint32_t ConvertWord32(uint8_t* at);
