@@ -212,7 +212,13 @@ bool LearnedInfoMessageBase::DecodeSessionBlock(uint8_t* payload, size_t length,
                                                 SessionKey& key)
 {
     if (length < layout.size || layout.size < LearnedSessionBlock::kKindFields) return false;
-    DecodeHeader(payload, length);
+    TakeHeader(payload, length);
+    ConvertSessionBlock(payload, layout, key);
+    return true;
+}
+
+void LearnedInfoMessageBase::ConvertSessionBlock(uint8_t* payload, const SessionLayout& layout, SessionKey& key)
+{
     const uint64_t id = ConvertWord64(payload + LearnedSessionBlock::kSessionId);
     const uint32_t number = ConvertWord32(payload + LearnedSessionBlock::kSessionNumber);
     for (size_t i = 0; i < layout.fieldCount; ++i) {
@@ -222,7 +228,6 @@ bool LearnedInfoMessageBase::DecodeSessionBlock(uint8_t* payload, size_t length,
         if (f.width == 2) ConvertWord16(payload + f.offset);
     }
     key = {number, id};
-    return true;
 }
 
 }  // namespace OpenFlow

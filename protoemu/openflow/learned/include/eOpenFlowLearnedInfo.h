@@ -238,6 +238,16 @@ public:
     Records records;
 
 protected:
+    // Step 1's header: the base fields by default; a kind with a header of
+    // its own takes it here.
+    virtual void TakeHeader(uint8_t* payload, size_t length) { DecodeHeader(payload, length); }
+    // The path handed to the session records.
+    virtual void SessionPath(EmProto_EComponentId& path) const { GetComponentPath(path); }
+    // Converts the session block past the header (identifier, number and
+    // the layout's fields) of a payload of at least layout.size bytes and
+    // forms the key.
+    static void ConvertSessionBlock(uint8_t* payload, const SessionLayout& layout, SessionKey& key);
+
     // The session-based decoding every such kind shares: the header, the
     // session block, then a new session's record (kept only when its key
     // is new) or the continued session's record when it is of the kind.
@@ -257,7 +267,7 @@ int LearnedInfoMessageBase::DecodeSessions(uint8_t* payload, size_t length, cons
     SessionKey key;
     if (!DecodeSessionBlock(payload, length, layout, key)) return 0;
     EmProto_EComponentId path;
-    GetComponentPath(path);
+    SessionPath(path);
     uint8_t* data = payload + layout.size;
     const size_t rest = length - layout.size;
     const uint8_t* descriptor = payload + LearnedSessionBlock::kSessionId;
