@@ -16,22 +16,6 @@ using namespace openflow_learned_test;
 
 namespace stat_messages_test {
 
-// A reply of `size` zero bytes with big-endian fields written by offset.
-struct Reply {
-    Bytes bytes;
-    explicit Reply(size_t size) : bytes(size, 0) {}
-    Reply& Put(size_t offset, size_t width, uint64_t value)
-    {
-        for (size_t i = 0; i < width; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * (width - 1 - i)));
-        return *this;
-    }
-    Reply& Append(const Bytes& more)
-    {
-        bytes.insert(bytes.end(), more.begin(), more.end());
-        return *this;
-    }
-};
-
 // A reply of a kind: device 2, interface 5, flag byte, session 0x1122 / 9,
 // the new-session byte (0: the kind has none) set to `newSession`.
 Reply Header(size_t d, size_t newSessionAt, uint8_t newSession, uint8_t flags = 1)
