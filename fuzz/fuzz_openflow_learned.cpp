@@ -1,81 +1,96 @@
-// The learned-information reply format of the OpenFlow daemon over
-// arbitrary bytes: the header, the session block and the session header
-// that every session-based kind decodes, through a kind whose session
-// block carries an entry count, a new-session flag and a version, decoded
-// part by part into messages that are then merged; the component path
-// peeked and converted. Nothing may read or write past the bytes given.
+// The controller's learned-information replies over arbitrary bytes: each
+// statistics kind decodes the input as two payloads into one message (a
+// first part and one that may continue its session), the flow kind also
+// part by part, and the topology and channel messages decode it whole.
+// The first byte picks the kind's new-session byte and the flags; each
+// payload is an exact-size copy, so a read past it is caught. Nothing may
+// claim more than it was given, and copies, merges and Clear must hold.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <vector>
 
-#include "eOpenFlowLearnedInfo.h"
+#include "eOpenFlowChannelRecords.h"
+#include "eOpenFlowStatMessages.h"
 #include "fuzz_support.h"
 
 namespace {
 
 using namespace OpenFlow;
 
-constexpr size_t kBlock = 28;
-
-struct WordEntry : LearnedInfoRecordBase {
-    void Clear() override {}
-};
-
-struct WordSession : SessionLearnedInfoRecordBase {
-    int Decode(uint8_t* data, size_t length, const EmProto_EComponentId& path, const uint8_t* descriptor)
-    {
-        size_t used = 0;
-        if (descriptor[14] == 1) {
-            used = static_cast<size_t>(DecodeSessionHeader(data, length));
-            if (used == 0) return 0;
-            TakeSessionKey(path, descriptor);
-            version = descriptor[15];
-        }
-        for (uint16_t i = 0; i < HostWord16(descriptor + 12) && used + 4 <= length; ++i, used += 4) {
-            ConvertWord32(data + used);
-            AddEntry(std::make_unique<WordEntry>());
-        }
-        return static_cast<int>(used);
+template <class Message>
+void Decode(const std::vector<uint8_t>& input, uint8_t salt)
+{
+    Message message;
+    const size_t half = input.size() / 2;
+    std::vector<uint8_t> first(input.begin(), input.begin() + static_cast<long>(half));
+    std::vector<uint8_t> second(input.begin() + static_cast<long>(half), input.end());
+    // Half the time the second payload names the first one's session.
+    if ((salt & 1) != 0 && first.size() >= 24 && second.size() >= 24) {
+        std::copy(first.begin() + 12, first.begin() + 24, second.begin() + 12);
     }
-};
-
-bool IsNew(const uint8_t* payload) { return payload[26] == 1; }
-constexpr LearnedInfoMessageBase::BlockField kFields[] = {{24, 2}};
-constexpr LearnedInfoMessageBase::SessionLayout kLayout{kBlock, kFields, 1, &IsNew};
-
-struct WordMessage : LearnedInfoMessageBase {
-    int Decode(uint8_t* payload, size_t length) override
-    {
-        return DecodeSessions<WordSession>(payload, length, kLayout);
+    for (auto* part : {&first, &second}) {
+        const int used = message.Decode(part->data(), part->size());
+        fuzz_support::Require(used >= 0 && static_cast<size_t>(used) <= part->size());
     }
-};
+    Message other;
+    other.Merge(message);
+    message.Clear();
+}
+
+void DecodeFlowParts(const std::vector<uint8_t>& input, uint8_t salt)
+{
+    FlowStatLearnedInfoMessage message;
+    std::vector<uint8_t> piece(input);
+    for (bool firstPart : {true, false}) {
+        std::vector<uint8_t> part(piece);
+        const int used = message.DecodePart(part.data(), part.size(), firstPart != ((salt & 2) != 0));
+        fuzz_support::Require(used >= 0 && static_cast<size_t>(used) <= part.size());
+    }
+}
+
+template <class Message>
+void DecodeState(const std::vector<uint8_t>& input)
+{
+    Message message;
+    for (int round = 0; round < 2; ++round) {
+        std::vector<uint8_t> part(input);
+        const int used = message.Decode(part.data(), part.size());
+        fuzz_support::Require(used >= 0 && static_cast<size_t>(used) <= part.size());
+    }
+    Message copy(message);
+    copy = message;
+    message.Clear();
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // An exact-size copy: the decoders write in place, and a read past the
-    // end is caught.
-    std::vector<uint8_t> bytes(data, data + size);
-    EmProto_EComponentId path;
-    LearnedInfoMessageBase::PeekComponentPath(bytes.data(), bytes.size(), path);
+    if (size < 1) return 0;
+    const uint8_t salt = data[0];
+    const std::vector<uint8_t> input(data + 1, data + size);
 
-    WordMessage first;
-    size_t at = 0;
-    while (at < bytes.size()) {
-        WordMessage part;
-        std::vector<uint8_t> piece(bytes.begin() + static_cast<long>(at), bytes.end());
-        const int used = part.Decode(piece.data(), piece.size());
-        fuzz_support::Require(used >= 0 && static_cast<size_t>(used) <= piece.size());
-        first.Merge(part);
-        if (used == 0) break;
-        at += static_cast<size_t>(used);
-    }
-    for (const auto& [key, record] : first.records) {
-        fuzz_support::Require(record != nullptr);
-    }
-    LearnedInfoMessageBase::ConvertComponentPath(bytes.data(), bytes.size(), path);
+    Decode<FlowStatLearnedInfoMessage>(input, salt);
+    Decode<FlowAggrStatLearnedInfoMessage>(input, salt);
+    Decode<PortStatLearnedInfoMessage>(input, salt);
+    Decode<VendorStatLearnedInfoMessage>(input, salt);
+    Decode<DescriptionStatLearnedInfoMessage>(input, salt);
+    Decode<TableStatLearnedInfoMessage>(input, salt);
+    Decode<QueueStatLearnedInfoMessage>(input, salt);
+    Decode<QueueConfigLearnedInfoMessage>(input, salt);
+    Decode<PortFeaturesLearnedInfoMessage>(input, salt);
+    Decode<MeterStatsLearnedInfoMessage>(input, salt);
+    Decode<MeterConfigStatsLearnedInfoMessage>(input, salt);
+    Decode<MeterFeatureStatsLearnedInfoMessage>(input, salt);
+    Decode<TableFeatureStatLearnedInfoMessage>(input, salt);
+    Decode<AsyncConfStatLearnedInfoMessage>(input, salt);
+    Decode<GroupStatsLearnedInfoMessage>(input, salt);
+    Decode<GroupDescLearnedInfoMessage>(input, salt);
+    Decode<GroupFeatureStatLearnedInfoMessage>(input, salt);
+    Decode<SwitchConfigStatLearnedInfoMessage>(input, salt);
+    DecodeFlowParts(input, salt);
+    DecodeState<OpenFlowOFTopologyLearnedInfoMessage>(input);
+    DecodeState<OpenFlowOFChannelLearnedInfoMessage>(input);
     return 0;
 }

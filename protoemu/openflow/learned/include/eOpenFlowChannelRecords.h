@@ -134,6 +134,12 @@ public:
     virtual int Decode(uint8_t* data, size_t length);
     // The name stays.
     virtual void Clear();
+    std::string GetConfigText() const;
+    std::string GetStateText() const;
+    std::string GetCurrentFeaturesText() const;
+    std::string GetAdvertisedFeaturesText() const;
+    std::string GetSupportedFeaturesText() const;
+    std::string GetPeerFeaturesText() const;
 
     std::string name;
     EmProto_EMACAddress hardwareAddress;
@@ -173,6 +179,17 @@ public:
     // Defaults but the path, auxiliary count and detail byte; the port and
     // auxiliary records released.
     virtual void Clear();
+
+    // The switch capabilities by the channel's version.
+    std::string GetCapabilitiesText() const;
+    std::string GetActionsText() const;
+    std::string GetPeerOriginText() const;
+    std::string GetChannelStateText() const;
+    std::string GetRoleText() const;
+    // "NA" without an error; else by version (1: OpenFlow 1.0, any other:
+    // 1.3).
+    std::string GetErrorTypeText() const;
+    std::string GetErrorCodeText() const;
 
     std::list<std::unique_ptr<OpenFlowPortsLearnedInfoRecord>> ports;
     std::list<std::unique_ptr<OpenFlowAuxConnectionLearnedInfoRecord>> auxiliaryConnections;

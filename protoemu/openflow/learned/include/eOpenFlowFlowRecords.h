@@ -111,6 +111,14 @@ public:
     // OpenFlow 1.3: the fixed part (prefix bit 0), then the match block
     // (bit 1). The bytes after the prefix, or 0 when they do not all fit.
     virtual int DecodeOF13(uint8_t* data, size_t length, const uint8_t* prefix);
+    // "Present" or "Absent".
+    std::string GetInstructionFlag1Text() const;
+    std::string GetInstructionFlag2Text() const;
+    std::string GetInstructionFlag3Text() const;
+    std::string GetInstructionFlag4Text() const;
+    std::string GetInstructionFlag5Text() const;
+    std::string GetInstructionFlag6Text() const;
+    std::string GetInstructionFlag7Text() const;
 
     OwnedList<FlowActionStatLearnedInfoRecord> actions;
     EOpenFlowMatchCriteria131 match;  // with the cookie and its mask

@@ -164,6 +164,13 @@ public:
     void TakeSessionKey(const EmProto_EComponentId& path, const uint8_t* descriptor);
     void AddEntry(std::unique_ptr<LearnedInfoRecordBase> entry) { entries.push_back(std::move(entry)); }
 
+    // "Reply Received" ... "Session not Established", else "<Unknown>".
+    std::string GetReplyStatusText() const;
+    // "NA" unless an error was received; else the text of the session's
+    // version (4: OpenFlow 1.3, any other: 1.0).
+    std::string GetErrorTypeText() const;
+    std::string GetErrorCodeText() const;
+
     std::list<std::unique_ptr<LearnedInfoRecordBase>> entries;
     EmProto_EComponentId componentPath;
     uint32_t headerValue2 = 0;

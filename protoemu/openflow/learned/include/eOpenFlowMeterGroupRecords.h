@@ -14,6 +14,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "eOpenFlowStatRecords.h"
 
@@ -71,6 +72,11 @@ public:
     // The band's size by its type, or 0 for a type no layout is known for
     // or a band that does not fit.
     int Decode(uint8_t* data, size_t length);
+    std::string GetTypeText() const;
+    // The value for a DSCP-remark band, else "NA".
+    std::string GetPrecLevelText() const;
+    // The value for an experimenter band, else "NA".
+    std::string GetExperimenterIdText() const;
 
     uint32_t rate = 1;
     uint32_t burstSize = 1;
@@ -104,6 +110,8 @@ public:
     static constexpr size_t kSize = 16;
     void Clear() override { *this = MeterFeatureStatsLearnedInfoRecord(); }
     int Decode(uint8_t* data, size_t length);
+    std::string GetBandTypesText() const;
+    std::string GetCapabilitiesText() const;
 
     uint32_t capabilities = 0;
     uint32_t maxMeter = 0;
@@ -167,6 +175,8 @@ public:
     void Clear() override { *this = GroupDescLearnedInfoRecord(); }
     uint32_t MergeId() const { return groupId; }
     OwnedList<Sub>& SubEntries() { return buckets; }
+    // The empty text for a type other than 0 to 3.
+    std::string GetGroupTypeText() const;
 
     uint32_t groupId = 1;
     uint8_t groupType = 0;  // 0 all, 1 select, 2 indirect, 3 fast failover
@@ -188,6 +198,8 @@ public:
         capabilities = 0;
     }
     int Decode(uint8_t* data, size_t length);
+    std::string GetCapabilitiesText() const;
+    std::string GetTypesText() const;
 
     uint32_t types = 0;  // bit 1 << group type
     uint32_t capabilities = 0;

@@ -55,6 +55,11 @@ public:
     // below its 4-byte header, or one past the bytes given. An element
     // that runs past the property's length ends the walk over them.
     int Decode(uint8_t* data, size_t length);
+    std::string GetKindText() const;
+    // An experimenter property, or the code of an experimenter element.
+    bool IsExperimenter(uint16_t code) const { return kind == 0x4000 || kind == 0x8000 || code == 0xFFFF; }
+    // The table ids in decimal, joined by ",".
+    std::string GetTableIdsText() const;
 
     uint32_t kind = 0;
     bool empty = true;
@@ -81,6 +86,19 @@ public:
     // bytes taken, or 0 (the entry left as it was).
     int Decode(uint8_t* data, size_t length);
     static bool StartsTable(const uint8_t* prefix) { return prefix[0] == 1; }
+
+    // The last property of the kind; null for none.
+    const Sub* FindProperty(uint32_t kind) const;
+    // 0: the property is empty, 1: it has content, 2: there is none.
+    int GetAvailability(uint32_t kind) const;
+    // "Empty", "Available", "Not Available".
+    std::string GetAvailabilityText(uint32_t kind) const;
+    static std::string GetKindName(uint32_t kind);
+    // An instruction, action or field name by the kind, else "Unknown".
+    static std::string GetElementName(uint32_t kind, uint16_t code);
+    static std::string GetInstructionName(uint16_t code);
+    static std::string GetActionName(uint16_t code);
+    static std::string GetFieldName(uint16_t code);
 
     OwnedList<Sub> properties;
     uint8_t tableId = 0;
