@@ -1,9 +1,11 @@
-// The controller's learned-information replies over arbitrary bytes: each
+// The learned-information replies over arbitrary bytes: each controller
 // statistics kind decodes the input as two payloads into one message (a
 // first part and one that may continue its session), the flow kind also
-// part by part, and the topology and channel messages decode it whole.
-// The first byte picks the kind's new-session byte and the flags; each
-// payload is an exact-size copy, so a read past it is caught. Nothing may
+// part by part, and the topology, channel (both sides) and
+// host-simulation messages decode it whole.
+// The first byte says whether the second payload names the first one's
+// session and which flow part comes first; each payload is an exact-size
+// copy, so a read past it is caught. Nothing may
 // claim more than it was given, and copies, merges and Clear must hold.
 #include <algorithm>
 #include <cstddef>
@@ -12,6 +14,7 @@
 
 #include "eOpenFlowChannelRecords.h"
 #include "eOpenFlowStatMessages.h"
+#include "eOpenFlowSwitchChannelRecords.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -92,5 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DecodeFlowParts(input, salt);
     DecodeState<OpenFlowOFTopologyLearnedInfoMessage>(input);
     DecodeState<OpenFlowOFChannelLearnedInfoMessage>(input);
+    DecodeState<SwitchOFChannelLearnedInfoMessage>(input);
+    {
+        SwitchHostSimulationLearnedInfoMessage hosts;
+        std::vector<uint8_t> part(input);
+        const int used = hosts.Decode(part.data(), part.size());
+        fuzz_support::Require(used >= 0 && static_cast<size_t>(used) <= part.size());
+        for (const auto& result : hosts.results) SwitchHostSimulationLearnedInfoRecord copy(*result);
+        hosts.Clear();
+    }
     return 0;
 }

@@ -309,74 +309,17 @@ int OpenFlowOFChannelLearnedInfoRecord::Decode(uint8_t* data, size_t length, con
     return static_cast<int>(at);
 }
 
-OpenFlowOFChannelLearnedInfoMessage::OpenFlowOFChannelLearnedInfoMessage(
-    const OpenFlowOFChannelLearnedInfoMessage& other)
-    : OFStateMessageBase(other)
-{
-    for (const auto& [key, record] : other.channels) {
-        channels.emplace(key, std::make_unique<OpenFlowOFChannelLearnedInfoRecord>(*record));
-    }
-}
-
-OpenFlowOFChannelLearnedInfoMessage& OpenFlowOFChannelLearnedInfoMessage::operator=(
-    const OpenFlowOFChannelLearnedInfoMessage& other)
-{
-    if (this != &other) {
-        OpenFlowOFChannelLearnedInfoMessage copy(other);
-        OFStateMessageBase::operator=(other);
-        channels.swap(copy.channels);
-    }
-    return *this;
-}
-
-void OpenFlowOFChannelLearnedInfoMessage::Clear()
-{
-    OFStateMessageBase::Clear();
-    channels.clear();
-}
-
-int OpenFlowOFChannelLearnedInfoMessage::Decode(uint8_t* payload, size_t length)
+std::tuple<uint32_t, uint32_t, uint32_t> ConvertChannelBlock(uint8_t* block)
 {
     namespace B = ChannelBlock;
-    try {
-        size_t used = static_cast<size_t>(DecodeHeader(payload, length));
-        if (used == 0) return 0;
-        EmProto_EComponentId path;
-        GetComponentPath(path);
-        for (uint16_t i = 0; i < EntryCount() && length - used >= B::kSize; ++i) {
-            uint8_t* block = payload + used;
-            const uint32_t number = ConvertWord32(block + B::kSessionNumber);
-            ConvertWord16(block + B::kPortCount);
-            ConvertWord16(block + B::kConverted);
-            uint32_t low = 0;
-            uint32_t high = 0;
-            std::memcpy(&low, block + B::kSessionId, 4);
-            std::memcpy(&high, block + B::kSessionId + 4, 4);
-            const ChannelKey key{number, high, low};
-            uint8_t* data = block + B::kSize;
-            const size_t rest = length - used - B::kSize;
-            int n = -1;
-            if (block[B::kContinuation] == 1) {
-                const auto found = channels.find(key);
-                // A continuation of a channel not held is read and dropped,
-                // so the entries after it stay in place.
-                OpenFlowOFChannelLearnedInfoRecord dropped;
-                n = (found != channels.end() ? *found->second : dropped).Decode(data, rest, path, block);
-            } else {
-                auto record = std::make_unique<OpenFlowOFChannelLearnedInfoRecord>();
-                n = record->Decode(data, rest, path, block);
-                if (n >= 0) channels.try_emplace(key, std::move(record));
-            }
-            if (n < 0) break;
-            used += B::kSize + static_cast<size_t>(n);
-        }
-        ForgetHeader();
-        return static_cast<int>(used);
-    } catch (...) {
-        ForgetHeader();
-        Clear();
-        return 0;
-    }
+    const uint32_t number = ConvertWord32(block + B::kSessionNumber);
+    ConvertWord16(block + B::kPortCount);
+    ConvertWord16(block + B::kConverted);
+    uint32_t low = 0;
+    uint32_t high = 0;
+    std::memcpy(&low, block + B::kSessionId, 4);
+    std::memcpy(&high, block + B::kSessionId + 4, 4);
+    return {number, high, low};
 }
 
 }  // namespace OpenFlow

@@ -268,22 +268,59 @@ constexpr CodeText kGroupCapabilityTexts[] = {
     {1u << 3, "Check Chaining For Loops And Delete"},
 };
 
-// The channel capabilities: these first, then those of the version.
-constexpr CodeText kChannelCapabilityTexts[] = {
-    {1u << 0, "Flow statistics |"},
-    {1u << 1, "Table statistics |"},
-    {1u << 2, "Port statistics |"},
-    {1u << 5, "Can reassemble IP fragments |"},
-    {1u << 6, "Queue statistics |"},
+// The channel capabilities, in bit order, with the versions whose
+// switches have them.
+enum CapabilityVersions : uint8_t { kBothVersions, kOnly10, kOnly13 };
+struct CapabilityRow {
+    uint32_t bit;
+    const char* text;
+    CapabilityVersions versions;
 };
-constexpr CodeText kChannelCapabilityTexts13[] = {
-    {1u << 3, "Group statistics |"},
-    {1u << 8, "Switch will block looping ports |"},
+constexpr CapabilityRow kChannelCapabilityRows[] = {
+    {1u << 0, "Flow statistics |", kBothVersions},
+    {1u << 1, "Table statistics |", kBothVersions},
+    {1u << 2, "Port statistics |", kBothVersions},
+    {1u << 3, "Group statistics |", kOnly13},
+    {1u << 3, "802.1d spanning tree |", kOnly10},
+    {1u << 4, "Reserved |", kOnly10},
+    {1u << 5, "Can reassemble IP fragments |", kBothVersions},
+    {1u << 6, "Queue statistics |", kBothVersions},
+    {1u << 7, "Match IP addresses in ARP pkts |", kOnly10},
+    {1u << 8, "Switch will block looping ports |", kOnly13},
 };
-constexpr CodeText kChannelCapabilityTexts10[] = {
-    {1u << 3, "802.1d spanning tree |"},
-    {1u << 4, "Reserved |"},
-    {1u << 7, "Match IP addresses in ARP pkts |"},
+
+// The rows of `versions` whose bits are set, in row order.
+void AppendCapabilities(uint32_t capabilities, CapabilityVersions versions, std::string& text)
+{
+    for (const auto& row : kChannelCapabilityRows) {
+        if (row.versions == versions && (capabilities & row.bit) != 0) text += row.text;
+    }
+}
+
+constexpr CodeText kFragmentHandlingTexts[] = {
+    {0, "No special handling for fragments"}, {1, "Drop fragments"}, {2, "Reassemble"}};
+constexpr CodeText kSwitchChannelStateTexts[] = {
+    {0, "TCP Connection down"},
+    {1, "TCP Connection Open"},
+    {2, "Hello Received"},
+    {5, "Feature Reply Sent"},
+};
+constexpr CodeText kReachabilityTexts[] = {
+    {1, "Host Reachable"}, {2, "Host Unreachable"}, {3, "Host Reachability Unknown"}};
+constexpr CodeText kHostPacketTypeTexts[] = {
+    {0, "Any Ethernet"}, {1, "Any IP"},       {2, "ARP Request"},
+    {3, "ARP Reply"},    {4, "Ping Request"}, {5, "Ping Reply"},
+};
+constexpr CodeText kHopTypeTexts[] = {
+    {1, "Output to Switch Port"},
+    {2, "Input from Switch Port"},
+    {3, "Output to Controller"},
+    {4, "Input from Controller"},
+    {5, "Dropped by Switch"},
+    {6, "Output to External Port"},
+    {7, "Output to Host"},
+    {8, "Dropped at Switch Output Port"},
+    {9, "Dropped at Switch Input Port"},
 };
 
 constexpr CodeText kChannelActionTexts[] = {
@@ -431,17 +468,35 @@ std::string GroupCapabilitiesText(uint32_t capabilities)
 
 std::string ChannelCapabilitiesText(uint32_t capabilities, uint8_t version)
 {
-    // The common bits first, then those of the version, before the last
-    // bar is dropped.
+    // The bits every version has first, then those of the version.
     std::string text;
-    AppendFlags(capabilities, kChannelCapabilityTexts, std::size(kChannelCapabilityTexts), text);
-    if (version == 4) {
-        AppendFlags(capabilities, kChannelCapabilityTexts13, std::size(kChannelCapabilityTexts13), text);
-    } else {
-        AppendFlags(capabilities, kChannelCapabilityTexts10, std::size(kChannelCapabilityTexts10), text);
+    AppendCapabilities(capabilities, kBothVersions, text);
+    AppendCapabilities(capabilities, version == 4 ? kOnly13 : kOnly10, text);
+    return Joined(std::move(text), TextJoin::kBar);
+}
+
+std::string SwitchCapabilitiesText(uint32_t capabilities)
+{
+    // In bit order, bits 0 to 7.
+    std::string text;
+    for (const auto& row : kChannelCapabilityRows) {
+        if (row.versions != kOnly13 && (capabilities & row.bit) != 0) text += row.text;
     }
     return Joined(std::move(text), TextJoin::kBar);
 }
+
+std::string FragmentHandlingText(uint8_t handling)
+{
+    return ValueText(handling, kFragmentHandlingTexts, kUnknownValue);
+}
+std::string SwitchChannelStateText(uint8_t state) { return ValueText(state, kSwitchChannelStateTexts, kUnknownValue); }
+std::string SwitchRoleText(uint32_t role) { return role == 0 ? kUnknownValue : ValueText(role, kRoleTexts, kUnknownValue); }
+std::string ReachabilityText(uint8_t reachability)
+{
+    return ValueText(reachability, kReachabilityTexts, "Error Value");
+}
+std::string HostPacketTypeText(uint8_t packetType) { return ValueText(packetType, kHostPacketTypeTexts, "Error Value"); }
+std::string HopTypeText(uint8_t hopType) { return ValueText(hopType, kHopTypeTexts, kUnknownValue); }
 
 std::string ChannelActionsText(uint32_t actions) { return FlagsText(actions, kChannelActionTexts, TextJoin::kBar); }
 std::string PeerOriginText(uint8_t origin) { return ValueText(origin, kPeerOriginTexts, kUnknownValue); }

@@ -140,6 +140,11 @@ public:
     std::string GetAdvertisedFeaturesText() const;
     std::string GetSupportedFeaturesText() const;
     std::string GetPeerFeaturesText() const;
+    // The same texts under the switch side's names.
+    std::string GetCurrentText() const { return GetCurrentFeaturesText(); }
+    std::string GetAdvertisedText() const { return GetAdvertisedFeaturesText(); }
+    std::string GetSupportedText() const { return GetSupportedFeaturesText(); }
+    std::string GetPeerText() const { return GetPeerFeaturesText(); }
 
     std::string name;
     EmProto_EMACAddress hardwareAddress;
@@ -220,27 +225,95 @@ private:
     void CopyFields(const OpenFlowOFChannelLearnedInfoRecord& other);
 };
 
-class OpenFlowOFChannelLearnedInfoMessage : public OFStateMessageBase {
+// Converts the block's session number, port count and the 16-bit field at
+// 14 in place; the channel's key.
+std::tuple<uint32_t, uint32_t, uint32_t> ConvertChannelBlock(uint8_t* block);
+
+// The channel reply of either side: a 24-byte block per channel entry,
+// then the data its record reads. Record::Decode(data, length, path,
+// block) returns the bytes read after the block, or -1 when they do not
+// all fit.
+template <class Record>
+class OFChannelMessage : public OFStateMessageBase {
 public:
     // Session number, then the second and first halves of the session
     // identifier's eight bytes as received.
     using ChannelKey = std::tuple<uint32_t, uint32_t, uint32_t>;
-    using Channels = std::map<ChannelKey, std::unique_ptr<OpenFlowOFChannelLearnedInfoRecord>>;
+    using Channels = std::map<ChannelKey, std::unique_ptr<Record>>;
 
-    OpenFlowOFChannelLearnedInfoMessage() = default;
+    OFChannelMessage() = default;
     // The header flag, as for the topology message, and copies of the
     // channel records, which the copy owns.
-    OpenFlowOFChannelLearnedInfoMessage(const OpenFlowOFChannelLearnedInfoMessage& other);
-    OpenFlowOFChannelLearnedInfoMessage& operator=(const OpenFlowOFChannelLearnedInfoMessage& other);
+    OFChannelMessage(const OFChannelMessage& other) : OFStateMessageBase(other)
+    {
+        for (const auto& [key, record] : other.channels) channels.emplace(key, std::make_unique<Record>(*record));
+    }
+    OFChannelMessage& operator=(const OFChannelMessage& other)
+    {
+        if (this != &other) {
+            OFChannelMessage copy(other);
+            OFStateMessageBase::operator=(other);
+            channels.swap(copy.channels);
+        }
+        return *this;
+    }
 
     // A first part makes a channel (a key already held keeps its record);
     // a continuation completes the held channel, or is read and dropped
     // when none is held. 0 after an exception, the message cleared.
-    int Decode(uint8_t* payload, size_t length) override;
+    int Decode(uint8_t* payload, size_t length) override
+    {
+        try {
+            const int used = DecodeChannels(payload, length);
+            ForgetHeader();
+            return used;
+        } catch (...) {
+            ForgetHeader();
+            Clear();
+            return 0;
+        }
+    }
     // The header fields, and the channel records released.
-    void Clear() override;
+    void Clear() override
+    {
+        OFStateMessageBase::Clear();
+        channels.clear();
+    }
 
     Channels channels;
+
+private:
+    int DecodeChannels(uint8_t* payload, size_t length)
+    {
+        namespace B = ChannelBlock;
+        size_t used = static_cast<size_t>(DecodeHeader(payload, length));
+        if (used == 0) return 0;
+        EmProto_EComponentId path;
+        GetComponentPath(path);
+        for (uint16_t i = 0; i < EntryCount() && length - used >= B::kSize; ++i) {
+            uint8_t* block = payload + used;
+            const ChannelKey key = ConvertChannelBlock(block);
+            uint8_t* data = block + B::kSize;
+            const size_t rest = length - used - B::kSize;
+            int n = -1;
+            if (block[B::kContinuation] == 1) {
+                const auto found = channels.find(key);
+                // A continuation of a channel not held is read and dropped,
+                // so the entries after it stay in place.
+                Record dropped;
+                n = (found != channels.end() ? *found->second : dropped).Decode(data, rest, path, block);
+            } else {
+                auto record = std::make_unique<Record>();
+                n = record->Decode(data, rest, path, block);
+                if (n >= 0) channels.try_emplace(key, std::move(record));
+            }
+            if (n < 0) break;
+            used += B::kSize + static_cast<size_t>(n);
+        }
+        return static_cast<int>(used);
+    }
 };
+
+using OpenFlowOFChannelLearnedInfoMessage = OFChannelMessage<OpenFlowOFChannelLearnedInfoRecord>;
 
 }  // namespace OpenFlow

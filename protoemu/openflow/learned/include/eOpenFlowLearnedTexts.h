@@ -85,4 +85,15 @@ std::string PeerOriginText(uint8_t origin);
 std::string ChannelStateText(uint8_t state);
 std::string RoleText(int32_t role);
 
+// The switch side's channel texts: its capabilities (bits 0 to 7, the
+// OpenFlow 1.0 texts), fragment handling, its peers' states and roles.
+std::string SwitchCapabilitiesText(uint32_t capabilities);
+std::string FragmentHandlingText(uint8_t handling);
+std::string SwitchChannelStateText(uint8_t state);
+std::string SwitchRoleText(uint32_t role);
+// Host simulation: the result's reachability and packet type, a hop's type.
+std::string ReachabilityText(uint8_t reachability);
+std::string HostPacketTypeText(uint8_t packetType);
+std::string HopTypeText(uint8_t hopType);
+
 }  // namespace OpenFlow
