@@ -1,5 +1,5 @@
-// The learned-information replies over arbitrary bytes: each controller
-// statistics kind decodes the input as two payloads into one message (a
+// The learned-information replies over arbitrary bytes: each session-based
+// kind of either side decodes the input as two payloads into one message (a
 // first part and one that may continue its session), the flow kind also
 // part by part, and the topology, channel (both sides) and
 // host-simulation messages decode it whole.
@@ -15,6 +15,7 @@
 #include "eOpenFlowChannelRecords.h"
 #include "eOpenFlowStatMessages.h"
 #include "eOpenFlowSwitchChannelRecords.h"
+#include "eOpenFlowSwitchRecords.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -92,7 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Decode<GroupDescLearnedInfoMessage>(input, salt);
     Decode<GroupFeatureStatLearnedInfoMessage>(input, salt);
     Decode<SwitchConfigStatLearnedInfoMessage>(input, salt);
+    Decode<SwitchMeterLearnedInfoMessage>(input, salt);
+    Decode<SwitchTableFeatureStatLearnedInfoMessage>(input, salt);
     DecodeFlowParts(input, salt);
+    {
+        std::vector<uint8_t> part(input);
+        OpenFlow::SwitchTableFeatureStatPropertyLearnedInfoRecord property;
+        const int used = property.DecodeExperimenter(part.data(), part.size(), (salt & 4) != 0);
+        fuzz_support::Require(used >= 0 && static_cast<size_t>(used) <= part.size());
+    }
     DecodeState<OpenFlowOFTopologyLearnedInfoMessage>(input);
     DecodeState<OpenFlowOFChannelLearnedInfoMessage>(input);
     DecodeState<SwitchOFChannelLearnedInfoMessage>(input);

@@ -1,5 +1,7 @@
 #include "eOpenFlowLearnedTexts.h"
 
+#include "eOpenFlowTableFeatureRecords.h"
+
 #include <iterator>
 
 namespace OpenFlow {
@@ -435,6 +437,26 @@ std::string TableFeatureElementName(uint32_t kind, uint16_t code)
     if ((kind & kActionKinds) != 0) return ActionName(code);
     if ((kind & kFieldKinds) != 0) return FieldName(code);
     return "Unknown";
+}
+
+std::string AvailabilityText(int availability)
+{
+    switch (availability) {
+    case 0: return "Empty";
+    case 1: return "Available";
+    case 2: return "Not Available";
+    }
+    return "<Error>";
+}
+
+std::string TableIdsText(const std::vector<uint8_t>& ids)
+{
+    std::string text;
+    for (uint8_t id : ids) {
+        if (!text.empty()) text += ',';
+        text += std::to_string(id);
+    }
+    return text;
 }
 
 std::string MeterBandTypeText(uint32_t type) { return ValueText(type, kMeterBandTypeTexts, "Experimenter"); }

@@ -101,39 +101,21 @@ std::string GroupFeatureStatLearnedInfoRecord::GetTypesText() const { return Gro
 
 std::string TableFeatureStatPropertyLearnedInfoRecord::GetKindText() const { return TableFeatureKindName(kind); }
 std::string TableFeatureStatPropertyLearnedInfoRecord::GetTableIdsText() const
-{
-    std::string text;
-    for (uint8_t id : tableIds) {
-        if (!text.empty()) text += ',';
-        text += std::to_string(id);
-    }
-    return text;
-}
+{ return TableIdsText(tableIds); }
 
 const TableFeatureStatPropertyLearnedInfoRecord* TableFeatureStatLearnedInfoRecord::FindProperty(uint32_t kind) const
 {
-    const Sub* found = nullptr;
-    for (const auto& p : properties) {
-        if (p->kind == kind) found = p.get();
-    }
-    return found;
+    return FindLastOfKind(properties, kind);
 }
 
 int TableFeatureStatLearnedInfoRecord::GetAvailability(uint32_t kind) const
 {
-    const Sub* p = (kind & kindsPresent) != 0 ? FindProperty(kind) : nullptr;
-    if (p == nullptr) return 2;
-    return p->empty ? 0 : 1;
+    return PropertyAvailability(kindsPresent, kind, FindProperty(kind));
 }
 
 std::string TableFeatureStatLearnedInfoRecord::GetAvailabilityText(uint32_t kind) const
 {
-    switch (GetAvailability(kind)) {
-    case 0: return "Empty";
-    case 1: return "Available";
-    case 2: return "Not Available";
-    }
-    return "<Error>";
+    return AvailabilityText(GetAvailability(kind));
 }
 
 std::string TableFeatureStatLearnedInfoRecord::GetKindName(uint32_t kind) { return TableFeatureKindName(kind); }

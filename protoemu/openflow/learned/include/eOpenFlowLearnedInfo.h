@@ -202,7 +202,8 @@ public:
         size_t size;  // header and session block: where the session's data starts
         const BlockField* fields;
         size_t fieldCount;
-        bool (*isNewSession)(const uint8_t* payload);  // over the converted block
+        // Over the converted block; null: new when the key is not held.
+        bool (*isNewSession)(const uint8_t* payload);
     };
 
     LearnedInfoMessageBase() = default;
@@ -279,7 +280,9 @@ int LearnedInfoMessageBase::DecodeSessions(uint8_t* payload, size_t length, cons
     const size_t rest = length - layout.size;
     const uint8_t* descriptor = payload + LearnedSessionBlock::kSessionId;
     const int block = static_cast<int>(layout.size);
-    if (layout.isNewSession(payload)) {
+    // Without a new-session rule a session is new exactly when its key is
+    // not held.
+    if (layout.isNewSession == nullptr ? records.count(key) == 0 : layout.isNewSession(payload)) {
         auto record = std::make_unique<Session>();
         const int used = record->Decode(data, rest, path, descriptor);
         // A key already held keeps its first record.

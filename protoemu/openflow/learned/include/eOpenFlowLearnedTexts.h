@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace OpenFlow {
 
@@ -68,6 +69,8 @@ std::string FieldName(uint16_t code);
 // By the kind: an instruction, action or field name; "Unknown" for
 // another kind.
 std::string TableFeatureElementName(uint32_t kind, uint16_t code);
+// Table ids in decimal, joined by ",".
+std::string TableIdsText(const std::vector<uint8_t>& ids);
 
 // Meter and group values.
 std::string MeterBandTypeText(uint32_t type);

@@ -47,6 +47,26 @@ inline constexpr TableFeaturePropertyRow kTableFeaturePropertyRows[] = {
 // The row of a property type; null for a type no layout is known for.
 const TableFeaturePropertyRow* FindTableFeatureProperty(uint16_t type);
 
+// What both sides' tables say of a kind: the last property of it, and
+// whether it is there with content (1), empty (0) or not at all (2).
+template <class List>
+auto FindLastOfKind(const List& properties, uint32_t kind) -> decltype(properties.front().get())
+{
+    decltype(properties.front().get()) found = nullptr;
+    for (const auto& p : properties) {
+        if (p->kind == kind) found = p.get();
+    }
+    return found;
+}
+template <class Property>
+int PropertyAvailability(uint32_t kindsPresent, uint32_t kind, const Property* property)
+{
+    if ((kind & kindsPresent) == 0 || property == nullptr) return 2;
+    return property->empty ? 0 : 1;
+}
+// "Empty", "Available", "Not Available", else "<Error>".
+std::string AvailabilityText(int availability);
+
 class TableFeatureStatPropertyLearnedInfoRecord : public LearnedInfoRecordBase {
 public:
     void Clear() override { *this = TableFeatureStatPropertyLearnedInfoRecord(); }
