@@ -15,6 +15,7 @@
 #include "eOpenFlowChannelRecords.h"
 #include "eOpenFlowStatMessages.h"
 #include "eOpenFlowSwitchChannelRecords.h"
+#include "eOpenFlowSwitchFlowRecords.h"
 #include "eOpenFlowSwitchRecords.h"
 #include "fuzz_support.h"
 
@@ -93,9 +94,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Decode<GroupDescLearnedInfoMessage>(input, salt);
     Decode<GroupFeatureStatLearnedInfoMessage>(input, salt);
     Decode<SwitchConfigStatLearnedInfoMessage>(input, salt);
+    Decode<SwitchFlowLearnedInfoMessage>(input, salt);
+    Decode<SwitchGroupLearnedInfoMessage>(input, salt);
     Decode<SwitchMeterLearnedInfoMessage>(input, salt);
     Decode<SwitchTableFeatureStatLearnedInfoMessage>(input, salt);
     DecodeFlowParts(input, salt);
+    {
+        std::vector<uint8_t> part(input);
+        OpenFlow::SwitchFlowActionLearnedInfoRecord action;
+        const int used = action.DecodeSetField(part.data(), part.size());
+        fuzz_support::Require(used >= 0 && static_cast<size_t>(used) <= part.size());
+    }
     {
         std::vector<uint8_t> part(input);
         OpenFlow::SwitchTableFeatureStatPropertyLearnedInfoRecord property;

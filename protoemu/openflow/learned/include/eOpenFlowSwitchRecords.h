@@ -166,7 +166,7 @@ protected:
         TakeSessionKey(path, descriptor);
         version = descriptor[Layout.versionAt];
         if (Layout.headerValue2At != 0xFF) headerValue2 = HostWord32(descriptor + Layout.headerValue2At);
-        return HostWord16(descriptor + Layout.countAt);
+        return Layout.countAt == 0xFF ? 0 : HostWord16(descriptor + Layout.countAt);
     }
     Entry* LastEntry() { return entries.empty() ? nullptr : dynamic_cast<Entry*>(entries.back().get()); }
 
