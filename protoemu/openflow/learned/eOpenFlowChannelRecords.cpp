@@ -58,21 +58,6 @@ constexpr uint32_t OpenFlowPortsLearnedInfoRecord::* kChannelPortWords[] = {
     &OpenFlowPortsLearnedInfoRecord::currentSpeed, &OpenFlowPortsLearnedInfoRecord::maxSpeed,
 };
 
-EmProto_EMACAddress ChannelMac(const uint8_t* at)
-{
-    EmProto_EMACAddress mac;
-    mac = EmProto_EBlob(at, EmProto_EMACAddress::kLength);
-    return mac;
-}
-
-template <class T>
-std::list<std::unique_ptr<T>> CopyRecords(const std::list<std::unique_ptr<T>>& from)
-{
-    std::list<std::unique_ptr<T>> to;
-    for (const auto& e : from) to.push_back(std::make_unique<T>(*e));
-    return to;
-}
-
 }  // namespace
 
 void OFStateMessageBase::Clear()
@@ -121,8 +106,8 @@ int OpenFlowOFTopologyLearnedInfoRecord::Decode(uint8_t* data, size_t length)
     for (size_t i = 0; i < 4; ++i) *values[i] = ConvertWord32(data + T::kValues + 4 * i);
     firstEndName = FixedText(data + T::kFirstEndName, T::kNameWidth);
     secondEndName = FixedText(data + T::kSecondEndName, T::kNameWidth);
-    firstEndAddress = ChannelMac(data + T::kFirstEndAddress);
-    secondEndAddress = ChannelMac(data + T::kSecondEndAddress);
+    firstEndAddress = MacAddressAt(data + T::kFirstEndAddress);
+    secondEndAddress = MacAddressAt(data + T::kSecondEndAddress);
     linkByte = data[T::kLinkByte];
     return static_cast<int>(kSize);
 }
@@ -186,7 +171,7 @@ int OpenFlowPortsLearnedInfoRecord::Decode(uint8_t* data, size_t length)
     namespace P = PortEntry;
     if (length < kSize) return 0;
     portNumber = ConvertWord32(data + P::kPortNumber);
-    hardwareAddress = ChannelMac(data + P::kHardwareAddress);
+    hardwareAddress = MacAddressAt(data + P::kHardwareAddress);
     name = FixedText(data + P::kName, P::kNameWidth);
     size_t at = P::kWords;
     for (auto word : kChannelPortWords) {
@@ -210,8 +195,8 @@ OpenFlowOFChannelLearnedInfoRecord& OpenFlowOFChannelLearnedInfoRecord::operator
 
 void OpenFlowOFChannelLearnedInfoRecord::CopyFields(const OpenFlowOFChannelLearnedInfoRecord& o)
 {
-    ports = CopyRecords(o.ports);
-    auxiliaryConnections = CopyRecords(o.auxiliaryConnections);
+    ports = CopyOwned(o.ports);
+    auxiliaryConnections = CopyOwned(o.auxiliaryConnections);
     componentPath = o.componentPath;
     sessionId = o.sessionId;
     switchId = o.switchId;

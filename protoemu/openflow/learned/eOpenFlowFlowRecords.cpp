@@ -23,41 +23,17 @@ inline constexpr size_t kTpSrc = 36;
 inline constexpr size_t kTpDst = 38;
 }  // namespace Match10
 
-// The daemon's OpenFlow 1.0 flow entry (the 1.0 flow statistics).
+// The prefix of an OpenFlow 1.0 session entry.
 namespace Flow10 {
-inline constexpr size_t kTableId = 2;
-inline constexpr size_t kMatch = 4;
-inline constexpr size_t kDurationSec = 44;
-inline constexpr size_t kDurationNsec = 48;
-inline constexpr size_t kPriority = 52;
-inline constexpr size_t kIdleTimeout = 54;
-inline constexpr size_t kHardTimeout = 56;
-inline constexpr size_t kCookie = 64;
-inline constexpr size_t kPacketCount = 72;
-inline constexpr size_t kByteCount = 80;
-// The entry's prefix.
 inline constexpr size_t kActionCount = 0;
 inline constexpr size_t kStart = 2;
 }  // namespace Flow10
 
-// The daemon's OpenFlow 1.3 fixed flow part.
+// The controller's own fields of the OpenFlow 1.3 fixed part.
 namespace Flow13 {
-inline constexpr size_t kTableId = 2;
 inline constexpr size_t kInstructionFlags = 3;
-inline constexpr size_t kDurationSec = 4;
-inline constexpr size_t kDurationNsec = 8;
-inline constexpr size_t kPriority = 12;
-inline constexpr size_t kIdleTimeout = 14;
-inline constexpr size_t kHardTimeout = 16;
-inline constexpr size_t kFlags = 18;
 inline constexpr size_t kAuxValue1 = 20;
 inline constexpr size_t kAuxValue2 = 22;
-inline constexpr size_t kCookie = 24;
-inline constexpr size_t kPacketCount = 32;
-inline constexpr size_t kByteCount = 40;
-inline constexpr size_t kOutPort = 48;
-inline constexpr size_t kOutGroup = 52;
-inline constexpr size_t kCookieMask = 56;
 }  // namespace Flow13
 
 namespace Aggr10 {
@@ -83,13 +59,6 @@ inline constexpr size_t kCookieMask = 40;
 constexpr size_t kOxmHeader = 4;
 // OXM_OF_PBB_ISID is 24 bits wide on the wire.
 constexpr size_t kPbbIsidWidth = 3;
-
-EmProto_EMACAddress MacAt(const uint8_t* at)
-{
-    EmProto_EMACAddress mac;
-    mac = EmProto_EBlob(at, EmProto_EMACAddress::kLength);
-    return mac;
-}
 
 void Store(EOpenFlowMatchCriteria131& match, uint8_t key, const OxmValue& value)
 {
@@ -170,7 +139,7 @@ OxmValue ReadOxmValue(const uint8_t* at, size_t width, OxmValueKind kind)
         return EmProto_EIPAddress(at, EmProto_EIPAddress::kFamilyIPv6);
     case OxmValueKind::kMAC:
         if (width != full) return {};
-        return MacAt(at);
+        return MacAddressAt(at);
     }
     return {};
 }
@@ -228,8 +197,8 @@ void DecodeOpenFlow10Match(uint8_t* data, EOpenFlowMatchCriteria131& match)
     m.SetNwProto(data[M::kNwProto]);
     m.SetNwSrc(EmProto_EIPAddress(data + M::kNwSrc, EmProto_EIPAddress::kFamilyIPv4));
     m.SetNwDst(EmProto_EIPAddress(data + M::kNwDst, EmProto_EIPAddress::kFamilyIPv4));
-    m.SetDlSrc(MacAt(data + M::kDlSrc));
-    m.SetDlDst(MacAt(data + M::kDlDst));
+    m.SetDlSrc(MacAddressAt(data + M::kDlSrc));
+    m.SetDlDst(MacAddressAt(data + M::kDlDst));
     match.ConvertFromOpenFlow10(m);
 }
 
@@ -293,18 +262,7 @@ int FlowStatLearnedInfoRecord::Decode(uint8_t* data, size_t length, const uint8_
     const uint16_t count = HostWord16(prefix + F::kActionCount);
     const size_t head = start ? kOpenFlow10FlowSize : 0;
     if (length < head || (length - head) / FlowActionStatLearnedInfoRecord::kSize < count) return 0;
-    if (start) {
-        DecodeOpenFlow10Match(data + F::kMatch, match);
-        tableId = data[F::kTableId];
-        durationSec = ConvertWord32(data + F::kDurationSec);
-        durationNsec = ConvertWord32(data + F::kDurationNsec);
-        priority = ConvertWord16(data + F::kPriority);
-        idleTimeout = ConvertWord16(data + F::kIdleTimeout);
-        hardTimeout = ConvertWord16(data + F::kHardTimeout);
-        match.SetCookie(ConvertWord64(data + F::kCookie));
-        packetCount = ConvertWord64(data + F::kPacketCount);
-        byteCount = ConvertWord64(data + F::kByteCount);
-    }
+    if (start) DecodeOpenFlow10FlowEntry(*this, data, match);
     size_t used = head;
     for (uint16_t i = 0; i < count; ++i) {
         auto action = std::make_unique<FlowActionStatLearnedInfoRecord>();
@@ -317,25 +275,13 @@ int FlowStatLearnedInfoRecord::Decode(uint8_t* data, size_t length, const uint8_
 void FlowStatLearnedInfoRecord::DecodeOpenFlow13Fixed(uint8_t* data)
 {
     namespace F = Flow13;
-    tableId = data[F::kTableId];
+    DecodeOpenFlow13FlowFixed(*this, data, match);
     instructionFlags = data[F::kInstructionFlags];
     bool* bits[] = {&instructionFlag1, &instructionFlag2, &instructionFlag3, &instructionFlag4,
                     &instructionFlag5, &instructionFlag6, &instructionFlag7};
     for (unsigned i = 0; i < 7; ++i) *bits[i] = ((instructionFlags >> (i + 1)) & 1) != 0;
-    durationSec = ConvertWord32(data + F::kDurationSec);
-    durationNsec = ConvertWord32(data + F::kDurationNsec);
-    priority = ConvertWord16(data + F::kPriority);
-    idleTimeout = ConvertWord16(data + F::kIdleTimeout);
-    hardTimeout = ConvertWord16(data + F::kHardTimeout);
-    flags = ConvertWord16(data + F::kFlags);
     auxValue1 = ConvertWord16(data + F::kAuxValue1);
     auxValue2 = ConvertWord16(data + F::kAuxValue2);
-    match.SetCookie(ConvertWord64(data + F::kCookie));
-    packetCount = ConvertWord64(data + F::kPacketCount);
-    byteCount = ConvertWord64(data + F::kByteCount);
-    outPort = ConvertWord32(data + F::kOutPort);
-    outGroup = ConvertWord32(data + F::kOutGroup);
-    match.SetCookieMask(ConvertWord64(data + F::kCookieMask));
 }
 
 int FlowStatLearnedInfoRecord::DecodeOF13(uint8_t* data, size_t length, const uint8_t* prefix)

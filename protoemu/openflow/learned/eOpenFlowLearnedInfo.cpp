@@ -41,6 +41,13 @@ uint64_t ConvertWord64(uint8_t* at)
     std::memcpy(at, &v, sizeof v);
     return v;
 }
+EmProto_EMACAddress MacAddressAt(const uint8_t* at)
+{
+    EmProto_EMACAddress mac;
+    mac = EmProto_EBlob(at, EmProto_EMACAddress::kLength);
+    return mac;
+}
+
 uint32_t HostWord32(const uint8_t* at)
 {
     uint32_t v = 0;

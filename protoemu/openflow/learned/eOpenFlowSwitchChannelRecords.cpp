@@ -68,21 +68,6 @@ const uint8_t kZeroAddress[4] = {};
 
 EmProto_EIPAddress IPv4At(const uint8_t* at) { return EmProto_EIPAddress(at, EmProto_EIPAddress::kFamilyIPv4); }
 
-EmProto_EMACAddress SwitchMac(const uint8_t* at)
-{
-    EmProto_EMACAddress mac;
-    mac = EmProto_EBlob(at, EmProto_EMACAddress::kLength);
-    return mac;
-}
-
-template <class T>
-std::list<std::unique_ptr<T>> DeepCopy(const std::list<std::unique_ptr<T>>& from)
-{
-    std::list<std::unique_ptr<T>> to;
-    for (const auto& e : from) to.push_back(std::make_unique<T>(*e));
-    return to;
-}
-
 }  // namespace
 
 OpenFlowSwitchSessionPeersLearnedInfoRecord::OpenFlowSwitchSessionPeersLearnedInfoRecord(
@@ -109,7 +94,7 @@ OpenFlowSwitchSessionPeersLearnedInfoRecord& OpenFlowSwitchSessionPeersLearnedIn
     detailValue3 = o.detailValue3;
     detailValue4 = o.detailValue4;
     detailValue5 = o.detailValue5;
-    auxiliaryConnections = DeepCopy(o.auxiliaryConnections);
+    auxiliaryConnections = CopyOwned(o.auxiliaryConnections);
     return *this;
 }
 
@@ -163,8 +148,8 @@ OpenFlowSwitchOFChannelLearnedInfoRecord& OpenFlowSwitchOFChannelLearnedInfoReco
 
 void OpenFlowSwitchOFChannelLearnedInfoRecord::CopyFields(const OpenFlowSwitchOFChannelLearnedInfoRecord& o)
 {
-    ports = DeepCopy(o.ports);
-    peers = DeepCopy(o.peers);
+    ports = CopyOwned(o.ports);
+    peers = CopyOwned(o.peers);
     componentPath = o.componentPath;
     sessionId = o.sessionId;
     featureValue2 = o.featureValue2;
@@ -286,7 +271,7 @@ SwitchHostSimulationLearnedInfoRecord& SwitchHostSimulationLearnedInfoRecord::op
     const SwitchHostSimulationLearnedInfoRecord& o)
 {
     if (this == &o) return *this;
-    hops = DeepCopy(o.hops);
+    hops = CopyOwned(o.hops);
     packetType = o.packetType;
     firstIp = o.firstIp;
     secondIp = o.secondIp;
@@ -304,8 +289,8 @@ int SwitchHostSimulationLearnedInfoRecord::Decode(uint8_t* data, size_t length)
     const size_t count = BigWord16(data + H::kHopCount);
     if ((length - kHeaderSize) / SwitchHostSimulationHopLearnedInfoRecord::kSize < count) return 0;
     hostValue = ConvertWord32(data + H::kHostValue);
-    firstMac = SwitchMac(data + H::kFirstMac);
-    secondMac = SwitchMac(data + H::kSecondMac);
+    firstMac = MacAddressAt(data + H::kFirstMac);
+    secondMac = MacAddressAt(data + H::kSecondMac);
     firstIp = IPv4At(data + H::kFirstIp);
     secondIp = IPv4At(data + H::kSecondIp);
     ConvertWord16(data + H::kHopCount);

@@ -177,37 +177,14 @@ void TakeArguments(Action& action, const ActionRow& row, const uint8_t* at)
 namespace SwitchFlow10 {
 inline constexpr size_t kActionCount = 0;
 inline constexpr size_t kNewFlow = 2;
-inline constexpr size_t kTableId = 2;
-inline constexpr size_t kMatch = 4;
-inline constexpr size_t kDurationSec = 44;
-inline constexpr size_t kDurationNsec = 48;
-inline constexpr size_t kPriority = 52;
-inline constexpr size_t kIdleTimeout = 54;
-inline constexpr size_t kHardTimeout = 56;
-inline constexpr size_t kCookie = 64;
-inline constexpr size_t kPacketCount = 72;
-inline constexpr size_t kByteCount = 80;
 }  // namespace SwitchFlow10
 
-namespace SwitchFlow13 {
-inline constexpr size_t kTableId = 2;
-inline constexpr size_t kDurationSec = 4;
-inline constexpr size_t kDurationNsec = 8;
-inline constexpr size_t kPriority = 12;
-inline constexpr size_t kIdleTimeout = 14;
-inline constexpr size_t kHardTimeout = 16;
-inline constexpr size_t kFlags = 18;
-inline constexpr size_t kCookie = 24;
-inline constexpr size_t kPacketCount = 32;
-inline constexpr size_t kByteCount = 40;
-inline constexpr size_t kOutPort = 48;
-inline constexpr size_t kOutGroup = 52;
-inline constexpr size_t kCookieMask = 56;
 // The instruction fragment's head.
+namespace SwitchFragment {
 inline constexpr size_t kListLength = 0;
 inline constexpr size_t kFragmentLength = 2;
 inline constexpr size_t kFragmentHead = 4;
-}  // namespace SwitchFlow13
+}  // namespace SwitchFragment
 
 namespace SwitchInstruction {
 inline constexpr size_t kType = 0;
@@ -433,18 +410,7 @@ int SwitchFlowLearnedInfoRecord::Decode(uint8_t* entry, size_t length, const uin
     const uint16_t count = HostWord16(prefix + F::kActionCount);
     const size_t head = start ? kOpenFlow10EntrySize : 0;
     if (length < head || (length - head) / Action::kOpenFlow10Size < count) return -1;
-    if (start) {
-        DecodeOpenFlow10Match(entry + F::kMatch, match);
-        tableId = entry[F::kTableId];
-        durationSec = ConvertWord32(entry + F::kDurationSec);
-        durationNsec = ConvertWord32(entry + F::kDurationNsec);
-        priority = ConvertWord16(entry + F::kPriority);
-        idleTimeout = ConvertWord16(entry + F::kIdleTimeout);
-        hardTimeout = ConvertWord16(entry + F::kHardTimeout);
-        match.SetCookie(ConvertWord64(entry + F::kCookie));
-        packetCount = ConvertWord64(entry + F::kPacketCount);
-        byteCount = ConvertWord64(entry + F::kByteCount);
-    }
+    if (start) DecodeOpenFlow10FlowEntry(*this, entry, match);
     // The actions of a 1.0 flow go to its last instruction, one with the
     // new-record values when it has none.
     if (instructions.empty()) instructions.push_back(std::make_unique<SwitchFlowInstructionLearnedInfoRecord>());
@@ -453,7 +419,7 @@ int SwitchFlowLearnedInfoRecord::Decode(uint8_t* entry, size_t length, const uin
 
 int SwitchFlowLearnedInfoRecord::TakeFragment(uint8_t* at, size_t length)
 {
-    namespace F = SwitchFlow13;
+    namespace F = SwitchFragment;
     if (length < F::kFragmentHead) return -1;
     const size_t list = BigWord16(at + F::kListLength);
     const size_t fragment = BigWord16(at + F::kFragmentLength);
@@ -481,7 +447,7 @@ int SwitchFlowLearnedInfoRecord::TakeFragment(uint8_t* at, size_t length)
 
 int SwitchFlowLearnedInfoRecord::DecodeOF13(uint8_t* entry, size_t length, const uint8_t* prefix)
 {
-    namespace F = SwitchFlow13;
+    namespace F = SwitchFragment;
     const uint8_t bits = prefix[0];
     size_t at = (bits & kNewFlow) != 0 ? kOpenFlow13FixedSize : 0;
     if (length < at) return -1;
@@ -497,21 +463,7 @@ int SwitchFlowLearnedInfoRecord::DecodeOF13(uint8_t* entry, size_t length, const
         if (length - fragmentAt < F::kFragmentHead) return -1;
         if (BigWord16(entry + fragmentAt + F::kFragmentLength) > length - fragmentAt - F::kFragmentHead) return -1;
     }
-    if ((bits & kNewFlow) != 0) {
-        tableId = entry[F::kTableId];
-        durationSec = ConvertWord32(entry + F::kDurationSec);
-        durationNsec = ConvertWord32(entry + F::kDurationNsec);
-        priority = ConvertWord16(entry + F::kPriority);
-        idleTimeout = ConvertWord16(entry + F::kIdleTimeout);
-        hardTimeout = ConvertWord16(entry + F::kHardTimeout);
-        flags = ConvertWord16(entry + F::kFlags);
-        got.SetCookie(ConvertWord64(entry + F::kCookie));
-        packetCount = ConvertWord64(entry + F::kPacketCount);
-        byteCount = ConvertWord64(entry + F::kByteCount);
-        outPort = ConvertWord32(entry + F::kOutPort);
-        outGroup = ConvertWord32(entry + F::kOutGroup);
-        got.SetCookieMask(ConvertWord64(entry + F::kCookieMask));
-    }
+    if ((bits & kNewFlow) != 0) DecodeOpenFlow13FlowFixed(*this, entry, got);
     match = got;
     at = fragmentAt;
     if ((bits & kFragmentPresent) != 0) at += static_cast<size_t>(TakeFragment(entry + at, length - at));

@@ -58,6 +58,79 @@ int DecodeMatchBlock(const uint8_t* block, size_t length, EOpenFlowMatchCriteria
 void DecodeOpenFlow10Match(uint8_t* data, EOpenFlowMatchCriteria131& match);
 inline constexpr size_t kOpenFlow10MatchSize = 40;
 
+// The OpenFlow 1.0 flow entry (the 1.0 flow statistics, 88 bytes), as
+// both sides' flow records read it.
+namespace OpenFlow10FlowEntry {
+inline constexpr size_t kTableId = 2;
+inline constexpr size_t kMatch = 4;
+inline constexpr size_t kDurationSec = 44;
+inline constexpr size_t kDurationNsec = 48;
+inline constexpr size_t kPriority = 52;
+inline constexpr size_t kIdleTimeout = 54;
+inline constexpr size_t kHardTimeout = 56;
+inline constexpr size_t kCookie = 64;
+inline constexpr size_t kPacketCount = 72;
+inline constexpr size_t kByteCount = 80;
+}  // namespace OpenFlow10FlowEntry
+
+// The daemon's OpenFlow 1.3 fixed flow part (64 bytes): the fields both
+// sides read.
+namespace OpenFlow13FlowFixed {
+inline constexpr size_t kTableId = 2;
+inline constexpr size_t kDurationSec = 4;
+inline constexpr size_t kDurationNsec = 8;
+inline constexpr size_t kPriority = 12;
+inline constexpr size_t kIdleTimeout = 14;
+inline constexpr size_t kHardTimeout = 16;
+inline constexpr size_t kFlags = 18;
+inline constexpr size_t kCookie = 24;
+inline constexpr size_t kPacketCount = 32;
+inline constexpr size_t kByteCount = 40;
+inline constexpr size_t kOutPort = 48;
+inline constexpr size_t kOutGroup = 52;
+inline constexpr size_t kCookieMask = 56;
+}  // namespace OpenFlow13FlowFixed
+
+// The 1.0 flow entry into a flow record of either side (its match into
+// `match` with the cookie), converted in place; the caller has checked
+// the 88 bytes.
+template <class Flow>
+void DecodeOpenFlow10FlowEntry(Flow& flow, uint8_t* entry, EOpenFlowMatchCriteria131& match)
+{
+    namespace F = OpenFlow10FlowEntry;
+    DecodeOpenFlow10Match(entry + F::kMatch, match);
+    flow.tableId = entry[F::kTableId];
+    flow.durationSec = ConvertWord32(entry + F::kDurationSec);
+    flow.durationNsec = ConvertWord32(entry + F::kDurationNsec);
+    flow.priority = ConvertWord16(entry + F::kPriority);
+    flow.idleTimeout = ConvertWord16(entry + F::kIdleTimeout);
+    flow.hardTimeout = ConvertWord16(entry + F::kHardTimeout);
+    match.SetCookie(ConvertWord64(entry + F::kCookie));
+    flow.packetCount = ConvertWord64(entry + F::kPacketCount);
+    flow.byteCount = ConvertWord64(entry + F::kByteCount);
+}
+
+// The 1.3 fixed part into a flow record of either side (the cookie and
+// its mask into `match`); the caller has checked the 64 bytes.
+template <class Flow>
+void DecodeOpenFlow13FlowFixed(Flow& flow, uint8_t* data, EOpenFlowMatchCriteria131& match)
+{
+    namespace F = OpenFlow13FlowFixed;
+    flow.tableId = data[F::kTableId];
+    flow.durationSec = ConvertWord32(data + F::kDurationSec);
+    flow.durationNsec = ConvertWord32(data + F::kDurationNsec);
+    flow.priority = ConvertWord16(data + F::kPriority);
+    flow.idleTimeout = ConvertWord16(data + F::kIdleTimeout);
+    flow.hardTimeout = ConvertWord16(data + F::kHardTimeout);
+    flow.flags = ConvertWord16(data + F::kFlags);
+    match.SetCookie(ConvertWord64(data + F::kCookie));
+    flow.packetCount = ConvertWord64(data + F::kPacketCount);
+    flow.byteCount = ConvertWord64(data + F::kByteCount);
+    flow.outPort = ConvertWord32(data + F::kOutPort);
+    flow.outGroup = ConvertWord32(data + F::kOutGroup);
+    match.SetCookieMask(ConvertWord64(data + F::kCookieMask));
+}
+
 class FlowActionStatLearnedInfoRecord : public LearnedInfoRecordBase {
 public:
     static constexpr size_t kSize = 16;

@@ -23,6 +23,7 @@
 #include "eClientID.h"
 #include "eComponentId.h"
 #include "eHostToNet64.h"
+#include "eMACAddress.h"
 #include "eOutgoingMessage.h"
 
 namespace OpenFlow {
@@ -117,10 +118,26 @@ uint16_t BigWord16(const uint8_t* at);
 uint32_t ConvertWord32(uint8_t* at);
 uint16_t ConvertWord16(uint8_t* at);
 uint64_t ConvertWord64(uint8_t* at);
+// A MAC address from its 6 bytes.
+EmProto_EMACAddress MacAddressAt(const uint8_t* at);
+
 // A field already converted.
 uint32_t HostWord32(const uint8_t* at);
 uint16_t HostWord16(const uint8_t* at);
 uint64_t HostWord64(const uint8_t* at);
+
+// The sub-records a record owns, in wire order.
+template <class T>
+using OwnedList = std::list<std::unique_ptr<T>>;
+
+// A deep copy of a list of sub-records.
+template <class T>
+OwnedList<T> CopyOwned(const OwnedList<T>& from)
+{
+    OwnedList<T> to;
+    for (const auto& e : from) to.push_back(std::make_unique<T>(*e));
+    return to;
+}
 
 class LearnedInfoRecordBase {
 public:

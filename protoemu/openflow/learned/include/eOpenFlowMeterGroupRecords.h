@@ -20,18 +20,6 @@
 
 namespace OpenFlow {
 
-template <class T>
-using OwnedList = std::list<std::unique_ptr<T>>;
-
-// A deep copy of a list of sub-entries.
-template <class T>
-OwnedList<T> CopyOwned(const OwnedList<T>& from)
-{
-    OwnedList<T> to;
-    for (const auto& e : from) to.push_back(std::make_unique<T>(*e));
-    return to;
-}
-
 class MeterStatsBandLearnedInfoRecord : public LearnedInfoRecordBase {
 public:
     static constexpr size_t kSize = 16;
