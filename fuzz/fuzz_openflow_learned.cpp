@@ -1,12 +1,12 @@
 // The learned-information replies over arbitrary bytes: each session-based
-// kind of either side decodes the input as two payloads into one message (a
-// first part and one that may continue its session), the flow kind also
-// part by part, and the topology, channel (both sides) and
-// host-simulation messages decode it whole.
-// The first byte says whether the second payload names the first one's
-// session and which flow part comes first; each payload is an exact-size
-// copy, so a read past it is caught. Nothing may
-// claim more than it was given, and copies, merges and Clear must hold.
+// kind of either side decodes the input as two payloads into one message
+// (a first part and one that may continue its session), the flow kind
+// also part by part, and the topology, channel (both sides) and
+// host-simulation messages decode it whole. The first byte says whether
+// the second payload names the first one's session and which flow part
+// comes first. Every payload lies in a buffer with a poisoned tail; no
+// decoder may claim more than it was given, and copies, merges and Clear
+// must hold.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +22,9 @@
 namespace {
 
 using namespace OpenFlow;
+using fuzz_support::PoisonedCopy;
+
+void RequireWithin(int used, size_t size) { fuzz_support::Require(used >= 0 && static_cast<size_t>(used) <= size); }
 
 template <class Message>
 void Decode(const std::vector<uint8_t>& input, uint8_t salt)
@@ -34,9 +37,9 @@ void Decode(const std::vector<uint8_t>& input, uint8_t salt)
     if ((salt & 1) != 0 && first.size() >= 24 && second.size() >= 24) {
         std::copy(first.begin() + 12, first.begin() + 24, second.begin() + 12);
     }
-    for (auto* part : {&first, &second}) {
-        const int used = message.Decode(part->data(), part->size());
-        fuzz_support::Require(used >= 0 && static_cast<size_t>(used) <= part->size());
+    for (const auto* part : {&first, &second}) {
+        PoisonedCopy copy(part->data(), part->size());
+        RequireWithin(message.Decode(copy.data(), copy.size()), copy.size());
     }
     Message other;
     other.Merge(message);
@@ -46,11 +49,9 @@ void Decode(const std::vector<uint8_t>& input, uint8_t salt)
 void DecodeFlowParts(const std::vector<uint8_t>& input, uint8_t salt)
 {
     FlowStatLearnedInfoMessage message;
-    std::vector<uint8_t> piece(input);
     for (bool firstPart : {true, false}) {
-        std::vector<uint8_t> part(piece);
-        const int used = message.DecodePart(part.data(), part.size(), firstPart != ((salt & 2) != 0));
-        fuzz_support::Require(used >= 0 && static_cast<size_t>(used) <= part.size());
+        PoisonedCopy part(input.data(), input.size());
+        RequireWithin(message.DecodePart(part.data(), part.size(), firstPart != ((salt & 2) != 0)), part.size());
     }
 }
 
@@ -59,13 +60,19 @@ void DecodeState(const std::vector<uint8_t>& input)
 {
     Message message;
     for (int round = 0; round < 2; ++round) {
-        std::vector<uint8_t> part(input);
-        const int used = message.Decode(part.data(), part.size());
-        fuzz_support::Require(used >= 0 && static_cast<size_t>(used) <= part.size());
+        PoisonedCopy part(input.data(), input.size());
+        RequireWithin(message.Decode(part.data(), part.size()), part.size());
     }
     Message copy(message);
     copy = message;
     message.Clear();
+}
+
+template <class Decode>
+void DecodeWhole(const std::vector<uint8_t>& input, Decode decode)
+{
+    PoisonedCopy part(input.data(), input.size());
+    RequireWithin(decode(part.data(), part.size()), part.size());
 }
 
 }  // namespace
@@ -99,28 +106,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Decode<SwitchMeterLearnedInfoMessage>(input, salt);
     Decode<SwitchTableFeatureStatLearnedInfoMessage>(input, salt);
     DecodeFlowParts(input, salt);
-    {
-        std::vector<uint8_t> part(input);
-        OpenFlow::SwitchFlowActionLearnedInfoRecord action;
-        const int used = action.DecodeSetField(part.data(), part.size());
-        fuzz_support::Require(used >= 0 && static_cast<size_t>(used) <= part.size());
-    }
-    {
-        std::vector<uint8_t> part(input);
-        OpenFlow::SwitchTableFeatureStatPropertyLearnedInfoRecord property;
-        const int used = property.DecodeExperimenter(part.data(), part.size(), (salt & 4) != 0);
-        fuzz_support::Require(used >= 0 && static_cast<size_t>(used) <= part.size());
-    }
     DecodeState<OpenFlowOFTopologyLearnedInfoMessage>(input);
     DecodeState<OpenFlowOFChannelLearnedInfoMessage>(input);
     DecodeState<SwitchOFChannelLearnedInfoMessage>(input);
-    {
-        SwitchHostSimulationLearnedInfoMessage hosts;
-        std::vector<uint8_t> part(input);
-        const int used = hosts.Decode(part.data(), part.size());
-        fuzz_support::Require(used >= 0 && static_cast<size_t>(used) <= part.size());
-        for (const auto& result : hosts.results) SwitchHostSimulationLearnedInfoRecord copy(*result);
-        hosts.Clear();
-    }
+
+    SwitchHostSimulationLearnedInfoMessage hosts;
+    DecodeWhole(input, [&](uint8_t* d, size_t n) { return hosts.Decode(d, n); });
+    for (const auto& result : hosts.results) SwitchHostSimulationLearnedInfoRecord copy(*result);
+    hosts.Clear();
+    DecodeWhole(input, [](uint8_t* d, size_t n) { return SwitchFlowActionLearnedInfoRecord().DecodeSetField(d, n); });
+    DecodeWhole(input, [&](uint8_t* d, size_t n) {
+        return SwitchTableFeatureStatPropertyLearnedInfoRecord().DecodeExperimenter(d, n, (salt & 4) != 0);
+    });
     return 0;
 }

@@ -29,9 +29,10 @@ void DecodeParts(const std::vector<uint8_t>& payload, const uint8_t* descriptor)
     Session session;
     EmProto_EComponentId path(std::vector<uint32_t>{101, 1, 102, 1});
     size_t at = 0;
-    // Each part in an exact-size copy, so a read past it is caught.
+    // Each part in a buffer with a poisoned tail, so a read past it is
+    // caught.
     for (int part = 0; part < 4 && at <= payload.size(); ++part) {
-        std::vector<uint8_t> piece(payload.begin() + static_cast<long>(at), payload.end());
+        fuzz_support::PoisonedCopy piece(payload.data() + at, payload.size() - at);
         const int used = session.Decode(piece.data(), piece.size(), path, descriptor);
         fuzz_support::Require(used >= 0 && static_cast<size_t>(used) <= piece.size());
         if (used == 0) break;
@@ -45,7 +46,7 @@ void DecodeParts(const std::vector<uint8_t>& payload, const uint8_t* descriptor)
 template <class Decode>
 void DecodeEntry(const std::vector<uint8_t>& payload, Decode decode)
 {
-    std::vector<uint8_t> piece(payload);
+    fuzz_support::PoisonedCopy piece(payload.data(), payload.size());
     const int used = decode(piece.data(), piece.size());
     fuzz_support::Require(used >= 0 && static_cast<size_t>(used) <= piece.size());
 }
@@ -79,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DecodeParts<SwitchConfigSessionLearnedInfoRecord>(payload, descriptor.data());
     {
         FlowStatSessionLearnedInfoRecord flows;
-        std::vector<uint8_t> piece(payload);
+        fuzz_support::PoisonedCopy piece(payload.data(), payload.size());
         const EmProto_EComponentId path(std::vector<uint32_t>{101, 1, 102, 1});
         const int used = OpenFlow::DecodeParts(flows, piece.data(), piece.size(), path, descriptor.data(), version & 1);
         fuzz_support::Require(used >= 0 && static_cast<size_t>(used) <= piece.size());

@@ -436,7 +436,7 @@ int SwitchFlowLearnedInfoRecord::TakeFragment(uint8_t* at, size_t length)
     }
     // Only within the announced list: a fragment past it is dropped.
     if (fragment > instructionsLength - received) return static_cast<int>(F::kFragmentHead + fragment);
-    std::memcpy(instructionBuffer.data() + received, at + F::kFragmentHead, fragment);
+    if (fragment != 0) std::memcpy(instructionBuffer.data() + received, at + F::kFragmentHead, fragment);
     received += static_cast<uint32_t>(fragment);
     if (received == instructionsLength) {
         WalkSized(instructions, instructionBuffer.data(), 0, received,
