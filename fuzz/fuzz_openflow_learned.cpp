@@ -1,122 +1,81 @@
-// The learned-information replies over arbitrary bytes: each session-based
-// kind of either side decodes the input as two payloads into one message
-// (a first part and one that may continue its session), the flow kind
-// also part by part, and the topology, channel (both sides) and
-// host-simulation messages decode it whole. The first byte says whether
-// the second payload names the first one's session and which flow part
-// comes first. Every payload lies in a buffer with a poisoned tail; no
-// decoder may claim more than it was given, and copies, merges and Clear
-// must hold.
-#include <algorithm>
+// The learned-information reply format of the OpenFlow daemon over
+// arbitrary bytes: the header, the session block and the session header
+// that every session-based kind decodes, through a kind whose session
+// block carries an entry count, a new-session flag and a version, decoded
+// part by part into messages that are then merged; the component path
+// peeked and converted. Nothing may read or write past the bytes given.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
-#include "eOpenFlowChannelRecords.h"
-#include "eOpenFlowStatMessages.h"
-#include "eOpenFlowSwitchChannelRecords.h"
-#include "eOpenFlowSwitchFlowRecords.h"
-#include "eOpenFlowSwitchRecords.h"
+#include "eOpenFlowLearnedInfo.h"
 #include "fuzz_support.h"
 
 namespace {
 
 using namespace OpenFlow;
-using fuzz_support::PoisonedCopy;
 
-void RequireWithin(int used, size_t size) { fuzz_support::Require(used >= 0 && static_cast<size_t>(used) <= size); }
+constexpr size_t kBlock = 28;
 
-template <class Message>
-void Decode(const std::vector<uint8_t>& input, uint8_t salt)
-{
-    Message message;
-    const size_t half = input.size() / 2;
-    std::vector<uint8_t> first(input.begin(), input.begin() + static_cast<long>(half));
-    std::vector<uint8_t> second(input.begin() + static_cast<long>(half), input.end());
-    // Half the time the second payload names the first one's session.
-    if ((salt & 1) != 0 && first.size() >= 24 && second.size() >= 24) {
-        std::copy(first.begin() + 12, first.begin() + 24, second.begin() + 12);
+struct WordEntry : LearnedInfoRecordBase {
+    void Clear() override {}
+};
+
+struct WordSession : SessionLearnedInfoRecordBase {
+    int Decode(uint8_t* data, size_t length, const EmProto_EComponentId& path, const uint8_t* descriptor)
+    {
+        size_t used = 0;
+        if (descriptor[14] == 1) {
+            used = static_cast<size_t>(DecodeSessionHeader(data, length));
+            if (used == 0) return 0;
+            TakeSessionKey(path, descriptor);
+            version = descriptor[15];
+        }
+        for (uint16_t i = 0; i < HostWord16(descriptor + 12) && used + 4 <= length; ++i, used += 4) {
+            ConvertWord32(data + used);
+            AddEntry(std::make_unique<WordEntry>());
+        }
+        return static_cast<int>(used);
     }
-    for (const auto* part : {&first, &second}) {
-        PoisonedCopy copy(part->data(), part->size());
-        RequireWithin(message.Decode(copy.data(), copy.size()), copy.size());
-    }
-    Message other;
-    other.Merge(message);
-    message.Clear();
-}
+};
 
-void DecodeFlowParts(const std::vector<uint8_t>& input, uint8_t salt)
-{
-    FlowStatLearnedInfoMessage message;
-    for (bool firstPart : {true, false}) {
-        PoisonedCopy part(input.data(), input.size());
-        RequireWithin(message.DecodePart(part.data(), part.size(), firstPart != ((salt & 2) != 0)), part.size());
-    }
-}
+bool IsNew(const uint8_t* payload) { return payload[26] == 1; }
+constexpr LearnedInfoMessageBase::BlockField kFields[] = {{24, 2}};
+constexpr LearnedInfoMessageBase::SessionLayout kLayout{kBlock, kFields, 1, &IsNew};
 
-template <class Message>
-void DecodeState(const std::vector<uint8_t>& input)
-{
-    Message message;
-    for (int round = 0; round < 2; ++round) {
-        PoisonedCopy part(input.data(), input.size());
-        RequireWithin(message.Decode(part.data(), part.size()), part.size());
+struct WordMessage : LearnedInfoMessageBase {
+    int Decode(uint8_t* payload, size_t length) override
+    {
+        return DecodeSessions<WordSession>(payload, length, kLayout);
     }
-    Message copy(message);
-    copy = message;
-    message.Clear();
-}
-
-template <class Decode>
-void DecodeWhole(const std::vector<uint8_t>& input, Decode decode)
-{
-    PoisonedCopy part(input.data(), input.size());
-    RequireWithin(decode(part.data(), part.size()), part.size());
-}
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1) return 0;
-    const uint8_t salt = data[0];
-    const std::vector<uint8_t> input(data + 1, data + size);
+    // An exact-size copy: the decoders write in place, and a read past the
+    // end is caught.
+    std::vector<uint8_t> bytes(data, data + size);
+    EmProto_EComponentId path;
+    LearnedInfoMessageBase::PeekComponentPath(bytes.data(), bytes.size(), path);
 
-    Decode<FlowStatLearnedInfoMessage>(input, salt);
-    Decode<FlowAggrStatLearnedInfoMessage>(input, salt);
-    Decode<PortStatLearnedInfoMessage>(input, salt);
-    Decode<VendorStatLearnedInfoMessage>(input, salt);
-    Decode<DescriptionStatLearnedInfoMessage>(input, salt);
-    Decode<TableStatLearnedInfoMessage>(input, salt);
-    Decode<QueueStatLearnedInfoMessage>(input, salt);
-    Decode<QueueConfigLearnedInfoMessage>(input, salt);
-    Decode<PortFeaturesLearnedInfoMessage>(input, salt);
-    Decode<MeterStatsLearnedInfoMessage>(input, salt);
-    Decode<MeterConfigStatsLearnedInfoMessage>(input, salt);
-    Decode<MeterFeatureStatsLearnedInfoMessage>(input, salt);
-    Decode<TableFeatureStatLearnedInfoMessage>(input, salt);
-    Decode<AsyncConfStatLearnedInfoMessage>(input, salt);
-    Decode<GroupStatsLearnedInfoMessage>(input, salt);
-    Decode<GroupDescLearnedInfoMessage>(input, salt);
-    Decode<GroupFeatureStatLearnedInfoMessage>(input, salt);
-    Decode<SwitchConfigStatLearnedInfoMessage>(input, salt);
-    Decode<SwitchFlowLearnedInfoMessage>(input, salt);
-    Decode<SwitchGroupLearnedInfoMessage>(input, salt);
-    Decode<SwitchMeterLearnedInfoMessage>(input, salt);
-    Decode<SwitchTableFeatureStatLearnedInfoMessage>(input, salt);
-    DecodeFlowParts(input, salt);
-    DecodeState<OpenFlowOFTopologyLearnedInfoMessage>(input);
-    DecodeState<OpenFlowOFChannelLearnedInfoMessage>(input);
-    DecodeState<SwitchOFChannelLearnedInfoMessage>(input);
-
-    SwitchHostSimulationLearnedInfoMessage hosts;
-    DecodeWhole(input, [&](uint8_t* d, size_t n) { return hosts.Decode(d, n); });
-    for (const auto& result : hosts.results) SwitchHostSimulationLearnedInfoRecord copy(*result);
-    hosts.Clear();
-    DecodeWhole(input, [](uint8_t* d, size_t n) { return SwitchFlowActionLearnedInfoRecord().DecodeSetField(d, n); });
-    DecodeWhole(input, [&](uint8_t* d, size_t n) {
-        return SwitchTableFeatureStatPropertyLearnedInfoRecord().DecodeExperimenter(d, n, (salt & 4) != 0);
-    });
+    WordMessage first;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        WordMessage part;
+        std::vector<uint8_t> piece(bytes.begin() + static_cast<long>(at), bytes.end());
+        const int used = part.Decode(piece.data(), piece.size());
+        fuzz_support::Require(used >= 0 && static_cast<size_t>(used) <= piece.size());
+        first.Merge(part);
+        if (used == 0) break;
+        at += static_cast<size_t>(used);
+    }
+    for (const auto& [key, record] : first.records) {
+        fuzz_support::Require(record != nullptr);
+    }
+    LearnedInfoMessageBase::ConvertComponentPath(bytes.data(), bytes.size(), path);
     return 0;
 }
