@@ -20,19 +20,6 @@ inline constexpr size_t kSecondEndAddress = 70;
 inline constexpr size_t kLinkByte = 76;
 }  // namespace TopologyEntry
 
-namespace ChannelFeatures {
-inline constexpr size_t kSwitchId = 0;
-inline constexpr size_t kFeatureValue1 = 8;
-inline constexpr size_t kFeatureValue2 = 12;
-inline constexpr size_t kCapabilities = 16;
-inline constexpr size_t kActions = 20;
-inline constexpr size_t kErrorPresent = 24;
-inline constexpr size_t kErrorType = 26;
-inline constexpr size_t kErrorCode = 28;
-inline constexpr size_t kFeatureByte = 32;
-inline constexpr size_t kPeerOrigin = 33;
-}  // namespace ChannelFeatures
-
 namespace ChannelDetail {
 inline constexpr size_t kChannelNumber = 0;
 inline constexpr size_t kDetailValue1 = 4;
@@ -234,7 +221,6 @@ int OpenFlowOFChannelLearnedInfoRecord::Decode(uint8_t* data, size_t length, con
                                                const uint8_t* block)
 {
     namespace B = ChannelBlock;
-    namespace F = ChannelFeatures;
     namespace D = ChannelDetail;
     const bool first = block[B::kContinuation] == 0;
     const bool detail = HostWord16(block + B::kDetailFlag) != 0;
@@ -258,16 +244,7 @@ int OpenFlowOFChannelLearnedInfoRecord::Decode(uint8_t* data, size_t length, con
         channelState = block[B::kChannelState];
         version = block[B::kVersion];
         if (block[B::kChannelFlag] == 0) channelFlag = 0;
-        switchId = ConvertWord64(data + F::kSwitchId);
-        featureValue1 = ConvertWord32(data + F::kFeatureValue1);
-        featureValue2 = ConvertWord32(data + F::kFeatureValue2);
-        capabilities = ConvertWord32(data + F::kCapabilities);
-        actions = ConvertWord32(data + F::kActions);
-        errorPresent = ConvertWord16(data + F::kErrorPresent);
-        errorType = ConvertWord16(data + F::kErrorType);
-        errorCode = ConvertWord16(data + F::kErrorCode);
-        featureByte = data[F::kFeatureByte];
-        peerOrigin = data[F::kPeerOrigin];
+        DecodeChannelFeatures(*this, data);
         at = kFeaturesSize;
     }
     if (detail) {

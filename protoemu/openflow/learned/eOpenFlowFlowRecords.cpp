@@ -23,12 +23,6 @@ inline constexpr size_t kTpSrc = 36;
 inline constexpr size_t kTpDst = 38;
 }  // namespace Match10
 
-// The prefix of an OpenFlow 1.0 session entry.
-namespace Flow10 {
-inline constexpr size_t kActionCount = 0;
-inline constexpr size_t kStart = 2;
-}  // namespace Flow10
-
 // The controller's own fields of the OpenFlow 1.3 fixed part.
 namespace Flow13 {
 inline constexpr size_t kInstructionFlags = 3;
@@ -257,7 +251,7 @@ void FlowStatLearnedInfoRecord::Clear()
 
 int FlowStatLearnedInfoRecord::Decode(uint8_t* data, size_t length, const uint8_t* prefix)
 {
-    namespace F = Flow10;
+    namespace F = OpenFlow10FlowPrefix;
     const bool start = prefix[F::kStart] == 1;
     const uint16_t count = HostWord16(prefix + F::kActionCount);
     const size_t head = start ? kOpenFlow10FlowSize : 0;
@@ -347,8 +341,8 @@ int FlowStatSessionLearnedInfoRecord::DecodeOpenFlow10Entry(uint8_t* at, size_t 
 {
     using F = FlowStatLearnedInfoRecord;
     if (length < F::kOpenFlow10Prefix) return 0;
-    const bool start = at[Flow10::kStart] == 1;
-    const size_t count = ConvertWord16(at + Flow10::kActionCount);
+    const bool start = at[OpenFlow10FlowPrefix::kStart] == 1;
+    const size_t count = ConvertWord16(at + OpenFlow10FlowPrefix::kActionCount);
     const size_t size = (start ? F::kOpenFlow10FlowSize : 0) + count * FlowActionStatLearnedInfoRecord::kSize;
     if (length - F::kOpenFlow10Prefix < size) return 0;
     // A continuation with no flow to extend is read into one that is

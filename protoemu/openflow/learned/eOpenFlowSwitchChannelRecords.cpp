@@ -10,21 +10,6 @@ namespace SwitchBlock {
 inline constexpr size_t kPeerCount = 16;  // big-endian, not converted
 }  // namespace SwitchBlock
 
-namespace SwitchFeatures {
-inline constexpr size_t kSwitchId = 0;
-inline constexpr size_t kFeatureValue1 = 8;
-inline constexpr size_t kFeatureValue2 = 12;
-inline constexpr size_t kCapabilities = 16;
-inline constexpr size_t kActions = 20;
-inline constexpr size_t kErrorPresent = 24;
-inline constexpr size_t kErrorType = 26;
-inline constexpr size_t kErrorCode = 28;
-inline constexpr size_t kFeatureValue3 = 30;
-inline constexpr size_t kFeatureByte = 32;
-inline constexpr size_t kPeerOrigin = 33;
-inline constexpr size_t kFragmentHandling = 34;
-}  // namespace SwitchFeatures
-
 namespace PeerEntry {
 inline constexpr size_t kChannelNumber = 0;
 inline constexpr size_t kPeerId = 4;
@@ -190,7 +175,7 @@ int OpenFlowSwitchOFChannelLearnedInfoRecord::Decode(uint8_t* data, size_t lengt
                                                      const uint8_t* block)
 {
     namespace B = ChannelBlock;
-    namespace F = SwitchFeatures;
+    namespace F = ChannelFeatures;
     const bool first = block[B::kContinuation] == 0;
     const size_t peerCount = BigWord16(block + SwitchBlock::kPeerCount);
     const size_t portCount = HostWord16(block + B::kPortCount);
@@ -212,17 +197,8 @@ int OpenFlowSwitchOFChannelLearnedInfoRecord::Decode(uint8_t* data, size_t lengt
         componentPath = path;
         sessionId = EHostToNet64(HostWord64(block + B::kSessionId));
         version = block[B::kVersion];
-        switchId = ConvertWord64(data + F::kSwitchId);
-        featureValue1 = ConvertWord32(data + F::kFeatureValue1);
-        featureValue2 = ConvertWord32(data + F::kFeatureValue2);
-        capabilities = ConvertWord32(data + F::kCapabilities);
-        actions = ConvertWord32(data + F::kActions);
-        errorPresent = ConvertWord16(data + F::kErrorPresent);
-        errorType = ConvertWord16(data + F::kErrorType);
-        errorCode = ConvertWord16(data + F::kErrorCode);
+        DecodeChannelFeatures(*this, data);
         featureValue3 = ConvertWord16(data + F::kFeatureValue3);
-        featureByte = data[F::kFeatureByte];
-        peerOrigin = data[F::kPeerOrigin];
         fragmentHandling = data[F::kFragmentHandling];
         at = kFeaturesSize;
     }

@@ -174,11 +174,6 @@ void TakeArguments(Action& action, const ActionRow& row, const uint8_t* at)
     for (uint8_t i = 0; i < row.arguments; ++i) Store(action, row.argument[i], at + row.argument[i].offset);
 }
 
-namespace SwitchFlow10 {
-inline constexpr size_t kActionCount = 0;
-inline constexpr size_t kNewFlow = 2;
-}  // namespace SwitchFlow10
-
 // The instruction fragment's head.
 namespace SwitchFragment {
 inline constexpr size_t kListLength = 0;
@@ -405,8 +400,8 @@ SwitchFlowLearnedInfoRecord& SwitchFlowLearnedInfoRecord::operator=(const Switch
 
 int SwitchFlowLearnedInfoRecord::Decode(uint8_t* entry, size_t length, const uint8_t* prefix)
 {
-    namespace F = SwitchFlow10;
-    const bool start = prefix[F::kNewFlow] == 1;
+    namespace F = OpenFlow10FlowPrefix;
+    const bool start = prefix[F::kStart] == 1;
     const uint16_t count = HostWord16(prefix + F::kActionCount);
     const size_t head = start ? kOpenFlow10EntrySize : 0;
     if (length < head || (length - head) / Action::kOpenFlow10Size < count) return -1;
@@ -558,8 +553,8 @@ int SwitchFlowSessionLearnedInfoRecord::Decode(uint8_t* data, size_t length, con
     size_t used = 0;
     for (uint16_t i = 0; i < count && length - used >= prefixSize; ++i) {
         uint8_t* prefix = data + used;
-        if (v10) ConvertWord16(prefix + SwitchFlow10::kActionCount);
-        const bool starts = v10 ? prefix[SwitchFlow10::kNewFlow] == 1 : (prefix[0] & F::kNewFlow) != 0;
+        if (v10) ConvertWord16(prefix + OpenFlow10FlowPrefix::kActionCount);
+        const bool starts = v10 ? prefix[OpenFlow10FlowPrefix::kStart] == 1 : (prefix[0] & F::kNewFlow) != 0;
         auto fresh = std::make_unique<F>();
         // A chunk with no flow to add to is read into one that is dropped.
         F* flow = starts ? fresh.get() : LastEntry();

@@ -31,17 +31,6 @@ inline constexpr size_t kHeaderFlag = 0;
 inline constexpr size_t kPropertyCount = 1;
 }  // namespace SwitchTableChunk
 
-// The OpenFlow 1.3 table-features head, as the controller side reads it.
-namespace SwitchTableHeader {
-inline constexpr size_t kTableId = 2;
-inline constexpr size_t kName = 8;
-inline constexpr size_t kNameWidth = 32;
-inline constexpr size_t kMetadataMatch = 40;
-inline constexpr size_t kMetadataWrite = 48;
-inline constexpr size_t kConfig = 56;
-inline constexpr size_t kMaxEntries = 60;
-}  // namespace SwitchTableHeader
-
 // A compact property's bit map by what its kind lists: its size, where
 // its words are, how many codes they hold and the first code's bit.
 struct CompactMapRow {
@@ -217,7 +206,6 @@ SwitchTableFeatureStatLearnedInfoRecord& SwitchTableFeatureStatLearnedInfoRecord
 
 int SwitchTableFeatureStatLearnedInfoRecord::Decode(uint8_t* data, size_t length)
 {
-    namespace H = SwitchTableHeader;
     if (length < kPrefixSize) return 0;
     const bool header = data[SwitchTableChunk::kHeaderFlag] == 1;
     const unsigned count = data[SwitchTableChunk::kPropertyCount];
@@ -235,16 +223,7 @@ int SwitchTableFeatureStatLearnedInfoRecord::Decode(uint8_t* data, size_t length
         kinds |= property->kind;
         got.push_back(std::move(property));
     }
-    if (header) {
-        uint8_t* h = data + kPrefixSize;
-        ConvertWord16(h);
-        tableId = h[H::kTableId];
-        name = FixedText(h + H::kName, H::kNameWidth);
-        metadataMatch = ConvertWord64(h + H::kMetadataMatch);
-        metadataWrite = ConvertWord64(h + H::kMetadataWrite);
-        config = ConvertWord32(h + H::kConfig);
-        maxEntries = ConvertWord32(h + H::kMaxEntries);
-    }
+    if (header) DecodeTableFeaturesHead(*this, data + kPrefixSize);
     properties.splice(properties.end(), got);
     kindsPresent |= kinds;
     return static_cast<int>(used);

@@ -9,18 +9,6 @@ inline constexpr size_t kStart = 0;
 inline constexpr size_t kPropertyCount = 1;
 }  // namespace TablePrefix
 
-// The head of an OpenFlow 1.3 table-features body.
-namespace TableFixed {
-inline constexpr size_t kLength = 0;
-inline constexpr size_t kTableId = 2;
-inline constexpr size_t kName = 8;
-inline constexpr size_t kNameWidth = 32;
-inline constexpr size_t kMetadataMatch = 40;
-inline constexpr size_t kMetadataWrite = 48;
-inline constexpr size_t kConfig = 56;
-inline constexpr size_t kMaxEntries = 60;
-}  // namespace TableFixed
-
 namespace TableProperty {
 inline constexpr size_t kType = 0;
 inline constexpr size_t kLength = 2;
@@ -150,7 +138,6 @@ TableFeatureStatLearnedInfoRecord& TableFeatureStatLearnedInfoRecord::operator=(
 
 int TableFeatureStatLearnedInfoRecord::Decode(uint8_t* data, size_t length)
 {
-    namespace F = TableFixed;
     if (length < kPrefixSize) return 0;
     const bool start = StartsTable(data + TablePrefix::kStart);
     const uint8_t count = data[TablePrefix::kPropertyCount];
@@ -167,16 +154,7 @@ int TableFeatureStatLearnedInfoRecord::Decode(uint8_t* data, size_t length)
         kinds |= property->kind;
         got.push_back(std::move(property));
     }
-    if (start) {
-        uint8_t* f = data + kPrefixSize;
-        ConvertWord16(f + F::kLength);
-        tableId = f[F::kTableId];
-        name = FixedText(f + F::kName, F::kNameWidth);
-        metadataMatch = ConvertWord64(f + F::kMetadataMatch);
-        metadataWrite = ConvertWord64(f + F::kMetadataWrite);
-        config = ConvertWord32(f + F::kConfig);
-        maxEntries = ConvertWord32(f + F::kMaxEntries);
-    }
+    if (start) DecodeTableFeaturesHead(*this, data + kPrefixSize);
     properties.splice(properties.end(), got);
     kindsPresent |= kinds;
     return static_cast<int>(used);

@@ -165,6 +165,42 @@ inline constexpr size_t kVersion = 23;
 inline constexpr size_t kSize = 24;
 }  // namespace ChannelBlock
 
+// The 40-byte features block of a channel's first part, as both sides
+// carry it (the switch side adds two fields).
+namespace ChannelFeatures {
+inline constexpr size_t kSwitchId = 0;
+inline constexpr size_t kFeatureValue1 = 8;
+inline constexpr size_t kFeatureValue2 = 12;
+inline constexpr size_t kCapabilities = 16;
+inline constexpr size_t kActions = 20;
+inline constexpr size_t kErrorPresent = 24;
+inline constexpr size_t kErrorType = 26;
+inline constexpr size_t kErrorCode = 28;
+inline constexpr size_t kFeatureValue3 = 30;     // switch side
+inline constexpr size_t kFeatureByte = 32;
+inline constexpr size_t kPeerOrigin = 33;
+inline constexpr size_t kFragmentHandling = 34;  // switch side
+inline constexpr size_t kSize = 40;
+}  // namespace ChannelFeatures
+
+// The fields both sides take from the features block, converted in
+// place; the caller has checked the 40 bytes.
+template <class Channel>
+void DecodeChannelFeatures(Channel& channel, uint8_t* data)
+{
+    namespace F = ChannelFeatures;
+    channel.switchId = ConvertWord64(data + F::kSwitchId);
+    channel.featureValue1 = ConvertWord32(data + F::kFeatureValue1);
+    channel.featureValue2 = ConvertWord32(data + F::kFeatureValue2);
+    channel.capabilities = ConvertWord32(data + F::kCapabilities);
+    channel.actions = ConvertWord32(data + F::kActions);
+    channel.errorPresent = ConvertWord16(data + F::kErrorPresent);
+    channel.errorType = ConvertWord16(data + F::kErrorType);
+    channel.errorCode = ConvertWord16(data + F::kErrorCode);
+    channel.featureByte = data[F::kFeatureByte];
+    channel.peerOrigin = data[F::kPeerOrigin];
+}
+
 class OpenFlowOFChannelLearnedInfoRecord {
 public:
     static constexpr size_t kFeaturesSize = 40;

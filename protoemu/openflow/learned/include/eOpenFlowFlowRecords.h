@@ -58,6 +58,13 @@ int DecodeMatchBlock(const uint8_t* block, size_t length, EOpenFlowMatchCriteria
 void DecodeOpenFlow10Match(uint8_t* data, EOpenFlowMatchCriteria131& match);
 inline constexpr size_t kOpenFlow10MatchSize = 40;
 
+// The 6-byte prefix of an OpenFlow 1.0 flow chunk on both sides: the
+// count of its 16-byte actions, and whether it starts a flow (1).
+namespace OpenFlow10FlowPrefix {
+inline constexpr size_t kActionCount = 0;
+inline constexpr size_t kStart = 2;
+}  // namespace OpenFlow10FlowPrefix
+
 // The OpenFlow 1.0 flow entry (the 1.0 flow statistics, 88 bytes), as
 // both sides' flow records read it.
 namespace OpenFlow10FlowEntry {

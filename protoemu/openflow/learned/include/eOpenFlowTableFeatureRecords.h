@@ -67,6 +67,34 @@ int PropertyAvailability(uint32_t kindsPresent, uint32_t kind, const Property* p
 // "Empty", "Available", "Not Available", else "<Error>".
 std::string AvailabilityText(int availability);
 
+// The head of an OpenFlow 1.3 table-features body, as both sides carry it.
+namespace TableFeaturesHead {
+inline constexpr size_t kLength = 0;  // converted, not used
+inline constexpr size_t kTableId = 2;
+inline constexpr size_t kName = 8;
+inline constexpr size_t kNameWidth = 32;
+inline constexpr size_t kMetadataMatch = 40;
+inline constexpr size_t kMetadataWrite = 48;
+inline constexpr size_t kConfig = 56;
+inline constexpr size_t kMaxEntries = 60;
+inline constexpr size_t kSize = 64;
+}  // namespace TableFeaturesHead
+
+// The head into a table record of either side, converted in place; the
+// caller has checked the 64 bytes.
+template <class Table>
+void DecodeTableFeaturesHead(Table& table, uint8_t* head)
+{
+    namespace H = TableFeaturesHead;
+    ConvertWord16(head + H::kLength);
+    table.tableId = head[H::kTableId];
+    table.name = FixedText(head + H::kName, H::kNameWidth);
+    table.metadataMatch = ConvertWord64(head + H::kMetadataMatch);
+    table.metadataWrite = ConvertWord64(head + H::kMetadataWrite);
+    table.config = ConvertWord32(head + H::kConfig);
+    table.maxEntries = ConvertWord32(head + H::kMaxEntries);
+}
+
 class TableFeatureStatPropertyLearnedInfoRecord : public LearnedInfoRecordBase {
 public:
     void Clear() override { *this = TableFeatureStatPropertyLearnedInfoRecord(); }
