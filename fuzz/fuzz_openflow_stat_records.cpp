@@ -1,5 +1,7 @@
-// The port, queue, queue-configuration, port-description, table,
-// switch-description and vendor statistics entries and their sessions over
+// The statistics entries of every kind (port, queue, queue configuration,
+// port description, table, switch description, vendor, flow, aggregate,
+// meter, group, table features, asynchronous and switch configuration),
+// the OXM match block, and their sessions over
 // arbitrary bytes: the first byte picks the version, the next 24 are the
 // converted session descriptor, the rest is decoded part after part into
 // each session kind, and each entry kind is decoded straight from it.
@@ -9,7 +11,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "eOpenFlowFlowRecords.h"
+#include "eOpenFlowMeterGroupRecords.h"
 #include "eOpenFlowStatRecords.h"
+#include "eOpenFlowTableFeatureRecords.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -24,9 +29,10 @@ void DecodeParts(const std::vector<uint8_t>& payload, const uint8_t* descriptor)
     Session session;
     EmProto_EComponentId path(std::vector<uint32_t>{101, 1, 102, 1});
     size_t at = 0;
-    // Each part in an exact-size copy, so a read past it is caught.
+    // Each part in a buffer with a poisoned tail, so a read past it is
+    // caught.
     for (int part = 0; part < 4 && at <= payload.size(); ++part) {
-        std::vector<uint8_t> piece(payload.begin() + static_cast<long>(at), payload.end());
+        fuzz_support::PoisonedCopy piece(payload.data() + at, payload.size() - at);
         const int used = session.Decode(piece.data(), piece.size(), path, descriptor);
         fuzz_support::Require(used >= 0 && static_cast<size_t>(used) <= piece.size());
         if (used == 0) break;
@@ -40,7 +46,7 @@ void DecodeParts(const std::vector<uint8_t>& payload, const uint8_t* descriptor)
 template <class Decode>
 void DecodeEntry(const std::vector<uint8_t>& payload, Decode decode)
 {
-    std::vector<uint8_t> piece(payload);
+    fuzz_support::PoisonedCopy piece(payload.data(), payload.size());
     const int used = decode(piece.data(), piece.size());
     fuzz_support::Require(used >= 0 && static_cast<size_t>(used) <= piece.size());
 }
@@ -61,6 +67,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DecodeParts<TableStatSessionLearnedInfoRecord>(payload, descriptor.data());
     DecodeParts<DescriptionStatSessionLearnedInfoRecord>(payload, descriptor.data());
     DecodeParts<VendorStatSessionLearnedInfoRecord>(payload, descriptor.data());
+    DecodeParts<FlowStatSessionLearnedInfoRecord>(payload, descriptor.data());
+    DecodeParts<FlowAggrStatSessionLearnedInfoRecord>(payload, descriptor.data());
+    DecodeParts<MeterStatsSessionLearnedInfoRecord>(payload, descriptor.data());
+    DecodeParts<MeterConfigStatsSessionLearnedInfoRecord>(payload, descriptor.data());
+    DecodeParts<MeterFeatureStatsSessionLearnedInfoRecord>(payload, descriptor.data());
+    DecodeParts<GroupStatSessionLearnedInfoRecord>(payload, descriptor.data());
+    DecodeParts<GroupDescSessionLearnedInfoRecord>(payload, descriptor.data());
+    DecodeParts<GroupFeatureStatSessionLearnedInfoRecord>(payload, descriptor.data());
+    DecodeParts<TableFeatureStatSessionLearnedInfoRecord>(payload, descriptor.data());
+    DecodeParts<AsyncConfStatSessionLearnedInfoRecord>(payload, descriptor.data());
+    DecodeParts<SwitchConfigSessionLearnedInfoRecord>(payload, descriptor.data());
+    {
+        FlowStatSessionLearnedInfoRecord flows;
+        fuzz_support::PoisonedCopy piece(payload.data(), payload.size());
+        const EmProto_EComponentId path(std::vector<uint32_t>{101, 1, 102, 1});
+        const int used = OpenFlow::DecodeParts(flows, piece.data(), piece.size(), path, descriptor.data(), version & 1);
+        fuzz_support::Require(used >= 0 && static_cast<size_t>(used) <= piece.size());
+    }
 
     DecodeEntry(payload, [&](uint8_t* d, size_t n) { return PortStatLearnedInfoRecord().Decode(d, n, version); });
     DecodeEntry(payload, [&](uint8_t* d, size_t n) { return QueueStatLearnedInfoRecord().Decode(d, n, version); });
@@ -71,5 +95,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DecodeEntry(payload, [&](uint8_t* d, size_t n) {
         return VendorStatLearnedInfoRecord().Decode(d, n, descriptor.data());
     });
+    DecodeEntry(payload, [&](uint8_t* d, size_t n) { return FlowAggrStatLearnedInfoRecord().Decode(d, n, version); });
+    DecodeEntry(payload, [&](uint8_t* d, size_t n) {
+        // The prefix is the descriptor's first bytes.
+        std::vector<uint8_t> prefix(descriptor.begin(), descriptor.begin() + 6);
+        FlowStatLearnedInfoRecord flow;
+        const int a = flow.Decode(d, n, prefix.data());
+        fuzz_support::Require(a >= 0 && static_cast<size_t>(a) <= n);
+        return flow.DecodeOF13(d, n, prefix.data());
+    });
+    DecodeEntry(payload, [](uint8_t* d, size_t n) { return FlowActionStatLearnedInfoRecord().Decode(d, n); });
+    DecodeEntry(payload, [](uint8_t* d, size_t n) {
+        EOpenFlowMatchCriteria131 match;
+        return DecodeMatchBlock(d, n, match);
+    });
+    DecodeEntry(payload, [&](uint8_t* d, size_t n) {
+        const size_t width = n < 16 ? n : 16;
+        ReadOxmValue(d, width, static_cast<OxmValueKind>(version % 8));
+        return 0;
+    });
+    DecodeEntry(payload, [](uint8_t* d, size_t n) { return MeterStatsLearnedInfoRecord().Decode(d, n); });
+    DecodeEntry(payload, [](uint8_t* d, size_t n) { return MeterConfigStatsLearnedInfoRecord().Decode(d, n); });
+    DecodeEntry(payload, [](uint8_t* d, size_t n) { return MeterFeatureStatsLearnedInfoRecord().Decode(d, n); });
+    DecodeEntry(payload, [&](uint8_t* d, size_t n) {
+        GroupStatLearnedInfoRecord r;
+        return DecodeGroupStat(r, d, n, version);
+    });
+    DecodeEntry(payload, [&](uint8_t* d, size_t n) {
+        GroupDescLearnedInfoRecord r;
+        return DecodeGroupDesc(r, d, n, version);
+    });
+    DecodeEntry(payload, [](uint8_t* d, size_t n) { return GroupFeatureStatLearnedInfoRecord().Decode(d, n); });
+    DecodeEntry(payload, [](uint8_t* d, size_t n) { return TableFeatureStatLearnedInfoRecord().Decode(d, n); });
+    DecodeEntry(payload, [](uint8_t* d, size_t n) { return TableFeatureStatPropertyLearnedInfoRecord().Decode(d, n); });
+    DecodeEntry(payload, [](uint8_t* d, size_t n) { return AsyncConfStatLearnedInfoRecord().Decode(d, n); });
+    DecodeEntry(payload, [](uint8_t* d, size_t n) { return SwitchConfigLearnedInfoRecord().Decode(d, n); });
     return 0;
 }

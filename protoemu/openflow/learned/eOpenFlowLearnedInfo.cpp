@@ -20,6 +20,7 @@ uint32_t BigWord32(const uint8_t* at)
 {
     return (uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 8) | at[3];
 }
+uint16_t BigWord16(const uint8_t* at) { return static_cast<uint16_t>((at[0] << 8) | at[1]); }
 uint32_t ConvertWord32(uint8_t* at)
 {
     const uint32_t v = BigWord32(at);
@@ -40,6 +41,13 @@ uint64_t ConvertWord64(uint8_t* at)
     std::memcpy(at, &v, sizeof v);
     return v;
 }
+EmProto_EMACAddress MacAddressAt(const uint8_t* at)
+{
+    EmProto_EMACAddress mac;
+    mac = EmProto_EBlob(at, EmProto_EMACAddress::kLength);
+    return mac;
+}
+
 uint32_t HostWord32(const uint8_t* at)
 {
     uint32_t v = 0;
@@ -211,7 +219,13 @@ bool LearnedInfoMessageBase::DecodeSessionBlock(uint8_t* payload, size_t length,
                                                 SessionKey& key)
 {
     if (length < layout.size || layout.size < LearnedSessionBlock::kKindFields) return false;
-    DecodeHeader(payload, length);
+    TakeHeader(payload, length);
+    ConvertSessionBlock(payload, layout, key);
+    return true;
+}
+
+void LearnedInfoMessageBase::ConvertSessionBlock(uint8_t* payload, const SessionLayout& layout, SessionKey& key)
+{
     const uint64_t id = ConvertWord64(payload + LearnedSessionBlock::kSessionId);
     const uint32_t number = ConvertWord32(payload + LearnedSessionBlock::kSessionNumber);
     for (size_t i = 0; i < layout.fieldCount; ++i) {
@@ -221,7 +235,6 @@ bool LearnedInfoMessageBase::DecodeSessionBlock(uint8_t* payload, size_t length,
         if (f.width == 2) ConvertWord16(payload + f.offset);
     }
     key = {number, id};
-    return true;
 }
 
 }  // namespace OpenFlow

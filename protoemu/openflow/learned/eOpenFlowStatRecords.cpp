@@ -6,16 +6,11 @@ namespace OpenFlow {
 
 namespace {
 
-constexpr uint8_t kVersion10 = 1;
-constexpr uint8_t kVersion13 = 4;
-
 // The descriptor starts where the reply's common header ends.
 const uint8_t* DescriptorField(const uint8_t* descriptor, uint8_t replyOffset)
 {
     return descriptor + (replyOffset - LearnedSessionBlock::kSessionId);
 }
-
-uint16_t BigWord16(const uint8_t* at) { return static_cast<uint16_t>((at[0] << 8) | at[1]); }
 
 // The twelve port counters in wire order.
 constexpr uint64_t PortStatLearnedInfoRecord::* kPortCounters[] = {
@@ -63,16 +58,16 @@ std::string FixedText(const uint8_t* at, size_t width)
 
 int PortStatLearnedInfoRecord::Decode(uint8_t* data, size_t length, uint8_t version)
 {
-    const size_t size = version == kVersion10 ? 104 : version == kVersion13 ? 112 : 0;
+    const size_t size = version == kOpenFlowVersion10 ? 104 : version == kOpenFlowVersion13 ? 112 : 0;
     if (size == 0 || length < size) return 0;
     // OpenFlow 1.0 port numbers are 16 bits wide.
-    portNo = version == kVersion10 ? ConvertWord16(data) : ConvertWord32(data);
+    portNo = version == kOpenFlowVersion10 ? ConvertWord16(data) : ConvertWord32(data);
     size_t at = 8;
     for (auto counter : kPortCounters) {
         this->*counter = ConvertWord64(data + at);
         at += 8;
     }
-    if (version == kVersion13) {
+    if (version == kOpenFlowVersion13) {
         durationSec = ConvertWord32(data + 104);
         durationNsec = ConvertWord32(data + 108);
     }
@@ -81,14 +76,14 @@ int PortStatLearnedInfoRecord::Decode(uint8_t* data, size_t length, uint8_t vers
 
 int QueueStatLearnedInfoRecord::Decode(uint8_t* data, size_t length, uint8_t version)
 {
-    const size_t size = version == kVersion10 ? 32 : version == kVersion13 ? 40 : 0;
+    const size_t size = version == kOpenFlowVersion10 ? 32 : version == kOpenFlowVersion13 ? 40 : 0;
     if (size == 0 || length < size) return 0;
-    portNo = version == kVersion10 ? ConvertWord16(data) : ConvertWord32(data);
+    portNo = version == kOpenFlowVersion10 ? ConvertWord16(data) : ConvertWord32(data);
     queueId = ConvertWord32(data + 4);
     txBytes = ConvertWord64(data + 8);
     txPackets = ConvertWord64(data + 16);
     txErrors = ConvertWord64(data + 24);
-    if (version == kVersion13) {
+    if (version == kOpenFlowVersion13) {
         durationSec = ConvertWord32(data + 32);
         durationNsec = ConvertWord32(data + 36);
     }
@@ -97,7 +92,7 @@ int QueueStatLearnedInfoRecord::Decode(uint8_t* data, size_t length, uint8_t ver
 
 int QueueConfigLearnedInfoRecord::Decode(uint8_t* data, size_t length, uint8_t version)
 {
-    if (version == kVersion10) {
+    if (version == kOpenFlowVersion10) {
         if (length < 8) return 0;
         const uint16_t type = BigWord16(data + 4);
         const size_t size = type == kMinRate ? 12 : 8;
@@ -107,7 +102,7 @@ int QueueConfigLearnedInfoRecord::Decode(uint8_t* data, size_t length, uint8_t v
         if (type == kMinRate) rate = ConvertWord16(data + 8);
         return static_cast<int>(size);
     }
-    if (version != kVersion13 || length < 12) return 0;
+    if (version != kOpenFlowVersion13 || length < 12) return 0;
     const uint16_t type = BigWord16(data + 8);
     size_t size = 12;
     if (type == kMinRate || type == kMaxRate) size = 16;
@@ -154,7 +149,7 @@ int PortFeaturesLearnedInfoRecord::Decode(uint8_t* data, size_t length)
 
 int TableStatLearnedInfoRecord::Decode(uint8_t* data, size_t length, uint8_t version)
 {
-    if (version == kVersion10) {
+    if (version == kOpenFlowVersion10) {
         if (length < 64) return 0;
         tableId = data[0];
         name = FixedText(data + 4, 32);
@@ -165,7 +160,7 @@ int TableStatLearnedInfoRecord::Decode(uint8_t* data, size_t length, uint8_t ver
         matchedCount = ConvertWord64(data + 56);
         return 64;
     }
-    if (version != kVersion13 || length < 24) return 0;
+    if (version != kOpenFlowVersion13 || length < 24) return 0;
     tableId = data[0];
     activeCount = ConvertWord32(data + 4);
     lookupCount = ConvertWord64(data + 8);

@@ -23,6 +23,7 @@
 #include "eClientID.h"
 #include "eComponentId.h"
 #include "eHostToNet64.h"
+#include "eMACAddress.h"
 #include "eOutgoingMessage.h"
 
 namespace OpenFlow {
@@ -105,17 +106,38 @@ inline constexpr uint32_t kLearnedDeviceList = 101;
 inline constexpr uint32_t kLearnedInterfaceList = 102;
 inline constexpr uint32_t kLearnedSwitchDeviceList = 118;
 
+// The wire versions of OpenFlow 1.0 and 1.3.
+inline constexpr uint8_t kOpenFlowVersion10 = 1;
+inline constexpr uint8_t kOpenFlowVersion13 = 4;
+
 // A big-endian field as it stands.
 uint32_t BigWord32(const uint8_t* at);
+uint16_t BigWord16(const uint8_t* at);
 // In-place conversions of big-endian fields to host order; each returns
 // the value. The caller has checked the bounds.
 uint32_t ConvertWord32(uint8_t* at);
 uint16_t ConvertWord16(uint8_t* at);
 uint64_t ConvertWord64(uint8_t* at);
+// A MAC address from its 6 bytes.
+EmProto_EMACAddress MacAddressAt(const uint8_t* at);
+
 // A field already converted.
 uint32_t HostWord32(const uint8_t* at);
 uint16_t HostWord16(const uint8_t* at);
 uint64_t HostWord64(const uint8_t* at);
+
+// The sub-records a record owns, in wire order.
+template <class T>
+using OwnedList = std::list<std::unique_ptr<T>>;
+
+// A deep copy of a list of sub-records.
+template <class T>
+OwnedList<T> CopyOwned(const OwnedList<T>& from)
+{
+    OwnedList<T> to;
+    for (const auto& e : from) to.push_back(std::make_unique<T>(*e));
+    return to;
+}
 
 class LearnedInfoRecordBase {
 public:
@@ -159,6 +181,13 @@ public:
     void TakeSessionKey(const EmProto_EComponentId& path, const uint8_t* descriptor);
     void AddEntry(std::unique_ptr<LearnedInfoRecordBase> entry) { entries.push_back(std::move(entry)); }
 
+    // "Reply Received" ... "Session not Established", else "<Unknown>".
+    std::string GetReplyStatusText() const;
+    // "NA" unless an error was received; else the text of the session's
+    // version (4: OpenFlow 1.3, any other: 1.0).
+    std::string GetErrorTypeText() const;
+    std::string GetErrorCodeText() const;
+
     std::list<std::unique_ptr<LearnedInfoRecordBase>> entries;
     EmProto_EComponentId componentPath;
     uint32_t headerValue2 = 0;
@@ -190,7 +219,8 @@ public:
         size_t size;  // header and session block: where the session's data starts
         const BlockField* fields;
         size_t fieldCount;
-        bool (*isNewSession)(const uint8_t* payload);  // over the converted block
+        // Over the converted block; null: new when the key is not held.
+        bool (*isNewSession)(const uint8_t* payload);
     };
 
     LearnedInfoMessageBase() = default;
@@ -233,6 +263,16 @@ public:
     Records records;
 
 protected:
+    // Step 1's header: the base fields by default; a kind with a header of
+    // its own takes it here.
+    virtual void TakeHeader(uint8_t* payload, size_t length) { DecodeHeader(payload, length); }
+    // The path handed to the session records.
+    virtual void SessionPath(EmProto_EComponentId& path) const { GetComponentPath(path); }
+    // Converts the session block past the header (identifier, number and
+    // the layout's fields) of a payload of at least layout.size bytes and
+    // forms the key.
+    static void ConvertSessionBlock(uint8_t* payload, const SessionLayout& layout, SessionKey& key);
+
     // The session-based decoding every such kind shares: the header, the
     // session block, then a new session's record (kept only when its key
     // is new) or the continued session's record when it is of the kind.
@@ -252,12 +292,14 @@ int LearnedInfoMessageBase::DecodeSessions(uint8_t* payload, size_t length, cons
     SessionKey key;
     if (!DecodeSessionBlock(payload, length, layout, key)) return 0;
     EmProto_EComponentId path;
-    GetComponentPath(path);
+    SessionPath(path);
     uint8_t* data = payload + layout.size;
     const size_t rest = length - layout.size;
     const uint8_t* descriptor = payload + LearnedSessionBlock::kSessionId;
     const int block = static_cast<int>(layout.size);
-    if (layout.isNewSession(payload)) {
+    // Without a new-session rule a session is new exactly when its key is
+    // not held.
+    if (layout.isNewSession == nullptr ? records.count(key) == 0 : layout.isNewSession(payload)) {
         auto record = std::make_unique<Session>();
         const int used = record->Decode(data, rest, path, descriptor);
         // A key already held keeps its first record.

@@ -56,6 +56,7 @@ public:
 
     void Clear() override { *this = QueueConfigLearnedInfoRecord(); }
     int Decode(uint8_t* data, size_t length, uint8_t version);
+    std::string GetPropertyText() const;
 
     uint32_t queueId = 0;
     uint16_t property = 0;
@@ -74,6 +75,12 @@ public:
     // The name stays.
     void Clear() override;
     int Decode(uint8_t* data, size_t length);
+    std::string GetConfigText() const;
+    std::string GetStateText() const;
+    std::string GetCurrText() const;
+    std::string GetAdvertisedText() const;
+    std::string GetSupportedText() const;
+    std::string GetPeerText() const;
 
     std::string name;
     EmProto_EMACAddress hwAddr;

@@ -14,34 +14,12 @@
 #include <vector>
 
 #include "eOpenFlowStatRecords.h"
-#include "testsupport/sourceTree.h"
+#include "openflowLearnedTestSupport.h"
 
 using namespace OpenFlow;
+using namespace openflow_learned_test;
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes FromHex(const std::string& hex)
-{
-    Bytes b;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) b.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return b;
-}
-
-Bytes Golden(const std::string& name)
-{
-    static const std::map<std::string, Bytes> goldens = [] {
-        std::map<std::string, Bytes> g;
-        std::ifstream in(testsupport::SourcePath("protoemu/openflow/learned/tests/data/openflow_stat_records.txt"));
-        std::string n, hex;
-        while (in >> n >> hex) g[n] = FromHex(hex);
-        return g;
-    }();
-    const auto it = goldens.find(name);
-    EXPECT_NE(it, goldens.end()) << name;
-    return it != goldens.end() ? it->second : Bytes{};
-}
 
 constexpr uint64_t Counter(int i) { return 0x0101010101010101ull * static_cast<uint64_t>(i + 1); }
 
@@ -255,32 +233,6 @@ TEST(OpenFlowStatRecords, ClearKeepsThePortDescriptionNameOnly)
     EXPECT_EQ(r.portNo, 0u);
     EXPECT_EQ(r.maxSpeed, 0u);
     EXPECT_EQ(r.hwAddr, EmProto_EMACAddress());
-}
-
-// A converted session descriptor: reply offsets 12 to 35, host order.
-struct Descriptor {
-    uint8_t bytes[24] = {};
-    template <class T>
-    Descriptor& Set(size_t replyOffset, T value)
-    {
-        std::memcpy(bytes + replyOffset - 12, &value, sizeof value);
-        return *this;
-    }
-};
-
-Bytes SessionHeader()
-{
-    // Value 1, value 2, error type 3, code 4, reply status 1, big-endian.
-    return {0, 0, 0, 1, 0, 0, 0, 2, 3, 4, 1, 0, 0, 0, 0, 0};
-}
-
-EmProto_EComponentId Path() { return EmProto_EComponentId(std::vector<uint32_t>{101, 2, 102, 5}); }
-
-Bytes Concat(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
-    return all;
 }
 
 TEST(OpenFlowStatSessions, AStartingPartWithoutEntriesConsumesItsHeader)

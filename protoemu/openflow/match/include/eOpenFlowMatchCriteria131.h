@@ -117,6 +117,15 @@ public:
     void SetTunnelId(unsigned long long v) { SetValue<kTunnelId>(v); }
     void SetTunnelIdMask(unsigned long long v) { SetMask<kTunnelId>(v); }
 
+    // The typed setters for a field picked at run time from its row: the
+    // key is the field's index, or index + 41 for its mask; the value's
+    // type must be the row's.
+    template <class T>
+    void StoreFieldValue(uint8_t key, const T& value)
+    {
+        StoreTyped(key, value);
+    }
+
     void SetExperimenterHasMask(bool on) { experimenterHasMask = on; }
     void SetExperimenterPayload(const EmProto_EBlob& payload) { experimenterPayload = payload; }
     void SetExperimenterId(uint32_t id) { experimenterId = id; }
