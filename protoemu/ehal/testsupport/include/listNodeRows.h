@@ -17,6 +17,7 @@
 
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "testArchiveUtil.h"
 
 namespace testsupport {
 
@@ -59,6 +60,16 @@ void ExpectListNodesKept(const Root& root, std::span<const ListNodeRow<Root>> ro
     Root assigned;
     assigned = root;
     ExpectListNodes(assigned, rows, "assigned");
+}
+
+// An edit of the owner's field `fieldId` with `archive` as its value: for a
+// list's field id, the whole list read from it.
+template <class Owner>
+bool EditField(Owner& owner, uint32_t fieldId, const std::string& archive)
+{
+    const std::vector<uint32_t> path = {fieldId};
+    EmProto_EArchive ar = TestReader(archive);
+    return owner.ProcessEdit(path.begin(), path.end(), ar);
 }
 
 }  // namespace testsupport
