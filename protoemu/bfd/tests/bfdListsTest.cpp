@@ -11,6 +11,7 @@
 #include "eBFDServer.h"
 #include "interfaceIdHooksSuite.h"
 #include "listNodeRows.h"
+#include "listTestSupport.h"
 
 using namespace BFD;
 
@@ -30,7 +31,10 @@ public:
     {
         Note("interface removed", id, r.GetInterfaceList().GetByID(id));
     }
-    void RouterAdded(ConfigBFDServer& s, uint32_t id) override { Note("router added", id, s.GetRouterList().GetByID(id)); }
+    void RouterAdded(ConfigBFDServer& s, uint32_t id) override
+    {
+        Note("router added", id, s.GetRouterList().GetByID(id));
+    }
     void RouterRemoved(ConfigBFDServer& s, uint32_t id) override
     {
         Note("router removed", id, s.GetRouterList().GetByID(id));
@@ -43,7 +47,7 @@ public:
 private:
     void Note(const char* what, uint32_t id, const void* there)
     {
-        lines.push_back(std::string(what) + " " + std::to_string(id) + (there != nullptr ? " there" : " absent"));
+        lines.push_back(testsupport::ToldLine(what, id, there));
     }
 };
 
@@ -62,7 +66,10 @@ struct BfdInterfaces {
     using Owner = ConfigBFDRouter;
     static Owner& AddOwner(Root& root) { return *root.GetRouterList().GetByID(root.AddRouter(ConfigBFDRouter())); }
     static ConfigBFDRouter::InterfaceList& Interfaces(Owner& owner) { return owner.GetInterfaceList(); }
-    static void Listen(Root& root, std::vector<uint32_t>& heard) { root.AddHooks("ids", std::make_shared<IdHooks>(heard)); }
+    static void Listen(Root& root, std::vector<uint32_t>& heard)
+    {
+        root.AddHooks("ids", std::make_shared<IdHooks>(heard));
+    }
 };
 
 }  // namespace bfdlists
@@ -79,7 +86,8 @@ using Node = const EmProto_eHal::ConfigComponent&;
 using Owner = const EmProto_eHal::ConfigComponent*;
 
 const Row kRows[] = {
-    {"RouterList", 101, [](auto& s) -> Node { return s.GetRouterList(); }, [](auto& s) -> Owner { return &s; }, {101, 3}},
+    {"RouterList", 101, [](auto& s) -> Node { return s.GetRouterList(); }, [](auto& s) -> Owner { return &s; },
+     {101, 3}},
     {"InterfaceList", 102, [](auto& s) -> Node { return Router(s).GetInterfaceList(); },
      [](auto& s) -> Owner { return &Router(s); }, {101, 3, 102, 1}},
     {"SessionList", 102, [](auto& s) -> Node { return Interface(s).GetSessionList(); },

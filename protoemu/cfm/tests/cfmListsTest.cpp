@@ -4,7 +4,7 @@
 // ids and the bridge and interface changes the root's hooks hear, and when;
 // the two add limits, which archives and edits do not have; the lists an
 // older bridge archive leaves empty; the owners' remove and modify of every
-// list.
+// list; the order in which enabling a bridge walks its lists.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "cfmTestSupport.h"
+#include "eCFMOvOSSendRecvThread.h"
 #include "eCFMServer.h"
 #include "interfaceIdHooksSuite.h"
 #include "listNodeRows.h"
 #include "listTestSupport.h"
+#include "versionedDaemonTestSupport.h"
 
 using namespace cfmtest;
 using testsupport::ListIds;
@@ -38,7 +40,10 @@ struct CfmInterfaces {
     using Owner = ConfigCFMBridge;
     static Owner& AddOwner(Root& root) { return *root.GetBridgeList().GetByID(root.AddBridge(ConfigCFMBridge())); }
     static CFMInterfaceList& Interfaces(Owner& owner) { return owner.GetInterfaceList(); }
-    static void Listen(Root& root, std::vector<uint32_t>& heard) { root.AddHooks("ids", std::make_shared<IdHooks>(heard)); }
+    static void Listen(Root& root, std::vector<uint32_t>& heard)
+    {
+        root.AddHooks("ids", std::make_shared<IdHooks>(heard));
+    }
 };
 
 }  // namespace cfmlists
@@ -134,7 +139,10 @@ TEST(CFMLists, EveryOwnerKeepsItsListsLocalIds)
 // absent id told all the same.
 class OrderHooks : public ECFMServerHooks {
 public:
-    void BridgeAdded(ConfigCFMServer& s, uint32_t id) override { Note("bridge added", id, s.GetBridgeList().GetByID(id)); }
+    void BridgeAdded(ConfigCFMServer& s, uint32_t id) override
+    {
+        Note("bridge added", id, s.GetBridgeList().GetByID(id));
+    }
     void BridgeRemoved(ConfigCFMServer& s, uint32_t id) override
     {
         Note("bridge removed", id, s.GetBridgeList().GetByID(id));
@@ -152,7 +160,7 @@ public:
 private:
     void Note(const char* what, uint32_t id, const void* there)
     {
-        lines.push_back(std::string(what) + " " + std::to_string(id) + (there != nullptr ? " there" : " absent"));
+        lines.push_back(testsupport::ToldLine(what, id, there));
     }
 };
 
@@ -277,8 +285,10 @@ TEST(CFMLists, AnOlderBridgeArchiveLeavesTheListsItLacksEmpty)
         if (c.version >= 4) text += "0 ";
         if (c.version >= 3) text += "35074 " + ArchiveText(fields.GetTrunkList());
         if (c.version >= 2) text += "0 0 0 ";
-        text += "10 " + ZeroMac() + "0 " + ArchiveText(fields.GetInterfaceList()) + ArchiveText(fields.GetLinkList()) +
-                ArchiveText(fields.GetMPList()) + ArchiveText(fields.GetMdLevelList()) + ArchiveText(fields.GetVlanList());
+        text += "10 " + ZeroMac() + "0 ";
+        text += ArchiveText(fields.GetInterfaceList()) + ArchiveText(fields.GetLinkList());
+        text += ArchiveText(fields.GetMPList()) + ArchiveText(fields.GetMdLevelList());
+        text += ArchiveText(fields.GetVlanList());
         ConfigCFMBridge held = BridgeFields();
         held.AddTrunk(ConfigCFMTrunk());
         held.AddCustomTLV(ConfigCustomTLV());
@@ -358,6 +368,87 @@ TEST(CFMLists, TheOwnersRemoveAndModifyEveryList)
         EXPECT_FALSE(o.remove(root, id + 40));
         EXPECT_TRUE(o.remove(root, id));
         EXPECT_EQ(o.item(root), "none");
+    }
+}
+
+// Writes down each item the adapter hands it as "kind id"; the item named
+// by `failing` fails.
+class WalkRecorder : public CFMAdapterOwner {
+public:
+    uint8_t GetPortNumber() const override { return 1; }
+    EmProto_ETrace* GetTrace() const override { return nullptr; }
+    ConfigCFMServer* GetCFMServer() override { return nullptr; }
+    const std::string* GetInterfaceDescription(uint32_t) override { return nullptr; }
+    int EnableItem(const ConfigCustomTLV& o) override { return Note("tlv", o); }
+    int EnableItem(const ConfigCFMTrunk& o) override { return Note("trunk", o); }
+    int EnableItem(const ConfigCFMMultiMDLevel& o) override { return Note("md", o); }
+    int EnableItem(const ConfigCFMVlan& o) override { return Note("vlan", o); }
+    int EnableItem(const ConfigCFMMP& o) override { return Note("mp", o); }
+    int EnableItem(const ConfigCFMLink& o) override { return Note("link", o); }
+    int EnableItem(const ConfigCFMInterface& o) override { return Note("if", o); }
+    int EnableItem(const ConfigCFMBridge& o) override { return Note("bridge", o); }
+    void SetStat(uint32_t, uint32_t) override {}
+    void ForwardLearnedReply(uint8_t, const uint8_t*, std::size_t) override {}
+
+    std::vector<std::string> walked;
+    std::string failing;
+
+private:
+    int Note(const char* kind, const EmProto_eHal::ConfigComponent& item)
+    {
+        const std::string line = std::string(kind) + " " + std::to_string(item.GetLocalId());
+        walked.push_back(line);
+        return line == failing ? kCFMAncestorNotEnabled : kCFMSuccess;
+    }
+};
+
+// Every list holds enabled items under ids 9 and 2 and a disabled one
+// under 5.
+ConfigCFMBridge WalkedBridge(uint32_t mode)
+{
+    ConfigCFMBridge b;
+    b.SetOperationMode(mode);
+    const auto fill = [](auto& list) {
+        using Item = std::remove_pointer_t<decltype(list.GetByID(0))>;
+        Item on;
+        on.SetEnabled(true);
+        list.AddCopyWithID(9, on);
+        list.AddCopyWithID(5, Item());
+        list.AddCopyWithID(2, on);
+    };
+    fill(b.GetInterfaceList());
+    fill(b.GetLinkList());
+    fill(b.GetMPList());
+    fill(b.GetMdLevelList());
+    fill(b.GetVlanList());
+    fill(b.GetTrunkList());
+    fill(b.GetCustomTLVList());
+    return b;
+}
+
+TEST(CFMLists, EnablingABridgeWalksItsListsInTheirOrderAndIdOrder)
+{
+    const struct {
+        uint32_t mode;
+        std::string failing;
+        std::vector<std::string> walked;
+        int result;
+    } cases[] = {
+        {ConfigCFMBridge::kModePbbTe, "", {"tlv 2", "tlv 9", "trunk 2", "trunk 9", "if 2", "if 9"}, kCFMSuccess},
+        {ConfigCFMBridge::kModeIeee, "",
+         {"tlv 2", "tlv 9", "md 2", "md 9", "vlan 2", "vlan 9", "mp 2", "mp 9", "link 2", "link 9", "if 2", "if 9"},
+         kCFMSuccess},
+        {ConfigCFMBridge::kModeY1731, "vlan 2", {"tlv 2", "tlv 9", "md 2", "md 9", "vlan 2"}, kCFMAncestorNotEnabled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        WalkRecorder handler;
+        handler.failing = c.failing;
+        vdtest::RecordingLink link;
+        CFMOvOSSendRecvThread adapter(&handler, &link);
+        EXPECT_EQ(adapter.EnableBridge(WalkedBridge(c.mode)), c.result);
+        EXPECT_EQ(handler.walked, c.walked);
+        EXPECT_EQ(link.frames.size(), 1u) << "the bridge itself goes first, straight to the daemon";
     }
 }
 

@@ -35,7 +35,10 @@ struct EigrpInterfaces {
     using Owner = ConfigEigrpRouter;
     static Owner& AddOwner(Root& root) { return *root.GetRouterList().GetByID(root.AddRouter(ConfigEigrpRouter())); }
     static ConfigEigrpRouter::InterfaceList& Interfaces(Owner& owner) { return owner.GetInterfaceList(); }
-    static void Listen(Root& root, std::vector<uint32_t>& heard) { root.AddHooks("ids", std::make_shared<IdHooks>(heard)); }
+    static void Listen(Root& root, std::vector<uint32_t>& heard)
+    {
+        root.AddHooks("ids", std::make_shared<IdHooks>(heard));
+    }
 };
 
 }  // namespace eigrplists
@@ -51,7 +54,8 @@ using Node = const EmProto_eHal::ConfigComponent&;
 using Owner = const EmProto_eHal::ConfigComponent*;
 
 const Row kRows[] = {
-    {"RouterList", 101, [](auto& s) -> Node { return s.GetRouterList(); }, [](auto& s) -> Owner { return &s; }, {101, 2}},
+    {"RouterList", 101, [](auto& s) -> Node { return s.GetRouterList(); }, [](auto& s) -> Owner { return &s; },
+     {101, 2}},
     {"InterfaceList", 101, [](auto& s) -> Node { return Router(s).GetInterfaceList(); },
      [](auto& s) -> Owner { return &Router(s); }, {101, 2, 101, 1}},
     {"RouteRangeList", 102, [](auto& s) -> Node { return Router(s).GetRouteRangeList(); },
@@ -89,7 +93,10 @@ TEST(EigrpLists, ARouterAddsOneInterfaceButReadsAndEditsAsManyAsTheyHold)
 // in its list then.
 class OrderHooks : public EEIGRPServerHooks {
 public:
-    void RouterAdded(ConfigEigrpServer& s, uint32_t id) override { Note("router added", id, s.GetRouterList().GetByID(id)); }
+    void RouterAdded(ConfigEigrpServer& s, uint32_t id) override
+    {
+        Note("router added", id, s.GetRouterList().GetByID(id));
+    }
     void RouterRemoved(ConfigEigrpServer& s, uint32_t id) override
     {
         Note("router removed", id, s.GetRouterList().GetByID(id));
@@ -103,7 +110,7 @@ public:
 private:
     void Note(const char* what, uint32_t id, const void* there)
     {
-        lines.push_back(std::string(what) + " " + std::to_string(id) + (there != nullptr ? " there" : " absent"));
+        lines.push_back(testsupport::ToldLine(what, id, there));
     }
 };
 

@@ -48,7 +48,7 @@ public:
 private:
     void Note(const char* what, uint32_t id, const void* there)
     {
-        lines.push_back(std::string(what) + " " + std::to_string(id) + (there != nullptr ? " there" : " absent"));
+        lines.push_back(testsupport::ToldLine(what, id, there));
     }
 };
 

@@ -32,7 +32,10 @@ struct Ospf3Interfaces {
     using Owner = EOSPF3Router;
     static Owner& AddOwner(Root& root) { return *root.GetRouterByID(root.AddRouter(EOSPF3Router())); }
     static EOSPF3InterfaceList& Interfaces(Owner& owner) { return owner.GetInterfaceList(); }
-    static void Listen(Root& root, std::vector<uint32_t>& heard) { root.AddHooks("ids", std::make_shared<IdHooks>(heard)); }
+    static void Listen(Root& root, std::vector<uint32_t>& heard)
+    {
+        root.AddHooks("ids", std::make_shared<IdHooks>(heard));
+    }
 };
 
 }  // namespace ospf3lists
@@ -42,20 +45,16 @@ INSTANTIATE_TYPED_TEST_SUITE_P(OSPF3, InterfaceIdHooksSuite, testing::Types<ospf
 namespace ospf3lists {
 
 template <class O, class L, L& (O::*Get)()>
-struct Ospf3List {
-    using Owner = O;
-    using List = L;
-    using Item = std::remove_pointer_t<decltype(std::declval<L&>().GetByID(0))>;
-    static List& Of(Owner& owner) { return (owner.*Get)(); }
-};
+using Ospf3List = testsupport::OwnedList<O, L, Get>;
 
 using R = EOSPF3Router;
+using G = EOSPF3UserLSAGroup;
 using Ospf3ListKinds = testing::Types<Ospf3List<EOSPF3Server, EOSPF3RouterList, &EOSPF3Server::GetRouterList>,
                                       Ospf3List<R, EOSPF3InterfaceList, &R::GetInterfaceList>,
                                       Ospf3List<R, EOSPF3RouteRangeList, &R::GetRouteRangeList>,
                                       Ospf3List<R, EOSPF3UserLSAGroupList, &R::GetUserLSAGroupList>,
                                       Ospf3List<R, EOSPF3NetworkRangeList, &R::GetNetworkRangeList>,
-                                      Ospf3List<EOSPF3UserLSAGroup, EOSPF3UserLSAList, &EOSPF3UserLSAGroup::GetUserLSAs>>;
+                                      Ospf3List<G, EOSPF3UserLSAList, &G::GetUserLSAs>>;
 
 struct Stranger : EmProto_eHal::ConfigComponent2 {};
 
@@ -95,7 +94,7 @@ TYPED_TEST(Ospf3Lists, TheParentTheListHandsItsItems)
 
 TYPED_TEST(Ospf3Lists, AssignAndArchivesThroughTheMapInterfaceParentToTheReceivingOwner)
 {
-    using Item = typename TypeParam::Item;
+    using Item = std::remove_pointer_t<decltype(TypeParam::Of(std::declval<typename TypeParam::Owner&>()).GetByID(0))>;
     typename TypeParam::Owner owner, other;
     auto& list = TypeParam::Of(owner);
     list.Clear();
