@@ -93,7 +93,7 @@ void BuildTree(CFM::ConfigCFMServer& root)
     CFM::ConfigCFMVlan vlan;
     vlan.AddMacRange(CFM::ConfigCFMMacRange());
     CFM::ConfigCFMTrunk trunk;
-    trunk.AddTrunkMacRange(CFM::ConfigCFMTrunkMacRange());
+    trunk.AddMacRange(CFM::ConfigCFMTrunkMacRange());
     CFM::ConfigCFMMP mip;
     mip.SetMep(0);
     CFM::ConfigCFMBridge bridge;

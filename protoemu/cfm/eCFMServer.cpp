@@ -28,7 +28,7 @@ uint32_t AddItem(ConfigCFMBridge& b, const ConfigCFMVlan& item) { return b.AddVl
 uint32_t AddItem(ConfigCFMBridge& b, const ConfigCFMTrunk& item) { return b.AddTrunk(item); }
 uint32_t AddItem(ConfigCFMBridge& b, const ConfigCustomTLV& item) { return b.AddCustomTLV(item); }
 uint32_t AddItem(ConfigCFMVlan& v, const ConfigCFMMacRange& item) { return v.AddMacRange(item); }
-uint32_t AddItem(ConfigCFMTrunk& t, const ConfigCFMTrunkMacRange& item) { return t.AddTrunkMacRange(item); }
+uint32_t AddItem(ConfigCFMTrunk& t, const ConfigCFMTrunkMacRange& item) { return t.AddMacRange(item); }
 
 // Bridges and interfaces go through their owner, which tells the
 // observers; the other kinds straight from their list.

@@ -56,34 +56,39 @@ const EmProto_eHal::ConfigFields<ConfigCFMInterface>& ConfigCFMInterface::Fields
 
 // --- bridge ---
 
+template <class Visit>
+void ConfigCFMBridge::ForEachList(Visit visit)
+{
+    visit(m_interfaces, kInterfaceListId, "InterfaceList");
+    visit(m_links, kLinkListId, "CFMLinkList");
+    visit(m_mps, kMPListId, "CFMMPList");
+    visit(m_mdLevels, kMdLevelListId, "CFMMultiMDLevelList");
+    visit(m_vlans, kVlanListId, "CFMVlanList");
+    visit(m_trunks, kTrunkListId, "CFMTrunkList");
+    visit(m_customTlvs, kCustomTLVListId, "CutomTLVList");
+}
+
+// Every list is named and numbered before any of them is given its parent.
 ConfigCFMBridge::ConfigCFMBridge()
 {
-    m_interfaces.SetName("InterfaceList");
-    m_interfaces.SetLocalId(kInterfaceListId);
-    m_links.SetName("CFMLinkList");
-    m_links.SetLocalId(kLinkListId);
-    m_mps.SetName("CFMMPList");
-    m_mps.SetLocalId(kMPListId);
-    m_mdLevels.SetName("CFMMultiMDLevelList");
-    m_mdLevels.SetLocalId(kMdLevelListId);
-    m_vlans.SetName("CFMVlanList");
-    m_vlans.SetLocalId(kVlanListId);
-    m_trunks.SetName("CFMTrunkList");
-    m_trunks.SetLocalId(kTrunkListId);
-    m_customTlvs.SetName("CutomTLVList");
-    m_customTlvs.SetLocalId(kCustomTLVListId);
+    ForEachList([](auto& list, uint32_t id, const char* name) {
+        list.SetName(name);
+        list.SetLocalId(id);
+    });
     AdoptLists();
+}
+
+ConfigCFMBridge& ConfigCFMBridge::operator=(const ConfigCFMBridge& other)
+{
+    if (this == &other) return *this;
+    Fields().Assign(*this, other);
+    ForEachList([](auto& list, uint32_t id, const char*) { list.SetLocalId(id); });
+    return *this;
 }
 
 void ConfigCFMBridge::AdoptLists()
 {
-    m_interfaces.SetParent(this);
-    m_links.SetParent(this);
-    m_mps.SetParent(this);
-    m_mdLevels.SetParent(this);
-    m_vlans.SetParent(this);
-    m_trunks.SetParent(this);
-    m_customTlvs.SetParent(this);
+    ForEachList([this](auto& list, uint32_t, const char*) { list.SetParent(this); });
 }
 
 const CFMHooksHolder* ConfigCFMBridge::GetServerHooks() const

@@ -11,7 +11,7 @@ ConfigCFMTrunk::ConfigCFMTrunk()
     m_macRanges.SetParent(this);
 }
 
-uint32_t ConfigCFMTrunk::AddTrunkMacRange(const ConfigCFMTrunkMacRange& range)
+uint32_t ConfigCFMTrunk::AddMacRange(const ConfigCFMTrunkMacRange& range)
 {
     if (m_macRanges.GetCount() >= kMaxMacRanges) return 0;
     const auto it = m_macRanges.AddCopy(range);

@@ -7,6 +7,11 @@
 #include "eMCGMHost.h"
 #include "eMCGMLists.h"
 
+void EMCGMGroupRange::SetHost(const EmProto_eHal::ConfigComponent2* parent)
+{
+    StoreListParent(parent);
+}
+
 namespace {
 
 // The 32-bit number of an IPv4 address.

@@ -7,6 +7,11 @@
 #include "eMCGMLists.h"
 #include "eMCGMServer.h"
 
+void EMCGMHost::SetServer(const EmProto_eHal::ConfigComponent2* parent)
+{
+    StoreListParent(parent);
+}
+
 EMCGMHost::EMCGMHost(std::unique_ptr<GroupRangeListFactory> groupRanges)
     : m_groupRangeFactory(groupRanges ? std::move(groupRanges) : EDefaultFactory<EMCGMGroupRangeList>::New()),
       m_groupRanges(m_groupRangeFactory->Create())

@@ -4,6 +4,11 @@
 #include "eMCGMChild.h"
 #include "eMCGMServer.h"
 
+void EMCGMRouter::SetServer(const EmProto_eHal::ConfigComponent2* parent)
+{
+    StoreListParent(parent);
+}
+
 EMCGMRouter::EMCGMRouter()
 {
     m_accessor.SetOwner(this);

@@ -4,6 +4,11 @@
 #include "eMCGMChild.h"
 #include "eMCGMGroupRange.h"
 
+void EMCGMSourceRange::SetGroupRange(const EmProto_eHal::ConfigComponent2* parent)
+{
+    StoreListParent(parent);
+}
+
 namespace {
 
 EmProto_EIPAddress McgmSourceStep()

@@ -45,6 +45,7 @@ void EOSPF3Interface::Reset()
 
 void EOSPF3Interface::SetParent(const EmProto_eHal::ConfigComponent2* parent)
 {
+    if (parent == nullptr) return;
     m_parent = dynamic_cast<const EOSPF3Router*>(parent);
 }
 
@@ -60,7 +61,6 @@ const EOSPF3HookRegistry* EOSPF3Interface::GetServerHooks() const
 
 void EOSPF3Interface::SetLocalId(uint32_t id)
 {
-    if (id == m_localId) return;
     NotifyServerHooks(GetServerHooks(), &EOSPF3ServerHooks::InterfaceIdChanged, *this, id);
     m_localId = id;
 }

@@ -31,6 +31,7 @@ void EOSPF3NetworkRange::Reset()
 
 void EOSPF3NetworkRange::SetParent(const EmProto_eHal::ConfigComponent2* parent)
 {
+    if (parent == nullptr) return;
     m_parent = dynamic_cast<const EOSPF3Router*>(parent);
 }
 

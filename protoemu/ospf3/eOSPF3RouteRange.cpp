@@ -75,6 +75,7 @@ void EOSPF3RouteRange::ResetOwn()
 
 void EOSPF3RouteRange::SetParent(const EmProto_eHal::ConfigComponent2* parent)
 {
+    if (parent == nullptr) return;
     m_parent = dynamic_cast<const EOSPF3Router*>(parent);
 }
 

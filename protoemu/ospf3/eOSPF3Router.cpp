@@ -81,6 +81,7 @@ void EOSPF3Router::Reset()
 
 void EOSPF3Router::SetParent(const EmProto_eHal::ConfigComponent2* parent)
 {
+    if (parent == nullptr) return;
     m_parent = dynamic_cast<const EOSPF3Server*>(parent);
 }
 

@@ -38,6 +38,7 @@ void EOSPF3UserLSA::Swap(EOSPF3UserLSA& other)
 
 void EOSPF3UserLSA::SetParent(const EmProto_eHal::ConfigComponent2* parent)
 {
+    if (parent == nullptr) return;
     m_parent = dynamic_cast<const EOSPF3UserLSAGroup*>(parent);
 }
 
@@ -130,6 +131,7 @@ EOSPF3UserLSAGroup::~EOSPF3UserLSAGroup()
 
 void EOSPF3UserLSAGroup::SetParent(const EmProto_eHal::ConfigComponent2* parent)
 {
+    if (parent == nullptr) return;
     m_parent = dynamic_cast<const EOSPF3Router*>(parent);
 }
 

@@ -148,10 +148,10 @@ const EmProto_eHal::ConfigFields<ConfigL2VCRange>& ConfigL2VCRange::Fields()
             .Archived(6)
             .Through(
                 [](const R& r, Ar& ar) {
-                    EmProto_ArchiveItems::Put(ar, r.m_perVcValues, "template<ItemType> SerializeOut(..,list)");
+                    EmProto_ArchiveItems::Put(ar, r.m_perVcValues, EmProto_ArchiveItems::kListWriter);
                 },
                 [](R& r, Ar& ar) {
-                    EmProto_ArchiveItems::Get(ar, r.m_perVcValues, "template<ItemType> SerializeIn(..,list)",
+                    EmProto_ArchiveItems::Get(ar, r.m_perVcValues, EmProto_ArchiveItems::kListReader,
                                               [](std::vector<uint32_t>& v, uint32_t value) { v.push_back(value); });
                 }),
         F::Member<&R::m_macVlanRanges>("macVlanRanges").Archived(5),

@@ -90,12 +90,10 @@ public:
 
     ConfigCFMBridge();
     // The lists of the copy are the copy's own.
-    ConfigCFMBridge(const ConfigCFMBridge& other) : ConfigCFMBridge() { Fields().Assign(*this, other); }
-    ConfigCFMBridge& operator=(const ConfigCFMBridge& other)
-    {
-        if (this != &other) Fields().Assign(*this, other);
-        return *this;
-    }
+    ConfigCFMBridge(const ConfigCFMBridge& other) : ConfigCFMBridge() { *this = other; }
+    // Each list keeps its own local id, whatever the other's list carries:
+    // it is the field id and the path element the server addresses it by.
+    ConfigCFMBridge& operator=(const ConfigCFMBridge& other);
     ~ConfigCFMBridge() override = default;
     // The observers hear of it before it is stored.
     void SetEnabled(bool enabled) override;
@@ -118,10 +116,26 @@ public:
     uint32_t AddTrunk(const ConfigCFMTrunk& item);
     // 0 without adding once the list holds ten.
     uint32_t AddCustomTLV(const ConfigCustomTLV& item);
-    bool RemoveMP(uint32_t id) { return m_mps.EraseByID(id); }
-    bool ModifyMP(uint32_t id, const ConfigCFMMP& mp) { return m_mps.ModifyByID(id, mp); }
     // The observers hear of it first, whether or not the interface exists.
     bool RemoveInterface(uint32_t id);
+    bool RemoveLink(uint32_t id) { return m_links.EraseByID(id); }
+    bool RemoveMP(uint32_t id) { return m_mps.EraseByID(id); }
+    bool RemoveMultiMDLevel(uint32_t id) { return m_mdLevels.EraseByID(id); }
+    bool RemoveVlan(uint32_t id) { return m_vlans.EraseByID(id); }
+    bool RemoveTrunk(uint32_t id) { return m_trunks.EraseByID(id); }
+    bool RemoveCustomTLV(uint32_t id) { return m_customTlvs.EraseByID(id); }
+    // The item keeps its local id and parent; a modified interface tells
+    // the observers its id again.
+    bool ModifyInterface(uint32_t id, const ConfigCFMInterface& item) { return m_interfaces.ModifyByID(id, item); }
+    bool ModifyLink(uint32_t id, const ConfigCFMLink& item) { return m_links.ModifyByID(id, item); }
+    bool ModifyMP(uint32_t id, const ConfigCFMMP& mp) { return m_mps.ModifyByID(id, mp); }
+    bool ModifyMultiMDLevel(uint32_t id, const ConfigCFMMultiMDLevel& item)
+    {
+        return m_mdLevels.ModifyByID(id, item);
+    }
+    bool ModifyVlan(uint32_t id, const ConfigCFMVlan& item) { return m_vlans.ModifyByID(id, item); }
+    bool ModifyTrunk(uint32_t id, const ConfigCFMTrunk& item) { return m_trunks.ModifyByID(id, item); }
+    bool ModifyCustomTLV(uint32_t id, const ConfigCustomTLV& item) { return m_customTlvs.ModifyByID(id, item); }
 
     CFMInterfaceList& GetInterfaceList() { return m_interfaces; }
     const CFMInterfaceList& GetInterfaceList() const { return m_interfaces; }
@@ -174,6 +188,9 @@ private:
     {
         if (const CFMHooksHolder* hooks = GetServerHooks()) hooks->Notify(call);
     }
+    // Every list with its local id and name, in member order.
+    template <class Visit>
+    void ForEachList(Visit visit);
     void AdoptLists();
     static void ReadLegacyInput(ConfigCFMBridge& b, EmProto_EArchive& ar);
     static void WriteLegacyInput(const ConfigCFMBridge& b, EmProto_EArchive& ar);

@@ -121,10 +121,13 @@ public:
     };
 
     ConfigCFMVlan();
-    ConfigCFMVlan(const ConfigCFMVlan& other) : ConfigCFMVlan() { Fields().Assign(*this, other); }
+    ConfigCFMVlan(const ConfigCFMVlan& other) : ConfigCFMVlan() { *this = other; }
+    // The MAC range list keeps its own local id.
     ConfigCFMVlan& operator=(const ConfigCFMVlan& other)
     {
-        if (this != &other) Fields().Assign(*this, other);
+        if (this == &other) return *this;
+        Fields().Assign(*this, other);
+        m_macRanges.SetLocalId(kMacRangeListId);
         return *this;
     }
     ~ConfigCFMVlan() override = default;
@@ -143,6 +146,8 @@ public:
     CFMMacRangeList& GetMacRangeList() { return m_macRanges; }
     // The new range's local id, 0 when the list refused it.
     uint32_t AddMacRange(const ConfigCFMMacRange& range);
+    bool RemoveMacRange(uint32_t id) { return m_macRanges.EraseByID(id); }
+    bool ModifyMacRange(uint32_t id, const ConfigCFMMacRange& range) { return m_macRanges.ModifyByID(id, range); }
     // The VLAN as before a read (outer word 1, inner 0, no flags), no ranges.
     void ClearVlan();
 

@@ -60,10 +60,13 @@ public:
     };
 
     ConfigCFMTrunk();
-    ConfigCFMTrunk(const ConfigCFMTrunk& other) : ConfigCFMTrunk() { Fields().Assign(*this, other); }
+    ConfigCFMTrunk(const ConfigCFMTrunk& other) : ConfigCFMTrunk() { *this = other; }
+    // The services' list keeps its own local id.
     ConfigCFMTrunk& operator=(const ConfigCFMTrunk& other)
     {
-        if (this != &other) Fields().Assign(*this, other);
+        if (this == &other) return *this;
+        Fields().Assign(*this, other);
+        m_macRanges.SetLocalId(kMacRangeListId);
         return *this;
     }
     ~ConfigCFMTrunk() override = default;
@@ -78,7 +81,9 @@ public:
     static const EmProto_eHal::ConfigFields<ConfigCFMTrunk>& Fields();
 
     // The new service's local id; 0 when the list is full or refused it.
-    uint32_t AddTrunkMacRange(const ConfigCFMTrunkMacRange& range);
+    uint32_t AddMacRange(const ConfigCFMTrunkMacRange& range);
+    bool RemoveMacRange(uint32_t id) { return m_macRanges.EraseByID(id); }
+    bool ModifyMacRange(uint32_t id, const ConfigCFMTrunkMacRange& range) { return m_macRanges.ModifyByID(id, range); }
     const CFMTrunkMacRangeList& GetTrunkMacRangeList() const { return m_macRanges; }
     CFMTrunkMacRangeList& GetTrunkMacRangeList() { return m_macRanges; }
 

@@ -209,7 +209,7 @@ inline ConfigCFMTrunk TrunkFields()
     t.SetVlanTpid(0x88A8);
     t.SetShortMaName("trunk-ma");
     t.SetMdName("provider");
-    t.AddTrunkMacRange(TrunkMacRangeFields());
+    t.AddMacRange(TrunkMacRangeFields());
     t.SetMepOption(2, true);
     t.SetMepOption2(5, true);
     t.SetTrunkVlanId2(300);

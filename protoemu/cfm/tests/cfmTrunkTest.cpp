@@ -85,8 +85,8 @@ TEST(CFMTrunk, SecondVlanIdOnlyWhileItsOptionIsSet)
 TEST(CFMTrunk, AtMostAHundredServices)
 {
     ConfigCFMTrunk t;
-    for (int i = 0; i < 100; ++i) ASSERT_NE(t.AddTrunkMacRange(ConfigCFMTrunkMacRange()), 0u) << i;
-    EXPECT_EQ(t.AddTrunkMacRange(ConfigCFMTrunkMacRange()), 0u);
+    for (int i = 0; i < 100; ++i) ASSERT_NE(t.AddMacRange(ConfigCFMTrunkMacRange()), 0u) << i;
+    EXPECT_EQ(t.AddMacRange(ConfigCFMTrunkMacRange()), 0u);
     EXPECT_EQ(t.GetTrunkMacRangeList().GetCount(), 100u);
 }
 

@@ -115,11 +115,11 @@ void EValuePair::ReadFrom(EmProto_EArchive& ar, unsigned depth)
     case kValuePairList: {
         // The list container form, read here so that the nesting depth of
         // archived lists stays bounded.
-        static constexpr const char* kFn = "template<ItemType> SerializeIn(..,list)";
-        if (ar.IsStoring()) EMPROTO_SERIALIZE_ERROR(kFn);
-        if (depth >= kMaxListDepth) EMPROTO_SERIALIZE_ERROR_TEXT("SerializeIn", kValuePairSerializeErrorText);
+        const EmProto_ArchiveErrorSite& site = EmProto_ArchiveItems::kListReader;
         m_items.clear();
-        const unsigned count = ar.GetCount(kFn);
+        if (ar.IsStoring()) EmProto_SerializeError(site);
+        if (depth >= kMaxListDepth) EMPROTO_SERIALIZE_ERROR_TEXT("SerializeIn", kValuePairSerializeErrorText);
+        const unsigned count = ar.GetCount(site.function);
         for (unsigned i = 0; i < count; ++i) {
             m_items.emplace_back();
             m_items.back().ReadFrom(ar, depth + 1);

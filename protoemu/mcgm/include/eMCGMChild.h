@@ -34,8 +34,9 @@ void StoreOwner(const Owner*& owner, const EmProto_eHal::ConfigComponent2* paren
 
 // What every object below the server has: its local ID in its owner's
 // list, its owner (the parent the list gives it) and the ID path they make.
-// The lists store both through SetLocalId and SetParent; a copy takes the
-// local ID (the list puts its own back), never the owner.
+// The lists store both through SetLocalId and the set-parent member each
+// class names (SetServer, SetHost, SetGroupRange); a copy takes the local
+// ID (the list puts its own back), never the owner.
 template <class Owner, uint32_t Tag>
 class EMCGMChild {
 public:
@@ -46,15 +47,17 @@ public:
         return true;
     }
     const Owner* GetParent() const { return m_parent; }
-    // The list's parent, the owning object; null leaves the owner as it
-    // is, a component of another class leaves the object without one.
-    void SetParent(const EmProto_eHal::ConfigComponent2* parent) { EMCGMTree::StoreOwner(m_parent, parent); }
     // The owner's path, the list's tag, the local ID; the local ID alone
     // without an owner.
     void GetIDPath(EmProto_EComponentId& path) const { EMCGMTree::BuildPath(m_parent, Tag, m_localId, path); }
 
 protected:
     ~EMCGMChild() = default;
+    // The owner as given, null included.
+    void StoreOwner(const Owner* owner) { m_parent = owner; }
+    // The list's parent, the owning object; null leaves the owner as it
+    // is, a component of another class leaves the object without one.
+    void StoreListParent(const EmProto_eHal::ConfigComponent2* parent) { EMCGMTree::StoreOwner(m_parent, parent); }
 
     uint32_t m_localId = 0;            // given by the owner's list
     const Owner* m_parent = nullptr;   // not owned; set by the owner's list

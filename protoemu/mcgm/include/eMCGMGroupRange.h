@@ -27,6 +27,14 @@ using EMCGMSourceRangeList = EmProto_eHal::EUniqueIDMapComponent2<EMCGMSourceRan
 class EMCGMGroupRange : public EmProto_eHal::ConfigComponent2,
                         public EMCGMChild<EMCGMHost, kMcgmGroupRangeList> {
 public:
+    // The host as given, null included.
+    void SetHost(const EMCGMHost* owner) { StoreOwner(owner); }
+    // The form its list calls with the list's parent: null keeps the host,
+    // a component of another class leaves none.
+    void SetHost(const EmProto_eHal::ConfigComponent2* parent);
+    static constexpr void (EMCGMGroupRange::*kListParentSetter)(const EmProto_eHal::ConfigComponent2*) =
+        &EMCGMGroupRange::SetHost;
+
     using SourceListFactory = EFactory<EMCGMSourceRangeList>;
 
     static constexpr int kVersion = 3;

@@ -27,6 +27,14 @@ using EMCGMGroupRangeList = EmProto_eHal::EUniqueIDMapComponent2<EMCGMGroupRange
 class EMCGMHost : public EmProto_eHal::ConfigComponent2,
                   public EMCGMChild<EMCGMServer, kMcgmHostList> {
 public:
+    // The server as given, null included.
+    void SetServer(const EMCGMServer* owner) { StoreOwner(owner); }
+    // The form its list calls with the list's parent: null keeps the server,
+    // a component of another class leaves none.
+    void SetServer(const EmProto_eHal::ConfigComponent2* parent);
+    static constexpr void (EMCGMHost::*kListParentSetter)(const EmProto_eHal::ConfigComponent2*) =
+        &EMCGMHost::SetServer;
+
     using GroupRangeListFactory = EFactory<EMCGMGroupRangeList>;
 
     static constexpr int kVersion = 6;

@@ -21,6 +21,14 @@ class EMCGMServer;
 class EMCGMRouter : public EmProto_eHal::ConfigComponent2,
                     public EMCGMChild<EMCGMServer, kMcgmRouterList> {
 public:
+    // The server as given, null included.
+    void SetServer(const EMCGMServer* owner) { StoreOwner(owner); }
+    // The form its list calls with the list's parent: null keeps the server,
+    // a component of another class leaves none.
+    void SetServer(const EmProto_eHal::ConfigComponent2* parent);
+    static constexpr void (EMCGMRouter::*kListParentSetter)(const EmProto_eHal::ConfigComponent2*) =
+        &EMCGMRouter::SetServer;
+
     static constexpr int kVersion = 4;
     enum Field : uint32_t {
         kFieldVersion = 1,

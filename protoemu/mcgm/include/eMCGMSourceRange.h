@@ -10,7 +10,6 @@
 #include "eConfigComponent.h"
 #include "eConfigFields.h"
 #include "eMCGMChild.h"
-#include "eMCGMChild.h"
 #include "eIPAddress.h"
 
 class EmProto_EArchive;
@@ -19,6 +18,14 @@ class EMCGMGroupRange;
 class EMCGMSourceRange : public EmProto_eHal::ConfigComponent2,
                          public EMCGMChild<EMCGMGroupRange, kMcgmSourceRangeList> {
 public:
+    // The group range as given, null included.
+    void SetGroupRange(const EMCGMGroupRange* owner) { StoreOwner(owner); }
+    // The form its list calls with the list's parent: null keeps the group range,
+    // a component of another class leaves none.
+    void SetGroupRange(const EmProto_eHal::ConfigComponent2* parent);
+    static constexpr void (EMCGMSourceRange::*kListParentSetter)(const EmProto_eHal::ConfigComponent2*) =
+        &EMCGMSourceRange::SetGroupRange;
+
     static constexpr int kVersion = 2;
     enum Field : uint32_t { kFieldStart = 1, kFieldCount = 2 };
 

@@ -181,3 +181,46 @@ TEST(McgmLists, TheDefaultListFactoriesMakePlainUnownedLists)
     EXPECT_EQ(twin.GetGroupRangeList().GetByID(1)->GetParent(), &twin);
     EXPECT_EQ(typeid(*twin.GetGroupRangeList().GetByID(1)), typeid(EMCGMGroupRange));
 }
+
+namespace {
+
+// The typed form stores what it is given, null too; the form the lists
+// call (the class's kListParentSetter) keeps the owner for
+// null and clears it for a component of another class.
+template <class Item, class Owner>
+void CheckNamedSetters(void (Item::*typed)(const Owner*), void (Item::*listed)(const EmProto_eHal::ConfigComponent2*),
+                       const Owner& owner)
+{
+    EXPECT_EQ(Item::kListParentSetter, listed) << "the lists call the named member";
+    Item item;
+    (item.*typed)(&owner);
+    EXPECT_EQ(item.GetParent(), &owner);
+    (item.*listed)(nullptr);
+    EXPECT_EQ(item.GetParent(), &owner);
+    const Stranger stranger;
+    (item.*listed)(&stranger);
+    EXPECT_EQ(item.GetParent(), nullptr);
+    (item.*listed)(&owner);
+    EXPECT_EQ(item.GetParent(), &owner);
+    (item.*typed)(nullptr);
+    EXPECT_EQ(item.GetParent(), nullptr);
+}
+
+}  // namespace
+
+TEST(McgmLists, TheSetParentMembersUnderTheirNames)
+{
+    using C2 = const EmProto_eHal::ConfigComponent2*;
+    const EMCGMServer server;
+    const EMCGMHost host;
+    const EMCGMGroupRange range;
+    CheckNamedSetters<EMCGMHost, EMCGMServer>(&EMCGMHost::SetServer,
+                                              static_cast<void (EMCGMHost::*)(C2)>(&EMCGMHost::SetServer), server);
+    CheckNamedSetters<EMCGMRouter, EMCGMServer>(
+        &EMCGMRouter::SetServer, static_cast<void (EMCGMRouter::*)(C2)>(&EMCGMRouter::SetServer), server);
+    CheckNamedSetters<EMCGMGroupRange, EMCGMHost>(
+        &EMCGMGroupRange::SetHost, static_cast<void (EMCGMGroupRange::*)(C2)>(&EMCGMGroupRange::SetHost), host);
+    CheckNamedSetters<EMCGMSourceRange, EMCGMGroupRange>(
+        &EMCGMSourceRange::SetGroupRange, static_cast<void (EMCGMSourceRange::*)(C2)>(&EMCGMSourceRange::SetGroupRange),
+        range);
+}

@@ -57,11 +57,13 @@ public:
     void Reset();
 
     uint32_t GetLocalId() const { return m_localId; }
-    // The list's setter: the hooks are told first, when the id changes.
+    // The list's setter: the hooks are told first, of every id it gives,
+    // the unchanged one after a modify too.
     void SetLocalId(uint32_t id);
     const EOSPF3Router* GetParent() const { return m_parent; }
     void SetParent(const EOSPF3Router* router) { m_parent = router; }
-    // A parent of another class leaves the interface without one.
+    // From a list: null keeps the parent, a component of another class
+    // leaves none.
     void SetParent(const EmProto_eHal::ConfigComponent2* parent);
     void GetIDPath(EmProto_EComponentId& path) const;
     // The hooks of the router's server, null without one.

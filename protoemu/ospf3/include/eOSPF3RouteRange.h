@@ -47,6 +47,8 @@ public:
     const EOSPF3Router* GetRouter() const { return m_parent; }
     const EOSPF3Router* GetParent() const { return m_parent; }
     void SetParent(const EOSPF3Router* router) { m_parent = router; }
+    // From a list: null keeps the parent, a component of another class
+    // leaves none.
     void SetParent(const EmProto_eHal::ConfigComponent2* parent);
     void GetIDPath(EmProto_EComponentId& path) const;
 

@@ -60,6 +60,8 @@ public:
     const EOSPF3Server* GetParent() const { return m_parent; }
     const EOSPF3Server* GetServer() const { return m_parent; }
     void SetParent(const EOSPF3Server* server) { m_parent = server; }
+    // From a list: null keeps the parent, a component of another class
+    // leaves none.
     void SetParent(const EmProto_eHal::ConfigComponent2* parent);
     void GetIDPath(EmProto_EComponentId& path) const;
     const EOSPF3HookRegistry* GetServerHooks() const;

@@ -40,6 +40,8 @@ public:
     void SetLocalId(uint32_t id) { m_localId = id; }
     const EOSPF3UserLSAGroup* GetParent() const { return m_parent; }
     void SetParent(const EOSPF3UserLSAGroup* group) { m_parent = group; }
+    // From a list: null keeps the parent, a component of another class
+    // leaves none.
     void SetParent(const EmProto_eHal::ConfigComponent2* parent);
     void GetIDPath(EmProto_EComponentId& path) const;
     bool IsEnabled() const { return m_enabled; }
@@ -94,6 +96,8 @@ public:
     void SetLocalId(uint32_t id) { m_localId = id; }
     const EOSPF3Router* GetParent() const { return m_parent; }
     void SetParent(const EOSPF3Router* router) { m_parent = router; }
+    // From a list: null keeps the parent, a component of another class
+    // leaves none.
     void SetParent(const EmProto_eHal::ConfigComponent2* parent);
     void GetIDPath(EmProto_EComponentId& path) const;
     bool IsEnabled() const { return m_enabled; }

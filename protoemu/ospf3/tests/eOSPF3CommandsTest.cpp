@@ -77,7 +77,7 @@ std::vector<CommandCase> Cases()
         {"modify without ids", Command(kModify, {0, 1}, {}, Archived(RouterWithId(77))), false, {}, {}, {},
          [](Tree& t) { return t.Router().GetRouterId() == 0; }},
         {"interface modify", Command(kModify, {0, 1, 1, 1}, {1}, Archived(InterfaceWithMetric(30))), true,
-         {0, 1, 1, 1}, {1}, {},
+         {0, 1, 1, 1}, {1}, {"InterfaceIdChanged 0.1.1.1.1 1 1"},
          [](Tree& t) { return t.Interface().GetLinkMetric() == 30; }},
         {"network range modify", Command(kModify, {0, 1, 1, 9}, {1}, Archived(grid)), true, {0, 1, 1, 9}, {1}, {},
          [](Tree& t) { return t.Router().GetNetworkRangeByID(1)->GetRows() == 3; }},

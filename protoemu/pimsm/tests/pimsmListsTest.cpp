@@ -19,11 +19,7 @@ using testsupport::ListIds;
 namespace {
 
 template <class O, class L, L& (O::*Get)()>
-struct PimList {
-    using Owner = O;
-    using List = L;
-    static List& Of(Owner& owner) { return (owner.*Get)(); }
-};
+using PimList = testsupport::OwnedList<O, L, Get>;
 
 using I = EPIMSMInterface;
 using PimListKinds = testing::Types<

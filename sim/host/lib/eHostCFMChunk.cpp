@@ -72,7 +72,7 @@ ConfigCFMBridge PbbTeBridge()
         ConfigCFMTrunkMacRange service;
         service.SetEnabled(true);
         service.SetIsid(isid);
-        trunk.AddTrunkMacRange(service);
+        trunk.AddMacRange(service);
     }
     bridge.AddTrunk(trunk);
     return bridge;

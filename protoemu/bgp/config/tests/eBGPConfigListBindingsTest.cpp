@@ -7,6 +7,8 @@
 // write as a count and the items.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <list>
 #include <string>
 #include <type_traits>
@@ -241,4 +243,18 @@ TEST(BGPListBindings, SegmentAndCommunityListsAreACountAndTheItems)
     EXPECT_EQ(SerializeErrorOf([&] { SerializeOut(loading, segments); }), "template<ItemType> SerializeOut(..,list)");
     EmProto_EArchive storing = TestWriter();
     EXPECT_EQ(SerializeErrorOf([&] { SerializeIn(storing, read); }), "template<ItemType> SerializeIn(..,list)");
+    EXPECT_TRUE(read.empty()) << "the reader empties the list before it looks at the mode";
+
+    // The printed messages name the archive header at the list forms' own
+    // lines.
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(SerializeOut(loading, communities), EmProto_ESerializeError);
+    EXPECT_THROW(SerializeOut(loading, segments), EmProto_ESerializeError);
+    EXPECT_THROW(SerializeIn(storing, read), EmProto_ESerializeError);
+    const std::string writer = "*** Exception in FILE include/eArchive, LINE 251:\n"
+                               "template<ItemType> SerializeOut(..,list) - EmProto_EArchive::SerializeError()\n";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              writer + writer +
+                  "*** Exception in FILE include/eArchive, LINE 266:\n"
+                  "template<ItemType> SerializeIn(..,list) - EmProto_EArchive::SerializeError()\n");
 }

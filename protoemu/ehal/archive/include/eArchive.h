@@ -43,6 +43,20 @@ inline constexpr const char* kValuePairSerializeErrorText =
                                          const char* error = kSerializeErrorText);
 
 #define EMPROTO_SERIALIZE_ERROR(function) EmProto_SerializeError(__FILE__, __LINE__, (function))
+
+// Where an archive error says it was raised. The container forms name the
+// archive header at fixed lines, the ones every log of the configuration
+// tools has shown for them, wherever the code now is.
+struct EmProto_ArchiveErrorSite {
+    const char* file;
+    int line;
+    const char* function;
+};
+[[noreturn]] inline void EmProto_SerializeError(const EmProto_ArchiveErrorSite& site)
+{
+    EmProto_SerializeError(site.file, site.line, site.function);
+}
+#define EMPROTO_HERE(function) (EmProto_ArchiveErrorSite{__FILE__, __LINE__, (function)})
 #define EMPROTO_SERIALIZE_ERROR_TEXT(function, text) \
     EmProto_SerializeError(__FILE__, __LINE__, (function), (text))
 
@@ -138,22 +152,29 @@ private:
 // every item carries its own version word: a count, then the items.
 namespace EmProto_ArchiveItems {
 
+inline constexpr const char* kHeaderName = "include/eArchive";
+inline constexpr EmProto_ArchiveErrorSite kVectorWriter{kHeaderName, 185, "template<ItemType> SerializeOut(..,vector)"};
+inline constexpr EmProto_ArchiveErrorSite kListWriter{kHeaderName, 251, "template<ItemType> SerializeOut(..,list)"};
+inline constexpr EmProto_ArchiveErrorSite kListReader{kHeaderName, 266, "template<ItemType> SerializeIn(..,list)"};
+inline constexpr EmProto_ArchiveErrorSite kBitsetWriter{kHeaderName, 435, "template<ItemType> SerializeOut(..,bitset)"};
+
 template <typename Items>
-EmProto_EArchive& Put(EmProto_EArchive& ar, const Items& items, const char* fn)
+EmProto_EArchive& Put(EmProto_EArchive& ar, const Items& items, const EmProto_ArchiveErrorSite& site)
 {
-    if (!ar.IsStoring()) EMPROTO_SERIALIZE_ERROR(fn);
+    if (!ar.IsStoring()) EmProto_SerializeError(site);
     ar.PutUnsigned(static_cast<unsigned>(items.size()));
     for (const auto& item : items) ar << item;
     return ar;
 }
 
-// Reads the count and the items, handing each to add(items, item).
+// Reads the count and the items, handing each to add(items, item). The
+// container is emptied first, whatever the archive turns out to be.
 template <typename Items, typename Add>
-EmProto_EArchive& Get(EmProto_EArchive& ar, Items& items, const char* fn, Add add)
+EmProto_EArchive& Get(EmProto_EArchive& ar, Items& items, const EmProto_ArchiveErrorSite& site, Add add)
 {
-    if (ar.IsStoring()) EMPROTO_SERIALIZE_ERROR(fn);
     items.clear();
-    const unsigned count = ar.GetCount(fn);
+    if (ar.IsStoring()) EmProto_SerializeError(site);
+    const unsigned count = ar.GetCount(site.function);
     for (unsigned i = 0; i < count; ++i) {
         typename Items::value_type item{};
         ar >> item;
@@ -167,39 +188,39 @@ EmProto_EArchive& Get(EmProto_EArchive& ar, Items& items, const char* fn, Add ad
 template <typename T>
 EmProto_EArchive& SerializeOut(EmProto_EArchive& ar, const std::vector<T>& items)
 {
-    return EmProto_ArchiveItems::Put(ar, items, "template<ItemType> SerializeOut(..,vector)");
+    return EmProto_ArchiveItems::Put(ar, items, EmProto_ArchiveItems::kVectorWriter);
 }
 
 template <typename T>
 EmProto_EArchive& SerializeIn(EmProto_EArchive& ar, std::vector<T>& items)
 {
-    return EmProto_ArchiveItems::Get(ar, items, "template<ItemType> SerializeIn(..,vector)",
+    return EmProto_ArchiveItems::Get(ar, items, EMPROTO_HERE("template<ItemType> SerializeIn(..,vector)"),
                                      [](std::vector<T>& v, T&& item) { v.push_back(std::move(item)); });
 }
 
 template <typename T>
 EmProto_EArchive& SerializeOut(EmProto_EArchive& ar, const std::list<T>& items)
 {
-    return EmProto_ArchiveItems::Put(ar, items, "template<ItemType> SerializeOut(..,list)");
+    return EmProto_ArchiveItems::Put(ar, items, EmProto_ArchiveItems::kListWriter);
 }
 
 template <typename T>
 EmProto_EArchive& SerializeIn(EmProto_EArchive& ar, std::list<T>& items)
 {
-    return EmProto_ArchiveItems::Get(ar, items, "template<ItemType> SerializeIn(..,list)",
+    return EmProto_ArchiveItems::Get(ar, items, EmProto_ArchiveItems::kListReader,
                                      [](std::list<T>& l, T&& item) { l.push_back(std::move(item)); });
 }
 
 template <typename T, typename C>
 EmProto_EArchive& SerializeOut(EmProto_EArchive& ar, const std::set<T, C>& items)
 {
-    return EmProto_ArchiveItems::Put(ar, items, "template<ItemType> SerializeOut(..,set)");
+    return EmProto_ArchiveItems::Put(ar, items, EMPROTO_HERE("template<ItemType> SerializeOut(..,set)"));
 }
 
 template <typename T, typename C>
 EmProto_EArchive& SerializeIn(EmProto_EArchive& ar, std::set<T, C>& items)
 {
-    return EmProto_ArchiveItems::Get(ar, items, "template<ItemType> SerializeIn(..,set)",
+    return EmProto_ArchiveItems::Get(ar, items, EMPROTO_HERE("template<ItemType> SerializeIn(..,set)"),
                                      [](std::set<T, C>& set, T&& item) { set.insert(std::move(item)); });
 }
 
@@ -235,7 +256,7 @@ EmProto_EArchive& SerializeIn(EmProto_EArchive& ar, std::map<K, V, C>& items)
 template <size_t N>
 EmProto_EArchive& SerializeOut(EmProto_EArchive& ar, const std::bitset<N>& bits)
 {
-    if (!ar.IsStoring()) EMPROTO_SERIALIZE_ERROR("template<ItemType> SerializeOut(..,bitset)");
+    if (!ar.IsStoring()) EmProto_SerializeError(EmProto_ArchiveItems::kBitsetWriter);
     ar.PutUnsigned(static_cast<unsigned>(N));
     for (size_t i = 0; i < N; ++i) ar << static_cast<bool>(bits[i]);
     return ar;

@@ -15,7 +15,9 @@
 //   `delete` as a T (virtually when T has a virtual destructor).
 // - The map stores an item's local ID and its parent through
 //   EmProto_EUniqueIDMapTraits<T, P>: by default the first of
-//   SetLocalId/SetLocalID/SetId/SetID that T has, and SetParent(P). What
+//   SetLocalId/SetLocalID/SetId/SetID that T has, and the member T names
+//   as its kListParentSetter (one of several overloads), else
+//   SetParent(P). What
 //   that member returns (a truth value, the item, the stored value) is
 //   ignored: the item is entered under its ID whatever it answers. The ID is
 //   read back with the first of GetLocalId/GetLocalID/GetId/GetID. A type
@@ -199,7 +201,9 @@ struct EmProto_EUniqueIDMapTraits {
     }
     static void SetParent(MapItem& item, ParentPType parent)
     {
-        if constexpr (requires { item.SetParent(parent); }) {
+        if constexpr (requires { (item.*MapItem::kListParentSetter)(parent); }) {
+            (item.*MapItem::kListParentSetter)(parent);
+        } else if constexpr (requires { item.SetParent(parent); }) {
             item.SetParent(parent);
         } else if constexpr (requires { item.SetParentComponent(parent); }) {
             item.SetParentComponent(parent);

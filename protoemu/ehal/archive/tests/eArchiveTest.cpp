@@ -211,6 +211,8 @@ TEST(Archive, ErrorsThrowAndCarryTheDocumentedText)
         const char* name;
         std::function<void()> run;
         const char* function;
+        // The file and line the message names, where they are fixed.
+        const char* place = nullptr;
     };
     const std::vector<Case> cases = {
         {"vector read in storing mode",
@@ -226,7 +228,33 @@ TEST(Archive, ErrorsThrowAndCarryTheDocumentedText)
              std::list<int> l;
              ar << l;
          },
-         "template<ItemType> SerializeOut(..,list)"},
+         "template<ItemType> SerializeOut(..,list)", "include/eArchive, LINE 251"},
+        {"list read in storing mode, emptied all the same",
+         [] {
+             EmProto_EArchive ar = Writer();
+             std::list<unsigned> l = {1, 2};
+             try {
+                 ar >> l;
+             } catch (...) {
+                 EXPECT_TRUE(l.empty());
+                 throw;
+             }
+         },
+         "template<ItemType> SerializeIn(..,list)", "include/eArchive, LINE 266"},
+        {"vector written in loading mode",
+         [] {
+             EmProto_EArchive ar = Reader("");
+             const std::vector<unsigned> v = {1};
+             ar << v;
+         },
+         "template<ItemType> SerializeOut(..,vector)", "include/eArchive, LINE 185"},
+        {"bit set written in loading mode",
+         [] {
+             EmProto_EArchive ar = Reader("");
+             const std::bitset<41> bits;
+             ar << bits;
+         },
+         "template<ItemType> SerializeOut(..,bitset)", "include/eArchive, LINE 435"},
         {"count larger than the archive",
          [] {
              EmProto_EArchive ar = Reader("4000000000 1 2 ");
@@ -259,6 +287,9 @@ TEST(Archive, ErrorsThrowAndCarryTheDocumentedText)
             EXPECT_EQ(e.Error(), "EmProto_EArchive::SerializeError()");
             const std::string what = e.what();
             EXPECT_EQ(what.rfind("*** Exception in FILE ", 0), 0u) << what;
+            if (c.place != nullptr) {
+                EXPECT_EQ(what.rfind(std::string("*** Exception in FILE ") + c.place + ":\n", 0), 0u) << what;
+            }
             EXPECT_NE(what.find(std::string(":\n") + c.function + " - EmProto_EArchive::SerializeError()\n"),
                       std::string::npos)
                 << what;
@@ -267,3 +298,4 @@ TEST(Archive, ErrorsThrowAndCarryTheDocumentedText)
         EXPECT_NE(printed.find(c.function), std::string::npos) << c.name;
     }
 }
+

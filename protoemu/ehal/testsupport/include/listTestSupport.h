@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace testsupport {
@@ -25,6 +26,21 @@ uint32_t LocalIdOf(const Item& item)
     } else {
         return item.GetID();
     }
+}
+
+// One list of an owner class, for typed tests over the lists of a tree.
+template <class O, class L, L& (O::*Get)()>
+struct OwnedList {
+    using Owner = O;
+    using List = L;
+    static List& Of(Owner& owner) { return (owner.*Get)(); }
+};
+
+// What a hook was told of an object, and whether the object was in its list
+// at that moment: "what id there" or "what id absent".
+inline std::string ToldLine(const char* what, uint32_t id, const void* found)
+{
+    return std::string(what) + " " + std::to_string(id) + (found != nullptr ? " there" : " absent");
 }
 
 }  // namespace testsupport
