@@ -172,7 +172,9 @@ void EBGPServer::CopyCodes(const EBGPServer& other)
 void EBGPServer::ResetToDefaults()
 {
     Fields().Reset(*this);
-    static const EBGPServer fresh;
+    // Never destroyed: a server destroyed during exit, after the function
+    // statics, still resets from it.
+    static const EBGPServer& fresh = *new EBGPServer;
     const uint8_t keptSidCode = m_prefixSidCodes[3];
     CopyCodes(fresh);
     m_prefixSidCodes[3] = keptSidCode;

@@ -1,12 +1,16 @@
 #include "eFletcher.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // Blocks of 4096 octets keep both 32-bit sums from overflow: over one block
 // C1 grows by at most 255 x 4096 x 4097 / 2, about half the range.
 constexpr int32_t kBlock = 4096;
 
-void Sums(const unsigned char* p, int32_t n, uint32_t& c0, uint32_t& c1)
+void ScalarSums(const unsigned char* p, int32_t n, uint32_t& c0, uint32_t& c1)
 {
     int32_t first = n % kBlock;
     for (bool reduce = false; n > 0; reduce = true) {
@@ -32,6 +36,68 @@ void Sums(const unsigned char* p, int32_t n, uint32_t& c0, uint32_t& c1)
         p += block;
         n -= block;
     }
+}
+
+#if defined(__x86_64__)
+// Sixteen octets a step: C1 gains 16 x C0 (C0 as it stood before the step)
+// plus the octets weighted 16 down to 1, C0 their sum. The weighted sums
+// come from multiply-adds of the octets with the weights, the plain sums
+// from sums of absolute differences against zero. Rounds of 256 steps keep
+// every 32-bit lane far from overflow; the totals are folded into 64-bit
+// sums and reduced after each round.
+__attribute__((target("ssse3"))) void SteppedSums(const unsigned char* p, int32_t steps, uint64_t& c0, uint64_t& c1)
+{
+    const __m128i weights = _mm_setr_epi8(16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
+    const __m128i ones = _mm_set1_epi16(1);
+    const __m128i zero = _mm_setzero_si128();
+    while (steps > 0) {
+        const int32_t round = steps < 256 ? steps : 256;
+        __m128i sum = zero;       // two 64-bit lanes: the octets of the round so far
+        __m128i before = zero;    // two 64-bit lanes: per step, the octets before it
+        __m128i weighted = zero;  // four 32-bit lanes
+        for (int32_t j = 0; j < round; ++j) {
+            const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * j));
+            before = _mm_add_epi64(before, sum);
+            sum = _mm_add_epi64(sum, _mm_sad_epu8(q, zero));
+            weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_maddubs_epi16(q, weights), ones));
+        }
+        alignas(16) uint64_t s[2];
+        alignas(16) uint64_t b[2];
+        alignas(16) uint32_t w[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(s), sum);
+        _mm_store_si128(reinterpret_cast<__m128i*>(b), before);
+        _mm_store_si128(reinterpret_cast<__m128i*>(w), weighted);
+        c1 += 16 * c0 * static_cast<uint64_t>(round) + 16 * (b[0] + b[1]) + w[0] + w[1] + w[2] + w[3];
+        c0 += s[0] + s[1];
+        c0 %= 255;
+        c1 %= 255;
+        p += 16 * round;
+        steps -= round;
+    }
+}
+
+bool HasSteppedSums()
+{
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+#endif
+
+void Sums(const unsigned char* p, int32_t n, uint32_t& c0, uint32_t& c1)
+{
+#if defined(__x86_64__)
+    if (n >= 16 && HasSteppedSums()) {
+        uint64_t a = c0;
+        uint64_t b = c1;
+        const int32_t steps = n / 16;
+        SteppedSums(p, steps, a, b);
+        c0 = static_cast<uint32_t>(a);
+        c1 = static_cast<uint32_t>(b);
+        p += 16 * steps;
+        n -= 16 * steps;
+    }
+#endif
+    ScalarSums(p, n, c0, c1);
 }
 
 }  // namespace

@@ -42,6 +42,27 @@ TEST(LspFletcherChecksum, LongRangesMatchOnePassWithExactSums)
     }
 }
 
+TEST(LspFletcherChecksum, EveryLengthAndStartMatchesOnePass)
+{
+    // Every length around the sixteen-octet steps and their 4096-octet
+    // rounds, from every start within a step, with the largest octets too
+    // (the sums grow fastest).
+    std::vector<unsigned char> all(9000 + 16);
+    for (std::size_t n : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 255u, 256u, 1492u, 4095u, 4096u, 4097u, 4111u, 4112u,
+                          4113u, 8192u, 8208u, 9000u}) {
+        for (std::size_t start = 0; start < 16; ++start) {
+            for (unsigned fill : {0u, 1u}) {
+                for (std::size_t i = 0; i < all.size(); ++i) {
+                    all[i] = fill ? 0xFF : static_cast<unsigned char>((i * 131 + start * 7 + (i >> 3)) & 0xFF);
+                }
+                const std::vector<unsigned char> b(all.begin() + start, all.begin() + start + n);
+                ASSERT_EQ(ReferenceSums(b), LspFletcherChecksum(all.data() + start, static_cast<int32_t>(n), nullptr))
+                    << n << " from " << start << (fill ? " of 0xFF" : "");
+            }
+        }
+    }
+}
+
 TEST(LspFletcherChecksum, FilledRangeVerifiesAndNeverHoldsZero)
 {
     // Every place of the field in ranges of a few sizes, every fill of the
