@@ -5,6 +5,7 @@
 // header by form, rows of a link trace, bounds).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -755,6 +756,48 @@ TEST(CFMLearnedInfo, ValueTexts)
     EXPECT_EQ(GetDottedPairString({4294967295u, 1}), "4294967295.1");
     EXPECT_EQ(GetDottedPairString({1, 5}), "1.5");
     EXPECT_EQ(GetDottedPairString({7, 250}), "7.250");
+}
+
+// The referee: tshark's own CFM value strings. Its CCM interval codes 1-7
+// and MD name formats 1-4 are the codes the texts name; it numbers the
+// ICC-based MA name format 32 and leaves 0 reserved, while cfmd sends 0 for
+// it, so 0 reads "ICC-based Format" here and 32 is unknown.
+TEST(LiveCFMValueTexts, TheCodesAgreeWithTsharksCfmValueStrings)
+{
+    FILE* pipe = popen("tshark -G values 2>/dev/null", "r");
+    if (pipe == nullptr) GTEST_SKIP() << "no tshark to compare with";
+    std::map<std::string, std::map<uint16_t, std::string>> values;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        char field[128];
+        unsigned code = 0;
+        char text[384];
+        if (std::sscanf(line, "V\t%127[^\t]\t%u\t%383[^\n]", field, &code, text) == 3 &&
+            std::string(field).rfind("cfm.", 0) == 0) {
+            values[field][static_cast<uint16_t>(code)] = text;
+        }
+    }
+    const int status = pclose(pipe);
+    if (values.empty()) GTEST_SKIP() << "tshark gave no CFM value strings (status " << status << ")";
+    const auto& intervals = values["cfm.flags.interval"];
+    for (uint16_t code = 1; code <= 7; ++code) {
+        ASSERT_TRUE(intervals.count(code)) << code;
+        EXPECT_EQ(GetCcmIntervalString(code).rfind("Unknown value", 0), std::string::npos) << code;
+    }
+    EXPECT_EQ(intervals.at(0), "invalid");
+    EXPECT_EQ(GetCcmIntervalString(0), "Unknown value: 0");
+    EXPECT_NE(intervals.at(4).find("1s"), std::string::npos);
+    EXPECT_EQ(GetCcmIntervalString(4), "1 sec");
+    const auto& mdFormats = values["cfm.maid.md.name.format"];
+    EXPECT_EQ(mdFormats.at(1), GetMdNameFormatString(1));
+    EXPECT_EQ(mdFormats.at(3), GetMdNameFormatString(3));
+    for (uint16_t code = 1; code <= 4; ++code) EXPECT_TRUE(mdFormats.count(code)) << code;
+    const auto& maFormats = values["cfm.maid.ma.name.format"];
+    ASSERT_TRUE(maFormats.count(32));
+    EXPECT_NE(maFormats.at(32).find("ICC"), std::string::npos) << maFormats.at(32);
+    EXPECT_EQ(maFormats.at(0).find("ICC"), std::string::npos) << maFormats.at(0);
+    EXPECT_EQ(GetShortMaNameFormatString(0), "ICC-based Format");
+    EXPECT_EQ(GetShortMaNameFormatString(32), "Unknown value: 32");
 }
 
 // --- the CPF tables ----------------------------------------------------------------------------
