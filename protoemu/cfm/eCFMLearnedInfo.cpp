@@ -579,80 +579,18 @@ void PeriodicOAMPingLearnedInfoRecord::Clear()
     cVlan = 0;
 }
 
+template <>
 std::unique_ptr<PingLearnedInfoMessage> PingLearnedInfoMessage::Create(int bridgeType)
 {
-    return MakeVariant<PingLearnedInfoMessage, CFMBridgeLearnedPingInfoMessage, ITUBridgeLearnedPingInfoMessage, PBTBridgeLearnedPingInfoMessage>(bridgeType);
+    return MakeVariant<PingLearnedInfoMessage, CFMBridgeLearnedPingInfoMessage, ITUBridgeLearnedPingInfoMessage,
+                       PBTBridgeLearnedPingInfoMessage>(bridgeType);
 }
 
-PingLearnedInfoMessage& PingLearnedInfoMessage::operator=(const PingLearnedInfoMessage& other)
-{
-    if (this == &other) return *this;
-    CFMBridgeFormMessage::TakeHeader(other);
-    records.clear();
-    AppendCopies(records, other.records);
-    return *this;
-}
-
-int PingLearnedInfoMessage::Decode(const uint8_t* bytes, std::size_t length)
-{
-    return DecodeMessage(
-        bytes, length, false,
-        [&](unsigned count) {
-            return DecodeRecords(bytes, length, OV_CFM_LI_HDR_LEN, count, [this] { return NewRecord(); }, records);
-        },
-        [this](const CFMLearnedHeader& header) { TakeHeader(header); });
-}
-
-void PingLearnedInfoMessage::Clear()
-{
-    ClearHeader();
-    records.clear();
-}
-
-void PingLearnedInfoMessage::Merge(const PingLearnedInfoMessage* other)
-{
-    if (other == nullptr || !SameClass(this, typeid(*this), other, typeid(*other))) return;
-    AppendCopies(records, other->records);
-    CFMBridgeFormMessage::TakeHeader(*other);
-}
-
+template <>
 std::unique_ptr<PeriodicOAMPingLearnedInfoMessage> PeriodicOAMPingLearnedInfoMessage::Create(int bridgeType)
 {
-    return MakeVariant<PeriodicOAMPingLearnedInfoMessage, CFMPeriodicOAMLearnedPingInfoMessage, ITUPeriodicOAMLearnedPingInfoMessage, PBTPeriodicOAMLearnedPingInfoMessage>(bridgeType);
-}
-
-PeriodicOAMPingLearnedInfoMessage& PeriodicOAMPingLearnedInfoMessage::operator=(
-    const PeriodicOAMPingLearnedInfoMessage& other)
-{
-    if (this == &other) return *this;
-    TakeHeader(other);
-    records.clear();
-    AppendCopies(records, other.records);
-    return *this;
-}
-
-int PeriodicOAMPingLearnedInfoMessage::Decode(const uint8_t* bytes, std::size_t length)
-{
-    return DecodeMessage(
-        bytes, length, true,
-        [&](unsigned count) {
-            return DecodeRecords(bytes, length, OV_CFM_LI_HDR_LEN, count, [this] { return NewRecord(); }, records);
-        },
-        [this](const CFMLearnedHeader& header) { TakeHeader(header); });
-}
-
-void PeriodicOAMPingLearnedInfoMessage::Clear()
-{
-    PeriodicOAMBaseLearnedInfoMessage::Clear();
-    records.clear();
-}
-
-void PeriodicOAMPingLearnedInfoMessage::Merge(const PeriodicOAMBaseLearnedInfoMessage* other)
-{
-    if (other == nullptr || !SameClass(this, typeid(*this), other, typeid(*other))) return;
-    const auto& same = static_cast<const PeriodicOAMPingLearnedInfoMessage&>(*other);
-    AppendCopies(records, same.records);
-    TakeHeader(same);
+    return MakeVariant<PeriodicOAMPingLearnedInfoMessage, CFMPeriodicOAMLearnedPingInfoMessage,
+                       ITUPeriodicOAMLearnedPingInfoMessage, PBTPeriodicOAMLearnedPingInfoMessage>(bridgeType);
 }
 
 // --- delay and loss ------------------------------------------------------------------------
@@ -821,14 +759,26 @@ BridgeRecordMessageOf<RecordBase>& BridgeRecordMessageOf<RecordBase>::operator=(
     return *this;
 }
 
+namespace {
+
+// A message of fixed-size records behind its header: the records appended
+// and the header taken only when all of them fit.
+template <class Record, class Make, class Take>
+int DecodeRecordMessage(const uint8_t* bytes, std::size_t length, bool periodic, Make make,
+                        CFMRecordList<Record>& records, Take take)
+{
+    return DecodeMessage(
+        bytes, length, periodic,
+        [&](unsigned count) { return DecodeRecords(bytes, length, OV_CFM_LI_HDR_LEN, count, make, records); }, take);
+}
+
+}  // namespace
+
 template <class RecordBase>
 int BridgeRecordMessageOf<RecordBase>::Decode(const uint8_t* bytes, std::size_t length)
 {
-    return DecodeMessage(
-        bytes, length, false,
-        [&](unsigned count) {
-            return DecodeRecords(bytes, length, OV_CFM_LI_HDR_LEN, count, [this] { return NewRecord(); }, records);
-        },
+    return DecodeRecordMessage(
+        bytes, length, false, [this] { return NewRecord(); }, records,
         [this](const CFMLearnedHeader& header) { TakeHeader(header); });
 }
 
@@ -861,11 +811,8 @@ PeriodicRecordMessageOf<RecordBase>& PeriodicRecordMessageOf<RecordBase>::operat
 template <class RecordBase>
 int PeriodicRecordMessageOf<RecordBase>::Decode(const uint8_t* bytes, std::size_t length)
 {
-    return DecodeMessage(
-        bytes, length, true,
-        [&](unsigned count) {
-            return DecodeRecords(bytes, length, OV_CFM_LI_HDR_LEN, count, [this] { return NewRecord(); }, records);
-        },
+    return DecodeRecordMessage(
+        bytes, length, true, [this] { return NewRecord(); }, records,
         [this](const CFMLearnedHeader& header) { TakeHeader(header); });
 }
 
@@ -909,6 +856,8 @@ std::unique_ptr<PeriodicOAMPerfLossInfoMessage> PeriodicOAMPerfLossInfoMessage::
                             PBTPeriodicOAMPerfLossInfoMessage>(bridgeType);
 }
 
+template class BridgeRecordMessageOf<PingLearnedInfoRecord>;
+template class PeriodicRecordMessageOf<PeriodicOAMPingLearnedInfoRecord>;
 template class BridgeRecordMessageOf<PerfLearnedInfoRecord>;
 template class BridgeRecordMessageOf<PerfLossLearnedInfoRecord>;
 template class PeriodicRecordMessageOf<PeriodicOAMPerfLearnedInfoRecord>;
@@ -987,13 +936,8 @@ int CountedRecordMessageOf<RecordBase, Reads>::Decode(const uint8_t* bytes, std:
     if constexpr (!Reads) {
         return 0;
     } else {
-        return DecodeMessage(
-            bytes, length, false,
-            [&](unsigned count) {
-                return DecodeRecords(bytes, length, OV_CFM_LI_HDR_LEN, count, [this] { return NewRecord(); },
-                                     records);
-            },
-            [this](const CFMLearnedHeader& header) {
+        return DecodeRecordMessage(
+            bytes, length, false, [this] { return NewRecord(); }, records, [this](const CFMLearnedHeader& header) {
                 bridgeId = header.bridgeId;
                 entryCount = header.count;
                 if (header.Last()) lastPart = true;

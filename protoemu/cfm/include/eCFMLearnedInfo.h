@@ -546,42 +546,54 @@ using CFMPeriodicOAMLearnedPingInfoRecord = VlanRecordOf<PeriodicOAMPingLearnedI
 using ITUPeriodicOAMLearnedPingInfoRecord = VlanRecordOf<PeriodicOAMPingLearnedInfoRecord, true, kBridgeItu>;
 using PBTPeriodicOAMLearnedPingInfoRecord = VlanRecordOf<PeriodicOAMPingLearnedInfoRecord, false, kBridgePbt>;
 
-class PingLearnedInfoMessage : public CFMBridgeFormMessage {
+// A bridge-form message of fixed-size records.
+template <class RecordBase>
+class BridgeRecordMessageOf : public CFMBridgeFormMessage {
 public:
-    static std::unique_ptr<PingLearnedInfoMessage> Create(int bridgeType);
-    virtual ~PingLearnedInfoMessage() = default;
-    PingLearnedInfoMessage& operator=(const PingLearnedInfoMessage& other);
-    // 8 plus 32 an entry, or kCutShort.
+    // The variant of the bridge type (loopback: 0-2; delay and loss: the
+    // Y.1731 1 or PBB-TE 2); null for any other type.
+    static std::unique_ptr<BridgeRecordMessageOf> Create(int bridgeType);
+    virtual ~BridgeRecordMessageOf() = default;
+    BridgeRecordMessageOf& operator=(const BridgeRecordMessageOf& other);
+    // 8 plus a record's length an entry, or kCutShort.
     virtual int Decode(const uint8_t* bytes, std::size_t length);
     virtual void Clear();
-    virtual void Merge(const PingLearnedInfoMessage* other);
-    virtual std::unique_ptr<PingLearnedInfoMessage> Copy() const = 0;
+    virtual void Merge(const BridgeRecordMessageOf* other);
+    virtual std::unique_ptr<BridgeRecordMessageOf> Copy() const = 0;
 
-    CFMRecordList<PingLearnedInfoRecord> records;
+    CFMRecordList<RecordBase> records;
 
 protected:
-    PingLearnedInfoMessage() = default;
-    PingLearnedInfoMessage(const PingLearnedInfoMessage& other) { *this = other; }
-    virtual std::unique_ptr<PingLearnedInfoRecord> NewRecord() const = 0;
+    BridgeRecordMessageOf() = default;
+    BridgeRecordMessageOf(const BridgeRecordMessageOf& other) { *this = other; }
+    virtual std::unique_ptr<RecordBase> NewRecord() const = 0;
 };
 
-class PeriodicOAMPingLearnedInfoMessage : public PeriodicOAMBaseLearnedInfoMessage {
+// A periodic-form message of fixed-size records.
+template <class RecordBase>
+class PeriodicRecordMessageOf : public PeriodicOAMBaseLearnedInfoMessage {
 public:
-    static std::unique_ptr<PeriodicOAMPingLearnedInfoMessage> Create(int bridgeType);
-    PeriodicOAMPingLearnedInfoMessage& operator=(const PeriodicOAMPingLearnedInfoMessage& other);
-    // 8 plus 36 an entry, or kCutShort.
+    static std::unique_ptr<PeriodicRecordMessageOf> Create(int bridgeType);
+    PeriodicRecordMessageOf& operator=(const PeriodicRecordMessageOf& other);
     int Decode(const uint8_t* bytes, std::size_t length) override;
     void Clear() override;
+    // Another periodic message of exactly this class; any other ignored.
     virtual void Merge(const PeriodicOAMBaseLearnedInfoMessage* other);
-    virtual std::unique_ptr<PeriodicOAMPingLearnedInfoMessage> Copy() const = 0;
+    virtual std::unique_ptr<PeriodicRecordMessageOf> Copy() const = 0;
 
-    CFMRecordList<PeriodicOAMPingLearnedInfoRecord> records;
+    CFMRecordList<RecordBase> records;
 
 protected:
-    PeriodicOAMPingLearnedInfoMessage() = default;
-    PeriodicOAMPingLearnedInfoMessage(const PeriodicOAMPingLearnedInfoMessage& other) { *this = other; }
-    virtual std::unique_ptr<PeriodicOAMPingLearnedInfoRecord> NewRecord() const = 0;
+    PeriodicRecordMessageOf() = default;
+    PeriodicRecordMessageOf(const PeriodicRecordMessageOf& other) : PeriodicOAMBaseLearnedInfoMessage(other)
+    {
+        *this = other;
+    }
+    virtual std::unique_ptr<RecordBase> NewRecord() const = 0;
 };
+
+using PingLearnedInfoMessage = BridgeRecordMessageOf<PingLearnedInfoRecord>;
+using PeriodicOAMPingLearnedInfoMessage = PeriodicRecordMessageOf<PeriodicOAMPingLearnedInfoRecord>;
 
 // A message class of a variant: Base making records of Record.
 template <class Base, class Record, class RecordBase>
@@ -760,51 +772,6 @@ using ITUPeriodicOAMLearnedPerfLossInfoRecord = VlanRecordOf<PeriodicOAMPerfLoss
 using PBTPeriodicOAMLearnedPerfLossInfoRecord =
     VlanRecordOf<PeriodicOAMPerfLossLearnedInfoRecord, false, kBridgePbt>;
 
-// A bridge-form message of fixed-size records.
-template <class RecordBase>
-class BridgeRecordMessageOf : public CFMBridgeFormMessage {
-public:
-    // The Y.1731 (1) or PBB-TE (2) variant; null for any other type.
-    static std::unique_ptr<BridgeRecordMessageOf> Create(int bridgeType);
-    virtual ~BridgeRecordMessageOf() = default;
-    BridgeRecordMessageOf& operator=(const BridgeRecordMessageOf& other);
-    // 8 plus a record's length an entry, or kCutShort.
-    virtual int Decode(const uint8_t* bytes, std::size_t length);
-    virtual void Clear();
-    virtual void Merge(const BridgeRecordMessageOf* other);
-    virtual std::unique_ptr<BridgeRecordMessageOf> Copy() const = 0;
-
-    CFMRecordList<RecordBase> records;
-
-protected:
-    BridgeRecordMessageOf() = default;
-    BridgeRecordMessageOf(const BridgeRecordMessageOf& other) { *this = other; }
-    virtual std::unique_ptr<RecordBase> NewRecord() const = 0;
-};
-
-// A periodic-form message of fixed-size records.
-template <class RecordBase>
-class PeriodicRecordMessageOf : public PeriodicOAMBaseLearnedInfoMessage {
-public:
-    static std::unique_ptr<PeriodicRecordMessageOf> Create(int bridgeType);
-    PeriodicRecordMessageOf& operator=(const PeriodicRecordMessageOf& other);
-    int Decode(const uint8_t* bytes, std::size_t length) override;
-    void Clear() override;
-    // Another periodic message of exactly this class; any other ignored.
-    virtual void Merge(const PeriodicOAMBaseLearnedInfoMessage* other);
-    virtual std::unique_ptr<PeriodicRecordMessageOf> Copy() const = 0;
-
-    CFMRecordList<RecordBase> records;
-
-protected:
-    PeriodicRecordMessageOf() = default;
-    PeriodicRecordMessageOf(const PeriodicRecordMessageOf& other) : PeriodicOAMBaseLearnedInfoMessage(other)
-    {
-        *this = other;
-    }
-    virtual std::unique_ptr<RecordBase> NewRecord() const = 0;
-};
-
 using PerfInfoMessage = BridgeRecordMessageOf<PerfLearnedInfoRecord>;
 using PeriodicOAMPerfInfoMessage = PeriodicRecordMessageOf<PeriodicOAMPerfLearnedInfoRecord>;
 using PerfLossInfoMessage = BridgeRecordMessageOf<PerfLossLearnedInfoRecord>;
@@ -981,6 +948,28 @@ using ITUBridgeLearnedAPSInfoMessage =
     RecordMessageOf<APSLearnedInfoMessage, ITUBridgeLearnedAPSInfoRecord, APSLearnedInfoRecord>;
 using PBTBridgeLearnedAPSInfoMessage =
     RecordMessageOf<APSLearnedInfoMessage, PBTBridgeLearnedAPSInfoRecord, APSLearnedInfoRecord>;
+
+// Each kind's factory (its variants are named above it).
+template <>
+std::unique_ptr<PingLearnedInfoMessage> PingLearnedInfoMessage::Create(int bridgeType);
+template <>
+std::unique_ptr<PeriodicOAMPingLearnedInfoMessage> PeriodicOAMPingLearnedInfoMessage::Create(int bridgeType);
+template <>
+std::unique_ptr<PerfInfoMessage> PerfInfoMessage::Create(int bridgeType);
+template <>
+std::unique_ptr<PeriodicOAMPerfInfoMessage> PeriodicOAMPerfInfoMessage::Create(int bridgeType);
+template <>
+std::unique_ptr<PerfLossInfoMessage> PerfLossInfoMessage::Create(int bridgeType);
+template <>
+std::unique_ptr<PeriodicOAMPerfLossInfoMessage> PeriodicOAMPerfLossInfoMessage::Create(int bridgeType);
+template <>
+std::unique_ptr<AISLearnedInfoMessage> AISLearnedInfoMessage::Create(int bridgeType);
+template <>
+std::unique_ptr<LCKLearnedInfoMessage> LCKLearnedInfoMessage::Create(int bridgeType);
+template <>
+std::unique_ptr<TSTLearnedInfoMessage> TSTLearnedInfoMessage::Create(int bridgeType);
+template <>
+std::unique_ptr<APSLearnedInfoMessage> APSLearnedInfoMessage::Create(int bridgeType);
 
 // ---------------------------------------------------------------------------------------------
 // Display texts of learned values.
