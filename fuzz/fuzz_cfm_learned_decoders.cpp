@@ -1,6 +1,6 @@
 // cfmd's learned-information messages read back: any bytes through every
-// decoder (CCM, link trace, periodic link trace, loopback, periodic
-// loopback, each bridge variant), merged into a second decode of the same
+// decoder (CCM, link trace, loopback, delay and loss of both forms, AIS,
+// LCK, TST, APS, each bridge variant), merged into a second decode of the same
 // bytes, and through the CPF table builders as an answer of each table
 // type. Nothing may read past the bytes, write into them, crash or hang.
 #include <cstddef>
@@ -47,6 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DecodeAndMerge<CFM::PeriodicOAMLTLearnedInfoMessage>(variant, input.data(), input.size());
     DecodeAndMerge<CFM::PingLearnedInfoMessage>(variant, input.data(), input.size());
     DecodeAndMerge<CFM::PeriodicOAMPingLearnedInfoMessage>(variant, input.data(), input.size());
+    DecodeAndMerge<CFM::AISLearnedInfoMessage>(variant, input.data(), input.size());
+    DecodeAndMerge<CFM::LCKLearnedInfoMessage>(variant, input.data(), input.size());
+    DecodeAndMerge<CFM::TSTLearnedInfoMessage>(variant, input.data(), input.size());
+    // The measurements have no 802.1ag variant; APS reads nothing.
+    const int y1731 = variant == CFM::kBridgeIeee ? CFM::kBridgeItu : variant;
+    DecodeAndMerge<CFM::PerfInfoMessage>(y1731, input.data(), input.size());
+    DecodeAndMerge<CFM::PeriodicOAMPerfInfoMessage>(y1731, input.data(), input.size());
+    DecodeAndMerge<CFM::PerfLossInfoMessage>(y1731, input.data(), input.size());
+    DecodeAndMerge<CFM::PeriodicOAMPerfLossInfoMessage>(y1731, input.data(), input.size());
+    auto aps = CFM::APSLearnedInfoMessage::Create(variant);
+    Require(aps != nullptr && aps->Decode(input.data(), input.size()) == 0);
     tables->HandleCfmCPFLearnedResponseMsg(input.data(), input.size(), type);
     Require(input.size() == 0 || std::memcmp(before.data(), input.data(), input.size()) == 0);
     return 0;

@@ -1,5 +1,6 @@
 // The learned-information messages of cfmd read back: headers, CCM, link
-// trace (both forms) and loopback (both forms). Nothing here writes into the
+// trace and loopback, delay and loss (each in both forms), AIS, LCK, TST
+// and APS, and the display texts of their values. Nothing here writes into the
 // bytes it reads; a message is taken whole or not at all.
 #include "eCFMLearnedInfo.h"
 
@@ -578,12 +579,178 @@ void PeriodicOAMPingLearnedInfoRecord::Clear()
     cVlan = 0;
 }
 
+template <>
 std::unique_ptr<PingLearnedInfoMessage> PingLearnedInfoMessage::Create(int bridgeType)
 {
-    return MakeVariant<PingLearnedInfoMessage, CFMBridgeLearnedPingInfoMessage, ITUBridgeLearnedPingInfoMessage, PBTBridgeLearnedPingInfoMessage>(bridgeType);
+    return MakeVariant<PingLearnedInfoMessage, CFMBridgeLearnedPingInfoMessage, ITUBridgeLearnedPingInfoMessage,
+                       PBTBridgeLearnedPingInfoMessage>(bridgeType);
 }
 
-PingLearnedInfoMessage& PingLearnedInfoMessage::operator=(const PingLearnedInfoMessage& other)
+template <>
+std::unique_ptr<PeriodicOAMPingLearnedInfoMessage> PeriodicOAMPingLearnedInfoMessage::Create(int bridgeType)
+{
+    return MakeVariant<PeriodicOAMPingLearnedInfoMessage, CFMPeriodicOAMLearnedPingInfoMessage,
+                       ITUPeriodicOAMLearnedPingInfoMessage, PBTPeriodicOAMLearnedPingInfoMessage>(bridgeType);
+}
+
+// --- delay and loss ------------------------------------------------------------------------
+
+namespace {
+
+DottedPair PairAt(const uint8_t* at) { return DottedPair{Load32(at), Load32(at + 4)}; }
+
+// The Y.1731 or PBB-TE variant; the measurements have no 802.1ag form.
+template <class Base, class Itu, class Pbt>
+std::unique_ptr<Base> MakeY1731Variant(int bridgeType)
+{
+    if (bridgeType == kBridgeItu) return std::make_unique<Itu>();
+    if (bridgeType == kBridgePbt) return std::make_unique<Pbt>();
+    return nullptr;
+}
+
+}  // namespace
+
+void MeasurementRecord::TakeAddresses(const uint8_t* e, std::size_t outerAt)
+{
+    destMacAddr = MacAt(e + OV_CFM_DMR_OFF_DEST_MAC);
+    sourceMacAddr = MacAt(e + OV_CFM_DMR_OFF_SOURCE_MAC);
+    sVlan = Load32(e + outerAt);
+    if (m_keepsInnerVlan) cVlan = Load32(e + outerAt + 4);
+}
+
+void MeasurementRecord::ClearAddresses()
+{
+    destMacAddr.Reset();
+    sourceMacAddr.Reset();
+    sVlan = 0;
+    cVlan = 0;
+}
+
+int PerfLearnedInfoRecord::Decode(const uint8_t* e, std::size_t length)
+{
+    if (e == nullptr || length < OV_CFM_DMR_LEN) return kCutShort;
+    TakeAddresses(e, OV_CFM_DMR_OFF_SVLAN);
+    megLevel = e[OV_CFM_DMR_OFF_MEG_LEVEL];
+    flags = e[OV_CFM_DMR_OFF_FLAGS];
+    recentDelaySec = Load32(e + OV_CFM_DMR_OFF_DELAY_SEC);
+    recentDelayNanoSec = Load32(e + OV_CFM_DMR_OFF_DELAY_NSEC);
+    extraWord1 = Load32(e + OV_CFM_DMR_OFF_EXTRA);
+    extraWord2 = Load32(e + OV_CFM_DMR_OFF_EXTRA + 4);
+    return OV_CFM_DMR_LEN;
+}
+
+void PerfLearnedInfoRecord::Clear()
+{
+    ClearAddresses();
+    recentDelaySec = recentDelayNanoSec = 0;
+    megLevel = flags = 0;
+    extraWord1 = extraWord2 = 0;
+}
+
+int PeriodicOAMPerfLearnedInfoRecord::Decode(const uint8_t* e, std::size_t length)
+{
+    if (e == nullptr || length < OV_CFM_DMR_PERIODIC_LEN) return kCutShort;
+    TakeAddresses(e, OV_CFM_DMR_OFF_SVLAN);
+    megLevel = e[OV_CFM_DMR_OFF_MEG_LEVEL];
+    flags = e[OV_CFM_DMR_OFF_FLAGS];
+    dmmSentCount = Load32(e + OV_CFM_DMR_PERIODIC_OFF_SENT);
+    noReplyCount = Load32(e + OV_CFM_DMR_PERIODIC_OFF_NO_REPLY);
+    recentDelaySec = Load32(e + OV_CFM_DMR_PERIODIC_OFF_DELAY_SEC);
+    recentDelayNanoSec = Load32(e + OV_CFM_DMR_PERIODIC_OFF_DELAY_NSEC);
+    avgDelaySec = Load32(e + OV_CFM_DMR_PERIODIC_OFF_AVG_SEC);
+    avgDelayNanoSec = Load32(e + OV_CFM_DMR_PERIODIC_OFF_AVG_NSEC);
+    oneDMRcvCount = Load32(e + OV_CFM_DMR_PERIODIC_OFF_1DM_RCV);
+    recentDelayVariationSec = Load32(e + OV_CFM_DMR_PERIODIC_OFF_VAR_SEC);
+    recentDelayVariationNanoSec = Load32(e + OV_CFM_DMR_PERIODIC_OFF_VAR_NSEC);
+    avgDelayVariationSec = Load32(e + OV_CFM_DMR_PERIODIC_OFF_AVG_VAR_SEC);
+    avgDelayVariationNanoSec = Load32(e + OV_CFM_DMR_PERIODIC_OFF_AVG_VAR_NSEC);
+    for (std::size_t i = 0; i < 4; ++i) extraWords[i] = Load32(e + OV_CFM_DMR_PERIODIC_OFF_EXTRA + 4 * i);
+    return OV_CFM_DMR_PERIODIC_LEN;
+}
+
+void PeriodicOAMPerfLearnedInfoRecord::Clear()
+{
+    ClearAddresses();
+    recentDelaySec = recentDelayNanoSec = 0;
+    megLevel = flags = 0;
+    dmmSentCount = noReplyCount = 0;
+    avgDelaySec = avgDelayNanoSec = 0;
+    oneDMRcvCount = 0;
+    recentDelayVariationSec = recentDelayVariationNanoSec = 0;
+    avgDelayVariationSec = avgDelayVariationNanoSec = 0;
+    for (uint32_t& word : extraWords) word = 0;
+}
+
+int PerfLossLearnedInfoRecord::Decode(const uint8_t* e, std::size_t length)
+{
+    if (e == nullptr || length < OV_CFM_LMR_LEN) return kCutShort;
+    TakeAddresses(e, OV_CFM_LMR_OFF_SVLAN);
+    extraValue = Load16(e + OV_CFM_LMR_OFF_EXTRA16);
+    currentNearEndLossRatio = PairAt(e + OV_CFM_LMR_OFF_NEAR_RATIO);
+    currentFarEndLossRatio = PairAt(e + OV_CFM_LMR_OFF_FAR_RATIO);
+    currentNearEndLoss = Load32(e + OV_CFM_LMR_OFF_NEAR_LOSS);
+    currentFarEndLoss = Load32(e + OV_CFM_LMR_OFF_FAR_LOSS);
+    megLevel = e[OV_CFM_LMR_OFF_MEG_LEVEL];
+    flags = e[OV_CFM_LMR_OFF_FLAGS];
+    return OV_CFM_LMR_LEN;
+}
+
+void PerfLossLearnedInfoRecord::Clear()
+{
+    ClearAddresses();
+    extraValue = 0;
+    currentNearEndLoss = currentFarEndLoss = 0;
+    currentNearEndLossRatio = currentFarEndLossRatio = DottedPair();
+    megLevel = flags = 0;
+}
+
+int PeriodicOAMPerfLossLearnedInfoRecord::Decode(const uint8_t* e, std::size_t length)
+{
+    if (e == nullptr || length < OV_CFM_LMR_PERIODIC_LEN) return kCutShort;
+    TakeAddresses(e, OV_CFM_LMR_PERIODIC_OFF_SVLAN);
+    megLevel = e[OV_CFM_LMR_PERIODIC_OFF_MEG_LEVEL];
+    flags = e[OV_CFM_LMR_PERIODIC_OFF_FLAGS];
+    extraValue = Load16(e + OV_CFM_LMR_PERIODIC_OFF_EXTRA16);
+    lmmSentCount = Load32(e + OV_CFM_LMR_PERIODIC_OFF_LMM_SENT);
+    noReplyCount = Load32(e + OV_CFM_LMR_PERIODIC_OFF_NO_REPLY);
+    ccmSentCount = Load32(e + OV_CFM_LMR_PERIODIC_OFF_CCM_SENT);
+    ccmRcvCount = Load32(e + OV_CFM_LMR_PERIODIC_OFF_CCM_RCV);
+    currentNearEndLoss = Load32(e + OV_CFM_LMR_PERIODIC_OFF_NEAR_LOSS);
+    currentNearEndLossRatio = PairAt(e + OV_CFM_LMR_PERIODIC_OFF_NEAR_RATIO);
+    avgNearEndLoss = PairAt(e + OV_CFM_LMR_PERIODIC_OFF_AVG_NEAR_LOSS);
+    avgNearEndLossRatio = PairAt(e + OV_CFM_LMR_PERIODIC_OFF_AVG_NEAR_RATIO);
+    maxNearEndLoss = Load32(e + OV_CFM_LMR_PERIODIC_OFF_MAX_NEAR_LOSS);
+    maxNearEndLossRatio = PairAt(e + OV_CFM_LMR_PERIODIC_OFF_MAX_NEAR_RATIO);
+    minNearEndLoss = Load32(e + OV_CFM_LMR_PERIODIC_OFF_MIN_NEAR_LOSS);
+    minNearEndLossRatio = PairAt(e + OV_CFM_LMR_PERIODIC_OFF_MIN_NEAR_RATIO);
+    currentFarEndLoss = Load32(e + OV_CFM_LMR_PERIODIC_OFF_FAR_LOSS);
+    currentFarEndLossRatio = PairAt(e + OV_CFM_LMR_PERIODIC_OFF_FAR_RATIO);
+    avgFarEndLoss = PairAt(e + OV_CFM_LMR_PERIODIC_OFF_AVG_FAR_LOSS);
+    avgFarEndLossRatio = PairAt(e + OV_CFM_LMR_PERIODIC_OFF_AVG_FAR_RATIO);
+    maxFarEndLoss = Load32(e + OV_CFM_LMR_PERIODIC_OFF_MAX_FAR_LOSS);
+    maxFarEndLossRatio = PairAt(e + OV_CFM_LMR_PERIODIC_OFF_MAX_FAR_RATIO);
+    minFarEndLoss = Load32(e + OV_CFM_LMR_PERIODIC_OFF_MIN_FAR_LOSS);
+    minFarEndLossRatio = PairAt(e + OV_CFM_LMR_PERIODIC_OFF_MIN_FAR_RATIO);
+    return OV_CFM_LMR_PERIODIC_LEN;
+}
+
+void PeriodicOAMPerfLossLearnedInfoRecord::Clear()
+{
+    ClearAddresses();
+    extraValue = 0;
+    lmmSentCount = noReplyCount = ccmSentCount = ccmRcvCount = 0;
+    currentNearEndLoss = maxNearEndLoss = minNearEndLoss = 0;
+    currentFarEndLoss = maxFarEndLoss = minFarEndLoss = 0;
+    for (DottedPair* pair : {&currentNearEndLossRatio, &avgNearEndLoss, &avgNearEndLossRatio, &maxNearEndLossRatio,
+                             &minNearEndLossRatio, &currentFarEndLossRatio, &avgFarEndLoss, &avgFarEndLossRatio,
+                             &maxFarEndLossRatio, &minFarEndLossRatio}) {
+        *pair = DottedPair();
+    }
+    megLevel = flags = 0;
+}
+
+template <class RecordBase>
+BridgeRecordMessageOf<RecordBase>& BridgeRecordMessageOf<RecordBase>::operator=(const BridgeRecordMessageOf& other)
 {
     if (this == &other) return *this;
     CFMBridgeFormMessage::TakeHeader(other);
@@ -592,36 +759,47 @@ PingLearnedInfoMessage& PingLearnedInfoMessage::operator=(const PingLearnedInfoM
     return *this;
 }
 
-int PingLearnedInfoMessage::Decode(const uint8_t* bytes, std::size_t length)
+namespace {
+
+// A message of fixed-size records behind its header: the records appended
+// and the header taken only when all of them fit.
+template <class Record, class Make, class Take>
+int DecodeRecordMessage(const uint8_t* bytes, std::size_t length, bool periodic, Make make,
+                        CFMRecordList<Record>& records, Take take)
 {
     return DecodeMessage(
-        bytes, length, false,
-        [&](unsigned count) {
-            return DecodeRecords(bytes, length, OV_CFM_LI_HDR_LEN, count, [this] { return NewRecord(); }, records);
-        },
+        bytes, length, periodic,
+        [&](unsigned count) { return DecodeRecords(bytes, length, OV_CFM_LI_HDR_LEN, count, make, records); }, take);
+}
+
+}  // namespace
+
+template <class RecordBase>
+int BridgeRecordMessageOf<RecordBase>::Decode(const uint8_t* bytes, std::size_t length)
+{
+    return DecodeRecordMessage(
+        bytes, length, false, [this] { return NewRecord(); }, records,
         [this](const CFMLearnedHeader& header) { TakeHeader(header); });
 }
 
-void PingLearnedInfoMessage::Clear()
+template <class RecordBase>
+void BridgeRecordMessageOf<RecordBase>::Clear()
 {
     ClearHeader();
     records.clear();
 }
 
-void PingLearnedInfoMessage::Merge(const PingLearnedInfoMessage* other)
+template <class RecordBase>
+void BridgeRecordMessageOf<RecordBase>::Merge(const BridgeRecordMessageOf* other)
 {
     if (other == nullptr || !SameClass(this, typeid(*this), other, typeid(*other))) return;
     AppendCopies(records, other->records);
     CFMBridgeFormMessage::TakeHeader(*other);
 }
 
-std::unique_ptr<PeriodicOAMPingLearnedInfoMessage> PeriodicOAMPingLearnedInfoMessage::Create(int bridgeType)
-{
-    return MakeVariant<PeriodicOAMPingLearnedInfoMessage, CFMPeriodicOAMLearnedPingInfoMessage, ITUPeriodicOAMLearnedPingInfoMessage, PBTPeriodicOAMLearnedPingInfoMessage>(bridgeType);
-}
-
-PeriodicOAMPingLearnedInfoMessage& PeriodicOAMPingLearnedInfoMessage::operator=(
-    const PeriodicOAMPingLearnedInfoMessage& other)
+template <class RecordBase>
+PeriodicRecordMessageOf<RecordBase>& PeriodicRecordMessageOf<RecordBase>::operator=(
+    const PeriodicRecordMessageOf& other)
 {
     if (this == &other) return *this;
     TakeHeader(other);
@@ -630,28 +808,257 @@ PeriodicOAMPingLearnedInfoMessage& PeriodicOAMPingLearnedInfoMessage::operator=(
     return *this;
 }
 
-int PeriodicOAMPingLearnedInfoMessage::Decode(const uint8_t* bytes, std::size_t length)
+template <class RecordBase>
+int PeriodicRecordMessageOf<RecordBase>::Decode(const uint8_t* bytes, std::size_t length)
 {
-    return DecodeMessage(
-        bytes, length, true,
-        [&](unsigned count) {
-            return DecodeRecords(bytes, length, OV_CFM_LI_HDR_LEN, count, [this] { return NewRecord(); }, records);
-        },
+    return DecodeRecordMessage(
+        bytes, length, true, [this] { return NewRecord(); }, records,
         [this](const CFMLearnedHeader& header) { TakeHeader(header); });
 }
 
-void PeriodicOAMPingLearnedInfoMessage::Clear()
+template <class RecordBase>
+void PeriodicRecordMessageOf<RecordBase>::Clear()
 {
     PeriodicOAMBaseLearnedInfoMessage::Clear();
     records.clear();
 }
 
-void PeriodicOAMPingLearnedInfoMessage::Merge(const PeriodicOAMBaseLearnedInfoMessage* other)
+template <class RecordBase>
+void PeriodicRecordMessageOf<RecordBase>::Merge(const PeriodicOAMBaseLearnedInfoMessage* other)
 {
     if (other == nullptr || !SameClass(this, typeid(*this), other, typeid(*other))) return;
-    const auto& same = static_cast<const PeriodicOAMPingLearnedInfoMessage&>(*other);
+    const auto& same = static_cast<const PeriodicRecordMessageOf&>(*other);
     AppendCopies(records, same.records);
     TakeHeader(same);
+}
+
+template <>
+std::unique_ptr<PerfInfoMessage> PerfInfoMessage::Create(int bridgeType)
+{
+    return MakeY1731Variant<PerfInfoMessage, ITUBridgePerfInfoMessage, PBTBridgePerfInfoMessage>(bridgeType);
+}
+template <>
+std::unique_ptr<PeriodicOAMPerfInfoMessage> PeriodicOAMPerfInfoMessage::Create(int bridgeType)
+{
+    return MakeY1731Variant<PeriodicOAMPerfInfoMessage, ITUPeriodicOAMPerfInfoMessage, PBTPeriodicOAMPerfInfoMessage>(
+        bridgeType);
+}
+template <>
+std::unique_ptr<PerfLossInfoMessage> PerfLossInfoMessage::Create(int bridgeType)
+{
+    return MakeY1731Variant<PerfLossInfoMessage, ITUBridgePerfLossInfoMessage, PBTBridgePerfLossInfoMessage>(
+        bridgeType);
+}
+template <>
+std::unique_ptr<PeriodicOAMPerfLossInfoMessage> PeriodicOAMPerfLossInfoMessage::Create(int bridgeType)
+{
+    return MakeY1731Variant<PeriodicOAMPerfLossInfoMessage, ITUPeriodicOAMPerfLossInfoMessage,
+                            PBTPeriodicOAMPerfLossInfoMessage>(bridgeType);
+}
+
+template class BridgeRecordMessageOf<PingLearnedInfoRecord>;
+template class PeriodicRecordMessageOf<PeriodicOAMPingLearnedInfoRecord>;
+template class BridgeRecordMessageOf<PerfLearnedInfoRecord>;
+template class BridgeRecordMessageOf<PerfLossLearnedInfoRecord>;
+template class PeriodicRecordMessageOf<PeriodicOAMPerfLearnedInfoRecord>;
+template class PeriodicRecordMessageOf<PeriodicOAMPerfLossLearnedInfoRecord>;
+
+// --- AIS, LCK, TST, APS --------------------------------------------------------------------
+
+void SignalRecord::TakeSignal(const uint8_t* e, std::size_t flagsAt)
+{
+    remoteMacAddress = MacAt(e + OV_CFM_SIGR_OFF_REMOTE_MAC);
+    localMacAddress = MacAt(e + OV_CFM_SIGR_OFF_LOCAL_MAC);
+    sVlan = Load32(e + OV_CFM_SIGR_OFF_SVLAN);
+    if (m_keepsInnerVlan) cVlan = Load32(e + OV_CFM_SIGR_OFF_CVLAN);
+    txCount = Load32(e + OV_CFM_SIGR_OFF_TX);
+    rxCount = Load32(e + OV_CFM_SIGR_OFF_RX);
+    flags = e[flagsAt];
+}
+
+void SignalRecord::ClearSignal()
+{
+    remoteMacAddress.Reset();
+    localMacAddress.Reset();
+    flags = 0;
+    txCount = rxCount = 0;
+    sVlan = cVlan = 0;
+}
+
+template <unsigned Kind>
+int AlarmLearnedInfoRecordOf<Kind>::Decode(const uint8_t* e, std::size_t length)
+{
+    if (e == nullptr || length < OV_CFM_AISR_LEN) return kCutShort;
+    TakeSignal(e, OV_CFM_AISR_OFF_FLAGS);
+    return OV_CFM_AISR_LEN;
+}
+template class AlarmLearnedInfoRecordOf<kSubTypeAIS>;
+template class AlarmLearnedInfoRecordOf<kSubTypeLCK>;
+
+int TSTLearnedInfoRecord::Decode(const uint8_t* e, std::size_t length)
+{
+    if (e == nullptr || length < OV_CFM_TSTR_LEN) return kCutShort;
+    TakeSignal(e, OV_CFM_TSTR_OFF_FLAGS);
+    outOfSeqTSTCount = Load32(e + OV_CFM_TSTR_OFF_OUT_OF_SEQ);
+    prbsBitErrCount = Load32(e + OV_CFM_TSTR_OFF_PRBS_ERR);
+    return OV_CFM_TSTR_LEN;
+}
+
+void TSTLearnedInfoRecord::Clear()
+{
+    ClearSignal();
+    outOfSeqTSTCount = prbsBitErrCount = 0;
+}
+
+void APSLearnedInfoRecord::Clear()
+{
+    remoteMacAddress.Reset();
+    localMacAddress.Reset();
+    sVlan = cVlan = 0;
+}
+
+template <class RecordBase, bool Reads>
+CountedRecordMessageOf<RecordBase, Reads>& CountedRecordMessageOf<RecordBase, Reads>::operator=(
+    const CountedRecordMessageOf& other)
+{
+    if (this == &other) return *this;
+    bridgeId = other.bridgeId;
+    entryCount = other.entryCount;
+    lastPart = other.lastPart;
+    records.clear();
+    AppendCopies(records, other.records);
+    return *this;
+}
+
+template <class RecordBase, bool Reads>
+int CountedRecordMessageOf<RecordBase, Reads>::Decode(const uint8_t* bytes, std::size_t length)
+{
+    if constexpr (!Reads) {
+        return 0;
+    } else {
+        return DecodeRecordMessage(
+            bytes, length, false, [this] { return NewRecord(); }, records, [this](const CFMLearnedHeader& header) {
+                bridgeId = header.bridgeId;
+                entryCount = header.count;
+                if (header.Last()) lastPart = true;
+            });
+    }
+}
+
+template <class RecordBase, bool Reads>
+void CountedRecordMessageOf<RecordBase, Reads>::Clear()
+{
+    bridgeId = 0;
+    entryCount = 0;
+    lastPart = false;
+    records.clear();
+}
+
+template <class RecordBase, bool Reads>
+void CountedRecordMessageOf<RecordBase, Reads>::Merge(const CountedRecordMessageOf* other)
+{
+    if (other == nullptr || !SameClass(this, typeid(*this), other, typeid(*other))) return;
+    AppendCopies(records, other->records);
+    bridgeId = other->bridgeId;
+    lastPart = other->lastPart;
+    entryCount = static_cast<uint16_t>(entryCount + other->entryCount);
+}
+
+template <>
+std::unique_ptr<AISLearnedInfoMessage> AISLearnedInfoMessage::Create(int bridgeType)
+{
+    return MakeVariant<AISLearnedInfoMessage, CFMBridgeLearnedAISInfoMessage, ITUBridgeLearnedAISInfoMessage,
+                       PBTBridgeLearnedAISInfoMessage>(bridgeType);
+}
+template <>
+std::unique_ptr<LCKLearnedInfoMessage> LCKLearnedInfoMessage::Create(int bridgeType)
+{
+    return MakeVariant<LCKLearnedInfoMessage, CFMBridgeLearnedLCKInfoMessage, ITUBridgeLearnedLCKInfoMessage,
+                       PBTBridgeLearnedLCKInfoMessage>(bridgeType);
+}
+template <>
+std::unique_ptr<TSTLearnedInfoMessage> TSTLearnedInfoMessage::Create(int bridgeType)
+{
+    return MakeVariant<TSTLearnedInfoMessage, CFMBridgeLearnedTSTInfoMessage, ITUBridgeLearnedTSTInfoMessage,
+                       PBTBridgeLearnedTSTInfoMessage>(bridgeType);
+}
+template <>
+std::unique_ptr<APSLearnedInfoMessage> APSLearnedInfoMessage::Create(int bridgeType)
+{
+    return MakeVariant<APSLearnedInfoMessage, CFMBridgeLearnedAPSInfoMessage, ITUBridgeLearnedAPSInfoMessage,
+                       PBTBridgeLearnedAPSInfoMessage>(bridgeType);
+}
+
+template class CountedRecordMessageOf<AISLearnedInfoRecord, true>;
+template class CountedRecordMessageOf<LCKLearnedInfoRecord, true>;
+template class CountedRecordMessageOf<TSTLearnedInfoRecord, true>;
+template class CountedRecordMessageOf<APSLearnedInfoRecord, false>;
+
+// --- value texts ---------------------------------------------------------------------------
+
+namespace {
+
+struct CodeText {
+    uint16_t code;
+    const char* text;
+};
+
+constexpr CodeText kMdNameFormats[] = {
+    {1, "No Maintenance Domain Name present"},
+    {2, "Domain Name based string"},
+    {3, "MAC address + 2-octet integer"},
+    {4, "Character string"},
+};
+// Code 0 as the daemon sends it; 802.1ag and Y.1731 number ICC-based 32.
+constexpr CodeText kShortMaNameFormats[] = {
+    {0, "ICC-based Format"}, {1, "Primary VID"}, {2, "Character string"}, {3, "2-octet integer"},
+    {4, "RFC 2685 VPN ID"},
+};
+constexpr CodeText kCcmIntervals[] = {
+    {1, "3.33 msec"}, {2, "10 msec"}, {3, "100 msec"}, {4, "1 sec"}, {5, "10 sec"}, {6, "1 min"}, {7, "10 min"},
+};
+constexpr CodeText kSendStatuses[] = {
+    {1, "Success (Packet Sent)"},
+    {2, "Error : Select by ID for Unknown MD/MEG Level"},
+    {3, "Error : RMEP All for Unknown MD/MEG Level"},
+    {4, "Error : Select by ID for Unknown Service Instance"},
+    {5, "Error : RMEP All for Unknown Service Instance"},
+    {6, "Error : Source MEPID Not Found"},
+    {7, "Error : Destination MEPID Not Found"},
+    {8, "Error : Interface not up"},
+    {9, "Error : No Remote MEP Found"},
+    {10, "Error : Invalid MD/MEG Level"},
+    {11, "Error : TTL Value 0"},
+    {12, "Error : All VLAN ID for Unconfigured MEP"},
+    {13, "Error : All Source MEP for Unknown MD/MEG Level"},
+    {14, "Error : All VLAN ID for Unknown MD/MEG Level"},
+    {15, "Error : No Source MEP Found"},
+    {16, "Error : All MD/MEG Level for Unconfigured MEP"},
+    {17, "Error : No MEP could send packet due to large packet size"},
+    {18, "Error : Some MEPs could not send packet due to large packet size"},
+};
+
+template <std::size_t N>
+std::string TextOf(const CodeText (&rows)[N], uint16_t code, bool unknownShowsCode)
+{
+    for (const CodeText& row : rows) {
+        if (row.code == code) return row.text;
+    }
+    return unknownShowsCode ? "Unknown value: " + std::to_string(code) : std::string();
+}
+
+}  // namespace
+
+std::string GetTxStateString(bool transmitting) { return transmitting ? "Transmitting" : "Idle"; }
+std::string GetRxStateString(bool receiving) { return receiving ? "Receiving" : "Idle"; }
+std::string GetPeriodString(bool oneSecond) { return oneSecond ? "1 sec" : "1 min"; }
+std::string GetMdNameFormatString(uint16_t code) { return TextOf(kMdNameFormats, code, true); }
+std::string GetShortMaNameFormatString(uint16_t code) { return TextOf(kShortMaNameFormats, code, true); }
+std::string GetCcmIntervalString(uint16_t code) { return TextOf(kCcmIntervals, code, true); }
+std::string GetSendStatusString(uint16_t code) { return TextOf(kSendStatuses, code, false); }
+std::string GetDottedPairString(const DottedPair& pair)
+{
+    return std::to_string(pair.wholePart) + "." + std::to_string(pair.fractionalPart);
 }
 
 }  // namespace CFM

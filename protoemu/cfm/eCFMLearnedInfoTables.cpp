@@ -1,4 +1,4 @@
-// The CPF tables of CFM's CCM, link-trace and loopback answers. Each table
+// The CPF tables of CFM's learned answers. Each table
 // is a row of column definitions whose cells are read from a record by the
 // column's own function; a link trace's hop records use the columns' second
 // function. Every record is checked to lie within the payload before a
@@ -193,6 +193,115 @@ const Column kLoopbackColumns[] = {
     {"transactionID", kString, 128, &OnlyIn<OV_CFM_LBR_OFF_TRANSACTION, false, 32>},
 };
 
+// --- AIS, LCK and TST: each VLAN word shown on its own ---
+
+// "No VLAN" for an absent tag, whatever the other word holds.
+template <std::size_t OnDemand, std::size_t Periodic>
+MVValue OwnVlan(const View& v)
+{
+    const uint32_t word = Load32(v.at + (v.periodic ? Periodic : OnDemand));
+    return Text(word == 0 ? "No VLAN" : TagText(word));
+}
+template <std::size_t At, uint8_t Flag>
+MVValue FlagBit(const View& v)
+{
+    return Number((v.at[At] & Flag) != 0 ? 1u : 0u);
+}
+
+const Column kAisColumns[] = {
+    {"sVlan", kString, 35, &OwnVlan<OV_CFM_SIGR_OFF_SVLAN, OV_CFM_SIGR_OFF_SVLAN>},
+    {"cVlan", kString, 35, &OwnVlan<OV_CFM_SIGR_OFF_CVLAN, OV_CFM_SIGR_OFF_CVLAN>},
+    {"remoteMacAddress", kString, 18, &Mac<OV_CFM_SIGR_OFF_REMOTE_MAC>},
+    {"localMacAddress", kString, 18, &Mac<OV_CFM_SIGR_OFF_LOCAL_MAC>},
+    {"txState", kDecimal, 32, &FlagBit<OV_CFM_AISR_OFF_FLAGS, OV_CFM_SIGR_FLAG_TX>},
+    {"txCount", kDecimal, 32, &Word32<OV_CFM_SIGR_OFF_TX>},
+    {"rxState", kDecimal, 32, &FlagBit<OV_CFM_AISR_OFF_FLAGS, OV_CFM_SIGR_FLAG_RX>},
+    {"rxCount", kDecimal, 32, &Word32<OV_CFM_SIGR_OFF_RX>},
+};
+
+const Column kTstColumns[] = {
+    {"sVlan", kString, 35, &OwnVlan<OV_CFM_SIGR_OFF_SVLAN, OV_CFM_SIGR_OFF_SVLAN>},
+    {"cVlan", kString, 35, &OwnVlan<OV_CFM_SIGR_OFF_CVLAN, OV_CFM_SIGR_OFF_CVLAN>},
+    {"remoteMacAddress", kString, 18, &Mac<OV_CFM_SIGR_OFF_REMOTE_MAC>},
+    {"localMacAddress", kString, 18, &Mac<OV_CFM_SIGR_OFF_LOCAL_MAC>},
+    {"txState", kDecimal, 32, &FlagBit<OV_CFM_TSTR_OFF_FLAGS, OV_CFM_SIGR_FLAG_TX>},
+    {"txCount", kDecimal, 32, &Word32<OV_CFM_SIGR_OFF_TX>},
+    {"rxCount", kDecimal, 32, &Word32<OV_CFM_SIGR_OFF_RX>},
+    {"outOfSeqTSTCount", kDecimal, 32, &Word32<OV_CFM_TSTR_OFF_OUT_OF_SEQ>},
+    {"prbsBitErrCount", kDecimal, 32, &Word32<OV_CFM_TSTR_OFF_PRBS_ERR>},
+};
+
+// --- delay and loss: every cell a text, "N/A" where the form has no field ---
+
+std::string PairText(const uint8_t* at)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%u.%u", static_cast<unsigned>(Load32(at)), static_cast<unsigned>(Load32(at + 4)));
+    return text;
+}
+template <std::size_t OnDemand, std::size_t Periodic>
+MVValue Word32Text(const View& v)
+{
+    return NumberText(Load32(v.at + (v.periodic ? Periodic : OnDemand)));
+}
+template <std::size_t OnDemand, std::size_t Periodic>
+MVValue Pair(const View& v)
+{
+    return Text(PairText(v.at + (v.periodic ? Periodic : OnDemand)));
+}
+template <std::size_t At>
+MVValue PeriodicPair(const View& v)
+{
+    return Text(v.periodic ? PairText(v.at + At) : "N/A");
+}
+
+const Column kDelayColumns[] = {
+    {"sVlan", kString, 35, &OwnVlan<OV_CFM_DMR_OFF_SVLAN, OV_CFM_DMR_OFF_SVLAN>},
+    {"cVlan", kString, 35, &OwnVlan<OV_CFM_DMR_OFF_CVLAN, OV_CFM_DMR_OFF_CVLAN>},
+    {"megLevel", kString, 1, &ByteText<OV_CFM_DMR_OFF_MEG_LEVEL, OV_CFM_DMR_OFF_MEG_LEVEL>},
+    {"sourceMacAddr", kString, 18, &Mac<OV_CFM_DMR_OFF_SOURCE_MAC>},
+    {"destMacAddr", kString, 18, &Mac<OV_CFM_DMR_OFF_DEST_MAC>},
+    {"recentDelaySec", kString, 32, &Word32Text<OV_CFM_DMR_OFF_DELAY_SEC, OV_CFM_DMR_PERIODIC_OFF_DELAY_SEC>},
+    {"recentDelayNanoSec", kString, 32, &Word32Text<OV_CFM_DMR_OFF_DELAY_NSEC, OV_CFM_DMR_PERIODIC_OFF_DELAY_NSEC>},
+    {"dmmSentCount", kString, 32, &OnlyIn<OV_CFM_DMR_PERIODIC_OFF_SENT, true, 32>},
+    {"noReplyCount", kString, 32, &OnlyIn<OV_CFM_DMR_PERIODIC_OFF_NO_REPLY, true, 32>},
+    {"oneDMRcvCount", kString, 32, &OnlyIn<OV_CFM_DMR_PERIODIC_OFF_1DM_RCV, true, 32>},
+    {"avgDelaySec", kString, 32, &OnlyIn<OV_CFM_DMR_PERIODIC_OFF_AVG_SEC, true, 32>},
+    {"avgDelayNanoSec", kString, 32, &OnlyIn<OV_CFM_DMR_PERIODIC_OFF_AVG_NSEC, true, 32>},
+    {"avgDelayVariationSec", kString, 32, &OnlyIn<OV_CFM_DMR_PERIODIC_OFF_AVG_VAR_SEC, true, 32>},
+    {"avgDelayVariationNanoSec", kString, 32, &OnlyIn<OV_CFM_DMR_PERIODIC_OFF_AVG_VAR_NSEC, true, 32>},
+    {"recentDelayVariationSec", kString, 32, &OnlyIn<OV_CFM_DMR_PERIODIC_OFF_VAR_SEC, true, 32>},
+    {"recentDelayVariationNanoSec", kString, 32, &OnlyIn<OV_CFM_DMR_PERIODIC_OFF_VAR_NSEC, true, 32>},
+};
+
+const Column kLossColumns[] = {
+    {"sVlan", kString, 35, &OwnVlan<OV_CFM_LMR_OFF_SVLAN, OV_CFM_LMR_PERIODIC_OFF_SVLAN>},
+    {"cVlan", kString, 35, &OwnVlan<OV_CFM_LMR_OFF_CVLAN, OV_CFM_LMR_PERIODIC_OFF_CVLAN>},
+    {"megLevel", kString, 35, &ByteText<OV_CFM_LMR_OFF_MEG_LEVEL, OV_CFM_LMR_PERIODIC_OFF_MEG_LEVEL>},
+    {"sourceMacAddr", kString, 35, &Mac<OV_CFM_LMR_OFF_SOURCE_MAC>},
+    {"destMacAddr", kString, 35, &Mac<OV_CFM_LMR_OFF_DEST_MAC>},
+    {"lmmSentCount", kString, 35, &OnlyIn<OV_CFM_LMR_PERIODIC_OFF_LMM_SENT, true, 32>},
+    {"noReplyCount", kString, 35, &OnlyIn<OV_CFM_LMR_PERIODIC_OFF_NO_REPLY, true, 32>},
+    {"ccmSentCount", kString, 35, &OnlyIn<OV_CFM_LMR_PERIODIC_OFF_CCM_SENT, true, 32>},
+    {"ccmRcvCount", kString, 35, &OnlyIn<OV_CFM_LMR_PERIODIC_OFF_CCM_RCV, true, 32>},
+    {"currentNearEndLoss", kString, 35, &Word32Text<OV_CFM_LMR_OFF_NEAR_LOSS, OV_CFM_LMR_PERIODIC_OFF_NEAR_LOSS>},
+    {"currentNearEndLossRatio", kString, 35, &Pair<OV_CFM_LMR_OFF_NEAR_RATIO, OV_CFM_LMR_PERIODIC_OFF_NEAR_RATIO>},
+    {"avgNearEndLoss", kString, 35, &PeriodicPair<OV_CFM_LMR_PERIODIC_OFF_AVG_NEAR_LOSS>},
+    {"avgNearEndLossRatio", kString, 35, &PeriodicPair<OV_CFM_LMR_PERIODIC_OFF_AVG_NEAR_RATIO>},
+    {"maxNearEndLoss", kString, 35, &OnlyIn<OV_CFM_LMR_PERIODIC_OFF_MAX_NEAR_LOSS, true, 32>},
+    {"maxNearEndLossRatio", kString, 35, &PeriodicPair<OV_CFM_LMR_PERIODIC_OFF_MAX_NEAR_RATIO>},
+    {"minNearEndLoss", kString, 35, &OnlyIn<OV_CFM_LMR_PERIODIC_OFF_MIN_NEAR_LOSS, true, 32>},
+    {"minNearEndLossRatio", kString, 35, &PeriodicPair<OV_CFM_LMR_PERIODIC_OFF_MIN_NEAR_RATIO>},
+    {"currentFarEndLoss", kString, 35, &Word32Text<OV_CFM_LMR_OFF_FAR_LOSS, OV_CFM_LMR_PERIODIC_OFF_FAR_LOSS>},
+    {"currentFarEndLossRatio", kString, 35, &Pair<OV_CFM_LMR_OFF_FAR_RATIO, OV_CFM_LMR_PERIODIC_OFF_FAR_RATIO>},
+    {"avgFarEndLoss", kString, 35, &PeriodicPair<OV_CFM_LMR_PERIODIC_OFF_AVG_FAR_LOSS>},
+    {"avgFarEndLossRatio", kString, 35, &PeriodicPair<OV_CFM_LMR_PERIODIC_OFF_AVG_FAR_RATIO>},
+    {"maxFarEndLoss", kString, 35, &OnlyIn<OV_CFM_LMR_PERIODIC_OFF_MAX_FAR_LOSS, true, 32>},
+    {"maxFarEndLossRatio", kString, 35, &PeriodicPair<OV_CFM_LMR_PERIODIC_OFF_MAX_FAR_RATIO>},
+    {"minFarEndLoss", kString, 35, &OnlyIn<OV_CFM_LMR_PERIODIC_OFF_MIN_FAR_LOSS, true, 32>},
+    {"minFarEndLossRatio", kString, 35, &PeriodicPair<OV_CFM_LMR_PERIODIC_OFF_MIN_FAR_RATIO>},
+};
+
 // --- link trace: an entry row per hop header, a hop row per reply record ---
 
 MVValue ReplyStatus(const View& v)
@@ -327,13 +436,35 @@ void Loopback(ECFMLearnedInfo& l, const uint8_t* p, std::size_t n, int periodic)
 {
     l.BuildLoopbackTable(p, n, periodic);
 }
+void Ais(ECFMLearnedInfo& l, const uint8_t* p, std::size_t n, int) { l.BuildAisTable(p, n); }
+void Tst(ECFMLearnedInfo& l, const uint8_t* p, std::size_t n, int) { l.BuildTstTable(p, n); }
+void Lck(ECFMLearnedInfo& l, const uint8_t* p, std::size_t n, int) { l.BuildLckTable(p, n); }
+void Delay(ECFMLearnedInfo& l, const uint8_t* p, std::size_t n, int periodic) { l.BuildDelayTable(p, n, periodic); }
+void Loss(ECFMLearnedInfo& l, const uint8_t* p, std::size_t n, int periodic) { l.BuildLossTable(p, n, periodic); }
 const DispatchRow kDispatch[] = {
     {kCFMTableCcm, &Ccm, 0},
     {kCFMTableLinkTrace, &LinkTrace, 0},
     {kCFMTablePeriodicLinkTrace, &LinkTrace, 1},
     {kCFMTableLoopback, &Loopback, 0},
     {kCFMTablePeriodicLoopback, &Loopback, 1},
+    {kCFMTableAis, &Ais, 0},
+    {kCFMTableTst, &Tst, 0},
+    {kCFMTableLck, &Lck, 0},
+    {kCFMTableDelay, &Delay, 0},
+    {kCFMTablePeriodicDelay, &Delay, 1},
+    {kCFMTableLoss, &Loss, 0},
+    {kCFMTablePeriodicLoss, &Loss, 1},
 };
+
+// A table of fixed-size records of one size per form.
+void FixedTable(CFMCodecOwner* handler, const char* name, std::span<const Column> columns, int type,
+                const uint8_t* payload, std::size_t length, bool periodic, std::size_t size)
+{
+    if (!HasHeader(payload, length)) return;
+    TableBuild build(name, columns, type, payload, length, periodic);
+    FixedRecords(build, size);
+    build.HandOver(handler);
+}
 
 }  // namespace
 
@@ -347,19 +478,41 @@ void ECFMLearnedInfo::HandleCfmCPFLearnedResponseMsg(const uint8_t* message, std
 
 void ECFMLearnedInfo::BuildCcmTable(const uint8_t* payload, std::size_t length)
 {
-    if (!HasHeader(payload, length)) return;
-    TableBuild build(kCcmTable, kCcmColumns, kCFMTableCcm, payload, length, false);
-    FixedRecords(build, OV_CFM_CCMR_LEN);
-    build.HandOver(m_handler);
+    FixedTable(m_handler, kCcmTable, kCcmColumns, kCFMTableCcm, payload, length, false, OV_CFM_CCMR_LEN);
+}
+
+void ECFMLearnedInfo::BuildAisTable(const uint8_t* payload, std::size_t length)
+{
+    FixedTable(m_handler, kAisTable, kAisColumns, kCFMTableAis, payload, length, false, OV_CFM_AISR_LEN);
+}
+
+void ECFMLearnedInfo::BuildLckTable(const uint8_t* payload, std::size_t length)
+{
+    FixedTable(m_handler, kLckTable, kAisColumns, kCFMTableLck, payload, length, false, OV_CFM_AISR_LEN);
+}
+
+void ECFMLearnedInfo::BuildTstTable(const uint8_t* payload, std::size_t length)
+{
+    FixedTable(m_handler, kTstTable, kTstColumns, kCFMTableTst, payload, length, false, OV_CFM_TSTR_LEN);
+}
+
+void ECFMLearnedInfo::BuildDelayTable(const uint8_t* payload, std::size_t length, int periodic)
+{
+    FixedTable(m_handler, kDelayTable, kDelayColumns, periodic != 0 ? kCFMTablePeriodicDelay : kCFMTableDelay,
+               payload, length, periodic != 0, periodic != 0 ? OV_CFM_DMR_PERIODIC_LEN : OV_CFM_DMR_LEN);
+}
+
+void ECFMLearnedInfo::BuildLossTable(const uint8_t* payload, std::size_t length, int periodic)
+{
+    FixedTable(m_handler, kLossTable, kLossColumns, periodic != 0 ? kCFMTablePeriodicLoss : kCFMTableLoss, payload,
+               length, periodic != 0, periodic != 0 ? OV_CFM_LMR_PERIODIC_LEN : OV_CFM_LMR_LEN);
 }
 
 void ECFMLearnedInfo::BuildLoopbackTable(const uint8_t* payload, std::size_t length, int periodic)
 {
-    if (!HasHeader(payload, length)) return;
-    TableBuild build(kLoopbackTable, kLoopbackColumns, periodic != 0 ? kCFMTablePeriodicLoopback : kCFMTableLoopback,
-                     payload, length, periodic != 0);
-    FixedRecords(build, periodic != 0 ? OV_CFM_LBR_PERIODIC_LEN : OV_CFM_LBR_LEN);
-    build.HandOver(m_handler);
+    FixedTable(m_handler, kLoopbackTable, kLoopbackColumns,
+               periodic != 0 ? kCFMTablePeriodicLoopback : kCFMTableLoopback, payload, length, periodic != 0,
+               periodic != 0 ? OV_CFM_LBR_PERIODIC_LEN : OV_CFM_LBR_LEN);
 }
 
 void ECFMLearnedInfo::BuildLinkTraceTable(const uint8_t* payload, std::size_t length, int periodic)

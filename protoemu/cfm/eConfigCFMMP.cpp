@@ -102,10 +102,12 @@ void ConfigCFMMP::WriteBlock(const ConfigCFMMP& mp, EmProto_EArchive& ar)
     ar << BlockOf<B>(*mp.m_blocks);
 }
 
-// A MIP takes the edit of a block without reading it.
+// A MIP takes the edit of a block without reading it. The block's id alone
+// replaces the whole block; an edit path going on past it, (group, field),
+// edits that field of the block, reading only its value.
 template <auto B>
-bool ConfigCFMMP::EditBlock(EmProto_eHal::EditSelection<ConfigCFMMP> selection, EmProto_eHal::FieldIterator,
-                            EmProto_eHal::FieldIterator, EmProto_EArchive& ar)
+bool ConfigCFMMP::EditBlock(EmProto_eHal::EditSelection<ConfigCFMMP> selection, EmProto_eHal::FieldIterator next,
+                            EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
 {
     ConfigCFMMP* reader = nullptr;
     for (ConfigCFMMP* mp : selection) {
@@ -116,6 +118,15 @@ bool ConfigCFMMP::EditBlock(EmProto_eHal::EditSelection<ConfigCFMMP> selection, 
     }
     if (reader == nullptr) return true;
     auto& block = BlockOf<B>(*reader->m_blocks);
+    if constexpr (requires { block.ProcessEdit(next, last, ar); }) {
+        if (next != last) {
+            if (!block.ProcessEdit(next, last, ar)) return false;
+            for (ConfigCFMMP* mp : selection) {
+                if (mp != reader && mp->HasBlocks()) BlockOf<B>(*mp->m_blocks) = block;
+            }
+            return true;
+        }
+    }
     ar >> block;
     for (ConfigCFMMP* mp : selection) {
         if (mp != reader && mp->HasBlocks()) BlockOf<B>(*mp->m_blocks) = block;

@@ -38,14 +38,14 @@ const EmProto_eHal::ConfigFields<ConfigCFMTrunk>& ConfigCFMTrunk::Fields()
     // Each version put its additions in front of the older ones; the
     // blocks are read in their own archive forms.
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
-        F::Member<&R::m_aisParams>("aisParams").Archived(4).Edit(kFieldAisParams),
-        F::Member<&R::m_lckParams>("lckParams").Archived(4).Edit(kFieldLckParams),
-        F::Member<&R::m_tstParams>("tstParams").Archived(4).Edit(kFieldTstParams),
-        F::Member<&R::m_lmParams>("lmParams").Archived(4).Edit(kFieldLmParams),
+        F::Member<&R::m_aisParams>("aisParams").Archived(4).Edit(kFieldAisParams).Nested(),
+        F::Member<&R::m_lckParams>("lckParams").Archived(4).Edit(kFieldLckParams).Nested(),
+        F::Member<&R::m_tstParams>("tstParams").Archived(4).Edit(kFieldTstParams).Nested(),
+        F::Member<&R::m_lmParams>("lmParams").Archived(4).Edit(kFieldLmParams).Nested(),
         F::Member<&R::m_mepOptions>("mepOptions").Archived(3).Edit(kFieldMepOptions),
-        F::Member<&R::m_priorityParams>("priorityParams").Archived(3).Edit(kFieldPriorityParams),
-        F::Member<&R::m_periodicOamParams>("periodicOamParams").Archived(3).Edit(kFieldPeriodicOamParams),
-        F::Member<&R::m_optionalTlv>("optionalTlv").Archived(3).Edit(kFieldOptionalTlv),
+        F::Member<&R::m_priorityParams>("priorityParams").Archived(3).Edit(kFieldPriorityParams).Nested(),
+        F::Member<&R::m_periodicOamParams>("periodicOamParams").Archived(3).Edit(kFieldPeriodicOamParams).Nested(),
+        F::Member<&R::m_optionalTlv>("optionalTlv").Archived(3).Edit(kFieldOptionalTlv).Nested(),
         F::Member<&R::m_mepOptions2>("mepOptions2").Archived(3).Edit(kFieldMepOptions2),
         F::Member<&R::m_trunkVlanId2>("trunkVlanId2").Setter<&R::SetTrunkVlanId2>().Archived(3).Edit(kFieldTrunkVlanId2),
         F::Member<&R::m_macRanges>("PBBTEMacRangeList").Archived(2).Edit(kFieldMacRanges),

@@ -546,42 +546,54 @@ using CFMPeriodicOAMLearnedPingInfoRecord = VlanRecordOf<PeriodicOAMPingLearnedI
 using ITUPeriodicOAMLearnedPingInfoRecord = VlanRecordOf<PeriodicOAMPingLearnedInfoRecord, true, kBridgeItu>;
 using PBTPeriodicOAMLearnedPingInfoRecord = VlanRecordOf<PeriodicOAMPingLearnedInfoRecord, false, kBridgePbt>;
 
-class PingLearnedInfoMessage : public CFMBridgeFormMessage {
+// A bridge-form message of fixed-size records.
+template <class RecordBase>
+class BridgeRecordMessageOf : public CFMBridgeFormMessage {
 public:
-    static std::unique_ptr<PingLearnedInfoMessage> Create(int bridgeType);
-    virtual ~PingLearnedInfoMessage() = default;
-    PingLearnedInfoMessage& operator=(const PingLearnedInfoMessage& other);
-    // 8 plus 32 an entry, or kCutShort.
+    // The variant of the bridge type (loopback: 0-2; delay and loss: the
+    // Y.1731 1 or PBB-TE 2); null for any other type.
+    static std::unique_ptr<BridgeRecordMessageOf> Create(int bridgeType);
+    virtual ~BridgeRecordMessageOf() = default;
+    BridgeRecordMessageOf& operator=(const BridgeRecordMessageOf& other);
+    // 8 plus a record's length an entry, or kCutShort.
     virtual int Decode(const uint8_t* bytes, std::size_t length);
     virtual void Clear();
-    virtual void Merge(const PingLearnedInfoMessage* other);
-    virtual std::unique_ptr<PingLearnedInfoMessage> Copy() const = 0;
+    virtual void Merge(const BridgeRecordMessageOf* other);
+    virtual std::unique_ptr<BridgeRecordMessageOf> Copy() const = 0;
 
-    CFMRecordList<PingLearnedInfoRecord> records;
+    CFMRecordList<RecordBase> records;
 
 protected:
-    PingLearnedInfoMessage() = default;
-    PingLearnedInfoMessage(const PingLearnedInfoMessage& other) { *this = other; }
-    virtual std::unique_ptr<PingLearnedInfoRecord> NewRecord() const = 0;
+    BridgeRecordMessageOf() = default;
+    BridgeRecordMessageOf(const BridgeRecordMessageOf& other) { *this = other; }
+    virtual std::unique_ptr<RecordBase> NewRecord() const = 0;
 };
 
-class PeriodicOAMPingLearnedInfoMessage : public PeriodicOAMBaseLearnedInfoMessage {
+// A periodic-form message of fixed-size records.
+template <class RecordBase>
+class PeriodicRecordMessageOf : public PeriodicOAMBaseLearnedInfoMessage {
 public:
-    static std::unique_ptr<PeriodicOAMPingLearnedInfoMessage> Create(int bridgeType);
-    PeriodicOAMPingLearnedInfoMessage& operator=(const PeriodicOAMPingLearnedInfoMessage& other);
-    // 8 plus 36 an entry, or kCutShort.
+    static std::unique_ptr<PeriodicRecordMessageOf> Create(int bridgeType);
+    PeriodicRecordMessageOf& operator=(const PeriodicRecordMessageOf& other);
     int Decode(const uint8_t* bytes, std::size_t length) override;
     void Clear() override;
+    // Another periodic message of exactly this class; any other ignored.
     virtual void Merge(const PeriodicOAMBaseLearnedInfoMessage* other);
-    virtual std::unique_ptr<PeriodicOAMPingLearnedInfoMessage> Copy() const = 0;
+    virtual std::unique_ptr<PeriodicRecordMessageOf> Copy() const = 0;
 
-    CFMRecordList<PeriodicOAMPingLearnedInfoRecord> records;
+    CFMRecordList<RecordBase> records;
 
 protected:
-    PeriodicOAMPingLearnedInfoMessage() = default;
-    PeriodicOAMPingLearnedInfoMessage(const PeriodicOAMPingLearnedInfoMessage& other) { *this = other; }
-    virtual std::unique_ptr<PeriodicOAMPingLearnedInfoRecord> NewRecord() const = 0;
+    PeriodicRecordMessageOf() = default;
+    PeriodicRecordMessageOf(const PeriodicRecordMessageOf& other) : PeriodicOAMBaseLearnedInfoMessage(other)
+    {
+        *this = other;
+    }
+    virtual std::unique_ptr<RecordBase> NewRecord() const = 0;
 };
+
+using PingLearnedInfoMessage = BridgeRecordMessageOf<PingLearnedInfoRecord>;
+using PeriodicOAMPingLearnedInfoMessage = PeriodicRecordMessageOf<PeriodicOAMPingLearnedInfoRecord>;
 
 // A message class of a variant: Base making records of Record.
 template <class Base, class Record, class RecordBase>
@@ -614,5 +626,363 @@ using ITUPeriodicOAMLearnedPingInfoMessage =
 using PBTPeriodicOAMLearnedPingInfoMessage =
     RecordMessageOf<PeriodicOAMPingLearnedInfoMessage, PBTPeriodicOAMLearnedPingInfoRecord,
                     PeriodicOAMPingLearnedInfoRecord>;
+
+// ---------------------------------------------------------------------------------------------
+// Y.1731 delay and loss, on demand (bridge form) and periodic; Y.1731 and
+// PBB-TE bridges only, so their factories refuse the 802.1ag type.
+
+// A decimal carried as two words: the whole part, then the fractional part
+// (the daemon sets how many digits the fraction stands for).
+struct DottedPair {
+    uint32_t wholePart = 0;
+    uint32_t fractionalPart = 0;
+};
+
+// The fields every delay and loss record keeps: both MACs, the VLAN words
+// (the PBB-TE record keeps the outer one only).
+class MeasurementRecord {
+public:
+    EmProto_EMACAddress destMacAddr;
+    EmProto_EMACAddress sourceMacAddr;
+    uint32_t sVlan = 0;
+    uint32_t cVlan = 0;
+
+protected:
+    explicit MeasurementRecord(bool keepsInnerVlan) : m_keepsInnerVlan(keepsInnerVlan) {}
+    MeasurementRecord(const MeasurementRecord&) = default;
+    MeasurementRecord& operator=(const MeasurementRecord&) = default;
+    // The MACs at 0 and 6 and the VLAN words at `outerAt` and `outerAt` + 4.
+    void TakeAddresses(const uint8_t* entry, std::size_t outerAt);
+    void ClearAddresses();
+
+private:
+    bool m_keepsInnerVlan;
+};
+
+class PerfLearnedInfoRecord : public MeasurementRecord {
+public:
+    virtual ~PerfLearnedInfoRecord() = default;
+    // 40, or kCutShort.
+    virtual int Decode(const uint8_t* entry, std::size_t length);
+    virtual void Clear();
+    virtual std::unique_ptr<PerfLearnedInfoRecord> Copy() const = 0;
+
+    uint32_t recentDelaySec = 0;
+    uint32_t recentDelayNanoSec = 0;
+    uint8_t megLevel = 0;
+    uint8_t flags = 0;
+    uint32_t extraWord1 = 0;
+    uint32_t extraWord2 = 0;
+
+protected:
+    using MeasurementRecord::MeasurementRecord;
+};
+
+class PeriodicOAMPerfLearnedInfoRecord : public MeasurementRecord {
+public:
+    virtual ~PeriodicOAMPerfLearnedInfoRecord() = default;
+    // 84, or kCutShort.
+    virtual int Decode(const uint8_t* entry, std::size_t length);
+    virtual void Clear();
+    virtual std::unique_ptr<PeriodicOAMPerfLearnedInfoRecord> Copy() const = 0;
+
+    uint32_t recentDelaySec = 0;
+    uint32_t recentDelayNanoSec = 0;
+    uint8_t megLevel = 0;
+    uint8_t flags = 0;
+    uint32_t dmmSentCount = 0;
+    uint32_t noReplyCount = 0;
+    uint32_t avgDelaySec = 0;
+    uint32_t avgDelayNanoSec = 0;
+    uint32_t oneDMRcvCount = 0;
+    uint32_t recentDelayVariationSec = 0;
+    uint32_t recentDelayVariationNanoSec = 0;
+    uint32_t avgDelayVariationSec = 0;
+    uint32_t avgDelayVariationNanoSec = 0;
+    uint32_t extraWords[4] = {};
+
+protected:
+    using MeasurementRecord::MeasurementRecord;
+};
+
+class PerfLossLearnedInfoRecord : public MeasurementRecord {
+public:
+    virtual ~PerfLossLearnedInfoRecord() = default;
+    // 52, or kCutShort.
+    virtual int Decode(const uint8_t* entry, std::size_t length);
+    virtual void Clear();
+    virtual std::unique_ptr<PerfLossLearnedInfoRecord> Copy() const = 0;
+    bool GetFlagBit3() const { return (flags & 0x08) != 0; }
+
+    uint16_t extraValue = 0;
+    uint32_t currentNearEndLoss = 0;
+    uint32_t currentFarEndLoss = 0;
+    DottedPair currentNearEndLossRatio;
+    DottedPair currentFarEndLossRatio;
+    uint8_t megLevel = 0;
+    uint8_t flags = 0;
+
+protected:
+    using MeasurementRecord::MeasurementRecord;
+};
+
+class PeriodicOAMPerfLossLearnedInfoRecord : public MeasurementRecord {
+public:
+    virtual ~PeriodicOAMPerfLossLearnedInfoRecord() = default;
+    // 144, or kCutShort.
+    virtual int Decode(const uint8_t* entry, std::size_t length);
+    virtual void Clear();
+    virtual std::unique_ptr<PeriodicOAMPerfLossLearnedInfoRecord> Copy() const = 0;
+
+    uint16_t extraValue = 0;
+    uint32_t lmmSentCount = 0;
+    uint32_t noReplyCount = 0;
+    uint32_t ccmSentCount = 0;
+    uint32_t ccmRcvCount = 0;
+    uint32_t currentNearEndLoss = 0;
+    DottedPair currentNearEndLossRatio;
+    DottedPair avgNearEndLoss;
+    DottedPair avgNearEndLossRatio;
+    uint32_t maxNearEndLoss = 0;
+    DottedPair maxNearEndLossRatio;
+    uint32_t minNearEndLoss = 0;
+    DottedPair minNearEndLossRatio;
+    uint32_t currentFarEndLoss = 0;
+    DottedPair currentFarEndLossRatio;
+    DottedPair avgFarEndLoss;
+    DottedPair avgFarEndLossRatio;
+    uint32_t maxFarEndLoss = 0;
+    DottedPair maxFarEndLossRatio;
+    uint32_t minFarEndLoss = 0;
+    DottedPair minFarEndLossRatio;
+    uint8_t megLevel = 0;
+    uint8_t flags = 0;
+
+protected:
+    using MeasurementRecord::MeasurementRecord;
+};
+
+using ITUBridgeLearnedPerfInfoRecord = VlanRecordOf<PerfLearnedInfoRecord, true, kBridgeItu>;
+using PBTBridgeLearnedPerfInfoRecord = VlanRecordOf<PerfLearnedInfoRecord, false, kBridgePbt>;
+using ITUPeriodicOAMLearnedPerfInfoRecord = VlanRecordOf<PeriodicOAMPerfLearnedInfoRecord, true, kBridgeItu>;
+using PBTPeriodicOAMLearnedPerfInfoRecord = VlanRecordOf<PeriodicOAMPerfLearnedInfoRecord, false, kBridgePbt>;
+using ITUBridgeLearnedPerfLossInfoRecord = VlanRecordOf<PerfLossLearnedInfoRecord, true, kBridgeItu>;
+using PBTBridgeLearnedPerfLossInfoRecord = VlanRecordOf<PerfLossLearnedInfoRecord, false, kBridgePbt>;
+using ITUPeriodicOAMLearnedPerfLossInfoRecord = VlanRecordOf<PeriodicOAMPerfLossLearnedInfoRecord, true, kBridgeItu>;
+using PBTPeriodicOAMLearnedPerfLossInfoRecord =
+    VlanRecordOf<PeriodicOAMPerfLossLearnedInfoRecord, false, kBridgePbt>;
+
+using PerfInfoMessage = BridgeRecordMessageOf<PerfLearnedInfoRecord>;
+using PeriodicOAMPerfInfoMessage = PeriodicRecordMessageOf<PeriodicOAMPerfLearnedInfoRecord>;
+using PerfLossInfoMessage = BridgeRecordMessageOf<PerfLossLearnedInfoRecord>;
+using PeriodicOAMPerfLossInfoMessage = PeriodicRecordMessageOf<PeriodicOAMPerfLossLearnedInfoRecord>;
+
+using ITUBridgePerfInfoMessage = RecordMessageOf<PerfInfoMessage, ITUBridgeLearnedPerfInfoRecord, PerfLearnedInfoRecord>;
+using PBTBridgePerfInfoMessage = RecordMessageOf<PerfInfoMessage, PBTBridgeLearnedPerfInfoRecord, PerfLearnedInfoRecord>;
+using ITUPeriodicOAMPerfInfoMessage =
+    RecordMessageOf<PeriodicOAMPerfInfoMessage, ITUPeriodicOAMLearnedPerfInfoRecord, PeriodicOAMPerfLearnedInfoRecord>;
+using PBTPeriodicOAMPerfInfoMessage =
+    RecordMessageOf<PeriodicOAMPerfInfoMessage, PBTPeriodicOAMLearnedPerfInfoRecord, PeriodicOAMPerfLearnedInfoRecord>;
+using ITUBridgePerfLossInfoMessage =
+    RecordMessageOf<PerfLossInfoMessage, ITUBridgeLearnedPerfLossInfoRecord, PerfLossLearnedInfoRecord>;
+using PBTBridgePerfLossInfoMessage =
+    RecordMessageOf<PerfLossInfoMessage, PBTBridgeLearnedPerfLossInfoRecord, PerfLossLearnedInfoRecord>;
+using ITUPeriodicOAMPerfLossInfoMessage = RecordMessageOf<PeriodicOAMPerfLossInfoMessage,
+                                                          ITUPeriodicOAMLearnedPerfLossInfoRecord,
+                                                          PeriodicOAMPerfLossLearnedInfoRecord>;
+using PBTPeriodicOAMPerfLossInfoMessage = RecordMessageOf<PeriodicOAMPerfLossInfoMessage,
+                                                          PBTPeriodicOAMLearnedPerfLossInfoRecord,
+                                                          PeriodicOAMPerfLossLearnedInfoRecord>;
+
+// ---------------------------------------------------------------------------------------------
+// AIS, LCK (32-byte entries), TST (40) and APS (no content): messages that
+// keep the entry count, one variant per bridge type.
+
+// The remote and local MACs, VLAN words and tx/rx counters and the state
+// byte of an AIS, LCK or TST entry.
+class SignalRecord {
+public:
+    bool GetTxState() const { return (flags & 0x01) != 0; }
+    bool GetRxState() const { return (flags & 0x08) != 0; }
+
+    EmProto_EMACAddress remoteMacAddress;
+    EmProto_EMACAddress localMacAddress;
+    uint8_t flags = 0;
+    uint32_t txCount = 0;
+    uint32_t rxCount = 0;
+    uint32_t sVlan = 0;
+    uint32_t cVlan = 0;  // not kept by the PBB-TE record
+
+protected:
+    explicit SignalRecord(bool keepsInnerVlan) : m_keepsInnerVlan(keepsInnerVlan) {}
+    SignalRecord(const SignalRecord&) = default;
+    SignalRecord& operator=(const SignalRecord&) = default;
+    // The fields up to the counters; the state byte at `flagsAt`.
+    void TakeSignal(const uint8_t* entry, std::size_t flagsAt);
+    void ClearSignal();
+
+private:
+    bool m_keepsInnerVlan;
+};
+
+// AIS and LCK share their entry; Kind (the sub-type) tells them apart.
+template <unsigned Kind>
+class AlarmLearnedInfoRecordOf : public SignalRecord {
+public:
+    virtual ~AlarmLearnedInfoRecordOf() = default;
+    // 32, or kCutShort.
+    virtual int Decode(const uint8_t* entry, std::size_t length);
+    virtual void Clear() { ClearSignal(); }
+    virtual std::unique_ptr<AlarmLearnedInfoRecordOf> Copy() const = 0;
+    // Bit 4 clear: the 1-second period, set: 1 minute.
+    bool IsOneSecondPeriod() const { return (flags & 0x10) == 0; }
+
+protected:
+    using SignalRecord::SignalRecord;
+};
+using AISLearnedInfoRecord = AlarmLearnedInfoRecordOf<kSubTypeAIS>;
+using LCKLearnedInfoRecord = AlarmLearnedInfoRecordOf<kSubTypeLCK>;
+
+class TSTLearnedInfoRecord : public SignalRecord {
+public:
+    virtual ~TSTLearnedInfoRecord() = default;
+    // 40, or kCutShort.
+    virtual int Decode(const uint8_t* entry, std::size_t length);
+    virtual void Clear();
+    virtual std::unique_ptr<TSTLearnedInfoRecord> Copy() const = 0;
+
+    uint32_t outOfSeqTSTCount = 0;
+    uint32_t prbsBitErrCount = 0;
+
+protected:
+    using SignalRecord::SignalRecord;
+};
+
+// An APS record has addresses only and reads nothing.
+class APSLearnedInfoRecord {
+public:
+    virtual ~APSLearnedInfoRecord() = default;
+    virtual int Decode(const uint8_t*, std::size_t) { return 0; }
+    virtual void Clear();
+    virtual std::unique_ptr<APSLearnedInfoRecord> Copy() const = 0;
+
+    EmProto_EMACAddress remoteMacAddress;
+    EmProto_EMACAddress localMacAddress;
+    uint32_t sVlan = 0;
+    uint32_t cVlan = 0;
+
+protected:
+    explicit APSLearnedInfoRecord(bool) {}
+    APSLearnedInfoRecord(const APSLearnedInfoRecord&) = default;
+    APSLearnedInfoRecord& operator=(const APSLearnedInfoRecord&) = default;
+};
+
+using CFMBridgeLearnedAISInfoRecord = VlanRecordOf<AISLearnedInfoRecord, true, kBridgeIeee>;
+using ITUBridgeLearnedAISInfoRecord = VlanRecordOf<AISLearnedInfoRecord, true, kBridgeItu>;
+using PBTBridgeLearnedAISInfoRecord = VlanRecordOf<AISLearnedInfoRecord, false, kBridgePbt>;
+using CFMBridgeLearnedLCKInfoRecord = VlanRecordOf<LCKLearnedInfoRecord, true, kBridgeIeee>;
+using ITUBridgeLearnedLCKInfoRecord = VlanRecordOf<LCKLearnedInfoRecord, true, kBridgeItu>;
+using PBTBridgeLearnedLCKInfoRecord = VlanRecordOf<LCKLearnedInfoRecord, false, kBridgePbt>;
+using CFMBridgeLearnedTSTInfoRecord = VlanRecordOf<TSTLearnedInfoRecord, true, kBridgeIeee>;
+using ITUBridgeLearnedTSTInfoRecord = VlanRecordOf<TSTLearnedInfoRecord, true, kBridgeItu>;
+using PBTBridgeLearnedTSTInfoRecord = VlanRecordOf<TSTLearnedInfoRecord, false, kBridgePbt>;
+using CFMBridgeLearnedAPSInfoRecord = VlanRecordOf<APSLearnedInfoRecord, true, kBridgeIeee>;
+using ITUBridgeLearnedAPSInfoRecord = VlanRecordOf<APSLearnedInfoRecord, true, kBridgeItu>;
+using PBTBridgeLearnedAPSInfoRecord = VlanRecordOf<APSLearnedInfoRecord, false, kBridgePbt>;
+
+// A message that keeps its entry count, over records of RecordBase.
+// `Reads` false (APS): Decode takes nothing and answers 0.
+template <class RecordBase, bool Reads>
+class CountedRecordMessageOf {
+public:
+    // The variant of the bridge type (0, 1, 2); null for any other.
+    static std::unique_ptr<CountedRecordMessageOf> Create(int bridgeType);
+    virtual ~CountedRecordMessageOf() = default;
+    CountedRecordMessageOf& operator=(const CountedRecordMessageOf& other);
+    // 8 plus a record's length an entry, or kCutShort; a set lastPart
+    // stays set.
+    virtual int Decode(const uint8_t* bytes, std::size_t length);
+    virtual void Clear();
+    // Another message of exactly this class: its records copied, its
+    // header taken, the counts summed (16 bits).
+    virtual void Merge(const CountedRecordMessageOf* other);
+    virtual std::unique_ptr<CountedRecordMessageOf> Copy() const = 0;
+
+    uint32_t bridgeId = 0;
+    uint16_t entryCount = 0;
+    bool lastPart = false;
+    CFMRecordList<RecordBase> records;
+
+protected:
+    CountedRecordMessageOf() = default;
+    CountedRecordMessageOf(const CountedRecordMessageOf& other) { *this = other; }
+    virtual std::unique_ptr<RecordBase> NewRecord() const = 0;
+};
+
+using AISLearnedInfoMessage = CountedRecordMessageOf<AISLearnedInfoRecord, true>;
+using LCKLearnedInfoMessage = CountedRecordMessageOf<LCKLearnedInfoRecord, true>;
+using TSTLearnedInfoMessage = CountedRecordMessageOf<TSTLearnedInfoRecord, true>;
+using APSLearnedInfoMessage = CountedRecordMessageOf<APSLearnedInfoRecord, false>;
+
+using CFMBridgeLearnedAISInfoMessage =
+    RecordMessageOf<AISLearnedInfoMessage, CFMBridgeLearnedAISInfoRecord, AISLearnedInfoRecord>;
+using ITUBridgeLearnedAISInfoMessage =
+    RecordMessageOf<AISLearnedInfoMessage, ITUBridgeLearnedAISInfoRecord, AISLearnedInfoRecord>;
+using PBTBridgeLearnedAISInfoMessage =
+    RecordMessageOf<AISLearnedInfoMessage, PBTBridgeLearnedAISInfoRecord, AISLearnedInfoRecord>;
+using CFMBridgeLearnedLCKInfoMessage =
+    RecordMessageOf<LCKLearnedInfoMessage, CFMBridgeLearnedLCKInfoRecord, LCKLearnedInfoRecord>;
+using ITUBridgeLearnedLCKInfoMessage =
+    RecordMessageOf<LCKLearnedInfoMessage, ITUBridgeLearnedLCKInfoRecord, LCKLearnedInfoRecord>;
+using PBTBridgeLearnedLCKInfoMessage =
+    RecordMessageOf<LCKLearnedInfoMessage, PBTBridgeLearnedLCKInfoRecord, LCKLearnedInfoRecord>;
+using CFMBridgeLearnedTSTInfoMessage =
+    RecordMessageOf<TSTLearnedInfoMessage, CFMBridgeLearnedTSTInfoRecord, TSTLearnedInfoRecord>;
+using ITUBridgeLearnedTSTInfoMessage =
+    RecordMessageOf<TSTLearnedInfoMessage, ITUBridgeLearnedTSTInfoRecord, TSTLearnedInfoRecord>;
+using PBTBridgeLearnedTSTInfoMessage =
+    RecordMessageOf<TSTLearnedInfoMessage, PBTBridgeLearnedTSTInfoRecord, TSTLearnedInfoRecord>;
+using CFMBridgeLearnedAPSInfoMessage =
+    RecordMessageOf<APSLearnedInfoMessage, CFMBridgeLearnedAPSInfoRecord, APSLearnedInfoRecord>;
+using ITUBridgeLearnedAPSInfoMessage =
+    RecordMessageOf<APSLearnedInfoMessage, ITUBridgeLearnedAPSInfoRecord, APSLearnedInfoRecord>;
+using PBTBridgeLearnedAPSInfoMessage =
+    RecordMessageOf<APSLearnedInfoMessage, PBTBridgeLearnedAPSInfoRecord, APSLearnedInfoRecord>;
+
+// Each kind's factory (its variants are named above it).
+template <>
+std::unique_ptr<PingLearnedInfoMessage> PingLearnedInfoMessage::Create(int bridgeType);
+template <>
+std::unique_ptr<PeriodicOAMPingLearnedInfoMessage> PeriodicOAMPingLearnedInfoMessage::Create(int bridgeType);
+template <>
+std::unique_ptr<PerfInfoMessage> PerfInfoMessage::Create(int bridgeType);
+template <>
+std::unique_ptr<PeriodicOAMPerfInfoMessage> PeriodicOAMPerfInfoMessage::Create(int bridgeType);
+template <>
+std::unique_ptr<PerfLossInfoMessage> PerfLossInfoMessage::Create(int bridgeType);
+template <>
+std::unique_ptr<PeriodicOAMPerfLossInfoMessage> PeriodicOAMPerfLossInfoMessage::Create(int bridgeType);
+template <>
+std::unique_ptr<AISLearnedInfoMessage> AISLearnedInfoMessage::Create(int bridgeType);
+template <>
+std::unique_ptr<LCKLearnedInfoMessage> LCKLearnedInfoMessage::Create(int bridgeType);
+template <>
+std::unique_ptr<TSTLearnedInfoMessage> TSTLearnedInfoMessage::Create(int bridgeType);
+template <>
+std::unique_ptr<APSLearnedInfoMessage> APSLearnedInfoMessage::Create(int bridgeType);
+
+// ---------------------------------------------------------------------------------------------
+// Display texts of learned values.
+
+std::string GetTxStateString(bool transmitting);
+std::string GetRxStateString(bool receiving);
+std::string GetPeriodString(bool oneSecond);
+std::string GetMdNameFormatString(uint16_t code);
+std::string GetShortMaNameFormatString(uint16_t code);
+std::string GetCcmIntervalString(uint16_t code);
+// Empty for 0 and every code without a text.
+std::string GetSendStatusString(uint16_t code);
+// "whole.fraction", each in decimal.
+std::string GetDottedPairString(const DottedPair& pair);
 
 }  // namespace CFM

@@ -24,6 +24,11 @@ public:
     static constexpr const char* kCcmTable = "CfmCcmDbLearnedInformation";
     static constexpr const char* kLinkTraceTable = "CfmLinkTraceDbLearnedInformation";
     static constexpr const char* kLoopbackTable = "CfmLoopbackDbLearnedInformation";
+    static constexpr const char* kAisTable = "Y1731AISDbLearnedInformation";
+    static constexpr const char* kTstTable = "Y1731TSTDbLearnedInformation";
+    static constexpr const char* kLckTable = "Y1731LCKDbLearnedInformation";
+    static constexpr const char* kDelayTable = "Y1731DMDbLearnedInformation";
+    static constexpr const char* kLossTable = "Y1731LMDbLearnedInformation";
 
     // `handler` (not owned) gives the port number; may be null (port 0).
     explicit ECFMLearnedInfo(CFMCodecOwner* handler) : m_handler(handler) {}
@@ -40,6 +45,11 @@ public:
     void BuildCcmTable(const uint8_t* payload, std::size_t length);
     void BuildLinkTraceTable(const uint8_t* payload, std::size_t length, int periodic);
     void BuildLoopbackTable(const uint8_t* payload, std::size_t length, int periodic);
+    void BuildAisTable(const uint8_t* payload, std::size_t length);
+    void BuildTstTable(const uint8_t* payload, std::size_t length);
+    void BuildLckTable(const uint8_t* payload, std::size_t length);
+    void BuildDelayTable(const uint8_t* payload, std::size_t length, int periodic);
+    void BuildLossTable(const uint8_t* payload, std::size_t length, int periodic);
 
 private:
     CFMCodecOwner* m_handler;

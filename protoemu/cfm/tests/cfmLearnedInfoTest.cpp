@@ -1,9 +1,11 @@
-// cfmd's learned-information messages read back (CCM, link trace of both
-// forms, loopback of both forms: lengths, variants, merges, refusals) and
+// cfmd's learned-information messages read back (CCM, link trace,
+// loopback, delay and loss of both forms, AIS, LCK, TST, APS: lengths,
+// variants, merges, refusals), the value texts, and
 // the CPF tables built from the same bytes (cells, the VLAN-text rule, the
 // header by form, rows of a link trace, bounds).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -106,6 +108,80 @@ Octets LbEntry(bool periodic, uint8_t flags = 0x08, uint32_t outer = 0, uint32_t
         e[OV_CFM_LBR_OFF_FLAGS] = flags;
         Put16(e, OV_CFM_LBR_OFF_RTT, 150);
         Put32(e, OV_CFM_LBR_OFF_TRANSACTION, 99);
+    }
+    return e;
+}
+
+// A delay entry of either form with its delay (seconds, nanoseconds).
+Octets DmEntry(bool periodic, uint32_t sec, uint32_t nsec, uint32_t outer = 0, uint32_t inner = 0)
+{
+    Octets e(periodic ? OV_CFM_DMR_PERIODIC_LEN : OV_CFM_DMR_LEN, 0);
+    PutMac(e, OV_CFM_DMR_OFF_DEST_MAC, 0x41);
+    PutMac(e, OV_CFM_DMR_OFF_SOURCE_MAC, 0x42);
+    Put32(e, OV_CFM_DMR_OFF_SVLAN, outer);
+    Put32(e, OV_CFM_DMR_OFF_CVLAN, inner);
+    e[OV_CFM_DMR_OFF_MEG_LEVEL] = 6;
+    Put32(e, periodic ? OV_CFM_DMR_PERIODIC_OFF_DELAY_SEC : OV_CFM_DMR_OFF_DELAY_SEC, sec);
+    Put32(e, periodic ? OV_CFM_DMR_PERIODIC_OFF_DELAY_NSEC : OV_CFM_DMR_OFF_DELAY_NSEC, nsec);
+    if (periodic) {
+        // Every periodic word from 24 to 64 its own value: 24 -> 1, 28 -> 2, ...
+        for (std::size_t at = OV_CFM_DMR_PERIODIC_OFF_SENT; at <= OV_CFM_DMR_PERIODIC_OFF_AVG_VAR_NSEC; at += 4) {
+            if (at != OV_CFM_DMR_PERIODIC_OFF_DELAY_SEC && at != OV_CFM_DMR_PERIODIC_OFF_DELAY_NSEC) {
+                Put32(e, at, static_cast<uint32_t>((at - 20) / 4));
+            }
+        }
+    }
+    return e;
+}
+
+// A loss entry of either form: every count its offset / 4, every pair
+// (offset, 5).
+Octets LmEntry(bool periodic, uint32_t outer = 0, uint32_t inner = 0)
+{
+    Octets e(periodic ? OV_CFM_LMR_PERIODIC_LEN : OV_CFM_LMR_LEN, 0);
+    PutMac(e, OV_CFM_LMR_OFF_DEST_MAC, 0x51);
+    PutMac(e, OV_CFM_LMR_OFF_SOURCE_MAC, 0x52);
+    if (periodic) {
+        Put32(e, OV_CFM_LMR_PERIODIC_OFF_SVLAN, outer);
+        Put32(e, OV_CFM_LMR_PERIODIC_OFF_CVLAN, inner);
+        e[OV_CFM_LMR_PERIODIC_OFF_MEG_LEVEL] = 2;
+        for (std::size_t at : {24, 28, 32, 36, 40, 68, 80, 92, 120, 132}) Put32(e, at, static_cast<uint32_t>(at / 4));
+        for (std::size_t at : {44, 52, 60, 72, 84, 96, 104, 112, 124, 136}) {
+            Put32(e, at, static_cast<uint32_t>(at));
+            Put32(e, at + 4, 5);
+        }
+    } else {
+        Put16(e, OV_CFM_LMR_OFF_EXTRA16, 0x1234);
+        Put32(e, OV_CFM_LMR_OFF_SVLAN, outer);
+        Put32(e, OV_CFM_LMR_OFF_CVLAN, inner);
+        Put32(e, OV_CFM_LMR_OFF_NEAR_RATIO, 2);
+        Put32(e, OV_CFM_LMR_OFF_NEAR_RATIO + 4, 5);
+        Put32(e, OV_CFM_LMR_OFF_FAR_RATIO, 2);
+        Put32(e, OV_CFM_LMR_OFF_FAR_RATIO + 4, 50);
+        Put32(e, OV_CFM_LMR_OFF_NEAR_LOSS, 7);
+        Put32(e, OV_CFM_LMR_OFF_FAR_LOSS, 8);
+        e[OV_CFM_LMR_OFF_MEG_LEVEL] = 2;
+        e[OV_CFM_LMR_OFF_FLAGS] = OV_CFM_LMR_FLAG_BIT3;
+    }
+    return e;
+}
+
+// An AIS/LCK (32 bytes) or TST (40) entry.
+Octets SignalEntry(bool tst, uint8_t flags, uint32_t outer = 0, uint32_t inner = 0)
+{
+    Octets e(tst ? OV_CFM_TSTR_LEN : OV_CFM_AISR_LEN, 0);
+    PutMac(e, OV_CFM_SIGR_OFF_REMOTE_MAC, 0x61);
+    PutMac(e, OV_CFM_SIGR_OFF_LOCAL_MAC, 0x62);
+    Put32(e, OV_CFM_SIGR_OFF_SVLAN, outer);
+    Put32(e, OV_CFM_SIGR_OFF_CVLAN, inner);
+    Put32(e, OV_CFM_SIGR_OFF_TX, 11);
+    Put32(e, OV_CFM_SIGR_OFF_RX, 12);
+    if (tst) {
+        Put32(e, OV_CFM_TSTR_OFF_OUT_OF_SEQ, 3);
+        e[OV_CFM_TSTR_OFF_PRBS_ERR + 2] = 0x01;  // 00 00 01 00
+        e[OV_CFM_TSTR_OFF_FLAGS] = flags;
+    } else {
+        e[OV_CFM_AISR_OFF_FLAGS] = flags;
     }
     return e;
 }
@@ -405,6 +481,325 @@ TEST(CFMLearnedInfo, PeriodicLinkTraceAndItsMergedHopCount)
     EXPECT_EQ(ieee->bridgeId, 0u);
 }
 
+// --- Y.1731 delay and loss, AIS, LCK, TST, APS --------------------------------------------------
+
+TEST(CFMLearnedInfo, EachY1731KindTakesItsHeaderAndEntries)
+{
+    struct Case {
+        const char* kind;
+        std::function<int(const Octets&)> decode;
+        Octets entry;
+        bool periodic;
+    };
+    auto with = [](auto make) {
+        return [make](const Octets& b) {
+            auto m = make();
+            return m->Decode(b.data(), b.size());
+        };
+    };
+    const Case cases[] = {
+        {"DM", with([] { return PerfInfoMessage::Create(kBridgeItu); }), DmEntry(false, 1, 2), false},
+        {"DM periodic", with([] { return PeriodicOAMPerfInfoMessage::Create(kBridgePbt); }), DmEntry(true, 1, 2), true},
+        {"LM", with([] { return PerfLossInfoMessage::Create(kBridgeItu); }), LmEntry(false), false},
+        {"LM periodic", with([] { return PeriodicOAMPerfLossInfoMessage::Create(kBridgeItu); }), LmEntry(true), true},
+        {"AIS", with([] { return AISLearnedInfoMessage::Create(kBridgeIeee); }), SignalEntry(false, 1), false},
+        {"LCK", with([] { return LCKLearnedInfoMessage::Create(kBridgePbt); }), SignalEntry(false, 1), false},
+        {"TST", with([] { return TSTLearnedInfoMessage::Create(kBridgeItu); }), SignalEntry(true, 1), false},
+    };
+    for (const Case& c : cases) {
+        for (uint16_t count : {0, 1, 3}) {
+            Octets b = c.periodic ? PeriodicHeader(1, OV_CFM_PERIODIC_DM, 0x01, count) : BridgeHeader(1, count, 0x01);
+            for (uint16_t i = 0; i < count; ++i) Append(b, c.entry);
+            EXPECT_EQ(c.decode(b), static_cast<int>(8 + count * c.entry.size())) << c.kind << " " << count;
+            b.pop_back();
+            EXPECT_EQ(c.decode(b), kCutShort) << c.kind << " cut " << count;
+        }
+    }
+    EXPECT_EQ(Octets(DmEntry(false, 0, 0)).size(), 40u);
+    EXPECT_EQ(Octets(DmEntry(true, 0, 0)).size(), 84u);
+    EXPECT_EQ(Octets(LmEntry(false)).size(), 52u);
+    EXPECT_EQ(Octets(LmEntry(true)).size(), 144u);
+    EXPECT_EQ(Octets(SignalEntry(true, 0)).size(), 40u);
+}
+
+TEST(CFMLearnedInfo, MeasurementsHaveNoIeeeVariantAndTheSignalsAllThree)
+{
+    EXPECT_EQ(PerfInfoMessage::Create(kBridgeIeee), nullptr);
+    EXPECT_EQ(PeriodicOAMPerfInfoMessage::Create(kBridgeIeee), nullptr);
+    EXPECT_EQ(PerfLossInfoMessage::Create(kBridgeIeee), nullptr);
+    EXPECT_EQ(PeriodicOAMPerfLossInfoMessage::Create(kBridgeIeee), nullptr);
+    EXPECT_EQ(PerfInfoMessage::Create(3), nullptr);
+    EXPECT_NE(dynamic_cast<ITUBridgePerfInfoMessage*>(PerfInfoMessage::Create(kBridgeItu).get()), nullptr);
+    EXPECT_NE(dynamic_cast<PBTPeriodicOAMPerfLossInfoMessage*>(PeriodicOAMPerfLossInfoMessage::Create(kBridgePbt).get()),
+              nullptr);
+    EXPECT_NE(dynamic_cast<CFMBridgeLearnedAISInfoMessage*>(AISLearnedInfoMessage::Create(kBridgeIeee).get()), nullptr);
+    EXPECT_NE(dynamic_cast<PBTBridgeLearnedTSTInfoMessage*>(TSTLearnedInfoMessage::Create(kBridgePbt).get()), nullptr);
+    EXPECT_NE(dynamic_cast<ITUBridgeLearnedAPSInfoMessage*>(APSLearnedInfoMessage::Create(kBridgeItu).get()), nullptr);
+    EXPECT_EQ(LCKLearnedInfoMessage::Create(-1), nullptr);
+    EXPECT_EQ(APSLearnedInfoMessage::Create(3), nullptr);
+}
+
+TEST(CFMLearnedInfo, DelayFieldsStandWhereEachFormPutsThem)
+{
+    Octets b = BridgeHeader(2, 1, 0x01);
+    Append(b, DmEntry(false, 1, 500, 0x81000064, 0x81000065));
+    auto pbt = PerfInfoMessage::Create(kBridgePbt);
+    ASSERT_EQ(pbt->Decode(b.data(), b.size()), 48);
+    const auto& r = *pbt->records.front();
+    EXPECT_EQ(r.recentDelaySec, 1u);
+    EXPECT_EQ(r.recentDelayNanoSec, 500u);
+    EXPECT_EQ(r.megLevel, 6);
+    EXPECT_EQ(r.destMacAddr.ToString(), "00:00:5e:00:53:41");
+    EXPECT_EQ(r.sVlan, 0x81000064u);
+    EXPECT_EQ(r.cVlan, 0u) << "a PBB-TE record keeps the outer word only";
+
+    Octets p = PeriodicHeader(2, OV_CFM_PERIODIC_DM, 0x01, 1);
+    Append(p, DmEntry(true, 1, 500, 0x81000064, 0x81000065));
+    auto itu = PeriodicOAMPerfInfoMessage::Create(kBridgeItu);
+    ASSERT_EQ(itu->Decode(p.data(), p.size()), 92);
+    EXPECT_EQ(itu->oamType, OV_CFM_PERIODIC_DM);
+    const auto& q = *itu->records.front();
+    EXPECT_EQ(q.recentDelaySec, 1u);
+    EXPECT_EQ(q.recentDelayNanoSec, 500u);
+    EXPECT_EQ(q.dmmSentCount, 1u);
+    EXPECT_EQ(q.noReplyCount, 2u);
+    EXPECT_EQ(q.avgDelaySec, 5u);
+    EXPECT_EQ(q.oneDMRcvCount, 7u);
+    EXPECT_EQ(q.avgDelayVariationNanoSec, 11u);
+    EXPECT_EQ(q.cVlan, 0x81000065u);
+
+    // Copies are deep; the source keeps its records.
+    Append(b, DmEntry(false, 2, 0));
+    Put16(b, 4, 2);
+    auto two = PerfInfoMessage::Create(kBridgeItu);
+    ASSERT_EQ(two->Decode(b.data(), b.size()), 88);
+    auto copy = two->Copy();
+    ASSERT_EQ(copy->records.size(), 2u);
+    EXPECT_NE(copy->records.front().get(), two->records.front().get());
+    EXPECT_EQ(copy->records.back()->recentDelaySec, 2u);
+    copy->Clear();
+    EXPECT_EQ(copy->auxValue, 0xFFFF);
+    EXPECT_EQ(two->records.size(), 2u);
+    auto pbtPeriodic = PeriodicOAMPerfInfoMessage::Create(kBridgePbt);
+    pbtPeriodic->Merge(itu.get());
+    EXPECT_TRUE(pbtPeriodic->records.empty()) << "only a message of the same variant merges";
+    auto ituPeriodic = PeriodicOAMPerfInfoMessage::Create(kBridgeItu);
+    ituPeriodic->Merge(itu.get());
+    EXPECT_EQ(ituPeriodic->records.size(), 1u);
+    EXPECT_EQ(ituPeriodic->oamType, OV_CFM_PERIODIC_DM);
+}
+
+TEST(CFMLearnedInfo, LossPairsAndTheLossVlanOffsets)
+{
+    Octets b = BridgeHeader(3, 1, 0x00);
+    Octets e = LmEntry(false, 0, 0x81000064);
+    Put32(e, OV_CFM_LMR_OFF_NEAR_RATIO, 1);
+    Put32(e, OV_CFM_LMR_OFF_NEAR_RATIO + 4, 25);
+    Append(b, e);
+    auto itu = PerfLossInfoMessage::Create(kBridgeItu);
+    ASSERT_EQ(itu->Decode(b.data(), b.size()), 60);
+    const auto& r = *itu->records.front();
+    EXPECT_EQ(GetDottedPairString(r.currentNearEndLossRatio), "1.25");
+    EXPECT_EQ(GetDottedPairString(r.currentFarEndLossRatio), "2.50");
+    EXPECT_EQ(r.extraValue, 0x1234);
+    EXPECT_EQ(r.sVlan, 0u);
+    EXPECT_EQ(r.cVlan, 0x81000064u);
+    EXPECT_EQ(r.currentNearEndLoss, 7u);
+    EXPECT_EQ(r.currentFarEndLoss, 8u);
+    EXPECT_EQ(r.megLevel, 2);
+    EXPECT_TRUE(r.GetFlagBit3());
+
+    Octets p = PeriodicHeader(3, OV_CFM_PERIODIC_LM, 0x01, 1);
+    Append(p, LmEntry(true, 0x81000001, 0x81000002));
+    auto pbt = PeriodicOAMPerfLossInfoMessage::Create(kBridgePbt);
+    ASSERT_EQ(pbt->Decode(p.data(), p.size()), 152);
+    const auto& q = *pbt->records.front();
+    EXPECT_EQ(q.lmmSentCount, 6u);
+    EXPECT_EQ(q.ccmRcvCount, 9u);
+    EXPECT_EQ(q.minFarEndLoss, 33u);
+    EXPECT_EQ(GetDottedPairString(q.avgNearEndLoss), "52.5");
+    EXPECT_EQ(GetDottedPairString(q.minFarEndLossRatio), "136.5");
+    EXPECT_EQ(q.sVlan, 0x81000001u);
+    EXPECT_EQ(q.cVlan, 0u);
+    pbt->records.front()->Clear();
+    EXPECT_EQ(pbt->records.front()->maxNearEndLossRatio.wholePart, 0u);
+}
+
+TEST(CFMLearnedInfo, SignalStateBitsVlansAndMerges)
+{
+    Octets b = BridgeHeader(4, 2, 0x01);
+    Append(b, SignalEntry(false, 0x19, 0x81000064, 0x81000065));
+    Append(b, SignalEntry(false, 0x00));
+    auto pbt = AISLearnedInfoMessage::Create(kBridgePbt);
+    ASSERT_EQ(pbt->Decode(b.data(), b.size()), 72);
+    const auto& r = *pbt->records.front();
+    EXPECT_TRUE(r.GetTxState());
+    EXPECT_TRUE(r.GetRxState());
+    EXPECT_FALSE(r.IsOneSecondPeriod());
+    EXPECT_EQ(r.txCount, 11u);
+    EXPECT_EQ(r.rxCount, 12u);
+    EXPECT_EQ(r.sVlan, 0x81000064u);
+    EXPECT_EQ(r.cVlan, 0u);
+    const auto& idle = *pbt->records.back();
+    EXPECT_FALSE(idle.GetTxState());
+    EXPECT_FALSE(idle.GetRxState());
+    EXPECT_TRUE(idle.IsOneSecondPeriod());
+    EXPECT_EQ(pbt->entryCount, 2);
+    EXPECT_TRUE(pbt->lastPart);
+
+    auto ieee = AISLearnedInfoMessage::Create(kBridgeIeee);
+    ieee->Merge(pbt.get());
+    EXPECT_TRUE(ieee->records.empty());
+    EXPECT_EQ(ieee->bridgeId, 0u) << "another variant changes nothing, not even the header";
+    auto more = AISLearnedInfoMessage::Create(kBridgePbt);
+    more->entryCount = 0xFFFF;
+    more->Merge(pbt.get());
+    EXPECT_EQ(more->entryCount, 1) << "the counts sum in 16 bits";
+    EXPECT_EQ(more->records.size(), 2u);
+
+    Octets t = BridgeHeader(4, 1, 0);
+    Append(t, SignalEntry(true, 0x08, 0, 0x81000065));
+    auto tst = TSTLearnedInfoMessage::Create(kBridgeItu);
+    ASSERT_EQ(tst->Decode(t.data(), t.size()), 48);
+    const auto& s = *tst->records.front();
+    EXPECT_FALSE(s.GetTxState());
+    EXPECT_TRUE(s.GetRxState());
+    EXPECT_EQ(s.outOfSeqTSTCount, 3u);
+    EXPECT_EQ(s.prbsBitErrCount, 256u);
+    EXPECT_EQ(s.cVlan, 0x81000065u);
+    tst->Clear();
+    EXPECT_TRUE(tst->records.empty());
+    EXPECT_EQ(tst->entryCount, 0);
+}
+
+TEST(CFMLearnedInfo, ApsMessagesConsumeNothing)
+{
+    Octets b = BridgeHeader(9, 3, 0x01);
+    b.resize(200, 0xAB);
+    const Octets before = b;
+    for (int variant : {kBridgeIeee, kBridgeItu, kBridgePbt}) {
+        auto m = APSLearnedInfoMessage::Create(variant);
+        EXPECT_EQ(m->Decode(b.data(), b.size()), 0);
+        EXPECT_EQ(m->Decode(nullptr, 0), 0);
+        EXPECT_TRUE(m->records.empty());
+        EXPECT_EQ(m->bridgeId, 0u);
+        EXPECT_EQ(m->entryCount, 0);
+        EXPECT_FALSE(m->lastPart);
+        auto other = APSLearnedInfoMessage::Create(variant);
+        m->Merge(other.get());
+        EXPECT_EQ(m->entryCount, 0);
+    }
+    EXPECT_EQ(b, before);
+}
+
+TEST(CFMLearnedInfo, ValueTexts)
+{
+    struct Case {
+        std::string (*text)(uint16_t);
+        uint16_t code;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {&GetMdNameFormatString, 0, "Unknown value: 0"},
+        {&GetMdNameFormatString, 1, "No Maintenance Domain Name present"},
+        {&GetMdNameFormatString, 2, "Domain Name based string"},
+        {&GetMdNameFormatString, 3, "MAC address + 2-octet integer"},
+        {&GetMdNameFormatString, 4, "Character string"},
+        {&GetMdNameFormatString, 5, "Unknown value: 5"},
+        {&GetShortMaNameFormatString, 0, "ICC-based Format"},
+        {&GetShortMaNameFormatString, 1, "Primary VID"},
+        {&GetShortMaNameFormatString, 2, "Character string"},
+        {&GetShortMaNameFormatString, 3, "2-octet integer"},
+        {&GetShortMaNameFormatString, 4, "RFC 2685 VPN ID"},
+        {&GetShortMaNameFormatString, 5, "Unknown value: 5"},
+        // 802.1ag and Y.1731 number the ICC-based format 32; the daemon's
+        // code for it is 0, so a 32 reads as unknown.
+        {&GetShortMaNameFormatString, 32, "Unknown value: 32"},
+        {&GetCcmIntervalString, 0, "Unknown value: 0"},
+        {&GetCcmIntervalString, 1, "3.33 msec"},
+        {&GetCcmIntervalString, 2, "10 msec"},
+        {&GetCcmIntervalString, 3, "100 msec"},
+        {&GetCcmIntervalString, 4, "1 sec"},
+        {&GetCcmIntervalString, 5, "10 sec"},
+        {&GetCcmIntervalString, 6, "1 min"},
+        {&GetCcmIntervalString, 7, "10 min"},
+        {&GetCcmIntervalString, 65535, "Unknown value: 65535"},
+        {&GetSendStatusString, 0, ""},
+        {&GetSendStatusString, 1, "Success (Packet Sent)"},
+        {&GetSendStatusString, 2, "Error : Select by ID for Unknown MD/MEG Level"},
+        {&GetSendStatusString, 3, "Error : RMEP All for Unknown MD/MEG Level"},
+        {&GetSendStatusString, 4, "Error : Select by ID for Unknown Service Instance"},
+        {&GetSendStatusString, 5, "Error : RMEP All for Unknown Service Instance"},
+        {&GetSendStatusString, 6, "Error : Source MEPID Not Found"},
+        {&GetSendStatusString, 7, "Error : Destination MEPID Not Found"},
+        {&GetSendStatusString, 8, "Error : Interface not up"},
+        {&GetSendStatusString, 9, "Error : No Remote MEP Found"},
+        {&GetSendStatusString, 10, "Error : Invalid MD/MEG Level"},
+        {&GetSendStatusString, 11, "Error : TTL Value 0"},
+        {&GetSendStatusString, 12, "Error : All VLAN ID for Unconfigured MEP"},
+        {&GetSendStatusString, 13, "Error : All Source MEP for Unknown MD/MEG Level"},
+        {&GetSendStatusString, 14, "Error : All VLAN ID for Unknown MD/MEG Level"},
+        {&GetSendStatusString, 15, "Error : No Source MEP Found"},
+        {&GetSendStatusString, 16, "Error : All MD/MEG Level for Unconfigured MEP"},
+        {&GetSendStatusString, 17, "Error : No MEP could send packet due to large packet size"},
+        {&GetSendStatusString, 18, "Error : Some MEPs could not send packet due to large packet size"},
+        {&GetSendStatusString, 19, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.text(c.code), c.expected) << c.code;
+    EXPECT_EQ(GetTxStateString(true), "Transmitting");
+    EXPECT_EQ(GetTxStateString(false), "Idle");
+    EXPECT_EQ(GetRxStateString(true), "Receiving");
+    EXPECT_EQ(GetRxStateString(false), "Idle");
+    EXPECT_EQ(GetPeriodString(true), "1 sec");
+    EXPECT_EQ(GetPeriodString(false), "1 min");
+    EXPECT_EQ(GetDottedPairString({0, 0}), "0.0");
+    EXPECT_EQ(GetDottedPairString({4294967295u, 1}), "4294967295.1");
+    EXPECT_EQ(GetDottedPairString({1, 5}), "1.5");
+    EXPECT_EQ(GetDottedPairString({7, 250}), "7.250");
+}
+
+// The referee: tshark's own CFM value strings. Its CCM interval codes 1-7
+// and MD name formats 1-4 are the codes the texts name; it numbers the
+// ICC-based MA name format 32 and leaves 0 reserved, while cfmd sends 0 for
+// it, so 0 reads "ICC-based Format" here and 32 is unknown.
+TEST(LiveCFMValueTexts, TheCodesAgreeWithTsharksCfmValueStrings)
+{
+    FILE* pipe = popen("tshark -G values 2>/dev/null", "r");
+    if (pipe == nullptr) GTEST_SKIP() << "no tshark to compare with";
+    std::map<std::string, std::map<uint16_t, std::string>> values;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        char field[128];
+        unsigned code = 0;
+        char text[384];
+        if (std::sscanf(line, "V\t%127[^\t]\t%u\t%383[^\n]", field, &code, text) == 3 &&
+            std::string(field).rfind("cfm.", 0) == 0) {
+            values[field][static_cast<uint16_t>(code)] = text;
+        }
+    }
+    const int status = pclose(pipe);
+    if (values.empty()) GTEST_SKIP() << "tshark gave no CFM value strings (status " << status << ")";
+    const auto& intervals = values["cfm.flags.interval"];
+    for (uint16_t code = 1; code <= 7; ++code) {
+        ASSERT_TRUE(intervals.count(code)) << code;
+        EXPECT_EQ(GetCcmIntervalString(code).rfind("Unknown value", 0), std::string::npos) << code;
+    }
+    EXPECT_EQ(intervals.at(0), "invalid");
+    EXPECT_EQ(GetCcmIntervalString(0), "Unknown value: 0");
+    EXPECT_NE(intervals.at(4).find("1s"), std::string::npos);
+    EXPECT_EQ(GetCcmIntervalString(4), "1 sec");
+    const auto& mdFormats = values["cfm.maid.md.name.format"];
+    EXPECT_EQ(mdFormats.at(1), GetMdNameFormatString(1));
+    EXPECT_EQ(mdFormats.at(3), GetMdNameFormatString(3));
+    for (uint16_t code = 1; code <= 4; ++code) EXPECT_TRUE(mdFormats.count(code)) << code;
+    const auto& maFormats = values["cfm.maid.ma.name.format"];
+    ASSERT_TRUE(maFormats.count(32));
+    EXPECT_NE(maFormats.at(32).find("ICC"), std::string::npos) << maFormats.at(32);
+    EXPECT_EQ(maFormats.at(0).find("ICC"), std::string::npos) << maFormats.at(0);
+    EXPECT_EQ(GetShortMaNameFormatString(0), "ICC-based Format");
+    EXPECT_EQ(GetShortMaNameFormatString(32), "Unknown value: 32");
+}
+
 // --- the CPF tables ----------------------------------------------------------------------------
 
 namespace {
@@ -591,6 +986,169 @@ TEST(CFMLearnedTables, APeriodicLinkTraceShowsItsCounters)
     EXPECT_EQ(t.cells.at("transactionID"), (Cells{"N/A", " "}));
 }
 
+TEST(CFMLearnedTables, DelayTablesOfBothForms)
+{
+    {
+        TableLab lab;
+        Octets b = BridgeHeader(7, 1, 0x01);
+        Append(b, DmEntry(false, 1, 500, 0x81000064, 0));
+        const auto& t = lab.Build(kCFMTableDelay, b);
+        EXPECT_EQ(t.table, "Y1731DMDbLearnedInformation");
+        EXPECT_EQ(t.type, 8);
+        EXPECT_EQ(t.ids, (std::vector<uint32_t>{0, 101, 7}));
+        EXPECT_EQ(t.columns, 16u);
+        EXPECT_EQ(t.cells.at("recentDelaySec"), Cells{"1"});
+        EXPECT_EQ(t.cells.at("recentDelayNanoSec"), Cells{"500"});
+        EXPECT_EQ(t.cells.at("megLevel"), Cells{"6"});
+        EXPECT_EQ(t.cells.at("sVlan"), Cells{"ID:100, Priority:0, TPID:0x8100"});
+        EXPECT_EQ(t.cells.at("cVlan"), Cells{"No VLAN"});
+        EXPECT_EQ(t.cells.at("destMacAddr"), Cells{"00:00:5e:00:53:41"});
+        EXPECT_EQ(t.cells.at("sourceMacAddr"), Cells{"00:00:5e:00:53:42"});
+        for (const char* periodicOnly :
+             {"dmmSentCount", "noReplyCount", "oneDMRcvCount", "avgDelaySec", "avgDelayNanoSec", "avgDelayVariationSec",
+              "avgDelayVariationNanoSec", "recentDelayVariationSec", "recentDelayVariationNanoSec"}) {
+            EXPECT_EQ(t.cells.at(periodicOnly), Cells{"N/A"}) << periodicOnly;
+        }
+    }
+    {
+        // Periodic: the count at payload bytes 138-139.
+        TableLab lab;
+        Octets b = PeriodicHeader(7, OV_CFM_PERIODIC_DM, 0x00, 2);
+        Append(b, DmEntry(true, 3, 4));
+        Append(b, DmEntry(true, 5, 6));
+        const auto& t = lab.Build(kCFMTablePeriodicDelay, b);
+        EXPECT_EQ(t.table, "Y1731DMDbLearnedInformation");
+        EXPECT_EQ(t.type, 9);
+        EXPECT_EQ(t.last, 0);
+        EXPECT_EQ(t.rows, 2u);
+        EXPECT_EQ(t.cells.at("recentDelaySec"), (Cells{"3", "5"}));
+        EXPECT_EQ(t.cells.at("dmmSentCount"), (Cells{"1", "1"}));
+        EXPECT_EQ(t.cells.at("avgDelayNanoSec"), (Cells{"6", "6"}));
+        EXPECT_EQ(t.cells.at("oneDMRcvCount"), (Cells{"7", "7"}));
+        EXPECT_EQ(t.cells.at("recentDelayVariationSec"), (Cells{"8", "8"}));
+        EXPECT_EQ(t.cells.at("avgDelayVariationNanoSec"), (Cells{"11", "11"}));
+    }
+}
+
+TEST(CFMLearnedTables, LossTablesOfBothForms)
+{
+    {
+        TableLab lab;
+        Octets b = BridgeHeader(8, 1, 0x01);
+        Append(b, LmEntry(false, 0, 0x81000064));
+        const auto& t = lab.Build(kCFMTableLoss, b);
+        EXPECT_EQ(t.table, "Y1731LMDbLearnedInformation");
+        EXPECT_EQ(t.type, 10);
+        EXPECT_EQ(t.columns, 25u);
+        EXPECT_EQ(t.cells.at("sVlan"), Cells{"No VLAN"});
+        EXPECT_EQ(t.cells.at("cVlan"), Cells{"ID:100, Priority:0, TPID:0x8100"});
+        EXPECT_EQ(t.cells.at("megLevel"), Cells{"2"});
+        EXPECT_EQ(t.cells.at("currentNearEndLossRatio"), Cells{"2.5"});
+        EXPECT_EQ(t.cells.at("currentFarEndLossRatio"), Cells{"2.50"});
+        EXPECT_EQ(t.cells.at("currentNearEndLoss"), Cells{"7"});
+        EXPECT_EQ(t.cells.at("currentFarEndLoss"), Cells{"8"});
+        std::size_t notCarried = 0;
+        for (const auto& [name, cells] : t.cells) notCarried += cells == Cells{"N/A"} ? 1 : 0;
+        EXPECT_EQ(notCarried, 16u);
+    }
+    {
+        TableLab lab;
+        Octets b = PeriodicHeader(8, OV_CFM_PERIODIC_LM, 0x01, 3);
+        for (int i = 0; i < 3; ++i) Append(b, LmEntry(true, 0x81000001, 0));
+        const auto& t = lab.Build(kCFMTablePeriodicLoss, b);
+        EXPECT_EQ(t.type, 11);
+        EXPECT_EQ(t.rows, 3u);
+        ASSERT_EQ(t.cells.size(), 25u);
+        for (const auto& [name, cells] : t.cells) {
+            ASSERT_EQ(cells.size(), 3u) << name;
+            EXPECT_NE(cells[0], "N/A") << name;
+        }
+        EXPECT_EQ(t.cells.at("lmmSentCount")[0], "6");
+        EXPECT_EQ(t.cells.at("currentFarEndLoss")[0], "23");
+        EXPECT_EQ(t.cells.at("avgFarEndLoss")[2], "104.5");
+        EXPECT_EQ(t.cells.at("minNearEndLossRatio")[1], "84.5");
+        EXPECT_EQ(t.cells.at("cVlan")[0], "No VLAN");
+    }
+}
+
+TEST(CFMLearnedTables, AisLckAndTstRows)
+{
+    {
+        TableLab lab;
+        Octets b = BridgeHeader(9, 2, 0x01);
+        Append(b, SignalEntry(false, 0x09, 0, 0x81000064));
+        Append(b, SignalEntry(false, 0x08));
+        const auto& t = lab.Build(kCFMTableAis, b);
+        EXPECT_EQ(t.table, "Y1731AISDbLearnedInformation");
+        EXPECT_EQ(t.type, 5);
+        EXPECT_EQ(t.columns, 8u);
+        EXPECT_EQ(t.cells.at("sVlan"), (Cells{"No VLAN", "No VLAN"}));
+        EXPECT_EQ(t.cells.at("cVlan"), (Cells{"ID:100, Priority:0, TPID:0x8100", "No VLAN"}));
+        EXPECT_EQ(t.cells.at("txState"), (Cells{"1", "0"}));
+        EXPECT_EQ(t.cells.at("rxState"), (Cells{"1", "1"}));
+        EXPECT_EQ(t.cells.at("txCount"), (Cells{"11", "11"}));
+        EXPECT_EQ(t.cells.at("remoteMacAddress")[0], "00:00:5e:00:53:61");
+        EXPECT_EQ(t.cells.at("localMacAddress")[0], "00:00:5e:00:53:62");
+    }
+    {
+        TableLab lab;
+        Octets b = BridgeHeader(9, 1, 0x01);
+        Append(b, SignalEntry(false, 0x09, 0x81000064, 0));
+        const auto& t = lab.Build(kCFMTableLck, b);
+        EXPECT_EQ(t.table, "Y1731LCKDbLearnedInformation");
+        EXPECT_EQ(t.type, 7);
+        EXPECT_EQ(t.columns, 8u);
+        EXPECT_EQ(t.cells.at("txState"), Cells{"1"});
+        EXPECT_EQ(t.cells.at("rxState"), Cells{"1"});
+        EXPECT_EQ(t.cells.at("sVlan"), Cells{"ID:100, Priority:0, TPID:0x8100"});
+    }
+    {
+        TableLab lab;
+        Octets b = BridgeHeader(9, 1, 0x00);
+        Append(b, SignalEntry(true, 0x08));
+        const auto& t = lab.Build(kCFMTableTst, b);
+        EXPECT_EQ(t.table, "Y1731TSTDbLearnedInformation");
+        EXPECT_EQ(t.type, 6);
+        EXPECT_EQ(t.columns, 9u);
+        EXPECT_EQ(t.cells.at("txState"), Cells{"0"}) << "bit 3 is not read in the TST table";
+        EXPECT_EQ(t.cells.at("prbsBitErrCount"), Cells{"256"});
+        EXPECT_EQ(t.cells.at("outOfSeqTSTCount"), Cells{"3"});
+        EXPECT_EQ(t.cells.at("rxCount"), Cells{"12"});
+    }
+}
+
+TEST(CFMLearnedTables, Y1731TablesAreBoundedByThePayload)
+{
+    struct Case {
+        int type;
+        bool periodic;
+        Octets entry;
+    };
+    const Case cases[] = {
+        {kCFMTableAis, false, SignalEntry(false, 0)},      {kCFMTableTst, false, SignalEntry(true, 0)},
+        {kCFMTableLck, false, SignalEntry(false, 0)},      {kCFMTableDelay, false, DmEntry(false, 0, 0)},
+        {kCFMTablePeriodicDelay, true, DmEntry(true, 0, 0)}, {kCFMTableLoss, false, LmEntry(false)},
+        {kCFMTablePeriodicLoss, true, LmEntry(true)},
+    };
+    for (const Case& c : cases) {
+        {
+            TableLab lab;
+            const auto& t = lab.Build(c.type, c.periodic ? PeriodicHeader(1, 0, 0x01, 0) : BridgeHeader(1, 0, 0x01));
+            EXPECT_EQ(t.rows, 0u) << c.type;
+            EXPECT_EQ(t.last, 1) << c.type;
+            EXPECT_GT(t.columns, 0u) << c.type;
+        }
+        {
+            TableLab lab;
+            Octets b = c.periodic ? PeriodicHeader(1, 0, 0, 9) : BridgeHeader(1, 9, 0);
+            Append(b, c.entry);
+            Append(b, c.entry);
+            b.insert(b.end(), c.entry.begin(), c.entry.end() - 1);
+            EXPECT_EQ(lab.Build(c.type, b).rows, 2u) << c.type << ": only the whole records";
+        }
+    }
+}
+
 TEST(CFMLearnedTables, RecordsPastThePayloadAreLeftOutAndAnEmptyTableStillGoes)
 {
     {
@@ -619,8 +1177,8 @@ TEST(CFMLearnedTables, RecordsPastThePayloadAreLeftOutAndAnEmptyTableStillGoes)
         EXPECT_EQ(lab.Build(kCFMTableLinkTrace, b).rows, 2u);
     }
     {
-        // A type without a builder (yet), or a payload without a whole
-        // header, hands nothing over.
+        // A type without a builder, or a payload without a whole header,
+        // hands nothing over.
         TableLab lab;
         Octets message(OV_MSG_HDR_LEN + OV_CFM_CLIENT_LEN + 7, 0);
         lab.tables.HandleCfmCPFLearnedResponseMsg(message.data(), message.size(), kCFMTableCcm);

@@ -233,10 +233,9 @@ TEST(CFMReplies, LearnedInformationGoesToItsDeliveryOperation)
 
 TEST(CFMReplies, LearnedInformationInCPFModeFillsItsTable)
 {
-    // The CCM, link-trace and loopback tables are built; the delay, AIS,
-    // LCK, TST and loss answers have no table yet and are dropped.
+    // Each learned answer's sub-code fills the table of its kind.
     const std::vector<std::pair<uint8_t, int>> rows = {
-        {4, 0}, {5, 1}, {6, 3}, {7, -1}, {8, -1}, {16, -1}, {19, -1}, {22, -1}, {23, -1},
+        {4, 0}, {5, 1}, {6, 3}, {7, 8}, {8, 8}, {16, 5}, {19, 7}, {22, 6}, {23, 10},
     };
     for (const auto& [subCode, type] : rows) {
         Lab lab;
@@ -249,8 +248,8 @@ TEST(CFMReplies, LearnedInformationInCPFModeFillsItsTable)
 
 TEST(CFMReplies, APeriodicAnswerFillsTheTableOfItsKind)
 {
-    // Periodic delay and loss (kinds 2 and 3) have no table yet.
-    const std::vector<std::pair<uint8_t, int>> kinds = {{0, 2}, {1, 4}, {2, -1}, {3, -1}, {7, -1}};
+    // Link trace, loopback, delay, loss; no table for an unknown kind.
+    const std::vector<std::pair<uint8_t, int>> kinds = {{0, 2}, {1, 4}, {2, 9}, {3, 11}, {7, -1}};
     for (const auto& [kind, type] : kinds) {
         Lab lab;
         lab.owner.cpf = true;

@@ -222,6 +222,52 @@ TEST(CFMRoot, CommandsAsATable)
     }
 }
 
+// A field inside a point's or trunk's settings group is edited by the
+// path (group, field) with that field's value alone; the group's id alone
+// still replaces the whole group. The event carries the path the handler
+// matches.
+TEST(CFMRoot, AGroupFieldEditReadsOnlyThatField)
+{
+    struct Case {
+        const char* what;
+        Ids list;
+        Ids fields;
+        EmProto_EBlob value;
+        std::function<bool(Tree&)> holds;
+    };
+    ConfigCFMAIS aisOn;
+    aisOn.SetAisEnabled(true);
+    const auto pointAis = [](Tree& t) -> const ConfigCFMAIS& {
+        return t.Bridge().GetMPList().GetByID(1)->GetBlocks()->aisParams;
+    };
+    const std::vector<Case> cases = {
+        {"a point's AIS option A off", Plus(kBridge, {104}), {121, 105}, Value(false),
+         [&](Tree& t) { return !pointAis(t).GetAisOptionA(); }},
+        {"a point's AIS switched on", Plus(kBridge, {104}), {121, 102}, Value(uint8_t{1}),
+         [&](Tree& t) { return pointAis(t).GetAisEnabled(); }},
+        {"a point's whole AIS group", Plus(kBridge, {104}), {121}, Archived(aisOn),
+         [&](Tree& t) { return pointAis(t).GetAisEnabled(); }},
+        {"a point's TST count", Plus(kBridge, {104}), {123, 106}, Value(7u),
+         [](Tree& t) { return t.Bridge().GetMPList().GetByID(1)->GetBlocks()->tstParams.GetTstCount() == 7; }},
+        {"a trunk's AIS option A off", Plus(kBridge, {113}), {122, 105}, Value(false),
+         [](Tree& t) { return !t.Trunk().GetAisParams().GetAisOptionA(); }},
+        {"a trunk's LCK switched on", Plus(kBridge, {113}), {123, 102}, Value(uint8_t{1}),
+         [](Tree& t) { return t.Trunk().GetLckParams().GetLckEnabled(); }},
+        {"a trunk's whole AIS group", Plus(kBridge, {113}), {122}, Archived(aisOn),
+         [](Tree& t) { return t.Trunk().GetAisParams().GetAisEnabled(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tree t;
+        EmProto_eHal::ConfigEventCFM event;
+        bool applied = false;
+        EXPECT_NO_THROW(applied = t.server.ApplyCommand(Command(kEdit, c.list, {1}, c.value, c.fields), &event));
+        EXPECT_TRUE(applied);
+        EXPECT_TRUE(c.holds(t));
+        EXPECT_EQ(event.GetComponentId().AsVector(), c.fields);
+    }
+}
+
 // Each list kind takes one object an add, through its owner.
 TEST(CFMRoot, AddReachesEveryListKind)
 {

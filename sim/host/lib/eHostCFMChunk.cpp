@@ -3,8 +3,8 @@
 // of the port's interface table with a MEP and a MIP at MD level 5 on VLAN
 // 100; bridge 2 runs PBB-TE with a trunk carrying two services. The
 // library's CFM handler takes it to cfmd (--daemon cfmd=PORT moves it to a
-// stand-in). Its commands ask a bridge for its CCM and link-trace learned
-// information; the answers are shown a line a record, and on a CPF port as
+// stand-in). Its commands ask a bridge for its CCM, link-trace, Y.1731
+// delay, loss, AIS, LCK and TST learned information; the answers are shown a line a record, and on a CPF port as
 // the tables the library builds.
 #include "eCFMLearnedInfo.h"
 #include "eCFMLearnedInfoTables.h"
@@ -115,6 +115,11 @@ std::string Ais(const EHostCommandContext& context, const Words& words, std::vec
 constexpr uint32_t kClientRequestSubType = 4;
 constexpr uint32_t kCcmRequest = 40;
 constexpr uint32_t kLinkTraceRequest = 41;
+constexpr uint32_t kDelayRequest = 43;
+constexpr uint32_t kLossRequest = 62;
+constexpr uint32_t kAisRequest = 58;
+constexpr uint32_t kLckRequest = 59;
+constexpr uint32_t kTstRequest = 60;
 
 EHostStep LearnedStep(const EHostCommandContext& context, const std::string& what, uint32_t type,
                       const EmProto_EComponentId& path, const std::function<void(EmProto_EArchive&)>& values)
@@ -163,6 +168,59 @@ std::string LinkTrace(const EHostCommandContext& context, const Words& words, st
     return "";
 }
 
+// `delay PATH MAC` and `loss PATH MAC`: the Y.1731 delay (the kind-1
+// request) or loss measurements of the bridge at PATH toward MAC.
+std::string Measurement(const EHostCommandContext& context, const Words& words, std::vector<EHostStep>& steps,
+                        bool delay)
+{
+    const std::string name = delay ? "delay" : "loss";
+    EmProto_EComponentId path;
+    EmProto_EMACAddress target;
+    if (words.size() != 2 || !ReadPath(words[0], path) || !target.FromString(words[1].c_str())) {
+        return name + " takes a bridge's PATH (101.B) and a MAC address";
+    }
+    const uint32_t type = delay ? kDelayRequest : kLossRequest;
+    steps.push_back(LearnedStep(context, name + " " + words[0] + " " + words[1] + " (message " +
+                                             std::to_string(type) + "/4)",
+                                type, path, [target, delay](EmProto_EArchive& ar) {
+                                    ar << 0u;
+                                    target.SerializeOut(ar);
+                                    EmProto_EMACAddress().SerializeOut(ar);
+                                    ar << 0u << 0u << 5000u;
+                                    if (delay) ar << 1u;
+                                    ar << static_cast<unsigned char>(0) << static_cast<unsigned short>(0)
+                                       << static_cast<unsigned short>(0) << 0u;
+                                }));
+    return "";
+}
+std::string Delay(const EHostCommandContext& c, const Words& w, std::vector<EHostStep>& s)
+{
+    return Measurement(c, w, s, true);
+}
+std::string Loss(const EHostCommandContext& c, const Words& w, std::vector<EHostStep>& s)
+{
+    return Measurement(c, w, s, false);
+}
+
+// `signals PATH ais|lck|tst`: the AIS, LCK or TST state of the bridge's
+// points.
+std::string Signals(const EHostCommandContext& context, const Words& words, std::vector<EHostStep>& steps)
+{
+    EmProto_EComponentId path;
+    const std::pair<const char*, uint32_t> kinds[] = {{"ais", kAisRequest}, {"lck", kLckRequest}, {"tst", kTstRequest}};
+    if (words.size() == 2 && ReadPath(words[0], path)) {
+        for (const auto& [kind, type] : kinds) {
+            if (words[1] != kind) continue;
+            steps.push_back(LearnedStep(context,
+                                        "signals " + words[0] + " " + kind + " (message " + std::to_string(type) +
+                                            "/4)",
+                                        type, path, [](EmProto_EArchive&) {}));
+            return "";
+        }
+    }
+    return "signals takes a bridge's PATH (101.B) and ais, lck or tst";
+}
+
 std::string VlanText(uint32_t word)
 {
     if (word == 0) return "no VLAN";
@@ -170,8 +228,27 @@ std::string VlanText(uint32_t word)
            std::to_string(CFMVlanWord::Priority(word));
 }
 
-// A CCM, link-trace or loopback answer the port forwards to its client: a
-// line of what it is, then a line a record.
+// An AIS, LCK or TST answer: a line a pair of points with its state and
+// counters.
+template <class Message>
+bool SignalLines(const std::string& kind, const uint8_t* bytes, std::size_t size, const std::string& head,
+                 std::vector<std::string>& lines)
+{
+    auto m = Message::Create(kBridgeIeee);
+    const bool read = m->Decode(bytes, size) != kCutShort;
+    lines.push_back("  <- port CPU: CFM learned " + kind + " state of bridge " + std::to_string(m->bridgeId) + head +
+                    (read ? ":" : ": cut short"));
+    for (const auto& r : m->records) {
+        lines.push_back("     " + r->localMacAddress.ToString() + " <-> " + r->remoteMacAddress.ToString() + ", " +
+                        VlanText(r->sVlan) + ", " + GetTxStateString(r->GetTxState()) + " (" +
+                        std::to_string(r->txCount) + " sent), " + GetRxStateString(r->GetRxState()) + " (" +
+                        std::to_string(r->rxCount) + " received)");
+    }
+    return true;
+}
+
+// A learned answer the port forwards to its client: a line of what it is,
+// then a line a record.
 bool ReplyLines(const Bytes& message, std::vector<std::string>& lines)
 {
     EmProto_eHal::EmProto_EOutgoingProtocolMessage reply;
@@ -230,11 +307,47 @@ bool ReplyLines(const Bytes& message, std::vector<std::string>& lines)
         }
         return true;
     }
+    case kSubTypeDelay: {
+        auto m = PerfInfoMessage::Create(kBridgeItu);
+        const bool read = m->Decode(bytes, size) != kCutShort;
+        lines.push_back("  <- port CPU: CFM learned delay measurements of bridge " + std::to_string(m->bridgeId) +
+                        head + (read ? ":" : ": cut short"));
+        for (const auto& r : m->records) {
+            lines.push_back("     " + r->sourceMacAddr.ToString() + " -> " + r->destMacAddr.ToString() + " level " +
+                            std::to_string(r->megLevel) + ", delay " + std::to_string(r->recentDelaySec) + " s " +
+                            std::to_string(r->recentDelayNanoSec) + " ns");
+        }
+        return true;
+    }
+    case kSubTypeLoss: {
+        auto m = PerfLossInfoMessage::Create(kBridgeItu);
+        const bool read = m->Decode(bytes, size) != kCutShort;
+        lines.push_back("  <- port CPU: CFM learned loss measurements of bridge " + std::to_string(m->bridgeId) +
+                        head + (read ? ":" : ": cut short"));
+        for (const auto& r : m->records) {
+            lines.push_back("     " + r->sourceMacAddr.ToString() + " -> " + r->destMacAddr.ToString() + " level " +
+                            std::to_string(r->megLevel) + ", near-end loss " + std::to_string(r->currentNearEndLoss) +
+                            " (ratio " + GetDottedPairString(r->currentNearEndLossRatio) + "), far-end loss " +
+                            std::to_string(r->currentFarEndLoss) + " (ratio " +
+                            GetDottedPairString(r->currentFarEndLossRatio) + ")");
+        }
+        return true;
+    }
+    case kSubTypeAIS: return SignalLines<AISLearnedInfoMessage>("AIS", bytes, size, head, lines);
+    case kSubTypeLCK: return SignalLines<LCKLearnedInfoMessage>("LCK", bytes, size, head, lines);
+    case kSubTypeTST: return SignalLines<TSTLearnedInfoMessage>("TST", bytes, size, head, lines);
     default:
         lines.push_back("  <- port CPU: CFM learned information, sub-type " + std::to_string(reply.GetSubType()) +
                         head);
         return true;
     }
+}
+
+auto SignalCells()
+{
+    return std::vector{Cell("Local", "localMacAddress"), Cell("Remote", "remoteMacAddress"), Cell("S-VLAN", "sVlan"),
+                       Cell("C-VLAN", "cVlan"), Cell("Tx", "txState"), Cell("Sent", "txCount"),
+                       Cell("Rx", "rxState"), Cell("Received", "rxCount")};
 }
 
 const std::vector<EHostLearnedView>& Views()
@@ -254,6 +367,24 @@ const std::vector<EHostLearnedView>& Views()
          "loopbacks",
          {Cell("Source", "sourceMacAddress"), Cell("Target", "destMacAddress"), Cell("Reached", "recentReachability"),
           Cell("RTT us", "recentRttUs"), Cell("Transaction", "transactionID")}},
+        {ECFMLearnedInfo::kDelayTable,
+         "Y.1731 delay measurements",
+         {Cell("Source", "sourceMacAddr"), Cell("Target", "destMacAddr"), Cell("Level", "megLevel"),
+          Cell("Delay s", "recentDelaySec"), Cell("Delay ns", "recentDelayNanoSec"), Cell("DMMs", "dmmSentCount"),
+          Cell("Average ns", "avgDelayNanoSec"), Cell("S-VLAN", "sVlan")}},
+        {ECFMLearnedInfo::kLossTable,
+         "Y.1731 loss measurements",
+         {Cell("Source", "sourceMacAddr"), Cell("Target", "destMacAddr"), Cell("Level", "megLevel"),
+          Cell("Near loss", "currentNearEndLoss"), Cell("Near ratio", "currentNearEndLossRatio"),
+          Cell("Far loss", "currentFarEndLoss"), Cell("Far ratio", "currentFarEndLossRatio"),
+          Cell("LMMs", "lmmSentCount")}},
+        {ECFMLearnedInfo::kAisTable, "Y.1731 AIS", SignalCells()},
+        {ECFMLearnedInfo::kLckTable, "Y.1731 LCK", SignalCells()},
+        {ECFMLearnedInfo::kTstTable,
+         "Y.1731 TST",
+         {Cell("Local", "localMacAddress"), Cell("Remote", "remoteMacAddress"), Cell("S-VLAN", "sVlan"),
+          Cell("Tx", "txState"), Cell("Sent", "txCount"), Cell("Received", "rxCount"),
+          Cell("Out of sequence", "outOfSeqTSTCount"), Cell("PRBS errors", "prbsBitErrCount")}},
     };
     return views;
 }
@@ -281,7 +412,19 @@ std::vector<EHostProtocol> CFMHostProtocol()
                   {"linktrace",
                    "    linktrace PATH MAC  the link traces of the bridge at PATH toward MAC, as cfmd\n"
                    "                        answers it (message 41/4)\n",
-                   &cfmchunk::LinkTrace}};
+                   &cfmchunk::LinkTrace},
+                  {"delay",
+                   "    delay PATH MAC      the Y.1731 delay measurements of the bridge at PATH toward MAC,\n"
+                   "                        as cfmd answers it (message 43/4)\n",
+                   &cfmchunk::Delay},
+                  {"loss",
+                   "    loss PATH MAC       the Y.1731 loss measurements of the bridge at PATH toward MAC,\n"
+                   "                        as cfmd answers it (message 62/4)\n",
+                   &cfmchunk::Loss},
+                  {"signals",
+                   "    signals PATH ais|lck|tst  the AIS, LCK or TST state of the bridge at PATH's points,\n"
+                   "                        as cfmd answers it (messages 58-60/4)\n",
+                   &cfmchunk::Signals}};
     p.replyLines = &cfmchunk::ReplyLines;
     p.learnedCode = CFM::ECFMLearnedInfo::kProtocolCode;
     p.learnedViews = cfmchunk::Views();
