@@ -472,3 +472,32 @@ TEST(OpenFlowLists, ASwitchReadCompletesTheGroupFeaturesOfItsMask)
 }
 
 }  // namespace openflowlists
+
+namespace openflowlists {
+
+// A port queue's record has no component part: through its port's list
+// only its id comes back, not its name or enabled flag.
+TEST(OpenFlowLists, APortQueueKeepsOnlyItsIdThroughAnArchive)
+{
+    ConfigOpenFlowSwitchPort port;
+    ConfigOpenFlowSwitchPortQueue queue;
+    queue.SetName("queue");
+    queue.SetEnabled(true);
+    port.AddPortQueue(queue);
+    port.AddPortQueue(queue);
+    port.AddHostRange(ConfigOpenFlowSwitchHostRange());
+    EmProto_EArchive out = TestWriter();
+    port.SerializeOut(out);
+    ConfigOpenFlowSwitchPort read;
+    EmProto_EArchive in = TestReader(out.ToText());
+    read.SerializeIn(in);
+    EXPECT_EQ(ListIds(read.GetQueues()), (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(ListIds(read.GetHostRanges()), std::vector<uint32_t>{1});
+    const ConfigOpenFlowSwitchPortQueue& back = *read.GetQueues().GetByID(2);
+    EXPECT_EQ(back.GetName(), "");
+    EXPECT_FALSE(back.IsEnabled());
+    EXPECT_EQ(back.GetLocalId(), 2u);
+    EXPECT_EQ(back.GetParent(), &read.GetQueues());
+}
+
+}  // namespace openflowlists
