@@ -82,17 +82,8 @@ void ExpectNodes(ConfigLISPServer& s, const char* how)
 {
     for (const NodeRow& row : Nodes()) {
         SCOPED_TRACE(std::string(row.name) + " " + how);
-        EXPECT_EQ(row.node(s).GetName(), row.name);
-        EXPECT_EQ(row.node(s).GetLocalId(), row.id);
-        EXPECT_EQ(row.node(s).GetParent(), &row.owner(s));
+        testsupport::ExpectListNode(row.node(s), row.name, row.id, row.owner(s));
     }
-}
-
-std::vector<uint32_t> PathOf(const EmProto_eHal::ConfigComponent& c)
-{
-    EmProto_EComponentId path;
-    c.GetIDPath(path);
-    return path.AsVector();
 }
 
 struct Removals : RecordingHooks {
@@ -137,7 +128,7 @@ TEST(LISPLists, ObjectPathsRunFromTheRoot)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         ASSERT_NE(row.object, nullptr);
-        EXPECT_EQ(PathOf(*row.object), row.path);
+        EXPECT_EQ(testsupport::IdPathOf(*row.object), row.path);
     }
 }
 

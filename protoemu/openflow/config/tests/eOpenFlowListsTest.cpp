@@ -144,17 +144,8 @@ void ExpectNodes(const ConfigOpenFlowServer& s, const char* how)
 {
     for (const NodeRow& row : Nodes()) {
         SCOPED_TRACE(std::string(row.name) + " " + how);
-        EXPECT_EQ(row.node(s).GetName(), row.name);
-        EXPECT_EQ(row.node(s).GetLocalId(), row.id);
-        EXPECT_EQ(row.node(s).GetParent(), &row.owner(s));
+        testsupport::ExpectListNode(row.node(s), row.name, row.id, row.owner(s));
     }
-}
-
-std::vector<uint32_t> PathOf(const EmProto_eHal::ConfigComponent& c)
-{
-    EmProto_EComponentId path;
-    c.GetIDPath(path);
-    return path.AsVector();
 }
 
 TEST(OpenFlowLists, NodesKeepNameIdAndOwnerThroughCopyAndAssignment)
@@ -195,7 +186,7 @@ TEST(OpenFlowLists, AncestorIdsStandAtTheOddPlacesOfAPath)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         ASSERT_NE(row.object, nullptr);
-        EXPECT_EQ(PathOf(*row.object), row.path);
+        EXPECT_EQ(testsupport::IdPathOf(*row.object), row.path);
     }
 }
 
