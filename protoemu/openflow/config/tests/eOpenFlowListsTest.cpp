@@ -14,6 +14,7 @@
 
 #include "eOpenFlowServer.h"
 #include "listTestSupport.h"
+#include "openflowConfigTestSupport.h"
 #include "testArchiveUtil.h"
 
 using namespace OpenFlow;
@@ -33,23 +34,7 @@ struct Tree {
     ConfigOpenFlowServer server;
     Tree()
     {
-        ConfigOpenFlowInstruction instruction;
-        instruction.AddAction(ConfigOpenFlowInstructionAction());
-        ConfigOpenFlowControllerTableFlowRange range;
-        range.AddInstruction(instruction);
-        ConfigOpenFlowControllerTable table;
-        table.AddFlowRange(range);
-        ConfigOpenFlowMeter meter;
-        meter.AddBand(ConfigOpenFlowBand());
-        ConfigOpenFlowBucket bucket;
-        bucket.AddAction(ConfigOpenFlowInstructionAction());
-        ConfigOpenFlowGroup group;
-        group.AddBucket(bucket);
-        ConfigOpenFlowSession session;
-        session.AddFlowRange(ConfigOpenFlowFlowgridMatch());
-        session.AddControllerTable(table);
-        session.AddMeter(meter);
-        session.AddGroup(group);
+        const ConfigOpenFlowSession session = openflowconfigtest::FullSession();
 
         ConfigOpenFlowSwitchPort port;
         port.AddPortQueue(ConfigOpenFlowSwitchPortQueue());
