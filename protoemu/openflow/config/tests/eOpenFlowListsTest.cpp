@@ -477,3 +477,42 @@ TEST(OpenFlowLists, APortQueueKeepsOnlyItsIdThroughAnArchive)
 }
 
 }  // namespace openflowlists
+
+namespace openflowlists {
+
+// One group with two buckets of two actions, as the group message carries
+// it to the daemon: each list its version token, its count, every id before
+// its item, then its generator (token, last id, the free interval, 0).
+TEST(OpenFlowLists, AGroupsArchiveNestsItsBucketAndActionLists)
+{
+    const std::string kListToken = "17829889 ";
+    const std::string kGeneratorAfterTwo = "17829889 2 3 4294967295 0 ";
+    ConfigOpenFlowInstructionAction first;
+    first.SetName("first");
+    ConfigOpenFlowInstructionAction second;
+    second.SetName("second");
+    ConfigOpenFlowBucket bucket;
+    bucket.AddAction(first);
+    bucket.AddAction(second);
+    ConfigOpenFlowGroup group;
+    group.AddBucket(bucket);
+    group.AddBucket(bucket);
+
+    const ConfigOpenFlowBucket& b2 = *group.GetBuckets().GetByID(2);
+    const auto& actions = b2.GetActions();
+    EXPECT_EQ(ArchiveText(actions), kListToken + "2 1 " + ArchiveText(*actions.GetByID(1)) + "2 " +
+                                        ArchiveText(*actions.GetByID(2)) + kGeneratorAfterTwo);
+    const auto& buckets = group.GetBuckets();
+    EXPECT_EQ(ArchiveText(buckets), kListToken + "2 1 " + ArchiveText(*buckets.GetByID(1)) + "2 " +
+                                        ArchiveText(b2) + kGeneratorAfterTwo);
+    EXPECT_NE(ArchiveText(group).find(ArchiveText(buckets)), std::string::npos);
+
+    ConfigOpenFlowGroup read;
+    EmProto_EArchive in = TestReader(ArchiveText(group));
+    read.SerializeIn(in);
+    EXPECT_EQ(ArchiveText(read), ArchiveText(group));
+    EXPECT_EQ(read.GetBuckets().GetByID(2)->GetActions().GetByID(2)->GetName(), "second");
+    EXPECT_EQ(ListIds(read.GetBuckets().GetByID(1)->GetActions()), (std::vector<uint32_t>{1, 2}));
+}
+
+}  // namespace openflowlists
