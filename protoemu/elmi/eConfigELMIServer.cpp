@@ -102,11 +102,13 @@ void ConfigELMIServer::CollectChildren(std::list<EmProto_eHal::ConfigComponent*>
 
 // --- observers ---
 
-void ConfigELMIServer::AddHooks(const std::string& name, const std::shared_ptr<EELMIServerHooks>& hooks)
+bool ConfigELMIServer::AddHooks(const std::string& name, const std::shared_ptr<EELMIServerHooks>& hooks)
 {
+    if (!hooks) return false;
     if (!m_hooks) m_hooks = std::make_shared<ELMIHooksHolder>();
-    if (hooks) hooks->OnServerAttached(*this);
+    hooks->OnServerAttached(*this);
     m_hooks->Add(name, hooks);
+    return true;
 }
 
 void ConfigELMIServer::RemoveHooks(const std::string& name)
@@ -127,10 +129,8 @@ uint32_t ConfigELMIServer::AddLmi(const ConfigELMILmi& lmi)
     return id;
 }
 
-bool ConfigELMIServer::RemoveLmi(uint32_t id)
+bool ConfigELMIServer::EraseLmi(uint32_t id)
 {
-    // Observers hear only of an LMI that is there to go.
-    if (m_lmis.GetByID(id) == nullptr) return false;
     NotifyHooks([&](EELMIServerHooks& h) { h.OnLmiRemoved(*this, id); });
     return m_lmis.EraseByID(id);
 }
@@ -268,7 +268,7 @@ bool ConfigELMIServer::RemoveObjects(const ESingleCommand& command, Event& event
     const auto lists = [this](const EmProto_EComponentId& parent, auto visit) { return WithListAt(parent, visit); };
     return RemoveFromListAt(command, event, lists, [this](auto& list, auto*, uint32_t id) {
         if constexpr (std::is_same_v<std::remove_reference_t<decltype(list)>, LmiList>) {
-            return RemoveLmi(id);
+            return EraseLmi(id);
         } else {
             return list.EraseByID(id);
         }

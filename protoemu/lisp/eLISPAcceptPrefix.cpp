@@ -18,7 +18,8 @@ const EmProto_eHal::ConfigFields<ConfigLISPAcceptPrefix>& ConfigLISPAcceptPrefix
             .Setter<&R::SetPrefixLength>()
             .Archived(1)
             .Edit(kFieldPrefixLength),
-        F::Member<&R::m_authKey>("authKey").Archived(1).Edit(kFieldAuthKey),
+        // A secret: archived for the daemon, never listed.
+        F::Member<&R::m_authKey>("authKey").Archived(1).Edit(kFieldAuthKey).Unlisted(),
     };
     static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
     return kFields;

@@ -48,7 +48,8 @@ const EmProto_eHal::ConfigFields<ConfigLISPEIDTable>& ConfigLISPEIDTable::Fields
                 [](R& r, EmProto_EArchive& ar) { r.m_instanceIds = ERangeListValue(ar.GetUnsigned()); })
             .Archived(1, 3),
         F::Member<&R::m_authAlgorithm>("authAlgorithm").Archived(1).Edit(kFieldAuthAlgorithm),
-        F::Member<&R::m_authKey>("authKey").Archived(1).Edit(kFieldAuthKey),
+        // A secret: archived for the daemon, never listed.
+        F::Member<&R::m_authKey>("authKey").Archived(1).Edit(kFieldAuthKey).Unlisted(),
         F::Member<&R::m_reachabilityCheck>("reachabilityCheck").Archived(1).Edit(kFieldReachabilityCheck),
         F::Member<&R::m_maxRecordsToStore>("maxRecordsToStore").Archived(1).Edit(kFieldMaxRecordsToStore),
         F::Hook("word of version 1", [](R&, EmProto_EArchive& ar) { ar.GetUnsigned(); }).Archived(1, 1),

@@ -56,10 +56,10 @@ void ConfigLISPInterface::MakeTxInterface()
     m_flags = WithOption(m_flags, kFlagTxEnabled, true);
 }
 
-void ConfigLISPInterface::SetLocalIdNotifying(uint32_t id)
+void ConfigLISPInterface::SetLocalId(uint32_t id)
 {
     TellHooks(*this, [&](ELISPServerHooks& hooks) { hooks.InterfaceLocalIdChanged(*this, id); });
-    SetLocalId(id);
+    ConfigComponent::SetLocalId(id);
 }
 
 const ConfigLISPRouter* ConfigLISPInterface::GetRouter() const { return AncestorOf<ConfigLISPRouter>(*this); }

@@ -38,7 +38,8 @@ const EmProto_eHal::ConfigFields<ConfigLISPMAPServerResolverAddress>& ConfigLISP
         F::Member<&R::m_location>("location").Setter<&R::SetLocation>().Archived(1).Edit(kFieldLocation),
         F::Member<&R::m_family>("family").Setter<&R::SetFamily>().Archived(1).Edit(kFieldFamily),
         F::Member<&R::m_authAlgorithm>("authAlgorithm").Archived(1).Edit(kFieldAuthAlgorithm),
-        F::Member<&R::m_authKey>("authKey").Archived(1).Edit(kFieldAuthKey),
+        // A secret: archived for the daemon, never listed.
+        F::Member<&R::m_authKey>("authKey").Archived(1).Edit(kFieldAuthKey).Unlisted(),
         F::Member<&R::m_msMrRouterIndex>("msMrRouterIndex").Archived(1).Edit(kFieldRouterIndex),
         F::View<&R::HasAddressOption, &R::SetAddressOption, kOption1>("addressOption1").Edit(kFieldOption1),
         F::View<&R::HasAddressOption, &R::SetAddressOption, kOption2>("addressOption2").Edit(kFieldOption2),

@@ -179,10 +179,12 @@ bool ConfigLISPServer::RemoveRouter(uint32_t id)
     return m_routerList.EraseByID(id);
 }
 
-void ConfigLISPServer::AddHooks(const std::string& name, const std::shared_ptr<ELISPServerHooks>& hook)
+bool ConfigLISPServer::AddHooks(const std::string& name, const std::shared_ptr<ELISPServerHooks>& hook)
 {
+    if (!hook) return false;
     if (!m_hooks) m_hooks = std::make_shared<ELISPHooksHolder>();
     m_hooks->Attach(name, hook, static_cast<ELISPServerAccess&>(*this));
+    return true;
 }
 
 void ConfigLISPServer::RemoveHooks(const std::string& name)

@@ -148,6 +148,8 @@ public:
     void SetUniId(const std::string& id);
 
     uint32_t AddBwProfile(const ConfigELMIBwProfile& profile);
+    bool EraseBwProfile(uint32_t id) { return m_bwProfiles.EraseByID(id); }
+    bool ModifyBwProfile(uint32_t id, const ConfigELMIBwProfile& profile) { return m_bwProfiles.ModifyByID(id, profile); }
     BwProfileList& GetBwProfileList() { return m_bwProfiles; }
     const BwProfileList& GetBwProfileList() const { return m_bwProfiles; }
 
@@ -219,6 +221,10 @@ public:
 
     uint32_t AddEvcMapEntry(const ConfigELMIEvcMapEntry& entry);
     uint32_t AddBwProfile(const ConfigELMIBwProfile& profile);
+    bool EraseEvcMapEntry(uint32_t id) { return m_mapEntries.EraseByID(id); }
+    bool EraseBwProfile(uint32_t id) { return m_bwProfiles.EraseByID(id); }
+    bool ModifyEvcMapEntry(uint32_t id, const ConfigELMIEvcMapEntry& entry) { return m_mapEntries.ModifyByID(id, entry); }
+    bool ModifyBwProfile(uint32_t id, const ConfigELMIBwProfile& profile) { return m_bwProfiles.ModifyByID(id, profile); }
     MapEntryList& GetEvcMapEntryList() { return m_mapEntries; }
     const MapEntryList& GetEvcMapEntryList() const { return m_mapEntries; }
     BwProfileList& GetBwProfileList() { return m_bwProfiles; }
@@ -317,6 +323,10 @@ public:
 
     uint32_t AddEvc(const ConfigELMIEvc& evc);
     uint32_t AddUni(const ConfigELMIUni& uni);
+    bool EraseEvc(uint32_t id) { return m_evcs.EraseByID(id); }
+    bool EraseUni(uint32_t id) { return m_unis.EraseByID(id); }
+    bool ModifyEvc(uint32_t id, const ConfigELMIEvc& evc) { return m_evcs.ModifyByID(id, evc); }
+    bool ModifyUni(uint32_t id, const ConfigELMIUni& uni) { return m_unis.ModifyByID(id, uni); }
     EvcList& GetEvcList() { return m_evcs; }
     const EvcList& GetEvcList() const { return m_evcs; }
     UniList& GetUniList() { return m_unis; }

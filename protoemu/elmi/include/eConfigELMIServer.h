@@ -98,7 +98,8 @@ public:
     // --- observers ---
     // OnServerAttached is told first; a second observer under a name
     // replaces the first.
-    void AddHooks(const std::string& name, const std::shared_ptr<EELMIServerHooks>& hooks);
+    // A null observer is refused (false) and whatever the name held stays.
+    bool AddHooks(const std::string& name, const std::shared_ptr<EELMIServerHooks>& hooks);
     void RemoveHooks(const std::string& name);
     const ELMIHooksHolder* GetHooks() const { return m_hooks.get(); }
 
@@ -114,8 +115,10 @@ public:
     // --- the LMI list ---
     // 0 without adding when an LMI exists; the observers hear of every try.
     uint32_t AddLmi(const ConfigELMILmi& lmi);
-    // The observers hear of an LMI that exists before it goes.
-    bool RemoveLmi(uint32_t id);
+    // The observers hear of the id before the list erases it, whether or
+    // not an LMI holds it.
+    bool EraseLmi(uint32_t id);
+    bool ModifyLmi(uint32_t id, const ConfigELMILmi& lmi) { return m_lmis.ModifyByID(id, lmi); }
     LmiList& GetLmiList() { return m_lmis; }
     const LmiList& GetLmiList() const { return m_lmis; }
     const EmProto_ECommandLog& GetCommandLog() const { return m_commandLog; }

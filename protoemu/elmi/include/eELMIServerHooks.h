@@ -27,7 +27,7 @@ public:
     virtual void OnLmiInterfaceChanged(ConfigELMILmi& /*lmi*/, uint32_t /*interfaceId*/) {}
     // After the root added an LMI; 0 when it took none.
     virtual void OnLmiAdded(ConfigELMIServer& /*server*/, uint32_t /*lmiId*/) {}
-    // Before the root erases an LMI that exists.
+    // Before the root erases the LMI of that id, whether or not it holds one.
     virtual void OnLmiRemoved(ConfigELMIServer& /*server*/, uint32_t /*lmiId*/) {}
     // Before the root stores the new flag.
     virtual void OnServerEnabled(ConfigELMIServer& /*server*/, bool /*enabled*/) {}

@@ -306,11 +306,12 @@ TEST(ELMIRoot, CommandsAsATable)
          [](Tree& t) { return t.Lmi().GetInterfaceId() == 12 && t.hooks->calls.empty(); }, {101}, {1}, {}},
         {"remove of two EVC ids, one unknown", Command(kRemove, Plus(kLmi, {117}), {1, 4}), true,
          [](Tree& t) { return t.Lmi().GetEvcList().GetCount() == 0; }, Plus(kLmi, {117}), {1, 4}, {}},
-        {"remove of an unknown LMI tells nobody", Command(kRemove, {101}, {3}), false,
-         [](Tree& t) { return t.hooks->calls.empty(); }, {}, {}, {}},
+        {"remove of an unknown LMI is told and fails", Command(kRemove, {101}, {3}), false,
+         [](Tree& t) { return t.hooks->calls == std::vector<std::string>{"LmiRemoved 3"}; }, {}, {}, {}},
         {"remove of the LMI", Command(kRemove, {101}, {1, 3}), true,
          [](Tree& t) {
-             return t.server.GetLmiList().GetCount() == 0 && t.hooks->calls == std::vector<std::string>{"LmiRemoved 1 present"};
+             return t.server.GetLmiList().GetCount() == 0 &&
+                    t.hooks->calls == std::vector<std::string>{"LmiRemoved 1 present", "LmiRemoved 3"};
          },
          {101}, {1, 3}, {}},
         {"the root's statistics flag", Command(kEdit, {}, {}, Value(true), {102}), true,
@@ -390,7 +391,7 @@ TEST(ELMIRoot, ObserversHearOfTheLmiAndTheRoot)
     t.hooks->calls.clear();
     EXPECT_EQ(t.server.AddLmi(ConfigELMILmi()), 0u);
     EXPECT_TRUE(t.hooks->calls.empty()) << "a second LMI is refused before anyone hears of it";
-    EXPECT_TRUE(t.server.RemoveLmi(1));
+    EXPECT_TRUE(t.server.EraseLmi(1));
     EXPECT_EQ(t.server.AddLmi(ConfigELMILmi()), 2u);
     EXPECT_EQ(t.hooks->calls, (std::vector<std::string>{"LmiRemoved 1 present", "LmiAdded 2"}));
 }

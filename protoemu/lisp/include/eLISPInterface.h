@@ -44,7 +44,7 @@ public:
     void MakeTxInterface();
     // The id setter of the router's interface list: the hooks hear of the
     // new id before the interface holds it.
-    void SetLocalIdNotifying(uint32_t id);
+    void SetLocalId(uint32_t id);
 
     // The port interface named by the item id, through the router and the
     // root; null when a link is missing.
@@ -72,7 +72,7 @@ private:
 template <>
 struct EmProto_EUniqueIDMapTraits<LISP::ConfigLISPInterface, const EmProto_eHal::ConfigComponent*> {
     static uint32_t GetID(const LISP::ConfigLISPInterface& item) { return item.GetLocalId(); }
-    static void SetID(LISP::ConfigLISPInterface& item, uint32_t id) { item.SetLocalIdNotifying(id); }
+    static void SetID(LISP::ConfigLISPInterface& item, uint32_t id) { item.SetLocalId(id); }
     static void SetParent(LISP::ConfigLISPInterface& item, const EmProto_eHal::ConfigComponent* parent)
     {
         item.SetParentComponent(parent);

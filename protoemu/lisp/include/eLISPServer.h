@@ -102,7 +102,8 @@ public:
     bool RemoveObjects(const ESingleCommand& command, Event& event);
     bool EditObject(const ESingleCommand& command, Event& event);
 
-    void AddHooks(const std::string& name, const std::shared_ptr<ELISPServerHooks>& hook);
+    // A null observer is refused (false) and whatever the name held stays.
+    bool AddHooks(const std::string& name, const std::shared_ptr<ELISPServerHooks>& hook);
     void RemoveHooks(const std::string& name);
 
     void SerializeOut(EmProto_EArchive& ar) const;

@@ -50,7 +50,6 @@ MAPServerResolverAddressList = [17829889 0 17829889 0 1 4294967295 0]
 AcceptPrefixList = [17829889 0 17829889 0 1 4294967295 0]
 unsentSettingA = 0
 authAlgorithm = 0
-authKey = "Wotz"
 reachabilityCheck = 0
 maxRecordsToStore = 10000
 msMrOption = 0
@@ -116,7 +115,6 @@ msMrType = 2
 location = 0
 family = 0
 authAlgorithm = 0
-authKey = "Wotz"
 msMrRouterIndex = 0
 addressOption1 = true
 addressOption2 = false
@@ -126,7 +124,6 @@ LISP_FIELDS_CASE(ConfigLISPAcceptPrefix, AcceptPrefixFields, R"(count = 1
 address = 0.0.0.0
 family = 0
 prefixLength = 24
-authKey = "Wotz"
 )",
                  {}, kFamily);
 LISP_FIELDS_CASE(ConfigLISPAddressRange, AddressRangeFields, R"(siteRangeOptions = 1

@@ -387,6 +387,6 @@ TEST(LISPServer, RegisteredUnderItsTable)
     const EProtocolDescriptor d = ProtocolDescriptor();
     EXPECT_EQ(d.name, "LISP");
     EXPECT_EQ(d.protocolType, 28);
-    EXPECT_EQ(d.packages.load, "locsepd");
+    EXPECT_STREQ(d.packages.load, "locsepd");
     ASSERT_TRUE(d.makeRoot);
 }

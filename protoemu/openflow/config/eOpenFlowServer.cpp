@@ -176,11 +176,13 @@ bool ConfigOpenFlowServer::ModifyDevice(uint32_t id, const ConfigOpenFlowDevice&
     return devices.ModifyByID(id, device);
 }
 
-void ConfigOpenFlowServer::RegisterHooks(const std::string& name, std::shared_ptr<EOpenFlowServerHooks> given)
+bool ConfigOpenFlowServer::RegisterHooks(const std::string& name, std::shared_ptr<EOpenFlowServerHooks> given)
 {
+    if (!given) return false;
     if (!hooks) hooks = std::make_shared<Hooks>();
-    if (given) given->OnAttached(*this);
+    given->OnAttached(*this);
     hooks->items[name] = std::move(given);
+    return true;
 }
 
 void ConfigOpenFlowServer::UnregisterHooks(const std::string& name)

@@ -57,8 +57,8 @@ bool VisitList(Server& s, const EmProto_EComponentId& parent, Visit visit)
     }
     if (auto* l = match(s.FindSessionList(p))) return visit(*l, plain(*l), erase(*l));
     if (auto* l = match(s.FindSwitchList(p))) {
-        // An interface keeps its last switch; the removal counts as done.
-        return visit(*l, plain(*l), [l](uint32_t id) { return l->GetCount() == 1 || l->EraseByID(id); });
+        ConfigOpenFlowInterface* interface = OwnerOf<ConfigOpenFlowInterface>(*l);
+        return visit(*l, plain(*l), [interface](uint32_t id) { return interface->RemoveSwitch(id); });
     }
     if (auto* l = match(s.FindFlowgridList(p))) return visit(*l, plain(*l), erase(*l));
     if (auto* l = match(s.FindSwitchPortList(p))) return visit(*l, plain(*l), erase(*l));

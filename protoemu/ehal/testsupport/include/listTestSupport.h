@@ -1,10 +1,16 @@
 // What tests read of a configuration list: the IDs it holds in walking
-// order, and an item's local ID under whichever name its tree uses.
+// order, an item's local ID under whichever name its tree uses, an object's
+// ID path, and a list node's name, local ID and owner.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "eComponentId.h"
+#include "eConfigComponent.h"
 
 namespace testsupport {
 
@@ -41,6 +47,23 @@ struct OwnedList {
 inline std::string ToldLine(const char* what, uint32_t id, const void* found)
 {
     return std::string(what) + " " + std::to_string(id) + (found != nullptr ? " there" : " absent");
+}
+
+inline std::vector<uint32_t> IdPathOf(const EmProto_eHal::ConfigComponent& component)
+{
+    EmProto_EComponentId path;
+    component.GetIDPath(path);
+    return path.AsVector();
+}
+
+// A list node as its owner wires it: its name, local ID, and the owner as
+// its parent.
+inline void ExpectListNode(const EmProto_eHal::ConfigComponent& node, const std::string& name, uint32_t id,
+                           const EmProto_eHal::ConfigComponent& owner)
+{
+    EXPECT_EQ(node.GetName(), name);
+    EXPECT_EQ(node.GetLocalId(), id);
+    EXPECT_EQ(node.GetParent(), &owner);
 }
 
 }  // namespace testsupport

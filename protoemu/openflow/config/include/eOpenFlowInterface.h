@@ -55,6 +55,9 @@ public:
 
     uint32_t AddSession(const ConfigOpenFlowSession& session);
     uint32_t AddSwitch(const ConfigOpenFlowSwitch& sw);
+    // An interface keeps its last switch: removing it answers true and
+    // erases nothing.
+    bool RemoveSwitch(uint32_t id) { return switches.GetCount() == 1 || switches.EraseByID(id); }
     SessionList& GetSessions() { return sessions; }
     const SessionList& GetSessions() const { return sessions; }
     SwitchList& GetSwitches() { return switches; }

@@ -102,7 +102,8 @@ public:
     DeviceList& GetDevices() { return devices; }
     const DeviceList& GetDevices() const { return devices; }
 
-    void RegisterHooks(const std::string& name, std::shared_ptr<EOpenFlowServerHooks> hooks);
+    // A null observer is refused (false) and whatever the name held stays.
+    bool RegisterHooks(const std::string& name, std::shared_ptr<EOpenFlowServerHooks> hooks);
     void UnregisterHooks(const std::string& name);
     const Hooks* GetHooksHolder() const { return hooks.get(); }
     void ForEachHook(const std::function<void(EOpenFlowServerHooks&)>& call) const override;

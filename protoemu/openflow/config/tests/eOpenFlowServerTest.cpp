@@ -44,23 +44,7 @@ struct Notices : EOpenFlowServerHooks {
 // the default switch 1).
 Server FixtureTree()
 {
-    ConfigOpenFlowInstruction instruction;
-    instruction.AddAction(ConfigOpenFlowInstructionAction());
-    ConfigOpenFlowControllerTableFlowRange range;
-    range.AddInstruction(instruction);
-    ConfigOpenFlowControllerTable table;
-    table.AddFlowRange(range);
-    ConfigOpenFlowMeter meter;
-    meter.AddBand(ConfigOpenFlowBand());
-    ConfigOpenFlowBucket bucket;
-    bucket.AddAction(ConfigOpenFlowInstructionAction());
-    ConfigOpenFlowGroup group;
-    group.AddBucket(bucket);
-    ConfigOpenFlowSession session;
-    session.AddControllerTable(table);
-    session.AddFlowRange(ConfigOpenFlowFlowgridMatch());
-    session.AddMeter(meter);
-    session.AddGroup(group);
+    const OpenFlow::ConfigOpenFlowSession session = FullSession();
     ConfigOpenFlowInterface interface;
     interface.AddSession(session);
     ConfigOpenFlowDevice controller;

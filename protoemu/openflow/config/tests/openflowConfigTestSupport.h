@@ -11,6 +11,7 @@
 #include "eBlob.h"
 #include "eConfigComponent.h"
 #include "eMVConfigRange.h"
+#include "eOpenFlowSession.h"
 #include "testArchiveUtil.h"
 
 namespace openflowconfigtest {
@@ -71,5 +72,31 @@ struct PlainFieldRows {
     static std::set<std::string> Unset() { return {}; }
     static std::set<std::string> Coupled() { return {}; }
 };
+
+// A session with flow match 1, controller table 1 (flow range 1, its
+// instruction 1 and action 1), meter 1 (band 1) and group 1 (bucket 1 and
+// its action 1).
+inline OpenFlow::ConfigOpenFlowSession FullSession()
+{
+    using namespace OpenFlow;
+    ConfigOpenFlowInstruction instruction;
+    instruction.AddAction(ConfigOpenFlowInstructionAction());
+    ConfigOpenFlowControllerTableFlowRange range;
+    range.AddInstruction(instruction);
+    ConfigOpenFlowControllerTable table;
+    table.AddFlowRange(range);
+    ConfigOpenFlowMeter meter;
+    meter.AddBand(ConfigOpenFlowBand());
+    ConfigOpenFlowBucket bucket;
+    bucket.AddAction(ConfigOpenFlowInstructionAction());
+    ConfigOpenFlowGroup group;
+    group.AddBucket(bucket);
+    ConfigOpenFlowSession session;
+    session.AddControllerTable(table);
+    session.AddFlowRange(ConfigOpenFlowFlowgridMatch());
+    session.AddMeter(meter);
+    session.AddGroup(group);
+    return session;
+}
 
 }  // namespace openflowconfigtest
