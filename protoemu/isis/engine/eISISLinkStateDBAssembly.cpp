@@ -115,6 +115,7 @@ public:
             fragment->GetPdu()->RemoveClv(handle->clvPosition);
             it = fragment->clvHandles.erase(it);
             handle->fragment = nullptr;
+            fragment->RebindClvPositions();
         }
         return moved;
     }
@@ -176,9 +177,10 @@ void EISISLinkStateDB::TraceLspEvent(const char* what, const EIsisLspId& id, boo
 void EISISLinkStateDB::LinkClv(EIsisOwnLsp* fragment, EIsisClvHandleList::iterator handleBefore,
                                EISISMessage::Iterator before, EIsisClvHandle* handle, const EISISClvPtr& clv)
 {
-    handle->clvPosition = fragment->GetPdu()->InsertClv(before, clv);
+    fragment->GetPdu()->InsertClv(before, clv);
     handle->handlePosition = fragment->clvHandles.insert(handleBefore, handle);
     handle->fragment = fragment;
+    fragment->RebindClvPositions();
 }
 
 void EISISLinkStateDB::UnlinkClv(EIsisClvHandle* handle)
@@ -187,6 +189,7 @@ void EISISLinkStateDB::UnlinkClv(EIsisClvHandle* handle)
     fragment->GetPdu()->RemoveClv(handle->clvPosition);
     fragment->clvHandles.erase(handle->handlePosition);
     handle->fragment = nullptr;
+    fragment->RebindClvPositions();
 }
 
 // --- placement ---------------------------------------------------------------------------
@@ -339,9 +342,8 @@ EISISBaseLinkState* EISISLinkStateDB::ReplaceLspPdu(EIsisOwnLsp* fragment, bool 
     EISISBaseLinkState* copy = NewLspPdu(isMgroup);
     copy->SetMaxAreaAddresses(maxAreaAddresses);
     copy->CopyFrom(*fragment->GetPdu());
-    auto position = copy->ClvBegin();
-    for (EIsisClvHandle* handle : fragment->clvHandles) handle->clvPosition = position++;
     fragment->pdu = EmProto_ECountedRef<EISISBaseLinkState>(copy);
+    fragment->RebindClvPositions();
     fragment->encoded = false;
     fragment->placeholder = false;
     return copy;

@@ -155,6 +155,9 @@ public:
 
     uint8_t GetFragmentNumber() const { return pdu->GetFragmentNumber(); }
     uint32_t GetSize() const { return pdu->GetPduLength(); }
+    // Points every handle at its CLV again after the PDU's CLVs changed
+    // (the k-th handle names the k-th CLV).
+    void RebindClvPositions();
 };
 
 // The ticket for one CLV of the own fragments. Allocated (empty) by its
@@ -180,6 +183,12 @@ struct EIsisClvHandle {
     const EISISClvField& Clv() const { return **clvPosition; }
     const EISISClvPtr& ClvRef() const { return *clvPosition; }
 };
+
+inline void EIsisOwnLsp::RebindClvPositions()
+{
+    auto position = pdu->ClvBegin();
+    for (EIsisClvHandle* handle : clvHandles) handle->clvPosition = position++;
+}
 
 namespace IsisAssembly {
 
