@@ -178,7 +178,7 @@ void EISISLinkStateDB::LinkClv(EIsisOwnLsp* fragment, EIsisClvHandleList::iterat
                                EISISMessage::Iterator before, EIsisClvHandle* handle, const EISISClvPtr& clv)
 {
     fragment->GetPdu()->InsertClv(before, clv);
-    handle->handlePosition = fragment->clvHandles.insert(handleBefore, handle);
+    fragment->clvHandles.insert(handleBefore, handle);
     handle->fragment = fragment;
     fragment->RebindClvPositions();
 }
@@ -389,9 +389,11 @@ bool EISISLinkStateDB::ShiftLspFragments(size_t first, size_t last, EIsisClvHand
         bool changedX = false;
         bool changedY = false;
         bool placed = false;
-        auto it = fy->clvHandles.begin();
-        while (it != fy->clvHandles.end()) {
-            EIsisClvHandle* n = *it;
+        // By position: moving a CLV out of Y takes its handle out of Y's
+        // list, and the next one takes its place.
+        size_t k = 0;
+        while (k < fy->clvHandles.size()) {
+            EIsisClvHandle* n = fy->clvHandles[k];
             const uint32_t r = n->Clv().GetOrderRank();
             const int64_t len = n->Clv().GetTotalLength();
             if (room >= length && ((!blockedSet && r >= rank) || (blockedSet && blocked >= rank))) {
@@ -406,13 +408,12 @@ bool EISISLinkStateDB::ShiftLspFragments(size_t first, size_t last, EIsisClvHand
             if (room < len || (r != prev && blockedSet)) {
                 blockedSet = true;
                 blocked = r;
-                ++it;
+                ++k;
                 continue;
             }
             if (!changedX) ReplaceLspPdu(fx, isMgroup);
             if (!changedY) ReplaceLspPdu(fy, isMgroup);
             changedX = changedY = true;
-            ++it;
             const EISISClvPtr moving = n->ClvRef();
             UnlinkClv(n);
             InsertByRank(fx, n, moving, false);

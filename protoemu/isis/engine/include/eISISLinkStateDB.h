@@ -666,7 +666,7 @@ public:
     void TraceClvChange(const char* what, uint32_t type, const char* preposition, const EIsisLspId& id, bool isMgroup);
     void TraceLspEvent(const char* what, const EIsisLspId& id, bool isMgroup);
     void TraceAddFailure(const EISISClvField& clv);
-    void LinkClv(EIsisOwnLsp* fragment, std::list<EIsisClvHandle*>::iterator handleBefore,
+    void LinkClv(EIsisOwnLsp* fragment, std::vector<EIsisClvHandle*>::iterator handleBefore,
                  EISISMessage::Iterator before, EIsisClvHandle* handle, const EISISClvPtr& clv);
     void UnlinkClv(EIsisClvHandle* handle);
     void InsertByRank(EIsisOwnLsp* fragment, EIsisClvHandle* handle, const EISISClvPtr& clv, bool beforeEqual);

@@ -30,7 +30,7 @@ struct RouteRangeSlice;
 struct L2RangeItem;
 struct InterestedVlanPiece;
 
-using EIsisClvHandleList = std::list<EIsisClvHandle*>;
+using EIsisClvHandleList = std::vector<EIsisClvHandle*>;
 
 // The records a handle names: a vector of pointers in one word (a handle
 // per CLV of every own LSP, most naming nothing). The vector operations
@@ -155,8 +155,9 @@ public:
 
     uint8_t GetFragmentNumber() const { return pdu->GetFragmentNumber(); }
     uint32_t GetSize() const { return pdu->GetPduLength(); }
-    // Points every handle at its CLV again after the PDU's CLVs changed
-    // (the k-th handle names the k-th CLV).
+    // Points every handle at its CLV and its own place again after the
+    // PDU's CLVs or the handles changed (the k-th handle names the k-th
+    // CLV).
     void RebindClvPositions();
 };
 
@@ -187,7 +188,10 @@ struct EIsisClvHandle {
 inline void EIsisOwnLsp::RebindClvPositions()
 {
     auto position = pdu->ClvBegin();
-    for (EIsisClvHandle* handle : clvHandles) handle->clvPosition = position++;
+    for (auto at = clvHandles.begin(); at != clvHandles.end(); ++at) {
+        (*at)->clvPosition = position++;
+        (*at)->handlePosition = at;
+    }
 }
 
 namespace IsisAssembly {
