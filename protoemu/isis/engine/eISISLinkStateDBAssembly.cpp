@@ -115,6 +115,7 @@ public:
             fragment->GetPdu()->RemoveClv(handle->clvPosition);
             it = fragment->clvHandles.erase(it);
             handle->fragment = nullptr;
+            fragment->RebindClvPositions();
         }
         return moved;
     }
@@ -176,9 +177,10 @@ void EISISLinkStateDB::TraceLspEvent(const char* what, const EIsisLspId& id, boo
 void EISISLinkStateDB::LinkClv(EIsisOwnLsp* fragment, EIsisClvHandleList::iterator handleBefore,
                                EISISMessage::Iterator before, EIsisClvHandle* handle, const EISISClvPtr& clv)
 {
-    handle->clvPosition = fragment->GetPdu()->InsertClv(before, clv);
-    handle->handlePosition = fragment->clvHandles.insert(handleBefore, handle);
+    fragment->GetPdu()->InsertClv(before, clv);
+    fragment->clvHandles.insert(handleBefore, handle);
     handle->fragment = fragment;
+    fragment->RebindClvPositions();
 }
 
 void EISISLinkStateDB::UnlinkClv(EIsisClvHandle* handle)
@@ -187,6 +189,7 @@ void EISISLinkStateDB::UnlinkClv(EIsisClvHandle* handle)
     fragment->GetPdu()->RemoveClv(handle->clvPosition);
     fragment->clvHandles.erase(handle->handlePosition);
     handle->fragment = nullptr;
+    fragment->RebindClvPositions();
 }
 
 // --- placement ---------------------------------------------------------------------------
@@ -339,9 +342,8 @@ EISISBaseLinkState* EISISLinkStateDB::ReplaceLspPdu(EIsisOwnLsp* fragment, bool 
     EISISBaseLinkState* copy = NewLspPdu(isMgroup);
     copy->SetMaxAreaAddresses(maxAreaAddresses);
     copy->CopyFrom(*fragment->GetPdu());
-    auto position = copy->ClvBegin();
-    for (EIsisClvHandle* handle : fragment->clvHandles) handle->clvPosition = position++;
     fragment->pdu = EmProto_ECountedRef<EISISBaseLinkState>(copy);
+    fragment->RebindClvPositions();
     fragment->encoded = false;
     fragment->placeholder = false;
     return copy;
@@ -387,9 +389,11 @@ bool EISISLinkStateDB::ShiftLspFragments(size_t first, size_t last, EIsisClvHand
         bool changedX = false;
         bool changedY = false;
         bool placed = false;
-        auto it = fy->clvHandles.begin();
-        while (it != fy->clvHandles.end()) {
-            EIsisClvHandle* n = *it;
+        // By position: moving a CLV out of Y takes its handle out of Y's
+        // list, and the next one takes its place.
+        size_t k = 0;
+        while (k < fy->clvHandles.size()) {
+            EIsisClvHandle* n = fy->clvHandles[k];
             const uint32_t r = n->Clv().GetOrderRank();
             const int64_t len = n->Clv().GetTotalLength();
             if (room >= length && ((!blockedSet && r >= rank) || (blockedSet && blocked >= rank))) {
@@ -404,13 +408,12 @@ bool EISISLinkStateDB::ShiftLspFragments(size_t first, size_t last, EIsisClvHand
             if (room < len || (r != prev && blockedSet)) {
                 blockedSet = true;
                 blocked = r;
-                ++it;
+                ++k;
                 continue;
             }
             if (!changedX) ReplaceLspPdu(fx, isMgroup);
             if (!changedY) ReplaceLspPdu(fy, isMgroup);
             changedX = changedY = true;
-            ++it;
             const EISISClvPtr moving = n->ClvRef();
             UnlinkClv(n);
             InsertByRank(fx, n, moving, false);

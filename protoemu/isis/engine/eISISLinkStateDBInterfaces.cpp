@@ -43,12 +43,12 @@ bool InterfaceItemBefore(const InterfaceAddressItem* a, const InterfaceAddressIt
     return a->address < b->address;
 }
 
-void InsertInterfaceItemRef(std::vector<InterfaceAddressItem*>& refs, InterfaceAddressItem* item)
+void InsertInterfaceItemRef(EIsisRefList<InterfaceAddressItem*>& refs, InterfaceAddressItem* item)
 {
     refs.insert(std::lower_bound(refs.begin(), refs.end(), item, InterfaceItemBefore), item);
 }
 
-void EraseInterfaceItemRef(std::vector<InterfaceAddressItem*>& refs, InterfaceAddressItem* item)
+void EraseInterfaceItemRef(EIsisRefList<InterfaceAddressItem*>& refs, InterfaceAddressItem* item)
 {
     auto at = std::lower_bound(refs.begin(), refs.end(), item, InterfaceItemBefore);
     // Equal addresses may stand side by side: the item itself goes.
@@ -75,9 +75,10 @@ uint32_t ClampInterfaceMetric(uint32_t metric, const ELSInterface& iface)
 
 }  // namespace
 
-EISISClvPtr EISISLinkStateDB::BuildInterfaceAddressClv(uint32_t type,
-                                                       std::vector<InterfaceAddressItem*>::const_iterator& at,
-                                                       std::vector<InterfaceAddressItem*>::const_iterator end)
+namespace {
+
+template <class It>
+EISISClvPtr InterfaceAddressesOfItems(uint32_t type, It& at, It end)
 {
     auto fill = [&](auto clv) {
         while (at != end && clv->AddAddress((*at)->address)) ++at;
@@ -86,6 +87,21 @@ EISISClvPtr EISISLinkStateDB::BuildInterfaceAddressClv(uint32_t type,
     if (type == 232) return fill(std::make_unique<EISISClvIpv6InterfaceAddress>());
     if (type == 132) return fill(std::make_unique<EISISClvIpInterfaceAddress>());
     return EISISClvPtr();
+}
+
+}  // namespace
+
+EISISClvPtr EISISLinkStateDB::BuildInterfaceAddressClv(uint32_t type,
+                                                       std::vector<InterfaceAddressItem*>::const_iterator& at,
+                                                       std::vector<InterfaceAddressItem*>::const_iterator end)
+{
+    return InterfaceAddressesOfItems(type, at, end);
+}
+
+EISISClvPtr EISISLinkStateDB::BuildInterfaceAddressClv(uint32_t type, InterfaceAddressItem* const*& at,
+                                                       InterfaceAddressItem* const* end)
+{
+    return InterfaceAddressesOfItems(type, at, end);
 }
 
 std::vector<InterfaceAddressRecord*>::iterator EISISLinkStateDB::FindInterfaceRecord(const EmProto_EComponentId& key)

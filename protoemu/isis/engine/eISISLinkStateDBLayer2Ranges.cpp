@@ -527,7 +527,7 @@ void EISISLinkStateDB::RemoveInterestedVlanPieces(std::vector<InterestedVlanPiec
             current = piece->placement;
             copy = CopyCapability(current->Clv());
         }
-        std::vector<InterestedVlanPiece*>& refs = current->interestedVlanRefs;
+        auto& refs = current->interestedVlanRefs;
         const auto at = std::find(refs.begin(), refs.end(), piece);
         std::vector<EISISSubClvInterestedVlan>* subs = InterestedVlansOf(*copy);
         const size_t index = static_cast<size_t>(at - refs.begin());

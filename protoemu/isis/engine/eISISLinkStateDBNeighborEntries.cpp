@@ -397,8 +397,10 @@ EISISClvPtr EISISLinkStateDB::BuildExtendedIsReachabilityClv(std::vector<Circuit
 
 // --- IP reachability of interface addresses ------------------------------------------------------
 
-EISISClvPtr EISISLinkStateDB::BuildIpReachabilityClv(uint32_t type, std::vector<InterfaceAddressItem*>::const_iterator& at,
-                                                     std::vector<InterfaceAddressItem*>::const_iterator end)
+namespace {
+
+template <class It>
+EISISClvPtr IpReachabilityOfItems(uint32_t type, It& at, It end)
 {
     auto prefixes = [&](auto clv, bool clamped) {
         using Route = typename std::remove_reference_t<decltype(*clv)>::RouteData;
@@ -426,6 +428,20 @@ EISISClvPtr EISISLinkStateDB::BuildIpReachabilityClv(uint32_t type, std::vector<
     case 237: return prefixes(std::make_unique<EISISClvMTIPv6Reachability>(), true);
     default: return EISISClvPtr();
     }
+}
+
+}  // namespace
+
+EISISClvPtr EISISLinkStateDB::BuildIpReachabilityClv(uint32_t type, std::vector<InterfaceAddressItem*>::const_iterator& at,
+                                                     std::vector<InterfaceAddressItem*>::const_iterator end)
+{
+    return IpReachabilityOfItems(type, at, end);
+}
+
+EISISClvPtr EISISLinkStateDB::BuildIpReachabilityClv(uint32_t type, InterfaceAddressItem* const*& at,
+                                                     InterfaceAddressItem* const* end)
+{
+    return IpReachabilityOfItems(type, at, end);
 }
 
 // --- prefix and capability sub-CLVs ------------------------------------------------------------
@@ -499,7 +515,7 @@ void EISISLinkStateDB::SplitRangeShares(EIsisClvHandle* divided, EIsisClvHandle*
     const uint32_t kept = ReachabilityEntryCount(first);
     uint32_t counted = 0;
     size_t moved = 0;
-    std::vector<RouteRangeSlice*>& shares = divided->rangeSliceRefs;
+    auto& shares = divided->rangeSliceRefs;
     for (; moved < shares.size() && counted < kept; ++moved) {
         RouteRangeSlice* share = shares[moved];
         const uint32_t length = share->endRoute - share->firstRoute;

@@ -48,12 +48,14 @@ std::vector<CircuitNeighborRecord*>::iterator FindCircuitRecord(std::vector<Circ
 }
 
 // Puts one record into a sorted list (after those of the same neighbour).
-void InsertSorted(std::vector<CircuitNeighborRecord*>& list, CircuitNeighborRecord* record)
+template <class List>
+void InsertSorted(List& list, CircuitNeighborRecord* record)
 {
     list.insert(std::upper_bound(list.begin(), list.end(), record, RecordLess), record);
 }
 
-void EraseRecord(std::vector<CircuitNeighborRecord*>& list, const CircuitNeighborRecord* record)
+template <class List>
+void EraseRecord(List& list, const CircuitNeighborRecord* record)
 {
     auto it = std::find(list.begin(), list.end(), record);
     if (it != list.end()) list.erase(it);
@@ -274,9 +276,12 @@ void EISISLinkStateDB::DropCircuitNeighbors(EISISStateMachine& engine)
     }
 }
 
-EISISClvPtr EISISLinkStateDB::BuildNeighborClv(int kind, const std::vector<CircuitNeighborRecord*>& records,
+EISISClvPtr EISISLinkStateDB::BuildNeighborClv(int kind, const EIsisRefList<CircuitNeighborRecord*>& refs,
                                                uint16_t topology)
 {
+    // The entry builders walk vectors; a neighbour CLV is built only when
+    // an adjacency changes, so the copy costs nothing that matters.
+    const std::vector<CircuitNeighborRecord*> records(refs.begin(), refs.end());
     const EISISNeighborEntryContext context = NeighborEntryContext();
     if (!records.empty()) lastNeighborId = records.front()->neighborId;
     if (bgpLsExportEnabled) AnnounceNeighborLinks(records);

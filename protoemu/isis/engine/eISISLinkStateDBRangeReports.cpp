@@ -14,7 +14,7 @@
 void FreeRetiredRouteRangeSlice(RouteRangeSlice* slice)
 {
     if (EIsisClvHandle* handle = slice->clvHandle) {
-        std::vector<RouteRangeSlice*>& refs = handle->rangeSliceRefs;
+        auto& refs = handle->rangeSliceRefs;
         refs.erase(std::remove(refs.begin(), refs.end(), slice), refs.end());
         // A handle still placed belongs to its fragment's CLV list.
         if (refs.empty() && !handle->IsFilled()) delete handle;

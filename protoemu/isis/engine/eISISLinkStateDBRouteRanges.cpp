@@ -306,7 +306,7 @@ void EISISLinkStateDB::ReleaseRouteRangeSlice(RouteRangeSlice* slice)
     UnlinkSliceReport(*slice);
     EIsisClvHandle* handle = slice->clvHandle;
     if (handle != nullptr) {
-        std::vector<RouteRangeSlice*>& refs = handle->rangeSliceRefs;
+        auto& refs = handle->rangeSliceRefs;
         refs.erase(std::remove(refs.begin(), refs.end(), slice), refs.end());
         if (refs.empty()) {
             if (handle->IsFilled()) RemoveClv(handle, false, false);

@@ -36,7 +36,7 @@ uint32_t EncodeHead(EmProto_EBlob& blob, uint64_t p, uint32_t metric, const uint
 }
 
 template <class SubBase>
-uint32_t EncodeSubs(EmProto_EBlob& blob, uint64_t p, const std::vector<std::shared_ptr<SubBase>>& subs)
+uint32_t EncodeSubs(EmProto_EBlob& blob, uint64_t p, const std::vector<EmProto_eHal::EIntrusivePtr<SubBase>>& subs)
 {
     if (subs.empty()) return 0;
     uint32_t n = 0;
@@ -49,7 +49,7 @@ uint32_t EncodeSubs(EmProto_EBlob& blob, uint64_t p, const std::vector<std::shar
 // its factory makes, or kept raw when that class cannot read it; one that
 // runs past the `t` bytes ends the walk and is dropped.
 template <class SubBase, class Unknown>
-uint32_t DecodeSubs(const EmProto_EBlob& blob, uint32_t q, uint32_t t, std::vector<std::shared_ptr<SubBase>>& subs,
+uint32_t DecodeSubs(const EmProto_EBlob& blob, uint32_t q, uint32_t t, std::vector<EmProto_eHal::EIntrusivePtr<SubBase>>& subs,
                     EPacketDumpNode* node, bool childPerSub)
 {
     const uint32_t end = q + t;

@@ -111,6 +111,8 @@ struct ov_bgp_ls_info_context;
 // (eISISOwnLsp.h).
 class EIsisOwnLsp;
 struct EIsisClvHandle;
+template <class T>
+class EIsisRefList;
 // The records by which the database remembers which CLVs carry which
 // configured or learned thing.
 struct InterfaceAddressRecord;
@@ -399,7 +401,7 @@ public:
     void DropCircuitNeighbors(EISISStateMachine& engine);
     // The neighbour CLV (kind 2, 22 or 222) of some records, in their
     // order, while the entries fit.
-    EISISClvPtr BuildNeighborClv(int kind, const std::vector<CircuitNeighborRecord*>& records, uint16_t topology);
+    EISISClvPtr BuildNeighborClv(int kind, const EIsisRefList<CircuitNeighborRecord*>& records, uint16_t topology);
     // The SRLG CLVs of the records' point-to-point adjacencies.
     void AddSrlgClvs(const std::vector<CircuitNeighborRecord*>& records);
     // The host entry of a point-to-point neighbour with its extended
@@ -456,6 +458,8 @@ public:
     // while they fit; empty for another type.
     static EISISClvPtr BuildIpReachabilityClv(uint32_t type, std::vector<InterfaceAddressItem*>::const_iterator& at,
                                               std::vector<InterfaceAddressItem*>::const_iterator end);
+    static EISISClvPtr BuildIpReachabilityClv(uint32_t type, InterfaceAddressItem* const*& at,
+                                              InterfaceAddressItem* const* end);
     // The BIER info (RFC 8401) and attribute flags (RFC 7794) sub-CLVs of
     // a prefix of a BIER route range.
     static void AddIPv4BierSubClvs(const EISISRouter& router, const class EISISRouteRange& range,
@@ -645,6 +649,8 @@ public:
     // on until it is full; `at` advances past them. Empty for other types.
     static EISISClvPtr BuildInterfaceAddressClv(uint32_t type, std::vector<InterfaceAddressItem*>::const_iterator& at,
                                                 std::vector<InterfaceAddressItem*>::const_iterator end);
+    static EISISClvPtr BuildInterfaceAddressClv(uint32_t type, InterfaceAddressItem* const*& at,
+                                                InterfaceAddressItem* const* end);
     static EISISClvPtr BuildInterfaceAddressClv(uint32_t type, std::vector<EmProto_EIPAddress>::const_iterator& at,
                                                 std::vector<EmProto_EIPAddress>::const_iterator end);
     // The (type, value) MSD pairs of the enabled kinds; their byte count.
@@ -660,7 +666,7 @@ public:
     void TraceClvChange(const char* what, uint32_t type, const char* preposition, const EIsisLspId& id, bool isMgroup);
     void TraceLspEvent(const char* what, const EIsisLspId& id, bool isMgroup);
     void TraceAddFailure(const EISISClvField& clv);
-    void LinkClv(EIsisOwnLsp* fragment, std::list<EIsisClvHandle*>::iterator handleBefore,
+    void LinkClv(EIsisOwnLsp* fragment, std::vector<EIsisClvHandle*>::iterator handleBefore,
                  EISISMessage::Iterator before, EIsisClvHandle* handle, const EISISClvPtr& clv);
     void UnlinkClv(EIsisClvHandle* handle);
     void InsertByRank(EIsisOwnLsp* fragment, EIsisClvHandle* handle, const EISISClvPtr& clv, bool beforeEqual);

@@ -21,12 +21,14 @@
 #include "eBlob.h"
 #include "eCountedPtr.h"
 #include "eIPAddress.h"
+#include "eIntrusivePtr.h"
 #include "eIsisLspId.h"
 #include "ePacketDumpNode.h"
 
 struct EISISRangeTrackingEntry;
 
-class EGenericTlvField {
+// Every CLV and sub-CLV carries the count of the pointers that share it.
+class EGenericTlvField : public EmProto_eHal::EIntrusiveCounted {
 public:
     EGenericTlvField() = default;
     EGenericTlvField(const EGenericTlvField&) = default;
@@ -72,7 +74,8 @@ public:
     static std::unique_ptr<EISISClvField> Create(uint32_t type, const EISISClvField* source);
 };
 
-using EISISClvPtr = EmProto_eHal::ConstSharedPtr<EISISClvField>;
+// A shared CLV: nobody changes it any more; the last holder deletes it.
+using EISISClvPtr = EmProto_eHal::EIntrusivePtr<const EISISClvField>;
 
 // Shares a CLV that its creator owned alone.
 template <class T>

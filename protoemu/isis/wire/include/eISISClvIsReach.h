@@ -28,7 +28,7 @@ public:
     static std::unique_ptr<ESubClvExISReachability> Create(uint32_t type, const ESubClvExISReachability* source);
 };
 
-using EISISIsReachSubClvPtr = std::shared_ptr<ESubClvExISReachability>;
+using EISISIsReachSubClvPtr = EmProto_eHal::EIntrusivePtr<ESubClvExISReachability>;
 
 namespace EISISClvRows {
 using IsReachSubRow = ECodePoint::Row<ESubClvExISReachability>;

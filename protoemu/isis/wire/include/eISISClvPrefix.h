@@ -97,7 +97,7 @@ struct EISISPrefixRoute {
     bool upDown = false;
     uint8_t prefixLength = 0;
     EmProto_EIPAddress prefix;
-    std::vector<std::shared_ptr<SubBase>> subClvs;  // shared by copies
+    std::vector<EmProto_eHal::EIntrusivePtr<SubBase>> subClvs;  // shared by copies
     uint32_t size;
     uint32_t maximum = 255;
 

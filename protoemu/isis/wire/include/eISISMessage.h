@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "eBlob.h"
 #include "eISISClv.h"
@@ -69,7 +70,9 @@ uint32_t CodeOf()
 
 class EISISMessage {
 public:
-    using ClvList = std::list<EISISClvPtr>;
+    // The CLVs in one array, in send order: iterators are invalidated by
+    // every insertion and removal.
+    using ClvList = std::vector<EISISClvPtr>;
     using Iterator = ClvList::iterator;
 
     static constexpr uint8_t kDiscriminator = 0x83;
