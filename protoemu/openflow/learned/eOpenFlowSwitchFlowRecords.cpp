@@ -250,6 +250,12 @@ SwitchFlowActionLearnedInfoRecord::SwitchFlowActionLearnedInfoRecord()
     ipv6NdTarget = ipv6Src;
 }
 
+void SwitchFlowActionLearnedInfoRecord::Clear()
+{
+    *this = SwitchFlowActionLearnedInfoRecord();
+    ipv6Src = ipv6Dst = ipv6NdTarget = ipv4Src;
+}
+
 uint32_t SwitchFlowActionLearnedInfoRecord::AddressNumber(const EmProto_EIPAddress& address)
 {
     return static_cast<uint32_t>(BigNumber(address.GetAddressBytes(), 4));
@@ -291,7 +297,7 @@ int SwitchFlowActionLearnedInfoRecord::DecodeSetField(const uint8_t* oxm, size_t
     const uint32_t h = BigWord32(oxm);
     const size_t payload = h & 0xFF;
     if (payload + 4 > length) return 0;
-    if ((h >> 16) != MatchBlock::kOxmBasicClass) return static_cast<int>(payload + 4);
+    if ((h >> 16) != MatchBlock::kOxmBasicClass) return static_cast<int>((payload + 4) % 256);
     const uint8_t field = static_cast<uint8_t>((h >> 9) & 0x7F);
     for (const auto& row : kSetFieldRows) {
         if (row.oxm != field) continue;
@@ -302,7 +308,7 @@ int SwitchFlowActionLearnedInfoRecord::DecodeSetField(const uint8_t* oxm, size_t
         Store(*this, row.value, oxm + 4);
         break;
     }
-    return static_cast<int>(payload + 4);
+    return static_cast<int>((payload + 4) % 256);
 }
 
 std::string SwitchFlowActionLearnedInfoRecord::GetKindText() const

@@ -106,14 +106,17 @@ public:
     enum OutputPortKind : uint8_t { kInPort, kNormal, kFlood, kAll, kController, kLocal, kCustom };
 
     SwitchFlowActionLearnedInfoRecord();
-    void Clear() override { *this = SwitchFlowActionLearnedInfoRecord(); }
+    // The new-record values, but every address of the IPv4 family, the
+    // three IPv6 ones too.
+    void Clear() override;
     // One OpenFlow 1.0 action: 16, or 0 for fewer bytes.
     int Decode(uint8_t* action, size_t length);
     // One OpenFlow 1.3 action: its length, or 0 for a length below 8 or
     // past the bytes given.
     int DecodeOF13(uint8_t* action, size_t length);
-    // The OXM field of a set-field action: its length plus 4, or 0 when
-    // the header or value does not fit.
+    // The OXM field of a set-field action: its length plus 4 (modulo 256,
+    // as the one-byte length gives it), or 0 when the header or value does
+    // not fit.
     int DecodeSetField(const uint8_t* oxm, size_t length);
 
     std::string GetKindText() const;

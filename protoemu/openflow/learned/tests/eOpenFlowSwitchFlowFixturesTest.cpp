@@ -223,6 +223,14 @@ TEST(OpenFlowSwitchFlowSetters, EverySetterStoresItsField)
     a.Clear();
     EXPECT_EQ(a.outputPortKind, SwitchFlowActionLearnedInfoRecord::kCustom);
     EXPECT_EQ(a.data.GetSize(), 0u);
+    EXPECT_EQ(a.tunnelId, 0u);
+    // A new record's IPv6 addresses are of the IPv6 family; cleared ones
+    // of the IPv4 family.
+    EXPECT_TRUE(SwitchFlowActionLearnedInfoRecord().ipv6Src.IsIPv6());
+    for (const auto* ip : {&a.ipv4Src, &a.ipv4Dst, &a.ipv6Src, &a.ipv6Dst, &a.ipv6NdTarget}) {
+        EXPECT_TRUE(ip->IsIPv4());
+        EXPECT_TRUE(ip->IsUnset());
+    }
 
     SwitchFlowInstructionLearnedInfoRecord i;
 #define CHECK_SETTER(T, member, Name, ...)                  \
@@ -237,4 +245,31 @@ TEST(OpenFlowSwitchFlowSetters, EverySetterStoresItsField)
     EXPECT_EQ(i.word1, 1u);
     EXPECT_EQ(i.type, 5u);
     EXPECT_EQ(i.meterId, 1u);
+}
+
+// A set-field's own length: the OXM length plus 4, modulo 256, whether or
+// not the field is one the record keeps.
+TEST(OpenFlowSwitchFlowSetters, ASetFieldGivesItsLengthWhateverItKeeps)
+{
+    struct Case {
+        uint32_t header;
+        size_t size;
+        int consumed;
+        uint16_t kind;
+    } cases[] = {
+        {0x80000B04, 8, 8, 4},      // ETH_TYPE with its mask: kept unmasked
+        {0x80010A02, 6, 6, 0},      // another class: not kept
+        {0x80005008, 12, 12, 0},    // field 40: not kept
+        {0x800000FC, 256, 0, 0},    // 252 + 4 wraps to 0
+    };
+    for (const auto& c : cases) {
+        Reply oxm(c.size);
+        oxm.Put(0, 4, c.header).Put(4, 2, 0x86DD).Put(6, 2, 0x0FFF);
+        SwitchFlowActionLearnedInfoRecord a;
+        EXPECT_EQ(a.DecodeSetField(oxm.bytes.data(), oxm.bytes.size()), c.consumed) << std::hex << c.header;
+        EXPECT_EQ(a.kind, c.kind) << std::hex << c.header;
+        if (c.kind == 4) {
+            EXPECT_EQ(a.ethType, 0x86DDu);
+        }
+    }
 }
