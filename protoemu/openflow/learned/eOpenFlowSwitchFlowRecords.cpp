@@ -46,7 +46,8 @@ const ActionRow kActionRows10[] = {
     {8, 7, 1, {{&Action::ipDscp, 4, 1}}},
     {9, 12, 1, {{&Action::tcpSrc, 4, 2}}},
     {10, 13, 1, {{&Action::tcpDst, 4, 2}}},
-    {11, 47, 2, {{&Action::outputPort, 4, 2}, {&Action::queueId, 8, 4}}},
+    // ofp_action_enqueue: port, 6 pad bytes, then the queue id at 12.
+    {11, 47, 2, {{&Action::outputPort, 4, 2}, {&Action::queueId, 12, 4}}},
     {0xFFFF, 52, 0, {}},
 };
 
@@ -249,6 +250,17 @@ SwitchFlowActionLearnedInfoRecord::SwitchFlowActionLearnedInfoRecord()
     ipv6NdTarget = ipv6Src;
 }
 
+void SwitchFlowActionLearnedInfoRecord::Clear()
+{
+    *this = SwitchFlowActionLearnedInfoRecord();
+    ipv6Src = ipv6Dst = ipv6NdTarget = ipv4Src;
+}
+
+uint32_t SwitchFlowActionLearnedInfoRecord::AddressNumber(const EmProto_EIPAddress& address)
+{
+    return static_cast<uint32_t>(BigNumber(address.GetAddressBytes(), 4));
+}
+
 int SwitchFlowActionLearnedInfoRecord::Decode(uint8_t* action, size_t length)
 {
     if (length < kOpenFlow10Size) return 0;
@@ -285,7 +297,7 @@ int SwitchFlowActionLearnedInfoRecord::DecodeSetField(const uint8_t* oxm, size_t
     const uint32_t h = BigWord32(oxm);
     const size_t payload = h & 0xFF;
     if (payload + 4 > length) return 0;
-    if ((h >> 16) != MatchBlock::kOxmBasicClass) return static_cast<int>(payload + 4);
+    if ((h >> 16) != MatchBlock::kOxmBasicClass) return static_cast<int>((payload + 4) % 256);
     const uint8_t field = static_cast<uint8_t>((h >> 9) & 0x7F);
     for (const auto& row : kSetFieldRows) {
         if (row.oxm != field) continue;
@@ -296,7 +308,7 @@ int SwitchFlowActionLearnedInfoRecord::DecodeSetField(const uint8_t* oxm, size_t
         Store(*this, row.value, oxm + 4);
         break;
     }
-    return static_cast<int>(payload + 4);
+    return static_cast<int>((payload + 4) % 256);
 }
 
 std::string SwitchFlowActionLearnedInfoRecord::GetKindText() const
@@ -314,14 +326,9 @@ SwitchFlowInstructionLearnedInfoRecord& SwitchFlowInstructionLearnedInfoRecord::
 {
     if (this == &o) return *this;
     actions = CopyOwned(o.actions);
-    data = o.data;
-    gotoTableId = o.gotoTableId;
-    word1 = o.word1;
-    type = o.type;
-    meterId = o.meterId;
-    word2 = o.word2;
-    metadata = o.metadata;
-    metadataMask = o.metadataMask;
+#define OPENFLOW_COPY_FIELD(T, member, ...) member = o.member;
+    OPENFLOW_SWITCH_INSTRUCTION_FIELDS(OPENFLOW_COPY_FIELD)
+#undef OPENFLOW_COPY_FIELD
     return *this;
 }
 

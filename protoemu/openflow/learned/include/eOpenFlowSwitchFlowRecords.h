@@ -23,7 +23,80 @@
 #include "eOpenFlowMatchCriteria131.h"
 #include "eOpenFlowSwitchRecords.h"
 
+// A member and its setter from a row X(type, member, Name[, initial]).
+#define OPENFLOW_RECORD_FIELD(T, member, Name, ...) T member{__VA_ARGS__};
+#define OPENFLOW_RECORD_SETTER(T, member, Name, ...) \
+    void Set##Name(const T& value) { member = value; }
+
 namespace OpenFlow {
+
+// The value fields of an action record, in declaration order: type,
+// member, the name its setter takes after "Set", and the initial value
+// when it is not zero (the addresses' families are set by the
+// constructor). `data` and `word3` are filled only by their setters. Who
+// reads a value reads the member.
+#define OPENFLOW_SWITCH_ACTION_FIELDS(X)                                                                               \
+    X(EmProto_EBlob, data, Data)                                                                                       \
+    X(uint8_t, vlanPcp, VlanPcp)                                                                                       \
+    X(uint8_t, ipDscp, IpDscp)                                                                                         \
+    X(uint8_t, ipProto, IpProto)                                                                                       \
+    X(uint8_t, icmpv4Type, Icmpv4Type)                                                                                 \
+    X(uint8_t, icmpv4Code, Icmpv4Code)                                                                                 \
+    X(uint8_t, icmpv6Type, Icmpv6Type)                                                                                 \
+    X(uint8_t, icmpv6Code, Icmpv6Code)                                                                                 \
+    X(uint8_t, mplsTc, MplsTc)                                                                                         \
+    X(uint8_t, mplsBos, MplsBos)                                                                                       \
+    X(uint8_t, mplsTtl, MplsTtl)                                                                                       \
+    X(uint8_t, nwTtl, NwTtl)                                                                                           \
+    X(uint32_t, outputPort, OutputPort)                                                                                \
+    X(uint32_t, maxLen, MaxLen)                                                                                        \
+    X(uint32_t, arpSpa, ArpSpa)                                                                                        \
+    X(uint32_t, arpTpa, ArpTpa)                                                                                        \
+    X(uint32_t, ipv6FlowLabel, Ipv6FlowLabel)                                                                          \
+    X(uint32_t, mplsLabel, MplsLabel)                                                                                  \
+    X(uint32_t, pbbIsid, PbbIsid)                                                                                      \
+    X(uint32_t, queueId, QueueId)                                                                                      \
+    X(uint32_t, groupId, GroupId)                                                                                      \
+    X(uint32_t, experimenterId, ExperimenterId)                                                                        \
+    X(uint32_t, word3, Word3)                                                                                          \
+    X(EmProto_EIPAddress, ipv4Src, Ipv4Src)                                                                            \
+    X(EmProto_EIPAddress, ipv4Dst, Ipv4Dst)                                                                            \
+    X(EmProto_EIPAddress, ipv6Src, Ipv6Src)                                                                            \
+    X(EmProto_EIPAddress, ipv6Dst, Ipv6Dst)                                                                            \
+    X(EmProto_EIPAddress, ipv6NdTarget, Ipv6NdTarget)                                                                  \
+    X(EmProto_EMACAddress, ethSrc, EthSrc)                                                                             \
+    X(EmProto_EMACAddress, ethDst, EthDst)                                                                             \
+    X(EmProto_EMACAddress, arpSha, ArpSha)                                                                             \
+    X(EmProto_EMACAddress, arpTha, ArpTha)                                                                             \
+    X(EmProto_EMACAddress, ipv6NdSll, Ipv6NdSll)                                                                       \
+    X(EmProto_EMACAddress, ipv6NdTll, Ipv6NdTll)                                                                       \
+    X(uint16_t, kind, Kind)                                                                                            \
+    X(uint8_t, outputPortKind, OutputPortKind, kCustom)                                                                \
+    X(uint16_t, ethType, EthType)                                                                                      \
+    X(uint16_t, vlanId, VlanId)                                                                                        \
+    X(uint16_t, ipEcn, IpEcn)                                                                                          \
+    X(uint16_t, tcpSrc, TcpSrc)                                                                                        \
+    X(uint16_t, tcpDst, TcpDst)                                                                                        \
+    X(uint16_t, udpSrc, UdpSrc)                                                                                        \
+    X(uint16_t, udpDst, UdpDst)                                                                                        \
+    X(uint16_t, sctpSrc, SctpSrc)                                                                                      \
+    X(uint16_t, sctpDst, SctpDst)                                                                                      \
+    X(uint16_t, arpOp, ArpOp)                                                                                          \
+    X(uint16_t, ipv6ExtHeader, Ipv6ExtHeader)                                                                          \
+    X(uint64_t, tunnelId, TunnelId)
+
+// The value fields of an instruction record, the same way; `type` is the
+// low byte of the wire type (1 go to table ... 6 meter), `data`, `word1`
+// and `word2` change only by their setters.
+#define OPENFLOW_SWITCH_INSTRUCTION_FIELDS(X)                                                                          \
+    X(EmProto_EBlob, data, Data)                                                                                       \
+    X(uint8_t, gotoTableId, GotoTableId)                                                                               \
+    X(uint32_t, word1, Word1, 1)                                                                                       \
+    X(uint8_t, type, Type, 5)                                                                                          \
+    X(uint32_t, meterId, MeterId, 1)                                                                                   \
+    X(uint32_t, word2, Word2)                                                                                          \
+    X(uint64_t, metadata, Metadata)                                                                                    \
+    X(uint64_t, metadataMask, MetadataMask)
 
 class SwitchFlowActionLearnedInfoRecord : public LearnedInfoRecordBase {
 public:
@@ -33,31 +106,31 @@ public:
     enum OutputPortKind : uint8_t { kInPort, kNormal, kFlood, kAll, kController, kLocal, kCustom };
 
     SwitchFlowActionLearnedInfoRecord();
-    void Clear() override { *this = SwitchFlowActionLearnedInfoRecord(); }
+    // The new-record values, but every address of the IPv4 family, the
+    // three IPv6 ones too.
+    void Clear() override;
     // One OpenFlow 1.0 action: 16, or 0 for fewer bytes.
     int Decode(uint8_t* action, size_t length);
     // One OpenFlow 1.3 action: its length, or 0 for a length below 8 or
     // past the bytes given.
     int DecodeOF13(uint8_t* action, size_t length);
-    // The OXM field of a set-field action: its length plus 4, or 0 when
-    // the header or value does not fit.
+    // The OXM field of a set-field action: its length plus 4 (modulo 256,
+    // as the one-byte length gives it), or 0 when the header or value does
+    // not fit.
     int DecodeSetField(const uint8_t* oxm, size_t length);
 
     std::string GetKindText() const;
     std::string GetOutputPortKindText() const;
 
-    EmProto_EBlob data;
-    uint8_t vlanPcp = 0, ipDscp = 0, ipProto = 0, icmpv4Type = 0, icmpv4Code = 0, icmpv6Type = 0, icmpv6Code = 0;
-    uint8_t mplsTc = 0, mplsBos = 0, mplsTtl = 0, nwTtl = 0;
-    uint32_t outputPort = 0, maxLen = 0, arpSpa = 0, arpTpa = 0, ipv6FlowLabel = 0, mplsLabel = 0, pbbIsid = 0;
-    uint32_t queueId = 0, groupId = 0, experimenterId = 0, word3 = 0;
-    EmProto_EIPAddress ipv4Src, ipv4Dst, ipv6Src, ipv6Dst, ipv6NdTarget;
-    EmProto_EMACAddress ethSrc, ethDst, arpSha, arpTha, ipv6NdSll, ipv6NdTll;
-    uint16_t kind = 0;  // 0 to 53
-    uint8_t outputPortKind = kCustom;
-    uint16_t ethType = 0, vlanId = 0, ipEcn = 0, tcpSrc = 0, tcpDst = 0, udpSrc = 0, udpDst = 0, sctpSrc = 0;
-    uint16_t sctpDst = 0, arpOp = 0, ipv6ExtHeader = 0;
-    uint64_t tunnelId = 0;
+    OPENFLOW_SWITCH_ACTION_FIELDS(OPENFLOW_RECORD_FIELD)
+    OPENFLOW_SWITCH_ACTION_FIELDS(OPENFLOW_RECORD_SETTER)
+    // An ARP protocol address given as an address: its four bytes, first
+    // most significant.
+    void SetArpSpa(const EmProto_EIPAddress& address) { arpSpa = AddressNumber(address); }
+    void SetArpTpa(const EmProto_EIPAddress& address) { arpTpa = AddressNumber(address); }
+
+private:
+    static uint32_t AddressNumber(const EmProto_EIPAddress& address);
 };
 
 // A field of an action record an argument goes to.
@@ -94,14 +167,8 @@ public:
     std::string GetTypeText() const;
 
     OwnedList<SwitchFlowActionLearnedInfoRecord> actions;
-    EmProto_EBlob data;
-    uint8_t gotoTableId = 0;
-    uint32_t word1 = 1;
-    uint8_t type = 5;  // 1 go to table ... 6 meter
-    uint32_t meterId = 1;
-    uint32_t word2 = 0;
-    uint64_t metadata = 0;
-    uint64_t metadataMask = 0;
+    OPENFLOW_SWITCH_INSTRUCTION_FIELDS(OPENFLOW_RECORD_FIELD)
+    OPENFLOW_SWITCH_INSTRUCTION_FIELDS(OPENFLOW_RECORD_SETTER)
 };
 
 class SwitchFlowLearnedInfoRecord : public LearnedInfoRecordBase {

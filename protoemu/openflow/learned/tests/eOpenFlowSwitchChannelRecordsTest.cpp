@@ -3,6 +3,8 @@
 // and the switch side's texts where they differ from the controller's.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstring>
 
 #include "eOpenFlowLearnedTexts.h"
@@ -216,4 +218,44 @@ TEST(OpenFlowSwitchChannel, SwitchTextsDifferWhereTheSwitchDoes)
     port.current = 0x1000;
     EXPECT_EQ(port.GetStateText(), "Unknown State");
     EXPECT_EQ(port.GetCurrentText(), "");
+}
+
+// The switch side's value texts: each value compared whole, every other
+// value the getter's default.
+TEST(OpenFlowSwitchChannelTexts, ValuesAndTheirDefaults)
+{
+    OpenFlowSwitchOFChannelLearnedInfoRecord c;
+    OpenFlowSwitchSessionPeersLearnedInfoRecord peer;
+    SwitchHostSimulationLearnedInfoRecord host;
+    SwitchHostSimulationHopLearnedInfoRecord hop;
+    struct Row {
+        std::function<std::string(unsigned)> text;
+        unsigned value;
+        const char* expected;
+    };
+    auto fragments = [&](unsigned v) { c.fragmentHandling = static_cast<uint8_t>(v); return c.GetFragmentHandlingText(); };
+    auto origin = [&](unsigned v) { c.peerOrigin = static_cast<uint8_t>(v); return c.GetPeerOriginText(); };
+    auto state = [&](unsigned v) { peer.channelState = static_cast<uint8_t>(v); return peer.GetChannelStateText(); };
+    auto role = [&](unsigned v) { peer.role = v; return peer.GetRoleText(); };
+    auto reach = [&](unsigned v) { host.reachability = static_cast<uint8_t>(v); return host.GetReachabilityText(); };
+    auto packet = [&](unsigned v) { host.packetType = static_cast<uint8_t>(v); return host.GetPacketTypeText(); };
+    auto hopType = [&](unsigned v) { hop.hopType = static_cast<uint8_t>(v); return hop.GetHopTypeText(); };
+    const Row rows[] = {
+        {fragments, 0, "No special handling for fragments"}, {fragments, 1, "Drop fragments"},
+        {fragments, 2, "Reassemble"}, {fragments, 3, "<Unknown>"},
+        {origin, 1, "Learned"}, {origin, 2, "Configured"}, {origin, 0, "<Unknown>"},
+        {state, 0, "TCP Connection down"}, {state, 1, "TCP Connection Open"}, {state, 2, "Hello Received"},
+        {state, 3, "<Unknown>"}, {state, 5, "Feature Reply Sent"},
+        {role, 0, "<Unknown>"}, {role, 1, "Equal"}, {role, 2, "Master"}, {role, 3, "Slave"}, {role, 4, "<Unknown>"},
+        {reach, 1, "Host Reachable"}, {reach, 2, "Host Unreachable"}, {reach, 3, "Host Reachability Unknown"},
+        {reach, 0, "Error Value"},
+        {packet, 0, "Any Ethernet"}, {packet, 1, "Any IP"}, {packet, 2, "ARP Request"}, {packet, 3, "ARP Reply"},
+        {packet, 4, "Ping Request"}, {packet, 5, "Ping Reply"}, {packet, 6, "Error Value"},
+        {hopType, 0, "<Unknown>"}, {hopType, 1, "Output to Switch Port"}, {hopType, 2, "Input from Switch Port"},
+        {hopType, 3, "Output to Controller"}, {hopType, 4, "Input from Controller"}, {hopType, 5, "Dropped by Switch"},
+        {hopType, 6, "Output to External Port"}, {hopType, 7, "Output to Host"},
+        {hopType, 8, "Dropped at Switch Output Port"}, {hopType, 9, "Dropped at Switch Input Port"},
+        {hopType, 10, "<Unknown>"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(r.text(r.value), r.expected) << r.value;
 }

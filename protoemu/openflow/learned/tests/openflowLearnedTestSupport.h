@@ -1,5 +1,6 @@
 // What the learned-information record tests share: the golden entries the
-// struct script wrote (data/openflow_stat_records.txt), a converted session
+// scripts of data/ wrote (the struct one's openflow_stat_records.txt, the
+// scapy one's openflow_switch_flows.txt), a converted session
 // descriptor written by reply offset, a session header and a path.
 #pragma once
 
@@ -27,18 +28,21 @@ inline Bytes FromHex(const std::string& hex)
     return b;
 }
 
-inline Bytes Golden(const std::string& name)
+// The entries of a golden file of tests/data, by name.
+inline Bytes Golden(const std::string& name, const std::string& file = "openflow_stat_records.txt")
 {
-    static const std::map<std::string, Bytes> goldens = [] {
+    static std::map<std::string, std::map<std::string, Bytes>> files;
+    auto found = files.find(file);
+    if (found == files.end()) {
         std::map<std::string, Bytes> g;
-        std::ifstream in(testsupport::SourcePath("protoemu/openflow/learned/tests/data/openflow_stat_records.txt"));
+        std::ifstream in(testsupport::SourcePath("protoemu/openflow/learned/tests/data/" + file));
         std::string n, hex;
         while (in >> n >> hex) g[n] = FromHex(hex);
-        return g;
-    }();
-    const auto it = goldens.find(name);
-    EXPECT_NE(it, goldens.end()) << name;
-    return it != goldens.end() ? it->second : Bytes{};
+        found = files.emplace(file, std::move(g)).first;
+    }
+    const auto it = found->second.find(name);
+    EXPECT_NE(it, found->second.end()) << file << ": " << name;
+    return it != found->second.end() ? it->second : Bytes{};
 }
 
 // A converted session descriptor: reply offsets 12 to 35, host order.
