@@ -85,13 +85,13 @@ const char *ov_lisp_pkt_type_name(uint8_t type)
 {
     switch (type) {
     case OV_LISP_PKT_MAP_REQUEST:
-        return "Map-Request";
+        return "Map Request";
     case OV_LISP_PKT_MAP_REPLY:
-        return "Map-Reply";
+        return "Map Reply";
     case OV_LISP_PKT_MAP_REGISTER:
-        return "Map-Register";
+        return "Map Register";
     case OV_LISP_PKT_MAP_NOTIFY:
-        return "Map-Notify";
+        return "Map Notify";
     case OV_LISP_PKT_ECM:
         return "Encapsulated Control Message";
     default:
