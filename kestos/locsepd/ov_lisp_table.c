@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "ov_lisp.h"
+#include "ov_lisp_local_range.h"
 #include "ov_lisp_ms_mr.h"
 #include "ov_lisp_remote_range.h"
 #include "ov_lisp_site_db.h"
@@ -199,6 +200,8 @@ struct ov_lisp_table *ov_lisp_table_create(void)
     if (t->accept_prefixes)
         t->accept_prefixes->del = ov_lisp_ms_record_free;
     t->local_ranges = list_create();
+    if (t->local_ranges)
+        t->local_ranges->del = ov_lisp_local_range_free;
     t->remote_ranges = list_create();
     if (t->remote_ranges)
         t->remote_ranges->del = ov_lisp_remote_range_free;

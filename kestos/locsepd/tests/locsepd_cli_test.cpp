@@ -42,6 +42,7 @@ protected:
     }
     void TearDown() override
     {
+        UnlistFakes();
         for (auto* r : g_ranges)
             if (r->locators)
                 list_destroy(r->locators);

@@ -84,6 +84,7 @@ class LocsepdRemoteRange : public Daemon {
 protected:
     void TearDown() override
     {
+        UnlistFakes();
         Daemon::TearDown();
         g_ranges.clear();
         ov_lisp_set_local_range_ops(nullptr);
@@ -178,6 +179,7 @@ TEST_F(LocsepdRemoteRange, ALargeRangeIsCutIntoOneChunkPerChildThread)
         EXPECT_EQ(g_released, int(row.counts.size()));
         EXPECT_EQ(Counter(OV_LISP_ST_EIDS_REQUESTED), 0u);
         EXPECT_EQ(Range(4), nullptr);
+        UnlistFakes();
         End();
         g_ranges.clear();
     }
