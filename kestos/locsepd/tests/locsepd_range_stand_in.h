@@ -39,7 +39,7 @@ struct Locators {
         for (auto& l : items)
             listnode_append(held, &l);
     }
-    ~Locators() { list_free(held); }
+    ~Locators() { list_destroy(held); } // no delete callback: the nodes only
     Locators(const Locators&) = delete;
     Locators& operator=(const Locators&) = delete;
     std::vector<ov_lisp_locator> items;
