@@ -37,6 +37,21 @@ int ov_lisp_local_range_view_get(struct ov_lisp_local_range *lr, struct ov_lisp_
     return 0;
 }
 
+void ov_lisp_local_range_packet_view(const struct ov_lisp_local_range *lr, struct ov_lisp_local_view *v)
+{
+    const struct ov_lisp_local_range *first = lr->first ? lr->first : lr;
+    memset(v, 0, sizeof *v);
+    v->flags = (uint8_t)(((first->flags & OV_LISP_LR_F_ALL_IF_ADDRS) ? OV_LISP_LOCAL_F_IFACE_RLOCS : 0) |
+                         ((first->flags & OV_LISP_LR_F_PROXY_REPLY) ? OV_LISP_LOCAL_F_PROXY_REPLY : 0) |
+                         ((first->flags & OV_LISP_LR_F_NOTIFY_QUICK) ? OV_LISP_LOCAL_F_NOTIFY_QUICK : 0) |
+                         ((first->flags & OV_LISP_LR_F_NOTIFY_ALWAYS) ? OV_LISP_LOCAL_F_NOTIFY_ALWAYS : 0));
+    v->first = lr->start;
+    v->count = lr->count;
+    v->ttl = first->ttl;
+    v->max_records = first->max_records;
+    v->locators = first->locators;
+}
+
 uint16_t ov_lisp_local_range_notify_flag(uint8_t cfg)
 {
     /* Exclusive in the configuration; a frame with several bits takes the

@@ -3,6 +3,7 @@
 #ifndef LOCSEPD_OV_LISP_LOCAL_RANGE_H
 #define LOCSEPD_OV_LISP_LOCAL_RANGE_H
 
+#include "ov_lisp_packet.h"
 #include "ov_lisp_site_db.h"
 
 #ifdef __cplusplus
@@ -78,6 +79,8 @@ void ov_lisp_local_range_stop(struct ov_lisp_router *r, struct ov_lisp_table *t,
 struct ov_lisp_local_range *ov_lisp_table_local_range(struct ov_lisp_table *t, uint32_t index);
 void ov_lisp_local_range_free(void *range);
 void ov_lisp_local_range_chunk_release(void *ctx);
+/* What the packet encoders read of a range (or one of its chunks). */
+void ov_lisp_local_range_packet_view(const struct ov_lisp_local_range *lr, struct ov_lisp_local_view *v);
 /* The want-Map-Notify flag of the configuration's exclusive choice. */
 uint16_t ov_lisp_local_range_notify_flag(uint8_t cfg_flags);
 /* The operations the site databases and locators reach ranges through. */

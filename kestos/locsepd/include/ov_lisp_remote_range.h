@@ -97,6 +97,12 @@ int ov_lisp_bitmap_test(const uint32_t *map, uint32_t bit);
  * cancelled (released with `release`) there. */
 void ov_lisp_itr_range_query_start(struct ov_lisp_remote_ctx *ctx);
 void ov_lisp_itr_range_timers_cancel(struct ov_lisp_remote_range *chunk, void *handler, int release);
+/* The Map-Request of a TTL-expiry query for `eid` (the site databases'
+ * hook): the table's first local range as Source-EID and record, the
+ * remote range holding `eid` deciding the Map-Reply record. Its length, 0
+ * when nothing was built. */
+uint32_t ov_lisp_itr_ttl_map_request_encode(struct ov_lisp_table *t, struct ov_lisp_interface *tx,
+                                            const struct prefix *eid, struct stream *s);
 
 #ifdef __cplusplus
 }

@@ -10,6 +10,7 @@
 #include "ov_lisp_local_range.h"
 #include "ov_lisp_ms_mr.h"
 #include "ov_lisp_remote_range.h"
+#include "stream.h"
 
 namespace {
 
@@ -239,6 +240,37 @@ TEST_F(LocsepdLocalRange, UnknownRoutersTablesAndRangesAnswerAsListed)
     ASSERT_EQ(Ask(LocalAdd(1, 0xfffffe00, 24, s)), OV_LISP_RC_DONE);
     EXPECT_TRUE(Logged("Local range count exceeds max count value 2, resetting range count to 2\n"));
     EXPECT_EQ(ov_lisp_table_local_range(Table(), 1)->total, 2u);
+}
+
+TEST_F(LocsepdLocalRange, ATtlExpiryQueryAsksForItsPrefixWithTheLocalRangeAsSource)
+{
+    Configure(0);
+    LocalSettings s;
+    ASSERT_EQ(Ask(LocalAdd(1, 0x0a000000, 24, s)), OV_LISP_RC_DONE);
+    ASSERT_EQ(Ask(RemoteAdd(4)), OV_LISP_RC_DONE);
+    // The interface's address is the ITR-RLOC.
+    NsmLink(11, "lo", 11, true);
+    NsmAddr(NSM_MSG_ADDR_ADD, 11, "lo", "192.0.2.1", 24);
+    Pump();
+    stream* st = stream_create(1500);
+    prefix eid{};
+    eid.family = AF_INET;
+    eid.prefixlen = 24;
+    eid.u.prefix4.s_addr = 0x0a010300;
+    uint32_t len = ov_lisp_itr_ttl_map_request_encode(Table(), ov_lisp_router_tx_iface(Router(1)), &eid, st);
+    ASSERT_GT(len, 0u);
+    ov_lisp_map_request_msg req;
+    ASSERT_EQ(ov_lisp_map_request_msg_init(&req), 0);
+    ASSERT_EQ(ov_lisp_map_request_decode(len, st->data, &req), 1) << g_logs.back().second;
+    ASSERT_NE(req.records, nullptr);
+    ASSERT_EQ(req.records->count, 1u);
+    auto* rec = static_cast<ov_lisp_map_request_record*>(req.records->head->data);
+    EXPECT_EQ(rec->instance, 10u);
+    EXPECT_EQ(rec->eid.prefixlen, 24);
+    EXPECT_EQ(rec->eid.u.prefix4.s_addr, 0x0a010300u);
+    EXPECT_EQ(req.src_eid.u.prefix4.s_addr, 0x0a000000u);
+    ov_lisp_map_request_msg_clear(&req);
+    stream_destroy(st);
 }
 
 } // namespace
