@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "locsepd_range_msgs.h"
 #include "ov_lisp_local_range.h"
 #include "ov_lisp_ms_mr.h"
 #include "ov_lisp_remote_range.h"
@@ -50,29 +51,6 @@ Bytes LocalDelete(uint32_t index)
     return Msg(OV_LISP_MSG_LOCAL_EID_RANGE, OV_LISP_SUB_DISABLE, p);
 }
 
-Bytes RemoteAdd(uint32_t index)
-{
-    Bytes p(OV_LISP_RMT_ENABLE_LEN, 0);
-    Put32(p, OV_LISP_RMT_ROUTER, 1);
-    Put32(p, OV_LISP_RMT_TABLE, 2);
-    Put32(p, OV_LISP_RMT_INDEX, index);
-    p[OV_LISP_RMT_PLEN] = 24;
-    Put32(p, OV_LISP_RMT_ADDR, 0x0a010000);
-    Put32(p, OV_LISP_RMT_COUNT, 16);
-    return Msg(OV_LISP_MSG_REMOTE_EID_RANGE, OV_LISP_SUB_ENABLE, p);
-}
-
-Bytes ExternalMsMr()
-{
-    Bytes p(OV_LISP_MSMR_ENABLE_LEN, 0);
-    Put32(p, OV_LISP_MSMR_ROUTER, 1);
-    Put32(p, OV_LISP_MSMR_TABLE, 2);
-    Put32(p, OV_LISP_MSMR_INDEX, 5);
-    p[OV_LISP_MSMR_FLAGS] = OV_LISP_MSMR_F_EXTERNAL;
-    Put32(p, OV_LISP_MSMR_ADDR, 0xc0000209);
-    return Msg(OV_LISP_MSG_MS_MR, OV_LISP_SUB_ENABLE, p);
-}
-
 struct Registered {
     uint32_t count;
     uint32_t worker;
@@ -114,7 +92,7 @@ protected:
         NsmLink(11, "lo", 11, false);
         ASSERT_EQ(Answers(1).size(), 1u);
         ASSERT_EQ(Ask(Msg(OV_LISP_MSG_TABLE, OV_LISP_SUB_ENABLE, TableAdd(1, 2, 10, 10))), OV_LISP_RC_DONE);
-        ASSERT_EQ(Ask(ExternalMsMr()), OV_LISP_RC_DONE);
+        ASSERT_EQ(Ask(ExternalMsMr(2)), OV_LISP_RC_DONE);
     }
     ov_lisp_table* Table() { return static_cast<ov_lisp_table*>(ov_lisp_router_table_find(Router(1), 10)); }
     std::vector<Registered> WaitRegistered(size_t n)
@@ -207,7 +185,7 @@ TEST_F(LocsepdLocalRange, AQuickIntervalOfZeroIsFiveAndZeroRecordsPerRegisterIsO
 TEST_F(LocsepdLocalRange, TheFirstLocalRangeStartsTheWaitingQueriesAndDeletingTheLastStopsThem)
 {
     Configure(0);
-    ASSERT_EQ(Ask(RemoteAdd(4)), OV_LISP_RC_DONE);
+    ASSERT_EQ(Ask(RemoteAdd(2, 4, 0x0a010000, 24, 16)), OV_LISP_RC_DONE);
     EXPECT_TRUE(Logged("No Local Range is available on Router Index 1, Table Index 2\n"));
     auto* rr = static_cast<ov_lisp_remote_range*>(Table()->remote_ranges->head->data);
     EXPECT_EQ(rr->query, nullptr);
@@ -247,7 +225,7 @@ TEST_F(LocsepdLocalRange, ATtlExpiryQueryAsksForItsPrefixWithTheLocalRangeAsSour
     Configure(0);
     LocalSettings s;
     ASSERT_EQ(Ask(LocalAdd(1, 0x0a000000, 24, s)), OV_LISP_RC_DONE);
-    ASSERT_EQ(Ask(RemoteAdd(4)), OV_LISP_RC_DONE);
+    ASSERT_EQ(Ask(RemoteAdd(2, 4, 0x0a010000, 24, 16)), OV_LISP_RC_DONE);
     // The interface's address is the ITR-RLOC.
     NsmLink(11, "lo", 11, true);
     NsmAddr(NSM_MSG_ADDR_ADD, 11, "lo", "192.0.2.1", 24);
