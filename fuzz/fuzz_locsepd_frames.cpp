@@ -1,7 +1,7 @@
 // What locsepd reads of the library's frames: the message entry over codes
 // 0 to 12 with router 1 configured, its EID table 1 (instances 1 and 2),
 // an accept prefix and an external MS/MR of that table, and in each
-// instance a stand-in local range 1 holding locator 1 (the first input byte picks code and
+// instance local range 1 holding locator 1 (the first input byte picks code and
 // sub-code, the rest is the payload; the entry copies the frame into a
 // block of exactly its size, whose end ASan poisons), and the control
 // packet dispatcher over every router mode on a copy with a poisoned tail.
@@ -38,54 +38,6 @@ void Entry(const uint8_t* payload, size_t size, uint8_t code, uint8_t subcode)
     ov_lisp_msg_entry(f, OV_MSG_FRAME, 0, uint16_t(total));
 }
 
-// Local range 1 of each instance: the local-range code's object, stood in
-// for. Its table is looked up afresh, since an input may delete it.
-struct StandInRange {
-    uint32_t instance;
-    list* locators;
-};
-StandInRange g_ranges[2] = {{1, nullptr}, {2, nullptr}};
-
-ov_lisp_table* TableOf(uint32_t instance)
-{
-    ov_gen_router* g = ov_lisp_router_find(1, nullptr);
-    auto* r = g ? static_cast<ov_lisp_router*>(g->user) : nullptr;
-    return r ? static_cast<ov_lisp_table*>(ov_lisp_router_table_find(r, instance)) : nullptr;
-}
-
-ov_lisp_local_range* FindRange(ov_lisp_table* t, uint32_t index)
-{
-    for (auto& r : g_ranges)
-        if (index == 1 && t && TableOf(r.instance) == t)
-            return reinterpret_cast<ov_lisp_local_range*>(&r);
-    return nullptr;
-}
-
-int ViewRange(ov_lisp_local_range* range, ov_lisp_local_range_view* v)
-{
-    auto* r = reinterpret_cast<StandInRange*>(range);
-    v->table = TableOf(r->instance);
-    if (!v->table)
-        return -1;
-    v->index = 1;
-    v->start.family = AF_INET;
-    v->start.prefixlen = 8;
-    v->start.u.prefix4.s_addr = 0x0a000000;
-    v->count = 4;
-    v->ttl = 1;
-    v->locators = &r->locators;
-    return 0;
-}
-
-void RangesDrop()
-{
-    for (auto& r : g_ranges) {
-        if (r.locators)
-            list_destroy(r.locators);
-        r.locators = nullptr;
-    }
-}
-
 void RouterOne()
 {
     const uint8_t add[OV_LISP_RTR_ENABLE_LEN] = {0, 0, 0, 1, 0, 0, 0, 7, 0, 0, 0, 1, OV_LISP_MODE_XTR};
@@ -107,9 +59,16 @@ void RouterOne()
     accept[OV_LISP_MSR_ADDR] = 10;
     accept[OV_LISP_MSR_COUNT + 3] = 9;
     Entry(accept, sizeof accept, OV_LISP_MSG_MS_RECORD, OV_LISP_SUB_ENABLE);
-    for (auto& r : g_ranges)
-        if (ov_lisp_table* t = TableOf(r.instance))
-            listnode_append(t->local_ranges, &r);
+    // Local range 1 (10.0.0.0/8, 4 prefixes) in both instances.
+    uint8_t local[OV_LISP_LCL_ENABLE_STATED] = {};
+    local[OV_LISP_LCL_ROUTER + 3] = 1;
+    local[OV_LISP_LCL_TABLE + 3] = 1;
+    local[OV_LISP_LCL_INDEX + 3] = 1;
+    local[OV_LISP_LCL_PLEN] = 8;
+    local[OV_LISP_LCL_ADDR] = 10;
+    local[OV_LISP_LCL_COUNT + 3] = 4;
+    local[OV_LISP_LCL_TTL + 3] = 1;
+    Entry(local, sizeof local, OV_LISP_MSG_LOCAL_EID_RANGE, OV_LISP_SUB_ENABLE);
     // An external MS/MR, so that locators have a site database to enter.
     uint8_t ms_mr[OV_LISP_MSMR_ENABLE_STATED] = {};
     ms_mr[OV_LISP_MSMR_ROUTER + 3] = 1;
@@ -139,8 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Tables start their databases' aging timers on the current loop.
         thread_master_set_current(thread_master_create());
         ov_lisp_msg_handlers_register();
-        static const ov_lisp_local_range_ops ops = {FindRange, ViewRange};
-        ov_lisp_set_local_range_ops(&ops);
         return true;
     }();
     (void)ready;
@@ -168,8 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ov_lisp_packet_receive(&iface, s, reinterpret_cast<sockaddr*>(&from), sizeof from, uint32_t(packet.size()));
         stream_destroy(s);
     }
-    // The ranges' locators go while their tables still stand.
-    RangesDrop();
     ov_gen_port_state_free_all();
     return 0;
 }

@@ -15,9 +15,11 @@
 #include "ov_es_request.h"
 #include "ov_lisp.h"
 #include "ov_lisp_cli.h"
+#include "ov_lisp_local_range.h"
 #include "ov_lisp_locator.h"
 #include "ov_lisp_ms_mr.h"
 #include "ov_lisp_port.h"
+#include "ov_lisp_remote_range.h"
 #include "ov_lisp_table.h"
 #include "ov_nsm_client.h"
 #include "pal_memory.h"
@@ -557,6 +559,8 @@ static const ov_lisp_msg_handler_fn module_handlers[OV_LISP_MSG_CODE_COUNT] = {
     [OV_LISP_MSG_INTERFACE] = ov_lisp_iface_msg_handler,
     [OV_LISP_MSG_TABLE] = ov_lisp_table_msg_handler,
     [OV_LISP_MSG_MS_MR] = ov_lisp_ms_mr_msg_handler,
+    [OV_LISP_MSG_REMOTE_EID_RANGE] = ov_lisp_remote_range_msg_handler,
+    [OV_LISP_MSG_LOCAL_EID_RANGE] = ov_lisp_local_range_msg_handler,
     [OV_LISP_MSG_LOCATOR] = ov_lisp_locator_msg_handler,
     [OV_LISP_MSG_MS_RECORD] = ov_lisp_ms_record_msg_handler,
     [OV_LISP_MSG_PORT_PARAMS] = ov_lisp_port_params_msg_handler,
@@ -745,22 +749,32 @@ void ov_lisp_plugin_msg_handler(void *payload, uint8_t type, uint8_t extra, uint
     case OV_LISP_PI_REMOTE_START:
         if (plugin_hooks.remote_start)
             plugin_hooks.remote_start(obj.first, (obj.flags & OV_LISP_PI_F_QUEUED) != 0);
+        else
+            ov_lisp_remote_range_on_start(obj.first, (obj.flags & OV_LISP_PI_F_QUEUED) != 0);
         break;
     case OV_LISP_PI_REMOTE_STOP:
         if (plugin_hooks.remote_stop)
             plugin_hooks.remote_stop(obj.first, obj.second, obj.flags);
+        else
+            ov_lisp_remote_range_on_stop(obj.first, obj.second, obj.flags);
         break;
     case OV_LISP_PI_LOCAL_START:
         if (plugin_hooks.local_start)
             plugin_hooks.local_start(obj.first);
+        else
+            ov_lisp_local_range_on_start(obj.first);
         break;
     case OV_LISP_PI_LOCAL_STOP:
         if (plugin_hooks.local_stop)
             plugin_hooks.local_stop(obj.first);
+        else
+            ov_lisp_local_range_on_stop(obj.first);
         break;
     case OV_LISP_PI_LOCAL_WITHDRAW:
         if (plugin_hooks.local_withdraw)
             plugin_hooks.local_withdraw(obj.first);
+        else
+            ov_lisp_local_range_on_withdraw(obj.first);
         break;
     case OV_LISP_PI_NOTIFY:
         ov_lisp_plugin_post(OV_LISP_PI_NOTIFY_MAIN, 0, NULL);

@@ -7,19 +7,21 @@
 
 #include "ov_lisp.h"
 #include "ov_lisp_port.h"
+#include "ov_lisp_local_range.h"
+#include "ov_lisp_remote_range.h"
 #include "ov_lisp_site_db.h"
 #include "pal_memory.h"
 #include "thread.h"
 
-static struct ov_lisp_local_range_ops range_ops;
-static struct ov_lisp_site_hooks hooks;
+static struct ov_lisp_local_range_ops range_ops = {ov_lisp_table_local_range, ov_lisp_local_range_view_get};
+static struct ov_lisp_site_hooks hooks = {NULL, ov_lisp_itr_ttl_map_request_encode};
 
 void ov_lisp_set_local_range_ops(const struct ov_lisp_local_range_ops *ops)
 {
     if (ops)
         range_ops = *ops;
     else
-        memset(&range_ops, 0, sizeof range_ops);
+        range_ops = (struct ov_lisp_local_range_ops){ov_lisp_table_local_range, ov_lisp_local_range_view_get};
 }
 
 const struct ov_lisp_local_range_ops *ov_lisp_local_range_ops_get(void) { return &range_ops; }
@@ -29,7 +31,7 @@ void ov_lisp_set_site_hooks(const struct ov_lisp_site_hooks *h)
     if (h)
         hooks = *h;
     else
-        memset(&hooks, 0, sizeof hooks);
+        hooks = (struct ov_lisp_site_hooks){NULL, ov_lisp_itr_ttl_map_request_encode};
 }
 
 /* ---- map cache and db5 --------------------------------------------------------------- */

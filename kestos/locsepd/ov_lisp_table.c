@@ -3,7 +3,9 @@
 #include <string.h>
 
 #include "ov_lisp.h"
+#include "ov_lisp_local_range.h"
 #include "ov_lisp_ms_mr.h"
+#include "ov_lisp_remote_range.h"
 #include "ov_lisp_site_db.h"
 #include "ov_lisp_table.h"
 #include "pal_memory.h"
@@ -198,7 +200,11 @@ struct ov_lisp_table *ov_lisp_table_create(void)
     if (t->accept_prefixes)
         t->accept_prefixes->del = ov_lisp_ms_record_free;
     t->local_ranges = list_create();
+    if (t->local_ranges)
+        t->local_ranges->del = ov_lisp_local_range_free;
     t->remote_ranges = list_create();
+    if (t->remote_ranges)
+        t->remote_ranges->del = ov_lisp_remote_range_free;
     t->ms_stats = stat_hash();
     t->etr_timeouts = stat_hash();
     t->remote = pal_mem_zalloc(MTYPE_OV_LISP_REMOTE_EID_RLOC_LEARNED_INFO, sizeof *t->remote);

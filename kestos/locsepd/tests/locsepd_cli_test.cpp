@@ -16,6 +16,7 @@ using namespace locsepd_test;
 
 class LocsepdCli : public Daemon {
 protected:
+    FakeRange m_range{};
     void SetUp() override
     {
         Daemon::SetUp();
@@ -42,6 +43,7 @@ protected:
     }
     void TearDown() override
     {
+        UnlistFakes();
         for (auto* r : g_ranges)
             if (r->locators)
                 list_destroy(r->locators);
@@ -140,9 +142,10 @@ TEST_F(LocsepdCli, RegistrationsAndSiteDatabasesAreListedPerTableAndPerMsMr)
               "        Locator: 198.51.100.1\r\n");
     // An ETR's range with a locator, published to its external MS/MR.
     Router(1, 0x01010101, OV_LISP_MODE_ETR);
-    FakeRange range{Table(1), 1, HostV4(0x0a010000, 16), 4, 3, 0};
-    g_ranges = {&range};
-    listnode_append(Table(1)->local_ranges, range.Handle());
+    // Held by the fixture: the tear-down reads the stand-in's ranges.
+    m_range = FakeRange{Table(1), 1, HostV4(0x0a010000, 16), 4, 3, 0};
+    g_ranges = {&m_range};
+    listnode_append(Table(1)->local_ranges, m_range.Handle());
     Bytes ms(OV_LISP_MSMR_ENABLE_LEN, 0);
     Put32(ms, OV_LISP_MSMR_ROUTER, 1);
     Put32(ms, OV_LISP_MSMR_TABLE, 2);

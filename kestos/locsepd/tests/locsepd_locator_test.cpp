@@ -63,6 +63,7 @@ protected:
     }
     void TearDown() override
     {
+        UnlistFakes();
         // The ranges' locator lists go before the stand-in's ranges do.
         for (auto* r : g_ranges)
             if (r->locators)
@@ -153,6 +154,7 @@ TEST_F(LocsepdLocator, AnAddWhereOneInstanceLacksTheRangeAnswers21WhicheverComes
 {
     for (uint32_t with : {10u, 11u}) {
         SCOPED_TRACE(with);
+        UnlistFakes();
         m_ranges.clear();
         m_ranges.reserve(1);
         g_ranges.clear();

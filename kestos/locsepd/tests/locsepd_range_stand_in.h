@@ -39,7 +39,7 @@ struct Locators {
         for (auto& l : items)
             listnode_append(held, &l);
     }
-    ~Locators() { list_free(held); }
+    ~Locators() { list_destroy(held); } // no delete callback: the nodes only
     Locators(const Locators&) = delete;
     Locators& operator=(const Locators&) = delete;
     std::vector<ov_lisp_locator> items;
@@ -77,5 +77,13 @@ inline int ViewRange(ov_lisp_local_range* range, ov_lisp_local_range_view* v)
     return 0;
 }
 inline const ov_lisp_local_range_ops g_range_ops = {FindRange, ViewRange};
+// Takes the stand-in ranges out of their tables' lists, whose delete
+// callback is the real ranges' free.
+inline void UnlistFakes()
+{
+    for (auto* r : g_ranges)
+        if (r->table && r->table->local_ranges)
+            listnode_remove_data(r->table->local_ranges, r->Handle());
+}
 
 }  // namespace locsepd_test

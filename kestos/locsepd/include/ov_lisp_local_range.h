@@ -1,0 +1,101 @@
+/* locsepd's local EID ranges (message code 6): the runs of EID prefixes an
+ * ETR registers, cut into chunks over the child threads. */
+#ifndef LOCSEPD_OV_LISP_LOCAL_RANGE_H
+#define LOCSEPD_OV_LISP_LOCAL_RANGE_H
+
+#include "ov_lisp_packet.h"
+#include "ov_lisp_site_db.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define OV_LISP_LR_F_ALL_IF_ADDRS 0x0002
+#define OV_LISP_LR_F_SMR 0x0004
+#define OV_LISP_LR_F_NOTIFY_NEVER 0x0008
+#define OV_LISP_LR_F_NOTIFY_QUICK 0x0010
+#define OV_LISP_LR_F_NOTIFY_ALWAYS 0x0020
+#define OV_LISP_LR_F_PROXY_REPLY 0x0040
+#define OV_LISP_LR_F_DELETING 0x0080
+#define OV_LISP_LR_F_WORKER_FREES 0x0100
+#define OV_LISP_LR_F_STOPPED 0x0800
+/* A quick registration interval of 0 is taken as this, and at least one
+ * record goes into each Map-Register: the ETR divides by both. */
+#define OV_LISP_LR_QUICK_INTERVAL_DEFAULT 5
+
+struct ov_lisp_local_ctx {
+    struct ov_lisp_router *router;
+    struct ov_lisp_table *table;
+    struct ov_lisp_interface *tx;
+    struct ov_lisp_local_range *chunk;
+};
+
+struct ov_lisp_local_range {
+    uint32_t index;
+    struct prefix start;
+    uint32_t count;
+    uint32_t total;
+    uint32_t ttl;
+    uint16_t flags; /* OV_LISP_LR_F_* */
+    struct list *locators; /* struct ov_lisp_cfg_locator; the first chunk's, shared */
+    uint32_t quick_period;
+    uint32_t quick_interval;
+    uint32_t refresh_interval;
+    uint16_t max_records;
+    uint32_t quick_count;
+    struct thread *register_timer;
+    struct list *wait_list;
+    struct list *timer_list;
+    struct ov_lisp_table *table;
+    uint32_t worker;
+    struct ov_lisp_local_ctx *ctx;
+    uint32_t pending_releases;
+    struct ov_lisp_local_range *next;
+    struct ov_lisp_local_range *first;
+};
+
+struct ov_lisp_local_cfg {
+    uint8_t flags; /* OV_LISP_LCL_F_* of the message */
+    uint8_t prefix_len;
+    uint8_t addr[16];
+    uint32_t count;
+    uint32_t ttl;
+    uint32_t quick_period;
+    uint32_t quick_interval;
+    uint32_t refresh_interval;
+    uint32_t max_records;
+};
+
+int ov_lisp_local_range_msg_handler(ov_lisp_msg *msg, uint8_t subcode);
+struct ov_lisp_local_range *ov_lisp_local_range_create(struct ov_lisp_router *r, struct ov_lisp_table *t,
+                                                       uint32_t index, const struct ov_lisp_local_cfg *cfg);
+void ov_lisp_local_range_activate(struct ov_lisp_router *r, struct ov_lisp_table *t, struct ov_lisp_local_range *lr);
+void ov_lisp_local_range_register_start(struct ov_lisp_table *t, struct ov_lisp_interface *tx,
+                                        struct ov_lisp_local_range *lr);
+void ov_lisp_local_range_register_stop(struct ov_lisp_table *t, struct ov_lisp_interface *tx,
+                                       struct ov_lisp_local_range *lr, int release);
+void ov_lisp_local_range_stop(struct ov_lisp_router *r, struct ov_lisp_table *t, struct ov_lisp_local_range *lr,
+                              int release);
+struct ov_lisp_local_range *ov_lisp_table_local_range(struct ov_lisp_table *t, uint32_t index);
+void ov_lisp_local_range_free(void *range);
+void ov_lisp_local_range_chunk_release(void *ctx);
+/* What the packet encoders read of a range (or one of its chunks). */
+void ov_lisp_local_range_packet_view(const struct ov_lisp_local_range *lr, struct ov_lisp_local_view *v);
+/* The want-Map-Notify flag of the configuration's exclusive choice. */
+uint16_t ov_lisp_local_range_notify_flag(uint8_t cfg_flags);
+/* The operations the site databases and locators reach ranges through. */
+int ov_lisp_local_range_view_get(struct ov_lisp_local_range *lr, struct ov_lisp_local_range_view *v);
+/* What plug-in messages 6, 7 and 8 do on the worker that gets them. */
+void ov_lisp_local_range_on_start(void *ctx);
+void ov_lisp_local_range_on_stop(void *ctx);
+void ov_lisp_local_range_on_withdraw(void *ctx);
+
+/* The ETR side of a chunk's registration. Registering a range being
+ * deleted is its last pass: 1 when that pass is over. */
+int ov_lisp_etr_register_start(struct ov_lisp_local_ctx *ctx);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,553 @@
+/* Local EID ranges: code 6, their registration started and stopped over
+ * the child threads, and the delete with its last registration pass. */
+#include <arpa/inet.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "linklist.h"
+#include "ov_lisp_local_range.h"
+#include "ov_lisp_ms_mr.h"
+#include "ov_lisp_remote_range.h"
+#include "ov_lisp_table.h"
+#include "ov_wire_lisp.h"
+#include "pal_memory.h"
+#include "thread.h"
+
+static struct ov_lisp_router *router_of(uint32_t index)
+{
+    struct ov_gen_router *g = ov_lisp_router_find(index, NULL);
+    return g ? g->user : NULL;
+}
+
+/* ---- the operations the site databases see ranges through ---------------------------- */
+
+int ov_lisp_local_range_view_get(struct ov_lisp_local_range *lr, struct ov_lisp_local_range_view *v)
+{
+    if (!lr)
+        return -1;
+    struct ov_lisp_local_range *first = lr->first ? lr->first : lr;
+    v->table = first->table;
+    v->index = first->index;
+    v->start = first->start;
+    v->count = first->total;
+    v->ttl = first->ttl;
+    v->proxy_reply = (first->flags & OV_LISP_LR_F_PROXY_REPLY) != 0;
+    v->locators = &first->locators;
+    return 0;
+}
+
+void ov_lisp_local_range_packet_view(const struct ov_lisp_local_range *lr, struct ov_lisp_local_view *v)
+{
+    const struct ov_lisp_local_range *first = lr->first ? lr->first : lr;
+    memset(v, 0, sizeof *v);
+    v->flags = (uint8_t)(((first->flags & OV_LISP_LR_F_ALL_IF_ADDRS) ? OV_LISP_LOCAL_F_IFACE_RLOCS : 0) |
+                         ((first->flags & OV_LISP_LR_F_PROXY_REPLY) ? OV_LISP_LOCAL_F_PROXY_REPLY : 0) |
+                         ((first->flags & OV_LISP_LR_F_NOTIFY_QUICK) ? OV_LISP_LOCAL_F_NOTIFY_QUICK : 0) |
+                         ((first->flags & OV_LISP_LR_F_NOTIFY_ALWAYS) ? OV_LISP_LOCAL_F_NOTIFY_ALWAYS : 0));
+    v->first = lr->start;
+    v->count = lr->count;
+    v->ttl = first->ttl;
+    v->max_records = first->max_records;
+    v->locators = first->locators;
+}
+
+uint16_t ov_lisp_local_range_notify_flag(uint8_t cfg)
+{
+    /* Exclusive in the configuration; a frame with several bits takes the
+     * first of never, quick period, always. */
+    if (cfg & OV_LISP_LCL_F_NOTIFY_NEVER)
+        return OV_LISP_LR_F_NOTIFY_NEVER;
+    if (cfg & OV_LISP_LCL_F_NOTIFY_QUICK)
+        return OV_LISP_LR_F_NOTIFY_QUICK;
+    if (cfg & OV_LISP_LCL_F_NOTIFY_ALWAYS)
+        return OV_LISP_LR_F_NOTIFY_ALWAYS;
+    return 0;
+}
+
+static const char *notify_name(uint16_t flags)
+{
+    if (flags & OV_LISP_LR_F_NOTIFY_NEVER)
+        return "Never";
+    if (flags & OV_LISP_LR_F_NOTIFY_ALWAYS)
+        return "Always";
+    if (flags & OV_LISP_LR_F_NOTIFY_QUICK)
+        return "Quick Registration Period";
+    return "Never";
+}
+
+static void served(struct ov_lisp_local_range *first);
+
+/* ---- objects ------------------------------------------------------------------------ */
+
+static void lists_free(struct ov_lisp_local_range *c)
+{
+    if (c->timer_list) {
+        for (struct listnode *n = c->timer_list->head; n; n = n->next)
+            if (n->data)
+                thread_cancel(n->data);
+        list_free(c->timer_list);
+        c->timer_list = NULL;
+    }
+    list_free(c->wait_list);
+    c->wait_list = NULL;
+    if (c->register_timer) {
+        thread_cancel(c->register_timer);
+        c->register_timer = NULL;
+    }
+}
+
+static void lists_make(struct ov_lisp_local_range *c)
+{
+    if (!c->wait_list)
+        c->wait_list = list_create();
+    if (!c->timer_list)
+        c->timer_list = list_create();
+}
+
+struct ov_lisp_local_range *ov_lisp_local_range_create(struct ov_lisp_router *r, struct ov_lisp_table *t,
+                                                       uint32_t index, const struct ov_lisp_local_cfg *cfg)
+{
+    (void)r;
+    struct ov_lisp_local_range *lr = pal_mem_zalloc(MTYPE_OV_LISP_LOCAL_EID_RANGE, sizeof *lr);
+    if (!lr)
+        return NULL;
+    lr->index = index;
+    int v6 = (cfg->flags & OV_LISP_LCL_F_IPV6) != 0;
+    lr->start.family = v6 ? AF_INET6 : AF_INET;
+    lr->start.prefixlen = cfg->prefix_len > (v6 ? 128 : 32) ? (v6 ? 128 : 32) : cfg->prefix_len;
+    if (v6)
+        memcpy(lr->start.u.prefix6.s6_addr, cfg->addr, 16);
+    else
+        lr->start.u.prefix4.s_addr = (uint32_t)cfg->addr[0] << 24 | (uint32_t)cfg->addr[1] << 16 |
+                                     (uint32_t)cfg->addr[2] << 8 | cfg->addr[3];
+    lr->count = lr->total = cfg->count;
+    lr->ttl = cfg->ttl;
+    lr->flags = (uint16_t)(((cfg->flags & OV_LISP_LCL_F_ALL_IF_ADDRS) ? OV_LISP_LR_F_ALL_IF_ADDRS : 0) |
+                           ((cfg->flags & OV_LISP_LCL_F_SMR) ? OV_LISP_LR_F_SMR : 0) |
+                           ((cfg->flags & OV_LISP_LCL_F_PROXY_REPLY) ? OV_LISP_LR_F_PROXY_REPLY : 0) |
+                           ov_lisp_local_range_notify_flag(cfg->flags));
+    lr->quick_period = cfg->quick_period;
+    /* The ETR divides by both: archives and other senders may carry 0. */
+    lr->quick_interval = cfg->quick_interval ? cfg->quick_interval : OV_LISP_LR_QUICK_INTERVAL_DEFAULT;
+    lr->refresh_interval = cfg->refresh_interval;
+    lr->max_records = (uint16_t)(cfg->max_records == 0 ? 1 : cfg->max_records > 0xFFFF ? 0xFFFF : cfg->max_records);
+    lr->table = t;
+    lr->first = lr;
+    return lr;
+}
+
+static int index_cmp(void *a, void *b)
+{
+    uint32_t x = ((struct ov_lisp_local_range *)a)->index, y = ((struct ov_lisp_local_range *)b)->index;
+    return x < y ? -1 : x > y;
+}
+
+static int registers(struct ov_lisp_router *r)
+{
+    uint8_t mode = ov_lisp_router_mode(r);
+    return mode == OV_LISP_MODE_ETR || mode == OV_LISP_MODE_XTR;
+}
+
+void ov_lisp_local_range_activate(struct ov_lisp_router *r, struct ov_lisp_table *t, struct ov_lisp_local_range *lr)
+{
+    if (!t->local_ranges && (t->local_ranges = list_create()) == NULL)
+        return;
+    t->local_ranges->del = ov_lisp_local_range_free;
+    t->local_ranges->cmp = index_cmp;
+    listnode_append(t->local_ranges, lr);
+    lists_make(lr);
+    struct ov_lisp_interface *tx = ov_lisp_router_tx_iface(r);
+    if (t->local_ranges->count == 1) {
+        if (!ov_lisp_table_active_ms_mr(t))
+            ov_lisp_log(7, "No MS/MR configured under Table Index %u\n", t->index);
+        else if (!tx)
+            ov_lisp_log(7, "No Tx Interface configured under Router Index %u\n", r->index);
+        else if (!t->remote_ranges || !t->remote_ranges->head)
+            ov_lisp_log(7, "No Remote Range configured under Table Index %u\n", t->index);
+        else
+            for (struct listnode *n = t->remote_ranges->head; n; n = n->next)
+                ov_lisp_remote_range_query_start(t, tx, n->data);
+    }
+    if (registers(r) && ov_lisp_table_external_ms_mr(t) && tx)
+        ov_lisp_local_range_register_start(t, tx, lr);
+}
+
+static uint8_t *local_cursor(void)
+{
+    struct ov_lisp_thread_ctx *c = ov_lisp_thread_ctx_current();
+    return c ? &c->local_cursor : NULL;
+}
+
+static struct ov_lisp_local_ctx *ctx_of(struct ov_lisp_table *t, struct ov_lisp_interface *tx,
+                                        struct ov_lisp_local_range *c)
+{
+    if (!c->ctx && (c->ctx = pal_mem_zalloc(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, sizeof *c->ctx)) == NULL)
+        return NULL;
+    c->ctx->router = t->router;
+    c->ctx->table = t;
+    c->ctx->tx = tx;
+    c->ctx->chunk = c;
+    return c->ctx;
+}
+
+void ov_lisp_local_range_register_start(struct ov_lisp_table *t, struct ov_lisp_interface *tx,
+                                        struct ov_lisp_local_range *lr)
+{
+    lr->first = lr;
+    lr->flags &= (uint16_t)~OV_LISP_LR_F_STOPPED;
+    int workers = ov_lisp_child_threads();
+    if (workers <= 0) {
+        struct ov_lisp_local_ctx *ctx = ctx_of(t, tx, lr);
+        if (ctx)
+            ov_lisp_etr_register_start(ctx);
+        return;
+    }
+    uint32_t chunks = lr->total > OV_LISP_REMOTE_CHUNK_MIN ? (uint32_t)workers : 1;
+    uint32_t share = lr->total / chunks, extra = lr->total % chunks;
+    uint8_t *cursor = local_cursor();
+    struct ov_lisp_local_range *c = lr;
+    for (uint32_t i = 0; i < chunks && c; i++) {
+        struct ov_lisp_local_ctx *ctx = ctx_of(t, tx, c);
+        if (!ctx)
+            return;
+        if (cursor && *cursor == 0)
+            *cursor = (uint8_t)ov_lisp_next_child_thread(0);
+        c->worker = cursor ? *cursor : 1;
+        c->count = share + (i < extra);
+        ov_lisp_post_local_ctx_start(ctx, (int)c->worker);
+        if (cursor)
+            *cursor = (uint8_t)ov_lisp_next_child_thread(*cursor);
+        if (i + 1 == chunks)
+            break;
+        if (!c->next) {
+            struct ov_lisp_local_range *n = pal_mem_zalloc(MTYPE_OV_LISP_LOCAL_EID_RANGE, sizeof *n);
+            if (!n)
+                return;
+            *n = *c;
+            n->ctx = NULL;
+            n->next = NULL;
+            n->register_timer = NULL;
+            n->wait_list = n->timer_list = NULL;
+            n->pending_releases = 0;
+            ov_lisp_prefix_increment_by(&c->start, c->count, &n->start);
+            n->first = lr;
+            lists_make(n);
+            c->next = n;
+        }
+        c = c->next;
+    }
+}
+
+void ov_lisp_local_range_register_stop(struct ov_lisp_table *t, struct ov_lisp_interface *tx,
+                                       struct ov_lisp_local_range *lr, int release)
+{
+    if (ov_lisp_child_threads() <= 0) {
+        if (lr->register_timer) {
+            thread_cancel(lr->register_timer);
+            lr->register_timer = NULL;
+        }
+        if (lr->timer_list) {
+            for (struct listnode *n = lr->timer_list->head; n; n = n->next)
+                if (n->data)
+                    thread_cancel(n->data);
+            list_remove_all(lr->timer_list);
+        }
+        if (lr->wait_list)
+            list_remove_all(lr->wait_list);
+        return;
+    }
+    /* Held here while posting, so that the workers' answers cannot reach
+     * zero before the last request is out. */
+    __atomic_add_fetch(&lr->pending_releases, 1, __ATOMIC_ACQ_REL);
+    for (struct ov_lisp_local_range *c = lr, *next; c; c = next) {
+        next = c->next;
+        if (c != lr)
+            c->locators = NULL; /* the first chunk's */
+        struct ov_lisp_local_ctx *ctx = c->ctx;
+        if (!ctx)
+            continue;
+        ctx->router = t ? t->router : ctx->router;
+        ctx->table = t;
+        ctx->tx = tx;
+        ctx->chunk = c;
+        __atomic_add_fetch(&lr->pending_releases, 1, __ATOMIC_ACQ_REL);
+        if (release)
+            ov_lisp_post_local_ctx_withdraw(ctx, (int)c->worker);
+        else
+            ov_lisp_post_local_ctx_stop(ctx, (int)c->worker);
+    }
+    served(lr);
+}
+
+void ov_lisp_local_range_stop(struct ov_lisp_router *r, struct ov_lisp_table *t, struct ov_lisp_local_range *lr,
+                              int release)
+{
+    (void)r;
+    if (ov_lisp_child_threads() <= 0 && lr->locators) {
+        /* Each locator's destroy withdraws it from the site databases. */
+        list_destroy(lr->locators);
+        lr->locators = NULL;
+    }
+    lr->flags |= OV_LISP_LR_F_STOPPED;
+    ov_lisp_local_range_register_stop(t, ov_lisp_router_tx_iface(t ? t->router : NULL), lr, release);
+}
+
+struct ov_lisp_local_range *ov_lisp_table_local_range(struct ov_lisp_table *t, uint32_t index)
+{
+    for (struct listnode *n = t && t->local_ranges ? t->local_ranges->head : NULL; n; n = n->next) {
+        struct ov_lisp_local_range *lr = n->data;
+        if (lr && lr->index == index)
+            return lr;
+    }
+    return NULL;
+}
+
+/* A range's locators and its run leave the site databases of the table's
+ * MS/MRs: thread 0's work, done when the range goes. */
+static void withdraw(struct ov_lisp_local_range *lr)
+{
+    struct ov_lisp_table *t = lr->table;
+    if (lr->locators) {
+        list_destroy(lr->locators);
+        lr->locators = NULL;
+    }
+    for (struct listnode *n = t && t->ms_mrs ? t->ms_mrs->head : NULL; n; n = n->next)
+        ov_lisp_site_db_local_range_remove(t->router, t, n->data, lr, NULL);
+}
+
+static void memory_free(struct ov_lisp_local_range *lr)
+{
+    for (struct ov_lisp_local_range *c = lr->next, *next; c; c = next) {
+        next = c->next;
+        lists_free(c);
+        pal_mem_free(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, c->ctx);
+        pal_mem_free(MTYPE_OV_LISP_LOCAL_EID_RANGE, c);
+    }
+    lists_free(lr);
+    pal_mem_free(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, lr->ctx);
+    pal_mem_free(MTYPE_OV_LISP_LOCAL_EID_RANGE, lr);
+}
+
+static int any_ctx(const struct ov_lisp_local_range *lr)
+{
+    for (const struct ov_lisp_local_range *c = lr; c; c = c->next)
+        if (c->ctx)
+            return 1;
+    return 0;
+}
+
+void ov_lisp_local_range_free(void *range)
+{
+    struct ov_lisp_local_range *lr = range;
+    if (!lr)
+        return;
+    withdraw(lr);
+    if (ov_lisp_child_threads() > 0 && any_ctx(lr)) {
+        /* The workers hold chunks: the last to let go frees the range. */
+        lr->flags |= OV_LISP_LR_F_WORKER_FREES;
+        ov_lisp_local_range_stop(lr->table ? lr->table->router : NULL, lr->table, lr, 1);
+        return;
+    }
+    ov_lisp_local_range_stop(lr->table ? lr->table->router : NULL, lr->table, lr, 1);
+    memory_free(lr);
+}
+
+/* ---- plug-in messages 6, 7, 8 and 12 ----------------------------------------------------- */
+
+void ov_lisp_local_range_chunk_release(void *arg)
+{
+    struct ov_lisp_local_ctx *ctx = arg;
+    if (!ctx)
+        return;
+    struct ov_lisp_local_range *c = ctx->chunk;
+    if (c) {
+        lists_free(c);
+        c->ctx = NULL;
+    }
+    pal_mem_free(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, ctx);
+}
+
+void ov_lisp_local_range_on_start(void *ctx) { ov_lisp_etr_register_start(ctx); }
+
+/* A stop request has been served on its worker; after the last one of a
+ * range its workers free, nothing holds the range any more. */
+static void served(struct ov_lisp_local_range *first)
+{
+    if (__atomic_sub_fetch(&first->pending_releases, 1, __ATOMIC_ACQ_REL) != 0)
+        return;
+    if (first->flags & OV_LISP_LR_F_WORKER_FREES)
+        memory_free(first);
+}
+
+void ov_lisp_local_range_on_stop(void *arg)
+{
+    struct ov_lisp_local_ctx *ctx = arg;
+    struct ov_lisp_local_range *c = ctx ? ctx->chunk : NULL;
+    if (!c)
+        return;
+    if (c->register_timer) {
+        thread_cancel(c->register_timer);
+        c->register_timer = NULL;
+    }
+    served(c->first ? c->first : c);
+}
+
+void ov_lisp_local_range_on_withdraw(void *arg)
+{
+    struct ov_lisp_local_ctx *ctx = arg;
+    struct ov_lisp_local_range *c = ctx ? ctx->chunk : NULL;
+    if (!c)
+        return;
+    struct ov_lisp_local_range *first = c->first ? c->first : c;
+    ov_lisp_local_range_chunk_release(ctx);
+    served(first);
+}
+
+/* ---- code 6 ------------------------------------------------------------------------- */
+
+static int local_add(struct ov_rd *pl)
+{
+    uint32_t router = ov_rd_u32_at(pl, OV_LISP_LCL_ROUTER), index = ov_rd_u32_at(pl, OV_LISP_LCL_TABLE);
+    uint32_t range = ov_rd_u32_at(pl, OV_LISP_LCL_INDEX);
+    struct ov_lisp_local_cfg cfg;
+    memset(&cfg, 0, sizeof cfg);
+    cfg.flags = ov_rd_u8_at(pl, OV_LISP_LCL_FLAGS);
+    cfg.prefix_len = ov_rd_u8_at(pl, OV_LISP_LCL_PLEN);
+    int v6 = (cfg.flags & OV_LISP_LCL_F_IPV6) != 0;
+    ov_rd_bytes_at(pl, OV_LISP_LCL_ADDR, cfg.addr, v6 ? 16 : 4);
+    cfg.count = ov_rd_u32_at(pl, OV_LISP_LCL_COUNT);
+    cfg.ttl = ov_rd_u32_at(pl, OV_LISP_LCL_TTL);
+    cfg.quick_period = ov_rd_u32_at(pl, OV_LISP_LCL_QR_PERIOD);
+    cfg.quick_interval = ov_rd_u32_at(pl, OV_LISP_LCL_QR_INTERVAL);
+    cfg.refresh_interval = ov_rd_u32_at(pl, OV_LISP_LCL_REFRESH);
+    cfg.max_records = ov_rd_u32_at(pl, OV_LISP_LCL_MAX_RECORDS);
+    char a[INET6_ADDRSTRLEN];
+    if (!inet_ntop(v6 ? AF_INET6 : AF_INET, cfg.addr, a, sizeof a))
+        snprintf(a, sizeof a, "?");
+    ov_lisp_log(6,
+                "Adding Local Range: Router Index %u, Table Index %u, Range Index %u, Family %s, Use All Iface Addr As "
+                "Locator %s, Generate SMR %s\n                     Want Map Notify %s, Proxy Map Reply %s, Prefix Len "
+                "%u, address %s\n                     Count %u, ttl %u, Quick Registration Period %u, Quick "
+                "Registration Interval %u\n                     Periodic Refresh Interval %u, Max Record Per Map "
+                "Register Packet %u\n",
+                router, index, range, v6 ? "IPv6" : "IPv4", (cfg.flags & OV_LISP_LCL_F_ALL_IF_ADDRS) ? "Yes" : "No",
+                (cfg.flags & OV_LISP_LCL_F_SMR) ? "Yes" : "No", notify_name(ov_lisp_local_range_notify_flag(cfg.flags)),
+                (cfg.flags & OV_LISP_LCL_F_PROXY_REPLY) ? "Yes" : "No", cfg.prefix_len, a, cfg.count, cfg.ttl,
+                cfg.quick_period, cfg.quick_interval, cfg.refresh_interval, cfg.max_records);
+    if (cfg.prefix_len < 32) {
+        uint32_t first = (uint32_t)cfg.addr[0] << 24 | (uint32_t)cfg.addr[1] << 16 | (uint32_t)cfg.addr[2] << 8 |
+                         cfg.addr[3];
+        uint32_t max = ov_lisp_range_count_max(first, cfg.prefix_len);
+        if (cfg.count > max) {
+            ov_lisp_log(6, "Local range count exceeds max count value %u, resetting range count to %u\n", max, max);
+            cfg.count = max;
+        }
+    }
+    struct ov_lisp_router *r = router_of(router);
+    if (!r) {
+        ov_lisp_log(2, "Adding Local Range event for unknown Router Index %u\n", router);
+        return OV_LISP_RC_UNKNOWN_ROUTER;
+    }
+    if (!r->tables) {
+        ov_lisp_log(2, "Adding Local Range event but table is not yet initialized for Router Index %u\n", router);
+        return OV_LISP_RC_DONE;
+    }
+    struct ov_lisp_tables_of c = ov_lisp_tables_of_index(r, index);
+    if (c.n == 0) {
+        free(c.t);
+        ov_lisp_log(2, "Adding Local Range event for unknown Table Index %u\n", index);
+        return OV_LISP_RC_EXISTS;
+    }
+    for (uint32_t i = 0; i < c.n; i++) {
+        struct ov_lisp_local_range *lr = ov_lisp_local_range_create(r, c.t[i], range, &cfg);
+        if (lr)
+            ov_lisp_local_range_activate(r, c.t[i], lr);
+    }
+    free(c.t);
+    return OV_LISP_RC_DONE;
+}
+
+static void stop_queries_without_local_range(struct ov_lisp_table *t)
+{
+    if (t->local_ranges && t->local_ranges->head)
+        return;
+    ov_lisp_log(7, "Stopping Map Request periodic timer as there is no local range configured under Table Index %u\n",
+                t->index);
+    for (struct listnode *n = t->remote_ranges ? t->remote_ranges->head : NULL; n; n = n->next)
+        ov_lisp_remote_range_query_stop(t, NULL, n->data, 0, 0);
+}
+
+static void local_delete_one(struct ov_lisp_router *r, struct ov_lisp_table *t, struct ov_lisp_local_range *lr)
+{
+    listnode_remove_data(t->local_ranges, lr);
+    if (ov_lisp_child_threads() > 0) {
+        ov_lisp_local_range_free(lr);
+        return;
+    }
+    lr->flags |= OV_LISP_LR_F_DELETING;
+    ov_lisp_local_range_stop(r, t, lr, 1);
+    struct ov_lisp_interface *tx = ov_lisp_router_tx_iface(r);
+    struct ov_lisp_local_ctx *ctx = tx ? ctx_of(t, tx, lr) : NULL;
+    /* The last registration pass; the ETR frees a range whose pass goes on. */
+    if (!ctx || ov_lisp_etr_register_start(ctx)) {
+        lr->flags &= (uint16_t)~OV_LISP_LR_F_DELETING;
+        withdraw(lr);
+        memory_free(lr);
+    }
+}
+
+static int local_delete(uint32_t router, uint32_t index, uint32_t range)
+{
+    ov_lisp_log(6, "Delete Local Range: Router Index %u, Table Index %u, Range Index %u\n", router, index, range);
+    struct ov_lisp_router *r = router_of(router);
+    if (!r) {
+        ov_lisp_log(2, "Delete Local Range event for unknown Router Index %u\n", router);
+        return OV_LISP_RC_UNKNOWN_ROUTER;
+    }
+    if (!r->tables) {
+        ov_lisp_log(2, "Deleting Local Range event but table is not yet initialized for Router Index %u\n", router);
+        return OV_LISP_RC_DONE;
+    }
+    struct ov_lisp_tables_of c = ov_lisp_tables_of_index(r, index);
+    if (c.n == 0) {
+        free(c.t);
+        ov_lisp_log(2, "Delete Local Range event for unknown Table Index %u\n", index);
+        return OV_LISP_RC_EXISTS;
+    }
+    int rc = OV_LISP_RC_DONE;
+    for (uint32_t i = 0; i < c.n; i++) {
+        struct ov_lisp_local_range *lr = ov_lisp_table_local_range(c.t[i], range);
+        if (!lr) {
+            ov_lisp_log(2, "Delete Local Range event for unknown Local Range Index %u\n", range);
+            rc = OV_LISP_RC_UNKNOWN_LOCAL_RANGE;
+            continue;
+        }
+        local_delete_one(r, c.t[i], lr);
+        stop_queries_without_local_range(c.t[i]);
+    }
+    free(c.t);
+    return rc;
+}
+
+int ov_lisp_local_range_msg_handler(ov_lisp_msg *msg, uint8_t subcode)
+{
+    struct ov_rd pl = ov_lisp_payload(msg);
+    uint32_t len = ov_lisp_payload_len(msg);
+    switch (subcode) {
+    case OV_LISP_SUB_ENABLE:
+        return ov_lisp_reply(msg, (uint8_t)(len < OV_LISP_LCL_ENABLE_STATED ? OV_LISP_RC_SHORT : local_add(&pl)),
+                             OV_LISP_PRIO_ANSWER);
+    case OV_LISP_SUB_DISABLE:
+        if (len < OV_LISP_LCL_DISABLE_STATED)
+            return ov_lisp_reply(msg, OV_LISP_RC_SHORT, OV_LISP_PRIO_ANSWER);
+        return ov_lisp_reply(msg,
+                             (uint8_t)local_delete(ov_rd_u32_at(&pl, OV_LISP_LCL_ROUTER),
+                                                   ov_rd_u32_at(&pl, OV_LISP_LCL_TABLE),
+                                                   ov_rd_u32_at(&pl, OV_LISP_LCL_INDEX)),
+                             OV_LISP_PRIO_ANSWER);
+    default:
+        ov_lisp_msg_drop(msg);
+        return 0;
+    }
+}

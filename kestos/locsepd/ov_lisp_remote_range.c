@@ -1,0 +1,558 @@
+/* Remote EID ranges: code 5, the chunks over the child threads, the start
+ * and stop of their queries and the bitmaps the Map-Replies fill. */
+#include <arpa/inet.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "linklist.h"
+#include "ov_lisp_ms_mr.h"
+#include "ov_lisp_remote_range.h"
+#include "ov_lisp_site_db.h"
+#include "ov_wire_lisp.h"
+#include "pal_memory.h"
+#include "thread.h"
+
+#define RC_NO_RANGE 25
+
+static struct ov_lisp_router *router_of(uint32_t index)
+{
+    struct ov_gen_router *g = ov_lisp_router_find(index, NULL);
+    return g ? g->user : NULL;
+}
+
+/* ---- bitmaps ---------------------------------------------------------------------- */
+
+static uint32_t bitmap_words(uint32_t bits) { return bits / 32 + (bits % 32 != 0); }
+
+static uint32_t *bitmap_new(uint32_t bits)
+{
+    return pal_mem_zalloc(MTYPE_OV_LISP_REMOTE_EID_RANGE, (size_t)(bitmap_words(bits) ? bitmap_words(bits) : 1) * 4);
+}
+
+int ov_lisp_bitmap_test(const uint32_t *map, uint32_t bit)
+{
+    return map && (map[bit / 32] >> (31 - bit % 32) & 1u);
+}
+
+static void bitmap_set(uint32_t *map, uint32_t bit)
+{
+    if (map)
+        map[bit / 32] |= 1u << (31 - bit % 32);
+}
+
+static void bitmap_clear(uint32_t *map, uint32_t bit)
+{
+    if (map)
+        map[bit / 32] &= ~(1u << (31 - bit % 32));
+}
+
+static void bitmap_fill(uint32_t *map, uint32_t bits, int ones)
+{
+    if (map)
+        memset(map, ones ? 0xFF : 0, (size_t)bitmap_words(bits) * 4);
+}
+
+/* ---- objects ---------------------------------------------------------------------- */
+
+static void timer_list_free(struct list *l)
+{
+    if (!l)
+        return;
+    for (struct listnode *n = l->head; n; n = n->next)
+        if (n->data)
+            thread_cancel(n->data);
+    list_free(l);
+}
+
+static void chunk_lists_make(struct ov_lisp_remote_range *c)
+{
+    if (!c->wait_list)
+        c->wait_list = list_create();
+    if (!c->timer_list)
+        c->timer_list = list_create();
+}
+
+static void chunk_free(struct ov_lisp_remote_range *c)
+{
+    timer_list_free(c->timer_list);
+    list_free(c->wait_list);
+    if (c->first == c || !c->first) {
+        pal_mem_free(MTYPE_OV_LISP_REMOTE_EID_RANGE, c->resolved);
+        pal_mem_free(MTYPE_OV_LISP_REMOTE_EID_RANGE, c->answered);
+    }
+    pal_mem_free(MTYPE_OV_LISP_REMOTE_EID_RANGE, c);
+}
+
+struct ov_lisp_remote_range *ov_lisp_remote_range_create(struct ov_lisp_router *r, struct ov_lisp_table *t,
+                                                         uint32_t index, const struct ov_lisp_remote_cfg *cfg)
+{
+    (void)r;
+    if (!t->remote_ranges && (t->remote_ranges = list_create()) == NULL)
+        return NULL;
+    t->remote_ranges->del = ov_lisp_remote_range_free;
+    struct ov_lisp_remote_range *rr = pal_mem_zalloc(MTYPE_OV_LISP_REMOTE_EID_RANGE, sizeof *rr);
+    if (!rr)
+        return NULL;
+    rr->index = index;
+    int v6 = (cfg->flags & OV_LISP_RMT_F_IPV6) != 0;
+    rr->start.family = v6 ? AF_INET6 : AF_INET;
+    rr->start.prefixlen = cfg->prefix_len > (v6 ? 128 : 32) ? (v6 ? 128 : 32) : cfg->prefix_len;
+    if (v6)
+        memcpy(rr->start.u.prefix6.s6_addr, cfg->addr, 16);
+    else
+        rr->start.u.prefix4.s_addr = (uint32_t)cfg->addr[0] << 24 | (uint32_t)cfg->addr[1] << 16 |
+                                     (uint32_t)cfg->addr[2] << 8 | cfg->addr[3];
+    rr->count = rr->total = cfg->count;
+    rr->flags = (uint8_t)(((cfg->flags & OV_LISP_RMT_F_MAP_REPLY) ? OV_LISP_RR_F_MAP_REPLY : 0) |
+                          ((cfg->flags & OV_LISP_RMT_F_UNTIL_RESOLVED) ? OV_LISP_RR_F_UNTIL_RESOLVED : 0));
+    rr->resolve_interval = cfg->resolve_interval;
+    rr->query_interval = cfg->query_interval;
+    if ((rr->flags & OV_LISP_RR_F_UNTIL_RESOLVED) && rr->query_interval == 0) {
+        ov_lisp_log(7, "Keep querying unless resolved interval is set to zero, reinitializing to 5\n");
+        rr->query_interval = OV_LISP_REMOTE_QUERY_DEFAULT;
+    }
+    rr->table = t;
+    rr->first = rr;
+    listnode_append(t->remote_ranges, rr);
+    return rr;
+}
+
+void ov_lisp_remote_range_activate(struct ov_lisp_router *r, struct ov_lisp_table *t, struct ov_lisp_remote_range *rr)
+{
+    if (!rr->resolved)
+        rr->resolved = bitmap_new(rr->total);
+    if (!rr->answered)
+        rr->answered = bitmap_new(rr->total);
+    chunk_lists_make(rr);
+    struct ov_lisp_interface *tx = ov_lisp_router_tx_iface(r);
+    if (!tx) {
+        ov_lisp_log(7, "No Interface has Tx mode enabled on Router Index %u\n", r->index);
+        return;
+    }
+    if (!ov_lisp_table_active_ms_mr(t)) {
+        ov_lisp_log(7, "No MS/MR is avtive on Router Index %u, Table Index %u\n", r->index, t->index);
+        return;
+    }
+    if (!t->local_ranges || !t->local_ranges->head) {
+        ov_lisp_log(2, "No Local Range is available on Router Index %u, Table Index %u\n", r->index, t->index);
+        return;
+    }
+    ov_lisp_remote_range_query_start(t, tx, rr);
+}
+
+static uint8_t *remote_cursor(void)
+{
+    struct ov_lisp_thread_ctx *c = ov_lisp_thread_ctx_current();
+    return c ? &c->remote_cursor : NULL;
+}
+
+static uint32_t cursor_take(int advance)
+{
+    uint8_t *c = remote_cursor();
+    if (!c)
+        return 1;
+    if (*c == 0)
+        *c = (uint8_t)ov_lisp_next_child_thread(0);
+    uint32_t w = *c;
+    if (advance)
+        *c = (uint8_t)ov_lisp_next_child_thread(*c);
+    return w;
+}
+
+void ov_lisp_remote_range_query_start(struct ov_lisp_table *t, struct ov_lisp_interface *tx,
+                                      struct ov_lisp_remote_range *rr)
+{
+    rr->first = rr;
+    int workers = ov_lisp_child_threads();
+    if (workers <= 0) {
+        if (!rr->ctx && (rr->ctx = pal_mem_zalloc(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, sizeof *rr->ctx)) == NULL)
+            return;
+        rr->ctx->router = t->router;
+        rr->ctx->table = t;
+        rr->ctx->tx = tx;
+        rr->ctx->chunk = rr;
+        ov_lisp_itr_range_query_start(rr->ctx);
+        return;
+    }
+    uint32_t chunks = rr->total > OV_LISP_REMOTE_CHUNK_MIN ? (uint32_t)workers : 1;
+    uint32_t share = rr->total / chunks, extra = rr->total % chunks;
+    if (!rr->ctx)
+        rr->worker = cursor_take(0);
+    int reposted = 0;
+    uint32_t offset = 0;
+    struct ov_lisp_remote_range *c = rr;
+    for (uint32_t i = 0; i < chunks && c; i++) {
+        int fresh = c->ctx == NULL;
+        if (fresh && (c->ctx = pal_mem_zalloc(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, sizeof *c->ctx)) == NULL)
+            return;
+        c->ctx->router = t->router;
+        c->ctx->table = t;
+        c->ctx->tx = tx;
+        c->ctx->chunk = c;
+        c->count = share + (i < extra);
+        c->offset = offset;
+        if (!fresh) {
+            reposted = 1;
+            ov_lisp_post_remote_ctx_start(c->ctx, (int)c->worker, 1);
+        } else if (reposted) {
+            c->worker = cursor_take(0);
+            ov_lisp_post_remote_ctx_start(c->ctx, (int)c->worker, 1);
+        } else {
+            c->worker = cursor_take(1);
+            ov_lisp_post_remote_ctx_start(c->ctx, (int)c->worker, 0);
+        }
+        offset += c->count;
+        if (i + 1 == chunks)
+            break;
+        if (!c->next) {
+            struct ov_lisp_remote_range *n = pal_mem_zalloc(MTYPE_OV_LISP_REMOTE_EID_RANGE, sizeof *n);
+            if (!n)
+                return;
+            *n = *c;
+            n->ctx = NULL;
+            n->next = NULL;
+            n->query = NULL;
+            n->timers[0] = n->timers[1] = NULL;
+            n->wait_list = n->timer_list = NULL;
+            ov_lisp_prefix_increment_by(&c->start, c->count, &n->start);
+            n->offset = offset;
+            n->worker = cursor_take(0);
+            n->first = rr;
+            chunk_lists_make(n);
+            c->next = n;
+        }
+        c = c->next;
+    }
+}
+
+void ov_lisp_remote_range_query_stop(struct ov_lisp_table *t, void *handler, struct ov_lisp_remote_range *rr, int stop,
+                                     int release)
+{
+    if (ov_lisp_child_threads() <= 0) {
+        if (stop) {
+            for (int i = 0; i < 2; i++)
+                if (rr->timers[i]) {
+                    thread_cancel(rr->timers[i]);
+                    rr->timers[i] = NULL;
+                }
+        } else {
+            ov_lisp_itr_range_timers_cancel(rr, handler, release);
+        }
+        return;
+    }
+    for (struct ov_lisp_remote_range *c = rr, *next; c; c = next) {
+        next = c->next;
+        struct ov_lisp_remote_ctx *ctx = c->ctx;
+        if (!ctx)
+            continue;
+        ctx->router = t ? t->router : ctx->router;
+        ctx->handler = handler;
+        ctx->chunk = c;
+        if (stop && !release) {
+            ov_lisp_post_remote_ctx_stop(ctx, 1, 0, (int)c->worker, c);
+            continue;
+        }
+        c->ctx = NULL;
+        if (!stop && !release && t)
+            t->query_stops++;
+        ov_lisp_post_remote_ctx_stop(ctx, stop, release, (int)c->worker, c);
+    }
+}
+
+/* The counters of a range leaving, and its queries released; the memory
+ * goes here only without child threads (else the worker of the last chunk
+ * frees it). */
+static void range_leave(struct ov_lisp_remote_range *rr)
+{
+    ov_lisp_stat_inc(OV_LISP_ST_EIDS_REQUESTED, -(int32_t)rr->total);
+    ov_lisp_stat_inc(OV_LISP_ST_EIDS_RESOLVED, -(int32_t)rr->resolved_count);
+    int threaded = ov_lisp_child_threads() > 0;
+    if (threaded && rr->ctx) {
+        uint32_t live = 0;
+        for (struct ov_lisp_remote_range *c = rr; c; c = c->next)
+            live += c->ctx != NULL;
+        __atomic_store_n(&rr->live, live, __ATOMIC_RELEASE);
+        ov_lisp_remote_range_query_stop(rr->table, NULL, rr, 0, 1);
+        return;
+    }
+    if (!threaded)
+        ov_lisp_itr_range_timers_cancel(rr, NULL, 1);
+    pal_mem_free(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, rr->ctx);
+    rr->ctx = NULL;
+    struct ov_lisp_remote_range *c = rr->next;
+    while (c) {
+        struct ov_lisp_remote_range *n = c->next;
+        chunk_free(c);
+        c = n;
+    }
+    rr->next = NULL;
+    chunk_free(rr);
+}
+
+int ov_lisp_remote_range_delete(struct ov_lisp_router *r, struct ov_lisp_table *t, uint32_t index)
+{
+    (void)r;
+    for (struct listnode *n = t->remote_ranges ? t->remote_ranges->head : NULL; n; n = n->next) {
+        struct ov_lisp_remote_range *rr = n->data;
+        if (!rr || rr->index != index)
+            continue;
+        listnode_free(t->remote_ranges, n);
+        range_leave(rr);
+        return 0;
+    }
+    return RC_NO_RANGE;
+}
+
+void ov_lisp_remote_range_free(void *range)
+{
+    if (range)
+        range_leave(range);
+}
+
+void ov_lisp_remote_range_chunk_release(void *arg)
+{
+    struct ov_lisp_remote_ctx *ctx = arg;
+    if (!ctx)
+        return;
+    struct ov_lisp_remote_range *c = ctx->chunk;
+    if (c) {
+        ov_lisp_itr_range_timers_cancel(c, ctx->handler, 1);
+        c->ctx = NULL;
+        c->next = NULL;
+        /* The first chunk is the range: the last of its chunks to be
+         * released frees it, which its own worker does after the others
+         * were posted. */
+        struct ov_lisp_remote_range *first = c->first ? c->first : c;
+        if (first != c)
+            chunk_free(c);
+        /* The last chunk released takes the range with it. */
+        if (__atomic_sub_fetch(&first->live, 1, __ATOMIC_ACQ_REL) == 0)
+            chunk_free(first);
+    }
+    pal_mem_free(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, ctx);
+}
+
+/* ---- Map-Reply bookkeeping ------------------------------------------------------------ */
+
+static struct ov_lisp_table *table_for(struct ov_lisp_router *r, uint32_t instance, struct ov_lisp_table *t)
+{
+    return t ? t : (r ? ov_lisp_router_table_find(r, instance) : NULL);
+}
+
+/* P, shorter than the range's prefixes, covers the range's start. */
+static int covers(const struct prefix *p, const struct ov_lisp_remote_range *rr)
+{
+    return p->prefixlen < rr->start.prefixlen && ov_lisp_addr_belong_to_range(p, 1, &rr->start) == 0;
+}
+
+static void resolved_whole(struct ov_lisp_remote_range *rr)
+{
+    rr->flags |= OV_LISP_RR_F_RESOLVED;
+    ov_lisp_remote_range_query_stop(rr->table, NULL, rr, 1, 0);
+}
+
+uint32_t ov_lisp_remote_range_mark_resolved(struct ov_lisp_router *r, uint32_t instance, const struct prefix *p,
+                                            struct ov_lisp_table *t, struct list *locators,
+                                            const struct prefix *source, const struct ov_lisp_record_data *rec)
+{
+    t = table_for(r, instance, t);
+    if (!t || !t->remote_ranges)
+        return 0;
+    uint32_t fresh = 0;
+    for (struct listnode *n = t->remote_ranges->head; n; n = n->next) {
+        struct ov_lisp_remote_range *rr = n->data;
+        if (!rr || rr->start.family != p->family)
+            continue;
+        if (covers(p, rr)) {
+            ov_lisp_map_cache_add(r, t, instance, &rr->start, rr->total, locators, source, rec, NULL);
+            if (!(rr->flags & OV_LISP_RR_F_RESOLVED)) {
+                resolved_whole(rr);
+                bitmap_fill(rr->answered, rr->total, 1);
+                bitmap_fill(rr->resolved, rr->total, 1);
+                fresh += rr->total - rr->resolved_count;
+                rr->resolved_count = rr->total;
+            }
+        } else if (p->prefixlen == rr->start.prefixlen && rr->first) {
+            int64_t at = ov_lisp_addr_belong_to_range(&rr->start, rr->total, p);
+            if (at < 0)
+                continue;
+            if (!ov_lisp_bitmap_test(rr->resolved, (uint32_t)at)) {
+                bitmap_set(rr->resolved, (uint32_t)at);
+                rr->resolved_count++;
+                fresh++;
+            }
+            bitmap_set(rr->answered, (uint32_t)at);
+            if (rr->resolved_count >= rr->total && !(rr->flags & OV_LISP_RR_F_RESOLVED))
+                resolved_whole(rr);
+        }
+    }
+    return fresh;
+}
+
+uint32_t ov_lisp_remote_range_mark_unresolved(struct ov_lisp_router *r, uint32_t instance, const struct prefix *p,
+                                              struct ov_lisp_table *t, struct list *locators,
+                                              const struct prefix *source, const struct ov_lisp_record_data *rec)
+{
+    t = table_for(r, instance, t);
+    if (!t || !t->remote_ranges)
+        return 0;
+    uint32_t lost = 0;
+    for (struct listnode *n = t->remote_ranges->head; n; n = n->next) {
+        struct ov_lisp_remote_range *rr = n->data;
+        if (!rr || rr->start.family != p->family)
+            continue;
+        if (covers(p, rr)) {
+            bitmap_fill(rr->answered, rr->total, 1);
+            ov_lisp_map_cache_add(r, t, instance, &rr->start, rr->total, locators, source, rec, NULL);
+            if (rr->flags & OV_LISP_RR_F_RESOLVED) {
+                rr->flags &= (uint8_t)~OV_LISP_RR_F_RESOLVED;
+                bitmap_fill(rr->resolved, rr->total, 0);
+                lost += rr->resolved_count;
+                rr->resolved_count = 0;
+            }
+        } else if (p->prefixlen == rr->start.prefixlen && rr->first) {
+            int64_t at = ov_lisp_addr_belong_to_range(&rr->start, rr->total, p);
+            if (at < 0)
+                continue;
+            bitmap_set(rr->answered, (uint32_t)at);
+            if (ov_lisp_bitmap_test(rr->resolved, (uint32_t)at)) {
+                bitmap_clear(rr->resolved, (uint32_t)at);
+                rr->resolved_count--;
+                lost++;
+            }
+        }
+    }
+    return lost;
+}
+
+/* ---- code 5 ------------------------------------------------------------------------- */
+
+static int remote_add(struct ov_rd *pl)
+{
+    uint32_t router = ov_rd_u32_at(pl, OV_LISP_RMT_ROUTER), index = ov_rd_u32_at(pl, OV_LISP_RMT_TABLE);
+    uint32_t range = ov_rd_u32_at(pl, OV_LISP_RMT_INDEX);
+    struct ov_lisp_remote_cfg cfg;
+    memset(&cfg, 0, sizeof cfg);
+    cfg.flags = ov_rd_u8_at(pl, OV_LISP_RMT_FLAGS);
+    cfg.prefix_len = ov_rd_u8_at(pl, OV_LISP_RMT_PLEN);
+    int v6 = (cfg.flags & OV_LISP_RMT_F_IPV6) != 0;
+    ov_rd_bytes_at(pl, OV_LISP_RMT_ADDR, cfg.addr, v6 ? 16 : 4);
+    cfg.count = ov_rd_u32_at(pl, OV_LISP_RMT_COUNT);
+    cfg.resolve_interval = ov_rd_u32_at(pl, OV_LISP_RMT_RESOLVE);
+    cfg.query_interval = ov_rd_u32_at(pl, OV_LISP_RMT_QUERY);
+    char a[INET6_ADDRSTRLEN];
+    if (!inet_ntop(v6 ? AF_INET6 : AF_INET, cfg.addr, a, sizeof a))
+        snprintf(a, sizeof a, "?");
+    ov_lisp_log(6,
+                "Adding Remote Range: Router Index %u, Table Index %u, Range Index %u, Family %s, Map Reply %s,\n"
+                "                     Keep Sending Until Resolved %s, Prefix Len %u, address %s\n"
+                "                     Count %u, Map Resolve Interval %u, Query Unless Resolved Interval %u\n",
+                router, index, range, v6 ? "IPv6" : "IPv4", (cfg.flags & OV_LISP_RMT_F_MAP_REPLY) ? "Enabled" : "Disabled",
+                (cfg.flags & OV_LISP_RMT_F_UNTIL_RESOLVED) ? "Enabled" : "Disabled", cfg.prefix_len, a, cfg.count,
+                cfg.resolve_interval, cfg.query_interval);
+    if (cfg.prefix_len < 32) {
+        uint32_t first = (uint32_t)cfg.addr[0] << 24 | (uint32_t)cfg.addr[1] << 16 | (uint32_t)cfg.addr[2] << 8 |
+                         cfg.addr[3];
+        uint32_t max = ov_lisp_range_count_max(first, cfg.prefix_len);
+        if (cfg.count > max) {
+            ov_lisp_log(6, "Remote range count exceeds max count value %u, resetting range count to %u\n", max, max);
+            cfg.count = max;
+        }
+    }
+    struct ov_lisp_router *r = router_of(router);
+    if (!r) {
+        ov_lisp_log(2, "Adding Remote Range event for unknown Router Index %u\n", router);
+        return OV_LISP_RC_UNKNOWN_ROUTER;
+    }
+    if (!r->tables) {
+        ov_lisp_log(2, "Adding Remote Range event but table is not yet initialized for Router Index %u\n", router);
+        return OV_LISP_RC_DONE;
+    }
+    struct ov_lisp_tables_of c = ov_lisp_tables_of_index(r, index);
+    if (c.n == 0) {
+        free(c.t);
+        ov_lisp_log(2, "Adding Remote Range event for unknown Table Index %u\n", index);
+        return OV_LISP_RC_EXISTS;
+    }
+    for (uint32_t i = 0; i < c.n; i++) {
+        struct ov_lisp_remote_range *rr = ov_lisp_remote_range_create(r, c.t[i], range, &cfg);
+        if (!rr)
+            continue;
+        ov_lisp_stat_inc(OV_LISP_ST_EIDS_REQUESTED, (int32_t)rr->total);
+        ov_lisp_remote_range_activate(r, c.t[i], rr);
+    }
+    free(c.t);
+    return OV_LISP_RC_DONE;
+}
+
+static int remote_delete(uint32_t router, uint32_t index, uint32_t range)
+{
+    ov_lisp_log(6, "Delete Remote Range: Router Index %u, Table Index %u, Range Index %u\n", router, index, range);
+    struct ov_lisp_router *r = router_of(router);
+    if (!r) {
+        ov_lisp_log(2, "Delete Remote Range event for unknown Router Index %u\n", router);
+        return OV_LISP_RC_UNKNOWN_ROUTER;
+    }
+    if (!r->tables) {
+        ov_lisp_log(2, "Removing Remote Range event but table is not yet initialized for Router Index %u\n", router);
+        return OV_LISP_RC_DONE;
+    }
+    struct ov_lisp_tables_of c = ov_lisp_tables_of_index(r, index);
+    if (c.n == 0) {
+        free(c.t);
+        ov_lisp_log(2, "Delete Remote Range event for unknown Table Index %u\n", index);
+        return OV_LISP_RC_EXISTS;
+    }
+    /* A table without the range is not reported. */
+    for (uint32_t i = 0; i < c.n; i++)
+        ov_lisp_remote_range_delete(r, c.t[i], range);
+    free(c.t);
+    return OV_LISP_RC_DONE;
+}
+
+int ov_lisp_remote_range_msg_handler(ov_lisp_msg *msg, uint8_t subcode)
+{
+    struct ov_rd pl = ov_lisp_payload(msg);
+    uint32_t len = ov_lisp_payload_len(msg);
+    switch (subcode) {
+    case OV_LISP_SUB_ENABLE:
+        return ov_lisp_reply(msg, (uint8_t)(len < OV_LISP_RMT_ENABLE_STATED ? OV_LISP_RC_SHORT : remote_add(&pl)),
+                             OV_LISP_PRIO_ANSWER);
+    case OV_LISP_SUB_DISABLE:
+        if (len < OV_LISP_RMT_DISABLE_STATED)
+            return ov_lisp_reply(msg, OV_LISP_RC_SHORT, OV_LISP_PRIO_ANSWER);
+        return ov_lisp_reply(msg,
+                             (uint8_t)remote_delete(ov_rd_u32_at(&pl, OV_LISP_RMT_ROUTER),
+                                                    ov_rd_u32_at(&pl, OV_LISP_RMT_TABLE),
+                                                    ov_rd_u32_at(&pl, OV_LISP_RMT_INDEX)),
+                             OV_LISP_PRIO_ANSWER);
+    default:
+        ov_lisp_msg_drop(msg);
+        return 0;
+    }
+}
+
+/* ---- plug-in messages 4 and 5 on the chunk's worker ------------------------------------ */
+
+void ov_lisp_remote_range_on_start(void *ctx, int already_queued)
+{
+    (void)already_queued;
+    ov_lisp_itr_range_query_start(ctx);
+}
+
+void ov_lisp_remote_range_on_stop(void *arg, void *range, uint8_t flags)
+{
+    struct ov_lisp_remote_ctx *ctx = arg;
+    struct ov_lisp_remote_range *c = range;
+    if (flags & OV_LISP_PI_F_DESTROY) {
+        ov_lisp_remote_range_chunk_release(ctx);
+        return;
+    }
+    if (!c)
+        return;
+    ov_lisp_itr_range_timers_cancel(c, ctx ? ctx->handler : NULL, 0);
+    /* Stopped for good: the context came back with the message. */
+    if (!(flags & OV_LISP_PI_F_CANCEL) && ctx && c->ctx != ctx)
+        pal_mem_free(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, ctx);
+}
