@@ -816,3 +816,77 @@ TEST_F(OpenFlowClientCommands, HostSimulationWithoutAddressesTakesEachDestinatio
     EXPECT_EQ(Word(sent[0], item + OV_OF_HOST_MAC_TOTAL), 3 * addresses);
     EXPECT_NE(Word(sent[0], item + OV_OF_HOST_MAC_START), 0x5e005399u);
 }
+
+namespace {
+
+std::vector<int> AnsweredClients(EmProto_SimHost::PortRecord& host)
+{
+    std::vector<int> ids;
+    for (const auto& event : host.Events()) ids.push_back(static_cast<int>(event.GetClientId().GetId()));
+    return ids;
+}
+
+}  // namespace
+
+// Two ports on the one link while its thread delivers the daemon's answers:
+// the host's requests and trace-level events of both ports go on while the
+// answers come back, each answer reaches only the host of its own port, and
+// a port stopping with answers of both ports in flight loses none of the
+// other's.
+TEST_F(OpenFlowHandlerFixture, TwoPortsTakeTheirAnswersFromTheLinksThreadWhileOneStops)
+{
+    ofd.SetLearnedAnswer(OV_OPENFLOW_CODE_INTERFACE, OV_OPENFLOW_SUB_FLOW_STATS, {0xAB, 0xCD});
+    OpenFlowPort p3(3);
+    OpenFlowPort p5(5);
+    ClientTree t3(p3.Root());
+    ClientTree t5(p5.Root());
+    auto h3 = p3.MakeHandler();
+    auto h5 = p5.MakeHandler();
+    h3->Start();
+    h5->Start();
+    ASSERT_TRUE(WaitFor(3, "1.0") && WaitFor(5, "1.0"));
+
+    const auto flows = ClientCommand(104, 4, [](EmProto_EArchive& ar) {
+        ar << EmProto_EComponentId(Ids{101, 1, 102, 1});
+        ar << EFlowStatTriggerAttribute();
+        ar << std::list<SessionTriggerItem>{SessionTriggerItem(1, 0, 0x77, 0, 0)};
+    });
+    const auto client = [](int id) {
+        EmProto_eHal::EmProto_EClientID c;
+        c.SetName("tester");
+        c.SetId(id);
+        return c;
+    };
+    constexpr int kRounds = 20;
+    std::vector<int> want3;
+    std::vector<int> want5;
+    const auto round = [&](int from) {
+        for (int i = from; i < from + kRounds; ++i) {
+            EXPECT_FALSE(h3->ProcessClientMessage(flows, client(300 + i)));
+            EXPECT_FALSE(h5->ProcessClientMessage(flows, client(500 + i)));
+            want3.push_back(300 + i);
+            want5.push_back(500 + i);
+            EEventDataOpenFlow level(1 + i % 8, EEventDataOpenFlow::kSetTraceLevelEvent);
+            EXPECT_EQ(h3->SetTraceLevel(level), 1);
+            EXPECT_EQ(h5->SetTraceLevel(level), 1);
+        }
+    };
+    round(0);
+    ASSERT_TRUE(testsupport::Eventually([&] {
+        return AnsweredClients(p3.host).size() >= want3.size() && AnsweredClients(p5.host).size() >= want5.size();
+    }));
+    EXPECT_EQ(AnsweredClients(p3.host), want3);
+    EXPECT_EQ(AnsweredClients(p5.host), want5);
+
+    round(kRounds);
+    h3->Stop();
+    ASSERT_TRUE(testsupport::Eventually([&] { return AnsweredClients(p5.host).size() >= want5.size(); }));
+    EXPECT_EQ(AnsweredClients(p5.host), want5);
+    // Port 3 heard some of its second round before it stopped, in order,
+    // and nothing of port 5's.
+    const std::vector<int> heard3 = AnsweredClients(p3.host);
+    ASSERT_LE(heard3.size(), want3.size());
+    EXPECT_TRUE(std::equal(heard3.begin(), heard3.end(), want3.begin()));
+    h5->Stop();
+    EXPECT_EQ(OpenFlowProtocolHandler::CurrentSendRecvThread(), nullptr);
+}
