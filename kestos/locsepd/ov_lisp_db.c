@@ -251,7 +251,7 @@ void ov_lisp_db_prefix_ctx_free(void *ctx)
         for (struct listnode *n = c->query_timers->head; n != NULL; n = n->next) {
             thread_cancel(n->data);
         }
-        list_free(c->query_timers);
+        list_destroy(c->query_timers);
     }
     if (c->pending_queries != NULL) {
         list_destroy(c->pending_queries);

@@ -86,10 +86,10 @@ static void lists_free(struct ov_lisp_local_range *c)
         for (struct listnode *n = c->timer_list->head; n; n = n->next)
             if (n->data)
                 thread_cancel(n->data);
-        list_free(c->timer_list);
+        list_destroy(c->timer_list);
         c->timer_list = NULL;
     }
-    list_free(c->wait_list);
+    list_destroy(c->wait_list);
     c->wait_list = NULL;
     if (c->register_timer) {
         thread_cancel(c->register_timer);

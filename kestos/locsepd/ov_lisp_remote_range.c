@@ -62,7 +62,7 @@ static void timer_list_free(struct list *l)
     for (struct listnode *n = l->head; n; n = n->next)
         if (n->data)
             thread_cancel(n->data);
-    list_free(l);
+    list_destroy(l);
 }
 
 static void chunk_lists_make(struct ov_lisp_remote_range *c)
@@ -76,7 +76,7 @@ static void chunk_lists_make(struct ov_lisp_remote_range *c)
 static void chunk_free(struct ov_lisp_remote_range *c)
 {
     timer_list_free(c->timer_list);
-    list_free(c->wait_list);
+    list_destroy(c->wait_list);
     if (c->first == c || !c->first) {
         pal_mem_free(MTYPE_OV_LISP_REMOTE_EID_RANGE, c->resolved);
         pal_mem_free(MTYPE_OV_LISP_REMOTE_EID_RANGE, c->answered);

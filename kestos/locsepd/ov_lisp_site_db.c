@@ -45,7 +45,7 @@ static struct ov_lisp_db_range *match_in(struct ov_lisp_db *db, const struct pre
         return NULL;
     int len = 0;
     struct ov_lisp_db_range *run = ov_lisp_db_longest_match(db, eid, hit, &len) ? listnode_head(hit) : NULL;
-    list_free(hit);
+    list_destroy(hit);
     if (!run)
         return NULL;
     memset(&run->rec, 0, sizeof run->rec);

@@ -89,6 +89,12 @@ TEST_F(LocsepdSiteDb, LookupsTakeTheRecordOfTheLookedUpPrefix)
         bool hit;
         uint32_t ttl;
     } cases[] = {{0x0a010507, true, 5}, {0x0a020007, true, 9}, {0x0a030001, true, 5}, {0x0a050001, false, 0}};
+    // A lookup returns every list node it took on the way.
+    const uint32_t nodes = pal_mem_count(pal_mem_ctx_get(), MTYPE_LINK_NODE);
+    for (const auto& c : cases) {
+        ov_lisp_map_cache_lookup(Router(1), table, Ptr(HostV4(c.eid, 32)));
+        EXPECT_EQ(pal_mem_count(pal_mem_ctx_get(), MTYPE_LINK_NODE), nodes) << std::hex << c.eid;
+    }
     for (const auto& c : cases) {
         ov_lisp_db_range* run = ov_lisp_map_cache_lookup(Router(1), table, Ptr(HostV4(c.eid, 32)));
         EXPECT_EQ(run != nullptr, c.hit) << std::hex << c.eid;
