@@ -178,16 +178,6 @@ void OvOSProtocolHandler::TraceDump(int level, uint16_t type, const EmProto_ECom
     trace->TraceString(level, OvOSMessage::IdMessageToString(OvOSMessage::SelectIdList(type, path), type, length));
 }
 
-template <class Dump>
-unsigned OvOSProtocolHandler::Emit(EmProto_EBlob& message, unsigned length, Dump dump)
-{
-    if (length == 0) return 0;  // the encoder refused it, and said why
-    EmProto_ETrace* trace = GetTrace();
-    if (trace != nullptr && trace->IsLevelEnabled(kTraceDump)) trace->TraceString(kTraceDump, dump());
-    SendMessage(message);
-    return length;
-}
-
 // --- path senders --------------------------------------------------------------------
 
 unsigned OvOSProtocolHandler::SendPath(uint16_t type, const EmProto_EComponentId& path)
