@@ -149,7 +149,7 @@ Action ReadRouteRefresh(Handler& h, const Message& m, const Client&)
 {
     if (m.GetSubType() != kRefreshSubType) {
         return [&h] {
-            h.TraceAt(kTraceRefused, "BGP::ProtocolHandler: Route Refresh Message: Obj is not MultiComponentIdList\n");
+            h.TraceLine(kTraceRefused, "BGP::ProtocolHandler: Route Refresh Message: Obj is not MultiComponentIdList\n");
         };
     }
     EmProto_EArchive ar = LoadingArchive(m);
@@ -206,12 +206,6 @@ constexpr Handler::EvpnPacketForm kEvpnForms[] = {
 
 }  // namespace
 
-void OvOSProtocolHandler::TraceAt(int level, const std::string& text)
-{
-    EmProto_ETrace* trace = GetTrace();
-    if (trace != nullptr && trace->IsLevelEnabled(level)) trace->TraceString(level, text);
-}
-
 bool OvOSProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                                                const EmProto_eHal::EmProto_EClientID& client)
 {
@@ -221,17 +215,17 @@ bool OvOSProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProt
         if (r.type == type) row = &r;
     }
     if (row == nullptr) {
-        TraceAt(kTraceUnknown,
+        TraceLine(kTraceUnknown,
                 "BGP::OvOSProtocolHandler: Received Unknown message of Type (" + std::to_string(type) + ")\n");
         return true;
     }
-    TraceAt(kTraceCommand, row->text);
+    TraceLine(kTraceCommand, row->text);
     if (row->read == nullptr) return true;
     Action action;
     try {
         action = row->read(*this, message, client);
     } catch (const std::exception&) {
-        TraceAt(kTraceRefused, "BGP::OvOSProtocolHandler: command " + std::to_string(type) +
+        TraceLine(kTraceRefused, "BGP::OvOSProtocolHandler: command " + std::to_string(type) +
                                    " refused, its body does not read\n");
         return true;
     }
@@ -249,7 +243,7 @@ int OvOSProtocolHandler::HandleGetSummary(const EmProto_eHal::EmProto_EProtocolM
         ar >> couples;
         Finish(ar);
     } catch (const std::exception&) {
-        TraceAt(kTraceRefused, "BGP::OvOSProtocolHandler: GetSummary refused, its body does not read\n");
+        TraceLine(kTraceRefused, "BGP::OvOSProtocolHandler: GetSummary refused, its body does not read\n");
         return 0;
     }
     for (const EmProto_EStatIdCouple& couple : couples) RequestSummaryStats(couple, client);
@@ -281,7 +275,7 @@ void OvOSProtocolHandler::SendLabelRequests(uint16_t operation, const EmProto_EC
     if (ranges.empty()) return;
     std::vector<EmProto_EBlob> messages;
     OvOSMessage::EncodeInstallLabelsMessages(messages, operation, path, value, value16, value8, ranges, client);
-    TraceAt(kTraceCommand, "\n");
+    TraceLine(kTraceCommand, "\n");
     for (EmProto_EBlob& message : messages) SendMessage(message);
 }
 
@@ -306,7 +300,7 @@ int OvOSProtocolHandler::SendEvpnCommand(const EvpnPacketForm& form, const std::
         if (path.GetLength() > form.maxIds) {
             // A longer path would not fit the daemon's packet: skipped, so
             // that no record is cut.
-            TraceAt(kTraceRefused, std::string("BGP::OvOSProtocolHandler: item ") + item.path.ToString() +
+            TraceLine(kTraceRefused, std::string("BGP::OvOSProtocolHandler: item ") + item.path.ToString() +
                                        " skipped, its path is too long\n");
             continue;
         }
@@ -314,7 +308,7 @@ int OvOSProtocolHandler::SendEvpnCommand(const EvpnPacketForm& form, const std::
     }
     const std::size_t n = records.size();
     const std::size_t packets = (n + form.perPacket - 1) / form.perPacket;
-    TraceAt(kTraceCommand, form.commandText + std::to_string(packets) + "\n");
+    TraceLine(kTraceCommand, form.commandText + std::to_string(packets) + "\n");
     std::size_t next = 0;
     for (std::size_t k = 0; k < packets; ++k) {
         const std::size_t count = std::min<std::size_t>(form.perPacket, n - next);
@@ -324,7 +318,7 @@ int OvOSProtocolHandler::SendEvpnCommand(const EvpnPacketForm& form, const std::
         }
         std::string packetText = form.packetText + std::to_string(count);
         if (form.capacity != 0) packetText += "Total Size " + std::to_string(form.capacity);
-        TraceAt(kTraceCommand, packetText + "\n");
+        TraceLine(kTraceCommand, packetText + "\n");
         EmProto_EBlob message;
         message.SetCapacity(size, false);
         OvOSMessage::EncodeHeader(message, 0, form.type, static_cast<uint16_t>(size));

@@ -165,7 +165,7 @@ bool OvOSProtocolHandler::IsCpf() const
     return port != nullptr && port->IsCPFMode();
 }
 
-void OvOSProtocolHandler::TraceLine(int level, const char* text)
+void OvOSProtocolHandler::TraceLine(int level, const std::string& text)
 {
     EmProto_ETrace* trace = GetTrace();
     if (trace != nullptr && trace->IsLevelEnabled(level)) trace->TraceString(level, text);

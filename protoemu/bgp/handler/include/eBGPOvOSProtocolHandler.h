@@ -214,7 +214,7 @@ public:
     int SendEvpnAliasing(const std::vector<EvpnCommandItem>& items);
     int SendEvpnAliasingPerTag(const std::vector<EvpnCommandItem>& items);
     // Traces `text` at `level` when it is on.
-    void TraceAt(int level, const std::string& text);
+    void TraceLine(int level, const std::string& text);
 
     // The label kinds and providers a CPF port registers, in order:
     // (identifier, kind), and the providers with their names.
@@ -246,7 +246,6 @@ private:
     void ResetStats();
     void TraceDump(int level, uint16_t type, unsigned length);
     void TraceDump(int level, uint16_t type, const EmProto_EComponentId& path, unsigned length);
-    void TraceLine(int level, const char* text);
     // Traces `dump()` at level 7 when it is on, then sends: `length`.
     template <class Dump>
     unsigned Emit(EmProto_EBlob& message, unsigned length, Dump dump)
