@@ -165,7 +165,7 @@ bool OvOSProtocolHandler::IsCpf() const
     return port != nullptr && port->IsCPFMode();
 }
 
-void OvOSProtocolHandler::TraceLine(int level, const char* text)
+void OvOSProtocolHandler::TraceLine(int level, const std::string& text)
 {
     EmProto_ETrace* trace = GetTrace();
     if (trace != nullptr && trace->IsLevelEnabled(level)) trace->TraceString(level, text);
@@ -176,16 +176,6 @@ void OvOSProtocolHandler::TraceDump(int level, uint16_t type, const EmProto_ECom
     EmProto_ETrace* trace = GetTrace();
     if (trace == nullptr || !trace->IsLevelEnabled(level)) return;
     trace->TraceString(level, OvOSMessage::IdMessageToString(OvOSMessage::SelectIdList(type, path), type, length));
-}
-
-template <class Dump>
-unsigned OvOSProtocolHandler::Emit(EmProto_EBlob& message, unsigned length, Dump dump)
-{
-    if (length == 0) return 0;  // the encoder refused it, and said why
-    EmProto_ETrace* trace = GetTrace();
-    if (trace != nullptr && trace->IsLevelEnabled(kTraceDump)) trace->TraceString(kTraceDump, dump());
-    SendMessage(message);
-    return length;
 }
 
 // --- path senders --------------------------------------------------------------------

@@ -274,8 +274,42 @@ void OvOSProtocolHandler::SetFiltersStop()
 
 // --- daemon frames and trace levels --------------------------------------------------
 
-// The daemon's trace text (type 24: 4 bytes, the text's length, the text)
-// goes to the port's trace; the reports are decoded elsewhere.
+// How much of a daemon message each type consumes, and what reads it. A
+// message is taken only whole within its frame: the summary report's
+// record is 828 bytes after 8, the trace text its stated length after 12,
+// the others their length field; anything shorter is dropped (0).
+namespace {
+
+enum class Consumed { kSummary, kFour, kLength, kTrace, kNone };
+
+struct ReportRow {
+    uint16_t type;
+    Consumed consumed;
+    bool reported;  // decoded further on; until then traced and dropped
+};
+
+constexpr unsigned kSummaryConsumed = 836;
+constexpr unsigned kTraceTextAt = 12;
+
+constexpr ReportRow kReports[] = {
+    {OV_BGP_REPORT_SUMMARY_STATS, Consumed::kSummary, true},
+    {OV_BGP_REPORT_PEER_STATE_CHANGE, Consumed::kFour, false},
+    {OV_BGP_REPORT_RECEIVED_ROUTES, Consumed::kLength, true},
+    {OV_BGP_TRACE, Consumed::kTrace, false},
+    {OV_BGP_REPORT_INTERFACES, Consumed::kLength, true},
+    {OV_BGP_LABEL_INSTALL_STATUS, Consumed::kLength, true},
+    {OV_BGP_CPF_LEARNED_INFO, Consumed::kNone, true},
+};
+constexpr ReportRow kOtherReport = {0, Consumed::kLength, false};
+
+uint32_t Be32At(const unsigned char* m, std::size_t at)
+{
+    return static_cast<uint32_t>(m[at]) << 24 | static_cast<uint32_t>(m[at + 1]) << 16 |
+           static_cast<uint32_t>(m[at + 2]) << 8 | m[at + 3];
+}
+
+}  // namespace
+
 int OvOSProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
 {
     if (buffer == nullptr || applicationId != OV_APP_BGP || offset < 0) return 0;
@@ -283,15 +317,34 @@ int OvOSProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buf
     const auto at = static_cast<std::size_t>(offset);
     if (length < at + 4) return 0;
     const unsigned char* m = buffer + at;
+    const std::size_t room = length - at;
     const auto type = static_cast<uint16_t>(m[0] << 8 | m[1]);
-    if (type != OV_BGP_TRACE) return 0;
-    if (length < at + 12) return 0;
-    const uint32_t textLength = static_cast<uint32_t>(m[8]) << 24 | static_cast<uint32_t>(m[9]) << 16 |
-                                static_cast<uint32_t>(m[10]) << 8 | m[11];
-    if (textLength == 0) return 12;
-    if (textLength > length - at - 12) return 0;
-    TraceText(std::string(reinterpret_cast<const char*>(m + 12), textLength).c_str());
-    return static_cast<int>(textLength + 12);
+    const unsigned stated = static_cast<unsigned>(m[2] << 8 | m[3]);
+    const ReportRow* row = &kOtherReport;
+    for (const ReportRow& r : kReports) {
+        if (r.type == type) row = &r;
+    }
+    unsigned consumed = 0;
+    switch (row->consumed) {
+        case Consumed::kSummary: consumed = kSummaryConsumed; break;
+        case Consumed::kFour: consumed = 4; break;
+        case Consumed::kLength: consumed = stated + 4; break;
+        case Consumed::kNone: consumed = 0; break;
+        case Consumed::kTrace: {
+            if (room < kTraceTextAt) return 0;
+            const uint32_t textLength = Be32At(m, 8);
+            if (textLength > room - kTraceTextAt) return 0;
+            if (textLength != 0) {
+                TraceText(std::string(reinterpret_cast<const char*>(m + kTraceTextAt), textLength).c_str());
+            }
+            return static_cast<int>(textLength + kTraceTextAt);
+        }
+    }
+    if (consumed > room) return 0;
+    if (row->reported) {
+        TraceText(("BGP::OvOSProtocolHandler: report of type " + std::to_string(type) + " not read here\n").c_str());
+    }
+    return static_cast<int>(consumed);
 }
 
 int OvOSProtocolHandler::SetTraceLevel(EEventData& event)

@@ -21,18 +21,22 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "eBlob.h"
 #include "eComponentId.h"
 #include "eOvOSMultiNicSendRecvThread.h"
 #include "eProtocolName.h"
 #include "eProtocolHandler.h"
+#include "eTrace.h"
 
 class EBGPServer;
 class EBGPGlobalConfig;
 class EmProto_EStatList;
+class EmProto_EStatIdCouple;
 namespace EmProto_eHal {
 class ConfigEventBGP;
+class BasicIPRouteRange;
 }
 
 // The BGP form of the process-wide link: it names the state values the
@@ -66,6 +70,7 @@ class ConfigUmhSelectionRouteRange;
 class ConfigUserDefinedAfiSafi;
 class ConfigUserDefinedAfiSafiRoute;
 class ConfigVPNRouteRange;
+struct EvpnCommandItem;
 
 class OvOSProtocolHandler : public EProtocolHandler {
 public:
@@ -91,11 +96,14 @@ public:
     void Start() override;
     void Stop() override;
     bool MatchesProtocolName(const std::string& name) const override;
-    bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage&,
-                              const EmProto_eHal::EmProto_EClientID&) override
-    {
-        return false;
-    }
+    // One row per command number (eBGPOvOSClientCommands.cpp); the body is
+    // read whole before anything is sent. Always true.
+    bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                              const EmProto_eHal::EmProto_EClientID& client) override;
+    // Subtype 3 asks the daemon for each statistic named; any other subtype
+    // is answered from the port's lists.
+    int HandleGetSummary(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                         const EmProto_eHal::EmProto_EClientID& client) override;
     int SetTraceLevel(EEventData& event) override;
     // 2 modify, 3 enable, 4 disable, 5 add, 6 remove, 7 filter edit: 1;
     // any other kind 0, nothing sent.
@@ -177,6 +185,37 @@ public:
     // range, else the two-byte one. 0 without a root.
     unsigned SendNeighborRangeOf(const ConfigNeighborRange& range);
 
+    // ---- client requests; the daemon answers the client named
+    void RequestSummaryStats(const EmProto_EStatIdCouple& couple, const EmProto_eHal::EmProto_EClientID& client);
+    void RequestRoutes(const EmProto_EComponentId& path, uint16_t afi, uint8_t safi,
+                       const EmProto_eHal::EmProto_EClientID& client, uint32_t value);
+    // Install (1) or clear (2) labels, in as many messages as the ranges
+    // take; nothing for no ranges.
+    void SendLabelRequests(uint16_t operation, const EmProto_EComponentId& path, uint32_t value, uint16_t value16,
+                           uint8_t value8, const std::vector<EmProto_eHal::BasicIPRouteRange>& ranges,
+                           const EmProto_eHal::EmProto_EClientID& client);
+
+    // ---- the EVPN commands 64-67: numbered packets of whole records
+    struct EvpnPacketForm {
+        int command;
+        uint16_t type;
+        unsigned perPacket;
+        unsigned capacity;  // named in the per-packet trace; 0 names none
+        unsigned maxIds;    // longer paths are skipped
+        bool daemonForm;    // the extended daemon form of the path, else the path as given
+        bool withValue;     // the item's 32-bit value after the flag
+        const char* commandText;
+        const char* packetText;
+    };
+    static const EvpnPacketForm& EvpnForm(int command);
+    int SendEvpnCommand(const EvpnPacketForm& form, const std::vector<EvpnCommandItem>& items);
+    int SendEvpnFlushRemoteCMac(const std::vector<EvpnCommandItem>& items);
+    int SendEvpnReadvertiseCMac(const std::vector<EvpnCommandItem>& items);
+    int SendEvpnAliasing(const std::vector<EvpnCommandItem>& items);
+    int SendEvpnAliasingPerTag(const std::vector<EvpnCommandItem>& items);
+    // Traces `text` at `level` when it is on.
+    void TraceLine(int level, const std::string& text);
+
     // The label kinds and providers a CPF port registers, in order:
     // (identifier, kind), and the providers with their names.
     struct LabelKind {
@@ -207,10 +246,17 @@ private:
     void ResetStats();
     void TraceDump(int level, uint16_t type, unsigned length);
     void TraceDump(int level, uint16_t type, const EmProto_EComponentId& path, unsigned length);
-    void TraceLine(int level, const char* text);
     // Traces `dump()` at level 7 when it is on, then sends: `length`.
     template <class Dump>
-    unsigned Emit(EmProto_EBlob& message, unsigned length, Dump dump);
+    unsigned Emit(EmProto_EBlob& message, unsigned length, Dump dump)
+    {
+        if (length == 0) return 0;  // the encoder refused it, and said why
+        EmProto_ETrace* trace = GetTrace();
+        if (trace != nullptr && trace->IsLevelEnabled(kTraceDumpLevel)) trace->TraceString(kTraceDumpLevel, dump());
+        SendMessage(message);
+        return length;
+    }
+    static constexpr int kTraceDumpLevel = 7;
     unsigned SendPath(uint16_t type, const EmProto_EComponentId& path);
     unsigned SendFamily(uint16_t type, uint8_t operation, uint32_t rangeId,
                         const EmProto_eHal::EmProto_ConfigAddressFamilyId& family);

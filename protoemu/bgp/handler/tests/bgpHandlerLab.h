@@ -29,6 +29,17 @@ namespace bgp_handler_test {
 
 using Lines = std::vector<std::string>;
 
+// Big-endian fields of a frame body.
+inline uint32_t Be32(const std::vector<uint8_t>& b, std::size_t at)
+{
+    return static_cast<uint32_t>(b[at]) << 24 | static_cast<uint32_t>(b[at + 1]) << 16 |
+           static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
+}
+inline uint16_t Be16(const std::vector<uint8_t>& b, std::size_t at)
+{
+    return static_cast<uint16_t>(b[at] << 8 | b[at + 1]);
+}
+
 struct OtherEvent : EEventData {
     EEventData* Clone() const override { return new OtherEvent(*this); }
 };

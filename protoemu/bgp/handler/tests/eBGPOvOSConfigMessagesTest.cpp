@@ -47,15 +47,6 @@ Family MakeFamily(uint16_t afi, uint8_t safi, uint8_t filter = 0, uint8_t capabi
     return f;
 }
 
-uint32_t Be32(const std::vector<uint8_t>& b, std::size_t at)
-{
-    return static_cast<uint32_t>(b[at]) << 24 | static_cast<uint32_t>(b[at + 1]) << 16 |
-           static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
-}
-uint16_t Be16(const std::vector<uint8_t>& b, std::size_t at)
-{
-    return static_cast<uint16_t>(b[at] << 8 | b[at + 1]);
-}
 
 // A frame's message type and where its payload starts in the body.
 uint16_t TypeOf(const EmProto_Sim::DaemonFrame& f)
