@@ -108,6 +108,14 @@ void cmd_install_node(struct command_node *node, cmd_config_write write)
     if (!node || node->node < 0 || node->node > CMD_NODE_MAX)
         return;
     cmd_tree_init();
+    /* A node installed again (a second set-up in one process) replaces the
+     * one there, which goes with its command list; the commands' parses
+     * are renewed as they are installed again. */
+    struct command_node *old = cmd_node_get(node->node);
+    if (old && old != node) {
+        vector_free(old->cmd_vector);
+        pal_mem_free(MTYPE_COMMAND_NODE, old);
+    }
     vector_set_slot(cmd_cmdvec, node->node, node);
     node->write = write;
     node->cmd_vector = vector_create(1);

@@ -502,4 +502,17 @@ TEST_F(Cli, LongTextsArriveWhole)
     EXPECT_EQ(output(), big);
 }
 
+// A second set-up in one process installs every node again: the nodes it
+// replaces are freed, not kept beside the new ones.
+TEST_F(Cli, InstallingTheCoreAgainReplacesItsNodes)
+{
+    pal_mem_ctx* ctx = pal_mem_ctx_get();
+    const uint32_t nodes = pal_mem_count(ctx, MTYPE_COMMAND_NODE);
+    cli_core_init(1);
+    EXPECT_EQ(pal_mem_count(ctx, MTYPE_COMMAND_NODE), nodes);
+    cmd_install_node(cmd_node_new(CMD_NODE_MAX, "", 0), NULL);
+    cmd_install_node(cmd_node_new(CMD_NODE_MAX, "", 0), NULL);
+    EXPECT_EQ(pal_mem_count(ctx, MTYPE_COMMAND_NODE), nodes + 1);
+}
+
 }  // namespace

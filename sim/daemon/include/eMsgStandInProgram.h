@@ -35,7 +35,7 @@ inline int MsgStandInMain(int argc, char** argv, const MsgStandInProtocol& proto
         }
         const std::string value = argv[i + 1];
         bool taken = true;
-        const char* form = nullptr;
+        std::string form;
         if (option == "--port") {
             char* end = nullptr;
             port = std::strtol(value.c_str(), &end, 10);
@@ -50,13 +50,15 @@ inline int MsgStandInMain(int argc, char** argv, const MsgStandInProtocol& proto
             form = "CODE.SUBCODE=N, or =FILE of hex bytes for a learned request";
         } else if (option == "--trace") {
             taken = daemon.CueTraceFromOption(value);
-            form = "LEVEL.SUBCODE.CODE=TEXT (sub-code 1 to 3)";
+            // The three trace sub-codes of the family.
+            const unsigned first = protocol.traceTextSubCode;
+            form = "LEVEL.SUBCODE.CODE=TEXT (sub-code " + std::to_string(first) + " to " + std::to_string(first + 2) + ")";
         } else {
             std::fputs(usage.c_str(), stderr);
             return 2;
         }
         if (!taken) {
-            std::fprintf(stderr, "%s: %s %s: not %s\n", program, option.c_str(), value.c_str(), form);
+            std::fprintf(stderr, "%s: %s %s: not %s\n", program, option.c_str(), value.c_str(), form.c_str());
             return 2;
         }
     }

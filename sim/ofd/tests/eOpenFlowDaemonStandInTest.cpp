@@ -5,6 +5,10 @@
 // scripts run it, flushed by a port's OpenFlow handler.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
+
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -184,6 +188,21 @@ TEST(OfdStandIn, TheProgramTakesAPortsFlushAndRestartsWithTheLastPortOut)
     }
     OpenFlowProtocolHandler::SetDaemonAddress("127.0.0.1", OpenFlowProtocolHandler::kDaemonPort);
     EXPECT_NE(program.Restarts().find("stop"), std::string::npos) << program.Restarts();
+}
+
+// A trace cue the program cannot take is refused naming OpenFlow's own
+// trace sub-codes.
+TEST(OfdStandIn, TheProgramRefusesATraceCueNamingItsSubCodes)
+{
+    const std::string command = std::string(PROTOEMU_OFD_BINARY) + " --trace 5.1.0=text 2>&1";
+    FILE* out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, out) != nullptr) text += buffer;
+    const int status = pclose(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    EXPECT_NE(text.find("not LEVEL.SUBCODE.CODE=TEXT (sub-code 14 to 16)"), std::string::npos) << text;
 }
 
 }  // namespace ofd_standin_test

@@ -223,7 +223,7 @@ TEST_F(BgpHandlerFixture, TheTraceLevelGoesToTheDaemon)
     handler.Start();
     ASSERT_TRUE(handler.IsStarted());
     EXPECT_EQ(handler.SetTraceLevel(level), 1);
-    EXPECT_EQ(WaitFor(7, 4).back(), "control 4 3");
+    EXPECT_EQ(WaitFor(7, 5).back(), "control 4 3");
     EXPECT_TRUE(p.host.Traced("Set Trace Message at Level 3 Sent To daemon\n"));
     OtherEvent other;
     EXPECT_EQ(handler.SetTraceLevel(other), 0);
