@@ -4,6 +4,9 @@
 
 #include "eBGPConfigNeighborRange.h"
 #include "eBGPOvOSMessage.h"
+#include "eBGPOvOSReports.h"
+#include "eBlob.h"
+#include "eOutgoingMessage.h"
 #include "eBGPProtocol.h"
 #include "eBGPServer.h"
 #include "eConfigEventBGP.h"
@@ -282,25 +285,30 @@ namespace {
 
 enum class Consumed { kSummary, kFour, kLength, kTrace, kNone };
 
+using ReportRoutine = void (OvOSProtocolHandler::*)(const uint8_t*, std::size_t);
+
 struct ReportRow {
     uint16_t type;
     Consumed consumed;
-    bool reported;  // decoded further on; until then traced and dropped
+    bool reported;          // read by a routine; without one yet, traced and dropped
+    ReportRoutine routine;  // given the bytes from `body` to the frame's end
+    unsigned body;
 };
 
-constexpr unsigned kSummaryConsumed = 836;
 constexpr unsigned kTraceTextAt = 12;
 
 constexpr ReportRow kReports[] = {
-    {OV_BGP_REPORT_SUMMARY_STATS, Consumed::kSummary, true},
-    {OV_BGP_REPORT_PEER_STATE_CHANGE, Consumed::kFour, false},
-    {OV_BGP_REPORT_RECEIVED_ROUTES, Consumed::kLength, true},
-    {OV_BGP_TRACE, Consumed::kTrace, false},
-    {OV_BGP_REPORT_INTERFACES, Consumed::kLength, true},
-    {OV_BGP_LABEL_INSTALL_STATUS, Consumed::kLength, true},
-    {OV_BGP_CPF_LEARNED_INFO, Consumed::kNone, true},
+    {OV_BGP_REPORT_SUMMARY_STATS, Consumed::kSummary, true, &OvOSProtocolHandler::HandleSummaryStatsMsg,
+     OV_BGP_RPT_SUMMARY_OFF_RECORD},
+    {OV_BGP_REPORT_PEER_STATE_CHANGE, Consumed::kFour, false, nullptr, 0},
+    {OV_BGP_REPORT_RECEIVED_ROUTES, Consumed::kLength, true, nullptr, 0},
+    {OV_BGP_TRACE, Consumed::kTrace, false, nullptr, 0},
+    {OV_BGP_REPORT_INTERFACES, Consumed::kLength, true, nullptr, 0},
+    {OV_BGP_LABEL_INSTALL_STATUS, Consumed::kLength, true, &OvOSProtocolHandler::HandleLabelInstallStatusMsg,
+     OV_BGP_RPT_LABELS_OFF_REPORT},
+    {OV_BGP_CPF_LEARNED_INFO, Consumed::kNone, true, nullptr, 0},
 };
-constexpr ReportRow kOtherReport = {0, Consumed::kLength, false};
+constexpr ReportRow kOtherReport = {0, Consumed::kLength, false, nullptr, 0};
 
 uint32_t Be32At(const unsigned char* m, std::size_t at)
 {
@@ -326,7 +334,7 @@ int OvOSProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buf
     }
     unsigned consumed = 0;
     switch (row->consumed) {
-        case Consumed::kSummary: consumed = kSummaryConsumed; break;
+        case Consumed::kSummary: consumed = OV_BGP_RPT_SUMMARY_CONSUMED; break;
         case Consumed::kFour: consumed = 4; break;
         case Consumed::kLength: consumed = stated + 4; break;
         case Consumed::kNone: consumed = 0; break;
@@ -341,10 +349,42 @@ int OvOSProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buf
         }
     }
     if (consumed > room) return 0;
-    if (row->reported) {
+    if (row->routine != nullptr) {
+        // The message's own share of the frame: a report never reads past
+        // the length it states, which lies inside the frame.
+        (this->*row->routine)(m + row->body, consumed > row->body ? consumed - row->body : 0);
+    } else if (row->reported) {
         TraceText(("BGP::OvOSProtocolHandler: report of type " + std::to_string(type) + " not read here\n").c_str());
     }
     return static_cast<int>(consumed);
+}
+
+void OvOSProtocolHandler::HandleSummaryStatsMsg(const uint8_t* record, std::size_t size)
+{
+    TraceLine(kTraceSummaryLevel, "Handling Summary stats message\n");
+    SummaryStatsReport report;
+    if (!report.Decode(record, size)) return;
+    EmProto_ETrace* trace = GetTrace();
+    if (trace != nullptr && trace->IsLevelEnabled(kTraceSummaryLevel)) {
+        trace->TraceString(kTraceSummaryLevel, report.ToString() + "\nRawPacket: " +
+                                                   EmProto_EBlob(record, OV_BGP_SUM_LEN).ToHexString(true) + "\n");
+    }
+    EmProto_eHal::EmProto_EOutgoingMessage out;
+    report.BuildReply(out, GetProtocolName());
+    if (EPort* port = GetPort(); port != nullptr) port->SendEventToHost(out);
+}
+
+void OvOSProtocolHandler::HandleLabelInstallStatusMsg(const uint8_t* report, std::size_t size)
+{
+    TraceLine(kTraceSummaryLevel, "Handling label install status message\n");
+    OvOSLabelInstallStatus status;
+    if (!status.Decode(report, size)) {
+        TraceLine(kTraceError, "BGP::OvOSProtocolHandler: label install status does not fit its message, dropped\n");
+        return;
+    }
+    EmProto_eHal::EmProto_EOutgoingMessage out;
+    status.ToHostReply(out, GetProtocolName());
+    if (EPort* port = GetPort(); port != nullptr) port->SendEventToHost(out);
 }
 
 int OvOSProtocolHandler::SetTraceLevel(EEventData& event)
