@@ -280,7 +280,8 @@ void OvOSProtocolHandler::SetFiltersStop()
 // How much of a daemon message each type consumes, and what reads it. A
 // message is taken only whole within its frame: the summary report's
 // record is 828 bytes after 8, the trace text its stated length after 12,
-// the others their length field; anything shorter is dropped (0).
+// the others their length field (header and body); a message past its
+// frame is dropped (0).
 namespace {
 
 enum class Consumed { kSummary, kFour, kLength, kTrace, kNone };
@@ -332,12 +333,19 @@ int OvOSProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buf
     for (const ReportRow& r : kReports) {
         if (r.type == type) row = &r;
     }
+    // `extent`: the message's bytes, which must all lie in the frame. A
+    // length field counts the message's header and body; what such a
+    // message consumes counts the frame header too (N + 4).
+    unsigned extent = 0;
     unsigned consumed = 0;
     switch (row->consumed) {
-        case Consumed::kSummary: consumed = OV_BGP_RPT_SUMMARY_CONSUMED; break;
-        case Consumed::kFour: consumed = 4; break;
-        case Consumed::kLength: consumed = stated + 4; break;
-        case Consumed::kNone: consumed = 0; break;
+        case Consumed::kSummary: extent = consumed = OV_BGP_RPT_SUMMARY_CONSUMED; break;
+        case Consumed::kFour: extent = consumed = 4; break;
+        case Consumed::kLength:
+            extent = stated;
+            consumed = stated + 4;
+            break;
+        case Consumed::kNone: break;
         case Consumed::kTrace: {
             if (room < kTraceTextAt) return 0;
             const uint32_t textLength = Be32At(m, 8);
@@ -348,11 +356,10 @@ int OvOSProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buf
             return static_cast<int>(textLength + kTraceTextAt);
         }
     }
-    if (consumed > room) return 0;
+    if (extent > room) return 0;
     if (row->routine != nullptr) {
-        // The message's own share of the frame: a report never reads past
-        // the length it states, which lies inside the frame.
-        (this->*row->routine)(m + row->body, consumed > row->body ? consumed - row->body : 0);
+        // A report never reads past the length it states.
+        (this->*row->routine)(m + row->body, extent > row->body ? extent - row->body : 0);
     } else if (row->reported) {
         TraceText(("BGP::OvOSProtocolHandler: report of type " + std::to_string(type) + " not read here\n").c_str());
     }

@@ -47,7 +47,8 @@ TEST(BgpReports, EachTypeConsumesItsShare)
         {OV_BGP_REPORT_SUMMARY_STATS, 832, 835, 0},  // shorter than its record: dropped
         {OV_BGP_REPORT_PEER_STATE_CHANGE, 100, 100, 4},
         {OV_BGP_REPORT_RECEIVED_ROUTES, 60, 64, 64},
-        {OV_BGP_REPORT_RECEIVED_ROUTES, 60, 63, 0},
+        {OV_BGP_REPORT_RECEIVED_ROUTES, 64, 64, 68},  // as the daemon frames it: the length is the message's
+        {OV_BGP_REPORT_RECEIVED_ROUTES, 64, 63, 0},   // a length past the frame
         {OV_BGP_REPORT_INTERFACES, 20, 24, 24},
         {OV_BGP_LABEL_INSTALL_STATUS, 10, 14, 14},
         {OV_BGP_REPORT_GLOBAL_STATS, 8, 12, 12},
@@ -232,7 +233,7 @@ Bytes LabelStatusFrame(uint16_t family, uint16_t routes, std::size_t cut = 0)
 {
     const std::size_t entry = family == 1 ? 8 : 4;
     const std::size_t body = 4 + 132 + 4 + 8 + OV_BGP_LS_FIXED_LEN + routes * entry;
-    Bytes f = Frame(OV_BGP_LABEL_INSTALL_STATUS, static_cast<uint16_t>(body - cut - 4), body - cut);
+    Bytes f = Frame(OV_BGP_LABEL_INSTALL_STATUS, static_cast<uint16_t>(body - cut), body - cut);
     Bytes full(4 + body, 0);
     std::copy(f.begin(), f.begin() + 8, full.begin());
     const std::size_t r = 4 + OV_BGP_RPT_LABELS_OFF_REPORT;
@@ -277,7 +278,7 @@ TEST(BgpReports, ALabelInstallStatusIsTheClientsFiveSevenReply)
         BgpPort p(3);
         OvOSProtocolHandler handler(&p.port, &p.stats);
         const Bytes f = LabelStatusFrame(c.family, 3);
-        EXPECT_EQ(handler.HandleOvMsg(OV_APP_BGP, f.data(), 4), static_cast<int>(f.size() - 4));
+        EXPECT_EQ(handler.HandleOvMsg(OV_APP_BGP, f.data(), 4), static_cast<int>(f.size())) << "the whole frame";
         const Reply r = OnlyEvent(p);
         EXPECT_EQ(r.message.GetClientId().GetName(), "tcl");
         EXPECT_EQ(r.inner.GetType(), 5u);
@@ -319,7 +320,7 @@ TEST(BgpReports, ALabelInstallStatusShorterThanItsCountIsDropped)
     BgpPort p(3);
     OvOSProtocolHandler handler(&p.port, &p.stats);
     const Bytes f = LabelStatusFrame(1, 3, 2);
-    EXPECT_EQ(handler.HandleOvMsg(OV_APP_BGP, f.data(), 4), static_cast<int>(f.size() - 4));
+    EXPECT_EQ(handler.HandleOvMsg(OV_APP_BGP, f.data(), 4), static_cast<int>(f.size())) << "the whole frame";
     EXPECT_TRUE(p.host.Events().empty());
     EXPECT_TRUE(p.host.Traced("label install status does not fit its message, dropped"));
 }
