@@ -302,7 +302,8 @@ constexpr ReportRow kReports[] = {
     {OV_BGP_REPORT_SUMMARY_STATS, Consumed::kSummary, true, &OvOSProtocolHandler::HandleSummaryStatsMsg,
      OV_BGP_RPT_SUMMARY_OFF_RECORD},
     {OV_BGP_REPORT_PEER_STATE_CHANGE, Consumed::kFour, false, nullptr, 0},
-    {OV_BGP_REPORT_RECEIVED_ROUTES, Consumed::kLength, true, nullptr, 0},
+    {OV_BGP_REPORT_RECEIVED_ROUTES, Consumed::kLength, true, &OvOSProtocolHandler::HandleRouteReportMsg,
+     OV_BGP_RPT_ROUTES_OFF_REPORT},
     {OV_BGP_TRACE, Consumed::kTrace, false, nullptr, 0},
     {OV_BGP_REPORT_INTERFACES, Consumed::kLength, true, nullptr, 0},
     {OV_BGP_LABEL_INSTALL_STATUS, Consumed::kLength, true, &OvOSProtocolHandler::HandleLabelInstallStatusMsg,
@@ -379,6 +380,32 @@ void OvOSProtocolHandler::HandleSummaryStatsMsg(const uint8_t* record, std::size
     EmProto_eHal::EmProto_EOutgoingMessage out;
     report.BuildReply(out, GetProtocolName());
     if (EPort* port = GetPort(); port != nullptr) port->SendEventToHost(out);
+}
+
+void OvOSProtocolHandler::HandleRouteReportMsg(const uint8_t* report, std::size_t size)
+{
+    TraceLine(kTraceSummaryLevel, "Handling route report message\n");
+    EPort* port = GetPort();
+    if (port == nullptr) return;
+    if (port->IsCPFMode()) {
+        // Learned information on a CPF port is read elsewhere.
+        TraceText(("BGP::OvOSProtocolHandler: report of type " + std::to_string(OV_BGP_REPORT_RECEIVED_ROUTES) +
+                   " not read here\n")
+                      .c_str());
+        return;
+    }
+    RouteReport routes;
+    if (!routes.Decode(report, size)) {
+        TraceLine(kTraceError, "BGP::OvOSProtocolHandler: route report does not fit its message, dropped\n");
+        return;
+    }
+    EmProto_ETrace* trace = GetTrace();
+    if (trace != nullptr && trace->IsLevelEnabled(kTraceDumpLevel)) {
+        trace->TraceString(kTraceDumpLevel, routes.ToString() + "\n");
+    }
+    EmProto_eHal::EmProto_EOutgoingMessage out;
+    routes.BuildReply(out, GetProtocolName());
+    port->SendEventToHost(out);
 }
 
 void OvOSProtocolHandler::HandleLabelInstallStatusMsg(const uint8_t* report, std::size_t size)

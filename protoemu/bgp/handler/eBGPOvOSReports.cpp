@@ -278,4 +278,106 @@ void OvOSLabelInstallStatus::ToHostReply(EmProto_eHal::EmProto_EOutgoingMessage&
     EmProto_eHal::PackClientReply(out, kReplyType, kReplySubType, EmProto_eHal::EProtocolName(protocol), client, data);
 }
 
+void RouteReport::Init()
+{
+    client.Clear();
+    path = EmProto_EComponentId();
+    afi = safi = 0;
+    flags = 0;
+    prefixes.clear();
+    extended.clear();
+    level2.clear();
+}
+
+namespace {
+
+// Routes of one kind: each a u16 prefix length, then what the route's
+// class reads of the bytes left.
+template <class Route>
+bool DecodeRoutes(std::vector<Route>& out, uint32_t count, const uint8_t* data, std::size_t size, std::size_t at)
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        if (size - at < 2) return false;
+        const uint16_t bits = Be16(data + at);
+        at += 2;
+        Route route;
+        const int used = route.Decode(data + at, size - at, bits);
+        if (used < 0) return false;
+        at += static_cast<std::size_t>(used);
+        out.push_back(std::move(route));
+    }
+    return true;
+}
+
+template <class Route>
+void ArchiveRoutes(EmProto_EArchive& ar, const std::vector<Route>& routes)
+{
+    ar.PutUnsigned(static_cast<unsigned>(routes.size()));
+    for (const Route& r : routes) r.SerializeOut(ar);
+}
+
+}  // namespace
+
+bool RouteReport::Decode(const uint8_t* report, std::size_t size)
+{
+    Init();
+    if (report == nullptr || client.Decode(report, static_cast<unsigned>(size), OV_BGP_RR_OFF_CLIENT) == 0) return false;
+    std::size_t at = OV_BGP_RR_OFF_IDS;
+    if (size < at + 4) return false;
+    const uint32_t n = Be32(report + at);
+    at += 4;
+    if (n > (size - at) / 4) return false;
+    path = EmProto_EComponentId(std::vector<uint32_t>{3});
+    for (uint32_t i = 0; i < n; ++i, at += 4) path.Append(Be32(report + at));
+    if (size - at < OV_BGP_RR_FAMILY_LEN) return false;
+    const uint8_t* family = report + at;
+    afi = Be16(family + OV_BGP_RR_FAMILY_OFF_AFI);
+    safi = Be16(family + OV_BGP_RR_FAMILY_OFF_SAFI);
+    flags = Be32(family + OV_BGP_RR_FAMILY_OFF_FLAGS);
+    const uint32_t count = Be32(family + OV_BGP_RR_FAMILY_OFF_COUNT);
+    at += OV_BGP_RR_FAMILY_LEN;
+    switch (Kind()) {
+        case 0: return DecodeRoutes(prefixes, count, report, size, at);
+        case 1: return DecodeRoutes(extended, count, report, size, at);
+        case 2: return DecodeRoutes(level2, count, report, size, at);
+        default: return true;
+    }
+}
+
+std::size_t RouteReport::RouteCount() const
+{
+    switch (Kind()) {
+        case 0: return prefixes.size();
+        case 1: return extended.size();
+        case 2: return level2.size();
+        default: return 0;
+    }
+}
+
+std::string RouteReport::ToString() const
+{
+    std::string out = "Route Report Message, Client Id: " + client.GetName() + ":" + std::to_string(client.GetId()) +
+                      ", componentId: " + path.ToString() + ", AFI: " + std::to_string(afi) +
+                      ", SAFI: " + std::to_string(safi) + ", FlAGS: " + std::to_string(flags);
+    if (Kind() <= 2) out += ", N Routes: " + std::to_string(RouteCount());
+    return out;
+}
+
+void RouteReport::BuildReply(EmProto_eHal::EmProto_EOutgoingMessage& out, const std::string& protocol) const
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    ar << path;
+    ar << afi << static_cast<uint8_t>(safi) << flags;
+    switch (Kind()) {
+        case 0: ArchiveRoutes(ar, prefixes); break;
+        case 1: ArchiveRoutes(ar, extended); break;
+        case 2: ArchiveRoutes(ar, level2); break;
+        default: break;
+    }
+    EmProto_EBlob data;
+    ar.GetBlob(data);
+    EmProto_eHal::PackClientReply(out, kReplyType, kReplySubType, EmProto_eHal::EProtocolName(protocol), client, data);
+}
+
 }  // namespace EBGP

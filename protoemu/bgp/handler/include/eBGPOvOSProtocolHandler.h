@@ -218,8 +218,11 @@ public:
 
     // ---- the daemon's reports, each given its bytes up to the message's
     // end. A summary record (828 bytes) goes to its client as the
-    // neighbour's statistics list; a label-install status as its 5/7 reply.
+    // neighbour's statistics list, a route report as its 5/5 reply, a
+    // label-install status as its 5/7 reply.
     void HandleSummaryStatsMsg(const uint8_t* record, std::size_t size);
+    // Its client's 5/5 reply; on a CPF port not read here yet.
+    void HandleRouteReportMsg(const uint8_t* report, std::size_t size);
     void HandleLabelInstallStatusMsg(const uint8_t* report, std::size_t size);
 
     // The label kinds and providers a CPF port registers, in order:

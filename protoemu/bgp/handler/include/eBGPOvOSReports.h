@@ -1,6 +1,6 @@
 // The daemon's reports as records: a neighbour's summary statistics (the
-// client's statistics list, answered 6/3) and the label-install status
-// (answered 5/7). Each decoder reads only the bytes it is given and
+// client's statistics list, answered 6/3), a route report (5/5) and the
+// label-install status (answered 5/7). Each decoder reads only the bytes it is given and
 // refuses a report that does not fit in them.
 #pragma once
 
@@ -11,10 +11,13 @@
 
 #include "eClientID.h"
 #include "eComponentId.h"
+#include "eConfigIPRouteExtInfo.h"
+#include "eConfigIPRoutePrefix.h"
 #include "eConfigIPRouteRange.h"
 #include "eIPAddress.h"
 #include "eOutgoingMessage.h"
 #include "eStatList.h"
+#include "ov_wire_bgp.h"
 
 namespace EBGP {
 
@@ -81,6 +84,35 @@ public:
     uint16_t f = 0;
     uint32_t g = 0;
     std::vector<EmProto_eHal::BasicIPRouteRange> routes;
+};
+
+// A route report (routes a client asked for): the client, the object's
+// path (prefixed by 3), the family, the flags and the routes of its kind
+// ((flags >> 1) & 7: 0 prefixes, 1 with attributes, 2 with a second
+// level of them; other kinds carry none the library reads).
+class RouteReport {
+public:
+    static constexpr uint32_t kReplyType = 5;
+    static constexpr uint32_t kReplySubType = 5;
+
+    RouteReport() { Init(); }
+    void Init();
+    // False when the report, or any of the routes it counts, does not fit
+    // in `size` bytes.
+    bool Decode(const uint8_t* report, std::size_t size);
+    std::string ToString() const;
+    void BuildReply(EmProto_eHal::EmProto_EOutgoingMessage& out, const std::string& protocol) const;
+    unsigned Kind() const { return (flags >> OV_BGP_RR_KIND_SHIFT) & OV_BGP_RR_KIND_MASK; }
+    std::size_t RouteCount() const;
+
+    EmProto_eHal::EmProto_EClientID client;
+    EmProto_EComponentId path;
+    uint16_t afi = 0;
+    uint16_t safi = 0;
+    uint32_t flags = 0;
+    std::vector<EmProto_eHal::EmProto_ConfigIPRoutePrefix> prefixes;
+    std::vector<EmProto_eHal::ConfigIPRouteExtInfo> extended;
+    std::vector<EmProto_eHal::ConfigIPRouteExtInfoLevel2> level2;
 };
 
 }  // namespace EBGP

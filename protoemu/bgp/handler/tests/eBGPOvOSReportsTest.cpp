@@ -325,4 +325,94 @@ TEST(BgpReports, ALabelInstallStatusShorterThanItsCountIsDropped)
     EXPECT_TRUE(p.host.Traced("label install status does not fit its message, dropped"));
 }
 
+// A route report of `kind` for path 1.2, AFI 1, SAFI 1, its routes as the
+// daemon writes them (10.1.<i>/24; kind 1 with empty attributes).
+Bytes RouteReportFrame(unsigned kind, uint32_t routes, std::size_t cut = 0)
+{
+    Bytes report(4 + 132 + 12 + 12, 0);
+    PutClient(report, 4, "tcl", 7);
+    Put32(report, 136, 2);
+    Put32(report, 140, 1);
+    Put32(report, 144, 2);
+    Put16(report, 148, 1);
+    Put16(report, 150, 1);
+    Put32(report, 152, kind << 1);
+    Put32(report, 156, routes);
+    for (uint32_t i = 0; i < routes; ++i) {
+        const Bytes route = {0, 24, 10, 1, static_cast<unsigned char>(i)};
+        report.insert(report.end(), route.begin(), route.end());
+        if (kind == 1) report.insert(report.end(), 12, 0);  // u32, u32, two bytes, text length 0
+    }
+    report.resize(report.size() - cut);
+    const std::size_t size = 4 + report.size();
+    Bytes f = Frame(OV_BGP_REPORT_RECEIVED_ROUTES, static_cast<uint16_t>(size), size);
+    std::copy(report.begin(), report.end(), f.begin() + 8);
+    return f;
+}
+
+// Kinds 0 and 1 reach the client as the 5/5 archive: path, AFI, SAFI (a
+// byte), flags, the route count and each route; kind 3 carries no routes.
+TEST(BgpReports, ARouteReportIsTheClientsFiveFiveReply)
+{
+    struct Case {
+        unsigned kind;
+        uint32_t routes;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 2, "Route Report Message, Client Id: tcl:7, componentId: 3.1.2, AFI: 1, SAFI: 1, FlAGS: 0, N Routes: 2\n"},
+        {1, 3, "Route Report Message, Client Id: tcl:7, componentId: 3.1.2, AFI: 1, SAFI: 1, FlAGS: 2, N Routes: 3\n"},
+        {3, 0, "Route Report Message, Client Id: tcl:7, componentId: 3.1.2, AFI: 1, SAFI: 1, FlAGS: 6\n"},
+    };
+    for (const Case& c : cases) {
+        BgpPort p(3);
+        OvOSProtocolHandler handler(&p.port, &p.stats);
+        const Bytes f = RouteReportFrame(c.kind, c.routes);
+        EXPECT_EQ(handler.HandleOvMsg(OV_APP_BGP, f.data(), 4), static_cast<int>(f.size()));
+        EXPECT_TRUE(p.host.Traced(c.text)) << c.kind;
+        const Reply r = OnlyEvent(p);
+        EXPECT_EQ(r.message.GetClientId().GetName(), "tcl");
+        EXPECT_EQ(r.inner.GetType(), 5u);
+        EXPECT_EQ(r.inner.GetSubType(), 5u);
+        EmProto_EArchive ar;
+        ar.SetMode(EmProto_EArchive::kModeLoading);
+        ar.SetBuffer(r.inner.GetData(), false);
+        EmProto_EComponentId path;
+        uint16_t afi = 0;
+        uint8_t safi = 0;
+        uint32_t flags = 0;
+        ar >> path >> afi >> safi >> flags;
+        EXPECT_EQ(path.ToString(), "3.1.2");
+        EXPECT_EQ(afi, 1);
+        EXPECT_EQ(safi, 1);
+        EXPECT_EQ(flags, c.kind << 1);
+        if (c.kind > 2) continue;
+        unsigned count = 0;
+        ar >> count;
+        ASSERT_EQ(count, c.routes);
+        for (uint32_t i = 0; i < count; ++i) {
+            EmProto_eHal::ConfigIPRouteExtInfo extended;
+            EmProto_eHal::EmProto_ConfigIPRoutePrefix prefix;
+            EmProto_eHal::EmProto_ConfigIPRoutePrefix& route = c.kind == 1 ? extended : prefix;
+            route.SerializeIn(ar);
+            EmProto_EBlob bytes;
+            uint32_t bits = 0;
+            route.GetRouteBytes(bytes, bits);
+            EXPECT_EQ(bits, 24u);
+            EXPECT_EQ(bytes.ToHexString(), "0A 01 0" + std::to_string(i));
+        }
+    }
+}
+
+// A report whose routes run past its message is dropped, with a trace.
+TEST(BgpReports, ARouteReportShorterThanItsRoutesIsDropped)
+{
+    BgpPort p(3);
+    OvOSProtocolHandler handler(&p.port, &p.stats);
+    const Bytes f = RouteReportFrame(0, 2, 1);
+    handler.HandleOvMsg(OV_APP_BGP, f.data(), 4);
+    EXPECT_TRUE(p.host.Events().empty());
+    EXPECT_TRUE(p.host.Traced("route report does not fit its message, dropped"));
+}
+
 }  // namespace bgp_reports_test
