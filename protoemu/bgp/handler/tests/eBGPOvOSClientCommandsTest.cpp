@@ -7,6 +7,7 @@
 #include "bgpHandlerLab.h"
 #include "eArchive.h"
 #include "eBGPConfigEVPN.h"
+#include "eConfigIPRoutePrefix.h"
 #include "eConfigIPRouteRange.h"
 #include "eProtocolMessage.h"
 #include "eStatId.h"
@@ -286,6 +287,47 @@ TEST_F(BgpClientFixture, TheDaemonsAnswersReachTheClient)
     for (unsigned i = 0; i < 3; ++i) {
         EXPECT_EQ(installed[i].GetPrefixLength(), 24u);
         EXPECT_EQ(installed[i].GetCount(), i + 1);
+    }
+}
+
+// A routes request for IPv4 unicast is answered with the stand-in's
+// routes of the object: one 5/5 reply to the client.
+TEST_F(BgpClientFixture, TheDaemonsRouteReportReachesTheClient)
+{
+    std::string error;
+    ASSERT_TRUE(bgpd.ParseState("route 2 10.1.0.0/16\nroute 2 10.2.3.0/24\n", error)) << error;
+    Run(Command(19, 6, [&](EmProto_EArchive& ar) {
+        EmProto_EComponentId(Ids{3, 2}).SerializeOut(ar);
+        ar << std::vector<EmProto_eHal::EmProto_ConfigAddressFamilyId>{Family(1, 1)};
+    }));
+    std::vector<EmProto_eHal::EmProto_EOutgoingMessage> events;
+    ASSERT_TRUE(testsupport::Eventually([&] { return !(events = lab->host.Events()).empty(); }));
+    const EmProto_eHal::EmProto_EOutgoingProtocolMessage inner = testsupport::ProtocolMessageOf(events[0]);
+    EXPECT_EQ(events[0].GetClientId().GetId(), 7);
+    EXPECT_EQ(inner.GetType(), 5u);
+    EXPECT_EQ(inner.GetSubType(), 5u);
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeLoading);
+    ar.SetBuffer(inner.GetData(), false);
+    EmProto_EComponentId path;
+    uint16_t afi = 0;
+    uint8_t safi = 0;
+    uint32_t flags = 0;
+    unsigned count = 0;
+    ar >> path >> afi >> safi >> flags >> count;
+    EXPECT_EQ(path.ToString(), "3.2");
+    EXPECT_EQ(afi, 1);
+    EXPECT_EQ(safi, 1);
+    ASSERT_EQ(count, 2u);
+    const std::pair<uint32_t, const char*> expected[] = {{16, "0A 01"}, {24, "0A 02 03"}};
+    for (const auto& [bits, hex] : expected) {
+        EmProto_eHal::EmProto_ConfigIPRoutePrefix route;
+        route.SerializeIn(ar);
+        EmProto_EBlob bytes;
+        uint32_t length = 0;
+        route.GetRouteBytes(bytes, length);
+        EXPECT_EQ(length, bits);
+        EXPECT_EQ(bytes.ToHexString(), hex);
     }
 }
 
