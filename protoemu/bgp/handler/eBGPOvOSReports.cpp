@@ -119,6 +119,22 @@ std::string FieldText(const uint8_t* p, std::size_t width)
     return std::string(reinterpret_cast<const char*>(p), n);
 }
 
+// The asking client's record at `clientAt`, then a u32 count at `idsAt`
+// and that many ids: the path, prefixed by 3. The offset after the ids,
+// or 0 when they do not fit in `size` bytes.
+std::size_t DecodeClientAndPath(const uint8_t* report, std::size_t size, unsigned clientAt, std::size_t idsAt,
+                                EmProto_eHal::EmProto_EClientID& client, EmProto_EComponentId& path)
+{
+    if (report == nullptr || client.Decode(report, static_cast<unsigned>(size), clientAt) == 0) return 0;
+    if (size < idsAt + 4) return 0;
+    const uint32_t n = Be32(report + idsAt);
+    std::size_t at = idsAt + 4;
+    if (n > (size - at) / 4) return 0;
+    path = EmProto_EComponentId(std::vector<uint32_t>{3});
+    for (uint32_t i = 0; i < n; ++i, at += 4) path.Append(Be32(report + at));
+    return at;
+}
+
 }  // namespace
 
 const EmProto_EStat::ValueNames& PeerStateNames()
@@ -226,14 +242,8 @@ void SummaryStatsReport::BuildReply(EmProto_eHal::EmProto_EOutgoingMessage& out,
 
 bool OvOSLabelInstallStatus::Decode(const uint8_t* report, std::size_t size)
 {
-    if (report == nullptr || client.Decode(report, static_cast<unsigned>(size), OV_BGP_LS_OFF_CLIENT) == 0) return false;
-    std::size_t at = OV_BGP_LS_OFF_IDS;
-    if (size < at + 4) return false;
-    const uint32_t n = Be32(report + at);
-    at += 4;
-    if (n > (size - at) / 4) return false;
-    path = EmProto_EComponentId(std::vector<uint32_t>{3});
-    for (uint32_t i = 0; i < n; ++i, at += 4) path.Append(Be32(report + at));
+    std::size_t at = DecodeClientAndPath(report, size, OV_BGP_LS_OFF_CLIENT, OV_BGP_LS_OFF_IDS, client, path);
+    if (at == 0) return false;
     if (size - at < OV_BGP_LS_FIXED_LEN) return false;
     const uint8_t* fixed = report + at;
     a = Be32(fixed + OV_BGP_LS_FIXED_OFF_A);
@@ -321,14 +331,8 @@ void ArchiveRoutes(EmProto_EArchive& ar, const std::vector<Route>& routes)
 bool RouteReport::Decode(const uint8_t* report, std::size_t size)
 {
     Init();
-    if (report == nullptr || client.Decode(report, static_cast<unsigned>(size), OV_BGP_RR_OFF_CLIENT) == 0) return false;
-    std::size_t at = OV_BGP_RR_OFF_IDS;
-    if (size < at + 4) return false;
-    const uint32_t n = Be32(report + at);
-    at += 4;
-    if (n > (size - at) / 4) return false;
-    path = EmProto_EComponentId(std::vector<uint32_t>{3});
-    for (uint32_t i = 0; i < n; ++i, at += 4) path.Append(Be32(report + at));
+    std::size_t at = DecodeClientAndPath(report, size, OV_BGP_RR_OFF_CLIENT, OV_BGP_RR_OFF_IDS, client, path);
+    if (at == 0) return false;
     if (size - at < OV_BGP_RR_FAMILY_LEN) return false;
     const uint8_t* family = report + at;
     afi = Be16(family + OV_BGP_RR_FAMILY_OFF_AFI);
