@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes as one daemon message to the BGP handler, framed as
 // the link hands it on: no message may crash or read past its frame, and
-// what the handler consumes lies within the frame.
+// what the handler consumes lies within the frame; each report the
+// handler reads (summary statistics, label-install status) is decoded
+// from the message's own bytes only.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -41,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     std::memcpy(&frame[2], &rest, sizeof rest);
     if (size != 0) std::memcpy(&frame[4], data, size);
     const int consumed = lab.handler->HandleOvMsg(OV_APP_BGP, frame.data(), 4);
-    Require(consumed >= 0 && static_cast<std::size_t>(consumed) <= size);
+    // A message's share counts the frame header too: never more than the frame.
+    Require(consumed >= 0 && static_cast<std::size_t>(consumed) <= frame.size());
     return 0;
 }

@@ -629,6 +629,83 @@ OV_WIRE_STATIC_ASSERT(OV_BGP_RCV_OFF_BFR_ID + 2 == OV_BGP_RCV_LEN, "receiver sit
 
 OV_WIRE_STATIC_ASSERT(OV_BGP_EVPN_ATTR_OFF_BLOCK + OV_BGP_ATTR_LEN == OV_BGP_EVPN_ATTR_LEN, "EVPN attributes");
 
+/*
+ * Reports of the daemon, message offsets from the message type (frame
+ * offset 4). kReportSummaryStats: 4 bytes not read, then the per-neighbour
+ * summary record; the message is always taken as 836 bytes.
+ */
+#define OV_BGP_RPT_SUMMARY_OFF_RECORD 8
+#define OV_BGP_RPT_SUMMARY_CONSUMED 836
+/* The summary record: three address fields, counters (u32), two error
+ * texts, the statistic id text and the asking client. */
+#define OV_BGP_ADDRESS_FIELD_LEN 20
+#define OV_BGP_SUM_OFF_OUR_IP 0
+#define OV_BGP_SUM_OFF_PEER_IP 20
+#define OV_BGP_SUM_OFF_OUR_AS 40
+#define OV_BGP_SUM_OFF_PEER_AS 44
+#define OV_BGP_SUM_OFF_OUR_ID 48
+#define OV_BGP_SUM_OFF_PEER_ID 68
+#define OV_BGP_SUM_OFF_PEER_HOLD 88   /* ids 6 to 31: u32 counters from here */
+#define OV_BGP_SUM_OFF_LAST_ERROR_RECEIVED 192
+#define OV_BGP_SUM_OFF_LAST_ERROR_SENT 256
+#define OV_BGP_SUM_ERROR_TEXT_LEN 64
+#define OV_BGP_SUM_OFF_UNSUPPORTED_VERSION 320 /* ids 34 to 62: u32 counters */
+#define OV_BGP_SUM_OFF_ACTIVE 436
+#define OV_BGP_SUM_OFF_STARTS 440
+#define OV_BGP_SUM_OFF_STATE 444
+#define OV_BGP_SUM_OFF_EXTERNAL_CONNECTS 448 /* ids 66 to 70 */
+#define OV_BGP_SUM_OFF_UNREAD 468
+#define OV_BGP_SUM_OFF_STAT_ID 472
+#define OV_BGP_SUM_STAT_ID_LEN 124
+#define OV_BGP_SUM_OFF_CLIENT 596
+#define OV_BGP_SUM_OFF_TAIL 728
+#define OV_BGP_SUM_LEN 828
+
+OV_WIRE_STATIC_ASSERT(OV_BGP_SUM_OFF_PEER_HOLD + 4 * 26 == OV_BGP_SUM_OFF_LAST_ERROR_RECEIVED, "summary counters 6-31");
+OV_WIRE_STATIC_ASSERT(OV_BGP_SUM_OFF_LAST_ERROR_SENT + OV_BGP_SUM_ERROR_TEXT_LEN == OV_BGP_SUM_OFF_UNSUPPORTED_VERSION,
+                      "summary error texts");
+OV_WIRE_STATIC_ASSERT(OV_BGP_SUM_OFF_UNSUPPORTED_VERSION + 4 * 29 == OV_BGP_SUM_OFF_ACTIVE, "summary counters 34-62");
+OV_WIRE_STATIC_ASSERT(OV_BGP_SUM_OFF_EXTERNAL_CONNECTS + 4 * 5 == OV_BGP_SUM_OFF_UNREAD, "summary counters 66-70");
+OV_WIRE_STATIC_ASSERT(OV_BGP_SUM_OFF_STAT_ID + OV_BGP_SUM_STAT_ID_LEN == OV_BGP_SUM_OFF_CLIENT, "summary stat id");
+OV_WIRE_STATIC_ASSERT(OV_BGP_SUM_OFF_CLIENT + OV_BGP_CLIENT_LEN == OV_BGP_SUM_OFF_TAIL, "summary client");
+OV_WIRE_STATIC_ASSERT(OV_BGP_SUM_OFF_TAIL + 100 == OV_BGP_SUM_LEN, "summary record");
+OV_WIRE_STATIC_ASSERT(OV_BGP_RPT_SUMMARY_OFF_RECORD + OV_BGP_SUM_LEN == OV_BGP_RPT_SUMMARY_CONSUMED, "summary report");
+
+/* kReportReceivedRoutes from message offset 4: two u16 not read, the
+ * client, the id list, the family record, then the routes. */
+#define OV_BGP_RPT_ROUTES_OFF_REPORT 4
+#define OV_BGP_RR_OFF_CLIENT 4
+#define OV_BGP_RR_OFF_IDS 136 /* u32 n, then n u32 ids */
+#define OV_BGP_RR_FAMILY_OFF_AFI 0 /* family record offsets, after the ids */
+#define OV_BGP_RR_FAMILY_OFF_SAFI 2
+#define OV_BGP_RR_FAMILY_OFF_FLAGS 4
+#define OV_BGP_RR_FAMILY_OFF_COUNT 8
+#define OV_BGP_RR_FAMILY_LEN 12
+#define OV_BGP_RR_KIND_SHIFT 1 /* route kind: (flags >> 1) & 7 */
+#define OV_BGP_RR_KIND_MASK 7u
+
+OV_WIRE_STATIC_ASSERT(OV_BGP_RR_OFF_CLIENT + OV_BGP_CLIENT_LEN == OV_BGP_RR_OFF_IDS, "route report client");
+
+/* kLabelInstallStatus from message offset 4: client, u32 n and n ids, then
+ * the fixed part and k entries (the address only for family 1). */
+#define OV_BGP_RPT_LABELS_OFF_REPORT 4
+#define OV_BGP_LS_OFF_CLIENT 0
+#define OV_BGP_LS_OFF_IDS 132
+#define OV_BGP_LS_FIXED_OFF_A 0 /* fixed-part offsets, after the ids */
+#define OV_BGP_LS_FIXED_OFF_FAMILY 4
+#define OV_BGP_LS_FIXED_OFF_C 6
+#define OV_BGP_LS_FIXED_OFF_D 8
+#define OV_BGP_LS_FIXED_OFF_COUNT 10
+#define OV_BGP_LS_FIXED_OFF_E 12
+#define OV_BGP_LS_FIXED_OFF_F 14
+#define OV_BGP_LS_FIXED_OFF_G 16
+#define OV_BGP_LS_FIXED_LEN 20
+#define OV_BGP_LS_FAMILY_IPV4 1
+#define OV_BGP_LS_ENTRY_LEN 4 /* prefix length, count; 4 address bytes before them for IPv4 */
+
+OV_WIRE_STATIC_ASSERT(OV_BGP_LS_OFF_CLIENT + OV_BGP_CLIENT_LEN == OV_BGP_LS_OFF_IDS, "label status client");
+OV_WIRE_STATIC_ASSERT(OV_BGP_LS_FIXED_OFF_G + 4 == OV_BGP_LS_FIXED_LEN, "label status fixed part");
+
 #ifdef __cplusplus
 }
 #endif

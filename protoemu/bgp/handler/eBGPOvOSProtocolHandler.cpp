@@ -4,6 +4,9 @@
 
 #include "eBGPConfigNeighborRange.h"
 #include "eBGPOvOSMessage.h"
+#include "eBGPOvOSReports.h"
+#include "eBlob.h"
+#include "eOutgoingMessage.h"
 #include "eBGPProtocol.h"
 #include "eBGPServer.h"
 #include "eConfigEventBGP.h"
@@ -277,30 +280,37 @@ void OvOSProtocolHandler::SetFiltersStop()
 // How much of a daemon message each type consumes, and what reads it. A
 // message is taken only whole within its frame: the summary report's
 // record is 828 bytes after 8, the trace text its stated length after 12,
-// the others their length field; anything shorter is dropped (0).
+// the others their length field (header and body); a message past its
+// frame is dropped (0).
 namespace {
 
 enum class Consumed { kSummary, kFour, kLength, kTrace, kNone };
 
+using ReportRoutine = void (OvOSProtocolHandler::*)(const uint8_t*, std::size_t);
+
 struct ReportRow {
     uint16_t type;
     Consumed consumed;
-    bool reported;  // decoded further on; until then traced and dropped
+    bool reported;          // read by a routine; without one yet, traced and dropped
+    ReportRoutine routine;  // given the bytes from `body` to the frame's end
+    unsigned body;
 };
 
-constexpr unsigned kSummaryConsumed = 836;
 constexpr unsigned kTraceTextAt = 12;
 
 constexpr ReportRow kReports[] = {
-    {OV_BGP_REPORT_SUMMARY_STATS, Consumed::kSummary, true},
-    {OV_BGP_REPORT_PEER_STATE_CHANGE, Consumed::kFour, false},
-    {OV_BGP_REPORT_RECEIVED_ROUTES, Consumed::kLength, true},
-    {OV_BGP_TRACE, Consumed::kTrace, false},
-    {OV_BGP_REPORT_INTERFACES, Consumed::kLength, true},
-    {OV_BGP_LABEL_INSTALL_STATUS, Consumed::kLength, true},
-    {OV_BGP_CPF_LEARNED_INFO, Consumed::kNone, true},
+    {OV_BGP_REPORT_SUMMARY_STATS, Consumed::kSummary, true, &OvOSProtocolHandler::HandleSummaryStatsMsg,
+     OV_BGP_RPT_SUMMARY_OFF_RECORD},
+    {OV_BGP_REPORT_PEER_STATE_CHANGE, Consumed::kFour, false, nullptr, 0},
+    {OV_BGP_REPORT_RECEIVED_ROUTES, Consumed::kLength, true, &OvOSProtocolHandler::HandleRouteReportMsg,
+     OV_BGP_RPT_ROUTES_OFF_REPORT},
+    {OV_BGP_TRACE, Consumed::kTrace, false, nullptr, 0},
+    {OV_BGP_REPORT_INTERFACES, Consumed::kLength, true, nullptr, 0},
+    {OV_BGP_LABEL_INSTALL_STATUS, Consumed::kLength, true, &OvOSProtocolHandler::HandleLabelInstallStatusMsg,
+     OV_BGP_RPT_LABELS_OFF_REPORT},
+    {OV_BGP_CPF_LEARNED_INFO, Consumed::kNone, true, nullptr, 0},
 };
-constexpr ReportRow kOtherReport = {0, Consumed::kLength, false};
+constexpr ReportRow kOtherReport = {0, Consumed::kLength, false, nullptr, 0};
 
 uint32_t Be32At(const unsigned char* m, std::size_t at)
 {
@@ -324,12 +334,19 @@ int OvOSProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buf
     for (const ReportRow& r : kReports) {
         if (r.type == type) row = &r;
     }
+    // `extent`: the message's bytes, which must all lie in the frame. A
+    // length field counts the message's header and body; what such a
+    // message consumes counts the frame header too (N + 4).
+    unsigned extent = 0;
     unsigned consumed = 0;
     switch (row->consumed) {
-        case Consumed::kSummary: consumed = kSummaryConsumed; break;
-        case Consumed::kFour: consumed = 4; break;
-        case Consumed::kLength: consumed = stated + 4; break;
-        case Consumed::kNone: consumed = 0; break;
+        case Consumed::kSummary: extent = consumed = OV_BGP_RPT_SUMMARY_CONSUMED; break;
+        case Consumed::kFour: extent = consumed = 4; break;
+        case Consumed::kLength:
+            extent = stated;
+            consumed = stated + 4;
+            break;
+        case Consumed::kNone: break;
         case Consumed::kTrace: {
             if (room < kTraceTextAt) return 0;
             const uint32_t textLength = Be32At(m, 8);
@@ -340,11 +357,68 @@ int OvOSProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buf
             return static_cast<int>(textLength + kTraceTextAt);
         }
     }
-    if (consumed > room) return 0;
-    if (row->reported) {
+    if (extent > room) return 0;
+    if (row->routine != nullptr) {
+        // A report never reads past the length it states.
+        (this->*row->routine)(m + row->body, extent > row->body ? extent - row->body : 0);
+    } else if (row->reported) {
         TraceText(("BGP::OvOSProtocolHandler: report of type " + std::to_string(type) + " not read here\n").c_str());
     }
     return static_cast<int>(consumed);
+}
+
+void OvOSProtocolHandler::HandleSummaryStatsMsg(const uint8_t* record, std::size_t size)
+{
+    TraceLine(kTraceSummaryLevel, "Handling Summary stats message\n");
+    SummaryStatsReport report;
+    if (!report.Decode(record, size)) return;
+    EmProto_ETrace* trace = GetTrace();
+    if (trace != nullptr && trace->IsLevelEnabled(kTraceSummaryLevel)) {
+        trace->TraceString(kTraceSummaryLevel, report.ToString() + "\nRawPacket: " +
+                                                   EmProto_EBlob(record, OV_BGP_SUM_LEN).ToHexString(true) + "\n");
+    }
+    EmProto_eHal::EmProto_EOutgoingMessage out;
+    report.BuildReply(out, GetProtocolName());
+    if (EPort* port = GetPort(); port != nullptr) port->SendEventToHost(out);
+}
+
+void OvOSProtocolHandler::HandleRouteReportMsg(const uint8_t* report, std::size_t size)
+{
+    TraceLine(kTraceSummaryLevel, "Handling route report message\n");
+    EPort* port = GetPort();
+    if (port == nullptr) return;
+    if (port->IsCPFMode()) {
+        // Learned information on a CPF port is read elsewhere.
+        TraceText(("BGP::OvOSProtocolHandler: report of type " + std::to_string(OV_BGP_REPORT_RECEIVED_ROUTES) +
+                   " not read here\n")
+                      .c_str());
+        return;
+    }
+    RouteReport routes;
+    if (!routes.Decode(report, size)) {
+        TraceLine(kTraceError, "BGP::OvOSProtocolHandler: route report does not fit its message, dropped\n");
+        return;
+    }
+    EmProto_ETrace* trace = GetTrace();
+    if (trace != nullptr && trace->IsLevelEnabled(kTraceDumpLevel)) {
+        trace->TraceString(kTraceDumpLevel, routes.ToString() + "\n");
+    }
+    EmProto_eHal::EmProto_EOutgoingMessage out;
+    routes.BuildReply(out, GetProtocolName());
+    port->SendEventToHost(out);
+}
+
+void OvOSProtocolHandler::HandleLabelInstallStatusMsg(const uint8_t* report, std::size_t size)
+{
+    TraceLine(kTraceSummaryLevel, "Handling label install status message\n");
+    OvOSLabelInstallStatus status;
+    if (!status.Decode(report, size)) {
+        TraceLine(kTraceError, "BGP::OvOSProtocolHandler: label install status does not fit its message, dropped\n");
+        return;
+    }
+    EmProto_eHal::EmProto_EOutgoingMessage out;
+    status.ToHostReply(out, GetProtocolName());
+    if (EPort* port = GetPort(); port != nullptr) port->SendEventToHost(out);
 }
 
 int OvOSProtocolHandler::SetTraceLevel(EEventData& event)

@@ -216,6 +216,15 @@ public:
     // Traces `text` at `level` when it is on.
     void TraceLine(int level, const std::string& text);
 
+    // ---- the daemon's reports, each given its bytes up to the message's
+    // end. A summary record (828 bytes) goes to its client as the
+    // neighbour's statistics list, a route report as its 5/5 reply, a
+    // label-install status as its 5/7 reply.
+    void HandleSummaryStatsMsg(const uint8_t* record, std::size_t size);
+    // Its client's 5/5 reply; on a CPF port not read here yet.
+    void HandleRouteReportMsg(const uint8_t* report, std::size_t size);
+    void HandleLabelInstallStatusMsg(const uint8_t* report, std::size_t size);
+
     // The label kinds and providers a CPF port registers, in order:
     // (identifier, kind), and the providers with their names.
     struct LabelKind {
@@ -257,6 +266,7 @@ private:
         return length;
     }
     static constexpr int kTraceDumpLevel = 7;
+    static constexpr int kTraceSummaryLevel = 8;
     unsigned SendPath(uint16_t type, const EmProto_EComponentId& path);
     unsigned SendFamily(uint16_t type, uint8_t operation, uint32_t rangeId,
                         const EmProto_eHal::EmProto_ConfigAddressFamilyId& family);

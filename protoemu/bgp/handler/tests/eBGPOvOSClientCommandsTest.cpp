@@ -7,9 +7,12 @@
 #include "bgpHandlerLab.h"
 #include "eArchive.h"
 #include "eBGPConfigEVPN.h"
+#include "eConfigIPRoutePrefix.h"
 #include "eConfigIPRouteRange.h"
 #include "eProtocolMessage.h"
 #include "eStatId.h"
+#include "eStatList.h"
+#include "hostReplies.h"
 
 using namespace bgp_handler_test;
 using namespace EBGP;
@@ -217,6 +220,114 @@ TEST_F(BgpClientFixture, EachStatisticIsOneSummaryRequest)
         const std::size_t p = BodyPayload(sent[i]);
         const std::string statistic(reinterpret_cast<const char*>(sent[i].data() + p));
         EXPECT_EQ(statistic, couples[i].id.ToString());
+    }
+}
+
+// The daemon's answers reach the client: the summary of a statistic as the
+// neighbour's statistics list (6/3), an install-labels request as its
+// install status (5/7).
+TEST_F(BgpClientFixture, TheDaemonsAnswersReachTheClient)
+{
+    std::string error;
+    ASSERT_TRUE(bgpd.ParseState("address 12 our 10.0.0.1\naddress 12 peer 10.0.0.2\nstat 12 opensSent 5\n"
+                                "stat 12 peerAS 65001\npeer 12 Established\n",
+                                error))
+        << error;
+    std::vector<EmProto_EStatIdCouple> couples;
+    couples.emplace_back(EmProto_EStatId("BGP", "n1"), std::vector<int32_t>{1});
+    Run(Command(10, 3, [&](EmProto_EArchive& ar) { ar << couples; }));
+    std::vector<EmProto_eHal::EmProto_EOutgoingMessage> events;
+    ASSERT_TRUE(testsupport::Eventually([&] { return !(events = lab->host.Events()).empty(); }));
+    EmProto_eHal::EmProto_EOutgoingProtocolMessage inner = testsupport::ProtocolMessageOf(events[0]);
+    EXPECT_EQ(events[0].GetClientId().GetName(), "tcl");
+    EXPECT_EQ(inner.GetType(), 6u);
+    EXPECT_EQ(inner.GetSubType(), 3u);
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeLoading);
+    ar.SetBuffer(inner.GetData(), false);
+    unsigned count = 0;
+    EmProto_EStatList list;
+    ar >> count >> list;
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(list.GetId().ToString(), "BGP:BGP:n1");
+    std::string text;
+    EXPECT_TRUE(list.GetStringStat(1, text));
+    EXPECT_EQ(text, "10.0.0.2");
+    EXPECT_EQ(list.GetStat(3), 65001);
+    EXPECT_EQ(list.GetStat(18), 5);
+    EXPECT_EQ(list.GetStatEnumText(65), "Established");
+    EXPECT_TRUE(list.GetBoolStat(63));
+
+    std::vector<EmProto_eHal::BasicIPRouteRange> ranges(3);
+    for (unsigned i = 0; i < 3; ++i) {
+        ranges[i].SetCount(i + 1);
+        ranges[i].SetPrefixLength(24);
+    }
+    Run(Command(38, 4, [&](EmProto_EArchive& out) {
+        EmProto_EComponentId(Ids{3, 1}).SerializeOut(out);
+        out << uint32_t{5} << uint16_t{6} << uint16_t{7};
+        out << ranges;
+    }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return (events = lab->host.Events()).size() >= 2; }));
+    inner = testsupport::ProtocolMessageOf(events[1]);
+    EXPECT_EQ(inner.GetType(), 5u);
+    EXPECT_EQ(inner.GetSubType(), 7u);
+    EmProto_EArchive status;
+    status.SetMode(EmProto_EArchive::kModeLoading);
+    status.SetBuffer(inner.GetData(), false);
+    EmProto_EComponentId path;
+    uint32_t a = 0, g = 0;
+    uint16_t b = 0, c = 0, d = 0, e = 0, f = 0;
+    std::vector<EmProto_eHal::BasicIPRouteRange> installed;
+    status >> path >> a >> b >> c >> d >> e >> f >> g >> installed;
+    EXPECT_EQ(a, 5u);
+    EXPECT_EQ(b, 1) << "IPv4 entries";
+    EXPECT_EQ(c, OV_BGP_LABELS_INSTALL);
+    ASSERT_EQ(installed.size(), 3u);
+    for (unsigned i = 0; i < 3; ++i) {
+        EXPECT_EQ(installed[i].GetPrefixLength(), 24u);
+        EXPECT_EQ(installed[i].GetCount(), i + 1);
+    }
+}
+
+// A routes request for IPv4 unicast is answered with the stand-in's
+// routes of the object: one 5/5 reply to the client.
+TEST_F(BgpClientFixture, TheDaemonsRouteReportReachesTheClient)
+{
+    std::string error;
+    ASSERT_TRUE(bgpd.ParseState("route 2 10.1.0.0/16\nroute 2 10.2.3.0/24\n", error)) << error;
+    Run(Command(19, 6, [&](EmProto_EArchive& ar) {
+        EmProto_EComponentId(Ids{3, 2}).SerializeOut(ar);
+        ar << std::vector<EmProto_eHal::EmProto_ConfigAddressFamilyId>{Family(1, 1)};
+    }));
+    std::vector<EmProto_eHal::EmProto_EOutgoingMessage> events;
+    ASSERT_TRUE(testsupport::Eventually([&] { return !(events = lab->host.Events()).empty(); }));
+    const EmProto_eHal::EmProto_EOutgoingProtocolMessage inner = testsupport::ProtocolMessageOf(events[0]);
+    EXPECT_EQ(events[0].GetClientId().GetId(), 7);
+    EXPECT_EQ(inner.GetType(), 5u);
+    EXPECT_EQ(inner.GetSubType(), 5u);
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeLoading);
+    ar.SetBuffer(inner.GetData(), false);
+    EmProto_EComponentId path;
+    uint16_t afi = 0;
+    uint8_t safi = 0;
+    uint32_t flags = 0;
+    unsigned count = 0;
+    ar >> path >> afi >> safi >> flags >> count;
+    EXPECT_EQ(path.ToString(), "3.2");
+    EXPECT_EQ(afi, 1);
+    EXPECT_EQ(safi, 1);
+    ASSERT_EQ(count, 2u);
+    const std::pair<uint32_t, const char*> expected[] = {{16, "0A 01"}, {24, "0A 02 03"}};
+    for (const auto& [bits, hex] : expected) {
+        EmProto_eHal::EmProto_ConfigIPRoutePrefix route;
+        route.SerializeIn(ar);
+        EmProto_EBlob bytes;
+        uint32_t length = 0;
+        route.GetRouteBytes(bytes, length);
+        EXPECT_EQ(length, bits);
+        EXPECT_EQ(bytes.ToHexString(), hex);
     }
 }
 
