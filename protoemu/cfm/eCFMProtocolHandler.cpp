@@ -246,6 +246,16 @@ void CFMProtocolHandler::SetStat(uint32_t statId, uint32_t value)
     if (m_stats != nullptr) m_stats->SetStat(static_cast<int32_t>(statId), static_cast<int32_t>(value));
 }
 
+void CFMProtocolHandler::IncrementStat(uint32_t statId, uint32_t n)
+{
+    if (m_stats != nullptr) m_stats->IncrementStat(static_cast<int32_t>(statId), static_cast<int32_t>(n));
+}
+
+void CFMProtocolHandler::DecrementStat(uint32_t statId, uint32_t n)
+{
+    if (m_stats != nullptr) m_stats->DecrementStat(static_cast<int32_t>(statId), static_cast<int32_t>(n));
+}
+
 // --- the link ------------------------------------------------------------------------------
 
 int CFMProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)

@@ -126,6 +126,10 @@ public:
     int EnableItem(const ConfigCFMInterface& interface) override { return SendInterfaceState(interface, true); }
     int EnableItem(const ConfigCFMBridge& bridge) override { return SendBridgeState(bridge, true); }
     void SetStat(uint32_t statId, uint32_t value) override;
+    // Raise or lower a statistic of the port's list by n; nothing without
+    // one.
+    void IncrementStat(uint32_t statId, uint32_t n = 1);
+    void DecrementStat(uint32_t statId, uint32_t n = 1);
     // A learned answer of cfmd's sub-code to the client its record names.
     void ForwardLearnedReply(uint8_t subCode, const uint8_t* payload, std::size_t length) override;
 

@@ -168,6 +168,23 @@ TEST_F(CFMHandlerLab, StartSendsThePortThenEachEnabledBridgeAndItsEnabledChildre
     EXPECT_EQ(handler->SetTraceLevel(level), 0);
 }
 
+// The statistics operations act on the port's list, whether started or not.
+TEST_F(CFMHandlerLab, StatisticsRiseFallAndAreSet)
+{
+    CfmPort p(4);
+    auto handler = p.MakeHandler();
+    handler->IncrementStat(61);
+    handler->IncrementStat(61, 5);
+    handler->DecrementStat(62, 2);
+    handler->SetStat(63, 40);
+    EXPECT_EQ(p.stats.GetStat(61), 13);
+    EXPECT_EQ(p.stats.GetStat(62), 5);
+    EXPECT_EQ(p.stats.GetStat(63), 40);
+    CFMProtocolHandler without(&p.port, nullptr);
+    without.IncrementStat(61);
+    EXPECT_EQ(p.stats.GetStat(61), 13);
+}
+
 TEST_F(CFMHandlerLab, TwoPortsShareOneLinkAndTheLastStopRestartsThePackageOnce)
 {
     CfmPort p3(3), p4(4);
