@@ -265,6 +265,14 @@ TEST_F(OpenFlowHandlerFixture, HooksSendNothingForDisabledObjectsAndTraceADisabl
     auto handler = p.MakeHandler();
     handler->Start();
     ASSERT_TRUE(WaitFor(3, "1.0"));
+    // A trace level behind the start: every frame the start sent is there
+    // once it is.
+    EEventDataOpenFlow marker(5, EEventDataOpenFlow::kSetTraceLevelEvent);
+    ASSERT_EQ(handler->SetTraceLevel(marker), 1);
+    ASSERT_TRUE(testsupport::Eventually([&] {
+        const std::vector<std::string> kinds = Kinds(3);
+        return !kinds.empty() && kinds.back() == "c4";
+    }));
     const std::size_t before = daemon.Frames().size();
 
     auto disabledSession = Event(5, {101, 2, 102, 3, 102, 4});
