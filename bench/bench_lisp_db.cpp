@@ -1,9 +1,13 @@
-// locsepd's EID database: inserting /24 EID prefixes one mapping at a time
-// (spaced apart, so that no two join into one run) and longest-match
-// lookups of host addresses inside them, each beside a std::map keyed by
-// (prefix length, address) holding the same prefixes and their locators,
-// looked up length by length. Sizes are swept: a store that walks its runs
-// per operation shows there.
+// locsepd's EID database, each figure beside a std::map keyed by (prefix
+// length, address) that holds the same prefixes one by one with their
+// locators and is looked up length by length, longest first:
+// - one run of 1,000,000 /32 prefixes added to an empty database: the add
+//   costs what one run costs, so it stands beside the same add of 1,000
+//   prefixes, and the map's add of every prefix stands beside it;
+// - 100,000 longest-match lookups of host addresses in a database of 10,000
+//   runs (four /24 prefixes each, spaced apart so that no two join);
+// - /24 prefixes inserted one mapping at a time and looked up, swept over
+//   sizes: a store that walks its runs per operation shows there.
 #include <map>
 #include <utility>
 #include <vector>
@@ -64,6 +68,17 @@ void FillMap(PrefixMap& m, uint32_t n)
         m[{24, Nth(i)}] = {0xc6336401};
 }
 
+// Longest first, as the database searches, never /0.
+int MapLongestMatch(const PrefixMap& m, uint32_t host)
+{
+    for (int len = 32; len >= 1; len--) {
+        const uint32_t mask = len == 32 ? 0xffffffffu : ~(0xffffffffu >> len);
+        if (m.find({uint8_t(len), host & mask}) != m.end())
+            return 1;
+    }
+    return 0;
+}
+
 void BM_DbInsert(benchmark::State& state)
 {
     const auto n = static_cast<uint32_t>(state.range(0));
@@ -115,26 +130,123 @@ void BM_MapLookup(benchmark::State& state)
     for (auto _ : state) {
         int hits = 0;
         for (uint32_t i = 0; i < n; i++) {
-            const uint32_t host = Nth(i) | 0x05;
-            // Longest first, as the database searches, never /0.
-            for (int len = 32; len >= 1; len--) {
-                const uint32_t mask = len == 32 ? 0xffffffffu : ~(0xffffffffu >> len);
-                if (m.find({uint8_t(len), host & mask}) != m.end()) {
-                    hits++;
-                    break;
-                }
-            }
+            hits += MapLongestMatch(m, Nth(i) | 0x05);
         }
         benchmark::DoNotOptimize(hits);
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// ---- one run of n /32 prefixes ------------------------------------------------
+// Items are whole adds: the run's, or the map's of all its prefixes.
+
+void BM_DbAddRun(benchmark::State& state)
+{
+    const auto n = static_cast<uint32_t>(state.range(0));
+    OneLocator loc;
+    const prefix source = V4(0xc0000209, 32);
+    const prefix start = V4(0x0a000000, 32);
+    for (auto _ : state) {
+        ov_lisp_db* db = ov_lisp_db_create();
+        ov_lisp_db_insert(db, ov_lisp_db_range_new(&start, n, &source), loc.list, nullptr);
+        benchmark::DoNotOptimize(db);
+        ov_lisp_db_destroy(db);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_MapAddRun(benchmark::State& state)
+{
+    const auto n = static_cast<uint32_t>(state.range(0));
+    for (auto _ : state) {
+        PrefixMap m;
+        for (uint32_t i = 0; i < n; i++)
+            m[{32, 0x0a000000u + i}] = {0xc6336401};
+        benchmark::DoNotOptimize(m);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// ---- lookups among 10,000 runs -------------------------------------------------
+
+constexpr uint32_t kRuns = 10000;
+constexpr uint32_t kRunPrefixes = 4;
+constexpr uint32_t kLookups = 100000;
+
+// The first /24 of run i: runs of four with a gap of four between them.
+uint32_t RunStart(uint32_t i) { return 0x0a000000u + (i * 2u * kRunPrefixes << 8); }
+
+// Host addresses inside the runs, drawn once (the same for both stores).
+const std::vector<uint32_t>& LookupHosts()
+{
+    static const std::vector<uint32_t> hosts = [] {
+        std::vector<uint32_t> h;
+        h.reserve(kLookups);
+        uint32_t x = 12345;
+        for (uint32_t i = 0; i < kLookups; i++) {
+            x = x * 1103515245u + 12345u;
+            const uint32_t run = (x >> 8) % kRuns;
+            const uint32_t within = (x >> 4) % (kRunPrefixes << 8);
+            h.push_back(RunStart(run) + within);
+        }
+        return h;
+    }();
+    return hosts;
+}
+
+void BM_DbLookupAmongRuns(benchmark::State& state)
+{
+    OneLocator loc;
+    const prefix source = V4(0xc0000209, 32);
+    ov_lisp_db* db = ov_lisp_db_create();
+    for (uint32_t i = 0; i < kRuns; i++) {
+        const prefix start = V4(RunStart(i), 24);
+        ov_lisp_db_insert(db, ov_lisp_db_range_new(&start, kRunPrefixes, &source), loc.list, nullptr);
+    }
+    const std::vector<uint32_t>& hosts = LookupHosts();
+    for (auto _ : state) {
+        int hits = 0;
+        for (uint32_t h : hosts) {
+            const prefix host = V4(h, 32);
+            int len = 0;
+            hits += ov_lisp_db_longest_match(db, &host, nullptr, &len);
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetItemsProcessed(state.iterations() * kLookups);
+    ov_lisp_db_destroy(db);
+}
+
+void BM_MapLookupAmongRuns(benchmark::State& state)
+{
+    PrefixMap m;
+    for (uint32_t i = 0; i < kRuns; i++)
+        for (uint32_t k = 0; k < kRunPrefixes; k++)
+            m[{24, RunStart(i) + (k << 8)}] = {0xc6336401};
+    const std::vector<uint32_t>& hosts = LookupHosts();
+    for (auto _ : state) {
+        int hits = 0;
+        for (uint32_t h : hosts)
+            hits += MapLongestMatch(m, h);
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetItemsProcessed(state.iterations() * kLookups);
+}
+
+BENCHMARK(BM_DbAddRun)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapAddRun)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DbLookupAmongRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapLookupAmongRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DbInsert)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapInsert)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DbLookup)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapLookup)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+PROTOEMU_RATIO("EID database add, one run: 1,000,000 /32 beside 1,000", "BM_DbAddRun/1000000", "BM_DbAddRun/1000",
+               2.0);
+// Inverted (the map over the database): the aim is the map at least 100x.
+PROTOEMU_RATIO("std::map add over the database's, 1,000,000 /32", "BM_MapAddRun/1000000", "BM_DbAddRun/1000000");
+PROTOEMU_RATIO("EID database longest match, 10,000 runs", "BM_DbLookupAmongRuns", "BM_MapLookupAmongRuns", 2.0);
 PROTOEMU_RATIO("EID database insert, 1,000 /24 prefixes", "BM_DbInsert/1000", "BM_MapInsert/1000");
 PROTOEMU_RATIO("EID database insert, 10,000 /24 prefixes", "BM_DbInsert/10000", "BM_MapInsert/10000");
 PROTOEMU_RATIO("EID database longest match, 1,000 /24 prefixes", "BM_DbLookup/1000", "BM_MapLookup/1000");
