@@ -1,7 +1,10 @@
 /* The EID database: runs of consecutive prefixes per prefix length, each
  * with a locator set shared by the slot's runs of equal locator lists.
  * Work is per run, never per prefix: an EID range of a million prefixes
- * is one run, one context and one set reference. */
+ * is one run, one context and one set reference. A slot's runs never
+ * overlap, so an AVL index of them by start finds the one run that can hold
+ * a prefix with a floor search: lookups search once per non-empty length,
+ * and adds and withdrawals start at the first run they touch. */
 #include <stdlib.h>
 #include <string.h>
 
@@ -287,6 +290,64 @@ static int run_cmp(void *a, void *b)
     return ov_lisp_addr_compare(&((struct ov_lisp_db_range *)a)->start, &((struct ov_lisp_db_range *)b)->start);
 }
 
+static int run_node_cmp(void *a, void *b)
+{
+    return run_cmp(((struct listnode *)a)->data, ((struct listnode *)b)->data);
+}
+
+/* Where `r` sorts against prefix number `idx` of `family` at r's length,
+ * in the order of run_cmp: IPv4 before IPv6. */
+static int run_vs(const struct ov_lisp_db_range *r, uint8_t family, u128 idx)
+{
+    if (r->start.family != family) {
+        return r->start.family == AF_INET ? -1 : 1;
+    }
+    u128 first = run_first(r);
+    return first < idx ? -1 : (first > idx ? 1 : 0);
+}
+
+/* The list node of the slot's last run starting at or before prefix
+ * number `idx` of `family`, or NULL when every run starts after it. */
+static struct listnode *slot_floor(const struct ov_lisp_db_slot *slot, uint8_t family, u128 idx)
+{
+    struct listnode *best = NULL;
+    for (struct bintree_node *n = slot->index->root; n != NULL;) {
+        struct listnode *ln = n->data;
+        if (run_vs(ln->data, family, idx) <= 0) {
+            best = ln;
+            n = n->right;
+        } else {
+            n = n->left;
+        }
+    }
+    return best;
+}
+
+/* Links `r` into the slot after `after` (NULL: first) and into its index;
+ * NULL, and nothing linked, when memory ran out. */
+static struct listnode *slot_link(struct ov_lisp_db_slot *slot, struct listnode *after, struct ov_lisp_db_range *r)
+{
+    struct listnode *ln = listnode_add_after(slot->runs, after, r);
+    if (ln == NULL) {
+        return NULL;
+    }
+    struct bintree_node *node = NULL;
+    int found = 0;
+    if (bintree_insert(slot->index, ln, &node, &found) != 1) {
+        listnode_free(slot->runs, ln);
+        return NULL;
+    }
+    return ln;
+}
+
+/* Takes a run's node out of the slot (the run stays the caller's). */
+static void slot_unlink(struct ov_lisp_db_slot *slot, struct listnode *ln)
+{
+    void *gone = NULL;
+    (void)bintree_delete(slot->index, ln, &gone);
+    listnode_free(slot->runs, ln);
+}
+
 static struct bintree *ctx_tree_new(void)
 {
     struct bintree *t = bintree_create();
@@ -323,6 +384,7 @@ struct ov_lisp_db *ov_lisp_db_create(void)
 
 static void slot_free(struct ov_lisp_db_slot *slot)
 {
+    bintree_free(slot->index);
     list_destroy(slot->runs);
     list_destroy(slot->sets);
     pal_mem_free(MTYPE_OV_LISP_DB_TABLE_ENTRY, slot);
@@ -356,16 +418,21 @@ static struct ov_lisp_db_slot *slot_get(struct ov_lisp_db *db, int len)
     }
     slot->runs = list_create();
     slot->sets = list_create();
-    if (slot->runs == NULL || slot->sets == NULL) {
+    slot->index = bintree_create();
+    if (slot->runs == NULL || slot->sets == NULL || slot->index == NULL) {
         if (slot->runs != NULL) {
             list_free(slot->runs);
         }
         if (slot->sets != NULL) {
             list_free(slot->sets);
         }
+        if (slot->index != NULL) {
+            bintree_free(slot->index);
+        }
         pal_mem_free(MTYPE_OV_LISP_DB_TABLE_ENTRY, slot);
         return NULL;
     }
+    slot->index->cmp = run_node_cmp;
     slot->runs->cmp = run_cmp;
     slot->runs->del = ov_lisp_db_range_free;
     slot->sets->del = ov_lisp_rloc_set_free;
@@ -758,9 +825,12 @@ static struct ov_lisp_db_range *run_split(struct ov_lisp_db_slot *slot, struct l
     tail->set = r->set;
     tail->rec = r->rec;
     tail->db = r->db;
+    if (slot_link(slot, node, tail) == NULL) {
+        ov_lisp_db_range_free(tail);
+        return NULL;
+    }
     r->count = (uint32_t)(at - first);
     ctx_move(r, tail, at, 0);
-    listnode_add_after(slot->runs, node, tail);
     return tail;
 }
 
@@ -780,7 +850,7 @@ static struct ov_lisp_db_range *run_make(struct ov_lisp_db *db, struct ov_lisp_d
     r->rec = model->rec;
     r->db = db;
     r->set = set_for(slot, w);
-    if (r->set == NULL) {
+    if (r->set == NULL || slot_link(slot, slot_floor(slot, start.family, first), r) == NULL) {
         ov_lisp_db_range_free(r);
         return NULL;
     }
@@ -788,23 +858,31 @@ static struct ov_lisp_db_range *run_make(struct ov_lisp_db *db, struct ov_lisp_d
     if (out != NULL && c != NULL) {
         *out = c;
     }
-    listnode_add_sort(slot->runs, r);
     return r;
 }
 
-/* Adjacent runs of one family with equal locator lists become one. */
-static void runs_merge(struct ov_lisp_db_slot *slot)
+/* Adjacent runs of one family with equal locator lists become one. Only
+ * runs about prefix numbers lo..hi of `family` changed, and every other
+ * pair of neighbours was left unmergeable by the change before, so the
+ * walk covers the run before lo up to the run after hi. */
+static void runs_merge(struct ov_lisp_db_slot *slot, uint8_t family, u128 lo, u128 hi)
 {
-    struct listnode *n = slot->runs->head;
+    struct listnode *n = slot_floor(slot, family, lo);
+    if (n == NULL) {
+        n = slot->runs->head;
+    } else if (n->prev != NULL) {
+        n = n->prev;
+    }
     while (n != NULL && n->next != NULL) {
         struct ov_lisp_db_range *r = n->data, *c = n->next->data;
+        if (run_vs(r, family, hi) > 0) {
+            break;
+        }
         if (r->start.family == c->start.family && run_last(r) + 1 == run_first(c) &&
             (uint64_t)r->count + c->count <= UINT32_MAX && sets_equal(r->set, c->set)) {
             r->count += c->count;
             ctx_absorb(r, c);
-            struct listnode *gone = n->next;
-            listnode_unlink(slot->runs, gone);
-            listnode_release(gone);
+            slot_unlink(slot, n->next);
             ov_lisp_db_range_free(c);
             continue;
         }
@@ -854,10 +932,17 @@ int ov_lisp_db_insert(struct ov_lisp_db *db, struct ov_lisp_db_range *run, struc
     int replace = (db->flags & OV_LISP_DB_F_REPLACE) != 0;
     int rc = 0;
     u128 cursor = n0;
-    struct listnode *node = slot->runs->head;
+    uint8_t family = run->start.family;
+    struct listnode *node = slot_floor(slot, family, n0);
+    if (node == NULL) {
+        node = slot->runs->head;
+    }
     while (node != NULL && cursor <= n1) {
         struct ov_lisp_db_range *r = node->data;
-        if (r->start.family != run->start.family || run_last(r) < cursor) {
+        if (r->start.family != family && run_vs(r, family, n1) > 0) {
+            break;
+        }
+        if (r->start.family != family || run_last(r) < cursor) {
             node = node->next;
             continue;
         }
@@ -918,7 +1003,7 @@ int ov_lisp_db_insert(struct ov_lisp_db *db, struct ov_lisp_db_range *run, struc
         work_free(&w);
     }
     if (slot->runs->count > 1) {
-        runs_merge(slot);
+        runs_merge(slot, family, n0, n1);
     }
     ov_lisp_db_range_free(run);
     return rc;
@@ -960,15 +1045,25 @@ void ov_lisp_db_remove(struct ov_lisp_db *db, struct ov_lisp_db_range *run, stru
         return;
     }
     struct ov_lisp_db_slot *slot = db->slots[len];
+    if ((run->start.family != AF_INET && run->start.family != AF_INET6) || len > fam_bits(run->start.family)) {
+        return;
+    }
     u128 w0 = run_first(run);
     u128 w1 = w0 + run->count - 1;
     if (w1 < w0) {
         w1 = ~(u128)0;
     }
-    struct listnode *node = slot->runs->head;
+    uint8_t family = run->start.family;
+    struct listnode *node = slot_floor(slot, family, w0);
+    if (node == NULL) {
+        node = slot->runs->head;
+    }
     while (node != NULL) {
         struct ov_lisp_db_range *r = node->data;
-        if (r->start.family != run->start.family || run_last(r) < w0) {
+        if (r->start.family != family && run_vs(r, family, w1) > 0) {
+            break;
+        }
+        if (r->start.family != family || run_last(r) < w0) {
             node = node->next;
             continue;
         }
@@ -1003,14 +1098,13 @@ void ov_lisp_db_remove(struct ov_lisp_db *db, struct ov_lisp_db_range *run, stru
             work_free(&w);
         }
         if (cut) {
-            listnode_unlink(slot->runs, node);
-            listnode_release(node);
+            slot_unlink(slot, node);
             ov_lisp_db_range_free(r);
         }
         node = next;
     }
     if (slot->runs->count > 1) {
-        runs_merge(slot);
+        runs_merge(slot, family, w0, w1);
     }
 }
 
@@ -1030,36 +1124,35 @@ static void run_refresh(struct ov_lisp_db_range *r, const struct prefix *p)
     r->offset = (uint32_t)ov_lisp_addr_belong_to_range(&r->start, r->count, p);
 }
 
-struct ov_lisp_db_range *ov_lisp_db_find_range(struct ov_lisp_db *db, const struct prefix *p)
-{
-    if (p->prefixlen >= OV_LISP_DB_SLOTS || db->slots[p->prefixlen] == NULL) {
-        return NULL;
-    }
-    for (struct listnode *n = db->slots[p->prefixlen]->runs->head; n != NULL; n = n->next) {
-        struct ov_lisp_db_range *r = n->data;
-        if (run_holds(r, p) && r->set->locators->count != 0) {
-            struct ov_lisp_db_prefix_ctx *c = ov_lisp_db_ctx_of(r, p);
-            if (c != NULL) {
-                r->rec.ttl = c->rec.ttl;
-            }
-            return r;
-        }
-    }
-    return NULL;
-}
-
+/* The run of length `len` holding address `p` with a locator, or NULL:
+ * runs do not overlap, so only the last one starting at or before p can. */
 static struct ov_lisp_db_range *slot_hit(struct ov_lisp_db *db, int len, const struct prefix *p)
 {
-    if (db->slots[len] == NULL) {
+    const struct ov_lisp_db_slot *slot = db->slots[len];
+    if (slot == NULL || slot->runs->count == 0 || len > fam_bits(p->family)) {
         return NULL;
     }
-    for (struct listnode *n = db->slots[len]->runs->head; n != NULL; n = n->next) {
-        struct ov_lisp_db_range *r = n->data;
-        if (run_holds(r, p) && r->set->locators->count != 0) {
-            return r;
+    struct listnode *n = slot_floor(slot, p->family, prefix_index_at(p, len));
+    if (n == NULL) {
+        return NULL;
+    }
+    struct ov_lisp_db_range *r = n->data;
+    return run_holds(r, p) && r->set->locators->count != 0 ? r : NULL;
+}
+
+struct ov_lisp_db_range *ov_lisp_db_find_range(struct ov_lisp_db *db, const struct prefix *p)
+{
+    if (p->prefixlen >= OV_LISP_DB_SLOTS) {
+        return NULL;
+    }
+    struct ov_lisp_db_range *r = slot_hit(db, p->prefixlen, p);
+    if (r != NULL) {
+        struct ov_lisp_db_prefix_ctx *c = ov_lisp_db_ctx_of(r, p);
+        if (c != NULL) {
+            r->rec.ttl = c->rec.ttl;
         }
     }
-    return NULL;
+    return r;
 }
 
 int ov_lisp_db_longest_match(struct ov_lisp_db *db, const struct prefix *p, struct list *out, int *out_len)
@@ -1087,21 +1180,16 @@ struct ov_lisp_db_range *db_more_specific_lookup_addr(struct ov_lisp_db *db, con
 {
     int max = fam_bits(p->family);
     for (int len = start_len < 0 ? 0 : start_len; len <= max; len++) {
-        if (db->slots[len] == NULL) {
+        struct ov_lisp_db_range *r = slot_hit(db, len, p);
+        if (r == NULL) {
             continue;
         }
-        for (struct listnode *n = db->slots[len]->runs->head; n != NULL; n = n->next) {
-            struct ov_lisp_db_range *r = n->data;
-            if (!run_holds(r, p) || r->set->locators->count == 0) {
-                continue;
-            }
-            if (first_only) {
-                return r;
-            }
-            run_refresh(r, p);
-            if (out != NULL) {
-                listnode_append(out, r);
-            }
+        if (first_only) {
+            return r;
+        }
+        run_refresh(r, p);
+        if (out != NULL) {
+            listnode_append(out, r);
         }
     }
     return NULL;

@@ -99,6 +99,7 @@ struct ov_lisp_db_prefix_ctx {
 
 struct ov_lisp_db_slot {
     struct list *runs; /* struct ov_lisp_db_range by start */
+    struct bintree *index; /* the list nodes of `runs`, by their runs' starts */
     struct list *sets; /* struct ov_lisp_rloc_set */
 };
 

@@ -618,6 +618,168 @@ TEST(LocsepdDb, ARunEndsAtTheFamilysLastPrefix)
     EXPECT_EQ(v6.Runs(128)[0].count, 1u);
 }
 
+// Runs of both families share the slot of their length (IPv4 sorting
+// first), down to address 0 and up to the family's last prefix; a lookup
+// of either family finds only its own.
+struct AddRow {
+    prefix start;
+    uint32_t count;
+    std::set<int> locs;
+};
+
+struct ProbeRow {
+    prefix addr;
+    int want_len; // 0: no match
+    std::set<int> want_locs;
+};
+
+void Probe(Db& d, const std::vector<ProbeRow>& rows, const char* when)
+{
+    for (const ProbeRow& row : rows) {
+        char text[INET6_ADDRSTRLEN] = "";
+        if (row.addr.family == AF_INET) {
+            in_addr a{htonl(row.addr.u.prefix4.s_addr)};
+            inet_ntop(AF_INET, &a, text, sizeof text);
+        } else {
+            inet_ntop(AF_INET6, &row.addr.u.prefix6, text, sizeof text);
+        }
+        list* out = list_create();
+        int len = 0;
+        ASSERT_EQ(ov_lisp_db_longest_match(d.db, &row.addr, out, &len), row.want_len != 0 ? 1 : 0) << when << text;
+        ov_lisp_db_range* first = db_more_specific_lookup_addr(d.db, &row.addr, nullptr, 1, 1);
+        if (row.want_len == 0) {
+            EXPECT_EQ(first, nullptr) << when << text;
+            list_destroy(out);
+            continue;
+        }
+        EXPECT_EQ(len, row.want_len) << when << text;
+        auto* r = static_cast<ov_lisp_db_range*>(out->head->data);
+        EXPECT_EQ(r->start.family, row.addr.family) << when << text;
+        EXPECT_EQ(d.SetOf(r), row.want_locs) << when << text;
+        EXPECT_TRUE(IndexOf(r->start, len) + r->offset == IndexOf(row.addr, len)) << when << text;
+        EXPECT_NE(first, nullptr) << when << text;
+        prefix exact = FromIndex(row.addr.family, len, IndexOf(row.addr, len));
+        EXPECT_EQ(ov_lisp_db_find_range(d.db, &exact), r) << when << text;
+        list_destroy(out);
+    }
+}
+
+TEST(LocsepdDb, RunsOfBothFamiliesShareASlotAndEachLookupFindsItsOwn)
+{
+    Db d(AF_INET);
+    const std::vector<AddRow> adds = {
+        {V4("0.0.0.0", 24), 2, {1}},
+        {V4("10.0.0.0", 24), 4, {1}},
+        {V4("255.255.254.0", 24), 2, {2}},
+        {V6("::", 24), 1, {3}},
+        {V6("2001:d00::", 24), 4, {4}},
+        {V6("ffff:fe00::", 24), 2, {3}},
+        {V4("255.255.255.255", 32), 1, {4}},
+        {V4("0.0.0.0", 32), 1, {4}},
+        {V6("ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", 128), 1, {1}},
+        {V6("::", 128), 1, {2}},
+    };
+    for (const AddRow& a : adds) {
+        d.Add(a.start, a.count, a.locs, kSource);
+    }
+    EXPECT_EQ(d.Runs(24).size(), 6u);
+    Probe(d,
+          {
+              {V4("0.0.0.0", 32), 32, {4}},
+              {V4("0.0.0.1", 32), 24, {1}},
+              {V4("0.0.1.255", 32), 24, {1}},
+              {V4("0.0.2.0", 32), 0, {}},
+              {V4("10.0.3.7", 32), 24, {1}},
+              {V4("10.0.4.0", 32), 0, {}},
+              {V4("255.255.255.254", 32), 24, {2}},
+              {V4("255.255.255.255", 32), 32, {4}},
+              {V6("::", 128), 128, {2}},
+              {V6("::1", 128), 24, {3}},
+              {V6("0:ff::", 128), 24, {3}},
+              {V6("0:100::", 128), 0, {}},
+              {V6("2001:db8::1", 128), 24, {4}},
+              {V6("2001:1100::", 128), 0, {}},
+              {V6("ffff:ffff::", 128), 24, {3}},
+              {V6("ffff:ffff:ffff:ffff:ffff:ffff:ffff:fffe", 128), 24, {3}},
+              {V6("ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", 128), 128, {1}},
+          },
+          "added: ");
+    // Withdrawing IPv4 around the IPv6 runs, splitting the run of 10/24s and
+    // joining the IPv4 top run to a new neighbour; the IPv6 runs stay whole.
+    d.Withdraw(V4("0.0.0.0", 24), 2, nullptr, kSource);
+    d.Withdraw(V4("10.0.1.0", 24), 2, nullptr, kSource);
+    d.Add(V4("255.255.253.0", 24), 1, {2}, kSource);
+    d.Withdraw(V6("ffff:ff00::", 24), 1, nullptr, kSource);
+    u128 ten = IndexOf(V4("10.0.0.0", 24), 24);
+    u128 top = IndexOf(V4("255.255.253.0", 24), 24);
+    const std::vector<Db::Run> want = {{ten, 1, {1}},
+                                       {ten + 3, 1, {1}},
+                                       {top, 3, {2}},
+                                       {0, 1, {3}},
+                                       {IndexOf(V6("2001:d00::", 24), 24), 4, {4}},
+                                       {IndexOf(V6("ffff:fe00::", 24), 24), 1, {3}}};
+    EXPECT_EQ(d.Runs(24), want);
+    Probe(d,
+          {
+              {V4("0.0.0.1", 32), 0, {}},
+              {V4("10.0.0.9", 32), 24, {1}},
+              {V4("10.0.1.9", 32), 0, {}},
+              {V4("10.0.2.9", 32), 0, {}},
+              {V4("10.0.3.9", 32), 24, {1}},
+              {V4("255.255.253.1", 32), 24, {2}},
+              {V6("::1", 128), 24, {3}},
+              {V6("2001:db8::1", 128), 24, {4}},
+              {V6("ffff:fe00::1", 128), 24, {3}},
+              {V6("ffff:ff00::1", 128), 0, {}},
+          },
+          "withdrawn: ");
+}
+
+// Enough spaced runs for a deep index, then the odd ones cut and their
+// gaps replaced by the even ones' locator so that all join: each step is
+// looked up whole.
+TEST(LocsepdDb, ThousandsOfRunsAreFoundThroughSplitsJoinsAndWithdrawals)
+{
+    Db d(AF_INET, true);
+    const u128 base = IndexOf(V4("10.0.0.0", 24), 24);
+    const uint32_t n = 3000;
+    for (uint32_t i = 0; i < n; i++) {
+        d.Add(FromIndex(AF_INET, 24, base + 4 * i), 2, {1 + int(i % 2)}, kSource);
+    }
+    ASSERT_EQ(d.Runs(24).size(), n);
+    auto probe = [&](uint32_t i, uint32_t k, int want) {
+        prefix host = FromIndex(AF_INET, 32, ((base + 4 * i + k) << 8) | 7);
+        list* out = list_create();
+        int len = 0;
+        int found = ov_lisp_db_longest_match(d.db, &host, out, &len);
+        EXPECT_EQ(found ? *d.SetOf(static_cast<ov_lisp_db_range*>(out->head->data)).begin() : 0, want)
+            << "run " << i << " +" << k;
+        list_destroy(out);
+    };
+    for (uint32_t i = 0; i < n; i++) {
+        probe(i, 0, 1 + int(i % 2));
+        probe(i, 1, 1 + int(i % 2));
+        probe(i, 2, 0);
+    }
+    for (uint32_t i = 1; i < n; i += 2) {
+        d.Withdraw(FromIndex(AF_INET, 24, base + 4 * i), 1, nullptr, kSource);
+    }
+    for (uint32_t i = 0; i + 2 < n; i += 2) {
+        d.Add(FromIndex(AF_INET, 24, base + 4 * i + 2), 6, {1}, kSource);
+    }
+    auto runs = d.Runs(24);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0], (Db::Run{base, 4 * (n - 2) + 2, {1}}));
+    EXPECT_EQ(runs[1], (Db::Run{base + 4 * (n - 1) + 1, 1, {2}}));
+    for (uint32_t i = 0; i + 2 < n; i++) {
+        for (uint32_t k = 0; k < 4; k++) {
+            probe(i, k, 1);
+        }
+    }
+    probe(n - 1, 0, 0);
+    probe(n - 1, 1, 2);
+}
+
 } // namespace
 
 namespace {
