@@ -79,6 +79,13 @@ int MapLongestMatch(const PrefixMap& m, uint32_t host)
     return 0;
 }
 
+int DbLongestMatch(ov_lisp_db* db, uint32_t host)
+{
+    const prefix p = V4(host, 32);
+    int len = 0;
+    return ov_lisp_db_longest_match(db, &p, nullptr, &len);
+}
+
 void BM_DbInsert(benchmark::State& state)
 {
     const auto n = static_cast<uint32_t>(state.range(0));
@@ -112,9 +119,7 @@ void BM_DbLookup(benchmark::State& state)
     for (auto _ : state) {
         int hits = 0;
         for (uint32_t i = 0; i < n; i++) {
-            const prefix host = V4(Nth(i) | 0x05, 32);
-            int len = 0;
-            hits += ov_lisp_db_longest_match(db, &host, nullptr, &len);
+            hits += DbLongestMatch(db, Nth(i) | 0x05);
         }
         benchmark::DoNotOptimize(hits);
     }
@@ -206,12 +211,13 @@ void BM_DbLookupAmongRuns(benchmark::State& state)
     const std::vector<uint32_t>& hosts = LookupHosts();
     for (auto _ : state) {
         int hits = 0;
-        for (uint32_t h : hosts) {
-            const prefix host = V4(h, 32);
-            int len = 0;
-            hits += ov_lisp_db_longest_match(db, &host, nullptr, &len);
-        }
+        for (uint32_t h : hosts)
+            hits += DbLongestMatch(db, h);
         benchmark::DoNotOptimize(hits);
+        if (hits != int(kLookups)) {
+            state.SkipWithError("a lookup inside a run found nothing");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kLookups);
     ov_lisp_db_destroy(db);
@@ -229,6 +235,10 @@ void BM_MapLookupAmongRuns(benchmark::State& state)
         for (uint32_t h : hosts)
             hits += MapLongestMatch(m, h);
         benchmark::DoNotOptimize(hits);
+        if (hits != int(kLookups)) {
+            state.SkipWithError("a lookup inside a run found nothing");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kLookups);
 }
