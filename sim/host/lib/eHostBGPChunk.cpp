@@ -255,14 +255,9 @@ std::string Routes(const EHostCommandContext& context, const Words& words, std::
         if (!ReadFamily(words[i], family)) return usage;
         families.push_back(family);
     }
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeStoring);
-    path.SerializeOut(ar);
-    ar << families;
-    EmProto_EBlob data;
-    ar.GetBlob(data);
     steps.push_back(MessageStep("routes" + Joined(words) + " (message 19/6)",
-                                ProtocolMessage(kRoutesType, kRoutesSubType, context.protocol, data)));
+                                ProtocolMessage(kRoutesType, kRoutesSubType, context.protocol,
+                                                PathRequest(path, families))));
     return "";
 }
 
