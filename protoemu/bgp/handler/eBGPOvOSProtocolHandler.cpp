@@ -382,7 +382,8 @@ int OvOSSendRecv::HandleMessage(int applicationId, const unsigned char* buffer, 
         // A report never reads past the length it states.
         (m_handler.*row->routine)(m + row->body, extent > row->body ? extent - row->body : 0);
     } else if (row->reported) {
-        m_handler.TraceText(("BGP::OvOSProtocolHandler: report of type " + std::to_string(type) + " not read here\n").c_str());
+        m_handler.TraceText(
+            ("BGP::OvOSProtocolHandler: report of type " + std::to_string(type) + " not read here\n").c_str());
     }
     return static_cast<int>(consumed);
 }
