@@ -172,11 +172,29 @@ bool OvOSProtocolHandler::SendMessage(EmProto_EBlob& message)
 
 void OvOSProtocolHandler::ResetStats()
 {
+    for (const int32_t id : kResetStats) SetStatistic(id, 0);
+}
+
+void OvOSProtocolHandler::SetStatistic(int32_t id, int32_t value)
+{
+    static const EmProto_EStatId kBgpList("EHAL", "BGP");
     EPort* port = GetPort();
     if (port == nullptr) return;
-    EmProto_EStatList* list = FindStatList(port->GetStatLists(), EmProto_EStatId("EHAL", "BGP"));
-    if (list == nullptr) return;
-    for (const int32_t id : kResetStats) list->SetStat(id, 0);
+    if (EmProto_EStatList* list = FindStatList(port->GetStatLists(), kBgpList)) list->SetStat(id, value);
+}
+
+void OvOSProtocolHandler::SetStatValue(uint32_t, uint32_t statId, uint32_t value)
+{
+    SetStatistic(static_cast<int32_t>(statId), static_cast<int32_t>(value));
+}
+
+bool OvOSProtocolHandler::SetDaemonTraceLevel(uint32_t level)
+{
+    eBGPOvOSMultiNicSendRecvThread* link = CurrentSendRecvThread();
+    if (link == nullptr) return false;
+    EPort* port = GetPort();
+    return link->SendControl(kControlTraceLevel, static_cast<uint8_t>(level),
+                             static_cast<uint8_t>(port != nullptr ? port->GetPortNumber() : 0));
 }
 
 void OvOSProtocolHandler::Start()
@@ -189,11 +207,8 @@ void OvOSProtocolHandler::Start()
         return;
     }
     ResetStats();
-    EPort* port = GetPort();
-    const auto portNumber = static_cast<uint8_t>(port != nullptr ? port->GetPortNumber() : 0);
     EmProto_ETrace* trace = GetTrace();
-    if (!link->SendControl(kControlTraceLevel, static_cast<uint8_t>(trace != nullptr ? trace->GetLevel() : 0),
-                           portNumber)) {
+    if (!SetDaemonTraceLevel(trace != nullptr ? trace->GetLevel() : 0)) {
         // A link that refuses frames has no daemon behind it: the port
         // leaves again rather than run on a configuration never sent.
         Trace(kTraceCritical, "Error Sending Configuration to OvOS\n");
@@ -322,6 +337,11 @@ uint32_t Be32At(const unsigned char* m, std::size_t at)
 
 int OvOSProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
 {
+    return m_sendRecv.HandleMessage(applicationId, buffer, offset);
+}
+
+int OvOSSendRecv::HandleMessage(int applicationId, const unsigned char* buffer, int offset)
+{
     if (buffer == nullptr || applicationId != OV_APP_BGP || offset < 0) return 0;
     const std::size_t length = EmProto_DaemonKit::LinkFrameLength(buffer);
     const auto at = static_cast<std::size_t>(offset);
@@ -352,7 +372,7 @@ int OvOSProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buf
             const uint32_t textLength = Be32At(m, 8);
             if (textLength > room - kTraceTextAt) return 0;
             if (textLength != 0) {
-                TraceText(std::string(reinterpret_cast<const char*>(m + kTraceTextAt), textLength).c_str());
+                m_handler.TraceText(std::string(reinterpret_cast<const char*>(m + kTraceTextAt), textLength).c_str());
             }
             return static_cast<int>(textLength + kTraceTextAt);
         }
@@ -360,9 +380,10 @@ int OvOSProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buf
     if (extent > room) return 0;
     if (row->routine != nullptr) {
         // A report never reads past the length it states.
-        (this->*row->routine)(m + row->body, extent > row->body ? extent - row->body : 0);
+        (m_handler.*row->routine)(m + row->body, extent > row->body ? extent - row->body : 0);
     } else if (row->reported) {
-        TraceText(("BGP::OvOSProtocolHandler: report of type " + std::to_string(type) + " not read here\n").c_str());
+        m_handler.TraceText(
+            ("BGP::OvOSProtocolHandler: report of type " + std::to_string(type) + " not read here\n").c_str());
     }
     return static_cast<int>(consumed);
 }
@@ -425,12 +446,9 @@ int OvOSProtocolHandler::SetTraceLevel(EEventData& event)
 {
     auto* data = dynamic_cast<EEventDataSetTrace*>(&event);
     EmProto_ETrace* trace = GetTrace();
-    eBGPOvOSMultiNicSendRecvThread* link = CurrentSendRecvThread();
-    if (data == nullptr || trace == nullptr || link == nullptr) return 0;
+    if (data == nullptr || trace == nullptr || CurrentSendRecvThread() == nullptr) return 0;
     const uint32_t level = data->GetLevel();
-    EPort* port = GetPort();
-    link->SendControl(kControlTraceLevel, static_cast<uint8_t>(level),
-                      static_cast<uint8_t>(port != nullptr ? port->GetPortNumber() : 0));
+    SetDaemonTraceLevel(level);
     if (trace->IsLevelEnabled(kTraceAnnounce)) {
         trace->TraceString(kTraceAnnounce, "Set Trace Message at Level " + std::to_string(level) + " Sent To daemon\n");
     }

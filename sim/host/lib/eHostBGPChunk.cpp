@@ -7,16 +7,32 @@
 //
 // Options apply to what the last one that starts something started:
 // --range starts a neighbour range, --routes a route range of it.
+//
+// Its commands ask bgpd, through the handler, for a neighbour's summary
+// statistics (`summary`, message 10/3) and for the routes an object
+// learned (`routes`, 19/6); the answers are shown as a user reads them:
+// the neighbour's statistics by name, the routes as prefixes.
+#include <arpa/inet.h>
+
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "eArchive.h"
 #include "eBGPConfigNeighborRange.h"
 #include "eBGPConfigRouteRange.h"
 #include "eBGPProtocol.h"
+#include "eConfigIPRouteExtInfo.h"
+#include "eConfigIPRoutePrefix.h"
 #include "eHostChunkOptions.h"
 #include "eHostProtocols.h"
 #include "eInterfaceTable.h"
+#include "eProtocolName.h"
+#include "eStatDefinitions.h"
+#include "eStatId.h"
+#include "eStatList.h"
 
 namespace EmProto_SimHost {
 
@@ -168,12 +184,210 @@ const char* Help()
 
 }  // namespace bgpchunk
 
+namespace bgpcommands {
+
+// The client messages the commands send, and the replies they are
+// answered with.
+constexpr uint32_t kSummaryType = 10;
+constexpr uint32_t kSummarySubType = 3;
+constexpr uint32_t kRoutesType = 19;
+constexpr uint32_t kRoutesSubType = 6;
+constexpr uint32_t kStatsReplyType = 6;
+constexpr uint32_t kStatsReplySubType = 3;
+constexpr uint32_t kRoutesReplyType = 5;
+constexpr uint32_t kRoutesReplySubType = 5;
+// (flags >> 1) & 7 of a route report: the kind of its routes.
+constexpr unsigned kKindShift = 1;
+constexpr unsigned kKindMask = 7;
+
+std::string Joined(const Words& words)
+{
+    std::string out;
+    for (const std::string& w : words) out += " " + w;
+    return out;
+}
+
+// `summary NAME...`: the summary statistics of each neighbour NAME names
+// (one statistics request each, for every neighbour statistic).
+std::string Summary(const EHostCommandContext& context, const Words& words, std::vector<EHostStep>& steps)
+{
+    if (words.empty()) return "summary takes NAME... (a neighbour's statistics name each)";
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < EmProto_EStatTables::kBgpNeighborStatCount; ++i) {
+        ids.push_back(EmProto_EStatTables::kBgpNeighborStats[i].id);
+    }
+    std::vector<EmProto_EStatIdCouple> couples;
+    for (const std::string& name : words) couples.emplace_back(EmProto_EStatId(context.protocol, name), ids);
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    ar << couples;
+    EmProto_EBlob data;
+    ar.GetBlob(data);
+    steps.push_back(MessageStep("summary" + Joined(words) + " (message 10/3)",
+                                ProtocolMessage(kSummaryType, kSummarySubType, context.protocol, data)));
+    return "";
+}
+
+// "1.1": an AFI and a SAFI.
+bool ReadFamily(const std::string& word, EmProto_eHal::EmProto_ConfigAddressFamilyId& family)
+{
+    const std::size_t dot = word.find('.');
+    uint32_t afi = 0, safi = 0;
+    if (dot == std::string::npos || !ChunkValue::Number(word.substr(0, dot), 0, 0xFFFF, afi) ||
+        !ChunkValue::Number(word.substr(dot + 1), 0, 0xFF, safi)) {
+        return false;
+    }
+    family.SetAfi(static_cast<uint16_t>(afi));
+    family.SetSafi(static_cast<uint8_t>(safi));
+    return true;
+}
+
+// `routes PATH [AFI.SAFI...]`: the routes the object at PATH learned, of
+// each family named; none named asks for every family.
+std::string Routes(const EHostCommandContext& context, const Words& words, std::vector<EHostStep>& steps)
+{
+    const char* usage = "routes takes PATH [AFI.SAFI...] (a neighbour range 3.N, families as 1.1)";
+    EmProto_EComponentId path;
+    if (words.empty() || !ReadPath(words[0], path)) return usage;
+    std::vector<EmProto_eHal::EmProto_ConfigAddressFamilyId> families;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        EmProto_eHal::EmProto_ConfigAddressFamilyId family;
+        if (!ReadFamily(words[i], family)) return usage;
+        families.push_back(family);
+    }
+    steps.push_back(MessageStep("routes" + Joined(words) + " (message 19/6)",
+                                ProtocolMessage(kRoutesType, kRoutesSubType, context.protocol,
+                                                PathRequest(path, families))));
+    return "";
+}
+
+std::string StatName(int32_t id)
+{
+    for (int32_t i = 0; i < EmProto_EStatTables::kBgpNeighborStatCount; ++i) {
+        if (EmProto_EStatTables::kBgpNeighborStats[i].id == id) return EmProto_EStatTables::kBgpNeighborStats[i].name;
+    }
+    return "statistic " + std::to_string(id);
+}
+
+// A neighbour's statistics list: its name, then a line a statistic, by
+// the names of the neighbour statistics (the list carries ids alone).
+bool StatisticsLines(const EmProto_EBlob& data, std::vector<std::string>& lines)
+{
+    EmProto_EArchive ar;
+    ar.SetBuffer(data, false);
+    ar.SetMode(EmProto_EArchive::kModeLoading);
+    unsigned count = 0;
+    EmProto_EStatList list(false);
+    ar >> count;
+    if (count != 1) return false;
+    ar >> list;
+    std::vector<int32_t> ids;
+    list.GetStatIds(ids);
+    lines.push_back("  <- port CPU: BGP summary statistics of " + list.GetId().GetName() + " (" +
+                    std::to_string(ids.size()) + " statistics):");
+    for (const int32_t id : ids) lines.push_back("     " + StatName(id) + ": " + list.GetStatText(id));
+    return true;
+}
+
+// A prefix as the daemon gives it (length in bits, the bytes it covers):
+// an address of the family with its length, else the bytes in hex.
+std::string PrefixText(const EmProto_eHal::EmProto_ConfigIPRoutePrefix& route, uint16_t afi)
+{
+    EmProto_EBlob bytes;
+    uint32_t bits = 0;
+    route.GetRouteBytes(bytes, bits);
+    const std::size_t width = afi == 1 ? 4 : afi == 2 ? 16 : 0;
+    if (width == 0 || bytes.GetSize() > width) return bytes.ToHexString() + " /" + std::to_string(bits);
+    unsigned char address[16] = {};
+    for (std::size_t i = 0; i < bytes.GetSize(); ++i) address[i] = bytes.GetData()[i];
+    char text[INET6_ADDRSTRLEN] = {};
+    inet_ntop(afi == 1 ? AF_INET : AF_INET6, address, text, sizeof text);
+    return std::string(text) + "/" + std::to_string(bits);
+}
+
+template <typename Route>
+void RouteLines(EmProto_EArchive& ar, uint16_t afi, std::vector<std::string>& routes)
+{
+    unsigned count = 0;
+    ar >> count;
+    for (unsigned i = 0; i < count; ++i) {
+        Route route;
+        route.SerializeIn(ar);
+        std::string line = "     " + PrefixText(route, afi);
+        if constexpr (requires { route.GetAsPath(); }) {
+            line += ", origin " + route.GetOriginText() + ", MED " + std::to_string(route.GetMed()) +
+                    ", local preference " + std::to_string(route.GetLocalPref()) + ", AS path \"" +
+                    route.GetAsPath() + "\"";
+        }
+        routes.push_back(line);
+    }
+}
+
+// A route report: the object, its family and flags, a line a route.
+bool RouteReportLines(const EmProto_EBlob& data, std::vector<std::string>& lines)
+{
+    EmProto_EArchive ar;
+    ar.SetBuffer(data, false);
+    ar.SetMode(EmProto_EArchive::kModeLoading);
+    EmProto_EComponentId path;
+    uint16_t afi = 0;
+    uint8_t safi = 0;
+    uint32_t flags = 0;
+    ar >> path >> afi >> safi >> flags;
+    std::vector<std::string> routes;
+    switch ((flags >> kKindShift) & kKindMask) {
+        case 0: RouteLines<EmProto_eHal::EmProto_ConfigIPRoutePrefix>(ar, afi, routes); break;
+        case 1: RouteLines<EmProto_eHal::ConfigIPRouteExtInfo>(ar, afi, routes); break;
+        case 2: RouteLines<EmProto_eHal::ConfigIPRouteExtInfoLevel2>(ar, afi, routes); break;
+        default: break;
+    }
+    lines.push_back("  <- port CPU: BGP route report of " + path.ToString() + ", AFI " + std::to_string(afi) +
+                    ", SAFI " + std::to_string(safi) + ", flags " + std::to_string(flags) + ": " +
+                    std::to_string(routes.size()) + " routes");
+    lines.insert(lines.end(), routes.begin(), routes.end());
+    return true;
+}
+
+bool ReplyLines(const Bytes& message, std::vector<std::string>& lines)
+{
+    EmProto_eHal::EmProto_EOutgoingProtocolMessage reply;
+    if (!ReadProtocolReply(message, reply) || reply.GetProtocolName() != EmProto_eHal::EProtocolName::BGP().GetName()) {
+        return false;
+    }
+    std::vector<std::string> shown;
+    try {
+        if (reply.GetType() == kStatsReplyType && reply.GetSubType() == kStatsReplySubType) {
+            if (!StatisticsLines(reply.GetData(), shown)) return false;
+        } else if (reply.GetType() == kRoutesReplyType && reply.GetSubType() == kRoutesReplySubType) {
+            RouteReportLines(reply.GetData(), shown);
+        } else {
+            return false;
+        }
+    } catch (const std::exception&) {
+        return false;  // shown as the bytes it holds
+    }
+    lines.insert(lines.end(), shown.begin(), shown.end());
+    return true;
+}
+
+}  // namespace bgpcommands
+
 std::vector<EHostProtocol> BGPHostProtocol()
 {
     EHostProtocol p;
     p.name = EmProto_eHal::EProtocolName::BGP().GetName();
     p.makeChunk = PairsChunk<bgpchunk::Build>(p.name, &bgpchunk::Option);
     p.optionsHelp = [] { return std::string(bgpchunk::Help()); };
+    p.commands = {{"summary",
+                   "    summary NAME...     the summary statistics of the neighbours the statistics names\n"
+                   "                        NAME give, as bgpd answers them (message 10/3)\n",
+                   &bgpcommands::Summary},
+                  {"routes",
+                   "    routes PATH [AFI.SAFI...]  the routes the object at PATH (a neighbour range 3.N)\n"
+                   "                        learned, of each family (1.1: IPv4 unicast; none: all), as\n"
+                   "                        bgpd answers them (message 19/6)\n",
+                   &bgpcommands::Routes}};
+    p.replyLines = &bgpcommands::ReplyLines;
     return {p};
 }
 

@@ -13,8 +13,9 @@
 // scripts, under the link's lock, so the next start meets a fresh one.
 //
 // Threads: start, stop, configuration and trace-level events come from the
-// port's protocol server one at a time; HandleOvMsg comes on the link's
-// thread, under its handler-map lock.
+// port's protocol server one at a time; HandleOvMsg (read by the handler's
+// OvOSSendRecv) and SetStatValue come on the link's thread, under its
+// handler-map lock.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "eBGPOvOSSendRecv.h"
 #include "eBlob.h"
 #include "eComponentId.h"
 #include "eOvOSMultiNicSendRecvThread.h"
@@ -113,8 +115,17 @@ public:
     void SetFiltersStop() override;
     EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override;
     void RequestGlobalStats() override;
+    // The handler's OvOSSendRecv reads the message.
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
-    void SetStatValue(uint32_t, uint32_t, uint32_t) override {}
+    // A statistic the daemon reports for the port: SetStatistic.
+    void SetStatValue(uint32_t word, uint32_t statId, uint32_t value) override;
+    // Sets statistic `id` of the port's BGP list ("EHAL"/"BGP"); nothing
+    // when the port has no such list.
+    void SetStatistic(int32_t id, int32_t value);
+    // The daemon's trace level for the port (the link's control frame);
+    // false without a link or when it refused the frame.
+    bool SetDaemonTraceLevel(uint32_t level);
+    OvOSSendRecv& GetOvOSSendRecv() { return m_sendRecv; }
 
     // The port's BGP configuration; null without a port, server or root.
     EBGPServer* GetBGPServer() const;
@@ -274,6 +285,7 @@ private:
     void RegisterLabelKinds();
 
     EmProto_EStatList* m_statList = nullptr;  // not owned
+    OvOSSendRecv m_sendRecv{*this};
     EmProto_eHal::OvOSSendRecvThread* m_ownLink = nullptr;  // not owned
     bool m_started = false;
     bool m_stopped = true;

@@ -190,6 +190,46 @@ TEST_F(BgpHandlerFixture, StartAndStopResetThePortStatistics)
     EXPECT_EQ(kept.GetStat(19), 0);
 }
 
+// A statistic the daemon reports for the port lands in the port's BGP
+// list; a port without that list keeps nothing and nothing breaks.
+TEST_F(BgpHandlerFixture, TheDaemonsStatisticsReachThePortsBgpList)
+{
+    BgpPort p(6);
+    EmProto_EStatList list;
+    list.SetId(EmProto_EStatId("EHAL", "BGP"));
+    EmProto_EStatList& kept = AddStatList(p.port.GetStatLists(), list);
+    OvOSProtocolHandler handler(&p.port, &p.stats);
+    handler.Start();
+    ASSERT_TRUE(handler.IsStarted());
+    ASSERT_TRUE(link.WaitForConnections(1));
+    // Statistic 19 (sessions established) = 4, word 0.
+    ASSERT_TRUE(link.SendRaw(EmProto_Sim::EFakeDaemon::ControlFrame(OV_MSG_STATS, 0, 6,
+                                                                    {0, 0, 0, 19, 0, 0, 0, 0, 0, 0, 0, 4})));
+    EXPECT_TRUE(testsupport::Eventually([&] { return kept.GetStat(19) == 4; }));
+    handler.SetStatistic(20, 9);
+    EXPECT_EQ(kept.GetStat(20), 9);
+    handler.Stop();
+
+    BgpPort bare(9);
+    OvOSProtocolHandler without(&bare.port, &bare.stats);
+    without.SetStatistic(20, 9);
+    EXPECT_EQ(bare.stats.GetStat(20), 0) << "the port holds no BGP list";
+}
+
+// The daemon's trace level for the port, with and without a link.
+TEST_F(BgpHandlerFixture, TheDaemonsTraceLevelIsOneControlFrame)
+{
+    BgpPort p(11);
+    OvOSProtocolHandler handler(&p.port, &p.stats);
+    EXPECT_FALSE(handler.SetDaemonTraceLevel(5)) << "no link before Start";
+    handler.Start();
+    ASSERT_TRUE(handler.IsStarted());
+    EXPECT_TRUE(handler.SetDaemonTraceLevel(5));
+    EXPECT_EQ(WaitFor(11, 5).back(), "control 4 5");
+    EXPECT_FALSE(p.host.Traced("Set Trace Message at Level 5 Sent To daemon\n")) << "only the event announces it";
+    handler.Stop();
+}
+
 // The port's packet filter lets TCP 179 through while BGP runs on it: the
 // port's filter device gets the add on Start and the remove on Stop.
 TEST_F(BgpHandlerFixture, StartAndStopSetTheSessionsTcpPortFilter)

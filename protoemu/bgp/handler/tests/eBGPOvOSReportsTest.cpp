@@ -62,6 +62,9 @@ TEST(BgpReports, EachTypeConsumesItsShare)
     const auto f = Frame(OV_BGP_REPORT_RECEIVED_ROUTES, 60, 64);
     EXPECT_EQ(handler.HandleOvMsg(OV_APP_BGP + 1, f.data(), 4), 0) << "another application's frame";
     EXPECT_EQ(handler.HandleOvMsg(OV_APP_BGP, f.data(), 66), 0) << "no message header left";
+    EBGP::OvOSSendRecv& receiver = handler.GetOvOSSendRecv();
+    EXPECT_EQ(&receiver.GetHandler(), &handler);
+    EXPECT_EQ(receiver.HandleMessage(OV_APP_BGP, f.data(), 4), 64) << "the handler's receiver reads its frames";
 }
 
 // A trace text of L bytes is traced as one text at level 4 and consumes
