@@ -85,7 +85,8 @@ TEST(HostStandIn, MLDThroughItsDaemonStandIn)
         answer = plain.Command("disable 0.3.1");
         EXPECT_TRUE(recorded(" 5/2 host delete (")) << hosttest::FileText(record);
 
-        answer = plain.Command("request 37.4 0.4.1", "Source timer");
+        // The table's rows come after its header: wait for the last row's source.
+        answer = plain.Command("request 37.4 0.4.1", "2001:db8::2");
         EXPECT_NE(answer.find("  -> port CPU: client message: MLD 37/4"), std::string::npos) << answer;
         EXPECT_NE(answer.find("  <- port CPU: MLD learned information (100 bytes), querier 1 (last):"),
                   std::string::npos)
@@ -103,7 +104,7 @@ TEST(HostStandIn, MLDThroughItsDaemonStandIn)
     {
         Session cpf("mldd", dir, "cpf", tcp, chunk, true);
         ASSERT_TRUE(cpf.Ready()) << cpf.Output();
-        const std::string answer = cpf.Command("request 37.4 0.4.1", "</");
+        const std::string answer = cpf.Command("request 37.4 0.4.1", "sourceTimer");
         EXPECT_NE(answer.find("  <- learned information [port 1] MLD 0.4.1 (last):"), std::string::npos) << answer;
         for (const char* text : {"learntInfo", "sourceTimer"}) {
             EXPECT_NE(answer.find(text), std::string::npos) << text << "\n" << answer;
