@@ -130,15 +130,8 @@ static void all_table(uint8_t type, uint32_t instance, uint32_t port_id, uint32_
         listnode_remove_data(t->ms_mrs, m);
         ov_lisp_ms_mr_destroy(m);
     }
-    if (port_id != r->port_id)
-        return;
-    m = ov_lisp_ms_mr_from_advertisement(t, port_id, ms_mr_router, instance, NULL);
-    if (!m) {
-        ov_lisp_log(7, "MS/MR index %u, instance id %u not found\n", ms_mr_router, instance);
-        return;
-    }
-    listnode_append(t->ms_mrs, m);
-    mark_up(r, t, m);
+    if (port_id == r->port_id)
+        ov_lisp_ms_mr_advertised_up(port_id, instance, ms_mr_router, r, t, NULL);
 }
 
 static void advertise_request(uint32_t instance, uint32_t port_id)

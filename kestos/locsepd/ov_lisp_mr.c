@@ -14,9 +14,6 @@
 #include "ov_lisp_table.h"
 #include "pal_memory.h"
 
-int ov_lisp_sockaddr_rloc(const struct sockaddr *src, struct prefix *out);
-const char *ov_lisp_eid_text(const struct prefix *eid, char *out, size_t size);
-
 #define IP4_CHECKSUM 10
 #define IP4_SRC 12
 #define IP4_DST 16

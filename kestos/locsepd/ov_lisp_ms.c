@@ -12,8 +12,6 @@
 #define MREG_RECORD_COUNT 3
 #define MREG_AUTH_LEN 14
 
-/* The source of a datagram as an RLOC (network order). 0 when it is
- * neither family. */
 int ov_lisp_sockaddr_rloc(const struct sockaddr *src, struct prefix *out)
 {
     memset(out, 0, sizeof *out);
@@ -34,7 +32,6 @@ int ov_lisp_sockaddr_rloc(const struct sockaddr *src, struct prefix *out)
     return 0;
 }
 
-/* An EID of the daemon's order (IPv4 a host-order number) as text. */
 const char *ov_lisp_eid_text(const struct prefix *eid, char *out, size_t size)
 {
     char a[INET6_ADDRSTRLEN] = "?";
@@ -122,6 +119,8 @@ static int register_drop(struct ov_lisp_router *r, uint32_t instance, int known,
     return -1;
 }
 
+static void record_free(void *record) { ov_lisp_record_free(record); }
+
 struct reg_key {
     uint8_t hash;
     uint8_t data_len;
@@ -161,7 +160,7 @@ int ov_lisp_ms_map_register_receive(struct ov_lisp_interface *iface, struct stre
     struct list *records = list_create();
     if (!records)
         return -1;
-    records->del = (void (*)(void *))ov_lisp_record_free;
+    records->del = record_free;
 
     /* Every record is authenticated before any is registered: a forged
      * record anywhere registers nothing, not even the records before it. */

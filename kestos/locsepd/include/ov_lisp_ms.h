@@ -21,6 +21,12 @@ extern "C" {
 #define OV_LISP_NEG_ACT_NATIVE 1
 #define OV_LISP_MREP_P 0x08 /* byte 0 of a Map-Reply: RLOC-probe reply */
 
+/* The source of a datagram as an RLOC (network order); 0 when it is
+ * neither IPv4 nor IPv6. */
+int ov_lisp_sockaddr_rloc(const struct sockaddr *src, struct prefix *out);
+/* "address/length" of an EID of the daemon's order. */
+const char *ov_lisp_eid_text(const struct prefix *eid, char *out, size_t size);
+
 /* ---- map server ---------------------------------------------------------------------- */
 
 int ov_lisp_ms_map_register_receive(struct ov_lisp_interface *iface, struct stream *s, const struct sockaddr *src,
