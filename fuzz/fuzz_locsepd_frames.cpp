@@ -42,16 +42,26 @@ void Entry(const uint8_t* payload, size_t size, uint8_t code, uint8_t subcode)
     ov_lisp_msg_entry(f, OV_MSG_FRAME, 0, uint16_t(total));
 }
 
-void RouterOne()
+// Router `index` of the mode with its table 1 over instances 1 to `last`,
+// key "Wotz".
+void RouterWithTable(uint8_t index, uint8_t mode, uint8_t last, uint8_t auth)
 {
-    const uint8_t add[OV_LISP_RTR_ENABLE_LEN] = {0, 0, 0, 1, 0, 0, 0, 7, 0, 0, 0, 1, OV_LISP_MODE_XTR};
+    const uint8_t add[OV_LISP_RTR_ENABLE_LEN] = {0, 0, 0, index, 0, 0, 0, uint8_t(6 + index), 0, 0, 0, 1, mode};
     Entry(add, sizeof add, OV_LISP_MSG_ROUTER, OV_LISP_SUB_ENABLE);
     uint8_t table[OV_LISP_TBL_ENABLE_LEN] = {};
-    table[OV_LISP_TBL_ROUTER + 3] = 1;
+    table[OV_LISP_TBL_ROUTER + 3] = index;
     table[OV_LISP_TBL_INDEX + 3] = 1;
     table[OV_LISP_TBL_IID + 3] = 1;
-    table[OV_LISP_TBL_IID_END + 3] = 2;
+    table[OV_LISP_TBL_IID_END + 3] = last;
+    table[OV_LISP_TBL_AUTH] = auth;
+    table[OV_LISP_TBL_KEY_LEN] = 4;
+    std::memcpy(&table[OV_LISP_TBL_KEY], "Wotz", 4);
     Entry(table, sizeof table, OV_LISP_MSG_TABLE, OV_LISP_SUB_ENABLE);
+}
+
+void RouterOne()
+{
+    RouterWithTable(1, OV_LISP_MODE_XTR, 2, 0);
     // An accept prefix of index 1 in both instances, so that deletes and
     // the table's teardown have a record to free.
     uint8_t accept[OV_LISP_MSR_ENABLE_STATED] = {};
@@ -93,17 +103,7 @@ void RouterOne()
 
 void MapServerTwo()
 {
-    const uint8_t add[OV_LISP_RTR_ENABLE_LEN] = {0, 0, 0, 2, 0, 0, 0, 8, 0, 0, 0, 1, OV_LISP_MODE_MS_MR};
-    Entry(add, sizeof add, OV_LISP_MSG_ROUTER, OV_LISP_SUB_ENABLE);
-    uint8_t table[OV_LISP_TBL_ENABLE_LEN] = {};
-    table[OV_LISP_TBL_ROUTER + 3] = 2;
-    table[OV_LISP_TBL_INDEX + 3] = 1;
-    table[OV_LISP_TBL_IID + 3] = 1;
-    table[OV_LISP_TBL_IID_END + 3] = 1;
-    table[OV_LISP_TBL_AUTH] = OV_LISP_TBL_A_ALLOW_ALL;
-    table[OV_LISP_TBL_KEY_LEN] = 4;
-    std::memcpy(&table[OV_LISP_TBL_KEY], "Wotz", 4);
-    Entry(table, sizeof table, OV_LISP_MSG_TABLE, OV_LISP_SUB_ENABLE);
+    RouterWithTable(2, OV_LISP_MODE_MS_MR, 1, OV_LISP_TBL_A_ALLOW_ALL);
     uint8_t site[OV_LISP_SITE_ENABLE_LEN] = {};
     site[OV_LISP_SITE_INDEX + 3] = 1;
     site[OV_LISP_SITE_IID + 3] = 1;

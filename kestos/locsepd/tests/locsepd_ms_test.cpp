@@ -77,6 +77,23 @@ Bytes TableMsg(const TableCfg& c)
     return Msg(OV_LISP_MSG_TABLE, OV_LISP_SUB_ENABLE, p);
 }
 
+// A local range of 16 /24s, index 1 from 10.0.0.0 and each next index 16
+// /24s on, TTL 3, wanting Map-Notify.
+Bytes LocalRange(uint32_t router, uint32_t table, uint32_t index, uint8_t flags = 0)
+{
+    Bytes lr(OV_LISP_LCL_ENABLE_LEN, 0);
+    Put32(lr, OV_LISP_LCL_ROUTER, router);
+    Put32(lr, OV_LISP_LCL_TABLE, table);
+    Put32(lr, OV_LISP_LCL_INDEX, index);
+    lr[OV_LISP_LCL_FLAGS] = uint8_t(OV_LISP_LCL_F_NOTIFY_ALWAYS | flags);
+    lr[OV_LISP_LCL_PLEN] = 24;
+    Put32(lr, OV_LISP_LCL_ADDR, 0x0a000000 + ((index - 1) << 12));
+    Put32(lr, OV_LISP_LCL_COUNT, 16);
+    Put32(lr, OV_LISP_LCL_TTL, 3);
+    Put32(lr, OV_LISP_LCL_MAX_RECORDS, 10);
+    return Msg(OV_LISP_MSG_LOCAL_EID_RANGE, OV_LISP_SUB_ENABLE, lr);
+}
+
 struct Rec {
     uint32_t iid;
     prefix eid;
@@ -561,17 +578,7 @@ TEST_F(LocsepdMs, AnEtrOfThisPortIsAnsweredForFromItsSiteDatabase)
     ms[OV_LISP_MSMR_FLAGS] = OV_LISP_MSMR_F_EXTERNAL;
     Put32(ms, OV_LISP_MSMR_ADDR, 0xc0000201);
     ASSERT_EQ(Ask(Msg(OV_LISP_MSG_MS_MR, OV_LISP_SUB_ENABLE, ms)), OV_LISP_RC_DONE);
-    Bytes lr(OV_LISP_LCL_ENABLE_LEN, 0);
-    Put32(lr, OV_LISP_LCL_ROUTER, 2);
-    Put32(lr, OV_LISP_LCL_TABLE, 4);
-    Put32(lr, OV_LISP_LCL_INDEX, 1);
-    lr[OV_LISP_LCL_FLAGS] = OV_LISP_LCL_F_NOTIFY_ALWAYS;
-    lr[OV_LISP_LCL_PLEN] = 24;
-    Put32(lr, OV_LISP_LCL_ADDR, 0x0a000000);
-    Put32(lr, OV_LISP_LCL_COUNT, 16);
-    Put32(lr, OV_LISP_LCL_TTL, 3);
-    Put32(lr, OV_LISP_LCL_MAX_RECORDS, 10);
-    ASSERT_EQ(Ask(Msg(OV_LISP_MSG_LOCAL_EID_RANGE, OV_LISP_SUB_ENABLE, lr)), OV_LISP_RC_DONE);
+    ASSERT_EQ(Ask(LocalRange(2, 4, 1)), OV_LISP_RC_DONE);
     Bytes loc(OV_LISP_LOC_ENABLE_LEN, 0);
     Put32(loc, OV_LISP_LOC_ROUTER, 2);
     Put32(loc, OV_LISP_LOC_TABLE, 4);
@@ -809,18 +816,15 @@ TEST_F(LocsepdDeactivate, ObjectsGoByTheirDeletes)
     ov_lisp_table* t = AddTable({});
     Accept(t, "10.0.0.0", 16, 1);
     SiteRange(Eid4("10.0.0.0", 24), 16, 10, 6);
-    Bytes lr(OV_LISP_LCL_ENABLE_LEN, 0);
-    Put32(lr, OV_LISP_LCL_ROUTER, 1);
-    Put32(lr, OV_LISP_LCL_TABLE, 2);
-    Put32(lr, OV_LISP_LCL_INDEX, 3);
-    lr[OV_LISP_LCL_FLAGS] = OV_LISP_LCL_F_NOTIFY_ALWAYS;
-    lr[OV_LISP_LCL_PLEN] = 24;
-    Put32(lr, OV_LISP_LCL_ADDR, 0x0a000000);
-    Put32(lr, OV_LISP_LCL_COUNT, 16);
-    ASSERT_EQ(Ask(Msg(OV_LISP_MSG_LOCAL_EID_RANGE, OV_LISP_SUB_ENABLE, lr)), OV_LISP_RC_DONE);
+    ASSERT_EQ(Ask(LocalRange(1, 2, 3)), OV_LISP_RC_DONE);
     ASSERT_NE(ov_lisp_table_local_range(t, 3), nullptr);
     EXPECT_EQ(ov_lisp_table_first_local_range(t), ov_lisp_table_local_range(t, 3));
     EXPECT_EQ(ov_lisp_table_local_range_by_family(t, AF_INET), nullptr) << "not listing the interface addresses";
+    ASSERT_EQ(Ask(LocalRange(1, 2, 4, OV_LISP_LCL_F_ALL_IF_ADDRS)), OV_LISP_RC_DONE);
+    EXPECT_EQ(ov_lisp_table_local_range_by_family(t, AF_INET), ov_lisp_table_local_range(t, 4));
+    EXPECT_EQ(ov_lisp_table_local_range_by_family(t, AF_INET6), nullptr);
+    Event(10, {101, 1, 1, 2, 1, 4});
+    EXPECT_FALSE(Logged("Stopping Map Request periodic timer")) << "a local range is left";
 
     // A local range's last registration pass runs without children; the
     // table's last range stops its remote ranges' queries.
