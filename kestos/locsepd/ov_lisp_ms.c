@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "hash.h"
 #include "ov_lisp_ms.h"
 #include "ov_lisp_table.h"
 #include "pal_memory.h"
@@ -110,8 +111,10 @@ static int register_drop(struct ov_lisp_router *r, uint32_t instance, int known,
 {
     ov_lisp_stat_inc(OV_LISP_ST_MAP_REGISTER_FMT_ERR, 1);
     struct ov_lisp_table *t = known && r ? ov_lisp_router_table_find(r, instance) : NULL;
-    if (t && eid) {
-        struct ov_lisp_ms_learned_stat *st = ov_lisp_ms_learned_stat_get(t, etr, eid);
+    if (t && eid && t->ms_stats) {
+        /* Only a prefix that has a statistic already counts the failure: an
+         * unauthenticated sender must not make records grow. */
+        struct ov_lisp_ms_learned_stat *st = hash_lookup(t->ms_stats, (void *)eid);
         /* Learned counters 5 and 6: Map-Register failures over IPv4 and IPv6. */
         if (st)
             ov_lisp_learned_stat_inc(etr->family == AF_INET6 ? 6 : 5, &st->counters);

@@ -278,6 +278,10 @@ TEST_F(LocsepdMs, InstancesAreCheckedEachWithItsOwnTableKey)
         ov_lisp_table* b = AddTable({.index = 3, .iid = 11, .sha256 = true, .key = row.second_key,
                                      .auth = OV_LISP_TBL_A_AUTO_COMPOSE | OV_LISP_TBL_A_ALLOW_ALL});
         ASSERT_TRUE(a && b);
+        // 10.3.0.0/24 registered once before with its own key: it has a
+        // statistic to count the failure in.
+        ASSERT_EQ(Receive(Register({{11, Eid4("10.3.0.0", 24)}}, false, false, OV_SHA256, row.second_key, 32)), 0);
+        prefix unknown = Eid4("10.3.1.0", 24);
         g_sent.clear();
         g_logs.clear();
         const uint32_t drops = Counter(Slot(OV_LISP_ST_MAP_REGISTER_FMT_ERR));
@@ -287,7 +291,7 @@ TEST_F(LocsepdMs, InstancesAreCheckedEachWithItsOwnTableKey)
         // An unauthenticated Map-Register registers nothing, not even the
         // record checked before the failing one.
         EXPECT_EQ(Registered(a, Eid4("10.2.0.0", 24)), row.registered);
-        EXPECT_EQ(Registered(b, Eid4("10.3.0.0", 24)), row.registered);
+        EXPECT_EQ(ov_lisp_ms_db_match(Router(1), b, &unknown), nullptr);
         EXPECT_EQ(g_sent.size(), row.registered ? 1u : 0u);
         EXPECT_EQ(Counter(Slot(OV_LISP_ST_MAP_REGISTER_FMT_ERR)), drops + (row.registered ? 0 : 1));
         if (*row.logged) {
@@ -295,6 +299,11 @@ TEST_F(LocsepdMs, InstancesAreCheckedEachWithItsOwnTableKey)
             prefix etr = Rloc4("203.0.113.5");
             ov_lisp_ms_learned_stat* st = ov_lisp_ms_learned_stat_get(b, &etr, Ptr(Eid4("10.3.0.0", 24)));
             EXPECT_EQ(st->counters.counter[4], 1u) << "the failure counter of the failing instance's table";
+            // A failure of a prefix never seen makes no record.
+            Bytes other = Register({{10, Eid4("10.2.0.0", 24)}, {11, unknown}}, true, false, OV_SHA256, "Wotz", 32);
+            const unsigned long stats = b->ms_stats->count;
+            EXPECT_EQ(Receive(other), -1);
+            EXPECT_EQ(b->ms_stats->count, stats);
         } else {
             const uint8_t key[] = {'W', 'o', 't', 'z'};
             Bytes n = g_sent[0].bytes;
