@@ -440,9 +440,12 @@ int ov_lisp_ecm_receive(struct ov_lisp_interface *iface, struct stream *s, const
             ov_lisp_log(7, "Insufficient data in Encapsualted Map Request IP header\n");
             return ecm_drop();
         }
+        /* Summed with the field zero; the received bytes stay as they came
+         * (the forwarded ECM sums its header anew). */
         uint16_t received = get16(ip + IP4_CHECKSUM);
         put16(ip + IP4_CHECKSUM, 0);
         uint16_t computed = in_checksum(ip, ip_len);
+        put16(ip + IP4_CHECKSUM, received);
         if (received != computed) {
             ov_lisp_log(7,
                         "Received IP checksum does not match with calculated checksum, discarding packet,recv check "
@@ -491,6 +494,7 @@ int ov_lisp_ecm_receive(struct ov_lisp_interface *iface, struct stream *s, const
         int v4 = in.family == AF_INET;
         uint16_t computed = udp_checksum(udp, udp_len, ip + (v4 ? IP4_SRC : IP6_SRC), ip + (v4 ? IP4_DST : IP6_DST),
                                          v4 ? 4 : 16);
+        put16(udp + UDP_CHECKSUM, received);
         /* A sum of zero is sent as all ones (RFC 768). */
         if (computed == 0)
             computed = 0xffff;

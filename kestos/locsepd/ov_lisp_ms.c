@@ -131,8 +131,8 @@ struct reg_key {
     uint8_t key[OV_LISP_TABLE_KEY_ROOM];
 };
 
-int ov_lisp_ms_map_register_receive(struct ov_lisp_interface *iface, struct stream *s, const struct sockaddr *src,
-                                    uint32_t length)
+static int map_register_receive(struct ov_lisp_interface *iface, struct stream *s, const struct sockaddr *src,
+                                uint32_t length)
 {
     struct ov_lisp_router *r = iface ? iface->router : NULL;
     uint32_t avail = s ? stream_get_remaining(s) : 0;
@@ -284,4 +284,26 @@ int ov_lisp_ms_map_register_receive(struct ov_lisp_interface *iface, struct stre
     memset(&last, 0, sizeof last);
     memset(&cur, 0, sizeof cur);
     return 0;
+}
+
+int ov_lisp_ms_map_register_receive(struct ov_lisp_interface *iface, struct stream *s, const struct sockaddr *src,
+                                    uint32_t length)
+{
+    /* The check zeroes the Authentication Data in place; the received
+     * bytes are put back after, as they came. */
+    uint32_t avail = s ? stream_get_remaining(s) : 0;
+    uint32_t n = length < avail ? length : avail;
+    uint8_t saved[OV_USHA_MAX_HASH_SIZE];
+    uint32_t keep = 0;
+    if (n >= OV_LISP_AUTH_OFFSET) {
+        const uint8_t *msg = stream_pnt(s);
+        keep = (uint32_t)msg[MREG_AUTH_LEN] << 8 | msg[MREG_AUTH_LEN + 1];
+        if (keep > n - OV_LISP_AUTH_OFFSET || keep > sizeof saved)
+            keep = 0;
+        memcpy(saved, msg + OV_LISP_AUTH_OFFSET, keep);
+    }
+    int rc = map_register_receive(iface, s, src, length);
+    if (keep)
+        memcpy(stream_pnt(s) + OV_LISP_AUTH_OFFSET, saved, keep);
+    return rc;
 }

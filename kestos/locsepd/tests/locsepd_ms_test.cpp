@@ -214,6 +214,8 @@ protected:
         stream_put(s, packet.data(), uint32_t(packet.size()));
         int rc = ov_lisp_packet_receive(&iface, s, src ? src : reinterpret_cast<const sockaddr*>(&from), sizeof from,
                                         uint32_t(packet.size()));
+        // What the engines check in place is put back as it came.
+        EXPECT_EQ(Hex(Bytes(s->data, s->data + packet.size())), Hex(packet));
         stream_destroy(s);
         return rc;
     }
