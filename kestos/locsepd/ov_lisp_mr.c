@@ -62,25 +62,23 @@ int ov_lisp_map_reply_records_build(struct stream *s, struct list *runs, uint32_
         struct ov_lisp_db_range *run = n->data;
         if (!run || !run->set)
             continue;
-        /* The lookup left the index of the looked-up prefix in the run:
-         * the prefixes before it lie outside the request. */
-        uint32_t k = run->offset < run->count ? run->offset : 0;
-        struct prefix p;
-        ov_lisp_prefix_increment_by(&run->start, k, &p);
-        if (!within_request(&p, &record->eid)) {
+        /* The first prefix of the run in the request: the one holding the
+         * request's first address, or the run's first when the request
+         * begins before the run. The records end at the first prefix past
+         * the request. */
+        int64_t at = ov_lisp_addr_belong_to_range(&run->start, run->count, &record->eid);
+        uint32_t k;
+        if (at >= 0)
+            k = (uint32_t)at;
+        else if (within_request(&run->start, &record->eid))
             k = 0;
-            p = run->start;
-        }
-        int started = 0;
+        else
+            continue;
+        struct prefix p;
         for (; k < run->count && records < UINT8_MAX; k++) {
-            if (k)
-                ov_lisp_prefix_increment_by(&run->start, k, &p);
-            if (!within_request(&p, &record->eid)) {
-                if (started)
-                    break;
-                continue;
-            }
-            started = 1;
+            ov_lisp_prefix_increment_by(&run->start, k, &p);
+            if (!within_request(&p, &record->eid))
+                break;
             uint32_t used = stream_get_endp(s);
             uint32_t need = ov_lisp_record_eid_len_get(record->instance, &p);
             if (used + need >= OV_LISP_PKT_MAX || OV_LISP_PKT_MAX - used - need < MREP_BUDGET_TAIL) {

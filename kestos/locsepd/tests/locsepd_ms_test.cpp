@@ -612,6 +612,60 @@ TEST_F(LocsepdMs, AnEtrOfThisPortIsAnsweredForFromItsSiteDatabase)
     EXPECT_EQ(Hex(Bytes(out.bytes.begin() + 36, out.bytes.begin() + 40)), "0a000500") << "the EID asked for";
 }
 
+TEST_F(LocsepdMs, MapReplyRecordsAreThePrefixesOfTheRunInTheRequest)
+{
+    // A run of 16 /24s from 10.0.0.0 with one locator.
+    ov_lisp_db_locator loc{};
+    loc.loc = Loc4("198.51.100.1", OV_LISP_LOCATOR_F_REACHABLE);
+    List locs;
+    listnode_append(locs.list, &loc);
+    ov_lisp_rloc_set set{};
+    set.locators = locs.list;
+    ov_lisp_db_range run{};
+    run.start = Eid4("10.0.0.0", 24);
+    run.count = 16;
+    run.set = &set;
+    struct Row {
+        prefix asked;
+        std::vector<std::string> eids;
+    };
+    const Row rows[] = {
+        {Eid4("10.0.4.0", 22), {"0a000400", "0a000500", "0a000600", "0a000700"}},
+        {Eid4("10.0.9.7", 32), {"0a000900"}},
+        {Eid4("10.0.0.0", 16), {}}, // the whole run
+        {Eid4("10.1.0.0", 24), {}},
+        {Eid4("9.255.255.0", 24), {}},
+    };
+    stream* s = stream_create(1500);
+    for (const Row& row : rows) {
+        g_sent.clear();
+        stream_reset(s);
+        uint8_t head[12] = {0x20};
+        stream_put(s, head, sizeof head);
+        list* runs = list_create();
+        listnode_append(runs, &run);
+        ov_lisp_map_request_record rec{};
+        rec.eid = row.asked;
+        ASSERT_GE(ov_lisp_map_reply_records_build(s, runs, 5, 0, 1, &iface, Ptr(Rloc4("203.0.113.5")), &rec, 0, nullptr),
+                  0);
+        EXPECT_EQ(runs->count, 0u) << "the list is emptied";
+        list_destroy(runs);
+        ASSERT_EQ(g_sent.size(), 1u);
+        const Bytes& b = g_sent[0].bytes;
+        // Without an instance id each record is 10 + 6 bytes and its locator 12.
+        size_t n = b[3];
+        if (row.asked.prefixlen == 16) {
+            EXPECT_EQ(n, 16u) << "sixteen records of 28 bytes fit 1430";
+            continue;
+        }
+        ASSERT_EQ(n, row.eids.size());
+        for (size_t i = 0; i < n; i++)
+            EXPECT_EQ(Hex(Bytes(b.begin() + long(12 + i * 28 + 12), b.begin() + long(12 + i * 28 + 16))), row.eids[i]);
+    }
+    stream_destroy(s);
+    list_remove_all(locs.list);
+}
+
 // ---- Encapsulated Control Messages -----------------------------------------------------------------------
 
 TEST_F(LocsepdMs, EcmChecksAndTheirTexts)
