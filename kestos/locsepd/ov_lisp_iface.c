@@ -14,6 +14,7 @@
 
 #include "ov_assert.h"
 #include "ov_lisp.h"
+#include "ov_lisp_ms.h"
 #include "ov_nsm_client.h"
 #include "pal_memory.h"
 #include "pal_sock.h"
@@ -84,6 +85,9 @@ uint32_t ov_lisp_iface_kernel_index(const struct ov_lisp_interface *li)
 
 struct ov_lisp_thread_socks *ov_lisp_iface_thread_socks(struct ov_lisp_interface *li)
 {
+    /* An interface not started yet has no per-thread records. */
+    if (!li || !li->per_thread || li->threads <= 0)
+        return NULL;
     int t = ov_lisp_thread_index();
     int slot = ov_lisp_child_threads() == 0 ? 0 : t - 1;
     if (slot < 0 || slot >= li->threads)
@@ -333,8 +337,7 @@ static void router_work_start(struct ov_lisp_router *r, struct ov_lisp_interface
             struct ov_lisp_thread_ctx *c = ov_lisp_thread_ctx_current();
             if (c && c->advertising && !listnode_lookup(c->advertising, r))
                 listnode_append(c->advertising, r);
-            if (router_hooks.each_table)
-                router_hooks.each_table(r, advertise_up);
+            (router_hooks.each_table ? router_hooks.each_table : ov_lisp_router_each_table)(r, advertise_up);
         }
     }
     if ((mode == OV_LISP_MODE_ETR || mode == OV_LISP_MODE_XTR) && !was_started && router_hooks.map_registers_start)
@@ -362,8 +365,7 @@ void ov_lisp_iface_stop(struct ov_lisp_router *r, struct ov_lisp_interface *li)
             struct ov_lisp_thread_ctx *c = ov_lisp_thread_ctx_current();
             if (c && c->advertising)
                 listnode_remove_data(c->advertising, r);
-            if (router_hooks.each_table)
-                router_hooks.each_table(r, advertise_down);
+            (router_hooks.each_table ? router_hooks.each_table : ov_lisp_router_each_table)(r, advertise_down);
         }
     } else if ((mode == OV_LISP_MODE_ETR || mode == OV_LISP_MODE_XTR) && router_hooks.map_registers_stop) {
         router_hooks.map_registers_stop(r);
@@ -662,6 +664,15 @@ static int iface_delete(const struct iface_msg *m)
         return OV_LISP_RC_DONE;
     }
     return OV_LISP_RC_UNKNOWN_ROUTER;
+}
+
+int ov_lisp_iface_delete(uint32_t router, uint32_t index)
+{
+    struct iface_msg m;
+    memset(&m, 0, sizeof m);
+    m.router = router;
+    m.index = index;
+    return iface_delete(&m);
 }
 
 int ov_lisp_iface_msg_handler(ov_lisp_msg *msg, uint8_t subcode)

@@ -7,6 +7,7 @@
 
 #include "linklist.h"
 #include "ov_lisp_local_range.h"
+#include "ov_lisp_ms.h"
 #include "ov_lisp_ms_mr.h"
 #include "ov_lisp_remote_range.h"
 #include "ov_lisp_table.h"
@@ -303,6 +304,21 @@ struct ov_lisp_local_range *ov_lisp_table_local_range(struct ov_lisp_table *t, u
     return NULL;
 }
 
+struct ov_lisp_local_range *ov_lisp_table_first_local_range(struct ov_lisp_table *t)
+{
+    return t && t->local_ranges && t->local_ranges->head ? t->local_ranges->head->data : NULL;
+}
+
+struct ov_lisp_local_range *ov_lisp_table_local_range_by_family(struct ov_lisp_table *t, uint8_t family)
+{
+    for (struct listnode *n = t && t->local_ranges ? t->local_ranges->head : NULL; n; n = n->next) {
+        struct ov_lisp_local_range *lr = n->data;
+        if (lr && lr->start.family == family && (lr->flags & OV_LISP_LR_F_ALL_IF_ADDRS))
+            return lr;
+    }
+    return NULL;
+}
+
 /* A range's locators and its run leave the site databases of the table's
  * MS/MRs: thread 0's work, done when the range goes. */
 static void withdraw(struct ov_lisp_local_range *lr)
@@ -497,6 +513,12 @@ static void local_delete_one(struct ov_lisp_router *r, struct ov_lisp_table *t, 
     }
 }
 
+void ov_lisp_local_range_delete(struct ov_lisp_router *r, struct ov_lisp_table *t, struct ov_lisp_local_range *lr)
+{
+    local_delete_one(r, t, lr);
+    stop_queries_without_local_range(t);
+}
+
 static int local_delete(uint32_t router, uint32_t index, uint32_t range)
 {
     ov_lisp_log(6, "Delete Local Range: Router Index %u, Table Index %u, Range Index %u\n", router, index, range);
@@ -523,8 +545,7 @@ static int local_delete(uint32_t router, uint32_t index, uint32_t range)
             rc = OV_LISP_RC_UNKNOWN_LOCAL_RANGE;
             continue;
         }
-        local_delete_one(r, c.t[i], lr);
-        stop_queries_without_local_range(c.t[i]);
+        ov_lisp_local_range_delete(r, c.t[i], lr);
     }
     free(c.t);
     return rc;

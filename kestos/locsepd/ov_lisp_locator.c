@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "ov_lisp.h"
+#include "ov_lisp_ms.h"
 #include "ov_lisp_locator.h"
 #include "pal_memory.h"
 
@@ -248,6 +249,23 @@ static int locator_add(struct ov_rd *pl)
     return rc;
 }
 
+int ov_lisp_locator_delete(struct ov_lisp_table *t, uint32_t range_index, uint32_t index)
+{
+    struct ov_lisp_local_range_view v;
+    struct ov_lisp_local_range *range = range_find(t, range_index);
+    if (!range || !range_view(range, &v))
+        return -1;
+    for (struct listnode *n = *v.locators ? (*v.locators)->head : NULL; n; n = n->next) {
+        struct ov_lisp_cfg_locator *l = n->data;
+        if (l->index == index) {
+            listnode_free(*v.locators, n);
+            ov_lisp_locator_destroy(l);
+            break;
+        }
+    }
+    return 0;
+}
+
 static int locator_delete(struct ov_rd *pl)
 {
     struct loc_key k = key_of(pl);
@@ -260,20 +278,9 @@ static int locator_delete(struct ov_rd *pl)
         return rc;
     rc = OV_LISP_RC_DONE;
     for (uint32_t i = 0; i < c.n; i++) {
-        struct ov_lisp_local_range_view v;
-        struct ov_lisp_local_range *range = range_find(c.t[i], k.range);
-        if (!range || !range_view(range, &v)) {
+        if (ov_lisp_locator_delete(c.t[i], k.range, k.index) < 0) {
             ov_lisp_log(2, "Delete Locator event for unknown Local Range Index %u\n", k.range);
             rc = OV_LISP_RC_UNKNOWN_LOCAL_RANGE_2;
-            continue;
-        }
-        for (struct listnode *n = *v.locators ? (*v.locators)->head : NULL; n; n = n->next) {
-            struct ov_lisp_cfg_locator *l = n->data;
-            if (l->index == k.index) {
-                listnode_free(*v.locators, n);
-                ov_lisp_locator_destroy(l);
-                break;
-            }
         }
     }
     free(c.t);

@@ -7,8 +7,11 @@
 #include <string.h>
 
 #include "ov_lisp.h"
+#include "ov_lisp_ms.h"
 #include "ov_lisp_locator.h"
+#include "ov_lisp_local_range.h"
 #include "ov_lisp_ms_mr.h"
+#include "ov_lisp_remote_range.h"
 #include "pal_memory.h"
 
 static const char *type_text(uint8_t type)
@@ -267,9 +270,40 @@ void ov_lisp_ms_mr_advertised_up(uint32_t port_id, uint32_t instance, uint32_t m
     /* The first advertised MS/MR stays the active one. */
     if (had_active)
         return;
+    ov_lisp_ms_mr_mark_up(r, t, m);
+}
+
+void ov_lisp_ms_mr_mark_up(struct ov_lisp_router *r, struct ov_lisp_table *t, struct ov_lisp_ms_mr *m)
+{
     m->flags |= OV_LISP_MS_MR_F_UP;
-    ov_lisp_log(7, "MS/MR index %u, instance id %u is up\n", ms_mr_index, instance);
+    ov_lisp_log(7, "MS/MR index %u, instance id %u is up\n", m->router_index, t->instance);
+    for (struct listnode *n = t->remote_ranges ? t->remote_ranges->head : NULL; n; n = n->next)
+        ov_lisp_remote_range_activate(r, t, n->data);
     ov_lisp_locators_publish_to(r, t, m);
+    uint8_t mode = ov_lisp_router_mode(r);
+    if (mode != OV_LISP_MODE_ETR && mode != OV_LISP_MODE_XTR)
+        return;
+    struct ov_lisp_interface *tx = ov_lisp_router_tx_iface(r);
+    /* Map-Registers go to an external map server; an MS/MR of this port
+     * reads the ETR's site database instead. */
+    if (!tx || !ov_lisp_table_external_ms_mr(t))
+        return;
+    for (struct listnode *n = t->local_ranges ? t->local_ranges->head : NULL; n; n = n->next)
+        ov_lisp_local_range_register_start(t, tx, n->data);
+}
+
+void ov_lisp_ms_mr_take_down(struct ov_lisp_router *r, struct ov_lisp_table *t, struct ov_lisp_ms_mr *m)
+{
+    /* The site database is left while the entry still counts as up. */
+    for (struct listnode *n = t->local_ranges ? t->local_ranges->head : NULL; n; n = n->next)
+        ov_lisp_site_db_local_range_remove(r, t, m, n->data, NULL);
+    if (t->options & OV_LISP_TBL_F_MS_MR_ALL)
+        for (struct listnode *n = t->remote_ranges ? t->remote_ranges->head : NULL; n; n = n->next)
+            ov_lisp_remote_range_query_stop(t, NULL, n->data, 0, 0);
+    m->flags &= (uint8_t)~OV_LISP_MS_MR_F_UP;
+    ov_lisp_log(6, "MS/MR %u is down on Router %u\n", m->router_index, r->index);
+    listnode_remove_data(t->ms_mrs, m);
+    ov_lisp_ms_mr_destroy(m);
 }
 
 /* ---- the MS/MR message -------------------------------------------------------------------- */
@@ -356,6 +390,16 @@ static void drop_first_of_index(struct list *l, uint32_t index, void (*free_fn)(
     }
 }
 
+void ov_lisp_table_ms_mr_delete(struct ov_lisp_table *t, uint32_t index)
+{
+    drop_first_of_index(t->ms_mrs, index, ov_lisp_ms_mr_destroy);
+}
+
+void ov_lisp_table_ms_record_delete(struct ov_lisp_table *t, uint32_t index)
+{
+    drop_first_of_index(t->accept_prefixes, index, ov_lisp_ms_record_free);
+}
+
 static int ms_mr_delete(uint32_t router, uint32_t index, uint32_t msmr)
 {
     ov_lisp_log(6, "Delete MS/MR: Router Index %u, Table Index %u, MS/MR Index %u\n", router, index, msmr);
@@ -375,7 +419,7 @@ static int ms_mr_delete(uint32_t router, uint32_t index, uint32_t msmr)
         return OV_LISP_RC_EXISTS;
     }
     for (uint32_t i = 0; i < c.n; i++)
-        drop_first_of_index(c.t[i]->ms_mrs, msmr, ov_lisp_ms_mr_destroy);
+        ov_lisp_table_ms_mr_delete(c.t[i], msmr);
     free(c.t);
     return OV_LISP_RC_DONE;
 }
@@ -500,7 +544,7 @@ static int ms_record_delete(uint32_t router, uint32_t index, uint32_t record)
         return OV_LISP_RC_EXISTS;
     }
     for (uint32_t i = 0; i < c.n; i++)
-        drop_first_of_index(c.t[i]->accept_prefixes, record, ov_lisp_ms_record_free);
+        ov_lisp_table_ms_record_delete(c.t[i], record);
     free(c.t);
     return OV_LISP_RC_DONE;
 }

@@ -17,6 +17,7 @@
 #include "ov_lisp_cli.h"
 #include "ov_lisp_local_range.h"
 #include "ov_lisp_locator.h"
+#include "ov_lisp_ms.h"
 #include "ov_lisp_ms_mr.h"
 #include "ov_lisp_port.h"
 #include "ov_lisp_remote_range.h"
@@ -594,14 +595,8 @@ int ov_lisp_msg_handlers_register(void)
     return 0;
 }
 
-static void es_noop(int id_count, const uint32_t *ids, uint32_t event, uint32_t ack, uint32_t instance,
-                    struct ov_es_data *data, void *arg)
-{
-    (void)id_count, (void)ids, (void)event, (void)ack, (void)instance, (void)data, (void)arg;
-}
-
-static ov_es_event_fn es_handler = es_noop;
-void ov_lisp_set_es_handler(ov_es_event_fn fn) { es_handler = fn ? fn : es_noop; }
+static ov_es_event_fn es_handler = ov_lisp_es_event_handler;
+void ov_lisp_set_es_handler(ov_es_event_fn fn) { es_handler = fn ? fn : ov_lisp_es_event_handler; }
 
 void ov_lisp_msg_entry(void *payload, uint8_t kind, uint8_t extra, uint16_t length)
 {
@@ -712,8 +707,12 @@ static void advertise(const struct ov_thread_msg *m)
     ov_rd_init(&r, m->payload, m->length);
     uint32_t iid = ov_rd_ne32_at(&r, OV_LISP_PI_ADV_IID), router = ov_rd_ne32_at(&r, OV_LISP_PI_ADV_ROUTER);
     uint32_t port = ov_rd_u8_at(&r, OV_LISP_PI_ADV_PORT);
-    if (ov_rd_ok(&r) && plugin_hooks.advertise)
+    if (!ov_rd_ok(&r))
+        return;
+    if (plugin_hooks.advertise)
         plugin_hooks.advertise(m->type, iid, router, port);
+    else
+        ov_lisp_ms_mr_advertisement(m->type, iid, router, port);
 }
 
 static void release_arrive(struct release_rec *rec, int final)

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "ov_lisp.h"
+#include "ov_lisp_ms.h"
 #include "pal_memory.h"
 
 /* ---- counters ---------------------------------------------------------------- */
@@ -38,18 +39,13 @@ void ov_lisp_learned_stat_inc(int number, struct ov_lisp_learned_stat *record)
 
 /* ---- role tables ----------------------------------------------------------------- */
 
-static int map_reply_on_msmr(struct ov_lisp_interface *iface, struct stream *s, const struct sockaddr *src,
-                             uint32_t length)
-{
-    (void)iface, (void)s, (void)src, (void)length;
-    ov_lisp_log(7, "MR should not receive Map Reply as caching is not supported yet\n");
-    return 0;
-}
-
 /* Slots the engines fill as they arrive: ITR 1 to 3, ETR 0 to 3, 7 and
  * 10, MS 1, MS/MR 1 and 8; an empty slot does nothing. */
 ov_lisp_rx_fn ov_lisp_role_ops[OV_LISP_ROLES][OV_LISP_ROLE_SLOTS] = {
-    [OV_LISP_ROLE_MSMR] = {[3] = map_reply_on_msmr},
+    [OV_LISP_ROLE_ETR] = {[10] = ov_lisp_etr_ecm_receive},
+    [OV_LISP_ROLE_MS] = {[1] = ov_lisp_ms_map_register_receive},
+    [OV_LISP_ROLE_MSMR] = {[1] = ov_lisp_mr_map_request_receive, [3] = ov_lisp_mr_map_reply_receive,
+                           [8] = ov_lisp_ms_ecm_receive},
 };
 
 /* Which slot of which table a packet type reaches, per router mode. */
@@ -364,15 +360,24 @@ int ov_lisp_sendmsg_ipv6(struct ov_lisp_interface *iface, struct ov_lisp_socket_
     return (int)sendmsg(sock->fd, &mh, MSG_CONFIRM);
 }
 
+static ov_lisp_send_hook_fn send_hook;
+void ov_lisp_set_send_hook(ov_lisp_send_hook_fn fn) { send_hook = fn; }
+
 int ov_lisp_pkt_send(struct ov_lisp_interface *iface, struct stream *s, uint32_t length, uint16_t port,
                      const struct prefix *dst, int ipv4, int counter_type)
 {
     if (!iface || !s || !dst)
         return 0;
+    if (send_hook) {
+        int rc = send_hook(iface, s, length, port, dst, ipv4);
+        if (rc >= 0)
+            ov_lisp_stat_inc(counter_type, 1);
+        return rc;
+    }
     char a[INET6_ADDRSTRLEN], d[INET6_ADDRSTRLEN];
     pthread_mutex_lock(&iface->lock);
     struct ov_lisp_thread_socks *ts = ov_lisp_iface_thread_socks(iface);
-    struct ov_lisp_socket_info *sock = ipv4 ? ts->v4 : ts->v6;
+    struct ov_lisp_socket_info *sock = !ts ? NULL : ipv4 ? ts->v4 : ts->v6;
     if (!sock) {
         pthread_mutex_unlock(&iface->lock);
         ov_lisp_log(2, "Interface:[%s] Socket not yet available for writing for %s destination\n",

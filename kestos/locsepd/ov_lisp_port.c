@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "ov_lisp.h"
+#include "ov_lisp_ms.h"
 #include "ov_lisp_db.h"
 #include "ov_lisp_port.h"
 #include "pal_memory.h"
@@ -97,9 +98,8 @@ static void site_add(struct ov_rd *pl, uint32_t len)
     listnode_append(c->site_eid_ranges, r);
 }
 
-static void site_delete(uint32_t index)
+int ov_lisp_site_eid_range_remove(uint32_t index)
 {
-    ov_lisp_log(6, "Site EID Range Delete: Index %u\n", index);
     struct ov_lisp_thread_ctx *c = ov_lisp_thread_ctx_current();
     struct list *l = c ? c->site_eid_ranges : NULL;
     for (struct listnode *n = l ? l->head : NULL; n; n = n->next) {
@@ -107,10 +107,17 @@ static void site_delete(uint32_t index)
         if (r->index == index) {
             listnode_free(l, n);
             pal_mem_free(MTYPE_OV_LISP_SITE_EID_RANGE, r);
-            return;
+            return 1;
         }
     }
-    ov_lisp_log(6, "Site EID Range delete event for unknown Range Index %u\n", index);
+    return 0;
+}
+
+static void site_delete(uint32_t index)
+{
+    ov_lisp_log(6, "Site EID Range Delete: Index %u\n", index);
+    if (!ov_lisp_site_eid_range_remove(index))
+        ov_lisp_log(6, "Site EID Range delete event for unknown Range Index %u\n", index);
 }
 
 int ov_lisp_site_eid_range_msg_handler(ov_lisp_msg *msg, uint8_t subcode)

@@ -8,6 +8,7 @@
 #include <time.h>
 
 #include "ov_lisp.h"
+#include "ov_lisp_ms.h"
 #include "ov_lisp_learned.h"
 #include "ov_lisp_table.h"
 #include "pal_memory.h"
@@ -249,7 +250,7 @@ static int router_add(struct ov_rd *pl)
     return OV_LISP_RC_DONE;
 }
 
-static int router_delete(uint32_t index)
+int ov_lisp_router_delete(uint32_t index)
 {
     ov_lisp_log(6, "Router Delete: Index %u\n", index);
     struct ov_gen_router *g = ov_lisp_router_find(index, NULL);
@@ -481,7 +482,7 @@ int ov_lisp_router_msg_handler(ov_lisp_msg *msg, uint8_t subcode)
     case OV_LISP_SUB_DISABLE:
         if (len < OV_LISP_RTR_DISABLE_LEN)
             return ov_lisp_reply(msg, OV_LISP_RC_SHORT, OV_LISP_PRIO_ANSWER);
-        return ov_lisp_reply(msg, (uint8_t)router_delete(ov_rd_u32_at(&pl, OV_LISP_RTR_INDEX)), OV_LISP_PRIO_ANSWER);
+        return ov_lisp_reply(msg, (uint8_t)ov_lisp_router_delete(ov_rd_u32_at(&pl, OV_LISP_RTR_INDEX)), OV_LISP_PRIO_ANSWER);
     case OV_LISP_SUB_REMOTE_EID_LEARNED:
     case OV_LISP_SUB_MS_LEARNED:
         if (len < OV_LISP_GREQ_LEN)

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "ov_lisp.h"
+#include "ov_lisp_ms.h"
 #include "ov_lisp_local_range.h"
 #include "ov_lisp_ms_mr.h"
 #include "ov_lisp_remote_range.h"
@@ -354,7 +355,7 @@ static int table_add(struct ov_rd *pl)
 static int index_match(void *data, void *key) { return ((struct ov_lisp_table *)data)->index == *(uint32_t *)key; }
 static void table_release(void *data) { ov_lisp_table_destroy(data); }
 
-static int table_delete(uint32_t router, uint32_t index)
+int ov_lisp_table_delete(uint32_t router, uint32_t index)
 {
     ov_lisp_log(6, "Delete Table: Router Index %u, Table Index %u\n", router, index);
     struct ov_gen_router *g = ov_lisp_router_find(router, NULL);
@@ -479,7 +480,7 @@ int ov_lisp_table_msg_handler(ov_lisp_msg *msg, uint8_t subcode)
         if (len < OV_LISP_TBL_DISABLE_STATED)
             return ov_lisp_reply(msg, OV_LISP_RC_SHORT, OV_LISP_PRIO_ANSWER);
         return ov_lisp_reply(msg,
-                             (uint8_t)table_delete(ov_rd_u32_at(&pl, OV_LISP_TBL_ROUTER), ov_rd_u32_at(&pl, OV_LISP_TBL_INDEX)),
+                             (uint8_t)ov_lisp_table_delete(ov_rd_u32_at(&pl, OV_LISP_TBL_ROUTER), ov_rd_u32_at(&pl, OV_LISP_TBL_INDEX)),
                              OV_LISP_PRIO_ANSWER);
     case OV_LISP_SUB_EID_RLOC_MAP_LEARNED:
         if (len < OV_LISP_TREQ_STATED)

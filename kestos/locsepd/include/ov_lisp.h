@@ -510,6 +510,11 @@ int ov_lisp_sendto_ipv4(struct ov_lisp_interface *iface, struct ov_lisp_socket_i
 int ov_lisp_sendmsg_ipv6(struct ov_lisp_interface *iface, struct ov_lisp_socket_info *sock, struct stream *s,
                          uint32_t length, uint16_t port, const struct prefix *src, const struct prefix *dst);
 const char *ov_lisp_prefix_text(const struct prefix *p, char *out, size_t size);
+/* Takes every packet ov_lisp_pkt_send would send (the tests' capture);
+ * NULL sends again. */
+typedef int (*ov_lisp_send_hook_fn)(struct ov_lisp_interface *iface, struct stream *s, uint32_t length, uint16_t port,
+                                    const struct prefix *dst, int ipv4);
+void ov_lisp_set_send_hook(ov_lisp_send_hook_fn fn);
 
 #ifdef __cplusplus
 }

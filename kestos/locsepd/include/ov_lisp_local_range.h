@@ -77,6 +77,10 @@ void ov_lisp_local_range_register_stop(struct ov_lisp_table *t, struct ov_lisp_i
 void ov_lisp_local_range_stop(struct ov_lisp_router *r, struct ov_lisp_table *t, struct ov_lisp_local_range *lr,
                               int release);
 struct ov_lisp_local_range *ov_lisp_table_local_range(struct ov_lisp_table *t, uint32_t index);
+struct ov_lisp_local_range *ov_lisp_table_first_local_range(struct ov_lisp_table *t);
+/* The first local range of the family (AF_INET, AF_INET6) that lists the
+ * router's interface addresses as its locators. */
+struct ov_lisp_local_range *ov_lisp_table_local_range_by_family(struct ov_lisp_table *t, uint8_t family);
 void ov_lisp_local_range_free(void *range);
 void ov_lisp_local_range_chunk_release(void *ctx);
 /* What the packet encoders read of a range (or one of its chunks). */

@@ -81,6 +81,10 @@ void ov_lisp_ms_mr_auth_get(const struct ov_lisp_ms_mr *m, uint8_t *algorithm, u
                             uint8_t *key_len);
 void ov_lisp_ms_mr_advertised_up(uint32_t port_id, uint32_t instance, uint32_t ms_mr_index, struct ov_lisp_router *r,
                                  struct ov_lisp_table *t, struct ov_lisp_router *ms_mr_router);
+/* An MS/MR entry comes up (the remote ranges query, the local ranges
+ * enter its site database and register) or goes down and is destroyed. */
+void ov_lisp_ms_mr_mark_up(struct ov_lisp_router *r, struct ov_lisp_table *t, struct ov_lisp_ms_mr *m);
+void ov_lisp_ms_mr_take_down(struct ov_lisp_router *r, struct ov_lisp_table *t, struct ov_lisp_ms_mr *m);
 struct ov_lisp_global_table *ov_lisp_global_table_get(struct ov_lisp_ms_mr *m, struct ov_lisp_table *t, int create);
 
 #ifdef __cplusplus
