@@ -25,9 +25,9 @@
 static void requests_start(struct ov_lisp_router *r) { ov_lisp_itr_request_all(r, NULL, NULL); }
 static void registers_start(struct ov_lisp_router *r) { ov_lisp_etr_register_all(NULL, r, NULL); }
 static void registers_stop(struct ov_lisp_router *r) { ov_lisp_etr_register_stop_all(r, NULL); }
-static const struct ov_lisp_router_hooks engine_hooks = {requests_start, ov_lisp_itr_request_stop_all, registers_start,
-                                                         registers_stop, NULL, NULL, NULL};
-static struct ov_lisp_router_hooks router_hooks = engine_hooks;
+#define ENGINE_HOOKS {requests_start, ov_lisp_itr_request_stop_all, registers_start, registers_stop, NULL, NULL, NULL}
+static const struct ov_lisp_router_hooks engine_hooks = ENGINE_HOOKS;
+static struct ov_lisp_router_hooks router_hooks = ENGINE_HOOKS;
 void ov_lisp_set_router_hooks(const struct ov_lisp_router_hooks *hooks)
 {
     router_hooks = hooks ? *hooks : engine_hooks;

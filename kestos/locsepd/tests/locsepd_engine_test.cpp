@@ -12,6 +12,8 @@
 #include "ov_lisp_locator.h"
 #include "stream.h"
 
+#include <atomic>
+
 namespace {
 
 using namespace locsepd_test;
@@ -303,6 +305,119 @@ TEST_F(LocsepdEngine, AMapNotifyCountsOnlyFromAnExternalMsMrWithItsKey)
     EXPECT_EQ(Receive(ov_lisp_etr_map_notify_receive, notify, kMsAddr), -1);
     EXPECT_EQ(Slot(OV_LISP_ST_MAP_NOTIFY_FMT_ERR), bad + 1);
     EXPECT_TRUE(Logged("Auth data in the received map register message does not\nmatch"));
+}
+
+std::atomic<int> g_withdraws{0}, g_with_locators{0};
+
+// A worker's withdrawal of its chunk: the range's locator list must still
+// be whole, since the chunk's Map-Registers were built from it until now.
+void WithdrawSeen(void* ctx)
+{
+    auto* c = static_cast<ov_lisp_local_ctx*>(ctx);
+    if (c && c->chunk) {
+        ov_lisp_local_range* first = c->chunk->first ? c->chunk->first : c->chunk;
+        g_with_locators += first->locators && first->locators->count == 1;
+        g_withdraws++;
+    }
+    ov_lisp_local_range_on_withdraw(ctx);
+}
+
+TEST_F(LocsepdEngine, ADeletedRangeKeepsItsLocatorsUntilItsWorkerLetGo)
+{
+    End();
+    close(peer);
+    m_taken = 0;
+    m_all.clear();
+    g_withdraws = 0;
+    g_with_locators = 0;
+    Start(3);
+    ov_lisp_plugin_hooks hooks{};
+    hooks.local_withdraw = WithdrawSeen;
+    ov_lisp_set_plugin_hooks(&hooks);
+    ov_lisp_engine_set_sender(nullptr);  // the workers' sends find no socket
+    WithRouter(OV_LISP_MODE_ETR);
+    ASSERT_EQ(Ask(ExternalMsMr(2)), OV_LISP_RC_DONE);
+    ASSERT_EQ(Ask(LocalAdd(OV_LISP_LCL_F_NOTIFY_ALWAYS, 4, 30, 10, 60)), OV_LISP_RC_DONE);
+    Bytes loc(OV_LISP_LOC_ENABLE_LEN, 0);
+    Put32(loc, OV_LISP_LOC_ROUTER, 1);
+    Put32(loc, OV_LISP_LOC_TABLE, 2);
+    Put32(loc, OV_LISP_LOC_RANGE, 1);
+    Put32(loc, OV_LISP_LOC_INDEX, 1);
+    loc[OV_LISP_LOC_FLAGS] = OV_LISP_LOC_F_REACHABLE;
+    Put32(loc, OV_LISP_LOC_ADDR, 0xc6336401);
+    ASSERT_EQ(Ask(Msg(OV_LISP_MSG_LOCATOR, OV_LISP_SUB_ENABLE, loc)), OV_LISP_RC_DONE);
+    auto* ms = static_cast<ov_lisp_ms_mr*>(table->ms_mrs->head->data);
+    prefix first = HostEid(0x0a000000, 32);
+    ASSERT_NE(ov_lisp_site_db_find_range(&ms->addr, 10, &first), nullptr);
+
+    Bytes del(OV_LISP_LCL_DISABLE_LEN, 0);
+    Put32(del, OV_LISP_LCL_ROUTER, 1);
+    Put32(del, OV_LISP_LCL_TABLE, 2);
+    Put32(del, OV_LISP_LCL_INDEX, 1);
+    ASSERT_EQ(Ask(Msg(OV_LISP_MSG_LOCAL_EID_RANGE, OV_LISP_SUB_DISABLE, del)), OV_LISP_RC_DONE);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((g_withdraws < 1 || ov_lisp_site_db_find_range(&ms->addr, 10, &first)) &&
+           std::chrono::steady_clock::now() < end)
+        Pump(1);
+    EXPECT_EQ(g_withdraws, 1);
+    EXPECT_EQ(g_with_locators, 1);
+    EXPECT_EQ(ov_lisp_site_db_find_range(&ms->addr, 10, &first), nullptr) << "thread 0 withdrew it at last";
+    EXPECT_EQ(table->local_ranges ? table->local_ranges->count : 0u, 0u);
+}
+
+// A Map-Request of one ITR-RLOC (192.0.2.1) for `eid` of instance 10.
+Bytes Request(uint32_t eid)
+{
+    Bytes b{0x10, 0, 0, 1, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 1, 192, 0, 2, 1, 0, 32};
+    const uint8_t lcaf[] = {0x40, 0x03, 0, 0, 2, 0, 0, 10, 0, 0, 0, 10, 0, 1};
+    b.insert(b.end(), lcaf, lcaf + sizeof lcaf);
+    Put32(b, b.size(), eid);
+    return b;
+}
+
+TEST_F(LocsepdEngine, AMapRequestIsAnsweredFromTheSiteDatabaseOrNegatively)
+{
+    WithRouter(OV_LISP_MODE_ETR);
+    ASSERT_EQ(Ask(ExternalMsMr(2)), OV_LISP_RC_DONE);
+    ASSERT_EQ(Ask(LocalAdd(OV_LISP_LCL_F_NOTIFY_ALWAYS, 4, 0, 10, 60)), OV_LISP_RC_DONE);
+    Bytes loc(OV_LISP_LOC_ENABLE_LEN, 0);
+    Put32(loc, OV_LISP_LOC_ROUTER, 1);
+    Put32(loc, OV_LISP_LOC_TABLE, 2);
+    Put32(loc, OV_LISP_LOC_RANGE, 1);
+    Put32(loc, OV_LISP_LOC_INDEX, 1);
+    loc[OV_LISP_LOC_FLAGS] = OV_LISP_LOC_F_REACHABLE;
+    Put32(loc, OV_LISP_LOC_ADDR, 0xc6336401);
+    ASSERT_EQ(Ask(Msg(OV_LISP_MSG_LOCATOR, OV_LISP_SUB_ENABLE, loc)), OV_LISP_RC_DONE);
+    g_sent.clear();
+
+    EXPECT_EQ(Receive(ov_lisp_etr_map_request_receive, Request(0x0a000001), 0xc0000201), 0);
+    EXPECT_EQ(Receive(ov_lisp_etr_map_request_receive, Request(0x0a090000), 0xc0000201), 0);
+    ASSERT_EQ(g_sent.size(), 2u);
+    const struct {
+        int counter;
+        uint16_t act_word;
+        uint8_t locators;
+        uint32_t eid;
+    } want[] = {{OV_LISP_ST_MAP_REPLY_TX, OV_LISP_ACT_A_WORD, 1, 0x0a000001},
+                {OV_LISP_ST_NEG_MAP_REPLY_TX, 0x7000, 0, 0x0a090000}};
+    for (size_t i = 0; i < 2; i++) {
+        SCOPED_TRACE(i);
+        const Sent& r = g_sent[i];
+        EXPECT_EQ(r.counter, want[i].counter);
+        EXPECT_EQ(ntohl(r.dst.u.prefix4.s_addr), 0xc0000201u);
+        ASSERT_GT(r.bytes.size(), 12u);
+        EXPECT_EQ(r.bytes[0], 0x20);
+        EXPECT_EQ(r.bytes[3], 1);
+        EXPECT_EQ(Bytes(r.bytes.begin() + 4, r.bytes.begin() + 12), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+        ov_lisp_record* rec = ov_lisp_record_new();
+        ASSERT_EQ(ov_lisp_mapping_record_decode(r.bytes.data() + 12, uint32_t(r.bytes.size() - 12), rec),
+                  int(r.bytes.size() - 12));
+        EXPECT_EQ(rec->instance, 10u);
+        EXPECT_EQ(rec->eid.u.prefix4.s_addr, want[i].eid);
+        EXPECT_EQ(rec->act_word, want[i].act_word);
+        EXPECT_EQ(rec->locator_count, want[i].locators);
+        ov_lisp_record_free(rec);
+    }
 }
 
 // ---- ITR ------------------------------------------------------------------------------
