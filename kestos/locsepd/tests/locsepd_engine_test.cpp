@@ -510,3 +510,40 @@ TEST_F(LocsepdItr, AnMsMrOfThePortRegisteredWithProxyReplyResolvesWithoutAPacket
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LocsepdItr, ExpiredMappingsLeaveTheResolvedBitmapOfTheirRanges)
+{
+    Ready();
+    ASSERT_EQ(Ask(RemoteAdd(2, 1, 0x0a010000, 24, 2)), OV_LISP_RC_DONE);
+    Bytes both = Reply(Router(1)->nonce, {{10, HostEid(0x0a010000, 24), true}, {10, HostEid(0x0a010100, 24), true}});
+    Bytes none = Reply(Router(1)->nonce, {{10, HostEid(0x0a010000, 24), false}, {10, HostEid(0x0a010100, 24), false}});
+    const uint32_t resolved = Slot(OV_LISP_ST_EIDS_RESOLVED);
+    const struct {
+        prefix expired;
+        uint32_t count;
+        uint32_t left;
+    } cases[] = {
+        {HostEid(0x0a010000, 16), 1, 0},  // a covering prefix takes the whole range
+        {HostEid(0x0a010100, 24), 5, 1},  // a run from the second EID, past the range's end
+        {HostEid(0x0a00ff00, 24), 2, 1},  // a run from before the range into its first EID
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        ASSERT_EQ(Receive(ov_lisp_itr_map_reply_receive, both, kMsAddr), 0);
+        ASSERT_EQ(Remote()->resolved_count, 2u);
+        EXPECT_TRUE(Remote()->flags & OV_LISP_RR_F_RESOLVED);
+        EXPECT_EQ(Slot(OV_LISP_ST_EIDS_RESOLVED), resolved + 2);
+        ov_lisp_itr_eids_expired(table, &c.expired, c.count);
+        EXPECT_EQ(Remote()->resolved_count, c.left);
+        EXPECT_FALSE(Remote()->flags & OV_LISP_RR_F_RESOLVED);
+        EXPECT_EQ(Slot(OV_LISP_ST_EIDS_RESOLVED), resolved + c.left);
+        // Negative replies for both: the next case starts from none.
+        ASSERT_EQ(Receive(ov_lisp_itr_map_reply_receive, none, kMsAddr), 0);
+        ASSERT_EQ(Remote()->resolved_count, 0u);
+        EXPECT_EQ(Slot(OV_LISP_ST_EIDS_RESOLVED), resolved);
+    }
+}
+
+}  // namespace
