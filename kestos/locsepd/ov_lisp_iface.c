@@ -88,6 +88,8 @@ uint32_t ov_lisp_iface_kernel_index(const struct ov_lisp_interface *li)
 
 struct ov_lisp_thread_socks *ov_lisp_iface_thread_socks(struct ov_lisp_interface *li)
 {
+    if (!li || !li->per_thread || li->threads <= 0)
+        return NULL;
     int t = ov_lisp_thread_index();
     int slot = ov_lisp_child_threads() == 0 ? 0 : t - 1;
     if (slot < 0 || slot >= li->threads)

@@ -375,7 +375,7 @@ int ov_lisp_pkt_send(struct ov_lisp_interface *iface, struct stream *s, uint32_t
     char a[INET6_ADDRSTRLEN], d[INET6_ADDRSTRLEN];
     pthread_mutex_lock(&iface->lock);
     struct ov_lisp_thread_socks *ts = ov_lisp_iface_thread_socks(iface);
-    struct ov_lisp_socket_info *sock = ipv4 ? ts->v4 : ts->v6;
+    struct ov_lisp_socket_info *sock = ts ? (ipv4 ? ts->v4 : ts->v6) : NULL;
     if (!sock) {
         pthread_mutex_unlock(&iface->lock);
         ov_lisp_log(2, "Interface:[%s] Socket not yet available for writing for %s destination\n",

@@ -392,6 +392,21 @@ TEST_F(LocsepdEngine, AMapRequestIsAnsweredFromTheSiteDatabaseOrNegatively)
     }
 }
 
+TEST_F(LocsepdEngine, AnAnswerOverAnInterfaceWithoutSocketRecordsIsOnlyLogged)
+{
+    WithRouter(OV_LISP_MODE_ETR);
+    ov_lisp_engine_set_sender(nullptr);
+    ov_lisp_interface bare{};
+    bare.router = Router(1);
+    Bytes req = Request(0x0a090000);
+    stream* s = stream_create(uint32_t(req.size()));
+    stream_put(s, req.data(), uint32_t(req.size()));
+    sockaddr_in from = From4(0xc0000201);
+    EXPECT_EQ(ov_lisp_etr_map_request_receive(&bare, s, reinterpret_cast<sockaddr*>(&from), uint32_t(req.size())), 0);
+    stream_destroy(s);
+    EXPECT_TRUE(Logged("Socket not yet available for writing"));
+}
+
 // ---- ITR ------------------------------------------------------------------------------
 
 class LocsepdItr : public LocsepdEngine {
