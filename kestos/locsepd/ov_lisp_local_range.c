@@ -345,6 +345,31 @@ static void memory_free(struct ov_lisp_local_range *lr)
     pal_mem_free(MTYPE_OV_LISP_LOCAL_EID_RANGE, lr);
 }
 
+void ov_lisp_local_range_destroy(struct ov_lisp_local_range *lr)
+{
+    if (!lr)
+        return;
+    withdraw(lr);
+    memory_free(lr);
+}
+
+static void locator_memory_free(void *l) { pal_mem_free(MTYPE_OV_LISP_LOCATOR, l); }
+
+/* Thread 0 takes the range out of the site databases (they are its own)
+ * but leaves the locator list: workers build Map-Registers from it until
+ * they let go, and the last of them frees it with the range. */
+static void withdraw_keep_locators(struct ov_lisp_local_range *lr)
+{
+    struct ov_lisp_table *t = lr->table;
+    for (struct listnode *n = t && t->ms_mrs ? t->ms_mrs->head : NULL; n; n = n->next) {
+        if (lr->locators && lr->locators->count)
+            ov_lisp_site_db_local_range_remove(t->router, t, n->data, lr, lr->locators);
+        ov_lisp_site_db_local_range_remove(t->router, t, n->data, lr, NULL);
+    }
+    if (lr->locators)
+        lr->locators->del = locator_memory_free;
+}
+
 static int any_ctx(const struct ov_lisp_local_range *lr)
 {
     for (const struct ov_lisp_local_range *c = lr; c; c = c->next)
@@ -358,13 +383,14 @@ void ov_lisp_local_range_free(void *range)
     struct ov_lisp_local_range *lr = range;
     if (!lr)
         return;
-    withdraw(lr);
     if (ov_lisp_child_threads() > 0 && any_ctx(lr)) {
         /* The workers hold chunks: the last to let go frees the range. */
+        withdraw_keep_locators(lr);
         lr->flags |= OV_LISP_LR_F_WORKER_FREES;
         ov_lisp_local_range_stop(lr->table ? lr->table->router : NULL, lr->table, lr, 1);
         return;
     }
+    withdraw(lr);
     ov_lisp_local_range_stop(lr->table ? lr->table->router : NULL, lr->table, lr, 1);
     memory_free(lr);
 }
@@ -392,8 +418,13 @@ static void served(struct ov_lisp_local_range *first)
 {
     if (__atomic_sub_fetch(&first->pending_releases, 1, __ATOMIC_ACQ_REL) != 0)
         return;
-    if (first->flags & OV_LISP_LR_F_WORKER_FREES)
-        memory_free(first);
+    if (!(first->flags & OV_LISP_LR_F_WORKER_FREES))
+        return;
+    /* Nothing reads the locators any more; they left the site databases
+     * when the range was freed. */
+    list_destroy(first->locators);
+    first->locators = NULL;
+    memory_free(first);
 }
 
 void ov_lisp_local_range_on_stop(void *arg)
@@ -406,6 +437,8 @@ void ov_lisp_local_range_on_stop(void *arg)
         thread_cancel(c->register_timer);
         c->register_timer = NULL;
     }
+    if (c->wait_list)
+        list_remove_all(c->wait_list);
     served(c->first ? c->first : c);
 }
 

@@ -9,6 +9,7 @@
 
 #include "ov_checksum.h"
 #include "ov_lisp_locator.h"
+#include "ov_lisp_etr.h"
 #include "ov_lisp_ms.h"
 #include "ov_lisp_port.h"
 #include "ov_lisp_table.h"
@@ -26,8 +27,12 @@
 #define MREQ_IRC 2
 #define MREP_BUDGET_TAIL 24
 
-static ov_lisp_etr_map_reply_send_fn etr_map_reply_send;
-void ov_lisp_set_etr_map_reply_send(ov_lisp_etr_map_reply_send_fn fn) { etr_map_reply_send = fn; }
+/* The ETR engine answers by default; NULL puts the default back. */
+static ov_lisp_etr_map_reply_send_fn etr_map_reply_send = ov_lisp_etr_map_reply_send;
+void ov_lisp_set_etr_map_reply_send(ov_lisp_etr_map_reply_send_fn fn)
+{
+    etr_map_reply_send = fn ? fn : ov_lisp_etr_map_reply_send;
+}
 
 static uint16_t get16(const uint8_t *p) { return (uint16_t)(p[0] << 8 | p[1]); }
 static void put16(uint8_t *p, uint16_t v)

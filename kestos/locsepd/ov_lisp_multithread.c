@@ -786,7 +786,7 @@ void ov_lisp_plugin_msg_handler(void *payload, uint8_t type, uint8_t extra, uint
         if (obj.first)
             release_arrive(obj.first, obj.flags & 1);
         break;
-    default: /* 10 and the unused types */
+    default: /* 10 (a wake-up of thread 0) and the unused types */
         break;
     }
 }

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "ov_lisp.h"
+#include "ov_lisp_itr.h"
 #include "ov_lisp_port.h"
 #include "ov_lisp_local_range.h"
 #include "ov_lisp_remote_range.h"
@@ -14,7 +15,7 @@
 #include "thread.h"
 
 static struct ov_lisp_local_range_ops range_ops = {ov_lisp_table_local_range, ov_lisp_local_range_view_get};
-static struct ov_lisp_site_hooks hooks = {NULL, ov_lisp_itr_ttl_map_request_encode};
+static struct ov_lisp_site_hooks hooks = {ov_lisp_itr_eids_expired, ov_lisp_itr_ttl_map_request_encode};
 
 void ov_lisp_set_local_range_ops(const struct ov_lisp_local_range_ops *ops)
 {
@@ -31,7 +32,7 @@ void ov_lisp_set_site_hooks(const struct ov_lisp_site_hooks *h)
     if (h)
         hooks = *h;
     else
-        hooks = (struct ov_lisp_site_hooks){NULL, ov_lisp_itr_ttl_map_request_encode};
+        hooks = (struct ov_lisp_site_hooks){ov_lisp_itr_eids_expired, ov_lisp_itr_ttl_map_request_encode};
 }
 
 /* ---- map cache and db5 --------------------------------------------------------------- */
@@ -277,12 +278,10 @@ static void query_send(struct ov_lisp_ttl_query *q, struct stream *s)
     uint32_t len = hooks.map_request_encode(q->table, q->tx, &q->current, s);
     if (!len)
         return;
-    /* The database holds IPv4 as a host-order number; the socket wants
-     * the address's bytes. */
-    struct prefix to = loc->addr;
-    if (to.family == AF_INET)
-        to.u.prefix4.s_addr = htonl(loc->addr.u.prefix4.s_addr);
-    (void)ov_lisp_pkt_send(q->tx, s, len, OV_LISP_CONTROL_PORT, &to, to.family == AF_INET, OV_LISP_ST_MAP_REQ_TX);
+    /* Locators are held as the Map-Replies carried them: in network order,
+     * what the socket sends to (only EIDs are host-order numbers). */
+    const struct prefix *to = &loc->addr;
+    (void)ov_lisp_engine_send(q->tx, s, len, OV_LISP_CONTROL_PORT, to, to->family == AF_INET, OV_LISP_ST_MAP_REQ_TX);
 }
 
 static void query_finish(struct ov_lisp_ttl_query *q)

@@ -71,8 +71,8 @@ int ov_lisp_map_reply_records_build(struct stream *s, struct list *runs, uint32_
                                     const struct ov_lisp_map_request_record *record, uint8_t request_flags,
                                     const struct ov_lisp_record *reply_record);
 
-/* The ETR's answer to a Map-Request it got encapsulated, filled by the ETR
- * engine; NULL answers nothing. */
+/* The ETR's answer to a Map-Request it got encapsulated: the ETR engine's
+ * unless a test sets another; NULL restores the engine's. */
 typedef int (*ov_lisp_etr_map_reply_send_fn)(struct ov_lisp_interface *iface, const struct ov_lisp_map_request_msg *req,
                                              const struct sockaddr *src, const struct ov_lisp_record *reply_record);
 void ov_lisp_set_etr_map_reply_send(ov_lisp_etr_map_reply_send_fn fn);
