@@ -283,7 +283,7 @@ TEST_F(LiveLispPeerBytes, TsharkReadsEveryMessageItWritesWithNothingMalformed)
 
 // The roles against each other: an ETR registers with the map server and
 // verifies its Map-Notifies, an ITR asks it for the site with encapsulated
-// Map-Requests and gets every EID resolved.
+// Map-Requests and gets every EID resolved; over IPv4 and over IPv6.
 class LiveLispPeerRoles : public ::testing::Test {
 protected:
     void SetUp() override
@@ -293,7 +293,9 @@ protected:
         if (const std::string why = lisp_peer::Missing(); !why.empty())
             GTEST_SKIP() << why;
         ASSERT_TRUE(lab.AddNamespace("A") && lab.AddNamespace("F") && lab.Veth("A", "vA", "F", "vF") &&
-                    lab.Address("A", "vA", "10.79.3.1/24") && lab.Address("F", "vF", "10.79.3.2/24"))
+                    lab.Address("A", "vA", "10.79.3.1/24") && lab.Address("F", "vF", "10.79.3.2/24") &&
+                    lab.Ip("A", "-6 addr add 2001:db8:793::1/64 dev vA nodad") == 0 &&
+                    lab.Ip("F", "-6 addr add 2001:db8:793::2/64 dev vF nodad") == 0)
             << "cannot create the network namespaces";
     }
     testsupport::NetLab lab{"lisppeer"};
@@ -301,43 +303,66 @@ protected:
 
 TEST_F(LiveLispPeerRoles, AnEtrAndAnItrPeerMeetTheMapServerPeer)
 {
-    const std::string ms = lab.Dir() + "/ms.json", etr = lab.Dir() + "/etr.json", itr = lab.Dir() + "/itr.json";
+    struct Family {
+        const char* name;
+        const char* etr; // the ETR's and ITR's address
+        const char* ms;
+        const char* registered; // the ETR's site, 16 prefixes from here
+        const char* asked;      // the ITR's first question, 17 from here: the last one past the site
+        const char* first_registered;
+    };
+    const Family families[] = {
+        {"IPv4", "10.79.3.1", "10.79.3.2", "10.0.0.0/24", "10.1.0.0/24", "10.0.0.0/24,10.0.1.0/24,"},
+        {"IPv6", "2001:db8:793::1", "2001:db8:793::2", "2001:db8:a::/48", "2001:db8:b::/48",
+         "2001:db8:a::/48,2001:db8:b::/48,"},
+    };
     ASSERT_TRUE(lab.StartCapture("F", "vF", "udp port 4342", lab.Dir() + "/peers.pcap"));
-    pid_t server = lisp_peer::Start(lab, "F", {"--role", "ms", "--address", "10.79.3.2", "--key", "k", "--alg",
-                                               "sha256", "--site", "10.1.0.0/24", "--record", ms});
-    ASSERT_GT(server, 0);
-    ASSERT_TRUE(lisp_peer::WaitFor(ms, "ready", 1));
-    pid_t e = lisp_peer::Start(lab, "A", {"--role", "etr", "--address", "10.79.3.1", "--key", "k", "--alg", "sha256",
-                                          "--site", "10.0.0.0/24", "--ms", "10.79.3.2", "--registers", "2",
-                                          "--interval", "0.1", "--record", etr});
-    ASSERT_GT(e, 0);
-    EXPECT_TRUE(lisp_peer::WaitFor(etr, "map_notify_auth_ok", 2)) << Summary(etr);
-    lab.Stop(e);
-    pid_t i = lisp_peer::Start(lab, "A", {"--role", "itr", "--address", "10.79.3.1", "--mr", "10.79.3.2", "--ecm",
-                                          "--query", "10.1.0.0/24", "--query-count", "17", "--record", itr});
-    ASSERT_GT(i, 0);
-    EXPECT_TRUE(lisp_peer::WaitFor(itr, "map_reply_nonce_ok", 17)) << Summary(itr);
-    lab.Stop(i);
-    lab.Stop(server);
-    auto m = lisp_peer::Values(ms);
-    EXPECT_EQ(m["map_register_auth_ok"], "2");
-    EXPECT_EQ(m["map_notify_sent"], "2");
-    EXPECT_EQ(m["key_ids"], "2");
-    EXPECT_EQ(m["eids_registered"].substr(0, 24), "10.0.0.0/24,10.0.1.0/24,");
-    EXPECT_EQ(m["locators_registered"], "10.79.3.1");
-    EXPECT_EQ(m["ecm_map_request_received"], "17");
-    EXPECT_EQ(m["ecm_checks_failed"], "0");
-    EXPECT_EQ(m["map_reply_sent"], "17");
-    auto et = lisp_peer::Values(etr);
-    EXPECT_EQ(et["map_notify_echoes_register"], "2");
-    EXPECT_EQ(et.count("map_notify_auth_bad"), 0u);
-    auto it = lisp_peer::Values(itr);
-    EXPECT_EQ(std::count(it["eids_resolved"].begin(), it["eids_resolved"].end(), ','), 15) << it["eids_resolved"];
-    EXPECT_EQ(it.count("map_reply_nonce_unknown"), 0u);
+    for (const Family& f : families) {
+        SCOPED_TRACE(f.name);
+        const std::string dir = lab.Dir() + "/" + f.name;
+        const std::string ms = dir + ".ms.json", etr = dir + ".etr.json", itr = dir + ".itr.json";
+        pid_t server = lisp_peer::Start(lab, "F", {"--role", "ms", "--address", f.ms, "--key", "k", "--alg", "sha256",
+                                                   "--site", f.asked, "--record", ms});
+        ASSERT_GT(server, 0);
+        ASSERT_TRUE(lisp_peer::WaitFor(ms, "ready", 1));
+        pid_t e = lisp_peer::Start(lab, "A", {"--role", "etr", "--address", f.etr, "--key", "k", "--alg", "sha256",
+                                              "--site", f.registered, "--ms", f.ms, "--registers", "2", "--interval",
+                                              "0.1", "--record", etr});
+        ASSERT_GT(e, 0);
+        EXPECT_TRUE(lisp_peer::WaitFor(etr, "map_notify_auth_ok", 2)) << Summary(etr);
+        lab.Stop(e);
+        pid_t i = lisp_peer::Start(lab, "A", {"--role", "itr", "--address", f.etr, "--mr", f.ms, "--ecm", "--query",
+                                              f.asked, "--query-count", "17", "--record", itr});
+        ASSERT_GT(i, 0);
+        EXPECT_TRUE(lisp_peer::WaitFor(itr, "map_reply_nonce_ok", 17)) << Summary(itr);
+        lab.Stop(i);
+        lab.Stop(server);
+        auto m = lisp_peer::Values(ms);
+        EXPECT_EQ(m["map_register_auth_ok"], "2");
+        EXPECT_EQ(m["map_notify_sent"], "2");
+        EXPECT_EQ(m["key_ids"], "2");
+        EXPECT_EQ(m["eids_registered"].substr(0, strlen(f.first_registered)), f.first_registered);
+        EXPECT_EQ(m["locators_registered"], f.etr);
+        EXPECT_EQ(m["ecm_map_request_received"], "17");
+        EXPECT_EQ(m["ecm_checks_failed"], "0");
+        EXPECT_EQ(m["map_reply_sent"], "17");
+        EXPECT_EQ(m["errors"], "0");
+        auto et = lisp_peer::Values(etr);
+        EXPECT_EQ(et["map_notify_echoes_register"], "2");
+        EXPECT_EQ(et.count("map_notify_auth_bad"), 0u);
+        auto it = lisp_peer::Values(itr);
+        EXPECT_EQ(std::count(it["eids_resolved"].begin(), it["eids_resolved"].end(), ','), 15) << it["eids_resolved"];
+        EXPECT_EQ(it.count("map_reply_nonce_unknown"), 0u);
+    }
     lab.StopCapture();
-    EXPECT_EQ(testsupport::Output("tshark -r " + lab.Dir() + "/peers.pcap -o ip.check_checksum:TRUE "
-                                  "-o udp.check_checksum:TRUE -Y '_ws.malformed || _ws.expert.severity >= 6291456'"),
-              "");
+    const std::string base =
+        "tshark -r " + lab.Dir() + "/peers.pcap -o ip.check_checksum:TRUE -o udp.check_checksum:TRUE";
+    EXPECT_EQ(testsupport::Output(base + " -Y '_ws.malformed || _ws.expert.severity >= 6291456'"), "");
+    // 2 Map-Registers, 2 Map-Notifies, 17 ECMs and 17 Map-Replies a family.
+    // The outer header's version counts (an ECM holds a second one).
+    EXPECT_EQ(testsupport::Output(base + " -Y lisp -T fields -E occurrence=f -e ip.version -e ipv6.version | "
+                                         "sort | uniq -c | awk '{print $1, $2}'"),
+              "38 4\n38 6\n");
 }
 
 } // namespace
