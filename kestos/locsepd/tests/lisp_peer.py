@@ -520,6 +520,11 @@ class Peer:
         self.open()
         sniffer = None
         if self.args.pcap:
+            # The link layers register with scapy when imported: without
+            # them a captured frame stays undissected.
+            import scapy.layers.inet  # noqa: F401
+            import scapy.layers.inet6  # noqa: F401
+            import scapy.layers.l2  # noqa: F401
             from scapy.sendrecv import AsyncSniffer
             sniffer = AsyncSniffer(iface=self.args.iface, store=True,
                                    lfilter=lambda p: p.haslayer("UDP") and LISP_PORT in (p["UDP"].sport,

@@ -322,7 +322,8 @@ TEST_F(LiveLispPeerRoles, AnEtrAndAnItrPeerMeetTheMapServerPeer)
         const std::string dir = lab.Dir() + "/" + f.name;
         const std::string ms = dir + ".ms.json", etr = dir + ".etr.json", itr = dir + ".itr.json";
         pid_t server = lisp_peer::Start(lab, "F", {"--role", "ms", "--address", f.ms, "--key", "k", "--alg", "sha256",
-                                                   "--site", f.asked, "--record", ms});
+                                                   "--site", f.asked, "--record", ms, "--iface", "vF", "--pcap",
+                                                   dir + ".ms.pcap"});
         ASSERT_GT(server, 0);
         ASSERT_TRUE(lisp_peer::WaitFor(ms, "ready", 1));
         pid_t e = lisp_peer::Start(lab, "A", {"--role", "etr", "--address", f.etr, "--key", "k", "--alg", "sha256",
@@ -337,6 +338,8 @@ TEST_F(LiveLispPeerRoles, AnEtrAndAnItrPeerMeetTheMapServerPeer)
         EXPECT_TRUE(lisp_peer::WaitFor(itr, "map_reply_nonce_ok", 17)) << Summary(itr);
         lab.Stop(i);
         lab.Stop(server);
+        // Its own capture holds what went both ways.
+        EXPECT_EQ(testsupport::Output("tshark -r " + dir + ".ms.pcap -Y 'lisp && !_ws.malformed' | wc -l"), "38\n");
         auto m = lisp_peer::Values(ms);
         EXPECT_EQ(m["map_register_auth_ok"], "2");
         EXPECT_EQ(m["map_notify_sent"], "2");
