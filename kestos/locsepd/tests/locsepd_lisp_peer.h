@@ -33,6 +33,14 @@ inline std::string Missing()
     return "";
 }
 
+// Why neither namespaces nor the peer can be had here, or "".
+inline std::string LabMissing()
+{
+    if (std::string why = testsupport::NetLabUnavailable(); !why.empty())
+        return why;
+    return Missing();
+}
+
 inline std::string Command(const std::string& args) { return std::string(kPython) + " " + Script() + " " + args; }
 
 // The peer in namespace `name` of the lab, its output beside its record.

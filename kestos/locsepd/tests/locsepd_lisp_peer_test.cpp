@@ -23,22 +23,6 @@ protected:
         if (const std::string why = lisp_peer::Missing(); !why.empty())
             GTEST_SKIP() << why;
     }
-    void TearDown() override
-    {
-        LispPacketTest::TearDown();
-        for (auto& f : files)
-            unlink(f.c_str());
-    }
-    std::string TempFile(const char* stem)
-    {
-        std::string t = std::string("/tmp/") + stem + "XXXXXX";
-        int fd = mkstemp(t.data());
-        EXPECT_GE(fd, 0);
-        if (fd >= 0)
-            close(fd);
-        files.push_back(t);
-        return t;
-    }
     // The peer's answers to `messages` (hex), one line each.
     std::vector<std::string> Build(const std::string& options, const std::vector<Bytes>& messages)
     {
@@ -121,7 +105,6 @@ protected:
         for (auto* r : held)
             ov_lisp_record_free(r);
     }
-    std::vector<std::string> files;
     std::vector<ov_lisp_record*> held;
 };
 
@@ -259,7 +242,7 @@ TEST_F(LiveLispPeerBytes, TsharkReadsEveryMessageItWritesWithNothingMalformed)
 {
     if (access("/usr/bin/tshark", X_OK) != 0)
         GTEST_SKIP() << "tshark is not installed";
-    std::string pcap = TempFile("lisppeer");
+    const std::string pcap = "/tmp/lisppeer" + std::to_string(getpid()) + ".pcap";
     std::vector<std::string> out =
         Build("--role etr --key k3y --alg sha256 --iid 10 --own --pcap " + pcap,
               {OurRegister(true, "k3y"), OurRequest(10, Eid4("10.1.0.0", 16)), OurRequest(10, Eid4("10.9.0.0", 24)),
@@ -279,6 +262,7 @@ TEST_F(LiveLispPeerBytes, TsharkReadsEveryMessageItWritesWithNothingMalformed)
     EXPECT_EQ(got[5], "1\t\t1\t0");
     EXPECT_EQ(got[6], "8,1\t\t1\t0");
     EXPECT_EQ(testsupport::Output(base + " -Y '_ws.malformed || _ws.expert.severity >= 6291456'"), "");
+    unlink(pcap.c_str());
 }
 
 // The roles against each other: an ETR registers with the map server and
@@ -288,9 +272,7 @@ class LiveLispPeerRoles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const std::string why = testsupport::NetLabUnavailable(); !why.empty())
-            GTEST_SKIP() << why;
-        if (const std::string why = lisp_peer::Missing(); !why.empty())
+        if (const std::string why = lisp_peer::LabMissing(); !why.empty())
             GTEST_SKIP() << why;
         ASSERT_TRUE(lab.AddNamespace("A") && lab.AddNamespace("F") && lab.Veth("A", "vA", "F", "vF") &&
                     lab.Address("A", "vA", "10.79.3.1/24") && lab.Address("F", "vF", "10.79.3.2/24") &&

@@ -111,9 +111,7 @@ class LiveLocsepdPeer : public Daemon, public ::testing::WithParamInterface<peer
 protected:
     void SetUp() override
     {
-        if (const std::string why = testsupport::NetLabUnavailable(); !why.empty())
-            GTEST_SKIP() << why;
-        if (const std::string why = lisp_peer::Missing(); !why.empty())
+        if (const std::string why = lisp_peer::LabMissing(); !why.empty())
             GTEST_SKIP() << why;
         Daemon::SetUp();
         ASSERT_TRUE(lab.AddNamespace("A") && lab.AddNamespace("F") && lab.Veth("A", "vA", "F", "vF") &&
