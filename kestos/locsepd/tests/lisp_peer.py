@@ -500,7 +500,8 @@ class Peer:
     # The active roles.
     def register(self):
         nonce = random.getrandbits(64).to_bytes(8, "big")
-        reg = map_register(self.site, self.key_id, self.key, nonce=nonce)
+        reg = map_register(self.site, self.key_id, self.key, want_notify=not self.args.no_notify,
+                           proxy=self.args.proxy, nonce=nonce)
         self.sent_registers.append(reg)
         self.send(self.args.ms, LISP_PORT, reg, {"type": T_REGISTER, "records": reg[3]})
 
@@ -640,6 +641,8 @@ def peer_args(p):
     p.add_argument("--ms", help="etr: the map server to register with")
     p.add_argument("--interval", type=float, default=1.0, help="etr: seconds between Map-Registers")
     p.add_argument("--registers", type=int, default=3, help="etr: Map-Registers to send")
+    p.add_argument("--proxy", action="store_true", help="etr: ask the map server for proxy Map-Replies")
+    p.add_argument("--no-notify", action="store_true", help="etr: want no Map-Notify")
     p.add_argument("--mr", help="itr: the map resolver to ask")
     p.add_argument("--query", default="10.0.0.0/24", help="itr: first prefix to ask for")
     p.add_argument("--query-count", type=int, default=16)
@@ -672,7 +675,8 @@ def build(args):
         except Malformed as e:
             out.append("malformed: %s" % e)
     if args.own:
-        out.append(map_register(peer.site, peer.key_id, peer.key, nonce=bytes(range(1, 9))))
+        out.append(map_register(peer.site, peer.key_id, peer.key, want_notify=not args.no_notify, proxy=args.proxy,
+                                nonce=bytes(range(1, 9))))
         q = next(Site(args.query, 1, args.iid, 0, []).prefixes())
         req = build_request(bytes(range(1, 9)), q, args.iid, [args.address])
         out.append(req)

@@ -216,6 +216,11 @@ TEST_F(LiveLispPeerBytes, ItsOwnRegisterAndRequestsReadWithOurDecoders)
     EXPECT_EQ(Eid(recs[7]), "10.1.7.0/24");
     EXPECT_EQ(Locator(recs[7]), "192.0.2.2");
 
+    // Asking for proxy Map-Replies and no Map-Notify.
+    std::vector<std::string> proxy = Build("--role etr --key k3y --own --proxy --no-notify", {});
+    ASSERT_EQ(proxy.size(), 3u);
+    EXPECT_EQ(proxy[0].substr(0, 8), "38000010") << "P set, M clear, 16 records";
+
     Bytes plain = FromHex(out[1]), ecm = FromHex(out[2]);
     uint8_t family = 0;
     uint32_t at = 0;
