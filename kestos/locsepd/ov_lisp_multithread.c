@@ -777,7 +777,11 @@ void ov_lisp_plugin_msg_handler(void *payload, uint8_t type, uint8_t extra, uint
             ov_lisp_local_range_on_withdraw(obj.first);
         break;
     case OV_LISP_PI_NOTIFY:
-        ov_lisp_plugin_post(OV_LISP_PI_NOTIFY_MAIN, 0, NULL);
+        ov_lisp_plugin_post(OV_LISP_PI_NOTIFY_MAIN, 0, &obj);
+        break;
+    case OV_LISP_PI_NOTIFY_MAIN:
+        if (obj.first)
+            ov_lisp_local_range_on_main(obj.first);
         break;
     case OV_LISP_PI_PIECE_DONE:
         if (plugin_hooks.piece_done)
@@ -787,7 +791,7 @@ void ov_lisp_plugin_msg_handler(void *payload, uint8_t type, uint8_t extra, uint
         if (obj.first)
             release_arrive(obj.first, obj.flags & 1);
         break;
-    default: /* 10 and the unused types */
+    default: /* the unused types */
         break;
     }
 }

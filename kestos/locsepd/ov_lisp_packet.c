@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "ov_lisp.h"
+#include "ov_lisp_etr.h"
 #include "pal_memory.h"
 
 /* ---- counters ---------------------------------------------------------------- */
@@ -49,6 +50,8 @@ static int map_reply_on_msmr(struct ov_lisp_interface *iface, struct stream *s, 
 /* Slots the engines fill as they arrive: ITR 1 to 3, ETR 0 to 3, 7 and
  * 10, MS 1, MS/MR 1 and 8; an empty slot does nothing. */
 ov_lisp_rx_fn ov_lisp_role_ops[OV_LISP_ROLES][OV_LISP_ROLE_SLOTS] = {
+    [OV_LISP_ROLE_ITR] = {[2] = ov_lisp_itr_map_reply_receive},
+    [OV_LISP_ROLE_ETR] = {[2] = ov_lisp_etr_map_notify_receive, [3] = ov_lisp_etr_map_request_receive},
     [OV_LISP_ROLE_MSMR] = {[3] = map_reply_on_msmr},
 };
 
