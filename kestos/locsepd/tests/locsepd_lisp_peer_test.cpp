@@ -228,7 +228,7 @@ TEST_F(LiveLispPeerBytes, ItsOwnRegisterAndRequestsReadWithOurDecoders)
     EXPECT_EQ(family, AF_INET);
     EXPECT_EQ(Hex(Bytes(ecm.begin() + at, ecm.end())), Hex(plain));
     for (const Bytes* b : {&plain, &ecm}) {
-        Request req;
+        lisp_packet_test::Request req;
         uint32_t from = b == &ecm ? at : 0;
         ASSERT_EQ(ov_lisp_map_request_decode(uint32_t(b->size() - from), b->data() + from, &req.msg), 1)
             << LogText();
