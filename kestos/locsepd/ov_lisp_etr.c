@@ -22,25 +22,13 @@
 
 /* ---- registration contexts ------------------------------------------------------------------ */
 
-static void reg_unhook(struct ov_lisp_map_register_ctx *m)
-{
-    if (!m->event)
-        return;
-    if (m->parked)
-        ov_rate_unpark(m->row, m->event);
-    else
-        thread_cancel(m->event);
-    m->event = NULL;
-    m->parked = 0;
-}
-
 /* The delete callback of a chunk's wait list. */
 static void reg_free(void *data)
 {
     struct ov_lisp_map_register_ctx *m = data;
     if (!m)
         return;
-    reg_unhook(m);
+    ov_lisp_pass_task_cancel(&m->task);
     pal_mem_free(MTYPE_OV_LISP_MAP_REGISTER_CONTEXT, m);
 }
 
@@ -49,16 +37,6 @@ static void reg_release(struct ov_lisp_map_register_ctx *m)
     if (m->range->wait_list)
         listnode_remove_data(m->range->wait_list, m);
     reg_free(m);
-}
-
-static int reg_parked(const struct ov_lisp_local_range *c)
-{
-    for (struct listnode *n = c->wait_list ? c->wait_list->head : NULL; n; n = n->next) {
-        const struct ov_lisp_map_register_ctx *m = n->data;
-        if (m && m->parked)
-            return 1;
-    }
-    return 0;
 }
 
 static struct ov_lisp_map_register_ctx *reg_new(struct ov_lisp_local_range *c, struct ov_lisp_table *t,
@@ -72,7 +50,7 @@ static struct ov_lisp_map_register_ctx *reg_new(struct ov_lisp_local_range *c, s
         return NULL;
     m->pos.current = c->start;
     m->count = c->count;
-    m->row = c->start.family == AF_INET6 ? OV_LISP_RATE_V6_REGISTER : OV_LISP_RATE_V4_REGISTER;
+    m->task.row = c->start.family == AF_INET6 ? OV_LISP_RATE_V6_REGISTER : OV_LISP_RATE_V4_REGISTER;
     m->range = c;
     m->table = t;
     m->tx = tx;
@@ -93,15 +71,9 @@ static int reg_continue(struct ov_lisp_map_register_ctx *m, int from_event)
      * now would only spin the loop. */
     if (rc == OV_LISP_PASS_MORE && !ov_lisp_iface_usable(m->tx))
         rc = OV_LISP_PASS_DONE;
-    switch (rc) {
-    case OV_LISP_PASS_MORE:
-        m->event = thread_add_event(reg_event_run, m, 0);
-        m->parked = 0;
+    if (rc != OV_LISP_PASS_DONE) {
+        ov_lisp_pass_task_next(&m->task, rc, reg_event_run, m);
         return 0;
-    case OV_LISP_PASS_LIMITED:
-        return 0;
-    default:
-        break;
     }
     reg_release(m);
     if (from_event && (c->flags & OV_LISP_LR_F_DELETING)) {
@@ -114,8 +86,8 @@ static int reg_continue(struct ov_lisp_map_register_ctx *m, int from_event)
 static int reg_event_run(struct thread *th)
 {
     struct ov_lisp_map_register_ctx *m = th->arg;
-    m->event = NULL;
-    m->parked = 0;
+    m->task.event = NULL;
+    m->task.parked = 0;
     reg_continue(m, 1);
     return 0;
 }
@@ -127,7 +99,7 @@ static int32_t seconds(uint32_t s) { return s > (uint32_t)(INT32_MAX / 1000) ? I
 static int register_expiry(struct thread *th)
 {
     struct ov_lisp_local_range *c = th->arg;
-    if (reg_parked(c))
+    if (ov_lisp_pass_task_parked_in(c->wait_list))
         return 0;
     struct ov_lisp_table *t = c->table;
     struct ov_lisp_interface *tx = t && t->router ? ov_lisp_router_tx_iface(t->router) : NULL;
@@ -186,8 +158,8 @@ int ov_lisp_etr_register_round(struct ov_lisp_map_register_ctx *m)
     uint32_t per = view.max_records ? view.max_records : 1;
     if (per > left)
         per = left;
-    uint32_t want = (left + per - 1) / per, grant = want, generation = 0;
-    (void)ov_lib_rate_control_request(m->row, 0, &grant, &generation);
+    uint32_t want = (left + per - 1) / per, generation;
+    uint32_t grant = ov_lisp_pass_credit(m->task.row, want, &generation);
     struct stream *s = grant ? stream_create(OV_LISP_BUF_SIZE) : NULL;
     uint32_t used = 0;
     int result = OV_LISP_PASS_MORE;
@@ -220,16 +192,10 @@ int ov_lisp_etr_register_round(struct ov_lisp_map_register_ctx *m)
     if (s)
         stream_destroy(s);
     if (grant > used)
-        ov_rate_return(m->row, 0, grant - used, generation);
+        ov_rate_return(m->task.row, 0, grant - used, generation);
     if (result == OV_LISP_PASS_DONE)
         return result;
-    if (grant < want) {
-        m->event = thread_add_parked_event(reg_event_run, m, 0);
-        m->parked = 1;
-        ov_rate_park(m->row, m->event);
-        return OV_LISP_PASS_LIMITED;
-    }
-    return OV_LISP_PASS_MORE;
+    return grant < want ? OV_LISP_PASS_LIMITED : OV_LISP_PASS_MORE;
 }
 
 /* ---- all of a router or a table ------------------------------------------------------------------------ */

@@ -99,16 +99,48 @@ struct ov_lisp_itr_query {
 
 static struct ov_lisp_remote_range *first_of(struct ov_lisp_remote_range *c) { return c->first ? c->first : c; }
 
-static void ctx_unhook(struct ov_lisp_map_request_ctx *m)
+void ov_lisp_pass_task_cancel(struct ov_lisp_pass_task *task)
 {
-    if (!m->event)
+    if (!task->event)
         return;
-    if (m->parked)
-        ov_rate_unpark(m->row, m->event);
+    if (task->parked)
+        ov_rate_unpark(task->row, task->event);
     else
-        thread_cancel(m->event);
-    m->event = NULL;
-    m->parked = 0;
+        thread_cancel(task->event);
+    task->event = NULL;
+    task->parked = 0;
+}
+
+int ov_lisp_pass_task_parked_in(const struct list *contexts)
+{
+    for (struct listnode *n = contexts ? contexts->head : NULL; n; n = n->next) {
+        const struct ov_lisp_pass_task *task = n->data;
+        if (task && task->parked)
+            return 1;
+    }
+    return 0;
+}
+
+void ov_lisp_pass_task_next(struct ov_lisp_pass_task *task, int result, int (*fn)(struct thread *), void *arg)
+{
+    if (result == OV_LISP_PASS_LIMITED) {
+        /* The row's refill runs the waiter, which continues the pass. */
+        task->event = thread_add_parked_event(fn, arg, 0);
+        task->parked = 1;
+        ov_rate_park(task->row, task->event);
+    } else {
+        task->event = thread_add_event(fn, arg, 0);
+        task->parked = 0;
+    }
+}
+
+uint32_t ov_lisp_pass_credit(int row, uint32_t want, uint32_t *generation)
+{
+    uint32_t grant = want;
+    *generation = 0;
+    if (want)
+        (void)ov_lib_rate_control_request(row, 0, &grant, generation);
+    return grant;
 }
 
 /* The delete callback of a chunk's wait list. */
@@ -117,7 +149,7 @@ static void ctx_free(void *data)
     struct ov_lisp_map_request_ctx *m = data;
     if (!m)
         return;
-    ctx_unhook(m);
+    ov_lisp_pass_task_cancel(&m->task);
     pal_mem_free(MTYPE_OV_LISP_MAP_REQUEST_CONTEXT, m);
 }
 
@@ -128,15 +160,7 @@ static void ctx_release(struct ov_lisp_map_request_ctx *m)
     ctx_free(m);
 }
 
-static int parked_any(const struct ov_lisp_remote_range *c)
-{
-    for (struct listnode *n = c->wait_list ? c->wait_list->head : NULL; n; n = n->next) {
-        const struct ov_lisp_map_request_ctx *m = n->data;
-        if (m && m->parked)
-            return 1;
-    }
-    return 0;
-}
+static int parked_any(const struct ov_lisp_remote_range *c) { return ov_lisp_pass_task_parked_in(c->wait_list); }
 
 static struct ov_lisp_map_request_ctx *ctx_new(struct ov_lisp_remote_range *c, struct ov_lisp_itr_query *q,
                                                int unresolved_only)
@@ -150,7 +174,7 @@ static struct ov_lisp_map_request_ctx *ctx_new(struct ov_lisp_remote_range *c, s
     m->unresolved_only = (uint8_t)unresolved_only;
     m->current = c->start;
     m->count = c->count;
-    m->row = c->start.family == AF_INET6 ? OV_LISP_RATE_V6_REQUEST : OV_LISP_RATE_V4_REQUEST;
+    m->task.row = c->start.family == AF_INET6 ? OV_LISP_RATE_V6_REQUEST : OV_LISP_RATE_V4_REQUEST;
     m->range = c;
     m->table = q->table;
     m->tx = q->tx;
@@ -182,24 +206,17 @@ static void ctx_continue(struct ov_lisp_map_request_ctx *m)
      * now would only spin the loop. */
     if (rc == OV_LISP_PASS_MORE && !ov_lisp_iface_usable(m->tx))
         rc = OV_LISP_PASS_DONE;
-    switch (rc) {
-    case OV_LISP_PASS_MORE:
-        m->event = thread_add_event(ctx_event_run, m, 0);
-        m->parked = 0;
-        break;
-    case OV_LISP_PASS_LIMITED:
-        break; /* the pass parked its waiter */
-    default:
+    if (rc == OV_LISP_PASS_DONE)
         ctx_release(m);
-        break;
-    }
+    else
+        ov_lisp_pass_task_next(&m->task, rc, ctx_event_run, m);
 }
 
 static int ctx_event_run(struct thread *th)
 {
     struct ov_lisp_map_request_ctx *m = th->arg;
-    m->event = NULL;
-    m->parked = 0;
+    m->task.event = NULL;
+    m->task.parked = 0;
     ctx_continue(m);
     return 0;
 }
@@ -447,10 +464,9 @@ int ov_lisp_map_request_pkt_send(struct ov_lisp_map_request_ctx *m)
     struct ov_lisp_remote_range *c = m->range, *first = first_of(c);
     struct ov_lisp_table *t = m->table;
     uint32_t want = m->count > m->handled ? m->count - m->handled : 0;
-    uint32_t grant = want, generation = 0;
+    uint32_t generation;
+    uint32_t grant = ov_lisp_pass_credit(m->task.row, want, &generation);
     int result = OV_LISP_PASS_MORE;
-    if (want)
-        (void)ov_lib_rate_control_request(m->row, 0, &grant, &generation);
     int standalone = t->router && (t->router->flags & OV_LISP_RF_STANDALONE);
     struct stream *s = grant ? stream_create(OV_LISP_BUF_SIZE) : NULL;
     struct internal_ms in = {0};
@@ -494,17 +510,10 @@ int ov_lisp_map_request_pkt_send(struct ov_lisp_map_request_ctx *m)
     if (s)
         stream_destroy(s);
     if (grant > used)
-        ov_rate_return(m->row, 0, grant - used, generation);
+        ov_rate_return(m->task.row, 0, grant - used, generation);
     if (result == OV_LISP_PASS_DONE || m->handled >= m->count)
         return OV_LISP_PASS_DONE;
-    if (grant < want) {
-        /* The row's refill runs the waiter, which continues the pass. */
-        m->event = thread_add_parked_event(ctx_event_run, m, 0);
-        m->parked = 1;
-        ov_rate_park(m->row, m->event);
-        return OV_LISP_PASS_LIMITED;
-    }
-    return OV_LISP_PASS_MORE;
+    return grant < want ? OV_LISP_PASS_LIMITED : OV_LISP_PASS_MORE;
 }
 
 /* ---- Map-Replies -------------------------------------------------------------------------------- */

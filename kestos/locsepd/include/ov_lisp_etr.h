@@ -13,14 +13,12 @@ extern "C" {
 /* One registration pass of a local range's chunk, hung in the chunk's
  * wait list like a query. */
 struct ov_lisp_map_register_ctx {
+    struct ov_lisp_pass_task task;
     struct ov_lisp_map_register_pos pos;
     uint32_t count;
-    int row;
     struct ov_lisp_local_range *range;
     struct ov_lisp_interface *tx;
     struct ov_lisp_table *table;
-    struct thread *event;
-    uint8_t parked;
 };
 
 void ov_lisp_etr_register_all(struct ov_lisp_interface *tx, struct ov_lisp_router *r, struct ov_lisp_table *t);

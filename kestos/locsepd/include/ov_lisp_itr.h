@@ -26,21 +26,37 @@ extern "C" {
 #define OV_LISP_PEER_MAP_REPLIES 2
 #define OV_LISP_PEER_NEG_REPLIES 3
 
+/* What a running pass waits on: the event that continues it, or a waiter
+ * parked on its rate-control row until credit is refilled. Both engines'
+ * contexts begin with it and hang in their chunk's wait list. */
+struct ov_lisp_pass_task {
+    struct thread *event;
+    int row;
+    uint8_t parked;
+};
+void ov_lisp_pass_task_cancel(struct ov_lisp_pass_task *task);
+/* A context of the list (each beginning with its task) waits for credit. */
+int ov_lisp_pass_task_parked_in(const struct list *contexts);
+/* After a pass of `result`: more -> an event now, limited -> a waiter on
+ * the row; either runs fn(arg). */
+void ov_lisp_pass_task_next(struct ov_lisp_pass_task *task, int result, int (*fn)(struct thread *), void *arg);
+/* The credit a pass asks its row for (all of `want` when the row is not
+ * limited); `generation` gives unused credit back. */
+uint32_t ov_lisp_pass_credit(int row, uint32_t want, uint32_t *generation);
+
 /* One running query of a remote range's chunk: it hangs in the chunk's
  * wait list, which frees it (and its pending event or parked waiter). */
 struct ov_lisp_map_request_ctx {
+    struct ov_lisp_pass_task task;
     uint8_t unresolved_only;
     struct prefix current; /* the next EID */
     uint32_t handled;
     uint32_t count;
-    int row; /* rate-control row */
     struct ov_lisp_remote_range *range;
     struct ov_lisp_local_range *local;
     struct ov_lisp_ms_mr *ms_mr;
     struct ov_lisp_interface *tx;
     struct ov_lisp_table *table;
-    struct thread *event;
-    uint8_t parked; /* `event` is a waiter parked on the rate row */
 };
 
 /* What both engines send through: ov_lisp_pkt_send unless a test set

@@ -42,23 +42,9 @@ uint8_t TypeOf(const Bytes& b) { return uint8_t(b[0] >> 4); }
 
 constexpr uint32_t kMsAddr = 0xc0000209;  // 192.0.2.9
 
-Bytes LocalAdd(uint8_t flags, uint32_t count, uint32_t period, uint32_t interval, uint32_t refresh,
-               uint32_t max_records = 10)
+Bytes LocalAdd(uint8_t flags, uint32_t count, uint32_t period, uint32_t interval, uint32_t refresh)
 {
-    Bytes p(OV_LISP_LCL_ENABLE_LEN, 0);
-    Put32(p, OV_LISP_LCL_ROUTER, 1);
-    Put32(p, OV_LISP_LCL_TABLE, 2);
-    Put32(p, OV_LISP_LCL_INDEX, 1);
-    p[OV_LISP_LCL_FLAGS] = flags;
-    p[OV_LISP_LCL_PLEN] = 32;
-    Put32(p, OV_LISP_LCL_ADDR, 0x0a000000);
-    Put32(p, OV_LISP_LCL_COUNT, count);
-    Put32(p, OV_LISP_LCL_TTL, 3);
-    Put32(p, OV_LISP_LCL_QR_PERIOD, period);
-    Put32(p, OV_LISP_LCL_QR_INTERVAL, interval);
-    Put32(p, OV_LISP_LCL_REFRESH, refresh);
-    Put32(p, OV_LISP_LCL_MAX_RECORDS, max_records);
-    return Msg(OV_LISP_MSG_LOCAL_EID_RANGE, OV_LISP_SUB_ENABLE, p);
+    return LocalRangeAdd(flags, 32, 0x0a000000, count, period, interval, refresh);
 }
 
 Bytes MsMr6(uint32_t table, uint32_t index)
@@ -338,14 +324,7 @@ TEST_F(LocsepdEngine, ADeletedRangeKeepsItsLocatorsUntilItsWorkerLetGo)
     WithRouter(OV_LISP_MODE_ETR);
     ASSERT_EQ(Ask(ExternalMsMr(2)), OV_LISP_RC_DONE);
     ASSERT_EQ(Ask(LocalAdd(OV_LISP_LCL_F_NOTIFY_ALWAYS, 4, 30, 10, 60)), OV_LISP_RC_DONE);
-    Bytes loc(OV_LISP_LOC_ENABLE_LEN, 0);
-    Put32(loc, OV_LISP_LOC_ROUTER, 1);
-    Put32(loc, OV_LISP_LOC_TABLE, 2);
-    Put32(loc, OV_LISP_LOC_RANGE, 1);
-    Put32(loc, OV_LISP_LOC_INDEX, 1);
-    loc[OV_LISP_LOC_FLAGS] = OV_LISP_LOC_F_REACHABLE;
-    Put32(loc, OV_LISP_LOC_ADDR, 0xc6336401);
-    ASSERT_EQ(Ask(Msg(OV_LISP_MSG_LOCATOR, OV_LISP_SUB_ENABLE, loc)), OV_LISP_RC_DONE);
+    ASSERT_EQ(Ask(LocatorAdd()), OV_LISP_RC_DONE);
     auto* ms = static_cast<ov_lisp_ms_mr*>(table->ms_mrs->head->data);
     prefix first = HostEid(0x0a000000, 32);
     ASSERT_NE(ov_lisp_site_db_find_range(&ms->addr, 10, &first), nullptr);
@@ -380,14 +359,7 @@ TEST_F(LocsepdEngine, AMapRequestIsAnsweredFromTheSiteDatabaseOrNegatively)
     WithRouter(OV_LISP_MODE_ETR);
     ASSERT_EQ(Ask(ExternalMsMr(2)), OV_LISP_RC_DONE);
     ASSERT_EQ(Ask(LocalAdd(OV_LISP_LCL_F_NOTIFY_ALWAYS, 4, 0, 10, 60)), OV_LISP_RC_DONE);
-    Bytes loc(OV_LISP_LOC_ENABLE_LEN, 0);
-    Put32(loc, OV_LISP_LOC_ROUTER, 1);
-    Put32(loc, OV_LISP_LOC_TABLE, 2);
-    Put32(loc, OV_LISP_LOC_RANGE, 1);
-    Put32(loc, OV_LISP_LOC_INDEX, 1);
-    loc[OV_LISP_LOC_FLAGS] = OV_LISP_LOC_F_REACHABLE;
-    Put32(loc, OV_LISP_LOC_ADDR, 0xc6336401);
-    ASSERT_EQ(Ask(Msg(OV_LISP_MSG_LOCATOR, OV_LISP_SUB_ENABLE, loc)), OV_LISP_RC_DONE);
+    ASSERT_EQ(Ask(LocatorAdd()), OV_LISP_RC_DONE);
     g_sent.clear();
 
     EXPECT_EQ(Receive(ov_lisp_etr_map_request_receive, Request(0x0a000001), 0xc0000201), 0);
@@ -535,6 +507,43 @@ TEST_F(LocsepdItr, AnMsMrOfThePortRegisteredWithProxyReplyResolvesWithoutAPacket
     EXPECT_EQ(Slot(OV_LISP_ST_EIDS_RESOLVED), resolved + 4);
     prefix third = HostEid(0x0a010200, 24);
     EXPECT_NE(ov_lisp_map_cache_lookup(Router(1), table, &third), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LocsepdItr, ExpiredMappingsLeaveTheResolvedBitmapOfTheirRanges)
+{
+    Ready();
+    ASSERT_EQ(Ask(RemoteAdd(2, 1, 0x0a010000, 24, 2)), OV_LISP_RC_DONE);
+    Bytes both = Reply(Router(1)->nonce, {{10, HostEid(0x0a010000, 24), true}, {10, HostEid(0x0a010100, 24), true}});
+    Bytes none = Reply(Router(1)->nonce, {{10, HostEid(0x0a010000, 24), false}, {10, HostEid(0x0a010100, 24), false}});
+    const uint32_t resolved = Slot(OV_LISP_ST_EIDS_RESOLVED);
+    const struct {
+        prefix expired;
+        uint32_t count;
+        uint32_t left;
+    } cases[] = {
+        {HostEid(0x0a010000, 16), 1, 0},  // a covering prefix takes the whole range
+        {HostEid(0x0a010100, 24), 5, 1},  // a run from the second EID, past the range's end
+        {HostEid(0x0a00ff00, 24), 2, 1},  // a run from before the range into its first EID
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        ASSERT_EQ(Receive(ov_lisp_itr_map_reply_receive, both, kMsAddr), 0);
+        ASSERT_EQ(Remote()->resolved_count, 2u);
+        EXPECT_TRUE(Remote()->flags & OV_LISP_RR_F_RESOLVED);
+        EXPECT_EQ(Slot(OV_LISP_ST_EIDS_RESOLVED), resolved + 2);
+        ov_lisp_itr_eids_expired(table, &c.expired, c.count);
+        EXPECT_EQ(Remote()->resolved_count, c.left);
+        EXPECT_FALSE(Remote()->flags & OV_LISP_RR_F_RESOLVED);
+        EXPECT_EQ(Slot(OV_LISP_ST_EIDS_RESOLVED), resolved + c.left);
+        // Negative replies for both: the next case starts from none.
+        ASSERT_EQ(Receive(ov_lisp_itr_map_reply_receive, none, kMsAddr), 0);
+        ASSERT_EQ(Remote()->resolved_count, 0u);
+        EXPECT_EQ(Slot(OV_LISP_ST_EIDS_RESOLVED), resolved);
+    }
 }
 
 }  // namespace

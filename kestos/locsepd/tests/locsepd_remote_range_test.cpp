@@ -73,18 +73,7 @@ protected:
         ASSERT_EQ(Ask(ExternalMsMr(2)), OV_LISP_RC_DONE);
         // A real local range: the ITR takes the queries' source from it.
         if (local) {
-            Bytes p(OV_LISP_LCL_ENABLE_LEN, 0);
-            Put32(p, OV_LISP_LCL_ROUTER, 1);
-            Put32(p, OV_LISP_LCL_TABLE, 2);
-            Put32(p, OV_LISP_LCL_INDEX, 1);
-            p[OV_LISP_LCL_FLAGS] = OV_LISP_LCL_F_ALL_IF_ADDRS;
-            p[OV_LISP_LCL_PLEN] = 24;
-            Put32(p, OV_LISP_LCL_ADDR, 0x0a000000);
-            Put32(p, OV_LISP_LCL_COUNT, 1);
-            Put32(p, OV_LISP_LCL_TTL, 3);
-            Put32(p, OV_LISP_LCL_QR_INTERVAL, 10);
-            Put32(p, OV_LISP_LCL_MAX_RECORDS, 10);
-            ASSERT_EQ(Ask(Msg(OV_LISP_MSG_LOCAL_EID_RANGE, OV_LISP_SUB_ENABLE, p)), OV_LISP_RC_DONE);
+            ASSERT_EQ(Ask(LocalRangeAdd(OV_LISP_LCL_F_ALL_IF_ADDRS, 24, 0x0a000000, 1, 0, 10, 0)), OV_LISP_RC_DONE);
         }
     }
     ov_lisp_table* Table() { return static_cast<ov_lisp_table*>(ov_lisp_router_table_find(Router(1), 10)); }
