@@ -9,6 +9,7 @@
 
 #include "ov_checksum.h"
 #include "ov_lisp_locator.h"
+#include "ov_lisp_db.h"
 #include "ov_lisp_etr.h"
 #include "ov_lisp_ms.h"
 #include "ov_lisp_port.h"
@@ -169,9 +170,8 @@ static struct ov_lisp_interface *router_iface_by_kernel_index(struct ov_lisp_rou
  * encoder reads addresses (the daemon's EID order). */
 static struct prefix as_eid_order(const struct prefix *rloc)
 {
-    struct prefix p = *rloc;
-    if (p.family == AF_INET)
-        p.u.prefix4.s_addr = ntohl(p.u.prefix4.s_addr);
+    struct prefix p;
+    ov_lisp_prefix_from_wire(rloc, &p);
     return p;
 }
 
@@ -274,7 +274,10 @@ static void forward(struct stream *s, struct ov_lisp_interface *iface, const str
             return;
         }
     }
-    ov_lisp_pkt_send(out, s, len, OV_LISP_CONTROL_PORT, &loc->addr, family == AF_INET, OV_LISP_ST_ENCAP_MAP_REQ_TX);
+    /* Registered locators are held in host order; the socket takes wire order. */
+    struct prefix to;
+    ov_lisp_prefix_to_wire(&loc->addr, &to);
+    ov_lisp_pkt_send(out, s, len, OV_LISP_CONTROL_PORT, &to, family == AF_INET, OV_LISP_ST_ENCAP_MAP_REQ_TX);
 }
 
 static void send_map_rply(struct ov_lisp_interface *iface, const struct ov_lisp_map_request_msg *req,

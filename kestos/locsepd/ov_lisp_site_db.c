@@ -278,10 +278,9 @@ static void query_send(struct ov_lisp_ttl_query *q, struct stream *s)
     uint32_t len = hooks.map_request_encode(q->table, q->tx, &q->current, s);
     if (!len)
         return;
-    /* Locators are held as the Map-Replies carried them: in network order,
-     * what the socket sends to (only EIDs are host-order numbers). */
-    const struct prefix *to = &loc->addr;
-    (void)ov_lisp_engine_send(q->tx, s, len, OV_LISP_CONTROL_PORT, to, to->family == AF_INET, OV_LISP_ST_MAP_REQ_TX);
+    struct prefix to;
+    ov_lisp_prefix_to_wire(&loc->addr, &to);
+    (void)ov_lisp_engine_send(q->tx, s, len, OV_LISP_CONTROL_PORT, &to, to.family == AF_INET, OV_LISP_ST_MAP_REQ_TX);
 }
 
 static void query_finish(struct ov_lisp_ttl_query *q)

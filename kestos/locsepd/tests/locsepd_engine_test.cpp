@@ -156,7 +156,7 @@ protected:
         loc.flags = OV_LISP_LOCATOR_F_REACHABLE;
         loc.addr.family = AF_INET;
         loc.addr.prefixlen = 32;
-        loc.addr.u.prefix4.s_addr = htonl(0xc6336401);
+        loc.addr.u.prefix4.s_addr = 0xc6336401;  // held in host order, as decoded
         list* locs = list_create();
         listnode_append(locs, &loc);
         for (auto& r : records)
@@ -525,13 +525,13 @@ TEST_F(LocsepdItr, AnMsMrOfThePortRegisteredWithProxyReplyResolvesWithoutAPacket
     loc.flags = OV_LISP_LOCATOR_F_REACHABLE;
     loc.addr.family = AF_INET;
     loc.addr.prefixlen = 32;
-    loc.addr.u.prefix4.s_addr = htonl(0xc6336401);
+    loc.addr.u.prefix4.s_addr = 0xc6336401;  // held in host order, as decoded
     list* locs = list_create();
     listnode_append(locs, &loc);
     prefix start = HostEid(0x0a010000, 24), etr{};
     etr.family = AF_INET;
     etr.prefixlen = 32;
-    etr.u.prefix4.s_addr = htonl(0xc6336401);
+    etr.u.prefix4.s_addr = 0xc6336401;  // held in host order, as decoded
     ov_lisp_record_data rec{};
     rec.ttl = 10;
     rec.flags = OV_LISP_REC_F_PROXY_REPLY;
