@@ -66,10 +66,6 @@ ConfigL2VCRange::ConfigL2VCRange()
     m_reservedAddress.SetFamilyWord(0);
     m_vplsIdStep.SetIpAddress(EmProto_EIPAddress());
     m_vplsIdStep.SetAssignedNumber(0);
-    m_vplsMacRanges.SetParent(this);
-    m_macVlanRanges.SetParent(this);
-    m_ipRanges.SetParent(this);
-    m_multiSegments.SetParent(this);
 }
 
 ConfigL2VCRange::~ConfigL2VCRange() = default;
@@ -511,8 +507,9 @@ void ConfigL2VCRange::SetPerVcValuesOff(bool off)
 {
     if (off) {
         Put(kFlagPerVcValuesOff, true);
-        for (auto it = m_macVlanRanges.Begin(); it != m_macVlanRanges.End(); ++it) {
-            m_macVlanRanges.GetItem(it)->SetPerVcFlag(false);
+        if (m_macVlanRanges.IsHeld()) {
+            MacVlanRangeList& list = m_macVlanRanges.Get();
+            for (auto it = list.Begin(); it != list.End(); ++it) list.GetItem(it)->SetPerVcFlag(false);
         }
     } else {
         Put(kFlagPerVcValuesOff, false);
@@ -539,58 +536,58 @@ void ConfigL2VCRange::RemoveLastPerVcValue()
 
 uint32_t ConfigL2VCRange::AddVplsMacRange(const ConfigL2VplsMacRange& item)
 {
-    return Tree::AddCopyOf(m_vplsMacRanges, item);
+    return Tree::AddCopyOf(m_vplsMacRanges.Get(), item);
 }
 
 uint32_t ConfigL2VCRange::AddMacVlanRange(const ConfigL2MacVlanRange& item)
 {
-    return m_macVlanRanges.Size() == 0 ? Tree::AddCopyOf(m_macVlanRanges, item) : 0;
+    return m_macVlanRanges->Size() == 0 ? Tree::AddCopyOf(m_macVlanRanges.Get(), item) : 0;
 }
 
 uint32_t ConfigL2VCRange::AddIpRange(const ConfigL2IPRange& item)
 {
-    return m_ipRanges.Size() == 0 ? Tree::AddCopyOf(m_ipRanges, item) : 0;
+    return m_ipRanges->Size() == 0 ? Tree::AddCopyOf(m_ipRanges.Get(), item) : 0;
 }
 
 uint32_t ConfigL2VCRange::AddMultiSegment(const ConfigL2VCMultiSegment& item)
 {
-    return Tree::AddCopyOf(m_multiSegments, item);
+    return Tree::AddCopyOf(m_multiSegments.Get(), item);
 }
 
 const ConfigL2VplsMacRange* ConfigL2VCRange::GetVplsMacRangeAt(unsigned index) const
 {
-    return Tree::ItemAt(m_vplsMacRanges, index);
+    return Tree::ItemAt(m_vplsMacRanges.Get(), index);
 }
 
 const ConfigL2VCMultiSegment* ConfigL2VCRange::GetMultiSegmentAt(unsigned index) const
 {
-    return Tree::ItemAt(m_multiSegments, index);
+    return Tree::ItemAt(m_multiSegments.Get(), index);
 }
 
 const ConfigL2MacVlanRange* ConfigL2VCRange::GetFirstMacVlanRange() const
 {
-    return Tree::ItemAt(m_macVlanRanges, 0);
+    return Tree::ItemAt(m_macVlanRanges.Get(), 0);
 }
 
 const ConfigL2IPRange* ConfigL2VCRange::GetFirstIpRange() const
 {
-    return Tree::ItemAt(m_ipRanges, 0);
+    return Tree::ItemAt(m_ipRanges.Get(), 0);
 }
 
 const ConfigL2VCMultiSegment* ConfigL2VCRange::GetFirstMultiSegment() const
 {
-    return Tree::ItemAt(m_multiSegments, 0);
+    return Tree::ItemAt(m_multiSegments.Get(), 0);
 }
 
 void ConfigL2VCRange::NormaliseChildren()
 {
-    if (m_macVlanRanges.Size() == 0) {
-        m_macVlanRanges.AddNew();
+    if (m_macVlanRanges->Size() == 0) {
+        m_macVlanRanges->AddNew();
     }
-    while (m_macVlanRanges.Size() > 1) {
-        m_macVlanRanges.Erase(std::next(m_macVlanRanges.Begin()));
+    while (m_macVlanRanges->Size() > 1) {
+        m_macVlanRanges->Erase(std::next(m_macVlanRanges->Begin()));
     }
-    if (m_ipRanges.Size() == 0) m_ipRanges.AddNew();
+    if (m_ipRanges->Size() == 0) m_ipRanges->AddNew();
 }
 
 }  // namespace EVPN

@@ -12,7 +12,8 @@ using namespace ovos;
 
 namespace {
 
-unsigned long Head(const EmProto_EComponentId& ids)
+template <class Ids>
+unsigned long Head(const Ids& ids)
 {
     return OV_BGP_LIST_FIXED_LEN + OV_BGP_ID_LEN * static_cast<unsigned long>(ids.GetLength());
 }
@@ -35,9 +36,8 @@ unsigned long AsPathBytes(const ConfigAttributes& a)
 
 // The block `write` fills after the id list up to the offset it returns,
 // in a message of `total` bytes.
-template <class Write>
-unsigned EncodeList(EmProto_EBlob& blob, uint16_t type, const EmProto_EComponentId& ids, unsigned long total,
-                    Write write)
+template <class Ids, class Write>
+unsigned EncodeList(EmProto_EBlob& blob, uint16_t type, const Ids& ids, unsigned long total, Write write)
 {
     return EncodeMessage(blob, type, ids, total - Head(ids) + OV_BGP_LIST_OFF_ENTRIES,
                          [&](unsigned at) { return write(at) - at; });
@@ -46,11 +46,14 @@ unsigned EncodeList(EmProto_EBlob& blob, uint16_t type, const EmProto_EComponent
 unsigned EncodeWords(EmProto_EBlob& blob, uint16_t type, const EmProto_EComponentId& path,
                      const std::list<uint32_t>& words)
 {
-    const EmProto_EComponentId ids = M::MakeExtendedDaemonIdList(path);
-    return EncodeList(blob, type, ids, Head(ids) + 4ul * words.size(), [&](unsigned at) {
-        at += M::EncodeUInt32(blob, at, static_cast<uint32_t>(words.size()));
-        for (uint32_t w : words) at += M::EncodeUInt32(blob, at, w);
-        return at;
+    const DaemonIds ids(path, true);
+    const unsigned count = static_cast<unsigned>(words.size());
+    return EncodeList(blob, type, ids, Head(ids) + 4ul * count, [&](unsigned at) {
+        return at + WriteBlock(blob, at, 4 * (count + 1), [&](auto& f) {
+                   f.U32(at, count);
+                   unsigned i = at;
+                   for (uint32_t w : words) f.U32(i += 4, w);
+               });
     });
 }
 
@@ -104,23 +107,25 @@ unsigned OvOSMessage::EncodeClusterListMessage(EmProto_EBlob& blob, const EmProt
 unsigned OvOSMessage::EncodeAsPathMessage(EmProto_EBlob& blob, const EmProto_EComponentId& path,
                                           const ConfigAttributes& a)
 {
-    const EmProto_EComponentId ids = MakeExtendedDaemonIdList(path);
-    return EncodeList(blob, kSetASPath, ids, Head(ids) + AsPathBytes(a), [&](unsigned at) {
-        const unsigned countAt = at;
-        at += 4;
-        uint32_t written = 0;
-        for (const ConfigASSegment& s : a.GetASPath()) {
-            if (!s.GetSegmentEnabled()) continue;
-            const unsigned k = SegmentAses(s);
-            EncodeByte(blob, at + OV_BGP_SEG_OFF_TYPE, s.GetSegmentType());
-            EncodeByte(blob, at + OV_BGP_SEG_OFF_COUNT, static_cast<uint8_t>(k));
-            EncodeUInt16(blob, at + 2, 0);
-            at += OV_BGP_SEG_OFF_ASES;
-            for (unsigned i = 0; i < k; ++i) at += EncodeUInt32(blob, at, s.GetAS(i));
-            ++written;
-        }
-        EncodeUInt32(blob, countAt, written);
-        return at;
+    const DaemonIds ids(path, true);
+    const unsigned long bytes = AsPathBytes(a);
+    return EncodeList(blob, kSetASPath, ids, Head(ids) + bytes, [&](unsigned countAt) {
+        // The walk below writes what AsPathBytes counted, no more.
+        return countAt + WriteBlock(blob, countAt, static_cast<unsigned>(4 + bytes), [&](auto& f) {
+                   unsigned at = countAt + 4;
+                   uint32_t written = 0;
+                   for (const ConfigASSegment& s : a.GetASPath()) {
+                       if (!s.GetSegmentEnabled()) continue;
+                       const unsigned k = SegmentAses(s);
+                       f.U8(at + OV_BGP_SEG_OFF_TYPE, s.GetSegmentType());
+                       f.U8(at + OV_BGP_SEG_OFF_COUNT, static_cast<uint8_t>(k));
+                       f.U16(at + 2, 0);
+                       at += OV_BGP_SEG_OFF_ASES;
+                       for (unsigned i = 0; i < k; ++i, at += 4) f.U32(at, s.GetAS(i));
+                       ++written;
+                   }
+                   f.U32(countAt, written);
+               });
     });
 }
 

@@ -2,10 +2,12 @@
 // extended community's value record.
 #include "eBGPOvOSMessage.h"
 
+#include <array>
 #include <cstring>
 #include <utility>
 
 #include "eBGPConfigExtendedCommunity.h"
+#include "eBGPOvOSText.h"
 #include "eFrameWriter.h"
 #include "eTrace.h"
 #include "eWireBytes.h"
@@ -100,18 +102,61 @@ constexpr IdListRow kIdLists[] = {
     {12, 0, {}, 10, {1, 2, 3, 4, 5, 7, 8, 9, 10, 11}},
 };
 
+static_assert(sizeof IdListRow::daemon / sizeof(unsigned) <= ovos::DaemonIds::kMaxPicked &&
+              sizeof IdListRow::extended / sizeof(unsigned) <= ovos::DaemonIds::kMaxPicked);
+
+// The positions the daemon form of a path of `length` ids keeps; null for
+// the whole path.
+constexpr unsigned kLongestRowed = 12;
+
+// Path length -> its row in kIdLists, or none.
+constexpr std::array<const IdListRow*, kLongestRowed + 1> kRowOfLength = [] {
+    std::array<const IdListRow*, kLongestRowed + 1> out{};
+    for (const IdListRow& row : kIdLists) out[row.length] = &row;
+    return out;
+}();
+
+const unsigned* Positions(unsigned length, bool extended, unsigned& count)
+{
+    const IdListRow* row = length <= kLongestRowed ? kRowOfLength[length] : nullptr;
+    if (row == nullptr) return nullptr;
+    count = extended ? row->extendedCount : row->daemonCount;
+    return count != 0 ? (extended ? row->extended : row->daemon) : nullptr;
+}
+
 // The path's daemon form, reduced in place.
 void Reduce(EmProto_EComponentId& path, bool extended)
 {
-    for (const IdListRow& row : kIdLists) {
-        if (row.length != path.GetLength()) continue;
-        const unsigned count = extended ? row.extendedCount : row.daemonCount;
-        if (count != 0) path.KeepPositions(extended ? row.extended : row.daemon, count);
-        return;
-    }
+    unsigned count = 0;
+    if (const unsigned* positions = Positions(path.GetLength(), extended, count)) path.KeepPositions(positions, count);
+}
+
+// The frame header {application, port, length} through either writer.
+template <class Fields>
+void PutFrameHeader(Fields& f, unsigned offset, uint16_t length)
+{
+    f.U8(offset + OV_BGP_OFF_APP, OV_APP_BGP);
+    f.U8(offset + OV_BGP_OFF_PORT, 0);
+    f.U16(offset + OV_BGP_OFF_FRAME_LENGTH, length);
 }
 
 }  // namespace
+
+ovos::DaemonIds::DaemonIds(const EmProto_EComponentId& path, bool extended)
+{
+    const std::vector<uint32_t>& ids = path.AsVector();
+    unsigned count = 0;
+    const unsigned* positions = Positions(path.GetLength(), extended, count);
+    if (positions == nullptr) {
+        m_whole = ids.data();
+        m_length = path.GetLength();
+        return;
+    }
+    // A row matches only its own length, so every position lies inside
+    // the path.
+    for (unsigned i = 0; i < count; ++i) m_picked[i] = ids[positions[i]];
+    m_length = count;
+}
 
 OvOSMessage::TraceScope::TraceScope(EmProto_ETrace* trace) : m_previous(t_refusalTrace) { t_refusalTrace = trace; }
 
@@ -121,26 +166,22 @@ OvOSMessage::TraceScope::~TraceScope() { t_refusalTrace = m_previous; }
 
 unsigned OvOSMessage::EncodeFrameHeader(EmProto_EBlob& blob, unsigned offset, uint16_t length)
 {
-    EncodeByte(blob, offset + OV_BGP_OFF_APP, OV_APP_BGP);
-    EncodeByte(blob, offset + OV_BGP_OFF_PORT, 0);
-    EncodeUInt16(blob, offset + OV_BGP_OFF_FRAME_LENGTH, length);
-    return OV_FRAME_HDR_LEN;
+    return ovos::WriteBlock(blob, offset, OV_FRAME_HDR_LEN, [&](auto& f) { PutFrameHeader(f, offset, length); });
 }
 
 unsigned OvOSMessage::EncodeHeader(EmProto_EBlob& blob, unsigned offset, uint16_t type, uint16_t total)
 {
     const uint16_t length = static_cast<uint16_t>(total - OV_FRAME_HDR_LEN);
-    EncodeFrameHeader(blob, offset, length);
-    EncodeUInt16(blob, offset + OV_BGP_OFF_TYPE, type);
-    EncodeUInt16(blob, offset + OV_BGP_OFF_LENGTH, length);
-    return OV_BGP_HEADER_LEN;
+    return ovos::WriteBlock(blob, offset, OV_BGP_HEADER_LEN, [&](auto& f) {
+        PutFrameHeader(f, offset, length);
+        f.U16(offset + OV_BGP_OFF_TYPE, type);
+        f.U16(offset + OV_BGP_OFF_LENGTH, length);
+    });
 }
 
 unsigned OvOSMessage::EncodeComponentIds(EmProto_EBlob& blob, unsigned offset, const EmProto_EComponentId& ids)
 {
-    unsigned at = offset + EncodeUInt32(blob, offset, ids.GetLength());
-    for (uint32_t id : ids.AsVector()) at += EncodeUInt32(blob, at, id);
-    return at - offset;
+    return ovos::PutIds(blob, offset, ids.AsVector().data(), ids.GetLength());
 }
 
 EmProto_EComponentId OvOSMessage::MakeDaemonIdList(const EmProto_EComponentId& path)
@@ -206,14 +247,12 @@ unsigned OvOSMessage::EncodeBytes8(EmProto_EBlob& blob, unsigned offset, const u
 
 unsigned OvOSMessage::EncodeIPAddress(EmProto_EBlob& blob, unsigned offset, const EmProto_EIPAddress& address)
 {
-    const uint16_t family = address.IsIPv6() ? OV_BGP_ADDR_FAMILY_IPV6 : OV_BGP_ADDR_FAMILY_IPV4;
     if (unsigned char* p = Field(blob, offset, OV_BGP_ADDR_LEN)) {
         // The common case, the whole field inside the capacity, in one step.
-        EmProto_Wire::Store16(p + OV_BGP_ADDR_OFF_FAMILY, family);
-        EmProto_Wire::Store16(p + OV_BGP_ADDR_OFF_FAMILY + 2, 0);
-        std::memcpy(p + OV_BGP_ADDR_OFF_BYTES, address.GetAddressBytes(), OV_BGP_ADDR_BYTES);
+        ovos::StoreAddress(p, address);
         return OV_BGP_ADDR_LEN;
     }
+    const uint16_t family = address.IsIPv6() ? OV_BGP_ADDR_FAMILY_IPV6 : OV_BGP_ADDR_FAMILY_IPV4;
     EncodeUInt16(blob, offset + OV_BGP_ADDR_OFF_FAMILY, family);
     EncodeUInt16(blob, offset + OV_BGP_ADDR_OFF_FAMILY + 2, 0);
     Prefix(blob, offset + OV_BGP_ADDR_OFF_BYTES, address.GetAddressBytes(), OV_BGP_ADDR_BYTES);

@@ -23,9 +23,19 @@ void CopyText(std::array<char, N>& field, const std::string& text)
 
 }  // namespace
 
+OvOSBgpPeerPairMessage::OvOSBgpPeerPairMessage(const ConfigNeighborRange& range, uint32_t defaultAs, bool active)
+{
+    Set(range, defaultAs, active);
+}
+
 void OvOSBgpPeerPairMessage::Fill(const ConfigNeighborRange& range, uint32_t defaultAs, bool active)
 {
     *this = OvOSBgpPeerPairMessage();
+    Set(range, defaultAs, active);
+}
+
+void OvOSBgpPeerPairMessage::Set(const ConfigNeighborRange& range, uint32_t defaultAs, bool active)
+{
     localAddress = range.GetLocalAddress();
     dutAddress = range.GetDutAddress();
     localId = range.GetLocalId();
@@ -107,57 +117,59 @@ unsigned OvOSBgpPeerPairMessage::GetPayloadLength() const { return OV_BGP_PP_LEN
 unsigned OvOSBgpPeerPairMessage::Encode(EmProto_EBlob& blob, unsigned offset) const
 {
     const unsigned p = offset;
-    M::EncodeIPAddress(blob, p + OV_BGP_PP_OFF_LOCAL, localAddress);
-    M::EncodeIPAddress(blob, p + OV_BGP_PP_OFF_DUT, dutAddress);
-    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_LOCAL_AS, localAs);
-    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_REMOTE_AS, remoteAs);
-    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_PEERS, numberOfPeers);
-    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_AS_MODE, asNumberMode);
-    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_HOLD, holdTimer);
-    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_KEEPALIVE, keepaliveTimer);
-    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_UPDATE_INTERVAL, updateInterval);
-    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_STAGGER, staggeredStartPeriod);
-    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_ENABLED, enabled);
-    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_PASSIVE, passive);
-    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_FLAP, flapEnabled);
-    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_FLAP + 2, 0);
-    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_FLAP_UP, flapUpTime);
-    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_FLAP_DOWN, flapDownTime);
-    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_NEXT_HOP_ID_ON, nextHopIdEnabled);
-    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_NEXT_HOP_ID_ON + 2, 0);
-    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_NEXT_HOP_ID, nextHopId);
-    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_BGP_ID_ON, bgpIdEnabled);
-    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_BGP_ID_ON + 2, 0);
-    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_BGP_ID, bgpId);
-    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_UPDATES_PER_ITER, updatesPerIteration);
-    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_TCP_WINDOW, tcpWindowSize);
-    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_GRACEFUL, gracefulRestart);
-    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_LONG_LIVED, longLivedGracefulRestart);
-    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_ACT_RESTARTED, actAsRestarted);
-    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_STALE, staleTime);
-    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_RESTART, restartTime);
-    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_FLAGS, WireFlags());
-    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_FLAGS + 2, 0);
-    M::EncodeBytes(blob, p + OV_BGP_PP_OFF_INTERFACE, interfaceName.data(), OV_BGP_PP_INTERFACE_LEN);
-    M::EncodeUInt16(blob, p + OV_BGP_PP_OFF_AUTH, authenticationType);
-    M::EncodeByte(blob, p + OV_BGP_PP_OFF_BFD, bfdRegistration);
-    M::EncodeByte(blob, p + OV_BGP_PP_OFF_TTL, ttl);
-    M::EncodeBytes(blob, p + OV_BGP_PP_OFF_KEY, md5Key.data(), OV_BGP_PP_KEY_LEN);
-    M::EncodeByte(blob, p + OV_BGP_PP_OFF_KEY + OV_BGP_PP_KEY_LEN, 0);
-    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_LS1, bgpLsValue1);
-    M::EncodeUInt64(blob, p + OV_BGP_PP_OFF_LS2, bgpLsValue2);
-    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_LS3, bgpLsValue3);
-    M::EncodeBytes(blob, p + OV_BGP_PP_OFF_EXT_BYTES, extensionBytes.data(), OV_BGP_PP_EXT_BYTES_LEN);
-    M::EncodeByte(blob, p + OV_BGP_PP_OFF_EXT_BYTE, extensionByte);
-    M::EncodeIPAddress(blob, p + OV_BGP_PP_OFF_EXT_ADDRESS, extensionAddress);
-    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_EXT_VALUE, extensionValue);
-    M::EncodeByte(blob, p + OV_BGP_PP_OFF_EXT_FLAG0, extensionFlag0);
-    M::EncodeByte(blob, p + OV_BGP_PP_OFF_EXT_FLAG0 + 1, 0);
-    M::EncodeUInt32(blob, p + OV_BGP_PP_OFF_OPAQUE_LEN, opaqueBytes.GetSize());
-    const uint8_t reserved[3] = {0, 0, 0};
-    M::EncodeBytes(blob, p + OV_BGP_PP_OFF_OPAQUE_LEN + 4, reserved, sizeof reserved);
-    M::EncodeByte(blob, p + OV_BGP_PP_OFF_EXT_FLAG1, extensionFlag1);
-    M::EncodeByte(blob, p + OV_BGP_PP_OFF_EXT_FLAG2, extensionFlag2);
+    WriteBlock(blob, p, OV_BGP_PP_LEN, [&](auto& f) {
+        f.Address(p + OV_BGP_PP_OFF_LOCAL, localAddress);
+        f.Address(p + OV_BGP_PP_OFF_DUT, dutAddress);
+        f.U32(p + OV_BGP_PP_OFF_LOCAL_AS, localAs);
+        f.U32(p + OV_BGP_PP_OFF_REMOTE_AS, remoteAs);
+        f.U16(p + OV_BGP_PP_OFF_PEERS, numberOfPeers);
+        f.U16(p + OV_BGP_PP_OFF_AS_MODE, asNumberMode);
+        f.U32(p + OV_BGP_PP_OFF_HOLD, holdTimer);
+        f.U32(p + OV_BGP_PP_OFF_KEEPALIVE, keepaliveTimer);
+        f.U32(p + OV_BGP_PP_OFF_UPDATE_INTERVAL, updateInterval);
+        f.U32(p + OV_BGP_PP_OFF_STAGGER, staggeredStartPeriod);
+        f.U16(p + OV_BGP_PP_OFF_ENABLED, enabled);
+        f.U16(p + OV_BGP_PP_OFF_PASSIVE, passive);
+        f.U16(p + OV_BGP_PP_OFF_FLAP, flapEnabled);
+        f.U16(p + OV_BGP_PP_OFF_FLAP + 2, 0);
+        f.U32(p + OV_BGP_PP_OFF_FLAP_UP, flapUpTime);
+        f.U32(p + OV_BGP_PP_OFF_FLAP_DOWN, flapDownTime);
+        f.U16(p + OV_BGP_PP_OFF_NEXT_HOP_ID_ON, nextHopIdEnabled);
+        f.U16(p + OV_BGP_PP_OFF_NEXT_HOP_ID_ON + 2, 0);
+        f.U32(p + OV_BGP_PP_OFF_NEXT_HOP_ID, nextHopId);
+        f.U16(p + OV_BGP_PP_OFF_BGP_ID_ON, bgpIdEnabled);
+        f.U16(p + OV_BGP_PP_OFF_BGP_ID_ON + 2, 0);
+        f.U32(p + OV_BGP_PP_OFF_BGP_ID, bgpId);
+        f.U32(p + OV_BGP_PP_OFF_UPDATES_PER_ITER, updatesPerIteration);
+        f.U32(p + OV_BGP_PP_OFF_TCP_WINDOW, tcpWindowSize);
+        f.U16(p + OV_BGP_PP_OFF_GRACEFUL, gracefulRestart);
+        f.U16(p + OV_BGP_PP_OFF_LONG_LIVED, longLivedGracefulRestart);
+        f.U16(p + OV_BGP_PP_OFF_ACT_RESTARTED, actAsRestarted);
+        f.U32(p + OV_BGP_PP_OFF_STALE, staleTime);
+        f.U32(p + OV_BGP_PP_OFF_RESTART, restartTime);
+        f.U16(p + OV_BGP_PP_OFF_FLAGS, WireFlags());
+        f.U16(p + OV_BGP_PP_OFF_FLAGS + 2, 0);
+        f.Bytes(p + OV_BGP_PP_OFF_INTERFACE, interfaceName.data(), OV_BGP_PP_INTERFACE_LEN);
+        f.U16(p + OV_BGP_PP_OFF_AUTH, authenticationType);
+        f.U8(p + OV_BGP_PP_OFF_BFD, bfdRegistration);
+        f.U8(p + OV_BGP_PP_OFF_TTL, ttl);
+        f.Bytes(p + OV_BGP_PP_OFF_KEY, md5Key.data(), OV_BGP_PP_KEY_LEN);
+        f.U8(p + OV_BGP_PP_OFF_KEY + OV_BGP_PP_KEY_LEN, 0);
+        f.U32(p + OV_BGP_PP_OFF_LS1, bgpLsValue1);
+        f.U64(p + OV_BGP_PP_OFF_LS2, bgpLsValue2);
+        f.U32(p + OV_BGP_PP_OFF_LS3, bgpLsValue3);
+        f.Bytes(p + OV_BGP_PP_OFF_EXT_BYTES, extensionBytes.data(), OV_BGP_PP_EXT_BYTES_LEN);
+        f.U8(p + OV_BGP_PP_OFF_EXT_BYTE, extensionByte);
+        f.Address(p + OV_BGP_PP_OFF_EXT_ADDRESS, extensionAddress);
+        f.U32(p + OV_BGP_PP_OFF_EXT_VALUE, extensionValue);
+        f.U8(p + OV_BGP_PP_OFF_EXT_FLAG0, extensionFlag0);
+        f.U8(p + OV_BGP_PP_OFF_EXT_FLAG0 + 1, 0);
+        f.U32(p + OV_BGP_PP_OFF_OPAQUE_LEN, opaqueBytes.GetSize());
+        const uint8_t reserved[3] = {0, 0, 0};
+        f.Bytes(p + OV_BGP_PP_OFF_OPAQUE_LEN + 4, reserved, sizeof reserved);
+        f.U8(p + OV_BGP_PP_OFF_EXT_FLAG1, extensionFlag1);
+        f.U8(p + OV_BGP_PP_OFF_EXT_FLAG2, extensionFlag2);
+    });
     M::EncodeBytes(blob, p + OV_BGP_PP_OFF_OPAQUE, opaqueBytes.GetData(), opaqueBytes.GetSize());
     return GetPayloadLength();
 }
@@ -220,15 +232,13 @@ EmProto_EComponentId PeerPairIds(const ConfigNeighborRange& range)
 unsigned OvOSMessage::EncodePeerPairMessage(EmProto_EBlob& blob, const ConfigNeighborRange& range, uint32_t defaultAs,
                                             bool active)
 {
-    OvOSBgpPeerPairMessage record;
-    record.Fill(range, defaultAs, active);
-    return EncodeRange(blob, kSetPeerPair, PeerPairIds(range), record, record.GetPayloadLength());
+    const OvOSBgpPeerPairMessage record(range, defaultAs, active);
+    return EncodeRange(blob, kSetPeerPair, DaemonIds(ScratchPath(range), false), record, record.GetPayloadLength());
 }
 
 std::string OvOSMessage::DumpPeerPairMessage(const ConfigNeighborRange& range, uint32_t defaultAs, bool active)
 {
-    OvOSBgpPeerPairMessage record;
-    record.Fill(range, defaultAs, active);
+    const OvOSBgpPeerPairMessage record(range, defaultAs, active);
     // The opaque bytes are not counted.
     return DumpRange(kSetPeerPair, PeerPairIds(range), record, OV_BGP_PP_LEN);
 }

@@ -55,30 +55,34 @@ void OvOSBgpAttributesMessage::Fill(const ConfigAttributes& a)
     extraFlag = Bit(a.GetNextHopOption());
 }
 
+template <class Fields>
+void OvOSBgpAttributesMessage::Put(Fields& f, unsigned p) const
+{
+    f.U16(p + OV_BGP_ATTR_OFF_ORIGIN_ON, originPresent);
+    f.U8(p + OV_BGP_ATTR_OFF_ORIGIN, origin);
+    f.U8(p + OV_BGP_ATTR_OFF_ORIGIN + 1, 0);
+    f.U16(p + OV_BGP_ATTR_OFF_NEXT_HOP_ON, nextHopPresent);
+    f.Address(p + OV_BGP_ATTR_OFF_NEXT_HOP, nextHop);
+    f.U16(p + OV_BGP_ATTR_OFF_MED_ON, medPresent);
+    f.U16(p + OV_BGP_ATTR_OFF_LOCAL_PREF_ON, localPrefPresent);
+    f.U32(p + OV_BGP_ATTR_OFF_MED, med);
+    f.U32(p + OV_BGP_ATTR_OFF_LOCAL_PREF, localPref);
+    f.U16(p + OV_BGP_ATTR_OFF_ATOMIC, atomicAggregate);
+    f.U16(p + OV_BGP_ATTR_OFF_AGGREGATOR_ON, aggregatorPresent);
+    f.U32(p + OV_BGP_ATTR_OFF_AGGREGATOR_AS, aggregatorAs);
+    f.U16(p + OV_BGP_ATTR_OFF_AGGREGATOR_AS + 4, 0);
+    f.U16(p + OV_BGP_ATTR_OFF_ORIGINATOR_ON, originatorIdPresent);
+    f.Address(p + OV_BGP_ATTR_OFF_AGGREGATOR, aggregatorAddress);
+    f.U32(p + OV_BGP_ATTR_OFF_ORIGINATOR, originatorId);
+    f.U16(p + OV_BGP_ATTR_OFF_VRF_IMPORT, vrfRouteImport);
+    f.U16(p + OV_BGP_ATTR_OFF_SOURCE_AS, sourceAs);
+    f.U16(p + OV_BGP_ATTR_OFF_EXTRA, extraFlag);
+    f.U16(p + OV_BGP_ATTR_OFF_EXTRA + 2, 0);
+}
+
 unsigned OvOSBgpAttributesMessage::Encode(EmProto_EBlob& blob, unsigned offset) const
 {
-    const unsigned p = offset;
-    M::EncodeUInt16(blob, p + OV_BGP_ATTR_OFF_ORIGIN_ON, originPresent);
-    M::EncodeByte(blob, p + OV_BGP_ATTR_OFF_ORIGIN, origin);
-    M::EncodeByte(blob, p + OV_BGP_ATTR_OFF_ORIGIN + 1, 0);
-    M::EncodeUInt16(blob, p + OV_BGP_ATTR_OFF_NEXT_HOP_ON, nextHopPresent);
-    M::EncodeIPAddress(blob, p + OV_BGP_ATTR_OFF_NEXT_HOP, nextHop);
-    M::EncodeUInt16(blob, p + OV_BGP_ATTR_OFF_MED_ON, medPresent);
-    M::EncodeUInt16(blob, p + OV_BGP_ATTR_OFF_LOCAL_PREF_ON, localPrefPresent);
-    M::EncodeUInt32(blob, p + OV_BGP_ATTR_OFF_MED, med);
-    M::EncodeUInt32(blob, p + OV_BGP_ATTR_OFF_LOCAL_PREF, localPref);
-    M::EncodeUInt16(blob, p + OV_BGP_ATTR_OFF_ATOMIC, atomicAggregate);
-    M::EncodeUInt16(blob, p + OV_BGP_ATTR_OFF_AGGREGATOR_ON, aggregatorPresent);
-    M::EncodeUInt32(blob, p + OV_BGP_ATTR_OFF_AGGREGATOR_AS, aggregatorAs);
-    M::EncodeUInt16(blob, p + OV_BGP_ATTR_OFF_AGGREGATOR_AS + 4, 0);
-    M::EncodeUInt16(blob, p + OV_BGP_ATTR_OFF_ORIGINATOR_ON, originatorIdPresent);
-    M::EncodeIPAddress(blob, p + OV_BGP_ATTR_OFF_AGGREGATOR, aggregatorAddress);
-    M::EncodeUInt32(blob, p + OV_BGP_ATTR_OFF_ORIGINATOR, originatorId);
-    M::EncodeUInt16(blob, p + OV_BGP_ATTR_OFF_VRF_IMPORT, vrfRouteImport);
-    M::EncodeUInt16(blob, p + OV_BGP_ATTR_OFF_SOURCE_AS, sourceAs);
-    M::EncodeUInt16(blob, p + OV_BGP_ATTR_OFF_EXTRA, extraFlag);
-    M::EncodeUInt16(blob, p + OV_BGP_ATTR_OFF_EXTRA + 2, 0);
-    return OV_BGP_ATTR_LEN;
+    return WriteBlock(blob, offset, OV_BGP_ATTR_LEN, [&](auto& f) { Put(f, offset); });
 }
 
 std::string OvOSBgpAttributesMessage::ToString() const
@@ -134,38 +138,42 @@ void OvOSBgpRouteRangeBlock::FillConfiguredAddress(const ConfigRouteRange& r)
     skipMulticast = Bit(ip->GetExcludeMulticast());
 }
 
+template <class Fields>
+void OvOSBgpRouteRangeBlock::Put(Fields& f, unsigned p, uint16_t flags) const
+{
+    f.U16(p + OV_BGP_RR_OFF_FLAGS, flags);
+    f.U16(p + OV_BGP_RR_OFF_FLAGS + 2, 0);
+    f.Address(p + OV_BGP_RR_OFF_ADDRESS, address);
+    f.U16(p + OV_BGP_RR_OFF_MASK_START, maskStart);
+    f.U16(p + OV_BGP_RR_OFF_MASK_END, maskEnd);
+    f.U32(p + OV_BGP_RR_OFF_STEP, step);
+    f.U32(p + OV_BGP_RR_OFF_COUNT, count);
+    f.U16(p + OV_BGP_RR_OFF_SKIP_LOOPBACK, skipLoopback);
+    f.U16(p + OV_BGP_RR_OFF_SKIP_MULTICAST, skipMulticast);
+    f.U32(p + OV_BGP_RR_OFF_PACKING_LOW, packingLow);
+    f.U32(p + OV_BGP_RR_OFF_PACKING_HIGH, packingHigh);
+    f.U16(p + OV_BGP_RR_OFF_ENABLED, enabled);
+    f.U16(p + OV_BGP_RR_OFF_FLAP, flapEnabled);
+    f.U32(p + OV_BGP_RR_OFF_FLAP_UP, flapUpTime);
+    f.U32(p + OV_BGP_RR_OFF_FLAP_DOWN, flapDownTime);
+    f.U16(p + OV_BGP_RR_OFF_PARTIAL_FLAP, partialFlapEnabled);
+    f.U16(p + OV_BGP_RR_OFF_PARTIAL_FLAP + 2, 0);
+    f.U32(p + OV_BGP_RR_OFF_PARTIAL_START, partialFlapStart);
+    f.U32(p + OV_BGP_RR_OFF_PARTIAL_END, partialFlapEnd);
+    f.U16(p + OV_BGP_RR_OFF_PREPEND_MODE, prependAsMode);
+    f.U16(p + OV_BGP_RR_OFF_NH_VALUE_MODE, nextHopValueMode);
+    f.U16(p + OV_BGP_RR_OFF_NH_INCREMENT_MODE, nextHopIncrementMode);
+    f.U16(p + OV_BGP_RR_OFF_AGGREGATOR_MODE, aggregatorIdIncrementMode);
+    f.U16(p + OV_BGP_RR_OFF_UNIQUE, generateUniqueRoutes);
+    attributes.Put(f, p + OV_BGP_RR_OFF_ATTRIBUTES);
+    f.U32(p + OV_BGP_RR_OFF_DELAY, delay);
+    f.U16(p + OV_BGP_RR_OFF_FIT_OLD_NLRI, fitInOldNlri);
+    f.U16(p + OV_BGP_RR_OFF_SEND_MULTICAST, sendMulticast);
+}
+
 unsigned OvOSBgpRouteRangeBlock::Encode(EmProto_EBlob& blob, unsigned offset, uint16_t flags) const
 {
-    const unsigned p = offset;
-    M::EncodeUInt16(blob, p + OV_BGP_RR_OFF_FLAGS, flags);
-    M::EncodeUInt16(blob, p + OV_BGP_RR_OFF_FLAGS + 2, 0);
-    M::EncodeIPAddress(blob, p + OV_BGP_RR_OFF_ADDRESS, address);
-    M::EncodeUInt16(blob, p + OV_BGP_RR_OFF_MASK_START, maskStart);
-    M::EncodeUInt16(blob, p + OV_BGP_RR_OFF_MASK_END, maskEnd);
-    M::EncodeUInt32(blob, p + OV_BGP_RR_OFF_STEP, step);
-    M::EncodeUInt32(blob, p + OV_BGP_RR_OFF_COUNT, count);
-    M::EncodeUInt16(blob, p + OV_BGP_RR_OFF_SKIP_LOOPBACK, skipLoopback);
-    M::EncodeUInt16(blob, p + OV_BGP_RR_OFF_SKIP_MULTICAST, skipMulticast);
-    M::EncodeUInt32(blob, p + OV_BGP_RR_OFF_PACKING_LOW, packingLow);
-    M::EncodeUInt32(blob, p + OV_BGP_RR_OFF_PACKING_HIGH, packingHigh);
-    M::EncodeUInt16(blob, p + OV_BGP_RR_OFF_ENABLED, enabled);
-    M::EncodeUInt16(blob, p + OV_BGP_RR_OFF_FLAP, flapEnabled);
-    M::EncodeUInt32(blob, p + OV_BGP_RR_OFF_FLAP_UP, flapUpTime);
-    M::EncodeUInt32(blob, p + OV_BGP_RR_OFF_FLAP_DOWN, flapDownTime);
-    M::EncodeUInt16(blob, p + OV_BGP_RR_OFF_PARTIAL_FLAP, partialFlapEnabled);
-    M::EncodeUInt16(blob, p + OV_BGP_RR_OFF_PARTIAL_FLAP + 2, 0);
-    M::EncodeUInt32(blob, p + OV_BGP_RR_OFF_PARTIAL_START, partialFlapStart);
-    M::EncodeUInt32(blob, p + OV_BGP_RR_OFF_PARTIAL_END, partialFlapEnd);
-    M::EncodeUInt16(blob, p + OV_BGP_RR_OFF_PREPEND_MODE, prependAsMode);
-    M::EncodeUInt16(blob, p + OV_BGP_RR_OFF_NH_VALUE_MODE, nextHopValueMode);
-    M::EncodeUInt16(blob, p + OV_BGP_RR_OFF_NH_INCREMENT_MODE, nextHopIncrementMode);
-    M::EncodeUInt16(blob, p + OV_BGP_RR_OFF_AGGREGATOR_MODE, aggregatorIdIncrementMode);
-    M::EncodeUInt16(blob, p + OV_BGP_RR_OFF_UNIQUE, generateUniqueRoutes);
-    attributes.Encode(blob, p + OV_BGP_RR_OFF_ATTRIBUTES);
-    M::EncodeUInt32(blob, p + OV_BGP_RR_OFF_DELAY, delay);
-    M::EncodeUInt16(blob, p + OV_BGP_RR_OFF_FIT_OLD_NLRI, fitInOldNlri);
-    M::EncodeUInt16(blob, p + OV_BGP_RR_OFF_SEND_MULTICAST, sendMulticast);
-    return OV_BGP_RR_LEN;
+    return WriteBlock(blob, offset, OV_BGP_RR_LEN, [&](auto& f) { Put(f, offset, flags); });
 }
 
 std::string OvOSBgpRouteRangeBlock::ToString(bool plain) const
@@ -252,7 +260,7 @@ unsigned OvOSMessage::EncodeRouteRangeMessage(EmProto_EBlob& blob, const ConfigR
     OvOSBgpRouteRangeMessage record;
     record.Fill(range);
     record.flags = flag != 0 ? 1 : 0;
-    return EncodeRange(blob, kSetRouteRange, MakeDaemonIdList(PathOf(range)), record, OV_BGP_RR_LEN);
+    return EncodeRange(blob, kSetRouteRange, DaemonIds(ScratchPath(range), false), record, OV_BGP_RR_LEN);
 }
 
 std::string OvOSMessage::DumpRouteRangeMessage(const ConfigRouteRange& range)
@@ -266,7 +274,7 @@ unsigned OvOSMessage::EncodeMplsRouteRangeMessage(EmProto_EBlob& blob, const Con
 {
     OvOSBgpMplsRouteRangeMessage record;
     record.Fill(range);
-    return EncodeRange(blob, kSetMPLSRouteRange, MakeDaemonIdList(PathOf(range)), record, OV_BGP_MPLS_LEN);
+    return EncodeRange(blob, kSetMPLSRouteRange, DaemonIds(ScratchPath(range), false), record, OV_BGP_MPLS_LEN);
 }
 
 std::string OvOSMessage::DumpMplsRouteRangeMessage(const ConfigMPLSRouteRange& range)

@@ -618,12 +618,23 @@ void LE32(EmProto_eHal::EFieldWriter& w, std::size_t at, uint32_t value)
     w.Put(at, b, 4);
 }
 
-// A block of fixed length built in place: every offset is a constant,
-// checked against the length when this is compiled, so a builder writes
-// the block with no check per field and hands it to the frame whole.
+// A block of fixed length filled in place, in the frame's own zeroed
+// bytes: every offset is a constant, checked against the length when this
+// is compiled, so a builder writes the block with no check per field and
+// no copy after it.
 template <std::size_t N>
 struct FixedBlock {
-    uint8_t bytes[N] = {};
+    // The frame's N bytes at `at`; a frame too short for them has failed,
+    // and the block is then written into `spare` and dropped.
+    FixedBlock(EmProto_eHal::EFieldWriter& w, std::size_t at) : bytes(w.At(at, N))
+    {
+        if (bytes == nullptr) bytes = spare;
+    }
+    FixedBlock(const FixedBlock&) = delete;
+    FixedBlock& operator=(const FixedBlock&) = delete;
+
+    uint8_t* bytes;
+    uint8_t spare[N];
 
     template <std::size_t At>
     void Byte(uint8_t value)
@@ -648,6 +659,13 @@ struct FixedBlock {
     {
         static_assert(At + 4 <= N);
         for (std::size_t i = 0; i < 4; ++i) bytes[At + i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+    // The Count bytes at At, for an encoder that writes them itself.
+    template <std::size_t At, std::size_t Count>
+    uint8_t* Span(std::integral_constant<std::size_t, Count>)
+    {
+        static_assert(At + Count <= N);
+        return bytes + At;
     }
     template <std::size_t At, std::size_t Count>
     void Put(const void* from, std::integral_constant<std::size_t, Count>)
@@ -713,9 +731,9 @@ int ELDPOvOSSendRecvThread::OvOSBuildL2VCRangeMsgEnable(const EVPN::ConfigL2VCRa
 
     EFrameWriter w = Message(out, Port(), kLdpMsgL2VCRange, OV_LDP_VC_ENABLE_LEN + texts.size());
     ObjectHeader(w, kLdpOpEnable, 0, {router, l2Range, r.GetId()});
-    // The parameter block is filled in place and goes into the frame under
-    // one bound check: its offsets are checked when this is compiled.
-    FixedBlock<OV_LDP_VC_BLOCK_LEN> block;
+    // The parameter block is filled in the frame under one bound check: its
+    // offsets are checked when this is compiled.
+    FixedBlock<OV_LDP_VC_BLOCK_LEN> block(w, OV_LDP_VC_BLOCK);
 
     const bool cep = r.GetParent()->GetVcType() == kVcTypeCep;
     uint16_t payload = option(15) && cep ? static_cast<uint16_t>(r.GetCemPayloadBytes()) : 0;
@@ -744,11 +762,9 @@ int ELDPOvOSSendRecvThread::OvOSBuildL2VCRangeMsgEnable(const EVPN::ConfigL2VCRa
     const uint32_t extras[] = {r.GetExtraValue27(), r.GetExtraValue28(), r.GetExtraValue29(), r.GetExtraValue30(),
                                r.GetExtraValue31()};
     block.Words<OV_LDP_VCB_EXTRA_27>(extras);
-    uint8_t rd[8];
-    vplsId.EncodeToBytes(rd);
-    block.Put<OV_LDP_VCB_VPLS_ID>(rd, kBytes<8>);
-    vplsStep.EncodeToBytes(rd);
-    block.Put<OV_LDP_VCB_VPLS_ID_STEP>(rd, kBytes<8>);
+    // Eight bytes each, written where they go.
+    vplsId.EncodeToBytes(block.Span<OV_LDP_VCB_VPLS_ID>(kBytes<8>));
+    vplsStep.EncodeToBytes(block.Span<OV_LDP_VCB_VPLS_ID_STEP>(kBytes<8>));
     block.BE32<OV_LDP_VCB_VPLS_ID_COUNT>(r.GetVplsIdCount());
     Aii<OV_LDP_VCB_SOURCE_AII>(block, r.GetSourceAiiForm() == 1, r.GetSourceAiiNumber(), r.GetSourceAiiAddress());
     Aii<OV_LDP_VCB_TARGET_AII>(block, r.GetTargetAiiForm() == 1, r.GetTargetAiiNumber(), r.GetTargetAiiAddress());
@@ -762,8 +778,6 @@ int ELDPOvOSSendRecvThread::OvOSBuildL2VCRangeMsgEnable(const EVPN::ConfigL2VCRa
     block.Byte<OV_LDP_VCB_SEGMENTS>(static_cast<uint8_t>(r.GetMultiSegmentCount()));
     // The nine option bits go with bit 0 only while it enables them.
     block.BE16<OV_LDP_VCB_OPTION_BITS>(option(0) ? static_cast<uint16_t>(r.GetFlags() & 0x3FF) : 0);
-
-    w.Put(OV_LDP_VC_BLOCK, block.bytes, sizeof block.bytes);
 
     if (info != nullptr) {
         LE32(w, OV_LDP_VC_INFO_VALUE, info->value);

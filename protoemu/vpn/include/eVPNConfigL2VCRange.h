@@ -21,6 +21,7 @@
 #include "eIPAddress.h"
 #include "eUniqueIDMapComponent.h"
 #include "eVPLSId.h"
+#include "eVPNChildListSlot.h"
 #include "eVPNConfigIPRange.h"
 #include "eVPNConfigL2VCMultiSegment.h"
 #include "eVPNConfigL2VplsMacRange.h"
@@ -330,40 +331,41 @@ public:
     void RemoveLastPerVcValue();
 
     // Child lists.
-    VplsMacRangeList& GetVplsMacRanges() { return m_vplsMacRanges; }
-    const VplsMacRangeList& GetVplsMacRanges() const { return m_vplsMacRanges; }
-    MacVlanRangeList& GetMacVlanRanges() { return m_macVlanRanges; }
-    const MacVlanRangeList& GetMacVlanRanges() const { return m_macVlanRanges; }
-    IpRangeList& GetIpRanges() { return m_ipRanges; }
-    const IpRangeList& GetIpRanges() const { return m_ipRanges; }
-    MultiSegmentList& GetMultiSegments() { return m_multiSegments; }
-    const MultiSegmentList& GetMultiSegments() const { return m_multiSegments; }
+    // A list is made when first reached through a non-const accessor.
+    VplsMacRangeList& GetVplsMacRanges() { return m_vplsMacRanges.Get(); }
+    const VplsMacRangeList& GetVplsMacRanges() const { return m_vplsMacRanges.Get(); }
+    MacVlanRangeList& GetMacVlanRanges() { return m_macVlanRanges.Get(); }
+    const MacVlanRangeList& GetMacVlanRanges() const { return m_macVlanRanges.Get(); }
+    IpRangeList& GetIpRanges() { return m_ipRanges.Get(); }
+    const IpRangeList& GetIpRanges() const { return m_ipRanges.Get(); }
+    MultiSegmentList& GetMultiSegments() { return m_multiSegments.Get(); }
+    const MultiSegmentList& GetMultiSegments() const { return m_multiSegments.Get(); }
     // The adders answer the new child's ID, 0 when nothing was added; the
     // MAC/VLAN and IP adders add only to an empty list.
     uint32_t AddVplsMacRange(const ConfigL2VplsMacRange& item);
     uint32_t AddMacVlanRange(const ConfigL2MacVlanRange& item);
     uint32_t AddIpRange(const ConfigL2IPRange& item);
     uint32_t AddMultiSegment(const ConfigL2VCMultiSegment& item);
-    const ConfigL2VplsMacRange* GetVplsMacRange(uint32_t id) const { return m_vplsMacRanges.GetByID(id); }
-    const ConfigL2MacVlanRange* GetMacVlanRange(uint32_t id) const { return m_macVlanRanges.GetByID(id); }
-    const ConfigL2IPRange* GetIpRange(uint32_t id) const { return m_ipRanges.GetByID(id); }
-    const ConfigL2VCMultiSegment* GetMultiSegment(uint32_t id) const { return m_multiSegments.GetByID(id); }
-    bool RemoveVplsMacRange(uint32_t id) { return m_vplsMacRanges.EraseByID(id); }
-    bool RemoveMacVlanRange(uint32_t id) { return m_macVlanRanges.EraseByID(id); }
-    bool RemoveIpRange(uint32_t id) { return m_ipRanges.EraseByID(id); }
-    bool RemoveMultiSegment(uint32_t id) { return m_multiSegments.EraseByID(id); }
+    const ConfigL2VplsMacRange* GetVplsMacRange(uint32_t id) const { return m_vplsMacRanges->GetByID(id); }
+    const ConfigL2MacVlanRange* GetMacVlanRange(uint32_t id) const { return m_macVlanRanges->GetByID(id); }
+    const ConfigL2IPRange* GetIpRange(uint32_t id) const { return m_ipRanges->GetByID(id); }
+    const ConfigL2VCMultiSegment* GetMultiSegment(uint32_t id) const { return m_multiSegments->GetByID(id); }
+    bool RemoveVplsMacRange(uint32_t id) { return m_vplsMacRanges->EraseByID(id); }
+    bool RemoveMacVlanRange(uint32_t id) { return m_macVlanRanges->EraseByID(id); }
+    bool RemoveIpRange(uint32_t id) { return m_ipRanges->EraseByID(id); }
+    bool RemoveMultiSegment(uint32_t id) { return m_multiSegments->EraseByID(id); }
     bool ModifyVplsMacRange(uint32_t id, const ConfigL2VplsMacRange& item)
     {
-        return m_vplsMacRanges.ModifyByID(id, item);
+        return m_vplsMacRanges->ModifyByID(id, item);
     }
     bool ModifyMacVlanRange(uint32_t id, const ConfigL2MacVlanRange& item)
     {
-        return m_macVlanRanges.ModifyByID(id, item);
+        return m_macVlanRanges->ModifyByID(id, item);
     }
-    bool ModifyIpRange(uint32_t id, const ConfigL2IPRange& item) { return m_ipRanges.ModifyByID(id, item); }
+    bool ModifyIpRange(uint32_t id, const ConfigL2IPRange& item) { return m_ipRanges->ModifyByID(id, item); }
     bool ModifyMultiSegment(uint32_t id, const ConfigL2VCMultiSegment& item)
     {
-        return m_multiSegments.ModifyByID(id, item);
+        return m_multiSegments->ModifyByID(id, item);
     }
     // In ascending ID order from 0; null when the index is not below the
     // count.
@@ -373,7 +375,7 @@ public:
     const ConfigL2MacVlanRange* GetFirstMacVlanRange() const;
     const ConfigL2IPRange* GetFirstIpRange() const;
     const ConfigL2VCMultiSegment* GetFirstMultiSegment() const;
-    unsigned GetMultiSegmentCount() const { return m_multiSegments.Size(); }
+    unsigned GetMultiSegmentCount() const { return m_multiSegments->Size(); }
 
     // One edited field; false, with nothing read, for an empty path or a
     // field this range does not edit (the child lists but 57 among them).
@@ -405,19 +407,12 @@ private:
     // One MAC/VLAN range and at least one IP range after a load.
     void NormaliseChildren();
 
+    // What the label mapping of the range reads comes first, close together:
+    // a push walks thousands of ranges and reads each once. The text, the
+    // per-VC values and the child lists, empty in the common case, follow.
     uint32_t m_localId = 0;
+    uint32_t m_flags = kDefaultFlags;
     const ConfigL2InterfaceRange* m_parent = nullptr;  // not owned
-    EmProto_eHal::ConfigLabelSpace m_labelSpace;
-    EmProto_EIPAddress m_ipAddress;
-    uint8_t m_reservedByte = 0;  // sent as 0
-    EmProto_EIPAddress m_peerAddress;
-    EmProto_EIPAddress m_reservedAddress;  // never archived or edited; sent as zero bytes
-    std::string m_description;
-    VplsMacRangeList m_vplsMacRanges;
-    MacVlanRangeList m_macVlanRanges;
-    IpRangeList m_ipRanges;
-    std::vector<uint32_t> m_perVcValues;
-    MultiSegmentList m_multiSegments;
     uint32_t m_vcId = 10;
     uint32_t m_mtu = 0;
     uint32_t m_cemPayloadBytes = 48;
@@ -432,13 +427,16 @@ private:
     uint32_t m_freq = 8;
     uint32_t m_payloadType = 0;
     uint32_t m_ssrc = 0;
+    uint32_t m_vplsIdCount = 1;
+    uint32_t m_sourceAiiNumber = 0;
+    uint32_t m_targetAiiNumber = 0;
     uint16_t m_payloadSize = 0;
     uint16_t m_extraValue27 = 30;
     uint16_t m_extraValue28 = 60;
     uint16_t m_extraValue29 = 30;
     uint16_t m_extraValue30 = 1;
     uint8_t m_tdmFlags = 0;
-    uint32_t m_flags = kDefaultFlags;
+    uint8_t m_reservedByte = 0;  // sent as 0
     uint8_t m_fecType = 128;
     uint8_t m_autoDiscovery = 1;
     uint8_t m_sourceAiiForm = 0;
@@ -446,13 +444,20 @@ private:
     uint8_t m_tdmOptionCas = 1;
     uint8_t m_tdmOptionSignalling = 0;
     uint8_t m_tdmOptionByte = 0;
-    uint32_t m_vplsIdCount = 1;
+    EmProto_eHal::ConfigLabelSpace m_labelSpace;
+    EmProto_EIPAddress m_peerAddress;
+    EmProto_EIPAddress m_ipAddress;
+    EmProto_EIPAddress m_reservedAddress;  // never archived or edited; sent as zero bytes
     EmProto_eHal::EVPLSId m_vplsIdStart;
     EmProto_eHal::EVPLSId m_vplsIdStep;
-    uint32_t m_sourceAiiNumber = 0;
     EmProto_EIPAddress m_sourceAiiAddress;
-    uint32_t m_targetAiiNumber = 0;
     EmProto_EIPAddress m_targetAiiAddress;
+    std::string m_description;
+    std::vector<uint32_t> m_perVcValues;
+    ChildListSlot<VplsMacRangeList> m_vplsMacRanges{this};
+    ChildListSlot<MacVlanRangeList> m_macVlanRanges{this};
+    ChildListSlot<IpRangeList> m_ipRanges{this};
+    ChildListSlot<MultiSegmentList> m_multiSegments{this};
 };
 
 }  // namespace EVPN

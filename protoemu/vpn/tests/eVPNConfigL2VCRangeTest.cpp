@@ -566,6 +566,35 @@ TEST(VPNL2VCRange, ChildAddersAndPositions)
     EXPECT_EQ(r.GetIpRange(1)->GetParent(), &r);
 }
 
+// The child lists are made only when first reached; until then each reads,
+// archives and copies as a list as made, and a list once used keeps its ID
+// state through copies even when empty again.
+TEST(VPNL2VCRange, ChildListsMadeOnFirstUseReadAsListsAsMade)
+{
+    const ConfigL2VCRange untouched;
+    EXPECT_EQ(untouched.GetVplsMacRanges().Size(), 0u);
+    EXPECT_EQ(untouched.GetFirstMacVlanRange(), nullptr);
+    EXPECT_EQ(untouched.GetFirstIpRange(), nullptr);
+    EXPECT_EQ(untouched.GetMultiSegmentCount(), 0u);
+    ConfigL2VCRange reached;
+    reached.GetVplsMacRanges();
+    reached.GetMacVlanRanges();
+    reached.GetIpRanges();
+    reached.GetMultiSegments();
+    EXPECT_EQ(Bytes(reached), Bytes(untouched));
+
+    ConfigL2VCRange used;
+    EXPECT_EQ(used.AddVplsMacRange(EVPN::ConfigL2VplsMacRange()), 1u);
+    EXPECT_TRUE(used.RemoveVplsMacRange(1));
+    ConfigL2VCRange copy(used);
+    EXPECT_EQ(Bytes(copy), Bytes(used));
+    EXPECT_EQ(copy.AddVplsMacRange(EVPN::ConfigL2VplsMacRange()), 2u) << "the copy's IDs go on from the used list's";
+    EXPECT_EQ(copy.GetVplsMacRangeAt(0)->GetParent(), &copy);
+    copy = untouched;
+    EXPECT_EQ(Bytes(copy), Bytes(untouched));
+    EXPECT_EQ(copy.AddVplsMacRange(EVPN::ConfigL2VplsMacRange()), 1u);
+}
+
 TEST(VPNL2VCRange, CopySwapAndResetKeepTheParent)
 {
     ConfigL2InterfaceRange holder = RangeOfType(5);

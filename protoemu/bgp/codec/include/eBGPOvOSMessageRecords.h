@@ -28,6 +28,10 @@ public:
     // set's bits 1 to 6.
     static constexpr uint32_t kOptionFlags[7] = {0, 0x0040, 0x0080, 0x0100, 0x0400, 0x0800, 0x1000};
 
+    OvOSBgpPeerPairMessage() = default;
+    // Filled from the range, as Fill does.
+    OvOSBgpPeerPairMessage(const ConfigNeighborRange& range, uint32_t defaultAs, bool active);
+
     void Fill(const ConfigNeighborRange& range, uint32_t defaultAs, bool active);
     // The payload at `offset`; returns 576 + the opaque bytes.
     unsigned Encode(EmProto_EBlob& blob, unsigned offset) const;
@@ -80,6 +84,10 @@ public:
     uint8_t extensionFlag1 = 0;
     uint8_t extensionFlag2 = 0;
     EmProto_EBlob opaqueBytes;
+
+private:
+    // The fields from the range over a record as constructed.
+    void Set(const ConfigNeighborRange& range, uint32_t defaultAs, bool active);
 };
 
 class OvOSBgpAttributesMessage {
@@ -87,6 +95,9 @@ public:
     void Fill(const ConfigAttributes& attributes);
     // The 82-byte block at `offset`.
     unsigned Encode(EmProto_EBlob& blob, unsigned offset) const;
+    // Its fields at `offset` through a writer of eBGPOvOSText.h.
+    template <class Fields>
+    void Put(Fields& f, unsigned offset) const;
     std::string ToString() const;
 
     uint16_t originPresent = 0;
@@ -121,6 +132,8 @@ public:
     void FillConfiguredAddress(const ConfigRouteRange& range);
     // The 172-byte block with `flags` at `offset`.
     unsigned Encode(EmProto_EBlob& blob, unsigned offset, uint16_t flags) const;
+    template <class Fields>
+    void Put(Fields& f, unsigned offset, uint16_t flags) const;
     // Pieces 1 to 13 of the record text; `plain` for kSetRouteRange.
     std::string ToString(bool plain) const;
 
