@@ -113,6 +113,8 @@ class EIsisOwnLsp;
 struct EIsisClvHandle;
 template <class T>
 class EIsisRefList;
+struct L2RangeItem;
+using EIsisL2RefList = EIsisRefList<L2RangeItem*>;
 // The records by which the database remembers which CLVs carry which
 // configured or learned thing.
 struct InterfaceAddressRecord;
@@ -972,7 +974,7 @@ public:
     void RemoveMulticastMacRange(const std::vector<uint32_t>& id);
     void RemoveMulticastIpv4Range(const std::vector<uint32_t>& id);
     void RemoveMulticastIpv6Range(const std::vector<uint32_t>& id);
-    void RemoveL2Range(std::vector<L2RangeRecord*>& table, std::vector<L2RangeItem*> EIsisClvHandle::*refs,
+    void RemoveL2Range(std::vector<L2RangeRecord*>& table, EIsisL2RefList EIsisClvHandle::*refs,
                        const std::vector<uint32_t>& id, bool isMgroup, const char* removing, const char* absent);
 
     // Segment routing (RFC 8667 2.4), BIER (RFC 8401) and SRv6 (RFC 9352)

@@ -147,6 +147,16 @@ private:
     Block* m_block = nullptr;
 };
 
+// A list holds what a vector of the same items in the same order holds.
+template <class T>
+bool operator==(const std::vector<T>& a, const EIsisRefList<T>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+// The layer-2 range runs a CLV carries, by kind.
+using EIsisL2RefList = EIsisRefList<L2RangeItem*>;
+
 // One fragment of the router's own LSPs (or MGROUP PDUs): its PDU with the
 // two store flags, and one handle per CLV, in the PDU's CLV order.
 class EIsisOwnLsp : public EIsisLSP {
@@ -172,10 +182,10 @@ struct EIsisClvHandle {
     EIsisRefList<CircuitNeighborRecord*> neighborRefs;
     EIsisRefList<InterfaceAddressItem*> addressRefs;
     EIsisRefList<RouteRangeSlice*> rangeSliceRefs;
-    std::vector<L2RangeItem*> unicastMacRefs;
-    std::vector<L2RangeItem*> multicastMacRefs;
-    std::vector<L2RangeItem*> multicastIpv4Refs;
-    std::vector<L2RangeItem*> multicastIpv6Refs;
+    EIsisL2RefList unicastMacRefs;
+    EIsisL2RefList multicastMacRefs;
+    EIsisL2RefList multicastIpv4Refs;
+    EIsisL2RefList multicastIpv6Refs;
     // The interested-VLAN sub-CLVs of a capability CLV, in its order.
     EIsisRefList<InterestedVlanPiece*> interestedVlanRefs;
     uint32_t searchStamp = 0;
