@@ -454,33 +454,14 @@ uint32_t EISISClvExISReachability::Encode(EmProto_EBlob& blob, uint32_t position
 uint32_t EISISClvExISReachability::DecodeEntries(const EmProto_EBlob& blob, uint32_t position, uint32_t end,
                                                  EPacketDumpNode* node)
 {
-    m_entries.clear();
     m_valueLength = 0;
     // Sized once: an entry is 11 bytes and its sub-CLV bytes.
     uint32_t count = 0;
     for (uint64_t q = position; q + 11 <= end; q += 11 + blob.GetData()[q + 10]) ++count;
-    m_entries.reserve(count);
-    uint32_t p = position;
-    while (p < end) {
-        NeighborData& e = m_entries.emplace_back();
-        e.maxLength = 255 - GetLength();
-        std::optional<EPacketDumpNode> child;
-        if (node != nullptr) child.emplace();
-        const uint32_t used = e.Decode(blob, p, end, child ? &*child : nullptr);
-        // An entry that runs past the CLV's value is dropped.
-        if (used == 0) {
-            m_entries.pop_back();
-            break;
-        }
-        if (child) {
-            child->SetText("Neighbor " + e.neighborId.ToHexString());
-            child->SetPosition(p);
-            child->SetLength(used);
-            node->AddChild(*child);
-        }
-        m_valueLength += used;
-        p += used;
-    }
+    DecodeEntryRun(
+        m_entries, count, blob, position, end, node, [this](NeighborData& e) { e.maxLength = 255 - GetLength(); },
+        [this](const NeighborData&, uint32_t used) { m_valueLength += used; },
+        [](const NeighborData& e) { return "Neighbor " + e.neighborId.ToHexString(); });
     return end - position;
 }
 

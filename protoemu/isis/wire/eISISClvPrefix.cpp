@@ -306,30 +306,12 @@ template <class Route>
 uint32_t EISISClvPrefixReach<Route>::DecodeEntries(const EmProto_EBlob& blob, uint32_t position, uint32_t end,
                                                    EPacketDumpNode* node)
 {
-    m_entries.clear();
     m_valueLength = 0;
-    m_entries.reserve(Route::CountEntries(blob.GetData(), position, end));
-    uint32_t p = position;
-    while (p < end) {
-        Route& e = m_entries.emplace_back();
-        e.maximum = 255 - GetLength();
-        std::optional<EPacketDumpNode> child;
-        if (node != nullptr) child.emplace();
-        const uint32_t used = e.Decode(blob, p, end, child ? &*child : nullptr);
-        // A malformed entry, or one that runs past the value, ends the walk.
-        if (used == 0) {
-            m_entries.pop_back();
-            break;
-        }
-        if (child) {
-            child->SetText(e.prefix.ToString() + "/" + std::to_string(e.prefixLength));
-            child->SetPosition(p);
-            child->SetLength(used);
-            node->AddChild(*child);
-        }
-        m_valueLength += e.size;
-        p += used;
-    }
+    DecodeEntryRun(
+        m_entries, Route::CountEntries(blob.GetData(), position, end), blob, position, end, node,
+        [this](Route& e) { e.maximum = 255 - GetLength(); },
+        [this](const Route& e, uint32_t) { m_valueLength += e.size; },
+        [](const Route& e) { return e.prefix.ToString() + "/" + std::to_string(e.prefixLength); });
     return end - position;
 }
 

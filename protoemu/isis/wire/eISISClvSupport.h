@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "eBlob.h"
 #include "ePacketDumpNode.h"
@@ -76,6 +78,38 @@ inline uint32_t CountSubClvs(const unsigned char* d, uint32_t q, uint32_t end)
         q += 2 + d[q + 1];
     }
     return n;
+}
+
+// Decodes the entries of a list CLV from `position` to `end` into
+// `entries` (sized once for `expected`): each made by `prepare`, read by its
+// own Decode, handed with the bytes it used to `accept`, and dumped under
+// `label`. A malformed entry, or one that runs past `end`, ends the walk.
+template <class Entry, class Prepare, class Accept, class Label>
+void DecodeEntryRun(std::vector<Entry>& entries, size_t expected, const EmProto_EBlob& blob, uint32_t position,
+                    uint32_t end, EPacketDumpNode* node, Prepare prepare, Accept accept, Label label)
+{
+    entries.clear();
+    entries.reserve(expected);
+    uint32_t p = position;
+    while (p < end) {
+        Entry& e = entries.emplace_back();
+        prepare(e);
+        std::optional<EPacketDumpNode> child;
+        if (node != nullptr) child.emplace();
+        const uint32_t used = e.Decode(blob, p, end, child ? &*child : nullptr);
+        if (used == 0) {
+            entries.pop_back();
+            break;
+        }
+        if (child) {
+            child->SetText(label(e));
+            child->SetPosition(p);
+            child->SetLength(used);
+            node->AddChild(*child);
+        }
+        accept(e, used);
+        p += used;
+    }
 }
 
 inline void Dump(EPacketDumpNode* node, const std::string& text, uint32_t position, uint32_t length)

@@ -41,6 +41,7 @@
 #include "eISISLinkState.h"
 #include "eISISLayer2State.h"
 #include "eIsisLSP.h"
+#include "eISISOwnLsp.h"
 #include "eIsisLspId.h"
 #include "eIsisSnpEntry.h"
 #include "eLspTimerQueue.h"
@@ -111,10 +112,6 @@ struct ov_bgp_ls_info_context;
 // (eISISOwnLsp.h).
 class EIsisOwnLsp;
 struct EIsisClvHandle;
-template <class T>
-class EIsisRefList;
-struct L2RangeItem;
-using EIsisL2RefList = EIsisRefList<L2RangeItem*>;
 // The records by which the database remembers which CLVs carry which
 // configured or learned thing.
 struct InterfaceAddressRecord;

@@ -1,8 +1,9 @@
-// The sub-CLVs of one reachability entry: shared pointers in one word and
-// one block (an entry per neighbour and per prefix of every LSP, most of
-// them with no sub-CLV, so an empty list allocates nothing). The vector
-// operations the entries' users need; iterators are pointers, invalidated
-// by any change. A copy shares the sub-CLVs of the original.
+// A vector in one word: size, capacity and items in one block, none while
+// empty. For the lists held by the hundred thousand (the sub-CLVs of every
+// reachability entry, the records every own-LSP CLV handle names), most of
+// them empty. The vector operations their users need; iterators are
+// pointers, invalidated by any change. Items move by copying their bytes:
+// plain values, and the one-word shared pointers of CLVs.
 #pragma once
 
 #include <algorithm>
@@ -10,25 +11,32 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "eIntrusivePtr.h"
 
-template <class SubBase>
-class EISISSubClvList {
+// Whether an item may move by a copy of its bytes.
+template <class T>
+struct EIsisMovesByBytes : std::is_trivially_copyable<T> {};
+template <class T>
+struct EIsisMovesByBytes<EmProto_eHal::EIntrusivePtr<T>> : std::true_type {};
+
+template <class T>
+class EIsisWordList {
+    static_assert(EIsisMovesByBytes<T>::value);
+
 public:
-    using value_type = EmProto_eHal::EIntrusivePtr<SubBase>;
+    using value_type = T;
     using iterator = value_type*;
     using const_iterator = const value_type*;
     using size_type = size_t;
 
-    // A pointer is moved by copying its word: blocks grow by memcpy.
-    static_assert(sizeof(value_type) == sizeof(SubBase*));
-
-    EISISSubClvList() = default;
-    EISISSubClvList(const EISISSubClvList& other) { CopyFrom(other); }
-    EISISSubClvList(EISISSubClvList&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
-    EISISSubClvList& operator=(const EISISSubClvList& other)
+    EIsisWordList() = default;
+    EIsisWordList(const EIsisWordList& other) { CopyFrom(other); }
+    EIsisWordList(EIsisWordList&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+    EIsisWordList& operator=(const EIsisWordList& other)
     {
         if (this != &other) {
             clear();
@@ -36,12 +44,12 @@ public:
         }
         return *this;
     }
-    EISISSubClvList& operator=(EISISSubClvList&& other) noexcept
+    EIsisWordList& operator=(EIsisWordList&& other) noexcept
     {
         std::swap(m_block, other.m_block);
         return *this;
     }
-    ~EISISSubClvList()
+    ~EIsisWordList()
     {
         clear();
         ::operator delete(m_block);
@@ -53,6 +61,8 @@ public:
     iterator end() { return Items() + size(); }
     const_iterator begin() const { return Items(); }
     const_iterator end() const { return Items() + size(); }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
     value_type& operator[](size_t i) { return Items()[i]; }
     const value_type& operator[](size_t i) const { return Items()[i]; }
     value_type& front() { return Items()[0]; }
@@ -61,8 +71,11 @@ public:
     const value_type& back() const { return Items()[size() - 1]; }
 
     void reserve(size_t n) { Reserve(n, n); }
-    // Shares an object (one its creator owned alone, or one already shared).
-    void emplace_back(SubBase* object) { insert(end(), value_type(object)); }
+    template <class... Args>
+    void emplace_back(Args&&... args)
+    {
+        insert(end(), value_type(std::forward<Args>(args)...));
+    }
     void push_back(value_type p) { insert(end(), std::move(p)); }
     iterator insert(const_iterator at, value_type p)
     {
@@ -96,6 +109,13 @@ public:
         for (uint32_t j = 0; j < m_block->size; ++j) items[j].~value_type();
         m_block->size = 0;
     }
+    void assign(size_t n, const value_type& value)
+    {
+        clear();
+        Reserve(n, n);
+        for (size_t j = 0; j < n; ++j) ::new (static_cast<void*>(Items() + j)) value_type(value);
+        if (m_block != nullptr) m_block->size = static_cast<uint32_t>(n);
+    }
 
 private:
     struct Block {
@@ -125,7 +145,7 @@ private:
         ::operator delete(m_block);
         m_block = block;
     }
-    void CopyFrom(const EISISSubClvList& other)
+    void CopyFrom(const EIsisWordList& other)
     {
         const size_t n = other.size();
         if (n == 0) return;
@@ -137,3 +157,14 @@ private:
 
     Block* m_block = nullptr;
 };
+
+// A list holds what a vector of the same items in the same order holds.
+template <class T>
+bool operator==(const std::vector<T>& a, const EIsisWordList<T>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+// The sub-CLVs of one reachability entry; a copy shares them.
+template <class SubBase>
+using EISISSubClvList = EIsisWordList<EmProto_eHal::EIntrusivePtr<SubBase>>;
