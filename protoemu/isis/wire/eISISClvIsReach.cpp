@@ -412,6 +412,7 @@ uint32_t EISISClvExISReachability::NeighborData::Decode(const EmProto_EBlob& blo
 bool EISISClvExISReachability::AddNeighbor(const NeighborData& entry)
 {
     if (GetMaxLength() < GetLength() + entry.subClvLength + 11) return false;
+    ReserveOneMore(m_entries);
     m_entries.push_back(entry);
     m_valueLength += 11 + entry.subClvLength;
     return true;

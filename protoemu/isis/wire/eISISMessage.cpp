@@ -110,6 +110,7 @@ uint32_t EISISMessage::DecodeBody(const EmProto_EBlob&, uint32_t, EPacketDumpNod
 void EISISMessage::AddClv(const EISISClvPtr& clv)
 {
     if (!clv) return;
+    ReserveOneMore(m_clvs);
     m_clvs.push_back(clv);
     m_clvTotalLength += static_cast<int32_t>(clv->GetTotalLength());
 }
@@ -118,7 +119,9 @@ EISISMessage::Iterator EISISMessage::InsertClv(Iterator before, const EISISClvPt
 {
     if (!clv) return before;
     m_clvTotalLength += static_cast<int32_t>(clv->GetTotalLength());
-    return m_clvs.insert(before, clv);
+    const auto at = before - m_clvs.begin();
+    ReserveOneMore(m_clvs);
+    return m_clvs.insert(m_clvs.begin() + at, clv);
 }
 
 void EISISMessage::RemoveClv(Iterator at)

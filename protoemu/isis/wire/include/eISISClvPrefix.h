@@ -126,6 +126,7 @@ public:
     bool AddRoute(const Route& route)
     {
         if (GetMaxLength() < GetLength() + route.size) return false;
+        ReserveOneMore(m_entries);
         m_entries.push_back(route);
         m_valueLength += route.size;
         return true;
