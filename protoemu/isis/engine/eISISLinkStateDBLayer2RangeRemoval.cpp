@@ -25,7 +25,7 @@ bool L2RangeItemBefore(const L2RangeItem* a, const L2RangeItem* b)
 
 }  // namespace
 
-void EISISLinkStateDB::RemoveL2Range(std::vector<L2RangeRecord*>& table, std::vector<L2RangeItem*> EIsisClvHandle::*refs,
+void EISISLinkStateDB::RemoveL2Range(std::vector<L2RangeRecord*>& table, EIsisL2RefList EIsisClvHandle::*refs,
                                      const std::vector<uint32_t>& id, bool isMgroup, const char* removing,
                                      const char* absent)
 {
@@ -41,7 +41,7 @@ void EISISLinkStateDB::RemoveL2Range(std::vector<L2RangeRecord*>& table, std::ve
     if (logger != nullptr && IsLogLevelEnabled(6)) LogText(6, std::string(removing) + key.ToString() + "\n");
     for (L2RangeItem*& item : record->items) {
         if (EIsisClvHandle* handle = item->placement) {
-            std::vector<L2RangeItem*>& list = handle->*refs;
+            EIsisL2RefList& list = handle->*refs;
             auto first = std::lower_bound(list.begin(), list.end(), item, L2RangeItemBefore);
             auto last = first;
             // The range's runs in one CLV stand together: all detach at once.

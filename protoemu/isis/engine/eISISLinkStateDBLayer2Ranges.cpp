@@ -279,7 +279,7 @@ template <class Family>
 struct GroupAdder {
     EISISLinkStateDB& db;
     std::vector<L2RangeRecord*>& records;
-    std::vector<L2RangeItem*> EIsisClvHandle::*refs;
+    EIsisL2RefList EIsisClvHandle::*refs;
 
     void Own(const EIsisPseudonodeId& lsp, const typename Family::Range& range, bool isMgroup)
     {

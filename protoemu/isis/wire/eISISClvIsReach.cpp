@@ -1,6 +1,7 @@
 #include "eISISClvIsReach.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "eISISClvRouterCap.h"
 #include "eISISClvSRv6.h"
@@ -377,17 +378,19 @@ uint32_t EISISClvExISReachability::NeighborData::Decode(const EmProto_EBlob& blo
     uint32_t q = position + 11;
     // Each sub-CLV must end within the entry's sub-CLV bytes; one that runs
     // past them ends the walk and is dropped.
+    subClvs.reserve(CountSubClvs(blob.GetData(), q, subEnd));
     while (q + 2 <= subEnd && q + 2 + blob.GetData()[q + 1] <= subEnd) {
         const uint32_t type = blob.GetData()[q];
         const uint32_t v = blob.GetData()[q + 1];
-        EPacketDumpNode child;
-        EPacketDumpNode* c = node != nullptr ? &child : nullptr;
-        if (c != nullptr) {
-            child.SetText(EISISClvRows::IsReachSubClvs().DumpName(type));
-            child.SetPosition(q);
-            child.SetLength(v + 2);
-            child.AddChild(std::string("Code: ") + EISISClvRows::IsReachSubClvs().DumpName(type) + " (" + std::to_string(type) + ")", q, 1);
-            child.AddChild("Length: " + std::to_string(v + 2), q + 1, 1);
+        std::optional<EPacketDumpNode> child;
+        EPacketDumpNode* c = nullptr;
+        if (node != nullptr) {
+            c = &child.emplace();
+            c->SetText(EISISClvRows::IsReachSubClvs().DumpName(type));
+            c->SetPosition(q);
+            c->SetLength(v + 2);
+            c->AddChild(std::string("Code: ") + EISISClvRows::IsReachSubClvs().DumpName(type) + " (" + std::to_string(type) + ")", q, 1);
+            c->AddChild("Length: " + std::to_string(v + 2), q + 1, 1);
         }
         std::unique_ptr<ESubClvExISReachability> sub = ESubClvExISReachability::Create(type, nullptr);
         uint32_t used = sub->Decode(blob, q, c);
@@ -396,7 +399,7 @@ uint32_t EISISClvExISReachability::NeighborData::Decode(const EmProto_EBlob& blo
             sub = std::make_unique<ESubClvUnknown>();
             used = sub->Decode(blob, q, nullptr);
         }
-        if (c != nullptr) node->AddChild(child);
+        if (c != nullptr) node->AddChild(*c);
         subClvs.emplace_back(sub.release());
         subClvLength = static_cast<uint8_t>(subClvLength + used);
         q += used;
@@ -409,6 +412,7 @@ uint32_t EISISClvExISReachability::NeighborData::Decode(const EmProto_EBlob& blo
 bool EISISClvExISReachability::AddNeighbor(const NeighborData& entry)
 {
     if (GetMaxLength() < GetLength() + entry.subClvLength + 11) return false;
+    ReserveOneMore(m_entries);
     m_entries.push_back(entry);
     m_valueLength += 11 + entry.subClvLength;
     return true;
@@ -451,26 +455,14 @@ uint32_t EISISClvExISReachability::Encode(EmProto_EBlob& blob, uint32_t position
 uint32_t EISISClvExISReachability::DecodeEntries(const EmProto_EBlob& blob, uint32_t position, uint32_t end,
                                                  EPacketDumpNode* node)
 {
-    m_entries.clear();
     m_valueLength = 0;
-    uint32_t p = position;
-    while (p < end) {
-        NeighborData e;
-        e.maxLength = 255 - GetLength();
-        EPacketDumpNode child;
-        const uint32_t used = e.Decode(blob, p, end, node != nullptr ? &child : nullptr);
-        // An entry that runs past the CLV's value is dropped.
-        if (used == 0) break;
-        if (node != nullptr) {
-            child.SetText("Neighbor " + e.neighborId.ToHexString());
-            child.SetPosition(p);
-            child.SetLength(used);
-            node->AddChild(child);
-        }
-        m_entries.push_back(std::move(e));
-        m_valueLength += used;
-        p += used;
-    }
+    // Sized once: an entry is 11 bytes and its sub-CLV bytes.
+    uint32_t count = 0;
+    for (uint64_t q = position; q + 11 <= end; q += 11 + blob.GetData()[q + 10]) ++count;
+    DecodeEntryRun(
+        m_entries, count, blob, position, end, node, [this](NeighborData& e) { e.maxLength = 255 - GetLength(); },
+        [this](const NeighborData&, uint32_t used) { m_valueLength += used; },
+        [](const NeighborData& e) { return "Neighbor " + e.neighborId.ToHexString(); });
     return end - position;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "eISISClvBier.h"
 #include "eISISClvSid.h"
@@ -25,9 +26,20 @@ std::string Bit(bool b) { return b ? "1" : "0"; }
 uint32_t EncodeHead(EmProto_EBlob& blob, uint64_t p, uint32_t metric, const uint8_t* control, unsigned controlBytes,
                     const EmProto_EIPAddress& prefix, uint8_t prefixLength)
 {
+    const unsigned n = (prefixLength + 7u) / 8u;
+    if (unsigned char* out = Span(blob, p, 4 + controlBytes + n)) {
+        // The whole head fits: written in place.
+        EmProto_Wire::Store32(out, metric);
+        std::memcpy(out + 4, control, controlBytes);
+        unsigned char* packed = out + 4 + controlBytes;
+        const unsigned held = std::min<unsigned>(n, prefix.GetLength());
+        std::memcpy(packed, prefix.GetAddressBytes(), held);
+        if (held < n) std::memset(packed + held, 0, n - held);
+        if (n > 0) packed[n - 1] &= LastByteMask(prefixLength);
+        return 4 + controlBytes + n;
+    }
     Put32IfFits(blob, p, metric);
     PutIfFits(blob, p + 4, control, controlBytes);
-    const unsigned n = (prefixLength + 7u) / 8u;
     unsigned char bytes[16] = {};
     std::memcpy(bytes, prefix.GetAddressBytes(), std::min<unsigned>(n, prefix.GetLength()));
     if (n > 0) bytes[n - 1] &= LastByteMask(prefixLength);
@@ -36,7 +48,7 @@ uint32_t EncodeHead(EmProto_EBlob& blob, uint64_t p, uint32_t metric, const uint
 }
 
 template <class SubBase>
-uint32_t EncodeSubs(EmProto_EBlob& blob, uint64_t p, const std::vector<EmProto_eHal::EIntrusivePtr<SubBase>>& subs)
+uint32_t EncodeSubs(EmProto_EBlob& blob, uint64_t p, const EISISSubClvList<SubBase>& subs)
 {
     if (subs.empty()) return 0;
     uint32_t n = 0;
@@ -49,24 +61,26 @@ uint32_t EncodeSubs(EmProto_EBlob& blob, uint64_t p, const std::vector<EmProto_e
 // its factory makes, or kept raw when that class cannot read it; one that
 // runs past the `t` bytes ends the walk and is dropped.
 template <class SubBase, class Unknown>
-uint32_t DecodeSubs(const EmProto_EBlob& blob, uint32_t q, uint32_t t, std::vector<EmProto_eHal::EIntrusivePtr<SubBase>>& subs,
+uint32_t DecodeSubs(const EmProto_EBlob& blob, uint32_t q, uint32_t t, EISISSubClvList<SubBase>& subs,
                     EPacketDumpNode* node, bool childPerSub)
 {
     const uint32_t end = q + t;
     uint32_t used = 0;
+    subs.reserve(subs.size() + CountSubClvs(blob.GetData(), q, end));
     while (q + 2 <= end && q + 2 + blob.GetData()[q + 1] <= end) {
         const uint32_t type = blob.GetData()[q];
         const uint32_t v = blob.GetData()[q + 1];
-        EPacketDumpNode child;
+        std::optional<EPacketDumpNode> child;
         EPacketDumpNode* target = node;
         if (node != nullptr && childPerSub) {
             const std::string name = type == 3 ? "Prefix Segment Identifier" : "Unknown IP Reachability Sub Clv";
-            child.SetText(name);
-            child.SetPosition(q);
-            child.SetLength(v + 2);
-            child.AddChild("Code: " + name + " (" + std::to_string(type) + ")", q, 1);
-            child.AddChild("Length: " + std::to_string(v + 2), q + 1, 1);
-            target = &child;
+            child.emplace();
+            child->SetText(name);
+            child->SetPosition(q);
+            child->SetLength(v + 2);
+            child->AddChild("Code: " + name + " (" + std::to_string(type) + ")", q, 1);
+            child->AddChild("Length: " + std::to_string(v + 2), q + 1, 1);
+            target = &*child;
         }
         std::unique_ptr<SubBase> sub = SubBase::Create(type, nullptr);
         uint32_t n = sub->Decode(blob, q, target);
@@ -74,7 +88,7 @@ uint32_t DecodeSubs(const EmProto_EBlob& blob, uint32_t q, uint32_t t, std::vect
             sub = std::make_unique<Unknown>();
             n = sub->Decode(blob, q, nullptr);
         }
-        if (node != nullptr && childPerSub) node->AddChild(child);
+        if (child) node->AddChild(*child);
         subs.emplace_back(sub.release());
         used += n;
         q += n;
@@ -167,6 +181,26 @@ std::unique_ptr<SubBase> EISISPrefixRoute<SubBase>::AddSubClv(std::unique_ptr<Su
     subClvs.emplace_back(subClv.release());
     size += add;
     return nullptr;
+}
+
+template <class SubBase>
+template <unsigned kControlBytes>
+uint32_t EISISPrefixRoute<SubBase>::CountEntriesOf(const unsigned char* d, uint32_t p, uint32_t end, uint8_t subFlag)
+{
+    // Metric, control byte(s), the packed prefix (its length in the last
+    // control byte's low bits), and with the flag a sub-CLV length byte
+    // and the sub-CLVs.
+    const uint8_t lengthMask = kControlBytes == 1 ? 0x3F : 0xFF;
+    uint32_t n = 0;
+    while (p + 4 + kControlBytes <= end) {
+        const uint32_t prefix = PrefixBytes(static_cast<uint8_t>(d[p + 3 + kControlBytes] & lengthMask));
+        uint64_t next = static_cast<uint64_t>(p) + 4 + kControlBytes + prefix;
+        if ((d[p + 4] & subFlag) != 0) next = next < end ? next + 1 + d[next] : next + 1;
+        if (next > end) break;
+        ++n;
+        p = static_cast<uint32_t>(next);
+    }
+    return n;
 }
 
 template struct EISISPrefixRoute<ESubClvExIPEReachability>;
@@ -272,26 +306,12 @@ template <class Route>
 uint32_t EISISClvPrefixReach<Route>::DecodeEntries(const EmProto_EBlob& blob, uint32_t position, uint32_t end,
                                                    EPacketDumpNode* node)
 {
-    m_entries.clear();
     m_valueLength = 0;
-    uint32_t p = position;
-    while (p < end) {
-        Route e;
-        e.maximum = 255 - GetLength();
-        EPacketDumpNode child;
-        const uint32_t used = e.Decode(blob, p, end, node != nullptr ? &child : nullptr);
-        // A malformed entry, or one that runs past the value, ends the walk.
-        if (used == 0) break;
-        if (node != nullptr) {
-            child.SetText(e.prefix.ToString() + "/" + std::to_string(e.prefixLength));
-            child.SetPosition(p);
-            child.SetLength(used);
-            node->AddChild(child);
-        }
-        m_valueLength += e.size;
-        m_entries.push_back(std::move(e));
-        p += used;
-    }
+    DecodeEntryRun(
+        m_entries, Route::CountEntries(blob.GetData(), position, end), blob, position, end, node,
+        [this](Route& e) { e.maximum = 255 - GetLength(); },
+        [this](const Route& e, uint32_t) { m_valueLength += e.size; },
+        [](const Route& e) { return e.prefix.ToString() + "/" + std::to_string(e.prefixLength); });
     return end - position;
 }
 

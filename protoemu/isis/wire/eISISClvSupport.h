@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "eBlob.h"
 #include "ePacketDumpNode.h"
@@ -16,21 +19,31 @@ namespace EISISCodec {
 inline bool PutIfFits(EmProto_EBlob& blob, uint64_t position, const void* bytes, unsigned n)
 {
     if (position + n > blob.GetCapacity()) return false;
-    EmProto_Wire::PutBytes(blob, static_cast<int64_t>(position), bytes, n);
+    if (n == 0) return true;
+    std::memcpy(blob.GetData() + position, bytes, n);
+    if (position + n > blob.GetSize()) blob.SetUsedSize(static_cast<unsigned>(position + n));
     return true;
 }
-inline bool Put8IfFits(EmProto_EBlob& blob, uint64_t position, uint8_t v) { return PutIfFits(blob, position, &v, 1); }
+inline bool Put8IfFits(EmProto_EBlob& blob, uint64_t position, uint8_t v)
+{
+    if (position + 1 > blob.GetCapacity()) return false;
+    blob.GetData()[position] = v;
+    if (position + 1 > blob.GetSize()) blob.SetUsedSize(static_cast<unsigned>(position + 1));
+    return true;
+}
 inline bool Put16IfFits(EmProto_EBlob& blob, uint64_t position, uint16_t v)
 {
-    unsigned char b[2];
-    EmProto_Wire::Store16(b, v);
-    return PutIfFits(blob, position, b, 2);
+    if (position + 2 > blob.GetCapacity()) return false;
+    EmProto_Wire::Store16(blob.GetData() + position, v);
+    if (position + 2 > blob.GetSize()) blob.SetUsedSize(static_cast<unsigned>(position + 2));
+    return true;
 }
 inline bool Put32IfFits(EmProto_EBlob& blob, uint64_t position, uint32_t v)
 {
-    unsigned char b[4];
-    EmProto_Wire::Store32(b, v);
-    return PutIfFits(blob, position, b, 4);
+    if (position + 4 > blob.GetCapacity()) return false;
+    EmProto_Wire::Store32(blob.GetData() + position, v);
+    if (position + 4 > blob.GetSize()) blob.SetUsedSize(static_cast<unsigned>(position + 4));
+    return true;
 }
 
 // The n bytes at `position` when all of them lie below the capacity (the
@@ -53,6 +66,50 @@ inline bool ValueOf(const EmProto_EBlob& blob, uint32_t position, EmProto_Wire::
     if (static_cast<uint64_t>(position) + 2 + length > size) return false;
     value = EmProto_Wire::EWireReader(blob.GetData() + position + 2, length);
     return true;
+}
+
+// The sub-CLVs that lie whole between `q` and `end` of `d`, walked as the
+// decoders walk them (the first that runs past `end` ends the walk).
+inline uint32_t CountSubClvs(const unsigned char* d, uint32_t q, uint32_t end)
+{
+    uint32_t n = 0;
+    while (q + 2 <= end && q + 2 + d[q + 1] <= end) {
+        ++n;
+        q += 2 + d[q + 1];
+    }
+    return n;
+}
+
+// Decodes the entries of a list CLV from `position` to `end` into
+// `entries` (sized once for `expected`): each made by `prepare`, read by its
+// own Decode, handed with the bytes it used to `accept`, and dumped under
+// `label`. A malformed entry, or one that runs past `end`, ends the walk.
+template <class Entry, class Prepare, class Accept, class Label>
+void DecodeEntryRun(std::vector<Entry>& entries, size_t expected, const EmProto_EBlob& blob, uint32_t position,
+                    uint32_t end, EPacketDumpNode* node, Prepare prepare, Accept accept, Label label)
+{
+    entries.clear();
+    entries.reserve(expected);
+    uint32_t p = position;
+    while (p < end) {
+        Entry& e = entries.emplace_back();
+        prepare(e);
+        std::optional<EPacketDumpNode> child;
+        if (node != nullptr) child.emplace();
+        const uint32_t used = e.Decode(blob, p, end, child ? &*child : nullptr);
+        if (used == 0) {
+            entries.pop_back();
+            break;
+        }
+        if (child) {
+            child->SetText(label(e));
+            child->SetPosition(p);
+            child->SetLength(used);
+            node->AddChild(*child);
+        }
+        accept(e, used);
+        p += used;
+    }
 }
 
 inline void Dump(EPacketDumpNode* node, const std::string& text, uint32_t position, uint32_t length)

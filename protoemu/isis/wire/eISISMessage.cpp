@@ -1,6 +1,7 @@
 #include "eISISMessage.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "eFletcher.h"
 #include "eISISClvCodePoints.h"
@@ -109,6 +110,7 @@ uint32_t EISISMessage::DecodeBody(const EmProto_EBlob&, uint32_t, EPacketDumpNod
 void EISISMessage::AddClv(const EISISClvPtr& clv)
 {
     if (!clv) return;
+    ReserveOneMore(m_clvs);
     m_clvs.push_back(clv);
     m_clvTotalLength += static_cast<int32_t>(clv->GetTotalLength());
 }
@@ -117,7 +119,9 @@ EISISMessage::Iterator EISISMessage::InsertClv(Iterator before, const EISISClvPt
 {
     if (!clv) return before;
     m_clvTotalLength += static_cast<int32_t>(clv->GetTotalLength());
-    return m_clvs.insert(before, clv);
+    const auto at = before - m_clvs.begin();
+    ReserveOneMore(m_clvs);
+    return m_clvs.insert(m_clvs.begin() + at, clv);
 }
 
 void EISISMessage::RemoveClv(Iterator at)
@@ -403,19 +407,24 @@ uint32_t EISISMessage::DecodeClvs(const EmProto_EBlob& blob, uint32_t position, 
     const EmProto_EBlob& view = blob;
     uint32_t left = area;
     uint32_t p = position;
+    // The array is sized once, for the CLVs that lie whole in the area.
+    uint32_t count = 0;
+    for (uint64_t q = position; q + 2 <= position + static_cast<uint64_t>(area); q += 2 + view.GetData()[q + 1]) ++count;
+    m_clvs.reserve(m_clvs.size() + count);
     while (left > 0) {
         uint32_t type = 0;
         uint32_t total = 0;
         EGenericTlvField::PeekHeader(view, p, type, total);
         if (left < 2) total = 2;
-        EPacketDumpNode clvNode;
-        EPacketDumpNode* cn = node != nullptr ? &clvNode : nullptr;
-        if (cn != nullptr) {
-            clvNode.SetText(ClvName(type));
-            clvNode.SetPosition(p);
-            clvNode.SetLength(total);
-            clvNode.AddChild(std::string("Code: ") + ClvName(type) + " (" + std::to_string(type) + ")", p, 1);
-            clvNode.AddChild("Length: " + std::to_string(total), p + 1, 1);
+        std::optional<EPacketDumpNode> clvNode;
+        EPacketDumpNode* cn = nullptr;
+        if (node != nullptr) {
+            cn = &clvNode.emplace();
+            cn->SetText(ClvName(type));
+            cn->SetPosition(p);
+            cn->SetLength(total);
+            cn->AddChild(std::string("Code: ") + ClvName(type) + " (" + std::to_string(type) + ")", p, 1);
+            cn->AddChild("Length: " + std::to_string(total), p + 1, 1);
         }
         const bool fits = total <= left;
         if (type == EISISClvRows::CodeOf<EISISClvPadding>() && fits) {
@@ -431,7 +440,7 @@ uint32_t EISISMessage::DecodeClvs(const EmProto_EBlob& blob, uint32_t position, 
                 AddClv(ShareClv(std::move(clv)));
             }
         }
-        if (node != nullptr) node->AddChild(clvNode);
+        if (cn != nullptr) node->AddChild(*cn);
         if (!fits) break;
         m_clvBytesDecoded += static_cast<int32_t>(total);
         p += total;

@@ -41,6 +41,7 @@
 #include "eISISLinkState.h"
 #include "eISISLayer2State.h"
 #include "eIsisLSP.h"
+#include "eISISOwnLsp.h"
 #include "eIsisLspId.h"
 #include "eIsisSnpEntry.h"
 #include "eLspTimerQueue.h"
@@ -111,8 +112,6 @@ struct ov_bgp_ls_info_context;
 // (eISISOwnLsp.h).
 class EIsisOwnLsp;
 struct EIsisClvHandle;
-template <class T>
-class EIsisRefList;
 // The records by which the database remembers which CLVs carry which
 // configured or learned thing.
 struct InterfaceAddressRecord;
@@ -972,7 +971,7 @@ public:
     void RemoveMulticastMacRange(const std::vector<uint32_t>& id);
     void RemoveMulticastIpv4Range(const std::vector<uint32_t>& id);
     void RemoveMulticastIpv6Range(const std::vector<uint32_t>& id);
-    void RemoveL2Range(std::vector<L2RangeRecord*>& table, std::vector<L2RangeItem*> EIsisClvHandle::*refs,
+    void RemoveL2Range(std::vector<L2RangeRecord*>& table, EIsisL2RefList EIsisClvHandle::*refs,
                        const std::vector<uint32_t>& id, bool isMgroup, const char* removing, const char* absent);
 
     // Segment routing (RFC 8667 2.4), BIER (RFC 8401) and SRv6 (RFC 9352)

@@ -21,6 +21,7 @@
 #include "eCountedPtr.h"
 #include "eISISClv.h"
 #include "eISISLinkState.h"
+#include "eISISSubClvList.h"
 #include "eIsisLSP.h"
 
 struct EIsisClvHandle;
@@ -32,120 +33,13 @@ struct InterestedVlanPiece;
 
 using EIsisClvHandleList = std::vector<EIsisClvHandle*>;
 
-// The records a handle names: a vector of pointers in one word (a handle
-// per CLV of every own LSP, most naming nothing). The vector operations
-// the records' code uses; iterators are pointers, invalidated by any change.
+// The records a handle names, in one word (a handle per CLV of every own
+// LSP, most naming nothing).
 template <class T>
-class EIsisRefList {
-    static_assert(std::is_trivially_copyable_v<T>);
+using EIsisRefList = EIsisWordList<T>;
 
-public:
-    using value_type = T;
-    using iterator = T*;
-    using const_iterator = const T*;
-    using size_type = size_t;
-
-    EIsisRefList() = default;
-    EIsisRefList(const EIsisRefList& other) { Append(other.begin(), other.size()); }
-    EIsisRefList(EIsisRefList&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
-    EIsisRefList& operator=(const EIsisRefList& other)
-    {
-        if (this != &other) {
-            clear();
-            Append(other.begin(), other.size());
-        }
-        return *this;
-    }
-    EIsisRefList& operator=(EIsisRefList&& other) noexcept
-    {
-        std::swap(m_block, other.m_block);
-        return *this;
-    }
-    ~EIsisRefList() { ::operator delete(m_block); }
-
-    size_t size() const { return m_block != nullptr ? m_block->size : 0; }
-    bool empty() const { return size() == 0; }
-    iterator begin() { return Items(); }
-    iterator end() { return Items() + size(); }
-    const_iterator begin() const { return Items(); }
-    const_iterator end() const { return Items() + size(); }
-    const_iterator cbegin() const { return begin(); }
-    const_iterator cend() const { return end(); }
-    T& operator[](size_t i) { return Items()[i]; }
-    const T& operator[](size_t i) const { return Items()[i]; }
-    T& front() { return Items()[0]; }
-    const T& front() const { return Items()[0]; }
-    T& back() { return Items()[size() - 1]; }
-    const T& back() const { return Items()[size() - 1]; }
-
-    void push_back(T value) { insert(end(), value); }
-    iterator insert(const_iterator at, T value)
-    {
-        const size_t i = static_cast<size_t>(at - begin());
-        Reserve(size() + 1);
-        T* items = Items();
-        std::memmove(items + i + 1, items + i, (m_block->size - i) * sizeof(T));
-        items[i] = value;
-        ++m_block->size;
-        return items + i;
-    }
-    iterator erase(const_iterator at) { return erase(at, at + 1); }
-    iterator erase(const_iterator first, const_iterator last)
-    {
-        const size_t i = static_cast<size_t>(first - begin());
-        const size_t n = static_cast<size_t>(last - first);
-        if (n != 0) {
-            T* items = Items();
-            std::memmove(items + i, items + i + n, (m_block->size - i - n) * sizeof(T));
-            m_block->size -= static_cast<uint32_t>(n);
-        }
-        return begin() + i;
-    }
-    void clear()
-    {
-        if (m_block != nullptr) m_block->size = 0;
-    }
-    void assign(size_t n, T value)
-    {
-        clear();
-        Reserve(n);
-        for (size_t i = 0; i < n; ++i) Items()[i] = value;
-        if (m_block != nullptr) m_block->size = static_cast<uint32_t>(n);
-    }
-
-private:
-    struct Block {
-        uint32_t size;
-        uint32_t capacity;
-    };
-    static constexpr size_t kHead = (sizeof(Block) + alignof(T) - 1) / alignof(T) * alignof(T);
-
-    T* Items() const
-    {
-        return m_block != nullptr ? reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(m_block) + kHead) : nullptr;
-    }
-    void Reserve(size_t n)
-    {
-        const size_t capacity = m_block != nullptr ? m_block->capacity : 0;
-        if (n <= capacity) return;
-        const size_t grown = std::max<size_t>(n, capacity == 0 ? 1 : capacity * 2);
-        auto* block = static_cast<Block*>(::operator new(kHead + grown * sizeof(T)));
-        block->size = static_cast<uint32_t>(size());
-        block->capacity = static_cast<uint32_t>(grown);
-        if (block->size != 0) std::memcpy(reinterpret_cast<unsigned char*>(block) + kHead, Items(), block->size * sizeof(T));
-        ::operator delete(m_block);
-        m_block = block;
-    }
-    void Append(const T* items, size_t n)
-    {
-        if (n == 0) return;
-        Reserve(size() + n);
-        std::memcpy(Items() + m_block->size, items, n * sizeof(T));
-        m_block->size += static_cast<uint32_t>(n);
-    }
-
-    Block* m_block = nullptr;
-};
+// The layer-2 range runs a CLV carries, by kind.
+using EIsisL2RefList = EIsisRefList<L2RangeItem*>;
 
 // One fragment of the router's own LSPs (or MGROUP PDUs): its PDU with the
 // two store flags, and one handle per CLV, in the PDU's CLV order.
@@ -172,10 +66,10 @@ struct EIsisClvHandle {
     EIsisRefList<CircuitNeighborRecord*> neighborRefs;
     EIsisRefList<InterfaceAddressItem*> addressRefs;
     EIsisRefList<RouteRangeSlice*> rangeSliceRefs;
-    std::vector<L2RangeItem*> unicastMacRefs;
-    std::vector<L2RangeItem*> multicastMacRefs;
-    std::vector<L2RangeItem*> multicastIpv4Refs;
-    std::vector<L2RangeItem*> multicastIpv6Refs;
+    EIsisL2RefList unicastMacRefs;
+    EIsisL2RefList multicastMacRefs;
+    EIsisL2RefList multicastIpv4Refs;
+    EIsisL2RefList multicastIpv6Refs;
     // The interested-VLAN sub-CLVs of a capability CLV, in its order.
     EIsisRefList<InterestedVlanPiece*> interestedVlanRefs;
     uint32_t searchStamp = 0;

@@ -394,7 +394,7 @@ TEST_F(SpbEdits, SpbmEditsRebuildEveryNodesCapabilitiesOrAdjacencies)
 struct L2RangeRemoval : Layer2Grid {
     // A range whose items are runs in the given handles, each entered in
     // the handle's list at its place.
-    L2RangeRecord* AddRange(std::vector<L2RangeRecord*>& table, std::vector<L2RangeItem*> EIsisClvHandle::*refs,
+    L2RangeRecord* AddRange(std::vector<L2RangeRecord*>& table, EIsisL2RefList EIsisClvHandle::*refs,
                             uint32_t localId, const std::vector<EIsisClvHandle*>& handles)
     {
         auto* record = new L2RangeRecord;
@@ -477,7 +477,7 @@ TEST_F(L2RangeRemoval, GroupsComeOutOfTheMgroupPdusButInTheTrillEmulation)
         const size_t mgroups = ClvCount(db.ownMgroupPdus);
         struct Kind {
             std::vector<L2RangeRecord*>* table;
-            std::vector<L2RangeItem*> EIsisClvHandle::*refs;
+            EIsisL2RefList EIsisClvHandle::*refs;
             void (EISISLinkStateDB::*remove)(const std::vector<uint32_t>&);
         } kinds[] = {{&db.multicastMacRanges, &EIsisClvHandle::multicastMacRefs, &EISISLinkStateDB::RemoveMulticastMacRange},
                      {&db.multicastIpv4Ranges, &EIsisClvHandle::multicastIpv4Refs, &EISISLinkStateDB::RemoveMulticastIpv4Range},

@@ -12,6 +12,7 @@
 // decoded CLV encodes again byte for byte.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -73,6 +74,15 @@ public:
     // a code no class serves gives an EISISClvUnknown.
     static std::unique_ptr<EISISClvField> Create(uint32_t type, const EISISClvField* source);
 };
+
+// Room for one more item in a list that an own LSP's CLV or PDU grows
+// one item at a time and then keeps for its life: half as much again (a
+// CLV of 3 entries holds 3, not 4).
+template <class Vector>
+void ReserveOneMore(Vector& items)
+{
+    if (items.size() == items.capacity()) items.reserve(items.size() + std::max<size_t>(1, items.size() / 2));
+}
 
 // A shared CLV: nobody changes it any more; the last holder deletes it.
 using EISISClvPtr = EmProto_eHal::EIntrusivePtr<const EISISClvField>;

@@ -18,6 +18,7 @@
 #include "eCodePointTable.h"
 #include "eIEEFloat.h"
 #include "eISISClv.h"
+#include "eISISSubClvList.h"
 
 class ESubClvExISReachability : public EGenericTlvField {
 public:
@@ -216,7 +217,7 @@ public:
         uint32_t metric = 0;  // the low 24 bits reach the wire
         uint8_t subClvLength = 0;
         uint32_t maxLength = 255;
-        std::vector<EISISIsReachSubClvPtr> subClvs;  // shared by copies
+        EISISSubClvList<ESubClvExISReachability> subClvs;  // shared by copies
 
         // Null for null; hands the object back when the entry would pass
         // its maximum; else takes it and returns null.

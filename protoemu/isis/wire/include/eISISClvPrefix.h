@@ -14,6 +14,7 @@
 
 #include "eCodePointTable.h"
 #include "eISISClv.h"
+#include "eISISSubClvList.h"
 
 class ESubClvExIPEReachability : public EGenericTlvField {
 public:
@@ -97,7 +98,7 @@ struct EISISPrefixRoute {
     bool upDown = false;
     uint8_t prefixLength = 0;
     EmProto_EIPAddress prefix;
-    std::vector<EmProto_eHal::EIntrusivePtr<SubBase>> subClvs;  // shared by copies
+    EISISSubClvList<SubBase> subClvs;  // shared by copies
     uint32_t size;
     uint32_t maximum = 255;
 
@@ -111,6 +112,10 @@ struct EISISPrefixRoute {
 protected:
     explicit EISISPrefixRoute(uint32_t fixed) : size(fixed) {}
     static uint32_t PrefixBytes(uint8_t length) { return (length + 7u) / 8u; }
+    // The entries whose heads and sub-CLV bytes lie whole in `d` from `p`
+    // to `end` (a decode stops no later), for a list sized once.
+    template <unsigned kControlBytes>
+    static uint32_t CountEntriesOf(const unsigned char* d, uint32_t p, uint32_t end, uint8_t subFlag);
 };
 
 template <class Route>
@@ -121,6 +126,7 @@ public:
     bool AddRoute(const Route& route)
     {
         if (GetMaxLength() < GetLength() + route.size) return false;
+        ReserveOneMore(m_entries);
         m_entries.push_back(route);
         m_valueLength += route.size;
         return true;
@@ -146,6 +152,10 @@ protected:
 
 struct EISISIPv4PrefixRoute : EISISPrefixRoute<ESubClvExIPEReachability> {
     EISISIPv4PrefixRoute() : EISISPrefixRoute(5) {}
+    static uint32_t CountEntries(const unsigned char* d, uint32_t p, uint32_t end)
+    {
+        return CountEntriesOf<1>(d, p, end, 0x40);
+    }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const;
     // Reads one entry ending at `end` at the latest; 0 when it runs past
     // it or is malformed.
@@ -154,6 +164,10 @@ struct EISISIPv4PrefixRoute : EISISPrefixRoute<ESubClvExIPEReachability> {
 
 struct EISISIPv6PrefixRoute : EISISPrefixRoute<ESubClvIPv6Reachability> {
     EISISIPv6PrefixRoute() : EISISPrefixRoute(6) {}
+    static uint32_t CountEntries(const unsigned char* d, uint32_t p, uint32_t end)
+    {
+        return CountEntriesOf<2>(d, p, end, 0x20);
+    }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, uint32_t end, EPacketDumpNode* node);
 

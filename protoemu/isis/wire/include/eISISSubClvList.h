@@ -1,0 +1,170 @@
+// A vector in one word: size, capacity and items in one block, none while
+// empty. For the lists held by the hundred thousand (the sub-CLVs of every
+// reachability entry, the records every own-LSP CLV handle names), most of
+// them empty. The vector operations their users need; iterators are
+// pointers, invalidated by any change. Items move by copying their bytes:
+// plain values, and the one-word shared pointers of CLVs.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "eIntrusivePtr.h"
+
+// Whether an item may move by a copy of its bytes.
+template <class T>
+struct EIsisMovesByBytes : std::is_trivially_copyable<T> {};
+template <class T>
+struct EIsisMovesByBytes<EmProto_eHal::EIntrusivePtr<T>> : std::true_type {};
+
+template <class T>
+class EIsisWordList {
+    static_assert(EIsisMovesByBytes<T>::value);
+
+public:
+    using value_type = T;
+    using iterator = value_type*;
+    using const_iterator = const value_type*;
+    using size_type = size_t;
+
+    EIsisWordList() = default;
+    EIsisWordList(const EIsisWordList& other) { CopyFrom(other); }
+    EIsisWordList(EIsisWordList&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+    EIsisWordList& operator=(const EIsisWordList& other)
+    {
+        if (this != &other) {
+            clear();
+            CopyFrom(other);
+        }
+        return *this;
+    }
+    EIsisWordList& operator=(EIsisWordList&& other) noexcept
+    {
+        std::swap(m_block, other.m_block);
+        return *this;
+    }
+    ~EIsisWordList()
+    {
+        clear();
+        ::operator delete(m_block);
+    }
+
+    size_t size() const { return m_block != nullptr ? m_block->size : 0; }
+    bool empty() const { return size() == 0; }
+    iterator begin() { return Items(); }
+    iterator end() { return Items() + size(); }
+    const_iterator begin() const { return Items(); }
+    const_iterator end() const { return Items() + size(); }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
+    value_type& operator[](size_t i) { return Items()[i]; }
+    const value_type& operator[](size_t i) const { return Items()[i]; }
+    value_type& front() { return Items()[0]; }
+    const value_type& front() const { return Items()[0]; }
+    value_type& back() { return Items()[size() - 1]; }
+    const value_type& back() const { return Items()[size() - 1]; }
+
+    void reserve(size_t n) { Reserve(n, n); }
+    template <class... Args>
+    void emplace_back(Args&&... args)
+    {
+        insert(end(), value_type(std::forward<Args>(args)...));
+    }
+    void push_back(value_type p) { insert(end(), std::move(p)); }
+    iterator insert(const_iterator at, value_type p)
+    {
+        const size_t i = static_cast<size_t>(at - begin());
+        const size_t n = size();
+        Reserve(n + 1, n == 0 ? 1 : n * 2);
+        value_type* items = Items();
+        std::memmove(static_cast<void*>(items + i + 1), static_cast<const void*>(items + i), (n - i) * sizeof(value_type));
+        ::new (static_cast<void*>(items + i)) value_type(std::move(p));
+        ++m_block->size;
+        return items + i;
+    }
+    iterator erase(const_iterator first, const_iterator last)
+    {
+        const size_t i = static_cast<size_t>(first - begin());
+        const size_t k = static_cast<size_t>(last - first);
+        if (k != 0) {
+            value_type* items = Items();
+            for (size_t j = i; j < i + k; ++j) items[j].~value_type();
+            std::memmove(static_cast<void*>(items + i), static_cast<const void*>(items + i + k),
+                         (m_block->size - i - k) * sizeof(value_type));
+            m_block->size -= static_cast<uint32_t>(k);
+        }
+        return begin() + i;
+    }
+    iterator erase(const_iterator at) { return erase(at, at + 1); }
+    void clear()
+    {
+        if (m_block == nullptr) return;
+        value_type* items = Items();
+        for (uint32_t j = 0; j < m_block->size; ++j) items[j].~value_type();
+        m_block->size = 0;
+    }
+    void assign(size_t n, const value_type& value)
+    {
+        clear();
+        Reserve(n, n);
+        for (size_t j = 0; j < n; ++j) ::new (static_cast<void*>(Items() + j)) value_type(value);
+        if (m_block != nullptr) m_block->size = static_cast<uint32_t>(n);
+    }
+
+private:
+    struct Block {
+        uint32_t size;
+        uint32_t capacity;
+    };
+    static constexpr size_t kHead = (sizeof(Block) + alignof(value_type) - 1) / alignof(value_type) * alignof(value_type);
+
+    value_type* Items() const
+    {
+        return m_block != nullptr ? reinterpret_cast<value_type*>(reinterpret_cast<unsigned char*>(m_block) + kHead)
+                                  : nullptr;
+    }
+    // Room for `n` items, growing to `grown` when it must grow.
+    void Reserve(size_t n, size_t grown)
+    {
+        const size_t capacity = m_block != nullptr ? m_block->capacity : 0;
+        if (n <= capacity) return;
+        grown = std::max(n, grown);
+        auto* block = static_cast<Block*>(::operator new(kHead + grown * sizeof(value_type)));
+        block->size = static_cast<uint32_t>(size());
+        block->capacity = static_cast<uint32_t>(grown);
+        if (block->size != 0) {
+            std::memcpy(static_cast<void*>(reinterpret_cast<unsigned char*>(block) + kHead),
+                        static_cast<const void*>(Items()), block->size * sizeof(value_type));
+        }
+        ::operator delete(m_block);
+        m_block = block;
+    }
+    void CopyFrom(const EIsisWordList& other)
+    {
+        const size_t n = other.size();
+        if (n == 0) return;
+        Reserve(n, n);
+        value_type* items = Items();
+        for (size_t j = 0; j < n; ++j) ::new (static_cast<void*>(items + j)) value_type(other.Items()[j]);
+        m_block->size = static_cast<uint32_t>(n);
+    }
+
+    Block* m_block = nullptr;
+};
+
+// A list holds what a vector of the same items in the same order holds.
+template <class T>
+bool operator==(const std::vector<T>& a, const EIsisWordList<T>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+// The sub-CLVs of one reachability entry; a copy shares them.
+template <class SubBase>
+using EISISSubClvList = EIsisWordList<EmProto_eHal::EIntrusivePtr<SubBase>>;
