@@ -25,7 +25,26 @@ bool Chainable(const MVValue& a, const MVValue& b)
     const MVInternals::MValueStorageBase& x = *a;
     const MVInternals::MValueStorageBase& y = *b;
     if (typeid(x) != typeid(y)) return false;
-    return dynamic_cast<const MVInternals::MVFloat32*>(&x) == nullptr;
+    // No kind derives from MVFloat32: a type test is the cast's answer at a
+    // fraction of its cost.
+    return typeid(x) != typeid(MVInternals::MVFloat32);
+}
+
+// Each kind's Equals takes only values of its own kind, so values of two
+// kinds differ without the failing cast inside it (a column alternating
+// numbers and a blank text asks this at every cell).
+bool SameValue(const MVValue& a, const MVValue& b)
+{
+    return typeid(*a) == typeid(*b) && a.Equals(b);
+}
+
+// Whether a sequence is of the storage kind K, nothing deriving from the
+// list and nest storages asked about.
+template <class K>
+bool IsKind(const MVValueSequence& s)
+{
+    const MVInternals::MValueSequenceStorageBase* storage = s.GetStorage();
+    return storage != nullptr && typeid(*storage) == typeid(K);
 }
 
 // The special markers carry a text; the bad value carries none.
@@ -157,7 +176,7 @@ void MVSequenceBuilderStorage::AddMultiple(const MVValue& value, const std::stri
         m_runValue = Make(m_runNativeValue);
         m_runNative = false;
     }
-    if (m_runValue.Equals(value) && m_runId == id) {
+    if (SameValue(m_runValue, value) && m_runId == id) {
         m_runCount += n;
         return;
     }
@@ -311,6 +330,19 @@ void MVSequenceBuilderStorage::AddCounterFilterNative(const std::string& id, uns
     }
 }
 
+// The step of a counter of one value: the value less itself. Values are
+// immutable, so the step of the value last asked for serves again (a
+// column's shared blank, a repeated flag).
+MVValue MVSequenceBuilderStorage::ZeroStepOf(const MVValue& value)
+{
+    if (!m_zeroStepKept || m_zeroStepOf.GetStorage() != value.GetStorage()) {
+        m_zeroStep = value.Subtract(value);
+        m_zeroStepOf = value;
+        m_zeroStepKept = true;
+    }
+    return m_zeroStep;
+}
+
 void MVSequenceBuilderStorage::FlushCounter()
 {
     if (m_counter.IsInit()) {
@@ -326,7 +358,7 @@ void MVSequenceBuilderStorage::FlushCounter()
             m_pendingArray = {m_first, m_second};
             FlushArray();
         } else {
-            const MVValue step = m_hasSecond ? m_second.Subtract(m_first) : m_first.Subtract(m_first);
+            const MVValue step = m_hasSecond ? m_second.Subtract(m_first) : ZeroStepOf(m_first);
             const MVINDEX count = m_hasSecond ? 2 : 1;
             // A value repeated: one counter of all copies, no mesh around it.
             if (step.IsZero() && m_repeat != 1)
@@ -371,8 +403,9 @@ void MVSequenceBuilderStorage::AddToList(const MVValueSequence& sequence)
 void MVSequenceBuilderStorage::AppendToListOptimized(const MVValueSequence& sequence)
 {
     if (sequence.GetCount() == 0) return;  // no values: nothing to keep
-    MVList list(sequence);
-    if (const MVListStorage* l = list.GetList()) {
+    if (IsKind<MVListStorage>(sequence)) {
+        const MVList list(sequence);
+        const MVListStorage* l = list.GetList();
         bool first = true;
         for (const MVValueSequence& m : l->Members()) {
             if (first)
@@ -388,7 +421,6 @@ void MVSequenceBuilderStorage::AppendToListOptimized(const MVValueSequence& sequ
         return;
     }
     MVValueSequence& prev = m_items.back();
-    const MVValue prevLast = prev.GetValue(prev.GetCount() - 1);
     const MVCounter seqCounter(sequence);
     const MVCounterStorage* b = seqCounter.GetCounter();
     // Merges are made only of increasing counters, whose steps run the way
@@ -397,7 +429,11 @@ void MVSequenceBuilderStorage::AppendToListOptimized(const MVValueSequence& sequ
     const MVCounter prevCounter(prev);
     const MVCounterStorage* a = prevCounter.GetCounter();
     if (a && !a->IsIncrement()) a = nullptr;
-    if (a && b && Chainable(prevLast, b->GetStart()) && Chainable(a->GetStart(), b->GetStart())) {
+    // The last value of a counter is arithmetic: worked out only where the
+    // two counters' values could chain at all.
+    const MVValue prevLast = a && b && Chainable(a->GetStart(), b->GetStart()) ? prev.GetValue(prev.GetCount() - 1)
+                                                                              : MVValue();
+    if (a && b && Chainable(a->GetStart(), b->GetStart()) && Chainable(prevLast, b->GetStart())) {
         const bool sameId = a->GetId(0) == b->GetId(0);
         const MVINDEX na = a->GetCount(), nb = b->GetCount();
         const MultiValueFormat format = prev.GetValueFormat();
@@ -426,22 +462,26 @@ void MVSequenceBuilderStorage::AppendToListOptimized(const MVValueSequence& sequ
             }
         }
     }
-    const MVNest prevNest(prev);
-    if (const MVNestStorage* nest = prevNest.GetNest(); nest && b && nest->GetSequences().size() == 2) {
-        const MVCounter outerC(nest->GetSequences()[0]);
-        const MVCounter innerC(nest->GetSequences()[1]);
-        const MVCounterStorage* o = outerC.GetCounter();
-        const MVCounterStorage* i = innerC.GetCounter();
-        if (o && i && o->IsIncrement() && i->IsIncrement()) {
-            const MVValue outerLast = o->GetValue(o->GetCount() - 1);
-            if (Chainable(outerLast, b->GetStart()) && i->GetStart().IsZero() && i->GetStep().Equals(b->GetStep()) &&
-                i->GetCount() == b->GetCount() && outerLast.IsSumEqual(o->GetStep(), b->GetStart()) &&
-                b->GetId(0) == o->GetId(0) && b->GetId(0) == i->GetId(0)) {
-                const std::string id = o->GetId(0);
-                MVCounter grown(o->GetValueFormat(), o->GetStart(), o->GetStep(), o->GetCount() + 1, id, true,
-                                o->GetValueLength());
-                prev = MVNest({grown, innerC}, id.empty() ? -1 : 0);
-                return;
+    if (b && IsKind<MVNestStorage>(prev)) {
+        const MVNest prevNest(prev);
+        const MVNestStorage* nest = prevNest.GetNest();
+        if (nest != nullptr && nest->GetSequences().size() == 2) {
+            const MVCounter outerC(nest->GetSequences()[0]);
+            const MVCounter innerC(nest->GetSequences()[1]);
+            const MVCounterStorage* o = outerC.GetCounter();
+            const MVCounterStorage* i = innerC.GetCounter();
+            if (o && i && o->IsIncrement() && i->IsIncrement()) {
+                const MVValue outerLast = o->GetValue(o->GetCount() - 1);
+                if (Chainable(outerLast, b->GetStart()) && i->GetStart().IsZero() &&
+                    i->GetStep().Equals(b->GetStep()) && i->GetCount() == b->GetCount() &&
+                    outerLast.IsSumEqual(o->GetStep(), b->GetStart()) &&
+                    b->GetId(0) == o->GetId(0) && b->GetId(0) == i->GetId(0)) {
+                    const std::string id = o->GetId(0);
+                    MVCounter grown(o->GetValueFormat(), o->GetStart(), o->GetStep(), o->GetCount() + 1, id, true,
+                                    o->GetValueLength());
+                    prev = MVNest({grown, innerC}, id.empty() ? -1 : 0);
+                    return;
+                }
             }
         }
     }

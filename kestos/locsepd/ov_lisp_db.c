@@ -674,6 +674,33 @@ static struct ov_lisp_rloc_set *set_for(struct ov_lisp_db_slot *slot, struct loc
     return s;
 }
 
+/* A set lives while a run of its slot holds it: set_for then searches only
+ * the sets in use. */
+static void set_release(struct ov_lisp_db_slot *slot, struct ov_lisp_rloc_set *s)
+{
+    if (s != NULL && --s->runs == 0) {
+        (void)listnode_remove_data(slot->sets, s);
+        ov_lisp_rloc_set_free(s);
+    }
+}
+
+static void run_set(struct ov_lisp_db_slot *slot, struct ov_lisp_db_range *r, struct ov_lisp_rloc_set *s)
+{
+    if (s != NULL) {
+        s->runs++;
+    }
+    struct ov_lisp_rloc_set *old = r->set;
+    r->set = s;
+    set_release(slot, old);
+}
+
+/* Frees a run of the slot (already unlinked, or never linked). */
+static void run_drop(struct ov_lisp_db_slot *slot, struct ov_lisp_db_range *r)
+{
+    run_set(slot, r, NULL);
+    ov_lisp_db_range_free(r);
+}
+
 /* ---- contexts ------------------------------------------------------------------ */
 
 struct ov_lisp_db_prefix_ctx *ov_lisp_db_ctx_of(struct ov_lisp_db_range *run, const struct prefix *p)
@@ -709,22 +736,24 @@ static void ctx_time(struct ov_lisp_db *db, struct ov_lisp_db_prefix_ctx *c)
     c->phase = db->aging == NULL ? 0 : ov_lisp_db_since_tick(db);
 }
 
-/* Gets the context of `first` in `run` covering `span` prefixes: the one
- * found is refreshed (and widened), a missing one is made. */
+/* The context of `run` as a whole, refreshed: an add over a run registers
+ * each of its prefixes anew, so the context at its start widens to the run
+ * and every other context of the run folds into it (their TTL queries end
+ * with them; the add renewed what they asked about). A run's contexts lie
+ * end to end and never overlap, so each prefix has exactly one. */
 static struct ov_lisp_db_prefix_ctx *ctx_get(struct ov_lisp_db *db, struct ov_lisp_db_range *run,
-                                             const struct prefix *first, uint32_t span, const struct prefix *who,
-                                             const struct ov_lisp_record_data *rec)
+                                             const struct prefix *who, const struct ov_lisp_record_data *rec)
 {
     struct ov_lisp_db_prefix_ctx key;
     memset(&key, 0, sizeof key);
-    prefix_copy(&key.prefix, first);
+    prefix_copy(&key.prefix, &run->start);
     struct ov_lisp_db_prefix_ctx *c = bintree_lookup(run->contexts, &key);
     if (c == NULL) {
         c = pal_mem_zalloc(MTYPE_OV_LISP_RANGE_CTX, sizeof *c);
         if (c == NULL) {
             return NULL;
         }
-        prefix_copy(&c->prefix, first);
+        prefix_copy(&c->prefix, &run->start);
         c->references = 1;
         c->pending_queries = list_create();
         c->query_timers = list_create();
@@ -736,9 +765,20 @@ static struct ov_lisp_db_prefix_ctx *ctx_get(struct ov_lisp_db *db, struct ov_li
             return NULL;
         }
     }
-    if (span > c->span) {
-        c->span = span;
+    for (;;) {
+        struct bintree_node *n = bintree_first(run->contexts);
+        if (n != NULL && n->data == c) {
+            n = bintree_next_inorder(n);
+        }
+        if (n == NULL) {
+            break;
+        }
+        struct ov_lisp_db_prefix_ctx *other = n->data;
+        void *gone = NULL;
+        (void)bintree_delete(run->contexts, other, &gone);
+        ov_lisp_db_prefix_ctx_free(other);
     }
+    c->span = run->count;
     c->run = run;
     c->rec = *rec;
     prefix_copy(&c->registrant, who);
@@ -746,46 +786,40 @@ static struct ov_lisp_db_prefix_ctx *ctx_get(struct ov_lisp_db *db, struct ov_li
     return c;
 }
 
-/* Moves the contexts of `from` at or above `split` (or below it, when
- * `below`) into `to`; a context straddling the split is cut in two. */
-static void ctx_move(struct ov_lisp_db_range *from, struct ov_lisp_db_range *to, u128 split, int below)
+static u128 ctx_end(const struct ov_lisp_db_prefix_ctx *c, int len)
+{
+    return prefix_index_at(&c->prefix, len) + c->span;
+}
+
+/* The first context of `run` reaching past prefix number `split`, or
+ * NULL: contexts lie end to end, so their ends rise with their starts. */
+static struct ov_lisp_db_prefix_ctx *ctx_reaching_past(const struct ov_lisp_db_range *run, u128 split)
+{
+    int len = run->start.prefixlen;
+    struct ov_lisp_db_prefix_ctx *best = NULL;
+    for (struct bintree_node *n = run->contexts->root; n != NULL;) {
+        struct ov_lisp_db_prefix_ctx *c = n->data;
+        if (ctx_end(c, len) > split) {
+            best = c;
+            n = n->left;
+        } else {
+            n = n->right;
+        }
+    }
+    return best;
+}
+
+/* Moves the contexts of `from` from prefix number `split` on into `to`;
+ * the one straddling the split is cut in two, its head staying. */
+static void ctx_move(struct ov_lisp_db_range *from, struct ov_lisp_db_range *to, u128 split)
 {
     int len = from->start.prefixlen;
-    for (;;) {
-        struct ov_lisp_db_prefix_ctx *hit = NULL;
-        for (struct bintree_node *n = bintree_first(from->contexts); n != NULL; n = bintree_next_inorder(n)) {
-            struct ov_lisp_db_prefix_ctx *c = n->data;
-            u128 at = prefix_index_at(&c->prefix, len);
-            u128 end = at + c->span;
-            if (below ? at < split : end > split) {
-                hit = c;
-                break;
-            }
-        }
-        if (hit == NULL) {
-            return;
-        }
+    struct ov_lisp_db_prefix_ctx *hit;
+    while ((hit = ctx_reaching_past(from, split)) != NULL) {
         u128 at = prefix_index_at(&hit->prefix, len);
         void *gone = NULL;
         (void)bintree_delete(from->contexts, hit, &gone);
-        if (below && at + hit->span > split) {
-            /* Cut: the part from the split on stays where it was. */
-            struct ov_lisp_db_prefix_ctx *rest = pal_mem_zalloc(MTYPE_OV_LISP_RANGE_CTX, sizeof *rest);
-            if (rest != NULL) {
-                *rest = *hit;
-                rest->pending_queries = list_create();
-                rest->query_timers = list_create();
-                prefix_from_index(&rest->prefix, hit->prefix.family, len, split);
-                rest->span = (uint32_t)(at + hit->span - split);
-                struct bintree_node *node = NULL;
-                int found = 0;
-                if (rest->pending_queries == NULL || rest->query_timers == NULL ||
-                    bintree_insert(from->contexts, rest, &node, &found) != 1) {
-                    ov_lisp_db_prefix_ctx_free(rest);
-                }
-            }
-            hit->span = (uint32_t)(split - at);
-        } else if (!below && at < split) {
+        if (at < split) {
             struct ov_lisp_db_prefix_ctx *head = pal_mem_zalloc(MTYPE_OV_LISP_RANGE_CTX, sizeof *head);
             if (head != NULL) {
                 *head = *hit;
@@ -802,10 +836,6 @@ static void ctx_move(struct ov_lisp_db_range *from, struct ov_lisp_db_range *to,
             prefix_from_index(&hit->prefix, hit->prefix.family, len, split);
             hit->span = (uint32_t)(at + hit->span - split);
         }
-        if (to == NULL) {
-            ov_lisp_db_prefix_ctx_free(hit);
-            continue;
-        }
         hit->run = to;
         struct bintree_node *node = NULL;
         int found = 0;
@@ -818,7 +848,7 @@ static void ctx_move(struct ov_lisp_db_range *from, struct ov_lisp_db_range *to,
 /* Every context of `from` into `into`, keeping `into`'s where both are. */
 static void ctx_absorb(struct ov_lisp_db_range *into, struct ov_lisp_db_range *from)
 {
-    ctx_move(from, into, 0, 0);
+    ctx_move(from, into, 0);
 }
 
 /* ---- runs ------------------------------------------------------------------------ */
@@ -836,15 +866,15 @@ static struct ov_lisp_db_range *run_split(struct ov_lisp_db_slot *slot, struct l
         return NULL;
     }
     tail->reg_iface = r->reg_iface;
-    tail->set = r->set;
+    run_set(slot, tail, r->set);
     tail->rec = r->rec;
     tail->db = r->db;
     if (slot_link(slot, node, tail) == NULL) {
-        ov_lisp_db_range_free(tail);
+        run_drop(slot, tail);
         return NULL;
     }
     r->count = (uint32_t)(at - first);
-    ctx_move(r, tail, at, 0);
+    ctx_move(r, tail, at);
     return tail;
 }
 
@@ -863,12 +893,12 @@ static struct ov_lisp_db_range *run_make(struct ov_lisp_db *db, struct ov_lisp_d
     r->reg_iface = model->reg_iface;
     r->rec = model->rec;
     r->db = db;
-    r->set = set_for(slot, w);
+    run_set(slot, r, set_for(slot, w));
     if (r->set == NULL || slot_link(slot, slot_floor(slot, start.family, first), r) == NULL) {
-        ov_lisp_db_range_free(r);
+        run_drop(slot, r);
         return NULL;
     }
-    struct ov_lisp_db_prefix_ctx *c = ctx_get(db, r, &start, r->count, &model->source, &model->rec);
+    struct ov_lisp_db_prefix_ctx *c = ctx_get(db, r, &model->source, &model->rec);
     if (out != NULL && c != NULL) {
         *out = c;
     }
@@ -897,7 +927,7 @@ static void runs_merge(struct ov_lisp_db_slot *slot, uint8_t family, u128 lo, u1
             r->count += c->count;
             ctx_absorb(r, c);
             slot_unlink(slot, n->next);
-            ov_lisp_db_range_free(c);
+            run_drop(slot, c);
             continue;
         }
         n = n->next;
@@ -997,11 +1027,11 @@ int ov_lisp_db_insert(struct ov_lisp_db *db, struct ov_lisp_db_range *run, struc
             rc = -1;
             break;
         }
-        r->set = s;
+        run_set(slot, r, s);
         prefix_copy(&r->source, &run->source);
         r->reg_iface = run->reg_iface;
         r->rec = run->rec;
-        struct ov_lisp_db_prefix_ctx *c = ctx_get(db, r, &r->start, r->count, &run->source, &run->rec);
+        struct ov_lisp_db_prefix_ctx *c = ctx_get(db, r, &run->source, &run->rec);
         if (out != NULL && c != NULL) {
             *out = c;
         }
@@ -1105,7 +1135,7 @@ void ov_lisp_db_remove(struct ov_lisp_db *db, struct ov_lisp_db_range *run, stru
             if (w.n != 0 || w.bare != 0) {
                 struct ov_lisp_rloc_set *s = set_for(slot, &w);
                 if (s != NULL) {
-                    r->set = s;
+                    run_set(slot, r, s);
                     cut = 0;
                 }
             }
@@ -1113,7 +1143,7 @@ void ov_lisp_db_remove(struct ov_lisp_db *db, struct ov_lisp_db_range *run, stru
         }
         if (cut) {
             slot_unlink(slot, node);
-            ov_lisp_db_range_free(r);
+            run_drop(slot, r);
         }
         node = next;
     }

@@ -103,6 +103,7 @@ private:
     MVCounter MakeCounter(const MVValue& start, const MVValue& step, MVINDEX count, const std::string& id) const;
     void EndCounter();
     void FlushArray();
+    MVValue ZeroStepOf(const MVValue& value);
 
     std::atomic<int32_t> m_refCount;
     MultiValueFormat m_format;
@@ -129,6 +130,9 @@ private:
     unsigned long long m_counterNativeLast = 0;
     MVINDEX m_counterCount = 0;
     std::vector<MVValue> m_pendingArray;
+    MVValue m_zeroStepOf;  // the value whose step m_zeroStep is
+    MVValue m_zeroStep;
+    bool m_zeroStepKept = false;
 
     std::vector<MVValueSequence> m_items;
     IdModeEnum m_idMode;

@@ -66,6 +66,7 @@ struct ov_lisp_db_locator {
 
 struct ov_lisp_rloc_set {
     uint32_t bare_refs;  /* adds of runs with an empty locator list */
+    uint32_t runs;       /* runs of the slot holding it; freed at 0 */
     struct list *locators; /* struct ov_lisp_db_locator, by address, no duplicates */
 };
 

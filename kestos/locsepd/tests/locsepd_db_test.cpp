@@ -407,6 +407,53 @@ TEST(LocsepdDb, LookupsKeepTheContextOfTheAddedPrefixes)
     list_destroy(out);
 }
 
+// A run's contexts lie end to end from its first prefix to its last, so
+// that each prefix has exactly one.
+bool ContextsTileTheRun(ov_lisp_db_range* r)
+{
+    int len = r->start.prefixlen;
+    u128 next = IndexOf(r->start, len);
+    for (bintree_node* b = bintree_first(r->contexts); b != nullptr; b = bintree_next_inorder(b)) {
+        auto* c = static_cast<ov_lisp_db_prefix_ctx*>(b->data);
+        if (IndexOf(c->prefix, len) != next || c->span == 0) {
+            return false;
+        }
+        next += c->span;
+    }
+    return next == IndexOf(r->start, len) + r->count;
+}
+
+// Two adds joined into one run, then one add over the whole run: every
+// prefix of it answers with the latest registration, not the first add's.
+TEST(LocsepdDb, AnAddOverAJoinedRunRefreshesEachOfItsPrefixes)
+{
+    Db d(AF_INET);
+    const prefix later = V4("198.51.100.2", 32);
+    auto add = [&](const char* text, uint32_t count, uint32_t ttl, const prefix& who) {
+        prefix start = V4(text, 24);
+        ov_lisp_db_range* run = ov_lisp_db_range_new(&start, count, &who);
+        run->rec.ttl = ttl;
+        list* l = d.Locators({1});
+        ASSERT_EQ(ov_lisp_db_insert(d.db, run, l, nullptr), 0);
+        list_destroy(l);
+    };
+    add("10.0.0.0", 2, 15, kSource);
+    add("10.0.2.0", 2, 15, kSource);
+    ASSERT_EQ(d.Runs(24).size(), 1u);
+    add("10.0.0.0", 4, 30, later);
+    for (const char* text : {"10.0.0.0", "10.0.1.0", "10.0.2.0", "10.0.3.0"}) {
+        prefix p = V4(text, 24);
+        ov_lisp_db_range* hit = ov_lisp_db_find_range(d.db, &p);
+        ASSERT_NE(hit, nullptr) << text;
+        EXPECT_EQ(hit->rec.ttl, 30u) << text;
+        ov_lisp_db_prefix_ctx* c = ov_lisp_db_ctx_of(hit, &p);
+        ASSERT_NE(c, nullptr) << text;
+        EXPECT_EQ(c->ttl_left, 30 * 60) << text;
+        EXPECT_TRUE(prefix_same(&c->registrant, &later)) << text;
+        EXPECT_TRUE(ContextsTileTheRun(hit)) << text;
+    }
+}
+
 // ---- the model check ----------------------------------------------------------------------
 
 struct Space {
@@ -443,7 +490,17 @@ void CheckAgainstModel(Db& d, const Model& m, const Space& sp, std::mt19937& rng
             continue;
         }
         for (listnode* n = d.db->slots[len]->runs->head; n != nullptr; n = n->next) {
-            ASSERT_NE(listnode_lookup(d.db->slots[len]->sets, static_cast<ov_lisp_db_range*>(n->data)->set), nullptr);
+            auto* r = static_cast<ov_lisp_db_range*>(n->data);
+            ASSERT_NE(listnode_lookup(d.db->slots[len]->sets, r->set), nullptr);
+            ASSERT_TRUE(ContextsTileTheRun(r)) << where << " /" << len;
+        }
+        // A locator set lives while a run holds it.
+        for (listnode* n = d.db->slots[len]->sets->head; n != nullptr; n = n->next) {
+            uint32_t holders = 0;
+            for (listnode* k = d.db->slots[len]->runs->head; k != nullptr; k = k->next) {
+                holders += static_cast<ov_lisp_db_range*>(k->data)->set == n->data ? 1 : 0;
+            }
+            ASSERT_NE(holders, 0u) << where << " /" << len;
         }
     }
     u128 base = IndexOf(sp.base, sp.base_len);
