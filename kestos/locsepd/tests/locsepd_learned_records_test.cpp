@@ -35,7 +35,7 @@ struct ManyLocators {
             listnode_append(held, &items[i]);
         }
     }
-    ~ManyLocators() { list_free(held); }
+    ~ManyLocators() { list_destroy(held); }
     std::vector<ov_lisp_locator> items;
     struct list* held;
 };

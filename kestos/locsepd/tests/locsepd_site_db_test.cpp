@@ -257,7 +257,7 @@ TEST_F(LocsepdSiteDb, ALocalRangeEntersTheSiteDatabaseOfItsMsMrAndLeavesIt)
     EXPECT_EQ(first->rec.flags, OV_LISP_REC_F_PROXY_REPLY);
     EXPECT_EQ(first->source.u.prefix4.s_addr, 1u) << "registered by router 1";
     EXPECT_EQ(static_cast<ov_lisp_db_range*>(out->tail->data)->start.prefixlen, 24);
-    list_free(out);
+    list_destroy(out);
     ov_lisp_db_range* found = ov_lisp_site_db_find_range(&cfg.addr, 10, Ptr(HostV4(0x0a020000, 16)));
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->count, 2u);
