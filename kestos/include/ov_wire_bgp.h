@@ -706,6 +706,120 @@ OV_WIRE_STATIC_ASSERT(OV_BGP_RR_OFF_CLIENT + OV_BGP_CLIENT_LEN == OV_BGP_RR_OFF_
 OV_WIRE_STATIC_ASSERT(OV_BGP_LS_OFF_CLIENT + OV_BGP_CLIENT_LEN == OV_BGP_LS_OFF_IDS, "label status client");
 OV_WIRE_STATIC_ASSERT(OV_BGP_LS_FIXED_OFF_G + 4 == OV_BGP_LS_FIXED_LEN, "label status fixed part");
 
+/*
+ * Learned information (bgp_learned_info_hdr): on a CPF port a route report
+ * (type 22, from message offset 4) is an answer of one address family. The
+ * header is the route report's: two u16 not read, the asking client (its
+ * number at 132), u32 n and n ids (left in network order), then the family
+ * record and the route data. Fields the daemon writes in its processor's
+ * own order are marked LE: they are little-endian on every host.
+ */
+#define OV_BGP_LI_OFF_FIRST_WORD 0
+#define OV_BGP_LI_OFF_CLIENT 4
+#define OV_BGP_LI_OFF_CLIENT_NUMBER 132
+#define OV_BGP_LI_OFF_ID_COUNT 136
+#define OV_BGP_LI_OFF_IDS 140
+#define OV_BGP_LI_FAMILY_LEN 12 /* afi u16, safi u16, flags u32, count u32 */
+/* Flag bits of the family record. */
+#define OV_BGP_LI_FLAG_LABELS 0x200u /* a traffic label response, not routes */
+#define OV_BGP_LI_LAST_IF_EMPTY 1
+
+OV_WIRE_STATIC_ASSERT(OV_BGP_LI_OFF_CLIENT + OV_BGP_CLIENT_LEN == OV_BGP_LI_OFF_ID_COUNT, "learned-info client");
+OV_WIRE_STATIC_ASSERT(OV_BGP_LI_OFF_ID_COUNT == OV_BGP_RR_OFF_IDS, "learned info is a route report");
+
+/* Unicast route (SAFI 1): L = 112 + 8 NH + prefix bits; path id LE. */
+#define OV_BGP_UC_OFF_BITS 0
+#define OV_BGP_UC_OFF_NH_LEN 2
+#define OV_BGP_UC_OFF_PATH_FLAG 11
+#define OV_BGP_UC_OFF_PATH_ID 12 /* LE */
+#define OV_BGP_UC_OFF_NEXT_HOP 16
+#define OV_BGP_UC_BITS_BASE 112
+/* After the prefix (A): MED, local preference, origin, one byte, u16 S and
+ * the AS-path text; u32 N communities; the AIGP block (LE u32 T, T TLVs of
+ * u8 type, LE u16 length, value); colour flag and LE colour; u8 M and M
+ * large communities of three u32. */
+#define OV_BGP_UC_ATTR_OFF_MED 0
+#define OV_BGP_UC_ATTR_OFF_LOCAL_PREF 4
+#define OV_BGP_UC_ATTR_OFF_ORIGIN 8
+#define OV_BGP_UC_ATTR_OFF_AS_PATH_LEN 10
+#define OV_BGP_UC_ATTR_OFF_AS_PATH 12
+#define OV_BGP_LARGE_COMMUNITY_LEN 12
+#define OV_BGP_AIGP_TLV_HEADER_LEN 3
+#define OV_BGP_AIGP_TYPE 1
+
+/* Labelled-unicast route (SAFI 4): L = prefix bits + 8 (J + 14); path id LE
+ * at 9; the label stack count, AIGP count and SRGB ranges are LE. */
+#define OV_BGP_LU_OFF_PATH_FLAG 8
+#define OV_BGP_LU_OFF_PATH_ID 9
+#define OV_BGP_LU_OFF_LABEL 13
+#define OV_BGP_LU_OFF_NEXT_HOP 16
+#define OV_BGP_LABEL_FIELD_LEN 3
+#define OV_BGP_SRV6_SID_BYTES 16
+
+/* L3VPN / UMH route (SAFI 128, 129). */
+#define OV_BGP_L3_OFF_NH_LEN 2
+#define OV_BGP_L3_OFF_LABEL 4
+#define OV_BGP_L3_OFF_RD 7
+#define OV_BGP_L3_OFF_NEXT_HOP 15
+
+/* VPLS route (AFI 25, SAFI 65): an IPv4 one 36 + 8m bytes, IPv6 48 + 8m. */
+#define OV_BGP_VPLS_OFF_NH_LEN 2
+#define OV_BGP_VPLS_OFF_RD 4
+#define OV_BGP_VPLS_OFF_BLOCK_OFFSET 12
+#define OV_BGP_VPLS_OFF_BLOCK_SIZE 14
+#define OV_BGP_VPLS_OFF_LABEL_BASE 16
+#define OV_BGP_VPLS_OFF_NEXT_HOP 20
+#define OV_BGP_VPLS_FLAG_CONTROL_WORD 0x2u
+#define OV_BGP_VPLS_FLAG_SEQUENCED 0x1u
+#define OV_BGP_VPLS_SKIPPED_ENTRY_LEN 8
+#define OV_BGP_VPLS_V4_LEN 36
+#define OV_BGP_VPLS_V6_LEN 48
+
+/* AD-VPLS route: its layout from 38 on by L = 8 (size - 2). */
+#define OV_BGP_ADVL_OFF_BITS 0
+#define OV_BGP_ADVL_OFF_RD 2
+#define OV_BGP_ADVL_OFF_RT 10
+#define OV_BGP_ADVL_OFF_VPLS_ID 18
+#define OV_BGP_ADVL_OFF_VSI_RD 26
+#define OV_BGP_ADVL_OFF_VSI_ADDRESS 34
+#define OV_BGP_ADVL_OFF_NEXT_HOP 38
+#define OV_BGP_ADVL_OFF_REMOTE_PE 42 /* IPv4 for L 360, IPv6 for another L but 552 */
+#define OV_BGP_ADVL_V4_OFF_MATCHING 46
+#define OV_BGP_ADVL_V6_OFF_REMOTE_PE 54
+#define OV_BGP_ADVL_V6_OFF_MATCHING 70
+#define OV_BGP_ADVL_BITS_V4 360
+#define OV_BGP_ADVL_BITS_V6 552
+#define OV_BGP_ADVL_V4_LEN 47
+#define OV_BGP_ADVL_V6_LEN 71
+#define OV_BGP_ADVL_OTHER_LEN 59
+
+OV_WIRE_STATIC_ASSERT(OV_BGP_ADVL_BITS_V4 == 8 * (OV_BGP_ADVL_V4_LEN - 2), "AD-VPLS IPv4 record");
+OV_WIRE_STATIC_ASSERT(OV_BGP_ADVL_BITS_V6 == 8 * (OV_BGP_ADVL_V6_LEN - 2), "AD-VPLS IPv6 record");
+
+/* Interfaces report (type 26), from message offset 4: 4 bytes not read,
+ * u32 count, count address fields. */
+#define OV_BGP_RPT_INTERFACES_OFF_REPORT 8
+
+/* Flow-spec and SR-TE learned information (type 0xFFFF), from message
+ * offset 4: 8 bytes not read, the base header, k ids, the records. */
+#define OV_BGP_CPF_OFF_BASE 8
+#define OV_BGP_CPF_BASE_OFF_TYPE 4
+#define OV_BGP_CPF_BASE_OFF_FLAGS 8
+#define OV_BGP_CPF_BASE_OFF_LAST 10
+#define OV_BGP_CPF_BASE_OFF_COUNT 12
+#define OV_BGP_CPF_BASE_OFF_ID_COUNT 16
+#define OV_BGP_CPF_BASE_LEN 20
+#define OV_BGP_CPF_OFF_IDS 28
+#define OV_BGP_CPF_TEXT_LEN 512
+#define OV_BGP_CPF_FLOWSPEC_LEN 1038 /* LE u16 marker 100/101; LE neighbour at 10; texts at 14, 526 */
+#define OV_BGP_CPF_SRTE_V4_LEN 1050  /* marker 102; LE policy, distinguisher, colour at 14; texts at 26, 538 */
+#define OV_BGP_CPF_SRTE_V6_LEN 1062  /* marker 103; LE words at 26; texts at 38, 550 */
+
+OV_WIRE_STATIC_ASSERT(OV_BGP_CPF_OFF_BASE + OV_BGP_CPF_BASE_LEN == OV_BGP_CPF_OFF_IDS, "flow-spec report header");
+OV_WIRE_STATIC_ASSERT(14 + 2 * OV_BGP_CPF_TEXT_LEN == OV_BGP_CPF_FLOWSPEC_LEN, "flow-spec record");
+OV_WIRE_STATIC_ASSERT(26 + 2 * OV_BGP_CPF_TEXT_LEN == OV_BGP_CPF_SRTE_V4_LEN, "SR-TE IPv4 record");
+OV_WIRE_STATIC_ASSERT(38 + 2 * OV_BGP_CPF_TEXT_LEN == OV_BGP_CPF_SRTE_V6_LEN, "SR-TE IPv6 record");
+
 #ifdef __cplusplus
 }
 #endif

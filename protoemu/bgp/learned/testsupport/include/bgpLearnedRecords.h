@@ -1,0 +1,276 @@
+// Learned-information records as the BGP daemon writes them, for tests,
+// fuzz seeds and the bgpd stand-in's answers: big-endian fields, and the
+// fields the daemon writes in its own processor's order little-endian.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ov_wire_bgp.h"
+
+namespace bgplearned_records {
+
+using Bytes = std::vector<uint8_t>;
+
+// Appends fields in either byte order.
+class Record {
+public:
+    Record& U8(uint32_t v)
+    {
+        m_bytes.push_back(static_cast<uint8_t>(v));
+        return *this;
+    }
+    Record& Be16(uint32_t v) { return U8(v >> 8).U8(v); }
+    Record& Be24(uint32_t v) { return U8(v >> 16).Be16(v); }
+    Record& Be32(uint32_t v) { return Be16(v >> 16).Be16(v); }
+    Record& Be64(uint64_t v) { return Be32(static_cast<uint32_t>(v >> 32)).Be32(static_cast<uint32_t>(v)); }
+    Record& Le16(uint32_t v) { return U8(v).U8(v >> 8); }
+    Record& Le32(uint32_t v) { return Le16(v).Le16(v >> 16); }
+    Record& Raw(const Bytes& bytes)
+    {
+        m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+        return *this;
+    }
+    Record& Zeros(std::size_t n)
+    {
+        m_bytes.insert(m_bytes.end(), n, 0);
+        return *this;
+    }
+    // A text in a field of `size` bytes, zero-padded (cut to the field).
+    Record& Field(const std::string& text, std::size_t size)
+    {
+        for (std::size_t i = 0; i < size; ++i) U8(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
+        return *this;
+    }
+    // A label field: the 20-bit label in the first bits of 3 bytes.
+    Record& Label(uint32_t label) { return Be24(label << 4); }
+    Bytes Take() { return std::move(m_bytes); }
+    const Bytes& Get() const { return m_bytes; }
+
+private:
+    Bytes m_bytes;
+};
+
+inline Bytes Ipv4(uint8_t a, uint8_t b, uint8_t c, uint8_t d) { return {a, b, c, d}; }
+// 2001:db8::n, an IPv6 documentation address.
+inline Bytes Doc6(uint8_t n)
+{
+    Bytes a(16, 0);
+    a[0] = 0x20;
+    a[1] = 0x01;
+    a[2] = 0x0d;
+    a[3] = 0xb8;
+    a[15] = n;
+    return a;
+}
+inline Bytes Concat(const std::vector<Bytes>& parts)
+{
+    Bytes all;
+    for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+// A learned-information answer from the route report's message offset 4:
+// two words, the client, the path, the family record, the routes.
+inline Bytes LearnedAnswer(uint16_t afi, uint16_t safi, uint32_t flags, uint32_t count, const Bytes& routes,
+                           const std::vector<uint32_t>& ids = {7}, uint32_t client = 0x11)
+{
+    Record r;
+    r.Be16(0).Be16(0).Field("client", OV_BGP_CLIENT_NAME_LEN).Be32(client).Be32(static_cast<uint32_t>(ids.size()));
+    for (uint32_t id : ids) r.Be32(id);
+    r.Be16(afi).Be16(safi).Be32(flags).Be32(count).Raw(routes);
+    return r.Take();
+}
+
+// A daemon frame of `type` holding `body` after its type and length words.
+inline Bytes DaemonFrame(uint16_t type, const Bytes& body, uint8_t port = 0)
+{
+    const auto stated = static_cast<uint32_t>(body.size() + 4);
+    Record r;
+    r.U8(OV_APP_BGP).U8(port).Be16(stated).Be16(type).Be16(stated).Raw(body);
+    return r.Take();
+}
+
+// An attribute TLV block: LE count, then type, LE length and value.
+struct Tlv {
+    uint8_t type;
+    Bytes value;
+};
+inline Bytes TlvBlock(const std::vector<Tlv>& tlvs)
+{
+    Record r;
+    r.Le32(static_cast<uint32_t>(tlvs.size()));
+    for (const Tlv& t : tlvs) r.U8(t.type).Le16(static_cast<uint32_t>(t.value.size())).Raw(t.value);
+    return r.Take();
+}
+inline Tlv AigpMetric(uint64_t metric)
+{
+    Record r;
+    r.Be64(metric);
+    return {OV_BGP_AIGP_TYPE, r.Take()};
+}
+
+struct UnicastRoute {
+    Bytes prefix;           // its bytes
+    uint32_t prefixBits = 0;
+    Bytes nextHop;          // 4 or 16 bytes (or any other length)
+    uint8_t pathFlag = 0;
+    uint32_t pathId = 0;
+    uint32_t med = 0;
+    uint32_t localPref = 0;
+    uint8_t origin = 0;
+    std::string asPath;     // written with its NUL
+    std::vector<uint32_t> communities;
+    std::vector<Tlv> aigp;
+    uint8_t colorFlag = 0;
+    uint32_t color = 0;
+    std::vector<std::array<uint32_t, 3>> large;
+};
+inline Bytes UnicastRecord(const UnicastRoute& u)
+{
+    Record r;
+    r.Be16(OV_BGP_UC_BITS_BASE + 8 * static_cast<uint32_t>(u.nextHop.size()) + u.prefixBits);
+    r.Be16(static_cast<uint32_t>(u.nextHop.size())).Zeros(7).U8(u.pathFlag).Le32(u.pathId);
+    r.Raw(u.nextHop).Raw(u.prefix).Be32(u.med).Be32(u.localPref).U8(u.origin).U8(0);
+    const std::size_t text = u.asPath.empty() ? 0 : u.asPath.size() + 1;
+    r.Be16(static_cast<uint32_t>(text)).Field(u.asPath, text);
+    r.Be32(static_cast<uint32_t>(u.communities.size()));
+    for (uint32_t c : u.communities) r.Be32(c);
+    r.Raw(TlvBlock(u.aigp)).U8(u.colorFlag).Le32(u.color).U8(static_cast<uint32_t>(u.large.size()));
+    for (const auto& l : u.large) r.Be32(l[0]).Be32(l[1]).Be32(l[2]);
+    return r.Take();
+}
+
+struct MplsRoute {
+    Bytes prefix;
+    uint32_t prefixBits = 0;
+    Bytes nextHop;
+    uint8_t pathFlag = 0;
+    uint32_t pathId = 0;
+    uint32_t label = 0;
+    std::vector<uint32_t> stack;  // written with a non-zero marker when not empty
+    std::vector<Tlv> aigp;
+    std::vector<std::pair<uint32_t, uint32_t>> srgb;  // start, size
+    bool withSid = false;
+    Bytes sid = Bytes(16, 0);
+};
+inline Bytes MplsRecord(const MplsRoute& m)
+{
+    Record r;
+    r.Be16(OV_BGP_UC_BITS_BASE + 8 * static_cast<uint32_t>(m.nextHop.size()) + m.prefixBits);
+    r.Be16(static_cast<uint32_t>(m.nextHop.size())).Zeros(4).U8(m.pathFlag).Le32(m.pathId).Label(m.label);
+    r.Raw(m.nextHop).Raw(m.prefix);
+    if (m.stack.empty()) {
+        r.Be32(0);
+    } else {
+        r.Be32(1).Le32(static_cast<uint32_t>(m.stack.size()));
+        for (uint32_t l : m.stack) r.Label(l);
+    }
+    r.Raw(TlvBlock(m.aigp)).Le32(static_cast<uint32_t>(m.srgb.size()));
+    for (const auto& [start, size] : m.srgb) r.Le32(start).Le32(size);
+    r.U8(m.withSid ? 1 : 0);
+    if (m.withSid) r.Raw(m.sid);
+    return r.Take();
+}
+
+struct L3VpnRoute {
+    Bytes label = {0x00, 0x01, 0x41};  // the 3 label-field bytes
+    Bytes rd = Bytes(8, 0);
+    Bytes nextHop;
+    std::vector<uint32_t> skipped;
+    uint32_t prefixBits = 0;
+    Bytes prefix;
+    // SAFI 128 only
+    bool vpnTail = true;
+    Bytes sid;  // empty: no SID
+    uint8_t colorFlag = 0;
+    uint32_t color = 0;
+};
+inline Bytes L3VpnRecord(const L3VpnRoute& v)
+{
+    Record r;
+    r.Be16(0).Be16(static_cast<uint32_t>(v.nextHop.size())).Raw(v.label).Raw(v.rd).Raw(v.nextHop);
+    r.Be32(static_cast<uint32_t>(v.skipped.size()));
+    for (uint32_t w : v.skipped) r.Be32(w);
+    r.Le32(v.prefixBits).Raw(v.prefix);
+    if (v.vpnTail) {
+        r.Be32(v.sid.empty() ? 0 : 1).Raw(v.sid).U8(v.colorFlag).Le32(v.color);
+    }
+    return r.Take();
+}
+// A route distinguisher: type, then 6 value bytes.
+inline Bytes Rd(uint16_t type, const Bytes& six)
+{
+    Record r;
+    r.Be16(type).Raw(six);
+    return r.Take();
+}
+
+struct VplsRoute {
+    Bytes rd = Bytes(8, 0);
+    uint16_t blockOffset = 0;
+    uint16_t blockSize = 0;
+    uint32_t labelBase = 0;
+    Bytes nextHop;  // 4 or 16
+    uint16_t flags = 0;
+    uint32_t skipped = 0;
+    uint32_t siteId = 0;
+};
+inline Bytes VplsRecord(const VplsRoute& v)
+{
+    Record r;
+    r.Be16(0).Be16(static_cast<uint32_t>(v.nextHop.size())).Raw(v.rd).Be16(v.blockOffset).Be16(v.blockSize);
+    r.Be32(v.labelBase).Raw(v.nextHop).Be16(v.flags).Be16(0).Be32(v.skipped).Zeros(8 * std::size_t{v.skipped});
+    r.Be32(v.siteId);
+    return r.Take();
+}
+
+struct AdVplsRoute {
+    uint16_t bits = OV_BGP_ADVL_BITS_V4;
+    Bytes rd = Bytes(8, 0);      // type (2), value (6)
+    Bytes rt = Bytes(8, 0);      // type, sub-type, value (6)
+    Bytes vplsId = Bytes(8, 0);  // type, sub-type, value (6)
+    Bytes vsiRd = Bytes(8, 0);   // type (2), value (6)
+    Bytes vsiAddress = Bytes(4, 0);
+    Bytes nextHop;   // 4 or 16 bytes by the layout
+    Bytes remotePe;  // 4 or 16 bytes by the layout
+    uint8_t matching = 0;
+};
+inline Bytes AdVplsRecord(const AdVplsRoute& a)
+{
+    Record r;
+    r.Be16(a.bits).Raw(a.rd).Raw(a.rt).Raw(a.vplsId).Raw(a.vsiRd).Raw(a.vsiAddress).Raw(a.nextHop).Raw(a.remotePe);
+    r.U8(a.matching);
+    return r.Take();
+}
+
+// The flow-spec and SR-TE report body (from message offset 4).
+inline Bytes CpfLearnedBody(uint16_t type, uint16_t flags, uint8_t last, uint32_t count,
+                            const std::vector<uint32_t>& ids, const Bytes& records)
+{
+    Record r;
+    r.Zeros(8).Be32(0).Be16(type).Be16(0).Be16(flags).U8(last).U8(0).Be32(count);
+    r.Be32(static_cast<uint32_t>(ids.size()));
+    for (uint32_t id : ids) r.Be32(id);
+    r.Raw(records);
+    return r.Take();
+}
+inline Bytes FlowSpecRecord(uint16_t marker, uint32_t neighbor, const std::string& components,
+                            const std::string& actions)
+{
+    Record r;
+    r.Le16(marker).Zeros(8).Le32(neighbor).Field(components, OV_BGP_CPF_TEXT_LEN).Field(actions, OV_BGP_CPF_TEXT_LEN);
+    return r.Take();
+}
+inline Bytes SrTeRecord(uint16_t marker, uint32_t policy, uint32_t distinguisher, uint32_t color,
+                        const std::string& endpoint, const std::string& segments)
+{
+    Record r;
+    r.Le16(marker).Zeros(marker == 102 ? 12 : 24).Le32(policy).Le32(distinguisher).Le32(color);
+    r.Field(endpoint, OV_BGP_CPF_TEXT_LEN).Field(segments, OV_BGP_CPF_TEXT_LEN);
+    return r.Take();
+}
+
+}  // namespace bgplearned_records
