@@ -820,6 +820,119 @@ OV_WIRE_STATIC_ASSERT(14 + 2 * OV_BGP_CPF_TEXT_LEN == OV_BGP_CPF_FLOWSPEC_LEN, "
 OV_WIRE_STATIC_ASSERT(26 + 2 * OV_BGP_CPF_TEXT_LEN == OV_BGP_CPF_SRTE_V4_LEN, "SR-TE IPv4 record");
 OV_WIRE_STATIC_ASSERT(38 + 2 * OV_BGP_CPF_TEXT_LEN == OV_BGP_CPF_SRTE_V6_LEN, "SR-TE IPv6 record");
 
+/*
+ * Traffic label responses (flag 0x200): the entries handed to the CPF
+ * side, 500 to a batch. Unlike the wire layouts above these are in the
+ * port processor's own order: 32-bit words, and 128-bit values as two
+ * 64-bit halves, the more significant first. Words marked "as received"
+ * are copied from the record byte for byte.
+ */
+#define OV_BGP_LABEL_BATCH 500
+#define OV_BGP_LABEL_VALUE_SLOTS 10
+
+struct ov_bgp_u128 {
+    uint64_t high;
+    uint64_t low;
+};
+
+/* Kind 114, IPv4 labelled unicast; second element: the IPv6 next hop. */
+struct ov_bgp_label_lu4 {
+    uint32_t reserved;
+    uint32_t prefix;
+    uint32_t prefix_length;
+    uint32_t label_position; /* 0 the record's label, k the k-th further one of its stack */
+    uint32_t word;           /* as received */
+    uint32_t label;
+    uint32_t next_hop_kind;  /* 0 IPv4, 1 IPv6 */
+    uint32_t next_hop_v4;
+};
+/* Kind 115, IPv6 labelled unicast; second element: prefix, next hop. */
+struct ov_bgp_label_lu6 {
+    uint32_t reserved;
+    uint32_t prefix_length;
+    uint32_t label_position;
+    uint32_t word;
+    uint32_t label;
+    uint32_t next_hop_kind;
+    uint32_t next_hop_v4;
+};
+struct ov_bgp_label_lu6_wide {
+    struct ov_bgp_u128 prefix;
+    struct ov_bgp_u128 next_hop;
+};
+/* Kind 104, VPLS, one per label pair; second element: 16 reserved bytes,
+ * the IPv6 next hop. */
+struct ov_bgp_label_vpls {
+    uint32_t reserved;
+    uint32_t a;
+    uint32_t trailing;
+    uint32_t component_id;
+    uint32_t a_again;
+    uint32_t b;
+    uint32_t next_hop_kind;
+    uint32_t next_hop_v4;
+};
+struct ov_bgp_label_wide_next_hop {
+    struct ov_bgp_u128 reserved;
+    struct ov_bgp_u128 next_hop;
+};
+/* Kinds 106, 107, L3VPN, one per list word. */
+struct ov_bgp_label_l3vpn4 {
+    uint32_t reserved;
+    uint32_t list_word;
+    uint32_t prefix;
+    uint32_t prefix_length;
+    uint32_t component_id;
+    uint32_t list_word_again;
+    uint32_t label;
+    uint32_t next_hop_kind;
+    uint32_t next_hop_v4;
+    uint32_t value_count;
+    uint32_t final_word; /* as received */
+};
+struct ov_bgp_label_l3vpn4_wide {
+    struct ov_bgp_u128 reserved;
+    struct ov_bgp_u128 next_hop;
+    struct ov_bgp_u128 values[OV_BGP_LABEL_VALUE_SLOTS];
+};
+struct ov_bgp_label_l3vpn6 {
+    uint32_t reserved;
+    uint32_t list_word;
+    uint32_t prefix_length;
+    uint32_t component_id;
+    uint32_t list_word_again;
+    uint32_t label;
+    uint32_t next_hop_kind;
+    uint32_t next_hop_v4;
+    uint32_t value_count;
+    uint32_t final_word;
+};
+struct ov_bgp_label_l3vpn6_wide {
+    struct ov_bgp_u128 reserved;
+    struct ov_bgp_u128 prefix;
+    struct ov_bgp_u128 next_hop;
+    struct ov_bgp_u128 values[OV_BGP_LABEL_VALUE_SLOTS];
+};
+
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_lu4) == 32, "kind 114 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_lu6) == 28, "kind 115 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_lu6_wide) == 32, "kind 115 element");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_vpls) == 32, "kind 104 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_wide_next_hop) == 32, "kind 104 element");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_l3vpn4) == 44, "kind 106 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_l3vpn4_wide) == 192, "kind 106 element");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_l3vpn6) == 40, "kind 107 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_l3vpn6_wide) == 208, "kind 107 element");
+
+/* Label-response records on the wire. Labelled unicast: L = prefix bits
+ * + 8 (J + 9); u16 L, u16 J, the word, the label field, the next hop, the
+ * prefix, a u32 stack marker, then (marker not 0) an LE u32 count and the
+ * stack's label fields. */
+#define OV_BGP_LLU_BITS_BASE 72
+#define OV_BGP_LLU_OFF_WORD 4
+/* An IPv4 address in a 16- or 32-byte next hop: 10 zero bytes, 0xFF 0xFF. */
+#define OV_BGP_V4_MAPPED_PREFIX_LEN 12
+
 #ifdef __cplusplus
 }
 #endif

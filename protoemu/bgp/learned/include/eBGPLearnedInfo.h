@@ -97,6 +97,18 @@ public:
     virtual void HandleVplsLearnedInfo(Routes& routes, const BGPLearnedInfoHeader& header, int);
     virtual void HandleCPFLearnedInfoAdVpls(Routes& routes, const BGPLearnedInfoHeader& header, int);
 
+    // ---- traffic label responses: fixed-size entries (ov_wire_bgp.h) to
+    // CPFMessaging::SendLearnedRecords, 500 to a batch, the last batch
+    // (possibly empty) after the last record.
+    // Kinds 114, 115: an entry per label of a record's stack.
+    virtual void HandleCPFTrafficLabelResponseIPv4Mpls(Routes& routes, const BGPLearnedInfoHeader& header, int);
+    virtual void HandleCPFTrafficLabelResponseIPv6Mpls(Routes& routes, const BGPLearnedInfoHeader& header, int);
+    // Kind 104: an entry per label pair.
+    virtual void HandleCPFTrafficLabelResponseBGPVPLS(Routes& routes, const BGPLearnedInfoHeader& header, int);
+    // Kinds 106, 107: an entry per list word.
+    virtual void HandleCPFTrafficLabelResponseIPv4L3VPN(Routes& routes, const BGPLearnedInfoHeader& header, int);
+    virtual void HandleCPFTrafficLabelResponseIPv6L3VPN(Routes& routes, const BGPLearnedInfoHeader& header, int);
+
     // Hands one answer's database to the CPF messaging (protocol code 5).
     int SendCPFLearnedInfo(const std::vector<uint32_t>& path, const EmProto_eHal::ECPFEmLearnedInfoDB& db, bool last);
 
@@ -115,6 +127,8 @@ protected:
 private:
     void VpnTable(Routes& routes, const BGPLearnedInfoHeader& header, int safi, bool v6);
     void MplsTable(Routes& routes, const BGPLearnedInfoHeader& header, bool v6);
+    void LabelledUnicastLabels(Routes& routes, const BGPLearnedInfoHeader& header, bool v6);
+    void L3VpnLabels(Routes& routes, const BGPLearnedInfoHeader& header, bool v6);
     void UnicastTable(Routes& routes, const BGPLearnedInfoHeader& header, bool v6);
     void FlowSpecTables(EmProto_Wire::EWireReader& records, uint16_t type, uint32_t count,
                         const std::vector<uint32_t>& path, bool last);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -43,6 +44,33 @@ struct Answer {
     std::string xml;
 };
 
+struct LabelBlock {
+    uint32_t port = 0;
+    int protocol = 0;
+    std::vector<uint32_t> ids;
+    uint32_t client = 0;
+    int kind = 0;
+    int last = 0;
+    uint32_t count = 0;
+    std::vector<uint8_t> entries;
+    std::vector<uint8_t> elements;
+    // Entry i as the layout of its kind.
+    template <class T>
+    T Entry(std::size_t i) const
+    {
+        T t{};
+        std::memcpy(&t, entries.data() + i * sizeof(T), sizeof(T));
+        return t;
+    }
+    template <class T>
+    T Element(std::size_t i) const
+    {
+        T t{};
+        std::memcpy(&t, elements.data() + i * sizeof(T), sizeof(T));
+        return t;
+    }
+};
+
 class CellsRecorder : public CPFMessaging {
 public:
     CellsRecorder() : m_saved(EmProto_GetCPFMessaging()) { EmProto_SetCPFMessaging(this); }
@@ -73,12 +101,57 @@ public:
         return 0;
     }
 
+    // Each block of label entries, its entries and second elements copied
+    // by the sizes of its kind.
+    int SendLearnedRecords(uint32_t port, int protocol, const std::vector<uint32_t>& ids, uint32_t clientId, int kind,
+                           int last, uint32_t count, const void* records, const void* extra, const void*) override
+    {
+        LabelBlock b;
+        b.port = port;
+        b.protocol = protocol;
+        b.ids = ids;
+        b.client = clientId;
+        b.kind = kind;
+        b.last = last;
+        b.count = count;
+        const auto [entry, element] = Sizes(kind);
+        const auto* r = static_cast<const uint8_t*>(records);
+        const auto* e = static_cast<const uint8_t*>(extra);
+        if (r != nullptr) b.entries.assign(r, r + std::size_t{count} * entry);
+        if (e != nullptr) b.elements.assign(e, e + std::size_t{count} * element);
+        std::lock_guard<std::mutex> guard(m_lock);
+        blocks.push_back(std::move(b));
+        return 0;
+    }
+    static std::pair<std::size_t, std::size_t> Sizes(int kind)
+    {
+        switch (kind) {
+            case 114: return {sizeof(ov_bgp_label_lu4), sizeof(ov_bgp_u128)};
+            case 115: return {sizeof(ov_bgp_label_lu6), sizeof(ov_bgp_label_lu6_wide)};
+            case 104: return {sizeof(ov_bgp_label_vpls), sizeof(ov_bgp_label_wide_next_hop)};
+            case 106: return {sizeof(ov_bgp_label_l3vpn4), sizeof(ov_bgp_label_l3vpn4_wide)};
+            case 107: return {sizeof(ov_bgp_label_l3vpn6), sizeof(ov_bgp_label_l3vpn6_wide)};
+            default: return {0, 0};
+        }
+    }
+
     std::vector<Answer> answers;
+    std::vector<LabelBlock> blocks;
 
 private:
     std::mutex m_lock;
     CPFMessaging* m_saved;
 };
+
+// One label answer through the dispatcher; the blocks handed over.
+inline std::vector<LabelBlock> DecodeLabels(const Bytes& answer)
+{
+    CellsRecorder recorder;
+    EBGPLearnedInfo learned(nullptr);
+    learned.HandleLearnedInfoMsg(answer.data(), answer.size());
+    EXPECT_TRUE(recorder.answers.empty());
+    return recorder.blocks;
+}
 
 // One answer through the dispatcher; the recorded answers.
 inline std::vector<Answer> Decode(const Bytes& answer)

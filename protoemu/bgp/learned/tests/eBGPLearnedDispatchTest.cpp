@@ -20,6 +20,26 @@ public:
     void HandleIPv6VpnLearnedInfo(Routes&, const BGPLearnedInfoHeader& h, int a) override { Note("v6vpn", h, a); }
     void HandleVplsLearnedInfo(Routes&, const BGPLearnedInfoHeader& h, int a) override { Note("vpls", h, a); }
     void HandleCPFLearnedInfoAdVpls(Routes&, const BGPLearnedInfoHeader& h, int a) override { Note("advpls", h, a); }
+    void HandleCPFTrafficLabelResponseIPv4Mpls(Routes&, const BGPLearnedInfoHeader& h, int a) override
+    {
+        Note("v4luLabels", h, a);
+    }
+    void HandleCPFTrafficLabelResponseIPv6Mpls(Routes&, const BGPLearnedInfoHeader& h, int a) override
+    {
+        Note("v6luLabels", h, a);
+    }
+    void HandleCPFTrafficLabelResponseBGPVPLS(Routes&, const BGPLearnedInfoHeader& h, int a) override
+    {
+        Note("vplsLabels", h, a);
+    }
+    void HandleCPFTrafficLabelResponseIPv4L3VPN(Routes&, const BGPLearnedInfoHeader& h, int a) override
+    {
+        Note("v4vpnLabels", h, a);
+    }
+    void HandleCPFTrafficLabelResponseIPv6L3VPN(Routes&, const BGPLearnedInfoHeader& h, int a) override
+    {
+        Note("v6vpnLabels", h, a);
+    }
 
 private:
     void Note(const char* what, const BGPLearnedInfoHeader& h, int arg)
@@ -46,13 +66,14 @@ TEST(BgpLearnedDispatch, EachAnswerGoesToTheBuilderOfItsRow)
         {1, 5, 0x200 | 0x10000 | 0x8000, 1, "MVPN BIER labels", nullptr},
         {1, 5, 0x200 | 0x8000, 1, "MVPN BIER labels", nullptr},
         {1, 5, 0x200, 1, nullptr, nullptr},
-        {1, 1, 0x200, 1, "labelled-unicast traffic labels", nullptr},
-        {2, 4, 0x200, 1, "labelled-unicast traffic labels", nullptr},
+        {1, 1, 0x200, 1, "labelled-unicast traffic labels", "v4luLabels/114/1"},
+        {2, 4, 0x200, 1, "labelled-unicast traffic labels", "v6luLabels/115/1"},
         {1, 1, 0, 2, "IPv4 unicast", "v4uc/0/2"},
         {2, 1, 0x10, 0, "IPv6 unicast", "v6uc/0/0"},
         {1, 4, 0, 1, "IPv4 labelled unicast", "v4lu/0/1"},
         {2, 4, 0, 1, "IPv6 labelled unicast", "v6lu/0/1"},
-        {1, 128, 0x200, 1, "L3VPN traffic labels", nullptr},
+        {1, 128, 0x200, 1, "L3VPN traffic labels", "v4vpnLabels/106/1"},
+        {2, 128, 0x200, 0, "L3VPN traffic labels", "v6vpnLabels/107/0"},
         {1, 128, 0, 1, "IPv4 VPN", "v4vpn/128/1"},
         {2, 128, 0, 1, "IPv6 VPN", "v6vpn/128/1"},
         {1, 129, 0, 0, "IPv4 UMH", "v4vpn/129/0"},
@@ -60,9 +81,9 @@ TEST(BgpLearnedDispatch, EachAnswerGoesToTheBuilderOfItsRow)
         {1, 129, 0x200, 1, nullptr, nullptr},
         {25, 65, 0x10 | 0x80, 3, "AD-VPLS", "advpls/0/3"},
         {25, 65, 0x10 | 0x40, 3, nullptr, nullptr},
-        {25, 65, 0x20 | 0x200, 3, "VPLS traffic labels", nullptr},
+        {25, 65, 0x20 | 0x200, 3, "VPLS traffic labels", "vplsLabels/104/3"},
         {25, 65, 0x40, 3, "VPLS", "vpls/0/3"},
-        {25, 65, 0x40 | 0x200, 0, "VPLS traffic labels", nullptr},
+        {25, 65, 0x40 | 0x200, 0, "VPLS traffic labels", "vplsLabels/104/0"},
         {25, 65, 0x20, 0, "VPLS", "vpls/0/0"},
         {25, 65, 0x80 | 0x10, 0, "AD-VPLS", "advpls/0/0"},
         {25, 65, 0x20 | 0x80, 0, "VPLS", "vpls/0/0"},

@@ -246,6 +246,59 @@ inline Bytes AdVplsRecord(const AdVplsRoute& a)
     return r.Take();
 }
 
+// Label-response records (flag 0x200).
+struct LabelledUnicastLabelRecord {
+    Bytes word = {0xA, 0xB, 0xC, 0xD};
+    uint32_t label = 0;
+    Bytes nextHop;
+    uint32_t prefixBits = 0;
+    Bytes prefix;
+    std::vector<uint32_t> stack;  // the first is the record's label again
+};
+inline Bytes LuLabelRecord(const LabelledUnicastLabelRecord& l)
+{
+    Record r;
+    r.Be16(l.prefixBits + 8 * (static_cast<uint32_t>(l.nextHop.size()) + 9));
+    r.Be16(static_cast<uint32_t>(l.nextHop.size())).Raw(l.word).Label(l.label).Raw(l.nextHop).Raw(l.prefix);
+    if (l.stack.empty()) {
+        r.Be32(0);
+    } else {
+        r.Be32(1).Le32(static_cast<uint32_t>(l.stack.size()));
+        for (uint32_t s : l.stack) r.Label(s);
+    }
+    return r.Take();
+}
+inline Bytes VplsLabelRecord(const Bytes& nextHop, const std::vector<std::pair<uint32_t, uint32_t>>& pairs,
+                             uint32_t trailing)
+{
+    Record r;
+    r.Be16(0).Be16(static_cast<uint32_t>(nextHop.size())).Zeros(16).Raw(nextHop).Be32(0);
+    r.Be32(static_cast<uint32_t>(pairs.size()));
+    for (const auto& [a, b] : pairs) r.Be32(a).Be32(b);
+    r.Be32(trailing);
+    return r.Take();
+}
+struct L3VpnLabelRecord {
+    uint32_t label = 0;
+    Bytes nextHop;
+    std::vector<uint32_t> words;
+    uint32_t prefixBits = 0;
+    Bytes prefix;
+    std::vector<Bytes> values;  // 16 bytes each
+    Bytes finalWord = {1, 2, 3, 4};
+};
+inline Bytes L3VpnLabelRecordBytes(const L3VpnLabelRecord& v)
+{
+    Record r;
+    r.Be16(0).Be16(static_cast<uint32_t>(v.nextHop.size())).Label(v.label).Zeros(8).Raw(v.nextHop);
+    r.Be32(static_cast<uint32_t>(v.words.size()));
+    for (uint32_t w : v.words) r.Be32(w);
+    r.Le32(v.prefixBits).Raw(v.prefix).Be32(static_cast<uint32_t>(v.values.size()));
+    for (const Bytes& value : v.values) r.Raw(value);
+    r.U8(0).Raw(v.finalWord);
+    return r.Take();
+}
+
 // The flow-spec and SR-TE report body (from message offset 4).
 inline Bytes CpfLearnedBody(uint16_t type, uint16_t flags, uint8_t last, uint32_t count,
                             const std::vector<uint32_t>& ids, const Bytes& records)

@@ -1,0 +1,286 @@
+// Traffic label responses of labelled unicast, VPLS and L3VPN: fixed-size
+// entries, handed over in batches of 500.
+#include <cstring>
+#include <memory>
+
+#include "eBGPLearnedCells.h"
+#include "eBGPLearnedInfo.h"
+#include "eCPFMessaging.h"
+#include "ePort.h"
+#include "ov_wire_bgp.h"
+
+using EmProto_Wire::EWireReader;
+using EmProto_Wire::Load32;
+using EmProto_Wire::Load64;
+using namespace EBGPLearned;
+
+namespace {
+
+constexpr int kTraceDropped = 4;
+
+ov_bgp_u128 U128(const uint8_t* sixteen) { return {Load64(sixteen), Load64(sixteen + 8)}; }
+
+ov_bgp_u128 LeftAligned(const uint8_t* bytes, std::size_t n)
+{
+    uint8_t wide[16] = {};
+    std::memcpy(wide, bytes, n < 16 ? n : 16);
+    return U128(wide);
+}
+
+// A 16- or 32-byte next hop that holds an IPv4 address (RFC 4291 section
+// 2.5.5.2).
+bool IsV4Mapped(const uint8_t* nextHop)
+{
+    static const uint8_t kMapped[OV_BGP_V4_MAPPED_PREFIX_LEN] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+    return std::memcmp(nextHop, kMapped, sizeof kMapped) == 0;
+}
+
+struct NextHop {
+    uint32_t kind = 0;  // 0 IPv4, 1 IPv6
+    uint32_t v4 = 0;
+    ov_bgp_u128 v6 = {0, 0};
+};
+
+// False for a length the records do not have (`upTo32`: 32 is one).
+bool ReadNextHop(const uint8_t* at, uint16_t length, bool upTo32, NextHop& out)
+{
+    if (length == 4) {
+        out.v4 = Load32(at);
+    } else if (length == 16 || (upTo32 && length == 32)) {
+        if (IsV4Mapped(at)) {
+            out.v4 = Load32(at + OV_BGP_V4_MAPPED_PREFIX_LEN);
+        } else {
+            out.kind = 1;
+            out.v6 = U128(at);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Entries and their second elements, 500 to a hand-over: a full batch goes
+// at once with last 0, the rest at the end.
+template <class Entry, class Wide>
+class LabelBatch {
+public:
+    LabelBatch(uint32_t port, const std::vector<uint32_t>& path, uint32_t request, int kind)
+        : m_port(port), m_path(path), m_request(request), m_kind(kind),
+          m_entries(std::make_unique<Entry[]>(OV_BGP_LABEL_BATCH)),
+          m_wide(std::make_unique<Wide[]>(OV_BGP_LABEL_BATCH))
+    {
+    }
+    // Fills the next entry and its element (zeroed first); the 500th goes
+    // at once.
+    template <class Fill>
+    void Add(Fill fill)
+    {
+        m_entries[m_count] = Entry{};
+        m_wide[m_count] = Wide{};
+        fill(m_entries[m_count], m_wide[m_count]);
+        if (++m_count == OV_BGP_LABEL_BATCH) {
+            Send(0);
+            m_count = 0;
+        }
+    }
+    void Send(int last)
+    {
+        EPort::GetCPFMessaging()->SendLearnedRecords(m_port, kCpfProtocolCode, m_path, m_request, m_kind, last,
+                                                      m_count, m_entries.get(), m_wide.get(), nullptr);
+    }
+
+private:
+    uint32_t m_port;
+    const std::vector<uint32_t>& m_path;
+    uint32_t m_request;
+    int m_kind;
+    std::unique_ptr<Entry[]> m_entries;
+    std::unique_ptr<Wide[]> m_wide;
+    uint32_t m_count = 0;
+};
+
+}  // namespace
+
+void EBGPLearnedInfo::HandleCPFTrafficLabelResponseIPv4Mpls(Routes& routes, const BGPLearnedInfoHeader& header, int)
+{
+    LabelledUnicastLabels(routes, header, false);
+}
+
+void EBGPLearnedInfo::HandleCPFTrafficLabelResponseIPv6Mpls(Routes& routes, const BGPLearnedInfoHeader& header, int)
+{
+    LabelledUnicastLabels(routes, header, true);
+}
+
+void EBGPLearnedInfo::LabelledUnicastLabels(Routes& in, const BGPLearnedInfoHeader& header, bool v6)
+{
+    const std::vector<uint32_t> path = {kNeighborRangeList, header.FirstId()};
+    LabelBatch<ov_bgp_label_lu4, ov_bgp_u128> batch4(PortNumber(), path, header.clientNumber, 114);
+    LabelBatch<ov_bgp_label_lu6, ov_bgp_label_lu6_wide> batch6(PortNumber(), path, header.clientNumber, 115);
+    for (uint32_t n = 0; n < header.count; ++n) {
+        uint16_t bits = 0, nextHopLength = 0;
+        uint8_t word[4] = {};
+        in.U16(bits);
+        in.U16(nextHopLength);
+        in.Bytes(word, sizeof word);
+        if (in.Failed() || !in.Has(OV_BGP_LABEL_FIELD_LEN)) break;
+        const uint32_t ownLabel = LabelValue(in.Here());
+        in.Skip(OV_BGP_LABEL_FIELD_LEN);
+        NextHop hop;
+        if (!in.Has(nextHopLength) || !ReadNextHop(in.Here(), nextHopLength, true, hop)) break;
+        in.Skip(nextHopLength);
+        const int64_t prefixBits = int64_t{bits} - 8 * int64_t{nextHopLength} - OV_BGP_LLU_BITS_BASE;
+        if (prefixBits < 0 || prefixBits > (v6 ? 128 : 32)) break;
+        const std::size_t prefixLength = static_cast<std::size_t>((prefixBits + 7) / 8);
+        if (!in.Has(prefixLength)) break;
+        const uint8_t* prefix = in.Here();
+        in.Skip(prefixLength);
+        uint32_t marker = 0, stack = 0;
+        if (!in.U32(marker)) break;
+        if (marker != 0 && (!in.U32Le(stack) || stack > in.Left() / OV_BGP_LABEL_FIELD_LEN)) break;
+        const uint8_t* labels = in.Here();
+        in.Skip(std::size_t{stack} * OV_BGP_LABEL_FIELD_LEN);
+        // Position 0 is the record's own label; the stack's first label is
+        // that one again.
+        for (uint32_t k = 0; k < (stack == 0 ? 1 : stack); ++k) {
+            const uint32_t label = k == 0 ? ownLabel : LabelValue(labels + k * OV_BGP_LABEL_FIELD_LEN);
+            auto fill = [&](auto& e) {
+                e.prefix_length = static_cast<uint32_t>(prefixBits);
+                e.label_position = k;
+                std::memcpy(&e.word, word, sizeof word);
+                e.label = label;
+                e.next_hop_kind = hop.kind;
+                e.next_hop_v4 = hop.v4;
+            };
+            if (!v6) {
+                batch4.Add([&](ov_bgp_label_lu4& e, ov_bgp_u128& w) {
+                    fill(e);
+                    e.prefix = PrefixWord(prefix, prefixLength);
+                    w = hop.v6;
+                });
+            } else {
+                batch6.Add([&](ov_bgp_label_lu6& e, ov_bgp_label_lu6_wide& w) {
+                    fill(e);
+                    w.prefix = LeftAligned(prefix, prefixLength);
+                    w.next_hop = hop.v6;
+                });
+            }
+        }
+    }
+    if (v6) {
+        batch6.Send(header.count == 0 ? 1 : 0);
+    } else {
+        batch4.Send(header.count == 0 ? 1 : 0);
+    }
+}
+
+void EBGPLearnedInfo::HandleCPFTrafficLabelResponseBGPVPLS(Routes& in, const BGPLearnedInfoHeader& header, int)
+{
+    const std::vector<uint32_t> path = {kNeighborRangeList, header.FirstId()};
+    LabelBatch<ov_bgp_label_vpls, ov_bgp_label_wide_next_hop> batch(PortNumber(), path, header.clientNumber, 104);
+    for (uint32_t n = 0; n < header.count; ++n) {
+        uint16_t nextHopLength = 0;
+        uint32_t pairs = 0, trailing = 0;
+        in.Skip(2);
+        in.U16(nextHopLength);
+        in.Skip(16);
+        NextHop hop;
+        if (in.Failed() || !in.Has(nextHopLength) || !ReadNextHop(in.Here(), nextHopLength, false, hop)) break;
+        in.Skip(nextHopLength);
+        in.Skip(4);
+        if (!in.U32(pairs) || pairs > in.Left() / 8) break;
+        const uint8_t* at = in.Here();
+        in.Skip(std::size_t{pairs} * 8);
+        if (!in.U32(trailing)) break;
+        for (uint32_t p = 0; p < pairs; ++p) {
+            batch.Add([&](ov_bgp_label_vpls& e, ov_bgp_label_wide_next_hop& w) {
+                e.a = e.a_again = Load32(at + 8 * p);
+                e.b = Load32(at + 8 * p + 4);
+                e.trailing = trailing;
+                e.component_id = header.FirstId();
+                e.next_hop_kind = hop.kind;
+                e.next_hop_v4 = hop.v4;
+                w.next_hop = hop.v6;
+            });
+        }
+    }
+    batch.Send(header.count == 0 ? 1 : 0);
+}
+
+void EBGPLearnedInfo::HandleCPFTrafficLabelResponseIPv4L3VPN(Routes& routes, const BGPLearnedInfoHeader& header, int)
+{
+    L3VpnLabels(routes, header, false);
+}
+
+void EBGPLearnedInfo::HandleCPFTrafficLabelResponseIPv6L3VPN(Routes& routes, const BGPLearnedInfoHeader& header, int)
+{
+    L3VpnLabels(routes, header, true);
+}
+
+void EBGPLearnedInfo::L3VpnLabels(Routes& in, const BGPLearnedInfoHeader& header, bool v6)
+{
+    const std::vector<uint32_t> path = {kNeighborRangeList, header.FirstId()};
+    LabelBatch<ov_bgp_label_l3vpn4, ov_bgp_label_l3vpn4_wide> batch4(PortNumber(), path, header.clientNumber, 106);
+    LabelBatch<ov_bgp_label_l3vpn6, ov_bgp_label_l3vpn6_wide> batch6(PortNumber(), path, header.clientNumber, 107);
+    for (uint32_t n = 0; n < header.count; ++n) {
+        uint16_t nextHopLength = 0;
+        uint32_t words = 0, prefixBits = 0, values = 0;
+        in.Skip(2);
+        in.U16(nextHopLength);
+        if (in.Failed() || !in.Has(OV_BGP_LABEL_FIELD_LEN + OV_BGP_RD_LEN)) break;
+        const uint32_t label = LabelValue(in.Here());
+        in.Skip(OV_BGP_LABEL_FIELD_LEN + OV_BGP_RD_LEN);
+        NextHop hop;
+        if (!in.Has(nextHopLength) || !ReadNextHop(in.Here(), nextHopLength, false, hop)) break;
+        in.Skip(nextHopLength);
+        if (!in.U32(words) || words > in.Left() / 4) break;
+        const uint8_t* listWords = in.Here();
+        in.Skip(std::size_t{words} * 4);
+        if (!in.U32Le(prefixBits) || prefixBits > (v6 ? 128u : 32u)) break;
+        const std::size_t prefixLength = (prefixBits + 7) / 8;
+        if (!in.Has(prefixLength)) break;
+        const uint8_t* prefix = in.Here();
+        in.Skip(prefixLength);
+        if (!in.U32(values) || values > in.Left() / 16) break;
+        const uint8_t* valueBytes = in.Here();
+        in.Skip(std::size_t{values} * 16);
+        uint8_t finalWord[4] = {};
+        in.Skip(1);
+        if (!in.Bytes(finalWord, sizeof finalWord)) break;
+        if (values > OV_BGP_LABEL_VALUE_SLOTS) {
+            TraceLine(kTraceDropped, "BGP learned information: " + std::to_string(values) +
+                                         " values of an L3VPN label record, the first 10 kept\n");
+        }
+        const uint32_t kept = values < OV_BGP_LABEL_VALUE_SLOTS ? values : OV_BGP_LABEL_VALUE_SLOTS;
+        for (uint32_t v = 0; v < words; ++v) {
+            const uint32_t word = Load32(listWords + 4 * v);
+            auto fill = [&](auto& e, auto& w) {
+                e.list_word = e.list_word_again = word;
+                e.prefix_length = prefixBits;
+                e.component_id = header.FirstId();
+                e.label = label;
+                e.next_hop_kind = hop.kind;
+                e.next_hop_v4 = hop.v4;
+                e.value_count = kept;
+                std::memcpy(&e.final_word, finalWord, sizeof finalWord);
+                w.next_hop = hop.v6;
+                for (uint32_t s = 0; s < kept; ++s) w.values[s] = U128(valueBytes + 16 * s);
+            };
+            if (!v6) {
+                batch4.Add([&](ov_bgp_label_l3vpn4& e, ov_bgp_label_l3vpn4_wide& w) {
+                    fill(e, w);
+                    e.prefix = PrefixWord(prefix, prefixLength);
+                });
+            } else {
+                batch6.Add([&](ov_bgp_label_l3vpn6& e, ov_bgp_label_l3vpn6_wide& w) {
+                    fill(e, w);
+                    w.prefix = LeftAligned(prefix, prefixLength);
+                });
+            }
+        }
+    }
+    if (v6) {
+        batch6.Send(header.count == 0 ? 1 : 0);
+    } else {
+        batch4.Send(header.count == 0 ? 1 : 0);
+    }
+}
