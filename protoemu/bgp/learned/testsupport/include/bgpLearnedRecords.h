@@ -73,15 +73,23 @@ inline Bytes Concat(const std::vector<Bytes>& parts)
 }
 
 // A learned-information answer from the route report's message offset 4:
-// two words, the client, the path, the family record, the routes.
-inline Bytes LearnedAnswer(uint16_t afi, uint16_t safi, uint32_t flags, uint32_t count, const Bytes& routes,
-                           const std::vector<uint32_t>& ids = {7}, uint32_t client = 0x11)
+// two words, the asking client's 132-byte record, the path, the family
+// record, the routes.
+inline Bytes LearnedAnswerFor(const Bytes& clientRecord, uint16_t afi, uint16_t safi, uint32_t flags,
+                              uint32_t count, const Bytes& routes, const std::vector<uint32_t>& ids)
 {
     Record r;
-    r.Be16(0).Be16(0).Field("client", OV_BGP_CLIENT_NAME_LEN).Be32(client).Be32(static_cast<uint32_t>(ids.size()));
+    r.Be16(0).Be16(0).Raw(clientRecord).Be32(static_cast<uint32_t>(ids.size()));
     for (uint32_t id : ids) r.Be32(id);
     r.Be16(afi).Be16(safi).Be32(flags).Be32(count).Raw(routes);
     return r.Take();
+}
+inline Bytes LearnedAnswer(uint16_t afi, uint16_t safi, uint32_t flags, uint32_t count, const Bytes& routes,
+                           const std::vector<uint32_t>& ids = {7}, uint32_t client = 0x11)
+{
+    Record c;
+    c.Field("client", OV_BGP_CLIENT_NAME_LEN).Be32(client);
+    return LearnedAnswerFor(c.Get(), afi, safi, flags, count, routes, ids);
 }
 
 // A daemon frame of `type` holding `body` after its type and length words.
