@@ -933,6 +933,44 @@ OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_l3vpn6_wide) == 208, "kind 107 
 /* An IPv4 address in a 16- or 32-byte next hop: 10 zero bytes, 0xFF 0xFF. */
 #define OV_BGP_V4_MAPPED_PREFIX_LEN 12
 
+/* BGP-LS peer labels (kinds 126 to 131): records of 72 bytes, used when
+ * of NLRI type 2 and protocol 7; an LE u32 family at 16 (0 IPv4, 1 IPv6). */
+#define OV_BGP_LS_LABEL_RECORD_LEN 72
+#define OV_BGP_LS_LABEL_OFF_WORD_A 4
+#define OV_BGP_LS_LABEL_OFF_V4_FIRST 8
+#define OV_BGP_LS_LABEL_OFF_WORD_B 12
+#define OV_BGP_LS_LABEL_OFF_FAMILY 16
+#define OV_BGP_LS_LABEL_OFF_V4_SECOND 20
+#define OV_BGP_LS_LABEL_OFF_V6_FIRST 24
+#define OV_BGP_LS_LABEL_OFF_V6_SECOND 40
+#define OV_BGP_LS_LABEL_NLRI_TYPE 2
+#define OV_BGP_LS_LABEL_PROTOCOL 7
+
+struct ov_bgp_label_ls4 {
+    uint32_t zero;
+    uint32_t first;   /* the IPv4 address at 8 */
+    uint32_t word_b;  /* as received */
+    uint32_t one;
+    uint32_t word_a;  /* as received */
+    uint32_t zero_too;
+    uint32_t second;  /* the IPv4 address at 20 */
+};
+struct ov_bgp_label_ls6 {
+    uint32_t zero;
+    uint32_t word_b;
+    uint32_t one;
+    uint32_t word_a;
+    uint32_t one_too;
+    uint32_t zero_too;
+};
+struct ov_bgp_label_ls6_wide {
+    struct ov_bgp_u128 first;
+    struct ov_bgp_u128 second;
+};
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_ls4) == 28, "BGP-LS IPv4 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_ls6) == 24, "BGP-LS IPv6 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_ls6_wide) == 32, "BGP-LS IPv6 element");
+
 #ifdef __cplusplus
 }
 #endif

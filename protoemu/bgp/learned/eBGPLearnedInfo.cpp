@@ -143,7 +143,8 @@ constexpr Row kDispatchRows[] = {
     {25, 70, 70, Count::kAny, kLabels | 0x1000, 0, 0x400 | 0x800, nullptr, 112, 112, "EVPN labels 112"},
     {25, 70, 70, Count::kAny, kLabels | 0x2000, 0, 0x400 | 0x800 | 0x1000, nullptr, 113, 113, "EVPN labels 113"},
     {25, 70, 70, Count::kAny, kLabels, 0, 0x400 | 0x800 | 0x1000 | 0x2000, nullptr, 108, 108, "EVPN labels 108"},
-    {16388, 71, 71, Count::kAny, kLabels, 0, 0, nullptr, 0, 0, "BGP-LS traffic labels"},
+    {16388, 71, 71, Count::kAny, kLabels, 0, 0, &L::HandleCPFTrafficLabelResponseLinkState, 0, 0,
+     "BGP-LS traffic labels"},
     {16388, 71, 71, Count::kAny, 0, 0, kLabels, nullptr, 0, 0, "BGP-LS learned routes"},
 };
 

@@ -2,6 +2,7 @@
 // entries, handed over in batches of 500.
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include "eBGPLearnedCells.h"
 #include "eBGPLearnedInfo.h"
@@ -85,8 +86,10 @@ public:
     }
     void Send(int last)
     {
+        // Entries without a second element pass none.
+        const void* wide = std::is_empty_v<Wide> ? nullptr : static_cast<const void*>(m_wide.get());
         EPort::GetCPFMessaging()->SendLearnedRecords(m_port, kCpfProtocolCode, m_path, m_request, m_kind, last,
-                                                      m_count, m_entries.get(), m_wide.get(), nullptr);
+                                                      m_count, m_entries.get(), wide, nullptr);
     }
 
 private:
@@ -98,6 +101,25 @@ private:
     std::unique_ptr<Wide[]> m_wide;
     uint32_t m_count = 0;
 };
+
+struct NoElement {};
+
+// The BGP-LS kind of a family by the answer's flags; 0 for none.
+struct LinkStateKind {
+    uint32_t flag;
+    int kind;
+};
+constexpr LinkStateKind kLinkStateV4[] = {{0x4000, 130}, {0x1000, 128}, {0x400, 126}};
+constexpr LinkStateKind kLinkStateV6[] = {{0x800, 127}, {0x2000, 129}, {0x8000, 131}};
+
+template <std::size_t N>
+int LinkStateKindOf(const LinkStateKind (&rows)[N], uint32_t flags)
+{
+    for (const LinkStateKind& row : rows) {
+        if ((flags & row.flag) != 0) return row.kind;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -282,5 +304,47 @@ void EBGPLearnedInfo::L3VpnLabels(Routes& in, const BGPLearnedInfoHeader& header
         batch6.Send(header.count == 0 ? 1 : 0);
     } else {
         batch4.Send(header.count == 0 ? 1 : 0);
+    }
+}
+
+void EBGPLearnedInfo::HandleCPFTrafficLabelResponseLinkState(Routes& in, const BGPLearnedInfoHeader& header, int)
+{
+    const std::vector<uint32_t> path = {kNeighborRangeList, header.FirstId()};
+    const int kind4 = LinkStateKindOf(kLinkStateV4, header.flags);
+    const int kind6 = LinkStateKindOf(kLinkStateV6, header.flags);
+    LabelBatch<ov_bgp_label_ls4, NoElement> batch4(PortNumber(), path, header.clientNumber, kind4);
+    LabelBatch<ov_bgp_label_ls6, ov_bgp_label_ls6_wide> batch6(PortNumber(), path, header.clientNumber, kind6);
+    for (uint32_t n = 0; n < header.count && in.Has(OV_BGP_LS_LABEL_RECORD_LEN); ++n) {
+        const uint8_t* at = in.Here();
+        in.Skip(OV_BGP_LS_LABEL_RECORD_LEN);
+        if (at[0] != OV_BGP_LS_LABEL_NLRI_TYPE || at[1] != OV_BGP_LS_LABEL_PROTOCOL) continue;
+        const uint32_t family = EmProto_Wire::Load32Le(at + OV_BGP_LS_LABEL_OFF_FAMILY);
+        // Entries of a family the flags name no kind for go nowhere.
+        if (family == 0 && kind4 != 0) {
+            batch4.Add([&](ov_bgp_label_ls4& e, NoElement&) {
+                e.first = Load32(at + OV_BGP_LS_LABEL_OFF_V4_FIRST);
+                std::memcpy(&e.word_b, at + OV_BGP_LS_LABEL_OFF_WORD_B, 4);
+                e.one = 1;
+                std::memcpy(&e.word_a, at + OV_BGP_LS_LABEL_OFF_WORD_A, 4);
+                e.second = Load32(at + OV_BGP_LS_LABEL_OFF_V4_SECOND);
+            });
+        } else if (family == 1 && kind6 != 0) {
+            batch6.Add([&](ov_bgp_label_ls6& e, ov_bgp_label_ls6_wide& w) {
+                std::memcpy(&e.word_b, at + OV_BGP_LS_LABEL_OFF_WORD_B, 4);
+                e.one = 1;
+                std::memcpy(&e.word_a, at + OV_BGP_LS_LABEL_OFF_WORD_A, 4);
+                e.one_too = 1;
+                w.first = U128(at + OV_BGP_LS_LABEL_OFF_V6_FIRST);
+                w.second = U128(at + OV_BGP_LS_LABEL_OFF_V6_SECOND);
+            });
+        }
+    }
+    // One final hand-over: the IPv4 entries when the flags name an IPv4
+    // kind, else the IPv6 ones.
+    const int last = header.count == 0 ? 1 : 0;
+    if (kind4 != 0) {
+        batch4.Send(last);
+    } else if (kind6 != 0) {
+        batch6.Send(last);
     }
 }

@@ -108,6 +108,8 @@ public:
     // Kinds 106, 107: an entry per list word.
     virtual void HandleCPFTrafficLabelResponseIPv4L3VPN(Routes& routes, const BGPLearnedInfoHeader& header, int);
     virtual void HandleCPFTrafficLabelResponseIPv6L3VPN(Routes& routes, const BGPLearnedInfoHeader& header, int);
+    // Kinds 126 to 131 by the flags: BGP-LS peer labels.
+    virtual void HandleCPFTrafficLabelResponseLinkState(Routes& routes, const BGPLearnedInfoHeader& header, int);
 
     // Hands one answer's database to the CPF messaging (protocol code 5).
     int SendCPFLearnedInfo(const std::vector<uint32_t>& path, const EmProto_eHal::ECPFEmLearnedInfoDB& db, bool last);

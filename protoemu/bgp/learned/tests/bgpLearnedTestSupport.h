@@ -54,6 +54,7 @@ struct LabelBlock {
     uint32_t count = 0;
     std::vector<uint8_t> entries;
     std::vector<uint8_t> elements;
+    bool withElements = false;
     // Entry i as the layout of its kind.
     template <class T>
     T Entry(std::size_t i) const
@@ -119,6 +120,7 @@ public:
         const auto* e = static_cast<const uint8_t*>(extra);
         if (r != nullptr) b.entries.assign(r, r + std::size_t{count} * entry);
         if (e != nullptr) b.elements.assign(e, e + std::size_t{count} * element);
+        b.withElements = e != nullptr;
         std::lock_guard<std::mutex> guard(m_lock);
         blocks.push_back(std::move(b));
         return 0;
@@ -131,6 +133,12 @@ public:
             case 104: return {sizeof(ov_bgp_label_vpls), sizeof(ov_bgp_label_wide_next_hop)};
             case 106: return {sizeof(ov_bgp_label_l3vpn4), sizeof(ov_bgp_label_l3vpn4_wide)};
             case 107: return {sizeof(ov_bgp_label_l3vpn6), sizeof(ov_bgp_label_l3vpn6_wide)};
+            case 126:
+            case 128:
+            case 130: return {sizeof(ov_bgp_label_ls4), 0};
+            case 127:
+            case 129:
+            case 131: return {sizeof(ov_bgp_label_ls6), sizeof(ov_bgp_label_ls6_wide)};
             default: return {0, 0};
         }
     }

@@ -40,6 +40,10 @@ public:
     {
         Note("v6vpnLabels", h, a);
     }
+    void HandleCPFTrafficLabelResponseLinkState(Routes&, const BGPLearnedInfoHeader& h, int a) override
+    {
+        Note("lsLabels", h, a);
+    }
 
 private:
     void Note(const char* what, const BGPLearnedInfoHeader& h, int arg)
@@ -94,7 +98,7 @@ TEST(BgpLearnedDispatch, EachAnswerGoesToTheBuilderOfItsRow)
         {25, 70, 0x200 | 0x1000, 1, "EVPN labels 112", nullptr},
         {25, 70, 0x200 | 0x2000, 1, "EVPN labels 113", nullptr},
         {25, 70, 0x200, 1, "EVPN labels 108", nullptr},
-        {16388, 71, 0x200, 1, "BGP-LS traffic labels", nullptr},
+        {16388, 71, 0x200, 1, "BGP-LS traffic labels", "lsLabels/0/1"},
         {16388, 71, 0, 1, "BGP-LS learned routes", nullptr},
         {3, 1, 0, 1, nullptr, nullptr},
         {1, 2, 0, 1, nullptr, nullptr},

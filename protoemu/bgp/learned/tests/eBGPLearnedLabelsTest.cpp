@@ -173,3 +173,44 @@ TEST(BgpLearnedLabels, VplsPairsAndRecordsThatDoNotFit)
         EXPECT_EQ(ended[0].last, 0);
     }
 }
+
+TEST(BgpLearnedLabels, LinkStatePeerLabelsByFamilyAndFlags)
+{
+    const Bytes a = {1, 2, 3, 4};
+    const Bytes b = {5, 6, 7, 8};
+    const Bytes v4 = LinkStateLabelRecord(2, 7, 0, a, Ipv4(192, 0, 2, 1), b, Ipv4(192, 0, 2, 2));
+    const Bytes v6 = LinkStateLabelRecord(2, 7, 1, a, Bytes(4, 0), b, Bytes(4, 0), Doc6(1), Doc6(2));
+    const Bytes otherType = LinkStateLabelRecord(1, 7, 0, a, Bytes(4, 0), b, Bytes(4, 0));
+    const Bytes otherProtocol = LinkStateLabelRecord(2, 3, 1, a, Bytes(4, 0), b, Bytes(4, 0));
+    ASSERT_EQ(v4.size(), 72u);
+    // IPv6 records only, 0x800: kind 127 at the end; the others skipped.
+    const auto six = DecodeLabels(
+        LearnedAnswer(16388, 71, 0x200 | 0x800, 4, Concat({otherType, v6, otherProtocol, v6}), {5}));
+    ASSERT_EQ(six.size(), 1u);
+    EXPECT_EQ(six[0].kind, 127);
+    EXPECT_EQ(six[0].last, 0);
+    ASSERT_EQ(six[0].count, 2u);
+    const auto e6 = six[0].Entry<ov_bgp_label_ls6>(1);
+    EXPECT_EQ(std::memcmp(&e6.word_b, b.data(), 4), 0);
+    EXPECT_EQ(std::memcmp(&e6.word_a, a.data(), 4), 0);
+    EXPECT_EQ(e6.one, 1u);
+    EXPECT_EQ(e6.one_too, 1u);
+    EXPECT_EQ(six[0].Element<ov_bgp_label_ls6_wide>(1).second.low, 2u);
+    // IPv4 with 0x1000: kind 128, no second array.
+    const auto four = DecodeLabels(LearnedAnswer(16388, 71, 0x200 | 0x1000, 2, Concat({v4, v6})));
+    ASSERT_EQ(four.size(), 1u);
+    EXPECT_EQ(four[0].kind, 128);
+    EXPECT_FALSE(four[0].withElements);
+    ASSERT_EQ(four[0].count, 1u);
+    const auto e4 = four[0].Entry<ov_bgp_label_ls4>(0);
+    EXPECT_EQ(e4.first, 0xC0000201u);
+    EXPECT_EQ(e4.second, 0xC0000202u);
+    EXPECT_EQ(e4.one, 1u);
+    // No kind named by the flags: nothing handed over.
+    EXPECT_TRUE(DecodeLabels(LearnedAnswer(16388, 71, 0x200, 1, v4)).empty());
+    // None at all: the empty hand-over marked last.
+    const auto empty = DecodeLabels(LearnedAnswer(16388, 71, 0x200 | 0x400, 0, {}));
+    ASSERT_EQ(empty.size(), 1u);
+    EXPECT_EQ(empty[0].kind, 126);
+    EXPECT_EQ(empty[0].last, 1);
+}

@@ -307,6 +307,17 @@ inline Bytes L3VpnLabelRecordBytes(const L3VpnLabelRecord& v)
     return r.Take();
 }
 
+// A BGP-LS peer-label record (72 bytes).
+inline Bytes LinkStateLabelRecord(uint8_t type, uint8_t protocol, uint32_t family, const Bytes& wordA,
+                                  const Bytes& first4, const Bytes& wordB, const Bytes& second4,
+                                  const Bytes& first6 = Bytes(16, 0), const Bytes& second6 = Bytes(16, 0))
+{
+    Record r;
+    r.U8(type).U8(protocol).Zeros(2).Raw(wordA).Raw(first4).Raw(wordB).Le32(family).Raw(second4).Raw(first6);
+    r.Raw(second6).Zeros(16);
+    return r.Take();
+}
+
 // The flow-spec and SR-TE report body (from message offset 4).
 inline Bytes CpfLearnedBody(uint16_t type, uint16_t flags, uint8_t last, uint32_t count,
                             const std::vector<uint32_t>& ids, const Bytes& records)
