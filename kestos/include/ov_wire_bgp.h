@@ -834,6 +834,11 @@ struct ov_bgp_u128 {
     uint64_t high;
     uint64_t low;
 };
+/* Two addresses as 128-bit values (BGP-LS IPv6 peers, BIER second form). */
+struct ov_bgp_u128_pair {
+    struct ov_bgp_u128 first;
+    struct ov_bgp_u128 second;
+};
 
 /* Kind 114, IPv4 labelled unicast; second element: the IPv6 next hop. */
 struct ov_bgp_label_lu4 {
@@ -914,6 +919,7 @@ struct ov_bgp_label_l3vpn6_wide {
     struct ov_bgp_u128 values[OV_BGP_LABEL_VALUE_SLOTS];
 };
 
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_u128_pair) == 32, "two 128-bit values");
 OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_lu4) == 32, "kind 114 entry");
 OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_lu6) == 28, "kind 115 entry");
 OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_lu6_wide) == 32, "kind 115 element");
@@ -963,13 +969,89 @@ struct ov_bgp_label_ls6 {
     uint32_t one_too;
     uint32_t zero_too;
 };
-struct ov_bgp_label_ls6_wide {
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_ls4) == 28, "BGP-LS IPv4 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_ls6) == 24, "BGP-LS IPv6 entry");
+
+/* MVPN ingress replication (kinds 118, 119): records by their route type
+ * (byte 2). Type 1: flags at 3, RD at 10, then when flagged the tunnel
+ * type at 22, the BE label word at 26 and, for ingress replication, the
+ * endpoint's family at 30 (2 IPv4) and the endpoint at 31. Type 4: the
+ * IPv4 key at 10, RD at 22, two addresses of the answer's family at 30 and
+ * 46, the label word (as received) at 82. */
+#define OV_BGP_MVPN_OFF_ROUTE_TYPE 2
+#define OV_BGP_MVPN_OFF_FLAGS 3
+#define OV_BGP_MVPN_OFF_RD 10
+#define OV_BGP_MVPN_FLAG_TUNNEL 0x02
+#define OV_BGP_MVPN_OFF_TUNNEL_TYPE 22
+#define OV_BGP_MVPN_OFF_LABEL 26
+#define OV_BGP_MVPN_OFF_ENDPOINT_FAMILY 30
+#define OV_BGP_MVPN_OFF_ENDPOINT 31
+#define OV_BGP_MVPN_TUNNEL_INGRESS_REPLICATION 6
+#define OV_BGP_MVPN_ENDPOINT_IPV4 2
+#define OV_BGP_MVPN_T1_LEN 22
+#define OV_BGP_MVPN_T1_TUNNEL_LEN 30
+#define OV_BGP_MVPN_T1_IR_LEN 47
+#define OV_BGP_MVPN_T4_OFF_KEY 10
+#define OV_BGP_MVPN_T4_OFF_RD 22
+#define OV_BGP_MVPN_T4_OFF_FIRST 30
+#define OV_BGP_MVPN_T4_OFF_SECOND 46
+#define OV_BGP_MVPN_T4_OFF_LABEL 82
+#define OV_BGP_MVPN_T4_LEN 86
+/* MVPN BIER (kinds 122 to 125): RD at 10, an LE u16 at 18, then the first
+ * form's 512-byte bit block at 20, or the second form's two 16-byte
+ * addresses at 22 and 38 and its block at 54. */
+#define OV_BGP_BIER_OFF_RD 10
+#define OV_BGP_BIER_OFF_VALUE 18
+#define OV_BGP_BIER_BLOCK_LEN 512
+#define OV_BGP_BIER1_OFF_BLOCK 20
+#define OV_BGP_BIER1_LEN 532
+#define OV_BGP_BIER2_OFF_FIRST 22
+#define OV_BGP_BIER2_OFF_SECOND 38
+#define OV_BGP_BIER2_OFF_BLOCK 54
+#define OV_BGP_BIER2_LEN 566
+
+OV_WIRE_STATIC_ASSERT(OV_BGP_BIER1_OFF_BLOCK + OV_BGP_BIER_BLOCK_LEN == OV_BGP_BIER1_LEN, "BIER first form");
+OV_WIRE_STATIC_ASSERT(OV_BGP_BIER2_OFF_BLOCK + OV_BGP_BIER_BLOCK_LEN == OV_BGP_BIER2_LEN, "BIER second form");
+
+struct ov_bgp_label_ir {
+    uint32_t reserved;
+    uint32_t rd_administrator; /* the AS number, or the IPv4 administrator */
+    uint32_t rd_assigned;
+    uint32_t run_index;
+    uint32_t key_kind; /* 0 IPv4, 1 IPv6 */
+    uint32_t key_v4;
+    uint32_t label;
+    uint32_t address_kind;
+    uint32_t first_v4;
+    uint32_t second_v4;
+    uint32_t record_type; /* 0 type 1, 1 type 4 */
+};
+struct ov_bgp_label_ir_wide {
+    struct ov_bgp_u128 key;
     struct ov_bgp_u128 first;
     struct ov_bgp_u128 second;
 };
-OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_ls4) == 28, "BGP-LS IPv4 entry");
-OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_ls6) == 24, "BGP-LS IPv6 entry");
-OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_ls6_wide) == 32, "BGP-LS IPv6 element");
+/* Kinds 122, 123; the third array points at each record's bit block. */
+struct ov_bgp_label_bier1 {
+    uint32_t reserved;
+    uint32_t rd_administrator; /* the AS number, or the IPv4 administrator as received */
+    uint32_t rd_assigned;
+    uint32_t value;
+};
+/* Kinds 124, 125; second element: the two addresses. */
+struct ov_bgp_label_bier2 {
+    uint32_t reserved;
+    uint32_t rd_administrator;
+    uint32_t rd_assigned;
+    uint32_t address_kind;
+    uint32_t first_v4;  /* as received */
+    uint32_t second_v4; /* as received */
+    uint32_t value;
+};
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_ir) == 44, "kinds 118, 119 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_ir_wide) == 48, "kinds 118, 119 element");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_bier1) == 16, "kinds 122, 123 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_bier2) == 28, "kinds 124, 125 entry");
 
 #ifdef __cplusplus
 }

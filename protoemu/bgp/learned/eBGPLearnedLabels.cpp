@@ -65,12 +65,22 @@ bool ReadNextHop(const uint8_t* at, uint16_t length, bool upTo32, NextHop& out)
 template <class Entry, class Wide>
 class LabelBatch {
 public:
-    LabelBatch(uint32_t port, const std::vector<uint32_t>& path, uint32_t request, int kind)
+    // `blocks`: each entry has a bit block of its own (on the heap), the
+    // third array pointing at them.
+    LabelBatch(uint32_t port, const std::vector<uint32_t>& path, uint32_t request, int kind, bool blocks = false)
         : m_port(port), m_path(path), m_request(request), m_kind(kind),
           m_entries(std::make_unique<Entry[]>(OV_BGP_LABEL_BATCH)),
           m_wide(std::make_unique<Wide[]>(OV_BGP_LABEL_BATCH))
     {
+        if (!blocks) return;
+        m_blocks = std::make_unique<uint8_t[]>(std::size_t{OV_BGP_LABEL_BATCH} * OV_BGP_BIER_BLOCK_LEN);
+        m_blockPointers = std::make_unique<const uint8_t*[]>(OV_BGP_LABEL_BATCH);
+        for (std::size_t i = 0; i < OV_BGP_LABEL_BATCH; ++i) {
+            m_blockPointers[i] = m_blocks.get() + i * OV_BGP_BIER_BLOCK_LEN;
+        }
     }
+    // The bit block of the entry being filled.
+    uint8_t* Block() { return m_blocks.get() + std::size_t{m_count} * OV_BGP_BIER_BLOCK_LEN; }
     // Fills the next entry and its element (zeroed first); the 500th goes
     // at once.
     template <class Fill>
@@ -89,7 +99,7 @@ public:
         // Entries without a second element pass none.
         const void* wide = std::is_empty_v<Wide> ? nullptr : static_cast<const void*>(m_wide.get());
         EPort::GetCPFMessaging()->SendLearnedRecords(m_port, kCpfProtocolCode, m_path, m_request, m_kind, last,
-                                                      m_count, m_entries.get(), wide, nullptr);
+                                                      m_count, m_entries.get(), wide, m_blockPointers.get());
     }
 
 private:
@@ -99,10 +109,52 @@ private:
     int m_kind;
     std::unique_ptr<Entry[]> m_entries;
     std::unique_ptr<Wide[]> m_wide;
+    std::unique_ptr<uint8_t[]> m_blocks;
+    std::unique_ptr<const uint8_t*[]> m_blockPointers;
     uint32_t m_count = 0;
 };
 
 struct NoElement {};
+
+constexpr int kFamilyIPv4 = 17;
+
+// A route distinguisher of an MVPN record: type 1 gives its IPv4
+// administrator (host order, or `asReceived`), the others their AS number.
+void RdWords(const uint8_t* rd, bool asReceived, uint32_t& administrator, uint32_t& assigned)
+{
+    switch (EmProto_Wire::Load16(rd)) {
+        case 0:
+            administrator = EmProto_Wire::Load16(rd + 2);
+            assigned = Load32(rd + 4);
+            break;
+        case 1:
+            if (asReceived) {
+                std::memcpy(&administrator, rd + 2, 4);
+            } else {
+                administrator = Load32(rd + 2);
+            }
+            assigned = EmProto_Wire::Load16(rd + 6);
+            break;
+        default:
+            administrator = Load32(rd + 2);
+            assigned = EmProto_Wire::Load16(rd + 6);
+            break;
+    }
+}
+
+// An address of the answer's family in a 16-byte field.
+struct Address {
+    bool v6 = false;
+    uint8_t bytes[16] = {};
+    bool operator==(const Address& o) const { return v6 == o.v6 && std::memcmp(bytes, o.bytes, 16) == 0; }
+};
+Address AddressAt(const uint8_t* at, bool v6)
+{
+    Address a;
+    a.v6 = v6;
+    std::memcpy(a.bytes, at, v6 ? 16 : 4);
+    return a;
+}
 
 // The BGP-LS kind of a family by the answer's flags; 0 for none.
 struct LinkStateKind {
@@ -313,7 +365,7 @@ void EBGPLearnedInfo::HandleCPFTrafficLabelResponseLinkState(Routes& in, const B
     const int kind4 = LinkStateKindOf(kLinkStateV4, header.flags);
     const int kind6 = LinkStateKindOf(kLinkStateV6, header.flags);
     LabelBatch<ov_bgp_label_ls4, NoElement> batch4(PortNumber(), path, header.clientNumber, kind4);
-    LabelBatch<ov_bgp_label_ls6, ov_bgp_label_ls6_wide> batch6(PortNumber(), path, header.clientNumber, kind6);
+    LabelBatch<ov_bgp_label_ls6, ov_bgp_u128_pair> batch6(PortNumber(), path, header.clientNumber, kind6);
     for (uint32_t n = 0; n < header.count && in.Has(OV_BGP_LS_LABEL_RECORD_LEN); ++n) {
         const uint8_t* at = in.Here();
         in.Skip(OV_BGP_LS_LABEL_RECORD_LEN);
@@ -329,7 +381,7 @@ void EBGPLearnedInfo::HandleCPFTrafficLabelResponseLinkState(Routes& in, const B
                 e.second = Load32(at + OV_BGP_LS_LABEL_OFF_V4_SECOND);
             });
         } else if (family == 1 && kind6 != 0) {
-            batch6.Add([&](ov_bgp_label_ls6& e, ov_bgp_label_ls6_wide& w) {
+            batch6.Add([&](ov_bgp_label_ls6& e, ov_bgp_u128_pair& w) {
                 std::memcpy(&e.word_b, at + OV_BGP_LS_LABEL_OFF_WORD_B, 4);
                 e.one = 1;
                 std::memcpy(&e.word_a, at + OV_BGP_LS_LABEL_OFF_WORD_A, 4);
@@ -346,5 +398,123 @@ void EBGPLearnedInfo::HandleCPFTrafficLabelResponseLinkState(Routes& in, const B
         batch4.Send(last);
     } else if (kind6 != 0) {
         batch6.Send(last);
+    }
+}
+
+void EBGPLearnedInfo::HandleCPFLabelResponseMVPNTrafficForIngressRep(Routes& in, const BGPLearnedInfoHeader& header,
+                                                                     int family)
+{
+    const bool answerV6 = family != kFamilyIPv4;
+    const std::vector<uint32_t> path = {kNeighborRangeList, header.FirstId()};
+    LabelBatch<ov_bgp_label_ir, ov_bgp_label_ir_wide> batch(PortNumber(), path, header.clientNumber,
+                                                            answerV6 ? 119 : 118);
+    uint8_t previousRd[OV_BGP_RD_LEN] = {};
+    uint32_t run = 0;
+    Address previousKey;
+    for (uint32_t n = 0; n < header.count; ++n) {
+        uint8_t type = 0, flags = 0;
+        if (!in.PeekU8(in.Position() + OV_BGP_MVPN_OFF_ROUTE_TYPE, type)) break;
+        // A route type whose size is not known ends the answer.
+        if (type != 1 && type != 4) break;
+        std::size_t size = OV_BGP_MVPN_T4_LEN;
+        uint8_t tunnel = 0;
+        if (type == 1) {
+            if (!in.PeekU8(in.Position() + OV_BGP_MVPN_OFF_FLAGS, flags)) break;
+            size = OV_BGP_MVPN_T1_LEN;
+            if ((flags & OV_BGP_MVPN_FLAG_TUNNEL) != 0) {
+                if (!in.PeekU8(in.Position() + OV_BGP_MVPN_OFF_TUNNEL_TYPE, tunnel)) break;
+                size = tunnel == OV_BGP_MVPN_TUNNEL_INGRESS_REPLICATION ? OV_BGP_MVPN_T1_IR_LEN
+                                                                         : OV_BGP_MVPN_T1_TUNNEL_LEN;
+            }
+        }
+        if (!in.Has(size)) break;
+        const uint8_t* at = in.Here();
+        in.Skip(size);
+        if (type == 1 && tunnel != OV_BGP_MVPN_TUNNEL_INGRESS_REPLICATION) continue;
+        const uint8_t* rd = at + (type == 1 ? OV_BGP_MVPN_OFF_RD : OV_BGP_MVPN_T4_OFF_RD);
+        uint32_t runIndex = 0;
+        if (std::memcmp(rd, previousRd, OV_BGP_RD_LEN) == 0) {
+            runIndex = run++;
+        } else {
+            run = 1;
+            previousKey = Address();
+        }
+        std::memcpy(previousRd, rd, OV_BGP_RD_LEN);
+        const Address key = type == 1 ? AddressAt(at + OV_BGP_MVPN_OFF_ENDPOINT,
+                                                  at[OV_BGP_MVPN_OFF_ENDPOINT_FAMILY] != OV_BGP_MVPN_ENDPOINT_IPV4)
+                                      : AddressAt(at + OV_BGP_MVPN_T4_OFF_KEY, false);
+        if (key == previousKey) continue;
+        previousKey = key;
+        batch.Add([&](ov_bgp_label_ir& e, ov_bgp_label_ir_wide& w) {
+            RdWords(rd, false, e.rd_administrator, e.rd_assigned);
+            e.run_index = runIndex;
+            if (type == 1) {
+                e.label = Load32(at + OV_BGP_MVPN_OFF_LABEL);
+            } else {
+                std::memcpy(&e.label, at + OV_BGP_MVPN_T4_OFF_LABEL, 4);
+            }
+            e.key_kind = key.v6 ? 1 : 0;
+            if (key.v6) {
+                w.key = U128(key.bytes);
+            } else {
+                e.key_v4 = Load32(key.bytes);
+            }
+            if (type == 4) {
+                e.record_type = 1;
+                e.address_kind = answerV6 ? 1 : 0;
+                if (answerV6) {
+                    w.first = U128(at + OV_BGP_MVPN_T4_OFF_FIRST);
+                    w.second = U128(at + OV_BGP_MVPN_T4_OFF_SECOND);
+                } else {
+                    e.first_v4 = Load32(at + OV_BGP_MVPN_T4_OFF_FIRST);
+                    e.second_v4 = Load32(at + OV_BGP_MVPN_T4_OFF_SECOND);
+                }
+            }
+        });
+    }
+    batch.Send(header.count == 0 ? 1 : 0);
+}
+
+void EBGPLearnedInfo::HandleCPFLabelResponseMVPNTrafficForIpmsiSpmsiBier(Routes& in, const BGPLearnedInfoHeader& header,
+                                                                         int kind)
+{
+    const bool second = kind == 124 || kind == 125;
+    const bool answerV6 = header.afi == 2;
+    const std::vector<uint32_t> path = {kNeighborRangeList, header.FirstId()};
+    LabelBatch<ov_bgp_label_bier1, NoElement> first(PortNumber(), path, header.clientNumber, kind, !second);
+    LabelBatch<ov_bgp_label_bier2, ov_bgp_u128_pair> other(PortNumber(), path, header.clientNumber, kind,
+                                                                      second);
+    const std::size_t size = second ? OV_BGP_BIER2_LEN : OV_BGP_BIER1_LEN;
+    for (uint32_t n = 0; n < header.count && in.Has(size); ++n) {
+        const uint8_t* at = in.Here();
+        in.Skip(size);
+        const uint32_t value = EmProto_Wire::Load16Le(at + OV_BGP_BIER_OFF_VALUE);
+        if (!second) {
+            first.Add([&](ov_bgp_label_bier1& e, NoElement&) {
+                RdWords(at + OV_BGP_BIER_OFF_RD, true, e.rd_administrator, e.rd_assigned);
+                e.value = value;
+                std::memcpy(first.Block(), at + OV_BGP_BIER1_OFF_BLOCK, OV_BGP_BIER_BLOCK_LEN);
+            });
+            continue;
+        }
+        other.Add([&](ov_bgp_label_bier2& e, ov_bgp_u128_pair& w) {
+            RdWords(at + OV_BGP_BIER_OFF_RD, true, e.rd_administrator, e.rd_assigned);
+            e.value = value;
+            e.address_kind = answerV6 ? 1 : 0;
+            if (answerV6) {
+                w.first = U128(at + OV_BGP_BIER2_OFF_FIRST);
+                w.second = U128(at + OV_BGP_BIER2_OFF_SECOND);
+            } else {
+                std::memcpy(&e.first_v4, at + OV_BGP_BIER2_OFF_FIRST, 4);
+                std::memcpy(&e.second_v4, at + OV_BGP_BIER2_OFF_SECOND, 4);
+            }
+            std::memcpy(other.Block(), at + OV_BGP_BIER2_OFF_BLOCK, OV_BGP_BIER_BLOCK_LEN);
+        });
+    }
+    const int last = header.count == 0 ? 1 : 0;
+    if (second) {
+        other.Send(last);
+    } else {
+        first.Send(last);
     }
 }

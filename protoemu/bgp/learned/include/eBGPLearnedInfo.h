@@ -108,6 +108,13 @@ public:
     // Kinds 106, 107: an entry per list word.
     virtual void HandleCPFTrafficLabelResponseIPv4L3VPN(Routes& routes, const BGPLearnedInfoHeader& header, int);
     virtual void HandleCPFTrafficLabelResponseIPv6L3VPN(Routes& routes, const BGPLearnedInfoHeader& header, int);
+    // Kinds 118, 119 (family 17, 18): MVPN ingress replication, an entry
+    // per new key address in a run of one route distinguisher.
+    virtual void HandleCPFLabelResponseMVPNTrafficForIngressRep(Routes& routes, const BGPLearnedInfoHeader& header,
+                                                                int family);
+    // Kinds 122 to 125: MVPN BIER, each entry with its record's bit block.
+    virtual void HandleCPFLabelResponseMVPNTrafficForIpmsiSpmsiBier(Routes& routes, const BGPLearnedInfoHeader& header,
+                                                                    int kind);
     // Kinds 126 to 131 by the flags: BGP-LS peer labels.
     virtual void HandleCPFTrafficLabelResponseLinkState(Routes& routes, const BGPLearnedInfoHeader& header, int);
 

@@ -40,6 +40,14 @@ public:
     {
         Note("v6vpnLabels", h, a);
     }
+    void HandleCPFLabelResponseMVPNTrafficForIngressRep(Routes&, const BGPLearnedInfoHeader& h, int a) override
+    {
+        Note("irLabels", h, a);
+    }
+    void HandleCPFLabelResponseMVPNTrafficForIpmsiSpmsiBier(Routes&, const BGPLearnedInfoHeader& h, int a) override
+    {
+        Note("bierLabels", h, a);
+    }
     void HandleCPFTrafficLabelResponseLinkState(Routes&, const BGPLearnedInfoHeader& h, int a) override
     {
         Note("lsLabels", h, a);
@@ -66,9 +74,10 @@ TEST(BgpLearnedDispatch, EachAnswerGoesToTheBuilderOfItsRow)
     };
     const Case cases[] = {
         {1, 5, 0, 1, "MVPN learned routes", nullptr},
-        {2, 5, 0x200 | 0x4000 | 0x10000, 1, "MVPN ingress-replication labels", nullptr},
-        {1, 5, 0x200 | 0x10000 | 0x8000, 1, "MVPN BIER labels", nullptr},
-        {1, 5, 0x200 | 0x8000, 1, "MVPN BIER labels", nullptr},
+        {2, 5, 0x200 | 0x4000 | 0x10000, 1, "MVPN ingress-replication labels", "irLabels/18/1"},
+        {1, 5, 0x200 | 0x10000 | 0x8000, 1, "MVPN BIER labels", "bierLabels/124/1"},
+        {1, 5, 0x200 | 0x8000, 1, "MVPN BIER labels", "bierLabels/122/1"},
+        {2, 5, 0x200 | 0x8000, 0, "MVPN BIER labels", "bierLabels/123/0"},
         {1, 5, 0x200, 1, nullptr, nullptr},
         {1, 1, 0x200, 1, "labelled-unicast traffic labels", "v4luLabels/114/1"},
         {2, 4, 0x200, 1, "labelled-unicast traffic labels", "v6luLabels/115/1"},

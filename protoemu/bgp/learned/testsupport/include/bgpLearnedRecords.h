@@ -307,6 +307,45 @@ inline Bytes L3VpnLabelRecordBytes(const L3VpnLabelRecord& v)
     return r.Take();
 }
 
+// MVPN ingress-replication records: route type 1 (flags, RD, and when
+// flagged the tunnel type, label word, endpoint family and endpoint) and 4.
+inline Bytes MvpnType1Record(uint8_t flags, const Bytes& rd, uint8_t tunnel = 0, uint32_t label = 0,
+                             uint8_t endpointFamily = OV_BGP_MVPN_ENDPOINT_IPV4, const Bytes& endpoint = Bytes(16, 0))
+{
+    Record r;
+    r.Zeros(2).U8(1).U8(flags).Zeros(6).Raw(rd).Zeros(4);
+    if ((flags & OV_BGP_MVPN_FLAG_TUNNEL) == 0) return r.Take();
+    r.U8(tunnel).Zeros(3).Be32(label);
+    if (tunnel != OV_BGP_MVPN_TUNNEL_INGRESS_REPLICATION) return r.Take();
+    Bytes field = endpoint;
+    field.resize(16, 0);
+    r.U8(endpointFamily).Raw(field);
+    return r.Take();
+}
+inline Bytes MvpnType4Record(const Bytes& key4, const Bytes& rd, const Bytes& first, const Bytes& second,
+                             const Bytes& label = {0, 0, 0x12, 0x34})
+{
+    Bytes a = first, b = second;
+    a.resize(16, 0);
+    b.resize(16, 0);
+    Record r;
+    r.Zeros(2).U8(4).Zeros(7).Raw(key4).Zeros(8).Raw(rd).Raw(a).Raw(b).Zeros(20).Raw(label);
+    return r.Take();
+}
+// A BIER record of the first (532 bytes) or second form (566 bytes).
+inline Bytes BierRecord(bool secondForm, const Bytes& rd, uint16_t value, uint8_t fill, const Bytes& first = {},
+                        const Bytes& second = {})
+{
+    Bytes a = first, b = second;
+    a.resize(16, 0);
+    b.resize(16, 0);
+    Record r;
+    r.Zeros(10).Raw(rd).Le16(value);
+    if (secondForm) r.Zeros(2).Raw(a).Raw(b);
+    r.Raw(Bytes(OV_BGP_BIER_BLOCK_LEN, fill));
+    return r.Take();
+}
+
 // A BGP-LS peer-label record (72 bytes).
 inline Bytes LinkStateLabelRecord(uint8_t type, uint8_t protocol, uint32_t family, const Bytes& wordA,
                                   const Bytes& first4, const Bytes& wordB, const Bytes& second4,
