@@ -1053,6 +1053,100 @@ OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_ir_wide) == 48, "kinds 118, 119
 OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_bier1) == 16, "kinds 122, 123 entry");
 OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_bier2) == 28, "kinds 124, 125 entry");
 
+/* EVPN traffic label responses (AFI 25, SAFI 70). Each record ends with an
+ * LE u32 value count V, V 16-byte values, one byte not read and an LE u32
+ * final word. Entries: the record's 32-bit fields in record order (family
+ * flags 0 IPv4, 1 IPv6; flags 0 or 1); the second element its 128-bit
+ * fields, then ten value slots (values past ten are dropped). */
+#define OV_BGP_EVPN_FAMILY_BYTE_IPV4 1
+#define OV_BGP_EVPN_ADDRESS_BITS_IPV4 32
+#define OV_BGP_EVPN_MAC_LEN 6
+
+struct ov_bgp_label_evpn108 { /* kind 108 */
+    uint32_t reserved;
+    uint32_t family;
+    uint32_t ipv4;
+    uint32_t label;
+    uint32_t byte_value;
+    uint32_t value16;
+    uint32_t flag;
+    uint32_t value32;
+    uint32_t value_a; /* when its presence byte is 1 */
+    uint32_t value_b;
+    uint32_t value_count;
+    uint32_t final_word;
+};
+struct ov_bgp_label_evpn108_wide {
+    struct ov_bgp_u128 mac;
+    struct ov_bgp_u128 ipv6;
+    struct ov_bgp_u128 reserved;
+    struct ov_bgp_u128 values[OV_BGP_LABEL_VALUE_SLOTS];
+};
+struct ov_bgp_label_evpn109 { /* kind 109 */
+    uint32_t reserved;
+    uint32_t rd_assigned;
+    uint32_t byte1;
+    uint32_t value1;
+    uint32_t byte2;
+    uint32_t value2;
+    uint32_t family;
+    uint32_t ipv4;
+    uint32_t value3;
+    uint32_t value4;
+    uint32_t byte3;
+    uint32_t value5;
+    uint32_t value_count;
+    uint32_t final_word;
+};
+struct ov_bgp_label_evpn_ip_wide { /* kinds 109, 113 */
+    struct ov_bgp_u128 ipv6;
+    struct ov_bgp_u128 values[OV_BGP_LABEL_VALUE_SLOTS];
+};
+struct ov_bgp_label_evpn111 { /* kinds 111 (mode 1), 112 (mode 2) */
+    uint32_t byte_value;
+    uint32_t family1;
+    uint32_t ipv4_1;
+    uint32_t flag;
+    uint32_t family2;
+    uint32_t ipv4_2;
+    uint32_t value1;
+    uint32_t family3; /* with the third address only */
+    uint32_t ipv4_3;
+    uint32_t rd_assigned;
+    uint32_t value16;
+    uint32_t flag2;
+    uint32_t value2;
+    uint32_t value3;
+    uint32_t value_count;
+    uint32_t final_word;
+};
+struct ov_bgp_label_evpn111_wide {
+    struct ov_bgp_u128 ipv6_1;
+    struct ov_bgp_u128 ipv6_2;
+    struct ov_bgp_u128 ipv6_3;
+    struct ov_bgp_u128 macs; /* the first MAC in the high half, the second in the low one; 0 when absent */
+    struct ov_bgp_u128 values[OV_BGP_LABEL_VALUE_SLOTS];
+};
+struct ov_bgp_label_evpn113 { /* kind 113 */
+    uint32_t family;
+    uint32_t ipv4;
+    uint32_t value1;
+    uint32_t rd_assigned;
+    uint32_t value2;
+    uint32_t value16;
+    uint32_t optional_value;
+    uint32_t flag; /* bits 0 and 2 both set */
+    uint32_t value_count;
+    uint32_t final_word;
+};
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_evpn108) == 48, "kind 108 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_evpn108_wide) == 208, "kind 108 element");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_evpn109) == 56, "kind 109 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_evpn_ip_wide) == 176, "kinds 109, 113 element");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_evpn111) == 64, "kinds 111, 112 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_evpn111_wide) == 224, "kinds 111, 112 element");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_evpn113) == 40, "kind 113 entry");
+
 #ifdef __cplusplus
 }
 #endif

@@ -22,6 +22,8 @@ using Column = EmProto_eHal::ECPFEmLearnedInfoColumnDefinition;
 constexpr int32_t kDatabaseProtocol = 4;
 // BGP towards the CPF messaging.
 constexpr int kCpfProtocolCode = 5;
+// The trace level of what an answer holds past what is kept of it.
+constexpr int kTraceDropped = 4;
 // The first id of every path an answer is handed over for.
 constexpr uint32_t kNeighborRangeList = 3;
 

@@ -17,7 +17,6 @@ using namespace EBGPLearned;
 
 namespace {
 
-constexpr int kTraceDropped = 4;
 
 ov_bgp_u128 U128(const uint8_t* sixteen) { return {Load64(sixteen), Load64(sixteen + 8)}; }
 

@@ -141,6 +141,11 @@ public:
             case 104: return {sizeof(ov_bgp_label_vpls), sizeof(ov_bgp_label_wide_next_hop)};
             case 106: return {sizeof(ov_bgp_label_l3vpn4), sizeof(ov_bgp_label_l3vpn4_wide)};
             case 107: return {sizeof(ov_bgp_label_l3vpn6), sizeof(ov_bgp_label_l3vpn6_wide)};
+            case 108: return {sizeof(ov_bgp_label_evpn108), sizeof(ov_bgp_label_evpn108_wide)};
+            case 109: return {sizeof(ov_bgp_label_evpn109), sizeof(ov_bgp_label_evpn_ip_wide)};
+            case 111:
+            case 112: return {sizeof(ov_bgp_label_evpn111), sizeof(ov_bgp_label_evpn111_wide)};
+            case 113: return {sizeof(ov_bgp_label_evpn113), sizeof(ov_bgp_label_evpn_ip_wide)};
             case 118:
             case 119: return {sizeof(ov_bgp_label_ir), sizeof(ov_bgp_label_ir_wide)};
             case 122:

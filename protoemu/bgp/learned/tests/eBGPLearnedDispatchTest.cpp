@@ -48,6 +48,22 @@ public:
     {
         Note("bierLabels", h, a);
     }
+    void HandleCPFTrafficLabelResponseEvpn108(Routes&, const BGPLearnedInfoHeader& h, int a) override
+    {
+        Note("evpn108", h, a);
+    }
+    void HandleCPFTrafficLabelResponseEvpn109(Routes&, const BGPLearnedInfoHeader& h, int a) override
+    {
+        Note("evpn109", h, a);
+    }
+    void HandleCPFTrafficLabelResponseEvpn111(Routes&, const BGPLearnedInfoHeader& h, int a) override
+    {
+        Note("evpn111", h, a);
+    }
+    void HandleCPFTrafficLabelResponseEvpn113(Routes&, const BGPLearnedInfoHeader& h, int a) override
+    {
+        Note("evpn113", h, a);
+    }
     void HandleCPFTrafficLabelResponseLinkState(Routes&, const BGPLearnedInfoHeader& h, int a) override
     {
         Note("lsLabels", h, a);
@@ -102,11 +118,11 @@ TEST(BgpLearnedDispatch, EachAnswerGoesToTheBuilderOfItsRow)
         {25, 65, 0x20 | 0x80, 0, "VPLS", "vpls/0/0"},
         {25, 65, 0, 0, nullptr, nullptr},
         {25, 70, 0, 1, "EVPN learned routes", nullptr},
-        {25, 70, 0x200 | 0x400 | 0x800, 1, "EVPN labels 109", nullptr},
-        {25, 70, 0x200 | 0x800 | 0x2000, 1, "EVPN labels 111", nullptr},
-        {25, 70, 0x200 | 0x1000, 1, "EVPN labels 112", nullptr},
-        {25, 70, 0x200 | 0x2000, 1, "EVPN labels 113", nullptr},
-        {25, 70, 0x200, 1, "EVPN labels 108", nullptr},
+        {25, 70, 0x200 | 0x400 | 0x800, 1, "EVPN labels 109", "evpn109/109/1"},
+        {25, 70, 0x200 | 0x800 | 0x2000, 1, "EVPN labels 111", "evpn111/111/1"},
+        {25, 70, 0x200 | 0x1000, 1, "EVPN labels 112", "evpn111/112/1"},
+        {25, 70, 0x200 | 0x2000, 1, "EVPN labels 113", "evpn113/113/1"},
+        {25, 70, 0x200, 1, "EVPN labels 108", "evpn108/108/1"},
         {16388, 71, 0x200, 1, "BGP-LS traffic labels", "lsLabels/0/1"},
         {16388, 71, 0, 1, "BGP-LS learned routes", nullptr},
         {3, 1, 0, 1, nullptr, nullptr},

@@ -346,6 +346,64 @@ inline Bytes BierRecord(bool secondForm, const Bytes& rd, uint16_t value, uint8_
     return r.Take();
 }
 
+// The value list every EVPN label record ends with: LE count, the values,
+// a byte, the LE final word.
+inline Bytes EvpnValues(const std::vector<Bytes>& values, uint32_t finalWord)
+{
+    Record r;
+    r.Le32(static_cast<uint32_t>(values.size()));
+    for (const Bytes& v : values) r.Raw(v);
+    r.U8(0).Le32(finalWord);
+    return r.Take();
+}
+// Kind 108: MAC, family byte (1 IPv4), address, label, then the fields
+// numbered in their order; A and B present.
+inline Bytes Evpn108Record(const Bytes& mac, uint8_t family, const Bytes& address, uint32_t label,
+                           const std::vector<Bytes>& values, uint32_t finalWord)
+{
+    Bytes a = address;
+    a.resize(16, 0);
+    Record r;
+    r.Zeros(4).Raw(mac).Zeros(11).U8(family).Raw(a).Be32(label).U8(2).Zeros(14).Be16(3).U8(1).Be32(4);
+    r.U8(1).Be32(5).U8(1).Be32(6).Zeros(5).Raw(EvpnValues(values, finalWord));
+    return r.Take();
+}
+// Kind 109: the route distinguisher, the numbered fields, an address of
+// `bits` (32 IPv4).
+inline Bytes Evpn109Record(const Bytes& rd, uint8_t bits, const Bytes& address, const std::vector<Bytes>& values,
+                           uint32_t finalWord)
+{
+    Bytes a = address;
+    a.resize(16, 0);
+    Record r;
+    r.Zeros(16).Raw(rd).U8(1).Be32(2).U8(3).Be32(4).U8(bits).Raw(a).Be32(5).Be32(6).U8(7).Be32(8);
+    r.Raw(EvpnValues(values, finalWord));
+    return r.Take();
+}
+// Kinds 111, 112: three addresses (the third when `third`), both MACs.
+inline Bytes Evpn111Record(bool third, const Bytes& mac1, const Bytes& mac2, const Bytes& rd,
+                           const std::vector<Bytes>& values, uint32_t finalWord)
+{
+    Record r;
+    r.Zeros(3).U8(9).U8(1).Raw(Ipv4(10, 0, 0, 1)).Zeros(12).Zeros(10).U8(third ? 1 : 0);
+    r.U8(2).Raw(Doc6(2)).Be32(11);
+    if (third) r.U8(1).U8(1).Raw(Ipv4(10, 0, 0, 3)).Zeros(12);
+    r.U8(1).Raw(mac1).U8(1).Raw(mac2).Raw(rd).Be16(12).U8(1).Be32(13).Be32(14);
+    r.Raw(EvpnValues(values, finalWord));
+    return r.Take();
+}
+// Kind 113: an address, the route distinguisher, both optional values.
+inline Bytes Evpn113Record(uint8_t family, const Bytes& address, const Bytes& rd, uint8_t flagBits,
+                           const std::vector<Bytes>& values, uint32_t finalWord)
+{
+    Bytes a = address;
+    a.resize(16, 0);
+    Record r;
+    r.Zeros(14).U8(family).Raw(a).Be32(1).Raw(rd).U8(0).Be32(2).Be16(3).U8(1).Be32(0xDEAD).U8(1).Be32(4);
+    r.U8(0).U8(flagBits).Zeros(4).Raw(EvpnValues(values, finalWord));
+    return r.Take();
+}
+
 // A BGP-LS peer-label record (72 bytes).
 inline Bytes LinkStateLabelRecord(uint8_t type, uint8_t protocol, uint32_t family, const Bytes& wordA,
                                   const Bytes& first4, const Bytes& wordB, const Bytes& second4,
