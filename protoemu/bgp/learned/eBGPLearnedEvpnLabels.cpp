@@ -1,12 +1,10 @@
 // EVPN traffic label responses (AFI 25, SAFI 70, kinds 108 to 113): each
 // record's fields into a fixed-size entry and its element, 500 to a batch.
 #include <cstring>
-#include <memory>
 
+#include "eBGPLabelBatch.h"
 #include "eBGPLearnedCells.h"
 #include "eBGPLearnedInfo.h"
-#include "eCPFMessaging.h"
-#include "ePort.h"
 #include "ov_wire_bgp.h"
 
 using EmProto_Wire::EWireReader;
@@ -22,7 +20,8 @@ namespace {
 // record (and the reader, for good).
 class Fields {
 public:
-    explicit Fields(EWireReader& in) : m_in(in) {}
+    // `dropped` counts the values past ten.
+    Fields(EWireReader& in, uint32_t& dropped) : m_in(in), m_dropped(dropped) {}
     bool Ok() const { return !m_in.Failed(); }
     void Skip(std::size_t n) { m_in.Skip(n); }
     uint32_t Byte()
@@ -77,8 +76,7 @@ public:
     }
     // The value list every record ends with: the count kept (at most ten),
     // the values into `slots`, and the final word.
-    bool Values(ov_bgp_u128 (&slots)[OV_BGP_LABEL_VALUE_SLOTS], uint32_t& count, uint32_t& finalWord,
-                uint32_t& dropped)
+    bool Values(ov_bgp_u128 (&slots)[OV_BGP_LABEL_VALUE_SLOTS], uint32_t& count, uint32_t& finalWord)
     {
         const uint32_t values = Le32();
         if (!Ok() || values > m_in.Left() / 16) return false;
@@ -88,7 +86,7 @@ public:
             if (i < OV_BGP_LABEL_VALUE_SLOTS) slots[i] = {Load64(bytes), Load64(bytes + 8)};
         }
         count = values < OV_BGP_LABEL_VALUE_SLOTS ? values : OV_BGP_LABEL_VALUE_SLOTS;
-        dropped = values - count;
+        m_dropped += values - count;
         Skip(1);
         finalWord = Le32();
         return Ok();
@@ -96,47 +94,7 @@ public:
 
 private:
     EWireReader& m_in;
-};
-
-// One kind's entries and elements, 500 to a hand-over.
-template <class Entry, class Wide>
-class EvpnBatch {
-public:
-    EvpnBatch(uint32_t port, std::vector<uint32_t> path, uint32_t client, int kind)
-        : m_port(port), m_path(std::move(path)), m_client(client), m_kind(kind),
-          m_entries(std::make_unique<Entry[]>(OV_BGP_LABEL_BATCH)),
-          m_wide(std::make_unique<Wide[]>(OV_BGP_LABEL_BATCH))
-    {
-    }
-    // A record read into the next entry; kept only when it was whole.
-    template <class Read>
-    bool Add(Read read)
-    {
-        Entry e{};
-        Wide w{};
-        if (!read(e, w)) return false;
-        m_entries[m_count] = e;
-        m_wide[m_count] = w;
-        if (++m_count == OV_BGP_LABEL_BATCH) {
-            Send(0);
-            m_count = 0;
-        }
-        return true;
-    }
-    void Send(int last)
-    {
-        EPort::GetCPFMessaging()->SendLearnedRecords(m_port, kCpfProtocolCode, m_path, m_client, m_kind, last,
-                                                      m_count, m_entries.get(), m_wide.get(), nullptr);
-    }
-
-private:
-    uint32_t m_port;
-    std::vector<uint32_t> m_path;
-    uint32_t m_client;
-    int m_kind;
-    std::unique_ptr<Entry[]> m_entries;
-    std::unique_ptr<Wide[]> m_wide;
-    uint32_t m_count = 0;
+    uint32_t& m_dropped;
 };
 
 }  // namespace
@@ -144,11 +102,14 @@ private:
 template <class Entry, class Wide, class Read>
 void EBGPLearnedInfo::EvpnLabels(Routes& in, const BGPLearnedInfoHeader& header, int kind, Read read)
 {
-    EvpnBatch<Entry, Wide> batch(PortNumber(), {kNeighborRangeList, header.FirstId()}, header.clientNumber, kind);
+    const std::vector<uint32_t> path = {kNeighborRangeList, header.FirstId()};
+    LabelBatch<Entry, Wide> batch(PortNumber(), path, header.clientNumber, kind);
     uint32_t dropped = 0;
     for (uint32_t n = 0; n < header.count; ++n) {
-        Fields f(in);
-        if (!batch.Add([&](Entry& e, Wide& w) { return read(f, e, w, dropped); })) break;
+        Fields f(in, dropped);
+        const bool whole = batch.TryAdd(
+            [&](Entry& e, Wide& w) { return read(f, e, w) && f.Values(w.values, e.value_count, e.final_word); });
+        if (!whole) break;
     }
     if (dropped != 0) {
         TraceLine(kTraceDropped, "BGP learned information: " + std::to_string(dropped) +
@@ -161,7 +122,7 @@ void EBGPLearnedInfo::HandleCPFTrafficLabelResponseEvpn108(Routes& in, const BGP
 {
     using Entry = ov_bgp_label_evpn108;
     using Wide = ov_bgp_label_evpn108_wide;
-    EvpnLabels<Entry, Wide>(in, header, 108, [](Fields& f, Entry& e, Wide& w, uint32_t& dropped) {
+    EvpnLabels<Entry, Wide>(in, header, 108, [](Fields& f, Entry& e, Wide& w) {
         f.Skip(4);
         w.mac = {0, f.Mac()};
         f.Skip(11);
@@ -177,10 +138,7 @@ void EBGPLearnedInfo::HandleCPFTrafficLabelResponseEvpn108(Routes& in, const BGP
         if (f.Byte() == 1) e.value_a = f.Be32();
         if (f.Byte() == 1) e.value_b = f.Be32();
         f.Skip(5);
-        uint32_t more = 0;
-        const bool ok = f.Values(w.values, e.value_count, e.final_word, more);
-        dropped += more;
-        return ok;
+        return f.Ok();
     });
 }
 
@@ -188,7 +146,7 @@ void EBGPLearnedInfo::HandleCPFTrafficLabelResponseEvpn109(Routes& in, const BGP
 {
     using Entry = ov_bgp_label_evpn109;
     using Wide = ov_bgp_label_evpn_ip_wide;
-    EvpnLabels<Entry, Wide>(in, header, 109, [](Fields& f, Entry& e, Wide& w, uint32_t& dropped) {
+    EvpnLabels<Entry, Wide>(in, header, 109, [](Fields& f, Entry& e, Wide& w) {
         f.Skip(16);
         e.rd_assigned = f.RdAssigned();
         e.byte1 = f.Byte();
@@ -202,10 +160,7 @@ void EBGPLearnedInfo::HandleCPFTrafficLabelResponseEvpn109(Routes& in, const BGP
         e.value4 = f.Be32();
         e.byte3 = f.Byte();
         e.value5 = f.Be32();
-        uint32_t more = 0;
-        const bool ok = f.Values(w.values, e.value_count, e.final_word, more);
-        dropped += more;
-        return ok;
+        return f.Ok();
     });
 }
 
@@ -213,7 +168,7 @@ void EBGPLearnedInfo::HandleCPFTrafficLabelResponseEvpn111(Routes& in, const BGP
 {
     using Entry = ov_bgp_label_evpn111;
     using Wide = ov_bgp_label_evpn111_wide;
-    EvpnLabels<Entry, Wide>(in, header, kind, [](Fields& f, Entry& e, Wide& w, uint32_t& dropped) {
+    EvpnLabels<Entry, Wide>(in, header, kind, [](Fields& f, Entry& e, Wide& w) {
         f.Skip(3);
         e.byte_value = f.Byte();
         bool v4 = f.Byte() == OV_BGP_EVPN_FAMILY_BYTE_IPV4;
@@ -238,10 +193,7 @@ void EBGPLearnedInfo::HandleCPFTrafficLabelResponseEvpn111(Routes& in, const BGP
         e.flag2 = f.Byte() != 0 ? 1 : 0;
         e.value2 = f.Be32();
         e.value3 = f.Be32();
-        uint32_t more = 0;
-        const bool ok = f.Values(w.values, e.value_count, e.final_word, more);
-        dropped += more;
-        return ok;
+        return f.Ok();
     });
 }
 
@@ -249,7 +201,7 @@ void EBGPLearnedInfo::HandleCPFTrafficLabelResponseEvpn113(Routes& in, const BGP
 {
     using Entry = ov_bgp_label_evpn113;
     using Wide = ov_bgp_label_evpn_ip_wide;
-    EvpnLabels<Entry, Wide>(in, header, 113, [](Fields& f, Entry& e, Wide& w, uint32_t& dropped) {
+    EvpnLabels<Entry, Wide>(in, header, 113, [](Fields& f, Entry& e, Wide& w) {
         f.Skip(14);
         const bool v4 = f.Byte() == OV_BGP_EVPN_FAMILY_BYTE_IPV4;
         e.family = v4 ? 0 : 1;
@@ -264,9 +216,6 @@ void EBGPLearnedInfo::HandleCPFTrafficLabelResponseEvpn113(Routes& in, const BGP
         f.Skip(1);
         e.flag = (f.Byte() & 0x5) == 0x5 ? 1 : 0;
         f.Skip(4);
-        uint32_t more = 0;
-        const bool ok = f.Values(w.values, e.value_count, e.final_word, more);
-        dropped += more;
-        return ok;
+        return f.Ok();
     });
 }
