@@ -91,6 +91,18 @@ void AnswerTables::Append(std::size_t table, std::span<const MVValue> cells)
     for (std::size_t i = 0; i < columns.size() && i < cells.size(); ++i) columns[i]->AddValue(cells[i]);
 }
 
+void AnswerTables::Append(std::size_t table, std::span<const Cell> cells)
+{
+    const auto& columns = m_columns.at(table);
+    for (std::size_t i = 0; i < columns.size() && i < cells.size(); ++i) {
+        if (cells[i].value != nullptr) {
+            columns[i]->AddValue(*cells[i].value);
+        } else {
+            columns[i]->AddNumber(cells[i].number);
+        }
+    }
+}
+
 }  // namespace EBGPLearned
 
 using namespace EBGPLearned;
