@@ -706,6 +706,447 @@ OV_WIRE_STATIC_ASSERT(OV_BGP_RR_OFF_CLIENT + OV_BGP_CLIENT_LEN == OV_BGP_RR_OFF_
 OV_WIRE_STATIC_ASSERT(OV_BGP_LS_OFF_CLIENT + OV_BGP_CLIENT_LEN == OV_BGP_LS_OFF_IDS, "label status client");
 OV_WIRE_STATIC_ASSERT(OV_BGP_LS_FIXED_OFF_G + 4 == OV_BGP_LS_FIXED_LEN, "label status fixed part");
 
+/*
+ * Learned information (bgp_learned_info_hdr): on a CPF port a route report
+ * (type 22, from message offset 4) is an answer of one address family. The
+ * header is the route report's: two u16 not read, the asking client (its
+ * number at 132), u32 n and n ids (left in network order), then the family
+ * record and the route data. Fields the daemon writes in its processor's
+ * own order are marked LE: they are little-endian on every host.
+ */
+#define OV_BGP_LI_OFF_FIRST_WORD 0
+#define OV_BGP_LI_OFF_CLIENT 4
+#define OV_BGP_LI_OFF_CLIENT_NUMBER 132
+#define OV_BGP_LI_OFF_ID_COUNT 136
+#define OV_BGP_LI_OFF_IDS 140
+#define OV_BGP_LI_FAMILY_LEN 12 /* afi u16, safi u16, flags u32, count u32 */
+/* Flag bits of the family record. */
+#define OV_BGP_LI_FLAG_LABELS 0x200u /* a traffic label response, not routes */
+#define OV_BGP_LI_LAST_IF_EMPTY 1
+
+OV_WIRE_STATIC_ASSERT(OV_BGP_LI_OFF_CLIENT + OV_BGP_CLIENT_LEN == OV_BGP_LI_OFF_ID_COUNT, "learned-info client");
+OV_WIRE_STATIC_ASSERT(OV_BGP_LI_OFF_ID_COUNT == OV_BGP_RR_OFF_IDS, "learned info is a route report");
+
+/* Unicast route (SAFI 1): L = 112 + 8 NH + prefix bits; path id LE. */
+#define OV_BGP_UC_OFF_BITS 0
+#define OV_BGP_UC_OFF_NH_LEN 2
+#define OV_BGP_UC_OFF_PATH_FLAG 11
+#define OV_BGP_UC_OFF_PATH_ID 12 /* LE */
+#define OV_BGP_UC_OFF_NEXT_HOP 16
+#define OV_BGP_UC_BITS_BASE 112
+/* After the prefix (A): MED, local preference, origin, one byte, u16 S and
+ * the AS-path text; u32 N communities; the AIGP block (LE u32 T, T TLVs of
+ * u8 type, LE u16 length, value); colour flag and LE colour; u8 M and M
+ * large communities of three u32. */
+#define OV_BGP_UC_ATTR_OFF_MED 0
+#define OV_BGP_UC_ATTR_OFF_LOCAL_PREF 4
+#define OV_BGP_UC_ATTR_OFF_ORIGIN 8
+#define OV_BGP_UC_ATTR_OFF_AS_PATH_LEN 10
+#define OV_BGP_UC_ATTR_OFF_AS_PATH 12
+#define OV_BGP_LARGE_COMMUNITY_LEN 12
+#define OV_BGP_AIGP_TLV_HEADER_LEN 3
+#define OV_BGP_AIGP_TYPE 1
+
+/* Labelled-unicast route (SAFI 4): L = prefix bits + 8 (J + 14); path id LE
+ * at 9; the label stack count, AIGP count and SRGB ranges are LE. */
+#define OV_BGP_LU_OFF_PATH_FLAG 8
+#define OV_BGP_LU_OFF_PATH_ID 9
+#define OV_BGP_LU_OFF_LABEL 13
+#define OV_BGP_LU_OFF_NEXT_HOP 16
+#define OV_BGP_LABEL_FIELD_LEN 3
+#define OV_BGP_SRV6_SID_BYTES 16
+
+/* L3VPN / UMH route (SAFI 128, 129). */
+#define OV_BGP_L3_OFF_NH_LEN 2
+#define OV_BGP_L3_OFF_LABEL 4
+#define OV_BGP_L3_OFF_RD 7
+#define OV_BGP_L3_OFF_NEXT_HOP 15
+
+/* VPLS route (AFI 25, SAFI 65): an IPv4 one 36 + 8m bytes, IPv6 48 + 8m. */
+#define OV_BGP_VPLS_OFF_NH_LEN 2
+#define OV_BGP_VPLS_OFF_RD 4
+#define OV_BGP_VPLS_OFF_BLOCK_OFFSET 12
+#define OV_BGP_VPLS_OFF_BLOCK_SIZE 14
+#define OV_BGP_VPLS_OFF_LABEL_BASE 16
+#define OV_BGP_VPLS_OFF_NEXT_HOP 20
+#define OV_BGP_VPLS_FLAG_CONTROL_WORD 0x2u
+#define OV_BGP_VPLS_FLAG_SEQUENCED 0x1u
+#define OV_BGP_VPLS_SKIPPED_ENTRY_LEN 8
+#define OV_BGP_VPLS_V4_LEN 36
+#define OV_BGP_VPLS_V6_LEN 48
+
+/* AD-VPLS route: its layout from 38 on by L = 8 (size - 2). */
+#define OV_BGP_ADVL_OFF_BITS 0
+#define OV_BGP_ADVL_OFF_RD 2
+#define OV_BGP_ADVL_OFF_RT 10
+#define OV_BGP_ADVL_OFF_VPLS_ID 18
+#define OV_BGP_ADVL_OFF_VSI_RD 26
+#define OV_BGP_ADVL_OFF_VSI_ADDRESS 34
+#define OV_BGP_ADVL_OFF_NEXT_HOP 38
+#define OV_BGP_ADVL_OFF_REMOTE_PE 42 /* IPv4 for L 360, IPv6 for another L but 552 */
+#define OV_BGP_ADVL_V4_OFF_MATCHING 46
+#define OV_BGP_ADVL_V6_OFF_REMOTE_PE 54
+#define OV_BGP_ADVL_V6_OFF_MATCHING 70
+#define OV_BGP_ADVL_BITS_V4 360
+#define OV_BGP_ADVL_BITS_V6 552
+#define OV_BGP_ADVL_V4_LEN 47
+#define OV_BGP_ADVL_V6_LEN 71
+#define OV_BGP_ADVL_OTHER_LEN 59
+
+OV_WIRE_STATIC_ASSERT(OV_BGP_ADVL_BITS_V4 == 8 * (OV_BGP_ADVL_V4_LEN - 2), "AD-VPLS IPv4 record");
+OV_WIRE_STATIC_ASSERT(OV_BGP_ADVL_BITS_V6 == 8 * (OV_BGP_ADVL_V6_LEN - 2), "AD-VPLS IPv6 record");
+
+/* Interfaces report (type 26), from message offset 4: 4 bytes not read,
+ * u32 count, count address fields. */
+#define OV_BGP_RPT_INTERFACES_OFF_REPORT 8
+
+/* Flow-spec and SR-TE learned information (type 0xFFFF), from message
+ * offset 4: 8 bytes not read, the base header, k ids, the records. */
+#define OV_BGP_CPF_OFF_BASE 8
+#define OV_BGP_CPF_BASE_OFF_TYPE 4
+#define OV_BGP_CPF_BASE_OFF_FLAGS 8
+#define OV_BGP_CPF_BASE_OFF_LAST 10
+#define OV_BGP_CPF_BASE_OFF_COUNT 12
+#define OV_BGP_CPF_BASE_OFF_ID_COUNT 16
+#define OV_BGP_CPF_BASE_LEN 20
+#define OV_BGP_CPF_OFF_IDS 28
+#define OV_BGP_CPF_TEXT_LEN 512
+#define OV_BGP_CPF_FLOWSPEC_LEN 1038 /* LE u16 marker 100/101; LE neighbour at 10; texts at 14, 526 */
+#define OV_BGP_CPF_SRTE_V4_LEN 1050  /* marker 102; LE policy, distinguisher, colour at 14; texts at 26, 538 */
+#define OV_BGP_CPF_SRTE_V6_LEN 1062  /* marker 103; LE words at 26; texts at 38, 550 */
+
+OV_WIRE_STATIC_ASSERT(OV_BGP_CPF_OFF_BASE + OV_BGP_CPF_BASE_LEN == OV_BGP_CPF_OFF_IDS, "flow-spec report header");
+OV_WIRE_STATIC_ASSERT(14 + 2 * OV_BGP_CPF_TEXT_LEN == OV_BGP_CPF_FLOWSPEC_LEN, "flow-spec record");
+OV_WIRE_STATIC_ASSERT(26 + 2 * OV_BGP_CPF_TEXT_LEN == OV_BGP_CPF_SRTE_V4_LEN, "SR-TE IPv4 record");
+OV_WIRE_STATIC_ASSERT(38 + 2 * OV_BGP_CPF_TEXT_LEN == OV_BGP_CPF_SRTE_V6_LEN, "SR-TE IPv6 record");
+
+/*
+ * Traffic label responses (flag 0x200): the entries handed to the CPF
+ * side, 500 to a batch. Unlike the wire layouts above these are in the
+ * port processor's own order: 32-bit words, and 128-bit values as two
+ * 64-bit halves, the more significant first. Words marked "as received"
+ * are copied from the record byte for byte.
+ */
+#define OV_BGP_LABEL_BATCH 500
+#define OV_BGP_LABEL_VALUE_SLOTS 10
+
+struct ov_bgp_u128 {
+    uint64_t high;
+    uint64_t low;
+};
+/* Two addresses as 128-bit values (BGP-LS IPv6 peers, BIER second form). */
+struct ov_bgp_u128_pair {
+    struct ov_bgp_u128 first;
+    struct ov_bgp_u128 second;
+};
+
+/* Kind 114, IPv4 labelled unicast; second element: the IPv6 next hop. */
+struct ov_bgp_label_lu4 {
+    uint32_t reserved;
+    uint32_t prefix;
+    uint32_t prefix_length;
+    uint32_t label_position; /* 0 the record's label, k the k-th further one of its stack */
+    uint32_t word;           /* as received */
+    uint32_t label;
+    uint32_t next_hop_kind;  /* 0 IPv4, 1 IPv6 */
+    uint32_t next_hop_v4;
+};
+/* Kind 115, IPv6 labelled unicast; second element: prefix, next hop. */
+struct ov_bgp_label_lu6 {
+    uint32_t reserved;
+    uint32_t prefix_length;
+    uint32_t label_position;
+    uint32_t word;
+    uint32_t label;
+    uint32_t next_hop_kind;
+    uint32_t next_hop_v4;
+};
+struct ov_bgp_label_lu6_wide {
+    struct ov_bgp_u128 prefix;
+    struct ov_bgp_u128 next_hop;
+};
+/* Kind 104, VPLS, one per label pair; second element: 16 reserved bytes,
+ * the IPv6 next hop. */
+struct ov_bgp_label_vpls {
+    uint32_t reserved;
+    uint32_t a;
+    uint32_t trailing;
+    uint32_t component_id;
+    uint32_t a_again;
+    uint32_t b;
+    uint32_t next_hop_kind;
+    uint32_t next_hop_v4;
+};
+struct ov_bgp_label_wide_next_hop {
+    struct ov_bgp_u128 reserved;
+    struct ov_bgp_u128 next_hop;
+};
+/* Kinds 106, 107, L3VPN, one per list word. */
+struct ov_bgp_label_l3vpn4 {
+    uint32_t reserved;
+    uint32_t list_word;
+    uint32_t prefix;
+    uint32_t prefix_length;
+    uint32_t component_id;
+    uint32_t list_word_again;
+    uint32_t label;
+    uint32_t next_hop_kind;
+    uint32_t next_hop_v4;
+    uint32_t value_count;
+    uint32_t final_word; /* as received */
+};
+struct ov_bgp_label_l3vpn4_wide {
+    struct ov_bgp_u128 reserved;
+    struct ov_bgp_u128 next_hop;
+    struct ov_bgp_u128 values[OV_BGP_LABEL_VALUE_SLOTS];
+};
+struct ov_bgp_label_l3vpn6 {
+    uint32_t reserved;
+    uint32_t list_word;
+    uint32_t prefix_length;
+    uint32_t component_id;
+    uint32_t list_word_again;
+    uint32_t label;
+    uint32_t next_hop_kind;
+    uint32_t next_hop_v4;
+    uint32_t value_count;
+    uint32_t final_word;
+};
+struct ov_bgp_label_l3vpn6_wide {
+    struct ov_bgp_u128 reserved;
+    struct ov_bgp_u128 prefix;
+    struct ov_bgp_u128 next_hop;
+    struct ov_bgp_u128 values[OV_BGP_LABEL_VALUE_SLOTS];
+};
+
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_u128_pair) == 32, "two 128-bit values");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_lu4) == 32, "kind 114 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_lu6) == 28, "kind 115 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_lu6_wide) == 32, "kind 115 element");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_vpls) == 32, "kind 104 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_wide_next_hop) == 32, "kind 104 element");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_l3vpn4) == 44, "kind 106 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_l3vpn4_wide) == 192, "kind 106 element");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_l3vpn6) == 40, "kind 107 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_l3vpn6_wide) == 208, "kind 107 element");
+
+/* Label-response records on the wire. Labelled unicast: L = prefix bits
+ * + 8 (J + 9); u16 L, u16 J, the word, the label field, the next hop, the
+ * prefix, a u32 stack marker, then (marker not 0) an LE u32 count and the
+ * stack's label fields. */
+#define OV_BGP_LLU_BITS_BASE 72
+#define OV_BGP_LLU_OFF_WORD 4
+/* An IPv4 address in a 16- or 32-byte next hop: 10 zero bytes, 0xFF 0xFF. */
+#define OV_BGP_V4_MAPPED_PREFIX_LEN 12
+
+/* BGP-LS peer labels (kinds 126 to 131): records of 72 bytes, used when
+ * of NLRI type 2 and protocol 7; an LE u32 family at 16 (0 IPv4, 1 IPv6). */
+#define OV_BGP_LS_LABEL_RECORD_LEN 72
+#define OV_BGP_LS_LABEL_OFF_WORD_A 4
+#define OV_BGP_LS_LABEL_OFF_V4_FIRST 8
+#define OV_BGP_LS_LABEL_OFF_WORD_B 12
+#define OV_BGP_LS_LABEL_OFF_FAMILY 16
+#define OV_BGP_LS_LABEL_OFF_V4_SECOND 20
+#define OV_BGP_LS_LABEL_OFF_V6_FIRST 24
+#define OV_BGP_LS_LABEL_OFF_V6_SECOND 40
+#define OV_BGP_LS_LABEL_NLRI_TYPE 2
+#define OV_BGP_LS_LABEL_PROTOCOL 7
+
+struct ov_bgp_label_ls4 {
+    uint32_t zero;
+    uint32_t first;   /* the IPv4 address at 8 */
+    uint32_t word_b;  /* as received */
+    uint32_t one;
+    uint32_t word_a;  /* as received */
+    uint32_t zero_too;
+    uint32_t second;  /* the IPv4 address at 20 */
+};
+struct ov_bgp_label_ls6 {
+    uint32_t zero;
+    uint32_t word_b;
+    uint32_t one;
+    uint32_t word_a;
+    uint32_t one_too;
+    uint32_t zero_too;
+};
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_ls4) == 28, "BGP-LS IPv4 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_ls6) == 24, "BGP-LS IPv6 entry");
+
+/* MVPN ingress replication (kinds 118, 119): records by their route type
+ * (byte 2). Type 1: flags at 3, RD at 10, then when flagged the tunnel
+ * type at 22, the BE label word at 26 and, for ingress replication, the
+ * endpoint's family at 30 (2 IPv4) and the endpoint at 31. Type 4: the
+ * IPv4 key at 10, RD at 22, two addresses of the answer's family at 30 and
+ * 46, the label word (as received) at 82. */
+#define OV_BGP_MVPN_OFF_ROUTE_TYPE 2
+#define OV_BGP_MVPN_OFF_FLAGS 3
+#define OV_BGP_MVPN_OFF_RD 10
+#define OV_BGP_MVPN_FLAG_TUNNEL 0x02
+#define OV_BGP_MVPN_OFF_TUNNEL_TYPE 22
+#define OV_BGP_MVPN_OFF_LABEL 26
+#define OV_BGP_MVPN_OFF_ENDPOINT_FAMILY 30
+#define OV_BGP_MVPN_OFF_ENDPOINT 31
+#define OV_BGP_MVPN_TUNNEL_INGRESS_REPLICATION 6
+#define OV_BGP_MVPN_ENDPOINT_IPV4 2
+#define OV_BGP_MVPN_T1_LEN 22
+#define OV_BGP_MVPN_T1_TUNNEL_LEN 30
+#define OV_BGP_MVPN_T1_IR_LEN 47
+#define OV_BGP_MVPN_T4_OFF_KEY 10
+#define OV_BGP_MVPN_T4_OFF_RD 22
+#define OV_BGP_MVPN_T4_OFF_FIRST 30
+#define OV_BGP_MVPN_T4_OFF_SECOND 46
+#define OV_BGP_MVPN_T4_OFF_LABEL 82
+#define OV_BGP_MVPN_T4_LEN 86
+/* MVPN BIER (kinds 122 to 125): RD at 10, an LE u16 at 18, then the first
+ * form's 512-byte bit block at 20, or the second form's two 16-byte
+ * addresses at 22 and 38 and its block at 54. */
+#define OV_BGP_BIER_OFF_RD 10
+#define OV_BGP_BIER_OFF_VALUE 18
+#define OV_BGP_BIER_BLOCK_LEN 512
+#define OV_BGP_BIER1_OFF_BLOCK 20
+#define OV_BGP_BIER1_LEN 532
+#define OV_BGP_BIER2_OFF_FIRST 22
+#define OV_BGP_BIER2_OFF_SECOND 38
+#define OV_BGP_BIER2_OFF_BLOCK 54
+#define OV_BGP_BIER2_LEN 566
+
+OV_WIRE_STATIC_ASSERT(OV_BGP_BIER1_OFF_BLOCK + OV_BGP_BIER_BLOCK_LEN == OV_BGP_BIER1_LEN, "BIER first form");
+OV_WIRE_STATIC_ASSERT(OV_BGP_BIER2_OFF_BLOCK + OV_BGP_BIER_BLOCK_LEN == OV_BGP_BIER2_LEN, "BIER second form");
+
+struct ov_bgp_label_ir {
+    uint32_t reserved;
+    uint32_t rd_administrator; /* the AS number, or the IPv4 administrator */
+    uint32_t rd_assigned;
+    uint32_t run_index;
+    uint32_t key_kind; /* 0 IPv4, 1 IPv6 */
+    uint32_t key_v4;
+    uint32_t label;
+    uint32_t address_kind;
+    uint32_t first_v4;
+    uint32_t second_v4;
+    uint32_t record_type; /* 0 type 1, 1 type 4 */
+};
+struct ov_bgp_label_ir_wide {
+    struct ov_bgp_u128 key;
+    struct ov_bgp_u128 first;
+    struct ov_bgp_u128 second;
+};
+/* Kinds 122, 123; the third array points at each record's bit block. */
+struct ov_bgp_label_bier1 {
+    uint32_t reserved;
+    uint32_t rd_administrator; /* the AS number, or the IPv4 administrator as received */
+    uint32_t rd_assigned;
+    uint32_t value;
+};
+/* Kinds 124, 125; second element: the two addresses. */
+struct ov_bgp_label_bier2 {
+    uint32_t reserved;
+    uint32_t rd_administrator;
+    uint32_t rd_assigned;
+    uint32_t address_kind;
+    uint32_t first_v4;  /* as received */
+    uint32_t second_v4; /* as received */
+    uint32_t value;
+};
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_ir) == 44, "kinds 118, 119 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_ir_wide) == 48, "kinds 118, 119 element");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_bier1) == 16, "kinds 122, 123 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_bier2) == 28, "kinds 124, 125 entry");
+
+/* EVPN traffic label responses (AFI 25, SAFI 70). Each record ends with an
+ * LE u32 value count V, V 16-byte values, one byte not read and an LE u32
+ * final word. Entries: the record's 32-bit fields in record order (family
+ * flags 0 IPv4, 1 IPv6; flags 0 or 1); the second element its 128-bit
+ * fields, then ten value slots (values past ten are dropped). */
+#define OV_BGP_EVPN_FAMILY_BYTE_IPV4 1
+#define OV_BGP_EVPN_ADDRESS_BITS_IPV4 32
+#define OV_BGP_EVPN_MAC_LEN 6
+
+struct ov_bgp_label_evpn108 { /* kind 108 */
+    uint32_t reserved;
+    uint32_t family;
+    uint32_t ipv4;
+    uint32_t label;
+    uint32_t byte_value;
+    uint32_t value16;
+    uint32_t flag;
+    uint32_t value32;
+    uint32_t value_a; /* when its presence byte is 1 */
+    uint32_t value_b;
+    uint32_t value_count;
+    uint32_t final_word;
+};
+struct ov_bgp_label_evpn108_wide {
+    struct ov_bgp_u128 mac;
+    struct ov_bgp_u128 ipv6;
+    struct ov_bgp_u128 reserved;
+    struct ov_bgp_u128 values[OV_BGP_LABEL_VALUE_SLOTS];
+};
+struct ov_bgp_label_evpn109 { /* kind 109 */
+    uint32_t reserved;
+    uint32_t rd_assigned;
+    uint32_t byte1;
+    uint32_t value1;
+    uint32_t byte2;
+    uint32_t value2;
+    uint32_t family;
+    uint32_t ipv4;
+    uint32_t value3;
+    uint32_t value4;
+    uint32_t byte3;
+    uint32_t value5;
+    uint32_t value_count;
+    uint32_t final_word;
+};
+struct ov_bgp_label_evpn_ip_wide { /* kinds 109, 113 */
+    struct ov_bgp_u128 ipv6;
+    struct ov_bgp_u128 values[OV_BGP_LABEL_VALUE_SLOTS];
+};
+struct ov_bgp_label_evpn111 { /* kinds 111 (mode 1), 112 (mode 2) */
+    uint32_t byte_value;
+    uint32_t family1;
+    uint32_t ipv4_1;
+    uint32_t flag;
+    uint32_t family2;
+    uint32_t ipv4_2;
+    uint32_t value1;
+    uint32_t family3; /* with the third address only */
+    uint32_t ipv4_3;
+    uint32_t rd_assigned;
+    uint32_t value16;
+    uint32_t flag2;
+    uint32_t value2;
+    uint32_t value3;
+    uint32_t value_count;
+    uint32_t final_word;
+};
+struct ov_bgp_label_evpn111_wide {
+    struct ov_bgp_u128 ipv6_1;
+    struct ov_bgp_u128 ipv6_2;
+    struct ov_bgp_u128 ipv6_3;
+    struct ov_bgp_u128 macs; /* the first MAC in the high half, the second in the low one; 0 when absent */
+    struct ov_bgp_u128 values[OV_BGP_LABEL_VALUE_SLOTS];
+};
+struct ov_bgp_label_evpn113 { /* kind 113 */
+    uint32_t family;
+    uint32_t ipv4;
+    uint32_t value1;
+    uint32_t rd_assigned;
+    uint32_t value2;
+    uint32_t value16;
+    uint32_t optional_value;
+    uint32_t flag; /* bits 0 and 2 both set */
+    uint32_t value_count;
+    uint32_t final_word;
+};
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_evpn108) == 48, "kind 108 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_evpn108_wide) == 208, "kind 108 element");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_evpn109) == 56, "kind 109 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_evpn_ip_wide) == 176, "kinds 109, 113 element");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_evpn111) == 64, "kinds 111, 112 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_evpn111_wide) == 224, "kinds 111, 112 element");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_evpn113) == 40, "kind 113 entry");
+
 #ifdef __cplusplus
 }
 #endif

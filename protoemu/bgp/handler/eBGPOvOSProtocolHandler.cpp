@@ -299,7 +299,9 @@ void OvOSProtocolHandler::SetFiltersStop()
 // frame is dropped (0).
 namespace {
 
-enum class Consumed { kSummary, kFour, kLength, kTrace, kNone };
+// kFrame: the bytes up to the frame's end go to the routine, and nothing
+// is consumed.
+enum class Consumed { kSummary, kFour, kLength, kTrace, kFrame };
 
 using ReportRoutine = void (OvOSProtocolHandler::*)(const uint8_t*, std::size_t);
 
@@ -320,10 +322,12 @@ constexpr ReportRow kReports[] = {
     {OV_BGP_REPORT_RECEIVED_ROUTES, Consumed::kLength, true, &OvOSProtocolHandler::HandleRouteReportMsg,
      OV_BGP_RPT_ROUTES_OFF_REPORT},
     {OV_BGP_TRACE, Consumed::kTrace, false, nullptr, 0},
-    {OV_BGP_REPORT_INTERFACES, Consumed::kLength, true, nullptr, 0},
+    {OV_BGP_REPORT_INTERFACES, Consumed::kLength, true, &OvOSProtocolHandler::HandleInterfacesMsg,
+     OV_BGP_RPT_INTERFACES_OFF_REPORT},
     {OV_BGP_LABEL_INSTALL_STATUS, Consumed::kLength, true, &OvOSProtocolHandler::HandleLabelInstallStatusMsg,
      OV_BGP_RPT_LABELS_OFF_REPORT},
-    {OV_BGP_CPF_LEARNED_INFO, Consumed::kNone, true, nullptr, 0},
+    {OV_BGP_CPF_LEARNED_INFO, Consumed::kFrame, true, &OvOSProtocolHandler::HandleCpfLearnedInfoMsg,
+     OV_BGP_RPT_ROUTES_OFF_REPORT},
 };
 constexpr ReportRow kOtherReport = {0, Consumed::kLength, false, nullptr, 0};
 
@@ -366,7 +370,7 @@ int OvOSSendRecv::HandleMessage(int applicationId, const unsigned char* buffer, 
             extent = stated;
             consumed = stated + 4;
             break;
-        case Consumed::kNone: break;
+        case Consumed::kFrame: extent = static_cast<unsigned>(room); break;
         case Consumed::kTrace: {
             if (room < kTraceTextAt) return 0;
             const uint32_t textLength = Be32At(m, 8);
@@ -409,10 +413,8 @@ void OvOSProtocolHandler::HandleRouteReportMsg(const uint8_t* report, std::size_
     EPort* port = GetPort();
     if (port == nullptr) return;
     if (port->IsCPFMode()) {
-        // Learned information on a CPF port is read elsewhere.
-        TraceText(("BGP::OvOSProtocolHandler: report of type " + std::to_string(OV_BGP_REPORT_RECEIVED_ROUTES) +
-                   " not read here\n")
-                      .c_str());
+        // On a CPF port a route report is a client's learned information.
+        m_learned.HandleLearnedInfoMsg(report, size);
         return;
     }
     RouteReport routes;

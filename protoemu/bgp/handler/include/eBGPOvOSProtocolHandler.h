@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "eBGPLearnedInfo.h"
 #include "eBGPOvOSSendRecv.h"
 #include "eBlob.h"
 #include "eComponentId.h"
@@ -235,6 +236,17 @@ public:
     // Its client's 5/5 reply; on a CPF port not read here yet.
     void HandleRouteReportMsg(const uint8_t* report, std::size_t size);
     void HandleLabelInstallStatusMsg(const uint8_t* report, std::size_t size);
+    // ---- learned information and the daemon's interfaces
+    // (eBGPOvOSLearnedReports.cpp). The interfaces report (its bytes after
+    // the word not read) against the port's interface table: a port
+    // address the daemon lacks asks for the list again; all of them found
+    // end the waiting for interfaces.
+    void HandleInterfacesMsg(const uint8_t* report, std::size_t size);
+    // kGetInterfaces with an empty path: the encoder's length.
+    unsigned RequestInterfaces();
+    // The flow-spec and SR-TE report, its bytes up to the frame's end.
+    void HandleCpfLearnedInfoMsg(const uint8_t* body, std::size_t size);
+    EBGPLearnedInfo& GetLearnedInfo() { return m_learned; }
 
     // The label kinds and providers a CPF port registers, in order:
     // (identifier, kind), and the providers with their names.
@@ -292,6 +304,8 @@ private:
     // Never set: the daemon is not waited for before configuring it.
     bool m_waitingForInterfaces = false;
     std::list<std::unique_ptr<EmProto_eHal::ConfigEventBGP>> m_pendingConfigEvents;
+    // What the daemon answers the clients of a CPF port.
+    EBGPLearnedInfo m_learned{this};
 };
 
 }  // namespace EBGP

@@ -33,6 +33,14 @@ inline uint64_t Load64(const unsigned char* p)
 {
     return (static_cast<uint64_t>(Load32(p)) << 32) | Load32(p + 4);
 }
+// Little-endian loads: the fields a daemon writes in its processor's own
+// order, read the same on any host.
+inline uint16_t Load16Le(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint32_t Load32Le(const unsigned char* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
 inline void Store16(unsigned char* p, uint16_t v)
 {
     p[0] = static_cast<unsigned char>(v >> 8);
@@ -122,6 +130,20 @@ public:
         m_pos += 8;
         return true;
     }
+    bool U16Le(uint16_t& v)
+    {
+        if (!Has(2)) return false;
+        v = Load16Le(m_data + m_pos);
+        m_pos += 2;
+        return true;
+    }
+    bool U32Le(uint32_t& v)
+    {
+        if (!Has(4)) return false;
+        v = Load32Le(m_data + m_pos);
+        m_pos += 4;
+        return true;
+    }
     bool Bytes(void* out, std::size_t n)
     {
         if (!Has(n)) return false;
@@ -187,6 +209,18 @@ public:
     {
         if (!HasAt(offset, 4)) return false;
         v = Load32(m_data + offset);
+        return true;
+    }
+    bool PeekU16Le(std::size_t offset, uint16_t& v) const
+    {
+        if (!HasAt(offset, 2)) return false;
+        v = Load16Le(m_data + offset);
+        return true;
+    }
+    bool PeekU32Le(std::size_t offset, uint32_t& v) const
+    {
+        if (!HasAt(offset, 4)) return false;
+        v = Load32Le(m_data + offset);
         return true;
     }
     bool PeekBytes(std::size_t offset, std::size_t n, void* out) const

@@ -143,3 +143,24 @@ TEST(WireWriter, BlobWritesKeepWhatFits)
         EXPECT_EQ(std::vector<uint8_t>(blob.GetData(), blob.GetData() + blob.GetSize()), c.expected) << c.pos;
     }
 }
+
+TEST(WireReader, LittleEndianFieldsAreTheSameOnAnyHost)
+{
+    const uint8_t bytes[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06};
+    EWireReader in(bytes, sizeof bytes);
+    uint16_t v16 = 0;
+    uint32_t v32 = 0;
+    EXPECT_TRUE(in.U16Le(v16));
+    EXPECT_EQ(v16, 0x0201);
+    EXPECT_TRUE(in.U32Le(v32));
+    EXPECT_EQ(v32, 0x06050403u);
+    EXPECT_FALSE(in.U16Le(v16));  // nothing left: refused, the value kept
+    EXPECT_EQ(v16, 0x0201);
+    EXPECT_TRUE(in.Failed());
+    EXPECT_TRUE(in.PeekU32Le(2, v32));
+    EXPECT_EQ(v32, 0x06050403u);
+    EXPECT_TRUE(in.PeekU16Le(4, v16));
+    EXPECT_EQ(v16, 0x0605);
+    EXPECT_FALSE(in.PeekU32Le(3, v32));
+    EXPECT_FALSE(in.PeekU16Le(5, v16));
+}

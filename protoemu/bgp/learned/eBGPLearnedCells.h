@@ -1,0 +1,101 @@
+// The pieces every learned-information builder shares: the cell values,
+// the database of one answer with its tables' columns fetched once, and
+// the texts of prefixes, next hops and distinguishers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ECPFEmLearnedInfoDB.h"
+#include "MVValue.h"
+
+namespace EBGPLearned {
+
+using Column = EmProto_eHal::ECPFEmLearnedInfoColumnDefinition;
+
+// The database's first word for every BGP answer (the protocol number of
+// learned-information databases).
+constexpr int32_t kDatabaseProtocol = 4;
+// BGP towards the CPF messaging.
+constexpr int kCpfProtocolCode = 5;
+// The trace level of what an answer holds past what is kept of it.
+constexpr int kTraceDropped = 4;
+// The first id of every path an answer is handed over for.
+constexpr uint32_t kNeighborRangeList = 3;
+
+inline MVValue Number(uint32_t value) { return MVValue(static_cast<unsigned int>(value)); }
+inline MVValue Text(const std::string& text) { return MVValue::CreateStringValue(text); }
+// A cell that does not apply (" ", " NA "): a special value carrying the
+// text, not a string.
+inline MVValue Special(const char* text) { return MVValue(std::string(text)); }
+// 16 bytes, the first most significant.
+MVValue Wide(const uint8_t* sixteen);
+// The first `n` bytes (at most 4) as the high bytes of an address.
+uint32_t PrefixWord(const uint8_t* bytes, std::size_t n);
+// The first `n` bytes (at most 16) as the high bytes of 128 bits.
+MVValue PrefixWide(const uint8_t* bytes, std::size_t n);
+std::string DottedText(uint32_t address);
+std::string DottedText(const uint8_t* four);
+// Eight upper-case hexadecimal groups.
+std::string Ipv6Text(const uint8_t* sixteen);
+// A type and a 6-byte value of a distinguisher: 0 AS:u32, 1 IPv4:u16,
+// 2 u32:u16; another type "BAD RD:Type > 2(" and the type.
+std::string DistinguisherText(uint32_t type, const uint8_t* six);
+// A 3-byte label field: its first 20 bits.
+uint32_t LabelValue(const uint8_t* three);
+// The bytes up to the first NUL within the field.
+std::string FieldText(const uint8_t* field, std::size_t size);
+
+// One answer's database and its tables, their columns fetched once; a
+// record's cells are appended whole, one per column in definition order,
+// so every column keeps the same length.
+class AnswerTables {
+public:
+    explicit AnswerTables(int32_t kind) : m_db(kDatabaseProtocol, kind) {}
+    // Adds the table (columns: the parts' definitions in order); its index.
+    std::size_t AddTable(const std::string& name, std::initializer_list<std::span<const Column>> parts);
+    void Append(std::size_t table, std::span<const MVValue> cells);
+    // The same for cells given as a value or, without one, a 32-bit number
+    // (kept as MVValue(unsigned int) would be, without making one).
+    struct Cell {
+        const MVValue* value = nullptr;
+        uint32_t number = 0;
+    };
+    void Append(std::size_t table, std::span<const Cell> cells);
+    const EmProto_eHal::ECPFEmLearnedInfoDB& Db() const { return m_db; }
+
+private:
+    EmProto_eHal::ECPFEmLearnedInfoDB m_db;
+    std::vector<std::vector<std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoCol>>> m_columns;
+};
+
+// The value of the last text asked for, made again only when the text
+// changes: the routes of an answer share their attributes in runs.
+class TextCells {
+public:
+    const MVValue* Get(const std::string& text)
+    {
+        if (!m_made || text != m_text) {
+            m_text = text;
+            m_value = Text(text);
+            m_made = true;
+        }
+        return &m_value;
+    }
+
+private:
+    bool m_made = false;
+    std::string m_text;
+    MVValue m_value;
+};
+
+// Shared column tables: the L3VPN columns after the prefix, and the
+// labelled-unicast columns after the family's own.
+extern const Column kL3VpnColumns[7];
+extern const Column kMplsColumns[7];
+
+}  // namespace EBGPLearned
