@@ -144,7 +144,7 @@ constexpr Row kDispatchRows[] = {
     {25, 70, 70, Count::kAny, kLabels | 0x2000, 0, 0x400 | 0x800 | 0x1000, nullptr, 113, 113, "EVPN labels 113"},
     {25, 70, 70, Count::kAny, kLabels, 0, 0x400 | 0x800 | 0x1000 | 0x2000, nullptr, 108, 108, "EVPN labels 108"},
     {16388, 71, 71, Count::kAny, kLabels, 0, 0, nullptr, 0, 0, "BGP-LS traffic labels"},
-    {16388, 71, 71, Count::kAny, 0, 0, kLabels, nullptr, 0, 0, "BGP-LS learned routes"},
+    {16388, 71, 71, Count::kAny, 0, 0, kLabels, &L::HandleCPFLearnedInfoLinkState, 0, 0, "BGP-LS learned routes"},
 };
 
 bool Holds(const Row& row, uint16_t afi, uint16_t safi, uint32_t flags, uint32_t count)

@@ -97,6 +97,12 @@ public:
     virtual void HandleVplsLearnedInfo(Routes& routes, const BGPLearnedInfoHeader& header, int);
     virtual void HandleCPFLearnedInfoAdVpls(Routes& routes, const BGPLearnedInfoHeader& header, int);
 
+    // BGP-LS (AFI 16388, SAFI 71): node, link, peer-link, prefix and SRv6
+    // SID records into seven tables of kind 110.
+    virtual void HandleCPFLearnedInfoLinkState(Routes& routes, const BGPLearnedInfoHeader& header, int);
+    // An SRv6 endpoint behaviour's code and name, "6 (End.X with PSP)".
+    static std::string GetSrv6EndpointBehaviorName(uint16_t behavior);
+
     // ---- traffic label responses: fixed-size entries (ov_wire_bgp.h) to
     // CPFMessaging::SendLearnedRecords, 500 to a batch, the last batch
     // (possibly empty) after the last record.
