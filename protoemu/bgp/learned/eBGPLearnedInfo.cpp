@@ -137,7 +137,7 @@ constexpr Row kDispatchRows[] = {
      "VPLS traffic labels"},
     {25, 65, 65, Count::kZero, 0, 0x60, kLabels, &L::HandleVplsLearnedInfo, 0, 0, "VPLS"},
     {25, 65, 65, Count::kZero, 0, 0xa0, 0x60, &L::HandleCPFLearnedInfoAdVpls, 0, 0, "AD-VPLS"},
-    {25, 70, 70, Count::kAny, 0, 0, kLabels, nullptr, 0, 0, "EVPN learned routes"},
+    {25, 70, 70, Count::kAny, 0, 0, kLabels, &L::HandleCPFLabelResponseEvpn, 0, 0, "EVPN learned routes"},
     {25, 70, 70, Count::kAny, kLabels | 0x400, 0, 0, nullptr, 109, 109, "EVPN labels 109"},
     {25, 70, 70, Count::kAny, kLabels | 0x800, 0, 0x400, nullptr, 111, 111, "EVPN labels 111"},
     {25, 70, 70, Count::kAny, kLabels | 0x1000, 0, 0x400 | 0x800, nullptr, 112, 112, "EVPN labels 112"},

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <span>
 #include <string>
 #include <vector>
@@ -96,6 +97,14 @@ public:
     // "vplsTable" (104), "adVplsTable" (105).
     virtual void HandleVplsLearnedInfo(Routes& routes, const BGPLearnedInfoHeader& header, int);
     virtual void HandleCPFLearnedInfoAdVpls(Routes& routes, const BGPLearnedInfoHeader& header, int);
+
+    // EVPN (AFI 25, SAFI 70): MAC/IP, inclusive multicast, Ethernet
+    // segment, auto-discovery and IP prefix routes into five tables of
+    // kind 108.
+    virtual void HandleCPFLabelResponseEvpn(Routes& routes, const BGPLearnedInfoHeader& header, int);
+    // The names of the set encapsulation bits joined by ","; none: a blank
+    // and false.
+    static bool WriteEncapsulationNames(uint8_t encapsulation, std::ostream& out);
 
     // BGP-LS (AFI 16388, SAFI 71): node, link, peer-link, prefix and SRv6
     // SID records into seven tables of kind 110.
