@@ -109,7 +109,7 @@ using L = EBGPLearnedInfo;
 // The answers the daemon gives, by family, count and flags. Rows without a
 // builder belong to the MVPN, EVPN and BGP-LS readers.
 constexpr Row kDispatchRows[] = {
-    {0, 5, 5, Count::kAny, 0, 0, kLabels, nullptr, kFamilyV4, kFamilyV6, "MVPN learned routes"},
+    {0, 5, 5, Count::kAny, 0, 0, kLabels, &L::HandleCPFLearnedInfoMVPN, kFamilyV4, kFamilyV6, "MVPN learned routes"},
     {0, 5, 5, Count::kAny, kLabels | 0x4000, 0, 0, nullptr, kFamilyV4, kFamilyV6, "MVPN ingress-replication labels"},
     {0, 5, 5, Count::kAny, kLabels | 0x10000, 0, 0x4000, nullptr, 124, 125, "MVPN BIER labels"},
     {0, 5, 5, Count::kAny, kLabels | 0x8000, 0, 0x4000 | 0x10000, nullptr, 122, 123, "MVPN BIER labels"},

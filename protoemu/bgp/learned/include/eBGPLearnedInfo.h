@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <span>
 #include <string>
@@ -98,6 +99,21 @@ public:
     virtual void HandleVplsLearnedInfo(Routes& routes, const BGPLearnedInfoHeader& header, int);
     virtual void HandleCPFLearnedInfoAdVpls(Routes& routes, const BGPLearnedInfoHeader& header, int);
 
+    // MVPN (AFI 1 or 2, SAFI 5): five tables of kind 116 (family 17) or
+    // 117 (family 18).
+    virtual void HandleCPFLearnedInfoMVPN(Routes& routes, const BGPLearnedInfoHeader& header, int family);
+    // The PMSI tunnel attribute at `position` of `payload`: its type and
+    // identifier texts appended to the streams, `start` set to its first
+    // byte, and the position after it; 0 when it does not lie in the
+    // payload. `bier` is the tunnel type that means BIER.
+    static std::size_t FormatPmsiTunnel(const EmProto_Wire::EWireReader& payload, std::size_t position,
+                                        std::ostream& type, std::ostream& id, std::size_t& start, int bier);
+    // Where the BIER tunnel type of the port's BGP configuration comes
+    // from; without a source, the configuration's reset value.
+    static constexpr uint8_t kDefaultBierTunnelType = 11;
+    void SetBierTunnelTypeSource(std::function<uint8_t()> source);
+    uint8_t BierTunnelType() const;
+
     // EVPN (AFI 25, SAFI 70): MAC/IP, inclusive multicast, Ethernet
     // segment, auto-discovery and IP prefix routes into five tables of
     // kind 108.
@@ -149,4 +165,5 @@ private:
                         const std::vector<uint32_t>& path, bool last);
 
     EProtocolHandler* m_handler;  // not owned
+    std::function<uint8_t()> m_bierTunnelType;
 };
