@@ -834,6 +834,11 @@ struct ov_bgp_u128 {
     uint64_t high;
     uint64_t low;
 };
+/* Two addresses as 128-bit values (BGP-LS IPv6 peers, BIER second form). */
+struct ov_bgp_u128_pair {
+    struct ov_bgp_u128 first;
+    struct ov_bgp_u128 second;
+};
 
 /* Kind 114, IPv4 labelled unicast; second element: the IPv6 next hop. */
 struct ov_bgp_label_lu4 {
@@ -914,6 +919,7 @@ struct ov_bgp_label_l3vpn6_wide {
     struct ov_bgp_u128 values[OV_BGP_LABEL_VALUE_SLOTS];
 };
 
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_u128_pair) == 32, "two 128-bit values");
 OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_lu4) == 32, "kind 114 entry");
 OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_lu6) == 28, "kind 115 entry");
 OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_lu6_wide) == 32, "kind 115 element");
@@ -932,6 +938,214 @@ OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_l3vpn6_wide) == 208, "kind 107 
 #define OV_BGP_LLU_OFF_WORD 4
 /* An IPv4 address in a 16- or 32-byte next hop: 10 zero bytes, 0xFF 0xFF. */
 #define OV_BGP_V4_MAPPED_PREFIX_LEN 12
+
+/* BGP-LS peer labels (kinds 126 to 131): records of 72 bytes, used when
+ * of NLRI type 2 and protocol 7; an LE u32 family at 16 (0 IPv4, 1 IPv6). */
+#define OV_BGP_LS_LABEL_RECORD_LEN 72
+#define OV_BGP_LS_LABEL_OFF_WORD_A 4
+#define OV_BGP_LS_LABEL_OFF_V4_FIRST 8
+#define OV_BGP_LS_LABEL_OFF_WORD_B 12
+#define OV_BGP_LS_LABEL_OFF_FAMILY 16
+#define OV_BGP_LS_LABEL_OFF_V4_SECOND 20
+#define OV_BGP_LS_LABEL_OFF_V6_FIRST 24
+#define OV_BGP_LS_LABEL_OFF_V6_SECOND 40
+#define OV_BGP_LS_LABEL_NLRI_TYPE 2
+#define OV_BGP_LS_LABEL_PROTOCOL 7
+
+struct ov_bgp_label_ls4 {
+    uint32_t zero;
+    uint32_t first;   /* the IPv4 address at 8 */
+    uint32_t word_b;  /* as received */
+    uint32_t one;
+    uint32_t word_a;  /* as received */
+    uint32_t zero_too;
+    uint32_t second;  /* the IPv4 address at 20 */
+};
+struct ov_bgp_label_ls6 {
+    uint32_t zero;
+    uint32_t word_b;
+    uint32_t one;
+    uint32_t word_a;
+    uint32_t one_too;
+    uint32_t zero_too;
+};
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_ls4) == 28, "BGP-LS IPv4 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_ls6) == 24, "BGP-LS IPv6 entry");
+
+/* MVPN ingress replication (kinds 118, 119): records by their route type
+ * (byte 2). Type 1: flags at 3, RD at 10, then when flagged the tunnel
+ * type at 22, the BE label word at 26 and, for ingress replication, the
+ * endpoint's family at 30 (2 IPv4) and the endpoint at 31. Type 4: the
+ * IPv4 key at 10, RD at 22, two addresses of the answer's family at 30 and
+ * 46, the label word (as received) at 82. */
+#define OV_BGP_MVPN_OFF_ROUTE_TYPE 2
+#define OV_BGP_MVPN_OFF_FLAGS 3
+#define OV_BGP_MVPN_OFF_RD 10
+#define OV_BGP_MVPN_FLAG_TUNNEL 0x02
+#define OV_BGP_MVPN_OFF_TUNNEL_TYPE 22
+#define OV_BGP_MVPN_OFF_LABEL 26
+#define OV_BGP_MVPN_OFF_ENDPOINT_FAMILY 30
+#define OV_BGP_MVPN_OFF_ENDPOINT 31
+#define OV_BGP_MVPN_TUNNEL_INGRESS_REPLICATION 6
+#define OV_BGP_MVPN_ENDPOINT_IPV4 2
+#define OV_BGP_MVPN_T1_LEN 22
+#define OV_BGP_MVPN_T1_TUNNEL_LEN 30
+#define OV_BGP_MVPN_T1_IR_LEN 47
+#define OV_BGP_MVPN_T4_OFF_KEY 10
+#define OV_BGP_MVPN_T4_OFF_RD 22
+#define OV_BGP_MVPN_T4_OFF_FIRST 30
+#define OV_BGP_MVPN_T4_OFF_SECOND 46
+#define OV_BGP_MVPN_T4_OFF_LABEL 82
+#define OV_BGP_MVPN_T4_LEN 86
+/* MVPN BIER (kinds 122 to 125): RD at 10, an LE u16 at 18, then the first
+ * form's 512-byte bit block at 20, or the second form's two 16-byte
+ * addresses at 22 and 38 and its block at 54. */
+#define OV_BGP_BIER_OFF_RD 10
+#define OV_BGP_BIER_OFF_VALUE 18
+#define OV_BGP_BIER_BLOCK_LEN 512
+#define OV_BGP_BIER1_OFF_BLOCK 20
+#define OV_BGP_BIER1_LEN 532
+#define OV_BGP_BIER2_OFF_FIRST 22
+#define OV_BGP_BIER2_OFF_SECOND 38
+#define OV_BGP_BIER2_OFF_BLOCK 54
+#define OV_BGP_BIER2_LEN 566
+
+OV_WIRE_STATIC_ASSERT(OV_BGP_BIER1_OFF_BLOCK + OV_BGP_BIER_BLOCK_LEN == OV_BGP_BIER1_LEN, "BIER first form");
+OV_WIRE_STATIC_ASSERT(OV_BGP_BIER2_OFF_BLOCK + OV_BGP_BIER_BLOCK_LEN == OV_BGP_BIER2_LEN, "BIER second form");
+
+struct ov_bgp_label_ir {
+    uint32_t reserved;
+    uint32_t rd_administrator; /* the AS number, or the IPv4 administrator */
+    uint32_t rd_assigned;
+    uint32_t run_index;
+    uint32_t key_kind; /* 0 IPv4, 1 IPv6 */
+    uint32_t key_v4;
+    uint32_t label;
+    uint32_t address_kind;
+    uint32_t first_v4;
+    uint32_t second_v4;
+    uint32_t record_type; /* 0 type 1, 1 type 4 */
+};
+struct ov_bgp_label_ir_wide {
+    struct ov_bgp_u128 key;
+    struct ov_bgp_u128 first;
+    struct ov_bgp_u128 second;
+};
+/* Kinds 122, 123; the third array points at each record's bit block. */
+struct ov_bgp_label_bier1 {
+    uint32_t reserved;
+    uint32_t rd_administrator; /* the AS number, or the IPv4 administrator as received */
+    uint32_t rd_assigned;
+    uint32_t value;
+};
+/* Kinds 124, 125; second element: the two addresses. */
+struct ov_bgp_label_bier2 {
+    uint32_t reserved;
+    uint32_t rd_administrator;
+    uint32_t rd_assigned;
+    uint32_t address_kind;
+    uint32_t first_v4;  /* as received */
+    uint32_t second_v4; /* as received */
+    uint32_t value;
+};
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_ir) == 44, "kinds 118, 119 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_ir_wide) == 48, "kinds 118, 119 element");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_bier1) == 16, "kinds 122, 123 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_bier2) == 28, "kinds 124, 125 entry");
+
+/* EVPN traffic label responses (AFI 25, SAFI 70). Each record ends with an
+ * LE u32 value count V, V 16-byte values, one byte not read and an LE u32
+ * final word. Entries: the record's 32-bit fields in record order (family
+ * flags 0 IPv4, 1 IPv6; flags 0 or 1); the second element its 128-bit
+ * fields, then ten value slots (values past ten are dropped). */
+#define OV_BGP_EVPN_FAMILY_BYTE_IPV4 1
+#define OV_BGP_EVPN_ADDRESS_BITS_IPV4 32
+#define OV_BGP_EVPN_MAC_LEN 6
+
+struct ov_bgp_label_evpn108 { /* kind 108 */
+    uint32_t reserved;
+    uint32_t family;
+    uint32_t ipv4;
+    uint32_t label;
+    uint32_t byte_value;
+    uint32_t value16;
+    uint32_t flag;
+    uint32_t value32;
+    uint32_t value_a; /* when its presence byte is 1 */
+    uint32_t value_b;
+    uint32_t value_count;
+    uint32_t final_word;
+};
+struct ov_bgp_label_evpn108_wide {
+    struct ov_bgp_u128 mac;
+    struct ov_bgp_u128 ipv6;
+    struct ov_bgp_u128 reserved;
+    struct ov_bgp_u128 values[OV_BGP_LABEL_VALUE_SLOTS];
+};
+struct ov_bgp_label_evpn109 { /* kind 109 */
+    uint32_t reserved;
+    uint32_t rd_assigned;
+    uint32_t byte1;
+    uint32_t value1;
+    uint32_t byte2;
+    uint32_t value2;
+    uint32_t family;
+    uint32_t ipv4;
+    uint32_t value3;
+    uint32_t value4;
+    uint32_t byte3;
+    uint32_t value5;
+    uint32_t value_count;
+    uint32_t final_word;
+};
+struct ov_bgp_label_evpn_ip_wide { /* kinds 109, 113 */
+    struct ov_bgp_u128 ipv6;
+    struct ov_bgp_u128 values[OV_BGP_LABEL_VALUE_SLOTS];
+};
+struct ov_bgp_label_evpn111 { /* kinds 111 (mode 1), 112 (mode 2) */
+    uint32_t byte_value;
+    uint32_t family1;
+    uint32_t ipv4_1;
+    uint32_t flag;
+    uint32_t family2;
+    uint32_t ipv4_2;
+    uint32_t value1;
+    uint32_t family3; /* with the third address only */
+    uint32_t ipv4_3;
+    uint32_t rd_assigned;
+    uint32_t value16;
+    uint32_t flag2;
+    uint32_t value2;
+    uint32_t value3;
+    uint32_t value_count;
+    uint32_t final_word;
+};
+struct ov_bgp_label_evpn111_wide {
+    struct ov_bgp_u128 ipv6_1;
+    struct ov_bgp_u128 ipv6_2;
+    struct ov_bgp_u128 ipv6_3;
+    struct ov_bgp_u128 macs; /* the first MAC in the high half, the second in the low one; 0 when absent */
+    struct ov_bgp_u128 values[OV_BGP_LABEL_VALUE_SLOTS];
+};
+struct ov_bgp_label_evpn113 { /* kind 113 */
+    uint32_t family;
+    uint32_t ipv4;
+    uint32_t value1;
+    uint32_t rd_assigned;
+    uint32_t value2;
+    uint32_t value16;
+    uint32_t optional_value;
+    uint32_t flag; /* bits 0 and 2 both set */
+    uint32_t value_count;
+    uint32_t final_word;
+};
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_evpn108) == 48, "kind 108 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_evpn108_wide) == 208, "kind 108 element");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_evpn109) == 56, "kind 109 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_evpn_ip_wide) == 176, "kinds 109, 113 element");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_evpn111) == 64, "kinds 111, 112 entry");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_evpn111_wide) == 224, "kinds 111, 112 element");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_bgp_label_evpn113) == 40, "kind 113 entry");
 
 #ifdef __cplusplus
 }

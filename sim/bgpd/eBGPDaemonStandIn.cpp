@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "bgpLearnedRecords.h"
 #include "ov_wire_bgp.h"
 
 namespace EmProto_Sim {
@@ -31,6 +32,9 @@ constexpr std::size_t kLabelsEntry4 = 10;
 constexpr std::size_t kLabelsEntry6 = 6;
 // Message header plus 4 bytes the library skips before a report's body.
 constexpr std::size_t kReportSkip = 4;
+// A learned-information answer's frame and message headers, client, path
+// count and family record, with room for the path.
+constexpr std::size_t kLearnedAnswerFixed = OV_BGP_HEADER_LEN + OV_BGP_LI_OFF_IDS + OV_BGP_LI_FAMILY_LEN + 64;
 
 uint16_t Be16(const std::vector<uint8_t>& b, std::size_t at)
 {
@@ -274,6 +278,30 @@ bool EBGPDaemonStandIn::ParseState(const std::string& text, std::string& error)
                     ok = true;
                 }
             }
+        } else if (verb == "learned" && !c.empty() && rest.empty()) {
+            // A unicast route the daemon learned for PATH: PREFIX/LENGTH
+            // and its next hop, of one family.
+            Ids path;
+            const std::size_t slash = b.find('/');
+            Bytes prefix = AddressField(slash != std::string::npos ? b.substr(0, slash) : "");
+            Bytes hop = AddressField(c);
+            const std::string bits = slash != std::string::npos ? b.substr(slash + 1) : "";
+            if (ReadPath(a, path) && !prefix.empty() && !hop.empty() && prefix[1] == hop[1] && !bits.empty() &&
+                bits.size() <= 3 && bits.find_first_not_of("0123456789") == std::string::npos) {
+                const bool v6 = prefix[1] == OV_BGP_ADDR_FAMILY_IPV6;
+                const auto length = static_cast<uint32_t>(std::stoul(bits));
+                if (length <= (v6 ? 128u : 32u)) {
+                    bgplearned_records::UnicastRoute route;
+                    const auto first = prefix.begin() + OV_BGP_ADDR_OFF_BYTES;
+                    route.prefix.assign(first, first + (length + 7) / 8);
+                    route.prefixBits = length;
+                    const auto nh = hop.begin() + OV_BGP_ADDR_OFF_BYTES;
+                    route.nextHop.assign(nh, nh + (v6 ? 16 : 4));
+                    route.localPref = 100;
+                    m_learned[{path, v6 ? 2 : 1}].push_back(bgplearned_records::UnicastRecord(route));
+                    ok = true;
+                }
+            }
         } else if (verb == "cpf") {
             Ids path;
             std::string hex = b + c + rest;
@@ -370,8 +398,24 @@ std::vector<EBGPDaemonStandIn::Bytes> EBGPDaemonStandIn::LearnedReports(uint8_t 
         for (const Bytes& frame : cpf->second) out.push_back(Frame(port, OV_BGP_CPF_LEARNED_INFO, frame));
         return out;
     }
-    Bytes report(kReportSkip, 0);
     const auto client = body.begin() + static_cast<std::ptrdiff_t>(m.payload + OV_BGP_LEARNED_OFF_CLIENT);
+    const uint16_t afi = Be16(body, m.payload + OV_BGP_LEARNED_OFF_AFI);
+    const uint16_t safi = Be16(body, m.payload + OV_BGP_LEARNED_OFF_SAFI);
+    const auto learned = m_learned.find({m.ids, afi});
+    if (learned != m_learned.end() && safi == 1) {
+        // The learned-information answer of a CPF port: its unicast records.
+        Bytes routes;
+        uint32_t count = 0;
+        for (const Bytes& record : learned->second) {
+            if (routes.size() + record.size() + kLearnedAnswerFixed > OV_BGP_MAX_LEN) break;
+            routes.insert(routes.end(), record.begin(), record.end());
+            ++count;
+        }
+        return {Frame(port, OV_BGP_REPORT_RECEIVED_ROUTES,
+                      bgplearned_records::LearnedAnswerFor(Bytes(client, client + OV_BGP_CLIENT_LEN), afi, safi, 0,
+                                                           count, routes, m.ids))};
+    }
+    Bytes report(kReportSkip, 0);
     report.insert(report.end(), client, client + OV_BGP_CLIENT_LEN);
     Put32(report, static_cast<uint32_t>(m.ids.size()));
     for (const uint32_t id : m.ids) Put32(report, id);

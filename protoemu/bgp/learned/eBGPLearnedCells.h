@@ -22,6 +22,8 @@ using Column = EmProto_eHal::ECPFEmLearnedInfoColumnDefinition;
 constexpr int32_t kDatabaseProtocol = 4;
 // BGP towards the CPF messaging.
 constexpr int kCpfProtocolCode = 5;
+// The trace level of what an answer holds past what is kept of it.
+constexpr int kTraceDropped = 4;
 // The first id of every path an answer is handed over for.
 constexpr uint32_t kNeighborRangeList = 3;
 
@@ -57,11 +59,38 @@ public:
     // Adds the table (columns: the parts' definitions in order); its index.
     std::size_t AddTable(const std::string& name, std::initializer_list<std::span<const Column>> parts);
     void Append(std::size_t table, std::span<const MVValue> cells);
+    // The same for cells given as a value or, without one, a 32-bit number
+    // (kept as MVValue(unsigned int) would be, without making one).
+    struct Cell {
+        const MVValue* value = nullptr;
+        uint32_t number = 0;
+    };
+    void Append(std::size_t table, std::span<const Cell> cells);
     const EmProto_eHal::ECPFEmLearnedInfoDB& Db() const { return m_db; }
 
 private:
     EmProto_eHal::ECPFEmLearnedInfoDB m_db;
     std::vector<std::vector<std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoCol>>> m_columns;
+};
+
+// The value of the last text asked for, made again only when the text
+// changes: the routes of an answer share their attributes in runs.
+class TextCells {
+public:
+    const MVValue* Get(const std::string& text)
+    {
+        if (!m_made || text != m_text) {
+            m_text = text;
+            m_value = Text(text);
+            m_made = true;
+        }
+        return &m_value;
+    }
+
+private:
+    bool m_made = false;
+    std::string m_text;
+    MVValue m_value;
 };
 
 // Shared column tables: the L3VPN columns after the prefix, and the

@@ -91,6 +91,18 @@ void AnswerTables::Append(std::size_t table, std::span<const MVValue> cells)
     for (std::size_t i = 0; i < columns.size() && i < cells.size(); ++i) columns[i]->AddValue(cells[i]);
 }
 
+void AnswerTables::Append(std::size_t table, std::span<const Cell> cells)
+{
+    const auto& columns = m_columns.at(table);
+    for (std::size_t i = 0; i < columns.size() && i < cells.size(); ++i) {
+        if (cells[i].value != nullptr) {
+            columns[i]->AddValue(*cells[i].value);
+        } else {
+            columns[i]->AddNumber(cells[i].number);
+        }
+    }
+}
+
 }  // namespace EBGPLearned
 
 using namespace EBGPLearned;
@@ -106,13 +118,15 @@ using Row = EBGPLearnedInfo::DispatchRow;
 using Count = EBGPLearnedInfo::CountIs;
 using L = EBGPLearnedInfo;
 
-// The answers the daemon gives, by family, count and flags. Rows without a
-// builder belong to the MVPN, EVPN and BGP-LS readers.
+// The answers the daemon gives, by family, count and flags.
 constexpr Row kDispatchRows[] = {
     {0, 5, 5, Count::kAny, 0, 0, kLabels, &L::HandleCPFLearnedInfoMVPN, kFamilyV4, kFamilyV6, "MVPN learned routes"},
-    {0, 5, 5, Count::kAny, kLabels | 0x4000, 0, 0, nullptr, kFamilyV4, kFamilyV6, "MVPN ingress-replication labels"},
-    {0, 5, 5, Count::kAny, kLabels | 0x10000, 0, 0x4000, nullptr, 124, 125, "MVPN BIER labels"},
-    {0, 5, 5, Count::kAny, kLabels | 0x8000, 0, 0x4000 | 0x10000, nullptr, 122, 123, "MVPN BIER labels"},
+    {0, 5, 5, Count::kAny, kLabels | 0x4000, 0, 0, &L::HandleCPFLabelResponseMVPNTrafficForIngressRep, kFamilyV4,
+     kFamilyV6, "MVPN ingress-replication labels"},
+    {0, 5, 5, Count::kAny, kLabels | 0x10000, 0, 0x4000, &L::HandleCPFLabelResponseMVPNTrafficForIpmsiSpmsiBier, 124,
+     125, "MVPN BIER labels"},
+    {0, 5, 5, Count::kAny, kLabels | 0x8000, 0, 0x4000 | 0x10000, &L::HandleCPFLabelResponseMVPNTrafficForIpmsiSpmsiBier,
+     122, 123, "MVPN BIER labels"},
     {1, 1, 4, Count::kAny, kLabels, 0, 0, &L::HandleCPFTrafficLabelResponseIPv4Mpls, 114, 114,
      "labelled-unicast traffic labels"},
     {2, 1, 4, Count::kAny, kLabels, 0, 0, &L::HandleCPFTrafficLabelResponseIPv6Mpls, 115, 115,
@@ -138,12 +152,18 @@ constexpr Row kDispatchRows[] = {
     {25, 65, 65, Count::kZero, 0, 0x60, kLabels, &L::HandleVplsLearnedInfo, 0, 0, "VPLS"},
     {25, 65, 65, Count::kZero, 0, 0xa0, 0x60, &L::HandleCPFLearnedInfoAdVpls, 0, 0, "AD-VPLS"},
     {25, 70, 70, Count::kAny, 0, 0, kLabels, &L::HandleCPFLabelResponseEvpn, 0, 0, "EVPN learned routes"},
-    {25, 70, 70, Count::kAny, kLabels | 0x400, 0, 0, nullptr, 109, 109, "EVPN labels 109"},
-    {25, 70, 70, Count::kAny, kLabels | 0x800, 0, 0x400, nullptr, 111, 111, "EVPN labels 111"},
-    {25, 70, 70, Count::kAny, kLabels | 0x1000, 0, 0x400 | 0x800, nullptr, 112, 112, "EVPN labels 112"},
-    {25, 70, 70, Count::kAny, kLabels | 0x2000, 0, 0x400 | 0x800 | 0x1000, nullptr, 113, 113, "EVPN labels 113"},
-    {25, 70, 70, Count::kAny, kLabels, 0, 0x400 | 0x800 | 0x1000 | 0x2000, nullptr, 108, 108, "EVPN labels 108"},
-    {16388, 71, 71, Count::kAny, kLabels, 0, 0, nullptr, 0, 0, "BGP-LS traffic labels"},
+    {25, 70, 70, Count::kAny, kLabels | 0x400, 0, 0, &L::HandleCPFTrafficLabelResponseEvpn109, 109, 109,
+     "EVPN labels 109"},
+    {25, 70, 70, Count::kAny, kLabels | 0x800, 0, 0x400, &L::HandleCPFTrafficLabelResponseEvpn111, 111, 111,
+     "EVPN labels 111"},
+    {25, 70, 70, Count::kAny, kLabels | 0x1000, 0, 0x400 | 0x800, &L::HandleCPFTrafficLabelResponseEvpn111, 112, 112,
+     "EVPN labels 112"},
+    {25, 70, 70, Count::kAny, kLabels | 0x2000, 0, 0x400 | 0x800 | 0x1000, &L::HandleCPFTrafficLabelResponseEvpn113, 113, 113,
+     "EVPN labels 113"},
+    {25, 70, 70, Count::kAny, kLabels, 0, 0x400 | 0x800 | 0x1000 | 0x2000, &L::HandleCPFTrafficLabelResponseEvpn108, 108, 108,
+     "EVPN labels 108"},
+    {16388, 71, 71, Count::kAny, kLabels, 0, 0, &L::HandleCPFTrafficLabelResponseLinkState, 0, 0,
+     "BGP-LS traffic labels"},
     {16388, 71, 71, Count::kAny, 0, 0, kLabels, &L::HandleCPFLearnedInfoLinkState, 0, 0, "BGP-LS learned routes"},
 };
 

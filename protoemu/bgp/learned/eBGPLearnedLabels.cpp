@@ -2,8 +2,10 @@
 // entries, handed over in batches of 500.
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include "eBGPLearnedCells.h"
+#include "eBGPLabelBatch.h"
 #include "eBGPLearnedInfo.h"
 #include "eCPFMessaging.h"
 #include "ePort.h"
@@ -16,7 +18,6 @@ using namespace EBGPLearned;
 
 namespace {
 
-constexpr int kTraceDropped = 4;
 
 ov_bgp_u128 U128(const uint8_t* sixteen) { return {Load64(sixteen), Load64(sixteen + 8)}; }
 
@@ -59,45 +60,64 @@ bool ReadNextHop(const uint8_t* at, uint16_t length, bool upTo32, NextHop& out)
     return true;
 }
 
-// Entries and their second elements, 500 to a hand-over: a full batch goes
-// at once with last 0, the rest at the end.
-template <class Entry, class Wide>
-class LabelBatch {
-public:
-    LabelBatch(uint32_t port, const std::vector<uint32_t>& path, uint32_t request, int kind)
-        : m_port(port), m_path(path), m_request(request), m_kind(kind),
-          m_entries(std::make_unique<Entry[]>(OV_BGP_LABEL_BATCH)),
-          m_wide(std::make_unique<Wide[]>(OV_BGP_LABEL_BATCH))
-    {
-    }
-    // Fills the next entry and its element (zeroed first); the 500th goes
-    // at once.
-    template <class Fill>
-    void Add(Fill fill)
-    {
-        m_entries[m_count] = Entry{};
-        m_wide[m_count] = Wide{};
-        fill(m_entries[m_count], m_wide[m_count]);
-        if (++m_count == OV_BGP_LABEL_BATCH) {
-            Send(0);
-            m_count = 0;
-        }
-    }
-    void Send(int last)
-    {
-        EPort::GetCPFMessaging()->SendLearnedRecords(m_port, kCpfProtocolCode, m_path, m_request, m_kind, last,
-                                                      m_count, m_entries.get(), m_wide.get(), nullptr);
-    }
+struct NoElement {};
 
-private:
-    uint32_t m_port;
-    const std::vector<uint32_t>& m_path;
-    uint32_t m_request;
-    int m_kind;
-    std::unique_ptr<Entry[]> m_entries;
-    std::unique_ptr<Wide[]> m_wide;
-    uint32_t m_count = 0;
+constexpr int kFamilyIPv4 = 17;
+
+// A route distinguisher of an MVPN record: type 1 gives its IPv4
+// administrator (host order, or `asReceived`), the others their AS number.
+void RdWords(const uint8_t* rd, bool asReceived, uint32_t& administrator, uint32_t& assigned)
+{
+    switch (EmProto_Wire::Load16(rd)) {
+        case 0:
+            administrator = EmProto_Wire::Load16(rd + 2);
+            assigned = Load32(rd + 4);
+            break;
+        case 1:
+            if (asReceived) {
+                std::memcpy(&administrator, rd + 2, 4);
+            } else {
+                administrator = Load32(rd + 2);
+            }
+            assigned = EmProto_Wire::Load16(rd + 6);
+            break;
+        default:
+            administrator = Load32(rd + 2);
+            assigned = EmProto_Wire::Load16(rd + 6);
+            break;
+    }
+}
+
+// An address of the answer's family in a 16-byte field.
+struct Address {
+    bool v6 = false;
+    uint8_t bytes[16] = {};
+    bool operator==(const Address& o) const { return v6 == o.v6 && std::memcmp(bytes, o.bytes, 16) == 0; }
 };
+Address AddressAt(const uint8_t* at, bool v6)
+{
+    Address a;
+    a.v6 = v6;
+    std::memcpy(a.bytes, at, v6 ? 16 : 4);
+    return a;
+}
+
+// The BGP-LS kind of a family by the answer's flags; 0 for none.
+struct LinkStateKind {
+    uint32_t flag;
+    int kind;
+};
+constexpr LinkStateKind kLinkStateV4[] = {{0x4000, 130}, {0x1000, 128}, {0x400, 126}};
+constexpr LinkStateKind kLinkStateV6[] = {{0x800, 127}, {0x2000, 129}, {0x8000, 131}};
+
+template <std::size_t N>
+int LinkStateKindOf(const LinkStateKind (&rows)[N], uint32_t flags)
+{
+    for (const LinkStateKind& row : rows) {
+        if ((flags & row.flag) != 0) return row.kind;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -282,5 +302,165 @@ void EBGPLearnedInfo::L3VpnLabels(Routes& in, const BGPLearnedInfoHeader& header
         batch6.Send(header.count == 0 ? 1 : 0);
     } else {
         batch4.Send(header.count == 0 ? 1 : 0);
+    }
+}
+
+void EBGPLearnedInfo::HandleCPFTrafficLabelResponseLinkState(Routes& in, const BGPLearnedInfoHeader& header, int)
+{
+    const std::vector<uint32_t> path = {kNeighborRangeList, header.FirstId()};
+    const int kind4 = LinkStateKindOf(kLinkStateV4, header.flags);
+    const int kind6 = LinkStateKindOf(kLinkStateV6, header.flags);
+    LabelBatch<ov_bgp_label_ls4, NoElement> batch4(PortNumber(), path, header.clientNumber, kind4);
+    LabelBatch<ov_bgp_label_ls6, ov_bgp_u128_pair> batch6(PortNumber(), path, header.clientNumber, kind6);
+    for (uint32_t n = 0; n < header.count && in.Has(OV_BGP_LS_LABEL_RECORD_LEN); ++n) {
+        const uint8_t* at = in.Here();
+        in.Skip(OV_BGP_LS_LABEL_RECORD_LEN);
+        if (at[0] != OV_BGP_LS_LABEL_NLRI_TYPE || at[1] != OV_BGP_LS_LABEL_PROTOCOL) continue;
+        const uint32_t family = EmProto_Wire::Load32Le(at + OV_BGP_LS_LABEL_OFF_FAMILY);
+        // Entries of a family the flags name no kind for go nowhere.
+        if (family == 0 && kind4 != 0) {
+            batch4.Add([&](ov_bgp_label_ls4& e, NoElement&) {
+                e.first = Load32(at + OV_BGP_LS_LABEL_OFF_V4_FIRST);
+                std::memcpy(&e.word_b, at + OV_BGP_LS_LABEL_OFF_WORD_B, 4);
+                e.one = 1;
+                std::memcpy(&e.word_a, at + OV_BGP_LS_LABEL_OFF_WORD_A, 4);
+                e.second = Load32(at + OV_BGP_LS_LABEL_OFF_V4_SECOND);
+            });
+        } else if (family == 1 && kind6 != 0) {
+            batch6.Add([&](ov_bgp_label_ls6& e, ov_bgp_u128_pair& w) {
+                std::memcpy(&e.word_b, at + OV_BGP_LS_LABEL_OFF_WORD_B, 4);
+                e.one = 1;
+                std::memcpy(&e.word_a, at + OV_BGP_LS_LABEL_OFF_WORD_A, 4);
+                e.one_too = 1;
+                w.first = U128(at + OV_BGP_LS_LABEL_OFF_V6_FIRST);
+                w.second = U128(at + OV_BGP_LS_LABEL_OFF_V6_SECOND);
+            });
+        }
+    }
+    // One final hand-over: the IPv4 entries when the flags name an IPv4
+    // kind, else the IPv6 ones.
+    const int last = header.count == 0 ? 1 : 0;
+    if (kind4 != 0) {
+        batch4.Send(last);
+    } else if (kind6 != 0) {
+        batch6.Send(last);
+    }
+}
+
+void EBGPLearnedInfo::HandleCPFLabelResponseMVPNTrafficForIngressRep(Routes& in, const BGPLearnedInfoHeader& header,
+                                                                     int family)
+{
+    const bool answerV6 = family != kFamilyIPv4;
+    const std::vector<uint32_t> path = {kNeighborRangeList, header.FirstId()};
+    LabelBatch<ov_bgp_label_ir, ov_bgp_label_ir_wide> batch(PortNumber(), path, header.clientNumber,
+                                                            answerV6 ? 119 : 118);
+    uint8_t previousRd[OV_BGP_RD_LEN] = {};
+    uint32_t run = 0;
+    Address previousKey;
+    for (uint32_t n = 0; n < header.count; ++n) {
+        uint8_t type = 0, flags = 0;
+        if (!in.PeekU8(in.Position() + OV_BGP_MVPN_OFF_ROUTE_TYPE, type)) break;
+        // A route type whose size is not known ends the answer.
+        if (type != 1 && type != 4) break;
+        std::size_t size = OV_BGP_MVPN_T4_LEN;
+        uint8_t tunnel = 0;
+        if (type == 1) {
+            if (!in.PeekU8(in.Position() + OV_BGP_MVPN_OFF_FLAGS, flags)) break;
+            size = OV_BGP_MVPN_T1_LEN;
+            if ((flags & OV_BGP_MVPN_FLAG_TUNNEL) != 0) {
+                if (!in.PeekU8(in.Position() + OV_BGP_MVPN_OFF_TUNNEL_TYPE, tunnel)) break;
+                size = tunnel == OV_BGP_MVPN_TUNNEL_INGRESS_REPLICATION ? OV_BGP_MVPN_T1_IR_LEN
+                                                                         : OV_BGP_MVPN_T1_TUNNEL_LEN;
+            }
+        }
+        if (!in.Has(size)) break;
+        const uint8_t* at = in.Here();
+        in.Skip(size);
+        if (type == 1 && tunnel != OV_BGP_MVPN_TUNNEL_INGRESS_REPLICATION) continue;
+        const uint8_t* rd = at + (type == 1 ? OV_BGP_MVPN_OFF_RD : OV_BGP_MVPN_T4_OFF_RD);
+        uint32_t runIndex = 0;
+        if (std::memcmp(rd, previousRd, OV_BGP_RD_LEN) == 0) {
+            runIndex = run++;
+        } else {
+            run = 1;
+            previousKey = Address();
+        }
+        std::memcpy(previousRd, rd, OV_BGP_RD_LEN);
+        const Address key = type == 1 ? AddressAt(at + OV_BGP_MVPN_OFF_ENDPOINT,
+                                                  at[OV_BGP_MVPN_OFF_ENDPOINT_FAMILY] != OV_BGP_MVPN_ENDPOINT_IPV4)
+                                      : AddressAt(at + OV_BGP_MVPN_T4_OFF_KEY, false);
+        if (key == previousKey) continue;
+        previousKey = key;
+        batch.Add([&](ov_bgp_label_ir& e, ov_bgp_label_ir_wide& w) {
+            RdWords(rd, false, e.rd_administrator, e.rd_assigned);
+            e.run_index = runIndex;
+            if (type == 1) {
+                e.label = Load32(at + OV_BGP_MVPN_OFF_LABEL);
+            } else {
+                std::memcpy(&e.label, at + OV_BGP_MVPN_T4_OFF_LABEL, 4);
+            }
+            e.key_kind = key.v6 ? 1 : 0;
+            if (key.v6) {
+                w.key = U128(key.bytes);
+            } else {
+                e.key_v4 = Load32(key.bytes);
+            }
+            if (type == 4) {
+                e.record_type = 1;
+                e.address_kind = answerV6 ? 1 : 0;
+                if (answerV6) {
+                    w.first = U128(at + OV_BGP_MVPN_T4_OFF_FIRST);
+                    w.second = U128(at + OV_BGP_MVPN_T4_OFF_SECOND);
+                } else {
+                    e.first_v4 = Load32(at + OV_BGP_MVPN_T4_OFF_FIRST);
+                    e.second_v4 = Load32(at + OV_BGP_MVPN_T4_OFF_SECOND);
+                }
+            }
+        });
+    }
+    batch.Send(header.count == 0 ? 1 : 0);
+}
+
+void EBGPLearnedInfo::HandleCPFLabelResponseMVPNTrafficForIpmsiSpmsiBier(Routes& in, const BGPLearnedInfoHeader& header,
+                                                                         int kind)
+{
+    const bool second = kind == 124 || kind == 125;
+    const bool answerV6 = header.afi == 2;
+    const std::vector<uint32_t> path = {kNeighborRangeList, header.FirstId()};
+    LabelBatch<ov_bgp_label_bier1, NoElement> first(PortNumber(), path, header.clientNumber, kind, !second);
+    LabelBatch<ov_bgp_label_bier2, ov_bgp_u128_pair> other(PortNumber(), path, header.clientNumber, kind,
+                                                                      second);
+    const std::size_t size = second ? OV_BGP_BIER2_LEN : OV_BGP_BIER1_LEN;
+    for (uint32_t n = 0; n < header.count && in.Has(size); ++n) {
+        const uint8_t* at = in.Here();
+        in.Skip(size);
+        const uint32_t value = EmProto_Wire::Load16Le(at + OV_BGP_BIER_OFF_VALUE);
+        if (!second) {
+            first.Add([&](ov_bgp_label_bier1& e, NoElement&) {
+                RdWords(at + OV_BGP_BIER_OFF_RD, true, e.rd_administrator, e.rd_assigned);
+                e.value = value;
+                std::memcpy(first.Block(), at + OV_BGP_BIER1_OFF_BLOCK, OV_BGP_BIER_BLOCK_LEN);
+            });
+            continue;
+        }
+        other.Add([&](ov_bgp_label_bier2& e, ov_bgp_u128_pair& w) {
+            RdWords(at + OV_BGP_BIER_OFF_RD, true, e.rd_administrator, e.rd_assigned);
+            e.value = value;
+            e.address_kind = answerV6 ? 1 : 0;
+            if (answerV6) {
+                w.first = U128(at + OV_BGP_BIER2_OFF_FIRST);
+                w.second = U128(at + OV_BGP_BIER2_OFF_SECOND);
+            } else {
+                std::memcpy(&e.first_v4, at + OV_BGP_BIER2_OFF_FIRST, 4);
+                std::memcpy(&e.second_v4, at + OV_BGP_BIER2_OFF_SECOND, 4);
+            }
+            std::memcpy(other.Block(), at + OV_BGP_BIER2_OFF_BLOCK, OV_BGP_BIER_BLOCK_LEN);
+        });
+    }
+    const int last = header.count == 0 ? 1 : 0;
+    if (second) {
+        other.Send(last);
+    } else {
+        first.Send(last);
     }
 }

@@ -122,6 +122,14 @@ void EBGPLearnedInfo::UnicastTable(Routes& in, const BGPLearnedInfoHeader& heade
     const std::span<const Column> rest(kUnicastColumns + 1, 12);
     const std::size_t table = v6 ? tables.AddTable("ipv6Table", {kIpv6PrefixColumn, rest})
                                  : tables.AddTable("ipv4Table", {kIpv4PrefixColumn, rest});
+    // Cells the routes share, made once per answer.
+    struct {
+        MVValue space = Special(" ");
+        MVValue blank = Text(" ");
+        MVValue na = Text("NA");
+        MVValue empty = Text("");
+        TextCells asPath, community, aigp, pathId, color, large;
+    } kept;
     for (uint32_t n = 0; n < header.count; ++n) {
         uint16_t bits = 0, nextHopLength = 0, asPathLength = 0;
         uint8_t pathFlag = 0, origin = 0, colorFlag = 0, largeCount = 0;
@@ -166,19 +174,36 @@ void EBGPLearnedInfo::UnicastTable(Routes& in, const BGPLearnedInfoHeader& heade
         const std::string large = LargeCommunitiesText(in.Here(), largeCount);
         in.Skip(std::size_t{largeCount} * OV_BGP_LARGE_COMMUNITY_LEN);
 
-        std::array<MVValue, 13> cells;
-        cells[0] = v6 ? PrefixWide(prefix, prefixLength) : Number(PrefixWord(prefix, prefixLength));
-        cells[1] = Number(static_cast<uint32_t>(prefixBits));
-        NextHopCells(nextHop, nextHopLength, false, cells[2], cells[3], Special(" "));
-        cells[4] = Number(med);
-        cells[5] = Number(localPref);
-        cells[6] = Number(origin + 1u);
-        cells[7] = Text(asPath);
-        cells[8] = communities == 0 ? Text(" ") : Text(community);
-        cells[9] = Text(aigp);
-        cells[10] = Text(pathFlag == 1 ? std::to_string(pathId) : "NA");
-        cells[11] = Text(colorFlag == 1 ? std::to_string(color) : "");
-        cells[12] = Text(largeCount == 0 ? "NA" : large);
+        using Cell = AnswerTables::Cell;
+        std::array<Cell, 13> cells;
+        MVValue prefixWide;
+        MVValue nextHopWide;
+        if (v6) {
+            prefixWide = PrefixWide(prefix, prefixLength);
+            cells[0].value = &prefixWide;
+        } else {
+            cells[0].number = PrefixWord(prefix, prefixLength);
+        }
+        cells[1].number = static_cast<uint32_t>(prefixBits);
+        if (nextHopLength == 4) {
+            cells[2].number = EmProto_Wire::Load32(nextHop);
+            cells[3].value = &kept.space;
+        } else if (nextHopLength == 16) {
+            nextHopWide = Wide(nextHop);
+            cells[2].value = &kept.space;
+            cells[3].value = &nextHopWide;
+        } else {
+            cells[2].value = cells[3].value = &kept.space;
+        }
+        cells[4].number = med;
+        cells[5].number = localPref;
+        cells[6].number = origin + 1u;
+        cells[7].value = kept.asPath.Get(asPath);
+        cells[8].value = communities == 0 ? &kept.blank : kept.community.Get(community);
+        cells[9].value = kept.aigp.Get(aigp);
+        cells[10].value = pathFlag == 1 ? kept.pathId.Get(std::to_string(pathId)) : &kept.na;
+        cells[11].value = colorFlag == 1 ? kept.color.Get(std::to_string(color)) : &kept.empty;
+        cells[12].value = largeCount == 0 ? &kept.na : kept.large.Get(large);
         tables.Append(table, cells);
     }
     SendCPFLearnedInfo({kNeighborRangeList, header.FirstId()}, tables.Db(), header.count == 0);

@@ -32,6 +32,9 @@ public:
     //   interface ADDR                an address of the interfaces report
     //   route PATH PREFIX/LENGTH      a route of object PATH (dotted ids)
     //   cpf PATH HEX...               a CPF learned frame's body for PATH
+    //   learned PATH PREFIX/LEN NH    a unicast route learned for PATH, the
+    //                                 answer of a CPF port's request for
+    //                                 its family (SAFI 1)
     // False, with the line's number in `error`, at the first line that
     // reads as none of them; the lines before it are kept.
     bool LoadState(const std::string& path, std::string& error);
@@ -90,6 +93,7 @@ private:
     std::vector<Bytes> m_interfaces;
     std::map<Ids, std::vector<std::pair<Bytes, uint16_t>>> m_routes;  // path -> prefix bytes, length
     std::map<Ids, std::vector<Bytes>> m_cpf;
+    std::map<std::pair<Ids, uint16_t>, std::vector<Bytes>> m_learned;  // (path, AFI) -> unicast records
     std::map<uint8_t, std::map<std::string, std::string>> m_configured;  // per port: object -> state
     std::vector<std::string> m_record;
 };

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bgpLearnedRecords.h"
 #include "eBGPDaemonStandIn.h"
 #include "eFakeDaemon.h"
 #include "ov_wire_bgp.h"
@@ -183,7 +184,8 @@ TEST(BgpdStandIn, StateFileRefusesWhatItCannotRead)
     const char* bad[] = {"stat 1 nosuch 3",     "stat 300 ourAS 1",   "stat 1 ourAS 4294967296",
                          "address 1 our 1.2.3", "address 1 mine 1.2.3.4", "peer 1 Dancing",
                          "interface x",          "route 3.5 10.0.0.0/33", "route 3..5 10.0.0.0/8",
-                         "cpf 3.5 abc",          "bogus"};
+                         "cpf 3.5 abc",          "bogus",              "learned 3.5 10.0.0.0/33 1.1.1.1",
+                         "learned 3.5 10.0.0.0/8 2001:db8::1", "learned 3.5 10.0.0.0/8"};
     for (const char* line : bad) {
         SCOPED_TRACE(line);
         EBGPDaemonStandIn daemon;
@@ -250,6 +252,30 @@ TEST(BgpdStandIn, AnswersInterfacesLearnedRoutesAndLabels)
 }
 
 // The program its scripts start answers over TCP.
+// A CPF port's request of a family answered with its learned unicast
+// records: the answer as the library's learned information reads it.
+TEST(BgpdStandIn, AnswersLearnedUnicastRecordsOfTheFamilyAsked)
+{
+    EBGPDaemonStandIn daemon;
+    std::string error;
+    ASSERT_TRUE(daemon.ParseState("learned 3.5 10.1.0.0/16 192.0.2.1\nlearned 3.5 2001:db8::/32 2001:db8::1\n", error))
+        << error;
+    std::vector<Bytes> out = daemon.Handle(AsFrame(1, LearnedRequest({3, 5}, 1, 1)));
+    ASSERT_EQ(out.size(), 1u);
+    const Bytes answer(out[0].begin() + 8, out[0].end());
+    bgplearned_records::UnicastRoute route;
+    route.prefix = {10, 1};
+    route.prefixBits = 16;
+    route.nextHop = {192, 0, 2, 1};
+    route.localPref = 100;
+    EXPECT_EQ(answer, bgplearned_records::LearnedAnswerFor(Client("learned", 7), 1, 1, 0, 1,
+                                                           bgplearned_records::UnicastRecord(route), {3, 5}));
+    out = daemon.Handle(AsFrame(1, LearnedRequest({3, 5}, 2, 1)));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(At16(out[0], 8 + OV_BGP_LI_OFF_IDS + 8), 2) << "AFI";
+    EXPECT_EQ(At32(out[0], 8 + OV_BGP_LI_OFF_IDS + 8 + 8), 1u) << "count";
+}
+
 TEST(BgpdStandIn, TheProgramThroughItsScripts)
 {
     testsupport::TemporaryRoot temporary{testsupport::TemporaryRoot::kNoFolders, "protoemu-bgpd"};

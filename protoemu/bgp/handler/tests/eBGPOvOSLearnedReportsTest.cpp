@@ -6,6 +6,8 @@
 
 #include "bgpHandlerLab.h"
 #include "bgpLearnedRecords.h"
+#include "eArchive.h"
+#include "eProtocolMessage.h"
 #include "eInterfaceItem.h"
 #include "eIPv4AddressItem.h"
 #include "recordingCPFMessaging.h"
@@ -134,6 +136,47 @@ TEST(BgpLearnedReports, APortWithoutAddressesMatchesAnyReport)
     EXPECT_EQ(handler.HandleOvMsg(OV_APP_BGP, frame.data(), 4), static_cast<int>(frame.size()));
     EXPECT_TRUE(link.frames.empty());
     EXPECT_TRUE(p.host.Traced("Interface tables match\n"));
+}
+
+// Against the bgpd stand-in: a CPF port's request for a neighbour range's
+// IPv4 unicast routes comes back as the client's "ipv4Table".
+TEST_F(BgpHandlerFixture, ACpfPortsRouteRequestIsAnsweredWithItsLearnedTable)
+{
+    std::string error;
+    ASSERT_TRUE(bgpd.ParseState("learned 2 10.1.0.0/16 192.0.2.1\nlearned 2 10.2.3.0/24 192.0.2.2\n", error)) << error;
+    testsupport::RecordingCPFScope cpf;
+    BgpPort lab(12);
+    lab.port.SetCPFMode();
+    lab.Root();
+    auto handler = lab.MakeHandler();
+    handler->Start();
+    ASSERT_TRUE(handler->IsStarted());
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    EmProto_EComponentId(std::vector<uint32_t>{3, 2}).SerializeOut(ar);
+    EmProto_eHal::EmProto_ConfigAddressFamilyId family;
+    family.SetAfi(1);
+    family.SetSafi(1);
+    ar << std::vector<EmProto_eHal::EmProto_ConfigAddressFamilyId>{family};
+    EmProto_EBlob data;
+    ar.GetBlob(data);
+    EmProto_eHal::EmProto_EProtocolMessage request;
+    request.SetType(19);
+    request.SetSubType(6);
+    request.SetData(data);
+    EmProto_eHal::EmProto_EClientID client;
+    client.SetName("tcl");
+    client.SetId(7);
+    EXPECT_TRUE(handler->ProcessClientMessage(request, client));
+    std::vector<testsupport::RecordedLearnedInfo> learned;
+    ASSERT_TRUE(testsupport::Eventually([&] { return !(learned = cpf.recorder.Learned()).empty(); }));
+    handler->Stop();
+    EXPECT_EQ(learned[0].port, 12u);
+    EXPECT_EQ(learned[0].ids, (std::vector<uint32_t>{3, 2}));
+    EXPECT_NE(learned[0].xml.find("<table name=\"ipv4Table\" numRows=\"2\" numCols=\"13\">"), std::string::npos)
+        << learned[0].xml;
+    EXPECT_NE(learned[0].xml.find("<col name=\"ipv4prefix\">10.2.3.0</col>"), std::string::npos);
+    EXPECT_NE(learned[0].xml.find("<col name=\"iPv4NextHop\">192.0.2.2</col>"), std::string::npos);
 }
 
 }  // namespace bgp_learned_reports_test

@@ -139,6 +139,21 @@ public:
     // Kinds 106, 107: an entry per list word.
     virtual void HandleCPFTrafficLabelResponseIPv4L3VPN(Routes& routes, const BGPLearnedInfoHeader& header, int);
     virtual void HandleCPFTrafficLabelResponseIPv6L3VPN(Routes& routes, const BGPLearnedInfoHeader& header, int);
+    // Kinds 118, 119 (family 17, 18): MVPN ingress replication, an entry
+    // per new key address in a run of one route distinguisher.
+    virtual void HandleCPFLabelResponseMVPNTrafficForIngressRep(Routes& routes, const BGPLearnedInfoHeader& header,
+                                                                int family);
+    // Kinds 122 to 125: MVPN BIER, each entry with its record's bit block.
+    virtual void HandleCPFLabelResponseMVPNTrafficForIpmsiSpmsiBier(Routes& routes, const BGPLearnedInfoHeader& header,
+                                                                    int kind);
+    // EVPN label responses: kinds 108, 109, 111 (argument 111, mode 1) or
+    // 112 (argument 112, mode 2), 113.
+    virtual void HandleCPFTrafficLabelResponseEvpn108(Routes& routes, const BGPLearnedInfoHeader& header, int);
+    virtual void HandleCPFTrafficLabelResponseEvpn109(Routes& routes, const BGPLearnedInfoHeader& header, int);
+    virtual void HandleCPFTrafficLabelResponseEvpn111(Routes& routes, const BGPLearnedInfoHeader& header, int kind);
+    virtual void HandleCPFTrafficLabelResponseEvpn113(Routes& routes, const BGPLearnedInfoHeader& header, int);
+    // Kinds 126 to 131 by the flags: BGP-LS peer labels.
+    virtual void HandleCPFTrafficLabelResponseLinkState(Routes& routes, const BGPLearnedInfoHeader& header, int);
 
     // Hands one answer's database to the CPF messaging (protocol code 5).
     int SendCPFLearnedInfo(const std::vector<uint32_t>& path, const EmProto_eHal::ECPFEmLearnedInfoDB& db, bool last);
@@ -160,6 +175,8 @@ private:
     void MplsTable(Routes& routes, const BGPLearnedInfoHeader& header, bool v6);
     void LabelledUnicastLabels(Routes& routes, const BGPLearnedInfoHeader& header, bool v6);
     void L3VpnLabels(Routes& routes, const BGPLearnedInfoHeader& header, bool v6);
+    template <class Entry, class Wide, class Read>
+    void EvpnLabels(Routes& routes, const BGPLearnedInfoHeader& header, int kind, Read read);
     void UnicastTable(Routes& routes, const BGPLearnedInfoHeader& header, bool v6);
     void FlowSpecTables(EmProto_Wire::EWireReader& records, uint16_t type, uint32_t count,
                         const std::vector<uint32_t>& path, bool last);

@@ -54,6 +54,8 @@ struct LabelBlock {
     uint32_t count = 0;
     std::vector<uint8_t> entries;
     std::vector<uint8_t> elements;
+    bool withElements = false;
+    std::vector<std::vector<uint8_t>> blocks;  // the third array's bit blocks
     // Entry i as the layout of its kind.
     template <class T>
     T Entry(std::size_t i) const
@@ -104,7 +106,8 @@ public:
     // Each block of label entries, its entries and second elements copied
     // by the sizes of its kind.
     int SendLearnedRecords(uint32_t port, int protocol, const std::vector<uint32_t>& ids, uint32_t clientId, int kind,
-                           int last, uint32_t count, const void* records, const void* extra, const void*) override
+                           int last, uint32_t count, const void* records, const void* extra,
+                           const void* third) override
     {
         LabelBlock b;
         b.port = port;
@@ -119,6 +122,13 @@ public:
         const auto* e = static_cast<const uint8_t*>(extra);
         if (r != nullptr) b.entries.assign(r, r + std::size_t{count} * entry);
         if (e != nullptr) b.elements.assign(e, e + std::size_t{count} * element);
+        b.withElements = e != nullptr;
+        if (third != nullptr) {
+            const auto* const* pointers = static_cast<const uint8_t* const*>(third);
+            for (uint32_t i = 0; i < count; ++i) {
+                b.blocks.emplace_back(pointers[i], pointers[i] + OV_BGP_BIER_BLOCK_LEN);
+            }
+        }
         std::lock_guard<std::mutex> guard(m_lock);
         blocks.push_back(std::move(b));
         return 0;
@@ -131,6 +141,23 @@ public:
             case 104: return {sizeof(ov_bgp_label_vpls), sizeof(ov_bgp_label_wide_next_hop)};
             case 106: return {sizeof(ov_bgp_label_l3vpn4), sizeof(ov_bgp_label_l3vpn4_wide)};
             case 107: return {sizeof(ov_bgp_label_l3vpn6), sizeof(ov_bgp_label_l3vpn6_wide)};
+            case 108: return {sizeof(ov_bgp_label_evpn108), sizeof(ov_bgp_label_evpn108_wide)};
+            case 109: return {sizeof(ov_bgp_label_evpn109), sizeof(ov_bgp_label_evpn_ip_wide)};
+            case 111:
+            case 112: return {sizeof(ov_bgp_label_evpn111), sizeof(ov_bgp_label_evpn111_wide)};
+            case 113: return {sizeof(ov_bgp_label_evpn113), sizeof(ov_bgp_label_evpn_ip_wide)};
+            case 118:
+            case 119: return {sizeof(ov_bgp_label_ir), sizeof(ov_bgp_label_ir_wide)};
+            case 122:
+            case 123: return {sizeof(ov_bgp_label_bier1), 0};
+            case 124:
+            case 125: return {sizeof(ov_bgp_label_bier2), sizeof(ov_bgp_u128_pair)};
+            case 126:
+            case 128:
+            case 130: return {sizeof(ov_bgp_label_ls4), 0};
+            case 127:
+            case 129:
+            case 131: return {sizeof(ov_bgp_label_ls6), sizeof(ov_bgp_u128_pair)};
             default: return {0, 0};
         }
     }

@@ -40,6 +40,34 @@ public:
     {
         Note("v6vpnLabels", h, a);
     }
+    void HandleCPFLabelResponseMVPNTrafficForIngressRep(Routes&, const BGPLearnedInfoHeader& h, int a) override
+    {
+        Note("irLabels", h, a);
+    }
+    void HandleCPFLabelResponseMVPNTrafficForIpmsiSpmsiBier(Routes&, const BGPLearnedInfoHeader& h, int a) override
+    {
+        Note("bierLabels", h, a);
+    }
+    void HandleCPFTrafficLabelResponseEvpn108(Routes&, const BGPLearnedInfoHeader& h, int a) override
+    {
+        Note("evpn108", h, a);
+    }
+    void HandleCPFTrafficLabelResponseEvpn109(Routes&, const BGPLearnedInfoHeader& h, int a) override
+    {
+        Note("evpn109", h, a);
+    }
+    void HandleCPFTrafficLabelResponseEvpn111(Routes&, const BGPLearnedInfoHeader& h, int a) override
+    {
+        Note("evpn111", h, a);
+    }
+    void HandleCPFTrafficLabelResponseEvpn113(Routes&, const BGPLearnedInfoHeader& h, int a) override
+    {
+        Note("evpn113", h, a);
+    }
+    void HandleCPFTrafficLabelResponseLinkState(Routes&, const BGPLearnedInfoHeader& h, int a) override
+    {
+        Note("lsLabels", h, a);
+    }
 
 private:
     void Note(const char* what, const BGPLearnedInfoHeader& h, int arg)
@@ -62,9 +90,10 @@ TEST(BgpLearnedDispatch, EachAnswerGoesToTheBuilderOfItsRow)
     };
     const Case cases[] = {
         {1, 5, 0, 1, "MVPN learned routes", nullptr},
-        {2, 5, 0x200 | 0x4000 | 0x10000, 1, "MVPN ingress-replication labels", nullptr},
-        {1, 5, 0x200 | 0x10000 | 0x8000, 1, "MVPN BIER labels", nullptr},
-        {1, 5, 0x200 | 0x8000, 1, "MVPN BIER labels", nullptr},
+        {2, 5, 0x200 | 0x4000 | 0x10000, 1, "MVPN ingress-replication labels", "irLabels/18/1"},
+        {1, 5, 0x200 | 0x10000 | 0x8000, 1, "MVPN BIER labels", "bierLabels/124/1"},
+        {1, 5, 0x200 | 0x8000, 1, "MVPN BIER labels", "bierLabels/122/1"},
+        {2, 5, 0x200 | 0x8000, 0, "MVPN BIER labels", "bierLabels/123/0"},
         {1, 5, 0x200, 1, nullptr, nullptr},
         {1, 1, 0x200, 1, "labelled-unicast traffic labels", "v4luLabels/114/1"},
         {2, 4, 0x200, 1, "labelled-unicast traffic labels", "v6luLabels/115/1"},
@@ -89,12 +118,12 @@ TEST(BgpLearnedDispatch, EachAnswerGoesToTheBuilderOfItsRow)
         {25, 65, 0x20 | 0x80, 0, "VPLS", "vpls/0/0"},
         {25, 65, 0, 0, nullptr, nullptr},
         {25, 70, 0, 1, "EVPN learned routes", nullptr},
-        {25, 70, 0x200 | 0x400 | 0x800, 1, "EVPN labels 109", nullptr},
-        {25, 70, 0x200 | 0x800 | 0x2000, 1, "EVPN labels 111", nullptr},
-        {25, 70, 0x200 | 0x1000, 1, "EVPN labels 112", nullptr},
-        {25, 70, 0x200 | 0x2000, 1, "EVPN labels 113", nullptr},
-        {25, 70, 0x200, 1, "EVPN labels 108", nullptr},
-        {16388, 71, 0x200, 1, "BGP-LS traffic labels", nullptr},
+        {25, 70, 0x200 | 0x400 | 0x800, 1, "EVPN labels 109", "evpn109/109/1"},
+        {25, 70, 0x200 | 0x800 | 0x2000, 1, "EVPN labels 111", "evpn111/111/1"},
+        {25, 70, 0x200 | 0x1000, 1, "EVPN labels 112", "evpn111/112/1"},
+        {25, 70, 0x200 | 0x2000, 1, "EVPN labels 113", "evpn113/113/1"},
+        {25, 70, 0x200, 1, "EVPN labels 108", "evpn108/108/1"},
+        {16388, 71, 0x200, 1, "BGP-LS traffic labels", "lsLabels/0/1"},
         {16388, 71, 0, 1, "BGP-LS learned routes", nullptr},
         {3, 1, 0, 1, nullptr, nullptr},
         {1, 2, 0, 1, nullptr, nullptr},

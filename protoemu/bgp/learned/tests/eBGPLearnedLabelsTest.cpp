@@ -173,3 +173,126 @@ TEST(BgpLearnedLabels, VplsPairsAndRecordsThatDoNotFit)
         EXPECT_EQ(ended[0].last, 0);
     }
 }
+
+TEST(BgpLearnedLabels, LinkStatePeerLabelsByFamilyAndFlags)
+{
+    const Bytes a = {1, 2, 3, 4};
+    const Bytes b = {5, 6, 7, 8};
+    const Bytes v4 = LinkStateLabelRecord(2, 7, 0, a, Ipv4(192, 0, 2, 1), b, Ipv4(192, 0, 2, 2));
+    const Bytes v6 = LinkStateLabelRecord(2, 7, 1, a, Bytes(4, 0), b, Bytes(4, 0), Doc6(1), Doc6(2));
+    const Bytes otherType = LinkStateLabelRecord(1, 7, 0, a, Bytes(4, 0), b, Bytes(4, 0));
+    const Bytes otherProtocol = LinkStateLabelRecord(2, 3, 1, a, Bytes(4, 0), b, Bytes(4, 0));
+    ASSERT_EQ(v4.size(), 72u);
+    // IPv6 records only, 0x800: kind 127 at the end; the others skipped.
+    const auto six = DecodeLabels(
+        LearnedAnswer(16388, 71, 0x200 | 0x800, 4, Concat({otherType, v6, otherProtocol, v6}), {5}));
+    ASSERT_EQ(six.size(), 1u);
+    EXPECT_EQ(six[0].kind, 127);
+    EXPECT_EQ(six[0].last, 0);
+    ASSERT_EQ(six[0].count, 2u);
+    const auto e6 = six[0].Entry<ov_bgp_label_ls6>(1);
+    EXPECT_EQ(std::memcmp(&e6.word_b, b.data(), 4), 0);
+    EXPECT_EQ(std::memcmp(&e6.word_a, a.data(), 4), 0);
+    EXPECT_EQ(e6.one, 1u);
+    EXPECT_EQ(e6.one_too, 1u);
+    EXPECT_EQ(six[0].Element<ov_bgp_u128_pair>(1).second.low, 2u);
+    // IPv4 with 0x1000: kind 128, no second array.
+    const auto four = DecodeLabels(LearnedAnswer(16388, 71, 0x200 | 0x1000, 2, Concat({v4, v6})));
+    ASSERT_EQ(four.size(), 1u);
+    EXPECT_EQ(four[0].kind, 128);
+    EXPECT_FALSE(four[0].withElements);
+    ASSERT_EQ(four[0].count, 1u);
+    const auto e4 = four[0].Entry<ov_bgp_label_ls4>(0);
+    EXPECT_EQ(e4.first, 0xC0000201u);
+    EXPECT_EQ(e4.second, 0xC0000202u);
+    EXPECT_EQ(e4.one, 1u);
+    // No kind named by the flags: nothing handed over.
+    EXPECT_TRUE(DecodeLabels(LearnedAnswer(16388, 71, 0x200, 1, v4)).empty());
+    // None at all: the empty hand-over marked last.
+    const auto empty = DecodeLabels(LearnedAnswer(16388, 71, 0x200 | 0x400, 0, {}));
+    ASSERT_EQ(empty.size(), 1u);
+    EXPECT_EQ(empty[0].kind, 126);
+    EXPECT_EQ(empty[0].last, 1);
+}
+
+TEST(BgpLearnedLabels, MvpnIngressReplicationRunsOfOneDistinguisher)
+{
+    const Bytes rd = Rd(0, {0, 100, 0, 0, 0, 1});
+    const Bytes other = Rd(1, {192, 0, 2, 1, 0, 9});
+    ASSERT_EQ(MvpnType1Record(0x02, rd, 3).size(), 30u);
+    ASSERT_EQ(MvpnType1Record(0, rd).size(), 22u);
+    ASSERT_EQ(MvpnType1Record(0x02, rd, 6, 100, 2, Ipv4(10, 0, 0, 1)).size(), 47u);
+    ASSERT_EQ(MvpnType4Record(Ipv4(10, 0, 0, 1), rd, {}, {}).size(), 86u);
+    const Bytes routes = Concat({
+        MvpnType4Record(Ipv4(10, 0, 0, 1), rd, Ipv4(1, 1, 1, 1), Ipv4(2, 2, 2, 2)),
+        MvpnType4Record(Ipv4(10, 0, 0, 1), rd, Ipv4(3, 3, 3, 3), Ipv4(4, 4, 4, 4)),  // the same key: none
+        MvpnType1Record(0x02, rd, 3),                                               // not ingress replication
+        MvpnType1Record(0x02, rd, 6, 0x00064000, 2, Ipv4(10, 0, 0, 7)),
+        MvpnType1Record(0x02, other, 6, 5, 1, Doc6(3)),
+    });
+    const auto blocks = DecodeLabels(LearnedAnswer(1, 5, 0x200 | 0x4000, 5, routes, {8}));
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].kind, 118);
+    ASSERT_EQ(blocks[0].count, 3u);
+    const auto first = blocks[0].Entry<ov_bgp_label_ir>(0);
+    EXPECT_EQ(first.rd_administrator, 100u);
+    EXPECT_EQ(first.rd_assigned, 1u);
+    EXPECT_EQ(first.run_index, 0u);
+    EXPECT_EQ(first.key_v4, 0x0A000001u);
+    EXPECT_EQ(first.record_type, 1u);
+    EXPECT_EQ(first.first_v4, 0x01010101u);
+    EXPECT_EQ(first.second_v4, 0x02020202u);
+    const uint8_t label[4] = {0, 0, 0x12, 0x34};
+    EXPECT_EQ(std::memcmp(&first.label, label, 4), 0);
+    const auto third = blocks[0].Entry<ov_bgp_label_ir>(1);
+    EXPECT_EQ(third.run_index, 2u);
+    EXPECT_EQ(third.record_type, 0u);
+    EXPECT_EQ(third.key_v4, 0x0A000007u);
+    EXPECT_EQ(third.label, 0x00064000u);
+    const auto v6 = blocks[0].Entry<ov_bgp_label_ir>(2);
+    EXPECT_EQ(v6.run_index, 0u);
+    EXPECT_EQ(v6.rd_administrator, 0xC0000201u);
+    EXPECT_EQ(v6.rd_assigned, 9u);
+    EXPECT_EQ(v6.key_kind, 1u);
+    EXPECT_EQ(blocks[0].Element<ov_bgp_label_ir_wide>(2).key.low, 3u);
+    // An unknown route type ends the answer; none at all is one empty hand-over.
+    Bytes unknown = MvpnType1Record(0, rd);
+    unknown[2] = 3;
+    const auto ended = DecodeLabels(LearnedAnswer(2, 5, 0x200 | 0x4000, 2, Concat({unknown, routes})));
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].kind, 119);
+    EXPECT_EQ(ended[0].count, 0u);
+    EXPECT_EQ(ended[0].last, 0);
+    const auto empty = DecodeLabels(LearnedAnswer(1, 5, 0x200 | 0x4000, 0, {}));
+    ASSERT_EQ(empty.size(), 1u);
+    EXPECT_EQ(empty[0].last, 1);
+}
+
+TEST(BgpLearnedLabels, MvpnBierEntriesCarryTheirBitBlocks)
+{
+    const Bytes rd = Rd(1, {192, 0, 2, 1, 0, 9});
+    const Bytes routes = Concat({BierRecord(true, rd, 7, 0xA1, Ipv4(10, 0, 0, 1), Ipv4(10, 0, 0, 2)),
+                                 BierRecord(true, rd, 8, 0xA2), BierRecord(true, rd, 9, 0xA3)});
+    const auto blocks = DecodeLabels(LearnedAnswer(1, 5, 0x200 | 0x10000, 3, routes));
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].kind, 124);
+    ASSERT_EQ(blocks[0].count, 3u);
+    ASSERT_EQ(blocks[0].blocks.size(), 3u);
+    EXPECT_EQ(blocks[0].elements.size(), 3 * 32u);
+    for (uint8_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(blocks[0].blocks[i], Bytes(OV_BGP_BIER_BLOCK_LEN, static_cast<uint8_t>(0xA1 + i)));
+        EXPECT_EQ(blocks[0].Entry<ov_bgp_label_bier2>(i).value, 7u + i);
+    }
+    const auto e = blocks[0].Entry<ov_bgp_label_bier2>(0);
+    const uint8_t admin[4] = {192, 0, 2, 1};
+    EXPECT_EQ(std::memcmp(&e.rd_administrator, admin, 4), 0) << "as received";
+    EXPECT_EQ(e.rd_assigned, 9u);
+    const uint8_t firstV4[4] = {10, 0, 0, 1};
+    EXPECT_EQ(std::memcmp(&e.first_v4, firstV4, 4), 0);
+    const auto one = DecodeLabels(LearnedAnswer(2, 5, 0x200 | 0x8000, 1, BierRecord(false, rd, 1, 0x55)));
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].kind, 123);
+    EXPECT_FALSE(one[0].withElements);
+    ASSERT_EQ(one[0].blocks.size(), 1u);
+    EXPECT_EQ(one[0].blocks[0][0], 0x55);
+}

@@ -73,15 +73,23 @@ inline Bytes Concat(const std::vector<Bytes>& parts)
 }
 
 // A learned-information answer from the route report's message offset 4:
-// two words, the client, the path, the family record, the routes.
-inline Bytes LearnedAnswer(uint16_t afi, uint16_t safi, uint32_t flags, uint32_t count, const Bytes& routes,
-                           const std::vector<uint32_t>& ids = {7}, uint32_t client = 0x11)
+// two words, the asking client's 132-byte record, the path, the family
+// record, the routes.
+inline Bytes LearnedAnswerFor(const Bytes& clientRecord, uint16_t afi, uint16_t safi, uint32_t flags,
+                              uint32_t count, const Bytes& routes, const std::vector<uint32_t>& ids)
 {
     Record r;
-    r.Be16(0).Be16(0).Field("client", OV_BGP_CLIENT_NAME_LEN).Be32(client).Be32(static_cast<uint32_t>(ids.size()));
+    r.Be16(0).Be16(0).Raw(clientRecord).Be32(static_cast<uint32_t>(ids.size()));
     for (uint32_t id : ids) r.Be32(id);
     r.Be16(afi).Be16(safi).Be32(flags).Be32(count).Raw(routes);
     return r.Take();
+}
+inline Bytes LearnedAnswer(uint16_t afi, uint16_t safi, uint32_t flags, uint32_t count, const Bytes& routes,
+                           const std::vector<uint32_t>& ids = {7}, uint32_t client = 0x11)
+{
+    Record c;
+    c.Field("client", OV_BGP_CLIENT_NAME_LEN).Be32(client);
+    return LearnedAnswerFor(c.Get(), afi, safi, flags, count, routes, ids);
 }
 
 // A daemon frame of `type` holding `body` after its type and length words.
@@ -296,6 +304,114 @@ inline Bytes L3VpnLabelRecordBytes(const L3VpnLabelRecord& v)
     r.Le32(v.prefixBits).Raw(v.prefix).Be32(static_cast<uint32_t>(v.values.size()));
     for (const Bytes& value : v.values) r.Raw(value);
     r.U8(0).Raw(v.finalWord);
+    return r.Take();
+}
+
+// MVPN ingress-replication records: route type 1 (flags, RD, and when
+// flagged the tunnel type, label word, endpoint family and endpoint) and 4.
+inline Bytes MvpnType1Record(uint8_t flags, const Bytes& rd, uint8_t tunnel = 0, uint32_t label = 0,
+                             uint8_t endpointFamily = OV_BGP_MVPN_ENDPOINT_IPV4, const Bytes& endpoint = Bytes(16, 0))
+{
+    Record r;
+    r.Zeros(2).U8(1).U8(flags).Zeros(6).Raw(rd).Zeros(4);
+    if ((flags & OV_BGP_MVPN_FLAG_TUNNEL) == 0) return r.Take();
+    r.U8(tunnel).Zeros(3).Be32(label);
+    if (tunnel != OV_BGP_MVPN_TUNNEL_INGRESS_REPLICATION) return r.Take();
+    Bytes field = endpoint;
+    field.resize(16, 0);
+    r.U8(endpointFamily).Raw(field);
+    return r.Take();
+}
+inline Bytes MvpnType4Record(const Bytes& key4, const Bytes& rd, const Bytes& first, const Bytes& second,
+                             const Bytes& label = {0, 0, 0x12, 0x34})
+{
+    Bytes a = first, b = second;
+    a.resize(16, 0);
+    b.resize(16, 0);
+    Record r;
+    r.Zeros(2).U8(4).Zeros(7).Raw(key4).Zeros(8).Raw(rd).Raw(a).Raw(b).Zeros(20).Raw(label);
+    return r.Take();
+}
+// A BIER record of the first (532 bytes) or second form (566 bytes).
+inline Bytes BierRecord(bool secondForm, const Bytes& rd, uint16_t value, uint8_t fill, const Bytes& first = {},
+                        const Bytes& second = {})
+{
+    Bytes a = first, b = second;
+    a.resize(16, 0);
+    b.resize(16, 0);
+    Record r;
+    r.Zeros(10).Raw(rd).Le16(value);
+    if (secondForm) r.Zeros(2).Raw(a).Raw(b);
+    r.Raw(Bytes(OV_BGP_BIER_BLOCK_LEN, fill));
+    return r.Take();
+}
+
+// The value list every EVPN label record ends with: LE count, the values,
+// a byte, the LE final word.
+inline Bytes EvpnValues(const std::vector<Bytes>& values, uint32_t finalWord)
+{
+    Record r;
+    r.Le32(static_cast<uint32_t>(values.size()));
+    for (const Bytes& v : values) r.Raw(v);
+    r.U8(0).Le32(finalWord);
+    return r.Take();
+}
+// Kind 108: MAC, family byte (1 IPv4), address, label, then the fields
+// numbered in their order; A and B present.
+inline Bytes Evpn108Record(const Bytes& mac, uint8_t family, const Bytes& address, uint32_t label,
+                           const std::vector<Bytes>& values, uint32_t finalWord)
+{
+    Bytes a = address;
+    a.resize(16, 0);
+    Record r;
+    r.Zeros(4).Raw(mac).Zeros(11).U8(family).Raw(a).Be32(label).U8(2).Zeros(14).Be16(3).U8(1).Be32(4);
+    r.U8(1).Be32(5).U8(1).Be32(6).Zeros(5).Raw(EvpnValues(values, finalWord));
+    return r.Take();
+}
+// Kind 109: the route distinguisher, the numbered fields, an address of
+// `bits` (32 IPv4).
+inline Bytes Evpn109Record(const Bytes& rd, uint8_t bits, const Bytes& address, const std::vector<Bytes>& values,
+                           uint32_t finalWord)
+{
+    Bytes a = address;
+    a.resize(16, 0);
+    Record r;
+    r.Zeros(16).Raw(rd).U8(1).Be32(2).U8(3).Be32(4).U8(bits).Raw(a).Be32(5).Be32(6).U8(7).Be32(8);
+    r.Raw(EvpnValues(values, finalWord));
+    return r.Take();
+}
+// Kinds 111, 112: three addresses (the third when `third`), both MACs.
+inline Bytes Evpn111Record(bool third, const Bytes& mac1, const Bytes& mac2, const Bytes& rd,
+                           const std::vector<Bytes>& values, uint32_t finalWord)
+{
+    Record r;
+    r.Zeros(3).U8(9).U8(1).Raw(Ipv4(10, 0, 0, 1)).Zeros(12).Zeros(10).U8(third ? 1 : 0);
+    r.U8(2).Raw(Doc6(2)).Be32(11);
+    if (third) r.U8(1).U8(1).Raw(Ipv4(10, 0, 0, 3)).Zeros(12);
+    r.U8(1).Raw(mac1).U8(1).Raw(mac2).Raw(rd).Be16(12).U8(1).Be32(13).Be32(14);
+    r.Raw(EvpnValues(values, finalWord));
+    return r.Take();
+}
+// Kind 113: an address, the route distinguisher, both optional values.
+inline Bytes Evpn113Record(uint8_t family, const Bytes& address, const Bytes& rd, uint8_t flagBits,
+                           const std::vector<Bytes>& values, uint32_t finalWord)
+{
+    Bytes a = address;
+    a.resize(16, 0);
+    Record r;
+    r.Zeros(14).U8(family).Raw(a).Be32(1).Raw(rd).U8(0).Be32(2).Be16(3).U8(1).Be32(0xDEAD).U8(1).Be32(4);
+    r.U8(0).U8(flagBits).Zeros(4).Raw(EvpnValues(values, finalWord));
+    return r.Take();
+}
+
+// A BGP-LS peer-label record (72 bytes).
+inline Bytes LinkStateLabelRecord(uint8_t type, uint8_t protocol, uint32_t family, const Bytes& wordA,
+                                  const Bytes& first4, const Bytes& wordB, const Bytes& second4,
+                                  const Bytes& first6 = Bytes(16, 0), const Bytes& second6 = Bytes(16, 0))
+{
+    Record r;
+    r.U8(type).U8(protocol).Zeros(2).Raw(wordA).Raw(first4).Raw(wordB).Le32(family).Raw(second4).Raw(first6);
+    r.Raw(second6).Zeros(16);
     return r.Take();
 }
 
