@@ -1,11 +1,15 @@
-// Referee: BGP-LS attribute cells and PMSI tunnel texts against tshark's
-// BGP dissector, for UPDATEs that scapy builds. The daemon carries a
+// Referee: BGP-LS attribute cells, PMSI tunnel texts and EVPN and MVPN
+// route cells against tshark's BGP dissector, for UPDATEs that scapy
+// builds. The daemon carries a
 // BGP-LS TLV's value as the attribute holds it, so the records here take
 // the very value bytes tshark reads.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -35,6 +39,21 @@ std::vector<std::string> Fields(const std::string& pcap, const std::string& fiel
     std::istringstream in(out + "\n");
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+// An IPv4 address text's four bytes; zeros for a text that is none.
+Bytes Address4(const std::string& text)
+{
+    Bytes b(4, 0);
+    EXPECT_EQ(inet_pton(AF_INET, text.c_str(), b.data()), 1) << text;
+    return b;
+}
+
+// "00:11:...": the bytes of a colon-separated hex text.
+Bytes ColonHex(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), ':'), text.end());
+    return FromHex(text);
 }
 
 TEST(LiveBgpLearnedLinkStateReferee, AttributeCellsAndTunnelTextsAsTsharkReadsThem)
@@ -72,7 +91,8 @@ TEST(LiveBgpLearnedLinkStateReferee, AttributeCellsAndTunnelTextsAsTsharkReadsTh
 
     // tshark shows a bandwidth in Mbit/s; the table its whole bytes per second.
     const double mbits = std::stod(Fields(pcap, "bgp.ls.bandwidth_value").at(0));
-    EXPECT_EQ(links.At(0, "linkStateTEMaximumBandwidth"), std::to_string(static_cast<uint32_t>(std::floor(mbits * 125000.0 + 1e-6))));
+    const auto bytesPerSecond = static_cast<uint32_t>(std::floor(mbits * 125000.0 + 1e-6));
+    EXPECT_EQ(links.At(0, "linkStateTEMaximumBandwidth"), std::to_string(bytesPerSecond));
     EXPECT_EQ(links.At(0, "linkStateMetric"),
               std::to_string(std::stoul(Fields(pcap, "bgp.ls.tlv.metric_value").at(0), nullptr, 16)));
     EXPECT_EQ(links.At(0, "linkStateSegmentRoutingSIDOrLabel"), Fields(pcap, "bgp.ls.sr.tlv.adjacency.sid.label").at(0));
@@ -89,15 +109,9 @@ TEST(LiveBgpLearnedLinkStateReferee, AttributeCellsAndTunnelTextsAsTsharkReadsTh
     const std::string tunnelId = Fields(pcap, "bgp.update.path_attribute.pmsi.rsvp.tunnel_id").at(1);
     const std::string ext = Fields(pcap, "bgp.update.path_attribute.pmsi.rsvp.ext_tunnel_idv4").at(1);
     const std::string ingress = Fields(pcap, "bgp.update.path_attribute.pmsi.ingress_rep_ip").at(2);
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    ASSERT_EQ(std::sscanf(p2mp.c_str(), "%u.%u.%u.%u", &a, &b, &c, &d), 4) << p2mp;
-    const uint32_t p2mpId = a << 24 | b << 16 | c << 8 | d;
-    Bytes extBytes(4);
-    ASSERT_EQ(std::sscanf(ext.c_str(), "%u.%u.%u.%u", &a, &b, &c, &d), 4) << ext;
-    extBytes = {uint8_t(a), uint8_t(b), uint8_t(c), uint8_t(d)};
-    Bytes ingressBytes(4);
-    ASSERT_EQ(std::sscanf(ingress.c_str(), "%u.%u.%u.%u", &a, &b, &c, &d), 4) << ingress;
-    ingressBytes = {uint8_t(a), uint8_t(b), uint8_t(c), uint8_t(d)};
+    const uint32_t p2mpId = EmProto_Wire::Load32(Address4(p2mp).data());
+    const Bytes extBytes = Address4(ext);
+    const Bytes ingressBytes = Address4(ingress);
     const Bytes rd = Rd0(100, 1);
     const auto mvpn = Decode(MvpnAnswer(1, 2,
                                         Concat({
@@ -113,6 +127,38 @@ TEST(LiveBgpLearnedLinkStateReferee, AttributeCellsAndTunnelTextsAsTsharkReadsTh
     EXPECT_EQ(t.At(1, "tunnelId"), "<IP: " + ingress + ">");
     EXPECT_EQ(Fields(pcap, "bgp.update.path_attribute.pmsi.tunnel.type").at(1), "1");
     EXPECT_EQ(Fields(pcap, "bgp.update.path_attribute.pmsi.tunnel.type").at(2), "6");
+
+    // The EVPN MAC/IP route of the fourth UPDATE.
+    MacIpBody m;
+    m.mac = ColonHex(Fields(pcap, "bgp.evpn.nlri.mac_addr").at(3));
+    m.esi = ColonHex(Fields(pcap, "bgp.evpn.nlri.esi").at(3));
+    m.tag = static_cast<uint32_t>(std::stoul(Fields(pcap, "bgp.evpn.nlri.etag").at(3)));
+    m.label1 = static_cast<int>(std::stoul(Fields(pcap, "bgp.evpn.nlri.mpls_ls1").at(3)));
+    m.ipPresent = 1;
+    m.ip = Address4(Fields(pcap, "bgp.evpn.nlri.ip.addr").at(3));
+    const auto evpn = Decode(EvpnAnswer(1, MacIp(m)));
+    ASSERT_EQ(evpn.size(), 1u);
+    const TableCells& e = evpn[0].tables.at("evpnMacIpTable");
+    ASSERT_EQ(e.rows.size(), 1u);
+    EXPECT_EQ(e.At(0, "macAddress"), Fields(pcap, "bgp.evpn.nlri.mac_addr").at(3));
+    EXPECT_EQ(e.At(0, "ethernetTag"), Fields(pcap, "bgp.evpn.nlri.etag").at(3));
+    EXPECT_EQ(e.At(0, "label1"), Fields(pcap, "bgp.evpn.nlri.mpls_ls1").at(3));
+    EXPECT_EQ(e.At(0, "iP"), Fields(pcap, "bgp.evpn.nlri.ip.addr").at(3));
+    std::string esi = Fields(pcap, "bgp.evpn.nlri.esi").at(3);
+    std::replace(esi.begin(), esi.end(), ':', ' ');
+    std::transform(esi.begin(), esi.end(), esi.begin(), [](unsigned char ch) { return std::toupper(ch); });
+    EXPECT_EQ(e.At(0, "esi"), esi);
+
+    // The MVPN source active route of the fifth.
+    const std::string source = Fields(pcap, "bgp.mcast_vpn_nlri_source_addr_ipv4").at(4);
+    const std::string group = Fields(pcap, "bgp.mcast_vpn_nlri_group_addr_ipv4").at(4);
+    EXPECT_EQ(Fields(pcap, "bgp.mcast_vpn_nlri_route_type").at(4), "5");
+    const auto active = Decode(MvpnAnswer(1, 1, MvpnSourceActive(rd, Address4(source), Address4(group))));
+    ASSERT_EQ(active.size(), 1u);
+    const TableCells& sa = active[0].tables.at("mvpnSourceActiveADRouteTable");
+    ASSERT_EQ(sa.rows.size(), 1u);
+    EXPECT_EQ(sa.At(0, "source"), source);
+    EXPECT_EQ(sa.At(0, "group"), group);
     std::remove(pcap.c_str());
     rmdir(dirTemplate);
 }

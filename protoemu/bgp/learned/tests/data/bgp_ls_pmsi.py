@@ -2,8 +2,10 @@
 # (RFC 9552 section 5.3) carries a maximum link bandwidth, an IGP metric,
 # an adjacency SID, SR capabilities and a prefix SID (RFC 9085), and two
 # whose PMSI tunnel attribute (RFC 6514 section 5) is an RSVP-TE P2MP LSP
-# and an ingress replication tunnel. Prints the BGP-LS TLV values as
-# "type hex" lines, the attribute values in network order.
+# and an ingress replication tunnel, one with an EVPN MAC/IP route (RFC
+# 7432 section 7.2) and one with an MVPN source active A-D route (RFC 6514
+# section 4.5). Prints the BGP-LS TLV values as "type hex" lines, the
+# attribute values in network order.
 # Usage: bgp_ls_pmsi.py PCAP
 import struct
 import sys
@@ -44,7 +46,17 @@ ls = update(origin + attribute(0x80, 14, reach) + attribute(0x80, 29, ls_attribu
 # RFC 4875 section 19.1: P2MP ID, zero, tunnel ID, extended tunnel ID.
 rsvp = bytes([0, 1]) + struct.pack('!I', 100 << 4)[1:] + struct.pack('!IHH', 9, 0, 7) + bytes([192, 0, 2, 9])
 ingress = bytes([0, 6]) + struct.pack('!I', 5 << 4)[1:] + bytes([192, 0, 2, 1])
-packets = [ls, update(origin + attribute(0xC0, 22, rsvp)), update(origin + attribute(0xC0, 22, ingress))]
+
+esi = bytes([0, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99])
+mac_ip = struct.pack('!HHI', 0, 65000, 1) + esi + struct.pack('!I', 100) + bytes([48]) + \
+    bytes([0, 0x11, 0x22, 0x33, 0x44, 0x55]) + bytes([32, 10, 0, 0, 1]) + struct.pack('!I', 16 << 4 | 1)[1:]
+evpn_nlri = bytes([2, len(mac_ip)]) + mac_ip
+evpn_reach = struct.pack('!HBB', 25, 70, 4) + bytes([192, 0, 2, 1]) + b'\x00' + evpn_nlri
+source_active = struct.pack('!HHI', 0, 100, 1) + bytes([32, 198, 51, 100, 1, 32, 232, 1, 1, 1])
+mvpn_nlri = bytes([5, len(source_active)]) + source_active
+mvpn_reach = struct.pack('!HBB', 1, 5, 4) + bytes([192, 0, 2, 1]) + b'\x00' + mvpn_nlri
+packets = [ls, update(origin + attribute(0xC0, 22, rsvp)), update(origin + attribute(0xC0, 22, ingress)),
+           update(origin + attribute(0x80, 14, evpn_reach)), update(origin + attribute(0x80, 14, mvpn_reach))]
 wrpcap(sys.argv[1], [Ether() / IP(src='192.0.2.1', dst='192.0.2.2') / TCP(sport=179, dport=40000, flags='PA', seq=1 + 1000 * i) /
                      Raw(p) for i, p in enumerate(packets)])
 for kind, value in ls_tlvs:
