@@ -399,9 +399,19 @@ std::vector<EBGPDaemonStandIn::Bytes> EBGPDaemonStandIn::LearnedReports(uint8_t 
         return out;
     }
     const auto client = body.begin() + static_cast<std::ptrdiff_t>(m.payload + OV_BGP_LEARNED_OFF_CLIENT);
-    const uint16_t afi = Be16(body, m.payload + OV_BGP_LEARNED_OFF_AFI);
-    const uint16_t safi = Be16(body, m.payload + OV_BGP_LEARNED_OFF_SAFI);
-    const auto learned = m_learned.find({m.ids, afi});
+    uint16_t afi = Be16(body, m.payload + OV_BGP_LEARNED_OFF_AFI);
+    uint16_t safi = Be16(body, m.payload + OV_BGP_LEARNED_OFF_SAFI);
+    auto learned = m_learned.find({m.ids, afi});
+    if (afi == 0 && safi == 0) {
+        // A request of every family: the first family learned for the path.
+        for (const uint16_t family : {1, 2}) {
+            learned = m_learned.find({m.ids, family});
+            if (learned == m_learned.end()) continue;
+            afi = family;
+            safi = 1;
+            break;
+        }
+    }
     if (learned != m_learned.end() && safi == 1) {
         // The learned-information answer of a CPF port: its unicast records.
         Bytes routes;

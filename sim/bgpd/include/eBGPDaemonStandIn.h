@@ -34,7 +34,8 @@ public:
     //   cpf PATH HEX...               a CPF learned frame's body for PATH
     //   learned PATH PREFIX/LEN NH    a unicast route learned for PATH, the
     //                                 answer of a CPF port's request for
-    //                                 its family (SAFI 1)
+    //                                 its family (SAFI 1), or of every
+    //                                 family (the first learned)
     // False, with the line's number in `error`, at the first line that
     // reads as none of them; the lines before it are kept.
     bool LoadState(const std::string& path, std::string& error);

@@ -274,6 +274,12 @@ TEST(BgpdStandIn, AnswersLearnedUnicastRecordsOfTheFamilyAsked)
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(At16(out[0], 8 + OV_BGP_LI_OFF_IDS + 8), 2) << "AFI";
     EXPECT_EQ(At32(out[0], 8 + OV_BGP_LI_OFF_IDS + 8 + 8), 1u) << "count";
+    // Every family: the first learned, IPv4.
+    out = daemon.Handle(AsFrame(1, LearnedRequest({3, 5}, 0, 0)));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(Bytes(out[0].begin() + 8, out[0].end()),
+              bgplearned_records::LearnedAnswerFor(Client("learned", 7), 1, 1, 0, 1,
+                                                   bgplearned_records::UnicastRecord(route), {3, 5}));
 }
 
 TEST(BgpdStandIn, TheProgramThroughItsScripts)
