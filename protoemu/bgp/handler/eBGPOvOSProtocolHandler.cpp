@@ -82,6 +82,11 @@ OvOSProtocolHandler::OvOSProtocolHandler(EPort* port, EmProto_EStatList* stats)
     : EProtocolHandler(port), m_statList(stats)
 {
     SetPort(port);
+    // MVPN learned routes name BIER by the code the port's configuration holds.
+    m_learned.SetBierTunnelTypeSource([this]() -> uint8_t {
+        const EBGPServer* root = GetBGPServer();
+        return root != nullptr ? root->GetLearnedBierTunnelType() : EBGPLearnedInfo::kDefaultBierTunnelType;
+    });
 }
 
 OvOSProtocolHandler::~OvOSProtocolHandler()

@@ -118,10 +118,9 @@ using Row = EBGPLearnedInfo::DispatchRow;
 using Count = EBGPLearnedInfo::CountIs;
 using L = EBGPLearnedInfo;
 
-// The answers the daemon gives, by family, count and flags. Rows without a
-// builder belong to the MVPN, EVPN and BGP-LS route readers.
+// The answers the daemon gives, by family, count and flags.
 constexpr Row kDispatchRows[] = {
-    {0, 5, 5, Count::kAny, 0, 0, kLabels, nullptr, kFamilyV4, kFamilyV6, "MVPN learned routes"},
+    {0, 5, 5, Count::kAny, 0, 0, kLabels, &L::HandleCPFLearnedInfoMVPN, kFamilyV4, kFamilyV6, "MVPN learned routes"},
     {0, 5, 5, Count::kAny, kLabels | 0x4000, 0, 0, &L::HandleCPFLabelResponseMVPNTrafficForIngressRep, kFamilyV4,
      kFamilyV6, "MVPN ingress-replication labels"},
     {0, 5, 5, Count::kAny, kLabels | 0x10000, 0, 0x4000, &L::HandleCPFLabelResponseMVPNTrafficForIpmsiSpmsiBier, 124,
@@ -152,7 +151,7 @@ constexpr Row kDispatchRows[] = {
      "VPLS traffic labels"},
     {25, 65, 65, Count::kZero, 0, 0x60, kLabels, &L::HandleVplsLearnedInfo, 0, 0, "VPLS"},
     {25, 65, 65, Count::kZero, 0, 0xa0, 0x60, &L::HandleCPFLearnedInfoAdVpls, 0, 0, "AD-VPLS"},
-    {25, 70, 70, Count::kAny, 0, 0, kLabels, nullptr, 0, 0, "EVPN learned routes"},
+    {25, 70, 70, Count::kAny, 0, 0, kLabels, &L::HandleCPFLabelResponseEvpn, 0, 0, "EVPN learned routes"},
     {25, 70, 70, Count::kAny, kLabels | 0x400, 0, 0, &L::HandleCPFTrafficLabelResponseEvpn109, 109, 109,
      "EVPN labels 109"},
     {25, 70, 70, Count::kAny, kLabels | 0x800, 0, 0x400, &L::HandleCPFTrafficLabelResponseEvpn111, 111, 111,
@@ -165,7 +164,7 @@ constexpr Row kDispatchRows[] = {
      "EVPN labels 108"},
     {16388, 71, 71, Count::kAny, kLabels, 0, 0, &L::HandleCPFTrafficLabelResponseLinkState, 0, 0,
      "BGP-LS traffic labels"},
-    {16388, 71, 71, Count::kAny, 0, 0, kLabels, nullptr, 0, 0, "BGP-LS learned routes"},
+    {16388, 71, 71, Count::kAny, 0, 0, kLabels, &L::HandleCPFLearnedInfoLinkState, 0, 0, "BGP-LS learned routes"},
 };
 
 bool Holds(const Row& row, uint16_t afi, uint16_t safi, uint32_t flags, uint32_t count)

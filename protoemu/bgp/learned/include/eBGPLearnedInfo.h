@@ -18,6 +18,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <iosfwd>
 #include <span>
 #include <string>
 #include <vector>
@@ -97,6 +99,35 @@ public:
     virtual void HandleVplsLearnedInfo(Routes& routes, const BGPLearnedInfoHeader& header, int);
     virtual void HandleCPFLearnedInfoAdVpls(Routes& routes, const BGPLearnedInfoHeader& header, int);
 
+    // MVPN (AFI 1 or 2, SAFI 5): five tables of kind 116 (family 17) or
+    // 117 (family 18).
+    virtual void HandleCPFLearnedInfoMVPN(Routes& routes, const BGPLearnedInfoHeader& header, int family);
+    // The PMSI tunnel attribute at `position` of `payload`: its type and
+    // identifier texts appended to the streams, `start` set to its first
+    // byte, and the position after it; 0 when it does not lie in the
+    // payload. `bier` is the tunnel type that means BIER.
+    static std::size_t FormatPmsiTunnel(const EmProto_Wire::EWireReader& payload, std::size_t position,
+                                        std::ostream& type, std::ostream& id, std::size_t& start, int bier);
+    // Where the BIER tunnel type of the port's BGP configuration comes
+    // from; without a source, the configuration's reset value.
+    static constexpr uint8_t kDefaultBierTunnelType = 11;
+    void SetBierTunnelTypeSource(std::function<uint8_t()> source);
+    uint8_t BierTunnelType() const;
+
+    // EVPN (AFI 25, SAFI 70): MAC/IP, inclusive multicast, Ethernet
+    // segment, auto-discovery and IP prefix routes into five tables of
+    // kind 108.
+    virtual void HandleCPFLabelResponseEvpn(Routes& routes, const BGPLearnedInfoHeader& header, int);
+    // The names of the set encapsulation bits joined by ","; none: a blank
+    // and false.
+    static bool WriteEncapsulationNames(uint8_t encapsulation, std::ostream& out);
+
+    // BGP-LS (AFI 16388, SAFI 71): node, link, peer-link, prefix and SRv6
+    // SID records into seven tables of kind 110.
+    virtual void HandleCPFLearnedInfoLinkState(Routes& routes, const BGPLearnedInfoHeader& header, int);
+    // An SRv6 endpoint behaviour's code and name, "6 (End.X with PSP)".
+    static std::string GetSrv6EndpointBehaviorName(uint16_t behavior);
+
     // ---- traffic label responses: fixed-size entries (ov_wire_bgp.h) to
     // CPFMessaging::SendLearnedRecords, 500 to a batch, the last batch
     // (possibly empty) after the last record.
@@ -151,4 +182,5 @@ private:
                         const std::vector<uint32_t>& path, bool last);
 
     EProtocolHandler* m_handler;  // not owned
+    std::function<uint8_t()> m_bierTunnelType;
 };

@@ -5,54 +5,16 @@
 
 #include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "bgpLearnedReferee.h"
 #include "bgpLearnedTestSupport.h"
 #include "testsupport/sourceTree.h"
 
 using namespace bgplearned_test;
-
-namespace {
-
-std::string RunCommand(const std::string& command, int& status)
-{
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr) {
-        status = -1;
-        return out;
-    }
-    std::array<char, 256> chunk{};
-    while (std::fgets(chunk.data(), chunk.size(), p) != nullptr) out += chunk.data();
-    status = pclose(p);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
-}
-
-std::string Hex(const Bytes& b)
-{
-    std::string s;
-    char two[3];
-    for (uint8_t v : b) {
-        std::snprintf(two, sizeof two, "%02x", v);
-        s += two;
-    }
-    return s;
-}
-
-Bytes FromHex(const std::string& hex)
-{
-    Bytes b;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-        b.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-    }
-    return b;
-}
-
-}  // namespace
+using namespace bgplearned_referee;
 
 TEST(LiveBgpLearnedReferee, L3VpnLabelAndRouteDistinguisherAsTsharkReadsThem)
 {

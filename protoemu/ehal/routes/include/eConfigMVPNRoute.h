@@ -148,6 +148,8 @@ public:
     const MLDPP2MPTunnelAttr& GetMLDPTunnel() const { return m_mldp; }
 
     std::string GetPmsiTunnelText() const;
+    // The same text under the name the learned-information tables use.
+    std::string TunnelToString() const { return GetPmsiTunnelText(); }
 
     // Set directly by the EVPN reply decoders.
     EVPN::ConfigRouteDistinguisher rd;
@@ -165,6 +167,9 @@ private:
     uint32_t m_p2mpId = 0;
     MLDPP2MPTunnelAttr m_mldp;
 };
+
+// An EVPN inclusive multicast route seen as the PMSI tunnel it announces.
+using PmsiTunnelRoute = EVPNImetRoute;
 
 // The value of the first `digits` characters of a hex text, most significant
 // first; a character up to '9' counts as its digit, any other as an
