@@ -58,10 +58,8 @@ static int reg_continue(struct ov_lisp_map_register_ctx *m, int from_event)
         return 0;
     }
     reg_release(m);
-    if (from_event && (c->flags & OV_LISP_LR_F_DELETING)) {
-        c->flags &= (uint16_t)~OV_LISP_LR_F_DELETING;
-        ov_lisp_local_range_destroy(c);
-    }
+    if (from_event && (c->flags & OV_LISP_LR_F_DELETING))
+        ov_lisp_local_range_last_pass_done(c);
     return 1;
 }
 

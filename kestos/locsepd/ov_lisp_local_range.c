@@ -353,6 +353,25 @@ void ov_lisp_local_range_destroy(struct ov_lisp_local_range *lr)
     memory_free(lr);
 }
 
+void ov_lisp_local_range_last_pass_done(struct ov_lisp_local_range *lr)
+{
+    struct ov_lisp_table *t = lr->table;
+    if (t && t->draining_ranges)
+        listnode_remove_data(t->draining_ranges, lr);
+    lr->flags &= (uint16_t)~OV_LISP_LR_F_DELETING;
+    ov_lisp_local_range_destroy(lr);
+}
+
+void ov_lisp_local_range_drain_free(void *range)
+{
+    struct ov_lisp_local_range *lr = range;
+    if (!lr)
+        return;
+    /* The pass's context goes with the wait list; its event with it. */
+    lr->flags &= (uint16_t)~OV_LISP_LR_F_DELETING;
+    ov_lisp_local_range_destroy(lr);
+}
+
 static void locator_memory_free(void *l) { pal_mem_free(MTYPE_OV_LISP_LOCATOR, l); }
 
 /* Thread 0 takes the range out of the site databases (they are its own)
@@ -543,7 +562,18 @@ static void local_delete_one(struct ov_lisp_router *r, struct ov_lisp_table *t, 
         lr->flags &= (uint16_t)~OV_LISP_LR_F_DELETING;
         withdraw(lr);
         memory_free(lr);
+        return;
     }
+    /* The pass reads the table: a table deleted before the pass ends
+     * must take the range with it. */
+    if (!t->draining_ranges && (t->draining_ranges = list_create()) == NULL) {
+        lr->flags &= (uint16_t)~OV_LISP_LR_F_DELETING;
+        withdraw(lr);
+        memory_free(lr);
+        return;
+    }
+    t->draining_ranges->del = ov_lisp_local_range_drain_free;
+    listnode_append(t->draining_ranges, lr);
 }
 
 void ov_lisp_local_range_delete(struct ov_lisp_router *r, struct ov_lisp_table *t, struct ov_lisp_local_range *lr)

@@ -99,6 +99,10 @@ void ov_lisp_local_range_on_withdraw(void *ctx);
 int ov_lisp_etr_register_start(struct ov_lisp_local_ctx *ctx);
 /* A range no worker holds leaves the site databases and goes (thread 0). */
 void ov_lisp_local_range_destroy(struct ov_lisp_local_range *lr);
+/* The last registration pass of a deleted range is over: it goes. */
+void ov_lisp_local_range_last_pass_done(struct ov_lisp_local_range *lr);
+/* The list del of a table's draining ranges: the pass stops, the range goes. */
+void ov_lisp_local_range_drain_free(void *range);
 
 #ifdef __cplusplus
 }

@@ -344,6 +344,46 @@ TEST_F(LocsepdEngine, ADeletedRangeKeepsItsLocatorsUntilItsWorkerLetGo)
     EXPECT_EQ(table->local_ranges ? table->local_ranges->count : 0u, 0u);
 }
 
+Bytes LocalDelete(uint32_t table, uint32_t index)
+{
+    Bytes del(OV_LISP_LCL_DISABLE_LEN, 0);
+    Put32(del, OV_LISP_LCL_ROUTER, 1);
+    Put32(del, OV_LISP_LCL_TABLE, table);
+    Put32(del, OV_LISP_LCL_INDEX, index);
+    return Msg(OV_LISP_MSG_LOCAL_EID_RANGE, OV_LISP_SUB_DISABLE, del);
+}
+
+// One IPv4 Map-Register a second: a pass of more records waits for credit.
+Bytes OneRegisterASecond()
+{
+    Bytes p(OV_LISP_PORT_LEN, 0);
+    const uint32_t words[] = {1, 1, 100, 100, 100, 100, 1000};
+    for (size_t i = 0; i < 7; i++)
+        Put32(p, i * 4, words[i]);
+    return Msg(OV_LISP_MSG_PORT_PARAMS, OV_LISP_SUB_PORT_BURST, p);
+}
+
+TEST_F(LocsepdEngine, ATableDeletedDuringARangesLastPassTakesTheRangeAlong)
+{
+    WithRouter(OV_LISP_MODE_ETR);
+    ASSERT_TRUE(Silent(OneRegisterASecond()));
+    ASSERT_EQ(Ask(ExternalMsMr(2)), OV_LISP_RC_DONE);
+    // 30 EIDs at 10 records a packet: three Map-Registers a pass.
+    ASSERT_EQ(Ask(LocalAdd(OV_LISP_LCL_F_NOTIFY_ALWAYS, 30, 0, 10, 60)), OV_LISP_RC_DONE);
+    ASSERT_EQ(Ask(LocalDelete(2, 1)), OV_LISP_RC_DONE);
+    pal_mem_ctx* mem = pal_mem_ctx_get();
+    ASSERT_EQ(pal_mem_count(mem, MTYPE_OV_LISP_MAP_REGISTER_CONTEXT), 1u) << "the last pass waits for credit";
+    Bytes tdel(OV_LISP_TBL_DISABLE_LEN, 0);
+    Put32(tdel, OV_LISP_TBL_ROUTER, 1);
+    Put32(tdel, OV_LISP_TBL_INDEX, 2);
+    ASSERT_EQ(Ask(Msg(OV_LISP_MSG_TABLE, OV_LISP_SUB_DISABLE, tdel)), OV_LISP_RC_DONE);
+    EXPECT_EQ(pal_mem_count(mem, MTYPE_OV_LISP_MAP_REGISTER_CONTEXT), 0u);
+    EXPECT_EQ(pal_mem_count(mem, MTYPE_OV_LISP_LOCAL_EID_RANGE), 0u);
+    size_t sent = g_sent.size();
+    RunTo(5);
+    EXPECT_EQ(g_sent.size(), sent) << "nothing of the gone table is sent";
+}
+
 // A Map-Request of one ITR-RLOC (192.0.2.1) for `eid` of instance 10.
 Bytes Request(uint32_t eid)
 {
