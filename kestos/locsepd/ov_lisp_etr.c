@@ -119,6 +119,18 @@ int ov_lisp_etr_register_start(struct ov_lisp_local_ctx *ctx)
     return 0;
 }
 
+void ov_lisp_etr_register_last(struct ov_lisp_local_ctx *ctx)
+{
+    struct ov_lisp_local_range *c = ctx ? ctx->chunk : NULL;
+    if (!c)
+        return;
+    struct ov_lisp_map_register_ctx *m = reg_new(c, ctx->table, ctx->tx);
+    if (!m)
+        return;
+    (void)ov_lisp_etr_register_round(m);
+    reg_release(m);
+}
+
 /* ---- a registration pass ------------------------------------------------------------------------- */
 
 int ov_lisp_etr_register_round(struct ov_lisp_map_register_ctx *m)

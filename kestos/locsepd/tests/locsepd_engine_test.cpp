@@ -353,6 +353,48 @@ Bytes LocalDelete(uint32_t table, uint32_t index)
     return Msg(OV_LISP_MSG_LOCAL_EID_RANGE, OV_LISP_SUB_DISABLE, del);
 }
 
+
+std::atomic<int> g_worker_registers{0};
+
+// The workers' sink: they send from their own threads.
+int CountRegisters(ov_lisp_interface*, stream* s, uint32_t length, uint16_t, const prefix*, int, int)
+{
+    if (length && TypeOf(Bytes(s->data, s->data + 1)) == OV_LISP_PKT_MAP_REGISTER)
+        g_worker_registers++;
+    return int(length);
+}
+
+TEST_F(LocsepdEngine, WithChildThreadsADeletedRangeRegistersOnceMore)
+{
+    End();
+    close(peer);
+    m_taken = 0;
+    m_all.clear();
+    g_withdraws = 0;
+    g_with_locators = 0;
+    g_worker_registers = 0;
+    Start(3);
+    ov_lisp_plugin_hooks hooks{};
+    hooks.local_withdraw = WithdrawSeen;
+    ov_lisp_set_plugin_hooks(&hooks);
+    ov_lisp_engine_set_sender(CountRegisters);
+    WithRouter(OV_LISP_MODE_ETR);
+    ASSERT_EQ(Ask(ExternalMsMr(2)), OV_LISP_RC_DONE);
+    ASSERT_EQ(Ask(LocalAdd(OV_LISP_LCL_F_NOTIFY_ALWAYS, 4, 30, 10, 60)), OV_LISP_RC_DONE);
+    ASSERT_EQ(Ask(LocatorAdd()), OV_LISP_RC_DONE);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (g_worker_registers < 1 && std::chrono::steady_clock::now() < end)
+        Pump(1);
+    ASSERT_EQ(g_worker_registers, 1) << "the first pass: 4 EIDs, one Map-Register";
+    ASSERT_EQ(Ask(LocalDelete(2, 1)), OV_LISP_RC_DONE);
+    end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((g_withdraws < 1 || g_worker_registers < 2) && std::chrono::steady_clock::now() < end)
+        Pump(1);
+    EXPECT_EQ(g_withdraws, 1);
+    EXPECT_EQ(g_worker_registers, 2) << "the last registration pass";
+    ov_lisp_set_plugin_hooks(nullptr);
+}
+
 // One IPv4 Map-Register a second: a pass of more records waits for credit.
 Bytes OneRegisterASecond()
 {
