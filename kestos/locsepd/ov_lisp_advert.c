@@ -125,10 +125,17 @@ static void all_table(uint8_t type, uint32_t instance, uint32_t port_id, uint32_
             ov_lisp_ms_mr_take_down(r, t, m);
         return;
     }
-    /* Up again: the entry is made anew from the router's present address. */
     if (m) {
-        listnode_remove_data(t->ms_mrs, m);
-        ov_lisp_ms_mr_destroy(m);
+        /* Up again from the same address changes nothing: the site database
+         * already holds the table's locators for it. */
+        struct ov_gen_router *g = ov_lisp_router_find(ms_mr_router, NULL);
+        struct ov_lisp_router *ms = g ? g->user : NULL;
+        struct ov_lisp_interface *tx = ms ? ov_lisp_router_tx_iface(ms) : NULL;
+        if (tx && m->addr.family == tx->started_addr.family &&
+            memcmp(m->addr.u.val, tx->started_addr.u.val, m->addr.family == AF_INET6 ? 16 : 4) == 0)
+            return;
+        /* A new address: the old entry leaves the site database first. */
+        ov_lisp_ms_mr_take_down(r, t, m);
     }
     if (port_id == r->port_id)
         ov_lisp_ms_mr_advertised_up(port_id, instance, ms_mr_router, r, t, NULL);

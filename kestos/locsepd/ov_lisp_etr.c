@@ -8,6 +8,7 @@
 
 #include "linklist.h"
 #include "ov_lisp_etr.h"
+#include "ov_lisp_ms.h"
 #include "ov_lisp_port.h"
 #include "ov_lisp_site_db.h"
 #include "pal_memory.h"
@@ -18,7 +19,6 @@
 #define REPLY_TYPE_WORD 0x20000000u
 #define REPLY_P_BIT 0x08000000u
 #define NEG_ACT_WORD 0x7000 /* ACT 3 (drop), A set */
-#define REPLY_TAIL_MIN 24
 
 /* ---- registration contexts ------------------------------------------------------------------ */
 
@@ -58,10 +58,8 @@ static int reg_continue(struct ov_lisp_map_register_ctx *m, int from_event)
         return 0;
     }
     reg_release(m);
-    if (from_event && (c->flags & OV_LISP_LR_F_DELETING)) {
-        c->flags &= (uint16_t)~OV_LISP_LR_F_DELETING;
-        ov_lisp_local_range_destroy(c);
-    }
+    if (from_event && (c->flags & OV_LISP_LR_F_DELETING))
+        ov_lisp_local_range_last_pass_done(c);
     return 1;
 }
 
@@ -119,6 +117,18 @@ int ov_lisp_etr_register_start(struct ov_lisp_local_ctx *ctx)
     if (!c->register_timer)
         c->register_timer = ov_timer_add_sec(register_expiry, c, seconds(interval));
     return 0;
+}
+
+void ov_lisp_etr_register_last(struct ov_lisp_local_ctx *ctx)
+{
+    struct ov_lisp_local_range *c = ctx ? ctx->chunk : NULL;
+    if (!c)
+        return;
+    struct ov_lisp_map_register_ctx *m = reg_new(c, ctx->table, ctx->tx);
+    if (!m)
+        return;
+    (void)ov_lisp_etr_register_round(m);
+    reg_release(m);
 }
 
 /* ---- a registration pass ------------------------------------------------------------------------- */
@@ -369,66 +379,6 @@ static const struct prefix *first_rloc(const struct list *l)
     return p ? &p->addr : NULL;
 }
 
-static void prefix_cut(struct prefix *p, uint8_t len)
-{
-    p->prefixlen = len;
-    if (p->family == AF_INET) {
-        p->u.prefix4.s_addr &= len ? ~0u << (32 - len) : 0;
-        return;
-    }
-    for (int i = 0; i < 16; i++) {
-        int bits = (int)len - 8 * i;
-        p->u.prefix6.s6_addr[i] &= bits >= 8 ? 0xFF : bits <= 0 ? 0 : (uint8_t)(0xFF << (8 - bits));
-    }
-}
-
-/* `p` and the asked prefix share the leading bits of the shorter one. */
-static int overlaps(const struct prefix *asked, const struct prefix *p)
-{
-    struct prefix a = *asked, b = *p;
-    uint8_t len = a.prefixlen < b.prefixlen ? a.prefixlen : b.prefixlen;
-    prefix_cut(&a, len);
-    prefix_cut(&b, len);
-    return memcmp(a.u.val, b.u.val, a.family == AF_INET ? 4 : 16) == 0;
-}
-
-/* The records of the runs that cover the asked EID or lie inside it: one
- * per prefix of a run while its prefixes stay inside the asked one, as
- * long as the 1430-byte budget holds. */
-static uint8_t records_build(struct stream *s, uint32_t instance, uint32_t ttl, struct list *runs,
-                             const struct prefix *asked, int probe, uint16_t version)
-{
-    uint8_t records = 0;
-    for (struct listnode *n = runs ? runs->head : NULL; n && records < 255; n = n->next) {
-        struct ov_lisp_db_range *run = n->data;
-        if (!run || run->start.family != asked->family)
-            continue;
-        struct list *locs = run->set ? run->set->locators : NULL;
-        /* The first prefix of the run inside the asked one. */
-        struct prefix at = *asked;
-        if (at.prefixlen > run->start.prefixlen)
-            prefix_cut(&at, run->start.prefixlen);
-        at.prefixlen = run->start.prefixlen;
-        int64_t from = ov_lisp_addr_belong_to_range(&run->start, run->count, &at);
-        if (from < 0)
-            from = overlaps(asked, &run->start) ? 0 : -1;
-        for (uint32_t i = from < 0 ? run->count : (uint32_t)from; i < run->count && records < 255; i++) {
-            struct prefix p;
-            ov_lisp_prefix_increment_by(&run->start, i, &p);
-            if (!overlaps(asked, &p))
-                break;
-            uint32_t used = stream_put_position(s);
-            uint32_t need = ov_lisp_record_len_get(instance, &p, locs);
-            if (used + need > OV_LISP_PKT_MAX || OV_LISP_PKT_MAX - used - need < REPLY_TAIL_MIN)
-                return records;
-            if (ov_lisp_mapping_record_encode(s, instance, ttl, version, &p, locs, OV_LISP_ACT_A_WORD, 0, probe, 0) < 0)
-                return records;
-            records++;
-        }
-    }
-    return records;
-}
-
 static void reply_header(struct stream *s, const struct ov_lisp_map_request_msg *req, int probe)
 {
     stream_reset(s);
@@ -478,7 +428,7 @@ int ov_lisp_etr_map_reply_send(struct ov_lisp_interface *iface, const struct ov_
         if (runs->count) {
             struct ov_lisp_db_range *firstrun = runs->head->data;
             uint32_t ttl = firstrun ? firstrun->rec.ttl : neg_ttl;
-            records = records_build(s, rq->instance, ttl, runs, &rq->eid, probe, version);
+            records = ov_lisp_map_reply_records_put(s, runs, rq->instance, &rq->eid, ttl, 0, probe, version);
             if (records)
                 neg_ttl = ttl;
         }

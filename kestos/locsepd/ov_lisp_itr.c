@@ -77,16 +77,6 @@ struct ov_lisp_table **ov_lisp_router_tables(struct ov_lisp_router *r, uint32_t 
     return w.t;
 }
 
-struct ov_lisp_local_range *ov_lisp_itr_local_range_by_family(struct ov_lisp_table *t, uint8_t family)
-{
-    for (struct listnode *n = t && t->local_ranges ? t->local_ranges->head : NULL; n; n = n->next) {
-        struct ov_lisp_local_range *lr = n->data;
-        if (lr && lr->start.family == family && (lr->flags & OV_LISP_LR_F_ALL_IF_ADDRS))
-            return lr;
-    }
-    return NULL;
-}
-
 /* ---- the chunk's record and its contexts ------------------------------------------------------ */
 
 struct ov_lisp_itr_query {
@@ -191,7 +181,7 @@ static struct ov_lisp_map_request_ctx *ctx_new(struct ov_lisp_remote_range *c, s
     m->range = c;
     m->table = q->table;
     m->tx = q->tx;
-    m->local = ov_lisp_itr_local_range_by_family(q->table, c->start.family);
+    m->local = ov_lisp_table_local_range_by_family(q->table, c->start.family);
     m->ms_mr = q->table ? ov_lisp_table_active_ms_mr(q->table) : NULL;
     return m;
 }
@@ -207,7 +197,7 @@ static int ctx_event_run(struct thread *th);
 static void ctx_continue(struct ov_lisp_map_request_ctx *m)
 {
     struct ov_lisp_remote_range *c = m->range;
-    m->local = ov_lisp_itr_local_range_by_family(m->table, c->start.family);
+    m->local = ov_lisp_table_local_range_by_family(m->table, c->start.family);
     if (!m->local) {
         ov_lisp_log(2, "LISP Map Request send failed:local range not found for %s remote range\n", family_text(c));
         ctx_release(m);
@@ -252,7 +242,7 @@ static void timer_pass(struct ov_lisp_remote_range *c, int unresolved_only)
     if (!q || parked_any(c))
         return;
     struct ov_lisp_interface *tx = q->router ? ov_lisp_router_tx_iface(q->router) : NULL;
-    if (!tx || !ov_lisp_itr_local_range_by_family(q->table, c->start.family)) {
+    if (!tx || !ov_lisp_table_local_range_by_family(q->table, c->start.family)) {
         ov_lisp_log(7, "Iface/Local Range is not available to send Map Request packet\n");
         return;
     }
@@ -304,7 +294,7 @@ void ov_lisp_itr_range_query_start(struct ov_lisp_remote_ctx *ctx)
     q->table = ctx->table;
     q->tx = ctx->tx;
     if (!c->timers[TIMER_UNRESOLVED] && !(first_of(c)->flags & OV_LISP_RR_F_RESOLVED) && !parked_any(c)) {
-        if (!ov_lisp_itr_local_range_by_family(q->table, c->start.family)) {
+        if (!ov_lisp_table_local_range_by_family(q->table, c->start.family)) {
             ov_lisp_log(2, "LISP Map Request send failed:%s local range not found for %s remote range\n",
                         family_text(c), family_text(c));
             return;

@@ -353,6 +353,25 @@ void ov_lisp_local_range_destroy(struct ov_lisp_local_range *lr)
     memory_free(lr);
 }
 
+void ov_lisp_local_range_last_pass_done(struct ov_lisp_local_range *lr)
+{
+    struct ov_lisp_table *t = lr->table;
+    if (t && t->draining_ranges)
+        listnode_remove_data(t->draining_ranges, lr);
+    lr->flags &= (uint16_t)~OV_LISP_LR_F_DELETING;
+    ov_lisp_local_range_destroy(lr);
+}
+
+void ov_lisp_local_range_drain_free(void *range)
+{
+    struct ov_lisp_local_range *lr = range;
+    if (!lr)
+        return;
+    /* The pass's context goes with the wait list; its event with it. */
+    lr->flags &= (uint16_t)~OV_LISP_LR_F_DELETING;
+    ov_lisp_local_range_destroy(lr);
+}
+
 static void locator_memory_free(void *l) { pal_mem_free(MTYPE_OV_LISP_LOCATOR, l); }
 
 /* Thread 0 takes the range out of the site databases (they are its own)
@@ -378,16 +397,23 @@ static int any_ctx(const struct ov_lisp_local_range *lr)
     return 0;
 }
 
+/* The workers hold chunks: the last to let go frees the range. With an
+ * interface each worker registers its chunk one last time before. */
+static void worker_frees(struct ov_lisp_local_range *lr, struct ov_lisp_interface *last_pass)
+{
+    withdraw_keep_locators(lr);
+    lr->flags |= OV_LISP_LR_F_WORKER_FREES | OV_LISP_LR_F_STOPPED;
+    ov_lisp_local_range_register_stop(lr->table, last_pass, lr, 1);
+}
+
 void ov_lisp_local_range_free(void *range)
 {
     struct ov_lisp_local_range *lr = range;
     if (!lr)
         return;
     if (ov_lisp_child_threads() > 0 && any_ctx(lr)) {
-        /* The workers hold chunks: the last to let go frees the range. */
-        withdraw_keep_locators(lr);
-        lr->flags |= OV_LISP_LR_F_WORKER_FREES;
-        ov_lisp_local_range_stop(lr->table ? lr->table->router : NULL, lr->table, lr, 1);
+        /* The table goes right after its list: no last pass may read it. */
+        worker_frees(lr, NULL);
         return;
     }
     withdraw(lr);
@@ -449,6 +475,12 @@ void ov_lisp_local_range_on_withdraw(void *arg)
     if (!c)
         return;
     struct ov_lisp_local_range *first = c->first ? c->first : c;
+    /* A deleted range's chunk registers once more: the table outlives
+     * this message (its own release comes after it), not a later event. */
+    if (ctx->tx && ctx->table) {
+        c->flags |= OV_LISP_LR_F_DELETING;
+        ov_lisp_etr_register_last(ctx);
+    }
     ov_lisp_local_range_chunk_release(ctx);
     served(first);
 }
@@ -531,7 +563,10 @@ static void local_delete_one(struct ov_lisp_router *r, struct ov_lisp_table *t, 
 {
     listnode_remove_data(t->local_ranges, lr);
     if (ov_lisp_child_threads() > 0) {
-        ov_lisp_local_range_free(lr);
+        if (any_ctx(lr))
+            worker_frees(lr, registers(r) ? ov_lisp_router_tx_iface(r) : NULL);
+        else
+            ov_lisp_local_range_free(lr);
         return;
     }
     lr->flags |= OV_LISP_LR_F_DELETING;
@@ -543,7 +578,18 @@ static void local_delete_one(struct ov_lisp_router *r, struct ov_lisp_table *t, 
         lr->flags &= (uint16_t)~OV_LISP_LR_F_DELETING;
         withdraw(lr);
         memory_free(lr);
+        return;
     }
+    /* The pass reads the table: a table deleted before the pass ends
+     * must take the range with it. */
+    if (!t->draining_ranges && (t->draining_ranges = list_create()) == NULL) {
+        lr->flags &= (uint16_t)~OV_LISP_LR_F_DELETING;
+        withdraw(lr);
+        memory_free(lr);
+        return;
+    }
+    t->draining_ranges->del = ov_lisp_local_range_drain_free;
+    listnode_append(t->draining_ranges, lr);
 }
 
 void ov_lisp_local_range_delete(struct ov_lisp_router *r, struct ov_lisp_table *t, struct ov_lisp_local_range *lr)

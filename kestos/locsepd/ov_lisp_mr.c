@@ -44,14 +44,68 @@ static void put16(uint8_t *p, uint16_t v)
 
 /* ---- Map-Reply records ------------------------------------------------------------------- */
 
-/* Whether `p` and the requested EID share their leading bits up to the
- * shorter of the two prefix lengths: `p` covers the request or lies in it. */
-static int within_request(const struct prefix *p, const struct prefix *eid)
+/* `p` cut to its first `len` bits. */
+static void prefix_cut(struct prefix *p, uint8_t len)
 {
-    struct prefix a = *p, b = *eid;
-    uint8_t len = p->prefixlen < eid->prefixlen ? p->prefixlen : eid->prefixlen;
-    a.prefixlen = b.prefixlen = len;
-    return ov_lisp_addr_compare(&a, &b) == 0;
+    p->prefixlen = len;
+    if (p->family == AF_INET) {
+        p->u.prefix4.s_addr &= len ? ~0u << (32 - len) : 0;
+        return;
+    }
+    for (int i = 0; i < 16; i++) {
+        int bits = (int)len - 8 * i;
+        p->u.prefix6.s6_addr[i] &= bits >= 8 ? 0xFF : bits <= 0 ? 0 : (uint8_t)(0xFF << (8 - bits));
+    }
+}
+
+/* `p` and the requested EID share their leading bits up to the shorter of
+ * the two prefix lengths: `p` covers the request or lies in it. */
+static int within_request(const struct prefix *eid, const struct prefix *p)
+{
+    struct prefix a = *eid, b = *p;
+    uint8_t len = a.prefixlen < b.prefixlen ? a.prefixlen : b.prefixlen;
+    prefix_cut(&a, len);
+    prefix_cut(&b, len);
+    return memcmp(a.u.val, b.u.val, a.family == AF_INET ? 4 : 16) == 0;
+}
+
+uint8_t ov_lisp_map_reply_records_put(struct stream *s, struct list *runs, uint32_t instance,
+                                      const struct prefix *eid, uint32_t ttl, int on_behalf, int probe,
+                                      uint16_t version)
+{
+    uint8_t records = 0;
+    for (struct listnode *n = runs ? runs->head : NULL; n && records < UINT8_MAX; n = n->next) {
+        struct ov_lisp_db_range *run = n->data;
+        if (!run || run->start.family != eid->family)
+            continue;
+        struct list *locs = run->set ? run->set->locators : NULL;
+        /* The first prefix of the run in the request: the one holding the
+         * request's first address, or the run's first when the request
+         * begins before the run. The records end at the first prefix past
+         * the request. */
+        struct prefix at = *eid;
+        if (at.prefixlen > run->start.prefixlen)
+            prefix_cut(&at, run->start.prefixlen);
+        at.prefixlen = run->start.prefixlen;
+        int64_t from = ov_lisp_addr_belong_to_range(&run->start, run->count, &at);
+        if (from < 0)
+            from = within_request(eid, &run->start) ? 0 : -1;
+        for (uint32_t k = from < 0 ? run->count : (uint32_t)from; k < run->count && records < UINT8_MAX; k++) {
+            struct prefix p;
+            ov_lisp_prefix_increment_by(&run->start, k, &p);
+            if (!within_request(eid, &p))
+                break;
+            uint32_t used = stream_get_endp(s);
+            uint32_t need = ov_lisp_record_len_get(instance, &p, locs);
+            if (used + need > OV_LISP_PKT_MAX || OV_LISP_PKT_MAX - used - need < MREP_BUDGET_TAIL)
+                return records;
+            if (ov_lisp_mapping_record_encode(s, instance, ttl, version, &p, locs, on_behalf ? 0 : OV_LISP_ACT_A_WORD,
+                                              on_behalf, probe && !on_behalf, 0) < 0)
+                return records;
+            records++;
+        }
+    }
+    return records;
 }
 
 int ov_lisp_map_reply_records_build(struct stream *s, struct list *runs, uint32_t ttl, int on_behalf, int ipv4,
@@ -62,48 +116,11 @@ int ov_lisp_map_reply_records_build(struct stream *s, struct list *runs, uint32_
     int probe = (request_flags & OV_LISP_MREQ_F_PROBE) != 0;
     uint16_t version =
         (request_flags & OV_LISP_MREQ_F_REPLY_RECORD) && reply_record ? reply_record->map_version : 0;
-    uint32_t records = 0;
-    int full = 0;
-    for (struct listnode *n = runs ? runs->head : NULL; n && !full; n = n->next) {
-        struct ov_lisp_db_range *run = n->data;
-        if (!run || !run->set)
-            continue;
-        /* The first prefix of the run in the request: the one holding the
-         * request's first address, or the run's first when the request
-         * begins before the run. The records end at the first prefix past
-         * the request. */
-        int64_t at = ov_lisp_addr_belong_to_range(&run->start, run->count, &record->eid);
-        uint32_t k;
-        if (at >= 0)
-            k = (uint32_t)at;
-        else if (within_request(&run->start, &record->eid))
-            k = 0;
-        else
-            continue;
-        struct prefix p;
-        for (; k < run->count && records < UINT8_MAX; k++) {
-            ov_lisp_prefix_increment_by(&run->start, k, &p);
-            if (!within_request(&p, &record->eid))
-                break;
-            uint32_t used = stream_get_endp(s);
-            uint32_t need = ov_lisp_record_eid_len_get(record->instance, &p);
-            if (used + need >= OV_LISP_PKT_MAX || OV_LISP_PKT_MAX - used - need < MREP_BUDGET_TAIL) {
-                full = 1;
-                break;
-            }
-            int w = ov_lisp_mapping_record_encode(s, record->instance, ttl, version, &p, run->set->locators,
-                                                  on_behalf ? 0 : OV_LISP_ACT_A_WORD, on_behalf, probe && !on_behalf,
-                                                  0);
-            if (w < 0) {
-                full = 1;
-                break;
-            }
-            records++;
-        }
-    }
+    uint8_t records =
+        ov_lisp_map_reply_records_put(s, runs, record->instance, &record->eid, ttl, on_behalf, probe, version);
     if (runs)
         list_remove_all(runs);
-    stream_putc_at(s, MSG_RECORD_COUNT, (uint8_t)records);
+    stream_putc_at(s, MSG_RECORD_COUNT, records);
     return ov_lisp_pkt_send(iface, s, stream_get_endp(s), OV_LISP_CONTROL_PORT, dst, ipv4,
                             probe ? OV_LISP_ST_RLOC_PROBE_REPLY_TX : OV_LISP_ST_MAP_REPLY_TX);
 }

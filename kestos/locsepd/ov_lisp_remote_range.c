@@ -460,6 +460,11 @@ static int remote_add(struct ov_rd *pl)
             cfg.count = max;
         }
     }
+    if (cfg.count > OV_LISP_REMOTE_RANGE_MAX) {
+        ov_lisp_log(2, "Remote range count %u exceeds the limit of %u EIDs, range count cut to %u\n", cfg.count,
+                    OV_LISP_REMOTE_RANGE_MAX, OV_LISP_REMOTE_RANGE_MAX);
+        cfg.count = OV_LISP_REMOTE_RANGE_MAX;
+    }
     struct ov_lisp_router *r = router_of(router);
     if (!r) {
         ov_lisp_log(2, "Adding Remote Range event for unknown Router Index %u\n", router);

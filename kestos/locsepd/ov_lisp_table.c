@@ -172,6 +172,8 @@ static void table_free(void *obj)
 {
     struct ov_lisp_table *t = obj;
     table_stop_timers(t);
+    /* Before the MS/MRs: a draining range leaves their site databases. */
+    list_destroy(t->draining_ranges);
     list_destroy(t->local_ranges);
     list_destroy(t->ms_mrs);
     list_destroy(t->accept_prefixes);

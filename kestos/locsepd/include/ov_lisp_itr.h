@@ -79,9 +79,6 @@ int ov_lisp_sockaddr_prefix(const struct sockaddr *sa, struct prefix *out);
 /* The interface can carry a packet now. */
 int ov_lisp_iface_usable(const struct ov_lisp_interface *iface);
 
-/* The first local range of the family that uses the interface addresses
- * as locators: the Source-EID and ITR-RLOCs of the table's queries. */
-struct ov_lisp_local_range *ov_lisp_itr_local_range_by_family(struct ov_lisp_table *t, uint8_t family);
 
 int ov_lisp_map_request_pkt_send(struct ov_lisp_map_request_ctx *ctx);
 int ov_lisp_itr_map_reply_receive(struct ov_lisp_interface *iface, struct stream *s, const struct sockaddr *src,

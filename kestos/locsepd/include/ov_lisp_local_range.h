@@ -97,8 +97,15 @@ void ov_lisp_local_range_on_withdraw(void *ctx);
 /* The ETR side of a chunk's registration. Registering a range being
  * deleted is its last pass: 1 when that pass is over. */
 int ov_lisp_etr_register_start(struct ov_lisp_local_ctx *ctx);
+/* A worker's last registration of a deleted range's chunk: one pass with
+ * the credit there is now, nothing left behind. */
+void ov_lisp_etr_register_last(struct ov_lisp_local_ctx *ctx);
 /* A range no worker holds leaves the site databases and goes (thread 0). */
 void ov_lisp_local_range_destroy(struct ov_lisp_local_range *lr);
+/* The last registration pass of a deleted range is over: it goes. */
+void ov_lisp_local_range_last_pass_done(struct ov_lisp_local_range *lr);
+/* The list del of a table's draining ranges: the pass stops, the range goes. */
+void ov_lisp_local_range_drain_free(void *range);
 
 #ifdef __cplusplus
 }

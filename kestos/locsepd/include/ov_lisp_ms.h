@@ -63,9 +63,15 @@ struct ov_lisp_ecm_in {
 };
 void ov_lisp_mr_send_map_rply(struct ov_lisp_interface *iface, const struct ov_lisp_map_request_msg *req,
                               const struct sockaddr *src, const struct ov_lisp_ecm_in *ecm);
-/* Appends the records of the runs in `runs` (struct ov_lisp_db_range *)
- * that fall in the requested EID to the Map-Reply whose header is in `s`,
- * writes its Record Count and sends it; the list is emptied. */
+/* Appends to the Map-Reply in `s` one record per prefix of the runs in
+ * `runs` (struct ov_lisp_db_range *) that covers `eid` or lies in it, while
+ * the 1430-byte budget holds; how many (at most 255). On behalf of the ETR
+ * a record carries no A bit and no probed locator. */
+uint8_t ov_lisp_map_reply_records_put(struct stream *s, struct list *runs, uint32_t instance,
+                                      const struct prefix *eid, uint32_t ttl, int on_behalf, int probe,
+                                      uint16_t version);
+/* The records as above for the request record, then its Record Count,
+ * and the Map-Reply sent; the list is emptied. */
 int ov_lisp_map_reply_records_build(struct stream *s, struct list *runs, uint32_t ttl, int on_behalf, int ipv4,
                                     struct ov_lisp_interface *iface, const struct prefix *dst,
                                     const struct ov_lisp_map_request_record *record, uint8_t request_flags,

@@ -16,6 +16,9 @@ extern "C" {
 #define OV_LISP_REMOTE_CHUNK_MIN 50000
 /* Keep sending until resolved with an interval of 0 queries every 5 seconds. */
 #define OV_LISP_REMOTE_QUERY_DEFAULT 5
+/* EIDs one range may hold: each range keeps two bitmaps of its count, so
+ * a count of billions from one frame would take a gigabyte per instance. */
+#define OV_LISP_REMOTE_RANGE_MAX (1u << 20)
 
 #define OV_LISP_RR_F_MAP_REPLY 0x01
 #define OV_LISP_RR_F_UNTIL_RESOLVED 0x04

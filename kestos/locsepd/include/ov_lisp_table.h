@@ -67,6 +67,9 @@ struct ov_lisp_table {
     uint16_t neg_reserved;
     uint16_t map_version;
     struct list *local_ranges;
+    /* Deleted ranges whose last registration pass still runs (no child
+     * threads): they go with the pass, or with the table before it. */
+    struct list *draining_ranges;
     struct list *remote_ranges;
     struct ov_lisp_db *ms_db; /* "db5": received registrations */
     int32_t query_stops;

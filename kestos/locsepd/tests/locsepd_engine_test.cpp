@@ -78,6 +78,9 @@ prefix HostEid(uint32_t addr, uint8_t len)
     return p;
 }
 
+std::atomic<int> g_withdraws{0}, g_with_locators{0};
+void WithdrawSeen(void* ctx);
+
 class LocsepdEngine : public Daemon {
 protected:
     void SetUp() override
@@ -184,6 +187,26 @@ protected:
                    ? static_cast<ov_lisp_remote_range*>(table->remote_ranges->head->data)
                    : nullptr;
     }
+    // The daemon again with `children` child threads.
+    void Restart(int children)
+    {
+        End();
+        close(peer);
+        m_taken = 0;
+        m_all.clear();
+        g_sent.clear();
+        Start(children);
+    }
+    // Three child threads whose withdrawals are seen.
+    void RestartSeeingWithdrawals()
+    {
+        g_withdraws = 0;
+        g_with_locators = 0;
+        Restart(3);
+        ov_lisp_plugin_hooks hooks{};
+        hooks.local_withdraw = WithdrawSeen;
+        ov_lisp_set_plugin_hooks(&hooks);
+    }
     ov_lisp_interface* tx = nullptr;
     ov_lisp_table* table = nullptr;
     int32_t start_ms = 0;
@@ -227,12 +250,7 @@ TEST_F(LocsepdEngine, WantMapNotifyNeverWinsOverTheQuickPeriodChoice)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.flags));
-        End();
-        close(peer);
-        m_taken = 0;
-        m_all.clear();
-        g_sent.clear();
-        Start(0);
+        Restart(0);
         WithRouter(OV_LISP_MODE_ETR);
         ASSERT_EQ(Ask(ExternalMsMr(2)), OV_LISP_RC_DONE);
         ASSERT_EQ(Ask(LocalAdd(c.flags, 1, 10, 10, 60)), OV_LISP_RC_DONE);
@@ -293,8 +311,6 @@ TEST_F(LocsepdEngine, AMapNotifyCountsOnlyFromAnExternalMsMrWithItsKey)
     EXPECT_TRUE(Logged("Auth data in the received map register message does not\nmatch"));
 }
 
-std::atomic<int> g_withdraws{0}, g_with_locators{0};
-
 // A worker's withdrawal of its chunk: the range's locator list must still
 // be whole, since the chunk's Map-Registers were built from it until now.
 void WithdrawSeen(void* ctx)
@@ -310,16 +326,7 @@ void WithdrawSeen(void* ctx)
 
 TEST_F(LocsepdEngine, ADeletedRangeKeepsItsLocatorsUntilItsWorkerLetGo)
 {
-    End();
-    close(peer);
-    m_taken = 0;
-    m_all.clear();
-    g_withdraws = 0;
-    g_with_locators = 0;
-    Start(3);
-    ov_lisp_plugin_hooks hooks{};
-    hooks.local_withdraw = WithdrawSeen;
-    ov_lisp_set_plugin_hooks(&hooks);
+    RestartSeeingWithdrawals();
     ov_lisp_engine_set_sender(nullptr);  // the workers' sends find no socket
     WithRouter(OV_LISP_MODE_ETR);
     ASSERT_EQ(Ask(ExternalMsMr(2)), OV_LISP_RC_DONE);
@@ -342,6 +349,83 @@ TEST_F(LocsepdEngine, ADeletedRangeKeepsItsLocatorsUntilItsWorkerLetGo)
     EXPECT_EQ(g_with_locators, 1);
     EXPECT_EQ(ov_lisp_site_db_find_range(&ms->addr, 10, &first), nullptr) << "thread 0 withdrew it at last";
     EXPECT_EQ(table->local_ranges ? table->local_ranges->count : 0u, 0u);
+}
+
+Bytes LocalDelete(uint32_t table, uint32_t index)
+{
+    Bytes del(OV_LISP_LCL_DISABLE_LEN, 0);
+    Put32(del, OV_LISP_LCL_ROUTER, 1);
+    Put32(del, OV_LISP_LCL_TABLE, table);
+    Put32(del, OV_LISP_LCL_INDEX, index);
+    return Msg(OV_LISP_MSG_LOCAL_EID_RANGE, OV_LISP_SUB_DISABLE, del);
+}
+
+
+std::atomic<int> g_worker_registers{0};
+
+// The workers' sink: they send from their own threads.
+int CountRegisters(ov_lisp_interface*, stream* s, uint32_t length, uint16_t, const prefix*, int, int)
+{
+    if (length && TypeOf(Bytes(s->data, s->data + 1)) == OV_LISP_PKT_MAP_REGISTER)
+        g_worker_registers++;
+    return int(length);
+}
+
+TEST_F(LocsepdEngine, WithChildThreadsADeletedRangeRegistersOnceMore)
+{
+    RestartSeeingWithdrawals();
+    g_worker_registers = 0;
+    ov_lisp_engine_set_sender(CountRegisters);
+    WithRouter(OV_LISP_MODE_ETR);
+    ASSERT_EQ(Ask(ExternalMsMr(2)), OV_LISP_RC_DONE);
+    ASSERT_EQ(Ask(LocalAdd(OV_LISP_LCL_F_NOTIFY_ALWAYS, 4, 30, 10, 60)), OV_LISP_RC_DONE);
+    ASSERT_EQ(Ask(LocatorAdd()), OV_LISP_RC_DONE);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (g_worker_registers < 1 && std::chrono::steady_clock::now() < end)
+        Pump(1);
+    ASSERT_EQ(g_worker_registers, 1) << "the first pass: 4 EIDs, one Map-Register";
+    ASSERT_EQ(Ask(LocalDelete(2, 1)), OV_LISP_RC_DONE);
+    end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((g_withdraws < 1 || g_worker_registers < 2) && std::chrono::steady_clock::now() < end)
+        Pump(1);
+    EXPECT_EQ(g_withdraws, 1);
+    EXPECT_EQ(g_worker_registers, 2) << "the last registration pass";
+    ov_lisp_set_plugin_hooks(nullptr);
+}
+
+// One IPv4 Map-Register a second: a pass of more records waits for credit.
+Bytes OneRegisterASecond()
+{
+    Bytes p(OV_LISP_PORT_LEN, 0);
+    const uint32_t words[] = {1, 1, 100, 100, 100, 100, 1000};
+    for (size_t i = 0; i < 7; i++)
+        Put32(p, i * 4, words[i]);
+    return Msg(OV_LISP_MSG_PORT_PARAMS, OV_LISP_SUB_PORT_BURST, p);
+}
+
+TEST_F(LocsepdEngine, ATableDeletedDuringARangesLastPassTakesTheRangeAlong)
+{
+    WithRouter(OV_LISP_MODE_ETR);
+    ASSERT_TRUE(Silent(OneRegisterASecond()));
+    ASSERT_EQ(Ask(ExternalMsMr(2)), OV_LISP_RC_DONE);
+    // Cells of this thread's memory context (earlier tests' workers freed
+    // theirs in their own).
+    pal_mem_ctx* mem = pal_mem_ctx_get();
+    uint32_t passes = pal_mem_count(mem, MTYPE_OV_LISP_MAP_REGISTER_CONTEXT);
+    uint32_t ranges = pal_mem_count(mem, MTYPE_OV_LISP_LOCAL_EID_RANGE);
+    // 30 EIDs at 10 records a packet: three Map-Registers a pass.
+    ASSERT_EQ(Ask(LocalAdd(OV_LISP_LCL_F_NOTIFY_ALWAYS, 30, 0, 10, 60)), OV_LISP_RC_DONE);
+    ASSERT_EQ(Ask(LocalDelete(2, 1)), OV_LISP_RC_DONE);
+    ASSERT_EQ(pal_mem_count(mem, MTYPE_OV_LISP_MAP_REGISTER_CONTEXT), passes + 1) << "the last pass waits for credit";
+    Bytes tdel(OV_LISP_TBL_DISABLE_LEN, 0);
+    Put32(tdel, OV_LISP_TBL_ROUTER, 1);
+    Put32(tdel, OV_LISP_TBL_INDEX, 2);
+    ASSERT_EQ(Ask(Msg(OV_LISP_MSG_TABLE, OV_LISP_SUB_DISABLE, tdel)), OV_LISP_RC_DONE);
+    EXPECT_EQ(pal_mem_count(mem, MTYPE_OV_LISP_MAP_REGISTER_CONTEXT), passes);
+    EXPECT_EQ(pal_mem_count(mem, MTYPE_OV_LISP_LOCAL_EID_RANGE), ranges);
+    size_t sent = g_sent.size();
+    RunTo(5);
+    EXPECT_EQ(g_sent.size(), sent) << "nothing of the gone table is sent";
 }
 
 // A Map-Request of one ITR-RLOC (192.0.2.1) for `eid` of instance 10.

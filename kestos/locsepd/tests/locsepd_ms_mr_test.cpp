@@ -3,7 +3,10 @@
 // table's engines take.
 #include "locsepd_test_support.h"
 
+#include "locsepd_range_msgs.h"
+#include "ov_lisp_ms.h"
 #include "ov_lisp_ms_mr.h"
+#include "ov_lisp_site_db.h"
 
 namespace {
 
@@ -214,6 +217,49 @@ TEST_F(LocsepdMsMr, TheSecondAdvertisedMsMrIsListedButNotUp)
     EXPECT_TRUE(Logged("MS/MR router index 2 does not have instance id 10"));
     EXPECT_EQ(LoggedTimes("MS/MR index 4, instance id 10 is up"), 1);
     EXPECT_EQ(LoggedTimes("MS/MR index 2, instance id 10 is up"), 0);
+}
+
+// The references the site database of `ms` holds to the locators of the
+// run at 10.0.0.0 of instance 10.
+uint32_t LocatorRefs(const ov_lisp_ms_mr* ms)
+{
+    prefix first{};
+    first.family = AF_INET;
+    first.prefixlen = 32;
+    first.u.prefix4.s_addr = 0x0a000000;
+    ov_lisp_db_range* run = ov_lisp_site_db_find_range(&ms->addr, 10, &first);
+    uint32_t refs = 0;
+    for (listnode* n = run && run->set && run->set->locators ? run->set->locators->head : nullptr; n; n = n->next) {
+        auto* l = static_cast<ov_lisp_db_locator*>(n->data);
+        for (listnode* k = l->refs ? l->refs->head : nullptr; k; k = k->next)
+            refs += static_cast<ov_lisp_rloc_ref*>(k->data)->count;
+    }
+    return refs;
+}
+
+TEST_F(LocsepdMsMr, AnAllTableTakesARepeatedUpOnce)
+{
+    ASSERT_TRUE(Silent(Msg(OV_LISP_MSG_ROUTER, OV_LISP_SUB_ENABLE, RouterAdd(4, 7, 1, OV_LISP_MODE_MS_MR))));
+    ASSERT_TRUE(Silent(Msg(OV_LISP_MSG_INTERFACE, OV_LISP_SUB_ENABLE, IfaceAdd(4, 3, 12, "lo"))));
+    NsmLink(12, "lo", 12, false);
+    ASSERT_EQ(Answers(1).size(), 1u);
+    ASSERT_EQ(Ask(TableAddMsg(4, 8, 10, 10)), OV_LISP_RC_DONE);
+    ASSERT_EQ(Ask(TableAddMsg(1, 2, 10, 10, OV_LISP_TBL_F_MS_MR_ALL)), OV_LISP_RC_DONE);
+    ASSERT_EQ(Ask(LocalRangeAdd(0, 32, 0x0a000000, 4, 0, 10, 60)), OV_LISP_RC_DONE);
+    ASSERT_EQ(Ask(LocatorAdd()), OV_LISP_RC_DONE);
+    ov_lisp_table* t = Table(10);
+    ASSERT_EQ(t->ms_mrs->count, 1u);
+    uint32_t refs = LocatorRefs(static_cast<ov_lisp_ms_mr*>(t->ms_mrs->head->data));
+    ASSERT_GT(refs, 0u);
+    for (int i = 0; i < 3; i++)
+        ov_lisp_ms_mr_advertisement(OV_LISP_PI_MSMR_UP, 10, 4, 1);
+    ASSERT_EQ(t->ms_mrs->count, 1u);
+    auto* ms = static_cast<ov_lisp_ms_mr*>(t->ms_mrs->head->data);
+    EXPECT_NE(ms->flags & OV_LISP_MS_MR_F_UP, 0);
+    EXPECT_EQ(LocatorRefs(ms), refs);
+    // Down takes every reference along.
+    ov_lisp_ms_mr_advertisement(OV_LISP_PI_MSMR_DOWN, 10, 4, 1);
+    EXPECT_EQ(t->ms_mrs->count, 0u);
 }
 
 } // namespace

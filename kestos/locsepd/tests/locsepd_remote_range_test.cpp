@@ -185,6 +185,36 @@ TEST_F(LocsepdRemoteRange, ACountPastTheAddressSpaceIsClamped)
     EXPECT_EQ(Counter(OV_LISP_ST_EIDS_REQUESTED), 302u);
 }
 
+// Past the address-space clamp (a /32 or an IPv6 prefix) one range is cut
+// to a million EIDs: its two bitmaps would otherwise take up to 512 MB each.
+TEST_F(LocsepdRemoteRange, AHugeCountIsCutToTheRangeLimit)
+{
+    const struct {
+        uint8_t flags, len;
+        uint32_t count, kept;
+    } rows[] = {
+        {0, 32, 0xffffffffu, 1u << 20},
+        {OV_LISP_RMT_F_IPV6, 64, 0x80000000u, 1u << 20},
+        {OV_LISP_RMT_F_IPV6, 64, 1u << 20, 1u << 20},
+    };
+    Configure(0);
+    uint32_t index = 1;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(index);
+        g_logs.clear();
+        ASSERT_EQ(Ask(RemoteAdd(2, index, 0x20010db8, row.len, row.count, row.flags)), OV_LISP_RC_DONE);
+        ASSERT_NE(Range(index), nullptr);
+        EXPECT_EQ(Range(index)->total, row.kept);
+        bool cut = row.kept != row.count;
+        bool at_two = false;
+        for (auto& l : g_logs)
+            at_two |= l.first == 2 && l.second.find("Remote range count " + std::to_string(row.count) +
+                                                    " exceeds the limit of 1048576 EIDs") != std::string::npos;
+        EXPECT_EQ(at_two, cut);
+        index++;
+    }
+}
+
 TEST_F(LocsepdRemoteRange, TheAddLogsItsSettingsAndKeepSendingWithIntervalZeroRunsWithFive)
 {
     Configure(0);
