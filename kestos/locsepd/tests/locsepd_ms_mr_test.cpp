@@ -246,7 +246,7 @@ TEST_F(LocsepdMsMr, AnAllTableTakesARepeatedUpOnce)
     ASSERT_EQ(Ask(TableAddMsg(4, 8, 10, 10)), OV_LISP_RC_DONE);
     ASSERT_EQ(Ask(TableAddMsg(1, 2, 10, 10, OV_LISP_TBL_F_MS_MR_ALL)), OV_LISP_RC_DONE);
     ASSERT_EQ(Ask(LocalRangeAdd(0, 32, 0x0a000000, 4, 0, 10, 60)), OV_LISP_RC_DONE);
-    ASSERT_EQ(Ask(LocatorAdd()), OV_LISP_RC_DONE);
+    ASSERT_EQ(Ask(locsepd_test::LocatorAdd()), OV_LISP_RC_DONE);
     ov_lisp_table* t = Table(10);
     ASSERT_EQ(t->ms_mrs->count, 1u);
     uint32_t refs = LocatorRefs(static_cast<ov_lisp_ms_mr*>(t->ms_mrs->head->data));
