@@ -1,13 +1,521 @@
-/* The ETR side of a local range's chunk: its registration record, started
- * on the chunk's worker. */
-#include "ov_lisp_local_range.h"
+/* The ETR engine: a local range's chunk registered in passes with every
+ * external MS/MR of its table (quick registrations, then the periodic
+ * refresh), the check of the Map-Notifies that answer, and the Map-Replies
+ * for the Map-Requests of its EIDs. A chunk's passes run on its worker. */
+#include <arpa/inet.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "linklist.h"
+#include "ov_lisp_etr.h"
+#include "ov_lisp_port.h"
+#include "ov_lisp_site_db.h"
+#include "pal_memory.h"
+#include "thread.h"
+
+#define NOTIFY_HEAD 16
+#define AUTH_LEN_AT 14
+#define REPLY_TYPE_WORD 0x20000000u
+#define REPLY_P_BIT 0x08000000u
+#define NEG_ACT_WORD 0x7000 /* ACT 3 (drop), A set */
+#define REPLY_TAIL_MIN 24
+
+/* ---- registration contexts ------------------------------------------------------------------ */
+
+/* The delete callback of a chunk's wait list. */
+static void reg_free(void *data)
+{
+    struct ov_lisp_map_register_ctx *m = data;
+    if (!m)
+        return;
+    ov_lisp_pass_task_cancel(&m->task);
+    pal_mem_free(MTYPE_OV_LISP_MAP_REGISTER_CONTEXT, m);
+}
+
+static void reg_release(struct ov_lisp_map_register_ctx *m)
+{
+    if (m->range->wait_list)
+        listnode_remove_data(m->range->wait_list, m);
+    reg_free(m);
+}
+
+static struct ov_lisp_map_register_ctx *reg_new(struct ov_lisp_local_range *c, struct ov_lisp_table *t,
+                                                struct ov_lisp_interface *tx)
+{
+    if (!c->wait_list && (c->wait_list = list_create()) == NULL)
+        return NULL;
+    c->wait_list->del = reg_free;
+    struct ov_lisp_map_register_ctx *m = pal_mem_zalloc(MTYPE_OV_LISP_MAP_REGISTER_CONTEXT, sizeof *m);
+    if (!m)
+        return NULL;
+    m->pos.current = c->start;
+    m->count = c->count;
+    m->task.row = c->start.family == AF_INET6 ? OV_LISP_RATE_V6_REGISTER : OV_LISP_RATE_V4_REGISTER;
+    m->range = c;
+    m->table = t;
+    m->tx = tx;
+    listnode_append(c->wait_list, m);
+    return m;
+}
+
+static int reg_event_run(struct thread *th);
+
+/* Runs one pass of a context and does what its result asks; 1 when the
+ * context is finished. A range being deleted whose last pass finishes
+ * from an event goes here; the caller of a pass run at once frees it. */
+static int reg_continue(struct ov_lisp_map_register_ctx *m, int from_event)
+{
+    struct ov_lisp_local_range *c = m->range;
+    int rc = ov_lisp_etr_register_round(m);
+    /* Without a usable interface the register timer tries again; an event
+     * now would only spin the loop. */
+    if (rc == OV_LISP_PASS_MORE && !ov_lisp_iface_usable(m->tx))
+        rc = OV_LISP_PASS_DONE;
+    if (rc != OV_LISP_PASS_DONE) {
+        ov_lisp_pass_task_next(&m->task, rc, reg_event_run, m);
+        return 0;
+    }
+    reg_release(m);
+    if (from_event && (c->flags & OV_LISP_LR_F_DELETING)) {
+        c->flags &= (uint16_t)~OV_LISP_LR_F_DELETING;
+        ov_lisp_local_range_destroy(c);
+    }
+    return 1;
+}
+
+static int reg_event_run(struct thread *th)
+{
+    struct ov_lisp_map_register_ctx *m = th->arg;
+    m->task.event = NULL;
+    m->task.parked = 0;
+    reg_continue(m, 1);
+    return 0;
+}
+
+/* ---- timers ----------------------------------------------------------------------------------- */
+
+static int32_t seconds(uint32_t s) { return s > (uint32_t)(INT32_MAX / 1000) ? INT32_MAX / 1000 : (int32_t)s; }
+
+static int register_expiry(struct thread *th)
+{
+    struct ov_lisp_local_range *c = th->arg;
+    if (ov_lisp_pass_task_parked_in(c->wait_list))
+        return 0;
+    struct ov_lisp_table *t = c->table;
+    struct ov_lisp_interface *tx = t && t->router ? ov_lisp_router_tx_iface(t->router) : NULL;
+    if (!tx) {
+        ov_lisp_log(7, "Iface is not available to send Map Register packet\n");
+        return 0;
+    }
+    struct ov_lisp_map_register_ctx *m = reg_new(c, t, tx);
+    if (m)
+        reg_continue(m, 1);
+    if (c->quick_count > 0 && --c->quick_count == 0) {
+        thread_cancel(c->register_timer);
+        /* A refresh interval of 0 would fire without pause: the quick
+         * phase is then the range's whole registration. */
+        c->register_timer =
+            c->refresh_interval ? ov_timer_add_sec(register_expiry, c, seconds(c->refresh_interval)) : NULL;
+    }
+    return 0;
+}
 
 int ov_lisp_etr_register_start(struct ov_lisp_local_ctx *ctx)
 {
     struct ov_lisp_local_range *c = ctx ? ctx->chunk : NULL;
     if (!c)
         return 1;
-    c->quick_count = 0;
-    /* A range being deleted has had its last pass once it was sent. */
-    return (c->flags & OV_LISP_LR_F_DELETING) != 0;
+    struct ov_lisp_local_range *first = c->first ? c->first : c;
+    uint32_t interval = first->quick_interval ? first->quick_interval : OV_LISP_LR_QUICK_INTERVAL_DEFAULT;
+    c->quick_count = first->quick_period / interval;
+    int deleting = (c->flags & OV_LISP_LR_F_DELETING) != 0;
+    struct ov_lisp_map_register_ctx *m = reg_new(c, ctx->table, ctx->tx);
+    int finished = m ? reg_continue(m, 0) : 1;
+    /* A range being deleted has no timer: this is its last registration. */
+    if (deleting)
+        return finished;
+    if (!c->register_timer)
+        c->register_timer = ov_timer_add_sec(register_expiry, c, seconds(interval));
+    return 0;
+}
+
+/* ---- a registration pass ------------------------------------------------------------------------- */
+
+int ov_lisp_etr_register_round(struct ov_lisp_map_register_ctx *m)
+{
+    if (!m)
+        return OV_LISP_PASS_DONE;
+    uint32_t left = m->count > m->pos.registered ? m->count - m->pos.registered : 0;
+    if (!ov_lisp_iface_usable(m->tx))
+        return left ? OV_LISP_PASS_MORE : OV_LISP_PASS_DONE;
+    if (!left)
+        return OV_LISP_PASS_DONE;
+    struct ov_lisp_local_range *c = m->range;
+    struct ov_lisp_table *t = m->table;
+    struct ov_lisp_local_view view;
+    ov_lisp_local_range_packet_view(c, &view);
+    view.quick_left = c->quick_count;
+    uint32_t per = view.max_records ? view.max_records : 1;
+    if (per > left)
+        per = left;
+    uint32_t want = (left + per - 1) / per, generation;
+    uint32_t grant = ov_lisp_pass_credit(m->task.row, want, &generation);
+    struct stream *s = grant ? stream_create(OV_LISP_BUF_SIZE) : NULL;
+    uint32_t used = 0;
+    int result = OV_LISP_PASS_MORE;
+    for (; used < grant && s; used++) {
+        struct ov_lisp_map_register_pos start = m->pos, after = m->pos;
+        int sent_any = 0;
+        for (struct listnode *n = t && t->ms_mrs ? t->ms_mrs->head : NULL; n; n = n->next) {
+            struct ov_lisp_ms_mr *ms = n->data;
+            if (!ms || !(ms->flags & OV_LISP_MS_MR_F_EXTERNAL))
+                continue;
+            /* Every MS/MR gets the same records. */
+            m->pos = start;
+            stream_reset(s);
+            int len = ov_lisp_map_register_encode(s, t->instance, &view, ms, &m->pos);
+            if (len <= 0)
+                continue;
+            after = m->pos;
+            sent_any = 1;
+            ov_lisp_engine_send(m->tx, s, (uint32_t)len, OV_LISP_CONTROL_PORT, &ms->addr, ms->addr.family == AF_INET,
+                                OV_LISP_ST_MAP_REGISTER_TX);
+        }
+        m->pos = after;
+        /* No MS/MR took a record: nothing further of this pass can go. */
+        if (!sent_any || after.registered == start.registered || m->pos.registered >= m->count) {
+            used++;
+            result = OV_LISP_PASS_DONE;
+            break;
+        }
+    }
+    if (s)
+        stream_destroy(s);
+    if (grant > used)
+        ov_rate_return(m->task.row, 0, grant - used, generation);
+    if (result == OV_LISP_PASS_DONE)
+        return result;
+    return grant < want ? OV_LISP_PASS_LIMITED : OV_LISP_PASS_MORE;
+}
+
+/* ---- all of a router or a table ------------------------------------------------------------------------ */
+
+void ov_lisp_etr_register_table(struct ov_lisp_interface *tx, struct ov_lisp_table *t, struct ov_lisp_router *r)
+{
+    (void)r;
+    for (struct listnode *n = t && t->local_ranges ? t->local_ranges->head : NULL; n; n = n->next) {
+        struct ov_lisp_local_range *lr = n->data;
+        if (!lr)
+            continue;
+        if (!lr->locators || !lr->locators->count)
+            ov_lisp_log(2, "ETR locator not present \n");
+        else if (!ov_lisp_table_external_ms_mr(t))
+            ov_lisp_log(2, "ETR not sending map register as MS/MR not yet up\n");
+        else
+            ov_lisp_local_range_register_start(t, tx, lr);
+    }
+}
+
+void ov_lisp_etr_register_all(struct ov_lisp_interface *tx, struct ov_lisp_router *r, struct ov_lisp_table *t)
+{
+    if (!tx && r)
+        tx = ov_lisp_router_tx_iface(r);
+    if (!tx)
+        return;
+    if (t) {
+        ov_lisp_etr_register_table(tx, t, r);
+        return;
+    }
+    uint32_t n;
+    struct ov_lisp_table **all = ov_lisp_router_tables(r, &n);
+    for (uint32_t i = 0; i < n; i++)
+        ov_lisp_etr_register_table(tx, all[i], r);
+    free(all);
+}
+
+void ov_lisp_etr_register_stop_table(struct ov_lisp_router *r, struct ov_lisp_table *t)
+{
+    struct ov_lisp_interface *tx = r ? ov_lisp_router_tx_iface(r) : NULL;
+    for (struct listnode *n = t && t->local_ranges ? t->local_ranges->head : NULL; n; n = n->next)
+        if (n->data)
+            ov_lisp_local_range_register_stop(t, tx, n->data, 0);
+}
+
+void ov_lisp_etr_register_stop_all(struct ov_lisp_router *r, struct ov_lisp_table *t)
+{
+    if (t) {
+        ov_lisp_etr_register_stop_table(r, t);
+        return;
+    }
+    uint32_t n;
+    struct ov_lisp_table **all = ov_lisp_router_tables(r, &n);
+    for (uint32_t i = 0; i < n; i++)
+        ov_lisp_etr_register_stop_table(r, all[i]);
+    free(all);
+}
+
+/* ---- Map-Notify ---------------------------------------------------------------------------------------- */
+
+static struct ov_lisp_ms_mr *external_from(struct ov_lisp_table *t, const struct prefix *src)
+{
+    for (struct listnode *n = t && t->ms_mrs ? t->ms_mrs->head : NULL; n; n = n->next) {
+        struct ov_lisp_ms_mr *m = n->data;
+        if (m && (m->flags & OV_LISP_MS_MR_F_EXTERNAL) && m->addr.family == src->family &&
+            memcmp(m->addr.u.val, src->u.val, src->family == AF_INET ? 4 : 16) == 0)
+            return m;
+    }
+    return NULL;
+}
+
+static int notify_bad(void)
+{
+    ov_lisp_stat_inc(OV_LISP_ST_MAP_NOTIFY_FMT_ERR, 1);
+    return -1;
+}
+
+int ov_lisp_etr_map_notify_receive(struct ov_lisp_interface *iface, struct stream *s, const struct sockaddr *src,
+                                   uint32_t length)
+{
+    struct ov_lisp_router *r = iface ? iface->router : NULL;
+    if (!r || !s)
+        return -1;
+    uint32_t left = stream_get_endp(s) - stream_get_getp(s);
+    if (length > left)
+        length = left;
+    if (length < NOTIFY_HEAD) {
+        ov_lisp_log(7, "Insufficient data in received Map Notify header (%u)\n", length);
+        return notify_bad();
+    }
+    uint8_t *msg = malloc(length);
+    if (!msg)
+        return -1;
+    memcpy(msg, stream_pnt(s), length);
+    uint32_t alen = (uint32_t)msg[AUTH_LEN_AT] << 8 | msg[AUTH_LEN_AT + 1];
+    if (alen > length - NOTIFY_HEAD) {
+        free(msg);
+        ov_lisp_log(7, "Insufficient data in received Map Notify to parse auth data\n");
+        return notify_bad();
+    }
+    uint8_t saved[256];
+    uint32_t keep = alen < sizeof saved ? alen : sizeof saved;
+    memcpy(saved, msg + NOTIFY_HEAD, keep);
+    uint8_t records = msg[3];
+    if (records == 0) {
+        free(msg);
+        ov_lisp_stat_inc(OV_LISP_ST_MAP_NOTIFY_RX, 1);
+        return 0;
+    }
+    struct prefix from;
+    if (ov_lisp_sockaddr_prefix(src, &from) < 0) {
+        free(msg);
+        return -1;
+    }
+    uint32_t off = NOTIFY_HEAD + alen;
+    struct ov_lisp_ms_mr *ms = NULL;
+    int rc = 0;
+    for (uint8_t i = 0; i < records && rc == 0; i++) {
+        struct ov_lisp_record *rec = ov_lisp_record_new();
+        int n = rec ? ov_lisp_mapping_record_decode(msg + off, length - off, rec) : -1;
+        if (n < 0) {
+            ov_lisp_record_free(rec);
+            rc = notify_bad();
+            break;
+        }
+        off += (uint32_t)n;
+        struct ov_lisp_ms_mr *here = external_from(ov_lisp_router_table_find(r, rec->instance), &from);
+        ov_lisp_record_free(rec);
+        if (here)
+            ms = here;
+        if (!ms) {
+            ov_lisp_log(7, "Map Notify received from unknown source\n");
+            free(msg);
+            return 0;
+        }
+        uint8_t which = 0, dlen = 0, klen = 0, key[OV_LISP_MS_MR_KEY_ROOM];
+        ov_lisp_ms_mr_auth_get(ms, &which, &dlen, key, &klen);
+        if (alen != dlen) {
+            ov_lisp_log(2,
+                        "Auth data len %u in the received map notify message does not\nmatch with corresponding "
+                        "configured auth method %u, Discarding packet\n",
+                        alen, dlen);
+            rc = notify_bad();
+        } else {
+            /* The check leaves the field zero: each record's MS/MR checks
+             * the data as it came. */
+            memcpy(msg + NOTIFY_HEAD, saved, keep);
+            if (ov_lisp_auth_check(msg, length, which, dlen, key, klen) != OV_LISP_AUTH_OK) {
+                ov_lisp_log(2, "Auth data in the received map register message does not\nmatch with calculated auth "
+                               "data, Discarding packet\n");
+                rc = notify_bad();
+            }
+        }
+        memset(key, 0, sizeof key);
+    }
+    free(msg);
+    if (rc == 0)
+        ov_lisp_stat_inc(OV_LISP_ST_MAP_NOTIFY_RX, 1);
+    return rc;
+}
+
+/* ---- Map-Request and Map-Reply ------------------------------------------------------------------------- */
+
+int ov_lisp_etr_map_request_receive(struct ov_lisp_interface *iface, struct stream *s, const struct sockaddr *src,
+                                    uint32_t length)
+{
+    if (!iface || !s)
+        return -1;
+    uint32_t left = stream_get_endp(s) - stream_get_getp(s);
+    if (length > left)
+        length = left;
+    struct ov_lisp_map_request_msg req;
+    if (ov_lisp_map_request_msg_init(&req) < 0)
+        return -1;
+    int rc = -1;
+    if (!ov_lisp_map_request_decode(length, stream_pnt(s), &req)) {
+        ov_lisp_stat_inc(OV_LISP_ST_MAP_REQ_FMT_ERR, 1);
+    } else {
+        ov_lisp_stat_inc((req.flags & OV_LISP_MREQ_F_PROBE) ? OV_LISP_ST_RLOC_PROBE_REQ_RX : OV_LISP_ST_MAP_REQ_RX, 1);
+        rc = ov_lisp_etr_map_reply_send(iface, &req, src, req.reply_record);
+    }
+    ov_lisp_map_request_msg_clear(&req);
+    return rc;
+}
+
+static const struct prefix *first_rloc(const struct list *l)
+{
+    const struct ov_lisp_rloc_prefix *p = l && l->head ? l->head->data : NULL;
+    return p ? &p->addr : NULL;
+}
+
+static void prefix_cut(struct prefix *p, uint8_t len)
+{
+    p->prefixlen = len;
+    if (p->family == AF_INET) {
+        p->u.prefix4.s_addr &= len ? ~0u << (32 - len) : 0;
+        return;
+    }
+    for (int i = 0; i < 16; i++) {
+        int bits = (int)len - 8 * i;
+        p->u.prefix6.s6_addr[i] &= bits >= 8 ? 0xFF : bits <= 0 ? 0 : (uint8_t)(0xFF << (8 - bits));
+    }
+}
+
+/* `p` and the asked prefix share the leading bits of the shorter one. */
+static int overlaps(const struct prefix *asked, const struct prefix *p)
+{
+    struct prefix a = *asked, b = *p;
+    uint8_t len = a.prefixlen < b.prefixlen ? a.prefixlen : b.prefixlen;
+    prefix_cut(&a, len);
+    prefix_cut(&b, len);
+    return memcmp(a.u.val, b.u.val, a.family == AF_INET ? 4 : 16) == 0;
+}
+
+/* The records of the runs that cover the asked EID or lie inside it: one
+ * per prefix of a run while its prefixes stay inside the asked one, as
+ * long as the 1430-byte budget holds. */
+static uint8_t records_build(struct stream *s, uint32_t instance, uint32_t ttl, struct list *runs,
+                             const struct prefix *asked, int probe, uint16_t version)
+{
+    uint8_t records = 0;
+    for (struct listnode *n = runs ? runs->head : NULL; n && records < 255; n = n->next) {
+        struct ov_lisp_db_range *run = n->data;
+        if (!run || run->start.family != asked->family)
+            continue;
+        struct list *locs = run->set ? run->set->locators : NULL;
+        /* The first prefix of the run inside the asked one. */
+        struct prefix at = *asked;
+        if (at.prefixlen > run->start.prefixlen)
+            prefix_cut(&at, run->start.prefixlen);
+        at.prefixlen = run->start.prefixlen;
+        int64_t from = ov_lisp_addr_belong_to_range(&run->start, run->count, &at);
+        if (from < 0)
+            from = overlaps(asked, &run->start) ? 0 : -1;
+        for (uint32_t i = from < 0 ? run->count : (uint32_t)from; i < run->count && records < 255; i++) {
+            struct prefix p;
+            ov_lisp_prefix_increment_by(&run->start, i, &p);
+            if (!overlaps(asked, &p))
+                break;
+            uint32_t used = stream_put_position(s);
+            uint32_t need = ov_lisp_record_len_get(instance, &p, locs);
+            if (used + need > OV_LISP_PKT_MAX || OV_LISP_PKT_MAX - used - need < REPLY_TAIL_MIN)
+                return records;
+            if (ov_lisp_mapping_record_encode(s, instance, ttl, version, &p, locs, OV_LISP_ACT_A_WORD, 0, probe, 0) < 0)
+                return records;
+            records++;
+        }
+    }
+    return records;
+}
+
+static void reply_header(struct stream *s, const struct ov_lisp_map_request_msg *req, int probe)
+{
+    stream_reset(s);
+    stream_putl(s, REPLY_TYPE_WORD | (probe ? REPLY_P_BIT : 0));
+    stream_put(s, req->nonce, sizeof req->nonce);
+}
+
+int ov_lisp_etr_map_reply_send(struct ov_lisp_interface *iface, const struct ov_lisp_map_request_msg *req,
+                               const struct sockaddr *src, const struct ov_lisp_record *reply_record)
+{
+    struct ov_lisp_router *r = iface ? iface->router : NULL;
+    if (!r || !req)
+        return -1;
+    int over_v4 = !src || src->sa_family == AF_INET;
+    const struct prefix *dst = over_v4 ? first_rloc(req->itr_rlocs4) : first_rloc(req->itr_rlocs6);
+    if (!dst)
+        dst = over_v4 ? first_rloc(req->itr_rlocs6) : first_rloc(req->itr_rlocs4);
+    if (!dst || (dst->family != AF_INET && dst->family != AF_INET6)) {
+        ov_lisp_log(2, "Dest RLOC is either not found in the received Map Requestfrom ETR or it's family is not "
+                       "ipv4/ipv6\n");
+        return -1;
+    }
+    int probe = (req->flags & OV_LISP_MREQ_F_PROBE) != 0;
+    uint16_t version = reply_record ? reply_record->map_version : 0;
+    uint32_t neg_ttl = OV_LISP_NEG_TTL_MIN;
+    int negative_from_now = 0;
+    struct stream *s = stream_create(OV_LISP_BUF_SIZE);
+    struct list *runs = list_create();
+    if (!s || !runs) {
+        if (s)
+            stream_destroy(s);
+        if (runs)
+            list_free(runs);
+        return -1;
+    }
+    for (struct listnode *n = req->records ? req->records->head : NULL; n; n = n->next) {
+        const struct ov_lisp_map_request_record *rq = n->data;
+        if (!rq)
+            continue;
+        struct ov_lisp_table *t = ov_lisp_router_table_find(r, rq->instance);
+        struct ov_lisp_ms_mr *ms = t && t->ms_mrs && t->ms_mrs->head ? t->ms_mrs->head->data : NULL;
+        list_remove_all(runs);
+        if (ms && !negative_from_now)
+            (void)ov_lisp_site_db_lookup(&ms->addr, rq->instance, &rq->eid, runs);
+        reply_header(s, req, probe);
+        uint8_t records = 0;
+        if (runs->count) {
+            struct ov_lisp_db_range *firstrun = runs->head->data;
+            uint32_t ttl = firstrun ? firstrun->rec.ttl : neg_ttl;
+            records = records_build(s, rq->instance, ttl, runs, &rq->eid, probe, version);
+            if (records)
+                neg_ttl = ttl;
+        }
+        int counter = probe ? OV_LISP_ST_RLOC_PROBE_REPLY_TX : OV_LISP_ST_MAP_REPLY_TX;
+        if (!records) {
+            /* Once one record was answered negatively so are the rest. */
+            negative_from_now = 1;
+            reply_header(s, req, probe);
+            if (ov_lisp_mapping_record_encode(s, rq->instance, neg_ttl, version, &rq->eid, NULL, NEG_ACT_WORD, 0, 0, 0) <
+                0)
+                continue;
+            records = 1;
+            counter = OV_LISP_ST_NEG_MAP_REPLY_TX;
+        }
+        stream_putc_at(s, 3, records);
+        ov_lisp_engine_send(iface, s, stream_put_position(s), OV_LISP_CONTROL_PORT, dst, dst->family == AF_INET,
+                            counter);
+    }
+    list_destroy(runs);
+    stream_destroy(s);
+    return 0;
 }

@@ -14,6 +14,7 @@
 
 #include "ov_assert.h"
 #include "ov_lisp.h"
+#include "ov_lisp_etr.h"
 #include "ov_lisp_ms.h"
 #include "ov_nsm_client.h"
 #include "pal_memory.h"
@@ -21,13 +22,16 @@
 
 #define LISP_ASSERT_FILE "/shared/port/lisp_assert_%d_%b_%G_%I_%M_%S_%P.txt"
 
-static struct ov_lisp_router_hooks router_hooks;
+/* A router's queries and registrations follow its Tx interface. */
+static void requests_start(struct ov_lisp_router *r) { ov_lisp_itr_request_all(r, NULL, NULL); }
+static void registers_start(struct ov_lisp_router *r) { ov_lisp_etr_register_all(NULL, r, NULL); }
+static void registers_stop(struct ov_lisp_router *r) { ov_lisp_etr_register_stop_all(r, NULL); }
+#define ENGINE_HOOKS {requests_start, ov_lisp_itr_request_stop_all, registers_start, registers_stop, NULL, NULL, NULL}
+static const struct ov_lisp_router_hooks engine_hooks = ENGINE_HOOKS;
+static struct ov_lisp_router_hooks router_hooks = ENGINE_HOOKS;
 void ov_lisp_set_router_hooks(const struct ov_lisp_router_hooks *hooks)
 {
-    if (hooks)
-        router_hooks = *hooks;
-    else
-        memset(&router_hooks, 0, sizeof router_hooks);
+    router_hooks = hooks ? *hooks : engine_hooks;
 }
 const struct ov_lisp_router_hooks *ov_lisp_router_hooks_get(void) { return &router_hooks; }
 

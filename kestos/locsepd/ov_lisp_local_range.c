@@ -345,6 +345,21 @@ static void memory_free(struct ov_lisp_local_range *lr)
     pal_mem_free(MTYPE_OV_LISP_LOCAL_EID_RANGE, lr);
 }
 
+void ov_lisp_local_range_destroy(struct ov_lisp_local_range *lr)
+{
+    if (!lr)
+        return;
+    withdraw(lr);
+    memory_free(lr);
+}
+
+void ov_lisp_local_range_on_main(void *range)
+{
+    /* Every worker has let go of the range: its locators and its run can
+     * leave the site databases, which live here. */
+    ov_lisp_local_range_destroy(range);
+}
+
 static int any_ctx(const struct ov_lisp_local_range *lr)
 {
     for (const struct ov_lisp_local_range *c = lr; c; c = c->next)
@@ -358,13 +373,15 @@ void ov_lisp_local_range_free(void *range)
     struct ov_lisp_local_range *lr = range;
     if (!lr)
         return;
-    withdraw(lr);
     if (ov_lisp_child_threads() > 0 && any_ctx(lr)) {
-        /* The workers hold chunks: the last to let go frees the range. */
+        /* The workers hold chunks and build Map-Registers from the
+         * locator list: it stays until the last of them has let go (see
+         * served()). */
         lr->flags |= OV_LISP_LR_F_WORKER_FREES;
         ov_lisp_local_range_stop(lr->table ? lr->table->router : NULL, lr->table, lr, 1);
         return;
     }
+    withdraw(lr);
     ov_lisp_local_range_stop(lr->table ? lr->table->router : NULL, lr->table, lr, 1);
     memory_free(lr);
 }
@@ -392,8 +409,17 @@ static void served(struct ov_lisp_local_range *first)
 {
     if (__atomic_sub_fetch(&first->pending_releases, 1, __ATOMIC_ACQ_REL) != 0)
         return;
-    if (first->flags & OV_LISP_LR_F_WORKER_FREES)
-        memory_free(first);
+    if (!(first->flags & OV_LISP_LR_F_WORKER_FREES))
+        return;
+    /* The site databases and the locator list are thread 0's: a worker
+     * hands the range back there (directly, so that it arrives before a
+     * table release that follows it). */
+    if (ov_lisp_thread_index() == 0) {
+        ov_lisp_local_range_destroy(first);
+        return;
+    }
+    struct ov_lisp_pi_obj back = {0, first, NULL};
+    ov_lisp_plugin_post(OV_LISP_PI_NOTIFY_MAIN, 0, &back);
 }
 
 void ov_lisp_local_range_on_stop(void *arg)
@@ -406,6 +432,8 @@ void ov_lisp_local_range_on_stop(void *arg)
         thread_cancel(c->register_timer);
         c->register_timer = NULL;
     }
+    if (c->wait_list)
+        list_remove_all(c->wait_list);
     served(c->first ? c->first : c);
 }
 

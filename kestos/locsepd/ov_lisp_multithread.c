@@ -15,6 +15,7 @@
 #include "ov_es_request.h"
 #include "ov_lisp.h"
 #include "ov_lisp_cli.h"
+#include "ov_lisp_etr.h"
 #include "ov_lisp_local_range.h"
 #include "ov_lisp_locator.h"
 #include "ov_lisp_ms.h"
@@ -776,7 +777,13 @@ void ov_lisp_plugin_msg_handler(void *payload, uint8_t type, uint8_t extra, uint
             ov_lisp_local_range_on_withdraw(obj.first);
         break;
     case OV_LISP_PI_NOTIFY:
+        /* A wake-up of thread 0: it carries no object. */
         ov_lisp_plugin_post(OV_LISP_PI_NOTIFY_MAIN, 0, NULL);
+        break;
+    case OV_LISP_PI_NOTIFY_MAIN:
+        /* A local range every worker let go of, handed back by the last. */
+        if (obj.first)
+            ov_lisp_local_range_on_main(obj.first);
         break;
     case OV_LISP_PI_PIECE_DONE:
         if (plugin_hooks.piece_done)
@@ -786,7 +793,7 @@ void ov_lisp_plugin_msg_handler(void *payload, uint8_t type, uint8_t extra, uint
         if (obj.first)
             release_arrive(obj.first, obj.flags & 1);
         break;
-    default: /* 10 and the unused types */
+    default: /* the unused types */
         break;
     }
 }
@@ -944,4 +951,6 @@ void ov_lisp_daemon_defaults(struct ov_daemon_desc *desc)
     desc->post_start = ov_lisp_cli_install;
     ov_gen_set_if_hooks(&iface_hooks);
     ov_gen_set_frame_lookup(frame_lookup);
+    /* An ETR answers the Map-Requests an MS/MR forwards to it encapsulated. */
+    ov_lisp_set_etr_map_reply_send(ov_lisp_etr_map_reply_send);
 }

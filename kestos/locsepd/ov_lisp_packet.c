@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "ov_lisp.h"
+#include "ov_lisp_etr.h"
 #include "ov_lisp_ms.h"
 #include "pal_memory.h"
 
@@ -42,7 +43,9 @@ void ov_lisp_learned_stat_inc(int number, struct ov_lisp_learned_stat *record)
 /* Slots the engines fill as they arrive: ITR 1 to 3, ETR 0 to 3, 7 and
  * 10, MS 1, MS/MR 1 and 8; an empty slot does nothing. */
 ov_lisp_rx_fn ov_lisp_role_ops[OV_LISP_ROLES][OV_LISP_ROLE_SLOTS] = {
-    [OV_LISP_ROLE_ETR] = {[10] = ov_lisp_etr_ecm_receive},
+    [OV_LISP_ROLE_ITR] = {[2] = ov_lisp_itr_map_reply_receive},
+    [OV_LISP_ROLE_ETR] = {[2] = ov_lisp_etr_map_notify_receive, [3] = ov_lisp_etr_map_request_receive,
+                          [10] = ov_lisp_etr_ecm_receive},
     [OV_LISP_ROLE_MS] = {[1] = ov_lisp_ms_map_register_receive},
     [OV_LISP_ROLE_MSMR] = {[1] = ov_lisp_mr_map_request_receive, [3] = ov_lisp_mr_map_reply_receive,
                            [8] = ov_lisp_ms_ecm_receive},

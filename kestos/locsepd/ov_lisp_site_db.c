@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "ov_lisp.h"
+#include "ov_lisp_itr.h"
 #include "ov_lisp_port.h"
 #include "ov_lisp_local_range.h"
 #include "ov_lisp_remote_range.h"
@@ -14,7 +15,7 @@
 #include "thread.h"
 
 static struct ov_lisp_local_range_ops range_ops = {ov_lisp_table_local_range, ov_lisp_local_range_view_get};
-static struct ov_lisp_site_hooks hooks = {NULL, ov_lisp_itr_ttl_map_request_encode};
+static struct ov_lisp_site_hooks hooks = {ov_lisp_itr_eids_expired, ov_lisp_itr_ttl_map_request_encode};
 
 void ov_lisp_set_local_range_ops(const struct ov_lisp_local_range_ops *ops)
 {
@@ -31,7 +32,7 @@ void ov_lisp_set_site_hooks(const struct ov_lisp_site_hooks *h)
     if (h)
         hooks = *h;
     else
-        hooks = (struct ov_lisp_site_hooks){NULL, ov_lisp_itr_ttl_map_request_encode};
+        hooks = (struct ov_lisp_site_hooks){ov_lisp_itr_eids_expired, ov_lisp_itr_ttl_map_request_encode};
 }
 
 /* ---- map cache and db5 --------------------------------------------------------------- */

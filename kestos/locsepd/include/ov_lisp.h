@@ -385,7 +385,8 @@ const char *ov_lisp_iface_name(const struct ov_lisp_interface *iface);
 uint32_t ov_lisp_iface_id(const struct ov_lisp_interface *iface);
 uint32_t ov_lisp_iface_kernel_index(const struct ov_lisp_interface *iface);
 /* The per-thread record of the calling thread: index 0 without child
- * threads, else the child thread's number minus 1. */
+ * threads, else the child thread's number minus 1; NULL for an interface
+ * without them. */
 struct ov_lisp_thread_socks *ov_lisp_iface_thread_socks(struct ov_lisp_interface *iface);
 
 /* The router work an interface start or stop sets going (engines of later

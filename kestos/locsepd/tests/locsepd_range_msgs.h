@@ -31,6 +31,39 @@ inline Bytes RemoteDelete(uint32_t table, uint32_t index)
     return Msg(OV_LISP_MSG_REMOTE_EID_RANGE, OV_LISP_SUB_DISABLE, p);
 }
 
+// Local range 1 of router 1's table 2.
+inline Bytes LocalRangeAdd(uint8_t flags, uint8_t len, uint32_t addr, uint32_t count, uint32_t period, uint32_t interval,
+                           uint32_t refresh, uint32_t max_records = 10)
+{
+    Bytes p(OV_LISP_LCL_ENABLE_LEN, 0);
+    Put32(p, OV_LISP_LCL_ROUTER, 1);
+    Put32(p, OV_LISP_LCL_TABLE, 2);
+    Put32(p, OV_LISP_LCL_INDEX, 1);
+    p[OV_LISP_LCL_FLAGS] = flags;
+    p[OV_LISP_LCL_PLEN] = len;
+    Put32(p, OV_LISP_LCL_ADDR, addr);
+    Put32(p, OV_LISP_LCL_COUNT, count);
+    Put32(p, OV_LISP_LCL_TTL, 3);
+    Put32(p, OV_LISP_LCL_QR_PERIOD, period);
+    Put32(p, OV_LISP_LCL_QR_INTERVAL, interval);
+    Put32(p, OV_LISP_LCL_REFRESH, refresh);
+    Put32(p, OV_LISP_LCL_MAX_RECORDS, max_records);
+    return Msg(OV_LISP_MSG_LOCAL_EID_RANGE, OV_LISP_SUB_ENABLE, p);
+}
+
+// Locator 1 (198.51.100.1, reachable) of that local range.
+inline Bytes LocatorAdd()
+{
+    Bytes loc(OV_LISP_LOC_ENABLE_LEN, 0);
+    Put32(loc, OV_LISP_LOC_ROUTER, 1);
+    Put32(loc, OV_LISP_LOC_TABLE, 2);
+    Put32(loc, OV_LISP_LOC_RANGE, 1);
+    Put32(loc, OV_LISP_LOC_INDEX, 1);
+    loc[OV_LISP_LOC_FLAGS] = OV_LISP_LOC_F_REACHABLE;
+    Put32(loc, OV_LISP_LOC_ADDR, 0xc6336401);
+    return Msg(OV_LISP_MSG_LOCATOR, OV_LISP_SUB_ENABLE, loc);
+}
+
 inline Bytes ExternalMsMr(uint32_t table)
 {
     Bytes p(OV_LISP_MSMR_ENABLE_LEN, 0);

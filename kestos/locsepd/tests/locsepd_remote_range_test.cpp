@@ -65,17 +65,15 @@ protected:
         hooks.remote_stop = RecordStop;
         Start(children);
         ov_lisp_set_plugin_hooks(&hooks);
-        ov_lisp_set_local_range_ops(&g_range_ops);
         ASSERT_TRUE(Silent(Msg(OV_LISP_MSG_ROUTER, OV_LISP_SUB_ENABLE, RouterAdd(1, 7, 1, OV_LISP_MODE_ITR))));
         ASSERT_TRUE(Silent(Msg(OV_LISP_MSG_INTERFACE, OV_LISP_SUB_ENABLE, IfaceAdd(1, 3, 11, "lo"))));
         NsmLink(11, "lo", 11, false);
         ASSERT_EQ(Answers(1).size(), 1u);
         ASSERT_EQ(Ask(Msg(OV_LISP_MSG_TABLE, OV_LISP_SUB_ENABLE, TableAdd(1, 2, 10, 10))), OV_LISP_RC_DONE);
         ASSERT_EQ(Ask(ExternalMsMr(2)), OV_LISP_RC_DONE);
+        // A real local range: the ITR takes the queries' source from it.
         if (local) {
-            m_local = {Table(), 1, HostV4(0x0a000000, 24), 1, 3, 0};
-            g_ranges.push_back(&m_local);
-            listnode_append(Table()->local_ranges, m_local.Handle());
+            ASSERT_EQ(Ask(LocalRangeAdd(OV_LISP_LCL_F_ALL_IF_ADDRS, 24, 0x0a000000, 1, 0, 10, 0)), OV_LISP_RC_DONE);
         }
     }
     ov_lisp_table* Table() { return static_cast<ov_lisp_table*>(ov_lisp_router_table_find(Router(1), 10)); }
@@ -104,7 +102,6 @@ protected:
         while (g_released < n && std::chrono::steady_clock::now() < end)
             Pump(1);
     }
-    FakeRange m_local{};
 };
 
 struct ChunkRow {

@@ -1,0 +1,94 @@
+/* locsepd's ITR engine: the query passes of remote EID ranges (Map-Requests
+ * paced by rate control and continued by events and waiters), their resolve
+ * and unresolved timers, and Map-Reply processing into the map cache. */
+#ifndef LOCSEPD_OV_LISP_ITR_H
+#define LOCSEPD_OV_LISP_ITR_H
+
+#include "ov_lisp_local_range.h"
+#include "ov_lisp_ms_mr.h"
+#include "ov_lisp_remote_range.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Results of one pass (query or registration). */
+#define OV_LISP_PASS_MORE 1
+#define OV_LISP_PASS_DONE 2
+#define OV_LISP_PASS_LIMITED 3
+
+/* A negative mapping installed for an EID no registration holds. */
+#define OV_LISP_NEG_TTL_MIN 1
+#define OV_LISP_NEG_ACT_FORWARD 1
+
+/* Learned counters of a remote peer (struct ov_lisp_peer_learned_stat). */
+#define OV_LISP_PEER_MAP_REQUESTS 1
+#define OV_LISP_PEER_MAP_REPLIES 2
+#define OV_LISP_PEER_NEG_REPLIES 3
+
+/* What a running pass waits on: the event that continues it, or a waiter
+ * parked on its rate-control row until credit is refilled. Both engines'
+ * contexts begin with it and hang in their chunk's wait list. */
+struct ov_lisp_pass_task {
+    struct thread *event;
+    int row;
+    uint8_t parked;
+};
+void ov_lisp_pass_task_cancel(struct ov_lisp_pass_task *task);
+/* A context of the list (each beginning with its task) waits for credit. */
+int ov_lisp_pass_task_parked_in(const struct list *contexts);
+/* After a pass of `result`: more -> an event now, limited -> a waiter on
+ * the row; either runs fn(arg). */
+void ov_lisp_pass_task_next(struct ov_lisp_pass_task *task, int result, int (*fn)(struct thread *), void *arg);
+/* The credit a pass asks its row for (all of `want` when the row is not
+ * limited); `generation` gives unused credit back. */
+uint32_t ov_lisp_pass_credit(int row, uint32_t want, uint32_t *generation);
+
+/* One running query of a remote range's chunk: it hangs in the chunk's
+ * wait list, which frees it (and its pending event or parked waiter). */
+struct ov_lisp_map_request_ctx {
+    struct ov_lisp_pass_task task;
+    uint8_t unresolved_only;
+    struct prefix current; /* the next EID */
+    uint32_t handled;
+    uint32_t count;
+    struct ov_lisp_remote_range *range;
+    struct ov_lisp_local_range *local;
+    struct ov_lisp_ms_mr *ms_mr;
+    struct ov_lisp_interface *tx;
+    struct ov_lisp_table *table;
+};
+
+/* What both engines send through: ov_lisp_pkt_send unless a test set
+ * another sink (NULL restores it). */
+typedef int (*ov_lisp_engine_send_fn)(struct ov_lisp_interface *iface, struct stream *s, uint32_t length,
+                                      uint16_t port, const struct prefix *dst, int ipv4, int counter_type);
+void ov_lisp_engine_set_sender(ov_lisp_engine_send_fn fn);
+int ov_lisp_engine_send(struct ov_lisp_interface *iface, struct stream *s, uint32_t length, uint16_t port,
+                        const struct prefix *dst, int ipv4, int counter_type);
+/* A socket address as a prefix of the sockets' convention (network order,
+ * full length); 0, or -1 for another family. */
+int ov_lisp_sockaddr_prefix(const struct sockaddr *sa, struct prefix *out);
+/* The interface can carry a packet now. */
+int ov_lisp_iface_usable(const struct ov_lisp_interface *iface);
+
+/* The first local range of the family that uses the interface addresses
+ * as locators: the Source-EID and ITR-RLOCs of the table's queries. */
+struct ov_lisp_local_range *ov_lisp_itr_local_range_by_family(struct ov_lisp_table *t, uint8_t family);
+
+int ov_lisp_map_request_pkt_send(struct ov_lisp_map_request_ctx *ctx);
+int ov_lisp_itr_map_reply_receive(struct ov_lisp_interface *iface, struct stream *s, const struct sockaddr *src,
+                                  uint32_t length);
+void ov_lisp_itr_eids_expired(struct ov_lisp_table *t, const struct prefix *expired, uint32_t count);
+/* One table, or every table of the router when `t` is NULL. */
+void ov_lisp_itr_request_all(struct ov_lisp_router *r, struct ov_lisp_interface *tx, struct ov_lisp_table *t);
+void ov_lisp_itr_request_stop_all(struct ov_lisp_router *r);
+
+/* The tables of a router, under its lock; the caller frees the array. */
+struct ov_lisp_table **ov_lisp_router_tables(struct ov_lisp_router *r, uint32_t *n);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
