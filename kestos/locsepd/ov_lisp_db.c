@@ -5,6 +5,7 @@
  * overlap, so an AVL index of them by start finds the one run that can hold
  * a prefix with a floor search: lookups search once per non-empty length,
  * and adds and withdrawals start at the first run they touch. */
+#include <arpa/inet.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -89,6 +90,19 @@ int ov_lisp_addr_compare(const struct prefix *a, const struct prefix *b)
     }
     return x < y ? -1 : (x > y ? 1 : 0);
 }
+
+static void prefix_swap4(const struct prefix *p, struct prefix *out)
+{
+    if (out != p)
+        prefix_copy(out, p);
+    if (p->family == AF_INET)
+        out->u.prefix4.s_addr = htonl(p->u.prefix4.s_addr);
+}
+
+void ov_lisp_prefix_to_wire(const struct prefix *p, struct prefix *out) { prefix_swap4(p, out); }
+
+/* ntohl and htonl are one swap: the two names say which way a caller goes. */
+void ov_lisp_prefix_from_wire(const struct prefix *p, struct prefix *out) { prefix_swap4(p, out); }
 
 void ov_lisp_prefix_increment_by(const struct prefix *start, uint32_t n, struct prefix *out)
 {

@@ -446,7 +446,7 @@ static int destination(struct ov_lisp_map_request_ctx *m, const struct prefix *e
         ov_lisp_log(7, "No reachable locator found to send Map Request\n");
         return 0;
     }
-    *dst = loc->addr;
+    ov_lisp_prefix_to_wire(&loc->addr, dst);
     return 1;
 }
 
@@ -562,9 +562,12 @@ int ov_lisp_itr_map_reply_receive(struct ov_lisp_interface *iface, struct stream
         ov_lisp_stat_inc(OV_LISP_ST_NEG_MAP_REPLY_RX, 1);
         return 0;
     }
-    struct prefix from;
+    struct prefix from, source;
     if (ov_lisp_sockaddr_prefix(src, &from) < 0)
         memset(&from, 0, sizeof from);
+    /* The map cache keeps its sources as it keeps locators; the peer's
+     * statistics stay keyed by the address the requests went to. */
+    ov_lisp_prefix_from_wire(&from, &source);
     uint32_t off = OV_LISP_MREQ_HEAD;
     int last_positive = 0;
     for (uint8_t i = 0; i < records; i++) {
@@ -586,18 +589,18 @@ int ov_lisp_itr_map_reply_receive(struct ov_lisp_interface *iface, struct stream
         struct ov_lisp_record_data d;
         record_data_of(rec, &d);
         int positive = rec->locators && rec->locators->count > 0;
-        ov_lisp_map_cache_add(r, t, rec->instance, &rec->eid, 1, rec->locators, &from, &d, NULL);
+        ov_lisp_map_cache_add(r, t, rec->instance, &rec->eid, 1, rec->locators, &source, &d, NULL);
         struct ov_lisp_peer_learned_stat *ps = ov_lisp_peer_update_learned_info(t, &from);
         if (ps)
             ov_lisp_learned_stat_inc(positive ? OV_LISP_PEER_MAP_REPLIES : OV_LISP_PEER_NEG_REPLIES, &ps->counters);
         if (positive)
             ov_lisp_stat_inc(OV_LISP_ST_EIDS_RESOLVED,
                              (int32_t)ov_lisp_remote_range_mark_resolved(r, rec->instance, &rec->eid, t, rec->locators,
-                                                                         &from, &d));
+                                                                         &source, &d));
         else
             ov_lisp_stat_inc(OV_LISP_ST_EIDS_RESOLVED,
                              -(int32_t)ov_lisp_remote_range_mark_unresolved(r, rec->instance, &rec->eid, t,
-                                                                            rec->locators, &from, &d));
+                                                                            rec->locators, &source, &d));
         last_positive = positive;
         ov_lisp_record_free(rec);
     }

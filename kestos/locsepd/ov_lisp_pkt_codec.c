@@ -43,23 +43,16 @@ static unsigned family_bytes(uint8_t family)
 
 static unsigned family_bits(uint8_t family) { return family_bytes(family) * 8; }
 
-/* An EID's address bytes in network order (IPv4 EIDs are host-order
- * numbers). */
-static void eid_wire(const struct prefix *eid, uint8_t out[16])
+/* The address bytes of an EID or a locator: both are kept as the
+ * database keeps addresses (IPv4 a host-order number). */
+static void addr_wire(const struct prefix *p, uint8_t out[16])
 {
-    if (eid->family == AF_INET) {
-        uint32_t v = htonl(eid->u.prefix4.s_addr);
-        memcpy(out, &v, 4);
-    } else {
-        memcpy(out, eid->u.val, 16);
-    }
+    struct prefix w;
+    ov_lisp_prefix_to_wire(p, &w);
+    memcpy(out, w.u.val, family_bytes(p->family));
 }
 
-static void eid_from_wire(struct prefix *eid)
-{
-    if (eid->family == AF_INET)
-        eid->u.prefix4.s_addr = ntohl(eid->u.prefix4.s_addr);
-}
+static void addr_from_wire(struct prefix *p) { ov_lisp_prefix_from_wire(p, p); }
 
 /* AFI and address: 2, 6 or 18 bytes; 0 for a family we do not carry. */
 static unsigned afi_put(struct ov_wr *w, uint8_t family, const uint8_t bytes[16])
@@ -92,7 +85,7 @@ static void eid_put(struct ov_wr *w, uint32_t instance, const struct prefix *eid
     uint8_t bytes[16] = {0};
     uint8_t family = eid ? eid->family : 0;
     if (family)
-        eid_wire(eid, bytes);
+        addr_wire(eid, bytes);
     if (instance == 0) {
         afi_put(w, family, bytes);
         return;
@@ -154,8 +147,8 @@ int ov_lisp_inner_ip_hdr_encode(struct stream *s, const struct prefix *source, c
     if (source->family != destination->family || !family_bytes(source->family))
         return -1;
     uint8_t src[16], dst[16], b[OV_LISP_IPV6_HDR];
-    eid_wire(source, src);
-    eid_wire(destination, dst);
+    addr_wire(source, src);
+    addr_wire(destination, dst);
     struct ov_wr w;
     ov_wr_init(&w, b, sizeof b);
     if (source->family == AF_INET) {
@@ -232,7 +225,9 @@ int ov_lisp_locator_encode(struct stream *s, const struct ov_lisp_locator *locat
     ov_wr_u16(&w, flags);
     if (!family_bytes(locator->addr.family))
         return -1;
-    afi_put(&w, locator->addr.family, locator->addr.u.val);
+    uint8_t bytes[16];
+    addr_wire(&locator->addr, bytes);
+    afi_put(&w, locator->addr.family, bytes);
     return emit(s, &w);
 }
 
@@ -293,7 +288,15 @@ static int is_link_local6(const struct prefix *p)
     return p->family == AF_INET6 && p->u.val[0] == 0xfe && (p->u.val[1] & 0xc0) == 0x80;
 }
 
-static int rloc_order_cmp(void *a, void *b) { return ov_lisp_addr_compare(a, b); }
+/* Interface addresses are network-order bytes; the compare takes IPv4 as
+ * the database's number. */
+static int rloc_order_cmp(void *a, void *b)
+{
+    struct prefix x, y;
+    ov_lisp_prefix_from_wire(a, &x);
+    ov_lisp_prefix_from_wire(b, &y);
+    return ov_lisp_addr_compare(&x, &y);
+}
 
 static int locator_cmp(void *a, void *b)
 {
@@ -739,7 +742,7 @@ int ov_lisp_eid_prefix_decode(const uint8_t *data, uint32_t length, struct ov_li
 {
     int n = addr_read(data, length, &record_eid, &record->eid, &record->instance);
     if (n >= 0)
-        eid_from_wire(&record->eid);
+        addr_from_wire(&record->eid);
     return n;
 }
 
@@ -775,6 +778,7 @@ int ov_lisp_locator_decode(const uint8_t *data, uint32_t length, struct ov_lisp_
         ov_lisp_log(7, "Insufficient data to parse Locator address\n");
         return -1;
     }
+    addr_from_wire(&locator->addr);
     return (int)ov_rd_pos(&r);
 }
 
@@ -861,7 +865,7 @@ int ov_lisp_map_request_decode(uint32_t length, const uint8_t *header, struct ov
     int n = ov_lisp_addr_decode(header + pos, length - pos, &req->src_eid, &req->src_instance);
     if (n < 0)
         return request_drop("SRC EID not Present\n");
-    eid_from_wire(&req->src_eid);
+    addr_from_wire(&req->src_eid);
     pos += (uint32_t)n;
 
     unsigned irc = (ov_rd_u8_at(&r, MSG_IRC) & 0x1f) + 1u;
@@ -897,7 +901,7 @@ int ov_lisp_map_request_decode(uint32_t length, const uint8_t *header, struct ov
         n = ov_lisp_addr_decode(header + pos + 2, length - pos - 2, &rec.eid, &rec.instance);
         if (n < 0 || !mask_fits(mask, &rec.eid))
             return request_drop("Dst EID AFI malformed\n");
-        eid_from_wire(&rec.eid);
+        addr_from_wire(&rec.eid);
         rec.eid.prefixlen = mask;
         pos += 2 + (uint32_t)n;
         struct ov_lisp_map_request_record *e = pal_mem_zalloc(MTYPE_LISP_MAP_REQUEST_RECORD, sizeof *e);

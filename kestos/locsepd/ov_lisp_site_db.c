@@ -278,11 +278,8 @@ static void query_send(struct ov_lisp_ttl_query *q, struct stream *s)
     uint32_t len = hooks.map_request_encode(q->table, q->tx, &q->current, s);
     if (!len)
         return;
-    /* The database holds IPv4 as a host-order number; the socket wants
-     * the address's bytes. */
-    struct prefix to = loc->addr;
-    if (to.family == AF_INET)
-        to.u.prefix4.s_addr = htonl(loc->addr.u.prefix4.s_addr);
+    struct prefix to;
+    ov_lisp_prefix_to_wire(&loc->addr, &to);
     (void)ov_lisp_pkt_send(q->tx, s, len, OV_LISP_CONTROL_PORT, &to, to.family == AF_INET, OV_LISP_ST_MAP_REQ_TX);
 }
 

@@ -115,6 +115,11 @@ struct ov_lisp_db {
 int ov_lisp_addr_compare(const struct prefix *a, const struct prefix *b);
 void ov_lisp_prefix_increment_by(const struct prefix *start, uint32_t n, struct prefix *out);
 int64_t ov_lisp_addr_different(const struct prefix *a, const struct prefix *b);
+/* An address between this database's form and the form of the wire and
+ * the sockets (an IPv4 address's four bytes in network order); `out` may
+ * be `p`. IPv6 is the same in both. */
+void ov_lisp_prefix_to_wire(const struct prefix *p, struct prefix *out);
+void ov_lisp_prefix_from_wire(const struct prefix *p, struct prefix *out);
 int64_t ov_lisp_addr_belong_to_range(const struct prefix *start, uint32_t count, const struct prefix *addr);
 /* The most prefixes of length `len` (below 32) a run from an address whose
  * first 32 bits are `first` can hold before the address space ends. */

@@ -4,11 +4,12 @@
  * Encapsulated Control Message's inner headers, and the authentication
  * data of Map-Register and Map-Notify.
  *
- * Addresses: an EID is a prefix record of the daemon's own convention
- * (IPv4 as a host-order number, so that +1 is the next EID; IPv6 as 16
- * bytes in network order), what the EID database walks. Locators and
- * ITR-RLOCs are addresses the sockets send to: network order for both
- * families. The codec converts at the wire. */
+ * Addresses: EIDs and the locators of mapping records are prefix records
+ * of the daemon's own convention (IPv4 as a host-order number, so that +1
+ * is the next EID; IPv6 as 16 bytes in network order), what the EID
+ * database, the site databases and the map cache keep; the codec converts
+ * them at the wire. ITR-RLOCs are addresses the sockets send to and are
+ * carried as they are: network order for both families. */
 #ifndef LOCSEPD_OV_LISP_PACKET_H
 #define LOCSEPD_OV_LISP_PACKET_H
 

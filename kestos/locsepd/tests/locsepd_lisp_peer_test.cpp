@@ -96,8 +96,10 @@ protected:
         if (!n)
             return "none";
         auto* l = static_cast<ov_lisp_locator*>(n->data);
+        prefix wire;
+        ov_lisp_prefix_to_wire(&l->addr, &wire);
         char text[INET_ADDRSTRLEN];
-        inet_ntop(AF_INET, l->addr.u.val, text, sizeof text);
+        inet_ntop(AF_INET, wire.u.val, text, sizeof text);
         return text;
     }
     ~LiveLispPeerBytes() override

@@ -195,17 +195,19 @@ TEST_F(LocsepdLispPacket, ItrRlocsAreTheRouterAddressesOrderedOnceWithoutLinkLoc
 {
     FakeRouter fr;
     fr.Add({Rloc4("192.0.2.9"), Rloc6("fe80::1"), Rloc4("192.0.2.1")});
-    fr.Add({Rloc4("192.0.2.9"), Rloc6("2001:db8::5")});
+    fr.Add({Rloc4("192.0.2.9"), Rloc6("2001:db8::5"), Rloc4("10.0.0.2")});
     prefix out[OV_LISP_IRC_MAX];
-    ASSERT_EQ(ov_lisp_router_rlocs_gather(&fr.router, out, OV_LISP_IRC_MAX), 3u);
+    ASSERT_EQ(ov_lisp_router_rlocs_gather(&fr.router, out, OV_LISP_IRC_MAX), 4u);
     ov_lisp_map_request_args a{};
     a.eid = Eid6("2001:db8:9::", 48);
     a.router = &fr.router;
     ASSERT_GT(ov_lisp_map_request_encode(s, &a), 0);
     Bytes b = Written(s);
-    EXPECT_EQ(b[2], 2); // IRC: three ITR-RLOCs
+    EXPECT_EQ(b[2], 3); // IRC: four ITR-RLOCs
     std::string hex = Hex(b);
-    EXPECT_NE(hex.find("0001c0000201" "0001c0000209" "000220010db8000000000000000000000005"), std::string::npos)
+    // In address order: 10.0.0.2 before 192.0.2.1 whatever the host's byte order.
+    EXPECT_NE(hex.find("00010a000002" "0001c0000201" "0001c0000209" "000220010db8000000000000000000000005"),
+              std::string::npos)
         << hex;
     EXPECT_EQ(hex.find("fe80"), std::string::npos);
 }
@@ -486,7 +488,7 @@ TEST_F(LocsepdLispPacket, EncodedRecordsDecodeToWhatWasEncoded)
         ASSERT_EQ(rec->locators->count, 2u);
         auto* l = static_cast<ov_lisp_locator*>(rec->locators->head->data);
         EXPECT_EQ(l->flags, OV_LISP_LOCATOR_F_LOCAL | OV_LISP_LOCATOR_F_REACHABLE | OV_LISP_LOCATOR_F_PROBED);
-        EXPECT_EQ(Hex(Bytes(l->addr.u.val, l->addr.u.val + 4)), "c6336401");
+        EXPECT_EQ(l->addr.u.prefix4.s_addr, 0xc6336401u) << "198.51.100.1 as a host-order number";
         ov_lisp_record_free(rec);
     }
 }

@@ -68,7 +68,7 @@ inline prefix Eid6(const char* text, int len)
     return p;
 }
 
-// Locator and ITR-RLOC addresses as the sockets keep them: network order.
+// ITR-RLOC addresses as the sockets keep them: network order.
 inline prefix Rloc4(const char* text)
 {
     prefix p{};
@@ -80,6 +80,8 @@ inline prefix Rloc4(const char* text)
 
 inline prefix Rloc6(const char* text) { return Eid6(text, 128); }
 
+// Locators as the databases and the map cache keep them (IPv4 a
+// host-order number, like an EID).
 inline ov_lisp_locator Loc4(const char* text, uint16_t flags)
 {
     ov_lisp_locator l{};
@@ -88,7 +90,7 @@ inline ov_lisp_locator Loc4(const char* text, uint16_t flags)
     l.mpriority = 255;
     l.mweight = 0;
     l.flags = flags;
-    l.addr = Rloc4(text);
+    l.addr = Eid4(text, 32);
     return l;
 }
 

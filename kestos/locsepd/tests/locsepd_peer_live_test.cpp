@@ -273,10 +273,6 @@ TEST_P(LiveLocsepdPeer, AnXtrRegistersAndResolvesItsRemoteRangeThroughThePeer)
 
 TEST_P(LiveLocsepdPeer, OurLocatorAndThePeersReadTheSameOnBothSides)
 {
-    GTEST_SKIP() << "IPv4 locators cross the codec in the wrong byte order: the site databases and map cache keep "
-                    "them as host-order numbers, ov_lisp_locator_encode and ov_lisp_locator_decode take them as "
-                    "network-order bytes, so our Map-Registers carry 1.4.79.10 for 10.79.4.1 and the learned "
-                    "information gives 2.4.79.10 for the peer's 10.79.4.2";
     ASSERT_NO_FATAL_FAILURE(Configure());
     ASSERT_NO_FATAL_FAILURE(WaitRegisteredAndResolved());
     EXPECT_EQ(lisp_peer::Values(record)["locators_registered"], peer_live::kOurs) << lisp_peer::Summary(record);

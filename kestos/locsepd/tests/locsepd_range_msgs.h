@@ -4,6 +4,9 @@
 
 #include "locsepd_test_support.h"
 
+#include <algorithm>
+#include <string>
+
 namespace locsepd_test {
 
 inline Bytes RemoteAdd(uint32_t table, uint32_t index, uint32_t addr, uint8_t len, uint32_t count, uint8_t flags = 0,
@@ -51,27 +54,36 @@ inline Bytes LocalRangeAdd(uint8_t flags, uint8_t len, uint32_t addr, uint32_t c
     return Msg(OV_LISP_MSG_LOCAL_EID_RANGE, OV_LISP_SUB_ENABLE, p);
 }
 
-// Locator 1 (198.51.100.1, reachable) of that local range.
-inline Bytes LocatorAdd()
+// Locator 1 (198.51.100.1, reachable, unless told otherwise) of that
+// local range, its address given as the library sends it.
+inline Bytes LocatorAdd(uint32_t addr = 0xc6336401, uint8_t flags = OV_LISP_LOC_F_REACHABLE, uint8_t priority = 0,
+                        uint8_t weight = 0, uint8_t mc_priority = 0)
 {
     Bytes loc(OV_LISP_LOC_ENABLE_LEN, 0);
     Put32(loc, OV_LISP_LOC_ROUTER, 1);
     Put32(loc, OV_LISP_LOC_TABLE, 2);
     Put32(loc, OV_LISP_LOC_RANGE, 1);
     Put32(loc, OV_LISP_LOC_INDEX, 1);
-    loc[OV_LISP_LOC_FLAGS] = OV_LISP_LOC_F_REACHABLE;
-    Put32(loc, OV_LISP_LOC_ADDR, 0xc6336401);
+    loc[OV_LISP_LOC_FLAGS] = flags;
+    Put32(loc, OV_LISP_LOC_ADDR, addr);
+    loc[OV_LISP_LOC_PRIORITY] = priority;
+    loc[OV_LISP_LOC_WEIGHT] = weight;
+    loc[OV_LISP_LOC_MC_PRIORITY] = mc_priority;
     return Msg(OV_LISP_MSG_LOCATOR, OV_LISP_SUB_ENABLE, loc);
 }
 
-inline Bytes ExternalMsMr(uint32_t table)
+// MS/MR 5 of the table (192.0.2.9 and no key unless told otherwise).
+inline Bytes ExternalMsMr(uint32_t table, uint32_t addr = 0xc0000209, const std::string& key = "")
 {
     Bytes p(OV_LISP_MSMR_ENABLE_LEN, 0);
     Put32(p, OV_LISP_MSMR_ROUTER, 1);
     Put32(p, OV_LISP_MSMR_TABLE, table);
     Put32(p, OV_LISP_MSMR_INDEX, 5);
     p[OV_LISP_MSMR_FLAGS] = OV_LISP_MSMR_F_EXTERNAL;
-    Put32(p, OV_LISP_MSMR_ADDR, 0xc0000209);
+    Put32(p, OV_LISP_MSMR_ADDR, addr);
+    const size_t n = std::min(key.size(), size_t(OV_LISP_KEY_LEN));
+    Put32(p, OV_LISP_MSMR_KEY_LEN, uint32_t(n));
+    memcpy(&p[OV_LISP_MSMR_KEY], key.data(), n);
     return Msg(OV_LISP_MSG_MS_MR, OV_LISP_SUB_ENABLE, p);
 }
 
