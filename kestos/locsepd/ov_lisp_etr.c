@@ -22,39 +22,21 @@
 
 /* ---- registration contexts ------------------------------------------------------------------ */
 
-/* The delete callback of a chunk's wait list. */
-static void reg_free(void *data)
-{
-    struct ov_lisp_map_register_ctx *m = data;
-    if (!m)
-        return;
-    ov_lisp_pass_task_cancel(&m->task);
-    pal_mem_free(MTYPE_OV_LISP_MAP_REGISTER_CONTEXT, m);
-}
-
-static void reg_release(struct ov_lisp_map_register_ctx *m)
-{
-    if (m->range->wait_list)
-        listnode_remove_data(m->range->wait_list, m);
-    reg_free(m);
-}
+static void reg_release(struct ov_lisp_map_register_ctx *m) { ov_lisp_pass_task_release(m->range->wait_list, m); }
 
 static struct ov_lisp_map_register_ctx *reg_new(struct ov_lisp_local_range *c, struct ov_lisp_table *t,
                                                 struct ov_lisp_interface *tx)
 {
-    if (!c->wait_list && (c->wait_list = list_create()) == NULL)
-        return NULL;
-    c->wait_list->del = reg_free;
-    struct ov_lisp_map_register_ctx *m = pal_mem_zalloc(MTYPE_OV_LISP_MAP_REGISTER_CONTEXT, sizeof *m);
+    struct ov_lisp_map_register_ctx *m =
+        ov_lisp_pass_task_new(&c->wait_list, MTYPE_OV_LISP_MAP_REGISTER_CONTEXT, sizeof *m,
+                              c->start.family == AF_INET6 ? OV_LISP_RATE_V6_REGISTER : OV_LISP_RATE_V4_REGISTER);
     if (!m)
         return NULL;
     m->pos.current = c->start;
     m->count = c->count;
-    m->task.row = c->start.family == AF_INET6 ? OV_LISP_RATE_V6_REGISTER : OV_LISP_RATE_V4_REGISTER;
     m->range = c;
     m->table = t;
     m->tx = tx;
-    listnode_append(c->wait_list, m);
     return m;
 }
 

@@ -143,44 +143,56 @@ uint32_t ov_lisp_pass_credit(int row, uint32_t want, uint32_t *generation)
     return grant;
 }
 
-/* The delete callback of a chunk's wait list. */
-static void ctx_free(void *data)
+void ov_lisp_pass_task_free(void *ctx)
 {
-    struct ov_lisp_map_request_ctx *m = data;
-    if (!m)
+    struct ov_lisp_pass_task *task = ctx;
+    if (!task)
         return;
-    ov_lisp_pass_task_cancel(&m->task);
-    pal_mem_free(MTYPE_OV_LISP_MAP_REQUEST_CONTEXT, m);
+    ov_lisp_pass_task_cancel(task);
+    pal_mem_free(task->mtype, task);
 }
 
-static void ctx_release(struct ov_lisp_map_request_ctx *m)
+void ov_lisp_pass_task_release(struct list *contexts, void *ctx)
 {
-    if (m->range->wait_list)
-        listnode_remove_data(m->range->wait_list, m);
-    ctx_free(m);
+    if (contexts)
+        listnode_remove_data(contexts, ctx);
+    ov_lisp_pass_task_free(ctx);
 }
+
+void *ov_lisp_pass_task_new(struct list **contexts, int mtype, size_t size, int row)
+{
+    if (!*contexts && (*contexts = list_create()) == NULL)
+        return NULL;
+    (*contexts)->del = ov_lisp_pass_task_free;
+    struct ov_lisp_pass_task *task = pal_mem_zalloc(mtype, size);
+    if (!task)
+        return NULL;
+    task->mtype = mtype;
+    task->row = row;
+    listnode_append(*contexts, task);
+    return task;
+}
+
+static void ctx_release(struct ov_lisp_map_request_ctx *m) { ov_lisp_pass_task_release(m->range->wait_list, m); }
 
 static int parked_any(const struct ov_lisp_remote_range *c) { return ov_lisp_pass_task_parked_in(c->wait_list); }
 
 static struct ov_lisp_map_request_ctx *ctx_new(struct ov_lisp_remote_range *c, struct ov_lisp_itr_query *q,
                                                int unresolved_only)
 {
-    if (!c->wait_list && (c->wait_list = list_create()) == NULL)
-        return NULL;
-    c->wait_list->del = ctx_free;
-    struct ov_lisp_map_request_ctx *m = pal_mem_zalloc(MTYPE_OV_LISP_MAP_REQUEST_CONTEXT, sizeof *m);
+    struct ov_lisp_map_request_ctx *m =
+        ov_lisp_pass_task_new(&c->wait_list, MTYPE_OV_LISP_MAP_REQUEST_CONTEXT, sizeof *m,
+                              c->start.family == AF_INET6 ? OV_LISP_RATE_V6_REQUEST : OV_LISP_RATE_V4_REQUEST);
     if (!m)
         return NULL;
     m->unresolved_only = (uint8_t)unresolved_only;
     m->current = c->start;
     m->count = c->count;
-    m->task.row = c->start.family == AF_INET6 ? OV_LISP_RATE_V6_REQUEST : OV_LISP_RATE_V4_REQUEST;
     m->range = c;
     m->table = q->table;
     m->tx = q->tx;
     m->local = ov_lisp_itr_local_range_by_family(q->table, c->start.family);
     m->ms_mr = q->table ? ov_lisp_table_active_ms_mr(q->table) : NULL;
-    listnode_append(c->wait_list, m);
     return m;
 }
 

@@ -353,11 +353,21 @@ void ov_lisp_local_range_destroy(struct ov_lisp_local_range *lr)
     memory_free(lr);
 }
 
-void ov_lisp_local_range_on_main(void *range)
+static void locator_memory_free(void *l) { pal_mem_free(MTYPE_OV_LISP_LOCATOR, l); }
+
+/* Thread 0 takes the range out of the site databases (they are its own)
+ * but leaves the locator list: workers build Map-Registers from it until
+ * they let go, and the last of them frees it with the range. */
+static void withdraw_keep_locators(struct ov_lisp_local_range *lr)
 {
-    /* Every worker has let go of the range: its locators and its run can
-     * leave the site databases, which live here. */
-    ov_lisp_local_range_destroy(range);
+    struct ov_lisp_table *t = lr->table;
+    for (struct listnode *n = t && t->ms_mrs ? t->ms_mrs->head : NULL; n; n = n->next) {
+        if (lr->locators && lr->locators->count)
+            ov_lisp_site_db_local_range_remove(t->router, t, n->data, lr, lr->locators);
+        ov_lisp_site_db_local_range_remove(t->router, t, n->data, lr, NULL);
+    }
+    if (lr->locators)
+        lr->locators->del = locator_memory_free;
 }
 
 static int any_ctx(const struct ov_lisp_local_range *lr)
@@ -374,9 +384,8 @@ void ov_lisp_local_range_free(void *range)
     if (!lr)
         return;
     if (ov_lisp_child_threads() > 0 && any_ctx(lr)) {
-        /* The workers hold chunks and build Map-Registers from the
-         * locator list: it stays until the last of them has let go (see
-         * served()). */
+        /* The workers hold chunks: the last to let go frees the range. */
+        withdraw_keep_locators(lr);
         lr->flags |= OV_LISP_LR_F_WORKER_FREES;
         ov_lisp_local_range_stop(lr->table ? lr->table->router : NULL, lr->table, lr, 1);
         return;
@@ -411,15 +420,11 @@ static void served(struct ov_lisp_local_range *first)
         return;
     if (!(first->flags & OV_LISP_LR_F_WORKER_FREES))
         return;
-    /* The site databases and the locator list are thread 0's: a worker
-     * hands the range back there (directly, so that it arrives before a
-     * table release that follows it). */
-    if (ov_lisp_thread_index() == 0) {
-        ov_lisp_local_range_destroy(first);
-        return;
-    }
-    struct ov_lisp_pi_obj back = {0, first, NULL};
-    ov_lisp_plugin_post(OV_LISP_PI_NOTIFY_MAIN, 0, &back);
+    /* Nothing reads the locators any more; they left the site databases
+     * when the range was freed. */
+    list_destroy(first->locators);
+    first->locators = NULL;
+    memory_free(first);
 }
 
 void ov_lisp_local_range_on_stop(void *arg)

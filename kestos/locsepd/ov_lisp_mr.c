@@ -269,7 +269,10 @@ static void forward(struct stream *s, struct ov_lisp_interface *iface, const str
             return;
         }
     }
-    ov_lisp_pkt_send(out, s, len, OV_LISP_CONTROL_PORT, &loc->addr, family == AF_INET, OV_LISP_ST_ENCAP_MAP_REQ_TX);
+    /* The registration holds the ETR's IPv4 locator as a host-order number. */
+    struct prefix to;
+    ov_lisp_prefix_to_wire(&loc->addr, &to);
+    ov_lisp_pkt_send(out, s, len, OV_LISP_CONTROL_PORT, &to, family == AF_INET, OV_LISP_ST_ENCAP_MAP_REQ_TX);
 }
 
 static void send_map_rply(struct ov_lisp_interface *iface, const struct ov_lisp_map_request_msg *req,

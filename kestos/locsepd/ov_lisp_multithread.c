@@ -777,13 +777,7 @@ void ov_lisp_plugin_msg_handler(void *payload, uint8_t type, uint8_t extra, uint
             ov_lisp_local_range_on_withdraw(obj.first);
         break;
     case OV_LISP_PI_NOTIFY:
-        /* A wake-up of thread 0: it carries no object. */
         ov_lisp_plugin_post(OV_LISP_PI_NOTIFY_MAIN, 0, NULL);
-        break;
-    case OV_LISP_PI_NOTIFY_MAIN:
-        /* A local range every worker let go of, handed back by the last. */
-        if (obj.first)
-            ov_lisp_local_range_on_main(obj.first);
         break;
     case OV_LISP_PI_PIECE_DONE:
         if (plugin_hooks.piece_done)
@@ -793,7 +787,7 @@ void ov_lisp_plugin_msg_handler(void *payload, uint8_t type, uint8_t extra, uint
         if (obj.first)
             release_arrive(obj.first, obj.flags & 1);
         break;
-    default: /* the unused types */
+    default: /* 10 (a wake-up of thread 0) and the unused types */
         break;
     }
 }

@@ -33,8 +33,15 @@ struct ov_lisp_pass_task {
     struct thread *event;
     int row;
     uint8_t parked;
+    int mtype; /* of the context it begins */
 };
 void ov_lisp_pass_task_cancel(struct ov_lisp_pass_task *task);
+/* A zeroed context of `size` bytes appended to the chunk's wait list
+ * (made when missing, freeing its contexts); NULL when memory ran out. */
+void *ov_lisp_pass_task_new(struct list **contexts, int mtype, size_t size, int row);
+/* The wait list's delete callback, and a context's own end. */
+void ov_lisp_pass_task_free(void *ctx);
+void ov_lisp_pass_task_release(struct list *contexts, void *ctx);
 /* A context of the list (each beginning with its task) waits for credit. */
 int ov_lisp_pass_task_parked_in(const struct list *contexts);
 /* After a pass of `result`: more -> an event now, limited -> a waiter on

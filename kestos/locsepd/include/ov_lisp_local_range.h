@@ -97,11 +97,8 @@ void ov_lisp_local_range_on_withdraw(void *ctx);
 /* The ETR side of a chunk's registration. Registering a range being
  * deleted is its last pass: 1 when that pass is over. */
 int ov_lisp_etr_register_start(struct ov_lisp_local_ctx *ctx);
-/* A range no worker holds any more leaves the site databases and goes
- * (thread 0). */
+/* A range no worker holds leaves the site databases and goes (thread 0). */
 void ov_lisp_local_range_destroy(struct ov_lisp_local_range *lr);
-/* What plug-in message 10 does with the range a worker handed back. */
-void ov_lisp_local_range_on_main(void *range);
 
 #ifdef __cplusplus
 }

@@ -156,7 +156,7 @@ protected:
         loc.flags = OV_LISP_LOCATOR_F_REACHABLE;
         loc.addr.family = AF_INET;
         loc.addr.prefixlen = 32;
-        loc.addr.u.prefix4.s_addr = htonl(0xc6336401);
+        loc.addr.u.prefix4.s_addr = 0xc6336401; // the databases' host order, as the codec takes it
         list* locs = list_create();
         listnode_append(locs, &loc);
         for (auto& r : records)
@@ -405,6 +405,38 @@ TEST_F(LocsepdEngine, AnAnswerOverAnInterfaceWithoutSocketRecordsIsOnlyLogged)
     EXPECT_EQ(ov_lisp_etr_map_request_receive(&bare, s, reinterpret_cast<sockaddr*>(&from), uint32_t(req.size())), 0);
     stream_destroy(s);
     EXPECT_TRUE(Logged("Socket not yet available for writing"));
+}
+
+TEST_F(LocsepdEngine, ATtlExpiryQueryGoesToTheLocatorTheMapReplyNamed)
+{
+    WithRouter(OV_LISP_MODE_ITR);
+    // A write record with a descriptor: the query's burst waits for one.
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    ov_lisp_thread_socks* ts = ov_lisp_iface_thread_socks(tx);
+    ASSERT_NE(ts, nullptr);
+    ov_lisp_socket_info* si = ov_lisp_socket_info_new();
+    si->fd = fd;
+    si->iface = tx;
+    listnode_append(ts->socks, si);
+    ts->v4 = si;
+    Bytes reply = Reply(Router(1)->nonce, {{10, HostEid(0x0a010000, 24), true}});
+    ov_lisp_record_data rec{};
+    rec.ttl = 1;
+    ov_lisp_record* decoded = ov_lisp_record_new();
+    ASSERT_GT(ov_lisp_mapping_record_decode(reply.data() + 12, uint32_t(reply.size() - 12), decoded), 0);
+    prefix from{};
+    sockaddr_in ms = From4(kMsAddr);
+    ov_lisp_sockaddr_prefix(reinterpret_cast<const sockaddr*>(&ms), &from);
+    ASSERT_EQ(ov_lisp_map_cache_add(Router(1), table, 10, &decoded->eid, 1, decoded->locators, &from, &rec, nullptr), 0);
+    ov_lisp_record_free(decoded);
+    RunTo(90);
+    auto reqs = OfType(OV_LISP_PKT_MAP_REQUEST);
+    ASSERT_FALSE(reqs.empty());
+    EXPECT_EQ(ntohl(reqs[0].dst.u.prefix4.s_addr), 0xc6336401u) << "198.51.100.1, as the Map-Reply carried it";
+    EXPECT_EQ(reqs[0].counter, OV_LISP_ST_MAP_REQ_TX);
+    End();
+    close(fd);
 }
 
 // ---- ITR ------------------------------------------------------------------------------
