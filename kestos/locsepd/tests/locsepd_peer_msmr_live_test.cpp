@@ -5,7 +5,7 @@
 // resolver for every EID of the site, plainly and encapsulated; with no
 // child thread and with three.
 #include "locsepd_lisp_peer.h"
-#include "locsepd_test_support.h"
+#include "locsepd_site_msgs.h"
 
 #include <net/if.h>
 
@@ -22,42 +22,6 @@ const char* const kEtr = "10.79.6.2";
 const char* const kItr = "10.79.6.3";
 const uint32_t kInstance = 10;
 const char* const kKey = "peer-site-key";
-
-Bytes Table()
-{
-    Bytes p = TableAdd(1, 2, kInstance, kInstance);
-    p[OV_LISP_TBL_AUTH] = OV_LISP_TBL_A_SHA256;
-    p[OV_LISP_TBL_KEY_LEN] = uint8_t(strlen(kKey));
-    memcpy(&p[OV_LISP_TBL_KEY], kKey, strlen(kKey));
-    return Msg(OV_LISP_MSG_TABLE, OV_LISP_SUB_ENABLE, p);
-}
-
-// 10.2.0.0/16 accepted, in network order as the library sends it.
-Bytes AcceptPrefix()
-{
-    Bytes p(OV_LISP_MSR_ENABLE_LEN, 0);
-    Put32(p, OV_LISP_MSR_ROUTER, 1);
-    Put32(p, OV_LISP_MSR_TABLE, 2);
-    Put32(p, OV_LISP_MSR_INDEX, 1);
-    p[OV_LISP_MSR_PLEN] = 16;
-    p[OV_LISP_MSR_ADDR] = 10;
-    p[OV_LISP_MSR_ADDR + 1] = 2;
-    Put32(p, OV_LISP_MSR_COUNT, 1);
-    return Msg(OV_LISP_MSG_MS_RECORD, OV_LISP_SUB_ENABLE, p);
-}
-
-Bytes SiteRange()
-{
-    Bytes p(OV_LISP_SITE_ENABLE_LEN, 0);
-    Put32(p, OV_LISP_SITE_INDEX, 1);
-    Put32(p, OV_LISP_SITE_IID, kInstance);
-    Put32(p, OV_LISP_SITE_COUNT, 1);
-    p[OV_LISP_SITE_FLAGS] = OV_LISP_SITE_F_IPV4 | OV_LISP_SITE_F_ACCEPT_INSIDE;
-    p[OV_LISP_SITE_PLEN] = 16;
-    p[OV_LISP_SITE_ADDR] = 10;
-    p[OV_LISP_SITE_ADDR + 1] = 2;
-    return Msg(OV_LISP_MSG_SITE_EID_RANGE, OV_LISP_SUB_ENABLE, p);
-}
 
 std::string Name(const ::testing::TestParamInfo<int>& info) { return "t" + std::to_string(info.param); }
 
@@ -108,9 +72,9 @@ protected:
         NsmLink(1, "vA", if_nametoindex("vA"));
         ASSERT_EQ(Answers(1).size(), 1u);
         NsmAddr(NSM_MSG_ADDR_ADD, 1, "vA", msmr_live::kOurs, 24);
-        ASSERT_EQ(Ask(msmr_live::Table()), OV_LISP_RC_DONE);
-        ASSERT_EQ(Ask(msmr_live::AcceptPrefix()), OV_LISP_RC_DONE);
-        ASSERT_TRUE(Silent(msmr_live::SiteRange()));
+        ASSERT_EQ(Ask(KeyedTable(msmr_live::kInstance, msmr_live::kKey, true)), OV_LISP_RC_DONE);
+        ASSERT_EQ(Ask(AcceptPrefix4({10, 2}, 16)), OV_LISP_RC_DONE);
+        ASSERT_TRUE(Silent(SiteRange4(msmr_live::kInstance, {10, 2}, 16)));
     }
     pid_t Peer(const std::vector<std::string>& args, const std::string& record)
     {

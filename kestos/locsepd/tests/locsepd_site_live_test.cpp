@@ -8,7 +8,7 @@
 // the 16 EIDs, A's map cache (sub-code 8) resolves them, and tshark reads
 // the capture of the veth with nothing malformed; with no child thread and
 // with three.
-#include "locsepd_test_support.h"
+#include "locsepd_site_msgs.h"
 
 #include <fcntl.h>
 #include <net/if.h>
@@ -47,16 +47,6 @@ void PrintTo(const Run& run, std::ostream* os)
 std::string Name(const ::testing::TestParamInfo<Run>& info)
 {
     return std::string(info.param.proxy ? "Proxy" : "EtrAnswers") + "_t" + std::to_string(info.param.children);
-}
-
-Bytes Table(bool keyed)
-{
-    Bytes p = TableAdd(1, 2, kInstance, kInstance);
-    if (keyed) {
-        p[OV_LISP_TBL_KEY_LEN] = uint8_t(strlen(kKey));
-        memcpy(&p[OV_LISP_TBL_KEY], kKey, strlen(kKey));
-    }
-    return Msg(OV_LISP_MSG_TABLE, OV_LISP_SUB_ENABLE, p);
 }
 
 Bytes ExternalMsMr()
@@ -123,33 +113,6 @@ Bytes RemoteRange()
     Put32(p, OV_LISP_RMT_COUNT, 16);
     Put32(p, OV_LISP_RMT_RESOLVE, 5);
     return Msg(OV_LISP_MSG_REMOTE_EID_RANGE, OV_LISP_SUB_ENABLE, p);
-}
-
-// 10.0.0.0/8 accepted by B's table, in network order as the library sends it.
-Bytes AcceptPrefix()
-{
-    Bytes p(OV_LISP_MSR_ENABLE_LEN, 0);
-    Put32(p, OV_LISP_MSR_ROUTER, 1);
-    Put32(p, OV_LISP_MSR_TABLE, 2);
-    Put32(p, OV_LISP_MSR_INDEX, 1);
-    p[OV_LISP_MSR_PLEN] = 8;
-    p[OV_LISP_MSR_ADDR] = 10;
-    Put32(p, OV_LISP_MSR_COUNT, 1);
-    p[OV_LISP_MSR_KEY_LEN] = uint8_t(strlen(kKey));
-    memcpy(&p[OV_LISP_MSR_KEY], kKey, strlen(kKey));
-    return Msg(OV_LISP_MSG_MS_RECORD, OV_LISP_SUB_ENABLE, p);
-}
-
-Bytes SiteRange()
-{
-    Bytes p(OV_LISP_SITE_ENABLE_LEN, 0);
-    Put32(p, OV_LISP_SITE_INDEX, 1);
-    Put32(p, OV_LISP_SITE_IID, kInstance);
-    Put32(p, OV_LISP_SITE_COUNT, 1);
-    p[OV_LISP_SITE_FLAGS] = OV_LISP_SITE_F_IPV4 | OV_LISP_SITE_F_ACCEPT_INSIDE;
-    p[OV_LISP_SITE_PLEN] = 8;
-    p[OV_LISP_SITE_ADDR] = 10;
-    return Msg(OV_LISP_MSG_SITE_EID_RANGE, OV_LISP_SUB_ENABLE, p);
 }
 
 Bytes LearnedRequest(uint8_t sub)
@@ -339,13 +302,13 @@ TEST_P(LiveLocsepdSite, AnXtrRegistersWithTheOthersMapServerAndResolvesItsEidsTh
     ASSERT_NO_FATAL_FAILURE(Bring(a, run.children));
     // B: the MS/MR, its table keyed, accepting 10.0.0.0/8 inside the site range.
     ASSERT_NO_FATAL_FAILURE(Router(b, OV_LISP_MODE_MS_MR));
-    ASSERT_EQ(b.Ask(site_live::Table(true)), OV_LISP_RC_DONE) << b.logs;
-    ASSERT_EQ(b.Ask(site_live::AcceptPrefix()), OV_LISP_RC_DONE) << b.logs;
+    ASSERT_EQ(b.Ask(KeyedTable(site_live::kInstance, site_live::kKey)), OV_LISP_RC_DONE) << b.logs;
+    ASSERT_EQ(b.Ask(AcceptPrefix4({10}, 8)), OV_LISP_RC_DONE) << b.logs;
     // A site range is answered only when refused.
-    ASSERT_TRUE(b.Send(site_live::SiteRange()));
+    ASSERT_TRUE(b.Send(SiteRange4(site_live::kInstance, {10}, 8)));
     // A: the xTR in the library's order.
     ASSERT_NO_FATAL_FAILURE(Router(a, OV_LISP_MODE_XTR));
-    ASSERT_EQ(a.Ask(site_live::Table(false)), OV_LISP_RC_DONE) << a.logs;
+    ASSERT_EQ(a.Ask(KeyedTable(site_live::kInstance, "")), OV_LISP_RC_DONE) << a.logs;
     ASSERT_EQ(a.Ask(site_live::ExternalMsMr()), OV_LISP_RC_DONE) << a.logs;
     ASSERT_EQ(a.Ask(site_live::LocalRange(run.proxy)), OV_LISP_RC_DONE) << a.logs;
     ASSERT_EQ(a.Ask(site_live::Locator()), OV_LISP_RC_DONE) << a.logs;
