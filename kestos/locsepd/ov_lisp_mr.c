@@ -291,7 +291,7 @@ static void forward(struct stream *s, struct ov_lisp_interface *iface, const str
             return;
         }
     }
-    /* Registered locators are held in host order; the socket takes wire order. */
+    /* The registration holds the ETR's IPv4 locator as a host-order number. */
     struct prefix to;
     ov_lisp_prefix_to_wire(&loc->addr, &to);
     ov_lisp_pkt_send(out, s, len, OV_LISP_CONTROL_PORT, &to, family == AF_INET, OV_LISP_ST_ENCAP_MAP_REQ_TX);

@@ -158,8 +158,12 @@ static int map_register_receive(struct ov_lisp_interface *iface, struct stream *
     memcpy(received, msg + OV_LISP_AUTH_OFFSET, alen);
     memset(msg + OV_LISP_AUTH_OFFSET, 0, alen);
 
-    struct prefix etr;
+    /* `etr` the Map-Notify goes to; `who` the registrant as the databases
+     * keep addresses (IPv4 a host-order number), for db5 and the learned
+     * statistics. */
+    struct prefix etr, who;
     ov_lisp_sockaddr_rloc(src, &etr);
+    ov_lisp_prefix_from_wire(&etr, &who);
     struct list *records = list_create();
     if (!records)
         return -1;
@@ -176,13 +180,13 @@ static int map_register_receive(struct ov_lisp_interface *iface, struct stream *
         struct ov_lisp_record *rec = ov_lisp_record_new();
         if (!rec) {
             list_destroy(records);
-            return register_drop(r, iid, known, &etr, NULL);
+            return register_drop(r, iid, known, &who, NULL);
         }
         int n = ov_lisp_mapping_record_decode(msg + pos, length - pos, rec);
         if (n < 0) {
             ov_lisp_record_free(rec);
             list_destroy(records);
-            return register_drop(r, iid, known, &etr, NULL);
+            return register_drop(r, iid, known, &who, NULL);
         }
         pos += (uint32_t)n;
         listnode_append(records, rec);
@@ -217,7 +221,7 @@ static int map_register_receive(struct ov_lisp_interface *iface, struct stream *
             list_destroy(records);
             memset(&cur, 0, sizeof cur);
             memset(&last, 0, sizeof last);
-            return register_drop(r, iid, 1, &etr, &eid);
+            return register_drop(r, iid, 1, &who, &eid);
         }
         last = cur;
         have_key = 1;
@@ -253,8 +257,8 @@ static int map_register_receive(struct ov_lisp_interface *iface, struct stream *
             rd.reserved = rec->act_word & 0x0fff;
             rd.map_version = rec->map_version;
             rd.flags = proxy ? OV_LISP_REC_F_PROXY_REPLY : 0;
-            if (ov_lisp_ms_register_add(r, t, iface, iid, &rec->eid, 1, rec->locators, &etr, &rd, NULL) == 0) {
-                stat = ov_lisp_ms_learned_stat_get(t, &etr, &rec->eid);
+            if (ov_lisp_ms_register_add(r, t, iface, iid, &rec->eid, 1, rec->locators, &who, &rd, NULL) == 0) {
+                stat = ov_lisp_ms_learned_stat_get(t, &who, &rec->eid);
                 if (stat)
                     ov_lisp_learned_stat_inc(etr.family == AF_INET6 ? 2 : 1, &stat->counters);
                 continue;

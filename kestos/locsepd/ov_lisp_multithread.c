@@ -15,6 +15,7 @@
 #include "ov_es_request.h"
 #include "ov_lisp.h"
 #include "ov_lisp_cli.h"
+#include "ov_lisp_etr.h"
 #include "ov_lisp_local_range.h"
 #include "ov_lisp_locator.h"
 #include "ov_lisp_ms.h"
@@ -944,4 +945,6 @@ void ov_lisp_daemon_defaults(struct ov_daemon_desc *desc)
     desc->post_start = ov_lisp_cli_install;
     ov_gen_set_if_hooks(&iface_hooks);
     ov_gen_set_frame_lookup(frame_lookup);
+    /* An ETR answers the Map-Requests an MS/MR forwards to it encapsulated. */
+    ov_lisp_set_etr_map_reply_send(ov_lisp_etr_map_reply_send);
 }

@@ -278,6 +278,8 @@ static void query_send(struct ov_lisp_ttl_query *q, struct stream *s)
     uint32_t len = hooks.map_request_encode(q->table, q->tx, &q->current, s);
     if (!len)
         return;
+    /* The databases hold IPv4 locators as host-order numbers; the socket
+     * sends to network order. */
     struct prefix to;
     ov_lisp_prefix_to_wire(&loc->addr, &to);
     (void)ov_lisp_engine_send(q->tx, s, len, OV_LISP_CONTROL_PORT, &to, to.family == AF_INET, OV_LISP_ST_MAP_REQ_TX);

@@ -545,6 +545,10 @@ void FakeNSMServer::AnswerRegistration(const Connection& connection, const Messa
     ov_nsm_set_interface_name(link.name, name);
     link.presence = kNsmLinkValue | kNsmLinkSystemName;
     link.value3 = system.mtu;
+    if (system.up) {
+        link.presence |= kNsmLinkValue1;
+        link.flags = IFF_UP;
+    }
     ov_nsm_link_set_system_name(link, system.name);
     if (!system.hardwareAddress.empty() && system.hardwareAddress.size() <= kNsmMaxHardwareAddress) {
         link.presence |= kNsmLinkHardware;
@@ -598,6 +602,7 @@ bool FakeNSMServer::ReadSystemInterface(const std::string& name, SystemInterface
             const auto* mac = reinterpret_cast<const uint8_t*>(request.ifr_hwaddr.sa_data);
             found.hardwareAddress.assign(mac, mac + 6);
         }
+        found.up = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0 && (request.ifr_flags & IFF_UP) != 0;
     }
     ::close(fd);
     if (!exists) {

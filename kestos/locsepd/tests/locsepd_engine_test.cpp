@@ -159,7 +159,7 @@ protected:
         loc.flags = OV_LISP_LOCATOR_F_REACHABLE;
         loc.addr.family = AF_INET;
         loc.addr.prefixlen = 32;
-        loc.addr.u.prefix4.s_addr = 0xc6336401;  // held in host order, as decoded
+        loc.addr.u.prefix4.s_addr = 0xc6336401; // the databases' host order, as the codec takes it
         list* locs = list_create();
         listnode_append(locs, &loc);
         for (auto& r : records)

@@ -43,6 +43,8 @@ struct SystemInterface {
     std::vector<SystemIpv6Address> ipv6Addresses;
     // The system interface index the link message reports (0 unless set).
     uint32_t systemIndex = 0;
+    // Up in the kernel: the link reports the up flag (TLV 1).
+    bool up = false;
 };
 
 // One BGP-LS data message (type 58) as a client sent it: the information
