@@ -24,7 +24,6 @@
 #include "eVPNConfigL2VCMultiSegment.h"
 #include "eVPNConfigL2VCRange.h"
 #include "eVPNConfigL2VplsMacRange.h"
-#include "eVPNConfigRouteDistinguisher.h"
 #include "eWireBytes.h"
 
 namespace {
@@ -36,14 +35,18 @@ using EmProto_eHal::EFrameWriter;
 // header and common header written.
 EFrameWriter Message(Bytes& storage, uint8_t port, uint16_t type, std::size_t total, uint8_t subType = 0)
 {
+    static_assert(OV_FRAME_OFF_LENGTH + 2 <= OV_LDP_HEAD_LEN && OV_LDP_OFF_LENGTH + 2 <= OV_LDP_HEAD_LEN);
     EFrameWriter w(total, std::move(storage));
-    w.Byte(OV_FRAME_OFF_KIND, OV_APP_LDP);
-    w.Byte(OV_FRAME_OFF_PORT, port);
-    w.BE16(OV_FRAME_OFF_LENGTH, static_cast<uint16_t>(total - OV_FRAME_HDR_LEN));
-    w.Byte(OV_LDP_OFF_VERSION, OV_LDP_VERSION);
-    w.Byte(OV_LDP_OFF_SUBTYPE, subType);
-    w.BE16(OV_LDP_OFF_MSG_TYPE, type);
-    w.BE16(OV_LDP_OFF_LENGTH, static_cast<uint16_t>(total - OV_LDP_HEAD_LEN));
+    // Both headers under one bound check: the push writes thousands.
+    if (uint8_t* head = w.At(0, OV_LDP_HEAD_LEN)) {
+        head[OV_FRAME_OFF_KIND] = OV_APP_LDP;
+        head[OV_FRAME_OFF_PORT] = port;
+        EmProto_Wire::Store16(head + OV_FRAME_OFF_LENGTH, static_cast<uint16_t>(total - OV_FRAME_HDR_LEN));
+        head[OV_LDP_OFF_VERSION] = OV_LDP_VERSION;
+        head[OV_LDP_OFF_SUBTYPE] = subType;
+        EmProto_Wire::Store16(head + OV_LDP_OFF_MSG_TYPE, type);
+        EmProto_Wire::Store16(head + OV_LDP_OFF_LENGTH, static_cast<uint16_t>(total - OV_LDP_HEAD_LEN));
+    }
     return w;
 }
 
@@ -52,14 +55,18 @@ EFrameWriter Message(Bytes& storage, uint8_t port, uint16_t type, std::size_t to
 // data length counts the rest of the message.
 void ObjectHeader(EFrameWriter& w, uint8_t op, uint8_t qualifier, std::initializer_list<uint32_t> ids)
 {
+    static_assert(OV_LDP_OBJ_OFF_QUALIFIER == OV_LDP_OBJ_OFF_OP + 1 &&
+                  OV_LDP_OBJ_OFF_DATA_LENGTH == OV_LDP_OBJ_OFF_OP + 2 && OV_LDP_OBJ_OFF_ROUTER == OV_LDP_OBJ_OFF_OP + 4);
     const std::size_t header = 4 + 4 * ids.size();
-    w.Byte(OV_LDP_OBJ_OFF_OP, op);
-    w.Byte(OV_LDP_OBJ_OFF_QUALIFIER, qualifier);
-    w.BE16(OV_LDP_OBJ_OFF_DATA_LENGTH, static_cast<uint16_t>(w.Size() - OV_LDP_HEAD_LEN - header));
-    std::size_t at = OV_LDP_OBJ_OFF_ROUTER;
+    uint8_t* p = w.At(OV_LDP_OBJ_OFF_OP, header);
+    if (p == nullptr) return;
+    p[0] = op;
+    p[1] = qualifier;
+    EmProto_Wire::Store16(p + 2, static_cast<uint16_t>(w.Size() - OV_LDP_HEAD_LEN - header));
+    p += 4;
     for (uint32_t id : ids) {
-        w.BE32(at, id);
-        at += 4;
+        EmProto_Wire::Store32(p, id);
+        p += 4;
     }
 }
 
@@ -159,17 +166,61 @@ ELDPOvOSSendRecvThread::ELDPOvOSSendRecvThread(ELDPCodecOwner* handler, EmProto_
 
 ELDPOvOSSendRecvThread::~ELDPOvOSSendRecvThread() = default;
 
-uint8_t ELDPOvOSSendRecvThread::Port() const { return m_handler != nullptr ? m_handler->GetPortNumber() : 0; }
+namespace {
+
+// The owner's answers a push scope holds for this thread.
+struct PushCache {
+    const ELDPOvOSSendRecvThread* codec = nullptr;
+    uint8_t port = 0;
+    EmProto_ETrace* trace = nullptr;
+};
+
+PushCache& ThisThreadsPush()
+{
+    thread_local PushCache cache;
+    return cache;
+}
+
+}  // namespace
+
+ELDPOvOSSendRecvThread::PushScope::PushScope(const ELDPOvOSSendRecvThread* codec)
+{
+    PushCache& cache = ThisThreadsPush();
+    if (codec == nullptr || cache.codec != nullptr) return;
+    cache.port = codec->Port();
+    cache.trace = codec->Trace();
+    cache.codec = codec;
+    m_outer = true;
+}
+
+ELDPOvOSSendRecvThread::PushScope::~PushScope()
+{
+    if (m_outer) ThisThreadsPush() = PushCache{};
+}
+
+uint8_t ELDPOvOSSendRecvThread::Port() const
+{
+    const PushCache& cache = ThisThreadsPush();
+    if (cache.codec == this) return cache.port;
+    return m_handler != nullptr ? m_handler->GetPortNumber() : 0;
+}
+
+EmProto_ETrace* ELDPOvOSSendRecvThread::Trace() const
+{
+    const PushCache& cache = ThisThreadsPush();
+    if (cache.codec == this) return cache.trace;
+    return m_handler != nullptr ? m_handler->GetTrace() : nullptr;
+}
 
 bool ELDPOvOSSendRecvThread::Tracing(int level) const
 {
-    EmProto_ETrace* trace = m_handler != nullptr ? m_handler->GetTrace() : nullptr;
+    EmProto_ETrace* trace = Trace();
     return trace != nullptr && trace->IsLevelEnabled(level);
 }
 
 void ELDPOvOSSendRecvThread::Say(int level, const std::string& text) const
 {
-    if (Tracing(level)) m_handler->GetTrace()->TraceString(level, text);
+    if (EmProto_ETrace* trace = Trace(); trace != nullptr && trace->IsLevelEnabled(level)) trace->TraceString(level, text);
 }
 
 bool ELDPOvOSSendRecvThread::SendFrame(const Bytes& frame)
@@ -205,7 +256,7 @@ void ELDPOvOSSendRecvThread::Dump(const uint8_t* bytes, std::size_t size, int le
         if ((i + 1) % kDumpLineBytes == 0) text += '\n';
     }
     text += '\n';
-    m_handler->GetTrace()->TraceString(level, text);
+    Trace()->TraceString(level, text);
 }
 
 // ---- configuration messages ------------------------------------------------
@@ -595,20 +646,26 @@ bool VcRangeIds(const EVPN::ConfigL2VCRange* range, uint32_t& router, uint32_t& 
     return true;
 }
 
-// A VPLS id as a route distinguisher: type 0 keeps its assigned number as
-// the AS number, every other type becomes type 1 with its address; both
-// take its second number as the assigned number.
-EVPN::ConfigRouteDistinguisher RouteDistinguisherOf(const EmProto_eHal::EVPLSId& id)
+// A VPLS id as a route distinguisher's 8 bytes (RFC 4364 section 4.2):
+// type 0 keeps its assigned number as the 2-byte AS number and its second
+// number as the 4-byte assigned number; every other type becomes type 1,
+// its IPv4 address and its second number as the 2-byte assigned number.
+// Written straight from the id: a VC range push builds two per range.
+uint16_t VplsRdType(const EmProto_eHal::EVPLSId& id) { return id.GetType() == 0 ? 0 : 1; }
+
+void VplsIdBytes(const EmProto_eHal::EVPLSId& id, uint8_t* out)
 {
-    EVPN::ConfigRouteDistinguisher rd;
-    rd.SetType(id.GetType() == 0 ? 0 : 1);
-    if (id.GetType() == 0) {
-        rd.SetAsNumber(id.GetAssignedNumber());
+    constexpr uint32_t kMax16 = 0xFFFF;
+    const auto clamp16 = [](uint32_t v) { return static_cast<uint16_t>(v > kMax16 ? kMax16 : v); };
+    const uint16_t type = VplsRdType(id);
+    EmProto_Wire::Store16(out, type);
+    if (type == 0) {
+        EmProto_Wire::Store16(out + 2, clamp16(id.GetAssignedNumber()));
+        EmProto_Wire::Store32(out + 4, id.GetSecondNumber());
     } else {
-        rd.SetIpAddress(id.GetIpAddress());
+        std::memcpy(out + 2, id.GetIpAddress().GetAddressBytes(), 4);
+        EmProto_Wire::Store16(out + 6, clamp16(id.GetSecondNumber()));
     }
-    rd.SetAssignedNumber(id.GetSecondNumber());
-    return rd;
 }
 
 void LE32(EmProto_eHal::EFieldWriter& w, std::size_t at, uint32_t value)
@@ -708,9 +765,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildL2VCRangeMsgEnable(const EVPN::ConfigL2VCRa
     const auto option = [&r](unsigned bit) { return (r.GetFlags() & (1u << bit)) != 0; };
     const auto tdm = [&r](unsigned bit) { return (r.GetTdmFlags() & (1u << bit)) != 0; };
 
-    const EVPN::ConfigRouteDistinguisher vplsId = RouteDistinguisherOf(r.GetVplsIdStart());
-    const EVPN::ConfigRouteDistinguisher vplsStep = RouteDistinguisherOf(r.GetVplsIdStep());
-    if (vplsId.GetType() != vplsStep.GetType()) {
+    if (VplsRdType(r.GetVplsIdStart()) != VplsRdType(r.GetVplsIdStep())) {
         Say(2, "ERROR ! : VPLS Id type and the VPLS Id Step Type is different. Invalid Configuration!");
         return Missing(out);
     }
@@ -763,8 +818,8 @@ int ELDPOvOSSendRecvThread::OvOSBuildL2VCRangeMsgEnable(const EVPN::ConfigL2VCRa
                                r.GetExtraValue31()};
     block.Words<OV_LDP_VCB_EXTRA_27>(extras);
     // Eight bytes each, written where they go.
-    vplsId.EncodeToBytes(block.Span<OV_LDP_VCB_VPLS_ID>(kBytes<8>));
-    vplsStep.EncodeToBytes(block.Span<OV_LDP_VCB_VPLS_ID_STEP>(kBytes<8>));
+    VplsIdBytes(r.GetVplsIdStart(), block.Span<OV_LDP_VCB_VPLS_ID>(kBytes<8>));
+    VplsIdBytes(r.GetVplsIdStep(), block.Span<OV_LDP_VCB_VPLS_ID_STEP>(kBytes<8>));
     block.BE32<OV_LDP_VCB_VPLS_ID_COUNT>(r.GetVplsIdCount());
     Aii<OV_LDP_VCB_SOURCE_AII>(block, r.GetSourceAiiForm() == 1, r.GetSourceAiiNumber(), r.GetSourceAiiAddress());
     Aii<OV_LDP_VCB_TARGET_AII>(block, r.GetTargetAiiForm() == 1, r.GetTargetAiiNumber(), r.GetTargetAiiAddress());

@@ -202,6 +202,7 @@ void PushChildren(Handler& handler, List& list, const char* caller, const char* 
     // The level is read once for the walk: a push of thousands of children
     // asks it for every one.
     const bool tracing = handler.IsTracing(kTracePush);
+    const ELDPOvOSSendRecvThread::PushScope scope(handler.GetCodec());
     const auto end = list.End();
     auto i = list.Begin();
     auto* child = i != end ? list.GetItem(i) : nullptr;

@@ -251,6 +251,7 @@ int ELDPProtocolHandler::SendRunningConfigs(ELDPServer* root)
 int ELDPProtocolHandler::AddRouters(ELDPServer* root)
 {
     if (root == nullptr || !m_codec) return 0;
+    const ELDPOvOSSendRecvThread::PushScope scope(m_codec.Get());
     ELDPServer::RouterList& routers = root->GetRouters();
     for (auto r = routers.Begin(); r != routers.End(); ++r) {
         ELDPRouter* router = routers.GetItem(r);

@@ -116,6 +116,21 @@ public:
 
     virtual ELDPCodecOwner* GetProtocolHandler() const { return m_handler; }
 
+    // While one lives, this thread's messages through `codec` take the
+    // owner's port number and trace channel read when it was made, not
+    // asked of the owner per message: a push of thousands of messages
+    // otherwise asks twice for each. Scopes nest; the outermost reads.
+    class PushScope {
+    public:
+        explicit PushScope(const ELDPOvOSSendRecvThread* codec);
+        ~PushScope();
+        PushScope(const PushScope&) = delete;
+        PushScope& operator=(const PushScope&) = delete;
+
+    private:
+        bool m_outer = false;
+    };
+
     // ---- configuration messages: enable with the settings, disable with the
     // ids alone.
     int OvOSSendRouter(const ELDPRouter& router, bool enable);
@@ -245,6 +260,7 @@ private:
     bool SendFrame(const Bytes& frame);
     void Dump(const uint8_t* bytes, std::size_t size, int level, Hidden hidden) const;
     bool Tracing(int level) const;
+    EmProto_ETrace* Trace() const;
     void Say(int level, const std::string& text) const;
     uint8_t Port() const;
 

@@ -101,6 +101,40 @@ TEST(LdpCodecVcRange, DescriptionAndInterfaceInfo)
     }
 }
 
+// Each VPLS id type in its route distinguisher form: type 0 a 2-byte AS
+// and a 4-byte number, every other type type 1 with a 2-byte number.
+TEST(LdpCodecVcRange, VplsIdFormPerType)
+{
+    struct Row {
+        uint16_t type;
+        uint32_t assigned;
+        uint32_t second;
+        const char* address;
+        Bytes form;
+    };
+    const Row rows[] = {
+        {0, 65535, 0x12345678, "0.0.0.0", {0x00, 0x00, 0xFF, 0xFF, 0x12, 0x34, 0x56, 0x78}},
+        {1, 5, 65535, "10.1.2.3", {0x00, 0x01, 0x0A, 0x01, 0x02, 0x03, 0xFF, 0xFF}},
+        {2, 70000, 9, "10.1.2.4", {0x00, 0x01, 0x0A, 0x01, 0x02, 0x04, 0x00, 0x09}},
+        {3, 70000, 70000, "1.2.3.4", {0x00, 0x01, 0x01, 0x02, 0x03, 0x04, 0xFF, 0xFF}},
+    };
+    for (const Row& row : rows) {
+        VcLab lab;
+        EmProto_eHal::EVPLSId id;
+        id.SetType(row.type);
+        id.SetAssignedNumber(row.assigned);
+        id.SetSecondNumber(row.second);
+        id.SetIpAddress(Ip(row.address));
+        lab.range->SetVplsIdStart(id);
+        lab.range->SetVplsIdStep(id);
+        ASSERT_EQ(lab.codec.OvOSSendL2VCRange(*lab.range, true), 0) << "type " << row.type;
+        const Bytes f = lab.Only();
+        EXPECT_EQ(Slice(f, Block(OV_LDP_VCB_VPLS_ID), Block(OV_LDP_VCB_VPLS_ID) + 7), row.form) << "type " << row.type;
+        EXPECT_EQ(Slice(f, Block(OV_LDP_VCB_VPLS_ID_STEP), Block(OV_LDP_VCB_VPLS_ID_STEP) + 7), row.form)
+            << "type " << row.type;
+    }
+}
+
 TEST(LdpCodecVcRange, VplsIdsAsRouteDistinguishers)
 {
     VcLab lab;
