@@ -12,6 +12,7 @@
 
 #include "ECPFEmLearnedInfoDB.h"
 #include "MVValue.h"
+#include "eBGPLearnedInfo.h"
 
 namespace EBGPLearned {
 
@@ -20,8 +21,7 @@ using Column = EmProto_eHal::ECPFEmLearnedInfoColumnDefinition;
 // The database's first word for every BGP answer (the protocol number of
 // learned-information databases).
 constexpr int32_t kDatabaseProtocol = 4;
-// BGP towards the CPF messaging.
-constexpr int kCpfProtocolCode = 5;
+constexpr int kCpfProtocolCode = EBGPLearnedInfo::kCpfProtocolCode;
 // The trace level of what an answer holds past what is kept of it.
 constexpr int kTraceDropped = 4;
 // The first id of every path an answer is handed over for.
