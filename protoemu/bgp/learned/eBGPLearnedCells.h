@@ -66,11 +66,19 @@ public:
         uint32_t number = 0;
     };
     void Append(std::size_t table, std::span<const Cell> cells);
+    // At the end of an answer with records: a table that got rows in it has
+    // its first status flag set, one that got none its second cleared.
+    void SetRowFlags();
     const EmProto_eHal::ECPFEmLearnedInfoDB& Db() const { return m_db; }
 
 private:
+    struct Table {
+        std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoTable> table;
+        std::vector<std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoCol>> columns;
+        std::size_t rows = 0;
+    };
     EmProto_eHal::ECPFEmLearnedInfoDB m_db;
-    std::vector<std::vector<std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoCol>>> m_columns;
+    std::vector<Table> m_tables;
 };
 
 // The value of the last text asked for, made again only when the text

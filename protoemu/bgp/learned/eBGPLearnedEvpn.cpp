@@ -480,5 +480,7 @@ void EBGPLearnedInfo::HandleCPFLabelResponseEvpn(Routes& routes, const BGPLearne
         if (body.Failed()) break;
         tables.Append(kind, cells);
     }
+    // An answer without records leaves every table's flags as made.
+    if (header.count != 0) tables.SetRowFlags();
     SendCPFLearnedInfo({kNeighborRangeList, header.FirstId()}, tables.Db(), header.count == 0);
 }

@@ -407,6 +407,23 @@ TEST(ECPFEmLearnedInfoDB, CellsAndRunsOfCellsStoreWhatRowsStore)
     EXPECT_TRUE(bare->GetRows().empty());
 }
 
+// A table is made with both status flags set; each is set by its own
+// accessor, apart from the other.
+TEST(ECPFEmLearnedInfoDB, ATableCarriesTwoStatusFlagsBothSetWhenMade)
+{
+    ECPFEmLearnedInfoDB db;
+    auto table = MakeTable(db, "t", {{"a", C::kDecimal, 32, false}});
+    EXPECT_TRUE(table->GetStatusFlag());
+    EXPECT_TRUE(table->GetSecondStatusFlag());
+    table->SetSecondStatusFlag(false);
+    EXPECT_TRUE(table->GetStatusFlag());
+    EXPECT_FALSE(table->GetSecondStatusFlag());
+    table->SetStatusFlag(false);
+    table->SetSecondStatusFlag(true);
+    EXPECT_FALSE(table->GetStatusFlag());
+    EXPECT_TRUE(table->GetSecondStatusFlag());
+}
+
 // The stored-value count is the bookkeeping of AddRow, a row of two cells
 // counting two whichever way it came; what a reader sees as rows (the XML's
 // numRows, GetCells) is the columns' length, the same for rows and cells.
