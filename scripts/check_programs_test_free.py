@@ -9,19 +9,9 @@ the file that configuring writes (cmake/TargetGraph.cmake): one edge
 import re
 import sys
 
+from check_target_graph import read_graph
+
 PROGRAMS = re.compile(r"^(protoemu-|nsm-)")
-
-
-def read_graph(path):
-    graph = {}
-    with open(path, encoding="utf-8") as edges:
-        for line in edges:
-            parts = line.split()
-            if len(parts) != 2:
-                continue
-            graph.setdefault(parts[0], set()).add(parts[1])
-            graph.setdefault(parts[1], set())
-    return graph
 
 
 def is_test_library(name):
