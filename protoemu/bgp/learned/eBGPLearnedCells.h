@@ -13,6 +13,7 @@
 #include "ECPFEmLearnedInfoDB.h"
 #include "MVValue.h"
 #include "eBGPLearnedInfo.h"
+#include "eWireBytes.h"
 
 namespace EBGPLearned {
 
@@ -99,6 +100,62 @@ private:
     bool m_made = false;
     std::string m_text;
     MVValue m_value;
+};
+
+// A record's fields, read in order through the answer's bounded reader:
+// the first that does not fit fails the reader for good, and it and every
+// later one read as zeros.
+class RecordFields {
+public:
+    explicit RecordFields(EmProto_Wire::EWireReader& in) : m_in(in) {}
+    bool Failed() const { return m_in.Failed(); }
+    bool Ok() const { return !m_in.Failed(); }
+    void Skip(std::size_t n) { m_in.Skip(n); }
+    uint8_t U8()
+    {
+        uint8_t v = 0;
+        m_in.U8(v);
+        return v;
+    }
+    uint16_t U16()
+    {
+        uint16_t v = 0;
+        m_in.U16(v);
+        return v;
+    }
+    uint32_t U32()
+    {
+        uint32_t v = 0;
+        m_in.U32(v);
+        return v;
+    }
+    uint16_t U16Le()
+    {
+        uint16_t v = 0;
+        m_in.U16Le(v);
+        return v;
+    }
+    uint32_t U32Le()
+    {
+        uint32_t v = 0;
+        m_in.U32Le(v);
+        return v;
+    }
+    // The next `n` bytes in place; past the answer, zeros (at most
+    // kZeroBytes of them may be read) and the reader failed.
+    static constexpr std::size_t kZeroBytes = 16;
+    const uint8_t* Take(std::size_t n)
+    {
+        static const uint8_t zeros[kZeroBytes] = {};
+        if (!m_in.Has(n)) return zeros;
+        const uint8_t* at = m_in.Here();
+        m_in.Skip(n);
+        return at;
+    }
+    EmProto_Wire::EWireReader& Reader() { return m_in; }
+
+protected:
+    EmProto_Wire::EWireReader& m_in;
 };
 
 // Shared column tables: the L3VPN columns after the prefix, and the
