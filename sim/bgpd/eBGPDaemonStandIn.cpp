@@ -11,6 +11,7 @@
 
 #include "bgpLearnedRecords.h"
 #include "ov_wire_bgp.h"
+#include "ov_wire_frame.h"
 
 namespace EmProto_Sim {
 
@@ -401,8 +402,8 @@ std::vector<EBGPDaemonStandIn::Bytes> EBGPDaemonStandIn::LearnedReports(uint8_t 
     const auto client = body.begin() + static_cast<std::ptrdiff_t>(m.payload + OV_BGP_LEARNED_OFF_CLIENT);
     uint16_t afi = Be16(body, m.payload + OV_BGP_LEARNED_OFF_AFI);
     uint16_t safi = Be16(body, m.payload + OV_BGP_LEARNED_OFF_SAFI);
-    auto learned = m_learned.find({m.ids, afi});
-    if (afi == 0 && safi == 0) {
+    auto learned = m_mode == LinkMode::kOrdinary ? m_learned.end() : m_learned.find({m.ids, afi});
+    if (afi == 0 && safi == 0 && m_mode != LinkMode::kOrdinary) {
         // A request of every family: the first family learned for the path.
         for (const uint16_t family : {1, 2}) {
             learned = m_learned.find({m.ids, family});
@@ -411,6 +412,17 @@ std::vector<EBGPDaemonStandIn::Bytes> EBGPDaemonStandIn::LearnedReports(uint8_t 
             safi = 1;
             break;
         }
+    }
+    if (m_mode == LinkMode::kCpf && (learned == m_learned.end() || safi != 1)) {
+        // A CPF port reads no route report: nothing learned is an answer
+        // without records (IPv4 unicast for a request of every family).
+        if (afi == 0 && safi == 0) {
+            afi = 1;
+            safi = 1;
+        }
+        return {Frame(port, OV_BGP_REPORT_RECEIVED_ROUTES,
+                      bgplearned_records::LearnedAnswerFor(Bytes(client, client + OV_BGP_CLIENT_LEN), afi, safi, 0, 0,
+                                                           {}, m.ids))};
     }
     if (learned != m_learned.end() && safi == 1) {
         // The learned-information answer of a CPF port: its unicast records.
@@ -517,6 +529,7 @@ std::vector<EBGPDaemonStandIn::Bytes> EBGPDaemonStandIn::Handle(const DaemonFram
     if (frame.app == OV_APP_CONTROL) {
         // A detach ends what the port configured; the link echoes it.
         if (frame.Code() == kOV_MSG_GLOBAL_CLEAR_FINAL) m_configured.erase(frame.port);
+        if (frame.Code() == OV_MSG_ATTACH) m_mode = frame.Option() == 1 ? LinkMode::kCpf : LinkMode::kOrdinary;
         Note(port + " control " + std::to_string(frame.Code()) + " " + std::to_string(frame.Option()));
         return {};
     }

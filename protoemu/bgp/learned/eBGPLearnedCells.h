@@ -12,6 +12,8 @@
 
 #include "ECPFEmLearnedInfoDB.h"
 #include "MVValue.h"
+#include "eBGPLearnedInfo.h"
+#include "eWireBytes.h"
 
 namespace EBGPLearned {
 
@@ -20,8 +22,7 @@ using Column = EmProto_eHal::ECPFEmLearnedInfoColumnDefinition;
 // The database's first word for every BGP answer (the protocol number of
 // learned-information databases).
 constexpr int32_t kDatabaseProtocol = 4;
-// BGP towards the CPF messaging.
-constexpr int kCpfProtocolCode = 5;
+constexpr int kCpfProtocolCode = EBGPLearnedInfo::kCpfProtocolCode;
 // The trace level of what an answer holds past what is kept of it.
 constexpr int kTraceDropped = 4;
 // The first id of every path an answer is handed over for.
@@ -66,11 +67,19 @@ public:
         uint32_t number = 0;
     };
     void Append(std::size_t table, std::span<const Cell> cells);
+    // At the end of an answer with records: a table that got rows in it has
+    // its first status flag set, one that got none its second cleared.
+    void SetRowFlags();
     const EmProto_eHal::ECPFEmLearnedInfoDB& Db() const { return m_db; }
 
 private:
+    struct Table {
+        std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoTable> table;
+        std::vector<std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoCol>> columns;
+        std::size_t rows = 0;
+    };
     EmProto_eHal::ECPFEmLearnedInfoDB m_db;
-    std::vector<std::vector<std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoCol>>> m_columns;
+    std::vector<Table> m_tables;
 };
 
 // The value of the last text asked for, made again only when the text
@@ -91,6 +100,62 @@ private:
     bool m_made = false;
     std::string m_text;
     MVValue m_value;
+};
+
+// A record's fields, read in order through the answer's bounded reader:
+// the first that does not fit fails the reader for good, and it and every
+// later one read as zeros.
+class RecordFields {
+public:
+    explicit RecordFields(EmProto_Wire::EWireReader& in) : m_in(in) {}
+    bool Failed() const { return m_in.Failed(); }
+    bool Ok() const { return !m_in.Failed(); }
+    void Skip(std::size_t n) { m_in.Skip(n); }
+    uint8_t U8()
+    {
+        uint8_t v = 0;
+        m_in.U8(v);
+        return v;
+    }
+    uint16_t U16()
+    {
+        uint16_t v = 0;
+        m_in.U16(v);
+        return v;
+    }
+    uint32_t U32()
+    {
+        uint32_t v = 0;
+        m_in.U32(v);
+        return v;
+    }
+    uint16_t U16Le()
+    {
+        uint16_t v = 0;
+        m_in.U16Le(v);
+        return v;
+    }
+    uint32_t U32Le()
+    {
+        uint32_t v = 0;
+        m_in.U32Le(v);
+        return v;
+    }
+    // The next `n` bytes in place; past the answer, zeros (at most
+    // kZeroBytes of them may be read) and the reader failed.
+    static constexpr std::size_t kZeroBytes = 16;
+    const uint8_t* Take(std::size_t n)
+    {
+        static const uint8_t zeros[kZeroBytes] = {};
+        if (!m_in.Has(n)) return zeros;
+        const uint8_t* at = m_in.Here();
+        m_in.Skip(n);
+        return at;
+    }
+    EmProto_Wire::EWireReader& Reader() { return m_in; }
+
+protected:
+    EmProto_Wire::EWireReader& m_in;
 };
 
 // Shared column tables: the L3VPN columns after the prefix, and the

@@ -116,44 +116,10 @@ std::string EsiText(const uint8_t* ten)
 
 std::string RdText(const uint8_t* eight) { return DecodeRouteDistinguisher(eight).ToString(); }
 
-// A body's bytes, read in order; any read that would leave the answer
-// marks it failed and answers zeros.
-class Body {
+// A body's fields, and its address slots.
+class Body : public RecordFields {
 public:
-    explicit Body(EWireReader& in) : m_in(in) {}
-    bool Failed() const { return m_in.Failed(); }
-    const uint8_t* Take(std::size_t n)
-    {
-        static const uint8_t zeros[kSlot] = {};
-        if (!m_in.Has(n)) return zeros;
-        const uint8_t* at = m_in.Here();
-        m_in.Skip(n);
-        return at;
-    }
-    uint8_t U8()
-    {
-        uint8_t v = 0;
-        m_in.U8(v);
-        return v;
-    }
-    uint32_t U32()
-    {
-        uint32_t v = 0;
-        m_in.U32(v);
-        return v;
-    }
-    uint32_t U32Le()
-    {
-        uint32_t v = 0;
-        m_in.U32Le(v);
-        return v;
-    }
-    uint16_t U16Le()
-    {
-        uint16_t v = 0;
-        m_in.U16Le(v);
-        return v;
-    }
+    using RecordFields::RecordFields;
     // An address slot after its family byte (1: IPv4).
     std::string FamilyAddress()
     {
@@ -166,11 +132,8 @@ public:
         const bool v4 = U8() == 32;
         return AddressText(Take(kSlot), v4);
     }
-    EWireReader& Reader() { return m_in; }
-
-private:
-    EWireReader& m_in;
 };
+static_assert(kSlot <= RecordFields::kZeroBytes);
 
 // The cells a record's SRv6 SID block and encapsulation byte fill.
 struct Srv6Cells {
@@ -480,5 +443,7 @@ void EBGPLearnedInfo::HandleCPFLabelResponseEvpn(Routes& routes, const BGPLearne
         if (body.Failed()) break;
         tables.Append(kind, cells);
     }
+    // An answer without records leaves every table's flags as made.
+    if (header.count != 0) tables.SetRowFlags();
     SendCPFLearnedInfo({kNeighborRangeList, header.FirstId()}, tables.Db(), header.count == 0);
 }

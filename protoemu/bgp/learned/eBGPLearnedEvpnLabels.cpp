@@ -15,39 +15,12 @@ using namespace EBGPLearned;
 
 namespace {
 
-
-// Reads a record's fields in order; the first that does not fit fails the
-// record (and the reader, for good).
-class Fields {
+// A label record's fields, with its addresses, MAC, distinguisher and the
+// value list it ends with.
+class Fields : public RecordFields {
 public:
     // `dropped` counts the values past ten.
-    Fields(EWireReader& in, uint32_t& dropped) : m_in(in), m_dropped(dropped) {}
-    bool Ok() const { return !m_in.Failed(); }
-    void Skip(std::size_t n) { m_in.Skip(n); }
-    uint32_t Byte()
-    {
-        uint8_t v = 0;
-        m_in.U8(v);
-        return v;
-    }
-    uint32_t Be16()
-    {
-        uint16_t v = 0;
-        m_in.U16(v);
-        return v;
-    }
-    uint32_t Be32()
-    {
-        uint32_t v = 0;
-        m_in.U32(v);
-        return v;
-    }
-    uint32_t Le32()
-    {
-        uint32_t v = 0;
-        m_in.U32Le(v);
-        return v;
-    }
+    Fields(EWireReader& in, uint32_t& dropped) : RecordFields(in), m_dropped(dropped) {}
     // 16 address bytes: IPv4 in the first 4 (as a number), else IPv6.
     void Address(bool v4, uint32_t& ipv4, ov_bgp_u128& ipv6)
     {
@@ -78,7 +51,7 @@ public:
     // the values into `slots`, and the final word.
     bool Values(ov_bgp_u128 (&slots)[OV_BGP_LABEL_VALUE_SLOTS], uint32_t& count, uint32_t& finalWord)
     {
-        const uint32_t values = Le32();
+        const uint32_t values = U32Le();
         if (!Ok() || values > m_in.Left() / 16) return false;
         for (uint32_t i = 0; i < values; ++i) {
             uint8_t bytes[16];
@@ -88,12 +61,11 @@ public:
         count = values < OV_BGP_LABEL_VALUE_SLOTS ? values : OV_BGP_LABEL_VALUE_SLOTS;
         m_dropped += values - count;
         Skip(1);
-        finalWord = Le32();
+        finalWord = U32Le();
         return Ok();
     }
 
 private:
-    EWireReader& m_in;
     uint32_t& m_dropped;
 };
 
@@ -126,17 +98,17 @@ void EBGPLearnedInfo::HandleCPFTrafficLabelResponseEvpn108(Routes& in, const BGP
         f.Skip(4);
         w.mac = {0, f.Mac()};
         f.Skip(11);
-        const bool v4 = f.Byte() == OV_BGP_EVPN_FAMILY_BYTE_IPV4;
+        const bool v4 = f.U8() == OV_BGP_EVPN_FAMILY_BYTE_IPV4;
         e.family = v4 ? 0 : 1;
         f.Address(v4, e.ipv4, w.ipv6);
-        e.label = f.Be32();
-        e.byte_value = f.Byte();
+        e.label = f.U32();
+        e.byte_value = f.U8();
         f.Skip(14);
-        e.value16 = f.Be16();
-        e.flag = f.Byte() != 0 ? 1 : 0;
-        e.value32 = f.Be32();
-        if (f.Byte() == 1) e.value_a = f.Be32();
-        if (f.Byte() == 1) e.value_b = f.Be32();
+        e.value16 = f.U16();
+        e.flag = f.U8() != 0 ? 1 : 0;
+        e.value32 = f.U32();
+        if (f.U8() == 1) e.value_a = f.U32();
+        if (f.U8() == 1) e.value_b = f.U32();
         f.Skip(5);
         return f.Ok();
     });
@@ -149,17 +121,17 @@ void EBGPLearnedInfo::HandleCPFTrafficLabelResponseEvpn109(Routes& in, const BGP
     EvpnLabels<Entry, Wide>(in, header, 109, [](Fields& f, Entry& e, Wide& w) {
         f.Skip(16);
         e.rd_assigned = f.RdAssigned();
-        e.byte1 = f.Byte();
-        e.value1 = f.Be32();
-        e.byte2 = f.Byte();
-        e.value2 = f.Be32();
-        const bool v4 = f.Byte() == OV_BGP_EVPN_ADDRESS_BITS_IPV4;
+        e.byte1 = f.U8();
+        e.value1 = f.U32();
+        e.byte2 = f.U8();
+        e.value2 = f.U32();
+        const bool v4 = f.U8() == OV_BGP_EVPN_ADDRESS_BITS_IPV4;
         e.family = v4 ? 0 : 1;
         f.Address(v4, e.ipv4, w.ipv6);
-        e.value3 = f.Be32();
-        e.value4 = f.Be32();
-        e.byte3 = f.Byte();
-        e.value5 = f.Be32();
+        e.value3 = f.U32();
+        e.value4 = f.U32();
+        e.byte3 = f.U8();
+        e.value5 = f.U32();
         return f.Ok();
     });
 }
@@ -170,29 +142,29 @@ void EBGPLearnedInfo::HandleCPFTrafficLabelResponseEvpn111(Routes& in, const BGP
     using Wide = ov_bgp_label_evpn111_wide;
     EvpnLabels<Entry, Wide>(in, header, kind, [](Fields& f, Entry& e, Wide& w) {
         f.Skip(3);
-        e.byte_value = f.Byte();
-        bool v4 = f.Byte() == OV_BGP_EVPN_FAMILY_BYTE_IPV4;
+        e.byte_value = f.U8();
+        bool v4 = f.U8() == OV_BGP_EVPN_FAMILY_BYTE_IPV4;
         e.family1 = v4 ? 0 : 1;
         f.Address(v4, e.ipv4_1, w.ipv6_1);
         f.Skip(10);
-        e.flag = f.Byte() == 1 ? 1 : 0;
-        v4 = f.Byte() == OV_BGP_EVPN_FAMILY_BYTE_IPV4;
+        e.flag = f.U8() == 1 ? 1 : 0;
+        v4 = f.U8() == OV_BGP_EVPN_FAMILY_BYTE_IPV4;
         e.family2 = v4 ? 0 : 1;
         f.Address(v4, e.ipv4_2, w.ipv6_2);
-        e.value1 = f.Be32();
-        if (e.flag == 1 && f.Byte() != 0) {
-            v4 = f.Byte() == OV_BGP_EVPN_FAMILY_BYTE_IPV4;
+        e.value1 = f.U32();
+        if (e.flag == 1 && f.U8() != 0) {
+            v4 = f.U8() == OV_BGP_EVPN_FAMILY_BYTE_IPV4;
             e.family3 = v4 ? 0 : 1;
             f.Address(v4, e.ipv4_3, w.ipv6_3);
         }
-        const uint64_t mac1 = f.Byte() == 1 ? f.Mac() : 0;
-        const uint64_t mac2 = f.Byte() == 1 ? f.Mac() : 0;
+        const uint64_t mac1 = f.U8() == 1 ? f.Mac() : 0;
+        const uint64_t mac2 = f.U8() == 1 ? f.Mac() : 0;
         w.macs = {mac1, mac2};
         e.rd_assigned = f.RdAssigned();
-        e.value16 = f.Be16();
-        e.flag2 = f.Byte() != 0 ? 1 : 0;
-        e.value2 = f.Be32();
-        e.value3 = f.Be32();
+        e.value16 = f.U16();
+        e.flag2 = f.U8() != 0 ? 1 : 0;
+        e.value2 = f.U32();
+        e.value3 = f.U32();
         return f.Ok();
     });
 }
@@ -203,18 +175,18 @@ void EBGPLearnedInfo::HandleCPFTrafficLabelResponseEvpn113(Routes& in, const BGP
     using Wide = ov_bgp_label_evpn_ip_wide;
     EvpnLabels<Entry, Wide>(in, header, 113, [](Fields& f, Entry& e, Wide& w) {
         f.Skip(14);
-        const bool v4 = f.Byte() == OV_BGP_EVPN_FAMILY_BYTE_IPV4;
+        const bool v4 = f.U8() == OV_BGP_EVPN_FAMILY_BYTE_IPV4;
         e.family = v4 ? 0 : 1;
         f.Address(v4, e.ipv4, w.ipv6);
-        e.value1 = f.Be32();
+        e.value1 = f.U32();
         e.rd_assigned = f.RdAssigned();
         f.Skip(1);
-        e.value2 = f.Be32();
-        e.value16 = f.Be16();
-        if (f.Byte() == 1) f.Skip(4);
-        if (f.Byte() == 1) e.optional_value = f.Be32();
+        e.value2 = f.U32();
+        e.value16 = f.U16();
+        if (f.U8() == 1) f.Skip(4);
+        if (f.U8() == 1) e.optional_value = f.U32();
         f.Skip(1);
-        e.flag = (f.Byte() & 0x5) == 0x5 ? 1 : 0;
+        e.flag = (f.U8() & 0x5) == 0x5 ? 1 : 0;
         f.Skip(4);
         return f.Ok();
     });

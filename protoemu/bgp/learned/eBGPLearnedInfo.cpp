@@ -77,28 +77,40 @@ std::size_t AnswerTables::AddTable(const std::string& name, std::initializer_lis
     std::vector<Column> columns;
     for (std::span<const Column> part : parts) columns.insert(columns.end(), part.begin(), part.end());
     m_db.AddTableOfColumns(name, columns);
-    const auto table = m_db.GetTable(name);
-    std::vector<std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoCol>> fetched;
-    fetched.reserve(columns.size());
-    for (const Column& column : columns) fetched.push_back(table->GetColumn(column.name));
-    m_columns.push_back(std::move(fetched));
-    return m_columns.size() - 1;
+    Table& added = m_tables.emplace_back();
+    added.table = m_db.GetTable(name);
+    added.columns.reserve(columns.size());
+    for (const Column& column : columns) added.columns.push_back(added.table->GetColumn(column.name));
+    return m_tables.size() - 1;
 }
 
 void AnswerTables::Append(std::size_t table, std::span<const MVValue> cells)
 {
-    const auto& columns = m_columns.at(table);
-    for (std::size_t i = 0; i < columns.size() && i < cells.size(); ++i) columns[i]->AddValue(cells[i]);
+    Table& t = m_tables.at(table);
+    for (std::size_t i = 0; i < t.columns.size() && i < cells.size(); ++i) t.columns[i]->AddValue(cells[i]);
+    ++t.rows;
 }
 
 void AnswerTables::Append(std::size_t table, std::span<const Cell> cells)
 {
-    const auto& columns = m_columns.at(table);
-    for (std::size_t i = 0; i < columns.size() && i < cells.size(); ++i) {
+    Table& t = m_tables.at(table);
+    for (std::size_t i = 0; i < t.columns.size() && i < cells.size(); ++i) {
         if (cells[i].value != nullptr) {
-            columns[i]->AddValue(*cells[i].value);
+            t.columns[i]->AddValue(*cells[i].value);
         } else {
-            columns[i]->AddNumber(cells[i].number);
+            t.columns[i]->AddNumber(cells[i].number);
+        }
+    }
+    ++t.rows;
+}
+
+void AnswerTables::SetRowFlags()
+{
+    for (Table& t : m_tables) {
+        if (t.rows != 0) {
+            t.table->SetStatusFlag(true);
+        } else {
+            t.table->SetSecondStatusFlag(false);
         }
     }
 }

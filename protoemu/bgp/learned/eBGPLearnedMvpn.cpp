@@ -320,5 +320,7 @@ void EBGPLearnedInfo::HandleCPFLearnedInfoMVPN(Routes& routes, const BGPLearnedI
         }
         p = next;
     }
+    // An answer without records leaves every table's flags as made.
+    if (header.count != 0) tables.SetRowFlags();
     SendCPFLearnedInfo({kNeighborRangeList, header.FirstId()}, tables.Db(), header.count == 0);
 }

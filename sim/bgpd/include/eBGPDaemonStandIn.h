@@ -36,6 +36,10 @@ public:
     //                                 answer of a CPF port's request for
     //                                 its family (SAFI 1), or of every
     //                                 family (the first learned)
+    // Once the link's attach has said which ports it serves, a CPF link's
+    // request is answered in the CPF form alone (without learned routes
+    // for it: an answer of none, IPv4 unicast for every family), an
+    // ordinary link's with the route report of its `route` lines alone.
     // False, with the line's number in `error`, at the first line that
     // reads as none of them; the lines before it are kept.
     bool LoadState(const std::string& path, std::string& error);
@@ -96,6 +100,8 @@ private:
     std::map<Ids, std::vector<Bytes>> m_cpf;
     std::map<std::pair<Ids, uint16_t>, std::vector<Bytes>> m_learned;  // (path, AFI) -> unicast records
     std::map<uint8_t, std::map<std::string, std::string>> m_configured;  // per port: object -> state
+    enum class LinkMode { kUnknown, kOrdinary, kCpf };
+    LinkMode m_mode = LinkMode::kUnknown;  // as the link's last attach said
     std::vector<std::string> m_record;
 };
 

@@ -19,6 +19,7 @@
 #include "eBGPDaemonStandIn.h"
 #include "eFakeDaemon.h"
 #include "ov_wire_bgp.h"
+#include "ov_wire_frame.h"
 #include "testsupport/eventually.h"
 #include "testsupport/temporaryRoot.h"
 
@@ -280,6 +281,44 @@ TEST(BgpdStandIn, AnswersLearnedUnicastRecordsOfTheFamilyAsked)
     EXPECT_EQ(Bytes(out[0].begin() + 8, out[0].end()),
               bgplearned_records::LearnedAnswerFor(Client("learned", 7), 1, 1, 0, 1,
                                                    bgplearned_records::UnicastRecord(route), {3, 5}));
+}
+
+// The link's attach says which ports it serves: an ordinary link's request
+// is answered with the route report of the `route` lines even for a path
+// that learned routes; a CPF link's in the CPF form alone, an answer of no
+// records for a path that learned none.
+TEST(BgpdStandIn, AnswersInTheFormOfTheLinksAttach)
+{
+    EBGPDaemonStandIn daemon;
+    std::string error;
+    ASSERT_TRUE(daemon.ParseState("learned 3.5 10.1.0.0/16 192.0.2.1\nroute 3.5 10.9.0.0/16\nroute 3.6 10.8.0.0/16\n",
+                                  error))
+        << error;
+    auto attach = [&](uint8_t cpf) {
+        DaemonFrame f;
+        f.app = OV_APP_CONTROL;
+        f.body = {0, 0, OV_MSG_ATTACH, 0, 0, cpf, 0, 0};
+        EXPECT_TRUE(daemon.Handle(f).empty());
+    };
+    // The report's count and prefixes behind the client, the path of two
+    // ids, AFI, SAFI and flags.
+    const std::size_t r = 8 + 4 + OV_BGP_CLIENT_LEN + 4 + 8 + 8;
+    attach(0);
+    std::vector<Bytes> out = daemon.Handle(AsFrame(1, LearnedRequest({3, 5}, 1, 1)));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(At32(out[0], r), 1u) << "one route line";
+    EXPECT_EQ(Bytes(out[0].begin() + r + 4, out[0].end()), (Bytes{0, 16, 10, 9})) << "the route line's prefix";
+
+    attach(1);
+    out = daemon.Handle(AsFrame(1, LearnedRequest({3, 6}, 0, 0)));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(Bytes(out[0].begin() + 8, out[0].end()),
+              bgplearned_records::LearnedAnswerFor(Client("learned", 7), 1, 1, 0, 0, {}, {3, 6}));
+    out = daemon.Handle(AsFrame(1, LearnedRequest({3, 5}, 1, 128)));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(Bytes(out[0].begin() + 8, out[0].end()),
+              bgplearned_records::LearnedAnswerFor(Client("learned", 7), 1, 128, 0, 0, {}, {3, 5}))
+        << "nothing learned of the family";
 }
 
 TEST(BgpdStandIn, TheProgramThroughItsScripts)

@@ -23,6 +23,7 @@
 #include "eArchive.h"
 #include "eBGPConfigNeighborRange.h"
 #include "eBGPConfigRouteRange.h"
+#include "eBGPLearnedInfo.h"
 #include "eBGPProtocol.h"
 #include "eConfigIPRouteExtInfo.h"
 #include "eConfigIPRoutePrefix.h"
@@ -388,6 +389,7 @@ std::vector<EHostProtocol> BGPHostProtocol()
                    "                        bgpd answers them (message 19/6)\n",
                    &bgpcommands::Routes}};
     p.replyLines = &bgpcommands::ReplyLines;
+    p.learnedCode = EBGPLearnedInfo::kCpfProtocolCode;
     return {p};
 }
 

@@ -3,7 +3,8 @@
 // stand-in on a free loopback port; a neighbour's summary statistics and
 // the routes a range learned come back from the stand-in through the
 // handler to the host, shown by name and as prefixes; the last stop runs
-// the daemon's scripts.
+// the daemon's scripts. On a CPF port the routes a range learned come back
+// as its "ipv4Table".
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -80,5 +81,59 @@ TEST(HostStandIn, BGPSummaryAndRoutesReachTheHostFromItsDaemonStandIn)
     EXPECT_TRUE(testsupport::Eventually([&] { return count("port 1 control 2 0") == 1; }, 20s))
         << hosttest::FileText(record) << session.Output();
     EXPECT_EQ(hosttest::FileText(dir + "/restart.log"), "bgpd stop\nbgpd start\n");
+    EXPECT_EQ(standin.Stop(10s), 0);
+}
+
+TEST(HostStandIn, BGPLearnedRoutesReachACpfPortAsTheRangesIpv4Table)
+{
+    testsupport::TemporaryRoot root;
+    ASSERT_FALSE(root.Path().empty());
+    const std::string dir = root.Path();
+    for (const char* script : {"stop", "start"}) {
+        ASSERT_TRUE(root.Write(std::string("/opt/c_bgpd/") + script + ".sh", "true\n"));
+    }
+    // Range 2 learned two IPv4 unicast routes; its plain route line is the
+    // answer of an ordinary port only.
+    std::ofstream(dir + "/state") << "learned 2 20.2.0.0/24 192.0.2.1\nlearned 2 20.2.1.0/24 192.0.2.1\n"
+                                     "route 2 20.9.0.0/24\n";
+    const std::string record = dir + "/record.log";
+    Program standin({PROTOEMU_BGPD_BINARY, "--port", "0", "--record", record, "--state", dir + "/state"}, "/dev/null",
+                    dir + "/standin.out");
+    ASSERT_TRUE(standin.Started());
+    const int tcp = hoststandin::ListeningPort(dir + "/standin.out");
+    ASSERT_GT(tcp, 0) << hosttest::FileText(dir + "/standin.out");
+
+    const std::string chunk = dir + "/served.chunk";
+    Program maker({testsupport::BuildPath(PROTOEMU_HOST_BINARY), "--make-chunk", "BGP", "on", chunk, "--range",
+                   "10.0.0.1", "--interface", "vE", "--dut", "10.0.0.2", "--range", "10.0.1.1", "--interface", "vE",
+                   "--dut", "10.0.1.2"},
+                  "/dev/null", dir + "/make.out");
+    ASSERT_EQ(maker.Wait(30s), 0) << hosttest::FileText(dir + "/make.out");
+
+    auto count = [&](const std::string& text) { return Count(hosttest::FileText(record), text); };
+    Session session("bgpd", dir, "cpf", tcp, chunk, true);
+    ASSERT_TRUE(session.Ready()) << session.Output();
+    ASSERT_TRUE(testsupport::Eventually([&] { return count(" kStart ids - ") == 1; }, 20s))
+        << hosttest::FileText(record) << session.Output();
+    EXPECT_EQ(count("port 0 control 6 1"), 1u) << hosttest::FileText(record);
+
+    // Every family asked for: the first learned, IPv4 unicast.
+    const std::string learned = session.Command("request 19.6 3.2 0", "</learnedInfo>");
+    EXPECT_NE(learned.find("  <- learned information [port 1] BGP 3.2:\n<learnedInfo tableCount=\"1\">\n"
+                           "\t<table name=\"ipv4Table\" numRows=\"2\" numCols=\"13\">\n"),
+              std::string::npos)
+        << learned;
+    EXPECT_NE(learned.find("<col name=\"ipv4prefix\">20.2.1.0</col>"), std::string::npos) << learned;
+    EXPECT_NE(learned.find("<col name=\"iPv4NextHop\">192.0.2.1</col>"), std::string::npos) << learned;
+    EXPECT_EQ(learned.find("route report"), std::string::npos) << learned;
+
+    // A range that learned nothing: its empty table, the last part.
+    const std::string none = session.Command("request 19.6 3.1 0", "</learnedInfo>");
+    EXPECT_NE(none.find("  <- learned information [port 1] BGP 3.1 (last):\n"), std::string::npos) << none;
+    EXPECT_NE(none.find("<table name=\"ipv4Table\" numRows=\"0\" numCols=\"13\">"), std::string::npos) << none;
+    EXPECT_TRUE(testsupport::Eventually([&] { return count(" kGetLearnedInfo ids ") == 2; }, 20s))
+        << hosttest::FileText(record);
+
+    EXPECT_EQ(session.Quit(), 0) << session.Output();
     EXPECT_EQ(standin.Stop(10s), 0);
 }

@@ -177,6 +177,8 @@ TEST_F(BgpHandlerFixture, ACpfPortsRouteRequestIsAnsweredWithItsLearnedTable)
         << learned[0].xml;
     EXPECT_NE(learned[0].xml.find("<col name=\"ipv4prefix\">10.2.3.0</col>"), std::string::npos);
     EXPECT_NE(learned[0].xml.find("<col name=\"iPv4NextHop\">192.0.2.2</col>"), std::string::npos);
+    // A unicast answer hands its table over with both status flags as made.
+    EXPECT_EQ(learned[0].flags.at("ipv4Table"), std::make_pair(true, true));
 }
 
 }  // namespace bgp_learned_reports_test

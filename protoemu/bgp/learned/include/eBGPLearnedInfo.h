@@ -44,6 +44,8 @@ struct BGPLearnedInfoHeader {
 
 class EBGPLearnedInfo {
 public:
+    // BGP's protocol code towards the CPF messaging.
+    static constexpr int kCpfProtocolCode = 5;
     using Routes = EmProto_Wire::EWireReader;
     // A builder: the route data after the family record, the header and
     // the row's argument (a family, a kind code or a mode).

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ECPFEmLearnedInfoDB.h"
@@ -41,6 +42,8 @@ struct Answer {
     int32_t kind = 0;
     int last = 0;
     std::map<std::string, TableCells> tables;
+    // Table name -> its first and second status flag.
+    std::map<std::string, std::pair<bool, bool>> flags;
     std::string xml;
 };
 
@@ -94,6 +97,8 @@ public:
             TableCells cells;
             EXPECT_TRUE(db.GetCells(name, cells.columns, cells.rows)) << name << ": columns of unequal length";
             a.tables[name] = cells;
+            const auto table = db.GetTable(name);
+            a.flags[name] = {table->GetStatusFlag(), table->GetSecondStatusFlag()};
         }
         std::ostringstream xml;
         db.WriteXml(xml);

@@ -44,6 +44,22 @@ TEST(BgpLearnedEvpn, NoRecordHandsOverFiveEmptyTablesAsTheLastPart)
     }
 }
 
+// At the end of an answer with records, a table that got rows keeps its
+// first status flag, one that got none has its second cleared; an answer
+// without records leaves both set on every table.
+TEST(BgpLearnedEvpn, AnAnswersTablesFlagWhetherTheyGotRows)
+{
+    const Answer none = One(0, {});
+    ASSERT_EQ(none.flags.size(), 5u);
+    for (const auto& [name, flags] : none.flags) EXPECT_EQ(flags, std::make_pair(true, true)) << name;
+
+    const Answer macIp = One(2, Concat({MacIp({}), MacIp({})}));
+    ASSERT_EQ(macIp.flags.size(), 5u);
+    for (const auto& [name, flags] : macIp.flags) {
+        EXPECT_EQ(flags, std::make_pair(true, name == "evpnMacIpTable")) << name;
+    }
+}
+
 TEST(BgpLearnedEvpn, TheMinimalMacIpBodyIs77Bytes)
 {
     const Bytes record = MacIp({});

@@ -59,6 +59,23 @@ TEST(BgpLearnedMvpn, NoRecordHandsOverFiveEmptyTablesByFamily)
     for (const auto& [name, n] : tables) EXPECT_EQ(Table(v4, name).columns.size(), n) << name;
 }
 
+// After the last record, every table that got no row has its second
+// status flag cleared; without records the flags stay as made.
+TEST(BgpLearnedMvpn, TablesWithoutRowsClearTheirSecondFlag)
+{
+    for (const auto& [name, flags] : One(1, 0, {}).flags) EXPECT_EQ(flags, std::make_pair(true, true)) << name;
+    const Answer a = One(1, 2, Concat({MvpnSourceActive(kRd, {1}, {2}), MvpnJoin(6, kRd, 1, {1}, {2})}));
+    ASSERT_EQ(a.flags.size(), 5u);
+    for (const auto& [name, flags] : a.flags) {
+        const bool rows = name == "mvpnSourceActiveADRouteTable" || name == "mvpnCMulticastRouteTable";
+        EXPECT_EQ(flags, std::make_pair(true, rows)) << name;
+    }
+    // Records of no table's route type: every table is without rows.
+    for (const auto& [name, flags] : One(1, 1, MvpnHead(2, 0)).flags) {
+        EXPECT_EQ(flags, std::make_pair(true, false)) << name;
+    }
+}
+
 TEST(BgpLearnedMvpn, RecordSizesByRouteType)
 {
     Bytes other = MvpnHead(2, 0);

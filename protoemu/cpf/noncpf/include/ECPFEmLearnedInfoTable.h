@@ -65,8 +65,13 @@ public:
     // bookkeeping rows are made when first asked for.
     const ECPFEmLearnedInfoRowList& GetRows() const;
     // Status kept with the table for its receiver; nothing here reads them.
+    // Two flags, both set when the table is made: the first (GetStatusFlag)
+    // and the second, which a decoder clears for a table its answer gave no
+    // rows.
     bool GetStatusFlag() const { return m_flag; }
     void SetStatusFlag(bool flag) { m_flag = flag; }
+    bool GetSecondStatusFlag() const { return m_secondFlag; }
+    void SetSecondStatusFlag(bool flag) { m_secondFlag = flag; }
     int32_t GetStatusCounter() const { return m_counter; }
     void SetStatusCounter(int32_t counter) { m_counter = counter; }
 
@@ -82,6 +87,7 @@ private:
     std::size_t m_stored = 0;
     mutable ECPFEmLearnedInfoRowList m_rows;
     bool m_flag = true;
+    bool m_secondFlag = true;
     int32_t m_counter = 0;
 };
 

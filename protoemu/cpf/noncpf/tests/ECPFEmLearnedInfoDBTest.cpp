@@ -407,6 +407,55 @@ TEST(ECPFEmLearnedInfoDB, CellsAndRunsOfCellsStoreWhatRowsStore)
     EXPECT_TRUE(bare->GetRows().empty());
 }
 
+// A table is made with both status flags set; each is set by its own
+// accessor, apart from the other.
+TEST(ECPFEmLearnedInfoDB, ATableCarriesTwoStatusFlagsBothSetWhenMade)
+{
+    ECPFEmLearnedInfoDB db;
+    auto table = MakeTable(db, "t", {{"a", C::kDecimal, 32, false}});
+    EXPECT_TRUE(table->GetStatusFlag());
+    EXPECT_TRUE(table->GetSecondStatusFlag());
+    table->SetSecondStatusFlag(false);
+    EXPECT_TRUE(table->GetStatusFlag());
+    EXPECT_FALSE(table->GetSecondStatusFlag());
+    table->SetStatusFlag(false);
+    table->SetSecondStatusFlag(true);
+    EXPECT_FALSE(table->GetStatusFlag());
+    EXPECT_TRUE(table->GetSecondStatusFlag());
+}
+
+// The stored-value count is the bookkeeping of AddRow, a row of two cells
+// counting two whichever way it came; what a reader sees as rows (the XML's
+// numRows, GetCells) is the columns' length, the same for rows and cells.
+TEST(ECPFEmLearnedInfoDB, RowsCountByColumnsWhetherGivenAsRowsOrCells)
+{
+    const std::vector<ECPFEmLearnedInfoColumnDefinition> columns = {{"a", C::kDecimal, 32, false},
+                                                                    {"b", C::kDecimal, 32, false}};
+    ECPFEmLearnedInfoDB byName, byCell;
+    auto named = MakeTable(byName, "t", columns);
+    auto celled = MakeTable(byCell, "t", columns);
+    for (unsigned r = 0; r < 4; ++r) {
+        ECPFEmLearnedInfoRow row;
+        row.SetValue("a", MVValue(r));
+        row.SetValue("b", MVValue(r + 10));
+        named->AddRow(row, 0);
+        ECPFEmLearnedInfoCell cells[2];
+        cells[0].column = celled->GetColumn("a").get();
+        cells[0].number = r;
+        cells[1].column = celled->GetColumn("b").get();
+        cells[1].number = r + 10;
+        celled->AddCells(cells);
+    }
+    EXPECT_EQ(celled->GetRows().size(), named->GetRows().size());
+    for (const ECPFEmLearnedInfoDB* db : {&byName, &byCell}) {
+        EXPECT_NE(Xml(*db).find("<table name=\"t\" numRows=\"4\" numCols=\"2\">"), std::string::npos) << Xml(*db);
+        std::vector<std::string> names;
+        std::vector<std::vector<std::string>> rows;
+        ASSERT_TRUE(db->GetCells("t", names, rows));
+        EXPECT_EQ(rows.size(), 4u);
+    }
+}
+
 TEST(ECPFEmLearnedInfoDB, ARunOfCellsOfAChildTableRecordsEachOnTheParentRow)
 {
     auto parents = std::make_shared<ECPFEmLearnedInfoRowList>();

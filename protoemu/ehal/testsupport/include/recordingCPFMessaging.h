@@ -1,13 +1,16 @@
 // A CPF messaging object that keeps what the handlers of a CPF port hand
 // it: each learned-information answer (port, protocol, id path, the
-// database's two words, the completion flag and the tables as XML), and
+// database's two words, the completion flag, the tables as XML and each
+// table's two status flags), and
 // the process's messaging is the recorder while a RecordingCPFScope lives.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ECPFEmLearnedInfoDB.h"
@@ -23,6 +26,8 @@ struct RecordedLearnedInfo {
     int32_t secondWord = 0;
     int last = 0;
     std::string xml;
+    // Table name -> its first and second status flag.
+    std::map<std::string, std::pair<bool, bool>> flags;
 };
 
 class RecordingCPFMessaging : public CPFMessaging {
@@ -40,6 +45,10 @@ public:
         std::ostringstream xml;
         db.WriteXml(xml);
         answer.xml = xml.str();
+        for (const std::string& name : db.GetTableNames()) {
+            const auto table = db.GetTable(name);
+            answer.flags[name] = {table->GetStatusFlag(), table->GetSecondStatusFlag()};
+        }
         std::lock_guard<std::mutex> guard(m_lock);
         m_learned.push_back(std::move(answer));
         return 0;
