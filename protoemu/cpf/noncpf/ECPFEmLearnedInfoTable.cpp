@@ -20,6 +20,7 @@ void ECPFEmLearnedInfoTable::AddRow(const ECPFEmLearnedInfoRow& row, size_t pare
         const auto column = m_columns.find(name);
         if (column == m_columns.end()) continue;
         column->second->AddValue(value);
+        m_flag = false;  // the first status flag tells its receiver no row came yet
         Stored(1);
         if (m_parentRows) {
             m_parentRows->at(parentIndex)->RecordChild(m_name, static_cast<int32_t>(m_stored));

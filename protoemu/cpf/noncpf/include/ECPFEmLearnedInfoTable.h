@@ -65,9 +65,9 @@ public:
     // bookkeeping rows are made when first asked for.
     const ECPFEmLearnedInfoRowList& GetRows() const;
     // Status kept with the table for its receiver; nothing here reads them.
-    // Two flags, both set when the table is made: the first (GetStatusFlag)
-    // and the second, which a decoder clears for a table its answer gave no
-    // rows.
+    // Two flags, both set when the table is made: the first (GetStatusFlag),
+    // which AddRow clears when it stores a value, and the second, which a
+    // decoder clears for a table its answer gave no rows.
     bool GetStatusFlag() const { return m_flag; }
     void SetStatusFlag(bool flag) { m_flag = flag; }
     bool GetSecondStatusFlag() const { return m_secondFlag; }

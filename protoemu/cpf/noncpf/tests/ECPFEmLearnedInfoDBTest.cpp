@@ -424,6 +424,30 @@ TEST(ECPFEmLearnedInfoDB, ATableCarriesTwoStatusFlagsBothSetWhenMade)
     EXPECT_TRUE(table->GetSecondStatusFlag());
 }
 
+// A row stored through AddRow clears the first flag; cells handed over as a
+// column's run leave both as they are, and a row none of whose values has a
+// column stores nothing and clears nothing.
+TEST(ECPFEmLearnedInfoDB, AddRowClearsTheFirstStatusFlag)
+{
+    ECPFEmLearnedInfoDB db;
+    auto byRow = MakeTable(db, "rows", {{"a", C::kDecimal, 32, false}});
+    ECPFEmLearnedInfoRow stray;
+    stray.SetValue("b", MVValue(1u));
+    byRow->AddRow(stray, 0);
+    EXPECT_TRUE(byRow->GetStatusFlag());
+    ECPFEmLearnedInfoRow row;
+    row.SetValue("a", MVValue(1u));
+    byRow->AddRow(row, 0);
+    EXPECT_FALSE(byRow->GetStatusFlag());
+    EXPECT_TRUE(byRow->GetSecondStatusFlag());
+
+    auto byCells = MakeTable(db, "cells", {{"a", C::kDecimal, 32, false}});
+    const ECPFEmLearnedInfoCell cells[] = {{byCells->GetColumn("a").get(), nullptr, 7, 2}};
+    byCells->AddCells(cells);
+    EXPECT_TRUE(byCells->GetStatusFlag());
+    EXPECT_TRUE(byCells->GetSecondStatusFlag());
+}
+
 // The stored-value count is the bookkeeping of AddRow, a row of two cells
 // counting two whichever way it came; what a reader sees as rows (the XML's
 // numRows, GetCells) is the columns' length, the same for rows and cells.
