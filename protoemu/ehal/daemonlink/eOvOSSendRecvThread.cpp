@@ -312,7 +312,10 @@ void OvOSSendRecvThread::Run()
     if (Reap() || FlushSendQueue() == kFlushFailed) {
         return;
     }
-    Signal();
+    // Only the loop is rearmed: the wake descriptor is for senders and Stop,
+    // and writing it here would end the next pass's poll at once, spinning an
+    // idle link's thread.
+    EmProto_EThreadObject::Signal(false);
 }
 
 bool OvOSSendRecvThread::TryConnect()

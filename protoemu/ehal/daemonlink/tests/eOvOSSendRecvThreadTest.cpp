@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -30,6 +31,11 @@ class ETestLink : public EmProto_eHal::OvOSSendRecvThread {
 public:
     ~ETestLink() override { EmProto_EThreadObject::Stop(); }
     EProtocolHandler* GetHandler() override { return handler; }
+    void Run() override
+    {
+        ++passes;
+        OvOSSendRecvThread::Run();
+    }
     int HandleDaemonMsg(int offset) override
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -52,6 +58,7 @@ public:
         return stats;
     }
     EProtocolHandler* handler = nullptr;
+    std::atomic<uint64_t> passes{0};
     std::mutex lock;
     std::vector<std::string> protocolFrames;
     std::vector<std::string> stats;
@@ -128,6 +135,28 @@ TEST_F(LinkFixture, FramesQueuedBeforeConnectGoOutInOrder)
     EXPECT_EQ(frames[2].port, 2);
     EXPECT_TRUE(tracer.Has("TestLink OvOS socket, attempt to connect failed"));
     EXPECT_TRUE(tracer.Has("TestLink OvOS socket, attempt to connect suceeded"));
+    link.Stop(0);
+}
+
+// A connected link with nothing to do sleeps in its poll until the daemon
+// sends, a sender queues or Stop comes. Its absence of work can only be seen
+// over a while: a quarter of a second in which a thread that woke itself
+// would make thousands of passes and a waiting one makes a few at most, on
+// any machine. A frame queued after it still goes out at once.
+TEST_F(LinkFixture, AnIdleLinkWaitsForTheDaemonOrASender)
+{
+    Connect();
+    ASSERT_TRUE(Eventually([&] { return link.GetQueuedCount() == 0; }));
+    const uint64_t before = link.passes.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_LE(link.passes.load() - before, 4u);
+    const auto frame = EFakeDaemon::Frame(40, 1, Bytes("after a while"));
+    EXPECT_TRUE(link.Send(frame.data(), static_cast<int>(frame.size())));
+    ASSERT_TRUE(daemon.WaitForFrames(2));
+    const auto frames = daemon.Frames();
+    EXPECT_EQ(std::string(frames[1].body.begin(), frames[1].body.end()), "after a while");
+    daemon.SendRaw(EFakeDaemon::Frame(41, 0, Bytes("answer")));
+    ASSERT_TRUE(Eventually([&] { return link.ProtocolFrames().size() == 1; }));
     link.Stop(0);
 }
 
