@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <list>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -396,6 +397,28 @@ TEST_F(LispHandlerLab, ConfigurationEventsBecomeDaemonMessages)
     handler->Stop();
 }
 
+// The three learned-information requests of router 1 for `client`: 95 for
+// table 1 with `param`, 96 with "all", 97 for the instance ids `ids`;
+// true when the handler took each.
+bool AskLearned(LISPProtocolHandler& handler, const EmProto_eHal::EmProto_EClientID& client,
+                const ELISPRemoteEIDRlocLearnedParam& param, const std::list<uint32_t>& ids)
+{
+    EmProto_EArchive remote = Storing({101, 1, 105, 1});
+    ELISPRemoteEIDRlocLearnedParam copy = param;
+    copy.SerializeOut(remote);
+    const bool remoteTaken = !handler.ProcessClientMessage(ClientMessage(95, 4, remote), client);
+    EmProto_EArchive all = Storing({101, 1});
+    all << true;
+    const bool allTaken = !handler.ProcessClientMessage(ClientMessage(96, 4, all), client);
+    EmProto_EArchive some = Storing({101, 1});
+    ELISPGeneralLearnedParam general;
+    general.ids = ids;
+    some << false;
+    general.SerializeOut(some);
+    const bool someTaken = !handler.ProcessClientMessage(ClientMessage(97, 4, some), client);
+    return remoteTaken && allTaken && someTaken;
+}
+
 TEST_F(LispHandlerLab, ClientRequestsReachLocsepdAndTheRepliesTheirClient)
 {
     LispPort p(3);
@@ -407,8 +430,9 @@ TEST_F(LispHandlerLab, ClientRequestsReachLocsepdAndTheRepliesTheirClient)
     ASSERT_TRUE(handler->IsStarted());
     const auto client = ClientNamed("console", 9);
 
-    // 95: the EID-to-RLOC traffic of table 1, its words in archive order.
-    EmProto_EArchive remote = Storing({101, 1, 105, 1});
+    // 95: the EID-to-RLOC traffic of table 1, its words in archive order;
+    // 96 with "all": one request for every table; 97 with two instance
+    // ids: one request each.
     ELISPRemoteEIDRlocLearnedParam param;
     param.word0 = 0x10;
     param.word1 = 0x11;
@@ -416,21 +440,11 @@ TEST_F(LispHandlerLab, ClientRequestsReachLocsepdAndTheRepliesTheirClient)
     param.word3 = 0x13;
     param.data0 = EmProto_EBlob(reinterpret_cast<const uint8_t*>("ab"), 2);
     param.data1 = EmProto_EBlob(reinterpret_cast<const uint8_t*>("xyz"), 3);
-    param.SerializeOut(remote);
-    EXPECT_FALSE(handler->ProcessClientMessage(ClientMessage(95, 4, remote), client));
-    // 96 with "all": one request for every table.
-    EmProto_EArchive all = Storing({101, 1});
-    all << true;
-    EXPECT_FALSE(handler->ProcessClientMessage(ClientMessage(96, 4, all), client));
-    // 97 with two instance ids: one request each.
-    EmProto_EArchive some = Storing({101, 1});
-    ELISPGeneralLearnedParam general;
-    general.ids = {5, 6};
-    some << false;
-    general.SerializeOut(some);
-    EXPECT_FALSE(handler->ProcessClientMessage(ClientMessage(97, 4, some), client));
+    EXPECT_TRUE(AskLearned(*handler, client, param, {5, 6}));
     // Not a request: another subtype, another type; a request for a
     // router that does not exist fails.
+    EmProto_EArchive all = Storing({101, 1});
+    all << true;
     EXPECT_FALSE(handler->ProcessClientMessage(ClientMessage(96, 3, all), client));
     EXPECT_FALSE(handler->ProcessClientMessage(ClientMessage(94, 4, all), client));
     EmProto_EArchive nobody = Storing({101, 9});
@@ -612,19 +626,7 @@ TEST_F(LiveLispHandlerLocsepd, EveryEnableIsAnsweredZeroTracesComeBackAndRequest
         << p.Traced();
 
     const auto client = ClientNamed("console", 9);
-    EmProto_EArchive remote = Storing({101, 1, 105, 1});
-    ELISPRemoteEIDRlocLearnedParam param;
-    param.SerializeOut(remote);
-    EXPECT_FALSE(handler->ProcessClientMessage(ClientMessage(95, 4, remote), client));
-    EmProto_EArchive all = Storing({101, 1});
-    all << true;
-    EXPECT_FALSE(handler->ProcessClientMessage(ClientMessage(96, 4, all), client));
-    EmProto_EArchive some = Storing({101, 1});
-    ELISPGeneralLearnedParam general;
-    general.ids = {5};
-    some << false;
-    general.SerializeOut(some);
-    EXPECT_FALSE(handler->ProcessClientMessage(ClientMessage(97, 4, some), client));
+    EXPECT_TRUE(AskLearned(*handler, client, ELISPRemoteEIDRlocLearnedParam{}, {5}));
     std::map<uint32_t, int> replies;
     EXPECT_TRUE(testsupport::Eventually(
         [&] {
