@@ -4,9 +4,12 @@
 // trace levels, the UDP 4342 filter and the restart of the daemon by the
 // last stop.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <list>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -30,6 +33,8 @@
 #include "lispTestSupport.h"
 #include "recordingFilterManager.h"
 #include "testsupport/eventually.h"
+#include "testsupport/netlab.h"
+#include "testsupport/sourceTree.h"
 #include "testsupport/portLab.h"
 #include "testsupport/temporaryRoot.h"
 
@@ -392,6 +397,28 @@ TEST_F(LispHandlerLab, ConfigurationEventsBecomeDaemonMessages)
     handler->Stop();
 }
 
+// The three learned-information requests of router 1 for `client`: 95 for
+// table 1 with `param`, 96 with "all", 97 for the instance ids `ids`;
+// true when the handler took each.
+bool AskLearned(LISPProtocolHandler& handler, const EmProto_eHal::EmProto_EClientID& client,
+                const ELISPRemoteEIDRlocLearnedParam& param, const std::list<uint32_t>& ids)
+{
+    EmProto_EArchive remote = Storing({101, 1, 105, 1});
+    ELISPRemoteEIDRlocLearnedParam copy = param;
+    copy.SerializeOut(remote);
+    const bool remoteTaken = !handler.ProcessClientMessage(ClientMessage(95, 4, remote), client);
+    EmProto_EArchive all = Storing({101, 1});
+    all << true;
+    const bool allTaken = !handler.ProcessClientMessage(ClientMessage(96, 4, all), client);
+    EmProto_EArchive some = Storing({101, 1});
+    ELISPGeneralLearnedParam general;
+    general.ids = ids;
+    some << false;
+    general.SerializeOut(some);
+    const bool someTaken = !handler.ProcessClientMessage(ClientMessage(97, 4, some), client);
+    return remoteTaken && allTaken && someTaken;
+}
+
 TEST_F(LispHandlerLab, ClientRequestsReachLocsepdAndTheRepliesTheirClient)
 {
     LispPort p(3);
@@ -403,8 +430,9 @@ TEST_F(LispHandlerLab, ClientRequestsReachLocsepdAndTheRepliesTheirClient)
     ASSERT_TRUE(handler->IsStarted());
     const auto client = ClientNamed("console", 9);
 
-    // 95: the EID-to-RLOC traffic of table 1, its words in archive order.
-    EmProto_EArchive remote = Storing({101, 1, 105, 1});
+    // 95: the EID-to-RLOC traffic of table 1, its words in archive order;
+    // 96 with "all": one request for every table; 97 with two instance
+    // ids: one request each.
     ELISPRemoteEIDRlocLearnedParam param;
     param.word0 = 0x10;
     param.word1 = 0x11;
@@ -412,21 +440,11 @@ TEST_F(LispHandlerLab, ClientRequestsReachLocsepdAndTheRepliesTheirClient)
     param.word3 = 0x13;
     param.data0 = EmProto_EBlob(reinterpret_cast<const uint8_t*>("ab"), 2);
     param.data1 = EmProto_EBlob(reinterpret_cast<const uint8_t*>("xyz"), 3);
-    param.SerializeOut(remote);
-    EXPECT_FALSE(handler->ProcessClientMessage(ClientMessage(95, 4, remote), client));
-    // 96 with "all": one request for every table.
-    EmProto_EArchive all = Storing({101, 1});
-    all << true;
-    EXPECT_FALSE(handler->ProcessClientMessage(ClientMessage(96, 4, all), client));
-    // 97 with two instance ids: one request each.
-    EmProto_EArchive some = Storing({101, 1});
-    ELISPGeneralLearnedParam general;
-    general.ids = {5, 6};
-    some << false;
-    general.SerializeOut(some);
-    EXPECT_FALSE(handler->ProcessClientMessage(ClientMessage(97, 4, some), client));
+    EXPECT_TRUE(AskLearned(*handler, client, param, {5, 6}));
     // Not a request: another subtype, another type; a request for a
     // router that does not exist fails.
+    EmProto_EArchive all = Storing({101, 1});
+    all << true;
     EXPECT_FALSE(handler->ProcessClientMessage(ClientMessage(96, 3, all), client));
     EXPECT_FALSE(handler->ProcessClientMessage(ClientMessage(94, 4, all), client));
     EmProto_EArchive nobody = Storing({101, 9});
@@ -527,6 +545,101 @@ TEST(LispHandler, TheDescriptorMakesTheHandler)
     ASSERT_TRUE(d.makeHandler);
     std::unique_ptr<EProtocolHandler> handler(d.makeHandler(&p.port, &p.stats));
     ASSERT_NE(dynamic_cast<LISPProtocolHandler*>(handler.get()), nullptr);
+}
+
+
+// The handler against the real locsepd: the program in a namespace of its
+// own (its channel is the fixed 127.0.0.1:3622 there), NSM's stand-in
+// reporting the port interface "eth-1" as the namespace's veth end; the
+// handler joins from inside the namespace. Every message of the start is
+// answered 0, locsepd's log texts come back as code-11 traces, and the
+// three learned-information requests come back to the client as 45-47.
+class LiveLispHandlerLocsepd : public LispHandlerLab {
+protected:
+    void SetUp() override
+    {
+        if (const std::string why = testsupport::NetLabUnavailable(); !why.empty()) GTEST_SKIP() << why;
+        temporary.Use();
+        // NSM's socket and locsepd's files are below the port card's /tmp.
+        ASSERT_TRUE(temporary.MakeFolder("/tmp"));
+        // The handler shares one link among the card's ports: the program
+        // must run every port (multi-NIC), or frames of port 3 find no port
+        // of it and are dropped unanswered.
+        ASSERT_TRUE(temporary.MakeFolder("/proc/net") && temporary.Write("/proc/net/multinic_active", "1\n"));
+        ASSERT_TRUE(EmProto_Sim::InstallRestartScripts(root.string(), LISPProtocolHandler::kDaemonName));
+        ASSERT_TRUE(lab.AddNamespace("A") && lab.AddNamespace("F") && lab.Veth("A", "vA", "F", "vF") &&
+                    lab.Address("A", "vA", "10.79.7.1/24") && lab.Address("F", "vF", "10.79.7.2/24"))
+            << "cannot create the network namespaces";
+        const std::string nsm = testsupport::BuildPath(LISP_NSM_FAKE_SERVER);
+        const std::string prog = testsupport::BuildPath(LISP_LOCSEPD_BINARY);
+        const std::string nsmOut = lab.Dir() + "/nsm.out", out = lab.Dir() + "/locsepd.out";
+        // The stand-in serves while its input stays open: a pipe it holds
+        // both ends of.
+        ASSERT_GT(lab.Fork("A",
+                           [&] {
+                               int in[2];
+                               const int o = open(nsmOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                               if (pipe(in) != 0 || o < 0) return 1;
+                               dup2(in[0], 0), dup2(o, 1), dup2(o, 2);
+                               execl(nsm.c_str(), nsm.c_str(), "--bind", "eth-1=vA", static_cast<char*>(nullptr));
+                               return 127;
+                           }),
+                  0);
+        ASSERT_TRUE(testsupport::Eventually([&] { return FileText(nsmOut).find("listening") != std::string::npos; },
+                                            std::chrono::seconds(20)))
+            << FileText(nsmOut);
+        ASSERT_GT(lab.Spawn("A", {prog, "-t", "0"}, out), 0);
+        inside.emplace(lab.Namespace("A"));
+        ASSERT_TRUE(inside->Entered());
+        LISPProtocolHandler::ResetDaemonAddress();
+    }
+    void TearDown() override { inside.reset(); }
+    static std::string FileText(const std::string& path)
+    {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    testsupport::NetLab lab{"lisphandler"};
+    std::optional<testsupport::InNamespace> inside;
+};
+
+TEST_F(LiveLispHandlerLocsepd, EveryEnableIsAnsweredZeroTracesComeBackAndRequestsAreAnswered)
+{
+    LispPort p(3);
+    std::unique_ptr<LISPProtocolHandler> handler;
+    // The program may not listen yet: the handler stays stopped until it
+    // can join.
+    ASSERT_TRUE(testsupport::Eventually(
+        [&] {
+            if (handler) handler->Stop();
+            handler = p.MakeHandler();
+            handler->Start();
+            return handler->IsStarted();
+        },
+        std::chrono::seconds(20), std::chrono::milliseconds(200)))
+        << p.Traced();
+    EXPECT_NE(p.Traced().find("Initial Configuration Completed in OvOS LOCSEPD\n"), std::string::npos) << p.Traced();
+    EXPECT_EQ(p.Traced().find(") Returned "), std::string::npos) << p.Traced();
+    // locsepd's own texts, as code-11 traces.
+    EXPECT_TRUE(testsupport::Eventually(
+        [&] { return p.Traced().find("Adding LISP Router: Index: 1") != std::string::npos; }, std::chrono::seconds(20)))
+        << p.Traced();
+
+    const auto client = ClientNamed("console", 9);
+    EXPECT_TRUE(AskLearned(*handler, client, ELISPRemoteEIDRlocLearnedParam{}, {5}));
+    std::map<uint32_t, int> replies;
+    EXPECT_TRUE(testsupport::Eventually(
+        [&] {
+            replies.clear();
+            for (const auto& event : p.host.Events()) {
+                const auto message = testsupport::ProtocolMessageOf(event);
+                if (message.GetType() == 5) replies[message.GetSubType()]++;
+            }
+            return replies.count(45) && replies.count(46) && replies.count(47);
+        },
+        std::chrono::seconds(20)))
+        << p.Traced() << FileText(lab.Dir() + "/locsepd.out") << FileText(lab.Dir() + "/nsm.out");
+    handler->Stop();
 }
 
 }  // namespace lisp_handler_test
