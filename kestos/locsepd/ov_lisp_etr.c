@@ -8,6 +8,7 @@
 
 #include "linklist.h"
 #include "ov_lisp_etr.h"
+#include "ov_lisp_itr.h"
 #include "ov_lisp_ms.h"
 #include "ov_lisp_port.h"
 #include "ov_lisp_site_db.h"
@@ -133,6 +134,27 @@ void ov_lisp_etr_register_last(struct ov_lisp_local_ctx *ctx)
 
 /* ---- a registration pass ------------------------------------------------------------------------- */
 
+/* The MS/MRs a pass registers with: with child threads those of the view
+ * the chunk's last message brought, else the table's own. */
+struct ms_mr_walk {
+    const struct ov_lisp_engine_view *view;
+    struct listnode *node;
+    uint32_t i;
+};
+
+static struct ov_lisp_ms_mr *ms_mr_next(struct ms_mr_walk *w)
+{
+    if (w->view)
+        return w->i < w->view->ms_mr_count ? &w->view->ms_mrs[w->i++] : NULL;
+    while (w->node) {
+        struct ov_lisp_ms_mr *ms = w->node->data;
+        w->node = w->node->next;
+        if (ms)
+            return ms;
+    }
+    return NULL;
+}
+
 int ov_lisp_etr_register_round(struct ov_lisp_map_register_ctx *m)
 {
     if (!m)
@@ -158,9 +180,9 @@ int ov_lisp_etr_register_round(struct ov_lisp_map_register_ctx *m)
     for (; used < grant && s; used++) {
         struct ov_lisp_map_register_pos start = m->pos, after = m->pos;
         int sent_any = 0;
-        for (struct listnode *n = t && t->ms_mrs ? t->ms_mrs->head : NULL; n; n = n->next) {
-            struct ov_lisp_ms_mr *ms = n->data;
-            if (!ms || !(ms->flags & OV_LISP_MS_MR_F_EXTERNAL))
+        struct ov_lisp_ms_mr *ms;
+        for (struct ms_mr_walk at = {c->view, t && t->ms_mrs ? t->ms_mrs->head : NULL, 0}; (ms = ms_mr_next(&at));) {
+            if (!(ms->flags & OV_LISP_MS_MR_F_EXTERNAL))
                 continue;
             /* Every MS/MR gets the same records. */
             m->pos = start;

@@ -77,6 +77,72 @@ struct ov_lisp_table **ov_lisp_router_tables(struct ov_lisp_router *r, uint32_t 
     return w.t;
 }
 
+/* ---- the table as a chunk's worker sees it ------------------------------------------------ */
+
+void ov_lisp_engine_view_free(struct ov_lisp_engine_view *v)
+{
+    if (!v)
+        return;
+    if (v->local.locators)
+        list_destroy(v->local.locators);
+    if (v->ms_mrs) {
+        /* The copies hold the MS/MRs' keys. */
+        memset(v->ms_mrs, 0, v->ms_mr_count * sizeof *v->ms_mrs);
+        free(v->ms_mrs);
+    }
+    free(v);
+}
+
+static struct list *locators_copy(const struct list *from)
+{
+    struct list *l = list_create();
+    if (!l)
+        return NULL;
+    l->del = free;
+    for (const struct listnode *n = from ? from->head : NULL; n; n = n->next) {
+        struct ov_lisp_locator *loc = n->data ? malloc(sizeof *loc) : NULL;
+        if (!loc)
+            continue;
+        *loc = *(const struct ov_lisp_locator *)n->data;
+        listnode_append(l, loc);
+    }
+    return l;
+}
+
+struct ov_lisp_engine_view *ov_lisp_engine_view_take(struct ov_lisp_table *t, uint8_t family)
+{
+    struct ov_lisp_engine_view *v = calloc(1, sizeof *v);
+    if (!v)
+        return NULL;
+    v->active = -1;
+    const struct ov_lisp_local_range *lr = t ? ov_lisp_table_local_range_by_family(t, family) : NULL;
+    if (lr) {
+        ov_lisp_local_range_packet_view(lr, &v->local);
+        /* A Map-Request's reply record carries them. */
+        v->local.locators = v->local.locators ? locators_copy(v->local.locators) : NULL;
+        v->has_local = 1;
+    }
+    uint32_t n = t && t->ms_mrs ? (uint32_t)t->ms_mrs->count : 0;
+    if (n && (v->ms_mrs = calloc(n, sizeof *v->ms_mrs)) == NULL) {
+        ov_lisp_engine_view_free(v);
+        return NULL;
+    }
+    struct ov_lisp_ms_mr *active = n ? ov_lisp_table_active_ms_mr(t) : NULL;
+    for (struct listnode *l = n ? t->ms_mrs->head : NULL; l && v->ms_mr_count < n; l = l->next) {
+        const struct ov_lisp_ms_mr *ms = l->data;
+        if (!ms)
+            continue;
+        if (ms == active)
+            v->active = (int32_t)v->ms_mr_count;
+        struct ov_lisp_ms_mr *copy = &v->ms_mrs[v->ms_mr_count++];
+        *copy = *ms;
+        /* The site lists stay thread 0's: no pass reads them. */
+        copy->instances = NULL;
+        copy->table = NULL;
+    }
+    return v;
+}
+
 /* ---- the chunk's record and its contexts ------------------------------------------------------ */
 
 struct ov_lisp_itr_query {
@@ -85,6 +151,7 @@ struct ov_lisp_itr_query {
     struct ov_lisp_router *router;
     struct ov_lisp_table *table;
     struct ov_lisp_interface *tx;
+    struct ov_lisp_engine_view *view; /* with child threads: the last one posted */
 };
 
 static struct ov_lisp_remote_range *first_of(struct ov_lisp_remote_range *c) { return c->first ? c->first : c; }
@@ -181,9 +248,34 @@ static struct ov_lisp_map_request_ctx *ctx_new(struct ov_lisp_remote_range *c, s
     m->range = c;
     m->table = q->table;
     m->tx = q->tx;
-    m->local = ov_lisp_table_local_range_by_family(q->table, c->start.family);
-    m->ms_mr = q->table ? ov_lisp_table_active_ms_mr(q->table) : NULL;
+    const struct ov_lisp_engine_view *v = q->view;
+    struct ov_lisp_ms_mr *ms = NULL;
+    if (v)
+        ms = v->active >= 0 ? &v->ms_mrs[v->active] : NULL;
+    else
+        ms = q->table ? ov_lisp_table_active_ms_mr(q->table) : NULL;
+    /* A later message may replace the view under a waiting pass. */
+    if (ms) {
+        m->ms_mr_copy = *ms;
+        m->ms_mr = &m->ms_mr_copy;
+    }
     return m;
+}
+
+/* The local range a pass asks from: the view's with child threads, else
+ * the table's as it is now. */
+static const struct ov_lisp_local_view *local_of(struct ov_lisp_itr_query *q, uint8_t family,
+                                                 struct ov_lisp_local_view *room)
+{
+    if (!q)
+        return NULL;
+    if (q->view)
+        return q->view->has_local ? &q->view->local : NULL;
+    const struct ov_lisp_local_range *lr = ov_lisp_table_local_range_by_family(q->table, family);
+    if (!lr)
+        return NULL;
+    ov_lisp_local_range_packet_view(lr, room);
+    return room;
 }
 
 static const char *family_text(const struct ov_lisp_remote_range *c)
@@ -197,7 +289,7 @@ static int ctx_event_run(struct thread *th);
 static void ctx_continue(struct ov_lisp_map_request_ctx *m)
 {
     struct ov_lisp_remote_range *c = m->range;
-    m->local = ov_lisp_table_local_range_by_family(m->table, c->start.family);
+    m->local = local_of(c->query, c->start.family, &m->local_view);
     if (!m->local) {
         ov_lisp_log(2, "LISP Map Request send failed:local range not found for %s remote range\n", family_text(c));
         ctx_release(m);
@@ -242,7 +334,8 @@ static void timer_pass(struct ov_lisp_remote_range *c, int unresolved_only)
     if (!q || parked_any(c))
         return;
     struct ov_lisp_interface *tx = q->router ? ov_lisp_router_tx_iface(q->router) : NULL;
-    if (!tx || !ov_lisp_table_local_range_by_family(q->table, c->start.family)) {
+    struct ov_lisp_local_view room;
+    if (!tx || !local_of(q, c->start.family, &room)) {
         ov_lisp_log(7, "Iface/Local Range is not available to send Map Request packet\n");
         return;
     }
@@ -293,8 +386,14 @@ void ov_lisp_itr_range_query_start(struct ov_lisp_remote_ctx *ctx)
     q->router = ctx->router;
     q->table = ctx->table;
     q->tx = ctx->tx;
+    if (ctx->view) {
+        ov_lisp_engine_view_free(q->view);
+        q->view = ctx->view;
+        ctx->view = NULL;
+    }
     if (!c->timers[TIMER_UNRESOLVED] && !(first_of(c)->flags & OV_LISP_RR_F_RESOLVED) && !parked_any(c)) {
-        if (!ov_lisp_table_local_range_by_family(q->table, c->start.family)) {
+        struct ov_lisp_local_view room;
+        if (!local_of(q, c->start.family, &room)) {
             ov_lisp_log(2, "LISP Map Request send failed:%s local range not found for %s remote range\n",
                         family_text(c), family_text(c));
             return;
@@ -322,6 +421,7 @@ void ov_lisp_itr_range_timers_cancel(struct ov_lisp_remote_range *chunk, void *h
     if (!chunk->query)
         return;
     if (release) {
+        ov_lisp_engine_view_free(((struct ov_lisp_itr_query *)chunk->query)->view);
         pal_mem_free(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, chunk->query);
         chunk->query = NULL;
     } else {
@@ -332,8 +432,8 @@ void ov_lisp_itr_range_timers_cancel(struct ov_lisp_remote_range *chunk, void *h
 /* ---- a query pass ------------------------------------------------------------------------------- */
 
 static void request_args(struct ov_lisp_table *t, struct ov_lisp_interface *tx, const struct prefix *eid,
-                         const struct ov_lisp_remote_range *rr, const struct ov_lisp_local_range *lr,
-                         struct ov_lisp_local_view *view, struct ov_lisp_map_request_args *args)
+                         const struct ov_lisp_remote_range *rr, const struct ov_lisp_local_view *local,
+                         struct ov_lisp_map_request_args *args)
 {
     memset(args, 0, sizeof *args);
     args->instance = t->instance;
@@ -344,28 +444,24 @@ static void request_args(struct ov_lisp_table *t, struct ov_lisp_interface *tx, 
     args->iface_addr = tx ? &tx->started_addr : NULL;
     if (rr && (rr->flags & OV_LISP_RR_F_MAP_REPLY))
         args->flags |= OV_LISP_MREQ_WANT_REPLY_RECORD;
-    if (lr) {
-        ov_lisp_local_range_packet_view(lr, view);
-        args->local = view;
-    }
+    args->local = local;
 }
 
 /* Builds the (encapsulated) Map-Request for `eid` into `s`; its length,
  * 0 when nothing whole was built. */
 static uint32_t request_build(struct stream *s, struct ov_lisp_table *t, struct ov_lisp_interface *tx,
                               const struct prefix *eid, const struct ov_lisp_remote_range *rr,
-                              const struct ov_lisp_local_range *lr, int standalone)
+                              const struct ov_lisp_local_view *local, int standalone)
 {
     stream_reset(s);
     if (standalone) {
-        if (!lr || lr->start.family != eid->family || ov_lisp_ecm_hdr_encode(s) < 0 ||
-            ov_lisp_inner_ip_hdr_encode(s, &lr->start, eid) < 0 ||
+        if (!local || local->first.family != eid->family || ov_lisp_ecm_hdr_encode(s) < 0 ||
+            ov_lisp_inner_ip_hdr_encode(s, &local->first, eid) < 0 ||
             ov_lisp_udp_hdr_encode(s, OV_LISP_CONTROL_PORT, OV_LISP_CONTROL_PORT) < 0)
             return 0;
     }
-    struct ov_lisp_local_view view;
     struct ov_lisp_map_request_args args;
-    request_args(t, tx, eid, rr, lr, &view, &args);
+    request_args(t, tx, eid, rr, local, &args);
     if (ov_lisp_map_request_encode(s, &args) < 0)
         return 0;
     uint32_t len = stream_put_position(s);
@@ -730,8 +826,10 @@ uint32_t ov_lisp_itr_ttl_map_request_encode(struct ov_lisp_table *t, struct ov_l
     }
     struct ov_lisp_local_range *lr = t->local_ranges && t->local_ranges->head ? t->local_ranges->head->data : NULL;
     struct ov_lisp_local_view local;
+    if (lr)
+        ov_lisp_local_range_packet_view(lr, &local);
     struct ov_lisp_map_request_args args;
-    request_args(t, tx, eid, holder, lr, &local, &args);
+    request_args(t, tx, eid, holder, lr ? &local : NULL, &args);
     int len = ov_lisp_map_request_encode(s, &args);
     return len > 0 ? (uint32_t)len : 0;
 }

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "linklist.h"
+#include "ov_lisp_itr.h"
 #include "ov_lisp_local_range.h"
 #include "ov_lisp_ms.h"
 #include "ov_lisp_ms_mr.h"
@@ -92,6 +93,8 @@ static void lists_free(struct ov_lisp_local_range *c)
     }
     list_destroy(c->wait_list);
     c->wait_list = NULL;
+    ov_lisp_engine_view_free(c->view);
+    c->view = NULL;
     if (c->register_timer) {
         thread_cancel(c->register_timer);
         c->register_timer = NULL;
@@ -192,10 +195,36 @@ static struct ov_lisp_local_ctx *ctx_of(struct ov_lisp_table *t, struct ov_lisp_
     return c->ctx;
 }
 
+/* With child threads a chunk's `ctx` is thread 0's record alone: each
+ * message carries a copy of it (with the table's view for a pass), which
+ * the worker frees, so that thread 0 may rewrite the record meanwhile. */
+static struct ov_lisp_local_ctx *ctx_copy(const struct ov_lisp_local_range *c, int with_view)
+{
+    struct ov_lisp_local_ctx *m = pal_mem_zalloc(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, sizeof *m);
+    if (!m)
+        return NULL;
+    *m = *c->ctx;
+    m->view = with_view ? ov_lisp_engine_view_take(m->table, c->start.family) : NULL;
+    return m;
+}
+
+/* A posted copy's view becomes its chunk's, on the chunk's worker. */
+static void view_take_over(struct ov_lisp_local_ctx *ctx)
+{
+    struct ov_lisp_local_range *c = ctx->chunk;
+    if (!c || !ctx->view)
+        return;
+    ov_lisp_engine_view_free(c->view);
+    c->view = ctx->view;
+    ctx->view = NULL;
+}
+
 void ov_lisp_local_range_register_start(struct ov_lisp_table *t, struct ov_lisp_interface *tx,
                                         struct ov_lisp_local_range *lr)
 {
-    lr->first = lr;
+    /* Written once: a worker may be reading it. */
+    if (lr->first != lr)
+        lr->first = lr;
     lr->flags &= (uint16_t)~OV_LISP_LR_F_STOPPED;
     int workers = ov_lisp_child_threads();
     if (workers <= 0) {
@@ -209,19 +238,22 @@ void ov_lisp_local_range_register_start(struct ov_lisp_table *t, struct ov_lisp_
     uint8_t *cursor = local_cursor();
     struct ov_lisp_local_range *c = lr;
     for (uint32_t i = 0; i < chunks && c; i++) {
+        /* A chunk started again stays on its worker, which may still be
+         * serving its stop. */
+        int served = c->ctx != NULL;
         struct ov_lisp_local_ctx *ctx = ctx_of(t, tx, c);
         if (!ctx)
             return;
-        if (cursor && *cursor == 0)
-            *cursor = (uint8_t)ov_lisp_next_child_thread(0);
-        c->worker = cursor ? *cursor : 1;
-        c->count = share + (i < extra);
-        ov_lisp_post_local_ctx_start(ctx, (int)c->worker);
-        if (cursor)
-            *cursor = (uint8_t)ov_lisp_next_child_thread(*cursor);
-        if (i + 1 == chunks)
-            break;
-        if (!c->next) {
+        if (!served) {
+            if (cursor && *cursor == 0)
+                *cursor = (uint8_t)ov_lisp_next_child_thread(0);
+            c->worker = cursor ? *cursor : 1;
+        }
+        /* Unchanged on a repost: the worker's passes read it. */
+        if (c->count != share + (i < extra))
+            c->count = share + (i < extra);
+        /* The next chunk is made from this one before the worker has it. */
+        if (i + 1 < chunks && !c->next) {
             struct ov_lisp_local_range *n = pal_mem_zalloc(MTYPE_OV_LISP_LOCAL_EID_RANGE, sizeof *n);
             if (!n)
                 return;
@@ -229,6 +261,7 @@ void ov_lisp_local_range_register_start(struct ov_lisp_table *t, struct ov_lisp_
             n->ctx = NULL;
             n->next = NULL;
             n->register_timer = NULL;
+            n->view = NULL;
             n->wait_list = n->timer_list = NULL;
             n->pending_releases = 0;
             ov_lisp_prefix_increment_by(&c->start, c->count, &n->start);
@@ -236,6 +269,13 @@ void ov_lisp_local_range_register_start(struct ov_lisp_table *t, struct ov_lisp_
             lists_make(n);
             c->next = n;
         }
+        struct ov_lisp_local_ctx *m = ctx_copy(c, 1);
+        if (m)
+            ov_lisp_post_local_ctx_start(m, (int)c->worker);
+        if (cursor && !served)
+            *cursor = (uint8_t)ov_lisp_next_child_thread(*cursor);
+        if (i + 1 == chunks)
+            break;
         c = c->next;
     }
 }
@@ -272,11 +312,15 @@ void ov_lisp_local_range_register_stop(struct ov_lisp_table *t, struct ov_lisp_i
         ctx->table = t;
         ctx->tx = tx;
         ctx->chunk = c;
+        /* A withdrawal's last pass reads the view. */
+        struct ov_lisp_local_ctx *m = ctx_copy(c, release && tx);
+        if (!m)
+            continue;
         __atomic_add_fetch(&lr->pending_releases, 1, __ATOMIC_ACQ_REL);
         if (release)
-            ov_lisp_post_local_ctx_withdraw(ctx, (int)c->worker);
+            ov_lisp_post_local_ctx_withdraw(m, (int)c->worker);
         else
-            ov_lisp_post_local_ctx_stop(ctx, (int)c->worker);
+            ov_lisp_post_local_ctx_stop(m, (int)c->worker);
     }
     served(lr);
 }
@@ -431,12 +475,24 @@ void ov_lisp_local_range_chunk_release(void *arg)
     struct ov_lisp_local_range *c = ctx->chunk;
     if (c) {
         lists_free(c);
+        /* Thread 0 let go of its record with the withdrawal. */
+        if (c->ctx != ctx)
+            pal_mem_free(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, c->ctx);
         c->ctx = NULL;
     }
+    ov_lisp_engine_view_free(ctx->view);
     pal_mem_free(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, ctx);
 }
 
-void ov_lisp_local_range_on_start(void *ctx) { ov_lisp_etr_register_start(ctx); }
+void ov_lisp_local_range_on_start(void *arg)
+{
+    struct ov_lisp_local_ctx *ctx = arg;
+    if (!ctx)
+        return;
+    view_take_over(ctx);
+    (void)ov_lisp_etr_register_start(ctx);
+    pal_mem_free(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, ctx);
+}
 
 /* A stop request has been served on its worker; after the last one of a
  * range its workers free, nothing holds the range any more. */
@@ -465,6 +521,7 @@ void ov_lisp_local_range_on_stop(void *arg)
     }
     if (c->wait_list)
         list_remove_all(c->wait_list);
+    pal_mem_free(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, ctx);
     served(c->first ? c->first : c);
 }
 
@@ -477,6 +534,7 @@ void ov_lisp_local_range_on_withdraw(void *arg)
     struct ov_lisp_local_range *first = c->first ? c->first : c;
     /* A deleted range's chunk registers once more: the table outlives
      * this message (its own release comes after it), not a later event. */
+    view_take_over(ctx);
     if (ctx->tx && ctx->table) {
         c->flags |= OV_LISP_LR_F_DELETING;
         ov_lisp_etr_register_last(ctx);

@@ -23,7 +23,10 @@ extern "C" {
  * record goes into each Map-Register: the ETR divides by both. */
 #define OV_LISP_LR_QUICK_INTERVAL_DEFAULT 5
 
+struct ov_lisp_engine_view;
+
 struct ov_lisp_local_ctx {
+    struct ov_lisp_engine_view *view; /* posted copies only: what the worker takes over */
     struct ov_lisp_router *router;
     struct ov_lisp_table *table;
     struct ov_lisp_interface *tx;
@@ -44,6 +47,7 @@ struct ov_lisp_local_range {
     uint16_t max_records;
     uint32_t quick_count;
     struct thread *register_timer;
+    struct ov_lisp_engine_view *view; /* with child threads: the chunk's worker's, the last one posted */
     struct list *wait_list;
     struct list *timer_list;
     struct ov_lisp_table *table;

@@ -677,4 +677,70 @@ TEST_F(LocsepdItr, ExpiredMappingsLeaveTheResolvedBitmapOfTheirRanges)
     }
 }
 
+
+// ---- child threads: passes against configuration changes ------------------------------
+
+std::atomic<int> g_worker_requests{0};
+
+// The workers' sink for both engines.
+int CountBoth(ov_lisp_interface*, stream* s, uint32_t length, uint16_t, const prefix*, int, int)
+{
+    if (!length)
+        return 0;
+    uint8_t type = TypeOf(Bytes(s->data, s->data + 1));
+    if (type == OV_LISP_PKT_MAP_REGISTER)
+        g_worker_registers++;
+    else
+        g_worker_requests++;
+    return int(length);
+}
+
+Bytes MsMrDelete(uint32_t table, uint32_t index)
+{
+    Bytes p(OV_LISP_MSMR_DISABLE_LEN, 0);
+    Put32(p, OV_LISP_MSMR_ROUTER, 1);
+    Put32(p, OV_LISP_MSMR_TABLE, table);
+    Put32(p, OV_LISP_MSMR_INDEX, index);
+    return Msg(OV_LISP_MSG_MS_MR, OV_LISP_SUB_DISABLE, p);
+}
+
+// The workers' passes read only what their messages brought: thread 0
+// adding and deleting MS/MRs and ranges meanwhile races with none of them
+// (the thread sanitizer build sees any that does).
+TEST_F(LocsepdItr, WithChildThreadsPassesRunWhileMsMrsAndRangesComeAndGo)
+{
+    Restart(3);
+    g_worker_registers = 0;
+    g_worker_requests = 0;
+    ov_lisp_engine_set_sender(CountBoth);
+    Ready();
+    const Bytes local = LocalAdd(OV_LISP_LCL_F_NOTIFY_ALWAYS | OV_LISP_LCL_F_ALL_IF_ADDRS, 1, 0, 10, 600);
+    const Bytes remote = RemoteAdd(2, 1, 0x0a010000, 24, 64, OV_LISP_RMT_F_UNTIL_RESOLVED, 0);
+    ASSERT_EQ(Ask(remote), OV_LISP_RC_DONE);
+    auto wait_for = [this](std::atomic<int>& n, int want) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (n < want && std::chrono::steady_clock::now() < end)
+            Pump(1);
+        return n >= want;
+    };
+    ASSERT_TRUE(wait_for(g_worker_requests, 1)) << "the first query pass";
+    for (int round = 0; round < 6; round++) {
+        SCOPED_TRACE(round);
+        int requests = g_worker_requests, registers = g_worker_registers;
+        ASSERT_EQ(Ask(MsMr6(2, 6)), OV_LISP_RC_DONE);
+        ASSERT_EQ(Ask(LocalDelete(2, 1)), OV_LISP_RC_DONE);
+        ASSERT_EQ(Ask(local), OV_LISP_RC_DONE);
+        // The local range back starts the queries again on their worker.
+        ASSERT_TRUE(wait_for(g_worker_requests, requests + 1));
+        ASSERT_TRUE(wait_for(g_worker_registers, registers + 1));
+        ASSERT_EQ(Ask(MsMrDelete(2, 6)), OV_LISP_RC_DONE);
+        ASSERT_EQ(Ask(RemoteDelete(2, 1)), OV_LISP_RC_DONE);
+        ASSERT_EQ(Ask(remote), OV_LISP_RC_DONE);
+        Pump(1);
+    }
+    ASSERT_EQ(Ask(RemoteDelete(2, 1)), OV_LISP_RC_DONE);
+    ASSERT_EQ(Ask(LocalDelete(2, 1)), OV_LISP_RC_DONE);
+    Pump(2);
+}
+
 }  // namespace
