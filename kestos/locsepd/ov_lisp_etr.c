@@ -59,7 +59,7 @@ static int reg_continue(struct ov_lisp_map_register_ctx *m, int from_event)
         return 0;
     }
     reg_release(m);
-    if (from_event && (c->flags & OV_LISP_LR_F_DELETING))
+    if (from_event && c->deleting)
         ov_lisp_local_range_last_pass_done(c);
     return 1;
 }
@@ -109,7 +109,7 @@ int ov_lisp_etr_register_start(struct ov_lisp_local_ctx *ctx)
     struct ov_lisp_local_range *first = c->first ? c->first : c;
     uint32_t interval = first->quick_interval ? first->quick_interval : OV_LISP_LR_QUICK_INTERVAL_DEFAULT;
     c->quick_count = first->quick_period / interval;
-    int deleting = (c->flags & OV_LISP_LR_F_DELETING) != 0;
+    int deleting = c->deleting;
     struct ov_lisp_map_register_ctx *m = reg_new(c, ctx->table, ctx->tx);
     int finished = m ? reg_continue(m, 0) : 1;
     /* A range being deleted has no timer: this is its last registration. */

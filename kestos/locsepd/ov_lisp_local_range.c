@@ -402,7 +402,7 @@ void ov_lisp_local_range_last_pass_done(struct ov_lisp_local_range *lr)
     struct ov_lisp_table *t = lr->table;
     if (t && t->draining_ranges)
         listnode_remove_data(t->draining_ranges, lr);
-    lr->flags &= (uint16_t)~OV_LISP_LR_F_DELETING;
+    lr->deleting = 0;
     ov_lisp_local_range_destroy(lr);
 }
 
@@ -412,7 +412,7 @@ void ov_lisp_local_range_drain_free(void *range)
     if (!lr)
         return;
     /* The pass's context goes with the wait list; its event with it. */
-    lr->flags &= (uint16_t)~OV_LISP_LR_F_DELETING;
+    lr->deleting = 0;
     ov_lisp_local_range_destroy(lr);
 }
 
@@ -536,7 +536,7 @@ void ov_lisp_local_range_on_withdraw(void *arg)
      * this message (its own release comes after it), not a later event. */
     view_take_over(ctx);
     if (ctx->tx && ctx->table) {
-        c->flags |= OV_LISP_LR_F_DELETING;
+        c->deleting = 1;
         ov_lisp_etr_register_last(ctx);
     }
     ov_lisp_local_range_chunk_release(ctx);
@@ -627,13 +627,13 @@ static void local_delete_one(struct ov_lisp_router *r, struct ov_lisp_table *t, 
             ov_lisp_local_range_free(lr);
         return;
     }
-    lr->flags |= OV_LISP_LR_F_DELETING;
+    lr->deleting = 1;
     ov_lisp_local_range_stop(r, t, lr, 1);
     struct ov_lisp_interface *tx = ov_lisp_router_tx_iface(r);
     struct ov_lisp_local_ctx *ctx = tx ? ctx_of(t, tx, lr) : NULL;
     /* The last registration pass; the ETR frees a range whose pass goes on. */
     if (!ctx || ov_lisp_etr_register_start(ctx)) {
-        lr->flags &= (uint16_t)~OV_LISP_LR_F_DELETING;
+        lr->deleting = 0;
         withdraw(lr);
         memory_free(lr);
         return;
@@ -641,7 +641,7 @@ static void local_delete_one(struct ov_lisp_router *r, struct ov_lisp_table *t, 
     /* The pass reads the table: a table deleted before the pass ends
      * must take the range with it. */
     if (!t->draining_ranges && (t->draining_ranges = list_create()) == NULL) {
-        lr->flags &= (uint16_t)~OV_LISP_LR_F_DELETING;
+        lr->deleting = 0;
         withdraw(lr);
         memory_free(lr);
         return;

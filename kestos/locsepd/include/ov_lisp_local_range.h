@@ -16,7 +16,6 @@ extern "C" {
 #define OV_LISP_LR_F_NOTIFY_QUICK 0x0010
 #define OV_LISP_LR_F_NOTIFY_ALWAYS 0x0020
 #define OV_LISP_LR_F_PROXY_REPLY 0x0040
-#define OV_LISP_LR_F_DELETING 0x0080
 #define OV_LISP_LR_F_WORKER_FREES 0x0100
 #define OV_LISP_LR_F_STOPPED 0x0800
 /* A quick registration interval of 0 is taken as this, and at least one
@@ -40,6 +39,10 @@ struct ov_lisp_local_range {
     uint32_t total;
     uint32_t ttl;
     uint16_t flags; /* OV_LISP_LR_F_* */
+    /* The chunk's last registration is running. Set and read only where the
+     * chunk's passes run (its worker with child threads), never in `flags`,
+     * which thread 0 writes meanwhile. */
+    uint8_t deleting;
     struct list *locators; /* struct ov_lisp_cfg_locator; the first chunk's, shared */
     uint32_t quick_period;
     uint32_t quick_interval;
