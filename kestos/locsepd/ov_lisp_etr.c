@@ -167,7 +167,12 @@ int ov_lisp_etr_register_round(struct ov_lisp_map_register_ctx *m)
     struct ov_lisp_local_range *c = m->range;
     struct ov_lisp_table *t = m->table;
     struct ov_lisp_local_view view;
-    ov_lisp_local_range_packet_view(c, &view);
+    /* With child threads the range's locators are thread 0's: the pass
+     * reads the copy its worker was last posted. */
+    if (c->view && c->view->has_range)
+        view = c->view->range;
+    else
+        ov_lisp_local_range_packet_view(c, &view);
     view.quick_left = c->quick_count;
     uint32_t per = view.max_records ? view.max_records : 1;
     if (per > left)

@@ -85,6 +85,8 @@ void ov_lisp_engine_view_free(struct ov_lisp_engine_view *v)
         return;
     if (v->local.locators)
         list_destroy(v->local.locators);
+    if (v->range.locators)
+        list_destroy(v->range.locators);
     if (v->ms_mrs) {
         /* The copies hold the MS/MRs' keys. */
         memset(v->ms_mrs, 0, v->ms_mr_count * sizeof *v->ms_mrs);
@@ -107,6 +109,18 @@ static struct list *locators_copy(const struct list *from)
         listnode_append(l, loc);
     }
     return l;
+}
+
+int ov_lisp_engine_view_add_range(struct ov_lisp_engine_view *v, const struct ov_lisp_local_range *lr)
+{
+    struct list *had = v->range.locators;
+    ov_lisp_local_range_packet_view(lr, &v->range);
+    const struct list *from = v->range.locators;
+    v->range.locators = from ? locators_copy(from) : NULL;
+    if (had)
+        list_destroy(had);
+    v->has_range = 1;
+    return from && !v->range.locators ? -1 : 0;
 }
 
 struct ov_lisp_engine_view *ov_lisp_engine_view_take(struct ov_lisp_table *t, uint8_t family)

@@ -205,6 +205,13 @@ static struct ov_lisp_local_ctx *ctx_copy(const struct ov_lisp_local_range *c, i
         return NULL;
     *m = *c->ctx;
     m->view = with_view ? ov_lisp_engine_view_take(m->table, c->start.family) : NULL;
+    /* Thread 0 adds and deletes locators under the chunk's passes: they
+     * build Map-Registers from this copy. Without it the worker keeps the
+     * view it has. */
+    if (m->view && ov_lisp_engine_view_add_range(m->view, c) < 0) {
+        ov_lisp_engine_view_free(m->view);
+        m->view = NULL;
+    }
     return m;
 }
 
@@ -277,6 +284,19 @@ void ov_lisp_local_range_register_start(struct ov_lisp_table *t, struct ov_lisp_
         if (i + 1 == chunks)
             break;
         c = c->next;
+    }
+}
+
+void ov_lisp_local_range_locators_changed(struct ov_lisp_local_range *lr)
+{
+    if (ov_lisp_child_threads() <= 0 || !lr || (lr->flags & OV_LISP_LR_F_WORKER_FREES))
+        return;
+    for (struct ov_lisp_local_range *c = lr; c; c = c->next) {
+        struct ov_lisp_local_ctx *m = c->ctx ? ctx_copy(c, 1) : NULL;
+        if (m && !m->view)
+            pal_mem_free(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, m);
+        else if (m)
+            ov_lisp_post_local_ctx_view(m, (int)c->worker);
     }
 }
 
@@ -480,6 +500,16 @@ void ov_lisp_local_range_chunk_release(void *arg)
             pal_mem_free(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, c->ctx);
         c->ctx = NULL;
     }
+    ov_lisp_engine_view_free(ctx->view);
+    pal_mem_free(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, ctx);
+}
+
+void ov_lisp_local_range_on_view(void *arg)
+{
+    struct ov_lisp_local_ctx *ctx = arg;
+    if (!ctx)
+        return;
+    view_take_over(ctx);
     ov_lisp_engine_view_free(ctx->view);
     pal_mem_free(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, ctx);
 }

@@ -60,6 +60,8 @@ uint32_t ov_lisp_pass_credit(int row, uint32_t want, uint32_t *generation);
 struct ov_lisp_engine_view {
     uint8_t has_local;
     struct ov_lisp_local_view local; /* the family's local range, its locators copied */
+    uint8_t has_range;
+    struct ov_lisp_local_view range; /* a local range chunk's own, its locators copied */
     uint32_t ms_mr_count;
     struct ov_lisp_ms_mr *ms_mrs; /* the table's MS/MRs in order, without site lists */
     int32_t active;               /* the active one's place in ms_mrs, -1 for none */
@@ -67,6 +69,9 @@ struct ov_lisp_engine_view {
 /* Thread 0's copy of `t` for a chunk of `family`; NULL when out of memory. */
 struct ov_lisp_engine_view *ov_lisp_engine_view_take(struct ov_lisp_table *t, uint8_t family);
 void ov_lisp_engine_view_free(struct ov_lisp_engine_view *v);
+struct ov_lisp_local_range;
+/* Adds the Map-Register view of the chunk `lr` to `v`; -1 when out of memory. */
+int ov_lisp_engine_view_add_range(struct ov_lisp_engine_view *v, const struct ov_lisp_local_range *lr);
 
 struct ov_lisp_map_request_ctx {
     struct ov_lisp_pass_task task;

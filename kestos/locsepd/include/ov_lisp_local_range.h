@@ -98,6 +98,11 @@ uint16_t ov_lisp_local_range_notify_flag(uint8_t cfg_flags);
 int ov_lisp_local_range_view_get(struct ov_lisp_local_range *lr, struct ov_lisp_local_range_view *v);
 /* What plug-in messages 6, 7 and 8 do on the worker that gets them. */
 void ov_lisp_local_range_on_start(void *ctx);
+/* The chunk's worker takes the posted view over; no pass starts. */
+void ov_lisp_local_range_on_view(void *ctx);
+/* Thread 0, after a locator of `lr` came or went: each chunk's worker
+ * gets a fresh copy of the range's locators. */
+void ov_lisp_local_range_locators_changed(struct ov_lisp_local_range *lr);
 void ov_lisp_local_range_on_stop(void *ctx);
 void ov_lisp_local_range_on_withdraw(void *ctx);
 

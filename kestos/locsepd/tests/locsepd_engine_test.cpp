@@ -18,7 +18,8 @@ namespace {
 
 using namespace locsepd_test;
 
-int32_t g_clock_ms;
+// Workers read it from their own threads.
+std::atomic<int32_t> g_clock_ms{0};
 int32_t ManualClock() { return g_clock_ms; }
 
 struct Sent {
@@ -391,6 +392,60 @@ TEST_F(LocsepdEngine, WithChildThreadsADeletedRangeRegistersOnceMore)
     EXPECT_EQ(g_withdraws, 1);
     EXPECT_EQ(g_worker_registers, 2) << "the last registration pass";
     ov_lisp_set_plugin_hooks(nullptr);
+}
+
+std::atomic<int> g_register_locators{-1};
+
+// The workers' sink, noting the locator count of each Map-Register's
+// first record (after the 16-byte header and the authentication data).
+int NoteRegisterLocators(ov_lisp_interface*, stream* s, uint32_t length, uint16_t, const prefix*, int, int)
+{
+    if (length < 16 || TypeOf(Bytes(s->data, s->data + 1)) != OV_LISP_PKT_MAP_REGISTER)
+        return int(length);
+    const uint32_t auth = uint32_t(s->data[14]) << 8 | s->data[15];
+    if (16 + auth + 4 < length)
+        g_register_locators = s->data[16 + auth + 4];
+    g_worker_registers++;
+    return int(length);
+}
+
+TEST_F(LocsepdEngine, WithChildThreadsMapRegistersFollowTheLocatorsAddedAndDeletedUnderThem)
+{
+    Restart(3);
+    g_worker_registers = 0;
+    g_register_locators = -1;
+    ov_lisp_engine_set_sender(NoteRegisterLocators);
+    WithRouter(OV_LISP_MODE_ETR);
+    ASSERT_EQ(Ask(ExternalMsMr(2)), OV_LISP_RC_DONE);
+    // A Map-Register every second of the quick period.
+    ASSERT_EQ(Ask(LocalAdd(OV_LISP_LCL_F_NOTIFY_ALWAYS, 4, 3600, 1, 3600)), OV_LISP_RC_DONE);
+    ASSERT_EQ(Ask(LocatorAdd()), OV_LISP_RC_DONE);
+    // Each second on the clock the worker registers once more.
+    auto carries = [this](int want) {
+        for (int second = 0; second < 10 && g_register_locators != want; second++) {
+            int before = g_worker_registers;
+            g_clock_ms += 1000;
+            auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (g_worker_registers == before && std::chrono::steady_clock::now() < end)
+                Pump(1);
+        }
+        return g_register_locators == want;
+    };
+    ASSERT_TRUE(carries(1));
+    Bytes del(OV_LISP_LOC_DISABLE_LEN, 0);
+    Put32(del, OV_LISP_LOC_ROUTER, 1);
+    Put32(del, OV_LISP_LOC_TABLE, 2);
+    Put32(del, OV_LISP_LOC_RANGE, 1);
+    Put32(del, OV_LISP_LOC_INDEX, 2);
+    for (int round = 0; round < 3; round++) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(Ask(LocatorAdd(0xc6336402, OV_LISP_LOC_F_REACHABLE, 0, 0, 0, 2)), OV_LISP_RC_DONE);
+        EXPECT_TRUE(carries(2));
+        ASSERT_EQ(Ask(Msg(OV_LISP_MSG_LOCATOR, OV_LISP_SUB_DISABLE, del)), OV_LISP_RC_DONE);
+        EXPECT_TRUE(carries(1));
+    }
+    ASSERT_EQ(Ask(LocalDelete(2, 1)), OV_LISP_RC_DONE);
+    Pump(2);
 }
 
 // One IPv4 Map-Register a second: a pass of more records waits for credit.
