@@ -492,9 +492,8 @@ struct internal_ms {
     struct ov_lisp_table *table;
 };
 
-static void install(struct ov_lisp_map_request_ctx *m, const struct prefix *eid, struct ov_lisp_db_range *run)
+static void install(struct ov_lisp_table *t, const struct prefix *eid, struct ov_lisp_db_range *run)
 {
-    struct ov_lisp_table *t = m->table;
     struct ov_lisp_router *r = t->router;
     if (run) {
         struct list *locs = run->set->locators;
@@ -513,26 +512,17 @@ static void install(struct ov_lisp_map_request_ctx *m, const struct prefix *eid,
     ov_lisp_stat_inc(OV_LISP_ST_EIDS_RESOLVED, -(int32_t)n);
 }
 
-static int destination(struct ov_lisp_map_request_ctx *m, const struct prefix *eid, struct internal_ms *in,
-                       struct prefix *dst, int *installed)
+/* The MS/MR is another router of this daemon: its site database (db5)
+ * answers, or names the locator the request goes to. Thread 0's work:
+ * the database and the map cache are its own. */
+static int internal_destination(struct ov_lisp_table *t, uint32_t ms_router, const struct prefix *eid,
+                                struct internal_ms *in, struct prefix *dst, int *installed)
 {
-    char a[INET6_ADDRSTRLEN];
-    struct ov_lisp_ms_mr *ms = m->ms_mr;
     *installed = 0;
-    if (!ms) {
-        ov_lisp_log(7, "No MS/MR configured to send Map Requset\n");
-        return 0;
-    }
-    if (ms->flags & OV_LISP_MS_MR_F_EXTERNAL) {
-        *dst = ms->addr;
-        if (ov_lisp_log_on(7))
-            ov_lisp_log(7, "Sending Map Request to external MS/MR %s\n", ov_lisp_prefix_text(dst, a, sizeof a));
-        return 1;
-    }
     if (!in->looked) {
         in->looked = 1;
-        in->router = ov_lisp_router_by_index(ms->router_index);
-        in->table = in->router ? ov_lisp_router_table_find(in->router, m->table->instance) : NULL;
+        in->router = ov_lisp_router_by_index(ms_router);
+        in->table = in->router ? ov_lisp_router_table_find(in->router, t->instance) : NULL;
     }
     if (!in->router || !in->table) {
         ov_lisp_log(7, "No active MS/MR found from where to send Map Request\n");
@@ -540,12 +530,12 @@ static int destination(struct ov_lisp_map_request_ctx *m, const struct prefix *e
     }
     struct ov_lisp_db_range *run = ov_lisp_ms_db_match(in->router, in->table, eid);
     if (!run || !run->set || !run->set->locators || !run->set->locators->count) {
-        install(m, eid, NULL);
+        install(t, eid, NULL);
         *installed = 1;
         return 0;
     }
     if (run->rec.flags & OV_LISP_REC_F_PROXY_REPLY) {
-        install(m, eid, run);
+        install(t, eid, run);
         *installed = 1;
         return 0;
     }
@@ -560,6 +550,105 @@ static int destination(struct ov_lisp_map_request_ctx *m, const struct prefix *e
     }
     ov_lisp_prefix_to_wire(&loc->addr, dst);
     return 1;
+}
+
+/* A worker's query of an internal MS/MR, posted to thread 0 with the
+ * Map-Request the worker built. */
+struct internal_query {
+    uint32_t router;    /* the querying router's index */
+    uint32_t instance;  /* its table's */
+    uint32_t ms_router; /* the MS/MR's router */
+    int standalone;
+    struct prefix eid;
+    uint32_t len;
+    uint8_t bytes[];
+};
+
+static void post_internal_query(struct ov_lisp_map_request_ctx *m, const struct prefix *eid, struct stream *s,
+                                uint32_t len)
+{
+    struct internal_query *q = malloc(sizeof *q + len);
+    if (!q)
+        return;
+    q->router = m->table->router ? m->table->router->index : 0;
+    q->instance = m->table->instance;
+    q->ms_router = m->ms_mr->router_index;
+    q->standalone = m->table->router && (m->table->router->flags & OV_LISP_RF_STANDALONE);
+    q->eid = *eid;
+    q->len = len;
+    memcpy(q->bytes, s->data, len);
+    struct ov_lisp_pi_obj o = {0, q, NULL};
+    if (ov_lisp_plugin_post(OV_LISP_PI_INTERNAL_QUERY, 0, &o) != 0)
+        free(q);
+}
+
+static void not_in_db5(const struct prefix *eid)
+{
+    char a[INET6_ADDRSTRLEN];
+    if (!ov_lisp_log_on(7))
+        return;
+    struct prefix wire = *eid;
+    if (wire.family == AF_INET)
+        wire.u.prefix4.s_addr = htonl(wire.u.prefix4.s_addr);
+    ov_lisp_log(7, "Requested destination address %s does not exist in database (db5), Not sending Map Request\n",
+                ov_lisp_prefix_text(&wire, a, sizeof a));
+}
+
+void ov_lisp_itr_on_internal_query(void *arg)
+{
+    struct internal_query *q = arg;
+    if (!q)
+        return;
+    struct ov_lisp_router *r = ov_lisp_router_by_index(q->router);
+    struct ov_lisp_table *t = r ? ov_lisp_router_table_find(r, q->instance) : NULL;
+    struct ov_lisp_interface *tx = r ? ov_lisp_router_tx_iface(r) : NULL;
+    struct internal_ms in = {0};
+    struct prefix dst;
+    int installed = 0;
+    /* The table or its interface went while the query was under way. */
+    if (!t || !tx) {
+        free(q);
+        return;
+    }
+    if (internal_destination(t, q->ms_router, &q->eid, &in, &dst, &installed)) {
+        struct stream *s = stream_create(q->len);
+        if (s && stream_put(s, q->bytes, q->len) == (int)q->len) {
+            struct ov_lisp_peer_learned_stat *ps = ov_lisp_peer_update_learned_info(t, &dst);
+            if (ps)
+                ov_lisp_learned_stat_inc(OV_LISP_PEER_MAP_REQUESTS, &ps->counters);
+            ov_lisp_engine_send(tx, s, q->len, OV_LISP_CONTROL_PORT, &dst, dst.family == AF_INET,
+                                q->standalone ? OV_LISP_ST_ENCAP_MAP_REQ_TX : OV_LISP_ST_MAP_REQ_TX);
+        }
+        if (s)
+            stream_destroy(s);
+    } else if (!installed) {
+        not_in_db5(&q->eid);
+    }
+    free(q);
+}
+
+static int destination(struct ov_lisp_map_request_ctx *m, const struct prefix *eid, struct internal_ms *in,
+                       struct prefix *dst, int *installed, struct stream *s, uint32_t len)
+{
+    char a[INET6_ADDRSTRLEN];
+    struct ov_lisp_ms_mr *ms = m->ms_mr;
+    *installed = 0;
+    if (!ms) {
+        ov_lisp_log(7, "No MS/MR configured to send Map Requset\n");
+        return 0;
+    }
+    if (ms->flags & OV_LISP_MS_MR_F_EXTERNAL) {
+        *dst = ms->addr;
+        if (ov_lisp_log_on(7))
+            ov_lisp_log(7, "Sending Map Request to external MS/MR %s\n", ov_lisp_prefix_text(dst, a, sizeof a));
+        return 1;
+    }
+    if (ov_lisp_thread_index() > 0) {
+        post_internal_query(m, eid, s, len);
+        *installed = 1;
+        return 0;
+    }
+    return internal_destination(m->table, ms->router_index, eid, in, dst, installed);
 }
 
 static void advance(struct ov_lisp_map_request_ctx *m)
@@ -583,7 +672,6 @@ int ov_lisp_map_request_pkt_send(struct ov_lisp_map_request_ctx *m)
     struct stream *s = grant ? stream_create(OV_LISP_BUF_SIZE) : NULL;
     struct internal_ms in = {0};
     uint32_t used = 0;
-    char a[INET6_ADDRSTRLEN];
     for (; used < grant && s; used++) {
         uint32_t at = c->offset + m->handled;
         if (m->unresolved_only) {
@@ -602,20 +690,14 @@ int ov_lisp_map_request_pkt_send(struct ov_lisp_map_request_ctx *m)
         m->handled++;
         struct prefix dst;
         int installed = 0;
-        if (len && destination(m, &m->current, &in, &dst, &installed)) {
+        if (len && destination(m, &m->current, &in, &dst, &installed, s, len)) {
             struct ov_lisp_peer_learned_stat *ps = ov_lisp_peer_update_learned_info(t, &dst);
             if (ps)
                 ov_lisp_learned_stat_inc(OV_LISP_PEER_MAP_REQUESTS, &ps->counters);
             ov_lisp_engine_send(m->tx, s, len, OV_LISP_CONTROL_PORT, &dst, dst.family == AF_INET,
                                 standalone ? OV_LISP_ST_ENCAP_MAP_REQ_TX : OV_LISP_ST_MAP_REQ_TX);
-        } else if (len && !installed && ov_lisp_log_on(7)) {
-            struct prefix wire = m->current;
-            if (wire.family == AF_INET)
-                wire.u.prefix4.s_addr = htonl(wire.u.prefix4.s_addr);
-            ov_lisp_log(7,
-                        "Requested destination address %s does not exist in database (db5), Not sending Map "
-                        "Request\n",
-                        ov_lisp_prefix_text(&wire, a, sizeof a));
+        } else if (len && !installed) {
+            not_in_db5(&m->current);
         }
         advance(m);
     }

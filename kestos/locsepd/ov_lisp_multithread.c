@@ -15,6 +15,7 @@
 #include "ov_es_request.h"
 #include "ov_lisp.h"
 #include "ov_lisp_cli.h"
+#include "ov_lisp_itr.h"
 #include "ov_lisp_local_range.h"
 #include "ov_lisp_locator.h"
 #include "ov_lisp_ms.h"
@@ -783,6 +784,9 @@ void ov_lisp_plugin_msg_handler(void *payload, uint8_t type, uint8_t extra, uint
     case OV_LISP_PI_PIECE_DONE:
         if (plugin_hooks.piece_done)
             plugin_hooks.piece_done(obj.first);
+        break;
+    case OV_LISP_PI_INTERNAL_QUERY:
+        ov_lisp_itr_on_internal_query(obj.first);
         break;
     case OV_LISP_PI_RELEASE:
         if (obj.first)

@@ -280,7 +280,8 @@ enum ov_lisp_plugin_type {
     OV_LISP_PI_NOTIFY_MAIN = 10,
     OV_LISP_PI_NOTIFY = 11,
     OV_LISP_PI_PIECE_DONE = 12,
-    OV_LISP_PI_RELEASE = 13
+    OV_LISP_PI_RELEASE = 13,
+    OV_LISP_PI_INTERNAL_QUERY = 14 /* to thread 0: a worker's query of an MS/MR of this daemon */
 };
 #define OV_LISP_PI_TYPE_MAX 20
 /* Advertisement form (types 1 to 3). */

@@ -69,6 +69,8 @@ struct ov_lisp_engine_view {
 /* Thread 0's copy of `t` for a chunk of `family`; NULL when out of memory. */
 struct ov_lisp_engine_view *ov_lisp_engine_view_take(struct ov_lisp_table *t, uint8_t family);
 void ov_lisp_engine_view_free(struct ov_lisp_engine_view *v);
+/* Thread 0 answers a worker's query of an MS/MR of this daemon. */
+void ov_lisp_itr_on_internal_query(void *query);
 struct ov_lisp_local_range;
 /* Adds the Map-Register view of the chunk `lr` to `v`; -1 when out of memory. */
 int ov_lisp_engine_view_add_range(struct ov_lisp_engine_view *v, const struct ov_lisp_local_range *lr);
