@@ -8,6 +8,7 @@
 
 #include "linklist.h"
 #include "ov_lisp_etr.h"
+#include "ov_lisp_itr.h"
 #include "ov_lisp_ms.h"
 #include "ov_lisp_port.h"
 #include "ov_lisp_site_db.h"
@@ -58,7 +59,7 @@ static int reg_continue(struct ov_lisp_map_register_ctx *m, int from_event)
         return 0;
     }
     reg_release(m);
-    if (from_event && (c->flags & OV_LISP_LR_F_DELETING))
+    if (from_event && c->deleting)
         ov_lisp_local_range_last_pass_done(c);
     return 1;
 }
@@ -108,7 +109,7 @@ int ov_lisp_etr_register_start(struct ov_lisp_local_ctx *ctx)
     struct ov_lisp_local_range *first = c->first ? c->first : c;
     uint32_t interval = first->quick_interval ? first->quick_interval : OV_LISP_LR_QUICK_INTERVAL_DEFAULT;
     c->quick_count = first->quick_period / interval;
-    int deleting = (c->flags & OV_LISP_LR_F_DELETING) != 0;
+    int deleting = c->deleting;
     struct ov_lisp_map_register_ctx *m = reg_new(c, ctx->table, ctx->tx);
     int finished = m ? reg_continue(m, 0) : 1;
     /* A range being deleted has no timer: this is its last registration. */
@@ -133,6 +134,27 @@ void ov_lisp_etr_register_last(struct ov_lisp_local_ctx *ctx)
 
 /* ---- a registration pass ------------------------------------------------------------------------- */
 
+/* The MS/MRs a pass registers with: with child threads those of the view
+ * the chunk's last message brought, else the table's own. */
+struct ms_mr_walk {
+    const struct ov_lisp_engine_view *view;
+    struct listnode *node;
+    uint32_t i;
+};
+
+static struct ov_lisp_ms_mr *ms_mr_next(struct ms_mr_walk *w)
+{
+    if (w->view)
+        return w->i < w->view->ms_mr_count ? &w->view->ms_mrs[w->i++] : NULL;
+    while (w->node) {
+        struct ov_lisp_ms_mr *ms = w->node->data;
+        w->node = w->node->next;
+        if (ms)
+            return ms;
+    }
+    return NULL;
+}
+
 int ov_lisp_etr_register_round(struct ov_lisp_map_register_ctx *m)
 {
     if (!m)
@@ -145,7 +167,12 @@ int ov_lisp_etr_register_round(struct ov_lisp_map_register_ctx *m)
     struct ov_lisp_local_range *c = m->range;
     struct ov_lisp_table *t = m->table;
     struct ov_lisp_local_view view;
-    ov_lisp_local_range_packet_view(c, &view);
+    /* With child threads the range's locators are thread 0's: the pass
+     * reads the copy its worker was last posted. */
+    if (c->view && c->view->has_range)
+        view = c->view->range;
+    else
+        ov_lisp_local_range_packet_view(c, &view);
     view.quick_left = c->quick_count;
     uint32_t per = view.max_records ? view.max_records : 1;
     if (per > left)
@@ -158,9 +185,9 @@ int ov_lisp_etr_register_round(struct ov_lisp_map_register_ctx *m)
     for (; used < grant && s; used++) {
         struct ov_lisp_map_register_pos start = m->pos, after = m->pos;
         int sent_any = 0;
-        for (struct listnode *n = t && t->ms_mrs ? t->ms_mrs->head : NULL; n; n = n->next) {
-            struct ov_lisp_ms_mr *ms = n->data;
-            if (!ms || !(ms->flags & OV_LISP_MS_MR_F_EXTERNAL))
+        struct ov_lisp_ms_mr *ms;
+        for (struct ms_mr_walk at = {c->view, t && t->ms_mrs ? t->ms_mrs->head : NULL, 0}; (ms = ms_mr_next(&at));) {
+            if (!(ms->flags & OV_LISP_MS_MR_F_EXTERNAL))
                 continue;
             /* Every MS/MR gets the same records. */
             m->pos = start;

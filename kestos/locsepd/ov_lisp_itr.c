@@ -77,6 +77,86 @@ struct ov_lisp_table **ov_lisp_router_tables(struct ov_lisp_router *r, uint32_t 
     return w.t;
 }
 
+/* ---- the table as a chunk's worker sees it ------------------------------------------------ */
+
+void ov_lisp_engine_view_free(struct ov_lisp_engine_view *v)
+{
+    if (!v)
+        return;
+    if (v->local.locators)
+        list_destroy(v->local.locators);
+    if (v->range.locators)
+        list_destroy(v->range.locators);
+    if (v->ms_mrs) {
+        /* The copies hold the MS/MRs' keys. */
+        memset(v->ms_mrs, 0, v->ms_mr_count * sizeof *v->ms_mrs);
+        free(v->ms_mrs);
+    }
+    free(v);
+}
+
+static struct list *locators_copy(const struct list *from)
+{
+    struct list *l = list_create();
+    if (!l)
+        return NULL;
+    l->del = free;
+    for (const struct listnode *n = from ? from->head : NULL; n; n = n->next) {
+        struct ov_lisp_locator *loc = n->data ? malloc(sizeof *loc) : NULL;
+        if (!loc)
+            continue;
+        *loc = *(const struct ov_lisp_locator *)n->data;
+        listnode_append(l, loc);
+    }
+    return l;
+}
+
+int ov_lisp_engine_view_add_range(struct ov_lisp_engine_view *v, const struct ov_lisp_local_range *lr)
+{
+    struct list *had = v->range.locators;
+    ov_lisp_local_range_packet_view(lr, &v->range);
+    const struct list *from = v->range.locators;
+    v->range.locators = from ? locators_copy(from) : NULL;
+    if (had)
+        list_destroy(had);
+    v->has_range = 1;
+    return from && !v->range.locators ? -1 : 0;
+}
+
+struct ov_lisp_engine_view *ov_lisp_engine_view_take(struct ov_lisp_table *t, uint8_t family)
+{
+    struct ov_lisp_engine_view *v = calloc(1, sizeof *v);
+    if (!v)
+        return NULL;
+    v->active = -1;
+    const struct ov_lisp_local_range *lr = t ? ov_lisp_table_local_range_by_family(t, family) : NULL;
+    if (lr) {
+        ov_lisp_local_range_packet_view(lr, &v->local);
+        /* A Map-Request's reply record carries them. */
+        v->local.locators = v->local.locators ? locators_copy(v->local.locators) : NULL;
+        v->has_local = 1;
+    }
+    uint32_t n = t && t->ms_mrs ? (uint32_t)t->ms_mrs->count : 0;
+    if (n && (v->ms_mrs = calloc(n, sizeof *v->ms_mrs)) == NULL) {
+        ov_lisp_engine_view_free(v);
+        return NULL;
+    }
+    struct ov_lisp_ms_mr *active = n ? ov_lisp_table_active_ms_mr(t) : NULL;
+    for (struct listnode *l = n ? t->ms_mrs->head : NULL; l && v->ms_mr_count < n; l = l->next) {
+        const struct ov_lisp_ms_mr *ms = l->data;
+        if (!ms)
+            continue;
+        if (ms == active)
+            v->active = (int32_t)v->ms_mr_count;
+        struct ov_lisp_ms_mr *copy = &v->ms_mrs[v->ms_mr_count++];
+        *copy = *ms;
+        /* The site lists stay thread 0's: no pass reads them. */
+        copy->instances = NULL;
+        copy->table = NULL;
+    }
+    return v;
+}
+
 /* ---- the chunk's record and its contexts ------------------------------------------------------ */
 
 struct ov_lisp_itr_query {
@@ -85,6 +165,7 @@ struct ov_lisp_itr_query {
     struct ov_lisp_router *router;
     struct ov_lisp_table *table;
     struct ov_lisp_interface *tx;
+    struct ov_lisp_engine_view *view; /* with child threads: the last one posted */
 };
 
 static struct ov_lisp_remote_range *first_of(struct ov_lisp_remote_range *c) { return c->first ? c->first : c; }
@@ -181,9 +262,34 @@ static struct ov_lisp_map_request_ctx *ctx_new(struct ov_lisp_remote_range *c, s
     m->range = c;
     m->table = q->table;
     m->tx = q->tx;
-    m->local = ov_lisp_table_local_range_by_family(q->table, c->start.family);
-    m->ms_mr = q->table ? ov_lisp_table_active_ms_mr(q->table) : NULL;
+    const struct ov_lisp_engine_view *v = q->view;
+    struct ov_lisp_ms_mr *ms = NULL;
+    if (v)
+        ms = v->active >= 0 ? &v->ms_mrs[v->active] : NULL;
+    else
+        ms = q->table ? ov_lisp_table_active_ms_mr(q->table) : NULL;
+    /* A later message may replace the view under a waiting pass. */
+    if (ms) {
+        m->ms_mr_copy = *ms;
+        m->ms_mr = &m->ms_mr_copy;
+    }
     return m;
+}
+
+/* The local range a pass asks from: the view's with child threads, else
+ * the table's as it is now. */
+static const struct ov_lisp_local_view *local_of(struct ov_lisp_itr_query *q, uint8_t family,
+                                                 struct ov_lisp_local_view *room)
+{
+    if (!q)
+        return NULL;
+    if (q->view)
+        return q->view->has_local ? &q->view->local : NULL;
+    const struct ov_lisp_local_range *lr = ov_lisp_table_local_range_by_family(q->table, family);
+    if (!lr)
+        return NULL;
+    ov_lisp_local_range_packet_view(lr, room);
+    return room;
 }
 
 static const char *family_text(const struct ov_lisp_remote_range *c)
@@ -197,7 +303,7 @@ static int ctx_event_run(struct thread *th);
 static void ctx_continue(struct ov_lisp_map_request_ctx *m)
 {
     struct ov_lisp_remote_range *c = m->range;
-    m->local = ov_lisp_table_local_range_by_family(m->table, c->start.family);
+    m->local = local_of(c->query, c->start.family, &m->local_view);
     if (!m->local) {
         ov_lisp_log(2, "LISP Map Request send failed:local range not found for %s remote range\n", family_text(c));
         ctx_release(m);
@@ -242,7 +348,8 @@ static void timer_pass(struct ov_lisp_remote_range *c, int unresolved_only)
     if (!q || parked_any(c))
         return;
     struct ov_lisp_interface *tx = q->router ? ov_lisp_router_tx_iface(q->router) : NULL;
-    if (!tx || !ov_lisp_table_local_range_by_family(q->table, c->start.family)) {
+    struct ov_lisp_local_view room;
+    if (!tx || !local_of(q, c->start.family, &room)) {
         ov_lisp_log(7, "Iface/Local Range is not available to send Map Request packet\n");
         return;
     }
@@ -293,8 +400,14 @@ void ov_lisp_itr_range_query_start(struct ov_lisp_remote_ctx *ctx)
     q->router = ctx->router;
     q->table = ctx->table;
     q->tx = ctx->tx;
+    if (ctx->view) {
+        ov_lisp_engine_view_free(q->view);
+        q->view = ctx->view;
+        ctx->view = NULL;
+    }
     if (!c->timers[TIMER_UNRESOLVED] && !(first_of(c)->flags & OV_LISP_RR_F_RESOLVED) && !parked_any(c)) {
-        if (!ov_lisp_table_local_range_by_family(q->table, c->start.family)) {
+        struct ov_lisp_local_view room;
+        if (!local_of(q, c->start.family, &room)) {
             ov_lisp_log(2, "LISP Map Request send failed:%s local range not found for %s remote range\n",
                         family_text(c), family_text(c));
             return;
@@ -322,6 +435,7 @@ void ov_lisp_itr_range_timers_cancel(struct ov_lisp_remote_range *chunk, void *h
     if (!chunk->query)
         return;
     if (release) {
+        ov_lisp_engine_view_free(((struct ov_lisp_itr_query *)chunk->query)->view);
         pal_mem_free(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, chunk->query);
         chunk->query = NULL;
     } else {
@@ -332,8 +446,8 @@ void ov_lisp_itr_range_timers_cancel(struct ov_lisp_remote_range *chunk, void *h
 /* ---- a query pass ------------------------------------------------------------------------------- */
 
 static void request_args(struct ov_lisp_table *t, struct ov_lisp_interface *tx, const struct prefix *eid,
-                         const struct ov_lisp_remote_range *rr, const struct ov_lisp_local_range *lr,
-                         struct ov_lisp_local_view *view, struct ov_lisp_map_request_args *args)
+                         const struct ov_lisp_remote_range *rr, const struct ov_lisp_local_view *local,
+                         struct ov_lisp_map_request_args *args)
 {
     memset(args, 0, sizeof *args);
     args->instance = t->instance;
@@ -344,28 +458,24 @@ static void request_args(struct ov_lisp_table *t, struct ov_lisp_interface *tx, 
     args->iface_addr = tx ? &tx->started_addr : NULL;
     if (rr && (rr->flags & OV_LISP_RR_F_MAP_REPLY))
         args->flags |= OV_LISP_MREQ_WANT_REPLY_RECORD;
-    if (lr) {
-        ov_lisp_local_range_packet_view(lr, view);
-        args->local = view;
-    }
+    args->local = local;
 }
 
 /* Builds the (encapsulated) Map-Request for `eid` into `s`; its length,
  * 0 when nothing whole was built. */
 static uint32_t request_build(struct stream *s, struct ov_lisp_table *t, struct ov_lisp_interface *tx,
                               const struct prefix *eid, const struct ov_lisp_remote_range *rr,
-                              const struct ov_lisp_local_range *lr, int standalone)
+                              const struct ov_lisp_local_view *local, int standalone)
 {
     stream_reset(s);
     if (standalone) {
-        if (!lr || lr->start.family != eid->family || ov_lisp_ecm_hdr_encode(s) < 0 ||
-            ov_lisp_inner_ip_hdr_encode(s, &lr->start, eid) < 0 ||
+        if (!local || local->first.family != eid->family || ov_lisp_ecm_hdr_encode(s) < 0 ||
+            ov_lisp_inner_ip_hdr_encode(s, &local->first, eid) < 0 ||
             ov_lisp_udp_hdr_encode(s, OV_LISP_CONTROL_PORT, OV_LISP_CONTROL_PORT) < 0)
             return 0;
     }
-    struct ov_lisp_local_view view;
     struct ov_lisp_map_request_args args;
-    request_args(t, tx, eid, rr, lr, &view, &args);
+    request_args(t, tx, eid, rr, local, &args);
     if (ov_lisp_map_request_encode(s, &args) < 0)
         return 0;
     uint32_t len = stream_put_position(s);
@@ -382,9 +492,8 @@ struct internal_ms {
     struct ov_lisp_table *table;
 };
 
-static void install(struct ov_lisp_map_request_ctx *m, const struct prefix *eid, struct ov_lisp_db_range *run)
+static void install(struct ov_lisp_table *t, const struct prefix *eid, struct ov_lisp_db_range *run)
 {
-    struct ov_lisp_table *t = m->table;
     struct ov_lisp_router *r = t->router;
     if (run) {
         struct list *locs = run->set->locators;
@@ -403,26 +512,17 @@ static void install(struct ov_lisp_map_request_ctx *m, const struct prefix *eid,
     ov_lisp_stat_inc(OV_LISP_ST_EIDS_RESOLVED, -(int32_t)n);
 }
 
-static int destination(struct ov_lisp_map_request_ctx *m, const struct prefix *eid, struct internal_ms *in,
-                       struct prefix *dst, int *installed)
+/* The MS/MR is another router of this daemon: its site database (db5)
+ * answers, or names the locator the request goes to. Thread 0's work:
+ * the database and the map cache are its own. */
+static int internal_destination(struct ov_lisp_table *t, uint32_t ms_router, const struct prefix *eid,
+                                struct internal_ms *in, struct prefix *dst, int *installed)
 {
-    char a[INET6_ADDRSTRLEN];
-    struct ov_lisp_ms_mr *ms = m->ms_mr;
     *installed = 0;
-    if (!ms) {
-        ov_lisp_log(7, "No MS/MR configured to send Map Requset\n");
-        return 0;
-    }
-    if (ms->flags & OV_LISP_MS_MR_F_EXTERNAL) {
-        *dst = ms->addr;
-        if (ov_lisp_log_on(7))
-            ov_lisp_log(7, "Sending Map Request to external MS/MR %s\n", ov_lisp_prefix_text(dst, a, sizeof a));
-        return 1;
-    }
     if (!in->looked) {
         in->looked = 1;
-        in->router = ov_lisp_router_by_index(ms->router_index);
-        in->table = in->router ? ov_lisp_router_table_find(in->router, m->table->instance) : NULL;
+        in->router = ov_lisp_router_by_index(ms_router);
+        in->table = in->router ? ov_lisp_router_table_find(in->router, t->instance) : NULL;
     }
     if (!in->router || !in->table) {
         ov_lisp_log(7, "No active MS/MR found from where to send Map Request\n");
@@ -430,12 +530,12 @@ static int destination(struct ov_lisp_map_request_ctx *m, const struct prefix *e
     }
     struct ov_lisp_db_range *run = ov_lisp_ms_db_match(in->router, in->table, eid);
     if (!run || !run->set || !run->set->locators || !run->set->locators->count) {
-        install(m, eid, NULL);
+        install(t, eid, NULL);
         *installed = 1;
         return 0;
     }
     if (run->rec.flags & OV_LISP_REC_F_PROXY_REPLY) {
-        install(m, eid, run);
+        install(t, eid, run);
         *installed = 1;
         return 0;
     }
@@ -450,6 +550,105 @@ static int destination(struct ov_lisp_map_request_ctx *m, const struct prefix *e
     }
     ov_lisp_prefix_to_wire(&loc->addr, dst);
     return 1;
+}
+
+/* A worker's query of an internal MS/MR, posted to thread 0 with the
+ * Map-Request the worker built. */
+struct internal_query {
+    uint32_t router;    /* the querying router's index */
+    uint32_t instance;  /* its table's */
+    uint32_t ms_router; /* the MS/MR's router */
+    int standalone;
+    struct prefix eid;
+    uint32_t len;
+    uint8_t bytes[];
+};
+
+static void post_internal_query(struct ov_lisp_map_request_ctx *m, const struct prefix *eid, struct stream *s,
+                                uint32_t len)
+{
+    struct internal_query *q = malloc(sizeof *q + len);
+    if (!q)
+        return;
+    q->router = m->table->router ? m->table->router->index : 0;
+    q->instance = m->table->instance;
+    q->ms_router = m->ms_mr->router_index;
+    q->standalone = m->table->router && (m->table->router->flags & OV_LISP_RF_STANDALONE);
+    q->eid = *eid;
+    q->len = len;
+    memcpy(q->bytes, s->data, len);
+    struct ov_lisp_pi_obj o = {0, q, NULL};
+    if (ov_lisp_plugin_post(OV_LISP_PI_INTERNAL_QUERY, 0, &o) != 0)
+        free(q);
+}
+
+static void not_in_db5(const struct prefix *eid)
+{
+    char a[INET6_ADDRSTRLEN];
+    if (!ov_lisp_log_on(7))
+        return;
+    struct prefix wire = *eid;
+    if (wire.family == AF_INET)
+        wire.u.prefix4.s_addr = htonl(wire.u.prefix4.s_addr);
+    ov_lisp_log(7, "Requested destination address %s does not exist in database (db5), Not sending Map Request\n",
+                ov_lisp_prefix_text(&wire, a, sizeof a));
+}
+
+void ov_lisp_itr_on_internal_query(void *arg)
+{
+    struct internal_query *q = arg;
+    if (!q)
+        return;
+    struct ov_lisp_router *r = ov_lisp_router_by_index(q->router);
+    struct ov_lisp_table *t = r ? ov_lisp_router_table_find(r, q->instance) : NULL;
+    struct ov_lisp_interface *tx = r ? ov_lisp_router_tx_iface(r) : NULL;
+    struct internal_ms in = {0};
+    struct prefix dst;
+    int installed = 0;
+    /* The table or its interface went while the query was under way. */
+    if (!t || !tx) {
+        free(q);
+        return;
+    }
+    if (internal_destination(t, q->ms_router, &q->eid, &in, &dst, &installed)) {
+        struct stream *s = stream_create(q->len);
+        if (s && stream_put(s, q->bytes, q->len) == (int)q->len) {
+            struct ov_lisp_peer_learned_stat *ps = ov_lisp_peer_update_learned_info(t, &dst);
+            if (ps)
+                ov_lisp_learned_stat_inc(OV_LISP_PEER_MAP_REQUESTS, &ps->counters);
+            ov_lisp_engine_send(tx, s, q->len, OV_LISP_CONTROL_PORT, &dst, dst.family == AF_INET,
+                                q->standalone ? OV_LISP_ST_ENCAP_MAP_REQ_TX : OV_LISP_ST_MAP_REQ_TX);
+        }
+        if (s)
+            stream_destroy(s);
+    } else if (!installed) {
+        not_in_db5(&q->eid);
+    }
+    free(q);
+}
+
+static int destination(struct ov_lisp_map_request_ctx *m, const struct prefix *eid, struct internal_ms *in,
+                       struct prefix *dst, int *installed, struct stream *s, uint32_t len)
+{
+    char a[INET6_ADDRSTRLEN];
+    struct ov_lisp_ms_mr *ms = m->ms_mr;
+    *installed = 0;
+    if (!ms) {
+        ov_lisp_log(7, "No MS/MR configured to send Map Requset\n");
+        return 0;
+    }
+    if (ms->flags & OV_LISP_MS_MR_F_EXTERNAL) {
+        *dst = ms->addr;
+        if (ov_lisp_log_on(7))
+            ov_lisp_log(7, "Sending Map Request to external MS/MR %s\n", ov_lisp_prefix_text(dst, a, sizeof a));
+        return 1;
+    }
+    if (ov_lisp_thread_index() > 0) {
+        post_internal_query(m, eid, s, len);
+        *installed = 1;
+        return 0;
+    }
+    return internal_destination(m->table, ms->router_index, eid, in, dst, installed);
 }
 
 static void advance(struct ov_lisp_map_request_ctx *m)
@@ -473,7 +672,6 @@ int ov_lisp_map_request_pkt_send(struct ov_lisp_map_request_ctx *m)
     struct stream *s = grant ? stream_create(OV_LISP_BUF_SIZE) : NULL;
     struct internal_ms in = {0};
     uint32_t used = 0;
-    char a[INET6_ADDRSTRLEN];
     for (; used < grant && s; used++) {
         uint32_t at = c->offset + m->handled;
         if (m->unresolved_only) {
@@ -492,20 +690,14 @@ int ov_lisp_map_request_pkt_send(struct ov_lisp_map_request_ctx *m)
         m->handled++;
         struct prefix dst;
         int installed = 0;
-        if (len && destination(m, &m->current, &in, &dst, &installed)) {
+        if (len && destination(m, &m->current, &in, &dst, &installed, s, len)) {
             struct ov_lisp_peer_learned_stat *ps = ov_lisp_peer_update_learned_info(t, &dst);
             if (ps)
                 ov_lisp_learned_stat_inc(OV_LISP_PEER_MAP_REQUESTS, &ps->counters);
             ov_lisp_engine_send(m->tx, s, len, OV_LISP_CONTROL_PORT, &dst, dst.family == AF_INET,
                                 standalone ? OV_LISP_ST_ENCAP_MAP_REQ_TX : OV_LISP_ST_MAP_REQ_TX);
-        } else if (len && !installed && ov_lisp_log_on(7)) {
-            struct prefix wire = m->current;
-            if (wire.family == AF_INET)
-                wire.u.prefix4.s_addr = htonl(wire.u.prefix4.s_addr);
-            ov_lisp_log(7,
-                        "Requested destination address %s does not exist in database (db5), Not sending Map "
-                        "Request\n",
-                        ov_lisp_prefix_text(&wire, a, sizeof a));
+        } else if (len && !installed) {
+            not_in_db5(&m->current);
         }
         advance(m);
     }
@@ -730,8 +922,10 @@ uint32_t ov_lisp_itr_ttl_map_request_encode(struct ov_lisp_table *t, struct ov_l
     }
     struct ov_lisp_local_range *lr = t->local_ranges && t->local_ranges->head ? t->local_ranges->head->data : NULL;
     struct ov_lisp_local_view local;
+    if (lr)
+        ov_lisp_local_range_packet_view(lr, &local);
     struct ov_lisp_map_request_args args;
-    request_args(t, tx, eid, holder, lr, &local, &args);
+    request_args(t, tx, eid, holder, lr ? &local : NULL, &args);
     int len = ov_lisp_map_request_encode(s, &args);
     return len > 0 ? (uint32_t)len : 0;
 }

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "linklist.h"
+#include "ov_lisp_itr.h"
 #include "ov_lisp_local_range.h"
 #include "ov_lisp_ms.h"
 #include "ov_lisp_ms_mr.h"
@@ -92,6 +93,8 @@ static void lists_free(struct ov_lisp_local_range *c)
     }
     list_destroy(c->wait_list);
     c->wait_list = NULL;
+    ov_lisp_engine_view_free(c->view);
+    c->view = NULL;
     if (c->register_timer) {
         thread_cancel(c->register_timer);
         c->register_timer = NULL;
@@ -192,10 +195,43 @@ static struct ov_lisp_local_ctx *ctx_of(struct ov_lisp_table *t, struct ov_lisp_
     return c->ctx;
 }
 
+/* With child threads a chunk's `ctx` is thread 0's record alone: each
+ * message carries a copy of it (with the table's view for a pass), which
+ * the worker frees, so that thread 0 may rewrite the record meanwhile. */
+static struct ov_lisp_local_ctx *ctx_copy(const struct ov_lisp_local_range *c, int with_view)
+{
+    struct ov_lisp_local_ctx *m = pal_mem_zalloc(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, sizeof *m);
+    if (!m)
+        return NULL;
+    *m = *c->ctx;
+    m->view = with_view ? ov_lisp_engine_view_take(m->table, c->start.family) : NULL;
+    /* Thread 0 adds and deletes locators under the chunk's passes: they
+     * build Map-Registers from this copy. Without it the worker keeps the
+     * view it has. */
+    if (m->view && ov_lisp_engine_view_add_range(m->view, c) < 0) {
+        ov_lisp_engine_view_free(m->view);
+        m->view = NULL;
+    }
+    return m;
+}
+
+/* A posted copy's view becomes its chunk's, on the chunk's worker. */
+static void view_take_over(struct ov_lisp_local_ctx *ctx)
+{
+    struct ov_lisp_local_range *c = ctx->chunk;
+    if (!c || !ctx->view)
+        return;
+    ov_lisp_engine_view_free(c->view);
+    c->view = ctx->view;
+    ctx->view = NULL;
+}
+
 void ov_lisp_local_range_register_start(struct ov_lisp_table *t, struct ov_lisp_interface *tx,
                                         struct ov_lisp_local_range *lr)
 {
-    lr->first = lr;
+    /* Written once: a worker may be reading it. */
+    if (lr->first != lr)
+        lr->first = lr;
     lr->flags &= (uint16_t)~OV_LISP_LR_F_STOPPED;
     int workers = ov_lisp_child_threads();
     if (workers <= 0) {
@@ -209,19 +245,22 @@ void ov_lisp_local_range_register_start(struct ov_lisp_table *t, struct ov_lisp_
     uint8_t *cursor = local_cursor();
     struct ov_lisp_local_range *c = lr;
     for (uint32_t i = 0; i < chunks && c; i++) {
+        /* A chunk started again stays on its worker, which may still be
+         * serving its stop. */
+        int served = c->ctx != NULL;
         struct ov_lisp_local_ctx *ctx = ctx_of(t, tx, c);
         if (!ctx)
             return;
-        if (cursor && *cursor == 0)
-            *cursor = (uint8_t)ov_lisp_next_child_thread(0);
-        c->worker = cursor ? *cursor : 1;
-        c->count = share + (i < extra);
-        ov_lisp_post_local_ctx_start(ctx, (int)c->worker);
-        if (cursor)
-            *cursor = (uint8_t)ov_lisp_next_child_thread(*cursor);
-        if (i + 1 == chunks)
-            break;
-        if (!c->next) {
+        if (!served) {
+            if (cursor && *cursor == 0)
+                *cursor = (uint8_t)ov_lisp_next_child_thread(0);
+            c->worker = cursor ? *cursor : 1;
+        }
+        /* Unchanged on a repost: the worker's passes read it. */
+        if (c->count != share + (i < extra))
+            c->count = share + (i < extra);
+        /* The next chunk is made from this one before the worker has it. */
+        if (i + 1 < chunks && !c->next) {
             struct ov_lisp_local_range *n = pal_mem_zalloc(MTYPE_OV_LISP_LOCAL_EID_RANGE, sizeof *n);
             if (!n)
                 return;
@@ -229,6 +268,7 @@ void ov_lisp_local_range_register_start(struct ov_lisp_table *t, struct ov_lisp_
             n->ctx = NULL;
             n->next = NULL;
             n->register_timer = NULL;
+            n->view = NULL;
             n->wait_list = n->timer_list = NULL;
             n->pending_releases = 0;
             ov_lisp_prefix_increment_by(&c->start, c->count, &n->start);
@@ -236,7 +276,27 @@ void ov_lisp_local_range_register_start(struct ov_lisp_table *t, struct ov_lisp_
             lists_make(n);
             c->next = n;
         }
+        struct ov_lisp_local_ctx *m = ctx_copy(c, 1);
+        if (m)
+            ov_lisp_post_local_ctx_start(m, (int)c->worker);
+        if (cursor && !served)
+            *cursor = (uint8_t)ov_lisp_next_child_thread(*cursor);
+        if (i + 1 == chunks)
+            break;
         c = c->next;
+    }
+}
+
+void ov_lisp_local_range_locators_changed(struct ov_lisp_local_range *lr)
+{
+    if (ov_lisp_child_threads() <= 0 || !lr || (lr->flags & OV_LISP_LR_F_WORKER_FREES))
+        return;
+    for (struct ov_lisp_local_range *c = lr; c; c = c->next) {
+        struct ov_lisp_local_ctx *m = c->ctx ? ctx_copy(c, 1) : NULL;
+        if (m && !m->view)
+            pal_mem_free(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, m);
+        else if (m)
+            ov_lisp_post_local_ctx_view(m, (int)c->worker);
     }
 }
 
@@ -272,11 +332,15 @@ void ov_lisp_local_range_register_stop(struct ov_lisp_table *t, struct ov_lisp_i
         ctx->table = t;
         ctx->tx = tx;
         ctx->chunk = c;
+        /* A withdrawal's last pass reads the view. */
+        struct ov_lisp_local_ctx *m = ctx_copy(c, release && tx);
+        if (!m)
+            continue;
         __atomic_add_fetch(&lr->pending_releases, 1, __ATOMIC_ACQ_REL);
         if (release)
-            ov_lisp_post_local_ctx_withdraw(ctx, (int)c->worker);
+            ov_lisp_post_local_ctx_withdraw(m, (int)c->worker);
         else
-            ov_lisp_post_local_ctx_stop(ctx, (int)c->worker);
+            ov_lisp_post_local_ctx_stop(m, (int)c->worker);
     }
     served(lr);
 }
@@ -358,7 +422,7 @@ void ov_lisp_local_range_last_pass_done(struct ov_lisp_local_range *lr)
     struct ov_lisp_table *t = lr->table;
     if (t && t->draining_ranges)
         listnode_remove_data(t->draining_ranges, lr);
-    lr->flags &= (uint16_t)~OV_LISP_LR_F_DELETING;
+    lr->deleting = 0;
     ov_lisp_local_range_destroy(lr);
 }
 
@@ -368,7 +432,7 @@ void ov_lisp_local_range_drain_free(void *range)
     if (!lr)
         return;
     /* The pass's context goes with the wait list; its event with it. */
-    lr->flags &= (uint16_t)~OV_LISP_LR_F_DELETING;
+    lr->deleting = 0;
     ov_lisp_local_range_destroy(lr);
 }
 
@@ -431,12 +495,34 @@ void ov_lisp_local_range_chunk_release(void *arg)
     struct ov_lisp_local_range *c = ctx->chunk;
     if (c) {
         lists_free(c);
+        /* Thread 0 let go of its record with the withdrawal. */
+        if (c->ctx != ctx)
+            pal_mem_free(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, c->ctx);
         c->ctx = NULL;
     }
+    ov_lisp_engine_view_free(ctx->view);
     pal_mem_free(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, ctx);
 }
 
-void ov_lisp_local_range_on_start(void *ctx) { ov_lisp_etr_register_start(ctx); }
+void ov_lisp_local_range_on_view(void *arg)
+{
+    struct ov_lisp_local_ctx *ctx = arg;
+    if (!ctx)
+        return;
+    view_take_over(ctx);
+    ov_lisp_engine_view_free(ctx->view);
+    pal_mem_free(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, ctx);
+}
+
+void ov_lisp_local_range_on_start(void *arg)
+{
+    struct ov_lisp_local_ctx *ctx = arg;
+    if (!ctx)
+        return;
+    view_take_over(ctx);
+    (void)ov_lisp_etr_register_start(ctx);
+    pal_mem_free(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, ctx);
+}
 
 /* A stop request has been served on its worker; after the last one of a
  * range its workers free, nothing holds the range any more. */
@@ -465,6 +551,7 @@ void ov_lisp_local_range_on_stop(void *arg)
     }
     if (c->wait_list)
         list_remove_all(c->wait_list);
+    pal_mem_free(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, ctx);
     served(c->first ? c->first : c);
 }
 
@@ -477,8 +564,9 @@ void ov_lisp_local_range_on_withdraw(void *arg)
     struct ov_lisp_local_range *first = c->first ? c->first : c;
     /* A deleted range's chunk registers once more: the table outlives
      * this message (its own release comes after it), not a later event. */
+    view_take_over(ctx);
     if (ctx->tx && ctx->table) {
-        c->flags |= OV_LISP_LR_F_DELETING;
+        c->deleting = 1;
         ov_lisp_etr_register_last(ctx);
     }
     ov_lisp_local_range_chunk_release(ctx);
@@ -569,13 +657,13 @@ static void local_delete_one(struct ov_lisp_router *r, struct ov_lisp_table *t, 
             ov_lisp_local_range_free(lr);
         return;
     }
-    lr->flags |= OV_LISP_LR_F_DELETING;
+    lr->deleting = 1;
     ov_lisp_local_range_stop(r, t, lr, 1);
     struct ov_lisp_interface *tx = ov_lisp_router_tx_iface(r);
     struct ov_lisp_local_ctx *ctx = tx ? ctx_of(t, tx, lr) : NULL;
     /* The last registration pass; the ETR frees a range whose pass goes on. */
     if (!ctx || ov_lisp_etr_register_start(ctx)) {
-        lr->flags &= (uint16_t)~OV_LISP_LR_F_DELETING;
+        lr->deleting = 0;
         withdraw(lr);
         memory_free(lr);
         return;
@@ -583,7 +671,7 @@ static void local_delete_one(struct ov_lisp_router *r, struct ov_lisp_table *t, 
     /* The pass reads the table: a table deleted before the pass ends
      * must take the range with it. */
     if (!t->draining_ranges && (t->draining_ranges = list_create()) == NULL) {
-        lr->flags &= (uint16_t)~OV_LISP_LR_F_DELETING;
+        lr->deleting = 0;
         withdraw(lr);
         memory_free(lr);
         return;

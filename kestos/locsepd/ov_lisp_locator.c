@@ -7,6 +7,7 @@
 
 #include "ov_lisp.h"
 #include "ov_lisp_ms.h"
+#include "ov_lisp_local_range.h"
 #include "ov_lisp_locator.h"
 #include "pal_memory.h"
 
@@ -242,8 +243,10 @@ static int locator_add(struct ov_rd *pl)
             rc = OV_LISP_RC_UNKNOWN_LOCAL_RANGE_2;
             continue;
         }
-        if (l)
+        if (l) {
             ov_lisp_locator_publish(r, c.t[i], range, l);
+            ov_lisp_local_range_locators_changed(range);
+        }
     }
     free(c.t);
     return rc;
@@ -260,6 +263,7 @@ int ov_lisp_locator_delete(struct ov_lisp_table *t, uint32_t range_index, uint32
         if (l->index == index) {
             listnode_free(*v.locators, n);
             ov_lisp_locator_destroy(l);
+            ov_lisp_local_range_locators_changed(range);
             break;
         }
     }

@@ -16,6 +16,7 @@
 #include "ov_lisp.h"
 #include "ov_lisp_cli.h"
 #include "ov_lisp_etr.h"
+#include "ov_lisp_itr.h"
 #include "ov_lisp_local_range.h"
 #include "ov_lisp_locator.h"
 #include "ov_lisp_ms.h"
@@ -759,7 +760,9 @@ void ov_lisp_plugin_msg_handler(void *payload, uint8_t type, uint8_t extra, uint
             ov_lisp_remote_range_on_stop(obj.first, obj.second, obj.flags);
         break;
     case OV_LISP_PI_LOCAL_START:
-        if (plugin_hooks.local_start)
+        if (obj.flags & OV_LISP_PI_F_VIEW)
+            ov_lisp_local_range_on_view(obj.first);
+        else if (plugin_hooks.local_start)
             plugin_hooks.local_start(obj.first);
         else
             ov_lisp_local_range_on_start(obj.first);
@@ -782,6 +785,9 @@ void ov_lisp_plugin_msg_handler(void *payload, uint8_t type, uint8_t extra, uint
     case OV_LISP_PI_PIECE_DONE:
         if (plugin_hooks.piece_done)
             plugin_hooks.piece_done(obj.first);
+        break;
+    case OV_LISP_PI_INTERNAL_QUERY:
+        ov_lisp_itr_on_internal_query(obj.first);
         break;
     case OV_LISP_PI_RELEASE:
         if (obj.first)
@@ -822,6 +828,12 @@ int ov_lisp_post_remote_ctx_stop(void *ctx, int cancel_only, int destroy, int th
 int ov_lisp_post_local_ctx_start(void *ctx, int thread)
 {
     struct ov_lisp_pi_obj o = {0, ctx, NULL};
+    return ov_lisp_plugin_post(OV_LISP_PI_LOCAL_START, thread, &o);
+}
+
+int ov_lisp_post_local_ctx_view(void *ctx, int thread)
+{
+    struct ov_lisp_pi_obj o = {OV_LISP_PI_F_VIEW, ctx, NULL};
     return ov_lisp_plugin_post(OV_LISP_PI_LOCAL_START, thread, &o);
 }
 

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "linklist.h"
+#include "ov_lisp_itr.h"
 #include "ov_lisp_ms_mr.h"
 #include "ov_lisp_remote_range.h"
 #include "ov_lisp_site_db.h"
@@ -160,10 +161,35 @@ static uint32_t cursor_take(int advance)
     return w;
 }
 
+/* With child threads a chunk's `ctx` is thread 0's record alone: each
+ * message carries a copy of it, which the worker frees, so that thread 0
+ * may rewrite the record while the worker runs passes. */
+static struct ov_lisp_remote_ctx *ctx_copy(const struct ov_lisp_remote_range *c)
+{
+    struct ov_lisp_remote_ctx *m = pal_mem_zalloc(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, sizeof *m);
+    if (m) {
+        *m = *c->ctx;
+        m->view = NULL;
+    }
+    return m;
+}
+
+static void post_start(struct ov_lisp_remote_range *c, struct ov_lisp_table *t, int already_queued)
+{
+    struct ov_lisp_remote_ctx *m = ctx_copy(c);
+    if (!m)
+        return;
+    m->view = ov_lisp_engine_view_take(t, c->start.family);
+    c->served = 1;
+    ov_lisp_post_remote_ctx_start(m, (int)c->worker, already_queued);
+}
+
 void ov_lisp_remote_range_query_start(struct ov_lisp_table *t, struct ov_lisp_interface *tx,
                                       struct ov_lisp_remote_range *rr)
 {
-    rr->first = rr;
+    /* Written once: a worker may be reading it. */
+    if (rr->first != rr)
+        rr->first = rr;
     int workers = ov_lisp_child_threads();
     if (workers <= 0) {
         if (!rr->ctx && (rr->ctx = pal_mem_zalloc(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, sizeof *rr->ctx)) == NULL)
@@ -177,7 +203,7 @@ void ov_lisp_remote_range_query_start(struct ov_lisp_table *t, struct ov_lisp_in
     }
     uint32_t chunks = rr->total > OV_LISP_REMOTE_CHUNK_MIN ? (uint32_t)workers : 1;
     uint32_t share = rr->total / chunks, extra = rr->total % chunks;
-    if (!rr->ctx)
+    if (!rr->ctx && !rr->served)
         rr->worker = cursor_take(0);
     int reposted = 0;
     uint32_t offset = 0;
@@ -190,22 +216,13 @@ void ov_lisp_remote_range_query_start(struct ov_lisp_table *t, struct ov_lisp_in
         c->ctx->table = t;
         c->ctx->tx = tx;
         c->ctx->chunk = c;
-        c->count = share + (i < extra);
-        c->offset = offset;
-        if (!fresh) {
-            reposted = 1;
-            ov_lisp_post_remote_ctx_start(c->ctx, (int)c->worker, 1);
-        } else if (reposted) {
-            c->worker = cursor_take(0);
-            ov_lisp_post_remote_ctx_start(c->ctx, (int)c->worker, 1);
-        } else {
-            c->worker = cursor_take(1);
-            ov_lisp_post_remote_ctx_start(c->ctx, (int)c->worker, 0);
-        }
-        offset += c->count;
-        if (i + 1 == chunks)
-            break;
-        if (!c->next) {
+        /* Unchanged on a repost: the worker's passes read them. */
+        if (c->count != share + (i < extra))
+            c->count = share + (i < extra);
+        if (c->offset != offset)
+            c->offset = offset;
+        /* The next chunk is made from this one before the worker has it. */
+        if (i + 1 < chunks && !c->next) {
             struct ov_lisp_remote_range *n = pal_mem_zalloc(MTYPE_OV_LISP_REMOTE_EID_RANGE, sizeof *n);
             if (!n)
                 return;
@@ -213,15 +230,30 @@ void ov_lisp_remote_range_query_start(struct ov_lisp_table *t, struct ov_lisp_in
             n->ctx = NULL;
             n->next = NULL;
             n->query = NULL;
+            n->served = 0;
             n->timers[0] = n->timers[1] = NULL;
             n->wait_list = n->timer_list = NULL;
             ov_lisp_prefix_increment_by(&c->start, c->count, &n->start);
-            n->offset = offset;
-            n->worker = cursor_take(0);
+            n->offset = offset + c->count;
             n->first = rr;
             chunk_lists_make(n);
             c->next = n;
         }
+        /* A chunk stopped and started again stays on its worker, which
+         * may still be serving the stop. */
+        if (!fresh || c->served) {
+            reposted = 1;
+            post_start(c, t, 1);
+        } else if (reposted) {
+            c->worker = cursor_take(0);
+            post_start(c, t, 1);
+        } else {
+            c->worker = cursor_take(1);
+            post_start(c, t, 0);
+        }
+        offset += c->count;
+        if (i + 1 == chunks)
+            break;
         c = c->next;
     }
 }
@@ -249,14 +281,18 @@ void ov_lisp_remote_range_query_stop(struct ov_lisp_table *t, void *handler, str
         ctx->router = t ? t->router : ctx->router;
         ctx->handler = handler;
         ctx->chunk = c;
+        struct ov_lisp_remote_ctx *m = ctx_copy(c);
+        if (!m)
+            continue;
         if (stop && !release) {
-            ov_lisp_post_remote_ctx_stop(ctx, 1, 0, (int)c->worker, c);
+            ov_lisp_post_remote_ctx_stop(m, 1, 0, (int)c->worker, c);
             continue;
         }
         c->ctx = NULL;
+        pal_mem_free(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, ctx);
         if (!stop && !release && t)
             t->query_stops++;
-        ov_lisp_post_remote_ctx_stop(ctx, stop, release, (int)c->worker, c);
+        ov_lisp_post_remote_ctx_stop(m, stop, release, (int)c->worker, c);
     }
 }
 
@@ -544,6 +580,8 @@ void ov_lisp_remote_range_on_start(void *ctx, int already_queued)
 {
     (void)already_queued;
     ov_lisp_itr_range_query_start(ctx);
+    /* The query took the view; the copy is this message's. */
+    pal_mem_free(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, ctx);
 }
 
 void ov_lisp_remote_range_on_stop(void *arg, void *range, uint8_t flags)
@@ -557,7 +595,5 @@ void ov_lisp_remote_range_on_stop(void *arg, void *range, uint8_t flags)
     if (!c)
         return;
     ov_lisp_itr_range_timers_cancel(c, ctx ? ctx->handler : NULL, 0);
-    /* Stopped for good: the context came back with the message. */
-    if (!(flags & OV_LISP_PI_F_CANCEL) && ctx && c->ctx != ctx)
-        pal_mem_free(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, ctx);
+    pal_mem_free(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, ctx);
 }

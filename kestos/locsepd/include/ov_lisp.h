@@ -280,7 +280,8 @@ enum ov_lisp_plugin_type {
     OV_LISP_PI_NOTIFY_MAIN = 10,
     OV_LISP_PI_NOTIFY = 11,
     OV_LISP_PI_PIECE_DONE = 12,
-    OV_LISP_PI_RELEASE = 13
+    OV_LISP_PI_RELEASE = 13,
+    OV_LISP_PI_INTERNAL_QUERY = 14 /* to thread 0: a worker's query of an MS/MR of this daemon */
 };
 #define OV_LISP_PI_TYPE_MAX 20
 /* Advertisement form (types 1 to 3). */
@@ -298,6 +299,7 @@ struct ov_lisp_pi_obj {
 #define OV_LISP_PI_F_QUEUED 0x04 /* type 4 */
 #define OV_LISP_PI_F_CANCEL 0x01 /* type 5 */
 #define OV_LISP_PI_F_DESTROY 0x02
+#define OV_LISP_PI_F_VIEW 0x08 /* type 6: only a fresh view for the chunk */
 
 void ov_lisp_plugin_msg_handler(void *payload, uint8_t type, uint8_t extra, uint16_t size);
 int ov_lisp_plugin_post(uint8_t type, int thread, const struct ov_lisp_pi_obj *obj);
@@ -306,6 +308,7 @@ int ov_lisp_post_remote_ctx_start(void *ctx, int thread, int already_queued);
 int ov_lisp_post_remote_ctx_stop(void *ctx, int cancel_only, int destroy, int thread, void *range);
 int ov_lisp_post_local_ctx_start(void *ctx, int thread);
 int ov_lisp_post_local_ctx_stop(void *ctx, int thread);
+int ov_lisp_post_local_ctx_view(void *ctx, int thread);
 int ov_lisp_post_local_ctx_withdraw(void *ctx, int thread);
 int ov_lisp_post_notify_main(void *obj);
 

@@ -53,6 +53,28 @@ uint32_t ov_lisp_pass_credit(int row, uint32_t want, uint32_t *generation);
 
 /* One running query of a remote range's chunk: it hangs in the chunk's
  * wait list, which frees it (and its pending event or parked waiter). */
+/* What a chunk's passes read of its table, copied by thread 0 into each
+ * message it posts to the chunk's worker: thread 0 changes the table's
+ * lists under running passes, and no lock guards them. The copy goes with
+ * the message; the worker frees the one it held before. */
+struct ov_lisp_engine_view {
+    uint8_t has_local;
+    struct ov_lisp_local_view local; /* the family's local range, its locators copied */
+    uint8_t has_range;
+    struct ov_lisp_local_view range; /* a local range chunk's own, its locators copied */
+    uint32_t ms_mr_count;
+    struct ov_lisp_ms_mr *ms_mrs; /* the table's MS/MRs in order, without site lists */
+    int32_t active;               /* the active one's place in ms_mrs, -1 for none */
+};
+/* Thread 0's copy of `t` for a chunk of `family`; NULL when out of memory. */
+struct ov_lisp_engine_view *ov_lisp_engine_view_take(struct ov_lisp_table *t, uint8_t family);
+void ov_lisp_engine_view_free(struct ov_lisp_engine_view *v);
+/* Thread 0 answers a worker's query of an MS/MR of this daemon. */
+void ov_lisp_itr_on_internal_query(void *query);
+struct ov_lisp_local_range;
+/* Adds the Map-Register view of the chunk `lr` to `v`; -1 when out of memory. */
+int ov_lisp_engine_view_add_range(struct ov_lisp_engine_view *v, const struct ov_lisp_local_range *lr);
+
 struct ov_lisp_map_request_ctx {
     struct ov_lisp_pass_task task;
     uint8_t unresolved_only;
@@ -60,8 +82,10 @@ struct ov_lisp_map_request_ctx {
     uint32_t handled;
     uint32_t count;
     struct ov_lisp_remote_range *range;
-    struct ov_lisp_local_range *local;
+    const struct ov_lisp_local_view *local; /* of this pass */
+    struct ov_lisp_local_view local_view;
     struct ov_lisp_ms_mr *ms_mr;
+    struct ov_lisp_ms_mr ms_mr_copy;
     struct ov_lisp_interface *tx;
     struct ov_lisp_table *table;
 };

@@ -16,14 +16,16 @@ extern "C" {
 #define OV_LISP_LR_F_NOTIFY_QUICK 0x0010
 #define OV_LISP_LR_F_NOTIFY_ALWAYS 0x0020
 #define OV_LISP_LR_F_PROXY_REPLY 0x0040
-#define OV_LISP_LR_F_DELETING 0x0080
 #define OV_LISP_LR_F_WORKER_FREES 0x0100
 #define OV_LISP_LR_F_STOPPED 0x0800
 /* A quick registration interval of 0 is taken as this, and at least one
  * record goes into each Map-Register: the ETR divides by both. */
 #define OV_LISP_LR_QUICK_INTERVAL_DEFAULT 5
 
+struct ov_lisp_engine_view;
+
 struct ov_lisp_local_ctx {
+    struct ov_lisp_engine_view *view; /* posted copies only: what the worker takes over */
     struct ov_lisp_router *router;
     struct ov_lisp_table *table;
     struct ov_lisp_interface *tx;
@@ -37,6 +39,10 @@ struct ov_lisp_local_range {
     uint32_t total;
     uint32_t ttl;
     uint16_t flags; /* OV_LISP_LR_F_* */
+    /* The chunk's last registration is running. Set and read only where the
+     * chunk's passes run (its worker with child threads), never in `flags`,
+     * which thread 0 writes meanwhile. */
+    uint8_t deleting;
     struct list *locators; /* struct ov_lisp_cfg_locator; the first chunk's, shared */
     uint32_t quick_period;
     uint32_t quick_interval;
@@ -44,6 +50,7 @@ struct ov_lisp_local_range {
     uint16_t max_records;
     uint32_t quick_count;
     struct thread *register_timer;
+    struct ov_lisp_engine_view *view; /* with child threads: the chunk's worker's, the last one posted */
     struct list *wait_list;
     struct list *timer_list;
     struct ov_lisp_table *table;
@@ -91,6 +98,11 @@ uint16_t ov_lisp_local_range_notify_flag(uint8_t cfg_flags);
 int ov_lisp_local_range_view_get(struct ov_lisp_local_range *lr, struct ov_lisp_local_range_view *v);
 /* What plug-in messages 6, 7 and 8 do on the worker that gets them. */
 void ov_lisp_local_range_on_start(void *ctx);
+/* The chunk's worker takes the posted view over; no pass starts. */
+void ov_lisp_local_range_on_view(void *ctx);
+/* Thread 0, after a locator of `lr` came or went: each chunk's worker
+ * gets a fresh copy of the range's locators. */
+void ov_lisp_local_range_locators_changed(struct ov_lisp_local_range *lr);
 void ov_lisp_local_range_on_stop(void *ctx);
 void ov_lisp_local_range_on_withdraw(void *ctx);
 

@@ -27,7 +27,10 @@ extern "C" {
 struct ov_lisp_remote_range;
 
 /* What travels to a worker in plug-in messages 4 and 5. */
+struct ov_lisp_engine_view;
+
 struct ov_lisp_remote_ctx {
+    struct ov_lisp_engine_view *view; /* posted copies only: what the worker takes over */
     struct ov_lisp_router *router;
     struct ov_lisp_table *table;
     struct ov_lisp_interface *tx;
@@ -55,6 +58,7 @@ struct ov_lisp_remote_range {
     void *query; /* the ITR engine's record of the range's queries */
     uint32_t offset;
     uint32_t worker;
+    uint8_t served; /* a worker has had the chunk: it stays with that one */
     struct ov_lisp_remote_ctx *ctx;
     struct ov_lisp_remote_range *next;
     struct ov_lisp_remote_range *first;

@@ -18,7 +18,8 @@ namespace {
 
 using namespace locsepd_test;
 
-int32_t g_clock_ms;
+// Workers read it from their own threads.
+std::atomic<int32_t> g_clock_ms{0};
 int32_t ManualClock() { return g_clock_ms; }
 
 struct Sent {
@@ -393,6 +394,60 @@ TEST_F(LocsepdEngine, WithChildThreadsADeletedRangeRegistersOnceMore)
     ov_lisp_set_plugin_hooks(nullptr);
 }
 
+std::atomic<int> g_register_locators{-1};
+
+// The workers' sink, noting the locator count of each Map-Register's
+// first record (after the 16-byte header and the authentication data).
+int NoteRegisterLocators(ov_lisp_interface*, stream* s, uint32_t length, uint16_t, const prefix*, int, int)
+{
+    if (length < 16 || TypeOf(Bytes(s->data, s->data + 1)) != OV_LISP_PKT_MAP_REGISTER)
+        return int(length);
+    const uint32_t auth = uint32_t(s->data[14]) << 8 | s->data[15];
+    if (16 + auth + 4 < length)
+        g_register_locators = s->data[16 + auth + 4];
+    g_worker_registers++;
+    return int(length);
+}
+
+TEST_F(LocsepdEngine, WithChildThreadsMapRegistersFollowTheLocatorsAddedAndDeletedUnderThem)
+{
+    Restart(3);
+    g_worker_registers = 0;
+    g_register_locators = -1;
+    ov_lisp_engine_set_sender(NoteRegisterLocators);
+    WithRouter(OV_LISP_MODE_ETR);
+    ASSERT_EQ(Ask(ExternalMsMr(2)), OV_LISP_RC_DONE);
+    // A Map-Register every second of the quick period.
+    ASSERT_EQ(Ask(LocalAdd(OV_LISP_LCL_F_NOTIFY_ALWAYS, 4, 3600, 1, 3600)), OV_LISP_RC_DONE);
+    ASSERT_EQ(Ask(LocatorAdd()), OV_LISP_RC_DONE);
+    // Each second on the clock the worker registers once more.
+    auto carries = [this](int want) {
+        for (int second = 0; second < 10 && g_register_locators != want; second++) {
+            int before = g_worker_registers;
+            g_clock_ms += 1000;
+            auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (g_worker_registers == before && std::chrono::steady_clock::now() < end)
+                Pump(1);
+        }
+        return g_register_locators == want;
+    };
+    ASSERT_TRUE(carries(1));
+    Bytes del(OV_LISP_LOC_DISABLE_LEN, 0);
+    Put32(del, OV_LISP_LOC_ROUTER, 1);
+    Put32(del, OV_LISP_LOC_TABLE, 2);
+    Put32(del, OV_LISP_LOC_RANGE, 1);
+    Put32(del, OV_LISP_LOC_INDEX, 2);
+    for (int round = 0; round < 3; round++) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(Ask(LocatorAdd(0xc6336402, OV_LISP_LOC_F_REACHABLE, 0, 0, 0, 2)), OV_LISP_RC_DONE);
+        EXPECT_TRUE(carries(2));
+        ASSERT_EQ(Ask(Msg(OV_LISP_MSG_LOCATOR, OV_LISP_SUB_DISABLE, del)), OV_LISP_RC_DONE);
+        EXPECT_TRUE(carries(1));
+    }
+    ASSERT_EQ(Ask(LocalDelete(2, 1)), OV_LISP_RC_DONE);
+    Pump(2);
+}
+
 // One IPv4 Map-Register a second: a pass of more records waits for credit.
 Bytes OneRegisterASecond()
 {
@@ -675,6 +730,72 @@ TEST_F(LocsepdItr, ExpiredMappingsLeaveTheResolvedBitmapOfTheirRanges)
         ASSERT_EQ(Remote()->resolved_count, 0u);
         EXPECT_EQ(Slot(OV_LISP_ST_EIDS_RESOLVED), resolved);
     }
+}
+
+
+// ---- child threads: passes against configuration changes ------------------------------
+
+std::atomic<int> g_worker_requests{0};
+
+// The workers' sink for both engines.
+int CountBoth(ov_lisp_interface*, stream* s, uint32_t length, uint16_t, const prefix*, int, int)
+{
+    if (!length)
+        return 0;
+    uint8_t type = TypeOf(Bytes(s->data, s->data + 1));
+    if (type == OV_LISP_PKT_MAP_REGISTER)
+        g_worker_registers++;
+    else
+        g_worker_requests++;
+    return int(length);
+}
+
+Bytes MsMrDelete(uint32_t table, uint32_t index)
+{
+    Bytes p(OV_LISP_MSMR_DISABLE_LEN, 0);
+    Put32(p, OV_LISP_MSMR_ROUTER, 1);
+    Put32(p, OV_LISP_MSMR_TABLE, table);
+    Put32(p, OV_LISP_MSMR_INDEX, index);
+    return Msg(OV_LISP_MSG_MS_MR, OV_LISP_SUB_DISABLE, p);
+}
+
+// The workers' passes read only what their messages brought: thread 0
+// adding and deleting MS/MRs and ranges meanwhile races with none of them
+// (the thread sanitizer build sees any that does).
+TEST_F(LocsepdItr, WithChildThreadsPassesRunWhileMsMrsAndRangesComeAndGo)
+{
+    Restart(3);
+    g_worker_registers = 0;
+    g_worker_requests = 0;
+    ov_lisp_engine_set_sender(CountBoth);
+    Ready();
+    const Bytes local = LocalAdd(OV_LISP_LCL_F_NOTIFY_ALWAYS | OV_LISP_LCL_F_ALL_IF_ADDRS, 1, 0, 10, 600);
+    const Bytes remote = RemoteAdd(2, 1, 0x0a010000, 24, 64, OV_LISP_RMT_F_UNTIL_RESOLVED, 0);
+    ASSERT_EQ(Ask(remote), OV_LISP_RC_DONE);
+    auto wait_for = [this](std::atomic<int>& n, int want) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (n < want && std::chrono::steady_clock::now() < end)
+            Pump(1);
+        return n >= want;
+    };
+    ASSERT_TRUE(wait_for(g_worker_requests, 1)) << "the first query pass";
+    for (int round = 0; round < 6; round++) {
+        SCOPED_TRACE(round);
+        int requests = g_worker_requests, registers = g_worker_registers;
+        ASSERT_EQ(Ask(MsMr6(2, 6)), OV_LISP_RC_DONE);
+        ASSERT_EQ(Ask(LocalDelete(2, 1)), OV_LISP_RC_DONE);
+        ASSERT_EQ(Ask(local), OV_LISP_RC_DONE);
+        // The local range back starts the queries again on their worker.
+        ASSERT_TRUE(wait_for(g_worker_requests, requests + 1));
+        ASSERT_TRUE(wait_for(g_worker_registers, registers + 1));
+        ASSERT_EQ(Ask(MsMrDelete(2, 6)), OV_LISP_RC_DONE);
+        ASSERT_EQ(Ask(RemoteDelete(2, 1)), OV_LISP_RC_DONE);
+        ASSERT_EQ(Ask(remote), OV_LISP_RC_DONE);
+        Pump(1);
+    }
+    ASSERT_EQ(Ask(RemoteDelete(2, 1)), OV_LISP_RC_DONE);
+    ASSERT_EQ(Ask(LocalDelete(2, 1)), OV_LISP_RC_DONE);
+    Pump(2);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 // reader takes apart.
 #include "locsepd_test_support.h"
 
+#include <atomic>
+#include <chrono>
+
 #include "eLISPLearnedInfo.h"
 #include "locsepd_packet_test_support.h"
 #include "locsepd_range_msgs.h"
@@ -26,7 +29,8 @@ namespace locator_wire {
 const uint32_t kOurs = 0x0a4f0401; // 10.79.4.1
 const uint32_t kPeer = 0x0a4f0402; // 10.79.4.2
 
-int32_t g_clock_ms;
+// Child threads read it from their own threads.
+std::atomic<int32_t> g_clock_ms{0};
 int32_t ManualClock() { return g_clock_ms; }
 
 struct Sent {
@@ -63,7 +67,7 @@ protected:
         ov_time_set_source(ManualClock);
         g_sent.clear();
         ov_lisp_engine_set_sender(Catch);
-        Start(0);
+        Start(children);
         ASSERT_TRUE(Silent(Msg(OV_LISP_MSG_ROUTER, OV_LISP_SUB_ENABLE, RouterAdd(1, 7, 1, OV_LISP_MODE_XTR))));
         ASSERT_TRUE(Silent(Msg(OV_LISP_MSG_INTERFACE, OV_LISP_SUB_ENABLE, IfaceAdd(1, 3, 11, "lo"))));
         NsmLink(11, "lo", 11, true);
@@ -112,6 +116,49 @@ protected:
         stream_destroy(s);
         return rc;
     }
+    // Router 2, the port's MS/MR, holds 10.1.0.0/24 registered by 10.79.4.2
+    // with that locator and no proxy Map-Reply: our query goes to it.
+    void QueryThroughTheInternalMapServer()
+    {
+        ASSERT_TRUE(Silent(Msg(OV_LISP_MSG_ROUTER, OV_LISP_SUB_ENABLE, RouterAdd(2, 8, 1, OV_LISP_MODE_MS_MR))));
+        ASSERT_TRUE(Silent(Msg(OV_LISP_MSG_INTERFACE, OV_LISP_SUB_ENABLE, IfaceAdd(2, 4, 12, "lo2"))));
+        NsmLink(12, "lo2", 12, true);
+        Answers(1);
+        ASSERT_NE(ov_lisp_router_tx_iface(Router(2)), nullptr);
+        ASSERT_EQ(Ask(Msg(OV_LISP_MSG_TABLE, OV_LISP_SUB_ENABLE, TableAdd(2, 2, 10, 10))), OV_LISP_RC_DONE);
+        auto* theirs = static_cast<ov_lisp_table*>(ov_lisp_router_table_find(Router(2), 10));
+        ASSERT_NE(theirs, nullptr);
+        ov_lisp_locator loc{};
+        loc.flags = OV_LISP_LOCATOR_F_REACHABLE;
+        loc.addr = HostV4(kPeer, 32);
+        list* locs = list_create();
+        listnode_append(locs, &loc);
+        prefix start = HostV4(0x0a010000, 24), etr = HostV4(kPeer, 32);
+        ov_lisp_record_data rec{};
+        rec.ttl = 10;
+        ASSERT_EQ(ov_lisp_ms_register_add(Router(2), theirs, nullptr, 10, &start, 1, locs, &etr, &rec, nullptr), 0);
+        list_destroy(locs);
+        ov_lisp_ms_mr_cfg cfg{};
+        cfg.router_index = 2;
+        cfg.port_id = 1;
+        ov_lisp_ms_mr* m = ov_lisp_ms_mr_create(Router(1), table, 7, &cfg);
+        ASSERT_NE(m, nullptr);
+        m->flags |= OV_LISP_MS_MR_F_UP;
+        ASSERT_EQ(Ask(locsepd_test::LocalRangeAdd(OV_LISP_LCL_F_NOTIFY_ALWAYS | OV_LISP_LCL_F_ALL_IF_ADDRS, 32, 0x0a000000,
+                                                  1, 0, 10, 600)),
+                  OV_LISP_RC_DONE);
+        g_sent.clear();
+        ASSERT_EQ(Ask(locsepd_test::RemoteAdd(2, 1, 0x0a010000, 24, 1)), OV_LISP_RC_DONE);
+        // With child threads the worker's query comes back to thread 0, which
+        // owns router 2's site database and sends.
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (OfType(OV_LISP_PKT_ECM).empty() && std::chrono::steady_clock::now() < end)
+            Seconds(1);
+        auto asked = OfType(OV_LISP_PKT_ECM); // standalone: the Map-Request encapsulated
+        ASSERT_EQ(asked.size(), 1u) << lisp_packet_test::LogText();
+        EXPECT_EQ(To(asked[0]), "0a4f0402");
+    }
+    int children = 0;
     ov_lisp_interface* tx = nullptr;
     ov_lisp_table* table = nullptr;
 };
@@ -192,42 +239,23 @@ TEST_F(LocsepdLocatorWire, AMapRepliesLocatorAndSourceReadBackAsSent)
     EXPECT_EQ(rec.GetLocators()[0].GetAddress().ToString(), "10.79.4.2");
 }
 
-// Router 2, the port's MS/MR, holds 10.1.0.0/24 registered by 10.79.4.2
-// with that locator and no proxy Map-Reply: our query goes to it.
 TEST_F(LocsepdLocatorWire, AQueryThroughTheInternalMapServerGoesToTheRegisteredLocator)
 {
-    ASSERT_TRUE(Silent(Msg(OV_LISP_MSG_ROUTER, OV_LISP_SUB_ENABLE, RouterAdd(2, 8, 1, OV_LISP_MODE_MS_MR))));
-    ASSERT_TRUE(Silent(Msg(OV_LISP_MSG_INTERFACE, OV_LISP_SUB_ENABLE, IfaceAdd(2, 4, 12, "lo2"))));
-    NsmLink(12, "lo2", 12, true);
-    Answers(1);
-    ASSERT_NE(ov_lisp_router_tx_iface(Router(2)), nullptr);
-    ASSERT_EQ(Ask(Msg(OV_LISP_MSG_TABLE, OV_LISP_SUB_ENABLE, TableAdd(2, 2, 10, 10))), OV_LISP_RC_DONE);
-    auto* theirs = static_cast<ov_lisp_table*>(ov_lisp_router_table_find(Router(2), 10));
-    ASSERT_NE(theirs, nullptr);
-    ov_lisp_locator loc{};
-    loc.flags = OV_LISP_LOCATOR_F_REACHABLE;
-    loc.addr = HostV4(kPeer, 32);
-    list* locs = list_create();
-    listnode_append(locs, &loc);
-    prefix start = HostV4(0x0a010000, 24), etr = HostV4(kPeer, 32);
-    ov_lisp_record_data rec{};
-    rec.ttl = 10;
-    ASSERT_EQ(ov_lisp_ms_register_add(Router(2), theirs, nullptr, 10, &start, 1, locs, &etr, &rec, nullptr), 0);
-    list_destroy(locs);
-    ov_lisp_ms_mr_cfg cfg{};
-    cfg.router_index = 2;
-    cfg.port_id = 1;
-    ov_lisp_ms_mr* m = ov_lisp_ms_mr_create(Router(1), table, 7, &cfg);
-    ASSERT_NE(m, nullptr);
-    m->flags |= OV_LISP_MS_MR_F_UP;
-    ASSERT_EQ(Ask(locsepd_test::LocalRangeAdd(OV_LISP_LCL_F_NOTIFY_ALWAYS | OV_LISP_LCL_F_ALL_IF_ADDRS, 32, 0x0a000000,
-                                              1, 0, 10, 600)),
-              OV_LISP_RC_DONE);
-    g_sent.clear();
-    ASSERT_EQ(Ask(locsepd_test::RemoteAdd(2, 1, 0x0a010000, 24, 1)), OV_LISP_RC_DONE);
-    auto asked = OfType(OV_LISP_PKT_ECM); // standalone: the Map-Request encapsulated
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(To(asked[0]), "0a4f0402");
+    QueryThroughTheInternalMapServer();
+}
+
+class LocsepdLocatorWireThreads : public LocsepdLocatorWire {
+protected:
+    void SetUp() override
+    {
+        children = 3;
+        LocsepdLocatorWire::SetUp();
+    }
+};
+
+TEST_F(LocsepdLocatorWireThreads, AWorkersQueryThroughTheInternalMapServerGoesToTheRegisteredLocator)
+{
+    QueryThroughTheInternalMapServer();
 }
 
 }  // namespace locator_wire

@@ -878,6 +878,9 @@ TEST_F(LocsepdDeactivate, OtherTypesAreIgnoredAndNoAnswerWhenNoneIsWanted)
 
 TEST_F(LocsepdDeactivate, ObjectsGoByTheirDeletes)
 {
+    // This thread's cells: earlier tests' workers freed chunks this thread
+    // counted, each in its own count.
+    const uint32_t ranges = pal_mem_count(pal_mem_ctx_get(), MTYPE_OV_LISP_LOCAL_EID_RANGE);
     ov_lisp_table* t = AddTable({});
     Accept(t, "10.0.0.0", 16, 1);
     SiteRange(Eid4("10.0.0.0", 24), 16, 10, 6);
@@ -897,7 +900,7 @@ TEST_F(LocsepdDeactivate, ObjectsGoByTheirDeletes)
     EXPECT_EQ(ov_lisp_table_local_range(t, 3), nullptr);
     EXPECT_TRUE(Logged("Stopping Map Request periodic timer as there is no local range configured under Table Index "
                        "2\n"));
-    EXPECT_EQ(pal_mem_count(pal_mem_ctx_get(), MTYPE_OV_LISP_LOCAL_EID_RANGE), 0u);
+    EXPECT_EQ(pal_mem_count(pal_mem_ctx_get(), MTYPE_OV_LISP_LOCAL_EID_RANGE), ranges);
 
     Event(18, {101, 1, 1, 2, 1, 1});
     EXPECT_EQ(t->accept_prefixes->count, 0u);

@@ -213,6 +213,7 @@ inline std::string Hmac(int which, const Bytes& key, const std::string& text)
 
 inline std::string LogText()
 {
+    std::lock_guard<std::mutex> hold(locsepd_test::g_logs_lock);
     std::string out;
     for (auto& l : locsepd_test::g_logs)
         out += std::to_string(l.first) + ":" + l.second;

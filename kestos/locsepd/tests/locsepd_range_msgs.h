@@ -57,13 +57,13 @@ inline Bytes LocalRangeAdd(uint8_t flags, uint8_t len, uint32_t addr, uint32_t c
 // Locator 1 (198.51.100.1, reachable, unless told otherwise) of that
 // local range, its address given as the library sends it.
 inline Bytes LocatorAdd(uint32_t addr = 0xc6336401, uint8_t flags = OV_LISP_LOC_F_REACHABLE, uint8_t priority = 0,
-                        uint8_t weight = 0, uint8_t mc_priority = 0)
+                        uint8_t weight = 0, uint8_t mc_priority = 0, uint32_t index = 1)
 {
     Bytes loc(OV_LISP_LOC_ENABLE_LEN, 0);
     Put32(loc, OV_LISP_LOC_ROUTER, 1);
     Put32(loc, OV_LISP_LOC_TABLE, 2);
     Put32(loc, OV_LISP_LOC_RANGE, 1);
-    Put32(loc, OV_LISP_LOC_INDEX, 1);
+    Put32(loc, OV_LISP_LOC_INDEX, index);
     loc[OV_LISP_LOC_FLAGS] = flags;
     Put32(loc, OV_LISP_LOC_ADDR, addr);
     loc[OV_LISP_LOC_PRIORITY] = priority;

@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <poll.h>
 #include <string>
@@ -73,9 +74,16 @@ inline Bytes IfaceAdd(uint32_t router, uint32_t index, uint32_t id, const std::s
 }
 
 inline std::vector<std::pair<int, std::string>> g_logs;
-inline void RecordLog(int level, const char* text) { g_logs.emplace_back(level, text); }
+// With child threads the daemon logs from every worker at once.
+inline std::mutex g_logs_lock;
+inline void RecordLog(int level, const char* text)
+{
+    std::lock_guard<std::mutex> hold(g_logs_lock);
+    g_logs.emplace_back(level, text);
+}
 inline bool Logged(const std::string& part)
 {
+    std::lock_guard<std::mutex> hold(g_logs_lock);
     for (auto& l : g_logs)
         if (l.second.find(part) != std::string::npos)
             return true;
@@ -84,6 +92,7 @@ inline bool Logged(const std::string& part)
 // How many log lines hold `part`.
 inline int LoggedTimes(const std::string& part)
 {
+    std::lock_guard<std::mutex> hold(g_logs_lock);
     int n = 0;
     for (auto& l : g_logs)
         n += l.second.find(part) != std::string::npos;
