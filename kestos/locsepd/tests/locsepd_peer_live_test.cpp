@@ -7,6 +7,7 @@
 // malformed; with HMAC-SHA-1 and HMAC-SHA-256, with no child thread and
 // with three.
 #include "locsepd_lisp_peer.h"
+#include "locsepd_site_msgs.h"
 #include "locsepd_test_support.h"
 
 #include <net/if.h>
@@ -60,59 +61,6 @@ Bytes MapServer(bool sha256)
     Put32(p, OV_LISP_MSMR_KEY_LEN, uint32_t(strlen(kKey)));
     memcpy(&p[OV_LISP_MSMR_KEY], kKey, strlen(kKey));
     return Msg(OV_LISP_MSG_MS_MR, OV_LISP_SUB_ENABLE, p);
-}
-
-// 10.0.0.0/24 x16 with the interface addresses as locators, at most 10
-// records a Map-Register (so a pass is two of them), Map-Notify wanted.
-Bytes LocalRange()
-{
-    Bytes p(OV_LISP_LCL_ENABLE_LEN, 0);
-    Put32(p, OV_LISP_LCL_ROUTER, 1);
-    Put32(p, OV_LISP_LCL_TABLE, 2);
-    Put32(p, OV_LISP_LCL_INDEX, 1);
-    p[OV_LISP_LCL_FLAGS] = OV_LISP_LCL_F_ALL_IF_ADDRS | OV_LISP_LCL_F_NOTIFY_ALWAYS;
-    p[OV_LISP_LCL_PLEN] = 24;
-    Put32(p, OV_LISP_LCL_ADDR, 0x0a000000);
-    Put32(p, OV_LISP_LCL_COUNT, 16);
-    Put32(p, OV_LISP_LCL_TTL, 1440);
-    Put32(p, OV_LISP_LCL_QR_PERIOD, 30);
-    Put32(p, OV_LISP_LCL_QR_INTERVAL, 10);
-    Put32(p, OV_LISP_LCL_REFRESH, 60);
-    Put32(p, OV_LISP_LCL_MAX_RECORDS, 10);
-    return Msg(OV_LISP_MSG_LOCAL_EID_RANGE, OV_LISP_SUB_ENABLE, p);
-}
-
-// The range's locator: the interface's address, as the library sends a
-// locator that names the LISP interface.
-Bytes Locator()
-{
-    Bytes p(OV_LISP_LOC_ENABLE_LEN, 0);
-    Put32(p, OV_LISP_LOC_ROUTER, 1);
-    Put32(p, OV_LISP_LOC_TABLE, 2);
-    Put32(p, OV_LISP_LOC_RANGE, 1);
-    Put32(p, OV_LISP_LOC_INDEX, 1);
-    p[OV_LISP_LOC_FLAGS] = OV_LISP_LOC_F_REACHABLE | OV_LISP_LOC_F_LOCAL;
-    in_addr a{};
-    inet_pton(AF_INET, kOurs, &a);
-    memcpy(&p[OV_LISP_LOC_ADDR], &a, 4);
-    p[OV_LISP_LOC_PRIORITY] = 1;
-    p[OV_LISP_LOC_WEIGHT] = 100;
-    p[OV_LISP_LOC_MC_PRIORITY] = 255;
-    return Msg(OV_LISP_MSG_LOCATOR, OV_LISP_SUB_ENABLE, p);
-}
-
-// 10.1.0.0/24 x16, asked again every 10 seconds.
-Bytes RemoteRange()
-{
-    Bytes p(OV_LISP_RMT_ENABLE_LEN, 0);
-    Put32(p, OV_LISP_RMT_ROUTER, 1);
-    Put32(p, OV_LISP_RMT_TABLE, 2);
-    Put32(p, OV_LISP_RMT_INDEX, 1);
-    p[OV_LISP_RMT_PLEN] = 24;
-    Put32(p, OV_LISP_RMT_ADDR, 0x0a010000);
-    Put32(p, OV_LISP_RMT_COUNT, 16);
-    Put32(p, OV_LISP_RMT_RESOLVE, 10);
-    return Msg(OV_LISP_MSG_REMOTE_EID_RANGE, OV_LISP_SUB_ENABLE, p);
 }
 
 Bytes LearnedRequest()
@@ -184,9 +132,9 @@ protected:
         NsmAddr(NSM_MSG_ADDR_ADD, 1, "vA", peer_live::kOurs, 24);
         ASSERT_EQ(Ask(peer_live::Table()), OV_LISP_RC_DONE);
         ASSERT_EQ(Ask(peer_live::MapServer(run.sha256)), OV_LISP_RC_DONE);
-        ASSERT_EQ(Ask(peer_live::LocalRange()), OV_LISP_RC_DONE);
-        ASSERT_EQ(Ask(peer_live::Locator()), OV_LISP_RC_DONE);
-        ASSERT_EQ(Ask(peer_live::RemoteRange()), OV_LISP_RC_DONE);
+        ASSERT_EQ(Ask(LocalRange24x16(0x0a000000, 10)), OV_LISP_RC_DONE);
+        ASSERT_EQ(Ask(InterfaceLocator(peer_live::kOurs)), OV_LISP_RC_DONE);
+        ASSERT_EQ(Ask(RemoteRange24x16(0x0a010000, 10)), OV_LISP_RC_DONE);
     }
     // Registered (the first pass: 16 EIDs in two Map-Registers, each
     // answered), then every remote EID resolved and a Map-Register with

@@ -65,56 +65,6 @@ Bytes ExternalMsMr()
     return Msg(OV_LISP_MSG_MS_MR, OV_LISP_SUB_ENABLE, p);
 }
 
-Bytes LocalRange(bool proxy)
-{
-    Bytes p(OV_LISP_LCL_ENABLE_LEN, 0);
-    Put32(p, OV_LISP_LCL_ROUTER, 1);
-    Put32(p, OV_LISP_LCL_TABLE, 2);
-    Put32(p, OV_LISP_LCL_INDEX, 1);
-    p[OV_LISP_LCL_FLAGS] =
-        uint8_t(OV_LISP_LCL_F_ALL_IF_ADDRS | OV_LISP_LCL_F_NOTIFY_ALWAYS | (proxy ? OV_LISP_LCL_F_PROXY_REPLY : 0));
-    p[OV_LISP_LCL_PLEN] = 24;
-    Put32(p, OV_LISP_LCL_ADDR, kEids);
-    Put32(p, OV_LISP_LCL_COUNT, 16);
-    Put32(p, OV_LISP_LCL_TTL, 1440);
-    Put32(p, OV_LISP_LCL_QR_PERIOD, 30);
-    Put32(p, OV_LISP_LCL_QR_INTERVAL, 5);
-    Put32(p, OV_LISP_LCL_REFRESH, 60);
-    Put32(p, OV_LISP_LCL_MAX_RECORDS, 10);
-    return Msg(OV_LISP_MSG_LOCAL_EID_RANGE, OV_LISP_SUB_ENABLE, p);
-}
-
-Bytes Locator()
-{
-    Bytes p(OV_LISP_LOC_ENABLE_LEN, 0);
-    Put32(p, OV_LISP_LOC_ROUTER, 1);
-    Put32(p, OV_LISP_LOC_TABLE, 2);
-    Put32(p, OV_LISP_LOC_RANGE, 1);
-    Put32(p, OV_LISP_LOC_INDEX, 1);
-    p[OV_LISP_LOC_FLAGS] = OV_LISP_LOC_F_REACHABLE | OV_LISP_LOC_F_LOCAL;
-    in_addr a{};
-    inet_pton(AF_INET, kXtr, &a);
-    memcpy(&p[OV_LISP_LOC_ADDR], &a, 4);
-    p[OV_LISP_LOC_PRIORITY] = 1;
-    p[OV_LISP_LOC_WEIGHT] = 100;
-    p[OV_LISP_LOC_MC_PRIORITY] = 255;
-    return Msg(OV_LISP_MSG_LOCATOR, OV_LISP_SUB_ENABLE, p);
-}
-
-// The same EIDs as the local range, asked again every 5 seconds.
-Bytes RemoteRange()
-{
-    Bytes p(OV_LISP_RMT_ENABLE_LEN, 0);
-    Put32(p, OV_LISP_RMT_ROUTER, 1);
-    Put32(p, OV_LISP_RMT_TABLE, 2);
-    Put32(p, OV_LISP_RMT_INDEX, 1);
-    p[OV_LISP_RMT_PLEN] = 24;
-    Put32(p, OV_LISP_RMT_ADDR, kEids);
-    Put32(p, OV_LISP_RMT_COUNT, 16);
-    Put32(p, OV_LISP_RMT_RESOLVE, 5);
-    return Msg(OV_LISP_MSG_REMOTE_EID_RANGE, OV_LISP_SUB_ENABLE, p);
-}
-
 Bytes LearnedRequest(uint8_t sub)
 {
     Bytes p(OV_LISP_GREQ_LEN, 0);
@@ -310,8 +260,8 @@ TEST_P(LiveLocsepdSite, AnXtrRegistersWithTheOthersMapServerAndResolvesItsEidsTh
     ASSERT_NO_FATAL_FAILURE(Router(a, OV_LISP_MODE_XTR));
     ASSERT_EQ(a.Ask(KeyedTable(site_live::kInstance, "")), OV_LISP_RC_DONE) << a.logs;
     ASSERT_EQ(a.Ask(site_live::ExternalMsMr()), OV_LISP_RC_DONE) << a.logs;
-    ASSERT_EQ(a.Ask(site_live::LocalRange(run.proxy)), OV_LISP_RC_DONE) << a.logs;
-    ASSERT_EQ(a.Ask(site_live::Locator()), OV_LISP_RC_DONE) << a.logs;
+    ASSERT_EQ(a.Ask(LocalRange24x16(site_live::kEids, 5, run.proxy)), OV_LISP_RC_DONE) << a.logs;
+    ASSERT_EQ(a.Ask(InterfaceLocator(site_live::kXtr)), OV_LISP_RC_DONE) << a.logs;
     std::unique_ptr<LISP::LISPMapServerLearnedInfoMsg> registered;
     EXPECT_TRUE(site_live::WaitFor(
         [&] {
@@ -345,7 +295,7 @@ TEST_P(LiveLocsepdSite, AnXtrRegistersWithTheOthersMapServerAndResolvesItsEidsTh
     // the first pass may register before the locator comes (the library
     // sends the range, then its locators), and a negative answer to an EID
     // not yet known holds for a minute.
-    ASSERT_EQ(a.Ask(site_live::RemoteRange()), OV_LISP_RC_DONE) << a.logs;
+    ASSERT_EQ(a.Ask(RemoteRange24x16(site_live::kEids, 5)), OV_LISP_RC_DONE) << a.logs;
 
     std::unique_ptr<LISP::LISPEIDToRLOCMapLearnedInfoMsg> cache;
     EXPECT_TRUE(site_live::WaitFor(

@@ -5,6 +5,12 @@
 
 #include "locsepd_test_support.h"
 
+#include <arpa/inet.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
 namespace locsepd_test {
 
 // Table 2 of router 1 for one instance id, with `key` when not empty.
@@ -43,6 +49,63 @@ inline Bytes SiteRange4(uint32_t instance, const std::vector<uint8_t>& addr, uin
     p[OV_LISP_SITE_PLEN] = plen;
     memcpy(&p[OV_LISP_SITE_ADDR], addr.data(), addr.size());
     return Msg(OV_LISP_MSG_SITE_EID_RANGE, OV_LISP_SUB_ENABLE, p);
+}
+
+// Local range 1 of table 2: `eids`/24 x16 with the interface addresses as
+// locators, at most 10 records a Map-Register (so a pass is two of them),
+// Map-Notify always wanted, registration passes `interval` seconds apart in
+// the quick period, proxy Map-Reply asked for when `proxy`.
+inline Bytes LocalRange24x16(uint32_t eids, uint32_t interval, bool proxy = false)
+{
+    Bytes p(OV_LISP_LCL_ENABLE_LEN, 0);
+    Put32(p, OV_LISP_LCL_ROUTER, 1);
+    Put32(p, OV_LISP_LCL_TABLE, 2);
+    Put32(p, OV_LISP_LCL_INDEX, 1);
+    p[OV_LISP_LCL_FLAGS] =
+        uint8_t(OV_LISP_LCL_F_ALL_IF_ADDRS | OV_LISP_LCL_F_NOTIFY_ALWAYS | (proxy ? OV_LISP_LCL_F_PROXY_REPLY : 0));
+    p[OV_LISP_LCL_PLEN] = 24;
+    Put32(p, OV_LISP_LCL_ADDR, eids);
+    Put32(p, OV_LISP_LCL_COUNT, 16);
+    Put32(p, OV_LISP_LCL_TTL, 1440);
+    Put32(p, OV_LISP_LCL_QR_PERIOD, 30);
+    Put32(p, OV_LISP_LCL_QR_INTERVAL, interval);
+    Put32(p, OV_LISP_LCL_REFRESH, 60);
+    Put32(p, OV_LISP_LCL_MAX_RECORDS, 10);
+    return Msg(OV_LISP_MSG_LOCAL_EID_RANGE, OV_LISP_SUB_ENABLE, p);
+}
+
+// The local range's locator 1: `address`, as the library sends a locator
+// that names the LISP interface.
+inline Bytes InterfaceLocator(const char* address)
+{
+    Bytes p(OV_LISP_LOC_ENABLE_LEN, 0);
+    Put32(p, OV_LISP_LOC_ROUTER, 1);
+    Put32(p, OV_LISP_LOC_TABLE, 2);
+    Put32(p, OV_LISP_LOC_RANGE, 1);
+    Put32(p, OV_LISP_LOC_INDEX, 1);
+    p[OV_LISP_LOC_FLAGS] = OV_LISP_LOC_F_REACHABLE | OV_LISP_LOC_F_LOCAL;
+    in_addr a{};
+    inet_pton(AF_INET, address, &a);
+    memcpy(&p[OV_LISP_LOC_ADDR], &a, 4);
+    p[OV_LISP_LOC_PRIORITY] = 1;
+    p[OV_LISP_LOC_WEIGHT] = 100;
+    p[OV_LISP_LOC_MC_PRIORITY] = 255;
+    return Msg(OV_LISP_MSG_LOCATOR, OV_LISP_SUB_ENABLE, p);
+}
+
+// Remote range 1 of table 2: `eids`/24 x16, asked again every `resolve`
+// seconds.
+inline Bytes RemoteRange24x16(uint32_t eids, uint32_t resolve)
+{
+    Bytes p(OV_LISP_RMT_ENABLE_LEN, 0);
+    Put32(p, OV_LISP_RMT_ROUTER, 1);
+    Put32(p, OV_LISP_RMT_TABLE, 2);
+    Put32(p, OV_LISP_RMT_INDEX, 1);
+    p[OV_LISP_RMT_PLEN] = 24;
+    Put32(p, OV_LISP_RMT_ADDR, eids);
+    Put32(p, OV_LISP_RMT_COUNT, 16);
+    Put32(p, OV_LISP_RMT_RESOLVE, resolve);
+    return Msg(OV_LISP_MSG_REMOTE_EID_RANGE, OV_LISP_SUB_ENABLE, p);
 }
 
 }  // namespace locsepd_test
