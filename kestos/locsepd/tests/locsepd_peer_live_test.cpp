@@ -7,6 +7,7 @@
 // malformed; with HMAC-SHA-1 and HMAC-SHA-256, with no child thread and
 // with three.
 #include "locsepd_lisp_peer.h"
+#include "locsepd_peer_lab.h"
 #include "locsepd_site_msgs.h"
 #include "locsepd_test_support.h"
 
@@ -74,43 +75,9 @@ Bytes LearnedRequest()
 
 }  // namespace peer_live
 
-class LiveLocsepdPeer : public Daemon, public ::testing::WithParamInterface<peer_live::Run> {
+class LiveLocsepdPeer : public PeerLabDaemon, public ::testing::WithParamInterface<peer_live::Run> {
 protected:
-    void SetUp() override
-    {
-        if (const std::string why = lisp_peer::LabMissing(); !why.empty())
-            GTEST_SKIP() << why;
-        Daemon::SetUp();
-        ASSERT_TRUE(lab.AddNamespace("A") && lab.AddNamespace("F") && lab.Veth("A", "vA", "F", "vF") &&
-                    lab.Address("A", "vA", std::string(peer_live::kOurs) + "/24") &&
-                    lab.Address("F", "vF", std::string(peer_live::kPeer) + "/24"))
-            << "cannot create the network namespaces";
-        inside.emplace(lab.Namespace("A"));
-        ASSERT_TRUE(inside->Entered());
-    }
-    void TearDown() override
-    {
-        if (!inside)
-            return;
-        Daemon::TearDown();
-        inside.reset();
-    }
-    // Pumps the daemon's main thread until `done`, `limit` at most.
-    bool PumpUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30))
-    {
-        auto end = std::chrono::steady_clock::now() + limit;
-        auto next = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() < end) {
-            Pump(1);
-            if (std::chrono::steady_clock::now() >= next) {
-                if (done())
-                    return true;
-                next = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-            }
-            poll(nullptr, 0, 5);
-        }
-        return done();
-    }
+    LiveLocsepdPeer() : PeerLabDaemon("locsepdpeer", peer_live::kOurs, {peer_live::kPeer}) {}
     // The peer in F, the capture of its end, and our xTR in A configured
     // in the library's order: router, interface, table, MS/MR, local range
     // and its locator, remote range.
@@ -173,8 +140,6 @@ protected:
         }
         ASSERT_EQ(learned.GetRecords().count({24, peer_live::kInstance}), 1u);
     }
-    testsupport::NetLab lab{"locsepdpeer"};
-    std::optional<testsupport::InNamespace> inside;
     const std::string record = lab.Dir() + "/peer.json", pcap = lab.Dir() + "/veth.pcap";
     pid_t server = -1;
 };

@@ -5,6 +5,7 @@
 // resolver for every EID of the site, plainly and encapsulated; with no
 // child thread and with three.
 #include "locsepd_lisp_peer.h"
+#include "locsepd_peer_lab.h"
 #include "locsepd_site_msgs.h"
 
 #include <net/if.h>
@@ -27,43 +28,9 @@ std::string Name(const ::testing::TestParamInfo<int>& info) { return "t" + std::
 
 }  // namespace msmr_live
 
-class LiveLocsepdMsMrPeer : public Daemon, public ::testing::WithParamInterface<int> {
+class LiveLocsepdMsMrPeer : public PeerLabDaemon, public ::testing::WithParamInterface<int> {
 protected:
-    void SetUp() override
-    {
-        if (const std::string why = lisp_peer::LabMissing(); !why.empty())
-            GTEST_SKIP() << why;
-        Daemon::SetUp();
-        ASSERT_TRUE(lab.AddNamespace("A") && lab.AddNamespace("F") && lab.Veth("A", "vA", "F", "vF") &&
-                    lab.Address("A", "vA", std::string(msmr_live::kOurs) + "/24") &&
-                    lab.Address("F", "vF", std::string(msmr_live::kEtr) + "/24") &&
-                    lab.Address("F", "vF", std::string(msmr_live::kItr) + "/24"))
-            << "cannot create the network namespaces";
-        inside.emplace(lab.Namespace("A"));
-        ASSERT_TRUE(inside->Entered());
-    }
-    void TearDown() override
-    {
-        if (!inside)
-            return;
-        Daemon::TearDown();
-        inside.reset();
-    }
-    bool PumpUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30))
-    {
-        auto end = std::chrono::steady_clock::now() + limit;
-        auto next = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() < end) {
-            Pump(1);
-            if (std::chrono::steady_clock::now() >= next) {
-                if (done())
-                    return true;
-                next = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-            }
-            poll(nullptr, 0, 5);
-        }
-        return done();
-    }
+    LiveLocsepdMsMrPeer() : PeerLabDaemon("locsepdmsmr", msmr_live::kOurs, {msmr_live::kEtr, msmr_live::kItr}) {}
     void Configure()
     {
         Start(GetParam());
@@ -83,8 +50,6 @@ protected:
         all.insert(all.begin(), args.begin(), args.end());
         return lisp_peer::Start(lab, "F", all);
     }
-    testsupport::NetLab lab{"locsepdmsmr"};
-    std::optional<testsupport::InNamespace> inside;
 };
 
 TEST_P(LiveLocsepdMsMrPeer, ThePeersMapNotifiesVerifyAndItsMapRequestsAreAnswered)
