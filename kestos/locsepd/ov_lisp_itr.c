@@ -362,7 +362,7 @@ static void timer_pass(struct ov_lisp_remote_range *c, int unresolved_only)
 static int resolve_expiry(struct thread *th)
 {
     struct ov_lisp_remote_range *c = th->arg;
-    if ((c->flags & OV_LISP_RR_F_UNTIL_RESOLVED) && c->query_interval) {
+    if ((ov_lisp_rr_flags(c) & OV_LISP_RR_F_UNTIL_RESOLVED) && c->query_interval) {
         timer_stop(&c->timers[TIMER_UNRESOLVED]);
         timers_arm(c);
     }
@@ -382,7 +382,7 @@ static void timers_arm(struct ov_lisp_remote_range *c)
 {
     if (c->resolve_interval && !c->timers[TIMER_RESOLVE])
         c->timers[TIMER_RESOLVE] = ov_timer_add_sec(resolve_expiry, c, seconds(c->resolve_interval));
-    if (!(first_of(c)->flags & OV_LISP_RR_F_RESOLVED) && (c->flags & OV_LISP_RR_F_UNTIL_RESOLVED) &&
+    if (!(ov_lisp_rr_flags(first_of(c)) & OV_LISP_RR_F_RESOLVED) && (ov_lisp_rr_flags(c) & OV_LISP_RR_F_UNTIL_RESOLVED) &&
         c->query_interval && !c->timers[TIMER_UNRESOLVED])
         c->timers[TIMER_UNRESOLVED] = ov_timer_add_sec(unresolved_expiry, c, seconds(c->query_interval));
 }
@@ -405,7 +405,7 @@ void ov_lisp_itr_range_query_start(struct ov_lisp_remote_ctx *ctx)
         q->view = ctx->view;
         ctx->view = NULL;
     }
-    if (!c->timers[TIMER_UNRESOLVED] && !(first_of(c)->flags & OV_LISP_RR_F_RESOLVED) && !parked_any(c)) {
+    if (!c->timers[TIMER_UNRESOLVED] && !(ov_lisp_rr_flags(first_of(c)) & OV_LISP_RR_F_RESOLVED) && !parked_any(c)) {
         struct ov_lisp_local_view room;
         if (!local_of(q, c->start.family, &room)) {
             ov_lisp_log(2, "LISP Map Request send failed:%s local range not found for %s remote range\n",
@@ -456,7 +456,7 @@ static void request_args(struct ov_lisp_table *t, struct ov_lisp_interface *tx, 
     args->eid = *eid;
     args->router = t->router;
     args->iface_addr = tx ? &tx->started_addr : NULL;
-    if (rr && (rr->flags & OV_LISP_RR_F_MAP_REPLY))
+    if (rr && (ov_lisp_rr_flags(rr) & OV_LISP_RR_F_MAP_REPLY))
         args->flags |= OV_LISP_MREQ_WANT_REPLY_RECORD;
     args->local = local;
 }
@@ -675,7 +675,7 @@ int ov_lisp_map_request_pkt_send(struct ov_lisp_map_request_ctx *m)
     for (; used < grant && s; used++) {
         uint32_t at = c->offset + m->handled;
         if (m->unresolved_only) {
-            if (first->flags & OV_LISP_RR_F_RESOLVED) {
+            if (ov_lisp_rr_flags(first) & OV_LISP_RR_F_RESOLVED) {
                 timer_stop(&c->timers[TIMER_UNRESOLVED]);
                 result = OV_LISP_PASS_DONE;
                 break;
@@ -809,7 +809,7 @@ static void bits_clear(struct ov_lisp_remote_range *rr, uint32_t at, uint32_t n,
     for (uint32_t i = 0; i < n && at + i < rr->total; i++) {
         uint32_t b = at + i;
         if (ov_lisp_bitmap_test(rr->resolved, b)) {
-            rr->resolved[b / 32] &= ~(1u << (31 - b % 32));
+            ov_lisp_bitmap_clear(rr->resolved, b);
             rr->resolved_count--;
             (*lost)++;
         }
@@ -827,10 +827,10 @@ void ov_lisp_itr_eids_expired(struct ov_lisp_table *t, const struct prefix *p, u
             continue;
         uint32_t lost = 0;
         if (rr->start.prefixlen > p->prefixlen) {
-            if (!(rr->flags & OV_LISP_RR_F_RESOLVED) || ov_lisp_addr_belong_to_range(p, 1, &rr->start) != 0)
+            if (!(ov_lisp_rr_flags(rr) & OV_LISP_RR_F_RESOLVED) || ov_lisp_addr_belong_to_range(p, 1, &rr->start) != 0)
                 continue;
             lost = rr->resolved_count;
-            memset(rr->resolved, 0, (size_t)(rr->total / 32 + (rr->total % 32 != 0)) * 4);
+            ov_lisp_bitmap_fill(rr->resolved, rr->total, 0);
             rr->resolved_count = 0;
         } else if (rr->start.prefixlen == p->prefixlen) {
             int64_t at = ov_lisp_addr_belong_to_range(&rr->start, rr->total, p);
@@ -847,9 +847,9 @@ void ov_lisp_itr_eids_expired(struct ov_lisp_table *t, const struct prefix *p, u
             continue;
         }
         if (lost)
-            rr->flags &= (uint8_t)~OV_LISP_RR_F_RESOLVED;
+            ov_lisp_rr_resolved_set(rr, 0);
         ov_lisp_stat_inc(OV_LISP_ST_EIDS_RESOLVED, -(int32_t)lost);
-        if (!(rr->flags & OV_LISP_RR_F_UNTIL_RESOLVED) || !rr->query_interval)
+        if (!(ov_lisp_rr_flags(rr) & OV_LISP_RR_F_UNTIL_RESOLVED) || !rr->query_interval)
             continue;
         if (tx && t->local_ranges && t->local_ranges->head && ov_lisp_table_active_ms_mr(t))
             ov_lisp_remote_range_query_start(t, tx, rr);

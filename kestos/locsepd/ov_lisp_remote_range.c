@@ -31,27 +31,31 @@ static uint32_t *bitmap_new(uint32_t bits)
     return pal_mem_zalloc(MTYPE_OV_LISP_REMOTE_EID_RANGE, (size_t)(bitmap_words(bits) ? bitmap_words(bits) : 1) * 4);
 }
 
+/* The bitmaps are written by thread 0 and read by the chunks' workers: each
+ * word is loaded and stored atomically (relaxed; the flag orders them). */
 int ov_lisp_bitmap_test(const uint32_t *map, uint32_t bit)
 {
-    return map && (map[bit / 32] >> (31 - bit % 32) & 1u);
+    return map && (__atomic_load_n(&map[bit / 32], __ATOMIC_RELAXED) >> (31 - bit % 32) & 1u);
 }
 
 static void bitmap_set(uint32_t *map, uint32_t bit)
 {
     if (map)
-        map[bit / 32] |= 1u << (31 - bit % 32);
+        __atomic_fetch_or(&map[bit / 32], 1u << (31 - bit % 32), __ATOMIC_RELAXED);
 }
 
-static void bitmap_clear(uint32_t *map, uint32_t bit)
+void ov_lisp_bitmap_clear(uint32_t *map, uint32_t bit)
 {
     if (map)
-        map[bit / 32] &= ~(1u << (31 - bit % 32));
+        __atomic_fetch_and(&map[bit / 32], ~(1u << (31 - bit % 32)), __ATOMIC_RELAXED);
 }
 
-static void bitmap_fill(uint32_t *map, uint32_t bits, int ones)
+void ov_lisp_bitmap_fill(uint32_t *map, uint32_t bits, int ones)
 {
-    if (map)
-        memset(map, ones ? 0xFF : 0, (size_t)bitmap_words(bits) * 4);
+    if (!map)
+        return;
+    for (uint32_t i = 0, n = bitmap_words(bits); i < n; i++)
+        __atomic_store_n(&map[i], ones ? 0xFFFFFFFFu : 0u, __ATOMIC_RELAXED);
 }
 
 /* ---- objects ---------------------------------------------------------------------- */
@@ -384,7 +388,7 @@ static int covers(const struct prefix *p, const struct ov_lisp_remote_range *rr)
 
 static void resolved_whole(struct ov_lisp_remote_range *rr)
 {
-    rr->flags |= OV_LISP_RR_F_RESOLVED;
+    ov_lisp_rr_resolved_set(rr, 1);
     ov_lisp_remote_range_query_stop(rr->table, NULL, rr, 1, 0);
 }
 
@@ -402,10 +406,10 @@ uint32_t ov_lisp_remote_range_mark_resolved(struct ov_lisp_router *r, uint32_t i
             continue;
         if (covers(p, rr)) {
             ov_lisp_map_cache_add(r, t, instance, &rr->start, rr->total, locators, source, rec, NULL);
-            if (!(rr->flags & OV_LISP_RR_F_RESOLVED)) {
+            if (!(ov_lisp_rr_flags(rr) & OV_LISP_RR_F_RESOLVED)) {
                 resolved_whole(rr);
-                bitmap_fill(rr->answered, rr->total, 1);
-                bitmap_fill(rr->resolved, rr->total, 1);
+                ov_lisp_bitmap_fill(rr->answered, rr->total, 1);
+                ov_lisp_bitmap_fill(rr->resolved, rr->total, 1);
                 fresh += rr->total - rr->resolved_count;
                 rr->resolved_count = rr->total;
             }
@@ -419,7 +423,7 @@ uint32_t ov_lisp_remote_range_mark_resolved(struct ov_lisp_router *r, uint32_t i
                 fresh++;
             }
             bitmap_set(rr->answered, (uint32_t)at);
-            if (rr->resolved_count >= rr->total && !(rr->flags & OV_LISP_RR_F_RESOLVED))
+            if (rr->resolved_count >= rr->total && !(ov_lisp_rr_flags(rr) & OV_LISP_RR_F_RESOLVED))
                 resolved_whole(rr);
         }
     }
@@ -439,11 +443,11 @@ uint32_t ov_lisp_remote_range_mark_unresolved(struct ov_lisp_router *r, uint32_t
         if (!rr || rr->start.family != p->family)
             continue;
         if (covers(p, rr)) {
-            bitmap_fill(rr->answered, rr->total, 1);
+            ov_lisp_bitmap_fill(rr->answered, rr->total, 1);
             ov_lisp_map_cache_add(r, t, instance, &rr->start, rr->total, locators, source, rec, NULL);
-            if (rr->flags & OV_LISP_RR_F_RESOLVED) {
-                rr->flags &= (uint8_t)~OV_LISP_RR_F_RESOLVED;
-                bitmap_fill(rr->resolved, rr->total, 0);
+            if (ov_lisp_rr_flags(rr) & OV_LISP_RR_F_RESOLVED) {
+                ov_lisp_rr_resolved_set(rr, 0);
+                ov_lisp_bitmap_fill(rr->resolved, rr->total, 0);
                 lost += rr->resolved_count;
                 rr->resolved_count = 0;
             }
@@ -453,7 +457,7 @@ uint32_t ov_lisp_remote_range_mark_unresolved(struct ov_lisp_router *r, uint32_t
                 continue;
             bitmap_set(rr->answered, (uint32_t)at);
             if (ov_lisp_bitmap_test(rr->resolved, (uint32_t)at)) {
-                bitmap_clear(rr->resolved, (uint32_t)at);
+                ov_lisp_bitmap_clear(rr->resolved, (uint32_t)at);
                 rr->resolved_count--;
                 lost++;
             }

@@ -99,6 +99,25 @@ uint32_t ov_lisp_remote_range_mark_unresolved(struct ov_lisp_router *r, uint32_t
 void ov_lisp_remote_range_on_start(void *ctx, int already_queued);
 void ov_lisp_remote_range_on_stop(void *ctx, void *range, uint8_t flags);
 int ov_lisp_bitmap_test(const uint32_t *map, uint32_t bit);
+void ov_lisp_bitmap_clear(uint32_t *map, uint32_t bit);
+void ov_lisp_bitmap_fill(uint32_t *map, uint32_t bits, int ones);
+
+/* Thread 0 sets and clears OV_LISP_RR_F_RESOLVED of a first chunk as Map-Replies
+ * and expiries come, while the workers of its chunks read the flags in their
+ * passes: the word is read and written atomically.  Release/acquire so a worker
+ * that sees the flag also sees the resolved bits written before it. */
+static inline uint8_t ov_lisp_rr_flags(const struct ov_lisp_remote_range *rr)
+{
+    return __atomic_load_n(&rr->flags, __ATOMIC_ACQUIRE);
+}
+
+static inline void ov_lisp_rr_resolved_set(struct ov_lisp_remote_range *rr, int resolved)
+{
+    if (resolved)
+        __atomic_fetch_or(&rr->flags, (uint8_t)OV_LISP_RR_F_RESOLVED, __ATOMIC_RELEASE);
+    else
+        __atomic_fetch_and(&rr->flags, (uint8_t)~OV_LISP_RR_F_RESOLVED, __ATOMIC_RELEASE);
+}
 
 /* The ITR side of a chunk's queries: started on the chunk's worker, and
  * cancelled (released with `release`) there. */
