@@ -298,9 +298,7 @@ int ov_lisp_etr_map_notify_receive(struct ov_lisp_interface *iface, struct strea
     struct ov_lisp_router *r = iface ? iface->router : NULL;
     if (!r || !s)
         return -1;
-    uint32_t left = stream_get_endp(s) - stream_get_getp(s);
-    if (length > left)
-        length = left;
+    length = ov_lisp_rx_length(s, length);
     if (length < NOTIFY_HEAD) {
         ov_lisp_log(7, "Insufficient data in received Map Notify header (%u)\n", length);
         return notify_bad();
@@ -383,9 +381,7 @@ int ov_lisp_etr_map_request_receive(struct ov_lisp_interface *iface, struct stre
 {
     if (!iface || !s)
         return -1;
-    uint32_t left = stream_get_endp(s) - stream_get_getp(s);
-    if (length > left)
-        length = left;
+    length = ov_lisp_rx_length(s, length);
     struct ov_lisp_map_request_msg req;
     if (ov_lisp_map_request_msg_init(&req) < 0)
         return -1;

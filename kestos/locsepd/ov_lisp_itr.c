@@ -738,9 +738,7 @@ int ov_lisp_itr_map_reply_receive(struct ov_lisp_interface *iface, struct stream
     struct ov_lisp_router *r = iface ? iface->router : NULL;
     if (!r || !s)
         return -1;
-    uint32_t left = stream_get_endp(s) - stream_get_getp(s);
-    if (length > left)
-        length = left;
+    length = ov_lisp_rx_length(s, length);
     const uint8_t *data = stream_pnt(s);
     if (length < OV_LISP_MREQ_HEAD) {
         ov_lisp_log(7, "Insufficient data in received Map Reply Message on Router Index %u\n", r->index);

@@ -417,8 +417,7 @@ int ov_lisp_mr_map_request_receive(struct ov_lisp_interface *iface, struct strea
 {
     if (!iface || !s)
         return -1;
-    uint32_t avail = stream_get_remaining(s);
-    return request_answer(iface, stream_pnt(s), length < avail ? length : avail, src, NULL, 1);
+    return request_answer(iface, stream_pnt(s), ov_lisp_rx_length(s, length), src, NULL, 1);
 }
 
 int ov_lisp_mr_map_reply_receive(struct ov_lisp_interface *iface, struct stream *s, const struct sockaddr *src,
@@ -440,9 +439,7 @@ int ov_lisp_ecm_receive(struct ov_lisp_interface *iface, struct stream *s, const
 {
     if (!iface || !s)
         return -1;
-    uint32_t avail = stream_get_remaining(s);
-    if (length > avail)
-        length = avail;
+    length = ov_lisp_rx_length(s, length);
     uint8_t *ecm = stream_pnt(s);
     if (length < OV_LISP_ECM_HDR) {
         ov_lisp_log(7, "Insufficient data in Encapsualted Map Request header\n");

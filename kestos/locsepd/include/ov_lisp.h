@@ -497,6 +497,14 @@ enum ov_lisp_pkt_type {
 };
 const char *ov_lisp_pkt_type_name(uint8_t type);
 
+/* A received message's stated length, cut to the bytes the stream still
+ * holds: what every receiver reads at most. */
+static inline uint32_t ov_lisp_rx_length(const struct stream *s, uint32_t length)
+{
+    uint32_t left = stream_get_remaining(s);
+    return length < left ? length : left;
+}
+
 int ov_lisp_sock_read(struct ov_io_ctx *io);
 int ov_lisp_packet_receive(struct ov_lisp_interface *iface, struct stream *s, const struct sockaddr *src,
                            socklen_t src_len, uint32_t bytes);
