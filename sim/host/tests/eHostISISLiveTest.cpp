@@ -88,9 +88,10 @@ TEST(LiveHostISIS, LearnedShowsFrrAndADisabledNodeLeavesFrrsRoutesWhileThePortRu
         std::chrono::seconds(20), std::chrono::seconds(1)))
         << learned;
     const std::string link = lab.PeerAddress().substr(0, lab.PeerAddress().rfind('.')) + ".0/24";
+    // The hostname cell is FRR's dynamic hostname once its LSP carries one.
     EXPECT_TRUE(std::regex_search(learned, std::regex("the LSPs' IPv4 prefixes: [0-9]+ rows\n.*\n +1921\\.6800\\.0009\\.00-00 +1 "
-                                                      "+0x[0-9A-F]{8} +[0-9]+ +" + std::regex_replace(link, std::regex("\\."), "\\.") +
-                                                      " +10 +-")))
+                                                      "+0x[0-9A-F]{8} +[0-9]+ +(?:[A-Za-z0-9_.-]+ +)?" +
+                                                      std::regex_replace(link, std::regex("\\."), "\\.") + " +10 +-")))
         << learned;
     EXPECT_TRUE(std::regex_search(learned, std::regex("IPv4 routes: [0-9]+\n.*\n +1921\\.6800\\.0009\\.00-00 +[12] ")))
         << learned;
