@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes as the BGP daemon's flow-spec and SR-TE report
+// Feeds arbitrary bytes as the BGP daemon's flowspec and SR-TE report
 // (type 0xFFFF, from its message offset 4 to the frame's end): no report
 // may crash or read past its bytes, and every database handed over has
 // tables whose columns hold one number of values.

@@ -800,7 +800,7 @@ OV_WIRE_STATIC_ASSERT(OV_BGP_ADVL_BITS_V6 == 8 * (OV_BGP_ADVL_V6_LEN - 2), "AD-V
  * u32 count, count address fields. */
 #define OV_BGP_RPT_INTERFACES_OFF_REPORT 8
 
-/* Flow-spec and SR-TE learned information (type 0xFFFF), from message
+/* Flowspec and SR-TE learned information (type 0xFFFF), from message
  * offset 4: 8 bytes not read, the base header, k ids, the records. */
 #define OV_BGP_CPF_OFF_BASE 8
 #define OV_BGP_CPF_BASE_OFF_TYPE 4
@@ -815,8 +815,8 @@ OV_WIRE_STATIC_ASSERT(OV_BGP_ADVL_BITS_V6 == 8 * (OV_BGP_ADVL_V6_LEN - 2), "AD-V
 #define OV_BGP_CPF_SRTE_V4_LEN 1050  /* marker 102; LE policy, distinguisher, colour at 14; texts at 26, 538 */
 #define OV_BGP_CPF_SRTE_V6_LEN 1062  /* marker 103; LE words at 26; texts at 38, 550 */
 
-OV_WIRE_STATIC_ASSERT(OV_BGP_CPF_OFF_BASE + OV_BGP_CPF_BASE_LEN == OV_BGP_CPF_OFF_IDS, "flow-spec report header");
-OV_WIRE_STATIC_ASSERT(14 + 2 * OV_BGP_CPF_TEXT_LEN == OV_BGP_CPF_FLOWSPEC_LEN, "flow-spec record");
+OV_WIRE_STATIC_ASSERT(OV_BGP_CPF_OFF_BASE + OV_BGP_CPF_BASE_LEN == OV_BGP_CPF_OFF_IDS, "flowspec report header");
+OV_WIRE_STATIC_ASSERT(14 + 2 * OV_BGP_CPF_TEXT_LEN == OV_BGP_CPF_FLOWSPEC_LEN, "flowspec record");
 OV_WIRE_STATIC_ASSERT(26 + 2 * OV_BGP_CPF_TEXT_LEN == OV_BGP_CPF_SRTE_V4_LEN, "SR-TE IPv4 record");
 OV_WIRE_STATIC_ASSERT(38 + 2 * OV_BGP_CPF_TEXT_LEN == OV_BGP_CPF_SRTE_V6_LEN, "SR-TE IPv6 record");
 

@@ -1,4 +1,4 @@
-// Learned flow-spec rules and SR-TE policies: the daemon's report of its
+// Learned flowspec rules and SR-TE policies: the daemon's report of its
 // own (type 0xFFFF), whose records carry their texts as the daemon wrote
 // them.
 #include <array>

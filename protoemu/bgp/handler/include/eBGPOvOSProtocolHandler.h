@@ -244,7 +244,7 @@ public:
     void HandleInterfacesMsg(const uint8_t* report, std::size_t size);
     // kGetInterfaces with an empty path: the encoder's length.
     unsigned RequestInterfaces();
-    // The flow-spec and SR-TE report, its bytes up to the frame's end.
+    // The flowspec and SR-TE report, its bytes up to the frame's end.
     void HandleCpfLearnedInfoMsg(const uint8_t* body, std::size_t size);
     EBGPLearnedInfo& GetLearnedInfo() { return m_learned; }
 

@@ -3,7 +3,7 @@
 // client, the object's id path, one family record and its routes) goes by
 // its AFI, SAFI, flags and count to one builder (kDispatchRows); a table
 // builder fills a learned-information database and hands it to the
-// process's CPF messaging for the path {3, first id}. The flow-spec and
+// process's CPF messaging for the path {3, first id}. The flowspec and
 // SR-TE report (type 0xFFFF) has its own header and builders.
 //
 // Nothing the daemon sends is trusted: every field is read through one
@@ -83,7 +83,7 @@ public:
     // message offset 4 to its end. A header that does not fit, or an
     // answer no row takes, is dropped without an answer.
     void HandleLearnedInfoMsg(const uint8_t* report, std::size_t size);
-    // The flow-spec and SR-TE report: the bytes from message offset 4 to
+    // The flowspec and SR-TE report: the bytes from message offset 4 to
     // the frame's end.
     void HandleBgpCPFLearnedResponseMsg(const uint8_t* body, std::size_t size);
 

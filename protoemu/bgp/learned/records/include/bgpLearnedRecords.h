@@ -415,7 +415,7 @@ inline Bytes LinkStateLabelRecord(uint8_t type, uint8_t protocol, uint32_t famil
     return r.Take();
 }
 
-// The flow-spec and SR-TE report body (from message offset 4).
+// The flowspec and SR-TE report body (from message offset 4).
 inline Bytes CpfLearnedBody(uint16_t type, uint16_t flags, uint8_t last, uint32_t count,
                             const std::vector<uint32_t>& ids, const Bytes& records)
 {
