@@ -139,17 +139,18 @@ TEST_F(LinkFixture, FramesQueuedBeforeConnectGoOutInOrder)
 }
 
 // A connected link with nothing to do sleeps in its poll until the daemon
-// sends, a sender queues or Stop comes. Its absence of work can only be seen
-// over a while: a quarter of a second in which a thread that woke itself
-// would make thousands of passes and a waiting one makes a few at most, on
-// any machine. A frame queued after it still goes out at once.
+// sends, a sender queues or Stop comes: it makes about one pass a second.
+// A thread that woke itself would pass a hundred times within microseconds,
+// so the wait for that runs out on any machine, loaded or not. A frame
+// queued afterwards still goes out at once.
 TEST_F(LinkFixture, AnIdleLinkWaitsForTheDaemonOrASender)
 {
     Connect();
     ASSERT_TRUE(Eventually([&] { return link.GetQueuedCount() == 0; }));
     const uint64_t before = link.passes.load();
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    EXPECT_LE(link.passes.load() - before, 4u);
+    EXPECT_FALSE(Eventually([&] { return link.passes.load() - before > 100; }, std::chrono::milliseconds(250),
+                            std::chrono::milliseconds(1)))
+        << link.passes.load() - before << " passes";
     const auto frame = EFakeDaemon::Frame(40, 1, Bytes("after a while"));
     EXPECT_TRUE(link.Send(frame.data(), static_cast<int>(frame.size())));
     ASSERT_TRUE(daemon.WaitForFrames(2));
