@@ -56,10 +56,15 @@ bench: bootstrap
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
+# Sanitizer builds keep line tables only: the reports' stacks need file and
+# line, and full debug information in every statically linked test program
+# takes some 40 GB.
+SANITIZE_DEBUG := -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
+
 # Leak checking on; the sanitizer keeps out of SIGSEGV, which the fault
 # library's tests check is left to them (as under tsan).
 asan: bootstrap
-	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPROTOEMU_SANITIZE=address
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug $(SANITIZE_DEBUG) -DPROTOEMU_SANITIZE=address
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS="detect_leaks=1 handle_segv=0" ctest --output-on-failure -j $(JOBS) --timeout 600
 
@@ -69,7 +74,7 @@ asan: bootstrap
 # sanitizer keeps out of SIGSEGV, which the fault library's tests check is
 # left to them.
 tsan: bootstrap
-	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPROTOEMU_SANITIZE=thread
+	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug $(SANITIZE_DEBUG) -DPROTOEMU_SANITIZE=thread
 	cmake --build build-tsan -j $(JOBS)
 	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 report_signal_unsafe=0 handle_segv=0" ctest --output-on-failure -j $(JOBS) --timeout 600
 
