@@ -111,6 +111,12 @@ endfunction()
 
 if(PROTOEMU_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+  # At -O0 the alignment check puts a source record and its relocation
+  # beside every load and store through a pointer: it alone more than
+  # doubles every object, and every test program links most of the
+  # libraries. Our wire code reads peers' bytes through the byte-wise
+  # big-endian reader, and packed layouts are accessed as packed.
+  add_compile_options(-fno-sanitize=alignment)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # g++'s null checks make the address of every object a run-time value,
     # and the configuration field tables compare addresses while they are
@@ -121,6 +127,18 @@ if(PROTOEMU_SANITIZE STREQUAL "address")
 elseif(PROTOEMU_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+endif()
+
+if(PROTOEMU_SANITIZE)
+  # Every test program links its libraries statically, so a sanitizer build
+  # holds the instrumented code and its line tables once per program. The
+  # line tables go compressed, in objects and programs alike (both
+  # sanitizers' symbolizers read them), and programs are not
+  # position-independent: a PIE carries a dynamic relocation for each of the
+  # sanitizer's pointer records.
+  add_compile_options(-gz)
+  add_link_options(-Wl,--compress-debug-sections=zlib
+                   $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 
 if(PROTOEMU_FUZZ)
