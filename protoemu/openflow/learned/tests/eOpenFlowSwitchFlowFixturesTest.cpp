@@ -264,7 +264,8 @@ TEST(OpenFlowSwitchFlowSetters, ASetFieldGivesItsLengthWhateverItKeeps)
     };
     for (const auto& c : cases) {
         Reply oxm(c.size);
-        oxm.Put(0, 4, c.header).Put(4, 2, 0x86DD).Put(6, 2, 0x0FFF);
+        oxm.Put(0, 4, c.header).Put(4, 2, 0x86DD);
+        if (c.size >= 8) oxm.Put(6, 2, 0x0FFF);  // the mask, where the field has room for one
         SwitchFlowActionLearnedInfoRecord a;
         EXPECT_EQ(a.DecodeSetField(oxm.bytes.data(), oxm.bytes.size()), c.consumed) << std::hex << c.header;
         EXPECT_EQ(a.kind, c.kind) << std::hex << c.header;

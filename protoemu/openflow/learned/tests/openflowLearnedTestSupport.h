@@ -71,13 +71,14 @@ inline Bytes Concat(std::initializer_list<Bytes> parts)
     return all;
 }
 
-// A reply of `size` zero bytes with big-endian fields written by offset.
+// A reply of `size` zero bytes with big-endian fields written by offset; a
+// field past the end is the test's own mistake and throws.
 struct Reply {
     Bytes bytes;
     explicit Reply(size_t size) : bytes(size, 0) {}
     Reply& Put(size_t offset, size_t width, uint64_t value)
     {
-        for (size_t i = 0; i < width; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * (width - 1 - i)));
+        for (size_t i = 0; i < width; ++i) bytes.at(offset + i) = static_cast<uint8_t>(value >> (8 * (width - 1 - i)));
         return *this;
     }
     Reply& Append(const Bytes& more)
