@@ -661,26 +661,30 @@ TEST(BGPConfigMcastSenderSite, HostMessageNamesTheSite)
 
 TEST(BGPConfigMcastSenderSite, EditClamps)
 {
+    // The getters through plain functions, not member pointers: g++'s vptr
+    // check misreads a call through a pointer to a member of a non-primary
+    // base (the source count is McastFlowRange's) as a call on a bad object.
+    using Site = ConfigMcastSenderSite;
     struct Case {
         uint32_t id;
         uint32_t given;
         uint32_t stored;
-        uint32_t (ConfigMcastSenderSite::*get)() const;
+        uint32_t (*get)(const Site&);
     };
     const Case cases[] = {
-        {21, 5, 16, &ConfigMcastSenderSite::GetTunnelLabel},
-        {21, 0x1000000, 0xFFFFFF, &ConfigMcastSenderSite::GetTunnelLabel},
-        {22, 0x1000000, 0xFFFFFF, &ConfigMcastSenderSite::GetTunnelLabelStep},
-        {18, 0, 1, &ConfigMcastSenderSite::GetCountC},
-        {18, 0x10000, 0xFFFF, &ConfigMcastSenderSite::GetCountC},
-        {16, 0x10000, 0xFFFF, &ConfigMcastSenderSite::GetTunnelId},
-        {17, 0x10000, 0xFFFF, &ConfigMcastSenderSite::GetLspId},
-        {8, 0, 1, &ConfigMcastSenderSite::GetSourceCount},
+        {21, 5, 16, [](const Site& s) { return s.GetTunnelLabel(); }},
+        {21, 0x1000000, 0xFFFFFF, [](const Site& s) { return s.GetTunnelLabel(); }},
+        {22, 0x1000000, 0xFFFFFF, [](const Site& s) { return s.GetTunnelLabelStep(); }},
+        {18, 0, 1, [](const Site& s) { return s.GetCountC(); }},
+        {18, 0x10000, 0xFFFF, [](const Site& s) { return s.GetCountC(); }},
+        {16, 0x10000, 0xFFFF, [](const Site& s) { return s.GetTunnelId(); }},
+        {17, 0x10000, 0xFFFF, [](const Site& s) { return s.GetLspId(); }},
+        {8, 0, 1, [](const Site& s) { return s.GetSourceCount(); }},
     };
     for (const Case& c : cases) {
-        ConfigMcastSenderSite site;
+        Site site;
         EXPECT_TRUE(Edit(site, {c.id}, std::to_string(c.given) + " "));
-        EXPECT_EQ((site.*c.get)(), c.stored) << c.id << " " << c.given;
+        EXPECT_EQ(c.get(site), c.stored) << c.id << " " << c.given;
     }
 }
 
