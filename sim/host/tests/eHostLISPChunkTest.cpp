@@ -10,6 +10,10 @@
 #include "eArchive.h"
 #include "eFakeDaemon.h"
 #include "eHostChunkCheck.h"
+#include "eHostCommands.h"
+#include "eLISPLearnedParams.h"
+#include "eMessage.h"
+#include "eProtocolMessage.h"
 #include "eInterfaceTable.h"
 #include "eLISPAcceptPrefix.h"
 #include "eLISPAddressRange.h"
@@ -257,6 +261,40 @@ TEST(LISPChunk, TheLearnedAnswersAreShownARecordALine)
     EXPECT_FALSE(lisp->replyLines(LispReply(48, Bytes(1, 0)), lines));
     EXPECT_FALSE(lisp->replyLines(LispReply(45, Bytes(1, 0), "ELMI"), lines));
     EXPECT_TRUE(lines.empty());
+}
+
+// The learned commands of a served port send the client messages the
+// handler takes: 97/4 and 96/4, the router's path, then "all".
+TEST(LISPChunk, TheLearnedCommandsAskTheRouterForAllItsInstances)
+{
+    struct Case {
+        const char* verb;
+        std::vector<uint32_t> types;
+    };
+    for (const Case& c : {Case{"registrations", {97}}, Case{"map-cache", {96}}, Case{"learned", {96, 97}}}) {
+        const EHostCommand* command = FindHostCommand("LISP", c.verb);
+        ASSERT_NE(command, nullptr) << c.verb;
+        std::vector<EHostStep> steps;
+        ASSERT_EQ(command->run({"LISP", {}}, {"101.2"}, steps), "");
+        ASSERT_EQ(steps.size(), c.types.size()) << c.verb;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const EmProto_eHal::EmProto_EMessage envelope = hosttest::Envelope(steps[i].message);
+            ASSERT_EQ(envelope.GetType(), EmProto_eHal::EmProto_EMessage::kProtocol);
+            const auto message = hosttest::ReadBack<EmProto_eHal::EmProto_EProtocolMessage>(envelope.GetData());
+            EXPECT_EQ(message.GetType(), c.types[i]) << c.verb;
+            EXPECT_EQ(message.GetSubType(), 4u);
+            EmProto_EArchive ar;
+            ar.SetBuffer(message.GetData(), false);
+            ar.SetMode(EmProto_EArchive::kModeLoading);
+            EmProto_EComponentId path;
+            path.SerializeIn(ar);
+            EXPECT_EQ(path.AsVector(), (Ids{101, 2}));
+            LISP::ELISPGeneralLearnedParam param;
+            param.ids = {7};
+            param.ReadRequest(ar);
+            EXPECT_TRUE(param.AsksForAll());
+        }
+    }
 }
 
 }  // namespace host_lisp_chunk_test
