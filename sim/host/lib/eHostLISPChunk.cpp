@@ -508,16 +508,16 @@ std::vector<EHostProtocol> LISPHostProtocol()
     };
     p.commands = {
         PathCommand("registrations",
-                    "    registrations PATH  LISP: what the map server router PATH (0.1.N) holds\n"
-                    "                        registered (message 97/4, answered as 5/47): a line\n"
-                    "                        an EID prefix with who registered it and its locators\n",
+                    "    registrations PATH  what the map server router PATH (101.N, router N)\n"
+                    "                        holds registered (message 97/4, answered as 5/47): a\n"
+                    "                        line an EID prefix, who registered it, its locators\n",
                     request({LISPProtocolHandler::kClientMapServerLearned})),
         PathCommand("map-cache",
-                    "    map-cache PATH      LISP: the map cache of router PATH (96/4, answered as\n"
+                    "    map-cache PATH      the map cache of router PATH (96/4, answered as\n"
                     "                        5/46): a line a remote EID prefix, resolved or not\n",
                     request({LISPProtocolHandler::kClientRemoteEIDLearned})),
         PathCommand("learned",
-                    "    learned PATH        LISP: both of the above\n",
+                    "    learned PATH        both of the above\n",
                     request({LISPProtocolHandler::kClientRemoteEIDLearned,
                              LISPProtocolHandler::kClientMapServerLearned})),
     };
