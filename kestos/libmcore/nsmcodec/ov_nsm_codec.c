@@ -329,13 +329,27 @@ int nsm_parse_address(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm
 
 /* ---- interface registration --------------------------------------------------- */
 
+/* The registration's interface id is a fixed block of the kind the library
+ * copies in the processor's own order (ov_wire_nsm.h), and the server reads
+ * it so from every client: written big-endian, a daemon on a little-endian
+ * processor registered an id the server read byte-reversed, and NSM's link
+ * answer named an interface nobody waited for. */
+static void put_host_u32(struct ov_wr *w, size_t at, uint32_t v) { ov_wr_bytes_at(w, at, &v, sizeof v); }
+
+static uint32_t get_host_u32(struct ov_rd *r, size_t at)
+{
+    uint32_t v = 0;
+    ov_rd_bytes_at(r, at, &v, sizeof v);
+    return v;
+}
+
 int nsm_encode_if_reg(uint8_t **cursor, uint16_t *room, const struct ov_nsm_if_reg *msg)
 {
     struct ov_wr w;
     ov_wr_init(&w, *cursor, *room);
     if (!ov_wr_has(&w, 0, NSM_IF_REG_SIZE))
         return -1;
-    ov_wr_u32_at(&w, NSM_IFREG_ID, msg->id);
+    put_host_u32(&w, NSM_IFREG_ID, msg->id);
     ov_wr_bytes_at(&w, NSM_IFREG_NAME, msg->name, NSM_IFNAME_SIZE);
     return advance(cursor, room, NSM_IF_REG_SIZE);
 }
@@ -347,7 +361,7 @@ int nsm_encode_if_dereg_flag(uint8_t **cursor, uint16_t *room, const struct ov_n
     if (!ov_wr_has(&w, 0, NSM_IF_DEREG_FLAG_SIZE))
         return -1;
     ov_wr_u32_at(&w, NSM_IFDEREG_FLAG, 0x01000000u);
-    ov_wr_u32_at(&w, NSM_IFDEREG_ID, msg->id);
+    put_host_u32(&w, NSM_IFDEREG_ID, msg->id);
     ov_wr_bytes_at(&w, NSM_IFDEREG_NAME, msg->name, NSM_IFNAME_SIZE);
     return advance(cursor, room, NSM_IF_DEREG_FLAG_SIZE);
 }
@@ -568,7 +582,7 @@ int nsm_parse_if_reg(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_
     struct ov_rd r;
     ov_rd_init(&r, *cursor, *remaining);
     struct ov_nsm_if_reg msg;
-    msg.id = ov_rd_u32_at(&r, NSM_IFREG_ID);
+    msg.id = get_host_u32(&r, NSM_IFREG_ID);
     get_if_name(&r, NSM_IFREG_NAME, msg.name);
     if (!ov_rd_ok(&r))
         return -1;
@@ -581,7 +595,7 @@ int nsm_parse_if_dereg_flag(const uint8_t **cursor, uint16_t *remaining, struct 
     struct ov_rd r;
     ov_rd_init(&r, *cursor, *remaining);
     struct ov_nsm_if_reg msg;
-    msg.id = ov_rd_u32_at(&r, NSM_IFDEREG_ID);
+    msg.id = get_host_u32(&r, NSM_IFDEREG_ID);
     get_if_name(&r, NSM_IFDEREG_NAME, msg.name);
     if (!ov_rd_ok(&r))
         return -1;

@@ -2,6 +2,8 @@
 // that hold configuration frames until NSM reports their interface.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <arpa/inet.h>
 
 #include "if.h"
@@ -13,6 +15,15 @@
 using namespace nsmtest;
 
 namespace {
+
+// A registration's interface id: the library's block, in the processor's
+// own order (ov_wire_nsm.h), as the NSM server reads it from every client.
+uint32_t hostOrder32(const uint8_t* p)
+{
+    uint32_t v = 0;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 
 struct Posted {
     Bytes frame;
@@ -229,7 +240,7 @@ TEST_F(GenRouter, HeldFramesReplayInOrderAndAreAnsweredOnlyThen)
     EXPECT_EQ(reg.type, NSM_MSG_IF_REGISTER);
     EXPECT_EQ(reg.port, 2);
     ASSERT_EQ(reg.body.size(), 136u);
-    EXPECT_EQ(get32(reg.body.data()), 7u);
+    EXPECT_EQ(hostOrder32(reg.body.data()), 7u);
     EXPECT_STREQ(reinterpret_cast<const char*>(&reg.body[4]), "eth1");
 
     ov_pending_iface* p = ov_gen_router_find_pending_iface(r, 100);
@@ -324,7 +335,7 @@ TEST_F(GenRouter, DestroyingARouterDeregistersEachPendingInterfaceOnce)
     Received dereg;
     ASSERT_TRUE(readMessage(dereg));
     EXPECT_EQ(dereg.type, NSM_MSG_IF_DEREGISTER);
-    EXPECT_EQ(get32(dereg.body.data()), 7u);
+    EXPECT_EQ(hostOrder32(dereg.body.data()), 7u);
     EXPECT_STREQ(reinterpret_cast<const char*>(&dereg.body[4]), "eth1");
     EXPECT_TRUE(nothingPending());
     EXPECT_EQ(g_userAlive, 0);

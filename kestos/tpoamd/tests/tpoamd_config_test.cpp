@@ -4,6 +4,8 @@
 // fake NSM server.
 #include "tpoamd_test_support.h"
 
+#include <cstring>
+
 using namespace tpoamdtest;
 
 namespace {
@@ -51,7 +53,11 @@ TEST_F(Config1, AnInterfaceNsmHasNotReportedWaitsAndItsRangesReplayInOrderWhenIt
     Up(false);
     ASSERT_TRUE(PumpUntil([&] { return nsm->Count(NsmStub::kRegister) > 0; }));
     const Bytes reg = nsm->Bodies(NsmStub::kRegister)[0];
-    EXPECT_EQ(Get32(reg.data()), id);
+    // The id in the processor's own order, as the library's registration
+    // block carries it (ov_wire_nsm.h).
+    uint32_t registered = 0;
+    std::memcpy(&registered, reg.data(), sizeof registered);
+    EXPECT_EQ(registered, id);
     EXPECT_STREQ(reinterpret_cast<const char*>(reg.data() + 4), "eth-tp");
     EXPECT_EQ(Iface(1, 1), nullptr);
     EXPECT_TRUE(Logged("Adding to pending interface list : OvOS :[eth-tp] [" + std::to_string(id) +

@@ -363,3 +363,40 @@ TEST(NSMCodecRows, InfoEntriesAreWalkedInOrder)
         entries.emplace_back(reinterpret_cast<const char*>(entry.data), entry.length);
     EXPECT_EQ(entries, (std::vector<std::string>{"x", "yz"}));
 }
+
+namespace {
+
+// A daemon's interface registration carries its id as the library's
+// registration block does, in the processor's own order: the NSM server
+// reads every client's registration into nsm_msg_interface_request and
+// names the interface by that id in its link answer. Ids whose bytes read
+// the same either way round (0x01000001) cannot tell the orders apart.
+TEST(NSMCodecRows, ARegistrationCarriesItsIdAsTheLibrarysBlockDoes)
+{
+    for (const uint32_t id : {1u, 7u, 0x00000102u, 0x01000001u}) {
+        for (const bool flagged : {false, true}) {
+            ov_nsm_if_reg reg{};
+            reg.id = id;
+            std::strcpy(reg.name, "vA");
+            uint8_t body[NSM_IF_DEREG_FLAG_SIZE] = {};
+            uint8_t* cursor = body;
+            uint16_t room = sizeof body;
+            ASSERT_GT(flagged ? nsm_encode_if_dereg_flag(&cursor, &room, &reg) : nsm_encode_if_reg(&cursor, &room, &reg),
+                      0);
+            nsm_msg_interface_request block{};
+            std::memcpy(&block, body + (flagged ? NSM_IFDEREG_ID : NSM_IFREG_ID), sizeof block);
+            EXPECT_EQ(block.ifindex, id) << (flagged ? "deregistration with flag" : "registration");
+            EXPECT_STREQ(block.ifname, "vA");
+            if (flagged) {
+                EXPECT_EQ(body[NSM_IFDEREG_FLAG], 1);
+            }
+            ov_nsm_if_reg back{};
+            const uint8_t* in = body;
+            uint16_t left = sizeof body;
+            ASSERT_GT(flagged ? nsm_parse_if_dereg_flag(&in, &left, &back) : nsm_parse_if_reg(&in, &left, &back), 0);
+            EXPECT_EQ(back.id, id);
+        }
+    }
+}
+
+}  // namespace
