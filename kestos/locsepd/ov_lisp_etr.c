@@ -120,6 +120,21 @@ int ov_lisp_etr_register_start(struct ov_lisp_local_ctx *ctx)
     return 0;
 }
 
+void ov_lisp_etr_register_now(struct ov_lisp_local_range *c)
+{
+    /* A registering chunk has its timer until it is stopped; one being
+     * deleted has none. */
+    if (!c || !c->register_timer || c->deleting)
+        return;
+    struct ov_lisp_table *t = c->table;
+    struct ov_lisp_interface *tx = t && t->router ? ov_lisp_router_tx_iface(t->router) : NULL;
+    if (!tx)
+        return;
+    struct ov_lisp_map_register_ctx *m = reg_new(c, t, tx);
+    if (m)
+        (void)reg_continue(m, 1);
+}
+
 void ov_lisp_etr_register_last(struct ov_lisp_local_ctx *ctx)
 {
     struct ov_lisp_local_range *c = ctx ? ctx->chunk : NULL;
