@@ -343,7 +343,7 @@ int ov_lisp_etr_map_notify_receive(struct ov_lisp_interface *iface, struct strea
         return -1;
     }
     uint32_t off = NOTIFY_HEAD + alen;
-    struct ov_lisp_ms_mr *ms = NULL;
+    struct ov_lisp_ms_mr *ms = NULL, *checked = NULL;
     int rc = 0;
     for (uint8_t i = 0; i < records && rc == 0; i++) {
         struct ov_lisp_record *rec = ov_lisp_record_new();
@@ -363,6 +363,12 @@ int ov_lisp_etr_map_notify_receive(struct ov_lisp_interface *iface, struct strea
             free(msg);
             return 0;
         }
+        /* The records of one MS/MR check the same message with the same
+         * key: a Map-Notify of a full Map-Register is checked once, not
+         * once per record. */
+        if (ms == checked)
+            continue;
+        checked = ms;
         uint8_t which = 0, dlen = 0, klen = 0, key[OV_LISP_MS_MR_KEY_ROOM];
         ov_lisp_ms_mr_auth_get(ms, &which, &dlen, key, &klen);
         if (alen != dlen) {
