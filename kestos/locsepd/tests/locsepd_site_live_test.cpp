@@ -5,9 +5,11 @@
 // serves on a socket below the root). With a proxy Map-Reply the MS/MR
 // answers from its registrations; without, it forwards A's Map-Requests to
 // A's ETR as ECMs and the ETR answers. B's registrations (sub-code 10) hold
-// the 16 EIDs, A's map cache (sub-code 8) resolves them, and tshark reads
-// the capture of the veth with nothing malformed; with no child thread and
-// with three.
+// the 16 EIDs, A's map cache (sub-code 8) resolves them, tshark reads the
+// capture of the veth with nothing malformed and Python finds the HMAC of
+// the shared key in every Map-Register and Map-Notify of it; with no child
+// thread and with three.
+#include "locsepd_lisp_peer.h"
 #include "locsepd_site_lab.h"
 #include "locsepd_site_msgs.h"
 #include "locsepd_test_support.h"
@@ -153,6 +155,16 @@ TEST_P(LiveLocsepdSite, AnXtrRegistersWithTheOthersMapServerAndResolvesItsEidsTh
     lab.StopCapture();
     const std::string base = "tshark -r " + pcap;
     EXPECT_EQ(testsupport::Output(base + " -Y '_ws.malformed'"), "");
+    // Every Map-Register and Map-Notify carries the HMAC of the shared key,
+    // as Python computes it.
+    if (const std::string missing = lisp_peer::Missing(); !missing.empty())
+        GTEST_SKIP() << missing;
+    const std::string verified =
+        testsupport::Output(lisp_peer::Command("verify-pcap " + pcap + " " + site_live::kKey + " 2>&1"));
+    EXPECT_EQ(verified.find("bad "), std::string::npos) << verified;
+    const size_t tally = verified.rfind("verified ");
+    ASSERT_NE(tally, std::string::npos) << verified;
+    EXPECT_GE(atoi(verified.c_str() + tally + 9), 4) << "two Map-Registers and their Map-Notifies at least\n" << verified;
     EXPECT_EQ(testsupport::Output(base + " -Y '" + from_b + "lisp.type == " + (run.proxy ? "8" : "2") + "'"), "")
         << (run.proxy ? "no ECM forwarded to a proxied site" : "no Map-Reply from the MS/MR for a site it forwards to");
 }
