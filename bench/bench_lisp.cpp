@@ -110,6 +110,12 @@ public:
         std::lock_guard<std::mutex> hold(m_lock);
         return m_sizes[{from, type}];
     }
+    // When the first and the last of them were seen.
+    std::pair<Clock::time_point, Clock::time_point> Seen(uint32_t from, uint8_t type)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_seen[{from, type}];
+    }
 
 private:
     void Read(int fd)
@@ -131,7 +137,12 @@ private:
                     continue;
                 const uint8_t type = buf[ihl + sizeof(udphdr)] >> 4;
                 std::lock_guard<std::mutex> hold(m_lock);
-                m_sizes[{ip->saddr, type}].push_back(uint16_t(ntohs(udp->len) - sizeof(udphdr)));
+                auto& sizes = m_sizes[{ip->saddr, type}];
+                auto& seen = m_seen[{ip->saddr, type}];
+                seen.second = Clock::now();
+                if (sizes.empty())
+                    seen.first = seen.second;
+                sizes.push_back(uint16_t(ntohs(udp->len) - sizeof(udphdr)));
             }
         }
     }
@@ -139,6 +150,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::mutex m_lock;
     std::map<std::pair<uint32_t, uint8_t>, std::vector<uint16_t>> m_sizes;
+    std::map<std::pair<uint32_t, uint8_t>, std::pair<Clock::time_point, Clock::time_point>> m_seen;
 };
 
 uint32_t Address(const char* text)
@@ -283,7 +295,8 @@ Figures RunLab(int children)
         a.Ask(InterfaceLocator(kXtr)) != OV_LISP_RC_DONE)
         return fail("the xTR's range was refused: " + a.logs);
 
-    auto start = Clock::now();
+    const auto registration_start = Clock::now();
+    auto start = registration_start;
     if (a.Ask(ExternalMsMr()) != OV_LISP_RC_DONE)
         return fail("the MS/MR was refused: " + a.logs);
     if (!Holds(b, "show registered_learned_info", kPhaseLimitSec))
@@ -305,7 +318,11 @@ Figures RunLab(int children)
     char seen[200];
     std::snprintf(seen, sizeof seen, "-t %d: %zu Map-Registers, %zu Map-Notifies, %zu Map-Requests, %zu Map-Replies",
                   children, registers.size(), notifies.size(), requests.size(), replies.size());
-    std::printf("%s on the veth; registration %.3f s, resolution %.3f s\n", seen, f.registration, f.resolution);
+    auto since = [&](Clock::time_point t) { return std::chrono::duration<double>(t - registration_start).count(); };
+    std::printf("%s on the veth; registration %.3f s (Map-Registers from %.3f to %.3f s, Map-Notifies to %.3f s), "
+                "resolution %.3f s\n",
+                seen, f.registration, since(sniff.Seen(from_a, 3).first), since(sniff.Seen(from_a, 3).second),
+                since(sniff.Seen(from_b, 4).second), f.resolution);
     f.floor_registration = Floor(site.lab, registers, notifies);
     f.floor_resolution = Floor(site.lab, requests, replies);
     if (f.floor_registration < 0 || f.floor_resolution < 0)

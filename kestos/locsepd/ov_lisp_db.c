@@ -886,15 +886,17 @@ static void ctx_drop(struct ov_lisp_db_slot *slot, uint8_t family, u128 lo, u128
  * and every other context of the run folds into it (their TTL queries end
  * with them; the add renewed what they asked about). A run's contexts lie
  * end to end and never overlap, so each prefix has exactly one. */
-static struct ov_lisp_db_prefix_ctx *ctx_get(struct ov_lisp_db *db, struct ov_lisp_db_slot *slot,
-                                             struct ov_lisp_db_range *run, const struct prefix *who,
-                                             const struct ov_lisp_record_data *rec)
+/* The context of prefix numbers first..last of a run, refreshed: the
+ * context at `first` widens to them and every other context among them
+ * folds into it. */
+static struct ov_lisp_db_prefix_ctx *ctx_span(struct ov_lisp_db *db, struct ov_lisp_db_slot *slot, const struct prefix *start,
+                                              u128 first, u128 last, const struct prefix *who,
+                                              const struct ov_lisp_record_data *rec)
 {
-    uint8_t family = run->start.family;
-    int len = run->start.prefixlen;
-    u128 first = run_first(run), last = run_last(run);
+    uint8_t family = start->family;
+    int len = start->prefixlen;
     /* Runs are cut where contexts are; should one reach over an end of
-     * the run all the same, it is cut there first. */
+     * the span all the same, it is cut there first. */
     ctx_cut(slot, family, len, first);
     if (last + 1 != 0) {
         ctx_cut(slot, family, len, last + 1);
@@ -908,7 +910,7 @@ static struct ov_lisp_db_prefix_ctx *ctx_get(struct ov_lisp_db *db, struct ov_li
         if (c == NULL) {
             return NULL;
         }
-        prefix_copy(&c->prefix, &run->start);
+        prefix_from_index(&c->prefix, family, len, first);
         c->references = 1;
         c->pending_queries = list_create();
         c->query_timers = list_create();
@@ -923,12 +925,24 @@ static struct ov_lisp_db_prefix_ctx *ctx_get(struct ov_lisp_db *db, struct ov_li
     if (first < last) {
         ctx_drop(slot, family, first + 1, last);
     }
-    c->span = run->count;
+    c->span = (uint32_t)(last - first + 1);
     c->db = db;
     c->rec = *rec;
     prefix_copy(&c->registrant, who);
     ctx_time(db, c);
     return c;
+}
+
+/* The context of `run` as a whole, refreshed: an add over a run registers
+ * each of its prefixes anew, so the context at its start widens to the run
+ * and every other context of the run folds into it (their TTL queries end
+ * with them; the add renewed what they asked about). A run's contexts lie
+ * end to end and never overlap, so each prefix has exactly one. */
+static struct ov_lisp_db_prefix_ctx *ctx_get(struct ov_lisp_db *db, struct ov_lisp_db_slot *slot,
+                                             struct ov_lisp_db_range *run, const struct prefix *who,
+                                             const struct ov_lisp_record_data *rec)
+{
+    return ctx_span(db, slot, &run->start, run_first(run), run_last(run), who, rec);
 }
 
 /* ---- runs ------------------------------------------------------------------------ */
@@ -1013,6 +1027,52 @@ static void runs_merge(struct ov_lisp_db_slot *slot, uint8_t family, u128 lo, u1
     }
 }
 
+/* Absorbing: prefixes n0..n1 that follow a run of their own locator list,
+ * with nothing of the slot overlapping them, extend that run (and join the
+ * run after them when it starts right behind and holds the same list).
+ * This is what the general add comes to through a new run merged away at
+ * once; a map server that registers consecutive prefixes one record at a
+ * time gets it for a search and a context. 1 when absorbed. */
+static int absorb(struct ov_lisp_db *db, struct ov_lisp_db_slot *slot, struct ov_lisp_db_range *run,
+                  struct list *locators, u128 n0, u128 n1, struct ov_lisp_db_prefix_ctx **out)
+{
+    uint8_t family = run->start.family;
+    struct listnode *node = n0 == 0 ? NULL : slot_floor(slot, family, n0);
+    if (node == NULL) {
+        return 0;
+    }
+    struct ov_lisp_db_range *r = node->data;
+    if (r->start.family != family || r->set == NULL || run_last(r) + 1 != n0 ||
+        (uint64_t)r->count + run->count > UINT32_MAX) {
+        return 0;
+    }
+    const struct ov_lisp_db_range *next = node->next != NULL ? node->next->data : NULL;
+    if (next != NULL && next->start.family == family && run_first(next) <= n1) {
+        return 0;
+    }
+    struct loc_work w = {0};
+    struct ov_lisp_rloc_set *s = NULL;
+    if (work_from_list(&w, locators, &run->source, run->reg_iface) == 0 && set_equals_work(r->set, &w)) {
+        s = set_for(slot, &w);
+    }
+    work_free(&w);
+    if (s == NULL) {
+        return 0;
+    }
+    if (s != r->set) {
+        run_set(slot, r, s);
+    }
+    r->count += run->count;
+    struct ov_lisp_db_prefix_ctx *c = ctx_span(db, slot, &r->start, n0, n1, &run->source, &run->rec);
+    if (out != NULL && c != NULL) {
+        *out = c;
+    }
+    if (slot->runs->count > 1) {
+        runs_merge(slot, family, n0, n1);
+    }
+    return 1;
+}
+
 static int work_of_run_plus(struct loc_work *w, const struct ov_lisp_db_range *r, int replace,
                             const struct ov_lisp_db_range *n, struct list *locators)
 {
@@ -1051,6 +1111,10 @@ int ov_lisp_db_insert(struct ov_lisp_db *db, struct ov_lisp_db_range *run, struc
     } else if (n1 < n0) {
         n1 = ~(u128)0;
         run->count = (uint32_t)(n1 - n0 + 1);
+    }
+    if (absorb(db, slot, run, locators, n0, n1, out)) {
+        ov_lisp_db_range_free(run);
+        return 0;
     }
     int replace = (db->flags & OV_LISP_DB_F_REPLACE) != 0;
     int rc = 0;
