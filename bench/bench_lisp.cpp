@@ -9,8 +9,10 @@
 //   as these asked for proxy replies);
 // with no child thread and with three. Each stands beside the floor: the
 // same packets (the sizes and counts a capture of the veth saw go each way)
-// sent and answered by plain sendto/recvfrom between the same namespaces.
-// Not root: every figure says so and the bench skips.
+// sent and answered by plain sendto/recvfrom between the same namespaces,
+// 32 at most unanswered so that no socket drops. The waits poll the
+// programs' vty listings (bounded), so a figure carries up to 20 ms of
+// polling. Not root: every figure says so and the bench skips.
 #include <linux/if_packet.h>
 #include <net/ethernet.h>
 #include <net/if.h>
