@@ -7,7 +7,11 @@
 // - 100,000 longest-match lookups of host addresses in a database of 10,000
 //   runs (four /24 prefixes each, spaced apart so that no two join);
 // - /24 prefixes inserted one mapping at a time and looked up, swept over
-//   sizes: a store that walks its runs per operation shows there.
+//   sizes: a store that walks its runs per operation shows there;
+// - consecutive /32 prefixes registered one at a time, as a map server
+//   stores the records of Map-Registers: a pass without locators, a pass
+//   with one (each prefix moves to another set) and a refresh, 100,000
+//   beside 10,000: each add splits and joins a run of all the others.
 #include <map>
 #include <utility>
 #include <vector>
@@ -243,10 +247,37 @@ void BM_MapLookupAmongRuns(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kLookups);
 }
 
+// ---- consecutive /32 prefixes registered one at a time -------------------------
+
+void BM_DbRegisterEach(benchmark::State& state)
+{
+    const auto n = static_cast<uint32_t>(state.range(0));
+    OneLocator loc;
+    struct list* none = list_create();
+    const prefix source = V4(0xc0000209, 32);
+    for (auto _ : state) {
+        ov_lisp_db* db = ov_lisp_db_create();
+        for (struct list* locators : {none, loc.list, loc.list})
+            for (uint32_t i = 0; i < n; i++) {
+                const prefix start = V4(0x0a000000u + i, 32);
+                ov_lisp_db_insert(db, ov_lisp_db_range_new(&start, 1, &source), locators, nullptr);
+            }
+        if (db->slots[32] == nullptr || db->slots[32]->runs->count != 1) {
+            state.SkipWithError("the registered prefixes are not one run");
+            ov_lisp_db_destroy(db);
+            break;
+        }
+        ov_lisp_db_destroy(db);
+    }
+    list_free(none);
+    state.SetItemsProcessed(state.iterations() * 3 * n);
+}
+
 BENCHMARK(BM_DbAddRun)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapAddRun)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DbLookupAmongRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapLookupAmongRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DbRegisterEach)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DbInsert)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapInsert)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DbLookup)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -262,6 +293,8 @@ PROTOEMU_RATIO("EID database insert, 10,000 /24 prefixes", "BM_DbInsert/10000", 
 PROTOEMU_RATIO("EID database longest match, 1,000 /24 prefixes", "BM_DbLookup/1000", "BM_MapLookup/1000");
 PROTOEMU_RATIO("EID database longest match, 10,000 /24 prefixes", "BM_DbLookup/10000", "BM_MapLookup/10000");
 PROTOEMU_RATIO("EID database insert, 10,000 beside 1,000", "BM_DbInsert/10000", "BM_DbInsert/1000");
+PROTOEMU_RATIO("EID database /32 one by one, 100,000 beside 10,000", "BM_DbRegisterEach/100000",
+               "BM_DbRegisterEach/10000", 2.0);
 
 }  // namespace
 

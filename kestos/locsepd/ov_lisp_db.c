@@ -4,7 +4,11 @@
  * is one run, one context and one set reference. A slot's runs never
  * overlap, so an AVL index of them by start finds the one run that can hold
  * a prefix with a floor search: lookups search once per non-empty length,
- * and adds and withdrawals start at the first run they touch. */
+ * and adds and withdrawals start at the first run they touch. The contexts
+ * of a slot's runs share one tree, so that cutting a run in two or joining
+ * two costs a search, not a move of every context behind the cut: a map
+ * server that registers consecutive prefixes one record at a time cuts and
+ * joins one run of all of them per record. */
 #include <arpa/inet.h>
 #include <stdlib.h>
 #include <string.h>
@@ -278,11 +282,7 @@ void ov_lisp_db_prefix_ctx_free(void *ctx)
 
 void ov_lisp_db_range_free(void *run)
 {
-    struct ov_lisp_db_range *r = run;
-    if (r->contexts != NULL) {
-        bintree_free(r->contexts);
-    }
-    pal_mem_free(MTYPE_OV_LISP_PER_PREFIX_LEN_RANGE, r);
+    pal_mem_free(MTYPE_OV_LISP_PER_PREFIX_LEN_RANGE, run);
 }
 
 /* ---- containers ------------------------------------------------------------- */
@@ -378,11 +378,6 @@ struct ov_lisp_db_range *ov_lisp_db_range_new(const struct prefix *start, uint32
     if (r == NULL) {
         return NULL;
     }
-    r->contexts = ctx_tree_new();
-    if (r->contexts == NULL) {
-        pal_mem_free(MTYPE_OV_LISP_PER_PREFIX_LEN_RANGE, r);
-        return NULL;
-    }
     prefix_copy(&r->start, start);
     r->count = count;
     if (source != NULL) {
@@ -398,6 +393,7 @@ struct ov_lisp_db *ov_lisp_db_create(void)
 
 static void slot_free(struct ov_lisp_db_slot *slot)
 {
+    bintree_free(slot->contexts);
     bintree_free(slot->index);
     list_destroy(slot->runs);
     list_destroy(slot->sets);
@@ -433,7 +429,11 @@ static struct ov_lisp_db_slot *slot_get(struct ov_lisp_db *db, int len)
     slot->runs = list_create();
     slot->sets = list_create();
     slot->index = bintree_create();
-    if (slot->runs == NULL || slot->sets == NULL || slot->index == NULL) {
+    slot->contexts = ctx_tree_new();
+    if (slot->runs == NULL || slot->sets == NULL || slot->index == NULL || slot->contexts == NULL) {
+        if (slot->contexts != NULL) {
+            bintree_free(slot->contexts);
+        }
         if (slot->runs != NULL) {
             list_free(slot->runs);
         }
@@ -703,24 +703,120 @@ static void run_drop(struct ov_lisp_db_slot *slot, struct ov_lisp_db_range *r)
 
 /* ---- contexts ------------------------------------------------------------------ */
 
-struct ov_lisp_db_prefix_ctx *ov_lisp_db_ctx_of(struct ov_lisp_db_range *run, const struct prefix *p)
+static struct ov_lisp_db_slot *run_slot(const struct ov_lisp_db_range *r)
 {
-    /* The context with the greatest prefix not above p: a floor search,
-     * which the tree's own lookup does not offer. */
+    if (r->db == NULL || r->start.prefixlen >= OV_LISP_DB_SLOTS) {
+        return NULL;
+    }
+    return r->db->slots[r->start.prefixlen];
+}
+
+static u128 ctx_first(const struct ov_lisp_db_prefix_ctx *c)
+{
+    return prefix_index_at(&c->prefix, c->prefix.prefixlen);
+}
+
+/* Where `c` sorts against prefix number `idx` of `family`, in the order
+ * of ctx_cmp: IPv4 before IPv6. */
+static int ctx_vs(const struct ov_lisp_db_prefix_ctx *c, uint8_t family, u128 idx)
+{
+    if (c->prefix.family != family) {
+        return c->prefix.family == AF_INET ? -1 : 1;
+    }
+    u128 first = ctx_first(c);
+    return first < idx ? -1 : (first > idx ? 1 : 0);
+}
+
+/* The slot's last context of `family` starting at or before prefix
+ * number `idx`, or NULL. */
+static struct ov_lisp_db_prefix_ctx *ctx_floor(const struct ov_lisp_db_slot *slot, uint8_t family, u128 idx)
+{
     struct ov_lisp_db_prefix_ctx *best = NULL;
-    for (struct bintree_node *n = run->contexts->root; n != NULL;) {
+    for (struct bintree_node *n = slot->contexts->root; n != NULL;) {
         struct ov_lisp_db_prefix_ctx *c = n->data;
-        if (ov_lisp_addr_compare(&c->prefix, p) <= 0) {
+        if (ctx_vs(c, family, idx) <= 0) {
             best = c;
             n = n->right;
         } else {
             n = n->left;
         }
     }
-    if (best != NULL && ov_lisp_addr_belong_to_range(&best->prefix, best->span, p) < 0) {
+    return best != NULL && best->prefix.family == family ? best : NULL;
+}
+
+/* The slot's first context of `family` starting at or after prefix
+ * number `idx`, or NULL. */
+static struct ov_lisp_db_prefix_ctx *ctx_ceil(const struct ov_lisp_db_slot *slot, uint8_t family, u128 idx)
+{
+    struct ov_lisp_db_prefix_ctx *best = NULL;
+    for (struct bintree_node *n = slot->contexts->root; n != NULL;) {
+        struct ov_lisp_db_prefix_ctx *c = n->data;
+        if (ctx_vs(c, family, idx) >= 0) {
+            best = c;
+            n = n->left;
+        } else {
+            n = n->right;
+        }
+    }
+    return best != NULL && best->prefix.family == family ? best : NULL;
+}
+
+/* `c` when it starts within r's prefixes (then it lies within them). */
+static struct ov_lisp_db_prefix_ctx *ctx_within(const struct ov_lisp_db_range *r, struct ov_lisp_db_prefix_ctx *c)
+{
+    if (c == NULL || ctx_first(c) < run_first(r) || ctx_first(c) > run_last(r)) {
         return NULL;
     }
-    return best;
+    return c;
+}
+
+struct ov_lisp_db_prefix_ctx *ov_lisp_db_ctx_of(struct ov_lisp_db_range *run, const struct prefix *p)
+{
+    const struct ov_lisp_db_slot *slot = run_slot(run);
+    if (slot == NULL || p->family != run->start.family) {
+        return NULL;
+    }
+    u128 at = prefix_index_at(p, run->start.prefixlen);
+    if (at < run_first(run) || at > run_last(run)) {
+        return NULL;
+    }
+    struct ov_lisp_db_prefix_ctx *c = ctx_within(run, ctx_floor(slot, p->family, at));
+    return c != NULL && at - ctx_first(c) < c->span ? c : NULL;
+}
+
+struct ov_lisp_db_prefix_ctx *ov_lisp_db_ctx_first(const struct ov_lisp_db_range *run)
+{
+    const struct ov_lisp_db_slot *slot = run_slot(run);
+    return slot != NULL ? ctx_within(run, ctx_ceil(slot, run->start.family, run_first(run))) : NULL;
+}
+
+struct ov_lisp_db_prefix_ctx *ov_lisp_db_ctx_next(const struct ov_lisp_db_range *run,
+                                                  const struct ov_lisp_db_prefix_ctx *c)
+{
+    const struct ov_lisp_db_slot *slot = run_slot(run);
+    /* At the run's last prefix the next number may wrap past the family's
+     * last prefix: stop there. */
+    if (slot == NULL || c == NULL || ctx_first(c) >= run_last(run)) {
+        return NULL;
+    }
+    return ctx_within(run, ctx_ceil(slot, run->start.family, ctx_first(c) + 1));
+}
+
+struct ov_lisp_db_range *ov_lisp_db_ctx_run(const struct ov_lisp_db_prefix_ctx *c)
+{
+    if (c == NULL || c->db == NULL || c->prefix.prefixlen >= OV_LISP_DB_SLOTS) {
+        return NULL;
+    }
+    const struct ov_lisp_db_slot *slot = c->db->slots[c->prefix.prefixlen];
+    if (slot == NULL) {
+        return NULL;
+    }
+    struct listnode *n = slot_floor(slot, c->prefix.family, ctx_first(c));
+    if (n == NULL) {
+        return NULL;
+    }
+    struct ov_lisp_db_range *r = n->data;
+    return r->start.family == c->prefix.family && run_last(r) >= ctx_first(c) ? r : NULL;
 }
 
 uint32_t ov_lisp_db_since_tick(const struct ov_lisp_db *db)
@@ -736,119 +832,117 @@ static void ctx_time(struct ov_lisp_db *db, struct ov_lisp_db_prefix_ctx *c)
     c->phase = db->aging == NULL ? 0 : ov_lisp_db_since_tick(db);
 }
 
+/* Makes prefix number `at` of `family` the start of a context when a
+ * context covers it from before: the context is cut in two, its tail
+ * keeping its TTL queries (they ask from where they are). Runs are cut
+ * at context boundaries so that a context lies within one run. */
+static void ctx_cut(struct ov_lisp_db_slot *slot, uint8_t family, int len, u128 at)
+{
+    struct ov_lisp_db_prefix_ctx *hit = ctx_floor(slot, family, at);
+    if (hit == NULL) {
+        return;
+    }
+    u128 first = ctx_first(hit);
+    if (first >= at || at - first >= hit->span) {
+        return;
+    }
+    void *gone = NULL;
+    (void)bintree_delete(slot->contexts, hit, &gone);
+    struct ov_lisp_db_prefix_ctx *head = pal_mem_zalloc(MTYPE_OV_LISP_RANGE_CTX, sizeof *head);
+    if (head != NULL) {
+        *head = *hit;
+        head->pending_queries = list_create();
+        head->query_timers = list_create();
+        head->span = (uint32_t)(at - first);
+        struct bintree_node *node = NULL;
+        int found = 0;
+        if (head->pending_queries == NULL || head->query_timers == NULL ||
+            bintree_insert(slot->contexts, head, &node, &found) != 1) {
+            ov_lisp_db_prefix_ctx_free(head);
+        }
+    }
+    prefix_from_index(&hit->prefix, family, len, at);
+    hit->span = (uint32_t)(first + hit->span - at);
+    struct bintree_node *node = NULL;
+    int found = 0;
+    if (bintree_insert(slot->contexts, hit, &node, &found) != 1) {
+        ov_lisp_db_prefix_ctx_free(hit);
+    }
+}
+
+/* Frees the contexts starting at prefix numbers lo..hi of `family`. */
+static void ctx_drop(struct ov_lisp_db_slot *slot, uint8_t family, u128 lo, u128 hi)
+{
+    struct ov_lisp_db_prefix_ctx *c;
+    while ((c = ctx_ceil(slot, family, lo)) != NULL && ctx_first(c) <= hi) {
+        void *gone = NULL;
+        (void)bintree_delete(slot->contexts, c, &gone);
+        ov_lisp_db_prefix_ctx_free(c);
+    }
+}
+
 /* The context of `run` as a whole, refreshed: an add over a run registers
  * each of its prefixes anew, so the context at its start widens to the run
  * and every other context of the run folds into it (their TTL queries end
  * with them; the add renewed what they asked about). A run's contexts lie
  * end to end and never overlap, so each prefix has exactly one. */
-static struct ov_lisp_db_prefix_ctx *ctx_get(struct ov_lisp_db *db, struct ov_lisp_db_range *run,
-                                             const struct prefix *who, const struct ov_lisp_record_data *rec)
+/* The context of prefix numbers first..last of a run, refreshed: the
+ * context at `first` widens to them and every other context among them
+ * folds into it. */
+static struct ov_lisp_db_prefix_ctx *ctx_span(struct ov_lisp_db *db, struct ov_lisp_db_slot *slot, const struct prefix *start,
+                                              u128 first, u128 last, const struct prefix *who,
+                                              const struct ov_lisp_record_data *rec)
 {
-    struct ov_lisp_db_prefix_ctx key;
-    memset(&key, 0, sizeof key);
-    prefix_copy(&key.prefix, &run->start);
-    struct ov_lisp_db_prefix_ctx *c = bintree_lookup(run->contexts, &key);
+    uint8_t family = start->family;
+    int len = start->prefixlen;
+    /* Runs are cut where contexts are; should one reach over an end of
+     * the span all the same, it is cut there first. */
+    ctx_cut(slot, family, len, first);
+    if (last + 1 != 0) {
+        ctx_cut(slot, family, len, last + 1);
+    }
+    struct ov_lisp_db_prefix_ctx *c = ctx_floor(slot, family, first);
+    if (c != NULL && ctx_first(c) != first) {
+        c = NULL;
+    }
     if (c == NULL) {
         c = pal_mem_zalloc(MTYPE_OV_LISP_RANGE_CTX, sizeof *c);
         if (c == NULL) {
             return NULL;
         }
-        prefix_copy(&c->prefix, &run->start);
+        prefix_from_index(&c->prefix, family, len, first);
         c->references = 1;
         c->pending_queries = list_create();
         c->query_timers = list_create();
         struct bintree_node *node = NULL;
         int found = 0;
         if (c->pending_queries == NULL || c->query_timers == NULL ||
-            bintree_insert(run->contexts, c, &node, &found) != 1) {
+            bintree_insert(slot->contexts, c, &node, &found) != 1) {
             ov_lisp_db_prefix_ctx_free(c);
             return NULL;
         }
     }
-    for (;;) {
-        struct bintree_node *n = bintree_first(run->contexts);
-        if (n != NULL && n->data == c) {
-            n = bintree_next_inorder(n);
-        }
-        if (n == NULL) {
-            break;
-        }
-        struct ov_lisp_db_prefix_ctx *other = n->data;
-        void *gone = NULL;
-        (void)bintree_delete(run->contexts, other, &gone);
-        ov_lisp_db_prefix_ctx_free(other);
+    if (first < last) {
+        ctx_drop(slot, family, first + 1, last);
     }
-    c->span = run->count;
-    c->run = run;
+    c->span = (uint32_t)(last - first + 1);
+    c->db = db;
     c->rec = *rec;
     prefix_copy(&c->registrant, who);
     ctx_time(db, c);
     return c;
 }
 
-static u128 ctx_end(const struct ov_lisp_db_prefix_ctx *c, int len)
+/* The context of `run` as a whole, refreshed: an add over a run registers
+ * each of its prefixes anew, so the context at its start widens to the run
+ * and every other context of the run folds into it (their TTL queries end
+ * with them; the add renewed what they asked about). A run's contexts lie
+ * end to end and never overlap, so each prefix has exactly one. */
+static struct ov_lisp_db_prefix_ctx *ctx_get(struct ov_lisp_db *db, struct ov_lisp_db_slot *slot,
+                                             struct ov_lisp_db_range *run, const struct prefix *who,
+                                             const struct ov_lisp_record_data *rec)
 {
-    return prefix_index_at(&c->prefix, len) + c->span;
-}
-
-/* The first context of `run` reaching past prefix number `split`, or
- * NULL: contexts lie end to end, so their ends rise with their starts. */
-static struct ov_lisp_db_prefix_ctx *ctx_reaching_past(const struct ov_lisp_db_range *run, u128 split)
-{
-    int len = run->start.prefixlen;
-    struct ov_lisp_db_prefix_ctx *best = NULL;
-    for (struct bintree_node *n = run->contexts->root; n != NULL;) {
-        struct ov_lisp_db_prefix_ctx *c = n->data;
-        if (ctx_end(c, len) > split) {
-            best = c;
-            n = n->left;
-        } else {
-            n = n->right;
-        }
-    }
-    return best;
-}
-
-/* Moves the contexts of `from` from prefix number `split` on into `to`;
- * the one straddling the split is cut in two, its head staying. */
-static void ctx_move(struct ov_lisp_db_range *from, struct ov_lisp_db_range *to, u128 split)
-{
-    int len = from->start.prefixlen;
-    struct ov_lisp_db_prefix_ctx *hit;
-    while ((hit = ctx_reaching_past(from, split)) != NULL) {
-        u128 at = prefix_index_at(&hit->prefix, len);
-        void *gone = NULL;
-        (void)bintree_delete(from->contexts, hit, &gone);
-        if (at < split) {
-            struct ov_lisp_db_prefix_ctx *head = pal_mem_zalloc(MTYPE_OV_LISP_RANGE_CTX, sizeof *head);
-            if (head != NULL) {
-                *head = *hit;
-                head->pending_queries = list_create();
-                head->query_timers = list_create();
-                head->span = (uint32_t)(split - at);
-                struct bintree_node *node = NULL;
-                int found = 0;
-                if (head->pending_queries == NULL || head->query_timers == NULL ||
-                    bintree_insert(from->contexts, head, &node, &found) != 1) {
-                    ov_lisp_db_prefix_ctx_free(head);
-                }
-            }
-            prefix_from_index(&hit->prefix, hit->prefix.family, len, split);
-            hit->span = (uint32_t)(at + hit->span - split);
-        }
-        hit->run = to;
-        struct bintree_node *node = NULL;
-        int found = 0;
-        if (bintree_insert(to->contexts, hit, &node, &found) != 1) {
-            ov_lisp_db_prefix_ctx_free(hit); /* one already there stands */
-        }
-    }
-}
-
-/* Every context of `from` into `into`, keeping `into`'s where both are. */
-static void ctx_absorb(struct ov_lisp_db_range *into, struct ov_lisp_db_range *from)
-{
-    ctx_move(from, into, 0);
+    return ctx_span(db, slot, &run->start, run_first(run), run_last(run), who, rec);
 }
 
 /* ---- runs ------------------------------------------------------------------------ */
@@ -874,7 +968,7 @@ static struct ov_lisp_db_range *run_split(struct ov_lisp_db_slot *slot, struct l
         return NULL;
     }
     r->count = (uint32_t)(at - first);
-    ctx_move(r, tail, at);
+    ctx_cut(slot, r->start.family, r->start.prefixlen, at);
     return tail;
 }
 
@@ -898,7 +992,7 @@ static struct ov_lisp_db_range *run_make(struct ov_lisp_db *db, struct ov_lisp_d
         run_drop(slot, r);
         return NULL;
     }
-    struct ov_lisp_db_prefix_ctx *c = ctx_get(db, r, &model->source, &model->rec);
+    struct ov_lisp_db_prefix_ctx *c = ctx_get(db, slot, r, &model->source, &model->rec);
     if (out != NULL && c != NULL) {
         *out = c;
     }
@@ -925,13 +1019,58 @@ static void runs_merge(struct ov_lisp_db_slot *slot, uint8_t family, u128 lo, u1
         if (r->start.family == c->start.family && run_last(r) + 1 == run_first(c) &&
             (uint64_t)r->count + c->count <= UINT32_MAX && sets_equal(r->set, c->set)) {
             r->count += c->count;
-            ctx_absorb(r, c);
             slot_unlink(slot, n->next);
             run_drop(slot, c);
             continue;
         }
         n = n->next;
     }
+}
+
+/* Absorbing: prefixes n0..n1 that follow a run of their own locator list,
+ * with nothing of the slot overlapping them, extend that run (and join the
+ * run after them when it starts right behind and holds the same list).
+ * This is what the general add comes to through a new run merged away at
+ * once; a map server that registers consecutive prefixes one record at a
+ * time gets it for a search and a context. 1 when absorbed. */
+static int absorb(struct ov_lisp_db *db, struct ov_lisp_db_slot *slot, struct ov_lisp_db_range *run,
+                  struct list *locators, u128 n0, u128 n1, struct ov_lisp_db_prefix_ctx **out)
+{
+    uint8_t family = run->start.family;
+    struct listnode *node = n0 == 0 ? NULL : slot_floor(slot, family, n0);
+    if (node == NULL) {
+        return 0;
+    }
+    struct ov_lisp_db_range *r = node->data;
+    if (r->start.family != family || r->set == NULL || run_last(r) + 1 != n0 ||
+        (uint64_t)r->count + run->count > UINT32_MAX) {
+        return 0;
+    }
+    const struct ov_lisp_db_range *next = node->next != NULL ? node->next->data : NULL;
+    if (next != NULL && next->start.family == family && run_first(next) <= n1) {
+        return 0;
+    }
+    struct loc_work w = {0};
+    struct ov_lisp_rloc_set *s = NULL;
+    if (work_from_list(&w, locators, &run->source, run->reg_iface) == 0 && set_equals_work(r->set, &w)) {
+        s = set_for(slot, &w);
+    }
+    work_free(&w);
+    if (s == NULL) {
+        return 0;
+    }
+    if (s != r->set) {
+        run_set(slot, r, s);
+    }
+    r->count += run->count;
+    struct ov_lisp_db_prefix_ctx *c = ctx_span(db, slot, &r->start, n0, n1, &run->source, &run->rec);
+    if (out != NULL && c != NULL) {
+        *out = c;
+    }
+    if (slot->runs->count > 1) {
+        runs_merge(slot, family, n0, n1);
+    }
+    return 1;
 }
 
 static int work_of_run_plus(struct loc_work *w, const struct ov_lisp_db_range *r, int replace,
@@ -972,6 +1111,10 @@ int ov_lisp_db_insert(struct ov_lisp_db *db, struct ov_lisp_db_range *run, struc
     } else if (n1 < n0) {
         n1 = ~(u128)0;
         run->count = (uint32_t)(n1 - n0 + 1);
+    }
+    if (absorb(db, slot, run, locators, n0, n1, out)) {
+        ov_lisp_db_range_free(run);
+        return 0;
     }
     int replace = (db->flags & OV_LISP_DB_F_REPLACE) != 0;
     int rc = 0;
@@ -1031,7 +1174,7 @@ int ov_lisp_db_insert(struct ov_lisp_db *db, struct ov_lisp_db_range *run, struc
         prefix_copy(&r->source, &run->source);
         r->reg_iface = run->reg_iface;
         r->rec = run->rec;
-        struct ov_lisp_db_prefix_ctx *c = ctx_get(db, r, &run->source, &run->rec);
+        struct ov_lisp_db_prefix_ctx *c = ctx_get(db, slot, r, &run->source, &run->rec);
         if (out != NULL && c != NULL) {
             *out = c;
         }
@@ -1142,6 +1285,7 @@ void ov_lisp_db_remove(struct ov_lisp_db *db, struct ov_lisp_db_range *run, stru
             work_free(&w);
         }
         if (cut) {
+            ctx_drop(slot, family, run_first(r), run_last(r));
             slot_unlink(slot, node);
             run_drop(slot, r);
         }

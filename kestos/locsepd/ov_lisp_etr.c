@@ -120,6 +120,21 @@ int ov_lisp_etr_register_start(struct ov_lisp_local_ctx *ctx)
     return 0;
 }
 
+void ov_lisp_etr_register_now(struct ov_lisp_local_range *c)
+{
+    /* A registering chunk has its timer until it is stopped; one being
+     * deleted has none. */
+    if (!c || !c->register_timer || c->deleting)
+        return;
+    struct ov_lisp_table *t = c->table;
+    struct ov_lisp_interface *tx = t && t->router ? ov_lisp_router_tx_iface(t->router) : NULL;
+    if (!tx)
+        return;
+    struct ov_lisp_map_register_ctx *m = reg_new(c, t, tx);
+    if (m)
+        (void)reg_continue(m, 1);
+}
+
 void ov_lisp_etr_register_last(struct ov_lisp_local_ctx *ctx)
 {
     struct ov_lisp_local_range *c = ctx ? ctx->chunk : NULL;
@@ -328,7 +343,7 @@ int ov_lisp_etr_map_notify_receive(struct ov_lisp_interface *iface, struct strea
         return -1;
     }
     uint32_t off = NOTIFY_HEAD + alen;
-    struct ov_lisp_ms_mr *ms = NULL;
+    struct ov_lisp_ms_mr *ms = NULL, *checked = NULL;
     int rc = 0;
     for (uint8_t i = 0; i < records && rc == 0; i++) {
         struct ov_lisp_record *rec = ov_lisp_record_new();
@@ -348,6 +363,12 @@ int ov_lisp_etr_map_notify_receive(struct ov_lisp_interface *iface, struct strea
             free(msg);
             return 0;
         }
+        /* The records of one MS/MR check the same message with the same
+         * key: a Map-Notify of a full Map-Register is checked once, not
+         * once per record. */
+        if (ms == checked)
+            continue;
+        checked = ms;
         uint8_t which = 0, dlen = 0, klen = 0, key[OV_LISP_MS_MR_KEY_ROOM];
         ov_lisp_ms_mr_auth_get(ms, &which, &dlen, key, &klen);
         if (alen != dlen) {

@@ -10,6 +10,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "ov_assert.h"
@@ -254,6 +255,9 @@ struct ov_lisp_interface *ov_lisp_router_tx_iface(struct ov_lisp_router *r)
 
 /* ---- the control socket ------------------------------------------------------ */
 
+/* Bytes a LISP socket may queue when the daemon is privileged. */
+#define OV_LISP_RCVBUF_FORCE (96 << 20)
+
 int ov_lisp_sock_init(struct ov_lisp_interface *li, uint16_t port, int *fd, const struct prefix *addr)
 {
     struct interface *ifp = ifp_of(li);
@@ -309,6 +313,13 @@ int ov_lisp_sock_init(struct ov_lisp_interface *li, uint16_t port, int *fd, cons
     /* The largest the system allows; a socket without it still works. */
     if (pal_sock_set_rcvbuf(s, -1) < 0)
         ov_lisp_log(2, "could not set SOCKET_RCVBUF_SIZE: %s\n", strerror(errno));
+    /* Past the system's limit when the daemon may (CAP_NET_ADMIN): without
+     * rate control a range of 100,000 EIDs sends its Map-Requests or
+     * Map-Registers in one burst, which a socket of the default limit drops
+     * all but a few thousand of; each lost one waits for the next pass.
+     * Unprivileged, the size above stands. */
+    int force = OV_LISP_RCVBUF_FORCE;
+    (void)setsockopt(s, SOL_SOCKET, SO_RCVBUFFORCE, &force, sizeof force);
     if (ov_register_readfd(s) < 0) {
         close(s);
         return -1;

@@ -123,8 +123,8 @@ static void each_live_prefix(struct ov_lisp_li_packer *p, uint32_t iid, const st
             const struct ov_lisp_db_range *run = n->data;
             if (!run->set)
                 continue;
-            for (struct bintree_node *b = bintree_first(run->contexts); b; b = bintree_next_inorder(b)) {
-                const struct ov_lisp_db_prefix_ctx *c = b->data;
+            for (const struct ov_lisp_db_prefix_ctx *c = ov_lisp_db_ctx_first(run); c;
+                 c = ov_lisp_db_ctx_next(run, c)) {
                 uint32_t left = time_left(db, c);
                 if (left == 0)
                     continue;

@@ -287,16 +287,29 @@ void ov_lisp_local_range_register_start(struct ov_lisp_table *t, struct ov_lisp_
     }
 }
 
-void ov_lisp_local_range_locators_changed(struct ov_lisp_local_range *lr)
+void ov_lisp_local_range_locators_changed(struct ov_lisp_local_range *lr, int register_now)
 {
-    if (ov_lisp_child_threads() <= 0 || !lr || (lr->flags & OV_LISP_LR_F_WORKER_FREES))
+    if (!lr)
+        return;
+    /* The library sends a range before its locators: the passes that went
+     * before the first one registered the EIDs without a locator, which a
+     * map server answers no Map-Request with. They are registered again
+     * now, not at the next quick registration or refresh minutes on. */
+    if (ov_lisp_child_threads() <= 0) {
+        if (register_now)
+            ov_lisp_etr_register_now(lr);
+        return;
+    }
+    if (lr->flags & OV_LISP_LR_F_WORKER_FREES)
         return;
     for (struct ov_lisp_local_range *c = lr; c; c = c->next) {
         struct ov_lisp_local_ctx *m = c->ctx ? ctx_copy(c, 1) : NULL;
-        if (m && !m->view)
+        if (m && !m->view) {
             pal_mem_free(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, m);
-        else if (m)
+        } else if (m) {
+            m->register_now = (uint8_t)(register_now != 0);
             ov_lisp_post_local_ctx_view(m, (int)c->worker);
+        }
     }
 }
 
@@ -510,6 +523,8 @@ void ov_lisp_local_range_on_view(void *arg)
     if (!ctx)
         return;
     view_take_over(ctx);
+    if (ctx->register_now)
+        ov_lisp_etr_register_now(ctx->chunk);
     ov_lisp_engine_view_free(ctx->view);
     pal_mem_free(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, ctx);
 }

@@ -237,6 +237,8 @@ static int locator_add(struct ov_rd *pl)
     rc = OV_LISP_RC_DONE;
     for (uint32_t i = 0; i < c.n; i++) {
         struct ov_lisp_local_range *range = range_find(c.t[i], k.range);
+        struct ov_lisp_local_range_view v;
+        int first = range && range_view(range, &v) && (!*v.locators || (*v.locators)->count == 0);
         struct ov_lisp_cfg_locator *l = range ? ov_lisp_locator_create(r, c.t[i], range, k.index, &set) : NULL;
         if (!range) {
             ov_lisp_log(2, "Adding Locator event for unknown Local Range Index %u\n", k.range);
@@ -245,7 +247,7 @@ static int locator_add(struct ov_rd *pl)
         }
         if (l) {
             ov_lisp_locator_publish(r, c.t[i], range, l);
-            ov_lisp_local_range_locators_changed(range);
+            ov_lisp_local_range_locators_changed(range, first);
         }
     }
     free(c.t);
@@ -263,7 +265,7 @@ int ov_lisp_locator_delete(struct ov_lisp_table *t, uint32_t range_index, uint32
         if (l->index == index) {
             listnode_free(*v.locators, n);
             ov_lisp_locator_destroy(l);
-            ov_lisp_local_range_locators_changed(range);
+            ov_lisp_local_range_locators_changed(range, 0);
             break;
         }
     }

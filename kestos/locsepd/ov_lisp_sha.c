@@ -55,13 +55,25 @@ static int md_input(struct md m, const uint8_t *bytes, unsigned length)
         return *m.corrupted = OV_SHA_STATE_ERROR;
     if (*m.corrupted)
         return *m.corrupted;
-    for (unsigned i = 0; i < length && !*m.corrupted; i++) {
-        m.block[(*m.index)++] = bytes[i];
-        md_add_length(m, 8);
-        if (*m.index == OV_SHA_BLOCK_SIZE) {
-            m.process(m.hash, m.block);
-            *m.index = 0;
+    /* The length counts in 32-bit steps of bits: whole blocks at a time
+     * where the input allows, processed where they lie. */
+    while (length > 0 && !*m.corrupted) {
+        unsigned take = OV_SHA_BLOCK_SIZE - (unsigned)*m.index;
+        if (take > length)
+            take = length;
+        if (*m.index == 0 && take == OV_SHA_BLOCK_SIZE) {
+            m.process(m.hash, bytes);
+        } else {
+            memcpy(m.block + *m.index, bytes, take);
+            *m.index = (int_least16_t)(*m.index + take);
+            if (*m.index == OV_SHA_BLOCK_SIZE) {
+                m.process(m.hash, m.block);
+                *m.index = 0;
+            }
         }
+        md_add_length(m, take * 8);
+        bytes += take;
+        length -= take;
     }
     return *m.corrupted;
 }

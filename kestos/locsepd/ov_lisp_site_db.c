@@ -269,7 +269,7 @@ static int query_burst_run(struct thread *th)
 
 static void query_send(struct ov_lisp_ttl_query *q, struct stream *s)
 {
-    struct ov_lisp_db_range *run = q->ctx->run;
+    struct ov_lisp_db_range *run = ov_lisp_db_ctx_run(q->ctx);
     struct ov_lisp_locator *loc =
         run && run->set ? ov_lisp_locator_select(run->set->locators, OV_LISP_LOCATOR_ANY, 1, 1) : NULL;
     if (!loc || !hooks.map_request_encode || !s)
@@ -361,8 +361,7 @@ void ov_lisp_db_age(struct ov_lisp_db *db)
         struct ov_lisp_db_slot *slot = db->slots[len];
         for (struct listnode *n = slot ? slot->runs->head : NULL; n; n = n->next) {
             struct ov_lisp_db_range *run = n->data;
-            for (struct bintree_node *b = bintree_first(run->contexts); b; b = bintree_next_inorder(b)) {
-                struct ov_lisp_db_prefix_ctx *c = b->data;
+            for (struct ov_lisp_db_prefix_ctx *c = ov_lisp_db_ctx_first(run); c; c = ov_lisp_db_ctx_next(run, c)) {
                 /* What the context lived of this period: it may have been
                  * made or refreshed `phase` seconds into it. */
                 int64_t lived = OV_LISP_DB_AGING_SEC - (c->phase > OV_LISP_DB_AGING_SEC ? OV_LISP_DB_AGING_SEC : c->phase);

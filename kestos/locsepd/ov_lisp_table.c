@@ -49,11 +49,37 @@ static void *ms_stat_make(void *key)
     return s;
 }
 
+/* A map server keeps one statistic per registered prefix: a hash holding
+ * four times as many as it has buckets is moved into one eight times wider,
+ * so that a lookup walks a short chain however many EIDs register (a fixed
+ * 1024 buckets made each of 100,000 registrations walk some fifty). */
+static void stat_hash_fit(struct hash_table **h)
+{
+    struct hash_table *old = *h;
+    if (!old || old->count <= old->size * 4 || old->size >= (1u << 20))
+        return;
+    struct hash_table *grown = hash_create(old->size * 8, old->hash_key, old->hash_cmp);
+    if (!grown)
+        return;
+    for (uint32_t i = 0; i < old->size; i++)
+        for (struct hash_backet *e = old->index[i]; e; e = e->next)
+            /* Each record begins with its key. */
+            if (!hash_push(grown, e->data, e->data)) {
+                hash_clean(grown, NULL);
+                hash_free(grown);
+                return;
+            }
+    hash_clean(old, NULL);
+    hash_free(old);
+    *h = grown;
+}
+
 struct ov_lisp_ms_learned_stat *ov_lisp_ms_learned_stat_get(struct ov_lisp_table *t, const struct prefix *registrant,
                                                             const struct prefix *eid)
 {
     if (!t || !t->ms_stats)
         return NULL;
+    stat_hash_fit(&t->ms_stats);
     struct ov_lisp_ms_learned_stat *s = hash_get_data(t->ms_stats, (void *)eid, ms_stat_make);
     if (s && registrant)
         prefix_copy(&s->registrant, registrant);

@@ -78,7 +78,6 @@ struct ov_lisp_db_range {
     struct prefix source;
     uint32_t reg_iface;
     struct ov_lisp_rloc_set *set;
-    struct bintree *contexts; /* struct ov_lisp_db_prefix_ctx by prefix */
     struct ov_lisp_record_data rec;
     struct ov_lisp_db *db;
     uint32_t offset; /* index of the looked-up prefix, set by the lookups */
@@ -92,16 +91,22 @@ struct ov_lisp_db_prefix_ctx {
     uint32_t phase;
     struct prefix registrant;
     struct ov_lisp_record_data rec;
-    struct ov_lisp_db_range *run;
+    struct ov_lisp_db *db; /* its run: ov_lisp_db_ctx_run */
     struct list *pending_queries;
     struct list *query_timers; /* struct thread *, cancelled when freed */
     uint32_t counters[13];
 };
 
+/* A slot keeps the contexts of all its runs in one tree: a context lies
+ * inside one run and the runs never overlap, so splitting and joining runs
+ * moves no context and costs one search of each tree, whatever the number
+ * of contexts the runs hold (a map server's registrations make one per
+ * registered prefix). */
 struct ov_lisp_db_slot {
     struct list *runs; /* struct ov_lisp_db_range by start */
     struct bintree *index; /* the list nodes of `runs`, by their runs' starts */
     struct list *sets; /* struct ov_lisp_rloc_set */
+    struct bintree *contexts; /* struct ov_lisp_db_prefix_ctx by prefix */
 };
 
 struct ov_lisp_db {
@@ -154,6 +159,13 @@ struct ov_lisp_db_range *db_more_specific_lookup_addr(struct ov_lisp_db *db, con
                                                       int start_len, int first_only);
 /* The context standing for `p` in `run` (its span covers p), or NULL. */
 struct ov_lisp_db_prefix_ctx *ov_lisp_db_ctx_of(struct ov_lisp_db_range *run, const struct prefix *p);
+/* The contexts of a run in prefix order: the first, and the one after `c`
+ * (NULL past the last). A run that is not in a database has none. */
+struct ov_lisp_db_prefix_ctx *ov_lisp_db_ctx_first(const struct ov_lisp_db_range *run);
+struct ov_lisp_db_prefix_ctx *ov_lisp_db_ctx_next(const struct ov_lisp_db_range *run,
+                                                  const struct ov_lisp_db_prefix_ctx *c);
+/* The run holding a context, or NULL. */
+struct ov_lisp_db_range *ov_lisp_db_ctx_run(const struct ov_lisp_db_prefix_ctx *c);
 
 void ov_lisp_db_range_free(void *run);
 void ov_lisp_rloc_ref_free(void *ref);

@@ -30,6 +30,9 @@ struct ov_lisp_local_ctx {
     struct ov_lisp_table *table;
     struct ov_lisp_interface *tx;
     struct ov_lisp_local_range *chunk;
+    /* A posted view that brings the range's first locator: its worker
+     * runs a pass at once (ov_lisp_etr_register_now). */
+    uint8_t register_now;
 };
 
 struct ov_lisp_local_range {
@@ -98,11 +101,13 @@ uint16_t ov_lisp_local_range_notify_flag(uint8_t cfg_flags);
 int ov_lisp_local_range_view_get(struct ov_lisp_local_range *lr, struct ov_lisp_local_range_view *v);
 /* What plug-in messages 6, 7 and 8 do on the worker that gets them. */
 void ov_lisp_local_range_on_start(void *ctx);
-/* The chunk's worker takes the posted view over; no pass starts. */
+/* The chunk's worker takes the posted view over; a pass starts only when
+ * the view asks for one. */
 void ov_lisp_local_range_on_view(void *ctx);
 /* Thread 0, after a locator of `lr` came or went: each chunk's worker
- * gets a fresh copy of the range's locators. */
-void ov_lisp_local_range_locators_changed(struct ov_lisp_local_range *lr);
+ * gets a fresh copy of the range's locators. With `register_now` (the
+ * range's first locator) each registering chunk runs a pass at once. */
+void ov_lisp_local_range_locators_changed(struct ov_lisp_local_range *lr, int register_now);
 void ov_lisp_local_range_on_stop(void *ctx);
 void ov_lisp_local_range_on_withdraw(void *ctx);
 
@@ -112,6 +117,10 @@ int ov_lisp_etr_register_start(struct ov_lisp_local_ctx *ctx);
 /* A worker's last registration of a deleted range's chunk: one pass with
  * the credit there is now, nothing left behind. */
 void ov_lisp_etr_register_last(struct ov_lisp_local_ctx *ctx);
+/* One pass of a registering chunk now, besides its timer's (the quick
+ * count stays): a range whose passes went before it had a locator. A chunk
+ * that is not registering (stopped, being deleted) sends nothing. */
+void ov_lisp_etr_register_now(struct ov_lisp_local_range *c);
 /* A range no worker holds leaves the site databases and goes (thread 0). */
 void ov_lisp_local_range_destroy(struct ov_lisp_local_range *lr);
 /* The last registration pass of a deleted range is over: it goes. */

@@ -14,6 +14,9 @@ Every authentication field and inner checksum received is verified, and
 everything received and sent is recorded in a JSON file (rewritten whole
 after each message, by rename, so a reader never sees half of it).
 `summary FILE` prints a recorded file as "name value" lines.
+`verify-pcap PCAP KEY` checks the authentication field of every Map-Register
+and Map-Notify of a capture against KEY (with the hash its key id names):
+one "bad ..." line per message that fails, then "verified N".
 `build ...` writes the peer's answers to given messages as hex, without any
 socket, for checks of its bytes.
 
@@ -692,7 +695,34 @@ def build(args):
                            UDP(sport=LISP_PORT, dport=LISP_PORT) / Raw(o) for o in out if isinstance(o, bytes)])
 
 
+def verify_pcap(path, key):
+    """-> exit code: 0 when every Map-Register and Map-Notify verifies and
+    there was at least one."""
+    from scapy.all import IP, UDP, rdpcap
+    checked, bad = 0, 0
+    for n, pkt in enumerate(rdpcap(path)):
+        if UDP not in pkt or LISP_PORT not in (pkt[UDP].sport, pkt[UDP].dport):
+            continue
+        msg = bytes(pkt[UDP].payload)
+        if not msg or msg[0] >> 4 not in (T_REGISTER, T_NOTIFY):
+            continue
+        checked += 1
+        try:
+            key_id = struct.unpack_from(">H", msg, 12)[0] if len(msg) >= 14 else 0
+            ok, why = verify(msg, key_id, key) if key_id in KEY_IDS else (False, "key id %d" % key_id)
+        except Malformed as e:
+            ok, why = False, str(e)
+        if not ok:
+            bad += 1
+            print("bad %s %d from %s: %s" % ("Map-Register" if msg[0] >> 4 == T_REGISTER else "Map-Notify", n + 1,
+                                              pkt[IP].src if IP in pkt else "?", why))
+    print("verified %d" % (checked - bad))
+    return 0 if checked and not bad else 1
+
+
 def main(argv):
+    if len(argv) >= 4 and argv[1] == "verify-pcap":
+        return verify_pcap(argv[2], argv[3].encode())
     if len(argv) >= 2 and argv[1] == "summary":
         with open(argv[2]) as f:
             sys.stdout.write(summarize(json.load(f)))

@@ -413,8 +413,7 @@ bool ContextsTileTheRun(ov_lisp_db_range* r)
 {
     int len = r->start.prefixlen;
     u128 next = IndexOf(r->start, len);
-    for (bintree_node* b = bintree_first(r->contexts); b != nullptr; b = bintree_next_inorder(b)) {
-        auto* c = static_cast<ov_lisp_db_prefix_ctx*>(b->data);
+    for (ov_lisp_db_prefix_ctx* c = ov_lisp_db_ctx_first(r); c != nullptr; c = ov_lisp_db_ctx_next(r, c)) {
         if (IndexOf(c->prefix, len) != next || c->span == 0) {
             return false;
         }
@@ -451,6 +450,67 @@ TEST(LocsepdDb, AnAddOverAJoinedRunRefreshesEachOfItsPrefixes)
         EXPECT_EQ(c->ttl_left, 30 * 60) << text;
         EXPECT_TRUE(prefix_same(&c->registrant, &later)) << text;
         EXPECT_TRUE(ContextsTileTheRun(hit)) << text;
+    }
+}
+
+// A map server registers consecutive prefixes one record at a time: a pass
+// without a locator, one with a locator (each prefix moves to another set)
+// and a refresh. They end as one run whose contexts, one per prefix, tile it
+// and know their run; a withdrawal inside it and an add of another locator
+// cut it around the prefix's context and leave the others where they were.
+TEST(LocsepdDb, PrefixesRegisteredOneAtATimeKeepAContextEach)
+{
+    Db d(AF_INET);
+    const uint32_t n = 300;
+    const prefix first = V4("10.0.0.0", 32);
+    auto nth = [&](uint32_t i) {
+        prefix p = first;
+        p.u.prefix4.s_addr += i;
+        return p;
+    };
+    for (const std::set<int>& locs : {std::set<int>{}, std::set<int>{1}, std::set<int>{1}})
+        for (uint32_t i = 0; i < n; i++)
+            ASSERT_NO_FATAL_FAILURE(d.Add(nth(i), 1, locs, kSource));
+    ASSERT_EQ(d.Runs(32).size(), 1u);
+    EXPECT_EQ(d.Runs(32)[0].count, n);
+    EXPECT_EQ(d.Runs(32)[0].locs, std::set<int>{1});
+    auto contexts = [&] {
+        std::vector<ov_lisp_db_prefix_ctx*> all;
+        for (listnode* ln = d.db->slots[32]->runs->head; ln != nullptr; ln = ln->next) {
+            auto* r = static_cast<ov_lisp_db_range*>(ln->data);
+            EXPECT_TRUE(ContextsTileTheRun(r));
+            for (ov_lisp_db_prefix_ctx* c = ov_lisp_db_ctx_first(r); c != nullptr; c = ov_lisp_db_ctx_next(r, c)) {
+                EXPECT_EQ(ov_lisp_db_ctx_run(c), r);
+                all.push_back(c);
+            }
+        }
+        return all;
+    };
+    std::vector<ov_lisp_db_prefix_ctx*> before = contexts();
+    ASSERT_EQ(before.size(), size_t(n));
+    for (uint32_t i = 0; i < n; i++) {
+        EXPECT_EQ(before[i]->span, 1u);
+        prefix p = nth(i);
+        ov_lisp_db_range* hit = ov_lisp_db_find_range(d.db, &p);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_EQ(ov_lisp_db_ctx_of(hit, &p), before[i]);
+    }
+
+    ASSERT_NO_FATAL_FAILURE(d.Withdraw(nth(150), 1, nullptr, kSource));
+    ASSERT_NO_FATAL_FAILURE(d.Add(nth(100), 1, {2}, kSource));
+    const std::vector<Db::Run> runs = d.Runs(32);
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(runs[0].count, 100u);
+    EXPECT_EQ(runs[1].count, 1u);
+    EXPECT_EQ(runs[1].locs, (std::set<int>{1, 2}));
+    EXPECT_EQ(runs[2].count, 49u);
+    EXPECT_EQ(runs[3].count, n - 151);
+    std::vector<ov_lisp_db_prefix_ctx*> after = contexts();
+    ASSERT_EQ(after.size(), size_t(n - 1));
+    for (uint32_t i = 0, j = 0; i < n; i++) {
+        if (i == 150)
+            continue;
+        EXPECT_EQ(after[j++], before[i]) << i;
     }
 }
 
@@ -655,7 +715,10 @@ TEST(LocsepdDb, AMillionPrefixRunIsOneRunAndOneContext)
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].count, 1001000u);
     auto* r = static_cast<ov_lisp_db_range*>(d.db->slots[32]->runs->head->data);
-    EXPECT_LE(r->contexts->count, 2u);
+    int contexts = 0;
+    for (ov_lisp_db_prefix_ctx* c = ov_lisp_db_ctx_first(r); c != nullptr; c = ov_lisp_db_ctx_next(r, c))
+        contexts++;
+    EXPECT_LE(contexts, 2);
 }
 
 TEST(LocsepdDb, ARunEndsAtTheFamilysLastPrefix)

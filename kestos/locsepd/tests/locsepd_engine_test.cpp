@@ -11,6 +11,7 @@
 #include "ov_lisp_itr.h"
 #include "ov_lisp_locator.h"
 #include "stream.h"
+#include "testsupport/eventually.h"
 
 #include <atomic>
 
@@ -382,15 +383,17 @@ TEST_F(LocsepdEngine, WithChildThreadsADeletedRangeRegistersOnceMore)
     ASSERT_EQ(Ask(LocalAdd(OV_LISP_LCL_F_NOTIFY_ALWAYS, 4, 30, 10, 60)), OV_LISP_RC_DONE);
     ASSERT_EQ(Ask(LocatorAdd()), OV_LISP_RC_DONE);
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (g_worker_registers < 1 && std::chrono::steady_clock::now() < end)
+    while (g_worker_registers < 2 && std::chrono::steady_clock::now() < end)
         Pump(1);
-    ASSERT_EQ(g_worker_registers, 1) << "the first pass: 4 EIDs, one Map-Register";
+    // 4 EIDs, one Map-Register a pass: the first one, and the one the
+    // range's first locator starts.
+    ASSERT_EQ(g_worker_registers, 2) << "the first two passes";
     ASSERT_EQ(Ask(LocalDelete(2, 1)), OV_LISP_RC_DONE);
     end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while ((g_withdraws < 1 || g_worker_registers < 2) && std::chrono::steady_clock::now() < end)
+    while ((g_withdraws < 1 || g_worker_registers < 3) && std::chrono::steady_clock::now() < end)
         Pump(1);
     EXPECT_EQ(g_withdraws, 1);
-    EXPECT_EQ(g_worker_registers, 2) << "the last registration pass";
+    EXPECT_EQ(g_worker_registers, 3) << "the last registration pass";
     ov_lisp_set_plugin_hooks(nullptr);
 }
 
@@ -446,6 +449,44 @@ TEST_F(LocsepdEngine, WithChildThreadsMapRegistersFollowTheLocatorsAddedAndDelet
     }
     ASSERT_EQ(Ask(LocalDelete(2, 1)), OV_LISP_RC_DONE);
     Pump(2);
+}
+
+// The library sends a local range before its locators, so the first pass
+// registers the EIDs without one, which the map server answers no
+// Map-Request with. The first locator registers them again at once, not at
+// the next quick registration ten minutes on (the clock stands still); with
+// child threads on the chunk's worker. A second locator waits for the timer.
+TEST_F(LocsepdEngine, TheRangesFirstLocatorRegistersItsEidsAgainAtOnce)
+{
+    for (int children : {0, 3}) {
+        SCOPED_TRACE(children);
+        Restart(children);
+        g_worker_registers = 0;
+        g_register_locators = -1;
+        ov_lisp_engine_set_sender(NoteRegisterLocators);
+        WithRouter(OV_LISP_MODE_ETR);
+        ASSERT_EQ(Ask(ExternalMsMr(2)), OV_LISP_RC_DONE);
+        ASSERT_EQ(Ask(LocalAdd(OV_LISP_LCL_F_NOTIFY_ALWAYS, 4, 3600, 600, 3600)), OV_LISP_RC_DONE);
+        auto registers = [this](int want) {
+            return testsupport::Eventually(
+                [&] {
+                    Pump(1);
+                    return g_worker_registers >= want;
+                },
+                std::chrono::seconds(5));
+        };
+        ASSERT_TRUE(registers(1));
+        EXPECT_EQ(g_register_locators, 0) << "the first pass, before the locator";
+        ASSERT_EQ(Ask(LocatorAdd()), OV_LISP_RC_DONE);
+        ASSERT_TRUE(registers(2)) << "no pass when the locator came";
+        EXPECT_EQ(g_register_locators, 1);
+        ASSERT_EQ(Ask(LocatorAdd(0xc6336402, OV_LISP_LOC_F_REACHABLE, 0, 0, 0, 2)), OV_LISP_RC_DONE);
+        Pump(4);
+        EXPECT_EQ(g_worker_registers, 2);
+        ASSERT_EQ(Ask(LocalDelete(2, 1)), OV_LISP_RC_DONE);
+        Pump(2);
+        ov_lisp_engine_set_sender(Catch);
+    }
 }
 
 // One IPv4 Map-Register a second: a pass of more records waits for credit.

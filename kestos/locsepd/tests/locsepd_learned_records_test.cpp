@@ -200,3 +200,32 @@ TEST_F(LocsepdLearnedRecords, AMapServerGroupHoldsTheLiveRegistrationThenTheStat
 }
 
 } // namespace
+
+namespace {
+
+// A statistic per registered prefix: past four a bucket the hash widens,
+// and every statistic made before is found again with its counters.
+TEST_F(LocsepdLearnedRecords, TheMapServersStatisticsOfManyEidsAreFoundAgainAsTheirHashWidens)
+{
+    WithTables(3, OV_LISP_MODE_MS_MR, 20, 20);
+    ov_lisp_table* t = Table(3, 20);
+    ASSERT_NE(t, nullptr);
+    const prefix etr = HostV4(0xc0000263, 32);
+    const uint32_t buckets = t->ms_stats->size;
+    const uint32_t n = buckets * 4 * 8 + 1;
+    for (uint32_t i = 0; i < n; i++) {
+        ov_lisp_ms_learned_stat* s = ov_lisp_ms_learned_stat_get(t, &etr, Ptr(HostV4(0x0a000000 + i, 32)));
+        ASSERT_NE(s, nullptr) << i;
+        s->counters.counter[0] = i;
+    }
+    EXPECT_EQ(t->ms_stats->count, n);
+    EXPECT_GE(t->ms_stats->size, buckets * 8);
+    for (uint32_t i = 0; i < n; i += 97) {
+        ov_lisp_ms_learned_stat* s = ov_lisp_ms_learned_stat_get(t, &etr, Ptr(HostV4(0x0a000000 + i, 32)));
+        ASSERT_NE(s, nullptr) << i;
+        EXPECT_EQ(s->counters.counter[0], i) << i;
+    }
+    EXPECT_EQ(t->ms_stats->count, n) << "nothing made twice";
+}
+
+}  // namespace

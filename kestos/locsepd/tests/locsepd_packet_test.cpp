@@ -48,6 +48,27 @@ TEST(LocsepdSha, Rfc6234VectorsByTheUnifiedInterface)
     }
 }
 
+// The input is taken a block at a time where it allows: any cut of the
+// million a's gives the vector's digests, block-aligned or not.
+TEST(LocsepdSha, AnyCutOfTheInputGivesTheSameDigest)
+{
+    const std::string million(1000000, 'a');
+    for (unsigned cut : {1000000u, 1u, 63u, 64u, 65u, 1000u, 4096u}) {
+        for (int which : {OV_SHA1, OV_SHA256}) {
+            usha_context c;
+            ASSERT_EQ(usha_reset(&c, which), OV_SHA_SUCCESS);
+            for (size_t at = 0; at < million.size(); at += cut) {
+                const unsigned n = unsigned(std::min<size_t>(cut, million.size() - at));
+                ASSERT_EQ(usha_input(&c, reinterpret_cast<const uint8_t*>(million.data() + at), n), OV_SHA_SUCCESS);
+            }
+            uint8_t d[OV_USHA_MAX_HASH_SIZE];
+            ASSERT_EQ(usha_result(&c, d), OV_SHA_SUCCESS);
+            EXPECT_EQ(Hex(Bytes(d, d + usha_hash_size(which))), which == OV_SHA1 ? kShaVectors[2].sha1 : kShaVectors[2].sha256)
+                << "cut " << cut;
+        }
+    }
+}
+
 struct HmacVector {
     Bytes key;
     std::string data;

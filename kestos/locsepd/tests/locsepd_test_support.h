@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "locsepd_frames.h"
 #include "ov_lisp.h"
 #include "ov_nsm_msg.h"
 #include "pal_memory.h"
@@ -25,53 +26,7 @@
 
 namespace locsepd_test {
 
-using Bytes = std::vector<uint8_t>;
-
-inline void Put32(Bytes& b, size_t at, uint32_t v)
-{
-    if (b.size() < at + 4)
-        b.resize(at + 4);
-    b[at] = uint8_t(v >> 24);
-    b[at + 1] = uint8_t(v >> 16);
-    b[at + 2] = uint8_t(v >> 8);
-    b[at + 3] = uint8_t(v);
-}
-
-inline uint32_t Get32(const Bytes& b, size_t at)
-{
-    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
-}
-
-inline Bytes Msg(uint8_t code, uint8_t sub, const Bytes& payload, uint16_t seq = 7)
-{
-    uint16_t len = uint16_t(payload.size());
-    uint16_t body = uint16_t(len + 8);
-    Bytes f{OV_APP_LISP, 0, uint8_t(body >> 8), uint8_t(body), uint8_t(seq >> 8), uint8_t(seq), code, sub, 0, 0,
-            uint8_t(len >> 8), uint8_t(len)};
-    f.insert(f.end(), payload.begin(), payload.end());
-    return f;
-}
-
-inline Bytes RouterAdd(uint32_t index, uint32_t id, uint32_t port, uint8_t mode)
-{
-    Bytes p(OV_LISP_RTR_ENABLE_LEN, 0);
-    Put32(p, OV_LISP_RTR_INDEX, index);
-    Put32(p, OV_LISP_RTR_ID, id);
-    Put32(p, OV_LISP_RTR_PORT, port);
-    p[OV_LISP_RTR_FLAGS] = mode;
-    return p;
-}
-
-inline Bytes IfaceAdd(uint32_t router, uint32_t index, uint32_t id, const std::string& name, bool tx = true)
-{
-    Bytes p(OV_LISP_IF_ENABLE_LEN, 0);
-    Put32(p, OV_LISP_IF_ROUTER, router);
-    Put32(p, OV_LISP_IF_INDEX, index);
-    Put32(p, OV_LISP_IF_ID, id);
-    p[OV_LISP_IF_TX] = tx ? 1 : 0;
-    memcpy(&p[OV_LISP_IF_NAME], name.data(), name.size());
-    return p;
-}
+using namespace locsepd_lab;
 
 inline std::vector<std::pair<int, std::string>> g_logs;
 // With child threads the daemon logs from every worker at once.
@@ -98,18 +53,6 @@ inline int LoggedTimes(const std::string& part)
         n += l.second.find(part) != std::string::npos;
     return n;
 }
-// An EID table add payload over instances iid..end.
-inline Bytes TableAdd(uint32_t router, uint32_t index, uint32_t iid, uint32_t end, uint8_t options = 0)
-{
-    Bytes p(OV_LISP_TBL_ENABLE_LEN, 0);
-    Put32(p, OV_LISP_TBL_ROUTER, router);
-    Put32(p, OV_LISP_TBL_INDEX, index);
-    Put32(p, OV_LISP_TBL_IID, iid);
-    Put32(p, OV_LISP_TBL_IID_END, end);
-    p[OV_LISP_TBL_FLAGS] = options;
-    return p;
-}
-
 struct MemEnv : ::testing::Environment {
     void SetUp() override
     {

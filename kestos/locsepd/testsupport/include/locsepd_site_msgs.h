@@ -1,9 +1,10 @@
-// The library's messages of a LISP site as the live tests send them: a
-// keyed EID table, an accept prefix and a site EID range of an IPv4 prefix
-// (addresses in network order, as the library sends them).
+// The library's messages of a LISP site as the live tests and the LISP
+// benchmark send them: a keyed EID table, an accept prefix and a site EID
+// range of an IPv4 prefix, a local range with its interface locator and a
+// remote range (addresses in network order, as the library sends them).
 #pragma once
 
-#include "locsepd_test_support.h"
+#include "locsepd_frames.h"
 
 #include <arpa/inet.h>
 
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace locsepd_test {
+namespace locsepd_lab {
 
 // Table 2 of router 1 for one instance id, with `key` when not empty.
 inline Bytes KeyedTable(uint32_t instance, const std::string& key, bool sha256 = false)
@@ -51,11 +52,13 @@ inline Bytes SiteRange4(uint32_t instance, const std::vector<uint8_t>& addr, uin
     return Msg(OV_LISP_MSG_SITE_EID_RANGE, OV_LISP_SUB_ENABLE, p);
 }
 
-// Local range 1 of table 2: `eids`/24 x16 with the interface addresses as
-// locators, at most 10 records a Map-Register (so a pass is two of them),
-// Map-Notify always wanted, registration passes `interval` seconds apart in
-// the quick period, proxy Map-Reply asked for when `proxy`.
-inline Bytes LocalRange24x16(uint32_t eids, uint32_t interval, bool proxy = false)
+// Local range 1 of table 2: `count` prefixes of length `plen` from `eids`
+// with the interface addresses as locators, at most `max_records` records
+// a Map-Register, Map-Notify always wanted, registration passes `interval`
+// seconds apart in a quick period of `period` seconds and then every
+// `refresh`, proxy Map-Reply asked for when `proxy`.
+inline Bytes LocalRange(uint32_t eids, uint8_t plen, uint32_t count, uint32_t period, uint32_t interval,
+                        uint32_t refresh, uint32_t max_records, bool proxy)
 {
     Bytes p(OV_LISP_LCL_ENABLE_LEN, 0);
     Put32(p, OV_LISP_LCL_ROUTER, 1);
@@ -63,15 +66,23 @@ inline Bytes LocalRange24x16(uint32_t eids, uint32_t interval, bool proxy = fals
     Put32(p, OV_LISP_LCL_INDEX, 1);
     p[OV_LISP_LCL_FLAGS] =
         uint8_t(OV_LISP_LCL_F_ALL_IF_ADDRS | OV_LISP_LCL_F_NOTIFY_ALWAYS | (proxy ? OV_LISP_LCL_F_PROXY_REPLY : 0));
-    p[OV_LISP_LCL_PLEN] = 24;
+    p[OV_LISP_LCL_PLEN] = plen;
     Put32(p, OV_LISP_LCL_ADDR, eids);
-    Put32(p, OV_LISP_LCL_COUNT, 16);
+    Put32(p, OV_LISP_LCL_COUNT, count);
     Put32(p, OV_LISP_LCL_TTL, 1440);
-    Put32(p, OV_LISP_LCL_QR_PERIOD, 30);
+    Put32(p, OV_LISP_LCL_QR_PERIOD, period);
     Put32(p, OV_LISP_LCL_QR_INTERVAL, interval);
-    Put32(p, OV_LISP_LCL_REFRESH, 60);
-    Put32(p, OV_LISP_LCL_MAX_RECORDS, 10);
+    Put32(p, OV_LISP_LCL_REFRESH, refresh);
+    Put32(p, OV_LISP_LCL_MAX_RECORDS, max_records);
     return Msg(OV_LISP_MSG_LOCAL_EID_RANGE, OV_LISP_SUB_ENABLE, p);
+}
+
+// `eids`/24 x16, at most 10 records a Map-Register (so a pass is two of
+// them), passes `interval` seconds apart in a quick period of 30 seconds,
+// then every minute.
+inline Bytes LocalRange24x16(uint32_t eids, uint32_t interval, bool proxy = false)
+{
+    return LocalRange(eids, 24, 16, 30, interval, 60, 10, proxy);
 }
 
 // The local range's locator 1: `address`, as the library sends a locator
@@ -93,19 +104,22 @@ inline Bytes InterfaceLocator(const char* address)
     return Msg(OV_LISP_MSG_LOCATOR, OV_LISP_SUB_ENABLE, p);
 }
 
-// Remote range 1 of table 2: `eids`/24 x16, asked again every `resolve`
-// seconds.
-inline Bytes RemoteRange24x16(uint32_t eids, uint32_t resolve)
+// Remote range 1 of table 2: `count` prefixes of length `plen` from
+// `eids`, asked again every `resolve` seconds.
+inline Bytes RemoteRange(uint32_t eids, uint8_t plen, uint32_t count, uint32_t resolve)
 {
     Bytes p(OV_LISP_RMT_ENABLE_LEN, 0);
     Put32(p, OV_LISP_RMT_ROUTER, 1);
     Put32(p, OV_LISP_RMT_TABLE, 2);
     Put32(p, OV_LISP_RMT_INDEX, 1);
-    p[OV_LISP_RMT_PLEN] = 24;
+    p[OV_LISP_RMT_PLEN] = plen;
     Put32(p, OV_LISP_RMT_ADDR, eids);
-    Put32(p, OV_LISP_RMT_COUNT, 16);
+    Put32(p, OV_LISP_RMT_COUNT, count);
     Put32(p, OV_LISP_RMT_RESOLVE, resolve);
     return Msg(OV_LISP_MSG_REMOTE_EID_RANGE, OV_LISP_SUB_ENABLE, p);
 }
 
-}  // namespace locsepd_test
+// `eids`/24 x16.
+inline Bytes RemoteRange24x16(uint32_t eids, uint32_t resolve) { return RemoteRange(eids, 24, 16, resolve); }
+
+}  // namespace locsepd_lab
