@@ -103,7 +103,7 @@ public:
     // PDU, a copy of its header and every PDU we build keep none and are
     // encoded from their CLVs.
     void KeepReceivedOctets(const unsigned char* bytes, uint32_t length);
-    bool HasReceivedOctets() const { return m_received.bytes.GetSize() != 0; }
+    bool HasReceivedOctets() const { return m_received.size != 0; }
     // The kept octets with the remaining lifetime of now in place of the
     // one that arrived (the checksum leaves it out, ISO 10589 7.3.11; so
     // does an RFC 5304 digest). False, and `out` untouched, when none are
@@ -129,16 +129,27 @@ public:
 protected:
     void SetFlag(uint8_t bit, bool on) { m_flags = on ? (m_flags | bit) : (m_flags & ~bit); }
 
-    // Received octets that a copy of the PDU does not take.
+    // Received octets that a copy of the PDU does not take: in the PDU's
+    // block when it has one (they go with it), else on the heap.
     struct ReceivedOctets {
         ReceivedOctets() = default;
         ReceivedOctets(const ReceivedOctets&) {}
         ReceivedOctets& operator=(const ReceivedOctets&)
         {
-            bytes = EmProto_EBlob();
+            Clear();
             return *this;
         }
-        EmProto_EBlob bytes;
+        ~ReceivedOctets() { Clear(); }
+        void Clear()
+        {
+            if (heap) delete[] data;
+            data = nullptr;
+            size = 0;
+            heap = false;
+        }
+        unsigned char* data = nullptr;
+        uint32_t size = 0;
+        bool heap = false;
     };
     ReceivedOctets m_received;
 
