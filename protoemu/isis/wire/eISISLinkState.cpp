@@ -266,8 +266,8 @@ void EISISBaseLinkState::ReportTracking(EISISPendingRanges& pending, EISISTracki
     constexpr uint8_t kRemoval = EISISRangeTrackingInfo::kTrackWithdraw | EISISRangeTrackingInfo::kCompleteOnWithdraw;
     // The list is taken first: retiring an entry frees it, and a range
     // may be freed with its last entry.
-    std::list<EISISRangeTrackingEntry*> walked;
-    walked.swap(m_trackingEntries);
+    EISISTrackingEntryList walked = std::move(m_trackingEntries);
+    m_trackingEntries = EISISTrackingEntryList();
     for (EISISRangeTrackingEntry* entry : walked) {
         EISISRangeTrackingInfo* range = entry->range;
         if (range == nullptr) continue;

@@ -4,11 +4,17 @@
 // stored LSP ages by itself.
 #pragma once
 
+#include <algorithm>
 #include <list>
 
 #include "eCountedPtr.h"
 #include "eISISLspTracking.h"
 #include "eISISMessage.h"
+#include "eISISSubClvList.h"
+
+// The route-range entries an LSP reports on (not owned), in one word: most
+// LSPs have none.
+using EISISTrackingEntryList = EIsisWordList<EISISRangeTrackingEntry*>;
 
 // The database's summary of one LSP, exchanged with an LSP object.
 struct EISISLspSummary {
@@ -119,8 +125,12 @@ public:
     // again; ranges left without entries leave `pending` (and are freed).
     void ReportTracking(EISISPendingRanges& pending, EISISTrackingReport& report);
     void AddTrackingEntry(EISISRangeTrackingEntry* entry) { m_trackingEntries.push_back(entry); }
-    void RemoveTrackingEntry(EISISRangeTrackingEntry* entry) { m_trackingEntries.remove(entry); }
-    const std::list<EISISRangeTrackingEntry*>& GetTrackingEntries() const { return m_trackingEntries; }
+    void RemoveTrackingEntry(EISISRangeTrackingEntry* entry)
+    {
+        m_trackingEntries.erase(std::remove(m_trackingEntries.begin(), m_trackingEntries.end(), entry),
+                                m_trackingEntries.end());
+    }
+    const EISISTrackingEntryList& GetTrackingEntries() const { return m_trackingEntries; }
     // The whole-LSP record is shared by the copies of the LSP and freed by
     // its last holder.
     void SetOwnTracking(const ECountedPtr<EISISLspTrackingInfo>& record) { m_ownTracking = record; }
@@ -153,7 +163,7 @@ protected:
     };
     ReceivedOctets m_received;
 
-    std::list<EISISRangeTrackingEntry*> m_trackingEntries;  // not owned
+    EISISTrackingEntryList m_trackingEntries;  // not owned
     EISISTopologyElement* m_topologyElement = nullptr;      // not owned
     ECountedPtr<EISISLspTrackingInfo> m_ownTracking;
     int32_t m_expiry = -1;
