@@ -466,15 +466,18 @@ std::unique_ptr<EISISMessage> EISISMessage::CreateFromBlob(const EmProto_EBlob& 
                             ? EmProto_Wire::Load16(blob.GetData() + position + EISISLayout::Lsp::kPduLength)
                             : 0;
     declared = std::min(declared, present);
-    EISISPduArena* arena = EISISPduArena::Open(kArenaBase + kArenaPerOctet * static_cast<size_t>(declared));
+    // The opener's hold goes when the decode ends, also by an exception:
+    // from then on the PDU and its CLVs hold the block.
+    struct Opened {
+        EISISPduArena* arena;
+        ~Opened() { arena->Drop(); }
+    } opened{EISISPduArena::Open(kArenaBase + kArenaPerOctet * static_cast<size_t>(declared))};
     std::unique_ptr<EISISMessage> pdu;
     {
-        EISISPduArena::DecodeScope scope(arena);
+        EISISPduArena::DecodeScope scope(opened.arena);
         pdu = row->make();
         pdu->FillFromBlob(*row, blob, position, node);
     }
-    // The PDU and its CLVs hold the block from here on.
-    arena->Drop();
     pdu->SetSourceMACAddress(sourceMac);
     return pdu;
 }
