@@ -38,24 +38,16 @@ void EISISBaseLinkState::Reset()
 void EISISBaseLinkState::KeepReceivedOctets(const unsigned char* bytes, uint32_t length)
 {
     if (bytes == nullptr || length < GetHeaderLength()) return;
-    m_received.Clear();
     // A received PDU's block holds its octets too; the block is still its
     // receiver's alone here, so taking room from it needs no lock.
-    if (EISISPduArena* arena = GetArena()) {
-        m_received.data = static_cast<unsigned char*>(arena->Allocate(length, 1));
-    } else {
-        m_received.data = new unsigned char[length];
-        m_received.heap = true;
-    }
-    std::memcpy(m_received.data, bytes, length);
-    m_received.size = length;
+    std::memcpy(m_received.Make(GetArena(), length), bytes, length);
 }
 
 bool EISISBaseLinkState::WriteReceivedOctets(EmProto_EBlob& out) const
 {
     if (!HasReceivedOctets()) return false;
     // The header fields must still be the ones the octets carry.
-    const unsigned char* kept = m_received.data;
+    const unsigned char* kept = m_received.Data();
     unsigned char system[6];
     m_lspId.GetSystemId().ToBytes(system);
     if (std::memcmp(kept + kLspIdOffset, system, sizeof system) != 0 ||
@@ -64,7 +56,7 @@ bool EISISBaseLinkState::WriteReceivedOctets(EmProto_EBlob& out) const
         EmProto_Wire::Load16(kept + kChecksumOffset) != m_checksum) {
         return false;
     }
-    out.Assign(m_received.data, m_received.size);
+    out.Assign(m_received.Data(), m_received.Size());
     EmProto_Wire::Store16(out.GetData() + kLifetimeOffset, GetRemainingLifetime());
     return true;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 #include <list>
 
 #include "eCountedPtr.h"
@@ -109,7 +110,7 @@ public:
     // PDU, a copy of its header and every PDU we build keep none and are
     // encoded from their CLVs.
     void KeepReceivedOctets(const unsigned char* bytes, uint32_t length);
-    bool HasReceivedOctets() const { return m_received.size != 0; }
+    bool HasReceivedOctets() const { return m_received.Size() != 0; }
     // The kept octets with the remaining lifetime of now in place of the
     // one that arrived (the checksum leaves it out, ISO 10589 7.3.11; so
     // does an RFC 5304 digest). False, and `out` untouched, when none are
@@ -140,8 +141,10 @@ protected:
     void SetFlag(uint8_t bit, bool on) { m_flags = on ? (m_flags | bit) : (m_flags & ~bit); }
 
     // Received octets that a copy of the PDU does not take: in the PDU's
-    // block when it has one (they go with it), else on the heap.
-    struct ReceivedOctets {
+    // block when it has one (they go with it), else on the heap. One word
+    // in the PDU: the length and where the octets came from lead them.
+    class ReceivedOctets {
+    public:
         ReceivedOctets() = default;
         ReceivedOctets(const ReceivedOctets&) {}
         ReceivedOctets& operator=(const ReceivedOctets&)
@@ -152,21 +155,40 @@ protected:
         ~ReceivedOctets() { Clear(); }
         void Clear()
         {
-            if (heap) delete[] data;
-            data = nullptr;
-            size = 0;
-            heap = false;
+            if (m_block != nullptr && m_block[kFromHeap] != 0) delete[] m_block;
+            m_block = nullptr;
         }
-        unsigned char* data = nullptr;
-        uint32_t size = 0;
-        bool heap = false;
-    };
-    ReceivedOctets m_received;
+        // Room for `length` octets from `arena` (the heap when null).
+        unsigned char* Make(EISISPduArena* arena, uint32_t length)
+        {
+            Clear();
+            const size_t bytes = kData + static_cast<size_t>(length);
+            m_block = arena != nullptr ? static_cast<unsigned char*>(arena->Allocate(bytes, alignof(uint32_t)))
+                                       : new unsigned char[bytes];
+            std::memcpy(m_block, &length, sizeof length);
+            m_block[kFromHeap] = arena != nullptr ? 0 : 1;
+            return m_block + kData;
+        }
+        uint32_t Size() const
+        {
+            uint32_t n = 0;
+            if (m_block != nullptr) std::memcpy(&n, m_block, sizeof n);
+            return n;
+        }
+        const unsigned char* Data() const { return m_block != nullptr ? m_block + kData : nullptr; }
 
+    private:
+        static constexpr size_t kFromHeap = 4;
+        static constexpr size_t kData = 8;
+        unsigned char* m_block = nullptr;
+    };
+
+    // The first field fills the tail of the message's fields.
+    int32_t m_expiry = -1;
+    ReceivedOctets m_received;
     EISISTrackingEntryList m_trackingEntries;  // not owned
     EISISTopologyElement* m_topologyElement = nullptr;      // not owned
     ECountedPtr<EISISLspTrackingInfo> m_ownTracking;
-    int32_t m_expiry = -1;
     EIsisLspId m_lspId;
     uint32_t m_sequenceNumber = 0;
     uint16_t m_checksum = 0;

@@ -198,11 +198,12 @@ protected:
     uint8_t m_maxAreaAddresses = 0;
     int32_t m_clvBytesDecoded = 0;
     uint8_t m_paddingSeen = 0;
+    uint32_t m_decodedClvFlags = 0;
     ClvList m_clvs;
     EIsisRouterId m_sourceMac;
     EISISAuthSettings m_auth;
+    // Last, so that a PDU class's first small field fills the tail.
     int32_t m_digestPosition = 0;
-    uint32_t m_decodedClvFlags = 0;
 
 private:
     // The room of a received PDU's block: a base for the PDU object and the
