@@ -240,18 +240,18 @@ bool EISISLinkStateDB::SplitIntoRun(EIsisOwnLspRun& run, size_t first, size_t la
     if (!firstPart || !rest) return false;
     EIsisClvHandle* firstHandle = nullptr;
     const uint32_t limit = static_cast<uint32_t>(maxFree - 2);
-    if (!handle->neighborRefs.empty()) {
+    if (!handle->Refs().neighborRefs.empty()) {
         SplitNeighborRefs(handle, firstHandle, limit, *firstPart);
-    } else if (!handle->addressRefs.empty()) {
+    } else if (!handle->Refs().addressRefs.empty()) {
         SplitAddressRefs(handle, firstHandle, limit, *firstPart);
-    } else if (!handle->rangeSliceRefs.empty()) {
+    } else if (!handle->Refs().rangeSliceRefs.empty()) {
         SplitRangeSliceRefs(handle, firstHandle, limit, *firstPart);
     }
     if (firstHandle == nullptr) return false;
     // A route range's CLV holds one slice: each part names the slice it
     // now carries, so that its sends count for the range.
-    if (firstHandle->rangeSliceRefs.size() == 1) firstPart->trackingEntry = firstHandle->rangeSliceRefs.front();
-    if (handle->rangeSliceRefs.size() == 1) rest->trackingEntry = handle->rangeSliceRefs.front();
+    if (firstHandle->Refs().rangeSliceRefs.size() == 1) firstPart->trackingEntry = firstHandle->Refs().rangeSliceRefs.front();
+    if (handle->Refs().rangeSliceRefs.size() == 1) rest->trackingEntry = handle->Refs().rangeSliceRefs.front();
     EIsisOwnLsp* fragment = run.At(best);
     ReplaceLspPdu(fragment, isMgroup);
     LinkClv(fragment, fragment->clvHandles.end(), fragment->GetPdu()->ClvEnd(), firstHandle,
@@ -718,7 +718,7 @@ void EISISLinkStateDB::DropUnplacedHandle(EIsisClvHandle* handle, const EISISClv
     case 2: table = spbInstance != nullptr ? &spbInstance->spbCircuits : nullptr; break;
     default: break;
     }
-    for (CircuitNeighborRecord* record : handle->neighborRefs) {
+    for (CircuitNeighborRecord* record : handle->Refs().neighborRefs) {
         std::vector<CircuitNeighborRecord*>* holder = table;
         if (emulationMode == 1) {
             for (unsigned vlan = 0; vlan < kVlanCount && holder == nullptr; ++vlan) {
@@ -750,13 +750,13 @@ void EISISLinkStateDB::SplitNeighborRefs(EIsisClvHandle* handle, EIsisClvHandle*
                                          const EISISClvField& first)
 {
     newHandle = new EIsisClvHandle;
-    const size_t n = std::min<size_t>(NeighborEntryCount(first), handle->neighborRefs.size());
-    auto end = handle->neighborRefs.begin() + static_cast<std::ptrdiff_t>(n);
-    for (auto it = handle->neighborRefs.begin(); it != end; ++it) {
+    const size_t n = std::min<size_t>(NeighborEntryCount(first), handle->Refs().neighborRefs.size());
+    auto end = handle->Refs().neighborRefs.begin() + static_cast<std::ptrdiff_t>(n);
+    for (auto it = handle->Refs().neighborRefs.begin(); it != end; ++it) {
         (*it)->clvHandle = newHandle;
-        newHandle->neighborRefs.push_back(*it);
+        newHandle->EditRefs().neighborRefs.push_back(*it);
     }
-    handle->neighborRefs.erase(handle->neighborRefs.begin(), end);
+    handle->EditRefs().neighborRefs.erase(handle->EditRefs().neighborRefs.begin(), end);
 }
 
 // The interface address items belong to the interface-address records;

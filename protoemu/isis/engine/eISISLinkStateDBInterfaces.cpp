@@ -169,16 +169,16 @@ void EISISLinkStateDB::AddInterfaceIp(const EIsisRouterId& systemId, InterfaceAd
 
     // The interface address CLV: one with room takes it, else a new one.
     if (EIsisClvHandle* handle = FindInterfaceClvWithRoom(kinds.addressType, kinds.addressEntry, false)) {
-        InsertInterfaceItemRef(handle->addressRefs, item);
+        InsertInterfaceItemRef(handle->EditRefs().addressRefs, item);
         item->addressHandle = handle;
-        auto at = std::as_const(handle->addressRefs).begin();
-        ReplaceClv(handle, BuildInterfaceAddressClv(kinds.addressType, at, handle->addressRefs.cend()), false);
+        auto at = std::as_const(handle->Refs().addressRefs).begin();
+        ReplaceClv(handle, BuildInterfaceAddressClv(kinds.addressType, at, handle->Refs().addressRefs.cend()), false);
     } else {
         auto* fresh = new EIsisClvHandle;
-        fresh->addressRefs.push_back(item);
+        fresh->EditRefs().addressRefs.push_back(item);
         item->addressHandle = fresh;
-        auto at = std::as_const(fresh->addressRefs).begin();
-        const EISISClvPtr clv = BuildInterfaceAddressClv(kinds.addressType, at, fresh->addressRefs.cend());
+        auto at = std::as_const(fresh->Refs().addressRefs).begin();
+        const EISISClvPtr clv = BuildInterfaceAddressClv(kinds.addressType, at, fresh->Refs().addressRefs.cend());
         if (!AddClvToLsp(originator, fresh, clv, false)) {
             // An unplaced handle names no CLV: nothing may search it.
             delete fresh;
@@ -198,17 +198,17 @@ void EISISLinkStateDB::AddInterfaceIp(const EIsisRouterId& systemId, InterfaceAd
         return;
     }
     if (withRoom != nullptr) {
-        InsertInterfaceItemRef(withRoom->addressRefs, item);
+        InsertInterfaceItemRef(withRoom->EditRefs().addressRefs, item);
         item->reachabilityHandle = withRoom;
-        auto at = std::as_const(withRoom->addressRefs).begin();
-        ReplaceClv(withRoom, BuildIpReachabilityClv(kinds.reachabilityType, at, withRoom->addressRefs.cend()), false);
+        auto at = std::as_const(withRoom->Refs().addressRefs).begin();
+        ReplaceClv(withRoom, BuildIpReachabilityClv(kinds.reachabilityType, at, withRoom->Refs().addressRefs.cend()), false);
         return;
     }
     auto* fresh = new EIsisClvHandle;
-    fresh->addressRefs.push_back(item);
+    fresh->EditRefs().addressRefs.push_back(item);
     item->reachabilityHandle = fresh;
-    auto at = std::as_const(fresh->addressRefs).begin();
-    const EISISClvPtr clv = BuildIpReachabilityClv(kinds.reachabilityType, at, fresh->addressRefs.cend());
+    auto at = std::as_const(fresh->Refs().addressRefs).begin();
+    const EISISClvPtr clv = BuildIpReachabilityClv(kinds.reachabilityType, at, fresh->Refs().addressRefs.cend());
     if (!AddClvToLsp(originator, fresh, clv, false)) {
         delete fresh;
         item->reachabilityHandle = nullptr;
@@ -254,16 +254,16 @@ void EISISLinkStateDB::AddConnectedInterface(const EIsisRouterId& systemId, cons
 void EISISLinkStateDB::ReleaseInterfaceClvRef(EIsisClvHandle*& handle, InterfaceAddressItem* item, bool reachability)
 {
     if (handle == nullptr) return;
-    EraseInterfaceItemRef(handle->addressRefs, item);
-    if (handle->addressRefs.empty()) {
+    EraseInterfaceItemRef(handle->EditRefs().addressRefs, item);
+    if (handle->Refs().addressRefs.empty()) {
         if (handle->IsFilled()) RemoveClv(handle, false, false);
         delete handle;
     } else if (handle->IsFilled()) {
         const uint32_t type = handle->Clv().GetType();
-        auto at = std::as_const(handle->addressRefs).begin();
+        auto at = std::as_const(handle->Refs().addressRefs).begin();
         ReplaceClv(handle,
-                   reachability ? BuildIpReachabilityClv(type, at, handle->addressRefs.cend())
-                                : BuildInterfaceAddressClv(type, at, handle->addressRefs.cend()),
+                   reachability ? BuildIpReachabilityClv(type, at, handle->Refs().addressRefs.cend())
+                                : BuildInterfaceAddressClv(type, at, handle->Refs().addressRefs.cend()),
                    false);
     }
     handle = nullptr;

@@ -25,7 +25,7 @@ bool L2RangeItemBefore(const L2RangeItem* a, const L2RangeItem* b)
 
 }  // namespace
 
-void EISISLinkStateDB::RemoveL2Range(std::vector<L2RangeRecord*>& table, EIsisL2RefList EIsisClvHandle::*refs,
+void EISISLinkStateDB::RemoveL2Range(std::vector<L2RangeRecord*>& table, EIsisL2RefList EIsisClvRefs::*refs,
                                      const std::vector<uint32_t>& id, bool isMgroup, const char* removing,
                                      const char* absent)
 {
@@ -41,7 +41,7 @@ void EISISLinkStateDB::RemoveL2Range(std::vector<L2RangeRecord*>& table, EIsisL2
     if (logger != nullptr && IsLogLevelEnabled(6)) LogText(6, std::string(removing) + key.ToString() + "\n");
     for (L2RangeItem*& item : record->items) {
         if (EIsisClvHandle* handle = item->placement) {
-            EIsisL2RefList& list = handle->*refs;
+            EIsisL2RefList& list = handle->EditRefs().*refs;
             auto first = std::lower_bound(list.begin(), list.end(), item, L2RangeItemBefore);
             auto last = first;
             // The range's runs in one CLV stand together: all detach at once.
@@ -65,7 +65,7 @@ void EISISLinkStateDB::RemoveL2Range(std::vector<L2RangeRecord*>& table, EIsisL2
 
 void EISISLinkStateDB::RemoveUnicastMacRange(const std::vector<uint32_t>& id)
 {
-    RemoveL2Range(unicastMacRanges, &EIsisClvHandle::unicastMacRefs, id, false, "Removing Unicast Mac Range ",
+    RemoveL2Range(unicastMacRanges, &EIsisClvRefs::unicastMacRefs, id, false, "Removing Unicast Mac Range ",
                   "Attempted to remove a Unicast Mac Range ");
 }
 
@@ -74,20 +74,20 @@ void EISISLinkStateDB::RemoveUnicastMacRange(const std::vector<uint32_t>& id)
 void EISISLinkStateDB::RemoveMulticastMacRange(const std::vector<uint32_t>& id)
 {
     const bool isMgroup = emulationMode != 3;
-    RemoveL2Range(multicastMacRanges, &EIsisClvHandle::multicastMacRefs, id, isMgroup, "Removing Multicast Mac Range ",
+    RemoveL2Range(multicastMacRanges, &EIsisClvRefs::multicastMacRefs, id, isMgroup, "Removing Multicast Mac Range ",
                   "Attempted to remove a Multicast Mac Range ");
 }
 
 void EISISLinkStateDB::RemoveMulticastIpv4Range(const std::vector<uint32_t>& id)
 {
     const bool isMgroup = emulationMode != 3;
-    RemoveL2Range(multicastIpv4Ranges, &EIsisClvHandle::multicastIpv4Refs, id, isMgroup,
+    RemoveL2Range(multicastIpv4Ranges, &EIsisClvRefs::multicastIpv4Refs, id, isMgroup,
                   "Removing Multicast IPv4 Range ", "Attempted to remove a Multicast IPv4 Range ");
 }
 
 void EISISLinkStateDB::RemoveMulticastIpv6Range(const std::vector<uint32_t>& id)
 {
     const bool isMgroup = emulationMode != 3;
-    RemoveL2Range(multicastIpv6Ranges, &EIsisClvHandle::multicastIpv6Refs, id, isMgroup,
+    RemoveL2Range(multicastIpv6Ranges, &EIsisClvRefs::multicastIpv6Refs, id, isMgroup,
                   "Removing Multicast IPv6 Range ", "Attempted to remove a Multicast IPv6 Range ");
 }

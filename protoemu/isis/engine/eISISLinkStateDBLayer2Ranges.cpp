@@ -247,7 +247,7 @@ void EISISLinkStateDB::AddUnicastMacRange(const EIsisPseudonodeId& lsp, const EI
             std::unique_ptr<EISISMACReachabilityTLV>(BuildMacReachabilityClv(range, mac, index, record->count)));
         item->endIndex = index;
         auto* handle = new EIsisClvHandle;
-        handle->unicastMacRefs.push_back(item);
+        handle->EditRefs().unicastMacRefs.push_back(item);
         item->placement = handle;
         if (AddClvToLsp(lsp, handle, clv, false)) {
             record->items.push_back(item);
@@ -279,7 +279,7 @@ template <class Family>
 struct GroupAdder {
     EISISLinkStateDB& db;
     std::vector<L2RangeRecord*>& records;
-    EIsisL2RefList EIsisClvHandle::*refs;
+    EIsisL2RefList EIsisClvRefs::*refs;
 
     void Own(const EIsisPseudonodeId& lsp, const typename Family::Range& range, bool isMgroup)
     {
@@ -300,7 +300,7 @@ struct GroupAdder {
             item->endIndex = c.groupIndex;
             item->endSource = c.sourceIndex;
             auto* handle = new EIsisClvHandle;
-            (handle->*refs).push_back(item);
+            (handle->EditRefs().*refs).push_back(item);
             item->placement = handle;
             if (db.AddClvToLsp(lsp, handle, clv, isMgroup)) {
                 record->items.push_back(item);
@@ -328,17 +328,17 @@ void AddNodeGroupClvs(EISISLinkStateDB& db, const EIsisPseudonodeId& lsp, const 
 void EISISLinkStateDB::AddMacGroupRange(const EIsisPseudonodeId& lsp, const EISISMulticastMacRange& range,
                                         bool isMgroup)
 {
-    GroupAdder<MacFamily>{*this, multicastMacRanges, &EIsisClvHandle::multicastMacRefs}.Own(lsp, range, isMgroup);
+    GroupAdder<MacFamily>{*this, multicastMacRanges, &EIsisClvRefs::multicastMacRefs}.Own(lsp, range, isMgroup);
 }
 
 void EISISLinkStateDB::AddIPv4GroupRange(const EIsisPseudonodeId& lsp, const EISISGroupRange& range, bool isMgroup)
 {
-    GroupAdder<Ipv4Family>{*this, multicastIpv4Ranges, &EIsisClvHandle::multicastIpv4Refs}.Own(lsp, range, isMgroup);
+    GroupAdder<Ipv4Family>{*this, multicastIpv4Ranges, &EIsisClvRefs::multicastIpv4Refs}.Own(lsp, range, isMgroup);
 }
 
 void EISISLinkStateDB::AddIPv6GroupRange(const EIsisPseudonodeId& lsp, const EISISGroupRange& range, bool isMgroup)
 {
-    GroupAdder<Ipv6Family>{*this, multicastIpv6Ranges, &EIsisClvHandle::multicastIpv6Refs}.Own(lsp, range, isMgroup);
+    GroupAdder<Ipv6Family>{*this, multicastIpv6Ranges, &EIsisClvRefs::multicastIpv6Refs}.Own(lsp, range, isMgroup);
 }
 
 void EISISLinkStateDB::AddMacGroupAddressClvs(const EIsisPseudonodeId& lsp, const EISISMulticastMacRange& range)
@@ -484,7 +484,7 @@ void EISISLinkStateDB::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, cons
             list.push_back(room);
         }
         piece->placement = room;
-        room->interestedVlanRefs.push_back(piece);
+        room->EditRefs().interestedVlanRefs.push_back(piece);
         (isMgroup ? record->mgroupPieces : record->lspPieces).push_back(piece);
     };
     auto addVlans = [&](uint16_t first, uint16_t last, uint32_t vlanIndex) {
@@ -527,7 +527,7 @@ void EISISLinkStateDB::RemoveInterestedVlanPieces(std::vector<InterestedVlanPiec
             current = piece->placement;
             copy = CopyCapability(current->Clv());
         }
-        auto& refs = current->interestedVlanRefs;
+        auto& refs = current->EditRefs().interestedVlanRefs;
         const auto at = std::find(refs.begin(), refs.end(), piece);
         std::vector<EISISSubClvInterestedVlan>* subs = InterestedVlansOf(*copy);
         const size_t index = static_cast<size_t>(at - refs.begin());

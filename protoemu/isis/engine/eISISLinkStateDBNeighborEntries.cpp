@@ -510,18 +510,18 @@ void EISISLinkStateDB::AddSrCapabilitySubClvs(EISISClvRouterCapability& capabili
 void EISISLinkStateDB::SplitRangeShares(EIsisClvHandle* divided, EIsisClvHandle*& newHandle, const EISISClvField& first)
 {
     newHandle = nullptr;
-    if (divided == nullptr || divided->rangeSliceRefs.empty()) return;
+    if (divided == nullptr || divided->Refs().rangeSliceRefs.empty()) return;
     newHandle = new EIsisClvHandle;
     const uint32_t kept = ReachabilityEntryCount(first);
     uint32_t counted = 0;
     size_t moved = 0;
-    auto& shares = divided->rangeSliceRefs;
+    auto& shares = divided->EditRefs().rangeSliceRefs;
     for (; moved < shares.size() && counted < kept; ++moved) {
         RouteRangeSlice* share = shares[moved];
         const uint32_t length = share->endRoute - share->firstRoute;
         if (counted + length <= kept) {
             share->clvHandle = newHandle;
-            newHandle->rangeSliceRefs.push_back(share);
+            newHandle->EditRefs().rangeSliceRefs.push_back(share);
             counted += length;
             continue;
         }
@@ -538,7 +538,7 @@ void EISISLinkStateDB::SplitRangeShares(EIsisClvHandle* divided, EIsisClvHandle*
             std::vector<RouteRangeSlice*>& list = owner->slices;
             list.insert(std::find(list.begin(), list.end(), share), part);
         }
-        newHandle->rangeSliceRefs.push_back(part);
+        newHandle->EditRefs().rangeSliceRefs.push_back(part);
         share->firstRoute += front;
         share->routesInClv = share->endRoute - share->firstRoute;
         counted = kept;

@@ -161,15 +161,15 @@ void EISISLinkStateDB::AddISNeighbor(EISISStateMachine& engine, const EIsisPseud
     const EIsisPseudonodeId own(ownSystemId, 0);
     if (roomy == nullptr) {
         auto* handle = new EIsisClvHandle;
-        handle->neighborRefs.push_back(record);
+        handle->EditRefs().neighborRefs.push_back(record);
         record->clvHandle = handle;
-        EISISClvPtr clv = BuildNeighborClv(table.kind, handle->neighborRefs, table.topology);
+        EISISClvPtr clv = BuildNeighborClv(table.kind, handle->Refs().neighborRefs, table.topology);
         AddClvToLsp(own, handle, clv, false);
         if (table.ownerHandle != nullptr) *table.ownerHandle = handle;
     } else {
         record->clvHandle = roomy;
-        InsertSorted(roomy->neighborRefs, record);
-        ReplaceNeighborClv(*roomy, BuildNeighborClv(table.kind, roomy->neighborRefs, table.topology));
+        InsertSorted(roomy->EditRefs().neighborRefs, record);
+        ReplaceNeighborClv(*roomy, BuildNeighborClv(table.kind, roomy->Refs().neighborRefs, table.topology));
         if (table.ownerHandle != nullptr) *table.ownerHandle = roomy;
     }
     AdvertiseSrv6EndXSidsOnce();
@@ -200,17 +200,17 @@ void EISISLinkStateDB::DropISNeighbor(EISISStateMachine& engine, const EIsisPseu
     CircuitNeighborRecord* record = *it;
     records.erase(it);
     EIsisClvHandle* handle = record->clvHandle;
-    if (handle != nullptr) EraseRecord(handle->neighborRefs, record);
+    if (handle != nullptr) EraseRecord(handle->EditRefs().neighborRefs, record);
     ReleaseSrlgClv(*record);
     delete record;
     if (handle == nullptr) return;
-    if (handle->neighborRefs.empty()) {
+    if (handle->Refs().neighborRefs.empty()) {
         if (handle->IsFilled()) RemoveClv(handle, false, false);
         if (table.ownerHandle != nullptr && *table.ownerHandle == handle) *table.ownerHandle = nullptr;
         delete handle;
         return;
     }
-    EISISClvPtr clv = BuildNeighborClv(table.kind, handle->neighborRefs, table.topology);
+    EISISClvPtr clv = BuildNeighborClv(table.kind, handle->Refs().neighborRefs, table.topology);
     flexAlgoAppsCursor = pendingFlexAlgoApps.begin();
     ReplaceNeighborClv(*handle, clv);
 }
@@ -236,9 +236,9 @@ void EISISLinkStateDB::ReplaceISNeighbor(EISISStateMachine& engine, const EIsisP
     InsertSorted(records, record);
     EIsisClvHandle* handle = record->clvHandle;
     if (handle != nullptr) {
-        EraseRecord(handle->neighborRefs, record);
-        InsertSorted(handle->neighborRefs, record);
-        EISISClvPtr clv = BuildNeighborClv(table.kind, handle->neighborRefs, table.topology);
+        EraseRecord(handle->EditRefs().neighborRefs, record);
+        InsertSorted(handle->EditRefs().neighborRefs, record);
+        EISISClvPtr clv = BuildNeighborClv(table.kind, handle->Refs().neighborRefs, table.topology);
         flexAlgoAppsCursor = pendingFlexAlgoApps.begin();
         ReplaceNeighborClv(*handle, clv);
     }

@@ -14,7 +14,7 @@
 void FreeRetiredRouteRangeSlice(RouteRangeSlice* slice)
 {
     if (EIsisClvHandle* handle = slice->clvHandle) {
-        auto& refs = handle->rangeSliceRefs;
+        auto& refs = handle->EditRefs().rangeSliceRefs;
         refs.erase(std::remove(refs.begin(), refs.end(), slice), refs.end());
         // A handle still placed belongs to its fragment's CLV list.
         if (refs.empty() && !handle->IsFilled()) delete handle;

@@ -290,7 +290,7 @@ RouteRangeSlice* EISISLinkStateDB::PlaceRouteRangeSlice(RouteRangeRecord& record
     slice->endRoute = end;
     slice->routesInClv = end - first;
     auto* handle = new EIsisClvHandle;
-    handle->rangeSliceRefs.push_back(slice);
+    handle->EditRefs().rangeSliceRefs.push_back(slice);
     slice->clvHandle = handle;
     if (AddClvToLsp(originator, handle, clv, false)) return slice;
     // The routes of a CLV without room stay unadvertised.
@@ -306,7 +306,7 @@ void EISISLinkStateDB::ReleaseRouteRangeSlice(RouteRangeSlice* slice)
     UnlinkSliceReport(*slice);
     EIsisClvHandle* handle = slice->clvHandle;
     if (handle != nullptr) {
-        auto& refs = handle->rangeSliceRefs;
+        auto& refs = handle->EditRefs().rangeSliceRefs;
         refs.erase(std::remove(refs.begin(), refs.end(), slice), refs.end());
         if (refs.empty()) {
             if (handle->IsFilled()) RemoveClv(handle, false, false);
@@ -346,16 +346,16 @@ int EISISLinkStateDB::RemoveRouteRange(const EmProto_EComponentId& path, uint32_
             // A CLV that also holds routes of another range stays, and so
             // does the rest of this one.
             bool shared = false;
-            for (const RouteRangeSlice* other : handle->rangeSliceRefs) shared = shared || other->range != record;
+            for (const RouteRangeSlice* other : handle->Refs().rangeSliceRefs) shared = shared || other->range != record;
             if (shared) break;
             // Every slice of this record in the CLV goes with it: the others
             // are later ones of the record, freed in their turn.
             int32_t routes = 0;
-            for (RouteRangeSlice* sibling : handle->rangeSliceRefs) {
+            for (RouteRangeSlice* sibling : handle->Refs().rangeSliceRefs) {
                 routes += static_cast<int32_t>(sibling->routesInClv);
                 if (sibling != slice) sibling->clvHandle = nullptr;
             }
-            handle->rangeSliceRefs.assign(1, slice);
+            handle->EditRefs().rangeSliceRefs.assign(1, slice);
             if (keep && handle->IsFilled()) {
                 LinkSliceReport(*slice, RemoveClv(handle, false, false), routes);
                 slice->flags |= RouteRangeSlice::kRetire;
@@ -449,7 +449,7 @@ int EISISLinkStateDB::PartialWithdrawRouteRange(const EmProto_EComponentId& path
         // Every route of the slice goes, and with the last its CLV.
         record->slices.erase(record->slices.begin());
         EIsisClvHandle* handle = slice->clvHandle;
-        if (report && handle != nullptr && handle->rangeSliceRefs.size() == 1 && handle->IsFilled()) {
+        if (report && handle != nullptr && handle->Refs().rangeSliceRefs.size() == 1 && handle->IsFilled()) {
             LinkSliceReport(*slice, RemoveClv(handle, false, false), static_cast<int32_t>(slice->routesInClv));
             slice->flags |= RouteRangeSlice::kRetire;
             linked += slice->routesInClv;

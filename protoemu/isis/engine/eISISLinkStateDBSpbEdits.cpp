@@ -217,7 +217,7 @@ void EISISLinkStateDB::ApplySpbLinkMetric(const EISISSPBTopologyRanges& range)
         EIsisClvHandle* handle = spbInstance->spbCircuits.front()->clvHandle;
         if (handle->IsFilled()) {
             const EISISClvPtr clv =
-                BuildNeighborClv(wideMetrics ? kExtendedNeighbors : kNarrowNeighbors, handle->neighborRefs, 0);
+                BuildNeighborClv(wideMetrics ? kExtendedNeighbors : kNarrowNeighbors, handle->Refs().neighborRefs, 0);
             if (clv) ReplaceClv(handle, clv, false);
         }
         flexAlgoAppsCursor = pendingFlexAlgoApps.begin();

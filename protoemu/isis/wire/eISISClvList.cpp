@@ -194,20 +194,21 @@ uint32_t EISISClvISNeighborLSP::Decode(const EmProto_EBlob& blob, uint32_t posit
     if (!ValueOf(blob, position, v)) return 0;
     m_entries.clear();
     if (!v.U8(virtualFlag) || (v.Left() % 11) != 0) return 0;
-    m_entries.reserve(v.Left() / 11);
+    // After the virtual flag, a whole number of 11-byte entries: each is
+    // read in place.
+    const std::size_t count = v.Left() / 11;
+    m_entries.resize(count);
     if (node != nullptr) Dump(node,
          std::string(virtualFlag != 0 ? "Virtual Neighbor" : "Nonvirtual Neighbor") + " (" +
              std::to_string(virtualFlag) + ")",
          position + 2, 1);
-    while (v.Left() > 0) {
-        const uint32_t e = position + 2 + static_cast<uint32_t>(v.Position());
-        Entry entry;
-        unsigned char id[7] = {};
-        v.U8(entry.metric);
-        v.Skip(3);
-        v.Bytes(id, 7);
+    const unsigned char* d = v.Here();
+    for (std::size_t k = 0; k < count; ++k, d += 11) {
+        const uint32_t e = position + 3 + static_cast<uint32_t>(11 * k);
+        Entry& entry = m_entries[k];
+        entry.metric = d[0];
+        const unsigned char* id = d + 4;
         entry.neighbor = EIsisPseudonodeId(EIsisRouterId(EmProto_Wire::Load32(id), EmProto_Wire::Load16(id + 4)), id[6]);
-        m_entries.push_back(entry);
         if (node != nullptr) {
             EPacketDumpNode n;
             n.SetText(entry.neighbor.ToHexString());
@@ -439,21 +440,20 @@ uint32_t EISISClvIpReachability::Decode(const EmProto_EBlob& blob, uint32_t posi
     if (!ValueOf(blob, position, v)) return 0;
     m_entries.clear();
     if (v.Size() % 12 != 0) return 0;
-    m_entries.reserve(v.Size() / 12);
-    while (v.Left() > 0) {
-        const uint32_t s = position + 2 + static_cast<uint32_t>(v.Position());
-        uint8_t first = 0;
-        unsigned char address[4] = {};
-        unsigned char mask[4] = {};
-        v.U8(first);
-        v.Skip(3);
-        v.Bytes(address, 4);
-        v.Bytes(mask, 4);
-        IpAddress& e = m_entries.emplace_back();
+    // The value is a whole number of 12-byte entries: each is read in place.
+    const std::size_t count = v.Size() / 12;
+    m_entries.resize(count);
+    const unsigned char* d = v.Data();
+    for (std::size_t k = 0; k < count; ++k, d += 12) {
+        const uint32_t s = position + 2 + static_cast<uint32_t>(12 * k);
+        const uint8_t first = d[0];
+        const unsigned char* address = d + 4;
+        const unsigned char* mask = d + 8;
+        IpAddress& e = m_entries[k];
         e.upDown = (first & 0x80) ? 1 : 0;
         e.external = (first & 0x40) ? 1 : 0;
         e.metric = first & 0x3F;
-        e.address.Set(address, EmProto_EIPAddress::kFamilyIPv4);
+        e.address.SetIPv4Bytes(address);
         e.prefixLength = static_cast<uint8_t>(LeadingOnes(EmProto_Wire::Load32(mask)));
         if (node != nullptr) {
             const std::string route = Dotted(address);

@@ -38,14 +38,16 @@ void EISISBaseLinkState::Reset()
 void EISISBaseLinkState::KeepReceivedOctets(const unsigned char* bytes, uint32_t length)
 {
     if (bytes == nullptr || length < GetHeaderLength()) return;
-    m_received.bytes.Assign(bytes, length);
+    // A received PDU's block holds its octets too; the block is still its
+    // receiver's alone here, so taking room from it needs no lock.
+    std::memcpy(m_received.Make(GetArena(), length), bytes, length);
 }
 
 bool EISISBaseLinkState::WriteReceivedOctets(EmProto_EBlob& out) const
 {
     if (!HasReceivedOctets()) return false;
     // The header fields must still be the ones the octets carry.
-    const unsigned char* kept = m_received.bytes.GetData();
+    const unsigned char* kept = m_received.Data();
     unsigned char system[6];
     m_lspId.GetSystemId().ToBytes(system);
     if (std::memcmp(kept + kLspIdOffset, system, sizeof system) != 0 ||
@@ -54,7 +56,7 @@ bool EISISBaseLinkState::WriteReceivedOctets(EmProto_EBlob& out) const
         EmProto_Wire::Load16(kept + kChecksumOffset) != m_checksum) {
         return false;
     }
-    out = m_received.bytes;
+    out.Assign(m_received.Data(), m_received.Size());
     EmProto_Wire::Store16(out.GetData() + kLifetimeOffset, GetRemainingLifetime());
     return true;
 }
@@ -256,8 +258,8 @@ void EISISBaseLinkState::ReportTracking(EISISPendingRanges& pending, EISISTracki
     constexpr uint8_t kRemoval = EISISRangeTrackingInfo::kTrackWithdraw | EISISRangeTrackingInfo::kCompleteOnWithdraw;
     // The list is taken first: retiring an entry frees it, and a range
     // may be freed with its last entry.
-    std::list<EISISRangeTrackingEntry*> walked;
-    walked.swap(m_trackingEntries);
+    EISISTrackingEntryList walked = std::move(m_trackingEntries);
+    m_trackingEntries = EISISTrackingEntryList();
     for (EISISRangeTrackingEntry* entry : walked) {
         EISISRangeTrackingInfo* range = entry->range;
         if (range == nullptr) continue;

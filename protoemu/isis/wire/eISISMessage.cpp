@@ -18,7 +18,7 @@ using namespace EISISCodec;
 
 EISISMessage::EISISMessage() { EISISMessage::Reset(); }
 
-EISISMessage::EISISMessage(const EISISMessage& other) { *this = other; }
+EISISMessage::EISISMessage(const EISISMessage& other) : EISISArenaHold() { *this = other; }
 
 EISISMessage& EISISMessage::operator=(const EISISMessage& other)
 {
@@ -458,8 +458,35 @@ std::unique_ptr<EISISMessage> EISISMessage::CreateFromBlob(const EmProto_EBlob& 
     const uint32_t type = blob.GetData()[position + 4] & 0x1F;
     const EISISPduRows::PduRow* row = EISISPduRows::Find(type);
     if (row == nullptr) return nullptr;
-    std::unique_ptr<EISISMessage> pdu = row->make();
-    if (row->checksummed) {
+    // One block for the PDU object, its CLVs and their arrays, and (for an
+    // LSP the database keeps) its octets: room for a few times the octets,
+    // which the decoded records of the usual CLVs stay within.
+    const uint32_t present = blob.GetSize() - position;
+    uint32_t declared = present >= EISISLayout::Lsp::kPduLength + 2
+                            ? EmProto_Wire::Load16(blob.GetData() + position + EISISLayout::Lsp::kPduLength)
+                            : 0;
+    declared = std::min(declared, present);
+    // The opener's hold goes when the decode ends, also by an exception:
+    // from then on the PDU and its CLVs hold the block.
+    struct Opened {
+        EISISPduArena* arena;
+        ~Opened() { arena->Drop(); }
+    } opened{EISISPduArena::Open(kArenaBase + kArenaPerOctet * static_cast<size_t>(declared))};
+    std::unique_ptr<EISISMessage> pdu;
+    {
+        EISISPduArena::DecodeScope scope(opened.arena);
+        pdu = row->make();
+        pdu->FillFromBlob(*row, blob, position, node);
+    }
+    pdu->SetSourceMACAddress(sourceMac);
+    return pdu;
+}
+
+void EISISMessage::FillFromBlob(const EISISPduRows::PduRow& row, const EmProto_EBlob& blob, uint32_t position,
+                                EPacketDumpNode* node)
+{
+    EISISMessage* pdu = this;
+    if (row.checksummed) {
         // ISO 10589 7.3.14.2: a checksum that does not verify marks the LSP
         // corrupt, unless it is a purge (lifetime and checksum both 0).
         using L = EISISLayout::Lsp;
@@ -477,6 +504,4 @@ std::unique_ptr<EISISMessage> EISISMessage::CreateFromBlob(const EmProto_EBlob& 
         }
     }
     pdu->Decode(blob, position, node);
-    pdu->SetSourceMACAddress(sourceMac);
-    return pdu;
 }

@@ -971,7 +971,7 @@ public:
     void RemoveMulticastMacRange(const std::vector<uint32_t>& id);
     void RemoveMulticastIpv4Range(const std::vector<uint32_t>& id);
     void RemoveMulticastIpv6Range(const std::vector<uint32_t>& id);
-    void RemoveL2Range(std::vector<L2RangeRecord*>& table, EIsisL2RefList EIsisClvHandle::*refs,
+    void RemoveL2Range(std::vector<L2RangeRecord*>& table, EIsisL2RefList EIsisClvRefs::*refs,
                        const std::vector<uint32_t>& id, bool isMgroup, const char* removing, const char* absent);
 
     // Segment routing (RFC 8667 2.4), BIER (RFC 8401) and SRv6 (RFC 9352)

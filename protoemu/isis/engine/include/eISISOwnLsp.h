@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <list>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -55,14 +56,9 @@ public:
     void RebindClvPositions();
 };
 
-// The ticket for one CLV of the own fragments. Allocated (empty) by its
-// owner; filled by the placement and kept pointing at the CLV while it
-// moves between fragments.
-struct EIsisClvHandle {
-    EIsisOwnLsp* fragment = nullptr;
-    EISISMessage::Iterator clvPosition{};
-    EIsisClvHandleList::iterator handlePosition{};
-    // Records that name this handle, by kind.
+// The records that name one handle, by kind. Most handles have none, so
+// they are a block of their own, made when the first record is added.
+struct EIsisClvRefs {
     EIsisRefList<CircuitNeighborRecord*> neighborRefs;
     EIsisRefList<InterfaceAddressItem*> addressRefs;
     EIsisRefList<RouteRangeSlice*> rangeSliceRefs;
@@ -72,11 +68,37 @@ struct EIsisClvHandle {
     EIsisL2RefList multicastIpv6Refs;
     // The interested-VLAN sub-CLVs of a capability CLV, in its order.
     EIsisRefList<InterestedVlanPiece*> interestedVlanRefs;
+};
+
+// The ticket for one CLV of the own fragments. Allocated (empty) by its
+// owner; filled by the placement and kept pointing at the CLV while it
+// moves between fragments.
+struct EIsisClvHandle {
+    EIsisOwnLsp* fragment = nullptr;
+    EISISMessage::Iterator clvPosition{};
+    EIsisClvHandleList::iterator handlePosition{};
     uint32_t searchStamp = 0;
 
     bool IsFilled() const { return fragment != nullptr; }
     const EISISClvField& Clv() const { return **clvPosition; }
     const EISISClvPtr& ClvRef() const { return *clvPosition; }
+
+    // The records that name this handle (all lists empty while none does);
+    // EditRefs makes their block when the handle has none yet.
+    const EIsisClvRefs& Refs() const { return m_refs ? *m_refs : NoRefs(); }
+    EIsisClvRefs& EditRefs()
+    {
+        if (!m_refs) m_refs = std::make_unique<EIsisClvRefs>();
+        return *m_refs;
+    }
+
+private:
+    static const EIsisClvRefs& NoRefs()
+    {
+        static const EIsisClvRefs none;
+        return none;
+    }
+    std::unique_ptr<EIsisClvRefs> m_refs;
 };
 
 inline void EIsisOwnLsp::RebindClvPositions()

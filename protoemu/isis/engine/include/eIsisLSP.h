@@ -44,7 +44,9 @@ public:
         return p != nullptr && p->GetLspId() == key;
     }
 
-    EmProto_ECountedRef<EISISBaseLinkState> pdu;
+    // The flags below sit in the reference's tail padding: an entry is two
+    // words, and an own fragment with its handle list five.
+    [[no_unique_address]] EmProto_ECountedRef<EISISBaseLinkState> pdu;
     // The PDU's sequence number already covers its contents; every change of
     // an own LSP clears it so that the next transmission advances the number.
     bool encoded = false;

@@ -297,7 +297,7 @@ TEST_P(ISISAssemblySplit, AtTheFragmentLimitOnlyLongTypesSplit)
         records.push_back(std::make_unique<CircuitNeighborRecord>());
         records.back()->neighborId = entry.neighborId;
         records.back()->clvHandle = handle;
-        handle->neighborRefs.push_back(records.back().get());
+        handle->EditRefs().neighborRefs.push_back(records.back().get());
     }
     TakeTrace();
     const uint32_t length = neighbors->GetTotalLength();
@@ -316,8 +316,8 @@ TEST_P(ISISAssemblySplit, AtTheFragmentLimitOnlyLongTypesSplit)
     EIsisClvHandle* first = db.ownLsps[0]->clvHandles.back();
     EXPECT_EQ(db.ownLsps[1]->clvHandles.back(), handle);
     ASSERT_NE(first, handle);
-    EXPECT_EQ(11u, first->neighborRefs.size());
-    EXPECT_EQ(9u, handle->neighborRefs.size());
+    EXPECT_EQ(11u, first->Refs().neighborRefs.size());
+    EXPECT_EQ(9u, handle->Refs().neighborRefs.size());
     for (size_t i = 0; i < records.size(); ++i) EXPECT_EQ(i < 11 ? first : handle, records[i]->clvHandle) << i;
     EXPECT_EQ(125u, first->Clv().GetTotalLength());
     EXPECT_EQ(103u, handle->Clv().GetTotalLength());

@@ -394,7 +394,7 @@ TEST_F(SpbEdits, SpbmEditsRebuildEveryNodesCapabilitiesOrAdjacencies)
 struct L2RangeRemoval : Layer2Grid {
     // A range whose items are runs in the given handles, each entered in
     // the handle's list at its place.
-    L2RangeRecord* AddRange(std::vector<L2RangeRecord*>& table, EIsisL2RefList EIsisClvHandle::*refs,
+    L2RangeRecord* AddRange(std::vector<L2RangeRecord*>& table, EIsisL2RefList EIsisClvRefs::*refs,
                             uint32_t localId, const std::vector<EIsisClvHandle*>& handles)
     {
         auto* record = new L2RangeRecord;
@@ -408,7 +408,7 @@ struct L2RangeRemoval : Layer2Grid {
             index += 10;
             item->endIndex = index;
             record->items.push_back(item);
-            auto& list = handle->*refs;
+            auto& list = handle->EditRefs().*refs;
             auto at = std::find_if(list.begin(), list.end(), [&](const L2RangeItem* other) {
                 return record->componentId < other->record->componentId;
             });
@@ -441,15 +441,15 @@ TEST_F(L2RangeRemoval, ARangesCLVsLeaveUnlessAnotherRangeStillHoldsThem)
     EIsisClvHandle* a = Place(false);
     EIsisClvHandle* b = Place(false);
     EIsisClvHandle* c = Place(false);
-    AddRange(db.unicastMacRanges, &EIsisClvHandle::unicastMacRefs, 1, {a, b, c});
-    L2RangeRecord* other = AddRange(db.unicastMacRanges, &EIsisClvHandle::unicastMacRefs, 2, {c});
+    AddRange(db.unicastMacRanges, &EIsisClvRefs::unicastMacRefs, 1, {a, b, c});
+    L2RangeRecord* other = AddRange(db.unicastMacRanges, &EIsisClvRefs::unicastMacRefs, 2, {c});
     const std::vector<uint32_t> path{0, 1, 1, 12, 1};
     db.RemoveUnicastMacRange(path);
     EXPECT_EQ(before + 1, ClvCount(db.ownLsps)) << "the shared CLV stays";
     ASSERT_EQ(1u, db.unicastMacRanges.size());
     EXPECT_EQ(other, db.unicastMacRanges[0]);
-    ASSERT_EQ(1u, c->unicastMacRefs.size());
-    EXPECT_EQ(other, c->unicastMacRefs[0]->record);
+    ASSERT_EQ(1u, c->Refs().unicastMacRefs.size());
+    EXPECT_EQ(other, c->Refs().unicastMacRefs[0]->record);
     EXPECT_EQ(c, other->items[0]->placement);
     EXPECT_LT(0, lab.trace.Count("Removing Unicast Mac Range 0.1.1.12.1\n"));
     // Twice: only the trace.
@@ -477,11 +477,11 @@ TEST_F(L2RangeRemoval, GroupsComeOutOfTheMgroupPdusButInTheTrillEmulation)
         const size_t mgroups = ClvCount(db.ownMgroupPdus);
         struct Kind {
             std::vector<L2RangeRecord*>* table;
-            EIsisL2RefList EIsisClvHandle::*refs;
+            EIsisL2RefList EIsisClvRefs::*refs;
             void (EISISLinkStateDB::*remove)(const std::vector<uint32_t>&);
-        } kinds[] = {{&db.multicastMacRanges, &EIsisClvHandle::multicastMacRefs, &EISISLinkStateDB::RemoveMulticastMacRange},
-                     {&db.multicastIpv4Ranges, &EIsisClvHandle::multicastIpv4Refs, &EISISLinkStateDB::RemoveMulticastIpv4Range},
-                     {&db.multicastIpv6Ranges, &EIsisClvHandle::multicastIpv6Refs, &EISISLinkStateDB::RemoveMulticastIpv6Range}};
+        } kinds[] = {{&db.multicastMacRanges, &EIsisClvRefs::multicastMacRefs, &EISISLinkStateDB::RemoveMulticastMacRange},
+                     {&db.multicastIpv4Ranges, &EIsisClvRefs::multicastIpv4Refs, &EISISLinkStateDB::RemoveMulticastIpv4Range},
+                     {&db.multicastIpv6Ranges, &EIsisClvRefs::multicastIpv6Refs, &EISISLinkStateDB::RemoveMulticastIpv6Range}};
         for (const Kind& k : kinds) {
             AddRange(*k.table, k.refs, 4, {Place(c.fromMgroup)});
             (db.*k.remove)({0, 1, 1, 12, 4});

@@ -61,7 +61,7 @@ TEST(Layer2Ranges, MacReachabilityClvsHold41Macs)
         EXPECT_EQ(c.count, record.items.back()->endIndex);
         // Each item is the one unicast reference of its CLV's handle.
         for (const L2RangeItem* item : record.items) {
-            EXPECT_EQ(std::vector<L2RangeItem*>{const_cast<L2RangeItem*>(item)}, item->placement->unicastMacRefs);
+            EXPECT_EQ(std::vector<L2RangeItem*>{const_cast<L2RangeItem*>(item)}, item->placement->Refs().unicastMacRefs);
         }
     }
 }
@@ -303,7 +303,7 @@ TEST(Layer2Ranges, LargeVlanRangesTakeACapabilityClvEachAndLeaveWithIt)
     db.RemoveInterestedVlanRange(ids[5], own);
     EXPECT_EQ(before - 1, lab.Own(242).size());
     EXPECT_EQ(kNicknameClv, EncodeHex(state.capabilityPlacements.front()->Clv()));
-    EXPECT_TRUE(state.capabilityPlacements.front()->interestedVlanRefs.empty());
+    EXPECT_TRUE(state.capabilityPlacements.front()->Refs().interestedVlanRefs.empty());
     EXPECT_EQ(4u, state.interestedVlanRecords.size());
     db.RemoveInterestedVlanRange(ids[5], own);
     EXPECT_EQ(1, lab.trace.Count("Attempted to remove an Interested VLAN Range that wasn't there" + ids[5].ToString()));

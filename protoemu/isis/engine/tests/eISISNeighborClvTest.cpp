@@ -247,7 +247,7 @@ TEST_F(NeighborClvs, ReplacingKeepsTheClvAndDroppingTheLastRemovesIt)
     EXPECT_EQ(Peer(7), lab.lsdb->circuits[0]->neighborId) << "re-sorted";
     EXPECT_EQ(Peer(9), lab.lsdb->circuits[1]->neighborId);
     EXPECT_EQ(handle, lab.lsdb->circuits[1]->clvHandle);
-    EXPECT_EQ(Peer(7), handle->neighborRefs[0]->neighborId);
+    EXPECT_EQ(Peer(7), handle->Refs().neighborRefs[0]->neighborId);
     EISISClvExISReachability::NeighborData entry;
     dynamic_cast<const EISISClvExISReachability&>(handle->Clv()).GetNeighbor(1, entry);
     EXPECT_EQ(Peer(9), entry.neighborId);
@@ -641,7 +641,7 @@ TEST(ISISOwnLspBuilders, ADividedRangeClvHandsItsFirstSharesToANewHandle)
         share->endRoute = end;
         share->routesInClv = end - first;
         record.slices.push_back(share);
-        divided.rangeSliceRefs.push_back(share);
+        divided.EditRefs().rangeSliceRefs.push_back(share);
     }
     // The first part keeps 15 entries.
     auto kept = std::make_unique<EISISClvExIPERI>();
@@ -655,17 +655,17 @@ TEST(ISISOwnLspBuilders, ADividedRangeClvHandsItsFirstSharesToANewHandle)
     EIsisClvHandle* fresh = nullptr;
     EISISLinkStateDB::SplitRangeShares(&divided, fresh, *kept);
     ASSERT_NE(nullptr, fresh);
-    ASSERT_EQ(2u, fresh->rangeSliceRefs.size());
-    EXPECT_EQ(0u, fresh->rangeSliceRefs[0]->firstRoute);
-    EXPECT_EQ(fresh, fresh->rangeSliceRefs[0]->clvHandle);
-    EXPECT_EQ(10u, fresh->rangeSliceRefs[1]->firstRoute);
-    EXPECT_EQ(15u, fresh->rangeSliceRefs[1]->endRoute);
-    ASSERT_EQ(1u, divided.rangeSliceRefs.size());
-    EXPECT_EQ(15u, divided.rangeSliceRefs[0]->firstRoute);
-    EXPECT_EQ(5u, divided.rangeSliceRefs[0]->routesInClv);
+    ASSERT_EQ(2u, fresh->Refs().rangeSliceRefs.size());
+    EXPECT_EQ(0u, fresh->Refs().rangeSliceRefs[0]->firstRoute);
+    EXPECT_EQ(fresh, fresh->Refs().rangeSliceRefs[0]->clvHandle);
+    EXPECT_EQ(10u, fresh->Refs().rangeSliceRefs[1]->firstRoute);
+    EXPECT_EQ(15u, fresh->Refs().rangeSliceRefs[1]->endRoute);
+    ASSERT_EQ(1u, divided.Refs().rangeSliceRefs.size());
+    EXPECT_EQ(15u, divided.Refs().rangeSliceRefs[0]->firstRoute);
+    EXPECT_EQ(5u, divided.Refs().rangeSliceRefs[0]->routesInClv);
     // The range's list keeps route order: [0,10), [10,15), [15,20).
     ASSERT_EQ(3u, record.slices.size());
-    EXPECT_EQ(fresh->rangeSliceRefs[1], record.slices[1]);
+    EXPECT_EQ(fresh->Refs().rangeSliceRefs[1], record.slices[1]);
     delete fresh;
 }
 

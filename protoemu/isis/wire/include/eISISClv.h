@@ -24,16 +24,23 @@
 #include "eIPAddress.h"
 #include "eIntrusivePtr.h"
 #include "eIsisLspId.h"
+#include "eISISPduArena.h"
 #include "ePacketDumpNode.h"
 
 struct EISISRangeTrackingEntry;
 
-// Every CLV and sub-CLV carries the count of the pointers that share it.
-class EGenericTlvField : public EmProto_eHal::EIntrusiveCounted {
+// Every CLV and sub-CLV carries the count of the pointers that share it;
+// one decoded from a received PDU lives in the PDU's block.
+class EGenericTlvField : public EmProto_eHal::EIntrusiveCounted, public EISISArenaHold {
 public:
     EGenericTlvField() = default;
     EGenericTlvField(const EGenericTlvField&) = default;
     EGenericTlvField& operator=(const EGenericTlvField&) = default;
+
+    static void* operator new(size_t n) { return AllocateObject(n); }
+    void operator delete(EGenericTlvField* object, std::destroying_delete_t) { DestroyObject(object); }
+    // Only for an object whose construction threw.
+    static void operator delete(void* memory) { EISISPduArena::FreeBytes(memory); }
 
     virtual uint32_t GetTotalLength() const { return GetLength() + 2; }
     virtual ~EGenericTlvField() = default;

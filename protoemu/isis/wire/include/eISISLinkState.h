@@ -4,11 +4,18 @@
 // stored LSP ages by itself.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
 #include <list>
 
 #include "eCountedPtr.h"
 #include "eISISLspTracking.h"
 #include "eISISMessage.h"
+#include "eISISSubClvList.h"
+
+// The route-range entries an LSP reports on (not owned), in one word: most
+// LSPs have none.
+using EISISTrackingEntryList = EIsisWordList<EISISRangeTrackingEntry*>;
 
 // The database's summary of one LSP, exchanged with an LSP object.
 struct EISISLspSummary {
@@ -103,7 +110,7 @@ public:
     // PDU, a copy of its header and every PDU we build keep none and are
     // encoded from their CLVs.
     void KeepReceivedOctets(const unsigned char* bytes, uint32_t length);
-    bool HasReceivedOctets() const { return m_received.bytes.GetSize() != 0; }
+    bool HasReceivedOctets() const { return m_received.Size() != 0; }
     // The kept octets with the remaining lifetime of now in place of the
     // one that arrived (the checksum leaves it out, ISO 10589 7.3.11; so
     // does an RFC 5304 digest). False, and `out` untouched, when none are
@@ -119,8 +126,12 @@ public:
     // again; ranges left without entries leave `pending` (and are freed).
     void ReportTracking(EISISPendingRanges& pending, EISISTrackingReport& report);
     void AddTrackingEntry(EISISRangeTrackingEntry* entry) { m_trackingEntries.push_back(entry); }
-    void RemoveTrackingEntry(EISISRangeTrackingEntry* entry) { m_trackingEntries.remove(entry); }
-    const std::list<EISISRangeTrackingEntry*>& GetTrackingEntries() const { return m_trackingEntries; }
+    void RemoveTrackingEntry(EISISRangeTrackingEntry* entry)
+    {
+        m_trackingEntries.erase(std::remove(m_trackingEntries.begin(), m_trackingEntries.end(), entry),
+                                m_trackingEntries.end());
+    }
+    const EISISTrackingEntryList& GetTrackingEntries() const { return m_trackingEntries; }
     // The whole-LSP record is shared by the copies of the LSP and freed by
     // its last holder.
     void SetOwnTracking(const ECountedPtr<EISISLspTrackingInfo>& record) { m_ownTracking = record; }
@@ -129,23 +140,55 @@ public:
 protected:
     void SetFlag(uint8_t bit, bool on) { m_flags = on ? (m_flags | bit) : (m_flags & ~bit); }
 
-    // Received octets that a copy of the PDU does not take.
-    struct ReceivedOctets {
+    // Received octets that a copy of the PDU does not take: in the PDU's
+    // block when it has one (they go with it), else on the heap. One word
+    // in the PDU: the length and where the octets came from lead them.
+    class ReceivedOctets {
+    public:
         ReceivedOctets() = default;
         ReceivedOctets(const ReceivedOctets&) {}
         ReceivedOctets& operator=(const ReceivedOctets&)
         {
-            bytes = EmProto_EBlob();
+            Clear();
             return *this;
         }
-        EmProto_EBlob bytes;
-    };
-    ReceivedOctets m_received;
+        ~ReceivedOctets() { Clear(); }
+        void Clear()
+        {
+            if (m_block != nullptr && m_block[kFromHeap] != 0) delete[] m_block;
+            m_block = nullptr;
+        }
+        // Room for `length` octets from `arena` (the heap when null).
+        unsigned char* Make(EISISPduArena* arena, uint32_t length)
+        {
+            Clear();
+            const size_t bytes = kData + static_cast<size_t>(length);
+            m_block = arena != nullptr ? static_cast<unsigned char*>(arena->Allocate(bytes, alignof(uint32_t)))
+                                       : new unsigned char[bytes];
+            std::memcpy(m_block, &length, sizeof length);
+            m_block[kFromHeap] = arena != nullptr ? 0 : 1;
+            return m_block + kData;
+        }
+        uint32_t Size() const
+        {
+            uint32_t n = 0;
+            if (m_block != nullptr) std::memcpy(&n, m_block, sizeof n);
+            return n;
+        }
+        const unsigned char* Data() const { return m_block != nullptr ? m_block + kData : nullptr; }
 
-    std::list<EISISRangeTrackingEntry*> m_trackingEntries;  // not owned
+    private:
+        static constexpr size_t kFromHeap = 4;
+        static constexpr size_t kData = 8;
+        unsigned char* m_block = nullptr;
+    };
+
+    // The first field fills the tail of the message's fields.
+    int32_t m_expiry = -1;
+    ReceivedOctets m_received;
+    EISISTrackingEntryList m_trackingEntries;  // not owned
     EISISTopologyElement* m_topologyElement = nullptr;      // not owned
     ECountedPtr<EISISLspTrackingInfo> m_ownTracking;
-    int32_t m_expiry = -1;
     EIsisLspId m_lspId;
     uint32_t m_sequenceNumber = 0;
     uint16_t m_checksum = 0;

@@ -58,6 +58,7 @@ static_assert(Lsp::kFlags == Lsp::kChecksum + 2 && Lsp::kSize == Lsp::kFlags + 1
 
 // The PDU type of a PDU class, read from its row (eISISClvCodePoints.h).
 namespace EISISPduRows {
+struct PduRow;
 uint32_t CodeOfClass(const std::type_info& klass);
 
 template <class T>
@@ -68,7 +69,9 @@ uint32_t CodeOf()
 }
 }  // namespace EISISPduRows
 
-class EISISMessage {
+// A received PDU lives in its own block (eISISPduArena.h) with its octets
+// and CLVs; the PDUs we build live on the heap.
+class EISISMessage : public EISISArenaHold {
 public:
     // The CLVs in one array, in send order: iterators are invalidated by
     // every insertion and removal.
@@ -85,6 +88,11 @@ public:
     EISISMessage(const EISISMessage& other);
     EISISMessage& operator=(const EISISMessage& other);
     virtual ~EISISMessage();
+
+    static void* operator new(size_t n) { return AllocateObject(n); }
+    void operator delete(EISISMessage* object, std::destroying_delete_t) { DestroyObject(object); }
+    // Only for an object whose construction threw.
+    static void operator delete(void* memory) { EISISPduArena::FreeBytes(memory); }
 
     // The whole PDU at `position` of a blob its caller sized from
     // GetPduLength (the digest covers the whole blob): bytes written.
@@ -190,12 +198,22 @@ protected:
     uint8_t m_maxAreaAddresses = 0;
     int32_t m_clvBytesDecoded = 0;
     uint8_t m_paddingSeen = 0;
+    uint32_t m_decodedClvFlags = 0;
     ClvList m_clvs;
     EIsisRouterId m_sourceMac;
     EISISAuthSettings m_auth;
+    // Last, so that a PDU class's first small field fills the tail.
     int32_t m_digestPosition = 0;
-    uint32_t m_decodedClvFlags = 0;
 
 private:
+    // The room of a received PDU's block: a base for the PDU object and the
+    // octets' worth a few times over for the records decoded from them.
+    static constexpr size_t kArenaBase = 512;
+    static constexpr size_t kArenaPerOctet = 4;
+
     void CloneClvs();
+    // The checksum check and the decode of CreateFromBlob, inside the
+    // PDU's block.
+    void FillFromBlob(const EISISPduRows::PduRow& row, const EmProto_EBlob& blob, uint32_t position,
+                      EPacketDumpNode* node);
 };

@@ -3,7 +3,8 @@
 // reachability entry, the records every own-LSP CLV handle names), most of
 // them empty. The vector operations their users need; iterators are
 // pointers, invalidated by any change. Items move by copying their bytes:
-// plain values, and the one-word shared pointers of CLVs.
+// plain values, and the one-word shared pointers of CLVs. Inside a decode
+// the block comes from the PDU's block (eISISPduArena.h).
 #pragma once
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "eISISPduArena.h"
 #include "eIntrusivePtr.h"
 
 // Whether an item may move by a copy of its bytes.
@@ -52,7 +54,7 @@ public:
     ~EIsisWordList()
     {
         clear();
-        ::operator delete(m_block);
+        FreeBlock();
     }
 
     size_t size() const { return m_block != nullptr ? m_block->size : 0; }
@@ -120,8 +122,9 @@ public:
 private:
     struct Block {
         uint32_t size;
-        uint32_t capacity;
+        uint32_t capacity;  // kInArena set: the block belongs to a PDU's block
     };
+    static constexpr uint32_t kInArena = 0x80000000u;
     static constexpr size_t kHead = (sizeof(Block) + alignof(value_type) - 1) / alignof(value_type) * alignof(value_type);
 
     value_type* Items() const
@@ -132,18 +135,28 @@ private:
     // Room for `n` items, growing to `grown` when it must grow.
     void Reserve(size_t n, size_t grown)
     {
-        const size_t capacity = m_block != nullptr ? m_block->capacity : 0;
+        const size_t capacity = Capacity();
         if (n <= capacity) return;
         grown = std::max(n, grown);
-        auto* block = static_cast<Block*>(::operator new(kHead + grown * sizeof(value_type)));
+        // Inside a decode the block comes from the PDU's block, which frees
+        // it with itself; the flag says so whoever changes the list later.
+        EISISPduArena* arena = EISISPduArena::Current();
+        const size_t bytes = kHead + grown * sizeof(value_type);
+        const size_t align = std::max(alignof(Block), alignof(value_type));
+        auto* block = static_cast<Block*>(arena != nullptr ? arena->Allocate(bytes, align) : ::operator new(bytes));
         block->size = static_cast<uint32_t>(size());
-        block->capacity = static_cast<uint32_t>(grown);
+        block->capacity = static_cast<uint32_t>(grown) | (arena != nullptr ? kInArena : 0u);
         if (block->size != 0) {
             std::memcpy(static_cast<void*>(reinterpret_cast<unsigned char*>(block) + kHead),
                         static_cast<const void*>(Items()), block->size * sizeof(value_type));
         }
-        ::operator delete(m_block);
+        FreeBlock();
         m_block = block;
+    }
+    size_t Capacity() const { return m_block != nullptr ? (m_block->capacity & ~kInArena) : 0; }
+    void FreeBlock()
+    {
+        if (m_block != nullptr && (m_block->capacity & kInArena) == 0) ::operator delete(m_block);
     }
     void CopyFrom(const EIsisWordList& other)
     {

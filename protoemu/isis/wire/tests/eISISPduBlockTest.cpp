@@ -1,0 +1,175 @@
+// IS-IS received PDUs as shared immutable values: one block holds the PDU,
+// its octets and its CLVs; the block goes with the last of them, whichever
+// port or copy lets go last; what is made or grown after the decode is the
+// heap's, and what we build ourselves never touches a block.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "eCountedPtr.h"
+#include "eISISClvIsReach.h"
+#include "eISISClvPrefix.h"
+#include "eISISClvSid.h"
+#include "eISISLinkState.h"
+#include "eISISPduArena.h"
+
+namespace {
+
+// An L2 LSP of `entries` type-135 entries, each with a prefix SID, and
+// `neighbours` type-22 entries with TE sub-CLVs, with its checksum.
+EISISLinkStateL2 BuiltLsp(unsigned entries, unsigned neighbours)
+{
+    EISISLinkStateL2 lsp;
+    lsp.SetLspId(EIsisLspId(EIsisRouterId(0x19216800, 0x1001), 0, 0));
+    lsp.SetSequenceNumber(7);
+    lsp.SetRemainingLifetime(1200);
+    auto prefixes = std::make_unique<EISISClvExIPERI>();
+    for (unsigned i = 0; i < entries; ++i) {
+        EISISClvExIPERI::RouteData r;
+        r.metric = 10;
+        EmProto_EIPAddress address;
+        address.FromString("10.0.0.0");
+        address.Increment(i, 24);
+        r.SetPrefix(address, 24);
+        auto sid = std::make_unique<EISISSubClvPrefixIPv4Sid>();
+        sid->value.sid = i;
+        r.AddSubClv(std::move(sid));
+        EXPECT_TRUE(prefixes->AddRoute(r));
+    }
+    lsp.AddClv(ShareClv(std::move(prefixes)));
+    auto reach = std::make_unique<EISISClvExISReachability>();
+    for (unsigned i = 0; i < neighbours; ++i) {
+        EISISClvExISReachability::NeighborData e;
+        e.neighborId = EIsisPseudonodeId(EIsisRouterId(0x19216800, static_cast<uint16_t>(i)), 0);
+        e.metric = 10;
+        auto metric = std::make_unique<ESubClvTEDefaultMetric>();
+        metric->metric = 100;
+        e.AddSubClv(std::move(metric));
+        EXPECT_TRUE(reach->AddNeighbor(e));
+    }
+    lsp.AddClv(ShareClv(std::move(reach)));
+    return lsp;
+}
+
+EmProto_EBlob Octets(EISISLinkStateL2& lsp)
+{
+    EmProto_EBlob bytes;
+    bytes.SetCapacity(lsp.GetPduLength(), false);
+    lsp.Encode(bytes, 0);
+    return bytes;
+}
+
+// A received LSP as the receive path makes it: decoded, its octets kept,
+// and shared by counted reference.
+EmProto_ECountedRef<EISISBaseLinkState> Received(const EmProto_EBlob& octets)
+{
+    std::unique_ptr<EISISMessage> pdu = EISISMessage::CreateFromBlob(octets, 0, EIsisRouterId(), nullptr);
+    auto* lsp = static_cast<EISISBaseLinkState*>(pdu.release());
+    lsp->KeepReceivedOctets(octets.GetData(), octets.GetSize());
+    return EmProto_ECountedRef<EISISBaseLinkState>(lsp);
+}
+
+TEST(IsisPduBlock, ADecodedLspAndAllItsObjectsLieInOneBlock)
+{
+    // Cases: CLVs of a few entries and CLVs full of entries.
+    for (unsigned entries : {1u, 6u, 14u}) {
+        EISISLinkStateL2 built = BuiltLsp(entries, entries);
+        const EmProto_EBlob octets = Octets(built);
+        EmProto_ECountedRef<EISISBaseLinkState> lsp = Received(octets);
+        ASSERT_NE(nullptr, lsp.Get());
+        EISISPduArena* block = lsp->GetArena();
+        ASSERT_NE(nullptr, block) << entries;
+        // The PDU and its two CLVs, and one object per sub-CLV.
+        EXPECT_EQ(static_cast<int32_t>(3 + 2 * entries), block->GetHolds()) << entries;
+        ASSERT_EQ(2u, lsp->GetClvs().size());
+        for (const EISISClvPtr& clv : lsp->GetClvs()) EXPECT_EQ(block, clv->GetArena()) << entries;
+        EISISClvExIPERI::RouteData route;
+        ASSERT_TRUE(static_cast<const EISISClvExIPERI&>(*lsp->GetClvs()[0]).GetRoute(0, route));
+        EXPECT_EQ(block, route.GetSubClv(0)->GetArena());
+        // One allocation: the first chunk held it all, octets included.
+        EXPECT_LT(block->GetReservedBytes(), 1024 + 4 * static_cast<size_t>(octets.GetSize())) << entries;
+        EXPECT_TRUE(block->Contains(lsp.Get()));
+        EmProto_EBlob flooded;
+        ASSERT_TRUE(lsp->WriteReceivedOctets(flooded));
+        EXPECT_EQ(octets.GetSize(), flooded.GetSize());
+        EXPECT_EQ(0, std::memcmp(octets.GetData() + 12, flooded.GetData() + 12, octets.GetSize() - 12)) << entries;
+    }
+}
+
+TEST(IsisPduBlock, TwoPortsShareOneReceivedLspAndTheLastToLetGoFreesIt)
+{
+    EISISLinkStateL2 built = BuiltLsp(14, 14);
+    const EmProto_EBlob octets = Octets(built);
+    // Each order of letting go: the receiver first, or the ports first.
+    for (bool receiverFirst : {true, false}) {
+        EmProto_ECountedRef<EISISBaseLinkState> lsp = Received(octets);
+        EmProto_ECountedRef<EISISBaseLinkState> ports[2] = {lsp, lsp};
+        // A CLV one port keeps beyond the PDU keeps the block too.
+        EISISClvPtr kept = lsp->GetClvs()[1];
+        if (receiverFirst) lsp.Release();
+        std::vector<std::thread> threads;
+        bool same[2] = {false, false};
+        for (int k = 0; k < 2; ++k) {
+            threads.emplace_back([&, k] {
+                for (int round = 0; round < 200; ++round) {
+                    EmProto_ECountedRef<EISISBaseLinkState> queued = ports[k];
+                    EmProto_EBlob out;
+                    same[k] = queued->WriteReceivedOctets(out) && out.GetSize() == octets.GetSize();
+                    EISISClvPtr clv = queued->GetClvs()[0];
+                    same[k] = same[k] && static_cast<const EISISClvExIPERI&>(*clv).GetCount() == 14;
+                }
+                ports[k].Release();
+            });
+        }
+        for (std::thread& t : threads) t.join();
+        EXPECT_TRUE(same[0] && same[1]);
+        lsp.Release();
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(14u, static_cast<const EISISClvExISReachability&>(*kept).GetCount());
+        // The kept CLV and the sub-CLVs of its entries.
+        EXPECT_EQ(15, kept->GetArena()->GetHolds());
+        kept.Release();
+    }
+}
+
+TEST(IsisPduBlock, WhatChangesAfterTheDecodeLivesOnTheHeap)
+{
+    EISISLinkStateL2 built = BuiltLsp(6, 6);
+    const EmProto_EBlob octets = Octets(built);
+    EmProto_ECountedRef<EISISBaseLinkState> lsp = Received(octets);
+    EISISPduArena* block = lsp->GetArena();
+    ASSERT_NE(nullptr, block);
+    // A copy of the received PDU and a clone of its CLV own their memory.
+    EISISLinkStateL2 copy(static_cast<const EISISLinkStateL2&>(*lsp));
+    EXPECT_FALSE(copy.IsInArena());
+    std::unique_ptr<EISISClvField> clone = lsp->GetClvs()[0]->Clone();
+    EXPECT_FALSE(clone->IsInArena());
+    auto* routes = static_cast<EISISClvExIPERI*>(clone.get());
+    EISISClvExIPERI::RouteData route;
+    ASSERT_TRUE(routes->GetRoute(0, route));
+    // Growing the received PDU's CLV array and an entry's sub-CLV list
+    // after the decode takes heap memory and leaves the block's alone.
+    for (int i = 0; i < 40; ++i) lsp->AddClv(ShareClv(std::make_unique<EISISClvPadding>()));
+    EXPECT_FALSE(block->Contains(lsp->GetClvs().back().Get()));
+    for (int i = 0; i < 8; ++i) route.AddSubClv(std::make_unique<EISISSubClvPrefixIPv4Sid>());
+    EXPECT_FALSE(block->Contains(route.GetSubClv(1)));
+    lsp.Release();
+    // The copy's CLVs are clones of their own, readable after the PDU went.
+    ASSERT_EQ(2u, copy.GetClvs().size());
+    EXPECT_FALSE(copy.GetClvs()[0]->IsInArena());
+    EXPECT_EQ(6u, static_cast<const EISISClvExIPERI&>(*copy.GetClvs()[0]).GetCount());
+}
+
+TEST(IsisPduBlock, PdusWeBuildNeverTouchABlock)
+{
+    EISISLinkStateL2 built = BuiltLsp(3, 3);
+    EXPECT_EQ(nullptr, EISISPduArena::Current());
+    EXPECT_FALSE(built.IsInArena());
+    for (const EISISClvPtr& clv : built.GetClvs()) EXPECT_FALSE(clv->IsInArena());
+    auto made = std::make_unique<EISISLinkStateL1>();
+    EXPECT_FALSE(made->IsInArena());
+}
+
+}  // namespace
