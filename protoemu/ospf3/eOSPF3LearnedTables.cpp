@@ -102,13 +102,6 @@ void AddColumns(EmProto_eHal::ECPFEmLearnedInfoTableMetadata& metadata, std::spa
 MVValue Text(const std::string& text) { return MVValue::CreateStringValue(text); }
 MVValue Blank() { return Text(" "); }
 
-MVValue Address(const EmProto_EIPAddress& address)
-{
-    EmProto_eHal::EmProto_Integer16Byte number;
-    EmProto_eHal::EmProto_Integer16Byte::FromIPAddress(address, number);
-    return MVValue(ToCompositeUInt(number));
-}
-
 std::string SrgbText(const std::vector<EOSPF3LabelRange>& ranges)
 {
     std::string text;
@@ -154,7 +147,7 @@ constexpr std::size_t kMostColumns = std::size(kHeaderNames) + std::size(kExtern
 class KindRows {
 public:
     KindRows(EmProto_eHal::ECPFEmLearnedInfoTable& table, std::span<EmProto_eHal::ECPFEmLearnedInfoCol* const> columns)
-        : m_table(table), m_count(columns.size())
+        : m_table(table), m_count(columns.size()), m_blank(&SharedTexts().blank)
     {
         for (std::size_t i = 0; i < m_count; ++i) {
             m_columns[i].cell.column = columns[i];
@@ -168,8 +161,21 @@ public:
 
     void Number(std::size_t slot, uint32_t value)
     {
-        m_columns[slot].cell.value = nullptr;
-        m_columns[slot].cell.number = value;
+        EmProto_eHal::ECPFEmLearnedInfoCell& cell = m_columns[slot].cell;
+        cell.value = nullptr;
+        cell.wide = false;
+        cell.number = value;
+    }
+    // An IPv6 address as its 128-bit number, first byte most significant.
+    void Address(std::size_t slot, const EmProto_EIPAddress& address)
+    {
+        EmProto_eHal::EmProto_Integer16Byte number;
+        EmProto_eHal::EmProto_Integer16Byte::FromIPAddress(address, number);
+        EmProto_eHal::ECPFEmLearnedInfoCell& cell = m_columns[slot].cell;
+        cell.value = nullptr;
+        cell.wide = true;
+        cell.high = number.High64();
+        cell.number = number.Low64();
     }
     // A value shared for the table's life (a text of SharedTexts).
     void Text(std::size_t slot, const MVValue& value) { m_columns[slot].cell.value = &value; }
@@ -198,20 +204,23 @@ public:
             Column& c = m_columns[i];
             const bool owned = c.cell.value == &c.owned;
             const bool same = c.run.count != 0 && !owned && c.cell.value == c.run.value &&
-                              (c.cell.value != nullptr || c.cell.number == c.run.number);
+                              (c.cell.value != nullptr || (c.cell.number == c.run.number &&
+                                                           c.cell.wide == c.run.wide && c.cell.high == c.run.high));
             if (same) {
                 ++c.run.count;
             } else {
                 EndRun(c);
                 c.run.value = c.cell.value;
                 c.run.number = c.cell.number;
+                c.run.wide = c.cell.wide;
+                c.run.high = c.cell.high;
                 c.run.count = 1;
                 if (owned) {
                     c.runOwned = std::move(c.owned);
                     c.run.value = &c.runOwned;
                 }
             }
-            c.cell.value = &SharedTexts().blank;
+            c.cell.value = m_blank;
         }
     }
     // Every run to the table.
@@ -236,6 +245,7 @@ private:
 
     EmProto_eHal::ECPFEmLearnedInfoTable& m_table;
     std::size_t m_count;
+    const MVValue* m_blank;
     std::array<Column, kMostColumns> m_columns;
 };
 
@@ -247,7 +257,7 @@ void PrefixCells(KindRows& row, const EOSPF3IPv6Prefix& prefix)
     row.Number(Slot(C, "prefixLength"), prefix.GetPrefixLength());
     // The N bit of the prefix options (RFC 8362 3.1).
     row.Text(Slot(C, "nodeFlag"), (prefix.GetPrefixOptions() & EOSPF3IPv6Prefix::kNodeBit) != 0 ? texts.yes : texts.no);
-    row.Own(Slot(C, "addressPrefix"), Address(prefix.GetAddress()));
+    row.Address(Slot(C, "addressPrefix"), prefix.GetAddress());
     row.Number(Slot(C, "prefixSID"), prefix.GetSidValue());
 }
 
@@ -260,7 +270,7 @@ void ExternalCells(KindRows& row, const External& lsa)
         row.Number(Slot(C, "referencedLsType"), lsa.GetReferencedLsType());
     }
     if ((lsa.GetExternalFlags() & External::kBitF) != 0) {
-        row.Own(Slot(C, "forwardingAddress"), Address(lsa.GetForwardingAddress()));
+        row.Address(Slot(C, "forwardingAddress"), lsa.GetForwardingAddress());
     }
     if ((lsa.GetExternalFlags() & External::kBitT) != 0) row.Number(Slot(C, "routeTag"), lsa.GetRouteTag());
 }
@@ -335,7 +345,7 @@ void AddRows(KindRows& row, uint32_t kind, const EOSPF3LearnedLSA& record)
         for (const EOSPF3IPv6Prefix& prefix : lsa.GetPrefixes()) {
             row.Header(record, true);
             PrefixCells<kLinkColumns>(row, prefix);
-            row.Own(Slot(kLinkColumns, "linkLocalAddress"), Address(lsa.GetLinkLocalAddress()));
+            row.Address(Slot(kLinkColumns, "linkLocalAddress"), lsa.GetLinkLocalAddress());
             store();
         }
         break;

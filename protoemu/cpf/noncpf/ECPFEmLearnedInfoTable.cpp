@@ -34,6 +34,8 @@ void ECPFEmLearnedInfoTable::AddCells(std::span<const ECPFEmLearnedInfoCell> cel
         if (cell.column == nullptr || cell.count == 0) continue;
         if (cell.value != nullptr) {
             cell.column->AddValue(*cell.value, cell.count);
+        } else if (cell.wide) {
+            cell.column->AddWideNumber(cell.high, cell.number, cell.count);
         } else {
             cell.column->AddNumber(cell.number, cell.count);
         }
