@@ -3,6 +3,7 @@
 // ranges an earlier input's router-information LSAs registered (kept across
 // inputs, cleared now and then), and the handler's reply path in front of
 // it. No input may crash, hang or read past the block.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -36,9 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     message.handler = &harness.handler;
     const std::size_t used = message.Decode(block.data(), block.size());
     if (used > block.size()) __builtin_trap();
-    for (const EOSPF3LearnedLSA& record : message.records) {
-        if (record.lsa == nullptr) __builtin_trap();
-        record.lsa->List();
+    for (const EOSPF3LearnedRecord& record : message.records) {
+        // Every list a record names lies within the message's.
+        if (static_cast<std::size_t>(record.first) + record.count >
+                std::max({message.links.size(), message.attachedRouters.size(), message.prefixes.size(),
+                          message.graceTlvs.size()}) ||
+            static_cast<std::size_t>(record.srgbFirst) + record.srgbCount > message.srgbs.size()) {
+            __builtin_trap();
+        }
+    }
+    for (const EOSPF3LearnedLSA& object : message.Objects()) {
+        if (object.lsa == nullptr) __builtin_trap();
+        object.lsa->List();
     }
     harness.handler.ProcessLearnedInfoReply(block.data(), block.size());
     return 0;

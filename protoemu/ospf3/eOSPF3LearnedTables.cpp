@@ -10,8 +10,6 @@
 
 #include "ECPFEmLearnedInfoDB.h"
 #include "ECPFEmLearnedInfoTableMetadata.h"
-#include "eInteger16Byte.h"
-#include "eMVConfigRange.h"
 #include "eOSPF3LearnedLSA.h"
 #include "eOSPF3RouterLSA.h"
 #include "eWireBytes.h"
@@ -102,15 +100,6 @@ void AddColumns(EmProto_eHal::ECPFEmLearnedInfoTableMetadata& metadata, std::spa
 MVValue Text(const std::string& text) { return MVValue::CreateStringValue(text); }
 MVValue Blank() { return Text(" "); }
 
-std::string SrgbText(const std::vector<EOSPF3LabelRange>& ranges)
-{
-    std::string text;
-    for (const EOSPF3LabelRange& range : ranges) {
-        text += std::to_string(range.first) + "-" + std::to_string(range.second) + " ";
-    }
-    return text;
-}
-
 // The texts every table repeats, made once: a value is shared, not copied.
 struct Texts {
     MVValue blank = Blank();
@@ -167,15 +156,13 @@ public:
         cell.number = value;
     }
     // An IPv6 address as its 128-bit number, first byte most significant.
-    void Address(std::size_t slot, const EmProto_EIPAddress& address)
+    void Address(std::size_t slot, const uint8_t (&address)[16])
     {
-        EmProto_eHal::EmProto_Integer16Byte number;
-        EmProto_eHal::EmProto_Integer16Byte::FromIPAddress(address, number);
         EmProto_eHal::ECPFEmLearnedInfoCell& cell = m_columns[slot].cell;
         cell.value = nullptr;
         cell.wide = true;
-        cell.high = number.High64();
-        cell.number = number.Low64();
+        cell.high = EmProto_Wire::Load64(address);
+        cell.number = EmProto_Wire::Load64(address + 8);
     }
     // A value shared for the table's life (a text of SharedTexts).
     void Text(std::size_t slot, const MVValue& value) { m_columns[slot].cell.value = &value; }
@@ -188,11 +175,11 @@ public:
     }
     // The header cells of the record; a record's later rows leave them
     // blank. "options" stays blank.
-    void Header(const EOSPF3LearnedLSA& record, bool shown)
+    void Header(const EOSPF3LearnedRecord& record, bool shown)
     {
         if (!shown) return;
-        Number(0, record.lsa->GetLinkStateId());
-        Number(1, record.lsa->GetAdvertisingRouterId());
+        Number(0, record.linkStateId);
+        Number(1, record.advertisingRouter);
         Number(2, record.sequenceNumber);
         Number(3, record.age);
     }
@@ -251,62 +238,67 @@ private:
 
 // The prefix cells of a table by kind whose columns are `C`.
 template <const auto& C>
-void PrefixCells(KindRows& row, const EOSPF3IPv6Prefix& prefix)
+void PrefixCells(KindRows& row, const EOSPF3LearnedPrefix& prefix)
 {
     const Texts& texts = SharedTexts();
-    row.Number(Slot(C, "prefixLength"), prefix.GetPrefixLength());
+    row.Number(Slot(C, "prefixLength"), prefix.length);
     // The N bit of the prefix options (RFC 8362 3.1).
-    row.Text(Slot(C, "nodeFlag"), (prefix.GetPrefixOptions() & EOSPF3IPv6Prefix::kNodeBit) != 0 ? texts.yes : texts.no);
-    row.Address(Slot(C, "addressPrefix"), prefix.GetAddress());
-    row.Number(Slot(C, "prefixSID"), prefix.GetSidValue());
+    row.Text(Slot(C, "nodeFlag"), (prefix.options & EOSPF3IPv6Prefix::kNodeBit) != 0 ? texts.yes : texts.no);
+    row.Address(Slot(C, "addressPrefix"), prefix.address);
+    row.Number(Slot(C, "prefixSID"), prefix.sidValue);
 }
 
-template <const auto& C, class External>
-void ExternalCells(KindRows& row, const External& lsa)
+template <const auto& C, bool kReferenced>
+void ExternalCells(KindRows& row, const EOSPF3LearnedLSAMessage& message, const EOSPF3LearnedRecord& record)
 {
-    PrefixCells<C>(row, lsa.GetPrefix());
-    row.Number(Slot(C, "metric"), lsa.GetMetric());
-    if constexpr (std::is_same_v<External, EOSPF3ASExternalLSA>) {
-        row.Number(Slot(C, "referencedLsType"), lsa.GetReferencedLsType());
+    PrefixCells<C>(row, message.Prefixes(record)[0]);
+    row.Number(Slot(C, "metric"), record.metric);
+    if constexpr (kReferenced) row.Number(Slot(C, "referencedLsType"), record.referencedLsType);
+    if ((record.flags & EOSPF3ASExternalLSA::kBitF) != 0) row.Address(Slot(C, "forwardingAddress"), record.address);
+    if ((record.flags & EOSPF3ASExternalLSA::kBitT) != 0) row.Number(Slot(C, "routeTag"), record.routeTag);
+}
+
+std::string SrgbText(std::span<const EOSPF3LabelRange> ranges)
+{
+    std::string text;
+    for (const EOSPF3LabelRange& range : ranges) {
+        text += std::to_string(range.first) + "-" + std::to_string(range.second) + " ";
     }
-    if ((lsa.GetExternalFlags() & External::kBitF) != 0) {
-        row.Address(Slot(C, "forwardingAddress"), lsa.GetForwardingAddress());
-    }
-    if ((lsa.GetExternalFlags() & External::kBitT) != 0) row.Number(Slot(C, "routeTag"), lsa.GetRouteTag());
+    return text;
 }
 
 // The rows of one record in its table; an LSA with an empty list still
 // shows its header.
-void AddRows(KindRows& row, uint32_t kind, const EOSPF3LearnedLSA& record)
+void AddRows(KindRows& row, const EOSPF3LearnedLSAMessage& message, const EOSPF3LearnedRecord& record)
 {
-    const EOSPF3LSABase& base = *record.lsa;
     bool stored = false;
     auto store = [&] {
         row.Store();
         stored = true;
     };
-    switch (kind) {
+    switch (record.kind) {
     case EOSPF3LSABase::kRouter: {
         constexpr const auto& C = kRouterColumns;
-        const auto& links = static_cast<const EOSPF3RouterLSA&>(base).GetInterfaceInfos();
+        const std::span<const EOSPF3LearnedLink> links = message.Links(record);
         for (std::size_t i = 0; i < links.size(); ++i) {
             row.Header(record, i == 0);
-            row.Number(Slot(C, "neighbourRouterId"), links[i].GetNeighborRouterId());
-            row.Number(Slot(C, "linkType"), static_cast<uint32_t>(links[i].GetLinkType()));
-            row.Number(Slot(C, "linkMetric"), links[i].GetMetric());
-            const std::string srgb = i == 0 ? SrgbText(links[i].GetLearnedSrgbRanges()) : "";
-            if (srgb.empty()) {
-                row.Text(Slot(C, "srgb"), SharedTexts().none);
+            row.Number(Slot(C, "neighbourRouterId"), links[i].neighborRouterId);
+            row.Number(Slot(C, "linkType"), static_cast<uint32_t>(links[i].linkType));
+            row.Number(Slot(C, "linkMetric"), links[i].metric);
+            // The text once a record: the first row's (the SRGB is the
+            // advertising router's, the same on every link).
+            if (i == 0 && record.srgbCount != 0) {
+                row.Own(Slot(C, "srgb"), Text(SrgbText(message.Srgb(record))));
             } else {
-                row.Own(Slot(C, "srgb"), Text(srgb));
+                row.Text(Slot(C, "srgb"), SharedTexts().none);
             }
-            row.Number(Slot(C, "adjSID"), links[i].GetAdjSidValue());
+            row.Number(Slot(C, "adjSID"), links[i].adjSidValue);
             store();
         }
         break;
     }
     case EOSPF3LSABase::kNetwork: {
-        const auto& routers = static_cast<const EOSPF3NetworkLSA&>(base).GetAttachedRouters();
+        const std::span<const uint32_t> routers = message.AttachedRouters(record);
         for (std::size_t i = 0; i < routers.size(); ++i) {
             row.Header(record, i == 0);
             row.Number(Slot(kNetworkColumns, "attachedRouterId"), routers[i]);
@@ -314,47 +306,41 @@ void AddRows(KindRows& row, uint32_t kind, const EOSPF3LearnedLSA& record)
         }
         break;
     }
-    case EOSPF3LSABase::kInterAreaPrefix: {
-        const auto& lsa = static_cast<const EOSPF3InterAreaPrefixLSA&>(base);
+    case EOSPF3LSABase::kInterAreaPrefix:
         row.Header(record, true);
-        PrefixCells<kInterAreaPrefixColumns>(row, lsa.GetPrefix());
-        row.Number(Slot(kInterAreaPrefixColumns, "metric"), lsa.GetMetric());
+        PrefixCells<kInterAreaPrefixColumns>(row, message.Prefixes(record)[0]);
+        row.Number(Slot(kInterAreaPrefixColumns, "metric"), record.metric);
         store();
         break;
-    }
-    case EOSPF3LSABase::kInterAreaRouter: {
-        const auto& lsa = static_cast<const EOSPF3InterAreaRouterLSA&>(base);
+    case EOSPF3LSABase::kInterAreaRouter:
         row.Header(record, true);
-        row.Number(Slot(kInterAreaRouterColumns, "metric"), lsa.GetMetric());
-        row.Number(Slot(kInterAreaRouterColumns, "destinationRouterId"), lsa.GetDestinationRouterId());
+        row.Number(Slot(kInterAreaRouterColumns, "metric"), record.metric);
+        row.Number(Slot(kInterAreaRouterColumns, "destinationRouterId"), record.destinationRouterId);
         store();
         break;
-    }
     case EOSPF3LSABase::kASExternal:
         row.Header(record, true);
-        ExternalCells<kExternalColumns>(row, static_cast<const EOSPF3ASExternalLSA&>(base));
+        ExternalCells<kExternalColumns, true>(row, message, record);
         store();
         break;
     case EOSPF3LSABase::kNssa:
         row.Header(record, true);
-        ExternalCells<kNssaColumns>(row, static_cast<const EOSPF3NssaLSA&>(base));
+        ExternalCells<kNssaColumns, false>(row, message, record);
         store();
         break;
-    case EOSPF3LSABase::kLink: {
-        const auto& lsa = static_cast<const EOSPF3LinkLSA&>(base);
-        for (const EOSPF3IPv6Prefix& prefix : lsa.GetPrefixes()) {
+    case EOSPF3LSABase::kLink:
+        for (const EOSPF3LearnedPrefix& prefix : message.Prefixes(record)) {
             row.Header(record, true);
             PrefixCells<kLinkColumns>(row, prefix);
-            row.Address(Slot(kLinkColumns, "linkLocalAddress"), lsa.GetLinkLocalAddress());
+            row.Address(Slot(kLinkColumns, "linkLocalAddress"), record.address);
             store();
         }
         break;
-    }
     case EOSPF3LSABase::kIntraAreaPrefix:
-        for (const EOSPF3IPv6Prefix& prefix : static_cast<const EOSPF3IntraAreaPrefixLSA&>(base).GetPrefixes()) {
+        for (const EOSPF3LearnedPrefix& prefix : message.Prefixes(record)) {
             row.Header(record, true);
             PrefixCells<kIntraAreaPrefixColumns>(row, prefix);
-            row.Number(Slot(kIntraAreaPrefixColumns, "metric"), prefix.GetMetric());
+            row.Number(Slot(kIntraAreaPrefixColumns, "metric"), prefix.metric);
             store();
         }
         break;
@@ -365,6 +351,17 @@ void AddRows(KindRows& row, uint32_t kind, const EOSPF3LearnedLSA& record)
         store();
     }
 }
+
+// The table of each LSA kind: its place in kKindTables, or none.
+constexpr std::size_t kNoTable = std::size(kKindTables);
+constexpr std::array<std::size_t, 16> TableOfKind()
+{
+    std::array<std::size_t, 16> table{};
+    table.fill(kNoTable);
+    for (std::size_t i = 0; i < std::size(kKindTables); ++i) table[kKindTables[i].lsaKind] = i;
+    return table;
+}
+constexpr std::array<std::size_t, 16> kTableOfKind = TableOfKind();
 
 }  // namespace
 
@@ -387,31 +384,25 @@ void EOSPF3ExportPrefixes(const EOSPF3LearnedLSAMessage& message, const EOSPF3Pr
     std::vector<uint8_t> addresses(kOSPF3PrefixBatch * kOSPF3PrefixAddressLength);
     std::vector<uint8_t> details(kOSPF3PrefixBatch * kOSPF3PrefixDetailLength);
     uint32_t filled = 0;
-    auto add = [&](const EOSPF3IPv6Prefix& prefix) {
-        EmProto_eHal::EmProto_Integer16Byte number;
-        EmProto_eHal::EmProto_Integer16Byte::FromIPAddress(prefix.GetAddress(), number);
+    auto add = [&](const EOSPF3LearnedPrefix& prefix) {
         // Each half of the 128-bit number in the port processor's order,
         // the more significant first.
-        const uint64_t halves[2] = {number.High64(), number.Low64()};
+        const uint64_t halves[2] = {EmProto_Wire::Load64(prefix.address), EmProto_Wire::Load64(prefix.address + 8)};
         std::memcpy(&addresses[filled * kOSPF3PrefixAddressLength], halves, sizeof halves);
-        const uint32_t detail[3] = {0, prefix.GetPrefixLength(), prefix.GetSidValue()};
+        const uint32_t detail[3] = {0, prefix.length, prefix.sidValue};
         std::memcpy(&details[filled * kOSPF3PrefixDetailLength], detail, sizeof detail);
         if (++filled == kOSPF3PrefixBatch) {
             sink(false, filled, details.data(), addresses.data());
             filled = 0;
         }
     };
-    for (const EOSPF3LearnedLSA& record : message.records) {
-        if (record.lsa == nullptr) continue;
-        switch (record.lsa->GetType()) {
-        case EOSPF3LSABase::kInterAreaPrefix: add(static_cast<const EOSPF3InterAreaPrefixLSA&>(*record.lsa).GetPrefix()); break;
-        case EOSPF3LSABase::kASExternal: add(static_cast<const EOSPF3ASExternalLSA&>(*record.lsa).GetPrefix()); break;
-        case EOSPF3LSABase::kNssa: add(static_cast<const EOSPF3NssaLSA&>(*record.lsa).GetPrefix()); break;
+    for (const EOSPF3LearnedRecord& record : message.records) {
+        switch (record.kind) {
+        case EOSPF3LSABase::kInterAreaPrefix:
+        case EOSPF3LSABase::kASExternal:
+        case EOSPF3LSABase::kNssa:
         case EOSPF3LSABase::kIntraAreaPrefix:
-            for (const EOSPF3IPv6Prefix& prefix :
-                 static_cast<const EOSPF3IntraAreaPrefixLSA&>(*record.lsa).GetPrefixes()) {
-                add(prefix);
-            }
+            for (const EOSPF3LearnedPrefix& prefix : message.Prefixes(record)) add(prefix);
             break;
         default: break;
         }
@@ -442,11 +433,9 @@ std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoDB> EOSPF3PerKindLsaTables(const 
     }
     std::vector<std::unique_ptr<KindRows>> rows;
     for (const Made& m : made) rows.push_back(std::make_unique<KindRows>(*m.table, m.columns));
-    for (const EOSPF3LearnedLSA& record : message.records) {
-        if (record.lsa == nullptr) continue;
-        for (std::size_t i = 0; i < std::size(kKindTables); ++i) {
-            if (kKindTables[i].lsaKind == record.lsa->GetType()) AddRows(*rows[i], kKindTables[i].lsaKind, record);
-        }
+    for (const EOSPF3LearnedRecord& record : message.records) {
+        const std::size_t table = record.kind < kTableOfKind.size() ? kTableOfKind[record.kind] : kNoTable;
+        if (table != kNoTable) AddRows(*rows[table], message, record);
     }
     for (const auto& r : rows) r->Flush();
     return db;
