@@ -129,20 +129,17 @@ consteval std::size_t Slot(std::span<const Ospf3Column> columns, std::string_vie
 constexpr std::size_t kMostColumns = std::size(kHeaderNames) + std::size(kExternalColumns);
 
 // The rows of a table by kind, filled one at a time: a cell per column,
-// blank until set. A stored row's cells wait, column by column, while the
-// next rows repeat them, and go to the table as one run: in a long answer
-// most columns are runs (blanks, flags, metrics, a record's repeated
-// header).
+// blank until set, numbers and addresses as plain numbers. The columns keep
+// a cell that repeats the one above as a longer run: in a long answer most
+// columns are runs (blanks, flags, metrics, a record's repeated header).
 class KindRows {
 public:
     KindRows(EmProto_eHal::ECPFEmLearnedInfoTable& table, std::span<EmProto_eHal::ECPFEmLearnedInfoCol* const> columns)
         : m_table(table), m_count(columns.size()), m_blank(&SharedTexts().blank)
     {
         for (std::size_t i = 0; i < m_count; ++i) {
-            m_columns[i].cell.column = columns[i];
-            m_columns[i].cell.value = &SharedTexts().blank;
-            m_columns[i].run.column = columns[i];
-            m_columns[i].run.count = 0;
+            m_cells[i].column = columns[i];
+            m_cells[i].value = m_blank;
         }
     }
     KindRows(const KindRows&) = delete;
@@ -150,7 +147,7 @@ public:
 
     void Number(std::size_t slot, uint32_t value)
     {
-        EmProto_eHal::ECPFEmLearnedInfoCell& cell = m_columns[slot].cell;
+        EmProto_eHal::ECPFEmLearnedInfoCell& cell = m_cells[slot];
         cell.value = nullptr;
         cell.wide = false;
         cell.number = value;
@@ -158,20 +155,19 @@ public:
     // An IPv6 address as its 128-bit number, first byte most significant.
     void Address(std::size_t slot, const uint8_t (&address)[16])
     {
-        EmProto_eHal::ECPFEmLearnedInfoCell& cell = m_columns[slot].cell;
+        EmProto_eHal::ECPFEmLearnedInfoCell& cell = m_cells[slot];
         cell.value = nullptr;
         cell.wide = true;
         cell.high = EmProto_Wire::Load64(address);
         cell.number = EmProto_Wire::Load64(address + 8);
     }
     // A value shared for the table's life (a text of SharedTexts).
-    void Text(std::size_t slot, const MVValue& value) { m_columns[slot].cell.value = &value; }
+    void Text(std::size_t slot, const MVValue& value) { m_cells[slot].value = &value; }
     // A value of this row alone.
     void Own(std::size_t slot, MVValue value)
     {
-        Column& c = m_columns[slot];
-        c.owned = std::move(value);
-        c.cell.value = &c.owned;
+        m_owned[slot] = std::move(value);
+        m_cells[slot].value = &m_owned[slot];
     }
     // The header cells of the record; a record's later rows leave them
     // blank. "options" stays blank.
@@ -183,57 +179,20 @@ public:
         Number(2, record.sequenceNumber);
         Number(3, record.age);
     }
-    // The row: each cell lengthens its column's run (the same shared value,
-    // the same number) or ends it and starts the next.
+    // The row to the table (each column lengthens its last run where the
+    // cell repeats it), then every cell blank again.
     void Store()
     {
-        for (std::size_t i = 0; i < m_count; ++i) {
-            Column& c = m_columns[i];
-            const bool owned = c.cell.value == &c.owned;
-            const bool same = c.run.count != 0 && !owned && c.cell.value == c.run.value &&
-                              (c.cell.value != nullptr || (c.cell.number == c.run.number &&
-                                                           c.cell.wide == c.run.wide && c.cell.high == c.run.high));
-            if (same) {
-                ++c.run.count;
-            } else {
-                EndRun(c);
-                c.run.value = c.cell.value;
-                c.run.number = c.cell.number;
-                c.run.wide = c.cell.wide;
-                c.run.high = c.cell.high;
-                c.run.count = 1;
-                if (owned) {
-                    c.runOwned = std::move(c.owned);
-                    c.run.value = &c.runOwned;
-                }
-            }
-            c.cell.value = m_blank;
-        }
-    }
-    // Every run to the table.
-    void Flush()
-    {
-        for (std::size_t i = 0; i < m_count; ++i) EndRun(m_columns[i]);
+        m_table.AddCells(std::span<const EmProto_eHal::ECPFEmLearnedInfoCell>(m_cells.data(), m_count));
+        for (std::size_t i = 0; i < m_count; ++i) m_cells[i].value = m_blank;
     }
 
 private:
-    struct Column {
-        EmProto_eHal::ECPFEmLearnedInfoCell cell;  // of the row being filled
-        MVValue owned;
-        EmProto_eHal::ECPFEmLearnedInfoCell run;  // waiting: `count` rows alike
-        MVValue runOwned;
-    };
-    void EndRun(Column& c)
-    {
-        if (c.run.count == 0) return;
-        m_table.AddCells(std::span<const EmProto_eHal::ECPFEmLearnedInfoCell>(&c.run, 1));
-        c.run.count = 0;
-    }
-
     EmProto_eHal::ECPFEmLearnedInfoTable& m_table;
     std::size_t m_count;
     const MVValue* m_blank;
-    std::array<Column, kMostColumns> m_columns;
+    std::array<EmProto_eHal::ECPFEmLearnedInfoCell, kMostColumns> m_cells;  // of the row being filled
+    std::array<MVValue, kMostColumns> m_owned;
 };
 
 // The prefix cells of a table by kind whose columns are `C`.
@@ -437,7 +396,6 @@ std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoDB> EOSPF3PerKindLsaTables(const 
         const std::size_t table = record.kind < kTableOfKind.size() ? kTableOfKind[record.kind] : kNoTable;
         if (table != kNoTable) AddRows(*rows[table], message, record);
     }
-    for (const auto& r : rows) r->Flush();
     return db;
 }
 

@@ -9,21 +9,17 @@ void ECPFEmLearnedInfoCol::CreateBuilder(MVValueConstants::MultiValueFormat form
     m_builder = std::make_unique<MVSequenceBuilder>(format, length, MVSequenceBuilderConsts::kIdModeKeep);
     m_format = format;
     m_length = length;
-    m_chunks.clear();
-    m_runCount = 0;
+    m_runs.clear();
+    m_growing = false;
+    m_wides.clear();
     m_values.clear();
     m_recentCount = m_recentNext = 0;
     m_count = 0;
     m_replayed = 0;
 }
 
-unsigned long long ECPFEmLearnedInfoCol::Keep(const MVValue& value)
+unsigned long long ECPFEmLearnedInfoCol::KeepNew(const MVValue& value)
 {
-    // A storage held in m_values cannot be freed and made again elsewhere:
-    // the same address is the same value.
-    for (std::size_t i = 0; i < m_recentCount; ++i) {
-        if (m_values[m_recent[i]].GetStorage() == value.GetStorage()) return m_recent[i];
-    }
     m_values.push_back(value);
     const unsigned long long index = m_values.size() - 1;
     m_recent[m_recentNext] = index;
@@ -32,48 +28,35 @@ unsigned long long ECPFEmLearnedInfoCol::Keep(const MVValue& value)
     return index;
 }
 
-void ECPFEmLearnedInfoCol::Append(Kind kind, unsigned long long first, unsigned long long second, MVINDEX count)
+void ECPFEmLearnedInfoCol::NewRuns(Kind kind, unsigned long long first, MVINDEX count)
 {
-    m_count += count;
-    if (m_runCount > m_replayed) {
-        Run& last = m_chunks[(m_runCount - 1) / kChunk][(m_runCount - 1) % kChunk];
-        // The builder folds a repeated value into one run as it comes, so
-        // the sequence is the same either way.
-        if (last.kind == kind && last.first == first && last.second == second) {
-            last.count += count;
-            return;
-        }
+    while (count != 0) {
+        const uint32_t part = count > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(count);
+        m_runs.push_back({first, part, kind});
+        count -= part;
     }
-    if (m_runCount % kChunk == 0) m_chunks.push_back(std::make_unique_for_overwrite<Run[]>(kChunk));
-    m_chunks.back()[m_runCount % kChunk] = {first, second, count, kind};
-    ++m_runCount;
-}
-
-void ECPFEmLearnedInfoCol::AddValue(const MVValue& value) { AddValue(value, 1); }
-
-void ECPFEmLearnedInfoCol::AddValue(const MVValue& value, MVINDEX count)
-{
-    if (!m_builder || count == 0) return;
-    Append(Kind::kValue, Keep(value), 0, count);
-}
-
-void ECPFEmLearnedInfoCol::AddNumber(unsigned long long number, MVINDEX count)
-{
-    if (!m_builder || count == 0) return;
-    Append(Kind::kNumber, number, 0, count);
+    m_growing = true;
 }
 
 void ECPFEmLearnedInfoCol::AddWideNumber(unsigned long long high, unsigned long long low, MVINDEX count)
 {
     if (!m_builder || count == 0) return;
-    Append(Kind::kWide, high, low, count);
+    // The same number as the last run's lengthens that run.
+    if (m_growing && m_runs.back().kind == Kind::kWide && m_wides[m_runs.back().first].high == high &&
+        m_wides[m_runs.back().first].low == low) {
+        Append(Kind::kWide, m_runs.back().first, count);
+        return;
+    }
+    m_wides.push_back({high, low});
+    Append(Kind::kWide, m_wides.size() - 1, count);
 }
 
 MVValue ECPFEmLearnedInfoCol::ValueOf(const Run& run) const
 {
     switch (run.kind) {
     case Kind::kValue: return m_values[run.first];
-    case Kind::kWide: return MVValue(MVUtils::CompositeUInt<unsigned long long>(run.first, run.second));
+    case Kind::kWide:
+        return MVValue(MVUtils::CompositeUInt<unsigned long long>(m_wides[run.first].high, m_wides[run.first].low));
     case Kind::kNumber: break;
     }
     // What the builder keeps of a plain number (MVSequenceBuilderStorage::
@@ -92,17 +75,16 @@ void ECPFEmLearnedInfoCol::Replay(MVSequenceBuilder& builder, const Run& run) co
     switch (run.kind) {
     case Kind::kValue: builder->AddMultiple(m_values[run.first], std::string(), run.count); return;
     case Kind::kNumber: builder->AddNativeMultiple(run.first, std::string(), run.count); return;
-    case Kind::kWide:
-        builder->AddMultiple(MVValue(MVUtils::CompositeUInt<unsigned long long>(run.first, run.second)),
-                             std::string(), run.count);
-        return;
+    case Kind::kWide: builder->AddMultiple(ValueOf(run), std::string(), run.count); return;
     }
 }
 
 MVSequenceBuilder* ECPFEmLearnedInfoCol::GetBuilder() const
 {
     if (!m_builder) return nullptr;
-    for (; m_replayed < m_runCount; ++m_replayed) Replay(*m_builder, RunAt(m_replayed));
+    for (; m_replayed < m_runs.size(); ++m_replayed) Replay(*m_builder, m_runs[m_replayed]);
+    // What is in the builder stays as it is: a later value starts a run.
+    m_growing = false;
     return m_builder.get();
 }
 

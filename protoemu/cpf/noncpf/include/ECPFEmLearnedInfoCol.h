@@ -30,13 +30,19 @@ public:
     void CreateBuilder(MVValueConstants::MultiValueFormat format, int length);
     // Appends the value (with an empty id); a column without a builder has
     // nowhere to keep it and drops it.
-    void AddValue(const MVValue& value);
+    void AddValue(const MVValue& value) { AddValue(value, 1); }
     // The value `count` times in a row (the same as as many AddValue).
-    void AddValue(const MVValue& value, MVINDEX count);
+    void AddValue(const MVValue& value, MVINDEX count)
+    {
+        if (m_builder && count != 0) Append(Kind::kValue, Keep(value), count);
+    }
     // Appends a number `count` times the way the builder keeps plain
     // numbers: for a column of 32 bits the same as AddValue(MVValue(unsigned
     // int)), without a value made for it.
-    void AddNumber(unsigned long long number, MVINDEX count = 1);
+    void AddNumber(unsigned long long number, MVINDEX count = 1)
+    {
+        if (m_builder && count != 0) Append(Kind::kNumber, number, count);
+    }
     // The same as AddValue(MVValue(UInt128(high, low)), count), without a
     // value made for it (an IPv6 address of a learned row).
     void AddWideNumber(unsigned long long high, unsigned long long low, MVINDEX count = 1);
@@ -54,29 +60,48 @@ public:
     template <class Visit>
     void EachRun(Visit visit) const
     {
-        for (std::size_t i = 0; i < m_runCount; ++i) {
-            const Run& run = RunAt(i);
-            visit(ValueOf(run), run.count);
-        }
+        for (const Run& run : m_runs) visit(ValueOf(run), run.count);
     }
 
 private:
     enum class Kind : uint8_t { kValue, kNumber, kWide };
     // One run: a value (`first` its index in m_values), a number (`first`)
-    // or a 128-bit number (`first` the high half, `second` the low).
+    // or a 128-bit number (`first` its index in m_wides); a run longer than
+    // a count holds is kept as several.
     struct Run {
         unsigned long long first;
-        unsigned long long second;
-        MVINDEX count;
+        uint32_t count;
         Kind kind;
     };
-    // The runs are kept in chunks of a fixed size: a long column grows
-    // without moving what it holds, from blocks the allocator reuses.
-    static constexpr std::size_t kChunk = 2048;
-    const Run& RunAt(std::size_t i) const { return m_chunks[i / kChunk][i % kChunk]; }
-    void Append(Kind kind, unsigned long long first, unsigned long long second, MVINDEX count);
+    // A run of `first` longer by `count`, or a new run.
+    void Append(Kind kind, unsigned long long first, MVINDEX count)
+    {
+        m_count += count;
+        if (m_growing && m_runs.back().kind == kind && m_runs.back().first == first &&
+            count <= UINT32_MAX - m_runs.back().count) {
+            // The builder folds a repeated value into one run as it comes,
+            // so the sequence is the same either way.
+            m_runs.back().count += static_cast<uint32_t>(count);
+            return;
+        }
+        NewRuns(kind, first, count);
+    }
+    void NewRuns(Kind kind, unsigned long long first, MVINDEX count);
     // The index in m_values of a value of this storage, kept once.
-    unsigned long long Keep(const MVValue& value);
+    unsigned long long Keep(const MVValue& value)
+    {
+        if (m_growing && m_runs.back().kind == Kind::kValue &&
+            m_values[m_runs.back().first].GetStorage() == value.GetStorage()) {
+            return m_runs.back().first;
+        }
+        // A storage held in m_values cannot be freed and made again
+        // elsewhere: the same address is the same value.
+        for (std::size_t i = 0; i < m_recentCount; ++i) {
+            if (m_values[m_recent[i]].GetStorage() == value.GetStorage()) return m_recent[i];
+        }
+        return KeepNew(value);
+    }
+    unsigned long long KeepNew(const MVValue& value);
     // The value of a run as the builder gives it back.
     MVValue ValueOf(const Run& run) const;
     void Replay(MVSequenceBuilder& builder, const Run& run) const;
@@ -85,8 +110,13 @@ private:
     MVValueConstants::MultiValueFormat m_format = MVValueConstants::kDecimal;
     int m_length = 0;
     std::unique_ptr<MVSequenceBuilder> m_builder;
-    std::vector<std::unique_ptr<Run[]>> m_chunks;
-    std::size_t m_runCount = 0;
+    std::vector<Run> m_runs;
+    mutable bool m_growing = false;  // the last run may grow: it is not in the builder yet
+    struct Wide {
+        unsigned long long high;
+        unsigned long long low;
+    };
+    std::vector<Wide> m_wides;
     std::vector<MVValue> m_values;  // the distinct value storages the runs name
     // The last few values kept: a row's shared texts come again and again.
     static constexpr std::size_t kRecent = 4;
