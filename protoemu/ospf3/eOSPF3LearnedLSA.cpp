@@ -103,6 +103,12 @@ struct Body {
         ++record->count;
         return out->prefixes.emplace_back();
     }
+    // The prefix last added was cut short: it is no prefix of the record.
+    void DropPrefix() const
+    {
+        --record->count;
+        out->prefixes.pop_back();
+    }
     // The one prefix of an inter-area prefix or external LSA.
     EOSPF3LearnedPrefix& OnlyPrefix() const { return out->prefixes[record->first]; }
 };
@@ -150,11 +156,16 @@ uint32_t Low24(const EWireReader& in, std::size_t at)
 // then unchanged).
 std::size_t ReadPrefix(const EWireReader& in, std::size_t at, uint8_t length, uint8_t options, EOSPF3LearnedPrefix& out)
 {
-    const std::size_t bytes = ((std::min<std::size_t>(length, 128) + 31) / 32) * 4;
-    const unsigned char* p = in.At(at, bytes);
+    const std::size_t words = (std::min<std::size_t>(length, 128) + 31) / 32;
+    const unsigned char* p = in.At(at, words * 4);
     if (p == nullptr) return 0;
-    std::memset(out.address, 0, sizeof out.address);
-    std::memcpy(out.address, p, bytes);
+    // Whole words, the rest zero: fixed-size copies, no call.
+    for (std::size_t w = 0; w < 4; ++w) {
+        uint32_t word = 0;
+        if (w < words) std::memcpy(&word, p + 4 * w, 4);
+        std::memcpy(out.address + 4 * w, &word, 4);
+    }
+    const std::size_t bytes = words * 4;
     out.length = std::min<uint8_t>(length, EOSPF3IPv6Prefix::kMaxPrefixLength);
     out.options = options;
     return at + bytes;
@@ -354,10 +365,11 @@ Made Link(const Body& body)
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t length = 0, options = 0;
         if (!body.bytes.PeekU8(at, length) || !body.bytes.PeekU8(at + 1, options)) break;
-        EOSPF3LearnedPrefix prefix;
-        at = ReadPrefix(body.bytes, at + 4, length, options, prefix);
-        if (at == 0) break;
-        body.AddPrefix() = prefix;
+        at = ReadPrefix(body.bytes, at + 4, length, options, body.AddPrefix());
+        if (at == 0) {
+            body.DropPrefix();
+            break;
+        }
     }
     return true;
 }
@@ -393,11 +405,13 @@ Made IntraAreaPrefix(const Body& body)
             !body.bytes.PeekU16(at + 2, metric)) {
             break;
         }
-        EOSPF3LearnedPrefix prefix;
+        EOSPF3LearnedPrefix& prefix = body.AddPrefix();
         prefix.metric = metric;
         at = ReadPrefix(body.bytes, at + 4, length, options, prefix);
-        if (at == 0) break;
-        body.AddPrefix() = prefix;
+        if (at == 0) {
+            body.DropPrefix();
+            break;
+        }
     }
     return true;
 }
@@ -612,6 +626,15 @@ constexpr LsaRow kLsaRows[] = {
     {kLsEIntraAreaPrefix, EOSPF3LSABase::kIntraAreaPrefix, EIntraAreaPrefix},
 };
 
+// The row of an LS type; null for a type of no row.
+const LsaRow* RowOf(uint16_t lsType)
+{
+    for (const LsaRow& row : kLsaRows) {
+        if (row.lsType == lsType) return &row;
+    }
+    return nullptr;
+}
+
 // --- the records as objects of the LSA classes -----------------------------------------
 
 EOSPF3IPv6Prefix PrefixObject(const EOSPF3LearnedPrefix& flat)
@@ -764,35 +787,29 @@ std::size_t EOSPF3LearnedLSAMessage::Decode(const uint8_t* payload, std::size_t 
     std::size_t at = kHeadLength;
     // The count is ospf6d's; the bytes bound the walk.
     for (uint16_t i = 0; i < count; ++i) {
-        uint16_t age16 = 0, lsType = 0, lsaLength = 0;
-        uint32_t linkStateId = 0, advertisingRouter = 0, sequence = 0;
-        if (!in.PeekU16(at, age16) || !in.PeekU16(at + 2, lsType) || !in.PeekU32(at + 4, linkStateId) ||
-            !in.PeekU32(at + 8, advertisingRouter) || !in.PeekU32(at + 12, sequence) ||
-            !in.PeekU16(at + 18, lsaLength)) {
-            break;
-        }
+        const unsigned char* header = in.At(at, kLsaHeaderLength);
+        if (header == nullptr) break;
+        const uint16_t lsaLength = EmProto_Wire::Load16(header + 18);
         if (lsaLength < kLsaHeaderLength || !in.HasAt(at, lsaLength)) break;
-        for (const LsaRow& row : kLsaRows) {
-            if (row.lsType != lsType) continue;
-            EOSPF3LearnedRecord& record = records.emplace_back();
-            record.kind = row.kind;
-            record.linkStateId = linkStateId;
-            record.advertisingRouter = advertisingRouter;
-            record.sequenceNumber = sequence;
-            record.age = age16;
-            if (row.kind == EOSPF3LSABase::kInterAreaPrefix) record.metric = 1;
-            if (row.kind == EOSPF3LSABase::kIntraAreaPrefix) record.referencedLsType = 1;
+        const LsaRow* row = RowOf(EmProto_Wire::Load16(header + 2));
+        if (row != nullptr) {
+            EOSPF3LearnedRecord record;
+            record.kind = row->kind;
+            record.age = EmProto_Wire::Load16(header);
+            record.linkStateId = EmProto_Wire::Load32(header + 4);
+            record.advertisingRouter = EmProto_Wire::Load32(header + 8);
+            record.sequenceNumber = EmProto_Wire::Load32(header + 12);
+            if (row->kind == EOSPF3LSABase::kInterAreaPrefix) record.metric = 1;
+            if (row->kind == EOSPF3LSABase::kIntraAreaPrefix) record.referencedLsType = 1;
             Body body;
-            body.bytes = EWireReader(in.At(at + kLsaHeaderLength, lsaLength - kLsaHeaderLength),
-                                     lsaLength - kLsaHeaderLength);
-            body.advertisingRouter = advertisingRouter;
+            body.bytes = EWireReader(header + kLsaHeaderLength, lsaLength - kLsaHeaderLength);
+            body.advertisingRouter = record.advertisingRouter;
             body.handler = handler;
             body.out = this;
             body.record = &record;
             // A record that is none (router information, a malformed router
             // or network LSA) has added nothing to the lists.
-            if (!row.decode(body)) records.pop_back();
-            break;
+            if (row->decode(body)) records.push_back(record);
         }
         at += lsaLength;
     }

@@ -129,37 +129,29 @@ consteval std::size_t Slot(std::span<const Ospf3Column> columns, std::string_vie
 constexpr std::size_t kMostColumns = std::size(kHeaderNames) + std::size(kExternalColumns);
 
 // The rows of a table by kind, filled one at a time: a cell per column,
-// blank until set, numbers and addresses as plain numbers. The columns keep
-// a cell that repeats the one above as a longer run: in a long answer most
-// columns are runs (blanks, flags, metrics, a record's repeated header).
+// blank until set, numbers and addresses as plain numbers. A stored row's
+// cells wait, column by column, while the next rows repeat them, and go to
+// the table as one run: in a long answer most columns are runs (blanks,
+// flags, metrics, a record's repeated header).
 class KindRows {
 public:
     KindRows(EmProto_eHal::ECPFEmLearnedInfoTable& table, std::span<EmProto_eHal::ECPFEmLearnedInfoCol* const> columns)
         : m_table(table), m_count(columns.size()), m_blank(&SharedTexts().blank)
     {
         for (std::size_t i = 0; i < m_count; ++i) {
-            m_cells[i].column = columns[i];
+            m_columns[i] = columns[i];
             m_cells[i].value = m_blank;
+            m_counts[i] = 0;
         }
     }
     KindRows(const KindRows&) = delete;
     KindRows& operator=(const KindRows&) = delete;
 
-    void Number(std::size_t slot, uint32_t value)
-    {
-        EmProto_eHal::ECPFEmLearnedInfoCell& cell = m_cells[slot];
-        cell.value = nullptr;
-        cell.wide = false;
-        cell.number = value;
-    }
+    void Number(std::size_t slot, uint32_t value) { m_cells[slot] = {nullptr, value, 0, false}; }
     // An IPv6 address as its 128-bit number, first byte most significant.
     void Address(std::size_t slot, const uint8_t (&address)[16])
     {
-        EmProto_eHal::ECPFEmLearnedInfoCell& cell = m_cells[slot];
-        cell.value = nullptr;
-        cell.wide = true;
-        cell.high = EmProto_Wire::Load64(address);
-        cell.number = EmProto_Wire::Load64(address + 8);
+        m_cells[slot] = {nullptr, EmProto_Wire::Load64(address + 8), EmProto_Wire::Load64(address), true};
     }
     // A value shared for the table's life (a text of SharedTexts).
     void Text(std::size_t slot, const MVValue& value) { m_cells[slot].value = &value; }
@@ -179,20 +171,74 @@ public:
         Number(2, record.sequenceNumber);
         Number(3, record.age);
     }
-    // The row to the table (each column lengthens its last run where the
-    // cell repeats it), then every cell blank again.
+    // The row: a cell that repeats the one above in its column lengthens
+    // that run; the runs it ends (and a value of this row alone) go to the
+    // table at once. Then every cell is blank again.
     void Store()
     {
-        m_table.AddCells(std::span<const EmProto_eHal::ECPFEmLearnedInfoCell>(m_cells.data(), m_count));
-        for (std::size_t i = 0; i < m_count; ++i) m_cells[i].value = m_blank;
+        std::size_t ended = 0;
+        for (std::size_t i = 0; i < m_count; ++i) {
+            Cell& cell = m_cells[i];
+            Cell& run = m_runs[i];
+            const bool owned = cell.value == &m_owned[i];
+            if (!owned && m_counts[i] != 0 && cell.value == run.value &&
+                (cell.value != nullptr || (cell.number == run.number && cell.high == run.high && cell.wide == run.wide))) {
+                ++m_counts[i];
+            } else {
+                if (m_counts[i] != 0) End(ended, i, run, m_counts[i]);
+                if (owned) {
+                    // Kept until the table has it, below: no run waits on it.
+                    End(ended, i, cell, 1);
+                    m_counts[i] = 0;
+                } else {
+                    run = cell;
+                    m_counts[i] = 1;
+                }
+            }
+            cell.value = m_blank;
+        }
+        if (ended != 0) m_table.AddCells(std::span<const EmProto_eHal::ECPFEmLearnedInfoCell>(m_ended.data(), ended));
+    }
+    // The runs still waiting to the table.
+    void Flush()
+    {
+        std::size_t ended = 0;
+        for (std::size_t i = 0; i < m_count; ++i) {
+            if (m_counts[i] != 0) End(ended, i, m_runs[i], m_counts[i]);
+            m_counts[i] = 0;
+        }
+        if (ended != 0) m_table.AddCells(std::span<const EmProto_eHal::ECPFEmLearnedInfoCell>(m_ended.data(), ended));
     }
 
 private:
+    // A cell: a value, or without one a number (128 bits when `wide`).
+    struct Cell {
+        const MVValue* value = nullptr;
+        unsigned long long number = 0;
+        unsigned long long high = 0;
+        bool wide = false;
+    };
+    void End(std::size_t& ended, std::size_t i, const Cell& cell, MVINDEX count)
+    {
+        EmProto_eHal::ECPFEmLearnedInfoCell& out = m_ended[ended++];
+        out.column = m_columns[i];
+        out.value = cell.value;
+        out.number = cell.number;
+        out.count = count;
+        out.wide = cell.wide;
+        out.high = cell.high;
+    }
+
     EmProto_eHal::ECPFEmLearnedInfoTable& m_table;
     std::size_t m_count;
     const MVValue* m_blank;
-    std::array<EmProto_eHal::ECPFEmLearnedInfoCell, kMostColumns> m_cells;  // of the row being filled
+    std::array<EmProto_eHal::ECPFEmLearnedInfoCol*, kMostColumns> m_columns;
+    std::array<Cell, kMostColumns> m_cells;  // of the row being filled
     std::array<MVValue, kMostColumns> m_owned;
+    // Per column the run waiting: m_counts[i] rows alike (0: none).
+    std::array<Cell, kMostColumns> m_runs;
+    std::array<MVINDEX, kMostColumns> m_counts;
+    std::array<EmProto_eHal::ECPFEmLearnedInfoCell, 2 * kMostColumns> m_ended;
 };
 
 // The prefix cells of a table by kind whose columns are `C`.
@@ -396,6 +442,7 @@ std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoDB> EOSPF3PerKindLsaTables(const 
         const std::size_t table = record.kind < kTableOfKind.size() ? kTableOfKind[record.kind] : kNoTable;
         if (table != kNoTable) AddRows(*rows[table], message, record);
     }
+    for (const auto& r : rows) r->Flush();
     return db;
 }
 

@@ -1,5 +1,7 @@
 #include "ECPFEmLearnedInfoCol.h"
 
+#include <algorithm>
+
 #include "MVCompositeUInt.h"
 
 namespace EmProto_eHal {
@@ -9,8 +11,9 @@ void ECPFEmLearnedInfoCol::CreateBuilder(MVValueConstants::MultiValueFormat form
     m_builder = std::make_unique<MVSequenceBuilder>(format, length, MVSequenceBuilderConsts::kIdModeKeep);
     m_format = format;
     m_length = length;
-    m_runs.clear();
-    m_growing = false;
+    m_chunks.clear();
+    m_runCount = 0;
+    m_last = nullptr;
     m_wides.clear();
     m_values.clear();
     m_recentCount = m_recentNext = 0;
@@ -32,19 +35,23 @@ void ECPFEmLearnedInfoCol::NewRuns(Kind kind, unsigned long long first, MVINDEX 
 {
     while (count != 0) {
         const uint32_t part = count > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(count);
-        m_runs.push_back({first, part, kind});
+        if (m_chunks.empty() || m_chunks.back().size() == m_chunks.back().capacity()) {
+            const std::size_t size = m_chunks.empty() ? kFirstChunk : std::min(2 * m_chunks.back().capacity(), kLastChunk);
+            m_chunks.emplace_back().reserve(size);
+        }
+        m_last = &m_chunks.back().emplace_back(Run{first, part, kind});
+        ++m_runCount;
         count -= part;
     }
-    m_growing = true;
 }
 
 void ECPFEmLearnedInfoCol::AddWideNumber(unsigned long long high, unsigned long long low, MVINDEX count)
 {
     if (!m_builder || count == 0) return;
     // The same number as the last run's lengthens that run.
-    if (m_growing && m_runs.back().kind == Kind::kWide && m_wides[m_runs.back().first].high == high &&
-        m_wides[m_runs.back().first].low == low) {
-        Append(Kind::kWide, m_runs.back().first, count);
+    if (m_last != nullptr && m_last->kind == Kind::kWide && m_wides[m_last->first].high == high &&
+        m_wides[m_last->first].low == low) {
+        Append(Kind::kWide, m_last->first, count);
         return;
     }
     m_wides.push_back({high, low});
@@ -82,9 +89,15 @@ void ECPFEmLearnedInfoCol::Replay(MVSequenceBuilder& builder, const Run& run) co
 MVSequenceBuilder* ECPFEmLearnedInfoCol::GetBuilder() const
 {
     if (!m_builder) return nullptr;
-    for (; m_replayed < m_runs.size(); ++m_replayed) Replay(*m_builder, m_runs[m_replayed]);
+    std::size_t at = 0;
+    for (const std::vector<Run>& chunk : m_chunks) {
+        for (const Run& run : chunk) {
+            if (at++ >= m_replayed) Replay(*m_builder, run);
+        }
+    }
+    m_replayed = m_runCount;
     // What is in the builder stays as it is: a later value starts a run.
-    m_growing = false;
+    m_last = nullptr;
     return m_builder.get();
 }
 

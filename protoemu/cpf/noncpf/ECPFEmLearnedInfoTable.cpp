@@ -50,12 +50,6 @@ void ECPFEmLearnedInfoTable::AddCells(std::span<const ECPFEmLearnedInfoCell> cel
     }
 }
 
-void ECPFEmLearnedInfoTable::Stored(std::size_t count)
-{
-    m_empty = false;
-    m_stored += count;
-}
-
 const ECPFEmLearnedInfoRowList& ECPFEmLearnedInfoTable::GetRows() const
 {
     m_rows.reserve(m_stored);

@@ -60,7 +60,9 @@ public:
     template <class Visit>
     void EachRun(Visit visit) const
     {
-        for (const Run& run : m_runs) visit(ValueOf(run), run.count);
+        for (const std::vector<Run>& chunk : m_chunks) {
+            for (const Run& run : chunk) visit(ValueOf(run), run.count);
+        }
     }
 
 private:
@@ -77,11 +79,11 @@ private:
     void Append(Kind kind, unsigned long long first, MVINDEX count)
     {
         m_count += count;
-        if (m_growing && m_runs.back().kind == kind && m_runs.back().first == first &&
-            count <= UINT32_MAX - m_runs.back().count) {
+        if (m_last != nullptr && m_last->kind == kind && m_last->first == first &&
+            count <= UINT32_MAX - m_last->count) {
             // The builder folds a repeated value into one run as it comes,
             // so the sequence is the same either way.
-            m_runs.back().count += static_cast<uint32_t>(count);
+            m_last->count += static_cast<uint32_t>(count);
             return;
         }
         NewRuns(kind, first, count);
@@ -90,9 +92,9 @@ private:
     // The index in m_values of a value of this storage, kept once.
     unsigned long long Keep(const MVValue& value)
     {
-        if (m_growing && m_runs.back().kind == Kind::kValue &&
-            m_values[m_runs.back().first].GetStorage() == value.GetStorage()) {
-            return m_runs.back().first;
+        if (m_last != nullptr && m_last->kind == Kind::kValue &&
+            m_values[m_last->first].GetStorage() == value.GetStorage()) {
+            return m_last->first;
         }
         // A storage held in m_values cannot be freed and made again
         // elsewhere: the same address is the same value.
@@ -110,8 +112,13 @@ private:
     MVValueConstants::MultiValueFormat m_format = MVValueConstants::kDecimal;
     int m_length = 0;
     std::unique_ptr<MVSequenceBuilder> m_builder;
-    std::vector<Run> m_runs;
-    mutable bool m_growing = false;  // the last run may grow: it is not in the builder yet
+    // The runs in chunks, each twice its predecessor's size up to a limit:
+    // a column grows without moving what it holds.
+    static constexpr std::size_t kFirstChunk = 64;
+    static constexpr std::size_t kLastChunk = 8192;
+    std::vector<std::vector<Run>> m_chunks;
+    std::size_t m_runCount = 0;
+    mutable Run* m_last = nullptr;  // the last run while it may grow (not in the builder yet)
     struct Wide {
         unsigned long long high;
         unsigned long long low;

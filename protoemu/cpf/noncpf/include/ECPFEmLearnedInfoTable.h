@@ -84,7 +84,11 @@ private:
     bool m_empty = true;  // until a value is stored
     std::shared_ptr<ECPFEmLearnedInfoRowList> m_parentRows;               // null for a top-level table
     std::map<std::string, std::shared_ptr<ECPFEmLearnedInfoCol>> m_columns;  // byte-wise name order
-    void Stored(std::size_t count);
+    void Stored(std::size_t count)
+    {
+        m_empty = false;
+        m_stored += count;
+    }
 
     // One bookkeeping row per stored value: counted as values are stored,
     // made (all alike, empty) when GetRows asks.
