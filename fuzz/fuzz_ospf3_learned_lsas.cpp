@@ -3,7 +3,6 @@
 // ranges an earlier input's router-information LSAs registered (kept across
 // inputs, cleared now and then), and the handler's reply path in front of
 // it. No input may crash, hang or read past the block.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -38,11 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::size_t used = message.Decode(block.data(), block.size());
     if (used > block.size()) __builtin_trap();
     for (const EOSPF3LearnedRecord& record : message.records) {
-        // Every list a record names lies within the message's.
-        if (static_cast<std::size_t>(record.first) + record.count >
-                std::max({message.links.size(), message.attachedRouters.size(), message.prefixes.size(),
-                          message.graceTlvs.size()}) ||
-            static_cast<std::size_t>(record.srgbFirst) + record.srgbCount > message.srgbs.size()) {
+        // Every list a record names lies within the message's list of its kind.
+        std::size_t list = message.prefixes.size();
+        if (record.kind == EOSPF3LSABase::kRouter) list = message.links.size();
+        if (record.kind == EOSPF3LSABase::kNetwork) list = message.attachedRouters.size();
+        if (record.kind == EOSPF3LSABase::kGrace) list = message.graceTlvs.size();
+        if (record.kind == EOSPF3LSABase::kInterAreaRouter) list = 0;
+        if (std::size_t{record.first} + record.count > list ||
+            std::size_t{record.srgbFirst} + record.srgbCount > message.srgbs.size()) {
             __builtin_trap();
         }
     }
