@@ -36,9 +36,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     message.handler = &harness.handler;
     const std::size_t used = message.Decode(block.data(), block.size());
     if (used > block.size()) __builtin_trap();
-    for (const EOSPF3LearnedLSA& record : message.records) {
-        if (record.lsa == nullptr) __builtin_trap();
-        record.lsa->List();
+    for (const EOSPF3LearnedRecord& record : message.records) {
+        // Every list a record names lies within the message's list of its kind.
+        std::size_t list = message.prefixes.size();
+        if (record.kind == EOSPF3LSABase::kRouter) list = message.links.size();
+        if (record.kind == EOSPF3LSABase::kNetwork) list = message.attachedRouters.size();
+        if (record.kind == EOSPF3LSABase::kGrace) list = message.graceTlvs.size();
+        if (record.kind == EOSPF3LSABase::kInterAreaRouter) list = 0;
+        if (std::size_t{record.first} + record.count > list ||
+            std::size_t{record.srgbFirst} + record.srgbCount > message.srgbs.size()) {
+            __builtin_trap();
+        }
+    }
+    for (const EOSPF3LearnedLSA& object : message.Objects()) {
+        if (object.lsa == nullptr) __builtin_trap();
+        object.lsa->List();
     }
     harness.handler.ProcessLearnedInfoReply(block.data(), block.size());
     return 0;

@@ -1,6 +1,7 @@
 #include "eOSPF3LearnedLSA.h"
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 #include "eOSPF3ProtocolHandler.h"
@@ -32,8 +33,6 @@ enum LsType : uint16_t {
     kLsELink = 0x8028,
     kLsEIntraAreaPrefix = 0xA029,
 };
-// The low four bits of a router-information LSA's type (RFC 7770 2).
-constexpr uint16_t kRouterInformationCode = 0xC;
 
 // TLVs and sub-TLVs used (RFC 8362 3, RFC 8666, RFC 8665, RFC 3623 A).
 enum Tlv : uint16_t {
@@ -59,11 +58,14 @@ constexpr uint32_t kLabelMask = 0xFFFFF;
 
 constexpr std::size_t Padded(std::size_t length) { return (length + 3) & ~std::size_t{3}; }
 
-// One LSA being decoded: its body and what the translation of SIDs needs.
+// One LSA being decoded: its body, its record and what the translation of
+// SIDs needs.
 struct Body {
     EWireReader bytes;
     uint32_t advertisingRouter = 0;
     EOSPF3ProtocolHandler* handler = nullptr;
+    EOSPF3LearnedLSAMessage* out = nullptr;
+    EOSPF3LearnedRecord* record = nullptr;
 
     std::size_t Size() const { return bytes.Size(); }
     // The ranges of the advertising router, in registration order: asked of
@@ -89,6 +91,26 @@ struct Body {
         }
         return index;
     }
+    // The record's list starts at the end of `list`.
+    template <class T>
+    void Starts(const std::vector<T>& list) const
+    {
+        record->first = static_cast<uint32_t>(list.size());
+        record->count = 0;
+    }
+    EOSPF3LearnedPrefix& AddPrefix() const
+    {
+        ++record->count;
+        return out->prefixes.emplace_back();
+    }
+    // The prefix last added was cut short: it is no prefix of the record.
+    void DropPrefix() const
+    {
+        --record->count;
+        out->prefixes.pop_back();
+    }
+    // The one prefix of an inter-area prefix or external LSA.
+    EOSPF3LearnedPrefix& OnlyPrefix() const { return out->prefixes[record->first]; }
 };
 
 // A view of a TLV (or sub-TLV) whose value lies wholly within its parent.
@@ -130,23 +152,28 @@ uint32_t Low24(const EWireReader& in, std::size_t at)
 }
 
 // An address prefix of `length` bits at `at` (whole 32-bit words, RFC 5340
-// A.4.1); the offset after it, or 0 when it passes the end.
-std::size_t ReadPrefix(const EWireReader& in, std::size_t at, uint8_t length, uint8_t options, EOSPF3IPv6Prefix& out)
+// A.4.1); the offset after it, or 0 when it passes the end (the prefix
+// then unchanged).
+std::size_t ReadPrefix(const EWireReader& in, std::size_t at, uint8_t length, uint8_t options, EOSPF3LearnedPrefix& out)
 {
-    const std::size_t bytes = ((std::min<std::size_t>(length, 128) + 31) / 32) * 4;
-    const unsigned char* p = in.At(at, bytes);
+    const std::size_t words = (std::min<std::size_t>(length, 128) + 31) / 32;
+    const unsigned char* p = in.At(at, words * 4);
     if (p == nullptr) return 0;
-    uint8_t address[16] = {};
-    std::copy(p, p + bytes, address);
-    out.SetPrefixLength(length);
-    out.SetPrefixOptions(options);
-    out.SetAddress(EmProto_EIPAddress(address, EmProto_EIPAddress::kFamilyIPv6));
+    // Whole words, the rest zero: fixed-size copies, no call.
+    for (std::size_t w = 0; w < 4; ++w) {
+        uint32_t word = 0;
+        if (w < words) std::memcpy(&word, p + 4 * w, 4);
+        std::memcpy(out.address + 4 * w, &word, 4);
+    }
+    const std::size_t bytes = words * 4;
+    out.length = std::min<uint8_t>(length, EOSPF3IPv6Prefix::kMaxPrefixLength);
+    out.options = options;
     return at + bytes;
 }
 
 // A Prefix-SID sub-TLV's SID as the prefix's (RFC 8666 6): a 3-byte label,
 // or an index made a label through the advertising router's SRGB.
-void ReadPrefixSid(const Body& body, const TlvView& sub, EOSPF3IPv6Prefix& prefix)
+void ReadPrefixSid(const Body& body, const TlvView& sub, EOSPF3LearnedPrefix& prefix)
 {
     uint32_t sid = 0;
     if (sub.length == 7) {
@@ -156,13 +183,13 @@ void ReadPrefixSid(const Body& body, const TlvView& sub, EOSPF3IPv6Prefix& prefi
         if (!sub.whole.PeekU32(8, sid)) return;
         sid = body.Label(sid);
     }
-    prefix.SetSidValue(sid);
-    prefix.SetSidEnabled(true);
+    prefix.sidValue = sid;
+    prefix.sidEnabled = true;
 }
 
 // The first sub-TLV after a prefix TLV's fixed part, when it may be a
 // Prefix-SID (more than 11 bytes of the TLV left after the fixed part).
-void FirstPrefixSid(const Body& body, const TlvView& tlv, std::size_t fixedEnd, EOSPF3IPv6Prefix& prefix)
+void FirstPrefixSid(const Body& body, const TlvView& tlv, std::size_t fixedEnd, EOSPF3LearnedPrefix& prefix)
 {
     if (tlv.whole.Size() <= fixedEnd || tlv.whole.Size() - fixedEnd <= 11) return;
     TlvView sub;
@@ -171,7 +198,7 @@ void FirstPrefixSid(const Body& body, const TlvView& tlv, std::size_t fixedEnd, 
 
 // The prefix of an extended prefix TLV: metric word at 4, length at 8,
 // options at 9, the prefix from 12; the offset after it (0: cut short).
-std::size_t ExtendedPrefix(const TlvView& tlv, EOSPF3IPv6Prefix& prefix, uint32_t& metric)
+std::size_t ExtendedPrefix(const TlvView& tlv, EOSPF3LearnedPrefix& prefix, uint32_t& metric)
 {
     uint8_t length = 0, options = 0;
     if (!tlv.whole.PeekU8(8, length) || !tlv.whole.PeekU8(9, options)) return 0;
@@ -179,11 +206,18 @@ std::size_t ExtendedPrefix(const TlvView& tlv, EOSPF3IPv6Prefix& prefix, uint32_
     return ReadPrefix(tlv.whole, 12, length, options, prefix);
 }
 
-using Made = std::unique_ptr<EOSPF3LSABase>;
+// 16 bytes at `at`, when they are there.
+void ReadAddress(const EWireReader& in, std::size_t at, uint8_t (&out)[16])
+{
+    if (const unsigned char* address = in.At(at, 16)) std::memcpy(out, address, 16);
+}
+
+// Whether the LSA makes a record.
+using Made = bool;
 
 // --- RFC 5340 -------------------------------------------------------------------------
 
-void ReadLinkDescription(const EWireReader& in, std::size_t at, EOSPF3InterfaceInfo& link)
+void ReadLinkDescription(const EWireReader& in, std::size_t at, EOSPF3LearnedLink& link)
 {
     uint8_t type = 0;
     uint16_t metric = 0;
@@ -193,78 +227,84 @@ void ReadLinkDescription(const EWireReader& in, std::size_t at, EOSPF3InterfaceI
     in.PeekU32(at + 4, iface);
     in.PeekU32(at + 8, neighborIface);
     in.PeekU32(at + 12, neighbor);
-    link.SetLinkType(type);
-    link.SetMetric(metric);
-    link.SetInterfaceId(iface);
-    link.SetNeighborInterfaceId(neighborIface);
-    link.SetNeighborRouterId(neighbor);
+    link.linkType = type;
+    link.metric = metric;
+    link.interfaceId = iface;
+    link.neighborInterfaceId = neighborIface;
+    link.neighborRouterId = neighbor;
 }
 
-std::vector<EOSPF3LabelRange> SrgbOf(const Body& body)
+// The router's flags and options, and its SRGB kept with the record.
+void RouterHead(const Body& body)
 {
-    std::vector<EOSPF3LabelRange> out;
-    for (const auto& [first, size] : body.Ranges()) out.push_back({first, size});
-    return out;
+    uint8_t flags = 0;
+    body.bytes.PeekU8(0, flags);
+    body.record->flags = flags;
+    body.record->options = Low24(body.bytes, 0);
+    body.record->srgbFirst = static_cast<uint32_t>(body.out->srgbs.size());
+    for (const auto& [first, size] : body.Ranges()) body.out->srgbs.push_back({first, size});
+    body.record->srgbCount = static_cast<uint32_t>(body.out->srgbs.size()) - body.record->srgbFirst;
+    body.Starts(body.out->links);
 }
 
 Made Router(const Body& body)
 {
     // The fixed 4 bytes and whole 16-byte links, or nothing.
-    if (body.Size() < 4 || (body.Size() - 4) % 16 != 0) return nullptr;
-    auto lsa = std::make_unique<EOSPF3RouterLSA>();
-    uint8_t flags = 0;
-    body.bytes.PeekU8(0, flags);
-    lsa->SetFlags(flags);
-    lsa->SetOptions(Low24(body.bytes, 0));
-    const std::vector<EOSPF3LabelRange> srgb = SrgbOf(body);
+    if (body.Size() < 4 || (body.Size() - 4) % 16 != 0) return false;
+    RouterHead(body);
     for (std::size_t at = 4; at + 16 <= body.Size(); at += 16) {
-        EOSPF3InterfaceInfo link;
-        ReadLinkDescription(body.bytes, at, link);
-        if (!srgb.empty()) link.SetLearnedSrgbRanges(srgb);
-        lsa->AddInterfaceInfo(std::move(link));
+        ReadLinkDescription(body.bytes, at, body.out->links.emplace_back());
+        ++body.record->count;
     }
-    return lsa;
+    return true;
 }
 
 // The options word, then the attached routers from `from` to the end.
 Made AttachedRouters(const Body& body, std::size_t from)
 {
-    auto lsa = std::make_unique<EOSPF3NetworkLSA>();
-    lsa->SetOptions(Low24(body.bytes, 0));
+    body.record->options = Low24(body.bytes, 0);
+    body.Starts(body.out->attachedRouters);
     for (std::size_t at = from; at + 4 <= body.Size(); at += 4) {
         uint32_t router = 0;
         body.bytes.PeekU32(at, router);
-        lsa->AddAttachedRouter(router);
+        body.out->attachedRouters.push_back(router);
+        ++body.record->count;
     }
-    return lsa;
+    return true;
 }
 
 Made Network(const Body& body)
 {
-    if (body.Size() % 4 != 0) return nullptr;
+    if (body.Size() % 4 != 0) return false;
     return AttachedRouters(body, 4);
+}
+
+// A record of one prefix, at its default until read.
+void OnePrefix(const Body& body)
+{
+    body.Starts(body.out->prefixes);
+    body.AddPrefix();
 }
 
 Made InterAreaPrefix(const Body& body)
 {
-    auto lsa = std::make_unique<EOSPF3InterAreaPrefixLSA>();
-    lsa->SetMetric(Low24(body.bytes, 0));
+    OnePrefix(body);
+    body.record->metric = Low24(body.bytes, 0);
     uint8_t length = 0, options = 0;
     if (body.bytes.PeekU8(4, length) && body.bytes.PeekU8(5, options)) {
-        ReadPrefix(body.bytes, 8, length, options, lsa->GetPrefix());
+        ReadPrefix(body.bytes, 8, length, options, body.OnlyPrefix());
     }
-    return lsa;
+    return true;
 }
 
 Made InterAreaRouter(const Body& body)
 {
-    auto lsa = std::make_unique<EOSPF3InterAreaRouterLSA>();
     uint32_t destination = 0;
-    lsa->SetOptions(Low24(body.bytes, 0));
-    lsa->SetMetric(Low24(body.bytes, 4));
+    body.record->options = Low24(body.bytes, 0);
+    body.record->metric = Low24(body.bytes, 4);
     body.bytes.PeekU32(8, destination);
-    lsa->SetDestinationRouterId(destination);
-    return lsa;
+    body.record->destinationRouterId = destination;
+    return true;
 }
 
 uint16_t ReferencedKind(uint16_t lsType)
@@ -272,63 +312,66 @@ uint16_t ReferencedKind(uint16_t lsType)
     return lsType == kLsRouter ? 1 : lsType == kLsNetwork ? 2 : 0;
 }
 
-template <class External>
+// The E, F and T bits (RFC 5340 A.4.7).
+constexpr uint32_t kExternalBits = EOSPF3ASExternalLSA::kBitE | EOSPF3ASExternalLSA::kBitF | EOSPF3ASExternalLSA::kBitT;
+
+// The AS-external body, which the NSSA LSA shares; `withReferenced`: the
+// referenced LS type is kept (an AS-external LSA's, not an NSSA's).
 Made External5340(const Body& body)
 {
-    auto lsa = std::make_unique<External>();
+    OnePrefix(body);
+    EOSPF3LearnedRecord& record = *body.record;
     uint8_t flags = 0, length = 0, options = 0;
     uint16_t referenced = 0;
     if (!body.bytes.PeekU8(0, flags) || !body.bytes.PeekU8(4, length) || !body.bytes.PeekU8(5, options) ||
         !body.bytes.PeekU16(6, referenced)) {
-        return lsa;
+        return true;
     }
-    lsa->SetExternalFlags(flags & (External::kBitE | External::kBitF | External::kBitT));
-    lsa->SetMetric(Low24(body.bytes, 0));
-    lsa->SetReferencedLsType(ReferencedKind(referenced));
-    std::size_t at = ReadPrefix(body.bytes, 8, length, options, lsa->GetPrefix());
-    if (at == 0) return lsa;
+    record.flags = flags & kExternalBits;
+    record.metric = Low24(body.bytes, 0);
+    record.referencedLsType = ReferencedKind(referenced);
+    std::size_t at = ReadPrefix(body.bytes, 8, length, options, body.OnlyPrefix());
+    if (at == 0) return true;
     // RFC 5340 A.4.7: the optional fields in this order.
-    if ((flags & External::kBitF) != 0) {
-        const unsigned char* address = body.bytes.At(at, 16);
-        if (address == nullptr) return lsa;
-        lsa->SetForwardingAddress(EmProto_EIPAddress(address, EmProto_EIPAddress::kFamilyIPv6));
+    if ((flags & EOSPF3ASExternalLSA::kBitF) != 0) {
+        if (!body.bytes.HasAt(at, 16)) return true;
+        ReadAddress(body.bytes, at, record.address);
         at += 16;
     }
-    if ((flags & External::kBitT) != 0) {
+    if ((flags & EOSPF3ASExternalLSA::kBitT) != 0) {
         uint32_t tag = 0;
-        if (!body.bytes.PeekU32(at, tag)) return lsa;
-        lsa->SetRouteTag(tag);
+        if (!body.bytes.PeekU32(at, tag)) return true;
+        record.routeTag = tag;
         at += 4;
     }
     if (referenced != 0) {
         uint32_t id = 0;
-        if (body.bytes.PeekU32(at, id)) lsa->SetReferencedLinkStateId(id);
+        if (body.bytes.PeekU32(at, id)) record.referencedLinkStateId = id;
     }
-    return lsa;
+    return true;
 }
 
 Made Link(const Body& body)
 {
-    auto lsa = std::make_unique<EOSPF3LinkLSA>();
     uint8_t priority = 0;
     uint32_t count = 0;
     body.bytes.PeekU8(0, priority);
-    lsa->SetRouterPriority(priority);
-    lsa->SetOptions(Low24(body.bytes, 0));
-    if (const unsigned char* address = body.bytes.At(4, 16)) {
-        lsa->SetLinkLocalAddress(EmProto_EIPAddress(address, EmProto_EIPAddress::kFamilyIPv6));
-    }
-    if (!body.bytes.PeekU32(20, count)) return lsa;
+    body.record->routerPriority = priority;
+    body.record->options = Low24(body.bytes, 0);
+    ReadAddress(body.bytes, 4, body.record->address);
+    body.Starts(body.out->prefixes);
+    if (!body.bytes.PeekU32(20, count)) return true;
     std::size_t at = 24;
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t length = 0, options = 0;
         if (!body.bytes.PeekU8(at, length) || !body.bytes.PeekU8(at + 1, options)) break;
-        EOSPF3IPv6Prefix prefix;
-        at = ReadPrefix(body.bytes, at + 4, length, options, prefix);
-        if (at == 0) break;
-        lsa->AddPrefix(prefix);
+        at = ReadPrefix(body.bytes, at + 4, length, options, body.AddPrefix());
+        if (at == 0) {
+            body.DropPrefix();
+            break;
+        }
     }
-    return lsa;
+    return true;
 }
 
 uint16_t ReferencedLowBits(const EWireReader& in, std::size_t at)
@@ -338,22 +381,22 @@ uint16_t ReferencedLowBits(const EWireReader& in, std::size_t at)
     return second & 0x0F;
 }
 
-void ReadReferenced(const EWireReader& in, std::size_t at, EOSPF3IntraAreaPrefixLSA& lsa)
+void ReadReferenced(const EWireReader& in, std::size_t at, EOSPF3LearnedRecord& record)
 {
     uint32_t id = 0, router = 0;
-    lsa.SetReferencedLsType(ReferencedLowBits(in, at));
+    record.referencedLsType = ReferencedLowBits(in, at);
     in.PeekU32(at + 2, id);
     in.PeekU32(at + 6, router);
-    lsa.SetReferencedLinkStateId(id);
-    lsa.SetReferencedAdvertisingRouter(router);
+    record.referencedLinkStateId = id;
+    record.referencedAdvertisingRouter = router;
 }
 
 Made IntraAreaPrefix(const Body& body)
 {
-    auto lsa = std::make_unique<EOSPF3IntraAreaPrefixLSA>();
+    body.Starts(body.out->prefixes);
     uint16_t count = 0;
-    if (!body.bytes.PeekU16(0, count)) return lsa;
-    ReadReferenced(body.bytes, 2, *lsa);
+    if (!body.bytes.PeekU16(0, count)) return true;
+    ReadReferenced(body.bytes, 2, *body.record);
     std::size_t at = 12;
     for (uint16_t i = 0; i < count; ++i) {
         uint8_t length = 0, options = 0;
@@ -362,20 +405,22 @@ Made IntraAreaPrefix(const Body& body)
             !body.bytes.PeekU16(at + 2, metric)) {
             break;
         }
-        EOSPF3IPv6Prefix prefix;
-        prefix.SetMetric(metric);
+        EOSPF3LearnedPrefix& prefix = body.AddPrefix();
+        prefix.metric = metric;
         at = ReadPrefix(body.bytes, at + 4, length, options, prefix);
-        if (at == 0) break;
-        lsa->AddPrefix(prefix);
+        if (at == 0) {
+            body.DropPrefix();
+            break;
+        }
     }
-    return lsa;
+    return true;
 }
 
 // --- RFC 5187 and RFC 7770 ---------------------------------------------------------------
 
 Made Grace(const Body& body)
 {
-    auto lsa = std::make_unique<EOSPF3GraceLSA>();
+    body.Starts(body.out->graceTlvs);
     int taken = 0;
     EachTlv(body.bytes, 0, [&](const TlvView& tlv) {
         EOSPF3GraceTLV entry;
@@ -388,13 +433,14 @@ Made Grace(const Body& body)
             tlv.whole.PeekU8(kTlvHeader, reason);
             entry.value = reason;
         }
-        lsa->AddTLV(entry);
+        body.out->graceTlvs.push_back(entry);
+        ++body.record->count;
         return ++taken < 2;
     });
-    return lsa;
+    return true;
 }
 
-// No object: each SID/Label Range TLV is a range of the advertising
+// No record: each SID/Label Range TLV is a range of the advertising
 // router's SRGB (RFC 8665 3.2 with the SID/Label sub-TLV of RFC 8666 5).
 Made RouterInformation(const Body& body)
 {
@@ -414,13 +460,13 @@ Made RouterInformation(const Body& body)
         if (body.handler != nullptr) body.handler->AddSrgbRange(body.advertisingRouter, first, size);
         return true;
     });
-    return nullptr;
+    return false;
 }
 
 // --- RFC 8362 ------------------------------------------------------------------------------
 
 // A link's Adj-SID or LAN Adj-SID sub-TLV (RFC 8666 7.1, 7.2).
-void ReadAdjSid(const Body& body, const TlvView& sub, EOSPF3InterfaceInfo& link)
+void ReadAdjSid(const Body& body, const TlvView& sub, EOSPF3LearnedLink& link)
 {
     const bool lan = sub.type == kSubLanAdjSid;
     const std::size_t at = lan ? 12 : 8;
@@ -431,33 +477,28 @@ void ReadAdjSid(const Body& body, const TlvView& sub, EOSPF3InterfaceInfo& link)
     if (label ? !sub.whole.PeekU24(at, sid) : !sub.whole.PeekU32(at, sid)) return;
     if (label) sid &= kLabelMask;
     if ((flags & kAdjSidVFlag) == 0) sid = body.Label(sid);
-    link.SetAdjSidFlagV((flags & kAdjSidVFlag) != 0);
-    link.SetAdjSidValue(sid);
-    link.SetAdjSidEnabled(true);
+    link.adjSidFlagV = (flags & kAdjSidVFlag) != 0;
+    link.adjSidValue = sid;
+    link.adjSidEnabled = true;
 }
 
 Made ERouter(const Body& body)
 {
-    auto lsa = std::make_unique<EOSPF3RouterLSA>();
-    uint8_t flags = 0;
-    body.bytes.PeekU8(0, flags);
-    lsa->SetFlags(flags);
-    lsa->SetOptions(Low24(body.bytes, 0));
-    const std::vector<EOSPF3LabelRange> srgb = SrgbOf(body);
+    RouterHead(body);
     EachTlv(body.bytes, 4, [&](const TlvView& tlv) {
         if (tlv.type != kTlvRouterLink) return true;
         if (!tlv.whole.HasAt(kTlvHeader, 16)) return false;
-        EOSPF3InterfaceInfo link;
+        EOSPF3LearnedLink link;
         ReadLinkDescription(tlv.whole, kTlvHeader, link);
-        if (!srgb.empty()) link.SetLearnedSrgbRanges(srgb);
         TlvView sub;
         if (tlv.length > 16 && TlvAt(tlv.whole, 20, sub) && (sub.type == kSubAdjSid || sub.type == kSubLanAdjSid)) {
             ReadAdjSid(body, sub, link);
         }
-        lsa->AddInterfaceInfo(std::move(link));
+        body.out->links.push_back(link);
+        ++body.record->count;
         return true;
     });
-    return lsa;
+    return true;
 }
 
 // The Attached-Routers TLV's header at 4 (RFC 8362 3.9), its ids from 8.
@@ -465,83 +506,75 @@ Made ENetwork(const Body& body) { return AttachedRouters(body, 8); }
 
 Made EInterAreaPrefix(const Body& body)
 {
-    auto lsa = std::make_unique<EOSPF3InterAreaPrefixLSA>();
+    OnePrefix(body);
     EachTlv(body.bytes, 0, [&](const TlvView& tlv) {
         if (tlv.type != kTlvInterAreaPrefix) return true;
         uint32_t metric = 0;
-        const std::size_t end = ExtendedPrefix(tlv, lsa->GetPrefix(), metric);
+        const std::size_t end = ExtendedPrefix(tlv, body.OnlyPrefix(), metric);
         if (end == 0) return false;
-        lsa->SetMetric(metric);
-        FirstPrefixSid(body, tlv, end, lsa->GetPrefix());
+        body.record->metric = metric;
+        FirstPrefixSid(body, tlv, end, body.OnlyPrefix());
         return true;
     });
-    return lsa;
+    return true;
 }
 
 Made EInterAreaRouter(const Body& body)
 {
-    auto lsa = std::make_unique<EOSPF3InterAreaRouterLSA>();
     TlvView tlv;
-    if (!TlvAt(body.bytes, 0, tlv) || tlv.type != kTlvInterAreaRouter) return lsa;
+    if (!TlvAt(body.bytes, 0, tlv) || tlv.type != kTlvInterAreaRouter) return true;
     uint32_t destination = 0;
-    lsa->SetOptions(Low24(tlv.whole, 4));
-    lsa->SetMetric(Low24(tlv.whole, 8));
-    if (tlv.whole.PeekU32(12, destination)) lsa->SetDestinationRouterId(destination);
-    return lsa;
+    body.record->options = Low24(tlv.whole, 4);
+    body.record->metric = Low24(tlv.whole, 8);
+    if (tlv.whole.PeekU32(12, destination)) body.record->destinationRouterId = destination;
+    return true;
 }
 
-template <class External>
 Made EExternal(const Body& body)
 {
-    auto lsa = std::make_unique<External>();
+    OnePrefix(body);
+    EOSPF3LearnedRecord& record = *body.record;
     EachTlv(body.bytes, 0, [&](const TlvView& tlv) {
         if (tlv.type != kTlvExternalPrefix) return true;
         uint8_t flags = 0;
         uint32_t metric = 0;
         tlv.whole.PeekU8(kTlvHeader, flags);
-        const std::size_t end = ExtendedPrefix(tlv, lsa->GetPrefix(), metric);
+        const std::size_t end = ExtendedPrefix(tlv, body.OnlyPrefix(), metric);
         if (end == 0) return false;
-        lsa->SetExternalFlags(flags & (External::kBitE | External::kBitF | External::kBitT));
-        lsa->SetMetric(metric);
+        record.flags = flags & kExternalBits;
+        record.metric = metric;
         EachTlv(tlv.whole, end, [&](const TlvView& sub) {
             if (sub.type == kSubForwardingAddress) {
-                if (const unsigned char* address = sub.whole.At(kTlvHeader, 16)) {
-                    lsa->SetForwardingAddress(EmProto_EIPAddress(address, EmProto_EIPAddress::kFamilyIPv6));
-                }
+                ReadAddress(sub.whole, kTlvHeader, record.address);
             } else if (sub.type == kSubRouteTag) {
                 uint32_t tag = 0;
-                if (sub.whole.PeekU32(kTlvHeader, tag)) lsa->SetRouteTag(tag);
+                if (sub.whole.PeekU32(kTlvHeader, tag)) record.routeTag = tag;
             } else if (sub.type == kSubPrefixSid) {
-                ReadPrefixSid(body, sub, lsa->GetPrefix());
+                ReadPrefixSid(body, sub, body.OnlyPrefix());
             }
             return true;
         });
         return true;
     });
-    return lsa;
+    return true;
 }
 
 // The Intra-Area-Prefix TLVs of an E-link or E-intra-area-prefix LSA.
-template <class Lsa>
-void EIntraPrefixes(const Body& body, std::size_t from, Lsa& lsa, bool linkLocal)
+void EIntraPrefixes(const Body& body, std::size_t from, bool linkLocal)
 {
     EachTlv(body.bytes, from, [&](const TlvView& tlv) {
         if (tlv.type == kTlvIntraAreaPrefix) {
-            EOSPF3IPv6Prefix prefix;
+            EOSPF3LearnedPrefix prefix;
             uint32_t metric = 0;
             const std::size_t end = ExtendedPrefix(tlv, prefix, metric);
             if (end == 0) return false;
             uint32_t word = 0;
             tlv.whole.PeekU32(4, word);
-            prefix.SetMetric(word);
+            prefix.metric = static_cast<uint16_t>(std::min<uint32_t>(word, EOSPF3IPv6Prefix::kMaxMetric));
             FirstPrefixSid(body, tlv, end, prefix);
-            lsa.AddPrefix(prefix);
+            body.AddPrefix() = prefix;
         } else if (linkLocal && tlv.type == kTlvLinkLocalAddress) {
-            if (const unsigned char* address = tlv.whole.At(kTlvHeader, 16)) {
-                if constexpr (std::is_same_v<Lsa, EOSPF3LinkLSA>) {
-                    lsa.SetLinkLocalAddress(EmProto_EIPAddress(address, EmProto_EIPAddress::kFamilyIPv6));
-                }
-            }
+            ReadAddress(tlv.whole, kTlvHeader, body.record->address);
         }
         return true;
     });
@@ -549,48 +582,156 @@ void EIntraPrefixes(const Body& body, std::size_t from, Lsa& lsa, bool linkLocal
 
 Made ELink(const Body& body)
 {
-    auto lsa = std::make_unique<EOSPF3LinkLSA>();
     uint8_t priority = 0;
     body.bytes.PeekU8(0, priority);
-    lsa->SetRouterPriority(priority);
-    lsa->SetOptions(Low24(body.bytes, 0));
-    EIntraPrefixes(body, 4, *lsa, true);
-    return lsa;
+    body.record->routerPriority = priority;
+    body.record->options = Low24(body.bytes, 0);
+    body.Starts(body.out->prefixes);
+    EIntraPrefixes(body, 4, true);
+    return true;
 }
 
 Made EIntraAreaPrefix(const Body& body)
 {
-    auto lsa = std::make_unique<EOSPF3IntraAreaPrefixLSA>();
-    if (!body.bytes.HasAt(0, 12)) return lsa;
-    ReadReferenced(body.bytes, 2, *lsa);
-    EIntraPrefixes(body, 12, *lsa, false);
-    return lsa;
+    body.Starts(body.out->prefixes);
+    if (!body.bytes.HasAt(0, 12)) return true;
+    ReadReferenced(body.bytes, 2, *body.record);
+    EIntraPrefixes(body, 12, false);
+    return true;
 }
 
 struct LsaRow {
     uint16_t lsType;
+    uint32_t kind;
     Made (*decode)(const Body& body);
 };
 constexpr LsaRow kLsaRows[] = {
-    {kLsRouter, Router},
-    {kLsNetwork, Network},
-    {kLsInterAreaPrefix, InterAreaPrefix},
-    {kLsInterAreaRouter, InterAreaRouter},
-    {kLsAsExternal, External5340<EOSPF3ASExternalLSA>},
-    {kLsNssa, External5340<EOSPF3NssaLSA>},
-    {kLsLink, Link},
-    {kLsIntraAreaPrefix, IntraAreaPrefix},
-    {kLsGrace, Grace},
-    {kLsRouterInformation, RouterInformation},
-    {kLsERouter, ERouter},
-    {kLsENetwork, ENetwork},
-    {kLsEInterAreaPrefix, EInterAreaPrefix},
-    {kLsEInterAreaRouter, EInterAreaRouter},
-    {kLsEAsExternal, EExternal<EOSPF3ASExternalLSA>},
-    {kLsENssa, EExternal<EOSPF3NssaLSA>},
-    {kLsELink, ELink},
-    {kLsEIntraAreaPrefix, EIntraAreaPrefix},
+    {kLsRouter, EOSPF3LSABase::kRouter, Router},
+    {kLsNetwork, EOSPF3LSABase::kNetwork, Network},
+    {kLsInterAreaPrefix, EOSPF3LSABase::kInterAreaPrefix, InterAreaPrefix},
+    {kLsInterAreaRouter, EOSPF3LSABase::kInterAreaRouter, InterAreaRouter},
+    {kLsAsExternal, EOSPF3LSABase::kASExternal, External5340},
+    {kLsNssa, EOSPF3LSABase::kNssa, External5340},
+    {kLsLink, EOSPF3LSABase::kLink, Link},
+    {kLsIntraAreaPrefix, EOSPF3LSABase::kIntraAreaPrefix, IntraAreaPrefix},
+    {kLsGrace, EOSPF3LSABase::kGrace, Grace},
+    {kLsRouterInformation, EOSPF3LSABase::kRouterInformation, RouterInformation},
+    {kLsERouter, EOSPF3LSABase::kRouter, ERouter},
+    {kLsENetwork, EOSPF3LSABase::kNetwork, ENetwork},
+    {kLsEInterAreaPrefix, EOSPF3LSABase::kInterAreaPrefix, EInterAreaPrefix},
+    {kLsEInterAreaRouter, EOSPF3LSABase::kInterAreaRouter, EInterAreaRouter},
+    {kLsEAsExternal, EOSPF3LSABase::kASExternal, EExternal},
+    {kLsENssa, EOSPF3LSABase::kNssa, EExternal},
+    {kLsELink, EOSPF3LSABase::kLink, ELink},
+    {kLsEIntraAreaPrefix, EOSPF3LSABase::kIntraAreaPrefix, EIntraAreaPrefix},
 };
+
+// The row of an LS type; null for a type of no row.
+const LsaRow* RowOf(uint16_t lsType)
+{
+    for (const LsaRow& row : kLsaRows) {
+        if (row.lsType == lsType) return &row;
+    }
+    return nullptr;
+}
+
+// --- the records as objects of the LSA classes -----------------------------------------
+
+EOSPF3IPv6Prefix PrefixObject(const EOSPF3LearnedPrefix& flat)
+{
+    EOSPF3IPv6Prefix prefix;
+    prefix.SetPrefixLength(flat.length);
+    prefix.SetPrefixOptions(flat.options);
+    prefix.SetMetric(flat.metric);
+    prefix.SetAddress(EmProto_EIPAddress(flat.address, EmProto_EIPAddress::kFamilyIPv6));
+    prefix.SetSidValue(flat.sidValue);
+    prefix.SetSidEnabled(flat.sidEnabled);
+    return prefix;
+}
+
+template <class External>
+std::unique_ptr<EOSPF3LSABase> ExternalObject(const EOSPF3LearnedLSAMessage& m, const EOSPF3LearnedRecord& r)
+{
+    auto lsa = std::make_unique<External>();
+    lsa->SetExternalFlags(r.flags);
+    lsa->SetMetric(r.metric);
+    lsa->SetReferencedLsType(r.referencedLsType);
+    lsa->SetReferencedLinkStateId(r.referencedLinkStateId);
+    lsa->SetRouteTag(r.routeTag);
+    lsa->SetForwardingAddress(EmProto_EIPAddress(r.address, EmProto_EIPAddress::kFamilyIPv6));
+    if (r.count != 0) lsa->SetPrefix(PrefixObject(m.Prefixes(r)[0]));
+    return lsa;
+}
+
+std::unique_ptr<EOSPF3LSABase> MakeObject(const EOSPF3LearnedLSAMessage& m, const EOSPF3LearnedRecord& r)
+{
+    switch (r.kind) {
+    case EOSPF3LSABase::kRouter: {
+        auto lsa = std::make_unique<EOSPF3RouterLSA>();
+        lsa->SetFlags(static_cast<uint8_t>(r.flags));
+        lsa->SetOptions(r.options);
+        const std::span<const EOSPF3LabelRange> srgb = m.Srgb(r);
+        const std::vector<EOSPF3LabelRange> ranges(srgb.begin(), srgb.end());
+        for (const EOSPF3LearnedLink& flat : m.Links(r)) {
+            EOSPF3InterfaceInfo link;
+            link.SetLinkType(flat.linkType);
+            link.SetMetric(flat.metric);
+            link.SetInterfaceId(flat.interfaceId);
+            link.SetNeighborInterfaceId(flat.neighborInterfaceId);
+            link.SetNeighborRouterId(flat.neighborRouterId);
+            link.SetAdjSidValue(flat.adjSidValue);
+            link.SetAdjSidEnabled(flat.adjSidEnabled);
+            link.SetAdjSidFlagV(flat.adjSidFlagV);
+            if (!ranges.empty()) link.SetLearnedSrgbRanges(ranges);
+            lsa->AddInterfaceInfo(std::move(link));
+        }
+        return lsa;
+    }
+    case EOSPF3LSABase::kNetwork: {
+        auto lsa = std::make_unique<EOSPF3NetworkLSA>();
+        lsa->SetOptions(r.options);
+        for (const uint32_t router : m.AttachedRouters(r)) lsa->AddAttachedRouter(router);
+        return lsa;
+    }
+    case EOSPF3LSABase::kInterAreaPrefix: {
+        auto lsa = std::make_unique<EOSPF3InterAreaPrefixLSA>();
+        lsa->SetMetric(r.metric);
+        if (r.count != 0) lsa->SetPrefix(PrefixObject(m.Prefixes(r)[0]));
+        return lsa;
+    }
+    case EOSPF3LSABase::kInterAreaRouter: {
+        auto lsa = std::make_unique<EOSPF3InterAreaRouterLSA>();
+        lsa->SetOptions(r.options);
+        lsa->SetMetric(r.metric);
+        lsa->SetDestinationRouterId(r.destinationRouterId);
+        return lsa;
+    }
+    case EOSPF3LSABase::kASExternal: return ExternalObject<EOSPF3ASExternalLSA>(m, r);
+    case EOSPF3LSABase::kNssa: return ExternalObject<EOSPF3NssaLSA>(m, r);
+    case EOSPF3LSABase::kLink: {
+        auto lsa = std::make_unique<EOSPF3LinkLSA>();
+        lsa->SetRouterPriority(r.routerPriority);
+        lsa->SetOptions(r.options);
+        lsa->SetLinkLocalAddress(EmProto_EIPAddress(r.address, EmProto_EIPAddress::kFamilyIPv6));
+        for (const EOSPF3LearnedPrefix& prefix : m.Prefixes(r)) lsa->AddPrefix(PrefixObject(prefix));
+        return lsa;
+    }
+    case EOSPF3LSABase::kIntraAreaPrefix: {
+        auto lsa = std::make_unique<EOSPF3IntraAreaPrefixLSA>();
+        lsa->SetReferencedLsType(r.referencedLsType);
+        lsa->SetReferencedLinkStateId(r.referencedLinkStateId);
+        lsa->SetReferencedAdvertisingRouter(r.referencedAdvertisingRouter);
+        for (const EOSPF3LearnedPrefix& prefix : m.Prefixes(r)) lsa->AddPrefix(PrefixObject(prefix));
+        return lsa;
+    }
+    case EOSPF3LSABase::kGrace: {
+        auto lsa = std::make_unique<EOSPF3GraceLSA>();
+        for (const EOSPF3GraceTLV& tlv : m.GraceTlvs(r)) lsa->AddTLV(tlv);
+        return lsa;
+    }
+    default: return nullptr;
+    }
+}
 
 }  // namespace
 
@@ -609,6 +750,29 @@ EOSPF3LearnedLSA& EOSPF3LearnedLSA::operator=(const EOSPF3LearnedLSA& other)
     return *this;
 }
 
+EOSPF3LearnedLSA EOSPF3LearnedLSAMessage::Object(std::size_t index) const
+{
+    EOSPF3LearnedLSA out;
+    if (index >= records.size()) return out;
+    const EOSPF3LearnedRecord& record = records[index];
+    out.sequenceNumber = record.sequenceNumber;
+    out.age = record.age;
+    out.lsa = MakeObject(*this, record);
+    if (out.lsa != nullptr) {
+        out.lsa->SetAdvertisingRouterId(record.advertisingRouter);
+        out.lsa->SetLinkStateId(record.linkStateId);
+    }
+    return out;
+}
+
+std::vector<EOSPF3LearnedLSA> EOSPF3LearnedLSAMessage::Objects() const
+{
+    std::vector<EOSPF3LearnedLSA> out;
+    out.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) out.push_back(Object(i));
+    return out;
+}
+
 std::size_t EOSPF3LearnedLSAMessage::Decode(const uint8_t* payload, std::size_t length)
 {
     const EWireReader in(payload, length);
@@ -623,31 +787,29 @@ std::size_t EOSPF3LearnedLSAMessage::Decode(const uint8_t* payload, std::size_t 
     std::size_t at = kHeadLength;
     // The count is ospf6d's; the bytes bound the walk.
     for (uint16_t i = 0; i < count; ++i) {
-        uint16_t age16 = 0, lsType = 0, lsaLength = 0;
-        uint32_t linkStateId = 0, advertisingRouter = 0, sequence = 0;
-        if (!in.PeekU16(at, age16) || !in.PeekU16(at + 2, lsType) || !in.PeekU32(at + 4, linkStateId) ||
-            !in.PeekU32(at + 8, advertisingRouter) || !in.PeekU32(at + 12, sequence) ||
-            !in.PeekU16(at + 18, lsaLength)) {
-            break;
-        }
+        const unsigned char* header = in.At(at, kLsaHeaderLength);
+        if (header == nullptr) break;
+        const uint16_t lsaLength = EmProto_Wire::Load16(header + 18);
         if (lsaLength < kLsaHeaderLength || !in.HasAt(at, lsaLength)) break;
-        Body body;
-        body.bytes = EWireReader(in.At(at + kLsaHeaderLength, lsaLength - kLsaHeaderLength),
-                                 lsaLength - kLsaHeaderLength);
-        body.advertisingRouter = advertisingRouter;
-        body.handler = handler;
-        for (const LsaRow& row : kLsaRows) {
-            if (row.lsType != lsType) continue;
-            EOSPF3LearnedLSA record;
-            record.sequenceNumber = sequence;
-            record.age = age16;
-            record.lsa = row.decode(body);
-            if (record.lsa != nullptr && (lsType & 0x0F) != kRouterInformationCode) {
-                record.lsa->SetAdvertisingRouterId(advertisingRouter);
-                record.lsa->SetLinkStateId(linkStateId);
-                records.push_back(std::move(record));
-            }
-            break;
+        const LsaRow* row = RowOf(EmProto_Wire::Load16(header + 2));
+        if (row != nullptr) {
+            EOSPF3LearnedRecord record;
+            record.kind = row->kind;
+            record.age = EmProto_Wire::Load16(header);
+            record.linkStateId = EmProto_Wire::Load32(header + 4);
+            record.advertisingRouter = EmProto_Wire::Load32(header + 8);
+            record.sequenceNumber = EmProto_Wire::Load32(header + 12);
+            if (row->kind == EOSPF3LSABase::kInterAreaPrefix) record.metric = 1;
+            if (row->kind == EOSPF3LSABase::kIntraAreaPrefix) record.referencedLsType = 1;
+            Body body;
+            body.bytes = EWireReader(header + kLsaHeaderLength, lsaLength - kLsaHeaderLength);
+            body.advertisingRouter = record.advertisingRouter;
+            body.handler = handler;
+            body.out = this;
+            body.record = &record;
+            // A record that is none (router information, a malformed router
+            // or network LSA) has added nothing to the lists.
+            if (row->decode(body)) records.push_back(record);
         }
         at += lsaLength;
     }

@@ -10,8 +10,6 @@
 
 #include "ECPFEmLearnedInfoDB.h"
 #include "ECPFEmLearnedInfoTableMetadata.h"
-#include "eInteger16Byte.h"
-#include "eMVConfigRange.h"
 #include "eOSPF3LearnedLSA.h"
 #include "eOSPF3RouterLSA.h"
 #include "eWireBytes.h"
@@ -102,22 +100,6 @@ void AddColumns(EmProto_eHal::ECPFEmLearnedInfoTableMetadata& metadata, std::spa
 MVValue Text(const std::string& text) { return MVValue::CreateStringValue(text); }
 MVValue Blank() { return Text(" "); }
 
-MVValue Address(const EmProto_EIPAddress& address)
-{
-    EmProto_eHal::EmProto_Integer16Byte number;
-    EmProto_eHal::EmProto_Integer16Byte::FromIPAddress(address, number);
-    return MVValue(ToCompositeUInt(number));
-}
-
-std::string SrgbText(const std::vector<EOSPF3LabelRange>& ranges)
-{
-    std::string text;
-    for (const EOSPF3LabelRange& range : ranges) {
-        text += std::to_string(range.first) + "-" + std::to_string(range.second) + " ";
-    }
-    return text;
-}
-
 // The texts every table repeats, made once: a value is shared, not copied.
 struct Texts {
     MVValue blank = Blank();
@@ -147,156 +129,181 @@ consteval std::size_t Slot(std::span<const Ospf3Column> columns, std::string_vie
 constexpr std::size_t kMostColumns = std::size(kHeaderNames) + std::size(kExternalColumns);
 
 // The rows of a table by kind, filled one at a time: a cell per column,
-// blank until set. A stored row's cells wait, column by column, while the
-// next rows repeat them, and go to the table as one run: in a long answer
-// most columns are runs (blanks, flags, metrics, a record's repeated
-// header).
+// blank until set, numbers and addresses as plain numbers. A stored row's
+// cells wait, column by column, while the next rows repeat them, and go to
+// the table as one run: in a long answer most columns are runs (blanks,
+// flags, metrics, a record's repeated header).
 class KindRows {
 public:
     KindRows(EmProto_eHal::ECPFEmLearnedInfoTable& table, std::span<EmProto_eHal::ECPFEmLearnedInfoCol* const> columns)
-        : m_table(table), m_count(columns.size())
+        : m_table(table), m_count(columns.size()), m_blank(&SharedTexts().blank)
     {
         for (std::size_t i = 0; i < m_count; ++i) {
-            m_columns[i].cell.column = columns[i];
-            m_columns[i].cell.value = &SharedTexts().blank;
-            m_columns[i].run.column = columns[i];
-            m_columns[i].run.count = 0;
+            m_columns[i] = columns[i];
+            m_cells[i].value = m_blank;
+            m_counts[i] = 0;
         }
     }
     KindRows(const KindRows&) = delete;
     KindRows& operator=(const KindRows&) = delete;
 
-    void Number(std::size_t slot, uint32_t value)
+    void Number(std::size_t slot, uint32_t value) { m_cells[slot] = {nullptr, value, 0, false}; }
+    // An IPv6 address as its 128-bit number, first byte most significant.
+    void Address(std::size_t slot, const uint8_t (&address)[16])
     {
-        m_columns[slot].cell.value = nullptr;
-        m_columns[slot].cell.number = value;
+        m_cells[slot] = {nullptr, EmProto_Wire::Load64(address + 8), EmProto_Wire::Load64(address), true};
     }
     // A value shared for the table's life (a text of SharedTexts).
-    void Text(std::size_t slot, const MVValue& value) { m_columns[slot].cell.value = &value; }
+    void Text(std::size_t slot, const MVValue& value) { m_cells[slot].value = &value; }
     // A value of this row alone.
     void Own(std::size_t slot, MVValue value)
     {
-        Column& c = m_columns[slot];
-        c.owned = std::move(value);
-        c.cell.value = &c.owned;
+        m_owned[slot] = std::move(value);
+        m_cells[slot].value = &m_owned[slot];
     }
     // The header cells of the record; a record's later rows leave them
     // blank. "options" stays blank.
-    void Header(const EOSPF3LearnedLSA& record, bool shown)
+    void Header(const EOSPF3LearnedRecord& record, bool shown)
     {
         if (!shown) return;
-        Number(0, record.lsa->GetLinkStateId());
-        Number(1, record.lsa->GetAdvertisingRouterId());
+        Number(0, record.linkStateId);
+        Number(1, record.advertisingRouter);
         Number(2, record.sequenceNumber);
         Number(3, record.age);
     }
-    // The row: each cell lengthens its column's run (the same shared value,
-    // the same number) or ends it and starts the next.
+    // The row: a cell that repeats the one above in its column lengthens
+    // that run; the runs it ends (and a value of this row alone) go to the
+    // table at once. Then every cell is blank again.
     void Store()
     {
+        std::size_t ended = 0;
         for (std::size_t i = 0; i < m_count; ++i) {
-            Column& c = m_columns[i];
-            const bool owned = c.cell.value == &c.owned;
-            const bool same = c.run.count != 0 && !owned && c.cell.value == c.run.value &&
-                              (c.cell.value != nullptr || c.cell.number == c.run.number);
-            if (same) {
-                ++c.run.count;
+            Cell& cell = m_cells[i];
+            Cell& run = m_runs[i];
+            const bool owned = cell.value == &m_owned[i];
+            if (!owned && m_counts[i] != 0 && cell.value == run.value &&
+                (cell.value != nullptr || (cell.number == run.number && cell.high == run.high && cell.wide == run.wide))) {
+                ++m_counts[i];
             } else {
-                EndRun(c);
-                c.run.value = c.cell.value;
-                c.run.number = c.cell.number;
-                c.run.count = 1;
+                if (m_counts[i] != 0) End(ended, i, run, m_counts[i]);
                 if (owned) {
-                    c.runOwned = std::move(c.owned);
-                    c.run.value = &c.runOwned;
+                    // Kept until the table has it, below: no run waits on it.
+                    End(ended, i, cell, 1);
+                    m_counts[i] = 0;
+                } else {
+                    run = cell;
+                    m_counts[i] = 1;
                 }
             }
-            c.cell.value = &SharedTexts().blank;
+            cell.value = m_blank;
         }
+        if (ended != 0) m_table.AddCells(std::span<const EmProto_eHal::ECPFEmLearnedInfoCell>(m_ended.data(), ended));
     }
-    // Every run to the table.
+    // The runs still waiting to the table.
     void Flush()
     {
-        for (std::size_t i = 0; i < m_count; ++i) EndRun(m_columns[i]);
+        std::size_t ended = 0;
+        for (std::size_t i = 0; i < m_count; ++i) {
+            if (m_counts[i] != 0) End(ended, i, m_runs[i], m_counts[i]);
+            m_counts[i] = 0;
+        }
+        if (ended != 0) m_table.AddCells(std::span<const EmProto_eHal::ECPFEmLearnedInfoCell>(m_ended.data(), ended));
     }
 
 private:
-    struct Column {
-        EmProto_eHal::ECPFEmLearnedInfoCell cell;  // of the row being filled
-        MVValue owned;
-        EmProto_eHal::ECPFEmLearnedInfoCell run;  // waiting: `count` rows alike
-        MVValue runOwned;
+    // A cell: a value, or without one a number (128 bits when `wide`).
+    struct Cell {
+        const MVValue* value = nullptr;
+        unsigned long long number = 0;
+        unsigned long long high = 0;
+        bool wide = false;
     };
-    void EndRun(Column& c)
+    void End(std::size_t& ended, std::size_t i, const Cell& cell, MVINDEX count)
     {
-        if (c.run.count == 0) return;
-        m_table.AddCells(std::span<const EmProto_eHal::ECPFEmLearnedInfoCell>(&c.run, 1));
-        c.run.count = 0;
+        EmProto_eHal::ECPFEmLearnedInfoCell& out = m_ended[ended++];
+        out.column = m_columns[i];
+        out.value = cell.value;
+        out.number = cell.number;
+        out.count = count;
+        out.wide = cell.wide;
+        out.high = cell.high;
     }
 
     EmProto_eHal::ECPFEmLearnedInfoTable& m_table;
     std::size_t m_count;
-    std::array<Column, kMostColumns> m_columns;
+    const MVValue* m_blank;
+    std::array<EmProto_eHal::ECPFEmLearnedInfoCol*, kMostColumns> m_columns;
+    std::array<Cell, kMostColumns> m_cells;  // of the row being filled
+    std::array<MVValue, kMostColumns> m_owned;
+    // Per column the run waiting: m_counts[i] rows alike (0: none).
+    std::array<Cell, kMostColumns> m_runs;
+    std::array<MVINDEX, kMostColumns> m_counts;
+    std::array<EmProto_eHal::ECPFEmLearnedInfoCell, 2 * kMostColumns> m_ended;
 };
 
 // The prefix cells of a table by kind whose columns are `C`.
 template <const auto& C>
-void PrefixCells(KindRows& row, const EOSPF3IPv6Prefix& prefix)
+void PrefixCells(KindRows& row, const EOSPF3LearnedPrefix& prefix)
 {
     const Texts& texts = SharedTexts();
-    row.Number(Slot(C, "prefixLength"), prefix.GetPrefixLength());
+    row.Number(Slot(C, "prefixLength"), prefix.length);
     // The N bit of the prefix options (RFC 8362 3.1).
-    row.Text(Slot(C, "nodeFlag"), (prefix.GetPrefixOptions() & EOSPF3IPv6Prefix::kNodeBit) != 0 ? texts.yes : texts.no);
-    row.Own(Slot(C, "addressPrefix"), Address(prefix.GetAddress()));
-    row.Number(Slot(C, "prefixSID"), prefix.GetSidValue());
+    row.Text(Slot(C, "nodeFlag"), (prefix.options & EOSPF3IPv6Prefix::kNodeBit) != 0 ? texts.yes : texts.no);
+    row.Address(Slot(C, "addressPrefix"), prefix.address);
+    row.Number(Slot(C, "prefixSID"), prefix.sidValue);
 }
 
-template <const auto& C, class External>
-void ExternalCells(KindRows& row, const External& lsa)
+template <const auto& C, bool kReferenced>
+void ExternalCells(KindRows& row, const EOSPF3LearnedLSAMessage& message, const EOSPF3LearnedRecord& record)
 {
-    PrefixCells<C>(row, lsa.GetPrefix());
-    row.Number(Slot(C, "metric"), lsa.GetMetric());
-    if constexpr (std::is_same_v<External, EOSPF3ASExternalLSA>) {
-        row.Number(Slot(C, "referencedLsType"), lsa.GetReferencedLsType());
+    PrefixCells<C>(row, message.Prefixes(record)[0]);
+    row.Number(Slot(C, "metric"), record.metric);
+    if constexpr (kReferenced) row.Number(Slot(C, "referencedLsType"), record.referencedLsType);
+    if ((record.flags & EOSPF3ASExternalLSA::kBitF) != 0) row.Address(Slot(C, "forwardingAddress"), record.address);
+    if ((record.flags & EOSPF3ASExternalLSA::kBitT) != 0) row.Number(Slot(C, "routeTag"), record.routeTag);
+}
+
+std::string SrgbText(std::span<const EOSPF3LabelRange> ranges)
+{
+    std::string text;
+    for (const EOSPF3LabelRange& range : ranges) {
+        text += std::to_string(range.first) + "-" + std::to_string(range.second) + " ";
     }
-    if ((lsa.GetExternalFlags() & External::kBitF) != 0) {
-        row.Own(Slot(C, "forwardingAddress"), Address(lsa.GetForwardingAddress()));
-    }
-    if ((lsa.GetExternalFlags() & External::kBitT) != 0) row.Number(Slot(C, "routeTag"), lsa.GetRouteTag());
+    return text;
 }
 
 // The rows of one record in its table; an LSA with an empty list still
 // shows its header.
-void AddRows(KindRows& row, uint32_t kind, const EOSPF3LearnedLSA& record)
+void AddRows(KindRows& row, const EOSPF3LearnedLSAMessage& message, const EOSPF3LearnedRecord& record)
 {
-    const EOSPF3LSABase& base = *record.lsa;
     bool stored = false;
     auto store = [&] {
         row.Store();
         stored = true;
     };
-    switch (kind) {
+    switch (record.kind) {
     case EOSPF3LSABase::kRouter: {
         constexpr const auto& C = kRouterColumns;
-        const auto& links = static_cast<const EOSPF3RouterLSA&>(base).GetInterfaceInfos();
+        const std::span<const EOSPF3LearnedLink> links = message.Links(record);
         for (std::size_t i = 0; i < links.size(); ++i) {
             row.Header(record, i == 0);
-            row.Number(Slot(C, "neighbourRouterId"), links[i].GetNeighborRouterId());
-            row.Number(Slot(C, "linkType"), static_cast<uint32_t>(links[i].GetLinkType()));
-            row.Number(Slot(C, "linkMetric"), links[i].GetMetric());
-            const std::string srgb = i == 0 ? SrgbText(links[i].GetLearnedSrgbRanges()) : "";
-            if (srgb.empty()) {
-                row.Text(Slot(C, "srgb"), SharedTexts().none);
+            row.Number(Slot(C, "neighbourRouterId"), links[i].neighborRouterId);
+            row.Number(Slot(C, "linkType"), static_cast<uint32_t>(links[i].linkType));
+            row.Number(Slot(C, "linkMetric"), links[i].metric);
+            // The text once a record: the first row's (the SRGB is the
+            // advertising router's, the same on every link).
+            if (i == 0 && record.srgbCount != 0) {
+                row.Own(Slot(C, "srgb"), Text(SrgbText(message.Srgb(record))));
             } else {
-                row.Own(Slot(C, "srgb"), Text(srgb));
+                row.Text(Slot(C, "srgb"), SharedTexts().none);
             }
-            row.Number(Slot(C, "adjSID"), links[i].GetAdjSidValue());
+            row.Number(Slot(C, "adjSID"), links[i].adjSidValue);
             store();
         }
         break;
     }
     case EOSPF3LSABase::kNetwork: {
-        const auto& routers = static_cast<const EOSPF3NetworkLSA&>(base).GetAttachedRouters();
+        const std::span<const uint32_t> routers = message.AttachedRouters(record);
         for (std::size_t i = 0; i < routers.size(); ++i) {
             row.Header(record, i == 0);
             row.Number(Slot(kNetworkColumns, "attachedRouterId"), routers[i]);
@@ -304,47 +311,41 @@ void AddRows(KindRows& row, uint32_t kind, const EOSPF3LearnedLSA& record)
         }
         break;
     }
-    case EOSPF3LSABase::kInterAreaPrefix: {
-        const auto& lsa = static_cast<const EOSPF3InterAreaPrefixLSA&>(base);
+    case EOSPF3LSABase::kInterAreaPrefix:
         row.Header(record, true);
-        PrefixCells<kInterAreaPrefixColumns>(row, lsa.GetPrefix());
-        row.Number(Slot(kInterAreaPrefixColumns, "metric"), lsa.GetMetric());
+        PrefixCells<kInterAreaPrefixColumns>(row, message.Prefixes(record)[0]);
+        row.Number(Slot(kInterAreaPrefixColumns, "metric"), record.metric);
         store();
         break;
-    }
-    case EOSPF3LSABase::kInterAreaRouter: {
-        const auto& lsa = static_cast<const EOSPF3InterAreaRouterLSA&>(base);
+    case EOSPF3LSABase::kInterAreaRouter:
         row.Header(record, true);
-        row.Number(Slot(kInterAreaRouterColumns, "metric"), lsa.GetMetric());
-        row.Number(Slot(kInterAreaRouterColumns, "destinationRouterId"), lsa.GetDestinationRouterId());
+        row.Number(Slot(kInterAreaRouterColumns, "metric"), record.metric);
+        row.Number(Slot(kInterAreaRouterColumns, "destinationRouterId"), record.destinationRouterId);
         store();
         break;
-    }
     case EOSPF3LSABase::kASExternal:
         row.Header(record, true);
-        ExternalCells<kExternalColumns>(row, static_cast<const EOSPF3ASExternalLSA&>(base));
+        ExternalCells<kExternalColumns, true>(row, message, record);
         store();
         break;
     case EOSPF3LSABase::kNssa:
         row.Header(record, true);
-        ExternalCells<kNssaColumns>(row, static_cast<const EOSPF3NssaLSA&>(base));
+        ExternalCells<kNssaColumns, false>(row, message, record);
         store();
         break;
-    case EOSPF3LSABase::kLink: {
-        const auto& lsa = static_cast<const EOSPF3LinkLSA&>(base);
-        for (const EOSPF3IPv6Prefix& prefix : lsa.GetPrefixes()) {
+    case EOSPF3LSABase::kLink:
+        for (const EOSPF3LearnedPrefix& prefix : message.Prefixes(record)) {
             row.Header(record, true);
             PrefixCells<kLinkColumns>(row, prefix);
-            row.Own(Slot(kLinkColumns, "linkLocalAddress"), Address(lsa.GetLinkLocalAddress()));
+            row.Address(Slot(kLinkColumns, "linkLocalAddress"), record.address);
             store();
         }
         break;
-    }
     case EOSPF3LSABase::kIntraAreaPrefix:
-        for (const EOSPF3IPv6Prefix& prefix : static_cast<const EOSPF3IntraAreaPrefixLSA&>(base).GetPrefixes()) {
+        for (const EOSPF3LearnedPrefix& prefix : message.Prefixes(record)) {
             row.Header(record, true);
             PrefixCells<kIntraAreaPrefixColumns>(row, prefix);
-            row.Number(Slot(kIntraAreaPrefixColumns, "metric"), prefix.GetMetric());
+            row.Number(Slot(kIntraAreaPrefixColumns, "metric"), prefix.metric);
             store();
         }
         break;
@@ -355,6 +356,17 @@ void AddRows(KindRows& row, uint32_t kind, const EOSPF3LearnedLSA& record)
         store();
     }
 }
+
+// The table of each LSA kind: its place in kKindTables, or none.
+constexpr std::size_t kNoTable = std::size(kKindTables);
+constexpr std::array<std::size_t, 16> TableOfKind()
+{
+    std::array<std::size_t, 16> table{};
+    table.fill(kNoTable);
+    for (std::size_t i = 0; i < std::size(kKindTables); ++i) table[kKindTables[i].lsaKind] = i;
+    return table;
+}
+constexpr std::array<std::size_t, 16> kTableOfKind = TableOfKind();
 
 }  // namespace
 
@@ -377,31 +389,25 @@ void EOSPF3ExportPrefixes(const EOSPF3LearnedLSAMessage& message, const EOSPF3Pr
     std::vector<uint8_t> addresses(kOSPF3PrefixBatch * kOSPF3PrefixAddressLength);
     std::vector<uint8_t> details(kOSPF3PrefixBatch * kOSPF3PrefixDetailLength);
     uint32_t filled = 0;
-    auto add = [&](const EOSPF3IPv6Prefix& prefix) {
-        EmProto_eHal::EmProto_Integer16Byte number;
-        EmProto_eHal::EmProto_Integer16Byte::FromIPAddress(prefix.GetAddress(), number);
+    auto add = [&](const EOSPF3LearnedPrefix& prefix) {
         // Each half of the 128-bit number in the port processor's order,
         // the more significant first.
-        const uint64_t halves[2] = {number.High64(), number.Low64()};
+        const uint64_t halves[2] = {EmProto_Wire::Load64(prefix.address), EmProto_Wire::Load64(prefix.address + 8)};
         std::memcpy(&addresses[filled * kOSPF3PrefixAddressLength], halves, sizeof halves);
-        const uint32_t detail[3] = {0, prefix.GetPrefixLength(), prefix.GetSidValue()};
+        const uint32_t detail[3] = {0, prefix.length, prefix.sidValue};
         std::memcpy(&details[filled * kOSPF3PrefixDetailLength], detail, sizeof detail);
         if (++filled == kOSPF3PrefixBatch) {
             sink(false, filled, details.data(), addresses.data());
             filled = 0;
         }
     };
-    for (const EOSPF3LearnedLSA& record : message.records) {
-        if (record.lsa == nullptr) continue;
-        switch (record.lsa->GetType()) {
-        case EOSPF3LSABase::kInterAreaPrefix: add(static_cast<const EOSPF3InterAreaPrefixLSA&>(*record.lsa).GetPrefix()); break;
-        case EOSPF3LSABase::kASExternal: add(static_cast<const EOSPF3ASExternalLSA&>(*record.lsa).GetPrefix()); break;
-        case EOSPF3LSABase::kNssa: add(static_cast<const EOSPF3NssaLSA&>(*record.lsa).GetPrefix()); break;
+    for (const EOSPF3LearnedRecord& record : message.records) {
+        switch (record.kind) {
+        case EOSPF3LSABase::kInterAreaPrefix:
+        case EOSPF3LSABase::kASExternal:
+        case EOSPF3LSABase::kNssa:
         case EOSPF3LSABase::kIntraAreaPrefix:
-            for (const EOSPF3IPv6Prefix& prefix :
-                 static_cast<const EOSPF3IntraAreaPrefixLSA&>(*record.lsa).GetPrefixes()) {
-                add(prefix);
-            }
+            for (const EOSPF3LearnedPrefix& prefix : message.Prefixes(record)) add(prefix);
             break;
         default: break;
         }
@@ -432,11 +438,9 @@ std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoDB> EOSPF3PerKindLsaTables(const 
     }
     std::vector<std::unique_ptr<KindRows>> rows;
     for (const Made& m : made) rows.push_back(std::make_unique<KindRows>(*m.table, m.columns));
-    for (const EOSPF3LearnedLSA& record : message.records) {
-        if (record.lsa == nullptr) continue;
-        for (std::size_t i = 0; i < std::size(kKindTables); ++i) {
-            if (kKindTables[i].lsaKind == record.lsa->GetType()) AddRows(*rows[i], kKindTables[i].lsaKind, record);
-        }
+    for (const EOSPF3LearnedRecord& record : message.records) {
+        const std::size_t table = record.kind < kTableOfKind.size() ? kTableOfKind[record.kind] : kNoTable;
+        if (table != kNoTable) AddRows(*rows[table], message, record);
     }
     for (const auto& r : rows) r->Flush();
     return db;

@@ -83,12 +83,6 @@ std::string Escaped(const std::string& text)
     return out;
 }
 
-struct CollectedColumn {
-    std::string name;
-    MVValueSequence values;
-    MVValueConstants::MultiValueFormat format;
-};
-
 // A cell in its column's format. Text cells in number columns (the blank
 // " ", "NA" of a column that does not apply to the row) keep their text:
 // the number formats write a string value as nothing. The string storage
@@ -106,14 +100,21 @@ void CellText(const MVValue& value, MVValueConstants::MultiValueFormat format, s
     value.Format(MVValueConstants::kString, text);
 }
 
+// A column of the table as its readers see it: its name, its count and
+// its runs.
+struct CollectedColumn {
+    std::string name;
+    MVINDEX count = 0;
+    const ECPFEmLearnedInfoCol* column = nullptr;
+};
+
 std::vector<CollectedColumn> CollectColumns(const ECPFEmLearnedInfoTable& table)
 {
     std::vector<CollectedColumn> columns;
     for (size_t i = 0; i < table.GetColumnCount(); ++i) {
         const std::shared_ptr<ECPFEmLearnedInfoCol> column = table.GetColumnAt(i);
-        if (!column || column->GetBuilder() == nullptr) continue;
-        MVSequenceBuilder& builder = *column->GetBuilder();
-        columns.push_back({column->GetName(), builder->Get(), builder->GetMultiValueFormat()});
+        if (!column || !column->HasBuilder()) continue;
+        columns.push_back({column->GetName(), column->GetCount(), column.get()});
     }
     return columns;
 }
@@ -121,24 +122,26 @@ std::vector<CollectedColumn> CollectColumns(const ECPFEmLearnedInfoTable& table)
 bool SameCounts(const std::vector<CollectedColumn>& columns)
 {
     for (size_t i = 1; i < columns.size(); ++i) {
-        if (columns[i - 1].values.GetCount() != columns[i].values.GetCount()) return false;
+        if (columns[i - 1].count != columns[i].count) return false;
     }
     return true;
 }
 
-// Every row's cells in column order, each sequence walked once instead of
-// looking every position up.
+// Every row's cells in column order: each run of a column formatted once,
+// however many rows it stands for.
 std::vector<std::vector<std::string>> RowCells(const std::vector<CollectedColumn>& columns)
 {
-    const int32_t rows = columns.empty() ? 0 : static_cast<int32_t>(columns.front().values.GetCount());
-    std::vector<MVValueSequenceEnumerator> walks;
-    for (const CollectedColumn& column : columns) walks.push_back(column.values.GetEnumerator());
-    std::vector<std::vector<std::string>> out;
-    for (int32_t r = 0; r < rows; ++r) {
-        std::vector<std::string>& cells = out.emplace_back(columns.size());
-        for (size_t k = 0; k < columns.size(); ++k) {
-            if (walks[k].MoveNext()) CellText(walks[k].Current(), columns[k].format, cells[k]);
-        }
+    const size_t rows = columns.empty() ? 0 : static_cast<size_t>(columns.front().count);
+    std::vector<std::vector<std::string>> out(rows, std::vector<std::string>(columns.size()));
+    for (size_t k = 0; k < columns.size(); ++k) {
+        const ECPFEmLearnedInfoCol& column = *columns[k].column;
+        size_t row = 0;
+        std::string text;
+        column.EachRun([&](const MVValue& value, MVINDEX count) {
+            text.clear();
+            CellText(value, column.GetFormat(), text);
+            for (MVINDEX i = 0; i < count && row < rows; ++i) out[row++][k] = text;
+        });
     }
     return out;
 }
@@ -146,26 +149,26 @@ std::vector<std::vector<std::string>> RowCells(const std::vector<CollectedColumn
 void WriteTable(std::ostream& out, const ECPFEmLearnedInfoTable& table)
 {
     const std::vector<CollectedColumn> columns = CollectColumns(table);
-    const int32_t rows = columns.empty() ? 0 : static_cast<int32_t>(columns.front().values.GetCount());
+    const int32_t rows = columns.empty() ? 0 : static_cast<int32_t>(columns.front().count);
     out << "\t<table name=\"" << table.GetName() << "\" numRows=\"" << rows << "\" numCols=\"" << columns.size()
-        << "\">" << std::endl;
+        << "\">" << '\n';
     if (!SameCounts(columns)) {
-        out << "\t\t<error>All Columns don't have same count</error>" << std::endl;
+        out << "\t\t<error>All Columns don't have same count</error>" << '\n';
         for (const CollectedColumn& column : columns) {
-            out << "\t\t<col name=\"" << column.name << "\" count=\"" << column.values.GetCount() << "\"/>"
-                << std::endl;
+            out << "\t\t<col name=\"" << column.name << "\" count=\"" << column.count << "\"/>"
+                << '\n';
         }
     } else {
         int32_t index = 0;
         for (const std::vector<std::string>& cells : RowCells(columns)) {
-            out << "\t\t<row index=\"" << ++index << "\">" << std::endl;
+            out << "\t\t<row index=\"" << ++index << "\">" << '\n';
             for (size_t k = 0; k < columns.size(); ++k) {
-                out << "\t\t\t<col name=\"" << columns[k].name << "\">" << Escaped(cells[k]) << "</col>" << std::endl;
+                out << "\t\t\t<col name=\"" << columns[k].name << "\">" << Escaped(cells[k]) << "</col>" << '\n';
             }
-            out << "\t\t</row>" << std::endl;
+            out << "\t\t</row>" << '\n';
         }
     }
-    out << "\t</table>" << std::endl;
+    out << "\t</table>" << '\n';
 }
 
 }  // namespace
@@ -200,11 +203,12 @@ bool ECPFEmLearnedInfoDB::GetCells(const std::string& name, std::vector<std::str
 
 void ECPFEmLearnedInfoDB::WriteXml(std::ostream& out) const
 {
-    out << "<learnedInfo tableCount=\"" << static_cast<unsigned>(m_tables.size()) << "\">" << std::endl;
+    out << "<learnedInfo tableCount=\"" << static_cast<unsigned>(m_tables.size()) << "\">" << '\n';
     for (const auto& [name, table] : m_tables) {
         if (table) WriteTable(out, *table);
     }
-    out << "</learnedInfo>" << std::endl;
+    out << "</learnedInfo>" << '\n';
+    out.flush();
 }
 
 void ECPFEmLearnedInfoDB::WriteXml(const std::string& path) const

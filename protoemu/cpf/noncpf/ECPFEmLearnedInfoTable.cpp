@@ -34,6 +34,8 @@ void ECPFEmLearnedInfoTable::AddCells(std::span<const ECPFEmLearnedInfoCell> cel
         if (cell.column == nullptr || cell.count == 0) continue;
         if (cell.value != nullptr) {
             cell.column->AddValue(*cell.value, cell.count);
+        } else if (cell.wide) {
+            cell.column->AddWideNumber(cell.high, cell.number, cell.count);
         } else {
             cell.column->AddNumber(cell.number, cell.count);
         }
@@ -46,12 +48,6 @@ void ECPFEmLearnedInfoTable::AddCells(std::span<const ECPFEmLearnedInfoCell> cel
             m_parentRows->at(parentIndex)->RecordChild(m_name, static_cast<int32_t>(m_stored));
         }
     }
-}
-
-void ECPFEmLearnedInfoTable::Stored(std::size_t count)
-{
-    m_empty = false;
-    m_stored += count;
 }
 
 const ECPFEmLearnedInfoRowList& ECPFEmLearnedInfoTable::GetRows() const

@@ -6,6 +6,12 @@
 // learned-LSA blocks: an 8-byte head (a word for the caller, the LSA count,
 // the last-block flag), then whole LSAs.
 //
+// The records are flat: one EOSPF3LearnedRecord per LSA, by value, whose
+// lists (links, attached routers, prefixes, grace TLVs, the advertising
+// router's SRGB) are runs of the message's shared vectors. An answer of
+// many LSAs is decoded without an object per LSA; a caller that wants the
+// LSA classes (EOSPF3RouterLSA ...) asks for a record's object.
+//
 // The decoder reads within the bytes it is given and writes nothing into
 // them. Router-information LSAs make no record: their SRGBs go to the
 // handler's registry, through which SID indexes of later LSAs of the same
@@ -15,12 +21,66 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "eOSPF3LSA.h"
 
 class EOSPF3ProtocolHandler;
 
+// One prefix of a learned LSA (RFC 5340 A.4.1), as EOSPF3IPv6Prefix keeps
+// it: the length capped at 128, the address bytes zero past the prefix.
+struct EOSPF3LearnedPrefix {
+    uint8_t address[16] = {};
+    uint8_t length = 64;
+    uint8_t options = 0;
+    uint16_t metric = 0;
+    uint32_t sidValue = 0;
+    bool sidEnabled = false;
+};
+
+// One link description of a learned router LSA (RFC 5340 A.4.3) with its
+// Adj-SID (RFC 8666 7).
+struct EOSPF3LearnedLink {
+    int linkType = 2;
+    uint16_t metric = 0;
+    uint32_t interfaceId = 0;
+    uint32_t neighborInterfaceId = 0;
+    uint32_t neighborRouterId = 0;
+    uint32_t adjSidValue = 0;
+    bool adjSidEnabled = false;
+    bool adjSidFlagV = false;
+};
+
+// One learned LSA. Which fields mean something follows the kind, as in the
+// LSA classes; each starts at its class's default.
+struct EOSPF3LearnedRecord {
+    uint32_t kind = EOSPF3LSABase::kRouter;  // EOSPF3LSABase::Type
+    uint32_t linkStateId = 0;
+    uint32_t advertisingRouter = 0;
+    uint32_t sequenceNumber = 0;
+    uint32_t age = 0;
+    uint32_t options = 0;           // router, network, inter-area router, link (24 bits)
+    uint32_t metric = 0;            // inter-area prefix and router, external (24 bits)
+    uint32_t flags = 0;             // router: its flags; external, NSSA: E, F and T
+    uint32_t routerPriority = 1;    // link
+    uint16_t referencedLsType = 0;  // external: 1 router, 2 network, else 0; intra-area prefix: low 4 bits
+    uint32_t referencedLinkStateId = 0;
+    uint32_t referencedAdvertisingRouter = 0;  // intra-area prefix
+    uint32_t routeTag = 0;                     // external
+    uint32_t destinationRouterId = 0;          // inter-area router
+    uint8_t address[16] = {};                  // external: forwarding address; link: link-local address
+    // The record's run of links (router), attached routers (network),
+    // prefixes (the prefix kinds: one for inter-area prefix and external)
+    // or grace TLVs.
+    uint32_t first = 0;
+    uint32_t count = 0;
+    // Router: the advertising router's SRGB when the LSA was decoded.
+    uint32_t srgbFirst = 0;
+    uint32_t srgbCount = 0;
+};
+
+// A record as an object of the LSA classes.
 class EOSPF3LearnedLSA {
 public:
     EOSPF3LearnedLSA() = default;
@@ -32,7 +92,7 @@ public:
 
     uint32_t sequenceNumber = 0;
     uint32_t age = 0;
-    std::unique_ptr<EOSPF3LSABase> lsa;  // null until decoded
+    std::unique_ptr<EOSPF3LSABase> lsa;
 };
 
 class EOSPF3LearnedLSAMessage {
@@ -45,10 +105,48 @@ public:
     // than its head.
     std::size_t Decode(const uint8_t* payload, std::size_t length);
 
+    // The lists of a record.
+    std::span<const EOSPF3LearnedLink> Links(const EOSPF3LearnedRecord& record) const
+    {
+        return Run(links, record);
+    }
+    std::span<const uint32_t> AttachedRouters(const EOSPF3LearnedRecord& record) const
+    {
+        return Run(attachedRouters, record);
+    }
+    std::span<const EOSPF3LearnedPrefix> Prefixes(const EOSPF3LearnedRecord& record) const
+    {
+        return Run(prefixes, record);
+    }
+    std::span<const EOSPF3GraceTLV> GraceTlvs(const EOSPF3LearnedRecord& record) const
+    {
+        return Run(graceTlvs, record);
+    }
+    std::span<const EOSPF3LabelRange> Srgb(const EOSPF3LearnedRecord& record) const
+    {
+        return std::span<const EOSPF3LabelRange>(srgbs).subspan(record.srgbFirst, record.srgbCount);
+    }
+    // The record at `index` as an object of the LSA classes (null past the
+    // end); every record, in order.
+    EOSPF3LearnedLSA Object(std::size_t index) const;
+    std::vector<EOSPF3LearnedLSA> Objects() const;
+
     bool lastChunk = false;
-    std::vector<EOSPF3LearnedLSA> records;
+    std::vector<EOSPF3LearnedRecord> records;
+    std::vector<EOSPF3LearnedLink> links;
+    std::vector<uint32_t> attachedRouters;
+    std::vector<EOSPF3LearnedPrefix> prefixes;
+    std::vector<EOSPF3GraceTLV> graceTlvs;
+    std::vector<EOSPF3LabelRange> srgbs;
     uint32_t messageWord = 0;
     // Set by the caller before Decode: the SRGB registry. Without one no
     // range is kept and every index stays an index.
     EOSPF3ProtocolHandler* handler = nullptr;
+
+private:
+    template <class T>
+    static std::span<const T> Run(const std::vector<T>& all, const EOSPF3LearnedRecord& record)
+    {
+        return std::span<const T>(all).subspan(record.first, record.count);
+    }
 };

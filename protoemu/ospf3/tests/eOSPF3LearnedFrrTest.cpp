@@ -159,10 +159,10 @@ Bytes Block(const std::vector<Bytes>& lsas)
 }
 
 template <class Lsa>
-std::vector<const Lsa*> OfKind(const EOSPF3LearnedLSAMessage& m, uint32_t advertising)
+std::vector<const Lsa*> OfKind(const std::vector<EOSPF3LearnedLSA>& objects, uint32_t advertising)
 {
     std::vector<const Lsa*> out;
-    for (const EOSPF3LearnedLSA& r : m.records) {
+    for (const EOSPF3LearnedLSA& r : objects) {
         if (r.lsa != nullptr && r.lsa->GetType() == Lsa::kType && r.lsa->GetAdvertisingRouterId() == advertising) {
             out.push_back(static_cast<const Lsa*>(r.lsa.get()));
         }
@@ -189,7 +189,8 @@ void ExpectWhatOspf6dWasConfiguredWith(const Bytes& block)
     EOSPF3LearnedLSAMessage m;
     ASSERT_EQ(m.Decode(block.data(), block.size()), block.size());
     EXPECT_TRUE(m.lastChunk);
-    for (const EOSPF3LearnedLSA& r : m.records) {
+    const std::vector<EOSPF3LearnedLSA> objects = m.Objects();
+    for (const EOSPF3LearnedLSA& r : objects) {
         EXPECT_GE(r.sequenceNumber, 0x80000001u);
         EXPECT_LT(r.age, 3600u);
     }
@@ -198,7 +199,7 @@ void ExpectWhatOspf6dWasConfiguredWith(const Bytes& block)
     // at the configured cost; r2 redistributes, so it is an ASBR (E bit).
     for (const auto& [router, cost, flags] : {std::make_tuple(kR1, kR1Cost, 0), std::make_tuple(kR2, kR2Cost, 2)}) {
         SCOPED_TRACE(router);
-        const auto lsas = OfKind<EOSPF3RouterLSA>(m, router);
+        const auto lsas = OfKind<EOSPF3RouterLSA>(objects, router);
         ASSERT_EQ(lsas.size(), 1u);
         EXPECT_EQ(lsas[0]->GetFlags() & 0x07, flags);
         EXPECT_EQ(lsas[0]->GetOptions() & 0x13, 0x13u);  // V6, E, R
@@ -209,18 +210,18 @@ void ExpectWhatOspf6dWasConfiguredWith(const Bytes& block)
         EXPECT_EQ(link.GetNeighborRouterId(), kR2);
     }
     // The DR's network LSA lists both routers.
-    const auto networks = OfKind<EOSPF3NetworkLSA>(m, kR2);
+    const auto networks = OfKind<EOSPF3NetworkLSA>(objects, kR2);
     ASSERT_EQ(networks.size(), 1u);
     const std::vector<uint32_t>& attached = networks[0]->GetAttachedRouters();
     EXPECT_EQ(std::set<uint32_t>(attached.begin(), attached.end()), (std::set<uint32_t>{kR1, kR2}));
-    EXPECT_TRUE(OfKind<EOSPF3NetworkLSA>(m, kR1).empty());
+    EXPECT_TRUE(OfKind<EOSPF3NetworkLSA>(objects, kR1).empty());
 
     // Link LSAs (link-local scope: those of the link alone): each end's
     // priority, link-local address and the link's prefix.
     for (const auto& [router, priority, address] :
          {std::make_tuple(kR1, kR1Priority, kR1LinkLocal), std::make_tuple(kR2, kR2Priority, kR2LinkLocal)}) {
         SCOPED_TRACE(router);
-        const auto links = OfKind<EOSPF3LinkLSA>(m, router);
+        const auto links = OfKind<EOSPF3LinkLSA>(objects, router);
         ASSERT_EQ(links.size(), 1u);
         EXPECT_EQ(links[0]->GetRouterPriority(), static_cast<uint32_t>(priority));
         EXPECT_EQ(links[0]->GetLinkLocalAddress().ToString(), address);
@@ -232,7 +233,7 @@ void ExpectWhatOspf6dWasConfiguredWith(const Bytes& block)
     // prefix on the DR's network LSA (metric 0, RFC 5340 4.4.3.9).
     std::map<uint16_t, std::map<std::string, uint32_t>> intra;  // referenced type -> prefix -> metric
     for (const uint32_t router : {kR1, kR2}) {
-        for (const auto* lsa : OfKind<EOSPF3IntraAreaPrefixLSA>(m, router)) {
+        for (const auto* lsa : OfKind<EOSPF3IntraAreaPrefixLSA>(objects, router)) {
             EXPECT_EQ(lsa->GetReferencedAdvertisingRouter(), router);
             for (const EOSPF3IPv6Prefix& p : lsa->GetPrefixes()) intra[lsa->GetReferencedLsType()][PrefixText(p)] = p.GetMetric();
         }
@@ -242,13 +243,13 @@ void ExpectWhatOspf6dWasConfiguredWith(const Bytes& block)
 
     // r2's redistributed network: type 2 metric (E), the tag (T), no
     // forwarding address.
-    const auto externals = OfKind<EOSPF3ASExternalLSA>(m, kR2);
+    const auto externals = OfKind<EOSPF3ASExternalLSA>(objects, kR2);
     ASSERT_EQ(externals.size(), 1u);
     EXPECT_EQ(PrefixText(externals[0]->GetPrefix()), kExternalPrefixRead);
     EXPECT_EQ(externals[0]->GetMetric(), static_cast<uint32_t>(kExternalMetric));
     EXPECT_EQ(externals[0]->GetExternalFlags(), EOSPF3ASExternalLSA::kBitE | EOSPF3ASExternalLSA::kBitT);
     EXPECT_EQ(externals[0]->GetRouteTag(), kRouteTag);
-    EXPECT_TRUE(OfKind<EOSPF3ASExternalLSA>(m, kR1).empty());
+    EXPECT_TRUE(OfKind<EOSPF3ASExternalLSA>(objects, kR1).empty());
 
     // The same through the tables by kind of a CPF port.
     const auto db = EOSPF3PerKindLsaTables(m);
@@ -382,14 +383,15 @@ TEST(LiveOSPF3LearnedFrr, Ospf6dLsasReadAsConfiguredAndAsTsharkReadsThem)
             EOSPF3LearnedLSAMessage m;
             const Bytes block = Block(LatestInstances(CapturedLsas(pcap)));
             m.Decode(block.data(), block.size());
+            const std::vector<EOSPF3LearnedLSA> objects = m.Objects();
             for (const uint32_t router : {kR1, kR2}) {
-                const auto lsas = OfKind<EOSPF3RouterLSA>(m, router);
+                const auto lsas = OfKind<EOSPF3RouterLSA>(objects, router);
                 if (lsas.size() != 1 || lsas[0]->GetInterfaceInfos().size() != 1 ||
                     lsas[0]->GetInterfaceInfos()[0].GetNeighborRouterId() != kR2) {
                     return false;
                 }
             }
-            return OfKind<EOSPF3IntraAreaPrefixLSA>(m, kR2).size() == 1;
+            return OfKind<EOSPF3IntraAreaPrefixLSA>(objects, kR2).size() == 1;
         },
         std::chrono::seconds(30), std::chrono::milliseconds(250));
     EXPECT_TRUE(settled) << lab.Vtysh("A", "show ipv6 ospf6 database detail");
@@ -414,7 +416,8 @@ TEST(LiveOSPF3LearnedFrr, Ospf6dLsasReadAsConfiguredAndAsTsharkReadsThem)
         ours["ospf.v3.address_prefix.ipv6"].insert(Canonical(p.GetAddress()));
         ours["ospf.prefix_length"].insert(std::to_string(p.GetPrefixLength()));
     };
-    for (const EOSPF3LearnedLSA& r : m.records) {
+    const std::vector<EOSPF3LearnedLSA> objects = m.Objects();
+    for (const EOSPF3LearnedLSA& r : objects) {
         ours["ospf.link_state_id"].insert(Dotted(r.lsa->GetLinkStateId()));
         ours["ospf.advrouter"].insert(Dotted(r.lsa->GetAdvertisingRouterId()));
         ours["ospf.lsa.seqnum"].insert(std::to_string(r.sequenceNumber));

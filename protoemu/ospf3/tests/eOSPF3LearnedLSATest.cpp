@@ -91,10 +91,14 @@ struct OSPF3Learned : ::testing::Test {
     EOSPF3LearnedLSAMessage message;
     void SetUp() override { message.handler = &handler; }
     std::size_t Decode(const Bytes& block) { return message.Decode(block.data(), block.size()); }
+    // The objects of the records asked for, kept for the test's life.
+    std::vector<EOSPF3LearnedLSA> objects;
     template <class T>
     const T& Record(size_t i)
     {
-        const T* lsa = dynamic_cast<const T*>(message.records.at(i).lsa.get());
+        EXPECT_LT(i, message.records.size());
+        objects.push_back(message.Object(i));
+        const T* lsa = dynamic_cast<const T*>(objects.back().lsa.get());
         EXPECT_NE(lsa, nullptr);
         static const T none;
         return lsa != nullptr ? *lsa : none;
@@ -196,8 +200,8 @@ TEST_F(OSPF3Learned, SidIndexesBecomeLabelsThroughTheRouterInformation)
         Block({Lsa(0xA00C, 0, Cat({Range(1000, 16000), Range(5000, 20000)})), EIntra(1500, 8), EIntra(7000, 8)});
     two.Decode(block.data(), block.size());
     ASSERT_EQ(two.records.size(), 2u);
-    EXPECT_EQ(SidOf(static_cast<const EOSPF3IntraAreaPrefixLSA&>(*two.records[0].lsa)), 20500u);
-    EXPECT_EQ(SidOf(static_cast<const EOSPF3IntraAreaPrefixLSA&>(*two.records[1].lsa)), 7000u);
+    EXPECT_EQ(SidOf(static_cast<const EOSPF3IntraAreaPrefixLSA&>(*two.Object(0).lsa)), 20500u);
+    EXPECT_EQ(SidOf(static_cast<const EOSPF3IntraAreaPrefixLSA&>(*two.Object(1).lsa)), 7000u);
 }
 
 TEST_F(OSPF3Learned, LabelsAndRoutersWithoutRangesStayAsTheyAre)
@@ -217,7 +221,7 @@ TEST_F(OSPF3Learned, GraceTlvsInEitherOrder)
         const Bytes block = Block({Lsa(0x000B, 0, periodFirst ? Cat({period, reason}) : Cat({reason, period}))});
         m.Decode(block.data(), block.size());
         ASSERT_EQ(m.records.size(), 1u);
-        std::vector<EOSPF3GraceTLV> tlvs = static_cast<const EOSPF3GraceLSA&>(*m.records[0].lsa).GetTLVs();
+        std::vector<EOSPF3GraceTLV> tlvs = static_cast<const EOSPF3GraceLSA&>(*m.Object(0).lsa).GetTLVs();
         if (!periodFirst) std::swap(tlvs[0], tlvs[1]);
         EXPECT_EQ(tlvs, (std::vector<EOSPF3GraceTLV>{{1, 4, 120}, {2, 1, 1}}));
     }
@@ -253,7 +257,7 @@ TEST_F(OSPF3Learned, NothingIsReadPastTheBlock)
     const Bytes shortPrefix = Block({Lsa(0x2003, 0, Cat({W(0x14), Bytes{128, 0, 0, 0}, Prefix64()}))});
     cut.Decode(shortPrefix.data(), shortPrefix.size());
     ASSERT_EQ(cut.records.size(), 1u);
-    EXPECT_EQ(static_cast<const EOSPF3InterAreaPrefixLSA&>(*cut.records[0].lsa).GetMetric(), 0x14u);
+    EXPECT_EQ(static_cast<const EOSPF3InterAreaPrefixLSA&>(*cut.Object(0).lsa).GetMetric(), 0x14u);
     // An LS type of no table makes no record; its bytes are consumed.
     EOSPF3LearnedLSAMessage unknown;
     const Bytes other = Block({Lsa(0x2006, 0, Bytes(8, 0))});
@@ -264,9 +268,10 @@ TEST_F(OSPF3Learned, NothingIsReadPastTheBlock)
 TEST_F(OSPF3Learned, RecordsCopyTheirLsas)
 {
     Decode(Block({Lsa(0x2002, 0, Cat({W(0x13), W(1), W(2)}))}));
-    const EOSPF3LearnedLSA copy = message.records.at(0);
+    const EOSPF3LearnedLSA object = message.Object(0);
+    const EOSPF3LearnedLSA copy = object;
     ASSERT_NE(copy.lsa, nullptr);
-    EXPECT_NE(copy.lsa.get(), message.records[0].lsa.get());
+    EXPECT_NE(copy.lsa.get(), object.lsa.get());
     EXPECT_EQ(static_cast<const EOSPF3NetworkLSA&>(*copy.lsa).GetAttachedRouters(), (std::vector<uint32_t>{1, 2}));
 }
 
@@ -443,7 +448,8 @@ TEST(OSPF3LearnedScapy, ClassicLsasReadAsScapyReadsThem)
     EOSPF3LearnedLSAMessage m;
     EXPECT_EQ(m.Decode(block.data(), block.size()), block.size());
     ASSERT_EQ(m.records.size(), 7u);
-    const auto& router = static_cast<const EOSPF3RouterLSA&>(*m.records[0].lsa);
+    const std::vector<EOSPF3LearnedLSA> objects = m.Objects();
+    const auto& router = static_cast<const EOSPF3RouterLSA&>(*objects[0].lsa);
     ASSERT_EQ(router.GetInterfaceInfos().size(), 2u);
     const EOSPF3InterfaceInfo& second = router.GetInterfaceInfos()[1];
     EXPECT_EQ((std::vector<uint32_t>{uint32_t(second.GetLinkType()), second.GetMetric(), second.GetInterfaceId(),
@@ -453,25 +459,25 @@ TEST(OSPF3LearnedScapy, ClassicLsasReadAsScapyReadsThem)
     EXPECT_EQ(router.GetOptions(), 0x13u);
     EXPECT_EQ(m.records[0].sequenceNumber, 0x80000005u);
     EXPECT_EQ(m.records[0].age, 7u);
-    EXPECT_EQ(static_cast<const EOSPF3NetworkLSA&>(*m.records[1].lsa).GetAttachedRouters(),
+    EXPECT_EQ(static_cast<const EOSPF3NetworkLSA&>(*objects[1].lsa).GetAttachedRouters(),
               (std::vector<uint32_t>{0x01010101, 0x02020202}));
-    const auto& inter = static_cast<const EOSPF3InterAreaPrefixLSA&>(*m.records[2].lsa);
+    const auto& inter = static_cast<const EOSPF3InterAreaPrefixLSA&>(*objects[2].lsa);
     EXPECT_EQ(inter.GetMetric(), 30u);
     EXPECT_EQ(inter.GetPrefix().GetPrefixLength(), 48);
     EXPECT_EQ(inter.GetPrefix().GetAddress().ToString(), "2001:DB8:2:0:0:0:0:0");
-    const auto& router4 = static_cast<const EOSPF3InterAreaRouterLSA&>(*m.records[3].lsa);
+    const auto& router4 = static_cast<const EOSPF3InterAreaRouterLSA&>(*objects[3].lsa);
     EXPECT_EQ((std::vector<uint32_t>{router4.GetMetric(), router4.GetDestinationRouterId(), router4.GetOptions()}),
               (std::vector<uint32_t>{40, 0x04040404, 0x13}));
-    const auto& external = static_cast<const EOSPF3ASExternalLSA&>(*m.records[4].lsa);
+    const auto& external = static_cast<const EOSPF3ASExternalLSA&>(*objects[4].lsa);
     EXPECT_EQ((std::vector<uint32_t>{external.GetMetric(), external.GetPrefix().GetPrefixLength(),
                                      external.GetExternalFlags()}),
               (std::vector<uint32_t>{50, 64, EOSPF3ASExternalLSA::kBitE}));
     EXPECT_EQ(external.GetPrefix().GetAddress().ToString(), "2001:DB8:3:0:0:0:0:0");
-    const auto& link = static_cast<const EOSPF3LinkLSA&>(*m.records[5].lsa);
+    const auto& link = static_cast<const EOSPF3LinkLSA&>(*objects[5].lsa);
     EXPECT_EQ(link.GetLinkLocalAddress().ToString(), "FE80:0:0:0:0:0:0:1");
     ASSERT_EQ(link.GetPrefixes().size(), 1u);
     EXPECT_EQ(link.GetPrefixes()[0].GetAddress().ToString(), "2001:DB8:4:0:0:0:0:0");
-    const auto& intra = static_cast<const EOSPF3IntraAreaPrefixLSA&>(*m.records[6].lsa);
+    const auto& intra = static_cast<const EOSPF3IntraAreaPrefixLSA&>(*objects[6].lsa);
     ASSERT_EQ(intra.GetPrefixes().size(), 1u);
     EXPECT_EQ(intra.GetPrefixes()[0].GetMetric(), 10);
     EXPECT_EQ(intra.GetPrefixes()[0].GetPrefixLength(), 64);

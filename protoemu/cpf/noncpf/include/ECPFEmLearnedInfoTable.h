@@ -20,13 +20,17 @@ using ECPFEmLearnedInfoRowList = std::vector<std::shared_ptr<ECPFEmLearnedInfoRo
 
 // One cell of a row given column by column (ECPFEmLearnedInfoTable::
 // AddCells): its column (null: dropped) and its value, or without one a
-// number (ECPFEmLearnedInfoCol::AddNumber); with a count above 1 it stands
-// for the cells of that many rows in a row, all alike.
+// number (ECPFEmLearnedInfoCol::AddNumber), or with `wide` set the 128-bit
+// number of `high` and `number` (ECPFEmLearnedInfoCol::AddWideNumber);
+// with a count above 1 it stands for the cells of that many rows in a row,
+// all alike.
 struct ECPFEmLearnedInfoCell {
     ECPFEmLearnedInfoCol* column = nullptr;
     const MVValue* value = nullptr;
     unsigned long long number = 0;
     MVINDEX count = 1;
+    bool wide = false;
+    unsigned long long high = 0;
 };
 
 class ECPFEmLearnedInfoTable {
@@ -80,7 +84,11 @@ private:
     bool m_empty = true;  // until a value is stored
     std::shared_ptr<ECPFEmLearnedInfoRowList> m_parentRows;               // null for a top-level table
     std::map<std::string, std::shared_ptr<ECPFEmLearnedInfoCol>> m_columns;  // byte-wise name order
-    void Stored(std::size_t count);
+    void Stored(std::size_t count)
+    {
+        m_empty = false;
+        m_stored += count;
+    }
 
     // One bookkeeping row per stored value: counted as values are stored,
     // made (all alike, empty) when GetRows asks.
