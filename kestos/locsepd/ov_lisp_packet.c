@@ -399,16 +399,17 @@ int ov_lisp_pkt_send(struct ov_lisp_interface *iface, struct stream *s, uint32_t
                   : ov_lisp_sendmsg_ipv6(iface, sock, s, length, port, &src, dst);
     int err = errno;
     pthread_mutex_unlock(&iface->lock);
-    ov_lisp_prefix_text(&src, a, sizeof a);
     if (rc < 0) {
-        ov_lisp_log(2, "Interface %s[%s] sendto() failed to [%s]... REASON: %s\n", ov_lisp_iface_name(iface), a,
-                    ov_lisp_prefix_text(dst, d, sizeof d), strerror(err));
+        ov_lisp_log(2, "Interface %s[%s] sendto() failed to [%s]... REASON: %s\n", ov_lisp_iface_name(iface),
+                    ov_lisp_prefix_text(&src, a, sizeof a), ov_lisp_prefix_text(dst, d, sizeof d), strerror(err));
         return rc;
     }
+    /* The address's text only for the line that prints it: every packet
+     * sent goes through here. */
     if (ov_lisp_log_on(7))
         ov_lisp_log(7, "LISP %s packet (%d bytes) sent on interface %s[%s]\n",
                     ov_lisp_pkt_type_name(stream_get_endp(s) ? (uint8_t)(s->data[0] >> 4) : 0), rc,
-                    ov_lisp_iface_name(iface), a);
+                    ov_lisp_iface_name(iface), ov_lisp_prefix_text(&src, a, sizeof a));
     ov_lisp_stat_inc(counter_type, 1);
     return rc;
 }
