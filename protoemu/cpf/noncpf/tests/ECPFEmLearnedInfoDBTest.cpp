@@ -407,6 +407,74 @@ TEST(ECPFEmLearnedInfoDB, CellsAndRunsOfCellsStoreWhatRowsStore)
     EXPECT_TRUE(bare->GetRows().empty());
 }
 
+// A column keeps what it is given as runs; the builder it hands out holds
+// the sequence a builder fed the same values one call at a time makes, and
+// the cells read from the runs are that sequence's values.
+TEST(ECPFEmLearnedInfoDB, AColumnsBuilderHoldsTheSequenceOfWhatItWasGiven)
+{
+    struct Given {
+        int kind;  // 0 a value, 1 a number, 2 a 128-bit number
+        unsigned long long a, b;
+        MVINDEX count;
+    };
+    const MVValue blank = MVValue::CreateStringValue(" ");
+    // Counters, repeats, texts between numbers, 128-bit numbers alike and not.
+    const std::vector<Given> given = {
+        {1, 1, 0, 1}, {1, 2, 0, 1}, {1, 3, 0, 1}, {0, 0, 0, 2}, {1, 7, 0, 3}, {1, 7, 0, 1}, {2, 0x20010db8, 5, 1},
+        {2, 0x20010db8, 5, 2}, {2, 0x20010db8, 6, 1}, {0, 0, 0, 1}, {1, 0x1FFFFFFFFull, 0, 1}, {1, 9, 0, 4},
+    };
+    for (const int length : {32, 128}) {
+        SCOPED_TRACE(length);
+        ECPFEmLearnedInfoCol column("c");
+        column.CreateBuilder(C::kDecimal, length);
+        MVSequenceBuilder direct(C::kDecimal, length, MVSequenceBuilderConsts::kIdModeKeep);
+        MVINDEX total = 0;
+        for (const Given& g : given) {
+            total += g.count;
+            if (g.kind == 0) {
+                column.AddValue(blank, g.count);
+                direct->AddMultiple(blank, std::string(), g.count);
+            } else if (g.kind == 1) {
+                column.AddNumber(g.a, g.count);
+                direct->AddNativeMultiple(g.a, std::string(), g.count);
+            } else {
+                column.AddWideNumber(g.a, g.b, g.count);
+                direct->AddMultiple(MVValue(MVUtils::CompositeUInt<unsigned long long>(g.a, g.b)), std::string(),
+                                    g.count);
+            }
+        }
+        ASSERT_NE(column.GetBuilder(), nullptr);
+        const MVValueSequence made = column.GetBuilder()->Get();
+        const MVValueSequence expected = direct.Get();
+        EXPECT_TRUE(made.Equals(expected));
+        ASSERT_EQ(made.GetCount(), total);
+        EXPECT_EQ(column.GetCount(), total);
+        // The runs, value by value, are the sequence's values.
+        MVValueSequenceEnumerator walk = expected.GetEnumerator();
+        column.EachRun([&](const MVValue& value, MVINDEX count) {
+            for (MVINDEX i = 0; i < count; ++i) {
+                ASSERT_TRUE(walk.MoveNext());
+                std::string ours, theirs;
+                value.Format(C::kDecimal, ours);
+                walk.Current().Format(C::kDecimal, theirs);
+                EXPECT_EQ(ours, theirs);
+            }
+        });
+        EXPECT_FALSE(walk.MoveNext());
+        // Values given after the builder was asked for follow in it.
+        column.AddNumber(4);
+        direct->AddNativeMultiple(4, std::string(), 1);
+        EXPECT_TRUE(column.GetBuilder()->Get().Equals(direct.Get()));
+    }
+    // A column without a builder keeps nothing.
+    ECPFEmLearnedInfoCol bare("b");
+    bare.AddNumber(1);
+    bare.AddWideNumber(1, 2);
+    bare.AddValue(blank);
+    EXPECT_EQ(bare.GetBuilder(), nullptr);
+    EXPECT_EQ(bare.GetCount(), 0u);
+}
+
 // A table is made with both status flags set; each is set by its own
 // accessor, apart from the other.
 TEST(ECPFEmLearnedInfoDB, ATableCarriesTwoStatusFlagsBothSetWhenMade)
