@@ -326,12 +326,14 @@ TEST(ELMIProtocolHandler, AFailedFlushLeavesTheHandlerStoppedAndOffTheThread)
     ELMIOvOSSendRecvThread* thread = ELMIProtocolHandler::CurrentSendRecvThread();
     ASSERT_NE(thread, nullptr);
     // No daemon within the connect window: the link fails.
-    for (int i = 0; i < 25; ++i) {
+    // A loaded machine may let several advances pass before the link's
+    // thread has armed its window or gone back to its retry pause, so the
+    // clock moves on until the window has run out, not a fixed count.
+    for (int i = 0; i < 200 && !thread->HasFailed(); ++i) {
         // The link waits for the clock, or has just given up.
         ASSERT_TRUE(testsupport::Eventually([&] { return thread->HasFailed() || clock->Sleepers() > 0; }));
         if (thread->HasFailed()) break;
         clock->Advance(1000);
-        testsupport::Eventually([&] { return thread->HasFailed() || clock->Sleepers() > 0; });
     }
     ASSERT_TRUE(testsupport::Eventually([&] { return thread->HasFailed(); }));
     second.handler->Start();

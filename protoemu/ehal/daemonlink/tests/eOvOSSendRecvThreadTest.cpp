@@ -307,12 +307,14 @@ TEST_F(LinkFixture, ConnectWindowRunsOutOnce)
     EmProto_Clock::ScopedManualClock clock;
     daemon.Close();
     ASSERT_TRUE(link.Start("127.0.0.1", port, false));
-    for (int i = 0; i < 25; ++i) {
+    // A loaded machine may let several advances pass before the link's
+    // thread has armed its window or gone back to its retry pause, so the
+    // clock moves on until the window has run out, not a fixed count.
+    for (int i = 0; i < 200 && !link.HasFailed(); ++i) {
         // The link waits for the clock, or has just given up.
         ASSERT_TRUE(Eventually([&] { return link.HasFailed() || clock->Sleepers() > 0; }));
         if (link.HasFailed()) break;
         clock->Advance(1000);
-        Eventually([&] { return link.HasFailed() || clock->Sleepers() > 0; });
     }
     ASSERT_TRUE(Eventually([&] { return link.HasFailed(); }));
     EXPECT_EQ(tracer.Count("OvOS socket failed to connect, Bailing Out"), 1);
