@@ -377,6 +377,10 @@ TEST_F(NeighborTest, PacketsAndTimersBeforeAStartAreIgnoredAndRemovalDropsTheLis
 
 TEST(NeighborTimers, AnAdvertisedRestartTimeBeyondTheTimerWheelStillArmsATimer)
 {
+    // The port's timer thread runs whether or not this generator is started;
+    // on a stopped clock the housekeeping timer cannot fall due under a
+    // loaded machine and leave the count short.
+    EmProto_Clock::ScopedManualClock clock;
     EEventGenerator generator;  // not started: its wheel only files timers
     ERSVPConfigNeighborPair pair;
     pair.SetId(3);
