@@ -5,6 +5,7 @@
 
 #include "eFletcher.h"
 #include "eISISClvCodePoints.h"
+#include "eISISClvIsReach.h"
 #include "eISISClvPrefix.h"
 #include "eISISClvSupport.h"
 #include "eISISHello.h"
@@ -458,20 +459,20 @@ std::unique_ptr<EISISMessage> EISISMessage::CreateFromBlob(const EmProto_EBlob& 
     const uint32_t type = blob.GetData()[position + 4] & 0x1F;
     const EISISPduRows::PduRow* row = EISISPduRows::Find(type);
     if (row == nullptr) return nullptr;
-    // One block for the PDU object, its CLVs and their arrays, and (for an
-    // LSP the database keeps) its octets: room for a few times the octets,
-    // which the decoded records of the usual CLVs stay within.
+    // One block for the PDU object, its CLVs and sub-CLVs, and (for an LSP
+    // the database keeps) its octets, sized from a walk of the CLVs.
     const uint32_t present = blob.GetSize() - position;
     uint32_t declared = present >= EISISLayout::Lsp::kPduLength + 2
                             ? EmProto_Wire::Load16(blob.GetData() + position + EISISLayout::Lsp::kPduLength)
                             : 0;
     declared = std::min(declared, present);
+    const size_t room = BlockRoom(blob.GetData() + position, declared);
     // The opener's hold goes when the decode ends, also by an exception:
     // from then on the PDU and its CLVs hold the block.
     struct Opened {
         EISISPduArena* arena;
         ~Opened() { arena->Drop(); }
-    } opened{EISISPduArena::Open(kArenaBase + kArenaPerOctet * static_cast<size_t>(declared))};
+    } opened{EISISPduArena::Open(room)};
     std::unique_ptr<EISISMessage> pdu;
     {
         EISISPduArena::DecodeScope scope(opened.arena);
@@ -480,6 +481,26 @@ std::unique_ptr<EISISMessage> EISISMessage::CreateFromBlob(const EmProto_EBlob& 
     }
     pdu->SetSourceMACAddress(sourceMac);
     return pdu;
+}
+
+size_t EISISMessage::BlockRoom(const unsigned char* pdu, uint32_t length)
+{
+    // The entries of the reachability CLVs carry sub-CLVs, each an object
+    // of its own in the block with a list slot in its entry's list; every
+    // other CLV is one object whose arrays are the heap's.
+    static const uint32_t withSubClvs[] = {
+        EISISClvRows::CodeOf<EISISClvExISReachability>(), EISISClvRows::CodeOf<EISISClvMTExISReachability>(),
+        EISISClvRows::CodeOf<EISISClvExIPERI>(),          EISISClvRows::CodeOf<EISISClvIPv6Reachability>(),
+        EISISClvRows::CodeOf<EISISClvMTIPv6Reachability>()};
+    size_t room = kBlockBase + length;
+    const uint32_t start = length > EISISLayout::Common::kHeaderLength ? pdu[EISISLayout::Common::kHeaderLength] : length;
+    for (uint64_t q = start; q + 2 <= length; q += 2u + pdu[q + 1]) {
+        room += kBlockPerClv;
+        if (std::find(std::begin(withSubClvs), std::end(withSubClvs), pdu[q]) != std::end(withSubClvs)) {
+            room += kBlockPerSubClvOctet * pdu[q + 1];
+        }
+    }
+    return room;
 }
 
 void EISISMessage::FillFromBlob(const EISISPduRows::PduRow& row, const EmProto_EBlob& blob, uint32_t position,

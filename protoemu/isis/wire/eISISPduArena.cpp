@@ -92,6 +92,13 @@ size_t EISISPduArena::GetReservedBytes() const
     return n;
 }
 
+size_t EISISPduArena::GetChunkCount() const
+{
+    size_t n = 0;
+    for (const Chunk* c = m_last; c != nullptr; c = c->next) ++n;
+    return n;
+}
+
 uint32_t EISISPduArena::MarkOf(const void* p) const
 {
     const auto q = reinterpret_cast<uintptr_t>(p);

@@ -206,10 +206,13 @@ protected:
     int32_t m_digestPosition = 0;
 
 private:
-    // The room of a received PDU's block: a base for the PDU object and the
-    // octets' worth a few times over for the records decoded from them.
-    static constexpr size_t kArenaBase = 512;
-    static constexpr size_t kArenaPerOctet = 4;
+    // The room of a received PDU's block: the PDU object, its octets, an
+    // object per CLV, and the sub-CLV objects of the reachability entries
+    // (a few times their octets); further chunks when a guess falls short.
+    static constexpr size_t kBlockBase = 256;
+    static constexpr size_t kBlockPerClv = 80;
+    static constexpr size_t kBlockPerSubClvOctet = 7;
+    static size_t BlockRoom(const unsigned char* pdu, uint32_t length);
 
     void CloneClvs();
     // The checksum check and the decode of CreateFromBlob, inside the

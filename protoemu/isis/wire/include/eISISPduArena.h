@@ -36,8 +36,10 @@ public:
     // other holder's writes.
     void Drop();
     int32_t GetHolds() const { return m_holds.load(std::memory_order_acquire); }
-    // Bytes taken from the heap for the block (all its chunks).
+    // Bytes taken from the heap for the block (all its chunks), and the
+    // allocations they took.
     size_t GetReservedBytes() const;
+    size_t GetChunkCount() const;
 
     // The offset by which an object at `p` finds its chunk again (0: not in
     // this block), and the block of an object recorded so.

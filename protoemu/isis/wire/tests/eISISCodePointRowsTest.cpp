@@ -10,6 +10,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "eClock.h"
 #include "eISISClvCodePoints.h"
 #include "eISISClvIsReach.h"
 #include "eISISClvPrefix.h"
@@ -273,6 +274,9 @@ TEST_F(ISISCodePointRows, ADecodedPduNamesEachClvByItsRow)
 
 TEST(ISISCodePointRowsPdu, EachPduTypeIsMadeByItsRow)
 {
+    // A stopped clock: an LSP sample's remaining lifetime is kept as an
+    // expiry instant and must not age between the decode and the encode.
+    EmProto_Clock::ScopedManualClock clock(50000);
     std::set<uint32_t> codes;
     for (const EISISPduRows::PduRow* row = EISISPduRows::begin(); row != EISISPduRows::end(); ++row) {
         SCOPED_TRACE(row->code);

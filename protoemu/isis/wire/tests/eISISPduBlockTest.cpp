@@ -89,7 +89,7 @@ TEST(IsisPduBlock, ADecodedLspAndAllItsObjectsLieInOneBlock)
         ASSERT_TRUE(static_cast<const EISISClvExIPERI&>(*lsp->GetClvs()[0]).GetRoute(0, route));
         EXPECT_EQ(block, route.GetSubClv(0)->GetArena());
         // One allocation: the first chunk held it all, octets included.
-        EXPECT_LT(block->GetReservedBytes(), 1024 + 4 * static_cast<size_t>(octets.GetSize())) << entries;
+        EXPECT_EQ(1u, block->GetChunkCount()) << entries;
         EXPECT_TRUE(block->Contains(lsp.Get()));
         EmProto_EBlob flooded;
         ASSERT_TRUE(lsp->WriteReceivedOctets(flooded));
