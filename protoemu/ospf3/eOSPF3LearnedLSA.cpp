@@ -773,6 +773,17 @@ std::vector<EOSPF3LearnedLSA> EOSPF3LearnedLSAMessage::Objects() const
     return out;
 }
 
+namespace {
+// Room for `more` entries past the list's end, growing geometrically when
+// blocks are appended one after another.
+template <class T>
+void ReserveFor(std::vector<T>& list, std::size_t more)
+{
+    const std::size_t wanted = list.size() + more;
+    if (wanted > list.capacity()) list.reserve(std::max(wanted, 2 * list.capacity()));
+}
+}  // namespace
+
 std::size_t EOSPF3LearnedLSAMessage::Decode(const uint8_t* payload, std::size_t length)
 {
     const EWireReader in(payload, length);
@@ -780,10 +791,14 @@ std::size_t EOSPF3LearnedLSAMessage::Decode(const uint8_t* payload, std::size_t 
     if (!in.PeekU32(0, messageWord) || !in.PeekU16(4, count) || !in.PeekU16(6, last)) return 0;
     lastChunk = last == 1;
     // An LSA takes 20 bytes at least: the count cannot reserve past the
-    // block. Blocks appended one after another still grow geometrically.
-    const std::size_t wanted =
-        records.size() + std::min<std::size_t>(count, (length - kHeadLength) / kLsaHeaderLength);
-    if (wanted > records.capacity()) records.reserve(std::max(wanted, 2 * records.capacity()));
+    // block. The lists are reserved for one entry an LSA too, the common
+    // case of an answer (a router of few links, a network of few routers,
+    // an LSA of a prefix or two): they then seldom move while it is read.
+    const std::size_t lsas = std::min<std::size_t>(count, (length - kHeadLength) / kLsaHeaderLength);
+    ReserveFor(records, lsas);
+    ReserveFor(links, lsas);
+    ReserveFor(attachedRouters, lsas);
+    ReserveFor(prefixes, lsas);
     std::size_t at = kHeadLength;
     // The count is ospf6d's; the bytes bound the walk.
     for (uint16_t i = 0; i < count; ++i) {

@@ -136,7 +136,7 @@ constexpr std::size_t kMostColumns = std::size(kHeaderNames) + std::size(kExtern
 class KindRows {
 public:
     KindRows(EmProto_eHal::ECPFEmLearnedInfoTable& table, std::span<EmProto_eHal::ECPFEmLearnedInfoCol* const> columns)
-        : m_table(table), m_count(columns.size()), m_blank(&SharedTexts().blank)
+        : m_table(table), m_count(columns.size()), m_texts(&SharedTexts()), m_blank(&m_texts->blank)
     {
         for (std::size_t i = 0; i < m_count; ++i) {
             m_columns[i] = columns[i];
@@ -146,6 +146,9 @@ public:
     }
     KindRows(const KindRows&) = delete;
     KindRows& operator=(const KindRows&) = delete;
+
+    // The shared texts, found once a table rather than once a row.
+    const Texts& Shared() const { return *m_texts; }
 
     void Number(std::size_t slot, uint32_t value) { m_cells[slot] = {nullptr, value, 0, false}; }
     // An IPv6 address as its 128-bit number, first byte most significant.
@@ -231,6 +234,7 @@ private:
 
     EmProto_eHal::ECPFEmLearnedInfoTable& m_table;
     std::size_t m_count;
+    const Texts* m_texts;
     const MVValue* m_blank;
     std::array<EmProto_eHal::ECPFEmLearnedInfoCol*, kMostColumns> m_columns;
     std::array<Cell, kMostColumns> m_cells;  // of the row being filled
@@ -245,7 +249,7 @@ private:
 template <const auto& C>
 void PrefixCells(KindRows& row, const EOSPF3LearnedPrefix& prefix)
 {
-    const Texts& texts = SharedTexts();
+    const Texts& texts = row.Shared();
     row.Number(Slot(C, "prefixLength"), prefix.length);
     // The N bit of the prefix options (RFC 8362 3.1).
     row.Text(Slot(C, "nodeFlag"), (prefix.options & EOSPF3IPv6Prefix::kNodeBit) != 0 ? texts.yes : texts.no);
@@ -295,7 +299,7 @@ void AddRows(KindRows& row, const EOSPF3LearnedLSAMessage& message, const EOSPF3
             if (i == 0 && record.srgbCount != 0) {
                 row.Own(Slot(C, "srgb"), Text(SrgbText(message.Srgb(record))));
             } else {
-                row.Text(Slot(C, "srgb"), SharedTexts().none);
+                row.Text(Slot(C, "srgb"), row.Shared().none);
             }
             row.Number(Slot(C, "adjSID"), links[i].adjSidValue);
             store();

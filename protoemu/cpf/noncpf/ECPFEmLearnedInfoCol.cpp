@@ -12,6 +12,7 @@ void ECPFEmLearnedInfoCol::CreateBuilder(MVValueConstants::MultiValueFormat form
     m_format = format;
     m_length = length;
     m_chunks.clear();
+    m_next = m_end = nullptr;
     m_runCount = 0;
     m_last = nullptr;
     m_wides.clear();
@@ -21,54 +22,62 @@ void ECPFEmLearnedInfoCol::CreateBuilder(MVValueConstants::MultiValueFormat form
     m_replayed = 0;
 }
 
-unsigned long long ECPFEmLearnedInfoCol::KeepNew(const MVValue& value)
+uint32_t ECPFEmLearnedInfoCol::KeepNew(const MVValue& value)
 {
     m_values.push_back(value);
-    const unsigned long long index = m_values.size() - 1;
+    const auto index = static_cast<uint32_t>(m_values.size() - 1);
     m_recent[m_recentNext] = index;
     m_recentNext = (m_recentNext + 1) % kRecent;
     if (m_recentCount < kRecent) ++m_recentCount;
     return index;
 }
 
-void ECPFEmLearnedInfoCol::NewRuns(Kind kind, unsigned long long first, MVINDEX count)
+void ECPFEmLearnedInfoCol::NewRuns(Kind kind, uint32_t first, MVINDEX count)
 {
     while (count != 0) {
-        const uint32_t part = count > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(count);
-        if (m_chunks.empty() || m_chunks.back().size() == m_chunks.back().capacity()) {
-            const std::size_t size = m_chunks.empty() ? kFirstChunk : std::min(2 * m_chunks.back().capacity(), kLastChunk);
-            m_chunks.emplace_back().reserve(size);
+        const uint32_t part = count > kMostInRun ? kMostInRun : static_cast<uint32_t>(count);
+        if (m_next == m_end) {
+            const std::size_t capacity =
+                m_chunks.empty() ? kFirstChunk : std::min(2 * m_chunks.back().capacity, kLastChunk);
+            if (!m_chunks.empty()) m_chunks.back().size = m_chunks.back().capacity;
+            Chunk& chunk = m_chunks.emplace_back();
+            // Runs are written before they are read: no zeroing.
+            chunk.runs.reset(new Run[capacity]);
+            chunk.capacity = capacity;
+            m_next = chunk.runs.get();
+            m_end = m_next + capacity;
         }
-        m_last = &m_chunks.back().emplace_back(Run{first, part, kind});
+        *m_next = Run{first, static_cast<uint32_t>(kind) << 30 | part};
+        m_last = m_next++;
         ++m_runCount;
         count -= part;
     }
 }
 
-void ECPFEmLearnedInfoCol::AddWideNumber(unsigned long long high, unsigned long long low, MVINDEX count)
+void ECPFEmLearnedInfoCol::AddWideNumber(unsigned long long high, unsigned long long low, MVINDEX count, Kind kind)
 {
-    if (!m_builder || count == 0) return;
     // The same number as the last run's lengthens that run.
-    if (m_last != nullptr && m_last->kind == Kind::kWide && m_wides[m_last->first].high == high &&
+    if (m_last != nullptr && m_last->GetKind() == kind && m_wides[m_last->first].high == high &&
         m_wides[m_last->first].low == low) {
-        Append(Kind::kWide, m_last->first, count);
+        Append(kind, m_last->first, count);
         return;
     }
     m_wides.push_back({high, low});
-    Append(Kind::kWide, m_wides.size() - 1, count);
+    Append(kind, static_cast<uint32_t>(m_wides.size() - 1), count);
 }
 
 MVValue ECPFEmLearnedInfoCol::ValueOf(const Run& run) const
 {
-    switch (run.kind) {
+    switch (run.GetKind()) {
     case Kind::kValue: return m_values[run.first];
     case Kind::kWide:
         return MVValue(MVUtils::CompositeUInt<unsigned long long>(m_wides[run.first].high, m_wides[run.first].low));
-    case Kind::kNumber: break;
+    case Kind::kNumber:
+    case Kind::kLong: break;
     }
     // What the builder keeps of a plain number (MVSequenceBuilderStorage::
     // AddNativeMultiple and Make).
-    unsigned long long x = run.first;
+    unsigned long long x = Number(run);
     if (m_length == 32) x &= 0xFFFFFFFFull;
     if (m_length == 48) x &= 0xFFFFFFFFFFFFull;
     if (m_length <= 32) return MVValue::CreateInt32Value(static_cast<unsigned int>(x));
@@ -79,10 +88,11 @@ MVValue ECPFEmLearnedInfoCol::ValueOf(const Run& run) const
 
 void ECPFEmLearnedInfoCol::Replay(MVSequenceBuilder& builder, const Run& run) const
 {
-    switch (run.kind) {
-    case Kind::kValue: builder->AddMultiple(m_values[run.first], std::string(), run.count); return;
-    case Kind::kNumber: builder->AddNativeMultiple(run.first, std::string(), run.count); return;
-    case Kind::kWide: builder->AddMultiple(ValueOf(run), std::string(), run.count); return;
+    switch (run.GetKind()) {
+    case Kind::kValue: builder->AddMultiple(m_values[run.first], std::string(), run.Count()); return;
+    case Kind::kNumber:
+    case Kind::kLong: builder->AddNativeMultiple(Number(run), std::string(), run.Count()); return;
+    case Kind::kWide: builder->AddMultiple(ValueOf(run), std::string(), run.Count()); return;
     }
 }
 
@@ -90,9 +100,10 @@ MVSequenceBuilder* ECPFEmLearnedInfoCol::GetBuilder() const
 {
     if (!m_builder) return nullptr;
     std::size_t at = 0;
-    for (const std::vector<Run>& chunk : m_chunks) {
-        for (const Run& run : chunk) {
-            if (at++ >= m_replayed) Replay(*m_builder, run);
+    for (std::size_t c = 0; c < m_chunks.size(); ++c) {
+        const std::size_t size = ChunkSize(c);
+        for (std::size_t i = 0; i < size; ++i) {
+            if (at++ >= m_replayed) Replay(*m_builder, m_chunks[c].runs[i]);
         }
     }
     m_replayed = m_runCount;

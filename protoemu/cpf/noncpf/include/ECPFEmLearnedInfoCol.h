@@ -41,11 +41,19 @@ public:
     // int)), without a value made for it.
     void AddNumber(unsigned long long number, MVINDEX count = 1)
     {
-        if (m_builder && count != 0) Append(Kind::kNumber, number, count);
+        if (!m_builder || count == 0) return;
+        if (number <= UINT32_MAX) {
+            Append(Kind::kNumber, static_cast<uint32_t>(number), count);
+        } else {
+            AddWideNumber(0, number, count, Kind::kLong);
+        }
     }
     // The same as AddValue(MVValue(UInt128(high, low)), count), without a
     // value made for it (an IPv6 address of a learned row).
-    void AddWideNumber(unsigned long long high, unsigned long long low, MVINDEX count = 1);
+    void AddWideNumber(unsigned long long high, unsigned long long low, MVINDEX count = 1)
+    {
+        if (m_builder && count != 0) AddWideNumber(high, low, count, Kind::kWide);
+    }
     // Null until CreateBuilder; else the builder holding every value added
     // so far (those added since the last call go into it now). Not to be
     // called while another thread adds values.
@@ -60,39 +68,54 @@ public:
     template <class Visit>
     void EachRun(Visit visit) const
     {
-        for (const std::vector<Run>& chunk : m_chunks) {
-            for (const Run& run : chunk) visit(ValueOf(run), run.count);
+        for (std::size_t c = 0; c < m_chunks.size(); ++c) {
+            const Run* runs = m_chunks[c].runs.get();
+            const std::size_t size = ChunkSize(c);
+            for (std::size_t i = 0; i < size; ++i) visit(ValueOf(runs[i]), runs[i].Count());
         }
     }
 
 private:
-    enum class Kind : uint8_t { kValue, kNumber, kWide };
-    // One run: a value (`first` its index in m_values), a number (`first`)
-    // or a 128-bit number (`first` its index in m_wides); a run longer than
-    // a count holds is kept as several.
+    // A 32-bit number inline; a value (an index in m_values); a 128-bit
+    // number, or a plain number past 32 bits, as an index in m_wides.
+    enum class Kind : uint8_t { kNumber, kValue, kWide, kLong };
+    // One run in 8 bytes: `first` (the number or the index) and the count,
+    // the kind in the count word's top two bits; a run longer than a count
+    // holds is kept as several.
+    static constexpr uint32_t kMostInRun = (1u << 30) - 1;
     struct Run {
-        unsigned long long first;
-        uint32_t count;
-        Kind kind;
+        uint32_t first;
+        uint32_t countAndKind;
+        uint32_t Count() const { return countAndKind & kMostInRun; }
+        Kind GetKind() const { return static_cast<Kind>(countAndKind >> 30); }
     };
+    static_assert(sizeof(Run) == 8);
     // A run of `first` longer by `count`, or a new run.
-    void Append(Kind kind, unsigned long long first, MVINDEX count)
+    void Append(Kind kind, uint32_t first, MVINDEX count)
     {
         m_count += count;
-        if (m_last != nullptr && m_last->kind == kind && m_last->first == first &&
-            count <= UINT32_MAX - m_last->count) {
+        const uint32_t kindBits = static_cast<uint32_t>(kind) << 30;
+        if (m_last != nullptr && (m_last->countAndKind & ~kMostInRun) == kindBits && m_last->first == first &&
+            count <= kMostInRun - m_last->Count()) {
             // The builder folds a repeated value into one run as it comes,
             // so the sequence is the same either way.
-            m_last->count += static_cast<uint32_t>(count);
+            m_last->countAndKind += static_cast<uint32_t>(count);
+            return;
+        }
+        if (m_next != m_end && count <= kMostInRun) {
+            *m_next = Run{first, kindBits | static_cast<uint32_t>(count)};
+            m_last = m_next++;
+            ++m_runCount;
             return;
         }
         NewRuns(kind, first, count);
     }
-    void NewRuns(Kind kind, unsigned long long first, MVINDEX count);
+    void NewRuns(Kind kind, uint32_t first, MVINDEX count);
+    void AddWideNumber(unsigned long long high, unsigned long long low, MVINDEX count, Kind kind);
     // The index in m_values of a value of this storage, kept once.
-    unsigned long long Keep(const MVValue& value)
+    uint32_t Keep(const MVValue& value)
     {
-        if (m_last != nullptr && m_last->kind == Kind::kValue &&
+        if (m_last != nullptr && m_last->GetKind() == Kind::kValue &&
             m_values[m_last->first].GetStorage() == value.GetStorage()) {
             return m_last->first;
         }
@@ -103,8 +126,12 @@ private:
         }
         return KeepNew(value);
     }
-    unsigned long long KeepNew(const MVValue& value);
+    uint32_t KeepNew(const MVValue& value);
     // The value of a run as the builder gives it back.
+    unsigned long long Number(const Run& run) const
+    {
+        return run.GetKind() == Kind::kLong ? m_wides[run.first].low : run.first;
+    }
     MVValue ValueOf(const Run& run) const;
     void Replay(MVSequenceBuilder& builder, const Run& run) const;
 
@@ -114,9 +141,22 @@ private:
     std::unique_ptr<MVSequenceBuilder> m_builder;
     // The runs in chunks, each twice its predecessor's size up to a limit:
     // a column grows without moving what it holds.
+    // A chunk stays below the size the allocator maps on its own: a
+    // large table's chunks come from its heap, not fresh pages each answer.
     static constexpr std::size_t kFirstChunk = 64;
     static constexpr std::size_t kLastChunk = 8192;
-    std::vector<std::vector<Run>> m_chunks;
+    struct Chunk {
+        std::unique_ptr<Run[]> runs;  // filled up to its size (the last chunk: up to m_next)
+        std::size_t size = 0;
+        std::size_t capacity = 0;
+    };
+    std::size_t ChunkSize(std::size_t c) const
+    {
+        return c + 1 == m_chunks.size() ? static_cast<std::size_t>(m_next - m_chunks[c].runs.get()) : m_chunks[c].size;
+    }
+    std::vector<Chunk> m_chunks;
+    Run* m_next = nullptr;  // where the last chunk's next run goes
+    Run* m_end = nullptr;
     std::size_t m_runCount = 0;
     mutable Run* m_last = nullptr;  // the last run while it may grow (not in the builder yet)
     struct Wide {
@@ -127,7 +167,7 @@ private:
     std::vector<MVValue> m_values;  // the distinct value storages the runs name
     // The last few values kept: a row's shared texts come again and again.
     static constexpr std::size_t kRecent = 4;
-    unsigned long long m_recent[kRecent] = {};
+    uint32_t m_recent[kRecent] = {};
     std::size_t m_recentCount = 0;
     std::size_t m_recentNext = 0;
     MVINDEX m_count = 0;

@@ -419,11 +419,15 @@ TEST(ECPFEmLearnedInfoDB, AColumnsBuilderHoldsTheSequenceOfWhatItWasGiven)
     };
     const MVValue blank = MVValue::CreateStringValue(" ");
     // Counters, repeats, texts between numbers, 128-bit numbers alike and not.
-    const std::vector<Given> given = {
+    // Numbers past 32 bits, repeated, and a 128-bit number of the same low
+    // half after one; then more runs than a column's first chunks hold.
+    std::vector<Given> given = {
         {1, 1, 0, 1}, {1, 2, 0, 1}, {1, 3, 0, 1}, {0, 0, 0, 2}, {1, 7, 0, 3}, {1, 7, 0, 1}, {2, 0x20010db8, 5, 1},
         {2, 0x20010db8, 5, 2}, {2, 0x20010db8, 6, 1}, {0, 0, 0, 1}, {1, 0x1FFFFFFFFull, 0, 1}, {1, 9, 0, 4},
+        {1, 0x1FFFFFFFFull, 0, 2}, {1, 0x1FFFFFFFFull, 0, 1}, {2, 0, 0x1FFFFFFFFull, 1}, {1, 0xFFFFFFFFull, 0, 2},
     };
-    for (const int length : {32, 128}) {
+    for (unsigned long long i = 0; i < 20000; ++i) given.push_back({1, i % 3 == 0 ? i << 32 : i % 2, 0, 1 + i % 2});
+    for (const int length : {32, 64, 128}) {
         SCOPED_TRACE(length);
         ECPFEmLearnedInfoCol column("c");
         column.CreateBuilder(C::kDecimal, length);
@@ -464,6 +468,30 @@ TEST(ECPFEmLearnedInfoDB, AColumnsBuilderHoldsTheSequenceOfWhatItWasGiven)
         // Values given after the builder was asked for follow in it.
         column.AddNumber(4);
         direct->AddNativeMultiple(4, std::string(), 1);
+        EXPECT_TRUE(column.GetBuilder()->Get().Equals(direct.Get()));
+    }
+    // A run longer than a run's count holds is kept as several, read back
+    // as the one run given.
+    {
+        const MVINDEX many = (MVINDEX{1} << 31) + 3;
+        ECPFEmLearnedInfoCol column("c");
+        column.CreateBuilder(C::kDecimal, 32);
+        MVSequenceBuilder direct(C::kDecimal, 32, MVSequenceBuilderConsts::kIdModeKeep);
+        column.AddNumber(5);
+        column.AddNumber(7, many);
+        column.AddValue(blank, many);
+        direct->AddNativeMultiple(5, std::string(), 1);
+        direct->AddNativeMultiple(7, std::string(), many);
+        direct->AddMultiple(blank, std::string(), many);
+        EXPECT_EQ(column.GetCount(), 2 * many + 1);
+        MVINDEX seen = 0;
+        std::size_t runs = 0;
+        column.EachRun([&](const MVValue&, MVINDEX count) {
+            seen += count;
+            ++runs;
+        });
+        EXPECT_EQ(seen, 2 * many + 1);
+        EXPECT_EQ(runs, 7u);
         EXPECT_TRUE(column.GetBuilder()->Get().Equals(direct.Get()));
     }
     // A column without a builder keeps nothing.
