@@ -45,22 +45,6 @@ constexpr uint32_t kFirstEid = 0x0a000000;  // 10.0.0.0/32 and on
 constexpr uint16_t kFloorPort = 4400;
 constexpr int kPhaseLimitSec = 300;
 
-Bytes ExternalMsMr()
-{
-    Bytes p(OV_LISP_MSMR_ENABLE_LEN, 0);
-    Put32(p, OV_LISP_MSMR_ROUTER, 1);
-    Put32(p, OV_LISP_MSMR_TABLE, 2);
-    Put32(p, OV_LISP_MSMR_INDEX, 5);
-    p[OV_LISP_MSMR_FLAGS] = OV_LISP_MSMR_F_EXTERNAL;
-    p[OV_LISP_MSMR_TYPE] = OV_LISP_MSMR_TYPE_MS_MR;
-    in_addr a{};
-    inet_pton(AF_INET, kMsMr, &a);
-    memcpy(&p[OV_LISP_MSMR_ADDR], &a, 4);
-    Put32(p, OV_LISP_MSMR_KEY_LEN, uint32_t(strlen(kKey)));
-    memcpy(&p[OV_LISP_MSMR_KEY], kKey, strlen(kKey));
-    return Msg(OV_LISP_MSG_MS_MR, OV_LISP_SUB_ENABLE, p);
-}
-
 // The LISP control packets on B's end of the veth: their sizes by type,
 // from A and from B. A packet socket with a large buffer, read on a thread
 // of its own in B until stopped.
@@ -299,7 +283,7 @@ Figures RunLab(int children)
 
     const auto registration_start = Clock::now();
     auto start = registration_start;
-    if (a.Ask(ExternalMsMr()) != OV_LISP_RC_DONE)
+    if (a.Ask(ExternalMsMr(kMsMr, kKey)) != OV_LISP_RC_DONE)
         return fail("the MS/MR was refused: " + a.logs);
     if (!Holds(b, "show registered_learned_info", kPhaseLimitSec))
         return fail("the MS/MR's registrations never held every EID: " + b.Show("show registered_learned_info"));

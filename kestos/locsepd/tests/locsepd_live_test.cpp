@@ -3,6 +3,7 @@
 // in A: NSM's reports drive the interfaces, the sockets are read back with
 // ss, datagrams come from F, and what the daemon sends is read from a
 // capture of F's end.
+#include "locsepd_site_lab.h"
 #include "locsepd_test_support.h"
 
 #include <net/if.h>
@@ -237,10 +238,9 @@ using namespace locsepd_test;
 
 // The program itself in namespace A with NSM's stand-in bound to the veth:
 // the library's messages arrive on the framed channel, and the interface
-// waits for NSM's answer to its registration. The stand-in reads the
-// registration's id in processor order, which the core writes big-endian:
-// the port interface's id reads the same both ways. Its link carries no
-// up flag, so no socket opens here (the tests above open them).
+// waits for NSM's answer to its registration (whose id travels in the
+// processor's order, as the library's block). Its link carries no up flag,
+// so no socket opens here (the tests above open them).
 class LiveLocsepdProgram : public ::testing::Test {
 protected:
     void SetUp() override
@@ -271,32 +271,7 @@ protected:
         return text;
     }
     // The next frame of the channel that is not a log text, or an empty one.
-    Bytes Answer(int fd)
-    {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < end) {
-            while (stream.size() >= 4) {
-                size_t total = ((stream[2] << 8) | stream[3]) + 4u;
-                if (total > stream.size())
-                    break;
-                Bytes f(stream.begin(), stream.begin() + long(total));
-                stream.erase(stream.begin(), stream.begin() + long(total));
-                if (f.size() >= 12 && f[0] == OV_APP_LISP && f[6] == OV_LISP_MSG_TRACE)
-                    logs.append(f.begin() + 12, f.end());
-                else if (f.size() >= 12 && f[0] == OV_APP_LISP)
-                    return f;
-            }
-            pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, 100) > 0) {
-                uint8_t buf[8192];
-                ssize_t n = read(fd, buf, sizeof buf);
-                if (n <= 0)
-                    return {};
-                stream.insert(stream.end(), buf, buf + n);
-            }
-        }
-        return {};
-    }
+    Bytes Answer(int fd) { return locsepd_lab::NextAnswer(fd, stream, logs); }
     testsupport::NetLab lab{"locsepdp"};
     std::string logs;
     std::optional<testsupport::TemporaryRoot> root;

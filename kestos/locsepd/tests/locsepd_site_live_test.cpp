@@ -46,22 +46,6 @@ std::string Name(const ::testing::TestParamInfo<Run>& info)
     return std::string(info.param.proxy ? "Proxy" : "EtrAnswers") + "_t" + std::to_string(info.param.children);
 }
 
-Bytes ExternalMsMr()
-{
-    Bytes p(OV_LISP_MSMR_ENABLE_LEN, 0);
-    Put32(p, OV_LISP_MSMR_ROUTER, 1);
-    Put32(p, OV_LISP_MSMR_TABLE, 2);
-    Put32(p, OV_LISP_MSMR_INDEX, 5);
-    p[OV_LISP_MSMR_FLAGS] = OV_LISP_MSMR_F_EXTERNAL;
-    p[OV_LISP_MSMR_TYPE] = OV_LISP_MSMR_TYPE_MS_MR;
-    in_addr a{};
-    inet_pton(AF_INET, kMsMr, &a);
-    memcpy(&p[OV_LISP_MSMR_ADDR], &a, 4);
-    Put32(p, OV_LISP_MSMR_KEY_LEN, uint32_t(strlen(kKey)));
-    memcpy(&p[OV_LISP_MSMR_KEY], kKey, strlen(kKey));
-    return Msg(OV_LISP_MSG_MS_MR, OV_LISP_SUB_ENABLE, p);
-}
-
 bool WaitFor(const std::function<bool()>& done, int seconds = 30) { return locsepd_lab::WaitFor(done, seconds); }
 
 }  // namespace site_live
@@ -97,7 +81,7 @@ TEST_P(LiveLocsepdSite, AnXtrRegistersWithTheOthersMapServerAndResolvesItsEidsTh
     // A: the xTR in the library's order.
     ASSERT_NO_FATAL_FAILURE(Router(a, OV_LISP_MODE_XTR));
     ASSERT_EQ(a.Ask(KeyedTable(site_live::kInstance, "")), OV_LISP_RC_DONE) << a.logs;
-    ASSERT_EQ(a.Ask(site_live::ExternalMsMr()), OV_LISP_RC_DONE) << a.logs;
+    ASSERT_EQ(a.Ask(ExternalMsMr(site_live::kMsMr, site_live::kKey)), OV_LISP_RC_DONE) << a.logs;
     ASSERT_EQ(a.Ask(LocalRange24x16(site_live::kEids, 5, run.proxy)), OV_LISP_RC_DONE) << a.logs;
     ASSERT_EQ(a.Ask(InterfaceLocator(site_live::kXtr)), OV_LISP_RC_DONE) << a.logs;
     std::unique_ptr<LISP::LISPMapServerLearnedInfoMsg> registered;

@@ -57,6 +57,36 @@ inline Bytes LearnedRequest(uint8_t sub, uint32_t instance)
 }
 
 // One program of the lab: its root, NSM stand-in and framed channel.
+// The next frame of a channel that is not a log text (code-11 texts are
+// appended to `logs`), reading `fd` into `stream` for up to `seconds`; an
+// empty frame when none came or the channel closed.
+inline Bytes NextAnswer(int fd, Bytes& stream, std::string& logs, int seconds = 20)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (bool first = true; first || std::chrono::steady_clock::now() < end; first = false) {
+        while (stream.size() >= 4) {
+            size_t total = ((stream[2] << 8) | stream[3]) + 4u;
+            if (total > stream.size())
+                break;
+            Bytes f(stream.begin(), stream.begin() + long(total));
+            stream.erase(stream.begin(), stream.begin() + long(total));
+            if (f.size() >= 12 && f[0] == OV_APP_LISP && f[OV_MSG_OFF_CODE] == OV_LISP_MSG_TRACE)
+                logs.append(f.begin() + 12, f.end());
+            else if (f.size() >= 12 && f[0] == OV_APP_LISP)
+                return f;
+        }
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) > 0) {
+            uint8_t buf[8192];
+            ssize_t n = read(fd, buf, sizeof buf);
+            if (n <= 0)
+                return {};
+            stream.insert(stream.end(), buf, buf + n);
+        }
+    }
+    return {};
+}
+
 struct Side {
     std::string ns, dev, root, logs;
     int fd = -1;
@@ -73,32 +103,7 @@ struct Side {
             close(vty);
     }
     // The next frame that is not a log text, or an empty one.
-    Bytes Answer(int seconds = 20)
-    {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        for (bool first = true; first || std::chrono::steady_clock::now() < end; first = false) {
-            while (stream.size() >= 4) {
-                size_t total = ((stream[2] << 8) | stream[3]) + 4u;
-                if (total > stream.size())
-                    break;
-                Bytes f(stream.begin(), stream.begin() + long(total));
-                stream.erase(stream.begin(), stream.begin() + long(total));
-                if (f.size() >= 12 && f[0] == OV_APP_LISP && f[OV_MSG_OFF_CODE] == OV_LISP_MSG_TRACE)
-                    logs.append(f.begin() + 12, f.end());
-                else if (f.size() >= 12 && f[0] == OV_APP_LISP)
-                    return f;
-            }
-            pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, 100) > 0) {
-                uint8_t buf[8192];
-                ssize_t n = read(fd, buf, sizeof buf);
-                if (n <= 0)
-                    return {};
-                stream.insert(stream.end(), buf, buf + n);
-            }
-        }
-        return {};
-    }
+    Bytes Answer(int seconds = 20) { return NextAnswer(fd, stream, logs, seconds); }
     bool Send(const Bytes& f) { return write(fd, f.data(), f.size()) == ssize_t(f.size()); }
     // The answer's code, -1 when none came.
     int Ask(const Bytes& f)

@@ -25,6 +25,24 @@ inline Bytes KeyedTable(uint32_t instance, const std::string& key, bool sha256 =
     return Msg(OV_LISP_MSG_TABLE, OV_LISP_SUB_ENABLE, p);
 }
 
+// MS/MR 5 of table 2: the external map server and resolver at `address`
+// (IPv4 text), registered with `key`.
+inline Bytes ExternalMsMr(const char* address, const std::string& key)
+{
+    Bytes p(OV_LISP_MSMR_ENABLE_LEN, 0);
+    Put32(p, OV_LISP_MSMR_ROUTER, 1);
+    Put32(p, OV_LISP_MSMR_TABLE, 2);
+    Put32(p, OV_LISP_MSMR_INDEX, 5);
+    p[OV_LISP_MSMR_FLAGS] = OV_LISP_MSMR_F_EXTERNAL;
+    p[OV_LISP_MSMR_TYPE] = OV_LISP_MSMR_TYPE_MS_MR;
+    in_addr a{};
+    inet_pton(AF_INET, address, &a);
+    memcpy(&p[OV_LISP_MSMR_ADDR], &a, 4);
+    Put32(p, OV_LISP_MSMR_KEY_LEN, uint32_t(key.size()));
+    memcpy(&p[OV_LISP_MSMR_KEY], key.data(), key.size());
+    return Msg(OV_LISP_MSG_MS_MR, OV_LISP_SUB_ENABLE, p);
+}
+
 // Accept prefix 1 of table 2: `addr`/`plen`.
 inline Bytes AcceptPrefix4(const std::vector<uint8_t>& addr, uint8_t plen)
 {
