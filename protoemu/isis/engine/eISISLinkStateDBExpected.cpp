@@ -60,7 +60,6 @@ void EISISLinkStateDB::ExpectedLspTimerExpiry()
 void EISISLinkStateDB::ClearExpectedLsps()
 {
     EmProto_EAutoLock held(expectedLspLock);
-    expectedLspQueue.byDueTick.clear();
-    expectedLspQueue.byLspId.clear();
+    expectedLspQueue.Clear();
     expectedLsps.clear();
 }

@@ -1,63 +1,201 @@
 #include "eLspTimerQueue.h"
 
+#include <stdexcept>
+#include <utility>
+
+namespace {
+constexpr uint32_t kHalf = 0x80000000u;
+}
+
+uint64_t ELspTimerQueue::KeyOf(const EIsisLspId& id)
+{
+    return id.GetSystemId().ToNumber() << 16 | static_cast<uint64_t>(id.GetCircuit()) << 8 | id.GetFragment();
+}
+
+EIsisLspId ELspTimerQueue::IdOf(uint64_t key)
+{
+    return EIsisLspId(EIsisRouterId(static_cast<uint32_t>(key >> 32), static_cast<uint16_t>(key >> 16)),
+                      static_cast<uint8_t>(key >> 8), static_cast<uint8_t>(key));
+}
+
+bool ELspTimerQueue::Before(const Entry& a, const Entry& b) const
+{
+    const uint32_t ka = a.tick - base;
+    const uint32_t kb = b.tick - base;
+    if (ka != kb) return ka < kb;
+    return static_cast<int32_t>(a.order - b.order) < 0;
+}
+
+size_t ELspTimerQueue::HomeOf(uint64_t key) const
+{
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (index.size() - 1);
+}
+
+uint32_t ELspTimerQueue::FindSlot(uint64_t key) const
+{
+    if (index.empty()) return kNoSlot;
+    const size_t mask = index.size() - 1;
+    for (size_t s = HomeOf(key);; s = (s + 1) & mask) {
+        const uint32_t at = index[s];
+        if (at == kEmpty) return kNoSlot;
+        if (heap[at].key == key) return static_cast<uint32_t>(s);
+    }
+}
+
+void ELspTimerQueue::IndexInsert(uint64_t key, uint32_t position)
+{
+    const size_t mask = index.size() - 1;
+    size_t s = HomeOf(key);
+    while (index[s] != kEmpty) s = (s + 1) & mask;
+    index[s] = position;
+}
+
+void ELspTimerQueue::IndexErase(uint32_t slot)
+{
+    // Backward-shift deletion keeps every probe run unbroken without
+    // tombstones: a later entry moves into the hole when its home does not
+    // lie cyclically in (hole, its slot].
+    const size_t mask = index.size() - 1;
+    size_t hole = slot;
+    for (size_t s = (hole + 1) & mask; index[s] != kEmpty; s = (s + 1) & mask) {
+        const size_t home = HomeOf(heap[index[s]].key);
+        if (((s - home) & mask) >= ((s - hole) & mask)) {
+            index[hole] = index[s];
+            hole = s;
+        }
+    }
+    index[hole] = kEmpty;
+}
+
+void ELspTimerQueue::Grow()
+{
+    const size_t size = index.empty() ? 16 : index.size() * 2;
+    index.assign(size, kEmpty);
+    for (uint32_t p = 0; p < heap.size(); ++p) IndexInsert(heap[p].key, p);
+}
+
+void ELspTimerQueue::Swap(uint32_t a, uint32_t b, uint32_t slotA)
+{
+    // Both slots are looked up while every key sits at one position only.
+    const uint32_t slotB = FindSlot(heap[b].key);
+    std::swap(heap[a], heap[b]);
+    index[slotA] = b;
+    index[slotB] = a;
+}
+
+void ELspTimerQueue::SiftUp(uint32_t position)
+{
+    const uint32_t slot = FindSlot(heap[position].key);
+    while (position > 0) {
+        const uint32_t parent = (position - 1) / 2;
+        if (!Before(heap[position], heap[parent])) break;
+        Swap(position, parent, slot);
+        position = parent;
+    }
+}
+
+void ELspTimerQueue::SiftDown(uint32_t position)
+{
+    const uint32_t slot = FindSlot(heap[position].key);
+    const uint32_t n = static_cast<uint32_t>(heap.size());
+    for (;;) {
+        uint32_t child = 2 * position + 1;
+        if (child >= n) break;
+        if (child + 1 < n && Before(heap[child + 1], heap[child])) ++child;
+        if (!Before(heap[child], heap[position])) break;
+        Swap(position, child, slot);
+        position = child;
+    }
+}
+
+void ELspTimerQueue::Fix(uint32_t position)
+{
+    if (position > 0 && Before(heap[position], heap[(position - 1) / 2])) {
+        SiftUp(position);
+    } else {
+        SiftDown(position);
+    }
+}
+
+void ELspTimerQueue::RemoveAt(uint32_t position)
+{
+    IndexErase(FindSlot(heap[position].key));
+    const uint32_t last = static_cast<uint32_t>(heap.size() - 1);
+    if (position != last) {
+        index[FindSlot(heap[last].key)] = position;
+        heap[position] = heap[last];
+        heap.pop_back();
+        Fix(position);
+    } else {
+        heap.pop_back();
+    }
+}
+
+void ELspTimerQueue::Push(const Entry& e)
+{
+    if ((heap.size() + 1) * 2 > index.size()) Grow();
+    heap.push_back(e);
+    const uint32_t position = static_cast<uint32_t>(heap.size() - 1);
+    IndexInsert(e.key, position);
+    SiftUp(position);
+}
+
 void ELspTimerQueue::Schedule(uint32_t due, const EIsisLspId& id)
 {
-    auto it = byLspId.find(id);
-    if (it == byLspId.end()) {
-        byDueTick.emplace(due, id);
-        byLspId.emplace(id, due);
+    const uint64_t key = KeyOf(id);
+    const uint32_t slot = FindSlot(key);
+    if (slot == kNoSlot) {
+        Push(Entry{key, due, nextOrder++});
         return;
     }
-    if (it->second == due) {
-        return;
-    }
-    EraseTickEntry(it->second, id);
-    byDueTick.emplace(due, id);
-    it->second = due;
+    const uint32_t position = index[slot];
+    if (heap[position].tick == due) return;
+    heap[position].tick = due;
+    heap[position].order = nextOrder++;
+    Fix(position);
 }
 
 void ELspTimerQueue::Cancel(const EIsisLspId& id)
 {
-    auto it = byLspId.find(id);
-    if (it == byLspId.end()) {
-        return;
-    }
-    EraseTickEntry(it->second, id);
-    byLspId.erase(it);
+    const uint32_t slot = FindSlot(KeyOf(id));
+    if (slot != kNoSlot) RemoveAt(index[slot]);
 }
 
-void ELspTimerQueue::EraseTickEntry(uint32_t tick, const EIsisLspId& id)
+uint32_t ELspTimerQueue::DueAt(const EIsisLspId& id) const
 {
-    auto range = byDueTick.equal_range(tick);
-    for (auto it = range.first; it != range.second; ++it) {
-        if (it->second == id) {
-            byDueTick.erase(it);
-            return;
-        }
-    }
+    const uint32_t slot = FindSlot(KeyOf(id));
+    if (slot == kNoSlot) throw std::out_of_range("LSP id not queued");
+    return heap[index[slot]].tick;
 }
 
-void ELspTimerQueue::PopRange(std::multimap<uint32_t, EIsisLspId>::iterator first,
-                              std::multimap<uint32_t, EIsisLspId>::iterator last, std::vector<EIsisLspId>& due)
+void ELspTimerQueue::Clear()
 {
-    for (auto it = first; it != last; ++it) {
-        due.push_back(it->second);
-        byLspId.erase(it->second);
-    }
-    byDueTick.erase(first, last);
+    heap.clear();
+    heap.shrink_to_fit();
+    index.clear();
+    index.shrink_to_fit();
 }
 
 void ELspTimerQueue::PopDue(uint32_t now, std::vector<EIsisLspId>& due)
 {
-    // The due ticks are the 2^31 + 1 values now - 2^31 .. now. In the
-    // unsigned order of the map they form one run, or two when the window
-    // crosses zero: then the run at the top of the number space (ticks set
-    // before the counter wrapped) is the older one and goes first.
-    const uint32_t oldest = now - 0x80000000u;
-    if (oldest <= now) {
-        PopRange(byDueTick.lower_bound(oldest), byDueTick.upper_bound(now), due);
-        return;
+    // With base at now - 2^31 the due ticks are the keys 0 .. 2^31, in the
+    // order PopDue lists them. Moving base forward by `shift` lowers every
+    // key by `shift` and keeps their order, except for the keys below
+    // `shift`, which wrap to the top: those ids (ticks 2^31 and more behind
+    // the last `now`, now far ahead) are taken out first and put back.
+    const uint32_t newBase = now - kHalf;
+    const uint32_t shift = newBase - base;
+    if (shift != 0) {
+        std::vector<Entry> wrapped;
+        while (!heap.empty() && heap[0].tick - base < shift) {
+            wrapped.push_back(heap[0]);
+            RemoveAt(0);
+        }
+        base = newBase;
+        for (const Entry& e : wrapped) Push(e);
     }
-    PopRange(byDueTick.lower_bound(oldest), byDueTick.end(), due);
-    PopRange(byDueTick.begin(), byDueTick.upper_bound(now), due);
+    while (!heap.empty() && heap[0].tick - base <= kHalf) {
+        due.push_back(IdOf(heap[0].key));
+        RemoveAt(0);
+    }
 }

@@ -30,7 +30,8 @@ bool FixedValue(const EmProto_EBlob& blob, uint32_t position, unsigned n, EmProt
 std::unique_ptr<ESubClvExISReachability> ESubClvExISReachability::Create(uint32_t type,
                                                                          const ESubClvExISReachability* source)
 {
-    return EISISClvRows::IsReachSubClvs().FindOrUnknown(type).ops.make(type, source);
+    static const EISISCodec::SubClvCodeIndex index(EISISClvRows::IsReachSubClvs());
+    return index[type].ops.make(type, source);
 }
 
 // --- fixed sub-CLVs ---------------------------------------------------------------

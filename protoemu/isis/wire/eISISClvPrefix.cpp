@@ -103,13 +103,15 @@ uint32_t DecodeSubs(const EmProto_EBlob& blob, uint32_t q, uint32_t t, EISISSubC
 std::unique_ptr<ESubClvExIPEReachability> ESubClvExIPEReachability::Create(uint32_t type,
                                                                            const ESubClvExIPEReachability* source)
 {
-    return EISISClvRows::PrefixSubClvs<ESubClvExIPEReachability>().FindOrUnknown(type).ops.make(type, source);
+    static const EISISCodec::SubClvCodeIndex index(EISISClvRows::PrefixSubClvs<ESubClvExIPEReachability>());
+    return index[type].ops.make(type, source);
 }
 
 std::unique_ptr<ESubClvIPv6Reachability> ESubClvIPv6Reachability::Create(uint32_t type,
                                                                          const ESubClvIPv6Reachability* source)
 {
-    return EISISClvRows::PrefixSubClvs<ESubClvIPv6Reachability>().FindOrUnknown(type).ops.make(type, source);
+    static const EISISCodec::SubClvCodeIndex index(EISISClvRows::PrefixSubClvs<ESubClvIPv6Reachability>());
+    return index[type].ops.make(type, source);
 }
 
 template <class Base>

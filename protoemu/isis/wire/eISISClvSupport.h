@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "eBlob.h"
@@ -13,6 +15,25 @@
 #include "eWireBytes.h"
 
 namespace EISISCodec {
+
+// The rows of a sub-CLV table by one-byte code, looked up once each, so a
+// decode takes its sub-CLV's row in one load instead of a walk of the table
+// (the rows are in order of the registry, not of frequency). Codes beyond a
+// byte, which only some contexts have, still walk the table.
+template <class TableT>
+class SubClvCodeIndex {
+public:
+    using RowT = std::remove_cvref_t<decltype(*std::declval<const TableT&>().begin())>;
+    explicit SubClvCodeIndex(const TableT& table) : m_table(table)
+    {
+        for (uint32_t code = 0; code < 256; ++code) m_rows[code] = &table.FindOrUnknown(code);
+    }
+    const RowT& operator[](uint32_t code) const { return code < 256 ? *m_rows[code] : m_table.FindOrUnknown(code); }
+
+private:
+    const TableT& m_table;
+    const RowT* m_rows[256];
+};
 
 // Writes the n bytes at `position` only when all of them fit below the
 // capacity, raising the size to cover them.

@@ -1,6 +1,7 @@
 #include "eISISPduArena.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 
 namespace {
@@ -10,7 +11,9 @@ thread_local EISISPduArena* t_filling = nullptr;
 
 constexpr size_t kAlign = alignof(std::max_align_t);
 
-size_t RoundUp(size_t n, size_t align) { return (n + align - 1) / align * align; }
+// Every alignment asked for is an alignof, a power of two: a mask instead
+// of a division, which was half the time of an allocation.
+size_t RoundUp(size_t n, size_t align) { return (n + align - 1) & ~(align - 1); }
 
 }  // namespace
 
@@ -43,6 +46,7 @@ EISISPduArena::Chunk* EISISPduArena::NewChunk(EISISPduArena* arena, size_t room)
 void* EISISPduArena::Allocate(size_t n, size_t align)
 {
     align = std::max<size_t>(align, 1);
+    assert((align & (align - 1)) == 0);
     Chunk* chunk = m_last;
     uintptr_t base = reinterpret_cast<uintptr_t>(ChunkData(chunk));
     uintptr_t at = RoundUp(base + chunk->used, align);

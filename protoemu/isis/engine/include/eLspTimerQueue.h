@@ -2,18 +2,24 @@
 // something must happen to their LSP (removal, refresh, aging). The
 // link-state database keeps one queue per PDU kind and timer kind and pops
 // the due part on its periodic tick instead of running one timer per LSP.
+//
+// The queue is a binary min-heap in one vector (16 bytes an id) with an
+// open-addressed index from id to heap position (4-byte slots, at most half
+// full): no node is allocated per id, so a database of 100,000 own LSPs
+// keeps about 30 bytes a queued id instead of two tree nodes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "eIsisLspId.h"
 
 class ELspTimerQueue {
 public:
-    // Binds `id` to `due`; an id queued before moves to the new tick, so it
-    // is never queued twice.
+    // Binds `id` to `due`; an id queued before moves to the new tick (and
+    // behind the ids already queued at that tick), so it is never queued
+    // twice.
     void Schedule(uint32_t due, const EIsisLspId& id);
     // Takes `id` out; nothing when it is not queued.
     void Cancel(const EIsisLspId& id);
@@ -21,16 +27,46 @@ public:
     // has come when (int32)(tick - now) <= 0, so ticks up to 2^31 - 1 ms
     // ahead are never due, also across the wrap of the 32-bit counter. The
     // ids come out in order of their ticks as seen from `now` (the most
-    // overdue first).
+    // overdue first); equal ticks in their order of scheduling.
     void PopDue(uint32_t now, std::vector<EIsisLspId>& due);
 
-    // Ordered by the tick as an unsigned number; equal ticks keep their order
-    // of insertion. Changed together with byLspId.
-    std::multimap<uint32_t, EIsisLspId> byDueTick;
-    std::map<EIsisLspId, uint32_t> byLspId;
+    size_t Size() const { return heap.size(); }
+    bool Empty() const { return heap.empty(); }
+    // 1 when `id` is queued, else 0.
+    size_t Count(const EIsisLspId& id) const { return FindSlot(KeyOf(id)) != kNoSlot ? 1 : 0; }
+    // The tick `id` is queued under; throws std::out_of_range when it is not.
+    uint32_t DueAt(const EIsisLspId& id) const;
+    void Clear();
 
 private:
-    void EraseTickEntry(uint32_t tick, const EIsisLspId& id);
-    void PopRange(std::multimap<uint32_t, EIsisLspId>::iterator first,
-                  std::multimap<uint32_t, EIsisLspId>::iterator last, std::vector<EIsisLspId>& due);
+    struct Entry {
+        uint64_t key;   // the 8 identifier bytes as one big-endian number
+        uint32_t tick;
+        uint32_t order;  // scheduling order among equal ticks, compared modulo 2^32
+    };
+    static constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
+    static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+
+    static uint64_t KeyOf(const EIsisLspId& id);
+    static EIsisLspId IdOf(uint64_t key);
+    bool Before(const Entry& a, const Entry& b) const;
+    size_t HomeOf(uint64_t key) const;
+    uint32_t FindSlot(uint64_t key) const;
+    void IndexInsert(uint64_t key, uint32_t position);
+    void IndexErase(uint32_t slot);
+    void Grow();
+    void Swap(uint32_t a, uint32_t b, uint32_t slotA);
+    void SiftUp(uint32_t position);
+    void SiftDown(uint32_t position);
+    void Fix(uint32_t position);
+    void RemoveAt(uint32_t position);
+    void Push(const Entry& e);
+
+    std::vector<Entry> heap;
+    // Heap positions, kEmpty where free; a power of two long, linear probing.
+    std::vector<uint32_t> index;
+    // Ticks are ordered as (tick - base) unsigned; PopDue moves base to
+    // now - 2^31 so the due ticks are the smallest keys.
+    uint32_t base = 0;
+    uint32_t nextOrder = 0;
 };

@@ -122,8 +122,7 @@ struct LsdbReception : testing::Test {
     // The due tick of an id in a queue, or 0.
     static uint32_t DueIn(const ELspTimerQueue& queue, const EIsisLspId& id)
     {
-        auto it = queue.byLspId.find(id);
-        return it == queue.byLspId.end() ? 0 : it->second;
+        return queue.Count(id) != 0 ? queue.DueAt(id) : 0;
     }
 };
 
@@ -319,8 +318,8 @@ TEST_F(LsdbReception, TheMgroupQueuesAreWorkedInTheDceEmulationOnly)
         } else {
             EXPECT_TRUE(stored(kPeerLsp));
             EXPECT_EQ(count, db->mgroupPduCount);
-            EXPECT_EQ(1u, db->mgroupRemovalQueue.byLspId.count(kPeerLsp));
-            EXPECT_EQ(1u, db->mgroupAgingQueue.byLspId.count(aged));
+            EXPECT_EQ(1u, db->mgroupRemovalQueue.Count(kPeerLsp));
+            EXPECT_EQ(1u, db->mgroupAgingQueue.Count(aged));
             EXPECT_EQ(0, db->mgroupRefreshTicks);
         }
     }

@@ -193,8 +193,7 @@ TEST_F(LsdbRestart, T2ExpiryWithoutCircuitsSynchronisesAndFloodsWithoutOverload)
     EXPECT_EQ(nullptr, db->expectedLspTimer);
     EXPECT_TRUE(db->lsdbSynchronized);
     EXPECT_TRUE(db->expectedLsps.empty());
-    EXPECT_TRUE(db->expectedLspQueue.byLspId.empty());
-    EXPECT_TRUE(db->expectedLspQueue.byDueTick.empty());
+    EXPECT_TRUE(db->expectedLspQueue.Empty());
     EXPECT_FALSE(Stored(kZeroth)->GetPdu()->IsOverload());
     EXPECT_TRUE(db->overloadInZerothLsp) << "T2 leaves the mark alone";
 }
@@ -220,12 +219,12 @@ TEST_F(LsdbRestart, ExpectedLspTable)
     db->AddExpectedLsp(kPeerLsp, 7, 5);
     EXPECT_EQ(1, Traced(" Adding LSPID :  0A 0B 0C 0D 00 00 00 00  into Expected LSP Table\n"));
     EXPECT_EQ(7u, db->expectedLsps.at(kPeerLsp));
-    EXPECT_EQ(static_cast<uint32_t>(EGetTickCount()) + 5000u, db->expectedLspQueue.byLspId.at(kPeerLsp));
+    EXPECT_EQ(static_cast<uint32_t>(EGetTickCount()) + 5000u, db->expectedLspQueue.DueAt(kPeerLsp));
     // Announced again later: the first expiry stays.
     clock->Advance(2000);
     db->AddExpectedLsp(kPeerLsp, 8, 600);
     EXPECT_EQ(7u, db->expectedLsps.at(kPeerLsp));
-    EXPECT_EQ(static_cast<uint32_t>(EGetTickCount()) + 3000u, db->expectedLspQueue.byLspId.at(kPeerLsp));
+    EXPECT_EQ(static_cast<uint32_t>(EGetTickCount()) + 3000u, db->expectedLspQueue.DueAt(kPeerLsp));
     // Held already: not expected; an own system's LSP always is.
     db->AddExpectedLsp(held, 3, 600);
     EXPECT_EQ(0u, db->expectedLsps.count(held));
@@ -236,7 +235,7 @@ TEST_F(LsdbRestart, ExpectedLspTable)
 
     db->DeleteExpectedLsp(other);
     EXPECT_EQ(1, Traced(" Deleting LSPID :  01 02 03 04 05 06 00 00  from  Expected LSP Table\n"));
-    EXPECT_EQ(0u, db->expectedLspQueue.byLspId.count(other));
+    EXPECT_EQ(0u, db->expectedLspQueue.Count(other));
     const int deletions = Traced(" Deleting LSPID");
     db->DeleteExpectedLsp(other);
     EXPECT_EQ(deletions, Traced(" Deleting LSPID")) << "not expected: no trace";
@@ -252,7 +251,7 @@ TEST_F(LsdbRestart, ExpectedLspTable)
     db->DeleteExpectedLsp(kZeroth);
     ASSERT_TRUE(db->Fire(EISISLinkStateDB::kTimerExpectedLsp));
     EXPECT_TRUE(db->expectedLsps.empty());
-    EXPECT_TRUE(db->expectedLspQueue.byLspId.empty());
+    EXPECT_TRUE(db->expectedLspQueue.Empty());
     EXPECT_EQ(deletions + 1, Traced(" Deleting LSPID"));
     EXPECT_FALSE(db->lsdbSynchronized);
     EXPECT_TRUE(Armed(EISISLinkStateDB::kTimerExpectedLsp));

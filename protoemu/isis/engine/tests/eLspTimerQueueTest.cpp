@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+
 #include "eLspTimerQueue.h"
 #include "isisEngineTestSupport.h"
 
@@ -7,19 +11,13 @@ namespace {
 
 EIsisLspId Id(uint32_t system, uint8_t fragment = 0) { return EIsisLspId(EIsisRouterId(system, 0), 0, fragment); }
 
-// Both maps hold exactly the id -> tick pairs given.
+// The queue holds exactly the id -> tick pairs given.
 void ExpectQueued(const ELspTimerQueue& q, const std::vector<std::pair<EIsisLspId, uint32_t>>& pairs)
 {
-    ASSERT_EQ(q.byLspId.size(), pairs.size());
-    ASSERT_EQ(q.byDueTick.size(), pairs.size());
+    ASSERT_EQ(q.Size(), pairs.size());
     for (const auto& [id, tick] : pairs) {
-        auto it = q.byLspId.find(id);
-        ASSERT_NE(it, q.byLspId.end()) << id.ToHexString();
-        EXPECT_EQ(it->second, tick) << id.ToHexString();
-        auto range = q.byDueTick.equal_range(tick);
-        int seen = 0;
-        for (auto r = range.first; r != range.second; ++r) seen += r->second == id ? 1 : 0;
-        EXPECT_EQ(seen, 1) << id.ToHexString();
+        ASSERT_EQ(q.Count(id), 1u) << id.ToHexString();
+        EXPECT_EQ(q.DueAt(id), tick) << id.ToHexString();
     }
 }
 
@@ -34,8 +32,27 @@ TEST(LspTimerQueue, AnIdIsQueuedOnceUnderItsLatestTick)
     ExpectQueued(q, {{Id(1), 900}, {Id(2), 500}});
     q.Cancel(Id(3));
     ExpectQueued(q, {{Id(1), 900}, {Id(2), 500}});
+    EXPECT_EQ(q.Count(Id(3)), 0u);
+    EXPECT_THROW(q.DueAt(Id(3)), std::out_of_range);
     q.Cancel(Id(2));
     ExpectQueued(q, {{Id(1), 900}});
+    q.Clear();
+    EXPECT_TRUE(q.Empty());
+    EXPECT_EQ(q.Count(Id(1)), 0u);
+}
+
+TEST(LspTimerQueue, EveryIdentifierByteTellsIdsApart)
+{
+    ELspTimerQueue q;
+    const std::vector<EIsisLspId> ids = {
+        EIsisLspId(EIsisRouterId(0x01020304, 0x0506), 7, 8), EIsisLspId(EIsisRouterId(0x01020304, 0x0506), 7, 9),
+        EIsisLspId(EIsisRouterId(0x01020304, 0x0506), 6, 8), EIsisLspId(EIsisRouterId(0x01020304, 0x0507), 7, 8),
+        EIsisLspId(EIsisRouterId(0x81020304, 0x0506), 7, 8), EIsisLspId(EIsisRouterId(0xFFFFFFFF, 0xFFFF), 255, 255),
+    };
+    for (uint32_t i = 0; i < ids.size(); ++i) q.Schedule(100 + i, ids[i]);
+    std::vector<EIsisLspId> due;
+    q.PopDue(1000, due);
+    EXPECT_EQ(due, ids);
 }
 
 TEST(LspTimerQueue, PopDueTakesWhatHasComeInTickOrder)
@@ -65,10 +82,71 @@ TEST(LspTimerQueue, PopDueTakesWhatHasComeInTickOrder)
         std::vector<uint32_t> ids;
         for (const EIsisLspId& id : due) ids.push_back(id.GetSystemId().GetHigh());
         EXPECT_EQ(ids, c.due) << c.name;
-        EXPECT_EQ(q.byLspId.size(), c.ticks.size() - c.due.size()) << c.name;
-        EXPECT_EQ(q.byDueTick.size(), q.byLspId.size()) << c.name;
-        for (const EIsisLspId& id : due) EXPECT_EQ(q.byLspId.count(id), 0u) << c.name;
+        EXPECT_EQ(q.Size(), c.ticks.size() - c.due.size()) << c.name;
+        for (const EIsisLspId& id : due) EXPECT_EQ(q.Count(id), 0u) << c.name;
     }
+}
+
+// A rescheduled id goes behind those already waiting at its new tick.
+TEST(LspTimerQueue, AMovedIdQueuesBehindItsNewTick)
+{
+    ELspTimerQueue q;
+    q.Schedule(10, Id(1));
+    q.Schedule(20, Id(2));
+    q.Schedule(20, Id(3));
+    q.Schedule(20, Id(1));
+    std::vector<EIsisLspId> due;
+    q.PopDue(30, due);
+    EXPECT_EQ(due, (std::vector<EIsisLspId>{Id(2), Id(3), Id(1)}));
+}
+
+// Against a reference of (tick, order) per id, over a clock that runs on
+// across the 32-bit wrap with schedules ahead, behind and cancels mixed in.
+TEST(LspTimerQueue, AgreesWithAReferenceOverARunningClock)
+{
+    std::mt19937 rng(7);
+    ELspTimerQueue q;
+    std::map<uint32_t, std::pair<uint32_t, uint64_t>> model;  // id -> tick, order
+    uint64_t order = 0;
+    uint32_t now = 0xFFF00000u;
+    for (int step = 0; step < 20000; ++step) {
+        const uint32_t id = 1 + rng() % 300;
+        switch (rng() % 4) {
+        case 0:
+        case 1: {
+            const uint32_t ahead = rng() % 4 == 0 ? rng() % 100 : rng() % 0x100000u;
+            const uint32_t tick = rng() % 8 == 0 ? now - ahead : now + ahead;
+            q.Schedule(tick, Id(id));
+            auto it = model.find(id);
+            if (it == model.end() || it->second.first != tick) model[id] = {tick, order++};
+            break;
+        }
+        case 2:
+            q.Cancel(Id(id));
+            model.erase(id);
+            break;
+        default: {
+            now += rng() % 0x40000u;
+            std::vector<std::tuple<uint32_t, uint64_t, uint32_t>> expect;  // age, order, id
+            for (const auto& [i, v] : model) {
+                if (static_cast<int32_t>(v.first - now) <= 0) expect.emplace_back(v.first - (now - 0x80000000u), v.second, i);
+            }
+            std::sort(expect.begin(), expect.end());
+            std::vector<uint32_t> want;
+            for (const auto& e : expect) {
+                want.push_back(std::get<2>(e));
+                model.erase(std::get<2>(e));
+            }
+            std::vector<EIsisLspId> due;
+            q.PopDue(now, due);
+            std::vector<uint32_t> got;
+            for (const EIsisLspId& d : due) got.push_back(d.GetSystemId().GetHigh());
+            ASSERT_EQ(got, want) << "step " << step;
+        }
+        }
+        ASSERT_EQ(q.Size(), model.size()) << "step " << step;
+    }
+    for (const auto& [i, v] : model) EXPECT_EQ(q.DueAt(Id(i)), v.first);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -226,6 +227,33 @@ TEST_F(ISISCodePointRows, TheRouterCapabilityTakesEachRowsSample)
         EXPECT_EQ(row.ops.take == nullptr ? 1u : 0u, clv.unknowns.size());
         EXPECT_EQ(bytes, RowEncoding(clv));
     }
+}
+
+// The sub-CLV factories find their row by an index of one-byte codes; for
+// every code, and codes beyond a byte, they make what the table's row makes.
+template <class Base, class TableT>
+void ExpectFactoryMakesTheRowsClass(const TableT& table, const char* what)
+{
+    for (uint32_t code : [] {
+             std::vector<uint32_t> codes;
+             for (uint32_t c = 0; c < 256; ++c) codes.push_back(c);
+             codes.insert(codes.end(), {256u, 1000u, 65535u});
+             return codes;
+         }()) {
+        const std::unique_ptr<Base> made = Base::Create(code, nullptr);
+        const std::unique_ptr<Base> byRow = table.FindOrUnknown(code).ops.make(code, nullptr);
+        ASSERT_NE(made, nullptr) << what << " " << code;
+        EXPECT_EQ(typeid(*made), typeid(*byRow)) << what << " code " << code;
+    }
+}
+
+TEST_F(ISISCodePointRows, TheSubClvFactoriesMakeTheRowsClassForEveryCode)
+{
+    ExpectFactoryMakesTheRowsClass<ESubClvExISReachability>(EISISClvRows::IsReachSubClvs(), "IS reachability");
+    ExpectFactoryMakesTheRowsClass<ESubClvExIPEReachability>(
+        EISISClvRows::PrefixSubClvs<ESubClvExIPEReachability>(), "IPv4 prefix");
+    ExpectFactoryMakesTheRowsClass<ESubClvIPv6Reachability>(EISISClvRows::PrefixSubClvs<ESubClvIPv6Reachability>(),
+                                                            "IPv6 prefix");
 }
 
 TEST_F(ISISCodePointRows, EachCodeHasOneRowAndEachClassOne)
