@@ -1082,8 +1082,8 @@ static int work_of_run_plus(struct loc_work *w, const struct ov_lisp_db_range *r
     return work_from_list(w, locators, &n->source, n->reg_iface);
 }
 
-int ov_lisp_db_insert(struct ov_lisp_db *db, struct ov_lisp_db_range *run, struct list *locators,
-                      struct ov_lisp_db_prefix_ctx **out)
+int ov_lisp_db_insert_from(struct ov_lisp_db *db, struct ov_lisp_db_range *run, struct list *locators,
+                           struct ov_lisp_db_prefix_ctx **out)
 {
     int len = run->start.prefixlen;
     if (out != NULL) {
@@ -1091,12 +1091,10 @@ int ov_lisp_db_insert(struct ov_lisp_db *db, struct ov_lisp_db_range *run, struc
     }
     if ((run->start.family != AF_INET && run->start.family != AF_INET6) || len > fam_bits(run->start.family) ||
         run->count == 0) {
-        ov_lisp_db_range_free(run);
         return -1;
     }
     struct ov_lisp_db_slot *slot = slot_get(db, len);
     if (slot == NULL) {
-        ov_lisp_db_range_free(run);
         return -1;
     }
     run->db = db;
@@ -1113,7 +1111,6 @@ int ov_lisp_db_insert(struct ov_lisp_db *db, struct ov_lisp_db_range *run, struc
         run->count = (uint32_t)(n1 - n0 + 1);
     }
     if (absorb(db, slot, run, locators, n0, n1, out)) {
-        ov_lisp_db_range_free(run);
         return 0;
     }
     int replace = (db->flags & OV_LISP_DB_F_REPLACE) != 0;
@@ -1192,6 +1189,13 @@ int ov_lisp_db_insert(struct ov_lisp_db *db, struct ov_lisp_db_range *run, struc
     if (slot->runs->count > 1) {
         runs_merge(slot, family, n0, n1);
     }
+    return rc;
+}
+
+int ov_lisp_db_insert(struct ov_lisp_db *db, struct ov_lisp_db_range *run, struct list *locators,
+                      struct ov_lisp_db_prefix_ctx **out)
+{
+    int rc = ov_lisp_db_insert_from(db, run, locators, out);
     ov_lisp_db_range_free(run);
     return rc;
 }
