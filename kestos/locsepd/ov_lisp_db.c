@@ -1027,6 +1027,38 @@ static void runs_merge(struct ov_lisp_db_slot *slot, uint8_t family, u128 lo, u1
     }
 }
 
+/* 1 when `locators` holds, in strictly ascending order (so without a
+ * repeated address), the addresses of set `s`: its working list would be
+ * the set's own list. */
+static int list_matches_set(const struct list *locators, const struct ov_lisp_rloc_set *s)
+{
+    if (locators == NULL || locators->count == 0 || s->locators->count != locators->count) {
+        return 0;
+    }
+    const struct prefix *prev = NULL;
+    for (struct listnode *x = locators->head, *y = s->locators->head; x != NULL && y != NULL; x = x->next, y = y->next) {
+        const struct prefix *a = &((const struct ov_lisp_locator *)x->data)->addr;
+        if ((prev != NULL && ov_lisp_addr_compare(prev, a) >= 0) ||
+            ov_lisp_addr_compare(a, &((const struct ov_lisp_db_locator *)y->data)->loc.addr) != 0) {
+            return 0;
+        }
+        prev = a;
+    }
+    return 1;
+}
+
+/* The slot's first set with the locator list of `s`: the one set_for
+ * picks for that list. */
+static struct ov_lisp_rloc_set *first_equal_set(const struct ov_lisp_db_slot *slot, const struct ov_lisp_rloc_set *s)
+{
+    for (struct listnode *n = slot->sets->head; n != NULL; n = n->next) {
+        if (sets_equal(n->data, s)) {
+            return n->data;
+        }
+    }
+    return NULL;
+}
+
 /* Absorbing: prefixes n0..n1 that follow a run of their own locator list,
  * with nothing of the slot overlapping them, extend that run (and join the
  * run after them when it starts right behind and holds the same list).
@@ -1050,12 +1082,26 @@ static int absorb(struct ov_lisp_db *db, struct ov_lisp_db_slot *slot, struct ov
     if (next != NULL && next->start.family == family && run_first(next) <= n1) {
         return 0;
     }
-    struct loc_work w = {0};
     struct ov_lisp_rloc_set *s = NULL;
-    if (work_from_list(&w, locators, &run->source, run->reg_iface) == 0 && set_equals_work(r->set, &w)) {
-        s = set_for(slot, &w);
+    if (list_matches_set(locators, r->set) && first_equal_set(slot, r->set) == r->set) {
+        /* What set_for would do with the working list of `locators`, short
+         * of building it: one more reference of the source on each locator,
+         * the latest priorities and weights. */
+        s = r->set;
+        for (struct listnode *x = locators->head, *y = s->locators->head; x != NULL; x = x->next, y = y->next) {
+            struct ov_lisp_db_locator *l = y->data;
+            if (ref_raise(l->refs, &run->source, run->reg_iface, 1) != 0) {
+                return 0;
+            }
+            l->loc = *(const struct ov_lisp_locator *)x->data;
+        }
+    } else {
+        struct loc_work w = {0};
+        if (work_from_list(&w, locators, &run->source, run->reg_iface) == 0 && set_equals_work(r->set, &w)) {
+            s = set_for(slot, &w);
+        }
+        work_free(&w);
     }
-    work_free(&w);
     if (s == NULL) {
         return 0;
     }
@@ -1082,8 +1128,8 @@ static int work_of_run_plus(struct loc_work *w, const struct ov_lisp_db_range *r
     return work_from_list(w, locators, &n->source, n->reg_iface);
 }
 
-int ov_lisp_db_insert(struct ov_lisp_db *db, struct ov_lisp_db_range *run, struct list *locators,
-                      struct ov_lisp_db_prefix_ctx **out)
+int ov_lisp_db_insert_from(struct ov_lisp_db *db, struct ov_lisp_db_range *run, struct list *locators,
+                           struct ov_lisp_db_prefix_ctx **out)
 {
     int len = run->start.prefixlen;
     if (out != NULL) {
@@ -1091,12 +1137,10 @@ int ov_lisp_db_insert(struct ov_lisp_db *db, struct ov_lisp_db_range *run, struc
     }
     if ((run->start.family != AF_INET && run->start.family != AF_INET6) || len > fam_bits(run->start.family) ||
         run->count == 0) {
-        ov_lisp_db_range_free(run);
         return -1;
     }
     struct ov_lisp_db_slot *slot = slot_get(db, len);
     if (slot == NULL) {
-        ov_lisp_db_range_free(run);
         return -1;
     }
     run->db = db;
@@ -1113,7 +1157,6 @@ int ov_lisp_db_insert(struct ov_lisp_db *db, struct ov_lisp_db_range *run, struc
         run->count = (uint32_t)(n1 - n0 + 1);
     }
     if (absorb(db, slot, run, locators, n0, n1, out)) {
-        ov_lisp_db_range_free(run);
         return 0;
     }
     int replace = (db->flags & OV_LISP_DB_F_REPLACE) != 0;
@@ -1192,6 +1235,13 @@ int ov_lisp_db_insert(struct ov_lisp_db *db, struct ov_lisp_db_range *run, struc
     if (slot->runs->count > 1) {
         runs_merge(slot, family, n0, n1);
     }
+    return rc;
+}
+
+int ov_lisp_db_insert(struct ov_lisp_db *db, struct ov_lisp_db_range *run, struct list *locators,
+                      struct ov_lisp_db_prefix_ctx **out)
+{
+    int rc = ov_lisp_db_insert_from(db, run, locators, out);
     ov_lisp_db_range_free(run);
     return rc;
 }

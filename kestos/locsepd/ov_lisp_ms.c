@@ -3,6 +3,7 @@
  * in the table's db5 and answered with a Map-Notify when asked. */
 #include <arpa/inet.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "hash.h"
@@ -122,7 +123,19 @@ static int register_drop(struct ov_lisp_router *r, uint32_t instance, int known,
     return -1;
 }
 
-static void record_free(void *record) { ov_lisp_record_free(record); }
+/* A decoded record with its locator list, in one array per Map-Register:
+ * no allocation per record beyond its locators. */
+struct reg_record {
+    struct ov_lisp_record rec;
+    struct list locators;
+};
+
+static void reg_records_free(struct reg_record *recs, unsigned decoded)
+{
+    for (unsigned i = 0; i < decoded; i++)
+        ov_lisp_record_clear(&recs[i].rec);
+    free(recs);
+}
 
 struct reg_key {
     uint8_t hash;
@@ -164,10 +177,11 @@ static int map_register_receive(struct ov_lisp_interface *iface, struct stream *
     struct prefix etr, who;
     ov_lisp_sockaddr_rloc(src, &etr);
     ov_lisp_prefix_from_wire(&etr, &who);
-    struct list *records = list_create();
-    if (!records)
+    unsigned count = msg[MREG_RECORD_COUNT];
+    struct reg_record *recs = calloc(count ? count : 1, sizeof *recs);
+    if (!recs)
         return -1;
-    records->del = record_free;
+    unsigned decoded = 0;
 
     /* Every record is authenticated before any is registered: a forged
      * record anywhere registers nothing, not even the records before it. */
@@ -175,21 +189,16 @@ static int map_register_receive(struct ov_lisp_interface *iface, struct stream *
     int have_key = 0, looked = 0, known = 0;
     uint32_t iid = 0;
     uint32_t pos = OV_LISP_AUTH_OFFSET + alen;
-    unsigned count = msg[MREG_RECORD_COUNT];
     for (unsigned i = 0; i < count; i++) {
-        struct ov_lisp_record *rec = ov_lisp_record_new();
-        if (!rec) {
-            list_destroy(records);
-            return register_drop(r, iid, known, &who, NULL);
-        }
+        struct ov_lisp_record *rec = &recs[i].rec;
+        ov_lisp_record_init(rec, &recs[i].locators);
+        decoded++;
         int n = ov_lisp_mapping_record_decode(msg + pos, length - pos, rec);
         if (n < 0) {
-            ov_lisp_record_free(rec);
-            list_destroy(records);
+            reg_records_free(recs, decoded);
             return register_drop(r, iid, known, &who, NULL);
         }
         pos += (uint32_t)n;
-        listnode_append(records, rec);
         if (looked && rec->instance == iid)
             continue;
         looked = 1;
@@ -218,7 +227,7 @@ static int map_register_receive(struct ov_lisp_interface *iface, struct stream *
         }
         if (fault) {
             struct prefix eid = rec->eid;
-            list_destroy(records);
+            reg_records_free(recs, decoded);
             memset(&cur, 0, sizeof cur);
             memset(&last, 0, sizeof last);
             return register_drop(r, iid, 1, &who, &eid);
@@ -235,8 +244,8 @@ static int map_register_receive(struct ov_lisp_interface *iface, struct stream *
     struct ov_lisp_table *t = NULL;
     looked = 0;
     char e[INET6_ADDRSTRLEN + 8], a[INET6_ADDRSTRLEN];
-    for (struct listnode *node = records->head; node; node = node->next) {
-        struct ov_lisp_record *rec = node->data;
+    for (unsigned i = 0; i < decoded; i++) {
+        struct ov_lisp_record *rec = &recs[i].rec;
         if (!looked || rec->instance != iid) {
             looked = 1;
             iid = rec->instance;
@@ -267,7 +276,7 @@ static int map_register_receive(struct ov_lisp_interface *iface, struct stream *
         ov_lisp_log(7, "EID Prefix %s is not configured on MS %s\n", ov_lisp_eid_text(&rec->eid, e, sizeof e),
                     ov_lisp_prefix_text(&iface->started_addr, a, sizeof a));
     }
-    list_destroy(records);
+    reg_records_free(recs, decoded);
 
     if (notify && !have_key) {
         ov_lisp_log(7, "No configured instance id in received Map Register, Not sending Map Notify Message\n");

@@ -628,6 +628,20 @@ void ov_lisp_record_free(struct ov_lisp_record *record)
     pal_mem_free(MTYPE_OV_LISP_RECORD, record);
 }
 
+void ov_lisp_record_init(struct ov_lisp_record *record, struct list *locators)
+{
+    memset(record, 0, sizeof *record);
+    memset(locators, 0, sizeof *locators);
+    locators->del = locator_free;
+    record->locators = locators;
+}
+
+void ov_lisp_record_clear(struct ov_lisp_record *record)
+{
+    if (record && record->locators)
+        list_remove_all(record->locators);
+}
+
 struct ov_lisp_rloc_prefix *ov_lisp_rloc_prefix_new(void)
 {
     return pal_mem_zalloc(MTYPE_OV_LISP_RLOC_PREFIX, sizeof(struct ov_lisp_rloc_prefix));

@@ -191,29 +191,28 @@ struct ov_lisp_router *ov_lisp_router_by_local_address(const struct prefix *addr
     return addr ? router_walk(2, 0, addr) : NULL;
 }
 
-struct table_find {
-    uint32_t instance;
-    void *found;
-};
-
-static void table_find_one(struct hash_backet *b, void *arg)
-{
-    struct table_find *f = arg;
-    struct ov_lisp_table_head *t = b->data;
-    if (!f->found && t && t->instance == f->instance)
-        f->found = t;
-}
-
+/* The tables are hashed by index, so a look-up by instance id walks the
+ * buckets; it stops at the first table of the instance, the one a full walk
+ * in bucket order would have kept, instead of visiting all of them on every
+ * received packet. */
 void *ov_lisp_router_table_find(struct ov_lisp_router *r, uint32_t instance)
 {
     if (!r)
         return NULL;
-    struct table_find f = {instance, NULL};
+    void *found = NULL;
     pthread_mutex_lock(&r->lock);
-    if (r->tables)
-        hash_iterate(r->tables, table_find_one, &f);
+    struct hash_table *h = r->tables;
+    for (uint32_t i = 0; h && !found && i < h->size; i++) {
+        for (struct hash_backet *e = h->index[i]; e; e = e->next) {
+            struct ov_lisp_table_head *t = e->data;
+            if (t && t->instance == instance) {
+                found = t;
+                break;
+            }
+        }
+    }
     pthread_mutex_unlock(&r->lock);
-    return f.found;
+    return found;
 }
 
 /* ---- add and delete ------------------------------------------------------------ */

@@ -145,35 +145,37 @@ static void load_words(uint32_t *w, const uint8_t *block)
 
 static const uint32_t sha1_initial[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
 
+/* Four rounds of twenty, each with its own function and constant: the
+ * round's choice stays out of the inner loop, which the compiler then
+ * unrolls (a map server hashes every Map-Register and Map-Notify). */
+#define SHA1_ROUNDS(from, f, k)                                                                                  \
+    for (int t = (from); t < (from) + 20; t++) {                                                                 \
+        uint32_t temp = rotl(a, 5) + (f) + e + w[t] + (k);                                                       \
+        e = d;                                                                                                   \
+        d = c;                                                                                                   \
+        c = rotl(b, 30);                                                                                         \
+        b = a;                                                                                                   \
+        a = temp;                                                                                                \
+    }
+
 static void sha1_block(uint32_t *h, const uint8_t *block)
 {
-    static const uint32_t k[4] = {0x5A827999, 0x6ED9EBA1, 0x8F1BBCDC, 0xCA62C1D6};
     uint32_t w[80];
     load_words(w, block);
     for (int t = 16; t < 80; t++)
         w[t] = rotl(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
     uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
-    for (int t = 0; t < 80; t++) {
-        uint32_t f;
-        if (t < 20)
-            f = (b & c) | (~b & d);
-        else if (t < 40 || t >= 60)
-            f = b ^ c ^ d;
-        else
-            f = (b & c) | (b & d) | (c & d);
-        uint32_t temp = rotl(a, 5) + f + e + w[t] + k[t / 20];
-        e = d;
-        d = c;
-        c = rotl(b, 30);
-        b = a;
-        a = temp;
-    }
+    SHA1_ROUNDS(0, (b & c) | (~b & d), 0x5A827999u)
+    SHA1_ROUNDS(20, b ^ c ^ d, 0x6ED9EBA1u)
+    SHA1_ROUNDS(40, (b & c) | (b & d) | (c & d), 0x8F1BBCDCu)
+    SHA1_ROUNDS(60, b ^ c ^ d, 0xCA62C1D6u)
     h[0] += a;
     h[1] += b;
     h[2] += c;
     h[3] += d;
     h[4] += e;
 }
+#undef SHA1_ROUNDS
 
 /* ---- SHA-256 ----------------------------------------------------------------------- */
 
@@ -199,18 +201,28 @@ static void sha256_block(uint32_t *h, const uint8_t *block)
         uint32_t s1 = rotr(w[t - 2], 17) ^ rotr(w[t - 2], 19) ^ (w[t - 2] >> 10);
         w[t] = w[t - 16] + s0 + w[t - 7] + s1;
     }
-    uint32_t v[8];
-    memcpy(v, h, sizeof v);
+    /* The eight working variables in registers, shifted by name. */
+    uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], hh = h[7];
     for (int t = 0; t < 64; t++) {
-        uint32_t e = v[4], a = v[0];
-        uint32_t t1 = v[7] + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & v[5]) ^ (~e & v[6])) + sha256_k[t] + w[t];
-        uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & v[1]) ^ (a & v[2]) ^ (v[1] & v[2]));
-        memmove(v + 1, v, 7 * sizeof v[0]);
-        v[4] += t1;
-        v[0] = t1 + t2;
+        uint32_t t1 = hh + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + sha256_k[t] + w[t];
+        uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
+        hh = g;
+        g = f;
+        f = e;
+        e = d + t1;
+        d = c;
+        c = b;
+        b = a;
+        a = t1 + t2;
     }
-    for (int i = 0; i < 8; i++)
-        h[i] += v[i];
+    h[0] += a;
+    h[1] += b;
+    h[2] += c;
+    h[3] += d;
+    h[4] += e;
+    h[5] += f;
+    h[6] += g;
+    h[7] += hh;
 }
 
 /* The four steps of one hash over the shared frame. */

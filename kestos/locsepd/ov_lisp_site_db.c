@@ -80,13 +80,18 @@ static int store(struct ov_lisp_db *db, const struct prefix *start, uint32_t cou
         *out = NULL;
     if (!db || !start)
         return -1;
-    struct ov_lisp_db_range *run = ov_lisp_db_range_new(start, count, source);
-    if (!run)
-        return -1;
-    run->reg_iface = reg_iface;
+    /* The database copies what it keeps: a registration that extends a
+     * run (consecutive EIDs of one ETR) allocates no range of its own. */
+    struct ov_lisp_db_range run;
+    memset(&run, 0, sizeof run);
+    prefix_copy(&run.start, start);
+    run.count = count;
+    if (source)
+        prefix_copy(&run.source, source);
+    run.reg_iface = reg_iface;
     if (rec)
-        run->rec = *rec;
-    return ov_lisp_db_insert(db, run, locators, out);
+        run.rec = *rec;
+    return ov_lisp_db_insert_from(db, &run, locators, out);
 }
 
 int ov_lisp_map_cache_add(struct ov_lisp_router *r, struct ov_lisp_table *t, uint32_t instance,

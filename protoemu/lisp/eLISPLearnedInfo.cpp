@@ -286,15 +286,19 @@ void LISPLearnedInfoMessageBase::CopyHeader(const LISPLearnedInfoMessageBase& ot
 void LISPLearnedInfoMessageBase::Insert(std::unique_ptr<LISPLearnedInfoRecordBase> record)
 {
     ByPrefix& byPrefix = m_records[Key(record->GetPrefixLength(), record->GetInstanceId())];
-    auto it = byPrefix.find(record->GetEID());
-    if (it != byPrefix.end()) {
-        // The same prefix again: the rest of its locators, from the next frame.
-        it->second->AppendLocators(record->GetLocators());
-        return;
+    auto [it, end] = byPrefix.equal_range(record->GetEID());
+    for (; it != end && it->second->GetKind() <= record->GetKind(); ++it) {
+        if (it->second->GetKind() == record->GetKind()) {
+            // The same prefix and kind again: the rest of its locators, from
+            // the next frame.
+            it->second->AppendLocators(record->GetLocators());
+            return;
+        }
     }
     Counted(*record);
     const EmProto_EIPAddress eid = record->GetEID();
-    byPrefix.emplace(eid, std::move(record));
+    // Before the first record of a higher kind, so that kinds keep their order.
+    byPrefix.emplace_hint(it, eid, std::move(record));
 }
 
 void LISPLearnedInfoMessageBase::InsertCopies(const LISPLearnedInfoMessageBase& other)

@@ -150,6 +150,11 @@ struct ov_lisp_db_range *ov_lisp_db_range_new(const struct prefix *start, uint32
  * stays the caller's. 0, or -1 when memory ran out. */
 int ov_lisp_db_insert(struct ov_lisp_db *db, struct ov_lisp_db_range *run, struct list *locators,
                       struct ov_lisp_db_prefix_ctx **out);
+/* The same with `run` only read as the model of what is stored (its count
+ * clamped to the family); it stays the caller's and may live on the stack,
+ * its set NULL. */
+int ov_lisp_db_insert_from(struct ov_lisp_db *db, struct ov_lisp_db_range *run, struct list *locators,
+                           struct ov_lisp_db_prefix_ctx **out);
 /* Withdraws the run's prefixes (locators NULL) or the run source's
  * references to `locators` within them; `run` stays the caller's. */
 void ov_lisp_db_remove(struct ov_lisp_db *db, struct ov_lisp_db_range *run, struct list *locators);

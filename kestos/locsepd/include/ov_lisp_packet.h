@@ -107,6 +107,10 @@ struct ov_lisp_map_request_msg {
 
 struct ov_lisp_record *ov_lisp_record_new(void);
 void ov_lisp_record_free(struct ov_lisp_record *record);
+/* A record held in the caller's storage, its locator list `locators`
+ * (not allocated); _clear frees the decoded locators, not the list. */
+void ov_lisp_record_init(struct ov_lisp_record *record, struct list *locators);
+void ov_lisp_record_clear(struct ov_lisp_record *record);
 struct ov_lisp_rloc_prefix *ov_lisp_rloc_prefix_new(void);
 void ov_lisp_rloc_prefix_free(void *entry);
 void ov_lisp_map_request_record_free(void *entry);

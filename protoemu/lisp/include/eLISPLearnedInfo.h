@@ -4,7 +4,10 @@
 // groups (one per EID table) of records, each record followed by its
 // locator items; a record whose locators did not fit one frame continues
 // in the next, and decoding joins the two. Records are kept by (EID prefix
-// length, instance id), then by EID prefix.
+// length, instance id), then by EID prefix; one prefix can hold a record of
+// each kind the reply carries (a map server's registration and its
+// statistics entry), the lower kind first, and only a record of the same
+// kind is joined.
 //
 // Every decoder takes the bytes it may read: a count that runs past them
 // ends the decoding there, with what was read in full kept. Decoding turns
@@ -83,6 +86,9 @@ public:
     virtual std::size_t Decode(const uint8_t* buffer, std::size_t length, uint32_t instance) = 0;
     virtual std::string GetActionText() const;
     virtual std::unique_ptr<LISPLearnedInfoRecordBase> Clone() const = 0;
+    // Which of a reply's record kinds this is: records of one prefix and
+    // different kinds are kept apart.
+    virtual uint8_t GetKind() const { return 0; }
     std::string GetFamilyText() const;
     // Hours, minutes and seconds, each a plain decimal: 3725 -> "1:2:5".
     std::string GetLifetimeText() const;
@@ -149,6 +155,8 @@ public:
     void Clear() override;
     std::size_t Decode(const uint8_t* buffer, std::size_t length, uint32_t instance) override;
     std::unique_ptr<LISPLearnedInfoRecordBase> Clone() const override;
+    // 0 for a registration, 1 for a statistics entry.
+    uint8_t GetKind() const override { return m_registration ? 0 : 1; }
 
     const std::string& GetText() const { return m_text; }
     uint32_t GetCounter(std::size_t i) const { return i < kCounters ? m_counters[i] : 0; }
@@ -166,7 +174,8 @@ private:
 class LISPLearnedInfoMessageBase {
 public:
     using Key = std::pair<uint8_t, uint32_t>; // EID prefix length, instance id
-    using ByPrefix = std::map<EmProto_EIPAddress, std::unique_ptr<LISPLearnedInfoRecordBase>>;
+    // Several records of one prefix (one per kind) in kind order.
+    using ByPrefix = std::multimap<EmProto_EIPAddress, std::unique_ptr<LISPLearnedInfoRecordBase>>;
     using Records = std::map<Key, ByPrefix>;
     static constexpr std::size_t kHeaderLength = 12;
     static constexpr std::size_t kGroupHeaderLength = 8;
@@ -203,7 +212,8 @@ protected:
     virtual std::unique_ptr<LISPLearnedInfoRecordBase> NewRecord() const = 0;
     // A record stored anew (not joined to one of the same prefix).
     virtual void Counted(const LISPLearnedInfoRecordBase&) {}
-    // A record of a prefix already stored adds its locators to that one.
+    // A record of a prefix and kind already stored adds its locators to
+    // that one.
     void Insert(std::unique_ptr<LISPLearnedInfoRecordBase> record);
     // Every record of `other`, copied, by the rule of Insert.
     void InsertCopies(const LISPLearnedInfoMessageBase& other);

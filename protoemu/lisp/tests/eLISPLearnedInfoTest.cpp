@@ -283,6 +283,50 @@ TEST(LISPLearnedInfo, AMapServerGroupHoldsTheLiveRegistrationAndTheStatistics)
     EXPECT_EQ(copy.GetRecordCount(), 3u);
 }
 
+// locsepd sends db5's registration of an EID and the table's statistics
+// entry of the same EID in one frame; neither may swallow the other, in
+// either order, and a registration continued in the next frame still joins
+// its own head.
+TEST(LISPLearnedInfo, ARegistrationAndTheStatisticsOfOneEIDAreKeptApart)
+{
+    struct Case {
+        const char* what;
+        bool statisticsFirst;
+    };
+    for (const Case& c : {Case{"registration first", false}, Case{"statistics first", true}}) {
+        Reply r;
+        r.Head(7, 1, true).Group(30, 2);
+        if (c.statisticsFirst)
+            r.MapServer(OV_LISP_MSREC_F_STATS, 0x0a010100, "", 0, 200);
+        r.MapServer(OV_LISP_MSREC_F_REG_FLAGS, 0x0a010100, "site-a", 1, 100).Item(OV_LISP_LITEM_F_REACHABLE, 0xc6336401, 1);
+        if (!c.statisticsFirst)
+            r.MapServer(OV_LISP_MSREC_F_STATS, 0x0a010100, "", 0, 200);
+        Reply next;
+        next.Head(7, 1, false).Group(30, 1);
+        next.MapServer(OV_LISP_MSREC_F_REG_FLAGS, 0x0a010100, "site-a", 1, 100).Item(OV_LISP_LITEM_F_REACHABLE, 0xc6336402, 2);
+        LISPMapServerLearnedInfoMsg m;
+        ASSERT_EQ(m.Decode(r.b.data(), r.b.size()), r.b.size()) << c.what;
+        ASSERT_EQ(m.Decode(next.b.data(), next.b.size()), next.b.size()) << c.what;
+        ASSERT_EQ(m.GetRecordCount(), 2u) << c.what;
+        const auto& records = m.GetRecords().at({24, 30});
+        ASSERT_EQ(records.count(m.GetRecords().at({24, 30}).begin()->first), 2u) << c.what;
+        auto it = records.begin();
+        const auto& live = static_cast<const LISPMapServerLearnedInfoRecord&>(*it->second);
+        const auto& stats = static_cast<const LISPMapServerLearnedInfoRecord&>(*(++it)->second);
+        EXPECT_TRUE(live.IsRegistration()) << c.what << ": the registration comes first";
+        EXPECT_EQ(live.GetCounter(0), 100u) << c.what;
+        ASSERT_EQ(live.GetLocators().size(), 2u) << c.what << ": the continuation joins the registration";
+        EXPECT_EQ(live.GetLocators()[1].GetAddress().ToString(), "198.51.100.2") << c.what;
+        EXPECT_FALSE(stats.IsRegistration()) << c.what;
+        EXPECT_EQ(stats.GetCounter(0), 200u) << c.what;
+        EXPECT_TRUE(stats.GetLocators().empty()) << c.what;
+        // Merged from a copy, the two stay two.
+        LISPMapServerLearnedInfoMsg merged;
+        merged.Merge(m);
+        EXPECT_EQ(merged.GetRecordCount(), 2u) << c.what;
+    }
+}
+
 TEST(LISPLearnedInfo, CountsThatClaimMoreThanTheBytesEndTheDecodingThere)
 {
     // Two groups claimed, one sent; three records claimed, one sent; a
