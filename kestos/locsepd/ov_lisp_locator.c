@@ -27,6 +27,13 @@ static struct ov_lisp_local_range *range_find(struct ov_lisp_table *t, uint32_t 
     return ops->find ? ops->find(t, index) : NULL;
 }
 
+static void locators_changed(struct ov_lisp_local_range *range, int register_now)
+{
+    const struct ov_lisp_local_range_ops *ops = ov_lisp_local_range_ops_get();
+    if (ops->locators_changed)
+        ops->locators_changed(range, register_now);
+}
+
 /* A list holding only `l`, on the stack: the databases copy what they keep. */
 #define ONE_LOCATOR(name, l)                                                                                   \
     struct listnode name##_node = {NULL, NULL, (l)};                                                           \
@@ -247,7 +254,7 @@ static int locator_add(struct ov_rd *pl)
         }
         if (l) {
             ov_lisp_locator_publish(r, c.t[i], range, l);
-            ov_lisp_local_range_locators_changed(range, first);
+            locators_changed(range, first);
         }
     }
     free(c.t);
@@ -265,7 +272,7 @@ int ov_lisp_locator_delete(struct ov_lisp_table *t, uint32_t range_index, uint32
         if (l->index == index) {
             listnode_free(*v.locators, n);
             ov_lisp_locator_destroy(l);
-            ov_lisp_local_range_locators_changed(range, 0);
+            locators_changed(range, 0);
             break;
         }
     }

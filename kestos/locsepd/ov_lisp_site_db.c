@@ -14,7 +14,8 @@
 #include "pal_memory.h"
 #include "thread.h"
 
-static struct ov_lisp_local_range_ops range_ops = {ov_lisp_table_local_range, ov_lisp_local_range_view_get};
+static struct ov_lisp_local_range_ops range_ops = {ov_lisp_table_local_range, ov_lisp_local_range_view_get,
+                                                   ov_lisp_local_range_locators_changed};
 static struct ov_lisp_site_hooks hooks = {ov_lisp_itr_eids_expired, ov_lisp_itr_ttl_map_request_encode};
 
 void ov_lisp_set_local_range_ops(const struct ov_lisp_local_range_ops *ops)
@@ -22,7 +23,8 @@ void ov_lisp_set_local_range_ops(const struct ov_lisp_local_range_ops *ops)
     if (ops)
         range_ops = *ops;
     else
-        range_ops = (struct ov_lisp_local_range_ops){ov_lisp_table_local_range, ov_lisp_local_range_view_get};
+        range_ops = (struct ov_lisp_local_range_ops){ov_lisp_table_local_range, ov_lisp_local_range_view_get,
+                                                     ov_lisp_local_range_locators_changed};
 }
 
 const struct ov_lisp_local_range_ops *ov_lisp_local_range_ops_get(void) { return &range_ops; }

@@ -29,6 +29,10 @@ struct ov_lisp_local_range_ops {
     struct ov_lisp_local_range *(*find)(struct ov_lisp_table *t, uint32_t index);
     /* 0 when the view is filled. */
     int (*view)(struct ov_lisp_local_range *range, struct ov_lisp_local_range_view *out);
+    /* A locator of `range` was added or deleted: the range registers
+     * again, at once when `register_now`. NULL does nothing (a stand-in
+     * range has no registration state to read). */
+    void (*locators_changed)(struct ov_lisp_local_range *range, int register_now);
 };
 void ov_lisp_set_local_range_ops(const struct ov_lisp_local_range_ops *ops);
 const struct ov_lisp_local_range_ops *ov_lisp_local_range_ops_get(void);

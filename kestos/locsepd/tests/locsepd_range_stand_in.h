@@ -76,7 +76,9 @@ inline int ViewRange(ov_lisp_local_range* range, ov_lisp_local_range_view* v)
     v->locators = &r->locators;
     return 0;
 }
-inline const ov_lisp_local_range_ops g_range_ops = {FindRange, ViewRange};
+// A stand-in range has no registration to restart when its locators change:
+// the real hook would read a local range's fields past the stand-in's end.
+inline const ov_lisp_local_range_ops g_range_ops = {FindRange, ViewRange, nullptr};
 // Takes the stand-in ranges out of their tables' lists, whose delete
 // callback is the real ranges' free.
 inline void UnlistFakes()

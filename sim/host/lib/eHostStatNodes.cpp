@@ -9,6 +9,7 @@ namespace EmProto_SimHost {
 namespace statnodes {
 
 struct FiledNode {
+    const EStatNode::NodeRecord* record;  // the library's, handed over for the life of the process
     std::string path;
     const unsigned char* values;  // the value area, kept by the host for the life of the process
     std::vector<EStatNode::Descriptor> table;
@@ -76,7 +77,7 @@ int CreateStatNode(EStatNode::NodeRecord* record, const EStatNode::Descriptor* t
     for (uint32_t i = 0; i < record->statCount; ++i) size += EStatNode::SlotSize(table[i]);
     record->values = new uint64_t[(size + 7) / 8]();
     record->path[sizeof record->path - 1] = '\0';
-    FiledNode node{std::string(record->path), static_cast<const unsigned char*>(record->values),
+    FiledNode node{record, std::string(record->path), static_cast<const unsigned char*>(record->values),
                    std::vector<EStatNode::Descriptor>(table, table + record->statCount)};
     FiledStatNodes& filed = TheStatNodes();
     std::lock_guard<std::mutex> guard(filed.lock);

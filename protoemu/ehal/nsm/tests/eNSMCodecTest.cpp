@@ -343,8 +343,10 @@ TEST(NSMCodec, LinkRoundTrip)
     uint16_t size = sizeof buffer;
     const int n = ov_nsm_encode_link(cursor, size, link);
     EXPECT_EQ(n, 148 + 8 + 8 + 8 + (4 + 12) + (4 + 20));
+    // The decoded system name points into the bytes decoded: they outlive it.
+    const Bytes wire(buffer, buffer + n);
     nsm_msg_link back{};
-    EXPECT_EQ(DecodeLink(Bytes(buffer, buffer + n), back), n);
+    EXPECT_EQ(DecodeLink(wire, back), n);
     EXPECT_EQ(back.presence, link.presence);
     EXPECT_EQ(ov_nsm_link_system_name(back), "port-4");
     EXPECT_EQ(back.hw_len, 6u);
