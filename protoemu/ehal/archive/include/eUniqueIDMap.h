@@ -52,10 +52,13 @@
 //   items.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <map>
 #include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "eArchive.h"
 #include "eUniqueIDGenerator.h"
@@ -91,11 +94,92 @@ public:
     static Holder New() { return Holder(new EDefaultFactory<T>()); }
 };
 
+// A position in a map's index: the index and an offset into its entries,
+// which lie in one array in ascending ID order, so that a walk over a
+// list's children reads consecutive memory (a large configuration push
+// walks thousands). End is no offset but a mark of its own, so that as a
+// map's End it stays End whatever is added or erased, and a position taken
+// before a change compares with an End taken after it. Being an offset, a
+// position stays where it is when the array grows: inserting above it (a
+// new ID, which rises) and erasing above it leave it naming its item; only
+// erasing or inserting below it moves it onto a neighbour, and the erased
+// item's own position then names the item after it. A position that
+// erasures left past the last entry holds no item (GetItem gives null) and
+// is End once stepped forward.
+template <class Entry, class Entries>
+class EmProto_EUniqueIDIndexPosition {
+public:
+    using iterator_category = std::bidirectional_iterator_tag;
+    using value_type = std::remove_const_t<Entry>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = Entry*;
+    using reference = Entry&;
+
+    static constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
+
+    EmProto_EUniqueIDIndexPosition() = default;
+    // An offset past the entries is End.
+    EmProto_EUniqueIDIndexPosition(Entries* entries, std::size_t at)
+        : m_entries(entries), m_at(at < entries->size() ? at : kEnd)
+    {
+    }
+    // The mutable form converts to the read-only one.
+    template <class OtherEntry, class OtherEntries>
+        requires(std::is_const_v<Entry> && !std::is_const_v<OtherEntry>)
+    EmProto_EUniqueIDIndexPosition(const EmProto_EUniqueIDIndexPosition<OtherEntry, OtherEntries>& other)
+        : m_entries(other.m_entries), m_at(other.m_at)
+    {
+    }
+
+    reference operator*() const { return (*m_entries)[m_at]; }
+    pointer operator->() const { return &(*m_entries)[m_at]; }
+    // Past the last entry is End; End stays End.
+    EmProto_EUniqueIDIndexPosition& operator++()
+    {
+        if (m_at != kEnd && ++m_at >= m_entries->size()) m_at = kEnd;
+        return *this;
+    }
+    EmProto_EUniqueIDIndexPosition operator++(int)
+    {
+        EmProto_EUniqueIDIndexPosition before = *this;
+        ++*this;
+        return before;
+    }
+    // Before End is the last entry.
+    EmProto_EUniqueIDIndexPosition& operator--()
+    {
+        m_at = (Offset() == kEnd ? m_entries->size() : m_at) - 1;
+        return *this;
+    }
+    EmProto_EUniqueIDIndexPosition operator--(int)
+    {
+        EmProto_EUniqueIDIndexPosition before = *this;
+        --*this;
+        return before;
+    }
+    friend bool operator==(const EmProto_EUniqueIDIndexPosition& a, const EmProto_EUniqueIDIndexPosition& b)
+    {
+        return a.m_at == b.m_at && a.m_entries == b.m_entries;
+    }
+
+    // The entry's offset; kEnd at End and past the last entry.
+    std::size_t Offset() const { return m_entries != nullptr && m_at < m_entries->size() ? m_at : kEnd; }
+
+private:
+    template <class, class>
+    friend class EmProto_EUniqueIDIndexPosition;
+
+    Entries* m_entries = nullptr;
+    std::size_t m_at = 0;
+};
+
 class EmProto_EUniqueIDMapImplBase {
 public:
-    using Index = std::map<uint32_t, void*>;
-    using Iterator = Index::iterator;
-    using ConstIterator = Index::const_iterator;
+    // ID -> item, ascending by ID, no ID twice.
+    using Entry = std::pair<uint32_t, void*>;
+    using Index = std::vector<Entry>;
+    using Iterator = EmProto_EUniqueIDIndexPosition<Entry, Index>;
+    using ConstIterator = EmProto_EUniqueIDIndexPosition<const Entry, const Index>;
 
     static constexpr uint32_t kVersion = 0x1101001;
 
@@ -124,20 +208,21 @@ public:
     Iterator InsertWithID(uint32_t id, void* item);
     bool Erase(Iterator it);
 
-    Iterator Find(uint32_t id) { return m_index.find(id); }
-    ConstIterator Find(uint32_t id) const { return m_index.find(id); }
-    Iterator Begin() { return m_index.begin(); }
-    Iterator End() { return m_index.end(); }
-    ConstIterator Begin() const { return m_index.begin(); }
-    ConstIterator End() const { return m_index.end(); }
-    void* GetItem(Iterator it) { return it == m_index.end() ? nullptr : it->second; }
-    const void* GetItem(ConstIterator it) const { return it == m_index.end() ? nullptr : it->second; }
-    // The item before a position (a reverse position's item); null at Begin.
-    void* GetPrevItem(Iterator it) { return it == m_index.begin() ? nullptr : std::prev(it)->second; }
-    const void* GetPrevItem(ConstIterator it) const
+    Iterator Find(uint32_t id) { return Iterator(&m_index, FindOffset(id)); }
+    ConstIterator Find(uint32_t id) const { return ConstIterator(&m_index, FindOffset(id)); }
+    Iterator Begin() { return Iterator(&m_index, 0); }
+    Iterator End() { return Iterator(&m_index, Iterator::kEnd); }
+    ConstIterator Begin() const { return ConstIterator(&m_index, 0); }
+    ConstIterator End() const { return ConstIterator(&m_index, ConstIterator::kEnd); }
+    // Null at End and at any position past the entries.
+    void* GetItem(Iterator it) { return it.Offset() != Iterator::kEnd ? m_index[it.Offset()].second : nullptr; }
+    const void* GetItem(ConstIterator it) const
     {
-        return it == m_index.begin() ? nullptr : std::prev(it)->second;
+        return it.Offset() != ConstIterator::kEnd ? m_index[it.Offset()].second : nullptr;
     }
+    // The item before a position (a reverse position's item); null at Begin.
+    void* GetPrevItem(Iterator it) { return PrevOf(it.Offset()); }
+    const void* GetPrevItem(ConstIterator it) const { return PrevOf(it.Offset()); }
     unsigned Size() const { return static_cast<unsigned>(m_index.size()); }
 
     void Clear();
@@ -161,6 +246,17 @@ public:
     void SerializeIn(EmProto_EArchive& ar);
 
 private:
+    // The offset of the entry of `id`; End's mark when none.
+    std::size_t FindOffset(uint32_t id) const;
+    // Where an entry of `id` goes: the first entry whose ID is not below it.
+    std::size_t LowerBound(uint32_t id) const;
+    // Enters the item, whose ID the index does not hold yet, in ID order.
+    Iterator Enter(uint32_t id, void* item);
+    void* PrevOf(std::size_t at) const
+    {
+        if (at == Iterator::kEnd) at = m_index.size();
+        return at == 0 || at > m_index.size() ? nullptr : m_index[at - 1].second;
+    }
     // Keeps the generator's free set clear of every key of the index: when
     // an installed state marks a key as free, the free set is rebuilt as
     // "every ID but the keys", keeping the last ID as the search start.

@@ -1249,3 +1249,99 @@ TEST(UniqueIDMap, ItemsSeeTheMapAsTheyEnterAndLeave)
               (std::vector<std::string>{"gone: found 1 item 0 size 2", "gone: found 1 item 0 size 1"}));
     SelfWatchingItem::map = nullptr;
 }
+
+// The index is one array in ID order: chosen IDs in any order are walked
+// ascending, forwards and backwards, and a walk reads the entries in turn.
+TEST(UniqueIDMap, ChosenIdsInAnyOrderAreWalkedAscending)
+{
+    Owner owner;
+    NodeMap map(&owner);
+    const uint32_t chosen[] = {50, 7, kMax, 1, 30, 8};
+    for (uint32_t id : chosen) ASSERT_NE(map.AddCopyWithID(id, Node(static_cast<int>(id % 1000))), map.End());
+    EXPECT_EQ(Contents(map), (std::vector<std::pair<uint32_t, int>>{
+                                 {1, 1}, {7, 7}, {8, 8}, {30, 30}, {50, 50}, {kMax, static_cast<int>(kMax % 1000)}}));
+    std::vector<uint32_t> backwards;
+    for (auto it = map.End(); it != map.Begin();) backwards.push_back((--it)->first);
+    EXPECT_EQ(backwards, (std::vector<uint32_t>{kMax, 50, 30, 8, 7, 1}));
+    for (uint32_t id : chosen) EXPECT_EQ(map.GetIDAt(map.Find(id)), id);
+    EXPECT_EQ(map.Find(9), map.End());
+    EXPECT_EQ(map.Find(0), map.End());
+    EXPECT_EQ(std::next(map.Find(50)), map.Find(kMax));
+    EXPECT_EQ(std::next(map.Find(kMax)), map.End());
+    map.Clear();
+}
+
+// What a held position names across changes of its map, each row from the
+// map {1, 2, 3, 4} with the position on ID `held`: End is End before and
+// after any change, new IDs above it and erasures above it leave it on its
+// item, and an erasure of its own item or below it moves it on.
+TEST(UniqueIDMap, HeldPositionsAcrossChanges)
+{
+    struct Row {
+        const char* change;
+        uint32_t held;  // 0: End
+        void (*apply)(NodeMap& map);
+        uint32_t namesAfter;  // 0: End
+    };
+    const Row rows[] = {
+        {"a new ID above", 2, [](NodeMap& m) { m.AddNew(); }, 2},
+        {"many new IDs above (the array grows)", 4, [](NodeMap& m) { for (int i = 0; i < 100; ++i) m.AddNew(); }, 4},
+        {"an erasure above", 2, [](NodeMap& m) { m.EraseByID(3); }, 2},
+        {"End, then a new ID", 0, [](NodeMap& m) { m.AddNew(); }, 0},
+        {"End, then an erasure", 0, [](NodeMap& m) { m.EraseByID(4); }, 0},
+        {"End, then Clear", 0, [](NodeMap& m) { m.Clear(); }, 0},
+        {"its own item erased", 2, [](NodeMap& m) { m.EraseByID(2); }, 3},
+        {"the last item erased under it", 4, [](NodeMap& m) { m.EraseByID(4); }, 0},
+        {"an erasure below", 3, [](NodeMap& m) { m.EraseByID(1); }, 4},
+    };
+    Owner owner;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        NodeMap map(&owner);
+        for (int i = 0; i < 4; ++i) map.AddNew();
+        NodeMap::Iterator at = row.held == 0 ? map.End() : map.Find(row.held);
+        const NodeMap::Iterator end = map.End();
+        row.apply(map);
+        EXPECT_EQ(end, map.End());
+        if (row.namesAfter == 0) {
+            EXPECT_EQ(map.GetItem(at), nullptr);
+            EXPECT_EQ(map.GetIDAt(at), 0u);
+            if (at != map.End()) {
+                EXPECT_EQ(++at, map.End());
+            }
+        } else {
+            ASSERT_NE(at, map.End());
+            EXPECT_EQ(map.GetIDAt(at), row.namesAfter);
+        }
+        map.Clear();
+    }
+    EXPECT_EQ(g_liveNodes, 0);
+}
+
+// The walk that erases as it goes, the way callers write it: take the ID,
+// erase by it, go on from the first ID above it.
+TEST(UniqueIDMap, EraseWhileWalkingByTheNextId)
+{
+    Owner owner;
+    NodeMap map(&owner);
+    for (int i = 1; i <= 10; ++i) map.AddCopy(Node(i));
+    for (auto it = map.Begin(); it != map.End();) {
+        const uint32_t id = it->first;
+        if (map.GetItem(it)->value % 2 == 0) {
+            map.EraseByID(id);
+            it = map.Begin();
+            while (it != map.End() && it->first < id) ++it;
+        } else {
+            ++it;
+        }
+    }
+    EXPECT_EQ(Contents(map), (std::vector<std::pair<uint32_t, int>>{{1, 1}, {3, 3}, {5, 5}, {7, 7}, {9, 9}}));
+    // The other way: the IDs first, then the erasures.
+    std::vector<uint32_t> ids;
+    for (auto it = map.Begin(); it != map.End(); ++it) ids.push_back(map.GetIDAt(it));
+    for (uint32_t id : ids) EXPECT_TRUE(map.EraseByID(id));
+    EXPECT_EQ(ids, (std::vector<uint32_t>{1, 3, 5, 7, 9}));
+    EXPECT_EQ(map.Size(), 0u);
+    EXPECT_EQ(map.Begin(), map.End());
+    EXPECT_EQ(g_liveNodes, 0);
+}
