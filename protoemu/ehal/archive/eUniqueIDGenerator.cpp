@@ -272,6 +272,7 @@ EmProto_EUniqueIDMapImplBase::Iterator EmProto_EUniqueIDMapImplBase::Enter(uint3
     // of the index destroys it, as a refused ID does.
     try {
         m_index.insert(m_index.begin() + static_cast<std::ptrdiff_t>(at), Entry(id, item));
+        m_index.Changed();
     } catch (...) {
         m_generator.ReleaseID(id);
         DeleteItem(item);
@@ -324,6 +325,7 @@ bool EmProto_EUniqueIDMapImplBase::Erase(Iterator it)
     }
     if (now < m_index.size() && m_index[now].second == nullptr) {
         m_index.erase(m_index.begin() + static_cast<std::ptrdiff_t>(now));
+        m_index.Changed();
     }
     return true;
 }
@@ -336,6 +338,7 @@ void EmProto_EUniqueIDMapImplBase::Clear()
         DeleteItem(item);
     }
     m_index.clear();
+    m_index.Changed();
     m_generator.Reset();
 }
 
@@ -353,6 +356,7 @@ void EmProto_EUniqueIDMapImplBase::Assign(const EmProto_EUniqueIDMapImplBase& ot
     // Emptied first: a copy of the index that runs out of memory leaves no
     // entry behind that names a deleted item or one of the other's.
     m_index.clear();
+    m_index.Changed();
     m_index = other.m_index;  // same IDs, still naming the other's items
     CloneItems();
 }
@@ -371,6 +375,7 @@ void EmProto_EUniqueIDMapImplBase::CloneItems()
                 m_generator.ReleaseID(rest->first);
             }
             m_index.erase(it, m_index.end());
+            m_index.Changed();
             throw;
         }
         SetItemParent(it->second);
@@ -380,6 +385,8 @@ void EmProto_EUniqueIDMapImplBase::CloneItems()
 void EmProto_EUniqueIDMapImplBase::Swap(EmProto_EUniqueIDMapImplBase& other)
 {
     m_index.swap(other.m_index);
+    m_index.Changed();
+    other.m_index.Changed();
     m_generator.Swap(other.m_generator);
     ReparentAll();
     other.ReparentAll();

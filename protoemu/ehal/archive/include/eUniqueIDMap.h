@@ -52,6 +52,7 @@
 //   items.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -94,18 +95,41 @@ public:
     static Holder New() { return Holder(new EDefaultFactory<T>()); }
 };
 
-// A position in a map's index: the index and an offset into its entries,
-// which lie in one array in ascending ID order, so that a walk over a
-// list's children reads consecutive memory (a large configuration push
-// walks thousands). End is no offset but a mark of its own, so that as a
-// map's End it stays End whatever is added or erased, and a position taken
-// before a change compares with an End taken after it. Being an offset, a
-// position stays where it is when the array grows: inserting above it (a
-// new ID, which rises) and erasing above it leave it naming its item; only
-// erasing or inserting below it moves it onto a neighbour, and the erased
-// item's own position then names the item after it. A position that
-// erasures left past the last entry holds no item (GetItem gives null) and
-// is End once stepped forward.
+// The index of one map: its (ID, item) entries in one array in ascending ID
+// order, so that a walk over a list's children reads consecutive memory (a
+// large configuration push walks thousands), and a count of the changes made
+// to the array's entries (insertions, erasures, clearing, copying, swapping),
+// which held positions compare with their own to see that offsets moved.
+template <class Entry>
+struct EmProto_EUniqueIDIndexEntries : std::vector<Entry> {
+    using Base = std::vector<Entry>;
+
+    EmProto_EUniqueIDIndexEntries() = default;
+    // A copy has seen no change of its own; an assigned index has changed.
+    EmProto_EUniqueIDIndexEntries(const EmProto_EUniqueIDIndexEntries& other) : Base(other) {}
+    EmProto_EUniqueIDIndexEntries& operator=(const EmProto_EUniqueIDIndexEntries& other)
+    {
+        Base::operator=(other);
+        Changed();
+        return *this;
+    }
+    void Changed() { ++changes; }
+
+    uint64_t changes = 0;
+};
+
+// A position in a map's index. It stays on its item across every change to
+// the map, as a position in a tree of nodes would: it holds its entry's
+// offset, the entry's ID and the index's change count when the offset was
+// last right, and whenever the count has moved since it finds its ID again
+// before it steps, reads or compares. An insertion or erasure below a held
+// position thus leaves it naming its item, and a walk that adds or erases
+// other items visits each of the rest once. A position whose own item was
+// erased names the item after it (the next higher ID), or End when there is
+// none, so that "erase at a copy, step the original first" walks go on where
+// they would. End is no offset but a mark of its own, so that as a map's End
+// it stays End whatever is added or erased, and a position taken before a
+// change compares with an End taken after it.
 template <class Entry, class Entries>
 class EmProto_EUniqueIDIndexPosition {
 public:
@@ -120,27 +144,44 @@ public:
     EmProto_EUniqueIDIndexPosition() = default;
     // An offset past the entries is End.
     EmProto_EUniqueIDIndexPosition(Entries* entries, std::size_t at)
-        : m_entries(entries), m_at(at < entries->size() ? at : kEnd)
+        : m_entries(entries), m_at(at < entries->size() ? at : kEnd),
+          m_id(m_at != kEnd ? (*entries)[at].first : 0), m_seen(entries->changes)
     {
     }
     // The mutable form converts to the read-only one.
     template <class OtherEntry, class OtherEntries>
         requires(std::is_const_v<Entry> && !std::is_const_v<OtherEntry>)
     EmProto_EUniqueIDIndexPosition(const EmProto_EUniqueIDIndexPosition<OtherEntry, OtherEntries>& other)
-        : m_entries(other.m_entries), m_at(other.m_at)
+        : m_entries(other.m_entries), m_at(other.m_at), m_id(other.m_id), m_seen(other.m_seen)
     {
     }
 
-    reference operator*() const { return (*m_entries)[m_at]; }
-    pointer operator->() const { return &(*m_entries)[m_at]; }
+    reference operator*() const
+    {
+        Settle();
+        return (*m_entries)[m_at];
+    }
+    pointer operator->() const
+    {
+        Settle();
+        return &(*m_entries)[m_at];
+    }
     // Past the last entry is End; End stays End.
     EmProto_EUniqueIDIndexPosition& operator++()
     {
-        if (m_at != kEnd && ++m_at >= m_entries->size()) m_at = kEnd;
+        Settle();
+        if (m_at != kEnd) {
+            if (++m_at < m_entries->size()) {
+                m_id = (*m_entries)[m_at].first;
+            } else {
+                m_at = kEnd;
+            }
+        }
         return *this;
     }
     EmProto_EUniqueIDIndexPosition operator++(int)
     {
+        Settle();
         EmProto_EUniqueIDIndexPosition before = *this;
         ++*this;
         return before;
@@ -148,36 +189,63 @@ public:
     // Before End is the last entry.
     EmProto_EUniqueIDIndexPosition& operator--()
     {
-        m_at = (Offset() == kEnd ? m_entries->size() : m_at) - 1;
+        Settle();
+        m_at = (m_at == kEnd ? m_entries->size() : m_at) - 1;
+        if (m_at < m_entries->size()) m_id = (*m_entries)[m_at].first;
         return *this;
     }
     EmProto_EUniqueIDIndexPosition operator--(int)
     {
+        Settle();
         EmProto_EUniqueIDIndexPosition before = *this;
         --*this;
         return before;
     }
     friend bool operator==(const EmProto_EUniqueIDIndexPosition& a, const EmProto_EUniqueIDIndexPosition& b)
     {
+        a.Settle();
+        b.Settle();
         return a.m_at == b.m_at && a.m_entries == b.m_entries;
     }
 
-    // The entry's offset; kEnd at End and past the last entry.
-    std::size_t Offset() const { return m_entries != nullptr && m_at < m_entries->size() ? m_at : kEnd; }
+    // The entry's offset; kEnd at End.
+    std::size_t Offset() const
+    {
+        Settle();
+        return m_entries != nullptr && m_at < m_entries->size() ? m_at : kEnd;
+    }
 
 private:
     template <class, class>
     friend class EmProto_EUniqueIDIndexPosition;
 
+    // Finds the position's ID again when the index changed since the offset
+    // was last right: at the same offset (an insertion or erasure above it),
+    // else the first entry whose ID is not below it.
+    void Settle() const
+    {
+        if (m_entries == nullptr || m_seen == m_entries->changes) return;
+        m_seen = m_entries->changes;
+        if (m_at == kEnd) return;
+        const std::size_t size = m_entries->size();
+        if (m_at < size && (*m_entries)[m_at].first == m_id) return;
+        const auto found = std::lower_bound(m_entries->begin(), m_entries->end(), m_id,
+                                            [](const auto& entry, uint32_t key) { return entry.first < key; });
+        m_at = found != m_entries->end() ? static_cast<std::size_t>(found - m_entries->begin()) : kEnd;
+        if (m_at != kEnd) m_id = (*m_entries)[m_at].first;
+    }
+
     Entries* m_entries = nullptr;
-    std::size_t m_at = 0;
+    mutable std::size_t m_at = 0;
+    mutable uint32_t m_id = 0;       // the ID at m_at while m_at is not End
+    mutable uint64_t m_seen = 0;     // the index's change count m_at was right for
 };
 
 class EmProto_EUniqueIDMapImplBase {
 public:
     // ID -> item, ascending by ID, no ID twice.
     using Entry = std::pair<uint32_t, void*>;
-    using Index = std::vector<Entry>;
+    using Index = EmProto_EUniqueIDIndexEntries<Entry>;
     using Iterator = EmProto_EUniqueIDIndexPosition<Entry, Index>;
     using ConstIterator = EmProto_EUniqueIDIndexPosition<const Entry, const Index>;
 
@@ -214,7 +282,7 @@ public:
     Iterator End() { return Iterator(&m_index, Iterator::kEnd); }
     ConstIterator Begin() const { return ConstIterator(&m_index, 0); }
     ConstIterator End() const { return ConstIterator(&m_index, ConstIterator::kEnd); }
-    // Null at End and at any position past the entries.
+    // Null at End.
     void* GetItem(Iterator it) { return it.Offset() != Iterator::kEnd ? m_index[it.Offset()].second : nullptr; }
     const void* GetItem(ConstIterator it) const
     {

@@ -1274,7 +1274,8 @@ TEST(UniqueIDMap, ChosenIdsInAnyOrderAreWalkedAscending)
 // What a held position names across changes of its map, each row from the
 // map {1, 2, 3, 4} with the position on ID `held`: End is End before and
 // after any change, new IDs above it and erasures above it leave it on its
-// item, and an erasure of its own item or below it moves it on.
+// item, erasures below it leave it on its item too, and an erasure of its
+// own item moves it on to the next ID.
 TEST(UniqueIDMap, HeldPositionsAcrossChanges)
 {
     struct Row {
@@ -1292,7 +1293,12 @@ TEST(UniqueIDMap, HeldPositionsAcrossChanges)
         {"End, then Clear", 0, [](NodeMap& m) { m.Clear(); }, 0},
         {"its own item erased", 2, [](NodeMap& m) { m.EraseByID(2); }, 3},
         {"the last item erased under it", 4, [](NodeMap& m) { m.EraseByID(4); }, 0},
-        {"an erasure below", 3, [](NodeMap& m) { m.EraseByID(1); }, 4},
+        {"an erasure below", 3, [](NodeMap& m) { m.EraseByID(1); }, 3},
+        {"two erasures below", 4, [](NodeMap& m) { m.EraseByID(1); m.EraseByID(3); }, 4},
+        {"everything below erased", 4, [](NodeMap& m) { m.EraseByID(1); m.EraseByID(2); m.EraseByID(3); }, 4},
+        {"its own item and the one below erased", 3, [](NodeMap& m) { m.EraseByID(2); m.EraseByID(3); }, 4},
+        {"Clear under it", 2, [](NodeMap& m) { m.Clear(); }, 0},
+        {"assigned over by a map without its ID", 2, [](NodeMap& m) { NodeMap other; other.AddCopyWithID(3, Node(3)); m.Assign(other); }, 3},
     };
     Owner owner;
     for (const Row& row : rows) {
@@ -1343,5 +1349,126 @@ TEST(UniqueIDMap, EraseWhileWalkingByTheNextId)
     EXPECT_EQ(ids, (std::vector<uint32_t>{1, 3, 5, 7, 9}));
     EXPECT_EQ(map.Size(), 0u);
     EXPECT_EQ(map.Begin(), map.End());
+    EXPECT_EQ(g_liveNodes, 0);
+}
+
+// Insertions below a held position, each row from the map {10, 20, 30, 40}
+// with the position on ID `held`: the position stays on its item however
+// many entries go in under it, and stepping goes on to the next ID.
+TEST(UniqueIDMap, HeldPositionsStayOnTheirItemAcrossInsertionsBelow)
+{
+    struct Row {
+        const char* change;
+        uint32_t held;
+        std::vector<uint32_t> added;
+        uint32_t nextAfter;  // 0: End
+    };
+    const Row rows[] = {
+        {"one ID below", 20, {5}, 30},
+        {"one ID between the first two", 30, {15}, 40},
+        {"just below", 30, {29}, 40},
+        {"below and above", 20, {1, 25, 50}, 25},
+        {"many below (the array grows)", 40, {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17}, 0},
+        {"the first item, one below", 10, {9}, 20},
+    };
+    Owner owner;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        NodeMap map(&owner);
+        for (uint32_t id : {10u, 20u, 30u, 40u}) ASSERT_NE(map.AddCopyWithID(id, Node(static_cast<int>(id))), map.End());
+        NodeMap::Iterator at = map.Find(row.held);
+        NodeMap::ConstIterator readOnly = at;
+        for (uint32_t id : row.added) ASSERT_NE(map.AddCopyWithID(id, Node(static_cast<int>(id))), map.End());
+        EXPECT_EQ(map.GetIDAt(at), row.held);
+        EXPECT_EQ(at->first, row.held);
+        EXPECT_EQ(map.GetItem(at)->value, static_cast<int>(row.held));
+        EXPECT_EQ(static_cast<const NodeMap&>(map).GetIDAt(readOnly), row.held);
+        EXPECT_EQ(at, map.Find(row.held));
+        NodeMap::Iterator next = at;
+        ++next;
+        if (row.nextAfter == 0) {
+            EXPECT_EQ(next, map.End());
+        } else {
+            EXPECT_EQ(map.GetIDAt(next), row.nextAfter);
+        }
+        NodeMap::Iterator prev = at;
+        --prev;
+        EXPECT_LT(map.GetIDAt(prev), row.held);
+        map.Clear();
+    }
+    EXPECT_EQ(g_liveNodes, 0);
+}
+
+// A walk that adds or erases other items below where it stands visits each
+// of the items it started with exactly once, in ID order.
+TEST(UniqueIDMap, WalksThatChangeTheMapBelowThemVisitEachItemOnce)
+{
+    struct Row {
+        const char* walk;
+        void (*atEach)(NodeMap& map, uint32_t id);
+        std::vector<uint32_t> remaining;
+    };
+    const Row rows[] = {
+        // IDs 2, 4, ... 20: a new item under each odd ID below the visited one.
+        {"an insertion below at each step",
+         [](NodeMap& m, uint32_t id) { m.AddCopyWithID(id - 1, Node(static_cast<int>(id - 1))); },
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
+        {"the item below erased at each step", [](NodeMap& m, uint32_t id) { m.EraseByID(id - 2); }, {20}},
+        {"the first item erased at each step but the first",
+         [](NodeMap& m, uint32_t id) {
+             if (m.GetIDAt(m.Begin()) != id) m.Erase(m.Begin());
+         },
+         {20}},
+        {"an insertion above and an erasure below",
+         [](NodeMap& m, uint32_t id) {
+             if (id < 20) m.AddCopyWithID(id + 101, Node(static_cast<int>(id + 101)));
+             m.EraseByID(id - 2);
+         },
+         {20}},
+    };
+    Owner owner;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.walk);
+        NodeMap map(&owner);
+        for (uint32_t id = 2; id <= 20; id += 2) ASSERT_NE(map.AddCopyWithID(id, Node(static_cast<int>(id))), map.End());
+        std::vector<uint32_t> visited;
+        for (auto it = map.Begin(); it != map.End(); ++it) {
+            const uint32_t id = map.GetIDAt(it);
+            if (id > 100) break;
+            visited.push_back(id);
+            row.atEach(map, id);
+        }
+        EXPECT_EQ(visited, (std::vector<uint32_t>{2, 4, 6, 8, 10, 12, 14, 16, 18, 20}));
+        std::vector<uint32_t> remaining;
+        for (auto it = map.Begin(); it != map.End(); ++it) {
+            if (map.GetIDAt(it) < 100) remaining.push_back(map.GetIDAt(it));
+        }
+        EXPECT_EQ(remaining, row.remaining);
+        map.Clear();
+    }
+    EXPECT_EQ(g_liveNodes, 0);
+}
+
+// The erasing walk the callers write: the position steps first and the copy
+// it was is erased; the map's other positions stay on their items.
+TEST(UniqueIDMap, EraseAtTheStepsCopyVisitsEveryItem)
+{
+    Owner owner;
+    NodeMap map(&owner);
+    for (int i = 1; i <= 10; ++i) map.AddCopy(Node(i));
+    const NodeMap::Iterator held = map.Find(9);
+    std::vector<uint32_t> seen;
+    for (auto it = map.Begin(); it != map.End();) {
+        seen.push_back(map.GetIDAt(it));
+        if (map.GetItem(it)->value % 3 != 0) {
+            map.Erase(it++);
+        } else {
+            ++it;
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(Contents(map), (std::vector<std::pair<uint32_t, int>>{{3, 3}, {6, 6}, {9, 9}}));
+    EXPECT_EQ(map.GetIDAt(held), 9u);
+    map.Clear();
     EXPECT_EQ(g_liveNodes, 0);
 }
