@@ -222,9 +222,13 @@ private:
     // Finds the position's ID again when the index changed since the offset
     // was last right: at the same offset (an insertion or erasure above it),
     // else the first entry whose ID is not below it.
+    // The check is inline on every step; the search is out of line.
     void Settle() const
     {
-        if (m_entries == nullptr || m_seen == m_entries->changes) return;
+        if (m_entries != nullptr && m_seen != m_entries->changes) [[unlikely]] Reseek();
+    }
+    [[gnu::noinline]] void Reseek() const
+    {
         m_seen = m_entries->changes;
         if (m_at == kEnd) return;
         const std::size_t size = m_entries->size();
