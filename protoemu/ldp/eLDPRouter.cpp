@@ -296,11 +296,7 @@ void ELDPRouter::GetMulticastRootRangeIds(EmProto_EMultiComponentId& out) const
     EmProto_eHal::ConfigTree::CollectIDPaths(m_multicastRootRanges, out);
 }
 
-const ELDPRouter* ELDPRouter::Of(const EVPN::ConfigL2InterfaceRangeHolder* holder)
+const ELDPRouter* ELDPRouter::OfOtherType(const EVPN::ConfigL2InterfaceRangeHolder* holder)
 {
-    if (holder == nullptr) return nullptr;
-    // The exact type first: a push asks this for every VC range, and one
-    // type comparison is far cheaper than a walk of the class hierarchy.
-    if (typeid(*holder) == typeid(ELDPRouter)) return static_cast<const ELDPRouter*>(holder);
     return dynamic_cast<const ELDPRouter*>(holder);
 }

@@ -1,7 +1,9 @@
 #include "eUniqueIDGenerator.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <vector>
 
 #include "eArchive.h"
 #include "eArchiveCounts.h"
@@ -246,41 +248,85 @@ void EmProto_EUniqueIDGenerator::SerializeIn(EmProto_EArchive& ar)
 // ---------------------------------------------------------------------------
 // EmProto_EUniqueIDMapImplBase
 
+std::size_t EmProto_EUniqueIDMapImplBase::LowerBound(uint32_t id) const
+{
+    // New IDs rise: the last entry is the usual answer.
+    if (m_index.empty() || m_index.back().first < id) {
+        return m_index.size();
+    }
+    const auto at = std::lower_bound(m_index.begin(), m_index.end(), id,
+                                     [](const Entry& entry, uint32_t key) { return entry.first < key; });
+    return static_cast<std::size_t>(at - m_index.begin());
+}
+
+std::size_t EmProto_EUniqueIDMapImplBase::FindOffset(uint32_t id) const
+{
+    const std::size_t at = LowerBound(id);
+    return at < m_index.size() && m_index[at].first == id ? at : Iterator::kEnd;
+}
+
+EmProto_EUniqueIDMapImplBase::Iterator EmProto_EUniqueIDMapImplBase::Enter(uint32_t id, void* item)
+{
+    const std::size_t at = LowerBound(id);
+    // The item is still the caller's until it is entered: a failed growth
+    // of the index destroys it, as a refused ID does.
+    try {
+        m_index.insert(m_index.begin() + static_cast<std::ptrdiff_t>(at), Entry(id, item));
+        m_index.Changed();
+    } catch (...) {
+        m_generator.ReleaseID(id);
+        DeleteItem(item);
+        throw;
+    }
+    return Iterator(&m_index, at);
+}
+
 EmProto_EUniqueIDMapImplBase::Iterator EmProto_EUniqueIDMapImplBase::Insert(void* item)
 {
     const uint32_t id = m_generator.AllocateID();
-    if (id == 0 || m_index.count(id) != 0) {
+    if (id == 0 || FindOffset(id) != Iterator::kEnd) {
         DeleteItem(item);
-        return m_index.end();
+        return End();
     }
     SetItemParent(item);
     SetItemID(item, id);
-    return m_index.emplace(id, item).first;
+    return Enter(id, item);
 }
 
 EmProto_EUniqueIDMapImplBase::Iterator EmProto_EUniqueIDMapImplBase::InsertWithID(uint32_t id, void* item)
 {
-    if (!m_generator.ReserveID(id) || m_index.count(id) != 0) {
+    if (!m_generator.ReserveID(id) || FindOffset(id) != Iterator::kEnd) {
         DeleteItem(item);
-        return m_index.end();
+        return End();
     }
     SetItemParent(item);
     SetItemID(item, id);
-    return m_index.emplace(id, item).first;
+    return Enter(id, item);
 }
 
 bool EmProto_EUniqueIDMapImplBase::Erase(Iterator it)
 {
-    if (it == m_index.end()) {
+    const std::size_t at = it.Offset();
+    if (at >= m_index.size()) {
         return false;
     }
-    void* item = it->second;
+    const uint32_t id = m_index[at].first;
+    void* item = m_index[at].second;
+    // While the item is destroyed its entry is there, holding no item.
     if (item) {
-        it->second = nullptr;
+        m_index[at].second = nullptr;
         m_generator.ReleaseID(GetItemID(item));
         DeleteItem(item);
     }
-    m_index.erase(it);
+    // Found again should the item's destructor have changed the index.
+    std::size_t now = at;
+    if (now >= m_index.size() || m_index[now].first != id) {
+        now = FindOffset(id);
+    }
+    if (now < m_index.size() && m_index[now].second == nullptr) {
+        m_index.erase(m_index.begin() + static_cast<std::ptrdiff_t>(now));
+        m_index.Changed();
+    }
     return true;
 }
 
@@ -292,6 +338,7 @@ void EmProto_EUniqueIDMapImplBase::Clear()
         DeleteItem(item);
     }
     m_index.clear();
+    m_index.Changed();
     m_generator.Reset();
 }
 
@@ -309,8 +356,8 @@ void EmProto_EUniqueIDMapImplBase::Assign(const EmProto_EUniqueIDMapImplBase& ot
     // Emptied first: a copy of the index that runs out of memory leaves no
     // entry behind that names a deleted item or one of the other's.
     m_index.clear();
-    Index copy(other.m_index);  // same IDs, still naming the other's items
-    m_index.swap(copy);
+    m_index.Changed();
+    m_index = other.m_index;  // same IDs, still naming the other's items
     CloneItems();
 }
 
@@ -324,10 +371,11 @@ void EmProto_EUniqueIDMapImplBase::CloneItems()
         } catch (...) {
             // The entries from here on still name the other map's items:
             // they go, and their IDs are free again.
-            while (it != m_index.end()) {
-                m_generator.ReleaseID(it->first);
-                it = m_index.erase(it);
+            for (auto rest = it; rest != m_index.end(); ++rest) {
+                m_generator.ReleaseID(rest->first);
             }
+            m_index.erase(it, m_index.end());
+            m_index.Changed();
             throw;
         }
         SetItemParent(it->second);
@@ -337,6 +385,8 @@ void EmProto_EUniqueIDMapImplBase::CloneItems()
 void EmProto_EUniqueIDMapImplBase::Swap(EmProto_EUniqueIDMapImplBase& other)
 {
     m_index.swap(other.m_index);
+    m_index.Changed();
+    other.m_index.Changed();
     m_generator.Swap(other.m_generator);
     ReparentAll();
     other.ReparentAll();

@@ -173,6 +173,9 @@ struct PushCache {
     const ELDPOvOSSendRecvThread* codec = nullptr;
     uint8_t port = 0;
     EmProto_ETrace* trace = nullptr;
+    // Whether a sent frame is dumped: read once for the push, as the
+    // handler reads its own push level once for a walk.
+    bool dumping = false;
 };
 
 PushCache& ThisThreadsPush()
@@ -189,6 +192,7 @@ ELDPOvOSSendRecvThread::PushScope::PushScope(const ELDPOvOSSendRecvThread* codec
     if (codec == nullptr || cache.codec != nullptr) return;
     cache.port = codec->Port();
     cache.trace = codec->Trace();
+    cache.dumping = cache.trace != nullptr && cache.trace->IsLevelEnabled(kSentTraceLevel);
     cache.codec = codec;
     m_outer = true;
 }
@@ -232,7 +236,8 @@ int ELDPOvOSSendRecvThread::Deliver(int built, const Bytes& frame, Hidden hidden
 {
     if (built < 0 || frame.empty()) return -1;
     if (!SendFrame(frame)) return -1;
-    Dump(frame.data(), frame.size(), kSentTraceLevel, hidden);
+    const PushCache& cache = ThisThreadsPush();
+    if (cache.codec != this || cache.dumping) Dump(frame.data(), frame.size(), kSentTraceLevel, hidden);
     return built;
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "eConfigEvent.h"
@@ -50,13 +51,18 @@ bool RouterUp(const ELDPRouter* router) { return router != nullptr && router->Is
 
 // One refusal of a per-object operation, checked in row order: when it
 // holds, the outcome trace gives the reason (none: no trace) and the
-// operation returns the result.
-template <class T>
+// operation returns the result. Holds is the row's test, bool(const T&
+// object, bool enable); an operation's rows are a tuple, so that each test
+// is a known function inlined where the rows are checked, for each of the
+// thousands of objects of a push.
+template <class Holds>
 struct Refusal {
-    bool (*holds)(const T& object, bool enable);
+    Holds holds;
     const char* reason;
     int result;
 };
+template <class Holds>
+Refusal(Holds, const char*, int) -> Refusal<Holds>;
 
 // The texts and results of a per-object operation.
 struct ObjectTexts {
@@ -69,79 +75,84 @@ struct ObjectTexts {
 };
 
 template <class T>
-bool ParentRouterDown(const T& range, bool)
+bool ParentRouterDown(const T& range)
 {
     return !RouterUp(range.GetParent());
 }
 
-const Refusal<ELDPAdvertisingFecRange> kAdvRefusals[] = {
-    {&ParentRouterDown<ELDPAdvertisingFecRange>, "Parent Router Is Not Enabled", Handler::kRefused},
-    {[](const ELDPAdvertisingFecRange& r, bool on) { return on && !r.IsValid(); }, "Fec Range Has Invalid Values",
-     Handler::kRefused},
+constexpr std::tuple kAdvRefusals{
+    Refusal{[](const ELDPAdvertisingFecRange& r, bool) { return ParentRouterDown(r); }, "Parent Router Is Not Enabled",
+            Handler::kRefused},
+    Refusal{[](const ELDPAdvertisingFecRange& r, bool on) { return on && !r.IsValid(); },
+            "Fec Range Has Invalid Values", Handler::kRefused},
 };
 const ObjectTexts kAdvTexts = {"LDP Adv Fec Range", "Adv FEC Range", "Can't Send Enable Fec Range Msg to Daemon",
                                "Can't Send Fec Range Enable Msg to Daemon", Handler::kRefused, 0};
 
-const Refusal<ELDPRequestingFecRange> kReqRefusals[] = {
-    {&ParentRouterDown<ELDPRequestingFecRange>, "Parent Router Is Not Enabled", Handler::kRefused},
-    {[](const ELDPRequestingFecRange& r, bool on) { return on && !r.IsValid(); }, "Fec Range Has Invalid Values",
-     Handler::kRefused},
+constexpr std::tuple kReqRefusals{
+    Refusal{[](const ELDPRequestingFecRange& r, bool) { return ParentRouterDown(r); }, "Parent Router Is Not Enabled",
+            Handler::kRefused},
+    Refusal{[](const ELDPRequestingFecRange& r, bool on) { return on && !r.IsValid(); }, "Fec Range Has Invalid Values",
+            Handler::kRefused},
 };
 const ObjectTexts kReqTexts = {"LDP Req Fec Range", "Req FEC Range", "Can't Send Enable Fec Range Msg to Daemon",
                                "Can't Send Fec Range Enable Msg to Daemon", Handler::kRefused, 0};
 
-const Refusal<ELDPIncludeIpFecRange> kIncludeRefusals[] = {
-    {&ParentRouterDown<ELDPIncludeIpFecRange>, "Parent Router Is Not Enabled", Handler::kRefused},
+constexpr std::tuple kIncludeRefusals{
+    Refusal{[](const ELDPIncludeIpFecRange& r, bool) { return ParentRouterDown(r); }, "Parent Router Is Not Enabled",
+            Handler::kRefused},
     // Checked on a disable too: the daemon holds include ranges only of a
     // router that includes explicitly.
-    {[](const ELDPIncludeIpFecRange& r, bool) { return !r.GetParent()->GetExplicitIncludeFlag(); },
-     "Router's Explicit Include Flag is not on", Handler::kRefused},
-    {[](const ELDPIncludeIpFecRange& r, bool on) { return on && !r.IsValid(); }, "Fec Range Has Invalid Values",
-     Handler::kRefused},
+    Refusal{[](const ELDPIncludeIpFecRange& r, bool) { return !r.GetParent()->GetExplicitIncludeFlag(); },
+            "Router's Explicit Include Flag is not on", Handler::kRefused},
+    Refusal{[](const ELDPIncludeIpFecRange& r, bool on) { return on && !r.IsValid(); }, "Fec Range Has Invalid Values",
+            Handler::kRefused},
 };
 const ObjectTexts kIncludeTexts = {"LDP Include IP Fec Range", nullptr, "Unable to send Enable Fec Range to Daemon",
                                    "Unable to send Disable Fec Range to Daemon", Handler::kRefused, 0};
 
-const Refusal<ELDPTargetedPeer> kPeerRefusals[] = {
-    {[](const ELDPTargetedPeer& p, bool) { return p.GetParent() == nullptr || !p.GetParent()->IsEnabled(); },
-     "Parent Interface is not Enabled", Handler::kRefused},
-    {[](const ELDPTargetedPeer& p, bool) { return !RouterUp(p.GetParent()->GetParent()); },
-     "Parent Router is not Enabled", Handler::kRefused},
-    {[](const ELDPTargetedPeer& p, bool on) { return on && !p.HasValidAddress(); },
-     "Targeted Peer Has an Invalid Address", Handler::kRefused},
+constexpr std::tuple kPeerRefusals{
+    Refusal{[](const ELDPTargetedPeer& p, bool) { return p.GetParent() == nullptr || !p.GetParent()->IsEnabled(); },
+            "Parent Interface is not Enabled", Handler::kRefused},
+    Refusal{[](const ELDPTargetedPeer& p, bool) { return !RouterUp(p.GetParent()->GetParent()); },
+            "Parent Router is not Enabled", Handler::kRefused},
+    Refusal{[](const ELDPTargetedPeer& p, bool on) { return on && !p.HasValidAddress(); },
+            "Targeted Peer Has an Invalid Address", Handler::kRefused},
 };
 const ObjectTexts kPeerTexts = {"LDP Targeted Peer", "Targeted Peer", "Can't send Enable Targeted Peer to Daemon",
                                 "Can't send Disable Targeted Peer to Daemon", Handler::kRefused, 0};
 
-const Refusal<ELDPMulticastLeafRange> kLeafRefusals[] = {
-    {&ParentRouterDown<ELDPMulticastLeafRange>, "Parent Router Is Not Enabled", Handler::kRefused},
+constexpr std::tuple kLeafRefusals{
+    Refusal{[](const ELDPMulticastLeafRange& r, bool) { return ParentRouterDown(r); }, "Parent Router Is Not Enabled",
+            Handler::kRefused},
 };
 const ObjectTexts kLeafTexts = {"LDP Multicast Leaf Range", "Multicast Leaf Range",
                                 "Can't Send Enable Lead Range Msg to Daemon",
                                 "Can't Send Multicast Leaf Disable Msg to Daemon", Handler::kRefused, 0};
 
-const Refusal<EVPN::ConfigL2VCRange> kVcRefusals[] = {
-    {[](const EVPN::ConfigL2VCRange& r, bool) { return r.GetParent() == nullptr; }, nullptr, Handler::kRefused},
-    {[](const EVPN::ConfigL2VCRange& r, bool) { return !r.GetParent()->IsEnabled(); },
-     "Parent L2 Interface Range is Not Enabled", Handler::kRefused},
-    {[](const EVPN::ConfigL2VCRange& r, bool) { return !RouterUp(RouterOf(*r.GetParent())); },
-     "Parent Router is Not Enabled", Handler::kRefused},
-    {[](const EVPN::ConfigL2VCRange& r, bool) { return !RouterOf(*r.GetParent())->GetL2ParamFlag(); },
-     "Parent Router L2 Param Flag is Not Enabled", Handler::kParentNotConfigured},
-    {[](const EVPN::ConfigL2VCRange& r, bool on) { return on && !r.IsValid(); }, "L2 VC Range Has Invalid Values",
-     Handler::kRefused},
+constexpr std::tuple kVcRefusals{
+    Refusal{[](const EVPN::ConfigL2VCRange& r, bool) { return r.GetParent() == nullptr; }, nullptr, Handler::kRefused},
+    Refusal{[](const EVPN::ConfigL2VCRange& r, bool) { return !r.GetParent()->IsEnabled(); },
+            "Parent L2 Interface Range is Not Enabled", Handler::kRefused},
+    Refusal{[](const EVPN::ConfigL2VCRange& r, bool) { return !RouterUp(RouterOf(*r.GetParent())); },
+            "Parent Router is Not Enabled", Handler::kRefused},
+    Refusal{[](const EVPN::ConfigL2VCRange& r, bool) { return !RouterOf(*r.GetParent())->GetL2ParamFlag(); },
+            "Parent Router L2 Param Flag is Not Enabled", Handler::kParentNotConfigured},
+    Refusal{[](const EVPN::ConfigL2VCRange& r, bool on) { return on && !r.IsValid(); },
+            "L2 VC Range Has Invalid Values", Handler::kRefused},
 };
 const ObjectTexts kVcTexts = {"LDP L2 VC Range", "L2 VC Range", "Can't Send Enable L2 VC Range to Daemon",
                               "Can't Send Disable L2 VC Range to Daemon", Handler::kRefused, 0};
 
-const Refusal<EVPN::ConfigL2InterfaceRange> kL2Refusals[] = {
-    {[](const EVPN::ConfigL2InterfaceRange& r, bool) { return RouterOf(r) == nullptr; }, nullptr, Handler::kNullObject},
-    {[](const EVPN::ConfigL2InterfaceRange& r, bool) { return !RouterOf(r)->IsEnabled(); },
-     "Parent Router is Not Enabled", Handler::kParentNotConfigured},
-    {[](const EVPN::ConfigL2InterfaceRange& r, bool) { return !RouterOf(r)->GetL2ParamFlag(); },
-     "Parent Router L2 Param Flag is Not Enabled", Handler::kParentNotConfigured},
-    {[](const EVPN::ConfigL2InterfaceRange& r, bool on) { return on && !r.IsValid(); },
-     "L2 Interface Range Has Invalid Values", Handler::kInvalidValues},
+constexpr std::tuple kL2Refusals{
+    Refusal{[](const EVPN::ConfigL2InterfaceRange& r, bool) { return RouterOf(r) == nullptr; }, nullptr,
+            Handler::kNullObject},
+    Refusal{[](const EVPN::ConfigL2InterfaceRange& r, bool) { return !RouterOf(r)->IsEnabled(); },
+            "Parent Router is Not Enabled", Handler::kParentNotConfigured},
+    Refusal{[](const EVPN::ConfigL2InterfaceRange& r, bool) { return !RouterOf(r)->GetL2ParamFlag(); },
+            "Parent Router L2 Param Flag is Not Enabled", Handler::kParentNotConfigured},
+    Refusal{[](const EVPN::ConfigL2InterfaceRange& r, bool on) { return on && !r.IsValid(); },
+            "L2 Interface Range Has Invalid Values", Handler::kInvalidValues},
 };
 const ObjectTexts kL2Texts = {"LDP L2 Interface Range", "L2 Interface Range",
                               "Can't Send Enable L2 Interface Range to Daemon",
@@ -150,9 +161,9 @@ const ObjectTexts kL2Texts = {"LDP L2 Interface Range", "L2 Interface Range",
 
 // The walk every per-object operation shares: refusals in order, the
 // message, then what follows a sent enable, then the success trace.
-template <class T, std::size_t N, class Send, class After>
-int PushObject(Handler& handler, T* object, bool enable, const ObjectTexts& texts, const Refusal<T> (&refusals)[N],
-               Send send, After after)
+template <class T, class Rows, class Send, class After>
+int PushObject(Handler& handler, T* object, bool enable, const ObjectTexts& texts, const Rows& refusals, Send send,
+               After after)
 {
     ELDPOvOSSendRecvThread* codec = handler.GetCodec();
     if (object == nullptr || codec == nullptr) return texts.nullResult;
@@ -160,11 +171,14 @@ int PushObject(Handler& handler, T* object, bool enable, const ObjectTexts& text
     auto outcome = [&](const char* word, const char* reason) {
         if (handler.IsTracing(kTracePush)) handler.Outcome(enable, word, PathOf(*object), reason);
     };
-    for (const Refusal<T>& refusal : refusals) {
-        if (!refusal.holds(*object, enable)) continue;
-        if (refusal.reason != nullptr) outcome(texts.failureWord, refusal.reason);
-        return refusal.result;
-    }
+    int refusedWith = 0;
+    const auto refuses = [&](const auto& row) {
+        if (!row.holds(*object, enable)) return false;
+        if (row.reason != nullptr) outcome(texts.failureWord, row.reason);
+        refusedWith = row.result;
+        return true;
+    };
+    if (std::apply([&](const auto&... rows) { return (refuses(rows) || ...); }, refusals)) return refusedWith;
     const int sent = send(*codec, *object);
     if (sent != 0) {
         outcome(texts.failureWord, enable ? texts.sendFailureEnable : texts.sendFailureDisable);
@@ -175,9 +189,8 @@ int PushObject(Handler& handler, T* object, bool enable, const ObjectTexts& text
     return Handler::kOkay;
 }
 
-template <class T, std::size_t N, class Send>
-int PushObject(Handler& handler, T* object, bool enable, const ObjectTexts& texts, const Refusal<T> (&refusals)[N],
-               Send send)
+template <class T, class Rows, class Send>
+int PushObject(Handler& handler, T* object, bool enable, const ObjectTexts& texts, const Rows& refusals, Send send)
 {
     return PushObject(handler, object, enable, texts, refusals, send, [](T&) {});
 }
@@ -208,13 +221,12 @@ void PushChildren(Handler& handler, List& list, const char* caller, const char* 
     auto* child = i != end ? list.GetItem(i) : nullptr;
     auto next = i != end ? std::next(i) : end;
     while (i != end) {
-        // The next child's bytes, and the list's entry after it, are asked
-        // for before this child is sent: a large tree lies far apart in
-        // memory, and a push reads most of each object.
+        // The next child's bytes are asked for before this child is sent: a
+        // large tree lies far apart in memory, and a push reads most of each
+        // object. The list's entries lie together, in ID order.
         auto* following = next != end ? list.GetItem(next) : nullptr;
         Prefetch(following);
         const auto after = next != end ? std::next(next) : end;
-        if (after != end) __builtin_prefetch(&*after);
         if (child != nullptr && child->IsEnabled()) {
             const int result = enable(child);
             // The path is made only for a line that is written.

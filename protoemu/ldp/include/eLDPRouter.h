@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "eComponentId.h"
@@ -92,7 +93,15 @@ public:
     const ELDPServer* GetParent() const { return m_parent; }
     // The LDP router that holds an L2 interface range; null when the
     // holder is none (or there is no holder).
-    static const ELDPRouter* Of(const EVPN::ConfigL2InterfaceRangeHolder* holder);
+    // Inline, the exact type first: a push asks this for every VC range,
+    // and one type comparison is far cheaper than a call and a walk of the
+    // class hierarchy.
+    static const ELDPRouter* Of(const EVPN::ConfigL2InterfaceRangeHolder* holder)
+    {
+        if (holder == nullptr) return nullptr;
+        if (typeid(*holder) == typeid(ELDPRouter)) return static_cast<const ELDPRouter*>(holder);
+        return OfOtherType(holder);
+    }
     // The maps' hook: null keeps the parent, a component that is no LDP
     // root stores null.
     const ELDPServer* SetParent(const EmProto_eHal::ConfigComponent2* parent);
@@ -267,6 +276,8 @@ public:
     static const EmProto_eHal::ConfigFields<ELDPRouter>& Fields();
 
 private:
+    // Of for a holder of a class derived from the router's.
+    static const ELDPRouter* OfOtherType(const EVPN::ConfigL2InterfaceRangeHolder* holder);
     template <class Call>
     void Notify(Call call) const;
     void SetOwnName(std::string& name, const char* given);

@@ -52,10 +52,14 @@
 //   items.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <map>
 #include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "eArchive.h"
 #include "eUniqueIDGenerator.h"
@@ -91,11 +95,163 @@ public:
     static Holder New() { return Holder(new EDefaultFactory<T>()); }
 };
 
+// The index of one map: its (ID, item) entries in one array in ascending ID
+// order, so that a walk over a list's children reads consecutive memory (a
+// large configuration push walks thousands), and a count of the changes made
+// to the array's entries (insertions, erasures, clearing, copying, swapping),
+// which held positions compare with their own to see that offsets moved.
+template <class Entry>
+struct EmProto_EUniqueIDIndexEntries : std::vector<Entry> {
+    using Base = std::vector<Entry>;
+
+    EmProto_EUniqueIDIndexEntries() = default;
+    // A copy has seen no change of its own; an assigned index has changed.
+    EmProto_EUniqueIDIndexEntries(const EmProto_EUniqueIDIndexEntries& other) : Base(other) {}
+    EmProto_EUniqueIDIndexEntries& operator=(const EmProto_EUniqueIDIndexEntries& other)
+    {
+        Base::operator=(other);
+        Changed();
+        return *this;
+    }
+    void Changed() { ++changes; }
+
+    uint64_t changes = 0;
+};
+
+// A position in a map's index. It stays on its item across every change to
+// the map, as a position in a tree of nodes would: it holds its entry's
+// offset, the entry's ID and the index's change count when the offset was
+// last right, and whenever the count has moved since it finds its ID again
+// before it steps, reads or compares. An insertion or erasure below a held
+// position thus leaves it naming its item, and a walk that adds or erases
+// other items visits each of the rest once. A position whose own item was
+// erased names the item after it (the next higher ID), or End when there is
+// none, so that "erase at a copy, step the original first" walks go on where
+// they would. End is no offset but a mark of its own, so that as a map's End
+// it stays End whatever is added or erased, and a position taken before a
+// change compares with an End taken after it.
+template <class Entry, class Entries>
+class EmProto_EUniqueIDIndexPosition {
+public:
+    using iterator_category = std::bidirectional_iterator_tag;
+    using value_type = std::remove_const_t<Entry>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = Entry*;
+    using reference = Entry&;
+
+    static constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
+
+    EmProto_EUniqueIDIndexPosition() = default;
+    // An offset past the entries is End.
+    EmProto_EUniqueIDIndexPosition(Entries* entries, std::size_t at)
+        : m_entries(entries), m_at(at < entries->size() ? at : kEnd),
+          m_id(m_at != kEnd ? (*entries)[at].first : 0), m_seen(entries->changes)
+    {
+    }
+    // The mutable form converts to the read-only one.
+    template <class OtherEntry, class OtherEntries>
+        requires(std::is_const_v<Entry> && !std::is_const_v<OtherEntry>)
+    EmProto_EUniqueIDIndexPosition(const EmProto_EUniqueIDIndexPosition<OtherEntry, OtherEntries>& other)
+        : m_entries(other.m_entries), m_at(other.m_at), m_id(other.m_id), m_seen(other.m_seen)
+    {
+    }
+
+    reference operator*() const
+    {
+        Settle();
+        return (*m_entries)[m_at];
+    }
+    pointer operator->() const
+    {
+        Settle();
+        return &(*m_entries)[m_at];
+    }
+    // Past the last entry is End; End stays End.
+    EmProto_EUniqueIDIndexPosition& operator++()
+    {
+        Settle();
+        if (m_at != kEnd) {
+            if (++m_at < m_entries->size()) {
+                m_id = (*m_entries)[m_at].first;
+            } else {
+                m_at = kEnd;
+            }
+        }
+        return *this;
+    }
+    EmProto_EUniqueIDIndexPosition operator++(int)
+    {
+        Settle();
+        EmProto_EUniqueIDIndexPosition before = *this;
+        ++*this;
+        return before;
+    }
+    // Before End is the last entry.
+    EmProto_EUniqueIDIndexPosition& operator--()
+    {
+        Settle();
+        m_at = (m_at == kEnd ? m_entries->size() : m_at) - 1;
+        if (m_at < m_entries->size()) m_id = (*m_entries)[m_at].first;
+        return *this;
+    }
+    EmProto_EUniqueIDIndexPosition operator--(int)
+    {
+        Settle();
+        EmProto_EUniqueIDIndexPosition before = *this;
+        --*this;
+        return before;
+    }
+    friend bool operator==(const EmProto_EUniqueIDIndexPosition& a, const EmProto_EUniqueIDIndexPosition& b)
+    {
+        a.Settle();
+        b.Settle();
+        return a.m_at == b.m_at && a.m_entries == b.m_entries;
+    }
+
+    // The entry's offset; kEnd at End.
+    std::size_t Offset() const
+    {
+        Settle();
+        return m_entries != nullptr && m_at < m_entries->size() ? m_at : kEnd;
+    }
+
+private:
+    template <class, class>
+    friend class EmProto_EUniqueIDIndexPosition;
+
+    // Finds the position's ID again when the index changed since the offset
+    // was last right: at the same offset (an insertion or erasure above it),
+    // else the first entry whose ID is not below it.
+    // The check is inline on every step; the search is out of line.
+    void Settle() const
+    {
+        if (m_entries != nullptr && m_seen != m_entries->changes) [[unlikely]] Reseek();
+    }
+    [[gnu::noinline]] void Reseek() const
+    {
+        m_seen = m_entries->changes;
+        if (m_at == kEnd) return;
+        const std::size_t size = m_entries->size();
+        if (m_at < size && (*m_entries)[m_at].first == m_id) return;
+        const auto found = std::lower_bound(m_entries->begin(), m_entries->end(), m_id,
+                                            [](const auto& entry, uint32_t key) { return entry.first < key; });
+        m_at = found != m_entries->end() ? static_cast<std::size_t>(found - m_entries->begin()) : kEnd;
+        if (m_at != kEnd) m_id = (*m_entries)[m_at].first;
+    }
+
+    Entries* m_entries = nullptr;
+    mutable std::size_t m_at = 0;
+    mutable uint32_t m_id = 0;       // the ID at m_at while m_at is not End
+    mutable uint64_t m_seen = 0;     // the index's change count m_at was right for
+};
+
 class EmProto_EUniqueIDMapImplBase {
 public:
-    using Index = std::map<uint32_t, void*>;
-    using Iterator = Index::iterator;
-    using ConstIterator = Index::const_iterator;
+    // ID -> item, ascending by ID, no ID twice.
+    using Entry = std::pair<uint32_t, void*>;
+    using Index = EmProto_EUniqueIDIndexEntries<Entry>;
+    using Iterator = EmProto_EUniqueIDIndexPosition<Entry, Index>;
+    using ConstIterator = EmProto_EUniqueIDIndexPosition<const Entry, const Index>;
 
     static constexpr uint32_t kVersion = 0x1101001;
 
@@ -124,20 +280,21 @@ public:
     Iterator InsertWithID(uint32_t id, void* item);
     bool Erase(Iterator it);
 
-    Iterator Find(uint32_t id) { return m_index.find(id); }
-    ConstIterator Find(uint32_t id) const { return m_index.find(id); }
-    Iterator Begin() { return m_index.begin(); }
-    Iterator End() { return m_index.end(); }
-    ConstIterator Begin() const { return m_index.begin(); }
-    ConstIterator End() const { return m_index.end(); }
-    void* GetItem(Iterator it) { return it == m_index.end() ? nullptr : it->second; }
-    const void* GetItem(ConstIterator it) const { return it == m_index.end() ? nullptr : it->second; }
-    // The item before a position (a reverse position's item); null at Begin.
-    void* GetPrevItem(Iterator it) { return it == m_index.begin() ? nullptr : std::prev(it)->second; }
-    const void* GetPrevItem(ConstIterator it) const
+    Iterator Find(uint32_t id) { return Iterator(&m_index, FindOffset(id)); }
+    ConstIterator Find(uint32_t id) const { return ConstIterator(&m_index, FindOffset(id)); }
+    Iterator Begin() { return Iterator(&m_index, 0); }
+    Iterator End() { return Iterator(&m_index, Iterator::kEnd); }
+    ConstIterator Begin() const { return ConstIterator(&m_index, 0); }
+    ConstIterator End() const { return ConstIterator(&m_index, ConstIterator::kEnd); }
+    // Null at End.
+    void* GetItem(Iterator it) { return it.Offset() != Iterator::kEnd ? m_index[it.Offset()].second : nullptr; }
+    const void* GetItem(ConstIterator it) const
     {
-        return it == m_index.begin() ? nullptr : std::prev(it)->second;
+        return it.Offset() != ConstIterator::kEnd ? m_index[it.Offset()].second : nullptr;
     }
+    // The item before a position (a reverse position's item); null at Begin.
+    void* GetPrevItem(Iterator it) { return PrevOf(it.Offset()); }
+    const void* GetPrevItem(ConstIterator it) const { return PrevOf(it.Offset()); }
     unsigned Size() const { return static_cast<unsigned>(m_index.size()); }
 
     void Clear();
@@ -161,6 +318,17 @@ public:
     void SerializeIn(EmProto_EArchive& ar);
 
 private:
+    // The offset of the entry of `id`; End's mark when none.
+    std::size_t FindOffset(uint32_t id) const;
+    // Where an entry of `id` goes: the first entry whose ID is not below it.
+    std::size_t LowerBound(uint32_t id) const;
+    // Enters the item, whose ID the index does not hold yet, in ID order.
+    Iterator Enter(uint32_t id, void* item);
+    void* PrevOf(std::size_t at) const
+    {
+        if (at == Iterator::kEnd) at = m_index.size();
+        return at == 0 || at > m_index.size() ? nullptr : m_index[at - 1].second;
+    }
     // Keeps the generator's free set clear of every key of the index: when
     // an installed state marks a key as free, the free set is rebuilt as
     // "every ID but the keys", keeping the last ID as the search start.

@@ -1249,3 +1249,226 @@ TEST(UniqueIDMap, ItemsSeeTheMapAsTheyEnterAndLeave)
               (std::vector<std::string>{"gone: found 1 item 0 size 2", "gone: found 1 item 0 size 1"}));
     SelfWatchingItem::map = nullptr;
 }
+
+// The index is one array in ID order: chosen IDs in any order are walked
+// ascending, forwards and backwards, and a walk reads the entries in turn.
+TEST(UniqueIDMap, ChosenIdsInAnyOrderAreWalkedAscending)
+{
+    Owner owner;
+    NodeMap map(&owner);
+    const uint32_t chosen[] = {50, 7, kMax, 1, 30, 8};
+    for (uint32_t id : chosen) ASSERT_NE(map.AddCopyWithID(id, Node(static_cast<int>(id % 1000))), map.End());
+    EXPECT_EQ(Contents(map), (std::vector<std::pair<uint32_t, int>>{
+                                 {1, 1}, {7, 7}, {8, 8}, {30, 30}, {50, 50}, {kMax, static_cast<int>(kMax % 1000)}}));
+    std::vector<uint32_t> backwards;
+    for (auto it = map.End(); it != map.Begin();) backwards.push_back((--it)->first);
+    EXPECT_EQ(backwards, (std::vector<uint32_t>{kMax, 50, 30, 8, 7, 1}));
+    for (uint32_t id : chosen) EXPECT_EQ(map.GetIDAt(map.Find(id)), id);
+    EXPECT_EQ(map.Find(9), map.End());
+    EXPECT_EQ(map.Find(0), map.End());
+    EXPECT_EQ(std::next(map.Find(50)), map.Find(kMax));
+    EXPECT_EQ(std::next(map.Find(kMax)), map.End());
+    map.Clear();
+}
+
+// What a held position names across changes of its map, each row from the
+// map {1, 2, 3, 4} with the position on ID `held`: End is End before and
+// after any change, new IDs above it and erasures above it leave it on its
+// item, erasures below it leave it on its item too, and an erasure of its
+// own item moves it on to the next ID.
+TEST(UniqueIDMap, HeldPositionsAcrossChanges)
+{
+    struct Row {
+        const char* change;
+        uint32_t held;  // 0: End
+        void (*apply)(NodeMap& map);
+        uint32_t namesAfter;  // 0: End
+    };
+    const Row rows[] = {
+        {"a new ID above", 2, [](NodeMap& m) { m.AddNew(); }, 2},
+        {"many new IDs above (the array grows)", 4, [](NodeMap& m) { for (int i = 0; i < 100; ++i) m.AddNew(); }, 4},
+        {"an erasure above", 2, [](NodeMap& m) { m.EraseByID(3); }, 2},
+        {"End, then a new ID", 0, [](NodeMap& m) { m.AddNew(); }, 0},
+        {"End, then an erasure", 0, [](NodeMap& m) { m.EraseByID(4); }, 0},
+        {"End, then Clear", 0, [](NodeMap& m) { m.Clear(); }, 0},
+        {"its own item erased", 2, [](NodeMap& m) { m.EraseByID(2); }, 3},
+        {"the last item erased under it", 4, [](NodeMap& m) { m.EraseByID(4); }, 0},
+        {"an erasure below", 3, [](NodeMap& m) { m.EraseByID(1); }, 3},
+        {"two erasures below", 4, [](NodeMap& m) { m.EraseByID(1); m.EraseByID(3); }, 4},
+        {"everything below erased", 4, [](NodeMap& m) { m.EraseByID(1); m.EraseByID(2); m.EraseByID(3); }, 4},
+        {"its own item and the one below erased", 3, [](NodeMap& m) { m.EraseByID(2); m.EraseByID(3); }, 4},
+        {"Clear under it", 2, [](NodeMap& m) { m.Clear(); }, 0},
+        {"assigned over by a map without its ID", 2, [](NodeMap& m) { NodeMap other; other.AddCopyWithID(3, Node(3)); m.Assign(other); }, 3},
+    };
+    Owner owner;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        NodeMap map(&owner);
+        for (int i = 0; i < 4; ++i) map.AddNew();
+        NodeMap::Iterator at = row.held == 0 ? map.End() : map.Find(row.held);
+        const NodeMap::Iterator end = map.End();
+        row.apply(map);
+        EXPECT_EQ(end, map.End());
+        if (row.namesAfter == 0) {
+            EXPECT_EQ(map.GetItem(at), nullptr);
+            EXPECT_EQ(map.GetIDAt(at), 0u);
+            if (at != map.End()) {
+                EXPECT_EQ(++at, map.End());
+            }
+        } else {
+            ASSERT_NE(at, map.End());
+            EXPECT_EQ(map.GetIDAt(at), row.namesAfter);
+        }
+        map.Clear();
+    }
+    EXPECT_EQ(g_liveNodes, 0);
+}
+
+// The walk that erases as it goes, the way callers write it: take the ID,
+// erase by it, go on from the first ID above it.
+TEST(UniqueIDMap, EraseWhileWalkingByTheNextId)
+{
+    Owner owner;
+    NodeMap map(&owner);
+    for (int i = 1; i <= 10; ++i) map.AddCopy(Node(i));
+    for (auto it = map.Begin(); it != map.End();) {
+        const uint32_t id = it->first;
+        if (map.GetItem(it)->value % 2 == 0) {
+            map.EraseByID(id);
+            it = map.Begin();
+            while (it != map.End() && it->first < id) ++it;
+        } else {
+            ++it;
+        }
+    }
+    EXPECT_EQ(Contents(map), (std::vector<std::pair<uint32_t, int>>{{1, 1}, {3, 3}, {5, 5}, {7, 7}, {9, 9}}));
+    // The other way: the IDs first, then the erasures.
+    std::vector<uint32_t> ids;
+    for (auto it = map.Begin(); it != map.End(); ++it) ids.push_back(map.GetIDAt(it));
+    for (uint32_t id : ids) EXPECT_TRUE(map.EraseByID(id));
+    EXPECT_EQ(ids, (std::vector<uint32_t>{1, 3, 5, 7, 9}));
+    EXPECT_EQ(map.Size(), 0u);
+    EXPECT_EQ(map.Begin(), map.End());
+    EXPECT_EQ(g_liveNodes, 0);
+}
+
+// Insertions below a held position, each row from the map {10, 20, 30, 40}
+// with the position on ID `held`: the position stays on its item however
+// many entries go in under it, and stepping goes on to the next ID.
+TEST(UniqueIDMap, HeldPositionsStayOnTheirItemAcrossInsertionsBelow)
+{
+    struct Row {
+        const char* change;
+        uint32_t held;
+        std::vector<uint32_t> added;
+        uint32_t nextAfter;  // 0: End
+    };
+    const Row rows[] = {
+        {"one ID below", 20, {5}, 30},
+        {"one ID between the first two", 30, {15}, 40},
+        {"just below", 30, {29}, 40},
+        {"below and above", 20, {1, 25, 50}, 25},
+        {"many below (the array grows)", 40, {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17}, 0},
+        {"the first item, one below", 10, {9}, 20},
+    };
+    Owner owner;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        NodeMap map(&owner);
+        for (uint32_t id : {10u, 20u, 30u, 40u}) ASSERT_NE(map.AddCopyWithID(id, Node(static_cast<int>(id))), map.End());
+        NodeMap::Iterator at = map.Find(row.held);
+        NodeMap::ConstIterator readOnly = at;
+        for (uint32_t id : row.added) ASSERT_NE(map.AddCopyWithID(id, Node(static_cast<int>(id))), map.End());
+        EXPECT_EQ(map.GetIDAt(at), row.held);
+        EXPECT_EQ(at->first, row.held);
+        EXPECT_EQ(map.GetItem(at)->value, static_cast<int>(row.held));
+        EXPECT_EQ(static_cast<const NodeMap&>(map).GetIDAt(readOnly), row.held);
+        EXPECT_EQ(at, map.Find(row.held));
+        NodeMap::Iterator next = at;
+        ++next;
+        if (row.nextAfter == 0) {
+            EXPECT_EQ(next, map.End());
+        } else {
+            EXPECT_EQ(map.GetIDAt(next), row.nextAfter);
+        }
+        NodeMap::Iterator prev = at;
+        --prev;
+        EXPECT_LT(map.GetIDAt(prev), row.held);
+        map.Clear();
+    }
+    EXPECT_EQ(g_liveNodes, 0);
+}
+
+// A walk that adds or erases other items below where it stands visits each
+// of the items it started with exactly once, in ID order.
+TEST(UniqueIDMap, WalksThatChangeTheMapBelowThemVisitEachItemOnce)
+{
+    struct Row {
+        const char* walk;
+        void (*atEach)(NodeMap& map, uint32_t id);
+        std::vector<uint32_t> remaining;
+    };
+    const Row rows[] = {
+        // IDs 2, 4, ... 20: a new item under each odd ID below the visited one.
+        {"an insertion below at each step",
+         [](NodeMap& m, uint32_t id) { m.AddCopyWithID(id - 1, Node(static_cast<int>(id - 1))); },
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
+        {"the item below erased at each step", [](NodeMap& m, uint32_t id) { m.EraseByID(id - 2); }, {20}},
+        {"the first item erased at each step but the first",
+         [](NodeMap& m, uint32_t id) {
+             if (m.GetIDAt(m.Begin()) != id) m.Erase(m.Begin());
+         },
+         {20}},
+        {"an insertion above and an erasure below",
+         [](NodeMap& m, uint32_t id) {
+             if (id < 20) m.AddCopyWithID(id + 101, Node(static_cast<int>(id + 101)));
+             m.EraseByID(id - 2);
+         },
+         {20}},
+    };
+    Owner owner;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.walk);
+        NodeMap map(&owner);
+        for (uint32_t id = 2; id <= 20; id += 2) ASSERT_NE(map.AddCopyWithID(id, Node(static_cast<int>(id))), map.End());
+        std::vector<uint32_t> visited;
+        for (auto it = map.Begin(); it != map.End(); ++it) {
+            const uint32_t id = map.GetIDAt(it);
+            if (id > 100) break;
+            visited.push_back(id);
+            row.atEach(map, id);
+        }
+        EXPECT_EQ(visited, (std::vector<uint32_t>{2, 4, 6, 8, 10, 12, 14, 16, 18, 20}));
+        std::vector<uint32_t> remaining;
+        for (auto it = map.Begin(); it != map.End(); ++it) {
+            if (map.GetIDAt(it) < 100) remaining.push_back(map.GetIDAt(it));
+        }
+        EXPECT_EQ(remaining, row.remaining);
+        map.Clear();
+    }
+    EXPECT_EQ(g_liveNodes, 0);
+}
+
+// The erasing walk the callers write: the position steps first and the copy
+// it was is erased; the map's other positions stay on their items.
+TEST(UniqueIDMap, EraseAtTheStepsCopyVisitsEveryItem)
+{
+    Owner owner;
+    NodeMap map(&owner);
+    for (int i = 1; i <= 10; ++i) map.AddCopy(Node(i));
+    const NodeMap::Iterator held = map.Find(9);
+    std::vector<uint32_t> seen;
+    for (auto it = map.Begin(); it != map.End();) {
+        seen.push_back(map.GetIDAt(it));
+        if (map.GetItem(it)->value % 3 != 0) {
+            map.Erase(it++);
+        } else {
+            ++it;
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(Contents(map), (std::vector<std::pair<uint32_t, int>>{{3, 3}, {6, 6}, {9, 9}}));
+    EXPECT_EQ(map.GetIDAt(held), 9u);
+    map.Clear();
+    EXPECT_EQ(g_liveNodes, 0);
+}
