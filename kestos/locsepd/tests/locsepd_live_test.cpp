@@ -257,19 +257,7 @@ protected:
     {
         return testsupport::Eventually(done, std::chrono::seconds(seconds), std::chrono::milliseconds(20));
     }
-    std::string FileText(const std::string& path)
-    {
-        FILE* f = fopen(path.c_str(), "r");
-        if (!f)
-            return "";
-        std::string text;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-            text.append(buf, n);
-        fclose(f);
-        return text;
-    }
+    static std::string FileText(const std::string& path) { return locsepd_lab::FileText(path); }
     // The next frame of the channel that is not a log text, or an empty one.
     Bytes Answer(int fd) { return locsepd_lab::NextAnswer(fd, stream, logs); }
     testsupport::NetLab lab{"locsepdp"};
