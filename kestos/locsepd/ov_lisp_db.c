@@ -309,15 +309,21 @@ static int run_node_cmp(void *a, void *b)
     return run_cmp(((struct listnode *)a)->data, ((struct listnode *)b)->data);
 }
 
-/* Where `r` sorts against prefix number `idx` of `family` at r's length,
- * in the order of run_cmp: IPv4 before IPv6. */
+/* Where a run or context of `own` family starting at prefix number
+ * `first` sorts against prefix number `idx` of `family`: IPv4 before
+ * IPv6, then by number (the order of run_cmp and ctx_cmp). */
+static int family_index_vs(uint8_t own, u128 first, uint8_t family, u128 idx)
+{
+    if (own != family) {
+        return own == AF_INET ? -1 : 1;
+    }
+    return first < idx ? -1 : (first > idx ? 1 : 0);
+}
+
+/* Where `r` sorts against prefix number `idx` of `family` at r's length. */
 static int run_vs(const struct ov_lisp_db_range *r, uint8_t family, u128 idx)
 {
-    if (r->start.family != family) {
-        return r->start.family == AF_INET ? -1 : 1;
-    }
-    u128 first = run_first(r);
-    return first < idx ? -1 : (first > idx ? 1 : 0);
+    return family_index_vs(r->start.family, run_first(r), family, idx);
 }
 
 /* The list node of the slot's last run starting at or before prefix
@@ -716,15 +722,10 @@ static u128 ctx_first(const struct ov_lisp_db_prefix_ctx *c)
     return prefix_index_at(&c->prefix, c->prefix.prefixlen);
 }
 
-/* Where `c` sorts against prefix number `idx` of `family`, in the order
- * of ctx_cmp: IPv4 before IPv6. */
+/* Where `c` sorts against prefix number `idx` of `family`. */
 static int ctx_vs(const struct ov_lisp_db_prefix_ctx *c, uint8_t family, u128 idx)
 {
-    if (c->prefix.family != family) {
-        return c->prefix.family == AF_INET ? -1 : 1;
-    }
-    u128 first = ctx_first(c);
-    return first < idx ? -1 : (first > idx ? 1 : 0);
+    return family_index_vs(c->prefix.family, ctx_first(c), family, idx);
 }
 
 /* The slot's last context of `family` starting at or before prefix
