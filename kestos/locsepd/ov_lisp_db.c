@@ -852,13 +852,14 @@ static void ctx_cut(struct ov_lisp_db_slot *slot, uint8_t family, int len, u128 
     struct ov_lisp_db_prefix_ctx *head = pal_mem_zalloc(MTYPE_OV_LISP_RANGE_CTX, sizeof *head);
     if (head != NULL) {
         *head = *hit;
-        head->pending_queries = list_create();
-        head->query_timers = list_create();
+        /* The TTL queries stay with the tail; the head's lists come with
+         * its first query. */
+        head->pending_queries = NULL;
+        head->query_timers = NULL;
         head->span = (uint32_t)(at - first);
         struct bintree_node *node = NULL;
         int found = 0;
-        if (head->pending_queries == NULL || head->query_timers == NULL ||
-            bintree_insert(slot->contexts, head, &node, &found) != 1) {
+        if (bintree_insert(slot->contexts, head, &node, &found) != 1) {
             ov_lisp_db_prefix_ctx_free(head);
         }
     }
@@ -882,11 +883,39 @@ static void ctx_drop(struct ov_lisp_db_slot *slot, uint8_t family, u128 lo, u128
     }
 }
 
-/* The context of `run` as a whole, refreshed: an add over a run registers
- * each of its prefixes anew, so the context at its start widens to the run
- * and every other context of the run folds into it (their TTL queries end
- * with them; the add renewed what they asked about). A run's contexts lie
- * end to end and never overlap, so each prefix has exactly one. */
+/* 1 when `c`, the context before prefix number `first` of a run starting
+ * at prefix number `run_start`, may take first.. in: it ends right before
+ * `first` within the same run and holds what a context made for them now
+ * would hold (registrant, record data, TTL and phase to the second, no
+ * TTL queries, no counts). A map server registering consecutive EIDs of
+ * one ETR then keeps one context for the lot, not one a prefix. The map
+ * cache keeps a context a Map-Reply, as its TTL queries ask by context. */
+static int ctx_widens(const struct ov_lisp_db *db, const struct ov_lisp_db_prefix_ctx *c, u128 run_start, u128 first,
+                      const struct prefix *who, const struct ov_lisp_record_data *rec)
+{
+    if (c == NULL || (db->flags & OV_LISP_DB_F_MAP_CACHE) != 0 || c->db != db || ctx_first(c) < run_start ||
+        ctx_first(c) + c->span != first || (uint64_t)c->span + 1 > UINT32_MAX) {
+        return 0;
+    }
+    if ((c->pending_queries != NULL && c->pending_queries->count != 0) ||
+        (c->query_timers != NULL && c->query_timers->count != 0) || c->references != 1) {
+        return 0;
+    }
+    for (size_t i = 0; i < sizeof c->counters / sizeof c->counters[0]; i++) {
+        if (c->counters[i] != 0) {
+            return 0;
+        }
+    }
+    const struct ov_lisp_record_data *a = &c->rec;
+    if (a->ttl != rec->ttl || a->locator_count != rec->locator_count || a->mask_len != rec->mask_len ||
+        a->act != rec->act || a->a_bit != rec->a_bit || a->reserved != rec->reserved ||
+        a->map_version != rec->map_version || a->flags != rec->flags) {
+        return 0;
+    }
+    uint32_t phase = db->aging == NULL ? 0 : ov_lisp_db_since_tick(db);
+    return c->ttl_left == (int64_t)rec->ttl * 60 && c->phase == phase && prefix_same(&c->registrant, who);
+}
+
 /* The context of prefix numbers first..last of a run, refreshed: the
  * context at `first` widens to them and every other context among them
  * folds into it. */
@@ -897,14 +926,34 @@ static struct ov_lisp_db_prefix_ctx *ctx_span(struct ov_lisp_db *db, struct ov_l
     uint8_t family = start->family;
     int len = start->prefixlen;
     /* Runs are cut where contexts are; should one reach over an end of
-     * the span all the same, it is cut there first. */
-    ctx_cut(slot, family, len, first);
-    if (last + 1 != 0) {
-        ctx_cut(slot, family, len, last + 1);
-    }
+     * the span all the same, it is cut there first. A single prefix past
+     * every context (a map server registering consecutive EIDs) needs one
+     * search: the context before `first` is the only one that could reach
+     * over either end. */
     struct ov_lisp_db_prefix_ctx *c = ctx_floor(slot, family, first);
+    int over_first = c != NULL && ctx_first(c) < first && first - ctx_first(c) < c->span;
+    int over_last = last + 1 != 0 && (first != last || (c != NULL && ctx_first(c) <= last &&
+                                                        last + 1 - ctx_first(c) < c->span));
+    if (over_first || over_last) {
+        ctx_cut(slot, family, len, first);
+        if (last + 1 != 0) {
+            ctx_cut(slot, family, len, last + 1);
+        }
+        c = ctx_floor(slot, family, first);
+    }
+    struct ov_lisp_db_prefix_ctx *before = NULL;
     if (c != NULL && ctx_first(c) != first) {
+        before = c;
         c = NULL;
+    }
+    if (c == NULL && ctx_widens(db, before, prefix_index_at(start, len), first, who, rec)) {
+        /* The prefixes join the context before them: one context for what
+         * an add over both would fold into one. */
+        if (first < last) {
+            ctx_drop(slot, family, first + 1, last);
+        }
+        before->span = (uint32_t)(last - ctx_first(before) + 1);
+        return before;
     }
     if (c == NULL) {
         c = pal_mem_zalloc(MTYPE_OV_LISP_RANGE_CTX, sizeof *c);
@@ -913,12 +962,11 @@ static struct ov_lisp_db_prefix_ctx *ctx_span(struct ov_lisp_db *db, struct ov_l
         }
         prefix_from_index(&c->prefix, family, len, first);
         c->references = 1;
-        c->pending_queries = list_create();
-        c->query_timers = list_create();
+        /* Its TTL-query lists come with its first query: most contexts
+         * (every one of db5's) never make one. */
         struct bintree_node *node = NULL;
         int found = 0;
-        if (c->pending_queries == NULL || c->query_timers == NULL ||
-            bintree_insert(slot->contexts, c, &node, &found) != 1) {
+        if (bintree_insert(slot->contexts, c, &node, &found) != 1) {
             ov_lisp_db_prefix_ctx_free(c);
             return NULL;
         }

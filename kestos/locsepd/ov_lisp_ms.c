@@ -123,18 +123,27 @@ static int register_drop(struct ov_lisp_router *r, uint32_t instance, int known,
     return -1;
 }
 
-/* A decoded record with its locator list, in one array per Map-Register:
- * no allocation per record beyond its locators. */
+/* A decoded record with its locator list and room for its locators, in
+ * one array per Map-Register: no allocation per record unless it carries
+ * more locators than the room holds. */
 struct reg_record {
     struct ov_lisp_record rec;
     struct list locators;
+    struct ov_lisp_held_locators room;
 };
 
-static void reg_records_free(struct reg_record *recs, unsigned decoded)
+/* The records of a Map-Register that fills a datagram with one-locator
+ * records fit on the stack (some 13 kB); a heap block (of the large
+ * kind, which makes the allocator sweep its small free blocks) only for
+ * more. */
+#define REG_RECORDS_ON_STACK 64
+
+static void reg_records_free(struct reg_record *recs, unsigned decoded, struct reg_record *on_stack)
 {
     for (unsigned i = 0; i < decoded; i++)
         ov_lisp_record_clear(&recs[i].rec);
-    free(recs);
+    if (recs != on_stack)
+        free(recs);
 }
 
 struct reg_key {
@@ -178,7 +187,8 @@ static int map_register_receive(struct ov_lisp_interface *iface, struct stream *
     ov_lisp_sockaddr_rloc(src, &etr);
     ov_lisp_prefix_from_wire(&etr, &who);
     unsigned count = msg[MREG_RECORD_COUNT];
-    struct reg_record *recs = calloc(count ? count : 1, sizeof *recs);
+    struct reg_record on_stack[REG_RECORDS_ON_STACK];
+    struct reg_record *recs = count <= REG_RECORDS_ON_STACK ? on_stack : calloc(count, sizeof *recs);
     if (!recs)
         return -1;
     unsigned decoded = 0;
@@ -193,9 +203,9 @@ static int map_register_receive(struct ov_lisp_interface *iface, struct stream *
         struct ov_lisp_record *rec = &recs[i].rec;
         ov_lisp_record_init(rec, &recs[i].locators);
         decoded++;
-        int n = ov_lisp_mapping_record_decode(msg + pos, length - pos, rec);
+        int n = ov_lisp_mapping_record_decode_held(msg + pos, length - pos, rec, &recs[i].room);
         if (n < 0) {
-            reg_records_free(recs, decoded);
+            reg_records_free(recs, decoded, on_stack);
             return register_drop(r, iid, known, &who, NULL);
         }
         pos += (uint32_t)n;
@@ -217,7 +227,7 @@ static int map_register_receive(struct ov_lisp_interface *iface, struct stream *
             fault = "len";
         } else {
             uint8_t digest[OV_USHA_MAX_HASH_SIZE];
-            if (hmac_compute(cur.hash, msg, (int)length, cur.key, cur.key_len, digest) != OV_SHA_SUCCESS ||
+            if (ov_lisp_hmac(cur.hash, msg, length, cur.key, cur.key_len, digest) != OV_SHA_SUCCESS ||
                 !ov_sha_digest_equal(digest, received, alen)) {
                 ov_lisp_log(2, "Auth data in the received map register message does not\nmatch with calculated auth "
                                "data, Discarding packet\n");
@@ -227,7 +237,7 @@ static int map_register_receive(struct ov_lisp_interface *iface, struct stream *
         }
         if (fault) {
             struct prefix eid = rec->eid;
-            reg_records_free(recs, decoded);
+            reg_records_free(recs, decoded, on_stack);
             memset(&cur, 0, sizeof cur);
             memset(&last, 0, sizeof last);
             return register_drop(r, iid, 1, &who, &eid);
@@ -276,7 +286,7 @@ static int map_register_receive(struct ov_lisp_interface *iface, struct stream *
         ov_lisp_log(7, "EID Prefix %s is not configured on MS %s\n", ov_lisp_eid_text(&rec->eid, e, sizeof e),
                     ov_lisp_prefix_text(&iface->started_addr, a, sizeof a));
     }
-    reg_records_free(recs, decoded);
+    reg_records_free(recs, decoded, on_stack);
 
     if (notify && !have_key) {
         ov_lisp_log(7, "No configured instance id in received Map Register, Not sending Map Notify Message\n");
@@ -285,14 +295,14 @@ static int map_register_receive(struct ov_lisp_interface *iface, struct stream *
     if (notify) {
         if (stat)
             ov_lisp_learned_stat_inc(etr.family == AF_INET6 ? 4 : 3, &stat->counters);
-        struct stream *out = stream_create(OV_LISP_BUF_SIZE);
-        if (out) {
-            int n = ov_lisp_map_notify_encode(out, msg, length, last.hash, last.key, last.key_len);
-            if (n > 0)
-                ov_lisp_pkt_send(iface, out, (uint32_t)n, OV_LISP_CONTROL_PORT, &etr, etr.family == AF_INET,
-                                 OV_LISP_ST_MAP_NOTIFY_TX);
-            stream_destroy(out);
-        }
+        /* The Map-Notify is built in a buffer of this call: one heap block
+         * of datagram size per Map-Register was a large allocation each. */
+        uint8_t buf[OV_LISP_BUF_SIZE];
+        struct stream out = {.data = buf, .size = sizeof buf, .wrapped = 1};
+        int n = ov_lisp_map_notify_encode(&out, msg, length, last.hash, last.key, last.key_len);
+        if (n > 0)
+            ov_lisp_pkt_send(iface, &out, (uint32_t)n, OV_LISP_CONTROL_PORT, &etr, etr.family == AF_INET,
+                             OV_LISP_ST_MAP_NOTIFY_TX);
     }
     memset(&last, 0, sizeof last);
     memset(&cur, 0, sizeof cur);

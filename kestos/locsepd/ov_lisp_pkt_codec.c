@@ -4,6 +4,7 @@
  * authentication data of Map-Register and Map-Notify. */
 #include <arpa/inet.h>
 #include <stddef.h>
+#include <stdint.h>
 #include <string.h>
 
 #include "ov_checksum.h"
@@ -478,6 +479,36 @@ int ov_lisp_map_notify_encode(struct stream *s, const uint8_t *reg, uint32_t reg
 
 /* ---- authentication data ------------------------------------------------------------------------- */
 
+/* A router signs and checks with one key for long stretches (every
+ * Map-Register and Map-Notify of a table): each thread keeps the pads of
+ * the last key it used. */
+static __thread struct {
+    int valid;
+    int which;
+    uint8_t key_len;
+    uint8_t key[255];
+    struct hmac_key pads;
+} last_key;
+
+int ov_lisp_hmac(int which, const uint8_t *text, uint32_t length, const uint8_t *key, uint8_t key_len,
+                 uint8_t digest[OV_USHA_MAX_HASH_SIZE])
+{
+    if (length > INT32_MAX || (key_len && !key))
+        return OV_SHA_BAD_PARAM;
+    if (!last_key.valid || last_key.which != which || last_key.key_len != key_len ||
+        memcmp(last_key.key, key, key_len) != 0) {
+        last_key.valid = 0;
+        int rc = hmac_key_prepare(&last_key.pads, which, key, key_len);
+        if (rc != OV_SHA_SUCCESS)
+            return rc;
+        last_key.which = which;
+        last_key.key_len = key_len;
+        memcpy(last_key.key, key, key_len);
+        last_key.valid = 1;
+    }
+    return hmac_key_compute(&last_key.pads, text, (int)length, digest);
+}
+
 int ov_lisp_auth_sign(uint8_t *msg, uint32_t length, int which, const uint8_t *key, uint8_t key_len)
 {
     if (length < OV_LISP_AUTH_OFFSET)
@@ -487,7 +518,7 @@ int ov_lisp_auth_sign(uint8_t *msg, uint32_t length, int which, const uint8_t *k
         return -1;
     memset(msg + OV_LISP_AUTH_OFFSET, 0, alen);
     uint8_t digest[OV_USHA_MAX_HASH_SIZE];
-    if (hmac_compute(which, msg, (int)length, key, key_len, digest) != OV_SHA_SUCCESS)
+    if (ov_lisp_hmac(which, msg, length, key, key_len, digest) != OV_SHA_SUCCESS)
         return -1;
     memcpy(msg + OV_LISP_AUTH_OFFSET, digest, alen);
     return 0;
@@ -507,7 +538,7 @@ int ov_lisp_auth_check(uint8_t *msg, uint32_t length, int which, uint8_t data_le
     uint8_t received[OV_USHA_MAX_HASH_SIZE], digest[OV_USHA_MAX_HASH_SIZE];
     memcpy(received, field, alen);
     memset(msg + OV_LISP_AUTH_OFFSET, 0, alen);
-    if (hmac_compute(which, msg, (int)length, key, key_len, digest) != OV_SHA_SUCCESS ||
+    if (ov_lisp_hmac(which, msg, length, key, key_len, digest) != OV_SHA_SUCCESS ||
         !ov_sha_digest_equal(digest, received, alen)) {
         ov_lisp_log(2, "Auth data in the received map register message does not\nmatch with calculated auth data, "
                        "Discarding packet\n");
@@ -624,6 +655,7 @@ void ov_lisp_record_free(struct ov_lisp_record *record)
 {
     if (!record)
         return;
+    ov_lisp_record_clear(record);
     list_destroy(record->locators);
     pal_mem_free(MTYPE_OV_LISP_RECORD, record);
 }
@@ -638,8 +670,17 @@ void ov_lisp_record_init(struct ov_lisp_record *record, struct list *locators)
 
 void ov_lisp_record_clear(struct ov_lisp_record *record)
 {
-    if (record && record->locators)
-        list_remove_all(record->locators);
+    if (!record || !record->locators)
+        return;
+    struct list *l = record->locators;
+    if (l->del) {
+        list_remove_all(l);
+        return;
+    }
+    /* Locators and nodes held in the caller's room. */
+    l->head = l->tail = NULL;
+    l->count = 0;
+    l->del = locator_free;
 }
 
 struct ov_lisp_rloc_prefix *ov_lisp_rloc_prefix_new(void)
@@ -803,7 +844,8 @@ static int mask_fits(uint8_t mask_len, const struct prefix *p)
     return mask_len <= family_bits(p->family);
 }
 
-int ov_lisp_mapping_record_decode(const uint8_t *data, uint32_t length, struct ov_lisp_record *record)
+static int mapping_record_decode(const uint8_t *data, uint32_t length, struct ov_lisp_record *record,
+                                 struct ov_lisp_held_locators *room)
 {
     struct ov_rd r;
     ov_rd_init(&r, data, length);
@@ -826,7 +868,21 @@ int ov_lisp_mapping_record_decode(const uint8_t *data, uint32_t length, struct o
     }
     record->eid.prefixlen = record->mask_len;
     pos += (size_t)n;
+    int held = room && record->locators->count == 0 && record->locator_count <= OV_LISP_HELD_LOCATORS;
+    if (held)
+        record->locators->del = NULL;
     for (unsigned i = 0; i < record->locator_count; i++) {
+        if (held) {
+            struct ov_lisp_locator *l = &room->loc[i];
+            memset(l, 0, sizeof *l);
+            n = ov_lisp_locator_decode(data + pos, (uint32_t)(length - pos), l);
+            if (n < 0)
+                return -1;
+            room->node[i].data = l;
+            listnode_link_tail(record->locators, &room->node[i]);
+            pos += (size_t)n;
+            continue;
+        }
         struct ov_lisp_locator *l = pal_mem_zalloc(MTYPE_OV_LISP_LOCATOR, sizeof *l);
         if (!l)
             return -1;
@@ -838,6 +894,17 @@ int ov_lisp_mapping_record_decode(const uint8_t *data, uint32_t length, struct o
         pos += (size_t)n;
     }
     return (int)pos;
+}
+
+int ov_lisp_mapping_record_decode(const uint8_t *data, uint32_t length, struct ov_lisp_record *record)
+{
+    return mapping_record_decode(data, length, record, NULL);
+}
+
+int ov_lisp_mapping_record_decode_held(const uint8_t *data, uint32_t length, struct ov_lisp_record *record,
+                                       struct ov_lisp_held_locators *room)
+{
+    return mapping_record_decode(data, length, record, room);
 }
 
 static int request_drop(const char *text)

@@ -158,7 +158,7 @@ static const uint32_t sha1_initial[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x1
         a = temp;                                                                                                \
     }
 
-static void sha1_block(uint32_t *h, const uint8_t *block)
+static void sha1_block_portable(uint32_t *h, const uint8_t *block)
 {
     uint32_t w[80];
     load_words(w, block);
@@ -192,7 +192,7 @@ static const uint32_t sha256_k[64] = {
     0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
 
-static void sha256_block(uint32_t *h, const uint8_t *block)
+static void sha256_block_portable(uint32_t *h, const uint8_t *block)
 {
     uint32_t w[64];
     load_words(w, block);
@@ -223,6 +223,143 @@ static void sha256_block(uint32_t *h, const uint8_t *block)
     h[5] += f;
     h[6] += g;
     h[7] += hh;
+}
+
+/* ---- the x86 SHA extensions ---------------------------------------------------------- */
+
+/* A map server hashes every Map-Register and Map-Notify it meets (some 25
+ * blocks each); where the processor has the SHA instructions the rounds
+ * run on them, with the same results as the portable rounds above. */
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define OV_SHA_NI 1
+#define SHA_NI_TARGET __attribute__((target("sha,sse4.1,ssse3")))
+
+/* Four rounds of SHA-1 on the instructions: `e` carries E plus the four
+ * message words, `f` is the round group's function (an immediate). */
+#define SHA1_NI_GROUP(i, f)                                                                                     \
+    do {                                                                                                        \
+        if ((i) >= 4)                                                                                           \
+            w[(i)] = _mm_sha1msg2_epu32(_mm_xor_si128(_mm_sha1msg1_epu32(w[(i) - 4], w[(i) - 3]), w[(i) - 2]), \
+                                        w[(i) - 1]);                                                            \
+        e = (i) == 0 ? _mm_add_epi32(e, w[0]) : _mm_sha1nexte_epu32(prev, w[(i)]);                             \
+        prev = abcd;                                                                                            \
+        abcd = _mm_sha1rnds4_epu32(abcd, e, (f));                                                              \
+    } while (0)
+
+SHA_NI_TARGET static void sha1_block_ni(uint32_t *h, const uint8_t *block)
+{
+    /* Big-endian message words, the first in the highest lane. */
+    const __m128i order = _mm_set_epi64x(0x0001020304050607LL, 0x08090a0b0c0d0e0fLL);
+    __m128i abcd = _mm_shuffle_epi32(_mm_loadu_si128((const __m128i *)(const void *)h), 0x1B);
+    __m128i e = _mm_set_epi32((int)h[4], 0, 0, 0);
+    const __m128i abcd_in = abcd, e_in = e;
+    __m128i w[20], prev = abcd;
+    for (int i = 0; i < 4; i++)
+        w[i] = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i *)(const void *)(block + 16 * i)), order);
+    SHA1_NI_GROUP(0, 0); SHA1_NI_GROUP(1, 0); SHA1_NI_GROUP(2, 0); SHA1_NI_GROUP(3, 0); SHA1_NI_GROUP(4, 0);
+    SHA1_NI_GROUP(5, 1); SHA1_NI_GROUP(6, 1); SHA1_NI_GROUP(7, 1); SHA1_NI_GROUP(8, 1); SHA1_NI_GROUP(9, 1);
+    SHA1_NI_GROUP(10, 2); SHA1_NI_GROUP(11, 2); SHA1_NI_GROUP(12, 2); SHA1_NI_GROUP(13, 2); SHA1_NI_GROUP(14, 2);
+    SHA1_NI_GROUP(15, 3); SHA1_NI_GROUP(16, 3); SHA1_NI_GROUP(17, 3); SHA1_NI_GROUP(18, 3); SHA1_NI_GROUP(19, 3);
+    e = _mm_sha1nexte_epu32(prev, e_in);
+    abcd = _mm_shuffle_epi32(_mm_add_epi32(abcd, abcd_in), 0x1B);
+    _mm_storeu_si128((__m128i *)(void *)h, abcd);
+    h[4] = (uint32_t)_mm_extract_epi32(e, 3);
+}
+#undef SHA1_NI_GROUP
+
+/* Four rounds of SHA-256: two double rounds over the message words plus
+ * their constants. */
+#define SHA256_NI_GROUP(i)                                                                                       \
+    do {                                                                                                         \
+        if ((i) >= 4)                                                                                            \
+            w[(i)] = _mm_sha256msg2_epu32(                                                                       \
+                _mm_add_epi32(_mm_sha256msg1_epu32(w[(i) - 4], w[(i) - 3]), _mm_alignr_epi8(w[(i) - 1], w[(i) - 2], 4)), \
+                w[(i) - 1]);                                                                                     \
+        __m128i m = _mm_add_epi32(w[(i)], _mm_loadu_si128((const __m128i *)(const void *)(sha256_k + 4 * (i)))); \
+        cdgh = _mm_sha256rnds2_epu32(cdgh, abef, m);                                                             \
+        abef = _mm_sha256rnds2_epu32(abef, cdgh, _mm_shuffle_epi32(m, 0x0E));                                    \
+    } while (0)
+
+SHA_NI_TARGET static void sha256_block_ni(uint32_t *h, const uint8_t *block)
+{
+    const __m128i order = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
+    /* The instructions keep the state as ABEF and CDGH. */
+    __m128i dcba = _mm_shuffle_epi32(_mm_loadu_si128((const __m128i *)(const void *)h), 0xB1);
+    __m128i hgfe = _mm_shuffle_epi32(_mm_loadu_si128((const __m128i *)(const void *)(h + 4)), 0x1B);
+    __m128i abef = _mm_alignr_epi8(dcba, hgfe, 8);
+    __m128i cdgh = _mm_blend_epi16(hgfe, dcba, 0xF0);
+    const __m128i abef_in = abef, cdgh_in = cdgh;
+    __m128i w[16];
+    for (int i = 0; i < 4; i++)
+        w[i] = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i *)(const void *)(block + 16 * i)), order);
+    SHA256_NI_GROUP(0); SHA256_NI_GROUP(1); SHA256_NI_GROUP(2); SHA256_NI_GROUP(3);
+    SHA256_NI_GROUP(4); SHA256_NI_GROUP(5); SHA256_NI_GROUP(6); SHA256_NI_GROUP(7);
+    SHA256_NI_GROUP(8); SHA256_NI_GROUP(9); SHA256_NI_GROUP(10); SHA256_NI_GROUP(11);
+    SHA256_NI_GROUP(12); SHA256_NI_GROUP(13); SHA256_NI_GROUP(14); SHA256_NI_GROUP(15);
+    abef = _mm_add_epi32(abef, abef_in);
+    cdgh = _mm_add_epi32(cdgh, cdgh_in);
+    __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+    __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+    _mm_storeu_si128((__m128i *)(void *)h, _mm_blend_epi16(feba, dchg, 0xF0));
+    _mm_storeu_si128((__m128i *)(void *)(h + 4), _mm_alignr_epi8(dchg, feba, 8));
+}
+#undef SHA256_NI_GROUP
+#endif
+
+/* The rounds in use; -1 until the processor was asked. */
+static int hardware_rounds = -1;
+
+static int use_hardware(void)
+{
+    int on = __atomic_load_n(&hardware_rounds, __ATOMIC_RELAXED);
+    if (on < 0) {
+#ifdef OV_SHA_NI
+        __builtin_cpu_init();
+        on = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("ssse3");
+#else
+        on = 0;
+#endif
+        __atomic_store_n(&hardware_rounds, on, __ATOMIC_RELAXED);
+    }
+    return on;
+}
+
+int ov_sha_hardware_rounds(int on)
+{
+    int was = use_hardware();
+#ifdef OV_SHA_NI
+    if (on >= 0) {
+        __builtin_cpu_init();
+        int can = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("ssse3");
+        __atomic_store_n(&hardware_rounds, on && can, __ATOMIC_RELAXED);
+    }
+#else
+    (void)on;
+#endif
+    return was;
+}
+
+static void sha1_block(uint32_t *h, const uint8_t *block)
+{
+#ifdef OV_SHA_NI
+    if (use_hardware()) {
+        sha1_block_ni(h, block);
+        return;
+    }
+#endif
+    sha1_block_portable(h, block);
+}
+
+static void sha256_block(uint32_t *h, const uint8_t *block)
+{
+#ifdef OV_SHA_NI
+    if (use_hardware()) {
+        sha256_block_ni(h, block);
+        return;
+    }
+#endif
+    sha256_block_portable(h, block);
 }
 
 /* The four steps of one hash over the shared frame. */
@@ -426,6 +563,48 @@ int hmac_compute(int which, const uint8_t *text, int text_len, const uint8_t *ke
     if (rc == OV_SHA_SUCCESS)
         rc = hmac_result(&ctx, digest);
     memset(&ctx, 0, sizeof ctx);
+    return rc;
+}
+
+int hmac_key_prepare(struct hmac_key *k, int which, const uint8_t *key, int key_len)
+{
+    if (!k)
+        return OV_SHA_NULL;
+    struct hmac_context ctx;
+    int rc = hmac_reset(&ctx, which, key, key_len);
+    if (rc == OV_SHA_SUCCESS) {
+        k->which = which;
+        k->hash_size = ctx.hash_size;
+        k->inner = ctx.sha;
+        rc = usha_reset(&k->outer, which);
+        if (rc == OV_SHA_SUCCESS)
+            rc = usha_input(&k->outer, ctx.k_opad, (unsigned)ctx.block_size);
+    }
+    memset(&ctx, 0, sizeof ctx);
+    if (rc != OV_SHA_SUCCESS)
+        memset(k, 0, sizeof *k);
+    return rc;
+}
+
+int hmac_key_compute(const struct hmac_key *k, const uint8_t *text, int text_len,
+                     uint8_t digest[OV_USHA_MAX_HASH_SIZE])
+{
+    if (!k || !digest)
+        return OV_SHA_NULL;
+    if (text_len < 0)
+        return OV_SHA_BAD_PARAM;
+    /* H(K ^ opad || H(K ^ ipad || text)) from the states after the pads. */
+    struct usha_context c = k->inner;
+    int rc = usha_input(&c, text, (unsigned)text_len);
+    if (rc == OV_SHA_SUCCESS)
+        rc = usha_result(&c, digest);
+    if (rc == OV_SHA_SUCCESS) {
+        c = k->outer;
+        rc = usha_input(&c, digest, (unsigned)k->hash_size);
+    }
+    if (rc == OV_SHA_SUCCESS)
+        rc = usha_result(&c, digest);
+    memset(&c, 0, sizeof c);
     return rc;
 }
 

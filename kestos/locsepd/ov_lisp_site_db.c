@@ -342,6 +342,8 @@ static void ttl_query_start(struct ov_lisp_db *db, struct ov_lisp_db_prefix_ctx 
         ov_lisp_log(2, "No iface is available to send Map Request upon TTL expiry\n");
         return;
     }
+    if (!c->pending_queries && !(c->pending_queries = list_create()))
+        return;
     struct ov_lisp_ttl_query *q = pal_mem_zalloc(MTYPE_OV_LISP_MAP_REQUEST_CONTEXT, sizeof *q);
     if (!q)
         return;
@@ -376,7 +378,7 @@ void ov_lisp_db_age(struct ov_lisp_db *db)
                     c->phase = 0;
                     c->ttl_left -= lived;
                     if (map_cache && c->ttl_left > 0 && c->ttl_left <= OV_LISP_DB_AGING_SEC &&
-                        c->pending_queries && c->pending_queries->count == 0 && set_has_locators(run))
+                        (!c->pending_queries || c->pending_queries->count == 0) && set_has_locators(run))
                         ttl_query_start(db, c);
                     if (c->ttl_left > 0)
                         continue;

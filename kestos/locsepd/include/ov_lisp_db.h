@@ -92,8 +92,8 @@ struct ov_lisp_db_prefix_ctx {
     struct prefix registrant;
     struct ov_lisp_record_data rec;
     struct ov_lisp_db *db; /* its run: ov_lisp_db_ctx_run */
-    struct list *pending_queries;
-    struct list *query_timers; /* struct thread *, cancelled when freed */
+    struct list *pending_queries; /* NULL until the first TTL query */
+    struct list *query_timers;    /* struct thread *, cancelled when freed; NULL until used */
     uint32_t counters[13];
 };
 

@@ -108,7 +108,8 @@ struct ov_lisp_map_request_msg {
 struct ov_lisp_record *ov_lisp_record_new(void);
 void ov_lisp_record_free(struct ov_lisp_record *record);
 /* A record held in the caller's storage, its locator list `locators`
- * (not allocated); _clear frees the decoded locators, not the list. */
+ * (not allocated); _clear frees the decoded locators, not the list (and
+ * not locators held in the caller's room either). */
 void ov_lisp_record_init(struct ov_lisp_record *record, struct list *locators);
 void ov_lisp_record_clear(struct ov_lisp_record *record);
 struct ov_lisp_rloc_prefix *ov_lisp_rloc_prefix_new(void);
@@ -125,6 +126,19 @@ void ov_lisp_map_request_msg_clear(struct ov_lisp_map_request_msg *req);
 int ov_lisp_eid_prefix_decode(const uint8_t *data, uint32_t length, struct ov_lisp_record *record);
 int ov_lisp_locator_decode(const uint8_t *data, uint32_t length, struct ov_lisp_locator *locator);
 int ov_lisp_mapping_record_decode(const uint8_t *data, uint32_t length, struct ov_lisp_record *record);
+/* Room in the caller's storage for the locators of one record: a map
+ * server decodes tens of records a Map-Register, mostly of one locator. */
+#define OV_LISP_HELD_LOCATORS 2
+struct ov_lisp_held_locators {
+    struct ov_lisp_locator loc[OV_LISP_HELD_LOCATORS];
+    struct listnode node[OV_LISP_HELD_LOCATORS];
+};
+/* As ov_lisp_mapping_record_decode into a record of ov_lisp_record_init;
+ * when its locators fit `room` they are decoded there and the list takes
+ * no delete callback (ov_lisp_record_clear then only empties it), else
+ * they are allocated as usual. */
+int ov_lisp_mapping_record_decode_held(const uint8_t *data, uint32_t length, struct ov_lisp_record *record,
+                                       struct ov_lisp_held_locators *room);
 /* A Map-Request's address: AFI 0, 1 or 2, or the Instance-ID LCAF
  * around one of them. AFI 0 gives family 0. */
 int ov_lisp_addr_decode(const uint8_t *data, uint32_t length, struct prefix *address, uint32_t *instance);
@@ -221,6 +235,12 @@ int ov_lisp_ecm_finish(uint8_t *ecm, uint32_t length);
 int ov_lisp_ecm_check(const uint8_t *ecm, uint32_t length, uint8_t *family, uint32_t *lisp_offset);
 
 /* ---- authentication data ---------------------------------------------------------- */
+
+/* The HMAC of `which` over `length` bytes of `text`, with the pads of the
+ * calling thread's last key kept for the next message under the same key;
+ * an OV_SHA_ result. */
+int ov_lisp_hmac(int which, const uint8_t *text, uint32_t length, const uint8_t *key, uint8_t key_len,
+                 uint8_t digest[OV_USHA_MAX_HASH_SIZE]);
 
 /* Signs the message of `length` bytes whose Authentication Data is still
  * zero: the HMAC over all of it, copied in from byte 16. 0, or -1 when the

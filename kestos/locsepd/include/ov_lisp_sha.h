@@ -99,6 +99,24 @@ int hmac_result(struct hmac_context *ctx, uint8_t digest[OV_USHA_MAX_HASH_SIZE])
 int hmac_compute(int which, const uint8_t *text, int text_len, const uint8_t *key, int key_len,
                  uint8_t digest[OV_USHA_MAX_HASH_SIZE]);
 
+/* A key whose pads are hashed once: the hash states after K ^ ipad and
+ * after K ^ opad, from which each message costs its own blocks and one
+ * more (RFC 2104 section 4). */
+struct hmac_key {
+    int which;
+    int hash_size;
+    struct usha_context inner;
+    struct usha_context outer;
+};
+int hmac_key_prepare(struct hmac_key *k, int which, const uint8_t *key, int key_len);
+int hmac_key_compute(const struct hmac_key *k, const uint8_t *text, int text_len,
+                     uint8_t digest[OV_USHA_MAX_HASH_SIZE]);
+
+/* The rounds on the processor's SHA instructions where it has them: on 1,
+ * off 0, -1 asks only; returns the setting before. Tests run the portable
+ * rounds through it as well. */
+int ov_sha_hardware_rounds(int on);
+
 /* 1 when the n bytes of a and b are equal. Its time does not depend on
  * where they differ, so a peer probing with forged digests learns
  * nothing from how fast it is refused. */

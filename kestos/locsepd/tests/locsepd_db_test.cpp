@@ -514,6 +514,88 @@ TEST(LocsepdDb, PrefixesRegisteredOneAtATimeKeepAContextEach)
     }
 }
 
+// The first pass of a map server's registrations: consecutive prefixes of
+// one ETR with one locator, one record each, in the same second. They
+// share one context (what an add over all of them would make), which every
+// prefix finds; a prefix of another registrant or record data, a refresh
+// inside, and the map cache (whose TTL queries ask by context) each keep a
+// context of their own, and the contexts still tile their runs.
+TEST(LocsepdDb, ConsecutivePrefixesOfOneRegistrationShareAContext)
+{
+    const uint32_t n = 300;
+    const prefix other = V4("198.51.100.2", 32);
+    auto nth = [](uint32_t i) {
+        prefix p = V4("10.0.0.0", 32);
+        p.u.prefix4.s_addr += i;
+        return p;
+    };
+    auto add = [&](Db& d, uint32_t i, uint32_t ttl, const prefix& who) {
+        prefix start = nth(i);
+        ov_lisp_db_range* run = ov_lisp_db_range_new(&start, 1, &who);
+        run->rec.ttl = ttl;
+        list* l = d.Locators({1});
+        ov_lisp_db_prefix_ctx* ctx = nullptr;
+        EXPECT_EQ(ov_lisp_db_insert(d.db, run, l, &ctx), 0);
+        list_destroy(l);
+        return ctx;
+    };
+    auto contexts = [&](Db& d) {
+        std::vector<ov_lisp_db_prefix_ctx*> all;
+        for (listnode* ln = d.db->slots[32]->runs->head; ln != nullptr; ln = ln->next) {
+            auto* r = static_cast<ov_lisp_db_range*>(ln->data);
+            EXPECT_TRUE(ContextsTileTheRun(r));
+            for (ov_lisp_db_prefix_ctx* c = ov_lisp_db_ctx_first(r); c != nullptr; c = ov_lisp_db_ctx_next(r, c))
+                all.push_back(c);
+        }
+        return all;
+    };
+    auto of = [&](Db& d, uint32_t i) {
+        prefix p = nth(i);
+        ov_lisp_db_range* hit = ov_lisp_db_find_range(d.db, &p);
+        return hit != nullptr ? ov_lisp_db_ctx_of(hit, &p) : nullptr;
+    };
+
+    Db d(AF_INET);
+    for (uint32_t i = 0; i < n; i++) {
+        ov_lisp_db_prefix_ctx* ctx = add(d, i, 10, kSource);
+        EXPECT_EQ(ctx, of(d, 0)) << i;
+    }
+    ASSERT_EQ(d.Runs(32).size(), 1u);
+    std::vector<ov_lisp_db_prefix_ctx*> all = contexts(d);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0]->span, n);
+    EXPECT_EQ(all[0]->ttl_left, 10 * 60);
+    for (uint32_t i = 0; i < n; i++)
+        EXPECT_EQ(of(d, i), all[0]) << i;
+
+    // Another registrant, then other record data: contexts of their own.
+    ov_lisp_db_prefix_ctx* by_other = add(d, n, 10, other);
+    ov_lisp_db_prefix_ctx* longer = add(d, n + 1, 20, other);
+    all = contexts(d);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[1], by_other);
+    EXPECT_EQ(all[2], longer);
+    EXPECT_TRUE(prefix_same(&by_other->registrant, &other));
+    EXPECT_EQ(longer->ttl_left, 20 * 60);
+
+    // A refresh inside cuts the shared context around its prefix.
+    ov_lisp_db_prefix_ctx* refreshed = add(d, 150, 30, kSource);
+    ASSERT_NE(refreshed, nullptr);
+    EXPECT_EQ(refreshed->span, 1u);
+    EXPECT_EQ(refreshed->ttl_left, 30 * 60);
+    EXPECT_EQ(of(d, 150), refreshed);
+    EXPECT_EQ(of(d, 149)->span, 150u);
+    EXPECT_EQ(of(d, 151)->span, n - 151);
+    EXPECT_EQ(of(d, 151)->ttl_left, 10 * 60);
+    EXPECT_EQ(contexts(d).size(), 5u);
+
+    Db cache(AF_INET);
+    cache.db->flags |= OV_LISP_DB_F_MAP_CACHE;
+    for (uint32_t i = 0; i < 10; i++)
+        add(cache, i, 10, kSource);
+    EXPECT_EQ(contexts(cache).size(), 10u);
+}
+
 // ---- the model check ----------------------------------------------------------------------
 
 struct Space {

@@ -32,6 +32,7 @@ const ShaVector kShaVectors[] = {
 
 TEST(LocsepdSha, Rfc6234VectorsByTheUnifiedInterface)
 {
+    OnBothRounds([] {
     for (const auto& v : kShaVectors) {
         for (int which : {OV_SHA1, OV_SHA256}) {
             usha_context c;
@@ -46,6 +47,7 @@ TEST(LocsepdSha, Rfc6234VectorsByTheUnifiedInterface)
                 << v.message << " x" << v.repeat;
         }
     }
+    });
 }
 
 // The input is taken a block at a time where it allows: any cut of the
@@ -53,6 +55,7 @@ TEST(LocsepdSha, Rfc6234VectorsByTheUnifiedInterface)
 TEST(LocsepdSha, AnyCutOfTheInputGivesTheSameDigest)
 {
     const std::string million(1000000, 'a');
+    OnBothRounds([&] {
     for (unsigned cut : {1000000u, 1u, 63u, 64u, 65u, 1000u, 4096u}) {
         for (int which : {OV_SHA1, OV_SHA256}) {
             usha_context c;
@@ -65,6 +68,37 @@ TEST(LocsepdSha, AnyCutOfTheInputGivesTheSameDigest)
             ASSERT_EQ(usha_result(&c, d), OV_SHA_SUCCESS);
             EXPECT_EQ(Hex(Bytes(d, d + usha_hash_size(which))), which == OV_SHA1 ? kShaVectors[2].sha1 : kShaVectors[2].sha256)
                 << "cut " << cut;
+        }
+    }
+    });
+}
+
+// The instructions' rounds and the portable ones agree on every length
+// around the block and padding edges, and on a Map-Register's size.
+TEST(LocsepdSha, InstructionAndPortableRoundsAgree)
+{
+    if (!ov_sha_hardware_rounds(-1))
+        GTEST_SKIP() << "this processor has no SHA instructions";
+    Bytes data(1500);
+    uint32_t x = 2463534242u;
+    for (auto& b : data) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        b = uint8_t(x);
+    }
+    for (unsigned n : {0u, 1u, 55u, 56u, 63u, 64u, 65u, 119u, 120u, 128u, 1412u, 1500u}) {
+        for (int which : {OV_SHA1, OV_SHA256}) {
+            std::string digest[2];
+            for (int on : {1, 0}) {
+                const int was = ov_sha_hardware_rounds(on);
+                usha_context c;
+                uint8_t d[OV_USHA_MAX_HASH_SIZE];
+                EXPECT_EQ(usha_reset(&c, which), OV_SHA_SUCCESS);
+                EXPECT_EQ(usha_input(&c, data.data(), n), OV_SHA_SUCCESS);
+                EXPECT_EQ(usha_result(&c, d), OV_SHA_SUCCESS);
+                digest[on] = Hex(Bytes(d, d + usha_hash_size(which)));
+                ov_sha_hardware_rounds(was);
+            }
+            EXPECT_EQ(digest[1], digest[0]) << usha_hash_name(which) << " over " << n << " bytes";
         }
     }
 }
@@ -93,10 +127,13 @@ TEST(LocsepdSha, HmacOfRfc2202AndRfc4231IncludingKeysOverTheBlock)
         {Bytes(20, 0x0c), "Test With Truncation", "4c1a03424b55e07fe7f27be1d58bb9324a9a5a04",
          "a3b6167473100ee06e0c796c2955552bfa6f7c0a6a8aef8b93f860aab0cd20c5"},
     };
-    for (const auto& v : vectors) {
-        EXPECT_EQ(Hmac(OV_SHA1, v.key, v.data), v.sha1) << v.data;
-        EXPECT_EQ(Hmac(OV_SHA256, v.key, v.data), v.sha256) << v.data;
-    }
+    OnBothRounds([&] {
+        for (const auto& v : vectors)
+            for (auto hmac : {Hmac, PreparedHmac, LastKeyHmac}) {
+                EXPECT_EQ(hmac(OV_SHA1, v.key, v.data), v.sha1) << v.data;
+                EXPECT_EQ(hmac(OV_SHA256, v.key, v.data), v.sha256) << v.data;
+            }
+    });
     // Keys longer than the 64-byte block are hashed first.
     EXPECT_EQ(Hmac(OV_SHA1, Bytes(80, 0xaa), "Test Using Larger Than Block-Size Key - Hash Key First"),
               "aa4ae5e15272d00e95705637ce8a3b55ed402112");
@@ -109,6 +146,31 @@ TEST(LocsepdSha, HmacOfRfc2202AndRfc4231IncludingKeysOverTheBlock)
                    "This is a test using a larger than block-size key and a larger than block-size data. The key "
                    "needs to be hashed before being used by the HMAC algorithm."),
               "9b09ffa71b942fcb27635fbcd5b0e944bfdc63644f0713938a7f51535c3a35e2");
+}
+
+// The thread's last-key pads belong to one hash and one key: a key of
+// the same bytes under the other hash, a key one zero byte longer, and a
+// change back each give their own RFC digests.
+TEST(LocsepdSha, LastKeyPadsFollowEveryChangeOfKeyOrHash)
+{
+    const Bytes jefe{'J', 'e', 'f', 'e'}, jefe0{'J', 'e', 'f', 'e', 0}, hi(20, 0x0b);
+    const std::string what = "what do ya want for nothing?";
+    struct Step {
+        int which;
+        Bytes key;
+        std::string data;
+    };
+    const Step steps[] = {{OV_SHA1, jefe, what},   {OV_SHA1, jefe, what},     {OV_SHA256, jefe, what},
+                          {OV_SHA1, jefe0, what},  {OV_SHA1, hi, "Hi There"}, {OV_SHA1, jefe, what},
+                          {OV_SHA256, hi, "Hi There"}, {OV_SHA1, {}, what}};
+    for (const auto& s : steps)
+        EXPECT_EQ(LastKeyHmac(s.which, s.key, s.data), Hmac(s.which, s.key, s.data))
+            << usha_hash_name(s.which) << " key of " << s.key.size();
+    EXPECT_EQ(LastKeyHmac(OV_SHA1, jefe, what), "effcdf6ae5eb2fa2d27416d5f184df9c259a7c79");
+    EXPECT_EQ(LastKeyHmac(OV_SHA256, jefe, what), "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+    uint8_t d[OV_USHA_MAX_HASH_SIZE];
+    EXPECT_EQ(ov_lisp_hmac(OV_SHA384, d, 0, jefe.data(), 4, d), OV_SHA_BAD_PARAM);
+    EXPECT_EQ(LastKeyHmac(OV_SHA1, jefe, what), "effcdf6ae5eb2fa2d27416d5f184df9c259a7c79");
 }
 
 TEST(LocsepdSha, TablesOfAllFiveSelectorsAndTheRefusals)
@@ -618,6 +680,10 @@ TEST_F(LocsepdLispPacket, MappingRecordDecoderTexts)
          "Insufficient data to parse Locator address\n", -1},
         {"LCAF type 1", "0000000a00181000000040030000010000060000000700010a020000", "Unsupported LCAF type 1\n", -1},
         {"two locators", (rec + "0132ff0000050001c6336401" "0132ff0000050001c6336402"), "", 40},
+        {"three locators", "0000000a" "03" "18" "1000" "0000" "00010a020000" "0132ff0000050001c6336401"
+                           "0132ff0000050001c6336402" "0132ff0000050001c6336403", "", 52},
+        {"third locator AFI 3", "0000000a" "03" "18" "1000" "0000" "00010a020000" "0132ff0000050001c6336401"
+                                "0132ff0000050001c6336402" "0132ff0000050003c6336403", "Unsupported Locator AFI 3\n", -1},
     };
     for (const auto& r : rows) {
         g_logs.clear();
@@ -627,6 +693,31 @@ TEST_F(LocsepdLispPacket, MappingRecordDecoderTexts)
         if (*r.text) {
             EXPECT_TRUE(Logged(r.text)) << r.name << ": " << LogText();
         }
+        // The map server's decoder, with the locators in the caller's
+        // room when they fit: the same results, texts and locators, and
+        // nothing of the room freed (the sanitizer build would say).
+        g_logs.clear();
+        ov_lisp_record held;
+        list held_list;
+        ov_lisp_held_locators room;
+        ov_lisp_record_init(&held, &held_list);
+        EXPECT_EQ(ov_lisp_mapping_record_decode_held(b.data(), uint32_t(b.size()), &held, &room), r.result) << r.name;
+        if (*r.text) {
+            EXPECT_TRUE(Logged(r.text)) << r.name << ": " << LogText();
+        }
+        if (r.result > 0) {
+            EXPECT_EQ(held_list.del == nullptr, rec_out->locators->count <= OV_LISP_HELD_LOCATORS) << r.name;
+            ASSERT_EQ(held_list.count, rec_out->locators->count) << r.name;
+            for (listnode *x = held_list.head, *y = rec_out->locators->head; x && y; x = x->next, y = y->next) {
+                EXPECT_EQ(0, memcmp(x->data, y->data, sizeof(ov_lisp_locator))) << r.name;
+                if (held_list.del == nullptr) {
+                    EXPECT_GE(static_cast<void*>(x), static_cast<void*>(&room));
+                    EXPECT_LT(static_cast<void*>(x), static_cast<void*>(&room + 1));
+                }
+            }
+        }
+        ov_lisp_record_clear(&held);
+        EXPECT_EQ(held_list.count, 0u);
         ov_lisp_record_free(rec_out);
     }
 }

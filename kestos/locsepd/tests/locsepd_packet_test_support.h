@@ -211,6 +211,40 @@ inline std::string Hmac(int which, const Bytes& key, const std::string& text)
     return Hex(Bytes(d, d + usha_hash_size(which)));
 }
 
+// The same HMAC from a key whose pads were hashed once.
+inline std::string PreparedHmac(int which, const Bytes& key, const std::string& text)
+{
+    hmac_key k;
+    uint8_t d[OV_USHA_MAX_HASH_SIZE];
+    if (hmac_key_prepare(&k, which, key.data(), int(key.size())) != OV_SHA_SUCCESS ||
+        hmac_key_compute(&k, reinterpret_cast<const uint8_t*>(text.data()), int(text.size()), d) != OV_SHA_SUCCESS)
+        return "failed";
+    return Hex(Bytes(d, d + usha_hash_size(which)));
+}
+
+// And through the thread's last-key pads the daemon signs and checks with.
+inline std::string LastKeyHmac(int which, const Bytes& key, const std::string& text)
+{
+    uint8_t d[OV_USHA_MAX_HASH_SIZE];
+    if (key.size() > 255 || ov_lisp_hmac(which, reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()),
+                                         key.data(), uint8_t(key.size()), d) != OV_SHA_SUCCESS)
+        return "failed";
+    return Hex(Bytes(d, d + usha_hash_size(which)));
+}
+
+// Runs the body once on the processor's SHA instructions (where it has
+// them) and once on the portable rounds; the setting is put back after.
+template <typename Body> void OnBothRounds(Body body)
+{
+    const int was = ov_sha_hardware_rounds(-1);
+    for (int on : {1, 0}) {
+        ov_sha_hardware_rounds(on);
+        SCOPED_TRACE(on && ov_sha_hardware_rounds(-1) ? "SHA instructions" : "portable rounds");
+        body();
+    }
+    ov_sha_hardware_rounds(was);
+}
+
 inline std::string LogText()
 {
     std::lock_guard<std::mutex> hold(locsepd_test::g_logs_lock);

@@ -13,6 +13,9 @@ using namespace locsepd_test;
 int32_t g_clock_ms;
 int32_t ManualClock() { return g_clock_ms; }
 
+// A context's TTL queries under way; its list comes with the first.
+size_t Pending(const ov_lisp_db_prefix_ctx* c) { return c->pending_queries ? c->pending_queries->count : 0; }
+
 ov_lisp_record_data Rec(uint32_t ttl)
 {
     ov_lisp_record_data r{};
@@ -143,11 +146,11 @@ TEST_F(LocsepdSiteDb, AOneMinuteMappingQueriesByTheSecondTickAndExpiresOneTickLa
         EXPECT_EQ(ctx->ttl_left, 60);
         for (int k = 1; k < c.query_tick; k++) {
             Tick(k);
-            EXPECT_EQ(ctx->pending_queries->count, 0u) << "tick " << k;
+            EXPECT_EQ(Pending(ctx), 0u) << "tick " << k;
         }
         Tick(c.query_tick);
         EXPECT_EQ(LoggedTimes("Sending Map Request on TTL expiry"), 1);
-        ASSERT_EQ(ctx->pending_queries->count, 1u);
+        ASSERT_EQ(Pending(ctx), 1u);
         auto* q = static_cast<ov_lisp_ttl_query*>(ctx->pending_queries->head->data);
         EXPECT_EQ(q->total, 3u);
         EXPECT_EQ(q->sent, 0u) << "the transmit socket is not up: the burst waits";
@@ -173,7 +176,7 @@ TEST_F(LocsepdSiteDb, AQueryNeedsTheRoutersTransmitInterface)
               0);
     Tick(1);
     EXPECT_TRUE(Logged("No iface is available to send Map Request upon TTL expiry\n"));
-    EXPECT_EQ(ctx->pending_queries->count, 0u);
+    EXPECT_EQ(Pending(ctx), 0u);
 }
 
 TEST_F(LocsepdSiteDb, db5AgesWithoutQueries)
