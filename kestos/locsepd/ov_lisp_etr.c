@@ -307,6 +307,12 @@ static int notify_bad(void)
     return -1;
 }
 
+static void release(uint8_t *msg, uint8_t *on_stack)
+{
+    if (msg != on_stack)
+        free(msg);
+}
+
 int ov_lisp_etr_map_notify_receive(struct ov_lisp_interface *iface, struct stream *s, const struct sockaddr *src,
                                    uint32_t length)
 {
@@ -318,13 +324,16 @@ int ov_lisp_etr_map_notify_receive(struct ov_lisp_interface *iface, struct strea
         ov_lisp_log(7, "Insufficient data in received Map Notify header (%u)\n", length);
         return notify_bad();
     }
-    uint8_t *msg = malloc(length);
+    /* A copy to check in (the check zeroes the field), on the stack for a
+     * datagram of the receive buffer's size. */
+    uint8_t on_stack[OV_LISP_BUF_SIZE];
+    uint8_t *msg = length <= sizeof on_stack ? on_stack : malloc(length);
     if (!msg)
         return -1;
     memcpy(msg, stream_pnt(s), length);
     uint32_t alen = (uint32_t)msg[AUTH_LEN_AT] << 8 | msg[AUTH_LEN_AT + 1];
     if (alen > length - NOTIFY_HEAD) {
-        free(msg);
+        release(msg, on_stack);
         ov_lisp_log(7, "Insufficient data in received Map Notify to parse auth data\n");
         return notify_bad();
     }
@@ -333,34 +342,36 @@ int ov_lisp_etr_map_notify_receive(struct ov_lisp_interface *iface, struct strea
     memcpy(saved, msg + NOTIFY_HEAD, keep);
     uint8_t records = msg[3];
     if (records == 0) {
-        free(msg);
+        release(msg, on_stack);
         ov_lisp_stat_inc(OV_LISP_ST_MAP_NOTIFY_RX, 1);
         return 0;
     }
     struct prefix from;
     if (ov_lisp_sockaddr_prefix(src, &from) < 0) {
-        free(msg);
+        release(msg, on_stack);
         return -1;
     }
     uint32_t off = NOTIFY_HEAD + alen;
     struct ov_lisp_ms_mr *ms = NULL, *checked = NULL;
     int rc = 0;
     for (uint8_t i = 0; i < records && rc == 0; i++) {
-        struct ov_lisp_record *rec = ov_lisp_record_new();
-        int n = rec ? ov_lisp_mapping_record_decode(msg + off, length - off, rec) : -1;
+        struct ov_lisp_record rec;
+        struct list locators;
+        struct ov_lisp_held_locators room;
+        ov_lisp_record_init(&rec, &locators);
+        int n = ov_lisp_mapping_record_decode_held(msg + off, length - off, &rec, &room);
+        ov_lisp_record_clear(&rec);
         if (n < 0) {
-            ov_lisp_record_free(rec);
             rc = notify_bad();
             break;
         }
         off += (uint32_t)n;
-        struct ov_lisp_ms_mr *here = external_from(ov_lisp_router_table_find(r, rec->instance), &from);
-        ov_lisp_record_free(rec);
+        struct ov_lisp_ms_mr *here = external_from(ov_lisp_router_table_find(r, rec.instance), &from);
         if (here)
             ms = here;
         if (!ms) {
             ov_lisp_log(7, "Map Notify received from unknown source\n");
-            free(msg);
+            release(msg, on_stack);
             return 0;
         }
         /* The records of one MS/MR check the same message with the same
@@ -389,7 +400,7 @@ int ov_lisp_etr_map_notify_receive(struct ov_lisp_interface *iface, struct strea
         }
         memset(key, 0, sizeof key);
     }
-    free(msg);
+    release(msg, on_stack);
     if (rc == 0)
         ov_lisp_stat_inc(OV_LISP_ST_MAP_NOTIFY_RX, 1);
     return rc;
