@@ -8,7 +8,10 @@
 // the 16 EIDs, A's map cache (sub-code 8) resolves them, tshark reads the
 // capture of the veth with nothing malformed and Python finds the HMAC of
 // the shared key in every Map-Register and Map-Notify of it; with no child
-// thread and with three.
+// thread and with three. Both programs publish their port counters into the
+// nodes of a statistics engine from the chassis's attach on: read from the
+// node by name, the register, notify, request and reply counters move in
+// their slots on both sides and the others stay at 0.
 #include "locsepd_lisp_peer.h"
 #include "locsepd_site_lab.h"
 #include "locsepd_site_msgs.h"
@@ -48,6 +51,31 @@ std::string Name(const ::testing::TestParamInfo<Run>& info)
 
 bool WaitFor(const std::function<bool()>& done, int seconds = 30) { return locsepd_lab::WaitFor(done, seconds); }
 
+// What a side's counters must come to: a statistic by its name at least
+// `least` and, unless `most` is -1, at most `most`.
+struct Want {
+    const char* name;
+    uint64_t least;
+    int64_t most;
+};
+
+// The wants that do not hold, one line each ("" when all do).
+std::string Unmet(const std::vector<uint64_t>& values, const std::vector<Want>& wants)
+{
+    std::string out;
+    for (const Want& w : wants) {
+        const int column = locsepd_lab::StatColumn(w.name);
+        if (column < 0 || size_t(column) >= values.size()) {
+            out += std::string(w.name) + ": no such statistic\n";
+            continue;
+        }
+        const uint64_t v = values[size_t(column)];
+        if (v < w.least || (w.most >= 0 && v > uint64_t(w.most)))
+            out += std::string(w.name) + " (column " + std::to_string(column) + ") is " + std::to_string(v) + "\n";
+    }
+    return out;
+}
+
 }  // namespace site_live
 
 class LiveLocsepdSite : public ::testing::TestWithParam<site_live::Run> {
@@ -57,6 +85,21 @@ protected:
         if (const std::string why = testsupport::NetLabUnavailable(); !why.empty())
             GTEST_SKIP() << why;
         ASSERT_EQ(site.Make(site_live::kXtr, site_live::kMsMr), "");
+        ASSERT_EQ(site.StatEngine(), "");
+    }
+    // The key of the side's node (any value; keys are signatures): the
+    // chassis attaches it and the engine is asked to create one node more
+    // under the group's name.
+    void AttachNode(Side& s, int& key)
+    {
+        const size_t before = site.NodeKeys("OvRouter/LISP/").size();
+        ASSERT_TRUE(s.Send(locsepd_lab::Attach()));
+        std::vector<int> keys;
+        ASSERT_TRUE(site_live::WaitFor([&] {
+            keys = site.NodeKeys("OvRouter/LISP/");
+            return keys.size() > before;
+        })) << "no node for " << s.ns << ": " << s.logs;
+        key = keys[before];
     }
     void Bring(Side& s, int children) { ASSERT_EQ(site.Bring(s, children), ""); }
     void Router(Side& s, uint8_t mode) { ASSERT_EQ(site.Router(s, mode), ""); }
@@ -72,6 +115,10 @@ TEST_P(LiveLocsepdSite, AnXtrRegistersWithTheOthersMapServerAndResolvesItsEidsTh
     ASSERT_TRUE(lab.StartCapture("B", "vB", "udp port 4342", pcap));
     ASSERT_NO_FATAL_FAILURE(Bring(b, run.children));
     ASSERT_NO_FATAL_FAILURE(Bring(a, run.children));
+    int b_node = 0, a_node = 0;
+    ASSERT_NO_FATAL_FAILURE(AttachNode(b, b_node));
+    ASSERT_NO_FATAL_FAILURE(AttachNode(a, a_node));
+    ASSERT_NE(b_node, a_node);
     // B: the MS/MR, its table keyed, accepting 10.0.0.0/8 inside the site range.
     ASSERT_NO_FATAL_FAILURE(Router(b, OV_LISP_MODE_MS_MR));
     ASSERT_EQ(b.Ask(KeyedTable(site_live::kInstance, site_live::kKey)), OV_LISP_RC_DONE) << b.logs;
@@ -137,6 +184,61 @@ TEST_P(LiveLocsepdSite, AnXtrRegistersWithTheOthersMapServerAndResolvesItsEidsTh
     EXPECT_TRUE(lab.WaitForCapture(from_b + (run.proxy ? "lisp.type == 2" : "lisp.type == 8"), 16));
     EXPECT_TRUE(lab.WaitForCapture(from_b + "lisp.type == 4", 2)) << "the Map-Notifies";
     lab.StopCapture();
+
+    // The port counters as the statistics engine holds them. B counts the
+    // Map-Registers it authenticated, the Map-Notifies it sent, A's
+    // encapsulated Map-Requests and its answers or forwards; A the other
+    // ends, its 16 EIDs requested and resolved.
+    using site_live::Want;
+    const bool proxy = run.proxy;
+    const std::vector<Want> b_wants = {
+        {"LISP Number Of MS/MR Configured", 1, 1},
+        {"LISP Number Of MS/MR Running", 1, 1},
+        {"LISP Number Of Map Register Rx", 2, -1},
+        {"LISP Number Of Map Notify Tx", 2, -1},
+        {"LISP Number Of Encap Map Request Rx", 16, -1},
+        {"LISP Number Of Map Reply Tx", proxy ? 16u : 0u, proxy ? -1 : 0},
+        {"LISP Number Of Encap Map Request Tx", proxy ? 0u : 16u, proxy ? 0 : -1},
+        {"LISP Number Of Map Register Tx", 0, 0},
+        {"LISP Number Of xTR Configured", 0, 0},
+        {"LISP Number Of Map Register Format Error Count", 0, 0},
+        {"LISP Number Of RLOC Probe Map Request Tx", 0, 0},
+    };
+    const std::vector<Want> a_wants = {
+        {"LISP Number Of xTR Configured", 1, 1},
+        {"LISP Number Of xTR Running", 1, 1},
+        {"LISP Number Of Map Register Tx", 2, -1},
+        {"LISP Number Of Map Notify Rx", 2, -1},
+        {"LISP Number Of Encap Map Request Tx", 16, -1},
+        {"LISP Number Of Map Reply Rx", 16, -1},
+        {"LISP Number Of EIDs Requested", 16, 16},
+        {"LISP Number Of EIDs Resolved", 16, 16},
+        {"LISP Number Of Encap Map Request Rx", proxy ? 0u : 16u, proxy ? 0 : -1},
+        {"LISP Number Of Map Reply Tx", proxy ? 0u : 16u, proxy ? 0 : -1},
+        {"LISP Number Of MS/MR Configured", 0, 0},
+        {"LISP Number Of Map Register Rx", 0, 0},
+        {"LISP Number Of Map Notify Format Error Count", 0, 0},
+        {"LISP Number Of RLOC Probe Map Request Tx", 0, 0},
+    };
+    std::string b_unmet, a_unmet;
+    EXPECT_TRUE(site_live::WaitFor(
+        [&] {
+            b_unmet = site_live::Unmet(site.NodeValues(b_node, OV_LISP_STAT_COUNT), b_wants);
+            a_unmet = site_live::Unmet(site.NodeValues(a_node, OV_LISP_STAT_COUNT), a_wants);
+            return b_unmet.empty() && a_unmet.empty();
+        },
+        20))
+        << "B:\n" << b_unmet << "A:\n" << a_unmet;
+    // Every Map-Register B authenticated got its Map-Notify, and each of
+    // A's Map-Notifies answered one of its Map-Registers.
+    const std::vector<uint64_t> bv = site.NodeValues(b_node, OV_LISP_STAT_COUNT),
+                                av = site.NodeValues(a_node, OV_LISP_STAT_COUNT);
+    ASSERT_EQ(bv.size(), size_t(OV_LISP_STAT_COUNT));
+    ASSERT_EQ(av.size(), size_t(OV_LISP_STAT_COUNT));
+    using locsepd_lab::StatColumn;
+    EXPECT_EQ(bv[size_t(StatColumn("LISP Number Of Map Notify Tx"))], bv[size_t(StatColumn("LISP Number Of Map Register Rx"))]);
+    EXPECT_LE(av[size_t(StatColumn("LISP Number Of Map Notify Rx"))], av[size_t(StatColumn("LISP Number Of Map Register Tx"))]);
+
     const std::string base = "tshark -r " + pcap;
     EXPECT_EQ(testsupport::Output(base + " -Y '_ws.malformed'"), "");
     // Every Map-Register and Map-Notify carries the HMAC of the shared key,
