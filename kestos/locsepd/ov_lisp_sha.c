@@ -231,6 +231,7 @@ static void sha256_block_portable(uint32_t *h, const uint8_t *block)
  * blocks each); where the processor has the SHA instructions the rounds
  * run on them, with the same results as the portable rounds above. */
 #if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define OV_SHA_NI 1
 #define SHA_NI_TARGET __attribute__((target("sha,sse4.1,ssse3")))
@@ -310,16 +311,25 @@ SHA_NI_TARGET static void sha256_block_ni(uint32_t *h, const uint8_t *block)
 /* The rounds in use; -1 until the processor was asked. */
 static int hardware_rounds = -1;
 
+/* CPUID: SHA is leaf 7 EBX bit 29; SSE4.1 and SSSE3 leaf 1 ECX bits 19
+ * and 9. */
+static int processor_has_sha(void)
+{
+#ifdef OV_SHA_NI
+    unsigned a, b, c, d;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & (1u << 19)) || !(c & (1u << 9)))
+        return 0;
+    return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & (1u << 29)) != 0;
+#else
+    return 0;
+#endif
+}
+
 static int use_hardware(void)
 {
     int on = __atomic_load_n(&hardware_rounds, __ATOMIC_RELAXED);
     if (on < 0) {
-#ifdef OV_SHA_NI
-        __builtin_cpu_init();
-        on = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("ssse3");
-#else
-        on = 0;
-#endif
+        on = processor_has_sha();
         __atomic_store_n(&hardware_rounds, on, __ATOMIC_RELAXED);
     }
     return on;
@@ -328,15 +338,8 @@ static int use_hardware(void)
 int ov_sha_hardware_rounds(int on)
 {
     int was = use_hardware();
-#ifdef OV_SHA_NI
-    if (on >= 0) {
-        __builtin_cpu_init();
-        int can = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("ssse3");
-        __atomic_store_n(&hardware_rounds, on && can, __ATOMIC_RELAXED);
-    }
-#else
-    (void)on;
-#endif
+    if (on >= 0)
+        __atomic_store_n(&hardware_rounds, on && processor_has_sha(), __ATOMIC_RELAXED);
     return was;
 }
 
