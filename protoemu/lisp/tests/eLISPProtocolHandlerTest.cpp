@@ -5,6 +5,7 @@
 // last stop.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -554,6 +555,9 @@ TEST(LispHandler, TheDescriptorMakesTheHandler)
 // handler joins from inside the namespace. Every message of the start is
 // answered 0, locsepd's log texts come back as code-11 traces, and the
 // three learned-information requests come back to the client as 45-47.
+// The handler's attach makes locsepd publish its counters into the port
+// card's statistics engine: its stand-in runs in an IPC namespace of the
+// test's own (its key is the card's one fixed key), which locsepd joins.
 class LiveLispHandlerLocsepd : public LispHandlerLab {
 protected:
     void SetUp() override
@@ -588,7 +592,30 @@ protected:
         ASSERT_TRUE(testsupport::Eventually([&] { return FileText(nsmOut).find("listening") != std::string::npos; },
                                             std::chrono::seconds(20)))
             << FileText(nsmOut);
-        ASSERT_GT(lab.Spawn("A", {prog, "-t", "0"}, out), 0);
+        const std::string engine = testsupport::BuildPath(LISP_STATENGINE), engineOut = lab.Dir() + "/statengine.out";
+        const pid_t engined = lab.Fork("A", [&] {
+            const int o = open(engineOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (o < 0 || unshare(CLONE_NEWIPC) != 0) return 1;
+            dup2(o, 1), dup2(o, 2);
+            execl(engine.c_str(), engine.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        });
+        ASSERT_GT(engined, 0);
+        ASSERT_TRUE(testsupport::Eventually([&] { return FileText(engineOut).find("ready") != std::string::npos; },
+                                            std::chrono::seconds(20)))
+            << FileText(engineOut);
+        const std::string ipc = "/proc/" + std::to_string(engined) + "/ns/ipc";
+        ASSERT_GT(lab.Fork("A",
+                           [&] {
+                               const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                               const int ns = open(ipc.c_str(), O_RDONLY);
+                               if (o < 0 || ns < 0 || setns(ns, CLONE_NEWIPC) != 0) return 1;
+                               close(ns);
+                               dup2(o, 1), dup2(o, 2);
+                               execl(prog.c_str(), prog.c_str(), "-t", "0", static_cast<char*>(nullptr));
+                               return 127;
+                           }),
+                  0);
         inside.emplace(lab.Namespace("A"));
         ASSERT_TRUE(inside->Entered());
         LISPProtocolHandler::ResetDaemonAddress();
