@@ -675,7 +675,11 @@ bool VcRangeIds(const EVPN::ConfigL2VCRange* range, uint32_t& router, uint32_t& 
     if (r == nullptr) return false;
     router = r->GetId();
     l2Range = parent->GetId();
-    if (push.codec != nullptr) push = PushCache{push.codec, push.port, push.trace, push.dumping, parent, router, l2Range};
+    if (push.codec != nullptr) {
+        push.vcParent = parent;
+        push.vcRouter = router;
+        push.vcRange = l2Range;
+    }
     return true;
 }
 

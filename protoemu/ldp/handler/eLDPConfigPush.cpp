@@ -442,7 +442,9 @@ int PushIncludeIpFecRange(Handler& h, ELDPIncludeIpFecRange* range, bool enable,
 {
     return PushObject<kChecked>(
         h, range, enable, kIncludeTexts, kIncludeRefusals,
-        [enable](ELDPOvOSSendRecvThread& c, ELDPIncludeIpFecRange& r) { return c.OvOSSendIncludeIpFecRange(r, enable); },
+        [enable](ELDPOvOSSendRecvThread& c, ELDPIncludeIpFecRange& r) {
+            return c.OvOSSendIncludeIpFecRange(r, enable);
+        },
         level);
 }
 
@@ -459,7 +461,9 @@ int PushMulticastLeafRange(Handler& h, ELDPMulticastLeafRange* range, bool enabl
 {
     return PushObject<kChecked>(
         h, range, enable, kLeafTexts, kLeafRefusals,
-        [enable](ELDPOvOSSendRecvThread& c, ELDPMulticastLeafRange& r) { return c.OvOSSendMulticastLeafRange(r, enable); },
+        [enable](ELDPOvOSSendRecvThread& c, ELDPMulticastLeafRange& r) {
+            return c.OvOSSendMulticastLeafRange(r, enable);
+        },
         level);
 }
 
