@@ -41,9 +41,15 @@ public:
         : EFieldWriter(nullptr, 0, &m_failed), m_out(out)
     {
         static_assert(OV_FRAME_OFF_LENGTH + 2 <= OV_LDP_HEAD_LEN && OV_LDP_OFF_LENGTH + 2 <= OV_LDP_HEAD_LEN);
-        // Emptied first, so that the new size is cleared in one pass.
-        out.clear();
-        out.resize(total);
+        // A push sends run after run of messages of one size: the buffer
+        // then keeps its size and is only cleared. Otherwise it is emptied
+        // first, so that the new size is cleared in one pass.
+        if (out.size() == total) {
+            std::memset(out.data(), 0, total);
+        } else {
+            out.clear();
+            out.resize(total);
+        }
         Seat(out.data(), out.size(), &m_failed);
         // Both headers under one bound check: the push writes thousands.
         if (uint8_t* head = At(0, OV_LDP_HEAD_LEN)) {
@@ -256,7 +262,8 @@ bool ELDPOvOSSendRecvThread::SendFrame(const Bytes& frame)
 int ELDPOvOSSendRecvThread::Deliver(int built, const Bytes& frame, Hidden hidden)
 {
     if (built < 0 || frame.empty()) return -1;
-    if (!SendFrame(frame)) return -1;
+    // SendFrame's test, written here: thousands of frames a push.
+    if (m_thread == nullptr || !m_thread->Send(frame.data(), static_cast<int>(frame.size()))) return -1;
     const PushCache& cache = ThisThreadsPush();
     if (cache.codec != this || cache.dumping) Dump(frame.data(), frame.size(), kSentTraceLevel, hidden);
     return built;
@@ -950,7 +957,8 @@ int ELDPOvOSSendRecvThread::OvOSSendL2VCRange(const EVPN::ConfigL2VCRange& range
     Bytes& frame = Scratch();
     if (!enable) return Deliver(OvOSBuildL2VCRangeMsgDisable(&range, frame), frame);
     if (Deliver(OvOSBuildL2VCRangeMsgEnable(&range, info, frame) < 0 ? -1 : 0, frame) != 0) return -1;
-    if (OvOSSendL2VCMultiSegments(range) == 0) return 0;
+    // Most VC ranges have none.
+    if (range.GetMultiSegmentCount() == 0 || OvOSSendL2VCMultiSegments(range) == 0) return 0;
     Say(kConfigTraceLevel, "Unable to send L2VCMultiSegment Message. \n");
     return -1;
 }
