@@ -259,6 +259,11 @@ std::size_t EmProto_EUniqueIDMapImplBase::LowerBound(uint32_t id) const
     return static_cast<std::size_t>(at - m_index.begin());
 }
 
+std::size_t EmProto_EUniqueIDMapImplBase::After(uint32_t id) const
+{
+    return id == 0xFFFFFFFFu ? m_index.size() : LowerBound(id + 1);
+}
+
 std::size_t EmProto_EUniqueIDMapImplBase::FindOffset(uint32_t id) const
 {
     const std::size_t at = LowerBound(id);

@@ -29,56 +29,76 @@
 namespace {
 
 using Bytes = ELDPOvOSSendRecvThread::Bytes;
-using EmProto_eHal::EFrameWriter;
 
-// A message of `total` bytes in `storage`'s memory, cleared, with its frame
-// header and common header written.
-EFrameWriter Message(Bytes& storage, uint8_t port, uint16_t type, std::size_t total, uint8_t subType = 0)
-{
-    static_assert(OV_FRAME_OFF_LENGTH + 2 <= OV_LDP_HEAD_LEN && OV_LDP_OFF_LENGTH + 2 <= OV_LDP_HEAD_LEN);
-    EFrameWriter w(total, std::move(storage));
-    // Both headers under one bound check: the push writes thousands.
-    if (uint8_t* head = w.At(0, OV_LDP_HEAD_LEN)) {
-        head[OV_FRAME_OFF_KIND] = OV_APP_LDP;
-        head[OV_FRAME_OFF_PORT] = port;
-        EmProto_Wire::Store16(head + OV_FRAME_OFF_LENGTH, static_cast<uint16_t>(total - OV_FRAME_HDR_LEN));
-        head[OV_LDP_OFF_VERSION] = OV_LDP_VERSION;
-        head[OV_LDP_OFF_SUBTYPE] = subType;
-        EmProto_Wire::Store16(head + OV_LDP_OFF_MSG_TYPE, type);
-        EmProto_Wire::Store16(head + OV_LDP_OFF_LENGTH, static_cast<uint16_t>(total - OV_LDP_HEAD_LEN));
+// A message of `total` bytes built in place in the sender's buffer: the
+// buffer is sized to the message and cleared, both headers are written, and
+// the fields go straight into it through the bounded writer, so that a push
+// of thousands of messages neither moves the buffer into a writer and back
+// nor allocates once the buffer has held the largest message.
+class Message : public EmProto_eHal::EFieldWriter {
+public:
+    Message(Bytes& out, uint8_t port, uint16_t type, std::size_t total, uint8_t subType = 0)
+        : EFieldWriter(nullptr, 0, &m_failed), m_out(out)
+    {
+        static_assert(OV_FRAME_OFF_LENGTH + 2 <= OV_LDP_HEAD_LEN && OV_LDP_OFF_LENGTH + 2 <= OV_LDP_HEAD_LEN);
+        // A push sends run after run of messages of one size: the buffer
+        // then keeps its size and is only cleared. Otherwise it is emptied
+        // first, so that the new size is cleared in one pass.
+        if (out.size() == total) {
+            std::memset(out.data(), 0, total);
+        } else {
+            out.clear();
+            out.resize(total);
+        }
+        Seat(out.data(), out.size(), &m_failed);
+        // Both headers under one bound check: the push writes thousands.
+        if (uint8_t* head = At(0, OV_LDP_HEAD_LEN)) {
+            head[OV_FRAME_OFF_KIND] = OV_APP_LDP;
+            head[OV_FRAME_OFF_PORT] = port;
+            EmProto_Wire::Store16(head + OV_FRAME_OFF_LENGTH, static_cast<uint16_t>(total - OV_FRAME_HDR_LEN));
+            head[OV_LDP_OFF_VERSION] = OV_LDP_VERSION;
+            head[OV_LDP_OFF_SUBTYPE] = subType;
+            EmProto_Wire::Store16(head + OV_LDP_OFF_MSG_TYPE, type);
+            EmProto_Wire::Store16(head + OV_LDP_OFF_LENGTH, static_cast<uint16_t>(total - OV_LDP_HEAD_LEN));
+        }
     }
-    return w;
-}
+    Message(const Message&) = delete;
+    Message& operator=(const Message&) = delete;
+
+    // The buffer the message is built in.
+    Bytes& Out() const { return m_out; }
+
+private:
+    Bytes& m_out;
+    bool m_failed = false;
+};
 
 // The object header after the common header: the router header for one
 // id, the object header for two, the sub-object header for three; its
 // data length counts the rest of the message.
-void ObjectHeader(EFrameWriter& w, uint8_t op, uint8_t qualifier, std::initializer_list<uint32_t> ids)
+template <std::size_t N>
+void ObjectHeader(EmProto_eHal::EFieldWriter& w, uint8_t op, uint8_t qualifier, const uint32_t (&ids)[N])
 {
     static_assert(OV_LDP_OBJ_OFF_QUALIFIER == OV_LDP_OBJ_OFF_OP + 1 &&
                   OV_LDP_OBJ_OFF_DATA_LENGTH == OV_LDP_OBJ_OFF_OP + 2 && OV_LDP_OBJ_OFF_ROUTER == OV_LDP_OBJ_OFF_OP + 4);
-    const std::size_t header = 4 + 4 * ids.size();
+    static_assert(N >= 1 && N <= 3);
+    constexpr std::size_t header = 4 + 4 * N;
     uint8_t* p = w.At(OV_LDP_OBJ_OFF_OP, header);
     if (p == nullptr) return;
     p[0] = op;
     p[1] = qualifier;
     EmProto_Wire::Store16(p + 2, static_cast<uint16_t>(w.Size() - OV_LDP_HEAD_LEN - header));
-    p += 4;
-    for (uint32_t id : ids) {
-        EmProto_Wire::Store32(p, id);
-        p += 4;
-    }
+    for (std::size_t i = 0; i < N; ++i) EmProto_Wire::Store32(p + 4 + 4 * i, ids[i]);
 }
 
 // The frame, or -1 and nothing when a field did not fit or the frame
 // passes the longest one the link carries.
-int Finish(EFrameWriter& w, Bytes& out)
+int Finish(Message& w)
 {
     if (!w.Ok() || w.Size() > OV_FRAME_MAX) {
-        out.clear();
+        w.Out().clear();
         return -1;
     }
-    out = w.Take();
     return 0;
 }
 
@@ -98,11 +118,12 @@ int Missing(Bytes& out)
 }
 
 // A disable form: the object header alone.
-int Disable(uint8_t port, uint16_t type, uint8_t qualifier, std::initializer_list<uint32_t> ids, Bytes& out)
+template <std::size_t N>
+int Disable(uint8_t port, uint16_t type, uint8_t qualifier, const uint32_t (&ids)[N], Bytes& out)
 {
-    EFrameWriter w = Message(out, port, type, OV_LDP_HEAD_LEN + 4 + 4 * ids.size());
+    Message w(out, port, type, OV_LDP_HEAD_LEN + 4 + 4 * N);
     ObjectHeader(w, kLdpOpDisable, qualifier, ids);
-    return Finish(w, out);
+    return Finish(w);
 }
 
 // The bits of a flag field, lowest first.
@@ -120,19 +141,19 @@ T Bits(std::initializer_list<bool> bits)
 
 // The daemon reads these in the port processor's order, which is
 // little-endian.
-void LE16(EFrameWriter& w, std::size_t at, uint16_t value)
+void LE16(EmProto_eHal::EFieldWriter& w, std::size_t at, uint16_t value)
 {
     w.Byte(at, static_cast<uint8_t>(value));
     w.Byte(at + 1, static_cast<uint8_t>(value >> 8));
 }
 
-void Address16(EFrameWriter& w, std::size_t at, const EmProto_EIPAddress& address)
+void Address16(EmProto_eHal::EFieldWriter& w, std::size_t at, const EmProto_EIPAddress& address)
 {
     w.Put(at, address.GetAddressBytes(), 16);
 }
 
 // The mLDP leaf range's addresses go last octet first.
-void ReversedIPv4(EFrameWriter& w, std::size_t at, const EmProto_EIPAddress& address)
+void ReversedIPv4(EmProto_eHal::EFieldWriter& w, std::size_t at, const EmProto_EIPAddress& address)
 {
     const unsigned char* b = address.GetAddressBytes();
     const uint8_t reversed[4] = {b[3], b[2], b[1], b[0]};
@@ -176,6 +197,12 @@ struct PushCache {
     // Whether a sent frame is dumped: read once for the push, as the
     // handler reads its own push level once for a walk.
     bool dumping = false;
+    // The ids of the L2 interface range whose VC ranges were sent last and
+    // of its router: a push sends each range's VC ranges together, and the
+    // tree does not change while a push sends.
+    const EVPN::ConfigL2InterfaceRange* vcParent = nullptr;
+    uint32_t vcRouter = 0;
+    uint32_t vcRange = 0;
 };
 
 PushCache& ThisThreadsPush()
@@ -235,7 +262,8 @@ bool ELDPOvOSSendRecvThread::SendFrame(const Bytes& frame)
 int ELDPOvOSSendRecvThread::Deliver(int built, const Bytes& frame, Hidden hidden)
 {
     if (built < 0 || frame.empty()) return -1;
-    if (!SendFrame(frame)) return -1;
+    // SendFrame's test, written here: thousands of frames a push.
+    if (m_thread == nullptr || !m_thread->Send(frame.data(), static_cast<int>(frame.size()))) return -1;
     const PushCache& cache = ThisThreadsPush();
     if (cache.codec != this || cache.dumping) Dump(frame.data(), frame.size(), kSentTraceLevel, hidden);
     return built;
@@ -271,7 +299,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildRouterMsgEnable(const ELDPRouter* router, B
     if (router == nullptr || router->GetParent() == nullptr) return Missing(out);
     const ELDPServer& root = *router->GetParent();
     const ELDPRouter& r = *router;
-    EFrameWriter w = Message(out, Port(), kLdpMsgRouter, OV_LDP_RTR_ENABLE_LEN);
+    Message w(out, Port(), kLdpMsgRouter, OV_LDP_RTR_ENABLE_LEN);
     const uint8_t qualifier = Bits({r.GetFlag5(), r.GetL2ParamFlag()});
     ObjectHeader(w, kLdpOpEnable, qualifier, {r.GetId()});
     w.Byte(OV_LDP_RTR_FLAGS_A, Bits({r.GetFlag5(), r.GetL2ParamFlag(), r.GetFlag8(), r.GetExplicitIncludeFlag(),
@@ -308,7 +336,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildRouterMsgEnable(const ELDPRouter* router, B
     Address16(w, OV_LDP_RTR_ADDRESS_A, r.GetAddressA());
     w.Put(OV_LDP_RTR_ADDRESS_B, r.GetAddressB().GetAddressBytes(), 4);
     w.Put(OV_LDP_RTR_MESSAGE_BYTES, r.GetMessageBytesFlag() ? r.GetMessageBytes().data() : kNoMessageBytes, 4);
-    return Finish(w, out);
+    return Finish(w);
 }
 
 int ELDPOvOSSendRecvThread::OvOSBuildRouterMsgDisable(const ELDPRouter* router, Bytes& out) const
@@ -320,9 +348,9 @@ int ELDPOvOSSendRecvThread::OvOSBuildRouterMsgDisable(const ELDPRouter* router, 
 int ELDPOvOSSendRecvThread::OvOSBuildRouterL2ParamsMsg(const ELDPRouter* router, Bytes& out) const
 {
     if (router == nullptr) return Missing(out);
-    EFrameWriter w = Message(out, Port(), kLdpMsgRouter, OV_LDP_RTR_L2_PARAMS_LEN);
+    Message w(out, Port(), kLdpMsgRouter, OV_LDP_RTR_L2_PARAMS_LEN);
     ObjectHeader(w, kLdpOpConfig, Bits({router->GetFlag5(), router->GetL2ParamFlag()}), {router->GetId()});
-    return Finish(w, out);
+    return Finish(w);
 }
 
 int ELDPOvOSSendRecvThread::OvOSBuildInterfaceMsgEnable(const ELDPInterface* iface, Bytes& out) const
@@ -343,8 +371,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildInterfaceMsgEnable(const ELDPInterface* ifa
                                    " not sent to daemon.  ATM session params are only sent when interface has ATM "
                                    "routed mode, basic discovery, DoD distribution, and ATM session tlv enabled\n");
     }
-    EFrameWriter w =
-        Message(out, Port(), kLdpMsgInterface, OV_LDP_IF_ENABLE_LEN + OV_LDP_IF_ATM_RANGE_LEN * ranges.size());
+    Message w(out, Port(), kLdpMsgInterface, OV_LDP_IF_ENABLE_LEN + OV_LDP_IF_ATM_RANGE_LEN * ranges.size());
     ObjectHeader(w, kLdpOpEnable, 0, {i.GetParent()->GetId(), i.GetId()});
     const uint8_t family = i.GetLowerLayerAddress().IsIPv6() ? 1 : 0;
     w.Byte(OV_LDP_IF_FAMILY, family);
@@ -383,7 +410,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildInterfaceMsgEnable(const ELDPInterface* ifa
         Say(kConfigTraceLevel, "Address Family for LowerLayer Ip Address = " + std::to_string(family) + "\n");
     }
     const std::size_t size = w.Size();
-    return Finish(w, out) == 0 ? static_cast<int>(size) : -1;
+    return Finish(w) == 0 ? static_cast<int>(size) : -1;
 }
 
 int ELDPOvOSSendRecvThread::OvOSBuildInterfaceMsgDisable(const ELDPInterface* iface, Bytes& out) const
@@ -399,7 +426,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildTargetedPeerMsgEnable(const ELDPTargetedPee
     }
     const ELDPTargetedPeer& p = *peer;
     const bool v4 = p.GetAddress().IsIPv4();
-    EFrameWriter w = Message(out, Port(), v4 ? kLdpMsgTargetedPeer : kLdpMsgTargetedPeerV6, OV_LDP_TP_ENABLE_LEN);
+    Message w(out, Port(), v4 ? kLdpMsgTargetedPeer : kLdpMsgTargetedPeerV6, OV_LDP_TP_ENABLE_LEN);
     ObjectHeader(w, kLdpOpEnable, FamilyByte(p.GetAddress()),
                  {p.GetParent()->GetParent()->GetId(), p.GetParent()->GetId(), p.GetId()});
     Address16(w, OV_LDP_TP_ADDRESS, p.GetAddress());
@@ -412,7 +439,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildTargetedPeerMsgEnable(const ELDPTargetedPee
     w.Byte(OV_LDP_TP_PEER_FLAG, p.GetPeerFlag() ? 1 : 0);
     w.Byte(OV_LDP_TP_OWN_HELLOS, ownHellos ? 1 : 0);
     w.Text(OV_LDP_TP_AUTH_KEY, p.GetAuthenticationKey(), OV_LDP_AUTH_KEY_LEN - 1);
-    return Finish(w, out);
+    return Finish(w);
 }
 
 int ELDPOvOSSendRecvThread::OvOSBuildTargetedPeerMsgDisable(const ELDPTargetedPeer* peer, Bytes& out) const
@@ -430,7 +457,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildAdvFecRangeMsgEnable(const ELDPAdvertisingF
     if (range == nullptr || range->GetParent() == nullptr) return Missing(out);
     const EmProto_EAnyIpRouteRange& fec = range->GetFecRange();
     const uint8_t family = FamilyByte(fec.GetAddress());
-    EFrameWriter w = Message(out, Port(), family == 0 ? kLdpMsgAdvFecRange : kLdpMsgAdvFecRangeV6, OV_LDP_AFR_ENABLE_LEN);
+    Message w(out, Port(), family == 0 ? kLdpMsgAdvFecRange : kLdpMsgAdvFecRangeV6, OV_LDP_AFR_ENABLE_LEN);
     ObjectHeader(w, kLdpOpEnable, family, {range->GetParent()->GetId(), range->GetId()});
     w.Byte(OV_LDP_AFR_FAMILY, family);
     w.Byte(OV_LDP_AFR_PREFIX, static_cast<uint8_t>(fec.GetMaskStart()));
@@ -439,7 +466,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildAdvFecRangeMsgEnable(const ELDPAdvertisingF
     w.BE32(OV_LDP_AFR_LABEL, range->GetLabel());
     w.BE32(OV_LDP_AFR_STEP, fec.GetStep());
     w.BE32(OV_LDP_AFR_COUNT, fec.GetCount());
-    return Finish(w, out);
+    return Finish(w);
 }
 
 int ELDPOvOSSendRecvThread::OvOSBuildAdvFecRangeMsgDisable(const ELDPAdvertisingFecRange* range, Bytes& out) const
@@ -454,7 +481,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildReqFecRangeMsgEnable(const ELDPRequestingFe
 {
     if (range == nullptr || range->GetParent() == nullptr) return Missing(out);
     const EmProto_EAnyIpRouteRange& fec = range->GetFecRange();
-    EFrameWriter w = Message(out, Port(), kLdpMsgReqFecRange, OV_LDP_RFR_ENABLE_LEN);
+    Message w(out, Port(), kLdpMsgReqFecRange, OV_LDP_RFR_ENABLE_LEN);
     ObjectHeader(w, kLdpOpEnable, 0, {range->GetParent()->GetId(), range->GetId()});
     w.Byte(OV_LDP_RFR_PREFIX, static_cast<uint8_t>(fec.GetMaskStart()));
     w.Byte(OV_LDP_RFR_FLAGS, Bits({range->GetFlag3(), range->GetHopCountFlag()}));
@@ -463,7 +490,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildReqFecRangeMsgEnable(const ELDPRequestingFe
     Address16(w, OV_LDP_RFR_PEER, range->GetPeerAddress());
     w.BE32(OV_LDP_RFR_VALUE4, range->GetValue4());
     w.BE32(OV_LDP_RFR_STEP, fec.GetStep());
-    return Finish(w, out);
+    return Finish(w);
 }
 
 int ELDPOvOSSendRecvThread::OvOSBuildReqFecRangeMsgDisable(const ELDPRequestingFecRange* range, Bytes& out) const
@@ -476,13 +503,13 @@ int ELDPOvOSSendRecvThread::OvOSBuildIncludeIpFecRangeMsgEnable(const ELDPInclud
 {
     if (range == nullptr || range->GetParent() == nullptr) return Missing(out);
     const EmProto_EAnyIpRouteRange& fec = range->GetFecRange();
-    EFrameWriter w = Message(out, Port(), kLdpMsgIncludeIpFecRange, OV_LDP_IFR_ENABLE_LEN);
+    Message w(out, Port(), kLdpMsgIncludeIpFecRange, OV_LDP_IFR_ENABLE_LEN);
     ObjectHeader(w, kLdpOpEnable, 0, {range->GetParent()->GetId(), range->GetId()});
     w.Byte(OV_LDP_IFR_PREFIX, static_cast<uint8_t>(fec.GetMaskStart()));
     w.Byte(OV_LDP_IFR_FLAGS, Bits({range->GetFlag2()}));
     Address16(w, OV_LDP_IFR_ADDRESS, fec.GetAddress());
     w.BE32(OV_LDP_IFR_STEP, fec.GetStep());
-    return Finish(w, out);
+    return Finish(w);
 }
 
 int ELDPOvOSSendRecvThread::OvOSBuildIncludeIpFecRangeMsgDisable(const ELDPIncludeIpFecRange* range, Bytes& out) const
@@ -496,12 +523,12 @@ int ELDPOvOSSendRecvThread::OvOSBuildL2InterfaceRangeMsgEnable(const EVPN::Confi
 {
     const ELDPRouter* router = range != nullptr ? RouterOf(*range) : nullptr;
     if (router == nullptr) return Missing(out);
-    EFrameWriter w = Message(out, Port(), kLdpMsgL2InterfaceRange, OV_LDP_L2IF_ENABLE_LEN);
+    Message w(out, Port(), kLdpMsgL2InterfaceRange, OV_LDP_L2IF_ENABLE_LEN);
     ObjectHeader(w, kLdpOpEnable, 0, {router->GetId(), range->GetId()});
     w.BE32(OV_LDP_L2IF_GROUP, range->GetGroupId());
     w.BE32(OV_LDP_L2IF_VC_TYPE, range->GetVcType());
     w.BE32(OV_LDP_L2IF_COUNT, range->GetCount());
-    return Finish(w, out);
+    return Finish(w);
 }
 
 int ELDPOvOSSendRecvThread::OvOSBuildL2InterfaceRangeMsgDisable(const EVPN::ConfigL2InterfaceRange* range,
@@ -524,7 +551,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildMulticastLeafRangeMsgEnable(const ELDPMulti
         ++count;
     }
     if (total > OV_FRAME_MAX) return Missing(out);
-    EFrameWriter w = Message(out, Port(), kLdpMsgMulticastLeafRange, total);
+    Message w(out, Port(), kLdpMsgMulticastLeafRange, total);
     ObjectHeader(w, kLdpOpEnable, 0, {range->GetParent()->GetId(), range->GetId()});
     w.Byte(OV_LDP_LEAF_RANGE_FLAG, range->GetRangeFlag() != 0 ? 1 : 0);
     w.Byte(OV_LDP_LEAF_RANGE_OPTION, range->GetRangeOption() ? 1 : 0);
@@ -548,7 +575,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildMulticastLeafRangeMsgEnable(const ELDPMulti
         w.Put(at, e.GetIncrement().GetData(), std::min<std::size_t>(e.GetIncrement().GetSize(), length));
         at += length;
     }
-    return Finish(w, out);
+    return Finish(w);
 }
 
 int ELDPOvOSSendRecvThread::OvOSBuildMulticastLeafRangeMsgDisable(const ELDPMulticastLeafRange* range,
@@ -644,10 +671,22 @@ uint8_t FecMark(const EVPN::ConfigL2VCRange& range)
 bool VcRangeIds(const EVPN::ConfigL2VCRange* range, uint32_t& router, uint32_t& l2Range)
 {
     const EVPN::ConfigL2InterfaceRange* parent = range != nullptr ? range->GetParent() : nullptr;
+    // Within a push, the ids of the parent before are the usual answer.
+    PushCache& push = ThisThreadsPush();
+    if (parent != nullptr && parent == push.vcParent && push.codec != nullptr) {
+        router = push.vcRouter;
+        l2Range = push.vcRange;
+        return true;
+    }
     const ELDPRouter* r = parent != nullptr ? RouterOf(*parent) : nullptr;
     if (r == nullptr) return false;
     router = r->GetId();
     l2Range = parent->GetId();
+    if (push.codec != nullptr) {
+        push.vcParent = parent;
+        push.vcRouter = router;
+        push.vcRange = l2Range;
+    }
     return true;
 }
 
@@ -789,7 +828,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildL2VCRangeMsgEnable(const EVPN::ConfigL2VCRa
         texts.push_back('\0');
     }
 
-    EFrameWriter w = Message(out, Port(), kLdpMsgL2VCRange, OV_LDP_VC_ENABLE_LEN + texts.size());
+    Message w(out, Port(), kLdpMsgL2VCRange, OV_LDP_VC_ENABLE_LEN + texts.size());
     ObjectHeader(w, kLdpOpEnable, 0, {router, l2Range, r.GetId()});
     // The parameter block is filled in the frame under one bound check: its
     // offsets are checked when this is compiled.
@@ -845,7 +884,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildL2VCRangeMsgEnable(const EVPN::ConfigL2VCRa
     }
     w.Put(OV_LDP_VC_TEXTS, texts.data(), texts.size());
     const std::size_t size = w.Size();
-    return Finish(w, out) == 0 ? static_cast<int>(size) : -1;
+    return Finish(w) == 0 ? static_cast<int>(size) : -1;
 }
 
 int ELDPOvOSSendRecvThread::OvOSBuildL2VCRangeMsgDisable(const EVPN::ConfigL2VCRange* range, Bytes& out) const
@@ -868,7 +907,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildL2VCMultiSegmentMsg(const EVPN::ConfigL2VCM
     const bool fec129 = s.GetFecType() == kFec129;
     const bool text = s.GetSegmentFlag(Segment::kSegmentFlag13);
     const bool address = s.GetSegmentFlag(Segment::kSegmentFlag15);
-    EFrameWriter w = Message(out, Port(), kLdpMsgL2VCRange, OV_LDP_MS_LEN);
+    Message w(out, Port(), kLdpMsgL2VCRange, OV_LDP_MS_LEN);
     ObjectHeader(w, kLdpOpMultiSegment, FecMark(*range), {router, l2Range, range->GetId()});
     if (!fec129) w.BE32(OV_LDP_MS_PW_ID, s.GetVcId());
     w.Byte(OV_LDP_MS_FLAGS, Bits({s.GetSegmentFlag(Segment::kSegmentFlag1), s.GetSegmentFlag(Segment::kSegmentFlag19),
@@ -889,7 +928,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildL2VCMultiSegmentMsg(const EVPN::ConfigL2VCM
     }
     if (address) Address16(w, OV_LDP_MS_ADDRESS, s.GetAddress());
     if (text) w.Text(OV_LDP_MS_TEXT, s.GetSegmentText(), OV_LDP_MS_TEXT_LEN);
-    return Finish(w, out) == 0 ? static_cast<int>(OV_LDP_MS_LEN) : -1;
+    return Finish(w) == 0 ? static_cast<int>(OV_LDP_MS_LEN) : -1;
 }
 
 int ELDPOvOSSendRecvThread::OvOSBuildFlushMacMsg(const EVPN::ConfigL2VCRange* range,
@@ -898,7 +937,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildFlushMacMsg(const EVPN::ConfigL2VCRange* ra
     uint32_t router = 0;
     uint32_t l2Range = 0;
     if (!VcRangeIds(range, router, l2Range)) return Missing(out);
-    EFrameWriter w = Message(out, Port(), kLdpMsgFlushMac, OV_LDP_MAC_LEN);
+    Message w(out, Port(), kLdpMsgFlushMac, OV_LDP_MAC_LEN);
     w.BE32(OV_LDP_MAC_ROUTER, router);
     w.BE32(OV_LDP_MAC_L2_RANGE, l2Range);
     w.BE32(OV_LDP_MAC_VC_RANGE, range->GetId());
@@ -909,7 +948,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildFlushMacMsg(const EVPN::ConfigL2VCRange* ra
         w.BE32(OV_LDP_MAC_COUNT, macs->GetCount());
     }
     w.Byte(OV_LDP_MAC_FEC_MARK, FecMark(*range));
-    return Finish(w, out);
+    return Finish(w);
 }
 
 int ELDPOvOSSendRecvThread::OvOSSendL2VCRange(const EVPN::ConfigL2VCRange& range, bool enable,
@@ -918,7 +957,8 @@ int ELDPOvOSSendRecvThread::OvOSSendL2VCRange(const EVPN::ConfigL2VCRange& range
     Bytes& frame = Scratch();
     if (!enable) return Deliver(OvOSBuildL2VCRangeMsgDisable(&range, frame), frame);
     if (Deliver(OvOSBuildL2VCRangeMsgEnable(&range, info, frame) < 0 ? -1 : 0, frame) != 0) return -1;
-    if (OvOSSendL2VCMultiSegments(range) == 0) return 0;
+    // Most VC ranges have none.
+    if (range.GetMultiSegmentCount() == 0 || OvOSSendL2VCMultiSegments(range) == 0) return 0;
     Say(kConfigTraceLevel, "Unable to send L2VCMultiSegment Message. \n");
     return -1;
 }
@@ -953,13 +993,12 @@ int ELDPOvOSSendRecvThread::OvOSSendPortParams(uint8_t subType)
     // The mLDP setting carries the root's values.
     if (multicast && root == nullptr) return -1;
     Bytes& frame = Scratch();
-    EFrameWriter w =
-        Message(frame, Port(), kLdpMsgPortParams, multicast ? OV_LDP_PORT_MLDP_LEN : OV_LDP_PORT_LEN, subType);
+    Message w(frame, Port(), kLdpMsgPortParams, multicast ? OV_LDP_PORT_MLDP_LEN : OV_LDP_PORT_LEN, subType);
     if (multicast) {
         w.BE16(OV_LDP_PORT_MLDP_TLV_TYPE, root->GetP2mpCapabilityTlvType());
         w.Byte(OV_LDP_PORT_MLDP_FEC_TYPE, root->GetP2mpFecType());
     }
-    return Deliver(Finish(w, frame), frame);
+    return Deliver(Finish(w), frame);
 }
 
 int ELDPOvOSSendRecvThread::OvOSSendTraceLevel(uint8_t level)
@@ -970,14 +1009,11 @@ int ELDPOvOSSendRecvThread::OvOSSendTraceLevel(uint8_t level)
 namespace {
 
 // The 16-byte body of a learned-labels or ATM-labels request.
-EFrameWriter LabelRequest(Bytes& storage, uint8_t port, uint16_t type, uint32_t request, uint32_t router,
-                          uint32_t iface)
+void LabelRequest(Message& w, uint32_t request, uint32_t router, uint32_t iface)
 {
-    EFrameWriter w = Message(storage, port, type, OV_LDP_LL_LEN);
     w.BE32(OV_LDP_LL_REQUEST, request);
     w.BE32(OV_LDP_LL_ROUTER, router);
     w.BE32(OV_LDP_LL_INTERFACE, iface);
-    return w;
 }
 
 }  // namespace
@@ -985,26 +1021,29 @@ EFrameWriter LabelRequest(Bytes& storage, uint8_t port, uint16_t type, uint32_t 
 int ELDPOvOSSendRecvThread::OvOSSendGetLearnedLabels(uint32_t routerId, uint32_t interfaceId, uint32_t requestId)
 {
     Bytes& frame = Scratch();
-    EFrameWriter w = LabelRequest(frame, Port(), kLdpMsgLearnedLabels, requestId, routerId, interfaceId);
-    return Deliver(Finish(w, frame), frame);
+    Message w(frame, Port(), kLdpMsgLearnedLabels, OV_LDP_LL_LEN);
+    LabelRequest(w, requestId, routerId, interfaceId);
+    return Deliver(Finish(w), frame);
 }
 
 int ELDPOvOSSendRecvThread::OvOSSendGetRouterLearnedLabels(uint32_t routerId, uint8_t fecType, uint8_t flags,
                                                            uint32_t requestId)
 {
     Bytes& frame = Scratch();
-    EFrameWriter w = LabelRequest(frame, Port(), kLdpMsgLearnedLabels, requestId, routerId, 0);
+    Message w(frame, Port(), kLdpMsgLearnedLabels, OV_LDP_LL_LEN);
+    LabelRequest(w, requestId, routerId, 0);
     w.Byte(OV_LDP_LL_FEC_TYPE, fecType);
     w.Byte(OV_LDP_LL_DB_CODE, OV_LDP_LL_DB_ROUTER);
     w.Byte(OV_LDP_LL_FLAGS, flags);
-    return Deliver(Finish(w, frame), frame);
+    return Deliver(Finish(w), frame);
 }
 
 int ELDPOvOSSendRecvThread::OvOSSendGetAtmLabels(uint32_t routerId, uint32_t interfaceId, uint32_t requestId)
 {
     Bytes& frame = Scratch();
-    EFrameWriter w = LabelRequest(frame, Port(), kLdpMsgAtmLabels, requestId, routerId, interfaceId);
-    return Deliver(Finish(w, frame), frame);
+    Message w(frame, Port(), kLdpMsgAtmLabels, OV_LDP_LL_LEN);
+    LabelRequest(w, requestId, routerId, interfaceId);
+    return Deliver(Finish(w), frame);
 }
 
 int ELDPOvOSSendRecvThread::OvOSSendInstallLabels(uint32_t routerId, uint32_t interfaceId, uint32_t requestA,
@@ -1016,7 +1055,7 @@ int ELDPOvOSSendRecvThread::OvOSSendInstallLabels(uint32_t routerId, uint32_t in
     for (std::size_t first = 0; first < ranges.size(); first += OV_LDP_IL_MAX_ENTRIES) {
         const std::size_t k = std::min<std::size_t>(OV_LDP_IL_MAX_ENTRIES, ranges.size() - first);
         Bytes frame;
-        EFrameWriter w = Message(frame, Port(), kLdpMsgInstallLabels, OV_LDP_IL_ENTRIES + OV_LDP_IL_ENTRY_LEN * k);
+        Message w(frame, Port(), kLdpMsgInstallLabels, OV_LDP_IL_ENTRIES + OV_LDP_IL_ENTRY_LEN * k);
         w.BE32(OV_LDP_IL_REQUEST_A, requestA);
         w.BE32(OV_LDP_IL_REQUEST_B, requestB);
         w.BE32(OV_LDP_IL_ROUTER, routerId);
@@ -1032,7 +1071,7 @@ int ELDPOvOSSendRecvThread::OvOSSendInstallLabels(uint32_t routerId, uint32_t in
             entry.BE16(OV_LDP_IL_ENTRY_PREFIX, static_cast<uint16_t>(range.GetPrefixLength()));
             entry.BE16(OV_LDP_IL_ENTRY_COUNT, static_cast<uint16_t>(range.GetCount()));
         }
-        if (Finish(w, frame) != 0) return -1;
+        if (Finish(w) != 0) return -1;
         messages.push_back(std::move(frame));
     }
     for (const Bytes& frame : messages) {

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "eConfigEvent.h"
@@ -159,17 +160,29 @@ const ObjectTexts kL2Texts = {"LDP L2 Interface Range", "L2 Interface Range",
                               "Can't send Disable L2 Interface Range to Daemon", Handler::kNullObject,
                               Handler::kSocketError};
 
+// Whether the push trace level is on: asked of the handler, or already
+// read by the walk that pushes the object.
+struct TraceLevel {
+    bool known = false;
+    bool on = false;
+};
+
 // The walk every per-object operation shares: refusals in order, the
-// message, then what follows a sent enable, then the success trace.
-template <class T, class Rows, class Send, class After>
+// message, then what follows a sent enable, then the success trace. The
+// first kChecked rows are a child walk's own checks of the parents, which
+// it made once for the list before the walk (they cannot change while a
+// push sends), so they are not asked again of each child.
+template <std::size_t kChecked = 0, class T, class Rows, class Send, class After>
 int PushObject(Handler& handler, T* object, bool enable, const ObjectTexts& texts, const Rows& refusals, Send send,
-               After after)
+               After after, TraceLevel level = {})
 {
     ELDPOvOSSendRecvThread* codec = handler.GetCodec();
     if (object == nullptr || codec == nullptr) return texts.nullResult;
     // The path is made only for a line that is written.
     auto outcome = [&](const char* word, const char* reason) {
-        if (handler.IsTracing(kTracePush)) handler.Outcome(enable, word, PathOf(*object), reason);
+        if (level.known ? level.on : handler.IsTracing(kTracePush)) {
+            handler.Outcome(enable, word, PathOf(*object), reason);
+        }
     };
     int refusedWith = 0;
     const auto refuses = [&](const auto& row) {
@@ -178,7 +191,10 @@ int PushObject(Handler& handler, T* object, bool enable, const ObjectTexts& text
         refusedWith = row.result;
         return true;
     };
-    if (std::apply([&](const auto&... rows) { return (refuses(rows) || ...); }, refusals)) return refusedWith;
+    const bool refused = [&]<std::size_t... kRow>(std::index_sequence<kRow...>) {
+        return ((kRow >= kChecked && refuses(std::get<kRow>(refusals))) || ...);
+    }(std::make_index_sequence<std::tuple_size_v<Rows>>{});
+    if (refused) return refusedWith;
     const int sent = send(*codec, *object);
     if (sent != 0) {
         outcome(texts.failureWord, enable ? texts.sendFailureEnable : texts.sendFailureDisable);
@@ -189,10 +205,11 @@ int PushObject(Handler& handler, T* object, bool enable, const ObjectTexts& text
     return Handler::kOkay;
 }
 
-template <class T, class Rows, class Send>
-int PushObject(Handler& handler, T* object, bool enable, const ObjectTexts& texts, const Rows& refusals, Send send)
+template <std::size_t kChecked = 0, class T, class Rows, class Send>
+int PushObject(Handler& handler, T* object, bool enable, const ObjectTexts& texts, const Rows& refusals, Send send,
+               TraceLevel level = {})
 {
-    return PushObject(handler, object, enable, texts, refusals, send, [](T&) {});
+    return PushObject<kChecked>(handler, object, enable, texts, refusals, send, [](T&) {}, level);
 }
 
 // Asks for an object's bytes (the first 2 KiB of a larger one) ahead of
@@ -208,34 +225,27 @@ void Prefetch(const T* object)
 }
 
 // The enabled children of a list, in ascending local id, each enabled and
-// its result traced; the results do not stop the walk.
+// its result traced; the results do not stop the walk. enable(child,
+// level) is given the push trace level the walk read.
 template <class List, class Enable>
 void PushChildren(Handler& handler, List& list, const char* caller, const char* callee, Enable enable)
 {
     // The level is read once for the walk: a push of thousands of children
     // asks it for every one.
     const bool tracing = handler.IsTracing(kTracePush);
+    const TraceLevel level{true, tracing};
     const ELDPOvOSSendRecvThread::PushScope scope(handler.GetCodec());
-    const auto end = list.End();
-    auto i = list.Begin();
-    auto* child = i != end ? list.GetItem(i) : nullptr;
-    auto next = i != end ? std::next(i) : end;
-    while (i != end) {
+    list.Walk([&](auto* child, const auto* following) {
         // The next child's bytes are asked for before this child is sent: a
         // large tree lies far apart in memory, and a push reads most of each
         // object. The list's entries lie together, in ID order.
-        auto* following = next != end ? list.GetItem(next) : nullptr;
         Prefetch(following);
-        const auto after = next != end ? std::next(next) : end;
         if (child != nullptr && child->IsEnabled()) {
-            const int result = enable(child);
+            const int result = enable(child, level);
             // The path is made only for a line that is written.
             if (tracing) handler.TraceResult(caller, callee, PathOf(*child), result);
         }
-        i = next;
-        next = after;
-        child = following;
-    }
+    });
 }
 
 template <class Visit>
@@ -403,6 +413,92 @@ void ELDPProtocolHandler::TraceResult(const char* caller, const char* callee, co
                                        ResultMeaning(result));
 }
 
+namespace {
+
+// The per-object operations of the kinds a child walk pushes, with the
+// number of leading refusal rows the walk already checked for the whole
+// list (kChecked) and the trace level it read; the handler's operations
+// are these with nothing checked.
+template <std::size_t kChecked = 0>
+int PushAdvertisingFecRange(Handler& h, ELDPAdvertisingFecRange* range, bool enable, TraceLevel level = {})
+{
+    return PushObject<kChecked>(
+        h, range, enable, kAdvTexts, kAdvRefusals,
+        [enable](ELDPOvOSSendRecvThread& c, ELDPAdvertisingFecRange& r) { return c.OvOSSendAdvFecRange(r, enable); },
+        level);
+}
+
+template <std::size_t kChecked = 0>
+int PushRequestingFecRange(Handler& h, ELDPRequestingFecRange* range, bool enable, TraceLevel level = {})
+{
+    return PushObject<kChecked>(
+        h, range, enable, kReqTexts, kReqRefusals,
+        [enable](ELDPOvOSSendRecvThread& c, ELDPRequestingFecRange& r) { return c.OvOSSendReqFecRange(r, enable); },
+        level);
+}
+
+template <std::size_t kChecked = 0>
+int PushIncludeIpFecRange(Handler& h, ELDPIncludeIpFecRange* range, bool enable, TraceLevel level = {})
+{
+    return PushObject<kChecked>(
+        h, range, enable, kIncludeTexts, kIncludeRefusals,
+        [enable](ELDPOvOSSendRecvThread& c, ELDPIncludeIpFecRange& r) {
+            return c.OvOSSendIncludeIpFecRange(r, enable);
+        },
+        level);
+}
+
+template <std::size_t kChecked = 0>
+int PushTargetedPeer(Handler& h, ELDPTargetedPeer* peer, bool enable, TraceLevel level = {})
+{
+    return PushObject<kChecked>(
+        h, peer, enable, kPeerTexts, kPeerRefusals,
+        [enable](ELDPOvOSSendRecvThread& c, ELDPTargetedPeer& p) { return c.OvOSSendTargetedPeer(p, enable); }, level);
+}
+
+template <std::size_t kChecked = 0>
+int PushMulticastLeafRange(Handler& h, ELDPMulticastLeafRange* range, bool enable, TraceLevel level = {})
+{
+    return PushObject<kChecked>(
+        h, range, enable, kLeafTexts, kLeafRefusals,
+        [enable](ELDPOvOSSendRecvThread& c, ELDPMulticastLeafRange& r) {
+            return c.OvOSSendMulticastLeafRange(r, enable);
+        },
+        level);
+}
+
+template <std::size_t kChecked = 0>
+int PushL2VCRange(Handler& h, EVPN::ConfigL2VCRange* range, bool enable, TraceLevel level = {})
+{
+    return PushObject<kChecked>(
+        h, range, enable, kVcTexts, kVcRefusals,
+        [enable](ELDPOvOSSendRecvThread& c, EVPN::ConfigL2VCRange& r) { return c.OvOSSendL2VCRange(r, enable); },
+        level);
+}
+
+template <std::size_t kChecked = 0>
+int PushL2InterfaceRange(Handler& h, EVPN::ConfigL2InterfaceRange* range, bool enable, TraceLevel level = {})
+{
+    // Its success trace follows the VC ranges it pushed.
+    return PushObject<kChecked>(
+        h, range, enable, kL2Texts, kL2Refusals,
+        [enable](ELDPOvOSSendRecvThread& c, EVPN::ConfigL2InterfaceRange& r) {
+            return c.OvOSSendL2InterfaceRange(r, enable);
+        },
+        [&h](EVPN::ConfigL2InterfaceRange& r) { h.OvOSSetL2InterfaceVCRanges(&r); }, level);
+}
+
+// The rows each child walk checks for its whole list before it walks it;
+// they are skipped for a child whose parent is the list's owner, the one
+// the walk checked (every child of a tree's list, but the check is cheap).
+constexpr std::size_t kRouterRows = 1;         // the parent router is up
+constexpr std::size_t kIncludeRouterRows = 2;  // ... and includes explicitly
+constexpr std::size_t kInterfaceRows = 2;      // the parent interface and its router are up
+constexpr std::size_t kL2RouterRows = 3;       // the parent router is there, up, with L2 parameters
+constexpr std::size_t kL2RangeRows = 4;        // the L2 interface range is up, its router too, with L2 parameters
+
+}  // namespace
+
 // --- per-object operations -------------------------------------------------------------
 
 int ELDPProtocolHandler::EnableRouter(ELDPRouter* router, bool enable)
@@ -476,61 +572,37 @@ int ELDPProtocolHandler::EnableInterface(ELDPInterface* iface, bool enable)
 
 int ELDPProtocolHandler::EnableAdvertisingFecRange(ELDPAdvertisingFecRange* range, bool enable)
 {
-    return PushObject(*this, range, enable, kAdvTexts, kAdvRefusals,
-                      [enable](ELDPOvOSSendRecvThread& c, ELDPAdvertisingFecRange& r) {
-                          return c.OvOSSendAdvFecRange(r, enable);
-                      });
+    return PushAdvertisingFecRange(*this, range, enable);
 }
 
 int ELDPProtocolHandler::EnableRequestingFecRange(ELDPRequestingFecRange* range, bool enable)
 {
-    return PushObject(*this, range, enable, kReqTexts, kReqRefusals,
-                      [enable](ELDPOvOSSendRecvThread& c, ELDPRequestingFecRange& r) {
-                          return c.OvOSSendReqFecRange(r, enable);
-                      });
+    return PushRequestingFecRange(*this, range, enable);
 }
 
 int ELDPProtocolHandler::EnableIncludeIpFecRange(ELDPIncludeIpFecRange* range, bool enable)
 {
-    return PushObject(*this, range, enable, kIncludeTexts, kIncludeRefusals,
-                      [enable](ELDPOvOSSendRecvThread& c, ELDPIncludeIpFecRange& r) {
-                          return c.OvOSSendIncludeIpFecRange(r, enable);
-                      });
+    return PushIncludeIpFecRange(*this, range, enable);
 }
 
 int ELDPProtocolHandler::EnableTargetedPeer(ELDPTargetedPeer* peer, bool enable)
 {
-    return PushObject(*this, peer, enable, kPeerTexts, kPeerRefusals,
-                      [enable](ELDPOvOSSendRecvThread& c, ELDPTargetedPeer& p) {
-                          return c.OvOSSendTargetedPeer(p, enable);
-                      });
+    return PushTargetedPeer(*this, peer, enable);
 }
 
 int ELDPProtocolHandler::EnableMulticastLeafRange(ELDPMulticastLeafRange* range, bool enable)
 {
-    return PushObject(*this, range, enable, kLeafTexts, kLeafRefusals,
-                      [enable](ELDPOvOSSendRecvThread& c, ELDPMulticastLeafRange& r) {
-                          return c.OvOSSendMulticastLeafRange(r, enable);
-                      });
+    return PushMulticastLeafRange(*this, range, enable);
 }
 
 int ELDPProtocolHandler::EnableL2VCRange(EVPN::ConfigL2VCRange* range, bool enable)
 {
-    return PushObject(*this, range, enable, kVcTexts, kVcRefusals,
-                      [enable](ELDPOvOSSendRecvThread& c, EVPN::ConfigL2VCRange& r) {
-                          return c.OvOSSendL2VCRange(r, enable);
-                      });
+    return PushL2VCRange(*this, range, enable);
 }
 
 int ELDPProtocolHandler::EnableL2InterfaceRange(EVPN::ConfigL2InterfaceRange* range, bool enable)
 {
-    // Its success trace follows the VC ranges it pushed.
-    return PushObject(
-        *this, range, enable, kL2Texts, kL2Refusals,
-        [enable](ELDPOvOSSendRecvThread& c, EVPN::ConfigL2InterfaceRange& r) {
-            return c.OvOSSendL2InterfaceRange(r, enable);
-        },
-        [this](EVPN::ConfigL2InterfaceRange& r) { OvOSSetL2InterfaceVCRanges(&r); });
+    return PushL2InterfaceRange(*this, range, enable);
 }
 
 int ELDPProtocolHandler::SetRouterL2Parameters(ELDPRouter* router, bool flag)
@@ -631,7 +703,10 @@ int ELDPProtocolHandler::OvOSSetRouterIncludeIpFecRanges(ELDPRouter* router)
 {
     if (!RouterUp(router) || !router->GetExplicitIncludeFlag()) return 0;
     PushChildren(*this, router->GetIncludeIpFecRanges(), "PH::OvOSSetRouterIncludeIpFecRanges",
-                 "EnableIncludeIpFecRange", [this](ELDPIncludeIpFecRange* r) { return EnableIncludeIpFecRange(r, true); });
+                 "EnableIncludeIpFecRange", [this, router](ELDPIncludeIpFecRange* r, TraceLevel l) {
+                     return r->GetParent() == router ? PushIncludeIpFecRange<kIncludeRouterRows>(*this, r, true, l)
+                                                     : PushIncludeIpFecRange(*this, r, true, l);
+                 });
     return 0;
 }
 
@@ -640,7 +715,10 @@ int ELDPProtocolHandler::OvOSSetRouterAdvFecRanges(ELDPRouter* router)
     if (!RouterUp(router)) return 0;
     PushChildren(*this, router->GetAdvertisingFecRanges(), "PH::OvOSSetRouterAdvFecRanges",
                  "EnableAdvertisingFecRange",
-                 [this](ELDPAdvertisingFecRange* r) { return EnableAdvertisingFecRange(r, true); });
+                 [this, router](ELDPAdvertisingFecRange* r, TraceLevel l) {
+                     return r->GetParent() == router ? PushAdvertisingFecRange<kRouterRows>(*this, r, true, l)
+                                                     : PushAdvertisingFecRange(*this, r, true, l);
+                 });
     return 0;
 }
 
@@ -649,7 +727,10 @@ int ELDPProtocolHandler::OvOSSetRouterReqFecRanges(ELDPRouter* router)
     if (!RouterUp(router)) return 0;
     PushChildren(*this, router->GetRequestingFecRanges(), "PH::OvOSSetRouterReqFecRanges",
                  "EnableRequestingFecRange",
-                 [this](ELDPRequestingFecRange* r) { return EnableRequestingFecRange(r, true); });
+                 [this, router](ELDPRequestingFecRange* r, TraceLevel l) {
+                     return r->GetParent() == router ? PushRequestingFecRange<kRouterRows>(*this, r, true, l)
+                                                     : PushRequestingFecRange(*this, r, true, l);
+                 });
     return 0;
 }
 
@@ -657,7 +738,10 @@ int ELDPProtocolHandler::OvOSSetRouterL2InterfaceRanges(ELDPRouter* router)
 {
     if (!RouterUp(router) || !router->GetL2ParamFlag()) return 0;
     PushChildren(*this, router->GetL2InterfaceRanges(), "PH::OvOSSetRouterL2InterfaceRanges", "EnableL2InterfaceRange",
-                 [this](EVPN::ConfigL2InterfaceRange* r) { return EnableL2InterfaceRange(r, true); });
+                 [this, router](EVPN::ConfigL2InterfaceRange* r, TraceLevel l) {
+                     return r->GetParent() == router ? PushL2InterfaceRange<kL2RouterRows>(*this, r, true, l)
+                                                     : PushL2InterfaceRange(*this, r, true, l);
+                 });
     return 0;
 }
 
@@ -666,7 +750,10 @@ int ELDPProtocolHandler::OvOSSetRouterMulticastLeafRanges(ELDPRouter* router)
     if (!RouterUp(router)) return 0;
     PushChildren(*this, router->GetMulticastLeafRanges(), "PH::OvOSSetRouterMulticastLeafRanges",
                  "EnableMulticastLeafRange",
-                 [this](ELDPMulticastLeafRange* r) { return EnableMulticastLeafRange(r, true); });
+                 [this, router](ELDPMulticastLeafRange* r, TraceLevel l) {
+                     return r->GetParent() == router ? PushMulticastLeafRange<kRouterRows>(*this, r, true, l)
+                                                     : PushMulticastLeafRange(*this, r, true, l);
+                 });
     return 0;
 }
 
@@ -674,7 +761,7 @@ int ELDPProtocolHandler::OvOSSetRouterInterfaces(ELDPRouter* router)
 {
     if (!RouterUp(router)) return 0;
     PushChildren(*this, router->GetInterfaces(), "PH::OvOSSetRouterInterfaces", "EnableInterface",
-                 [this](ELDPInterface* i) { return EnableInterface(i, true); });
+                 [this](ELDPInterface* i, TraceLevel) { return EnableInterface(i, true); });
     return 0;
 }
 
@@ -682,7 +769,10 @@ int ELDPProtocolHandler::OvOSSetInterfaceTargetedPeers(ELDPInterface* iface)
 {
     if (iface == nullptr || !iface->IsEnabled() || !RouterUp(iface->GetParent())) return 0;
     PushChildren(*this, iface->GetTargetedPeers(), "PH::OvOSSetInterfaceTargetedPeers", "EnableTargetedPeer",
-                 [this](ELDPTargetedPeer* p) { return EnableTargetedPeer(p, true); });
+                 [this, iface](ELDPTargetedPeer* p, TraceLevel l) {
+                     return p->GetParent() == iface ? PushTargetedPeer<kInterfaceRows>(*this, p, true, l)
+                                                    : PushTargetedPeer(*this, p, true, l);
+                 });
     return 0;
 }
 
@@ -692,7 +782,10 @@ int ELDPProtocolHandler::OvOSSetL2InterfaceVCRanges(EVPN::ConfigL2InterfaceRange
     const ELDPRouter* router = RouterOf(*range);
     if (!RouterUp(router) || !router->GetL2ParamFlag()) return 0;
     PushChildren(*this, range->GetVCRanges(), "PH::OvOSSetL2InterfaceVCRanges", "EnableL2VCRange",
-                 [this](EVPN::ConfigL2VCRange* r) { return EnableL2VCRange(r, true); });
+                 [this, range](EVPN::ConfigL2VCRange* r, TraceLevel l) {
+                     return r->GetParent() == range ? PushL2VCRange<kL2RangeRows>(*this, r, true, l)
+                                                    : PushL2VCRange(*this, r, true, l);
+                 });
     return 0;
 }
 

@@ -201,7 +201,10 @@ public:
         --*this;
         return before;
     }
-    friend bool operator==(const EmProto_EUniqueIDIndexPosition& a, const EmProto_EUniqueIDIndexPosition& b)
+    // Inline wherever a loop compares with End: called out of line, the
+    // compare cost a walk more than the step did.
+    [[gnu::always_inline]] friend bool operator==(const EmProto_EUniqueIDIndexPosition& a,
+                                                  const EmProto_EUniqueIDIndexPosition& b)
     {
         a.Settle();
         b.Settle();
@@ -223,7 +226,7 @@ private:
     // was last right: at the same offset (an insertion or erasure above it),
     // else the first entry whose ID is not below it.
     // The check is inline on every step; the search is out of line.
-    void Settle() const
+    [[gnu::always_inline]] void Settle() const
     {
         if (m_entries != nullptr && m_seen != m_entries->changes) [[unlikely]] Reseek();
     }
@@ -297,6 +300,36 @@ public:
     const void* GetPrevItem(ConstIterator it) const { return PrevOf(it.Offset()); }
     unsigned Size() const { return static_cast<unsigned>(m_index.size()); }
 
+    // Calls visit(item, following) for each entry in ascending ID order;
+    // `following` is the next entry's item when the call is made (null
+    // after the last), for a walker that reads ahead. A visit may add or
+    // erase items of this map: the walk then goes on at the first ID above
+    // the one it visited, so each item there from the start to its turn is
+    // visited once, in order, and none twice. It holds no position: while
+    // the map is unchanged a step is one compare of the change count, for
+    // walks over thousands of children (a configuration push).
+    template <class Visit>
+    void Walk(Visit&& visit)
+    {
+        for (std::size_t at = 0; at < m_index.size();) {
+            const uint64_t seen = m_index.changes;
+            const uint32_t id = m_index[at].first;
+            visit(m_index[at].second, at + 1 < m_index.size() ? m_index[at + 1].second : nullptr);
+            at = m_index.changes == seen ? at + 1 : After(id);
+        }
+    }
+    template <class Visit>
+    void Walk(Visit&& visit) const
+    {
+        for (std::size_t at = 0; at < m_index.size();) {
+            const uint64_t seen = m_index.changes;
+            const uint32_t id = m_index[at].first;
+            visit(static_cast<const void*>(m_index[at].second),
+                  static_cast<const void*>(at + 1 < m_index.size() ? m_index[at + 1].second : nullptr));
+            at = m_index.changes == seen ? at + 1 : After(id);
+        }
+    }
+
     void Clear();
     // Deep copy: the other's generator state and a clone of each of its
     // items under the same ID. A clone that throws ends the copy with the
@@ -322,6 +355,9 @@ private:
     std::size_t FindOffset(uint32_t id) const;
     // Where an entry of `id` goes: the first entry whose ID is not below it.
     std::size_t LowerBound(uint32_t id) const;
+    // The first entry whose ID is above `id` (a walk's next step after a
+    // change); the size when none is.
+    [[gnu::noinline]] std::size_t After(uint32_t id) const;
     // Enters the item, whose ID the index does not hold yet, in ID order.
     Iterator Enter(uint32_t id, void* item);
     void* PrevOf(std::size_t at) const
@@ -518,6 +554,23 @@ public:
     virtual uint32_t GetIDAt(Iterator it) { return m_impl.GetItemID(GetItem(it)); }
     virtual uint32_t GetIDAt(ConstIterator it) const { return m_impl.GetItemID(GetItem(it)); }
     virtual unsigned GetCount() const { return m_impl.Size(); }
+    // visit(MapItem* item, MapItem* following) for each entry in ascending
+    // ID order, as EmProto_EUniqueIDMapImplBase::Walk says: the entries of
+    // this map itself, whatever a derived map's Begin/End/GetItem answer.
+    template <class Visit>
+    void Walk(Visit&& visit)
+    {
+        m_impl.Walk([&visit](void* item, void* following) {
+            visit(static_cast<MapItem*>(item), static_cast<MapItem*>(following));
+        });
+    }
+    template <class Visit>
+    void Walk(Visit&& visit) const
+    {
+        m_impl.Walk([&visit](const void* item, const void* following) {
+            visit(static_cast<const MapItem*>(item), static_cast<const MapItem*>(following));
+        });
+    }
     virtual void SetParent(ParentPType parent)
     {
         m_impl.SetParentValue(parent);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -1446,6 +1447,89 @@ TEST(UniqueIDMap, WalksThatChangeTheMapBelowThemVisitEachItemOnce)
         EXPECT_EQ(remaining, row.remaining);
         map.Clear();
     }
+    EXPECT_EQ(g_liveNodes, 0);
+}
+
+// Walk, the map's own walk without positions: each row from the map {2, 4,
+// ..., 20} changes the map at each visit; the walk visits in ID order, each
+// item there from the start to its turn once, none twice, and hands each
+// visit the item after it as the map stands then.
+TEST(UniqueIDMap, WalkVisitsEachItemOnceWhateverTheVisitsChange)
+{
+    struct Row {
+        const char* visits;
+        void (*atEach)(NodeMap& map, uint32_t id);
+        std::vector<uint32_t> visited;
+        std::vector<uint32_t> remaining;
+    };
+    const std::vector<uint32_t> all = {2, 4, 6, 8, 10, 12, 14, 16, 18, 20};
+    const Row rows[] = {
+        {"nothing changed", [](NodeMap&, uint32_t) {}, all, all},
+        {"an insertion below at each step",
+         [](NodeMap& m, uint32_t id) { m.AddCopyWithID(id - 1, Node(static_cast<int>(id - 1))); }, all,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
+        {"the visited item erased", [](NodeMap& m, uint32_t id) { m.EraseByID(id); }, all, {}},
+        {"the item below erased", [](NodeMap& m, uint32_t id) { m.EraseByID(id - 2); }, all, {20}},
+        {"the next item erased", [](NodeMap& m, uint32_t id) { m.EraseByID(id + 2); }, {2, 6, 10, 14, 18},
+         {2, 6, 10, 14, 18}},
+        // An item entered above the visited one is reached in its turn.
+        {"an insertion just above",
+         [](NodeMap& m, uint32_t id) {
+             if (id % 2 == 0 && id < 10) m.AddCopyWithID(id + 1, Node(static_cast<int>(id + 1)));
+         },
+         {2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 16, 18, 20}, {2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 16, 18, 20}},
+        {"the map cleared at 10",
+         [](NodeMap& m, uint32_t id) {
+             if (id == 10) m.Clear();
+         },
+         {2, 4, 6, 8, 10}, {}},
+    };
+    Owner owner;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.visits);
+        NodeMap map(&owner);
+        for (uint32_t id : all) ASSERT_NE(map.AddCopyWithID(id, Node(static_cast<int>(id))), map.End());
+        std::vector<uint32_t> visited;
+        map.Walk([&](Node* node, Node* following) {
+            ASSERT_NE(node, nullptr);
+            const uint32_t id = node->id;
+            visited.push_back(id);
+            // The following item is the map's next one at the call.
+            const auto next = std::next(map.Find(id));
+            EXPECT_EQ(following, next != map.End() ? map.GetItem(next) : nullptr);
+            row.atEach(map, id);
+        });
+        EXPECT_EQ(visited, row.visited);
+        std::vector<uint32_t> remaining;
+        for (const auto& [id, value] : Contents(map)) remaining.push_back(id);
+        EXPECT_EQ(remaining, row.remaining);
+        map.Clear();
+    }
+    EXPECT_EQ(g_liveNodes, 0);
+}
+
+// The walk of a read-only map, and the highest ID erased while visited:
+// the walk ends there rather than start again from the lowest ID.
+TEST(UniqueIDMap, WalkOfAReadOnlyMapAndOfTheHighestId)
+{
+    Owner owner;
+    NodeMap map(&owner);
+    for (uint32_t id : {7u, 3u, kMax}) ASSERT_NE(map.AddCopyWithID(id, Node(static_cast<int>(id % 100))), map.End());
+    std::vector<std::pair<uint32_t, const Node*>> seen;
+    static_cast<const NodeMap&>(map).Walk(
+        [&](const Node* node, const Node* following) { seen.emplace_back(node->id, following); });
+    EXPECT_EQ(seen, (std::vector<std::pair<uint32_t, const Node*>>{
+                        {3, map.GetByID(7)}, {7, map.GetByID(kMax)}, {kMax, nullptr}}));
+    std::vector<uint32_t> visited;
+    map.Walk([&](Node* node, Node*) {
+        visited.push_back(node->id);
+        if (node->id == kMax) map.EraseByID(kMax);
+    });
+    EXPECT_EQ(visited, (std::vector<uint32_t>{3, 7, kMax}));
+    EXPECT_EQ(map.Size(), 2u);
+    NodeMap empty(&owner);
+    empty.Walk([](Node*, Node*) { ADD_FAILURE() << "an empty map has nothing to visit"; });
+    map.Clear();
     EXPECT_EQ(g_liveNodes, 0);
 }
 

@@ -5,6 +5,7 @@
 // last one leaves, and the starts that leave the handler stopped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -387,6 +388,38 @@ TEST_F(LdpHandler, RefusalTable)
         tree.l2Range->SetEnabled(true);
         first->Take();
     }
+    handler.Stop();
+}
+
+// A child walk checks the parents once for its list; each child's own
+// rows still hold: an invalid child is refused with its trace and its result
+// in the walk's line, and the walk pushes the rest.
+TEST_F(LdpHandler, AChildWalkRefusesAnInvalidChildAndPushesTheRest)
+{
+    ELDPServer& root = Root(*first);
+    Tree tree(root);
+    tree.AddL2(true);
+    tree.l2Range->GetVCRanges().GetByID(1)->SetPeerAddress(Ip("0.0.0.0"));
+    tree.iface->GetTargetedPeers().AddNewWithID(2);
+    tree.iface->GetTargetedPeers().GetByID(2)->SetEnabled(true);
+    Handler handler(&first->port, nullptr);
+    handler.Start();
+    ASSERT_TRUE(handler.IsStarted());
+    EXPECT_EQ(Mark(handler), (Frames{"port 0", "ctl 4", "port 5", "2 op0 368", "7 op0 36", "8 op0 172", "8 op3 1076",
+                                     "3 op0 448", "6 op0 308"}))
+        << "VC range 1 (no peer) and targeted peer 2 (no address) are left out";
+    const std::vector<std::string> lines = first->Take();
+    const auto has = [&lines](const std::string& text) {
+        return std::count(lines.begin(), lines.end(), text) == 1;
+    };
+    EXPECT_TRUE(has("Unable Enabling LDP L2 VC Range 0.1.1.6.1.3.1 because L2 VC Range Has Invalid Values\n"));
+    EXPECT_TRUE(has("In PH::OvOSSetL2InterfaceVCRanges, called EnableL2VCRange (ComponentId is 0.1.1.6.1.3.1) "
+                    "return value is -1 Unclassified Error\n"));
+    EXPECT_TRUE(has("In PH::OvOSSetL2InterfaceVCRanges, called EnableL2VCRange (ComponentId is 0.1.1.6.1.3.2) "
+                    "return value is 0 Okay\n"));
+    EXPECT_TRUE(has("Unable Enabling LDP Targeted Peer 0.1.1.1.1.1.2 because Targeted Peer Has an Invalid Address\n"));
+    EXPECT_TRUE(has("In PH::OvOSSetInterfaceTargetedPeers, called EnableTargetedPeer (ComponentId is 0.1.1.1.1.1.2) "
+                    "return value is -1 Unclassified Error\n"));
     handler.Stop();
 }
 
