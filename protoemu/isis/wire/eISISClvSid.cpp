@@ -27,6 +27,17 @@ void PutSid(EmProto_EBlob& blob, uint64_t position, uint32_t sid, uint32_t bytes
 template <class Base>
 uint32_t EISISSubClvPrefixSidOf<Base>::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
+    const uint32_t n = value.SidBytes();
+    if (unsigned char* v = SpanWithHeader(blob, position, this->GetType(), 2 + n)) {
+        v[0] = value.flags;
+        v[1] = value.algorithm;
+        if (n == 4) {
+            EmProto_Wire::Store32(v + 2, value.sid);
+        } else {
+            EmProto_Wire::Store24(v + 2, value.sid & 0x0FFFFF);
+        }
+        return 4 + n;
+    }
     this->EncodeHeader(blob, position);
     Put8IfFits(blob, static_cast<uint64_t>(position) + 2, value.flags);
     Put8IfFits(blob, static_cast<uint64_t>(position) + 3, value.algorithm);
