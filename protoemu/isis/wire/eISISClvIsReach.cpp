@@ -47,7 +47,7 @@ uint32_t ESubClvAdministrativeGroup::Decode(const EmProto_EBlob& blob, uint32_t 
 {
     EmProto_Wire::EWireReader v;
     if (!FixedValue(blob, position, 4, v)) return 0;
-    v.U32(groupMask);
+    groupMask = EmProto_Wire::Load32(v.Data());
     if (node != nullptr) Dump(node, "Administrative Group: " + DottedWord(groupMask), position + 2, 4);
     return 6;
 }
@@ -89,9 +89,7 @@ uint32_t ESubClvBandwidthBase::Decode(const EmProto_EBlob& blob, uint32_t positi
 {
     EmProto_Wire::EWireReader v;
     if (!FixedValue(blob, position, 4, v)) return 0;
-    uint32_t bits = 0;
-    v.U32(bits);
-    bandwidth = EIEEFloat::FromBits(bits);
+    bandwidth = EIEEFloat::FromBits(EmProto_Wire::Load32(v.Data()));
     if (node != nullptr) Dump(node, DumpLabel() + bandwidth.ToString(), position + 2, 4);
     return 6;
 }
@@ -147,7 +145,7 @@ uint32_t ESubClvTEDefaultMetric::Decode(const EmProto_EBlob& blob, uint32_t posi
 {
     EmProto_Wire::EWireReader v;
     if (!FixedValue(blob, position, 3, v)) return 0;
-    v.U24(metric);
+    metric = EmProto_Wire::Load24(v.Data());
     if (node != nullptr) Dump(node, "TE Default Metric: " + std::to_string(metric), position + 2, 3);
     return 5;
 }

@@ -50,17 +50,15 @@ uint32_t EISISSubClvPrefixSidOf<Base>::Decode(const EmProto_EBlob& blob, uint32_
 {
     EmProto_Wire::EWireReader v;
     if (!ValueOf(blob, position, v) || v.Size() < 2) return 0;
+    // The reader holds exactly the value's bytes: read in place.
+    const unsigned char* d = v.Data();
     EISISPrefixSidValue read;
-    v.U8(read.flags);
-    v.U8(read.algorithm);
-    read.valueLength = static_cast<uint32_t>(v.Left());
+    read.flags = d[0];
+    read.algorithm = d[1];
+    read.valueLength = static_cast<uint32_t>(v.Size() - 2);
     // RFC 8667 section 2.1: V set carries a label, clear an index.
     if (read.valueLength != read.SidBytes()) return 0;
-    if (read.valueLength == 4) {
-        v.U32(read.sid);
-    } else {
-        v.U24(read.sid);
-    }
+    read.sid = read.valueLength == 4 ? EmProto_Wire::Load32(d + 2) : EmProto_Wire::Load24(d + 2);
     value = read;
     return 2 + static_cast<uint32_t>(v.Size());
 }
