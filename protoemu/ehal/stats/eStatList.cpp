@@ -1,5 +1,6 @@
 #include "eStatList.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -304,8 +305,13 @@ EmProto_EStatList& EmProto_EStatList::operator=(const EmProto_EStatList& other)
 void EmProto_EStatList::AssignLocked(const EmProto_EStatList& other)
 {
     m_namesIncluded = other.m_namesIncluded;
-    for (int i = 0; i < kGlobalStatCount; ++i) {
-        m_fixed[i] = other.m_fixed[i];
+    if (m_slotCount != other.m_slotCount) {
+        m_slots = other.m_slotCount != 0 ? std::make_unique<EmProto_EStat[]>(other.m_slotCount) : nullptr;
+        m_slotCount = other.m_slotCount;
+    }
+    m_base = other.m_base;
+    for (uint32_t i = 0; i < m_slotCount; ++i) {
+        m_slots[i] = other.m_slots[i];
     }
     m_overflow = other.m_overflow;
     m_count = other.m_count;
@@ -315,8 +321,8 @@ void EmProto_EStatList::AssignLocked(const EmProto_EStatList& other)
 void EmProto_EStatList::ClearLocked()
 {
     m_count = 0;
-    for (EmProto_EStat& s : m_fixed) {
-        s.ResetSlot();
+    for (uint32_t i = 0; i < m_slotCount; ++i) {
+        m_slots[i].ResetSlot();
     }
     m_overflow.clear();
 }
@@ -337,7 +343,8 @@ EmProto_EStat& EmProto_EStatList::AccessStat(int32_t id)
         return m_scratch;
     }
     if (id < kGlobalStatCount) {
-        EmProto_EStat& s = m_fixed[id];
+        EmProto_EStat* slot = Slot(id);
+        EmProto_EStat& s = slot != nullptr ? *slot : GrowToSlot(id);
         if (!s.inUse) {
             s.inUse = 1;
             ++m_count;
@@ -351,13 +358,31 @@ EmProto_EStat& EmProto_EStatList::AccessStat(int32_t id)
     return it->second;
 }
 
+EmProto_EStat& EmProto_EStatList::GrowToSlot(int32_t id)
+{
+    // Called for a fixed id outside the span: the span takes it, its slots
+    // carried over (copies; a list grows while it is set up, seldom after).
+    const int32_t first = m_slotCount == 0 ? id : std::min(m_base, id);
+    const int32_t last = m_slotCount == 0 ? id : std::max(m_base + static_cast<int32_t>(m_slotCount) - 1, id);
+    const auto count = static_cast<uint32_t>(last - first + 1);
+    auto slots = std::make_unique<EmProto_EStat[]>(count);
+    for (uint32_t i = 0; i < m_slotCount; ++i) {
+        slots[static_cast<uint32_t>(m_base - first) + i] = m_slots[i];
+    }
+    m_slots = std::move(slots);
+    m_base = first;
+    m_slotCount = count;
+    return m_slots[static_cast<uint32_t>(id - first)];
+}
+
 const EmProto_EStat* EmProto_EStatList::FindStat(int32_t id) const
 {
     if (id < 0) {
         return nullptr;
     }
     if (id < kGlobalStatCount) {
-        return m_fixed[id].inUse ? &m_fixed[id] : nullptr;
+        const EmProto_EStat* s = Slot(id);
+        return s != nullptr && s->inUse ? s : nullptr;
     }
     auto it = m_overflow.find(id);
     return it == m_overflow.end() ? nullptr : &it->second;
@@ -526,8 +551,8 @@ void EmProto_EStatList::GetStatIds(std::vector<int32_t>& ids)
     ids.clear();
     ListGuard guard(m_lock.get(), m_shared);
     ids.reserve(m_count);
-    for (int32_t i = 0; i < kGlobalStatCount; ++i) {
-        if (m_fixed[i].inUse) ids.push_back(i);
+    for (uint32_t i = 0; i < m_slotCount; ++i) {
+        if (m_slots[i].inUse) ids.push_back(m_base + static_cast<int32_t>(i));
     }
     for (const auto& entry : m_overflow) {
         ids.push_back(entry.first);
@@ -538,8 +563,9 @@ void EmProto_EStatList::RemoveStat(int32_t id)
 {
     ListGuard guard(m_lock.get(), m_shared);
     if (id >= 0 && id < kGlobalStatCount) {
-        if (m_fixed[id].inUse) {
-            m_fixed[id].ResetSlot();
+        EmProto_EStat* s = Slot(id);
+        if (s != nullptr && s->inUse) {
+            s->ResetSlot();
             --m_count;
         }
     } else if (m_overflow.erase(id) != 0) {
@@ -568,8 +594,9 @@ void EmProto_EStatList::MergeStats(const EmProto_EStatList& source)
     }
     ListGuard mine(m_lock.get(), m_shared);
     ListGuard theirs(source.m_lock.get(), m_shared && source.m_shared);
-    for (int32_t i = 0; i < kGlobalStatCount; ++i) {
-        if (source.m_fixed[i].inUse) AccessStat(i).AssignFrom(source.m_fixed[i]);
+    for (uint32_t i = 0; i < source.m_slotCount; ++i) {
+        const EmProto_EStat& s = source.m_slots[i];
+        if (s.inUse) AccessStat(source.m_base + static_cast<int32_t>(i)).AssignFrom(s);
     }
     for (const auto& [id, s] : source.m_overflow) {
         AccessStat(id).AssignFrom(s);
@@ -579,8 +606,13 @@ void EmProto_EStatList::MergeStats(const EmProto_EStatList& source)
 bool EmProto_EStatList::operator==(const EmProto_EStatList& other) const
 {
     ListGuard guard(m_lock.get(), m_shared);
-    for (int i = 0; i < kGlobalStatCount; ++i) {
-        if (!(m_fixed[i] == other.m_fixed[i])) return false;
+    // Slot by slot; a slot outside a span reads as one never used.
+    static const EmProto_EStat unused;
+    for (int32_t id = 0; id < kGlobalStatCount; ++id) {
+        const EmProto_EStat* a = Slot(id);
+        const EmProto_EStat* b = other.Slot(id);
+        if (a == nullptr && b == nullptr) continue;
+        if (!((a != nullptr ? *a : unused) == (b != nullptr ? *b : unused))) return false;
     }
     if (m_overflow.size() != other.m_overflow.size()) return false;
     auto a = m_overflow.begin();
@@ -596,10 +628,10 @@ void EmProto_EStatList::SerializeOut(EmProto_EArchive& ar) const
     ar << kVersion << m_namesIncluded << m_id;
     ListGuard guard(m_lock.get(), m_shared);
     ar << static_cast<int>(m_count);
-    for (int i = 0; i < kGlobalStatCount; ++i) {
-        if (m_fixed[i].inUse) {
-            ar << static_cast<unsigned>(i);
-            m_fixed[i].SerializeOut(ar, m_namesIncluded);
+    for (uint32_t i = 0; i < m_slotCount; ++i) {
+        if (m_slots[i].inUse) {
+            ar << static_cast<unsigned>(m_base + static_cast<int32_t>(i));
+            m_slots[i].SerializeOut(ar, m_namesIncluded);
         }
     }
     for (const auto& [id, s] : m_overflow) {

@@ -18,6 +18,11 @@ using namespace EISISCodec;
 
 uint32_t EGenericTlvField::EncodeHeader(EmProto_EBlob& blob, uint32_t position) const
 {
+    if (unsigned char* p = Span(blob, position, 2)) {
+        p[0] = static_cast<unsigned char>(GetType());
+        p[1] = static_cast<unsigned char>(GetLength());
+        return 2;
+    }
     Put8IfFits(blob, position, static_cast<uint8_t>(GetType()));
     Put8IfFits(blob, static_cast<uint64_t>(position) + 1, static_cast<uint8_t>(GetLength()));
     return 2;

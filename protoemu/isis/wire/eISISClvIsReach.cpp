@@ -47,15 +47,19 @@ uint32_t ESubClvAdministrativeGroup::Decode(const EmProto_EBlob& blob, uint32_t 
 {
     EmProto_Wire::EWireReader v;
     if (!FixedValue(blob, position, 4, v)) return 0;
-    v.U32(groupMask);
+    groupMask = EmProto_Wire::Load32(v.Data());
     if (node != nullptr) Dump(node, "Administrative Group: " + DottedWord(groupMask), position + 2, 4);
     return 6;
 }
 
 uint32_t ESubClvIPAddressBase::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
-    EncodeHeader(blob, position);
     const unsigned n = GetLength();
+    if (unsigned char* v = SpanWithHeader(blob, position, GetType(), n)) {
+        std::memcpy(v, address.GetAddressBytes(), n);
+        return 2 + n;
+    }
+    EncodeHeader(blob, position);
     PutIfFits(blob, static_cast<uint64_t>(position) + 2, address.GetAddressBytes(), n);
     return 2 + n;
 }
@@ -72,6 +76,10 @@ uint32_t ESubClvIPAddressBase::Decode(const EmProto_EBlob& blob, uint32_t positi
 
 uint32_t ESubClvBandwidthBase::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
+    if (unsigned char* v = SpanWithHeader(blob, position, GetType(), 4)) {
+        EmProto_Wire::Store32(v, bandwidth.ToBits());
+        return 6;
+    }
     EncodeHeader(blob, position);
     Put32IfFits(blob, static_cast<uint64_t>(position) + 2, bandwidth.ToBits());
     return 6;
@@ -81,9 +89,7 @@ uint32_t ESubClvBandwidthBase::Decode(const EmProto_EBlob& blob, uint32_t positi
 {
     EmProto_Wire::EWireReader v;
     if (!FixedValue(blob, position, 4, v)) return 0;
-    uint32_t bits = 0;
-    v.U32(bits);
-    bandwidth = EIEEFloat::FromBits(bits);
+    bandwidth = EIEEFloat::FromBits(EmProto_Wire::Load32(v.Data()));
     if (node != nullptr) Dump(node, DumpLabel() + bandwidth.ToString(), position + 2, 4);
     return 6;
 }
@@ -124,6 +130,10 @@ uint32_t ESubClvUnReservedLinkBandwidth::Decode(const EmProto_EBlob& blob, uint3
 
 uint32_t ESubClvTEDefaultMetric::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
+    if (unsigned char* v = SpanWithHeader(blob, position, GetType(), 3)) {
+        EmProto_Wire::Store24(v, metric);
+        return 5;
+    }
     EncodeHeader(blob, position);
     const unsigned char b[3] = {static_cast<unsigned char>(metric >> 16), static_cast<unsigned char>(metric >> 8),
                                 static_cast<unsigned char>(metric)};
@@ -135,7 +145,7 @@ uint32_t ESubClvTEDefaultMetric::Decode(const EmProto_EBlob& blob, uint32_t posi
 {
     EmProto_Wire::EWireReader v;
     if (!FixedValue(blob, position, 3, v)) return 0;
-    v.U24(metric);
+    metric = EmProto_Wire::Load24(v.Data());
     if (node != nullptr) Dump(node, "TE Default Metric: " + std::to_string(metric), position + 2, 3);
     return 5;
 }
@@ -346,6 +356,16 @@ std::unique_ptr<ESubClvExISReachability> EISISClvExISReachability::NeighborData:
 
 uint32_t EISISClvExISReachability::NeighborData::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
+    if (unsigned char* p = Span(blob, position, 11)) {
+        // The entry's fixed eleven bytes fit: written in place.
+        neighborId.GetSystemId().ToBytes(p);
+        p[6] = neighborId.GetCircuit();
+        EmProto_Wire::Store24(p + 7, metric);
+        uint32_t sub = 0;
+        for (const auto& s : subClvs) sub += s->Encode(blob, position + 11 + sub);
+        p[10] = static_cast<unsigned char>(sub);
+        return 11 + sub;
+    }
     const uint32_t id = neighborId.Encode(blob, position);
     const uint64_t p = static_cast<uint64_t>(position) + id;
     const unsigned char m[3] = {static_cast<unsigned char>(metric >> 16), static_cast<unsigned char>(metric >> 8),

@@ -380,7 +380,14 @@ bool EISISClvIpReachability::AddAddress(const EmProto_EIPAddress& address, uint8
                                         uint8_t upDown, uint8_t external)
 {
     if (!address.IsIPv4() || GetLength() + 12 > GetMaxLength()) return false;
-    m_entries.push_back({upDown, external, address, prefixLength, metric});
+    IpAddress e;
+    std::memcpy(e.address, address.GetAddressBytes(), 4);
+    e.kind = address.GetKind();
+    e.prefixLength = prefixLength;
+    e.metric = metric;
+    e.upDown = upDown;
+    e.external = external;
+    m_entries.push_back(e);
     return true;
 }
 
@@ -389,7 +396,8 @@ bool EISISClvIpReachability::GetAddress(unsigned index, EmProto_EIPAddress& addr
 {
     if (index >= m_entries.size()) return false;
     const IpAddress& e = m_entries[index];
-    address = e.address;
+    address.SetIPv4Bytes(e.address);
+    address.SetKind(e.kind);
     prefixLength = e.prefixLength;
     metric = e.metric;
     upDown = e.upDown;
@@ -409,7 +417,7 @@ uint32_t EISISClvIpReachability::Encode(EmProto_EBlob& blob, uint32_t position) 
             p[0] = static_cast<unsigned char>((e.metric > 63 ? 63 : e.metric) | (e.upDown ? 0x80 : 0) |
                                               (e.external ? 0x40 : 0));
             p[1] = p[2] = p[3] = 0x80;
-            EmProto_Wire::Store32(p + 4, EmProto_Wire::Load32(e.address.GetAddressBytes()) & mask);
+            EmProto_Wire::Store32(p + 4, EmProto_Wire::Load32(e.address) & mask);
             EmProto_Wire::Store32(p + 8, mask);
             p += 12;
         }
@@ -427,7 +435,7 @@ uint32_t EISISClvIpReachability::Encode(EmProto_EBlob& blob, uint32_t position) 
         Put8IfFits(blob, s + 3, 0x80);
         const unsigned bits = e.prefixLength > 32 ? 32 : e.prefixLength;
         const uint32_t mask = bits == 0 ? 0 : 0xFFFFFFFFu << (32 - bits);
-        Put32IfFits(blob, s + 4, EmProto_Wire::Load32(e.address.GetAddressBytes()) & mask);
+        Put32IfFits(blob, s + 4, EmProto_Wire::Load32(e.address) & mask);
         Put32IfFits(blob, s + 8, mask);
         s += 12;
     }
@@ -453,7 +461,8 @@ uint32_t EISISClvIpReachability::Decode(const EmProto_EBlob& blob, uint32_t posi
         e.upDown = (first & 0x80) ? 1 : 0;
         e.external = (first & 0x40) ? 1 : 0;
         e.metric = first & 0x3F;
-        e.address.SetIPv4Bytes(address);
+        std::memcpy(e.address, address, 4);
+        e.kind = 0;
         e.prefixLength = static_cast<uint8_t>(LeadingOnes(EmProto_Wire::Load32(mask)));
         if (node != nullptr) {
             const std::string route = Dotted(address);

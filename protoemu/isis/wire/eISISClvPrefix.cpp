@@ -232,8 +232,13 @@ uint32_t EISISIPv4PrefixRoute::Decode(const EmProto_EBlob& blob, uint32_t positi
     metric = EmProto_Wire::Load32(d);
     upDown = (control & 0x80) != 0;
     prefixLength = length;
-    unsigned char bytes[4] = {};
-    std::memcpy(bytes, d + 5, n);
+    // The packed octets gathered in a register and stored at once: the
+    // address copy reads them as one word, which a run of narrower stores
+    // could not hand on to it without a stall.
+    uint32_t packed = 0;
+    for (uint32_t i = 0; i < n; ++i) packed |= static_cast<uint32_t>(d[5 + i]) << (24 - 8 * i);
+    unsigned char bytes[4];
+    EmProto_Wire::Store32(bytes, packed);
     prefix.Set(bytes, EmProto_EIPAddress::kFamilyIPv4);
     if (node != nullptr) {
         node->AddChild("Metric: " + std::to_string(metric), position, 4);

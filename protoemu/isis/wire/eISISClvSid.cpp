@@ -27,6 +27,17 @@ void PutSid(EmProto_EBlob& blob, uint64_t position, uint32_t sid, uint32_t bytes
 template <class Base>
 uint32_t EISISSubClvPrefixSidOf<Base>::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
+    const uint32_t n = value.SidBytes();
+    if (unsigned char* v = SpanWithHeader(blob, position, this->GetType(), 2 + n)) {
+        v[0] = value.flags;
+        v[1] = value.algorithm;
+        if (n == 4) {
+            EmProto_Wire::Store32(v + 2, value.sid);
+        } else {
+            EmProto_Wire::Store24(v + 2, value.sid & 0x0FFFFF);
+        }
+        return 4 + n;
+    }
     this->EncodeHeader(blob, position);
     Put8IfFits(blob, static_cast<uint64_t>(position) + 2, value.flags);
     Put8IfFits(blob, static_cast<uint64_t>(position) + 3, value.algorithm);
@@ -39,17 +50,15 @@ uint32_t EISISSubClvPrefixSidOf<Base>::Decode(const EmProto_EBlob& blob, uint32_
 {
     EmProto_Wire::EWireReader v;
     if (!ValueOf(blob, position, v) || v.Size() < 2) return 0;
+    // The reader holds exactly the value's bytes: read in place.
+    const unsigned char* d = v.Data();
     EISISPrefixSidValue read;
-    v.U8(read.flags);
-    v.U8(read.algorithm);
-    read.valueLength = static_cast<uint32_t>(v.Left());
+    read.flags = d[0];
+    read.algorithm = d[1];
+    read.valueLength = static_cast<uint32_t>(v.Size() - 2);
     // RFC 8667 section 2.1: V set carries a label, clear an index.
     if (read.valueLength != read.SidBytes()) return 0;
-    if (read.valueLength == 4) {
-        v.U32(read.sid);
-    } else {
-        v.U24(read.sid);
-    }
+    read.sid = read.valueLength == 4 ? EmProto_Wire::Load32(d + 2) : EmProto_Wire::Load24(d + 2);
     value = read;
     return 2 + static_cast<uint32_t>(v.Size());
 }

@@ -77,6 +77,19 @@ inline unsigned char* Span(EmProto_EBlob& blob, uint64_t position, unsigned n)
     return blob.GetData() + position;
 }
 
+// The value bytes of a CLV or sub-CLV of `type` and `n` value bytes at
+// `position`, its type and length bytes written, when all of it lies below
+// the capacity; null otherwise (the encoder writes what fits field by
+// field then).
+inline unsigned char* SpanWithHeader(EmProto_EBlob& blob, uint64_t position, uint32_t type, unsigned n)
+{
+    unsigned char* p = Span(blob, position, 2 + n);
+    if (p == nullptr) return nullptr;
+    p[0] = static_cast<unsigned char>(type);
+    p[1] = static_cast<unsigned char>(n);
+    return p + 2;
+}
+
 // The value of the CLV whose type byte is at `position`, as a reader over
 // exactly its bytes; false when the received data do not hold it whole.
 inline bool ValueOf(const EmProto_EBlob& blob, uint32_t position, EmProto_Wire::EWireReader& value)

@@ -553,7 +553,7 @@ uint32_t EISISSubClvFTAG::Decode(const EmProto_EBlob& blob, uint32_t position, E
     records.clear();
     while (v.Left() >= 14) {
         EISISFTAGRecord r;
-        unsigned char id[6];
+        unsigned char id[6] = {};
         v.U16(r.ftagNumber);
         v.Bytes(id, 6);
         r.systemId.FromBytes(id);

@@ -6,9 +6,6 @@
 
 namespace {
 
-// The block this thread fills.
-thread_local EISISPduArena* t_filling = nullptr;
-
 constexpr size_t kAlign = alignof(std::max_align_t);
 
 // Every alignment asked for is an alignof, a power of two: a mask instead
@@ -16,6 +13,8 @@ constexpr size_t kAlign = alignof(std::max_align_t);
 size_t RoundUp(size_t n, size_t align) { return (n + align - 1) & ~(align - 1); }
 
 }  // namespace
+
+thread_local constinit EISISArenaDetail::ThreadState EISISArenaDetail::t_state{};
 
 EISISPduArena* EISISPduArena::Open(size_t room)
 {
@@ -43,26 +42,19 @@ EISISPduArena::Chunk* EISISPduArena::NewChunk(EISISPduArena* arena, size_t room)
     return chunk;
 }
 
-void* EISISPduArena::Allocate(size_t n, size_t align)
+void* EISISPduArena::AllocateInNewChunk(size_t n, size_t align)
 {
-    align = std::max<size_t>(align, 1);
-    assert((align & (align - 1)) == 0);
-    Chunk* chunk = m_last;
-    uintptr_t base = reinterpret_cast<uintptr_t>(ChunkData(chunk));
-    uintptr_t at = RoundUp(base + chunk->used, align);
-    if (at + n > base + chunk->size) {
-        // A further chunk at least as large as everything so far, so that a
-        // block that was estimated short needs few of them.
-        size_t grown = 0;
-        for (Chunk* c = m_last; c != nullptr; c = c->next) grown += c->size;
-        Chunk* added = NewChunk(this, std::max(RoundUp(n + align, kAlign), grown));
-        added->next = m_last;
-        m_last = added;
-        chunk = added;
-        base = reinterpret_cast<uintptr_t>(ChunkData(chunk));
-        at = RoundUp(base + chunk->used, align);
-    }
-    chunk->used = at + n - base;
+    assert(align != 0 && (align & (align - 1)) == 0);
+    // A further chunk at least as large as everything so far, so that a
+    // block that was estimated short needs few of them.
+    size_t grown = 0;
+    for (Chunk* c = m_last; c != nullptr; c = c->next) grown += c->size;
+    Chunk* added = NewChunk(this, std::max(RoundUp(n + align, kAlign), grown));
+    added->next = m_last;
+    m_last = added;
+    const uintptr_t base = reinterpret_cast<uintptr_t>(ChunkData(added));
+    const uintptr_t at = RoundUp(base + added->used, align);
+    added->used = at + n - base;
     return reinterpret_cast<void*>(at);
 }
 
@@ -76,9 +68,9 @@ bool EISISPduArena::Contains(const void* p) const
     return false;
 }
 
-void EISISPduArena::Drop()
+void EISISPduArena::DropHolds(int32_t n)
 {
-    if (m_holds.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    if (n == 0 || m_holds.fetch_sub(n, std::memory_order_acq_rel) != n) return;
     Chunk* c = m_last;
     while (c != &m_first) {
         Chunk* next = c->next;
@@ -103,10 +95,9 @@ size_t EISISPduArena::GetChunkCount() const
     return n;
 }
 
-uint32_t EISISPduArena::MarkOf(const void* p) const
+uint32_t EISISPduArena::MarkInOlderChunk(uintptr_t q) const
 {
-    const auto q = reinterpret_cast<uintptr_t>(p);
-    for (const Chunk* c = m_last; c != nullptr; c = c->next) {
+    for (const Chunk* c = m_last->next; c != nullptr; c = c->next) {
         const auto base = reinterpret_cast<uintptr_t>(c);
         if (q >= reinterpret_cast<uintptr_t>(c + 1) && q < reinterpret_cast<uintptr_t>(c + 1) + c->size) {
             return static_cast<uint32_t>(q - base);
@@ -115,36 +106,24 @@ uint32_t EISISPduArena::MarkOf(const void* p) const
     return 0;
 }
 
-EISISPduArena* EISISPduArena::OfMark(const void* p, uint32_t mark)
+// The holds counted apart join the block's count whenever its filler stops
+// filling it, so that no other scope, and no other thread once the decode
+// has handed its objects out, sees a count short of them.
+EISISPduArena::DecodeScope::DecodeScope(EISISPduArena* arena) : m_previous(EISISArenaDetail::t_state.filling)
 {
-    const auto* chunk = reinterpret_cast<const Chunk*>(static_cast<const unsigned char*>(p) - mark);
-    return chunk->arena;
+    if (m_previous != nullptr) m_previous->FlushPendingHolds();
+    EISISArenaDetail::t_state.filling = arena;
 }
 
-EISISPduArena::DecodeScope::DecodeScope(EISISPduArena* arena) : m_previous(t_filling) { t_filling = arena; }
-EISISPduArena::DecodeScope::~DecodeScope() { t_filling = m_previous; }
-
-
-EISISPduArena* EISISPduArena::Current() { return t_filling; }
-
-void* EISISPduArena::AllocateBytes(size_t n, size_t align)
+EISISPduArena::DecodeScope::~DecodeScope()
 {
-    if (EISISPduArena* arena = t_filling) return arena->Allocate(n, align);
-    return ::operator new(n);
+    if (EISISPduArena* arena = EISISArenaDetail::t_state.filling) arena->FlushPendingHolds();
+    EISISArenaDetail::t_state.filling = m_previous;
 }
 
 void EISISPduArena::FreeBytes(void* p)
 {
     if (p == nullptr) return;
-    if (t_filling != nullptr && t_filling->Contains(p)) return;
+    if (EISISPduArena* arena = Current(); arena != nullptr && arena->Contains(p)) return;
     ::operator delete(p);
-}
-
-uint32_t EISISPduArena::AdoptObject(uintptr_t object)
-{
-    EISISPduArena* arena = t_filling;
-    if (arena == nullptr) return 0;
-    const uint32_t mark = arena->MarkOf(reinterpret_cast<const void*>(object));
-    if (mark != 0) arena->Hold();
-    return mark;
 }

@@ -72,18 +72,6 @@ void EIsisRouterId::SerializeIn(EmProto_EArchive& ar)
     m_low = low;
 }
 
-void EIsisRouterId::ToBytes(unsigned char out[6]) const
-{
-    EmProto_Wire::Store32(out, m_high);
-    EmProto_Wire::Store16(out + 4, m_low);
-}
-
-void EIsisRouterId::FromBytes(const unsigned char in[6])
-{
-    m_high = EmProto_Wire::Load32(in);
-    m_low = EmProto_Wire::Load16(in + 4);
-}
-
 EmProto_EBlob EIsisRouterId::ToBlob() const
 {
     unsigned char b[6];

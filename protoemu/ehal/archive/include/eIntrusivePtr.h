@@ -45,7 +45,18 @@ public:
     EIntrusivePtr() = default;
     // Shares an object: one its creator owned alone until now, or one other
     // pointers share already.
-    explicit EIntrusivePtr(T* object) : m_object(object) { Add(); }
+    explicit EIntrusivePtr(T* object) : m_object(object)
+    {
+        if (m_object == nullptr) return;
+        // A count of 0 is its creator's sole hold: nobody else can share it
+        // at the same moment, so the first share is a plain store.
+        std::atomic<int32_t>& count = Count(m_object);
+        if (count.load(std::memory_order_relaxed) == 0) {
+            count.store(1, std::memory_order_relaxed);
+        } else {
+            count.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
     EIntrusivePtr(const EIntrusivePtr& other) : m_object(other.m_object) { Add(); }
     EIntrusivePtr(EIntrusivePtr&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
     EIntrusivePtr& operator=(EIntrusivePtr other) noexcept
@@ -58,9 +69,16 @@ public:
     void Release()
     {
         T* object = std::exchange(m_object, nullptr);
+        if (object == nullptr) return;
         // Release so that this holder's writes precede the deletion; the
-        // holder that reaches 0 acquires them all.
-        if (object != nullptr && Count(object).fetch_sub(1, std::memory_order_acq_rel) == 1) delete object;
+        // holder that reaches 0 acquires them all. A count of 1 read here is
+        // this holder's alone: no other pointer is left to share the object
+        // anew, and the acquiring read has seen every earlier holder's
+        // release, so the last holder deletes without a read-modify-write.
+        std::atomic<int32_t>& count = Count(object);
+        if (count.load(std::memory_order_acquire) == 1 || count.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            delete object;
+        }
     }
 
     T* Get() const { return m_object; }

@@ -8,6 +8,7 @@
 // size.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -41,15 +42,18 @@ inline uint32_t Load32Le(const unsigned char* p)
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
            (static_cast<uint32_t>(p[3]) << 24);
 }
+// On a little-endian host a store is one byte swap and one unaligned
+// move (the compiler does not merge the byte stores of a field into one);
+// a big-endian host writes the value as it holds it.
 inline void Store16(unsigned char* p, uint16_t v)
 {
-    p[0] = static_cast<unsigned char>(v >> 8);
-    p[1] = static_cast<unsigned char>(v);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap16(v);
+    std::memcpy(p, &v, 2);
 }
 inline void Store32(unsigned char* p, uint32_t v)
 {
-    Store16(p, static_cast<uint16_t>(v >> 16));
-    Store16(p + 2, static_cast<uint16_t>(v));
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+    std::memcpy(p, &v, 4);
 }
 inline void Store24(unsigned char* p, uint32_t v)
 {

@@ -1,6 +1,10 @@
 // Statistics lists. A list, named by an EmProto_EStatId, holds numbered
 // statistics of six value types: ids 0..113 (the global statistic ids and
-// every per-object table) in a fixed array, higher ids in a map. Engines
+// every per-object table) in slots indexed by id, higher ids in a map. The
+// slots are an array over the span of fixed ids the list has touched,
+// grown when a write reaches past it: each protocol's global list uses one
+// short run of the 114 (a port holds seventeen such lists), and a slot
+// outside the span reads as a slot never used. Engines
 // count into lists from their own threads while the port copies, selects
 // and archives them; a shared list serialises every locked operation on
 // its own lock (not re-entrant: no locked operation calls another).
@@ -14,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ePortable.h"
@@ -144,13 +149,24 @@ private:
     EmProto_EStat* FindStat(int32_t id);
     void ClearLocked();
     void AssignLocked(const EmProto_EStatList& other);
+    // The slot of a fixed id inside the span, else null.
+    const EmProto_EStat* Slot(int32_t id) const
+    {
+        const uint32_t i = static_cast<uint32_t>(id - m_base);
+        return i < m_slotCount ? &m_slots[i] : nullptr;
+    }
+    EmProto_EStat* Slot(int32_t id) { return const_cast<EmProto_EStat*>(std::as_const(*this).Slot(id)); }
+    // The slot of a fixed id, the span grown to take it.
+    EmProto_EStat& GrowToSlot(int32_t id);
 
     EmProto_EStatId m_id;
     bool m_namesIncluded = false;
     std::unique_ptr<EmProto_ELock> m_lock;
     bool m_shared = true;
     uint32_t m_count = 0;                 // guarded by m_lock: slots in use plus overflow entries
-    EmProto_EStat m_fixed[kGlobalStatCount];  // guarded by m_lock
+    std::unique_ptr<EmProto_EStat[]> m_slots;  // guarded by m_lock: fixed ids m_base .. m_base + m_slotCount - 1
+    int32_t m_base = 0;                        // guarded by m_lock
+    uint32_t m_slotCount = 0;                  // guarded by m_lock
     std::map<int32_t, EmProto_EStat> m_overflow;  // guarded by m_lock
     EmProto_EStat m_scratch;                      // target of writes to negative ids
 };

@@ -146,6 +146,49 @@ TEST(StatList, SlotsCountsAndIds)
     EXPECT_FALSE(found);
 }
 
+// The slots cover the span of fixed ids a list touched: a write below or
+// above it grows it with every slot kept (a freed slot its name too), and
+// lists of different spans copy, merge, compare and archive slot by slot.
+TEST(StatList, SlotSpanGrowsBothWaysKeepingSlots)
+{
+    EmProto_EStatList list(EmProto_EStatId("EHAL", "S"));
+    list.UpdateStat({100, "hundred", kStatInteger});
+    list.SetStat(100, 7);
+    list.UpdateStat({101, "flag", kStatBoolean});
+    list.SetBoolStat(101);
+    list.SetStringStat(104, "text");
+    list.RemoveStat(104);
+    list.UpdateStat({3, "three", kStatInteger});
+    list.IncrementStat(113, 2);
+    list.IncrementStat(0, 1);
+    std::vector<int32_t> ids;
+    list.GetStatIds(ids);
+    EXPECT_EQ(ids, (std::vector<int32_t>{0, 3, 100, 101, 113}));
+    EXPECT_EQ(list.GetStat(100), 7);
+    EXPECT_EQ(list.GetStatName(100), "hundred");
+    EXPECT_TRUE(list.GetBoolStat(101));
+    EXPECT_EQ(list.GetStat(113), 2);
+    list.SetStat(104, 1);
+    EXPECT_EQ(list.GetStatName(104), "");
+    list.RemoveStat(104);
+    EXPECT_EQ(Text(list), "1 0 1 4 EHAL1 S5 0 0 1 3 0 0 100 0 7 101 4 1 113 0 2 ");
+
+    EmProto_EStatList narrow(EmProto_EStatId("EHAL", "S"));
+    narrow.SetStat(100, 7);
+    EXPECT_FALSE(narrow == list);
+    narrow.MergeStats(list);
+    EXPECT_TRUE(narrow == list);
+    EXPECT_TRUE(list == narrow);
+    EmProto_EStatList copy(list);
+    EXPECT_TRUE(copy == list);
+    EXPECT_EQ(Text(copy), Text(list));
+    copy = EmProto_EStatList(EmProto_EStatId("EHAL", "S"));
+    EXPECT_EQ(copy.GetStatCount(), 0u);
+    EXPECT_FALSE(copy == list);
+    EmProto_EStatList empty;
+    EXPECT_TRUE(copy == empty);
+}
+
 TEST(StatList, RateIsTakenAtTheMomentOfCopy)
 {
     EmProto_Clock::ScopedManualClock clock;

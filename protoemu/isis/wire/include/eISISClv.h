@@ -215,13 +215,18 @@ private:
 
 class EISISClvIpReachability : public EISISClvField {
 public:
+    // An entry as held: the IPv4 address's four octets and its kind word
+    // in ten plain bytes (a CLV holds up to 21; an address object would
+    // take 32 bytes and a constructor each).
     struct IpAddress {
-        uint8_t upDown = 0;
-        uint8_t external = 0;
-        EmProto_EIPAddress address;
+        unsigned char address[4] = {};
+        uint16_t kind = 0;
         uint8_t prefixLength = 0;
         uint8_t metric = 0;
+        uint8_t upDown = 0;
+        uint8_t external = 0;
     };
+    static_assert(sizeof(IpAddress) == 10);
     uint32_t GetLength() const override { return static_cast<uint32_t>(m_entries.size()) * 12; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;

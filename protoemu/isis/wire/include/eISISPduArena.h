@@ -20,22 +20,50 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
+
+class EISISPduArena;
+
+namespace EISISArenaDetail {
+// What this thread does with blocks: the one it fills, and the one whose
+// objects it is destroying with the holds they give back counted here, to
+// go in one step when the outermost of them is gone.
+struct ThreadState {
+    EISISPduArena* filling = nullptr;
+    EISISPduArena* releasing = nullptr;
+    int32_t released = 0;
+};
+extern thread_local constinit ThreadState t_state;
+}  // namespace EISISArenaDetail
 
 class EISISPduArena {
 public:
     // A block with room for `room` bytes, held once by its opener.
     static EISISPduArena* Open(size_t room);
 
-    // `n` bytes aligned to `align` (at most 16); never null.
-    void* Allocate(size_t n, size_t align = alignof(std::max_align_t));
+    // `n` bytes aligned to `align` (a power of two, at most 16); never null.
+    void* Allocate(size_t n, size_t align = alignof(std::max_align_t))
+    {
+        Chunk* chunk = m_last;
+        const uintptr_t base = reinterpret_cast<uintptr_t>(ChunkData(chunk));
+        const uintptr_t at = (base + chunk->used + align - 1) & ~(static_cast<uintptr_t>(align) - 1);
+        if (at + n > base + chunk->size) return AllocateInNewChunk(n, align);
+        chunk->used = at + n - base;
+        return reinterpret_cast<void*>(at);
+    }
     // Whether `p` lies in one of the block's chunks.
     bool Contains(const void* p) const;
 
     void Hold() { m_holds.fetch_add(1, std::memory_order_relaxed); }
     // The release that brings the holds to 0 frees the block, after every
     // other holder's writes.
-    void Drop();
-    int32_t GetHolds() const { return m_holds.load(std::memory_order_acquire); }
+    void Drop() { DropHolds(1); }
+    void DropHolds(int32_t n);
+    // The holds of the block's objects: while its filler makes and drops
+    // them they are counted apart, by that thread alone, and join the
+    // atomic count when the filling stops (a nested scope opens, or the
+    // scope ends), so that the decode takes no atomic step per object.
+    int32_t GetHolds() const { return m_holds.load(std::memory_order_acquire) + m_pendingHolds; }
     // Bytes taken from the heap for the block (all its chunks), and the
     // allocations they took.
     size_t GetReservedBytes() const;
@@ -43,8 +71,19 @@ public:
 
     // The offset by which an object at `p` finds its chunk again (0: not in
     // this block), and the block of an object recorded so.
-    uint32_t MarkOf(const void* p) const;
-    static EISISPduArena* OfMark(const void* p, uint32_t mark);
+    uint32_t MarkOf(const void* p) const
+    {
+        // Objects are made in the chunk being filled.
+        const auto q = reinterpret_cast<uintptr_t>(p);
+        const auto data = reinterpret_cast<uintptr_t>(m_last + 1);
+        if (q >= data && q < data + m_last->size) return static_cast<uint32_t>(q - reinterpret_cast<uintptr_t>(m_last));
+        return MarkInOlderChunk(q);
+    }
+    static EISISPduArena* OfMark(const void* p, uint32_t mark)
+    {
+        const auto* chunk = reinterpret_cast<const Chunk*>(static_cast<const unsigned char*>(p) - mark);
+        return chunk->arena;
+    }
 
     // While a scope lives, the objects and arrays this thread makes come
     // from `arena` (scopes nest; null opens a heap scope).
@@ -58,10 +97,14 @@ public:
     private:
         EISISPduArena* m_previous;
     };
-    static EISISPduArena* Current();
+    static EISISPduArena* Current() { return EISISArenaDetail::t_state.filling; }
 
     // Memory for an object: from the current block, else the heap.
-    static void* AllocateBytes(size_t n, size_t align);
+    static void* AllocateBytes(size_t n, size_t align)
+    {
+        if (EISISPduArena* arena = Current()) return arena->Allocate(n, align);
+        return ::operator new(n);
+    }
     // Gives back what AllocateBytes gave on this thread while the same
     // block was filled: a no-op for memory of that block.
     static void FreeBytes(void* p);
@@ -69,7 +112,27 @@ public:
     // The mark of an object constructed at `object`: inside the block
     // being filled, the object holds the block and the mark finds it
     // again; elsewhere 0.
-    static uint32_t AdoptObject(uintptr_t object);
+    static uint32_t AdoptObject(uintptr_t object)
+    {
+        EISISPduArena* arena = Current();
+        if (arena == nullptr) return 0;
+        const uint32_t mark = arena->MarkOf(reinterpret_cast<const void*>(object));
+        if (mark != 0) ++arena->m_pendingHolds;
+        return mark;
+    }
+    // An object's hold given back: counted apart while its block is being
+    // filled or its objects destroyed on this thread, else dropped.
+    void GiveBack()
+    {
+        EISISArenaDetail::ThreadState& t = EISISArenaDetail::t_state;
+        if (t.filling == this) {
+            --m_pendingHolds;
+        } else if (t.releasing == this) {
+            ++t.released;
+        } else {
+            Drop();
+        }
+    }
 
 private:
     struct Chunk {
@@ -81,8 +144,18 @@ private:
     EISISPduArena() = default;
     static Chunk* NewChunk(EISISPduArena* arena, size_t room);
     static unsigned char* ChunkData(Chunk* chunk) { return reinterpret_cast<unsigned char*>(chunk + 1); }
+    void* AllocateInNewChunk(size_t n, size_t align);
+    uint32_t MarkInOlderChunk(uintptr_t q) const;
+    void FlushPendingHolds()
+    {
+        if (m_pendingHolds != 0) m_holds.fetch_add(std::exchange(m_pendingHolds, 0), std::memory_order_relaxed);
+    }
 
     std::atomic<int32_t> m_holds{1};
+    // The filler's count of holds made minus holds given back since the
+    // last flush (negative when objects made earlier went first); the
+    // opener's own hold keeps the sum above 0 while it fills.
+    int32_t m_pendingHolds = 0;
     Chunk* m_last = nullptr;  // the chunk being filled; chunks chain back to the first
     Chunk m_first{};          // the block's own chunk, its room right behind the block
 };
@@ -98,7 +171,7 @@ public:
     EISISArenaHold& operator=(const EISISArenaHold&) noexcept { return *this; }
     ~EISISArenaHold()
     {
-        if (m_mark != 0) EISISPduArena::OfMark(this, m_mark)->Drop();
+        if (m_mark != 0) EISISPduArena::OfMark(this, m_mark)->GiveBack();
     }
 
     bool IsInArena() const { return m_mark != 0; }
@@ -117,8 +190,21 @@ public:
             return;
         }
         // Its memory stays with its block; its hold goes last, and with the
-        // last hold the block.
+        // last hold the block. The holds that the objects it owns give back
+        // on the way (a PDU's CLVs, their sub-CLVs) are counted and go
+        // with its own in one step: until then its own keeps the block.
+        EISISPduArena* arena = EISISPduArena::OfMark(hold, hold->m_mark);
+        EISISArenaDetail::ThreadState& t = EISISArenaDetail::t_state;
+        if (t.releasing != nullptr || t.filling == arena) {
+            object->~T();
+            return;
+        }
+        t.releasing = arena;
+        t.released = 0;
         object->~T();
+        const int32_t n = t.released;
+        t.releasing = nullptr;
+        arena->DropHolds(n);
     }
 
 private:

@@ -85,7 +85,9 @@ public:
         const size_t n = size();
         Reserve(n + 1, n == 0 ? 1 : n * 2);
         value_type* items = Items();
-        std::memmove(static_cast<void*>(items + i + 1), static_cast<const void*>(items + i), (n - i) * sizeof(value_type));
+        if (i != n) {
+            std::memmove(static_cast<void*>(items + i + 1), static_cast<const void*>(items + i), (n - i) * sizeof(value_type));
+        }
         ::new (static_cast<void*>(items + i)) value_type(std::move(p));
         ++m_block->size;
         return items + i;

@@ -9,6 +9,7 @@
 
 #include "eBlob.h"
 #include "eMACAddress.h"
+#include "eWireBytes.h"
 
 class EmProto_EArchive;
 
@@ -31,8 +32,16 @@ public:
     void SerializeOut(EmProto_EArchive& ar) const;
     void SerializeIn(EmProto_EArchive& ar);
 
-    void ToBytes(unsigned char out[6]) const;
-    void FromBytes(const unsigned char in[6]);
+    void ToBytes(unsigned char out[6]) const
+    {
+        EmProto_Wire::Store32(out, m_high);
+        EmProto_Wire::Store16(out + 4, m_low);
+    }
+    void FromBytes(const unsigned char in[6])
+    {
+        m_high = EmProto_Wire::Load32(in);
+        m_low = EmProto_Wire::Load16(in + 4);
+    }
     EmProto_EBlob ToBlob() const;
     // Fewer than 6 bytes: zeros in front; more: the first six.
     bool FromBlob(const EmProto_EBlob& blob);

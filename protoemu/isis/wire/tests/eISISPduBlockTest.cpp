@@ -134,6 +134,57 @@ TEST(IsisPduBlock, TwoPortsShareOneReceivedLspAndTheLastToLetGoFreesIt)
     }
 }
 
+// The holds of a block's objects are counted by its filler and join the
+// block's count when the decode ends; those given back while a PDU is
+// destroyed go in one step after it. Either way the count stays exact: an
+// object made and dropped inside the decode (a sub-CLV its class cannot
+// read, replaced by the raw holder) leaves no hold behind, and a sub-CLV
+// an entry copy keeps beyond its PDU and CLV keeps the block alone.
+TEST(IsisPduBlock, HoldsMadeAndGivenBackInsideADecodeOrADestructionStayExact)
+{
+    EISISLinkStateL2 built;
+    built.SetLspId(EIsisLspId(EIsisRouterId(0x19216800, 0x1001), 0, 0));
+    built.SetSequenceNumber(7);
+    built.SetRemainingLifetime(1200);
+    auto reach = std::make_unique<EISISClvExISReachability>();
+    EISISClvExISReachability::NeighborData e;
+    e.neighborId = EIsisPseudonodeId(EIsisRouterId(0x19216800, 7), 0);
+    e.metric = 10;
+    // A TE default metric of four value bytes instead of three.
+    auto odd = std::make_unique<ESubClvUnknown>();
+    odd->typeCode = static_cast<uint8_t>(EISISClvRows::IsReachSubCode<ESubClvTEDefaultMetric>());
+    const unsigned char value[4] = {0, 0, 0, 100};
+    odd->value.Assign(value, 4);
+    e.AddSubClv(std::move(odd));
+    auto metric = std::make_unique<ESubClvTEDefaultMetric>();
+    metric->metric = 100;
+    e.AddSubClv(std::move(metric));
+    ASSERT_TRUE(reach->AddNeighbor(e));
+    built.AddClv(ShareClv(std::move(reach)));
+    const EmProto_EBlob octets = Octets(built);
+
+    EmProto_ECountedRef<EISISBaseLinkState> lsp = Received(octets);
+    ASSERT_NE(nullptr, lsp.Get());
+    EISISPduArena* block = lsp->GetArena();
+    ASSERT_NE(nullptr, block);
+    // The PDU, its CLV and the entry's two sub-CLVs.
+    EXPECT_EQ(4, block->GetHolds());
+    const auto& clv = static_cast<const EISISClvExISReachability&>(*lsp->GetClvs()[0]);
+    EISISClvExISReachability::NeighborData entry;
+    ASSERT_TRUE(clv.GetNeighbor(0, entry));
+    ASSERT_EQ(2u, entry.subClvs.size());
+    EXPECT_NE(nullptr, dynamic_cast<const ESubClvUnknown*>(entry.GetSubClv(0)));
+    EXPECT_EQ(100u, dynamic_cast<const ESubClvTEDefaultMetric&>(*entry.GetSubClv(1)).metric);
+    EXPECT_EQ(block, entry.GetSubClv(1)->GetArena());
+    lsp.Release();
+    EXPECT_EQ(2, block->GetHolds());
+    entry.subClvs.erase(entry.subClvs.begin());
+    EXPECT_EQ(1, block->GetHolds());
+    EmProto_EBlob again;
+    again.SetCapacity(entry.GetSubClv(0)->GetTotalLength(), false);
+    EXPECT_EQ(5u, entry.GetSubClv(0)->Encode(again, 0));
+}
+
 TEST(IsisPduBlock, WhatChangesAfterTheDecodeLivesOnTheHeap)
 {
     EISISLinkStateL2 built = BuiltLsp(6, 6);
