@@ -152,7 +152,7 @@ public:
 
     void Number(std::size_t slot, uint32_t value) { m_cells[slot] = {nullptr, value, 0, false}; }
     // An IPv6 address as its 128-bit number, first byte most significant.
-    void Address(std::size_t slot, const uint8_t (&address)[16])
+    void Address(std::size_t slot, const uint8_t* address)
     {
         m_cells[slot] = {nullptr, EmProto_Wire::Load64(address + 8), EmProto_Wire::Load64(address), true};
     }
@@ -261,10 +261,12 @@ template <const auto& C, bool kReferenced>
 void ExternalCells(KindRows& row, const EOSPF3LearnedLSAMessage& message, const EOSPF3LearnedRecord& record)
 {
     PrefixCells<C>(row, message.Prefixes(record)[0]);
-    row.Number(Slot(C, "metric"), record.metric);
+    row.Number(Slot(C, "metric"), record.external.metric);
     if constexpr (kReferenced) row.Number(Slot(C, "referencedLsType"), record.referencedLsType);
-    if ((record.flags & EOSPF3ASExternalLSA::kBitF) != 0) row.Address(Slot(C, "forwardingAddress"), record.address);
-    if ((record.flags & EOSPF3ASExternalLSA::kBitT) != 0) row.Number(Slot(C, "routeTag"), record.routeTag);
+    if ((record.flags & EOSPF3ASExternalLSA::kBitF) != 0) {
+        row.Address(Slot(C, "forwardingAddress"), message.Address(record.external.forwardingAddress));
+    }
+    if ((record.flags & EOSPF3ASExternalLSA::kBitT) != 0) row.Number(Slot(C, "routeTag"), record.external.routeTag);
 }
 
 std::string SrgbText(std::span<const EOSPF3LabelRange> ranges)
@@ -296,7 +298,7 @@ void AddRows(KindRows& row, const EOSPF3LearnedLSAMessage& message, const EOSPF3
             row.Number(Slot(C, "linkMetric"), links[i].metric);
             // The text once a record: the first row's (the SRGB is the
             // advertising router's, the same on every link).
-            if (i == 0 && record.srgbCount != 0) {
+            if (i == 0 && record.router.srgbCount != 0) {
                 row.Own(Slot(C, "srgb"), Text(SrgbText(message.Srgb(record))));
             } else {
                 row.Text(Slot(C, "srgb"), row.Shared().none);
@@ -318,13 +320,13 @@ void AddRows(KindRows& row, const EOSPF3LearnedLSAMessage& message, const EOSPF3
     case EOSPF3LSABase::kInterAreaPrefix:
         row.Header(record, true);
         PrefixCells<kInterAreaPrefixColumns>(row, message.Prefixes(record)[0]);
-        row.Number(Slot(kInterAreaPrefixColumns, "metric"), record.metric);
+        row.Number(Slot(kInterAreaPrefixColumns, "metric"), record.interAreaPrefix.metric);
         store();
         break;
     case EOSPF3LSABase::kInterAreaRouter:
         row.Header(record, true);
-        row.Number(Slot(kInterAreaRouterColumns, "metric"), record.metric);
-        row.Number(Slot(kInterAreaRouterColumns, "destinationRouterId"), record.destinationRouterId);
+        row.Number(Slot(kInterAreaRouterColumns, "metric"), record.interAreaRouter.metric);
+        row.Number(Slot(kInterAreaRouterColumns, "destinationRouterId"), record.interAreaRouter.destinationRouterId);
         store();
         break;
     case EOSPF3LSABase::kASExternal:
@@ -341,7 +343,7 @@ void AddRows(KindRows& row, const EOSPF3LearnedLSAMessage& message, const EOSPF3
         for (const EOSPF3LearnedPrefix& prefix : message.Prefixes(record)) {
             row.Header(record, true);
             PrefixCells<kLinkColumns>(row, prefix);
-            row.Address(Slot(kLinkColumns, "linkLocalAddress"), record.address);
+            row.Address(Slot(kLinkColumns, "linkLocalAddress"), message.Address(record.link.linkLocalAddress));
             store();
         }
         break;
