@@ -226,21 +226,15 @@ using Made = bool;
 
 // --- RFC 5340 -------------------------------------------------------------------------
 
-void ReadLinkDescription(const EWireReader& in, std::size_t at, EOSPF3LearnedLink& link)
+// A link description's 16 bytes, which the caller found within the LSA.
+constexpr std::size_t kLinkDescription = 16;
+void ReadLinkDescription(const unsigned char* p, EOSPF3LearnedLink& link)
 {
-    uint8_t type = 0;
-    uint16_t metric = 0;
-    uint32_t iface = 0, neighborIface = 0, neighbor = 0;
-    in.PeekU8(at, type);
-    in.PeekU16(at + 2, metric);
-    in.PeekU32(at + 4, iface);
-    in.PeekU32(at + 8, neighborIface);
-    in.PeekU32(at + 12, neighbor);
-    link.linkType = type;
-    link.metric = metric;
-    link.interfaceId = iface;
-    link.neighborInterfaceId = neighborIface;
-    link.neighborRouterId = neighbor;
+    link.linkType = p[0];
+    link.metric = EmProto_Wire::Load16(p + 2);
+    link.interfaceId = EmProto_Wire::Load32(p + 4);
+    link.neighborInterfaceId = EmProto_Wire::Load32(p + 8);
+    link.neighborRouterId = EmProto_Wire::Load32(p + 12);
 }
 
 // The router's flags and options, and its SRGB kept with the record.
@@ -260,12 +254,18 @@ void RouterHead(const Body& body)
 Made Router(const Body& body)
 {
     // The fixed 4 bytes and whole 16-byte links, or nothing.
-    if (body.Size() < 4 || (body.Size() - 4) % 16 != 0) return false;
+    if (body.Size() < 4 || (body.Size() - 4) % kLinkDescription != 0) return false;
     RouterHead(body);
-    for (std::size_t at = 4; at + 16 <= body.Size(); at += 16) {
-        ReadLinkDescription(body.bytes, at, body.out->links.emplace_back());
-        ++body.record->count;
+    const std::size_t count = (body.Size() - 4) / kLinkDescription;
+    const unsigned char* p = body.bytes.At(4, count * kLinkDescription);
+    if (p == nullptr || count == 0) return true;
+    std::vector<EOSPF3LearnedLink>& links = body.out->links;
+    links.resize(links.size() + count);
+    for (EOSPF3LearnedLink& link : std::span<EOSPF3LearnedLink>(links).last(count)) {
+        ReadLinkDescription(p, link);
+        p += kLinkDescription;
     }
+    body.record->count = static_cast<uint16_t>(count);
     return true;
 }
 
@@ -274,12 +274,16 @@ Made AttachedRouters(const Body& body, std::size_t from)
 {
     body.record->network.options = Low24(body.bytes, 0);
     body.Starts(body.out->attachedRouters);
-    for (std::size_t at = from; at + 4 <= body.Size(); at += 4) {
-        uint32_t router = 0;
-        body.bytes.PeekU32(at, router);
-        body.out->attachedRouters.push_back(router);
-        ++body.record->count;
+    const std::size_t count = body.Size() > from ? (body.Size() - from) / 4 : 0;
+    const unsigned char* p = body.bytes.At(from, count * 4);
+    if (p == nullptr || count == 0) return true;
+    std::vector<uint32_t>& routers = body.out->attachedRouters;
+    routers.resize(routers.size() + count);
+    for (uint32_t& router : std::span<uint32_t>(routers).last(count)) {
+        router = EmProto_Wire::Load32(p);
+        p += 4;
     }
+    body.record->count = static_cast<uint16_t>(count);
     return true;
 }
 
@@ -516,9 +520,10 @@ Made ERouter(const Body& body)
     RouterHead(body);
     EachTlv(body.bytes, 4, [&](const TlvView& tlv) {
         if (tlv.type != kTlvRouterLink) return true;
-        if (!tlv.whole.HasAt(kTlvHeader, 16)) return false;
+        const unsigned char* description = tlv.whole.At(kTlvHeader, kLinkDescription);
+        if (description == nullptr) return false;
         EOSPF3LearnedLink link;
-        ReadLinkDescription(tlv.whole, kTlvHeader, link);
+        ReadLinkDescription(description, link);
         TlvView sub;
         if (tlv.length > 16 && TlvAt(tlv.whole, 20, sub) && (sub.type == kSubAdjSid || sub.type == kSubLanAdjSid)) {
             ReadAdjSid(body, sub, link);
