@@ -824,7 +824,7 @@ namespace {
 // message dropped later, in the thread's exit, keeps its lists to itself).
 thread_local bool t_parkedGone = false;
 struct ParkedLists {
-    static constexpr std::size_t kMostRoom = std::size_t{16} << 20;  // bytes
+    static constexpr std::size_t kMostRoom = std::size_t{8} << 20;  // bytes: an answer of 65,535 LSAs needs 6 MiB
     bool held = false;
     std::vector<EOSPF3LearnedRecord> records;
     std::vector<EOSPF3LearnedLink> links;

@@ -17,7 +17,7 @@ class KeptChunks {
 public:
     static constexpr std::size_t kSmallest = 512;
     static constexpr std::size_t kSizes = 8;
-    static constexpr std::size_t kMostBytes = std::size_t{16} << 20;
+    static constexpr std::size_t kMostBytes = std::size_t{8} << 20;
 
     KeptChunks() = default;
     KeptChunks(const KeptChunks&) = delete;
