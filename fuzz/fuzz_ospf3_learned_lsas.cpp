@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (record.kind == EOSPF3LSABase::kGrace) list = message.graceTlvs.size();
         if (record.kind == EOSPF3LSABase::kInterAreaRouter) list = 0;
         if (std::size_t{record.first} + record.count > list ||
-            std::size_t{record.srgbFirst} + record.srgbCount > message.srgbs.size()) {
+            (record.kind == EOSPF3LSABase::kRouter &&
+             std::size_t{record.router.srgbFirst} + record.router.srgbCount > message.srgbs.size())) {
             __builtin_trap();
         }
     }

@@ -1,6 +1,7 @@
 #include "eOSPF3LearnedLSA.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <type_traits>
 
@@ -206,10 +207,18 @@ std::size_t ExtendedPrefix(const TlvView& tlv, EOSPF3LearnedPrefix& prefix, uint
     return ReadPrefix(tlv.whole, 12, length, options, prefix);
 }
 
-// 16 bytes at `at`, when they are there.
-void ReadAddress(const EWireReader& in, std::size_t at, uint8_t (&out)[16])
+// 16 bytes at `at`, when they are there, as the address `index` names in
+// the message's addresses (kept there first if it names none).
+void ReadAddress(const Body& body, const EWireReader& in, std::size_t at, uint32_t& index)
 {
-    if (const unsigned char* address = in.At(at, 16)) std::memcpy(out, address, 16);
+    const unsigned char* address = in.At(at, 16);
+    if (address == nullptr) return;
+    std::vector<EOSPF3LearnedLSAMessage::Address16>& addresses = body.out->addresses;
+    if (index == EOSPF3LearnedRecord::kNoAddress) {
+        index = static_cast<uint32_t>(addresses.size());
+        addresses.emplace_back();
+    }
+    std::memcpy(addresses[index].bytes, address, 16);
 }
 
 // Whether the LSA makes a record.
@@ -217,21 +226,15 @@ using Made = bool;
 
 // --- RFC 5340 -------------------------------------------------------------------------
 
-void ReadLinkDescription(const EWireReader& in, std::size_t at, EOSPF3LearnedLink& link)
+// A link description's 16 bytes, which the caller found within the LSA.
+constexpr std::size_t kLinkDescription = 16;
+void ReadLinkDescription(const unsigned char* p, EOSPF3LearnedLink& link)
 {
-    uint8_t type = 0;
-    uint16_t metric = 0;
-    uint32_t iface = 0, neighborIface = 0, neighbor = 0;
-    in.PeekU8(at, type);
-    in.PeekU16(at + 2, metric);
-    in.PeekU32(at + 4, iface);
-    in.PeekU32(at + 8, neighborIface);
-    in.PeekU32(at + 12, neighbor);
-    link.linkType = type;
-    link.metric = metric;
-    link.interfaceId = iface;
-    link.neighborInterfaceId = neighborIface;
-    link.neighborRouterId = neighbor;
+    link.linkType = p[0];
+    link.metric = EmProto_Wire::Load16(p + 2);
+    link.interfaceId = EmProto_Wire::Load32(p + 4);
+    link.neighborInterfaceId = EmProto_Wire::Load32(p + 8);
+    link.neighborRouterId = EmProto_Wire::Load32(p + 12);
 }
 
 // The router's flags and options, and its SRGB kept with the record.
@@ -239,37 +242,48 @@ void RouterHead(const Body& body)
 {
     uint8_t flags = 0;
     body.bytes.PeekU8(0, flags);
+    EOSPF3LearnedRecord::Router& router = body.record->router;
     body.record->flags = flags;
-    body.record->options = Low24(body.bytes, 0);
-    body.record->srgbFirst = static_cast<uint32_t>(body.out->srgbs.size());
+    router.options = Low24(body.bytes, 0);
+    router.srgbFirst = static_cast<uint32_t>(body.out->srgbs.size());
     for (const auto& [first, size] : body.Ranges()) body.out->srgbs.push_back({first, size});
-    body.record->srgbCount = static_cast<uint32_t>(body.out->srgbs.size()) - body.record->srgbFirst;
+    router.srgbCount = static_cast<uint32_t>(body.out->srgbs.size()) - router.srgbFirst;
     body.Starts(body.out->links);
 }
 
 Made Router(const Body& body)
 {
     // The fixed 4 bytes and whole 16-byte links, or nothing.
-    if (body.Size() < 4 || (body.Size() - 4) % 16 != 0) return false;
+    if (body.Size() < 4 || (body.Size() - 4) % kLinkDescription != 0) return false;
     RouterHead(body);
-    for (std::size_t at = 4; at + 16 <= body.Size(); at += 16) {
-        ReadLinkDescription(body.bytes, at, body.out->links.emplace_back());
-        ++body.record->count;
+    const std::size_t count = (body.Size() - 4) / kLinkDescription;
+    const unsigned char* p = body.bytes.At(4, count * kLinkDescription);
+    if (p == nullptr || count == 0) return true;
+    std::vector<EOSPF3LearnedLink>& links = body.out->links;
+    links.resize(links.size() + count);
+    for (EOSPF3LearnedLink& link : std::span<EOSPF3LearnedLink>(links).last(count)) {
+        ReadLinkDescription(p, link);
+        p += kLinkDescription;
     }
+    body.record->count = static_cast<uint16_t>(count);
     return true;
 }
 
 // The options word, then the attached routers from `from` to the end.
 Made AttachedRouters(const Body& body, std::size_t from)
 {
-    body.record->options = Low24(body.bytes, 0);
+    body.record->network.options = Low24(body.bytes, 0);
     body.Starts(body.out->attachedRouters);
-    for (std::size_t at = from; at + 4 <= body.Size(); at += 4) {
-        uint32_t router = 0;
-        body.bytes.PeekU32(at, router);
-        body.out->attachedRouters.push_back(router);
-        ++body.record->count;
+    const std::size_t count = body.Size() > from ? (body.Size() - from) / 4 : 0;
+    const unsigned char* p = body.bytes.At(from, count * 4);
+    if (p == nullptr || count == 0) return true;
+    std::vector<uint32_t>& routers = body.out->attachedRouters;
+    routers.resize(routers.size() + count);
+    for (uint32_t& router : std::span<uint32_t>(routers).last(count)) {
+        router = EmProto_Wire::Load32(p);
+        p += 4;
     }
+    body.record->count = static_cast<uint16_t>(count);
     return true;
 }
 
@@ -289,7 +303,7 @@ void OnePrefix(const Body& body)
 Made InterAreaPrefix(const Body& body)
 {
     OnePrefix(body);
-    body.record->metric = Low24(body.bytes, 0);
+    body.record->interAreaPrefix.metric = Low24(body.bytes, 0);
     uint8_t length = 0, options = 0;
     if (body.bytes.PeekU8(4, length) && body.bytes.PeekU8(5, options)) {
         ReadPrefix(body.bytes, 8, length, options, body.OnlyPrefix());
@@ -300,10 +314,8 @@ Made InterAreaPrefix(const Body& body)
 Made InterAreaRouter(const Body& body)
 {
     uint32_t destination = 0;
-    body.record->options = Low24(body.bytes, 0);
-    body.record->metric = Low24(body.bytes, 4);
     body.bytes.PeekU32(8, destination);
-    body.record->destinationRouterId = destination;
+    body.record->interAreaRouter = {Low24(body.bytes, 0), Low24(body.bytes, 4), destination};
     return true;
 }
 
@@ -315,11 +327,19 @@ uint16_t ReferencedKind(uint16_t lsType)
 // The E, F and T bits (RFC 5340 A.4.7).
 constexpr uint32_t kExternalBits = EOSPF3ASExternalLSA::kBitE | EOSPF3ASExternalLSA::kBitF | EOSPF3ASExternalLSA::kBitT;
 
-// The AS-external body, which the NSSA LSA shares; `withReferenced`: the
-// referenced LS type is kept (an AS-external LSA's, not an NSSA's).
-Made External5340(const Body& body)
+// An external record's fields at their defaults.
+EOSPF3LearnedRecord::External& StartExternal(const Body& body)
 {
     OnePrefix(body);
+    body.record->external = {0, 0, 0, EOSPF3LearnedRecord::kNoAddress};
+    return body.record->external;
+}
+
+// The AS-external body, which the NSSA LSA shares (its table shows no
+// referenced LS type).
+Made External5340(const Body& body)
+{
+    EOSPF3LearnedRecord::External& external = StartExternal(body);
     EOSPF3LearnedRecord& record = *body.record;
     uint8_t flags = 0, length = 0, options = 0;
     uint16_t referenced = 0;
@@ -328,38 +348,44 @@ Made External5340(const Body& body)
         return true;
     }
     record.flags = flags & kExternalBits;
-    record.metric = Low24(body.bytes, 0);
+    external.metric = Low24(body.bytes, 0);
     record.referencedLsType = ReferencedKind(referenced);
     std::size_t at = ReadPrefix(body.bytes, 8, length, options, body.OnlyPrefix());
     if (at == 0) return true;
     // RFC 5340 A.4.7: the optional fields in this order.
     if ((flags & EOSPF3ASExternalLSA::kBitF) != 0) {
         if (!body.bytes.HasAt(at, 16)) return true;
-        ReadAddress(body.bytes, at, record.address);
+        ReadAddress(body, body.bytes, at, external.forwardingAddress);
         at += 16;
     }
     if ((flags & EOSPF3ASExternalLSA::kBitT) != 0) {
         uint32_t tag = 0;
         if (!body.bytes.PeekU32(at, tag)) return true;
-        record.routeTag = tag;
+        external.routeTag = tag;
         at += 4;
     }
     if (referenced != 0) {
         uint32_t id = 0;
-        if (body.bytes.PeekU32(at, id)) record.referencedLinkStateId = id;
+        if (body.bytes.PeekU32(at, id)) external.referencedLinkStateId = id;
     }
     return true;
 }
 
-Made Link(const Body& body)
+// A link record's priority and options, its link-local address none yet.
+EOSPF3LearnedRecord::Link& StartLink(const Body& body)
 {
     uint8_t priority = 0;
-    uint32_t count = 0;
     body.bytes.PeekU8(0, priority);
-    body.record->routerPriority = priority;
-    body.record->options = Low24(body.bytes, 0);
-    ReadAddress(body.bytes, 4, body.record->address);
+    body.record->link = {Low24(body.bytes, 0), priority, EOSPF3LearnedRecord::kNoAddress};
     body.Starts(body.out->prefixes);
+    return body.record->link;
+}
+
+Made Link(const Body& body)
+{
+    uint32_t count = 0;
+    EOSPF3LearnedRecord::Link& link = StartLink(body);
+    ReadAddress(body, body.bytes, 4, link.linkLocalAddress);
     if (!body.bytes.PeekU32(20, count)) return true;
     std::size_t at = 24;
     for (uint32_t i = 0; i < count; ++i) {
@@ -387,13 +413,20 @@ void ReadReferenced(const EWireReader& in, std::size_t at, EOSPF3LearnedRecord& 
     record.referencedLsType = ReferencedLowBits(in, at);
     in.PeekU32(at + 2, id);
     in.PeekU32(at + 6, router);
-    record.referencedLinkStateId = id;
-    record.referencedAdvertisingRouter = router;
+    record.intraAreaPrefix = {id, router};
+}
+
+// An intra-area prefix record at its defaults (a router referenced).
+void StartIntraAreaPrefix(const Body& body)
+{
+    body.record->referencedLsType = 1;
+    body.record->intraAreaPrefix = {0, 0};
+    body.Starts(body.out->prefixes);
 }
 
 Made IntraAreaPrefix(const Body& body)
 {
-    body.Starts(body.out->prefixes);
+    StartIntraAreaPrefix(body);
     uint16_t count = 0;
     if (!body.bytes.PeekU16(0, count)) return true;
     ReadReferenced(body.bytes, 2, *body.record);
@@ -487,9 +520,10 @@ Made ERouter(const Body& body)
     RouterHead(body);
     EachTlv(body.bytes, 4, [&](const TlvView& tlv) {
         if (tlv.type != kTlvRouterLink) return true;
-        if (!tlv.whole.HasAt(kTlvHeader, 16)) return false;
+        const unsigned char* description = tlv.whole.At(kTlvHeader, kLinkDescription);
+        if (description == nullptr) return false;
         EOSPF3LearnedLink link;
-        ReadLinkDescription(tlv.whole, kTlvHeader, link);
+        ReadLinkDescription(description, link);
         TlvView sub;
         if (tlv.length > 16 && TlvAt(tlv.whole, 20, sub) && (sub.type == kSubAdjSid || sub.type == kSubLanAdjSid)) {
             ReadAdjSid(body, sub, link);
@@ -507,12 +541,13 @@ Made ENetwork(const Body& body) { return AttachedRouters(body, 8); }
 Made EInterAreaPrefix(const Body& body)
 {
     OnePrefix(body);
+    body.record->interAreaPrefix = {1};
     EachTlv(body.bytes, 0, [&](const TlvView& tlv) {
         if (tlv.type != kTlvInterAreaPrefix) return true;
         uint32_t metric = 0;
         const std::size_t end = ExtendedPrefix(tlv, body.OnlyPrefix(), metric);
         if (end == 0) return false;
-        body.record->metric = metric;
+        body.record->interAreaPrefix.metric = metric;
         FirstPrefixSid(body, tlv, end, body.OnlyPrefix());
         return true;
     });
@@ -521,18 +556,18 @@ Made EInterAreaPrefix(const Body& body)
 
 Made EInterAreaRouter(const Body& body)
 {
+    body.record->interAreaRouter = {0, 0, 0};
     TlvView tlv;
     if (!TlvAt(body.bytes, 0, tlv) || tlv.type != kTlvInterAreaRouter) return true;
     uint32_t destination = 0;
-    body.record->options = Low24(tlv.whole, 4);
-    body.record->metric = Low24(tlv.whole, 8);
-    if (tlv.whole.PeekU32(12, destination)) body.record->destinationRouterId = destination;
+    tlv.whole.PeekU32(12, destination);
+    body.record->interAreaRouter = {Low24(tlv.whole, 4), Low24(tlv.whole, 8), destination};
     return true;
 }
 
 Made EExternal(const Body& body)
 {
-    OnePrefix(body);
+    EOSPF3LearnedRecord::External& external = StartExternal(body);
     EOSPF3LearnedRecord& record = *body.record;
     EachTlv(body.bytes, 0, [&](const TlvView& tlv) {
         if (tlv.type != kTlvExternalPrefix) return true;
@@ -542,13 +577,13 @@ Made EExternal(const Body& body)
         const std::size_t end = ExtendedPrefix(tlv, body.OnlyPrefix(), metric);
         if (end == 0) return false;
         record.flags = flags & kExternalBits;
-        record.metric = metric;
+        external.metric = metric;
         EachTlv(tlv.whole, end, [&](const TlvView& sub) {
             if (sub.type == kSubForwardingAddress) {
-                ReadAddress(sub.whole, kTlvHeader, record.address);
+                ReadAddress(body, sub.whole, kTlvHeader, external.forwardingAddress);
             } else if (sub.type == kSubRouteTag) {
                 uint32_t tag = 0;
-                if (sub.whole.PeekU32(kTlvHeader, tag)) record.routeTag = tag;
+                if (sub.whole.PeekU32(kTlvHeader, tag)) external.routeTag = tag;
             } else if (sub.type == kSubPrefixSid) {
                 ReadPrefixSid(body, sub, body.OnlyPrefix());
             }
@@ -574,7 +609,7 @@ void EIntraPrefixes(const Body& body, std::size_t from, bool linkLocal)
             FirstPrefixSid(body, tlv, end, prefix);
             body.AddPrefix() = prefix;
         } else if (linkLocal && tlv.type == kTlvLinkLocalAddress) {
-            ReadAddress(tlv.whole, kTlvHeader, body.record->address);
+            ReadAddress(body, tlv.whole, kTlvHeader, body.record->link.linkLocalAddress);
         }
         return true;
     });
@@ -582,18 +617,14 @@ void EIntraPrefixes(const Body& body, std::size_t from, bool linkLocal)
 
 Made ELink(const Body& body)
 {
-    uint8_t priority = 0;
-    body.bytes.PeekU8(0, priority);
-    body.record->routerPriority = priority;
-    body.record->options = Low24(body.bytes, 0);
-    body.Starts(body.out->prefixes);
+    StartLink(body);
     EIntraPrefixes(body, 4, true);
     return true;
 }
 
 Made EIntraAreaPrefix(const Body& body)
 {
-    body.Starts(body.out->prefixes);
+    StartIntraAreaPrefix(body);
     if (!body.bytes.HasAt(0, 12)) return true;
     ReadReferenced(body.bytes, 2, *body.record);
     EIntraPrefixes(body, 12, false);
@@ -626,13 +657,26 @@ constexpr LsaRow kLsaRows[] = {
     {kLsEIntraAreaPrefix, EOSPF3LSABase::kIntraAreaPrefix, EIntraAreaPrefix},
 };
 
+// The rows by the low byte of their LS type, which tells every row apart
+// (checked below): one load and one compare an LSA.
+constexpr std::size_t kNoRow = std::size(kLsaRows);
+constexpr std::array<uint8_t, 256> RowsByLowByte()
+{
+    std::array<uint8_t, 256> rows{};
+    rows.fill(static_cast<uint8_t>(kNoRow));
+    for (std::size_t i = 0; i < std::size(kLsaRows); ++i) {
+        if (rows[kLsaRows[i].lsType & 0xFF] != kNoRow) throw "two rows of one low byte";
+        rows[kLsaRows[i].lsType & 0xFF] = static_cast<uint8_t>(i);
+    }
+    return rows;
+}
+constexpr std::array<uint8_t, 256> kRowByLowByte = RowsByLowByte();
+
 // The row of an LS type; null for a type of no row.
 const LsaRow* RowOf(uint16_t lsType)
 {
-    for (const LsaRow& row : kLsaRows) {
-        if (row.lsType == lsType) return &row;
-    }
-    return nullptr;
+    const std::size_t row = kRowByLowByte[lsType & 0xFF];
+    return row != kNoRow && kLsaRows[row].lsType == lsType ? &kLsaRows[row] : nullptr;
 }
 
 // --- the records as objects of the LSA classes -----------------------------------------
@@ -654,11 +698,11 @@ std::unique_ptr<EOSPF3LSABase> ExternalObject(const EOSPF3LearnedLSAMessage& m, 
 {
     auto lsa = std::make_unique<External>();
     lsa->SetExternalFlags(r.flags);
-    lsa->SetMetric(r.metric);
+    lsa->SetMetric(r.external.metric);
     lsa->SetReferencedLsType(r.referencedLsType);
-    lsa->SetReferencedLinkStateId(r.referencedLinkStateId);
-    lsa->SetRouteTag(r.routeTag);
-    lsa->SetForwardingAddress(EmProto_EIPAddress(r.address, EmProto_EIPAddress::kFamilyIPv6));
+    lsa->SetReferencedLinkStateId(r.external.referencedLinkStateId);
+    lsa->SetRouteTag(r.external.routeTag);
+    lsa->SetForwardingAddress(EmProto_EIPAddress(m.Address(r.external.forwardingAddress), EmProto_EIPAddress::kFamilyIPv6));
     if (r.count != 0) lsa->SetPrefix(PrefixObject(m.Prefixes(r)[0]));
     return lsa;
 }
@@ -668,8 +712,8 @@ std::unique_ptr<EOSPF3LSABase> MakeObject(const EOSPF3LearnedLSAMessage& m, cons
     switch (r.kind) {
     case EOSPF3LSABase::kRouter: {
         auto lsa = std::make_unique<EOSPF3RouterLSA>();
-        lsa->SetFlags(static_cast<uint8_t>(r.flags));
-        lsa->SetOptions(r.options);
+        lsa->SetFlags(r.flags);
+        lsa->SetOptions(r.router.options);
         const std::span<const EOSPF3LabelRange> srgb = m.Srgb(r);
         const std::vector<EOSPF3LabelRange> ranges(srgb.begin(), srgb.end());
         for (const EOSPF3LearnedLink& flat : m.Links(r)) {
@@ -689,38 +733,38 @@ std::unique_ptr<EOSPF3LSABase> MakeObject(const EOSPF3LearnedLSAMessage& m, cons
     }
     case EOSPF3LSABase::kNetwork: {
         auto lsa = std::make_unique<EOSPF3NetworkLSA>();
-        lsa->SetOptions(r.options);
+        lsa->SetOptions(r.network.options);
         for (const uint32_t router : m.AttachedRouters(r)) lsa->AddAttachedRouter(router);
         return lsa;
     }
     case EOSPF3LSABase::kInterAreaPrefix: {
         auto lsa = std::make_unique<EOSPF3InterAreaPrefixLSA>();
-        lsa->SetMetric(r.metric);
+        lsa->SetMetric(r.interAreaPrefix.metric);
         if (r.count != 0) lsa->SetPrefix(PrefixObject(m.Prefixes(r)[0]));
         return lsa;
     }
     case EOSPF3LSABase::kInterAreaRouter: {
         auto lsa = std::make_unique<EOSPF3InterAreaRouterLSA>();
-        lsa->SetOptions(r.options);
-        lsa->SetMetric(r.metric);
-        lsa->SetDestinationRouterId(r.destinationRouterId);
+        lsa->SetOptions(r.interAreaRouter.options);
+        lsa->SetMetric(r.interAreaRouter.metric);
+        lsa->SetDestinationRouterId(r.interAreaRouter.destinationRouterId);
         return lsa;
     }
     case EOSPF3LSABase::kASExternal: return ExternalObject<EOSPF3ASExternalLSA>(m, r);
     case EOSPF3LSABase::kNssa: return ExternalObject<EOSPF3NssaLSA>(m, r);
     case EOSPF3LSABase::kLink: {
         auto lsa = std::make_unique<EOSPF3LinkLSA>();
-        lsa->SetRouterPriority(r.routerPriority);
-        lsa->SetOptions(r.options);
-        lsa->SetLinkLocalAddress(EmProto_EIPAddress(r.address, EmProto_EIPAddress::kFamilyIPv6));
+        lsa->SetRouterPriority(r.link.routerPriority);
+        lsa->SetOptions(r.link.options);
+        lsa->SetLinkLocalAddress(EmProto_EIPAddress(m.Address(r.link.linkLocalAddress), EmProto_EIPAddress::kFamilyIPv6));
         for (const EOSPF3LearnedPrefix& prefix : m.Prefixes(r)) lsa->AddPrefix(PrefixObject(prefix));
         return lsa;
     }
     case EOSPF3LSABase::kIntraAreaPrefix: {
         auto lsa = std::make_unique<EOSPF3IntraAreaPrefixLSA>();
         lsa->SetReferencedLsType(r.referencedLsType);
-        lsa->SetReferencedLinkStateId(r.referencedLinkStateId);
-        lsa->SetReferencedAdvertisingRouter(r.referencedAdvertisingRouter);
+        lsa->SetReferencedLinkStateId(r.intraAreaPrefix.referencedLinkStateId);
+        lsa->SetReferencedAdvertisingRouter(r.intraAreaPrefix.referencedAdvertisingRouter);
         for (const EOSPF3LearnedPrefix& prefix : m.Prefixes(r)) lsa->AddPrefix(PrefixObject(prefix));
         return lsa;
     }
@@ -774,6 +818,73 @@ std::vector<EOSPF3LearnedLSA> EOSPF3LearnedLSAMessage::Objects() const
 }
 
 namespace {
+
+// The lists a thread's last dropped message left, emptied. A thread keeps
+// at most one set, of a bounded room; none once its set is destroyed (a
+// message dropped later, in the thread's exit, keeps its lists to itself).
+thread_local bool t_parkedGone = false;
+struct ParkedLists {
+    static constexpr std::size_t kMostRoom = std::size_t{8} << 20;  // bytes: an answer of 65,535 LSAs needs 6 MiB
+    bool held = false;
+    std::vector<EOSPF3LearnedRecord> records;
+    std::vector<EOSPF3LearnedLink> links;
+    std::vector<uint32_t> attachedRouters;
+    std::vector<EOSPF3LearnedPrefix> prefixes;
+    std::vector<EOSPF3GraceTLV> graceTlvs;
+    std::vector<EOSPF3LabelRange> srgbs;
+    std::vector<EOSPF3LearnedLSAMessage::Address16> addresses;
+    ParkedLists() = default;
+    ParkedLists(const ParkedLists&) = delete;
+    ParkedLists& operator=(const ParkedLists&) = delete;
+    ~ParkedLists() { t_parkedGone = true; }
+
+    // Swaps every list with the message's.
+    void Swap(EOSPF3LearnedLSAMessage& m)
+    {
+        records.swap(m.records);
+        links.swap(m.links);
+        attachedRouters.swap(m.attachedRouters);
+        prefixes.swap(m.prefixes);
+        graceTlvs.swap(m.graceTlvs);
+        srgbs.swap(m.srgbs);
+        addresses.swap(m.addresses);
+    }
+};
+thread_local ParkedLists t_parked;
+
+template <class T>
+std::size_t Room(const std::vector<T>& list)
+{
+    return list.capacity() * sizeof(T);
+}
+
+}  // namespace
+
+EOSPF3LearnedLSAMessage::EOSPF3LearnedLSAMessage()
+{
+    if (t_parkedGone || !t_parked.held) return;
+    t_parked.Swap(*this);
+    t_parked.held = false;
+}
+
+EOSPF3LearnedLSAMessage::~EOSPF3LearnedLSAMessage()
+{
+    if (t_parkedGone || t_parked.held) return;
+    const std::size_t room = Room(records) + Room(links) + Room(attachedRouters) + Room(prefixes) +
+                             Room(graceTlvs) + Room(srgbs) + Room(addresses);
+    if (room == 0 || room > ParkedLists::kMostRoom) return;
+    records.clear();
+    links.clear();
+    attachedRouters.clear();
+    prefixes.clear();
+    graceTlvs.clear();
+    srgbs.clear();
+    addresses.clear();
+    t_parked.Swap(*this);
+    t_parked.held = true;
+}
+
+namespace {
 // Room for `more` entries past the list's end, growing geometrically when
 // blocks are appended one after another.
 template <class T>
@@ -808,14 +919,14 @@ std::size_t EOSPF3LearnedLSAMessage::Decode(const uint8_t* payload, std::size_t 
         if (lsaLength < kLsaHeaderLength || !in.HasAt(at, lsaLength)) break;
         const LsaRow* row = RowOf(EmProto_Wire::Load16(header + 2));
         if (row != nullptr) {
-            EOSPF3LearnedRecord record;
-            record.kind = row->kind;
+            // Written in place, once: the records are most of what an
+            // answer's decoding writes.
+            EOSPF3LearnedRecord& record = records.emplace_back();
+            record.kind = static_cast<uint8_t>(row->kind);
             record.age = EmProto_Wire::Load16(header);
             record.linkStateId = EmProto_Wire::Load32(header + 4);
             record.advertisingRouter = EmProto_Wire::Load32(header + 8);
             record.sequenceNumber = EmProto_Wire::Load32(header + 12);
-            if (row->kind == EOSPF3LSABase::kInterAreaPrefix) record.metric = 1;
-            if (row->kind == EOSPF3LSABase::kIntraAreaPrefix) record.referencedLsType = 1;
             Body body;
             body.bytes = EWireReader(header + kLsaHeaderLength, lsaLength - kLsaHeaderLength);
             body.advertisingRouter = record.advertisingRouter;
@@ -824,7 +935,7 @@ std::size_t EOSPF3LearnedLSAMessage::Decode(const uint8_t* payload, std::size_t 
             body.record = &record;
             // A record that is none (router information, a malformed router
             // or network LSA) has added nothing to the lists.
-            if (row->decode(body)) records.push_back(record);
+            if (!row->decode(body)) records.pop_back();
         }
         at += lsaLength;
     }

@@ -1,6 +1,8 @@
 #include "eOSPF3LearnedTables.h"
 
 #include <array>
+#include <bit>
+#include <cassert>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -128,21 +130,19 @@ consteval std::size_t Slot(std::span<const Ospf3Column> columns, std::string_vie
 }
 constexpr std::size_t kMostColumns = std::size(kHeaderNames) + std::size(kExternalColumns);
 
-// The rows of a table by kind, filled one at a time: a cell per column,
-// blank until set, numbers and addresses as plain numbers. A stored row's
-// cells wait, column by column, while the next rows repeat them, and go to
-// the table as one run: in a long answer most columns are runs (blanks,
-// flags, metrics, a record's repeated header).
+// The rows of a table by kind, filled one at a time: each cell goes to its
+// column as it is set (numbers and addresses as plain numbers), and the
+// row's cells not set go as blanks when it is stored. A column folds a
+// value that repeats the one above into its run: in a long answer most
+// columns are runs (blanks, flags, metrics, a record's repeated header).
 class KindRows {
 public:
     KindRows(EmProto_eHal::ECPFEmLearnedInfoTable& table, std::span<EmProto_eHal::ECPFEmLearnedInfoCol* const> columns)
         : m_table(table), m_count(columns.size()), m_texts(&SharedTexts()), m_blank(&m_texts->blank)
     {
-        for (std::size_t i = 0; i < m_count; ++i) {
-            m_columns[i] = columns[i];
-            m_cells[i].value = m_blank;
-            m_counts[i] = 0;
-        }
+        static_assert(kMostColumns <= 32, "a row's cells set are a 32-bit mask");
+        for (std::size_t i = 0; i < m_count; ++i) m_columns[i] = columns[i];
+        m_all = m_count == 32 ? ~uint32_t{0} : (uint32_t{1} << m_count) - 1;
     }
     KindRows(const KindRows&) = delete;
     KindRows& operator=(const KindRows&) = delete;
@@ -150,20 +150,15 @@ public:
     // The shared texts, found once a table rather than once a row.
     const Texts& Shared() const { return *m_texts; }
 
-    void Number(std::size_t slot, uint32_t value) { m_cells[slot] = {nullptr, value, 0, false}; }
+    void Number(std::size_t slot, uint32_t value) { Set(slot).AddNumber(value); }
     // An IPv6 address as its 128-bit number, first byte most significant.
-    void Address(std::size_t slot, const uint8_t (&address)[16])
+    void Address(std::size_t slot, const uint8_t* address)
     {
-        m_cells[slot] = {nullptr, EmProto_Wire::Load64(address + 8), EmProto_Wire::Load64(address), true};
+        Set(slot).AddWideNumber(EmProto_Wire::Load64(address), EmProto_Wire::Load64(address + 8));
     }
-    // A value shared for the table's life (a text of SharedTexts).
-    void Text(std::size_t slot, const MVValue& value) { m_cells[slot].value = &value; }
-    // A value of this row alone.
-    void Own(std::size_t slot, MVValue value)
-    {
-        m_owned[slot] = std::move(value);
-        m_cells[slot].value = &m_owned[slot];
-    }
+    // A value: one shared for the table's life (a text of SharedTexts), or
+    // of this row alone (the column keeps its own copy).
+    void Text(std::size_t slot, const MVValue& value) { Set(slot).AddValue(value); }
     // The header cells of the record; a record's later rows leave them
     // blank. "options" stays blank.
     void Header(const EOSPF3LearnedRecord& record, bool shown)
@@ -174,75 +169,39 @@ public:
         Number(2, record.sequenceNumber);
         Number(3, record.age);
     }
-    // The row: a cell that repeats the one above in its column lengthens
-    // that run; the runs it ends (and a value of this row alone) go to the
-    // table at once. Then every cell is blank again.
+    // The row: the cells not set are blank.
     void Store()
     {
-        std::size_t ended = 0;
-        for (std::size_t i = 0; i < m_count; ++i) {
-            Cell& cell = m_cells[i];
-            Cell& run = m_runs[i];
-            const bool owned = cell.value == &m_owned[i];
-            if (!owned && m_counts[i] != 0 && cell.value == run.value &&
-                (cell.value != nullptr || (cell.number == run.number && cell.high == run.high && cell.wide == run.wide))) {
-                ++m_counts[i];
-            } else {
-                if (m_counts[i] != 0) End(ended, i, run, m_counts[i]);
-                if (owned) {
-                    // Kept until the table has it, below: no run waits on it.
-                    End(ended, i, cell, 1);
-                    m_counts[i] = 0;
-                } else {
-                    run = cell;
-                    m_counts[i] = 1;
-                }
-            }
-            cell.value = m_blank;
+        for (uint32_t blank = m_all & ~m_set; blank != 0; blank &= blank - 1) {
+            m_columns[static_cast<std::size_t>(std::countr_zero(blank))]->AddValue(*m_blank);
         }
-        if (ended != 0) m_table.AddCells(std::span<const EmProto_eHal::ECPFEmLearnedInfoCell>(m_ended.data(), ended));
+        m_set = 0;
+        ++m_rows;
     }
-    // The runs still waiting to the table.
+    // The rows stored counted by the table.
     void Flush()
     {
-        std::size_t ended = 0;
-        for (std::size_t i = 0; i < m_count; ++i) {
-            if (m_counts[i] != 0) End(ended, i, m_runs[i], m_counts[i]);
-            m_counts[i] = 0;
-        }
-        if (ended != 0) m_table.AddCells(std::span<const EmProto_eHal::ECPFEmLearnedInfoCell>(m_ended.data(), ended));
+        m_table.CountAddedValues(m_rows * m_count);
+        m_rows = 0;
     }
 
 private:
-    // A cell: a value, or without one a number (128 bits when `wide`).
-    struct Cell {
-        const MVValue* value = nullptr;
-        unsigned long long number = 0;
-        unsigned long long high = 0;
-        bool wide = false;
-    };
-    void End(std::size_t& ended, std::size_t i, const Cell& cell, MVINDEX count)
+    // The column of a cell of the row, set once a row.
+    EmProto_eHal::ECPFEmLearnedInfoCol& Set(std::size_t slot)
     {
-        EmProto_eHal::ECPFEmLearnedInfoCell& out = m_ended[ended++];
-        out.column = m_columns[i];
-        out.value = cell.value;
-        out.number = cell.number;
-        out.count = count;
-        out.wide = cell.wide;
-        out.high = cell.high;
+        assert((m_set >> slot & 1) == 0);
+        m_set |= uint32_t{1} << slot;
+        return *m_columns[slot];
     }
 
     EmProto_eHal::ECPFEmLearnedInfoTable& m_table;
     std::size_t m_count;
     const Texts* m_texts;
     const MVValue* m_blank;
-    std::array<EmProto_eHal::ECPFEmLearnedInfoCol*, kMostColumns> m_columns;
-    std::array<Cell, kMostColumns> m_cells;  // of the row being filled
-    std::array<MVValue, kMostColumns> m_owned;
-    // Per column the run waiting: m_counts[i] rows alike (0: none).
-    std::array<Cell, kMostColumns> m_runs;
-    std::array<MVINDEX, kMostColumns> m_counts;
-    std::array<EmProto_eHal::ECPFEmLearnedInfoCell, 2 * kMostColumns> m_ended;
+    std::array<EmProto_eHal::ECPFEmLearnedInfoCol*, kMostColumns> m_columns{};
+    uint32_t m_all = 0;  // a bit per column
+    uint32_t m_set = 0;  // the cells of the row set so far
+    std::size_t m_rows = 0;
 };
 
 // The prefix cells of a table by kind whose columns are `C`.
@@ -261,10 +220,12 @@ template <const auto& C, bool kReferenced>
 void ExternalCells(KindRows& row, const EOSPF3LearnedLSAMessage& message, const EOSPF3LearnedRecord& record)
 {
     PrefixCells<C>(row, message.Prefixes(record)[0]);
-    row.Number(Slot(C, "metric"), record.metric);
+    row.Number(Slot(C, "metric"), record.external.metric);
     if constexpr (kReferenced) row.Number(Slot(C, "referencedLsType"), record.referencedLsType);
-    if ((record.flags & EOSPF3ASExternalLSA::kBitF) != 0) row.Address(Slot(C, "forwardingAddress"), record.address);
-    if ((record.flags & EOSPF3ASExternalLSA::kBitT) != 0) row.Number(Slot(C, "routeTag"), record.routeTag);
+    if ((record.flags & EOSPF3ASExternalLSA::kBitF) != 0) {
+        row.Address(Slot(C, "forwardingAddress"), message.Address(record.external.forwardingAddress));
+    }
+    if ((record.flags & EOSPF3ASExternalLSA::kBitT) != 0) row.Number(Slot(C, "routeTag"), record.external.routeTag);
 }
 
 std::string SrgbText(std::span<const EOSPF3LabelRange> ranges)
@@ -296,8 +257,8 @@ void AddRows(KindRows& row, const EOSPF3LearnedLSAMessage& message, const EOSPF3
             row.Number(Slot(C, "linkMetric"), links[i].metric);
             // The text once a record: the first row's (the SRGB is the
             // advertising router's, the same on every link).
-            if (i == 0 && record.srgbCount != 0) {
-                row.Own(Slot(C, "srgb"), Text(SrgbText(message.Srgb(record))));
+            if (i == 0 && record.router.srgbCount != 0) {
+                row.Text(Slot(C, "srgb"), Text(SrgbText(message.Srgb(record))));
             } else {
                 row.Text(Slot(C, "srgb"), row.Shared().none);
             }
@@ -318,13 +279,13 @@ void AddRows(KindRows& row, const EOSPF3LearnedLSAMessage& message, const EOSPF3
     case EOSPF3LSABase::kInterAreaPrefix:
         row.Header(record, true);
         PrefixCells<kInterAreaPrefixColumns>(row, message.Prefixes(record)[0]);
-        row.Number(Slot(kInterAreaPrefixColumns, "metric"), record.metric);
+        row.Number(Slot(kInterAreaPrefixColumns, "metric"), record.interAreaPrefix.metric);
         store();
         break;
     case EOSPF3LSABase::kInterAreaRouter:
         row.Header(record, true);
-        row.Number(Slot(kInterAreaRouterColumns, "metric"), record.metric);
-        row.Number(Slot(kInterAreaRouterColumns, "destinationRouterId"), record.destinationRouterId);
+        row.Number(Slot(kInterAreaRouterColumns, "metric"), record.interAreaRouter.metric);
+        row.Number(Slot(kInterAreaRouterColumns, "destinationRouterId"), record.interAreaRouter.destinationRouterId);
         store();
         break;
     case EOSPF3LSABase::kASExternal:
@@ -341,7 +302,7 @@ void AddRows(KindRows& row, const EOSPF3LearnedLSAMessage& message, const EOSPF3
         for (const EOSPF3LearnedPrefix& prefix : message.Prefixes(record)) {
             row.Header(record, true);
             PrefixCells<kLinkColumns>(row, prefix);
-            row.Address(Slot(kLinkColumns, "linkLocalAddress"), record.address);
+            row.Address(Slot(kLinkColumns, "linkLocalAddress"), message.Address(record.link.linkLocalAddress));
             store();
         }
         break;

@@ -39,14 +39,20 @@ void ECPFEmLearnedInfoTable::AddCells(std::span<const ECPFEmLearnedInfoCell> cel
         } else {
             cell.column->AddNumber(cell.number, cell.count);
         }
-        if (!m_parentRows) {
-            Stored(cell.count);
-            continue;
-        }
-        for (MVINDEX i = 0; i < cell.count; ++i) {
-            Stored(1);
-            m_parentRows->at(parentIndex)->RecordChild(m_name, static_cast<int32_t>(m_stored));
-        }
+        CountAddedValues(cell.count, parentIndex);
+    }
+}
+
+void ECPFEmLearnedInfoTable::CountAddedValues(std::size_t values, size_t parentIndex)
+{
+    if (values == 0) return;
+    if (!m_parentRows) {
+        Stored(values);
+        return;
+    }
+    for (std::size_t i = 0; i < values; ++i) {
+        Stored(1);
+        m_parentRows->at(parentIndex)->RecordChild(m_name, static_cast<int32_t>(m_stored));
     }
 }
 

@@ -275,6 +275,33 @@ TEST_F(OSPF3Learned, RecordsCopyTheirLsas)
     EXPECT_EQ(static_cast<const EOSPF3NetworkLSA&>(*copy.lsa).GetAttachedRouters(), (std::vector<uint32_t>{1, 2}));
 }
 
+
+// A message takes the lists of the one its thread dropped last emptied,
+// and one a copy was made of keeps its own.
+TEST_F(OSPF3Learned, AMessageStartsEmptyAfterAnotherIsDropped)
+{
+    const Bytes external = Cat({W(0x07000014), Bytes{64, 0, 0x20, 0x01}, Prefix64(), W(0xFE800000), W(0), W(0),
+                                W(1), W(0xAABBCCDD), W(0x01020304)});
+    const Bytes block = Block({Lsa(0x2001, 1, Cat({W(0x02000113), Bytes(16, 1)})), Lsa(0x2002, 2, Cat({W(0x13), W(1)})),
+                               Lsa(0x4005, 3, external), Lsa(0x000B, 4, Tlv(1, W(120)))});
+    std::string first;
+    {
+        EOSPF3LearnedLSAMessage dropped;
+        ASSERT_EQ(dropped.Decode(block.data(), block.size()), block.size());
+        for (const EOSPF3LearnedLSA& object : dropped.Objects()) first += object.lsa->List();
+        const EOSPF3LearnedLSAMessage copy = dropped;
+        EXPECT_EQ(copy.records.size(), 4u);
+    }
+    EOSPF3LearnedLSAMessage next;
+    EXPECT_TRUE(next.records.empty() && next.links.empty() && next.attachedRouters.empty() &&
+                next.prefixes.empty() && next.graceTlvs.empty() && next.srgbs.empty() && next.addresses.empty());
+    ASSERT_EQ(next.Decode(block.data(), block.size()), block.size());
+    std::string again;
+    for (const EOSPF3LearnedLSA& object : next.Objects()) again += object.lsa->List();
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(static_cast<const EOSPF3ASExternalLSA&>(*next.Object(2).lsa).GetForwardingAddress().ToString(),
+              "FE80:0:0:0:0:0:0:1");
+}
 // On a CPF port the answer becomes the header table, under the path of the
 // router the last learned request named.
 TEST(OSPF3LearnedTables, ACpfPortGetsTheHeaderTable)

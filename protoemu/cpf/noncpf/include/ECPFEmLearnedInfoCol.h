@@ -5,8 +5,16 @@
 // regular runs (counters, repeated values) into compact sequences, is made
 // from the runs when a caller asks for the column's sequence builder: a
 // learned answer of many rows is handed over without building one.
+//
+// A column keeps its runs, and its 128-bit numbers, in chunks that never
+// move. The chunks of a column that ends (or starts again) are kept by its
+// thread for the next columns it fills: an answer's tables are made and
+// dropped whole, and their chunks would otherwise go back to the allocator
+// and often from it to the kernel, to be faulted in again.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,7 +30,7 @@ public:
     explicit ECPFEmLearnedInfoCol(const std::string& name) : m_name(name) {}
     ECPFEmLearnedInfoCol(const ECPFEmLearnedInfoCol&) = delete;
     ECPFEmLearnedInfoCol& operator=(const ECPFEmLearnedInfoCol&) = delete;
-    ~ECPFEmLearnedInfoCol() = default;
+    ~ECPFEmLearnedInfoCol() { Release(); }
 
     const std::string& GetName() const { return m_name; }
     // A builder of the format and value length, ids kept (mode 0); replaces
@@ -52,7 +60,14 @@ public:
     // value made for it (an IPv6 address of a learned row).
     void AddWideNumber(unsigned long long high, unsigned long long low, MVINDEX count = 1)
     {
-        if (m_builder && count != 0) AddWideNumber(high, low, count, Kind::kWide);
+        if (!m_builder || count == 0) return;
+        // The same number as the last run's lengthens that run.
+        if (m_last != nullptr && m_last->GetKind() == Kind::kWide && m_lastWide->high == high &&
+            m_lastWide->low == low) {
+            Append(Kind::kWide, m_last->first, count);
+            return;
+        }
+        AddWideNumber(high, low, count, Kind::kWide);
     }
     // Null until CreateBuilder; else the builder holding every value added
     // so far (those added since the last call go into it now). Not to be
@@ -69,7 +84,7 @@ public:
     void EachRun(Visit visit) const
     {
         for (std::size_t c = 0; c < m_chunks.size(); ++c) {
-            const Run* runs = m_chunks[c].runs.get();
+            const Run* runs = m_chunks[c].runs;
             const std::size_t size = ChunkSize(c);
             for (std::size_t i = 0; i < size; ++i) visit(ValueOf(runs[i]), runs[i].Count());
         }
@@ -77,7 +92,7 @@ public:
 
 private:
     // A 32-bit number inline; a value (an index in m_values); a 128-bit
-    // number, or a plain number past 32 bits, as an index in m_wides.
+    // number, or a plain number past 32 bits, as an index of the wide chunks.
     enum class Kind : uint8_t { kNumber, kValue, kWide, kLong };
     // One run in 8 bytes: `first` (the number or the index) and the count,
     // the kind in the count word's top two bits; a run longer than a count
@@ -112,6 +127,8 @@ private:
     }
     void NewRuns(Kind kind, uint32_t first, MVINDEX count);
     void AddWideNumber(unsigned long long high, unsigned long long low, MVINDEX count, Kind kind);
+    // The chunks back to the thread's keeping, the column empty.
+    void Release();
     // The index in m_values of a value of this storage, kept once.
     uint32_t Keep(const MVValue& value)
     {
@@ -130,47 +147,79 @@ private:
     // The value of a run as the builder gives it back.
     unsigned long long Number(const Run& run) const
     {
-        return run.GetKind() == Kind::kLong ? m_wides[run.first].low : run.first;
+        return run.GetKind() == Kind::kLong ? WideAt(run.first).low : run.first;
     }
     MVValue ValueOf(const Run& run) const;
     void Replay(MVSequenceBuilder& builder, const Run& run) const;
 
+    struct Wide {
+        unsigned long long high;
+        unsigned long long low;
+    };
+
+    // What every value added reads, together: the builder (none: nothing
+    // is kept), the last run and the room after it, the count, and the
+    // last 128-bit number.
+    std::unique_ptr<MVSequenceBuilder> m_builder;
+    mutable Run* m_last = nullptr;  // the last run while it may grow (not in the builder yet)
+    Run* m_next = nullptr;          // where the last chunk's next run goes
+    Run* m_end = nullptr;
+    MVINDEX m_count = 0;
+    Wide* m_lastWide = nullptr;  // the last kept
+
     std::string m_name;
     MVValueConstants::MultiValueFormat m_format = MVValueConstants::kDecimal;
     int m_length = 0;
-    std::unique_ptr<MVSequenceBuilder> m_builder;
     // The runs in chunks, each twice its predecessor's size up to a limit:
-    // a column grows without moving what it holds.
-    // A chunk stays below the size the allocator maps on its own: a
-    // large table's chunks come from its heap, not fresh pages each answer.
+    // a column grows without moving what it holds. A chunk is 512 bytes
+    // to 64 KiB, the sizes the thread's kept chunks come in.
     static constexpr std::size_t kFirstChunk = 64;
     static constexpr std::size_t kLastChunk = 8192;
     struct Chunk {
-        std::unique_ptr<Run[]> runs;  // filled up to its size (the last chunk: up to m_next)
+        std::unique_ptr<std::byte[]> bytes;
+        Run* runs = nullptr;  // in `bytes`, filled up to its size (the last chunk: up to m_next)
         std::size_t size = 0;
         std::size_t capacity = 0;
     };
     std::size_t ChunkSize(std::size_t c) const
     {
-        return c + 1 == m_chunks.size() ? static_cast<std::size_t>(m_next - m_chunks[c].runs.get()) : m_chunks[c].size;
+        return c + 1 == m_chunks.size() ? static_cast<std::size_t>(m_next - m_chunks[c].runs) : m_chunks[c].size;
     }
     std::vector<Chunk> m_chunks;
-    Run* m_next = nullptr;  // where the last chunk's next run goes
-    Run* m_end = nullptr;
     std::size_t m_runCount = 0;
-    mutable Run* m_last = nullptr;  // the last run while it may grow (not in the builder yet)
-    struct Wide {
-        unsigned long long high;
-        unsigned long long low;
+    // The 128-bit numbers in chunks of 32, 64 ... 4096, then 4096 each.
+    static constexpr std::size_t kFirstWides = 32;
+    static constexpr std::size_t kLastWides = 4096;
+    static constexpr std::size_t kGrowingWideChunks = 8;  // 32 .. 4096
+    static constexpr std::size_t kGrownWides = kFirstWides * ((std::size_t{1} << kGrowingWideChunks) - 1);
+    const Wide& WideAt(std::size_t index) const
+    {
+        std::size_t chunk, at;
+        if (index < kGrownWides) {
+            // Chunk c starts at kFirstWides * (2^c - 1).
+            const std::size_t q = index / kFirstWides + 1;
+            chunk = static_cast<std::size_t>(std::bit_width(q)) - 1;
+            at = index - kFirstWides * ((std::size_t{1} << chunk) - 1);
+        } else {
+            chunk = kGrowingWideChunks + (index - kGrownWides) / kLastWides;
+            at = (index - kGrownWides) % kLastWides;
+        }
+        return m_wideChunks[chunk].wides[at];
+    }
+    struct WideChunk {
+        std::unique_ptr<std::byte[]> bytes;
+        Wide* wides = nullptr;
+        std::size_t capacity = 0;
     };
-    std::vector<Wide> m_wides;
+    std::vector<WideChunk> m_wideChunks;
+    std::size_t m_wideCount = 0;
+    std::size_t m_wideRoom = 0;  // the chunks' capacity
     std::vector<MVValue> m_values;  // the distinct value storages the runs name
     // The last few values kept: a row's shared texts come again and again.
     static constexpr std::size_t kRecent = 4;
     uint32_t m_recent[kRecent] = {};
     std::size_t m_recentCount = 0;
     std::size_t m_recentNext = 0;
-    MVINDEX m_count = 0;
     mutable std::size_t m_replayed = 0;  // runs already in the builder
 };
 

@@ -56,6 +56,10 @@ public:
     // handler may also hand over a column's cells of several rows at once
     // (ECPFEmLearnedInfoCell::count), each column's in its rows' order.
     void AddCells(std::span<const ECPFEmLearnedInfoCell> cells, size_t parentIndex = 0);
+    // A handler that fills many rows may give the columns (GetColumn) their
+    // values itself, each column's in its rows' order, and then count them
+    // here: together the same as AddCells of those values.
+    void CountAddedValues(std::size_t values, size_t parentIndex = 0);
 
     bool HasColumn(const std::string& name) const { return m_columns.count(name) != 0; }
     std::shared_ptr<ECPFEmLearnedInfoCol> GetColumn(const std::string& name) const;

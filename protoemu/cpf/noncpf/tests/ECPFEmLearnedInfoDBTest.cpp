@@ -355,10 +355,11 @@ TEST(ECPFEmLearnedInfoDB, CellsAndRunsOfCellsStoreWhatRowsStore)
     };
     const MVValue texts[] = {MVValue::CreateStringValue(" "), MVValue::CreateStringValue("True")};
 
-    ECPFEmLearnedInfoDB byName, byCell, byRun;
+    ECPFEmLearnedInfoDB byName, byCell, byRun, byColumn;
     MakeTable(byName, "t", columns);
     auto cells = MakeTable(byCell, "t", columns);
     auto runs = MakeTable(byRun, "t", columns);
+    auto direct = MakeTable(byColumn, "t", columns);
     for (const auto& cellsOfRow : rows) {
         ECPFEmLearnedInfoRow row;
         std::vector<ECPFEmLearnedInfoCell> given;
@@ -371,6 +372,12 @@ TEST(ECPFEmLearnedInfoDB, CellsAndRunsOfCellsStoreWhatRowsStore)
         }
         byName.AddRow("t", row);
         cells->AddCells(given);
+        // Each value to its column, the row's values counted.
+        for (const Cell& c : cellsOfRow) {
+            ECPFEmLearnedInfoCol& column = *direct->GetColumn(c.name);
+            c.text ? column.AddValue(texts[c.number]) : column.AddNumber(c.number);
+        }
+        direct->CountAddedValues(cellsOfRow.size());
     }
     // Column by column, each run of alike cells at once.
     for (std::size_t k = 0; k < columns.size(); ++k) {
@@ -391,7 +398,10 @@ TEST(ECPFEmLearnedInfoDB, CellsAndRunsOfCellsStoreWhatRowsStore)
     }
     EXPECT_EQ(Xml(byCell), Xml(byName));
     EXPECT_EQ(Xml(byRun), Xml(byName));
+    EXPECT_EQ(Xml(byColumn), Xml(byName));
     EXPECT_NE(Xml(byName).find("<col name=\"metric\"> </col>"), std::string::npos);
+    EXPECT_EQ(direct->GetRows().size(), 18u);
+    EXPECT_FALSE(direct->IsEmpty());
     EXPECT_EQ(cells->GetRows().size(), 18u);
     EXPECT_EQ(runs->GetRows().size(), 18u);
     EXPECT_EQ(byName.GetTable("t")->GetRows().size(), 18u);
@@ -593,4 +603,47 @@ TEST(ECPFEmLearnedInfoDB, ARunOfCellsOfAChildTableRecordsEachOnTheParentRow)
     EXPECT_EQ((*parents)[0]->GetChildCounts().at("hops"), 3);
     EXPECT_EQ(child.GetColumn("a")->GetBuilder()->GetAddedCount(), 3u);
     EXPECT_THROW(child.AddCells(std::span<const ECPFEmLearnedInfoCell>(&cell, 1), 1), std::out_of_range);
+    // Values given to the column and counted record as cells do.
+    child.GetColumn("a")->AddNumber(5, 2);
+    child.CountAddedValues(2);
+    EXPECT_EQ((*parents)[0]->GetChildCounts().at("hops"), 5);
+    EXPECT_THROW(child.CountAddedValues(1, 1), std::out_of_range);
+}
+
+// A column's 128-bit numbers past its growing chunks, and a column made
+// (or started again) after another ended, on chunks that one gave back:
+// each holds its own values alone.
+TEST(ECPFEmLearnedInfoDB, AColumnOnChunksAnotherGaveBackHoldsItsOwnValues)
+{
+    auto fill = [](ECPFEmLearnedInfoCol& column, MVSequenceBuilder& direct, unsigned long long seed) {
+        for (unsigned long long i = 0; i < 12000; ++i) {
+            const unsigned long long high = seed + i / 3, low = i * 7;
+            column.AddWideNumber(high, low);
+            direct->AddMultiple(MVValue(MVUtils::CompositeUInt<unsigned long long>(high, low)), std::string(), 1);
+            if (i % 5 == 0) {
+                column.AddNumber(i << 33);
+                direct->AddNativeMultiple(i << 33, std::string(), 1);
+            }
+        }
+    };
+    for (unsigned long long seed : {1, 2}) {
+        ECPFEmLearnedInfoCol column("c");
+        column.CreateBuilder(C::kIpv6, 128);
+        MVSequenceBuilder direct(C::kIpv6, 128, MVSequenceBuilderConsts::kIdModeKeep);
+        fill(column, direct, seed);
+        EXPECT_TRUE(column.GetBuilder()->Get().Equals(direct.Get()));
+        MVValueSequenceEnumerator walk = direct.Get().GetEnumerator();
+        bool same = true;
+        column.EachRun([&](const MVValue& value, MVINDEX count) {
+            for (MVINDEX i = 0; i < count; ++i) same = same && walk.MoveNext() && walk.Current().Equals(value);
+        });
+        EXPECT_TRUE(same);
+        EXPECT_FALSE(walk.MoveNext());
+        // Started again: the values before are gone.
+        column.CreateBuilder(C::kIpv6, 128);
+        MVSequenceBuilder again(C::kIpv6, 128, MVSequenceBuilderConsts::kIdModeKeep);
+        fill(column, again, seed + 10);
+        EXPECT_EQ(column.GetCount(), again.GetAddedCount());
+        EXPECT_TRUE(column.GetBuilder()->Get().Equals(again.Get()));
+    }
 }
