@@ -7,6 +7,7 @@
 #include "kmodhost_fixture.h"
 #include "ov_kern_tpoam_common.h"
 #include "tpoamHandlerFixture.h"
+#include "stat_engine_process.h"
 #include "tpoamd_process.h"
 
 #include <sstream>
@@ -76,6 +77,9 @@ protected:
     Side peer;
     std::unique_ptr<tpoamdtest::NsmStub> nsm;
     pid_t daemonPid = -1;
+    // The port's statistics engine: the handler's attach makes the near
+    // end publish its counters there (and stop without one).
+    stat_engine::Process engine;
 };
 
 TEST_F(LiveRoad, ARangeEnabledThroughTheLibraryRunsInTheKernelModuleAndItsFramesLeaveOnTheVeth)
@@ -123,6 +127,7 @@ TEST_F(LiveRoad, ARangeEnabledThroughTheLibraryRunsInTheKernelModuleAndItsFrames
     // The near end: tpoamd in the port's namespace, with the marker file.
     nsm = std::make_unique<tpoamdtest::NsmStub>(here + "/tmp/.nsmserv");
     ASSERT_TRUE(nsm->Start());
+    ASSERT_EQ(engine.Start(here), "");
     {
         const std::string out = here + "/tpoamd.out";
         posix_spawn_file_actions_t actions;
@@ -131,8 +136,9 @@ TEST_F(LiveRoad, ARangeEnabledThroughTheLibraryRunsInTheKernelModuleAndItsFrames
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         const std::string priority = std::to_string(kRealtime);
         const std::string daemonProgram = testsupport::BuildPath(TPOAMD_BINARY);
-        const char* argv[] = {"/usr/sbin/ip", "netns", "exec", link.a.c_str(), "chrt", "-f", priority.c_str(),
-                              daemonProgram.c_str(), "-t", "1", nullptr};
+        const std::string ipc = "--ipc=" + engine.IpcNamespace();
+        const char* argv[] = {"/usr/bin/nsenter", ipc.c_str(), "ip", "netns", "exec", link.a.c_str(), "chrt", "-f",
+                              priority.c_str(), daemonProgram.c_str(), "-t", "1", nullptr};
         ASSERT_EQ(posix_spawn(&daemonPid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -166,6 +172,9 @@ TEST_F(LiveRoad, ARangeEnabledThroughTheLibraryRunsInTheKernelModuleAndItsFrames
         handler->Start();
     }
     ASSERT_TRUE(handler->IsStarted());
+    EXPECT_TRUE(testsupport::Eventually([&] { return engine.NodeKeys("OvRouter/TPOAM/").size() == 1; },
+                                        std::chrono::seconds(10), std::chrono::milliseconds(20)))
+        << engine.Output();
 
     // Up on the far end; then the near end's module carries the session.
     EXPECT_TRUE(peer.ReadUntil([&] { return peer.Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Moved to UP state.\n"); }, 20000))

@@ -2,7 +2,8 @@
  * the daemon's port, the framed listener on port + 1000), the senders of
  * the daemon frame builders (a worker's outgoing queue, the main thread's
  * frame queues), each port's CPDP object (a timestamp context with its
- * tracking table) and the pause of per-session statistics publishing. A
+ * tracking table), the statistics engine's nodes of the ports' counter
+ * groups and the pause of per-session statistics publishing. A
  * daemon calls ov_lib_use_core_services() before ov_lib_parse_options. */
 #include <stdio.h>
 #include <string.h>
@@ -13,6 +14,7 @@
 #include "ov_lib_frame.h"
 #include "ov_nsm_client.h"
 #include "ov_per_session_stats.h"
+#include "ov_stat_service.h"
 #include "ov_thread_msg.h"
 #include "ov_txtimestamp.h"
 #include "ov_vty.h"
@@ -150,6 +152,7 @@ void ov_lib_use_core_services(void)
     services.cpdp_operation = cpdp_operation;
     services.cpdp_timestamp_supported = cpdp_timestamp_supported;
     services.pause_resume_stat = pause_resume_stat;
+    ov_stat_service_hooks(&services);
     ov_lib_set_services(&services);
 
     static const struct ov_lib_cli_hooks cli = {

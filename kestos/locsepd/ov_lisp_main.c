@@ -15,7 +15,6 @@ int main(int argc, char **argv)
     struct ov_lib_services services = *ov_lib_services_get();
     services.nsm_client_create = ov_lisp_nsm_client_create;
     ov_lib_set_services(&services);
-    ov_lisp_use_stat_service();
     ov_lib_use_core_services();
     ov_lib_parse_options(desc, argc, argv);
     return 0;

@@ -6,6 +6,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdarg.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -13,6 +14,7 @@
 
 #include "ov_assert.h"
 #include "ov_es_request.h"
+#include "ov_stat_service.h"
 #include "ov_lisp.h"
 #include "ov_lisp_cli.h"
 #include "ov_lisp_etr.h"
@@ -936,6 +938,10 @@ void ov_lisp_daemon_defaults(struct ov_daemon_desc *desc)
     desc->vty_path = OV_LISP_VTY_PATH;
     desc->stat_group_count = 1;
     desc->stat_groups = &stat_group;
+    /* The node's rows: each the type word and a pointer to its name. */
+    static const struct ov_stat_rows rows = {OV_LISP_STAT_GROUP_WORD, ov_lisp_stats, sizeof ov_lisp_stats[0],
+                                             offsetof(struct ov_lisp_stat_row, name), 0, 1};
+    ov_stat_service_rows(&stat_group, &rows);
     desc->init_table = ov_lisp_module_table;
     desc->init_count = OV_LISP_MSG_CODE_COUNT;
     desc->worker_count = ov_lisp_override_no_child_threads;

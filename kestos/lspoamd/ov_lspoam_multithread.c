@@ -18,6 +18,7 @@
 #include "ov_lspoam_oam.h"
 #include "ov_nsm_client.h"
 #include "ov_port_info.h"
+#include "ov_stat_service.h"
 #include "ov_timer_array.h"
 #include "pal_memory.h"
 #include "pal_port.h"
@@ -800,7 +801,32 @@ void *ov_lspoam_nsm_client_create(struct ov_thread_ctx *ctx, const struct ov_dae
 
 /* ---- the descriptor ------------------------------------------------------ */
 
-static struct ov_stat_group stat_group = {1000, 0, "OvRouter/LSPOAM/", LSPOAM_STAT_COUNT};
+/* The statistics module: the group record, the path, and the table of the
+ * node's statistics (each its type byte 2, the byte 1 beside it, 16 bits of
+ * 0 and the name in a 56-byte field). */
+struct lspoam_stat_record {
+    uint32_t id;
+    const char *path;
+};
+struct lspoam_stat_row {
+    uint8_t type;
+    uint8_t one;
+    uint16_t zero;
+    char name[56];
+};
+static const struct lspoam_stat_record stat_record = {1000, "OvRouter/LSPOAM/"};
+#define ROW(text) {2, 1, 0, text}
+static const struct lspoam_stat_row stat_rows[LSPOAM_STAT_COUNT] = {
+    ROW("LSPOAM Number Of Routers Configured"), ROW("LSPOAM Number Of Routers Running"),
+    ROW("LSPOAM BFD PDUs Tx"),                  ROW("LSPOAM BFD PDUs Rx"),
+    ROW("LSPOAM BFD Session Count"),            ROW("LSPOAM BFD Up-Sessions"),
+    ROW("LSPOAM BFD Sessions Flap Count"),      ROW("LSPOAM LSP Ping Request Tx"),
+    ROW("LSPOAM LSP Ping Request Rx"),          ROW("LSPOAM LSP Ping Reply Tx"),
+    ROW("LSPOAM LSP Ping Reply Rx"),
+};
+#undef ROW
+static struct ov_stat_group stat_group = {(uintptr_t)&stat_record, (uintptr_t)stat_rows, "OvRouter/LSPOAM/",
+                                          LSPOAM_STAT_COUNT};
 
 static void lspoam_es_event(void *payload)
 {
@@ -840,6 +866,9 @@ void ov_lspoam_daemon_desc_init(struct ov_daemon_desc *desc)
     desc->main_nsm_services = master_services;
     desc->stat_group_count = 1;
     desc->stat_groups = &stat_group;
+    static const struct ov_stat_rows rows = {1000, stat_rows, sizeof stat_rows[0], offsetof(struct lspoam_stat_row, name),
+                                             sizeof stat_rows[0].name, 0};
+    ov_stat_service_rows(&stat_group, &rows);
     desc->if_create = ov_bfd_iface_if_create;
     desc->if_delete = ov_bfd_iface_if_destroy;
     (void)lspoam_es_event;

@@ -4,6 +4,7 @@
  * message runner, log lines and assert records. */
 #define _GNU_SOURCE
 #include <errno.h>
+#include <stddef.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -14,6 +15,7 @@
 #include "ov_dlc_flow.h"
 #include "ov_es_request.h"
 #include "ov_port_info.h"
+#include "ov_stat_service.h"
 #include "ov_tpoam.h"
 #include "ov_tpoam_cccv.h"
 #include "ov_tpoam_oam.h"
@@ -123,6 +125,10 @@ void ov_tpoam_daemon_desc_init(struct ov_daemon_desc *desc)
     group.counters = OV_TPOAM_CNT_COUNT;
     desc->stat_group_count = 1;
     desc->stat_groups = &group;
+    static const struct ov_stat_rows rows = {1000, counter_names, sizeof counter_names[0],
+                                             offsetof(struct ov_tpoam_counter_name, name), sizeof counter_names[0].name,
+                                             0};
+    ov_stat_service_rows(&group, &rows);
     /* Added to the core's services, which the start-up has set already. */
     struct ov_lib_services services = *ov_lib_services_get();
     services.nsm_client_create = ov_tpoam_nsm_client_create;

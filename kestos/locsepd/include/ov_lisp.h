@@ -109,10 +109,6 @@ struct ov_lisp_stat_row {
     const char *name;
 };
 extern const struct ov_lisp_stat_row ov_lisp_stats[OV_LISP_STAT_COUNT];
-/* Gives the daemon core the port's statistics engine, into whose node
- * "OvRouter/LISP/" (with the port in multi-NIC mode) it publishes the 41
- * counters once a second from the chassis's attach on. */
-void ov_lisp_use_stat_service(void);
 
 /* Counter types: the daemon names a counter by its type; a fixed table
  * maps the type to the statistics column. */

@@ -28,6 +28,17 @@ namespace locsepd_test {
 
 using namespace locsepd_lab;
 
+// The daemon in the test's process goes without the port's statistics
+// engine: the live tests give the programs theirs.
+inline void WithoutStatEngine()
+{
+    ov_lib_services services = *ov_lib_services_get();
+    services.stat_client_init = nullptr;
+    services.stat_node_create = nullptr;
+    services.stat_node_publish = nullptr;
+    ov_lib_set_services(&services);
+}
+
 inline std::vector<std::pair<int, std::string>> g_logs;
 // With child threads the daemon logs from every worker at once.
 inline std::mutex g_logs_lock;
@@ -80,6 +91,7 @@ protected:
         desc.thread_count = children;
         desc.nsm_client = 0;
         ov_lib_use_core_services();
+        WithoutStatEngine();
         ov_lib_setup(&desc);
         int sv[2];
         ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);

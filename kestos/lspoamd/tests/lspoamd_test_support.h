@@ -51,6 +51,17 @@ namespace lspoamd_test {
 
 using Bytes = std::vector<uint8_t>;
 
+// The daemon in the test's process goes without the port's statistics
+// engine: the live tests give the programs theirs.
+inline void WithoutStatEngine()
+{
+    ov_lib_services services = *ov_lib_services_get();
+    services.stat_client_init = nullptr;
+    services.stat_node_create = nullptr;
+    services.stat_node_publish = nullptr;
+    ov_lib_set_services(&services);
+}
+
 inline void Put32(Bytes& b, size_t at, uint32_t v)
 {
     if (b.size() < at + 4)
@@ -182,6 +193,8 @@ protected:
             ov_lib_set_services(&services);
         }
         ov_lib_use_core_services();
+        if (!stat_engine)
+            WithoutStatEngine();
         ov_lib_setup(&desc);
         int sv[2];
         ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
@@ -310,6 +323,7 @@ protected:
     std::string root;
     ov_daemon_desc desc{};
     int peer = -1;
+    bool stat_engine = false; // set before Start: the core publishes into the engine of the test's IPC namespace
 };
 
 inline Bytes LspAdd(uint32_t flags, uint32_t kind, uint8_t funcs, uint32_t in_label, uint32_t out_label, uint32_t index,

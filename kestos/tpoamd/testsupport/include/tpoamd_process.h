@@ -37,7 +37,10 @@ public:
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         std::vector<std::string> args;
-        if (!ns.empty()) args = {"/usr/sbin/ip", "netns", "exec", ns};
+        // The statistics engine's IPC namespace first: the network
+        // namespace's exec keeps it.
+        if (!ipc.empty()) args = {"/usr/bin/nsenter", "--ipc=" + ipc};
+        if (!ns.empty()) args.insert(args.end(), {args.empty() ? "/usr/sbin/ip" : "ip", "netns", "exec", ns});
         if (realtimePriority > 0) {
             // The scheduling a port card gives its daemons (raised priority,
             // see the core's niceness seam), here as a real-time class that
@@ -123,6 +126,7 @@ public:
     Root root;
     std::unique_ptr<NsmStub> nsm;
     int realtimePriority = 0;  // set before Start: run under SCHED_FIFO at this priority
+    std::string ipc;           // set before Start: the IPC namespace to run in (a statistics engine's)
     int vty = -1;
     pid_t pid = -1;
     int channel = -1;

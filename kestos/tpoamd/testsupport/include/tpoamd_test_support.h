@@ -51,6 +51,17 @@ using Bytes = std::vector<uint8_t>;
 using Handler = TPOAM::TPOAMOvOSMessageHandler;
 using Range = TPOAM::ConfigTPOAMLspPwRange;
 
+// The daemon in the test's process goes without the port's statistics
+// engine: the live tests give the programs theirs.
+inline void WithoutStatEngine()
+{
+    ov_lib_services services = *ov_lib_services_get();
+    services.stat_client_init = nullptr;
+    services.stat_node_create = nullptr;
+    services.stat_node_publish = nullptr;
+    ov_lib_set_services(&services);
+}
+
 inline uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 inline void Put32(Bytes& b, size_t at, uint32_t v)
 {
@@ -365,6 +376,7 @@ protected:
         desc = ov_daemon_desc{};
         ov_lib_connect_event_service();
         ov_lib_use_core_services();
+        WithoutStatEngine();
         ov_lib_set_cli_hooks(nullptr);
         ov_tpoam_daemon_desc_init(&desc);
         desc.thread_count = workers;
