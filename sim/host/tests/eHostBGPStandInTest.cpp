@@ -74,8 +74,13 @@ TEST(HostStandIn, BGPSummaryAndRoutesReachTheHostFromItsDaemonStandIn)
                           "     20.2.0.0/24\n     20.2.1.0/24\n"),
               std::string::npos)
         << routes;
-    EXPECT_EQ(count(" kGetSummaryStats "), 1u) << hosttest::FileText(record);
-    EXPECT_EQ(count(" kGetLearnedInfo ids 2 "), 1u) << hosttest::FileText(record);
+    // The stand-in writes its record line beside its answer, so the line
+    // can land in the file after the answer has reached the host.
+    for (const char* request : {" kGetSummaryStats ", " kGetLearnedInfo ids 2 "}) {
+        EXPECT_TRUE(testsupport::Eventually([&] { return count(request) >= 1; }, 20s))
+            << request << "\n" << hosttest::FileText(record);
+        EXPECT_EQ(count(request), 1u) << request << "\n" << hosttest::FileText(record);
+    }
 
     EXPECT_EQ(session.Quit(), 0) << session.Output();
     EXPECT_TRUE(testsupport::Eventually([&] { return count("port 1 control 2 0") == 1; }, 20s))
