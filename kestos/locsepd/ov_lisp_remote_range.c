@@ -89,6 +89,40 @@ static void chunk_free(struct ov_lisp_remote_range *c)
     pal_mem_free(MTYPE_OV_LISP_REMOTE_EID_RANGE, c);
 }
 
+/* A worker keeps the chunks whose queries its loop holds: at its end it
+ * stops them itself, for their timers and pass events are on its loop and
+ * no other thread may take them off it. */
+static void held_join(struct ov_lisp_remote_range *c)
+{
+    struct ov_lisp_port_ctx *p = ov_lisp_port_ctx_current();
+    if (c->held || !p || ov_lisp_thread_index() == 0)
+        return;
+    if (!p->held && (p->held = list_create()) == NULL)
+        return;
+    c->held = listnode_append(p->held, c);
+}
+
+static void held_leave(struct ov_lisp_remote_range *c)
+{
+    struct ov_lisp_port_ctx *p = ov_lisp_port_ctx_current();
+    if (c->held && p && p->held)
+        listnode_free(p->held, c->held);
+    c->held = NULL;
+}
+
+void ov_lisp_remote_range_held_stop(struct ov_lisp_port_ctx *p)
+{
+    if (!p || !p->held)
+        return;
+    for (struct listnode *n = p->held->head; n; n = n->next) {
+        struct ov_lisp_remote_range *c = n->data;
+        c->held = NULL;
+        ov_lisp_itr_range_timers_cancel(c, NULL, 1);
+    }
+    list_destroy(p->held);
+    p->held = NULL;
+}
+
 struct ov_lisp_remote_range *ov_lisp_remote_range_create(struct ov_lisp_router *r, struct ov_lisp_table *t,
                                                          uint32_t index, const struct ov_lisp_remote_cfg *cfg)
 {
@@ -277,6 +311,10 @@ void ov_lisp_remote_range_query_stop(struct ov_lisp_table *t, void *handler, str
         }
         return;
     }
+    /* No worker is left to serve a stop: each stopped what its loop held
+     * when it ended, and thread 0's records go with the range. */
+    if (ov_lisp_children_ended())
+        return;
     for (struct ov_lisp_remote_range *c = rr, *next; c; c = next) {
         next = c->next;
         struct ov_lisp_remote_ctx *ctx = c->ctx;
@@ -301,14 +339,14 @@ void ov_lisp_remote_range_query_stop(struct ov_lisp_table *t, void *handler, str
 }
 
 /* The counters of a range leaving, and its queries released; the memory
- * goes here only without child threads (else the worker of the last chunk
- * frees it). */
+ * goes here only without child threads, or once they have ended (else the
+ * worker of the last chunk frees it). */
 static void range_leave(struct ov_lisp_remote_range *rr)
 {
     ov_lisp_stat_inc(OV_LISP_ST_EIDS_REQUESTED, -(int32_t)rr->total);
     ov_lisp_stat_inc(OV_LISP_ST_EIDS_RESOLVED, -(int32_t)rr->resolved_count);
     int threaded = ov_lisp_child_threads() > 0;
-    if (threaded && rr->ctx) {
+    if (threaded && rr->ctx && !ov_lisp_children_ended()) {
         uint32_t live = 0;
         for (struct ov_lisp_remote_range *c = rr; c; c = c->next)
             live += c->ctx != NULL;
@@ -318,11 +356,14 @@ static void range_leave(struct ov_lisp_remote_range *rr)
     }
     if (!threaded)
         ov_lisp_itr_range_timers_cancel(rr, NULL, 1);
+    /* With child threads each chunk has thread 0's record of it; the
+     * workers stopped their queries when they ended. */
     pal_mem_free(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, rr->ctx);
     rr->ctx = NULL;
     struct ov_lisp_remote_range *c = rr->next;
     while (c) {
         struct ov_lisp_remote_range *n = c->next;
+        pal_mem_free(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, c->ctx);
         chunk_free(c);
         c = n;
     }
@@ -357,6 +398,7 @@ void ov_lisp_remote_range_chunk_release(void *arg)
         return;
     struct ov_lisp_remote_range *c = ctx->chunk;
     if (c) {
+        held_leave(c);
         ov_lisp_itr_range_timers_cancel(c, ctx->handler, 1);
         c->ctx = NULL;
         c->next = NULL;
@@ -583,7 +625,10 @@ int ov_lisp_remote_range_msg_handler(ov_lisp_msg *msg, uint8_t subcode)
 void ov_lisp_remote_range_on_start(void *ctx, int already_queued)
 {
     (void)already_queued;
+    struct ov_lisp_remote_range *c = ctx ? ((struct ov_lisp_remote_ctx *)ctx)->chunk : NULL;
     ov_lisp_itr_range_query_start(ctx);
+    if (c && c->query)
+        held_join(c);
     /* The query took the view; the copy is this message's. */
     pal_mem_free(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, ctx);
 }
