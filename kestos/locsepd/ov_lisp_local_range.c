@@ -329,6 +329,7 @@ void ov_lisp_local_range_register_start(struct ov_lisp_table *t, struct ov_lisp_
             n->view = NULL;
             n->wait_list = n->timer_list = NULL;
             n->pending_releases = 0;
+            n->held = NULL;
             ov_lisp_prefix_increment_by(&c->start, c->count, &n->start);
             n->first = lr;
             lists_make(n);

@@ -269,6 +269,7 @@ void ov_lisp_remote_range_query_start(struct ov_lisp_table *t, struct ov_lisp_in
             n->next = NULL;
             n->query = NULL;
             n->served = 0;
+            n->held = NULL;
             n->timers[0] = n->timers[1] = NULL;
             n->wait_list = n->timer_list = NULL;
             ov_lisp_prefix_increment_by(&c->start, c->count, &n->start);
