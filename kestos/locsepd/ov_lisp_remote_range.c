@@ -339,6 +339,14 @@ void ov_lisp_remote_range_query_stop(struct ov_lisp_table *t, void *handler, str
     }
 }
 
+static int any_served(const struct ov_lisp_remote_range *rr)
+{
+    for (const struct ov_lisp_remote_range *c = rr; c; c = c->next)
+        if (c->served || c->ctx)
+            return 1;
+    return 0;
+}
+
 /* The counters of a range leaving, and its queries released; the memory
  * goes here only without child threads, or once they have ended (else the
  * worker of the last chunk frees it). */
@@ -347,10 +355,20 @@ static void range_leave(struct ov_lisp_remote_range *rr)
     ov_lisp_stat_inc(OV_LISP_ST_EIDS_REQUESTED, -(int32_t)rr->total);
     ov_lisp_stat_inc(OV_LISP_ST_EIDS_RESOLVED, -(int32_t)rr->resolved_count);
     int threaded = ov_lisp_child_threads() > 0;
-    if (threaded && rr->ctx && !ov_lisp_children_ended()) {
+    if (threaded && any_served(rr) && !ov_lisp_children_ended()) {
+        /* A chunk whose queries were stopped has no record on thread 0
+         * but its worker still holds the query: the release goes there
+         * too. */
         uint32_t live = 0;
-        for (struct ov_lisp_remote_range *c = rr; c; c = c->next)
+        for (struct ov_lisp_remote_range *c = rr; c; c = c->next) {
+            if (c->served && !c->ctx &&
+                (c->ctx = pal_mem_zalloc(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, sizeof *c->ctx)) != NULL) {
+                c->ctx->router = rr->table ? rr->table->router : NULL;
+                c->ctx->table = rr->table;
+                c->ctx->chunk = c;
+            }
             live += c->ctx != NULL;
+        }
         __atomic_store_n(&rr->live, live, __ATOMIC_RELEASE);
         ov_lisp_remote_range_query_stop(rr->table, NULL, rr, 0, 1);
         return;
