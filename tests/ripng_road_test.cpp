@@ -14,6 +14,8 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <fcntl.h>
 #include <fstream>
@@ -245,9 +247,19 @@ TEST_F(RipngRoad, ConfigureEditDisableDeleteAndLeave)
     EXPECT_TRUE(Holds({}));
     record = Lines(dir + "/record.log");
     EXPECT_NE(std::find(record.begin(), record.end(), "port 1 detach"), record.end());
-    for (const char* line : {"port 1 msg 15 router 2 set: interval 30 offset 5 options 0x0 enabled 0 -> 1/2",
-                             "port 1 msg 18 router 2 delete -> 1/3"}) {
-        EXPECT_NE(std::find(record.begin(), record.end(), line), record.end()) << line;
+    // The stand-in's update timer fires every 200 ms and the statistics
+    // requests it brings take message numbers of their own: on a slow run
+    // they come between the commands, so the number is not compared.
+    for (const std::string tail : {" router 2 set: interval 30 offset 5 options 0x0 enabled 0 -> 1/2",
+                                   " router 2 delete -> 1/3"}) {
+        const auto numbered = [&](const std::string& line) {
+            const std::string head = "port 1 msg ";
+            if (line.compare(0, head.size(), head) != 0) return false;
+            std::size_t at = head.size();
+            while (at < line.size() && std::isdigit(static_cast<unsigned char>(line[at]))) ++at;
+            return at > head.size() && line.compare(at, std::string::npos, tail) == 0;
+        };
+        EXPECT_TRUE(std::any_of(record.begin(), record.end(), numbered)) << tail;
     }
 
     // Every verdict of the record is in the trace, and nothing else.

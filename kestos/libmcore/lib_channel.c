@@ -583,8 +583,13 @@ int ov_clear_port_poll(struct thread *task)
         thread_cancel(pc->clear_timer);
         pc->clear_timer = NULL;
     }
-    for (int t = 0; t <= ov_lib->thread_count; t++)
-        memset(ov_lib->threads[t].ports[pc->port]->counters, 0, (size_t)ov_lib->counter_total * sizeof(uint32_t));
+    /* The workers are done clearing but their cells are theirs: each is
+     * zeroed atomically, as they add to them. */
+    for (int t = 0; t <= ov_lib->thread_count; t++) {
+        uint32_t *cells = ov_lib->threads[t].ports[pc->port]->counters;
+        for (int i = 0; i < ov_lib->counter_total; i++)
+            __atomic_store_n(&cells[i], 0u, __ATOMIC_RELAXED);
+    }
     if (pc->stat_timer)
         ov_stat_callback(pc->stat_timer);
     memset(pc->last_values, 0, (size_t)ov_lib->counter_total * sizeof(uint32_t));

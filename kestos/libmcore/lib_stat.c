@@ -37,7 +37,7 @@ void ov_stat_sum(uint32_t *out)
     for (int t = 0; t <= ov_lib->thread_count; t++) {
         const uint32_t *c = ov_lib->threads[t].ports[port]->counters;
         for (int i = 0; i < ov_lib->counter_total; i++)
-            out[i] += c[i];
+            out[i] += __atomic_load_n(&c[i], __ATOMIC_RELAXED);
     }
 }
 

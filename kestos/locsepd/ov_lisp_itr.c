@@ -613,9 +613,7 @@ void ov_lisp_itr_on_internal_query(void *arg)
     if (internal_destination(t, q->ms_router, &q->eid, &in, &dst, &installed)) {
         struct stream *s = stream_create(q->len);
         if (s && stream_put(s, q->bytes, q->len) == (int)q->len) {
-            struct ov_lisp_peer_learned_stat *ps = ov_lisp_peer_update_learned_info(t, &dst);
-            if (ps)
-                ov_lisp_learned_stat_inc(OV_LISP_PEER_MAP_REQUESTS, &ps->counters);
+            ov_lisp_peer_learned_count(t, &dst, OV_LISP_PEER_MAP_REQUESTS);
             ov_lisp_engine_send(tx, s, q->len, OV_LISP_CONTROL_PORT, &dst, dst.family == AF_INET,
                                 q->standalone ? OV_LISP_ST_ENCAP_MAP_REQ_TX : OV_LISP_ST_MAP_REQ_TX);
         }
@@ -691,9 +689,7 @@ int ov_lisp_map_request_pkt_send(struct ov_lisp_map_request_ctx *m)
         struct prefix dst;
         int installed = 0;
         if (len && destination(m, &m->current, &in, &dst, &installed, s, len)) {
-            struct ov_lisp_peer_learned_stat *ps = ov_lisp_peer_update_learned_info(t, &dst);
-            if (ps)
-                ov_lisp_learned_stat_inc(OV_LISP_PEER_MAP_REQUESTS, &ps->counters);
+            ov_lisp_peer_learned_count(t, &dst, OV_LISP_PEER_MAP_REQUESTS);
             ov_lisp_engine_send(m->tx, s, len, OV_LISP_CONTROL_PORT, &dst, dst.family == AF_INET,
                                 standalone ? OV_LISP_ST_ENCAP_MAP_REQ_TX : OV_LISP_ST_MAP_REQ_TX);
         } else if (len && !installed) {
@@ -782,9 +778,7 @@ int ov_lisp_itr_map_reply_receive(struct ov_lisp_interface *iface, struct stream
         record_data_of(rec, &d);
         int positive = rec->locators && rec->locators->count > 0;
         ov_lisp_map_cache_add(r, t, rec->instance, &rec->eid, 1, rec->locators, &source, &d, NULL);
-        struct ov_lisp_peer_learned_stat *ps = ov_lisp_peer_update_learned_info(t, &from);
-        if (ps)
-            ov_lisp_learned_stat_inc(positive ? OV_LISP_PEER_MAP_REPLIES : OV_LISP_PEER_NEG_REPLIES, &ps->counters);
+        ov_lisp_peer_learned_count(t, &from, positive ? OV_LISP_PEER_MAP_REPLIES : OV_LISP_PEER_NEG_REPLIES);
         if (positive)
             ov_lisp_stat_inc(OV_LISP_ST_EIDS_RESOLVED,
                              (int32_t)ov_lisp_remote_range_mark_resolved(r, rec->instance, &rec->eid, t, rec->locators,

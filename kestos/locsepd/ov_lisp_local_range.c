@@ -101,6 +101,62 @@ static void lists_free(struct ov_lisp_local_range *c)
     }
 }
 
+/* A worker keeps the chunks whose registrations its loop runs: at its end
+ * it stops them itself, for their timers and pass events are on its loop
+ * and no other thread may take them off it. */
+static void held_join(struct ov_lisp_local_range *c)
+{
+    struct ov_lisp_port_ctx *p = ov_lisp_port_ctx_current();
+    if (c->held || !p || ov_lisp_thread_index() == 0)
+        return;
+    if (!p->held_local && (p->held_local = list_create()) == NULL)
+        return;
+    c->held = listnode_append(p->held_local, c);
+}
+
+static void held_leave(struct ov_lisp_local_range *c)
+{
+    struct ov_lisp_port_ctx *p = ov_lisp_port_ctx_current();
+    if (c->held && p && p->held_local)
+        listnode_free(p->held_local, c->held);
+    c->held = NULL;
+}
+
+/* What the loop holds goes; the lists and the view stay for thread 0,
+ * which frees the range. */
+static void loop_stop(struct ov_lisp_local_range *c)
+{
+    if (c->register_timer) {
+        thread_cancel(c->register_timer);
+        c->register_timer = NULL;
+    }
+    if (c->timer_list) {
+        for (struct listnode *n = c->timer_list->head; n; n = n->next)
+            if (n->data)
+                thread_cancel(n->data);
+        list_remove_all(c->timer_list);
+    }
+    if (c->wait_list)
+        list_remove_all(c->wait_list);
+}
+
+void ov_lisp_local_range_held_stop(struct ov_lisp_port_ctx *p)
+{
+    if (!p || !p->held_local)
+        return;
+    for (struct listnode *n = p->held_local->head; n; n = n->next) {
+        struct ov_lisp_local_range *c = n->data;
+        c->held = NULL;
+        loop_stop(c);
+    }
+    list_destroy(p->held_local);
+    p->held_local = NULL;
+}
+
+/* Child threads take the chunks' work until they end; after that thread 0
+ * frees what is left at once. */
+static int workers_serve(void) { return ov_lisp_child_threads() > 0 && !ov_lisp_children_ended(); }
+
 static void lists_make(struct ov_lisp_local_range *c)
 {
     if (!c->wait_list)
@@ -234,6 +290,8 @@ void ov_lisp_local_range_register_start(struct ov_lisp_table *t, struct ov_lisp_
         lr->first = lr;
     lr->flags &= (uint16_t)~OV_LISP_LR_F_STOPPED;
     int workers = ov_lisp_child_threads();
+    if (workers > 0 && ov_lisp_children_ended())
+        return;
     if (workers <= 0) {
         struct ov_lisp_local_ctx *ctx = ctx_of(t, tx, lr);
         if (ctx)
@@ -271,6 +329,7 @@ void ov_lisp_local_range_register_start(struct ov_lisp_table *t, struct ov_lisp_
             n->view = NULL;
             n->wait_list = n->timer_list = NULL;
             n->pending_releases = 0;
+            n->held = NULL;
             ov_lisp_prefix_increment_by(&c->start, c->count, &n->start);
             n->first = lr;
             lists_make(n);
@@ -300,7 +359,7 @@ void ov_lisp_local_range_locators_changed(struct ov_lisp_local_range *lr, int re
             ov_lisp_etr_register_now(lr);
         return;
     }
-    if (lr->flags & OV_LISP_LR_F_WORKER_FREES)
+    if ((lr->flags & OV_LISP_LR_F_WORKER_FREES) || ov_lisp_children_ended())
         return;
     for (struct ov_lisp_local_range *c = lr; c; c = c->next) {
         struct ov_lisp_local_ctx *m = c->ctx ? ctx_copy(c, 1) : NULL;
@@ -316,19 +375,10 @@ void ov_lisp_local_range_locators_changed(struct ov_lisp_local_range *lr, int re
 void ov_lisp_local_range_register_stop(struct ov_lisp_table *t, struct ov_lisp_interface *tx,
                                        struct ov_lisp_local_range *lr, int release)
 {
-    if (ov_lisp_child_threads() <= 0) {
-        if (lr->register_timer) {
-            thread_cancel(lr->register_timer);
-            lr->register_timer = NULL;
-        }
-        if (lr->timer_list) {
-            for (struct listnode *n = lr->timer_list->head; n; n = n->next)
-                if (n->data)
-                    thread_cancel(n->data);
-            list_remove_all(lr->timer_list);
-        }
-        if (lr->wait_list)
-            list_remove_all(lr->wait_list);
+    /* Once the workers have ended they have stopped what their loops held
+     * of the chunks: nothing is left on another loop. */
+    if (!workers_serve()) {
+        loop_stop(lr);
         return;
     }
     /* Held here while posting, so that the workers' answers cannot reach
@@ -488,7 +538,7 @@ void ov_lisp_local_range_free(void *range)
     struct ov_lisp_local_range *lr = range;
     if (!lr)
         return;
-    if (ov_lisp_child_threads() > 0 && any_ctx(lr)) {
+    if (workers_serve() && any_ctx(lr)) {
         /* The table goes right after its list: no last pass may read it. */
         worker_frees(lr, NULL);
         return;
@@ -507,6 +557,7 @@ void ov_lisp_local_range_chunk_release(void *arg)
         return;
     struct ov_lisp_local_range *c = ctx->chunk;
     if (c) {
+        held_leave(c);
         lists_free(c);
         /* Thread 0 let go of its record with the withdrawal. */
         if (c->ctx != ctx)
@@ -523,8 +574,10 @@ void ov_lisp_local_range_on_view(void *arg)
     if (!ctx)
         return;
     view_take_over(ctx);
-    if (ctx->register_now)
+    if (ctx->register_now && ctx->chunk) {
+        held_join(ctx->chunk);
         ov_lisp_etr_register_now(ctx->chunk);
+    }
     ov_lisp_engine_view_free(ctx->view);
     pal_mem_free(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, ctx);
 }
@@ -535,6 +588,8 @@ void ov_lisp_local_range_on_start(void *arg)
     if (!ctx)
         return;
     view_take_over(ctx);
+    if (ctx->chunk)
+        held_join(ctx->chunk);
     (void)ov_lisp_etr_register_start(ctx);
     pal_mem_free(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, ctx);
 }
@@ -566,6 +621,9 @@ void ov_lisp_local_range_on_stop(void *arg)
     }
     if (c->wait_list)
         list_remove_all(c->wait_list);
+    /* Its loop holds nothing of the chunk now; the last stop served may
+     * free the range. */
+    held_leave(c);
     pal_mem_free(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, ctx);
     served(c->first ? c->first : c);
 }
@@ -665,6 +723,10 @@ static void stop_queries_without_local_range(struct ov_lisp_table *t)
 static void local_delete_one(struct ov_lisp_router *r, struct ov_lisp_table *t, struct ov_lisp_local_range *lr)
 {
     listnode_remove_data(t->local_ranges, lr);
+    if (ov_lisp_child_threads() > 0 && ov_lisp_children_ended()) {
+        ov_lisp_local_range_free(lr);
+        return;
+    }
     if (ov_lisp_child_threads() > 0) {
         if (any_ctx(lr))
             worker_frees(lr, registers(r) ? ov_lisp_router_tx_iface(r) : NULL);

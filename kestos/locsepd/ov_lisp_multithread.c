@@ -413,6 +413,9 @@ void ov_lisp_port_ctx_free(void *ctx)
     struct ov_lisp_port_ctx *p = ctx;
     if (!p)
         return;
+    /* First: the chunks' timers and pass events are on this loop. */
+    ov_lisp_remote_range_held_stop(p);
+    ov_lisp_local_range_held_stop(p);
     stream_destroy(p->buf);
     recv_ctx_free(p->rx);
     holders_free(p);
@@ -860,6 +863,8 @@ int ov_lisp_post_notify_main(void *obj)
 /* Set once the child threads have ended (the daemon's teardown): nothing
  * is left to wait for. */
 static int children_ended;
+
+int ov_lisp_children_ended(void) { return children_ended; }
 
 static void thread_end(void)
 {

@@ -29,7 +29,7 @@ void ov_lisp_stat_inc(int type, int32_t amount)
         return;
     uint32_t *cells = ov_counters_current();
     if (cells)
-        cells[ov_lisp_stat_slot[type]] += (uint32_t)amount;
+        ov_counter_add(cells, ov_lisp_stat_slot[type], amount);
 }
 
 void ov_lisp_learned_stat_inc(int number, struct ov_lisp_learned_stat *record)

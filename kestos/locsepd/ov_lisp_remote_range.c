@@ -89,6 +89,40 @@ static void chunk_free(struct ov_lisp_remote_range *c)
     pal_mem_free(MTYPE_OV_LISP_REMOTE_EID_RANGE, c);
 }
 
+/* A worker keeps the chunks whose queries its loop holds: at its end it
+ * stops them itself, for their timers and pass events are on its loop and
+ * no other thread may take them off it. */
+static void held_join(struct ov_lisp_remote_range *c)
+{
+    struct ov_lisp_port_ctx *p = ov_lisp_port_ctx_current();
+    if (c->held || !p || ov_lisp_thread_index() == 0)
+        return;
+    if (!p->held && (p->held = list_create()) == NULL)
+        return;
+    c->held = listnode_append(p->held, c);
+}
+
+static void held_leave(struct ov_lisp_remote_range *c)
+{
+    struct ov_lisp_port_ctx *p = ov_lisp_port_ctx_current();
+    if (c->held && p && p->held)
+        listnode_free(p->held, c->held);
+    c->held = NULL;
+}
+
+void ov_lisp_remote_range_held_stop(struct ov_lisp_port_ctx *p)
+{
+    if (!p || !p->held)
+        return;
+    for (struct listnode *n = p->held->head; n; n = n->next) {
+        struct ov_lisp_remote_range *c = n->data;
+        c->held = NULL;
+        ov_lisp_itr_range_timers_cancel(c, NULL, 1);
+    }
+    list_destroy(p->held);
+    p->held = NULL;
+}
+
 struct ov_lisp_remote_range *ov_lisp_remote_range_create(struct ov_lisp_router *r, struct ov_lisp_table *t,
                                                          uint32_t index, const struct ov_lisp_remote_cfg *cfg)
 {
@@ -235,6 +269,7 @@ void ov_lisp_remote_range_query_start(struct ov_lisp_table *t, struct ov_lisp_in
             n->next = NULL;
             n->query = NULL;
             n->served = 0;
+            n->held = NULL;
             n->timers[0] = n->timers[1] = NULL;
             n->wait_list = n->timer_list = NULL;
             ov_lisp_prefix_increment_by(&c->start, c->count, &n->start);
@@ -277,6 +312,10 @@ void ov_lisp_remote_range_query_stop(struct ov_lisp_table *t, void *handler, str
         }
         return;
     }
+    /* No worker is left to serve a stop: each stopped what its loop held
+     * when it ended, and thread 0's records go with the range. */
+    if (ov_lisp_children_ended())
+        return;
     for (struct ov_lisp_remote_range *c = rr, *next; c; c = next) {
         next = c->next;
         struct ov_lisp_remote_ctx *ctx = c->ctx;
@@ -300,29 +339,50 @@ void ov_lisp_remote_range_query_stop(struct ov_lisp_table *t, void *handler, str
     }
 }
 
+static int any_served(const struct ov_lisp_remote_range *rr)
+{
+    for (const struct ov_lisp_remote_range *c = rr; c; c = c->next)
+        if (c->served || c->ctx)
+            return 1;
+    return 0;
+}
+
 /* The counters of a range leaving, and its queries released; the memory
- * goes here only without child threads (else the worker of the last chunk
- * frees it). */
+ * goes here only without child threads, or once they have ended (else the
+ * worker of the last chunk frees it). */
 static void range_leave(struct ov_lisp_remote_range *rr)
 {
     ov_lisp_stat_inc(OV_LISP_ST_EIDS_REQUESTED, -(int32_t)rr->total);
     ov_lisp_stat_inc(OV_LISP_ST_EIDS_RESOLVED, -(int32_t)rr->resolved_count);
     int threaded = ov_lisp_child_threads() > 0;
-    if (threaded && rr->ctx) {
+    if (threaded && any_served(rr) && !ov_lisp_children_ended()) {
+        /* A chunk whose queries were stopped has no record on thread 0
+         * but its worker still holds the query: the release goes there
+         * too. */
         uint32_t live = 0;
-        for (struct ov_lisp_remote_range *c = rr; c; c = c->next)
+        for (struct ov_lisp_remote_range *c = rr; c; c = c->next) {
+            if (c->served && !c->ctx &&
+                (c->ctx = pal_mem_zalloc(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, sizeof *c->ctx)) != NULL) {
+                c->ctx->router = rr->table ? rr->table->router : NULL;
+                c->ctx->table = rr->table;
+                c->ctx->chunk = c;
+            }
             live += c->ctx != NULL;
+        }
         __atomic_store_n(&rr->live, live, __ATOMIC_RELEASE);
         ov_lisp_remote_range_query_stop(rr->table, NULL, rr, 0, 1);
         return;
     }
     if (!threaded)
         ov_lisp_itr_range_timers_cancel(rr, NULL, 1);
+    /* With child threads each chunk has thread 0's record of it; the
+     * workers stopped their queries when they ended. */
     pal_mem_free(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, rr->ctx);
     rr->ctx = NULL;
     struct ov_lisp_remote_range *c = rr->next;
     while (c) {
         struct ov_lisp_remote_range *n = c->next;
+        pal_mem_free(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, c->ctx);
         chunk_free(c);
         c = n;
     }
@@ -357,6 +417,7 @@ void ov_lisp_remote_range_chunk_release(void *arg)
         return;
     struct ov_lisp_remote_range *c = ctx->chunk;
     if (c) {
+        held_leave(c);
         ov_lisp_itr_range_timers_cancel(c, ctx->handler, 1);
         c->ctx = NULL;
         c->next = NULL;
@@ -583,7 +644,10 @@ int ov_lisp_remote_range_msg_handler(ov_lisp_msg *msg, uint8_t subcode)
 void ov_lisp_remote_range_on_start(void *ctx, int already_queued)
 {
     (void)already_queued;
+    struct ov_lisp_remote_range *c = ctx ? ((struct ov_lisp_remote_ctx *)ctx)->chunk : NULL;
     ov_lisp_itr_range_query_start(ctx);
+    if (c && c->query)
+        held_join(c);
     /* The query took the view; the copy is this message's. */
     pal_mem_free(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, ctx);
 }

@@ -94,18 +94,25 @@ static void *peer_stat_make(void *key)
     return s;
 }
 
-struct ov_lisp_peer_learned_stat *ov_lisp_peer_update_learned_info(struct ov_lisp_table *t, const struct prefix *peer)
+void ov_lisp_peer_learned_count(struct ov_lisp_table *t, const struct prefix *peer, int number)
 {
     if (!t || !t->remote || !t->remote->peer_stats)
-        return NULL;
-    return hash_get_data(t->remote->peer_stats, (void *)peer, peer_stat_make);
+        return;
+    pthread_mutex_lock(&t->remote->peer_lock);
+    struct ov_lisp_peer_learned_stat *ps = hash_get_data(t->remote->peer_stats, (void *)peer, peer_stat_make);
+    if (ps)
+        ov_lisp_learned_stat_inc(number, &ps->counters);
+    pthread_mutex_unlock(&t->remote->peer_lock);
 }
 
 struct ov_lisp_peer_learned_stat *ov_lisp_peer_learned_stat_remove(struct ov_lisp_table *t, const struct prefix *peer)
 {
     if (!t || !t->remote || !t->remote->peer_stats)
         return NULL;
-    return hash_release(t->remote->peer_stats, (void *)peer);
+    pthread_mutex_lock(&t->remote->peer_lock);
+    struct ov_lisp_peer_learned_stat *ps = hash_release(t->remote->peer_stats, (void *)peer);
+    pthread_mutex_unlock(&t->remote->peer_lock);
+    return ps;
 }
 
 static struct ov_lisp_table *etr_owner;
@@ -178,6 +185,7 @@ static void remote_info_free(struct ov_lisp_remote_eid_info *ri)
         hash_clean(ri->peer_stats, peer_stat_free);
         hash_free(ri->peer_stats);
     }
+    pthread_mutex_destroy(&ri->peer_lock);
     pal_mem_free(MTYPE_OV_LISP_REMOTE_EID_RLOC_LEARNED_INFO, ri);
 }
 
@@ -237,8 +245,10 @@ struct ov_lisp_table *ov_lisp_table_create(void)
     t->ms_stats = stat_hash();
     t->etr_timeouts = stat_hash();
     t->remote = pal_mem_zalloc(MTYPE_OV_LISP_REMOTE_EID_RLOC_LEARNED_INFO, sizeof *t->remote);
-    if (t->remote)
+    if (t->remote) {
+        pthread_mutex_init(&t->remote->peer_lock, NULL);
         t->remote->peer_stats = stat_hash();
+    }
     t->ms_db = table_db(t, OV_LISP_DB_F_REPLACE);
     if (t->remote)
         t->remote->map_cache = table_db(t, OV_LISP_DB_F_MAP_CACHE);

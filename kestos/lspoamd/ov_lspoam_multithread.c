@@ -405,7 +405,7 @@ void ov_lspoam_stat_add(int id, int32_t delta)
 {
     uint32_t *cells = ov_counters_current();
     if (cells && id >= 0 && id < LSPOAM_STAT_COUNT)
-        cells[id] += (uint32_t)delta;
+        ov_counter_add(cells, (uint32_t)id, delta);
 }
 
 void ov_lspoam_broadcast_frame(const uint8_t *frame, uint16_t length)

@@ -64,7 +64,7 @@ void ov_tpoam_count(enum ov_tpoam_counter counter, int32_t delta)
     struct ov_port_ctx *pc = ov_port_ctx_current();
     if (!counters || !pc || !pc->group_first)
         return;
-    counters[pc->group_first[0] + (uint32_t)counter] += (uint32_t)delta;
+    ov_counter_add(counters, pc->group_first[0] + (uint32_t)counter, delta);
 }
 
 /* ---- descriptor -------------------------------------------------------------- */

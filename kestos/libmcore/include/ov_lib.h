@@ -359,6 +359,14 @@ struct ov_port_thread_ctx *ov_port_thread_ctx_current(void);
 void *ov_port_daemon_ctx(void);
 /* The calling thread's counter of the current port. */
 uint32_t *ov_counters_current(void);
+/* A cell of the calling thread's counters (ov_counters_current): only that
+ * thread adds to them while thread 0 sums every thread's, so each cell is
+ * added to and read atomically. Relaxed: a sum is a snapshot and orders
+ * nothing else. */
+static inline void ov_counter_add(uint32_t *cells, uint32_t slot, int32_t delta)
+{
+    __atomic_fetch_add(&cells[slot], (uint32_t)delta, __ATOMIC_RELAXED);
+}
 /* Watches a socket's error queue on the calling thread's loop; a socket
  * watched already keeps its watch with the new callback and argument. */
 int ov_register_err_read_record(int fd, ov_err_read_cb callback, void *arg);

@@ -198,6 +198,11 @@ struct ov_lisp_port_ctx {
     struct ov_lisp_tx_holder *map_req_tx;
     struct ov_lisp_tx_holder *map_reg_tx;
     uint16_t log_seq;
+    /* This thread's own: the remote-range chunks whose queries its loop
+     * holds (timers, pass contexts, the view), which it stops itself at
+     * its end. */
+    struct list *held;
+    struct list *held_local; /* the same of the local ranges' chunks */
 };
 
 void ov_lisp_daemon_defaults(struct ov_daemon_desc *desc);
@@ -210,6 +215,9 @@ void ov_lisp_write_cpu_bitmap(uint32_t value);
 unsigned ov_lisp_next_child_thread(unsigned cursor);
 int ov_lisp_child_threads(void);
 int ov_lisp_thread_index(void);
+/* Set on thread 0 once the child threads have ended (the daemon's
+ * teardown): what it still frees goes at once, with nobody to tell. */
+int ov_lisp_children_ended(void);
 void *ov_lisp_thread_ctx_create(int port);
 void ov_lisp_thread_ctx_reset(ov_done_fn then);
 void ov_lisp_thread_ctx_free(void *ctx);

@@ -62,6 +62,7 @@ struct ov_lisp_local_range {
     uint32_t pending_releases;
     struct ov_lisp_local_range *next;
     struct ov_lisp_local_range *first;
+    struct listnode *held; /* the worker's own: its node in the worker's held list */
 };
 
 struct ov_lisp_local_cfg {

@@ -63,6 +63,7 @@ struct ov_lisp_remote_range {
     struct ov_lisp_remote_range *next;
     struct ov_lisp_remote_range *first;
     uint32_t live; /* of the first chunk: chunks whose release is still to come */
+    struct listnode *held; /* the worker's own: its node in the worker's held list */
 };
 
 /* The settings of an add, as they came. */
@@ -98,6 +99,9 @@ uint32_t ov_lisp_remote_range_mark_unresolved(struct ov_lisp_router *r, uint32_t
 /* What plug-in messages 4 and 5 do on the worker that gets them. */
 void ov_lisp_remote_range_on_start(void *ctx, int already_queued);
 void ov_lisp_remote_range_on_stop(void *ctx, void *range, uint8_t flags);
+/* A thread's end, on that thread: the queries its loop holds stop. */
+void ov_lisp_remote_range_held_stop(struct ov_lisp_port_ctx *p);
+void ov_lisp_local_range_held_stop(struct ov_lisp_port_ctx *p);
 int ov_lisp_bitmap_test(const uint32_t *map, uint32_t bit);
 void ov_lisp_bitmap_clear(uint32_t *map, uint32_t bit);
 void ov_lisp_bitmap_fill(uint32_t *map, uint32_t bits, int ones);

@@ -27,6 +27,9 @@ extern "C" {
 
 struct ov_lisp_remote_eid_info {
     struct ov_lisp_db *map_cache;
+    /* Thread 0 counts the Map-Replies it takes, the chunks' workers the
+     * Map-Requests they send. */
+    pthread_mutex_t peer_lock;     /* guards peer_stats and its records */
     struct hash_table *peer_stats; /* struct ov_lisp_peer_learned_stat */
 };
 
@@ -87,7 +90,8 @@ uint32_t ov_lisp_learned_stat_key(void *prefix);
 
 struct ov_lisp_ms_learned_stat *ov_lisp_ms_learned_stat_get(struct ov_lisp_table *t, const struct prefix *registrant,
                                                             const struct prefix *eid);
-struct ov_lisp_peer_learned_stat *ov_lisp_peer_update_learned_info(struct ov_lisp_table *t, const struct prefix *peer);
+/* Counter `number` (OV_LISP_PEER_*) of the peer's record, made on first use. */
+void ov_lisp_peer_learned_count(struct ov_lisp_table *t, const struct prefix *peer, int number);
 struct ov_lisp_peer_learned_stat *ov_lisp_peer_learned_stat_remove(struct ov_lisp_table *t, const struct prefix *peer);
 struct ov_lisp_etr_timeout_info *ov_lisp_etr_timeout_info_get(struct ov_lisp_table *t, const struct prefix *etr);
 void ov_lisp_etr_timeout_info_remove(struct ov_lisp_table *t, const struct prefix *etr);

@@ -483,9 +483,11 @@ TEST_F(LocsepdEngine, TheRangesFirstLocatorRegistersItsEidsAgainAtOnce)
         ASSERT_EQ(Ask(LocatorAdd(0xc6336402, OV_LISP_LOC_F_REACHABLE, 0, 0, 0, 2)), OV_LISP_RC_DONE);
         Pump(4);
         EXPECT_EQ(g_worker_registers, 2);
+        // The deleted range's last registration runs on its worker after
+        // the answer: the sender stays until the daemon has ended (the
+        // next round's restart or the teardown).
         ASSERT_EQ(Ask(LocalDelete(2, 1)), OV_LISP_RC_DONE);
         Pump(2);
-        ov_lisp_engine_set_sender(Catch);
     }
 }
 

@@ -161,6 +161,21 @@ TEST_F(LocsepdRemoteRange, ARangeRestartedGoesBackToItsOwnWorkers)
     }
 }
 
+// A range whose queries were stopped (its local range or MS/MR went) keeps
+// its chunks' queries on their workers: its delete still releases each
+// chunk there, not on thread 0 under the worker.
+TEST_F(LocsepdRemoteRange, AStoppedRangeIsStillReleasedOnItsWorkers)
+{
+    Configure(3);
+    ASSERT_EQ(Ask(RemoteAdd(2, 4, 0x0a000000, 32, 120000)), OV_LISP_RC_DONE);
+    ASSERT_EQ(WaitStarts(3).size(), 3u);
+    ov_lisp_remote_range_query_stop(Table(), nullptr, Range(4), 0, 0);
+    ASSERT_EQ(Ask(RemoteDelete(2, 4)), OV_LISP_RC_DONE);
+    WaitReleased(3);
+    EXPECT_EQ(g_released, 3);
+    EXPECT_EQ(Range(4), nullptr);
+}
+
 struct ClampRow {
     uint32_t addr;
     uint8_t len;

@@ -136,7 +136,10 @@ ClientMessageProtocol::~ClientMessageProtocol()
     m_statusWake.notify_all();
     m_downloadThread.join();
     m_statusThread.join();
-    // Then the server: no callback runs after it is gone.
+    // Then the server's sockets, while it is still ours: a rejection being
+    // answered on a socket thread sends through it. No callback runs after
+    // the shutdown, and the server goes.
+    m_server->Shutdown();
     m_server.reset();
 }
 

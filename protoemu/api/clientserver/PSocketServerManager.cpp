@@ -62,8 +62,12 @@ PSocketServerManager::PSocketServerManager(uint16_t port, AcceptCallback accept,
     m_sockets->do_AddListeningPort(port, OnAccept, this, context, address);
 }
 
-PSocketServerManager::~PSocketServerManager()
+PSocketServerManager::~PSocketServerManager() { Shutdown(); }
+
+void PSocketServerManager::Shutdown()
 {
+    if (!m_sockets)
+        return;
     {
         EmProto_EAutoLock guard(m_lock);
         m_accept = nullptr;

@@ -18,9 +18,16 @@ namespace {
 
 class EsValues : public ::testing::Test {
 protected:
-    void SetUp() override { pal_mem_start(); }
-    void TearDown() override { pal_mem_stop(); }
+    // Another suite of the program may have left the thread its context:
+    // only the one started here is stopped here.
+    void SetUp() override { started = !pal_mem_ctx_get() && pal_mem_start(); }
+    void TearDown() override
+    {
+        if (started)
+            pal_mem_stop();
+    }
     ov_es_data Data(EValuePair& root) { return ov_es_data{OV_ES_DATA_VALUE_PAIR, 0, &root, 0, 0}; }
+    bool started = false;
 };
 
 TEST_F(EsValues, ASinglePairAnswersOnlyToItsName)

@@ -53,6 +53,9 @@ public:
     PSocketServerManager(uint16_t port, AcceptCallback accept, CloseCallback close,
                          DataCallback data, const std::string& address = kOvPSocketLoopback);
     ~PSocketServerManager() override;
+    // Closes every socket and ends the socket threads; no callback or hook
+    // runs after it returns. The destructor does it when nobody did.
+    void Shutdown();
     PSocketServerManager(const PSocketServerManager&) = delete;
     PSocketServerManager& operator=(const PSocketServerManager&) = delete;
 

@@ -150,7 +150,19 @@ inline EmProto_EIPAddress Ip(const char* text)
 inline std::vector<std::pair<Path, EISISLearnedInfo>> ReadLearnedReplies(EmProto_SimHost::PortRecord& host)
 {
     std::vector<std::pair<Path, EISISLearnedInfo>> out;
-    for (const EmProto_eHal::EmProto_EOutgoingMessage& m : host.Events()) {
+    // Taken and the record cleared under one hold of its lock: a reply the
+    // dispatcher sends between a copy and a clear would be lost (a run's
+    // table and its closing reply leave back to back).
+    std::vector<EmProto_eHal::EmProto_EOutgoingMessage> events;
+    {
+        std::lock_guard<std::mutex> hold(host.lock);
+        events.swap(host.events);
+        host.layer2Frames.clear();
+        host.traces.clear();
+        host.hostData.clear();
+        host.packets.clear();
+    }
+    for (const EmProto_eHal::EmProto_EOutgoingMessage& m : events) {
         EmProto_eHal::EmProto_EOutgoingProtocolMessage pm;
         isishandlertest::ReadBlob(pm, m.GetData());
         EXPECT_EQ(5u, pm.GetType());
@@ -163,7 +175,6 @@ inline std::vector<std::pair<Path, EISISLearnedInfo>> ReadLearnedReplies(EmProto
         out.back().first.SerializeIn(ar);
         out.back().second.SerializeIn(ar);
     }
-    host.Clear();
     return out;
 }
 
