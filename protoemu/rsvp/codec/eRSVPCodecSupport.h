@@ -38,7 +38,9 @@ inline EWireReader Body(const EmProto_EBlob& blob, uint64_t pos, uint64_t length
 inline void PutField(EmProto_EBlob& blob, uint64_t pos, const void* bytes, uint64_t n)
 {
     if (n == 0 || pos > blob.GetCapacity() || n > blob.GetCapacity() - pos) return;
-    EmProto_Wire::PutBytes(blob, static_cast<int64_t>(pos), bytes, static_cast<unsigned>(n));
+    // Checked whole above: one copy, and the size raised to its end.
+    std::memcpy(blob.GetData() + pos, bytes, static_cast<std::size_t>(n));
+    if (pos + n > blob.GetSize()) blob.SetUsedSize(static_cast<unsigned>(pos + n));
 }
 
 // Writes fields one after another from `pos`, each whole or not at all,

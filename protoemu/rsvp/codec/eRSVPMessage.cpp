@@ -82,7 +82,9 @@ void Message::SetUnknownObject(bool unknownClass, bool unknownCType, uint8_t cla
 
 uint32_t Message::Encode(EmProto_EBlob& blob, uint32_t pos)
 {
+    // Room for every object of a full Path or Resv: one allocation.
     ObjectRefs objects;
+    objects.reserve(32);
     if (!GetObjects(objects)) return 0;
     uint64_t total = kHeaderLength;
     for (const Object* object : objects) total += object->GetLength();
@@ -92,7 +94,11 @@ uint32_t Message::Encode(EmProto_EBlob& blob, uint32_t pos)
 
     const unsigned char header[kHeaderLength] = {static_cast<unsigned char>((kVersion << 4) | (m_flags & 0x0F)),
                                                  m_type, 0, 0, m_ttl, 0, 0, 0};
-    for (uint32_t i = 0; i < kHeaderLength; ++i) EmProto_Wire::Put8(blob, int64_t{pos} + i, header[i]);
+    if (pos <= blob.GetCapacity() && kHeaderLength <= blob.GetCapacity() - pos) {
+        Wire::PutField(blob, pos, header, kHeaderLength);
+    } else {
+        for (uint32_t i = 0; i < kHeaderLength; ++i) EmProto_Wire::Put8(blob, int64_t{pos} + i, header[i]);
+    }
     uint64_t at = uint64_t{pos} + kHeaderLength;
     for (const Object* object : objects) at += object->Encode(blob, static_cast<uint32_t>(at));
     const uint32_t length = static_cast<uint32_t>(at - pos);
@@ -166,6 +172,8 @@ uint32_t Message::IndexBody(const EmProto_EBlob& blob, uint32_t pos, EmProto_ESt
         return 0;
     }
     const Wire::EWireReader r(m_rawBody);
+    // Objects are at least a header each and mostly 8 to 24 bytes long.
+    m_index.reserve(m_bodyLength / 12 + 1);
     uint32_t offset = 0;
     while (offset < m_bodyLength && r.HasAt(offset, Object::kHeaderLength)) {
         uint16_t length = 0;

@@ -7,9 +7,15 @@ namespace ERSVP {
 
 uint32_t Object::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    // Header bytes go in one by one: a header cut short by a small blob
-    // keeps its leading bytes.
+    // A header cut short by a small blob keeps its leading bytes, so they go
+    // in one by one; a header that fits goes in as one field.
     const uint32_t length = GetLength();
+    const unsigned char header[kHeaderLength] = {static_cast<unsigned char>(length >> 8),
+                                                 static_cast<unsigned char>(length), m_classNum, m_cType};
+    if (pos <= blob.GetCapacity() && kHeaderLength <= blob.GetCapacity() - pos) {
+        Wire::PutField(blob, pos, header, kHeaderLength);
+        return kHeaderLength;
+    }
     EmProto_Wire::Put8(blob, pos, static_cast<uint8_t>(length >> 8));
     EmProto_Wire::Put8(blob, int64_t{pos} + 1, static_cast<uint8_t>(length));
     EmProto_Wire::Put8(blob, int64_t{pos} + 2, m_classNum);
@@ -51,12 +57,6 @@ bool Object::TakeMatching(ObjectList& list)
     return false;
 }
 
-bool Object::AppendIfIncluded(ObjectRefs& list, Object* object)
-{
-    if (object == nullptr || !object->IsIncluded()) return false;
-    list.push_back(object);
-    return true;
-}
 
 uint32_t Object::ReadIPv4Address(EmProto_EIPAddress& out, const EmProto_EBlob& blob, uint32_t pos)
 {

@@ -120,7 +120,12 @@ public:
     // from the list.
     bool TakeMatching(ObjectList& list);
 
-    static bool AppendIfIncluded(ObjectRefs& list, Object* object);
+    static bool AppendIfIncluded(ObjectRefs& list, Object* object)
+    {
+        if (object == nullptr || !object->IsIncluded()) return false;
+        list.push_back(object);
+        return true;
+    }
     static uint32_t ReadIPv4Address(EmProto_EIPAddress& out, const EmProto_EBlob& blob, uint32_t pos);
     static uint32_t ReadIPv6Address(EmProto_EIPAddress& out, const EmProto_EBlob& blob, uint32_t pos);
     // 32 characters '1' or '0', most significant bit first.
