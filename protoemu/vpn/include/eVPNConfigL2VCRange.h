@@ -375,7 +375,12 @@ public:
     const ConfigL2MacVlanRange* GetFirstMacVlanRange() const;
     const ConfigL2IPRange* GetFirstIpRange() const;
     const ConfigL2VCMultiSegment* GetFirstMultiSegment() const;
-    unsigned GetMultiSegmentCount() const { return m_multiSegments->Size(); }
+    // The slot holds a list of exactly this type, so the count is read
+    // without the list's virtual call; a VC range push asks it twice a range.
+    unsigned GetMultiSegmentCount() const
+    {
+        return m_multiSegments.IsHeld() ? m_multiSegments->MultiSegmentList::Size() : 0;
+    }
 
     // One edited field; false, with nothing read, for an empty path or a
     // field this range does not edit (the child lists but 57 among them).
