@@ -23,21 +23,13 @@
 #include "pal_memory.h"
 #include "thread.h"
 #include "testsupport/temporaryRoot.h"
+#include "stat_engine_process.h"
 
 namespace locsepd_test {
 
 using namespace locsepd_lab;
 
-// The daemon in the test's process goes without the port's statistics
-// engine: the live tests give the programs theirs.
-inline void WithoutStatEngine()
-{
-    ov_lib_services services = *ov_lib_services_get();
-    services.stat_client_init = nullptr;
-    services.stat_node_create = nullptr;
-    services.stat_node_publish = nullptr;
-    ov_lib_set_services(&services);
-}
+using stat_engine::WithoutStatEngine;
 
 inline std::vector<std::pair<int, std::string>> g_logs;
 // With child threads the daemon logs from every worker at once.

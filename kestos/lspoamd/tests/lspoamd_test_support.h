@@ -46,21 +46,13 @@
 #include "thread.h"
 #include "testsupport/labels.h"
 #include "testsupport/temporaryRoot.h"
+#include "stat_engine_process.h"
 
 namespace lspoamd_test {
 
 using Bytes = std::vector<uint8_t>;
 
-// The daemon in the test's process goes without the port's statistics
-// engine: the live tests give the programs theirs.
-inline void WithoutStatEngine()
-{
-    ov_lib_services services = *ov_lib_services_get();
-    services.stat_client_init = nullptr;
-    services.stat_node_create = nullptr;
-    services.stat_node_publish = nullptr;
-    ov_lib_set_services(&services);
-}
+using stat_engine::WithoutStatEngine;
 
 inline void Put32(Bytes& b, size_t at, uint32_t v)
 {

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "ov_lib.h"
 #include "ov_stat_client.h"
 #include "testsupport/eventually.h"
 #include "testsupport/sourceTree.h"
@@ -29,6 +30,17 @@
 extern char** environ;
 
 namespace stat_engine {
+
+// A daemon in the test's own process goes without the port's statistics
+// engine: the live tests give the programs theirs.
+inline void WithoutStatEngine()
+{
+    ov_lib_services services = *ov_lib_services_get();
+    services.stat_client_init = nullptr;
+    services.stat_node_create = nullptr;
+    services.stat_node_publish = nullptr;
+    ov_lib_set_services(&services);
+}
 
 class Process {
 public:
@@ -75,6 +87,7 @@ public:
             pid = -1;
         }
     }
+    bool Running() const { return pid > 0; }
     // The namespace a daemon joins to reach the engine.
     std::string IpcNamespace() const { return "/proc/" + std::to_string(pid) + "/ns/ipc"; }
     std::string Output() const

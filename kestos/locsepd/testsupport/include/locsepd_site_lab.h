@@ -29,6 +29,7 @@
 
 #include "ov_lisp.h"
 #include "ov_stat_client.h"
+#include "stat_engine_process.h"
 
 #include "testsupport/eventually.h"
 #include "testsupport/netlab.h"
@@ -212,84 +213,17 @@ inline int StatColumn(const std::string& name)
 class SiteLab {
 public:
     explicit SiteLab(const std::string& tag) : lab(tag) {}
-    ~SiteLab()
-    {
-        for (const Node& n : nodes)
-            shmdt(n.at);
-        if (engine > 0)
-            lab.Stop(engine);
-    }
     // The port card's statistics engine (its stand-in), in an IPC
     // namespace of the lab's own that the programs brought after it join:
     // its control block sits on the card's one fixed key, which another
     // lab's engine must not share.
-    std::string StatEngine()
-    {
-        engine_out = lab.Dir() + "/statengine.out";
-        const std::string prog = testsupport::BuildPath(STATENGINE_BINARY), out = engine_out;
-        engine = lab.Fork("B", [&] {
-            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (o < 0 || unshare(CLONE_NEWIPC) != 0)
-                return 1;
-            dup2(o, 1), dup2(o, 2);
-            execl(prog.c_str(), prog.c_str(), static_cast<char*>(nullptr));
-            return 127;
-        });
-        if (engine <= 0)
-            return "cannot start the statistics engine";
-        if (!WaitFor([&] { return FileText(engine_out).find("ready") != std::string::npos; }))
-            return "the statistics engine did not start: " + FileText(engine_out);
-        return "";
-    }
+    std::string StatEngine() { return engine.Start(lab.Dir()); }
     // The keys of the nodes the engine was asked to create under `name`,
     // in the order of the requests.
-    std::vector<int> NodeKeys(const std::string& name)
-    {
-        std::vector<int> keys;
-        std::istringstream lines(FileText(engine_out));
-        for (std::string line; std::getline(lines, line);) {
-            const std::string head = "create " + name + " ";
-            if (line.compare(0, head.size(), head) == 0)
-                keys.push_back(atoi(line.c_str() + head.size()));
-        }
-        return keys;
-    }
-    // The values of the node of `key`, read from its segment as the
-    // engine reads it (an empty vector when it cannot be attached). The
-    // segment is attached once, from a thread inside the engine's IPC
-    // namespace; the mapping stays when the thread ends.
-    std::vector<uint64_t> NodeValues(int key, int count)
-    {
-        const uint8_t* at = nullptr;
-        for (const Node& n : nodes)
-            if (n.key == key)
-                at = n.at;
-        if (!at) {
-            const std::string ns = "/proc/" + std::to_string(engine) + "/ns/ipc";
-            std::thread attach([&] {
-                const int fd = open(ns.c_str(), O_RDONLY);
-                if (fd < 0 || setns(fd, CLONE_NEWIPC) != 0) {
-                    if (fd >= 0)
-                        close(fd);
-                    return;
-                }
-                close(fd);
-                const int id = shmget(key, 0, 0);
-                void* p = id < 0 ? reinterpret_cast<void*>(-1) : shmat(id, nullptr, SHM_RDONLY);
-                if (p != reinterpret_cast<void*>(-1))
-                    at = static_cast<const uint8_t*>(p);
-            });
-            attach.join();
-            if (!at)
-                return {};
-            nodes.push_back({key, at});
-        }
-        std::vector<uint64_t> values(static_cast<size_t>(count));
-        for (int i = 0; i < count; i++)
-            values[size_t(i)] = __atomic_load_n(reinterpret_cast<const uint64_t*>(at + OV_STAT_INSTANCE_HEAD + 8 * i),
-                                                __ATOMIC_ACQUIRE);
-        return values;
-    }
+    std::vector<int> NodeKeys(const std::string& name) const { return engine.NodeKeys(name); }
+    // The values of the node of `key` (an empty vector when it cannot be
+    // attached).
+    std::vector<uint64_t> NodeValues(int key, int count) { return engine.NodeValues(key, count); }
     std::string Make(const char* a_addr, const char* b_addr)
     {
         a.ns = "A", a.dev = "vA", b.ns = "B", b.dev = "vB";
@@ -326,7 +260,7 @@ public:
             return "cannot start the NSM stand-in";
         if (!WaitFor([&] { return FileText(nsm_out).find("listening") != std::string::npos; }))
             return "the NSM stand-in did not listen: " + FileText(nsm_out);
-        const std::string ipc = engine > 0 ? "/proc/" + std::to_string(engine) + "/ns/ipc" : "";
+        const std::string ipc = engine.Running() ? engine.IpcNamespace() : "";
         if (lab.Fork(s.ns,
                      [&] {
                          const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -372,13 +306,7 @@ public:
     Side a, b;
 
 private:
-    struct Node {
-        int key;
-        const uint8_t* at;
-    };
-    pid_t engine = -1;
-    std::string engine_out;
-    std::vector<Node> nodes;
+    stat_engine::Process engine;
 };
 
 }  // namespace locsepd_lab

@@ -44,6 +44,7 @@
 #include "testsupport/labels.h"
 #include "testsupport/netlab.h"
 #include "testsupport/temporaryRoot.h"
+#include "stat_engine_process.h"
 
 namespace tpoamdtest {
 
@@ -51,16 +52,7 @@ using Bytes = std::vector<uint8_t>;
 using Handler = TPOAM::TPOAMOvOSMessageHandler;
 using Range = TPOAM::ConfigTPOAMLspPwRange;
 
-// The daemon in the test's process goes without the port's statistics
-// engine: the live tests give the programs theirs.
-inline void WithoutStatEngine()
-{
-    ov_lib_services services = *ov_lib_services_get();
-    services.stat_client_init = nullptr;
-    services.stat_node_create = nullptr;
-    services.stat_node_publish = nullptr;
-    ov_lib_set_services(&services);
-}
+using stat_engine::WithoutStatEngine;
 
 inline uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 inline void Put32(Bytes& b, size_t at, uint32_t v)
