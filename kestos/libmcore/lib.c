@@ -349,6 +349,9 @@ static void port_ctx_free(struct ov_port_ctx *pc)
     if (pc->cpdp && services.cpdp_free)
         services.cpdp_free(pc->cpdp);
     free(pc->clear_frame);
+    for (int g = 0; pc->stat_nodes && g < desc->stat_group_count; g++)
+        if (pc->stat_nodes[g] && services.stat_node_free)
+            services.stat_node_free(pc->stat_nodes[g]);
     pal_mem_free(MTYPE_OV, pc->stat_nodes);
     pal_mem_free(MTYPE_OV, pc->group_first);
     pal_mem_free(MTYPE_OV, pc->last_values);

@@ -5,6 +5,7 @@
  * statistic by its name and position. */
 #include <stdlib.h>
 #include <string.h>
+#include <sys/shm.h>
 
 #include "ov_stat_service.h"
 
@@ -114,6 +115,20 @@ static void node_publish(void *slot, const uint64_t *values, int count)
     ov_stat_instance_unlock(instance);
 }
 
+/* The port's record goes when the daemon ends: the node's memory and its
+ * segment's mapping go with it; the node stays the engine's, whose
+ * readers keep the last values. */
+static void node_free(void *slot)
+{
+    struct group_node *n = slot;
+    if (!n)
+        return;
+    free(n->node.local);
+    if (n->node.shared)
+        shmdt(n->node.shared);
+    free(n);
+}
+
 /* A daemon without statistics groups publishes nothing and needs no
  * engine; every other one stops when the engine cannot be reached. */
 static int client_init(int key, int create)
@@ -128,4 +143,5 @@ void ov_stat_service_hooks(struct ov_lib_services *services)
     services->stat_client_init = client_init;
     services->stat_node_create = node_create;
     services->stat_node_publish = node_publish;
+    services->stat_node_free = node_free;
 }

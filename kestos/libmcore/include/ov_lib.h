@@ -202,6 +202,9 @@ struct ov_lib_services {
     void (*cpdp_free)(void *cpdp);
     /* Frees a port's label tracker when the port's record goes. */
     void (*label_tracker_free)(void *tracker);
+    /* Frees a port's statistics node (what the daemon holds of it) when
+     * the port's record goes. */
+    void (*stat_node_free)(void *node);
 };
 void ov_lib_set_services(const struct ov_lib_services *services);
 const struct ov_lib_services *ov_lib_services_get(void);

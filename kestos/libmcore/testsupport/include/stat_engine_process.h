@@ -39,6 +39,7 @@ inline void WithoutStatEngine()
     services.stat_client_init = nullptr;
     services.stat_node_create = nullptr;
     services.stat_node_publish = nullptr;
+    services.stat_node_free = nullptr;
     ov_lib_set_services(&services);
 }
 
