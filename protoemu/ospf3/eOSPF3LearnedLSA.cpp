@@ -823,32 +823,13 @@ namespace {
 // at most one set, of a bounded room; none once its set is destroyed (a
 // message dropped later, in the thread's exit, keeps its lists to itself).
 thread_local bool t_parkedGone = false;
-struct ParkedLists {
+struct ParkedLists : EOSPF3LearnedLists {
     static constexpr std::size_t kMostRoom = std::size_t{8} << 20;  // bytes: an answer of 65,535 LSAs needs 6 MiB
     bool held = false;
-    std::vector<EOSPF3LearnedRecord> records;
-    std::vector<EOSPF3LearnedLink> links;
-    std::vector<uint32_t> attachedRouters;
-    std::vector<EOSPF3LearnedPrefix> prefixes;
-    std::vector<EOSPF3GraceTLV> graceTlvs;
-    std::vector<EOSPF3LabelRange> srgbs;
-    std::vector<EOSPF3LearnedLSAMessage::Address16> addresses;
     ParkedLists() = default;
     ParkedLists(const ParkedLists&) = delete;
     ParkedLists& operator=(const ParkedLists&) = delete;
     ~ParkedLists() { t_parkedGone = true; }
-
-    // Swaps every list with the message's.
-    void Swap(EOSPF3LearnedLSAMessage& m)
-    {
-        records.swap(m.records);
-        links.swap(m.links);
-        attachedRouters.swap(m.attachedRouters);
-        prefixes.swap(m.prefixes);
-        graceTlvs.swap(m.graceTlvs);
-        srgbs.swap(m.srgbs);
-        addresses.swap(m.addresses);
-    }
 };
 thread_local ParkedLists t_parked;
 
@@ -860,19 +841,19 @@ std::size_t Room(const std::vector<T>& list)
 
 }  // namespace
 
-EOSPF3LearnedLSAMessage::EOSPF3LearnedLSAMessage()
+void EOSPF3LearnedLists::SwapLists(EOSPF3LearnedLists& other)
 {
-    if (t_parkedGone || !t_parked.held) return;
-    t_parked.Swap(*this);
-    t_parked.held = false;
+    records.swap(other.records);
+    links.swap(other.links);
+    attachedRouters.swap(other.attachedRouters);
+    prefixes.swap(other.prefixes);
+    graceTlvs.swap(other.graceTlvs);
+    srgbs.swap(other.srgbs);
+    addresses.swap(other.addresses);
 }
 
-EOSPF3LearnedLSAMessage::~EOSPF3LearnedLSAMessage()
+void EOSPF3LearnedLists::ClearLists()
 {
-    if (t_parkedGone || t_parked.held) return;
-    const std::size_t room = Room(records) + Room(links) + Room(attachedRouters) + Room(prefixes) +
-                             Room(graceTlvs) + Room(srgbs) + Room(addresses);
-    if (room == 0 || room > ParkedLists::kMostRoom) return;
     records.clear();
     links.clear();
     attachedRouters.clear();
@@ -880,7 +861,28 @@ EOSPF3LearnedLSAMessage::~EOSPF3LearnedLSAMessage()
     graceTlvs.clear();
     srgbs.clear();
     addresses.clear();
-    t_parked.Swap(*this);
+}
+
+std::size_t EOSPF3LearnedLists::ListRoom() const
+{
+    return Room(records) + Room(links) + Room(attachedRouters) + Room(prefixes) + Room(graceTlvs) + Room(srgbs) +
+           Room(addresses);
+}
+
+EOSPF3LearnedLSAMessage::EOSPF3LearnedLSAMessage()
+{
+    if (t_parkedGone || !t_parked.held) return;
+    t_parked.SwapLists(*this);
+    t_parked.held = false;
+}
+
+EOSPF3LearnedLSAMessage::~EOSPF3LearnedLSAMessage()
+{
+    if (t_parkedGone || t_parked.held) return;
+    const std::size_t room = ListRoom();
+    if (room == 0 || room > ParkedLists::kMostRoom) return;
+    ClearLists();
+    t_parked.SwapLists(*this);
     t_parked.held = true;
 }
 

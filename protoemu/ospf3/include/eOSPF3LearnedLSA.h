@@ -140,7 +140,28 @@ public:
     std::unique_ptr<EOSPF3LSABase> lsa;
 };
 
-class EOSPF3LearnedLSAMessage {
+// The lists a decoded answer keeps its records and their parts in.
+struct EOSPF3LearnedLists {
+    std::vector<EOSPF3LearnedRecord> records;
+    std::vector<EOSPF3LearnedLink> links;
+    std::vector<uint32_t> attachedRouters;
+    std::vector<EOSPF3LearnedPrefix> prefixes;
+    std::vector<EOSPF3GraceTLV> graceTlvs;
+    std::vector<EOSPF3LabelRange> srgbs;
+    struct Address16 {
+        uint8_t bytes[16];
+    };
+    std::vector<Address16> addresses;
+
+    // Swaps every list with `other`'s.
+    void SwapLists(EOSPF3LearnedLists& other);
+    // Empties every list, keeping its room.
+    void ClearLists();
+    // The bytes the lists have room for.
+    std::size_t ListRoom() const;
+};
+
+class EOSPF3LearnedLSAMessage : public EOSPF3LearnedLists {
 public:
     static constexpr std::size_t kHeadLength = 8;
     static constexpr std::size_t kLsaHeaderLength = 20;
@@ -196,16 +217,6 @@ public:
     std::vector<EOSPF3LearnedLSA> Objects() const;
 
     bool lastChunk = false;
-    std::vector<EOSPF3LearnedRecord> records;
-    std::vector<EOSPF3LearnedLink> links;
-    std::vector<uint32_t> attachedRouters;
-    std::vector<EOSPF3LearnedPrefix> prefixes;
-    std::vector<EOSPF3GraceTLV> graceTlvs;
-    std::vector<EOSPF3LabelRange> srgbs;
-    struct Address16 {
-        uint8_t bytes[16];
-    };
-    std::vector<Address16> addresses;
     uint32_t messageWord = 0;
     // Set by the caller before Decode: the SRGB registry. Without one no
     // range is kept and every index stays an index.
