@@ -35,8 +35,8 @@ struct ov_stat_rows {
  * record replaces the earlier. 0, or -1 when no room is left. */
 int ov_stat_service_rows(const struct ov_stat_group *group, const struct ov_stat_rows *rows);
 
-/* The three hooks of the daemon's services (client start, node creation,
- * publication); ov_lib_use_core_services() sets them. */
+/* The hooks of the daemon's services (client start, node creation,
+ * publication, node free); ov_lib_use_core_services() sets them. */
 void ov_stat_service_hooks(struct ov_lib_services *services);
 
 /* The engine's statistic definition of row `i` of `rows` (tests read the
