@@ -115,8 +115,15 @@ int ov_lisp_etr_register_start(struct ov_lisp_local_ctx *ctx)
     /* A range being deleted has no timer: this is its last registration. */
     if (deleting)
         return finished;
-    if (!c->register_timer)
-        c->register_timer = ov_timer_add_sec(register_expiry, c, seconds(interval));
+    /* A quick period shorter than its interval has no quick registrations
+     * after this first pass: the periodic refresh follows at once (a quick
+     * interval timer would never be replaced, its count being 0 already). */
+    if (!c->register_timer) {
+        if (c->quick_count > 0)
+            c->register_timer = ov_timer_add_sec(register_expiry, c, seconds(interval));
+        else if (c->refresh_interval)
+            c->register_timer = ov_timer_add_sec(register_expiry, c, seconds(c->refresh_interval));
+    }
     return 0;
 }
 

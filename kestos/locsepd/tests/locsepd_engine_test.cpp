@@ -239,6 +239,21 @@ TEST_F(LocsepdEngine, AQuickIntervalOfZeroRegistersEveryFiveSeconds)
     EXPECT_EQ(Seconds(OV_LISP_PKT_MAP_REGISTER), (std::vector<int>{0, 5, 10}));
 }
 
+// A quick period of 0, or one shorter than its interval, gives no quick
+// registrations after the first pass: the refresh interval follows it.
+TEST_F(LocsepdEngine, AQuickPeriodBelowItsIntervalGoesStraightToThePeriodicRefresh)
+{
+    for (uint32_t period : {0u, 5u}) {
+        SCOPED_TRACE(period);
+        Restart(0);
+        WithRouter(OV_LISP_MODE_ETR);
+        ASSERT_EQ(Ask(ExternalMsMr(2)), OV_LISP_RC_DONE);
+        ASSERT_EQ(Ask(LocalAdd(OV_LISP_LCL_F_NOTIFY_ALWAYS, 4, period, 10, 60)), OV_LISP_RC_DONE);
+        RunTo(130);
+        EXPECT_EQ(Seconds(OV_LISP_PKT_MAP_REGISTER), (std::vector<int>{0, 60, 120}));
+    }
+}
+
 TEST_F(LocsepdEngine, WantMapNotifyNeverWinsOverTheQuickPeriodChoice)
 {
     const struct {
