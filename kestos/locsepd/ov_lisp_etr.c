@@ -204,6 +204,8 @@ int ov_lisp_etr_register_round(struct ov_lisp_map_register_ctx *m)
     struct stream *s = grant ? stream_create(OV_LISP_BUF_SIZE) : NULL;
     uint32_t used = 0;
     int result = OV_LISP_PASS_MORE;
+    /* A pass's Map-Registers leave in batches. */
+    ov_lisp_tx_batch_begin();
     for (; used < grant && s; used++) {
         struct ov_lisp_map_register_pos start = m->pos, after = m->pos;
         int sent_any = 0;
@@ -230,6 +232,7 @@ int ov_lisp_etr_register_round(struct ov_lisp_map_register_ctx *m)
             break;
         }
     }
+    ov_lisp_tx_batch_end();
     if (s)
         stream_destroy(s);
     if (grant > used)

@@ -142,21 +142,38 @@ int ov_lisp_packet_receive(struct ov_lisp_interface *iface, struct stream *s, co
 
 /* ---- reading ----------------------------------------------------------------------- */
 
+/* A readable socket is drained a batch of datagrams per system call, each
+ * in a buffer of the receive stream's size: a Map-Register burst of an
+ * ETR otherwise costs one read, one event-loop round and one poll of the
+ * kernel per datagram. The buffers are the thread's own and live only for
+ * the handler call. */
+static __thread struct {
+    uint8_t data[OV_LISP_RX_BATCH][OV_LISP_BUF_SIZE];
+    struct sockaddr_storage src[OV_LISP_RX_BATCH];
+    struct iovec iov[OV_LISP_RX_BATCH];
+    struct mmsghdr msgs[OV_LISP_RX_BATCH];
+} rx_batch;
+
 int ov_lisp_sock_read(struct ov_io_ctx *io)
 {
     struct ov_lisp_socket_info *sock = io->arg;
     struct ov_lisp_port_ctx *p = ov_lisp_port_ctx_current();
     if (!sock || !p || !p->buf)
         return -1;
-    struct stream *s = p->buf;
-    stream_reset(s);
-    struct sockaddr_storage src;
-    socklen_t src_len;
-    ssize_t n;
+    uint32_t size = stream_get_size(p->buf) < OV_LISP_BUF_SIZE ? stream_get_size(p->buf) : OV_LISP_BUF_SIZE;
+    for (int i = 0; i < OV_LISP_RX_BATCH; i++) {
+        memset(&rx_batch.src[i], 0, sizeof rx_batch.src[i]);
+        rx_batch.iov[i].iov_base = rx_batch.data[i];
+        rx_batch.iov[i].iov_len = size;
+        memset(&rx_batch.msgs[i], 0, sizeof rx_batch.msgs[i]);
+        rx_batch.msgs[i].msg_hdr.msg_name = &rx_batch.src[i];
+        rx_batch.msgs[i].msg_hdr.msg_namelen = OV_LISP_SRC_ADDR_LEN;
+        rx_batch.msgs[i].msg_hdr.msg_iov = &rx_batch.iov[i];
+        rx_batch.msgs[i].msg_hdr.msg_iovlen = 1;
+    }
+    int n;
     do {
-        memset(&src, 0, sizeof src);
-        src_len = OV_LISP_SRC_ADDR_LEN;
-        n = recvfrom(io->fd, s->data, stream_get_size(s), 0, (struct sockaddr *)&src, &src_len);
+        n = recvmmsg(io->fd, rx_batch.msgs, OV_LISP_RX_BATCH, MSG_DONTWAIT, NULL);
     } while (n < 0 && errno == EINTR);
     uint32_t id = ov_lisp_iface_id(sock->iface);
     if (n < 0) {
@@ -167,15 +184,29 @@ int ov_lisp_sock_read(struct ov_io_ctx *io)
         ov_lisp_log(2, "Interface %u: Receive Message failed: REASON %s\n", id, strerror(errno));
         return -1;
     }
-    if (n < OV_LISP_MIN_PACKET) {
-        ov_lisp_log(2, "Interface %u: Failed to Retrieve LISP packet correctly\n", id);
-        return -1;
+    /* Fewer than asked for: the queue was empty when the call returned,
+     * and the next datagram signals the loop anew. */
+    if (n < OV_LISP_RX_BATCH)
+        io->drained = 1;
+    int rc = 0;
+    ov_lisp_tx_batch_begin();
+    for (int i = 0; i < n; i++) {
+        uint32_t len = rx_batch.msgs[i].msg_len;
+        if (len < OV_LISP_MIN_PACKET) {
+            ov_lisp_log(2, "Interface %u: Failed to Retrieve LISP packet correctly\n", id);
+            rc = -1;
+            continue;
+        }
+        struct stream s = {.data = rx_batch.data[i], .size = size, .wrapped = 1};
+        stream_set_put_position(&s, len);
+        s.endp = len;
+        stream_set_getp(&s, 0);
+        ov_lisp_packet_receive(sock->iface, &s, (struct sockaddr *)&rx_batch.src[i],
+                               rx_batch.msgs[i].msg_hdr.msg_namelen, len);
+        rc = 0;
     }
-    stream_set_put_position(s, (uint32_t)n);
-    s->endp = (uint32_t)n;
-    stream_set_getp(s, 0);
-    ov_lisp_packet_receive(sock->iface, s, (struct sockaddr *)&src, src_len, (uint32_t)n);
-    return 0;
+    ov_lisp_tx_batch_end();
+    return rc;
 }
 
 /* ---- the deferred queue -------------------------------------------------------------- */
@@ -366,6 +397,114 @@ int ov_lisp_sendmsg_ipv6(struct ov_lisp_interface *iface, struct ov_lisp_socket_
 static ov_lisp_send_hook_fn send_hook;
 void ov_lisp_set_send_hook(ov_lisp_send_hook_fn fn) { send_hook = fn; }
 
+/* IPv4 packets sent while a batch is open (a received batch's answers, a
+ * registration pass's Map-Registers) wait in the thread's queue and leave
+ * in one sendmmsg per socket, in the order they were given; any other send
+ * lets the queue go first. What a sent packet logs and counts is done as
+ * it leaves. */
+struct tx_item {
+    uint32_t len;
+    int counter_type;
+    struct sockaddr_in to;
+    struct prefix dst;
+    uint8_t data[OV_LISP_BUF_SIZE];
+};
+
+static __thread struct {
+    int depth;
+    unsigned count;
+    struct ov_lisp_interface *iface;
+    int fd;
+    struct tx_item items[OV_LISP_TX_BATCH];
+} tx_batch;
+
+static void sent_one(struct ov_lisp_interface *iface, const struct prefix *src, const uint8_t *data, uint32_t len,
+                     int rc, int counter_type)
+{
+    char a[INET6_ADDRSTRLEN];
+    /* The address's text only for the line that prints it: every packet
+     * sent goes through here. */
+    if (ov_lisp_log_on(7))
+        ov_lisp_log(7, "LISP %s packet (%d bytes) sent on interface %s[%s]\n",
+                    ov_lisp_pkt_type_name(len ? (uint8_t)(data[0] >> 4) : 0), rc, ov_lisp_iface_name(iface),
+                    ov_lisp_prefix_text(src, a, sizeof a));
+    ov_lisp_stat_inc(counter_type, 1);
+}
+
+static void send_failed(struct ov_lisp_interface *iface, const struct prefix *src, const struct prefix *dst, int err)
+{
+    char a[INET6_ADDRSTRLEN], d[INET6_ADDRSTRLEN];
+    ov_lisp_log(2, "Interface %s[%s] sendto() failed to [%s]... REASON: %s\n", ov_lisp_iface_name(iface),
+                ov_lisp_prefix_text(src, a, sizeof a), ov_lisp_prefix_text(dst, d, sizeof d), strerror(err));
+}
+
+static void tx_flush(void)
+{
+    unsigned count = tx_batch.count;
+    struct ov_lisp_interface *iface = tx_batch.iface;
+    tx_batch.count = 0;
+    tx_batch.iface = NULL;
+    if (!count || !iface)
+        return;
+    pthread_mutex_lock(&iface->lock);
+    struct ov_lisp_thread_socks *ts = ov_lisp_iface_thread_socks(iface);
+    struct ov_lisp_socket_info *sock = ts ? ts->v4 : NULL;
+    if (!sock || sock->fd != tx_batch.fd) {
+        /* The socket the packets were queued for went meanwhile. */
+        pthread_mutex_unlock(&iface->lock);
+        char a[INET6_ADDRSTRLEN];
+        ov_lisp_log(2, "Interface:[%s] Socket not yet available for writing for %s destination\n",
+                    ov_lisp_prefix_text(&iface->started_addr, a, sizeof a), "IP4");
+        return;
+    }
+    struct prefix src = sock->addr;
+    struct mmsghdr msgs[OV_LISP_TX_BATCH];
+    struct iovec iov[OV_LISP_TX_BATCH];
+    memset(msgs, 0, count * sizeof msgs[0]);
+    for (unsigned i = 0; i < count; i++) {
+        struct tx_item *it = &tx_batch.items[i];
+        iov[i].iov_base = it->data;
+        iov[i].iov_len = it->len;
+        msgs[i].msg_hdr.msg_name = &it->to;
+        msgs[i].msg_hdr.msg_namelen = sizeof it->to;
+        msgs[i].msg_hdr.msg_iov = &iov[i];
+        msgs[i].msg_hdr.msg_iovlen = 1;
+    }
+    int err[OV_LISP_TX_BATCH];
+    unsigned at = 0;
+    while (at < count) {
+        int n = sendmmsg(sock->fd, msgs + at, count - at, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            /* The packet at the head failed: it is reported, the rest go. */
+            err[at] = errno;
+            msgs[at].msg_len = 0;
+            at++;
+            continue;
+        }
+        for (unsigned i = at; i < at + (unsigned)n; i++)
+            err[i] = 0;
+        at += (unsigned)n;
+    }
+    pthread_mutex_unlock(&iface->lock);
+    for (unsigned i = 0; i < count; i++) {
+        struct tx_item *it = &tx_batch.items[i];
+        if (err[i])
+            send_failed(iface, &src, &it->dst, err[i]);
+        else
+            sent_one(iface, &src, it->data, it->len, (int)msgs[i].msg_len, it->counter_type);
+    }
+}
+
+void ov_lisp_tx_batch_begin(void) { tx_batch.depth++; }
+
+void ov_lisp_tx_batch_end(void)
+{
+    if (tx_batch.depth > 0 && --tx_batch.depth == 0)
+        tx_flush();
+}
+
 int ov_lisp_pkt_send(struct ov_lisp_interface *iface, struct stream *s, uint32_t length, uint16_t port,
                      const struct prefix *dst, int ipv4, int counter_type)
 {
@@ -377,7 +516,10 @@ int ov_lisp_pkt_send(struct ov_lisp_interface *iface, struct stream *s, uint32_t
             ov_lisp_stat_inc(counter_type, 1);
         return rc;
     }
-    char a[INET6_ADDRSTRLEN], d[INET6_ADDRSTRLEN];
+    /* A packet that does not wait lets the queue go first. */
+    if (tx_batch.count && !(tx_batch.depth > 0 && ipv4))
+        tx_flush();
+    char a[INET6_ADDRSTRLEN];
     pthread_mutex_lock(&iface->lock);
     struct ov_lisp_thread_socks *ts = ov_lisp_iface_thread_socks(iface);
     struct ov_lisp_socket_info *sock = !ts ? NULL : ipv4 ? ts->v4 : ts->v6;
@@ -394,22 +536,38 @@ int ov_lisp_pkt_send(struct ov_lisp_interface *iface, struct stream *s, uint32_t
         ov_lisp_log(2, "Interface:[%s] Socket not yet available for writing\n", a);
         return fd;
     }
+    if (tx_batch.depth > 0 && ipv4) {
+        int fd = sock->fd;
+        pthread_mutex_unlock(&iface->lock);
+        if (tx_batch.count && (tx_batch.iface != iface || tx_batch.fd != fd || tx_batch.count == OV_LISP_TX_BATCH))
+            tx_flush();
+        uint32_t avail = stream_get_endp(s);
+        if (length > avail)
+            length = avail;
+        if (length > OV_LISP_BUF_SIZE)
+            length = OV_LISP_BUF_SIZE;
+        struct tx_item *it = &tx_batch.items[tx_batch.count++];
+        tx_batch.iface = iface;
+        tx_batch.fd = fd;
+        it->len = length;
+        it->counter_type = counter_type;
+        it->dst = *dst;
+        memset(&it->to, 0, sizeof it->to);
+        it->to.sin_family = AF_INET;
+        it->to.sin_port = htons(port);
+        memcpy(&it->to.sin_addr, dst->u.val, 4);
+        memcpy(it->data, s->data, length);
+        return (int)length;
+    }
     struct prefix src = sock->addr;
     int rc = ipv4 ? ov_lisp_sendto_ipv4(iface, sock, s, length, port, dst)
                   : ov_lisp_sendmsg_ipv6(iface, sock, s, length, port, &src, dst);
     int err = errno;
     pthread_mutex_unlock(&iface->lock);
     if (rc < 0) {
-        ov_lisp_log(2, "Interface %s[%s] sendto() failed to [%s]... REASON: %s\n", ov_lisp_iface_name(iface),
-                    ov_lisp_prefix_text(&src, a, sizeof a), ov_lisp_prefix_text(dst, d, sizeof d), strerror(err));
+        send_failed(iface, &src, dst, err);
         return rc;
     }
-    /* The address's text only for the line that prints it: every packet
-     * sent goes through here. */
-    if (ov_lisp_log_on(7))
-        ov_lisp_log(7, "LISP %s packet (%d bytes) sent on interface %s[%s]\n",
-                    ov_lisp_pkt_type_name(stream_get_endp(s) ? (uint8_t)(s->data[0] >> 4) : 0), rc,
-                    ov_lisp_iface_name(iface), ov_lisp_prefix_text(&src, a, sizeof a));
-    ov_lisp_stat_inc(counter_type, 1);
+    sent_one(iface, &src, s->data, stream_get_endp(s), rc, counter_type);
     return rc;
 }

@@ -49,6 +49,10 @@ extern "C" {
  * floods faster than the thread drains is cut here, not by memory. */
 #define OV_LISP_DEFERRED_MAX 4096
 #define OV_LISP_DEFERRED_BATCH 100
+/* Datagrams read by one call on a readable socket, and packets sent by
+ * one call while a send batch is open. */
+#define OV_LISP_RX_BATCH 16
+#define OV_LISP_TX_BATCH 16
 #define OV_LISP_PIPE_CHUNK 100
 #define OV_LISP_TABLE_BUCKETS 1024
 #define OV_LISP_PRIO_LEARNED 2
@@ -535,6 +539,11 @@ const char *ov_lisp_prefix_text(const struct prefix *p, char *out, size_t size);
 typedef int (*ov_lisp_send_hook_fn)(struct ov_lisp_interface *iface, struct stream *s, uint32_t length, uint16_t port,
                                     const struct prefix *dst, int ipv4);
 void ov_lisp_set_send_hook(ov_lisp_send_hook_fn fn);
+/* Between these, the calling thread's IPv4 packets are queued and leave
+ * together (at the end, when the queue is full, or before a packet that
+ * is not queued); they nest. */
+void ov_lisp_tx_batch_begin(void);
+void ov_lisp_tx_batch_end(void);
 
 #ifdef __cplusplus
 }
