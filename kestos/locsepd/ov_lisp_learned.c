@@ -248,6 +248,7 @@ void ov_lisp_table_learned_records(struct ov_lisp_router *r, void *table, uint8_
     }
     each_live_prefix(p, t->instance, t->ms_db, registration_record);
     struct stats_walk w = {p, t->instance};
+    ov_lisp_ms_learned_fold(t);
     if (t->ms_stats)
         hash_iterate(t->ms_stats, stats_record, &w);
 }

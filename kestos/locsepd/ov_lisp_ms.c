@@ -113,6 +113,7 @@ static int register_drop(struct ov_lisp_router *r, uint32_t instance, int known,
     ov_lisp_stat_inc(OV_LISP_ST_MAP_REGISTER_FMT_ERR, 1);
     struct ov_lisp_table *t = known && r ? ov_lisp_router_table_find(r, instance) : NULL;
     if (t && eid && t->ms_stats) {
+        ov_lisp_ms_learned_fold(t);
         /* Only a prefix that has a statistic already counts the failure: an
          * unauthenticated sender must not make records grow. */
         struct ov_lisp_ms_learned_stat *st = hash_lookup(t->ms_stats, (void *)eid);
@@ -250,7 +251,13 @@ static int map_register_receive(struct ov_lisp_interface *iface, struct stream *
     if (!notify)
         ov_lisp_log(7, "M bit is not set in received Map Register Message, Not sending Map Notify Message\n");
 
-    struct ov_lisp_ms_learned_stat *stat = NULL;
+    /* Learned counters 1 and 2 (a Map-Register over IPv4, IPv6) of each
+     * registered prefix, and 3 and 4 (a Map-Notify) of the last: counted
+     * once for every run of consecutive prefixes of one table. */
+    const int reg_number = etr.family == AF_INET6 ? 2 : 1, notify_number = etr.family == AF_INET6 ? 4 : 3;
+    struct ov_lisp_table *run_table = NULL;
+    struct prefix run_first, run_next;
+    uint32_t run_span = 0;
     struct ov_lisp_table *t = NULL;
     looked = 0;
     char e[INET6_ADDRSTRLEN + 8], a[INET6_ADDRSTRLEN];
@@ -277,9 +284,17 @@ static int map_register_receive(struct ov_lisp_interface *iface, struct stream *
             rd.map_version = rec->map_version;
             rd.flags = proxy ? OV_LISP_REC_F_PROXY_REPLY : 0;
             if (ov_lisp_ms_register_add(r, t, iface, iid, &rec->eid, 1, rec->locators, &who, &rd, NULL) == 0) {
-                stat = ov_lisp_ms_learned_stat_get(t, &who, &rec->eid);
-                if (stat)
-                    ov_lisp_learned_stat_inc(etr.family == AF_INET6 ? 2 : 1, &stat->counters);
+                if (run_span && t == run_table && rec->eid.prefixlen == run_next.prefixlen &&
+                    ov_lisp_addr_compare(&rec->eid, &run_next) == 0) {
+                    run_span++;
+                } else {
+                    if (run_span)
+                        ov_lisp_ms_learned_count_run(run_table, &who, &run_first, run_span, reg_number, 0);
+                    run_table = t;
+                    run_first = rec->eid;
+                    run_span = 1;
+                }
+                ov_lisp_prefix_increment_by(&rec->eid, 1, &run_next);
                 continue;
             }
         }
@@ -292,9 +307,9 @@ static int map_register_receive(struct ov_lisp_interface *iface, struct stream *
         ov_lisp_log(7, "No configured instance id in received Map Register, Not sending Map Notify Message\n");
         notify = 0;
     }
+    if (run_span)
+        ov_lisp_ms_learned_count_run(run_table, &who, &run_first, run_span, reg_number, notify ? notify_number : 0);
     if (notify) {
-        if (stat)
-            ov_lisp_learned_stat_inc(etr.family == AF_INET6 ? 4 : 3, &stat->counters);
         /* The Map-Notify is built in a buffer of this call: one heap block
          * of datagram size per Map-Register was a large allocation each. */
         uint8_t buf[OV_LISP_BUF_SIZE];

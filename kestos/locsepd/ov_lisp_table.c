@@ -74,16 +74,153 @@ static void stat_hash_fit(struct hash_table **h)
     *h = grown;
 }
 
-struct ov_lisp_ms_learned_stat *ov_lisp_ms_learned_stat_get(struct ov_lisp_table *t, const struct prefix *registrant,
-                                                            const struct prefix *eid)
+static struct ov_lisp_ms_learned_stat *ms_stat_get(struct ov_lisp_table *t, const struct prefix *registrant,
+                                                   const struct prefix *eid)
 {
-    if (!t || !t->ms_stats)
-        return NULL;
     stat_hash_fit(&t->ms_stats);
     struct ov_lisp_ms_learned_stat *s = hash_get_data(t->ms_stats, (void *)eid, ms_stat_make);
     if (s && registrant)
         prefix_copy(&s->registrant, registrant);
     return s;
+}
+
+struct ov_lisp_ms_learned_stat *ov_lisp_ms_learned_stat_get(struct ov_lisp_table *t, const struct prefix *registrant,
+                                                            const struct prefix *eid)
+{
+    if (!t || !t->ms_stats)
+        return NULL;
+    ov_lisp_ms_learned_fold(t);
+    return ms_stat_get(t, registrant, eid);
+}
+
+/* ---- counted runs ---------------------------------------------------------------------- */
+
+/* Runs a table keeps before it adds them in: a registrant whose records
+ * group differently each time would otherwise grow them without end. */
+#define MS_STAT_RUNS_MAX 65536
+
+static uint32_t run_key(void *key)
+{
+    const struct ov_lisp_ms_stat_run *r = key;
+    return ov_lisp_learned_stat_key((void *)&r->first) ^ r->span;
+}
+
+static int run_cmp(void *data, void *key)
+{
+    const struct ov_lisp_ms_stat_run *a = data, *b = key;
+    return a->span == b->span && ov_lisp_addr_compare(&a->first, &b->first) == 0 &&
+           a->first.prefixlen == b->first.prefixlen && prefix_same(&a->registrant, &b->registrant);
+}
+
+static void counters_add(struct ov_lisp_learned_stat *to, const struct ov_lisp_learned_stat *from)
+{
+    for (int i = 0; i < OV_LISP_LEARNED_COUNTERS; i++)
+        to->counter[i] += from->counter[i];
+}
+
+void ov_lisp_ms_learned_fold(struct ov_lisp_table *t)
+{
+    if (!t || !t->runs_head)
+        return;
+    struct ov_lisp_ms_stat_run *r = t->runs_head;
+    t->runs_head = t->runs_tail = NULL;
+    if (t->ms_stat_runs)
+        hash_clean(t->ms_stat_runs, NULL);
+    while (r) {
+        struct prefix eid = r->first;
+        for (uint32_t i = 0; i < r->span && t->ms_stats; i++) {
+            struct ov_lisp_ms_learned_stat *st = ms_stat_get(t, &r->registrant, &eid);
+            if (st) {
+                counters_add(&st->counters, &r->each);
+                if (i + 1 == r->span)
+                    counters_add(&st->counters, &r->last);
+            }
+            struct prefix next;
+            ov_lisp_prefix_increment_by(&eid, 1, &next);
+            eid = next;
+        }
+        struct ov_lisp_ms_stat_run *done = r;
+        r = r->next;
+        pal_mem_free(MTYPE_OV_LISP_MS_LEARNED_STAT, done);
+    }
+}
+
+static void *run_make(void *key)
+{
+    const struct ov_lisp_ms_stat_run *k = key;
+    struct ov_lisp_ms_stat_run *r = pal_mem_zalloc(MTYPE_OV_LISP_MS_LEARNED_STAT, sizeof *r);
+    if (r) {
+        prefix_copy(&r->first, &k->first);
+        r->span = k->span;
+        prefix_copy(&r->registrant, &k->registrant);
+    }
+    return r;
+}
+
+void ov_lisp_ms_learned_count_run(struct ov_lisp_table *t, const struct prefix *registrant, const struct prefix *first,
+                                  uint32_t span, int number, int last_number)
+{
+    if (!t || !t->ms_stats || !span)
+        return;
+    /* The last registrant of a prefix is the one its record keeps: runs of
+     * another registrant are added in first, so that the order of the runs
+     * never decides it. */
+    if (t->runs_head && (!prefix_same(&t->runs_head->registrant, registrant) ||
+                         !t->ms_stat_runs || t->ms_stat_runs->count >= MS_STAT_RUNS_MAX))
+        ov_lisp_ms_learned_fold(t);
+    struct ov_lisp_ms_stat_run *r = NULL;
+    if (t->ms_stat_runs) {
+        struct ov_lisp_ms_stat_run probe;
+        memset(&probe, 0, sizeof probe);
+        prefix_copy(&probe.first, first);
+        probe.span = span;
+        prefix_copy(&probe.registrant, registrant);
+        stat_hash_fit(&t->ms_stat_runs);
+        int found = 0;
+        struct hash_backet *b = hash_get(t->ms_stat_runs, &probe, run_make, &found);
+        r = b ? b->data : NULL;
+        if (r && !found) {
+            if (t->runs_tail)
+                t->runs_tail->next = r;
+            else
+                t->runs_head = r;
+            t->runs_tail = r;
+        }
+    }
+    if (!r) {
+        /* No room for a run: prefix by prefix, as it is read. */
+        ov_lisp_ms_learned_fold(t);
+        struct prefix eid = *first;
+        struct ov_lisp_ms_learned_stat *st = NULL;
+        for (uint32_t i = 0; i < span; i++) {
+            st = ms_stat_get(t, registrant, &eid);
+            if (st)
+                ov_lisp_learned_stat_inc(number, &st->counters);
+            struct prefix next;
+            ov_lisp_prefix_increment_by(&eid, 1, &next);
+            eid = next;
+        }
+        if (st && last_number)
+            ov_lisp_learned_stat_inc(last_number, &st->counters);
+        return;
+    }
+    ov_lisp_learned_stat_inc(number, &r->each);
+    if (last_number)
+        ov_lisp_learned_stat_inc(last_number, &r->last);
+}
+
+static void runs_free(struct ov_lisp_table *t)
+{
+    for (struct ov_lisp_ms_stat_run *r = t->runs_head, *next; r; r = next) {
+        next = r->next;
+        pal_mem_free(MTYPE_OV_LISP_MS_LEARNED_STAT, r);
+    }
+    t->runs_head = t->runs_tail = NULL;
+    if (t->ms_stat_runs) {
+        hash_clean(t->ms_stat_runs, NULL);
+        hash_free(t->ms_stat_runs);
+        t->ms_stat_runs = NULL;
+    }
 }
 
 static void *peer_stat_make(void *key)
@@ -214,6 +351,7 @@ static void table_free(void *obj)
     list_destroy(t->remote_ranges);
     ov_lisp_db_destroy(t->ms_db);
     remote_info_free(t->remote);
+    runs_free(t);
     if (t->ms_stats) {
         hash_clean(t->ms_stats, ms_stat_free);
         hash_free(t->ms_stats);
@@ -243,6 +381,7 @@ struct ov_lisp_table *ov_lisp_table_create(void)
     if (t->remote_ranges)
         t->remote_ranges->del = ov_lisp_remote_range_free;
     t->ms_stats = stat_hash();
+    t->ms_stat_runs = hash_create(OV_LISP_STAT_BUCKETS, run_key, run_cmp);
     t->etr_timeouts = stat_hash();
     t->remote = pal_mem_zalloc(MTYPE_OV_LISP_REMOTE_EID_RLOC_LEARNED_INFO, sizeof *t->remote);
     if (t->remote) {
@@ -252,7 +391,7 @@ struct ov_lisp_table *ov_lisp_table_create(void)
     t->ms_db = table_db(t, OV_LISP_DB_F_REPLACE);
     if (t->remote)
         t->remote->map_cache = table_db(t, OV_LISP_DB_F_MAP_CACHE);
-    if (!t->ms_mrs || !t->accept_prefixes || !t->local_ranges || !t->remote_ranges || !t->ms_stats ||
+    if (!t->ms_mrs || !t->accept_prefixes || !t->local_ranges || !t->remote_ranges || !t->ms_stats || !t->ms_stat_runs ||
         !t->etr_timeouts || !t->remote || !t->remote->peer_stats || !t->ms_db || !t->remote->map_cache) {
         table_free(t);
         return NULL;

@@ -39,6 +39,21 @@ struct ov_lisp_ms_learned_stat {
     struct ov_lisp_learned_stat counters;
 };
 
+/* Learned counters that a Map-Register adds alike to each of `span`
+ * consecutive prefixes from `first` (`each`), and to the last of them
+ * (`last`), kept as one record until a reader asks: the first read of a
+ * table's statistics adds them into the per-prefix records, in the order
+ * the runs were first counted, so that every reader sees the sums (and
+ * the records made in the order) that counting prefix by prefix gives. */
+struct ov_lisp_ms_stat_run {
+    struct prefix first; /* the hash's key: the run's first three fields */
+    uint32_t span;
+    struct prefix registrant;
+    struct ov_lisp_learned_stat each;
+    struct ov_lisp_learned_stat last;
+    struct ov_lisp_ms_stat_run *next; /* in the order first counted */
+};
+
 struct ov_lisp_peer_learned_stat {
     struct prefix peer;
     struct ov_lisp_learned_stat counters;
@@ -78,6 +93,10 @@ struct ov_lisp_table {
     int32_t query_stops;
     struct ov_lisp_remote_eid_info *remote;
     struct hash_table *ms_stats;
+    /* Counts not yet in ms_stats: every run of one registrant, oldest
+     * first. */
+    struct hash_table *ms_stat_runs; /* struct ov_lisp_ms_stat_run */
+    struct ov_lisp_ms_stat_run *runs_head, *runs_tail;
     struct hash_table *etr_timeouts;
     struct ov_lisp_router *router;
 };
@@ -90,6 +109,15 @@ uint32_t ov_lisp_learned_stat_key(void *prefix);
 
 struct ov_lisp_ms_learned_stat *ov_lisp_ms_learned_stat_get(struct ov_lisp_table *t, const struct prefix *registrant,
                                                             const struct prefix *eid);
+/* Learned counter `number` added to each of the `span` consecutive
+ * prefixes from `first`, and `last_number` (0: none) to the last of them,
+ * as ov_lisp_ms_learned_stat_get and ov_lisp_learned_stat_inc prefix by
+ * prefix would. */
+void ov_lisp_ms_learned_count_run(struct ov_lisp_table *t, const struct prefix *registrant, const struct prefix *first,
+                                  uint32_t span, int number, int last_number);
+/* Adds the counted runs into the per-prefix records; every reader of
+ * ms_stats calls it first. */
+void ov_lisp_ms_learned_fold(struct ov_lisp_table *t);
 /* Counter `number` (OV_LISP_PEER_*) of the peer's record, made on first use. */
 void ov_lisp_peer_learned_count(struct ov_lisp_table *t, const struct prefix *peer, int number);
 struct ov_lisp_peer_learned_stat *ov_lisp_peer_learned_stat_remove(struct ov_lisp_table *t, const struct prefix *peer);
