@@ -259,6 +259,66 @@ TEST_F(LocsepdMs, TwoRecordsOfOneInstanceAreRegisteredAndNotifiedWithTheTableKey
     EXPECT_EQ(st->counters.counter[2], 1u);
 }
 
+// Every registered prefix counts its Map-Registers and the last of each
+// Map-Register its Map-Notify, whatever runs the records form and however
+// many Map-Registers came before the statistics are read.
+TEST_F(LocsepdMs, EachRegisteredPrefixCountsItsMapRegistersAndTheLastItsMapNotify)
+{
+    ov_lisp_table* t = AddTable({.auth = OV_LISP_TBL_A_AUTO_COMPOSE | OV_LISP_TBL_A_ALLOW_ALL});
+    ASSERT_NE(t, nullptr);
+    const char* eids[] = {"10.2.0.0", "10.2.1.0", "10.2.2.0", "10.5.0.0", "10.5.1.0"};
+    std::vector<Rec> recs;
+    for (const char* e : eids)
+        recs.push_back({10, Eid4(e, 24)});
+    const Bytes reg = Register(recs, true, false, OV_SHA1, "Wotz", 20);
+    // The first two again, without Map-Notify.
+    const Bytes head = Register({recs[0], recs[1]}, false, false, OV_SHA1, "Wotz", 20);
+    for (int i = 0; i < 3; i++)
+        ASSERT_EQ(Receive(reg), 0);
+    ASSERT_EQ(Receive(head), 0);
+    const uint32_t regs[] = {4, 4, 3, 3, 3}, notifies[] = {0, 0, 0, 0, 3};
+    prefix etr = Rloc4("203.0.113.5"), who;
+    ov_lisp_prefix_from_wire(&etr, &who);
+    for (size_t i = 0; i < recs.size(); i++) {
+        SCOPED_TRACE(eids[i]);
+        ov_lisp_ms_learned_stat* st = ov_lisp_ms_learned_stat_get(t, nullptr, &recs[i].eid);
+        ASSERT_NE(st, nullptr);
+        EXPECT_EQ(st->counters.counter[0], regs[i]);
+        EXPECT_EQ(st->counters.counter[1], 0u);
+        EXPECT_EQ(st->counters.counter[2], notifies[i]);
+        EXPECT_TRUE(prefix_same(&st->registrant, &who));
+    }
+    EXPECT_EQ(t->ms_stats->count, recs.size()) << "one statistic per prefix";
+    // Counted after a read: added to what was read.
+    ASSERT_EQ(Receive(head), 0);
+    EXPECT_EQ(ov_lisp_ms_learned_stat_get(t, nullptr, &recs[0].eid)->counters.counter[0], 5u);
+    EXPECT_EQ(t->ms_stats->count, recs.size());
+}
+
+// A prefix registered by two ETRs keeps the last one as its registrant,
+// and both Map-Registers count.
+TEST_F(LocsepdMs, APrefixKeepsItsLastRegistrant)
+{
+    ov_lisp_table* t = AddTable({.auth = OV_LISP_TBL_A_AUTO_COMPOSE | OV_LISP_TBL_A_ALLOW_ALL});
+    ASSERT_NE(t, nullptr);
+    const Bytes reg = Register({{10, Eid4("10.2.0.0", 24)}, {10, Eid4("10.2.1.0", 24)}}, false, false, OV_SHA1,
+                               "Wotz", 20);
+    sockaddr_in other = from;
+    inet_pton(AF_INET, "203.0.113.9", &other.sin_addr);
+    ASSERT_EQ(Receive(reg), 0);
+    ASSERT_EQ(Receive(reg, reinterpret_cast<const sockaddr*>(&other)), 0);
+    ASSERT_EQ(Receive(reg), 0);
+    ASSERT_EQ(Receive(reg, reinterpret_cast<const sockaddr*>(&other)), 0);
+    prefix etr = Rloc4("203.0.113.9"), who;
+    ov_lisp_prefix_from_wire(&etr, &who);
+    for (const char* e : {"10.2.0.0", "10.2.1.0"}) {
+        ov_lisp_ms_learned_stat* st = ov_lisp_ms_learned_stat_get(t, nullptr, Ptr(Eid4(e, 24)));
+        ASSERT_NE(st, nullptr) << e;
+        EXPECT_EQ(st->counters.counter[0], 4u) << e;
+        EXPECT_TRUE(prefix_same(&st->registrant, &who)) << e;
+    }
+}
+
 TEST_F(LocsepdMs, InstancesAreCheckedEachWithItsOwnTableKey)
 {
     struct Row {

@@ -636,6 +636,120 @@ TEST_F(LocsepdPackets, ADatagramShorterThanTwelveBytesIsNotDispatched)
     close(tx);
 }
 
+// A readable socket gives its datagrams a batch per call, each
+// dispatched in the order it came; a call that took fewer than a batch
+// leaves the socket drained.
+TEST_F(LocsepdPackets, AReadableSocketIsReadABatchOfDatagramsPerCall)
+{
+    // A datagram socket pair: a datagram is queued within its send.
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK, 0, pair), 0);
+    router.flags = OV_LISP_MODE_ETR;
+    ov_lisp_socket_info sock{};
+    sock.fd = pair[0];
+    sock.iface = &iface;
+    ov_io_ctx io{};
+    io.fd = pair[0];
+    io.arg = &sock;
+    const int total = OV_LISP_RX_BATCH + 4;
+    std::vector<int> sent;
+    for (int i = 0; i < total; i++) {
+        const uint8_t type = i % 3 == 0 ? OV_LISP_PKT_MAP_REQUEST : OV_LISP_PKT_MAP_NOTIFY;
+        uint8_t pkt[12] = {uint8_t(type << 4)};
+        ASSERT_EQ(send(pair[1], pkt, sizeof pkt, 0), ssize_t(sizeof pkt));
+        sent.push_back(type);
+    }
+    g_hits.clear();
+    EXPECT_EQ(ov_lisp_sock_read(&io), 0);
+    EXPECT_EQ(g_hits, std::vector<int>(sent.begin(), sent.begin() + OV_LISP_RX_BATCH));
+    EXPECT_EQ(io.drained, 0);
+    EXPECT_EQ(ov_lisp_sock_read(&io), 0);
+    EXPECT_EQ(g_hits, sent);
+    EXPECT_EQ(io.drained, 1);
+    close(pair[0]);
+    close(pair[1]);
+}
+
+// Packets sent while a send batch is open leave together when it closes,
+// in order, each counted as it leaves; a full batch leaves at once.
+TEST_F(LocsepdPackets, PacketsOfASendBatchLeaveInOrderWhenItCloses)
+{
+    int rx = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0), tx = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(rx, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    socklen_t len = sizeof at;
+    ASSERT_EQ(getsockname(rx, reinterpret_cast<sockaddr*>(&at), &len), 0);
+    ov_lisp_socket_info sock{};
+    sock.fd = tx;
+    sock.iface = &iface;
+    ov_lisp_thread_socks socks{};
+    socks.v4 = &sock;
+    iface.per_thread = &socks;
+    iface.threads = 1;
+    pthread_mutex_init(&iface.lock, nullptr);
+    prefix dst{};
+    dst.family = AF_INET;
+    dst.prefixlen = 32;
+    memcpy(dst.u.val, &at.sin_addr, 4);
+    uint32_t* cells = ov_counters_current();
+    ASSERT_NE(cells, nullptr);
+    const int slot = ov_lisp_stat_slot[OV_LISP_ST_MAP_NOTIFY_TX];
+    auto send = [&](uint8_t tag) {
+        uint8_t pkt[16] = {0x40, tag};
+        stream s{};
+        s.data = pkt;
+        s.size = sizeof pkt;
+        s.wrapped = 1;
+        stream_set_put_position(&s, sizeof pkt);
+        s.endp = sizeof pkt;
+        return ov_lisp_pkt_send(&iface, &s, sizeof pkt, ntohs(at.sin_port), &dst, 1, OV_LISP_ST_MAP_NOTIFY_TX);
+    };
+    // The next `n` datagrams' tags, each waited for (bounded).
+    auto arrived = [&](size_t n) {
+        std::vector<int> tags;
+        uint8_t b[64];
+        while (tags.size() < n) {
+            pollfd p{rx, POLLIN, 0};
+            if (poll(&p, 1, 5000) != 1)
+                break;
+            while (tags.size() < n && recv(rx, b, sizeof b, 0) == 16)
+                tags.push_back(b[1]);
+        }
+        return tags;
+    };
+    const uint32_t before = cells[slot];
+    ov_lisp_tx_batch_begin();
+    ov_lisp_tx_batch_begin();
+    for (uint8_t tag = 0; tag < 3; tag++)
+        EXPECT_EQ(send(tag), 16);
+    ov_lisp_tx_batch_end();
+    EXPECT_EQ(cells[slot], before) << "the outer batch still holds them";
+    ov_lisp_tx_batch_end();
+    EXPECT_EQ(cells[slot], before + 3);
+    EXPECT_EQ(arrived(3), (std::vector<int>{0, 1, 2}));
+    ov_lisp_tx_batch_begin();
+    std::vector<int> tags;
+    for (int tag = 0; tag <= OV_LISP_TX_BATCH; tag++) {
+        send(uint8_t(tag));
+        tags.push_back(tag);
+    }
+    EXPECT_EQ(cells[slot], before + 3 + OV_LISP_TX_BATCH);
+    ov_lisp_tx_batch_end();
+    EXPECT_EQ(cells[slot], before + 3 + OV_LISP_TX_BATCH + 1);
+    EXPECT_EQ(arrived(tags.size()), tags);
+    // Outside a batch a packet leaves within its call.
+    EXPECT_EQ(send(7), 16);
+    EXPECT_EQ(cells[slot], before + 3 + OV_LISP_TX_BATCH + 2);
+    EXPECT_EQ(arrived(1), std::vector<int>{7});
+    iface.per_thread = nullptr;
+    iface.threads = 0;
+    pthread_mutex_destroy(&iface.lock);
+    close(rx);
+    close(tx);
+}
+
 TEST_F(LocsepdPackets, HandedOverPacketsAreDispatchedInBatches)
 {
     router.flags = OV_LISP_MODE_ETR;
