@@ -820,10 +820,29 @@ struct ov_lisp_db_range *ov_lisp_db_ctx_run(const struct ov_lisp_db_prefix_ctx *
     return r->start.family == c->prefix.family && run_last(r) >= ctx_first(c) ? r : NULL;
 }
 
+/* While a thread handles a batch of received packets its databases read
+ * the loop clock once: every registration of a Map-Register asks it, and
+ * the batch takes well under the second the answer is counted in. */
+static __thread int clock_held;
+static __thread int32_t clock_at;
+
+void ov_lisp_db_clock_hold(void)
+{
+    if (clock_held++ == 0)
+        clock_at = ov_time_msec();
+}
+
+void ov_lisp_db_clock_release(void)
+{
+    if (clock_held > 0)
+        clock_held--;
+}
+
 uint32_t ov_lisp_db_since_tick(const struct ov_lisp_db *db)
 {
+    int32_t now = clock_held ? clock_at : ov_time_msec();
     /* The loop clock wraps: differences only. */
-    int32_t d = (int32_t)((uint32_t)ov_time_msec() - (uint32_t)db->last_tick);
+    int32_t d = (int32_t)((uint32_t)now - (uint32_t)db->last_tick);
     return d <= 0 ? 0 : (uint32_t)d / 1000;
 }
 

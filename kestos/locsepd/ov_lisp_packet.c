@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "ov_lisp.h"
+#include "ov_lisp_db.h"
 #include "ov_lisp_etr.h"
 #include "ov_lisp_ms.h"
 #include "pal_memory.h"
@@ -190,6 +191,7 @@ int ov_lisp_sock_read(struct ov_io_ctx *io)
         io->drained = 1;
     int rc = 0;
     ov_lisp_tx_batch_begin();
+    ov_lisp_db_clock_hold();
     for (int i = 0; i < n; i++) {
         uint32_t len = rx_batch.msgs[i].msg_len;
         if (len < OV_LISP_MIN_PACKET) {
@@ -205,6 +207,7 @@ int ov_lisp_sock_read(struct ov_io_ctx *io)
                                rx_batch.msgs[i].msg_hdr.msg_namelen, len);
         rc = 0;
     }
+    ov_lisp_db_clock_release();
     ov_lisp_tx_batch_end();
     return rc;
 }

@@ -144,6 +144,10 @@ struct ov_lisp_locator *ov_lisp_locator_select(struct list *locators, uint32_t p
 struct ov_lisp_db *ov_lisp_db_create(void);
 /* Whole seconds since the aging timer's last tick, on the loop clock. */
 uint32_t ov_lisp_db_since_tick(const struct ov_lisp_db *db);
+/* Between these the calling thread's databases take the loop clock as it
+ * was at the first hold (a batch of received packets); they nest. */
+void ov_lisp_db_clock_hold(void);
+void ov_lisp_db_clock_release(void);
 void ov_lisp_db_destroy(struct ov_lisp_db *db);
 struct ov_lisp_db_range *ov_lisp_db_range_new(const struct prefix *start, uint32_t count, const struct prefix *source);
 /* Takes `run` over (kept or freed); `locators` (struct ov_lisp_locator *)
