@@ -13,6 +13,7 @@
 // 32 at most unanswered so that no socket drops. The waits poll the
 // programs' vty listings (bounded), so a figure carries up to 20 ms of
 // polling. Not root: every figure says so and the bench skips.
+#include <dirent.h>
 #include <linux/if_packet.h>
 #include <net/ethernet.h>
 #include <net/if.h>
@@ -235,6 +236,29 @@ struct Figures {
     double registration = 0, resolution = 0, floor_registration = 0, floor_resolution = 0;
 };
 
+// The processor time a program's threads have used so far, in seconds
+// (their scheduler's run times, in nanoseconds); 0 when it cannot be read.
+double CpuSeconds(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* d = opendir(tasks.c_str());
+    if (!d)
+        return 0;
+    unsigned long long total = 0;
+    while (const dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        FILE* f = std::fopen((tasks + "/" + e->d_name + "/schedstat").c_str(), "r");
+        unsigned long long ns = 0;
+        if (f && std::fscanf(f, "%llu", &ns) == 1)
+            total += ns;
+        if (f)
+            std::fclose(f);
+    }
+    closedir(d);
+    return double(total) / 1e9;
+}
+
 // Polls a vty listing, one command at a time, until it shows `count`
 // prefixes with a locator; false once `seconds` passed.
 bool Holds(Side& s, const std::string& command, int seconds)
@@ -281,6 +305,7 @@ Figures RunLab(int children)
         a.Ask(InterfaceLocator(kXtr)) != OV_LISP_RC_DONE)
         return fail("the xTR's range was refused: " + a.logs);
 
+    const double cpu_a = CpuSeconds(a.pid), cpu_b = CpuSeconds(b.pid);
     const auto registration_start = Clock::now();
     auto start = registration_start;
     if (a.Ask(ExternalMsMr(kMsMr, kKey)) != OV_LISP_RC_DONE)
@@ -288,6 +313,7 @@ Figures RunLab(int children)
     if (!Holds(b, "show registered_learned_info", kPhaseLimitSec))
         return fail("the MS/MR's registrations never held every EID: " + b.Show("show registered_learned_info"));
     f.registration = std::chrono::duration<double>(Clock::now() - start).count();
+    const double reg_cpu_a = CpuSeconds(a.pid) - cpu_a, reg_cpu_b = CpuSeconds(b.pid) - cpu_b;
 
     start = Clock::now();
     if (a.Ask(RemoteRange(kFirstEid, 32, kEids, 5)) != OV_LISP_RC_DONE)
@@ -305,10 +331,10 @@ Figures RunLab(int children)
     std::snprintf(seen, sizeof seen, "-t %d: %zu Map-Registers, %zu Map-Notifies, %zu Map-Requests, %zu Map-Replies",
                   children, registers.size(), notifies.size(), requests.size(), replies.size());
     auto since = [&](Clock::time_point t) { return std::chrono::duration<double>(t - registration_start).count(); };
-    std::printf("%s on the veth; registration %.3f s (Map-Registers from %.3f to %.3f s, Map-Notifies to %.3f s), "
-                "resolution %.3f s\n",
+    std::printf("%s on the veth; registration %.3f s (Map-Registers from %.3f to %.3f s, Map-Notifies to %.3f s; "
+                "processor time of the xTR %.0f ms, of the MS/MR %.0f ms), resolution %.3f s\n",
                 seen, f.registration, since(sniff.Seen(from_a, 3).first), since(sniff.Seen(from_a, 3).second),
-                since(sniff.Seen(from_b, 4).second), f.resolution);
+                since(sniff.Seen(from_b, 4).second), reg_cpu_a * 1e3, reg_cpu_b * 1e3, f.resolution);
     f.floor_registration = Floor(site.lab, registers, notifies);
     f.floor_resolution = Floor(site.lab, requests, replies);
     if (f.floor_registration < 0 || f.floor_resolution < 0)

@@ -101,6 +101,7 @@ struct Side {
     std::string ns, dev, root, logs;
     int fd = -1;
     int vty = -1;
+    pid_t pid = -1; // the program's
     Bytes stream;
     Side() = default;
     Side(const Side&) = delete;
@@ -261,8 +262,8 @@ public:
         if (!WaitFor([&] { return FileText(nsm_out).find("listening") != std::string::npos; }))
             return "the NSM stand-in did not listen: " + FileText(nsm_out);
         const std::string ipc = engine.Running() ? engine.IpcNamespace() : "";
-        if (lab.Fork(s.ns,
-                     [&] {
+        if ((s.pid = lab.Fork(s.ns,
+                              [&] {
                          const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
                          if (o < 0)
                              return 1;
@@ -276,7 +277,7 @@ public:
                          setenv("PROTOEMU_ROOT", root.c_str(), 1);
                          execl(prog.c_str(), prog.c_str(), "-t", threads.c_str(), static_cast<char*>(nullptr));
                          return 127;
-                     }) <= 0)
+                     })) <= 0)
             return "cannot start locsepd";
         testsupport::InNamespace inside(lab.Namespace(s.ns));
         if (!inside.Entered())
