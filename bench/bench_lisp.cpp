@@ -11,7 +11,7 @@
 // same packets (the sizes and counts a capture of the veth saw go each way)
 // sent and answered by plain sendto/recvfrom between the same namespaces,
 // 32 at most unanswered so that no socket drops. The waits poll the
-// programs' vty listings (bounded), so a figure carries up to 20 ms of
+// programs' vty listings (bounded), so a figure carries up to 5 ms of
 // polling. Not root: every figure says so and the bench skips.
 #include <dirent.h>
 #include <linux/if_packet.h>
@@ -269,7 +269,7 @@ bool Holds(Side& s, const std::string& command, int seconds)
             const std::string out = s.Show(command);
             return out.find(count) != std::string::npos && out.find("Locator:") != std::string::npos;
         },
-        std::chrono::seconds(seconds), std::chrono::milliseconds(20));
+        std::chrono::seconds(seconds), std::chrono::milliseconds(5));
 }
 
 Figures RunLab(int children)
