@@ -236,27 +236,42 @@ struct Figures {
     double registration = 0, resolution = 0, floor_registration = 0, floor_resolution = 0;
 };
 
-// The processor time a program's threads have used so far, in seconds
-// (their scheduler's run times, in nanoseconds); 0 when it cannot be read.
-double CpuSeconds(pid_t pid)
+// What a program's threads have used so far: processor time in seconds
+// (their scheduler's run times, in nanoseconds) and the times they slept
+// (their voluntary context switches); zeros when it cannot be read.
+struct Usage {
+    double cpu = 0;
+    unsigned long long sleeps = 0;
+    Usage operator-(const Usage& o) const { return {cpu - o.cpu, sleeps - o.sleeps}; }
+};
+
+Usage UsageOf(pid_t pid)
 {
+    Usage u;
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
     DIR* d = opendir(tasks.c_str());
     if (!d)
-        return 0;
-    unsigned long long total = 0;
+        return u;
     while (const dirent* e = readdir(d)) {
         if (e->d_name[0] == '.')
             continue;
-        FILE* f = std::fopen((tasks + "/" + e->d_name + "/schedstat").c_str(), "r");
-        unsigned long long ns = 0;
-        if (f && std::fscanf(f, "%llu", &ns) == 1)
-            total += ns;
-        if (f)
+        const std::string task = tasks + "/" + e->d_name;
+        unsigned long long ns = 0, n = 0;
+        if (FILE* f = std::fopen((task + "/schedstat").c_str(), "r")) {
+            if (std::fscanf(f, "%llu", &ns) == 1)
+                u.cpu += double(ns) / 1e9;
             std::fclose(f);
+        }
+        if (FILE* f = std::fopen((task + "/status").c_str(), "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, f))
+                if (std::sscanf(line, "voluntary_ctxt_switches: %llu", &n) == 1)
+                    u.sleeps += n;
+            std::fclose(f);
+        }
     }
     closedir(d);
-    return double(total) / 1e9;
+    return u;
 }
 
 // Polls a vty listing, one command at a time, until it shows `count`
@@ -305,7 +320,7 @@ Figures RunLab(int children)
         a.Ask(InterfaceLocator(kXtr)) != OV_LISP_RC_DONE)
         return fail("the xTR's range was refused: " + a.logs);
 
-    const double cpu_a = CpuSeconds(a.pid), cpu_b = CpuSeconds(b.pid);
+    const Usage use_a = UsageOf(a.pid), use_b = UsageOf(b.pid);
     const auto registration_start = Clock::now();
     auto start = registration_start;
     if (a.Ask(ExternalMsMr(kMsMr, kKey)) != OV_LISP_RC_DONE)
@@ -313,7 +328,7 @@ Figures RunLab(int children)
     if (!Holds(b, "show registered_learned_info", kPhaseLimitSec))
         return fail("the MS/MR's registrations never held every EID: " + b.Show("show registered_learned_info"));
     f.registration = std::chrono::duration<double>(Clock::now() - start).count();
-    const double reg_cpu_a = CpuSeconds(a.pid) - cpu_a, reg_cpu_b = CpuSeconds(b.pid) - cpu_b;
+    const Usage reg_a = UsageOf(a.pid) - use_a, reg_b = UsageOf(b.pid) - use_b;
 
     start = Clock::now();
     if (a.Ask(RemoteRange(kFirstEid, 32, kEids, 5)) != OV_LISP_RC_DONE)
@@ -332,9 +347,10 @@ Figures RunLab(int children)
                   children, registers.size(), notifies.size(), requests.size(), replies.size());
     auto since = [&](Clock::time_point t) { return std::chrono::duration<double>(t - registration_start).count(); };
     std::printf("%s on the veth; registration %.3f s (Map-Registers from %.3f to %.3f s, Map-Notifies to %.3f s; "
-                "processor time of the xTR %.0f ms, of the MS/MR %.0f ms), resolution %.3f s\n",
+                "processor time of the xTR %.0f ms in %llu sleeps, of the MS/MR %.0f ms in %llu), resolution %.3f s\n",
                 seen, f.registration, since(sniff.Seen(from_a, 3).first), since(sniff.Seen(from_a, 3).second),
-                since(sniff.Seen(from_b, 4).second), reg_cpu_a * 1e3, reg_cpu_b * 1e3, f.resolution);
+                since(sniff.Seen(from_b, 4).second), reg_a.cpu * 1e3, reg_a.sleeps, reg_b.cpu * 1e3, reg_b.sleeps,
+                f.resolution);
     f.floor_registration = Floor(site.lab, registers, notifies);
     f.floor_resolution = Floor(site.lab, requests, replies);
     if (f.floor_registration < 0 || f.floor_resolution < 0)
