@@ -404,7 +404,7 @@ void ov_lisp_set_send_hook(ov_lisp_send_hook_fn fn) { send_hook = fn; }
  * registration pass's Map-Registers) wait in the thread's queue and leave
  * in one sendmmsg per socket, in the order they were given; any other send
  * lets the queue go first. What a sent packet logs and counts is done as
- * it leaves. */
+ * it leaves. Not while packets are traced one by one (level 7). */
 struct tx_item {
     uint32_t len;
     int counter_type;
@@ -519,8 +519,11 @@ int ov_lisp_pkt_send(struct ov_lisp_interface *iface, struct stream *s, uint32_t
             ov_lisp_stat_inc(counter_type, 1);
         return rc;
     }
+    /* Traced packet by packet, a send's line stays next to the lines of
+     * the packet that made it: no packet waits then. */
+    int queue = tx_batch.depth > 0 && ipv4 && !ov_lisp_log_on(7);
     /* A packet that does not wait lets the queue go first. */
-    if (tx_batch.count && !(tx_batch.depth > 0 && ipv4))
+    if (tx_batch.count && !queue)
         tx_flush();
     char a[INET6_ADDRSTRLEN];
     pthread_mutex_lock(&iface->lock);
@@ -539,7 +542,7 @@ int ov_lisp_pkt_send(struct ov_lisp_interface *iface, struct stream *s, uint32_t
         ov_lisp_log(2, "Interface:[%s] Socket not yet available for writing\n", a);
         return fd;
     }
-    if (tx_batch.depth > 0 && ipv4) {
+    if (queue) {
         int fd = sock->fd;
         pthread_mutex_unlock(&iface->lock);
         if (tx_batch.count && (tx_batch.iface != iface || tx_batch.fd != fd || tx_batch.count == OV_LISP_TX_BATCH))

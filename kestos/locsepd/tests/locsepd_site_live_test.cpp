@@ -8,7 +8,8 @@
 // the 16 EIDs, A's map cache (sub-code 8) resolves them, tshark reads the
 // capture of the veth with nothing malformed and Python finds the HMAC of
 // the shared key in every Map-Register and Map-Notify of it; with no child
-// thread and with three. Both programs publish their port counters into the
+// thread and with three, and at trace level 2 (a received batch's answers
+// then leave together). Both programs publish their port counters into the
 // nodes of a statistics engine from the chassis's attach on: read from the
 // node by name, the register, notify, request and reply counters move in
 // their slots on both sides and the others stay at 0.
@@ -37,16 +38,22 @@ const uint32_t kEids = 0x0a000000; // 10.0.0.0/24, 16 of them
 struct Run {
     bool proxy;
     int children;
+    // The programs' trace level: below 7 they send without a line per
+    // packet, and a batch of received packets sends its answers together.
+    int trace = 7;
 };
 
 void PrintTo(const Run& run, std::ostream* os)
 {
     *os << (run.proxy ? "proxy" : "ETR answers") << " with " << run.children << " child threads";
+    if (run.trace < 7)
+        *os << ", traced at level " << run.trace;
 }
 
 std::string Name(const ::testing::TestParamInfo<Run>& info)
 {
-    return std::string(info.param.proxy ? "Proxy" : "EtrAnswers") + "_t" + std::to_string(info.param.children);
+    return std::string(info.param.proxy ? "Proxy" : "EtrAnswers") + "_t" + std::to_string(info.param.children) +
+           (info.param.trace < 7 ? "_level" + std::to_string(info.param.trace) : "");
 }
 
 bool WaitFor(const std::function<bool()>& done, int seconds = 30) { return locsepd_lab::WaitFor(done, seconds); }
@@ -101,7 +108,7 @@ protected:
         })) << "no node for " << s.ns << ": " << s.logs;
         key = keys[before];
     }
-    void Bring(Side& s, int children) { ASSERT_EQ(site.Bring(s, children), ""); }
+    void Bring(Side& s, int children, int trace) { ASSERT_EQ(site.Bring(s, children, trace), ""); }
     void Router(Side& s, uint8_t mode) { ASSERT_EQ(site.Router(s, mode), ""); }
     locsepd_lab::SiteLab site{"locsepdsite"};
     testsupport::NetLab& lab = site.lab;
@@ -113,8 +120,8 @@ TEST_P(LiveLocsepdSite, AnXtrRegistersWithTheOthersMapServerAndResolvesItsEidsTh
 {
     const site_live::Run run = GetParam();
     ASSERT_TRUE(lab.StartCapture("B", "vB", "udp port 4342", pcap));
-    ASSERT_NO_FATAL_FAILURE(Bring(b, run.children));
-    ASSERT_NO_FATAL_FAILURE(Bring(a, run.children));
+    ASSERT_NO_FATAL_FAILURE(Bring(b, run.children, run.trace));
+    ASSERT_NO_FATAL_FAILURE(Bring(a, run.children, run.trace));
     int b_node = 0, a_node = 0;
     ASSERT_NO_FATAL_FAILURE(AttachNode(b, b_node));
     ASSERT_NO_FATAL_FAILURE(AttachNode(a, a_node));
@@ -257,7 +264,8 @@ TEST_P(LiveLocsepdSite, AnXtrRegistersWithTheOthersMapServerAndResolvesItsEidsTh
 
 INSTANTIATE_TEST_SUITE_P(Runs, LiveLocsepdSite,
                          ::testing::Values(site_live::Run{true, 0}, site_live::Run{false, 0},
-                                           site_live::Run{true, 3}, site_live::Run{false, 3}),
+                                           site_live::Run{true, 3}, site_live::Run{false, 3},
+                                           site_live::Run{true, 0, 2}, site_live::Run{false, 3, 2}),
                          site_live::Name);
 
 }  // namespace

@@ -719,7 +719,19 @@ TEST_F(LocsepdPackets, PacketsOfASendBatchLeaveInOrderWhenItCloses)
         }
         return tags;
     };
-    const uint32_t before = cells[slot];
+    // Traced packet by packet, nothing waits.
+    ov_port_ctx* pc = ov_port_ctx_current();
+    ASSERT_NE(pc, nullptr);
+    const uint32_t level = pc->trace_level;
+    pc->trace_level = 7;
+    uint32_t before = cells[slot];
+    ov_lisp_tx_batch_begin();
+    EXPECT_EQ(send(9), 16);
+    EXPECT_EQ(cells[slot], before + 1);
+    EXPECT_EQ(arrived(1), std::vector<int>{9});
+    ov_lisp_tx_batch_end();
+    pc->trace_level = 2;
+    before = cells[slot];
     ov_lisp_tx_batch_begin();
     ov_lisp_tx_batch_begin();
     for (uint8_t tag = 0; tag < 3; tag++)
@@ -743,6 +755,7 @@ TEST_F(LocsepdPackets, PacketsOfASendBatchLeaveInOrderWhenItCloses)
     EXPECT_EQ(send(7), 16);
     EXPECT_EQ(cells[slot], before + 3 + OV_LISP_TX_BATCH + 2);
     EXPECT_EQ(arrived(1), std::vector<int>{7});
+    pc->trace_level = level;
     iface.per_thread = nullptr;
     iface.threads = 0;
     pthread_mutex_destroy(&iface.lock);
