@@ -10,15 +10,20 @@
 // with no child thread and with three. Each stands beside the floor: the
 // same packets (the sizes and counts a capture of the veth saw go each way)
 // sent and answered by plain sendto/recvfrom between the same namespaces,
-// 32 at most unanswered so that no socket drops. The waits poll the
-// programs' vty listings (bounded), so a figure carries up to 5 ms of
-// polling. Not root: every figure says so and the bench skips.
+// 32 at most unanswered so that no socket drops. A LISP figure ends with
+// the first look at the program's vty listing (every 5 ms, bounded) that
+// shows every EID, so it carries up to one interval and one listing's
+// round trip more than the work; the floor's sender times itself to its
+// last answer. Both run under the capture that learns the packets' sizes.
+// Not root: every figure says so and the bench skips.
 #include <dirent.h>
+#include <linux/filter.h>
 #include <linux/if_packet.h>
 #include <net/ethernet.h>
 #include <net/if.h>
 #include <netinet/ip.h>
 #include <netinet/udp.h>
+#include <sys/mman.h>
 
 #include <atomic>
 #include <chrono>
@@ -47,8 +52,11 @@ constexpr uint16_t kFloorPort = 4400;
 constexpr int kPhaseLimitSec = 300;
 
 // The LISP control packets on B's end of the veth: their sizes by type,
-// from A and from B. A packet socket with a large buffer, read on a thread
-// of its own in B until stopped.
+// from A and from B. A packet socket with a ring of blocks the kernel
+// hands over every few milliseconds, and only the headers copied: a
+// sender pays neither a copy of the whole packet nor a wake-up of the
+// reader per packet, so the capture weighs little on what it watches.
+// Read on a thread of its own in B until stopped.
 class Sniffer {
 public:
     std::string Start(testsupport::NetLab& lab)
@@ -61,22 +69,45 @@ public:
             testsupport::InNamespace inside(ns);
             // Every protocol: only such a socket sees what B sends, too.
             int fd = inside.Entered() ? socket(AF_PACKET, SOCK_DGRAM, htons(ETH_P_ALL)) : -1;
-            int size = 256 << 20;
+            const char* failed = fd < 0 ? "socket" : nullptr;
+            // The IP and UDP headers and the LISP type: what is counted.
+            sock_filter head{BPF_RET | BPF_K, 0, 0, kSnap};
+            const sock_fprog prog{1, &head};
+            const int version = TPACKET_V3;
+            tpacket_req3 req{};
+            req.tp_block_size = kBlockSize;
+            req.tp_block_nr = kBlocks;
+            req.tp_frame_size = 256;
+            req.tp_frame_nr = kBlockSize / 256 * kBlocks;
+            req.tp_retire_blk_tov = kRetireMs;
             sockaddr_ll at{};
             at.sll_family = AF_PACKET;
             at.sll_protocol = htons(ETH_P_ALL);
             at.sll_ifindex = int(if_nametoindex("vB"));
-            const bool ok = fd >= 0 && setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) == 0 &&
-                            bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+            if (!failed && setsockopt(fd, SOL_SOCKET, SO_ATTACH_FILTER, &prog, sizeof prog) != 0)
+                failed = "filter";
+            if (!failed && setsockopt(fd, SOL_PACKET, PACKET_VERSION, &version, sizeof version) != 0)
+                failed = "version";
+            if (!failed && setsockopt(fd, SOL_PACKET, PACKET_RX_RING, &req, sizeof req) != 0)
+                failed = "ring";
+            void* ring = MAP_FAILED;
+            if (!failed &&
+                (ring = mmap(nullptr, size_t(kBlockSize) * kBlocks, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)) ==
+                    MAP_FAILED)
+                failed = "mmap";
+            if (!failed && bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0)
+                failed = "bind";
             {
                 // Notified under the lock: Start's locals end when it returns.
                 std::lock_guard<std::mutex> hold(m);
-                why = ok ? "" : std::string("cannot capture on vB: ") + strerror(errno);
+                why = failed ? std::string("cannot capture on vB (") + failed + "): " + strerror(errno) : "";
                 ready = true;
                 cv.notify_all();
             }
-            if (ok)
-                Read(fd);
+            if (!failed)
+                Read(fd, static_cast<uint8_t*>(ring));
+            if (ring != MAP_FAILED)
+                munmap(ring, size_t(kBlockSize) * kBlocks);
             if (fd >= 0)
                 close(fd);
         });
@@ -91,6 +122,15 @@ public:
             m_thread.join();
     }
     ~Sniffer() { Stop(); }
+    // Returns once every packet seen on the veth before the call is
+    // counted: a block is handed over at the latest kRetireMs after its
+    // first packet, and the reader looks at the ring once more after that.
+    void Settle()
+    {
+        const auto after = Clock::now() + std::chrono::milliseconds(2 * kRetireMs);
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_scanned.wait_for(hold, std::chrono::seconds(10), [&] { return m_scan_start > after || m_done; });
+    }
     // The UDP payload sizes of LISP `type` sent by `from` (network order).
     std::vector<uint16_t> Sizes(uint32_t from, uint8_t type)
     {
@@ -105,37 +145,73 @@ public:
     }
 
 private:
-    void Read(int fd)
+    static constexpr unsigned kSnap = 64, kBlockSize = 1u << 20, kBlocks = 64, kRetireMs = 4;
+
+    void Read(int fd, uint8_t* ring)
     {
-        uint8_t buf[2048];
+        // The ring's stamps are of the real-time clock.
+        timespec real{};
+        clock_gettime(CLOCK_REALTIME, &real);
+        const auto steady_at = Clock::now();
+        const auto stamp = [&](uint32_t sec, uint32_t nsec) {
+            const long long ns = (static_cast<long long>(sec) - real.tv_sec) * 1000000000LL + nsec - real.tv_nsec;
+            return steady_at + std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(ns));
+        };
+        unsigned block = 0;
         while (!m_stop) {
-            pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0)
-                continue;
-            ssize_t n;
-            while ((n = recv(fd, buf, sizeof buf, MSG_DONTWAIT)) > 0) {
-                const auto* ip = reinterpret_cast<const iphdr*>(buf);
-                const size_t ihl = size_t(ip->ihl) * 4;
-                if (size_t(n) < sizeof(iphdr) || ip->version != 4 || ip->protocol != IPPROTO_UDP ||
-                    size_t(n) < ihl + sizeof(udphdr) + 1)
-                    continue;
-                const auto* udp = reinterpret_cast<const udphdr*>(buf + ihl);
-                if (ntohs(udp->source) != OV_LISP_CONTROL_PORT && ntohs(udp->dest) != OV_LISP_CONTROL_PORT)
-                    continue;
-                const uint8_t type = buf[ihl + sizeof(udphdr)] >> 4;
+            const auto scan = Clock::now();
+            for (;;) {
+                auto* bd = reinterpret_cast<tpacket_block_desc*>(ring + size_t(block) * kBlockSize);
+                if (!(__atomic_load_n(&bd->hdr.bh1.block_status, __ATOMIC_ACQUIRE) & TP_STATUS_USER))
+                    break;
+                const uint8_t* at = reinterpret_cast<const uint8_t*>(bd) + bd->hdr.bh1.offset_to_first_pkt;
                 std::lock_guard<std::mutex> hold(m_lock);
-                auto& sizes = m_sizes[{ip->saddr, type}];
-                auto& seen = m_seen[{ip->saddr, type}];
-                seen.second = Clock::now();
-                if (sizes.empty())
-                    seen.first = seen.second;
-                sizes.push_back(uint16_t(ntohs(udp->len) - sizeof(udphdr)));
+                for (uint32_t i = 0; i < bd->hdr.bh1.num_pkts; i++) {
+                    const auto* h = reinterpret_cast<const tpacket3_hdr*>(at);
+                    Count(at + h->tp_net, h->tp_snaplen, stamp(h->tp_sec, h->tp_nsec));
+                    at += h->tp_next_offset;
+                }
+                __atomic_store_n(&bd->hdr.bh1.block_status, TP_STATUS_KERNEL, __ATOMIC_RELEASE);
+                block = (block + 1) % kBlocks;
             }
+            {
+                std::lock_guard<std::mutex> hold(m_lock);
+                m_scan_start = scan;
+            }
+            m_scanned.notify_all();
+            pollfd p{fd, POLLIN | POLLERR, 0};
+            (void)poll(&p, 1, int(kRetireMs));
         }
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_done = true;
+        m_scanned.notify_all();
+    }
+    // Under m_lock.
+    void Count(const uint8_t* buf, size_t n, Clock::time_point when)
+    {
+        const auto* ip = reinterpret_cast<const iphdr*>(buf);
+        if (n < sizeof(iphdr) || ip->version != 4 || ip->protocol != IPPROTO_UDP)
+            return;
+        const size_t ihl = size_t(ip->ihl) * 4;
+        if (n < ihl + sizeof(udphdr) + 1)
+            return;
+        const auto* udp = reinterpret_cast<const udphdr*>(buf + ihl);
+        if (ntohs(udp->source) != OV_LISP_CONTROL_PORT && ntohs(udp->dest) != OV_LISP_CONTROL_PORT)
+            return;
+        const uint8_t type = buf[ihl + sizeof(udphdr)] >> 4;
+        auto& sizes = m_sizes[{ip->saddr, type}];
+        auto& seen = m_seen[{ip->saddr, type}];
+        seen.second = when;
+        if (sizes.empty())
+            seen.first = when;
+        sizes.push_back(uint16_t(ntohs(udp->len) - sizeof(udphdr)));
     }
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::mutex m_lock;
+    std::condition_variable m_scanned;
+    Clock::time_point m_scan_start{};
+    bool m_done = false;
     std::map<std::pair<uint32_t, uint8_t>, std::vector<uint16_t>> m_sizes;
     std::map<std::pair<uint32_t, uint8_t>, std::pair<Clock::time_point, Clock::time_point>> m_seen;
 };
@@ -336,7 +412,7 @@ Figures RunLab(int children)
     if (!Holds(a, "show remote_eid_learned_info", kPhaseLimitSec))
         return fail("the map cache never held every EID: " + a.Show("show remote_eid_learned_info"));
     f.resolution = std::chrono::duration<double>(Clock::now() - start).count();
-    sniff.Stop();
+    sniff.Settle();
 
     const uint32_t from_a = Address(kXtr), from_b = Address(kMsMr);
     const auto registers = sniff.Sizes(from_a, 3), notifies = sniff.Sizes(from_b, 4);
@@ -345,14 +421,22 @@ Figures RunLab(int children)
     char seen[200];
     std::snprintf(seen, sizeof seen, "-t %d: %zu Map-Registers, %zu Map-Notifies, %zu Map-Requests, %zu Map-Replies",
                   children, registers.size(), notifies.size(), requests.size(), replies.size());
-    auto since = [&](Clock::time_point t) { return std::chrono::duration<double>(t - registration_start).count(); };
-    std::printf("%s on the veth; registration %.3f s (Map-Registers from %.3f to %.3f s, Map-Notifies to %.3f s; "
-                "processor time of the xTR %.0f ms in %llu sleeps, of the MS/MR %.0f ms in %llu), resolution %.3f s\n",
-                seen, f.registration, since(sniff.Seen(from_a, 3).first), since(sniff.Seen(from_a, 3).second),
-                since(sniff.Seen(from_b, 4).second), reg_a.cpu * 1e3, reg_a.sleeps, reg_b.cpu * 1e3, reg_b.sleeps,
-                f.resolution);
+    // The floor runs under the capture as the LISP phases did: the capture
+    // costs every packet on the veth a copy for the capture's socket and a
+    // wake-up of its reader, paid by the program that sends it. Without the
+    // capture it is printed beside, for reference.
     f.floor_registration = Floor(site.lab, registers, notifies);
     f.floor_resolution = Floor(site.lab, requests, replies);
+    sniff.Stop();
+    const double bare_registration = Floor(site.lab, registers, notifies);
+    const double bare_resolution = Floor(site.lab, requests, replies);
+    auto since = [&](Clock::time_point t) { return std::chrono::duration<double>(t - registration_start).count(); };
+    std::printf("%s on the veth; registration %.3f s (Map-Registers from %.3f to %.3f s, Map-Notifies to %.3f s; "
+                "processor time of the xTR %.0f ms in %llu sleeps, of the MS/MR %.0f ms in %llu), resolution %.3f s; "
+                "floors without the capture %.3f s and %.3f s\n",
+                seen, f.registration, since(sniff.Seen(from_a, 3).first), since(sniff.Seen(from_a, 3).second),
+                since(sniff.Seen(from_b, 4).second), reg_a.cpu * 1e3, reg_a.sleeps, reg_b.cpu * 1e3, reg_b.sleeps,
+                f.resolution, bare_registration, bare_resolution);
     if (f.floor_registration < 0 || f.floor_resolution < 0)
         return fail(std::string("the floor's datagrams did not all come back (") + seen + ")");
     f.measured = true;
