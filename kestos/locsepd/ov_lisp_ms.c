@@ -154,6 +154,93 @@ struct reg_key {
     uint8_t key[OV_LISP_TABLE_KEY_ROOM];
 };
 
+/* Consecutive records of one Map-Register that say the same of
+ * consecutive EIDs of one table (an ETR registering a range) go into db5
+ * as one run: the database keeps what adding them one by one keeps, with
+ * one insertion instead of one a prefix. */
+struct reg_runs {
+    struct ov_lisp_router *r;
+    struct ov_lisp_interface *iface;
+    const struct prefix *who;
+    /* The records gathered: `count` from `first`, of table `t`. */
+    struct ov_lisp_table *t;
+    uint32_t iid;
+    const struct reg_record *first;
+    struct ov_lisp_record_data rd;
+    uint32_t count;
+    /* The registered prefixes not yet counted in the learned statistics:
+     * `span` consecutive ones from `span_first`, of `span_table`. */
+    struct ov_lisp_table *span_table;
+    struct prefix span_first, span_next;
+    uint32_t span;
+};
+
+static int locators_same(const struct list *a, const struct list *b)
+{
+    if (!a || !b)
+        return a == b;
+    if (a->count != b->count)
+        return 0;
+    for (const struct listnode *x = a->head, *y = b->head; x && y; x = x->next, y = y->next) {
+        const struct ov_lisp_locator *p = x->data, *q = y->data;
+        if (p->priority != q->priority || p->weight != q->weight || p->mpriority != q->mpriority ||
+            p->mweight != q->mweight || p->flags != q->flags || !prefix_same(&p->addr, &q->addr))
+            return 0;
+    }
+    return 1;
+}
+
+static int group_joins(const struct reg_runs *g, const struct ov_lisp_table *t, const struct ov_lisp_record *rec,
+                       const struct ov_lisp_record_data *rd)
+{
+    if (!g->count || g->t != t || g->count == UINT32_MAX)
+        return 0;
+    const struct ov_lisp_record_data *a = &g->rd;
+    if (a->ttl != rd->ttl || a->locator_count != rd->locator_count || a->mask_len != rd->mask_len ||
+        a->act != rd->act || a->a_bit != rd->a_bit || a->reserved != rd->reserved ||
+        a->map_version != rd->map_version || a->flags != rd->flags)
+        return 0;
+    struct prefix next;
+    ov_lisp_prefix_increment_by(&g->first->rec.eid, g->count, &next);
+    /* An increment that wrapped past the family's last prefix is no
+     * successor. */
+    if (rec->eid.family != next.family || rec->eid.prefixlen != next.prefixlen ||
+        ov_lisp_addr_compare(&rec->eid, &next) != 0 || ov_lisp_addr_compare(&next, &g->first->rec.eid) <= 0)
+        return 0;
+    return locators_same(g->first->rec.locators, rec->locators);
+}
+
+/* Registers the gathered records, if any; a run of prefixes registered
+ * extends the one waiting to be counted or takes its place. */
+static void group_end(struct reg_runs *g, int reg_number)
+{
+    if (!g->count)
+        return;
+    uint32_t count = g->count;
+    g->count = 0;
+    const struct ov_lisp_record *first = &g->first->rec;
+    if (ov_lisp_ms_register_add(g->r, g->t, g->iface, g->iid, &first->eid, count, first->locators, g->who, &g->rd,
+                                NULL) != 0) {
+        char e[INET6_ADDRSTRLEN + 8], a[INET6_ADDRSTRLEN];
+        for (uint32_t i = 0; i < count; i++)
+            ov_lisp_log(7, "EID Prefix %s is not configured on MS %s\n",
+                        ov_lisp_eid_text(&g->first[i].rec.eid, e, sizeof e),
+                        ov_lisp_prefix_text(&g->iface->started_addr, a, sizeof a));
+        return;
+    }
+    if (g->span && g->t == g->span_table && first->eid.prefixlen == g->span_next.prefixlen &&
+        ov_lisp_addr_compare(&first->eid, &g->span_next) == 0) {
+        g->span += count;
+    } else {
+        if (g->span)
+            ov_lisp_ms_learned_count_run(g->span_table, g->who, &g->span_first, g->span, reg_number, 0);
+        g->span_table = g->t;
+        g->span_first = first->eid;
+        g->span = count;
+    }
+    ov_lisp_prefix_increment_by(&first->eid, count, &g->span_next);
+}
+
 static int map_register_receive(struct ov_lisp_interface *iface, struct stream *s, const struct sockaddr *src,
                                 uint32_t length)
 {
@@ -255,9 +342,7 @@ static int map_register_receive(struct ov_lisp_interface *iface, struct stream *
      * registered prefix, and 3 and 4 (a Map-Notify) of the last: counted
      * once for every run of consecutive prefixes of one table. */
     const int reg_number = etr.family == AF_INET6 ? 2 : 1, notify_number = etr.family == AF_INET6 ? 4 : 3;
-    struct ov_lisp_table *run_table = NULL;
-    struct prefix run_first, run_next;
-    uint32_t run_span = 0;
+    struct reg_runs runs = {.r = r, .iface = iface, .who = &who};
     struct ov_lisp_table *t = NULL;
     looked = 0;
     char e[INET6_ADDRSTRLEN + 8], a[INET6_ADDRSTRLEN];
@@ -268,11 +353,7 @@ static int map_register_receive(struct ov_lisp_interface *iface, struct stream *
             iid = rec->instance;
             t = r ? ov_lisp_router_table_find(r, iid) : NULL;
         }
-        if (!t) {
-            ov_lisp_log(7, "Unconfigured instance id %u in received Map Register\n", iid);
-            continue;
-        }
-        if ((t->auth_flags & OV_LISP_TBL_A_ALLOW_ALL) || ov_lisp_ms_eid_accepted(r, t, iid, &rec->eid)) {
+        if (t && ((t->auth_flags & OV_LISP_TBL_A_ALLOW_ALL) || ov_lisp_ms_eid_accepted(r, t, iid, &rec->eid))) {
             struct ov_lisp_record_data rd;
             memset(&rd, 0, sizeof rd);
             rd.ttl = rec->ttl;
@@ -283,32 +364,36 @@ static int map_register_receive(struct ov_lisp_interface *iface, struct stream *
             rd.reserved = rec->act_word & 0x0fff;
             rd.map_version = rec->map_version;
             rd.flags = proxy ? OV_LISP_REC_F_PROXY_REPLY : 0;
-            if (ov_lisp_ms_register_add(r, t, iface, iid, &rec->eid, 1, rec->locators, &who, &rd, NULL) == 0) {
-                if (run_span && t == run_table && rec->eid.prefixlen == run_next.prefixlen &&
-                    ov_lisp_addr_compare(&rec->eid, &run_next) == 0) {
-                    run_span++;
-                } else {
-                    if (run_span)
-                        ov_lisp_ms_learned_count_run(run_table, &who, &run_first, run_span, reg_number, 0);
-                    run_table = t;
-                    run_first = rec->eid;
-                    run_span = 1;
-                }
-                ov_lisp_prefix_increment_by(&rec->eid, 1, &run_next);
+            if (group_joins(&runs, t, rec, &rd)) {
+                runs.count++;
                 continue;
             }
+            group_end(&runs, reg_number);
+            runs.t = t;
+            runs.iid = iid;
+            runs.first = &recs[i];
+            runs.rd = rd;
+            runs.count = 1;
+            continue;
         }
-        ov_lisp_log(7, "EID Prefix %s is not configured on MS %s\n", ov_lisp_eid_text(&rec->eid, e, sizeof e),
-                    ov_lisp_prefix_text(&iface->started_addr, a, sizeof a));
+        /* What was gathered goes first: its lines come before this one's. */
+        group_end(&runs, reg_number);
+        if (!t)
+            ov_lisp_log(7, "Unconfigured instance id %u in received Map Register\n", iid);
+        else
+            ov_lisp_log(7, "EID Prefix %s is not configured on MS %s\n", ov_lisp_eid_text(&rec->eid, e, sizeof e),
+                        ov_lisp_prefix_text(&iface->started_addr, a, sizeof a));
     }
+    group_end(&runs, reg_number);
     reg_records_free(recs, decoded, on_stack);
 
     if (notify && !have_key) {
         ov_lisp_log(7, "No configured instance id in received Map Register, Not sending Map Notify Message\n");
         notify = 0;
     }
-    if (run_span)
-        ov_lisp_ms_learned_count_run(run_table, &who, &run_first, run_span, reg_number, notify ? notify_number : 0);
+    if (runs.span)
+        ov_lisp_ms_learned_count_run(runs.span_table, &who, &runs.span_first, runs.span, reg_number,
+                                     notify ? notify_number : 0);
     if (notify) {
         /* The Map-Notify is built in a buffer of this call: one heap block
          * of datagram size per Map-Register was a large allocation each. */

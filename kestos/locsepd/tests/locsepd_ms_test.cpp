@@ -297,6 +297,114 @@ TEST_F(LocsepdMs, EachRegisteredPrefixCountsItsMapRegistersAndTheLastItsMapNotif
 
 // A prefix registered by two ETRs keeps the last one as its registrant,
 // and both Map-Registers count.
+// What db5 keeps of every prefix of a Map-Register is what it keeps when
+// each record comes in a Map-Register of its own, whether consecutive
+// records say the same (and go in together) or not: the locator set and
+// who refers to it, the run's registrant and record fields, and the
+// prefix's context (registrant, record fields, TTL, counters). Twice: a
+// first registration, then a refresh over what the first made.
+TEST_F(LocsepdMs, RecordsOfOneMapRegisterAreKeptAsWhenEachCameAlone)
+{
+    ov_lisp_table* together = AddTable({.iid = 10, .auth = OV_LISP_TBL_A_AUTO_COMPOSE | OV_LISP_TBL_A_ALLOW_ALL});
+    ov_lisp_table* alone = AddTable({.index = 3, .iid = 11, .auth = OV_LISP_TBL_A_AUTO_COMPOSE | OV_LISP_TBL_A_ALLOW_ALL});
+    ASSERT_NE(together, nullptr);
+    ASSERT_NE(alone, nullptr);
+    struct Row {
+        int host;  // 10.9.0.<host>/32
+        uint32_t ttl;
+        const char* locator;
+        uint16_t map_version = 0;
+        bool other_instance = false;  // of an instance without a table
+    };
+    const std::vector<Row> rows = {
+        {1, 10, "198.51.100.1"}, {2, 10, "198.51.100.1"}, {3, 10, "198.51.100.1"},  // one run
+        {4, 10, "198.51.100.2"},                                                     // another locator
+        {5, 20, "198.51.100.2"}, {6, 20, "198.51.100.2"},                            // another TTL
+        {9, 20, "198.51.100.2"},                                                     // a gap
+        {10, 20, "198.51.100.2", 7},                                                 // another map version
+        {11, 20, "198.51.100.2", 7, true}, {12, 20, "198.51.100.2", 7},              // a foreign record between
+        {3, 30, "198.51.100.1"}, {4, 30, "198.51.100.1"}, {5, 30, "198.51.100.1"},  // over earlier ones
+    };
+    auto eid = [](int host) { return Eid4(("10.9.0." + std::to_string(host)).c_str(), 32); };
+    auto build = [&](const std::vector<Row>& of, uint32_t iid) {
+        stream* s = stream_create(1500);
+        uint8_t head[16] = {0x30, 0, 0, uint8_t(of.size())};
+        head[13] = OV_LISP_AUTH_KEY_ID_SHA1;
+        head[15] = 20;
+        stream_put(s, head, sizeof head);
+        const Bytes zero(20, 0);
+        stream_put(s, zero.data(), 20);
+        for (const Row& r : of) {
+            List locs;
+            locs.Add(Loc4(r.locator, OV_LISP_LOCATOR_F_REACHABLE));
+            const prefix e = eid(r.host);
+            EXPECT_GT(ov_lisp_mapping_record_encode(s, r.other_instance ? 99 : iid, r.ttl, r.map_version, &e, locs.list,
+                                                    OV_LISP_ACT_A_WORD, 0, 0, 0),
+                      0);
+        }
+        const char key[] = "Wotz";
+        EXPECT_EQ(ov_lisp_auth_sign(s->data, stream_get_endp(s), OV_SHA1, reinterpret_cast<const uint8_t*>(key), 4), 0);
+        Bytes out(s->data, s->data + stream_get_endp(s));
+        stream_destroy(s);
+        return out;
+    };
+    auto same_rec = [](const ov_lisp_record_data& a, const ov_lisp_record_data& b) {
+        return a.ttl == b.ttl && a.locator_count == b.locator_count && a.mask_len == b.mask_len && a.act == b.act &&
+               a.a_bit == b.a_bit && a.reserved == b.reserved && a.map_version == b.map_version && a.flags == b.flags;
+    };
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round ? "refreshed" : "first");
+        ASSERT_EQ(Receive(build(rows, 10)), 0);
+        for (const Row& r : rows)
+            ASSERT_EQ(Receive(build({r}, 11)), 0);
+        for (int host = 0; host < 16; host++) {
+            SCOPED_TRACE(host);
+            const prefix e = eid(host);
+            ov_lisp_db_range* a = ov_lisp_ms_db_match(Router(1), together, &e);
+            ov_lisp_db_range* b = ov_lisp_ms_db_match(Router(1), alone, &e);
+            ASSERT_EQ(a != nullptr, b != nullptr);
+            if (!a)
+                continue;
+            EXPECT_TRUE(prefix_same(&a->source, &b->source));
+            EXPECT_EQ(a->reg_iface, b->reg_iface);
+            EXPECT_TRUE(same_rec(a->rec, b->rec));
+            ASSERT_TRUE(a->set && b->set);
+            ASSERT_EQ(a->set->locators->count, b->set->locators->count);
+            EXPECT_EQ(a->set->bare_refs, b->set->bare_refs);
+            for (listnode *x = a->set->locators->head, *y = b->set->locators->head; x && y; x = x->next, y = y->next) {
+                const auto* p = static_cast<ov_lisp_db_locator*>(x->data);
+                const auto* q = static_cast<ov_lisp_db_locator*>(y->data);
+                EXPECT_TRUE(prefix_same(&p->loc.addr, &q->loc.addr));
+                EXPECT_EQ(p->loc.flags, q->loc.flags);
+                ASSERT_EQ(p->refs->count, q->refs->count);
+                for (listnode *i = p->refs->head, *j = q->refs->head; i && j; i = i->next, j = j->next) {
+                    const auto* u = static_cast<ov_lisp_rloc_ref*>(i->data);
+                    const auto* v = static_cast<ov_lisp_rloc_ref*>(j->data);
+                    // A reference's count says how many adds made it,
+                    // which nothing reads: a withdrawal takes the
+                    // registrant's reference whatever its count.
+                    EXPECT_TRUE(prefix_same(&u->registrant, &v->registrant));
+                    EXPECT_EQ(u->reg_iface, v->reg_iface);
+                }
+            }
+            const ov_lisp_db_prefix_ctx* c = ov_lisp_db_ctx_of(a, &e);
+            const ov_lisp_db_prefix_ctx* d = ov_lisp_db_ctx_of(b, &e);
+            ASSERT_TRUE(c && d);
+            EXPECT_TRUE(prefix_same(&c->registrant, &d->registrant));
+            EXPECT_TRUE(same_rec(c->rec, d->rec));
+            EXPECT_EQ(c->ttl_left, d->ttl_left);
+            EXPECT_EQ(c->phase, d->phase);
+            EXPECT_EQ(0, memcmp(c->counters, d->counters, sizeof c->counters));
+            // Without Map-Notify each Map-Register counts once for each of
+            // its prefixes.
+            const ov_lisp_ms_learned_stat* sa = ov_lisp_ms_learned_stat_get(together, nullptr, &e);
+            const ov_lisp_ms_learned_stat* sb = ov_lisp_ms_learned_stat_get(alone, nullptr, &e);
+            ASSERT_TRUE(sa && sb);
+            EXPECT_EQ(0, memcmp(sa->counters.counter, sb->counters.counter, sizeof sa->counters.counter));
+        }
+    }
+}
+
 TEST_F(LocsepdMs, APrefixKeepsItsLastRegistrant)
 {
     ov_lisp_table* t = AddTable({.auth = OV_LISP_TBL_A_AUTO_COMPOSE | OV_LISP_TBL_A_ALLOW_ALL});
