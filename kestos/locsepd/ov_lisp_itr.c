@@ -670,6 +670,8 @@ int ov_lisp_map_request_pkt_send(struct ov_lisp_map_request_ctx *m)
     struct stream *s = grant ? stream_create(OV_LISP_BUF_SIZE) : NULL;
     struct internal_ms in = {0};
     uint32_t used = 0;
+    /* A pass's Map-Requests leave in batches. */
+    ov_lisp_tx_batch_begin();
     for (; used < grant && s; used++) {
         uint32_t at = c->offset + m->handled;
         if (m->unresolved_only) {
@@ -697,6 +699,7 @@ int ov_lisp_map_request_pkt_send(struct ov_lisp_map_request_ctx *m)
         }
         advance(m);
     }
+    ov_lisp_tx_batch_end();
     if (s)
         stream_destroy(s);
     if (grant > used)
