@@ -95,13 +95,31 @@ std::unique_ptr<T> As(std::unique_ptr<Object> object)
     return std::unique_ptr<T>(typed);
 }
 
+// The slot decodes the record straight into itself; a null record empties it.
+template <class Slot>
+void HoldRecord(Slot& slot, const EmProto_EBlob& rawBody, const IndexRecord* record)
+{
+    if (record == nullptr) {
+        slot.reset();
+    } else {
+        HoldIndexed(slot, rawBody, *record);
+    }
+}
+
 // Fills an entry with the group's objects, each fetched by its position.
 template <class Fetch>
 void FillEntry(FilterSpecDescriptor& entry, const FlowGroup& group, bool withFlowSpec, Fetch&& fetch)
 {
-    if (withFlowSpec && group.flowSpec >= 0) entry.AdoptFlowSpec(As<ObjFlowSpec>(fetch(group.flowSpec)));
-    entry.Adopt(As<ObjFilterSpec>(fetch(group.filterSpec)), As<ObjLabel>(fetch(group.label)),
-                As<ObjRecordRoute>(fetch(group.recordRoute)));
+    if constexpr (requires { fetch.Record(0); }) {
+        // Objects of a received message's index go straight into the entry.
+        if (withFlowSpec && group.flowSpec >= 0) entry.AdoptFlowSpec(fetch.RawBody(), fetch.Record(group.flowSpec));
+        entry.Adopt(fetch.RawBody(), fetch.Record(group.filterSpec), fetch.Record(group.label),
+                    fetch.Record(group.recordRoute));
+    } else {
+        if (withFlowSpec && group.flowSpec >= 0) entry.AdoptFlowSpec(As<ObjFlowSpec>(fetch(group.flowSpec)));
+        entry.Adopt(As<ObjFilterSpec>(fetch(group.filterSpec)), As<ObjLabel>(fetch(group.label)),
+                    As<ObjRecordRoute>(fetch(group.recordRoute)));
+    }
     for (const auto& [s2l, srro] : group.subLsps) {
         S2LSubLspFlowDescriptor d;
         d.Adopt(As<ObjS2LSubLsp>(fetch(s2l)), As<ObjP2MPSRRO>(fetch(srro)));
@@ -124,6 +142,8 @@ struct IndexSource {
     {
         return pos < 0 ? nullptr : Object::DecodeIndexed(rawBody, index[static_cast<size_t>(pos)]);
     }
+    const IndexRecord* Record(int pos) const { return pos < 0 ? nullptr : &index[static_cast<size_t>(pos)]; }
+    const EmProto_EBlob& RawBody() const { return rawBody; }
 };
 
 // The senders of a decoded object list; what is fetched leaves the list.
@@ -297,9 +317,17 @@ void FilterSpecDescriptor::Reset()
 void FilterSpecDescriptor::Adopt(std::unique_ptr<ObjFilterSpec> filter, std::unique_ptr<ObjLabel> label,
                                  std::unique_ptr<ObjRecordRoute> route)
 {
-    m_filterSpec = std::move(filter);
-    m_label = std::move(label);
-    m_recordRoute = std::move(route);
+    m_filterSpec.reset(filter.release());
+    m_label.reset(label.release());
+    m_recordRoute.reset(route.release());
+}
+
+void FilterSpecDescriptor::Adopt(const EmProto_EBlob& rawBody, const IndexRecord* filter, const IndexRecord* label,
+                                 const IndexRecord* route)
+{
+    HoldRecord(m_filterSpec, rawBody, filter);
+    HoldRecord(m_label, rawBody, label);
+    HoldRecord(m_recordRoute, rawBody, route);
 }
 
 // --- WF ------------------------------------------------------------------------------------------
@@ -430,7 +458,13 @@ FFFlowDescriptor::SenderEntry& FFFlowDescriptor::SenderEntry::operator=(const Se
 
 bool FFFlowDescriptor::SenderEntry::AdoptFlowSpec(std::unique_ptr<ObjFlowSpec> flowSpec)
 {
-    m_flowSpec = std::move(flowSpec);
+    m_flowSpec.reset(flowSpec.release());
+    return true;
+}
+
+bool FFFlowDescriptor::SenderEntry::AdoptFlowSpec(const EmProto_EBlob& rawBody, const IndexRecord* record)
+{
+    HoldRecord(m_flowSpec, rawBody, record);
     return true;
 }
 
@@ -466,7 +500,7 @@ bool FFFlowDescriptor::SetObjects(ObjectList& list)
         const std::vector<FlowGroup> groups = source.Groups();
         for (size_t i = 0; i < groups.size(); ++i) {
             if (i == 0) {
-                m_flowSpec = As<ObjFlowSpec>(source(groups[0].flowSpec));
+                m_flowSpec.reset(As<ObjFlowSpec>(source(groups[0].flowSpec)).release());
                 FillEntry(m_first, groups[0], false, source);
                 found = true;
             } else {

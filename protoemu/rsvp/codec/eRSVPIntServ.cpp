@@ -391,32 +391,50 @@ uint32_t EncodeMessage(EmProto_EBlob& blob, uint32_t pos, const DataBlockList& b
     return EncodeIntServBlocks(blob, pos, list.data(), list.size());
 }
 
+const std::type_info* IntServObjectType(const EmProto_EBlob& blob, uint32_t pos, uint8_t classNum,
+                                       uint32_t bodyLength)
+{
+    IntServHeader h;
+    if (!ReadIntServHeader(Wire::Body(blob, pos, bodyLength), h) || (h.first >> 4) != 0) return nullptr;
+    // The RSVP class and the message length select the object; the blocks'
+    // service numbers play no part.
+    const uint16_t words = h.words;
+    if (classNum == ERSVP::kClassSenderTSpec && words == 7) return &typeid(ERSVP::ObjIntServSenderTSpec);
+    if (classNum == ERSVP::kClassAdSpec) return &typeid(ERSVP::ObjAdSpec);
+    if (classNum == ERSVP::kClassFlowSpec && words == 7) return &typeid(ERSVP::ObjControlledLoadFlowSpec);
+    if (classNum == ERSVP::kClassFlowSpec && words == 10) return &typeid(ERSVP::ObjGuaranteedServiceFlowSpec);
+    return nullptr;
+}
+
+uint32_t FillIntServObject(const EmProto_EBlob& blob, uint32_t pos, uint8_t, uint32_t bodyLength,
+                           ERSVP::Object& into, EmProto_EStringList* trace)
+{
+    into.SetBodyLength(bodyLength - kHeaderLength);
+    return kHeaderLength + into.DecodeChecked(blob, pos + kHeaderLength, trace);
+}
+
 uint32_t DecodeIntServObject(const EmProto_EBlob& blob, uint32_t pos, uint8_t classNum, uint32_t bodyLength,
                              std::unique_ptr<ERSVP::Object>& out, EmProto_EStringList* trace)
 {
     out.reset();
     IntServHeader h;
     if (!ReadIntServHeader(Wire::Body(blob, pos, bodyLength), h)) return 0;
-    if ((h.first >> 4) != 0) return kHeaderLength;
-    const uint16_t words = h.words;
-    // The RSVP class and the message length select the object; the blocks'
-    // service numbers play no part.
+    const std::type_info* type = IntServObjectType(blob, pos, classNum, bodyLength);
     std::unique_ptr<ERSVP::Object> object;
-    if (classNum == ERSVP::kClassSenderTSpec && words == 7) {
-        object = std::make_unique<ERSVP::ObjIntServSenderTSpec>();
-    } else if (classNum == ERSVP::kClassAdSpec) {
-        object = std::make_unique<ERSVP::ObjAdSpec>();
-    } else if (classNum == ERSVP::kClassFlowSpec && words == 7) {
-        object = std::make_unique<ERSVP::ObjControlledLoadFlowSpec>();
-    } else if (classNum == ERSVP::kClassFlowSpec && words == 10) {
-        object = std::make_unique<ERSVP::ObjGuaranteedServiceFlowSpec>();
-    } else {
+    if (type == nullptr) {
         return kHeaderLength;
+    } else if (*type == typeid(ERSVP::ObjIntServSenderTSpec)) {
+        object = std::make_unique<ERSVP::ObjIntServSenderTSpec>();
+    } else if (*type == typeid(ERSVP::ObjAdSpec)) {
+        object = std::make_unique<ERSVP::ObjAdSpec>();
+    } else if (*type == typeid(ERSVP::ObjControlledLoadFlowSpec)) {
+        object = std::make_unique<ERSVP::ObjControlledLoadFlowSpec>();
+    } else {
+        object = std::make_unique<ERSVP::ObjGuaranteedServiceFlowSpec>();
     }
-    object->SetBodyLength(bodyLength - kHeaderLength);
-    const uint32_t consumed = object->DecodeChecked(blob, pos + kHeaderLength, trace);
+    const uint32_t consumed = FillIntServObject(blob, pos, 0, bodyLength, *object, trace);
     out = std::move(object);
-    return kHeaderLength + consumed;
+    return consumed;
 }
 
 }  // namespace EIntServ

@@ -275,14 +275,7 @@ void Message::DecodeAllObjects(ObjectList& list) const
 
 ObjMessageId* Message::GetMessageId()
 {
-    if (!m_messageId) {
-        std::unique_ptr<Object> object = FindObject(kClassMessageId);
-        if (auto* id = dynamic_cast<ObjMessageId*>(object.get())) {
-            object.release();
-            m_messageId.reset(id);
-        }
-    }
-    return m_messageId.get();
+    return HoldFromIndex(*this, kClassMessageId, m_messageId);
 }
 
 void Message::SetMessageId(const ObjMessageId& id)
@@ -290,7 +283,7 @@ void Message::SetMessageId(const ObjMessageId& id)
     if (m_messageId) {
         *m_messageId = id;
     } else {
-        m_messageId = std::make_unique<ObjMessageId>(id);
+        m_messageId.emplace(id);
     }
 }
 

@@ -80,9 +80,4 @@ uint32_t ObjAdSpec::Read(const EmProto_EBlob& blob, uint32_t pos, uint8_t, uint3
     return EIntServ::DecodeIntServObject(blob, pos, kClassAdSpec, bodyLength, out, trace);
 }
 
-void ObjAdSpec::Replace(std::unique_ptr<ObjAdSpec>& slot, const ObjAdSpec* other)
-{
-    AssignCopyOf(slot, other);
-}
-
 }  // namespace ERSVP

@@ -50,9 +50,4 @@ bool ObjDetour::CopyFrom(const Object* other)
     return CopyFromSameClass(*this, other);
 }
 
-bool TakeDetour(ObjectList& list, std::unique_ptr<ObjDetour>& holder)
-{
-    return TakeFirstOf(holder, list);
-}
-
 }  // namespace ERSVP

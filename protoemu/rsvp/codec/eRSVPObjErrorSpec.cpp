@@ -73,16 +73,6 @@ uint32_t ObjErrorSpec::DecodeErrorSpec(const EmProto_EBlob& blob, uint32_t pos, 
     return bodyLength;
 }
 
-bool ObjErrorSpec::TakeFirst(std::unique_ptr<ObjErrorSpec>& slot, ObjectList& list)
-{
-    return TakeFirstOf(slot, list);
-}
-
-void ObjErrorSpec::AssignCopy(std::unique_ptr<ObjErrorSpec>& slot, const ObjErrorSpec* error)
-{
-    ReplaceWithClone(slot, error);
-}
-
 // --- the value forms of the codes (RFC 2205 appendix B, RFC 3209 section 7) -----------
 
 bool ObjErrAdmissionControlFailure::CopyFrom(const Object* other)

@@ -28,17 +28,10 @@ uint32_t ObjFlowSpec::Read(const EmProto_EBlob& blob, uint32_t pos, uint8_t cTyp
     }
 }
 
-bool ObjFlowSpec::TakeFirst(std::unique_ptr<ObjFlowSpec>& slot, ObjectList& list)
+bool ObjFlowSpec::IsIntServOrCoS(const ObjFlowSpec& f)
 {
-    return TakeFirstOf(slot, list, [](const ObjFlowSpec& f) {
-        return dynamic_cast<const ObjControlledLoadFlowSpec*>(&f) != nullptr ||
-               dynamic_cast<const ObjCoSFlowSpec*>(&f) != nullptr;
-    });
-}
-
-void ObjFlowSpec::AssignClone(std::unique_ptr<ObjFlowSpec>& slot, const ObjFlowSpec* source)
-{
-    ReplaceWithClone(slot, source);
+    return dynamic_cast<const ObjControlledLoadFlowSpec*>(&f) != nullptr ||
+           dynamic_cast<const ObjCoSFlowSpec*>(&f) != nullptr;
 }
 
 std::unique_ptr<ObjFlowSpec> ObjFlowSpec::FromSenderTSpec(const Object* object)

@@ -41,11 +41,6 @@ bool ObjNextHop::CopyFrom(const Object* other)
     return CopyFromKind(*this, other);
 }
 
-void ObjNextHop::AssignCopy(std::unique_ptr<ObjNextHop>& slot, const ObjNextHop* source)
-{
-    AssignCopyOf(slot, source);
-}
-
 // --- TIME_VALUES (RFC 2205, appendix A.4) ----------------------------------------------
 
 uint32_t ObjTimeValues::Encode(EmProto_EBlob& blob, uint32_t pos) const
@@ -66,11 +61,6 @@ std::string ObjTimeValues::ToString() const
 bool ObjTimeValues::CopyFrom(const Object* other)
 {
     return CopyFromKind(*this, other);
-}
-
-void ObjTimeValues::AssignCopy(std::unique_ptr<ObjTimeValues>& slot, const ObjTimeValues* source)
-{
-    AssignCopyOf(slot, source);
 }
 
 // --- STYLE (RFC 2205, appendix A.7) ---------------------------------------------------
@@ -132,11 +122,6 @@ void ObjStyle::SetSenderSelection(uint8_t value)
 void ObjStyle::SetStyle(uint8_t value)
 {
     m_optionVector = (m_optionVector & ~0x1Fu) | value;
-}
-
-void ObjStyle::AssignCopy(std::unique_ptr<ObjStyle>& slot, const ObjStyle* source)
-{
-    AssignCopyOf(slot, source);
 }
 
 // --- SCOPE (RFC 2205, appendix A.6) ---------------------------------------------------
@@ -207,11 +192,6 @@ bool ObjScope::GetAddress(unsigned position, EmProto_EIPAddress& out) const
 void ObjScope::SetAddress(unsigned position, const EmProto_EIPAddress& address)
 {
     if (position < m_addresses.size()) m_addresses[position] = address;
-}
-
-void ObjScope::AssignCopy(std::unique_ptr<ObjScope>& slot, const ObjScope* source)
-{
-    AssignCopyOf(slot, source);
 }
 
 }  // namespace ERSVP

@@ -30,11 +30,6 @@ void ObjS2LSubLsp::SetDestination(const EmProto_EIPAddress& address)
     SetCType(address.GetFamily() == EmProto_EIPAddress::kFamilyIPv6 ? 2 : 1);
 }
 
-void ObjS2LSubLsp::AssignCopy(std::unique_ptr<ObjS2LSubLsp>& slot, const ObjS2LSubLsp* object)
-{
-    ReplaceWithClone(slot, object);
-}
-
 // --- descriptors -------------------------------------------------------------------------
 
 S2LSubLspDescriptor::S2LSubLspDescriptor(const S2LSubLspDescriptor& other)

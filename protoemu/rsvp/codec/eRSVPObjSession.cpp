@@ -75,16 +75,6 @@ bool ObjSession::operator<(const ObjSession& other) const
     return m_protocolId < other.m_protocolId;
 }
 
-bool ObjSession::TakeFirst(std::unique_ptr<ObjSession>& slot, ObjectList& list)
-{
-    return TakeFirstOf(slot, list);
-}
-
-void ObjSession::AssignClone(std::unique_ptr<ObjSession>& slot, const ObjSession* source)
-{
-    ReplaceWithClone(slot, source);
-}
-
 // --- tunnel sessions (RFC 3209, sections 4.6.1.1 and 4.6.1.2; RFC 4875, 19.1) -----
 
 namespace {

@@ -64,17 +64,6 @@ bool ObjSessionAttributeLSPTunnel::CopyFrom(const Object* other)
     return CopyFromSameClass(*this, other);
 }
 
-bool ObjSessionAttributeLSPTunnel::TakeFirst(std::unique_ptr<ObjSessionAttributeLSPTunnel>& slot, ObjectList& list)
-{
-    return TakeFirstOf(slot, list);
-}
-
-void ObjSessionAttributeLSPTunnel::AssignClone(std::unique_ptr<ObjSessionAttributeLSPTunnel>& slot,
-                                               const ObjSessionAttributeLSPTunnel* source)
-{
-    ReplaceWithClone(slot, source);
-}
-
 uint32_t ObjSessionAttributeLSPTunnelRA::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     Object::Encode(blob, pos);
@@ -148,16 +137,6 @@ std::string ObjFastReroute::ToString() const
 bool ObjFastReroute::CopyFrom(const Object* other)
 {
     return CopyFromKind(*this, other);
-}
-
-bool ObjFastReroute::TakeFirst(std::unique_ptr<ObjFastReroute>& slot, ObjectList& list)
-{
-    return TakeFirstOf(slot, list);
-}
-
-void ObjFastReroute::AssignCopy(std::unique_ptr<ObjFastReroute>& slot, const ObjFastReroute* source)
-{
-    AssignCopyOf(slot, source);
 }
 
 }  // namespace ERSVP

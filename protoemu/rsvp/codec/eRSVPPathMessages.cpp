@@ -40,12 +40,6 @@ bool IsPointToPointTunnel(uint8_t sessionType)
     return sessionType == ObjSession::kCTypeLspTunnelIPv4 || sessionType == ObjSession::kCTypeLspTunnelIPv6;
 }
 
-bool IsSenderTSpec(const ObjFlowSpec& object)
-{
-    return dynamic_cast<const ObjIntServSenderTSpec*>(&object) != nullptr ||
-           dynamic_cast<const ObjCoSSenderTSpec*>(&object) != nullptr;
-}
-
 }  // namespace
 
 // --- POLICY_DATA ---------------------------------------------------------------------------
@@ -140,9 +134,19 @@ ObjSenderTemplate* SenderDescriptor::GetSenderTemplate()
     return HoldFromIndex(m_index, m_rawBody, kClassSenderTemplate, m_senderTemplate);
 }
 
+bool SenderDescriptor::IsSenderTSpec(const ObjFlowSpec& object)
+{
+    return dynamic_cast<const ObjIntServSenderTSpec*>(&object) != nullptr ||
+           dynamic_cast<const ObjCoSSenderTSpec*>(&object) != nullptr;
+}
+
 void SenderDescriptor::SetSenderTSpec(const ObjFlowSpec& object)
 {
-    m_senderTSpec.reset(IsSenderTSpec(object) ? object.Clone() : nullptr);
+    if (IsSenderTSpec(object)) {
+        ReplaceWithClone(m_senderTSpec, &object);
+    } else {
+        m_senderTSpec.reset();
+    }
 }
 
 ObjFlowSpec* SenderDescriptor::GetSenderTSpec()
@@ -212,11 +216,6 @@ uint32_t SenderDescriptor::ReadSenderTSpec(const EmProto_EBlob& blob, uint32_t p
     const uint32_t consumed = tspec->DecodeChecked(blob, pos, trace);
     out = std::move(tspec);
     return consumed;
-}
-
-bool SenderDescriptor::TakeSenderTSpec(std::unique_ptr<ObjFlowSpec>& slot, ObjectList& list)
-{
-    return TakeFirstOf(slot, list, IsSenderTSpec);
 }
 
 // --- what the three messages share -----------------------------------------------------------

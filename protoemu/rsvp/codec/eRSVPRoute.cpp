@@ -314,29 +314,14 @@ void ObjExplicitRoute::AdoptSubobject(RouteSubobject* sub)
     if (sub != nullptr) m_subobjects.emplace_back(sub);
 }
 
-void ObjExplicitRoute::AssignCopy(std::unique_ptr<ObjExplicitRoute>& slot, const ObjExplicitRoute* route)
-{
-    AssignCopyOf(slot, route);
-}
-
 bool ObjRecordRoute::CopyFrom(const Object* other)
 {
     return CopyFromKind(*this, other);
 }
 
-void ObjRecordRoute::AssignCopy(std::unique_ptr<ObjRecordRoute>& slot, const ObjExplicitRoute* route)
-{
-    AssignCopyOf(slot, route);
-}
-
 bool ObjP2MPSERO::CopyFrom(const Object* other)
 {
     return CopyFromSameClass(*this, other);
-}
-
-void ObjP2MPSERO::AssignCopy(std::unique_ptr<ObjP2MPSERO>& slot, const ObjP2MPSERO* route)
-{
-    AssignCopyOf(slot, route);
 }
 
 bool ObjP2MPSRRO::CopyFrom(const Object* other)

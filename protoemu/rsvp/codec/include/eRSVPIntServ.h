@@ -328,5 +328,11 @@ uint32_t EncodeMessage(EmProto_EBlob& blob, uint32_t pos, const DataBlockList& b
 // Returns the body bytes consumed.
 uint32_t DecodeIntServObject(const EmProto_EBlob& blob, uint32_t pos, uint8_t classNum, uint32_t bodyLength,
                              std::unique_ptr<ERSVP::Object>& out, EmProto_EStringList* trace = nullptr);
+// The class DecodeIntServObject makes of a body (null for none), and its
+// decode of the body into a default-constructed object of that class.
+const std::type_info* IntServObjectType(const EmProto_EBlob& blob, uint32_t pos, uint8_t classNum,
+                                       uint32_t bodyLength);
+uint32_t FillIntServObject(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uint32_t bodyLength,
+                           ERSVP::Object& into, EmProto_EStringList* trace);
 
 }  // namespace EIntServ

@@ -31,7 +31,11 @@ public:
     uint32_t GetLogicalInterfaceHandle() const { return m_handle; }
     void SetLogicalInterfaceHandle(uint32_t handle) { m_handle = handle; }
 
-    static void AssignCopy(std::unique_ptr<ObjNextHop>& slot, const ObjNextHop* source);
+    template <class Slot>
+    static void AssignCopy(Slot& slot, const ObjNextHop* source)
+    {
+        AssignCopyOf(slot, source);
+    }
 
 private:
     EmProto_EIPAddress m_hopAddress;
@@ -54,7 +58,11 @@ public:
     uint32_t GetRefreshPeriod() const { return m_refreshPeriod; }
     void SetRefreshPeriod(uint32_t ms) { m_refreshPeriod = ms; }
 
-    static void AssignCopy(std::unique_ptr<ObjTimeValues>& slot, const ObjTimeValues* source);
+    template <class Slot>
+    static void AssignCopy(Slot& slot, const ObjTimeValues* source)
+    {
+        AssignCopyOf(slot, source);
+    }
 
 private:
     uint32_t m_refreshPeriod = 0;
@@ -96,7 +104,11 @@ public:
     void SetStyle(uint8_t value);
     uint8_t GetStyle() const { return static_cast<uint8_t>(m_optionVector & 0x1F); }
 
-    static void AssignCopy(std::unique_ptr<ObjStyle>& slot, const ObjStyle* source);
+    template <class Slot>
+    static void AssignCopy(Slot& slot, const ObjStyle* source)
+    {
+        AssignCopyOf(slot, source);
+    }
 
 private:
     uint8_t m_flags = 0;
@@ -121,7 +133,11 @@ public:
     void SetAddress(unsigned position, const EmProto_EIPAddress& address);
     void ClearAddresses() { m_addresses.clear(); }
 
-    static void AssignCopy(std::unique_ptr<ObjScope>& slot, const ObjScope* source);
+    template <class Slot>
+    static void AssignCopy(Slot& slot, const ObjScope* source)
+    {
+        AssignCopyOf(slot, source);
+    }
 
 private:
     std::vector<EmProto_EIPAddress> m_addresses;

@@ -72,8 +72,8 @@ protected:
     bool ValidateFlowDescriptor();
     bool AppendFlowDescriptor(ObjectRefs& list) { return m_flow && m_flow->GetObjects(list); }
 
-    std::unique_ptr<ObjSession> m_session;
-    std::unique_ptr<ObjStyle> m_style;
+    ObjectSlot<ObjSession, ObjLSPTunnelSession> m_session;
+    ObjectSlot<ObjStyle> m_style;
     std::unique_ptr<WFFlowDescriptor> m_flow;
 
 private:
@@ -116,13 +116,13 @@ public:
     ObjLabel* GetLabel() { return HoldFromIndex(*this, kClassLabel, m_labelView); }
 
 private:
-    std::unique_ptr<ObjNextHop> m_hop;
-    std::unique_ptr<ObjTimeValues> m_timeValues;
-    std::unique_ptr<ObjResvConfirm> m_resvConfirm;
-    std::unique_ptr<ObjScope> m_scope;
+    ObjectSlot<ObjNextHop> m_hop;
+    ObjectSlot<ObjTimeValues> m_timeValues;
+    ObjectSlot<ObjResvConfirm> m_resvConfirm;
+    ObjectSlot<ObjScope> m_scope;
     PolicyDataList m_policyData;
-    std::unique_ptr<ObjS2LSubLsp> m_s2lView;
-    std::unique_ptr<ObjLabel> m_labelView;
+    ObjectSlot<ObjS2LSubLsp> m_s2lView;
+    ObjectSlot<ObjLabel> m_labelView;
 };
 
 class ResvTear : public ReservationMessage {
@@ -148,8 +148,8 @@ public:
     ObjStyle* GetStyle() const { return m_style.get(); }
 
 private:
-    std::unique_ptr<ObjNextHop> m_hop;
-    std::unique_ptr<ObjScope> m_scope;
+    ObjectSlot<ObjNextHop> m_hop;
+    ObjectSlot<ObjScope> m_scope;
 };
 
 class ResvErr : public ReservationMessage {
@@ -186,9 +186,9 @@ public:
     ObjPolicyData* GetPolicyData(unsigned n) const { return n < m_policyData.size() ? m_policyData[n].get() : nullptr; }
 
 private:
-    std::unique_ptr<ObjNextHop> m_hop;
+    ObjectSlot<ObjNextHop> m_hop;
     std::unique_ptr<ObjErrorSpec> m_errorSpec;
-    std::unique_ptr<ObjScope> m_scope;
+    ObjectSlot<ObjScope> m_scope;
     PolicyDataList m_policyData;
 };
 
@@ -224,7 +224,7 @@ public:
 
 private:
     std::unique_ptr<ObjErrorSpec> m_errorSpec;
-    std::unique_ptr<ObjResvConfirm> m_resvConfirm;
+    ObjectSlot<ObjResvConfirm> m_resvConfirm;
 };
 
 }  // namespace ERSVP

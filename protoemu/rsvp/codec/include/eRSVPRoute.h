@@ -194,7 +194,11 @@ public:
     void AdoptSubobject(RouteSubobject* sub);
     void ClearSubobjects() { m_subobjects.clear(); }
 
-    static void AssignCopy(std::unique_ptr<ObjExplicitRoute>& slot, const ObjExplicitRoute* route);
+    template <class Slot>
+    static void AssignCopy(Slot& slot, const ObjExplicitRoute* route)
+    {
+        AssignCopyOf(slot, route);
+    }
 
 protected:
     explicit ObjExplicitRoute(uint8_t classNum, uint8_t cType) : Object(classNum, cType) {}
@@ -224,7 +228,11 @@ public:
 
     // Always a record route; class number and the other header fields come
     // from `route`.
-    static void AssignCopy(std::unique_ptr<ObjRecordRoute>& slot, const ObjExplicitRoute* route);
+    template <class Slot>
+    static void AssignCopy(Slot& slot, const ObjExplicitRoute* route)
+    {
+        AssignCopyOf(slot, route);
+    }
 
 protected:
     ObjRecordRoute(uint8_t classNum, uint8_t cType) : ObjExplicitRoute(classNum, cType) {}
@@ -249,7 +257,11 @@ public:
     bool CopyFrom(const Object* other) override;
     virtual std::string GetClassName() const { return "ObjP2MPSERO"; }
 
-    static void AssignCopy(std::unique_ptr<ObjP2MPSERO>& slot, const ObjP2MPSERO* route);
+    template <class Slot>
+    static void AssignCopy(Slot& slot, const ObjP2MPSERO* route)
+    {
+        AssignCopyOf(slot, route);
+    }
 };
 
 class ObjP2MPSRRO : public ObjRecordRoute {
