@@ -179,22 +179,32 @@ struct AcceptedObject {
     uint8_t classNum;
     CTypeSet cTypes;
 };
-// The first record of the index the table refuses; false when none is.
+// The rows of a message kind as a table by class number.
+struct AcceptedClasses {
+    CTypeSet cTypes[256] = {};
+    bool known[256] = {};
+};
 template <std::size_t N>
-bool FindRefusedObject(const ObjectIndex& index, const AcceptedObject (&table)[N], const IndexRecord*& refused,
-                       bool& unknownClass)
+constexpr AcceptedClasses MakeAcceptedClasses(const AcceptedObject (&rows)[N])
+{
+    AcceptedClasses table;
+    for (const AcceptedObject& row : rows) {
+        if (table.known[row.classNum]) continue;  // the first row of a class decides
+        table.known[row.classNum] = true;
+        table.cTypes[row.classNum] = row.cTypes;
+    }
+    return table;
+}
+
+// The first record of the index the table refuses; false when none is.
+inline bool FindRefusedObject(const ObjectIndex& index, const AcceptedClasses& table, const IndexRecord*& refused,
+                              bool& unknownClass)
 {
     for (const IndexRecord& record : index) {
-        const AcceptedObject* row = nullptr;
-        for (const AcceptedObject& a : table) {
-            if (a.classNum == record.classNum) {
-                row = &a;
-                break;
-            }
-        }
-        if (row == nullptr ? record.classNum < 128 : !row->cTypes.Has(record.cType)) {
+        const bool known = table.known[record.classNum];
+        if (!known ? record.classNum < 128 : !table.cTypes[record.classNum].Has(record.cType)) {
             refused = &record;
-            unknownClass = row == nullptr;
+            unknownClass = !known;
             return true;
         }
     }
@@ -204,8 +214,8 @@ bool FindRefusedObject(const ObjectIndex& index, const AcceptedObject (&table)[N
 // True when the table accepts every object of the message's index;
 // otherwise the first refused one goes to the message's unknown-object
 // fields.
-template <class M, std::size_t N>
-bool AcceptsEveryObject(M& message, const AcceptedObject (&table)[N])
+template <class M>
+bool AcceptsEveryObject(M& message, const AcceptedClasses& table)
 {
     const IndexRecord* refused = nullptr;
     bool unknownClass = false;

@@ -238,16 +238,22 @@ uint32_t DataBlock::Encode(EmProto_EBlob& blob, uint32_t pos) const
 uint32_t DataBlock::Decode(const EmProto_EBlob& blob, uint32_t pos, std::unique_ptr<DataBlock>& out, uint64_t end)
 {
     out.reset();
+    auto block = std::make_unique<DataBlock>();
+    const uint32_t consumed = block->DecodeFrom(blob, pos, end);
+    if (consumed != 0) out = std::move(block);
+    return consumed;
+}
+
+uint32_t DataBlock::DecodeFrom(const EmProto_EBlob& blob, uint32_t pos, uint64_t end)
+{
     const Wire::EWireReader r = IntServSpan(blob, pos, end);
     IntServHeader h;
     if (!ReadIntServHeader(r, h)) return 0;
-    auto block = std::make_unique<DataBlock>(h.first);
-    block->SetBreakBit((h.second & kBreakBit) != 0);
+    m_parameters.clear();  // its room is kept for the parameters read
+    m_serviceNumber = h.first;
+    SetBreakBit((h.second & kBreakBit) != 0);
     const uint32_t length = uint32_t{h.words} * 4;
-    if (!r.HasAt(kHeaderLength, length)) {
-        out = std::move(block);
-        return kHeaderLength;
-    }
+    if (!r.HasAt(kHeaderLength, length)) return kHeaderLength;
     const uint64_t limit = uint64_t{pos} + r.Size();
     const uint64_t blockEnd = uint64_t{pos} + kHeaderLength + length;
     uint64_t consumed = 0;
@@ -256,9 +262,8 @@ uint32_t DataBlock::Decode(const EmProto_EBlob& blob, uint32_t pos, std::unique_
         consumed +=
             DecodeParameterIn(blob, static_cast<uint32_t>(pos + kHeaderLength + consumed), p, limit, blockEnd);
         if (!p) break;
-        block->AddParameter(std::move(p));
+        AddParameter(std::move(p));
     }
-    out = std::move(block);
     return static_cast<uint32_t>(kHeaderLength + consumed);
 }
 

@@ -116,8 +116,13 @@ uint16_t Message::Checksum(const EmProto_EBlob& blob, uint32_t pos, uint32_t len
     const Wire::EWireReader r = Wire::Body(blob, pos, length);
     const unsigned char* p = r.Data();
     const std::size_t n = r.Size();
+    // Big-endian 32-bit words: 2^16 is 1 modulo 0xFFFF, so folding their
+    // sum gives the sum of the 16-bit words.
     uint64_t sum = 0;
     std::size_t i = 0;
+    for (; i + 3 < n; i += 4) {
+        sum += (uint32_t{p[i]} << 24) | (uint32_t{p[i + 1]} << 16) | (uint32_t{p[i + 2]} << 8) | p[i + 3];
+    }
     for (; i + 1 < n; i += 2) sum += (uint32_t{p[i]} << 8) | p[i + 1];
     if (i < n) sum += uint32_t{p[i]} << 8;
     // The checksum field counts as zero.

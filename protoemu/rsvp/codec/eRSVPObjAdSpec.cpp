@@ -32,11 +32,11 @@ uint32_t ObjAdSpec::Decode(const EmProto_EBlob& blob, uint32_t pos)
     const uint64_t end = uint64_t{pos} + GetBodyLength();
     uint32_t consumed = 0;
     while (consumed < GetBodyLength()) {
-        std::unique_ptr<EIntServ::DataBlock> block;
-        const uint32_t n = EIntServ::DataBlock::Decode(blob, pos + consumed, block, end);
+        EIntServ::DataBlock block;
+        const uint32_t n = block.DecodeFrom(blob, pos + consumed, end);
         if (n == 0) break;
         consumed += n;
-        if (block) m_blocks.push_back(std::move(*block));
+        m_blocks.push_back(std::move(block));
     }
     return consumed;
 }

@@ -77,10 +77,8 @@ uint32_t ObjControlledLoadFlowSpec::Encode(EmProto_EBlob& blob, uint32_t pos) co
 
 uint32_t ObjControlledLoadFlowSpec::Decode(const EmProto_EBlob& blob, uint32_t pos)
 {
-    std::unique_ptr<EIntServ::DataBlock> block;
-    const uint32_t consumed = EIntServ::DataBlock::Decode(blob, pos, block, uint64_t{pos} + GetBodyLength());
-    if (block) m_block = std::move(*block);
-    return consumed;
+    // Without a block header the body stays as it was.
+    return m_block.DecodeFrom(blob, pos, uint64_t{pos} + GetBodyLength());
 }
 
 bool ObjControlledLoadFlowSpec::CopyFrom(const Object* other)

@@ -12,7 +12,7 @@ using Wire::kAnyCType;
 
 // The classes and C-Types a Path may carry (RFC 2205, 2961, 3209, 3473,
 // 4090, 4875).
-const Wire::AcceptedObject kPathObjects[] = {
+constexpr Wire::AcceptedObject kPathObjects[] = {
     {kClassSession, CTypes({1, 2, 7, 8, 13, 14})},
     {kClassRsvpHop, CTypes({1, 2})},
     {kClassTimeValues, CTypes({1})},
@@ -32,6 +32,7 @@ const Wire::AcceptedObject kPathObjects[] = {
     {kClassFastReroute, CTypes({1})},
     {kClassSessionAttribute, CTypes({1, 7})},
 };
+constexpr Wire::AcceptedClasses kPathClasses = Wire::MakeAcceptedClasses(kPathObjects);
 
 // The encoder asks a LABEL_REQUEST of LSP_TUNNEL sessions (RFC 3209
 // section 4.2.1); the engine adds one to its P2MP Paths as well.
@@ -356,7 +357,7 @@ bool Path::Validate()
 {
     const bool mandatory = HasObject(kClassSession) && HasObject(kClassRsvpHop) && HasObject(kClassTimeValues) &&
                            HasObject(kClassLabelRequest) && m_sender.Validate() && m_s2l.Validate();
-    return mandatory && Wire::AcceptsEveryObject(*this, kPathObjects);
+    return mandatory && Wire::AcceptsEveryObject(*this, kPathClasses);
 }
 
 // --- PathTear -------------------------------------------------------------------------------

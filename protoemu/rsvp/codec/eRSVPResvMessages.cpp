@@ -9,7 +9,7 @@ namespace {
 using Wire::CTypes;
 
 // The classes and C-Types a Resv may carry (RFC 2205, 2961, 3209, 4875).
-const Wire::AcceptedObject kResvObjects[] = {
+constexpr Wire::AcceptedObject kResvObjects[] = {
     {kClassSession, CTypes({1, 2, 7, 8, 13, 14})},
     {kClassRsvpHop, CTypes({1, 2})},
     {kClassTimeValues, CTypes({1})},
@@ -26,6 +26,7 @@ const Wire::AcceptedObject kResvObjects[] = {
     {kClassS2LSubLsp, CTypes({1, 2})},
     {kClassP2MPSecondaryRecordRoute, CTypes({2})},
 };
+constexpr Wire::AcceptedClasses kResvClasses = Wire::MakeAcceptedClasses(kResvObjects);
 
 }  // namespace
 
@@ -181,7 +182,7 @@ bool Resv::Validate()
         !HasObject(kClassStyle)) {
         return false;
     }
-    return ValidateFlowDescriptor() && Wire::AcceptsEveryObject(*this, kResvObjects);
+    return ValidateFlowDescriptor() && Wire::AcceptsEveryObject(*this, kResvClasses);
 }
 
 // --- ResvTear ----------------------------------------------------------------------------------------

@@ -245,8 +245,9 @@ void ObjExplicitRoute::Assign(const ObjExplicitRoute& other)
 {
     if (&other == this) return;
     Object::operator=(other);
-    std::vector<std::unique_ptr<RouteSubobject>> copies;
-    for (const auto& sub : other.m_subobjects) copies.emplace_back(sub->Clone());
+    std::vector<ObjectSlot<RouteSubobject, RouteSubobjectIP>> copies;
+    copies.reserve(other.m_subobjects.size());
+    for (const auto& sub : other.m_subobjects) ReplaceWithClone(copies.emplace_back(), sub.get());
     m_subobjects = std::move(copies);
 }
 
@@ -306,12 +307,17 @@ bool ObjExplicitRoute::SetSubobjectValues(bool first, const RouteSubobject& sub)
 
 void ObjExplicitRoute::AddSubobject(const RouteSubobject& sub)
 {
-    m_subobjects.emplace_back(sub.Clone());
+    ReplaceWithClone(m_subobjects.emplace_back(), &sub);
 }
 
 void ObjExplicitRoute::AdoptSubobject(RouteSubobject* sub)
 {
-    if (sub != nullptr) m_subobjects.emplace_back(sub);
+    if (sub != nullptr) m_subobjects.emplace_back().reset(sub);
+}
+
+RouteSubobjectIP& ObjExplicitRoute::AppendAddressSubobject(uint8_t type)
+{
+    return m_subobjects.emplace_back().emplace(type);
 }
 
 bool ObjRecordRoute::CopyFrom(const Object* other)
@@ -360,10 +366,27 @@ uint32_t DecodeRoute(const EmProto_EBlob& blob, uint32_t pos, uint32_t length, O
     // The route's body, cut where the data ends: no sub-object reads past it.
     const uint32_t available = static_cast<uint32_t>(Wire::Body(blob, pos, length).Size());
     const uint64_t end = uint64_t{pos} + available;
+    // Mostly IPv4 hops of 8 bytes: one allocation for the list.
+    route.ReserveSubobjects(std::min<uint32_t>(available / 8 + 1, 16));
     uint32_t consumed = 0;
     while (consumed < available) {
+        const uint32_t at = pos + consumed;
+        uint8_t first = 0;
+        Wire::Body(blob, at, end - at).PeekU8(0, first);
+        const uint8_t type = first & 0x7F;
+        if (type == RouteSubobject::kTypeIPv4Prefix || type == RouteSubobject::kTypeIPv6Prefix) {
+            // The usual hop, read straight into the route's list as
+            // DecodeSubobject reads it.
+            uint8_t subLength = 0;
+            Wire::Body(blob, at, end - at).PeekU8(1, subLength);
+            RouteSubobjectIP& ip = route.AppendAddressSubobject(type);
+            ip.SetBodyLength(subLength);
+            ip.SetLoose((first & RouteSubobject::kLooseBit) != 0);
+            consumed += RouteSubobject::kSubobjectHeader + ip.DecodeChecked(blob, at, trace, end);
+            continue;
+        }
         std::unique_ptr<RouteSubobject> sub;
-        consumed += DecodeSubobject(blob, pos + consumed, end, sub, trace);
+        consumed += DecodeSubobject(blob, at, end, sub, trace);
         if (sub) {
             route.AdoptSubobject(sub.release());
         } else if (trace != nullptr) {

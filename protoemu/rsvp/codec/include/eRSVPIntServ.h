@@ -263,6 +263,9 @@ public:
     // `out` gets the new block or null. Returns the bytes consumed.
     static uint32_t Decode(const EmProto_EBlob& blob, uint32_t pos, std::unique_ptr<DataBlock>& out,
                            uint64_t end = UINT64_MAX);
+    // The same into this block, which is left as it was when no block
+    // header is there (the result is then 0).
+    uint32_t DecodeFrom(const EmProto_EBlob& blob, uint32_t pos, uint64_t end = UINT64_MAX);
 
     // Copies `p` onto the parameters of its number, or appends a clone.
     void SetParameter(const Parameter& p);

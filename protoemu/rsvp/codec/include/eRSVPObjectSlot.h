@@ -28,8 +28,8 @@ public:
     ObjectSlot(std::nullptr_t) noexcept {}
     ObjectSlot(const ObjectSlot&) = delete;
     ObjectSlot& operator=(const ObjectSlot&) = delete;
-    ObjectSlot(ObjectSlot&& other) { TakeFrom(other); }
-    ObjectSlot& operator=(ObjectSlot&& other)
+    ObjectSlot(ObjectSlot&& other) noexcept(std::is_nothrow_move_constructible_v<Inline>) { TakeFrom(other); }
+    ObjectSlot& operator=(ObjectSlot&& other) noexcept(std::is_nothrow_move_constructible_v<Inline>)
     {
         if (this != &other) {
             reset();

@@ -192,6 +192,9 @@ public:
     void AddSubobject(const RouteSubobject& sub);
     // Appends `sub` itself; the route takes it over.
     void AdoptSubobject(RouteSubobject* sub);
+    // Appends a new address sub-object of the type, held in the route's list.
+    RouteSubobjectIP& AppendAddressSubobject(uint8_t type);
+    void ReserveSubobjects(unsigned count) { m_subobjects.reserve(count); }
     void ClearSubobjects() { m_subobjects.clear(); }
 
     template <class Slot>
@@ -214,7 +217,9 @@ protected:
     }
 
 private:
-    std::vector<std::unique_ptr<RouteSubobject>> m_subobjects;  // the hops in path order
+    // The hops in path order; address sub-objects, the usual hops, are held
+    // in the list itself.
+    std::vector<ObjectSlot<RouteSubobject, RouteSubobjectIP>> m_subobjects;
 };
 
 class ObjRecordRoute : public ObjExplicitRoute {
