@@ -17,6 +17,10 @@ constexpr uint32_t kOffsetChecksum = 2;
 constexpr uint32_t kOffsetTTL = 4;
 constexpr uint32_t kOffsetLength = 6;
 
+// Object header fields (RFC 2205, section 3.1.2), behind the length.
+constexpr uint32_t kObjectOffsetClass = 2;
+constexpr uint32_t kObjectOffsetCType = 3;
+
 // An object header whose length is below this has no body word: the
 // message walkers stop at it.
 constexpr uint16_t kMinWalkedObjectLength = 5;
@@ -120,9 +124,11 @@ uint16_t Message::Checksum(const EmProto_EBlob& blob, uint32_t pos, uint32_t len
     // sum gives the sum of the 16-bit words.
     uint64_t sum = 0;
     std::size_t i = 0;
-    for (; i + 3 < n; i += 4) {
-        sum += (uint32_t{p[i]} << 24) | (uint32_t{p[i + 1]} << 16) | (uint32_t{p[i + 2]} << 8) | p[i + 3];
+    for (; i + 7 < n; i += 8) {
+        const uint64_t words = EmProto_Wire::Load64(p + i);
+        sum += (words >> 32) + (words & 0xFFFFFFFFu);
     }
+    for (; i + 3 < n; i += 4) sum += EmProto_Wire::Load32(p + i);
     for (; i + 1 < n; i += 2) sum += (uint32_t{p[i]} << 8) | p[i + 1];
     if (i < n) sum += uint32_t{p[i]} << 8;
     // The checksum field counts as zero.
@@ -180,19 +186,20 @@ uint32_t Message::IndexBody(const EmProto_EBlob& blob, uint32_t pos, EmProto_ESt
     // Objects are at least a header each and mostly 8 to 24 bytes long.
     m_index.reserve(m_bodyLength / 12 + 1);
     uint32_t offset = 0;
-    while (offset < m_bodyLength && r.HasAt(offset, Object::kHeaderLength)) {
-        uint16_t length = 0;
-        r.PeekU16(offset, length);
+    while (offset < m_bodyLength) {
+        // The whole object header, or the end of the index.
+        const unsigned char* header = r.At(offset, Object::kHeaderLength);
+        if (header == nullptr) break;
+        const uint16_t length = EmProto_Wire::Load16(header);
         if (length < Object::kHeaderLength) {
             offset += 2;  // no record; resynchronise a word further on
             continue;
         }
-        IndexRecord record;
-        r.PeekU8(offset + 2, record.classNum);
-        r.PeekU8(offset + 3, record.cType);
+        IndexRecord& record = m_index.emplace_back();
+        record.classNum = header[kObjectOffsetClass];
+        record.cType = header[kObjectOffsetCType];
         record.offset = offset + Object::kHeaderLength;
         record.length = length - Object::kHeaderLength;
-        m_index.push_back(record);
         offset += length;
     }
     m_valid = Validate();

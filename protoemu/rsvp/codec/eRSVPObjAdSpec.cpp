@@ -6,6 +6,7 @@ ObjAdSpec::ObjAdSpec() : Object(kClassAdSpec, 2)
 {
     // The break bit in every fragment we create, where RFC 2210 sets it only
     // behind a hop that lacks IntServ or the fragment's service.
+    m_blocks.reserve(3);
     for (uint8_t service :
          {EIntServ::kServiceGeneral, EIntServ::kServiceGuaranteed, EIntServ::kServiceControlledLoad}) {
         m_blocks.emplace_back(service);

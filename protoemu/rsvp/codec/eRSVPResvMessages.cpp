@@ -81,7 +81,7 @@ void ReservationMessage::CopyShared(const ReservationMessage& other)
 {
     ObjSession::AssignClone(m_session, other.m_session.get());
     ObjStyle::AssignCopy(m_style, other.m_style.get());
-    m_flow.reset(other.m_flow ? other.m_flow->Clone() : nullptr);
+    ReplaceWithClone(m_flow, other.m_flow.get());
     // A copy reads its own index, never the source's.
     if (m_flow && m_flow->IsAttached()) m_flow->SetSource(&GetIndex(), &GetRawBody());
 }
@@ -97,15 +97,24 @@ void ReservationMessage::ResetShared()
 WFFlowDescriptor* ReservationMessage::MakeFlowDescriptor()
 {
     if (!m_flow) {
-        m_flow = WFFlowDescriptor::ForStyle(HoldFromIndex(*this, kClassStyle, m_style));
+        SetFlowDescriptorFor(HoldFromIndex(*this, kClassStyle, m_style));
         if (m_flow) m_flow->SetSource(&GetIndex(), &GetRawBody());
     }
     return m_flow.get();
 }
 
+void ReservationMessage::SetFlowDescriptorFor(const ObjStyle* style)
+{
+    if (WFFlowDescriptor::ForStyleKind(style) == WFFlowDescriptor::kKindSE) {
+        m_flow.emplace();
+    } else {
+        m_flow.reset(WFFlowDescriptor::ForStyle(style).release());
+    }
+}
+
 bool ReservationMessage::TakeFlowDescriptor(ObjectList& list)
 {
-    if (std::unique_ptr<WFFlowDescriptor> made = WFFlowDescriptor::ForStyle(m_style.get())) m_flow = std::move(made);
+    if (WFFlowDescriptor::ForStyleKind(m_style.get()) != 0) SetFlowDescriptorFor(m_style.get());
     return m_flow && m_flow->SetObjects(list);
 }
 

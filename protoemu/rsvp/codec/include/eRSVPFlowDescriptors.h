@@ -177,6 +177,8 @@ public:
     // The descriptor of a STYLE's option vector (its low 5 bits): WF 0x11,
     // SE 0x12, FF 0x0A; null for any other style or no STYLE.
     static std::unique_ptr<WFFlowDescriptor> ForStyle(const ObjStyle* style);
+    // The kind ForStyle makes; 0 for none.
+    static int ForStyleKind(const ObjStyle* style);
 
 protected:
     explicit WFFlowDescriptor(int kind) : m_kind(kind) {}

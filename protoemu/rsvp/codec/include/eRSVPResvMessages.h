@@ -48,7 +48,7 @@ public:
     void SetSession(const ObjSession* session) { ObjSession::AssignClone(m_session, session); }
     void SetStyle(const ObjStyle& style) { ObjStyle::AssignCopy(m_style, &style); }
     // Keeps a clone.
-    void SetFlowDescriptor(const WFFlowDescriptor& descriptor) { m_flow.reset(descriptor.Clone()); }
+    void SetFlowDescriptor(const WFFlowDescriptor& descriptor) { ReplaceWithClone(m_flow, &descriptor); }
     // 1 WF, 2 FF, 3 SE; 0 without a descriptor.
     int GetFlowDescriptorKind() { return GetFlowDescriptor() != nullptr ? m_flow->GetKind() : 0; }
     // The held descriptor; the messages that make one from their STYLE do so first.
@@ -68,13 +68,16 @@ protected:
     // Replaces the descriptor by the taken STYLE's and fills it from the
     // list; a style without one keeps the held descriptor. False without one.
     bool TakeFlowDescriptor(ObjectList& list);
+    // The descriptor of a STYLE (none for a style that gives none).
+    void SetFlowDescriptorFor(const ObjStyle* style);
     // Creates the descriptor from the index, attaches it and answers its Validate.
     bool ValidateFlowDescriptor();
     bool AppendFlowDescriptor(ObjectRefs& list) { return m_flow && m_flow->GetObjects(list); }
 
     ObjectSlot<ObjSession, ObjLSPTunnelSession> m_session;
     ObjectSlot<ObjStyle> m_style;
-    std::unique_ptr<WFFlowDescriptor> m_flow;
+    // Shared explicit, the style of RSVP-TE reservations, is held in place.
+    ObjectSlot<WFFlowDescriptor, SEFlowDescriptor> m_flow;
 
 private:
     void CopyShared(const ReservationMessage& other);
