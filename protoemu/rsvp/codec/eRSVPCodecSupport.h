@@ -43,6 +43,15 @@ inline void PutField(EmProto_EBlob& blob, uint64_t pos, const void* bytes, uint6
     if (pos + n > blob.GetSize()) blob.SetUsedSize(static_cast<unsigned>(pos + n));
 }
 
+// The `n` bytes at `pos` to write in place when all of them fit into the
+// capacity (the size raised to their end); null otherwise.
+inline unsigned char* Room(EmProto_EBlob& blob, uint64_t pos, uint64_t n)
+{
+    if (pos > blob.GetCapacity() || n > blob.GetCapacity() - pos) return nullptr;
+    if (pos + n > blob.GetSize()) blob.SetUsedSize(static_cast<unsigned>(pos + n));
+    return blob.GetData() + pos;
+}
+
 // Writes fields one after another from `pos`, each whole or not at all,
 // and counts them all.
 class Putter {
@@ -77,6 +86,9 @@ public:
     // In the width of the address's own family.
     Putter& Address(const EmProto_EIPAddress& address)
     {
+        // The two widths as fixed-size copies.
+        if (address.GetLength() == 4) return Field(address.GetAddressBytes(), 4);
+        if (address.GetLength() == 16) return Field(address.GetAddressBytes(), 16);
         return Field(address.GetAddressBytes(), address.GetLength());
     }
     Putter& Bytes(const void* bytes, uint64_t n) { return Field(bytes, n); }

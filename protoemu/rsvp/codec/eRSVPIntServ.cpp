@@ -370,10 +370,10 @@ uint32_t DataBlock::GetDsum() const { return GetBlockParameter<ComposedDsum>(*th
 
 namespace {
 
-uint32_t EncodeIntServBlocks(EmProto_EBlob& blob, uint32_t pos, const DataBlock* const* blocks, size_t n)
+uint32_t EncodeIntServBlocks(EmProto_EBlob& blob, uint32_t pos, const DataBlock* blocks, size_t n)
 {
     uint64_t at = uint64_t{pos} + kHeaderLength;
-    for (size_t i = 0; i < n; ++i) at += blocks[i]->Encode(blob, static_cast<uint32_t>(at));
+    for (size_t i = 0; i < n; ++i) at += blocks[i].Encode(blob, static_cast<uint32_t>(at));
     const uint64_t bytes = at - pos - kHeaderLength;
     // Version 0 in the top nibble, reserved bits 0, then the words that follow.
     Wire::Putter(blob, pos).U16(0).U16(static_cast<uint16_t>(bytes / 4));
@@ -384,16 +384,12 @@ uint32_t EncodeIntServBlocks(EmProto_EBlob& blob, uint32_t pos, const DataBlock*
 
 uint32_t EncodeMessage(EmProto_EBlob& blob, uint32_t pos, const DataBlock& block)
 {
-    const DataBlock* one = &block;
-    return EncodeIntServBlocks(blob, pos, &one, 1);
+    return EncodeIntServBlocks(blob, pos, &block, 1);
 }
 
 uint32_t EncodeMessage(EmProto_EBlob& blob, uint32_t pos, const DataBlockList& blocks)
 {
-    std::vector<const DataBlock*> list;
-    list.reserve(blocks.size());
-    for (const DataBlock& b : blocks) list.push_back(&b);
-    return EncodeIntServBlocks(blob, pos, list.data(), list.size());
+    return EncodeIntServBlocks(blob, pos, blocks.data(), blocks.size());
 }
 
 const std::type_info* IntServObjectType(const EmProto_EBlob& blob, uint32_t pos, uint8_t classNum,

@@ -86,8 +86,10 @@ void Message::SetUnknownObject(bool unknownClass, bool unknownCType, uint8_t cla
 
 uint32_t Message::Encode(EmProto_EBlob& blob, uint32_t pos)
 {
-    // Room for every object of a full Path or Resv: one allocation.
-    ObjectRefs objects;
+    // The list keeps its room from one encode to the next: a message sent
+    // again (refreshes) takes no allocation for it.
+    ObjectRefs& objects = m_transmit;
+    objects.clear();
     objects.reserve(32);
     if (!GetObjects(objects)) return 0;
     uint64_t total = kHeaderLength;

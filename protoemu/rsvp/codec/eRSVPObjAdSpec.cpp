@@ -23,7 +23,7 @@ uint32_t ObjAdSpec::GetLength() const
 
 uint32_t ObjAdSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    EncodeHeader(blob, pos, GetLength());
     return kHeaderLength + EIntServ::EncodeMessage(blob, pos + kHeaderLength, m_blocks);
 }
 

@@ -17,7 +17,7 @@ std::string ErrorValueName(uint32_t n, const char* const* names, unsigned count)
 
 uint32_t ObjErrorSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    EncodeHeader(blob, pos, GetLength());
     Wire::Putter(blob, uint64_t{pos} + kHeaderLength).Address(m_errorNode).U8(m_flags).U8(m_errorCode).U16(m_errorValue);
     return GetLength();
 }

@@ -30,7 +30,7 @@ uint32_t ObjFilterSpec::GetLength() const
 
 uint32_t ObjFilterSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    EncodeHeader(blob, pos, GetLength());
     Wire::Putter out(blob, uint64_t{pos} + kHeaderLength);
     out.Address(m_senderAddress);
     if (GetCType() == kCTypeIPv6FlowLabel) {

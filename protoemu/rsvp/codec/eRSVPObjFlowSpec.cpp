@@ -71,7 +71,7 @@ uint32_t ObjControlledLoadFlowSpec::GetLength() const
 
 uint32_t ObjControlledLoadFlowSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    EncodeHeader(blob, pos, GetLength());
     return kHeaderLength + EIntServ::EncodeMessage(blob, pos + kHeaderLength, m_block);
 }
 
@@ -191,7 +191,7 @@ bool ObjIntServSenderTSpec::CopyFrom(const Object* other)
 
 uint32_t ObjCoSFlowSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    EncodeHeader(blob, pos, GetLength());
     Wire::Putter(blob, uint64_t{pos} + kHeaderLength).Zeros(1).U8(m_cos).U16(m_maxPacketSize);
     return 8;
 }

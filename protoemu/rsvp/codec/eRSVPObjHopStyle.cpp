@@ -8,7 +8,7 @@ namespace ERSVP {
 
 uint32_t ObjNextHop::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    EncodeHeader(blob, pos, GetLength());
     Wire::Putter(blob, uint64_t{pos} + kHeaderLength).Address(m_hopAddress).U32(m_handle);
     return GetLength();
 }
@@ -67,7 +67,7 @@ bool ObjTimeValues::CopyFrom(const Object* other)
 
 uint32_t ObjStyle::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    EncodeHeader(blob, pos, GetLength());
     Wire::Putter(blob, uint64_t{pos} + kHeaderLength).U8(m_flags).U24(m_optionVector & kOptionVectorMask);
     return 8;
 }
@@ -135,7 +135,7 @@ uint32_t ObjScope::GetLength() const
 
 uint32_t ObjScope::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    EncodeHeader(blob, pos, GetLength());
     Wire::Putter out(blob, uint64_t{pos} + kHeaderLength);
     for (const auto& address : m_addresses) out.Address(address);
     return kHeaderLength + out.Written();

@@ -8,7 +8,7 @@ namespace ERSVP {
 
 uint32_t ObjS2LSubLsp::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    EncodeHeader(blob, pos, GetLength());
     Wire::Putter(blob, uint64_t{pos} + kHeaderLength).Bytes(m_destination.GetAddressBytes(), Wire4or16());
     return GetLength();
 }

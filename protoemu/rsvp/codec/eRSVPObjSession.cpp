@@ -19,7 +19,7 @@ uint32_t ObjSession::GetLength() const
 
 uint32_t ObjSession::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    EncodeHeader(blob, pos, GetLength());
     Wire::Putter(blob, uint64_t{pos} + kHeaderLength)
         .Address(m_destination)
         .U8(m_protocolId)
@@ -96,7 +96,7 @@ uint32_t ObjLSPTunnelSession::GetLength() const
 
 uint32_t ObjLSPTunnelSession::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    EncodeHeader(blob, pos, GetLength());
     Wire::Putter(blob, uint64_t{pos} + kHeaderLength)
         .Address(m_endPoint)
         .Zeros(2)

@@ -5,21 +5,36 @@
 
 namespace ERSVP {
 
+namespace {
+
+// The header bytes that fit, one by one (a blob too small for the whole
+// header), kept out of the encoders' usual path.
+[[gnu::cold]] void PutHeaderBytes(EmProto_EBlob& blob, uint32_t pos, uint32_t length, uint8_t classNum, uint8_t cType)
+{
+    EmProto_Wire::Put8(blob, pos, static_cast<uint8_t>(length >> 8));
+    EmProto_Wire::Put8(blob, int64_t{pos} + 1, static_cast<uint8_t>(length));
+    EmProto_Wire::Put8(blob, int64_t{pos} + 2, classNum);
+    EmProto_Wire::Put8(blob, int64_t{pos} + 3, cType);
+}
+
+}  // namespace
+
 uint32_t Object::Encode(EmProto_EBlob& blob, uint32_t pos) const
+{
+    return EncodeHeader(blob, pos, GetLength());
+}
+
+uint32_t Object::EncodeHeader(EmProto_EBlob& blob, uint32_t pos, uint32_t length) const
 {
     // A header cut short by a small blob keeps its leading bytes, so they go
     // in one by one; a header that fits goes in as one field.
-    const uint32_t length = GetLength();
-    const unsigned char header[kHeaderLength] = {static_cast<unsigned char>(length >> 8),
-                                                 static_cast<unsigned char>(length), m_classNum, m_cType};
-    if (pos <= blob.GetCapacity() && kHeaderLength <= blob.GetCapacity() - pos) {
-        Wire::PutField(blob, pos, header, kHeaderLength);
+    if (unsigned char* header = Wire::Room(blob, pos, kHeaderLength)) {
+        EmProto_Wire::Store16(header, static_cast<uint16_t>(length));
+        header[kOffsetClassNum] = m_classNum;
+        header[kOffsetCType] = m_cType;
         return kHeaderLength;
     }
-    EmProto_Wire::Put8(blob, pos, static_cast<uint8_t>(length >> 8));
-    EmProto_Wire::Put8(blob, int64_t{pos} + 1, static_cast<uint8_t>(length));
-    EmProto_Wire::Put8(blob, int64_t{pos} + 2, m_classNum);
-    EmProto_Wire::Put8(blob, int64_t{pos} + 3, m_cType);
+    PutHeaderBytes(blob, pos, length, m_classNum, m_cType);
     return kHeaderLength;
 }
 

@@ -47,7 +47,7 @@ bool IsPointToPointTunnel(uint8_t sessionType)
 
 uint32_t ObjPolicyData::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    EncodeHeader(blob, pos, GetLength());
     const uint32_t size = m_data.GetSize();
     const uint32_t padded = GetLength() - kHeaderLength;
     Wire::Putter out(blob, uint64_t{pos} + kHeaderLength);

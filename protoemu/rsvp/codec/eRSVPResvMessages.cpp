@@ -34,7 +34,7 @@ constexpr Wire::AcceptedClasses kResvClasses = Wire::MakeAcceptedClasses(kResvOb
 
 uint32_t ObjResvConfirm::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    EncodeHeader(blob, pos, GetLength());
     Wire::Putter(blob, uint64_t{pos} + kHeaderLength).Address(m_address);
     return GetLength();
 }

@@ -39,9 +39,14 @@ void RouteSubobject::AssignBase(const RouteSubobject& other)
 
 uint32_t RouteSubobject::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
+    return EncodeSubobjectHeader(blob, pos, GetLength());
+}
+
+uint32_t RouteSubobject::EncodeSubobjectHeader(EmProto_EBlob& blob, uint32_t pos, uint32_t length) const
+{
     Wire::Putter(blob, pos)
         .U8(static_cast<uint8_t>((m_type & 0x7F) | (m_loose ? kLooseBit : 0)))
-        .U8(static_cast<uint8_t>(GetLength()));
+        .U8(static_cast<uint8_t>(length));
     return kSubobjectHeader;
 }
 
@@ -114,7 +119,7 @@ RouteSubobject* RouteSubobject::FromRROItem(const ERSVPConfigRROItem& item)
 
 uint32_t RouteSubobjectIP::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    RouteSubobject::Encode(blob, pos);
+    EncodeSubobjectHeader(blob, pos, GetLength());
     Wire::Putter(blob, uint64_t{pos} + kSubobjectHeader).Address(m_address).U8(m_prefixLength).U8(GetFlags());
     return GetLength();
 }
@@ -177,7 +182,7 @@ void RouteSubobjectIP::SetAddress(const EmProto_EIPAddress& address, uint8_t pre
 
 uint32_t RouteSubobjectLabel::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    RouteSubobject::Encode(blob, pos);
+    EncodeSubobjectHeader(blob, pos, GetLength());
     Wire::Putter(blob, uint64_t{pos} + kSubobjectHeader).U8(GetFlags()).U8(GetCType()).U32(m_label);
     return 8;
 }
@@ -207,7 +212,7 @@ bool RouteSubobjectLabel::AssignFrom(const RouteSubobject* other)
 
 uint32_t RouteSubobjectAS::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    RouteSubobject::Encode(blob, pos);
+    EncodeSubobjectHeader(blob, pos, GetLength());
     Wire::Putter(blob, uint64_t{pos} + kSubobjectHeader).U16(m_asNumber);
     return 4;
 }
@@ -260,9 +265,11 @@ uint32_t ObjExplicitRoute::GetLength() const
 
 uint32_t ObjExplicitRoute::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    // The hops first: the header then takes the length they add up to, with
+    // no second walk over them.
     uint64_t at = uint64_t{pos} + kHeaderLength;
     for (const auto& sub : m_subobjects) at += sub->Encode(blob, static_cast<uint32_t>(at));
+    EncodeHeader(blob, pos, static_cast<uint32_t>(at - pos));
     return static_cast<uint32_t>(at - pos);
 }
 

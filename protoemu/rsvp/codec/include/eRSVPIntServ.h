@@ -185,7 +185,7 @@ public:
 };
 
 // Parameter 127: the token bucket TSpec (RFC 2210, section 3.1; RFC 2211).
-class TokenBucketTSpec : public Parameter {
+class TokenBucketTSpec final : public Parameter {
 public:
     TokenBucketTSpec() : Parameter(kParamTokenBucketTSpec, 5) {}
     uint32_t GetLength() const override { return kHeaderLength + 20; }

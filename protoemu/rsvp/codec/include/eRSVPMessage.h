@@ -189,6 +189,8 @@ private:
     bool m_valid = false;  // of a received message: Validate right after indexing
     CustomObjectList m_customObjects;
     bool m_builtLocally = true;  // ToString reads the members, not the index
+    // Encode's list of the objects to send, kept for its room (never copied).
+    ObjectRefs m_transmit;
 };
 
 // The assignment of a message kind: the part of its base class, then its

@@ -10,7 +10,7 @@
 
 namespace ERSVP {
 
-class ObjAdSpec : public Object {
+class ObjAdSpec final : public Object {
 public:
     // The three fragments of RFC 2210 in its order, empty, each with its
     // break bit set.

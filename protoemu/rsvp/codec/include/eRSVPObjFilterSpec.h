@@ -92,7 +92,7 @@ private:
     uint16_t m_subGroupId = 0;                // C-Types 12, 13
 };
 
-class ObjSenderTemplate : public ObjFilterSpec {
+class ObjSenderTemplate final : public ObjFilterSpec {
 public:
     ObjSenderTemplate() { SetClass(kClassSenderTemplate); }
     explicit ObjSenderTemplate(uint8_t cType) : ObjFilterSpec(cType) { SetClass(kClassSenderTemplate); }

@@ -86,7 +86,7 @@ protected:
     EIntServ::ServiceBlock m_block;
 };
 
-class ObjGuaranteedServiceFlowSpec : public ObjControlledLoadFlowSpec {
+class ObjGuaranteedServiceFlowSpec final : public ObjControlledLoadFlowSpec {
 public:
     ObjGuaranteedServiceFlowSpec();
 
@@ -104,7 +104,7 @@ public:
 
 // The IntServ SENDER_TSPEC (class 12, C-Type 2): a service-1 block with
 // one token bucket TSpec (RFC 2210, section 3.1).
-class ObjIntServSenderTSpec : public ObjControlledLoadFlowSpec {
+class ObjIntServSenderTSpec final : public ObjControlledLoadFlowSpec {
 public:
     ObjIntServSenderTSpec();
 
@@ -139,7 +139,7 @@ private:
 };
 
 // The class-of-service SENDER_TSPEC (class 12, C-Type 3).
-class ObjCoSSenderTSpec : public ObjCoSFlowSpec {
+class ObjCoSSenderTSpec final : public ObjCoSFlowSpec {
 public:
     ObjCoSSenderTSpec() { SetClass(kClassSenderTSpec); }
 

@@ -13,7 +13,7 @@
 
 namespace ERSVP {
 
-class ObjNextHop : public Object {
+class ObjNextHop final : public Object {
 public:
     ObjNextHop() : Object(kClassRsvpHop, 1) {}
     explicit ObjNextHop(uint8_t cType) : Object(kClassRsvpHop, cType) {}
@@ -42,7 +42,7 @@ private:
     uint32_t m_handle = 0;  // logical interface handle
 };
 
-class ObjTimeValues : public Object {
+class ObjTimeValues final : public Object {
 public:
     ObjTimeValues() : Object(kClassTimeValues, 1) {}
 
@@ -68,7 +68,7 @@ private:
     uint32_t m_refreshPeriod = 0;
 };
 
-class ObjStyle : public Object {
+class ObjStyle final : public Object {
 public:
     // Sharing control (option vector bits 3-4) and sender selection (bits 0-2).
     static constexpr uint8_t kSharingDistinct = 1;
@@ -115,7 +115,7 @@ private:
     uint32_t m_optionVector = 0;
 };
 
-class ObjScope : public Object {
+class ObjScope final : public Object {
 public:
     explicit ObjScope(uint8_t cType = 1) : Object(kClassScope, cType) {}
 

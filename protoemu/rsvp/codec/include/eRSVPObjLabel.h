@@ -9,7 +9,7 @@
 
 namespace ERSVP {
 
-class ObjLabel : public Object {
+class ObjLabel final : public Object {
 public:
     ObjLabel() : Object(kClassLabel, 1) {}
 

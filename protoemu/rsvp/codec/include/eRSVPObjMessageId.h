@@ -69,7 +69,7 @@ private:
 };
 
 // MESSAGE_ID_ACK (C-Type 1) and MESSAGE_ID_NACK (C-Type 2).
-class ObjMessageIdAck : public ObjMessageId {
+class ObjMessageIdAck final : public ObjMessageId {
 public:
     static constexpr uint8_t kCTypeAck = 1;
     static constexpr uint8_t kCTypeNack = 2;

@@ -79,7 +79,7 @@ private:
     uint8_t m_flags = 0;
 };
 
-class ObjLSPTunnelSession : public ObjSession {
+class ObjLSPTunnelSession final : public ObjSession {
 public:
     ObjLSPTunnelSession() : ObjSession(kCTypeLspTunnelIPv4) {}
     explicit ObjLSPTunnelSession(uint8_t cType) : ObjSession(cType) {}

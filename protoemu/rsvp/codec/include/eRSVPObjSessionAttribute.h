@@ -103,7 +103,7 @@ private:
     std::string m_name;
 };
 
-class ObjSessionAttributeLSPTunnelRA : public ObjSessionAttributeLSPTunnel, public AffinityMaskFields {
+class ObjSessionAttributeLSPTunnelRA final : public ObjSessionAttributeLSPTunnel, public AffinityMaskFields {
 public:
     ObjSessionAttributeLSPTunnelRA() : ObjSessionAttributeLSPTunnel(1) {}
 
@@ -117,7 +117,7 @@ public:
     ObjSessionAttributeLSPTunnelRA* Clone() const override { return new ObjSessionAttributeLSPTunnelRA(*this); }
 };
 
-class ObjFastReroute : public Object, public TunnelPriorityFields, public AffinityMaskFields {
+class ObjFastReroute final : public Object, public TunnelPriorityFields, public AffinityMaskFields {
 public:
     enum Flag : uint8_t {
         kFlagOneToOneBackup = 0x01,

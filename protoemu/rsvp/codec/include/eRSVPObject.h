@@ -93,6 +93,9 @@ struct ObjectPlacement {
 class Object {
 public:
     static constexpr uint32_t kHeaderLength = 4;
+    // Header fields behind the 16-bit length (RFC 2205, section 3.1.2).
+    static constexpr uint32_t kOffsetClassNum = 2;
+    static constexpr uint32_t kOffsetCType = 3;
     static constexpr uint64_t kNoLimit = UINT64_MAX;
 
     Object(uint8_t classNum, uint8_t cType) : m_classNum(classNum), m_cType(cType) {}
@@ -155,6 +158,9 @@ public:
     static ObjectPlacement PlaceIndexed(const EmProto_EBlob& rawBody, const IndexRecord& record);
 
 protected:
+    // The object header for an object of `length` bytes (Encode's first
+    // step, for encoders that know their length).
+    uint32_t EncodeHeader(EmProto_EBlob& blob, uint32_t pos, uint32_t length) const;
     // True when `other` is of exactly this object's class.
     bool IsSameClass(const Object* other) const { return other != nullptr && typeid(*other) == typeid(*this); }
 

@@ -19,7 +19,7 @@
 namespace ERSVP {
 
 // RESV_CONFIRM: the receiver address, C-Type 1 IPv4, 2 IPv6.
-class ObjResvConfirm : public Object {
+class ObjResvConfirm final : public Object {
 public:
     ObjResvConfirm() : Object(kClassResvConfirm, 1) {}
     explicit ObjResvConfirm(uint8_t cType) : Object(kClassResvConfirm, cType) {}
