@@ -17,6 +17,17 @@ namespace {
     EmProto_Wire::Put8(blob, int64_t{pos} + 3, cType);
 }
 
+// The trace text of a checked decode: the object's text, or the refusal
+// (kept off the decoders' usual path).
+[[gnu::cold]] void AddTrace(EmProto_EStringList& trace, const Object& decoded)
+{
+    trace.Add(decoded.ToString());
+}
+[[gnu::cold]] void AddTrace(EmProto_EStringList& trace, std::nullptr_t)
+{
+    trace.Add("Invalid data size");
+}
+
 }  // namespace
 
 uint32_t Object::Encode(EmProto_EBlob& blob, uint32_t pos) const
@@ -54,10 +65,10 @@ uint32_t Object::DecodeChecked(const EmProto_EBlob& blob, uint32_t pos, EmProto_
     if (pos <= end && m_bodyLength <= end - pos && IsLengthValid()) {
         m_included = true;
         const uint32_t consumed = Decode(blob, pos);
-        if (trace != nullptr) trace->Add(ToString());
+        if (trace != nullptr) AddTrace(*trace, *this);
         return consumed;
     }
-    if (trace != nullptr) trace->Add("Invalid data size");
+    if (trace != nullptr) AddTrace(*trace, nullptr);
     return 0;
 }
 

@@ -177,6 +177,10 @@ private:
     bool m_unknownCType = false;
     uint8_t m_unknownClassNum = 0;
     uint8_t m_unknownCTypeValue = 0;
+    // Two flags in the room beside the four above (a message of the usual
+    // kinds then fits one small allocation).
+    bool m_valid = false;        // of a received message: Validate right after indexing
+    bool m_builtLocally = true;  // ToString reads the members, not the index
     ObjectSlot<ObjMessageId> m_messageId;
     std::vector<std::unique_ptr<ObjMessageIdAck>> m_messageIdAcks;  // received ones
     uint8_t m_version = kVersion;
@@ -186,9 +190,7 @@ private:
     uint32_t m_bodyLength = 0;  // of a received message: its length minus the header
     EmProto_EBlob m_rawBody;    // of a received message: everything behind the header
     ObjectIndex m_index;
-    bool m_valid = false;  // of a received message: Validate right after indexing
     CustomObjectList m_customObjects;
-    bool m_builtLocally = true;  // ToString reads the members, not the index
     // Encode's list of the objects to send, kept for its room (never copied).
     ObjectRefs m_transmit;
 };

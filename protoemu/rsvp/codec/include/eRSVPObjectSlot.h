@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -53,9 +54,8 @@ public:
     // Empties the slot.
     void reset() noexcept
     {
-        if (m_inline) {
+        if (IsInline()) {
             Value()->~Inline();
-            m_inline = false;
         } else {
             delete m_object;
         }
@@ -76,16 +76,22 @@ public:
         reset();
         Inline* value = ::new (static_cast<void*>(m_storage)) Inline(std::forward<Args>(args)...);
         m_object = value;
-        m_inline = true;
         return *value;
     }
-    bool IsInline() const noexcept { return m_inline; }
+    // The held object lies in the slot's own storage (a heap object never
+    // does), wherever its base part sits in the value.
+    bool IsInline() const noexcept
+    {
+        const auto at = reinterpret_cast<std::uintptr_t>(static_cast<const void*>(m_object));
+        const auto storage = reinterpret_cast<std::uintptr_t>(static_cast<const void*>(m_storage));
+        return m_object != nullptr && at >= storage && at < storage + sizeof m_storage;
+    }
 
 private:
     Inline* Value() noexcept { return std::launder(reinterpret_cast<Inline*>(m_storage)); }
     void TakeFrom(ObjectSlot& other)
     {
-        if (other.m_inline) {
+        if (other.IsInline()) {
             emplace(std::move(*other.Value()));
             other.reset();
         } else {
@@ -94,8 +100,7 @@ private:
         }
     }
 
-    Base* m_object = nullptr;  // the held object, inside m_storage when m_inline
-    bool m_inline = false;
+    Base* m_object = nullptr;  // the held object, inside m_storage or on the heap
     alignas(Inline) unsigned char m_storage[sizeof(Inline)];
 };
 

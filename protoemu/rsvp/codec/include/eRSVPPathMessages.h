@@ -204,7 +204,7 @@ private:
     ObjectSlot<ObjSessionAttributeLSPTunnel> m_sessionAttribute;
     PolicyDataList m_policyData;
     ObjectSlot<ObjFastReroute> m_fastReroute;
-    ObjectSlot<ObjDetour> m_detour;
+    std::unique_ptr<ObjDetour> m_detour;  // rare (a detour's own Path): on the heap
 };
 
 class PathTear : public SenderMessage {
