@@ -1,5 +1,7 @@
 #include "eRSVPIntServ.h"
 
+#include <typeinfo>
+
 #include "eRSVPCodecSupport.h"
 #include "eRSVPObjAdSpec.h"
 #include "eRSVPObjFlowSpec.h"
@@ -43,22 +45,41 @@ uint32_t ReadParameterWords(const EmProto_EBlob& blob, uint32_t pos, uint32_t wo
     return static_cast<uint32_t>(values.size() * 4);
 }
 
-// The parameter class of a number; null for numbers we do not know.
-std::unique_ptr<Parameter> MakeIntServParameter(uint8_t number)
+// The parameter classes by number.
+struct ParameterKind {
+    uint8_t number;
+    std::unique_ptr<Parameter> (*make)();
+    const std::type_info* type;
+};
+template <class T>
+std::unique_ptr<Parameter> MakeParameter()
 {
-    switch (number) {
-    case kParamNumberOfISHops: return std::make_unique<NumberOfISHops>();
-    case kParamAvailablePathBW: return std::make_unique<AvailablePathBW>();
-    case kParamMinimumPathLatency: return std::make_unique<MinimumPathLatency>();
-    case kParamComposedPathMTU: return std::make_unique<ComposedPathMTU>();
-    case kParamTokenBucketTSpec: return std::make_unique<TokenBucketTSpec>();
-    case kParamGuaranteedServiceRSpec: return std::make_unique<GuaranteedServiceRSpec>();
-    case kParamComposedCtot: return std::make_unique<ComposedCtot>();
-    case kParamComposedDtot: return std::make_unique<ComposedDtot>();
-    case kParamComposedCsum: return std::make_unique<ComposedCsum>();
-    case kParamComposedDsum: return std::make_unique<ComposedDsum>();
-    default: return nullptr;
+    return std::make_unique<T>();
+}
+template <class T>
+constexpr ParameterKind Kind(uint8_t number)
+{
+    return {number, &MakeParameter<T>, &typeid(T)};
+}
+const ParameterKind kParameterKinds[] = {
+    Kind<NumberOfISHops>(kParamNumberOfISHops),
+    Kind<AvailablePathBW>(kParamAvailablePathBW),
+    Kind<MinimumPathLatency>(kParamMinimumPathLatency),
+    Kind<ComposedPathMTU>(kParamComposedPathMTU),
+    Kind<TokenBucketTSpec>(kParamTokenBucketTSpec),
+    Kind<GuaranteedServiceRSpec>(kParamGuaranteedServiceRSpec),
+    Kind<ComposedCtot>(kParamComposedCtot),
+    Kind<ComposedDtot>(kParamComposedDtot),
+    Kind<ComposedCsum>(kParamComposedCsum),
+    Kind<ComposedDsum>(kParamComposedDsum),
+};
+
+const ParameterKind* FindParameterKind(uint8_t number)
+{
+    for (const ParameterKind& kind : kParameterKinds) {
+        if (kind.number == number) return &kind;
     }
+    return nullptr;
 }
 
 }  // namespace
@@ -168,8 +189,11 @@ namespace {
 
 // A parameter whose value may run up to `end`; one of a length its class
 // does not have is passed over whole only up to `blockEnd`.
+// A parameter `spare` that a block held before is taken again (instead of
+// a new one) when it is of the number's class and the length is one its
+// decode fills every value of.
 uint32_t DecodeParameterIn(const EmProto_EBlob& blob, uint32_t pos, std::unique_ptr<Parameter>& out, uint64_t end,
-                           uint64_t blockEnd)
+                           uint64_t blockEnd, std::unique_ptr<Parameter>* spare = nullptr)
 {
     out.reset();
     const Wire::EWireReader r = IntServSpan(blob, pos, end);
@@ -177,8 +201,20 @@ uint32_t DecodeParameterIn(const EmProto_EBlob& blob, uint32_t pos, std::unique_
     if (!ReadIntServHeader(r, h)) return 0;
     const uint32_t valueBytes = uint32_t{h.words} * 4;
     if (!r.HasAt(kHeaderLength, valueBytes)) return kHeaderLength;
-    std::unique_ptr<Parameter> p = MakeIntServParameter(h.first);
-    if (!p) return kHeaderLength;
+    const ParameterKind* kind = FindParameterKind(h.first);
+    if (kind == nullptr) return kHeaderLength;
+    std::unique_ptr<Parameter> p;
+    if (spare != nullptr && *spare && typeid(**spare) == *kind->type && (*spare)->GetParameterNumber() == h.first) {
+        Parameter& held = **spare;
+        held.SetWords(h.words);
+        if (held.IsLengthValid()) {
+            // As a new one: no flags, included, and every value decoded below.
+            held.ClearFlag(0xFF);
+            held.SetIncluded(true);
+            p = std::move(*spare);
+        }
+    }
+    if (!p) p = kind->make();
     p->SetFlag(h.second);
     p->SetWords(h.words);
     // A known parameter of a length its class does not have keeps zero
@@ -249,21 +285,33 @@ uint32_t DataBlock::DecodeFrom(const EmProto_EBlob& blob, uint32_t pos, uint64_t
     const Wire::EWireReader r = IntServSpan(blob, pos, end);
     IntServHeader h;
     if (!ReadIntServHeader(r, h)) return 0;
-    m_parameters.clear();  // its room is kept for the parameters read
     m_serviceNumber = h.first;
     SetBreakBit((h.second & kBreakBit) != 0);
     const uint32_t length = uint32_t{h.words} * 4;
-    if (!r.HasAt(kHeaderLength, length)) return kHeaderLength;
+    if (!r.HasAt(kHeaderLength, length)) {
+        m_parameters.clear();
+        return kHeaderLength;
+    }
     const uint64_t limit = uint64_t{pos} + r.Size();
     const uint64_t blockEnd = uint64_t{pos} + kHeaderLength + length;
+    // The parameters read take the places of those held, which they may
+    // take over (the token bucket a flowspec is made with); the rest go.
+    const std::size_t held = m_parameters.size();
+    std::size_t count = 0;
     uint64_t consumed = 0;
     while (consumed < length) {
         std::unique_ptr<Parameter> p;
-        consumed +=
-            DecodeParameterIn(blob, static_cast<uint32_t>(pos + kHeaderLength + consumed), p, limit, blockEnd);
+        consumed += DecodeParameterIn(blob, static_cast<uint32_t>(pos + kHeaderLength + consumed), p, limit,
+                                      blockEnd, count < held ? &m_parameters[count] : nullptr);
         if (!p) break;
-        AddParameter(std::move(p));
+        if (count < held) {
+            m_parameters[count] = std::move(p);
+        } else {
+            m_parameters.push_back(std::move(p));
+        }
+        ++count;
     }
+    m_parameters.erase(m_parameters.begin() + static_cast<std::ptrdiff_t>(count), m_parameters.end());
     return static_cast<uint32_t>(kHeaderLength + consumed);
 }
 

@@ -282,7 +282,13 @@ SlotObject<Slot>* HoldIndexed(Slot& slot, const EmProto_EBlob& rawBody, const In
 template <class T>
 bool CopyFromKind(T& self, const Object* other)
 {
-    const auto* source = dynamic_cast<const T*>(other);
+    const T* source = nullptr;
+    if constexpr (std::is_final_v<T>) {
+        // Nothing derives from T: its exact class is the whole kind.
+        if (other != nullptr && typeid(*other) == typeid(T)) source = static_cast<const T*>(other);
+    } else {
+        source = dynamic_cast<const T*>(other);
+    }
     if (source == nullptr) return false;
     if (source != &self) self = *source;
     return true;

@@ -128,6 +128,47 @@ TEST(RSVPIntServ, BlockDecodingOutcomes)
     }
 }
 
+// A block read into one that already holds parameters (of the same
+// numbers, flags set, other values and lengths, or more of them) comes out
+// as a block read afresh: nothing of the parameters held stays.
+TEST(RSVPIntServ, ABlockReadOverHeldParametersIsAsReadAfresh)
+{
+    const char* const kHeld[] = {
+        "05 00 00 00",
+        "01 FF 00 0A 04 FF 00 01 00 00 00 09 0A 5A 00 01 00 00 23 28 7F 5A 00 05 3F 80 00 00 40 00 00 00 40 40 00 00 "
+        "00 00 00 07 00 00 00 08",
+        "05 00 00 0B 7F A5 00 05 3F 80 00 00 40 00 00 00 40 40 00 00 00 00 00 07 00 00 00 08 04 01 00 01 00 00 00 02 "
+        "82 80 00 02 3F 80 00 00 00 00 00 01",
+    };
+    for (const BlockCase& c : kBlockCases) {
+        if (!c.made) continue;
+        SCOPED_TRACE(c.what);
+        const EmProto_EBlob bytes = Bytes(c.bytes);
+        std::unique_ptr<DataBlock> fresh;
+        ASSERT_EQ(DataBlock::Decode(bytes, 0, fresh), c.consumed);
+        for (const char* held : kHeld) {
+            SCOPED_TRACE(held);
+            std::unique_ptr<DataBlock> block;
+            ASSERT_NE(DataBlock::Decode(Bytes(held), 0, block), 0u);
+            for (const auto& p : block->GetParameters()) p->SetIncluded(false);
+            EXPECT_EQ(block->DecodeFrom(bytes, 0), c.consumed);
+            EXPECT_EQ(NumbersOf(*block), c.numbers);
+            EXPECT_EQ(Hex(EncodedBlock(*block)), Hex(EncodedBlock(*fresh)));
+            EXPECT_EQ(block->ToString(), fresh->ToString());
+            ASSERT_EQ(block->GetParameters().size(), fresh->GetParameters().size());
+            for (std::size_t n = 0; n < fresh->GetParameters().size(); ++n) {
+                const Parameter& got = *block->GetParameters()[n];
+                const Parameter& want = *fresh->GetParameters()[n];
+                EXPECT_EQ(typeid(got), typeid(want));
+                EXPECT_EQ(got.GetFlags(), want.GetFlags());
+                EXPECT_EQ(got.GetWords(), want.GetWords());
+                EXPECT_EQ(got.IsIncluded(), want.IsIncluded());
+                EXPECT_EQ(got.ToString(), want.ToString());
+            }
+        }
+    }
+}
+
 TEST(RSVPIntServ, BlockHeaderAndBreakBit)
 {
     DataBlock block(kServiceControlledLoad);
