@@ -35,16 +35,8 @@ uint32_t Object::Encode(EmProto_EBlob& blob, uint32_t pos) const
     return EncodeHeader(blob, pos, GetLength());
 }
 
-uint32_t Object::EncodeHeader(EmProto_EBlob& blob, uint32_t pos, uint32_t length) const
+uint32_t Object::EncodeHeaderBytes(EmProto_EBlob& blob, uint32_t pos, uint32_t length) const
 {
-    // A header cut short by a small blob keeps its leading bytes, so they go
-    // in one by one; a header that fits goes in as one field.
-    if (unsigned char* header = Wire::Room(blob, pos, kHeaderLength)) {
-        EmProto_Wire::Store16(header, static_cast<uint16_t>(length));
-        header[kOffsetClassNum] = m_classNum;
-        header[kOffsetCType] = m_cType;
-        return kHeaderLength;
-    }
     PutHeaderBytes(blob, pos, length, m_classNum, m_cType);
     return kHeaderLength;
 }

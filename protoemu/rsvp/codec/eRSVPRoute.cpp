@@ -119,6 +119,17 @@ RouteSubobject* RouteSubobject::FromRROItem(const ERSVPConfigRROItem& item)
 
 uint32_t RouteSubobjectIP::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
+    // A hop that fits goes in as one field: type and length, the address in
+    // its family's width, prefix length, flags.
+    const uint32_t width = m_address.GetLength();
+    if (unsigned char* out = Wire::Room(blob, pos, kSubobjectHeader + width + 2)) {
+        out[0] = static_cast<uint8_t>((GetType() & 0x7F) | (IsLoose() ? kLooseBit : 0));
+        out[1] = static_cast<uint8_t>(kSubobjectHeader + width + 2);
+        std::memcpy(out + kSubobjectHeader, m_address.GetAddressBytes(), width);
+        out[kSubobjectHeader + width] = m_prefixLength;
+        out[kSubobjectHeader + width + 1] = GetFlags();
+        return kSubobjectHeader + width + 2;
+    }
     EncodeSubobjectHeader(blob, pos, GetLength());
     Wire::Putter(blob, uint64_t{pos} + kSubobjectHeader).Address(m_address).U8(m_prefixLength).U8(GetFlags());
     return GetLength();
@@ -389,7 +400,13 @@ uint32_t DecodeRoute(const EmProto_EBlob& blob, uint32_t pos, uint32_t length, O
             RouteSubobjectIP& ip = route.AppendAddressSubobject(type);
             ip.SetBodyLength(subLength);
             ip.SetLoose((first & RouteSubobject::kLooseBit) != 0);
-            consumed += RouteSubobject::kSubobjectHeader + ip.DecodeChecked(blob, at, trace, end);
+            // Without a trace the checks of DecodeChecked are made here, on
+            // the hop's own class (a new hop is included already).
+            if (trace == nullptr && subLength <= end - at && ip.IsLengthValid()) {
+                consumed += RouteSubobject::kSubobjectHeader + ip.Decode(blob, at);
+            } else {
+                consumed += RouteSubobject::kSubobjectHeader + ip.DecodeChecked(blob, at, trace, end);
+            }
             continue;
         }
         std::unique_ptr<RouteSubobject> sub;

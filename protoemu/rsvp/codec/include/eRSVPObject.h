@@ -159,12 +159,27 @@ public:
 
 protected:
     // The object header for an object of `length` bytes (Encode's first
-    // step, for encoders that know their length).
-    uint32_t EncodeHeader(EmProto_EBlob& blob, uint32_t pos, uint32_t length) const;
+    // step, for encoders that know their length). A header that fits goes
+    // in as one field; one cut short by a small blob keeps its leading
+    // bytes, so they go in one by one.
+    uint32_t EncodeHeader(EmProto_EBlob& blob, uint32_t pos, uint32_t length) const
+    {
+        const unsigned capacity = blob.GetCapacity();
+        if (pos > capacity || kHeaderLength > capacity - pos) return EncodeHeaderBytes(blob, pos, length);
+        unsigned char* header = blob.GetData() + pos;
+        header[0] = static_cast<unsigned char>(length >> 8);
+        header[1] = static_cast<unsigned char>(length);
+        header[kOffsetClassNum] = m_classNum;
+        header[kOffsetCType] = m_cType;
+        if (pos + kHeaderLength > blob.GetSize()) blob.SetUsedSize(pos + kHeaderLength);
+        return kHeaderLength;
+    }
     // True when `other` is of exactly this object's class.
     bool IsSameClass(const Object* other) const { return other != nullptr && typeid(*other) == typeid(*this); }
 
 private:
+    uint32_t EncodeHeaderBytes(EmProto_EBlob& blob, uint32_t pos, uint32_t length) const;
+
     uint32_t m_bodyLength = 0;  // of a received object: its length minus the header
     uint8_t m_classNum;
     uint8_t m_cType;
