@@ -1,6 +1,8 @@
 #include "eRSVPMessage.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "eProtocolName.h"
 #include "eRSVPCodecSupport.h"
@@ -122,20 +124,54 @@ uint16_t Message::Checksum(const EmProto_EBlob& blob, uint32_t pos, uint32_t len
     const Wire::EWireReader r = Wire::Body(blob, pos, length);
     const unsigned char* p = r.Data();
     const std::size_t n = r.Size();
-    // Big-endian 32-bit words: 2^16 is 1 modulo 0xFFFF, so folding their
-    // sum gives the sum of the 16-bit words.
+    // The common header, as big-endian 32-bit words: 2^16 is 1 modulo
+    // 0xFFFF, so folding their sum gives the sum of the 16-bit words.
+    const std::size_t head = n < kHeaderLength ? n : kHeaderLength;
     uint64_t sum = 0;
     std::size_t i = 0;
-    for (; i + 7 < n; i += 8) {
-        const uint64_t words = EmProto_Wire::Load64(p + i);
-        sum += (words >> 32) + (words & 0xFFFFFFFFu);
-    }
-    for (; i + 3 < n; i += 4) sum += EmProto_Wire::Load32(p + i);
-    for (; i + 1 < n; i += 2) sum += (uint32_t{p[i]} << 8) | p[i + 1];
-    if (i < n) sum += uint32_t{p[i]} << 8;
+    for (; i + 3 < head; i += 4) sum += EmProto_Wire::Load32(p + i);
+    for (; i + 1 < head; i += 2) sum += (uint32_t{p[i]} << 8) | p[i + 1];
+    if (i < head) sum += uint32_t{p[i++]} << 8;
     // The checksum field counts as zero.
     if (n > kOffsetChecksum) sum -= uint32_t{p[kOffsetChecksum]} << 8;
     if (n > kOffsetChecksum + 1) sum -= p[kOffsetChecksum + 1];
+    // The body in the host's own order (RFC 1071, section 2 (B): the sum
+    // of byte-swapped words is the byte-swapped sum), 64 bits at a time
+    // with the carries counted apart (2^64 is 1 modulo 0xFFFF as well).
+    // Folded, it is 0 only for a body of zeros, so adding it swapped back
+    // leaves the folded total as the big-endian sum would.
+    uint64_t body = 0;
+    uint64_t carries = 0;
+    for (; i + 32 <= n; i += 32) {
+        uint64_t words[4];
+        std::memcpy(words, p + i, sizeof words);
+        for (const uint64_t word : words) {
+            body += word;
+            carries += body < word;
+        }
+    }
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        body += word;
+        carries += body < word;
+    }
+    uint64_t rest = 0;
+    for (; i + 2 <= n; i += 2) {
+        uint16_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        rest += word;
+    }
+    if (i < n) {
+        // The last byte is the high half of its big-endian word.
+        rest += std::endian::native == std::endian::little ? uint64_t{p[i]} : uint64_t{p[i]} << 8;
+    }
+    uint64_t folded = (body >> 32) + (body & 0xFFFFFFFFu) + carries + rest;
+    while ((folded >> 16) != 0) folded = (folded & 0xFFFF) + (folded >> 16);
+    if constexpr (std::endian::native == std::endian::little) {
+        folded = ((folded & 0xFF) << 8) | (folded >> 8);
+    }
+    sum += folded;
     while ((sum >> 16) != 0) sum = (sum & 0xFFFF) + (sum >> 16);
     return static_cast<uint16_t>(~sum);
 }
