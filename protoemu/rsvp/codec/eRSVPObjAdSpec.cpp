@@ -29,16 +29,19 @@ uint32_t ObjAdSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 
 uint32_t ObjAdSpec::Decode(const EmProto_EBlob& blob, uint32_t pos)
 {
-    m_blocks.clear();
+    // The blocks read take the places of those held (the three an ADSPEC is
+    // made with), each read over as a new one; the rest go.
     const uint64_t end = uint64_t{pos} + GetBodyLength();
+    std::size_t count = 0;
     uint32_t consumed = 0;
     while (consumed < GetBodyLength()) {
-        EIntServ::DataBlock block;
-        const uint32_t n = block.DecodeFrom(blob, pos + consumed, end);
+        if (count == m_blocks.size()) m_blocks.emplace_back();
+        const uint32_t n = m_blocks[count].DecodeFrom(blob, pos + consumed, end);
         if (n == 0) break;
         consumed += n;
-        m_blocks.push_back(std::move(block));
+        ++count;
     }
+    m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(count), m_blocks.end());
     return consumed;
 }
 

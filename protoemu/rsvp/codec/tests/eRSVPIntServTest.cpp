@@ -302,6 +302,47 @@ TEST(RSVPIntServ, TheBlocksOfAnAdSpecAsReceived)
     EXPECT_TRUE(As<ObjAdSpec>(none.object)->GetBlocks().empty());
 }
 
+// An ADSPEC read into one that holds blocks already (the three it is made
+// with, more of them with parameters, none) holds what a new one reads.
+TEST(RSVPIntServ, AnAdSpecReadOverHeldBlocksIsAsReadAfresh)
+{
+    const char* const kObjects[] = {
+        "00 18 0D 02 00 00 00 04 01 00 00 00 05 00 00 02 04 00 00 01 00 00 00 02",
+        "00 08 0D 02 00 00 00 00",
+        "00 28 0D 02 00 00 00 08 01 80 00 02 04 00 00 01 00 00 00 05 02 00 00 02 85 00 00 01 00 00 00 07 "
+        "05 80 00 00 07 00 00 00",
+        "00 10 0D 02 00 00 00 02 01 00 00 05 04 00 00 01",
+    };
+    const auto readInto = [](const EmProto_EBlob& bytes, ObjAdSpec& into) {
+        IndexRecord record;
+        record.classNum = bytes[2];
+        record.cType = bytes[3];
+        record.offset = 4;
+        record.length = ((unsigned{bytes[0]} << 8) | bytes[1]) - 4;
+        const ObjectPlacement place = Object::PlaceIndexed(bytes, record);
+        ASSERT_TRUE(place.type != nullptr && *place.type == typeid(ObjAdSpec));
+        place.fill(bytes, record.offset, record.cType, record.length, into, nullptr);
+    };
+    for (const char* object : kObjects) {
+        SCOPED_TRACE(object);
+        const EmProto_EBlob bytes = Bytes(object);
+        ObjAdSpec fresh;
+        readInto(bytes, fresh);
+        for (const char* held : kObjects) {
+            SCOPED_TRACE(held);
+            ObjAdSpec adspec;
+            readInto(Bytes(held), adspec);
+            readInto(bytes, adspec);
+            EXPECT_EQ(Hex(Encoded(adspec)), Hex(Encoded(fresh)));
+            EXPECT_EQ(adspec.ToString(), fresh.ToString());
+            ASSERT_EQ(adspec.GetBlocks().size(), fresh.GetBlocks().size());
+            for (std::size_t n = 0; n < fresh.GetBlocks().size(); ++n) {
+                EXPECT_EQ(NumbersOf(adspec.GetBlocks()[n]), NumbersOf(fresh.GetBlocks()[n]));
+            }
+        }
+    }
+}
+
 TEST(RSVPIntServ, AnObjectReadsNoBlockPastItsOwnLength)
 {
     // A FLOWSPEC of 16 bytes whose block claims 24 bytes of parameters, and
