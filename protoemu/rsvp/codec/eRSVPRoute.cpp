@@ -137,6 +137,15 @@ uint32_t RouteSubobjectIP::Encode(EmProto_EBlob& blob, uint32_t pos) const
 
 uint32_t RouteSubobjectIP::Decode(const EmProto_EBlob& blob, uint32_t pos)
 {
+    if (GetType() == kTypeIPv4Prefix && GetBodyLength() >= 8 && uint64_t{pos} + 8 <= blob.GetSize()) {
+        // A whole IPv4 hop: address, prefix length, flags.
+        const unsigned char* body = blob.GetData() + pos + kSubobjectHeader;
+        m_address.Set(body, EmProto_EIPAddress::kFamilyIPv4);
+        m_prefixLength = body[4];
+        ClearFlags(0xFF);
+        SetFlags(body[5]);
+        return 6;
+    }
     Wire::EWireReader r = SubobjectBody(blob, pos, GetBodyLength());
     const uint32_t width = Wire::AddressWidth(GetType() != kTypeIPv4Prefix);
     Wire::Address(r, width, m_address);
@@ -386,17 +395,17 @@ uint32_t DecodeRoute(const EmProto_EBlob& blob, uint32_t pos, uint32_t length, O
     const uint64_t end = uint64_t{pos} + available;
     // Mostly IPv4 hops of 8 bytes: one allocation for the list.
     route.ReserveSubobjects(std::min<uint32_t>(available / 8 + 1, 16));
+    // Every position below `end` lies inside the blob.
+    const unsigned char* bytes = blob.GetData();
     uint32_t consumed = 0;
     while (consumed < available) {
         const uint32_t at = pos + consumed;
-        uint8_t first = 0;
-        Wire::Body(blob, at, end - at).PeekU8(0, first);
+        const uint8_t first = bytes[at];
         const uint8_t type = first & 0x7F;
         if (type == RouteSubobject::kTypeIPv4Prefix || type == RouteSubobject::kTypeIPv6Prefix) {
             // The usual hop, read straight into the route's list as
             // DecodeSubobject reads it.
-            uint8_t subLength = 0;
-            Wire::Body(blob, at, end - at).PeekU8(1, subLength);
+            const uint8_t subLength = at + 1 < end ? bytes[at + 1] : 0;
             RouteSubobjectIP& ip = route.AppendAddressSubobject(type);
             ip.SetBodyLength(subLength);
             ip.SetLoose((first & RouteSubobject::kLooseBit) != 0);
