@@ -88,14 +88,15 @@ const ParameterKind* FindParameterKind(uint8_t number)
 
 uint32_t Parameter::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Wire::Putter(blob, pos).U8(m_number).U8(m_flags).U16(static_cast<uint16_t>(GetLength() / 4 - 1));
+    const uint16_t words = static_cast<uint16_t>(GetLength() / 4 - 1);
+    Wire::PutFields(blob, pos, kHeaderLength, [&](auto& out) { out.U8(m_number).U8(m_flags).U16(words); });
     return kHeaderLength;
 }
 
 uint32_t WordParameter::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     Parameter::Encode(blob, pos);
-    Wire::Putter(blob, uint64_t{pos} + kHeaderLength).U32(m_word);
+    Wire::PutFields(blob, uint64_t{pos} + kHeaderLength, 4, [&](auto& out) { out.U32(m_word); });
     return GetLength();
 }
 
@@ -127,12 +128,12 @@ bool ComposedDsum::CopyFrom(const ERSVP::Object* other) { return ERSVP::CopyFrom
 uint32_t TokenBucketTSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     Parameter::Encode(blob, pos);
-    Wire::Putter(blob, uint64_t{pos} + kHeaderLength)
-        .U32(m_rate.ToBits())
-        .U32(m_size.ToBits())
-        .U32(m_peak.ToBits())
-        .U32(m_minPolicedUnit)
-        .U32(m_maxPacketSize);
+    const uint32_t rate = m_rate.ToBits();
+    const uint32_t size = m_size.ToBits();
+    const uint32_t peak = m_peak.ToBits();
+    Wire::PutFields(blob, uint64_t{pos} + kHeaderLength, 20, [&](auto& out) {
+        out.U32(rate).U32(size).U32(peak).U32(m_minPolicedUnit).U32(m_maxPacketSize);
+    });
     return GetLength();
 }
 
@@ -163,7 +164,8 @@ bool TokenBucketTSpec::CopyFrom(const ERSVP::Object* other)
 uint32_t GuaranteedServiceRSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     Parameter::Encode(blob, pos);
-    Wire::Putter(blob, uint64_t{pos} + kHeaderLength).U32(m_rate.ToBits()).U32(m_slackTerm);
+    const uint32_t rate = m_rate.ToBits();
+    Wire::PutFields(blob, uint64_t{pos} + kHeaderLength, 8, [&](auto& out) { out.U32(rate).U32(m_slackTerm); });
     return GetLength();
 }
 
@@ -262,10 +264,9 @@ uint32_t DataBlock::GetLength() const
 
 uint32_t DataBlock::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Wire::Putter(blob, pos)
-        .U8(m_serviceNumber)
-        .U8(m_breakBit ? kBreakBit : 0)
-        .U16(static_cast<uint16_t>(GetLength() / 4 - 1));
+    const uint16_t words = static_cast<uint16_t>(GetLength() / 4 - 1);
+    Wire::PutFields(blob, pos, kHeaderLength,
+                    [&](auto& out) { out.U8(m_serviceNumber).U8(m_breakBit ? kBreakBit : 0).U16(words); });
     uint64_t at = uint64_t{pos} + kHeaderLength;
     for (const auto& p : m_parameters) at += p->Encode(blob, static_cast<uint32_t>(at));
     return static_cast<uint32_t>(at - pos);
@@ -424,7 +425,7 @@ uint32_t EncodeIntServBlocks(EmProto_EBlob& blob, uint32_t pos, const DataBlock*
     for (size_t i = 0; i < n; ++i) at += blocks[i].Encode(blob, static_cast<uint32_t>(at));
     const uint64_t bytes = at - pos - kHeaderLength;
     // Version 0 in the top nibble, reserved bits 0, then the words that follow.
-    Wire::Putter(blob, pos).U16(0).U16(static_cast<uint16_t>(bytes / 4));
+    Wire::PutFields(blob, pos, kHeaderLength, [&](auto& out) { out.U16(0).U16(static_cast<uint16_t>(bytes / 4)); });
     return static_cast<uint32_t>(kHeaderLength + bytes);
 }
 

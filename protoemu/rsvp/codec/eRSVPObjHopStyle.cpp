@@ -68,7 +68,8 @@ bool ObjTimeValues::CopyFrom(const Object* other)
 uint32_t ObjStyle::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     EncodeHeader(blob, pos, GetLength());
-    Wire::Putter(blob, uint64_t{pos} + kHeaderLength).U8(m_flags).U24(m_optionVector & kOptionVectorMask);
+    Wire::PutFields(blob, uint64_t{pos} + kHeaderLength, 4,
+                    [&](auto& out) { out.U8(m_flags).U24(m_optionVector & kOptionVectorMask); });
     return 8;
 }
 

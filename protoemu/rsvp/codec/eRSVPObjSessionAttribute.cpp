@@ -106,15 +106,17 @@ bool ObjSessionAttributeLSPTunnelRA::CopyFrom(const Object* other)
 uint32_t ObjFastReroute::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     EncodeHeader(blob, pos, GetLength());
-    Wire::Putter(blob, uint64_t{pos} + kHeaderLength)
-        .U8(m_setupPriority)
-        .U8(m_holdingPriority)
-        .U8(m_hopLimit)
-        .U8(m_flags)
-        .U32(m_bandwidth.ToBits())
-        .U32(m_includeAny)
-        .U32(m_excludeAny)
-        .U32(m_includeAll);
+    const uint32_t bandwidth = m_bandwidth.ToBits();
+    Wire::PutFields(blob, uint64_t{pos} + kHeaderLength, 20, [&](auto& out) {
+        out.U8(m_setupPriority)
+            .U8(m_holdingPriority)
+            .U8(m_hopLimit)
+            .U8(m_flags)
+            .U32(bandwidth)
+            .U32(m_includeAny)
+            .U32(m_excludeAny)
+            .U32(m_includeAll);
+    });
     return 24;
 }
 
