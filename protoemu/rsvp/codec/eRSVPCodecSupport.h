@@ -43,6 +43,15 @@ inline void PutField(EmProto_EBlob& blob, uint64_t pos, const void* bytes, uint6
     if (pos + n > blob.GetSize()) blob.SetUsedSize(static_cast<unsigned>(pos + n));
 }
 
+// The `n` bytes at `pos` to write in place when all of them fit into the
+// capacity (the size raised to their end); null otherwise.
+inline unsigned char* Room(EmProto_EBlob& blob, uint64_t pos, uint64_t n)
+{
+    if (pos > blob.GetCapacity() || n > blob.GetCapacity() - pos) return nullptr;
+    if (pos + n > blob.GetSize()) blob.SetUsedSize(static_cast<unsigned>(pos + n));
+    return blob.GetData() + pos;
+}
+
 // Writes fields one after another from `pos`, each whole or not at all,
 // and counts them all.
 class Putter {
@@ -77,6 +86,9 @@ public:
     // In the width of the address's own family.
     Putter& Address(const EmProto_EIPAddress& address)
     {
+        // The two widths as fixed-size copies.
+        if (address.GetLength() == 4) return Field(address.GetAddressBytes(), 4);
+        if (address.GetLength() == 16) return Field(address.GetAddressBytes(), 16);
         return Field(address.GetAddressBytes(), address.GetLength());
     }
     Putter& Bytes(const void* bytes, uint64_t n) { return Field(bytes, n); }
@@ -96,6 +108,115 @@ private:
     uint64_t m_start;
     uint64_t m_at;
 };
+
+// Writes fields one after another into bytes of the blob found free whole
+// beforehand (`room` of them from `pos`), with no check per field; a field
+// reaching past them is written as Putter writes it. The fields stored
+// here raise the blob's size only when Finish is called.
+class RoomWriter {
+public:
+    RoomWriter(EmProto_EBlob& blob, uint64_t pos, uint32_t room)
+        : m_blob(blob), m_data(blob.GetData() + pos), m_pos(pos), m_room(room)
+    {
+    }
+
+    [[gnu::always_inline]] RoomWriter& U8(uint8_t v)
+    {
+        if (Fits(1)) {
+            m_data[m_at] = v;
+            Stored(1);
+        } else {
+            Checked(&v, 1);
+        }
+        return *this;
+    }
+    [[gnu::always_inline]] RoomWriter& U16(uint16_t v)
+    {
+        unsigned char b[2];
+        EmProto_Wire::Store16(b, v);
+        return Field(b, 2);
+    }
+    [[gnu::always_inline]] RoomWriter& U24(uint32_t v)
+    {
+        unsigned char b[3];
+        EmProto_Wire::Store24(b, v);
+        return Field(b, 3);
+    }
+    [[gnu::always_inline]] RoomWriter& U32(uint32_t v)
+    {
+        unsigned char b[4];
+        EmProto_Wire::Store32(b, v);
+        return Field(b, 4);
+    }
+    [[gnu::always_inline]] RoomWriter& Zeros(unsigned n)
+    {
+        static const unsigned char zeros[16] = {};
+        return Field(zeros, n);
+    }
+    [[gnu::always_inline]] RoomWriter& Address(const EmProto_EIPAddress& address)
+    {
+        if (address.GetLength() == 4) return Field(address.GetAddressBytes(), 4);
+        return Field(address.GetAddressBytes(), 16);
+    }
+    [[gnu::always_inline]] RoomWriter& Bytes(const void* bytes, uint64_t n) { return Field(bytes, n); }
+
+    uint32_t Written() const { return static_cast<uint32_t>(m_at); }
+    // Raises the blob's size over the fields stored in the room.
+    [[gnu::always_inline]] void Finish()
+    {
+        if (m_stored != 0 && m_pos + m_stored > m_blob.GetSize()) {
+            m_blob.SetUsedSize(static_cast<unsigned>(m_pos + m_stored));
+        }
+    }
+
+private:
+    [[gnu::always_inline]] bool Fits(uint64_t n) const { return n <= m_room && m_at <= m_room - n; }
+    [[gnu::always_inline]] void Stored(uint64_t n)
+    {
+        m_at += n;
+        if (n != 0) m_stored = m_at;
+    }
+    [[gnu::always_inline]] RoomWriter& Field(const void* bytes, uint64_t n)
+    {
+        if (Fits(n)) {
+            std::memcpy(m_data + m_at, bytes, static_cast<std::size_t>(n));
+            Stored(n);
+        } else {
+            Checked(bytes, n);
+        }
+        return *this;
+    }
+    [[gnu::noinline, gnu::cold]] void Checked(const void* bytes, uint64_t n)
+    {
+        PutField(m_blob, m_pos + m_at, bytes, n);
+        m_at += n;
+    }
+
+    EmProto_EBlob& m_blob;
+    unsigned char* m_data;
+    uint64_t m_pos;
+    uint64_t m_room;
+    uint64_t m_at = 0;
+    uint64_t m_stored = 0;  // the end of the last field stored in the room
+};
+
+// The fields `put` writes (through the U8, U16, ... of the writer it is
+// handed) from `pos`, each whole or not at all, as a Putter writes them;
+// when the `length` bytes they take fit into the blob's capacity they are
+// checked once, not field by field. Returns the bytes the fields count.
+template <class Put>
+[[gnu::always_inline]] inline uint32_t PutFields(EmProto_EBlob& blob, uint64_t pos, uint32_t length, Put&& put)
+{
+    if (pos <= blob.GetCapacity() && length <= blob.GetCapacity() - pos) {
+        RoomWriter out(blob, pos, length);
+        put(out);
+        out.Finish();
+        return out.Written();
+    }
+    Putter out(blob, pos);
+    put(out);
+    return out.Written();
+}
 
 // An address of `width` bytes (4: IPv4, 16: IPv6) at `offset` of the reader:
 // the family is set, and the bytes are taken only when all of them lie
@@ -179,22 +300,32 @@ struct AcceptedObject {
     uint8_t classNum;
     CTypeSet cTypes;
 };
-// The first record of the index the table refuses; false when none is.
+// The rows of a message kind as a table by class number.
+struct AcceptedClasses {
+    CTypeSet cTypes[256] = {};
+    bool known[256] = {};
+};
 template <std::size_t N>
-bool FindRefusedObject(const ObjectIndex& index, const AcceptedObject (&table)[N], const IndexRecord*& refused,
-                       bool& unknownClass)
+constexpr AcceptedClasses MakeAcceptedClasses(const AcceptedObject (&rows)[N])
+{
+    AcceptedClasses table;
+    for (const AcceptedObject& row : rows) {
+        if (table.known[row.classNum]) continue;  // the first row of a class decides
+        table.known[row.classNum] = true;
+        table.cTypes[row.classNum] = row.cTypes;
+    }
+    return table;
+}
+
+// The first record of the index the table refuses; false when none is.
+inline bool FindRefusedObject(const ObjectIndex& index, const AcceptedClasses& table, const IndexRecord*& refused,
+                              bool& unknownClass)
 {
     for (const IndexRecord& record : index) {
-        const AcceptedObject* row = nullptr;
-        for (const AcceptedObject& a : table) {
-            if (a.classNum == record.classNum) {
-                row = &a;
-                break;
-            }
-        }
-        if (row == nullptr ? record.classNum < 128 : !row->cTypes.Has(record.cType)) {
+        const bool known = table.known[record.classNum];
+        if (!known ? record.classNum < 128 : !table.cTypes[record.classNum].Has(record.cType)) {
             refused = &record;
-            unknownClass = row == nullptr;
+            unknownClass = !known;
             return true;
         }
     }
@@ -204,8 +335,8 @@ bool FindRefusedObject(const ObjectIndex& index, const AcceptedObject (&table)[N
 // True when the table accepts every object of the message's index;
 // otherwise the first refused one goes to the message's unknown-object
 // fields.
-template <class M, std::size_t N>
-bool AcceptsEveryObject(M& message, const AcceptedObject (&table)[N])
+template <class M>
+bool AcceptsEveryObject(M& message, const AcceptedClasses& table)
 {
     const IndexRecord* refused = nullptr;
     bool unknownClass = false;

@@ -24,15 +24,21 @@ struct FlowItem {
 };
 
 // Pairs by wire order: a FILTER_SPEC opens a sender and takes the FLOWSPEC
-// before it and the LABEL, RECORD_ROUTE and S2L sub-LSPs behind it.
-std::vector<FlowGroup> GroupFlowItems(const std::vector<FlowItem>& items)
+// before it and the LABEL, RECORD_ROUTE and S2L sub-LSPs behind it. `itemAt`
+// gives the n-th of `count` items.
+template <class ItemAt>
+std::vector<FlowGroup> GroupFlowItems(int count, ItemAt itemAt)
 {
     std::vector<FlowGroup> groups;
+    int filterSpecs = 0;
+    for (int i = 0; i < count; ++i) filterSpecs += itemAt(i).classNum == kClassFilterSpec ? 1 : 0;
+    groups.reserve(static_cast<std::size_t>(filterSpecs));
     int pendingFlowSpec = -1;
     bool p2mp = false;
-    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+    for (int i = 0; i < count; ++i) {
+        const FlowItem item = itemAt(i);
         FlowGroup* current = groups.empty() ? nullptr : &groups.back();
-        switch (items[i].classNum) {
+        switch (item.classNum) {
         case kClassFlowSpec:
             if (pendingFlowSpec < 0) pendingFlowSpec = i;
             break;
@@ -41,7 +47,7 @@ std::vector<FlowGroup> GroupFlowItems(const std::vector<FlowItem>& items)
             groups.back().filterSpec = i;
             groups.back().flowSpec = pendingFlowSpec;
             pendingFlowSpec = -1;
-            p2mp = ObjFilterSpec::IsP2MPCType(items[i].cType);
+            p2mp = ObjFilterSpec::IsP2MPCType(item.cType);
             break;
         case kClassLabel:
             if (current != nullptr && current->label < 0) current->label = i;
@@ -95,13 +101,31 @@ std::unique_ptr<T> As(std::unique_ptr<Object> object)
     return std::unique_ptr<T>(typed);
 }
 
+// The slot decodes the record straight into itself; a null record empties it.
+template <class Slot>
+void HoldRecord(Slot& slot, const EmProto_EBlob& rawBody, const IndexRecord* record)
+{
+    if (record == nullptr) {
+        slot.reset();
+    } else {
+        HoldIndexed(slot, rawBody, *record);
+    }
+}
+
 // Fills an entry with the group's objects, each fetched by its position.
 template <class Fetch>
 void FillEntry(FilterSpecDescriptor& entry, const FlowGroup& group, bool withFlowSpec, Fetch&& fetch)
 {
-    if (withFlowSpec && group.flowSpec >= 0) entry.AdoptFlowSpec(As<ObjFlowSpec>(fetch(group.flowSpec)));
-    entry.Adopt(As<ObjFilterSpec>(fetch(group.filterSpec)), As<ObjLabel>(fetch(group.label)),
-                As<ObjRecordRoute>(fetch(group.recordRoute)));
+    if constexpr (requires { fetch.Record(0); }) {
+        // Objects of a received message's index go straight into the entry.
+        if (withFlowSpec && group.flowSpec >= 0) entry.AdoptFlowSpec(fetch.RawBody(), fetch.Record(group.flowSpec));
+        entry.Adopt(fetch.RawBody(), fetch.Record(group.filterSpec), fetch.Record(group.label),
+                    fetch.Record(group.recordRoute));
+    } else {
+        if (withFlowSpec && group.flowSpec >= 0) entry.AdoptFlowSpec(As<ObjFlowSpec>(fetch(group.flowSpec)));
+        entry.Adopt(As<ObjFilterSpec>(fetch(group.filterSpec)), As<ObjLabel>(fetch(group.label)),
+                    As<ObjRecordRoute>(fetch(group.recordRoute)));
+    }
     for (const auto& [s2l, srro] : group.subLsps) {
         S2LSubLspFlowDescriptor d;
         d.Adopt(As<ObjS2LSubLsp>(fetch(s2l)), As<ObjP2MPSRRO>(fetch(srro)));
@@ -116,14 +140,17 @@ struct IndexSource {
 
     std::vector<FlowGroup> Groups() const
     {
-        std::vector<FlowItem> items;
-        for (const IndexRecord& r : index) items.push_back({r.classNum, r.cType});
-        return GroupFlowItems(items);
+        return GroupFlowItems(static_cast<int>(index.size()), [this](int i) {
+            const IndexRecord& r = index[static_cast<size_t>(i)];
+            return FlowItem{r.classNum, r.cType};
+        });
     }
     std::unique_ptr<Object> operator()(int pos) const
     {
         return pos < 0 ? nullptr : Object::DecodeIndexed(rawBody, index[static_cast<size_t>(pos)]);
     }
+    const IndexRecord* Record(int pos) const { return pos < 0 ? nullptr : &index[static_cast<size_t>(pos)]; }
+    const EmProto_EBlob& RawBody() const { return rawBody; }
 };
 
 // The senders of a decoded object list; what is fetched leaves the list.
@@ -138,7 +165,7 @@ public:
     {
         std::vector<FlowItem> items;
         for (const auto& object : m_list) items.push_back({FlowObjectClass(object.get()), object->GetCType()});
-        return GroupFlowItems(items);
+        return GroupFlowItems(static_cast<int>(items.size()), [&items](int i) { return items[static_cast<size_t>(i)]; });
     }
     // Positions stay those of Groups until the source goes.
     std::unique_ptr<Object> operator()(int pos)
@@ -297,9 +324,17 @@ void FilterSpecDescriptor::Reset()
 void FilterSpecDescriptor::Adopt(std::unique_ptr<ObjFilterSpec> filter, std::unique_ptr<ObjLabel> label,
                                  std::unique_ptr<ObjRecordRoute> route)
 {
-    m_filterSpec = std::move(filter);
-    m_label = std::move(label);
-    m_recordRoute = std::move(route);
+    m_filterSpec.reset(filter.release());
+    m_label.reset(label.release());
+    m_recordRoute.reset(route.release());
+}
+
+void FilterSpecDescriptor::Adopt(const EmProto_EBlob& rawBody, const IndexRecord* filter, const IndexRecord* label,
+                                 const IndexRecord* route)
+{
+    HoldRecord(m_filterSpec, rawBody, filter);
+    HoldRecord(m_label, rawBody, label);
+    HoldRecord(m_recordRoute, rawBody, route);
 }
 
 // --- WF ------------------------------------------------------------------------------------------
@@ -366,6 +401,20 @@ ObjCoSFlowSpec* WFFlowDescriptor::GetCoSFlowSpec()
     return dynamic_cast<ObjCoSFlowSpec*>(GetFlowSpec());
 }
 
+int WFFlowDescriptor::ForStyleKind(const ObjStyle* style)
+{
+    switch (style != nullptr ? style->GetStyle() : 0) {
+    case ObjStyle::kStyleWF:
+        return kKindWF;
+    case ObjStyle::kStyleSE:
+        return kKindSE;
+    case ObjStyle::kStyleFF:
+        return kKindFF;
+    default:
+        return 0;
+    }
+}
+
 std::unique_ptr<WFFlowDescriptor> WFFlowDescriptor::ForStyle(const ObjStyle* style)
 {
     switch (style != nullptr ? style->GetStyle() : 0) {
@@ -398,7 +447,9 @@ bool SEFlowDescriptor::SetObjects(ObjectList& list)
     m_entries.clear();
     WFFlowDescriptor::SetObjects(list);
     ListSource source(list);
-    for (const FlowGroup& group : source.Groups()) FillEntry(m_entries.emplace_back(), group, false, source);
+    const std::vector<FlowGroup> groups = source.Groups();
+    m_entries.reserve(groups.size());
+    for (const FlowGroup& group : groups) FillEntry(m_entries.emplace_back(), group, false, source);
     return true;
 }
 
@@ -406,7 +457,10 @@ FilterSpecDescriptor* SEFlowDescriptor::GetEntry(unsigned n)
 {
     if (m_entries.empty() && m_lazy && m_index != nullptr && m_rawBody != nullptr) {
         const IndexSource source{*m_index, *m_rawBody};
-        for (const FlowGroup& group : source.Groups()) FillEntry(m_entries.emplace_back(), group, false, source);
+        const std::vector<FlowGroup> groups = source.Groups();
+        // Entries are filled where they stay: growing the list would copy them.
+        m_entries.reserve(groups.size());
+        for (const FlowGroup& group : groups) FillEntry(m_entries.emplace_back(), group, false, source);
     }
     return n < m_entries.size() ? &m_entries[n] : nullptr;
 }
@@ -430,7 +484,13 @@ FFFlowDescriptor::SenderEntry& FFFlowDescriptor::SenderEntry::operator=(const Se
 
 bool FFFlowDescriptor::SenderEntry::AdoptFlowSpec(std::unique_ptr<ObjFlowSpec> flowSpec)
 {
-    m_flowSpec = std::move(flowSpec);
+    m_flowSpec.reset(flowSpec.release());
+    return true;
+}
+
+bool FFFlowDescriptor::SenderEntry::AdoptFlowSpec(const EmProto_EBlob& rawBody, const IndexRecord* record)
+{
+    HoldRecord(m_flowSpec, rawBody, record);
     return true;
 }
 
@@ -464,9 +524,10 @@ bool FFFlowDescriptor::SetObjects(ObjectList& list)
     {
         ListSource source(list);
         const std::vector<FlowGroup> groups = source.Groups();
+        if (!groups.empty()) m_entries.reserve(groups.size() - 1);
         for (size_t i = 0; i < groups.size(); ++i) {
             if (i == 0) {
-                m_flowSpec = As<ObjFlowSpec>(source(groups[0].flowSpec));
+                m_flowSpec.reset(As<ObjFlowSpec>(source(groups[0].flowSpec)).release());
                 FillEntry(m_first, groups[0], false, source);
                 found = true;
             } else {
@@ -523,6 +584,7 @@ void FFFlowDescriptor::BuildEntries()
     if (groups.empty()) return;
     if (m_first.GetFilterSpec() == nullptr) FillEntry(m_first, groups[0], false, source);
     if (!m_entries.empty()) return;
+    m_entries.reserve(groups.size());
     for (const FlowGroup& group : groups) FillEntry(m_entries.emplace_back(), group, true, source);
     m_entriesReceived = true;
 }

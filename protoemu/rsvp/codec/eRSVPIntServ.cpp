@@ -1,5 +1,7 @@
 #include "eRSVPIntServ.h"
 
+#include <typeinfo>
+
 #include "eRSVPCodecSupport.h"
 #include "eRSVPObjAdSpec.h"
 #include "eRSVPObjFlowSpec.h"
@@ -43,22 +45,41 @@ uint32_t ReadParameterWords(const EmProto_EBlob& blob, uint32_t pos, uint32_t wo
     return static_cast<uint32_t>(values.size() * 4);
 }
 
-// The parameter class of a number; null for numbers we do not know.
-std::unique_ptr<Parameter> MakeIntServParameter(uint8_t number)
+// The parameter classes by number.
+struct ParameterKind {
+    uint8_t number;
+    std::unique_ptr<Parameter> (*make)();
+    const std::type_info* type;
+};
+template <class T>
+std::unique_ptr<Parameter> MakeParameter()
 {
-    switch (number) {
-    case kParamNumberOfISHops: return std::make_unique<NumberOfISHops>();
-    case kParamAvailablePathBW: return std::make_unique<AvailablePathBW>();
-    case kParamMinimumPathLatency: return std::make_unique<MinimumPathLatency>();
-    case kParamComposedPathMTU: return std::make_unique<ComposedPathMTU>();
-    case kParamTokenBucketTSpec: return std::make_unique<TokenBucketTSpec>();
-    case kParamGuaranteedServiceRSpec: return std::make_unique<GuaranteedServiceRSpec>();
-    case kParamComposedCtot: return std::make_unique<ComposedCtot>();
-    case kParamComposedDtot: return std::make_unique<ComposedDtot>();
-    case kParamComposedCsum: return std::make_unique<ComposedCsum>();
-    case kParamComposedDsum: return std::make_unique<ComposedDsum>();
-    default: return nullptr;
+    return std::make_unique<T>();
+}
+template <class T>
+constexpr ParameterKind Kind(uint8_t number)
+{
+    return {number, &MakeParameter<T>, &typeid(T)};
+}
+const ParameterKind kParameterKinds[] = {
+    Kind<NumberOfISHops>(kParamNumberOfISHops),
+    Kind<AvailablePathBW>(kParamAvailablePathBW),
+    Kind<MinimumPathLatency>(kParamMinimumPathLatency),
+    Kind<ComposedPathMTU>(kParamComposedPathMTU),
+    Kind<TokenBucketTSpec>(kParamTokenBucketTSpec),
+    Kind<GuaranteedServiceRSpec>(kParamGuaranteedServiceRSpec),
+    Kind<ComposedCtot>(kParamComposedCtot),
+    Kind<ComposedDtot>(kParamComposedDtot),
+    Kind<ComposedCsum>(kParamComposedCsum),
+    Kind<ComposedDsum>(kParamComposedDsum),
+};
+
+const ParameterKind* FindParameterKind(uint8_t number)
+{
+    for (const ParameterKind& kind : kParameterKinds) {
+        if (kind.number == number) return &kind;
     }
+    return nullptr;
 }
 
 }  // namespace
@@ -67,14 +88,15 @@ std::unique_ptr<Parameter> MakeIntServParameter(uint8_t number)
 
 uint32_t Parameter::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Wire::Putter(blob, pos).U8(m_number).U8(m_flags).U16(static_cast<uint16_t>(GetLength() / 4 - 1));
+    const uint16_t words = static_cast<uint16_t>(GetLength() / 4 - 1);
+    Wire::PutFields(blob, pos, kHeaderLength, [&](auto& out) { out.U8(m_number).U8(m_flags).U16(words); });
     return kHeaderLength;
 }
 
 uint32_t WordParameter::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     Parameter::Encode(blob, pos);
-    Wire::Putter(blob, uint64_t{pos} + kHeaderLength).U32(m_word);
+    Wire::PutFields(blob, uint64_t{pos} + kHeaderLength, 4, [&](auto& out) { out.U32(m_word); });
     return GetLength();
 }
 
@@ -106,12 +128,12 @@ bool ComposedDsum::CopyFrom(const ERSVP::Object* other) { return ERSVP::CopyFrom
 uint32_t TokenBucketTSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     Parameter::Encode(blob, pos);
-    Wire::Putter(blob, uint64_t{pos} + kHeaderLength)
-        .U32(m_rate.ToBits())
-        .U32(m_size.ToBits())
-        .U32(m_peak.ToBits())
-        .U32(m_minPolicedUnit)
-        .U32(m_maxPacketSize);
+    const uint32_t rate = m_rate.ToBits();
+    const uint32_t size = m_size.ToBits();
+    const uint32_t peak = m_peak.ToBits();
+    Wire::PutFields(blob, uint64_t{pos} + kHeaderLength, 20, [&](auto& out) {
+        out.U32(rate).U32(size).U32(peak).U32(m_minPolicedUnit).U32(m_maxPacketSize);
+    });
     return GetLength();
 }
 
@@ -142,7 +164,8 @@ bool TokenBucketTSpec::CopyFrom(const ERSVP::Object* other)
 uint32_t GuaranteedServiceRSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     Parameter::Encode(blob, pos);
-    Wire::Putter(blob, uint64_t{pos} + kHeaderLength).U32(m_rate.ToBits()).U32(m_slackTerm);
+    const uint32_t rate = m_rate.ToBits();
+    Wire::PutFields(blob, uint64_t{pos} + kHeaderLength, 8, [&](auto& out) { out.U32(rate).U32(m_slackTerm); });
     return GetLength();
 }
 
@@ -168,8 +191,11 @@ namespace {
 
 // A parameter whose value may run up to `end`; one of a length its class
 // does not have is passed over whole only up to `blockEnd`.
+// A parameter `spare` that a block held before is taken again (instead of
+// a new one) when it is of the number's class and the length is one its
+// decode fills every value of.
 uint32_t DecodeParameterIn(const EmProto_EBlob& blob, uint32_t pos, std::unique_ptr<Parameter>& out, uint64_t end,
-                           uint64_t blockEnd)
+                           uint64_t blockEnd, std::unique_ptr<Parameter>* spare = nullptr)
 {
     out.reset();
     const Wire::EWireReader r = IntServSpan(blob, pos, end);
@@ -177,8 +203,20 @@ uint32_t DecodeParameterIn(const EmProto_EBlob& blob, uint32_t pos, std::unique_
     if (!ReadIntServHeader(r, h)) return 0;
     const uint32_t valueBytes = uint32_t{h.words} * 4;
     if (!r.HasAt(kHeaderLength, valueBytes)) return kHeaderLength;
-    std::unique_ptr<Parameter> p = MakeIntServParameter(h.first);
-    if (!p) return kHeaderLength;
+    const ParameterKind* kind = FindParameterKind(h.first);
+    if (kind == nullptr) return kHeaderLength;
+    std::unique_ptr<Parameter> p;
+    if (spare != nullptr && *spare && typeid(**spare) == *kind->type && (*spare)->GetParameterNumber() == h.first) {
+        Parameter& held = **spare;
+        held.SetWords(h.words);
+        if (held.IsLengthValid()) {
+            // As a new one: no flags, included, and every value decoded below.
+            held.ClearFlag(0xFF);
+            held.SetIncluded(true);
+            p = std::move(*spare);
+        }
+    }
+    if (!p) p = kind->make();
     p->SetFlag(h.second);
     p->SetWords(h.words);
     // A known parameter of a length its class does not have keeps zero
@@ -226,10 +264,9 @@ uint32_t DataBlock::GetLength() const
 
 uint32_t DataBlock::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Wire::Putter(blob, pos)
-        .U8(m_serviceNumber)
-        .U8(m_breakBit ? kBreakBit : 0)
-        .U16(static_cast<uint16_t>(GetLength() / 4 - 1));
+    const uint16_t words = static_cast<uint16_t>(GetLength() / 4 - 1);
+    Wire::PutFields(blob, pos, kHeaderLength,
+                    [&](auto& out) { out.U8(m_serviceNumber).U8(m_breakBit ? kBreakBit : 0).U16(words); });
     uint64_t at = uint64_t{pos} + kHeaderLength;
     for (const auto& p : m_parameters) at += p->Encode(blob, static_cast<uint32_t>(at));
     return static_cast<uint32_t>(at - pos);
@@ -238,27 +275,44 @@ uint32_t DataBlock::Encode(EmProto_EBlob& blob, uint32_t pos) const
 uint32_t DataBlock::Decode(const EmProto_EBlob& blob, uint32_t pos, std::unique_ptr<DataBlock>& out, uint64_t end)
 {
     out.reset();
+    auto block = std::make_unique<DataBlock>();
+    const uint32_t consumed = block->DecodeFrom(blob, pos, end);
+    if (consumed != 0) out = std::move(block);
+    return consumed;
+}
+
+uint32_t DataBlock::DecodeFrom(const EmProto_EBlob& blob, uint32_t pos, uint64_t end)
+{
     const Wire::EWireReader r = IntServSpan(blob, pos, end);
     IntServHeader h;
     if (!ReadIntServHeader(r, h)) return 0;
-    auto block = std::make_unique<DataBlock>(h.first);
-    block->SetBreakBit((h.second & kBreakBit) != 0);
+    m_serviceNumber = h.first;
+    SetBreakBit((h.second & kBreakBit) != 0);
     const uint32_t length = uint32_t{h.words} * 4;
     if (!r.HasAt(kHeaderLength, length)) {
-        out = std::move(block);
+        m_parameters.clear();
         return kHeaderLength;
     }
     const uint64_t limit = uint64_t{pos} + r.Size();
     const uint64_t blockEnd = uint64_t{pos} + kHeaderLength + length;
+    // The parameters read take the places of those held, which they may
+    // take over (the token bucket a flowspec is made with); the rest go.
+    const std::size_t held = m_parameters.size();
+    std::size_t count = 0;
     uint64_t consumed = 0;
     while (consumed < length) {
         std::unique_ptr<Parameter> p;
-        consumed +=
-            DecodeParameterIn(blob, static_cast<uint32_t>(pos + kHeaderLength + consumed), p, limit, blockEnd);
+        consumed += DecodeParameterIn(blob, static_cast<uint32_t>(pos + kHeaderLength + consumed), p, limit,
+                                      blockEnd, count < held ? &m_parameters[count] : nullptr);
         if (!p) break;
-        block->AddParameter(std::move(p));
+        if (count < held) {
+            m_parameters[count] = std::move(p);
+        } else {
+            m_parameters.push_back(std::move(p));
+        }
+        ++count;
     }
-    out = std::move(block);
+    m_parameters.erase(m_parameters.begin() + static_cast<std::ptrdiff_t>(count), m_parameters.end());
     return static_cast<uint32_t>(kHeaderLength + consumed);
 }
 
@@ -365,13 +419,13 @@ uint32_t DataBlock::GetDsum() const { return GetBlockParameter<ComposedDsum>(*th
 
 namespace {
 
-uint32_t EncodeIntServBlocks(EmProto_EBlob& blob, uint32_t pos, const DataBlock* const* blocks, size_t n)
+uint32_t EncodeIntServBlocks(EmProto_EBlob& blob, uint32_t pos, const DataBlock* blocks, size_t n)
 {
     uint64_t at = uint64_t{pos} + kHeaderLength;
-    for (size_t i = 0; i < n; ++i) at += blocks[i]->Encode(blob, static_cast<uint32_t>(at));
+    for (size_t i = 0; i < n; ++i) at += blocks[i].Encode(blob, static_cast<uint32_t>(at));
     const uint64_t bytes = at - pos - kHeaderLength;
     // Version 0 in the top nibble, reserved bits 0, then the words that follow.
-    Wire::Putter(blob, pos).U16(0).U16(static_cast<uint16_t>(bytes / 4));
+    Wire::PutFields(blob, pos, kHeaderLength, [&](auto& out) { out.U16(0).U16(static_cast<uint16_t>(bytes / 4)); });
     return static_cast<uint32_t>(kHeaderLength + bytes);
 }
 
@@ -379,16 +433,34 @@ uint32_t EncodeIntServBlocks(EmProto_EBlob& blob, uint32_t pos, const DataBlock*
 
 uint32_t EncodeMessage(EmProto_EBlob& blob, uint32_t pos, const DataBlock& block)
 {
-    const DataBlock* one = &block;
-    return EncodeIntServBlocks(blob, pos, &one, 1);
+    return EncodeIntServBlocks(blob, pos, &block, 1);
 }
 
 uint32_t EncodeMessage(EmProto_EBlob& blob, uint32_t pos, const DataBlockList& blocks)
 {
-    std::vector<const DataBlock*> list;
-    list.reserve(blocks.size());
-    for (const DataBlock& b : blocks) list.push_back(&b);
-    return EncodeIntServBlocks(blob, pos, list.data(), list.size());
+    return EncodeIntServBlocks(blob, pos, blocks.data(), blocks.size());
+}
+
+const std::type_info* IntServObjectType(const EmProto_EBlob& blob, uint32_t pos, uint8_t classNum,
+                                       uint32_t bodyLength)
+{
+    IntServHeader h;
+    if (!ReadIntServHeader(Wire::Body(blob, pos, bodyLength), h) || (h.first >> 4) != 0) return nullptr;
+    // The RSVP class and the message length select the object; the blocks'
+    // service numbers play no part.
+    const uint16_t words = h.words;
+    if (classNum == ERSVP::kClassSenderTSpec && words == 7) return &typeid(ERSVP::ObjIntServSenderTSpec);
+    if (classNum == ERSVP::kClassAdSpec) return &typeid(ERSVP::ObjAdSpec);
+    if (classNum == ERSVP::kClassFlowSpec && words == 7) return &typeid(ERSVP::ObjControlledLoadFlowSpec);
+    if (classNum == ERSVP::kClassFlowSpec && words == 10) return &typeid(ERSVP::ObjGuaranteedServiceFlowSpec);
+    return nullptr;
+}
+
+uint32_t FillIntServObject(const EmProto_EBlob& blob, uint32_t pos, uint8_t, uint32_t bodyLength,
+                           ERSVP::Object& into, EmProto_EStringList* trace)
+{
+    into.SetBodyLength(bodyLength - kHeaderLength);
+    return kHeaderLength + into.DecodeChecked(blob, pos + kHeaderLength, trace);
 }
 
 uint32_t DecodeIntServObject(const EmProto_EBlob& blob, uint32_t pos, uint8_t classNum, uint32_t bodyLength,
@@ -397,26 +469,22 @@ uint32_t DecodeIntServObject(const EmProto_EBlob& blob, uint32_t pos, uint8_t cl
     out.reset();
     IntServHeader h;
     if (!ReadIntServHeader(Wire::Body(blob, pos, bodyLength), h)) return 0;
-    if ((h.first >> 4) != 0) return kHeaderLength;
-    const uint16_t words = h.words;
-    // The RSVP class and the message length select the object; the blocks'
-    // service numbers play no part.
+    const std::type_info* type = IntServObjectType(blob, pos, classNum, bodyLength);
     std::unique_ptr<ERSVP::Object> object;
-    if (classNum == ERSVP::kClassSenderTSpec && words == 7) {
-        object = std::make_unique<ERSVP::ObjIntServSenderTSpec>();
-    } else if (classNum == ERSVP::kClassAdSpec) {
-        object = std::make_unique<ERSVP::ObjAdSpec>();
-    } else if (classNum == ERSVP::kClassFlowSpec && words == 7) {
-        object = std::make_unique<ERSVP::ObjControlledLoadFlowSpec>();
-    } else if (classNum == ERSVP::kClassFlowSpec && words == 10) {
-        object = std::make_unique<ERSVP::ObjGuaranteedServiceFlowSpec>();
-    } else {
+    if (type == nullptr) {
         return kHeaderLength;
+    } else if (*type == typeid(ERSVP::ObjIntServSenderTSpec)) {
+        object = std::make_unique<ERSVP::ObjIntServSenderTSpec>();
+    } else if (*type == typeid(ERSVP::ObjAdSpec)) {
+        object = std::make_unique<ERSVP::ObjAdSpec>();
+    } else if (*type == typeid(ERSVP::ObjControlledLoadFlowSpec)) {
+        object = std::make_unique<ERSVP::ObjControlledLoadFlowSpec>();
+    } else {
+        object = std::make_unique<ERSVP::ObjGuaranteedServiceFlowSpec>();
     }
-    object->SetBodyLength(bodyLength - kHeaderLength);
-    const uint32_t consumed = object->DecodeChecked(blob, pos + kHeaderLength, trace);
+    const uint32_t consumed = FillIntServObject(blob, pos, 0, bodyLength, *object, trace);
     out = std::move(object);
-    return kHeaderLength + consumed;
+    return consumed;
 }
 
 }  // namespace EIntServ

@@ -1,6 +1,8 @@
 #include "eRSVPMessage.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "eProtocolName.h"
 #include "eRSVPCodecSupport.h"
@@ -16,6 +18,10 @@ constexpr uint32_t kOffsetType = 1;
 constexpr uint32_t kOffsetChecksum = 2;
 constexpr uint32_t kOffsetTTL = 4;
 constexpr uint32_t kOffsetLength = 6;
+
+// Object header fields (RFC 2205, section 3.1.2), behind the length.
+constexpr uint32_t kObjectOffsetClass = 2;
+constexpr uint32_t kObjectOffsetCType = 3;
 
 // An object header whose length is below this has no body word: the
 // message walkers stop at it.
@@ -82,8 +88,10 @@ void Message::SetUnknownObject(bool unknownClass, bool unknownCType, uint8_t cla
 
 uint32_t Message::Encode(EmProto_EBlob& blob, uint32_t pos)
 {
-    // Room for every object of a full Path or Resv: one allocation.
-    ObjectRefs objects;
+    // The list keeps its room from one encode to the next: a message sent
+    // again (refreshes) takes no allocation for it.
+    ObjectRefs& objects = m_transmit;
+    objects.clear();
     objects.reserve(32);
     if (!GetObjects(objects)) return 0;
     uint64_t total = kHeaderLength;
@@ -116,13 +124,54 @@ uint16_t Message::Checksum(const EmProto_EBlob& blob, uint32_t pos, uint32_t len
     const Wire::EWireReader r = Wire::Body(blob, pos, length);
     const unsigned char* p = r.Data();
     const std::size_t n = r.Size();
+    // The common header, as big-endian 32-bit words: 2^16 is 1 modulo
+    // 0xFFFF, so folding their sum gives the sum of the 16-bit words.
+    const std::size_t head = n < kHeaderLength ? n : kHeaderLength;
     uint64_t sum = 0;
     std::size_t i = 0;
-    for (; i + 1 < n; i += 2) sum += (uint32_t{p[i]} << 8) | p[i + 1];
-    if (i < n) sum += uint32_t{p[i]} << 8;
+    for (; i + 3 < head; i += 4) sum += EmProto_Wire::Load32(p + i);
+    for (; i + 1 < head; i += 2) sum += (uint32_t{p[i]} << 8) | p[i + 1];
+    if (i < head) sum += uint32_t{p[i++]} << 8;
     // The checksum field counts as zero.
     if (n > kOffsetChecksum) sum -= uint32_t{p[kOffsetChecksum]} << 8;
     if (n > kOffsetChecksum + 1) sum -= p[kOffsetChecksum + 1];
+    // The body in the host's own order (RFC 1071, section 2 (B): the sum
+    // of byte-swapped words is the byte-swapped sum), 64 bits at a time
+    // with the carries counted apart (2^64 is 1 modulo 0xFFFF as well).
+    // Folded, it is 0 only for a body of zeros, so adding it swapped back
+    // leaves the folded total as the big-endian sum would.
+    uint64_t body = 0;
+    uint64_t carries = 0;
+    for (; i + 32 <= n; i += 32) {
+        uint64_t words[4];
+        std::memcpy(words, p + i, sizeof words);
+        for (const uint64_t word : words) {
+            body += word;
+            carries += body < word;
+        }
+    }
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        body += word;
+        carries += body < word;
+    }
+    uint64_t rest = 0;
+    for (; i + 2 <= n; i += 2) {
+        uint16_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        rest += word;
+    }
+    if (i < n) {
+        // The last byte is the high half of its big-endian word.
+        rest += std::endian::native == std::endian::little ? uint64_t{p[i]} : uint64_t{p[i]} << 8;
+    }
+    uint64_t folded = (body >> 32) + (body & 0xFFFFFFFFu) + carries + rest;
+    while ((folded >> 16) != 0) folded = (folded & 0xFFFF) + (folded >> 16);
+    if constexpr (std::endian::native == std::endian::little) {
+        folded = ((folded & 0xFF) << 8) | (folded >> 8);
+    }
+    sum += folded;
     while ((sum >> 16) != 0) sum = (sum & 0xFFFF) + (sum >> 16);
     return static_cast<uint16_t>(~sum);
 }
@@ -175,19 +224,20 @@ uint32_t Message::IndexBody(const EmProto_EBlob& blob, uint32_t pos, EmProto_ESt
     // Objects are at least a header each and mostly 8 to 24 bytes long.
     m_index.reserve(m_bodyLength / 12 + 1);
     uint32_t offset = 0;
-    while (offset < m_bodyLength && r.HasAt(offset, Object::kHeaderLength)) {
-        uint16_t length = 0;
-        r.PeekU16(offset, length);
+    while (offset < m_bodyLength) {
+        // The whole object header, or the end of the index.
+        const unsigned char* header = r.At(offset, Object::kHeaderLength);
+        if (header == nullptr) break;
+        const uint16_t length = EmProto_Wire::Load16(header);
         if (length < Object::kHeaderLength) {
             offset += 2;  // no record; resynchronise a word further on
             continue;
         }
-        IndexRecord record;
-        r.PeekU8(offset + 2, record.classNum);
-        r.PeekU8(offset + 3, record.cType);
+        IndexRecord& record = m_index.emplace_back();
+        record.classNum = header[kObjectOffsetClass];
+        record.cType = header[kObjectOffsetCType];
         record.offset = offset + Object::kHeaderLength;
         record.length = length - Object::kHeaderLength;
-        m_index.push_back(record);
         offset += length;
     }
     m_valid = Validate();
@@ -275,14 +325,7 @@ void Message::DecodeAllObjects(ObjectList& list) const
 
 ObjMessageId* Message::GetMessageId()
 {
-    if (!m_messageId) {
-        std::unique_ptr<Object> object = FindObject(kClassMessageId);
-        if (auto* id = dynamic_cast<ObjMessageId*>(object.get())) {
-            object.release();
-            m_messageId.reset(id);
-        }
-    }
-    return m_messageId.get();
+    return HoldFromIndex(*this, kClassMessageId, m_messageId);
 }
 
 void Message::SetMessageId(const ObjMessageId& id)
@@ -290,7 +333,7 @@ void Message::SetMessageId(const ObjMessageId& id)
     if (m_messageId) {
         *m_messageId = id;
     } else {
-        m_messageId = std::make_unique<ObjMessageId>(id);
+        m_messageId.emplace(id);
     }
 }
 

@@ -6,6 +6,7 @@ ObjAdSpec::ObjAdSpec() : Object(kClassAdSpec, 2)
 {
     // The break bit in every fragment we create, where RFC 2210 sets it only
     // behind a hop that lacks IntServ or the fragment's service.
+    m_blocks.reserve(3);
     for (uint8_t service :
          {EIntServ::kServiceGeneral, EIntServ::kServiceGuaranteed, EIntServ::kServiceControlledLoad}) {
         m_blocks.emplace_back(service);
@@ -22,22 +23,25 @@ uint32_t ObjAdSpec::GetLength() const
 
 uint32_t ObjAdSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    EncodeHeader(blob, pos, GetLength());
     return kHeaderLength + EIntServ::EncodeMessage(blob, pos + kHeaderLength, m_blocks);
 }
 
 uint32_t ObjAdSpec::Decode(const EmProto_EBlob& blob, uint32_t pos)
 {
-    m_blocks.clear();
+    // The blocks read take the places of those held (the three an ADSPEC is
+    // made with), each read over as a new one; the rest go.
     const uint64_t end = uint64_t{pos} + GetBodyLength();
+    std::size_t count = 0;
     uint32_t consumed = 0;
     while (consumed < GetBodyLength()) {
-        std::unique_ptr<EIntServ::DataBlock> block;
-        const uint32_t n = EIntServ::DataBlock::Decode(blob, pos + consumed, block, end);
+        if (count == m_blocks.size()) m_blocks.emplace_back();
+        const uint32_t n = m_blocks[count].DecodeFrom(blob, pos + consumed, end);
         if (n == 0) break;
         consumed += n;
-        if (block) m_blocks.push_back(std::move(*block));
+        ++count;
     }
+    m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(count), m_blocks.end());
     return consumed;
 }
 
@@ -78,11 +82,6 @@ uint32_t ObjAdSpec::Read(const EmProto_EBlob& blob, uint32_t pos, uint8_t, uint3
                          std::unique_ptr<Object>& out, EmProto_EStringList* trace)
 {
     return EIntServ::DecodeIntServObject(blob, pos, kClassAdSpec, bodyLength, out, trace);
-}
-
-void ObjAdSpec::Replace(std::unique_ptr<ObjAdSpec>& slot, const ObjAdSpec* other)
-{
-    AssignCopyOf(slot, other);
 }
 
 }  // namespace ERSVP

@@ -13,7 +13,7 @@ uint32_t ObjDetour::GetLength() const
 
 uint32_t ObjDetour::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    EncodeHeader(blob, pos, GetLength());
     Wire::Putter out(blob, uint64_t{pos} + kHeaderLength);
     for (const auto& pair : m_pairs) out.Address(pair.GetPlrId()).Address(pair.GetAvoidNodeId());
     return kHeaderLength + out.Written();
@@ -48,11 +48,6 @@ std::string ObjDetour::ToString() const
 bool ObjDetour::CopyFrom(const Object* other)
 {
     return CopyFromSameClass(*this, other);
-}
-
-bool TakeDetour(ObjectList& list, std::unique_ptr<ObjDetour>& holder)
-{
-    return TakeFirstOf(holder, list);
 }
 
 }  // namespace ERSVP

@@ -17,7 +17,7 @@ std::string ErrorValueName(uint32_t n, const char* const* names, unsigned count)
 
 uint32_t ObjErrorSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    EncodeHeader(blob, pos, GetLength());
     Wire::Putter(blob, uint64_t{pos} + kHeaderLength).Address(m_errorNode).U8(m_flags).U8(m_errorCode).U16(m_errorValue);
     return GetLength();
 }
@@ -71,16 +71,6 @@ uint32_t ObjErrorSpec::DecodeErrorSpec(const EmProto_EBlob& blob, uint32_t pos, 
     error->SetErrorValue(value);
     out = std::move(error);
     return bodyLength;
-}
-
-bool ObjErrorSpec::TakeFirst(std::unique_ptr<ObjErrorSpec>& slot, ObjectList& list)
-{
-    return TakeFirstOf(slot, list);
-}
-
-void ObjErrorSpec::AssignCopy(std::unique_ptr<ObjErrorSpec>& slot, const ObjErrorSpec* error)
-{
-    ReplaceWithClone(slot, error);
 }
 
 // --- the value forms of the codes (RFC 2205 appendix B, RFC 3209 section 7) -----------

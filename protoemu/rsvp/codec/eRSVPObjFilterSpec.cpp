@@ -30,7 +30,7 @@ uint32_t ObjFilterSpec::GetLength() const
 
 uint32_t ObjFilterSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    EncodeHeader(blob, pos, GetLength());
     Wire::Putter out(blob, uint64_t{pos} + kHeaderLength);
     out.Address(m_senderAddress);
     if (GetCType() == kCTypeIPv6FlowLabel) {
@@ -153,11 +153,6 @@ void ObjFilterSpec::AssignAsSenderTemplate(ObjFilterSpec& target, const ObjFilte
     target.SetClass(kClassSenderTemplate);
 }
 
-void ObjFilterSpec::AssignCopy(std::unique_ptr<ObjFilterSpec>& slot, const ObjFilterSpec* source)
-{
-    AssignCopyOf(slot, source);
-}
-
 void ObjFilterSpec::PeekSenderKey(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uint16_t& lspId,
                                   uint16_t& subGroupId, EmProto_EIPAddress& sender)
 {
@@ -183,11 +178,6 @@ bool ObjSenderTemplate::CopyFrom(const Object* other)
     if (sender == nullptr) return false;
     CopyFields(*sender);
     return true;
-}
-
-void ObjSenderTemplate::AssignCopy(std::unique_ptr<ObjSenderTemplate>& slot, const ObjSenderTemplate* source)
-{
-    AssignCopyOf(slot, source);
 }
 
 }  // namespace ERSVP

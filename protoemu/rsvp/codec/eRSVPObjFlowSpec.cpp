@@ -28,17 +28,10 @@ uint32_t ObjFlowSpec::Read(const EmProto_EBlob& blob, uint32_t pos, uint8_t cTyp
     }
 }
 
-bool ObjFlowSpec::TakeFirst(std::unique_ptr<ObjFlowSpec>& slot, ObjectList& list)
+bool ObjFlowSpec::IsIntServOrCoS(const ObjFlowSpec& f)
 {
-    return TakeFirstOf(slot, list, [](const ObjFlowSpec& f) {
-        return dynamic_cast<const ObjControlledLoadFlowSpec*>(&f) != nullptr ||
-               dynamic_cast<const ObjCoSFlowSpec*>(&f) != nullptr;
-    });
-}
-
-void ObjFlowSpec::AssignClone(std::unique_ptr<ObjFlowSpec>& slot, const ObjFlowSpec* source)
-{
-    ReplaceWithClone(slot, source);
+    return dynamic_cast<const ObjControlledLoadFlowSpec*>(&f) != nullptr ||
+           dynamic_cast<const ObjCoSFlowSpec*>(&f) != nullptr;
 }
 
 std::unique_ptr<ObjFlowSpec> ObjFlowSpec::FromSenderTSpec(const Object* object)
@@ -78,16 +71,14 @@ uint32_t ObjControlledLoadFlowSpec::GetLength() const
 
 uint32_t ObjControlledLoadFlowSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    EncodeHeader(blob, pos, GetLength());
     return kHeaderLength + EIntServ::EncodeMessage(blob, pos + kHeaderLength, m_block);
 }
 
 uint32_t ObjControlledLoadFlowSpec::Decode(const EmProto_EBlob& blob, uint32_t pos)
 {
-    std::unique_ptr<EIntServ::DataBlock> block;
-    const uint32_t consumed = EIntServ::DataBlock::Decode(blob, pos, block, uint64_t{pos} + GetBodyLength());
-    if (block) m_block = std::move(*block);
-    return consumed;
+    // Without a block header the body stays as it was.
+    return m_block.DecodeFrom(blob, pos, uint64_t{pos} + GetBodyLength());
 }
 
 bool ObjControlledLoadFlowSpec::CopyFrom(const Object* other)
@@ -200,7 +191,7 @@ bool ObjIntServSenderTSpec::CopyFrom(const Object* other)
 
 uint32_t ObjCoSFlowSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    EncodeHeader(blob, pos, GetLength());
     Wire::Putter(blob, uint64_t{pos} + kHeaderLength).Zeros(1).U8(m_cos).U16(m_maxPacketSize);
     return 8;
 }

@@ -8,7 +8,7 @@ namespace ERSVP {
 
 uint32_t ObjNextHop::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    EncodeHeader(blob, pos, GetLength());
     Wire::Putter(blob, uint64_t{pos} + kHeaderLength).Address(m_hopAddress).U32(m_handle);
     return GetLength();
 }
@@ -41,11 +41,6 @@ bool ObjNextHop::CopyFrom(const Object* other)
     return CopyFromKind(*this, other);
 }
 
-void ObjNextHop::AssignCopy(std::unique_ptr<ObjNextHop>& slot, const ObjNextHop* source)
-{
-    AssignCopyOf(slot, source);
-}
-
 // --- TIME_VALUES (RFC 2205, appendix A.4) ----------------------------------------------
 
 uint32_t ObjTimeValues::Encode(EmProto_EBlob& blob, uint32_t pos) const
@@ -68,17 +63,13 @@ bool ObjTimeValues::CopyFrom(const Object* other)
     return CopyFromKind(*this, other);
 }
 
-void ObjTimeValues::AssignCopy(std::unique_ptr<ObjTimeValues>& slot, const ObjTimeValues* source)
-{
-    AssignCopyOf(slot, source);
-}
-
 // --- STYLE (RFC 2205, appendix A.7) ---------------------------------------------------
 
 uint32_t ObjStyle::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
-    Wire::Putter(blob, uint64_t{pos} + kHeaderLength).U8(m_flags).U24(m_optionVector & kOptionVectorMask);
+    EncodeHeader(blob, pos, GetLength());
+    Wire::PutFields(blob, uint64_t{pos} + kHeaderLength, 4,
+                    [&](auto& out) { out.U8(m_flags).U24(m_optionVector & kOptionVectorMask); });
     return 8;
 }
 
@@ -134,11 +125,6 @@ void ObjStyle::SetStyle(uint8_t value)
     m_optionVector = (m_optionVector & ~0x1Fu) | value;
 }
 
-void ObjStyle::AssignCopy(std::unique_ptr<ObjStyle>& slot, const ObjStyle* source)
-{
-    AssignCopyOf(slot, source);
-}
-
 // --- SCOPE (RFC 2205, appendix A.6) ---------------------------------------------------
 
 uint32_t ObjScope::GetLength() const
@@ -150,7 +136,7 @@ uint32_t ObjScope::GetLength() const
 
 uint32_t ObjScope::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    EncodeHeader(blob, pos, GetLength());
     Wire::Putter out(blob, uint64_t{pos} + kHeaderLength);
     for (const auto& address : m_addresses) out.Address(address);
     return kHeaderLength + out.Written();
@@ -207,11 +193,6 @@ bool ObjScope::GetAddress(unsigned position, EmProto_EIPAddress& out) const
 void ObjScope::SetAddress(unsigned position, const EmProto_EIPAddress& address)
 {
     if (position < m_addresses.size()) m_addresses[position] = address;
-}
-
-void ObjScope::AssignCopy(std::unique_ptr<ObjScope>& slot, const ObjScope* source)
-{
-    AssignCopyOf(slot, source);
 }
 
 }  // namespace ERSVP

@@ -24,9 +24,4 @@ bool ObjLabel::CopyFrom(const Object* other)
     return CopyFromKind(*this, other);
 }
 
-void ObjLabel::AssignCopy(std::unique_ptr<ObjLabel>& slot, const ObjLabel* source)
-{
-    AssignCopyOf(slot, source);
-}
-
 }  // namespace ERSVP

@@ -18,8 +18,8 @@ constexpr unsigned kDliShift = 23;        // DLI above the DLCI in a Frame Relay
 
 uint32_t ObjLabelRequest::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
-    Wire::Putter(blob, uint64_t{pos} + kHeaderLength).Zeros(2).U16(m_l3pid);
+    EncodeHeader(blob, pos, GetLength());
+    Wire::PutFields(blob, uint64_t{pos} + kHeaderLength, 4, [&](auto& out) { out.Zeros(2).U16(m_l3pid); });
     return 8;
 }
 

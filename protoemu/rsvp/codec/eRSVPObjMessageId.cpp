@@ -27,21 +27,6 @@ std::string ObjMessageId::ToString() const
            Wire::Hex(m_messageId);
 }
 
-bool ObjMessageId::TakeFirst(std::unique_ptr<ObjMessageId>& slot, ObjectList& list)
-{
-    return TakeFirstOf(slot, list, [](const ObjMessageId& id) { return id.GetClass() == kClassMessageId; });
-}
-
-void ObjMessageId::AssignCopy(std::unique_ptr<ObjMessageId>& slot, const ObjMessageId* source)
-{
-    AssignCopyOf(slot, source);
-}
-
-bool ObjMessageIdAck::TakeFirst(std::unique_ptr<ObjMessageIdAck>& slot, ObjectList& list)
-{
-    return TakeFirstOf(slot, list);
-}
-
 // --- MESSAGE_ID_LIST items (RFC 2961, sections 5.1 to 5.3) -----------------------
 
 namespace {

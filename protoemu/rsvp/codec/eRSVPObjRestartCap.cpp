@@ -24,15 +24,4 @@ bool ObjRestartCapability::CopyFrom(const Object* other)
     return CopyFromKind(*this, other);
 }
 
-bool ObjRestartCapability::TakeFirst(std::unique_ptr<ObjRestartCapability>& slot, ObjectList& list)
-{
-    return TakeFirstOf(slot, list);
-}
-
-void ObjRestartCapability::AssignCopy(std::unique_ptr<ObjRestartCapability>& slot,
-                                      const ObjRestartCapability* object)
-{
-    ReplaceWithClone(slot, object);
-}
-
 }  // namespace ERSVP

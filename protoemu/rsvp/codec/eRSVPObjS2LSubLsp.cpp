@@ -8,7 +8,7 @@ namespace ERSVP {
 
 uint32_t ObjS2LSubLsp::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    EncodeHeader(blob, pos, GetLength());
     Wire::Putter(blob, uint64_t{pos} + kHeaderLength).Bytes(m_destination.GetAddressBytes(), Wire4or16());
     return GetLength();
 }
@@ -28,11 +28,6 @@ void ObjS2LSubLsp::SetDestination(const EmProto_EIPAddress& address)
 {
     m_destination = address;
     SetCType(address.GetFamily() == EmProto_EIPAddress::kFamilyIPv6 ? 2 : 1);
-}
-
-void ObjS2LSubLsp::AssignCopy(std::unique_ptr<ObjS2LSubLsp>& slot, const ObjS2LSubLsp* object)
-{
-    ReplaceWithClone(slot, object);
 }
 
 // --- descriptors -------------------------------------------------------------------------

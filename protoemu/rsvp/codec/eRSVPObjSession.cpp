@@ -19,7 +19,7 @@ uint32_t ObjSession::GetLength() const
 
 uint32_t ObjSession::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    EncodeHeader(blob, pos, GetLength());
     Wire::Putter(blob, uint64_t{pos} + kHeaderLength)
         .Address(m_destination)
         .U8(m_protocolId)
@@ -75,16 +75,6 @@ bool ObjSession::operator<(const ObjSession& other) const
     return m_protocolId < other.m_protocolId;
 }
 
-bool ObjSession::TakeFirst(std::unique_ptr<ObjSession>& slot, ObjectList& list)
-{
-    return TakeFirstOf(slot, list);
-}
-
-void ObjSession::AssignClone(std::unique_ptr<ObjSession>& slot, const ObjSession* source)
-{
-    ReplaceWithClone(slot, source);
-}
-
 // --- tunnel sessions (RFC 3209, sections 4.6.1.1 and 4.6.1.2; RFC 4875, 19.1) -----
 
 namespace {
@@ -106,7 +96,7 @@ uint32_t ObjLSPTunnelSession::GetLength() const
 
 uint32_t ObjLSPTunnelSession::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    EncodeHeader(blob, pos, GetLength());
     Wire::Putter(blob, uint64_t{pos} + kHeaderLength)
         .Address(m_endPoint)
         .Zeros(2)

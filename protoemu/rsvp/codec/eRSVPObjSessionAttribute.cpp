@@ -8,14 +8,25 @@ namespace ERSVP {
 
 void ObjSessionAttributeLSPTunnel::EncodeTail(EmProto_EBlob& blob, uint64_t pos) const
 {
-    std::string padded = m_name;
-    padded.resize(PaddedNameLength(), '\0');
+    // The name padded with zeros to a whole word, as one field.
+    unsigned char padded[(kMaxNameLength + 3) & ~size_t{3}];
+    const std::size_t paddedLength = PaddedNameLength();
+    std::string longName;
+    const unsigned char* name = padded;
+    if (paddedLength <= sizeof padded) {
+        std::memcpy(padded, m_name.data(), m_name.size());
+        std::memset(padded + m_name.size(), 0, paddedLength - m_name.size());
+    } else {
+        longName = m_name;
+        longName.resize(paddedLength, '\0');
+        name = reinterpret_cast<const unsigned char*>(longName.data());
+    }
     Wire::Putter(blob, pos)
         .U8(m_setupPriority)
         .U8(m_holdingPriority)
         .U8(m_flags)
         .U8(static_cast<uint8_t>(m_name.size()))
-        .Bytes(padded.data(), padded.size());
+        .Bytes(name, paddedLength);
 }
 
 void ObjSessionAttributeLSPTunnel::DecodeTail(const EmProto_EBlob& blob, uint32_t pos, uint32_t offset)
@@ -35,7 +46,7 @@ void ObjSessionAttributeLSPTunnel::DecodeTail(const EmProto_EBlob& blob, uint32_
 
 uint32_t ObjSessionAttributeLSPTunnel::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    EncodeHeader(blob, pos, GetLength());
     EncodeTail(blob, uint64_t{pos} + kHeaderLength);
     return GetLength();
 }
@@ -64,20 +75,9 @@ bool ObjSessionAttributeLSPTunnel::CopyFrom(const Object* other)
     return CopyFromSameClass(*this, other);
 }
 
-bool ObjSessionAttributeLSPTunnel::TakeFirst(std::unique_ptr<ObjSessionAttributeLSPTunnel>& slot, ObjectList& list)
-{
-    return TakeFirstOf(slot, list);
-}
-
-void ObjSessionAttributeLSPTunnel::AssignClone(std::unique_ptr<ObjSessionAttributeLSPTunnel>& slot,
-                                               const ObjSessionAttributeLSPTunnel* source)
-{
-    ReplaceWithClone(slot, source);
-}
-
 uint32_t ObjSessionAttributeLSPTunnelRA::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    EncodeHeader(blob, pos, GetLength());
     Wire::Putter(blob, uint64_t{pos} + kHeaderLength).U32(m_excludeAny).U32(m_includeAny).U32(m_includeAll);
     EncodeTail(blob, uint64_t{pos} + kHeaderLength + 12);
     return GetLength();
@@ -105,16 +105,18 @@ bool ObjSessionAttributeLSPTunnelRA::CopyFrom(const Object* other)
 
 uint32_t ObjFastReroute::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
-    Wire::Putter(blob, uint64_t{pos} + kHeaderLength)
-        .U8(m_setupPriority)
-        .U8(m_holdingPriority)
-        .U8(m_hopLimit)
-        .U8(m_flags)
-        .U32(m_bandwidth.ToBits())
-        .U32(m_includeAny)
-        .U32(m_excludeAny)
-        .U32(m_includeAll);
+    EncodeHeader(blob, pos, GetLength());
+    const uint32_t bandwidth = m_bandwidth.ToBits();
+    Wire::PutFields(blob, uint64_t{pos} + kHeaderLength, 20, [&](auto& out) {
+        out.U8(m_setupPriority)
+            .U8(m_holdingPriority)
+            .U8(m_hopLimit)
+            .U8(m_flags)
+            .U32(bandwidth)
+            .U32(m_includeAny)
+            .U32(m_excludeAny)
+            .U32(m_includeAll);
+    });
     return 24;
 }
 
@@ -148,16 +150,6 @@ std::string ObjFastReroute::ToString() const
 bool ObjFastReroute::CopyFrom(const Object* other)
 {
     return CopyFromKind(*this, other);
-}
-
-bool ObjFastReroute::TakeFirst(std::unique_ptr<ObjFastReroute>& slot, ObjectList& list)
-{
-    return TakeFirstOf(slot, list);
-}
-
-void ObjFastReroute::AssignCopy(std::unique_ptr<ObjFastReroute>& slot, const ObjFastReroute* source)
-{
-    AssignCopyOf(slot, source);
 }
 
 }  // namespace ERSVP

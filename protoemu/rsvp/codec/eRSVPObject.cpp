@@ -5,21 +5,39 @@
 
 namespace ERSVP {
 
-uint32_t Object::Encode(EmProto_EBlob& blob, uint32_t pos) const
+namespace {
+
+// The header bytes that fit, one by one (a blob too small for the whole
+// header), kept out of the encoders' usual path.
+[[gnu::cold]] void PutHeaderBytes(EmProto_EBlob& blob, uint32_t pos, uint32_t length, uint8_t classNum, uint8_t cType)
 {
-    // A header cut short by a small blob keeps its leading bytes, so they go
-    // in one by one; a header that fits goes in as one field.
-    const uint32_t length = GetLength();
-    const unsigned char header[kHeaderLength] = {static_cast<unsigned char>(length >> 8),
-                                                 static_cast<unsigned char>(length), m_classNum, m_cType};
-    if (pos <= blob.GetCapacity() && kHeaderLength <= blob.GetCapacity() - pos) {
-        Wire::PutField(blob, pos, header, kHeaderLength);
-        return kHeaderLength;
-    }
     EmProto_Wire::Put8(blob, pos, static_cast<uint8_t>(length >> 8));
     EmProto_Wire::Put8(blob, int64_t{pos} + 1, static_cast<uint8_t>(length));
-    EmProto_Wire::Put8(blob, int64_t{pos} + 2, m_classNum);
-    EmProto_Wire::Put8(blob, int64_t{pos} + 3, m_cType);
+    EmProto_Wire::Put8(blob, int64_t{pos} + 2, classNum);
+    EmProto_Wire::Put8(blob, int64_t{pos} + 3, cType);
+}
+
+// The trace text of a checked decode: the object's text, or the refusal
+// (kept off the decoders' usual path).
+[[gnu::cold]] void AddTrace(EmProto_EStringList& trace, const Object& decoded)
+{
+    trace.Add(decoded.ToString());
+}
+[[gnu::cold]] void AddTrace(EmProto_EStringList& trace, std::nullptr_t)
+{
+    trace.Add("Invalid data size");
+}
+
+}  // namespace
+
+uint32_t Object::Encode(EmProto_EBlob& blob, uint32_t pos) const
+{
+    return EncodeHeader(blob, pos, GetLength());
+}
+
+uint32_t Object::EncodeHeaderBytes(EmProto_EBlob& blob, uint32_t pos, uint32_t length) const
+{
+    PutHeaderBytes(blob, pos, length, m_classNum, m_cType);
     return kHeaderLength;
 }
 
@@ -39,10 +57,10 @@ uint32_t Object::DecodeChecked(const EmProto_EBlob& blob, uint32_t pos, EmProto_
     if (pos <= end && m_bodyLength <= end - pos && IsLengthValid()) {
         m_included = true;
         const uint32_t consumed = Decode(blob, pos);
-        if (trace != nullptr) trace->Add(ToString());
+        if (trace != nullptr) AddTrace(*trace, *this);
         return consumed;
     }
-    if (trace != nullptr) trace->Add("Invalid data size");
+    if (trace != nullptr) AddTrace(*trace, nullptr);
     return 0;
 }
 

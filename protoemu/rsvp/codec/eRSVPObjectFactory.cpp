@@ -4,6 +4,8 @@
 // message's raw body). A class number or C-Type no row takes makes an
 // ERSVP::ObjCustomTLV that keeps the bytes.
 #include <initializer_list>
+#include <type_traits>
+#include <typeinfo>
 #include <iterator>
 
 #include "eProtocolName.h"
@@ -41,36 +43,86 @@ using Wire::kAnyCType;
 // The received C-Type, set on the object whatever its constructor chose,
 // then the checked decode of its body.
 template <class T>
-uint32_t ReadChecked(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uint32_t bodyLength,
-                     std::unique_ptr<Object>& out, EmProto_EStringList* trace)
+uint32_t FillChecked(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uint32_t bodyLength, Object& into,
+                     EmProto_EStringList* trace)
 {
-    auto object = std::make_unique<T>();
-    object->SetCType(cType);
-    object->SetBodyLength(bodyLength);
-    const uint32_t consumed = object->DecodeChecked(blob, pos, trace);
-    out = std::move(object);
-    return consumed;
+    into.SetCType(cType);
+    into.SetBodyLength(bodyLength);
+    return into.DecodeChecked(blob, pos, trace);
+}
+
+// The checked decode of a body whose C-Type the constructor set.
+template <class T>
+uint32_t FillKeepingCType(const EmProto_EBlob& blob, uint32_t pos, uint8_t, uint32_t bodyLength, Object& into,
+                          EmProto_EStringList* trace)
+{
+    into.SetBodyLength(bodyLength);
+    return into.DecodeChecked(blob, pos, trace);
 }
 
 // RECOVERY_LABEL (RFC 3473, section 9.2): a LABEL of class 34, any C-Type.
-uint32_t ReadRecoveryLabel(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uint32_t bodyLength,
-                           std::unique_ptr<Object>& out, EmProto_EStringList* trace)
+uint32_t FillRecoveryLabel(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uint32_t bodyLength,
+                           Object& into, EmProto_EStringList* trace)
 {
-    const uint32_t consumed = ReadChecked<ObjLabel>(blob, pos, cType, bodyLength, out, trace);
-    out->SetClass(kClassRecoveryLabel);
+    const uint32_t consumed = FillChecked<ObjLabel>(blob, pos, cType, bodyLength, into, trace);
+    into.SetClass(kClassRecoveryLabel);
     return consumed;
 }
 
 // Routes: the sub-objects of the body, through DecodeRoute.
 template <class T>
-uint32_t ReadRoute(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uint32_t bodyLength,
-                   std::unique_ptr<Object>& out, EmProto_EStringList* trace)
+uint32_t FillRoute(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uint32_t bodyLength, Object& into,
+                   EmProto_EStringList* trace)
 {
-    std::unique_ptr<T> route;
-    const uint32_t consumed = DecodeRouteObject(blob, pos, bodyLength, route, trace);
-    route->SetCType(cType);
-    out = std::move(route);
+    auto& route = static_cast<T&>(into);
+    route.SetBodyLength(bodyLength);
+    const uint32_t consumed = DecodeRoute(blob, pos, bodyLength, route, trace);
+    route.SetCType(cType);
     return consumed;
+}
+
+// A row that makes a T and decodes it with `fill`: its reader and its placer.
+template <class T, ObjectFill fill>
+uint32_t ReadWith(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uint32_t bodyLength,
+                  std::unique_ptr<Object>& out, EmProto_EStringList* trace)
+{
+    auto object = std::make_unique<T>();
+    const uint32_t consumed = fill(blob, pos, cType, bodyLength, *object, trace);
+    out = std::move(object);
+    return consumed;
+}
+template <class T, ObjectFill fill>
+ObjectPlacement PlaceWith(const EmProto_EBlob&, uint32_t, uint8_t, uint32_t)
+{
+    return {&typeid(T), fill};
+}
+template <class T>
+constexpr ObjectReader kReadChecked = &ReadWith<T, &FillChecked<T>>;
+template <class T>
+constexpr ObjectPlacer kPlaceChecked = &PlaceWith<T, &FillChecked<T>>;
+template <class T>
+constexpr ObjectReader kReadRoute = &ReadWith<T, &FillRoute<T>>;
+template <class T>
+constexpr ObjectPlacer kPlaceRoute = &PlaceWith<T, &FillRoute<T>>;
+
+// Rows whose reader picks the class while reading.
+ObjectPlacement PlaceNone(const EmProto_EBlob&, uint32_t, uint8_t, uint32_t)
+{
+    return {};
+}
+
+// The IntServ rows (RFC 2210): the class the IntServ header selects; the
+// class-of-service C-Type 3 of FLOWSPEC and SENDER_TSPEC.
+template <uint8_t classNum, class CoS>
+ObjectPlacement PlaceIntServ(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uint32_t bodyLength)
+{
+    if (cType == 2 || classNum == kClassAdSpec) {
+        return {EIntServ::IntServObjectType(blob, pos, classNum, bodyLength), &EIntServ::FillIntServObject};
+    }
+    if constexpr (!std::is_same_v<CoS, void>) {
+        if (cType == 3) return {&typeid(CoS), &FillKeepingCType<CoS>};
+    }
+    return {};
 }
 
 constexpr CTypeSet kSenderCTypes = CTypes({1, 2, 3, 7, 8, 12, 13});
@@ -131,53 +183,117 @@ constexpr uint8_t kSessionAttributeRA[] = {0x00, 0x1C, 0xCF, 0x01, 0x00, 0x00, 0
     0x00, 0x00, 0x00, 0x03, 0x02, 0x03, 0x07, 0x74, 0x75, 0x6E, 0x6E, 0x65, 0x6C, 0x31, 0x00};
 constexpr uint8_t kSessionAttribute[] = {0x00, 0x0C, 0xCF, 0x07, 0x07, 0x00, 0x04, 0x02, 0x54, 0x31, 0x00, 0x00};
 
-const ObjectKind kObjectKinds[] = {
-    {kClassNull, CTypes({1}), &ReadChecked<ObjNull>, "NULL", kNull},
-    {kClassSession, CTypes({1, 2}), &ReadChecked<ObjSession>, "SESSION", kSession},
-    {kClassSession, CTypes({7, 8, 13, 14}), &ReadChecked<ObjLSPTunnelSession>, "LSP_TUNNEL SESSION", kTunnelSession},
-    {kClassRsvpHop, CTypes({1, 2}), &ReadChecked<ObjNextHop>, "RSVP_HOP", kRsvpHop},
-    {kClassTimeValues, CTypes({1}), &ReadChecked<ObjTimeValues>, "TIME_VALUES", kTimeValues},
-    {kClassErrorSpec, CTypes({1, 2}), &ObjErrorSpec::DecodeErrorSpec, "ERROR_SPEC", kErrorSpec},
-    {kClassScope, CTypes({1, 2}), &ReadChecked<ObjScope>, "SCOPE", kScope},
-    {kClassStyle, CTypes({1}), &ReadChecked<ObjStyle>, "STYLE", kStyle},
-    {kClassFlowSpec, CTypes({2, 3}), &ObjFlowSpec::Read, "FLOWSPEC", kFlowSpec},
-    {kClassFilterSpec, kSenderCTypes, &ReadChecked<ObjFilterSpec>, "FILTER_SPEC", kFilterSpec},
-    {kClassSenderTemplate, kSenderCTypes, &ReadChecked<ObjSenderTemplate>, "SENDER_TEMPLATE", kSenderTemplate},
-    {kClassSenderTSpec, CTypes({2, 3}), &SenderDescriptor::ReadSenderTSpec, "SENDER_TSPEC", kSenderTSpec},
-    {kClassAdSpec, CTypes({2}), &ObjAdSpec::Read, "ADSPEC", kAdSpec},
-    {kClassPolicyData, CTypes({1}), &ReadChecked<ObjPolicyData>, "POLICY_DATA", kPolicyData},
-    {kClassResvConfirm, CTypes({1, 2}), &ReadChecked<ObjResvConfirm>, "RESV_CONFIRM", kResvConfirm},
-    {kClassLabel, CTypes({1}), &ReadChecked<ObjLabel>, "LABEL", kLabel},
-    {kClassLabelRequest, CTypes({1}), &ReadChecked<ObjLabelRequest>, "LABEL_REQUEST", kLabelRequest},
-    {kClassLabelRequest, CTypes({2}), &ReadChecked<ObjATMLabelRequest>, "ATM LABEL_REQUEST", kAtmLabelRequest},
-    {kClassLabelRequest, CTypes({3}), &ReadChecked<ObjFRLabelRequest>, "FR LABEL_REQUEST", kFrLabelRequest},
-    {kClassExplicitRoute, CTypes({1}), &ReadRoute<ObjExplicitRoute>, "EXPLICIT_ROUTE", kExplicitRoute},
-    {kClassRecordRoute, CTypes({1}), &ReadRoute<ObjRecordRoute>, "RECORD_ROUTE", kRecordRoute},
-    {kClassHello, CTypes({1}), &ReadChecked<ObjHello>, "HELLO REQUEST", kHelloRequest},
-    {kClassHello, CTypes({2}), &ReadChecked<ObjHelloAck>, "HELLO ACK", kHelloAck},
-    {kClassMessageId, CTypes({1}), &ReadChecked<ObjMessageId>, "MESSAGE_ID", kMessageId},
-    {kClassMessageIdAck, CTypes({1, 2}), &ReadChecked<ObjMessageIdAck>, "MESSAGE_ID_ACK", kMessageIdAck},
-    {kClassMessageIdList, CTypes({1, 2, 3, 4, 5}), &ReadChecked<ObjMessageIdList>, "MESSAGE_ID_LIST", kMessageIdList},
-    {kClassRecoveryLabel, kAnyCType, &ReadRecoveryLabel, "RECOVERY_LABEL", kRecoveryLabel},
-    {kClassS2LSubLsp, CTypes({1, 2}), &ReadChecked<ObjS2LSubLsp>, "S2L_SUB_LSP", kS2LSubLsp},
-    {kClassDetour, CTypes({7}), &ReadChecked<ObjDetour>, "DETOUR", kDetour},
-    {kClassRestartCap, CTypes({1}), &ReadChecked<ObjRestartCapability>, "RESTART_CAP", kRestartCap},
-    {kClassP2MPSecondaryExplicitRoute, CTypes({2}), &ReadRoute<ObjP2MPSERO>, "P2MP SECONDARY_EXPLICIT_ROUTE", kSecondaryExplicitRoute},
-    {kClassP2MPSecondaryRecordRoute, CTypes({2}), &ReadRoute<ObjP2MPSRRO>, "P2MP SECONDARY_RECORD_ROUTE", kSecondaryRecordRoute},
-    {kClassFastReroute, CTypes({1}), &ReadChecked<ObjFastReroute>, "FAST_REROUTE", kFastReroute},
-    {kClassSessionAttribute, CTypes({1}), &ReadChecked<ObjSessionAttributeLSPTunnelRA>, "SESSION_ATTRIBUTE with resource affinities", kSessionAttributeRA},
-    {kClassSessionAttribute, CTypes({7}), &ReadChecked<ObjSessionAttributeLSPTunnel>, "SESSION_ATTRIBUTE", kSessionAttribute},
+constexpr ObjectKind kObjectKinds[] = {
+    {kClassNull, CTypes({1}), kReadChecked<ObjNull>, "NULL", kNull,
+     kPlaceChecked<ObjNull>},
+    {kClassSession, CTypes({1, 2}), kReadChecked<ObjSession>, "SESSION", kSession,
+     kPlaceChecked<ObjSession>},
+    {kClassSession, CTypes({7, 8, 13, 14}), kReadChecked<ObjLSPTunnelSession>, "LSP_TUNNEL SESSION", kTunnelSession,
+     kPlaceChecked<ObjLSPTunnelSession>},
+    {kClassRsvpHop, CTypes({1, 2}), kReadChecked<ObjNextHop>, "RSVP_HOP", kRsvpHop,
+     kPlaceChecked<ObjNextHop>},
+    {kClassTimeValues, CTypes({1}), kReadChecked<ObjTimeValues>, "TIME_VALUES", kTimeValues,
+     kPlaceChecked<ObjTimeValues>},
+    {kClassErrorSpec, CTypes({1, 2}), &ObjErrorSpec::DecodeErrorSpec, "ERROR_SPEC", kErrorSpec,
+     &PlaceNone},
+    {kClassScope, CTypes({1, 2}), kReadChecked<ObjScope>, "SCOPE", kScope,
+     kPlaceChecked<ObjScope>},
+    {kClassStyle, CTypes({1}), kReadChecked<ObjStyle>, "STYLE", kStyle,
+     kPlaceChecked<ObjStyle>},
+    {kClassFlowSpec, CTypes({2, 3}), &ObjFlowSpec::Read, "FLOWSPEC", kFlowSpec,
+     &PlaceIntServ<kClassFlowSpec, ObjCoSFlowSpec>},
+    {kClassFilterSpec, kSenderCTypes, kReadChecked<ObjFilterSpec>, "FILTER_SPEC", kFilterSpec,
+     kPlaceChecked<ObjFilterSpec>},
+    {kClassSenderTemplate, kSenderCTypes, kReadChecked<ObjSenderTemplate>, "SENDER_TEMPLATE", kSenderTemplate,
+     kPlaceChecked<ObjSenderTemplate>},
+    {kClassSenderTSpec, CTypes({2, 3}), &SenderDescriptor::ReadSenderTSpec, "SENDER_TSPEC", kSenderTSpec,
+     &PlaceIntServ<kClassSenderTSpec, ObjCoSSenderTSpec>},
+    {kClassAdSpec, CTypes({2}), &ObjAdSpec::Read, "ADSPEC", kAdSpec,
+     &PlaceIntServ<kClassAdSpec, void>},
+    {kClassPolicyData, CTypes({1}), kReadChecked<ObjPolicyData>, "POLICY_DATA", kPolicyData,
+     kPlaceChecked<ObjPolicyData>},
+    {kClassResvConfirm, CTypes({1, 2}), kReadChecked<ObjResvConfirm>, "RESV_CONFIRM", kResvConfirm,
+     kPlaceChecked<ObjResvConfirm>},
+    {kClassLabel, CTypes({1}), kReadChecked<ObjLabel>, "LABEL", kLabel,
+     kPlaceChecked<ObjLabel>},
+    {kClassLabelRequest, CTypes({1}), kReadChecked<ObjLabelRequest>, "LABEL_REQUEST", kLabelRequest,
+     kPlaceChecked<ObjLabelRequest>},
+    {kClassLabelRequest, CTypes({2}), kReadChecked<ObjATMLabelRequest>, "ATM LABEL_REQUEST", kAtmLabelRequest,
+     kPlaceChecked<ObjATMLabelRequest>},
+    {kClassLabelRequest, CTypes({3}), kReadChecked<ObjFRLabelRequest>, "FR LABEL_REQUEST", kFrLabelRequest,
+     kPlaceChecked<ObjFRLabelRequest>},
+    {kClassExplicitRoute, CTypes({1}), kReadRoute<ObjExplicitRoute>, "EXPLICIT_ROUTE", kExplicitRoute,
+     kPlaceRoute<ObjExplicitRoute>},
+    {kClassRecordRoute, CTypes({1}), kReadRoute<ObjRecordRoute>, "RECORD_ROUTE", kRecordRoute,
+     kPlaceRoute<ObjRecordRoute>},
+    {kClassHello, CTypes({1}), kReadChecked<ObjHello>, "HELLO REQUEST", kHelloRequest,
+     kPlaceChecked<ObjHello>},
+    {kClassHello, CTypes({2}), kReadChecked<ObjHelloAck>, "HELLO ACK", kHelloAck,
+     kPlaceChecked<ObjHelloAck>},
+    {kClassMessageId, CTypes({1}), kReadChecked<ObjMessageId>, "MESSAGE_ID", kMessageId,
+     kPlaceChecked<ObjMessageId>},
+    {kClassMessageIdAck, CTypes({1, 2}), kReadChecked<ObjMessageIdAck>, "MESSAGE_ID_ACK", kMessageIdAck,
+     kPlaceChecked<ObjMessageIdAck>},
+    {kClassMessageIdList, CTypes({1, 2, 3, 4, 5}), kReadChecked<ObjMessageIdList>, "MESSAGE_ID_LIST", kMessageIdList,
+     kPlaceChecked<ObjMessageIdList>},
+    {kClassRecoveryLabel, kAnyCType, &ReadWith<ObjLabel, &FillRecoveryLabel>, "RECOVERY_LABEL", kRecoveryLabel,
+     &PlaceWith<ObjLabel, &FillRecoveryLabel>},
+    {kClassS2LSubLsp, CTypes({1, 2}), kReadChecked<ObjS2LSubLsp>, "S2L_SUB_LSP", kS2LSubLsp,
+     kPlaceChecked<ObjS2LSubLsp>},
+    {kClassDetour, CTypes({7}), kReadChecked<ObjDetour>, "DETOUR", kDetour,
+     kPlaceChecked<ObjDetour>},
+    {kClassRestartCap, CTypes({1}), kReadChecked<ObjRestartCapability>, "RESTART_CAP", kRestartCap,
+     kPlaceChecked<ObjRestartCapability>},
+    {kClassP2MPSecondaryExplicitRoute, CTypes({2}), kReadRoute<ObjP2MPSERO>, "P2MP SECONDARY_EXPLICIT_ROUTE", kSecondaryExplicitRoute,
+     kPlaceRoute<ObjP2MPSERO>},
+    {kClassP2MPSecondaryRecordRoute, CTypes({2}), kReadRoute<ObjP2MPSRRO>, "P2MP SECONDARY_RECORD_ROUTE", kSecondaryRecordRoute,
+     kPlaceRoute<ObjP2MPSRRO>},
+    {kClassFastReroute, CTypes({1}), kReadChecked<ObjFastReroute>, "FAST_REROUTE", kFastReroute,
+     kPlaceChecked<ObjFastReroute>},
+    {kClassSessionAttribute, CTypes({1}), kReadChecked<ObjSessionAttributeLSPTunnelRA>, "SESSION_ATTRIBUTE with resource affinities", kSessionAttributeRA,
+     kPlaceChecked<ObjSessionAttributeLSPTunnelRA>},
+    {kClassSessionAttribute, CTypes({7}), kReadChecked<ObjSessionAttributeLSPTunnel>, "SESSION_ATTRIBUTE", kSessionAttribute,
+     kPlaceChecked<ObjSessionAttributeLSPTunnel>},
 };
+
+// The rows of each class number: the first one and how many (the rows of
+// a class stand together).
+struct ClassRows {
+    uint8_t first = 0;
+    uint8_t count = 0;
+};
+struct RowsByClass {
+    ClassRows of[256];
+};
+constexpr RowsByClass MakeRowsByClass()
+{
+    RowsByClass table;
+    for (std::size_t i = 0; i < std::size(kObjectKinds); ++i) {
+        ClassRows& rows = table.of[kObjectKinds[i].classNum];
+        if (rows.count == 0) rows.first = static_cast<uint8_t>(i);
+        ++rows.count;
+    }
+    return table;
+}
+constexpr RowsByClass kRowsByClass = MakeRowsByClass();
+
+constexpr bool RowsOfAClassStandTogether()
+{
+    for (std::size_t i = 0; i < std::size(kObjectKinds); ++i) {
+        const ClassRows& rows = kRowsByClass.of[kObjectKinds[i].classNum];
+        if (i < rows.first || i >= std::size_t{rows.first} + rows.count) return false;
+    }
+    return std::size(kObjectKinds) < 256;
+}
+static_assert(RowsOfAClassStandTogether(), "the rows of one class number must follow each other");
 
 // The object of one body by the table, or a custom object of the class
 // number and C-Type.
 uint32_t ReadObjectBody(const EmProto_EBlob& blob, uint32_t pos, uint8_t classNum, uint8_t cType, uint32_t bodyLength,
                         std::unique_ptr<Object>& out, EmProto_EStringList* trace)
 {
-    for (const ObjectKind& kind : kObjectKinds) {
-        if (kind.classNum == classNum && kind.cTypes.Has(cType)) {
-            return kind.read(blob, pos, cType, bodyLength, out, trace);
-        }
+    if (const ObjectKind* kind = ObjectKinds::Find(classNum, cType)) {
+        return kind->read(blob, pos, cType, bodyLength, out, trace);
     }
     auto custom = std::make_unique<ObjCustomTLV>(classNum, cType);
     custom->SetBodyLength(bodyLength);
@@ -190,6 +306,15 @@ uint32_t ReadObjectBody(const EmProto_EBlob& blob, uint32_t pos, uint8_t classNu
 
 const ObjectKind* ObjectKinds::begin() { return std::begin(kObjectKinds); }
 const ObjectKind* ObjectKinds::end() { return std::end(kObjectKinds); }
+
+const ObjectKind* ObjectKinds::Find(uint8_t classNum, uint8_t cType)
+{
+    const ClassRows rows = kRowsByClass.of[classNum];
+    for (unsigned i = rows.first; i < unsigned{rows.first} + rows.count; ++i) {
+        if (kObjectKinds[i].cTypes.Has(cType)) return &kObjectKinds[i];
+    }
+    return nullptr;
+}
 
 uint32_t Object::DecodeObject(const EmProto_EBlob& blob, uint32_t pos, std::unique_ptr<Object>& out,
                               EmProto_EStringList* trace)
@@ -220,6 +345,13 @@ uint32_t Object::DecodeObject(const EmProto_EBlob& blob, uint32_t pos, std::uniq
         trace->Add(text);
     }
     return kHeaderLength + consumed;
+}
+
+ObjectPlacement Object::PlaceIndexed(const EmProto_EBlob& rawBody, const IndexRecord& record)
+{
+    const ObjectKind* kind = ObjectKinds::Find(record.classNum, record.cType);
+    if (kind == nullptr) return {};
+    return kind->place(rawBody, record.offset, record.cType, record.length);
 }
 
 std::unique_ptr<Object> Object::DecodeIndexed(const EmProto_EBlob& rawBody, const IndexRecord& record)

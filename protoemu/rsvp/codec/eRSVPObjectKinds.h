@@ -19,19 +19,27 @@ namespace ERSVP {
 using ObjectReader = uint32_t (*)(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uint32_t bodyLength,
                                   std::unique_ptr<Object>& out, EmProto_EStringList* trace);
 
+// What the row makes of one body when that is fixed before reading it (the
+// in-place decode of a message's object slots).
+using ObjectPlacer = ObjectPlacement (*)(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uint32_t bodyLength);
+
 struct ObjectKind {
     uint8_t classNum;
     Wire::CTypeSet cTypes;
     ObjectReader read;
     const char* name;
     ECodePoint::Sample sample;
+    ObjectPlacer place;
 };
 
-// The rows, searched in order; a class number and C-Type no row takes is
-// kept by an ObjCustomTLV.
+// The rows, in order; a class number and C-Type no row takes is kept by an
+// ObjCustomTLV.
 struct ObjectKinds {
     static const ObjectKind* begin();
     static const ObjectKind* end();
+    // The row of a class number and C-Type, found through a table by class
+    // number; null when no row takes them.
+    static const ObjectKind* Find(uint8_t classNum, uint8_t cType);
 };
 
 }  // namespace ERSVP

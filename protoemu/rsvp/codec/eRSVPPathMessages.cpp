@@ -12,7 +12,7 @@ using Wire::kAnyCType;
 
 // The classes and C-Types a Path may carry (RFC 2205, 2961, 3209, 3473,
 // 4090, 4875).
-const Wire::AcceptedObject kPathObjects[] = {
+constexpr Wire::AcceptedObject kPathObjects[] = {
     {kClassSession, CTypes({1, 2, 7, 8, 13, 14})},
     {kClassRsvpHop, CTypes({1, 2})},
     {kClassTimeValues, CTypes({1})},
@@ -32,6 +32,7 @@ const Wire::AcceptedObject kPathObjects[] = {
     {kClassFastReroute, CTypes({1})},
     {kClassSessionAttribute, CTypes({1, 7})},
 };
+constexpr Wire::AcceptedClasses kPathClasses = Wire::MakeAcceptedClasses(kPathObjects);
 
 // The encoder asks a LABEL_REQUEST of LSP_TUNNEL sessions (RFC 3209
 // section 4.2.1); the engine adds one to its P2MP Paths as well.
@@ -40,19 +41,13 @@ bool IsPointToPointTunnel(uint8_t sessionType)
     return sessionType == ObjSession::kCTypeLspTunnelIPv4 || sessionType == ObjSession::kCTypeLspTunnelIPv6;
 }
 
-bool IsSenderTSpec(const ObjFlowSpec& object)
-{
-    return dynamic_cast<const ObjIntServSenderTSpec*>(&object) != nullptr ||
-           dynamic_cast<const ObjCoSSenderTSpec*>(&object) != nullptr;
-}
-
 }  // namespace
 
 // --- POLICY_DATA ---------------------------------------------------------------------------
 
 uint32_t ObjPolicyData::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    EncodeHeader(blob, pos, GetLength());
     const uint32_t size = m_data.GetSize();
     const uint32_t padded = GetLength() - kHeaderLength;
     Wire::Putter out(blob, uint64_t{pos} + kHeaderLength);
@@ -140,9 +135,19 @@ ObjSenderTemplate* SenderDescriptor::GetSenderTemplate()
     return HoldFromIndex(m_index, m_rawBody, kClassSenderTemplate, m_senderTemplate);
 }
 
+bool SenderDescriptor::IsSenderTSpec(const ObjFlowSpec& object)
+{
+    return dynamic_cast<const ObjIntServSenderTSpec*>(&object) != nullptr ||
+           dynamic_cast<const ObjCoSSenderTSpec*>(&object) != nullptr;
+}
+
 void SenderDescriptor::SetSenderTSpec(const ObjFlowSpec& object)
 {
-    m_senderTSpec.reset(IsSenderTSpec(object) ? object.Clone() : nullptr);
+    if (IsSenderTSpec(object)) {
+        ReplaceWithClone(m_senderTSpec, &object);
+    } else {
+        m_senderTSpec.reset();
+    }
 }
 
 ObjFlowSpec* SenderDescriptor::GetSenderTSpec()
@@ -212,11 +217,6 @@ uint32_t SenderDescriptor::ReadSenderTSpec(const EmProto_EBlob& blob, uint32_t p
     const uint32_t consumed = tspec->DecodeChecked(blob, pos, trace);
     out = std::move(tspec);
     return consumed;
-}
-
-bool SenderDescriptor::TakeSenderTSpec(std::unique_ptr<ObjFlowSpec>& slot, ObjectList& list)
-{
-    return TakeFirstOf(slot, list, IsSenderTSpec);
 }
 
 // --- what the three messages share -----------------------------------------------------------
@@ -357,7 +357,7 @@ bool Path::Validate()
 {
     const bool mandatory = HasObject(kClassSession) && HasObject(kClassRsvpHop) && HasObject(kClassTimeValues) &&
                            HasObject(kClassLabelRequest) && m_sender.Validate() && m_s2l.Validate();
-    return mandatory && Wire::AcceptsEveryObject(*this, kPathObjects);
+    return mandatory && Wire::AcceptsEveryObject(*this, kPathClasses);
 }
 
 // --- PathTear -------------------------------------------------------------------------------

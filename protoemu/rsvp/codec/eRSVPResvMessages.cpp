@@ -9,7 +9,7 @@ namespace {
 using Wire::CTypes;
 
 // The classes and C-Types a Resv may carry (RFC 2205, 2961, 3209, 4875).
-const Wire::AcceptedObject kResvObjects[] = {
+constexpr Wire::AcceptedObject kResvObjects[] = {
     {kClassSession, CTypes({1, 2, 7, 8, 13, 14})},
     {kClassRsvpHop, CTypes({1, 2})},
     {kClassTimeValues, CTypes({1})},
@@ -26,6 +26,7 @@ const Wire::AcceptedObject kResvObjects[] = {
     {kClassS2LSubLsp, CTypes({1, 2})},
     {kClassP2MPSecondaryRecordRoute, CTypes({2})},
 };
+constexpr Wire::AcceptedClasses kResvClasses = Wire::MakeAcceptedClasses(kResvObjects);
 
 }  // namespace
 
@@ -33,7 +34,7 @@ const Wire::AcceptedObject kResvObjects[] = {
 
 uint32_t ObjResvConfirm::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    EncodeHeader(blob, pos, GetLength());
     Wire::Putter(blob, uint64_t{pos} + kHeaderLength).Address(m_address);
     return GetLength();
 }
@@ -80,7 +81,7 @@ void ReservationMessage::CopyShared(const ReservationMessage& other)
 {
     ObjSession::AssignClone(m_session, other.m_session.get());
     ObjStyle::AssignCopy(m_style, other.m_style.get());
-    m_flow.reset(other.m_flow ? other.m_flow->Clone() : nullptr);
+    ReplaceWithClone(m_flow, other.m_flow.get());
     // A copy reads its own index, never the source's.
     if (m_flow && m_flow->IsAttached()) m_flow->SetSource(&GetIndex(), &GetRawBody());
 }
@@ -96,15 +97,24 @@ void ReservationMessage::ResetShared()
 WFFlowDescriptor* ReservationMessage::MakeFlowDescriptor()
 {
     if (!m_flow) {
-        m_flow = WFFlowDescriptor::ForStyle(HoldFromIndex(*this, kClassStyle, m_style));
+        SetFlowDescriptorFor(HoldFromIndex(*this, kClassStyle, m_style));
         if (m_flow) m_flow->SetSource(&GetIndex(), &GetRawBody());
     }
     return m_flow.get();
 }
 
+void ReservationMessage::SetFlowDescriptorFor(const ObjStyle* style)
+{
+    if (WFFlowDescriptor::ForStyleKind(style) == WFFlowDescriptor::kKindSE) {
+        m_flow.emplace();
+    } else {
+        m_flow.reset(WFFlowDescriptor::ForStyle(style).release());
+    }
+}
+
 bool ReservationMessage::TakeFlowDescriptor(ObjectList& list)
 {
-    if (std::unique_ptr<WFFlowDescriptor> made = WFFlowDescriptor::ForStyle(m_style.get())) m_flow = std::move(made);
+    if (WFFlowDescriptor::ForStyleKind(m_style.get()) != 0) SetFlowDescriptorFor(m_style.get());
     return m_flow && m_flow->SetObjects(list);
 }
 
@@ -181,7 +191,7 @@ bool Resv::Validate()
         !HasObject(kClassStyle)) {
         return false;
     }
-    return ValidateFlowDescriptor() && Wire::AcceptsEveryObject(*this, kResvObjects);
+    return ValidateFlowDescriptor() && Wire::AcceptsEveryObject(*this, kResvClasses);
 }
 
 // --- ResvTear ----------------------------------------------------------------------------------------

@@ -39,9 +39,14 @@ void RouteSubobject::AssignBase(const RouteSubobject& other)
 
 uint32_t RouteSubobject::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
+    return EncodeSubobjectHeader(blob, pos, GetLength());
+}
+
+uint32_t RouteSubobject::EncodeSubobjectHeader(EmProto_EBlob& blob, uint32_t pos, uint32_t length) const
+{
     Wire::Putter(blob, pos)
         .U8(static_cast<uint8_t>((m_type & 0x7F) | (m_loose ? kLooseBit : 0)))
-        .U8(static_cast<uint8_t>(GetLength()));
+        .U8(static_cast<uint8_t>(length));
     return kSubobjectHeader;
 }
 
@@ -114,13 +119,33 @@ RouteSubobject* RouteSubobject::FromRROItem(const ERSVPConfigRROItem& item)
 
 uint32_t RouteSubobjectIP::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    RouteSubobject::Encode(blob, pos);
+    // A hop that fits goes in as one field: type and length, the address in
+    // its family's width, prefix length, flags.
+    const uint32_t width = m_address.GetLength();
+    if (unsigned char* out = Wire::Room(blob, pos, kSubobjectHeader + width + 2)) {
+        out[0] = static_cast<uint8_t>((GetType() & 0x7F) | (IsLoose() ? kLooseBit : 0));
+        out[1] = static_cast<uint8_t>(kSubobjectHeader + width + 2);
+        std::memcpy(out + kSubobjectHeader, m_address.GetAddressBytes(), width);
+        out[kSubobjectHeader + width] = m_prefixLength;
+        out[kSubobjectHeader + width + 1] = GetFlags();
+        return kSubobjectHeader + width + 2;
+    }
+    EncodeSubobjectHeader(blob, pos, GetLength());
     Wire::Putter(blob, uint64_t{pos} + kSubobjectHeader).Address(m_address).U8(m_prefixLength).U8(GetFlags());
     return GetLength();
 }
 
 uint32_t RouteSubobjectIP::Decode(const EmProto_EBlob& blob, uint32_t pos)
 {
+    if (GetType() == kTypeIPv4Prefix && GetBodyLength() >= 8 && uint64_t{pos} + 8 <= blob.GetSize()) {
+        // A whole IPv4 hop: address, prefix length, flags.
+        const unsigned char* body = blob.GetData() + pos + kSubobjectHeader;
+        m_address.Set(body, EmProto_EIPAddress::kFamilyIPv4);
+        m_prefixLength = body[4];
+        ClearFlags(0xFF);
+        SetFlags(body[5]);
+        return 6;
+    }
     Wire::EWireReader r = SubobjectBody(blob, pos, GetBodyLength());
     const uint32_t width = Wire::AddressWidth(GetType() != kTypeIPv4Prefix);
     Wire::Address(r, width, m_address);
@@ -177,7 +202,7 @@ void RouteSubobjectIP::SetAddress(const EmProto_EIPAddress& address, uint8_t pre
 
 uint32_t RouteSubobjectLabel::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    RouteSubobject::Encode(blob, pos);
+    EncodeSubobjectHeader(blob, pos, GetLength());
     Wire::Putter(blob, uint64_t{pos} + kSubobjectHeader).U8(GetFlags()).U8(GetCType()).U32(m_label);
     return 8;
 }
@@ -207,7 +232,7 @@ bool RouteSubobjectLabel::AssignFrom(const RouteSubobject* other)
 
 uint32_t RouteSubobjectAS::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    RouteSubobject::Encode(blob, pos);
+    EncodeSubobjectHeader(blob, pos, GetLength());
     Wire::Putter(blob, uint64_t{pos} + kSubobjectHeader).U16(m_asNumber);
     return 4;
 }
@@ -245,8 +270,9 @@ void ObjExplicitRoute::Assign(const ObjExplicitRoute& other)
 {
     if (&other == this) return;
     Object::operator=(other);
-    std::vector<std::unique_ptr<RouteSubobject>> copies;
-    for (const auto& sub : other.m_subobjects) copies.emplace_back(sub->Clone());
+    std::vector<ObjectSlot<RouteSubobject, RouteSubobjectIP>> copies;
+    copies.reserve(other.m_subobjects.size());
+    for (const auto& sub : other.m_subobjects) ReplaceWithClone(copies.emplace_back(), sub.get());
     m_subobjects = std::move(copies);
 }
 
@@ -259,9 +285,11 @@ uint32_t ObjExplicitRoute::GetLength() const
 
 uint32_t ObjExplicitRoute::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
+    // The hops first: the header then takes the length they add up to, with
+    // no second walk over them.
     uint64_t at = uint64_t{pos} + kHeaderLength;
     for (const auto& sub : m_subobjects) at += sub->Encode(blob, static_cast<uint32_t>(at));
+    EncodeHeader(blob, pos, static_cast<uint32_t>(at - pos));
     return static_cast<uint32_t>(at - pos);
 }
 
@@ -306,17 +334,17 @@ bool ObjExplicitRoute::SetSubobjectValues(bool first, const RouteSubobject& sub)
 
 void ObjExplicitRoute::AddSubobject(const RouteSubobject& sub)
 {
-    m_subobjects.emplace_back(sub.Clone());
+    ReplaceWithClone(m_subobjects.emplace_back(), &sub);
 }
 
 void ObjExplicitRoute::AdoptSubobject(RouteSubobject* sub)
 {
-    if (sub != nullptr) m_subobjects.emplace_back(sub);
+    if (sub != nullptr) m_subobjects.emplace_back().reset(sub);
 }
 
-void ObjExplicitRoute::AssignCopy(std::unique_ptr<ObjExplicitRoute>& slot, const ObjExplicitRoute* route)
+RouteSubobjectIP& ObjExplicitRoute::AppendAddressSubobject(uint8_t type)
 {
-    AssignCopyOf(slot, route);
+    return m_subobjects.emplace_back().emplace(type);
 }
 
 bool ObjRecordRoute::CopyFrom(const Object* other)
@@ -324,19 +352,9 @@ bool ObjRecordRoute::CopyFrom(const Object* other)
     return CopyFromKind(*this, other);
 }
 
-void ObjRecordRoute::AssignCopy(std::unique_ptr<ObjRecordRoute>& slot, const ObjExplicitRoute* route)
-{
-    AssignCopyOf(slot, route);
-}
-
 bool ObjP2MPSERO::CopyFrom(const Object* other)
 {
     return CopyFromSameClass(*this, other);
-}
-
-void ObjP2MPSERO::AssignCopy(std::unique_ptr<ObjP2MPSERO>& slot, const ObjP2MPSERO* route)
-{
-    AssignCopyOf(slot, route);
 }
 
 bool ObjP2MPSRRO::CopyFrom(const Object* other)
@@ -375,10 +393,33 @@ uint32_t DecodeRoute(const EmProto_EBlob& blob, uint32_t pos, uint32_t length, O
     // The route's body, cut where the data ends: no sub-object reads past it.
     const uint32_t available = static_cast<uint32_t>(Wire::Body(blob, pos, length).Size());
     const uint64_t end = uint64_t{pos} + available;
+    // Mostly IPv4 hops of 8 bytes: one allocation for the list.
+    route.ReserveSubobjects(std::min<uint32_t>(available / 8 + 1, 16));
+    // Every position below `end` lies inside the blob.
+    const unsigned char* bytes = blob.GetData();
     uint32_t consumed = 0;
     while (consumed < available) {
+        const uint32_t at = pos + consumed;
+        const uint8_t first = bytes[at];
+        const uint8_t type = first & 0x7F;
+        if (type == RouteSubobject::kTypeIPv4Prefix || type == RouteSubobject::kTypeIPv6Prefix) {
+            // The usual hop, read straight into the route's list as
+            // DecodeSubobject reads it.
+            const uint8_t subLength = at + 1 < end ? bytes[at + 1] : 0;
+            RouteSubobjectIP& ip = route.AppendAddressSubobject(type);
+            ip.SetBodyLength(subLength);
+            ip.SetLoose((first & RouteSubobject::kLooseBit) != 0);
+            // Without a trace the checks of DecodeChecked are made here, on
+            // the hop's own class (a new hop is included already).
+            if (trace == nullptr && subLength <= end - at && ip.IsLengthValid()) {
+                consumed += RouteSubobject::kSubobjectHeader + ip.Decode(blob, at);
+            } else {
+                consumed += RouteSubobject::kSubobjectHeader + ip.DecodeChecked(blob, at, trace, end);
+            }
+            continue;
+        }
         std::unique_ptr<RouteSubobject> sub;
-        consumed += DecodeSubobject(blob, pos + consumed, end, sub, trace);
+        consumed += DecodeSubobject(blob, at, end, sub, trace);
         if (sub) {
             route.AdoptSubobject(sub.release());
         } else if (trace != nullptr) {

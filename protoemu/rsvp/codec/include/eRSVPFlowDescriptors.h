@@ -128,11 +128,16 @@ public:
     virtual bool AdoptFlowSpec(std::unique_ptr<ObjFlowSpec>) { return false; }
     void Adopt(std::unique_ptr<ObjFilterSpec> filter, std::unique_ptr<ObjLabel> label,
                std::unique_ptr<ObjRecordRoute> route);
+    // The same, decoded straight from a received message's index records
+    // (null for none).
+    virtual bool AdoptFlowSpec(const EmProto_EBlob&, const IndexRecord*) { return false; }
+    void Adopt(const EmProto_EBlob& rawBody, const IndexRecord* filter, const IndexRecord* label,
+               const IndexRecord* route);
 
 protected:
-    std::unique_ptr<ObjFilterSpec> m_filterSpec;
-    std::unique_ptr<ObjLabel> m_label;
-    std::unique_ptr<ObjRecordRoute> m_recordRoute;
+    ObjectSlot<ObjFilterSpec> m_filterSpec;
+    ObjectSlot<ObjLabel> m_label;
+    ObjectSlot<ObjRecordRoute> m_recordRoute;
     S2LSubLspFlowDescriptorList m_subLsps;
 };
 
@@ -172,6 +177,8 @@ public:
     // The descriptor of a STYLE's option vector (its low 5 bits): WF 0x11,
     // SE 0x12, FF 0x0A; null for any other style or no STYLE.
     static std::unique_ptr<WFFlowDescriptor> ForStyle(const ObjStyle* style);
+    // The kind ForStyle makes; 0 for none.
+    static int ForStyleKind(const ObjStyle* style);
 
 protected:
     explicit WFFlowDescriptor(int kind) : m_kind(kind) {}
@@ -184,7 +191,7 @@ protected:
         return true;
     }
 
-    std::unique_ptr<ObjFlowSpec> m_flowSpec;
+    ObjectSlot<ObjFlowSpec, ObjControlledLoadFlowSpec> m_flowSpec;
     int m_kind;
     const ObjectIndex* m_index = nullptr;
     const EmProto_EBlob* m_rawBody = nullptr;
@@ -230,12 +237,13 @@ public:
         void SetFlowSpec(const ObjFlowSpec* flowSpec) { ObjFlowSpec::AssignClone(m_flowSpec, flowSpec); }
         ObjFlowSpec* GetFlowSpec() const { return m_flowSpec.get(); }
         bool AdoptFlowSpec(std::unique_ptr<ObjFlowSpec> flowSpec) override;
+        bool AdoptFlowSpec(const EmProto_EBlob& rawBody, const IndexRecord* record) override;
         // The FLOWSPEC, then the sender's objects.
         bool GetObjects(ObjectRefs& list) const;
         void Clear();
 
     private:
-        std::unique_ptr<ObjFlowSpec> m_flowSpec;
+        ObjectSlot<ObjFlowSpec, ObjControlledLoadFlowSpec> m_flowSpec;
     };
 
     FFFlowDescriptor() : WFFlowDescriptor(kKindFF) {}

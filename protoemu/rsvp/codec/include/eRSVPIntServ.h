@@ -185,7 +185,7 @@ public:
 };
 
 // Parameter 127: the token bucket TSpec (RFC 2210, section 3.1; RFC 2211).
-class TokenBucketTSpec : public Parameter {
+class TokenBucketTSpec final : public Parameter {
 public:
     TokenBucketTSpec() : Parameter(kParamTokenBucketTSpec, 5) {}
     uint32_t GetLength() const override { return kHeaderLength + 20; }
@@ -263,6 +263,9 @@ public:
     // `out` gets the new block or null. Returns the bytes consumed.
     static uint32_t Decode(const EmProto_EBlob& blob, uint32_t pos, std::unique_ptr<DataBlock>& out,
                            uint64_t end = UINT64_MAX);
+    // The same into this block, which is left as it was when no block
+    // header is there (the result is then 0).
+    uint32_t DecodeFrom(const EmProto_EBlob& blob, uint32_t pos, uint64_t end = UINT64_MAX);
 
     // Copies `p` onto the parameters of its number, or appends a clone.
     void SetParameter(const Parameter& p);
@@ -328,5 +331,11 @@ uint32_t EncodeMessage(EmProto_EBlob& blob, uint32_t pos, const DataBlockList& b
 // Returns the body bytes consumed.
 uint32_t DecodeIntServObject(const EmProto_EBlob& blob, uint32_t pos, uint8_t classNum, uint32_t bodyLength,
                              std::unique_ptr<ERSVP::Object>& out, EmProto_EStringList* trace = nullptr);
+// The class DecodeIntServObject makes of a body (null for none), and its
+// decode of the body into a default-constructed object of that class.
+const std::type_info* IntServObjectType(const EmProto_EBlob& blob, uint32_t pos, uint8_t classNum,
+                                       uint32_t bodyLength);
+uint32_t FillIntServObject(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uint32_t bodyLength,
+                           ERSVP::Object& into, EmProto_EStringList* trace);
 
 }  // namespace EIntServ

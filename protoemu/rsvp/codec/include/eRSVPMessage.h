@@ -122,6 +122,14 @@ public:
     }
     static std::unique_ptr<Object> FindInIndex(const ObjectIndex& index, const EmProto_EBlob& rawBody,
                                                uint8_t classNum, unsigned n = 0);
+    // The n-th record of a class in the index; null when there are fewer.
+    static const IndexRecord* FindRecord(const ObjectIndex& index, uint8_t classNum, unsigned n = 0)
+    {
+        for (const IndexRecord& record : index) {
+            if (record.classNum == classNum && n-- == 0) return &record;
+        }
+        return nullptr;
+    }
     bool HasObject(uint8_t classNum) const { return IndexHasClass(classNum, m_index); }
     static bool IndexHasClass(uint8_t classNum, const ObjectIndex& index);
     // Appends every indexed object that decodes, in index order.
@@ -169,7 +177,11 @@ private:
     bool m_unknownCType = false;
     uint8_t m_unknownClassNum = 0;
     uint8_t m_unknownCTypeValue = 0;
-    std::unique_ptr<ObjMessageId> m_messageId;
+    // Two flags in the room beside the four above (a message of the usual
+    // kinds then fits one small allocation).
+    bool m_valid = false;        // of a received message: Validate right after indexing
+    bool m_builtLocally = true;  // ToString reads the members, not the index
+    ObjectSlot<ObjMessageId> m_messageId;
     std::vector<std::unique_ptr<ObjMessageIdAck>> m_messageIdAcks;  // received ones
     uint8_t m_version = kVersion;
     uint8_t m_flags = 0;
@@ -178,9 +190,9 @@ private:
     uint32_t m_bodyLength = 0;  // of a received message: its length minus the header
     EmProto_EBlob m_rawBody;    // of a received message: everything behind the header
     ObjectIndex m_index;
-    bool m_valid = false;  // of a received message: Validate right after indexing
     CustomObjectList m_customObjects;
-    bool m_builtLocally = true;  // ToString reads the members, not the index
+    // Encode's list of the objects to send, kept for its room (never copied).
+    ObjectRefs m_transmit;
 };
 
 // The assignment of a message kind: the part of its base class, then its
@@ -197,19 +209,15 @@ M& AssignMessage(M& self, const M& other)
 
 // The first indexed object of a class, kept in an empty slot when it
 // decodes as a T; the slot's object (null without one).
-template <class T>
-T* HoldFromIndex(const ObjectIndex* index, const EmProto_EBlob* rawBody, uint8_t classNum, std::unique_ptr<T>& slot)
+template <class Slot>
+SlotObject<Slot>* HoldFromIndex(const ObjectIndex* index, const EmProto_EBlob* rawBody, uint8_t classNum, Slot& slot)
 {
     if (slot || index == nullptr || rawBody == nullptr) return slot.get();
-    std::unique_ptr<Object> object = Message::FindInIndex(*index, *rawBody, classNum);
-    if (auto* held = dynamic_cast<T*>(object.get())) {
-        object.release();
-        slot.reset(held);
-    }
-    return slot.get();
+    const IndexRecord* record = Message::FindRecord(*index, classNum);
+    return record != nullptr ? HoldIndexed(slot, *rawBody, *record) : nullptr;
 }
-template <class T>
-T* HoldFromIndex(const Message& message, uint8_t classNum, std::unique_ptr<T>& slot)
+template <class Slot>
+SlotObject<Slot>* HoldFromIndex(const Message& message, uint8_t classNum, Slot& slot)
 {
     return HoldFromIndex(&message.GetIndex(), &message.GetRawBody(), classNum, slot);
 }

@@ -10,7 +10,7 @@
 
 namespace ERSVP {
 
-class ObjAdSpec : public Object {
+class ObjAdSpec final : public Object {
 public:
     // The three fragments of RFC 2210 in its order, empty, each with its
     // break bit set.
@@ -49,7 +49,11 @@ public:
     // The ADSPEC reader of the object factory, through the IntServ reader.
     static uint32_t Read(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uint32_t bodyLength,
                          std::unique_ptr<Object>& out, EmProto_EStringList* trace);
-    static void Replace(std::unique_ptr<ObjAdSpec>& slot, const ObjAdSpec* other);
+    template <class Slot>
+    static void Replace(Slot& slot, const ObjAdSpec* other)
+    {
+        AssignCopyOf(slot, other);
+    }
 
 private:
     void SetFragment(uint8_t service, const EIntServ::DataBlock& block);

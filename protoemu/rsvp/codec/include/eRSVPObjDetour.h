@@ -32,6 +32,10 @@ private:
     ERSVPConfigPLRNodeIDPairList m_pairs;  // PLR ID, then avoid node ID
 };
 
-bool TakeDetour(ObjectList& list, std::unique_ptr<ObjDetour>& holder);
+template <class Slot>
+bool TakeDetour(ObjectList& list, Slot& holder)
+{
+    return TakeFirstOf(holder, list);
+}
 
 }  // namespace ERSVP

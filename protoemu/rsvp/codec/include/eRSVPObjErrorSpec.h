@@ -67,8 +67,16 @@ public:
     static uint32_t DecodeErrorSpec(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uint32_t bodyLength,
                                     std::unique_ptr<Object>& out, EmProto_EStringList* trace);
     // The slot takes the first ERROR_SPEC of the list, of any code class.
-    static bool TakeFirst(std::unique_ptr<ObjErrorSpec>& slot, ObjectList& list);
-    static void AssignCopy(std::unique_ptr<ObjErrorSpec>& slot, const ObjErrorSpec* error);
+    template <class Slot>
+    static bool TakeFirst(Slot& slot, ObjectList& list)
+    {
+        return TakeFirstOf(slot, list);
+    }
+    template <class Slot>
+    static void AssignCopy(Slot& slot, const ObjErrorSpec* error)
+    {
+        ReplaceWithClone(slot, error);
+    }
 
 protected:
     explicit ObjErrorSpec(uint8_t code, uint16_t value = 0)

@@ -67,7 +67,11 @@ public:
     // Every field of the source, then the target's class set to 10 or 11.
     static void AssignAsFilterSpec(ObjFilterSpec& target, const ObjFilterSpec& source);
     static void AssignAsSenderTemplate(ObjFilterSpec& target, const ObjFilterSpec& source);
-    static void AssignCopy(std::unique_ptr<ObjFilterSpec>& slot, const ObjFilterSpec* source);
+    template <class Slot>
+    static void AssignCopy(Slot& slot, const ObjFilterSpec* source)
+    {
+        AssignCopyOf(slot, source);
+    }
 
     // The LSP id, sub-group id and sender address of a tunnel body at `pos`
     // (C-Types 7, 8, 12, 13), read in place; a value not wholly inside the
@@ -88,7 +92,7 @@ private:
     uint16_t m_subGroupId = 0;                // C-Types 12, 13
 };
 
-class ObjSenderTemplate : public ObjFilterSpec {
+class ObjSenderTemplate final : public ObjFilterSpec {
 public:
     ObjSenderTemplate() { SetClass(kClassSenderTemplate); }
     explicit ObjSenderTemplate(uint8_t cType) : ObjFilterSpec(cType) { SetClass(kClassSenderTemplate); }
@@ -96,7 +100,11 @@ public:
     bool CopyFrom(const Object* other) override;
     std::string GetTypeName() const override { return "SenderTemplate"; }
 
-    static void AssignCopy(std::unique_ptr<ObjSenderTemplate>& slot, const ObjSenderTemplate* source);
+    template <class Slot>
+    static void AssignCopy(Slot& slot, const ObjSenderTemplate* source)
+    {
+        AssignCopyOf(slot, source);
+    }
 };
 
 }  // namespace ERSVP

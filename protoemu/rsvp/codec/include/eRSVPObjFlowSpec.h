@@ -26,10 +26,20 @@ public:
     static uint32_t Read(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uint32_t bodyLength,
                          std::unique_ptr<Object>& out, EmProto_EStringList* trace);
     // The slot takes the first IntServ or CoS flowspec (or TSpec) of the list.
-    static bool TakeFirst(std::unique_ptr<ObjFlowSpec>& slot, ObjectList& list);
+    template <class Slot>
+    static bool TakeFirst(Slot& slot, ObjectList& list)
+    {
+        return TakeFirstOf(slot, list, &IsIntServOrCoS);
+    }
+    // An IntServ or CoS flowspec (or TSpec).
+    static bool IsIntServOrCoS(const ObjFlowSpec& object);
     static uint8_t GetCType(const ObjFlowSpec* object) { return GetObjectCType(object); }
     using Object::GetCType;
-    static void AssignClone(std::unique_ptr<ObjFlowSpec>& slot, const ObjFlowSpec* source);
+    template <class Slot>
+    static void AssignClone(Slot& slot, const ObjFlowSpec* source)
+    {
+        ReplaceWithClone(slot, source);
+    }
     // The FLOWSPEC an egress answers a sender's TSpec with: a controlled-load
     // FLOWSPEC (service 5) for the IntServ family, a CoS FLOWSPEC for the CoS
     // family; null for anything else.
@@ -76,7 +86,7 @@ protected:
     EIntServ::ServiceBlock m_block;
 };
 
-class ObjGuaranteedServiceFlowSpec : public ObjControlledLoadFlowSpec {
+class ObjGuaranteedServiceFlowSpec final : public ObjControlledLoadFlowSpec {
 public:
     ObjGuaranteedServiceFlowSpec();
 
@@ -94,7 +104,7 @@ public:
 
 // The IntServ SENDER_TSPEC (class 12, C-Type 2): a service-1 block with
 // one token bucket TSpec (RFC 2210, section 3.1).
-class ObjIntServSenderTSpec : public ObjControlledLoadFlowSpec {
+class ObjIntServSenderTSpec final : public ObjControlledLoadFlowSpec {
 public:
     ObjIntServSenderTSpec();
 
@@ -129,7 +139,7 @@ private:
 };
 
 // The class-of-service SENDER_TSPEC (class 12, C-Type 3).
-class ObjCoSSenderTSpec : public ObjCoSFlowSpec {
+class ObjCoSSenderTSpec final : public ObjCoSFlowSpec {
 public:
     ObjCoSSenderTSpec() { SetClass(kClassSenderTSpec); }
 

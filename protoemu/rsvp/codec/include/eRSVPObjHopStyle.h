@@ -13,7 +13,7 @@
 
 namespace ERSVP {
 
-class ObjNextHop : public Object {
+class ObjNextHop final : public Object {
 public:
     ObjNextHop() : Object(kClassRsvpHop, 1) {}
     explicit ObjNextHop(uint8_t cType) : Object(kClassRsvpHop, cType) {}
@@ -31,14 +31,18 @@ public:
     uint32_t GetLogicalInterfaceHandle() const { return m_handle; }
     void SetLogicalInterfaceHandle(uint32_t handle) { m_handle = handle; }
 
-    static void AssignCopy(std::unique_ptr<ObjNextHop>& slot, const ObjNextHop* source);
+    template <class Slot>
+    static void AssignCopy(Slot& slot, const ObjNextHop* source)
+    {
+        AssignCopyOf(slot, source);
+    }
 
 private:
     EmProto_EIPAddress m_hopAddress;
     uint32_t m_handle = 0;  // logical interface handle
 };
 
-class ObjTimeValues : public Object {
+class ObjTimeValues final : public Object {
 public:
     ObjTimeValues() : Object(kClassTimeValues, 1) {}
 
@@ -54,13 +58,17 @@ public:
     uint32_t GetRefreshPeriod() const { return m_refreshPeriod; }
     void SetRefreshPeriod(uint32_t ms) { m_refreshPeriod = ms; }
 
-    static void AssignCopy(std::unique_ptr<ObjTimeValues>& slot, const ObjTimeValues* source);
+    template <class Slot>
+    static void AssignCopy(Slot& slot, const ObjTimeValues* source)
+    {
+        AssignCopyOf(slot, source);
+    }
 
 private:
     uint32_t m_refreshPeriod = 0;
 };
 
-class ObjStyle : public Object {
+class ObjStyle final : public Object {
 public:
     // Sharing control (option vector bits 3-4) and sender selection (bits 0-2).
     static constexpr uint8_t kSharingDistinct = 1;
@@ -96,14 +104,18 @@ public:
     void SetStyle(uint8_t value);
     uint8_t GetStyle() const { return static_cast<uint8_t>(m_optionVector & 0x1F); }
 
-    static void AssignCopy(std::unique_ptr<ObjStyle>& slot, const ObjStyle* source);
+    template <class Slot>
+    static void AssignCopy(Slot& slot, const ObjStyle* source)
+    {
+        AssignCopyOf(slot, source);
+    }
 
 private:
     uint8_t m_flags = 0;
     uint32_t m_optionVector = 0;
 };
 
-class ObjScope : public Object {
+class ObjScope final : public Object {
 public:
     explicit ObjScope(uint8_t cType = 1) : Object(kClassScope, cType) {}
 
@@ -121,7 +133,11 @@ public:
     void SetAddress(unsigned position, const EmProto_EIPAddress& address);
     void ClearAddresses() { m_addresses.clear(); }
 
-    static void AssignCopy(std::unique_ptr<ObjScope>& slot, const ObjScope* source);
+    template <class Slot>
+    static void AssignCopy(Slot& slot, const ObjScope* source)
+    {
+        AssignCopyOf(slot, source);
+    }
 
 private:
     std::vector<EmProto_EIPAddress> m_addresses;

@@ -9,7 +9,7 @@
 
 namespace ERSVP {
 
-class ObjLabel : public Object {
+class ObjLabel final : public Object {
 public:
     ObjLabel() : Object(kClassLabel, 1) {}
 
@@ -25,7 +25,11 @@ public:
     uint32_t GetLabel() const { return m_label; }
     void SetLabel(uint32_t label) { m_label = label; }
 
-    static void AssignCopy(std::unique_ptr<ObjLabel>& slot, const ObjLabel* source);
+    template <class Slot>
+    static void AssignCopy(Slot& slot, const ObjLabel* source)
+    {
+        AssignCopyOf(slot, source);
+    }
 
 private:
     uint32_t m_label = 0;

@@ -38,7 +38,7 @@ private:
     uint16_t m_l3pid = 0;  // an Ethertype
 };
 
-class ObjATMLabelRequest : public ObjLabelRequest {
+class ObjATMLabelRequest final : public ObjLabelRequest {
 public:
     static constexpr uint16_t kVpiMask = 0x0FFF;
 
@@ -72,7 +72,7 @@ private:
     uint16_t m_maxVci = 0;
 };
 
-class ObjFRLabelRequest : public ObjLabelRequest {
+class ObjFRLabelRequest final : public ObjLabelRequest {
 public:
     static constexpr uint8_t kDliMask = 0x03;
     static constexpr uint32_t kDlciMask = 0x7FFFFF;  // 23 bits

@@ -39,8 +39,16 @@ public:
 
     // The slot takes the first MESSAGE_ID of the list: class 23 only, so a
     // MESSAGE_ID_ACK standing before it is not taken for the message's id.
-    static bool TakeFirst(std::unique_ptr<ObjMessageId>& slot, ObjectList& list);
-    static void AssignCopy(std::unique_ptr<ObjMessageId>& slot, const ObjMessageId* source);
+    template <class Slot>
+    static bool TakeFirst(Slot& slot, ObjectList& list)
+    {
+        return TakeFirstOf(slot, list, [](const ObjMessageId& id) { return id.GetClass() == kClassMessageId; });
+    }
+    template <class Slot>
+    static void AssignCopy(Slot& slot, const ObjMessageId* source)
+    {
+        AssignCopyOf(slot, source);
+    }
 
     // The first body word of MESSAGE_ID and MESSAGE_ID_LIST: the flags in
     // the top byte, the epoch below.
@@ -61,7 +69,7 @@ private:
 };
 
 // MESSAGE_ID_ACK (C-Type 1) and MESSAGE_ID_NACK (C-Type 2).
-class ObjMessageIdAck : public ObjMessageId {
+class ObjMessageIdAck final : public ObjMessageId {
 public:
     static constexpr uint8_t kCTypeAck = 1;
     static constexpr uint8_t kCTypeNack = 2;
@@ -72,7 +80,11 @@ public:
 
     bool IsNack() const { return GetCType() == kCTypeNack; }
 
-    static bool TakeFirst(std::unique_ptr<ObjMessageIdAck>& slot, ObjectList& list);
+    template <class Slot>
+    static bool TakeFirst(Slot& slot, ObjectList& list)
+    {
+        return TakeFirstOf(slot, list);
+    }
 };
 
 // The plain item of a C-Type 1 MESSAGE_ID_LIST: one message id.

@@ -27,8 +27,16 @@ public:
     uint32_t GetRecoveryTime() const { return m_recoveryTime; }
     void SetRecoveryTime(uint32_t ms) { m_recoveryTime = ms; }
 
-    static bool TakeFirst(std::unique_ptr<ObjRestartCapability>& slot, ObjectList& list);
-    static void AssignCopy(std::unique_ptr<ObjRestartCapability>& slot, const ObjRestartCapability* object);
+    template <class Slot>
+    static bool TakeFirst(Slot& slot, ObjectList& list)
+    {
+        return TakeFirstOf(slot, list);
+    }
+    template <class Slot>
+    static void AssignCopy(Slot& slot, const ObjRestartCapability* object)
+    {
+        ReplaceWithClone(slot, object);
+    }
 
 private:
     uint32_t m_restartTime = 0;

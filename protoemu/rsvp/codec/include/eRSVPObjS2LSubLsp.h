@@ -38,7 +38,11 @@ public:
     void GetDestination(EmProto_EIPAddress& out) const { out = m_destination; }
     const EmProto_EIPAddress& GetDestination() const { return m_destination; }
 
-    static void AssignCopy(std::unique_ptr<ObjS2LSubLsp>& slot, const ObjS2LSubLsp* object);
+    template <class Slot>
+    static void AssignCopy(Slot& slot, const ObjS2LSubLsp* object)
+    {
+        ReplaceWithClone(slot, object);
+    }
 
 private:
     uint32_t Wire4or16() const { return m_destination.GetFamily() == EmProto_EIPAddress::kFamilyIPv6 ? 16 : 4; }

@@ -52,8 +52,16 @@ public:
     bool operator<(const ObjSession& other) const;
 
     // The slot takes the first SESSION of the list, of either class.
-    static bool TakeFirst(std::unique_ptr<ObjSession>& slot, ObjectList& list);
-    static void AssignClone(std::unique_ptr<ObjSession>& slot, const ObjSession* source);
+    template <class Slot>
+    static bool TakeFirst(Slot& slot, ObjectList& list)
+    {
+        return TakeFirstOf(slot, list);
+    }
+    template <class Slot>
+    static void AssignClone(Slot& slot, const ObjSession* source)
+    {
+        ReplaceWithClone(slot, source);
+    }
     // The C-Type of a SESSION object, 0 for none.
     static uint8_t GetCType(const ObjSession* session) { return GetObjectCType(session); }
     using Object::GetCType;
@@ -71,7 +79,7 @@ private:
     uint8_t m_flags = 0;
 };
 
-class ObjLSPTunnelSession : public ObjSession {
+class ObjLSPTunnelSession final : public ObjSession {
 public:
     ObjLSPTunnelSession() : ObjSession(kCTypeLspTunnelIPv4) {}
     explicit ObjLSPTunnelSession(uint8_t cType) : ObjSession(cType) {}

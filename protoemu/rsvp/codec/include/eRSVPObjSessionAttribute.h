@@ -77,9 +77,16 @@ public:
     void SetSessionName(const std::string& name) { m_name = name.substr(0, kMaxNameLength); }
     const std::string& GetSessionName() const { return m_name; }
 
-    static bool TakeFirst(std::unique_ptr<ObjSessionAttributeLSPTunnel>& slot, ObjectList& list);
-    static void AssignClone(std::unique_ptr<ObjSessionAttributeLSPTunnel>& slot,
-                            const ObjSessionAttributeLSPTunnel* source);
+    template <class Slot>
+    static bool TakeFirst(Slot& slot, ObjectList& list)
+    {
+        return TakeFirstOf(slot, list);
+    }
+    template <class Slot>
+    static void AssignClone(Slot& slot, const ObjSessionAttributeLSPTunnel* source)
+    {
+        ReplaceWithClone(slot, source);
+    }
     static uint8_t GetCType(const ObjSessionAttributeLSPTunnel* object) { return GetObjectCType(object); }
     using Object::GetCType;
 
@@ -96,7 +103,7 @@ private:
     std::string m_name;
 };
 
-class ObjSessionAttributeLSPTunnelRA : public ObjSessionAttributeLSPTunnel, public AffinityMaskFields {
+class ObjSessionAttributeLSPTunnelRA final : public ObjSessionAttributeLSPTunnel, public AffinityMaskFields {
 public:
     ObjSessionAttributeLSPTunnelRA() : ObjSessionAttributeLSPTunnel(1) {}
 
@@ -110,7 +117,7 @@ public:
     ObjSessionAttributeLSPTunnelRA* Clone() const override { return new ObjSessionAttributeLSPTunnelRA(*this); }
 };
 
-class ObjFastReroute : public Object, public TunnelPriorityFields, public AffinityMaskFields {
+class ObjFastReroute final : public Object, public TunnelPriorityFields, public AffinityMaskFields {
 public:
     enum Flag : uint8_t {
         kFlagOneToOneBackup = 0x01,
@@ -134,8 +141,16 @@ public:
     void SetBandwidth(const EIEEFloat& bandwidth) { m_bandwidth = bandwidth; }
     const EIEEFloat& GetBandwidth() const { return m_bandwidth; }
 
-    static bool TakeFirst(std::unique_ptr<ObjFastReroute>& slot, ObjectList& list);
-    static void AssignCopy(std::unique_ptr<ObjFastReroute>& slot, const ObjFastReroute* source);
+    template <class Slot>
+    static bool TakeFirst(Slot& slot, ObjectList& list)
+    {
+        return TakeFirstOf(slot, list);
+    }
+    template <class Slot>
+    static void AssignCopy(Slot& slot, const ObjFastReroute* source)
+    {
+        AssignCopyOf(slot, source);
+    }
 
 private:
     uint8_t m_hopLimit = 0;

@@ -14,11 +14,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
 #include "eBlob.h"
 #include "eIPAddress.h"
+#include "eRSVPObjectSlot.h"
 
 class EmProto_EStringList;
 
@@ -76,9 +78,24 @@ struct IndexRecord {
 };
 using ObjectIndex = std::vector<IndexRecord>;
 
+// How the object factory builds the object of one body when the class it
+// makes is fixed by the class number, C-Type and body: that class, and the
+// fill that decodes the body into a default-constructed object of it
+// (returning what the factory's reader returns). No class when the factory
+// picks one only while reading, or makes none.
+using ObjectFill = uint32_t (*)(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uint32_t bodyLength,
+                                Object& into, EmProto_EStringList* trace);
+struct ObjectPlacement {
+    const std::type_info* type = nullptr;
+    ObjectFill fill = nullptr;
+};
+
 class Object {
 public:
     static constexpr uint32_t kHeaderLength = 4;
+    // Header fields behind the 16-bit length (RFC 2205, section 3.1.2).
+    static constexpr uint32_t kOffsetClassNum = 2;
+    static constexpr uint32_t kOffsetCType = 3;
     static constexpr uint64_t kNoLimit = UINT64_MAX;
 
     Object(uint8_t classNum, uint8_t cType) : m_classNum(classNum), m_cType(cType) {}
@@ -137,33 +154,57 @@ public:
                                  EmProto_EStringList* trace);
     // The index factory: the object a record of a message's raw body names.
     static std::unique_ptr<Object> DecodeIndexed(const EmProto_EBlob& rawBody, const IndexRecord& record);
+    // What the factories would make of a record, when that is fixed.
+    static ObjectPlacement PlaceIndexed(const EmProto_EBlob& rawBody, const IndexRecord& record);
 
 protected:
+    // The object header for an object of `length` bytes (Encode's first
+    // step, for encoders that know their length). A header that fits goes
+    // in as one field; one cut short by a small blob keeps its leading
+    // bytes, so they go in one by one.
+    uint32_t EncodeHeader(EmProto_EBlob& blob, uint32_t pos, uint32_t length) const
+    {
+        const unsigned capacity = blob.GetCapacity();
+        if (pos > capacity || kHeaderLength > capacity - pos) return EncodeHeaderBytes(blob, pos, length);
+        unsigned char* header = blob.GetData() + pos;
+        header[0] = static_cast<unsigned char>(length >> 8);
+        header[1] = static_cast<unsigned char>(length);
+        header[kOffsetClassNum] = m_classNum;
+        header[kOffsetCType] = m_cType;
+        if (pos + kHeaderLength > blob.GetSize()) blob.SetUsedSize(pos + kHeaderLength);
+        return kHeaderLength;
+    }
     // True when `other` is of exactly this object's class.
     bool IsSameClass(const Object* other) const { return other != nullptr && typeid(*other) == typeid(*this); }
 
 private:
+    uint32_t EncodeHeaderBytes(EmProto_EBlob& blob, uint32_t pos, uint32_t length) const;
+
     uint32_t m_bodyLength = 0;  // of a received object: its length minus the header
     uint8_t m_classNum;
     uint8_t m_cType;
     bool m_included = true;  // left out of a message's transmit list when clear
 };
 
+template <class Slot>
+using SlotObject = typename Slot::element_type;
+
 // Moves the list's object at `it`, known to be a T, into the slot and drops
 // its entry; the position after it.
-template <class T>
-ObjectList::iterator MoveOutAs(std::unique_ptr<T>& slot, ObjectList& list, ObjectList::iterator it)
+template <class Slot>
+ObjectList::iterator MoveOutAs(Slot& slot, ObjectList& list, ObjectList::iterator it)
 {
-    slot.reset(static_cast<T*>(it->release()));
+    slot.reset(static_cast<SlotObject<Slot>*>(it->release()));
     return list.erase(it);
 }
 
 // Moves the first object of the list that is a T (or derived from one) and
 // passes `accept` into the slot, whose old object is deleted; false, with
 // the slot empty, when there is none. Null entries are skipped.
-template <class T, class Accept>
-bool TakeFirstOf(std::unique_ptr<T>& slot, ObjectList& list, Accept accept)
+template <class Slot, class Accept>
+bool TakeFirstOf(Slot& slot, ObjectList& list, Accept accept)
 {
+    using T = SlotObject<Slot>;
     slot.reset();
     for (auto it = list.begin(); it != list.end(); ++it) {
         T* object = dynamic_cast<T*>(it->get());
@@ -174,39 +215,95 @@ bool TakeFirstOf(std::unique_ptr<T>& slot, ObjectList& list, Accept accept)
     }
     return false;
 }
-template <class T>
-bool TakeFirstOf(std::unique_ptr<T>& slot, ObjectList& list)
+template <class Slot>
+bool TakeFirstOf(Slot& slot, ObjectList& list)
 {
-    return TakeFirstOf(slot, list, [](const T&) { return true; });
+    return TakeFirstOf(slot, list, [](const SlotObject<Slot>&) { return true; });
 }
 
 // Replaces the slot's object by a copy of `source` made as a T (none for a
 // null source).
-template <class T, class Source>
-void AssignCopyOf(std::unique_ptr<T>& slot, const Source* source)
+template <class Slot, class Source>
+void AssignCopyOf(Slot& slot, const Source* source)
 {
-    slot.reset(source != nullptr ? new T(*source) : nullptr);
+    using T = SlotObject<Slot>;
+    if (source == nullptr) {
+        slot.reset();
+        return;
+    }
+    if constexpr (kIsObjectSlot<Slot>) {
+        if constexpr (std::is_same_v<T, typename Slot::inline_type>) {
+            // A copy of itself leaves the slot as it is.
+            if (static_cast<const Object*>(source) != static_cast<const Object*>(slot.get())) slot.emplace(*source);
+            return;
+        }
+    }
+    slot.reset(new T(*source));
 }
 
 // Replaces the slot's object by the source's Clone, or by a copy of the
-// slot's class for objects without one (none for a null source).
-template <class T>
-void ReplaceWithClone(std::unique_ptr<T>& holder, const T* object)
+// slot's class for objects without one (none for a null source). A slot
+// that holds values of the source's class copies it in place.
+template <class Slot>
+void ReplaceWithClone(Slot& holder, const SlotObject<Slot>* object)
 {
+    using T = SlotObject<Slot>;
     if (object == nullptr) {
         holder.reset();
-    } else if constexpr (requires { object->Clone(); }) {
+        return;
+    }
+    if constexpr (kIsObjectSlot<Slot>) {
+        using V = typename Slot::inline_type;
+        if (object == holder.get()) return;
+        if (typeid(*object) == typeid(V)) {
+            holder.emplace(static_cast<const V&>(*object));
+            return;
+        }
+    }
+    if constexpr (requires { object->Clone(); }) {
         holder.reset(object->Clone());
     } else {
         holder.reset(new T(*object));
     }
 }
 
+// Decodes an indexed object into the slot: in place when the factory makes
+// the slot's own class of it, otherwise through the index factory, kept
+// when it is a T. The slot's object, null when there is none.
+template <class Slot>
+SlotObject<Slot>* HoldIndexed(Slot& slot, const EmProto_EBlob& rawBody, const IndexRecord& record)
+{
+    using T = SlotObject<Slot>;
+    if constexpr (kIsObjectSlot<Slot>) {
+        using V = typename Slot::inline_type;
+        const ObjectPlacement place = Object::PlaceIndexed(rawBody, record);
+        if (place.type != nullptr && *place.type == typeid(V)) {
+            V& value = slot.emplace();
+            place.fill(rawBody, record.offset, record.cType, record.length, value, nullptr);
+            return slot.get();
+        }
+    }
+    std::unique_ptr<Object> object = Object::DecodeIndexed(rawBody, record);
+    if (auto* held = dynamic_cast<T*>(object.get())) {
+        object.release();
+        slot.reset(held);
+    } else {
+        slot.reset();
+    }
+    return slot.get();
+}
+
 // Copies `other` into `self` when it is a T or derived from one.
 template <class T>
 bool CopyFromKind(T& self, const Object* other)
 {
-    const auto* source = dynamic_cast<const T*>(other);
+    const T* source = nullptr;
+    if constexpr (std::is_final_v<T>) {
+        // Nothing derives from T: its exact class is the whole kind.
+        if (other != nullptr && typeid(*other) == typeid(T)) source = static_cast<const T*>(other);
+    } else {
+        source = dynamic_cast<const T*>(other);
+    }
     if (source == nullptr) return false;
     if (source != &self) self = *source;
     return true;

@@ -97,14 +97,20 @@ public:
     static uint32_t ReadSenderTSpec(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uint32_t bodyLength,
                                     std::unique_ptr<Object>& out, EmProto_EStringList* trace);
     // The slot takes the first IntServ or CoS SENDER_TSPEC of the list.
-    static bool TakeSenderTSpec(std::unique_ptr<ObjFlowSpec>& slot, ObjectList& list);
+    template <class Slot>
+    static bool TakeSenderTSpec(Slot& slot, ObjectList& list)
+    {
+        return TakeFirstOf(slot, list, &IsSenderTSpec);
+    }
+    // An IntServ or CoS SENDER_TSPEC.
+    static bool IsSenderTSpec(const ObjFlowSpec& object);
 
 private:
-    std::unique_ptr<ObjSenderTemplate> m_senderTemplate;
-    std::unique_ptr<ObjFlowSpec> m_senderTSpec;
-    std::unique_ptr<ObjAdSpec> m_adSpec;
-    std::unique_ptr<ObjRecordRoute> m_recordRoute;
-    std::unique_ptr<ObjLabel> m_recoveryLabel;
+    ObjectSlot<ObjSenderTemplate> m_senderTemplate;
+    ObjectSlot<ObjFlowSpec, ObjIntServSenderTSpec> m_senderTSpec;
+    ObjectSlot<ObjAdSpec> m_adSpec;
+    ObjectSlot<ObjRecordRoute> m_recordRoute;
+    ObjectSlot<ObjLabel> m_recoveryLabel;
     const ObjectIndex* m_index = nullptr;
     const EmProto_EBlob* m_rawBody = nullptr;
     bool m_lazy = false;
@@ -129,7 +135,7 @@ protected:
     SenderMessage(const SenderMessage& other);
     void ResetSenderMessage();
 
-    std::unique_ptr<ObjSession> m_session;
+    ObjectSlot<ObjSession, ObjLSPTunnelSession> m_session;
     SenderDescriptor m_sender;
     S2LSubLspDescriptorList m_s2l;
 };
@@ -191,14 +197,14 @@ public:
     ObjPolicyData* GetPolicyData(unsigned n);
 
 private:
-    std::unique_ptr<ObjNextHop> m_hop;
-    std::unique_ptr<ObjTimeValues> m_timeValues;
-    std::unique_ptr<ObjExplicitRoute> m_explicitRoute;
-    std::unique_ptr<ObjLabelRequest> m_labelRequest;
-    std::unique_ptr<ObjSessionAttributeLSPTunnel> m_sessionAttribute;
+    ObjectSlot<ObjNextHop> m_hop;
+    ObjectSlot<ObjTimeValues> m_timeValues;
+    ObjectSlot<ObjExplicitRoute> m_explicitRoute;
+    ObjectSlot<ObjLabelRequest> m_labelRequest;
+    ObjectSlot<ObjSessionAttributeLSPTunnel> m_sessionAttribute;
     PolicyDataList m_policyData;
-    std::unique_ptr<ObjFastReroute> m_fastReroute;
-    std::unique_ptr<ObjDetour> m_detour;
+    ObjectSlot<ObjFastReroute> m_fastReroute;
+    std::unique_ptr<ObjDetour> m_detour;  // rare (a detour's own Path): on the heap
 };
 
 class PathTear : public SenderMessage {
@@ -221,7 +227,7 @@ public:
     ObjNextHop* GetRsvpHop() const { return m_hop.get(); }
 
 private:
-    std::unique_ptr<ObjNextHop> m_hop;
+    ObjectSlot<ObjNextHop> m_hop;
 };
 
 class PathErr : public SenderMessage {
@@ -269,10 +275,10 @@ void HoldPolicyData(const Message& message, PolicyDataList& list);
 
 // The slot takes the first object of the list of exactly the class number
 // (for kinds whose subclasses carry other class numbers, such as routes).
-template <class T>
-bool TakeFirstOfClass(std::unique_ptr<T>& slot, ObjectList& list, uint8_t classNum)
+template <class Slot>
+bool TakeFirstOfClass(Slot& slot, ObjectList& list, uint8_t classNum)
 {
-    return TakeFirstOf(slot, list, [classNum](const T& object) { return object.GetClass() == classNum; });
+    return TakeFirstOf(slot, list, [classNum](const SlotObject<Slot>& object) { return object.GetClass() == classNum; });
 }
 
 }  // namespace ERSVP

@@ -19,7 +19,7 @@
 namespace ERSVP {
 
 // RESV_CONFIRM: the receiver address, C-Type 1 IPv4, 2 IPv6.
-class ObjResvConfirm : public Object {
+class ObjResvConfirm final : public Object {
 public:
     ObjResvConfirm() : Object(kClassResvConfirm, 1) {}
     explicit ObjResvConfirm(uint8_t cType) : Object(kClassResvConfirm, cType) {}
@@ -48,7 +48,7 @@ public:
     void SetSession(const ObjSession* session) { ObjSession::AssignClone(m_session, session); }
     void SetStyle(const ObjStyle& style) { ObjStyle::AssignCopy(m_style, &style); }
     // Keeps a clone.
-    void SetFlowDescriptor(const WFFlowDescriptor& descriptor) { m_flow.reset(descriptor.Clone()); }
+    void SetFlowDescriptor(const WFFlowDescriptor& descriptor) { ReplaceWithClone(m_flow, &descriptor); }
     // 1 WF, 2 FF, 3 SE; 0 without a descriptor.
     int GetFlowDescriptorKind() { return GetFlowDescriptor() != nullptr ? m_flow->GetKind() : 0; }
     // The held descriptor; the messages that make one from their STYLE do so first.
@@ -68,13 +68,16 @@ protected:
     // Replaces the descriptor by the taken STYLE's and fills it from the
     // list; a style without one keeps the held descriptor. False without one.
     bool TakeFlowDescriptor(ObjectList& list);
+    // The descriptor of a STYLE (none for a style that gives none).
+    void SetFlowDescriptorFor(const ObjStyle* style);
     // Creates the descriptor from the index, attaches it and answers its Validate.
     bool ValidateFlowDescriptor();
     bool AppendFlowDescriptor(ObjectRefs& list) { return m_flow && m_flow->GetObjects(list); }
 
-    std::unique_ptr<ObjSession> m_session;
-    std::unique_ptr<ObjStyle> m_style;
-    std::unique_ptr<WFFlowDescriptor> m_flow;
+    ObjectSlot<ObjSession, ObjLSPTunnelSession> m_session;
+    ObjectSlot<ObjStyle> m_style;
+    // Shared explicit, the style of RSVP-TE reservations, is held in place.
+    ObjectSlot<WFFlowDescriptor, SEFlowDescriptor> m_flow;
 
 private:
     void CopyShared(const ReservationMessage& other);
@@ -116,13 +119,13 @@ public:
     ObjLabel* GetLabel() { return HoldFromIndex(*this, kClassLabel, m_labelView); }
 
 private:
-    std::unique_ptr<ObjNextHop> m_hop;
-    std::unique_ptr<ObjTimeValues> m_timeValues;
-    std::unique_ptr<ObjResvConfirm> m_resvConfirm;
-    std::unique_ptr<ObjScope> m_scope;
+    ObjectSlot<ObjNextHop> m_hop;
+    ObjectSlot<ObjTimeValues> m_timeValues;
+    ObjectSlot<ObjResvConfirm> m_resvConfirm;
+    ObjectSlot<ObjScope> m_scope;
     PolicyDataList m_policyData;
-    std::unique_ptr<ObjS2LSubLsp> m_s2lView;
-    std::unique_ptr<ObjLabel> m_labelView;
+    ObjectSlot<ObjS2LSubLsp> m_s2lView;
+    ObjectSlot<ObjLabel> m_labelView;
 };
 
 class ResvTear : public ReservationMessage {
@@ -148,8 +151,8 @@ public:
     ObjStyle* GetStyle() const { return m_style.get(); }
 
 private:
-    std::unique_ptr<ObjNextHop> m_hop;
-    std::unique_ptr<ObjScope> m_scope;
+    ObjectSlot<ObjNextHop> m_hop;
+    ObjectSlot<ObjScope> m_scope;
 };
 
 class ResvErr : public ReservationMessage {
@@ -186,9 +189,9 @@ public:
     ObjPolicyData* GetPolicyData(unsigned n) const { return n < m_policyData.size() ? m_policyData[n].get() : nullptr; }
 
 private:
-    std::unique_ptr<ObjNextHop> m_hop;
+    ObjectSlot<ObjNextHop> m_hop;
     std::unique_ptr<ObjErrorSpec> m_errorSpec;
-    std::unique_ptr<ObjScope> m_scope;
+    ObjectSlot<ObjScope> m_scope;
     PolicyDataList m_policyData;
 };
 
@@ -224,7 +227,7 @@ public:
 
 private:
     std::unique_ptr<ObjErrorSpec> m_errorSpec;
-    std::unique_ptr<ObjResvConfirm> m_resvConfirm;
+    ObjectSlot<ObjResvConfirm> m_resvConfirm;
 };
 
 }  // namespace ERSVP

@@ -66,6 +66,8 @@ public:
 
 protected:
     void AssignBase(const RouteSubobject& other);
+    // The type and length bytes for a sub-object of `length` bytes.
+    uint32_t EncodeSubobjectHeader(EmProto_EBlob& blob, uint32_t pos, uint32_t length) const;
     // The flags byte, when the reader has it.
     void ReadFlags(EmProto_Wire::EWireReader& r);
     // Copies `other` into self when it is of exactly self's class.
@@ -83,7 +85,7 @@ private:
     uint8_t m_type;        // 7 bits on the wire
 };
 
-class RouteSubobjectIP : public RouteSubobject {
+class RouteSubobjectIP final : public RouteSubobject {
 public:
     explicit RouteSubobjectIP(uint8_t type = kTypeIPv4Prefix) : RouteSubobject(type) {}
 
@@ -111,7 +113,7 @@ private:
     uint8_t m_prefixLength = 0;
 };
 
-class RouteSubobjectLabel : public RouteSubobject {
+class RouteSubobjectLabel final : public RouteSubobject {
 public:
     static constexpr uint8_t kFlagGlobalLabel = 0x01;
 
@@ -141,7 +143,7 @@ private:
     uint32_t m_label = 0;
 };
 
-class RouteSubobjectAS : public RouteSubobject {
+class RouteSubobjectAS final : public RouteSubobject {
 public:
     RouteSubobjectAS() : RouteSubobject(kTypeAS) {}
 
@@ -192,9 +194,16 @@ public:
     void AddSubobject(const RouteSubobject& sub);
     // Appends `sub` itself; the route takes it over.
     void AdoptSubobject(RouteSubobject* sub);
+    // Appends a new address sub-object of the type, held in the route's list.
+    RouteSubobjectIP& AppendAddressSubobject(uint8_t type);
+    void ReserveSubobjects(unsigned count) { m_subobjects.reserve(count); }
     void ClearSubobjects() { m_subobjects.clear(); }
 
-    static void AssignCopy(std::unique_ptr<ObjExplicitRoute>& slot, const ObjExplicitRoute* route);
+    template <class Slot>
+    static void AssignCopy(Slot& slot, const ObjExplicitRoute* route)
+    {
+        AssignCopyOf(slot, route);
+    }
 
 protected:
     explicit ObjExplicitRoute(uint8_t classNum, uint8_t cType) : Object(classNum, cType) {}
@@ -210,7 +219,9 @@ protected:
     }
 
 private:
-    std::vector<std::unique_ptr<RouteSubobject>> m_subobjects;  // the hops in path order
+    // The hops in path order; address sub-objects, the usual hops, are held
+    // in the list itself.
+    std::vector<ObjectSlot<RouteSubobject, RouteSubobjectIP>> m_subobjects;
 };
 
 class ObjRecordRoute : public ObjExplicitRoute {
@@ -224,7 +235,11 @@ public:
 
     // Always a record route; class number and the other header fields come
     // from `route`.
-    static void AssignCopy(std::unique_ptr<ObjRecordRoute>& slot, const ObjExplicitRoute* route);
+    template <class Slot>
+    static void AssignCopy(Slot& slot, const ObjExplicitRoute* route)
+    {
+        AssignCopyOf(slot, route);
+    }
 
 protected:
     ObjRecordRoute(uint8_t classNum, uint8_t cType) : ObjExplicitRoute(classNum, cType) {}
@@ -234,7 +249,7 @@ protected:
     }
 };
 
-class ObjP2MPSERO : public ObjExplicitRoute {
+class ObjP2MPSERO final : public ObjExplicitRoute {
 public:
     explicit ObjP2MPSERO(uint8_t cType = 2) : ObjExplicitRoute(kClassP2MPSecondaryExplicitRoute, cType) {}
     // The hops of any explicit route. RFC 4875: the route of every sub-LSP
@@ -249,10 +264,14 @@ public:
     bool CopyFrom(const Object* other) override;
     virtual std::string GetClassName() const { return "ObjP2MPSERO"; }
 
-    static void AssignCopy(std::unique_ptr<ObjP2MPSERO>& slot, const ObjP2MPSERO* route);
+    template <class Slot>
+    static void AssignCopy(Slot& slot, const ObjP2MPSERO* route)
+    {
+        AssignCopyOf(slot, route);
+    }
 };
 
-class ObjP2MPSRRO : public ObjRecordRoute {
+class ObjP2MPSRRO final : public ObjRecordRoute {
 public:
     explicit ObjP2MPSRRO(uint8_t cType = 2) : ObjRecordRoute(kClassP2MPSecondaryRecordRoute, cType) {}
     // The same for a sub-LSP's recorded route: an SRRO is class 201.

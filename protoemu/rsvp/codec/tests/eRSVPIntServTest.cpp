@@ -128,6 +128,47 @@ TEST(RSVPIntServ, BlockDecodingOutcomes)
     }
 }
 
+// A block read into one that already holds parameters (of the same
+// numbers, flags set, other values and lengths, or more of them) comes out
+// as a block read afresh: nothing of the parameters held stays.
+TEST(RSVPIntServ, ABlockReadOverHeldParametersIsAsReadAfresh)
+{
+    const char* const kHeld[] = {
+        "05 00 00 00",
+        "01 FF 00 0A 04 FF 00 01 00 00 00 09 0A 5A 00 01 00 00 23 28 7F 5A 00 05 3F 80 00 00 40 00 00 00 40 40 00 00 "
+        "00 00 00 07 00 00 00 08",
+        "05 00 00 0B 7F A5 00 05 3F 80 00 00 40 00 00 00 40 40 00 00 00 00 00 07 00 00 00 08 04 01 00 01 00 00 00 02 "
+        "82 80 00 02 3F 80 00 00 00 00 00 01",
+    };
+    for (const BlockCase& c : kBlockCases) {
+        if (!c.made) continue;
+        SCOPED_TRACE(c.what);
+        const EmProto_EBlob bytes = Bytes(c.bytes);
+        std::unique_ptr<DataBlock> fresh;
+        ASSERT_EQ(DataBlock::Decode(bytes, 0, fresh), c.consumed);
+        for (const char* held : kHeld) {
+            SCOPED_TRACE(held);
+            std::unique_ptr<DataBlock> block;
+            ASSERT_NE(DataBlock::Decode(Bytes(held), 0, block), 0u);
+            for (const auto& p : block->GetParameters()) p->SetIncluded(false);
+            EXPECT_EQ(block->DecodeFrom(bytes, 0), c.consumed);
+            EXPECT_EQ(NumbersOf(*block), c.numbers);
+            EXPECT_EQ(Hex(EncodedBlock(*block)), Hex(EncodedBlock(*fresh)));
+            EXPECT_EQ(block->ToString(), fresh->ToString());
+            ASSERT_EQ(block->GetParameters().size(), fresh->GetParameters().size());
+            for (std::size_t n = 0; n < fresh->GetParameters().size(); ++n) {
+                const Parameter& got = *block->GetParameters()[n];
+                const Parameter& want = *fresh->GetParameters()[n];
+                EXPECT_EQ(typeid(got), typeid(want));
+                EXPECT_EQ(got.GetFlags(), want.GetFlags());
+                EXPECT_EQ(got.GetWords(), want.GetWords());
+                EXPECT_EQ(got.IsIncluded(), want.IsIncluded());
+                EXPECT_EQ(got.ToString(), want.ToString());
+            }
+        }
+    }
+}
+
 TEST(RSVPIntServ, BlockHeaderAndBreakBit)
 {
     DataBlock block(kServiceControlledLoad);
@@ -259,6 +300,47 @@ TEST(RSVPIntServ, TheBlocksOfAnAdSpecAsReceived)
     Decoded none = DecodeOne(Bytes("00 08 0D 02 00 00 00 00"));
     ASSERT_TRUE(As<ObjAdSpec>(none.object));
     EXPECT_TRUE(As<ObjAdSpec>(none.object)->GetBlocks().empty());
+}
+
+// An ADSPEC read into one that holds blocks already (the three it is made
+// with, more of them with parameters, none) holds what a new one reads.
+TEST(RSVPIntServ, AnAdSpecReadOverHeldBlocksIsAsReadAfresh)
+{
+    const char* const kObjects[] = {
+        "00 18 0D 02 00 00 00 04 01 00 00 00 05 00 00 02 04 00 00 01 00 00 00 02",
+        "00 08 0D 02 00 00 00 00",
+        "00 28 0D 02 00 00 00 08 01 80 00 02 04 00 00 01 00 00 00 05 02 00 00 02 85 00 00 01 00 00 00 07 "
+        "05 80 00 00 07 00 00 00",
+        "00 10 0D 02 00 00 00 02 01 00 00 05 04 00 00 01",
+    };
+    const auto readInto = [](const EmProto_EBlob& bytes, ObjAdSpec& into) {
+        IndexRecord record;
+        record.classNum = bytes[2];
+        record.cType = bytes[3];
+        record.offset = 4;
+        record.length = ((unsigned{bytes[0]} << 8) | bytes[1]) - 4;
+        const ObjectPlacement place = Object::PlaceIndexed(bytes, record);
+        ASSERT_TRUE(place.type != nullptr && *place.type == typeid(ObjAdSpec));
+        place.fill(bytes, record.offset, record.cType, record.length, into, nullptr);
+    };
+    for (const char* object : kObjects) {
+        SCOPED_TRACE(object);
+        const EmProto_EBlob bytes = Bytes(object);
+        ObjAdSpec fresh;
+        readInto(bytes, fresh);
+        for (const char* held : kObjects) {
+            SCOPED_TRACE(held);
+            ObjAdSpec adspec;
+            readInto(Bytes(held), adspec);
+            readInto(bytes, adspec);
+            EXPECT_EQ(Hex(Encoded(adspec)), Hex(Encoded(fresh)));
+            EXPECT_EQ(adspec.ToString(), fresh.ToString());
+            ASSERT_EQ(adspec.GetBlocks().size(), fresh.GetBlocks().size());
+            for (std::size_t n = 0; n < fresh.GetBlocks().size(); ++n) {
+                EXPECT_EQ(NumbersOf(adspec.GetBlocks()[n]), NumbersOf(fresh.GetBlocks()[n]));
+            }
+        }
+    }
 }
 
 TEST(RSVPIntServ, AnObjectReadsNoBlockPastItsOwnLength)

@@ -364,6 +364,46 @@ TEST(RSVPMessageChecksum, OnesComplementSumOverTheMessage)
     EXPECT_EQ(Message::Checksum(Bytes("12 34"), 0, 8), static_cast<uint16_t>(~0x1234));
 }
 
+
+// The sum over every length up to a few hundred bytes, at even and odd
+// positions, of zeros, of 0xFF, of one byte set among zeros and of mixed
+// bytes: as the 16-bit big-endian words add up one by one.
+TEST(RSVPMessageChecksum, EveryLengthAndFillAsWordByWordSums)
+{
+    const auto wordByWord = [](const EmProto_EBlob& blob, uint32_t pos, uint32_t length) {
+        uint32_t sum = 0;
+        for (uint32_t i = 0; i < length; i += 2) {
+            const auto at = [&](uint32_t k) -> uint32_t {
+                const uint64_t where = uint64_t{pos} + k;
+                return k < length && k != 2 && k != 3 && where < blob.GetSize() ? blob[static_cast<unsigned>(where)]
+                                                                                 : 0;
+            };
+            sum += (at(i) << 8) | at(i + 1);
+            sum = (sum & 0xFFFF) + (sum >> 16);
+        }
+        return static_cast<uint16_t>(~sum);
+    };
+    const auto fills = {0, 1, 2, 3};
+    for (int fill : fills) {
+        EmProto_EBlob blob;
+        blob.SetCapacity(340, false);
+        uint32_t seed = 12345;
+        for (unsigned i = 0; i < 340; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const unsigned char mixed = static_cast<unsigned char>(seed >> 16);
+            const unsigned char bytes[] = {0, 0xFF, static_cast<unsigned char>(i == 201 ? 0x80 : 0), mixed};
+            blob.Append(EmProto_EBlob(&bytes[fill], 1));
+        }
+        for (uint32_t pos : {0u, 3u}) {
+            for (uint32_t length = 0; length <= 336; ++length) {
+                SCOPED_TRACE(testing::Message() << "fill " << fill << " at " << pos << ", " << length << " bytes");
+                EXPECT_EQ(Message::Checksum(blob, pos, length), wordByWord(blob, pos, length));
+            }
+        }
+        // Past the blob's end.
+        EXPECT_EQ(Message::Checksum(blob, 300, 100), wordByWord(blob, 300, 100));
+    }
+}
 TEST(RSVPMessageName, BaseNameAndText)
 {
     PlainMessage plain;

@@ -124,6 +124,56 @@ TEST(RSVPRoute, DecodingNeverRunsPastTheRoutesBody)
     EXPECT_EQ(DecodeRoute(Bytes("20 04 00 07"), 0, 100, shortData, nullptr), 4u);
 }
 
+// A route read without a trace holds the hops it holds when read with one:
+// flags, loose bits, both families, hops of the wrong length and hops cut
+// by the route's end or the data's.
+TEST(RSVPRoute, ARouteReadsTheSameWithAndWithoutATrace)
+{
+    const struct {
+        const char* bytes;
+        uint32_t length;
+    } kRoutes[] = {
+        {"01 08 0A 00 00 01 20 09 81 08 0A 00 00 02 18 02", 16},
+        {"02 14 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 01 80 0A 01 08 0A 00 00 03 20 00", 28},
+        {"01 14 0A 00 00 01 20 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00", 24},
+        {"01 08 0A 00 00 01 20 01 01 08 0A 00", 12},
+        {"01 08 0A 00 00 01 20 01 01 08 0A 00", 40},
+        {"01 08 0A 00 00 01 20 01 01", 9},
+        {"82 14 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 01", 18},
+        {"01 04 0A 00 01 08 0B 00 00 01 20 04", 12},
+    };
+    for (const auto& route : kRoutes) {
+        SCOPED_TRACE(route.bytes);
+        const EmProto_EBlob bytes = Bytes(route.bytes);
+        ObjRecordRoute plain;
+        ObjRecordRoute traced;
+        EmProto_EStringList trace;
+        EXPECT_EQ(DecodeRoute(bytes, 0, route.length, plain, nullptr),
+                  DecodeRoute(bytes, 0, route.length, traced, &trace));
+        EXPECT_EQ(plain.ToString(), traced.ToString());
+        EXPECT_EQ(Hex(Encoded(plain)), Hex(Encoded(traced)));
+        ASSERT_EQ(plain.GetSubobjectCount(), traced.GetSubobjectCount());
+        for (unsigned n = 0; n < plain.GetSubobjectCount(); ++n) {
+            EXPECT_EQ(plain.GetSubobjectAt(n)->GetFlags(), traced.GetSubobjectAt(n)->GetFlags());
+            EXPECT_EQ(plain.GetSubobjectAt(n)->IsLoose(), traced.GetSubobjectAt(n)->IsLoose());
+            EXPECT_EQ(plain.GetSubobjectAt(n)->IsIncluded(), traced.GetSubobjectAt(n)->IsIncluded());
+        }
+    }
+    // The first hop's values as sent.
+    ObjRecordRoute route;
+    DecodeRoute(Bytes(kRoutes[0].bytes), 0, kRoutes[0].length, route, nullptr);
+    ASSERT_EQ(route.GetSubobjectCount(), 2u);
+    RouteSubobjectIP second;
+    ASSERT_TRUE(route.GetSubobject(1, &second));
+    EmProto_EIPAddress address;
+    uint8_t prefix = 0;
+    second.GetAddress(address, prefix);
+    EXPECT_EQ(address, Ip("10.0.0.2"));
+    EXPECT_EQ(prefix, 24);
+    EXPECT_TRUE(second.IsLoose());
+    EXPECT_EQ(second.GetFlags(), 0x02);
+}
+
 TEST(RSVPRoute, Texts)
 {
     RouteSubobjectIP strict;
