@@ -30,34 +30,49 @@ namespace {
 
 using Bytes = ELDPOvOSSendRecvThread::Bytes;
 
+// How a message's bytes are cleared before its builder writes it.
+enum class Clearing {
+    // Every byte: the builder writes only the fields it sets.
+    kAll,
+    // None: the builder writes every byte past the headers itself, so that
+    // the message the buffer held before is never cleared first (a push
+    // sends thousands).
+    kNone,
+};
+
 // A message of `total` bytes built in place in the sender's buffer: the
-// buffer is sized to the message and cleared, both headers are written, and
-// the fields go straight into it through the bounded writer, so that a push
-// of thousands of messages neither moves the buffer into a writer and back
-// nor allocates once the buffer has held the largest message.
+// buffer is sized to the message, cleared as the builder asks, both headers
+// are written, and the fields go straight into it through the bounded
+// writer, so that a push of thousands of messages neither moves the buffer
+// into a writer and back nor allocates once the buffer has held the
+// largest message.
 class Message : public EmProto_eHal::EFieldWriter {
 public:
-    Message(Bytes& out, uint8_t port, uint16_t type, std::size_t total, uint8_t subType = 0)
+    [[gnu::always_inline]] Message(Bytes& out, uint8_t port, uint16_t type, std::size_t total, uint8_t subType = 0,
+                                   Clearing clearing = Clearing::kAll)
         : EFieldWriter(nullptr, 0, &m_failed), m_out(out)
     {
         static_assert(OV_FRAME_OFF_LENGTH + 2 <= OV_LDP_HEAD_LEN && OV_LDP_OFF_LENGTH + 2 <= OV_LDP_HEAD_LEN);
         // A push sends run after run of messages of one size: the buffer
-        // then keeps its size and is only cleared. Otherwise it is emptied
+        // then keeps its size. Otherwise a buffer to be cleared is emptied
         // first, so that the new size is cleared in one pass.
-        if (out.size() == total) {
-            std::memset(out.data(), 0, total);
-        } else {
-            out.clear();
+        if (out.size() != total) {
+            if (clearing == Clearing::kAll) out.clear();
             out.resize(total);
+        } else if (clearing == Clearing::kAll) {
+            std::memset(out.data(), 0, total);
         }
         Seat(out.data(), out.size(), &m_failed);
-        // Both headers under one bound check: the push writes thousands.
+        // Both headers, every byte of them, under one bound check: the push
+        // writes thousands.
         if (uint8_t* head = At(0, OV_LDP_HEAD_LEN)) {
             head[OV_FRAME_OFF_KIND] = OV_APP_LDP;
             head[OV_FRAME_OFF_PORT] = port;
             EmProto_Wire::Store16(head + OV_FRAME_OFF_LENGTH, static_cast<uint16_t>(total - OV_FRAME_HDR_LEN));
             head[OV_LDP_OFF_VERSION] = OV_LDP_VERSION;
+            head[OV_LDP_OFF_STATUS] = 0;
             head[OV_LDP_OFF_SUBTYPE] = subType;
+            head[OV_LDP_OFF_RESERVED] = 0;
             EmProto_Wire::Store16(head + OV_LDP_OFF_MSG_TYPE, type);
             EmProto_Wire::Store16(head + OV_LDP_OFF_LENGTH, static_cast<uint16_t>(total - OV_LDP_HEAD_LEN));
         }
@@ -194,9 +209,14 @@ struct PushCache {
     const ELDPOvOSSendRecvThread* codec = nullptr;
     uint8_t port = 0;
     EmProto_ETrace* trace = nullptr;
-    // Whether a sent frame is dumped: read once for the push, as the
-    // handler reads its own push level once for a walk.
+    // Whether a sent frame is dumped and whether the configuration lines
+    // are written: read once for the push, as the handler reads its own
+    // push level once for a walk.
     bool dumping = false;
+    bool configTracing = false;
+    // Whether the owner's port is an ATM port: asked once, not for each
+    // interface.
+    bool atm = false;
     // The ids of the L2 interface range whose VC ranges were sent last and
     // of its router: a push sends each range's VC ranges together, and the
     // tree does not change while a push sends.
@@ -220,6 +240,8 @@ ELDPOvOSSendRecvThread::PushScope::PushScope(const ELDPOvOSSendRecvThread* codec
     cache.port = codec->Port();
     cache.trace = codec->Trace();
     cache.dumping = cache.trace != nullptr && cache.trace->IsLevelEnabled(kSentTraceLevel);
+    cache.configTracing = cache.trace != nullptr && cache.trace->IsLevelEnabled(kConfigTraceLevel);
+    cache.atm = codec->m_handler != nullptr && codec->m_handler->IsAtmPort();
     cache.codec = codec;
     m_outer = true;
 }
@@ -229,7 +251,9 @@ ELDPOvOSSendRecvThread::PushScope::~PushScope()
     if (m_outer) ThisThreadsPush() = PushCache{};
 }
 
-uint8_t ELDPOvOSSendRecvThread::Port() const
+// Inline, like Deliver, in the builders of this file (no other uses them):
+// a push asks for each of thousands of messages.
+inline uint8_t ELDPOvOSSendRecvThread::Port() const
 {
     const PushCache& cache = ThisThreadsPush();
     if (cache.codec == this) return cache.port;
@@ -245,6 +269,8 @@ EmProto_ETrace* ELDPOvOSSendRecvThread::Trace() const
 
 bool ELDPOvOSSendRecvThread::Tracing(int level) const
 {
+    const PushCache& cache = ThisThreadsPush();
+    if (cache.codec == this && level == kConfigTraceLevel) return cache.configTracing;
     EmProto_ETrace* trace = Trace();
     return trace != nullptr && trace->IsLevelEnabled(level);
 }
@@ -254,12 +280,19 @@ void ELDPOvOSSendRecvThread::Say(int level, const std::string& text) const
     if (EmProto_ETrace* trace = Trace(); trace != nullptr && trace->IsLevelEnabled(level)) trace->TraceString(level, text);
 }
 
+bool ELDPOvOSSendRecvThread::AtmPort() const
+{
+    const PushCache& cache = ThisThreadsPush();
+    if (cache.codec == this) return cache.atm;
+    return m_handler != nullptr && m_handler->IsAtmPort();
+}
+
 bool ELDPOvOSSendRecvThread::SendFrame(const Bytes& frame)
 {
     return m_thread != nullptr && m_thread->Send(frame.data(), static_cast<int>(frame.size()));
 }
 
-int ELDPOvOSSendRecvThread::Deliver(int built, const Bytes& frame, Hidden hidden)
+inline int ELDPOvOSSendRecvThread::Deliver(int built, const Bytes& frame, Hidden hidden)
 {
     if (built < 0 || frame.empty()) return -1;
     // SendFrame's test, written here: thousands of frames a push.
@@ -355,9 +388,14 @@ int ELDPOvOSSendRecvThread::OvOSBuildRouterL2ParamsMsg(const ELDPRouter* router,
 
 int ELDPOvOSSendRecvThread::OvOSBuildInterfaceMsgEnable(const ELDPInterface* iface, Bytes& out) const
 {
-    if (iface == nullptr || iface->GetParent() == nullptr) return Missing(out);
-    const ELDPInterface& i = *iface;
-    const bool atm = m_handler != nullptr && m_handler->IsAtmPort() && i.IsAtmRoutedInterface() &&
+    if (iface == nullptr) return Missing(out);
+    return BuildInterfaceMsgEnable(*iface, iface->GetInterfaceName(), out);
+}
+
+int ELDPOvOSSendRecvThread::BuildInterfaceMsgEnable(const ELDPInterface& i, const std::string* name, Bytes& out) const
+{
+    if (i.GetParent() == nullptr) return Missing(out);
+    const bool atm = AtmPort() && i.IsAtmRoutedInterface() &&
                      i.GetAtmSessionEnabled() && i.GetDiscoveryMode() == 0 && i.GetAdvertiseMode() == 2;
     std::vector<const ELDPAtmLabelRangeComponent*> ranges;
     if (atm) {
@@ -394,7 +432,7 @@ int ELDPOvOSSendRecvThread::OvOSBuildInterfaceMsgEnable(const ELDPInterface* ifa
     if (atm && i.GetAtmVcDirection() == 1) flags |= kLdpIfAtmVcDirection;
     if (ownHellos) flags |= kLdpIfOwnHellos;
     w.BE16(OV_LDP_IF_FLAGS, flags);
-    if (const std::string* name = i.GetInterfaceName()) w.Text(OV_LDP_IF_NAME, *name, OV_LDP_IF_NAME_LEN - 1);
+    if (name != nullptr) w.Text(OV_LDP_IF_NAME, *name, OV_LDP_IF_NAME_LEN - 1);
     w.BE16(OV_LDP_IF_AUTH_TYPE, static_cast<uint16_t>(i.GetAuthenticationType()));
     w.Text(OV_LDP_IF_AUTH_KEY, i.GetAuthenticationKey(), OV_LDP_AUTH_KEY_LEN - 1);
     Address16(w, OV_LDP_IF_LOWER_ADDRESS, i.GetLowerLayerAddress());
@@ -600,9 +638,14 @@ int ELDPOvOSSendRecvThread::OvOSSendRouterL2Params(const ELDPRouter& router)
 
 int ELDPOvOSSendRecvThread::OvOSSendInterface(const ELDPInterface& iface, bool enable)
 {
+    return OvOSSendInterface(iface, enable, enable ? iface.GetInterfaceName() : nullptr);
+}
+
+int ELDPOvOSSendRecvThread::OvOSSendInterface(const ELDPInterface& iface, bool enable, const std::string* name)
+{
     Bytes& frame = Scratch();
     if (!enable) return Deliver(OvOSBuildInterfaceMsgDisable(&iface, frame), frame);
-    const int size = OvOSBuildInterfaceMsgEnable(&iface, frame);
+    const int size = BuildInterfaceMsgEnable(iface, name, frame);
     return Deliver(size < 0 ? -1 : 0, frame, {OV_LDP_IF_AUTH_KEY, OV_LDP_AUTH_KEY_LEN});
 }
 
@@ -668,7 +711,8 @@ uint8_t FecMark(const EVPN::ConfigL2VCRange& range)
 
 // The three ids that name a VC range; false when it hangs below no L2
 // interface range of an LDP router.
-bool VcRangeIds(const EVPN::ConfigL2VCRange* range, uint32_t& router, uint32_t& l2Range)
+[[gnu::always_inline]] inline bool VcRangeIds(const EVPN::ConfigL2VCRange* range, uint32_t& router,
+                                              uint32_t& l2Range)
 {
     const EVPN::ConfigL2InterfaceRange* parent = range != nullptr ? range->GetParent() : nullptr;
     // Within a push, the ids of the parent before are the usual answer.
@@ -710,13 +754,6 @@ void VplsIdBytes(const EmProto_eHal::EVPLSId& id, uint8_t* out)
         std::memcpy(out + 2, id.GetIpAddress().GetAddressBytes(), 4);
         EmProto_Wire::Store16(out + 6, clamp16(id.GetSecondNumber()));
     }
-}
-
-void LE32(EmProto_eHal::EFieldWriter& w, std::size_t at, uint32_t value)
-{
-    const uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                          static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-    w.Put(at, b, 4);
 }
 
 // A block of fixed length filled in place, in the frame's own zeroed
@@ -769,6 +806,12 @@ struct FixedBlock {
         return bytes + At;
     }
     template <std::size_t At, std::size_t Count>
+    void Zero(std::integral_constant<std::size_t, Count>)
+    {
+        static_assert(At + Count <= N);
+        std::memset(bytes + At, 0, Count);
+    }
+    template <std::size_t At, std::size_t Count>
     void Put(const void* from, std::integral_constant<std::size_t, Count>)
     {
         static_assert(At + Count <= N);
@@ -806,33 +849,43 @@ int ELDPOvOSSendRecvThread::OvOSBuildL2VCRangeMsgEnable(const EVPN::ConfigL2VCRa
     uint32_t l2Range = 0;
     if (!VcRangeIds(range, router, l2Range)) return Missing(out);
     const EVPN::ConfigL2VCRange& r = *range;
-    const auto option = [&r](unsigned bit) { return (r.GetFlags() & (1u << bit)) != 0; };
-    const auto tdm = [&r](unsigned bit) { return (r.GetTdmFlags() & (1u << bit)) != 0; };
+    // The two flag words, read once: every option below is one of their
+    // bits.
+    const uint32_t flags = r.GetFlags();
+    const uint32_t tdmFlags = r.GetTdmFlags();
+    const auto option = [flags](unsigned bit) { return (flags & (1u << bit)) != 0; };
+    const auto tdm = [tdmFlags](unsigned bit) { return (tdmFlags & (1u << bit)) != 0; };
 
-    if (VplsRdType(r.GetVplsIdStart()) != VplsRdType(r.GetVplsIdStep())) {
+    const EmProto_eHal::EVPLSId& vplsStart = r.GetVplsIdStart();
+    const EmProto_eHal::EVPLSId& vplsStep = r.GetVplsIdStep();
+    if (VplsRdType(vplsStart) != VplsRdType(vplsStep)) {
         Say(2, "ERROR ! : VPLS Id type and the VPLS Id Step Type is different. Invalid Configuration!");
         return Missing(out);
     }
 
-    // The record's text up to its first zero, then the description, each
-    // with a terminating zero.
-    std::string texts;
-    if (info != nullptr) {
-        texts.append(info->text.c_str());
-        texts.push_back('\0');
-    }
-    const std::size_t infoText = texts.size();
+    // The record's text up to its first zero, then the description (up to
+    // its first zero, at most 80 characters), each with a terminating zero.
+    const char* infoChars = info != nullptr ? info->text.c_str() : nullptr;
+    const std::size_t infoText = info != nullptr ? std::strlen(infoChars) + 1 : 0;
     const bool description = option(14);
-    if (description) {
-        texts.append(r.GetDescription().c_str(), 0, OV_LDP_VC_MAX_DESCRIPTION);
-        texts.push_back('\0');
-    }
+    const char* descriptionChars = description ? r.GetDescription().c_str() : nullptr;
+    const std::size_t descriptionText =
+        description ? strnlen(descriptionChars, OV_LDP_VC_MAX_DESCRIPTION) + 1 : 0;
 
-    Message w(out, Port(), kLdpMsgL2VCRange, OV_LDP_VC_ENABLE_LEN + texts.size());
-    ObjectHeader(w, kLdpOpEnable, 0, {router, l2Range, r.GetId()});
-    // The parameter block is filled in the frame under one bound check: its
-    // offsets are checked when this is compiled.
-    FixedBlock<OV_LDP_VC_BLOCK_LEN> block(w, OV_LDP_VC_BLOCK);
+    Message w(out, Port(), kLdpMsgL2VCRange, OV_LDP_VC_ENABLE_LEN + infoText + descriptionText, 0, Clearing::kNone);
+    // The whole fixed part is written in the frame under one bound check,
+    // every byte of it, the reserved ones as zeros: the buffer still holds
+    // the message before. Its offsets are checked when this is compiled.
+    FixedBlock<OV_LDP_VC_ENABLE_LEN> m(w, 0);
+    constexpr std::size_t B = OV_LDP_VC_BLOCK;
+    static_assert(OV_LDP_OBJ_OFF_QUALIFIER == OV_LDP_OBJ_OFF_OP + 1 && OV_LDP_OBJ_OFF_DATA_LENGTH == OV_LDP_OBJ_OFF_OP + 2 &&
+                  OV_LDP_OBJ_OFF_ROUTER == OV_LDP_OBJ_OFF_OP + 4 && OV_LDP_OBJ_OFF_ROUTER + 12 == B);
+    m.Byte<OV_LDP_OBJ_OFF_OP>(kLdpOpEnable);
+    m.Byte<OV_LDP_OBJ_OFF_QUALIFIER>(0);
+    m.BE16<OV_LDP_OBJ_OFF_DATA_LENGTH>(static_cast<uint16_t>(w.Size() - B));
+    m.BE32<OV_LDP_OBJ_OFF_ROUTER>(router);
+    m.BE32<OV_LDP_OBJ_OFF_ROUTER + 4>(l2Range);
+    m.BE32<OV_LDP_OBJ_OFF_ROUTER + 8>(r.GetId());
 
     const bool cep = r.GetParent()->GetVcType() == kVcTypeCep;
     uint16_t payload = option(15) && cep ? static_cast<uint16_t>(r.GetCemPayloadBytes()) : 0;
@@ -840,49 +893,70 @@ int ELDPOvOSSendRecvThread::OvOSBuildL2VCRangeMsgEnable(const EVPN::ConfigL2VCRa
     if (tdmPayload) payload = r.GetPayloadSize();
     const uint32_t bitRate = tdm(3) ? r.GetTdmBitRate() : 0;
 
-    block.BE16<OV_LDP_VCB_FLAGS>(Bits<uint16_t>({option(12), option(13), option(15), option(18), description,
-                               r.GetLabelSpace().GetMode() == 1, option(11), option(17), tdm(0), tdm(1),
-                               r.GetFecType() == kFec129, r.GetAutoDiscovery() == 1, r.GetSourceAiiForm() == 1,
-                               r.GetTargetAiiForm() == 1, false, info != nullptr}));
-    block.BE16<OV_LDP_VCB_VC_ID_STEP>(static_cast<uint16_t>(r.GetVcIdStep()));
-    block.BE32<OV_LDP_VCB_VC_ID>(r.GetVcId());
-    block.Put<OV_LDP_VCB_PEER>(r.GetPeerAddress().GetAddressBytes(), kBytes<4>);
-    block.Put<OV_LDP_VCB_SECOND_ADDRESS>(r.GetReservedAddress().GetAddressBytes(), kBytes<16>);
-    block.BE32<OV_LDP_VCB_LABEL_START>(r.GetLabelSpace().GetStart());
-    block.BE32<OV_LDP_VCB_COUNT>(r.GetVcCount());
-    block.BE16<OV_LDP_VCB_MTU>(option(12) ? static_cast<uint16_t>(r.GetMtu()) : 0);
-    block.BE16<OV_LDP_VCB_MAX_ATM_CELLS>(option(13) ? static_cast<uint16_t>(r.GetMaxATMCells()) : 0);
-    block.BE16<OV_LDP_VCB_PAYLOAD_BYTES>(payload);
-    block.BE16<OV_LDP_VCB_CEM_OPTIONS>(option(18) ? static_cast<uint16_t>(r.GetCemOptions()) : 0);
-    block.Byte<OV_LDP_VCB_FAMILY>(r.GetIpAddressFamily() != EmProto_EIPAddress::kFamilyIPv4 ? 1 : 0);
-    block.Byte<OV_LDP_VCB_BYTE_SETTING>(r.GetReservedByte());
-    block.Put<OV_LDP_VCB_IP_ADDRESS>(r.GetIpAddress().GetAddressBytes(), kBytes<16>);
-    block.BE32<OV_LDP_VCB_IP_PARAMETER>(r.GetIpAddressParameter());
+    // The block's flag word: option bits 12, 13, 15, 18, 14, 11 and 17 moved
+    // to bits 0-4, 6 and 7 by shifts, TDM bits 0 and 1 to bits 8 and 9.
+    const uint32_t word = ((flags >> 12) & 0x03) | ((flags >> 13) & 0x04) | ((flags >> 15) & 0x08) |
+                          ((flags >> 10) & 0x10) | (r.GetLabelSpace().GetMode() == 1 ? 0x20 : 0) |
+                          ((flags >> 5) & 0x40) | ((flags >> 10) & 0x80) | ((tdmFlags & 0x03) << 8) |
+                          (r.GetFecType() == kFec129 ? 0x400 : 0) | (r.GetAutoDiscovery() == 1 ? 0x800 : 0) |
+                          (r.GetSourceAiiForm() == 1 ? 0x1000 : 0) | (r.GetTargetAiiForm() == 1 ? 0x2000 : 0) |
+                          (info != nullptr ? 0x8000 : 0);
+    m.BE16<B + OV_LDP_VCB_FLAGS>(static_cast<uint16_t>(word));
+    m.BE16<B + OV_LDP_VCB_VC_ID_STEP>(static_cast<uint16_t>(r.GetVcIdStep()));
+    m.BE32<B + OV_LDP_VCB_VC_ID>(r.GetVcId());
+    m.Put<B + OV_LDP_VCB_PEER>(r.GetPeerAddress().GetAddressBytes(), kBytes<4>);
+    m.Put<B + OV_LDP_VCB_SECOND_ADDRESS>(r.GetReservedAddress().GetAddressBytes(), kBytes<16>);
+    m.BE32<B + OV_LDP_VCB_LABEL_START>(r.GetLabelSpace().GetStart());
+    m.BE32<B + OV_LDP_VCB_COUNT>(r.GetVcCount());
+    m.BE16<B + OV_LDP_VCB_MTU>(option(12) ? static_cast<uint16_t>(r.GetMtu()) : 0);
+    m.BE16<B + OV_LDP_VCB_MAX_ATM_CELLS>(option(13) ? static_cast<uint16_t>(r.GetMaxATMCells()) : 0);
+    m.BE16<B + OV_LDP_VCB_PAYLOAD_BYTES>(payload);
+    m.BE16<B + OV_LDP_VCB_CEM_OPTIONS>(option(18) ? static_cast<uint16_t>(r.GetCemOptions()) : 0);
+    m.Byte<B + OV_LDP_VCB_FAMILY>(r.GetIpAddressFamily() != EmProto_EIPAddress::kFamilyIPv4 ? 1 : 0);
+    m.Byte<B + OV_LDP_VCB_BYTE_SETTING>(r.GetReservedByte());
+    m.BE16<B + OV_LDP_VCB_BYTE_SETTING + 1>(0);
+    m.Put<B + OV_LDP_VCB_IP_ADDRESS>(r.GetIpAddress().GetAddressBytes(), kBytes<16>);
+    m.BE32<B + OV_LDP_VCB_IP_PARAMETER>(r.GetIpAddressParameter());
     const uint32_t extras[] = {r.GetExtraValue27(), r.GetExtraValue28(), r.GetExtraValue29(), r.GetExtraValue30(),
                                r.GetExtraValue31()};
-    block.Words<OV_LDP_VCB_EXTRA_27>(extras);
+    m.Words<B + OV_LDP_VCB_EXTRA_27>(extras);
     // Eight bytes each, written where they go.
-    VplsIdBytes(r.GetVplsIdStart(), block.Span<OV_LDP_VCB_VPLS_ID>(kBytes<8>));
-    VplsIdBytes(r.GetVplsIdStep(), block.Span<OV_LDP_VCB_VPLS_ID_STEP>(kBytes<8>));
-    block.BE32<OV_LDP_VCB_VPLS_ID_COUNT>(r.GetVplsIdCount());
-    Aii<OV_LDP_VCB_SOURCE_AII>(block, r.GetSourceAiiForm() == 1, r.GetSourceAiiNumber(), r.GetSourceAiiAddress());
-    Aii<OV_LDP_VCB_TARGET_AII>(block, r.GetTargetAiiForm() == 1, r.GetTargetAiiNumber(), r.GetTargetAiiAddress());
-    block.BE32<OV_LDP_VCB_SSRC>(r.GetSsrc());
-    block.LE32<OV_LDP_VCB_TDM_BIT_RATE>(bitRate);
-    block.Byte<OV_LDP_VCB_TDM_BITS_A>(static_cast<uint8_t>(r.GetTdmOptionCas() | r.GetTdmOptionSignalling() << 2 |
-                                    r.GetTdmOptionByte() << 6 | (tdm(4) ? 0x80 : 0)));
-    block.Byte<OV_LDP_VCB_TDM_BITS_B>(Bits({tdm(5), bitRate != 0, tdm(6), tdmPayload, tdm(7)}));
-    block.BE16<OV_LDP_VCB_FREQUENCY>(static_cast<uint16_t>(r.GetFreq()));
-    block.Byte<OV_LDP_VCB_PAYLOAD_TYPE>(static_cast<uint8_t>(r.GetPayloadType()));
-    block.Byte<OV_LDP_VCB_SEGMENTS>(static_cast<uint8_t>(r.GetMultiSegmentCount()));
+    VplsIdBytes(vplsStart, m.Span<B + OV_LDP_VCB_VPLS_ID>(kBytes<8>));
+    VplsIdBytes(vplsStep, m.Span<B + OV_LDP_VCB_VPLS_ID_STEP>(kBytes<8>));
+    m.BE32<B + OV_LDP_VCB_VPLS_ID_COUNT>(r.GetVplsIdCount());
+    Aii<B + OV_LDP_VCB_SOURCE_AII>(m, r.GetSourceAiiForm() == 1, r.GetSourceAiiNumber(), r.GetSourceAiiAddress());
+    Aii<B + OV_LDP_VCB_TARGET_AII>(m, r.GetTargetAiiForm() == 1, r.GetTargetAiiNumber(), r.GetTargetAiiAddress());
+    m.BE32<B + OV_LDP_VCB_SSRC>(r.GetSsrc());
+    m.LE32<B + OV_LDP_VCB_TDM_BIT_RATE>(bitRate);
+    m.Byte<B + OV_LDP_VCB_TDM_BITS_A>(static_cast<uint8_t>(r.GetTdmOptionCas() | r.GetTdmOptionSignalling() << 2 |
+                                                           r.GetTdmOptionByte() << 6 | (tdm(4) ? 0x80 : 0)));
+    m.Byte<B + OV_LDP_VCB_TDM_BITS_B>(Bits({tdm(5), bitRate != 0, tdm(6), tdmPayload, tdm(7)}));
+    m.BE16<B + OV_LDP_VCB_FREQUENCY>(static_cast<uint16_t>(r.GetFreq()));
+    m.Byte<B + OV_LDP_VCB_PAYLOAD_TYPE>(static_cast<uint8_t>(r.GetPayloadType()));
+    m.BE16<B + OV_LDP_VCB_PAYLOAD_TYPE + 1>(0);
+    m.Byte<B + OV_LDP_VCB_SEGMENTS>(static_cast<uint8_t>(r.GetMultiSegmentCount()));
     // The nine option bits go with bit 0 only while it enables them.
-    block.BE16<OV_LDP_VCB_OPTION_BITS>(option(0) ? static_cast<uint16_t>(r.GetFlags() & 0x3FF) : 0);
+    m.BE16<B + OV_LDP_VCB_OPTION_BITS>(option(0) ? static_cast<uint16_t>(flags & 0x3FF) : 0);
+    m.BE16<B + OV_LDP_VCB_OPTION_BITS + 2>(0);
+    static_assert(OV_LDP_VCB_OPTION_BITS + 4 == OV_LDP_VC_BLOCK_LEN && OV_LDP_VCB_SEGMENTS == OV_LDP_VCB_PAYLOAD_TYPE + 3 &&
+                  OV_LDP_VCB_IP_ADDRESS == OV_LDP_VCB_BYTE_SETTING + 3);
 
+    static_assert(OV_LDP_VC_INFO_TEXT_LENGTH == OV_LDP_VC_INFO_VALUE + 4 && OV_LDP_VC_TEXTS == OV_LDP_VC_INFO_VALUE + 8);
     if (info != nullptr) {
-        LE32(w, OV_LDP_VC_INFO_VALUE, info->value);
-        LE16(w, OV_LDP_VC_INFO_TEXT_LENGTH, static_cast<uint16_t>(infoText));
+        m.LE32<OV_LDP_VC_INFO_VALUE>(info->value);
+        m.LE32<OV_LDP_VC_INFO_TEXT_LENGTH>(static_cast<uint16_t>(infoText));
+    } else {
+        m.Zero<OV_LDP_VC_INFO_VALUE>(kBytes<8>);
     }
-    w.Put(OV_LDP_VC_TEXTS, texts.data(), texts.size());
+    if (infoText + descriptionText != 0) {
+        if (uint8_t* texts = w.At(OV_LDP_VC_TEXTS, infoText + descriptionText)) {
+            if (infoText != 0) std::memcpy(texts, infoChars, infoText);
+            if (descriptionText != 0) {
+                std::memcpy(texts + infoText, descriptionChars, descriptionText - 1);
+                texts[infoText + descriptionText - 1] = 0;
+            }
+        }
+    }
     const std::size_t size = w.Size();
     return Finish(w) == 0 ? static_cast<int>(size) : -1;
 }

@@ -178,11 +178,12 @@ int PushObject(Handler& handler, T* object, bool enable, const ObjectTexts& text
 {
     ELDPOvOSSendRecvThread* codec = handler.GetCodec();
     if (object == nullptr || codec == nullptr) return texts.nullResult;
-    // The path is made only for a line that is written.
+    // The path is made only for a line that is written; whether one is, is
+    // known before the outcome, inline, so that an untraced push of
+    // thousands of objects makes no call for it.
+    const bool traced = level.known ? level.on : handler.IsTracing(kTracePush);
     auto outcome = [&](const char* word, const char* reason) {
-        if (level.known ? level.on : handler.IsTracing(kTracePush)) {
-            handler.Outcome(enable, word, PathOf(*object), reason);
-        }
+        if (traced) handler.Outcome(enable, word, PathOf(*object), reason);
     };
     int refusedWith = 0;
     const auto refuses = [&](const auto& row) {
@@ -201,7 +202,7 @@ int PushObject(Handler& handler, T* object, bool enable, const ObjectTexts& text
         return texts.sendFailureResult != 0 ? texts.sendFailureResult : sent;
     }
     if (enable) after(*object);
-    if (texts.successWord != nullptr) outcome(texts.successWord, nullptr);
+    if (traced && texts.successWord != nullptr) outcome(texts.successWord, nullptr);
     return Handler::kOkay;
 }
 
@@ -230,6 +231,9 @@ void Prefetch(const T* object)
 template <class List, class Enable>
 void PushChildren(Handler& handler, List& list, const char* caller, const char* callee, Enable enable)
 {
+    // Most lists of a tree are empty (an interface's targeted peers): they
+    // cost the push nothing.
+    if (list.Size() == 0) return;
     // The level is read once for the walk: a push of thousands of children
     // asks it for every one.
     const bool tracing = handler.IsTracing(kTracePush);
@@ -551,7 +555,8 @@ int ELDPProtocolHandler::EnableInterface(ELDPInterface* iface, bool enable)
         outcome("Interface's Parent Router is not Enabled");
         return kRefused;
     }
-    const int sent = codec->OvOSSendInterface(*iface, enable);
+    // The name just resolved goes with it: the message carries it.
+    const int sent = codec->OvOSSendInterface(*iface, enable, name);
     if (enable) {
         if (sent != 0) {
             outcome("Cannot Send Enable If Msg to Ldpd");
