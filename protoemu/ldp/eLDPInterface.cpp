@@ -137,12 +137,6 @@ bool ELDPInterface::IsEnableUnchanged() const
     return (m_priorEnableState == kPriorEnabled && m_enabled) || (m_priorEnableState == kPriorDisabled && !m_enabled);
 }
 
-uint32_t ELDPInterface::GetInterfaceId() const
-{
-    const std::vector<uint32_t>& ids = m_interfaceRef.GetIds();
-    return ids.empty() ? 0 : ids.front();
-}
-
 void ELDPInterface::SetInterfaceId(uint32_t id)
 {
     Notify([&](ELDPServerHooks& h) { h.OnInterfaceReference(*this, id); });

@@ -397,23 +397,27 @@ int ELDPOvOSSendRecvThread::BuildInterfaceMsgEnable(const ELDPInterface& i, cons
     if (i.GetParent() == nullptr) return Missing(out);
     const bool atm = AtmPort() && i.IsAtmRoutedInterface() &&
                      i.GetAtmSessionEnabled() && i.GetDiscoveryMode() == 0 && i.GetAdvertiseMode() == 2;
-    std::vector<const ELDPAtmLabelRangeComponent*> ranges;
+    // Read once: a push sends a thousand interfaces, each traced twice.
+    const bool tracing = Tracing(kConfigTraceLevel);
+    // At most 15, held here: a push of a thousand interfaces allocates none.
+    const ELDPAtmLabelRangeComponent* ranges[OV_LDP_IF_MAX_ATM_RANGES];
+    std::size_t rangeCount = 0;
     if (atm) {
         for (uint32_t n = 0; n < OV_LDP_IF_MAX_ATM_RANGES; ++n) {
             const ELDPAtmLabelRangeComponent* range = i.GetAtmLabelRangeAt(n);
             if (range == nullptr) break;
-            ranges.push_back(range);
+            ranges[rangeCount++] = range;
         }
-    } else if (Tracing(kConfigTraceLevel)) {
+    } else if (tracing) {
         Say(kConfigTraceLevel, "ATM session params for interface " + std::to_string(i.GetInterfaceId()) +
                                    " not sent to daemon.  ATM session params are only sent when interface has ATM "
                                    "routed mode, basic discovery, DoD distribution, and ATM session tlv enabled\n");
     }
-    Message w(out, Port(), kLdpMsgInterface, OV_LDP_IF_ENABLE_LEN + OV_LDP_IF_ATM_RANGE_LEN * ranges.size());
+    Message w(out, Port(), kLdpMsgInterface, OV_LDP_IF_ENABLE_LEN + OV_LDP_IF_ATM_RANGE_LEN * rangeCount);
     ObjectHeader(w, kLdpOpEnable, 0, {i.GetParent()->GetId(), i.GetId()});
     const uint8_t family = i.GetLowerLayerAddress().IsIPv6() ? 1 : 0;
     w.Byte(OV_LDP_IF_FAMILY, family);
-    uint8_t atmByte = static_cast<uint8_t>(ranges.size());
+    uint8_t atmByte = static_cast<uint8_t>(rangeCount);
     const int32_t merge = i.GetAtmMergeCapability();
     if (atm && merge >= 0 && merge < 4) atmByte |= kMergeBits[merge];
     w.Byte(OV_LDP_IF_ATM, atmByte);
@@ -437,14 +441,15 @@ int ELDPOvOSSendRecvThread::BuildInterfaceMsgEnable(const ELDPInterface& i, cons
     w.Text(OV_LDP_IF_AUTH_KEY, i.GetAuthenticationKey(), OV_LDP_AUTH_KEY_LEN - 1);
     Address16(w, OV_LDP_IF_LOWER_ADDRESS, i.GetLowerLayerAddress());
     std::size_t at = OV_LDP_IF_ENABLE_LEN;
-    for (const ELDPAtmLabelRangeComponent* range : ranges) {
+    for (std::size_t n = 0; n < rangeCount; ++n) {
+        const ELDPAtmLabelRangeComponent* range = ranges[n];
         w.BE16(at, static_cast<uint16_t>(range->GetMinVpi()));
         w.BE16(at + 2, static_cast<uint16_t>(range->GetMinVci()));
         w.BE16(at + 4, static_cast<uint16_t>(range->GetMaxVpi()));
         w.BE16(at + 6, static_cast<uint16_t>(range->GetMaxVci()));
         at += OV_LDP_IF_ATM_RANGE_LEN;
     }
-    if (Tracing(kConfigTraceLevel)) {
+    if (tracing) {
         Say(kConfigTraceLevel, "Address Family for LowerLayer Ip Address = " + std::to_string(family) + "\n");
     }
     const std::size_t size = w.Size();

@@ -225,6 +225,25 @@ void Prefetch(const T* object)
     for (std::size_t at = 0; at < kAhead; at += kLine) __builtin_prefetch(bytes + at);
 }
 
+// The parts of an object that lie in allocations of their own and that its
+// push reads first, asked for with the object: a FEC range's prefixes, an
+// interface's reference (its kind and ids). The object's own bytes are
+// asked for at the same time, so these reads may wait for them; the walk
+// goes on meanwhile.
+inline void PrefetchParts(const void*) {}
+template <class Range>
+    requires requires(const Range& r) { r.GetFecRange().GetConfigRange(); }
+void PrefetchParts(const Range* range)
+{
+    if (range != nullptr) __builtin_prefetch(range->GetFecRange().GetConfigRange());
+}
+inline void PrefetchParts(const ELDPInterface* iface)
+{
+    if (iface == nullptr) return;
+    __builtin_prefetch(iface->GetInterfaceRef().GetKind().data());
+    __builtin_prefetch(iface->GetInterfaceRef().GetIds().data());
+}
+
 // The enabled children of a list, in ascending local id, each enabled and
 // its result traced; the results do not stop the walk. enable(child,
 // level) is given the push trace level the walk read.
@@ -244,6 +263,7 @@ void PushChildren(Handler& handler, List& list, const char* caller, const char* 
         // large tree lies far apart in memory, and a push reads most of each
         // object. The list's entries lie together, in ID order.
         Prefetch(following);
+        PrefetchParts(following);
         if (child != nullptr && child->IsEnabled()) {
             const int result = enable(child, level);
             // The path is made only for a line that is written.
