@@ -40,6 +40,15 @@ enum class Clearing {
     kNone,
 };
 
+// Zeros n bytes through the library's memset, out of line so that the
+// size stays unknown here: a size the compiler knows it may clear with a
+// string store, whose start-up costs more than the vector stores of the
+// library at the few hundred bytes of a message, thousands of times a push.
+[[gnu::noipa]] void ClearBytes(uint8_t* bytes, std::size_t n)
+{
+    std::memset(bytes, 0, n);
+}
+
 // A message of `total` bytes built in place in the sender's buffer: the
 // buffer is sized to the message, cleared as the builder asks, both headers
 // are written, and the fields go straight into it through the bounded
@@ -60,7 +69,7 @@ public:
             if (clearing == Clearing::kAll) out.clear();
             out.resize(total);
         } else if (clearing == Clearing::kAll) {
-            std::memset(out.data(), 0, total);
+            ClearBytes(out.data(), total);
         }
         Seat(out.data(), out.size(), &m_failed);
         // Both headers, every byte of them, under one bound check: the push

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -258,18 +259,28 @@ void PushChildren(Handler& handler, List& list, const char* caller, const char* 
     const bool tracing = handler.IsTracing(kTracePush);
     const TraceLevel level{true, tracing};
     const ELDPOvOSSendRecvThread::PushScope scope(handler.GetCodec());
-    list.Walk([&](auto* child, const auto* following) {
-        // The next child's bytes are asked for before this child is sent: a
-        // large tree lies far apart in memory, and a push reads most of each
-        // object. The list's entries lie together, in ID order.
-        Prefetch(following);
-        PrefetchParts(following);
+    const auto push = [&](auto* child) {
         if (child != nullptr && child->IsEnabled()) {
             const int result = enable(child, level);
             // The path is made only for a line that is written.
             if (tracing) handler.TraceResult(caller, callee, PathOf(*child), result);
         }
+    };
+    // Each child is pushed one step behind the walk: when it is, its bytes
+    // were asked for two steps before and the parts it keeps in
+    // allocations of its own one step before, once its own bytes (which
+    // name them) had come. A large tree lies far apart in memory, a push
+    // reads most of each object, and one step ahead is shorter than the
+    // time a read takes to come. A push changes no list it walks, so the
+    // child held back is still there when it is pushed.
+    std::remove_pointer_t<decltype(list.GetByID(0u))>* held = nullptr;
+    list.Walk([&](auto* child, const auto* following) {
+        Prefetch(following);
+        PrefetchParts(child);
+        if (held != nullptr) push(held);
+        held = child;
     });
+    if (held != nullptr) push(held);
 }
 
 template <class Visit>
