@@ -301,7 +301,7 @@ bool ELDPOvOSSendRecvThread::SendFrame(const Bytes& frame)
     return m_thread != nullptr && m_thread->Send(frame.data(), static_cast<int>(frame.size()));
 }
 
-inline int ELDPOvOSSendRecvThread::Deliver(int built, const Bytes& frame, Hidden hidden)
+[[gnu::always_inline]] inline int ELDPOvOSSendRecvThread::Deliver(int built, const Bytes& frame, Hidden hidden)
 {
     if (built < 0 || frame.empty()) return -1;
     // SendFrame's test, written here: thousands of frames a push.
@@ -856,8 +856,11 @@ void Aii(FixedBlock<N>& block, bool number, uint32_t value, const EmProto_EIPAdd
 
 }  // namespace
 
-int ELDPOvOSSendRecvThread::OvOSBuildL2VCRangeMsgEnable(const EVPN::ConfigL2VCRange* range,
-                                                        const VeskVpnIntfInfo_t* info, Bytes& out) const
+// Inline in both of its callers: the sender of the VC range enable, which a
+// push calls for each of thousands of ranges, makes no call to build it.
+[[gnu::always_inline]] inline int ELDPOvOSSendRecvThread::BuildL2VCRangeEnable(const EVPN::ConfigL2VCRange* range,
+                                                                              const VeskVpnIntfInfo_t* info,
+                                                                              Bytes& out) const
 {
     uint32_t router = 0;
     uint32_t l2Range = 0;
@@ -975,6 +978,12 @@ int ELDPOvOSSendRecvThread::OvOSBuildL2VCRangeMsgEnable(const EVPN::ConfigL2VCRa
     return Finish(w) == 0 ? static_cast<int>(size) : -1;
 }
 
+int ELDPOvOSSendRecvThread::OvOSBuildL2VCRangeMsgEnable(const EVPN::ConfigL2VCRange* range,
+                                                        const VeskVpnIntfInfo_t* info, Bytes& out) const
+{
+    return BuildL2VCRangeEnable(range, info, out);
+}
+
 int ELDPOvOSSendRecvThread::OvOSBuildL2VCRangeMsgDisable(const EVPN::ConfigL2VCRange* range, Bytes& out) const
 {
     uint32_t router = 0;
@@ -1044,7 +1053,7 @@ int ELDPOvOSSendRecvThread::OvOSSendL2VCRange(const EVPN::ConfigL2VCRange& range
 {
     Bytes& frame = Scratch();
     if (!enable) return Deliver(OvOSBuildL2VCRangeMsgDisable(&range, frame), frame);
-    if (Deliver(OvOSBuildL2VCRangeMsgEnable(&range, info, frame) < 0 ? -1 : 0, frame) != 0) return -1;
+    if (Deliver(BuildL2VCRangeEnable(&range, info, frame) < 0 ? -1 : 0, frame) != 0) return -1;
     // Most VC ranges have none.
     if (range.GetMultiSegmentCount() == 0 || OvOSSendL2VCMultiSegments(range) == 0) return 0;
     Say(kConfigTraceLevel, "Unable to send L2VCMultiSegment Message. \n");

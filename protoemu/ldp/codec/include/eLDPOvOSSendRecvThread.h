@@ -267,6 +267,7 @@ private:
     // The owner's IsAtmPort, read once for a push.
     bool AtmPort() const;
     int BuildInterfaceMsgEnable(const ELDPInterface& iface, const std::string* name, Bytes& out) const;
+    int BuildL2VCRangeEnable(const EVPN::ConfigL2VCRange* range, const VeskVpnIntfInfo_t* info, Bytes& out) const;
     EmProto_ETrace* Trace() const;
     void Say(int level, const std::string& text) const;
     uint8_t Port() const;
