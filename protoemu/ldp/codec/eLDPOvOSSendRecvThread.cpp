@@ -1,6 +1,7 @@
 #include "eLDPOvOSSendRecvThread.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <type_traits>
 #include <initializer_list>
@@ -723,6 +724,22 @@ uint8_t FecMark(const EVPN::ConfigL2VCRange& range)
     return range.GetFecType() == kFec129 ? OV_LDP_FEC_129_MARK : OV_LDP_FEC_128_MARK;
 }
 
+// The bits of the VC parameter block's flag word that the option bits 11 to
+// 18 of a VC range set: 12 and 13 to bits 0 and 1, 15 to 2, 18 to 3, 14 to
+// 4, 11 to 6 and 17 to 7 (16, the enable, to none), for each value of those
+// eight bits.
+constexpr unsigned kVcOptionFirstBit = 11;
+constexpr std::array<uint8_t, 256> kVcOptionWordBits = [] {
+    constexpr uint8_t kTo[8] = {0x40, 0x01, 0x02, 0x10, 0x04, 0x00, 0x80, 0x08};
+    std::array<uint8_t, 256> bits{};
+    for (unsigned value = 0; value < 256; ++value) {
+        for (unsigned bit = 0; bit < 8; ++bit) {
+            if ((value & (1u << bit)) != 0) bits[value] = static_cast<uint8_t>(bits[value] | kTo[bit]);
+        }
+    }
+    return bits;
+}();
+
 // The three ids that name a VC range; false when it hangs below no L2
 // interface range of an LDP router.
 [[gnu::always_inline]] inline bool VcRangeIds(const EVPN::ConfigL2VCRange* range, uint32_t& router,
@@ -910,11 +927,10 @@ void Aii(FixedBlock<N>& block, bool number, uint32_t value, const EmProto_EIPAdd
     if (tdmPayload) payload = r.GetPayloadSize();
     const uint32_t bitRate = tdm(3) ? r.GetTdmBitRate() : 0;
 
-    // The block's flag word: option bits 12, 13, 15, 18, 14, 11 and 17 moved
-    // to bits 0-4, 6 and 7 by shifts, TDM bits 0 and 1 to bits 8 and 9.
-    const uint32_t word = ((flags >> 12) & 0x03) | ((flags >> 13) & 0x04) | ((flags >> 15) & 0x08) |
-                          ((flags >> 10) & 0x10) | (r.GetLabelSpace().GetMode() == 1 ? 0x20 : 0) |
-                          ((flags >> 5) & 0x40) | ((flags >> 10) & 0x80) | ((tdmFlags & 0x03) << 8) |
+    // The block's flag word: option bits 11 to 18 by one look-up, TDM bits
+    // 0 and 1 to bits 8 and 9.
+    const uint32_t word = kVcOptionWordBits[(flags >> kVcOptionFirstBit) & 0xFF] |
+                          (r.GetLabelSpace().GetMode() == 1 ? 0x20 : 0) | ((tdmFlags & 0x03) << 8) |
                           (r.GetFecType() == kFec129 ? 0x400 : 0) | (r.GetAutoDiscovery() == 1 ? 0x800 : 0) |
                           (r.GetSourceAiiForm() == 1 ? 0x1000 : 0) | (r.GetTargetAiiForm() == 1 ? 0x2000 : 0) |
                           (info != nullptr ? 0x8000 : 0);
@@ -947,7 +963,10 @@ void Aii(FixedBlock<N>& block, bool number, uint32_t value, const EmProto_EIPAdd
     m.LE32<B + OV_LDP_VCB_TDM_BIT_RATE>(bitRate);
     m.Byte<B + OV_LDP_VCB_TDM_BITS_A>(static_cast<uint8_t>(r.GetTdmOptionCas() | r.GetTdmOptionSignalling() << 2 |
                                                            r.GetTdmOptionByte() << 6 | (tdm(4) ? 0x80 : 0)));
-    m.Byte<B + OV_LDP_VCB_TDM_BITS_B>(Bits({tdm(5), bitRate != 0, tdm(6), tdmPayload, tdm(7)}));
+    // TDM bits 5, 6 and 7 to bits 0, 2 and 4 by shifts.
+    m.Byte<B + OV_LDP_VCB_TDM_BITS_B>(static_cast<uint8_t>(((tdmFlags >> 5) & 0x01) | ((tdmFlags >> 4) & 0x04) |
+                                                           ((tdmFlags >> 3) & 0x10) | (bitRate != 0 ? 0x02 : 0) |
+                                                           (tdmPayload ? 0x08 : 0)));
     m.BE16<B + OV_LDP_VCB_FREQUENCY>(static_cast<uint16_t>(r.GetFreq()));
     m.Byte<B + OV_LDP_VCB_PAYLOAD_TYPE>(static_cast<uint8_t>(r.GetPayloadType()));
     m.BE16<B + OV_LDP_VCB_PAYLOAD_TYPE + 1>(0);
