@@ -290,7 +290,16 @@ void ELDPOvOSSendRecvThread::Say(int level, const std::string& text) const
     if (EmProto_ETrace* trace = Trace(); trace != nullptr && trace->IsLevelEnabled(level)) trace->TraceString(level, text);
 }
 
-bool ELDPOvOSSendRecvThread::AtmPort() const
+// Inline, like ConfigTracing, in the interface enable (no other uses them):
+// a push asks for each of its interfaces.
+inline bool ELDPOvOSSendRecvThread::ConfigTracing() const
+{
+    const PushCache& cache = ThisThreadsPush();
+    if (cache.codec == this) return cache.configTracing;
+    return Tracing(kConfigTraceLevel);
+}
+
+inline bool ELDPOvOSSendRecvThread::AtmPort() const
 {
     const PushCache& cache = ThisThreadsPush();
     if (cache.codec == this) return cache.atm;
@@ -408,7 +417,7 @@ int ELDPOvOSSendRecvThread::BuildInterfaceMsgEnable(const ELDPInterface& i, cons
     const bool atm = AtmPort() && i.IsAtmRoutedInterface() &&
                      i.GetAtmSessionEnabled() && i.GetDiscoveryMode() == 0 && i.GetAdvertiseMode() == 2;
     // Read once: a push sends a thousand interfaces, each traced twice.
-    const bool tracing = Tracing(kConfigTraceLevel);
+    const bool tracing = ConfigTracing();
     // At most 15, held here: a push of a thousand interfaces allocates none.
     const ELDPAtmLabelRangeComponent* ranges[OV_LDP_IF_MAX_ATM_RANGES];
     std::size_t rangeCount = 0;

@@ -253,7 +253,8 @@ void PushChildren(Handler& handler, List& list, const char* caller, const char* 
 {
     // Most lists of a tree are empty (an interface's targeted peers): they
     // cost the push nothing.
-    if (list.Size() == 0) return;
+    // The list's own count, as the walk reads it: not the virtual one.
+    if (list.List::Size() == 0) return;
     // The level is read once for the walk: a push of thousands of children
     // asks it for every one.
     const bool tracing = handler.IsTracing(kTracePush);
@@ -593,7 +594,11 @@ int ELDPProtocolHandler::EnableInterface(ELDPInterface* iface, bool enable)
             outcome("Cannot Send Enable If Msg to Ldpd");
             return sent;
         }
-        OvOSSetInterfaceTargetedPeers(iface);
+        // Most interfaces have no targeted peers: the walk is not called for
+        // them (the list's own count, as its walk reads it).
+        if (iface->GetTargetedPeers().ELDPInterface::TargetedPeerList::Size() != 0) {
+            OvOSSetInterfaceTargetedPeers(iface);
+        }
         return kOkay;
     }
     if (sent != 0) outcome("Unable to Sending Disable Interface Msg to daemon");

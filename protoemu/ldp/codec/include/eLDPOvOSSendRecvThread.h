@@ -264,6 +264,8 @@ private:
     bool SendFrame(const Bytes& frame);
     void Dump(const uint8_t* bytes, std::size_t size, int level, Hidden hidden) const;
     bool Tracing(int level) const;
+    // Tracing(kConfigTraceLevel), read once for a push.
+    bool ConfigTracing() const;
     // The owner's IsAtmPort, read once for a push.
     bool AtmPort() const;
     int BuildInterfaceMsgEnable(const ELDPInterface& iface, const std::string* name, Bytes& out) const;
