@@ -116,6 +116,79 @@ void ObjectHeader(EmProto_eHal::EFieldWriter& w, uint8_t op, uint8_t qualifier, 
     for (std::size_t i = 0; i < N; ++i) EmProto_Wire::Store32(p + 4 + 4 * i, ids[i]);
 }
 
+// A block of fixed length filled in place, in the frame's own zeroed
+// bytes: every offset is a constant, checked against the length when this
+// is compiled, so a builder writes the block with no check per field and
+// no copy after it.
+template <std::size_t N>
+struct FixedBlock {
+    // The frame's N bytes at `at`; a frame too short for them has failed,
+    // and the block is then written into `spare` and dropped.
+    FixedBlock(EmProto_eHal::EFieldWriter& w, std::size_t at) : bytes(w.At(at, N))
+    {
+        if (bytes == nullptr) bytes = spare;
+    }
+    FixedBlock(const FixedBlock&) = delete;
+    FixedBlock& operator=(const FixedBlock&) = delete;
+
+    uint8_t* bytes;
+    uint8_t spare[N];
+
+    template <std::size_t At>
+    void Byte(uint8_t value)
+    {
+        static_assert(At < N);
+        bytes[At] = value;
+    }
+    template <std::size_t At>
+    void BE16(uint16_t value)
+    {
+        static_assert(At + 2 <= N);
+        EmProto_Wire::Store16(bytes + At, value);
+    }
+    template <std::size_t At>
+    void BE32(uint32_t value)
+    {
+        static_assert(At + 4 <= N);
+        EmProto_Wire::Store32(bytes + At, value);
+    }
+    template <std::size_t At>
+    void LE32(uint32_t value)
+    {
+        static_assert(At + 4 <= N);
+        for (std::size_t i = 0; i < 4; ++i) bytes[At + i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+    // The Count bytes at At, for an encoder that writes them itself.
+    template <std::size_t At, std::size_t Count>
+    uint8_t* Span(std::integral_constant<std::size_t, Count>)
+    {
+        static_assert(At + Count <= N);
+        return bytes + At;
+    }
+    template <std::size_t At, std::size_t Count>
+    void Zero(std::integral_constant<std::size_t, Count>)
+    {
+        static_assert(At + Count <= N);
+        std::memset(bytes + At, 0, Count);
+    }
+    template <std::size_t At, std::size_t Count>
+    void Put(const void* from, std::integral_constant<std::size_t, Count>)
+    {
+        static_assert(At + Count <= N);
+        std::memcpy(bytes + At, from, Count);
+    }
+    // Consecutive big-endian words.
+    template <std::size_t At, std::size_t Count>
+    void Words(const uint32_t (&values)[Count])
+    {
+        static_assert(At + 4 * Count <= N);
+        for (std::size_t i = 0; i < Count; ++i) EmProto_Wire::Store32(bytes + At + 4 * i, values[i]);
+    }
+};
+
+template <std::size_t Count>
+constexpr std::integral_constant<std::size_t, Count> kBytes{};
+
 // The frame, or -1 and nothing when a field did not fit or the frame
 // passes the longest one the link carries.
 int Finish(Message& w)
@@ -518,16 +591,25 @@ int ELDPOvOSSendRecvThread::OvOSBuildAdvFecRangeMsgEnable(const ELDPAdvertisingF
 {
     if (range == nullptr || range->GetParent() == nullptr) return Missing(out);
     const EmProto_EAnyIpRouteRange& fec = range->GetFecRange();
-    const uint8_t family = FamilyByte(fec.GetAddress());
-    Message w(out, Port(), family == 0 ? kLdpMsgAdvFecRange : kLdpMsgAdvFecRangeV6, OV_LDP_AFR_ENABLE_LEN);
+    const EmProto_EIPAddress& address = fec.GetAddress();
+    const uint8_t family = FamilyByte(address);
+    Message w(out, Port(), family == 0 ? kLdpMsgAdvFecRange : kLdpMsgAdvFecRangeV6, OV_LDP_AFR_ENABLE_LEN, 0,
+              Clearing::kNone);
     ObjectHeader(w, kLdpOpEnable, family, {range->GetParent()->GetId(), range->GetId()});
-    w.Byte(OV_LDP_AFR_FAMILY, family);
-    w.Byte(OV_LDP_AFR_PREFIX, static_cast<uint8_t>(fec.GetMaskStart()));
-    w.Byte(OV_LDP_AFR_FLAGS, Bits({range->GetLabelIncrement() == 1, range->GetFlag6(), range->GetFlag7()}));
-    Address16(w, OV_LDP_AFR_ADDRESS, fec.GetAddress());
-    w.BE32(OV_LDP_AFR_LABEL, range->GetLabel());
-    w.BE32(OV_LDP_AFR_STEP, fec.GetStep());
-    w.BE32(OV_LDP_AFR_COUNT, fec.GetCount());
+    // The rest in the frame under one bound check, every byte of it, the
+    // reserved one as zero: the buffer still holds the message before, and
+    // a push sends a thousand.
+    FixedBlock<OV_LDP_AFR_ENABLE_LEN> m(w, 0);
+    static_assert(OV_LDP_AFR_FAMILY == OV_LDP_OBJ_DISABLE_LEN && OV_LDP_AFR_FLAGS + 2 == OV_LDP_AFR_ADDRESS &&
+                  OV_LDP_AFR_ADDRESS + 16 == OV_LDP_AFR_LABEL);
+    m.Byte<OV_LDP_AFR_FAMILY>(family);
+    m.Byte<OV_LDP_AFR_PREFIX>(static_cast<uint8_t>(fec.GetMaskStart()));
+    m.Byte<OV_LDP_AFR_FLAGS>(Bits({range->GetLabelIncrement() == 1, range->GetFlag6(), range->GetFlag7()}));
+    m.Byte<OV_LDP_AFR_FLAGS + 1>(0);
+    m.Put<OV_LDP_AFR_ADDRESS>(address.GetAddressBytes(), kBytes<16>);
+    m.BE32<OV_LDP_AFR_LABEL>(range->GetLabel());
+    m.BE32<OV_LDP_AFR_STEP>(fec.GetStep());
+    m.BE32<OV_LDP_AFR_COUNT>(fec.GetCount());
     return Finish(w);
 }
 
@@ -795,79 +877,6 @@ void VplsIdBytes(const EmProto_eHal::EVPLSId& id, uint8_t* out)
         EmProto_Wire::Store16(out + 6, clamp16(id.GetSecondNumber()));
     }
 }
-
-// A block of fixed length filled in place, in the frame's own zeroed
-// bytes: every offset is a constant, checked against the length when this
-// is compiled, so a builder writes the block with no check per field and
-// no copy after it.
-template <std::size_t N>
-struct FixedBlock {
-    // The frame's N bytes at `at`; a frame too short for them has failed,
-    // and the block is then written into `spare` and dropped.
-    FixedBlock(EmProto_eHal::EFieldWriter& w, std::size_t at) : bytes(w.At(at, N))
-    {
-        if (bytes == nullptr) bytes = spare;
-    }
-    FixedBlock(const FixedBlock&) = delete;
-    FixedBlock& operator=(const FixedBlock&) = delete;
-
-    uint8_t* bytes;
-    uint8_t spare[N];
-
-    template <std::size_t At>
-    void Byte(uint8_t value)
-    {
-        static_assert(At < N);
-        bytes[At] = value;
-    }
-    template <std::size_t At>
-    void BE16(uint16_t value)
-    {
-        static_assert(At + 2 <= N);
-        EmProto_Wire::Store16(bytes + At, value);
-    }
-    template <std::size_t At>
-    void BE32(uint32_t value)
-    {
-        static_assert(At + 4 <= N);
-        EmProto_Wire::Store32(bytes + At, value);
-    }
-    template <std::size_t At>
-    void LE32(uint32_t value)
-    {
-        static_assert(At + 4 <= N);
-        for (std::size_t i = 0; i < 4; ++i) bytes[At + i] = static_cast<uint8_t>(value >> (8 * i));
-    }
-    // The Count bytes at At, for an encoder that writes them itself.
-    template <std::size_t At, std::size_t Count>
-    uint8_t* Span(std::integral_constant<std::size_t, Count>)
-    {
-        static_assert(At + Count <= N);
-        return bytes + At;
-    }
-    template <std::size_t At, std::size_t Count>
-    void Zero(std::integral_constant<std::size_t, Count>)
-    {
-        static_assert(At + Count <= N);
-        std::memset(bytes + At, 0, Count);
-    }
-    template <std::size_t At, std::size_t Count>
-    void Put(const void* from, std::integral_constant<std::size_t, Count>)
-    {
-        static_assert(At + Count <= N);
-        std::memcpy(bytes + At, from, Count);
-    }
-    // Consecutive big-endian words.
-    template <std::size_t At, std::size_t Count>
-    void Words(const uint32_t (&values)[Count])
-    {
-        static_assert(At + 4 * Count <= N);
-        for (std::size_t i = 0; i < Count; ++i) EmProto_Wire::Store32(bytes + At + 4 * i, values[i]);
-    }
-};
-
-template <std::size_t Count>
-constexpr std::integral_constant<std::size_t, Count> kBytes{};
 
 // An attachment individual identifier: its number, or its IPv4 address.
 template <std::size_t At, std::size_t N>
