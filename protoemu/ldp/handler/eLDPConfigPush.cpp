@@ -740,7 +740,11 @@ int ELDPProtocolHandler::DisableL2InterfaceRange(EVPN::ConfigL2InterfaceRange* r
 
 // --- child pushes ----------------------------------------------------------------------
 
-int ELDPProtocolHandler::OvOSSetRouterIncludeIpFecRanges(ELDPRouter* router)
+// Each walk is compiled with all it calls in this file folded into it: a
+// push walks thousands of children through these, and the compiler would
+// otherwise leave some of the per-child steps as calls of their own.
+
+[[gnu::flatten]] int ELDPProtocolHandler::OvOSSetRouterIncludeIpFecRanges(ELDPRouter* router)
 {
     if (!RouterUp(router) || !router->GetExplicitIncludeFlag()) return 0;
     PushChildren(*this, router->GetIncludeIpFecRanges(), "PH::OvOSSetRouterIncludeIpFecRanges",
@@ -751,7 +755,7 @@ int ELDPProtocolHandler::OvOSSetRouterIncludeIpFecRanges(ELDPRouter* router)
     return 0;
 }
 
-int ELDPProtocolHandler::OvOSSetRouterAdvFecRanges(ELDPRouter* router)
+[[gnu::flatten]] int ELDPProtocolHandler::OvOSSetRouterAdvFecRanges(ELDPRouter* router)
 {
     if (!RouterUp(router)) return 0;
     PushChildren(*this, router->GetAdvertisingFecRanges(), "PH::OvOSSetRouterAdvFecRanges",
@@ -763,7 +767,7 @@ int ELDPProtocolHandler::OvOSSetRouterAdvFecRanges(ELDPRouter* router)
     return 0;
 }
 
-int ELDPProtocolHandler::OvOSSetRouterReqFecRanges(ELDPRouter* router)
+[[gnu::flatten]] int ELDPProtocolHandler::OvOSSetRouterReqFecRanges(ELDPRouter* router)
 {
     if (!RouterUp(router)) return 0;
     PushChildren(*this, router->GetRequestingFecRanges(), "PH::OvOSSetRouterReqFecRanges",
@@ -775,7 +779,7 @@ int ELDPProtocolHandler::OvOSSetRouterReqFecRanges(ELDPRouter* router)
     return 0;
 }
 
-int ELDPProtocolHandler::OvOSSetRouterL2InterfaceRanges(ELDPRouter* router)
+[[gnu::flatten]] int ELDPProtocolHandler::OvOSSetRouterL2InterfaceRanges(ELDPRouter* router)
 {
     if (!RouterUp(router) || !router->GetL2ParamFlag()) return 0;
     PushChildren(*this, router->GetL2InterfaceRanges(), "PH::OvOSSetRouterL2InterfaceRanges", "EnableL2InterfaceRange",
@@ -786,7 +790,7 @@ int ELDPProtocolHandler::OvOSSetRouterL2InterfaceRanges(ELDPRouter* router)
     return 0;
 }
 
-int ELDPProtocolHandler::OvOSSetRouterMulticastLeafRanges(ELDPRouter* router)
+[[gnu::flatten]] int ELDPProtocolHandler::OvOSSetRouterMulticastLeafRanges(ELDPRouter* router)
 {
     if (!RouterUp(router)) return 0;
     PushChildren(*this, router->GetMulticastLeafRanges(), "PH::OvOSSetRouterMulticastLeafRanges",
@@ -798,7 +802,7 @@ int ELDPProtocolHandler::OvOSSetRouterMulticastLeafRanges(ELDPRouter* router)
     return 0;
 }
 
-int ELDPProtocolHandler::OvOSSetRouterInterfaces(ELDPRouter* router)
+[[gnu::flatten]] int ELDPProtocolHandler::OvOSSetRouterInterfaces(ELDPRouter* router)
 {
     if (!RouterUp(router)) return 0;
     PushChildren(*this, router->GetInterfaces(), "PH::OvOSSetRouterInterfaces", "EnableInterface",
@@ -806,7 +810,7 @@ int ELDPProtocolHandler::OvOSSetRouterInterfaces(ELDPRouter* router)
     return 0;
 }
 
-int ELDPProtocolHandler::OvOSSetInterfaceTargetedPeers(ELDPInterface* iface)
+[[gnu::flatten]] int ELDPProtocolHandler::OvOSSetInterfaceTargetedPeers(ELDPInterface* iface)
 {
     if (iface == nullptr || !iface->IsEnabled() || !RouterUp(iface->GetParent())) return 0;
     PushChildren(*this, iface->GetTargetedPeers(), "PH::OvOSSetInterfaceTargetedPeers", "EnableTargetedPeer",
@@ -817,7 +821,7 @@ int ELDPProtocolHandler::OvOSSetInterfaceTargetedPeers(ELDPInterface* iface)
     return 0;
 }
 
-int ELDPProtocolHandler::OvOSSetL2InterfaceVCRanges(EVPN::ConfigL2InterfaceRange* range)
+[[gnu::flatten]] int ELDPProtocolHandler::OvOSSetL2InterfaceVCRanges(EVPN::ConfigL2InterfaceRange* range)
 {
     if (range == nullptr || !range->IsEnabled()) return 0;
     const ELDPRouter* router = RouterOf(*range);
