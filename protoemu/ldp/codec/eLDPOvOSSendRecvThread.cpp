@@ -177,6 +177,14 @@ struct FixedBlock {
         static_assert(At + Count <= N);
         std::memcpy(bytes + At, from, Count);
     }
+    // At most the text's first Count bytes at At, the bytes after them as
+    // they were.
+    template <std::size_t At, std::size_t Count>
+    void Chars(const std::string& text, std::integral_constant<std::size_t, Count>)
+    {
+        static_assert(At + Count <= N);
+        std::memcpy(bytes + At, text.data(), std::min(text.size(), Count));
+    }
     // Consecutive big-endian words.
     template <std::size_t At, std::size_t Count>
     void Words(const uint32_t (&values)[Count])
@@ -507,17 +515,21 @@ int ELDPOvOSSendRecvThread::BuildInterfaceMsgEnable(const ELDPInterface& i, cons
     }
     Message w(out, Port(), kLdpMsgInterface, OV_LDP_IF_ENABLE_LEN + OV_LDP_IF_ATM_RANGE_LEN * rangeCount);
     ObjectHeader(w, kLdpOpEnable, 0, {i.GetParent()->GetId(), i.GetId()});
+    // The fixed part's fields under one bound check (the buffer was
+    // cleared, so the rest of each text stays zero): a push sends a
+    // thousand.
+    FixedBlock<OV_LDP_IF_ENABLE_LEN> m(w, 0);
     const uint8_t family = i.GetLowerLayerAddress().IsIPv6() ? 1 : 0;
-    w.Byte(OV_LDP_IF_FAMILY, family);
+    m.Byte<OV_LDP_IF_FAMILY>(family);
     uint8_t atmByte = static_cast<uint8_t>(rangeCount);
     const int32_t merge = i.GetAtmMergeCapability();
     if (atm && merge >= 0 && merge < 4) atmByte |= kMergeBits[merge];
-    w.Byte(OV_LDP_IF_ATM, atmByte);
-    w.BE32(OV_LDP_IF_ID, i.GetInterfaceId());
-    w.BE16(OV_LDP_IF_LABEL_SPACE, static_cast<uint16_t>(i.GetLabelSpaceId().Get()));
+    m.Byte<OV_LDP_IF_ATM>(atmByte);
+    m.BE32<OV_LDP_IF_ID>(i.GetInterfaceId());
+    m.BE16<OV_LDP_IF_LABEL_SPACE>(static_cast<uint16_t>(i.GetLabelSpaceId().Get()));
     const bool ownHellos = (i.GetHelloSetMask() & kBothHellosSet) == kBothHellosSet;
-    w.BE16(OV_LDP_IF_HELLO_INTERVAL, ownHellos ? static_cast<uint16_t>(i.GetHelloInterval()) : kDefaultHelloInterval);
-    w.BE16(OV_LDP_IF_HELLO_HOLD, ownHellos ? static_cast<uint16_t>(i.GetHelloHoldTime()) : kDefaultHelloHoldTime);
+    m.BE16<OV_LDP_IF_HELLO_INTERVAL>(ownHellos ? static_cast<uint16_t>(i.GetHelloInterval()) : kDefaultHelloInterval);
+    m.BE16<OV_LDP_IF_HELLO_HOLD>(ownHellos ? static_cast<uint16_t>(i.GetHelloHoldTime()) : kDefaultHelloHoldTime);
     uint16_t flags = 0;
     if (i.GetAdvertiseMode() == 2) flags |= kLdpIfDownstreamOnDemand;
     const int32_t discovery = i.GetDiscoveryMode();
@@ -527,11 +539,11 @@ int ELDPOvOSSendRecvThread::BuildInterfaceMsgEnable(const ELDPInterface& i, cons
     if (atm) flags |= kLdpIfAtmSession;
     if (atm && i.GetAtmVcDirection() == 1) flags |= kLdpIfAtmVcDirection;
     if (ownHellos) flags |= kLdpIfOwnHellos;
-    w.BE16(OV_LDP_IF_FLAGS, flags);
-    if (name != nullptr) w.Text(OV_LDP_IF_NAME, *name, OV_LDP_IF_NAME_LEN - 1);
-    w.BE16(OV_LDP_IF_AUTH_TYPE, static_cast<uint16_t>(i.GetAuthenticationType()));
-    w.Text(OV_LDP_IF_AUTH_KEY, i.GetAuthenticationKey(), OV_LDP_AUTH_KEY_LEN - 1);
-    Address16(w, OV_LDP_IF_LOWER_ADDRESS, i.GetLowerLayerAddress());
+    m.BE16<OV_LDP_IF_FLAGS>(flags);
+    if (name != nullptr) m.Chars<OV_LDP_IF_NAME>(*name, kBytes<OV_LDP_IF_NAME_LEN - 1>);
+    m.BE16<OV_LDP_IF_AUTH_TYPE>(static_cast<uint16_t>(i.GetAuthenticationType()));
+    m.Chars<OV_LDP_IF_AUTH_KEY>(i.GetAuthenticationKey(), kBytes<OV_LDP_AUTH_KEY_LEN - 1>);
+    m.Put<OV_LDP_IF_LOWER_ADDRESS>(i.GetLowerLayerAddress().GetAddressBytes(), kBytes<16>);
     std::size_t at = OV_LDP_IF_ENABLE_LEN;
     for (std::size_t n = 0; n < rangeCount; ++n) {
         const ELDPAtmLabelRangeComponent* range = ranges[n];
