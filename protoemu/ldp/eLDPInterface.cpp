@@ -137,12 +137,6 @@ bool ELDPInterface::IsEnableUnchanged() const
     return (m_priorEnableState == kPriorEnabled && m_enabled) || (m_priorEnableState == kPriorDisabled && !m_enabled);
 }
 
-uint32_t ELDPInterface::GetInterfaceId() const
-{
-    const std::vector<uint32_t>& ids = m_interfaceRef.GetIds();
-    return ids.empty() ? 0 : ids.front();
-}
-
 void ELDPInterface::SetInterfaceId(uint32_t id)
 {
     Notify([&](ELDPServerHooks& h) { h.OnInterfaceReference(*this, id); });
@@ -197,7 +191,12 @@ uint32_t ELDPInterface::GetPrefixLength() const
 const std::string* ELDPInterface::GetInterfaceName() const
 {
     if (!m_interfaceRef.IsDefaultKind()) return &m_interfaceRef.GetDescription();
-    const EmProto_EInterfaceItem* item = FindInterfaceItem();
+    // The reference's first id, its kind already read: a push asks each of
+    // its interfaces.
+    const std::vector<uint32_t>& ids = m_interfaceRef.GetIds();
+    const ELDPServer* root = m_parent != nullptr ? m_parent->GetParent() : nullptr;
+    const EmProto_EInterfaceTable* table = root != nullptr ? root->GetInterfaceTable() : nullptr;
+    const EmProto_EInterfaceItem* item = table != nullptr ? table->GetInterface(ids.empty() ? 0 : ids.front()) : nullptr;
     return item != nullptr ? &item->GetDescription() : nullptr;
 }
 

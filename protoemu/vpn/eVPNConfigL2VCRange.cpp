@@ -244,20 +244,6 @@ uint32_t ConfigL2VCRange::GetCount() const
     return m_fecType == kFecGeneralizedPwId ? m_vplsIdCount : m_vcCount;
 }
 
-bool ConfigL2VCRange::IsValid() const
-{
-    if (m_fecType != kFecPwId && m_fecType != kFecGeneralizedPwId) return false;
-    if (m_fecType == kFecPwId && m_vcId == 0) return false;
-    if (m_vcCount == 0) return false;
-    // Auto-discovered generalized PWid ranges learn their peer (RFC 6074).
-    const bool peerLearned = m_fecType == kFecGeneralizedPwId && m_autoDiscovery == 1;
-    const unsigned char* peer = m_peerAddress.GetAddressBytes();
-    if (!peerLearned && peer[0] == 0 && peer[1] == 0 && peer[2] == 0 && peer[3] == 0) return false;
-    // Labels 0 to 15 are reserved (RFC 3032 section 2.1); labels are 20 bits.
-    const uint32_t start = m_labelSpace.GetStart();
-    return start >= 16 && start <= 0xFFFFF;
-}
-
 void ConfigL2VCRange::PutForced(uint32_t flag, bool requested)
 {
     uint32_t type = 0;

@@ -1,6 +1,7 @@
 #include "eLDPOvOSSendRecvThread.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <type_traits>
 #include <initializer_list>
@@ -30,34 +31,58 @@ namespace {
 
 using Bytes = ELDPOvOSSendRecvThread::Bytes;
 
+// How a message's bytes are cleared before its builder writes it.
+enum class Clearing {
+    // Every byte: the builder writes only the fields it sets.
+    kAll,
+    // None: the builder writes every byte past the headers itself, so that
+    // the message the buffer held before is never cleared first (a push
+    // sends thousands).
+    kNone,
+};
+
+// Zeros n bytes through the library's memset, out of line so that the
+// size stays unknown here: a size the compiler knows it may clear with a
+// string store, whose start-up costs more than the vector stores of the
+// library at the few hundred bytes of a message, thousands of times a push.
+[[gnu::noipa]] void ClearBytes(uint8_t* bytes, std::size_t n)
+{
+    std::memset(bytes, 0, n);
+}
+
 // A message of `total` bytes built in place in the sender's buffer: the
-// buffer is sized to the message and cleared, both headers are written, and
-// the fields go straight into it through the bounded writer, so that a push
-// of thousands of messages neither moves the buffer into a writer and back
-// nor allocates once the buffer has held the largest message.
+// buffer is sized to the message, cleared as the builder asks, both headers
+// are written, and the fields go straight into it through the bounded
+// writer, so that a push of thousands of messages neither moves the buffer
+// into a writer and back nor allocates once the buffer has held the
+// largest message.
 class Message : public EmProto_eHal::EFieldWriter {
 public:
-    Message(Bytes& out, uint8_t port, uint16_t type, std::size_t total, uint8_t subType = 0)
+    [[gnu::always_inline]] Message(Bytes& out, uint8_t port, uint16_t type, std::size_t total, uint8_t subType = 0,
+                                   Clearing clearing = Clearing::kAll)
         : EFieldWriter(nullptr, 0, &m_failed), m_out(out)
     {
         static_assert(OV_FRAME_OFF_LENGTH + 2 <= OV_LDP_HEAD_LEN && OV_LDP_OFF_LENGTH + 2 <= OV_LDP_HEAD_LEN);
         // A push sends run after run of messages of one size: the buffer
-        // then keeps its size and is only cleared. Otherwise it is emptied
+        // then keeps its size. Otherwise a buffer to be cleared is emptied
         // first, so that the new size is cleared in one pass.
-        if (out.size() == total) {
-            std::memset(out.data(), 0, total);
-        } else {
-            out.clear();
+        if (out.size() != total) {
+            if (clearing == Clearing::kAll) out.clear();
             out.resize(total);
+        } else if (clearing == Clearing::kAll) {
+            ClearBytes(out.data(), total);
         }
         Seat(out.data(), out.size(), &m_failed);
-        // Both headers under one bound check: the push writes thousands.
+        // Both headers, every byte of them, under one bound check: the push
+        // writes thousands.
         if (uint8_t* head = At(0, OV_LDP_HEAD_LEN)) {
             head[OV_FRAME_OFF_KIND] = OV_APP_LDP;
             head[OV_FRAME_OFF_PORT] = port;
             EmProto_Wire::Store16(head + OV_FRAME_OFF_LENGTH, static_cast<uint16_t>(total - OV_FRAME_HDR_LEN));
             head[OV_LDP_OFF_VERSION] = OV_LDP_VERSION;
+            head[OV_LDP_OFF_STATUS] = 0;
             head[OV_LDP_OFF_SUBTYPE] = subType;
+            head[OV_LDP_OFF_RESERVED] = 0;
             EmProto_Wire::Store16(head + OV_LDP_OFF_MSG_TYPE, type);
             EmProto_Wire::Store16(head + OV_LDP_OFF_LENGTH, static_cast<uint16_t>(total - OV_LDP_HEAD_LEN));
         }
@@ -90,6 +115,87 @@ void ObjectHeader(EmProto_eHal::EFieldWriter& w, uint8_t op, uint8_t qualifier, 
     EmProto_Wire::Store16(p + 2, static_cast<uint16_t>(w.Size() - OV_LDP_HEAD_LEN - header));
     for (std::size_t i = 0; i < N; ++i) EmProto_Wire::Store32(p + 4 + 4 * i, ids[i]);
 }
+
+// A block of fixed length filled in place, in the frame's own zeroed
+// bytes: every offset is a constant, checked against the length when this
+// is compiled, so a builder writes the block with no check per field and
+// no copy after it.
+template <std::size_t N>
+struct FixedBlock {
+    // The frame's N bytes at `at`; a frame too short for them has failed,
+    // and the block is then written into `spare` and dropped.
+    FixedBlock(EmProto_eHal::EFieldWriter& w, std::size_t at) : bytes(w.At(at, N))
+    {
+        if (bytes == nullptr) bytes = spare;
+    }
+    FixedBlock(const FixedBlock&) = delete;
+    FixedBlock& operator=(const FixedBlock&) = delete;
+
+    uint8_t* bytes;
+    uint8_t spare[N];
+
+    template <std::size_t At>
+    void Byte(uint8_t value)
+    {
+        static_assert(At < N);
+        bytes[At] = value;
+    }
+    template <std::size_t At>
+    void BE16(uint16_t value)
+    {
+        static_assert(At + 2 <= N);
+        EmProto_Wire::Store16(bytes + At, value);
+    }
+    template <std::size_t At>
+    void BE32(uint32_t value)
+    {
+        static_assert(At + 4 <= N);
+        EmProto_Wire::Store32(bytes + At, value);
+    }
+    template <std::size_t At>
+    void LE32(uint32_t value)
+    {
+        static_assert(At + 4 <= N);
+        for (std::size_t i = 0; i < 4; ++i) bytes[At + i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+    // The Count bytes at At, for an encoder that writes them itself.
+    template <std::size_t At, std::size_t Count>
+    uint8_t* Span(std::integral_constant<std::size_t, Count>)
+    {
+        static_assert(At + Count <= N);
+        return bytes + At;
+    }
+    template <std::size_t At, std::size_t Count>
+    void Zero(std::integral_constant<std::size_t, Count>)
+    {
+        static_assert(At + Count <= N);
+        std::memset(bytes + At, 0, Count);
+    }
+    template <std::size_t At, std::size_t Count>
+    void Put(const void* from, std::integral_constant<std::size_t, Count>)
+    {
+        static_assert(At + Count <= N);
+        std::memcpy(bytes + At, from, Count);
+    }
+    // At most the text's first Count bytes at At, the bytes after them as
+    // they were.
+    template <std::size_t At, std::size_t Count>
+    void Chars(const std::string& text, std::integral_constant<std::size_t, Count>)
+    {
+        static_assert(At + Count <= N);
+        std::memcpy(bytes + At, text.data(), std::min(text.size(), Count));
+    }
+    // Consecutive big-endian words.
+    template <std::size_t At, std::size_t Count>
+    void Words(const uint32_t (&values)[Count])
+    {
+        static_assert(At + 4 * Count <= N);
+        for (std::size_t i = 0; i < Count; ++i) EmProto_Wire::Store32(bytes + At + 4 * i, values[i]);
+    }
+};
+
+template <std::size_t Count>
+constexpr std::integral_constant<std::size_t, Count> kBytes{};
 
 // The frame, or -1 and nothing when a field did not fit or the frame
 // passes the longest one the link carries.
@@ -194,9 +300,14 @@ struct PushCache {
     const ELDPOvOSSendRecvThread* codec = nullptr;
     uint8_t port = 0;
     EmProto_ETrace* trace = nullptr;
-    // Whether a sent frame is dumped: read once for the push, as the
-    // handler reads its own push level once for a walk.
+    // Whether a sent frame is dumped and whether the configuration lines
+    // are written: read once for the push, as the handler reads its own
+    // push level once for a walk.
     bool dumping = false;
+    bool configTracing = false;
+    // Whether the owner's port is an ATM port: asked once, not for each
+    // interface.
+    bool atm = false;
     // The ids of the L2 interface range whose VC ranges were sent last and
     // of its router: a push sends each range's VC ranges together, and the
     // tree does not change while a push sends.
@@ -220,6 +331,8 @@ ELDPOvOSSendRecvThread::PushScope::PushScope(const ELDPOvOSSendRecvThread* codec
     cache.port = codec->Port();
     cache.trace = codec->Trace();
     cache.dumping = cache.trace != nullptr && cache.trace->IsLevelEnabled(kSentTraceLevel);
+    cache.configTracing = cache.trace != nullptr && cache.trace->IsLevelEnabled(kConfigTraceLevel);
+    cache.atm = codec->m_handler != nullptr && codec->m_handler->IsAtmPort();
     cache.codec = codec;
     m_outer = true;
 }
@@ -229,7 +342,9 @@ ELDPOvOSSendRecvThread::PushScope::~PushScope()
     if (m_outer) ThisThreadsPush() = PushCache{};
 }
 
-uint8_t ELDPOvOSSendRecvThread::Port() const
+// Inline, like Deliver, in the builders of this file (no other uses them):
+// a push asks for each of thousands of messages.
+inline uint8_t ELDPOvOSSendRecvThread::Port() const
 {
     const PushCache& cache = ThisThreadsPush();
     if (cache.codec == this) return cache.port;
@@ -245,6 +360,8 @@ EmProto_ETrace* ELDPOvOSSendRecvThread::Trace() const
 
 bool ELDPOvOSSendRecvThread::Tracing(int level) const
 {
+    const PushCache& cache = ThisThreadsPush();
+    if (cache.codec == this && level == kConfigTraceLevel) return cache.configTracing;
     EmProto_ETrace* trace = Trace();
     return trace != nullptr && trace->IsLevelEnabled(level);
 }
@@ -254,12 +371,28 @@ void ELDPOvOSSendRecvThread::Say(int level, const std::string& text) const
     if (EmProto_ETrace* trace = Trace(); trace != nullptr && trace->IsLevelEnabled(level)) trace->TraceString(level, text);
 }
 
+// Inline, like ConfigTracing, in the interface enable (no other uses them):
+// a push asks for each of its interfaces.
+inline bool ELDPOvOSSendRecvThread::ConfigTracing() const
+{
+    const PushCache& cache = ThisThreadsPush();
+    if (cache.codec == this) return cache.configTracing;
+    return Tracing(kConfigTraceLevel);
+}
+
+inline bool ELDPOvOSSendRecvThread::AtmPort() const
+{
+    const PushCache& cache = ThisThreadsPush();
+    if (cache.codec == this) return cache.atm;
+    return m_handler != nullptr && m_handler->IsAtmPort();
+}
+
 bool ELDPOvOSSendRecvThread::SendFrame(const Bytes& frame)
 {
     return m_thread != nullptr && m_thread->Send(frame.data(), static_cast<int>(frame.size()));
 }
 
-int ELDPOvOSSendRecvThread::Deliver(int built, const Bytes& frame, Hidden hidden)
+[[gnu::always_inline]] inline int ELDPOvOSSendRecvThread::Deliver(int built, const Bytes& frame, Hidden hidden)
 {
     if (built < 0 || frame.empty()) return -1;
     // SendFrame's test, written here: thousands of frames a push.
@@ -355,35 +488,48 @@ int ELDPOvOSSendRecvThread::OvOSBuildRouterL2ParamsMsg(const ELDPRouter* router,
 
 int ELDPOvOSSendRecvThread::OvOSBuildInterfaceMsgEnable(const ELDPInterface* iface, Bytes& out) const
 {
-    if (iface == nullptr || iface->GetParent() == nullptr) return Missing(out);
-    const ELDPInterface& i = *iface;
-    const bool atm = m_handler != nullptr && m_handler->IsAtmPort() && i.IsAtmRoutedInterface() &&
+    if (iface == nullptr) return Missing(out);
+    return BuildInterfaceMsgEnable(*iface, iface->GetInterfaceName(), out);
+}
+
+int ELDPOvOSSendRecvThread::BuildInterfaceMsgEnable(const ELDPInterface& i, const std::string* name, Bytes& out) const
+{
+    if (i.GetParent() == nullptr) return Missing(out);
+    const bool atm = AtmPort() && i.IsAtmRoutedInterface() &&
                      i.GetAtmSessionEnabled() && i.GetDiscoveryMode() == 0 && i.GetAdvertiseMode() == 2;
-    std::vector<const ELDPAtmLabelRangeComponent*> ranges;
+    // Read once: a push sends a thousand interfaces, each traced twice.
+    const bool tracing = ConfigTracing();
+    // At most 15, held here: a push of a thousand interfaces allocates none.
+    const ELDPAtmLabelRangeComponent* ranges[OV_LDP_IF_MAX_ATM_RANGES];
+    std::size_t rangeCount = 0;
     if (atm) {
         for (uint32_t n = 0; n < OV_LDP_IF_MAX_ATM_RANGES; ++n) {
             const ELDPAtmLabelRangeComponent* range = i.GetAtmLabelRangeAt(n);
             if (range == nullptr) break;
-            ranges.push_back(range);
+            ranges[rangeCount++] = range;
         }
-    } else if (Tracing(kConfigTraceLevel)) {
+    } else if (tracing) {
         Say(kConfigTraceLevel, "ATM session params for interface " + std::to_string(i.GetInterfaceId()) +
                                    " not sent to daemon.  ATM session params are only sent when interface has ATM "
                                    "routed mode, basic discovery, DoD distribution, and ATM session tlv enabled\n");
     }
-    Message w(out, Port(), kLdpMsgInterface, OV_LDP_IF_ENABLE_LEN + OV_LDP_IF_ATM_RANGE_LEN * ranges.size());
+    Message w(out, Port(), kLdpMsgInterface, OV_LDP_IF_ENABLE_LEN + OV_LDP_IF_ATM_RANGE_LEN * rangeCount);
     ObjectHeader(w, kLdpOpEnable, 0, {i.GetParent()->GetId(), i.GetId()});
+    // The fixed part's fields under one bound check (the buffer was
+    // cleared, so the rest of each text stays zero): a push sends a
+    // thousand.
+    FixedBlock<OV_LDP_IF_ENABLE_LEN> m(w, 0);
     const uint8_t family = i.GetLowerLayerAddress().IsIPv6() ? 1 : 0;
-    w.Byte(OV_LDP_IF_FAMILY, family);
-    uint8_t atmByte = static_cast<uint8_t>(ranges.size());
+    m.Byte<OV_LDP_IF_FAMILY>(family);
+    uint8_t atmByte = static_cast<uint8_t>(rangeCount);
     const int32_t merge = i.GetAtmMergeCapability();
     if (atm && merge >= 0 && merge < 4) atmByte |= kMergeBits[merge];
-    w.Byte(OV_LDP_IF_ATM, atmByte);
-    w.BE32(OV_LDP_IF_ID, i.GetInterfaceId());
-    w.BE16(OV_LDP_IF_LABEL_SPACE, static_cast<uint16_t>(i.GetLabelSpaceId().Get()));
+    m.Byte<OV_LDP_IF_ATM>(atmByte);
+    m.BE32<OV_LDP_IF_ID>(i.GetInterfaceId());
+    m.BE16<OV_LDP_IF_LABEL_SPACE>(static_cast<uint16_t>(i.GetLabelSpaceId().Get()));
     const bool ownHellos = (i.GetHelloSetMask() & kBothHellosSet) == kBothHellosSet;
-    w.BE16(OV_LDP_IF_HELLO_INTERVAL, ownHellos ? static_cast<uint16_t>(i.GetHelloInterval()) : kDefaultHelloInterval);
-    w.BE16(OV_LDP_IF_HELLO_HOLD, ownHellos ? static_cast<uint16_t>(i.GetHelloHoldTime()) : kDefaultHelloHoldTime);
+    m.BE16<OV_LDP_IF_HELLO_INTERVAL>(ownHellos ? static_cast<uint16_t>(i.GetHelloInterval()) : kDefaultHelloInterval);
+    m.BE16<OV_LDP_IF_HELLO_HOLD>(ownHellos ? static_cast<uint16_t>(i.GetHelloHoldTime()) : kDefaultHelloHoldTime);
     uint16_t flags = 0;
     if (i.GetAdvertiseMode() == 2) flags |= kLdpIfDownstreamOnDemand;
     const int32_t discovery = i.GetDiscoveryMode();
@@ -393,20 +539,21 @@ int ELDPOvOSSendRecvThread::OvOSBuildInterfaceMsgEnable(const ELDPInterface* ifa
     if (atm) flags |= kLdpIfAtmSession;
     if (atm && i.GetAtmVcDirection() == 1) flags |= kLdpIfAtmVcDirection;
     if (ownHellos) flags |= kLdpIfOwnHellos;
-    w.BE16(OV_LDP_IF_FLAGS, flags);
-    if (const std::string* name = i.GetInterfaceName()) w.Text(OV_LDP_IF_NAME, *name, OV_LDP_IF_NAME_LEN - 1);
-    w.BE16(OV_LDP_IF_AUTH_TYPE, static_cast<uint16_t>(i.GetAuthenticationType()));
-    w.Text(OV_LDP_IF_AUTH_KEY, i.GetAuthenticationKey(), OV_LDP_AUTH_KEY_LEN - 1);
-    Address16(w, OV_LDP_IF_LOWER_ADDRESS, i.GetLowerLayerAddress());
+    m.BE16<OV_LDP_IF_FLAGS>(flags);
+    if (name != nullptr) m.Chars<OV_LDP_IF_NAME>(*name, kBytes<OV_LDP_IF_NAME_LEN - 1>);
+    m.BE16<OV_LDP_IF_AUTH_TYPE>(static_cast<uint16_t>(i.GetAuthenticationType()));
+    m.Chars<OV_LDP_IF_AUTH_KEY>(i.GetAuthenticationKey(), kBytes<OV_LDP_AUTH_KEY_LEN - 1>);
+    m.Put<OV_LDP_IF_LOWER_ADDRESS>(i.GetLowerLayerAddress().GetAddressBytes(), kBytes<16>);
     std::size_t at = OV_LDP_IF_ENABLE_LEN;
-    for (const ELDPAtmLabelRangeComponent* range : ranges) {
+    for (std::size_t n = 0; n < rangeCount; ++n) {
+        const ELDPAtmLabelRangeComponent* range = ranges[n];
         w.BE16(at, static_cast<uint16_t>(range->GetMinVpi()));
         w.BE16(at + 2, static_cast<uint16_t>(range->GetMinVci()));
         w.BE16(at + 4, static_cast<uint16_t>(range->GetMaxVpi()));
         w.BE16(at + 6, static_cast<uint16_t>(range->GetMaxVci()));
         at += OV_LDP_IF_ATM_RANGE_LEN;
     }
-    if (Tracing(kConfigTraceLevel)) {
+    if (tracing) {
         Say(kConfigTraceLevel, "Address Family for LowerLayer Ip Address = " + std::to_string(family) + "\n");
     }
     const std::size_t size = w.Size();
@@ -456,16 +603,25 @@ int ELDPOvOSSendRecvThread::OvOSBuildAdvFecRangeMsgEnable(const ELDPAdvertisingF
 {
     if (range == nullptr || range->GetParent() == nullptr) return Missing(out);
     const EmProto_EAnyIpRouteRange& fec = range->GetFecRange();
-    const uint8_t family = FamilyByte(fec.GetAddress());
-    Message w(out, Port(), family == 0 ? kLdpMsgAdvFecRange : kLdpMsgAdvFecRangeV6, OV_LDP_AFR_ENABLE_LEN);
+    const EmProto_EIPAddress& address = fec.GetAddress();
+    const uint8_t family = FamilyByte(address);
+    Message w(out, Port(), family == 0 ? kLdpMsgAdvFecRange : kLdpMsgAdvFecRangeV6, OV_LDP_AFR_ENABLE_LEN, 0,
+              Clearing::kNone);
     ObjectHeader(w, kLdpOpEnable, family, {range->GetParent()->GetId(), range->GetId()});
-    w.Byte(OV_LDP_AFR_FAMILY, family);
-    w.Byte(OV_LDP_AFR_PREFIX, static_cast<uint8_t>(fec.GetMaskStart()));
-    w.Byte(OV_LDP_AFR_FLAGS, Bits({range->GetLabelIncrement() == 1, range->GetFlag6(), range->GetFlag7()}));
-    Address16(w, OV_LDP_AFR_ADDRESS, fec.GetAddress());
-    w.BE32(OV_LDP_AFR_LABEL, range->GetLabel());
-    w.BE32(OV_LDP_AFR_STEP, fec.GetStep());
-    w.BE32(OV_LDP_AFR_COUNT, fec.GetCount());
+    // The rest in the frame under one bound check, every byte of it, the
+    // reserved one as zero: the buffer still holds the message before, and
+    // a push sends a thousand.
+    FixedBlock<OV_LDP_AFR_ENABLE_LEN> m(w, 0);
+    static_assert(OV_LDP_AFR_FAMILY == OV_LDP_OBJ_DISABLE_LEN && OV_LDP_AFR_FLAGS + 2 == OV_LDP_AFR_ADDRESS &&
+                  OV_LDP_AFR_ADDRESS + 16 == OV_LDP_AFR_LABEL);
+    m.Byte<OV_LDP_AFR_FAMILY>(family);
+    m.Byte<OV_LDP_AFR_PREFIX>(static_cast<uint8_t>(fec.GetMaskStart()));
+    m.Byte<OV_LDP_AFR_FLAGS>(Bits({range->GetLabelIncrement() == 1, range->GetFlag6(), range->GetFlag7()}));
+    m.Byte<OV_LDP_AFR_FLAGS + 1>(0);
+    m.Put<OV_LDP_AFR_ADDRESS>(address.GetAddressBytes(), kBytes<16>);
+    m.BE32<OV_LDP_AFR_LABEL>(range->GetLabel());
+    m.BE32<OV_LDP_AFR_STEP>(fec.GetStep());
+    m.BE32<OV_LDP_AFR_COUNT>(fec.GetCount());
     return Finish(w);
 }
 
@@ -600,9 +756,14 @@ int ELDPOvOSSendRecvThread::OvOSSendRouterL2Params(const ELDPRouter& router)
 
 int ELDPOvOSSendRecvThread::OvOSSendInterface(const ELDPInterface& iface, bool enable)
 {
+    return OvOSSendInterface(iface, enable, enable ? iface.GetInterfaceName() : nullptr);
+}
+
+int ELDPOvOSSendRecvThread::OvOSSendInterface(const ELDPInterface& iface, bool enable, const std::string* name)
+{
     Bytes& frame = Scratch();
     if (!enable) return Deliver(OvOSBuildInterfaceMsgDisable(&iface, frame), frame);
-    const int size = OvOSBuildInterfaceMsgEnable(&iface, frame);
+    const int size = BuildInterfaceMsgEnable(iface, name, frame);
     return Deliver(size < 0 ? -1 : 0, frame, {OV_LDP_IF_AUTH_KEY, OV_LDP_AUTH_KEY_LEN});
 }
 
@@ -666,9 +827,26 @@ uint8_t FecMark(const EVPN::ConfigL2VCRange& range)
     return range.GetFecType() == kFec129 ? OV_LDP_FEC_129_MARK : OV_LDP_FEC_128_MARK;
 }
 
+// The bits of the VC parameter block's flag word that the option bits 11 to
+// 18 of a VC range set: 12 and 13 to bits 0 and 1, 15 to 2, 18 to 3, 14 to
+// 4, 11 to 6 and 17 to 7 (16, the enable, to none), for each value of those
+// eight bits.
+constexpr unsigned kVcOptionFirstBit = 11;
+constexpr std::array<uint8_t, 256> kVcOptionWordBits = [] {
+    constexpr uint8_t kTo[8] = {0x40, 0x01, 0x02, 0x10, 0x04, 0x00, 0x80, 0x08};
+    std::array<uint8_t, 256> bits{};
+    for (unsigned value = 0; value < 256; ++value) {
+        for (unsigned bit = 0; bit < 8; ++bit) {
+            if ((value & (1u << bit)) != 0) bits[value] = static_cast<uint8_t>(bits[value] | kTo[bit]);
+        }
+    }
+    return bits;
+}();
+
 // The three ids that name a VC range; false when it hangs below no L2
 // interface range of an LDP router.
-bool VcRangeIds(const EVPN::ConfigL2VCRange* range, uint32_t& router, uint32_t& l2Range)
+[[gnu::always_inline]] inline bool VcRangeIds(const EVPN::ConfigL2VCRange* range, uint32_t& router,
+                                              uint32_t& l2Range)
 {
     const EVPN::ConfigL2InterfaceRange* parent = range != nullptr ? range->GetParent() : nullptr;
     // Within a push, the ids of the parent before are the usual answer.
@@ -712,80 +890,6 @@ void VplsIdBytes(const EmProto_eHal::EVPLSId& id, uint8_t* out)
     }
 }
 
-void LE32(EmProto_eHal::EFieldWriter& w, std::size_t at, uint32_t value)
-{
-    const uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                          static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-    w.Put(at, b, 4);
-}
-
-// A block of fixed length filled in place, in the frame's own zeroed
-// bytes: every offset is a constant, checked against the length when this
-// is compiled, so a builder writes the block with no check per field and
-// no copy after it.
-template <std::size_t N>
-struct FixedBlock {
-    // The frame's N bytes at `at`; a frame too short for them has failed,
-    // and the block is then written into `spare` and dropped.
-    FixedBlock(EmProto_eHal::EFieldWriter& w, std::size_t at) : bytes(w.At(at, N))
-    {
-        if (bytes == nullptr) bytes = spare;
-    }
-    FixedBlock(const FixedBlock&) = delete;
-    FixedBlock& operator=(const FixedBlock&) = delete;
-
-    uint8_t* bytes;
-    uint8_t spare[N];
-
-    template <std::size_t At>
-    void Byte(uint8_t value)
-    {
-        static_assert(At < N);
-        bytes[At] = value;
-    }
-    template <std::size_t At>
-    void BE16(uint16_t value)
-    {
-        static_assert(At + 2 <= N);
-        EmProto_Wire::Store16(bytes + At, value);
-    }
-    template <std::size_t At>
-    void BE32(uint32_t value)
-    {
-        static_assert(At + 4 <= N);
-        EmProto_Wire::Store32(bytes + At, value);
-    }
-    template <std::size_t At>
-    void LE32(uint32_t value)
-    {
-        static_assert(At + 4 <= N);
-        for (std::size_t i = 0; i < 4; ++i) bytes[At + i] = static_cast<uint8_t>(value >> (8 * i));
-    }
-    // The Count bytes at At, for an encoder that writes them itself.
-    template <std::size_t At, std::size_t Count>
-    uint8_t* Span(std::integral_constant<std::size_t, Count>)
-    {
-        static_assert(At + Count <= N);
-        return bytes + At;
-    }
-    template <std::size_t At, std::size_t Count>
-    void Put(const void* from, std::integral_constant<std::size_t, Count>)
-    {
-        static_assert(At + Count <= N);
-        std::memcpy(bytes + At, from, Count);
-    }
-    // Consecutive big-endian words.
-    template <std::size_t At, std::size_t Count>
-    void Words(const uint32_t (&values)[Count])
-    {
-        static_assert(At + 4 * Count <= N);
-        for (std::size_t i = 0; i < Count; ++i) EmProto_Wire::Store32(bytes + At + 4 * i, values[i]);
-    }
-};
-
-template <std::size_t Count>
-constexpr std::integral_constant<std::size_t, Count> kBytes{};
-
 // An attachment individual identifier: its number, or its IPv4 address.
 template <std::size_t At, std::size_t N>
 void Aii(FixedBlock<N>& block, bool number, uint32_t value, const EmProto_EIPAddress& address)
@@ -799,40 +903,53 @@ void Aii(FixedBlock<N>& block, bool number, uint32_t value, const EmProto_EIPAdd
 
 }  // namespace
 
-int ELDPOvOSSendRecvThread::OvOSBuildL2VCRangeMsgEnable(const EVPN::ConfigL2VCRange* range,
-                                                        const VeskVpnIntfInfo_t* info, Bytes& out) const
+// Inline in both of its callers: the sender of the VC range enable, which a
+// push calls for each of thousands of ranges, makes no call to build it.
+[[gnu::always_inline]] inline int ELDPOvOSSendRecvThread::BuildL2VCRangeEnable(const EVPN::ConfigL2VCRange* range,
+                                                                              const VeskVpnIntfInfo_t* info,
+                                                                              Bytes& out) const
 {
     uint32_t router = 0;
     uint32_t l2Range = 0;
     if (!VcRangeIds(range, router, l2Range)) return Missing(out);
     const EVPN::ConfigL2VCRange& r = *range;
-    const auto option = [&r](unsigned bit) { return (r.GetFlags() & (1u << bit)) != 0; };
-    const auto tdm = [&r](unsigned bit) { return (r.GetTdmFlags() & (1u << bit)) != 0; };
+    // The two flag words, read once: every option below is one of their
+    // bits.
+    const uint32_t flags = r.GetFlags();
+    const uint32_t tdmFlags = r.GetTdmFlags();
+    const auto option = [flags](unsigned bit) { return (flags & (1u << bit)) != 0; };
+    const auto tdm = [tdmFlags](unsigned bit) { return (tdmFlags & (1u << bit)) != 0; };
 
-    if (VplsRdType(r.GetVplsIdStart()) != VplsRdType(r.GetVplsIdStep())) {
+    const EmProto_eHal::EVPLSId& vplsStart = r.GetVplsIdStart();
+    const EmProto_eHal::EVPLSId& vplsStep = r.GetVplsIdStep();
+    if (VplsRdType(vplsStart) != VplsRdType(vplsStep)) {
         Say(2, "ERROR ! : VPLS Id type and the VPLS Id Step Type is different. Invalid Configuration!");
         return Missing(out);
     }
 
-    // The record's text up to its first zero, then the description, each
-    // with a terminating zero.
-    std::string texts;
-    if (info != nullptr) {
-        texts.append(info->text.c_str());
-        texts.push_back('\0');
-    }
-    const std::size_t infoText = texts.size();
+    // The record's text up to its first zero, then the description (up to
+    // its first zero, at most 80 characters), each with a terminating zero.
+    const char* infoChars = info != nullptr ? info->text.c_str() : nullptr;
+    const std::size_t infoText = info != nullptr ? std::strlen(infoChars) + 1 : 0;
     const bool description = option(14);
-    if (description) {
-        texts.append(r.GetDescription().c_str(), 0, OV_LDP_VC_MAX_DESCRIPTION);
-        texts.push_back('\0');
-    }
+    const char* descriptionChars = description ? r.GetDescription().c_str() : nullptr;
+    const std::size_t descriptionText =
+        description ? strnlen(descriptionChars, OV_LDP_VC_MAX_DESCRIPTION) + 1 : 0;
 
-    Message w(out, Port(), kLdpMsgL2VCRange, OV_LDP_VC_ENABLE_LEN + texts.size());
-    ObjectHeader(w, kLdpOpEnable, 0, {router, l2Range, r.GetId()});
-    // The parameter block is filled in the frame under one bound check: its
-    // offsets are checked when this is compiled.
-    FixedBlock<OV_LDP_VC_BLOCK_LEN> block(w, OV_LDP_VC_BLOCK);
+    Message w(out, Port(), kLdpMsgL2VCRange, OV_LDP_VC_ENABLE_LEN + infoText + descriptionText, 0, Clearing::kNone);
+    // The whole fixed part is written in the frame under one bound check,
+    // every byte of it, the reserved ones as zeros: the buffer still holds
+    // the message before. Its offsets are checked when this is compiled.
+    FixedBlock<OV_LDP_VC_ENABLE_LEN> m(w, 0);
+    constexpr std::size_t B = OV_LDP_VC_BLOCK;
+    static_assert(OV_LDP_OBJ_OFF_QUALIFIER == OV_LDP_OBJ_OFF_OP + 1 && OV_LDP_OBJ_OFF_DATA_LENGTH == OV_LDP_OBJ_OFF_OP + 2 &&
+                  OV_LDP_OBJ_OFF_ROUTER == OV_LDP_OBJ_OFF_OP + 4 && OV_LDP_OBJ_OFF_ROUTER + 12 == B);
+    m.Byte<OV_LDP_OBJ_OFF_OP>(kLdpOpEnable);
+    m.Byte<OV_LDP_OBJ_OFF_QUALIFIER>(0);
+    m.BE16<OV_LDP_OBJ_OFF_DATA_LENGTH>(static_cast<uint16_t>(w.Size() - B));
+    m.BE32<OV_LDP_OBJ_OFF_ROUTER>(router);
+    m.BE32<OV_LDP_OBJ_OFF_ROUTER + 4>(l2Range);
+    m.BE32<OV_LDP_OBJ_OFF_ROUTER + 8>(r.GetId());
 
     const bool cep = r.GetParent()->GetVcType() == kVcTypeCep;
     uint16_t payload = option(15) && cep ? static_cast<uint16_t>(r.GetCemPayloadBytes()) : 0;
@@ -840,51 +957,80 @@ int ELDPOvOSSendRecvThread::OvOSBuildL2VCRangeMsgEnable(const EVPN::ConfigL2VCRa
     if (tdmPayload) payload = r.GetPayloadSize();
     const uint32_t bitRate = tdm(3) ? r.GetTdmBitRate() : 0;
 
-    block.BE16<OV_LDP_VCB_FLAGS>(Bits<uint16_t>({option(12), option(13), option(15), option(18), description,
-                               r.GetLabelSpace().GetMode() == 1, option(11), option(17), tdm(0), tdm(1),
-                               r.GetFecType() == kFec129, r.GetAutoDiscovery() == 1, r.GetSourceAiiForm() == 1,
-                               r.GetTargetAiiForm() == 1, false, info != nullptr}));
-    block.BE16<OV_LDP_VCB_VC_ID_STEP>(static_cast<uint16_t>(r.GetVcIdStep()));
-    block.BE32<OV_LDP_VCB_VC_ID>(r.GetVcId());
-    block.Put<OV_LDP_VCB_PEER>(r.GetPeerAddress().GetAddressBytes(), kBytes<4>);
-    block.Put<OV_LDP_VCB_SECOND_ADDRESS>(r.GetReservedAddress().GetAddressBytes(), kBytes<16>);
-    block.BE32<OV_LDP_VCB_LABEL_START>(r.GetLabelSpace().GetStart());
-    block.BE32<OV_LDP_VCB_COUNT>(r.GetVcCount());
-    block.BE16<OV_LDP_VCB_MTU>(option(12) ? static_cast<uint16_t>(r.GetMtu()) : 0);
-    block.BE16<OV_LDP_VCB_MAX_ATM_CELLS>(option(13) ? static_cast<uint16_t>(r.GetMaxATMCells()) : 0);
-    block.BE16<OV_LDP_VCB_PAYLOAD_BYTES>(payload);
-    block.BE16<OV_LDP_VCB_CEM_OPTIONS>(option(18) ? static_cast<uint16_t>(r.GetCemOptions()) : 0);
-    block.Byte<OV_LDP_VCB_FAMILY>(r.GetIpAddressFamily() != EmProto_EIPAddress::kFamilyIPv4 ? 1 : 0);
-    block.Byte<OV_LDP_VCB_BYTE_SETTING>(r.GetReservedByte());
-    block.Put<OV_LDP_VCB_IP_ADDRESS>(r.GetIpAddress().GetAddressBytes(), kBytes<16>);
-    block.BE32<OV_LDP_VCB_IP_PARAMETER>(r.GetIpAddressParameter());
+    // The block's flag word: option bits 11 to 18 by one look-up, TDM bits
+    // 0 and 1 to bits 8 and 9.
+    const uint32_t word = kVcOptionWordBits[(flags >> kVcOptionFirstBit) & 0xFF] |
+                          (r.GetLabelSpace().GetMode() == 1 ? 0x20 : 0) | ((tdmFlags & 0x03) << 8) |
+                          (r.GetFecType() == kFec129 ? 0x400 : 0) | (r.GetAutoDiscovery() == 1 ? 0x800 : 0) |
+                          (r.GetSourceAiiForm() == 1 ? 0x1000 : 0) | (r.GetTargetAiiForm() == 1 ? 0x2000 : 0) |
+                          (info != nullptr ? 0x8000 : 0);
+    m.BE16<B + OV_LDP_VCB_FLAGS>(static_cast<uint16_t>(word));
+    m.BE16<B + OV_LDP_VCB_VC_ID_STEP>(static_cast<uint16_t>(r.GetVcIdStep()));
+    m.BE32<B + OV_LDP_VCB_VC_ID>(r.GetVcId());
+    m.Put<B + OV_LDP_VCB_PEER>(r.GetPeerAddress().GetAddressBytes(), kBytes<4>);
+    m.Put<B + OV_LDP_VCB_SECOND_ADDRESS>(r.GetReservedAddress().GetAddressBytes(), kBytes<16>);
+    m.BE32<B + OV_LDP_VCB_LABEL_START>(r.GetLabelSpace().GetStart());
+    m.BE32<B + OV_LDP_VCB_COUNT>(r.GetVcCount());
+    m.BE16<B + OV_LDP_VCB_MTU>(option(12) ? static_cast<uint16_t>(r.GetMtu()) : 0);
+    m.BE16<B + OV_LDP_VCB_MAX_ATM_CELLS>(option(13) ? static_cast<uint16_t>(r.GetMaxATMCells()) : 0);
+    m.BE16<B + OV_LDP_VCB_PAYLOAD_BYTES>(payload);
+    m.BE16<B + OV_LDP_VCB_CEM_OPTIONS>(option(18) ? static_cast<uint16_t>(r.GetCemOptions()) : 0);
+    m.Byte<B + OV_LDP_VCB_FAMILY>(r.GetIpAddressFamily() != EmProto_EIPAddress::kFamilyIPv4 ? 1 : 0);
+    m.Byte<B + OV_LDP_VCB_BYTE_SETTING>(r.GetReservedByte());
+    m.BE16<B + OV_LDP_VCB_BYTE_SETTING + 1>(0);
+    m.Put<B + OV_LDP_VCB_IP_ADDRESS>(r.GetIpAddress().GetAddressBytes(), kBytes<16>);
+    m.BE32<B + OV_LDP_VCB_IP_PARAMETER>(r.GetIpAddressParameter());
     const uint32_t extras[] = {r.GetExtraValue27(), r.GetExtraValue28(), r.GetExtraValue29(), r.GetExtraValue30(),
                                r.GetExtraValue31()};
-    block.Words<OV_LDP_VCB_EXTRA_27>(extras);
+    m.Words<B + OV_LDP_VCB_EXTRA_27>(extras);
     // Eight bytes each, written where they go.
-    VplsIdBytes(r.GetVplsIdStart(), block.Span<OV_LDP_VCB_VPLS_ID>(kBytes<8>));
-    VplsIdBytes(r.GetVplsIdStep(), block.Span<OV_LDP_VCB_VPLS_ID_STEP>(kBytes<8>));
-    block.BE32<OV_LDP_VCB_VPLS_ID_COUNT>(r.GetVplsIdCount());
-    Aii<OV_LDP_VCB_SOURCE_AII>(block, r.GetSourceAiiForm() == 1, r.GetSourceAiiNumber(), r.GetSourceAiiAddress());
-    Aii<OV_LDP_VCB_TARGET_AII>(block, r.GetTargetAiiForm() == 1, r.GetTargetAiiNumber(), r.GetTargetAiiAddress());
-    block.BE32<OV_LDP_VCB_SSRC>(r.GetSsrc());
-    block.LE32<OV_LDP_VCB_TDM_BIT_RATE>(bitRate);
-    block.Byte<OV_LDP_VCB_TDM_BITS_A>(static_cast<uint8_t>(r.GetTdmOptionCas() | r.GetTdmOptionSignalling() << 2 |
-                                    r.GetTdmOptionByte() << 6 | (tdm(4) ? 0x80 : 0)));
-    block.Byte<OV_LDP_VCB_TDM_BITS_B>(Bits({tdm(5), bitRate != 0, tdm(6), tdmPayload, tdm(7)}));
-    block.BE16<OV_LDP_VCB_FREQUENCY>(static_cast<uint16_t>(r.GetFreq()));
-    block.Byte<OV_LDP_VCB_PAYLOAD_TYPE>(static_cast<uint8_t>(r.GetPayloadType()));
-    block.Byte<OV_LDP_VCB_SEGMENTS>(static_cast<uint8_t>(r.GetMultiSegmentCount()));
+    VplsIdBytes(vplsStart, m.Span<B + OV_LDP_VCB_VPLS_ID>(kBytes<8>));
+    VplsIdBytes(vplsStep, m.Span<B + OV_LDP_VCB_VPLS_ID_STEP>(kBytes<8>));
+    m.BE32<B + OV_LDP_VCB_VPLS_ID_COUNT>(r.GetVplsIdCount());
+    Aii<B + OV_LDP_VCB_SOURCE_AII>(m, r.GetSourceAiiForm() == 1, r.GetSourceAiiNumber(), r.GetSourceAiiAddress());
+    Aii<B + OV_LDP_VCB_TARGET_AII>(m, r.GetTargetAiiForm() == 1, r.GetTargetAiiNumber(), r.GetTargetAiiAddress());
+    m.BE32<B + OV_LDP_VCB_SSRC>(r.GetSsrc());
+    m.LE32<B + OV_LDP_VCB_TDM_BIT_RATE>(bitRate);
+    m.Byte<B + OV_LDP_VCB_TDM_BITS_A>(static_cast<uint8_t>(r.GetTdmOptionCas() | r.GetTdmOptionSignalling() << 2 |
+                                                           r.GetTdmOptionByte() << 6 | (tdm(4) ? 0x80 : 0)));
+    // TDM bits 5, 6 and 7 to bits 0, 2 and 4 by shifts.
+    m.Byte<B + OV_LDP_VCB_TDM_BITS_B>(static_cast<uint8_t>(((tdmFlags >> 5) & 0x01) | ((tdmFlags >> 4) & 0x04) |
+                                                           ((tdmFlags >> 3) & 0x10) | (bitRate != 0 ? 0x02 : 0) |
+                                                           (tdmPayload ? 0x08 : 0)));
+    m.BE16<B + OV_LDP_VCB_FREQUENCY>(static_cast<uint16_t>(r.GetFreq()));
+    m.Byte<B + OV_LDP_VCB_PAYLOAD_TYPE>(static_cast<uint8_t>(r.GetPayloadType()));
+    m.BE16<B + OV_LDP_VCB_PAYLOAD_TYPE + 1>(0);
+    m.Byte<B + OV_LDP_VCB_SEGMENTS>(static_cast<uint8_t>(r.GetMultiSegmentCount()));
     // The nine option bits go with bit 0 only while it enables them.
-    block.BE16<OV_LDP_VCB_OPTION_BITS>(option(0) ? static_cast<uint16_t>(r.GetFlags() & 0x3FF) : 0);
+    m.BE16<B + OV_LDP_VCB_OPTION_BITS>(option(0) ? static_cast<uint16_t>(flags & 0x3FF) : 0);
+    m.BE16<B + OV_LDP_VCB_OPTION_BITS + 2>(0);
+    static_assert(OV_LDP_VCB_OPTION_BITS + 4 == OV_LDP_VC_BLOCK_LEN && OV_LDP_VCB_SEGMENTS == OV_LDP_VCB_PAYLOAD_TYPE + 3 &&
+                  OV_LDP_VCB_IP_ADDRESS == OV_LDP_VCB_BYTE_SETTING + 3);
 
+    static_assert(OV_LDP_VC_INFO_TEXT_LENGTH == OV_LDP_VC_INFO_VALUE + 4 && OV_LDP_VC_TEXTS == OV_LDP_VC_INFO_VALUE + 8);
     if (info != nullptr) {
-        LE32(w, OV_LDP_VC_INFO_VALUE, info->value);
-        LE16(w, OV_LDP_VC_INFO_TEXT_LENGTH, static_cast<uint16_t>(infoText));
+        m.LE32<OV_LDP_VC_INFO_VALUE>(info->value);
+        m.LE32<OV_LDP_VC_INFO_TEXT_LENGTH>(static_cast<uint16_t>(infoText));
+    } else {
+        m.Zero<OV_LDP_VC_INFO_VALUE>(kBytes<8>);
     }
-    w.Put(OV_LDP_VC_TEXTS, texts.data(), texts.size());
+    if (infoText + descriptionText != 0) {
+        if (uint8_t* texts = w.At(OV_LDP_VC_TEXTS, infoText + descriptionText)) {
+            if (infoText != 0) std::memcpy(texts, infoChars, infoText);
+            if (descriptionText != 0) {
+                std::memcpy(texts + infoText, descriptionChars, descriptionText - 1);
+                texts[infoText + descriptionText - 1] = 0;
+            }
+        }
+    }
     const std::size_t size = w.Size();
     return Finish(w) == 0 ? static_cast<int>(size) : -1;
+}
+
+int ELDPOvOSSendRecvThread::OvOSBuildL2VCRangeMsgEnable(const EVPN::ConfigL2VCRange* range,
+                                                        const VeskVpnIntfInfo_t* info, Bytes& out) const
+{
+    return BuildL2VCRangeEnable(range, info, out);
 }
 
 int ELDPOvOSSendRecvThread::OvOSBuildL2VCRangeMsgDisable(const EVPN::ConfigL2VCRange* range, Bytes& out) const
@@ -956,7 +1102,7 @@ int ELDPOvOSSendRecvThread::OvOSSendL2VCRange(const EVPN::ConfigL2VCRange& range
 {
     Bytes& frame = Scratch();
     if (!enable) return Deliver(OvOSBuildL2VCRangeMsgDisable(&range, frame), frame);
-    if (Deliver(OvOSBuildL2VCRangeMsgEnable(&range, info, frame) < 0 ? -1 : 0, frame) != 0) return -1;
+    if (Deliver(BuildL2VCRangeEnable(&range, info, frame) < 0 ? -1 : 0, frame) != 0) return -1;
     // Most VC ranges have none.
     if (range.GetMultiSegmentCount() == 0 || OvOSSendL2VCMultiSegments(range) == 0) return 0;
     Say(kConfigTraceLevel, "Unable to send L2VCMultiSegment Message. \n");

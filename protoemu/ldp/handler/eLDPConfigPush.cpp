@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -178,11 +179,12 @@ int PushObject(Handler& handler, T* object, bool enable, const ObjectTexts& text
 {
     ELDPOvOSSendRecvThread* codec = handler.GetCodec();
     if (object == nullptr || codec == nullptr) return texts.nullResult;
-    // The path is made only for a line that is written.
+    // The path is made only for a line that is written; whether one is, is
+    // known before the outcome, inline, so that an untraced push of
+    // thousands of objects makes no call for it.
+    const bool traced = level.known ? level.on : handler.IsTracing(kTracePush);
     auto outcome = [&](const char* word, const char* reason) {
-        if (level.known ? level.on : handler.IsTracing(kTracePush)) {
-            handler.Outcome(enable, word, PathOf(*object), reason);
-        }
+        if (traced) handler.Outcome(enable, word, PathOf(*object), reason);
     };
     int refusedWith = 0;
     const auto refuses = [&](const auto& row) {
@@ -201,7 +203,7 @@ int PushObject(Handler& handler, T* object, bool enable, const ObjectTexts& text
         return texts.sendFailureResult != 0 ? texts.sendFailureResult : sent;
     }
     if (enable) after(*object);
-    if (texts.successWord != nullptr) outcome(texts.successWord, nullptr);
+    if (traced && texts.successWord != nullptr) outcome(texts.successWord, nullptr);
     return Handler::kOkay;
 }
 
@@ -224,28 +226,62 @@ void Prefetch(const T* object)
     for (std::size_t at = 0; at < kAhead; at += kLine) __builtin_prefetch(bytes + at);
 }
 
+// The parts of an object that lie in allocations of their own and that its
+// push reads first, asked for with the object: a FEC range's prefixes, an
+// interface's reference (its kind and ids). The object's own bytes are
+// asked for at the same time, so these reads may wait for them; the walk
+// goes on meanwhile.
+inline void PrefetchParts(const void*) {}
+template <class Range>
+    requires requires(const Range& r) { r.GetFecRange().GetConfigRange(); }
+void PrefetchParts(const Range* range)
+{
+    if (range != nullptr) __builtin_prefetch(range->GetFecRange().GetConfigRange());
+}
+inline void PrefetchParts(const ELDPInterface* iface)
+{
+    if (iface == nullptr) return;
+    __builtin_prefetch(iface->GetInterfaceRef().GetKind().data());
+    __builtin_prefetch(iface->GetInterfaceRef().GetIds().data());
+}
+
 // The enabled children of a list, in ascending local id, each enabled and
 // its result traced; the results do not stop the walk. enable(child,
 // level) is given the push trace level the walk read.
 template <class List, class Enable>
 void PushChildren(Handler& handler, List& list, const char* caller, const char* callee, Enable enable)
 {
+    // Most lists of a tree are empty (an interface's targeted peers): they
+    // cost the push nothing.
+    // The list's own count, as the walk reads it: not the virtual one.
+    if (list.List::Size() == 0) return;
     // The level is read once for the walk: a push of thousands of children
     // asks it for every one.
     const bool tracing = handler.IsTracing(kTracePush);
     const TraceLevel level{true, tracing};
     const ELDPOvOSSendRecvThread::PushScope scope(handler.GetCodec());
-    list.Walk([&](auto* child, const auto* following) {
-        // The next child's bytes are asked for before this child is sent: a
-        // large tree lies far apart in memory, and a push reads most of each
-        // object. The list's entries lie together, in ID order.
-        Prefetch(following);
+    const auto push = [&](auto* child) {
         if (child != nullptr && child->IsEnabled()) {
             const int result = enable(child, level);
             // The path is made only for a line that is written.
             if (tracing) handler.TraceResult(caller, callee, PathOf(*child), result);
         }
+    };
+    // Each child is pushed one step behind the walk: when it is, its bytes
+    // were asked for two steps before and the parts it keeps in
+    // allocations of its own one step before, once its own bytes (which
+    // name them) had come. A large tree lies far apart in memory, a push
+    // reads most of each object, and one step ahead is shorter than the
+    // time a read takes to come. A push changes no list it walks, so the
+    // child held back is still there when it is pushed.
+    std::remove_pointer_t<decltype(list.GetByID(0u))>* held = nullptr;
+    list.Walk([&](auto* child, const auto* following) {
+        Prefetch(following);
+        PrefetchParts(child);
+        if (held != nullptr) push(held);
+        held = child;
     });
+    if (held != nullptr) push(held);
 }
 
 template <class Visit>
@@ -551,13 +587,18 @@ int ELDPProtocolHandler::EnableInterface(ELDPInterface* iface, bool enable)
         outcome("Interface's Parent Router is not Enabled");
         return kRefused;
     }
-    const int sent = codec->OvOSSendInterface(*iface, enable);
+    // The name just resolved goes with it: the message carries it.
+    const int sent = codec->OvOSSendInterface(*iface, enable, name);
     if (enable) {
         if (sent != 0) {
             outcome("Cannot Send Enable If Msg to Ldpd");
             return sent;
         }
-        OvOSSetInterfaceTargetedPeers(iface);
+        // Most interfaces have no targeted peers: the walk is not called for
+        // them (the list's own count, as its walk reads it).
+        if (iface->GetTargetedPeers().ELDPInterface::TargetedPeerList::Size() != 0) {
+            OvOSSetInterfaceTargetedPeers(iface);
+        }
         return kOkay;
     }
     if (sent != 0) outcome("Unable to Sending Disable Interface Msg to daemon");
@@ -699,7 +740,11 @@ int ELDPProtocolHandler::DisableL2InterfaceRange(EVPN::ConfigL2InterfaceRange* r
 
 // --- child pushes ----------------------------------------------------------------------
 
-int ELDPProtocolHandler::OvOSSetRouterIncludeIpFecRanges(ELDPRouter* router)
+// Each walk is compiled with all it calls in this file folded into it: a
+// push walks thousands of children through these, and the compiler would
+// otherwise leave some of the per-child steps as calls of their own.
+
+[[gnu::flatten]] int ELDPProtocolHandler::OvOSSetRouterIncludeIpFecRanges(ELDPRouter* router)
 {
     if (!RouterUp(router) || !router->GetExplicitIncludeFlag()) return 0;
     PushChildren(*this, router->GetIncludeIpFecRanges(), "PH::OvOSSetRouterIncludeIpFecRanges",
@@ -710,7 +755,7 @@ int ELDPProtocolHandler::OvOSSetRouterIncludeIpFecRanges(ELDPRouter* router)
     return 0;
 }
 
-int ELDPProtocolHandler::OvOSSetRouterAdvFecRanges(ELDPRouter* router)
+[[gnu::flatten]] int ELDPProtocolHandler::OvOSSetRouterAdvFecRanges(ELDPRouter* router)
 {
     if (!RouterUp(router)) return 0;
     PushChildren(*this, router->GetAdvertisingFecRanges(), "PH::OvOSSetRouterAdvFecRanges",
@@ -722,7 +767,7 @@ int ELDPProtocolHandler::OvOSSetRouterAdvFecRanges(ELDPRouter* router)
     return 0;
 }
 
-int ELDPProtocolHandler::OvOSSetRouterReqFecRanges(ELDPRouter* router)
+[[gnu::flatten]] int ELDPProtocolHandler::OvOSSetRouterReqFecRanges(ELDPRouter* router)
 {
     if (!RouterUp(router)) return 0;
     PushChildren(*this, router->GetRequestingFecRanges(), "PH::OvOSSetRouterReqFecRanges",
@@ -734,7 +779,7 @@ int ELDPProtocolHandler::OvOSSetRouterReqFecRanges(ELDPRouter* router)
     return 0;
 }
 
-int ELDPProtocolHandler::OvOSSetRouterL2InterfaceRanges(ELDPRouter* router)
+[[gnu::flatten]] int ELDPProtocolHandler::OvOSSetRouterL2InterfaceRanges(ELDPRouter* router)
 {
     if (!RouterUp(router) || !router->GetL2ParamFlag()) return 0;
     PushChildren(*this, router->GetL2InterfaceRanges(), "PH::OvOSSetRouterL2InterfaceRanges", "EnableL2InterfaceRange",
@@ -745,7 +790,7 @@ int ELDPProtocolHandler::OvOSSetRouterL2InterfaceRanges(ELDPRouter* router)
     return 0;
 }
 
-int ELDPProtocolHandler::OvOSSetRouterMulticastLeafRanges(ELDPRouter* router)
+[[gnu::flatten]] int ELDPProtocolHandler::OvOSSetRouterMulticastLeafRanges(ELDPRouter* router)
 {
     if (!RouterUp(router)) return 0;
     PushChildren(*this, router->GetMulticastLeafRanges(), "PH::OvOSSetRouterMulticastLeafRanges",
@@ -757,7 +802,7 @@ int ELDPProtocolHandler::OvOSSetRouterMulticastLeafRanges(ELDPRouter* router)
     return 0;
 }
 
-int ELDPProtocolHandler::OvOSSetRouterInterfaces(ELDPRouter* router)
+[[gnu::flatten]] int ELDPProtocolHandler::OvOSSetRouterInterfaces(ELDPRouter* router)
 {
     if (!RouterUp(router)) return 0;
     PushChildren(*this, router->GetInterfaces(), "PH::OvOSSetRouterInterfaces", "EnableInterface",
@@ -765,7 +810,7 @@ int ELDPProtocolHandler::OvOSSetRouterInterfaces(ELDPRouter* router)
     return 0;
 }
 
-int ELDPProtocolHandler::OvOSSetInterfaceTargetedPeers(ELDPInterface* iface)
+[[gnu::flatten]] int ELDPProtocolHandler::OvOSSetInterfaceTargetedPeers(ELDPInterface* iface)
 {
     if (iface == nullptr || !iface->IsEnabled() || !RouterUp(iface->GetParent())) return 0;
     PushChildren(*this, iface->GetTargetedPeers(), "PH::OvOSSetInterfaceTargetedPeers", "EnableTargetedPeer",
@@ -776,7 +821,7 @@ int ELDPProtocolHandler::OvOSSetInterfaceTargetedPeers(ELDPInterface* iface)
     return 0;
 }
 
-int ELDPProtocolHandler::OvOSSetL2InterfaceVCRanges(EVPN::ConfigL2InterfaceRange* range)
+[[gnu::flatten]] int ELDPProtocolHandler::OvOSSetL2InterfaceVCRanges(EVPN::ConfigL2InterfaceRange* range)
 {
     if (range == nullptr || !range->IsEnabled()) return 0;
     const ELDPRouter* router = RouterOf(*range);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 #include <string>
 
 #include "eComponentId.h"
@@ -97,7 +98,11 @@ public:
     bool HasValidAddress() const { return true; }
 
     // The first id of the reference, whatever its kind.
-    uint32_t GetInterfaceId() const;
+    uint32_t GetInterfaceId() const
+    {
+        const std::vector<uint32_t>& ids = m_interfaceRef.GetIds();
+        return ids.empty() ? 0 : ids.front();
+    }
     // Tells the hooks, then makes the reference the default kind naming
     // `id` alone.
     void SetInterfaceId(uint32_t id);

@@ -26,6 +26,7 @@
 #include "eVPNConfigL2VCMultiSegment.h"
 #include "eVPNConfigL2VplsMacRange.h"
 #include "eVPNConfigMacVlanRange.h"
+#include "eVPNPwTypes.h"
 
 class EmProto_EArchive;
 
@@ -170,7 +171,20 @@ public:
 
     // The PWid FEC counts VCs, the generalized one VPLS ids.
     uint32_t GetCount() const;
-    bool IsValid() const;
+    // Inline: a push asks it of each of thousands of ranges.
+    bool IsValid() const
+    {
+        if (m_fecType != kFecPwId && m_fecType != kFecGeneralizedPwId) return false;
+        if (m_fecType == kFecPwId && m_vcId == 0) return false;
+        if (m_vcCount == 0) return false;
+        // Auto-discovered generalized PWid ranges learn their peer (RFC 6074).
+        const bool peerLearned = m_fecType == kFecGeneralizedPwId && m_autoDiscovery == 1;
+        const unsigned char* peer = m_peerAddress.GetAddressBytes();
+        if (!peerLearned && peer[0] == 0 && peer[1] == 0 && peer[2] == 0 && peer[3] == 0) return false;
+        // Labels 0 to 15 are reserved (RFC 3032 section 2.1); labels are 20 bits.
+        const uint32_t start = m_labelSpace.GetStart();
+        return start >= 16 && start <= 0xFFFFF;
+    }
     // Re-derives the enable bits that the interface range's PW type fixes;
     // nothing without a parent.
     void ApplyPwTypeRules();

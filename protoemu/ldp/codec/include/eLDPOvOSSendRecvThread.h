@@ -136,6 +136,10 @@ public:
     int OvOSSendRouter(const ELDPRouter& router, bool enable);
     int OvOSSendRouterL2Params(const ELDPRouter& router);
     int OvOSSendInterface(const ELDPInterface& iface, bool enable);
+    // The same with the interface's name already resolved
+    // (ELDPInterface::GetInterfaceName, null for none): the handler's
+    // enable resolves it for its own check, and a push sends thousands.
+    int OvOSSendInterface(const ELDPInterface& iface, bool enable, const std::string* name);
     int OvOSSendTargetedPeer(const ELDPTargetedPeer& peer, bool enable);
     int OvOSSendAdvFecRange(const ELDPAdvertisingFecRange& range, bool enable);
     int OvOSSendReqFecRange(const ELDPRequestingFecRange& range, bool enable);
@@ -260,6 +264,12 @@ private:
     bool SendFrame(const Bytes& frame);
     void Dump(const uint8_t* bytes, std::size_t size, int level, Hidden hidden) const;
     bool Tracing(int level) const;
+    // Tracing(kConfigTraceLevel), read once for a push.
+    bool ConfigTracing() const;
+    // The owner's IsAtmPort, read once for a push.
+    bool AtmPort() const;
+    int BuildInterfaceMsgEnable(const ELDPInterface& iface, const std::string* name, Bytes& out) const;
+    int BuildL2VCRangeEnable(const EVPN::ConfigL2VCRange* range, const VeskVpnIntfInfo_t* info, Bytes& out) const;
     EmProto_ETrace* Trace() const;
     void Say(int level, const std::string& text) const;
     uint8_t Port() const;

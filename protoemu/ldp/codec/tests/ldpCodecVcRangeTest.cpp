@@ -3,6 +3,9 @@
 // and the MAC flush.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "eLDPRouter.h"
 #include "eMACAddress.h"
 #include "eVPLSId.h"
@@ -99,6 +102,74 @@ TEST(LdpCodecVcRange, DescriptionAndInterfaceInfo)
         EXPECT_EQ(sent, c.description.substr(0, 80));
         EXPECT_EQ(f.back(), 0);
     }
+}
+
+// The flag word and the TDM bit bytes of the block follow the range's own
+// flags, bit by bit, for every combination of the setters that reach them
+// (setters the PW type or another option rules may leave a bit as it is:
+// the range's flags are the oracle).
+TEST(LdpCodecVcRange, FlagBitsFollowTheRangesFlags)
+{
+    using R = EVPN::ConfigL2VCRange;
+    using Setter = void (R::*)(bool);
+    struct Bit {
+        uint32_t flag;  // of GetFlags, or of GetTdmFlags for the TDM rows
+        std::size_t at;  // the block byte or word the bit is sent in
+        unsigned width;  // 2: a word
+        uint16_t sent;
+    };
+    const Setter options[] = {&R::SetControlWord,   &R::SetMtuEnabled,       &R::SetMaxATMCellsEnabled,
+                              &R::SetDescriptionEnabled, &R::SetCemPayloadEnabled, &R::SetAuxFlag,
+                              &R::SetCemOptionsEnabled};
+    const Bit optionBits[] = {
+        {R::kFlagControlWord, OV_LDP_VCB_FLAGS, 2, kLdpVcControlWord},
+        {R::kFlagMtuEnabled, OV_LDP_VCB_FLAGS, 2, kLdpVcMtu},
+        {R::kFlagMaxATMCellsEnabled, OV_LDP_VCB_FLAGS, 2, kLdpVcMaxAtmCells},
+        {R::kFlagDescriptionEnabled, OV_LDP_VCB_FLAGS, 2, kLdpVcDescription},
+        {R::kFlagCemPayloadEnabled, OV_LDP_VCB_FLAGS, 2, kLdpVcCepPayload},
+        {R::kFlagAux, OV_LDP_VCB_FLAGS, 2, kLdpVcAux},
+        {R::kFlagCemOptionsEnabled, OV_LDP_VCB_FLAGS, 2, kLdpVcCemOptions},
+    };
+    const Setter tdms[] = {&R::SetOptionFlag25,      &R::SetOptionFlag26,  &R::SetIncludeRTPHeader,
+                           &R::SetTdmOptionsEnabled, &R::SetTimestampMode, &R::SetTdmOptionFlag56};
+    const Bit tdmBits[] = {
+        {R::kTdmOptionFlag25, OV_LDP_VCB_FLAGS, 2, kLdpVcTdm0},
+        {R::kTdmOptionFlag26, OV_LDP_VCB_FLAGS, 2, kLdpVcTdm1},
+        {R::kTdmIncludeRTPHeader, OV_LDP_VCB_TDM_BITS_A, 1, 0x80},
+        {R::kTdmOptionsEnabled, OV_LDP_VCB_TDM_BITS_B, 1, 0x01},
+        {R::kTdmTimestampMode, OV_LDP_VCB_TDM_BITS_B, 1, 0x04},
+        {R::kTdmOptionFlag56, OV_LDP_VCB_TDM_BITS_B, 1, 0x10},
+    };
+    VcLab lab;
+    // Under each PW type, as the types force some of the bits on or off.
+    std::vector<uint32_t> types;
+    for (uint32_t type = 1; type <= 0x20; ++type) types.push_back(type);
+    types.push_back(0x8008);
+    const auto sweep = [&](const auto& setters, const auto& bits, bool tdm) {
+        const unsigned n = static_cast<unsigned>(std::size(setters));
+        unsigned seen = 0;
+        for (uint32_t type : types) {
+            lab.l2->SetVcType(type);
+            for (unsigned combination = 0; combination < (1u << n); ++combination) {
+                SCOPED_TRACE(testing::Message() << "type " << type << ", setters " << combination);
+                for (unsigned i = 0; i < n; ++i) (lab.range->*setters[i])(false);
+                for (unsigned i = 0; i < n; ++i) (lab.range->*setters[i])((combination & (1u << i)) != 0);
+                ASSERT_EQ(lab.codec.OvOSSendL2VCRange(*lab.range, true), 0);
+                const Bytes f = lab.Only();
+                const uint32_t own = tdm ? lab.range->GetTdmFlags() : lab.range->GetFlags();
+                for (const Bit& bit : bits) {
+                    const uint16_t field = bit.width == 2 ? At16(f, Block(bit.at)) : f.at(Block(bit.at));
+                    EXPECT_EQ((field & bit.sent) != 0, (own & bit.flag) != 0) << bit.sent;
+                    if ((own & bit.flag) != 0) seen |= bit.sent;
+                }
+            }
+        }
+        uint16_t all = 0;
+        for (const Bit& bit : bits) all |= bit.sent;
+        EXPECT_EQ(seen & all, all) << "each bit was on in some combination";
+    };
+    sweep(options, optionBits, false);
+    sweep(tdms, tdmBits, true);
 }
 
 // Each VPLS id type in its route distinguisher form: type 0 a 2-byte AS
