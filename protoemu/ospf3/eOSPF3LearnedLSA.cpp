@@ -59,28 +59,36 @@ constexpr uint32_t kLabelMask = 0xFFFFF;
 
 constexpr std::size_t Padded(std::size_t length) { return (length + 3) & ~std::size_t{3}; }
 
+// The advertising router's ranges of the LSA being decoded, asked of the
+// registry (under its lock) once an LSA and only when an LSA needs them; one
+// list a block, its room kept from LSA to LSA.
+struct SrgbLookup {
+    EOSPF3ProtocolHandler* handler = nullptr;
+    EOSPF3ProtocolHandler::SrgbRanges ranges;
+    bool found = false;
+};
+
 // One LSA being decoded: its body, its record and what the translation of
 // SIDs needs.
 struct Body {
     EWireReader bytes;
     uint32_t advertisingRouter = 0;
-    EOSPF3ProtocolHandler* handler = nullptr;
     EOSPF3LearnedLSAMessage* out = nullptr;
     EOSPF3LearnedRecord* record = nullptr;
+    SrgbLookup* srgb = nullptr;
 
     std::size_t Size() const { return bytes.Size(); }
-    // The ranges of the advertising router, in registration order: asked of
-    // the registry (under its lock) once an LSA.
+    const unsigned char* Data() const { return bytes.Data(); }
+    // The ranges of the advertising router, in registration order.
     const EOSPF3ProtocolHandler::SrgbRanges& Ranges() const
     {
-        if (!rangesFound) {
-            if (handler != nullptr) handler->FindSrgbRanges(advertisingRouter, ranges);
-            rangesFound = true;
+        if (!srgb->found) {
+            srgb->ranges.clear();
+            if (srgb->handler != nullptr) srgb->handler->FindSrgbRanges(advertisingRouter, srgb->ranges);
+            srgb->found = true;
         }
-        return ranges;
+        return srgb->ranges;
     }
-    mutable EOSPF3ProtocolHandler::SrgbRanges ranges;
-    mutable bool rangesFound = false;
     // The index as a label of the router's concatenated ranges; the index
     // itself without ranges or beyond them.
     uint32_t Label(uint32_t index) const
@@ -152,24 +160,41 @@ uint32_t Low24(const EWireReader& in, std::size_t at)
     return word & EOSPF3LSABase::kMask24;
 }
 
-// An address prefix of `length` bits at `at` (whole 32-bit words, RFC 5340
-// A.4.1); the offset after it, or 0 when it passes the end (the prefix
-// then unchanged).
-std::size_t ReadPrefix(const EWireReader& in, std::size_t at, uint8_t length, uint8_t options, EOSPF3LearnedPrefix& out)
+// The 32-bit words of an address prefix of `length` bits (RFC 5340 A.4.1).
+constexpr std::size_t PrefixWords(uint8_t length) { return (std::min<std::size_t>(length, 128) + 31) / 32; }
+
+// The `words` words of an address prefix at `p`, which the caller found
+// within the LSA, the rest of the address zero; its length and options.
+void CopyPrefix(const unsigned char* p, std::size_t words, uint8_t length, uint8_t options, EOSPF3LearnedPrefix& out)
 {
-    const std::size_t words = (std::min<std::size_t>(length, 128) + 31) / 32;
-    const unsigned char* p = in.At(at, words * 4);
-    if (p == nullptr) return 0;
-    // Whole words, the rest zero: fixed-size copies, no call.
-    for (std::size_t w = 0; w < 4; ++w) {
-        uint32_t word = 0;
-        if (w < words) std::memcpy(&word, p + 4 * w, 4);
-        std::memcpy(out.address + 4 * w, &word, 4);
+    // Two halves, each one or two whole words or none: fixed-size copies,
+    // no call, one store a half.
+    uint64_t low = 0, high = 0;
+    if (words >= 2) {
+        std::memcpy(&low, p, 8);
+    } else if (words == 1) {
+        std::memcpy(&low, p, 4);
     }
-    const std::size_t bytes = words * 4;
+    if (words == 4) {
+        std::memcpy(&high, p + 8, 8);
+    } else if (words == 3) {
+        std::memcpy(&high, p + 8, 4);
+    }
+    std::memcpy(out.address, &low, 8);
+    std::memcpy(out.address + 8, &high, 8);
     out.length = std::min<uint8_t>(length, EOSPF3IPv6Prefix::kMaxPrefixLength);
     out.options = options;
-    return at + bytes;
+}
+
+// An address prefix of `length` bits at `at`; the offset after it, or 0
+// when it passes the end (the prefix then unchanged).
+std::size_t ReadPrefix(const EWireReader& in, std::size_t at, uint8_t length, uint8_t options, EOSPF3LearnedPrefix& out)
+{
+    const std::size_t words = PrefixWords(length);
+    const unsigned char* p = in.At(at, words * 4);
+    if (p == nullptr) return 0;
+    CopyPrefix(p, words, length, options, out);
+    return at + words * 4;
 }
 
 // A Prefix-SID sub-TLV's SID as the prefix's (RFC 8666 6): a 3-byte label,
@@ -237,34 +262,34 @@ void ReadLinkDescription(const unsigned char* p, EOSPF3LearnedLink& link)
     link.neighborRouterId = EmProto_Wire::Load32(p + 12);
 }
 
-// The router's flags and options, and its SRGB kept with the record.
-void RouterHead(const Body& body)
+// The router's flags and options (the caller found the 4 bytes within the
+// LSA), and its SRGB kept with the record.
+void RouterHead(const Body& body, const unsigned char* p)
 {
-    uint8_t flags = 0;
-    body.bytes.PeekU8(0, flags);
-    EOSPF3LearnedRecord::Router& router = body.record->router;
-    body.record->flags = flags;
-    router.options = Low24(body.bytes, 0);
-    router.srgbFirst = static_cast<uint32_t>(body.out->srgbs.size());
-    for (const auto& [first, size] : body.Ranges()) body.out->srgbs.push_back({first, size});
-    router.srgbCount = static_cast<uint32_t>(body.out->srgbs.size()) - router.srgbFirst;
+    EOSPF3LearnedRecord& record = *body.record;
+    record.flags = p[0];
+    record.router.options = EmProto_Wire::Load32(p) & EOSPF3LSABase::kMask24;
+    std::vector<EOSPF3LabelRange>& srgbs = body.out->srgbs;
+    record.router.srgbFirst = static_cast<uint32_t>(srgbs.size());
+    record.router.srgbCount = 0;
+    if (body.srgb->handler != nullptr) {
+        for (const auto& [first, size] : body.Ranges()) srgbs.push_back({first, size});
+        record.router.srgbCount = static_cast<uint32_t>(srgbs.size()) - record.router.srgbFirst;
+    }
     body.Starts(body.out->links);
 }
 
 Made Router(const Body& body)
 {
     // The fixed 4 bytes and whole 16-byte links, or nothing.
-    if (body.Size() < 4 || (body.Size() - 4) % kLinkDescription != 0) return false;
-    RouterHead(body);
-    const std::size_t count = (body.Size() - 4) / kLinkDescription;
-    const unsigned char* p = body.bytes.At(4, count * kLinkDescription);
-    if (p == nullptr || count == 0) return true;
+    const std::size_t size = body.Size();
+    if (size < 4 || (size - 4) % kLinkDescription != 0) return false;
+    const unsigned char* p = body.Data();
+    RouterHead(body, p);
+    const std::size_t count = (size - 4) / kLinkDescription;
     std::vector<EOSPF3LearnedLink>& links = body.out->links;
-    links.resize(links.size() + count);
-    for (EOSPF3LearnedLink& link : std::span<EOSPF3LearnedLink>(links).last(count)) {
-        ReadLinkDescription(p, link);
-        p += kLinkDescription;
-    }
+    p += 4;
+    for (std::size_t i = 0; i < count; ++i, p += kLinkDescription) ReadLinkDescription(p, links.emplace_back());
     body.record->count = static_cast<uint16_t>(count);
     return true;
 }
@@ -272,18 +297,16 @@ Made Router(const Body& body)
 // The options word, then the attached routers from `from` to the end.
 Made AttachedRouters(const Body& body, std::size_t from)
 {
-    body.record->network.options = Low24(body.bytes, 0);
-    body.Starts(body.out->attachedRouters);
-    const std::size_t count = body.Size() > from ? (body.Size() - from) / 4 : 0;
-    const unsigned char* p = body.bytes.At(from, count * 4);
-    if (p == nullptr || count == 0) return true;
+    const std::size_t size = body.Size();
+    const unsigned char* p = body.Data();
+    EOSPF3LearnedRecord& record = *body.record;
+    record.network.options = size >= 4 ? EmProto_Wire::Load32(p) & EOSPF3LSABase::kMask24 : 0;
     std::vector<uint32_t>& routers = body.out->attachedRouters;
-    routers.resize(routers.size() + count);
-    for (uint32_t& router : std::span<uint32_t>(routers).last(count)) {
-        router = EmProto_Wire::Load32(p);
-        p += 4;
-    }
-    body.record->count = static_cast<uint16_t>(count);
+    record.first = static_cast<uint32_t>(routers.size());
+    const std::size_t count = size > from ? (size - from) / 4 : 0;
+    p += from;
+    for (std::size_t i = 0; i < count; ++i, p += 4) routers.push_back(EmProto_Wire::Load32(p));
+    record.count = static_cast<uint16_t>(count);
     return true;
 }
 
@@ -340,34 +363,32 @@ EOSPF3LearnedRecord::External& StartExternal(const Body& body)
 Made External5340(const Body& body)
 {
     EOSPF3LearnedRecord::External& external = StartExternal(body);
+    const std::size_t size = body.Size();
+    if (size < 8) return true;
+    const unsigned char* p = body.Data();
     EOSPF3LearnedRecord& record = *body.record;
-    uint8_t flags = 0, length = 0, options = 0;
-    uint16_t referenced = 0;
-    if (!body.bytes.PeekU8(0, flags) || !body.bytes.PeekU8(4, length) || !body.bytes.PeekU8(5, options) ||
-        !body.bytes.PeekU16(6, referenced)) {
-        return true;
-    }
+    const uint8_t flags = p[0];
+    const uint8_t length = p[4];
+    const uint16_t referenced = EmProto_Wire::Load16(p + 6);
     record.flags = flags & kExternalBits;
-    external.metric = Low24(body.bytes, 0);
-    record.referencedLsType = ReferencedKind(referenced);
-    std::size_t at = ReadPrefix(body.bytes, 8, length, options, body.OnlyPrefix());
-    if (at == 0) return true;
+    external.metric = EmProto_Wire::Load32(p) & EOSPF3LSABase::kMask24;
+    record.referencedLsType = static_cast<uint8_t>(ReferencedKind(referenced));
+    const std::size_t words = PrefixWords(length);
+    std::size_t at = 8 + words * 4;
+    if (size < at) return true;
+    CopyPrefix(p + 8, words, length, p[5], body.OnlyPrefix());
     // RFC 5340 A.4.7: the optional fields in this order.
     if ((flags & EOSPF3ASExternalLSA::kBitF) != 0) {
-        if (!body.bytes.HasAt(at, 16)) return true;
+        if (size - at < 16) return true;
         ReadAddress(body, body.bytes, at, external.forwardingAddress);
         at += 16;
     }
     if ((flags & EOSPF3ASExternalLSA::kBitT) != 0) {
-        uint32_t tag = 0;
-        if (!body.bytes.PeekU32(at, tag)) return true;
-        external.routeTag = tag;
+        if (size - at < 4) return true;
+        external.routeTag = EmProto_Wire::Load32(p + at);
         at += 4;
     }
-    if (referenced != 0) {
-        uint32_t id = 0;
-        if (body.bytes.PeekU32(at, id)) external.referencedLinkStateId = id;
-    }
+    if (referenced != 0 && size - at >= 4) external.referencedLinkStateId = EmProto_Wire::Load32(p + at);
     return true;
 }
 
@@ -427,25 +448,33 @@ void StartIntraAreaPrefix(const Body& body)
 Made IntraAreaPrefix(const Body& body)
 {
     StartIntraAreaPrefix(body);
-    uint16_t count = 0;
-    if (!body.bytes.PeekU16(0, count)) return true;
-    ReadReferenced(body.bytes, 2, *body.record);
-    std::size_t at = 12;
-    for (uint16_t i = 0; i < count; ++i) {
-        uint8_t length = 0, options = 0;
-        uint16_t metric = 0;
-        if (!body.bytes.PeekU8(at, length) || !body.bytes.PeekU8(at + 1, options) ||
-            !body.bytes.PeekU16(at + 2, metric)) {
-            break;
-        }
-        EOSPF3LearnedPrefix& prefix = body.AddPrefix();
-        prefix.metric = metric;
-        at = ReadPrefix(body.bytes, at + 4, length, options, prefix);
-        if (at == 0) {
-            body.DropPrefix();
-            break;
-        }
+    const std::size_t size = body.Size();
+    if (size < 12) {
+        // A fixed part cut short: what of it there is.
+        if (size >= 2) ReadReferenced(body.bytes, 2, *body.record);
+        return true;
     }
+    const unsigned char* p = body.Data();
+    EOSPF3LearnedRecord& record = *body.record;
+    const uint16_t count = EmProto_Wire::Load16(p);
+    record.referencedLsType = p[3] & 0x0F;
+    record.intraAreaPrefix = {EmProto_Wire::Load32(p + 4), EmProto_Wire::Load32(p + 8)};
+    std::vector<EOSPF3LearnedPrefix>& prefixes = body.out->prefixes;
+    // Each prefix: its 4-byte head (length, options, metric) and its words,
+    // both within the LSA, or the walk ends.
+    std::size_t at = 12;
+    uint16_t taken = 0;
+    for (; taken < count; ++taken) {
+        if (size - at < 4) break;
+        const unsigned char* prefixHead = p + at;
+        const std::size_t words = PrefixWords(prefixHead[0]);
+        if (size - at - 4 < words * 4) break;
+        EOSPF3LearnedPrefix& prefix = prefixes.emplace_back();
+        prefix.metric = EmProto_Wire::Load16(prefixHead + 2);
+        CopyPrefix(prefixHead + 4, words, prefixHead[0], prefixHead[1], prefix);
+        at += 4 + words * 4;
+    }
+    record.count = taken;
     return true;
 }
 
@@ -490,7 +519,7 @@ Made RouterInformation(const Body& body)
                 sub.whole.PeekU32(kTlvHeader, first);
             }
         }
-        if (body.handler != nullptr) body.handler->AddSrgbRange(body.advertisingRouter, first, size);
+        if (body.srgb->handler != nullptr) body.srgb->handler->AddSrgbRange(body.advertisingRouter, first, size);
         return true;
     });
     return false;
@@ -517,7 +546,14 @@ void ReadAdjSid(const Body& body, const TlvView& sub, EOSPF3LearnedLink& link)
 
 Made ERouter(const Body& body)
 {
-    RouterHead(body);
+    // A fixed part cut short: the flags byte when there is one, no options.
+    unsigned char head[4] = {};
+    if (body.Size() >= 4) {
+        std::memcpy(head, body.Data(), 4);
+    } else if (body.Size() >= 1) {
+        head[0] = body.Data()[0];
+    }
+    RouterHead(body, head);
     EachTlv(body.bytes, 4, [&](const TlvView& tlv) {
         if (tlv.type != kTlvRouterLink) return true;
         const unsigned char* description = tlv.whole.At(kTlvHeader, kLinkDescription);
@@ -912,6 +948,11 @@ std::size_t EOSPF3LearnedLSAMessage::Decode(const uint8_t* payload, std::size_t 
     ReserveFor(links, lsas);
     ReserveFor(attachedRouters, lsas);
     ReserveFor(prefixes, lsas);
+    SrgbLookup srgb;
+    srgb.handler = handler;
+    Body body;
+    body.out = this;
+    body.srgb = &srgb;
     std::size_t at = kHeadLength;
     // The count is ospf6d's; the bytes bound the walk.
     for (uint16_t i = 0; i < count; ++i) {
@@ -929,12 +970,10 @@ std::size_t EOSPF3LearnedLSAMessage::Decode(const uint8_t* payload, std::size_t 
             record.linkStateId = EmProto_Wire::Load32(header + 4);
             record.advertisingRouter = EmProto_Wire::Load32(header + 8);
             record.sequenceNumber = EmProto_Wire::Load32(header + 12);
-            Body body;
             body.bytes = EWireReader(header + kLsaHeaderLength, lsaLength - kLsaHeaderLength);
             body.advertisingRouter = record.advertisingRouter;
-            body.handler = handler;
-            body.out = this;
             body.record = &record;
+            srgb.found = false;
             // A record that is none (router information, a malformed router
             // or network LSA) has added nothing to the lists.
             if (!row->decode(body)) records.pop_back();
