@@ -66,6 +66,17 @@ struct SrgbLookup {
     EOSPF3ProtocolHandler* handler = nullptr;
     EOSPF3ProtocolHandler::SrgbRanges ranges;
     bool found = false;
+
+    // The ranges of the LSA's advertising router, in registration order.
+    const EOSPF3ProtocolHandler::SrgbRanges& Of(uint32_t advertisingRouter)
+    {
+        if (!found) {
+            ranges.clear();
+            if (handler != nullptr) handler->FindSrgbRanges(advertisingRouter, ranges);
+            found = true;
+        }
+        return ranges;
+    }
 };
 
 // One LSA being decoded: its body, its record and what the translation of
@@ -80,15 +91,7 @@ struct Body {
     std::size_t Size() const { return bytes.Size(); }
     const unsigned char* Data() const { return bytes.Data(); }
     // The ranges of the advertising router, in registration order.
-    const EOSPF3ProtocolHandler::SrgbRanges& Ranges() const
-    {
-        if (!srgb->found) {
-            srgb->ranges.clear();
-            if (srgb->handler != nullptr) srgb->handler->FindSrgbRanges(advertisingRouter, srgb->ranges);
-            srgb->found = true;
-        }
-        return srgb->ranges;
-    }
+    const EOSPF3ProtocolHandler::SrgbRanges& Ranges() const { return srgb->Of(advertisingRouter); }
     // The index as a label of the router's concatenated ranges; the index
     // itself without ranges or beyond them.
     uint32_t Label(uint32_t index) const
@@ -165,7 +168,7 @@ constexpr std::size_t PrefixWords(uint8_t length) { return (std::min<std::size_t
 
 // The `words` words of an address prefix at `p`, which the caller found
 // within the LSA, the rest of the address zero; its length and options.
-void CopyPrefix(const unsigned char* p, std::size_t words, uint8_t length, uint8_t options, EOSPF3LearnedPrefix& out)
+[[gnu::always_inline]] inline void CopyPrefix(const unsigned char* p, std::size_t words, uint8_t length, uint8_t options, EOSPF3LearnedPrefix& out)
 {
     // Two halves, each one or two whole words or none: fixed-size copies,
     // no call, one store a half.
@@ -234,16 +237,19 @@ std::size_t ExtendedPrefix(const TlvView& tlv, EOSPF3LearnedPrefix& prefix, uint
 
 // 16 bytes at `at`, when they are there, as the address `index` names in
 // the message's addresses (kept there first if it names none).
-void ReadAddress(const Body& body, const EWireReader& in, std::size_t at, uint32_t& index)
+void KeepAddress(EOSPF3LearnedLSAMessage& message, const unsigned char* address, uint32_t& index)
 {
-    const unsigned char* address = in.At(at, 16);
-    if (address == nullptr) return;
-    std::vector<EOSPF3LearnedLSAMessage::Address16>& addresses = body.out->addresses;
+    std::vector<EOSPF3LearnedLSAMessage::Address16>& addresses = message.addresses;
     if (index == EOSPF3LearnedRecord::kNoAddress) {
         index = static_cast<uint32_t>(addresses.size());
         addresses.emplace_back();
     }
     std::memcpy(addresses[index].bytes, address, 16);
+}
+void ReadAddress(const Body& body, const EWireReader& in, std::size_t at, uint32_t& index)
+{
+    const unsigned char* address = in.At(at, 16);
+    if (address != nullptr) KeepAddress(*body.out, address, index);
 }
 
 // Whether the LSA makes a record.
@@ -253,7 +259,7 @@ using Made = bool;
 
 // A link description's 16 bytes, which the caller found within the LSA.
 constexpr std::size_t kLinkDescription = 16;
-void ReadLinkDescription(const unsigned char* p, EOSPF3LearnedLink& link)
+[[gnu::always_inline]] inline void ReadLinkDescription(const unsigned char* p, EOSPF3LearnedLink& link)
 {
     link.linkType = p[0];
     link.metric = EmProto_Wire::Load16(p + 2);
@@ -262,58 +268,293 @@ void ReadLinkDescription(const unsigned char* p, EOSPF3LearnedLink& link)
     link.neighborRouterId = EmProto_Wire::Load32(p + 12);
 }
 
-// The router's flags and options (the caller found the 4 bytes within the
-// LSA), and its SRGB kept with the record.
-void RouterHead(const Body& body, const unsigned char* p)
-{
-    EOSPF3LearnedRecord& record = *body.record;
-    record.flags = p[0];
-    record.router.options = EmProto_Wire::Load32(p) & EOSPF3LSABase::kMask24;
-    std::vector<EOSPF3LabelRange>& srgbs = body.out->srgbs;
-    record.router.srgbFirst = static_cast<uint32_t>(srgbs.size());
-    record.router.srgbCount = 0;
-    if (body.srgb->handler != nullptr) {
-        for (const auto& [first, size] : body.Ranges()) srgbs.push_back({first, size});
-        record.router.srgbCount = static_cast<uint32_t>(srgbs.size()) - record.router.srgbFirst;
+// --- lists appended to in place ---------------------------------------------------------
+//
+// An answer is mostly router, network, intra-area prefix and external LSAs.
+// Their decoders write a block's links, attached routers and prefixes into
+// entries made ahead at the lists' ends (at their defaults, as an appended
+// entry would be), through cursors the block's loop keeps in registers;
+// the lists are cut back to the cursors when the block ends and before any
+// other kind's decoder appends to them.
+
+template <class T>
+class AheadList {
+public:
+    explicit AheadList(std::vector<T>& list) : m_list(list) { Open(); }
+    ~AheadList() { Close(); }
+    AheadList(const AheadList&) = delete;
+    AheadList& operator=(const AheadList&) = delete;
+
+    // From the list's end, nothing made ahead yet.
+    void Open()
+    {
+        m_base = m_list.data();
+        m_at = m_end = m_base + m_list.size();
+        m_step = kFirstStep;
+        m_open = true;
     }
-    body.Starts(body.out->links);
+    // The list ends at the cursor.
+    void Close()
+    {
+        if (!m_open) return;
+        m_list.resize(Index());
+        m_open = false;
+    }
+    // The index of the next entry.
+    uint32_t Index() const { return static_cast<uint32_t>(m_at - m_base); }
+    // `n` entries from the next one, at their defaults.
+    T* Take(std::size_t n)
+    {
+        if (static_cast<std::size_t>(m_end - m_at) < n) {
+            // The cursors stay in registers: the list is grown by a call
+            // that is handed none of them.
+            const std::size_t used = Index();
+            m_base = MakeRoom(m_list, used + std::max(n, m_step));
+            m_step = std::min(2 * m_step, kMostStep);
+            m_at = m_base + used;
+            m_end = m_base + m_list.size();
+        }
+        T* taken = m_at;
+        m_at += n;
+        return taken;
+    }
+    // The entry last taken is given back, at its default again.
+    void GiveBack()
+    {
+        --m_at;
+        *m_at = T{};
+    }
+
+private:
+    // Steps grow from a few entries (a list opened again after another
+    // kind's LSA makes few ahead) to runs that seldom call here.
+    static constexpr std::size_t kFirstStep = 4;
+    static constexpr std::size_t kMostStep = 1024;
+
+    // The list made `wanted` entries long (it is shorter), the new ones at
+    // their defaults; its entries.
+    [[gnu::noinline]] static T* MakeRoom(std::vector<T>& list, std::size_t wanted)
+    {
+        // Copied from entries at their defaults, a run at a time: one block
+        // copy (a value made anew for each entry costs a call each, and a
+        // fill from one entry reads it back through a store a copy).
+        static const std::array<T, 64> kDefaults{};
+        while (list.size() < wanted) {
+            const std::size_t run = std::min(wanted - list.size(), kDefaults.size());
+            list.insert(list.end(), kDefaults.begin(), kDefaults.begin() + static_cast<std::ptrdiff_t>(run));
+        }
+        return list.data();
+    }
+
+    std::vector<T>& m_list;
+    T* m_base = nullptr;
+    T* m_at = nullptr;
+    T* m_end = nullptr;
+    std::size_t m_step = kFirstStep;
+    bool m_open = false;
+};
+
+// The lists a block's router, network, intra-area prefix and external
+// LSAs append to in place.
+struct InPlace {
+    explicit InPlace(EOSPF3LearnedLSAMessage& owner)
+        : message(owner), links(owner.links), routers(owner.attachedRouters), prefixes(owner.prefixes)
+    {
+    }
+    void Open()
+    {
+        links.Open();
+        routers.Open();
+        prefixes.Open();
+    }
+    void Close()
+    {
+        links.Close();
+        routers.Close();
+        prefixes.Close();
+    }
+
+    EOSPF3LearnedLSAMessage& message;
+    AheadList<EOSPF3LearnedLink> links;
+    AheadList<uint32_t> routers;
+    AheadList<EOSPF3LearnedPrefix> prefixes;
+};
+
+// One LSA's body, which the header's length bounds, and its record.
+struct LsaBody {
+    const unsigned char* p;
+    std::size_t size;
+    EOSPF3LearnedRecord& record;
+    SrgbLookup& srgb;
+};
+
+// The router's SRGB kept with the record, when there is a registry.
+[[gnu::noinline]] void KeepSrgb(EOSPF3LearnedLSAMessage& message, SrgbLookup& srgb, EOSPF3LearnedRecord& record)
+{
+    std::vector<EOSPF3LabelRange>& srgbs = message.srgbs;
+    for (const auto& [first, size] : srgb.Of(record.advertisingRouter)) srgbs.push_back({first, size});
+    record.router.srgbCount = static_cast<uint32_t>(srgbs.size()) - record.router.srgbFirst;
 }
 
-Made Router(const Body& body)
+// The router's flags and options from the 4 bytes at `p`, and its SRGB.
+inline void RouterHead(EOSPF3LearnedLSAMessage& message, SrgbLookup& srgb, EOSPF3LearnedRecord& record,
+                       const unsigned char* p)
+{
+    record.flags = p[0];
+    record.router.options = EmProto_Wire::Load32(p) & EOSPF3LSABase::kMask24;
+    record.router.srgbFirst = static_cast<uint32_t>(message.srgbs.size());
+    record.router.srgbCount = 0;
+    if (srgb.handler != nullptr) KeepSrgb(message, srgb, record);
+}
+
+[[gnu::always_inline]] inline Made RouterInPlace(InPlace& lists, const LsaBody& body)
 {
     // The fixed 4 bytes and whole 16-byte links, or nothing.
-    const std::size_t size = body.Size();
-    if (size < 4 || (size - 4) % kLinkDescription != 0) return false;
-    const unsigned char* p = body.Data();
-    RouterHead(body, p);
-    const std::size_t count = (size - 4) / kLinkDescription;
-    std::vector<EOSPF3LearnedLink>& links = body.out->links;
-    p += 4;
-    for (std::size_t i = 0; i < count; ++i, p += kLinkDescription) ReadLinkDescription(p, links.emplace_back());
-    body.record->count = static_cast<uint16_t>(count);
+    if (body.size < 4 || (body.size - 4) % kLinkDescription != 0) return false;
+    EOSPF3LearnedRecord& record = body.record;
+    RouterHead(lists.message, body.srgb, record, body.p);
+    const std::size_t count = (body.size - 4) / kLinkDescription;
+    record.first = lists.links.Index();
+    record.count = static_cast<uint16_t>(count);
+    EOSPF3LearnedLink* link = lists.links.Take(count);
+    const unsigned char* p = body.p + 4;
+    for (std::size_t i = 0; i < count; ++i, p += kLinkDescription) ReadLinkDescription(p, link[i]);
     return true;
 }
 
 // The options word, then the attached routers from `from` to the end.
-Made AttachedRouters(const Body& body, std::size_t from)
+[[gnu::always_inline]] inline Made AttachedRoutersInPlace(InPlace& lists, const LsaBody& body, std::size_t from)
 {
-    const std::size_t size = body.Size();
-    const unsigned char* p = body.Data();
-    EOSPF3LearnedRecord& record = *body.record;
-    record.network.options = size >= 4 ? EmProto_Wire::Load32(p) & EOSPF3LSABase::kMask24 : 0;
-    std::vector<uint32_t>& routers = body.out->attachedRouters;
-    record.first = static_cast<uint32_t>(routers.size());
-    const std::size_t count = size > from ? (size - from) / 4 : 0;
-    p += from;
-    for (std::size_t i = 0; i < count; ++i, p += 4) routers.push_back(EmProto_Wire::Load32(p));
+    EOSPF3LearnedRecord& record = body.record;
+    record.network.options = body.size >= 4 ? EmProto_Wire::Load32(body.p) & EOSPF3LSABase::kMask24 : 0;
+    const std::size_t count = body.size > from ? (body.size - from) / 4 : 0;
+    record.first = lists.routers.Index();
     record.count = static_cast<uint16_t>(count);
+    uint32_t* router = lists.routers.Take(count);
+    const unsigned char* p = body.p + from;
+    for (std::size_t i = 0; i < count; ++i, p += 4) router[i] = EmProto_Wire::Load32(p);
     return true;
 }
 
-Made Network(const Body& body)
+[[gnu::always_inline]] inline Made NetworkInPlace(InPlace& lists, const LsaBody& body)
 {
-    if (body.Size() % 4 != 0) return false;
-    return AttachedRouters(body, 4);
+    if (body.size % 4 != 0) return false;
+    return AttachedRoutersInPlace(lists, body, 4);
+}
+
+uint16_t ReferencedKind(uint16_t lsType)
+{
+    return lsType == kLsRouter ? 1 : lsType == kLsNetwork ? 2 : 0;
+}
+
+// The E, F and T bits (RFC 5340 A.4.7).
+constexpr uint32_t kExternalBits = EOSPF3ASExternalLSA::kBitE | EOSPF3ASExternalLSA::kBitF | EOSPF3ASExternalLSA::kBitT;
+
+// The AS-external body, which the NSSA LSA shares (its table shows no
+// referenced LS type). Its one prefix is there at its default until read.
+[[gnu::always_inline]] inline Made ExternalInPlace(InPlace& lists, const LsaBody& body)
+{
+    EOSPF3LearnedRecord& record = body.record;
+    EOSPF3LearnedRecord::External& external = record.external;
+    record.first = lists.prefixes.Index();
+    record.count = 1;
+    EOSPF3LearnedPrefix& prefix = *lists.prefixes.Take(1);
+    external = {0, 0, 0, EOSPF3LearnedRecord::kNoAddress};
+    const std::size_t size = body.size;
+    if (size < 8) return true;
+    const unsigned char* p = body.p;
+    const uint8_t flags = p[0];
+    const uint8_t length = p[4];
+    const uint16_t referenced = EmProto_Wire::Load16(p + 6);
+    record.flags = flags & kExternalBits;
+    external.metric = EmProto_Wire::Load32(p) & EOSPF3LSABase::kMask24;
+    record.referencedLsType = static_cast<uint8_t>(ReferencedKind(referenced));
+    const std::size_t words = PrefixWords(length);
+    std::size_t at = 8 + words * 4;
+    if (size < at) return true;
+    CopyPrefix(p + 8, words, length, p[5], prefix);
+    // RFC 5340 A.4.7: the optional fields in this order.
+    if ((flags & EOSPF3ASExternalLSA::kBitF) != 0) {
+        if (size - at < 16) return true;
+        KeepAddress(lists.message, p + at, external.forwardingAddress);
+        at += 16;
+    }
+    if ((flags & EOSPF3ASExternalLSA::kBitT) != 0) {
+        if (size - at < 4) return true;
+        external.routeTag = EmProto_Wire::Load32(p + at);
+        at += 4;
+    }
+    if (referenced != 0 && size - at >= 4) external.referencedLinkStateId = EmProto_Wire::Load32(p + at);
+    return true;
+}
+
+// The referenced LSA of an intra-area prefix LSA at 2 (the low 4 bits of
+// its LS type), when they are there.
+uint16_t ReferencedLowBits(const EWireReader& in, std::size_t at)
+{
+    uint8_t second = 0;
+    in.PeekU8(at + 1, second);
+    return second & 0x0F;
+}
+
+void ReadReferenced(const EWireReader& in, std::size_t at, EOSPF3LearnedRecord& record)
+{
+    uint32_t id = 0, router = 0;
+    record.referencedLsType = ReferencedLowBits(in, at);
+    in.PeekU32(at + 2, id);
+    in.PeekU32(at + 6, router);
+    record.intraAreaPrefix = {id, router};
+}
+
+[[gnu::always_inline]] inline Made IntraAreaPrefixInPlace(InPlace& lists, const LsaBody& body)
+{
+    EOSPF3LearnedRecord& record = body.record;
+    // At its defaults, a router referenced.
+    record.referencedLsType = 1;
+    record.intraAreaPrefix = {0, 0};
+    record.first = lists.prefixes.Index();
+    record.count = 0;
+    const std::size_t size = body.size;
+    if (size < 12) {
+        // A fixed part cut short: what of it there is.
+        if (size >= 2) ReadReferenced(EWireReader(body.p, size), 2, record);
+        return true;
+    }
+    const unsigned char* p = body.p;
+    const uint16_t count = EmProto_Wire::Load16(p);
+    record.referencedLsType = p[3] & 0x0F;
+    record.intraAreaPrefix = {EmProto_Wire::Load32(p + 4), EmProto_Wire::Load32(p + 8)};
+    // Each prefix: its 4-byte head (length, options, metric) and its words,
+    // both within the LSA, or the walk ends.
+    std::size_t at = 12;
+    uint16_t taken = 0;
+    for (; taken < count; ++taken) {
+        if (size - at < 4) break;
+        const unsigned char* head = p + at;
+        const std::size_t words = PrefixWords(head[0]);
+        if (size - at - 4 < words * 4) break;
+        EOSPF3LearnedPrefix& prefix = *lists.prefixes.Take(1);
+        prefix.metric = EmProto_Wire::Load16(head + 2);
+        CopyPrefix(head + 4, words, head[0], head[1], prefix);
+        at += 4 + words * 4;
+    }
+    record.count = taken;
+    return true;
+}
+
+// The same decoders as rows of their own.
+template <Made (*InPlaceDecode)(InPlace&, const LsaBody&)>
+Made OnItsOwn(const Body& body)
+{
+    InPlace lists(*body.out);
+    return InPlaceDecode(lists, LsaBody{body.Data(), body.Size(), *body.record, *body.srgb});
+}
+
+Made ENetwork(const Body& body)
+{
+    InPlace lists(*body.out);
+    // The Attached-Routers TLV's header at 4 (RFC 8362 3.9), its ids from 8.
+    return AttachedRoutersInPlace(lists, LsaBody{body.Data(), body.Size(), *body.record, *body.srgb}, 8);
 }
 
 // A record of one prefix, at its default until read.
@@ -342,54 +583,12 @@ Made InterAreaRouter(const Body& body)
     return true;
 }
 
-uint16_t ReferencedKind(uint16_t lsType)
-{
-    return lsType == kLsRouter ? 1 : lsType == kLsNetwork ? 2 : 0;
-}
-
-// The E, F and T bits (RFC 5340 A.4.7).
-constexpr uint32_t kExternalBits = EOSPF3ASExternalLSA::kBitE | EOSPF3ASExternalLSA::kBitF | EOSPF3ASExternalLSA::kBitT;
-
 // An external record's fields at their defaults.
 EOSPF3LearnedRecord::External& StartExternal(const Body& body)
 {
     OnePrefix(body);
     body.record->external = {0, 0, 0, EOSPF3LearnedRecord::kNoAddress};
     return body.record->external;
-}
-
-// The AS-external body, which the NSSA LSA shares (its table shows no
-// referenced LS type).
-Made External5340(const Body& body)
-{
-    EOSPF3LearnedRecord::External& external = StartExternal(body);
-    const std::size_t size = body.Size();
-    if (size < 8) return true;
-    const unsigned char* p = body.Data();
-    EOSPF3LearnedRecord& record = *body.record;
-    const uint8_t flags = p[0];
-    const uint8_t length = p[4];
-    const uint16_t referenced = EmProto_Wire::Load16(p + 6);
-    record.flags = flags & kExternalBits;
-    external.metric = EmProto_Wire::Load32(p) & EOSPF3LSABase::kMask24;
-    record.referencedLsType = static_cast<uint8_t>(ReferencedKind(referenced));
-    const std::size_t words = PrefixWords(length);
-    std::size_t at = 8 + words * 4;
-    if (size < at) return true;
-    CopyPrefix(p + 8, words, length, p[5], body.OnlyPrefix());
-    // RFC 5340 A.4.7: the optional fields in this order.
-    if ((flags & EOSPF3ASExternalLSA::kBitF) != 0) {
-        if (size - at < 16) return true;
-        ReadAddress(body, body.bytes, at, external.forwardingAddress);
-        at += 16;
-    }
-    if ((flags & EOSPF3ASExternalLSA::kBitT) != 0) {
-        if (size - at < 4) return true;
-        external.routeTag = EmProto_Wire::Load32(p + at);
-        at += 4;
-    }
-    if (referenced != 0 && size - at >= 4) external.referencedLinkStateId = EmProto_Wire::Load32(p + at);
-    return true;
 }
 
 // A link record's priority and options, its link-local address none yet.
@@ -421,61 +620,12 @@ Made Link(const Body& body)
     return true;
 }
 
-uint16_t ReferencedLowBits(const EWireReader& in, std::size_t at)
-{
-    uint8_t second = 0;
-    in.PeekU8(at + 1, second);
-    return second & 0x0F;
-}
-
-void ReadReferenced(const EWireReader& in, std::size_t at, EOSPF3LearnedRecord& record)
-{
-    uint32_t id = 0, router = 0;
-    record.referencedLsType = ReferencedLowBits(in, at);
-    in.PeekU32(at + 2, id);
-    in.PeekU32(at + 6, router);
-    record.intraAreaPrefix = {id, router};
-}
-
 // An intra-area prefix record at its defaults (a router referenced).
 void StartIntraAreaPrefix(const Body& body)
 {
     body.record->referencedLsType = 1;
     body.record->intraAreaPrefix = {0, 0};
     body.Starts(body.out->prefixes);
-}
-
-Made IntraAreaPrefix(const Body& body)
-{
-    StartIntraAreaPrefix(body);
-    const std::size_t size = body.Size();
-    if (size < 12) {
-        // A fixed part cut short: what of it there is.
-        if (size >= 2) ReadReferenced(body.bytes, 2, *body.record);
-        return true;
-    }
-    const unsigned char* p = body.Data();
-    EOSPF3LearnedRecord& record = *body.record;
-    const uint16_t count = EmProto_Wire::Load16(p);
-    record.referencedLsType = p[3] & 0x0F;
-    record.intraAreaPrefix = {EmProto_Wire::Load32(p + 4), EmProto_Wire::Load32(p + 8)};
-    std::vector<EOSPF3LearnedPrefix>& prefixes = body.out->prefixes;
-    // Each prefix: its 4-byte head (length, options, metric) and its words,
-    // both within the LSA, or the walk ends.
-    std::size_t at = 12;
-    uint16_t taken = 0;
-    for (; taken < count; ++taken) {
-        if (size - at < 4) break;
-        const unsigned char* prefixHead = p + at;
-        const std::size_t words = PrefixWords(prefixHead[0]);
-        if (size - at - 4 < words * 4) break;
-        EOSPF3LearnedPrefix& prefix = prefixes.emplace_back();
-        prefix.metric = EmProto_Wire::Load16(prefixHead + 2);
-        CopyPrefix(prefixHead + 4, words, prefixHead[0], prefixHead[1], prefix);
-        at += 4 + words * 4;
-    }
-    record.count = taken;
-    return true;
 }
 
 // --- RFC 5187 and RFC 7770 ---------------------------------------------------------------
@@ -553,7 +703,8 @@ Made ERouter(const Body& body)
     } else if (body.Size() >= 1) {
         head[0] = body.Data()[0];
     }
-    RouterHead(body, head);
+    RouterHead(*body.out, *body.srgb, *body.record, head);
+    body.Starts(body.out->links);
     EachTlv(body.bytes, 4, [&](const TlvView& tlv) {
         if (tlv.type != kTlvRouterLink) return true;
         const unsigned char* description = tlv.whole.At(kTlvHeader, kLinkDescription);
@@ -572,7 +723,6 @@ Made ERouter(const Body& body)
 }
 
 // The Attached-Routers TLV's header at 4 (RFC 8362 3.9), its ids from 8.
-Made ENetwork(const Body& body) { return AttachedRouters(body, 8); }
 
 Made EInterAreaPrefix(const Body& body)
 {
@@ -667,20 +817,24 @@ Made EIntraAreaPrefix(const Body& body)
     return true;
 }
 
+// The kinds the block's loop decodes in place.
+enum class InPlaceKind : uint8_t { kNone, kRouter, kNetwork, kExternal, kIntraAreaPrefix };
+
 struct LsaRow {
     uint16_t lsType;
     uint32_t kind;
     Made (*decode)(const Body& body);
+    InPlaceKind inPlace = InPlaceKind::kNone;
 };
 constexpr LsaRow kLsaRows[] = {
-    {kLsRouter, EOSPF3LSABase::kRouter, Router},
-    {kLsNetwork, EOSPF3LSABase::kNetwork, Network},
+    {kLsRouter, EOSPF3LSABase::kRouter, OnItsOwn<RouterInPlace>, InPlaceKind::kRouter},
+    {kLsNetwork, EOSPF3LSABase::kNetwork, OnItsOwn<NetworkInPlace>, InPlaceKind::kNetwork},
     {kLsInterAreaPrefix, EOSPF3LSABase::kInterAreaPrefix, InterAreaPrefix},
     {kLsInterAreaRouter, EOSPF3LSABase::kInterAreaRouter, InterAreaRouter},
-    {kLsAsExternal, EOSPF3LSABase::kASExternal, External5340},
-    {kLsNssa, EOSPF3LSABase::kNssa, External5340},
+    {kLsAsExternal, EOSPF3LSABase::kASExternal, OnItsOwn<ExternalInPlace>, InPlaceKind::kExternal},
+    {kLsNssa, EOSPF3LSABase::kNssa, OnItsOwn<ExternalInPlace>, InPlaceKind::kExternal},
     {kLsLink, EOSPF3LSABase::kLink, Link},
-    {kLsIntraAreaPrefix, EOSPF3LSABase::kIntraAreaPrefix, IntraAreaPrefix},
+    {kLsIntraAreaPrefix, EOSPF3LSABase::kIntraAreaPrefix, OnItsOwn<IntraAreaPrefixInPlace>, InPlaceKind::kIntraAreaPrefix},
     {kLsGrace, EOSPF3LSABase::kGrace, Grace},
     {kLsRouterInformation, EOSPF3LSABase::kRouterInformation, RouterInformation},
     {kLsERouter, EOSPF3LSABase::kRouter, ERouter},
@@ -950,9 +1104,8 @@ std::size_t EOSPF3LearnedLSAMessage::Decode(const uint8_t* payload, std::size_t 
     ReserveFor(prefixes, lsas);
     SrgbLookup srgb;
     srgb.handler = handler;
-    Body body;
-    body.out = this;
-    body.srgb = &srgb;
+    AheadList<EOSPF3LearnedRecord> made(records);
+    InPlace lists(*this);
     std::size_t at = kHeadLength;
     // The count is ospf6d's; the bytes bound the walk.
     for (uint16_t i = 0; i < count; ++i) {
@@ -960,25 +1113,42 @@ std::size_t EOSPF3LearnedLSAMessage::Decode(const uint8_t* payload, std::size_t 
         if (header == nullptr) break;
         const uint16_t lsaLength = EmProto_Wire::Load16(header + 18);
         if (lsaLength < kLsaHeaderLength || !in.HasAt(at, lsaLength)) break;
-        const LsaRow* row = RowOf(EmProto_Wire::Load16(header + 2));
-        if (row != nullptr) {
-            // Written in place, once: the records are most of what an
-            // answer's decoding writes.
-            EOSPF3LearnedRecord& record = records.emplace_back();
-            record.kind = static_cast<uint8_t>(row->kind);
-            record.age = EmProto_Wire::Load16(header);
-            record.linkStateId = EmProto_Wire::Load32(header + 4);
-            record.advertisingRouter = EmProto_Wire::Load32(header + 8);
-            record.sequenceNumber = EmProto_Wire::Load32(header + 12);
-            body.bytes = EWireReader(header + kLsaHeaderLength, lsaLength - kLsaHeaderLength);
-            body.advertisingRouter = record.advertisingRouter;
-            body.record = &record;
-            srgb.found = false;
-            // A record that is none (router information, a malformed router
-            // or network LSA) has added nothing to the lists.
-            if (!row->decode(body)) records.pop_back();
-        }
         at += lsaLength;
+        const LsaRow* row = RowOf(EmProto_Wire::Load16(header + 2));
+        if (row == nullptr) continue;
+        // Written in place, once: the records are most of what an answer's
+        // decoding writes.
+        EOSPF3LearnedRecord& record = *made.Take(1);
+        record.kind = static_cast<uint8_t>(row->kind);
+        record.age = EmProto_Wire::Load16(header);
+        record.linkStateId = EmProto_Wire::Load32(header + 4);
+        record.advertisingRouter = EmProto_Wire::Load32(header + 8);
+        record.sequenceNumber = EmProto_Wire::Load32(header + 12);
+        srgb.found = false;
+        const LsaBody body{header + kLsaHeaderLength, std::size_t{lsaLength} - kLsaHeaderLength, record, srgb};
+        bool kept = true;
+        switch (row->inPlace) {
+        case InPlaceKind::kRouter: kept = RouterInPlace(lists, body); break;
+        case InPlaceKind::kNetwork: kept = NetworkInPlace(lists, body); break;
+        case InPlaceKind::kExternal: kept = ExternalInPlace(lists, body); break;
+        case InPlaceKind::kIntraAreaPrefix: kept = IntraAreaPrefixInPlace(lists, body); break;
+        case InPlaceKind::kNone: {
+            // The other kinds append to the lists' ends.
+            lists.Close();
+            Body other;
+            other.bytes = EWireReader(body.p, body.size);
+            other.advertisingRouter = record.advertisingRouter;
+            other.out = this;
+            other.record = &record;
+            other.srgb = &srgb;
+            kept = row->decode(other);
+            lists.Open();
+            break;
+        }
+        }
+        // A record that is none (router information, a malformed router or
+        // network LSA) has added nothing to the lists.
+        if (!kept) made.GiveBack();
     }
     return at;
 }
