@@ -303,7 +303,7 @@ public:
     // The index of the next entry.
     uint32_t Index() const { return static_cast<uint32_t>(m_at - m_base); }
     // `n` entries from the next one, at their defaults.
-    T* Take(std::size_t n)
+    [[gnu::always_inline]] T* Take(std::size_t n)
     {
         if (static_cast<std::size_t>(m_end - m_at) < n) {
             // The cursors stay in registers: the list is grown by a call
@@ -329,7 +329,7 @@ private:
     // Steps grow from a few entries (a list opened again after another
     // kind's LSA makes few ahead) to runs that seldom call here.
     static constexpr std::size_t kFirstStep = 4;
-    static constexpr std::size_t kMostStep = 1024;
+    static constexpr std::size_t kMostStep = 128;
 
     // The list made `wanted` entries long (it is shorter), the new ones at
     // their defaults; its entries.
@@ -848,26 +848,27 @@ constexpr LsaRow kLsaRows[] = {
 };
 
 // The rows by the low byte of their LS type, which tells every row apart
-// (checked below): one load and one compare an LSA.
-constexpr std::size_t kNoRow = std::size(kLsaRows);
-constexpr std::array<uint8_t, 256> RowsByLowByte()
+// (checked below): one load and one compare an LSA tell its row, its kind
+// and how the block's loop decodes it.
+struct RowByLowByte {
+    uint32_t lsType = UINT32_MAX;  // none: no LS type is this
+    uint8_t kind = 0;
+    InPlaceKind inPlace = InPlaceKind::kNone;
+    uint8_t row = 0;
+};
+static_assert(sizeof(RowByLowByte) == 8);
+constexpr std::array<RowByLowByte, 256> RowsByLowByte()
 {
-    std::array<uint8_t, 256> rows{};
-    rows.fill(static_cast<uint8_t>(kNoRow));
+    std::array<RowByLowByte, 256> rows{};
     for (std::size_t i = 0; i < std::size(kLsaRows); ++i) {
-        if (rows[kLsaRows[i].lsType & 0xFF] != kNoRow) throw "two rows of one low byte";
-        rows[kLsaRows[i].lsType & 0xFF] = static_cast<uint8_t>(i);
+        RowByLowByte& entry = rows[kLsaRows[i].lsType & 0xFF];
+        if (entry.lsType != UINT32_MAX) throw "two rows of one low byte";
+        entry = {kLsaRows[i].lsType, static_cast<uint8_t>(kLsaRows[i].kind), kLsaRows[i].inPlace,
+                 static_cast<uint8_t>(i)};
     }
     return rows;
 }
-constexpr std::array<uint8_t, 256> kRowByLowByte = RowsByLowByte();
-
-// The row of an LS type; null for a type of no row.
-const LsaRow* RowOf(uint16_t lsType)
-{
-    const std::size_t row = kRowByLowByte[lsType & 0xFF];
-    return row != kNoRow && kLsaRows[row].lsType == lsType ? &kLsaRows[row] : nullptr;
-}
+constexpr std::array<RowByLowByte, 256> kRowByLowByte = RowsByLowByte();
 
 // --- the records as objects of the LSA classes -----------------------------------------
 
@@ -1114,12 +1115,13 @@ std::size_t EOSPF3LearnedLSAMessage::Decode(const uint8_t* payload, std::size_t 
         const uint16_t lsaLength = EmProto_Wire::Load16(header + 18);
         if (lsaLength < kLsaHeaderLength || !in.HasAt(at, lsaLength)) break;
         at += lsaLength;
-        const LsaRow* row = RowOf(EmProto_Wire::Load16(header + 2));
-        if (row == nullptr) continue;
+        const uint16_t lsType = EmProto_Wire::Load16(header + 2);
+        const RowByLowByte row = kRowByLowByte[lsType & 0xFF];
+        if (row.lsType != lsType) continue;
         // Written in place, once: the records are most of what an answer's
         // decoding writes.
         EOSPF3LearnedRecord& record = *made.Take(1);
-        record.kind = static_cast<uint8_t>(row->kind);
+        record.kind = row.kind;
         record.age = EmProto_Wire::Load16(header);
         record.linkStateId = EmProto_Wire::Load32(header + 4);
         record.advertisingRouter = EmProto_Wire::Load32(header + 8);
@@ -1127,7 +1129,7 @@ std::size_t EOSPF3LearnedLSAMessage::Decode(const uint8_t* payload, std::size_t 
         srgb.found = false;
         const LsaBody body{header + kLsaHeaderLength, std::size_t{lsaLength} - kLsaHeaderLength, record, srgb};
         bool kept = true;
-        switch (row->inPlace) {
+        switch (row.inPlace) {
         case InPlaceKind::kRouter: kept = RouterInPlace(lists, body); break;
         case InPlaceKind::kNetwork: kept = NetworkInPlace(lists, body); break;
         case InPlaceKind::kExternal: kept = ExternalInPlace(lists, body); break;
@@ -1141,7 +1143,7 @@ std::size_t EOSPF3LearnedLSAMessage::Decode(const uint8_t* payload, std::size_t 
             other.out = this;
             other.record = &record;
             other.srgb = &srgb;
-            kept = row->decode(other);
+            kept = kLsaRows[row.row].decode(other);
             lists.Open();
             break;
         }
