@@ -318,6 +318,8 @@ public:
         m_at += n;
         return taken;
     }
+    // The last `n` entries taken, which were not written, given back.
+    void Untake(std::size_t n) { m_at -= n; }
     // The entry last taken is given back, at its default again.
     void GiveBack()
     {
@@ -525,20 +527,26 @@ void ReadReferenced(const EWireReader& in, std::size_t at, EOSPF3LearnedRecord& 
     record.referencedLsType = p[3] & 0x0F;
     record.intraAreaPrefix = {EmProto_Wire::Load32(p + 4), EmProto_Wire::Load32(p + 8)};
     // Each prefix: its 4-byte head (length, options, metric) and its words,
-    // both within the LSA, or the walk ends.
-    std::size_t at = 12;
-    uint16_t taken = 0;
-    for (; taken < count; ++taken) {
-        if (size - at < 4) break;
-        const unsigned char* head = p + at;
+    // both within the LSA, or the walk ends. A prefix takes 4 bytes at
+    // least: entries for as many as the count names and the LSA holds,
+    // those not read handed back untouched.
+    const std::size_t most = std::min<std::size_t>(count, (size - 12) / 4);
+    EOSPF3LearnedPrefix* const prefixes = lists.prefixes.Take(most);
+    const unsigned char* head = p + 12;
+    const unsigned char* const end = p + size;
+    std::size_t taken = 0;
+    for (; taken < most; ++taken) {
+        const std::size_t left = static_cast<std::size_t>(end - head);
+        if (left < 4) break;
         const std::size_t words = PrefixWords(head[0]);
-        if (size - at - 4 < words * 4) break;
-        EOSPF3LearnedPrefix& prefix = *lists.prefixes.Take(1);
+        if (left - 4 < words * 4) break;
+        EOSPF3LearnedPrefix& prefix = prefixes[taken];
         prefix.metric = EmProto_Wire::Load16(head + 2);
         CopyPrefix(head + 4, words, head[0], head[1], prefix);
-        at += 4 + words * 4;
+        head += 4 + words * 4;
     }
-    record.count = taken;
+    lists.prefixes.Untake(most - taken);
+    record.count = static_cast<uint16_t>(taken);
     return true;
 }
 
