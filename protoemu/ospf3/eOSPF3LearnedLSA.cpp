@@ -329,7 +329,8 @@ public:
 
 private:
     // Steps grow from a few entries (a list opened again after another
-    // kind's LSA makes few ahead) to runs that seldom call here.
+    // kind's LSA makes few ahead) to runs of a few kilobytes, still in the
+    // first-level cache when the decoders write them.
     static constexpr std::size_t kFirstStep = 4;
     static constexpr std::size_t kMostStep = 128;
 
