@@ -1116,27 +1116,34 @@ std::size_t EOSPF3LearnedLSAMessage::Decode(const uint8_t* payload, std::size_t 
     srgb.handler = handler;
     AheadList<EOSPF3LearnedRecord> made(records);
     InPlace lists(*this);
-    std::size_t at = kHeadLength;
     // The count is ospf6d's; the bytes bound the walk.
-    for (uint16_t i = 0; i < count; ++i) {
-        const unsigned char* header = in.At(at, kLsaHeaderLength);
-        if (header == nullptr) break;
+    const unsigned char* header = payload + kHeadLength;
+    const unsigned char* const end = payload + length;
+    for (uint32_t left = count; left != 0; --left) {
+        if (static_cast<std::size_t>(end - header) < kLsaHeaderLength) break;
         const uint16_t lsaLength = EmProto_Wire::Load16(header + 18);
-        if (lsaLength < kLsaHeaderLength || !in.HasAt(at, lsaLength)) break;
-        at += lsaLength;
-        const uint16_t lsType = EmProto_Wire::Load16(header + 2);
+        if (lsaLength < kLsaHeaderLength || lsaLength > static_cast<std::size_t>(end - header)) break;
+        const unsigned char* const lsa = header;
+        header += lsaLength;
+        const uint16_t lsType = EmProto_Wire::Load16(lsa + 2);
         const RowByLowByte row = kRowByLowByte[lsType & 0xFF];
         if (row.lsType != lsType) continue;
         // Written in place, once: the records are most of what an answer's
         // decoding writes.
         EOSPF3LearnedRecord& record = *made.Take(1);
+        // Read before the record's bytes are stored, which might otherwise
+        // be the LSA's.
+        const uint16_t age = EmProto_Wire::Load16(lsa);
+        const uint32_t linkStateId = EmProto_Wire::Load32(lsa + 4);
+        const uint32_t advertisingRouter = EmProto_Wire::Load32(lsa + 8);
+        const uint32_t sequenceNumber = EmProto_Wire::Load32(lsa + 12);
+        record.linkStateId = linkStateId;
+        record.advertisingRouter = advertisingRouter;
+        record.sequenceNumber = sequenceNumber;
+        record.age = age;
         record.kind = row.kind;
-        record.age = EmProto_Wire::Load16(header);
-        record.linkStateId = EmProto_Wire::Load32(header + 4);
-        record.advertisingRouter = EmProto_Wire::Load32(header + 8);
-        record.sequenceNumber = EmProto_Wire::Load32(header + 12);
         srgb.found = false;
-        const LsaBody body{header + kLsaHeaderLength, std::size_t{lsaLength} - kLsaHeaderLength, record, srgb};
+        const LsaBody body{lsa + kLsaHeaderLength, std::size_t{lsaLength} - kLsaHeaderLength, record, srgb};
         bool kept = true;
         switch (row.inPlace) {
         case InPlaceKind::kRouter: kept = RouterInPlace(lists, body); break;
@@ -1161,5 +1168,5 @@ std::size_t EOSPF3LearnedLSAMessage::Decode(const uint8_t* payload, std::size_t 
         // network LSA) has added nothing to the lists.
         if (!kept) made.GiveBack();
     }
-    return at;
+    return static_cast<std::size_t>(header - payload);
 }
