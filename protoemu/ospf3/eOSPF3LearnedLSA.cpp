@@ -167,26 +167,43 @@ uint32_t Low24(const EWireReader& in, std::size_t at)
 constexpr std::size_t PrefixWords(uint8_t length) { return (std::min<std::size_t>(length, 128) + 31) / 32; }
 
 // The `words` words of an address prefix at `p`, which the caller found
+// within the LSA, the rest of the address zero, as two halves: each one or
+// two whole words or none, fixed-size copies with no call.
+struct AddressHalves {
+    uint64_t low = 0;
+    uint64_t high = 0;
+};
+[[gnu::always_inline]] inline AddressHalves PrefixAddress(const unsigned char* p, std::size_t words)
+{
+    AddressHalves address;
+    if (words >= 2) {
+        std::memcpy(&address.low, p, 8);
+    } else if (words == 1) {
+        std::memcpy(&address.low, p, 4);
+    }
+    if (words == 4) {
+        std::memcpy(&address.high, p + 8, 8);
+    } else if (words == 3) {
+        std::memcpy(&address.high, p + 8, 4);
+    }
+    return address;
+}
+
+// A prefix's address (one store a half), length and options.
+[[gnu::always_inline]] inline void StorePrefix(const AddressHalves& address, uint8_t length, uint8_t options,
+                                               EOSPF3LearnedPrefix& out)
+{
+    std::memcpy(out.address, &address.low, 8);
+    std::memcpy(out.address + 8, &address.high, 8);
+    out.length = std::min<uint8_t>(length, EOSPF3IPv6Prefix::kMaxPrefixLength);
+    out.options = options;
+}
+
+// The `words` words of an address prefix at `p`, which the caller found
 // within the LSA, the rest of the address zero; its length and options.
 [[gnu::always_inline]] inline void CopyPrefix(const unsigned char* p, std::size_t words, uint8_t length, uint8_t options, EOSPF3LearnedPrefix& out)
 {
-    // Two halves, each one or two whole words or none: fixed-size copies,
-    // no call, one store a half.
-    uint64_t low = 0, high = 0;
-    if (words >= 2) {
-        std::memcpy(&low, p, 8);
-    } else if (words == 1) {
-        std::memcpy(&low, p, 4);
-    }
-    if (words == 4) {
-        std::memcpy(&high, p + 8, 8);
-    } else if (words == 3) {
-        std::memcpy(&high, p + 8, 4);
-    }
-    std::memcpy(out.address, &low, 8);
-    std::memcpy(out.address + 8, &high, 8);
-    out.length = std::min<uint8_t>(length, EOSPF3IPv6Prefix::kMaxPrefixLength);
-    out.options = options;
+    StorePrefix(PrefixAddress(p, words), length, options, out);
 }
 
 // An address prefix of `length` bits at `at`; the offset after it, or 0
@@ -261,11 +278,18 @@ using Made = bool;
 constexpr std::size_t kLinkDescription = 16;
 [[gnu::always_inline]] inline void ReadLinkDescription(const unsigned char* p, EOSPF3LearnedLink& link)
 {
-    link.linkType = p[0];
-    link.metric = EmProto_Wire::Load16(p + 2);
-    link.interfaceId = EmProto_Wire::Load32(p + 4);
-    link.neighborInterfaceId = EmProto_Wire::Load32(p + 8);
-    link.neighborRouterId = EmProto_Wire::Load32(p + 12);
+    // Read before the link's bytes are stored, which might otherwise be the
+    // LSA's.
+    const uint8_t linkType = p[0];
+    const uint16_t metric = EmProto_Wire::Load16(p + 2);
+    const uint32_t interfaceId = EmProto_Wire::Load32(p + 4);
+    const uint32_t neighborInterfaceId = EmProto_Wire::Load32(p + 8);
+    const uint32_t neighborRouterId = EmProto_Wire::Load32(p + 12);
+    link.linkType = linkType;
+    link.metric = metric;
+    link.interfaceId = interfaceId;
+    link.neighborInterfaceId = neighborInterfaceId;
+    link.neighborRouterId = neighborRouterId;
 }
 
 // --- lists appended to in place ---------------------------------------------------------
@@ -466,16 +490,22 @@ constexpr uint32_t kExternalBits = EOSPF3ASExternalLSA::kBitE | EOSPF3ASExternal
     const std::size_t size = body.size;
     if (size < 8) return true;
     const unsigned char* p = body.p;
-    const uint8_t flags = p[0];
+    // Read before the record's and the prefix's bytes are stored.
+    const uint32_t word = EmProto_Wire::Load32(p);
     const uint8_t length = p[4];
+    const uint8_t options = p[5];
     const uint16_t referenced = EmProto_Wire::Load16(p + 6);
-    record.flags = flags & kExternalBits;
-    external.metric = EmProto_Wire::Load32(p) & EOSPF3LSABase::kMask24;
-    record.referencedLsType = static_cast<uint8_t>(ReferencedKind(referenced));
+    const uint8_t flags = static_cast<uint8_t>(word >> 24);
     const std::size_t words = PrefixWords(length);
     std::size_t at = 8 + words * 4;
-    if (size < at) return true;
-    CopyPrefix(p + 8, words, length, p[5], prefix);
+    const bool whole = size >= at;
+    AddressHalves address;
+    if (whole) address = PrefixAddress(p + 8, words);
+    record.flags = flags & kExternalBits;
+    external.metric = word & EOSPF3LSABase::kMask24;
+    record.referencedLsType = static_cast<uint8_t>(ReferencedKind(referenced));
+    if (!whole) return true;
+    StorePrefix(address, length, options, prefix);
     // RFC 5340 A.4.7: the optional fields in this order.
     if ((flags & EOSPF3ASExternalLSA::kBitF) != 0) {
         if (size - at < 16) return true;
@@ -539,11 +569,16 @@ void ReadReferenced(const EWireReader& in, std::size_t at, EOSPF3LearnedRecord& 
     for (; taken < most; ++taken) {
         const std::size_t left = static_cast<std::size_t>(end - head);
         if (left < 4) break;
-        const std::size_t words = PrefixWords(head[0]);
+        const uint8_t length = head[0];
+        const std::size_t words = PrefixWords(length);
         if (left - 4 < words * 4) break;
+        // Read before the prefix's bytes are stored.
+        const uint8_t options = head[1];
+        const uint16_t metric = EmProto_Wire::Load16(head + 2);
+        const AddressHalves address = PrefixAddress(head + 4, words);
         EOSPF3LearnedPrefix& prefix = prefixes[taken];
-        prefix.metric = EmProto_Wire::Load16(head + 2);
-        CopyPrefix(head + 4, words, head[0], head[1], prefix);
+        StorePrefix(address, length, options, prefix);
+        prefix.metric = metric;
         head += 4 + words * 4;
     }
     lists.prefixes.Untake(most - taken);
@@ -1145,12 +1180,18 @@ std::size_t EOSPF3LearnedLSAMessage::Decode(const uint8_t* payload, std::size_t 
         srgb.found = false;
         const LsaBody body{lsa + kLsaHeaderLength, std::size_t{lsaLength} - kLsaHeaderLength, record, srgb};
         bool kept = true;
-        switch (row.inPlace) {
-        case InPlaceKind::kRouter: kept = RouterInPlace(lists, body); break;
-        case InPlaceKind::kNetwork: kept = NetworkInPlace(lists, body); break;
-        case InPlaceKind::kExternal: kept = ExternalInPlace(lists, body); break;
-        case InPlaceKind::kIntraAreaPrefix: kept = IntraAreaPrefixInPlace(lists, body); break;
-        case InPlaceKind::kNone: {
+        // Tests, not a table of jumps: a run of LSAs of a few kinds in turn
+        // is told apart by the branches' history.
+        const InPlaceKind inPlace = row.inPlace;
+        if (inPlace == InPlaceKind::kRouter) {
+            kept = RouterInPlace(lists, body);
+        } else if (inPlace == InPlaceKind::kNetwork) {
+            kept = NetworkInPlace(lists, body);
+        } else if (inPlace == InPlaceKind::kIntraAreaPrefix) {
+            kept = IntraAreaPrefixInPlace(lists, body);
+        } else if (inPlace == InPlaceKind::kExternal) {
+            kept = ExternalInPlace(lists, body);
+        } else {
             // The other kinds append to the lists' ends.
             lists.Close();
             Body other;
@@ -1161,8 +1202,6 @@ std::size_t EOSPF3LearnedLSAMessage::Decode(const uint8_t* payload, std::size_t 
             other.srgb = &srgb;
             kept = kLsaRows[row.row].decode(other);
             lists.Open();
-            break;
-        }
         }
         // A record that is none (router information, a malformed router or
         // network LSA) has added nothing to the lists.
