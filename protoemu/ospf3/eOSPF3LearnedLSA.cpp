@@ -362,6 +362,12 @@ private:
     // their defaults; its entries.
     [[gnu::noinline]] static T* MakeRoom(std::vector<T>& list, std::size_t wanted)
     {
+        if constexpr (std::is_trivially_default_constructible_v<T>) {
+            // Entries of zeros (the attached routers): one fill, where runs
+            // of a few hundred bytes copied cost more in calls than bytes.
+            list.resize(wanted);
+            return list.data();
+        }
         // Copied from entries at their defaults, a run at a time: one block
         // copy (a value made anew for each entry costs a call each, and a
         // fill from one entry reads it back through a store a copy).
