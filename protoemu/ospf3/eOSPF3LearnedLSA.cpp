@@ -370,8 +370,10 @@ private:
         }
         // Copied from entries at their defaults, a run at a time: one block
         // copy (a value made anew for each entry costs a call each, and a
-        // fill from one entry reads it back through a store a copy).
-        static const std::array<T, 64> kDefaults{};
+        // fill from one entry reads it back through a store a copy). Runs
+        // of under 2 KiB: shorter ones cost more calls, and longer ones
+        // measured slower.
+        static const std::array<T, 2000 / sizeof(T)> kDefaults{};
         while (list.size() < wanted) {
             const std::size_t run = std::min(wanted - list.size(), kDefaults.size());
             list.insert(list.end(), kDefaults.begin(), kDefaults.begin() + static_cast<std::ptrdiff_t>(run));
