@@ -59,28 +59,39 @@ constexpr uint32_t kLabelMask = 0xFFFFF;
 
 constexpr std::size_t Padded(std::size_t length) { return (length + 3) & ~std::size_t{3}; }
 
+// The advertising router's ranges of the LSA being decoded, asked of the
+// registry (under its lock) once an LSA and only when an LSA needs them; one
+// list a block, its room kept from LSA to LSA.
+struct SrgbLookup {
+    EOSPF3ProtocolHandler* handler = nullptr;
+    EOSPF3ProtocolHandler::SrgbRanges ranges;
+    bool found = false;
+
+    // The ranges of the LSA's advertising router, in registration order.
+    const EOSPF3ProtocolHandler::SrgbRanges& Of(uint32_t advertisingRouter)
+    {
+        if (!found) {
+            ranges.clear();
+            if (handler != nullptr) handler->FindSrgbRanges(advertisingRouter, ranges);
+            found = true;
+        }
+        return ranges;
+    }
+};
+
 // One LSA being decoded: its body, its record and what the translation of
 // SIDs needs.
 struct Body {
     EWireReader bytes;
     uint32_t advertisingRouter = 0;
-    EOSPF3ProtocolHandler* handler = nullptr;
     EOSPF3LearnedLSAMessage* out = nullptr;
     EOSPF3LearnedRecord* record = nullptr;
+    SrgbLookup* srgb = nullptr;
 
     std::size_t Size() const { return bytes.Size(); }
-    // The ranges of the advertising router, in registration order: asked of
-    // the registry (under its lock) once an LSA.
-    const EOSPF3ProtocolHandler::SrgbRanges& Ranges() const
-    {
-        if (!rangesFound) {
-            if (handler != nullptr) handler->FindSrgbRanges(advertisingRouter, ranges);
-            rangesFound = true;
-        }
-        return ranges;
-    }
-    mutable EOSPF3ProtocolHandler::SrgbRanges ranges;
-    mutable bool rangesFound = false;
+    const unsigned char* Data() const { return bytes.Data(); }
+    // The ranges of the advertising router, in registration order.
+    const EOSPF3ProtocolHandler::SrgbRanges& Ranges() const { return srgb->Of(advertisingRouter); }
     // The index as a label of the router's concatenated ranges; the index
     // itself without ranges or beyond them.
     uint32_t Label(uint32_t index) const
@@ -152,24 +163,58 @@ uint32_t Low24(const EWireReader& in, std::size_t at)
     return word & EOSPF3LSABase::kMask24;
 }
 
-// An address prefix of `length` bits at `at` (whole 32-bit words, RFC 5340
-// A.4.1); the offset after it, or 0 when it passes the end (the prefix
-// then unchanged).
-std::size_t ReadPrefix(const EWireReader& in, std::size_t at, uint8_t length, uint8_t options, EOSPF3LearnedPrefix& out)
+// The 32-bit words of an address prefix of `length` bits (RFC 5340 A.4.1).
+constexpr std::size_t PrefixWords(uint8_t length) { return (std::min<std::size_t>(length, 128) + 31) / 32; }
+
+// The `words` words of an address prefix at `p`, which the caller found
+// within the LSA, the rest of the address zero, as two halves: each one or
+// two whole words or none, fixed-size copies with no call.
+struct AddressHalves {
+    uint64_t low = 0;
+    uint64_t high = 0;
+};
+[[gnu::always_inline]] inline AddressHalves PrefixAddress(const unsigned char* p, std::size_t words)
 {
-    const std::size_t words = (std::min<std::size_t>(length, 128) + 31) / 32;
-    const unsigned char* p = in.At(at, words * 4);
-    if (p == nullptr) return 0;
-    // Whole words, the rest zero: fixed-size copies, no call.
-    for (std::size_t w = 0; w < 4; ++w) {
-        uint32_t word = 0;
-        if (w < words) std::memcpy(&word, p + 4 * w, 4);
-        std::memcpy(out.address + 4 * w, &word, 4);
+    AddressHalves address;
+    if (words >= 2) {
+        std::memcpy(&address.low, p, 8);
+    } else if (words == 1) {
+        std::memcpy(&address.low, p, 4);
     }
-    const std::size_t bytes = words * 4;
+    if (words == 4) {
+        std::memcpy(&address.high, p + 8, 8);
+    } else if (words == 3) {
+        std::memcpy(&address.high, p + 8, 4);
+    }
+    return address;
+}
+
+// A prefix's address (one store a half), length and options.
+[[gnu::always_inline]] inline void StorePrefix(const AddressHalves& address, uint8_t length, uint8_t options,
+                                               EOSPF3LearnedPrefix& out)
+{
+    std::memcpy(out.address, &address.low, 8);
+    std::memcpy(out.address + 8, &address.high, 8);
     out.length = std::min<uint8_t>(length, EOSPF3IPv6Prefix::kMaxPrefixLength);
     out.options = options;
-    return at + bytes;
+}
+
+// The `words` words of an address prefix at `p`, which the caller found
+// within the LSA, the rest of the address zero; its length and options.
+[[gnu::always_inline]] inline void CopyPrefix(const unsigned char* p, std::size_t words, uint8_t length, uint8_t options, EOSPF3LearnedPrefix& out)
+{
+    StorePrefix(PrefixAddress(p, words), length, options, out);
+}
+
+// An address prefix of `length` bits at `at`; the offset after it, or 0
+// when it passes the end (the prefix then unchanged).
+std::size_t ReadPrefix(const EWireReader& in, std::size_t at, uint8_t length, uint8_t options, EOSPF3LearnedPrefix& out)
+{
+    const std::size_t words = PrefixWords(length);
+    const unsigned char* p = in.At(at, words * 4);
+    if (p == nullptr) return 0;
+    CopyPrefix(p, words, length, options, out);
+    return at + words * 4;
 }
 
 // A Prefix-SID sub-TLV's SID as the prefix's (RFC 8666 6): a 3-byte label,
@@ -209,16 +254,19 @@ std::size_t ExtendedPrefix(const TlvView& tlv, EOSPF3LearnedPrefix& prefix, uint
 
 // 16 bytes at `at`, when they are there, as the address `index` names in
 // the message's addresses (kept there first if it names none).
-void ReadAddress(const Body& body, const EWireReader& in, std::size_t at, uint32_t& index)
+void KeepAddress(EOSPF3LearnedLSAMessage& message, const unsigned char* address, uint32_t& index)
 {
-    const unsigned char* address = in.At(at, 16);
-    if (address == nullptr) return;
-    std::vector<EOSPF3LearnedLSAMessage::Address16>& addresses = body.out->addresses;
+    std::vector<EOSPF3LearnedLSAMessage::Address16>& addresses = message.addresses;
     if (index == EOSPF3LearnedRecord::kNoAddress) {
         index = static_cast<uint32_t>(addresses.size());
         addresses.emplace_back();
     }
     std::memcpy(addresses[index].bytes, address, 16);
+}
+void ReadAddress(const Body& body, const EWireReader& in, std::size_t at, uint32_t& index)
+{
+    const unsigned char* address = in.At(at, 16);
+    if (address != nullptr) KeepAddress(*body.out, address, index);
 }
 
 // Whether the LSA makes a record.
@@ -228,69 +276,337 @@ using Made = bool;
 
 // A link description's 16 bytes, which the caller found within the LSA.
 constexpr std::size_t kLinkDescription = 16;
-void ReadLinkDescription(const unsigned char* p, EOSPF3LearnedLink& link)
+[[gnu::always_inline]] inline void ReadLinkDescription(const unsigned char* p, EOSPF3LearnedLink& link)
 {
-    link.linkType = p[0];
-    link.metric = EmProto_Wire::Load16(p + 2);
-    link.interfaceId = EmProto_Wire::Load32(p + 4);
-    link.neighborInterfaceId = EmProto_Wire::Load32(p + 8);
-    link.neighborRouterId = EmProto_Wire::Load32(p + 12);
+    // Read before the link's bytes are stored, which might otherwise be the
+    // LSA's.
+    const uint8_t linkType = p[0];
+    const uint16_t metric = EmProto_Wire::Load16(p + 2);
+    const uint32_t interfaceId = EmProto_Wire::Load32(p + 4);
+    const uint32_t neighborInterfaceId = EmProto_Wire::Load32(p + 8);
+    const uint32_t neighborRouterId = EmProto_Wire::Load32(p + 12);
+    link.linkType = linkType;
+    link.metric = metric;
+    link.interfaceId = interfaceId;
+    link.neighborInterfaceId = neighborInterfaceId;
+    link.neighborRouterId = neighborRouterId;
 }
 
-// The router's flags and options, and its SRGB kept with the record.
-void RouterHead(const Body& body)
+// --- lists appended to in place ---------------------------------------------------------
+//
+// An answer is mostly router, network, intra-area prefix and external LSAs.
+// Their decoders write a block's links, attached routers and prefixes into
+// entries made ahead at the lists' ends (at their defaults, as an appended
+// entry would be), through cursors the block's loop keeps in registers;
+// the lists are cut back to the cursors when the block ends and before any
+// other kind's decoder appends to them.
+
+template <class T>
+class AheadList {
+public:
+    explicit AheadList(std::vector<T>& list) : m_list(list) { Open(); }
+    ~AheadList() { Close(); }
+    AheadList(const AheadList&) = delete;
+    AheadList& operator=(const AheadList&) = delete;
+
+    // From the list's end, nothing made ahead yet.
+    void Open()
+    {
+        m_base = m_list.data();
+        m_at = m_end = m_base + m_list.size();
+        m_step = kFirstStep;
+        m_open = true;
+    }
+    // The list ends at the cursor.
+    void Close()
+    {
+        if (!m_open) return;
+        m_list.resize(Index());
+        m_open = false;
+    }
+    // The index of the next entry.
+    uint32_t Index() const { return static_cast<uint32_t>(m_at - m_base); }
+    // `n` entries from the next one, at their defaults.
+    [[gnu::always_inline]] T* Take(std::size_t n)
+    {
+        if (static_cast<std::size_t>(m_end - m_at) < n) {
+            // The cursors stay in registers: the list is grown by a call
+            // that is handed none of them.
+            const std::size_t used = Index();
+            m_base = MakeRoom(m_list, used + std::max(n, m_step));
+            m_step = std::min(2 * m_step, kMostStep);
+            m_at = m_base + used;
+            m_end = m_base + m_list.size();
+        }
+        T* taken = m_at;
+        m_at += n;
+        return taken;
+    }
+    // The last `n` entries taken, which were not written, given back.
+    void Untake(std::size_t n) { m_at -= n; }
+    // The entry last taken is given back, at its default again.
+    void GiveBack()
+    {
+        --m_at;
+        *m_at = T{};
+    }
+
+private:
+    // Steps grow from a few entries (a list opened again after another
+    // kind's LSA makes few ahead) to runs of a few kilobytes, still in the
+    // first-level cache when the decoders write them.
+    static constexpr std::size_t kFirstStep = 4;
+    static constexpr std::size_t kMostStep = 128;
+
+    // The list made `wanted` entries long (it is shorter), the new ones at
+    // their defaults; its entries.
+    [[gnu::noinline]] static T* MakeRoom(std::vector<T>& list, std::size_t wanted)
+    {
+        if constexpr (std::is_trivially_default_constructible_v<T>) {
+            // Entries of zeros (the attached routers): one fill, where runs
+            // of a few hundred bytes copied cost more in calls than bytes.
+            list.resize(wanted);
+            return list.data();
+        }
+        // Copied from entries at their defaults, a run at a time: one block
+        // copy (a value made anew for each entry costs a call each, and a
+        // fill from one entry reads it back through a store a copy). Runs
+        // of under 2 KiB: shorter ones cost more calls, and longer ones
+        // measured slower.
+        static const std::array<T, 2000 / sizeof(T)> kDefaults{};
+        while (list.size() < wanted) {
+            const std::size_t run = std::min(wanted - list.size(), kDefaults.size());
+            list.insert(list.end(), kDefaults.begin(), kDefaults.begin() + static_cast<std::ptrdiff_t>(run));
+        }
+        return list.data();
+    }
+
+    std::vector<T>& m_list;
+    T* m_base = nullptr;
+    T* m_at = nullptr;
+    T* m_end = nullptr;
+    std::size_t m_step = kFirstStep;
+    bool m_open = false;
+};
+
+// The lists a block's router, network, intra-area prefix and external
+// LSAs append to in place.
+struct InPlace {
+    explicit InPlace(EOSPF3LearnedLSAMessage& owner)
+        : message(owner), links(owner.links), routers(owner.attachedRouters), prefixes(owner.prefixes)
+    {
+    }
+    void Open()
+    {
+        links.Open();
+        routers.Open();
+        prefixes.Open();
+    }
+    void Close()
+    {
+        links.Close();
+        routers.Close();
+        prefixes.Close();
+    }
+
+    EOSPF3LearnedLSAMessage& message;
+    AheadList<EOSPF3LearnedLink> links;
+    AheadList<uint32_t> routers;
+    AheadList<EOSPF3LearnedPrefix> prefixes;
+};
+
+// One LSA's body, which the header's length bounds, and its record.
+struct LsaBody {
+    const unsigned char* p;
+    std::size_t size;
+    EOSPF3LearnedRecord& record;
+    SrgbLookup& srgb;
+};
+
+// The router's SRGB kept with the record, when there is a registry.
+[[gnu::noinline]] void KeepSrgb(EOSPF3LearnedLSAMessage& message, SrgbLookup& srgb, EOSPF3LearnedRecord& record)
 {
-    uint8_t flags = 0;
-    body.bytes.PeekU8(0, flags);
-    EOSPF3LearnedRecord::Router& router = body.record->router;
-    body.record->flags = flags;
-    router.options = Low24(body.bytes, 0);
-    router.srgbFirst = static_cast<uint32_t>(body.out->srgbs.size());
-    for (const auto& [first, size] : body.Ranges()) body.out->srgbs.push_back({first, size});
-    router.srgbCount = static_cast<uint32_t>(body.out->srgbs.size()) - router.srgbFirst;
-    body.Starts(body.out->links);
+    std::vector<EOSPF3LabelRange>& srgbs = message.srgbs;
+    for (const auto& [first, size] : srgb.Of(record.advertisingRouter)) srgbs.push_back({first, size});
+    record.router.srgbCount = static_cast<uint32_t>(srgbs.size()) - record.router.srgbFirst;
 }
 
-Made Router(const Body& body)
+// The router's flags and options from the 4 bytes at `p`, and its SRGB.
+inline void RouterHead(EOSPF3LearnedLSAMessage& message, SrgbLookup& srgb, EOSPF3LearnedRecord& record,
+                       const unsigned char* p)
+{
+    record.flags = p[0];
+    record.router.options = EmProto_Wire::Load32(p) & EOSPF3LSABase::kMask24;
+    record.router.srgbFirst = static_cast<uint32_t>(message.srgbs.size());
+    record.router.srgbCount = 0;
+    if (srgb.handler != nullptr) KeepSrgb(message, srgb, record);
+}
+
+[[gnu::always_inline]] inline Made RouterInPlace(InPlace& lists, const LsaBody& body)
 {
     // The fixed 4 bytes and whole 16-byte links, or nothing.
-    if (body.Size() < 4 || (body.Size() - 4) % kLinkDescription != 0) return false;
-    RouterHead(body);
-    const std::size_t count = (body.Size() - 4) / kLinkDescription;
-    const unsigned char* p = body.bytes.At(4, count * kLinkDescription);
-    if (p == nullptr || count == 0) return true;
-    std::vector<EOSPF3LearnedLink>& links = body.out->links;
-    links.resize(links.size() + count);
-    for (EOSPF3LearnedLink& link : std::span<EOSPF3LearnedLink>(links).last(count)) {
-        ReadLinkDescription(p, link);
-        p += kLinkDescription;
-    }
-    body.record->count = static_cast<uint16_t>(count);
+    if (body.size < 4 || (body.size - 4) % kLinkDescription != 0) return false;
+    EOSPF3LearnedRecord& record = body.record;
+    RouterHead(lists.message, body.srgb, record, body.p);
+    const std::size_t count = (body.size - 4) / kLinkDescription;
+    record.first = lists.links.Index();
+    record.count = static_cast<uint16_t>(count);
+    EOSPF3LearnedLink* link = lists.links.Take(count);
+    const unsigned char* p = body.p + 4;
+    for (std::size_t i = 0; i < count; ++i, p += kLinkDescription) ReadLinkDescription(p, link[i]);
     return true;
 }
 
 // The options word, then the attached routers from `from` to the end.
-Made AttachedRouters(const Body& body, std::size_t from)
+[[gnu::always_inline]] inline Made AttachedRoutersInPlace(InPlace& lists, const LsaBody& body, std::size_t from)
 {
-    body.record->network.options = Low24(body.bytes, 0);
-    body.Starts(body.out->attachedRouters);
-    const std::size_t count = body.Size() > from ? (body.Size() - from) / 4 : 0;
-    const unsigned char* p = body.bytes.At(from, count * 4);
-    if (p == nullptr || count == 0) return true;
-    std::vector<uint32_t>& routers = body.out->attachedRouters;
-    routers.resize(routers.size() + count);
-    for (uint32_t& router : std::span<uint32_t>(routers).last(count)) {
-        router = EmProto_Wire::Load32(p);
-        p += 4;
-    }
-    body.record->count = static_cast<uint16_t>(count);
+    EOSPF3LearnedRecord& record = body.record;
+    record.network.options = body.size >= 4 ? EmProto_Wire::Load32(body.p) & EOSPF3LSABase::kMask24 : 0;
+    const std::size_t count = body.size > from ? (body.size - from) / 4 : 0;
+    record.first = lists.routers.Index();
+    record.count = static_cast<uint16_t>(count);
+    uint32_t* router = lists.routers.Take(count);
+    const unsigned char* p = body.p + from;
+    for (std::size_t i = 0; i < count; ++i, p += 4) router[i] = EmProto_Wire::Load32(p);
     return true;
 }
 
-Made Network(const Body& body)
+[[gnu::always_inline]] inline Made NetworkInPlace(InPlace& lists, const LsaBody& body)
 {
-    if (body.Size() % 4 != 0) return false;
-    return AttachedRouters(body, 4);
+    if (body.size % 4 != 0) return false;
+    return AttachedRoutersInPlace(lists, body, 4);
+}
+
+uint16_t ReferencedKind(uint16_t lsType)
+{
+    return lsType == kLsRouter ? 1 : lsType == kLsNetwork ? 2 : 0;
+}
+
+// The E, F and T bits (RFC 5340 A.4.7).
+constexpr uint32_t kExternalBits = EOSPF3ASExternalLSA::kBitE | EOSPF3ASExternalLSA::kBitF | EOSPF3ASExternalLSA::kBitT;
+
+// The AS-external body, which the NSSA LSA shares (its table shows no
+// referenced LS type). Its one prefix is there at its default until read.
+[[gnu::always_inline]] inline Made ExternalInPlace(InPlace& lists, const LsaBody& body)
+{
+    EOSPF3LearnedRecord& record = body.record;
+    EOSPF3LearnedRecord::External& external = record.external;
+    record.first = lists.prefixes.Index();
+    record.count = 1;
+    EOSPF3LearnedPrefix& prefix = *lists.prefixes.Take(1);
+    external = {0, 0, 0, EOSPF3LearnedRecord::kNoAddress};
+    const std::size_t size = body.size;
+    if (size < 8) return true;
+    const unsigned char* p = body.p;
+    // Read before the record's and the prefix's bytes are stored.
+    const uint32_t word = EmProto_Wire::Load32(p);
+    const uint8_t length = p[4];
+    const uint8_t options = p[5];
+    const uint16_t referenced = EmProto_Wire::Load16(p + 6);
+    const uint8_t flags = static_cast<uint8_t>(word >> 24);
+    const std::size_t words = PrefixWords(length);
+    std::size_t at = 8 + words * 4;
+    const bool whole = size >= at;
+    AddressHalves address;
+    if (whole) address = PrefixAddress(p + 8, words);
+    record.flags = flags & kExternalBits;
+    external.metric = word & EOSPF3LSABase::kMask24;
+    record.referencedLsType = static_cast<uint8_t>(ReferencedKind(referenced));
+    if (!whole) return true;
+    StorePrefix(address, length, options, prefix);
+    // RFC 5340 A.4.7: the optional fields in this order.
+    if ((flags & EOSPF3ASExternalLSA::kBitF) != 0) {
+        if (size - at < 16) return true;
+        KeepAddress(lists.message, p + at, external.forwardingAddress);
+        at += 16;
+    }
+    if ((flags & EOSPF3ASExternalLSA::kBitT) != 0) {
+        if (size - at < 4) return true;
+        external.routeTag = EmProto_Wire::Load32(p + at);
+        at += 4;
+    }
+    if (referenced != 0 && size - at >= 4) external.referencedLinkStateId = EmProto_Wire::Load32(p + at);
+    return true;
+}
+
+// The referenced LSA of an intra-area prefix LSA at 2 (the low 4 bits of
+// its LS type), when they are there.
+uint16_t ReferencedLowBits(const EWireReader& in, std::size_t at)
+{
+    uint8_t second = 0;
+    in.PeekU8(at + 1, second);
+    return second & 0x0F;
+}
+
+void ReadReferenced(const EWireReader& in, std::size_t at, EOSPF3LearnedRecord& record)
+{
+    uint32_t id = 0, router = 0;
+    record.referencedLsType = ReferencedLowBits(in, at);
+    in.PeekU32(at + 2, id);
+    in.PeekU32(at + 6, router);
+    record.intraAreaPrefix = {id, router};
+}
+
+[[gnu::always_inline]] inline Made IntraAreaPrefixInPlace(InPlace& lists, const LsaBody& body)
+{
+    EOSPF3LearnedRecord& record = body.record;
+    // At its defaults, a router referenced.
+    record.referencedLsType = 1;
+    record.intraAreaPrefix = {0, 0};
+    record.first = lists.prefixes.Index();
+    record.count = 0;
+    const std::size_t size = body.size;
+    if (size < 12) {
+        // A fixed part cut short: what of it there is.
+        if (size >= 2) ReadReferenced(EWireReader(body.p, size), 2, record);
+        return true;
+    }
+    const unsigned char* p = body.p;
+    const uint16_t count = EmProto_Wire::Load16(p);
+    record.referencedLsType = p[3] & 0x0F;
+    record.intraAreaPrefix = {EmProto_Wire::Load32(p + 4), EmProto_Wire::Load32(p + 8)};
+    // Each prefix: its 4-byte head (length, options, metric) and its words,
+    // both within the LSA, or the walk ends. A prefix takes 4 bytes at
+    // least: entries for as many as the count names and the LSA holds,
+    // those not read handed back untouched.
+    const std::size_t most = std::min<std::size_t>(count, (size - 12) / 4);
+    EOSPF3LearnedPrefix* const prefixes = lists.prefixes.Take(most);
+    const unsigned char* head = p + 12;
+    const unsigned char* const end = p + size;
+    std::size_t taken = 0;
+    for (; taken < most; ++taken) {
+        const std::size_t left = static_cast<std::size_t>(end - head);
+        if (left < 4) break;
+        const uint8_t length = head[0];
+        const std::size_t words = PrefixWords(length);
+        if (left - 4 < words * 4) break;
+        // Read before the prefix's bytes are stored.
+        const uint8_t options = head[1];
+        const uint16_t metric = EmProto_Wire::Load16(head + 2);
+        const AddressHalves address = PrefixAddress(head + 4, words);
+        EOSPF3LearnedPrefix& prefix = prefixes[taken];
+        StorePrefix(address, length, options, prefix);
+        prefix.metric = metric;
+        head += 4 + words * 4;
+    }
+    lists.prefixes.Untake(most - taken);
+    record.count = static_cast<uint16_t>(taken);
+    return true;
+}
+
+// The same decoders as rows of their own.
+template <Made (*InPlaceDecode)(InPlace&, const LsaBody&)>
+Made OnItsOwn(const Body& body)
+{
+    InPlace lists(*body.out);
+    return InPlaceDecode(lists, LsaBody{body.Data(), body.Size(), *body.record, *body.srgb});
+}
+
+Made ENetwork(const Body& body)
+{
+    InPlace lists(*body.out);
+    // The Attached-Routers TLV's header at 4 (RFC 8362 3.9), its ids from 8.
+    return AttachedRoutersInPlace(lists, LsaBody{body.Data(), body.Size(), *body.record, *body.srgb}, 8);
 }
 
 // A record of one prefix, at its default until read.
@@ -319,56 +635,12 @@ Made InterAreaRouter(const Body& body)
     return true;
 }
 
-uint16_t ReferencedKind(uint16_t lsType)
-{
-    return lsType == kLsRouter ? 1 : lsType == kLsNetwork ? 2 : 0;
-}
-
-// The E, F and T bits (RFC 5340 A.4.7).
-constexpr uint32_t kExternalBits = EOSPF3ASExternalLSA::kBitE | EOSPF3ASExternalLSA::kBitF | EOSPF3ASExternalLSA::kBitT;
-
 // An external record's fields at their defaults.
 EOSPF3LearnedRecord::External& StartExternal(const Body& body)
 {
     OnePrefix(body);
     body.record->external = {0, 0, 0, EOSPF3LearnedRecord::kNoAddress};
     return body.record->external;
-}
-
-// The AS-external body, which the NSSA LSA shares (its table shows no
-// referenced LS type).
-Made External5340(const Body& body)
-{
-    EOSPF3LearnedRecord::External& external = StartExternal(body);
-    EOSPF3LearnedRecord& record = *body.record;
-    uint8_t flags = 0, length = 0, options = 0;
-    uint16_t referenced = 0;
-    if (!body.bytes.PeekU8(0, flags) || !body.bytes.PeekU8(4, length) || !body.bytes.PeekU8(5, options) ||
-        !body.bytes.PeekU16(6, referenced)) {
-        return true;
-    }
-    record.flags = flags & kExternalBits;
-    external.metric = Low24(body.bytes, 0);
-    record.referencedLsType = ReferencedKind(referenced);
-    std::size_t at = ReadPrefix(body.bytes, 8, length, options, body.OnlyPrefix());
-    if (at == 0) return true;
-    // RFC 5340 A.4.7: the optional fields in this order.
-    if ((flags & EOSPF3ASExternalLSA::kBitF) != 0) {
-        if (!body.bytes.HasAt(at, 16)) return true;
-        ReadAddress(body, body.bytes, at, external.forwardingAddress);
-        at += 16;
-    }
-    if ((flags & EOSPF3ASExternalLSA::kBitT) != 0) {
-        uint32_t tag = 0;
-        if (!body.bytes.PeekU32(at, tag)) return true;
-        external.routeTag = tag;
-        at += 4;
-    }
-    if (referenced != 0) {
-        uint32_t id = 0;
-        if (body.bytes.PeekU32(at, id)) external.referencedLinkStateId = id;
-    }
-    return true;
 }
 
 // A link record's priority and options, its link-local address none yet.
@@ -400,53 +672,12 @@ Made Link(const Body& body)
     return true;
 }
 
-uint16_t ReferencedLowBits(const EWireReader& in, std::size_t at)
-{
-    uint8_t second = 0;
-    in.PeekU8(at + 1, second);
-    return second & 0x0F;
-}
-
-void ReadReferenced(const EWireReader& in, std::size_t at, EOSPF3LearnedRecord& record)
-{
-    uint32_t id = 0, router = 0;
-    record.referencedLsType = ReferencedLowBits(in, at);
-    in.PeekU32(at + 2, id);
-    in.PeekU32(at + 6, router);
-    record.intraAreaPrefix = {id, router};
-}
-
 // An intra-area prefix record at its defaults (a router referenced).
 void StartIntraAreaPrefix(const Body& body)
 {
     body.record->referencedLsType = 1;
     body.record->intraAreaPrefix = {0, 0};
     body.Starts(body.out->prefixes);
-}
-
-Made IntraAreaPrefix(const Body& body)
-{
-    StartIntraAreaPrefix(body);
-    uint16_t count = 0;
-    if (!body.bytes.PeekU16(0, count)) return true;
-    ReadReferenced(body.bytes, 2, *body.record);
-    std::size_t at = 12;
-    for (uint16_t i = 0; i < count; ++i) {
-        uint8_t length = 0, options = 0;
-        uint16_t metric = 0;
-        if (!body.bytes.PeekU8(at, length) || !body.bytes.PeekU8(at + 1, options) ||
-            !body.bytes.PeekU16(at + 2, metric)) {
-            break;
-        }
-        EOSPF3LearnedPrefix& prefix = body.AddPrefix();
-        prefix.metric = metric;
-        at = ReadPrefix(body.bytes, at + 4, length, options, prefix);
-        if (at == 0) {
-            body.DropPrefix();
-            break;
-        }
-    }
-    return true;
 }
 
 // --- RFC 5187 and RFC 7770 ---------------------------------------------------------------
@@ -490,7 +721,7 @@ Made RouterInformation(const Body& body)
                 sub.whole.PeekU32(kTlvHeader, first);
             }
         }
-        if (body.handler != nullptr) body.handler->AddSrgbRange(body.advertisingRouter, first, size);
+        if (body.srgb->handler != nullptr) body.srgb->handler->AddSrgbRange(body.advertisingRouter, first, size);
         return true;
     });
     return false;
@@ -517,7 +748,15 @@ void ReadAdjSid(const Body& body, const TlvView& sub, EOSPF3LearnedLink& link)
 
 Made ERouter(const Body& body)
 {
-    RouterHead(body);
+    // A fixed part cut short: the flags byte when there is one, no options.
+    unsigned char head[4] = {};
+    if (body.Size() >= 4) {
+        std::memcpy(head, body.Data(), 4);
+    } else if (body.Size() >= 1) {
+        head[0] = body.Data()[0];
+    }
+    RouterHead(*body.out, *body.srgb, *body.record, head);
+    body.Starts(body.out->links);
     EachTlv(body.bytes, 4, [&](const TlvView& tlv) {
         if (tlv.type != kTlvRouterLink) return true;
         const unsigned char* description = tlv.whole.At(kTlvHeader, kLinkDescription);
@@ -536,7 +775,6 @@ Made ERouter(const Body& body)
 }
 
 // The Attached-Routers TLV's header at 4 (RFC 8362 3.9), its ids from 8.
-Made ENetwork(const Body& body) { return AttachedRouters(body, 8); }
 
 Made EInterAreaPrefix(const Body& body)
 {
@@ -631,20 +869,24 @@ Made EIntraAreaPrefix(const Body& body)
     return true;
 }
 
+// The kinds the block's loop decodes in place.
+enum class InPlaceKind : uint8_t { kNone, kRouter, kNetwork, kExternal, kIntraAreaPrefix };
+
 struct LsaRow {
     uint16_t lsType;
     uint32_t kind;
     Made (*decode)(const Body& body);
+    InPlaceKind inPlace = InPlaceKind::kNone;
 };
 constexpr LsaRow kLsaRows[] = {
-    {kLsRouter, EOSPF3LSABase::kRouter, Router},
-    {kLsNetwork, EOSPF3LSABase::kNetwork, Network},
+    {kLsRouter, EOSPF3LSABase::kRouter, OnItsOwn<RouterInPlace>, InPlaceKind::kRouter},
+    {kLsNetwork, EOSPF3LSABase::kNetwork, OnItsOwn<NetworkInPlace>, InPlaceKind::kNetwork},
     {kLsInterAreaPrefix, EOSPF3LSABase::kInterAreaPrefix, InterAreaPrefix},
     {kLsInterAreaRouter, EOSPF3LSABase::kInterAreaRouter, InterAreaRouter},
-    {kLsAsExternal, EOSPF3LSABase::kASExternal, External5340},
-    {kLsNssa, EOSPF3LSABase::kNssa, External5340},
+    {kLsAsExternal, EOSPF3LSABase::kASExternal, OnItsOwn<ExternalInPlace>, InPlaceKind::kExternal},
+    {kLsNssa, EOSPF3LSABase::kNssa, OnItsOwn<ExternalInPlace>, InPlaceKind::kExternal},
     {kLsLink, EOSPF3LSABase::kLink, Link},
-    {kLsIntraAreaPrefix, EOSPF3LSABase::kIntraAreaPrefix, IntraAreaPrefix},
+    {kLsIntraAreaPrefix, EOSPF3LSABase::kIntraAreaPrefix, OnItsOwn<IntraAreaPrefixInPlace>, InPlaceKind::kIntraAreaPrefix},
     {kLsGrace, EOSPF3LSABase::kGrace, Grace},
     {kLsRouterInformation, EOSPF3LSABase::kRouterInformation, RouterInformation},
     {kLsERouter, EOSPF3LSABase::kRouter, ERouter},
@@ -658,26 +900,27 @@ constexpr LsaRow kLsaRows[] = {
 };
 
 // The rows by the low byte of their LS type, which tells every row apart
-// (checked below): one load and one compare an LSA.
-constexpr std::size_t kNoRow = std::size(kLsaRows);
-constexpr std::array<uint8_t, 256> RowsByLowByte()
+// (checked below): one load and one compare an LSA tell its row, its kind
+// and how the block's loop decodes it.
+struct RowByLowByte {
+    uint32_t lsType = UINT32_MAX;  // none: no LS type is this
+    uint8_t kind = 0;
+    InPlaceKind inPlace = InPlaceKind::kNone;
+    uint8_t row = 0;
+};
+static_assert(sizeof(RowByLowByte) == 8);
+constexpr std::array<RowByLowByte, 256> RowsByLowByte()
 {
-    std::array<uint8_t, 256> rows{};
-    rows.fill(static_cast<uint8_t>(kNoRow));
+    std::array<RowByLowByte, 256> rows{};
     for (std::size_t i = 0; i < std::size(kLsaRows); ++i) {
-        if (rows[kLsaRows[i].lsType & 0xFF] != kNoRow) throw "two rows of one low byte";
-        rows[kLsaRows[i].lsType & 0xFF] = static_cast<uint8_t>(i);
+        RowByLowByte& entry = rows[kLsaRows[i].lsType & 0xFF];
+        if (entry.lsType != UINT32_MAX) throw "two rows of one low byte";
+        entry = {kLsaRows[i].lsType, static_cast<uint8_t>(kLsaRows[i].kind), kLsaRows[i].inPlace,
+                 static_cast<uint8_t>(i)};
     }
     return rows;
 }
-constexpr std::array<uint8_t, 256> kRowByLowByte = RowsByLowByte();
-
-// The row of an LS type; null for a type of no row.
-const LsaRow* RowOf(uint16_t lsType)
-{
-    const std::size_t row = kRowByLowByte[lsType & 0xFF];
-    return row != kNoRow && kLsaRows[row].lsType == lsType ? &kLsaRows[row] : nullptr;
-}
+constexpr std::array<RowByLowByte, 256> kRowByLowByte = RowsByLowByte();
 
 // --- the records as objects of the LSA classes -----------------------------------------
 
@@ -912,34 +1155,65 @@ std::size_t EOSPF3LearnedLSAMessage::Decode(const uint8_t* payload, std::size_t 
     ReserveFor(links, lsas);
     ReserveFor(attachedRouters, lsas);
     ReserveFor(prefixes, lsas);
-    std::size_t at = kHeadLength;
+    SrgbLookup srgb;
+    srgb.handler = handler;
+    AheadList<EOSPF3LearnedRecord> made(records);
+    InPlace lists(*this);
     // The count is ospf6d's; the bytes bound the walk.
-    for (uint16_t i = 0; i < count; ++i) {
-        const unsigned char* header = in.At(at, kLsaHeaderLength);
-        if (header == nullptr) break;
+    const unsigned char* header = payload + kHeadLength;
+    const unsigned char* const end = payload + length;
+    for (uint32_t left = count; left != 0; --left) {
+        if (static_cast<std::size_t>(end - header) < kLsaHeaderLength) break;
         const uint16_t lsaLength = EmProto_Wire::Load16(header + 18);
-        if (lsaLength < kLsaHeaderLength || !in.HasAt(at, lsaLength)) break;
-        const LsaRow* row = RowOf(EmProto_Wire::Load16(header + 2));
-        if (row != nullptr) {
-            // Written in place, once: the records are most of what an
-            // answer's decoding writes.
-            EOSPF3LearnedRecord& record = records.emplace_back();
-            record.kind = static_cast<uint8_t>(row->kind);
-            record.age = EmProto_Wire::Load16(header);
-            record.linkStateId = EmProto_Wire::Load32(header + 4);
-            record.advertisingRouter = EmProto_Wire::Load32(header + 8);
-            record.sequenceNumber = EmProto_Wire::Load32(header + 12);
-            Body body;
-            body.bytes = EWireReader(header + kLsaHeaderLength, lsaLength - kLsaHeaderLength);
-            body.advertisingRouter = record.advertisingRouter;
-            body.handler = handler;
-            body.out = this;
-            body.record = &record;
-            // A record that is none (router information, a malformed router
-            // or network LSA) has added nothing to the lists.
-            if (!row->decode(body)) records.pop_back();
+        if (lsaLength < kLsaHeaderLength || lsaLength > static_cast<std::size_t>(end - header)) break;
+        const unsigned char* const lsa = header;
+        header += lsaLength;
+        const uint16_t lsType = EmProto_Wire::Load16(lsa + 2);
+        const RowByLowByte row = kRowByLowByte[lsType & 0xFF];
+        if (row.lsType != lsType) continue;
+        // Written in place, once: the records are most of what an answer's
+        // decoding writes.
+        EOSPF3LearnedRecord& record = *made.Take(1);
+        // Read before the record's bytes are stored, which might otherwise
+        // be the LSA's.
+        const uint16_t age = EmProto_Wire::Load16(lsa);
+        const uint32_t linkStateId = EmProto_Wire::Load32(lsa + 4);
+        const uint32_t advertisingRouter = EmProto_Wire::Load32(lsa + 8);
+        const uint32_t sequenceNumber = EmProto_Wire::Load32(lsa + 12);
+        record.linkStateId = linkStateId;
+        record.advertisingRouter = advertisingRouter;
+        record.sequenceNumber = sequenceNumber;
+        record.age = age;
+        record.kind = row.kind;
+        srgb.found = false;
+        const LsaBody body{lsa + kLsaHeaderLength, std::size_t{lsaLength} - kLsaHeaderLength, record, srgb};
+        bool kept = true;
+        // Tests, not a table of jumps: a run of LSAs of a few kinds in turn
+        // is told apart by the branches' history.
+        const InPlaceKind inPlace = row.inPlace;
+        if (inPlace == InPlaceKind::kRouter) {
+            kept = RouterInPlace(lists, body);
+        } else if (inPlace == InPlaceKind::kNetwork) {
+            kept = NetworkInPlace(lists, body);
+        } else if (inPlace == InPlaceKind::kIntraAreaPrefix) {
+            kept = IntraAreaPrefixInPlace(lists, body);
+        } else if (inPlace == InPlaceKind::kExternal) {
+            kept = ExternalInPlace(lists, body);
+        } else {
+            // The other kinds append to the lists' ends.
+            lists.Close();
+            Body other;
+            other.bytes = EWireReader(body.p, body.size);
+            other.advertisingRouter = record.advertisingRouter;
+            other.out = this;
+            other.record = &record;
+            other.srgb = &srgb;
+            kept = kLsaRows[row.row].decode(other);
+            lists.Open();
         }
-        at += lsaLength;
+        // A record that is none (router information, a malformed router or
+        // network LSA) has added nothing to the lists.
+        if (!kept) made.GiveBack();
     }
-    return at;
+    return static_cast<std::size_t>(header - payload);
 }

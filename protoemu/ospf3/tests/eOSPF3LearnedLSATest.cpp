@@ -265,6 +265,49 @@ TEST_F(OSPF3Learned, NothingIsReadPastTheBlock)
     EXPECT_TRUE(unknown.records.empty());
 }
 
+// An intra-area prefix LSA's count is a bound, not a promise: the prefixes
+// its bytes hold whole are its own, and the next LSA's prefix follows
+// them at its defaults until read.
+TEST_F(OSPF3Learned, IntraAreaPrefixesAreThoseTheLsaHolds)
+{
+    const Bytes p64 = Cat({Bytes{64, 0, 0, 5}, Prefix64()});
+    const Bytes p128 = Cat({Bytes{128, 0, 0, 6}, W(0x20010db8), W(0), W(0), W(1)});
+    const Bytes fixed = Cat({H(0x2001), W(0), W(kAdvertising)});
+    struct Case {
+        uint16_t count;
+        Bytes prefixes;
+        uint16_t kept;
+    };
+    const Case cases[] = {
+        {2, Cat({p64, p64}), 2},
+        {1000, Cat({p64, p64}), 2},  // more than the LSA's room
+        {3, Cat({p64, Bytes(p128.begin(), p128.end() - 4)}), 1},  // the second cut short
+        {0, p64, 0},
+        {1, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        EOSPF3LearnedLSAMessage m;
+        // An AS-external LSA of a /64 whose body stops at its prefix's head.
+        const Bytes block = Block({Lsa(0x2009, 1, Cat({H(c.count), fixed, c.prefixes})),
+                                   Lsa(0x4005, 2, Cat({W(0x14), Bytes{64, 0, 0, 0}}))});
+        ASSERT_EQ(m.Decode(block.data(), block.size()), block.size());
+        ASSERT_EQ(m.records.size(), 2u);
+        EXPECT_EQ(m.records[0].count, c.kept);
+        ASSERT_EQ(m.prefixes.size(), c.kept + 1u);
+        for (uint16_t i = 0; i < c.kept; ++i) {
+            EXPECT_EQ(m.prefixes[i].metric, 5);
+            EXPECT_EQ(m.prefixes[i].length, 64);
+        }
+        EXPECT_EQ(m.records[1].first, c.kept);
+        const EOSPF3LearnedPrefix& unread = m.prefixes.back();
+        const EOSPF3LearnedPrefix defaults;
+        EXPECT_EQ(std::memcmp(unread.address, defaults.address, 16), 0);
+        EXPECT_EQ((std::vector<uint32_t>{unread.length, unread.options, unread.metric, unread.sidValue}),
+                  (std::vector<uint32_t>{defaults.length, defaults.options, defaults.metric, defaults.sidValue}));
+    }
+}
+
 TEST_F(OSPF3Learned, RecordsCopyTheirLsas)
 {
     Decode(Block({Lsa(0x2002, 0, Cat({W(0x13), W(1), W(2)}))}));
