@@ -62,11 +62,15 @@ bench: bootstrap
 SANITIZE_DEBUG := -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
 
 # Leak checking on; the sanitizer keeps out of SIGSEGV, which the fault
-# library's tests check is left to them (as under tsan).
+# library's tests check is left to them (as under tsan). The build checks
+# undefined behaviour too, whose reports would otherwise go by in a test
+# that passes (and unseen in a daemon's log): the first one ends the program,
+# with its stack.
 asan: bootstrap
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug $(SANITIZE_DEBUG) -DPROTOEMU_SANITIZE=address
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ASAN_OPTIONS="detect_leaks=1 handle_segv=0" ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd build-asan && ASAN_OPTIONS="detect_leaks=1 handle_segv=0" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
+		ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # The crash handlers (the fault library's and the daemon core's last-resort
 # report) print a stack in the dying process by design, which the thread

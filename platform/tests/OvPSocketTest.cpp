@@ -121,6 +121,11 @@ TEST_F(OvPSocketLoopback, WritesOnAnEndedSocketAreRefused)
 
 TEST_F(OvPSocketLoopback, FailedSocketCreationIsGatheredInTheLastError)
 {
+    // Nothing is gathered before. The call also lets the sanitizer build's
+    // type check of the client's calls know the client while descriptors are
+    // free: it probes memory through a pipe it cannot open at the limit, and
+    // would report a sound object as one without a type.
+    EXPECT_EQ(client.do_GetLastError(), "");
     // Let the process have no descriptor to spare, twice.
     const int lowestFree = dup(0);
     ASSERT_GE(lowestFree, 0);

@@ -155,7 +155,7 @@ TEST(NSMWire, TheDaemonCoresAddressIsReadByTheLibrary)
         std::strcpy(a.name, "eth4");
         a.attr = 0xAAAA0001;
         a.flags[0] = 1;
-        a.flags[3] = uint8_t(c.prefix);
+        a.prefix_length = uint8_t(c.prefix);
         a.family = c.family;
         std::memcpy(a.address, c.address.data(), c.address.size());
         uint8_t buffer[400];
