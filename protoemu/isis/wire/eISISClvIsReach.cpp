@@ -56,7 +56,12 @@ uint32_t ESubClvIPAddressBase::Encode(EmProto_EBlob& blob, uint32_t position) co
 {
     const unsigned n = GetLength();
     if (unsigned char* v = SpanWithHeader(blob, position, GetType(), n)) {
-        std::memcpy(v, address.GetAddressBytes(), n);
+        // Either width a fixed copy, not a call.
+        if (n == 4) {
+            std::memcpy(v, address.GetAddressBytes(), 4);
+        } else {
+            std::memcpy(v, address.GetAddressBytes(), 16);
+        }
         return 2 + n;
     }
     EncodeHeader(blob, position);
@@ -384,7 +389,8 @@ uint32_t EISISClvExISReachability::NeighborData::Decode(const EmProto_EBlob& blo
 {
     if (static_cast<uint64_t>(position) + 11 > end) return 0;
     const unsigned char* d = blob.GetData() + position;
-    neighborId.Decode(blob, position);
+    // The eleven bytes lie in the data (end is within it): read in place.
+    neighborId = EIsisPseudonodeId(EIsisRouterId(EmProto_Wire::Load32(d), EmProto_Wire::Load16(d + 4)), d[6]);
     metric = EmProto_Wire::Load24(d + 7);
     const unsigned s = d[10];
     if (static_cast<uint64_t>(position) + 11 + s > end) return 0;
@@ -399,7 +405,7 @@ uint32_t EISISClvExISReachability::NeighborData::Decode(const EmProto_EBlob& blo
     uint32_t q = position + 11;
     // Each sub-CLV must end within the entry's sub-CLV bytes; one that runs
     // past them ends the walk and is dropped.
-    subClvs.reserve(CountSubClvs(blob.GetData(), q, subEnd));
+    SubClvRun<ESubClvExISReachability> run;
     while (q + 2 <= subEnd && q + 2 + blob.GetData()[q + 1] <= subEnd) {
         const uint32_t type = blob.GetData()[q];
         const uint32_t v = blob.GetData()[q + 1];
@@ -421,10 +427,11 @@ uint32_t EISISClvExISReachability::NeighborData::Decode(const EmProto_EBlob& blo
             used = sub->Decode(blob, q, nullptr);
         }
         if (c != nullptr) node->AddChild(*c);
-        subClvs.emplace_back(sub.release());
+        run.Add(std::move(sub));
         subClvLength = static_cast<uint8_t>(subClvLength + used);
         q += used;
     }
+    run.PlaceIn(subClvs);
     return 11 + subClvLength;
 }
 
@@ -480,8 +487,12 @@ uint32_t EISISClvExISReachability::DecodeEntries(const EmProto_EBlob& blob, uint
     // Sized once: an entry is 11 bytes and its sub-CLV bytes.
     uint32_t count = 0;
     for (uint64_t q = position; q + 11 <= end; q += 11 + blob.GetData()[q + 10]) ++count;
+    // What the CLV's length counts beside its entries (the topology word of
+    // type 222), asked once rather than for each entry.
+    const uint32_t beside = GetLength() - m_valueLength;
     DecodeEntryRun(
-        m_entries, count, blob, position, end, node, [this](NeighborData& e) { e.maxLength = 255 - GetLength(); },
+        m_entries, count, blob, position, end, node,
+        [this, beside](NeighborData& e) { e.maxLength = 255 - (m_valueLength + beside); },
         [this](const NeighborData&, uint32_t used) { m_valueLength += used; },
         [](const NeighborData& e) { return "Neighbor " + e.neighborId.ToHexString(); });
     return end - position;

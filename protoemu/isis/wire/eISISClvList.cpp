@@ -203,9 +203,12 @@ uint32_t EISISClvISNeighborLSP::Decode(const EmProto_EBlob& blob, uint32_t posit
              std::to_string(virtualFlag) + ")",
          position + 2, 1);
     const unsigned char* d = v.Here();
+    // The items by one pointer: a store of a byte may alias the list's own
+    // word, which the compiler would read again for each index.
+    Entry* entries = m_entries.begin();
     for (std::size_t k = 0; k < count; ++k, d += 11) {
         const uint32_t e = position + 3 + static_cast<uint32_t>(11 * k);
-        Entry& entry = m_entries[k];
+        Entry& entry = entries[k];
         entry.metric = d[0];
         const unsigned char* id = d + 4;
         entry.neighbor = EIsisPseudonodeId(EIsisRouterId(EmProto_Wire::Load32(id), EmProto_Wire::Load16(id + 4)), id[6]);
@@ -452,12 +455,13 @@ uint32_t EISISClvIpReachability::Decode(const EmProto_EBlob& blob, uint32_t posi
     const std::size_t count = v.Size() / 12;
     m_entries.resize(count);
     const unsigned char* d = v.Data();
+    IpAddress* entries = m_entries.begin();
     for (std::size_t k = 0; k < count; ++k, d += 12) {
         const uint32_t s = position + 2 + static_cast<uint32_t>(12 * k);
         const uint8_t first = d[0];
         const unsigned char* address = d + 4;
         const unsigned char* mask = d + 8;
-        IpAddress& e = m_entries[k];
+        IpAddress& e = entries[k];
         e.upDown = (first & 0x80) ? 1 : 0;
         e.external = (first & 0x40) ? 1 : 0;
         e.metric = first & 0x3F;

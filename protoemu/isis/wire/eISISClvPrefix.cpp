@@ -1,6 +1,7 @@
 #include "eISISClvPrefix.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
 
@@ -30,11 +31,12 @@ uint32_t EncodeHead(EmProto_EBlob& blob, uint64_t p, uint32_t metric, const uint
     if (unsigned char* out = Span(blob, p, 4 + controlBytes + n)) {
         // The whole head fits: written in place.
         EmProto_Wire::Store32(out, metric);
-        std::memcpy(out + 4, control, controlBytes);
+        for (unsigned i = 0; i < controlBytes; ++i) out[4 + i] = control[i];
         unsigned char* packed = out + 4 + controlBytes;
         const unsigned held = std::min<unsigned>(n, prefix.GetLength());
-        std::memcpy(packed, prefix.GetAddressBytes(), held);
-        if (held < n) std::memset(packed + held, 0, n - held);
+        // At most 16 bytes, mostly 3 or 4: a byte loop, not two calls.
+        const unsigned char* bytes = prefix.GetAddressBytes();
+        for (unsigned i = 0; i < n; ++i) packed[i] = i < held ? bytes[i] : 0;
         if (n > 0) packed[n - 1] &= LastByteMask(prefixLength);
         return 4 + controlBytes + n;
     }
@@ -66,7 +68,7 @@ uint32_t DecodeSubs(const EmProto_EBlob& blob, uint32_t q, uint32_t t, EISISSubC
 {
     const uint32_t end = q + t;
     uint32_t used = 0;
-    subs.reserve(subs.size() + CountSubClvs(blob.GetData(), q, end));
+    SubClvRun<SubBase> run;
     while (q + 2 <= end && q + 2 + blob.GetData()[q + 1] <= end) {
         const uint32_t type = blob.GetData()[q];
         const uint32_t v = blob.GetData()[q + 1];
@@ -89,10 +91,11 @@ uint32_t DecodeSubs(const EmProto_EBlob& blob, uint32_t q, uint32_t t, EISISSubC
             n = sub->Decode(blob, q, nullptr);
         }
         if (child) node->AddChild(*child);
-        subs.emplace_back(sub.release());
+        run.Add(std::move(sub));
         used += n;
         q += n;
     }
+    run.PlaceIn(subs);
     return used;
 }
 
@@ -281,8 +284,18 @@ uint32_t EISISIPv6PrefixRoute::Decode(const EmProto_EBlob& blob, uint32_t positi
     upDown = (flags & 0x80) != 0;
     external = (flags & 0x40) != 0;
     prefixLength = length;
-    unsigned char bytes[16] = {};
-    std::memcpy(bytes, d + 6, n);
+    // As for IPv4: the packed octets gathered in two registers and stored
+    // in one 16-byte move, which the address copy can read back at once;
+    // byte stores read as one wide load stall it.
+    uint64_t half[2] = {0, 0};
+    for (uint32_t i = 0; i < n; ++i) {
+        const unsigned shift = std::endian::native == std::endian::little ? 8 * (i % 8) : 56 - 8 * (i % 8);
+        half[i / 8] |= static_cast<uint64_t>(d[6 + i]) << shift;
+    }
+    using Octets = uint64_t __attribute__((vector_size(16)));
+    const Octets both = {half[0], half[1]};
+    unsigned char bytes[16];
+    std::memcpy(bytes, &both, sizeof bytes);
     prefix.Set(bytes, EmProto_EIPAddress::kFamilyIPv6);
     if (node != nullptr) {
         node->AddChild("Metric: " + std::to_string(metric), position, 4);

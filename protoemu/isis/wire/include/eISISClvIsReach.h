@@ -213,6 +213,7 @@ public:
 class EISISClvExISReachability : public EISISClvCloneable<EISISClvExISReachability> {
 public:
     struct NeighborData {
+        using MovesByBytes = void;
         EIsisPseudonodeId neighborId;
         uint32_t metric = 0;  // the low 24 bits reach the wire
         uint8_t subClvLength = 0;
@@ -251,7 +252,7 @@ protected:
     template <class T>
     void SplitAs(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const;
 
-    std::vector<NeighborData> m_entries;
+    EIsisWordList<NeighborData> m_entries;
     uint32_t m_valueLength = 0;
 };
 

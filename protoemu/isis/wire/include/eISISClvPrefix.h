@@ -94,6 +94,7 @@ class ESubClvIPv6Unknown : public EISISSubClvPrefixUnknownOf<ESubClvIPv6Reachabi
 // What the IPv4 and IPv6 prefix entries share.
 template <class SubBase>
 struct EISISPrefixRoute {
+    using MovesByBytes = void;
     uint32_t metric = 0;
     bool upDown = false;
     uint8_t prefixLength = 0;
@@ -146,7 +147,7 @@ protected:
     template <class T>
     void SplitAs(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const;
 
-    std::vector<Route> m_entries;
+    EIsisWordList<Route> m_entries;
     uint32_t m_valueLength = 0;
 };
 

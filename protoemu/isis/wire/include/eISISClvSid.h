@@ -38,8 +38,22 @@ public:
     EISISPrefixSidValue value;
 };
 
-class EISISSubClvPrefixIPv4Sid : public EISISSubClvPrefixSidOf<ESubClvExIPEReachability> {};
-class EISISSubClvPrefixIPv6Sid : public EISISSubClvPrefixSidOf<ESubClvIPv6Reachability> {};
+// Their codes are their rows', found once (every encode asks).
+class EISISSubClvPrefixIPv4Sid : public EISISSubClvPrefixSidOf<ESubClvExIPEReachability> {
+public:
+    uint32_t GetType() const override
+    {
+        return ECodePoint::RowOfClass<EISISSubClvPrefixIPv4Sid,
+                                      &EISISClvRows::PrefixSubClvs<ESubClvExIPEReachability>>().code;
+    }
+};
+class EISISSubClvPrefixIPv6Sid : public EISISSubClvPrefixSidOf<ESubClvIPv6Reachability> {
+public:
+    uint32_t GetType() const override
+    {
+        return ECodePoint::RowOfClass<EISISSubClvPrefixIPv6Sid, &EISISClvRows::PrefixSubClvs<ESubClvIPv6Reachability>>().code;
+    }
+};
 
 // Adjacency SID (sub-type 31) and, with the neighbour's system ID, LAN
 // adjacency SID (sub-type 32): flags, weight, then the SIDs, or the IPv6

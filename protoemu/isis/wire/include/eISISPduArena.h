@@ -5,15 +5,14 @@
 // its objects.
 //
 // A block is filled by one thread, inside a DecodeScope; every object and
-// one-word list made there comes from it and says so itself (the object's
-// mark, the list's flag), so that whoever frees or grows it later knows.
-// The arrays of entries stay on the heap: they may be grown or assigned by
-// code that knows nothing of blocks. Once filled, the block's objects are
-// shared immutable values: each keeps its own share count, and each living
-// object holds the block once (an atomic count in the block, no lock shared
-// with other blocks). Objects made outside a scope come from the heap, so a
-// copy or a clone of a decoded CLV, and every PDU we build ourselves, owns
-// its own memory.
+// one-word list made there (the entry lists of the list CLVs among them)
+// comes from it and says so itself (the object's mark, the list's flag), so
+// that whoever frees or grows it later knows, and takes the heap. Once
+// filled, the block's objects are shared immutable values: each keeps its
+// own share count, and each living object holds the block once (an atomic
+// count in the block, no lock shared with other blocks). Objects made
+// outside a scope come from the heap, so a copy or a clone of a decoded
+// CLV, and every PDU we build ourselves, owns its own memory.
 #pragma once
 
 #include <atomic>
