@@ -1,7 +1,6 @@
 #include "eISISClvIsReach.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "eISISClvRouterCap.h"
 #include "eISISClvSRv6.h"
@@ -406,19 +405,9 @@ uint32_t EISISClvExISReachability::NeighborData::Decode(const EmProto_EBlob& blo
     // Each sub-CLV must end within the entry's sub-CLV bytes; one that runs
     // past them ends the walk and is dropped.
     SubClvRun<ESubClvExISReachability> run;
-    while (q + 2 <= subEnd && q + 2 + blob.GetData()[q + 1] <= subEnd) {
-        const uint32_t type = blob.GetData()[q];
-        const uint32_t v = blob.GetData()[q + 1];
-        std::optional<EPacketDumpNode> child;
-        EPacketDumpNode* c = nullptr;
-        if (node != nullptr) {
-            c = &child.emplace();
-            c->SetText(EISISClvRows::IsReachSubClvs().DumpName(type));
-            c->SetPosition(q);
-            c->SetLength(v + 2);
-            c->AddChild(std::string("Code: ") + EISISClvRows::IsReachSubClvs().DumpName(type) + " (" + std::to_string(type) + ")", q, 1);
-            c->AddChild("Length: " + std::to_string(v + 2), q + 1, 1);
-        }
+    // One sub-CLV read by its class (into `c` when the walk is dumped), or
+    // kept raw when its class cannot read it; the bytes it takes.
+    auto readOne = [&](uint32_t type, EPacketDumpNode* c) {
         std::unique_ptr<ESubClvExISReachability> sub = ESubClvExISReachability::Create(type, nullptr);
         uint32_t used = sub->Decode(blob, q, c);
         if (used == 0) {
@@ -426,8 +415,25 @@ uint32_t EISISClvExISReachability::NeighborData::Decode(const EmProto_EBlob& blo
             sub = std::make_unique<ESubClvUnknown>();
             used = sub->Decode(blob, q, nullptr);
         }
-        if (c != nullptr) node->AddChild(*c);
         run.Add(std::move(sub));
+        return used;
+    };
+    while (q + 2 <= subEnd && q + 2 + blob.GetData()[q + 1] <= subEnd) {
+        const uint32_t type = blob.GetData()[q];
+        const uint32_t v = blob.GetData()[q + 1];
+        uint32_t used = 0;
+        if (node == nullptr) {
+            used = readOne(type, nullptr);
+        } else {
+            EPacketDumpNode child;
+            child.SetText(EISISClvRows::IsReachSubClvs().DumpName(type));
+            child.SetPosition(q);
+            child.SetLength(v + 2);
+            child.AddChild(std::string("Code: ") + EISISClvRows::IsReachSubClvs().DumpName(type) + " (" + std::to_string(type) + ")", q, 1);
+            child.AddChild("Length: " + std::to_string(v + 2), q + 1, 1);
+            used = readOne(type, &child);
+            node->AddChild(child);
+        }
         subClvLength = static_cast<uint8_t>(subClvLength + used);
         q += used;
     }

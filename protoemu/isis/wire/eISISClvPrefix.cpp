@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <optional>
 
 #include "eISISClvBier.h"
 #include "eISISClvSid.h"
@@ -69,29 +68,35 @@ uint32_t DecodeSubs(const EmProto_EBlob& blob, uint32_t q, uint32_t t, EISISSubC
     const uint32_t end = q + t;
     uint32_t used = 0;
     SubClvRun<SubBase> run;
-    while (q + 2 <= end && q + 2 + blob.GetData()[q + 1] <= end) {
-        const uint32_t type = blob.GetData()[q];
-        const uint32_t v = blob.GetData()[q + 1];
-        std::optional<EPacketDumpNode> child;
-        EPacketDumpNode* target = node;
-        if (node != nullptr && childPerSub) {
-            const std::string name = type == 3 ? "Prefix Segment Identifier" : "Unknown IP Reachability Sub Clv";
-            child.emplace();
-            child->SetText(name);
-            child->SetPosition(q);
-            child->SetLength(v + 2);
-            child->AddChild("Code: " + name + " (" + std::to_string(type) + ")", q, 1);
-            child->AddChild("Length: " + std::to_string(v + 2), q + 1, 1);
-            target = &*child;
-        }
+    // One sub-CLV read by its class (described under `target` when the walk
+    // is dumped), or kept raw when its class cannot read it.
+    auto readOne = [&](uint32_t type, uint32_t v, EPacketDumpNode* target) {
         std::unique_ptr<SubBase> sub = SubBase::Create(type, nullptr);
         uint32_t n = sub->Decode(blob, q, target);
         if (n != v + 2) {
             sub = std::make_unique<Unknown>();
             n = sub->Decode(blob, q, nullptr);
         }
-        if (child) node->AddChild(*child);
         run.Add(std::move(sub));
+        return n;
+    };
+    while (q + 2 <= end && q + 2 + blob.GetData()[q + 1] <= end) {
+        const uint32_t type = blob.GetData()[q];
+        const uint32_t v = blob.GetData()[q + 1];
+        uint32_t n = 0;
+        if (node == nullptr || !childPerSub) {
+            n = readOne(type, v, node);
+        } else {
+            const std::string name = type == 3 ? "Prefix Segment Identifier" : "Unknown IP Reachability Sub Clv";
+            EPacketDumpNode child;
+            child.SetText(name);
+            child.SetPosition(q);
+            child.SetLength(v + 2);
+            child.AddChild("Code: " + name + " (" + std::to_string(type) + ")", q, 1);
+            child.AddChild("Length: " + std::to_string(v + 2), q + 1, 1);
+            n = readOne(type, v, &child);
+            node->AddChild(child);
+        }
         used += n;
         q += n;
     }
@@ -210,6 +215,11 @@ uint32_t EISISPrefixRoute<SubBase>::CountEntriesOf(const unsigned char* d, uint3
 
 template struct EISISPrefixRoute<ESubClvExIPEReachability>;
 template struct EISISPrefixRoute<ESubClvIPv6Reachability>;
+// The block sizing of a received PDU counts entries too.
+template uint32_t EISISPrefixRoute<ESubClvExIPEReachability>::CountEntriesOf<1>(const unsigned char*, uint32_t, uint32_t,
+                                                                              uint8_t);
+template uint32_t EISISPrefixRoute<ESubClvIPv6Reachability>::CountEntriesOf<2>(const unsigned char*, uint32_t, uint32_t,
+                                                                             uint8_t);
 
 uint32_t EISISIPv4PrefixRoute::Encode(EmProto_EBlob& blob, uint32_t position) const
 {

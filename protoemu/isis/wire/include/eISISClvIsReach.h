@@ -37,11 +37,19 @@ using IsReachSubTable = ECodePoint::Table<IsReachSubRow>;
 // The sub-CLVs of an extended IS reachability entry (eISISClvCodePoints.cpp).
 const IsReachSubTable& IsReachSubClvs();
 
-// The code of a sub-CLV class: its row's.
+// The code of a sub-CLV class: its row's, found once by a call of its own,
+// so that the encoders' every ask is a load (the search inlined here made
+// each one save and restore six registers).
+template <class T>
+[[gnu::noinline, gnu::cold]] uint32_t FindIsReachSubCode()
+{
+    return ECodePoint::RowOfClass<T, &IsReachSubClvs>().code;
+}
 template <class T>
 uint32_t IsReachSubCode()
 {
-    return ECodePoint::RowOfClass<T, &IsReachSubClvs>().code;
+    static const uint32_t code = FindIsReachSubCode<T>();
+    return code;
 }
 }  // namespace EISISClvRows
 

@@ -38,20 +38,27 @@ public:
     EISISPrefixSidValue value;
 };
 
-// Their codes are their rows', found once (every encode asks).
+// Their codes are their rows', found once by a call of its own (every
+// encode asks; see IsReachSubCode).
+template <class T, class Base>
+[[gnu::noinline, gnu::cold]] uint32_t FindPrefixSubCode()
+{
+    return ECodePoint::RowOfClass<T, &EISISClvRows::PrefixSubClvs<Base>>().code;
+}
 class EISISSubClvPrefixIPv4Sid : public EISISSubClvPrefixSidOf<ESubClvExIPEReachability> {
 public:
     uint32_t GetType() const override
     {
-        return ECodePoint::RowOfClass<EISISSubClvPrefixIPv4Sid,
-                                      &EISISClvRows::PrefixSubClvs<ESubClvExIPEReachability>>().code;
+        static const uint32_t code = FindPrefixSubCode<EISISSubClvPrefixIPv4Sid, ESubClvExIPEReachability>();
+        return code;
     }
 };
 class EISISSubClvPrefixIPv6Sid : public EISISSubClvPrefixSidOf<ESubClvIPv6Reachability> {
 public:
     uint32_t GetType() const override
     {
-        return ECodePoint::RowOfClass<EISISSubClvPrefixIPv6Sid, &EISISClvRows::PrefixSubClvs<ESubClvIPv6Reachability>>().code;
+        static const uint32_t code = FindPrefixSubCode<EISISSubClvPrefixIPv6Sid, ESubClvIPv6Reachability>();
+        return code;
     }
 };
 

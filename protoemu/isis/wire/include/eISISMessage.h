@@ -207,8 +207,9 @@ protected:
 
 private:
     // The room of a received PDU's block: the PDU object, its octets, an
-    // object per CLV, and the sub-CLV objects of the reachability entries
-    // (a few times their octets); further chunks when a guess falls short.
+    // object per CLV, the entry lists of the list CLVs, and the sub-CLV
+    // objects of the reachability entries (a few times their octets);
+    // further chunks when a guess falls short.
     static constexpr size_t kBlockBase = 256;
     static constexpr size_t kBlockPerClv = 80;
     static constexpr size_t kBlockPerSubClvOctet = 7;

@@ -98,6 +98,122 @@ TEST(IsisPduBlock, ADecodedLspAndAllItsObjectsLieInOneBlock)
     }
 }
 
+// A full L2 LSP of the list CLVs without sub-CLVs: area, protocols, IS
+// neighbours, narrow IP reachability and padding, or type-22 and type-135
+// entries without sub-CLVs.
+EISISLinkStateL2 BuiltListLsp(bool wide)
+{
+    EISISLinkStateL2 lsp;
+    lsp.SetLspId(EIsisLspId(EIsisRouterId(0x19216800, 0x1001), 0, 0));
+    lsp.SetSequenceNumber(7);
+    lsp.SetRemainingLifetime(1200);
+    auto area = std::make_unique<EISISClvAreaAddresses>();
+    const unsigned char a[] = {0x49, 0x00, 0x01};
+    area->AddAreaAddress(EmProto_EBlob(a, 3));
+    lsp.AddClv(ShareClv(std::move(area)));
+    auto protocols = std::make_unique<EISISClvProtocolSupported>();
+    protocols->AddProtocol(0xCC);
+    lsp.AddClv(ShareClv(std::move(protocols)));
+    unsigned next = 0;
+    for (unsigned clvs = 0; lsp.GetPduLength() + 257 <= 1492; ++clvs) {
+        if (wide && clvs % 2 == 0) {
+            auto clv = std::make_unique<EISISClvExIPERI>();
+            for (EISISClvExIPERI::RouteData r;; ++next) {
+                r.metric = 10;
+                EmProto_EIPAddress address;
+                address.FromString("10.0.0.0");
+                address.Increment(next, 24);
+                r.SetPrefix(address, 24);
+                if (!clv->AddRoute(r)) break;
+            }
+            lsp.AddClv(ShareClv(std::move(clv)));
+        } else if (wide) {
+            auto clv = std::make_unique<EISISClvExISReachability>();
+            for (EISISClvExISReachability::NeighborData e;; ++next) {
+                e.neighborId = EIsisPseudonodeId(EIsisRouterId(0x19216800, static_cast<uint16_t>(next)), 0);
+                e.metric = 10;
+                if (!clv->AddNeighbor(e)) break;
+            }
+            lsp.AddClv(ShareClv(std::move(clv)));
+        } else if (clvs % 2 == 0) {
+            auto clv = std::make_unique<EISISClvISNeighborLSP>();
+            while (clv->AddNeighbor(EIsisPseudonodeId(EIsisRouterId(0x19216800, static_cast<uint16_t>(next)), 0), 10)) {
+                ++next;
+            }
+            lsp.AddClv(ShareClv(std::move(clv)));
+        } else {
+            auto clv = std::make_unique<EISISClvIpIRI>();
+            for (;; ++next) {
+                EmProto_EIPAddress address;
+                address.FromString("10.0.0.0");
+                address.Increment(next, 24);
+                if (!clv->AddAddress(address, 24, 10, 0, 0)) break;
+            }
+            lsp.AddClv(ShareClv(std::move(clv)));
+        }
+    }
+    lsp.PadToLength(1492);
+    return lsp;
+}
+
+TEST(IsisPduBlock, AFullLspOfListClvsWithItsOctetsAndEntriesLiesInOneBlock)
+{
+    for (bool wide : {false, true}) {
+        EISISLinkStateL2 built = BuiltListLsp(wide);
+        const EmProto_EBlob octets = Octets(built);
+        EmProto_ECountedRef<EISISBaseLinkState> lsp = Received(octets);
+        ASSERT_NE(nullptr, lsp.Get());
+        EISISPduArena* block = lsp->GetArena();
+        ASSERT_NE(nullptr, block) << wide;
+        EXPECT_EQ(1u, block->GetChunkCount()) << wide;
+        // All but the padding, which a decode does not keep.
+        ASSERT_LE(lsp->GetClvs().size(), built.GetClvs().size()) << wide;
+        ASSERT_GE(lsp->GetClvs().size() + 1, built.GetClvs().size()) << wide;
+        // Each CLV decodes to the bytes it came as.
+        for (size_t i = 0; i < lsp->GetClvs().size(); ++i) {
+            const EISISClvField& clv = *lsp->GetClvs()[i];
+            EmProto_EBlob mine;
+            EmProto_EBlob theirs;
+            mine.SetCapacity(clv.GetTotalLength(), false);
+            theirs.SetCapacity(clv.GetTotalLength(), false);
+            clv.Encode(mine, 0);
+            built.GetClvs()[i]->Encode(theirs, 0);
+            ASSERT_EQ(theirs.GetSize(), mine.GetSize()) << wide << " " << i;
+            EXPECT_EQ(0, std::memcmp(theirs.GetData(), mine.GetData(), mine.GetSize())) << wide << " " << i;
+        }
+    }
+}
+
+// A decoded CLV's entries lie in its block; a copy made after the decode
+// and grown owns heap entries, and the block goes whichever is let go
+// first.
+TEST(IsisPduBlock, ACopyOfADecodedListClvGrowsOnTheHeap)
+{
+    EISISLinkStateL2 built = BuiltListLsp(false);
+    const EmProto_EBlob octets = Octets(built);
+    EmProto_ECountedRef<EISISBaseLinkState> lsp = Received(octets);
+    ASSERT_NE(nullptr, lsp.Get());
+    const auto* routes = dynamic_cast<const EISISClvIpIRI*>(lsp->GetClvs()[3].Get());
+    ASSERT_NE(nullptr, routes);
+    EISISClvIpIRI copy(*routes);
+    EXPECT_FALSE(copy.IsInArena());
+    const unsigned had = copy.GetCount();
+    EmProto_EIPAddress address;
+    address.FromString("10.9.9.0");
+    // A full CLV refuses one more; after a removal it takes one again.
+    EXPECT_FALSE(copy.AddAddress(address, 24, 10, 0, 0));
+    std::unique_ptr<EISISClvField> first;
+    std::unique_ptr<EISISClvField> rest;
+    routes->Split(routes->GetLength() / 2, first, rest);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, rest);
+    lsp = EmProto_ECountedRef<EISISBaseLinkState>();
+    auto* half = static_cast<EISISClvIpIRI*>(first.get());
+    EXPECT_TRUE(half->AddAddress(address, 24, 10, 0, 0));
+    EXPECT_EQ(had, copy.GetCount());
+    EXPECT_EQ(had, static_cast<EISISClvIpIRI*>(first.get())->GetCount() - 1 + static_cast<EISISClvIpIRI*>(rest.get())->GetCount());
+}
+
 TEST(IsisPduBlock, TwoPortsShareOneReceivedLspAndTheLastToLetGoFreesIt)
 {
     EISISLinkStateL2 built = BuiltLsp(14, 14);
