@@ -53,18 +53,22 @@ uint32_t ESubClvAdministrativeGroup::Decode(const EmProto_EBlob& blob, uint32_t 
 
 uint32_t ESubClvIPAddressBase::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
-    const unsigned n = GetLength();
-    if (unsigned char* v = SpanWithHeader(blob, position, GetType(), n)) {
-        // Either width a fixed copy, not a call.
-        if (n == 4) {
-            std::memcpy(v, address.GetAddressBytes(), 4);
-        } else {
-            std::memcpy(v, address.GetAddressBytes(), 16);
-        }
-        return 2 + n;
+    const uint32_t type = GetType();
+    const unsigned n = address.IsIPv4() ? 4 : 16;
+    unsigned char* v = SpanWithHeader(blob, position, type, n);
+    if (v == nullptr) [[unlikely]] {
+        return OutOfLine([=, this, &blob] {
+            EncodeHeader(blob, position);
+            PutIfFits(blob, static_cast<uint64_t>(position) + 2, address.GetAddressBytes(), n);
+            return 2 + n;
+        });
     }
-    EncodeHeader(blob, position);
-    PutIfFits(blob, static_cast<uint64_t>(position) + 2, address.GetAddressBytes(), n);
+    // Either width a fixed copy, not a call.
+    if (n == 4) {
+        std::memcpy(v, address.GetAddressBytes(), 4);
+    } else {
+        std::memcpy(v, address.GetAddressBytes(), 16);
+    }
     return 2 + n;
 }
 
@@ -80,12 +84,15 @@ uint32_t ESubClvIPAddressBase::Decode(const EmProto_EBlob& blob, uint32_t positi
 
 uint32_t ESubClvBandwidthBase::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
-    if (unsigned char* v = SpanWithHeader(blob, position, GetType(), 4)) {
-        EmProto_Wire::Store32(v, bandwidth.ToBits());
-        return 6;
+    unsigned char* v = SpanWithHeader(blob, position, GetType(), 4);
+    if (v == nullptr) [[unlikely]] {
+        return OutOfLine([=, this, &blob] {
+            EncodeHeader(blob, position);
+            Put32IfFits(blob, static_cast<uint64_t>(position) + 2, bandwidth.ToBits());
+            return 6u;
+        });
     }
-    EncodeHeader(blob, position);
-    Put32IfFits(blob, static_cast<uint64_t>(position) + 2, bandwidth.ToBits());
+    EmProto_Wire::Store32(v, bandwidth.ToBits());
     return 6;
 }
 
@@ -134,14 +141,17 @@ uint32_t ESubClvUnReservedLinkBandwidth::Decode(const EmProto_EBlob& blob, uint3
 
 uint32_t ESubClvTEDefaultMetric::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
-    if (unsigned char* v = SpanWithHeader(blob, position, GetType(), 3)) {
-        EmProto_Wire::Store24(v, metric);
-        return 5;
+    unsigned char* v = SpanWithHeader(blob, position, GetType(), 3);
+    if (v == nullptr) [[unlikely]] {
+        return OutOfLine([=, this, &blob] {
+            EncodeHeader(blob, position);
+            const unsigned char b[3] = {static_cast<unsigned char>(metric >> 16), static_cast<unsigned char>(metric >> 8),
+                                        static_cast<unsigned char>(metric)};
+            PutIfFits(blob, static_cast<uint64_t>(position) + 2, b, 3);
+            return 5u;
+        });
     }
-    EncodeHeader(blob, position);
-    const unsigned char b[3] = {static_cast<unsigned char>(metric >> 16), static_cast<unsigned char>(metric >> 8),
-                                static_cast<unsigned char>(metric)};
-    PutIfFits(blob, static_cast<uint64_t>(position) + 2, b, 3);
+    EmProto_Wire::Store24(v, metric);
     return 5;
 }
 
@@ -360,27 +370,33 @@ std::unique_ptr<ESubClvExISReachability> EISISClvExISReachability::NeighborData:
 
 uint32_t EISISClvExISReachability::NeighborData::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
-    if (unsigned char* p = Span(blob, position, 11)) {
-        // The entry's fixed eleven bytes fit: written in place.
-        neighborId.GetSystemId().ToBytes(p);
-        p[6] = neighborId.GetCircuit();
-        EmProto_Wire::Store24(p + 7, metric);
-        uint32_t sub = 0;
-        for (const auto& s : subClvs) sub += s->Encode(blob, position + 11 + sub);
-        p[10] = static_cast<unsigned char>(sub);
-        return 11 + sub;
+    unsigned char* p = Span(blob, position, 11);
+    if (p == nullptr) [[unlikely]] {
+        return OutOfLine([=, this, &blob] {
+            // The id counts its seven bytes whether they fit or not, so the
+            // fields behind it keep their places.
+            const uint32_t id = 7;
+            neighborId.Encode(blob, position);
+            const uint64_t at = static_cast<uint64_t>(position) + id;
+            const unsigned char m[3] = {static_cast<unsigned char>(metric >> 16),
+                                        static_cast<unsigned char>(metric >> 8), static_cast<unsigned char>(metric)};
+            PutIfFits(blob, at, m, 3);
+            uint32_t sub = 0;
+            for (const auto& s : subClvs) sub += s->Encode(blob, static_cast<uint32_t>(at + 4 + sub));
+            // The byte counts what the sub-CLVs wrote, so a decoded entry
+            // whose sub-CLVs were kept raw stays in step.
+            Put8IfFits(blob, at + 3, static_cast<uint8_t>(sub));
+            return id + 4 + sub;
+        });
     }
-    const uint32_t id = neighborId.Encode(blob, position);
-    const uint64_t p = static_cast<uint64_t>(position) + id;
-    const unsigned char m[3] = {static_cast<unsigned char>(metric >> 16), static_cast<unsigned char>(metric >> 8),
-                                static_cast<unsigned char>(metric)};
-    PutIfFits(blob, p, m, 3);
+    // The entry's fixed eleven bytes fit: written in place.
+    neighborId.GetSystemId().ToBytes(p);
+    p[6] = neighborId.GetCircuit();
+    EmProto_Wire::Store24(p + 7, metric);
     uint32_t sub = 0;
-    for (const auto& s : subClvs) sub += s->Encode(blob, static_cast<uint32_t>(p + 4 + sub));
-    // The byte counts what the sub-CLVs wrote, so a decoded entry whose
-    // sub-CLVs were kept raw stays in step.
-    Put8IfFits(blob, p + 3, static_cast<uint8_t>(sub));
-    return id + 4 + sub;
+    for (const auto& s : subClvs) sub += s->Encode(blob, position + 11 + sub);
+    p[10] = static_cast<unsigned char>(sub);
+    return 11 + sub;
 }
 
 uint32_t EISISClvExISReachability::NeighborData::Decode(const EmProto_EBlob& blob, uint32_t position, uint32_t end,

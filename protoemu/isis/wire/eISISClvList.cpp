@@ -181,9 +181,11 @@ uint32_t EISISClvISNeighborLSP::Encode(EmProto_EBlob& blob, uint32_t position) c
         Put8IfFits(blob, p + 1, 0x80);
         Put8IfFits(blob, p + 2, 0x80);
         Put8IfFits(blob, p + 3, 0x80);
-        const unsigned id = e.neighbor.Encode(blob, static_cast<unsigned>(p + 4));
-        p += 4 + id;
-        n += 4 + id;
+        // The id counts its seven bytes whether they fit or not, so the
+        // entries behind it keep their places.
+        e.neighbor.Encode(blob, static_cast<unsigned>(p + 4));
+        p += 11;
+        n += 11;
     }
     return n;
 }

@@ -23,28 +23,32 @@ uint8_t LastByteMask(uint8_t prefixLength)
 std::string Bit(bool b) { return b ? "1" : "0"; }
 
 // Writes metric, control byte(s) and packed prefix; returns the bytes.
-uint32_t EncodeHead(EmProto_EBlob& blob, uint64_t p, uint32_t metric, const uint8_t* control, unsigned controlBytes,
+// Inlined into each entry's encoder, where the control bytes are a constant.
+[[gnu::always_inline]] inline uint32_t EncodeHead(EmProto_EBlob& blob, uint64_t p, uint32_t metric, const uint8_t* control, unsigned controlBytes,
                     const EmProto_EIPAddress& prefix, uint8_t prefixLength)
 {
     const unsigned n = (prefixLength + 7u) / 8u;
-    if (unsigned char* out = Span(blob, p, 4 + controlBytes + n)) {
-        // The whole head fits: written in place.
-        EmProto_Wire::Store32(out, metric);
-        for (unsigned i = 0; i < controlBytes; ++i) out[4 + i] = control[i];
-        unsigned char* packed = out + 4 + controlBytes;
-        const unsigned held = std::min<unsigned>(n, prefix.GetLength());
-        // At most 16 bytes, mostly 3 or 4: a byte loop, not two calls.
-        const unsigned char* bytes = prefix.GetAddressBytes();
-        for (unsigned i = 0; i < n; ++i) packed[i] = i < held ? bytes[i] : 0;
-        if (n > 0) packed[n - 1] &= LastByteMask(prefixLength);
-        return 4 + controlBytes + n;
+    unsigned char* out = Span(blob, p, 4 + controlBytes + n);
+    if (out == nullptr) [[unlikely]] {
+        return OutOfLine([=, &blob, &prefix] {
+            Put32IfFits(blob, p, metric);
+            PutIfFits(blob, p + 4, control, controlBytes);
+            unsigned char bytes[16] = {};
+            std::memcpy(bytes, prefix.GetAddressBytes(), std::min<unsigned>(n, prefix.GetLength()));
+            if (n > 0) bytes[n - 1] &= LastByteMask(prefixLength);
+            PutIfFits(blob, p + 4 + controlBytes, bytes, n);
+            return 4 + controlBytes + n;
+        });
     }
-    Put32IfFits(blob, p, metric);
-    PutIfFits(blob, p + 4, control, controlBytes);
-    unsigned char bytes[16] = {};
-    std::memcpy(bytes, prefix.GetAddressBytes(), std::min<unsigned>(n, prefix.GetLength()));
-    if (n > 0) bytes[n - 1] &= LastByteMask(prefixLength);
-    PutIfFits(blob, p + 4 + controlBytes, bytes, n);
+    // The whole head fits: written in place.
+    EmProto_Wire::Store32(out, metric);
+    for (unsigned i = 0; i < controlBytes; ++i) out[4 + i] = control[i];
+    unsigned char* packed = out + 4 + controlBytes;
+    const unsigned held = std::min<unsigned>(n, prefix.GetLength());
+    // At most 16 bytes, mostly 3 or 4: a byte loop, not two calls.
+    const unsigned char* bytes = prefix.GetAddressBytes();
+    for (unsigned i = 0; i < n; ++i) packed[i] = i < held ? bytes[i] : 0;
+    if (n > 0) packed[n - 1] &= LastByteMask(prefixLength);
     return 4 + controlBytes + n;
 }
 
