@@ -199,21 +199,23 @@ uint32_t EISISClvISNeighborLSP::Decode(const EmProto_EBlob& blob, uint32_t posit
     // After the virtual flag, a whole number of 11-byte entries: each is
     // read in place.
     const std::size_t count = v.Left() / 11;
-    m_entries.resize(count);
+    Entry* entries = m_entries.AppendForOverwrite(count);
     if (node != nullptr) Dump(node,
          std::string(virtualFlag != 0 ? "Virtual Neighbor" : "Nonvirtual Neighbor") + " (" +
              std::to_string(virtualFlag) + ")",
          position + 2, 1);
     const unsigned char* d = v.Here();
-    // The items by one pointer: a store of a byte may alias the list's own
-    // word, which the compiler would read again for each index.
-    Entry* entries = m_entries.begin();
+    // The items by one pointer, each made whole on the side and stored in
+    // one move: a store of a byte may alias the list's own word and the
+    // bytes read, which the compiler would read again for each field.
     for (std::size_t k = 0; k < count; ++k, d += 11) {
         const uint32_t e = position + 3 + static_cast<uint32_t>(11 * k);
-        Entry& entry = entries[k];
-        entry.metric = d[0];
+        Entry made;
+        made.metric = d[0];
         const unsigned char* id = d + 4;
-        entry.neighbor = EIsisPseudonodeId(EIsisRouterId(EmProto_Wire::Load32(id), EmProto_Wire::Load16(id + 4)), id[6]);
+        made.neighbor = EIsisPseudonodeId(EIsisRouterId(EmProto_Wire::Load32(id), EmProto_Wire::Load16(id + 4)), id[6]);
+        entries[k] = made;
+        const Entry& entry = made;
         if (node != nullptr) {
             EPacketDumpNode n;
             n.SetText(entry.neighbor.ToHexString());
@@ -455,21 +457,23 @@ uint32_t EISISClvIpReachability::Decode(const EmProto_EBlob& blob, uint32_t posi
     if (v.Size() % 12 != 0) return 0;
     // The value is a whole number of 12-byte entries: each is read in place.
     const std::size_t count = v.Size() / 12;
-    m_entries.resize(count);
+    IpAddress* entries = m_entries.AppendForOverwrite(count);
     const unsigned char* d = v.Data();
-    IpAddress* entries = m_entries.begin();
     for (std::size_t k = 0; k < count; ++k, d += 12) {
         const uint32_t s = position + 2 + static_cast<uint32_t>(12 * k);
         const uint8_t first = d[0];
         const unsigned char* address = d + 4;
         const unsigned char* mask = d + 8;
-        IpAddress& e = entries[k];
+        // Made whole on the side and stored in one move, as for the IS
+        // neighbours.
+        IpAddress e;
         e.upDown = (first & 0x80) ? 1 : 0;
         e.external = (first & 0x40) ? 1 : 0;
         e.metric = first & 0x3F;
         std::memcpy(e.address, address, 4);
         e.kind = 0;
         e.prefixLength = static_cast<uint8_t>(LeadingOnes(EmProto_Wire::Load32(mask)));
+        entries[k] = e;
         if (node != nullptr) {
             const std::string route = Dotted(address);
             EPacketDumpNode n;

@@ -111,6 +111,19 @@ public:
         for (size_t j = had; j < n; ++j) ::new (static_cast<void*>(Items() + j)) value_type();
         if (m_block != nullptr) m_block->size = static_cast<uint32_t>(n);
     }
+    // `n` items added at the end and left as they are, for a caller that
+    // writes each of them before anything reads it (a decoder filling a
+    // list it has just sized, which would otherwise clear every item
+    // first); the first of them.
+    value_type* AppendForOverwrite(size_t n)
+        requires std::is_trivially_copyable_v<value_type>
+    {
+        const size_t had = size();
+        Reserve(had + n, had + n);
+        if (m_block == nullptr) return nullptr;
+        m_block->size = static_cast<uint32_t>(had + n);
+        return Items() + had;
+    }
     template <class It>
         requires(!std::is_integral_v<It>)
     void assign(It first, It last)
