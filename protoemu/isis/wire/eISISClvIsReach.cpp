@@ -24,13 +24,19 @@ bool FixedValue(const EmProto_EBlob& blob, uint32_t position, unsigned n, EmProt
     return ValueOf(blob, position, v) && v.Size() == n;
 }
 
+// The row serving a sub-type.
+[[gnu::always_inline]] inline const EISISClvRows::IsReachSubRow& IsReachSubRowOf(uint32_t type)
+{
+    static const EISISCodec::SubClvCodeIndex index(EISISClvRows::IsReachSubClvs());
+    return index[type];
+}
+
 }  // namespace
 
 std::unique_ptr<ESubClvExISReachability> ESubClvExISReachability::Create(uint32_t type,
                                                                          const ESubClvExISReachability* source)
 {
-    static const EISISCodec::SubClvCodeIndex index(EISISClvRows::IsReachSubClvs());
-    return index[type].ops.make(type, source);
+    return IsReachSubRowOf(type).ops.make(type, source);
 }
 
 // --- fixed sub-CLVs ---------------------------------------------------------------
@@ -423,9 +429,9 @@ uint32_t EISISClvExISReachability::NeighborData::Decode(const EmProto_EBlob& blo
     SubClvRun<ESubClvExISReachability> run;
     // One sub-CLV read by its class (into `c` when the walk is dumped), or
     // kept raw when its class cannot read it; the bytes it takes.
-    auto readOne = [&](uint32_t type, EPacketDumpNode* c) {
-        std::unique_ptr<ESubClvExISReachability> sub = ESubClvExISReachability::Create(type, nullptr);
-        uint32_t used = sub->Decode(blob, q, c);
+    auto readOne = [&](uint32_t type, EPacketDumpNode* c) __attribute__((always_inline)) {
+        uint32_t used = 0;
+        std::unique_ptr<ESubClvExISReachability> sub(IsReachSubRowOf(type).ops.read(type, blob, q, c, used));
         if (used == 0) {
             // Not readable by its class: kept raw and written back as it came.
             sub = std::make_unique<ESubClvUnknown>();

@@ -62,6 +62,14 @@ uint32_t EncodeSubs(EmProto_EBlob& blob, uint64_t p, const EISISSubClvList<SubBa
     return 1 + n;
 }
 
+// The row serving a sub-type of the context whose base class is `SubBase`.
+template <class SubBase>
+[[gnu::always_inline]] inline const EISISClvRows::SubClvRow<SubBase>& PrefixSubRowOf(uint32_t type)
+{
+    static const EISISCodec::SubClvCodeIndex index(EISISClvRows::PrefixSubClvs<SubBase>());
+    return index[type];
+}
+
 // The sub-CLVs of one entry, `t` bytes from `q`: each read by the class
 // its factory makes, or kept raw when that class cannot read it; one that
 // runs past the `t` bytes ends the walk and is dropped.
@@ -74,9 +82,9 @@ uint32_t DecodeSubs(const EmProto_EBlob& blob, uint32_t q, uint32_t t, EISISSubC
     SubClvRun<SubBase> run;
     // One sub-CLV read by its class (described under `target` when the walk
     // is dumped), or kept raw when its class cannot read it.
-    auto readOne = [&](uint32_t type, uint32_t v, EPacketDumpNode* target) {
-        std::unique_ptr<SubBase> sub = SubBase::Create(type, nullptr);
-        uint32_t n = sub->Decode(blob, q, target);
+    auto readOne = [&](uint32_t type, uint32_t v, EPacketDumpNode* target) __attribute__((always_inline)) {
+        uint32_t n = 0;
+        std::unique_ptr<SubBase> sub(PrefixSubRowOf<SubBase>(type).ops.read(type, blob, q, target, n));
         if (n != v + 2) {
             sub = std::make_unique<Unknown>();
             n = sub->Decode(blob, q, nullptr);
@@ -115,15 +123,13 @@ uint32_t DecodeSubs(const EmProto_EBlob& blob, uint32_t q, uint32_t t, EISISSubC
 std::unique_ptr<ESubClvExIPEReachability> ESubClvExIPEReachability::Create(uint32_t type,
                                                                            const ESubClvExIPEReachability* source)
 {
-    static const EISISCodec::SubClvCodeIndex index(EISISClvRows::PrefixSubClvs<ESubClvExIPEReachability>());
-    return index[type].ops.make(type, source);
+    return PrefixSubRowOf<ESubClvExIPEReachability>(type).ops.make(type, source);
 }
 
 std::unique_ptr<ESubClvIPv6Reachability> ESubClvIPv6Reachability::Create(uint32_t type,
                                                                          const ESubClvIPv6Reachability* source)
 {
-    static const EISISCodec::SubClvCodeIndex index(EISISClvRows::PrefixSubClvs<ESubClvIPv6Reachability>());
-    return index[type].ops.make(type, source);
+    return PrefixSubRowOf<ESubClvIPv6Reachability>(type).ops.make(type, source);
 }
 
 template <class Base>

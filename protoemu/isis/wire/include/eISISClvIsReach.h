@@ -19,6 +19,7 @@
 #include "eIEEFloat.h"
 #include "eISISClv.h"
 #include "eISISSubClvList.h"
+#include "eISISSubClvReadOps.h"
 
 class ESubClvExISReachability : public EGenericTlvField {
 public:
@@ -32,7 +33,7 @@ public:
 using EISISIsReachSubClvPtr = EmProto_eHal::EIntrusivePtr<ESubClvExISReachability>;
 
 namespace EISISClvRows {
-using IsReachSubRow = ECodePoint::Row<ESubClvExISReachability>;
+using IsReachSubRow = SubClvRow<ESubClvExISReachability>;
 using IsReachSubTable = ECodePoint::Table<IsReachSubRow>;
 // The sub-CLVs of an extended IS reachability entry (eISISClvCodePoints.cpp).
 const IsReachSubTable& IsReachSubClvs();

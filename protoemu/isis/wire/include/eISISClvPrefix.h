@@ -15,6 +15,7 @@
 #include "eCodePointTable.h"
 #include "eISISClv.h"
 #include "eISISSubClvList.h"
+#include "eISISSubClvReadOps.h"
 
 class ESubClvExIPEReachability : public EGenericTlvField {
 public:
@@ -35,7 +36,7 @@ namespace EISISClvRows {
 // The sub-CLVs of a type-135 entry and of a type-236 or type-237 entry
 // (eISISClvCodePoints.cpp), by the context's base class.
 template <class Base>
-using PrefixSubTable = ECodePoint::Table<ECodePoint::Row<Base>>;
+using PrefixSubTable = ECodePoint::Table<SubClvRow<Base>>;
 template <class Base>
 const PrefixSubTable<Base>& PrefixSubClvs();
 template <>
