@@ -80,10 +80,11 @@ uint32_t ESubClvIPAddressBase::Encode(EmProto_EBlob& blob, uint32_t position) co
 
 uint32_t ESubClvIPAddressBase::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
 {
-    const unsigned n = EmProto_EIPAddress::LengthOf(WireFamily());
+    const unsigned short family = WireFamily();
+    const unsigned n = EmProto_EIPAddress::LengthOf(family);
     EmProto_Wire::EWireReader v;
     if (!FixedValue(blob, position, n, v)) return 0;
-    address.Set(v.Data(), WireFamily());
+    address.Set(v.Data(), family);
     if (node != nullptr && DumpLabel() != nullptr) Dump(node, DumpLabel() + address.ToString(), position + 2, n);
     return 2 + n;
 }
