@@ -205,17 +205,16 @@ uint32_t EISISClvISNeighborLSP::Decode(const EmProto_EBlob& blob, uint32_t posit
              std::to_string(virtualFlag) + ")",
          position + 2, 1);
     const unsigned char* d = v.Here();
-    // The items by one pointer, each made whole on the side and stored in
-    // one move: a store of a byte may alias the list's own word and the
-    // bytes read, which the compiler would read again for each field.
+    // The items by one pointer: a store of a byte may alias the list's own
+    // word, which the compiler would read again for each index. Each field
+    // is stored in its place (an item made on the side and copied whole
+    // would be read back wide from narrow stores, which stalls).
     for (std::size_t k = 0; k < count; ++k, d += 11) {
         const uint32_t e = position + 3 + static_cast<uint32_t>(11 * k);
-        Entry made;
-        made.metric = d[0];
+        Entry& entry = entries[k];
+        entry.metric = d[0];
         const unsigned char* id = d + 4;
-        made.neighbor = EIsisPseudonodeId(EIsisRouterId(EmProto_Wire::Load32(id), EmProto_Wire::Load16(id + 4)), id[6]);
-        entries[k] = made;
-        const Entry& entry = made;
+        entry.neighbor = EIsisPseudonodeId(EIsisRouterId(EmProto_Wire::Load32(id), EmProto_Wire::Load16(id + 4)), id[6]);
         if (node != nullptr) {
             EPacketDumpNode n;
             n.SetText(entry.neighbor.ToHexString());
@@ -464,16 +463,14 @@ uint32_t EISISClvIpReachability::Decode(const EmProto_EBlob& blob, uint32_t posi
         const uint8_t first = d[0];
         const unsigned char* address = d + 4;
         const unsigned char* mask = d + 8;
-        // Made whole on the side and stored in one move, as for the IS
-        // neighbours.
-        IpAddress e;
+        // Each field stored in its place, as for the IS neighbours.
+        IpAddress& e = entries[k];
         e.upDown = (first & 0x80) ? 1 : 0;
         e.external = (first & 0x40) ? 1 : 0;
         e.metric = first & 0x3F;
         std::memcpy(e.address, address, 4);
         e.kind = 0;
         e.prefixLength = static_cast<uint8_t>(LeadingOnes(EmProto_Wire::Load32(mask)));
-        entries[k] = e;
         if (node != nullptr) {
             const std::string route = Dotted(address);
             EPacketDumpNode n;
