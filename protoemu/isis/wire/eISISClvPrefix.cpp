@@ -225,11 +225,6 @@ uint32_t EISISPrefixRoute<SubBase>::CountEntriesOf(const unsigned char* d, uint3
 
 template struct EISISPrefixRoute<ESubClvExIPEReachability>;
 template struct EISISPrefixRoute<ESubClvIPv6Reachability>;
-// The block sizing of a received PDU counts entries too.
-template uint32_t EISISPrefixRoute<ESubClvExIPEReachability>::CountEntriesOf<1>(const unsigned char*, uint32_t, uint32_t,
-                                                                              uint8_t);
-template uint32_t EISISPrefixRoute<ESubClvIPv6Reachability>::CountEntriesOf<2>(const unsigned char*, uint32_t, uint32_t,
-                                                                             uint8_t);
 
 uint32_t EISISIPv4PrefixRoute::Encode(EmProto_EBlob& blob, uint32_t position) const
 {

@@ -487,10 +487,11 @@ namespace {
 
 // The block bytes of an entry list of `count` items of `T`: its head, the
 // items, and what aligning it may skip.
+constexpr size_t kListHead = 16;
 template <class T>
 size_t ListRoom(size_t count)
 {
-    return count == 0 ? 0 : 16 + count * sizeof(T);
+    return count == 0 ? 0 : kListHead + count * sizeof(T);
 }
 
 // The entries of a type-22 or type-222 value from `p` to `end`, walked as
@@ -530,15 +531,10 @@ size_t EISISMessage::BlockRoom(const unsigned char* pdu, uint32_t length)
             const uint64_t first = q + 2 + (code == kMtIsReach ? 2 : 0);
             room += kBlockPerSubClvOctet * n +
                     ListRoom<EISISClvExISReachability::NeighborData>(CountNeighborEntries(pdu, first, end));
-        } else if (code == kIpv4Prefixes) {
-            room += kBlockPerSubClvOctet * n +
-                    ListRoom<EISISIPv4PrefixRoute>(EISISIPv4PrefixRoute::CountEntries(pdu, static_cast<uint32_t>(q + 2),
-                                                                                     static_cast<uint32_t>(end)));
-        } else if (code == kIpv6Prefixes || code == kMtIpv6Prefixes) {
-            const uint64_t first = q + 2 + (code == kMtIpv6Prefixes ? 2 : 0);
-            room += kBlockPerSubClvOctet * n +
-                    ListRoom<EISISIPv6PrefixRoute>(EISISIPv6PrefixRoute::CountEntries(pdu, static_cast<uint32_t>(first),
-                                                                                     static_cast<uint32_t>(end)));
+        } else if (code == kIpv4Prefixes || code == kIpv6Prefixes || code == kMtIpv6Prefixes) {
+            // By their octets, not by a walk of the entries (a chain of
+            // dependent reads the decode walks once already).
+            room += kListHead + kBlockPerPrefixOctet * n;
         } else if (code == kIsNeighbors) {
             room += ListRoom<EISISClvISNeighborLSP::Entry>(n / 11);
         } else if (code == kInternalIp || code == kExternalIp) {

@@ -213,6 +213,11 @@ private:
     static constexpr size_t kBlockBase = 256;
     static constexpr size_t kBlockPerClv = 80;
     static constexpr size_t kBlockPerSubClvOctet = 7;
+    // A prefix entry of seven octets or more (an IPv4 prefix of 17 bits or
+    // longer, any IPv6 prefix of 8 bits or more) and its sub-CLVs take at
+    // most eight bytes of block an octet: 56 for a 7-octet IPv4 entry, 112
+    // for one with a prefix SID in 17 octets.
+    static constexpr size_t kBlockPerPrefixOctet = 8;
     static size_t BlockRoom(const unsigned char* pdu, uint32_t length);
 
     void CloneClvs();
