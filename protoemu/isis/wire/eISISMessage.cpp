@@ -494,14 +494,6 @@ size_t ListRoom(size_t count)
     return count == 0 ? 0 : kListHead + count * sizeof(T);
 }
 
-// The entries of a type-22 or type-222 value from `p` to `end`, walked as
-// their decoder walks them.
-uint32_t CountNeighborEntries(const unsigned char* d, uint64_t p, uint64_t end)
-{
-    uint32_t n = 0;
-    for (; p + 11 <= end; p += 11 + d[p + 10]) ++n;
-    return n;
-}
 
 }  // namespace
 
@@ -525,16 +517,11 @@ size_t EISISMessage::BlockRoom(const unsigned char* pdu, uint32_t length)
         room += kBlockPerClv;
         const uint32_t code = pdu[q];
         const uint32_t n = pdu[q + 1];
-        // Only the value's bytes inside the PDU are walked.
-        const uint64_t end = std::min<uint64_t>(q + 2 + n, length);
-        if (code == kIsReach || code == kMtIsReach) {
-            const uint64_t first = q + 2 + (code == kMtIsReach ? 2 : 0);
-            room += kBlockPerSubClvOctet * n +
-                    ListRoom<EISISClvExISReachability::NeighborData>(CountNeighborEntries(pdu, first, end));
-        } else if (code == kIpv4Prefixes || code == kIpv6Prefixes || code == kMtIpv6Prefixes) {
+        if (code == kIsReach || code == kMtIsReach || code == kIpv4Prefixes || code == kIpv6Prefixes ||
+            code == kMtIpv6Prefixes) {
             // By their octets, not by a walk of the entries (a chain of
             // dependent reads the decode walks once already).
-            room += kListHead + kBlockPerPrefixOctet * n;
+            room += kListHead + kBlockPerReachOctet * n;
         } else if (code == kIsNeighbors) {
             room += ListRoom<EISISClvISNeighborLSP::Entry>(n / 11);
         } else if (code == kInternalIp || code == kExternalIp) {

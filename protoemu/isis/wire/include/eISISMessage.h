@@ -212,12 +212,11 @@ private:
     // further chunks when a guess falls short.
     static constexpr size_t kBlockBase = 256;
     static constexpr size_t kBlockPerClv = 80;
-    static constexpr size_t kBlockPerSubClvOctet = 7;
-    // A prefix entry of seven octets or more (an IPv4 prefix of 17 bits or
-    // longer, any IPv6 prefix of 8 bits or more) and its sub-CLVs take at
-    // most eight bytes of block an octet: 56 for a 7-octet IPv4 entry, 112
-    // for one with a prefix SID in 17 octets.
-    static constexpr size_t kBlockPerPrefixOctet = 8;
+    // A reachability entry and its sub-CLVs take at most eight bytes of
+    // block an octet: 32 for an 11-octet neighbour entry, some 180 for one
+    // with three TE sub-CLVs in 28, 56 for a 7-octet IPv4 prefix entry (a
+    // prefix of 17 bits or longer), 112 for one with a prefix SID in 17.
+    static constexpr size_t kBlockPerReachOctet = 8;
     static size_t BlockRoom(const unsigned char* pdu, uint32_t length);
 
     void CloneClvs();
