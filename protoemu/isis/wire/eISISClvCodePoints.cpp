@@ -166,7 +166,8 @@ std::unique_ptr<SubItem> MakeExtendedTe(uint32_t code, const SubItem* source)
 constexpr IsReachSubRow ExtendedTe(uint32_t code, const char* name, ECodePoint::Sample sample)
 {
     return IsReachSubRow{code, name, &typeid(ESubClvExISReachExntd), 0, sample,
-                         ECodePoint::OpsOf<ESubClvExISReachExntd, SubItem, &MakeExtendedTe>()};
+                         SubClvReadOps<SubItem>{ECodePoint::OpsOf<ESubClvExISReachExntd, SubItem, &MakeExtendedTe>(),
+                                                &ReadMade<SubItem, &MakeExtendedTe>}};
 }
 
 // A sub-CLV whose class writes the configured code; received, it is
@@ -212,24 +213,24 @@ constexpr uint8_t kUnknownSub[] = {0xFA, 0x02, 0x01, 0x02};
 #undef EISIS_BANDWIDTH
 
 constexpr IsReachSubRow kIsReachSubRows[] = {
-    RowOf<ESubClvAdministrativeGroup, SubItem>(3, "Administrative Group", 0, kAdminGroup, "Administrative Group"),
-    RowOf<ESubClvIPv4InterfaceAddress, SubItem>(6, "IPv4 Interface Address", 0, kIpv4Interface,
+    SubRowOf<ESubClvAdministrativeGroup, SubItem>(3, "Administrative Group", 0, kAdminGroup, "Administrative Group"),
+    SubRowOf<ESubClvIPv4InterfaceAddress, SubItem>(6, "IPv4 Interface Address", 0, kIpv4Interface,
                                                 "Interface IP Address"),
-    RowOf<ESubClvIPv4NeighborAddress, SubItem>(8, "IPv4 Neighbor Address", 0, kIpv4Neighbor, "Neighbor IP Address"),
-    RowOf<ESubClvMaxLinkBandwidth, SubItem>(9, "Maximum Link Bandwidth", 0, kMaxBandwidth, "Maximum Bandwidth"),
-    RowOf<ESubClvMaxReservableLinkBandwidth, SubItem>(10, "Maximum Reservable Link Bandwidth", 0, kMaxReservable,
+    SubRowOf<ESubClvIPv4NeighborAddress, SubItem>(8, "IPv4 Neighbor Address", 0, kIpv4Neighbor, "Neighbor IP Address"),
+    SubRowOf<ESubClvMaxLinkBandwidth, SubItem>(9, "Maximum Link Bandwidth", 0, kMaxBandwidth, "Maximum Bandwidth"),
+    SubRowOf<ESubClvMaxReservableLinkBandwidth, SubItem>(10, "Maximum Reservable Link Bandwidth", 0, kMaxReservable,
                                                       "Maximum Reservable Bandwidth"),
-    RowOf<ESubClvUnReservedLinkBandwidth, SubItem>(11, "Unreserved Bandwidth", 0, kUnreserved,
+    SubRowOf<ESubClvUnReservedLinkBandwidth, SubItem>(11, "Unreserved Bandwidth", 0, kUnreserved,
                                                    "Unreserved Bandwidth"),
-    RowOf<ESubClvIPv6InterfaceAddress12, SubItem>(12, "IPv6 Interface Address", 0, kIpv6Interface),
-    RowOf<ESubClvIPv6NeighborAddress, SubItem>(13, "IPv6 Neighbor Address", 0, kIpv6Neighbor),
+    SubRowOf<ESubClvIPv6InterfaceAddress12, SubItem>(12, "IPv6 Interface Address", 0, kIpv6Interface),
+    SubRowOf<ESubClvIPv6NeighborAddress, SubItem>(13, "IPv6 Neighbor Address", 0, kIpv6Neighbor),
     ExtendedTe(14, "Extended Administrative Group", kExtendedAdminGroup),
-    Configured(RowOf<EISISSubClvLinkMSD, SubItem>(15, "Link MSD", 0, kLinkMsd), "linkMsdType"),
+    Configured(SubRowOf<EISISSubClvLinkMSD, SubItem>(15, "Link MSD", 0, kLinkMsd), "linkMsdType"),
     ExtendedTe(16, "Application-Specific Link Attributes", kApplicationAttributes),
-    RowOf<ESubClvTEDefaultMetric, SubItem>(18, "TE Default Metric", 0, kTeDefaultMetric, "TE Default Metric"),
-    RowOf<EISISSubClvLinkProtection, SubItem>(20, "Link Protection Type", 0, kLinkProtection),
-    RowOf<EISISSubSClvAdjSid, SubItem>(31, "Adjacency SID", 0, kAdjacencySid, "Adjacency Segment Identifier"),
-    RowOf<EISISSubClvAdjLanSid, SubItem>(32, "LAN Adjacency SID", 0, kLanAdjacencySid,
+    SubRowOf<ESubClvTEDefaultMetric, SubItem>(18, "TE Default Metric", 0, kTeDefaultMetric, "TE Default Metric"),
+    SubRowOf<EISISSubClvLinkProtection, SubItem>(20, "Link Protection Type", 0, kLinkProtection),
+    SubRowOf<EISISSubSClvAdjSid, SubItem>(31, "Adjacency SID", 0, kAdjacencySid, "Adjacency Segment Identifier"),
+    SubRowOf<EISISSubClvAdjLanSid, SubItem>(32, "LAN Adjacency SID", 0, kLanAdjacencySid,
                                          "Adjacency Segment LAN Identifier"),
     ExtendedTe(33, "Unidirectional Link Delay", kLinkDelay),
     ExtendedTe(34, "Min/Max Unidirectional Link Delay", kMinMaxDelay),
@@ -238,12 +239,12 @@ constexpr IsReachSubRow kIsReachSubRows[] = {
     ExtendedTe(37, "Unidirectional Residual Bandwidth", kResidualBandwidth),
     ExtendedTe(38, "Unidirectional Available Bandwidth", kAvailableBandwidth),
     ExtendedTe(39, "Unidirectional Utilized Bandwidth", kUtilizedBandwidth),
-    Configured(RowOf<EISISSubClvSRv6EndXSID, SubItem>(43, "SRv6 End.X SID", 0, kSrv6EndX), "srv6EndXSidType"),
-    Configured(RowOf<EISISSubClvSRv6LanEndXSID, SubItem>(44, "SRv6 LAN End.X SID", 0, kSrv6LanEndX),
+    Configured(SubRowOf<EISISSubClvSRv6EndXSID, SubItem>(43, "SRv6 End.X SID", 0, kSrv6EndX), "srv6EndXSidType"),
+    Configured(SubRowOf<EISISSubClvSRv6LanEndXSID, SubItem>(44, "SRv6 LAN End.X SID", 0, kSrv6LanEndX),
                "srv6LanEndXSidType"),
 };
 
-constexpr IsReachSubRow kUnknownSubRow = RowOf<ESubClvUnknown, SubItem>(0, "Unknown", 0, kUnknownSub);
+constexpr IsReachSubRow kUnknownSubRow = SubRowOf<ESubClvUnknown, SubItem>(0, "Unknown", 0, kUnknownSub);
 
 constexpr IsReachSubTable kIsReachSubClvs("IS reachability sub-CLVs", kIsReachSubRows, kUnknownSubRow,
                                           "Unknown IS Reachability Sub Clv");
@@ -265,28 +266,28 @@ constexpr uint8_t kBierInfo[] = {0x20, 0x05, 0x00, 0x00, 0x01, 0x00, 0x05};
 constexpr uint8_t kUnknownPrefixSub[] = {0xFA, 0x02, 0x01, 0x02};
 
 template <class Base>
-constexpr ECodePoint::Row<Base> ConfiguredPrefix(ECodePoint::Row<Base> row, const char* setting)
+constexpr SubClvRow<Base> ConfiguredPrefix(SubClvRow<Base> row, const char* setting)
 {
     row.setting = setting;
     return row;
 }
 
-constexpr ECodePoint::Row<V4> kIpv4PrefixSubRows[] = {
-    RowOf<EISISSubClvPrefixIPv4Sid, V4>(3, "Prefix SID", 0, kPrefixSid),
-    RowOf<EISISSubClvIPv4ExtendedReachabilityAttrFlags, V4>(4, "Prefix Attribute Flags", 0, kPrefixAttributeFlags),
-    ConfiguredPrefix(RowOf<EISISSubClvIPv4BierInfo, V4>(32, "BIER Info", 0, kBierInfo), "bierInfoType"),
+constexpr SubClvRow<V4> kIpv4PrefixSubRows[] = {
+    SubRowOf<EISISSubClvPrefixIPv4Sid, V4>(3, "Prefix SID", 0, kPrefixSid),
+    SubRowOf<EISISSubClvIPv4ExtendedReachabilityAttrFlags, V4>(4, "Prefix Attribute Flags", 0, kPrefixAttributeFlags),
+    ConfiguredPrefix(SubRowOf<EISISSubClvIPv4BierInfo, V4>(32, "BIER Info", 0, kBierInfo), "bierInfoType"),
 };
-constexpr ECodePoint::Row<V4> kIpv4UnknownRow = RowOf<ESubClvExIPEUnknown, V4>(0, "Unknown", 0, kUnknownPrefixSub);
+constexpr SubClvRow<V4> kIpv4UnknownRow = SubRowOf<ESubClvExIPEUnknown, V4>(0, "Unknown", 0, kUnknownPrefixSub);
 constexpr PrefixSubTable<V4> kIpv4PrefixSubClvs("IPv4 prefix sub-CLVs", kIpv4PrefixSubRows, kIpv4UnknownRow,
                                                 "Unknown Prefix Sub Clv");
 
-constexpr ECodePoint::Row<V6> kIpv6PrefixSubRows[] = {
-    RowOf<EISISSubClvPrefixIPv6Sid, V6>(3, "Prefix SID", 0, kPrefixSid),
-    RowOf<EISISSubClvIPv6ExtendedReachabilityAttrFlags, V6>(4, "Prefix Attribute Flags", 0, kPrefixAttributeFlags),
-    RowOf<EISISSubClvIPv6PrefixSID, V6>(5, "IPv6 Prefix SID", 0, kIpv6PrefixSid),
-    ConfiguredPrefix(RowOf<EISISSubClvIPv6BierInfo, V6>(32, "BIER Info", 0, kBierInfo), "bierInfoType"),
+constexpr SubClvRow<V6> kIpv6PrefixSubRows[] = {
+    SubRowOf<EISISSubClvPrefixIPv6Sid, V6>(3, "Prefix SID", 0, kPrefixSid),
+    SubRowOf<EISISSubClvIPv6ExtendedReachabilityAttrFlags, V6>(4, "Prefix Attribute Flags", 0, kPrefixAttributeFlags),
+    SubRowOf<EISISSubClvIPv6PrefixSID, V6>(5, "IPv6 Prefix SID", 0, kIpv6PrefixSid),
+    ConfiguredPrefix(SubRowOf<EISISSubClvIPv6BierInfo, V6>(32, "BIER Info", 0, kBierInfo), "bierInfoType"),
 };
-constexpr ECodePoint::Row<V6> kIpv6UnknownRow = RowOf<ESubClvIPv6Unknown, V6>(0, "Unknown", 0, kUnknownPrefixSub);
+constexpr SubClvRow<V6> kIpv6UnknownRow = SubRowOf<ESubClvIPv6Unknown, V6>(0, "Unknown", 0, kUnknownPrefixSub);
 constexpr PrefixSubTable<V6> kIpv6PrefixSubClvs("IPv6 prefix sub-CLVs", kIpv6PrefixSubRows, kIpv6UnknownRow,
                                                 "Unknown Prefix Sub Clv");
 

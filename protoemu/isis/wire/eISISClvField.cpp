@@ -2,6 +2,7 @@
 #include "eISISClvCodePoints.h"
 
 #include <algorithm>
+#include <array>
 
 #include "eISISClvIsReach.h"
 #include "eISISClvPrefix.h"
@@ -46,7 +47,16 @@ void EISISClvField::Split(uint32_t, std::unique_ptr<EISISClvField>& first, std::
 std::unique_ptr<EISISClvField> EISISClvField::Create(uint32_t type, const EISISClvField* source)
 {
     const EISISClvRows::ClvTable& clvs = EISISClvRows::Clvs();
-    if (const EISISClvRows::ClvRow* row = clvs.Find(type)) return row->ops.make(type, source);
+    // The row of each one-byte code found once: a decode asks for every
+    // CLV it reads.
+    static const std::array<const EISISClvRows::ClvRow*, 256> rows = [&clvs] {
+        std::array<const EISISClvRows::ClvRow*, 256> found{};
+        for (uint32_t code = 0; code < found.size(); ++code) found[code] = clvs.Find(code);
+        return found;
+    }();
+    if (const EISISClvRows::ClvRow* row = type < rows.size() ? rows[type] : clvs.Find(type)) {
+        return row->ops.make(type, source);
+    }
     // The SRv6 locator CLV's type is the configured code point, for the
     // codes no fixed row serves.
     if (type != 0 && type == EISISSubClvCodePoints::Current().srv6LocatorType) {

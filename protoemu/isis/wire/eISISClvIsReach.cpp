@@ -1,7 +1,6 @@
 #include "eISISClvIsReach.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "eISISClvRouterCap.h"
 #include "eISISClvSRv6.h"
@@ -25,13 +24,19 @@ bool FixedValue(const EmProto_EBlob& blob, uint32_t position, unsigned n, EmProt
     return ValueOf(blob, position, v) && v.Size() == n;
 }
 
+// The row serving a sub-type.
+[[gnu::always_inline]] inline const EISISClvRows::IsReachSubRow& IsReachSubRowOf(uint32_t type)
+{
+    static const EISISCodec::SubClvCodeIndex index(EISISClvRows::IsReachSubClvs());
+    return index[type];
+}
+
 }  // namespace
 
 std::unique_ptr<ESubClvExISReachability> ESubClvExISReachability::Create(uint32_t type,
                                                                          const ESubClvExISReachability* source)
 {
-    static const EISISCodec::SubClvCodeIndex index(EISISClvRows::IsReachSubClvs());
-    return index[type].ops.make(type, source);
+    return IsReachSubRowOf(type).ops.make(type, source);
 }
 
 // --- fixed sub-CLVs ---------------------------------------------------------------
@@ -54,34 +59,47 @@ uint32_t ESubClvAdministrativeGroup::Decode(const EmProto_EBlob& blob, uint32_t 
 
 uint32_t ESubClvIPAddressBase::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
-    const unsigned n = GetLength();
-    if (unsigned char* v = SpanWithHeader(blob, position, GetType(), n)) {
-        std::memcpy(v, address.GetAddressBytes(), n);
-        return 2 + n;
+    const uint32_t type = GetType();
+    const unsigned n = address.IsIPv4() ? 4 : 16;
+    unsigned char* v = SpanWithHeader(blob, position, type, n);
+    if (v == nullptr) [[unlikely]] {
+        return OutOfLine([=, this, &blob] {
+            EncodeHeader(blob, position);
+            PutIfFits(blob, static_cast<uint64_t>(position) + 2, address.GetAddressBytes(), n);
+            return 2 + n;
+        });
     }
-    EncodeHeader(blob, position);
-    PutIfFits(blob, static_cast<uint64_t>(position) + 2, address.GetAddressBytes(), n);
+    // Either width a fixed copy, not a call.
+    if (n == 4) {
+        std::memcpy(v, address.GetAddressBytes(), 4);
+    } else {
+        std::memcpy(v, address.GetAddressBytes(), 16);
+    }
     return 2 + n;
 }
 
 uint32_t ESubClvIPAddressBase::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
 {
-    const unsigned n = EmProto_EIPAddress::LengthOf(WireFamily());
+    const unsigned short family = WireFamily();
+    const unsigned n = EmProto_EIPAddress::LengthOf(family);
     EmProto_Wire::EWireReader v;
     if (!FixedValue(blob, position, n, v)) return 0;
-    address.Set(v.Data(), WireFamily());
+    address.Set(v.Data(), family);
     if (node != nullptr && DumpLabel() != nullptr) Dump(node, DumpLabel() + address.ToString(), position + 2, n);
     return 2 + n;
 }
 
 uint32_t ESubClvBandwidthBase::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
-    if (unsigned char* v = SpanWithHeader(blob, position, GetType(), 4)) {
-        EmProto_Wire::Store32(v, bandwidth.ToBits());
-        return 6;
+    unsigned char* v = SpanWithHeader(blob, position, GetType(), 4);
+    if (v == nullptr) [[unlikely]] {
+        return OutOfLine([=, this, &blob] {
+            EncodeHeader(blob, position);
+            Put32IfFits(blob, static_cast<uint64_t>(position) + 2, bandwidth.ToBits());
+            return 6u;
+        });
     }
-    EncodeHeader(blob, position);
-    Put32IfFits(blob, static_cast<uint64_t>(position) + 2, bandwidth.ToBits());
+    EmProto_Wire::Store32(v, bandwidth.ToBits());
     return 6;
 }
 
@@ -130,14 +148,17 @@ uint32_t ESubClvUnReservedLinkBandwidth::Decode(const EmProto_EBlob& blob, uint3
 
 uint32_t ESubClvTEDefaultMetric::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
-    if (unsigned char* v = SpanWithHeader(blob, position, GetType(), 3)) {
-        EmProto_Wire::Store24(v, metric);
-        return 5;
+    unsigned char* v = SpanWithHeader(blob, position, GetType(), 3);
+    if (v == nullptr) [[unlikely]] {
+        return OutOfLine([=, this, &blob] {
+            EncodeHeader(blob, position);
+            const unsigned char b[3] = {static_cast<unsigned char>(metric >> 16), static_cast<unsigned char>(metric >> 8),
+                                        static_cast<unsigned char>(metric)};
+            PutIfFits(blob, static_cast<uint64_t>(position) + 2, b, 3);
+            return 5u;
+        });
     }
-    EncodeHeader(blob, position);
-    const unsigned char b[3] = {static_cast<unsigned char>(metric >> 16), static_cast<unsigned char>(metric >> 8),
-                                static_cast<unsigned char>(metric)};
-    PutIfFits(blob, static_cast<uint64_t>(position) + 2, b, 3);
+    EmProto_Wire::Store24(v, metric);
     return 5;
 }
 
@@ -356,27 +377,33 @@ std::unique_ptr<ESubClvExISReachability> EISISClvExISReachability::NeighborData:
 
 uint32_t EISISClvExISReachability::NeighborData::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
-    if (unsigned char* p = Span(blob, position, 11)) {
-        // The entry's fixed eleven bytes fit: written in place.
-        neighborId.GetSystemId().ToBytes(p);
-        p[6] = neighborId.GetCircuit();
-        EmProto_Wire::Store24(p + 7, metric);
-        uint32_t sub = 0;
-        for (const auto& s : subClvs) sub += s->Encode(blob, position + 11 + sub);
-        p[10] = static_cast<unsigned char>(sub);
-        return 11 + sub;
+    unsigned char* p = Span(blob, position, 11);
+    if (p == nullptr) [[unlikely]] {
+        return OutOfLine([=, this, &blob] {
+            // The id counts its seven bytes whether they fit or not, so the
+            // fields behind it keep their places.
+            const uint32_t id = 7;
+            neighborId.Encode(blob, position);
+            const uint64_t at = static_cast<uint64_t>(position) + id;
+            const unsigned char m[3] = {static_cast<unsigned char>(metric >> 16),
+                                        static_cast<unsigned char>(metric >> 8), static_cast<unsigned char>(metric)};
+            PutIfFits(blob, at, m, 3);
+            uint32_t sub = 0;
+            for (const auto& s : subClvs) sub += s->Encode(blob, static_cast<uint32_t>(at + 4 + sub));
+            // The byte counts what the sub-CLVs wrote, so a decoded entry
+            // whose sub-CLVs were kept raw stays in step.
+            Put8IfFits(blob, at + 3, static_cast<uint8_t>(sub));
+            return id + 4 + sub;
+        });
     }
-    const uint32_t id = neighborId.Encode(blob, position);
-    const uint64_t p = static_cast<uint64_t>(position) + id;
-    const unsigned char m[3] = {static_cast<unsigned char>(metric >> 16), static_cast<unsigned char>(metric >> 8),
-                                static_cast<unsigned char>(metric)};
-    PutIfFits(blob, p, m, 3);
+    // The entry's fixed eleven bytes fit: written in place.
+    neighborId.GetSystemId().ToBytes(p);
+    p[6] = neighborId.GetCircuit();
+    EmProto_Wire::Store24(p + 7, metric);
     uint32_t sub = 0;
-    for (const auto& s : subClvs) sub += s->Encode(blob, static_cast<uint32_t>(p + 4 + sub));
-    // The byte counts what the sub-CLVs wrote, so a decoded entry whose
-    // sub-CLVs were kept raw stays in step.
-    Put8IfFits(blob, p + 3, static_cast<uint8_t>(sub));
-    return id + 4 + sub;
+    for (const auto& s : subClvs) sub += s->Encode(blob, position + 11 + sub);
+    p[10] = static_cast<unsigned char>(sub);
+    return 11 + sub;
 }
 
 uint32_t EISISClvExISReachability::NeighborData::Decode(const EmProto_EBlob& blob, uint32_t position, uint32_t end,
@@ -384,7 +411,8 @@ uint32_t EISISClvExISReachability::NeighborData::Decode(const EmProto_EBlob& blo
 {
     if (static_cast<uint64_t>(position) + 11 > end) return 0;
     const unsigned char* d = blob.GetData() + position;
-    neighborId.Decode(blob, position);
+    // The eleven bytes lie in the data (end is within it): read in place.
+    neighborId = EIsisPseudonodeId(EIsisRouterId(EmProto_Wire::Load32(d), EmProto_Wire::Load16(d + 4)), d[6]);
     metric = EmProto_Wire::Load24(d + 7);
     const unsigned s = d[10];
     if (static_cast<uint64_t>(position) + 11 + s > end) return 0;
@@ -399,32 +427,40 @@ uint32_t EISISClvExISReachability::NeighborData::Decode(const EmProto_EBlob& blo
     uint32_t q = position + 11;
     // Each sub-CLV must end within the entry's sub-CLV bytes; one that runs
     // past them ends the walk and is dropped.
-    subClvs.reserve(CountSubClvs(blob.GetData(), q, subEnd));
-    while (q + 2 <= subEnd && q + 2 + blob.GetData()[q + 1] <= subEnd) {
-        const uint32_t type = blob.GetData()[q];
-        const uint32_t v = blob.GetData()[q + 1];
-        std::optional<EPacketDumpNode> child;
-        EPacketDumpNode* c = nullptr;
-        if (node != nullptr) {
-            c = &child.emplace();
-            c->SetText(EISISClvRows::IsReachSubClvs().DumpName(type));
-            c->SetPosition(q);
-            c->SetLength(v + 2);
-            c->AddChild(std::string("Code: ") + EISISClvRows::IsReachSubClvs().DumpName(type) + " (" + std::to_string(type) + ")", q, 1);
-            c->AddChild("Length: " + std::to_string(v + 2), q + 1, 1);
-        }
-        std::unique_ptr<ESubClvExISReachability> sub = ESubClvExISReachability::Create(type, nullptr);
-        uint32_t used = sub->Decode(blob, q, c);
+    SubClvRun<ESubClvExISReachability> run;
+    // One sub-CLV read by its class (into `c` when the walk is dumped), or
+    // kept raw when its class cannot read it; the bytes it takes.
+    auto readOne = [&](uint32_t type, EPacketDumpNode* c) __attribute__((always_inline)) {
+        uint32_t used = 0;
+        std::unique_ptr<ESubClvExISReachability> sub(IsReachSubRowOf(type).ops.read(type, blob, q, c, used));
         if (used == 0) {
             // Not readable by its class: kept raw and written back as it came.
             sub = std::make_unique<ESubClvUnknown>();
             used = sub->Decode(blob, q, nullptr);
         }
-        if (c != nullptr) node->AddChild(*c);
-        subClvs.emplace_back(sub.release());
+        run.Add(std::move(sub));
+        return used;
+    };
+    while (q + 2 <= subEnd && q + 2 + blob.GetData()[q + 1] <= subEnd) {
+        const uint32_t type = blob.GetData()[q];
+        const uint32_t v = blob.GetData()[q + 1];
+        uint32_t used = 0;
+        if (node == nullptr) {
+            used = readOne(type, nullptr);
+        } else {
+            EPacketDumpNode child;
+            child.SetText(EISISClvRows::IsReachSubClvs().DumpName(type));
+            child.SetPosition(q);
+            child.SetLength(v + 2);
+            child.AddChild(std::string("Code: ") + EISISClvRows::IsReachSubClvs().DumpName(type) + " (" + std::to_string(type) + ")", q, 1);
+            child.AddChild("Length: " + std::to_string(v + 2), q + 1, 1);
+            used = readOne(type, &child);
+            node->AddChild(child);
+        }
         subClvLength = static_cast<uint8_t>(subClvLength + used);
         q += used;
     }
+    run.PlaceIn(subClvs);
     return 11 + subClvLength;
 }
 
@@ -480,8 +516,12 @@ uint32_t EISISClvExISReachability::DecodeEntries(const EmProto_EBlob& blob, uint
     // Sized once: an entry is 11 bytes and its sub-CLV bytes.
     uint32_t count = 0;
     for (uint64_t q = position; q + 11 <= end; q += 11 + blob.GetData()[q + 10]) ++count;
+    // What the CLV's length counts beside its entries (the topology word of
+    // type 222), asked once rather than for each entry.
+    const uint32_t beside = GetLength() - m_valueLength;
     DecodeEntryRun(
-        m_entries, count, blob, position, end, node, [this](NeighborData& e) { e.maxLength = 255 - GetLength(); },
+        m_entries, count, blob, position, end, node,
+        [this, beside](NeighborData& e) { e.maxLength = 255 - (m_valueLength + beside); },
         [this](const NeighborData&, uint32_t used) { m_valueLength += used; },
         [](const NeighborData& e) { return "Neighbor " + e.neighborId.ToHexString(); });
     return end - position;

@@ -181,9 +181,11 @@ uint32_t EISISClvISNeighborLSP::Encode(EmProto_EBlob& blob, uint32_t position) c
         Put8IfFits(blob, p + 1, 0x80);
         Put8IfFits(blob, p + 2, 0x80);
         Put8IfFits(blob, p + 3, 0x80);
-        const unsigned id = e.neighbor.Encode(blob, static_cast<unsigned>(p + 4));
-        p += 4 + id;
-        n += 4 + id;
+        // The id counts its seven bytes whether they fit or not, so the
+        // entries behind it keep their places.
+        e.neighbor.Encode(blob, static_cast<unsigned>(p + 4));
+        p += 11;
+        n += 11;
     }
     return n;
 }
@@ -197,15 +199,19 @@ uint32_t EISISClvISNeighborLSP::Decode(const EmProto_EBlob& blob, uint32_t posit
     // After the virtual flag, a whole number of 11-byte entries: each is
     // read in place.
     const std::size_t count = v.Left() / 11;
-    m_entries.resize(count);
+    Entry* entries = m_entries.AppendForOverwrite(count);
     if (node != nullptr) Dump(node,
          std::string(virtualFlag != 0 ? "Virtual Neighbor" : "Nonvirtual Neighbor") + " (" +
              std::to_string(virtualFlag) + ")",
          position + 2, 1);
     const unsigned char* d = v.Here();
+    // The items by one pointer: a store of a byte may alias the list's own
+    // word, which the compiler would read again for each index. Each field
+    // is stored in its place (an item made on the side and copied whole
+    // would be read back wide from narrow stores, which stalls).
     for (std::size_t k = 0; k < count; ++k, d += 11) {
         const uint32_t e = position + 3 + static_cast<uint32_t>(11 * k);
-        Entry& entry = m_entries[k];
+        Entry& entry = entries[k];
         entry.metric = d[0];
         const unsigned char* id = d + 4;
         entry.neighbor = EIsisPseudonodeId(EIsisRouterId(EmProto_Wire::Load32(id), EmProto_Wire::Load16(id + 4)), id[6]);
@@ -450,14 +456,15 @@ uint32_t EISISClvIpReachability::Decode(const EmProto_EBlob& blob, uint32_t posi
     if (v.Size() % 12 != 0) return 0;
     // The value is a whole number of 12-byte entries: each is read in place.
     const std::size_t count = v.Size() / 12;
-    m_entries.resize(count);
+    IpAddress* entries = m_entries.AppendForOverwrite(count);
     const unsigned char* d = v.Data();
     for (std::size_t k = 0; k < count; ++k, d += 12) {
         const uint32_t s = position + 2 + static_cast<uint32_t>(12 * k);
         const uint8_t first = d[0];
         const unsigned char* address = d + 4;
         const unsigned char* mask = d + 8;
-        IpAddress& e = m_entries[k];
+        // Each field stored in its place, as for the IS neighbours.
+        IpAddress& e = entries[k];
         e.upDown = (first & 0x80) ? 1 : 0;
         e.external = (first & 0x40) ? 1 : 0;
         e.metric = first & 0x3F;

@@ -1,8 +1,8 @@
 #include "eISISClvPrefix.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
-#include <optional>
 
 #include "eISISClvBier.h"
 #include "eISISClvSid.h"
@@ -23,27 +23,32 @@ uint8_t LastByteMask(uint8_t prefixLength)
 std::string Bit(bool b) { return b ? "1" : "0"; }
 
 // Writes metric, control byte(s) and packed prefix; returns the bytes.
-uint32_t EncodeHead(EmProto_EBlob& blob, uint64_t p, uint32_t metric, const uint8_t* control, unsigned controlBytes,
+// Inlined into each entry's encoder, where the control bytes are a constant.
+[[gnu::always_inline]] inline uint32_t EncodeHead(EmProto_EBlob& blob, uint64_t p, uint32_t metric, const uint8_t* control, unsigned controlBytes,
                     const EmProto_EIPAddress& prefix, uint8_t prefixLength)
 {
     const unsigned n = (prefixLength + 7u) / 8u;
-    if (unsigned char* out = Span(blob, p, 4 + controlBytes + n)) {
-        // The whole head fits: written in place.
-        EmProto_Wire::Store32(out, metric);
-        std::memcpy(out + 4, control, controlBytes);
-        unsigned char* packed = out + 4 + controlBytes;
-        const unsigned held = std::min<unsigned>(n, prefix.GetLength());
-        std::memcpy(packed, prefix.GetAddressBytes(), held);
-        if (held < n) std::memset(packed + held, 0, n - held);
-        if (n > 0) packed[n - 1] &= LastByteMask(prefixLength);
-        return 4 + controlBytes + n;
+    unsigned char* out = Span(blob, p, 4 + controlBytes + n);
+    if (out == nullptr) [[unlikely]] {
+        return OutOfLine([=, &blob, &prefix] {
+            Put32IfFits(blob, p, metric);
+            PutIfFits(blob, p + 4, control, controlBytes);
+            unsigned char bytes[16] = {};
+            std::memcpy(bytes, prefix.GetAddressBytes(), std::min<unsigned>(n, prefix.GetLength()));
+            if (n > 0) bytes[n - 1] &= LastByteMask(prefixLength);
+            PutIfFits(blob, p + 4 + controlBytes, bytes, n);
+            return 4 + controlBytes + n;
+        });
     }
-    Put32IfFits(blob, p, metric);
-    PutIfFits(blob, p + 4, control, controlBytes);
-    unsigned char bytes[16] = {};
-    std::memcpy(bytes, prefix.GetAddressBytes(), std::min<unsigned>(n, prefix.GetLength()));
-    if (n > 0) bytes[n - 1] &= LastByteMask(prefixLength);
-    PutIfFits(blob, p + 4 + controlBytes, bytes, n);
+    // The whole head fits: written in place.
+    EmProto_Wire::Store32(out, metric);
+    for (unsigned i = 0; i < controlBytes; ++i) out[4 + i] = control[i];
+    unsigned char* packed = out + 4 + controlBytes;
+    const unsigned held = std::min<unsigned>(n, prefix.GetLength());
+    // At most 16 bytes, mostly 3 or 4: a byte loop, not two calls.
+    const unsigned char* bytes = prefix.GetAddressBytes();
+    for (unsigned i = 0; i < n; ++i) packed[i] = i < held ? bytes[i] : 0;
+    if (n > 0) packed[n - 1] &= LastByteMask(prefixLength);
     return 4 + controlBytes + n;
 }
 
@@ -57,6 +62,14 @@ uint32_t EncodeSubs(EmProto_EBlob& blob, uint64_t p, const EISISSubClvList<SubBa
     return 1 + n;
 }
 
+// The row serving a sub-type of the context whose base class is `SubBase`.
+template <class SubBase>
+[[gnu::always_inline]] inline const EISISClvRows::SubClvRow<SubBase>& PrefixSubRowOf(uint32_t type)
+{
+    static const EISISCodec::SubClvCodeIndex index(EISISClvRows::PrefixSubClvs<SubBase>());
+    return index[type];
+}
+
 // The sub-CLVs of one entry, `t` bytes from `q`: each read by the class
 // its factory makes, or kept raw when that class cannot read it; one that
 // runs past the `t` bytes ends the walk and is dropped.
@@ -66,33 +79,40 @@ uint32_t DecodeSubs(const EmProto_EBlob& blob, uint32_t q, uint32_t t, EISISSubC
 {
     const uint32_t end = q + t;
     uint32_t used = 0;
-    subs.reserve(subs.size() + CountSubClvs(blob.GetData(), q, end));
-    while (q + 2 <= end && q + 2 + blob.GetData()[q + 1] <= end) {
-        const uint32_t type = blob.GetData()[q];
-        const uint32_t v = blob.GetData()[q + 1];
-        std::optional<EPacketDumpNode> child;
-        EPacketDumpNode* target = node;
-        if (node != nullptr && childPerSub) {
-            const std::string name = type == 3 ? "Prefix Segment Identifier" : "Unknown IP Reachability Sub Clv";
-            child.emplace();
-            child->SetText(name);
-            child->SetPosition(q);
-            child->SetLength(v + 2);
-            child->AddChild("Code: " + name + " (" + std::to_string(type) + ")", q, 1);
-            child->AddChild("Length: " + std::to_string(v + 2), q + 1, 1);
-            target = &*child;
-        }
-        std::unique_ptr<SubBase> sub = SubBase::Create(type, nullptr);
-        uint32_t n = sub->Decode(blob, q, target);
+    SubClvRun<SubBase> run;
+    // One sub-CLV read by its class (described under `target` when the walk
+    // is dumped), or kept raw when its class cannot read it.
+    auto readOne = [&](uint32_t type, uint32_t v, EPacketDumpNode* target) __attribute__((always_inline)) {
+        uint32_t n = 0;
+        std::unique_ptr<SubBase> sub(PrefixSubRowOf<SubBase>(type).ops.read(type, blob, q, target, n));
         if (n != v + 2) {
             sub = std::make_unique<Unknown>();
             n = sub->Decode(blob, q, nullptr);
         }
-        if (child) node->AddChild(*child);
-        subs.emplace_back(sub.release());
+        run.Add(std::move(sub));
+        return n;
+    };
+    while (q + 2 <= end && q + 2 + blob.GetData()[q + 1] <= end) {
+        const uint32_t type = blob.GetData()[q];
+        const uint32_t v = blob.GetData()[q + 1];
+        uint32_t n = 0;
+        if (node == nullptr || !childPerSub) {
+            n = readOne(type, v, node);
+        } else {
+            const std::string name = type == 3 ? "Prefix Segment Identifier" : "Unknown IP Reachability Sub Clv";
+            EPacketDumpNode child;
+            child.SetText(name);
+            child.SetPosition(q);
+            child.SetLength(v + 2);
+            child.AddChild("Code: " + name + " (" + std::to_string(type) + ")", q, 1);
+            child.AddChild("Length: " + std::to_string(v + 2), q + 1, 1);
+            n = readOne(type, v, &child);
+            node->AddChild(child);
+        }
         used += n;
         q += n;
     }
+    run.PlaceIn(subs);
     return used;
 }
 
@@ -103,15 +123,13 @@ uint32_t DecodeSubs(const EmProto_EBlob& blob, uint32_t q, uint32_t t, EISISSubC
 std::unique_ptr<ESubClvExIPEReachability> ESubClvExIPEReachability::Create(uint32_t type,
                                                                            const ESubClvExIPEReachability* source)
 {
-    static const EISISCodec::SubClvCodeIndex index(EISISClvRows::PrefixSubClvs<ESubClvExIPEReachability>());
-    return index[type].ops.make(type, source);
+    return PrefixSubRowOf<ESubClvExIPEReachability>(type).ops.make(type, source);
 }
 
 std::unique_ptr<ESubClvIPv6Reachability> ESubClvIPv6Reachability::Create(uint32_t type,
                                                                          const ESubClvIPv6Reachability* source)
 {
-    static const EISISCodec::SubClvCodeIndex index(EISISClvRows::PrefixSubClvs<ESubClvIPv6Reachability>());
-    return index[type].ops.make(type, source);
+    return PrefixSubRowOf<ESubClvIPv6Reachability>(type).ops.make(type, source);
 }
 
 template <class Base>
@@ -281,8 +299,18 @@ uint32_t EISISIPv6PrefixRoute::Decode(const EmProto_EBlob& blob, uint32_t positi
     upDown = (flags & 0x80) != 0;
     external = (flags & 0x40) != 0;
     prefixLength = length;
-    unsigned char bytes[16] = {};
-    std::memcpy(bytes, d + 6, n);
+    // As for IPv4: the packed octets gathered in two registers and stored
+    // in one 16-byte move, which the address copy can read back at once;
+    // byte stores read as one wide load stall it.
+    uint64_t half[2] = {0, 0};
+    for (uint32_t i = 0; i < n; ++i) {
+        const unsigned shift = std::endian::native == std::endian::little ? 8 * (i % 8) : 56 - 8 * (i % 8);
+        half[i / 8] |= static_cast<uint64_t>(d[6 + i]) << shift;
+    }
+    using Octets = uint64_t __attribute__((vector_size(16)));
+    const Octets both = {half[0], half[1]};
+    unsigned char bytes[16];
+    std::memcpy(bytes, &both, sizeof bytes);
     prefix.Set(bytes, EmProto_EIPAddress::kFamilyIPv6);
     if (node != nullptr) {
         node->AddChild("Metric: " + std::to_string(metric), position, 4);

@@ -27,22 +27,26 @@ void PutSid(EmProto_EBlob& blob, uint64_t position, uint32_t sid, uint32_t bytes
 template <class Base>
 uint32_t EISISSubClvPrefixSidOf<Base>::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
+    const uint32_t type = this->GetType();
     const uint32_t n = value.SidBytes();
-    if (unsigned char* v = SpanWithHeader(blob, position, this->GetType(), 2 + n)) {
-        v[0] = value.flags;
-        v[1] = value.algorithm;
-        if (n == 4) {
-            EmProto_Wire::Store32(v + 2, value.sid);
-        } else {
-            EmProto_Wire::Store24(v + 2, value.sid & 0x0FFFFF);
-        }
-        return 4 + n;
+    unsigned char* v = SpanWithHeader(blob, position, type, 2 + n);
+    if (v == nullptr) [[unlikely]] {
+        return OutOfLine([=, this, &blob] {
+            this->EncodeHeader(blob, position);
+            Put8IfFits(blob, static_cast<uint64_t>(position) + 2, value.flags);
+            Put8IfFits(blob, static_cast<uint64_t>(position) + 3, value.algorithm);
+            PutSid(blob, static_cast<uint64_t>(position) + 4, value.sid, value.SidBytes());
+            return 4 + value.SidBytes();
+        });
     }
-    this->EncodeHeader(blob, position);
-    Put8IfFits(blob, static_cast<uint64_t>(position) + 2, value.flags);
-    Put8IfFits(blob, static_cast<uint64_t>(position) + 3, value.algorithm);
-    PutSid(blob, static_cast<uint64_t>(position) + 4, value.sid, value.SidBytes());
-    return 4 + value.SidBytes();
+    v[0] = value.flags;
+    v[1] = value.algorithm;
+    if (n == 4) {
+        EmProto_Wire::Store32(v + 2, value.sid);
+    } else {
+        EmProto_Wire::Store24(v + 2, value.sid & 0x0FFFFF);
+    }
+    return 4 + n;
 }
 
 template <class Base>

@@ -1,6 +1,7 @@
 // Helpers of the CLV encoders and decoders of this folder.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -77,6 +78,16 @@ inline unsigned char* Span(EmProto_EBlob& blob, uint64_t position, unsigned n)
     return blob.GetData() + position;
 }
 
+// Runs `write`, the field-by-field path of an element whose bytes do not
+// all lie below the capacity, out of line: the path of one that fits then
+// saves no registers for it. `write` takes the values it needs as copies,
+// so that none of them has to live in memory on the path that fits.
+template <class Write>
+[[gnu::noinline, gnu::cold]] uint32_t OutOfLine(const Write& write)
+{
+    return write();
+}
+
 // The value bytes of a CLV or sub-CLV of `type` and `n` value bytes at
 // `position`, its type and length bytes written, when all of it lies below
 // the capacity; null otherwise (the encoder writes what fits field by
@@ -102,31 +113,53 @@ inline bool ValueOf(const EmProto_EBlob& blob, uint32_t position, EmProto_Wire::
     return true;
 }
 
-// The sub-CLVs that lie whole between `q` and `end` of `d`, walked as the
-// decoders walk them (the first that runs past `end` ends the walk).
-inline uint32_t CountSubClvs(const unsigned char* d, uint32_t q, uint32_t end)
-{
-    uint32_t n = 0;
-    while (q + 2 <= end && q + 2 + d[q + 1] <= end) {
-        ++n;
-        q += 2 + d[q + 1];
+// The sub-CLVs of one entry as its decoder makes them, held here until
+// the walk ends and then placed in the entry's list, sized once (an
+// entry's at most 255 bytes hold at most 127 of them); those not placed
+// when a decoder throws go with the run.
+template <class Sub>
+class SubClvRun {
+public:
+    static constexpr uint32_t kMost = 128;
+    SubClvRun() = default;
+    SubClvRun(const SubClvRun&) = delete;
+    SubClvRun& operator=(const SubClvRun&) = delete;
+    ~SubClvRun()
+    {
+        for (uint32_t i = 0; i < m_count; ++i) delete m_items[i];
     }
-    return n;
-}
+    // Each sub-CLV a walk adds takes two bytes at least.
+    void Add(std::unique_ptr<Sub> sub)
+    {
+        assert(m_count < kMost);
+        m_items[m_count++] = sub.release();
+    }
+    template <class List>
+    void PlaceIn(List& list)
+    {
+        list.reserve(list.size() + m_count);
+        for (uint32_t i = 0; i < m_count; ++i) list.emplace_back(m_items[i]);
+        m_count = 0;
+    }
+
+private:
+    Sub* m_items[kMost];
+    uint32_t m_count = 0;
+};
 
 // Decodes the entries of a list CLV from `position` to `end` into
 // `entries` (sized once for `expected`): each made by `prepare`, read by its
 // own Decode, handed with the bytes it used to `accept`, and dumped under
 // `label`. A malformed entry, or one that runs past `end`, ends the walk.
-template <class Entry, class Prepare, class Accept, class Label>
-void DecodeEntryRun(std::vector<Entry>& entries, size_t expected, const EmProto_EBlob& blob, uint32_t position,
+template <class List, class Prepare, class Accept, class Label>
+void DecodeEntryRun(List& entries, size_t expected, const EmProto_EBlob& blob, uint32_t position,
                     uint32_t end, EPacketDumpNode* node, Prepare prepare, Accept accept, Label label)
 {
     entries.clear();
     entries.reserve(expected);
     uint32_t p = position;
     while (p < end) {
-        Entry& e = entries.emplace_back();
+        auto& e = entries.emplace_back();
         prepare(e);
         std::optional<EPacketDumpNode> child;
         if (node != nullptr) child.emplace();

@@ -483,21 +483,51 @@ std::unique_ptr<EISISMessage> EISISMessage::CreateFromBlob(const EmProto_EBlob& 
     return pdu;
 }
 
+namespace {
+
+// The block bytes of an entry list of `count` items of `T`: its head, the
+// items, and what aligning it may skip.
+constexpr size_t kListHead = 16;
+template <class T>
+size_t ListRoom(size_t count)
+{
+    return count == 0 ? 0 : kListHead + count * sizeof(T);
+}
+
+
+}  // namespace
+
 size_t EISISMessage::BlockRoom(const unsigned char* pdu, uint32_t length)
 {
-    // The entries of the reachability CLVs carry sub-CLVs, each an object
-    // of its own in the block with a list slot in its entry's list; every
-    // other CLV is one object whose arrays are the heap's.
-    static const uint32_t withSubClvs[] = {
-        EISISClvRows::CodeOf<EISISClvExISReachability>(), EISISClvRows::CodeOf<EISISClvMTExISReachability>(),
-        EISISClvRows::CodeOf<EISISClvExIPERI>(),          EISISClvRows::CodeOf<EISISClvIPv6Reachability>(),
-        EISISClvRows::CodeOf<EISISClvMTIPv6Reachability>()};
+    // Every CLV is one object; the list CLVs' entries lie in the block too,
+    // and the reachability entries carry sub-CLVs, each an object of its
+    // own with a slot in its entry's list (a few times their octets).
+    static const uint32_t kIsReach = EISISClvRows::CodeOf<EISISClvExISReachability>();
+    static const uint32_t kMtIsReach = EISISClvRows::CodeOf<EISISClvMTExISReachability>();
+    static const uint32_t kIpv4Prefixes = EISISClvRows::CodeOf<EISISClvExIPERI>();
+    static const uint32_t kIpv6Prefixes = EISISClvRows::CodeOf<EISISClvIPv6Reachability>();
+    static const uint32_t kMtIpv6Prefixes = EISISClvRows::CodeOf<EISISClvMTIPv6Reachability>();
+    static const uint32_t kIsNeighbors = EISISClvRows::CodeOf<EISISClvISNeighborLSP>();
+    static const uint32_t kInternalIp = EISISClvRows::CodeOf<EISISClvIpIRI>();
+    static const uint32_t kExternalIp = EISISClvRows::CodeOf<EISISClvIpERI>();
+    static const uint32_t kProtocols = EISISClvRows::CodeOf<EISISClvProtocolSupported>();
     size_t room = kBlockBase + length;
     const uint32_t start = length > EISISLayout::Common::kHeaderLength ? pdu[EISISLayout::Common::kHeaderLength] : length;
     for (uint64_t q = start; q + 2 <= length; q += 2u + pdu[q + 1]) {
         room += kBlockPerClv;
-        if (std::find(std::begin(withSubClvs), std::end(withSubClvs), pdu[q]) != std::end(withSubClvs)) {
-            room += kBlockPerSubClvOctet * pdu[q + 1];
+        const uint32_t code = pdu[q];
+        const uint32_t n = pdu[q + 1];
+        if (code == kIsReach || code == kMtIsReach || code == kIpv4Prefixes || code == kIpv6Prefixes ||
+            code == kMtIpv6Prefixes) {
+            // By their octets, not by a walk of the entries (a chain of
+            // dependent reads the decode walks once already).
+            room += kListHead + kBlockPerReachOctet * n;
+        } else if (code == kIsNeighbors) {
+            room += ListRoom<EISISClvISNeighborLSP::Entry>(n / 11);
+        } else if (code == kInternalIp || code == kExternalIp) {
+            room += ListRoom<EISISClvIpReachability::IpAddress>(n / 12);
+        } else if (code == kProtocols) {
+            room += ListRoom<uint8_t>(n);
         }
     }
     return room;

@@ -25,6 +25,7 @@
 #include "eIntrusivePtr.h"
 #include "eIsisLspId.h"
 #include "eISISPduArena.h"
+#include "eISISSubClvList.h"
 #include "ePacketDumpNode.h"
 
 struct EISISRangeTrackingEntry;
@@ -173,7 +174,7 @@ public:
 
 private:
     uint32_t m_idLength = 7;
-    std::vector<Entry> m_entries;
+    EIsisWordList<Entry> m_entries;
 };
 
 class EISISClvISVisibleInterfaces : public EISISClvCloneable<EISISClvISVisibleInterfaces> {
@@ -240,7 +241,7 @@ public:
 protected:
     template <class T>
     void SplitAs(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const;
-    std::vector<IpAddress> m_entries;
+    EIsisWordList<IpAddress> m_entries;
 };
 
 class EISISClvIpIRI : public EISISClvCloneable<EISISClvIpIRI, EISISClvIpReachability> {
@@ -265,7 +266,7 @@ public:
     unsigned GetCount() const { return static_cast<unsigned>(m_nlpids.size()); }
 
 private:
-    std::vector<uint8_t> m_nlpids;
+    EIsisWordList<uint8_t> m_nlpids;
 };
 
 class EISISClvIpInterfaceAddress : public EISISClvCloneable<EISISClvIpInterfaceAddress> {

@@ -19,6 +19,7 @@
 #include "eIEEFloat.h"
 #include "eISISClv.h"
 #include "eISISSubClvList.h"
+#include "eISISSubClvReadOps.h"
 
 class ESubClvExISReachability : public EGenericTlvField {
 public:
@@ -32,16 +33,24 @@ public:
 using EISISIsReachSubClvPtr = EmProto_eHal::EIntrusivePtr<ESubClvExISReachability>;
 
 namespace EISISClvRows {
-using IsReachSubRow = ECodePoint::Row<ESubClvExISReachability>;
+using IsReachSubRow = SubClvRow<ESubClvExISReachability>;
 using IsReachSubTable = ECodePoint::Table<IsReachSubRow>;
 // The sub-CLVs of an extended IS reachability entry (eISISClvCodePoints.cpp).
 const IsReachSubTable& IsReachSubClvs();
 
-// The code of a sub-CLV class: its row's.
+// The code of a sub-CLV class: its row's, found once by a call of its own,
+// so that the encoders' every ask is a load (the search inlined here made
+// each one save and restore six registers).
+template <class T>
+[[gnu::noinline, gnu::cold]] uint32_t FindIsReachSubCode()
+{
+    return ECodePoint::RowOfClass<T, &IsReachSubClvs>().code;
+}
 template <class T>
 uint32_t IsReachSubCode()
 {
-    return ECodePoint::RowOfClass<T, &IsReachSubClvs>().code;
+    static const uint32_t code = FindIsReachSubCode<T>();
+    return code;
 }
 }  // namespace EISISClvRows
 
@@ -213,6 +222,7 @@ public:
 class EISISClvExISReachability : public EISISClvCloneable<EISISClvExISReachability> {
 public:
     struct NeighborData {
+        using MovesByBytes = void;
         EIsisPseudonodeId neighborId;
         uint32_t metric = 0;  // the low 24 bits reach the wire
         uint8_t subClvLength = 0;
@@ -251,7 +261,7 @@ protected:
     template <class T>
     void SplitAs(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const;
 
-    std::vector<NeighborData> m_entries;
+    EIsisWordList<NeighborData> m_entries;
     uint32_t m_valueLength = 0;
 };
 

@@ -15,6 +15,7 @@
 #include "eCodePointTable.h"
 #include "eISISClv.h"
 #include "eISISSubClvList.h"
+#include "eISISSubClvReadOps.h"
 
 class ESubClvExIPEReachability : public EGenericTlvField {
 public:
@@ -35,7 +36,7 @@ namespace EISISClvRows {
 // The sub-CLVs of a type-135 entry and of a type-236 or type-237 entry
 // (eISISClvCodePoints.cpp), by the context's base class.
 template <class Base>
-using PrefixSubTable = ECodePoint::Table<ECodePoint::Row<Base>>;
+using PrefixSubTable = ECodePoint::Table<SubClvRow<Base>>;
 template <class Base>
 const PrefixSubTable<Base>& PrefixSubClvs();
 template <>
@@ -94,6 +95,7 @@ class ESubClvIPv6Unknown : public EISISSubClvPrefixUnknownOf<ESubClvIPv6Reachabi
 // What the IPv4 and IPv6 prefix entries share.
 template <class SubBase>
 struct EISISPrefixRoute {
+    using MovesByBytes = void;
     uint32_t metric = 0;
     bool upDown = false;
     uint8_t prefixLength = 0;
@@ -146,7 +148,7 @@ protected:
     template <class T>
     void SplitAs(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const;
 
-    std::vector<Route> m_entries;
+    EIsisWordList<Route> m_entries;
     uint32_t m_valueLength = 0;
 };
 

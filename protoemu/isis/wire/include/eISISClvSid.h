@@ -38,8 +38,29 @@ public:
     EISISPrefixSidValue value;
 };
 
-class EISISSubClvPrefixIPv4Sid : public EISISSubClvPrefixSidOf<ESubClvExIPEReachability> {};
-class EISISSubClvPrefixIPv6Sid : public EISISSubClvPrefixSidOf<ESubClvIPv6Reachability> {};
+// Their codes are their rows', found once by a call of its own (every
+// encode asks; see IsReachSubCode).
+template <class T, class Base>
+[[gnu::noinline, gnu::cold]] uint32_t FindPrefixSubCode()
+{
+    return ECodePoint::RowOfClass<T, &EISISClvRows::PrefixSubClvs<Base>>().code;
+}
+class EISISSubClvPrefixIPv4Sid : public EISISSubClvPrefixSidOf<ESubClvExIPEReachability> {
+public:
+    uint32_t GetType() const override
+    {
+        static const uint32_t code = FindPrefixSubCode<EISISSubClvPrefixIPv4Sid, ESubClvExIPEReachability>();
+        return code;
+    }
+};
+class EISISSubClvPrefixIPv6Sid : public EISISSubClvPrefixSidOf<ESubClvIPv6Reachability> {
+public:
+    uint32_t GetType() const override
+    {
+        static const uint32_t code = FindPrefixSubCode<EISISSubClvPrefixIPv6Sid, ESubClvIPv6Reachability>();
+        return code;
+    }
+};
 
 // Adjacency SID (sub-type 31) and, with the neighbour's system ID, LAN
 // adjacency SID (sub-type 32): flags, weight, then the SIDs, or the IPv6

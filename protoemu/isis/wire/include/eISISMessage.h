@@ -207,11 +207,16 @@ protected:
 
 private:
     // The room of a received PDU's block: the PDU object, its octets, an
-    // object per CLV, and the sub-CLV objects of the reachability entries
-    // (a few times their octets); further chunks when a guess falls short.
+    // object per CLV, the entry lists of the list CLVs, and the sub-CLV
+    // objects of the reachability entries (a few times their octets);
+    // further chunks when a guess falls short.
     static constexpr size_t kBlockBase = 256;
     static constexpr size_t kBlockPerClv = 80;
-    static constexpr size_t kBlockPerSubClvOctet = 7;
+    // A reachability entry and its sub-CLVs take at most eight bytes of
+    // block an octet: 32 for an 11-octet neighbour entry, some 180 for one
+    // with three TE sub-CLVs in 28, 56 for a 7-octet IPv4 prefix entry (a
+    // prefix of 17 bits or longer), 112 for one with a prefix SID in 17.
+    static constexpr size_t kBlockPerReachOctet = 8;
     static size_t BlockRoom(const unsigned char* pdu, uint32_t length);
 
     void CloneClvs();

@@ -5,15 +5,14 @@
 // its objects.
 //
 // A block is filled by one thread, inside a DecodeScope; every object and
-// one-word list made there comes from it and says so itself (the object's
-// mark, the list's flag), so that whoever frees or grows it later knows.
-// The arrays of entries stay on the heap: they may be grown or assigned by
-// code that knows nothing of blocks. Once filled, the block's objects are
-// shared immutable values: each keeps its own share count, and each living
-// object holds the block once (an atomic count in the block, no lock shared
-// with other blocks). Objects made outside a scope come from the heap, so a
-// copy or a clone of a decoded CLV, and every PDU we build ourselves, owns
-// its own memory.
+// one-word list made there (the entry lists of the list CLVs among them)
+// comes from it and says so itself (the object's mark, the list's flag), so
+// that whoever frees or grows it later knows, and takes the heap. Once
+// filled, the block's objects are shared immutable values: each keeps its
+// own share count, and each living object holds the block once (an atomic
+// count in the block, no lock shared with other blocks). Objects made
+// outside a scope come from the heap, so a copy or a clone of a decoded
+// CLV, and every PDU we build ourselves, owns its own memory.
 #pragma once
 
 #include <atomic>
@@ -42,7 +41,9 @@ public:
     static EISISPduArena* Open(size_t room);
 
     // `n` bytes aligned to `align` (a power of two, at most 16); never null.
-    void* Allocate(size_t n, size_t align = alignof(std::max_align_t))
+    // The carve, the mark and the holds lie on the path of every decoded
+    // object (a TE LSP makes some 180): always inlined, not calls.
+    [[gnu::always_inline]] void* Allocate(size_t n, size_t align = alignof(std::max_align_t))
     {
         Chunk* chunk = m_last;
         const uintptr_t base = reinterpret_cast<uintptr_t>(ChunkData(chunk));
@@ -71,7 +72,7 @@ public:
 
     // The offset by which an object at `p` finds its chunk again (0: not in
     // this block), and the block of an object recorded so.
-    uint32_t MarkOf(const void* p) const
+    [[gnu::always_inline]] uint32_t MarkOf(const void* p) const
     {
         // Objects are made in the chunk being filled.
         const auto q = reinterpret_cast<uintptr_t>(p);
@@ -100,7 +101,7 @@ public:
     static EISISPduArena* Current() { return EISISArenaDetail::t_state.filling; }
 
     // Memory for an object: from the current block, else the heap.
-    static void* AllocateBytes(size_t n, size_t align)
+    [[gnu::always_inline]] static void* AllocateBytes(size_t n, size_t align)
     {
         if (EISISPduArena* arena = Current()) return arena->Allocate(n, align);
         return ::operator new(n);
@@ -112,7 +113,7 @@ public:
     // The mark of an object constructed at `object`: inside the block
     // being filled, the object holds the block and the mark finds it
     // again; elsewhere 0.
-    static uint32_t AdoptObject(uintptr_t object)
+    [[gnu::always_inline]] static uint32_t AdoptObject(uintptr_t object)
     {
         EISISPduArena* arena = Current();
         if (arena == nullptr) return 0;
@@ -122,7 +123,7 @@ public:
     }
     // An object's hold given back: counted apart while its block is being
     // filled or its objects destroyed on this thread, else dropped.
-    void GiveBack()
+    [[gnu::always_inline]] void GiveBack()
     {
         EISISArenaDetail::ThreadState& t = EISISArenaDetail::t_state;
         if (t.filling == this) {

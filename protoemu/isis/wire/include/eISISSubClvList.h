@@ -1,16 +1,20 @@
 // A vector in one word: size, capacity and items in one block, none while
 // empty. For the lists held by the hundred thousand (the sub-CLVs of every
-// reachability entry, the records every own-LSP CLV handle names), most of
-// them empty. The vector operations their users need; iterators are
-// pointers, invalidated by any change. Items move by copying their bytes:
-// plain values, and the one-word shared pointers of CLVs. Inside a decode
-// the block comes from the PDU's block (eISISPduArena.h).
+// reachability entry, the records every own-LSP CLV handle names, the
+// entries of the list CLVs), most of them short or empty. The vector
+// operations their users need; iterators are pointers, invalidated by any
+// change. Items move by copying their bytes: plain values, the one-word
+// shared pointers of CLVs, and entries that say so (their members are such
+// items). Inside a decode the block comes from the PDU's block
+// (eISISPduArena.h), so a received CLV's entries are no allocation of
+// their own.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -19,9 +23,11 @@
 #include "eISISPduArena.h"
 #include "eIntrusivePtr.h"
 
-// Whether an item may move by a copy of its bytes.
+// Whether an item may move by a copy of its bytes: a trivially copyable
+// one, or a class that declares `using MovesByBytes = void;` because each
+// of its members does (no member points into the object itself).
 template <class T>
-struct EIsisMovesByBytes : std::is_trivially_copyable<T> {};
+struct EIsisMovesByBytes : std::bool_constant<std::is_trivially_copyable_v<T> || requires { typename T::MovesByBytes; }> {};
 template <class T>
 struct EIsisMovesByBytes<EmProto_eHal::EIntrusivePtr<T>> : std::true_type {};
 
@@ -72,13 +78,63 @@ public:
     value_type& back() { return Items()[size() - 1]; }
     const value_type& back() const { return Items()[size() - 1]; }
 
+    size_t capacity() const { return Capacity(); }
     void reserve(size_t n) { Reserve(n, n); }
     template <class... Args>
-    void emplace_back(Args&&... args)
+    value_type& emplace_back(Args&&... args)
     {
-        insert(end(), value_type(std::forward<Args>(args)...));
+        const size_t n = size();
+        if (n == Capacity()) {
+            // The arguments may name an item of this list: made before the
+            // list moves.
+            value_type made(std::forward<Args>(args)...);
+            Reserve(n + 1, n == 0 ? 1 : n * 2);
+            return Place(n, std::move(made));
+        }
+        return Place(n, std::forward<Args>(args)...);
     }
-    void push_back(value_type p) { insert(end(), std::move(p)); }
+    void push_back(value_type p) { emplace_back(std::move(p)); }
+    void pop_back()
+    {
+        Items()[size() - 1].~value_type();
+        --m_block->size;
+    }
+    // Default-made items added, or the last ones dropped, to `n`.
+    void resize(size_t n)
+    {
+        const size_t had = size();
+        if (n < had) {
+            erase(begin() + n, end());
+            return;
+        }
+        Reserve(n, n);
+        for (size_t j = had; j < n; ++j) ::new (static_cast<void*>(Items() + j)) value_type();
+        if (m_block != nullptr) m_block->size = static_cast<uint32_t>(n);
+    }
+    // `n` items added at the end and left as they are, for a caller that
+    // writes each of them before anything reads it (a decoder filling a
+    // list it has just sized, which would otherwise clear every item
+    // first); the first of them.
+    value_type* AppendForOverwrite(size_t n)
+        requires std::is_trivially_copyable_v<value_type>
+    {
+        const size_t had = size();
+        Reserve(had + n, had + n);
+        if (m_block == nullptr) return nullptr;
+        m_block->size = static_cast<uint32_t>(had + n);
+        return Items() + had;
+    }
+    template <class It>
+        requires(!std::is_integral_v<It>)
+    void assign(It first, It last)
+    {
+        clear();
+        const size_t n = static_cast<size_t>(std::distance(first, last));
+        Reserve(n, n);
+        value_type* items = Items();
+        for (size_t j = 0; j < n; ++j, ++first) ::new (static_cast<void*>(items + j)) value_type(*first);
+        if (m_block != nullptr) m_block->size = static_cast<uint32_t>(n);
+    }
     iterator insert(const_iterator at, value_type p)
     {
         const size_t i = static_cast<size_t>(at - begin());
@@ -129,6 +185,13 @@ private:
     static constexpr uint32_t kInArena = 0x80000000u;
     static constexpr size_t kHead = (sizeof(Block) + alignof(value_type) - 1) / alignof(value_type) * alignof(value_type);
 
+    template <class... Args>
+    value_type& Place(size_t n, Args&&... args)
+    {
+        value_type* item = ::new (static_cast<void*>(Items() + n)) value_type(std::forward<Args>(args)...);
+        ++m_block->size;
+        return *item;
+    }
     value_type* Items() const
     {
         return m_block != nullptr ? reinterpret_cast<value_type*>(reinterpret_cast<unsigned char*>(m_block) + kHead)

@@ -324,3 +324,46 @@ TEST(ISISClvIsReach, CopiesShareSubClvs)
     auto copied = ESubClvExISReachability::Create(18, &source);
     EXPECT_EQ(7u, static_cast<ESubClvTEDefaultMetric&>(*copied).metric);
 }
+
+// An entry with TE sub-CLVs written into rooms too short for it: each field
+// that fits is written, the rest skipped, and the length counts them all,
+// as when the room holds the whole.
+TEST(ISISClvIsReach, AnEntryInAShortRoomWritesWhatFits)
+{
+    EISISClvExISReachability clv;
+    auto e = Entry(6, 10);
+    auto local = std::make_unique<ESubClvIPv4InterfaceAddress>();
+    local->address = Ip("10.0.0.1");
+    EXPECT_EQ(nullptr, e.AddSubClv(std::move(local)));
+    auto max = std::make_unique<ESubClvMaxLinkBandwidth>();
+    max->bandwidth.SetFromUnsigned(125000000);
+    EXPECT_EQ(nullptr, e.AddSubClv(std::move(max)));
+    EXPECT_EQ(nullptr, e.AddSubClv(TEMetric(100)));
+    ASSERT_TRUE(clv.AddNeighbor(e));
+    ASSERT_EQ(30u, clv.GetTotalLength());
+    const struct {
+        unsigned room;
+        const char* hex;
+    } cases[] = {
+        {0, ""},
+        {1, "16"},
+        {2, "16 1C"},
+        {8, "16 1C"},
+        {9, "16 1C 01 02 03 04 05 06 00"},
+        {12, "16 1C 01 02 03 04 05 06 00 00 00 0A"},
+        {13, "16 1C 01 02 03 04 05 06 00 00 00 0A 11"},
+        {14, "16 1C 01 02 03 04 05 06 00 00 00 0A 11 06"},
+        {18, "16 1C 01 02 03 04 05 06 00 00 00 0A 11 06 04"},
+        {19, "16 1C 01 02 03 04 05 06 00 00 00 0A 11 06 04 0A 00 00 01"},
+        {20, "16 1C 01 02 03 04 05 06 00 00 00 0A 11 06 04 0A 00 00 01 09"},
+        {24, "16 1C 01 02 03 04 05 06 00 00 00 0A 11 06 04 0A 00 00 01 09 04"},
+        {25, "16 1C 01 02 03 04 05 06 00 00 00 0A 11 06 04 0A 00 00 01 09 04 4C EE 6B 28"},
+        {29, "16 1C 01 02 03 04 05 06 00 00 00 0A 11 06 04 0A 00 00 01 09 04 4C EE 6B 28 12 03"},
+        {30, "16 1C 01 02 03 04 05 06 00 00 00 0A 11 06 04 0A 00 00 01 09 04 4C EE 6B 28 12 03 00 00 64"},
+    };
+    for (const auto& c : cases) {
+        EmProto_EBlob out = Room(c.room);
+        EXPECT_EQ(30u, clv.Encode(out, 0)) << c.room;
+        EXPECT_EQ(c.hex, Hex(out)) << c.room;
+    }
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "eISISClvPrefix.h"
+#include "eISISClvSid.h"
 #include "isisTestSupport.h"
 
 using namespace IsisTest;
@@ -241,4 +242,40 @@ TEST(ISISClvPrefix, FactoriesAndCopies)
     static_cast<EISISClvExIPERI&>(*copy).GetRoute(0, b);
     EXPECT_EQ(a.GetSubClv(0), b.GetSubClv(0));
     EXPECT_EQ(EncodeHex(clv), EncodeHex(*copy));
+}
+
+// An entry with a prefix SID written into rooms too short for it: each
+// field that fits is written, the rest skipped, and the length counts them
+// all, as when the room holds the whole.
+TEST(ISISClvPrefix, AnEntryInAShortRoomWritesWhatFits)
+{
+    EISISClvExIPERI clv;
+    auto r = V4Route("10.1.0.0", 16, 20);
+    auto sid = std::make_unique<EISISSubClvPrefixIPv4Sid>();
+    sid->value.sid = 100;
+    EXPECT_EQ(nullptr, r.AddSubClv(std::move(sid)));
+    ASSERT_TRUE(clv.AddRoute(r));
+    ASSERT_EQ(18u, clv.GetTotalLength());
+    const struct {
+        unsigned room;
+        const char* hex;
+    } cases[] = {
+        {0, ""},
+        {2, "87 10"},
+        {5, "87 10"},
+        {6, "87 10 00 00 00 14"},
+        {8, "87 10 00 00 00 14 50"},
+        {9, "87 10 00 00 00 14 50 0A 01"},
+        {10, "87 10 00 00 00 14 50 0A 01 08"},
+        {12, "87 10 00 00 00 14 50 0A 01 08 03 06"},
+        {13, "87 10 00 00 00 14 50 0A 01 08 03 06 00"},
+        {14, "87 10 00 00 00 14 50 0A 01 08 03 06 00 00"},
+        {17, "87 10 00 00 00 14 50 0A 01 08 03 06 00 00"},
+        {18, "87 10 00 00 00 14 50 0A 01 08 03 06 00 00 00 00 00 64"},
+    };
+    for (const auto& c : cases) {
+        EmProto_EBlob out = Room(c.room);
+        EXPECT_EQ(18u, clv.Encode(out, 0)) << c.room;
+        EXPECT_EQ(c.hex, Hex(out)) << c.room;
+    }
 }

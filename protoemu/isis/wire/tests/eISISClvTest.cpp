@@ -216,6 +216,19 @@ TEST(ISISClv, EncodersSkipWhatDoesNotFitAndCountIt)
     EmProto_EBlob out = Room(5);
     EXPECT_EQ(12u, protocols.Encode(out, 0));
     EXPECT_EQ("81 0A C0 C1 C2", Hex(out));
+
+    // An IS neighbour whose id does not fit is skipped but counted, so the
+    // next entry's fields do not slide into its place.
+    EISISClvISNeighborLSP neighbors;
+    EXPECT_TRUE(neighbors.AddNeighbor(EIsisPseudonodeId(EIsisRouterId(1, 2), 1), 10));
+    EXPECT_TRUE(neighbors.AddNeighbor(EIsisPseudonodeId(EIsisRouterId(1, 3), 0), 20));
+    for (const auto& [room, hex] : {std::pair<unsigned, const char*>{10, "02 17 00 0A 80 80 80"},
+                                    {14, "02 17 00 0A 80 80 80 00 00 00 01 00 02 01"},
+                                    {20, "02 17 00 0A 80 80 80 00 00 00 01 00 02 01 14 80 80 80"}}) {
+        EmProto_EBlob small = Room(room);
+        EXPECT_EQ(25u, neighbors.Encode(small, 0)) << room;
+        EXPECT_EQ(hex, Hex(small)) << room;
+    }
 }
 
 TEST(ISISClv, FactoryRowsAndCopies)

@@ -111,14 +111,14 @@ TEST_F(ISISCodePointRows, EveryClvRowRoundTripsItsSample)
 // row's class, which the context's factory makes for the code; the class
 // writes the row's code; a copy encodes the same.
 template <class Item>
-void SubClvRowsRoundTrip(const ECodePoint::Table<ECodePoint::Row<Item>>& table)
+void SubClvRowsRoundTrip(const ECodePoint::Table<EISISClvRows::SubClvRow<Item>>& table)
 {
     SCOPED_TRACE(table.Name());
-    std::vector<const ECodePoint::Row<Item>*> rows;
+    std::vector<const EISISClvRows::SubClvRow<Item>*> rows;
     for (const auto& row : table) rows.push_back(&row);
     rows.push_back(&table.Unknown());
     std::set<uint32_t> codes;
-    for (const ECodePoint::Row<Item>* row : rows) {
+    for (const EISISClvRows::SubClvRow<Item>* row : rows) {
         SCOPED_TRACE(row->name);
         ASSERT_FALSE(row->sample.Empty()) << "a row without a sample";
         const bool unknown = row == &table.Unknown();
@@ -140,6 +140,13 @@ void SubClvRowsRoundTrip(const ECodePoint::Table<ECodePoint::Row<Item>>& table)
         std::unique_ptr<Item> copy = row->ops.copy(*sub);
         EXPECT_TRUE(row->ops.same(*sub, *copy));
         EXPECT_TRUE(row->ops.same(*sub, *Item::Create(code, sub.get())));
+        // The row's reader makes the same element from the sample in one step.
+        uint32_t used = 0;
+        std::unique_ptr<Item> read(row->ops.read(code, row->sample.Blob(), 0, nullptr, used));
+        ASSERT_NE(nullptr, read);
+        EXPECT_TRUE(typeid(*read) == *row->klass);
+        EXPECT_EQ(row->sample.size, used);
+        EXPECT_EQ(expected, RowEncoding(*read));
     }
 }
 

@@ -98,6 +98,178 @@ TEST(IsisPduBlock, ADecodedLspAndAllItsObjectsLieInOneBlock)
     }
 }
 
+// A full L2 LSP of the list CLVs without sub-CLVs: area, protocols, IS
+// neighbours, narrow IP reachability and padding, or type-22 and type-135
+// entries without sub-CLVs.
+EISISLinkStateL2 BuiltListLsp(bool wide)
+{
+    EISISLinkStateL2 lsp;
+    lsp.SetLspId(EIsisLspId(EIsisRouterId(0x19216800, 0x1001), 0, 0));
+    lsp.SetSequenceNumber(7);
+    lsp.SetRemainingLifetime(1200);
+    auto area = std::make_unique<EISISClvAreaAddresses>();
+    const unsigned char a[] = {0x49, 0x00, 0x01};
+    area->AddAreaAddress(EmProto_EBlob(a, 3));
+    lsp.AddClv(ShareClv(std::move(area)));
+    auto protocols = std::make_unique<EISISClvProtocolSupported>();
+    protocols->AddProtocol(0xCC);
+    lsp.AddClv(ShareClv(std::move(protocols)));
+    unsigned next = 0;
+    for (unsigned clvs = 0; lsp.GetPduLength() + 257 <= 1492; ++clvs) {
+        if (wide && clvs % 2 == 0) {
+            auto clv = std::make_unique<EISISClvExIPERI>();
+            for (EISISClvExIPERI::RouteData r;; ++next) {
+                r.metric = 10;
+                EmProto_EIPAddress address;
+                address.FromString("10.0.0.0");
+                address.Increment(next, 24);
+                r.SetPrefix(address, 24);
+                if (!clv->AddRoute(r)) break;
+            }
+            lsp.AddClv(ShareClv(std::move(clv)));
+        } else if (wide) {
+            auto clv = std::make_unique<EISISClvExISReachability>();
+            for (EISISClvExISReachability::NeighborData e;; ++next) {
+                e.neighborId = EIsisPseudonodeId(EIsisRouterId(0x19216800, static_cast<uint16_t>(next)), 0);
+                e.metric = 10;
+                if (!clv->AddNeighbor(e)) break;
+            }
+            lsp.AddClv(ShareClv(std::move(clv)));
+        } else if (clvs % 2 == 0) {
+            auto clv = std::make_unique<EISISClvISNeighborLSP>();
+            while (clv->AddNeighbor(EIsisPseudonodeId(EIsisRouterId(0x19216800, static_cast<uint16_t>(next)), 0), 10)) {
+                ++next;
+            }
+            lsp.AddClv(ShareClv(std::move(clv)));
+        } else {
+            auto clv = std::make_unique<EISISClvIpIRI>();
+            for (;; ++next) {
+                EmProto_EIPAddress address;
+                address.FromString("10.0.0.0");
+                address.Increment(next, 24);
+                if (!clv->AddAddress(address, 24, 10, 0, 0)) break;
+            }
+            lsp.AddClv(ShareClv(std::move(clv)));
+        }
+    }
+    lsp.PadToLength(1492);
+    return lsp;
+}
+
+TEST(IsisPduBlock, AFullLspOfListClvsWithItsOctetsAndEntriesLiesInOneBlock)
+{
+    for (bool wide : {false, true}) {
+        EISISLinkStateL2 built = BuiltListLsp(wide);
+        const EmProto_EBlob octets = Octets(built);
+        EmProto_ECountedRef<EISISBaseLinkState> lsp = Received(octets);
+        ASSERT_NE(nullptr, lsp.Get());
+        EISISPduArena* block = lsp->GetArena();
+        ASSERT_NE(nullptr, block) << wide;
+        EXPECT_EQ(1u, block->GetChunkCount()) << wide;
+        // All but the padding, which a decode does not keep.
+        ASSERT_LE(lsp->GetClvs().size(), built.GetClvs().size()) << wide;
+        ASSERT_GE(lsp->GetClvs().size() + 1, built.GetClvs().size()) << wide;
+        // Each CLV decodes to the bytes it came as.
+        for (size_t i = 0; i < lsp->GetClvs().size(); ++i) {
+            const EISISClvField& clv = *lsp->GetClvs()[i];
+            EmProto_EBlob mine;
+            EmProto_EBlob theirs;
+            mine.SetCapacity(clv.GetTotalLength(), false);
+            theirs.SetCapacity(clv.GetTotalLength(), false);
+            clv.Encode(mine, 0);
+            built.GetClvs()[i]->Encode(theirs, 0);
+            ASSERT_EQ(theirs.GetSize(), mine.GetSize()) << wide << " " << i;
+            EXPECT_EQ(0, std::memcmp(theirs.GetData(), mine.GetData(), mine.GetSize())) << wide << " " << i;
+        }
+    }
+}
+
+// A decoded CLV's entries lie in its block; a copy made after the decode
+// and grown owns heap entries, and the block goes whichever is let go
+// first.
+TEST(IsisPduBlock, ACopyOfADecodedListClvGrowsOnTheHeap)
+{
+    EISISLinkStateL2 built = BuiltListLsp(false);
+    const EmProto_EBlob octets = Octets(built);
+    EmProto_ECountedRef<EISISBaseLinkState> lsp = Received(octets);
+    ASSERT_NE(nullptr, lsp.Get());
+    const auto* routes = dynamic_cast<const EISISClvIpIRI*>(lsp->GetClvs()[3].Get());
+    ASSERT_NE(nullptr, routes);
+    EISISClvIpIRI copy(*routes);
+    EXPECT_FALSE(copy.IsInArena());
+    const unsigned had = copy.GetCount();
+    EmProto_EIPAddress address;
+    address.FromString("10.9.9.0");
+    // A full CLV refuses one more; after a removal it takes one again.
+    EXPECT_FALSE(copy.AddAddress(address, 24, 10, 0, 0));
+    std::unique_ptr<EISISClvField> first;
+    std::unique_ptr<EISISClvField> rest;
+    routes->Split(routes->GetLength() / 2, first, rest);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, rest);
+    lsp = EmProto_ECountedRef<EISISBaseLinkState>();
+    auto* half = static_cast<EISISClvIpIRI*>(first.get());
+    EXPECT_TRUE(half->AddAddress(address, 24, 10, 0, 0));
+    EXPECT_EQ(had, copy.GetCount());
+    EXPECT_EQ(had, static_cast<EISISClvIpIRI*>(first.get())->GetCount() - 1 + static_cast<EISISClvIpIRI*>(rest.get())->GetCount());
+}
+
+// Full LSPs of type-22 entries with three TE sub-CLVs each and of type-135
+// entries with a prefix SID each: the block sized by their octets holds
+// every entry and sub-CLV in one chunk.
+TEST(IsisPduBlock, FullReachabilityLspsLieInOneChunk)
+{
+    for (bool prefixes : {false, true}) {
+        EISISLinkStateL2 built;
+        built.SetLspId(EIsisLspId(EIsisRouterId(0x19216800, 0x1001), 0, 0));
+        built.SetSequenceNumber(7);
+        built.SetRemainingLifetime(1200);
+        unsigned next = 0;
+        while (built.GetPduLength() + 257 <= 1492) {
+            if (prefixes) {
+                auto clv = std::make_unique<EISISClvExIPERI>();
+                for (;; ++next) {
+                    EISISClvExIPERI::RouteData r;
+                    r.metric = 10;
+                    EmProto_EIPAddress address;
+                    address.FromString("10.0.0.0");
+                    address.Increment(next, 24);
+                    r.SetPrefix(address, 24);
+                    auto sid = std::make_unique<EISISSubClvPrefixIPv4Sid>();
+                    sid->value.sid = next;
+                    r.AddSubClv(std::move(sid));
+                    if (!clv->AddRoute(r)) break;
+                }
+                built.AddClv(ShareClv(std::move(clv)));
+            } else {
+                auto clv = std::make_unique<EISISClvExISReachability>();
+                for (;; ++next) {
+                    EISISClvExISReachability::NeighborData e;
+                    e.neighborId = EIsisPseudonodeId(EIsisRouterId(0x19216800, static_cast<uint16_t>(next)), 0);
+                    e.metric = 10;
+                    auto local = std::make_unique<ESubClvIPv4InterfaceAddress>();
+                    local->address.FromString("10.0.0.1");
+                    e.AddSubClv(std::move(local));
+                    auto max = std::make_unique<ESubClvMaxLinkBandwidth>();
+                    max->bandwidth.SetFromUnsigned(125000000);
+                    e.AddSubClv(std::move(max));
+                    auto metric = std::make_unique<ESubClvTEDefaultMetric>();
+                    metric->metric = 100;
+                    e.AddSubClv(std::move(metric));
+                    if (!clv->AddNeighbor(e)) break;
+                }
+                built.AddClv(ShareClv(std::move(clv)));
+            }
+        }
+        const EmProto_EBlob octets = Octets(built);
+        EmProto_ECountedRef<EISISBaseLinkState> lsp = Received(octets);
+        ASSERT_NE(nullptr, lsp.Get()) << prefixes;
+        ASSERT_NE(nullptr, lsp->GetArena()) << prefixes;
+        EXPECT_EQ(1u, lsp->GetArena()->GetChunkCount()) << prefixes;
+        ASSERT_EQ(built.GetClvs().size(), lsp->GetClvs().size()) << prefixes;
+    }
+}
+
 TEST(IsisPduBlock, TwoPortsShareOneReceivedLspAndTheLastToLetGoFreesIt)
 {
     EISISLinkStateL2 built = BuiltLsp(14, 14);
