@@ -528,6 +528,22 @@ protected:
         stream_destroy(s);
         return int(g_hits.size());
     }
+    // A non-blocking UDP socket bound to a free loopback port, and that
+    // port's address in `at`.
+    static int BoundLoopbackSocket(sockaddr_in& at)
+    {
+        const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+        at = {};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof at;
+        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&at), &len) != 0) {
+            if (fd >= 0) close(fd);
+            return -1;
+        }
+        return fd;
+    }
     ov_lisp_router router;
     ov_lisp_interface iface;
     std::vector<ov_lisp_rx_fn> saved;
@@ -598,13 +614,10 @@ TEST_F(LocsepdPackets, TheStatisticsOfATypeChangeItsSlotOnly)
 
 TEST_F(LocsepdPackets, ADatagramShorterThanTwelveBytesIsNotDispatched)
 {
-    int rx = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0), tx = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(rx, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
-    socklen_t len = sizeof at;
-    ASSERT_EQ(getsockname(rx, reinterpret_cast<sockaddr*>(&at), &len), 0);
+    sockaddr_in at;
+    const int rx = BoundLoopbackSocket(at), tx = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(rx, 0);
+    ASSERT_GE(tx, 0);
     router.flags = OV_LISP_MODE_ETR;
     ov_lisp_socket_info sock{};
     sock.fd = rx;
@@ -674,13 +687,10 @@ TEST_F(LocsepdPackets, AReadableSocketIsReadABatchOfDatagramsPerCall)
 // in order, each counted as it leaves; a full batch leaves at once.
 TEST_F(LocsepdPackets, PacketsOfASendBatchLeaveInOrderWhenItCloses)
 {
-    int rx = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0), tx = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(rx, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
-    socklen_t len = sizeof at;
-    ASSERT_EQ(getsockname(rx, reinterpret_cast<sockaddr*>(&at), &len), 0);
+    sockaddr_in at;
+    const int rx = BoundLoopbackSocket(at), tx = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(rx, 0);
+    ASSERT_GE(tx, 0);
     ov_lisp_socket_info sock{};
     sock.fd = tx;
     sock.iface = &iface;
