@@ -201,6 +201,10 @@ bool TakeNodeMsd(Cap& clv, const EmProto_EBlob& blob, uint32_t position)
     s.codes[3] = c.msdType4, s.codes[4] = c.msdType5;
     std::fill(s.hasValue, s.hasValue + 5, false);
     if (ValueLength(blob, position) == 1 || s.Decode(blob, position, nullptr) == 0) return false;
+    // One of kinds only unknown holds no pair: kept raw, it goes out again
+    // as received (held, it would go out empty, and a sub-CLV of length 0
+    // ends a reader's walk).
+    if (s.PairBytes() == 0) return false;
     s.present = true;
     s.type = blob.GetData()[position];
     clv.nodeMsd = s;

@@ -181,6 +181,13 @@ TEST_F(ISISClvRouterCap, DecoderWalk)
     auto msd = DecodedRouterCapability("F2 0D 0A 00 00 01 00 17 06 29 0A 63 05 01 08");
     EXPECT_TRUE(msd->nodeMsd.hasValue[0] && msd->nodeMsd.hasValue[1]);
     EXPECT_EQ("F2 0B 0A 00 00 01 00 17 04 01 08 29 0A", EncodeHex(*msd));
+    // One of unknown codes only is kept raw, and so is sent back whole
+    // with what follows it.
+    auto unknownMsd = DecodedRouterCapability("F2 0C 0A 00 00 01 00 17 02 63 05 13 01 00");
+    EXPECT_FALSE(unknownMsd->nodeMsd.present);
+    EXPECT_EQ(1u, unknownMsd->unknowns.size());
+    EXPECT_EQ(1u, unknownMsd->srAlgos.size());
+    EXPECT_EQ("F2 0C 0A 00 00 01 00 13 01 00 17 02 63 05", EncodeHex(*unknownMsd));
 
     // Two SR local blocks: the first is kept and what follows the second
     // is still read; an SRMS preference of two bytes is kept raw.
