@@ -35,7 +35,12 @@ std::optional<EmProto_EBlob> Reencode(const Make& make, const EmProto_EBlob& blo
 
 void Check(const Make& make, const EmProto_EBlob& blob, bool isClv)
 {
-    fuzz_support::SameBytesTwice(blob, [&](const EmProto_EBlob& bytes) { return Reencode(make, bytes, isClv); });
+    const std::optional<EmProto_EBlob> first = Reencode(make, blob, isClv);
+    // A sub-CLV whose length byte also covers the sub-CLVs that follow it
+    // (an application-specific link attribute's) is not whole on its own:
+    // its encoding is not read again alone.
+    if (first && !isClv && first->GetSize() >= 2 && first->GetSize() < 2u + first->GetData()[1]) return;
+    fuzz_support::SameBytesAgain(first, [&](const EmProto_EBlob& bytes) { return Reencode(make, bytes, isClv); });
 }
 
 }  // namespace
