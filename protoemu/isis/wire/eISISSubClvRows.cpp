@@ -152,12 +152,17 @@ constexpr CapRow CapRowOf(uint32_t code, const char* name, ECodePoint::Sample sa
 
 uint32_t ValueLength(const EmProto_EBlob& blob, uint32_t position) { return blob.GetData()[position + 1]; }
 
+// A received sub-CLV that its class reads but whose value it holds none of
+// (a node MSD of unknown kinds only, FTAG records cut short) is kept raw
+// instead, so that it goes out again as received: held, it would go out
+// with length 0, which ends a reader's walk of the sub-CLVs.
+
 // Appends a sub-CLV its class reads to the list.
 template <auto List>
 bool Append(Cap& clv, const EmProto_EBlob& blob, uint32_t position)
 {
     typename std::remove_reference_t<decltype(clv.*List)>::value_type sub;
-    if (sub.Decode(blob, position, nullptr) == 0) return false;
+    if (sub.Decode(blob, position, nullptr) == 0 || sub.GetLength() == 0) return false;
     (clv.*List).push_back(sub);
     return true;
 }
@@ -201,10 +206,7 @@ bool TakeNodeMsd(Cap& clv, const EmProto_EBlob& blob, uint32_t position)
     s.codes[3] = c.msdType4, s.codes[4] = c.msdType5;
     std::fill(s.hasValue, s.hasValue + 5, false);
     if (ValueLength(blob, position) == 1 || s.Decode(blob, position, nullptr) == 0) return false;
-    // One of kinds only unknown holds no pair: kept raw, it goes out again
-    // as received (held, it would go out empty, and a sub-CLV of length 0
-    // ends a reader's walk).
-    if (s.PairBytes() == 0) return false;
+    if (s.GetLength() == 0) return false;
     s.present = true;
     s.type = blob.GetData()[position];
     clv.nodeMsd = s;
@@ -215,7 +217,7 @@ template <auto Member>
 bool TakePresent(Cap& clv, const EmProto_EBlob& blob, uint32_t position)
 {
     auto s = clv.*Member;
-    if (s.Decode(blob, position, nullptr) == 0) return false;
+    if (s.Decode(blob, position, nullptr) == 0 || s.GetLength() == 0) return false;
     s.present = true;
     s.type = blob.GetData()[position];
     clv.*Member = s;

@@ -182,12 +182,18 @@ TEST_F(ISISClvRouterCap, DecoderWalk)
     EXPECT_TRUE(msd->nodeMsd.hasValue[0] && msd->nodeMsd.hasValue[1]);
     EXPECT_EQ("F2 0B 0A 00 00 01 00 17 04 01 08 29 0A", EncodeHex(*msd));
     // One of unknown codes only is kept raw, and so is sent back whole
-    // with what follows it.
+    // with what follows it (held, it went out with length 0, which ends
+    // the walk).
     auto unknownMsd = DecodedRouterCapability("F2 0C 0A 00 00 01 00 17 02 63 05 13 01 00");
     EXPECT_FALSE(unknownMsd->nodeMsd.present);
     EXPECT_EQ(1u, unknownMsd->unknowns.size());
     EXPECT_EQ(1u, unknownMsd->srAlgos.size());
     EXPECT_EQ("F2 0C 0A 00 00 01 00 13 01 00 17 02 63 05", EncodeHex(*unknownMsd));
+    // So is an FTAG sub-CLV too short for one record.
+    auto shortFtag = DecodedRouterCapability("F2 0E 0A 00 00 01 00 B5 04 2A D0 FD FF 13 01 00");
+    EXPECT_TRUE(shortFtag->ftags.empty());
+    EXPECT_EQ(1u, shortFtag->unknowns.size());
+    EXPECT_EQ("F2 0E 0A 00 00 01 00 13 01 00 B5 04 2A D0 FD FF", EncodeHex(*shortFtag));
 
     // Two SR local blocks: the first is kept and what follows the second
     // is still read; an SRMS preference of two bytes is kept raw.
