@@ -13,6 +13,7 @@
 #include "eISISClvSid.h"
 #include "eISISLinkState.h"
 #include "eMD5.h"
+#include "isisTestSupport.h"
 
 namespace {
 
@@ -146,51 +147,7 @@ PROTOEMU_RATIO("HMAC-MD5 over it", "BM_HmacMd5", "BM_Memcpy");
 
 // LSPs full of type-135 entries with prefix SIDs and of type-22 entries
 // with TE sub-CLVs: encode, decode and Split of the reachability CLVs.
-EISISLinkStateL2 MakeReachabilityLsp(bool prefixes)
-{
-    EISISLinkStateL2 lsp;
-    lsp.SetLspId(EIsisLspId(EIsisRouterId(0x19216800, 0x1001), 0, 0));
-    lsp.SetSequenceNumber(7);
-    lsp.SetRemainingLifetime(1200);
-    unsigned next = 0;
-    while (lsp.GetPduLength() + 257 <= static_cast<unsigned>(kLspBytes)) {
-        if (prefixes) {
-            auto clv = std::make_unique<EISISClvExIPERI>();
-            for (;; ++next) {
-                EISISClvExIPERI::RouteData r;
-                r.metric = 10;
-                EmProto_EIPAddress address;
-                address.FromString("10.0.0.0");
-                address.Increment(next, 24);
-                r.SetPrefix(address, 24);
-                auto sid = std::make_unique<EISISSubClvPrefixIPv4Sid>();
-                sid->value.sid = next;
-                r.AddSubClv(std::move(sid));
-                if (!clv->AddRoute(r)) break;
-            }
-            lsp.AddClv(ShareClv(std::move(clv)));
-        } else {
-            auto clv = std::make_unique<EISISClvExISReachability>();
-            for (;; ++next) {
-                EISISClvExISReachability::NeighborData e;
-                e.neighborId = EIsisPseudonodeId(EIsisRouterId(0x19216800, static_cast<uint16_t>(next)), 0);
-                e.metric = 10;
-                auto local = std::make_unique<ESubClvIPv4InterfaceAddress>();
-                local->address.FromString("10.0.0.1");
-                e.AddSubClv(std::move(local));
-                auto max = std::make_unique<ESubClvMaxLinkBandwidth>();
-                max->bandwidth.SetFromUnsigned(125000000);
-                e.AddSubClv(std::move(max));
-                auto metric = std::make_unique<ESubClvTEDefaultMetric>();
-                metric->metric = 100;
-                e.AddSubClv(std::move(metric));
-                if (!clv->AddNeighbor(e)) break;
-            }
-            lsp.AddClv(ShareClv(std::move(clv)));
-        }
-    }
-    return lsp;
-}
+EISISLinkStateL2 MakeReachabilityLsp(bool prefixes) { return IsisTest::FullReachabilityLsp(prefixes, kLspBytes); }
 
 template <bool kPrefixes>
 void BM_ReachabilityEncode(benchmark::State& state)

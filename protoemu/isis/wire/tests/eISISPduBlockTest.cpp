@@ -14,6 +14,7 @@
 #include "eISISClvSid.h"
 #include "eISISLinkState.h"
 #include "eISISPduArena.h"
+#include "isisTestSupport.h"
 
 namespace {
 
@@ -220,47 +221,7 @@ TEST(IsisPduBlock, ACopyOfADecodedListClvGrowsOnTheHeap)
 TEST(IsisPduBlock, FullReachabilityLspsLieInOneChunk)
 {
     for (bool prefixes : {false, true}) {
-        EISISLinkStateL2 built;
-        built.SetLspId(EIsisLspId(EIsisRouterId(0x19216800, 0x1001), 0, 0));
-        built.SetSequenceNumber(7);
-        built.SetRemainingLifetime(1200);
-        unsigned next = 0;
-        while (built.GetPduLength() + 257 <= 1492) {
-            if (prefixes) {
-                auto clv = std::make_unique<EISISClvExIPERI>();
-                for (;; ++next) {
-                    EISISClvExIPERI::RouteData r;
-                    r.metric = 10;
-                    EmProto_EIPAddress address;
-                    address.FromString("10.0.0.0");
-                    address.Increment(next, 24);
-                    r.SetPrefix(address, 24);
-                    auto sid = std::make_unique<EISISSubClvPrefixIPv4Sid>();
-                    sid->value.sid = next;
-                    r.AddSubClv(std::move(sid));
-                    if (!clv->AddRoute(r)) break;
-                }
-                built.AddClv(ShareClv(std::move(clv)));
-            } else {
-                auto clv = std::make_unique<EISISClvExISReachability>();
-                for (;; ++next) {
-                    EISISClvExISReachability::NeighborData e;
-                    e.neighborId = EIsisPseudonodeId(EIsisRouterId(0x19216800, static_cast<uint16_t>(next)), 0);
-                    e.metric = 10;
-                    auto local = std::make_unique<ESubClvIPv4InterfaceAddress>();
-                    local->address.FromString("10.0.0.1");
-                    e.AddSubClv(std::move(local));
-                    auto max = std::make_unique<ESubClvMaxLinkBandwidth>();
-                    max->bandwidth.SetFromUnsigned(125000000);
-                    e.AddSubClv(std::move(max));
-                    auto metric = std::make_unique<ESubClvTEDefaultMetric>();
-                    metric->metric = 100;
-                    e.AddSubClv(std::move(metric));
-                    if (!clv->AddNeighbor(e)) break;
-                }
-                built.AddClv(ShareClv(std::move(clv)));
-            }
-        }
+        EISISLinkStateL2 built = IsisTest::FullReachabilityLsp(prefixes);
         const EmProto_EBlob octets = Octets(built);
         EmProto_ECountedRef<EISISBaseLinkState> lsp = Received(octets);
         ASSERT_NE(nullptr, lsp.Get()) << prefixes;

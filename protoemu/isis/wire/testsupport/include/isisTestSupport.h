@@ -1,5 +1,6 @@
 // Helpers of the IS-IS codec tests: byte strings from hex text and back, the
-// IS-IS PDUs of a capture file.
+// IS-IS PDUs of a capture file, full reachability LSPs (also the codec
+// bench's).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +16,10 @@
 #include "eBlob.h"
 #include "eIPAddress.h"
 #include "eISISClv.h"
+#include "eISISClvIsReach.h"
+#include "eISISClvPrefix.h"
+#include "eISISClvSid.h"
+#include "eISISLinkState.h"
 #include "eISISMessage.h"
 #include "eIsisLspId.h"
 
@@ -135,6 +140,55 @@ template <class T>
 void AddClv(EISISMessage& pdu, std::unique_ptr<T> clv)
 {
     pdu.AddClv(ShareClv(std::move(clv)));
+}
+
+// An LSP filled up to `lspBytes` octets with type-135 entries carrying a
+// prefix SID each (`prefixes`), or with type-22 entries carrying three TE
+// sub-CLVs each.
+inline EISISLinkStateL2 FullReachabilityLsp(bool prefixes, unsigned lspBytes = 1492)
+{
+    EISISLinkStateL2 lsp;
+    lsp.SetLspId(EIsisLspId(EIsisRouterId(0x19216800, 0x1001), 0, 0));
+    lsp.SetSequenceNumber(7);
+    lsp.SetRemainingLifetime(1200);
+    unsigned next = 0;
+    while (lsp.GetPduLength() + 257 <= lspBytes) {
+        if (prefixes) {
+            auto clv = std::make_unique<EISISClvExIPERI>();
+            for (;; ++next) {
+                EISISClvExIPERI::RouteData r;
+                r.metric = 10;
+                EmProto_EIPAddress address;
+                address.FromString("10.0.0.0");
+                address.Increment(next, 24);
+                r.SetPrefix(address, 24);
+                auto sid = std::make_unique<EISISSubClvPrefixIPv4Sid>();
+                sid->value.sid = next;
+                r.AddSubClv(std::move(sid));
+                if (!clv->AddRoute(r)) break;
+            }
+            lsp.AddClv(ShareClv(std::move(clv)));
+        } else {
+            auto clv = std::make_unique<EISISClvExISReachability>();
+            for (;; ++next) {
+                EISISClvExISReachability::NeighborData e;
+                e.neighborId = EIsisPseudonodeId(EIsisRouterId(0x19216800, static_cast<uint16_t>(next)), 0);
+                e.metric = 10;
+                auto local = std::make_unique<ESubClvIPv4InterfaceAddress>();
+                local->address.FromString("10.0.0.1");
+                e.AddSubClv(std::move(local));
+                auto max = std::make_unique<ESubClvMaxLinkBandwidth>();
+                max->bandwidth.SetFromUnsigned(125000000);
+                e.AddSubClv(std::move(max));
+                auto metric = std::make_unique<ESubClvTEDefaultMetric>();
+                metric->metric = 100;
+                e.AddSubClv(std::move(metric));
+                if (!clv->AddNeighbor(e)) break;
+            }
+            lsp.AddClv(ShareClv(std::move(clv)));
+        }
+    }
+    return lsp;
 }
 
 }  // namespace IsisTest
