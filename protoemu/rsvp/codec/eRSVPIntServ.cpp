@@ -281,6 +281,13 @@ uint32_t DataBlock::Decode(const EmProto_EBlob& blob, uint32_t pos, std::unique_
     return consumed;
 }
 
+bool DataBlock::IsCutShort(const EmProto_EBlob& blob, uint32_t pos, uint64_t end)
+{
+    const Wire::EWireReader r = IntServSpan(blob, pos, end);
+    IntServHeader h;
+    return ReadIntServHeader(r, h) && !r.HasAt(kHeaderLength, uint32_t{h.words} * 4);
+}
+
 uint32_t DataBlock::DecodeFrom(const EmProto_EBlob& blob, uint32_t pos, uint64_t end)
 {
     const Wire::EWireReader r = IntServSpan(blob, pos, end);

@@ -77,8 +77,13 @@ uint32_t ObjControlledLoadFlowSpec::Encode(EmProto_EBlob& blob, uint32_t pos) co
 
 uint32_t ObjControlledLoadFlowSpec::Decode(const EmProto_EBlob& blob, uint32_t pos)
 {
-    // Without a block header the body stays as it was.
-    return m_block.DecodeFrom(blob, pos, uint64_t{pos} + GetBodyLength());
+    // Without a block header the body stays as it was, and so it does with
+    // one whose parameters run past the object: read, that block would
+    // come out without them, and go out again as an IntServ object of a
+    // length no reader takes for this class.
+    const uint64_t end = uint64_t{pos} + GetBodyLength();
+    if (EIntServ::DataBlock::IsCutShort(blob, pos, end)) return 0;
+    return m_block.DecodeFrom(blob, pos, end);
 }
 
 bool ObjControlledLoadFlowSpec::CopyFrom(const Object* other)

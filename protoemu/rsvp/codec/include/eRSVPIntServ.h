@@ -266,6 +266,9 @@ public:
     // The same into this block, which is left as it was when no block
     // header is there (the result is then 0).
     uint32_t DecodeFrom(const EmProto_EBlob& blob, uint32_t pos, uint64_t end = UINT64_MAX);
+    // True when a block header is at `pos` whose parameters run past `end`
+    // (or the blob's size when nearer).
+    static bool IsCutShort(const EmProto_EBlob& blob, uint32_t pos, uint64_t end = UINT64_MAX);
 
     // Copies `p` onto the parameters of its number, or appends a clone.
     void SetParameter(const Parameter& p);

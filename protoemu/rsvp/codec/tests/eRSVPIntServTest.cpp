@@ -346,16 +346,31 @@ TEST(RSVPIntServ, AnAdSpecReadOverHeldBlocksIsAsReadAfresh)
 TEST(RSVPIntServ, AnObjectReadsNoBlockPastItsOwnLength)
 {
     // A FLOWSPEC of 16 bytes whose block claims 24 bytes of parameters, and
-    // an object of 20 bytes behind it: the block is read without them.
+    // an object of 20 bytes behind it: the block is read neither past the
+    // object nor cut short, so the flowspec keeps the controlled-load body it
+    // was made with. Read cut short, it went out again as an IntServ object
+    // of 1 word, which no reader takes for a flowspec.
     const EmProto_EBlob bytes = Bytes("00 10 09 02 00 00 00 07 05 00 00 06 7F 00 00 05"
                                       " 00 14 FA 01 00 00 00 01 00 00 00 02 00 00 00 03 00 00 00 04");
+    const std::string made = Hex(Encoded(ObjControlledLoadFlowSpec()));
     Decoded d = DecodeOne(bytes);
     auto* flowSpec = As<ObjControlledLoadFlowSpec>(d.object);
     ASSERT_TRUE(flowSpec);
-    EXPECT_TRUE(flowSpec->GetServiceBlock().GetParameters().empty());
+    EXPECT_EQ(NumbersOf(flowSpec->GetServiceBlock()), (std::vector<int>{127}));
+    EXPECT_EQ(Hex(Encoded(*flowSpec)), made);
     const std::unique_ptr<Object> indexed = DecodeIndexedOne(bytes);
     ASSERT_TRUE(dynamic_cast<ObjControlledLoadFlowSpec*>(indexed.get()));
-    EXPECT_TRUE(dynamic_cast<ObjControlledLoadFlowSpec&>(*indexed).GetServiceBlock().GetParameters().empty());
+    EXPECT_EQ(Hex(Encoded(*indexed)), made);
+    // A SENDER_TSPEC cut the same way keeps its body too, and so does the
+    // flowspec made from it for a reservation.
+    const EmProto_EBlob tspecBytes = Bytes("00 10 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05");
+    Decoded t = DecodeOne(tspecBytes);
+    auto* tspec = As<ObjIntServSenderTSpec>(t.object);
+    ASSERT_TRUE(tspec);
+    EXPECT_EQ(NumbersOf(tspec->GetServiceBlock()), (std::vector<int>{127}));
+    std::unique_ptr<ObjFlowSpec> reserved = ObjFlowSpec::FromSenderTSpec(tspec);
+    ASSERT_TRUE(reserved);
+    EXPECT_EQ(Hex(Encoded(*reserved)), made);
 }
 
 TEST(RSVPIntServ, ASenderTSpecKeepsTheServiceItCameWith)
