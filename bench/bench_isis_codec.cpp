@@ -23,17 +23,7 @@ constexpr int kLspBytes = 1492;
 // reachability CLVs, and 6 bytes of padding: exactly 1492 bytes.
 EISISLinkStateL2 MakeLsp()
 {
-    EISISLinkStateL2 lsp;
-    lsp.SetLspId(EIsisLspId(EIsisRouterId(0x19216800, 0x1001), 0, 0));
-    lsp.SetSequenceNumber(7);
-    lsp.SetRemainingLifetime(1200);
-    auto area = std::make_unique<EISISClvAreaAddresses>();
-    const unsigned char a[] = {0x49, 0x00, 0x01};
-    area->AddAreaAddress(EmProto_EBlob(a, 3));
-    lsp.AddClv(ShareClv(std::move(area)));
-    auto protocols = std::make_unique<EISISClvProtocolSupported>();
-    protocols->AddProtocol(0xCC);
-    lsp.AddClv(ShareClv(std::move(protocols)));
+    EISISLinkStateL2 lsp = IsisTest::TestLsp(true);
     for (int c = 0; c < 2; ++c) {
         auto neighbors = std::make_unique<EISISClvISNeighborLSP>();
         for (uint16_t i = 0; i < 20; ++i) neighbors->AddNeighbor(EIsisPseudonodeId(EIsisRouterId(0x19216800, i), 0), 10);

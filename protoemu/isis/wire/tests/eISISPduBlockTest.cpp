@@ -22,23 +22,9 @@ namespace {
 // `neighbours` type-22 entries with TE sub-CLVs, with its checksum.
 EISISLinkStateL2 BuiltLsp(unsigned entries, unsigned neighbours)
 {
-    EISISLinkStateL2 lsp;
-    lsp.SetLspId(EIsisLspId(EIsisRouterId(0x19216800, 0x1001), 0, 0));
-    lsp.SetSequenceNumber(7);
-    lsp.SetRemainingLifetime(1200);
+    EISISLinkStateL2 lsp = IsisTest::TestLsp();
     auto prefixes = std::make_unique<EISISClvExIPERI>();
-    for (unsigned i = 0; i < entries; ++i) {
-        EISISClvExIPERI::RouteData r;
-        r.metric = 10;
-        EmProto_EIPAddress address;
-        address.FromString("10.0.0.0");
-        address.Increment(i, 24);
-        r.SetPrefix(address, 24);
-        auto sid = std::make_unique<EISISSubClvPrefixIPv4Sid>();
-        sid->value.sid = i;
-        r.AddSubClv(std::move(sid));
-        EXPECT_TRUE(prefixes->AddRoute(r));
-    }
+    for (unsigned i = 0; i < entries; ++i) EXPECT_TRUE(prefixes->AddRoute(IsisTest::TestRoute(i, true)));
     lsp.AddClv(ShareClv(std::move(prefixes)));
     auto reach = std::make_unique<EISISClvExISReachability>();
     for (unsigned i = 0; i < neighbours; ++i) {
@@ -104,29 +90,12 @@ TEST(IsisPduBlock, ADecodedLspAndAllItsObjectsLieInOneBlock)
 // entries without sub-CLVs.
 EISISLinkStateL2 BuiltListLsp(bool wide)
 {
-    EISISLinkStateL2 lsp;
-    lsp.SetLspId(EIsisLspId(EIsisRouterId(0x19216800, 0x1001), 0, 0));
-    lsp.SetSequenceNumber(7);
-    lsp.SetRemainingLifetime(1200);
-    auto area = std::make_unique<EISISClvAreaAddresses>();
-    const unsigned char a[] = {0x49, 0x00, 0x01};
-    area->AddAreaAddress(EmProto_EBlob(a, 3));
-    lsp.AddClv(ShareClv(std::move(area)));
-    auto protocols = std::make_unique<EISISClvProtocolSupported>();
-    protocols->AddProtocol(0xCC);
-    lsp.AddClv(ShareClv(std::move(protocols)));
+    EISISLinkStateL2 lsp = IsisTest::TestLsp(true);
     unsigned next = 0;
     for (unsigned clvs = 0; lsp.GetPduLength() + 257 <= 1492; ++clvs) {
         if (wide && clvs % 2 == 0) {
             auto clv = std::make_unique<EISISClvExIPERI>();
-            for (EISISClvExIPERI::RouteData r;; ++next) {
-                r.metric = 10;
-                EmProto_EIPAddress address;
-                address.FromString("10.0.0.0");
-                address.Increment(next, 24);
-                r.SetPrefix(address, 24);
-                if (!clv->AddRoute(r)) break;
-            }
+            while (clv->AddRoute(IsisTest::TestRoute(next, false))) ++next;
             lsp.AddClv(ShareClv(std::move(clv)));
         } else if (wide) {
             auto clv = std::make_unique<EISISClvExISReachability>();
@@ -275,10 +244,7 @@ TEST(IsisPduBlock, TwoPortsShareOneReceivedLspAndTheLastToLetGoFreesIt)
 // an entry copy keeps beyond its PDU and CLV keeps the block alone.
 TEST(IsisPduBlock, HoldsMadeAndGivenBackInsideADecodeOrADestructionStayExact)
 {
-    EISISLinkStateL2 built;
-    built.SetLspId(EIsisLspId(EIsisRouterId(0x19216800, 0x1001), 0, 0));
-    built.SetSequenceNumber(7);
-    built.SetRemainingLifetime(1200);
+    EISISLinkStateL2 built = IsisTest::TestLsp();
     auto reach = std::make_unique<EISISClvExISReachability>();
     EISISClvExISReachability::NeighborData e;
     e.neighborId = EIsisPseudonodeId(EIsisRouterId(0x19216800, 7), 0);

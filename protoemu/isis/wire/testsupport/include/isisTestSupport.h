@@ -142,31 +142,54 @@ void AddClv(EISISMessage& pdu, std::unique_ptr<T> clv)
     pdu.AddClv(ShareClv(std::move(clv)));
 }
 
-// An LSP filled up to `lspBytes` octets with type-135 entries carrying a
-// prefix SID each (`prefixes`), or with type-22 entries carrying three TE
-// sub-CLVs each.
-inline EISISLinkStateL2 FullReachabilityLsp(bool prefixes, unsigned lspBytes = 1492)
+// An empty L2 LSP of router 1921.6800.1001, sequence number 7, 1200 s to
+// live; with `areaAndProtocols`, area 49.0001 and IPv4 supported in it first.
+inline EISISLinkStateL2 TestLsp(bool areaAndProtocols = false)
 {
     EISISLinkStateL2 lsp;
     lsp.SetLspId(EIsisLspId(EIsisRouterId(0x19216800, 0x1001), 0, 0));
     lsp.SetSequenceNumber(7);
     lsp.SetRemainingLifetime(1200);
+    if (areaAndProtocols) {
+        auto area = std::make_unique<EISISClvAreaAddresses>();
+        const unsigned char a[] = {0x49, 0x00, 0x01};
+        area->AddAreaAddress(EmProto_EBlob(a, 3));
+        lsp.AddClv(ShareClv(std::move(area)));
+        auto protocols = std::make_unique<EISISClvProtocolSupported>();
+        protocols->AddProtocol(0xCC);
+        lsp.AddClv(ShareClv(std::move(protocols)));
+    }
+    return lsp;
+}
+
+// The `i`-th /24 from 10.0.0.0 at metric 10, with prefix SID `i` when `sid`.
+inline EISISClvExIPERI::RouteData TestRoute(unsigned i, bool sid)
+{
+    EISISClvExIPERI::RouteData r;
+    r.metric = 10;
+    EmProto_EIPAddress address;
+    address.FromString("10.0.0.0");
+    address.Increment(i, 24);
+    r.SetPrefix(address, 24);
+    if (sid) {
+        auto s = std::make_unique<EISISSubClvPrefixIPv4Sid>();
+        s->value.sid = i;
+        r.AddSubClv(std::move(s));
+    }
+    return r;
+}
+
+// An LSP filled up to `lspBytes` octets with type-135 entries carrying a
+// prefix SID each (`prefixes`), or with type-22 entries carrying three TE
+// sub-CLVs each.
+inline EISISLinkStateL2 FullReachabilityLsp(bool prefixes, unsigned lspBytes = 1492)
+{
+    EISISLinkStateL2 lsp = TestLsp();
     unsigned next = 0;
     while (lsp.GetPduLength() + 257 <= lspBytes) {
         if (prefixes) {
             auto clv = std::make_unique<EISISClvExIPERI>();
-            for (;; ++next) {
-                EISISClvExIPERI::RouteData r;
-                r.metric = 10;
-                EmProto_EIPAddress address;
-                address.FromString("10.0.0.0");
-                address.Increment(next, 24);
-                r.SetPrefix(address, 24);
-                auto sid = std::make_unique<EISISSubClvPrefixIPv4Sid>();
-                sid->value.sid = next;
-                r.AddSubClv(std::move(sid));
-                if (!clv->AddRoute(r)) break;
-            }
+            while (clv->AddRoute(TestRoute(next, true))) ++next;
             lsp.AddClv(ShareClv(std::move(clv)));
         } else {
             auto clv = std::make_unique<EISISClvExISReachability>();
