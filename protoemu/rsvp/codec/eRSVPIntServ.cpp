@@ -456,10 +456,16 @@ const std::type_info* IntServObjectType(const EmProto_EBlob& blob, uint32_t pos,
     // The RSVP class and the message length select the object; the blocks'
     // service numbers play no part.
     const uint16_t words = h.words;
-    if (classNum == ERSVP::kClassSenderTSpec && words == 7) return &typeid(ERSVP::ObjIntServSenderTSpec);
+    if (classNum == ERSVP::kClassSenderTSpec && words == kTokenBucketObjectWords) {
+        return &typeid(ERSVP::ObjIntServSenderTSpec);
+    }
     if (classNum == ERSVP::kClassAdSpec) return &typeid(ERSVP::ObjAdSpec);
-    if (classNum == ERSVP::kClassFlowSpec && words == 7) return &typeid(ERSVP::ObjControlledLoadFlowSpec);
-    if (classNum == ERSVP::kClassFlowSpec && words == 10) return &typeid(ERSVP::ObjGuaranteedServiceFlowSpec);
+    if (classNum == ERSVP::kClassFlowSpec && words == kTokenBucketObjectWords) {
+        return &typeid(ERSVP::ObjControlledLoadFlowSpec);
+    }
+    if (classNum == ERSVP::kClassFlowSpec && words == kGuaranteedObjectWords) {
+        return &typeid(ERSVP::ObjGuaranteedServiceFlowSpec);
+    }
     return nullptr;
 }
 

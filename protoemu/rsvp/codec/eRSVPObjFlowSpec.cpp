@@ -83,7 +83,16 @@ uint32_t ObjControlledLoadFlowSpec::Decode(const EmProto_EBlob& blob, uint32_t p
     // length no reader takes for this class.
     const uint64_t end = uint64_t{pos} + GetBodyLength();
     if (EIntServ::DataBlock::IsCutShort(blob, pos, end)) return 0;
-    return m_block.DecodeFrom(blob, pos, end);
+    const uint32_t consumed = m_block.DecodeFrom(blob, pos, end);
+    // Nor is a block taken that holds other than the words its class is
+    // read for (one of no parameters with more behind it, a parameter cut
+    // off or not known, one of another length): it would go out again with
+    // a message length that selects another class or none.
+    if (consumed != 0 && m_block.GetLength() != uint32_t{GetIntServWords()} * 4) {
+        MakeBody();
+        m_block.SetBreakBit(false);
+    }
+    return consumed;
 }
 
 bool ObjControlledLoadFlowSpec::CopyFrom(const Object* other)
@@ -148,8 +157,19 @@ uint32_t ObjControlledLoadFlowSpec::GetMaxPacketSize() const
 
 ObjGuaranteedServiceFlowSpec::ObjGuaranteedServiceFlowSpec()
 {
+    AddRSpec();
+}
+
+void ObjGuaranteedServiceFlowSpec::AddRSpec()
+{
     m_block.AddParameter(std::make_unique<EIntServ::GuaranteedServiceRSpec>());
     m_block.SetServiceNumber(EIntServ::kServiceGuaranteed);
+}
+
+void ObjGuaranteedServiceFlowSpec::MakeBody()
+{
+    ResetBody();
+    AddRSpec();
 }
 
 bool ObjGuaranteedServiceFlowSpec::CopyFrom(const Object* other)
@@ -184,6 +204,12 @@ uint32_t ObjGuaranteedServiceFlowSpec::GetSlackTerm() const
 ObjIntServSenderTSpec::ObjIntServSenderTSpec()
 {
     SetClass(kClassSenderTSpec);
+    m_block.SetServiceNumber(EIntServ::kServiceGeneral);
+}
+
+void ObjIntServSenderTSpec::MakeBody()
+{
+    ResetBody();
     m_block.SetServiceNumber(EIntServ::kServiceGeneral);
 }
 

@@ -43,6 +43,12 @@ enum ServiceNumber : uint8_t {
 constexpr uint32_t kHeaderLength = 4;  // of the message, a block and a parameter alike
 constexpr uint8_t kBreakBit = 0x80;    // second byte of a block header
 
+// The message lengths (in words, behind the message header) that select a
+// token bucket SENDER_TSPEC or controlled-load FLOWSPEC, and a guaranteed
+// FLOWSPEC (RFC 2210, section 3.1 and 3.3).
+constexpr uint16_t kTokenBucketObjectWords = 7;
+constexpr uint16_t kGuaranteedObjectWords = 10;
+
 // One parameter: its number, its flags byte and its value words. The
 // object's length field holds the length in words, fixed by each class and
 // overwritten by what a decoder received; class number and C-Type unused.

@@ -82,6 +82,10 @@ public:
 
 protected:
     EIntServ::TokenBucketTSpec* TokenBucket() const;
+    // The IntServ message length (in words) the class is read for, and the
+    // service block the object is made with.
+    virtual uint16_t GetIntServWords() const { return EIntServ::kTokenBucketObjectWords; }
+    virtual void MakeBody() { ResetBody(); }
 
     EIntServ::ServiceBlock m_block;
 };
@@ -100,6 +104,11 @@ public:
     void GetRate(EIEEFloat& out) const;
     void SetSlackTerm(uint32_t slack);
     uint32_t GetSlackTerm() const;
+
+private:
+    uint16_t GetIntServWords() const override { return EIntServ::kGuaranteedObjectWords; }
+    void MakeBody() override;
+    void AddRSpec();
 };
 
 // The IntServ SENDER_TSPEC (class 12, C-Type 2): a service-1 block with
@@ -111,6 +120,9 @@ public:
     std::string GetName() const override { return "IntServ Sender TSpec"; }
     bool CopyFrom(const Object* other) override;
     ObjIntServSenderTSpec* Clone() const override { return new ObjIntServSenderTSpec(*this); }
+
+private:
+    void MakeBody() override;
 };
 
 // The class-of-service FLOWSPEC (class 9, C-Type 3).

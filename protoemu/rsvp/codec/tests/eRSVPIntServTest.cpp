@@ -373,6 +373,114 @@ TEST(RSVPIntServ, AnObjectReadsNoBlockPastItsOwnLength)
     EXPECT_EQ(Hex(Encoded(*reserved)), made);
 }
 
+namespace {
+
+// A token bucket TSpec of values, and the zero one an object is made with.
+#define TB "7F 00 00 05 44 7A 00 00 44 FA 00 00 45 3B 80 00 00 00 00 14 00 00 05 DC"
+#define TB0 "7F 00 00 05 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+#define RSPEC "82 00 00 02 43 FA 00 00 00 00 00 0A"
+#define RSPEC0 "82 00 00 02 00 00 00 00 00 00 00 00"
+
+struct ReceivedIntServCase {
+    const char* what;
+    const char* in;   // the object received
+    const char* out;  // what it goes out again as
+};
+
+const ReceivedIntServCase kReceivedIntServCases[] = {
+    {"a SENDER_TSPEC as it should be", "00 24 0C 02 00 00 00 07 01 00 00 06 " TB,
+     "00 24 0C 02 00 00 00 07 01 00 00 06 " TB},
+    {"a controlled-load FLOWSPEC as it should be", "00 24 09 02 00 00 00 07 05 00 00 06 " TB,
+     "00 24 09 02 00 00 00 07 05 00 00 06 " TB},
+    {"a guaranteed FLOWSPEC as it should be", "00 30 09 02 00 00 00 0A 02 00 00 09 " TB " " RSPEC,
+     "00 30 09 02 00 00 00 0A 02 00 00 09 " TB " " RSPEC},
+    {"padding behind the block is left out", "00 28 09 02 00 00 00 07 05 00 00 06 " TB " 00 00 00 00",
+     "00 24 09 02 00 00 00 07 05 00 00 06 " TB},
+    {"a block of 0 words with the token bucket behind it", "00 24 0C 02 00 00 00 07 01 00 00 00 " TB,
+     "00 24 0C 02 00 00 00 07 01 00 00 06 " TB0},
+    {"a block of 0 words, all the object holds", "00 0C 0C 02 00 00 00 07 01 00 00 00",
+     "00 24 0C 02 00 00 00 07 01 00 00 06 " TB0},
+    {"a parameter the reader does not take", "00 24 09 02 00 00 00 07 05 00 00 06 63 00 00 05 "
+     "44 7A 00 00 44 FA 00 00 45 3B 80 00 00 00 00 14 00 00 05 DC",
+     "00 24 09 02 00 00 00 07 05 00 00 06 " TB0},
+    {"a token bucket whose length runs past the object", "00 24 09 02 00 00 00 07 05 00 00 06 7F 00 02 05 "
+     "00 00 00 14 00 00 05 DC 45 3B 80 00 00 00 00 14 00 00 05 DC",
+     "00 24 09 02 00 00 00 07 05 00 00 06 " TB0},
+    {"parameters of other lengths that fill the block", "00 24 0C 02 00 00 00 07 01 80 00 06 7F 00 00 01 "
+     "00 00 00 01 04 00 00 01 00 00 00 02 0A 00 00 01 00 00 05 DC",
+     "00 24 0C 02 00 00 00 07 01 00 00 06 " TB0},
+    {"a guaranteed FLOWSPEC with a token bucket only", "00 30 09 02 00 00 00 0A 02 00 00 06 " TB
+     " 00 00 00 00 00 00 00 00 00 00 00 00",
+     "00 30 09 02 00 00 00 0A 02 00 00 09 " TB0 " " RSPEC0},
+    {"a guaranteed FLOWSPEC whose block claims more than it holds",
+     "00 30 09 02 00 00 00 0A 02 00 00 0A " TB " " RSPEC,
+     "00 30 09 02 00 00 00 0A 02 00 00 09 " TB0 " " RSPEC0},
+};
+
+#undef TB
+#undef TB0
+#undef RSPEC
+#undef RSPEC0
+
+}  // namespace
+
+// Every received IntServ SENDER_TSPEC or FLOWSPEC goes out again as an
+// object its class is read from once more: a service block that does not
+// hold the words the object's IntServ length gives is not taken, and the
+// object keeps the body it was made with. The eager reader, the index
+// reader and a slot filled in place agree, and so does the FLOWSPEC an
+// egress makes of a received SENDER_TSPEC.
+TEST(RSVPIntServ, AReceivedIntServObjectGoesOutAsItsClassReadsIt)
+{
+    for (const ReceivedIntServCase& c : kReceivedIntServCases) {
+        SCOPED_TRACE(c.what);
+        const EmProto_EBlob in = Bytes(c.in);
+        Decoded eager = DecodeOne(in);
+        ASSERT_TRUE(eager.object);
+        EXPECT_EQ(Hex(Encoded(*eager.object)), c.out);
+        const std::unique_ptr<Object> indexed = DecodeIndexedOne(in);
+        ASSERT_TRUE(indexed);
+        EXPECT_EQ(typeid(*indexed), typeid(*eager.object));
+        EXPECT_EQ(Hex(Encoded(*indexed)), c.out);
+
+        IndexRecord record;
+        record.classNum = in[2];
+        record.cType = in[3];
+        record.offset = 4;
+        record.length = ((unsigned{in[0]} << 8) | in[1]) - 4;
+        const ObjectPlacement place = Object::PlaceIndexed(in, record);
+        ASSERT_TRUE(place.type != nullptr && *place.type == typeid(*eager.object));
+        // Into a new object of the class, as a slot holds it.
+        std::unique_ptr<Object> placed;
+        if (*place.type == typeid(ObjIntServSenderTSpec)) placed = std::make_unique<ObjIntServSenderTSpec>();
+        if (*place.type == typeid(ObjControlledLoadFlowSpec)) placed = std::make_unique<ObjControlledLoadFlowSpec>();
+        if (*place.type == typeid(ObjGuaranteedServiceFlowSpec)) {
+            placed = std::make_unique<ObjGuaranteedServiceFlowSpec>();
+        }
+        ASSERT_TRUE(placed);
+        place.fill(in, record.offset, record.cType, record.length, *placed, nullptr);
+        EXPECT_EQ(Hex(Encoded(*placed)), c.out);
+
+        const EmProto_EBlob out = Bytes(c.out);
+        Decoded again = DecodeOne(out);
+        ASSERT_TRUE(again.object);
+        EXPECT_EQ(typeid(*again.object), typeid(*eager.object));
+        EXPECT_EQ(Hex(Encoded(*again.object)), c.out);
+
+        if (eager.object->GetClass() == kClassSenderTSpec) {
+            std::unique_ptr<ObjFlowSpec> reserved = ObjFlowSpec::FromSenderTSpec(eager.object.get());
+            ASSERT_TRUE(reserved);
+            // The same body as a controlled-load FLOWSPEC: class 9, service 5.
+            std::string flowSpec = c.out;
+            flowSpec.replace(6, 2, "09");
+            flowSpec.replace(24, 2, "05");
+            EXPECT_EQ(Hex(Encoded(*reserved)), flowSpec);
+            Decoded read = DecodeOne(Bytes(flowSpec));
+            ASSERT_TRUE(As<ObjControlledLoadFlowSpec>(read.object));
+        }
+    }
+}
+
 TEST(RSVPIntServ, ASenderTSpecKeepsTheServiceItCameWith)
 {
     const EmProto_EBlob bytes = Bytes("00 24 0C 02 00 00 00 07 05 00 00 06 7F 00 00 05 44 7A 00 00 44 FA 00 00"
