@@ -28,7 +28,13 @@ struct IntServHeader {
 
 bool ReadIntServHeader(const Wire::EWireReader& r, IntServHeader& h)
 {
-    return r.PeekU8(0, h.first) && r.PeekU8(1, h.second) && r.PeekU16(2, h.words);
+    // The whole word or nothing: a header cut short reads as none.
+    const unsigned char* p = r.At(0, kHeaderLength);
+    if (p == nullptr) return false;
+    h.first = p[0];
+    h.second = p[1];
+    h.words = EmProto_Wire::Load16(p + 2);
+    return true;
 }
 
 std::string IntServSigned(uint32_t value)

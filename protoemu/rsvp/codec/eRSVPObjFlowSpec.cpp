@@ -1,5 +1,7 @@
 #include "eRSVPObjFlowSpec.h"
 
+#include <typeinfo>
+
 #include "eRSVPCodecSupport.h"
 
 namespace ERSVP {
@@ -75,8 +77,53 @@ uint32_t ObjControlledLoadFlowSpec::Encode(EmProto_EBlob& blob, uint32_t pos) co
     return kHeaderLength + EIntServ::EncodeMessage(blob, pos + kHeaderLength, m_block);
 }
 
+namespace {
+
+// The usual body of a token bucket SENDER_TSPEC or controlled-load FLOWSPEC
+// (RFC 2210, section 3.1): a block of 6 words holding one token bucket TSpec
+// of 5 words.
+constexpr uint16_t kTokenBucketBlockWords = 6;
+constexpr uint16_t kTokenBucketWords = 5;
+constexpr uint32_t kTokenBucketBlockBytes = EIntServ::kHeaderLength * 2 + kTokenBucketWords * 4;
+static_assert(kTokenBucketBlockBytes == EIntServ::kTokenBucketObjectWords * 4);
+
+}  // namespace
+
+bool ObjControlledLoadFlowSpec::DecodeTokenBucketBlock(const EmProto_EBlob& blob, uint32_t pos)
+{
+    // Only over the one token bucket TSpec the object is made with, which
+    // the block then holds as a general read would leave it.
+    if (GetBodyLength() < kTokenBucketBlockBytes || m_block.GetParameters().size() != 1) return false;
+    EIntServ::Parameter& held = *m_block.GetParameters().front();
+    if (typeid(held) != typeid(EIntServ::TokenBucketTSpec) ||
+        held.GetParameterNumber() != EIntServ::kParamTokenBucketTSpec) {
+        return false;
+    }
+    if (GetIntServWords() != EIntServ::kTokenBucketObjectWords) return false;
+    const unsigned char* p = Wire::Body(blob, pos, kTokenBucketBlockBytes).At(0, kTokenBucketBlockBytes);
+    if (p == nullptr || EmProto_Wire::Load16(p + 2) != kTokenBucketBlockWords ||
+        p[4] != EIntServ::kParamTokenBucketTSpec || EmProto_Wire::Load16(p + 6) != kTokenBucketWords) {
+        return false;
+    }
+    m_block.SetServiceNumber(p[0]);
+    m_block.SetBreakBit((p[1] & EIntServ::kBreakBit) != 0);
+    auto& bucket = static_cast<EIntServ::TokenBucketTSpec&>(held);
+    bucket.ClearFlag(0xFF);
+    bucket.SetFlag(p[5]);
+    bucket.SetWords(kTokenBucketWords);
+    bucket.SetIncluded(true);
+    const unsigned char* v = p + 2 * EIntServ::kHeaderLength;
+    bucket.SetTokenBucketRate(EIEEFloat::FromBits(EmProto_Wire::Load32(v)));
+    bucket.SetTokenBucketSize(EIEEFloat::FromBits(EmProto_Wire::Load32(v + 4)));
+    bucket.SetPeakDataRate(EIEEFloat::FromBits(EmProto_Wire::Load32(v + 8)));
+    bucket.SetMinPolicedUnit(EmProto_Wire::Load32(v + 12));
+    bucket.SetMaxPacketSize(EmProto_Wire::Load32(v + 16));
+    return true;
+}
+
 uint32_t ObjControlledLoadFlowSpec::Decode(const EmProto_EBlob& blob, uint32_t pos)
 {
+    if (DecodeTokenBucketBlock(blob, pos)) return kTokenBucketBlockBytes;
     // Without a block header the body stays as it was, and so it does with
     // one whose parameters run past the object: read, that block would
     // come out without them, and go out again as an IntServ object of a

@@ -86,6 +86,9 @@ protected:
     // service block the object is made with.
     virtual uint16_t GetIntServWords() const { return EIntServ::kTokenBucketObjectWords; }
     virtual void MakeBody() { ResetBody(); }
+    // The usual block of one token bucket TSpec at `pos`, read straight into
+    // the one held; false (nothing changed) for any other body.
+    bool DecodeTokenBucketBlock(const EmProto_EBlob& blob, uint32_t pos);
 
     EIntServ::ServiceBlock m_block;
 };

@@ -481,6 +481,51 @@ TEST(RSVPIntServ, AReceivedIntServObjectGoesOutAsItsClassReadsIt)
     }
 }
 
+// A token bucket body read into an object as it is made (one token bucket
+// held, which it reads straight into) holds what the general block reader
+// leaves in one that holds other parameters: service, break bit, the
+// parameter's flags, words and values, and the bytes it goes out as.
+TEST(RSVPIntServ, ATokenBucketBodyReadsAsTheBlockReaderReadsIt)
+{
+    const char* const kBodies[] = {
+        "00 00 00 07 01 00 00 06 7F 00 00 05 44 7A 00 00 44 FA 00 00 45 3B 80 00 00 00 00 14 00 00 05 DC",
+        "00 00 00 07 05 80 00 06 7F 80 00 05 FF FF FF FF 00 00 00 01 7F 80 00 00 FF FF FF FF 80 00 00 00",
+        "00 00 00 07 02 7F 00 06 7F 01 00 05 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
+        "00 00 00 07 01 00 00 06 7F 00 00 05 44 7A 00 00 44 FA 00 00 45 3B 80 00 00 00 00 14 00 00 05 DC"
+        " 00 00 00 00",
+    };
+    const auto fill = [](const EmProto_EBlob& body, Object& into) {
+        FillIntServObject(body, 0, 2, body.GetSize(), into, nullptr);
+    };
+    for (const char* hex : kBodies) {
+        SCOPED_TRACE(hex);
+        const EmProto_EBlob body = Bytes(hex);
+        ObjIntServSenderTSpec fresh;
+        fill(body, fresh);
+        ObjIntServSenderTSpec general;
+        general.GetServiceBlock().SetNumberOfISHops(3);
+        general.GetServiceBlock().SetComposedPathMTU(1500);
+        fill(body, general);
+        EXPECT_EQ(Hex(Encoded(fresh)), Hex(Encoded(general)));
+        EXPECT_EQ(fresh.ToString(), general.ToString());
+        EXPECT_EQ(fresh.GetServiceBlock().GetBreakBit(), general.GetServiceBlock().GetBreakBit());
+        ASSERT_EQ(NumbersOf(fresh.GetServiceBlock()), (std::vector<int>{127}));
+        ASSERT_EQ(NumbersOf(general.GetServiceBlock()), (std::vector<int>{127}));
+        const Parameter& a = *fresh.GetServiceBlock().GetParameters().front();
+        const Parameter& b = *general.GetServiceBlock().GetParameters().front();
+        EXPECT_EQ(a.GetFlags(), b.GetFlags());
+        EXPECT_EQ(a.GetWords(), b.GetWords());
+        EXPECT_EQ(a.IsIncluded(), b.IsIncluded());
+        EXPECT_EQ(a.GetFlags(), body[9]);
+    }
+    // A guaranteed flowspec left holding a token bucket only is not read
+    // that way: its class is read for 10 words, so it keeps its made body.
+    ObjGuaranteedServiceFlowSpec guaranteed;
+    guaranteed.GetServiceBlock().RemoveParameter(kParamGuaranteedServiceRSpec);
+    fill(Bytes(kBodies[0]), guaranteed);
+    EXPECT_EQ(Hex(Encoded(guaranteed)), Hex(Encoded(ObjGuaranteedServiceFlowSpec())));
+}
+
 TEST(RSVPIntServ, ASenderTSpecKeepsTheServiceItCameWith)
 {
     const EmProto_EBlob bytes = Bytes("00 24 0C 02 00 00 00 07 05 00 00 06 7F 00 00 05 44 7A 00 00 44 FA 00 00"
