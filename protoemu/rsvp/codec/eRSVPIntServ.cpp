@@ -270,11 +270,13 @@ uint32_t DataBlock::GetLength() const
 
 uint32_t DataBlock::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    const uint16_t words = static_cast<uint16_t>(GetLength() / 4 - 1);
-    Wire::PutFields(blob, pos, kHeaderLength,
-                    [&](auto& out) { out.U8(m_serviceNumber).U8(m_breakBit ? kBreakBit : 0).U16(words); });
+    // The parameters first: each gives its own length, so the header's
+    // length needs no second walk over them.
     uint64_t at = uint64_t{pos} + kHeaderLength;
     for (const auto& p : m_parameters) at += p->Encode(blob, static_cast<uint32_t>(at));
+    const uint16_t words = static_cast<uint16_t>((at - pos) / 4 - 1);
+    Wire::PutFields(blob, pos, kHeaderLength,
+                    [&](auto& out) { out.U8(m_serviceNumber).U8(m_breakBit ? kBreakBit : 0).U16(words); });
     return static_cast<uint32_t>(at - pos);
 }
 

@@ -23,8 +23,10 @@ uint32_t ObjAdSpec::GetLength() const
 
 uint32_t ObjAdSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    EncodeHeader(blob, pos, GetLength());
-    return kHeaderLength + EIntServ::EncodeMessage(blob, pos + kHeaderLength, m_blocks);
+    // The body first: the header takes the length it wrote.
+    const uint32_t length = kHeaderLength + EIntServ::EncodeMessage(blob, pos + kHeaderLength, m_blocks);
+    EncodeHeader(blob, pos, length);
+    return length;
 }
 
 uint32_t ObjAdSpec::Decode(const EmProto_EBlob& blob, uint32_t pos)

@@ -73,8 +73,10 @@ uint32_t ObjControlledLoadFlowSpec::GetLength() const
 
 uint32_t ObjControlledLoadFlowSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    EncodeHeader(blob, pos, GetLength());
-    return kHeaderLength + EIntServ::EncodeMessage(blob, pos + kHeaderLength, m_block);
+    // The body first: the header takes the length it wrote.
+    const uint32_t length = kHeaderLength + EIntServ::EncodeMessage(blob, pos + kHeaderLength, m_block);
+    EncodeHeader(blob, pos, length);
+    return length;
 }
 
 namespace {
