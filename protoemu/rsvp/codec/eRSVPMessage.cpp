@@ -220,24 +220,22 @@ uint32_t Message::IndexBody(const EmProto_EBlob& blob, uint32_t pos, EmProto_ESt
         m_valid = Validate();
         return 0;
     }
-    const Wire::EWireReader r(m_rawBody);
     // Objects are at least a header each and mostly 8 to 24 bytes long.
     m_index.reserve(m_bodyLength / 12 + 1);
+    // The raw body holds m_bodyLength bytes (under 64 KiB): an offset plus
+    // one object length stays far from overflow.
+    const unsigned char* bytes = m_rawBody.GetData();
     uint32_t offset = 0;
-    while (offset < m_bodyLength) {
-        // The whole object header, or the end of the index.
-        const unsigned char* header = r.At(offset, Object::kHeaderLength);
-        if (header == nullptr) break;
+    // The whole object header, or the end of the index.
+    while (offset + Object::kHeaderLength <= m_bodyLength) {
+        const unsigned char* header = bytes + offset;
         const uint16_t length = EmProto_Wire::Load16(header);
         if (length < Object::kHeaderLength) {
             offset += 2;  // no record; resynchronise a word further on
             continue;
         }
-        IndexRecord& record = m_index.emplace_back();
-        record.classNum = header[kObjectOffsetClass];
-        record.cType = header[kObjectOffsetCType];
-        record.offset = offset + Object::kHeaderLength;
-        record.length = length - Object::kHeaderLength;
+        m_index.push_back({header[kObjectOffsetClass], header[kObjectOffsetCType], offset + Object::kHeaderLength,
+                           uint32_t{length} - Object::kHeaderLength});
         offset += length;
     }
     m_valid = Validate();
