@@ -287,6 +287,34 @@ constexpr bool RowsOfAClassStandTogether()
 }
 static_assert(RowsOfAClassStandTogether(), "the rows of one class number must follow each other");
 
+// The row of each class number and C-Type below 64 (the C-Types a row
+// lists), kNoRow for none: a received object finds its row in one step.
+constexpr uint8_t kNoRow = 0xFF;
+constexpr uint8_t kListedCTypes = 64;
+struct RowByCType {
+    uint8_t of[256][kListedCTypes];
+};
+constexpr RowByCType MakeRowByCType()
+{
+    RowByCType table;
+    for (unsigned classNum = 0; classNum < 256; ++classNum) {
+        const ClassRows rows = kRowsByClass.of[classNum];
+        for (unsigned cType = 0; cType < kListedCTypes; ++cType) {
+            uint8_t found = kNoRow;
+            for (unsigned i = rows.first; i < unsigned{rows.first} + rows.count; ++i) {
+                if (kObjectKinds[i].cTypes.Has(static_cast<uint8_t>(cType))) {
+                    found = static_cast<uint8_t>(i);
+                    break;
+                }
+            }
+            table.of[classNum][cType] = found;
+        }
+    }
+    return table;
+}
+constexpr RowByCType kRowByCType = MakeRowByCType();
+static_assert(std::size(kObjectKinds) < kNoRow, "a row number must not read as none");
+
 // The object of one body by the table, or a custom object of the class
 // number and C-Type.
 uint32_t ReadObjectBody(const EmProto_EBlob& blob, uint32_t pos, uint8_t classNum, uint8_t cType, uint32_t bodyLength,
@@ -309,6 +337,11 @@ const ObjectKind* ObjectKinds::end() { return std::end(kObjectKinds); }
 
 const ObjectKind* ObjectKinds::Find(uint8_t classNum, uint8_t cType)
 {
+    if (cType < kListedCTypes) {
+        const uint8_t row = kRowByCType.of[classNum][cType];
+        return row != kNoRow ? &kObjectKinds[row] : nullptr;
+    }
+    // Only a row of every C-Type takes these.
     const ClassRows rows = kRowsByClass.of[classNum];
     for (unsigned i = rows.first; i < unsigned{rows.first} + rows.count; ++i) {
         if (kObjectKinds[i].cTypes.Has(cType)) return &kObjectKinds[i];
