@@ -210,6 +210,29 @@ void BM_ResvDecodeAndRead(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// What any decode of the message does at least: its checksum, and one walk
+// over its object headers (length, class, C-Type of each).
+void Floor(benchmark::State& state, const EmProto_EBlob& bytes)
+{
+    const unsigned char* data = bytes.GetData();
+    const uint32_t size = bytes.GetSize();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ERSVP::Message::Checksum(bytes, 0, size));
+        uint32_t classes = 0;
+        for (uint32_t at = ERSVP::Message::kHeaderLength; at + ERSVP::Object::kHeaderLength <= size;) {
+            const uint32_t length = (uint32_t{data[at]} << 8) | data[at + 1];
+            if (length < ERSVP::Object::kHeaderLength) break;
+            classes += data[at + 2] + data[at + 3];
+            at += length;
+        }
+        benchmark::DoNotOptimize(classes);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_PathFloor(benchmark::State& state) { Floor(state, PathBytes()); }
+void BM_ResvFloor(benchmark::State& state) { Floor(state, ResvBytes()); }
+
 void BM_MemcpyPath(benchmark::State& state) { protoemu_bench::MemcpyBaseline(state, PathBytes().GetSize()); }
 void BM_MemcpyResv(benchmark::State& state) { protoemu_bench::MemcpyBaseline(state, ResvBytes().GetSize()); }
 
@@ -221,10 +244,15 @@ BENCHMARK_TEMPLATE(BM_Encode, ERSVP::Path, FullPath)->Name("BM_PathEncode");
 BENCHMARK_TEMPLATE(BM_Encode, ERSVP::Resv, SEResv)->Name("BM_ResvEncode");
 BENCHMARK(BM_PathDecodeAndRead);
 BENCHMARK(BM_ResvDecodeAndRead);
+BENCHMARK(BM_PathFloor);
+BENCHMARK(BM_ResvFloor);
 
 PROTOEMU_RATIO("encode of a full Path", "BM_PathEncode", "BM_MemcpyPath", 10);
 PROTOEMU_RATIO("encode of an SE Resv of two senders", "BM_ResvEncode", "BM_MemcpyResv", 10);
 PROTOEMU_RATIO("decode of the Path, every object read", "BM_PathDecodeAndRead", "BM_MemcpyPath", 10);
 PROTOEMU_RATIO("decode of the Resv, every object read", "BM_ResvDecodeAndRead", "BM_MemcpyResv", 10);
+
+PROTOEMU_RATIO("floor: checksum and one walk of the Path's objects", "BM_PathFloor", "BM_MemcpyPath");
+PROTOEMU_RATIO("floor: checksum and one walk of the Resv's objects", "BM_ResvFloor", "BM_MemcpyResv");
 
 PROTOEMU_BENCH_MAIN()
