@@ -81,11 +81,66 @@ bool HasSteppedSums()
     static const bool has = __builtin_cpu_supports("ssse3");
     return has;
 }
+
+// The same sums thirty-two octets a step, on the 256-bit unit: C1 gains
+// 32 x C0 plus the octets weighted 32 down to 1. A multiply-add pair holds
+// at most 255 x (32 + 31), within its signed 16-bit lane. The four 64-bit
+// and eight 32-bit lanes are folded only at the end of a round of 256
+// steps, and the two sums reduced there, not per step.
+__attribute__((target("avx2"))) void WideSums(const unsigned char* p, int32_t steps, uint64_t& c0, uint64_t& c1)
+{
+    const __m256i weights = _mm256_setr_epi8(32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15,
+                                             14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
+    const __m256i ones = _mm256_set1_epi16(1);
+    const __m256i zero = _mm256_setzero_si256();
+    while (steps > 0) {
+        const int32_t round = steps < 256 ? steps : 256;
+        __m256i sum = zero;       // four 64-bit lanes: the octets of the round so far
+        __m256i before = zero;    // four 64-bit lanes: per step, the octets before it
+        __m256i weighted = zero;  // eight 32-bit lanes
+        for (int32_t j = 0; j < round; ++j) {
+            const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * j));
+            before = _mm256_add_epi64(before, sum);
+            sum = _mm256_add_epi64(sum, _mm256_sad_epu8(q, zero));
+            weighted = _mm256_add_epi32(weighted, _mm256_madd_epi16(_mm256_maddubs_epi16(q, weights), ones));
+        }
+        alignas(32) uint64_t s[4];
+        alignas(32) uint64_t b[4];
+        alignas(32) uint32_t w[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(s), sum);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(b), before);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(w), weighted);
+        uint64_t weightedTotal = 0;
+        for (uint32_t v : w) weightedTotal += v;
+        c1 += 32 * c0 * static_cast<uint64_t>(round) + 32 * (b[0] + b[1] + b[2] + b[3]) + weightedTotal;
+        c0 += s[0] + s[1] + s[2] + s[3];
+        c0 %= 255;
+        c1 %= 255;
+        p += 32 * round;
+        steps -= round;
+    }
+}
+
+bool HasWideSums()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
 #endif
 
 void Sums(const unsigned char* p, int32_t n, uint32_t& c0, uint32_t& c1)
 {
 #if defined(__x86_64__)
+    if (n >= 32 && HasWideSums()) {
+        uint64_t a = c0;
+        uint64_t b = c1;
+        const int32_t steps = n / 32;
+        WideSums(p, steps, a, b);
+        c0 = static_cast<uint32_t>(a);
+        c1 = static_cast<uint32_t>(b);
+        p += 32 * steps;
+        n -= 32 * steps;
+    }
     if (n >= 16 && HasSteppedSums()) {
         uint64_t a = c0;
         uint64_t b = c1;

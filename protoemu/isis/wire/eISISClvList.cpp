@@ -48,6 +48,20 @@ std::string Ipv6Groups(const unsigned char* b)
     return s;
 }
 
+// The 33 IPv4 masks of 0 to 32 leading ones, each as its four octets on
+// the wire.
+struct WireMaskTable {
+    unsigned char masks[33][4];
+};
+constexpr WireMaskTable kWireMasks = [] {
+    WireMaskTable t{};
+    for (unsigned bits = 0; bits <= 32; ++bits) {
+        const uint32_t mask = bits == 0 ? 0 : 0xFFFFFFFFu << (32 - bits);
+        for (unsigned i = 0; i < 4; ++i) t.masks[bits][i] = static_cast<unsigned char>(mask >> (24 - 8 * i));
+    }
+    return t;
+}();
+
 unsigned LeadingOnes(uint32_t mask)
 {
     return mask == 0xFFFFFFFFu ? 32u : static_cast<unsigned>(__builtin_clz(~mask));
@@ -413,21 +427,32 @@ bool EISISClvIpReachability::GetAddress(unsigned index, EmProto_EIPAddress& addr
 
 uint32_t EISISClvIpReachability::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
-    if (unsigned char* p = Span(blob, position, GetTotalLength())) {
+    const uint32_t total = GetTotalLength();
+    if (unsigned char* p = Span(blob, position, total)) {
         p[0] = static_cast<unsigned char>(GetType());
-        p[1] = static_cast<unsigned char>(GetLength());
+        p[1] = static_cast<unsigned char>(total - 2);
         p += 2;
+        // The mask's four octets come from a table in wire order, so the
+        // masked address is the address's octets and the mask's as they
+        // lie, with no byte swap; the metric octets go as one word and the
+        // default metric over its first octet.
         for (const IpAddress& e : m_entries) {
-            const unsigned bits = e.prefixLength > 32 ? 32 : e.prefixLength;
-            const uint32_t mask = bits == 0 ? 0 : 0xFFFFFFFFu << (32 - bits);
-            p[0] = static_cast<unsigned char>((e.metric > 63 ? 63 : e.metric) | (e.upDown ? 0x80 : 0) |
-                                              (e.external ? 0x40 : 0));
-            p[1] = p[2] = p[3] = 0x80;
-            EmProto_Wire::Store32(p + 4, EmProto_Wire::Load32(e.address) & mask);
-            EmProto_Wire::Store32(p + 8, mask);
+            const unsigned char* mask = kWireMasks.masks[e.prefixLength > 32 ? 32 : e.prefixLength];
+            uint32_t address;
+            uint32_t bits;
+            std::memcpy(&address, e.address, 4);
+            std::memcpy(&bits, mask, 4);
+            address &= bits;
+            const auto metric = static_cast<unsigned char>((e.metric > 63 ? 63 : e.metric) | (e.upDown ? 0x80 : 0) |
+                                                           (e.external ? 0x40 : 0));
+            const uint32_t unsupported = 0x80808080u;
+            std::memcpy(p, &unsupported, 4);
+            p[0] = metric;
+            std::memcpy(p + 4, &address, 4);
+            std::memcpy(p + 8, &bits, 4);
             p += 12;
         }
-        return GetTotalLength();
+        return total;
     }
     EncodeHeader(blob, position);
     uint64_t s = static_cast<uint64_t>(position) + 2;
