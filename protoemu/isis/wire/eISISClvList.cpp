@@ -265,9 +265,10 @@ bool EISISClvISNeighborLSP::RemoveNeighbor(const EIsisPseudonodeId& neighbor)
 
 uint32_t EISISClvISNeighborLSP::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
-    if (unsigned char* p = Span(blob, position, GetTotalLength())) {
+    const uint32_t total = GetTotalLength();
+    if (unsigned char* p = Span(blob, position, total)) {
         p[0] = static_cast<unsigned char>(GetType());
-        p[1] = static_cast<unsigned char>(GetLength());
+        p[1] = static_cast<unsigned char>(total - 2);
         p[2] = virtualFlag != 0 ? 1 : 0;
         p += 3;
         const Entry* from = m_entries.begin();
@@ -284,7 +285,7 @@ uint32_t EISISClvISNeighborLSP::Encode(EmProto_EBlob& blob, uint32_t position) c
             p[10] = e.neighbor.GetCircuit();
             p += 11;
         }
-        return GetTotalLength();
+        return total;
     }
     EncodeHeader(blob, position);
     uint64_t p = static_cast<uint64_t>(position) + 2;

@@ -128,7 +128,7 @@ uint16_t OctetByOctet(const unsigned char* p, std::size_t n)
 
 TEST(LspFletcherSums, MatchOctetByOctetOverShortAndLongRanges)
 {
-    // Every length to 320 from even and odd starts (the 32- and 16-octet
+    // Every length to 320 from even and odd starts (the 64- and 16-octet
     // steps and the octets left after them), then long runs around the
     // 4096-octet blocks and the rounds of steps, to the largest length.
     struct Case {
