@@ -1,6 +1,7 @@
 #include "eISISClvIsReach.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "eISISClvRouterCap.h"
 #include "eISISClvSRv6.h"
@@ -569,10 +570,15 @@ void EISISClvExISReachability::SplitAs(uint32_t at, std::unique_ptr<EISISClvFiel
     if (average == 0 || average > at) return;
     const uint32_t k = std::min<uint32_t>(at / average, count);
     if (k >= count) return;
+    // One copy of every entry: the whole CLV copied once, its entries taken
+    // out while the second piece is copied from it bare, and those from k
+    // on moved to the second piece.
     auto a = std::make_unique<T>(static_cast<const T&>(*this));
-    auto b = std::make_unique<T>(static_cast<const T&>(*this));
-    a->m_entries.assign(m_entries.begin(), m_entries.begin() + k);
-    b->m_entries.assign(m_entries.begin() + k, m_entries.end());
+    EIsisWordList<NeighborData> entries = std::move(a->m_entries);
+    auto b = std::make_unique<T>(static_cast<const T&>(*a));
+    b->m_entries.assign(std::make_move_iterator(entries.begin() + k), std::make_move_iterator(entries.end()));
+    entries.erase(entries.begin() + k, entries.end());
+    a->m_entries = std::move(entries);
     for (EISISClvExISReachability* piece : {static_cast<EISISClvExISReachability*>(a.get()),
                                             static_cast<EISISClvExISReachability*>(b.get())}) {
         piece->m_valueLength = 0;

@@ -1,4 +1,10 @@
+#include <cstddef>
 #include <cstdio>
+#include <span>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "eISISClv.h"
 #include "eISISClvSupport.h"
@@ -47,6 +53,108 @@ std::string Ipv6Groups(const unsigned char* b)
     }
     return s;
 }
+
+// The IPv4 mask of each prefix length as its four octets on the wire;
+// lengths above 32 take the mask of 32.
+struct WireMaskTable {
+    unsigned char masks[256][4];
+};
+constexpr WireMaskTable kWireMasks = [] {
+    WireMaskTable t{};
+    for (unsigned length = 0; length < 256; ++length) {
+        const unsigned bits = length > 32 ? 32 : length;
+        const uint32_t mask = bits == 0 ? 0 : 0xFFFFFFFFu << (32 - bits);
+        for (unsigned i = 0; i < 4; ++i) t.masks[length][i] = static_cast<unsigned char>(mask >> (24 - 8 * i));
+    }
+    return t;
+}();
+
+#if defined(__x86_64__)
+// The IS neighbour entries but the last, one 16-octet step each: the
+// entry as held (the metric, then the system id's two words in host order
+// and the circuit) is shuffled into its 11 wire octets, the metric capped
+// at 63 and the unsupported metrics' octets set. Each step writes 5 octets
+// past its entry, which the next entry's step covers; the last entry is
+// left to the caller, so nothing past the CLV is touched.
+using NeighborEntry = EISISClvISNeighborLSP::Entry;
+static_assert(sizeof(NeighborEntry) == 16 && offsetof(NeighborEntry, neighbor) == 4);
+
+__attribute__((target("ssse3"))) unsigned char* NeighborsButLast(const NeighborEntry* e, std::size_t n,
+                                                                  unsigned char* p)
+{
+    const __m128i order = _mm_setr_epi8(0, -1, -1, -1, 7, 6, 5, 4, 9, 8, 12, -1, -1, -1, -1, -1);
+    const __m128i cap = _mm_setr_epi8(63, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i unsupported = _mm_setr_epi8(0, -128, -128, -128, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+#pragma GCC unroll 2
+    for (std::size_t k = 0; k + 1 < n; ++k, p += 11) {
+        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e + k));
+        const __m128i out = _mm_or_si128(_mm_min_epu8(_mm_shuffle_epi8(q, order), cap), unsupported);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
+    }
+    return p;
+}
+
+// The narrow IP reachability entries but the last, one 16-octet step
+// each: the entry as held (address, kind, prefix length, metric, up/down,
+// external) gives its 12 wire octets. The metric is capped at 63, the
+// address masked and the mask set from the row of its prefix length, and
+// the up/down and external octets that are not 0 add their bits. Each step
+// writes 4 octets past its entry, which the next step covers; the last
+// entry is left to the caller.
+using IpEntry = EISISClvIpReachability::IpAddress;
+static_assert(sizeof(IpEntry) == 10 && offsetof(IpEntry, kind) == 4 && offsetof(IpEntry, prefixLength) == 6 &&
+              offsetof(IpEntry, metric) == 7 && offsetof(IpEntry, upDown) == 8 && offsetof(IpEntry, external) == 9);
+
+struct IpMaskRow {
+    alignas(16) unsigned char keep[16];  // the metric and the masked address
+    alignas(16) unsigned char set[16];   // the unsupported metrics' octets and the mask
+};
+struct IpMaskRows {
+    IpMaskRow rows[256];
+};
+constexpr IpMaskRows kIpMaskRows = [] {
+    IpMaskRows t{};
+    for (unsigned bits = 0; bits < 256; ++bits) {
+        IpMaskRow& r = t.rows[bits];
+        r.keep[0] = 0xFF;
+        for (unsigned i = 1; i < 4; ++i) r.set[i] = 0x80;
+        for (unsigned i = 0; i < 4; ++i) {
+            r.keep[4 + i] = kWireMasks.masks[bits][i];
+            r.set[8 + i] = kWireMasks.masks[bits][i];
+        }
+    }
+    return t;
+}();
+
+__attribute__((target("ssse3"))) unsigned char* IpEntriesButLast(const IpEntry* e, std::size_t n, unsigned char* p)
+{
+    const __m128i order = _mm_setr_epi8(7, -1, -1, -1, 0, 1, 2, 3, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i cap = _mm_setr_epi8(63, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i flags = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, -128, 0x40, 0, 0, 0, 0, 0, 0);
+    const __m128i zero = _mm_setzero_si128();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(e);
+#pragma GCC unroll 2
+    for (std::size_t k = 0; k + 1 < n; ++k, bytes += sizeof(IpEntry), p += 12) {
+        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+        const IpMaskRow& row = kIpMaskRows.rows[bytes[6]];
+        __m128i out = _mm_min_epu8(_mm_shuffle_epi8(q, order), cap);
+        out = _mm_or_si128(_mm_and_si128(out, _mm_load_si128(reinterpret_cast<const __m128i*>(row.keep))),
+                           _mm_load_si128(reinterpret_cast<const __m128i*>(row.set)));
+        // The bits of the up/down and external octets that are not 0, summed
+        // into the upper half's first octet and moved to the first octet.
+        const __m128i set = _mm_andnot_si128(_mm_cmpeq_epi8(q, zero), flags);
+        out = _mm_or_si128(out, _mm_srli_si128(_mm_sad_epu8(set, zero), 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
+    }
+    return p;
+}
+
+bool HasEntrySteps()
+{
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+#endif
 
 unsigned LeadingOnes(uint32_t mask)
 {
@@ -157,19 +265,27 @@ bool EISISClvISNeighborLSP::RemoveNeighbor(const EIsisPseudonodeId& neighbor)
 
 uint32_t EISISClvISNeighborLSP::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
-    if (unsigned char* p = Span(blob, position, GetTotalLength())) {
+    const uint32_t total = GetTotalLength();
+    if (unsigned char* p = Span(blob, position, total)) {
         p[0] = static_cast<unsigned char>(GetType());
-        p[1] = static_cast<unsigned char>(GetLength());
+        p[1] = static_cast<unsigned char>(total - 2);
         p[2] = virtualFlag != 0 ? 1 : 0;
         p += 3;
-        for (const Entry& e : m_entries) {
+        const Entry* from = m_entries.begin();
+#if defined(__x86_64__)
+        if (m_entries.size() > 1 && HasEntrySteps()) {
+            p = NeighborsButLast(from, m_entries.size(), p);
+            from += m_entries.size() - 1;
+        }
+#endif
+        for (const Entry& e : std::span(from, m_entries.end())) {
             p[0] = e.metric > 63 ? 63 : e.metric;
             p[1] = p[2] = p[3] = 0x80;
             e.neighbor.GetSystemId().ToBytes(p + 4);
             p[10] = e.neighbor.GetCircuit();
             p += 11;
         }
-        return GetTotalLength();
+        return total;
     }
     EncodeHeader(blob, position);
     uint64_t p = static_cast<uint64_t>(position) + 2;
@@ -413,21 +529,39 @@ bool EISISClvIpReachability::GetAddress(unsigned index, EmProto_EIPAddress& addr
 
 uint32_t EISISClvIpReachability::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
-    if (unsigned char* p = Span(blob, position, GetTotalLength())) {
+    const uint32_t total = GetTotalLength();
+    if (unsigned char* p = Span(blob, position, total)) {
         p[0] = static_cast<unsigned char>(GetType());
-        p[1] = static_cast<unsigned char>(GetLength());
+        p[1] = static_cast<unsigned char>(total - 2);
         p += 2;
-        for (const IpAddress& e : m_entries) {
-            const unsigned bits = e.prefixLength > 32 ? 32 : e.prefixLength;
-            const uint32_t mask = bits == 0 ? 0 : 0xFFFFFFFFu << (32 - bits);
-            p[0] = static_cast<unsigned char>((e.metric > 63 ? 63 : e.metric) | (e.upDown ? 0x80 : 0) |
-                                              (e.external ? 0x40 : 0));
-            p[1] = p[2] = p[3] = 0x80;
-            EmProto_Wire::Store32(p + 4, EmProto_Wire::Load32(e.address) & mask);
-            EmProto_Wire::Store32(p + 8, mask);
+        // The mask's four octets come from a table in wire order, so the
+        // masked address is the address's octets and the mask's as they
+        // lie, with no byte swap; the metric octets go as one word and the
+        // default metric over its first octet.
+        const IpAddress* from = m_entries.begin();
+#if defined(__x86_64__)
+        if (m_entries.size() > 1 && HasEntrySteps()) {
+            p = IpEntriesButLast(from, m_entries.size(), p);
+            from += m_entries.size() - 1;
+        }
+#endif
+        for (const IpAddress& e : std::span(from, m_entries.end())) {
+            const unsigned char* mask = kWireMasks.masks[e.prefixLength];
+            uint32_t address;
+            uint32_t bits;
+            std::memcpy(&address, e.address, 4);
+            std::memcpy(&bits, mask, 4);
+            address &= bits;
+            const auto metric = static_cast<unsigned char>((e.metric > 63 ? 63 : e.metric) | (e.upDown ? 0x80 : 0) |
+                                                           (e.external ? 0x40 : 0));
+            const uint32_t unsupported = 0x80808080u;
+            std::memcpy(p, &unsupported, 4);
+            p[0] = metric;
+            std::memcpy(p + 4, &address, 4);
+            std::memcpy(p + 8, &bits, 4);
             p += 12;
         }
-        return GetTotalLength();
+        return total;
     }
     EncodeHeader(blob, position);
     uint64_t s = static_cast<uint64_t>(position) + 2;

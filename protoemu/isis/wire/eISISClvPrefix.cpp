@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 #include "eISISClvBier.h"
 #include "eISISClvSid.h"
@@ -361,12 +362,17 @@ void EISISClvPrefixReach<Route>::SplitAs(uint32_t at, std::unique_ptr<EISISClvFi
     size_t k = 0;
     while (k < m_entries.size() && sum + m_entries[k].size <= at) sum += m_entries[k++].size;
     if (k == 0 || k == m_entries.size()) return;
+    // One copy of every entry: the whole CLV copied once, its entries taken
+    // out while the second piece is copied from it bare, and those from k
+    // on moved to the second piece.
     auto a = std::make_unique<T>(static_cast<const T&>(*this));
-    auto b = std::make_unique<T>(static_cast<const T&>(*this));
     EISISClvPrefixReach* pa = a.get();
+    EIsisWordList<Route> entries = std::move(pa->m_entries);
+    auto b = std::make_unique<T>(static_cast<const T&>(*a));
     EISISClvPrefixReach* pb = b.get();
-    pa->m_entries.assign(m_entries.begin(), m_entries.begin() + k);
-    pb->m_entries.assign(m_entries.begin() + k, m_entries.end());
+    pb->m_entries.assign(std::make_move_iterator(entries.begin() + k), std::make_move_iterator(entries.end()));
+    entries.erase(entries.begin() + k, entries.end());
+    pa->m_entries = std::move(entries);
     pa->m_valueLength = sum;
     pb->m_valueLength = m_valueLength - sum;
     first = std::move(a);

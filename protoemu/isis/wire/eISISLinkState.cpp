@@ -107,6 +107,18 @@ void EISISBaseLinkState::FromLspSummary(const EISISLspSummary& in)
 
 uint32_t EISISBaseLinkState::EncodeBody(EmProto_EBlob& blob, uint32_t position)
 {
+    if (unsigned char* d = Span(blob, position, 19)) {
+        // The whole body fits: its fields in place.
+        EmProto_Wire::Store16(d, static_cast<uint16_t>(GetPduLength()));
+        EmProto_Wire::Store16(d + 2, GetRemainingLifetime());
+        m_lspId.GetSystemId().ToBytes(d + 4);
+        d[10] = m_lspId.GetCircuit();
+        d[11] = m_lspId.GetFragment();
+        EmProto_Wire::Store32(d + 12, m_sequenceNumber);
+        EmProto_Wire::Store16(d + 16, m_checksum);
+        d[18] = m_flags;
+        return 19;
+    }
     Put16IfFits(blob, position, static_cast<uint16_t>(GetPduLength()));
     Put16IfFits(blob, static_cast<uint64_t>(position) + 2, GetRemainingLifetime());
     uint32_t p = position + 4;

@@ -270,12 +270,17 @@ uint32_t EISISMessage::EncodeHeader(EmProto_EBlob& blob, uint32_t position) cons
                                                  m_version,
                                                  m_reserved,
                                                  m_maxAreaAddresses};
+    if (unsigned char* d = Span(blob, position, kCommonHeaderLength)) {
+        std::memcpy(d, header, kCommonHeaderLength);
+        return kCommonHeaderLength;
+    }
     for (unsigned i = 0; i < kCommonHeaderLength; ++i) Put8IfFits(blob, static_cast<uint64_t>(position) + i, header[i]);
     return kCommonHeaderLength;
 }
 
 uint32_t EISISMessage::EncodeAuthClv(EmProto_EBlob& blob, uint32_t position)
 {
+    if (m_auth.type != EISISAuthSettings::kClearText && m_auth.type != EISISAuthSettings::kHmacMd5) return 0;
     EISISClvAuInformation auth;
     if (m_auth.type == EISISAuthSettings::kClearText) {
         auth.valueType = EISISClvAuInformation::kClearText;

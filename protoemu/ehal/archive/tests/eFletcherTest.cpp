@@ -109,3 +109,51 @@ TEST(LspFletcherChecksum, TheConstFormVerifiesWithoutTouchingTheOctets)
     EXPECT_NE(0, LspFletcherSums(b.data(), static_cast<int32_t>(b.size())));
     EXPECT_EQ(0, LspFletcherSums(nullptr, 0));
 }
+
+namespace {
+
+// The sums one octet at a time, reduced after every octet.
+uint16_t OctetByOctet(const unsigned char* p, std::size_t n)
+{
+    uint32_t c0 = 0;
+    uint32_t c1 = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        c0 = (c0 + p[i]) % 255;
+        c1 = (c1 + c0) % 255;
+    }
+    return static_cast<uint16_t>(c0 | c1 << 8);
+}
+
+}  // namespace
+
+TEST(LspFletcherSums, MatchOctetByOctetOverShortAndLongRanges)
+{
+    // Every length to 320 from even and odd starts (the 64- and 16-octet
+    // steps and the octets left after them), then long runs around the
+    // 4096-octet blocks and the rounds of steps, to the largest length.
+    struct Case {
+        std::size_t length;
+        std::size_t start;
+        unsigned fill;  // 0: a pattern, 1: all 0xFF, 2: all 0x01
+    };
+    std::vector<Case> cases;
+    for (std::size_t n = 0; n <= 320; ++n) {
+        for (std::size_t start : {0u, 1u, 3u, 17u, 31u}) cases.push_back({n, start, static_cast<unsigned>(n % 3)});
+    }
+    for (std::size_t n : {4095u, 4096u, 4097u, 8191u, 8192u, 8193u, 8223u, 12288u, 16400u, 65504u, 65535u}) {
+        for (std::size_t start : {0u, 1u, 7u}) {
+            for (unsigned fill : {0u, 1u, 2u}) cases.push_back({n, start, fill});
+        }
+    }
+    std::vector<unsigned char> all(65535 + 32);
+    for (const Case& c : cases) {
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            all[i] = c.fill == 1   ? 0xFF
+                     : c.fill == 2 ? 0x01
+                                   : static_cast<unsigned char>((i * 167 + c.length * 3 + (i >> 5)) & 0xFF);
+        }
+        const unsigned char* p = all.data() + c.start;
+        ASSERT_EQ(OctetByOctet(p, c.length), LspFletcherSums(p, static_cast<int32_t>(c.length)))
+            << c.length << " from " << c.start << " fill " << c.fill;
+    }
+}

@@ -367,3 +367,43 @@ TEST(ISISClvIsReach, AnEntryInAShortRoomWritesWhatFits)
         EXPECT_EQ(c.hex, Hex(out)) << c.room;
     }
 }
+
+TEST(ISISClvIsReach, SplitPiecesHoldTheWholeEntriesAndLeaveTheOriginal)
+{
+    // The full type-22 and type-135 LSPs: each reachability CLV cut at every
+    // offset; where it cuts, the two pieces' values one after the other are
+    // the whole value, each piece of the original's type, and the original
+    // still encodes as before.
+    const auto value = [](const EISISClvField& clv) {
+        EmProto_EBlob b = Room(clv.GetTotalLength());
+        clv.Encode(b, 0);
+        return std::vector<unsigned char>(b.GetData() + 2, b.GetData() + b.GetSize());
+    };
+    for (bool prefixes : {false, true}) {
+        const EISISLinkStateL2 lsp = FullReachabilityLsp(prefixes);
+        unsigned cuts = 0;
+        for (const EISISClvPtr& clv : lsp.GetClvs()) {
+            if (clv->GetType() != 22 && clv->GetType() != 135) continue;
+            const std::vector<unsigned char> whole = value(*clv);
+            for (uint32_t at = 0; at <= clv->GetLength() + 1; ++at) {
+                std::unique_ptr<EISISClvField> first, rest;
+                clv->Split(at, first, rest);
+                ASSERT_EQ(first == nullptr, rest == nullptr) << at;
+                if (first == nullptr) continue;
+                ++cuts;
+                EXPECT_EQ(clv->GetType(), first->GetType());
+                EXPECT_EQ(clv->GetType(), rest->GetType());
+                EXPECT_EQ(clv->GetLength(), first->GetLength() + rest->GetLength()) << at;
+                std::vector<unsigned char> joined = value(*first);
+                const std::vector<unsigned char> second = value(*rest);
+                EXPECT_EQ(first->GetLength(), joined.size()) << at;
+                joined.insert(joined.end(), second.begin(), second.end());
+                ASSERT_EQ(whole, joined) << (prefixes ? "type 135 at " : "type 22 at ") << at;
+                first.reset();
+                ASSERT_EQ(whole, value(*clv)) << at;
+                ASSERT_EQ(second, value(*rest)) << at;
+            }
+        }
+        EXPECT_GT(cuts, 100u) << prefixes;
+    }
+}

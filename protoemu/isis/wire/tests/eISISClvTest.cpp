@@ -2,6 +2,9 @@
 // dump lines, the factory and Split.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "eISISClv.h"
 #include "isisTestSupport.h"
 
@@ -207,6 +210,96 @@ TEST(ISISClv, ListLimitsAndAccessors)
     EXPECT_FALSE(areas.AddAreaAddress(EmProto_EBlob()));
     EXPECT_TRUE(areas.AddAreaAddress(Bytes("49 00 01")));
     EXPECT_EQ("01 04 03 49 00 01", EncodeHex(areas));
+}
+
+namespace {
+
+// `clv` encoded 3 octets into a room of `room` octets that all hold 0xA5:
+// the octets it wrote, and whether every octet before and after them
+// still holds 0xA5.
+template <class T>
+std::vector<unsigned char> EncodedAmidFill(const T& clv, unsigned room, bool& fillKept)
+{
+    EmProto_EBlob b = Room(room);
+    b.SetSize(room);
+    std::memset(b.GetData(), 0xA5, room);
+    const uint32_t n = clv.Encode(b, 3);
+    fillKept = b.GetSize() == room;
+    for (unsigned i = 0; i < room; ++i) {
+        if ((i < 3 || i >= 3 + n) && b.GetData()[i] != 0xA5) fillKept = false;
+    }
+    return std::vector<unsigned char>(b.GetData() + 3, b.GetData() + 3 + n);
+}
+
+}  // namespace
+
+TEST(ISISClv, ListEntriesGiveTheirOctetsAtEveryCount)
+{
+    // Narrow IP reachability and IS neighbour CLVs of 1 entry to full,
+    // with metrics above 63, up/down and external octets other than 0 and
+    // 1, and prefix lengths above 32: each entry's octets as written out by
+    // hand, and nothing written outside the CLV.
+    const uint8_t metrics[] = {0, 5, 63, 64, 200, 255};
+    const uint8_t flags[] = {0, 1, 2, 0x80, 255};
+    for (unsigned count = 1; count <= 21; ++count) {
+        for (bool external : {false, true}) {
+            std::unique_ptr<EISISClvIpReachability> clv;
+            if (external) {
+                clv = std::make_unique<EISISClvIpERI>();
+            } else {
+                clv = std::make_unique<EISISClvIpIRI>();
+            }
+            std::vector<unsigned char> want = {static_cast<unsigned char>(external ? 130 : 128),
+                                               static_cast<unsigned char>(12 * count)};
+            for (unsigned i = 0; i < count; ++i) {
+                const uint8_t length = static_cast<uint8_t>((i * 7 + count) % 41);
+                const uint8_t metric = metrics[(i + count) % 6];
+                const uint8_t upDown = flags[i % 5];
+                const uint8_t ext = flags[(i + count) % 5];
+                const uint32_t address = 0xC0A80000u + i * 0x01020304u + count;
+                EmProto_EIPAddress ip;
+                ip.FromString((std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xFF) + "." +
+                               std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF))
+                                  .c_str());
+                ASSERT_TRUE(clv->AddAddress(ip, length, metric, upDown, ext));
+                const unsigned bits = length > 32 ? 32 : length;
+                const uint32_t mask = bits == 0 ? 0 : 0xFFFFFFFFu << (32 - bits);
+                want.push_back(static_cast<unsigned char>((metric > 63 ? 63 : metric) | (upDown != 0 ? 0x80 : 0) |
+                                                          (ext != 0 ? 0x40 : 0)));
+                want.insert(want.end(), {0x80, 0x80, 0x80});
+                for (uint32_t word : {address & mask, mask}) {
+                    for (int shift = 24; shift >= 0; shift -= 8) want.push_back(static_cast<unsigned char>(word >> shift));
+                }
+            }
+            for (unsigned room : {static_cast<unsigned>(want.size()) + 3, static_cast<unsigned>(want.size()) + 40}) {
+                bool fillKept = false;
+                EXPECT_EQ(want, EncodedAmidFill(*clv, room, fillKept)) << count << " entries in " << room;
+                EXPECT_TRUE(fillKept) << count << " entries in " << room;
+            }
+        }
+    }
+    for (unsigned count = 1; count <= 23; ++count) {
+        EISISClvISNeighborLSP clv;
+        clv.virtualFlag = static_cast<uint8_t>(count % 3);
+        std::vector<unsigned char> want = {2, static_cast<unsigned char>(11 * count + 1),
+                                           static_cast<unsigned char>(count % 3 != 0 ? 1 : 0)};
+        for (unsigned i = 0; i < count; ++i) {
+            const uint32_t high = 0x19216800u + i * 0x01010101u;
+            const uint16_t low = static_cast<uint16_t>(0x1001 + i * 0x0203);
+            const uint8_t circuit = static_cast<uint8_t>(i * 37 + count);
+            const uint8_t metric = metrics[(i + count) % 6];
+            ASSERT_TRUE(clv.AddNeighbor(EIsisPseudonodeId(EIsisRouterId(high, low), circuit), metric));
+            want.insert(want.end(), {static_cast<unsigned char>(metric > 63 ? 63 : metric), 0x80, 0x80, 0x80,
+                                     static_cast<unsigned char>(high >> 24), static_cast<unsigned char>(high >> 16),
+                                     static_cast<unsigned char>(high >> 8), static_cast<unsigned char>(high),
+                                     static_cast<unsigned char>(low >> 8), static_cast<unsigned char>(low), circuit});
+        }
+        for (unsigned room : {static_cast<unsigned>(want.size()) + 3, static_cast<unsigned>(want.size()) + 40}) {
+            bool fillKept = false;
+            EXPECT_EQ(want, EncodedAmidFill(clv, room, fillKept)) << count << " entries in " << room;
+            EXPECT_TRUE(fillKept) << count << " entries in " << room;
+        }
+    }
 }
 
 TEST(ISISClv, EncodersSkipWhatDoesNotFitAndCountIt)
