@@ -121,8 +121,11 @@ uint32_t EISISBaseLinkState::EncodeBody(EmProto_EBlob& blob, uint32_t position)
     }
     Put16IfFits(blob, position, static_cast<uint16_t>(GetPduLength()));
     Put16IfFits(blob, static_cast<uint64_t>(position) + 2, GetRemainingLifetime());
+    // The id takes its 8 octets whether they fit or not, so that the fields
+    // behind it never slide into its place.
     uint32_t p = position + 4;
-    p += m_lspId.Encode(blob, p);
+    m_lspId.Encode(blob, p);
+    p += 8;
     Put32IfFits(blob, p, m_sequenceNumber);
     Put16IfFits(blob, static_cast<uint64_t>(p) + 4, m_checksum);
     Put8IfFits(blob, static_cast<uint64_t>(p) + 6, m_flags);

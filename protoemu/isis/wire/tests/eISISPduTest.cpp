@@ -235,6 +235,25 @@ TEST(ISISPdu, LspChecksumAndLifetime)
     EXPECT_EQ(0xA74E, summary.checksum);
 }
 
+TEST(ISISPdu, AnLspInAShortRoomWritesItsWholeFieldsInPlace)
+{
+    // A room that cuts the LSP id leaves the id out and writes nothing of
+    // the sequence number, checksum or flags in its place.
+    EmProto_Clock::ScopedManualClock clock(50000);
+    EISISLinkStateL2 lsp = MakeLsp();
+    Encoded(lsp);  // its checksum known, its lifetime goes out too
+    const std::string full = Encoded(lsp);
+    const struct {
+        unsigned room;
+        unsigned written;  // octets of the full LSP the room holds
+    } cases[] = {{12, 12}, {15, 12}, {19, 12}, {20, 20}, {23, 20}, {24, 24}, {25, 24}};
+    for (const auto& c : cases) {
+        EmProto_EBlob out = Room(c.room);
+        lsp.Encode(out, 0);
+        EXPECT_EQ(full.substr(0, c.written * 3 - 1), Hex(out)) << c.room;
+    }
+}
+
 TEST(ISISPdu, CorruptLspAndPurges)
 {
     EmProto_Clock::ScopedManualClock clock(50000);
