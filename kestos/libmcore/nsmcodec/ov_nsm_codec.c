@@ -90,38 +90,29 @@ int nsm_parse_service(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm
 
 /* ---- interface message -------------------------------------------------------- */
 
-/* The value length of each TLV the encoder writes for a present bit. */
-static size_t link_value_length(const struct ov_nsm_link *msg, uint16_t type, uint32_t hw_len, uint16_t opaque_len)
+/* A TLV head, for a value of n bytes. */
+static inline void put_link_tlv_head(struct ov_wr *w, uint16_t type, size_t n)
 {
-    switch (type) {
-    case NSM_LINK_TLV_FLAGS:
-    case NSM_LINK_TLV_VALUE2:
-    case NSM_LINK_TLV_VALUE3:
-        return 4;
-    case NSM_LINK_TLV_HW_ADDR:
-        return NSM_HW_ADDRESS + (size_t)hw_len;
-    case NSM_LINK_TLV_OPAQUE:
-        return opaque_len;
-    case NSM_LINK_TLV_PAIRS:
-        return NSM_PAIRS_FIRST + NSM_PAIR_LEN * (size_t)msg->pair_count;
-    default:
-        return 0;
-    }
+    ov_wr_u16(w, type);
+    ov_wr_u16(w, (uint16_t)(NSM_TLV_HEAD + n));
 }
 
-/* The TLVs the encoder writes, in the order it writes them. */
-static const uint16_t link_tlv_order[] = {NSM_LINK_TLV_FLAGS,   NSM_LINK_TLV_VALUE2, NSM_LINK_TLV_VALUE3,
-                                          NSM_LINK_TLV_HW_ADDR, NSM_LINK_TLV_OPAQUE, NSM_LINK_TLV_PAIRS};
-#define LINK_TLV_COUNT (sizeof link_tlv_order / sizeof link_tlv_order[0])
-
+/* The TLVs go out in ascending type order, each written straight after the
+ * other: a walk over a table of types with a switch per TLV cost more than
+ * the writes themselves. */
 int nsm_encode_link_as(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *msg, uint32_t presence,
                        const uint8_t *opaque, uint16_t opaque_len)
 {
+#define LINK_TLV(type) ((presence >> (type)) & 1u)
     const uint32_t hw_len = msg->hw_len > NSM_LINK_HW_ADDR_MAX ? NSM_LINK_HW_ADDR_MAX : msg->hw_len;
-    size_t need = NSM_LINK_FIXED_SIZE;
-    for (size_t i = 0; i < LINK_TLV_COUNT; i++)
-        if ((presence >> link_tlv_order[i]) & 1u)
-            need += NSM_TLV_HEAD + link_value_length(msg, link_tlv_order[i], hw_len, opaque_len);
+    const size_t hw_value = NSM_HW_ADDRESS + (size_t)hw_len;
+    const size_t pairs_value = NSM_PAIRS_FIRST + NSM_PAIR_LEN * (size_t)msg->pair_count;
+    const size_t need = NSM_LINK_FIXED_SIZE + (LINK_TLV(NSM_LINK_TLV_FLAGS) ? NSM_TLV_HEAD + 4 : 0) +
+                        (LINK_TLV(NSM_LINK_TLV_VALUE2) ? NSM_TLV_HEAD + 4 : 0) +
+                        (LINK_TLV(NSM_LINK_TLV_VALUE3) ? NSM_TLV_HEAD + 4 : 0) +
+                        (LINK_TLV(NSM_LINK_TLV_HW_ADDR) ? NSM_TLV_HEAD + hw_value : 0) +
+                        (LINK_TLV(NSM_LINK_TLV_OPAQUE) ? NSM_TLV_HEAD + (size_t)opaque_len : 0) +
+                        (LINK_TLV(NSM_LINK_TLV_PAIRS) ? NSM_TLV_HEAD + pairs_value : 0);
     if (need > *room)
         return -1;
     struct ov_wr w;
@@ -132,39 +123,37 @@ int nsm_encode_link_as(uint8_t **cursor, uint16_t *room, const struct ov_nsm_lin
     ov_wr_u32_at(&w, NSM_LINK_ATTR1, msg->attr1);
     ov_wr_u32_at(&w, NSM_LINK_ATTR2, msg->attr2);
     w.pos = NSM_LINK_FIXED_SIZE;
-    for (size_t i = 0; i < LINK_TLV_COUNT; i++) {
-        const uint16_t type = link_tlv_order[i];
-        if (!((presence >> type) & 1u))
-            continue;
-        ov_wr_u16(&w, type);
-        ov_wr_u16(&w, (uint16_t)(NSM_TLV_HEAD + link_value_length(msg, type, hw_len, opaque_len)));
-        switch (type) {
-        case NSM_LINK_TLV_FLAGS:
-            ov_wr_u32(&w, msg->flags);
-            break;
-        case NSM_LINK_TLV_VALUE2:
-            ov_wr_u32(&w, msg->value2);
-            break;
-        case NSM_LINK_TLV_VALUE3:
-            ov_wr_u32(&w, msg->value3);
-            break;
-        case NSM_LINK_TLV_HW_ADDR:
-            ov_wr_u16(&w, msg->hw_type);
-            ov_wr_u32(&w, hw_len);
-            ov_wr_bytes(&w, msg->hw_addr, hw_len);
-            break;
-        case NSM_LINK_TLV_OPAQUE:
-            ov_wr_bytes(&w, opaque, opaque_len);
-            break;
-        case NSM_LINK_TLV_PAIRS:
-            ov_wr_u8(&w, msg->pair_count);
-            for (int p = 0; p < msg->pair_count; p++) {
-                ov_wr_u16(&w, msg->pairs[p].first);
-                ov_wr_u16(&w, msg->pairs[p].second);
-            }
-            break;
+    if (LINK_TLV(NSM_LINK_TLV_FLAGS)) {
+        put_link_tlv_head(&w, NSM_LINK_TLV_FLAGS, 4);
+        ov_wr_u32(&w, msg->flags);
+    }
+    if (LINK_TLV(NSM_LINK_TLV_VALUE2)) {
+        put_link_tlv_head(&w, NSM_LINK_TLV_VALUE2, 4);
+        ov_wr_u32(&w, msg->value2);
+    }
+    if (LINK_TLV(NSM_LINK_TLV_VALUE3)) {
+        put_link_tlv_head(&w, NSM_LINK_TLV_VALUE3, 4);
+        ov_wr_u32(&w, msg->value3);
+    }
+    if (LINK_TLV(NSM_LINK_TLV_HW_ADDR)) {
+        put_link_tlv_head(&w, NSM_LINK_TLV_HW_ADDR, hw_value);
+        ov_wr_u16(&w, msg->hw_type);
+        ov_wr_u32(&w, hw_len);
+        ov_wr_bytes(&w, msg->hw_addr, hw_len);
+    }
+    if (LINK_TLV(NSM_LINK_TLV_OPAQUE)) {
+        put_link_tlv_head(&w, NSM_LINK_TLV_OPAQUE, opaque_len);
+        ov_wr_bytes(&w, opaque, opaque_len);
+    }
+    if (LINK_TLV(NSM_LINK_TLV_PAIRS)) {
+        put_link_tlv_head(&w, NSM_LINK_TLV_PAIRS, pairs_value);
+        ov_wr_u8(&w, msg->pair_count);
+        for (int p = 0; p < msg->pair_count; p++) {
+            ov_wr_u16(&w, msg->pairs[p].first);
+            ov_wr_u16(&w, msg->pairs[p].second);
         }
     }
+#undef LINK_TLV
     if (!ov_wr_ok(&w) || ov_wr_pos(&w) != need)
         return -1;
     return advance(cursor, room, need);
