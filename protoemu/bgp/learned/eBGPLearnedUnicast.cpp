@@ -153,16 +153,11 @@ void EBGPLearnedInfo::UnicastTable(Routes& in, const BGPLearnedInfoHeader& heade
         in.Skip(1);
         in.U16(asPathLength);
         if (in.Failed() || !in.Has(asPathLength)) break;
-        const std::string asPath = FieldText(in.Here(), asPathLength);
+        const uint8_t* asPath = in.Here();
         in.Skip(asPathLength);
         if (!in.U32(communities) || communities > in.Left() / 4) break;
-        std::string community;
-        for (uint32_t c = 0; c < communities; ++c) {
-            uint32_t value = 0;
-            in.U32(value);
-            if (c != 0) community += ", ";
-            community += CommunityText(value);
-        }
+        const uint8_t* communityList = in.Here();
+        in.Skip(std::size_t{communities} * 4);
         std::string aigp;
         const std::size_t block = FormatAigpTlvs(in.Here(), in.Left(), aigp);
         if (block == 0) break;
@@ -198,8 +193,17 @@ void EBGPLearnedInfo::UnicastTable(Routes& in, const BGPLearnedInfoHeader& heade
         cells[4].number = med;
         cells[5].number = localPref;
         cells[6].number = origin + 1u;
-        cells[7].value = kept.asPath.Get(asPath);
-        cells[8].value = communities == 0 ? &kept.blank : kept.community.Get(community);
+        cells[7].value = kept.asPath.GetFor(asPath, asPathLength, [&] { return FieldText(asPath, asPathLength); });
+        cells[8].value = communities == 0 ? &kept.blank
+                                          : kept.community.GetFor(communityList, std::size_t{communities} * 4, [&] {
+                                                std::string community;
+                                                for (uint32_t c = 0; c < communities; ++c) {
+                                                    if (c != 0) community += ", ";
+                                                    community += CommunityText(
+                                                        EmProto_Wire::Load32(communityList + 4 * std::size_t{c}));
+                                                }
+                                                return community;
+                                            });
         cells[9].value = kept.aigp.Get(aigp);
         cells[10].value = pathFlag == 1 ? kept.pathId.Get(std::to_string(pathId)) : &kept.na;
         cells[11].value = colorFlag == 1 ? kept.color.Get(std::to_string(color)) : &kept.empty;

@@ -202,3 +202,43 @@ TEST(BgpLearnedUnicast, AigpTlvTexts)
     EXPECT_EQ(EBGPLearnedInfo::FormatAigpTlvs(one.data(), one.size() - 1, text), 0u);
     EXPECT_EQ(text, "kept");
 }
+
+TEST(BgpLearnedUnicast, RoutesSharingAttributesInRunsKeepEachRowsTexts)
+{
+    // The texts of a route's AS path and communities are made again only
+    // when their bytes differ from the route before: runs, changes, a
+    // return to an earlier value and an AS path of the same length but
+    // other bytes each read as their own route's.
+    struct Row {
+        const char* asPath;
+        std::vector<uint32_t> communities;
+        const char* communityText;
+    };
+    const Row rows[] = {
+        {"65001 65002", {0xFFFFFF01}, "NO_EXPORT"},
+        {"65001 65002", {0xFFFFFF01}, "NO_EXPORT"},
+        {"65001 65003", {0xFFFFFF02}, "NO_ADVERTISE"},
+        {"65001 65003", {}, " "},
+        {"65001 65003", {0xFFFFFF02}, "NO_ADVERTISE"},
+        {"65001 65002", {0xFFFFFF01, (100u << 16) | 50}, "NO_EXPORT, 100 : 50"},
+        {"", {0xFFFFFF01}, "NO_EXPORT"},
+        {"65001 65002", {0xFFFFFF01}, "NO_EXPORT"},
+    };
+    Bytes records;
+    for (const Row& row : rows) {
+        UnicastRoute u = TenOneRoute();
+        u.asPath = row.asPath;
+        u.communities = row.communities;
+        const Bytes record = UnicastRecord(u);
+        records.insert(records.end(), record.begin(), record.end());
+    }
+    const auto answers = Decode(LearnedAnswer(1, 1, 0, std::size(rows), records));
+    ASSERT_EQ(answers.size(), 1u);
+    const TableCells& t = answers[0].tables.at("ipv4Table");
+    ASSERT_EQ(t.rows.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(t.At(i, "asPath"), rows[i].asPath);
+        EXPECT_EQ(t.At(i, "community"), rows[i].communityText);
+    }
+}
