@@ -1,5 +1,6 @@
 // Unicast (SAFI 1) and labelled-unicast (SAFI 4) learned routes.
 #include <array>
+#include <optional>
 
 #include "eBGPLearnedCells.h"
 #include "eBGPLearnedInfo.h"
@@ -158,24 +159,24 @@ void EBGPLearnedInfo::UnicastTable(Routes& in, const BGPLearnedInfoHeader& heade
         if (!in.U32(communities) || communities > in.Left() / 4) break;
         const uint8_t* communityList = in.Here();
         in.Skip(std::size_t{communities} * 4);
-        std::string aigp;
-        const std::size_t block = FormatAigpTlvs(in.Here(), in.Left(), aigp);
+        const uint8_t* aigp = in.Here();
+        const std::size_t block = AigpTlvsSize(aigp, in.Left());
         if (block == 0) break;
         in.Skip(block);
         in.U8(colorFlag);
         in.U32Le(color);
         in.U8(largeCount);
-        if (in.Failed() || !in.Has(std::size_t{largeCount} * OV_BGP_LARGE_COMMUNITY_LEN)) break;
-        const std::string large = LargeCommunitiesText(in.Here(), largeCount);
-        in.Skip(std::size_t{largeCount} * OV_BGP_LARGE_COMMUNITY_LEN);
+        const std::size_t largeBytes = std::size_t{largeCount} * OV_BGP_LARGE_COMMUNITY_LEN;
+        if (in.Failed() || !in.Has(largeBytes)) break;
+        const uint8_t* large = in.Here();
+        in.Skip(largeBytes);
 
         using Cell = AnswerTables::Cell;
         std::array<Cell, 13> cells;
-        MVValue prefixWide;
-        MVValue nextHopWide;
+        std::optional<MVValue> prefixWide;
+        std::optional<MVValue> nextHopWide;
         if (v6) {
-            prefixWide = PrefixWide(prefix, prefixLength);
-            cells[0].value = &prefixWide;
+            cells[0].value = &prefixWide.emplace(PrefixWide(prefix, prefixLength));
         } else {
             cells[0].number = PrefixWord(prefix, prefixLength);
         }
@@ -184,9 +185,8 @@ void EBGPLearnedInfo::UnicastTable(Routes& in, const BGPLearnedInfoHeader& heade
             cells[2].number = EmProto_Wire::Load32(nextHop);
             cells[3].value = &kept.space;
         } else if (nextHopLength == 16) {
-            nextHopWide = Wide(nextHop);
             cells[2].value = &kept.space;
-            cells[3].value = &nextHopWide;
+            cells[3].value = &nextHopWide.emplace(Wide(nextHop));
         } else {
             cells[2].value = cells[3].value = &kept.space;
         }
@@ -204,10 +204,16 @@ void EBGPLearnedInfo::UnicastTable(Routes& in, const BGPLearnedInfoHeader& heade
                                                 }
                                                 return community;
                                             });
-        cells[9].value = kept.aigp.Get(aigp);
+        cells[9].value = kept.aigp.GetFor(aigp, block, [&] {
+            std::string text;
+            FormatAigpTlvs(aigp, block, text);
+            return text;
+        });
         cells[10].value = pathFlag == 1 ? kept.pathId.Get(std::to_string(pathId)) : &kept.na;
         cells[11].value = colorFlag == 1 ? kept.color.Get(std::to_string(color)) : &kept.empty;
-        cells[12].value = largeCount == 0 ? &kept.na : kept.large.Get(large);
+        cells[12].value = largeCount == 0 ? &kept.na : kept.large.GetFor(large, largeBytes, [&] {
+            return LargeCommunitiesText(large, largeCount);
+        });
         tables.Append(table, cells);
     }
     SendCPFLearnedInfo({kNeighborRangeList, header.FirstId()}, tables.Db(), header.count == 0);
