@@ -1,5 +1,6 @@
 #include "ov_nsm_codec.h"
 
+#include <stddef.h>
 #include <string.h>
 
 #include "ov_cursor.h"
@@ -89,37 +90,29 @@ int nsm_parse_service(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm
 
 /* ---- interface message -------------------------------------------------------- */
 
-/* The value length of each TLV the encoder writes for a present bit. */
-static size_t link_value_length(const struct ov_nsm_link *msg, uint16_t type, uint32_t hw_len)
+/* A TLV head, for a value of n bytes. */
+static inline void put_link_tlv_head(struct ov_wr *w, uint16_t type, size_t n)
 {
-    switch (type) {
-    case NSM_LINK_TLV_FLAGS:
-    case NSM_LINK_TLV_VALUE2:
-    case NSM_LINK_TLV_VALUE3:
-        return 4;
-    case NSM_LINK_TLV_HW_ADDR:
-        return NSM_HW_ADDRESS + (size_t)hw_len;
-    case NSM_LINK_TLV_OPAQUE:
-        return msg->opaque_len;
-    case NSM_LINK_TLV_PAIRS:
-        return NSM_PAIRS_FIRST + NSM_PAIR_LEN * (size_t)msg->pair_count;
-    default:
-        return 0;
-    }
+    ov_wr_u16(w, type);
+    ov_wr_u16(w, (uint16_t)(NSM_TLV_HEAD + n));
 }
 
-/* The TLVs the encoder writes, in the order it writes them. */
-static const uint16_t link_tlv_order[] = {NSM_LINK_TLV_FLAGS,   NSM_LINK_TLV_VALUE2, NSM_LINK_TLV_VALUE3,
-                                          NSM_LINK_TLV_HW_ADDR, NSM_LINK_TLV_OPAQUE, NSM_LINK_TLV_PAIRS};
-#define LINK_TLV_COUNT (sizeof link_tlv_order / sizeof link_tlv_order[0])
-
-int nsm_encode_link(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *msg)
+/* The TLVs go out in ascending type order, each written straight after the
+ * other: a walk over a table of types with a switch per TLV cost more than
+ * the writes themselves. */
+int nsm_encode_link_as(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *msg, uint32_t presence,
+                       const uint8_t *opaque, uint16_t opaque_len)
 {
+#define LINK_TLV(type) ((presence >> (type)) & 1u)
     const uint32_t hw_len = msg->hw_len > NSM_LINK_HW_ADDR_MAX ? NSM_LINK_HW_ADDR_MAX : msg->hw_len;
-    size_t need = NSM_LINK_FIXED_SIZE;
-    for (size_t i = 0; i < LINK_TLV_COUNT; i++)
-        if (NSM_LINK_HAS(msg, link_tlv_order[i]))
-            need += NSM_TLV_HEAD + link_value_length(msg, link_tlv_order[i], hw_len);
+    const size_t hw_value = NSM_HW_ADDRESS + (size_t)hw_len;
+    const size_t pairs_value = NSM_PAIRS_FIRST + NSM_PAIR_LEN * (size_t)msg->pair_count;
+    const size_t need = NSM_LINK_FIXED_SIZE + (LINK_TLV(NSM_LINK_TLV_FLAGS) ? NSM_TLV_HEAD + 4 : 0) +
+                        (LINK_TLV(NSM_LINK_TLV_VALUE2) ? NSM_TLV_HEAD + 4 : 0) +
+                        (LINK_TLV(NSM_LINK_TLV_VALUE3) ? NSM_TLV_HEAD + 4 : 0) +
+                        (LINK_TLV(NSM_LINK_TLV_HW_ADDR) ? NSM_TLV_HEAD + hw_value : 0) +
+                        (LINK_TLV(NSM_LINK_TLV_OPAQUE) ? NSM_TLV_HEAD + (size_t)opaque_len : 0) +
+                        (LINK_TLV(NSM_LINK_TLV_PAIRS) ? NSM_TLV_HEAD + pairs_value : 0);
     if (need > *room)
         return -1;
     struct ov_wr w;
@@ -130,47 +123,60 @@ int nsm_encode_link(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *
     ov_wr_u32_at(&w, NSM_LINK_ATTR1, msg->attr1);
     ov_wr_u32_at(&w, NSM_LINK_ATTR2, msg->attr2);
     w.pos = NSM_LINK_FIXED_SIZE;
-    for (size_t i = 0; i < LINK_TLV_COUNT; i++) {
-        const uint16_t type = link_tlv_order[i];
-        if (!NSM_LINK_HAS(msg, type))
-            continue;
-        ov_wr_u16(&w, type);
-        ov_wr_u16(&w, (uint16_t)(NSM_TLV_HEAD + link_value_length(msg, type, hw_len)));
-        switch (type) {
-        case NSM_LINK_TLV_FLAGS:
-            ov_wr_u32(&w, msg->flags);
-            break;
-        case NSM_LINK_TLV_VALUE2:
-            ov_wr_u32(&w, msg->value2);
-            break;
-        case NSM_LINK_TLV_VALUE3:
-            ov_wr_u32(&w, msg->value3);
-            break;
-        case NSM_LINK_TLV_HW_ADDR:
-            ov_wr_u16(&w, msg->hw_type);
-            ov_wr_u32(&w, hw_len);
-            ov_wr_bytes(&w, msg->hw_addr, hw_len);
-            break;
-        case NSM_LINK_TLV_OPAQUE:
-            ov_wr_bytes(&w, msg->opaque, msg->opaque_len);
-            break;
-        case NSM_LINK_TLV_PAIRS:
-            ov_wr_u8(&w, msg->pair_count);
-            for (int p = 0; p < msg->pair_count; p++) {
-                ov_wr_u16(&w, msg->pairs[p].first);
-                ov_wr_u16(&w, msg->pairs[p].second);
-            }
-            break;
+    if (LINK_TLV(NSM_LINK_TLV_FLAGS)) {
+        put_link_tlv_head(&w, NSM_LINK_TLV_FLAGS, 4);
+        ov_wr_u32(&w, msg->flags);
+    }
+    if (LINK_TLV(NSM_LINK_TLV_VALUE2)) {
+        put_link_tlv_head(&w, NSM_LINK_TLV_VALUE2, 4);
+        ov_wr_u32(&w, msg->value2);
+    }
+    if (LINK_TLV(NSM_LINK_TLV_VALUE3)) {
+        put_link_tlv_head(&w, NSM_LINK_TLV_VALUE3, 4);
+        ov_wr_u32(&w, msg->value3);
+    }
+    if (LINK_TLV(NSM_LINK_TLV_HW_ADDR)) {
+        put_link_tlv_head(&w, NSM_LINK_TLV_HW_ADDR, hw_value);
+        ov_wr_u16(&w, msg->hw_type);
+        ov_wr_u32(&w, hw_len);
+        ov_wr_bytes(&w, msg->hw_addr, hw_len);
+    }
+    if (LINK_TLV(NSM_LINK_TLV_OPAQUE)) {
+        put_link_tlv_head(&w, NSM_LINK_TLV_OPAQUE, opaque_len);
+        ov_wr_bytes(&w, opaque, opaque_len);
+    }
+    if (LINK_TLV(NSM_LINK_TLV_PAIRS)) {
+        put_link_tlv_head(&w, NSM_LINK_TLV_PAIRS, pairs_value);
+        ov_wr_u8(&w, msg->pair_count);
+        for (int p = 0; p < msg->pair_count; p++) {
+            ov_wr_u16(&w, msg->pairs[p].first);
+            ov_wr_u16(&w, msg->pairs[p].second);
         }
     }
+#undef LINK_TLV
     if (!ov_wr_ok(&w) || ov_wr_pos(&w) != need)
         return -1;
     return advance(cursor, room, need);
 }
 
+int nsm_encode_link(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *msg)
+{
+    return nsm_encode_link_as(cursor, room, msg, msg->presence, msg->opaque, msg->opaque_len);
+}
+
+/* What a walk of the TLVs learns whether or not it writes a record: the
+ * last hardware address length and pair count, and how many leading pairs
+ * any TLV 13 wrote. */
+struct link_walk {
+    uint32_t hw_len;
+    uint8_t pair_count;
+    size_t pairs_used;
+};
+
 /* One TLV value, read within the value: -1 when what it holds does not fit
- * it (the TLV itself was bounded by the body). */
-static int link_tlv(struct ov_nsm_link *msg, uint16_t type, struct ov_rd *value)
+ * it (the TLV itself was bounded by the body). Without a record the value
+ * is only checked. */
+static int link_tlv(struct ov_nsm_link *msg, struct link_walk *walk, uint16_t type, struct ov_rd *value)
 {
     switch (type) {
     case NSM_LINK_TLV_FLAGS:
@@ -179,6 +185,8 @@ static int link_tlv(struct ov_nsm_link *msg, uint16_t type, struct ov_rd *value)
         const uint32_t v = ov_rd_u32_at(value, 0);
         if (!ov_rd_ok(value))
             return -1;
+        if (!msg)
+            break;
         if (type == NSM_LINK_TLV_FLAGS)
             msg->flags = v;
         else if (type == NSM_LINK_TLV_VALUE2)
@@ -192,14 +200,19 @@ static int link_tlv(struct ov_nsm_link *msg, uint16_t type, struct ov_rd *value)
         const uint32_t len = ov_rd_u32_at(value, NSM_HW_LENGTH);
         if (!ov_rd_has(value, NSM_HW_ADDRESS, len))
             return -1;
+        walk->hw_len = len > NSM_LINK_HW_ADDR_MAX ? NSM_LINK_HW_ADDR_MAX : len;
+        if (!msg)
+            break;
         msg->hw_type = hw_type;
-        msg->hw_len = len > NSM_LINK_HW_ADDR_MAX ? NSM_LINK_HW_ADDR_MAX : len;
+        msg->hw_len = walk->hw_len;
         /* A shorter address given after a longer one overwrites only its
          * own bytes. */
         ov_rd_bytes_at(value, NSM_HW_ADDRESS, msg->hw_addr, msg->hw_len);
         break;
     }
     case NSM_LINK_TLV_OPAQUE:
+        if (!msg)
+            break;
         msg->opaque = ov_rd_ptr_at(value, 0, value->size);
         msg->opaque_len = (uint16_t)value->size;
         break;
@@ -207,6 +220,11 @@ static int link_tlv(struct ov_nsm_link *msg, uint16_t type, struct ov_rd *value)
         const uint8_t count = ov_rd_u8_at(value, NSM_PAIRS_COUNT);
         if (!ov_rd_has(value, NSM_PAIRS_FIRST, (size_t)count * NSM_PAIR_LEN))
             return -1;
+        walk->pair_count = count;
+        if (count > walk->pairs_used)
+            walk->pairs_used = count;
+        if (!msg)
+            break;
         for (int i = 0; i < count; i++) {
             msg->pairs[i].first = ov_rd_u16_at(value, NSM_PAIRS_FIRST + NSM_PAIR_LEN * (size_t)i);
             msg->pairs[i].second = ov_rd_u16_at(value, NSM_PAIRS_FIRST + NSM_PAIR_LEN * (size_t)i + 2);
@@ -217,43 +235,86 @@ static int link_tlv(struct ov_nsm_link *msg, uint16_t type, struct ov_rd *value)
     default:
         return 0; /* skipped by its length, no presence bit */
     }
-    msg->presence |= 1u << type;
+    if (msg)
+        msg->presence |= 1u << type;
     return 0;
 }
 
-int nsm_parse_link(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_link *out)
+/* Every TLV from the end of the fixed part to the end of the body; the
+ * reader fails on the first that does not fit. */
+static void walk_link_tlvs(struct ov_rd *r, struct ov_nsm_link *msg, struct link_walk *walk)
 {
+    ov_rd_seek(r, NSM_LINK_FIXED_SIZE);
+    while (ov_rd_ok(r) && ov_rd_left(r) > 0) {
+        const uint16_t type = ov_rd_u16_at(r, ov_rd_pos(r) + NSM_TLV_TYPE);
+        const uint16_t len = ov_rd_u16_at(r, ov_rd_pos(r) + NSM_TLV_LENGTH);
+        /* A TLV shorter than its own head cannot be stepped over; one that
+         * runs past the body fails the reader in ov_rd_sub. */
+        if (len < NSM_TLV_HEAD) {
+            ov_rd_fail(r);
+            break;
+        }
+        struct ov_rd tlv = ov_rd_sub(r, len);
+        ov_rd_skip(&tlv, NSM_TLV_HEAD);
+        struct ov_rd value = ov_rd_sub(&tlv, ov_rd_left(&tlv));
+        if (ov_rd_ok(&tlv) && link_tlv(msg, walk, type, &value) < 0)
+            ov_rd_fail(r);
+    }
+}
+
+/* Zeros over n bytes in 16-byte stores. gcc turns a memset of a few
+ * hundred bytes into rep stos, which on the lab's cores costs some 40 ns
+ * to start, most of a link decode; kept as a loop here. */
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-loop-distribute-patterns")))
+#endif
+static void zero_bytes(void *to, size_t n)
+{
+    uint8_t *b = (uint8_t *)to;
+    for (size_t i = 0; i < n; i++)
+        b[i] = 0;
+}
+
+/* The record is some 1.2 KB, nearly all of it the 255 pairs, and a link
+ * message mostly carries none: the walk fills a record on the stack of
+ * which only the head is zeroed and only the pairs a TLV 13 wrote are
+ * read, and the caller's record gets the head, those pairs and zeros for
+ * the rest, so that it reads as a fresh record without the pairs being
+ * zeroed and copied whole. */
+static int parse_link(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_link *out, uint32_t hw_max,
+                      unsigned pairs_max)
+{
+    enum { head = offsetof(struct ov_nsm_link, pairs) };
     struct ov_rd r;
     ov_rd_init(&r, *cursor, *remaining);
     /* What no TLV of this message sets reads as in a fresh record. */
     struct ov_nsm_link msg;
-    memset(&msg, 0, sizeof msg);
+    zero_bytes(&msg, head);
     msg.system_ifindex = ov_rd_u32_at(&r, NSM_LINK_IFINDEX);
     msg.id = ov_rd_u32_at(&r, NSM_LINK_ID);
     ov_rd_bytes_at(&r, NSM_LINK_NAME, msg.name, NSM_IFNAME_SIZE);
     msg.name[NSM_IFNAME_SIZE - 1] = '\0';
     msg.attr1 = ov_rd_u32_at(&r, NSM_LINK_ATTR1);
     msg.attr2 = ov_rd_u32_at(&r, NSM_LINK_ATTR2);
-    ov_rd_seek(&r, NSM_LINK_FIXED_SIZE);
-    while (ov_rd_ok(&r) && ov_rd_left(&r) > 0) {
-        const uint16_t type = ov_rd_u16_at(&r, ov_rd_pos(&r) + NSM_TLV_TYPE);
-        const uint16_t len = ov_rd_u16_at(&r, ov_rd_pos(&r) + NSM_TLV_LENGTH);
-        /* A TLV shorter than its own head cannot be stepped over; one that
-         * runs past the body fails the reader in ov_rd_sub. */
-        if (len < NSM_TLV_HEAD) {
-            ov_rd_fail(&r);
-            break;
-        }
-        struct ov_rd tlv = ov_rd_sub(&r, len);
-        ov_rd_skip(&tlv, NSM_TLV_HEAD);
-        struct ov_rd value = ov_rd_sub(&tlv, ov_rd_left(&tlv));
-        if (ov_rd_ok(&tlv) && link_tlv(&msg, type, &value) < 0)
-            ov_rd_fail(&r);
-    }
-    if (!ov_rd_ok(&r))
+    struct link_walk walk = {0, 0, 0};
+    walk_link_tlvs(&r, &msg, &walk);
+    if (!ov_rd_ok(&r) || msg.hw_len > hw_max || msg.pair_count > pairs_max)
         return -1;
-    *out = msg;
+    memcpy(out, &msg, head);
+    memcpy(out->pairs, msg.pairs, walk.pairs_used * sizeof msg.pairs[0]);
+    zero_bytes(out->pairs + walk.pairs_used, sizeof msg - head - walk.pairs_used * sizeof msg.pairs[0]);
     return consume(cursor, remaining, ov_rd_pos(&r));
+}
+
+int nsm_parse_link(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_link *out)
+{
+    return parse_link(cursor, remaining, out, NSM_LINK_HW_ADDR_MAX, NSM_LINK_PAIRS_MAX);
+}
+
+int nsm_parse_link_within(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_link *out, uint32_t hw_max,
+                          unsigned pairs_max)
+{
+    return parse_link(cursor, remaining, out, hw_max, pairs_max);
 }
 
 /* ---- address message ---------------------------------------------------------- */

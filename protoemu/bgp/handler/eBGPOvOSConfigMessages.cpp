@@ -30,6 +30,17 @@ namespace {
 using Path = EmProto_EComponentId;
 using Handler = OvOSProtocolHandler;
 
+// The blob every sender of this file encodes its message into, one per
+// thread: a sender hands its message to the link, which copies it, before
+// any other sender encodes, and every encoder sizes the blob afresh, so one
+// allocation serves message after message where a blob per message cost an
+// allocation and a free each (most of what a start spent beyond encoding).
+EmProto_EBlob& MessageBlob()
+{
+    thread_local EmProto_EBlob blob;
+    return blob;
+}
+
 constexpr int kTraceDump = 7;
 constexpr uint32_t kEvpnSubtree = 52;  // the child kind of Ethernet segments
 constexpr unsigned kEvpnKindAt = 2;
@@ -182,7 +193,7 @@ void OvOSProtocolHandler::TraceDump(int level, uint16_t type, const EmProto_ECom
 
 unsigned OvOSProtocolHandler::SendPath(uint16_t type, const EmProto_EComponentId& path)
 {
-    EmProto_EBlob message;
+    EmProto_EBlob& message = MessageBlob();
     unsigned length = 0;
     switch (type) {
         case OV_BGP_CLEAR: length = OvOSMessage::EncodeClearMessage(message, path); break;
@@ -224,7 +235,7 @@ unsigned OvOSProtocolHandler::SendAttributes(const ConfigAttributes& a, const Ex
                                              const EmProto_EComponentId& path)
 {
     unsigned total = 0;
-    EmProto_EBlob message;
+    EmProto_EBlob& message = MessageBlob();
     if (a.GetCommunitiesPresent()) {
         total += Emit(message, OvOSMessage::EncodeCommunitiesMessage(message, path, a),
                       [&] { return OvOSMessage::DumpCommunitiesMessage(path, a); });
@@ -249,8 +260,13 @@ unsigned OvOSProtocolHandler::SendAttributes(const ConfigAttributes& a, const Ex
 unsigned OvOSProtocolHandler::SendFamily(uint16_t type, uint8_t operation, uint32_t rangeId,
                                          const EmProto_eHal::EmProto_ConfigAddressFamilyId& f)
 {
-    const Path ids(std::vector<uint32_t>{rangeId});
-    EmProto_EBlob message;
+    return SendFamily(type, operation, Path(std::vector<uint32_t>{rangeId}), f);
+}
+
+unsigned OvOSProtocolHandler::SendFamily(uint16_t type, uint8_t operation, const EmProto_EComponentId& ids,
+                                         const EmProto_eHal::EmProto_ConfigAddressFamilyId& f)
+{
+    EmProto_EBlob& message = MessageBlob();
     unsigned length = 0;
     std::string dump;
     EmProto_ETrace* trace = GetTrace();
@@ -277,7 +293,7 @@ unsigned OvOSProtocolHandler::SendFamily(uint16_t type, uint8_t operation, uint3
 unsigned OvOSProtocolHandler::SendNeighborRange(const ConfigNeighborRange& range, uint32_t localAs, uint8_t active,
                                                 const void*)
 {
-    EmProto_EBlob message;
+    EmProto_EBlob& message = MessageBlob();
     const bool isActive = active != 0;
     unsigned total = Emit(message, OvOSMessage::EncodePeerPairMessage(message, range, localAs, isActive),
                           [&] { return OvOSMessage::DumpPeerPairMessage(range, localAs, isActive); });
@@ -300,7 +316,8 @@ unsigned OvOSProtocolHandler::SendNeighborRange(const ConfigNeighborRange& range
     total +=
         EachOf(range.GetOpaqueRouteRanges(), [&](const ConfigOpaqueRouteRange& r) { return SendOpaqueRouteRange(r); });
     total += EachOf(range.GetEthernetSegments(), [&](const ConfigBGPES& s) { return SendEthernetSegment(s); });
-    const uint32_t id = range.GetLocalId();
+    // The range's own id, the path of its family and address-list messages.
+    const Path id(std::vector<uint32_t>{range.GetLocalId()});
     for (const auto& family : range.GetLearnedFilters()) {
         total += SendFamily(OV_BGP_REGISTER_FOR_MESSAGE, OV_BGP_FILTER_SET, id, family);
     }
@@ -308,8 +325,7 @@ unsigned OvOSProtocolHandler::SendNeighborRange(const ConfigNeighborRange& range
         total += SendFamily(OV_BGP_CAPABILITIES, OV_BGP_FILTER_SET, id, family);
     }
     if (!range.GetPrefixFilters().empty()) {
-        const unsigned length = OvOSMessage::EncodeSetPeerAddressListMessage(message, Path(std::vector<uint32_t>{id}),
-                                                                             range.GetPrefixFilters());
+        const unsigned length = OvOSMessage::EncodeSetPeerAddressListMessage(message, id, range.GetPrefixFilters());
         if (length != 0) {
             SendMessage(message);
             total += length;
@@ -322,7 +338,7 @@ unsigned OvOSProtocolHandler::SendNeighborRange(const ConfigNeighborRange& range
 
 unsigned OvOSProtocolHandler::SendRouteRange(const ConfigRouteRange& range, uint8_t refresh)
 {
-    EmProto_EBlob message;
+    EmProto_EBlob& message = MessageBlob();
     unsigned total = Emit(message, OvOSMessage::EncodeRouteRangeMessage(message, range, refresh),
                           [&] { return OvOSMessage::DumpRouteRangeMessage(range); });
     return total + RouteRangeTail(*this, range);
@@ -330,7 +346,7 @@ unsigned OvOSProtocolHandler::SendRouteRange(const ConfigRouteRange& range, uint
 
 unsigned OvOSProtocolHandler::SendMPLSRouteRange(const ConfigMPLSRouteRange& range)
 {
-    EmProto_EBlob message;
+    EmProto_EBlob& message = MessageBlob();
     unsigned total = Emit(message, OvOSMessage::EncodeMplsRouteRangeMessage(message, range),
                           [&] { return OvOSMessage::DumpMplsRouteRangeMessage(range); });
     return total + RouteRangeTail(*this, range);
@@ -338,7 +354,7 @@ unsigned OvOSProtocolHandler::SendMPLSRouteRange(const ConfigMPLSRouteRange& ran
 
 unsigned OvOSProtocolHandler::SendVPNRouteRange(const ConfigVPNRouteRange& range)
 {
-    EmProto_EBlob message;
+    EmProto_EBlob& message = MessageBlob();
     unsigned total = Emit(message, OvOSMessage::EncodeVpnRouteRangeMessage(message, range),
                           [&] { return OvOSMessage::DumpVpnRouteRangeMessage(range); });
     return total + RouteRangeTail(*this, range);
@@ -346,7 +362,7 @@ unsigned OvOSProtocolHandler::SendVPNRouteRange(const ConfigVPNRouteRange& range
 
 unsigned OvOSProtocolHandler::SendUMHRouteRange(const ConfigUmhSelectionRouteRange& range)
 {
-    EmProto_EBlob message;
+    EmProto_EBlob& message = MessageBlob();
     unsigned total = Emit(message, OvOSMessage::EncodeUmhRouteRangeMessage(message, range),
                           [&] { return OvOSMessage::DumpUmhRouteRangeMessage(range); });
     return total + RouteRangeTail(*this, range);
@@ -356,7 +372,7 @@ unsigned OvOSProtocolHandler::SendUMHRouteRange(const ConfigUmhSelectionRouteRan
 
 unsigned OvOSProtocolHandler::SendL3Site(const ConfigL3Site& site)
 {
-    EmProto_EBlob message;
+    EmProto_EBlob& message = MessageBlob();
     unsigned total = Emit(message, OvOSMessage::EncodeL3SiteMessage(message, site),
                           [&] { return OvOSMessage::DumpL3SiteMessage(site); });
     total += EachOf(site.GetVPNRouteRanges(), [&](const ConfigVPNRouteRange& r) { return SendVPNRouteRange(r); });
@@ -369,21 +385,21 @@ unsigned OvOSProtocolHandler::SendL3Site(const ConfigL3Site& site)
 
 unsigned OvOSProtocolHandler::SendReceiverSite(const ConfigMcastReceiverSite& site)
 {
-    EmProto_EBlob message;
+    EmProto_EBlob& message = MessageBlob();
     return Emit(message, OvOSMessage::EncodeMcastReceiverSiteMessage(message, site, IsCpf()),
                 [&] { return OvOSMessage::DumpMcastReceiverSiteMessage(site); });
 }
 
 unsigned OvOSProtocolHandler::SendSenderSite(const ConfigMcastSenderSite& site)
 {
-    EmProto_EBlob message;
+    EmProto_EBlob& message = MessageBlob();
     return Emit(message, OvOSMessage::EncodeMcastSenderSiteMessage(message, site, IsCpf()),
                 [&] { return OvOSMessage::DumpMcastSenderSiteMessage(site); });
 }
 
 unsigned OvOSProtocolHandler::SendL2Site(const ConfigL2Site& site)
 {
-    EmProto_EBlob message;
+    EmProto_EBlob& message = MessageBlob();
     unsigned total = Emit(message, OvOSMessage::EncodeL2SiteMessage(message, site),
                           [&] { return OvOSMessage::DumpL2SiteMessage(site); });
     total += EachOf(site.GetLabelBlocks(), [&](const ConfigL2LabelBlock& b) { return SendL2LabelBlock(b); });
@@ -392,28 +408,28 @@ unsigned OvOSProtocolHandler::SendL2Site(const ConfigL2Site& site)
 
 unsigned OvOSProtocolHandler::SendL2LabelBlock(const ConfigL2LabelBlock& block)
 {
-    EmProto_EBlob message;
+    EmProto_EBlob& message = MessageBlob();
     return Emit(message, OvOSMessage::EncodeL2LabelBlockMessage(message, block),
                 [&] { return OvOSMessage::DumpL2LabelBlockMessage(block); });
 }
 
 unsigned OvOSProtocolHandler::SendOpaqueRouteRange(const ConfigOpaqueRouteRange& range)
 {
-    EmProto_EBlob message;
+    EmProto_EBlob& message = MessageBlob();
     return Emit(message, OvOSMessage::EncodeOpaqueRouteRangeMessage(message, range),
                 [&] { return OvOSMessage::DumpOpaqueRouteRangeMessage(range); });
 }
 
 unsigned OvOSProtocolHandler::SendAdVplsRange(const ConfigAdVplsRange& range)
 {
-    EmProto_EBlob message;
+    EmProto_EBlob& message = MessageBlob();
     return Emit(message, OvOSMessage::EncodeAdVplsMessage(message, range),
                 [&] { return OvOSMessage::DumpAdVplsMessage(range); });
 }
 
 unsigned OvOSProtocolHandler::SendUserDefinedAfiSafi(const ConfigUserDefinedAfiSafi& pair)
 {
-    EmProto_EBlob message;
+    EmProto_EBlob& message = MessageBlob();
     unsigned total = Emit(message, OvOSMessage::EncodeUserDefinedAfiSafiMessage(message, pair),
                           [&] { return OvOSMessage::DumpUserDefinedAfiSafiMessage(pair); });
     total += EachOf(pair.GetRoutes(),
@@ -423,7 +439,7 @@ unsigned OvOSProtocolHandler::SendUserDefinedAfiSafi(const ConfigUserDefinedAfiS
 
 unsigned OvOSProtocolHandler::SendUserDefinedAfiSafiRoute(const ConfigUserDefinedAfiSafiRoute& route)
 {
-    EmProto_EBlob message;
+    EmProto_EBlob& message = MessageBlob();
     return Emit(message, OvOSMessage::EncodeUserDefinedAfiSafiRouteMessage(message, route),
                 [&] { return OvOSMessage::DumpUserDefinedAfiSafiRouteMessage(route); });
 }
@@ -436,7 +452,7 @@ unsigned OvOSProtocolHandler::SendEthernetSegment(const ConfigBGPES& segment)
         TraceLine(kTraceDump, "Ethernet Segment Message is disabled\n");
         return 0;
     }
-    EmProto_EBlob message;
+    EmProto_EBlob& message = MessageBlob();
     unsigned total = Emit(message, OvOSMessage::EncodeEvpnSegmentMessage(message, segment),
                           [] { return std::string("Send Ethernet Segment Message\n"); });
     if (total == 0) return 0;
@@ -455,7 +471,7 @@ unsigned OvOSProtocolHandler::SendEthernetSegment(const ConfigBGPES& segment)
 unsigned OvOSProtocolHandler::SendEvi(const ConfigBGPEVI& evi)
 {
     if (!evi.IsEnabled()) return 0;
-    EmProto_EBlob message;
+    EmProto_EBlob& message = MessageBlob();
     unsigned total = Emit(message, OvOSMessage::EncodeEvpnEviMessage(message, evi),
                           [] { return std::string("Send EVI Message\n"); });
     if (total == 0) return 0;
@@ -467,7 +483,7 @@ unsigned OvOSProtocolHandler::SendEvi(const ConfigBGPEVI& evi)
 unsigned OvOSProtocolHandler::SendBroadcastDomain(const ConfigBGPBroadCastDomain& domain)
 {
     if (!domain.IsEnabled()) return 0;
-    EmProto_EBlob message;
+    EmProto_EBlob& message = MessageBlob();
     unsigned total = Emit(message, OvOSMessage::EncodeEvpnBroadcastDomainMessage(message, domain),
                           [] { return std::string("Send Broadcast Domain Message\n"); });
     if (total == 0) return 0;
@@ -499,7 +515,7 @@ unsigned OvOSProtocolHandler::SendEvpnMacRange(const ConfigBGPEVPNMACAddressRang
         for (unsigned i = 0; broadcast && i < 6; ++i) broadcast = b[i] == 0xFF;
         if (broadcast || (b[0] & 0x01) != 0) return 0;
     }
-    EmProto_EBlob message;
+    EmProto_EBlob& message = MessageBlob();
     unsigned total = Emit(message, OvOSMessage::EncodeEvpnMacRangeMessage(message, range),
                           [] { return std::string("Send Local Mac Range Message\n"); });
     if (total == 0) return 0;
@@ -537,7 +553,7 @@ unsigned OvOSProtocolHandler::SendEvpnIpAddress(const ConfigBGPEVPNIPAddress& ad
     } else if (path.GetLength() != 12 && path.GetLength() != 8 && path.GetLength() != 6) {
         return 0;
     }
-    EmProto_EBlob message;
+    EmProto_EBlob& message = MessageBlob();
     return Emit(message, OvOSMessage::EncodeEvpnIpAddressMessage(message, address, cpf),
                 [] { return std::string("Send IP Message\n"); });
 }
@@ -658,7 +674,7 @@ int OvOSProtocolHandler::SendRouteRefresh(const std::list<EmProto_EMultiComponen
             const ConfigRouteRange* range = root->FindRouteRange(path);
             if (range == nullptr || !range->GetEnabled()) return;
             SendRouteRange(*range, 1);
-            EmProto_EBlob message;
+            EmProto_EBlob& message = MessageBlob();
             if (OvOSMessage::EncodeRouteRefreshMessage(message, path) != 0) SendMessage(message);
         });
     }
@@ -667,7 +683,7 @@ int OvOSProtocolHandler::SendRouteRefresh(const std::list<EmProto_EMultiComponen
 
 unsigned OvOSProtocolHandler::SendSwitchToSPmsi(const EmProto_EComponentId& path)
 {
-    EmProto_EBlob message;
+    EmProto_EBlob& message = MessageBlob();
     return Emit(message, OvOSMessage::EncodeSwitchToSPmsiMessage(message, path),
                 [] { return std::string("Send Switch to S-PMSI Message\n"); });
 }

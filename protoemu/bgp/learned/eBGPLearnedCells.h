@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -88,6 +89,29 @@ class TextCells {
 public:
     const MVValue* Get(const std::string& text)
     {
+        m_rawKnown = false;
+        return Keep(text);
+    }
+
+    // The cell of the text that `makeText` reads from the n bytes at `raw`,
+    // which it must read alone: bytes equal to the last call's give its
+    // cell without the text being made again, which routes that share
+    // their attributes mostly do.
+    template <class MakeText>
+    const MVValue* GetFor(const uint8_t* raw, std::size_t n, MakeText makeText)
+    {
+        if (m_rawKnown && m_raw.size() == n && (n == 0 || std::memcmp(m_raw.data(), raw, n) == 0)) {
+            return &m_value;
+        }
+        const MVValue* cell = Keep(makeText());
+        m_raw.assign(raw, raw + n);
+        m_rawKnown = true;
+        return cell;
+    }
+
+private:
+    const MVValue* Keep(const std::string& text)
+    {
         if (!m_made || text != m_text) {
             m_text = text;
             m_value = Text(text);
@@ -96,10 +120,11 @@ public:
         return &m_value;
     }
 
-private:
     bool m_made = false;
     std::string m_text;
     MVValue m_value;
+    bool m_rawKnown = false;  // m_raw holds the bytes m_text was made from
+    std::vector<uint8_t> m_raw;
 };
 
 // A record's fields, read in order through the answer's bounded reader:

@@ -266,7 +266,11 @@ constexpr std::size_t kShownValueBytes = 33;
 
 }  // namespace
 
-std::size_t EBGPLearnedInfo::FormatAigpTlvs(const uint8_t* data, std::size_t size, std::string& out)
+namespace {
+
+// The walk of an attribute TLV list; its text goes to `out` only when one
+// is given.
+std::size_t WalkAigpTlvs(const uint8_t* data, std::size_t size, std::string* out)
 {
     EWireReader in(data, size);
     uint32_t count = 0;
@@ -278,6 +282,7 @@ std::size_t EBGPLearnedInfo::FormatAigpTlvs(const uint8_t* data, std::size_t siz
         if (!in.U8(type) || !in.U16Le(length) || !in.Has(length)) return 0;
         const uint8_t* value = in.Here();
         in.Skip(length);
+        if (out == nullptr) continue;
         if (type == OV_BGP_AIGP_TYPE) {
             // RFC 7311 section 3: the AIGP TLV's value is its 64-bit metric.
             uint64_t metric = 0;
@@ -293,8 +298,20 @@ std::size_t EBGPLearnedInfo::FormatAigpTlvs(const uint8_t* data, std::size_t siz
         }
         text += ">";
     }
-    out += text;
+    if (out != nullptr) *out += text;
     return in.Position();
+}
+
+}  // namespace
+
+std::size_t EBGPLearnedInfo::FormatAigpTlvs(const uint8_t* data, std::size_t size, std::string& out)
+{
+    return WalkAigpTlvs(data, size, &out);
+}
+
+std::size_t EBGPLearnedInfo::AigpTlvsSize(const uint8_t* data, std::size_t size)
+{
+    return WalkAigpTlvs(data, size, nullptr);
 }
 
 std::string EBGPLearnedInfo::RouteDistinguisherText(const uint8_t* eight)

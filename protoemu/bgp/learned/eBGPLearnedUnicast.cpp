@@ -1,5 +1,6 @@
 // Unicast (SAFI 1) and labelled-unicast (SAFI 4) learned routes.
 #include <array>
+#include <optional>
 
 #include "eBGPLearnedCells.h"
 #include "eBGPLearnedInfo.h"
@@ -153,34 +154,29 @@ void EBGPLearnedInfo::UnicastTable(Routes& in, const BGPLearnedInfoHeader& heade
         in.Skip(1);
         in.U16(asPathLength);
         if (in.Failed() || !in.Has(asPathLength)) break;
-        const std::string asPath = FieldText(in.Here(), asPathLength);
+        const uint8_t* asPath = in.Here();
         in.Skip(asPathLength);
         if (!in.U32(communities) || communities > in.Left() / 4) break;
-        std::string community;
-        for (uint32_t c = 0; c < communities; ++c) {
-            uint32_t value = 0;
-            in.U32(value);
-            if (c != 0) community += ", ";
-            community += CommunityText(value);
-        }
-        std::string aigp;
-        const std::size_t block = FormatAigpTlvs(in.Here(), in.Left(), aigp);
+        const uint8_t* communityList = in.Here();
+        in.Skip(std::size_t{communities} * 4);
+        const uint8_t* aigp = in.Here();
+        const std::size_t block = AigpTlvsSize(aigp, in.Left());
         if (block == 0) break;
         in.Skip(block);
         in.U8(colorFlag);
         in.U32Le(color);
         in.U8(largeCount);
-        if (in.Failed() || !in.Has(std::size_t{largeCount} * OV_BGP_LARGE_COMMUNITY_LEN)) break;
-        const std::string large = LargeCommunitiesText(in.Here(), largeCount);
-        in.Skip(std::size_t{largeCount} * OV_BGP_LARGE_COMMUNITY_LEN);
+        const std::size_t largeBytes = std::size_t{largeCount} * OV_BGP_LARGE_COMMUNITY_LEN;
+        if (in.Failed() || !in.Has(largeBytes)) break;
+        const uint8_t* large = in.Here();
+        in.Skip(largeBytes);
 
         using Cell = AnswerTables::Cell;
         std::array<Cell, 13> cells;
-        MVValue prefixWide;
-        MVValue nextHopWide;
+        std::optional<MVValue> prefixWide;
+        std::optional<MVValue> nextHopWide;
         if (v6) {
-            prefixWide = PrefixWide(prefix, prefixLength);
-            cells[0].value = &prefixWide;
+            cells[0].value = &prefixWide.emplace(PrefixWide(prefix, prefixLength));
         } else {
             cells[0].number = PrefixWord(prefix, prefixLength);
         }
@@ -189,21 +185,35 @@ void EBGPLearnedInfo::UnicastTable(Routes& in, const BGPLearnedInfoHeader& heade
             cells[2].number = EmProto_Wire::Load32(nextHop);
             cells[3].value = &kept.space;
         } else if (nextHopLength == 16) {
-            nextHopWide = Wide(nextHop);
             cells[2].value = &kept.space;
-            cells[3].value = &nextHopWide;
+            cells[3].value = &nextHopWide.emplace(Wide(nextHop));
         } else {
             cells[2].value = cells[3].value = &kept.space;
         }
         cells[4].number = med;
         cells[5].number = localPref;
         cells[6].number = origin + 1u;
-        cells[7].value = kept.asPath.Get(asPath);
-        cells[8].value = communities == 0 ? &kept.blank : kept.community.Get(community);
-        cells[9].value = kept.aigp.Get(aigp);
+        cells[7].value = kept.asPath.GetFor(asPath, asPathLength, [&] { return FieldText(asPath, asPathLength); });
+        cells[8].value = communities == 0 ? &kept.blank
+                                          : kept.community.GetFor(communityList, std::size_t{communities} * 4, [&] {
+                                                std::string community;
+                                                for (uint32_t c = 0; c < communities; ++c) {
+                                                    if (c != 0) community += ", ";
+                                                    community += CommunityText(
+                                                        EmProto_Wire::Load32(communityList + 4 * std::size_t{c}));
+                                                }
+                                                return community;
+                                            });
+        cells[9].value = kept.aigp.GetFor(aigp, block, [&] {
+            std::string text;
+            FormatAigpTlvs(aigp, block, text);
+            return text;
+        });
         cells[10].value = pathFlag == 1 ? kept.pathId.Get(std::to_string(pathId)) : &kept.na;
         cells[11].value = colorFlag == 1 ? kept.color.Get(std::to_string(color)) : &kept.empty;
-        cells[12].value = largeCount == 0 ? &kept.na : kept.large.Get(large);
+        cells[12].value = largeCount == 0 ? &kept.na : kept.large.GetFor(large, largeBytes, [&] {
+            return LargeCommunitiesText(large, largeCount);
+        });
         tables.Append(table, cells);
     }
     SendCPFLearnedInfo({kNeighborRangeList, header.FirstId()}, tables.Db(), header.count == 0);

@@ -87,29 +87,25 @@ int ov_nsm_encode_tlv_header(uint8_t*& cursor, uint16_t& size, uint16_t type, ui
 
 namespace {
 
-// The link with the TLVs of `tlvs` that its presence word holds, TLV 12 in
-// its 20 bytes.
-int EncodeLink(uint8_t*& cursor, uint16_t& size, const nsm_msg_link& link, uint32_t tlvs)
+// The link with the TLVs of `presence` (TLV 12 in its 20 bytes); the record
+// is not copied to change its presence word or system name.
+int EncodeLink(uint8_t*& cursor, uint16_t& size, const nsm_msg_link& link, uint32_t presence)
 {
     if (link.hw_len > kNsmMaxHardwareAddress) {
         return -1;
     }
-    nsm_msg_link out = link;
-    out.presence &= tlvs;
     uint8_t name[kSystemNameValue] = {};
     if (link.opaque != nullptr) {
         std::memcpy(name, link.opaque, std::min<std::size_t>(link.opaque_len, kSystemNameValue));
     }
-    out.opaque = name;
-    out.opaque_len = kSystemNameValue;
-    return nsm_encode_link(&cursor, &size, &out);
+    return nsm_encode_link_as(&cursor, &size, &link, presence, name, kSystemNameValue);
 }
 
 }  // namespace
 
 int ov_nsm_encode_link(uint8_t*& cursor, uint16_t& size, const nsm_msg_link& link)
 {
-    return EncodeLink(cursor, size, link, kLibraryLinkTlvs);
+    return EncodeLink(cursor, size, link, link.presence & kLibraryLinkTlvs);
 }
 
 int ov_nsm_encode_server_link(uint8_t*& cursor, uint16_t& size, const nsm_msg_link& link)
@@ -117,26 +113,22 @@ int ov_nsm_encode_server_link(uint8_t*& cursor, uint16_t& size, const nsm_msg_li
     if (link.pair_count > kNsmMaxTagPairs) {
         return -1;
     }
-    nsm_msg_link withPairs = link;
+    uint32_t presence = link.presence & kLibraryLinkTlvs;
     if (link.pair_count != 0) {
-        withPairs.presence |= 1u << NSM_LINK_TLV_PAIRS;
+        presence |= 1u << NSM_LINK_TLV_PAIRS;
     }
-    return EncodeLink(cursor, size, withPairs, kLibraryLinkTlvs | (1u << NSM_LINK_TLV_PAIRS));
+    return EncodeLink(cursor, size, link, presence);
 }
 
 int ov_nsm_decode_link(const uint8_t*& cursor, uint16_t& size, nsm_msg_link& link)
 {
-    nsm_msg_link read{};
-    const uint8_t* p = cursor;
-    uint16_t left = size;
-    const int n = nsm_parse_link(&p, &left, &read);
-    if (n < 0 || read.hw_len > kNsmMaxHardwareAddress || read.pair_count > kNsmMaxTagPairs) {
+    // The codec refuses a record the library cannot hold before it writes
+    // the caller's record, so no copy of it is needed to keep the old one.
+    const int n = nsm_parse_link_within(&cursor, &size, &link, kNsmMaxHardwareAddress, kNsmMaxTagPairs);
+    if (n < 0) {
         return -1;
     }
-    read.presence &= ~(1u << NSM_LINK_TLV_PAIRS);
-    link = read;
-    cursor = p;
-    size = left;
+    link.presence &= ~(1u << NSM_LINK_TLV_PAIRS);
     return n;
 }
 

@@ -225,6 +225,10 @@ int nsm_encode_service(uint8_t **cursor, uint16_t *room, const struct ov_nsm_ser
 /* The fixed part, then TLVs 1, 2, 3, 8, 12 and 13 in ascending order for
  * the bits present. */
 int nsm_encode_link(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *msg);
+/* The same with the presence word and the TLV 12 value given beside the
+ * record, which is not copied to change them. */
+int nsm_encode_link_as(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *msg, uint32_t presence,
+                       const uint8_t *opaque, uint16_t opaque_len);
 /* 154 bytes for IPv4, 178 for IPv6, as the server writes them; another
  * family in the 162 bytes of NSM_ADDR_ANY_SIZE (16 address bytes). */
 int nsm_encode_address(uint8_t **cursor, uint16_t *room, const struct ov_nsm_address *msg);
@@ -252,6 +256,11 @@ int nsm_parse_service(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm
  * than its head or running past the body, or one whose content does not
  * fit its value, refuses the message; another type is skipped. */
 int nsm_parse_link(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_link *msg);
+/* The same, also refusing a message whose last hardware address TLV leaves
+ * more than `hw_max` bytes or whose last TLV 13 more than `pairs_max`
+ * pairs; a refused message leaves the record as it was. */
+int nsm_parse_link_within(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_link *msg, uint32_t hw_max,
+                          unsigned pairs_max);
 /* The fixed part, then the address and the destination in the size of the
  * family (154 or 178 bytes in all). Another family is the fixed part
  * (146), and the 16 address bytes of NSM_ADDR_ANY_SIZE when the body holds

@@ -339,6 +339,87 @@ TEST(NSMCodecRows, TheLinkRecordHoldsEveryTlv)
     EXPECT_EQ(l.pairs[1].second, 400);
 }
 
+TEST(NSMCodecRows, ALinkReadOverAnOldRecordReadsAsAFreshOne)
+{
+    // The decoder writes only the pairs a TLV 13 reached and zeros behind
+    // them: every byte of the record must still be what a zeroed record
+    // gets, whatever the record held before.
+    const Bytes twoPairLists = Builder()
+                                   .raw(BareLink())
+                                   .u16(NSM_LINK_TLV_PAIRS).u16(4 + 1 + 12).u8(3).u16(1).u16(2).u16(3).u16(4).u16(5).u16(6)
+                                   .u16(NSM_LINK_TLV_PAIRS).u16(4 + 1 + 4).u8(1).u16(7).u16(8)
+                                   .b;
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    const Case cases[] = {{"every TLV", FullLink()}, {"no TLV", BareLink()}, {"two pair lists", twoPairLists}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ov_nsm_link fresh;
+        std::memset(&fresh, 0, sizeof fresh);
+        ov_nsm_link reused;
+        std::memset(&reused, 0x5a, sizeof reused);
+        for (ov_nsm_link* record : {&fresh, &reused}) {
+            const uint8_t* cursor = c.bytes.data();
+            uint16_t left = uint16_t(c.bytes.size());
+            ASSERT_EQ(nsm_parse_link(&cursor, &left, record), int(c.bytes.size()));
+        }
+        EXPECT_EQ(std::memcmp(&fresh, &reused, sizeof fresh), 0);
+        for (size_t i = 3; i < NSM_LINK_PAIRS_MAX; ++i) {
+            EXPECT_EQ(reused.pairs[i].first | reused.pairs[i].second, 0) << i;
+        }
+    }
+    // A later, shorter list overwrites only its own pairs.
+    ov_nsm_link l{};
+    const uint8_t* cursor = twoPairLists.data();
+    uint16_t left = uint16_t(twoPairLists.size());
+    ASSERT_GT(nsm_parse_link(&cursor, &left, &l), 0);
+    EXPECT_EQ(l.pair_count, 1);
+    EXPECT_EQ(l.pairs[0].first, 7);
+    EXPECT_EQ(l.pairs[2].second, 6);
+}
+
+TEST(NSMCodecRows, ALinkOverTheCallersBoundsLeavesTheRecord)
+{
+    // The last hardware address and the last pair list are what count.
+    const Bytes shortAfterLong = Builder()
+                                     .raw(BareLink())
+                                     .u16(NSM_LINK_TLV_PAIRS).u16(4 + 1 + 12).u8(3).u16(1).u16(2).u16(3).u16(4).u16(5).u16(6)
+                                     .u16(NSM_LINK_TLV_PAIRS).u16(4 + 1 + 4).u8(1).u16(7).u16(8)
+                                     .b;
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        uint32_t hwMax;
+        unsigned pairsMax;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"within", FullLink(), 6, 2, true},
+        {"address too long", FullLink(), 5, 2, false},
+        {"too many pairs", FullLink(), 6, 1, false},
+        {"the last list counts", shortAfterLong, 0, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ov_nsm_link record;
+        std::memset(&record, 0x5a, sizeof record);
+        ov_nsm_link before;
+        std::memcpy(&before, &record, sizeof record);
+        const uint8_t* cursor = c.bytes.data();
+        uint16_t left = uint16_t(c.bytes.size());
+        const int n = nsm_parse_link_within(&cursor, &left, &record, c.hwMax, c.pairsMax);
+        if (c.taken) {
+            EXPECT_EQ(n, int(c.bytes.size()));
+        } else {
+            EXPECT_EQ(n, -1);
+            EXPECT_EQ(cursor, c.bytes.data());
+            EXPECT_EQ(std::memcmp(&record, &before, sizeof record), 0);
+        }
+    }
+}
+
 TEST(NSMCodecRows, AnAddressOfAnotherFamilyKeepsSixteenBytes)
 {
     // Another family: the fixed part, and the 16 address bytes when the

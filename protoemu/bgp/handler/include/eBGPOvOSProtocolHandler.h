@@ -293,6 +293,9 @@ private:
     unsigned SendPath(uint16_t type, const EmProto_EComponentId& path);
     unsigned SendFamily(uint16_t type, uint8_t operation, uint32_t rangeId,
                         const EmProto_eHal::EmProto_ConfigAddressFamilyId& family);
+    // The same with the range's id path made once by the caller.
+    unsigned SendFamily(uint16_t type, uint8_t operation, const EmProto_EComponentId& ids,
+                        const EmProto_eHal::EmProto_ConfigAddressFamilyId& family);
     bool IsCpf() const;
     void RegisterLabelKinds();
 

@@ -164,6 +164,8 @@ public:
     // length and the value per TLV) appended to `out`: the block's length,
     // 0 (and `out` unchanged) when it does not lie in [data, data + size).
     static std::size_t FormatAigpTlvs(const uint8_t* data, std::size_t size, std::string& out);
+    // The same length without the text.
+    static std::size_t AigpTlvsSize(const uint8_t* data, std::size_t size);
     // A route distinguisher's text: its 16-bit type, then the value.
     static std::string RouteDistinguisherText(const uint8_t* eight);
 

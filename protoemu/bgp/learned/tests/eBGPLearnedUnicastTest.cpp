@@ -202,3 +202,52 @@ TEST(BgpLearnedUnicast, AigpTlvTexts)
     EXPECT_EQ(EBGPLearnedInfo::FormatAigpTlvs(one.data(), one.size() - 1, text), 0u);
     EXPECT_EQ(text, "kept");
 }
+
+TEST(BgpLearnedUnicast, RoutesSharingAttributesInRunsKeepEachRowsTexts)
+{
+    // The texts of a route's AS path, communities, AIGP and large
+    // communities are made again only when their bytes differ from the
+    // route before: runs, changes, a return to an earlier value and a field
+    // of the same length but other bytes each read as their own route's.
+    using Large = std::vector<std::array<uint32_t, 3>>;
+    struct Row {
+        const char* asPath;
+        std::vector<uint32_t> communities;
+        const char* communityText;
+        uint64_t aigp;  // 0: none
+        Large large;
+        const char* largeText;
+    };
+    const Row rows[] = {
+        {"65001 65002", {0xFFFFFF01}, "NO_EXPORT", 0, {}, "NA"},
+        {"65001 65002", {0xFFFFFF01}, "NO_EXPORT", 256, {{1, 2, 3}}, "1:2:3"},
+        {"65001 65003", {0xFFFFFF02}, "NO_ADVERTISE", 256, {{1, 2, 3}}, "1:2:3"},
+        {"65001 65003", {}, " ", 257, {{1, 2, 4}}, "1:2:4"},
+        {"65001 65003", {0xFFFFFF02}, "NO_ADVERTISE", 0, {}, "NA"},
+        {"65001 65002", {0xFFFFFF01, (100u << 16) | 50}, "NO_EXPORT, 100 : 50", 256, {{1, 2, 3}}, "1:2:3"},
+        {"", {0xFFFFFF01}, "NO_EXPORT", 256, {{1, 2, 3}, {4, 5, 6}}, "1:2:3, 4:5:6"},
+        {"65001 65002", {0xFFFFFF01}, "NO_EXPORT", 256, {{1, 2, 3}}, "1:2:3"},
+    };
+    Bytes records;
+    for (const Row& row : rows) {
+        UnicastRoute u = TenOneRoute();
+        u.asPath = row.asPath;
+        u.communities = row.communities;
+        if (row.aigp != 0) u.aigp = {AigpMetric(row.aigp)};
+        u.large = row.large;
+        const Bytes record = UnicastRecord(u);
+        records.insert(records.end(), record.begin(), record.end());
+    }
+    const auto answers = Decode(LearnedAnswer(1, 1, 0, std::size(rows), records));
+    ASSERT_EQ(answers.size(), 1u);
+    const TableCells& t = answers[0].tables.at("ipv4Table");
+    ASSERT_EQ(t.rows.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(t.At(i, "asPath"), rows[i].asPath);
+        EXPECT_EQ(t.At(i, "community"), rows[i].communityText);
+        EXPECT_EQ(t.At(i, "aigp"), rows[i].aigp == 0 ? std::string()
+                                                      : "<Type: AIGP TLV, Metric: " + std::to_string(rows[i].aigp) + ">");
+        EXPECT_EQ(t.At(i, "largeCommunity"), rows[i].largeText);
+    }
+}
