@@ -71,7 +71,7 @@ public:
     size_t size() const
     {
         if (Block* block = BlockOf()) return block->size;
-        return IsOne() ? 1 : 0;
+        return m_word != 0 ? 1 : 0;
     }
     bool empty() const { return m_word == 0 || size() == 0; }
     iterator begin() { return Items(); }
@@ -222,10 +222,8 @@ private:
     }
     Block* BlockOf() const
     {
-        if constexpr (kOneInWord) {
-            if ((m_word & kBlockBit) == 0) return nullptr;
-        }
-        return reinterpret_cast<Block*>(m_word & ~kBlockBit);
+        if constexpr (kOneInWord) return (m_word & kBlockBit) != 0 ? reinterpret_cast<Block*>(m_word - kBlockBit) : nullptr;
+        return reinterpret_cast<Block*>(m_word);
     }
     template <class... Args>
     value_type& Place(size_t n, Args&&... args)
@@ -250,9 +248,8 @@ private:
     }
     value_type* Items() const
     {
-        if (IsOne()) return reinterpret_cast<value_type*>(const_cast<Word*>(&m_word));
-        Block* block = BlockOf();
-        return block != nullptr ? reinterpret_cast<value_type*>(reinterpret_cast<unsigned char*>(block) + kHead) : nullptr;
+        if (Block* block = BlockOf()) return reinterpret_cast<value_type*>(reinterpret_cast<unsigned char*>(block) + kHead);
+        return m_word != 0 ? reinterpret_cast<value_type*>(const_cast<Word*>(&m_word)) : nullptr;
     }
     // Room for `n` items, growing to `grown` when it must grow (an empty
     // list of shared pointers has room for one in its word).
@@ -297,12 +294,22 @@ private:
     }
     void CopyFrom(const EIsisWordList& other)
     {
+        // A copy of a lone item shares it in the word too, unless a block
+        // is here already.
+        if constexpr (kOneInWord) {
+            if (other.IsOne() && m_word == 0) {
+                ::new (static_cast<void*>(&m_word)) value_type(other.Items()[0]);
+                return;
+            }
+        }
         const size_t n = other.size();
         if (n == 0) return;
         ReserveBlock(n, n);
-        value_type* items = Items();
-        for (size_t j = 0; j < n; ++j) ::new (static_cast<void*>(items + j)) value_type(other.Items()[j]);
-        BlockOf()->size = static_cast<uint32_t>(n);
+        Block* block = BlockOf();
+        value_type* items = reinterpret_cast<value_type*>(reinterpret_cast<unsigned char*>(block) + kHead);
+        const value_type* from = other.Items();
+        for (size_t j = 0; j < n; ++j) ::new (static_cast<void*>(items + j)) value_type(from[j]);
+        block->size = static_cast<uint32_t>(n);
     }
 
     // The block (with its low bit set when kOneInWord), a lone item's
