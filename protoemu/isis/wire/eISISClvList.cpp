@@ -9,6 +9,10 @@
 #include "eISISClv.h"
 #include "eISISClvSupport.h"
 
+#include <bit>
+#include <cstddef>
+#include <limits>
+
 using namespace EISISCodec;
 
 namespace {
@@ -158,7 +162,13 @@ bool HasEntrySteps()
 
 unsigned LeadingOnes(uint32_t mask)
 {
-    return mask == 0xFFFFFFFFu ? 32u : static_cast<unsigned>(__builtin_clz(~mask));
+    // By the exponent of the zeros' value as a double, which holds every
+    // 32-bit value exactly: a bit scan is an op of several cycles on common
+    // cores without lzcnt, and the walk of a full LSP's masks waits on it.
+    static_assert(std::numeric_limits<double>::is_iec559);
+    const uint32_t zeros = ~mask;
+    const auto exponent = static_cast<unsigned>(std::bit_cast<uint64_t>(static_cast<double>(zeros)) >> 52);
+    return zeros == 0 ? 32u : 31u - (exponent - 1023u);
 }
 
 }  // namespace
@@ -324,7 +334,16 @@ uint32_t EISISClvISNeighborLSP::Decode(const EmProto_EBlob& blob, uint32_t posit
     // The items by one pointer: a store of a byte may alias the list's own
     // word, which the compiler would read again for each index. Each field
     // is stored in its place (an item made on the side and copied whole
-    // would be read back wide from narrow stores, which stalls).
+    // would be read back wide from narrow stores, which stalls). Without a
+    // dump the walk needs no position and no test of the node per item.
+    if (node == nullptr) {
+        for (Entry* end = entries + count; entries != end; ++entries, d += 11) {
+            entries->metric = d[0];
+            const unsigned char* id = d + 4;
+            entries->neighbor = EIsisPseudonodeId(EIsisRouterId(EmProto_Wire::Load32(id), EmProto_Wire::Load16(id + 4)), id[6]);
+        }
+        return 2 + static_cast<uint32_t>(v.Size());
+    }
     for (std::size_t k = 0; k < count; ++k, d += 11) {
         const uint32_t e = position + 3 + static_cast<uint32_t>(11 * k);
         Entry& entry = entries[k];
@@ -592,6 +611,29 @@ uint32_t EISISClvIpReachability::Decode(const EmProto_EBlob& blob, uint32_t posi
     const std::size_t count = v.Size() / 12;
     IpAddress* entries = m_entries.AppendForOverwrite(count);
     const unsigned char* d = v.Data();
+    // Without a dump the walk needs no position, and an entry's ten bytes
+    // are made in registers and stored in two (its eight narrow stores
+    // cost more than its reads); the fields as the walk below stores them.
+    if (node == nullptr) {
+        static_assert(offsetof(IpAddress, address) == 0 && offsetof(IpAddress, kind) == 4 &&
+                      offsetof(IpAddress, prefixLength) == 6 && offsetof(IpAddress, metric) == 7 &&
+                      offsetof(IpAddress, upDown) == 8 && offsetof(IpAddress, external) == 9);
+        constexpr bool little = std::endian::native == std::endian::little;
+        for (IpAddress* end = entries + count; entries != end; ++entries, d += 12) {
+            const uint64_t first = d[0];
+            const uint64_t length = LeadingOnes(EmProto_Wire::Load32(d + 8));
+            uint32_t address;
+            std::memcpy(&address, d + 4, 4);
+            const uint64_t head = little ? address | length << 48 | (first & 0x3F) << 56
+                                         : uint64_t{address} << 32 | length << 8 | (first & 0x3F);
+            const auto flags = static_cast<uint16_t>(little ? (first >> 7) | (first & 0x40) << 2
+                                                            : (first >> 7) << 8 | (first & 0x40) >> 6);
+            auto* bytes = reinterpret_cast<unsigned char*>(entries);
+            std::memcpy(bytes, &head, 8);
+            std::memcpy(bytes + 8, &flags, 2);
+        }
+        return 2 + static_cast<uint32_t>(v.Size());
+    }
     for (std::size_t k = 0; k < count; ++k, d += 12) {
         const uint32_t s = position + 2 + static_cast<uint32_t>(12 * k);
         const uint8_t first = d[0];

@@ -264,3 +264,11 @@ uint32_t EISISClvMTSIDLabelBinding::Decode(const EmProto_EBlob& blob, uint32_t p
     const uint32_t end = position + 2 + static_cast<uint32_t>(v.Size());
     return DecodeBody(blob, position + 4, end, node) == 0 ? 0 : end - position;
 }
+
+// The readers of the prefix SIDs, where their decoder is seen.
+namespace EISISClvRows {
+template ESubClvExIPEReachability* ReadNew<EISISSubClvPrefixIPv4Sid, ESubClvExIPEReachability>(uint32_t,
+    const EmProto_EBlob&, uint32_t, EPacketDumpNode*, uint32_t&);
+template ESubClvIPv6Reachability* ReadNew<EISISSubClvPrefixIPv6Sid, ESubClvIPv6Reachability>(uint32_t,
+    const EmProto_EBlob&, uint32_t, EPacketDumpNode*, uint32_t&);
+}  // namespace EISISClvRows

@@ -417,11 +417,17 @@ uint32_t EISISMessage::DecodeClvs(const EmProto_EBlob& blob, uint32_t position, 
     uint32_t count = 0;
     for (uint64_t q = position; q + 2 <= position + static_cast<uint64_t>(area); q += 2 + view.GetData()[q + 1]) ++count;
     m_clvs.reserve(m_clvs.size() + count);
+    // The codes the walk tells apart, asked once.
+    static const uint32_t kPadding = EISISClvRows::CodeOf<EISISClvPadding>();
+    static const uint32_t kAuthentication = EISISClvRows::CodeOf<EISISClvAuInformation>();
+    static const uint32_t kIpv6Prefixes = EISISClvRows::CodeOf<EISISClvIPv6Reachability>();
+    static const uint32_t kMtIpv6Prefixes = EISISClvRows::CodeOf<EISISClvMTIPv6Reachability>();
+    const unsigned char* data = view.GetData();
     while (left > 0) {
-        uint32_t type = 0;
-        uint32_t total = 0;
-        EGenericTlvField::PeekHeader(view, p, type, total);
-        if (left < 2) total = 2;
+        // The area lies in the blob, so a CLV's code is there; a lone code
+        // octet at the area's end counts 2.
+        const uint32_t type = data[p];
+        const uint32_t total = left < 2 ? 2u : 2u + data[p + 1];
         std::optional<EPacketDumpNode> clvNode;
         EPacketDumpNode* cn = nullptr;
         if (node != nullptr) {
@@ -433,17 +439,22 @@ uint32_t EISISMessage::DecodeClvs(const EmProto_EBlob& blob, uint32_t position, 
             cn->AddChild("Length: " + std::to_string(total), p + 1, 1);
         }
         const bool fits = total <= left;
-        if (type == EISISClvRows::CodeOf<EISISClvPadding>() && fits) {
+        if (type == kPadding && fits) {
             m_paddingSeen = 1;
         } else if (fits) {
             std::unique_ptr<EISISClvField> clv = EISISClvField::Create(type, nullptr);
             if (clv->Decode(view, p, cn) != 0) {
-                if (type == EISISClvRows::CodeOf<EISISClvAuInformation>()) {
+                if (type == kAuthentication) {
                     m_digestPosition = clv->GetAuthType() == EISISClvAuInformation::kHmacMd5 ? static_cast<int32_t>(p + 3) : 0;
                 }
-                if (type == EISISClvRows::CodeOf<EISISClvIPv6Reachability>()) m_decodedClvFlags |= 1;
-                if (type == EISISClvRows::CodeOf<EISISClvMTIPv6Reachability>()) m_decodedClvFlags |= 2;
-                AddClv(ShareClv(std::move(clv)));
+                if (type == kIpv6Prefixes) m_decodedClvFlags |= 1;
+                if (type == kMtIpv6Prefixes) m_decodedClvFlags |= 2;
+                // As AddClv, but the CLV's first share moves into the list
+                // (a copy and a release are two atomic steps per CLV), which
+                // has room for it already.
+                const auto length = static_cast<int32_t>(clv->GetTotalLength());
+                m_clvs.push_back(ShareClv(std::move(clv)));
+                m_clvTotalLength += length;
             }
         }
         if (cn != nullptr) node->AddChild(*cn);

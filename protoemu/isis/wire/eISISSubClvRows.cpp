@@ -231,11 +231,14 @@ bool SrlbRecognised(uint32_t type, uint32_t length, const Codes& codes)
     return codes.srlbType != 0 && type == codes.srlbType && length > 3;
 }
 
+// Nor is one that holds no whole range: it is kept raw, for held it would
+// go out as its flags alone, which reads back as no SR local block.
 bool TakeSrlb(Cap& clv, const EmProto_EBlob& blob, uint32_t position)
 {
     EISISSubClvSRLB s;
     s.type = blob.GetData()[position];
-    if (clv.srlbs.empty() && s.Decode(blob, position, nullptr) != 0) clv.srlbs.push_back(s);
+    if (s.Decode(blob, position, nullptr) == 0 || s.ranges.empty()) return false;
+    if (clv.srlbs.empty()) clv.srlbs.push_back(s);
     return true;
 }
 

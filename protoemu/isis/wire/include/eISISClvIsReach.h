@@ -278,3 +278,28 @@ public:
 private:
     uint16_t m_topologyId = 2;
 };
+
+// The readers of the TE sub-CLVs are made beside their decoders
+// (eISISClvIsReach.cpp), which they inline.
+namespace EISISClvRows {
+extern template ESubClvExISReachability* ReadNew<ESubClvAdministrativeGroup, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&,
+    uint32_t, EPacketDumpNode*, uint32_t&);
+extern template ESubClvExISReachability* ReadNew<ESubClvIPv4InterfaceAddress, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&,
+    uint32_t, EPacketDumpNode*, uint32_t&);
+extern template ESubClvExISReachability* ReadNew<ESubClvIPv4NeighborAddress, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&,
+    uint32_t, EPacketDumpNode*, uint32_t&);
+extern template ESubClvExISReachability* ReadNew<ESubClvIPv6InterfaceAddress12, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&,
+    uint32_t, EPacketDumpNode*, uint32_t&);
+extern template ESubClvExISReachability* ReadNew<ESubClvIPv6NeighborAddress, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&,
+    uint32_t, EPacketDumpNode*, uint32_t&);
+extern template ESubClvExISReachability* ReadNew<ESubClvMaxLinkBandwidth, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&,
+    uint32_t, EPacketDumpNode*, uint32_t&);
+extern template ESubClvExISReachability* ReadNew<ESubClvMaxReservableLinkBandwidth, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&,
+    uint32_t, EPacketDumpNode*, uint32_t&);
+extern template ESubClvExISReachability* ReadNew<ESubClvUnReservedLinkBandwidth, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&,
+    uint32_t, EPacketDumpNode*, uint32_t&);
+extern template ESubClvExISReachability* ReadNew<ESubClvTEDefaultMetric, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&,
+    uint32_t, EPacketDumpNode*, uint32_t&);
+extern template ESubClvExISReachability* ReadNew<EISISSubClvLinkProtection, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&,
+    uint32_t, EPacketDumpNode*, uint32_t&);
+}  // namespace EISISClvRows

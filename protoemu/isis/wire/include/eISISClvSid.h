@@ -145,3 +145,12 @@ public:
 
     uint16_t topology = 0;  // the whole word, as sent
 };
+
+// The readers of the prefix SIDs are made beside their decoder
+// (eISISClvSid.cpp), which they inline.
+namespace EISISClvRows {
+extern template ESubClvExIPEReachability* ReadNew<EISISSubClvPrefixIPv4Sid, ESubClvExIPEReachability>(uint32_t,
+    const EmProto_EBlob&, uint32_t, EPacketDumpNode*, uint32_t&);
+extern template ESubClvIPv6Reachability* ReadNew<EISISSubClvPrefixIPv6Sid, ESubClvIPv6Reachability>(uint32_t,
+    const EmProto_EBlob&, uint32_t, EPacketDumpNode*, uint32_t&);
+}  // namespace EISISClvRows

@@ -32,6 +32,11 @@ template <class T>
 struct EIsisMovesByBytes<EmProto_eHal::EIntrusivePtr<T>> : std::true_type {};
 
 template <class T>
+struct EIsisIsSharedPointer : std::false_type {};
+template <class T>
+struct EIsisIsSharedPointer<EmProto_eHal::EIntrusivePtr<T>> : std::true_type {};
+
+template <class T>
 class EIsisWordList {
     static_assert(EIsisMovesByBytes<T>::value);
 
@@ -43,7 +48,7 @@ public:
 
     EIsisWordList() = default;
     EIsisWordList(const EIsisWordList& other) { CopyFrom(other); }
-    EIsisWordList(EIsisWordList&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+    EIsisWordList(EIsisWordList&& other) noexcept : m_word(std::exchange(other.m_word, 0)) {}
     EIsisWordList& operator=(const EIsisWordList& other)
     {
         if (this != &other) {
@@ -54,7 +59,7 @@ public:
     }
     EIsisWordList& operator=(EIsisWordList&& other) noexcept
     {
-        std::swap(m_block, other.m_block);
+        std::swap(m_word, other.m_word);
         return *this;
     }
     ~EIsisWordList()
@@ -63,8 +68,12 @@ public:
         FreeBlock();
     }
 
-    size_t size() const { return m_block != nullptr ? m_block->size : 0; }
-    bool empty() const { return size() == 0; }
+    size_t size() const
+    {
+        if (Block* block = BlockOf()) return block->size;
+        return m_word != 0 ? 1 : 0;
+    }
+    bool empty() const { return m_word == 0 || size() == 0; }
     iterator begin() { return Items(); }
     iterator end() { return Items() + size(); }
     const_iterator begin() const { return Items(); }
@@ -77,8 +86,8 @@ public:
     const value_type& front() const { return Items()[0]; }
     value_type& back() { return Items()[size() - 1]; }
     const value_type& back() const { return Items()[size() - 1]; }
-
     size_t capacity() const { return Capacity(); }
+
     void reserve(size_t n) { Reserve(n, n); }
     template <class... Args>
     value_type& emplace_back(Args&&... args)
@@ -96,8 +105,12 @@ public:
     void push_back(value_type p) { emplace_back(std::move(p)); }
     void pop_back()
     {
+        if (IsOne()) {
+            clear();
+            return;
+        }
         Items()[size() - 1].~value_type();
-        --m_block->size;
+        --BlockOf()->size;
     }
     // Default-made items added, or the last ones dropped, to `n`.
     void resize(size_t n)
@@ -107,9 +120,9 @@ public:
             erase(begin() + n, end());
             return;
         }
-        Reserve(n, n);
+        ReserveBlock(n, n);
         for (size_t j = had; j < n; ++j) ::new (static_cast<void*>(Items() + j)) value_type();
-        if (m_block != nullptr) m_block->size = static_cast<uint32_t>(n);
+        if (Block* block = BlockOf()) block->size = static_cast<uint32_t>(n);
     }
     // `n` items added at the end and left as they are, for a caller that
     // writes each of them before anything reads it (a decoder filling a
@@ -120,8 +133,9 @@ public:
     {
         const size_t had = size();
         Reserve(had + n, had + n);
-        if (m_block == nullptr) return nullptr;
-        m_block->size = static_cast<uint32_t>(had + n);
+        Block* block = BlockOf();
+        if (block == nullptr) return nullptr;
+        block->size = static_cast<uint32_t>(had + n);
         return Items() + had;
     }
     template <class It>
@@ -130,51 +144,60 @@ public:
     {
         clear();
         const size_t n = static_cast<size_t>(std::distance(first, last));
-        Reserve(n, n);
+        ReserveBlock(n, n);
         value_type* items = Items();
         for (size_t j = 0; j < n; ++j, ++first) ::new (static_cast<void*>(items + j)) value_type(*first);
-        if (m_block != nullptr) m_block->size = static_cast<uint32_t>(n);
+        if (Block* block = BlockOf()) block->size = static_cast<uint32_t>(n);
     }
     iterator insert(const_iterator at, value_type p)
     {
         const size_t i = static_cast<size_t>(at - begin());
         const size_t n = size();
-        Reserve(n + 1, n == 0 ? 1 : n * 2);
+        ReserveBlock(n + 1, n == 0 ? 1 : n * 2);
         value_type* items = Items();
         if (i != n) {
             std::memmove(static_cast<void*>(items + i + 1), static_cast<const void*>(items + i), (n - i) * sizeof(value_type));
         }
         ::new (static_cast<void*>(items + i)) value_type(std::move(p));
-        ++m_block->size;
+        ++BlockOf()->size;
         return items + i;
     }
     iterator erase(const_iterator first, const_iterator last)
     {
         const size_t i = static_cast<size_t>(first - begin());
         const size_t k = static_cast<size_t>(last - first);
-        if (k != 0) {
+        if (k != 0 && IsOne()) {
+            clear();
+        } else if (k != 0) {
             value_type* items = Items();
             for (size_t j = i; j < i + k; ++j) items[j].~value_type();
+            Block* block = BlockOf();
             std::memmove(static_cast<void*>(items + i), static_cast<const void*>(items + i + k),
-                         (m_block->size - i - k) * sizeof(value_type));
-            m_block->size -= static_cast<uint32_t>(k);
+                         (block->size - i - k) * sizeof(value_type));
+            block->size -= static_cast<uint32_t>(k);
         }
         return begin() + i;
     }
     iterator erase(const_iterator at) { return erase(at, at + 1); }
     void clear()
     {
-        if (m_block == nullptr) return;
+        if (IsOne()) {
+            Items()[0].~value_type();
+            m_word = 0;
+            return;
+        }
+        Block* block = BlockOf();
+        if (block == nullptr) return;
         value_type* items = Items();
-        for (uint32_t j = 0; j < m_block->size; ++j) items[j].~value_type();
-        m_block->size = 0;
+        for (uint32_t j = 0; j < block->size; ++j) items[j].~value_type();
+        block->size = 0;
     }
     void assign(size_t n, const value_type& value)
     {
         clear();
-        Reserve(n, n);
+        ReserveBlock(n, n);
         for (size_t j = 0; j < n; ++j) ::new (static_cast<void*>(Items() + j)) value_type(value);
-        if (m_block != nullptr) m_block->size = static_cast<uint32_t>(n);
+        if (Block* block = BlockOf()) block->size = static_cast<uint32_t>(n);
     }
 
 private:
@@ -184,24 +207,65 @@ private:
     };
     static constexpr uint32_t kInArena = 0x80000000u;
     static constexpr size_t kHead = (sizeof(Block) + alignof(value_type) - 1) / alignof(value_type) * alignof(value_type);
+    // A list of shared pointers holds a lone non-null item in its word
+    // itself (most reachability entries carry one sub-CLV): no block; the
+    // word of a block then has its low bit set, which neither a block's nor
+    // an object's address has.
+    static constexpr bool kOneInWord = EIsisIsSharedPointer<value_type>::value;
+    static constexpr uintptr_t kBlockBit = kOneInWord ? 1 : 0;
+    static_assert(!kOneInWord || sizeof(value_type) == sizeof(uintptr_t));
 
+    bool IsOne() const
+    {
+        if constexpr (kOneInWord) return m_word != 0 && (m_word & kBlockBit) == 0;
+        return false;
+    }
+    Block* BlockOf() const
+    {
+        if constexpr (kOneInWord) return (m_word & kBlockBit) != 0 ? reinterpret_cast<Block*>(m_word - kBlockBit) : nullptr;
+        return reinterpret_cast<Block*>(m_word);
+    }
     template <class... Args>
     value_type& Place(size_t n, Args&&... args)
     {
+        if constexpr (kOneInWord) {
+            if (m_word == 0) {
+                // An empty list's word takes the item, unless it is null.
+                value_type made(std::forward<Args>(args)...);
+                if (made) return *::new (static_cast<void*>(&m_word)) value_type(std::move(made));
+                ReserveBlock(1, 1);
+                return PlaceInBlock(n, std::move(made));
+            }
+        }
+        return PlaceInBlock(n, std::forward<Args>(args)...);
+    }
+    template <class... Args>
+    value_type& PlaceInBlock(size_t n, Args&&... args)
+    {
         value_type* item = ::new (static_cast<void*>(Items() + n)) value_type(std::forward<Args>(args)...);
-        ++m_block->size;
+        ++BlockOf()->size;
         return *item;
     }
     value_type* Items() const
     {
-        return m_block != nullptr ? reinterpret_cast<value_type*>(reinterpret_cast<unsigned char*>(m_block) + kHead)
-                                  : nullptr;
+        if (Block* block = BlockOf()) return reinterpret_cast<value_type*>(reinterpret_cast<unsigned char*>(block) + kHead);
+        return m_word != 0 ? reinterpret_cast<value_type*>(const_cast<Word*>(&m_word)) : nullptr;
     }
-    // Room for `n` items, growing to `grown` when it must grow.
+    // Room for `n` items, growing to `grown` when it must grow (an empty
+    // list of shared pointers has room for one in its word).
     void Reserve(size_t n, size_t grown)
     {
-        const size_t capacity = Capacity();
-        if (n <= capacity) return;
+        if (n <= Capacity()) return;
+        Grow(n, grown);
+    }
+    // The same, the items in a block.
+    void ReserveBlock(size_t n, size_t grown)
+    {
+        if (n <= Capacity() && (BlockOf() != nullptr || n == 0)) return;
+        Grow(n, grown);
+    }
+    void Grow(size_t n, size_t grown)
+    {
         grown = std::max(n, grown);
         // Inside a decode the block comes from the PDU's block, which frees
         // it with itself; the flag says so whoever changes the list later.
@@ -216,24 +280,42 @@ private:
                         static_cast<const void*>(Items()), block->size * sizeof(value_type));
         }
         FreeBlock();
-        m_block = block;
+        m_word = reinterpret_cast<uintptr_t>(block) | kBlockBit;
     }
-    size_t Capacity() const { return m_block != nullptr ? (m_block->capacity & ~kInArena) : 0; }
+    size_t Capacity() const
+    {
+        if (Block* block = BlockOf()) return block->capacity & ~kInArena;
+        return kOneInWord ? 1 : 0;
+    }
     void FreeBlock()
     {
-        if (m_block != nullptr && (m_block->capacity & kInArena) == 0) ::operator delete(m_block);
+        Block* block = BlockOf();
+        if (block != nullptr && (block->capacity & kInArena) == 0) ::operator delete(block);
     }
     void CopyFrom(const EIsisWordList& other)
     {
+        // A copy of a lone item shares it in the word too, unless a block
+        // is here already.
+        if constexpr (kOneInWord) {
+            if (other.IsOne() && m_word == 0) {
+                ::new (static_cast<void*>(&m_word)) value_type(other.Items()[0]);
+                return;
+            }
+        }
         const size_t n = other.size();
         if (n == 0) return;
-        Reserve(n, n);
-        value_type* items = Items();
-        for (size_t j = 0; j < n; ++j) ::new (static_cast<void*>(items + j)) value_type(other.Items()[j]);
-        m_block->size = static_cast<uint32_t>(n);
+        ReserveBlock(n, n);
+        Block* block = BlockOf();
+        value_type* items = reinterpret_cast<value_type*>(reinterpret_cast<unsigned char*>(block) + kHead);
+        const value_type* from = other.Items();
+        for (size_t j = 0; j < n; ++j) ::new (static_cast<void*>(items + j)) value_type(from[j]);
+        block->size = static_cast<uint32_t>(n);
     }
 
-    Block* m_block = nullptr;
+    // The block (with its low bit set when kOneInWord), a lone item's
+    // bits, or 0; read and written as bits and as the item alike.
+    using Word = uintptr_t __attribute__((__may_alias__));
+    Word m_word = 0;
 };
 
 // A list holds what a vector of the same items in the same order holds.

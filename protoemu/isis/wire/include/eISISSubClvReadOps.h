@@ -29,7 +29,7 @@ using SubClvRow = ECodePoint::Row<Item, SubClvReadOps<Item>>;
 // The reader of a class that its maker only constructs: its own decoder,
 // named, so the call is direct.
 template <class T, class Item>
-Item* ReadNew(uint32_t, const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node, uint32_t& used)
+[[gnu::flatten]] Item* ReadNew(uint32_t, const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node, uint32_t& used)
 {
     std::unique_ptr<T> made = std::make_unique<T>();
     used = made->T::Decode(blob, position, node);

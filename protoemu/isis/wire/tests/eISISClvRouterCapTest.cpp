@@ -194,6 +194,16 @@ TEST_F(ISISClvRouterCap, DecoderWalk)
     EXPECT_TRUE(shortFtag->ftags.empty());
     EXPECT_EQ(1u, shortFtag->unknowns.size());
     EXPECT_EQ("F2 0E 0A 00 00 01 00 13 01 00 B5 04 2A D0 FD FF", EncodeHex(*shortFtag));
+    // And an SR local block with no whole range: held, it went out as
+    // "16 01 00", which reads back as an unknown sub-CLV behind the ones
+    // held. Kept raw, it reads back as itself, raw again.
+    auto noRange = DecodedRouterCapability("F2 10 0A 00 00 01 00 16 04 00 00 00 64 10 03 02 00 80");
+    EXPECT_TRUE(noRange->srlbs.empty());
+    EXPECT_EQ(1u, noRange->unknowns.size());
+    EXPECT_EQ(1u, noRange->rbChannels.size());
+    EXPECT_EQ("F2 10 0A 00 00 01 00 10 03 02 00 80 16 04 00 00 00 64", EncodeHex(*noRange));
+    auto again = DecodedRouterCapability(EncodeHex(*noRange));
+    EXPECT_EQ(EncodeHex(*noRange), EncodeHex(*again));
 
     // Two SR local blocks: the first is kept and what follows the second
     // is still read; an SRMS preference of two bytes is kept raw.

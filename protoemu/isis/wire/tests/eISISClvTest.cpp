@@ -181,6 +181,64 @@ TEST(ISISClv, DumpLines)
               Lines(a));
 }
 
+// The walk without a dump reads the entries as the one with a dump does:
+// every flag and metric bit of the first octet, and the prefix length as
+// the mask's leading ones, contiguous or not.
+TEST(ISISClv, EntryWalksWithAndWithoutADumpReadTheSame)
+{
+    struct Case {
+        const char* entry;
+        uint8_t prefixLength, metric, upDown, external;
+    };
+    const Case cases[] = {
+        {"8A 80 80 80 0A 01 00 00 FF FF 00 00", 16, 10, 1, 0}, {"4A 80 80 80 0A 01 00 00 FF FF FF 00", 24, 10, 0, 1},
+        {"FF 00 00 00 C0 A8 01 01 FF FF FF FF", 32, 63, 1, 1}, {"00 80 80 80 00 00 00 00 00 00 00 00", 0, 0, 0, 0},
+        {"3F 80 80 80 0A 00 00 00 80 00 00 00", 1, 63, 0, 0}, {"01 80 80 80 0A 00 00 00 FF FF FF FE", 31, 1, 0, 0},
+        {"C1 80 80 80 0A 00 00 00 FF 00 FF 00", 8, 1, 1, 1},  {"02 80 80 80 0A 00 00 00 7F FF FF FF", 0, 2, 0, 0},
+        {"03 80 80 80 0A 00 00 00 FF FF FF 7F", 24, 3, 0, 0},
+    };
+    std::string value;
+    for (const Case& c : cases) value += std::string(" ") + c.entry;
+    const unsigned length = 12 * std::size(cases);
+    const char* digits = "0123456789ABCDEF";
+    const EmProto_EBlob in = Bytes(std::string("80 ") + digits[length >> 4] + digits[length & 15] + value);
+    EISISClvIpIRI plain;
+    EISISClvIpIRI dumped;
+    EPacketDumpNode node;
+    ASSERT_EQ(in.GetSize(), plain.Decode(in, 0, nullptr));
+    ASSERT_EQ(in.GetSize(), dumped.Decode(in, 0, &node));
+    ASSERT_EQ(std::size(cases), plain.GetCount());
+    for (unsigned i = 0; i < std::size(cases); ++i) {
+        for (const EISISClvIpIRI* clv : {&plain, &dumped}) {
+            EmProto_EIPAddress address;
+            uint8_t prefixLength = 0, metric = 0, upDown = 0, external = 0;
+            ASSERT_TRUE(clv->GetAddress(i, address, prefixLength, metric, upDown, external));
+            const Case& c = cases[i];
+            EXPECT_EQ(c.prefixLength, prefixLength) << c.entry;
+            EXPECT_EQ(c.metric, metric) << c.entry;
+            EXPECT_EQ(c.upDown, upDown) << c.entry;
+            EXPECT_EQ(c.external, external) << c.entry;
+            const EmProto_EBlob bytes = Bytes(c.entry);
+            EXPECT_TRUE(address.IsIPv4()) << c.entry;
+            for (unsigned b = 0; b < 4; ++b) EXPECT_EQ(bytes.GetData()[4 + b], address.GetAddressBytes()[b]) << c.entry;
+        }
+    }
+    EXPECT_EQ(EncodeHex(dumped), EncodeHex(plain));
+
+    EISISClvISNeighborLSP neighbors;
+    EISISClvISNeighborLSP neighborsDumped;
+    const EmProto_EBlob is = Bytes("02 17 00 0A 80 80 80 00 00 00 01 00 02 01 3F 80 80 80 19 21 68 00 10 01 00");
+    EPacketDumpNode isNode;
+    ASSERT_EQ(is.GetSize(), neighbors.Decode(is, 0, nullptr));
+    ASSERT_EQ(is.GetSize(), neighborsDumped.Decode(is, 0, &isNode));
+    EISISClvISNeighborLSP::Entry entry;
+    ASSERT_TRUE(neighbors.GetEntry(1, entry));
+    EXPECT_EQ(63, entry.metric);
+    EXPECT_EQ(EIsisPseudonodeId(EIsisRouterId(0x19216800, 0x1001), 0), entry.neighbor);
+    EXPECT_EQ("02 17 00 0A 80 80 80 00 00 00 01 00 02 01 3F 80 80 80 19 21 68 00 10 01 00", EncodeHex(neighbors));
+    EXPECT_EQ(EncodeHex(neighborsDumped), EncodeHex(neighbors));
+}
+
 TEST(ISISClv, ListLimitsAndAccessors)
 {
     EISISClvLSPEntry entries;

@@ -83,3 +83,58 @@ TEST(ISISSubClvList, AnswersAsAVectorOfSharedPointersOfTheSameChanges)
     }
     EXPECT_EQ(1, watch.GetCount());
 }
+
+// A lone sub-CLV lies in the list's word itself: every change from and to
+// one item (a null one among them, which takes a block) answers as the
+// vector does and holds the sub-CLVs as long as the list does.
+TEST(ISISSubClvList, ALoneItemAnswersAsTheVectorThroughEveryChange)
+{
+    std::vector<EISISIsReachSubClvPtr> keep;
+    for (uint32_t i = 0; i < 3; ++i) keep.emplace_back(new ESubClvTEDefaultMetric);
+    struct Step {
+        const char* name;
+        void (*change)(List&, std::vector<EISISIsReachSubClvPtr>&, const std::vector<EISISIsReachSubClvPtr>&);
+    };
+    const Step steps[] = {
+        {"push one", [](List& l, auto& v, const auto& k) { l.push_back(k[0]), v.push_back(k[0]); }},
+        {"push two", [](List& l, auto& v, const auto& k) { l.push_back(k[0]), l.push_back(k[1]), v.push_back(k[0]), v.push_back(k[1]); }},
+        {"push null", [](List& l, auto& v, const auto&) { l.push_back(EISISIsReachSubClvPtr()), v.emplace_back(); }},
+        {"reserve one", [](List& l, auto& v, const auto&) { l.reserve(1), v.reserve(1); }},
+        {"pop", [](List& l, auto& v, const auto&) { if (!v.empty()) l.pop_back(), v.pop_back(); }},
+        {"erase first", [](List& l, auto& v, const auto&) { if (!v.empty()) l.erase(l.begin()), v.erase(v.begin()); }},
+        {"clear", [](List& l, auto& v, const auto&) { l.clear(), v.clear(); }},
+        {"insert front", [](List& l, auto& v, const auto& k) { l.insert(l.begin(), k[2]), v.insert(v.begin(), k[2]); }},
+        {"resize one", [](List& l, auto& v, const auto&) { l.resize(1), v.resize(1); }},
+        {"assign one", [](List& l, auto& v, const auto& k) { l.assign(k.begin(), k.begin() + 1), v.assign(k.begin(), k.begin() + 1); }},
+        {"copy", [](List& l, auto&, const auto&) { const List c(l); l = c; }},
+        {"move", [](List& l, auto&, const auto&) { List m(std::move(l)); l = std::move(m); }},
+    };
+    const auto contents = [](const std::vector<EISISIsReachSubClvPtr>& v) {
+        std::vector<const ESubClvExISReachability*> out;
+        for (const auto& p : v) out.push_back(p.get());
+        return out;
+    };
+    for (const Step& a : steps) {
+        for (const Step& b : steps) {
+            for (const Step& c : steps) {
+                std::vector<EISISIsReachSubClvPtr> model;
+                {
+                    List list;
+                    for (const Step* s : {&a, &b, &c}) {
+                        s->change(list, model, keep);
+                        const std::string at = std::string(a.name) + ", " + b.name + ", " + c.name;
+                        ASSERT_EQ(contents(model), Contents(list)) << at;
+                        ASSERT_EQ(model.size(), list.size()) << at;
+                        ASSERT_EQ(model.empty(), list.empty()) << at;
+                        ASSERT_GE(list.capacity(), list.size()) << at;
+                        if (!model.empty()) {
+                            ASSERT_EQ(model.back().get(), list.back().get()) << at;
+                        }
+                    }
+                    model.clear();
+                }
+                for (const auto& sub : keep) ASSERT_EQ(1, sub.GetCount()) << a.name << ", " << b.name << ", " << c.name;
+            }
+        }
+    }
+}
