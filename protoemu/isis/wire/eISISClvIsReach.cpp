@@ -607,24 +607,5 @@ void EISISClvMTExISReachability::Split(uint32_t at, std::unique_ptr<EISISClvFiel
 
 // The readers of the TE sub-CLVs, where their decoders are seen.
 namespace EISISClvRows {
-template ESubClvExISReachability* ReadNew<ESubClvAdministrativeGroup, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&, uint32_t,
-    EPacketDumpNode*, uint32_t&);
-template ESubClvExISReachability* ReadNew<ESubClvIPv4InterfaceAddress, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&, uint32_t,
-    EPacketDumpNode*, uint32_t&);
-template ESubClvExISReachability* ReadNew<ESubClvIPv4NeighborAddress, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&, uint32_t,
-    EPacketDumpNode*, uint32_t&);
-template ESubClvExISReachability* ReadNew<ESubClvIPv6InterfaceAddress12, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&, uint32_t,
-    EPacketDumpNode*, uint32_t&);
-template ESubClvExISReachability* ReadNew<ESubClvIPv6NeighborAddress, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&, uint32_t,
-    EPacketDumpNode*, uint32_t&);
-template ESubClvExISReachability* ReadNew<ESubClvMaxLinkBandwidth, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&, uint32_t,
-    EPacketDumpNode*, uint32_t&);
-template ESubClvExISReachability* ReadNew<ESubClvMaxReservableLinkBandwidth, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&, uint32_t,
-    EPacketDumpNode*, uint32_t&);
-template ESubClvExISReachability* ReadNew<ESubClvUnReservedLinkBandwidth, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&, uint32_t,
-    EPacketDumpNode*, uint32_t&);
-template ESubClvExISReachability* ReadNew<ESubClvTEDefaultMetric, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&, uint32_t,
-    EPacketDumpNode*, uint32_t&);
-template ESubClvExISReachability* ReadNew<EISISSubClvLinkProtection, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&, uint32_t,
-    EPacketDumpNode*, uint32_t&);
+EISIS_TE_SUBCLV_READERS(EISIS_TE_SUBCLV_READER)
 }  // namespace EISISClvRows

@@ -279,27 +279,25 @@ private:
     uint16_t m_topologyId = 2;
 };
 
-// The readers of the TE sub-CLVs are made beside their decoders
+// The TE sub-CLVs whose readers are made beside their decoders
 // (eISISClvIsReach.cpp), which they inline.
+#define EISIS_TE_SUBCLV_READERS(X) \
+    X(ESubClvAdministrativeGroup) \
+    X(ESubClvIPv4InterfaceAddress) \
+    X(ESubClvIPv4NeighborAddress) \
+    X(ESubClvIPv6InterfaceAddress12) \
+    X(ESubClvIPv6NeighborAddress) \
+    X(ESubClvMaxLinkBandwidth) \
+    X(ESubClvMaxReservableLinkBandwidth) \
+    X(ESubClvUnReservedLinkBandwidth) \
+    X(ESubClvTEDefaultMetric) \
+    X(EISISSubClvLinkProtection)
+
+#define EISIS_TE_SUBCLV_READER(T)                                                                             \
+    template ESubClvExISReachability* ReadNew<T, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&, uint32_t, \
+                                                                        EPacketDumpNode*, uint32_t&);
+#define EISIS_TE_SUBCLV_READER_DECLARED(T) extern EISIS_TE_SUBCLV_READER(T)
+
 namespace EISISClvRows {
-extern template ESubClvExISReachability* ReadNew<ESubClvAdministrativeGroup, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&,
-    uint32_t, EPacketDumpNode*, uint32_t&);
-extern template ESubClvExISReachability* ReadNew<ESubClvIPv4InterfaceAddress, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&,
-    uint32_t, EPacketDumpNode*, uint32_t&);
-extern template ESubClvExISReachability* ReadNew<ESubClvIPv4NeighborAddress, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&,
-    uint32_t, EPacketDumpNode*, uint32_t&);
-extern template ESubClvExISReachability* ReadNew<ESubClvIPv6InterfaceAddress12, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&,
-    uint32_t, EPacketDumpNode*, uint32_t&);
-extern template ESubClvExISReachability* ReadNew<ESubClvIPv6NeighborAddress, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&,
-    uint32_t, EPacketDumpNode*, uint32_t&);
-extern template ESubClvExISReachability* ReadNew<ESubClvMaxLinkBandwidth, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&,
-    uint32_t, EPacketDumpNode*, uint32_t&);
-extern template ESubClvExISReachability* ReadNew<ESubClvMaxReservableLinkBandwidth, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&,
-    uint32_t, EPacketDumpNode*, uint32_t&);
-extern template ESubClvExISReachability* ReadNew<ESubClvUnReservedLinkBandwidth, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&,
-    uint32_t, EPacketDumpNode*, uint32_t&);
-extern template ESubClvExISReachability* ReadNew<ESubClvTEDefaultMetric, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&,
-    uint32_t, EPacketDumpNode*, uint32_t&);
-extern template ESubClvExISReachability* ReadNew<EISISSubClvLinkProtection, ESubClvExISReachability>(uint32_t, const EmProto_EBlob&,
-    uint32_t, EPacketDumpNode*, uint32_t&);
+EISIS_TE_SUBCLV_READERS(EISIS_TE_SUBCLV_READER_DECLARED)
 }  // namespace EISISClvRows
