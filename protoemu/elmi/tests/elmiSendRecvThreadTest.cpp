@@ -138,7 +138,9 @@ TEST(ELMISendRecvThread, FramesAreRoutedAndCheckedByThePortByte)
             EXPECT_EQ(Count(lines, "HandleOvMsg Returned " + std::to_string(c.result)), 1);
         }
         if (c.result == 1 && c.frame[1] == 9) {
-            EXPECT_TRUE(lines.empty());
+            // Nothing of the frame. The link's move to Connected may land
+            // here: its thread traces it after the link shows it.
+            EXPECT_EQ(Count(lines, "daemon link:"), static_cast<int>(lines.size()));
         }
     }
     const std::vector<std::string> otherPort = a.traced.Take();
