@@ -78,6 +78,16 @@ Bytes FullLink()
 
 Bytes BareLink() { return Builder().u32(1).u32(1).text("lo", NSM_IFNAME_SIZE).u32(0).u32(0).b; }
 
+// A bare link with a list of three pairs, then a list of one.
+Bytes LongThenShortPairLists()
+{
+    return Builder()
+        .raw(BareLink())
+        .u16(NSM_LINK_TLV_PAIRS).u16(4 + 1 + 12).u8(3).u16(1).u16(2).u16(3).u16(4).u16(5).u16(6)
+        .u16(NSM_LINK_TLV_PAIRS).u16(4 + 1 + 4).u8(1).u16(7).u16(8)
+        .b;
+}
+
 Bytes Address(uint16_t family, size_t length)
 {
     return Builder()
@@ -344,11 +354,7 @@ TEST(NSMCodecRows, ALinkReadOverAnOldRecordReadsAsAFreshOne)
     // The decoder writes only the pairs a TLV 13 reached and zeros behind
     // them: every byte of the record must still be what a zeroed record
     // gets, whatever the record held before.
-    const Bytes twoPairLists = Builder()
-                                   .raw(BareLink())
-                                   .u16(NSM_LINK_TLV_PAIRS).u16(4 + 1 + 12).u8(3).u16(1).u16(2).u16(3).u16(4).u16(5).u16(6)
-                                   .u16(NSM_LINK_TLV_PAIRS).u16(4 + 1 + 4).u8(1).u16(7).u16(8)
-                                   .b;
+    const Bytes twoPairLists = LongThenShortPairLists();
     struct Case {
         const char* what;
         Bytes bytes;
@@ -383,11 +389,7 @@ TEST(NSMCodecRows, ALinkReadOverAnOldRecordReadsAsAFreshOne)
 TEST(NSMCodecRows, ALinkOverTheCallersBoundsLeavesTheRecord)
 {
     // The last hardware address and the last pair list are what count.
-    const Bytes shortAfterLong = Builder()
-                                     .raw(BareLink())
-                                     .u16(NSM_LINK_TLV_PAIRS).u16(4 + 1 + 12).u8(3).u16(1).u16(2).u16(3).u16(4).u16(5).u16(6)
-                                     .u16(NSM_LINK_TLV_PAIRS).u16(4 + 1 + 4).u8(1).u16(7).u16(8)
-                                     .b;
+    const Bytes shortAfterLong = LongThenShortPairLists();
     struct Case {
         const char* what;
         Bytes bytes;

@@ -314,11 +314,7 @@ TEST(RSVPIntServ, AnAdSpecReadOverHeldBlocksIsAsReadAfresh)
         "00 10 0D 02 00 00 00 02 01 00 00 05 04 00 00 01",
     };
     const auto readInto = [](const EmProto_EBlob& bytes, ObjAdSpec& into) {
-        IndexRecord record;
-        record.classNum = bytes[2];
-        record.cType = bytes[3];
-        record.offset = 4;
-        record.length = ((unsigned{bytes[0]} << 8) | bytes[1]) - 4;
+        const IndexRecord record = WholeObjectRecord(bytes);
         const ObjectPlacement place = Object::PlaceIndexed(bytes, record);
         ASSERT_TRUE(place.type != nullptr && *place.type == typeid(ObjAdSpec));
         place.fill(bytes, record.offset, record.cType, record.length, into, nullptr);
@@ -443,11 +439,7 @@ TEST(RSVPIntServ, AReceivedIntServObjectGoesOutAsItsClassReadsIt)
         EXPECT_EQ(typeid(*indexed), typeid(*eager.object));
         EXPECT_EQ(Hex(Encoded(*indexed)), c.out);
 
-        IndexRecord record;
-        record.classNum = in[2];
-        record.cType = in[3];
-        record.offset = 4;
-        record.length = ((unsigned{in[0]} << 8) | in[1]) - 4;
+        const IndexRecord record = WholeObjectRecord(in);
         const ObjectPlacement place = Object::PlaceIndexed(in, record);
         ASSERT_TRUE(place.type != nullptr && *place.type == typeid(*eager.object));
         // Into a new object of the class, as a slot holds it.

@@ -116,16 +116,22 @@ inline Decoded DecodeOne(const EmProto_EBlob& bytes)
     return d;
 }
 
-// The index factory on a record over the whole object at the start of the
-// bytes (class, C-Type and length from its header).
-inline std::unique_ptr<ERSVP::Object> DecodeIndexedOne(const EmProto_EBlob& bytes)
+// An index record over the whole object at the start of the bytes (class,
+// C-Type and length from its header).
+inline ERSVP::IndexRecord WholeObjectRecord(const EmProto_EBlob& bytes)
 {
     ERSVP::IndexRecord record;
     record.classNum = bytes[2];
     record.cType = bytes[3];
     record.offset = 4;
     record.length = ((unsigned{bytes[0]} << 8) | bytes[1]) - 4;
-    return ERSVP::Object::DecodeIndexed(bytes, record);
+    return record;
+}
+
+// The index factory on that record.
+inline std::unique_ptr<ERSVP::Object> DecodeIndexedOne(const EmProto_EBlob& bytes)
+{
+    return ERSVP::Object::DecodeIndexed(bytes, WholeObjectRecord(bytes));
 }
 
 // The message decoder over the bytes.
