@@ -50,6 +50,10 @@ std::string ProtocolsTakingOptions();
 // the table holds no more.
 uint32_t SystemInterfaceId(EmProto_EInterfaceTable& table, const std::string& name);
 
+// The Ethernet address of the Linux interface `name` where the chunk is
+// made; false when there is no such interface or it is not Ethernet.
+bool SystemInterfaceMac(const std::string& name, EmProto_EBlob& mac);
+
 // Value readers shared by the protocols' options.
 namespace ChunkValue {
 bool Dotted(const std::string& text, uint32_t& hostOrder);

@@ -1,9 +1,15 @@
 #include "eHostChunkOptions.h"
 
 #include <arpa/inet.h>
+#include <net/if.h>
+#include <net/if_arp.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -36,6 +42,20 @@ uint32_t SystemInterfaceId(EmProto_EInterfaceTable& table, const std::string& na
     item.SetDescription(name);
     table.AddInterface(item);
     return find();
+}
+
+bool SystemInterfaceMac(const std::string& name, EmProto_EBlob& mac)
+{
+    if (name.empty() || name.size() >= IFNAMSIZ) return false;
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    ifreq request{};
+    std::memcpy(request.ifr_name, name.c_str(), name.size());
+    const bool ethernet = ::ioctl(fd, SIOCGIFHWADDR, &request) == 0 && request.ifr_hwaddr.sa_family == ARPHRD_ETHER;
+    ::close(fd);
+    if (!ethernet) return false;
+    mac = EmProto_EBlob(reinterpret_cast<const unsigned char*>(request.ifr_hwaddr.sa_data), 6);
+    return true;
 }
 
 namespace ChunkValue {

@@ -334,6 +334,13 @@ std::string ISISChunkOption(ISISChunkBuild& b, const std::string& option, const 
         EditAccessor(*iface, EInterfaceAccessor::kFieldKind, kSystemInterfaceKind);
         EditAccessor(*iface, EInterfaceAccessor::kFieldReference, value);
         EditAccessor(*iface, EInterfaceAccessor::kFieldDescription, "bound by NSM");
+        // Its frames leave with that interface's own address, which is
+        // then the SNPA our neighbours list in their LAN hellos.
+        EmProto_EBlob mac;
+        if (SystemInterfaceMac(value, mac)) {
+            iface->SetMacAddressLength(static_cast<int32_t>(mac.GetSize()));
+            iface->SetMacAddress(mac);
+        }
         // The interface's own id stands for its index toward NSM.
         iface->GetInterfaceAccessor().SetIds({b.iface});
         iface->SetConnected(true);
@@ -369,7 +376,9 @@ const char* ISISChunkOptionsHelp()
            "      --network point-to-point|broadcast   (point-to-point takes the three-way handshake)\n"
            "      --priority P               its DIS priority at both levels (64)\n"
            "      --hello S, --hold S        hello interval and holding time of both levels\n"
-           "      --system-interface NAME    the Linux interface NSM binds it to\n";
+           "      --system-interface NAME    the Linux interface NSM binds it to; its MAC\n"
+           "                                 address where the chunk is made is the\n"
+           "                                 interface's (a LAN adjacency needs it)\n";
 }
 
 std::vector<EHostProtocol> ISISHostProtocol()

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <net/if.h>
 
 #include <cstring>
 #include <fstream>
@@ -662,6 +663,10 @@ TEST(ISISChunk, RoutersAndInterfacesReadBackAsDescribed)
     EXPECT_EQ(iface->GetIPAddress().EmProto_EIPAddress::ToString(), "10.60.0.2");
     EXPECT_EQ(iface->GetIPAddress().GetPrefixLength(), 24u);
 
+    // "vE" is no interface here: the address stays unset.
+    const unsigned char unset[6] = {};
+    EXPECT_EQ(iface->GetConfiguredMacAddress(), EmProto_EBlob(unset, 6));
+
     std::vector<uint8_t> refused;
     EXPECT_NE(MakeProtocolChunk("ISIS", true, {"--area", "49.0001"}, refused), "");
     EXPECT_NE(MakeProtocolChunk("ISIS", true, {"--router", "1921.68"}, refused), "");
@@ -670,6 +675,31 @@ TEST(ISISChunk, RoutersAndInterfacesReadBackAsDescribed)
     EXPECT_NE(MakeProtocolChunk("ISIS", true,
                                 {"--router", "1921.6800.0001", "--interface", "10.0.0.1/24", "--level", "3"}, refused),
               "");
+}
+
+
+// An interface bound to a Linux interface takes that interface's Ethernet
+// address: its frames leave with it, and on a LAN the neighbours list it in
+// their hellos, which is how the adjacency comes up.
+TEST(ISISChunk, ASystemInterfaceTakesTheMacAddressOfItsLinuxInterface)
+{
+    const unsigned char unset[6] = {};
+    std::string name;
+    EmProto_EBlob mac;
+    if (struct if_nameindex* names = if_nameindex()) {
+        for (const struct if_nameindex* n = names; n->if_index != 0 && name.empty(); ++n) {
+            if (SystemInterfaceMac(n->if_name, mac) && mac != EmProto_EBlob(unset, 6)) name = n->if_name;
+        }
+        if_freenameindex(names);
+    }
+    if (name.empty()) GTEST_SKIP() << "no Ethernet interface with an address here";
+    const std::vector<uint8_t> chunk = Make("ISIS", {"--router", "1921.6800.0001", "--area", "49.0001", "--interface",
+                                                     "10.60.0.2/24", "--system-interface", name});
+    const auto server = ReadBack<EISISServer>(chunk, "ISIS");
+    const EISISInterface* iface = server->FindInterface(EmProto_EComponentId("0.1.1.1.1"), 2);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->GetMacAddressLength(), 6);
+    EXPECT_EQ(iface->GetConfiguredMacAddress(), mac) << name;
 }
 
 }  // namespace
