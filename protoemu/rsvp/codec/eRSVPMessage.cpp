@@ -168,12 +168,27 @@ uint32_t Message::Encode(EmProto_EBlob& blob, uint32_t pos)
     objects.clear();
     objects.reserve(32);
     if (!GetObjects(objects)) return 0;
+    // A blob written again (a refresh into the blob of the last one) mostly
+    // has the room already: the objects go straight in, each counting its
+    // own length, with no pass over them for the total first. When the room
+    // is too small or the message too long, the size goes back and the
+    // message is measured first.
+    const unsigned before = blob.GetSize();
+    if (pos >= before && pos < blob.GetCapacity()) {
+        const uint32_t length = EncodeObjects(blob, pos, objects);
+        if (length <= blob.GetCapacity() - pos && length <= kMaxLength) return FinishEncode(blob, pos, length);
+        blob.SetUsedSize(before);
+    }
     uint64_t total = kHeaderLength;
     for (const Object* object : objects) total += object->GetLength();
     if (total > kMaxLength || uint64_t{pos} + total > UINT32_MAX) return 0;
     const uint64_t end = uint64_t{pos} + total;
     if (end != blob.GetSize()) blob.SetCapacity(static_cast<unsigned>(end), true);
+    return FinishEncode(blob, pos, EncodeObjects(blob, pos, objects));
+}
 
+uint32_t Message::EncodeObjects(EmProto_EBlob& blob, uint32_t pos, const ObjectRefs& objects) const
+{
     const unsigned char header[kHeaderLength] = {static_cast<unsigned char>((kVersion << 4) | (m_flags & 0x0F)),
                                                  m_type, 0, 0, m_ttl, 0, 0, 0};
     if (pos <= blob.GetCapacity() && kHeaderLength <= blob.GetCapacity() - pos) {
@@ -183,7 +198,12 @@ uint32_t Message::Encode(EmProto_EBlob& blob, uint32_t pos)
     }
     uint64_t at = uint64_t{pos} + kHeaderLength;
     for (const Object* object : objects) at += object->Encode(blob, static_cast<uint32_t>(at));
-    const uint32_t length = static_cast<uint32_t>(at - pos);
+    const uint64_t length = at - pos;
+    return length < UINT32_MAX ? static_cast<uint32_t>(length) : UINT32_MAX;
+}
+
+uint32_t Message::FinishEncode(EmProto_EBlob& blob, uint32_t pos, uint32_t length)
+{
     EmProto_Wire::Put16(blob, int64_t{pos} + kOffsetLength, static_cast<uint16_t>(length));
     EmProto_Wire::Put16(blob, int64_t{pos} + kOffsetChecksum, Checksum(blob, pos, length));
     return length;

@@ -173,6 +173,11 @@ public:
     static uint32_t FindTunnelSession(const EmProto_EBlob& blob, uint32_t pos, uint32_t length, uint8_t& cType);
 
 private:
+    // The common header and the objects from `pos`; the bytes they count.
+    uint32_t EncodeObjects(EmProto_EBlob& blob, uint32_t pos, const ObjectRefs& objects) const;
+    // The length and the checksum into the written header; the length.
+    static uint32_t FinishEncode(EmProto_EBlob& blob, uint32_t pos, uint32_t length);
+
     bool m_unknownClass = false;
     bool m_unknownCType = false;
     uint8_t m_unknownClassNum = 0;

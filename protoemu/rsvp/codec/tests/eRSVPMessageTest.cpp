@@ -335,6 +335,42 @@ TEST(RSVPMessageEncode, MessagesLongerThanTheLengthFieldAreRefused)
     EXPECT_TRUE(DecodeMessage(blob));
 }
 
+// A blob that keeps its room from an earlier message: with room enough, too
+// little room, behind other bytes and for a message too long for the length
+// field, the bytes and the size are those of a fresh blob.
+TEST(RSVPMessageEncode, IntoTheRoomOfAReusedBlob)
+{
+    Hello hello;
+    ObjHello request;
+    request.SetSrcInstance(7);
+    request.SetDstInstance(9);
+    hello.SetHelloObject(request);
+    const std::string golden = Hex(Bytes(kHello));
+    for (unsigned room : {400u, 20u, 19u, 12u, 8u, 1u}) {
+        SCOPED_TRACE(testing::Message() << room << " bytes of room");
+        EmProto_EBlob blob;
+        blob.SetCapacity(room, false);
+        blob.Fill(0xEE, 0, room);
+        blob.SetSize(0);
+        EXPECT_EQ(hello.Encode(blob, 0), 20u);
+        EXPECT_EQ(Hex(blob), golden);
+        // Again into the same blob, as a refresh is.
+        blob.SetSize(0);
+        EXPECT_EQ(hello.Encode(blob, 0), 20u);
+        EXPECT_EQ(Hex(blob), golden);
+    }
+    EmProto_EBlob behind = Bytes("AA BB CC DD");
+    behind.SetCapacity(64, true);
+    EXPECT_EQ(hello.Encode(behind, 4), 20u);
+    EXPECT_EQ(Hex(behind), "AA BB CC DD " + golden);
+    Ack tooLong;
+    for (uint32_t i = 0; i < 5462; ++i) tooLong.AddMessageIdAck(AckOf(i));
+    EmProto_EBlob large = Bytes("AA BB");
+    large.SetCapacity(70000, true);
+    EXPECT_EQ(tooLong.Encode(large, 2), 0u);
+    EXPECT_EQ(Hex(large), "AA BB");
+}
+
 TEST(RSVPMessageEncode, AtAPositionOfALargerBlob)
 {
     Hello hello;
