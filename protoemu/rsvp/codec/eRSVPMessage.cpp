@@ -380,6 +380,16 @@ bool Message::IndexHasClass(uint8_t classNum, const ObjectIndex& index)
     return false;
 }
 
+bool Message::IndexHasClasses(uint64_t classes, const ObjectIndex& index)
+{
+    uint64_t missing = classes;
+    for (const IndexRecord& record : index) {
+        if (missing == 0) break;
+        if (record.classNum < 64) missing &= ~(uint64_t{1} << record.classNum);
+    }
+    return missing == 0;
+}
+
 void Message::DecodeAllObjects(ObjectList& list) const
 {
     for (const IndexRecord& record : m_index) {
