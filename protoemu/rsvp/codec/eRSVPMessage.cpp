@@ -103,16 +103,27 @@ uint64_t NativeWordSum(const unsigned char* p, std::size_t n)
         lanes = _mm_add_epi64(lanes, _mm_add_epi64(_mm_unpacklo_epi32(x, zero), _mm_unpackhi_epi32(x, zero)));
     }
     sum += static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_add_epi64(lanes, _mm_unpackhi_epi64(lanes, lanes))));
+    // Fewer than 16 bytes are left: each step below is taken once at most.
+    if (i + 8 <= n) {
+#else
+    for (; i + 8 <= n;) {
 #endif
-    for (; i + 8 <= n; i += 8) {
         uint64_t word;
         std::memcpy(&word, p + i, sizeof word);
         sum += (word & 0xFFFFFFFFu) + (word >> 32);
+        i += 8;
     }
-    for (; i + 2 <= n; i += 2) {
+    if (i + 4 <= n) {
+        uint32_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        sum += (word & 0xFFFFu) + (word >> 16);
+        i += 4;
+    }
+    if (i + 2 <= n) {
         uint16_t word;
         std::memcpy(&word, p + i, sizeof word);
         sum += word;
+        i += 2;
     }
     if (i < n) {
         // The last byte is the high half of its big-endian word.
@@ -218,17 +229,21 @@ uint16_t Message::Checksum(const EmProto_EBlob& blob, uint32_t pos, uint32_t len
     const Wire::EWireReader r = Wire::Body(blob, pos, length);
     const unsigned char* p = r.Data();
     const std::size_t n = r.Size();
-    // The common header, as big-endian 32-bit words: 2^16 is 1 modulo
-    // 0xFFFF, so folding their sum gives the sum of the 16-bit words.
-    const std::size_t head = n < kHeaderLength ? n : kHeaderLength;
+    // The common header's big-endian 16-bit words.
     uint64_t sum = 0;
     std::size_t i = 0;
-    for (; i + 3 < head; i += 4) sum += EmProto_Wire::Load32(p + i);
-    for (; i + 1 < head; i += 2) sum += (uint32_t{p[i]} << 8) | p[i + 1];
-    if (i < head) sum += uint32_t{p[i++]} << 8;
-    // The checksum field counts as zero.
-    if (n > kOffsetChecksum) sum -= uint32_t{p[kOffsetChecksum]} << 8;
-    if (n > kOffsetChecksum + 1) sum -= p[kOffsetChecksum + 1];
+    if (n >= kHeaderLength) [[likely]] {
+        // The whole header: its words but the checksum field.
+        sum = uint64_t{EmProto_Wire::Load16(p)} + EmProto_Wire::Load16(p + kOffsetTTL) +
+              EmProto_Wire::Load16(p + kOffsetLength);
+        i = kHeaderLength;
+    } else {
+        for (; i + 1 < n; i += 2) sum += (uint32_t{p[i]} << 8) | p[i + 1];
+        if (i < n) sum += uint32_t{p[i++]} << 8;
+        // The checksum field counts as zero.
+        if (n > kOffsetChecksum) sum -= uint32_t{p[kOffsetChecksum]} << 8;
+        if (n > kOffsetChecksum + 1) sum -= p[kOffsetChecksum + 1];
+    }
     // The body in the host's own order (RFC 1071, section 2 (B): the sum
     // of byte-swapped words is the byte-swapped sum). Folded, it is 0 only
     // for a body of zeros, so adding it swapped back leaves the folded
