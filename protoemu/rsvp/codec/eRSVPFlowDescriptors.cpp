@@ -34,19 +34,18 @@ public:
     const FlowGroup& operator[](std::size_t i) const { return i < kInline ? m_inline[i] : m_more[i - kInline]; }
     FlowGroup& operator[](std::size_t i) { return i < kInline ? m_inline[i] : m_more[i - kInline]; }
 
-    // A new sender opened by the FILTER_SPEC at `filterSpec`.
-    void Add(int filterSpec, int flowSpec)
+    // A new sender opened by the FILTER_SPEC at `filterSpec`; it stays
+    // where it is until the next one is added.
+    FlowGroup& Add(int filterSpec, int flowSpec)
     {
         const FlowGroup group{flowSpec, filterSpec, -1, -1, static_cast<int>(m_subLsps.size()), 0};
         if (m_count < kInline) {
             m_inline[m_count] = group;
-        } else {
-            m_more.push_back(group);
+            return m_inline[m_count++];
         }
         ++m_count;
+        return m_more.emplace_back(group);
     }
-    // The sender opened last; null before the first.
-    FlowGroup* Current() { return m_count == 0 ? nullptr : &(*this)[m_count - 1]; }
     void AddSubLsp(FlowGroup& current, int s2l)
     {
         m_subLsps.emplace_back(s2l, -1);
@@ -84,15 +83,15 @@ void GroupFlowItems(int count, ItemAt itemAt, FlowGroups& groups)
 {
     int pendingFlowSpec = -1;
     bool p2mp = false;
+    FlowGroup* current = nullptr;  // the sender opened last
     for (int i = 0; i < count; ++i) {
         const FlowItem item = itemAt(i);
-        FlowGroup* current = groups.Current();
         switch (item.classNum) {
         case kClassFlowSpec:
             if (pendingFlowSpec < 0) pendingFlowSpec = i;
             break;
         case kClassFilterSpec:
-            groups.Add(i, pendingFlowSpec);
+            current = &groups.Add(i, pendingFlowSpec);
             pendingFlowSpec = -1;
             p2mp = ObjFilterSpec::IsP2MPCType(item.cType);
             break;
