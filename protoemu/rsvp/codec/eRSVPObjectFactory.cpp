@@ -40,6 +40,20 @@ using Wire::CTypes;
 using Wire::CTypeSet;
 using Wire::kAnyCType;
 
+// Object::DecodeChecked of an object made as exactly a T (a fill's object
+// always is), with T's own checks and decoder called straight; with a
+// trace, through DecodeChecked for its texts.
+template <class T>
+uint32_t DecodeCheckedAs(const EmProto_EBlob& blob, uint32_t pos, Object& into, EmProto_EStringList* trace)
+{
+    if (trace != nullptr) return into.DecodeChecked(blob, pos, trace);
+    T& object = static_cast<T&>(into);
+    const uint64_t size = blob.GetSize();
+    if (pos > size || object.GetBodyLength() > size - pos || !object.T::IsLengthValid()) return 0;
+    object.SetIncluded(true);
+    return object.T::Decode(blob, pos);
+}
+
 // The received C-Type, set on the object whatever its constructor chose,
 // then the checked decode of its body.
 template <class T>
@@ -48,7 +62,7 @@ uint32_t FillChecked(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uin
 {
     into.SetCType(cType);
     into.SetBodyLength(bodyLength);
-    return into.DecodeChecked(blob, pos, trace);
+    return DecodeCheckedAs<T>(blob, pos, into, trace);
 }
 
 // The checked decode of a body whose C-Type the constructor set.
@@ -57,7 +71,7 @@ uint32_t FillKeepingCType(const EmProto_EBlob& blob, uint32_t pos, uint8_t, uint
                           EmProto_EStringList* trace)
 {
     into.SetBodyLength(bodyLength);
-    return into.DecodeChecked(blob, pos, trace);
+    return DecodeCheckedAs<T>(blob, pos, into, trace);
 }
 
 // RECOVERY_LABEL (RFC 3473, section 9.2): a LABEL of class 34, any C-Type.
