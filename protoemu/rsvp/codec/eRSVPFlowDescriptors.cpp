@@ -9,13 +9,65 @@ namespace ERSVP {
 namespace {
 
 // The objects of one sender, by their positions in a sequence of objects
-// (-1: none).
+// (-1: none), and its S2L sub-LSPs: `subLspCount` pairs of the groups'
+// list from `firstSubLsp`.
 struct FlowGroup {
-    int flowSpec = -1;
-    int filterSpec = -1;
-    int label = -1;
-    int recordRoute = -1;
-    std::vector<std::pair<int, int>> subLsps;  // S2L_SUB_LSP, SRRO
+    int flowSpec;
+    int filterSpec;
+    int label;
+    int recordRoute;
+    int firstSubLsp;
+    int subLspCount;
+};
+
+// The senders of a flow descriptor in wire order. The usual few stay in
+// place, with no allocation; the S2L sub-LSPs of all of them (S2L_SUB_LSP,
+// SRRO) lie in one list, each sender's together.
+class FlowGroups {
+public:
+    FlowGroups() = default;
+    FlowGroups(const FlowGroups&) = delete;
+    FlowGroups& operator=(const FlowGroups&) = delete;
+
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    const FlowGroup& operator[](std::size_t i) const { return i < kInline ? m_inline[i] : m_more[i - kInline]; }
+    FlowGroup& operator[](std::size_t i) { return i < kInline ? m_inline[i] : m_more[i - kInline]; }
+
+    // A new sender opened by the FILTER_SPEC at `filterSpec`; it stays
+    // where it is until the next one is added.
+    FlowGroup& Add(int filterSpec, int flowSpec)
+    {
+        const FlowGroup group{flowSpec, filterSpec, -1, -1, static_cast<int>(m_subLsps.size()), 0};
+        if (m_count < kInline) {
+            m_inline[m_count] = group;
+            return m_inline[m_count++];
+        }
+        ++m_count;
+        return m_more.emplace_back(group);
+    }
+    void AddSubLsp(FlowGroup& current, int s2l)
+    {
+        m_subLsps.emplace_back(s2l, -1);
+        ++current.subLspCount;
+    }
+    // The last S2L sub-LSP of the sender, null when it has none.
+    std::pair<int, int>* LastSubLsp(const FlowGroup& current)
+    {
+        if (current.subLspCount == 0) return nullptr;
+        return &m_subLsps[static_cast<std::size_t>(current.firstSubLsp + current.subLspCount - 1)];
+    }
+    const std::pair<int, int>& SubLsp(const FlowGroup& group, int n) const
+    {
+        return m_subLsps[static_cast<std::size_t>(group.firstSubLsp + n)];
+    }
+
+private:
+    static constexpr std::size_t kInline = 8;
+    FlowGroup m_inline[kInline];
+    std::vector<FlowGroup> m_more;
+    std::vector<std::pair<int, int>> m_subLsps;
+    std::size_t m_count = 0;
 };
 
 struct FlowItem {
@@ -27,25 +79,19 @@ struct FlowItem {
 // before it and the LABEL, RECORD_ROUTE and S2L sub-LSPs behind it. `itemAt`
 // gives the n-th of `count` items.
 template <class ItemAt>
-std::vector<FlowGroup> GroupFlowItems(int count, ItemAt itemAt)
+void GroupFlowItems(int count, ItemAt itemAt, FlowGroups& groups)
 {
-    std::vector<FlowGroup> groups;
-    int filterSpecs = 0;
-    for (int i = 0; i < count; ++i) filterSpecs += itemAt(i).classNum == kClassFilterSpec ? 1 : 0;
-    groups.reserve(static_cast<std::size_t>(filterSpecs));
     int pendingFlowSpec = -1;
     bool p2mp = false;
+    FlowGroup* current = nullptr;  // the sender opened last
     for (int i = 0; i < count; ++i) {
         const FlowItem item = itemAt(i);
-        FlowGroup* current = groups.empty() ? nullptr : &groups.back();
         switch (item.classNum) {
         case kClassFlowSpec:
             if (pendingFlowSpec < 0) pendingFlowSpec = i;
             break;
         case kClassFilterSpec:
-            groups.emplace_back();
-            groups.back().filterSpec = i;
-            groups.back().flowSpec = pendingFlowSpec;
+            current = &groups.Add(i, pendingFlowSpec);
             pendingFlowSpec = -1;
             p2mp = ObjFilterSpec::IsP2MPCType(item.cType);
             break;
@@ -56,18 +102,18 @@ std::vector<FlowGroup> GroupFlowItems(int count, ItemAt itemAt)
             if (current != nullptr && current->recordRoute < 0) current->recordRoute = i;
             break;
         case kClassS2LSubLsp:
-            if (current != nullptr && p2mp) current->subLsps.emplace_back(i, -1);
+            if (current != nullptr && p2mp) groups.AddSubLsp(*current, i);
             break;
         case kClassP2MPSecondaryRecordRoute:
-            if (current != nullptr && !current->subLsps.empty() && current->subLsps.back().second < 0) {
-                current->subLsps.back().second = i;
+            if (current != nullptr) {
+                std::pair<int, int>* last = groups.LastSubLsp(*current);
+                if (last != nullptr && last->second < 0) last->second = i;
             }
             break;
         default:
             break;
         }
     }
-    return groups;
 }
 
 // The class a flow descriptor takes the object as, 0 for none.
@@ -114,7 +160,8 @@ void HoldRecord(Slot& slot, const EmProto_EBlob& rawBody, const IndexRecord* rec
 
 // Fills an entry with the group's objects, each fetched by its position.
 template <class Fetch>
-void FillEntry(FilterSpecDescriptor& entry, const FlowGroup& group, bool withFlowSpec, Fetch&& fetch)
+void FillEntry(FilterSpecDescriptor& entry, const FlowGroups& groups, const FlowGroup& group, bool withFlowSpec,
+               Fetch&& fetch)
 {
     if constexpr (requires { fetch.Record(0); }) {
         // Objects of a received message's index go straight into the entry.
@@ -126,7 +173,8 @@ void FillEntry(FilterSpecDescriptor& entry, const FlowGroup& group, bool withFlo
         entry.Adopt(As<ObjFilterSpec>(fetch(group.filterSpec)), As<ObjLabel>(fetch(group.label)),
                     As<ObjRecordRoute>(fetch(group.recordRoute)));
     }
-    for (const auto& [s2l, srro] : group.subLsps) {
+    for (int n = 0; n < group.subLspCount; ++n) {
+        const auto& [s2l, srro] = groups.SubLsp(group, n);
         S2LSubLspFlowDescriptor d;
         d.Adopt(As<ObjS2LSubLsp>(fetch(s2l)), As<ObjP2MPSRRO>(fetch(srro)));
         if (d.GetS2LSubLsp() != nullptr) entry.AddS2LSubLspFlowDescriptor(d);
@@ -138,12 +186,15 @@ struct IndexSource {
     const ObjectIndex& index;
     const EmProto_EBlob& rawBody;
 
-    std::vector<FlowGroup> Groups() const
+    void Groups(FlowGroups& groups) const
     {
-        return GroupFlowItems(static_cast<int>(index.size()), [this](int i) {
-            const IndexRecord& r = index[static_cast<size_t>(i)];
-            return FlowItem{r.classNum, r.cType};
-        });
+        GroupFlowItems(
+            static_cast<int>(index.size()),
+            [this](int i) {
+                const IndexRecord& r = index[static_cast<size_t>(i)];
+                return FlowItem{r.classNum, r.cType};
+            },
+            groups);
     }
     std::unique_ptr<Object> operator()(int pos) const
     {
@@ -161,11 +212,12 @@ public:
     ListSource(const ListSource&) = delete;
     ListSource& operator=(const ListSource&) = delete;
 
-    std::vector<FlowGroup> Groups() const
+    void Groups(FlowGroups& groups) const
     {
         std::vector<FlowItem> items;
         for (const auto& object : m_list) items.push_back({FlowObjectClass(object.get()), object->GetCType()});
-        return GroupFlowItems(static_cast<int>(items.size()), [&items](int i) { return items[static_cast<size_t>(i)]; });
+        GroupFlowItems(
+            static_cast<int>(items.size()), [&items](int i) { return items[static_cast<size_t>(i)]; }, groups);
     }
     // Positions stay those of Groups until the source goes.
     std::unique_ptr<Object> operator()(int pos)
@@ -447,9 +499,10 @@ bool SEFlowDescriptor::SetObjects(ObjectList& list)
     m_entries.clear();
     WFFlowDescriptor::SetObjects(list);
     ListSource source(list);
-    const std::vector<FlowGroup> groups = source.Groups();
+    FlowGroups groups;
+    source.Groups(groups);
     m_entries.reserve(groups.size());
-    for (const FlowGroup& group : groups) FillEntry(m_entries.emplace_back(), group, false, source);
+    for (std::size_t i = 0; i < groups.size(); ++i) FillEntry(m_entries.emplace_back(), groups, groups[i], false, source);
     return true;
 }
 
@@ -457,10 +510,13 @@ FilterSpecDescriptor* SEFlowDescriptor::GetEntry(unsigned n)
 {
     if (m_entries.empty() && m_lazy && m_index != nullptr && m_rawBody != nullptr) {
         const IndexSource source{*m_index, *m_rawBody};
-        const std::vector<FlowGroup> groups = source.Groups();
+        FlowGroups groups;
+        source.Groups(groups);
         // Entries are filled where they stay: growing the list would copy them.
         m_entries.reserve(groups.size());
-        for (const FlowGroup& group : groups) FillEntry(m_entries.emplace_back(), group, false, source);
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            FillEntry(m_entries.emplace_back(), groups, groups[i], false, source);
+        }
     }
     return n < m_entries.size() ? &m_entries[n] : nullptr;
 }
@@ -523,15 +579,16 @@ bool FFFlowDescriptor::SetObjects(ObjectList& list)
     bool found = false;
     {
         ListSource source(list);
-        const std::vector<FlowGroup> groups = source.Groups();
+        FlowGroups groups;
+        source.Groups(groups);
         if (!groups.empty()) m_entries.reserve(groups.size() - 1);
         for (size_t i = 0; i < groups.size(); ++i) {
             if (i == 0) {
                 m_flowSpec.reset(As<ObjFlowSpec>(source(groups[0].flowSpec)).release());
-                FillEntry(m_first, groups[0], false, source);
+                FillEntry(m_first, groups, groups[0], false, source);
                 found = true;
             } else {
-                FillEntry(m_entries.emplace_back(), groups[i], true, source);
+                FillEntry(m_entries.emplace_back(), groups, groups[i], true, source);
             }
         }
     }
@@ -580,12 +637,13 @@ void FFFlowDescriptor::BuildEntries()
     if (m_firstBuilt || !m_lazy || m_index == nullptr || m_rawBody == nullptr) return;
     m_firstBuilt = true;
     const IndexSource source{*m_index, *m_rawBody};
-    const std::vector<FlowGroup> groups = source.Groups();
+    FlowGroups groups;
+    source.Groups(groups);
     if (groups.empty()) return;
-    if (m_first.GetFilterSpec() == nullptr) FillEntry(m_first, groups[0], false, source);
+    if (m_first.GetFilterSpec() == nullptr) FillEntry(m_first, groups, groups[0], false, source);
     if (!m_entries.empty()) return;
     m_entries.reserve(groups.size());
-    for (const FlowGroup& group : groups) FillEntry(m_entries.emplace_back(), group, true, source);
+    for (std::size_t i = 0; i < groups.size(); ++i) FillEntry(m_entries.emplace_back(), groups, groups[i], true, source);
     m_entriesReceived = true;
 }
 

@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "eProtocolName.h"
 #include "eRSVPCodecSupport.h"
 #include "eRSVPObjSession.h"
@@ -45,6 +49,87 @@ void WalkObjectHeaders(const Wire::EWireReader& r, uint32_t headerRoom, Visit vi
         if (visit(static_cast<uint32_t>(at), length, classNum, cType)) return;
         at += length;
     }
+}
+
+// The sum of the bytes as 16-bit words in the host's order, an odd last
+// byte the first half of its word, not yet folded. Words are taken as the
+// two halves of 32-bit ones, each added whole into 64-bit lanes: 2^32 is 1
+// modulo 0xFFFF, and no lane can overflow below 2^32 additions. The sum is
+// 0 only when every byte is.
+#if defined(__x86_64__)
+// 32 bytes a step on the 256-bit unit, where the processor has one: the
+// 64-bit lanes of the sum; the caller takes what is left.
+__attribute__((target("avx2"))) std::size_t WideWordSums(const unsigned char* p, std::size_t n, uint64_t& sum)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i a = zero;
+    __m256i b = zero;
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
+        a = _mm256_add_epi64(a, _mm256_add_epi64(_mm256_unpacklo_epi32(x, zero), _mm256_unpackhi_epi32(x, zero)));
+        b = _mm256_add_epi64(b, _mm256_add_epi64(_mm256_unpacklo_epi32(y, zero), _mm256_unpackhi_epi32(y, zero)));
+    }
+    if (i + 32 <= n) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        a = _mm256_add_epi64(a, _mm256_add_epi64(_mm256_unpacklo_epi32(x, zero), _mm256_unpackhi_epi32(x, zero)));
+        i += 32;
+    }
+    a = _mm256_add_epi64(a, b);
+    const __m128i t = _mm_add_epi64(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
+    sum += static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_add_epi64(t, _mm_unpackhi_epi64(t, t))));
+    return i;
+}
+
+bool HasWideWordSums()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+uint64_t NativeWordSum(const unsigned char* p, std::size_t n)
+{
+    uint64_t sum = 0;
+    std::size_t i = 0;
+#if defined(__x86_64__)
+    if (n >= 64 && HasWideWordSums()) i = WideWordSums(p, n, sum);
+    // 16 bytes a step on the 128-bit unit every x86-64 has.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lanes = zero;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        lanes = _mm_add_epi64(lanes, _mm_add_epi64(_mm_unpacklo_epi32(x, zero), _mm_unpackhi_epi32(x, zero)));
+    }
+    sum += static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_add_epi64(lanes, _mm_unpackhi_epi64(lanes, lanes))));
+    // Fewer than 16 bytes are left: each step below is taken once at most.
+    if (i + 8 <= n) {
+#else
+    for (; i + 8 <= n;) {
+#endif
+        uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        sum += (word & 0xFFFFFFFFu) + (word >> 32);
+        i += 8;
+    }
+    if (i + 4 <= n) {
+        uint32_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        sum += (word & 0xFFFFu) + (word >> 16);
+        i += 4;
+    }
+    if (i + 2 <= n) {
+        uint16_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        sum += word;
+        i += 2;
+    }
+    if (i < n) {
+        // The last byte is the high half of its big-endian word.
+        sum += std::endian::native == std::endian::little ? uint64_t{p[i]} : uint64_t{p[i]} << 8;
+    }
+    return sum;
 }
 
 }  // namespace
@@ -94,12 +179,27 @@ uint32_t Message::Encode(EmProto_EBlob& blob, uint32_t pos)
     objects.clear();
     objects.reserve(32);
     if (!GetObjects(objects)) return 0;
+    // A blob written again (a refresh into the blob of the last one) mostly
+    // has the room already: the objects go straight in, each counting its
+    // own length, with no pass over them for the total first. When the room
+    // is too small or the message too long, the size goes back and the
+    // message is measured first.
+    const unsigned before = blob.GetSize();
+    if (pos >= before && pos < blob.GetCapacity()) {
+        const uint32_t length = EncodeObjects(blob, pos, objects);
+        if (length <= blob.GetCapacity() - pos && length <= kMaxLength) return FinishEncode(blob, pos, length);
+        blob.SetUsedSize(before);
+    }
     uint64_t total = kHeaderLength;
     for (const Object* object : objects) total += object->GetLength();
     if (total > kMaxLength || uint64_t{pos} + total > UINT32_MAX) return 0;
     const uint64_t end = uint64_t{pos} + total;
     if (end != blob.GetSize()) blob.SetCapacity(static_cast<unsigned>(end), true);
+    return FinishEncode(blob, pos, EncodeObjects(blob, pos, objects));
+}
 
+uint32_t Message::EncodeObjects(EmProto_EBlob& blob, uint32_t pos, const ObjectRefs& objects) const
+{
     const unsigned char header[kHeaderLength] = {static_cast<unsigned char>((kVersion << 4) | (m_flags & 0x0F)),
                                                  m_type, 0, 0, m_ttl, 0, 0, 0};
     if (pos <= blob.GetCapacity() && kHeaderLength <= blob.GetCapacity() - pos) {
@@ -109,7 +209,12 @@ uint32_t Message::Encode(EmProto_EBlob& blob, uint32_t pos)
     }
     uint64_t at = uint64_t{pos} + kHeaderLength;
     for (const Object* object : objects) at += object->Encode(blob, static_cast<uint32_t>(at));
-    const uint32_t length = static_cast<uint32_t>(at - pos);
+    const uint64_t length = at - pos;
+    return length < UINT32_MAX ? static_cast<uint32_t>(length) : UINT32_MAX;
+}
+
+uint32_t Message::FinishEncode(EmProto_EBlob& blob, uint32_t pos, uint32_t length)
+{
     EmProto_Wire::Put16(blob, int64_t{pos} + kOffsetLength, static_cast<uint16_t>(length));
     EmProto_Wire::Put16(blob, int64_t{pos} + kOffsetChecksum, Checksum(blob, pos, length));
     return length;
@@ -124,49 +229,26 @@ uint16_t Message::Checksum(const EmProto_EBlob& blob, uint32_t pos, uint32_t len
     const Wire::EWireReader r = Wire::Body(blob, pos, length);
     const unsigned char* p = r.Data();
     const std::size_t n = r.Size();
-    // The common header, as big-endian 32-bit words: 2^16 is 1 modulo
-    // 0xFFFF, so folding their sum gives the sum of the 16-bit words.
-    const std::size_t head = n < kHeaderLength ? n : kHeaderLength;
+    // The common header's big-endian 16-bit words.
     uint64_t sum = 0;
     std::size_t i = 0;
-    for (; i + 3 < head; i += 4) sum += EmProto_Wire::Load32(p + i);
-    for (; i + 1 < head; i += 2) sum += (uint32_t{p[i]} << 8) | p[i + 1];
-    if (i < head) sum += uint32_t{p[i++]} << 8;
-    // The checksum field counts as zero.
-    if (n > kOffsetChecksum) sum -= uint32_t{p[kOffsetChecksum]} << 8;
-    if (n > kOffsetChecksum + 1) sum -= p[kOffsetChecksum + 1];
+    if (n >= kHeaderLength) [[likely]] {
+        // The whole header: its words but the checksum field.
+        sum = uint64_t{EmProto_Wire::Load16(p)} + EmProto_Wire::Load16(p + kOffsetTTL) +
+              EmProto_Wire::Load16(p + kOffsetLength);
+        i = kHeaderLength;
+    } else {
+        for (; i + 1 < n; i += 2) sum += (uint32_t{p[i]} << 8) | p[i + 1];
+        if (i < n) sum += uint32_t{p[i++]} << 8;
+        // The checksum field counts as zero.
+        if (n > kOffsetChecksum) sum -= uint32_t{p[kOffsetChecksum]} << 8;
+        if (n > kOffsetChecksum + 1) sum -= p[kOffsetChecksum + 1];
+    }
     // The body in the host's own order (RFC 1071, section 2 (B): the sum
-    // of byte-swapped words is the byte-swapped sum), 64 bits at a time
-    // with the carries counted apart (2^64 is 1 modulo 0xFFFF as well).
-    // Folded, it is 0 only for a body of zeros, so adding it swapped back
-    // leaves the folded total as the big-endian sum would.
-    uint64_t body = 0;
-    uint64_t carries = 0;
-    for (; i + 32 <= n; i += 32) {
-        uint64_t words[4];
-        std::memcpy(words, p + i, sizeof words);
-        for (const uint64_t word : words) {
-            body += word;
-            carries += body < word;
-        }
-    }
-    for (; i + 8 <= n; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, p + i, sizeof word);
-        body += word;
-        carries += body < word;
-    }
-    uint64_t rest = 0;
-    for (; i + 2 <= n; i += 2) {
-        uint16_t word;
-        std::memcpy(&word, p + i, sizeof word);
-        rest += word;
-    }
-    if (i < n) {
-        // The last byte is the high half of its big-endian word.
-        rest += std::endian::native == std::endian::little ? uint64_t{p[i]} : uint64_t{p[i]} << 8;
-    }
-    uint64_t folded = (body >> 32) + (body & 0xFFFFFFFFu) + carries + rest;
+    // of byte-swapped words is the byte-swapped sum). Folded, it is 0 only
+    // for a body of zeros, so adding it swapped back leaves the folded
+    // total as the big-endian sum would.
+    uint64_t folded = NativeWordSum(p + i, n - i);
     while ((folded >> 16) != 0) folded = (folded & 0xFFFF) + (folded >> 16);
     if constexpr (std::endian::native == std::endian::little) {
         folded = ((folded & 0xFF) << 8) | (folded >> 8);
@@ -311,6 +393,16 @@ bool Message::IndexHasClass(uint8_t classNum, const ObjectIndex& index)
         if (record.classNum == classNum) return true;
     }
     return false;
+}
+
+bool Message::IndexHasClasses(uint64_t classes, const ObjectIndex& index)
+{
+    uint64_t missing = classes;
+    for (const IndexRecord& record : index) {
+        if (missing == 0) break;
+        if (record.classNum < 64) missing &= ~(uint64_t{1} << record.classNum);
+    }
+    return missing == 0;
 }
 
 void Message::DecodeAllObjects(ObjectList& list) const

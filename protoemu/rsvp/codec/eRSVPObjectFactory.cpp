@@ -40,6 +40,20 @@ using Wire::CTypes;
 using Wire::CTypeSet;
 using Wire::kAnyCType;
 
+// Object::DecodeChecked of an object made as exactly a T (a fill's object
+// always is), with T's own checks and decoder called straight; with a
+// trace, through DecodeChecked for its texts.
+template <class T>
+uint32_t DecodeCheckedAs(const EmProto_EBlob& blob, uint32_t pos, Object& into, EmProto_EStringList* trace)
+{
+    if (trace != nullptr) return into.DecodeChecked(blob, pos, trace);
+    T& object = static_cast<T&>(into);
+    const uint64_t size = blob.GetSize();
+    if (pos > size || object.GetBodyLength() > size - pos || !object.T::IsLengthValid()) return 0;
+    object.SetIncluded(true);
+    return object.T::Decode(blob, pos);
+}
+
 // The received C-Type, set on the object whatever its constructor chose,
 // then the checked decode of its body.
 template <class T>
@@ -48,7 +62,7 @@ uint32_t FillChecked(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uin
 {
     into.SetCType(cType);
     into.SetBodyLength(bodyLength);
-    return into.DecodeChecked(blob, pos, trace);
+    return DecodeCheckedAs<T>(blob, pos, into, trace);
 }
 
 // The checked decode of a body whose C-Type the constructor set.
@@ -57,7 +71,7 @@ uint32_t FillKeepingCType(const EmProto_EBlob& blob, uint32_t pos, uint8_t, uint
                           EmProto_EStringList* trace)
 {
     into.SetBodyLength(bodyLength);
-    return into.DecodeChecked(blob, pos, trace);
+    return DecodeCheckedAs<T>(blob, pos, into, trace);
 }
 
 // RECOVERY_LABEL (RFC 3473, section 9.2): a LABEL of class 34, any C-Type.
@@ -315,12 +329,28 @@ constexpr RowByCType MakeRowByCType()
 constexpr RowByCType kRowByCType = MakeRowByCType();
 static_assert(std::size(kObjectKinds) < kNoRow, "a row number must not read as none");
 
+// The row of a class number and C-Type, null for none (ObjectKinds::Find,
+// in the factories' own steps).
+[[gnu::always_inline]] inline const ObjectKind* FindKind(uint8_t classNum, uint8_t cType)
+{
+    if (cType < kListedCTypes) [[likely]] {
+        const uint8_t row = kRowByCType.of[classNum][cType];
+        return row != kNoRow ? &kObjectKinds[row] : nullptr;
+    }
+    // Only a row of every C-Type takes these.
+    const ClassRows rows = kRowsByClass.of[classNum];
+    for (unsigned i = rows.first; i < unsigned{rows.first} + rows.count; ++i) {
+        if (kObjectKinds[i].cTypes.Has(cType)) return &kObjectKinds[i];
+    }
+    return nullptr;
+}
+
 // The object of one body by the table, or a custom object of the class
 // number and C-Type.
 uint32_t ReadObjectBody(const EmProto_EBlob& blob, uint32_t pos, uint8_t classNum, uint8_t cType, uint32_t bodyLength,
                         std::unique_ptr<Object>& out, EmProto_EStringList* trace)
 {
-    if (const ObjectKind* kind = ObjectKinds::Find(classNum, cType)) {
+    if (const ObjectKind* kind = FindKind(classNum, cType)) {
         return kind->read(blob, pos, cType, bodyLength, out, trace);
     }
     auto custom = std::make_unique<ObjCustomTLV>(classNum, cType);
@@ -337,16 +367,7 @@ const ObjectKind* ObjectKinds::end() { return std::end(kObjectKinds); }
 
 const ObjectKind* ObjectKinds::Find(uint8_t classNum, uint8_t cType)
 {
-    if (cType < kListedCTypes) {
-        const uint8_t row = kRowByCType.of[classNum][cType];
-        return row != kNoRow ? &kObjectKinds[row] : nullptr;
-    }
-    // Only a row of every C-Type takes these.
-    const ClassRows rows = kRowsByClass.of[classNum];
-    for (unsigned i = rows.first; i < unsigned{rows.first} + rows.count; ++i) {
-        if (kObjectKinds[i].cTypes.Has(cType)) return &kObjectKinds[i];
-    }
-    return nullptr;
+    return FindKind(classNum, cType);
 }
 
 uint32_t Object::DecodeObject(const EmProto_EBlob& blob, uint32_t pos, std::unique_ptr<Object>& out,
@@ -382,7 +403,7 @@ uint32_t Object::DecodeObject(const EmProto_EBlob& blob, uint32_t pos, std::uniq
 
 ObjectPlacement Object::PlaceIndexed(const EmProto_EBlob& rawBody, const IndexRecord& record)
 {
-    const ObjectKind* kind = ObjectKinds::Find(record.classNum, record.cType);
+    const ObjectKind* kind = FindKind(record.classNum, record.cType);
     if (kind == nullptr) return {};
     return kind->place(rawBody, record.offset, record.cType, record.length);
 }

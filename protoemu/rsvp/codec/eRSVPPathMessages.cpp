@@ -201,8 +201,8 @@ bool SenderDescriptor::SetObjects(ObjectList& list)
 
 bool SenderDescriptor::Validate() const
 {
-    return m_lazy && m_index != nullptr && Message::IndexHasClass(kClassSenderTemplate, *m_index) &&
-           Message::IndexHasClass(kClassSenderTSpec, *m_index);
+    return m_lazy && m_index != nullptr &&
+           Message::IndexHasClasses(Message::ClassBits({kClassSenderTemplate, kClassSenderTSpec}), *m_index);
 }
 
 uint32_t SenderDescriptor::ReadSenderTSpec(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType,
@@ -355,8 +355,8 @@ bool Path::SetObjects(ObjectList& list)
 
 bool Path::Validate()
 {
-    const bool mandatory = HasObject(kClassSession) && HasObject(kClassRsvpHop) && HasObject(kClassTimeValues) &&
-                           HasObject(kClassLabelRequest) && m_sender.Validate() && m_s2l.Validate();
+    constexpr uint64_t kMandatory = ClassBits({kClassSession, kClassRsvpHop, kClassTimeValues, kClassLabelRequest});
+    const bool mandatory = HasObjects(kMandatory) && m_sender.Validate() && m_s2l.Validate();
     return mandatory && Wire::AcceptsEveryObject(*this, kPathClasses);
 }
 

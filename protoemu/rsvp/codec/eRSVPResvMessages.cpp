@@ -187,10 +187,7 @@ bool Resv::SetObjects(ObjectList& list)
 
 bool Resv::Validate()
 {
-    if (!HasObject(kClassSession) || !HasObject(kClassRsvpHop) || !HasObject(kClassTimeValues) ||
-        !HasObject(kClassStyle)) {
-        return false;
-    }
+    if (!HasObjects(ClassBits({kClassSession, kClassRsvpHop, kClassTimeValues, kClassStyle}))) return false;
     return ValidateFlowDescriptor() && Wire::AcceptsEveryObject(*this, kResvClasses);
 }
 

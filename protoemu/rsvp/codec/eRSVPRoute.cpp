@@ -125,7 +125,11 @@ uint32_t RouteSubobjectIP::Encode(EmProto_EBlob& blob, uint32_t pos) const
     if (unsigned char* out = Wire::Room(blob, pos, kSubobjectHeader + width + 2)) {
         out[0] = static_cast<uint8_t>((GetType() & 0x7F) | (IsLoose() ? kLooseBit : 0));
         out[1] = static_cast<uint8_t>(kSubobjectHeader + width + 2);
-        std::memcpy(out + kSubobjectHeader, m_address.GetAddressBytes(), width);
+        if (width == 4) {
+            std::memcpy(out + kSubobjectHeader, m_address.GetAddressBytes(), 4);
+        } else {
+            std::memcpy(out + kSubobjectHeader, m_address.GetAddressBytes(), width);
+        }
         out[kSubobjectHeader + width] = m_prefixLength;
         out[kSubobjectHeader + width + 1] = GetFlags();
         return kSubobjectHeader + width + 2;
@@ -347,6 +351,17 @@ RouteSubobjectIP& ObjExplicitRoute::AppendAddressSubobject(uint8_t type)
     return m_subobjects.emplace_back().emplace(type);
 }
 
+void ObjExplicitRoute::AppendIPv4Hop(const unsigned char* hop)
+{
+    RouteSubobjectIP& ip = m_subobjects.emplace_back().emplace(RouteSubobject::kTypeIPv4Prefix);
+    ip.SetBodyLength(8);
+    ip.SetLoose((hop[0] & RouteSubobject::kLooseBit) != 0);
+    // A new hop's address is IPv4 of kind 0 and zeros.
+    ip.m_address.SetIPv4Bytes(hop + RouteSubobject::kSubobjectHeader);
+    ip.m_prefixLength = hop[RouteSubobject::kSubobjectHeader + 4];
+    ip.SetFlags(hop[RouteSubobject::kSubobjectHeader + 5]);
+}
+
 bool ObjRecordRoute::CopyFrom(const Object* other)
 {
     return CopyFromKind(*this, other);
@@ -406,6 +421,11 @@ uint32_t DecodeRoute(const EmProto_EBlob& blob, uint32_t pos, uint32_t length, O
             // The usual hop, read straight into the route's list as
             // DecodeSubobject reads it.
             const uint8_t subLength = at + 1 < end ? bytes[at + 1] : 0;
+            if (trace == nullptr && type == RouteSubobject::kTypeIPv4Prefix && subLength == 8 && end - at >= 8) {
+                route.AppendIPv4Hop(bytes + at);
+                consumed += 8;
+                continue;
+            }
             RouteSubobjectIP& ip = route.AppendAddressSubobject(type);
             ip.SetBodyLength(subLength);
             ip.SetLoose((first & RouteSubobject::kLooseBit) != 0);

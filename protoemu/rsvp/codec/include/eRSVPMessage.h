@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +133,17 @@ public:
     }
     bool HasObject(uint8_t classNum) const { return IndexHasClass(classNum, m_index); }
     static bool IndexHasClass(uint8_t classNum, const ObjectIndex& index);
+    // The classes below 64 of a list as a mask, bit n for class n.
+    static constexpr uint64_t ClassBits(std::initializer_list<uint8_t> classes)
+    {
+        uint64_t bits = 0;
+        for (uint8_t classNum : classes) bits |= uint64_t{1} << (classNum & 63);
+        return bits;
+    }
+    // True when the index holds an object of every class of the mask, found
+    // in one walk over it.
+    bool HasObjects(uint64_t classes) const { return IndexHasClasses(classes, m_index); }
+    static bool IndexHasClasses(uint64_t classes, const ObjectIndex& index);
     // Appends every indexed object that decodes, in index order.
     void DecodeAllObjects(ObjectList& list) const;
     const ObjectIndex& GetIndex() const { return m_index; }
@@ -173,6 +185,11 @@ public:
     static uint32_t FindTunnelSession(const EmProto_EBlob& blob, uint32_t pos, uint32_t length, uint8_t& cType);
 
 private:
+    // The common header and the objects from `pos`; the bytes they count.
+    uint32_t EncodeObjects(EmProto_EBlob& blob, uint32_t pos, const ObjectRefs& objects) const;
+    // The length and the checksum into the written header; the length.
+    static uint32_t FinishEncode(EmProto_EBlob& blob, uint32_t pos, uint32_t length);
+
     bool m_unknownClass = false;
     bool m_unknownCType = false;
     uint8_t m_unknownClassNum = 0;

@@ -55,7 +55,9 @@ public:
     void reset() noexcept
     {
         if (IsInline()) {
-            Value()->~Inline();
+            // Built here as exactly an Inline: its own destructor, with no
+            // dispatch through the family's.
+            Value()->Inline::~Inline();
         } else {
             delete m_object;
         }

@@ -145,7 +145,7 @@ public:
     Path() : SenderMessage(kTypePath) {}
     Path(const Path& other) : SenderMessage(other) { CopySlots(other); }
     Path& operator=(const Path& other) { return AssignMessage<SenderMessage>(*this, other); }
-    ~Path() override { Reset(); }
+    ~Path() override = default;
 
     std::string GetName() override { return "Path"; }
     uint8_t GetSessionType() override { return GetObjectCType(GetSession()); }
@@ -212,7 +212,7 @@ public:
     PathTear() : SenderMessage(kTypePathTear) {}
     PathTear(const PathTear& other) : SenderMessage(other) { CopySlots(other); }
     PathTear& operator=(const PathTear& other) { return AssignMessage<SenderMessage>(*this, other); }
-    ~PathTear() override { Reset(); }
+    ~PathTear() override = default;
 
     std::string GetName() override { return "PathTear"; }
     uint8_t GetSessionType() override { return GetObjectCType(m_session.get()); }
@@ -235,7 +235,7 @@ public:
     PathErr() : SenderMessage(kTypePathErr) {}
     PathErr(const PathErr& other) : SenderMessage(other) { CopySlots(other); }
     PathErr& operator=(const PathErr& other) { return AssignMessage<SenderMessage>(*this, other); }
-    ~PathErr() override { Reset(); }
+    ~PathErr() override = default;
 
     std::string GetName() override { return "PathErr"; }
     uint8_t GetSessionType() override { return GetObjectCType(m_session.get()); }

@@ -88,7 +88,7 @@ public:
     Resv() : ReservationMessage(kTypeResv) {}
     Resv(const Resv& other) : ReservationMessage(other) { CopySlots(other); }
     Resv& operator=(const Resv& other) { return AssignMessage<ReservationMessage>(*this, other); }
-    ~Resv() override { Reset(); }
+    ~Resv() override = default;
 
     std::string GetName() override { return "Resv"; }
     uint8_t GetSessionType() override { return GetObjectCType(GetSession()); }
@@ -133,7 +133,7 @@ public:
     ResvTear() : ReservationMessage(kTypeResvTear) {}
     ResvTear(const ResvTear& other) : ReservationMessage(other) { CopySlots(other); }
     ResvTear& operator=(const ResvTear& other) { return AssignMessage<ReservationMessage>(*this, other); }
-    ~ResvTear() override { Reset(); }
+    ~ResvTear() override = default;
 
     std::string GetName() override { return "ResvTear"; }
     uint8_t GetSessionType() override { return GetObjectCType(m_session.get()); }
@@ -160,7 +160,7 @@ public:
     ResvErr() : ReservationMessage(kTypeResvErr) {}
     ResvErr(const ResvErr& other) : ReservationMessage(other) { CopySlots(other); }
     ResvErr& operator=(const ResvErr& other) { return AssignMessage<ReservationMessage>(*this, other); }
-    ~ResvErr() override { Reset(); }
+    ~ResvErr() override = default;
 
     std::string GetName() override { return "ResvErr"; }
     uint8_t GetSessionType() override { return GetObjectCType(m_session.get()); }
@@ -200,7 +200,7 @@ public:
     ResvConf() : ReservationMessage(kTypeResvConf) {}
     ResvConf(const ResvConf& other) : ReservationMessage(other) { CopySlots(other); }
     ResvConf& operator=(const ResvConf& other) { return AssignMessage<ReservationMessage>(*this, other); }
-    ~ResvConf() override { Reset(); }
+    ~ResvConf() override = default;
 
     std::string GetName() override { return "ResvConf"; }
     uint8_t GetSessionType() override { return GetObjectCType(GetSession()); }

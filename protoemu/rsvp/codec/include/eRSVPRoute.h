@@ -109,6 +109,8 @@ public:
     }
 
 private:
+    friend class ObjExplicitRoute;  // reads received IPv4 hops straight into new ones
+
     EmProto_EIPAddress m_address;
     uint8_t m_prefixLength = 0;
 };
@@ -196,6 +198,9 @@ public:
     void AdoptSubobject(RouteSubobject* sub);
     // Appends a new address sub-object of the type, held in the route's list.
     RouteSubobjectIP& AppendAddressSubobject(uint8_t type);
+    // Appends a new IPv4 prefix hop read from the 8 bytes of a whole one
+    // (its length byte 8), as its checked decode reads them.
+    void AppendIPv4Hop(const unsigned char* hop);
     void ReserveSubobjects(unsigned count) { m_subobjects.reserve(count); }
     void ClearSubobjects() { m_subobjects.clear(); }
 

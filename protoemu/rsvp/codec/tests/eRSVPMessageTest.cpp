@@ -3,6 +3,8 @@
 // checksum and the raw-packet readers.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "eRSVPHelloMessage.h"
 #include "eRSVPObjHopStyle.h"
 #include "eRSVPObjSession.h"
@@ -333,6 +335,42 @@ TEST(RSVPMessageEncode, MessagesLongerThanTheLengthFieldAreRefused)
     EXPECT_TRUE(DecodeMessage(blob));
 }
 
+// A blob that keeps its room from an earlier message: with room enough, too
+// little room, behind other bytes and for a message too long for the length
+// field, the bytes and the size are those of a fresh blob.
+TEST(RSVPMessageEncode, IntoTheRoomOfAReusedBlob)
+{
+    Hello hello;
+    ObjHello request;
+    request.SetSrcInstance(7);
+    request.SetDstInstance(9);
+    hello.SetHelloObject(request);
+    const std::string golden = Hex(Bytes(kHello));
+    for (unsigned room : {400u, 20u, 19u, 12u, 8u, 1u}) {
+        SCOPED_TRACE(testing::Message() << room << " bytes of room");
+        EmProto_EBlob blob;
+        blob.SetCapacity(room, false);
+        blob.Fill(0xEE, 0, room);
+        blob.SetSize(0);
+        EXPECT_EQ(hello.Encode(blob, 0), 20u);
+        EXPECT_EQ(Hex(blob), golden);
+        // Again into the same blob, as a refresh is.
+        blob.SetSize(0);
+        EXPECT_EQ(hello.Encode(blob, 0), 20u);
+        EXPECT_EQ(Hex(blob), golden);
+    }
+    EmProto_EBlob behind = Bytes("AA BB CC DD");
+    behind.SetCapacity(64, true);
+    EXPECT_EQ(hello.Encode(behind, 4), 20u);
+    EXPECT_EQ(Hex(behind), "AA BB CC DD " + golden);
+    Ack tooLong;
+    for (uint32_t i = 0; i < 5462; ++i) tooLong.AddMessageIdAck(AckOf(i));
+    EmProto_EBlob large = Bytes("AA BB");
+    large.SetCapacity(70000, true);
+    EXPECT_EQ(tooLong.Encode(large, 2), 0u);
+    EXPECT_EQ(Hex(large), "AA BB");
+}
+
 TEST(RSVPMessageEncode, AtAPositionOfALargerBlob)
 {
     Hello hello;
@@ -404,6 +442,47 @@ TEST(RSVPMessageChecksum, EveryLengthAndFillAsWordByWordSums)
         EXPECT_EQ(Message::Checksum(blob, 300, 100), wordByWord(blob, 300, 100));
     }
 }
+// Long bodies, summed in wide steps: every length up to some 1,100 bytes
+// at each of eight positions, as the plain word-by-word sum gives; and a
+// message of the largest length, all 0xFF, as the sum folded by hand.
+TEST(RSVPMessageChecksum, LongBodiesAtEveryPositionAsThePlainSum)
+{
+    const auto plain = [](const EmProto_EBlob& blob, uint32_t pos, uint32_t length) {
+        uint64_t sum = 0;
+        for (uint32_t i = 0; i < length; i += 2) {
+            const auto at = [&](uint32_t k) -> uint32_t {
+                const uint64_t where = uint64_t{pos} + k;
+                return k < length && k != 2 && k != 3 && where < blob.GetSize() ? blob[static_cast<unsigned>(where)]
+                                                                                 : 0;
+            };
+            sum += (at(i) << 8) | at(i + 1);
+        }
+        while ((sum >> 16) != 0) sum = (sum & 0xFFFF) + (sum >> 16);
+        return static_cast<uint16_t>(~sum);
+    };
+    EmProto_EBlob blob;
+    blob.SetCapacity(1200, false);
+    uint32_t seed = 777;
+    for (unsigned i = 0; i < 1200; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const unsigned char byte = static_cast<unsigned char>(seed >> 16);
+        blob.Append(EmProto_EBlob(&byte, 1));
+    }
+    for (uint32_t pos = 0; pos < 8; ++pos) {
+        for (uint32_t length = 0; length <= 1150; ++length) {
+            SCOPED_TRACE(testing::Message() << "at " << pos << ", " << length << " bytes");
+            ASSERT_EQ(Message::Checksum(blob, pos, length), plain(blob, pos, length));
+        }
+    }
+    std::vector<unsigned char> ones(Message::kMaxLength, 0xFF);
+    const EmProto_EBlob full(ones.data(), static_cast<unsigned>(ones.size()));
+    for (uint32_t pos : {0u, 1u, 5u}) {
+        const uint32_t length = Message::kMaxLength - pos;
+        SCOPED_TRACE(testing::Message() << "all ones at " << pos);
+        EXPECT_EQ(Message::Checksum(full, pos, length), plain(full, pos, length));
+    }
+}
+
 TEST(RSVPMessageName, BaseNameAndText)
 {
     PlainMessage plain;

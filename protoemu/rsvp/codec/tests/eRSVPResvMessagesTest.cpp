@@ -226,6 +226,70 @@ TEST(RSVPFlowDescriptors, WhatAReceivedMessageCarries)
     }
 }
 
+// More senders than the pairing keeps in place: twelve SE senders (point
+// to point, or P2MP each with its S2L_SUB_LSP) and twelve FF ones, read
+// from the index and through the eager decode.
+TEST(RSVPFlowDescriptors, MoreSendersThanTheUsualFew)
+{
+    constexpr unsigned kSenders = 12;
+    for (bool p2mp : {false, true}) {
+        SCOPED_TRACE(p2mp ? "P2MP" : "point to point");
+        std::vector<std::string> se = {kFlowSpec};
+        std::vector<std::string> ff;
+        for (unsigned n = 0; n < kSenders; ++n) {
+            se.push_back(FilterHex(static_cast<uint8_t>(n + 1), p2mp ? 12 : 7));
+            se.push_back(LabelHex(1000 + n));
+            if (p2mp) se.push_back(LeafHex(static_cast<uint8_t>(n + 1)));
+            ff.insert(ff.end(), {kFlowSpec, FilterHex(static_cast<uint8_t>(n + 1)), LabelHex(2000 + n)});
+        }
+        const auto bytes = [](uint8_t style, const std::vector<std::string>& descriptor) {
+            std::vector<std::string> objects = {kSession, kHop, kTime, StyleHex(style)};
+            objects.insert(objects.end(), descriptor.begin(), descriptor.end());
+            return MessageOf(Message::kTypeResv, objects);
+        };
+        const EmProto_EBlob seBytes = bytes(0x12, se);
+        const EmProto_EBlob ffBytes = bytes(0x0A, ff);
+        for (bool eager : {false, true}) {
+            SCOPED_TRACE(eager ? "eager decode" : "from the index");
+            const auto read = [eager](const EmProto_EBlob& b) {
+                if (!eager) return DecodeMessage(b);
+                std::unique_ptr<Message> m = Message::CreateMessage(Message::kTypeResv);
+                m->SetBodyLength(b.GetSize() - 8);
+                EXPECT_EQ(m->Decode(b, 8, nullptr), b.GetSize() - 8);
+                return m;
+            };
+            std::unique_ptr<Message> seResv = read(seBytes);
+            ASSERT_TRUE(seResv);
+            SEFlowDescriptor* d = dynamic_cast<Resv&>(*seResv).GetSEFlowDescriptor();
+            ASSERT_NE(d, nullptr);
+            ASSERT_EQ(d->GetEntryCount(), kSenders);
+            for (unsigned n = 0; n < kSenders; ++n) {
+                const FilterSpecDescriptor* entry = d->GetEntry(n);
+                EXPECT_EQ(LabelOf(entry), 1000 + n);
+                EXPECT_EQ(entry->GetFilterSpec()->GetLspId(), n + 1);
+                ASSERT_EQ(entry->GetS2LSubLspFlowDescriptors().Size(), p2mp ? 1u : 0u);
+                if (p2mp) {
+                    EXPECT_EQ(entry->GetS2LSubLspFlowDescriptor(0)->GetS2LSubLsp()->GetDestination().ToString(),
+                              "3.3.3." + std::to_string(n + 1));
+                }
+            }
+            if (p2mp) continue;
+            std::unique_ptr<Message> ffResv = read(ffBytes);
+            ASSERT_TRUE(ffResv);
+            FFFlowDescriptor* f = dynamic_cast<Resv&>(*ffResv).GetFFFlowDescriptor();
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(f->GetLabel()->GetLabel(), 2000u);
+            std::vector<uint32_t> labels;
+            const FFFlowDescriptor::SenderEntry* entry = nullptr;
+            for (unsigned n = 0; f->GetEntry(n, entry) == 0; ++n) labels.push_back(LabelOf(entry));
+            // Eagerly decoded, the first sender is the descriptor's own.
+            std::vector<uint32_t> expected;
+            for (unsigned n = eager ? 1 : 0; n < kSenders; ++n) expected.push_back(2000 + n);
+            EXPECT_EQ(labels, expected);
+        }
+    }
+}
+
 TEST(RSVPFlowDescriptors, FFSubLspsAndSecondaryRecordRoutes)
 {
     std::unique_ptr<Message> m = ReceivedResv(
