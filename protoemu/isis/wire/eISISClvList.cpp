@@ -153,9 +153,51 @@ __attribute__((target("ssse3"))) unsigned char* IpEntriesButLast(const IpEntry* 
     return p;
 }
 
+// The same two entries a step on the 256-bit unit: each 128-bit lane
+// makes one entry as above, and the lanes' 12 octets are packed together
+// before the store. Each step writes 8 octets past its two entries, which
+// the next step (or the caller's last entry) covers; an odd entry before
+// the last takes the 16-octet step.
+__attribute__((target("avx2"))) unsigned char* IpEntryPairsButLast(const IpEntry* e, std::size_t n, unsigned char* p)
+{
+    const __m256i order = _mm256_setr_epi8(7, -1, -1, -1, 0, 1, 2, 3, -1, -1, -1, -1, -1, -1, -1, -1,
+                                           7, -1, -1, -1, 0, 1, 2, 3, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i cap = _mm256_setr_epi8(63, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                         63, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i flags = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, -128, 0x40, 0, 0, 0, 0, 0, 0,
+                                           0, 0, 0, 0, 0, 0, 0, 0, -128, 0x40, 0, 0, 0, 0, 0, 0);
+    const __m256i pack = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+    const __m256i zero = _mm256_setzero_si256();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(e);
+    std::size_t k = 0;
+    for (; k + 2 < n; k += 2, bytes += 2 * sizeof(IpEntry), p += 24) {
+        const __m256i q = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(bytes + sizeof(IpEntry)),
+                                              reinterpret_cast<const __m128i*>(bytes));
+        const IpMaskRow& low = kIpMaskRows.rows[bytes[6]];
+        const IpMaskRow& high = kIpMaskRows.rows[bytes[sizeof(IpEntry) + 6]];
+        const __m256i keep = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(high.keep),
+                                                 reinterpret_cast<const __m128i*>(low.keep));
+        const __m256i set = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(high.set),
+                                                reinterpret_cast<const __m128i*>(low.set));
+        __m256i out = _mm256_min_epu8(_mm256_shuffle_epi8(q, order), cap);
+        out = _mm256_or_si256(_mm256_and_si256(out, keep), set);
+        const __m256i bits = _mm256_andnot_si256(_mm256_cmpeq_epi8(q, zero), flags);
+        out = _mm256_or_si256(out, _mm256_srli_si256(_mm256_sad_epu8(bits, zero), 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_permutevar8x32_epi32(out, pack));
+    }
+    if (k + 1 < n) p = IpEntriesButLast(reinterpret_cast<const IpEntry*>(bytes), 2, p);
+    return p;
+}
+
 bool HasEntrySteps()
 {
     static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+
+bool HasEntryPairs()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
 #endif
@@ -275,9 +317,10 @@ bool EISISClvISNeighborLSP::RemoveNeighbor(const EIsisPseudonodeId& neighbor)
 
 uint32_t EISISClvISNeighborLSP::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
-    const uint32_t total = GetTotalLength();
+    // The class's own length and code, asked without a virtual call.
+    const uint32_t total = EISISClvISNeighborLSP::GetLength() + 2;
     if (unsigned char* p = Span(blob, position, total)) {
-        p[0] = static_cast<unsigned char>(GetType());
+        p[0] = static_cast<unsigned char>(EISISClvISNeighborLSP::GetType());
         p[1] = static_cast<unsigned char>(total - 2);
         p[2] = virtualFlag != 0 ? 1 : 0;
         p += 3;
@@ -548,7 +591,9 @@ bool EISISClvIpReachability::GetAddress(unsigned index, EmProto_EIPAddress& addr
 
 uint32_t EISISClvIpReachability::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
-    const uint32_t total = GetTotalLength();
+    // Neither class of this layout counts its length otherwise: asked
+    // without a virtual call.
+    const uint32_t total = EISISClvIpReachability::GetLength() + 2;
     if (unsigned char* p = Span(blob, position, total)) {
         p[0] = static_cast<unsigned char>(GetType());
         p[1] = static_cast<unsigned char>(total - 2);
@@ -559,7 +604,10 @@ uint32_t EISISClvIpReachability::Encode(EmProto_EBlob& blob, uint32_t position) 
         // default metric over its first octet.
         const IpAddress* from = m_entries.begin();
 #if defined(__x86_64__)
-        if (m_entries.size() > 1 && HasEntrySteps()) {
+        if (m_entries.size() > 2 && HasEntryPairs()) {
+            p = IpEntryPairsButLast(from, m_entries.size(), p);
+            from += m_entries.size() - 1;
+        } else if (m_entries.size() > 1 && HasEntrySteps()) {
             p = IpEntriesButLast(from, m_entries.size(), p);
             from += m_entries.size() - 1;
         }
