@@ -691,22 +691,32 @@ void EISISClvExISReachability::SplitAs(uint32_t at, std::unique_ptr<EISISClvFiel
     if (average == 0 || average > at) return;
     const uint32_t k = std::min<uint32_t>(at / average, count);
     if (k >= count) return;
-    // One copy of every entry: the whole CLV copied once, its entries taken
-    // out while the second piece is copied from it bare, and those from k
-    // on moved to the second piece.
-    auto a = std::make_unique<T>(static_cast<const T&>(*this));
-    EIsisWordList<NeighborData> entries = std::move(a->m_entries);
-    auto b = std::make_unique<T>(static_cast<const T&>(*a));
-    b->m_entries.assign(std::make_move_iterator(entries.begin() + k), std::make_move_iterator(entries.end()));
-    entries.erase(entries.begin() + k, entries.end());
-    a->m_entries = std::move(entries);
-    for (EISISClvExISReachability* piece : {static_cast<EISISClvExISReachability*>(a.get()),
-                                            static_cast<EISISClvExISReachability*>(b.get())}) {
-        piece->m_valueLength = 0;
-        for (const NeighborData& e : piece->m_entries) piece->m_valueLength += 11 + e.subClvLength;
+    // The two pieces, their entry lists and the sub-CLV lists their
+    // entries copy in one block: the pieces, the entries of both and the
+    // lists of the entries with more than one sub-CLV (a lone one lies in
+    // its list's word).
+    size_t room = 2 * (sizeof(T) + alignof(std::max_align_t)) + 2 * (16 + count * sizeof(NeighborData));
+    for (const NeighborData& e : m_entries) {
+        if (e.subClvs.size() > 1) room += 16 + e.subClvs.size() * sizeof(EISISIsReachSubClvPtr);
     }
-    first = std::move(a);
-    rest = std::move(b);
+    InOneBlock(room, [&] {
+        // One copy of every entry: the whole CLV copied once, its entries
+        // taken out while the second piece is copied from it bare, and
+        // those from k on moved to the second piece.
+        auto a = std::make_unique<T>(static_cast<const T&>(*this));
+        EIsisWordList<NeighborData> entries = std::move(a->m_entries);
+        auto b = std::make_unique<T>(static_cast<const T&>(*a));
+        b->m_entries.assign(std::make_move_iterator(entries.begin() + k), std::make_move_iterator(entries.end()));
+        entries.erase(entries.begin() + k, entries.end());
+        a->m_entries = std::move(entries);
+        for (EISISClvExISReachability* piece : {static_cast<EISISClvExISReachability*>(a.get()),
+                                                static_cast<EISISClvExISReachability*>(b.get())}) {
+            piece->m_valueLength = 0;
+            for (const NeighborData& e : piece->m_entries) piece->m_valueLength += 11 + e.subClvLength;
+        }
+        first = std::move(a);
+        rest = std::move(b);
+    });
 }
 
 void EISISClvExISReachability::Split(uint32_t at, std::unique_ptr<EISISClvField>& first,

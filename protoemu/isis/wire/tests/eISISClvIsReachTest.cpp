@@ -481,3 +481,51 @@ TEST(ISISClvIsReach, MixedEntriesInEveryRoom)
         }
     }
 }
+
+// The two pieces of a Split share one block: each outlives the whole and
+// the other, a piece grows after the cut, and together they encode as the
+// whole did; the sub-CLVs stay shared with the whole.
+TEST(ISISClvIsReach, SplitPiecesOutliveEachOtherAndTheWhole)
+{
+    auto whole = std::make_unique<EISISClvExISReachability>();
+    for (uint8_t i = 0; i < 8; ++i) {
+        auto e = Entry(i, 10u + i);
+        auto local = std::make_unique<ESubClvIPv4InterfaceAddress>();
+        local->address = Ip("10.0.0.1");
+        EXPECT_EQ(nullptr, e.AddSubClv(std::move(local)));
+        EXPECT_EQ(nullptr, e.AddSubClv(TEMetric(100u + i)));
+        if (i % 2 == 0) {
+            EXPECT_EQ(nullptr, e.AddSubClv(TEMetric(7)));
+        }
+        ASSERT_TRUE(whole->AddNeighbor(e));
+    }
+    const std::string encoded = EncodeHex(*whole);
+    EISISClvExISReachability::NeighborData kept;
+    ASSERT_TRUE(whole->GetNeighbor(3, kept));
+    const ESubClvExISReachability* shared = kept.GetSubClv(1);
+    std::unique_ptr<EISISClvField> first, rest;
+    whole->Split(whole->GetLength() / 2, first, rest);
+    ASSERT_TRUE(first && rest);
+    auto& a = static_cast<EISISClvExISReachability&>(*first);
+    auto& b = static_cast<EISISClvExISReachability&>(*rest);
+    EXPECT_EQ(8u, a.GetCount() + b.GetCount());
+    EISISClvExISReachability::NeighborData piece;
+    ASSERT_TRUE(a.GetCount() > 3 ? a.GetNeighbor(3, piece) : b.GetNeighbor(3 - a.GetCount(), piece));
+    EXPECT_EQ(shared, piece.GetSubClv(1));
+    whole.reset();
+    kept = EISISClvExISReachability::NeighborData();
+    piece = EISISClvExISReachability::NeighborData();
+
+    // The entries of both pieces in order are the whole's.
+    const std::string firstHex = EncodeHex(a);
+    const std::string restHex = EncodeHex(b);
+    EXPECT_EQ(encoded.substr(6), firstHex.substr(6) + " " + restHex.substr(6));
+    EXPECT_EQ(a.GetLength() + b.GetLength(), (encoded.size() + 1) / 3 - 2);
+
+    first.reset();
+    auto more = Entry(9, 1);
+    EXPECT_EQ(nullptr, more.AddSubClv(TEMetric(5)));
+    ASSERT_TRUE(b.AddNeighbor(more));
+    EXPECT_EQ(restHex.substr(6) + " 01 02 03 04 05 09 00 00 00 01 05 12 03 00 00 05", EncodeHex(b).substr(6));
+    rest.reset();
+}
