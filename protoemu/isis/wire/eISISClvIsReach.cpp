@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <typeinfo>
 
 #include "eISISClvRouterCap.h"
 #include "eISISClvSRv6.h"
@@ -495,11 +496,131 @@ bool EISISClvExISReachability::GetNeighbor(unsigned index, NeighborData& out) co
     return true;
 }
 
+namespace {
+
+// The fixed TE sub-CLVs most entries carry, told apart by their exact
+// class and written without a call of their own.
+struct PlainTeSubs {
+    const std::type_info* interfaceAddress;
+    const std::type_info* neighborAddress;
+    const std::type_info* maxBandwidth;
+    const std::type_info* maxReservableBandwidth;
+    const std::type_info* teMetric;
+    const std::type_info* adminGroup;
+    uint8_t interfaceCode;
+    uint8_t neighborCode;
+    uint8_t maxCode;
+    uint8_t reservableCode;
+    uint8_t metricCode;
+    uint8_t adminCode;
+};
+
+const PlainTeSubs& PlainSubs()
+{
+    using namespace EISISClvRows;
+    static const PlainTeSubs subs{
+        &typeid(ESubClvIPv4InterfaceAddress),
+        &typeid(ESubClvIPv4NeighborAddress),
+        &typeid(ESubClvMaxLinkBandwidth),
+        &typeid(ESubClvMaxReservableLinkBandwidth),
+        &typeid(ESubClvTEDefaultMetric),
+        &typeid(ESubClvAdministrativeGroup),
+        static_cast<uint8_t>(IsReachSubCode<ESubClvIPv4InterfaceAddress>()),
+        static_cast<uint8_t>(IsReachSubCode<ESubClvIPv4NeighborAddress>()),
+        static_cast<uint8_t>(IsReachSubCode<ESubClvMaxLinkBandwidth>()),
+        static_cast<uint8_t>(IsReachSubCode<ESubClvMaxReservableLinkBandwidth>()),
+        static_cast<uint8_t>(IsReachSubCode<ESubClvTEDefaultMetric>()),
+        static_cast<uint8_t>(IsReachSubCode<ESubClvAdministrativeGroup>()),
+    };
+    return subs;
+}
+
+// One of the plain sub-CLVs written at `out` when all of it fits in the
+// `room` octets there: the octets written; 0 for any other sub-CLV or when
+// it does not fit (it then writes itself).
+[[gnu::always_inline]] inline uint32_t PutPlainSub(const ESubClvExISReachability& item, unsigned char* out,
+                                                   uint64_t room, const PlainTeSubs& plain)
+{
+    const std::type_info* const klass = &typeid(item);
+    if (klass == plain.interfaceAddress || klass == plain.neighborAddress) {
+        const auto& a = static_cast<const ESubClvIPAddressBase&>(item);
+        const unsigned n = a.address.IsIPv4() ? 4 : 16;
+        if (room < 2 + n) return 0;
+        out[0] = klass == plain.interfaceAddress ? plain.interfaceCode : plain.neighborCode;
+        out[1] = static_cast<unsigned char>(n);
+        if (n == 4) {
+            std::memcpy(out + 2, a.address.GetAddressBytes(), 4);
+        } else {
+            std::memcpy(out + 2, a.address.GetAddressBytes(), 16);
+        }
+        return 2 + n;
+    }
+    if (klass == plain.maxBandwidth || klass == plain.maxReservableBandwidth) {
+        if (room < 6) return 0;
+        out[0] = klass == plain.maxBandwidth ? plain.maxCode : plain.reservableCode;
+        out[1] = 4;
+        EmProto_Wire::Store32(out + 2, static_cast<const ESubClvBandwidthBase&>(item).bandwidth.ToBits());
+        return 6;
+    }
+    if (klass == plain.teMetric) {
+        if (room < 5) return 0;
+        out[0] = plain.metricCode;
+        out[1] = 3;
+        EmProto_Wire::Store24(out + 2, static_cast<const ESubClvTEDefaultMetric&>(item).metric);
+        return 5;
+    }
+    if (klass == plain.adminGroup) {
+        if (room < 6) return 0;
+        out[0] = plain.adminCode;
+        out[1] = 4;
+        EmProto_Wire::Store32(out + 2, static_cast<const ESubClvAdministrativeGroup&>(item).groupMask);
+        return 6;
+    }
+    return 0;
+}
+
+}  // namespace
+
 uint32_t EISISClvExISReachability::EncodeEntries(EmProto_EBlob& blob, uint32_t position) const
 {
-    uint32_t n = 0;
-    for (const NeighborData& e : m_entries) n += e.Encode(blob, position + n);
-    return n;
+    // An entry whose fixed eleven octets fit is written in place, its
+    // plain sub-CLVs too, and the size is raised once at the end; any
+    // other sub-CLV, and an entry that does not fit, writes itself.
+    const PlainTeSubs& plain = PlainSubs();
+    unsigned char* const data = blob.GetData();
+    const uint64_t capacity = blob.GetCapacity();
+    uint64_t p = position;
+    uint64_t written = 0;
+    for (const NeighborData& e : m_entries) {
+        if (p + 11 > capacity) [[unlikely]] {
+            p += e.Encode(blob, static_cast<uint32_t>(p));
+            continue;
+        }
+        unsigned char* const out = data + p;
+        e.neighborId.GetSystemId().ToBytes(out);
+        out[6] = e.neighborId.GetCircuit();
+        EmProto_Wire::Store24(out + 7, e.metric);
+        const uint64_t subs = p + 11;
+        written = subs;
+        uint32_t sub = 0;
+        for (const auto& s : e.subClvs) {
+            const ESubClvExISReachability& item = *s;
+            const uint64_t at = subs + sub;
+            const uint32_t put = at < capacity ? PutPlainSub(item, data + at, capacity - at, plain) : 0;
+            if (put != 0) {
+                sub += put;
+                written = at + put;
+            } else {
+                sub += item.Encode(blob, static_cast<uint32_t>(at));
+            }
+        }
+        // The byte counts what the sub-CLVs wrote, so a decoded entry
+        // whose sub-CLVs were kept raw stays in step.
+        out[10] = static_cast<unsigned char>(sub);
+        p = subs + sub;
+    }
+    if (written > blob.GetSize()) blob.SetUsedSize(static_cast<unsigned>(written));
+    return static_cast<uint32_t>(p - position);
 }
 
 uint32_t EISISClvExISReachability::Encode(EmProto_EBlob& blob, uint32_t position) const
@@ -570,22 +691,32 @@ void EISISClvExISReachability::SplitAs(uint32_t at, std::unique_ptr<EISISClvFiel
     if (average == 0 || average > at) return;
     const uint32_t k = std::min<uint32_t>(at / average, count);
     if (k >= count) return;
-    // One copy of every entry: the whole CLV copied once, its entries taken
-    // out while the second piece is copied from it bare, and those from k
-    // on moved to the second piece.
-    auto a = std::make_unique<T>(static_cast<const T&>(*this));
-    EIsisWordList<NeighborData> entries = std::move(a->m_entries);
-    auto b = std::make_unique<T>(static_cast<const T&>(*a));
-    b->m_entries.assign(std::make_move_iterator(entries.begin() + k), std::make_move_iterator(entries.end()));
-    entries.erase(entries.begin() + k, entries.end());
-    a->m_entries = std::move(entries);
-    for (EISISClvExISReachability* piece : {static_cast<EISISClvExISReachability*>(a.get()),
-                                            static_cast<EISISClvExISReachability*>(b.get())}) {
-        piece->m_valueLength = 0;
-        for (const NeighborData& e : piece->m_entries) piece->m_valueLength += 11 + e.subClvLength;
+    // The two pieces, their entry lists and the sub-CLV lists their
+    // entries copy in one block: the pieces, the entries of both and the
+    // lists of the entries with more than one sub-CLV (a lone one lies in
+    // its list's word).
+    size_t room = 2 * (sizeof(T) + alignof(std::max_align_t)) + 2 * (16 + count * sizeof(NeighborData));
+    for (const NeighborData& e : m_entries) {
+        if (e.subClvs.size() > 1) room += 16 + e.subClvs.size() * sizeof(EISISIsReachSubClvPtr);
     }
-    first = std::move(a);
-    rest = std::move(b);
+    InOneBlock(room, [&] {
+        // One copy of every entry: the whole CLV copied once, its entries
+        // taken out while the second piece is copied from it bare, and
+        // those from k on moved to the second piece.
+        auto a = std::make_unique<T>(static_cast<const T&>(*this));
+        EIsisWordList<NeighborData> entries = std::move(a->m_entries);
+        auto b = std::make_unique<T>(static_cast<const T&>(*a));
+        b->m_entries.assign(std::make_move_iterator(entries.begin() + k), std::make_move_iterator(entries.end()));
+        entries.erase(entries.begin() + k, entries.end());
+        a->m_entries = std::move(entries);
+        for (EISISClvExISReachability* piece : {static_cast<EISISClvExISReachability*>(a.get()),
+                                                static_cast<EISISClvExISReachability*>(b.get())}) {
+            piece->m_valueLength = 0;
+            for (const NeighborData& e : piece->m_entries) piece->m_valueLength += 11 + e.subClvLength;
+        }
+        first = std::move(a);
+        rest = std::move(b);
+    });
 }
 
 void EISISClvExISReachability::Split(uint32_t at, std::unique_ptr<EISISClvField>& first,

@@ -109,22 +109,20 @@ using IpEntry = EISISClvIpReachability::IpAddress;
 static_assert(sizeof(IpEntry) == 10 && offsetof(IpEntry, kind) == 4 && offsetof(IpEntry, prefixLength) == 6 &&
               offsetof(IpEntry, metric) == 7 && offsetof(IpEntry, upDown) == 8 && offsetof(IpEntry, external) == 9);
 
-struct IpMaskRow {
-    alignas(16) unsigned char keep[16];  // the metric and the masked address
-    alignas(16) unsigned char set[16];   // the unsupported metrics' octets and the mask
-};
+// The row of a prefix length: kept are the metric, the unsupported
+// metrics' octets, the address under its mask, and the mask itself, which
+// the step first sets to all ones.
 struct IpMaskRows {
-    IpMaskRow rows[256];
+    alignas(16) unsigned char rows[256][16];
 };
 constexpr IpMaskRows kIpMaskRows = [] {
     IpMaskRows t{};
     for (unsigned bits = 0; bits < 256; ++bits) {
-        IpMaskRow& r = t.rows[bits];
-        r.keep[0] = 0xFF;
-        for (unsigned i = 1; i < 4; ++i) r.set[i] = 0x80;
+        unsigned char* r = t.rows[bits];
         for (unsigned i = 0; i < 4; ++i) {
-            r.keep[4 + i] = kWireMasks.masks[bits][i];
-            r.set[8 + i] = kWireMasks.masks[bits][i];
+            r[i] = 0xFF;
+            r[4 + i] = kWireMasks.masks[bits][i];
+            r[8 + i] = kWireMasks.masks[bits][i];
         }
     }
     return t;
@@ -132,30 +130,72 @@ constexpr IpMaskRows kIpMaskRows = [] {
 
 __attribute__((target("ssse3"))) unsigned char* IpEntriesButLast(const IpEntry* e, std::size_t n, unsigned char* p)
 {
-    const __m128i order = _mm_setr_epi8(7, -1, -1, -1, 0, 1, 2, 3, -1, -1, -1, -1, -1, -1, -1, -1);
-    const __m128i cap = _mm_setr_epi8(63, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
-    const __m128i flags = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, -128, 0x40, 0, 0, 0, 0, 0, 0);
+    const __m128i order = _mm_setr_epi8(7, 8, 9, -1, 0, 1, 2, 3, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i cap = _mm_setr_epi8(63, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i ones = _mm_setr_epi8(0, -128, -128, -128, 0, 0, 0, 0, -1, -1, -1, -1, 0, 0, 0, 0);
+    const __m128i flags = _mm_setr_epi8(0, -128, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     const __m128i zero = _mm_setzero_si128();
     const auto* bytes = reinterpret_cast<const unsigned char*>(e);
 #pragma GCC unroll 2
     for (std::size_t k = 0; k + 1 < n; ++k, bytes += sizeof(IpEntry), p += 12) {
         const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-        const IpMaskRow& row = kIpMaskRows.rows[bytes[6]];
-        __m128i out = _mm_min_epu8(_mm_shuffle_epi8(q, order), cap);
-        out = _mm_or_si128(_mm_and_si128(out, _mm_load_si128(reinterpret_cast<const __m128i*>(row.keep))),
-                           _mm_load_si128(reinterpret_cast<const __m128i*>(row.set)));
-        // The bits of the up/down and external octets that are not 0, summed
-        // into the upper half's first octet and moved to the first octet.
-        const __m128i set = _mm_andnot_si128(_mm_cmpeq_epi8(q, zero), flags);
-        out = _mm_or_si128(out, _mm_srli_si128(_mm_sad_epu8(set, zero), 8));
+        const __m128i row = _mm_load_si128(reinterpret_cast<const __m128i*>(kIpMaskRows.rows[bytes[6]]));
+        // The up/down and external octets land in the second and third
+        // octets: the bits of those that are not 0 are summed into the
+        // first octet, and the octets themselves capped to 0 before the
+        // unsupported metrics' bits are set.
+        const __m128i wire = _mm_shuffle_epi8(q, order);
+        const __m128i set = _mm_sad_epu8(_mm_andnot_si128(_mm_cmpeq_epi8(wire, zero), flags), zero);
+        __m128i out = _mm_or_si128(_mm_min_epu8(wire, cap), ones);
+        out = _mm_or_si128(_mm_and_si128(out, row), set);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
     }
+    return p;
+}
+
+// The same two entries a step on the 256-bit unit: each 128-bit lane
+// makes one entry as above, and the lanes' 12 octets are packed together
+// before the store. Each step writes 8 octets past its two entries, which
+// the next step (or the caller's last entry) covers; an odd entry before
+// the last takes the 16-octet step.
+__attribute__((target("avx2"))) unsigned char* IpEntryPairsButLast(const IpEntry* e, std::size_t n, unsigned char* p)
+{
+    const __m256i order = _mm256_setr_epi8(7, 8, 9, -1, 0, 1, 2, 3, -1, -1, -1, -1, -1, -1, -1, -1,
+                                           7, 8, 9, -1, 0, 1, 2, 3, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i cap = _mm256_setr_epi8(63, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                         63, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i ones = _mm256_setr_epi8(0, -128, -128, -128, 0, 0, 0, 0, -1, -1, -1, -1, 0, 0, 0, 0,
+                                          0, -128, -128, -128, 0, 0, 0, 0, -1, -1, -1, -1, 0, 0, 0, 0);
+    const __m256i flags = _mm256_setr_epi8(0, -128, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                           0, -128, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i pack = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+    const __m256i zero = _mm256_setzero_si256();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(e);
+    std::size_t k = 0;
+    for (; k + 2 < n; k += 2, bytes += 2 * sizeof(IpEntry), p += 24) {
+        const __m256i q = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(bytes + sizeof(IpEntry)),
+                                              reinterpret_cast<const __m128i*>(bytes));
+        const __m256i row = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(kIpMaskRows.rows[bytes[sizeof(IpEntry) + 6]]),
+                                                reinterpret_cast<const __m128i*>(kIpMaskRows.rows[bytes[6]]));
+        const __m256i wire = _mm256_shuffle_epi8(q, order);
+        const __m256i set = _mm256_sad_epu8(_mm256_andnot_si256(_mm256_cmpeq_epi8(wire, zero), flags), zero);
+        __m256i out = _mm256_or_si256(_mm256_min_epu8(wire, cap), ones);
+        out = _mm256_or_si256(_mm256_and_si256(out, row), set);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_permutevar8x32_epi32(out, pack));
+    }
+    if (k + 1 < n) p = IpEntriesButLast(reinterpret_cast<const IpEntry*>(bytes), 2, p);
     return p;
 }
 
 bool HasEntrySteps()
 {
     static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+
+bool HasEntryPairs()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
 #endif
@@ -275,9 +315,10 @@ bool EISISClvISNeighborLSP::RemoveNeighbor(const EIsisPseudonodeId& neighbor)
 
 uint32_t EISISClvISNeighborLSP::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
-    const uint32_t total = GetTotalLength();
+    // The class's own length and code, asked without a virtual call.
+    const uint32_t total = EISISClvISNeighborLSP::GetLength() + 2;
     if (unsigned char* p = Span(blob, position, total)) {
-        p[0] = static_cast<unsigned char>(GetType());
+        p[0] = static_cast<unsigned char>(EISISClvISNeighborLSP::GetType());
         p[1] = static_cast<unsigned char>(total - 2);
         p[2] = virtualFlag != 0 ? 1 : 0;
         p += 3;
@@ -548,7 +589,9 @@ bool EISISClvIpReachability::GetAddress(unsigned index, EmProto_EIPAddress& addr
 
 uint32_t EISISClvIpReachability::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
-    const uint32_t total = GetTotalLength();
+    // Neither class of this layout counts its length otherwise: asked
+    // without a virtual call.
+    const uint32_t total = EISISClvIpReachability::GetLength() + 2;
     if (unsigned char* p = Span(blob, position, total)) {
         p[0] = static_cast<unsigned char>(GetType());
         p[1] = static_cast<unsigned char>(total - 2);
@@ -559,7 +602,10 @@ uint32_t EISISClvIpReachability::Encode(EmProto_EBlob& blob, uint32_t position) 
         // default metric over its first octet.
         const IpAddress* from = m_entries.begin();
 #if defined(__x86_64__)
-        if (m_entries.size() > 1 && HasEntrySteps()) {
+        if (m_entries.size() > 2 && HasEntryPairs()) {
+            p = IpEntryPairsButLast(from, m_entries.size(), p);
+            from += m_entries.size() - 1;
+        } else if (m_entries.size() > 1 && HasEntrySteps()) {
             p = IpEntriesButLast(from, m_entries.size(), p);
             from += m_entries.size() - 1;
         }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <iterator>
+#include <typeinfo>
 
 #include "eISISClvBier.h"
 #include "eISISClvSid.h"
@@ -382,10 +383,75 @@ void EISISClvPrefixReach<Route>::SplitAs(uint32_t at, std::unique_ptr<EISISClvFi
 template class EISISClvPrefixReach<EISISIPv4PrefixRoute>;
 template class EISISClvPrefixReach<EISISIPv6PrefixRoute>;
 
+namespace {
+
+// The entries of a type-135 CLV from `position`. The common entry, a
+// prefix of at most 32 bits with no sub-CLV or a prefix SID alone, is
+// written in place when all of it lies below the capacity, with no call
+// per entry or per sub-CLV, and the size is raised once; any other entry
+// writes itself.
+uint32_t EncodeIPv4Entries(const EIsisWordList<EISISIPv4PrefixRoute>& entries, EmProto_EBlob& blob,
+                           uint32_t position)
+{
+    static const std::type_info& kSid = typeid(EISISSubClvPrefixIPv4Sid);
+    static const uint32_t kSidCode = FindPrefixSubCode<EISISSubClvPrefixIPv4Sid, ESubClvExIPEReachability>();
+    unsigned char* const data = blob.GetData();
+    const uint64_t capacity = blob.GetCapacity();
+    uint64_t p = position;
+    uint64_t written = 0;
+    for (const EISISIPv4PrefixRoute& e : entries) {
+        const uint8_t length = e.prefixLength & 0x3F;
+        const std::size_t subs = e.subClvs.size();
+        const EISISSubClvPrefixIPv4Sid* sid = nullptr;
+        if (subs == 1) {
+            const ESubClvExIPEReachability& item = *e.subClvs[0];
+            if (&typeid(item) == &kSid) sid = static_cast<const EISISSubClvPrefixIPv4Sid*>(&item);
+        }
+        const unsigned n = (length + 7u) / 8u;
+        // RFC 8667 section 2.1: a label with V set, an index with V clear.
+        const unsigned sidBytes = sid != nullptr ? sid->value.SidBytes() : 0;
+        const uint64_t size = 5 + n + (sid != nullptr ? 5 + sidBytes : 0);
+        if (length > 32 || (subs != 0 && sid == nullptr) || p + size > capacity) [[unlikely]] {
+            p += e.Encode(blob, static_cast<uint32_t>(p));
+            continue;
+        }
+        unsigned char* const out = data + p;
+        EmProto_Wire::Store32(out, e.metric);
+        out[4] = static_cast<unsigned char>((e.upDown ? 0x80 : 0) | (sid != nullptr ? 0x40 : 0) | length);
+        const uint32_t mask = length == 0 ? 0 : 0xFFFFFFFFu << (32 - length);
+        const uint32_t packed = EmProto_Wire::Load32(e.prefix.GetAddressBytes()) & mask;
+        if (sid != nullptr) {
+            // The sub-CLV bytes behind a shorter prefix take the octets
+            // too many of this store.
+            EmProto_Wire::Store32(out + 5, packed);
+            unsigned char* const sub = out + 5 + n;
+            sub[0] = static_cast<unsigned char>(4 + sidBytes);
+            sub[1] = static_cast<unsigned char>(kSidCode);
+            sub[2] = static_cast<unsigned char>(2 + sidBytes);
+            sub[3] = sid->value.flags;
+            sub[4] = sid->value.algorithm;
+            if (sidBytes == 4) {
+                EmProto_Wire::Store32(sub + 5, sid->value.sid);
+            } else {
+                EmProto_Wire::Store24(sub + 5, sid->value.sid & 0x0FFFFF);
+            }
+        } else {
+            // No octet past the entry is touched.
+            for (unsigned i = 0; i < n; ++i) out[5 + i] = static_cast<unsigned char>(packed >> (24 - 8 * i));
+        }
+        p += size;
+        written = p;
+    }
+    if (written > blob.GetSize()) blob.SetUsedSize(static_cast<unsigned>(written));
+    return static_cast<uint32_t>(p - position);
+}
+
+}  // namespace
+
 uint32_t EISISClvExIPERI::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
     Put8IfFits(blob, position, 135);
-    const uint32_t n = EncodeEntries(blob, position + 2);
+    const uint32_t n = EncodeIPv4Entries(m_entries, blob, position + 2);
     Put8IfFits(blob, static_cast<uint64_t>(position) + 1, static_cast<uint8_t>(n));
     return 2 + n;
 }

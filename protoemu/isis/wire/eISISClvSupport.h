@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "eBlob.h"
+#include "eISISPduArena.h"
 #include "ePacketDumpNode.h"
 #include "eWireBytes.h"
 
@@ -209,6 +210,22 @@ std::unique_ptr<Base> MakeSub(const Base* source)
 {
     if (const T* same = dynamic_cast<const T*>(source)) return std::make_unique<T>(*same);
     return std::make_unique<T>();
+}
+
+// Runs `make`, the objects and lists it makes carved from one block with
+// room for `room` bytes (further chunks when that falls short): the two
+// pieces of a Split, their entry lists and their entries' sub-CLV lists
+// take one allocation instead of one each, and the block goes with the
+// last of them.
+template <class Make>
+void InOneBlock(size_t room, Make make)
+{
+    struct Opened {
+        EISISPduArena* arena;
+        ~Opened() { arena->Drop(); }
+    } opened{EISISPduArena::Open(room)};
+    EISISPduArena::DecodeScope scope(opened.arena);
+    make();
 }
 
 }  // namespace EISISCodec

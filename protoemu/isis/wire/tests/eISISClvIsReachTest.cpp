@@ -407,3 +407,125 @@ TEST(ISISClvIsReach, SplitPiecesHoldTheWholeEntriesAndLeaveTheOriginal)
         EXPECT_GT(cuts, 100u) << prefixes;
     }
 }
+
+// Entries of every kind side by side (the fixed TE sub-CLVs, an interface
+// address that holds an IPv6 address, an IPv6 address sub-CLV, link
+// protection, an entry without sub-CLVs), in the plain and the
+// multi-topology CLV: in a room that holds them the bytes are the layout's,
+// and in every shorter room what is written is the start of those bytes,
+// the count is the same, and no octet past the size is touched.
+TEST(ISISClvIsReach, MixedEntriesInEveryRoom)
+{
+    auto fill = [](EISISClvExISReachability& clv) {
+        auto e = Entry(1, 10);
+        auto local = std::make_unique<ESubClvIPv4InterfaceAddress>();
+        local->address = Ip("10.0.0.1");
+        EXPECT_EQ(nullptr, e.AddSubClv(std::move(local)));
+        auto remote = std::make_unique<ESubClvIPv4NeighborAddress>();
+        remote->address = Ip("10.0.0.2");
+        EXPECT_EQ(nullptr, e.AddSubClv(std::move(remote)));
+        auto max = std::make_unique<ESubClvMaxLinkBandwidth>();
+        max->bandwidth.SetFromUnsigned(125000000);
+        EXPECT_EQ(nullptr, e.AddSubClv(std::move(max)));
+        auto reservable = std::make_unique<ESubClvMaxReservableLinkBandwidth>();
+        reservable->bandwidth.SetFromUnsigned(1000);
+        EXPECT_EQ(nullptr, e.AddSubClv(std::move(reservable)));
+        EXPECT_EQ(nullptr, e.AddSubClv(TEMetric(0x123456)));
+        auto group = std::make_unique<ESubClvAdministrativeGroup>();
+        group->groupMask = 0x80000001;
+        EXPECT_EQ(nullptr, e.AddSubClv(std::move(group)));
+        ASSERT_TRUE(clv.AddNeighbor(e));
+        ASSERT_TRUE(clv.AddNeighbor(Entry(2, 0xABCDEF)));
+        auto v6 = Entry(3, 30);
+        auto wide = std::make_unique<ESubClvIPv4InterfaceAddress>();
+        wide->address = Ip("2001:db8::1");
+        EXPECT_EQ(nullptr, v6.AddSubClv(std::move(wide)));
+        auto v6local = std::make_unique<ESubClvIPv6InterfaceAddress12>();
+        v6local->address = Ip("2001:db8::2");
+        EXPECT_EQ(nullptr, v6.AddSubClv(std::move(v6local)));
+        auto protection = std::make_unique<EISISSubClvLinkProtection>();
+        protection->capabilities = 0x08;
+        EXPECT_EQ(nullptr, v6.AddSubClv(std::move(protection)));
+        EXPECT_EQ(nullptr, v6.AddSubClv(TEMetric(7)));
+        ASSERT_TRUE(clv.AddNeighbor(v6));
+    };
+    EISISClvExISReachability plain;
+    fill(plain);
+    EISISClvMTExISReachability topology;
+    fill(topology);
+    const std::string entries =
+        " 01 02 03 04 05 01 00 00 00 0A 23"
+        " 06 04 0A 00 00 01 08 04 0A 00 00 02 09 04 4C EE 6B 28 0A 04 44 7A 00 00 12 03 12 34 56 03 04 80 00 00 01"
+        " 01 02 03 04 05 02 00 AB CD EF 00"
+        " 01 02 03 04 05 03 00 00 00 1E 2D"
+        " 06 10 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 01"
+        " 0C 10 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 02"
+        " 14 02 08 00 12 03 00 00 07";
+    const struct {
+        EISISClvExISReachability* clv;
+        std::string whole;
+    } cases[] = {
+        {&plain, "16 71" + entries},
+        {&topology, "DE 73 00 02" + entries},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.whole, EncodeHex(*c.clv));
+        const EmProto_EBlob full = Bytes(c.whole);
+        for (unsigned room = 0; room <= full.GetSize() + 4; ++room) {
+            EmProto_EBlob out = Room(room);
+            std::fill(out.GetData(), out.GetData() + room, 0xEE);
+            EXPECT_EQ(full.GetSize(), c.clv->Encode(out, 0)) << room;
+            ASSERT_LE(out.GetSize(), full.GetSize()) << room;
+            EXPECT_EQ(0, std::memcmp(out.GetData(), full.GetData(), out.GetSize())) << room;
+            for (unsigned i = out.GetSize(); i < room; ++i) EXPECT_EQ(0xEE, out.GetData()[i]) << room << " " << i;
+        }
+    }
+}
+
+// The two pieces of a Split share one block: each outlives the whole and
+// the other, a piece grows after the cut, and together they encode as the
+// whole did; the sub-CLVs stay shared with the whole.
+TEST(ISISClvIsReach, SplitPiecesOutliveEachOtherAndTheWhole)
+{
+    auto whole = std::make_unique<EISISClvExISReachability>();
+    for (uint8_t i = 0; i < 8; ++i) {
+        auto e = Entry(i, 10u + i);
+        auto local = std::make_unique<ESubClvIPv4InterfaceAddress>();
+        local->address = Ip("10.0.0.1");
+        EXPECT_EQ(nullptr, e.AddSubClv(std::move(local)));
+        EXPECT_EQ(nullptr, e.AddSubClv(TEMetric(100u + i)));
+        if (i % 2 == 0) {
+            EXPECT_EQ(nullptr, e.AddSubClv(TEMetric(7)));
+        }
+        ASSERT_TRUE(whole->AddNeighbor(e));
+    }
+    const std::string encoded = EncodeHex(*whole);
+    EISISClvExISReachability::NeighborData kept;
+    ASSERT_TRUE(whole->GetNeighbor(3, kept));
+    const ESubClvExISReachability* shared = kept.GetSubClv(1);
+    std::unique_ptr<EISISClvField> first, rest;
+    whole->Split(whole->GetLength() / 2, first, rest);
+    ASSERT_TRUE(first && rest);
+    auto& a = static_cast<EISISClvExISReachability&>(*first);
+    auto& b = static_cast<EISISClvExISReachability&>(*rest);
+    EXPECT_EQ(8u, a.GetCount() + b.GetCount());
+    EISISClvExISReachability::NeighborData piece;
+    ASSERT_TRUE(a.GetCount() > 3 ? a.GetNeighbor(3, piece) : b.GetNeighbor(3 - a.GetCount(), piece));
+    EXPECT_EQ(shared, piece.GetSubClv(1));
+    whole.reset();
+    kept = EISISClvExISReachability::NeighborData();
+    piece = EISISClvExISReachability::NeighborData();
+
+    // The entries of both pieces in order are the whole's.
+    const std::string firstHex = EncodeHex(a);
+    const std::string restHex = EncodeHex(b);
+    EXPECT_EQ(encoded.substr(6), firstHex.substr(6) + " " + restHex.substr(6));
+    EXPECT_EQ(a.GetLength() + b.GetLength(), (encoded.size() + 1) / 3 - 2);
+
+    first.reset();
+    auto more = Entry(9, 1);
+    EXPECT_EQ(nullptr, more.AddSubClv(TEMetric(5)));
+    ASSERT_TRUE(b.AddNeighbor(more));
+    EXPECT_EQ(restHex.substr(6) + " 01 02 03 04 05 09 00 00 00 01 05 12 03 00 00 05", EncodeHex(b).substr(6));
+    rest.reset();
+}

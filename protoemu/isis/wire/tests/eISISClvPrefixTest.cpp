@@ -279,3 +279,61 @@ TEST(ISISClvPrefix, AnEntryInAShortRoomWritesWhatFits)
         EXPECT_EQ(c.hex, Hex(out)) << c.room;
     }
 }
+
+// Entries of every kind side by side (bare prefixes of 0 to 32 bits, an
+// index SID, a label SID, a SID beside another sub-CLV, a prefix length
+// above 32): in a room that holds them the bytes are the layout's, and in
+// every shorter room what is written is the start of those bytes, the count
+// is the same, and no octet past the size is touched.
+TEST(ISISClvPrefix, MixedEntriesInEveryRoom)
+{
+    EISISClvExIPERI clv;
+    ASSERT_TRUE(clv.AddRoute(V4Route("10.1.2.3", 24, 1)));
+    auto indexed = V4Route("10.2.0.0", 16, 2);
+    auto sid = std::make_unique<EISISSubClvPrefixIPv4Sid>();
+    sid->value.sid = 0x01020304;
+    EXPECT_EQ(nullptr, indexed.AddSubClv(std::move(sid)));
+    ASSERT_TRUE(clv.AddRoute(indexed));
+    ASSERT_TRUE(clv.AddRoute(V4Route("0.0.0.0", 0, 3)));
+    auto labelled = V4Route("192.168.1.129", 25, 4);
+    labelled.upDown = true;
+    auto label = std::make_unique<EISISSubClvPrefixIPv4Sid>();
+    label->value.flags = EISISPrefixSidValue::kV | EISISPrefixSidValue::kL;
+    label->value.sid = 0x12345;
+    label->value.algorithm = 1;
+    EXPECT_EQ(nullptr, labelled.AddSubClv(std::move(label)));
+    ASSERT_TRUE(clv.AddRoute(labelled));
+    auto two = V4Route("10.3.3.0", 24, 5);
+    auto flags = std::make_unique<EISISSubClvIPv4ExtendedReachabilityAttrFlags>();
+    flags->flags = EISISSubClvIPv4ExtendedReachabilityAttrFlags::kNode;
+    EXPECT_EQ(nullptr, two.AddSubClv(std::move(flags)));
+    auto second = std::make_unique<EISISSubClvPrefixIPv4Sid>();
+    second->value.sid = 7;
+    EXPECT_EQ(nullptr, two.AddSubClv(std::move(second)));
+    ASSERT_TRUE(clv.AddRoute(two));
+    ASSERT_TRUE(clv.AddRoute(V4Route("10.4.4.4", 32, 6)));
+    auto wide = V4Route("10.5.5.5", 32, 7);
+    wide.prefixLength = 40;
+    ASSERT_TRUE(clv.AddRoute(wide));
+
+    const std::string whole =
+        "87 55"
+        " 00 00 00 01 18 0A 01 02"
+        " 00 00 00 02 50 0A 02 08 03 06 00 00 01 02 03 04"
+        " 00 00 00 03 00"
+        " 00 00 00 04 D9 C0 A8 01 80 07 03 05 0C 01 01 23 45"
+        " 00 00 00 05 58 0A 03 03 0B 04 01 20 03 06 00 00 00 00 00 07"
+        " 00 00 00 06 20 0A 04 04 04"
+        " 00 00 00 07 28 0A 05 05 05 00";
+    const unsigned total = 2 + 0x55;
+    ASSERT_EQ(whole, EncodeHex(clv));
+    const EmProto_EBlob full = Bytes(whole);
+    for (unsigned room = 0; room <= total + 4; ++room) {
+        EmProto_EBlob out = Room(room);
+        std::fill(out.GetData(), out.GetData() + room, 0xEE);
+        EXPECT_EQ(total, clv.Encode(out, 0)) << room;
+        ASSERT_LE(out.GetSize(), full.GetSize()) << room;
+        EXPECT_EQ(0, std::memcmp(out.GetData(), full.GetData(), out.GetSize())) << room;
+        for (unsigned i = out.GetSize(); i < room; ++i) EXPECT_EQ(0xEE, out.GetData()[i]) << room << " " << i;
+    }
+}
