@@ -12,7 +12,9 @@
 // own share count, and each living object holds the block once (an atomic
 // count in the block, no lock shared with other blocks). Objects made
 // outside a scope come from the heap, so a copy or a clone of a decoded
-// CLV, and every PDU we build ourselves, owns its own memory.
+// CLV, and every PDU we build ourselves, owns its own memory; the one other
+// user of a block is the Split of a reachability CLV, whose two pieces and
+// their lists share one.
 #pragma once
 
 #include <atomic>
