@@ -51,9 +51,7 @@ uint32_t ESubClvAdministrativeGroup::Encode(EmProto_EBlob& blob, uint32_t positi
 
 uint32_t ESubClvAdministrativeGroup::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
 {
-    EmProto_Wire::EWireReader v;
-    if (!FixedValue(blob, position, 4, v)) return 0;
-    groupMask = EmProto_Wire::Load32(v.Data());
+    if (ReadValue(blob, position) == 0) return 0;
     if (node != nullptr) Dump(node, "Administrative Group: " + DottedWord(groupMask), position + 2, 4);
     return 6;
 }
@@ -106,9 +104,7 @@ uint32_t ESubClvBandwidthBase::Encode(EmProto_EBlob& blob, uint32_t position) co
 
 uint32_t ESubClvBandwidthBase::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
 {
-    EmProto_Wire::EWireReader v;
-    if (!FixedValue(blob, position, 4, v)) return 0;
-    bandwidth = EIEEFloat::FromBits(EmProto_Wire::Load32(v.Data()));
+    if (ReadValue(blob, position) == 0) return 0;
     if (node != nullptr) Dump(node, DumpLabel() + bandwidth.ToString(), position + 2, 4);
     return 6;
 }
@@ -165,9 +161,7 @@ uint32_t ESubClvTEDefaultMetric::Encode(EmProto_EBlob& blob, uint32_t position) 
 
 uint32_t ESubClvTEDefaultMetric::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
 {
-    EmProto_Wire::EWireReader v;
-    if (!FixedValue(blob, position, 3, v)) return 0;
-    metric = EmProto_Wire::Load24(v.Data());
+    if (ReadValue(blob, position) == 0) return 0;
     if (node != nullptr) Dump(node, "TE Default Metric: " + std::to_string(metric), position + 2, 3);
     return 5;
 }
