@@ -258,7 +258,8 @@ uint32_t EISISIPv4PrefixRoute::Decode(const EmProto_EBlob& blob, uint32_t positi
     for (uint32_t i = 0; i < n; ++i) packed |= static_cast<uint32_t>(d[5 + i]) << (24 - 8 * i);
     unsigned char bytes[4];
     EmProto_Wire::Store32(bytes, packed);
-    prefix.Set(bytes, EmProto_EIPAddress::kFamilyIPv4);
+    // An IPv4 address of these octets in place (no call; the rest zero).
+    prefix.SetIPv4Bytes(bytes);
     if (node != nullptr) {
         node->AddChild("Metric: " + std::to_string(metric), position, 4);
         node->AddChild(Bit(upDown) + "... .... = Up/Down: " + (upDown ? "Down" : "Up"), position + 4, 1);
