@@ -416,7 +416,8 @@ uint32_t EISISClvExISReachability::NeighborData::Decode(const EmProto_EBlob& blo
         node->AddChild("Metric: " + std::to_string(metric), position + 7, 3);
         node->AddChild("Sub-Tlv Length: " + std::to_string(s), position + 10, 1);
     }
-    subClvs.clear();
+    // A decode fills a new entry, whose list is empty: no call then.
+    if (!subClvs.empty()) subClvs.clear();
     subClvLength = 0;
     const uint32_t subEnd = position + 11 + s;
     uint32_t q = position + 11;
