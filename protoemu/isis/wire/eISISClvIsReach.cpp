@@ -52,9 +52,7 @@ uint32_t ESubClvAdministrativeGroup::Encode(EmProto_EBlob& blob, uint32_t positi
 
 uint32_t ESubClvAdministrativeGroup::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
 {
-    EmProto_Wire::EWireReader v;
-    if (!FixedValue(blob, position, 4, v)) return 0;
-    groupMask = EmProto_Wire::Load32(v.Data());
+    if (ReadValue(blob, position) == 0) return 0;
     if (node != nullptr) Dump(node, "Administrative Group: " + DottedWord(groupMask), position + 2, 4);
     return 6;
 }
@@ -107,9 +105,7 @@ uint32_t ESubClvBandwidthBase::Encode(EmProto_EBlob& blob, uint32_t position) co
 
 uint32_t ESubClvBandwidthBase::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
 {
-    EmProto_Wire::EWireReader v;
-    if (!FixedValue(blob, position, 4, v)) return 0;
-    bandwidth = EIEEFloat::FromBits(EmProto_Wire::Load32(v.Data()));
+    if (ReadValue(blob, position) == 0) return 0;
     if (node != nullptr) Dump(node, DumpLabel() + bandwidth.ToString(), position + 2, 4);
     return 6;
 }
@@ -166,9 +162,7 @@ uint32_t ESubClvTEDefaultMetric::Encode(EmProto_EBlob& blob, uint32_t position) 
 
 uint32_t ESubClvTEDefaultMetric::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
 {
-    EmProto_Wire::EWireReader v;
-    if (!FixedValue(blob, position, 3, v)) return 0;
-    metric = EmProto_Wire::Load24(v.Data());
+    if (ReadValue(blob, position) == 0) return 0;
     if (node != nullptr) Dump(node, "TE Default Metric: " + std::to_string(metric), position + 2, 3);
     return 5;
 }
@@ -423,7 +417,8 @@ uint32_t EISISClvExISReachability::NeighborData::Decode(const EmProto_EBlob& blo
         node->AddChild("Metric: " + std::to_string(metric), position + 7, 3);
         node->AddChild("Sub-Tlv Length: " + std::to_string(s), position + 10, 1);
     }
-    subClvs.clear();
+    // A decode fills a new entry, whose list is empty: no call then.
+    if (!subClvs.empty()) subClvs.clear();
     subClvLength = 0;
     const uint32_t subEnd = position + 11 + s;
     uint32_t q = position + 11;

@@ -256,10 +256,17 @@ uint32_t EISISIPv4PrefixRoute::Decode(const EmProto_EBlob& blob, uint32_t positi
     // address copy reads them as one word, which a run of narrower stores
     // could not hand on to it without a stall.
     uint32_t packed = 0;
-    for (uint32_t i = 0; i < n; ++i) packed |= static_cast<uint32_t>(d[5 + i]) << (24 - 8 * i);
+    if (static_cast<uint64_t>(position) + 9 <= blob.GetSize()) {
+        // Four octets lie in the data (the entry's own, and what follows
+        // it): one load, the octets past the prefix masked off.
+        packed = n == 0 ? 0 : EmProto_Wire::Load32(d + 5) & (~0u << (32 - 8 * n));
+    } else {
+        for (uint32_t i = 0; i < n; ++i) packed |= static_cast<uint32_t>(d[5 + i]) << (24 - 8 * i);
+    }
     unsigned char bytes[4];
     EmProto_Wire::Store32(bytes, packed);
-    prefix.Set(bytes, EmProto_EIPAddress::kFamilyIPv4);
+    // An IPv4 address of these octets in place (no call; the rest zero).
+    prefix.SetIPv4Bytes(bytes);
     if (node != nullptr) {
         node->AddChild("Metric: " + std::to_string(metric), position, 4);
         node->AddChild(Bit(upDown) + "... .... = Up/Down: " + (upDown ? "Down" : "Up"), position + 4, 1);
@@ -267,7 +274,8 @@ uint32_t EISISIPv4PrefixRoute::Decode(const EmProto_EBlob& blob, uint32_t positi
         node->AddChild("Prefix Length: " + std::to_string(n), position + 4, 1);
         node->AddChild(prefix.ToString(), position + 5, n);
     }
-    subClvs.clear();
+    // A decode fills a new entry, whose list is empty: no call then.
+    if (!subClvs.empty()) subClvs.clear();
     const uint32_t used = hasSubs ? DecodeSubs<ESubClvExIPEReachability, ESubClvExIPEUnknown>(
                                         blob, position + 6 + n, t, subClvs, node, true)
                                   : 0;
@@ -321,7 +329,8 @@ uint32_t EISISIPv6PrefixRoute::Decode(const EmProto_EBlob& blob, uint32_t positi
         node->AddChild(".." + Bit(hasSubs) + ". .... = " + (hasSubs ? "Has Sub-Clvs" : "No Sub-Clvs"), position + 4, 1);
         node->AddChild(prefix.ToString(), position + 5, n);
     }
-    subClvs.clear();
+    // A decode fills a new entry, whose list is empty: no call then.
+    if (!subClvs.empty()) subClvs.clear();
     const uint32_t used = hasSubs ? DecodeSubs<ESubClvIPv6Reachability, ESubClvIPv6Unknown>(
                                         blob, position + 7 + n, t, subClvs, node, false)
                                   : 0;

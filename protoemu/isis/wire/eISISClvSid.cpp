@@ -52,19 +52,7 @@ uint32_t EISISSubClvPrefixSidOf<Base>::Encode(EmProto_EBlob& blob, uint32_t posi
 template <class Base>
 uint32_t EISISSubClvPrefixSidOf<Base>::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode*)
 {
-    EmProto_Wire::EWireReader v;
-    if (!ValueOf(blob, position, v) || v.Size() < 2) return 0;
-    // The reader holds exactly the value's bytes: read in place.
-    const unsigned char* d = v.Data();
-    EISISPrefixSidValue read;
-    read.flags = d[0];
-    read.algorithm = d[1];
-    read.valueLength = static_cast<uint32_t>(v.Size() - 2);
-    // RFC 8667 section 2.1: V set carries a label, clear an index.
-    if (read.valueLength != read.SidBytes()) return 0;
-    read.sid = read.valueLength == 4 ? EmProto_Wire::Load32(d + 2) : EmProto_Wire::Load24(d + 2);
-    value = read;
-    return 2 + static_cast<uint32_t>(v.Size());
+    return ReadValue(blob, position);
 }
 
 template class EISISSubClvPrefixSidOf<ESubClvExIPEReachability>;

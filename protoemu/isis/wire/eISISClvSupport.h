@@ -138,8 +138,9 @@ public:
     template <class List>
     void PlaceIn(List& list)
     {
-        list.reserve(list.size() + m_count);
-        for (uint32_t i = 0; i < m_count; ++i) list.emplace_back(m_items[i]);
+        // The list takes them all or, when its room cannot be had, none (the
+        // run still deletes them then).
+        list.AdoptAll(m_items, m_count);
         m_count = 0;
     }
 

@@ -20,6 +20,7 @@
 #include "eISISClv.h"
 #include "eISISSubClvList.h"
 #include "eISISSubClvReadOps.h"
+#include "eWireBytes.h"
 
 class ESubClvExISReachability : public EGenericTlvField {
 public:
@@ -60,6 +61,13 @@ public:
     uint32_t GetLength() const override { return 4; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+    uint32_t ReadValue(const EmProto_EBlob& blob, uint32_t position)
+    {
+        const unsigned char* v = EISISClvRows::FixedValueAt(blob, position, 4);
+        if (v == nullptr) return 0;
+        groupMask = EmProto_Wire::Load32(v);
+        return 6;
+    }
 
     uint32_t groupMask = 0;
 };
@@ -77,11 +85,30 @@ public:
 protected:
     virtual unsigned short WireFamily() const = 0;
     virtual const char* DumpLabel() const { return nullptr; }
+    // The in-place read of an address of `family` into an object as made
+    // (its address the zero IPv4 address).
+    template <unsigned short kFamily>
+    uint32_t ReadAddress(const EmProto_EBlob& blob, uint32_t position)
+    {
+        constexpr unsigned n = kFamily == EmProto_EIPAddress::kFamilyIPv4 ? 4 : 16;
+        const unsigned char* v = EISISClvRows::FixedValueAt(blob, position, n);
+        if (v == nullptr) return 0;
+        if constexpr (n == 4) {
+            address.SetIPv4Bytes(v);
+        } else {
+            address.Set(v, kFamily);
+        }
+        return 2 + n;
+    }
 };
 
 class ESubClvIPv4InterfaceAddress : public ESubClvIPAddressBase {
 public:
     uint32_t GetType() const override { return EISISClvRows::IsReachSubCode<ESubClvIPv4InterfaceAddress>(); }
+    uint32_t ReadValue(const EmProto_EBlob& blob, uint32_t position)
+    {
+        return ReadAddress<EmProto_EIPAddress::kFamilyIPv4>(blob, position);
+    }
 
 protected:
     unsigned short WireFamily() const override { return EmProto_EIPAddress::kFamilyIPv4; }
@@ -91,6 +118,10 @@ protected:
 class ESubClvIPv4NeighborAddress : public ESubClvIPAddressBase {
 public:
     uint32_t GetType() const override { return EISISClvRows::IsReachSubCode<ESubClvIPv4NeighborAddress>(); }
+    uint32_t ReadValue(const EmProto_EBlob& blob, uint32_t position)
+    {
+        return ReadAddress<EmProto_EIPAddress::kFamilyIPv4>(blob, position);
+    }
 
 protected:
     unsigned short WireFamily() const override { return EmProto_EIPAddress::kFamilyIPv4; }
@@ -100,6 +131,10 @@ protected:
 class ESubClvIPv6InterfaceAddress12 : public ESubClvIPAddressBase {
 public:
     uint32_t GetType() const override { return EISISClvRows::IsReachSubCode<ESubClvIPv6InterfaceAddress12>(); }
+    uint32_t ReadValue(const EmProto_EBlob& blob, uint32_t position)
+    {
+        return ReadAddress<EmProto_EIPAddress::kFamilyIPv6>(blob, position);
+    }
 
 protected:
     unsigned short WireFamily() const override { return EmProto_EIPAddress::kFamilyIPv6; }
@@ -108,6 +143,10 @@ protected:
 class ESubClvIPv6NeighborAddress : public ESubClvIPAddressBase {
 public:
     uint32_t GetType() const override { return EISISClvRows::IsReachSubCode<ESubClvIPv6NeighborAddress>(); }
+    uint32_t ReadValue(const EmProto_EBlob& blob, uint32_t position)
+    {
+        return ReadAddress<EmProto_EIPAddress::kFamilyIPv6>(blob, position);
+    }
 
 protected:
     unsigned short WireFamily() const override { return EmProto_EIPAddress::kFamilyIPv6; }
@@ -119,6 +158,15 @@ public:
     uint32_t GetLength() const override { return 4; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+    uint32_t ReadValue(const EmProto_EBlob& blob, uint32_t position)
+    {
+        const unsigned char* v = EISISClvRows::FixedValueAt(blob, position, 4);
+        if (v == nullptr) return 0;
+        // The single's sign, exponent and fraction as they lie in its bits.
+        const uint32_t bits = EmProto_Wire::Load32(v);
+        bandwidth = EIEEFloat(static_cast<uint8_t>(bits >> 31), static_cast<uint8_t>(bits >> 23), bits & 0x7FFFFF);
+        return 6;
+    }
 
     EIEEFloat bandwidth;
 
@@ -163,6 +211,13 @@ public:
     uint32_t GetLength() const override { return 3; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+    uint32_t ReadValue(const EmProto_EBlob& blob, uint32_t position)
+    {
+        const unsigned char* v = EISISClvRows::FixedValueAt(blob, position, 3);
+        if (v == nullptr) return 0;
+        metric = EmProto_Wire::Load24(v);
+        return 5;
+    }
 
     uint32_t metric = 0;
 };

@@ -14,6 +14,7 @@
 
 #include "eISISClvIsReach.h"
 #include "eISISClvPrefix.h"
+#include "eWireBytes.h"
 
 struct EISISPrefixSidValue {
     static constexpr uint8_t kR = 0x80, kN = 0x40, kP = 0x20, kE = 0x10, kV = 0x08, kL = 0x04;
@@ -34,6 +35,23 @@ public:
     uint32_t GetLength() const override { return value.SidBytes() + 2; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+    uint32_t ReadValue(const EmProto_EBlob& blob, uint32_t position)
+    {
+        const uint64_t size = blob.GetSize();
+        if (static_cast<uint64_t>(position) + 2 > size) return 0;
+        const unsigned char* d = blob.GetData() + position;
+        const uint32_t length = d[1];
+        if (static_cast<uint64_t>(position) + 2 + length > size || length < 2) return 0;
+        EISISPrefixSidValue read;
+        read.flags = d[2];
+        read.algorithm = d[3];
+        read.valueLength = length - 2;
+        // RFC 8667 section 2.1: V set carries a label, clear an index.
+        if (read.valueLength != read.SidBytes()) return 0;
+        read.sid = read.valueLength == 4 ? EmProto_Wire::Load32(d + 4) : EmProto_Wire::Load24(d + 4);
+        value = read;
+        return 2 + length;
+    }
 
     EISISPrefixSidValue value;
 };

@@ -138,6 +138,25 @@ public:
         block->size = static_cast<uint32_t>(had + n);
         return Items() + had;
     }
+    // Shares `n` objects that nobody shares yet, in order, after the items
+    // held (a decoder's sub-CLVs of one entry): into an empty list, a lone
+    // one in the word, more in one block sized to them, each made with no
+    // further test of the room.
+    template <class U>
+        requires EIsisIsSharedPointer<value_type>::value
+    void AdoptAll(U* const* objects, size_t n)
+    {
+        if (n == 0) return;
+        if (m_word == 0 && n == 1 && objects[0] != nullptr) {
+            ::new (static_cast<void*>(&m_word)) value_type(objects[0]);
+            return;
+        }
+        const size_t had = size();
+        ReserveBlock(had + n, had + n);
+        value_type* items = Items() + had;
+        for (size_t j = 0; j < n; ++j) ::new (static_cast<void*>(items + j)) value_type(objects[j]);
+        BlockOf()->size = static_cast<uint32_t>(had + n);
+    }
     template <class It>
         requires(!std::is_integral_v<It>)
     void assign(It first, It last)

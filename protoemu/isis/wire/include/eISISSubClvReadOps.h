@@ -5,12 +5,13 @@
 // class's maker and the element's virtual decoder.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 
+#include "eBlob.h"
 #include "eCodePointTable.h"
 
-class EmProto_EBlob;
 class EPacketDumpNode;
 
 namespace EISISClvRows {
@@ -26,12 +27,40 @@ struct SubClvReadOps : ECodePoint::ElementOps<Item> {
 template <class Item>
 using SubClvRow = ECodePoint::Row<Item, SubClvReadOps<Item>>;
 
+// The value of the sub-CLV at `position` when it lies whole in the data
+// and its length byte is `n`; null otherwise (its class cannot read it).
+[[gnu::always_inline]] inline const unsigned char* FixedValueAt(const EmProto_EBlob& blob, uint32_t position, unsigned n)
+{
+    const uint64_t size = blob.GetSize();
+    if (static_cast<uint64_t>(position) + 2 + n > size) return nullptr;
+    const unsigned char* d = blob.GetData() + position;
+    return d[1] == n ? d + 2 : nullptr;
+}
+
+// A class of a fixed layout reads its value straight from the bytes into an
+// object as made (every field at its default): `ReadValue` gives the bytes
+// it took, 0 when its class cannot read them, as its decoder does.
+template <class T>
+concept ReadsInPlace = requires(T& t, const EmProto_EBlob& blob, uint32_t position) {
+    { t.ReadValue(blob, position) } -> std::same_as<uint32_t>;
+};
+
 // The reader of a class that its maker only constructs: its own decoder,
-// named, so the call is direct.
+// named, so the call is direct; without a dump, the in-place read of a
+// fixed layout (the most frequent TE sub-CLVs and the prefix SIDs), inline,
+// into an object that is not zeroed first (each member of those classes has
+// its initialiser).
 template <class T, class Item>
 [[gnu::flatten]] Item* ReadNew(uint32_t, const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node, uint32_t& used)
 {
-    std::unique_ptr<T> made = std::make_unique<T>();
+    if constexpr (ReadsInPlace<T>) {
+        if (node == nullptr) {
+            T* made = new T;
+            used = made->ReadValue(blob, position);
+            return made;
+        }
+    }
+    std::unique_ptr<T> made(new T());
     used = made->T::Decode(blob, position, node);
     return made.release();
 }

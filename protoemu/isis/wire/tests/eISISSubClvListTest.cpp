@@ -138,3 +138,43 @@ TEST(ISISSubClvList, ALoneItemAnswersAsTheVectorThroughEveryChange)
         }
     }
 }
+
+// A decoder's run of new sub-CLVs taken in one step lands as the same
+// number of push_backs would: a lone one in an empty list's word, more in
+// order after what the list holds, each shared once.
+TEST(ISISSubClvList, AdoptedObjectsAnswerAsTheirPushBacks)
+{
+    auto made = [](uint32_t n) {
+        std::vector<ESubClvExISReachability*> objects;
+        for (uint32_t i = 0; i < n; ++i) {
+            auto* sub = new ESubClvTEDefaultMetric;
+            sub->metric = i;
+            objects.push_back(sub);
+        }
+        return objects;
+    };
+    for (uint32_t held : {0u, 1u, 2u}) {
+        for (uint32_t n : {0u, 1u, 3u}) {
+            List list;
+            List pushed;
+            for (ESubClvExISReachability* sub : made(held)) {
+                list.push_back(EISISIsReachSubClvPtr(sub));
+                pushed.push_back(list.back());
+            }
+            const std::vector<ESubClvExISReachability*> objects = made(n);
+            list.AdoptAll(objects.data(), objects.size());
+            for (ESubClvExISReachability* sub : objects) pushed.push_back(EISISIsReachSubClvPtr(sub));
+            EXPECT_EQ(Contents(pushed), Contents(list)) << held << " " << n;
+            for (ESubClvExISReachability* sub : objects) EXPECT_EQ(2, EISISIsReachSubClvPtr(sub).GetCount() - 1);
+        }
+    }
+    // An empty list that kept its block takes a lone object into the block.
+    List list;
+    list.reserve(4);
+    list.clear();
+    const std::vector<ESubClvExISReachability*> one = made(1);
+    list.AdoptAll(one.data(), 1);
+    ASSERT_EQ(1u, list.size());
+    EXPECT_EQ(4u, list.capacity());
+    EXPECT_EQ(one[0], list[0].get());
+}
