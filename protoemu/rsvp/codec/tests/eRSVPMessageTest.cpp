@@ -402,25 +402,31 @@ TEST(RSVPMessageChecksum, OnesComplementSumOverTheMessage)
     EXPECT_EQ(Message::Checksum(Bytes("12 34"), 0, 8), static_cast<uint16_t>(~0x1234));
 }
 
+// The message checksum as the 16-bit big-endian words add up one by one,
+// the checksum field (bytes 2 and 3) and bytes the blob does not hold
+// counted as zero.
+namespace {
+uint16_t WordByWordChecksum(const EmProto_EBlob& blob, uint32_t pos, uint32_t length)
+{
+    uint64_t sum = 0;
+    for (uint32_t i = 0; i < length; i += 2) {
+        const auto at = [&](uint32_t k) -> uint32_t {
+            const uint64_t where = uint64_t{pos} + k;
+            return k < length && k != 2 && k != 3 && where < blob.GetSize() ? blob[static_cast<unsigned>(where)] : 0;
+        };
+        sum += (at(i) << 8) | at(i + 1);
+    }
+    while ((sum >> 16) != 0) sum = (sum & 0xFFFF) + (sum >> 16);
+    return static_cast<uint16_t>(~sum);
+}
+}  // namespace
 
 // The sum over every length up to a few hundred bytes, at even and odd
 // positions, of zeros, of 0xFF, of one byte set among zeros and of mixed
 // bytes: as the 16-bit big-endian words add up one by one.
 TEST(RSVPMessageChecksum, EveryLengthAndFillAsWordByWordSums)
 {
-    const auto wordByWord = [](const EmProto_EBlob& blob, uint32_t pos, uint32_t length) {
-        uint32_t sum = 0;
-        for (uint32_t i = 0; i < length; i += 2) {
-            const auto at = [&](uint32_t k) -> uint32_t {
-                const uint64_t where = uint64_t{pos} + k;
-                return k < length && k != 2 && k != 3 && where < blob.GetSize() ? blob[static_cast<unsigned>(where)]
-                                                                                 : 0;
-            };
-            sum += (at(i) << 8) | at(i + 1);
-            sum = (sum & 0xFFFF) + (sum >> 16);
-        }
-        return static_cast<uint16_t>(~sum);
-    };
+    const auto wordByWord = WordByWordChecksum;
     const auto fills = {0, 1, 2, 3};
     for (int fill : fills) {
         EmProto_EBlob blob;
@@ -442,24 +448,13 @@ TEST(RSVPMessageChecksum, EveryLengthAndFillAsWordByWordSums)
         EXPECT_EQ(Message::Checksum(blob, 300, 100), wordByWord(blob, 300, 100));
     }
 }
+
 // Long bodies, summed in wide steps: every length up to some 1,100 bytes
 // at each of eight positions, as the plain word-by-word sum gives; and a
 // message of the largest length, all 0xFF, as the sum folded by hand.
 TEST(RSVPMessageChecksum, LongBodiesAtEveryPositionAsThePlainSum)
 {
-    const auto plain = [](const EmProto_EBlob& blob, uint32_t pos, uint32_t length) {
-        uint64_t sum = 0;
-        for (uint32_t i = 0; i < length; i += 2) {
-            const auto at = [&](uint32_t k) -> uint32_t {
-                const uint64_t where = uint64_t{pos} + k;
-                return k < length && k != 2 && k != 3 && where < blob.GetSize() ? blob[static_cast<unsigned>(where)]
-                                                                                 : 0;
-            };
-            sum += (at(i) << 8) | at(i + 1);
-        }
-        while ((sum >> 16) != 0) sum = (sum & 0xFFFF) + (sum >> 16);
-        return static_cast<uint16_t>(~sum);
-    };
+    const auto plain = WordByWordChecksum;
     EmProto_EBlob blob;
     blob.SetCapacity(1200, false);
     uint32_t seed = 777;
