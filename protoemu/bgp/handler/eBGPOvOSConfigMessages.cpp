@@ -110,7 +110,7 @@ constexpr Row kSenderRow = RowOf<&S::FindMcastSenderSite, &Handler::SendSenderSi
 int RangeRow(Handler& h, EBGPServer& r, const Path& p)
 {
     const ConfigNeighborRange* range = r.FindNeighborRange(p);
-    return range != nullptr ? static_cast<int>(h.SendNeighborRangeOf(*range)) : -1;
+    return range != nullptr ? static_cast<int>(h.SendNeighborRangeOf(*range, r)) : -1;
 }
 
 // The rows a modify walks, in the order the lookups are tried; an add
@@ -148,11 +148,23 @@ unsigned RouteRangeTail(Handler& h, const Range& range)
     return total;
 }
 
+// Each path of the list: the parent's ids and then one of the list's,
+// made in one path whose last id changes.
 template <class Each>
 void EachPath(const EmProto_EMultiComponentId& ids, Each each)
 {
+    const unsigned count = ids.GetCount();
+    if (count == 0) return;
+    std::vector<uint32_t> last;
+    ids.GetIds(last);
     Path path;
-    for (unsigned i = 0; ids.GetComponentId(i, path); ++i) each(path);
+    path.Reserve(8);
+    ids.GetParentId(path);
+    path.Append(last[0]);
+    for (unsigned i = 0; i < count; ++i) {
+        path.SetLastId(last[i]);
+        each(path);
+    }
 }
 
 }  // namespace
@@ -160,10 +172,14 @@ void EachPath(const EmProto_EMultiComponentId& ids, Each each)
 unsigned OvOSProtocolHandler::SendNeighborRangeOf(const ConfigNeighborRange& range)
 {
     const EBGPServer* root = GetBGPServer();
-    if (root == nullptr) return 0;
+    return root != nullptr ? SendNeighborRangeOf(range, *root) : 0;
+}
+
+unsigned OvOSProtocolHandler::SendNeighborRangeOf(const ConfigNeighborRange& range, const EBGPServer& root)
+{
     const EBGPGlobalConfig& global = range.GetPeerType() == ConfigNeighborRange::kPeerExternal
-                                         ? root->GetExternalGlobalConfig()
-                                         : root->GetInternalGlobalConfig();
+                                         ? root.GetExternalGlobalConfig()
+                                         : root.GetInternalGlobalConfig();
     // A four-byte-AS range speaks with its four-byte AS (RFC 6793) in every
     // peer-pair message, the ones events send as much as Start's.
     const uint32_t as = range.GetFourByteAs() ? global.GetLocalAs4() : global.GetLocalAs2();
@@ -180,6 +196,12 @@ void OvOSProtocolHandler::TraceLine(int level, const std::string& text)
 {
     EmProto_ETrace* trace = GetTrace();
     if (trace != nullptr && trace->IsLevelEnabled(level)) trace->TraceString(level, text);
+}
+
+void OvOSProtocolHandler::TraceLine(int level, const char* text)
+{
+    EmProto_ETrace* trace = GetTrace();
+    if (trace != nullptr && trace->IsLevelEnabled(level)) trace->Trace(level, text);
 }
 
 void OvOSProtocolHandler::TraceDump(int level, uint16_t type, const EmProto_EComponentId& path, unsigned length)
@@ -267,27 +289,27 @@ unsigned OvOSProtocolHandler::SendFamily(uint16_t type, uint8_t operation, const
                                          const EmProto_eHal::EmProto_ConfigAddressFamilyId& f)
 {
     EmProto_EBlob& message = MessageBlob();
-    unsigned length = 0;
-    std::string dump;
-    EmProto_ETrace* trace = GetTrace();
-    const bool traced = trace != nullptr && trace->IsLevelEnabled(kTraceDump);
     // The learned-route registration carries the family's filter byte, the
     // capability messages its capability byte.
-    if (type == OV_BGP_REGISTER_FOR_MESSAGE && operation == OV_BGP_FILTER_SET) {
+    const bool registration = type == OV_BGP_REGISTER_FOR_MESSAGE;
+    const bool set = operation == OV_BGP_FILTER_SET;
+    unsigned length = 0;
+    if (registration && set) {
         length = OvOSMessage::EncodeSetFilterMessage(message, ids, f.GetAfi(), f.GetSafi(), f.GetOption3());
-        if (traced) dump = OvOSMessage::SetFilterMessageToString(ids, f.GetAfi(), f.GetSafi()) + "\n";
-    } else if (type == OV_BGP_REGISTER_FOR_MESSAGE) {
+    } else if (registration) {
         length = OvOSMessage::EncodeResetFilterMessage(message, ids, f.GetAfi(), f.GetSafi());
-        if (traced) dump = OvOSMessage::ResetFilterMessageToString(ids, f.GetAfi(), f.GetSafi());
-    } else if (operation == OV_BGP_FILTER_SET) {
+    } else if (set) {
         length = OvOSMessage::EncodeSetCapabilitiesFilterMessage(message, ids, f.GetAfi(), f.GetSafi(), f.GetOption2());
-        if (traced) dump = OvOSMessage::SetCapabilitiesFilterMessageToString(ids, f.GetAfi(), f.GetSafi()) + "\n";
     } else {
         length =
             OvOSMessage::EncodeResetCapabilitiesFilterMessage(message, ids, f.GetAfi(), f.GetSafi(), f.GetOption2());
-        if (traced) dump = OvOSMessage::ResetCapabilitiesFilterMessageToString(ids, f.GetAfi(), f.GetSafi());
     }
-    return Emit(message, length, [&] { return dump; });
+    return Emit(message, length, [&] {
+        if (registration && set) return OvOSMessage::SetFilterMessageToString(ids, f.GetAfi(), f.GetSafi()) + "\n";
+        if (registration) return OvOSMessage::ResetFilterMessageToString(ids, f.GetAfi(), f.GetSafi());
+        if (set) return OvOSMessage::SetCapabilitiesFilterMessageToString(ids, f.GetAfi(), f.GetSafi()) + "\n";
+        return OvOSMessage::ResetCapabilitiesFilterMessageToString(ids, f.GetAfi(), f.GetSafi());
+    });
 }
 
 unsigned OvOSProtocolHandler::SendNeighborRange(const ConfigNeighborRange& range, uint32_t localAs, uint8_t active,

@@ -157,6 +157,12 @@ void OvOSProtocolHandler::DestroySendRecvThreadInstance()
 
 bool OvOSProtocolHandler::SendMessage(EmProto_EBlob& message)
 {
+    return SendMessage(message, true);
+}
+
+bool OvOSProtocolHandler::SendMessage(EmProto_EBlob& message, bool mayTrace)
+{
+    static_assert(kTraceHeader > kTraceDumpLevel);
     EPort* port = GetPort();
     if (message.GetCapacity() >= 2) {
         message.GetData()[OV_BGP_OFF_PORT] = static_cast<unsigned char>(port != nullptr ? port->GetPortNumber() : 0);
@@ -165,7 +171,7 @@ bool OvOSProtocolHandler::SendMessage(EmProto_EBlob& message)
     EmProto_eHal::OvOSSendRecvThread* link = m_ownLink != nullptr ? m_ownLink : CurrentSendRecvThread();
     const bool sent = link != nullptr && message.GetSize() != 0 &&
                       link->Send(message.GetData(), static_cast<int>(message.GetSize()));
-    EmProto_ETrace* trace = GetTrace();
+    EmProto_ETrace* trace = mayTrace ? GetTrace() : nullptr;
     if (trace != nullptr && trace->IsLevelEnabled(kTraceHeader)) {
         trace->TraceString(kTraceHeader, "ConfigPacket: Len:  " + std::to_string(message.GetSize()) + "Data: " +
                                              MaskedKey(message).ToHexString(true) + "\n");

@@ -196,6 +196,8 @@ public:
     // configuration (external for 1): the four-byte AS for a four-byte-AS
     // range, else the two-byte one. 0 without a root.
     unsigned SendNeighborRangeOf(const ConfigNeighborRange& range);
+    // The same with the root the caller holds.
+    unsigned SendNeighborRangeOf(const ConfigNeighborRange& range, const EBGPServer& root);
 
     // ---- client requests; the daemon answers the client named
     void RequestSummaryStats(const EmProto_EStatIdCouple& couple, const EmProto_eHal::EmProto_EClientID& client);
@@ -227,6 +229,9 @@ public:
     int SendEvpnAliasingPerTag(const std::vector<EvpnCommandItem>& items);
     // Traces `text` at `level` when it is on.
     void TraceLine(int level, const std::string& text);
+    // The same for a fixed text, which is made into no string when the
+    // level is off.
+    void TraceLine(int level, const char* text);
 
     // ---- the daemon's reports, each given its bytes up to the message's
     // end. A summary record (828 bytes) goes to its client as the
@@ -284,10 +289,14 @@ private:
     {
         if (length == 0) return 0;  // the encoder refused it, and said why
         EmProto_ETrace* trace = GetTrace();
-        if (trace != nullptr && trace->IsLevelEnabled(kTraceDumpLevel)) trace->TraceString(kTraceDumpLevel, dump());
-        SendMessage(message);
+        const bool dumped = trace != nullptr && trace->IsLevelEnabled(kTraceDumpLevel);
+        if (dumped) trace->TraceString(kTraceDumpLevel, dump());
+        SendMessage(message, dumped);
         return length;
     }
+    // SendMessage; `mayTrace` false when the caller found level 7 off, so
+    // that the header's trace (level 8) is off too and not looked up again.
+    bool SendMessage(EmProto_EBlob& message, bool mayTrace);
     static constexpr int kTraceDumpLevel = 7;
     static constexpr int kTraceSummaryLevel = 8;
     unsigned SendPath(uint16_t type, const EmProto_EComponentId& path);
