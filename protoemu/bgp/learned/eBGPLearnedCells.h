@@ -62,7 +62,12 @@ public:
     std::size_t AddTable(const std::string& name, std::initializer_list<std::span<const Column>> parts);
     void Append(std::size_t table, std::span<const MVValue> cells);
     // The same for cells given as a value or, without one, a 32-bit number
-    // (kept as MVValue(unsigned int) would be, without making one).
+    // (kept as MVValue(unsigned int) would be, without making one). A cell
+    // equal to the one above it in its column only counts one more row of
+    // that cell's run, which goes to the column whole when a different cell
+    // comes (or Db is asked for): rows that share most of their cells cost
+    // a comparison a cell. The value a cell points at may change after the
+    // call (a run holds its own copy).
     struct Cell {
         const MVValue* value = nullptr;
         uint32_t number = 0;
@@ -71,14 +76,29 @@ public:
     // At the end of an answer with records: a table that got rows in it has
     // its first status flag set, one that got none its second cleared.
     void SetRowFlags();
-    const EmProto_eHal::ECPFEmLearnedInfoDB& Db() const { return m_db; }
+    // The database, every row appended in it.
+    const EmProto_eHal::ECPFEmLearnedInfoDB& Db()
+    {
+        for (Table& t : m_tables) Flush(t);
+        return m_db;
+    }
 
 private:
+    // A column's run of equal cells not handed to it yet. Its value copy
+    // keeps the storage alive, so an equal storage address is the same value.
+    struct Run {
+        MVValue value;
+        const void* storage = nullptr;  // value's; null: the run is of `number`
+        uint32_t number = 0;
+        MVINDEX count = 0;
+    };
     struct Table {
         std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoTable> table;
         std::vector<std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoCol>> columns;
+        std::vector<Run> runs;  // one a column while cells are appended as Cell
         std::size_t rows = 0;
     };
+    static void Flush(Table& t);
     EmProto_eHal::ECPFEmLearnedInfoDB m_db;
     std::vector<Table> m_tables;
 };

@@ -87,6 +87,7 @@ std::size_t AnswerTables::AddTable(const std::string& name, std::initializer_lis
 void AnswerTables::Append(std::size_t table, std::span<const MVValue> cells)
 {
     Table& t = m_tables.at(table);
+    Flush(t);
     for (std::size_t i = 0; i < t.columns.size() && i < cells.size(); ++i) t.columns[i]->AddValue(cells[i]);
     ++t.rows;
 }
@@ -94,14 +95,43 @@ void AnswerTables::Append(std::size_t table, std::span<const MVValue> cells)
 void AnswerTables::Append(std::size_t table, std::span<const Cell> cells)
 {
     Table& t = m_tables.at(table);
-    for (std::size_t i = 0; i < t.columns.size() && i < cells.size(); ++i) {
-        if (cells[i].value != nullptr) {
-            t.columns[i]->AddValue(*cells[i].value);
-        } else {
-            t.columns[i]->AddNumber(cells[i].number);
+    const std::size_t n = std::min(t.columns.size(), cells.size());
+    if (t.runs.size() < n) t.runs.resize(t.columns.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const Cell& cell = cells[i];
+        Run& run = t.runs[i];
+        const void* storage = cell.value != nullptr ? cell.value->GetStorage() : nullptr;
+        if (run.count != 0 && run.storage == storage && (storage != nullptr || run.number == cell.number)) {
+            ++run.count;
+            continue;
         }
+        if (run.count != 0) {
+            if (run.storage != nullptr) {
+                t.columns[i]->AddValue(run.value, run.count);
+            } else {
+                t.columns[i]->AddNumber(run.number, run.count);
+            }
+        }
+        if (storage != nullptr && storage != run.storage) run.value = *cell.value;
+        run.storage = storage;
+        run.number = cell.number;
+        run.count = 1;
     }
     ++t.rows;
+}
+
+void AnswerTables::Flush(Table& t)
+{
+    for (std::size_t i = 0; i < t.runs.size(); ++i) {
+        Run& run = t.runs[i];
+        if (run.count == 0) continue;
+        if (run.storage != nullptr) {
+            t.columns[i]->AddValue(run.value, run.count);
+        } else {
+            t.columns[i]->AddNumber(run.number, run.count);
+        }
+        run.count = 0;
+    }
 }
 
 void AnswerTables::SetRowFlags()

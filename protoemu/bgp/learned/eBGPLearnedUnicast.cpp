@@ -105,6 +105,76 @@ bool PrefixBytes(int64_t bits, bool v6, std::size_t& bytes)
     return true;
 }
 
+// The fields of a unicast record, read in place.
+struct UnicastFields {
+    uint16_t nextHopLength = 0;
+    uint8_t pathFlag = 0, origin = 0, colorFlag = 0, largeCount = 0;
+    uint32_t pathId = 0, med = 0, localPref = 0, communities = 0, color = 0;
+    int64_t prefixBits = 0;
+    std::size_t prefixLength = 0, asPathLength = 0, aigpBlock = 0, largeBytes = 0;
+    const uint8_t* nextHop = nullptr;
+    const uint8_t* prefix = nullptr;
+    const uint8_t* asPath = nullptr;
+    const uint8_t* communityList = nullptr;
+    const uint8_t* aigp = nullptr;
+    const uint8_t* large = nullptr;
+};
+
+// Reads the record at `at`, which moves past it; false, `at` where it was
+// (and `f` partly set), for a record that does not fit before `end`. The
+// cursor is the caller's local, so that a record's reads stay in registers.
+bool ReadUnicastRecord(const uint8_t*& at, const uint8_t* end, bool v6, UnicastFields& f)
+{
+    using namespace EmProto_Wire;
+    const uint8_t* p = at;
+    const auto has = [&](std::size_t n) { return n <= static_cast<std::size_t>(end - p); };
+    constexpr std::size_t kHead = OV_BGP_UC_OFF_PATH_FLAG + 5;  // to the path id's end
+    if (!has(kHead)) return false;
+    const uint16_t bits = Load16(p);
+    f.nextHopLength = Load16(p + 2);
+    f.pathFlag = p[OV_BGP_UC_OFF_PATH_FLAG];
+    f.pathId = Load32Le(p + OV_BGP_UC_OFF_PATH_FLAG + 1);
+    p += kHead;
+    if (!has(f.nextHopLength)) return false;
+    f.nextHop = p;
+    p += f.nextHopLength;
+    f.prefixBits = int64_t{bits} - 8 * int64_t{f.nextHopLength} - OV_BGP_UC_BITS_BASE;
+    if (!PrefixBytes(f.prefixBits, v6, f.prefixLength) || !has(f.prefixLength)) return false;
+    f.prefix = p;
+    p += f.prefixLength;
+    constexpr std::size_t kAttributes = OV_BGP_UC_ATTR_OFF_AS_PATH;  // MED to the AS path's length
+    if (!has(kAttributes)) return false;
+    f.med = Load32(p + OV_BGP_UC_ATTR_OFF_MED);
+    f.localPref = Load32(p + OV_BGP_UC_ATTR_OFF_LOCAL_PREF);
+    f.origin = p[OV_BGP_UC_ATTR_OFF_ORIGIN];
+    f.asPathLength = Load16(p + OV_BGP_UC_ATTR_OFF_AS_PATH_LEN);
+    p += kAttributes;
+    if (!has(f.asPathLength)) return false;
+    f.asPath = p;
+    p += f.asPathLength;
+    if (!has(4)) return false;
+    f.communities = Load32(p);
+    p += 4;
+    if (f.communities > static_cast<std::size_t>(end - p) / 4) return false;
+    f.communityList = p;
+    p += std::size_t{f.communities} * 4;
+    f.aigp = p;
+    f.aigpBlock = EBGPLearnedInfo::AigpTlvsSize(p, static_cast<std::size_t>(end - p));
+    if (f.aigpBlock == 0) return false;
+    p += f.aigpBlock;
+    if (!has(6)) return false;
+    f.colorFlag = p[0];
+    f.color = Load32Le(p + 1);
+    f.largeCount = p[5];
+    p += 6;
+    f.largeBytes = std::size_t{f.largeCount} * OV_BGP_LARGE_COMMUNITY_LEN;
+    if (!has(f.largeBytes)) return false;
+    f.large = p;
+    p += f.largeBytes;
+    at = p;
+    return true;
+}
+
 }  // namespace
 
 void EBGPLearnedInfo::HandleCPFLearnedInfoIPv4Unicast(Routes& routes, const BGPLearnedInfoHeader& header, int)
@@ -131,45 +201,20 @@ void EBGPLearnedInfo::UnicastTable(Routes& in, const BGPLearnedInfoHeader& heade
         MVValue empty = Text("");
         TextCells asPath, community, aigp, pathId, color, large;
     } kept;
+    const uint8_t* at = in.Here();
+    const uint8_t* const end = at + in.Left();
     for (uint32_t n = 0; n < header.count; ++n) {
-        uint16_t bits = 0, nextHopLength = 0, asPathLength = 0;
-        uint8_t pathFlag = 0, origin = 0, colorFlag = 0, largeCount = 0;
-        uint32_t pathId = 0, med = 0, localPref = 0, communities = 0, color = 0;
-        in.U16(bits);
-        in.U16(nextHopLength);
-        in.Skip(OV_BGP_UC_OFF_PATH_FLAG - 4);
-        in.U8(pathFlag);
-        in.U32Le(pathId);
-        if (in.Failed() || !in.Has(nextHopLength)) break;
-        const uint8_t* nextHop = in.Here();
-        in.Skip(nextHopLength);
-        std::size_t prefixLength = 0;
-        const int64_t prefixBits = int64_t{bits} - 8 * int64_t{nextHopLength} - OV_BGP_UC_BITS_BASE;
-        if (!PrefixBytes(prefixBits, v6, prefixLength) || !in.Has(prefixLength)) break;
-        const uint8_t* prefix = in.Here();
-        in.Skip(prefixLength);
-        in.U32(med);
-        in.U32(localPref);
-        in.U8(origin);
-        in.Skip(1);
-        in.U16(asPathLength);
-        if (in.Failed() || !in.Has(asPathLength)) break;
-        const uint8_t* asPath = in.Here();
-        in.Skip(asPathLength);
-        if (!in.U32(communities) || communities > in.Left() / 4) break;
-        const uint8_t* communityList = in.Here();
-        in.Skip(std::size_t{communities} * 4);
-        const uint8_t* aigp = in.Here();
-        const std::size_t block = AigpTlvsSize(aigp, in.Left());
-        if (block == 0) break;
-        in.Skip(block);
-        in.U8(colorFlag);
-        in.U32Le(color);
-        in.U8(largeCount);
-        const std::size_t largeBytes = std::size_t{largeCount} * OV_BGP_LARGE_COMMUNITY_LEN;
-        if (in.Failed() || !in.Has(largeBytes)) break;
-        const uint8_t* large = in.Here();
-        in.Skip(largeBytes);
+        UnicastFields f;
+        if (!ReadUnicastRecord(at, end, v6, f)) break;
+        const uint16_t nextHopLength = f.nextHopLength;
+        const uint8_t pathFlag = f.pathFlag, origin = f.origin, colorFlag = f.colorFlag, largeCount = f.largeCount;
+        const uint32_t pathId = f.pathId, med = f.med, localPref = f.localPref, communities = f.communities,
+                       color = f.color;
+        const int64_t prefixBits = f.prefixBits;
+        const std::size_t prefixLength = f.prefixLength, asPathLength = f.asPathLength, block = f.aigpBlock,
+                          largeBytes = f.largeBytes;
+        const uint8_t *nextHop = f.nextHop, *prefix = f.prefix, *asPath = f.asPath,
+                      *communityList = f.communityList, *aigp = f.aigp, *large = f.large;
 
         using Cell = AnswerTables::Cell;
         std::array<Cell, 13> cells;
@@ -216,6 +261,7 @@ void EBGPLearnedInfo::UnicastTable(Routes& in, const BGPLearnedInfoHeader& heade
         });
         tables.Append(table, cells);
     }
+    in.Skip(static_cast<std::size_t>(at - in.Here()));
     SendCPFLearnedInfo({kNeighborRangeList, header.FirstId()}, tables.Db(), header.count == 0);
 }
 
