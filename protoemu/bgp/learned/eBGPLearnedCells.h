@@ -37,7 +37,16 @@ inline MVValue Special(const char* text) { return MVValue(std::string(text)); }
 // 16 bytes, the first most significant.
 MVValue Wide(const uint8_t* sixteen);
 // The first `n` bytes (at most 4) as the high bytes of an address.
-uint32_t PrefixWord(const uint8_t* bytes, std::size_t n);
+inline uint32_t PrefixWord(const uint8_t* bytes, std::size_t n)
+{
+    switch (n) {
+        case 0: return 0;
+        case 1: return uint32_t{bytes[0]} << 24;
+        case 2: return uint32_t{EmProto_Wire::Load16(bytes)} << 16;
+        case 3: return EmProto_Wire::Load24(bytes) << 8;
+        default: return EmProto_Wire::Load32(bytes);
+    }
+}
 // The first `n` bytes (at most 16) as the high bytes of 128 bits.
 MVValue PrefixWide(const uint8_t* bytes, std::size_t n);
 std::string DottedText(uint32_t address);
@@ -73,6 +82,20 @@ public:
         uint32_t number = 0;
     };
     void Append(std::size_t table, std::span<const Cell> cells);
+    // A row of the table's last row's cells but for those given, each with
+    // its column's index; after a row appended as Cell only.
+    struct Changed {
+        std::size_t column;
+        Cell cell;
+    };
+    void AppendAgain(std::size_t table, std::span<const Changed> changed)
+    {
+        Table& t = m_tables.at(table);
+        for (const Changed& c : changed) {
+            if (c.column < t.runs.size()) Put(t, c.column, c.cell);
+        }
+        ++t.rows;
+    }
     // At the end of an answer with records: a table that got rows in it has
     // its first status flag set, one that got none its second cleared.
     void SetRowFlags();
@@ -84,13 +107,16 @@ public:
     }
 
 private:
-    // A column's run of equal cells not handed to it yet. Its value copy
-    // keeps the storage alive, so an equal storage address is the same value.
+    // A column's run of equal cells not handed to it yet, from row `start`
+    // to the table's last: a row that repeats the cell costs nothing. Its
+    // value copy keeps the storage alive, so an equal storage address is
+    // the same value.
     struct Run {
         MVValue value;
         const void* storage = nullptr;  // value's; null: the run is of `number`
         uint32_t number = 0;
-        MVINDEX count = 0;
+        bool open = false;
+        std::size_t start = 0;
     };
     struct Table {
         std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoTable> table;
@@ -98,6 +124,18 @@ private:
         std::vector<Run> runs;  // one a column while cells are appended as Cell
         std::size_t rows = 0;
     };
+    // The cell of column i in the row being appended (row t.rows).
+    static void Put(Table& t, std::size_t i, const Cell& cell)
+    {
+        Run& run = t.runs[i];
+        const void* storage = cell.value != nullptr ? cell.value->GetStorage() : nullptr;
+        if (run.open && run.storage == storage && (storage != nullptr || run.number == cell.number)) return;
+        Start(t, i, cell, storage);
+    }
+    // Closes run i and opens one of the cell.
+    static void Start(Table& t, std::size_t i, const Cell& cell, const void* storage);
+    // Hands run i to its column, which it leaves closed.
+    static void Close(Table& t, std::size_t i);
     static void Flush(Table& t);
     EmProto_eHal::ECPFEmLearnedInfoDB m_db;
     std::vector<Table> m_tables;

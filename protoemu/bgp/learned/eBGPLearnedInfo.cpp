@@ -21,13 +21,6 @@ MVValue Wide(const uint8_t* sixteen)
     return MVValue(MVUtils::CompositeUInt<unsigned long long>(high, low));
 }
 
-uint32_t PrefixWord(const uint8_t* bytes, std::size_t n)
-{
-    uint8_t word[4] = {0, 0, 0, 0};
-    for (std::size_t i = 0; i < n && i < 4; ++i) word[i] = bytes[i];
-    return EmProto_Wire::Load32(word);
-}
-
 MVValue PrefixWide(const uint8_t* bytes, std::size_t n)
 {
     uint8_t wide[16] = {};
@@ -97,41 +90,45 @@ void AnswerTables::Append(std::size_t table, std::span<const Cell> cells)
     Table& t = m_tables.at(table);
     const std::size_t n = std::min(t.columns.size(), cells.size());
     if (t.runs.size() < n) t.runs.resize(t.columns.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const Cell& cell = cells[i];
-        Run& run = t.runs[i];
-        const void* storage = cell.value != nullptr ? cell.value->GetStorage() : nullptr;
-        if (run.count != 0 && run.storage == storage && (storage != nullptr || run.number == cell.number)) {
-            ++run.count;
-            continue;
-        }
-        if (run.count != 0) {
-            if (run.storage != nullptr) {
-                t.columns[i]->AddValue(run.value, run.count);
-            } else {
-                t.columns[i]->AddNumber(run.number, run.count);
-            }
-        }
-        if (storage != nullptr && storage != run.storage) run.value = *cell.value;
-        run.storage = storage;
-        run.number = cell.number;
-        run.count = 1;
-    }
+    for (std::size_t i = 0; i < n; ++i) Put(t, i, cells[i]);
     ++t.rows;
+}
+
+void AnswerTables::Start(Table& t, std::size_t i, const Cell& cell, const void* storage)
+{
+    Run& run = t.runs[i];
+    if (run.open) {
+        // Most often a number, which changes from row to row.
+        const auto count = static_cast<MVINDEX>(t.rows - run.start);
+        if (run.storage == nullptr) {
+            t.columns[i]->AddNumber(run.number, count);
+        } else {
+            t.columns[i]->AddValue(run.value, count);
+        }
+    }
+    if (storage != nullptr && storage != run.storage) run.value = *cell.value;
+    run.storage = storage;
+    run.number = cell.number;
+    run.open = true;
+    run.start = t.rows;
+}
+
+void AnswerTables::Close(Table& t, std::size_t i)
+{
+    Run& run = t.runs[i];
+    if (!run.open) return;
+    const auto count = static_cast<MVINDEX>(t.rows - run.start);
+    if (run.storage != nullptr) {
+        t.columns[i]->AddValue(run.value, count);
+    } else {
+        t.columns[i]->AddNumber(run.number, count);
+    }
+    run.open = false;
 }
 
 void AnswerTables::Flush(Table& t)
 {
-    for (std::size_t i = 0; i < t.runs.size(); ++i) {
-        Run& run = t.runs[i];
-        if (run.count == 0) continue;
-        if (run.storage != nullptr) {
-            t.columns[i]->AddValue(run.value, run.count);
-        } else {
-            t.columns[i]->AddNumber(run.number, run.count);
-        }
-        run.count = 0;
-    }
+    for (std::size_t i = 0; i < t.runs.size(); ++i) Close(t, i);
 }
 
 void AnswerTables::SetRowFlags()

@@ -1,6 +1,8 @@
 // Unicast (SAFI 1) and labelled-unicast (SAFI 4) learned routes.
 #include <array>
+#include <cstring>
 #include <optional>
+#include <span>
 
 #include "eBGPLearnedCells.h"
 #include "eBGPLearnedInfo.h"
@@ -105,19 +107,26 @@ bool PrefixBytes(int64_t bits, bool v6, std::size_t& bytes)
     return true;
 }
 
-// The fields of a unicast record, read in place.
+// The fields of a unicast record, read in place; ReadUnicastRecord sets
+// every one of a record it reads (none is set before: a record costs no
+// stores but its fields').
 struct UnicastFields {
-    uint16_t nextHopLength = 0;
-    uint8_t pathFlag = 0, origin = 0, colorFlag = 0, largeCount = 0;
-    uint32_t pathId = 0, med = 0, localPref = 0, communities = 0, color = 0;
-    int64_t prefixBits = 0;
-    std::size_t prefixLength = 0, asPathLength = 0, aigpBlock = 0, largeBytes = 0;
-    const uint8_t* nextHop = nullptr;
-    const uint8_t* prefix = nullptr;
-    const uint8_t* asPath = nullptr;
-    const uint8_t* communityList = nullptr;
-    const uint8_t* aigp = nullptr;
-    const uint8_t* large = nullptr;
+    uint16_t nextHopLength;
+    uint8_t pathFlag, origin, colorFlag, largeCount;
+    uint32_t pathId, med, localPref, communities, color;
+    int64_t prefixBits;
+    std::size_t prefixLength, asPathLength, aigpBlock, largeBytes;
+    const uint8_t* nextHop;
+    const uint8_t* prefix;
+    const uint8_t* asPath;
+    const uint8_t* communityList;
+    const uint8_t* aigp;
+    const uint8_t* large;
+    // From the local preference to the record's end: with the prefix's
+    // length, the next hop's length and the path id, what every cell but
+    // the prefix, the next hop and the MED is read from.
+    const uint8_t* tail;
+    std::size_t tailLength;
 };
 
 // Reads the record at `at`, which moves past it; false, `at` where it was
@@ -148,6 +157,7 @@ bool ReadUnicastRecord(const uint8_t*& at, const uint8_t* end, bool v6, UnicastF
     f.localPref = Load32(p + OV_BGP_UC_ATTR_OFF_LOCAL_PREF);
     f.origin = p[OV_BGP_UC_ATTR_OFF_ORIGIN];
     f.asPathLength = Load16(p + OV_BGP_UC_ATTR_OFF_AS_PATH_LEN);
+    f.tail = p + OV_BGP_UC_ATTR_OFF_LOCAL_PREF;
     p += kAttributes;
     if (!has(f.asPathLength)) return false;
     f.asPath = p;
@@ -159,7 +169,8 @@ bool ReadUnicastRecord(const uint8_t*& at, const uint8_t* end, bool v6, UnicastF
     f.communityList = p;
     p += std::size_t{f.communities} * 4;
     f.aigp = p;
-    f.aigpBlock = EBGPLearnedInfo::AigpTlvsSize(p, static_cast<std::size_t>(end - p));
+    // A block of no TLVs is its count alone.
+    f.aigpBlock = has(4) && Load32Le(p) == 0 ? 4 : EBGPLearnedInfo::AigpTlvsSize(p, static_cast<std::size_t>(end - p));
     if (f.aigpBlock == 0) return false;
     p += f.aigpBlock;
     if (!has(6)) return false;
@@ -171,6 +182,7 @@ bool ReadUnicastRecord(const uint8_t*& at, const uint8_t* end, bool v6, UnicastF
     if (!has(f.largeBytes)) return false;
     f.large = p;
     p += f.largeBytes;
+    f.tailLength = static_cast<std::size_t>(p - f.tail);
     at = p;
     return true;
 }
@@ -201,11 +213,47 @@ void EBGPLearnedInfo::UnicastTable(Routes& in, const BGPLearnedInfoHeader& heade
         MVValue empty = Text("");
         TextCells asPath, community, aigp, pathId, color, large;
     } kept;
+    using Cell = AnswerTables::Cell;
+    using Changed = AnswerTables::Changed;
     const uint8_t* at = in.Here();
     const uint8_t* const end = at + in.Left();
+    // What the route before shares with one appended as its changes alone.
+    struct {
+        int64_t prefixBits = 0;
+        uint16_t nextHopLength = 0;
+        uint8_t pathFlag = 0;
+        uint32_t pathId = 0;
+        const uint8_t* tail = nullptr;
+        std::size_t tailLength = 0;
+    } last;
     for (uint32_t n = 0; n < header.count; ++n) {
         UnicastFields f;
         if (!ReadUnicastRecord(at, end, v6, f)) break;
+        // A route whose cells are the route before's but for the prefix, the
+        // next hop and the MED is appended as those three.
+        if (n != 0 && f.prefixBits == last.prefixBits && f.nextHopLength == last.nextHopLength &&
+            f.pathFlag == last.pathFlag && f.pathId == last.pathId && f.tailLength == last.tailLength &&
+            std::memcmp(f.tail, last.tail, f.tailLength) == 0) {
+            std::array<Changed, 3> changed;
+            std::size_t c = 0;
+            std::optional<MVValue> prefixWide;
+            std::optional<MVValue> nextHopWide;
+            if (v6) {
+                changed[c++] = {0, {&prefixWide.emplace(PrefixWide(f.prefix, f.prefixLength)), 0}};
+            } else {
+                changed[c++] = {0, {nullptr, PrefixWord(f.prefix, f.prefixLength)}};
+            }
+            if (f.nextHopLength == 4) {
+                changed[c++] = {2, {nullptr, EmProto_Wire::Load32(f.nextHop)}};
+            } else if (f.nextHopLength == 16) {
+                changed[c++] = {3, {&nextHopWide.emplace(Wide(f.nextHop)), 0}};
+            }
+            changed[c++] = {4, {nullptr, f.med}};
+            tables.AppendAgain(table, std::span<const Changed>(changed.data(), c));
+            last.tail = f.tail;
+            continue;
+        }
+        last = {f.prefixBits, f.nextHopLength, f.pathFlag, f.pathId, f.tail, f.tailLength};
         const uint16_t nextHopLength = f.nextHopLength;
         const uint8_t pathFlag = f.pathFlag, origin = f.origin, colorFlag = f.colorFlag, largeCount = f.largeCount;
         const uint32_t pathId = f.pathId, med = f.med, localPref = f.localPref, communities = f.communities,
@@ -216,7 +264,6 @@ void EBGPLearnedInfo::UnicastTable(Routes& in, const BGPLearnedInfoHeader& heade
         const uint8_t *nextHop = f.nextHop, *prefix = f.prefix, *asPath = f.asPath,
                       *communityList = f.communityList, *aigp = f.aigp, *large = f.large;
 
-        using Cell = AnswerTables::Cell;
         std::array<Cell, 13> cells;
         std::optional<MVValue> prefixWide;
         std::optional<MVValue> nextHopWide;

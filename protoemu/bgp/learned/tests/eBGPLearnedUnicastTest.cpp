@@ -251,3 +251,90 @@ TEST(BgpLearnedUnicast, RoutesSharingAttributesInRunsKeepEachRowsTexts)
         EXPECT_EQ(t.At(i, "largeCommunity"), rows[i].largeText);
     }
 }
+
+TEST(BgpLearnedUnicast, RoutesThatDifferInPrefixNextHopAndMedAloneKeepEachRowsCells)
+{
+    // Routes whose other fields are the route before's, among routes that
+    // change a next hop's length, a local preference or a path id: each
+    // row reads as its own route.
+    Bytes v6(16, 0);
+    v6[0] = 0x20;
+    v6[1] = 0x01;
+    v6[15] = 1;
+    Bytes otherV6 = v6;
+    otherV6[15] = 2;
+    struct Row {
+        Bytes prefix;
+        Bytes nextHop;
+        uint32_t med;
+        uint32_t localPref;
+        uint32_t pathId;  // 0: none
+        const char* prefixText;
+        const char* v4;
+        const char* v6;
+    };
+    const Row rows[] = {
+        {{10, 1}, Ipv4(192, 0, 2, 1), 5, 100, 0, "10.1.0.0", "192.0.2.1", "removePacket[ ]"},
+        {{10, 2}, Ipv4(192, 0, 2, 2), 6, 100, 0, "10.2.0.0", "192.0.2.2", "removePacket[ ]"},
+        {{10, 2}, Ipv4(192, 0, 2, 2), 6, 100, 0, "10.2.0.0", "192.0.2.2", "removePacket[ ]"},
+        {{10, 3}, v6, 6, 100, 0, "10.3.0.0", "removePacket[ ]", "2001::1"},
+        {{10, 4}, otherV6, 7, 100, 0, "10.4.0.0", "removePacket[ ]", "2001::2"},
+        {{10, 4}, Ipv4(192, 0, 2, 9), 7, 200, 0, "10.4.0.0", "192.0.2.9", "removePacket[ ]"},
+        {{10, 5}, Ipv4(192, 0, 2, 9), 8, 200, 0, "10.5.0.0", "192.0.2.9", "removePacket[ ]"},
+        {{10, 5}, Ipv4(192, 0, 2, 9), 8, 200, 9, "10.5.0.0", "192.0.2.9", "removePacket[ ]"},
+        {{10, 6}, Ipv4(192, 0, 2, 1), 5, 200, 9, "10.6.0.0", "192.0.2.1", "removePacket[ ]"},
+    };
+    Bytes records;
+    for (const Row& row : rows) {
+        UnicastRoute u = TenOneRoute();
+        u.prefix = row.prefix;
+        u.nextHop = row.nextHop;
+        u.med = row.med;
+        u.localPref = row.localPref;
+        u.pathFlag = row.pathId != 0 ? 1 : 0;
+        u.pathId = row.pathId;
+        const Bytes record = UnicastRecord(u);
+        records.insert(records.end(), record.begin(), record.end());
+    }
+    const auto answers = Decode(LearnedAnswer(1, 1, 0, std::size(rows), records));
+    ASSERT_EQ(answers.size(), 1u);
+    const TableCells& t = answers[0].tables.at("ipv4Table");
+    ASSERT_EQ(t.rows.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(t.At(i, "ipv4prefix"), rows[i].prefixText);
+        EXPECT_EQ(t.At(i, "prefixLength"), "16");
+        EXPECT_EQ(t.At(i, "iPv4NextHop"), rows[i].v4);
+        EXPECT_EQ(t.At(i, "iPv6NextHop"), rows[i].v6);
+        EXPECT_EQ(t.At(i, "multiExitDiscriminator"), std::to_string(rows[i].med));
+        EXPECT_EQ(t.At(i, "localPreference"), std::to_string(rows[i].localPref));
+        EXPECT_EQ(t.At(i, "pathId"), rows[i].pathId != 0 ? std::to_string(rows[i].pathId) : "NA");
+        EXPECT_EQ(t.At(i, "asPath"), "65001 65002");
+        EXPECT_EQ(t.At(i, "community"), "NO_EXPORT, 100 : 50");
+        EXPECT_EQ(t.At(i, "largeCommunity"), "NA");
+    }
+}
+
+TEST(BgpLearnedUnicast, Ipv6RoutesThatDifferInPrefixAloneKeepEachRowsPrefix)
+{
+    const uint8_t ends[] = {1, 2, 2, 3};
+    Bytes records;
+    for (uint8_t end : ends) {
+        UnicastRoute u = TenOneRoute();
+        u.prefix = {0x20, 0x01, 0x0d, end};
+        u.prefixBits = 32;
+        const Bytes record = UnicastRecord(u);
+        records.insert(records.end(), record.begin(), record.end());
+    }
+    const auto answers = Decode(LearnedAnswer(2, 1, 0, std::size(ends), records));
+    ASSERT_EQ(answers.size(), 1u);
+    const TableCells& t = answers[0].tables.at("ipv6Table");
+    ASSERT_EQ(t.rows.size(), std::size(ends));
+    const char* texts[] = {"2001:d01::", "2001:d02::", "2001:d02::", "2001:d03::"};
+    for (std::size_t i = 0; i < std::size(ends); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(t.At(i, "ipv6prefix"), texts[i]);
+        EXPECT_EQ(t.At(i, "iPv4NextHop"), "192.0.2.1");
+        EXPECT_EQ(t.At(i, "multiExitDiscriminator"), "5");
+    }
+}
