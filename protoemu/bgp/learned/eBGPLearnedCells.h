@@ -128,8 +128,20 @@ private:
     static void Put(Table& t, std::size_t i, const Cell& cell)
     {
         Run& run = t.runs[i];
+        if (cell.value == nullptr && run.storage == nullptr) {
+            // A number where there is none or a run of numbers: the cells
+            // that change from row to row, handed over here.
+            if (run.open) {
+                if (run.number == cell.number) return;
+                t.columns[i]->AddNumber(run.number, static_cast<MVINDEX>(t.rows - run.start));
+            }
+            run.number = cell.number;
+            run.open = true;
+            run.start = t.rows;
+            return;
+        }
         const void* storage = cell.value != nullptr ? cell.value->GetStorage() : nullptr;
-        if (run.open && run.storage == storage && (storage != nullptr || run.number == cell.number)) return;
+        if (run.open && run.storage == storage && storage != nullptr) return;
         Start(t, i, cell, storage);
     }
     // Closes run i and opens one of the cell.
