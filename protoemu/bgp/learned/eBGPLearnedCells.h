@@ -144,7 +144,8 @@ private:
         if (run.open && run.storage == storage && storage != nullptr) return;
         Start(t, i, cell, storage);
     }
-    // Closes run i and opens one of the cell.
+    // Closes run i and opens one of the cell (a value, or a number after a
+    // value).
     static void Start(Table& t, std::size_t i, const Cell& cell, const void* storage);
     // Hands run i to its column, which it leaves closed.
     static void Close(Table& t, std::size_t i);

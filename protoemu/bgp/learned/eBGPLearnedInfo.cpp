@@ -98,7 +98,6 @@ void AnswerTables::Start(Table& t, std::size_t i, const Cell& cell, const void* 
 {
     Run& run = t.runs[i];
     if (run.open) {
-        // Most often a number, which changes from row to row.
         const auto count = static_cast<MVINDEX>(t.rows - run.start);
         if (run.storage == nullptr) {
             t.columns[i]->AddNumber(run.number, count);
