@@ -159,9 +159,10 @@ int EISISLinkStateDB::AddRouteRange(const EIsisRouterId& systemId, const EISISRo
     // dropped as the placement would drop it, without the walk.
     uint32_t refusedSize = UINT32_MAX;
     uint32_t placed = 0;
+    const EISISRouter* router = FindRouter(2);
     while (index < record->totalRoutes) {
         const uint32_t first = index;
-        EISISClvPtr clv = BuildRouteRangeClv(range, index, record->totalRoutes, family, current, multiTopology);
+        EISISClvPtr clv = BuildRouteRangeClv(range, index, record->totalRoutes, family, current, multiTopology, router);
         if (!clv || index == first) break;  // nothing more the range can give
         if (clv->GetTotalLength() >= refusedSize) {
             TraceAddFailure(*clv);
@@ -191,7 +192,8 @@ int EISISLinkStateDB::AddRouteRange(const EIsisRouterId& systemId, const EISISRo
 }
 
 EISISClvPtr EISISLinkStateDB::BuildRouteRangeClv(const EISISRouteRange& range, uint32_t& index, uint32_t end,
-                                                 uint16_t family, EmProto_EIPMaskedAddress& current, bool multiTopology)
+                                                 uint16_t family, EmProto_EIPMaskedAddress& current, bool multiTopology,
+                                                 const EISISRouter* router)
 {
     bool upDown = range.GetUpDownBit();
     if (level == 2 && upDown) {
@@ -199,7 +201,6 @@ EISISClvPtr EISISLinkStateDB::BuildRouteRangeClv(const EISISRouteRange& range, u
         LogText(7, "Redistribution(Up/Down) bit Not Set for L2 LSP \n");
         upDown = false;
     }
-    const EISISRouter* router = FindRouter(2);
     const bool bier = router != nullptr && router->IsBierEnabled() && range.bierEnabled;
     if (index == 0) {
         bierBfrIdCounter = range.bfrIdStart;
@@ -561,6 +562,7 @@ void EISISLinkStateDB::RestoreWithdrawnRoutes(const EISISRouteRange& range, Rout
     // the pending count becomes what was placed.
     const bool report = (record.options & RouteRangeRecord::kReadvertiseReport) != 0;
     uint32_t linked = 0;
+    const EISISRouter* router = FindRouter(2);
     auto link = [&](RouteRangeSlice& slice, uint32_t routes) {
         if (!report || slice.clvHandle == nullptr || !slice.clvHandle->IsFilled()) return;
         LinkSliceReport(slice, slice.clvHandle->fragment->GetPdu(), static_cast<int32_t>(routes));
@@ -571,7 +573,7 @@ void EISISLinkStateDB::RestoreWithdrawnRoutes(const EISISRouteRange& range, Rout
         range.GetRoute(index, current);
         const uint32_t first = index;
         EISISClvPtr clv = BuildRouteRangeClv(range, index, record.totalRoutes, range.GetAddress().GetFamily(), current,
-                                             multiTopology);
+                                             multiTopology, router);
         if (!clv || index == first) break;
         if (firstRemaining == nullptr || firstRemaining->firstRoute >= index) {
             if (RouteRangeSlice* slice = PlaceRouteRangeSlice(record, built, index, originator, clv)) {
