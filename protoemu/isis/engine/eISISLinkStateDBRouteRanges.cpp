@@ -52,6 +52,15 @@ std::unique_ptr<Sid> RoutePrefixSid(const EISISRouteRange& range, uint32_t sid)
     return sub;
 }
 
+// Gives a range's new CLV room for its entries at once, as many as fit
+// beside the first (the routes of a range are alike) and the range has.
+template <class Clv>
+void ReserveRangeEntries(Clv& clv, uint32_t entrySize, uint32_t routesLeft)
+{
+    if (entrySize == 0 || clv.GetMaxLength() < clv.GetLength()) return;
+    clv.ReserveRoutes(std::min(routesLeft, (clv.GetMaxLength() - clv.GetLength()) / entrySize));
+}
+
 }  // namespace
 
 std::vector<RouteRangeRecord*>::iterator EISISLinkStateDB::FindRouteRangeRecord(const EmProto_EComponentId& key)
@@ -235,6 +244,7 @@ EISISClvPtr EISISLinkStateDB::BuildRouteRangeClv(const EISISRouteRange& range, u
                 if (prefixSid) entry.AddSubClv(RoutePrefixSid<EISISSubClvPrefixIPv6Sid>(range, prefixSidBase + index));
                 if (bier) AddIPv6BierSubClvs(*router, range, entry, bierBfrIdCounter);
             }
+            if (clv->GetCount() == 0) ReserveRangeEntries(*clv, entry.size, end - index);
             if (!clv->AddRoute(entry)) break;
             if (range.ipv6StepEnabled) {
                 if (bier) bierBfrIdCounter = static_cast<uint16_t>(bierBfrIdCounter + bierBfrIdStep);
@@ -250,13 +260,17 @@ EISISClvPtr EISISLinkStateDB::BuildRouteRangeClv(const EISISRouteRange& range, u
     }
     if (wideMetrics) {
         auto clv = std::make_unique<EISISClvExIPERI>();
+        // Without sub-CLVs one entry serves every route, only its prefix
+        // set anew; with them each route starts from a fresh one.
+        EISISClvExIPERI::RouteData entry;
         while (index < end) {
-            EISISClvExIPERI::RouteData entry;
+            if (prefixSid || bier) entry = EISISClvExIPERI::RouteData();
             entry.metric = metric;
             entry.upDown = upDown;
             entry.SetPrefix(current, static_cast<uint8_t>(prefixLength));
             if (prefixSid) entry.AddSubClv(RoutePrefixSid<EISISSubClvPrefixIPv4Sid>(range, prefixSidBase + index));
             if (bier) AddIPv4BierSubClvs(*router, range, entry, bierBfrIdCounter);
+            if (clv->GetCount() == 0) ReserveRangeEntries(*clv, entry.size, end - index);
             if (!clv->AddRoute(entry)) break;
             if (bier) bierBfrIdCounter = static_cast<uint16_t>(bierBfrIdCounter + bierBfrIdStep);
             current.Increment(range.ipv4Step, prefixLength);
