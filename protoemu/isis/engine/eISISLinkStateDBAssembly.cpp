@@ -183,6 +183,7 @@ void EISISLinkStateDB::LinkClv(EIsisOwnLsp* fragment, EIsisClvHandleList::iterat
     fragment->GetPdu()->InsertClv(before, clv);
     fragment->clvHandles.insert(handleBefore, handle);
     handle->fragment = fragment;
+    handle->clvRank = clv->GetOrderRank();
     fragment->RebindClvPositions();
 }
 

@@ -78,9 +78,9 @@ struct EIsisClvHandle {
     EISISMessage::Iterator clvPosition{};
     EIsisClvHandleList::iterator handlePosition{};
     uint32_t searchStamp = 0;
-    // The order rank of the CLV at clvPosition, set with it: placement
-    // reads the ranks of every fragment's first and last CLV for each CLV
-    // it places.
+    // The order rank of its CLV, set when the CLV is linked or replaced (a
+    // copy of the PDU clones it, same rank): placement reads the ranks of
+    // every fragment's first and last CLV for each CLV it places.
     uint32_t clvRank = 0;
 
     bool IsFilled() const { return fragment != nullptr; }
@@ -109,7 +109,6 @@ inline void EIsisOwnLsp::RebindClvPositions()
 {
     auto position = pdu->ClvBegin();
     for (auto at = clvHandles.begin(); at != clvHandles.end(); ++at) {
-        (*at)->clvRank = (*position)->GetOrderRank();
         (*at)->clvPosition = position++;
         (*at)->handlePosition = at;
     }
