@@ -56,9 +56,9 @@ public:
     {
         m_begin = LowerBoundOwn(m_list, EIsisLspId(m_originator, 0));
         // The run ends where the ordered list reaches the next originator.
+        const auto inRun = [this](const EIsisOwnLsp* f) { return f->GetLspId().GetPseudonodeId() == m_originator; };
         m_end = static_cast<size_t>(
-            std::partition_point(m_list.begin() + static_cast<std::ptrdiff_t>(m_begin), m_list.end(),
-                                 [this](const EIsisOwnLsp* f) { return f->GetLspId().GetPseudonodeId() == m_originator; }) -
+            std::partition_point(m_list.begin() + static_cast<std::ptrdiff_t>(m_begin), m_list.end(), inRun) -
             m_list.begin());
     }
 
@@ -336,7 +336,12 @@ void EISISLinkStateDB::InstallLspEntry(EIsisLSP& entry, uint16_t lifetime, bool 
         copy.pdu = entry.pdu;
         copy.encoded = entry.encoded;
         copy.placeholder = entry.placeholder;
-        InsertLsp(copy, isMgroup);
+        // The entry found takes the copy in place; without one it goes in.
+        if (at != GetStore(isMgroup).end()) {
+            *at = copy;
+        } else {
+            InsertLsp(copy, isMgroup);
+        }
     }
     FloodLsp(entry, isMgroup);
 }
