@@ -55,8 +55,11 @@ public:
     void Refresh()
     {
         m_begin = LowerBoundOwn(m_list, EIsisLspId(m_originator, 0));
-        m_end = m_begin;
-        while (m_end < m_list.size() && m_list[m_end]->GetLspId().GetPseudonodeId() == m_originator) ++m_end;
+        // The run ends where the ordered list reaches the next originator.
+        const auto inRun = [this](const EIsisOwnLsp* f) { return f->GetLspId().GetPseudonodeId() == m_originator; };
+        m_end = static_cast<size_t>(
+            std::partition_point(m_list.begin() + static_cast<std::ptrdiff_t>(m_begin), m_list.end(), inRun) -
+            m_list.begin());
     }
 
     size_t Count() const { return m_end - m_begin; }
@@ -64,7 +67,7 @@ public:
     size_t Begin() const { return m_begin; }
     unsigned FragmentNumber(size_t i) const { return At(i)->GetFragmentNumber(); }
     size_t ClvCount(size_t i) const { return At(i)->clvHandles.size(); }
-    uint32_t Rank(size_t i, size_t j) const { return (*ClvAt(i, j))->GetOrderRank(); }
+    uint32_t Rank(size_t i, size_t j) const { return At(i)->clvHandles[j]->clvRank; }
     uint32_t Length(size_t i, size_t j) const { return (*ClvAt(i, j))->GetTotalLength(); }
     uint32_t Size(size_t i) const { return At(i)->GetSize(); }
     uint32_t MaxSize() const { return static_cast<uint32_t>(m_db.maxLspSize); }
@@ -180,6 +183,7 @@ void EISISLinkStateDB::LinkClv(EIsisOwnLsp* fragment, EIsisClvHandleList::iterat
     fragment->GetPdu()->InsertClv(before, clv);
     fragment->clvHandles.insert(handleBefore, handle);
     handle->fragment = fragment;
+    handle->clvRank = clv->GetOrderRank();
     fragment->RebindClvPositions();
 }
 
@@ -332,7 +336,12 @@ void EISISLinkStateDB::InstallLspEntry(EIsisLSP& entry, uint16_t lifetime, bool 
         copy.pdu = entry.pdu;
         copy.encoded = entry.encoded;
         copy.placeholder = entry.placeholder;
-        InsertLsp(copy, isMgroup);
+        // The entry found takes the copy in place; without one it goes in.
+        if (at != GetStore(isMgroup).end()) {
+            *at = copy;
+        } else {
+            InsertLsp(copy, isMgroup);
+        }
     }
     FloodLsp(entry, isMgroup);
 }
@@ -677,6 +686,7 @@ bool EISISLinkStateDB::ReplaceClv(EIsisClvHandle* handle, const EISISClvPtr& new
         }
         ReplaceLspPdu(fragment, isMgroup);
         fragment->GetPdu()->ReplaceClv(handle->clvPosition, newClv);
+        handle->clvRank = newClv->GetOrderRank();
         InstallOwnLsp(fragment, static_cast<uint16_t>(lspLifetime), isMgroup);
         return true;
     }

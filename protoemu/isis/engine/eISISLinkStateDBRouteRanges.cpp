@@ -52,6 +52,15 @@ std::unique_ptr<Sid> RoutePrefixSid(const EISISRouteRange& range, uint32_t sid)
     return sub;
 }
 
+// Gives a range's new CLV room for its entries at once, as many as fit
+// beside the first (the routes of a range are alike) and the range has.
+template <class Clv>
+void ReserveRangeEntries(Clv& clv, uint32_t entrySize, uint32_t routesLeft)
+{
+    if (entrySize == 0 || clv.GetMaxLength() < clv.GetLength()) return;
+    clv.ReserveRoutes(std::min(routesLeft, (clv.GetMaxLength() - clv.GetLength()) / entrySize));
+}
+
 }  // namespace
 
 std::vector<RouteRangeRecord*>::iterator EISISLinkStateDB::FindRouteRangeRecord(const EmProto_EComponentId& key)
@@ -159,9 +168,10 @@ int EISISLinkStateDB::AddRouteRange(const EIsisRouterId& systemId, const EISISRo
     // dropped as the placement would drop it, without the walk.
     uint32_t refusedSize = UINT32_MAX;
     uint32_t placed = 0;
+    const EISISRouter* router = FindRouter(2);
     while (index < record->totalRoutes) {
         const uint32_t first = index;
-        EISISClvPtr clv = BuildRouteRangeClv(range, index, record->totalRoutes, family, current, multiTopology);
+        EISISClvPtr clv = BuildRouteRangeClv(range, index, record->totalRoutes, family, current, multiTopology, router);
         if (!clv || index == first) break;  // nothing more the range can give
         if (clv->GetTotalLength() >= refusedSize) {
             TraceAddFailure(*clv);
@@ -191,7 +201,8 @@ int EISISLinkStateDB::AddRouteRange(const EIsisRouterId& systemId, const EISISRo
 }
 
 EISISClvPtr EISISLinkStateDB::BuildRouteRangeClv(const EISISRouteRange& range, uint32_t& index, uint32_t end,
-                                                 uint16_t family, EmProto_EIPMaskedAddress& current, bool multiTopology)
+                                                 uint16_t family, EmProto_EIPMaskedAddress& current, bool multiTopology,
+                                                 const EISISRouter* router)
 {
     bool upDown = range.GetUpDownBit();
     if (level == 2 && upDown) {
@@ -199,7 +210,6 @@ EISISClvPtr EISISLinkStateDB::BuildRouteRangeClv(const EISISRouteRange& range, u
         LogText(7, "Redistribution(Up/Down) bit Not Set for L2 LSP \n");
         upDown = false;
     }
-    const EISISRouter* router = FindRouter(2);
     const bool bier = router != nullptr && router->IsBierEnabled() && range.bierEnabled;
     if (index == 0) {
         bierBfrIdCounter = range.bfrIdStart;
@@ -234,6 +244,7 @@ EISISClvPtr EISISLinkStateDB::BuildRouteRangeClv(const EISISRouteRange& range, u
                 if (prefixSid) entry.AddSubClv(RoutePrefixSid<EISISSubClvPrefixIPv6Sid>(range, prefixSidBase + index));
                 if (bier) AddIPv6BierSubClvs(*router, range, entry, bierBfrIdCounter);
             }
+            if (clv->GetCount() == 0) ReserveRangeEntries(*clv, entry.size, end - index);
             if (!clv->AddRoute(entry)) break;
             if (range.ipv6StepEnabled) {
                 if (bier) bierBfrIdCounter = static_cast<uint16_t>(bierBfrIdCounter + bierBfrIdStep);
@@ -249,13 +260,17 @@ EISISClvPtr EISISLinkStateDB::BuildRouteRangeClv(const EISISRouteRange& range, u
     }
     if (wideMetrics) {
         auto clv = std::make_unique<EISISClvExIPERI>();
+        // Without sub-CLVs one entry serves every route, only its prefix
+        // set anew; with them each route starts from a fresh one.
+        EISISClvExIPERI::RouteData entry;
         while (index < end) {
-            EISISClvExIPERI::RouteData entry;
+            if (prefixSid || bier) entry = EISISClvExIPERI::RouteData();
             entry.metric = metric;
             entry.upDown = upDown;
             entry.SetPrefix(current, static_cast<uint8_t>(prefixLength));
             if (prefixSid) entry.AddSubClv(RoutePrefixSid<EISISSubClvPrefixIPv4Sid>(range, prefixSidBase + index));
             if (bier) AddIPv4BierSubClvs(*router, range, entry, bierBfrIdCounter);
+            if (clv->GetCount() == 0) ReserveRangeEntries(*clv, entry.size, end - index);
             if (!clv->AddRoute(entry)) break;
             if (bier) bierBfrIdCounter = static_cast<uint16_t>(bierBfrIdCounter + bierBfrIdStep);
             current.Increment(range.ipv4Step, prefixLength);
@@ -561,6 +576,7 @@ void EISISLinkStateDB::RestoreWithdrawnRoutes(const EISISRouteRange& range, Rout
     // the pending count becomes what was placed.
     const bool report = (record.options & RouteRangeRecord::kReadvertiseReport) != 0;
     uint32_t linked = 0;
+    const EISISRouter* router = FindRouter(2);
     auto link = [&](RouteRangeSlice& slice, uint32_t routes) {
         if (!report || slice.clvHandle == nullptr || !slice.clvHandle->IsFilled()) return;
         LinkSliceReport(slice, slice.clvHandle->fragment->GetPdu(), static_cast<int32_t>(routes));
@@ -571,7 +587,7 @@ void EISISLinkStateDB::RestoreWithdrawnRoutes(const EISISRouteRange& range, Rout
         range.GetRoute(index, current);
         const uint32_t first = index;
         EISISClvPtr clv = BuildRouteRangeClv(range, index, record.totalRoutes, range.GetAddress().GetFamily(), current,
-                                             multiTopology);
+                                             multiTopology, router);
         if (!clv || index == first) break;
         if (firstRemaining == nullptr || firstRemaining->firstRoute >= index) {
             if (RouteRangeSlice* slice = PlaceRouteRangeSlice(record, built, index, originator, clv)) {

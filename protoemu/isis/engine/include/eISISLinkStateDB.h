@@ -843,9 +843,10 @@ public:
                       bool readvertise);
     // A CLV of the routes from `index` on while they fit; `index` and
     // `current` (the route at `index`) advance past them. Empty for a
-    // family other than IPv4 and IPv6.
+    // family other than IPv4 and IPv6. `router` is the database's router
+    // (FindRouter(2)), looked up once for all the CLVs of a range.
     EISISClvPtr BuildRouteRangeClv(const EISISRouteRange& range, uint32_t& index, uint32_t end, uint16_t family,
-                                   EmProto_EIPMaskedAddress& current, bool multiTopology);
+                                   EmProto_EIPMaskedAddress& current, bool multiTopology, const EISISRouter* router);
     std::vector<RouteRangeRecord*>::iterator FindRouteRangeRecord(const EmProto_EComponentId& key);
     // The whole range leaves the LSPs: kSuccess, kRouteRangeNotFound, or
     // kInternalError when a CLV of it also holds another range's routes.

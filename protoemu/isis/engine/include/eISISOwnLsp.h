@@ -78,6 +78,10 @@ struct EIsisClvHandle {
     EISISMessage::Iterator clvPosition{};
     EIsisClvHandleList::iterator handlePosition{};
     uint32_t searchStamp = 0;
+    // The order rank of its CLV, set when the CLV is linked or replaced (a
+    // copy of the PDU clones it, same rank): placement reads the ranks of
+    // every fragment's first and last CLV for each CLV it places.
+    uint32_t clvRank = 0;
 
     bool IsFilled() const { return fragment != nullptr; }
     const EISISClvField& Clv() const { return **clvPosition; }
@@ -196,11 +200,14 @@ bool Place(Run& run, typename Run::Item item)
             return true;
         }
     }
-    // Gap: a missing fragment number between two candidates.
-    for (size_t i = w.c; i < w.f; ++i) {
-        if (run.FragmentNumber(i + 1) != run.FragmentNumber(i) + 1u) {
-            run.Create(i + 1, run.FragmentNumber(i) + 1u, std::move(item));
-            return true;
+    // Gap: a missing fragment number between two candidates. The numbers
+    // rise along a run, so there is none when they rise by one each.
+    if (run.FragmentNumber(w.f) - run.FragmentNumber(w.c) != w.f - w.c) {
+        for (size_t i = w.c; i < w.f; ++i) {
+            if (run.FragmentNumber(i + 1) != run.FragmentNumber(i) + 1u) {
+                run.Create(i + 1, run.FragmentNumber(i) + 1u, std::move(item));
+                return true;
+            }
         }
     }
     // A new fragment after the last one.

@@ -140,6 +140,8 @@ public:
         return true;
     }
     unsigned GetCount() const { return static_cast<unsigned>(m_entries.size()); }
+    // Room for `n` entries at once, for a builder that knows how many come.
+    void ReserveRoutes(size_t n) { m_entries.reserve(n); }
 
 protected:
     uint32_t EncodeEntries(EmProto_EBlob& blob, uint32_t position) const;
