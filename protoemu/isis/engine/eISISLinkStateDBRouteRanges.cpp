@@ -181,13 +181,15 @@ int EISISLinkStateDB::AddRouteRange(const EIsisRouterId& systemId, const EISISRo
             record->slices.push_back(slice);
             // The CLV's sends count the slice's routes for the range.
             clv->trackingEntry = slice;
-            placed += index - first;
         } else {
             refusedSize = std::min<uint32_t>(refusedSize, clv->GetTotalLength());
         }
     }
     // The sends are counted up to what found room, or a reply waiting for
-    // them would wait for ever.
+    // them would wait for ever. What found room is what the slices hold:
+    // a CLV whose rest found none was split first, and its first part is
+    // advertised as a slice of its own.
+    for (const RouteRangeSlice* slice : record->slices) placed += slice->endRoute - slice->firstRoute;
     record->unplacedRoutes = record->totalRoutes - std::min(placed, record->totalRoutes);
     if (record->slices.empty()) {
         // No LSP carries the range: nothing to wait for.

@@ -182,6 +182,40 @@ TEST_F(RangeReports, AnAdditionThatDidNotAllFitIsAnsweredOnceWhatFitIsOut)
     EXPECT_EQ(0u, handler.GetPendingCount());
 }
 
+// Fragments of 400 octets keep room for half a CLV beside a whole one, so
+// once the 256 are made the next CLV is split: its first part finds room
+// and its rest none. The first part's routes are advertised, and the
+// request waits for them to go out as for any other.
+TEST_F(RangeReports, ThePartOfASplitCLVThatFoundRoomCountsAsPlaced)
+{
+    Make(0, false);
+    db->maxLspSize = 400;
+    AddRange(12000);
+    Pending(44, EISISLinkStateDB::kRequestRouteRange);
+    db->Deliver(EISISLinkStateDB::kEventAdd, new EEventDataCommand(RangePath(), 0, nullptr));
+    ASSERT_NE(nullptr, Record());
+    uint32_t advertised = 0;
+    bool split = false;
+    for (RouteRangeSlice* s : Record()->slices) {
+        advertised += s->endRoute - s->firstRoute;
+        split = split || s->endRoute - s->firstRoute < 31;
+    }
+    ASSERT_TRUE(split) << "a part of a split CLV is advertised";
+    EXPECT_EQ(12000u, advertised + Record()->unplacedRoutes);
+    // Answered with the last LSP that carries the range, not before.
+    FlagAll();
+    size_t carriers = SliceFragments().size();
+    for (int runs = 0; runs < 600 && !engine->srmLsps.IsEmpty(); ++runs) {
+        if (carriers > 1) {
+            EXPECT_EQ(1u, handler.GetPendingCount()) << "after " << runs << " sends";
+        }
+        SendOne();
+        --carriers;
+    }
+    ASSERT_TRUE(engine->srmLsps.IsEmpty());
+    EXPECT_EQ(0u, handler.GetPendingCount());
+}
+
 TEST_F(RangeReports, AnAdditionWithoutReplyAndARangeWithoutRoutes)
 {
     Make(0, false);
