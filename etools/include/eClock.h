@@ -76,7 +76,7 @@ class SystemClock final : public ClockSource {
 public:
     uint64_t NowMs() override;
     // The kernel's coarse monotonic time, set at its ticks: a read without
-    // the clock source's counter, lagging by up to two ticks (one late).
+    // the clock source's counter, allowed to lag by four ticks.
     CoarseReading CoarseNowMs() override;
     void SleepMs(uint64_t ms) override;
     bool SleepMs(uint64_t ms, Interrupt& interrupt) override;
