@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <time.h>
 
 namespace EmProto_Clock {
 
@@ -11,6 +12,23 @@ uint64_t SystemClock::NowMs()
     using namespace std::chrono;
     return static_cast<uint64_t>(
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+ClockSource::CoarseReading SystemClock::CoarseNowMs()
+{
+    // The same timeline as the steady clock's. It lags by a step of the
+    // coarse clock and part of the next, and by more when a tick comes
+    // late: the lag allowed is four steps in whole milliseconds, rounded
+    // up.
+    static const uint64_t lagMs = [] {
+        timespec step{};
+        if (clock_getres(CLOCK_MONOTONIC_COARSE, &step) != 0) return uint64_t{0};
+        const uint64_t ns = static_cast<uint64_t>(step.tv_sec) * 1000000000u + static_cast<uint64_t>(step.tv_nsec);
+        return 4 * ((ns + 999999u) / 1000000u);
+    }();
+    timespec now{};
+    if (lagMs == 0 || clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) return {NowMs(), 0};
+    return {static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u, lagMs};
 }
 
 void SystemClock::SleepMs(uint64_t ms)

@@ -71,6 +71,13 @@ int32_t EGetTickCount()
     return ETickDiff(CurrentMilliseconds(), g_tickBase.load(std::memory_order_relaxed));
 }
 
+int32_t EGetCoarseTickCount(int32_t& lag)
+{
+    const EmProto_Clock::ClockSource::CoarseReading r = EmProto_Clock::Current().CoarseNowMs();
+    lag = static_cast<int32_t>(r.lagMs);
+    return ETickDiff(static_cast<int32_t>(static_cast<uint32_t>(r.nowMs)), g_tickBase.load(std::memory_order_relaxed));
+}
+
 void EInitialiseTickCount()
 {
     g_tickBase.store(CurrentMilliseconds(), std::memory_order_relaxed);

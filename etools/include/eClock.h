@@ -59,12 +59,25 @@ public:
     {
         WaitUntil(cv, lock, NowMs() + ms);
     }
+
+    // A reading of the same milliseconds that may lag them, for a clock
+    // that keeps one cheaper to read: `nowMs` is never ahead of a NowMs
+    // read after it and at most `lagMs` behind it. Exact (a lag of 0)
+    // unless a clock says otherwise.
+    struct CoarseReading {
+        uint64_t nowMs;
+        uint64_t lagMs;
+    };
+    virtual CoarseReading CoarseNowMs() { return {NowMs(), 0}; }
 };
 
 // The monotonic system clock.
 class SystemClock final : public ClockSource {
 public:
     uint64_t NowMs() override;
+    // The kernel's coarse monotonic time, set at its ticks: a read without
+    // the clock source's counter, allowed to lag by four ticks.
+    CoarseReading CoarseNowMs() override;
     void SleepMs(uint64_t ms) override;
     bool SleepMs(uint64_t ms, Interrupt& interrupt) override;
     void WaitUntil(std::condition_variable_any& cv, std::unique_lock<std::mutex>& lock,

@@ -62,6 +62,11 @@ private:
 // Wraps about every 49.7 days: compare two ticks only by the sign of their
 // 32-bit difference (ETickDiff), never with < or >.
 int32_t EGetTickCount();
+// EGetTickCount read more cheaply where the clock allows: never ahead of
+// an EGetTickCount read after it, and at most `lag` milliseconds behind it
+// (0 on a clock read exactly, such as a test's manual clock). It settles a
+// value of whole seconds unless a second's edge may lie within the lag.
+int32_t EGetCoarseTickCount(int32_t& lag);
 void EInitialiseTickCount();
 int32_t EGetTickCountBase();
 

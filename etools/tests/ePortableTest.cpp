@@ -97,6 +97,30 @@ TEST(Tick, BaseIsSubtracted)
     EXPECT_EQ(EGetTickCountBase(), 0);
 }
 
+TEST(Tick, CoarseTickIsExactOnTheManualClock)
+{
+    EmProto_Clock::ScopedManualClock clock(0x1'0000'0005ull);
+    int32_t lag = -1;
+    EXPECT_EQ(EGetCoarseTickCount(lag), 5);
+    EXPECT_EQ(lag, 0);
+    clock->Set(0x7FFFFFFFull);
+    clock->Advance(3);
+    EXPECT_EQ(EGetCoarseTickCount(lag), EGetTickCount());
+    EXPECT_LT(EGetCoarseTickCount(lag), 0);
+    EXPECT_EQ(lag, 0);
+}
+
+TEST(Tick, CoarseTickOfTheSystemClockIsNeverAheadOfALaterExactTick)
+{
+    int32_t lag = -1;
+    for (int i = 0; i < 1000; ++i) {
+        const int32_t coarse = EGetCoarseTickCount(lag);
+        const int32_t exact = EGetTickCount();
+        ASSERT_GE(ETickDiff(exact, coarse), 0);
+        ASSERT_GE(lag, 0);
+    }
+}
+
 TEST(Random, RangeAndScaledStayInOneToN)
 {
     EXPECT_EQ(ERandomRange(0, 0), 1u);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "eISISClvIsReach.h"
 #include "eISISClvPrefix.h"
@@ -100,6 +101,16 @@ uint32_t EISISClvInstanceIdentifier::Decode(const EmProto_EBlob& blob, uint32_t 
 
 uint32_t EISISClvPadding::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
+    // A whole CLV of at most 255 octets of zeros in place, its code and
+    // length asked without a virtual call.
+    if (paddingLength <= 255) {
+        if (unsigned char* p = Span(blob, position, 2 + paddingLength)) {
+            p[0] = static_cast<unsigned char>(EISISClvPadding::GetType());
+            p[1] = static_cast<unsigned char>(paddingLength);
+            std::memset(p + 2, 0, paddingLength);
+            return 2 + paddingLength;
+        }
+    }
     EncodeHeader(blob, position);
     const uint64_t start = static_cast<uint64_t>(position) + 2;
     const uint64_t end = std::min<uint64_t>(start + paddingLength, blob.GetCapacity());

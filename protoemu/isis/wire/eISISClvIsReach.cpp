@@ -530,6 +530,14 @@ const PlainTeSubs& PlainSubs()
     return subs;
 }
 
+// A bandwidth's four wire octets as its ToBits gives them, without the
+// call.
+[[gnu::always_inline]] inline uint32_t BandwidthBits(const EIEEFloat& f)
+{
+    return (static_cast<uint32_t>(f.GetSign() & 1) << 31) | (static_cast<uint32_t>(f.GetExponent()) << 23) |
+           (f.GetMantissa() & 0x7FFFFF);
+}
+
 // One of the plain sub-CLVs written at `out` when all of it fits in the
 // `room` octets there: the octets written; 0 for any other sub-CLV or when
 // it does not fit (it then writes itself).
@@ -554,7 +562,7 @@ const PlainTeSubs& PlainSubs()
         if (room < 6) return 0;
         out[0] = klass == plain.maxBandwidth ? plain.maxCode : plain.reservableCode;
         out[1] = 4;
-        EmProto_Wire::Store32(out + 2, static_cast<const ESubClvBandwidthBase&>(item).bandwidth.ToBits());
+        EmProto_Wire::Store32(out + 2, BandwidthBits(static_cast<const ESubClvBandwidthBase&>(item).bandwidth));
         return 6;
     }
     if (klass == plain.teMetric) {

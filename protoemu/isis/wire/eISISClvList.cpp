@@ -1,5 +1,6 @@
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <span>
 
 #if defined(__x86_64__)
@@ -154,11 +155,15 @@ __attribute__((target("ssse3"))) unsigned char* IpEntriesButLast(const IpEntry* 
 }
 
 // The same two entries a step on the 256-bit unit: each 128-bit lane
-// makes one entry as above, and the lanes' 12 octets are packed together
-// before the store. Each step writes 8 octets past its two entries, which
-// the next step (or the caller's last entry) covers; an odd entry before
-// the last takes the 16-octet step.
-__attribute__((target("avx2"))) unsigned char* IpEntryPairsButLast(const IpEntry* e, std::size_t n, unsigned char* p)
+// makes one entry as above, and the lanes' 12 octets are stored one after
+// the other. Each step writes 4 octets past its two entries, which the
+// next step (or the caller's last entry) covers; an odd entry before the
+// last takes the 16-octet step. kFlags: the up/down and external bits are
+// summed in; otherwise they are left out and `seen` gathers the octets
+// that hold them, so that the caller can tell whether any was set.
+template <bool kFlags>
+__attribute__((target("avx2"))) unsigned char* IpEntryPairs(const IpEntry* e, std::size_t n, unsigned char* p,
+                                                            __m256i& seen)
 {
     const __m256i order = _mm256_setr_epi8(7, 8, 9, -1, 0, 1, 2, 3, -1, -1, -1, -1, -1, -1, -1, -1,
                                            7, 8, 9, -1, 0, 1, 2, 3, -1, -1, -1, -1, -1, -1, -1, -1);
@@ -168,7 +173,6 @@ __attribute__((target("avx2"))) unsigned char* IpEntryPairsButLast(const IpEntry
                                           0, -128, -128, -128, 0, 0, 0, 0, -1, -1, -1, -1, 0, 0, 0, 0);
     const __m256i flags = _mm256_setr_epi8(0, -128, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                            0, -128, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    const __m256i pack = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
     const __m256i zero = _mm256_setzero_si256();
     const auto* bytes = reinterpret_cast<const unsigned char*>(e);
     std::size_t k = 0;
@@ -178,13 +182,30 @@ __attribute__((target("avx2"))) unsigned char* IpEntryPairsButLast(const IpEntry
         const __m256i row = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(kIpMaskRows.rows[bytes[sizeof(IpEntry) + 6]]),
                                                 reinterpret_cast<const __m128i*>(kIpMaskRows.rows[bytes[6]]));
         const __m256i wire = _mm256_shuffle_epi8(q, order);
-        const __m256i set = _mm256_sad_epu8(_mm256_andnot_si256(_mm256_cmpeq_epi8(wire, zero), flags), zero);
-        __m256i out = _mm256_or_si256(_mm256_min_epu8(wire, cap), ones);
-        out = _mm256_or_si256(_mm256_and_si256(out, row), set);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_permutevar8x32_epi32(out, pack));
+        __m256i out = _mm256_and_si256(_mm256_or_si256(_mm256_min_epu8(wire, cap), ones), row);
+        if constexpr (kFlags) {
+            out = _mm256_or_si256(out, _mm256_sad_epu8(_mm256_andnot_si256(_mm256_cmpeq_epi8(wire, zero), flags), zero));
+        } else {
+            seen = _mm256_or_si256(seen, wire);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(out));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 12), _mm256_extracti128_si256(out, 1));
     }
     if (k + 1 < n) p = IpEntriesButLast(reinterpret_cast<const IpEntry*>(bytes), 2, p);
     return p;
+}
+
+// Most entries carry neither the up/down nor the external bit: the steps
+// first leave both out, and are taken again with them only when an entry
+// had one set (the odd entry's step always sums them).
+__attribute__((target("avx2"))) unsigned char* IpEntryPairsButLast(const IpEntry* e, std::size_t n, unsigned char* p)
+{
+    const __m256i flagOctets = _mm256_setr_epi8(0, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                0, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    __m256i seen = _mm256_setzero_si256();
+    unsigned char* const end = IpEntryPairs<false>(e, n, p, seen);
+    if (_mm256_testz_si256(seen, flagOctets)) return end;
+    return IpEntryPairs<true>(e, n, p, seen);
 }
 
 bool HasEntrySteps()
@@ -239,6 +260,19 @@ bool EISISClvAreaAddresses::GetAreaAddress(unsigned index, EmProto_EBlob& out) c
 
 uint32_t EISISClvAreaAddresses::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
+    // The class's own length and code, asked without a virtual call.
+    const uint32_t total = EISISClvAreaAddresses::GetLength() + 2;
+    if (unsigned char* p = Span(blob, position, total)) {
+        p[0] = static_cast<unsigned char>(EISISClvAreaAddresses::GetType());
+        p[1] = static_cast<unsigned char>(total - 2);
+        p += 2;
+        for (const auto& a : m_addresses) {
+            p[0] = static_cast<unsigned char>(a.GetSize());
+            if (a.GetSize() != 0) std::memcpy(p + 1, a.GetData(), a.GetSize());
+            p += 1 + a.GetSize();
+        }
+        return total;
+    }
     EncodeHeader(blob, position);
     uint64_t p = static_cast<uint64_t>(position) + 2;
     for (const auto& a : m_addresses) {
@@ -758,6 +792,13 @@ bool EISISClvProtocolSupported::GetProtocol(unsigned index, uint8_t& nlpid) cons
 
 uint32_t EISISClvProtocolSupported::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
+    const auto n = static_cast<uint32_t>(m_nlpids.size());
+    if (unsigned char* p = Span(blob, position, 2 + n)) {
+        p[0] = static_cast<unsigned char>(EISISClvProtocolSupported::GetType());
+        p[1] = static_cast<unsigned char>(n);
+        if (n != 0) std::memcpy(p + 2, m_nlpids.begin(), n);
+        return 2 + n;
+    }
     EncodeHeader(blob, position);
     uint64_t p = static_cast<uint64_t>(position) + 2;
     for (uint8_t nlpid : m_nlpids) Put8IfFits(blob, p++, nlpid);

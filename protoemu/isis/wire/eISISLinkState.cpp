@@ -79,8 +79,16 @@ void EISISBaseLinkState::CopyHeader(const EISISMessage& other)
 uint16_t EISISBaseLinkState::GetRemainingLifetime() const
 {
     if (m_checksum == 0) return 0;
-    const int32_t left = ETickDiff(m_expiry, EGetTickCount());
-    return left <= 0 ? 0 : static_cast<uint16_t>(left / 1000);
+    const auto seconds = [](int32_t left) { return left <= 0 ? 0 : left / 1000; };
+    // The whole seconds left by the cheap tick, which may lag: the exact
+    // tick lies at most `lag` after it, so when the seconds left are the
+    // same at both ends they are the exact tick's too, and only near a
+    // second's edge is the exact tick read.
+    int32_t lag = 0;
+    const int32_t most = ETickDiff(m_expiry, EGetCoarseTickCount(lag));
+    int32_t left = seconds(most);
+    if (left != seconds(ETickDiff(most, lag))) left = seconds(ETickDiff(m_expiry, EGetTickCount()));
+    return static_cast<uint16_t>(left);
 }
 
 void EISISBaseLinkState::SetRemainingLifetime(uint16_t seconds)

@@ -57,6 +57,31 @@ TEST(ISISClvIsReach, EntryGoldens)
     EXPECT_EQ("16 0B 01 02 03 04 05 06 00 FF FF FE 00", EncodeHex(wide));
 }
 
+TEST(ISISClvIsReach, BandwidthsInAnEntryGoOutAsTheirOwnEncodeWritesThem)
+{
+    // Signs, exponents and mantissas with bits above the 23 the wire
+    // takes: the sub-CLV written within its entry and on its own agree.
+    const EIEEFloat values[] = {EIEEFloat(0, 0x99, 0x6E6B28), EIEEFloat(1, 0xFF, 0xFFFFFFFF), EIEEFloat(3, 0x01, 0x00800001),
+                                EIEEFloat()};
+    for (const EIEEFloat& value : values) {
+        for (bool reservable : {false, true}) {
+            std::unique_ptr<ESubClvBandwidthBase> sub;
+            if (reservable) {
+                sub = std::make_unique<ESubClvMaxReservableLinkBandwidth>();
+            } else {
+                sub = std::make_unique<ESubClvMaxLinkBandwidth>();
+            }
+            sub->bandwidth = value;
+            const std::string alone = EncodeHex(*sub);
+            EISISClvExISReachability clv;
+            auto e = Entry(6, 10);
+            EXPECT_EQ(nullptr, e.AddSubClv(std::move(sub)));
+            ASSERT_TRUE(clv.AddNeighbor(e));
+            EXPECT_EQ("16 11 01 02 03 04 05 06 00 00 00 0A 06 " + alone, EncodeHex(clv));
+        }
+    }
+}
+
 TEST(ISISClvIsReach, SubClvGoldens)
 {
     auto v4 = [](const char* t) {

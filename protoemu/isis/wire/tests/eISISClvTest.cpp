@@ -360,6 +360,44 @@ TEST(ISISClv, ListEntriesGiveTheirOctetsAtEveryCount)
     }
 }
 
+TEST(ISISClv, NarrowIpEntriesGiveTheirUpDownAndExternalBitsWhereverOneEntryHasThem)
+{
+    // No entry with either bit, or just one entry with one or both, at
+    // every place of CLVs of 1 to 21 entries: each entry's octets as
+    // written out by hand, and nothing written outside the CLV.
+    for (unsigned count = 1; count <= 21; ++count) {
+        for (unsigned flagged = 0; flagged <= count; ++flagged) {
+            for (uint8_t bits : {0x80, 0x40, 0xC0}) {
+                EISISClvIpIRI clv;
+                std::vector<unsigned char> want = {128, static_cast<unsigned char>(12 * count)};
+                for (unsigned i = 0; i < count; ++i) {
+                    const uint8_t length = static_cast<uint8_t>((i * 5 + count) % 34);
+                    const uint8_t metric = static_cast<uint8_t>(i * 29 + count);
+                    const uint8_t upDown = i == flagged && (bits & 0x80) != 0 ? static_cast<uint8_t>(i + 1) : 0;
+                    const uint8_t external = i == flagged && (bits & 0x40) != 0 ? 0xFF : 0;
+                    const uint32_t address = 0x0A000000u + i * 0x00010203u + count;
+                    EmProto_EIPAddress ip;
+                    ip.FromString((std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xFF) + "." +
+                                   std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF))
+                                      .c_str());
+                    ASSERT_TRUE(clv.AddAddress(ip, length, metric, upDown, external));
+                    const uint32_t mask = length == 0 ? 0 : 0xFFFFFFFFu << (32 - (length > 32 ? 32 : length));
+                    want.push_back(static_cast<unsigned char>((metric > 63 ? 63 : metric) | (upDown != 0 ? 0x80 : 0) |
+                                                              (external != 0 ? 0x40 : 0)));
+                    want.insert(want.end(), {0x80, 0x80, 0x80});
+                    for (uint32_t word : {address & mask, mask}) {
+                        for (int shift = 24; shift >= 0; shift -= 8) want.push_back(static_cast<unsigned char>(word >> shift));
+                    }
+                }
+                bool fillKept = false;
+                EXPECT_EQ(want, EncodedAmidFill(clv, static_cast<unsigned>(want.size()) + 40, fillKept))
+                    << count << " entries, entry " << flagged << " with " << int{bits};
+                EXPECT_TRUE(fillKept) << count << " entries, entry " << flagged << " with " << int{bits};
+            }
+        }
+    }
+}
+
 TEST(ISISClv, EncodersSkipWhatDoesNotFitAndCountIt)
 {
     EISISClvProtocolSupported protocols;

@@ -50,6 +50,26 @@ EISISLinkStateL2 MakeLsp()
     return lsp;
 }
 
+// A clock whose cheap reading lags its exact one by a set amount, within
+// the lag it declares; it counts its exact reads.
+class LaggingClock final : public EmProto_Clock::ClockSource {
+public:
+    uint64_t exact = 100000;
+    uint64_t behind = 0;
+    uint64_t lag = 8;
+    int exactReads = 0;
+
+    uint64_t NowMs() override
+    {
+        ++exactReads;
+        return exact;
+    }
+    void SleepMs(uint64_t) override {}
+    bool SleepMs(uint64_t, EmProto_Clock::Interrupt&) override { return true; }
+    void WaitUntil(std::condition_variable_any&, std::unique_lock<std::mutex>&, uint64_t) override {}
+    CoarseReading CoarseNowMs() override { return {exact - behind, lag}; }
+};
+
 }  // namespace
 
 TEST(ISISPdu, HelloGoldens)
@@ -233,6 +253,56 @@ TEST(ISISPdu, LspChecksumAndLifetime)
     lsp.ToLspSummary(summary);
     EXPECT_EQ(kR1, summary.sourceId);
     EXPECT_EQ(0xA74E, summary.checksum);
+}
+
+TEST(ISISPdu, LifetimeCountsWholeSecondsOfTheManualClockAtTheirEdges)
+{
+    EmProto_Clock::ScopedManualClock clock(50000);
+    EISISLinkStateL2 lsp = MakeLsp();
+    Encoded(lsp);
+    lsp.SetRemainingLifetime(10);
+    EXPECT_EQ(10, lsp.GetRemainingLifetime());
+    clock->Advance(1);
+    EXPECT_EQ(9, lsp.GetRemainingLifetime());
+    clock->Advance(999);
+    EXPECT_EQ(9, lsp.GetRemainingLifetime());
+    clock->Advance(1);
+    EXPECT_EQ(8, lsp.GetRemainingLifetime());
+    EXPECT_EQ("00 08", Encoded(lsp).substr(30, 5));
+    clock->Advance(8998);
+    EXPECT_EQ(0, lsp.GetRemainingLifetime());
+    EXPECT_EQ("00 00", Encoded(lsp).substr(30, 5));
+    clock->Advance(1);
+    EXPECT_EQ(0, lsp.GetRemainingLifetime());
+    clock->Advance(5000);
+    EXPECT_EQ(0, lsp.GetRemainingLifetime());
+}
+
+TEST(ISISPdu, LifetimeIsTheExactClocksWhenTheCheapReadingLags)
+{
+    auto clock = std::make_shared<LaggingClock>();
+    EmProto_Clock::Install(clock);
+    EISISLinkStateL2 lsp = MakeLsp();
+    Encoded(lsp);
+    lsp.SetRemainingLifetime(3);
+    const uint64_t set = clock->exact;
+    int edges = 0;
+    // Every exact time from just before the LSP's lifetime runs out, past
+    // each second's edge, with every lag of the cheap reading allowed.
+    for (uint64_t t = set; t <= set + 3000 + 2 * clock->lag; ++t) {
+        for (uint64_t behind = 0; behind <= clock->lag; ++behind) {
+            clock->exact = t;
+            clock->behind = behind;
+            clock->exactReads = 0;
+            const int64_t left = static_cast<int64_t>(set + 3000) - static_cast<int64_t>(t);
+            ASSERT_EQ(left <= 0 ? 0 : left / 1000, lsp.GetRemainingLifetime()) << "at " << t - set << " behind " << behind;
+            edges += clock->exactReads;
+        }
+    }
+    // The exact clock is read only within a lag of a second's edge.
+    EXPECT_GT(edges, 0);
+    EXPECT_LE(edges, 4 * static_cast<int>((clock->lag + 1) * (clock->lag + 1)));
+    EmProto_Clock::Install(nullptr);
 }
 
 TEST(ISISPdu, AnLspInAShortRoomWritesItsWholeFieldsInPlace)
