@@ -187,27 +187,15 @@ int nsm_encode_link(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *
     return nsm_encode_link_as(cursor, room, msg, msg->presence, msg->opaque, msg->opaque_len);
 }
 
-/* What the check of a message's TLVs learns: the values of the last TLV of
- * each type, how many hardware addresses and pair lists it holds and how
- * many leading pairs the longest list reaches. */
-struct link_scan {
-    uint32_t presence;
-    uint32_t flags, value2, value3;
-    const uint8_t *hw;  /* the last hardware address TLV's value */
-    uint32_t hw_len;    /* its address length, cut to the record's */
-    unsigned hw_count;
-    const uint8_t *opaque;
-    uint16_t opaque_len;
-    const uint8_t *pairs; /* the last pair list's value */
-    uint8_t pair_count;
-    unsigned pairs_used;
-    unsigned pairs_count;
-};
-
-/* Every TLV from p to the end of the body, checked: 0, or -1 for one
- * shorter than its head, one past the body or one whose content does not
- * fit its value. */
-static int scan_link_tlvs(const uint8_t *p, const uint8_t *end, struct link_scan *s)
+/* Every TLV from p to the end of the body, checked, with what the record
+ * takes from it noted: 0, or -1 for one shorter than its head, one past
+ * the body or one whose content does not fit its value. Each test is a
+ * plain branch, which the processor learns from the message's order of
+ * types. What it notes is kept in scalars: a struct zeroed as a block and
+ * filled field by field made the processor wait on its stores. */
+static inline int scan_link_tlvs(const uint8_t *p, const uint8_t *end, uint32_t *presence, uint32_t *flags,
+                                 uint32_t *value2, uint32_t *value3, const uint8_t **hw, const uint8_t **opaque,
+                                 const uint8_t **pairs, unsigned *lists)
 {
     while (p != end) {
         const size_t left = (size_t)(end - p);
@@ -217,57 +205,37 @@ static int scan_link_tlvs(const uint8_t *p, const uint8_t *end, struct link_scan
         const uint16_t len = link_be16(p + NSM_TLV_LENGTH);
         if (len < NSM_TLV_HEAD || len > left)
             return -1;
-        const uint8_t *value = p + NSM_TLV_HEAD;
+        const uint8_t *const value = p + NSM_TLV_HEAD;
         const size_t n = (size_t)len - NSM_TLV_HEAD;
         p += len;
-        switch (type) {
-        case NSM_LINK_TLV_FLAGS:
+        if (type <= NSM_LINK_TLV_VALUE3) {
+            if (type == 0)
+                continue;
             if (n < 4)
                 return -1;
-            s->flags = link_be32(value);
-            break;
-        case NSM_LINK_TLV_VALUE2:
-            if (n < 4)
+            const uint32_t v = link_be32(value);
+            if (type == NSM_LINK_TLV_FLAGS)
+                *flags = v;
+            else if (type == NSM_LINK_TLV_VALUE2)
+                *value2 = v;
+            else
+                *value3 = v;
+        } else if (type == NSM_LINK_TLV_HW_ADDR) {
+            if (n < NSM_HW_ADDRESS || link_be32(value + NSM_HW_LENGTH) > n - NSM_HW_ADDRESS)
                 return -1;
-            s->value2 = link_be32(value);
-            break;
-        case NSM_LINK_TLV_VALUE3:
-            if (n < 4)
+            *lists += (*hw != NULL);
+            *hw = value;
+        } else if (type == NSM_LINK_TLV_OPAQUE) {
+            *opaque = value;
+        } else if (type == NSM_LINK_TLV_PAIRS) {
+            if (n < NSM_PAIRS_FIRST || (size_t)value[NSM_PAIRS_COUNT] * NSM_PAIR_LEN > n - NSM_PAIRS_FIRST)
                 return -1;
-            s->value3 = link_be32(value);
-            break;
-        case NSM_LINK_TLV_HW_ADDR: {
-            if (n < NSM_HW_ADDRESS)
-                return -1;
-            const uint32_t hw_len = link_be32(value + NSM_HW_LENGTH);
-            if (hw_len > n - NSM_HW_ADDRESS)
-                return -1;
-            s->hw = value;
-            s->hw_len = hw_len > NSM_LINK_HW_ADDR_MAX ? NSM_LINK_HW_ADDR_MAX : hw_len;
-            s->hw_count++;
-            break;
-        }
-        case NSM_LINK_TLV_OPAQUE:
-            s->opaque = value;
-            s->opaque_len = (uint16_t)n;
-            break;
-        case NSM_LINK_TLV_PAIRS: {
-            if (n < NSM_PAIRS_FIRST)
-                return -1;
-            const uint8_t count = value[NSM_PAIRS_COUNT];
-            if ((size_t)count * NSM_PAIR_LEN > n - NSM_PAIRS_FIRST)
-                return -1;
-            s->pairs = value;
-            s->pair_count = count;
-            if (count > s->pairs_used)
-                s->pairs_used = count;
-            s->pairs_count++;
-            break;
-        }
-        default:
+            *lists += (*pairs != NULL);
+            *pairs = value;
+        } else {
             continue; /* skipped by its length, no presence bit */
         }
-        s->presence |= 1u << type;
+        *presence |= 1u << type;
     }
     return 0;
 }
@@ -284,9 +252,11 @@ static void put_link_pairs(struct ov_nsm_pair *pairs, const uint8_t *value)
 
 /* A message with more than one hardware address or pair list, again in
  * order: a shorter one given after a longer one overwrites only its own
- * bytes and pairs. The TLVs were checked. */
-static void put_link_lists(struct ov_nsm_link *out, const uint8_t *p, const uint8_t *end)
+ * bytes and pairs. The TLVs were checked. Returns how many leading pairs
+ * the lists reached. */
+static unsigned put_link_lists(struct ov_nsm_link *out, const uint8_t *p, const uint8_t *end)
 {
+    unsigned used = 0;
     while (p != end) {
         const uint16_t type = link_be16(p + NSM_TLV_TYPE);
         const uint8_t *value = p + NSM_TLV_HEAD;
@@ -297,8 +267,23 @@ static void put_link_lists(struct ov_nsm_link *out, const uint8_t *p, const uint
                    hw_len > NSM_LINK_HW_ADDR_MAX ? NSM_LINK_HW_ADDR_MAX : hw_len);
         } else if (type == NSM_LINK_TLV_PAIRS) {
             put_link_pairs(out->pairs, value);
+            if (value[NSM_PAIRS_COUNT] > used)
+                used = value[NSM_PAIRS_COUNT];
         }
     }
+    return used;
+}
+
+/* Zeros over n bytes, through the C library: gcc, knowing n is at most
+ * the pairs' 1,020 bytes, would write rep stos in place, which on the
+ * lab's cores costs some 40 ns to start, more than the library's vector
+ * stores take for the whole. */
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((noinline, noipa))
+#endif
+static void zero_bytes(void *to, size_t n)
+{
+    memset(to, 0, n);
 }
 
 /* The record is some 1.2 KB, nearly all of it the 255 pairs, and a link
@@ -314,9 +299,21 @@ static int parse_link(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm
     if (!body || *remaining < NSM_LINK_FIXED_SIZE)
         return -1;
     const uint8_t *const end = body + *remaining;
-    struct link_scan s;
-    memset(&s, 0, sizeof s);
-    if (scan_link_tlvs(body + NSM_LINK_FIXED_SIZE, end, &s) < 0 || s.hw_len > hw_max || s.pair_count > pairs_max)
+    uint32_t presence = 0, flags = 0, value2 = 0, value3 = 0;
+    const uint8_t *hw = NULL, *opaque = NULL, *pairs = NULL;
+    unsigned lists = 0; /* hardware addresses and pair lists after the first */
+    if (scan_link_tlvs(body + NSM_LINK_FIXED_SIZE, end, &presence, &flags, &value2, &value3, &hw, &opaque, &pairs,
+                       &lists) < 0)
+        return -1;
+    /* The last hardware address and pair list are what the caller bounds. */
+    uint32_t hw_len = 0;
+    if (hw) {
+        hw_len = link_be32(hw + NSM_HW_LENGTH);
+        if (hw_len > NSM_LINK_HW_ADDR_MAX)
+            hw_len = NSM_LINK_HW_ADDR_MAX;
+    }
+    const uint8_t pair_count = pairs ? pairs[NSM_PAIRS_COUNT] : 0;
+    if (hw_len > hw_max || pair_count > pairs_max)
         return -1;
 
     out->system_ifindex = link_be32(body + NSM_LINK_IFINDEX);
@@ -327,26 +324,29 @@ static int parse_link(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm
     out->attr2 = link_be32(body + NSM_LINK_ATTR2);
     /* What no TLV sets, and the padding, read as in a fresh record. */
     memset((uint8_t *)out + tail, 0, head - tail);
-    out->presence = s.presence;
-    out->flags = s.flags;
-    out->value2 = s.value2;
-    out->value3 = s.value3;
-    if (s.hw) {
-        out->hw_type = link_be16(s.hw + NSM_HW_TYPE);
-        out->hw_len = s.hw_len;
+    out->presence = presence;
+    out->flags = flags;
+    out->value2 = value2;
+    out->value3 = value3;
+    if (hw) {
+        out->hw_type = link_be16(hw + NSM_HW_TYPE);
+        out->hw_len = hw_len;
     }
-    out->opaque = s.opaque;
-    out->opaque_len = s.opaque_len;
-    out->pair_count = s.pair_count;
-    if (s.hw_count > 1 || s.pairs_count > 1) {
-        put_link_lists(out, body + NSM_LINK_FIXED_SIZE, end);
+    if (opaque) {
+        out->opaque = opaque;
+        out->opaque_len = (uint16_t)(link_be16(opaque - NSM_TLV_HEAD + NSM_TLV_LENGTH) - NSM_TLV_HEAD);
+    }
+    out->pair_count = pair_count;
+    unsigned pairs_used = pair_count;
+    if (lists) {
+        pairs_used = put_link_lists(out, body + NSM_LINK_FIXED_SIZE, end);
     } else {
-        if (s.hw)
-            memcpy(out->hw_addr, s.hw + NSM_HW_ADDRESS, s.hw_len);
-        if (s.pairs)
-            put_link_pairs(out->pairs, s.pairs);
+        if (hw)
+            memcpy(out->hw_addr, hw + NSM_HW_ADDRESS, hw_len);
+        if (pairs)
+            put_link_pairs(out->pairs, pairs);
     }
-    memset(out->pairs + s.pairs_used, 0, (NSM_LINK_PAIRS_MAX - s.pairs_used) * sizeof out->pairs[0]);
+    zero_bytes(out->pairs + pairs_used, (NSM_LINK_PAIRS_MAX - pairs_used) * sizeof out->pairs[0]);
     return consume(cursor, remaining, *remaining);
 }
 
