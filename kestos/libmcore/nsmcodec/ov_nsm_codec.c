@@ -112,6 +112,27 @@ static inline uint8_t *link_put32(uint8_t *p, uint32_t v)
     p[3] = (uint8_t)v;
     return p + 4;
 }
+/* n bytes, in place for the short values of a link (up to 32 bytes: two
+ * copies that may overlap), else through the C library. */
+static inline void link_copy(uint8_t *to, const uint8_t *from, size_t n)
+{
+    if (n >= 16 && n <= 32) {
+        memcpy(to, from, 16);
+        memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8 && n < 16) {
+        memcpy(to, from, 8);
+        memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        memcpy(to, from, 4);
+        memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n < 4) {
+        for (size_t i = 0; i < n; i++)
+            to[i] = from[i];
+    } else {
+        memcpy(to, from, n);
+    }
+}
+
 /* A TLV head, for a value of n bytes: its type and length in one word. */
 static inline uint8_t *link_put_tlv_head(uint8_t *p, uint16_t type, size_t n)
 {
@@ -160,14 +181,14 @@ int nsm_encode_link_as(uint8_t **cursor, uint16_t *room, const struct ov_nsm_lin
         p = link_put_tlv_head(p, NSM_LINK_TLV_HW_ADDR, hw_value);
         p = link_put16(p, msg->hw_type);
         p = link_put32(p, hw_len);
-        memcpy(p, msg->hw_addr, hw_len);
+        link_copy(p, msg->hw_addr, hw_len);
         p += hw_len;
     }
     if (LINK_TLV(NSM_LINK_TLV_OPAQUE)) {
         p = link_put_tlv_head(p, NSM_LINK_TLV_OPAQUE, opaque_len);
         /* No value given is written as zeros of its length. */
         if (opaque)
-            memcpy(p, opaque, opaque_len);
+            link_copy(p, opaque, opaque_len);
         else
             memset(p, 0, opaque_len);
         p += opaque_len;
