@@ -90,16 +90,59 @@ int nsm_parse_service(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm
 
 /* ---- interface message -------------------------------------------------------- */
 
-/* A TLV head, for a value of n bytes. */
-static inline void put_link_tlv_head(struct ov_wr *w, uint16_t type, size_t n)
+/* The link form is the hot one: its bounds are checked once for the whole
+ * message, then the bytes are read and written in place, big-endian by
+ * hand (gcc makes each of these one load or store and a byte swap). */
+static inline uint16_t link_be16(const uint8_t *p) { return (uint16_t)(p[0] << 8 | p[1]); }
+static inline uint32_t link_be32(const uint8_t *p)
 {
-    ov_wr_u16(w, type);
-    ov_wr_u16(w, (uint16_t)(NSM_TLV_HEAD + n));
+    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | (uint32_t)p[3];
+}
+static inline uint8_t *link_put16(uint8_t *p, uint16_t v)
+{
+    p[0] = (uint8_t)(v >> 8);
+    p[1] = (uint8_t)v;
+    return p + 2;
+}
+static inline uint8_t *link_put32(uint8_t *p, uint32_t v)
+{
+    p[0] = (uint8_t)(v >> 24);
+    p[1] = (uint8_t)(v >> 16);
+    p[2] = (uint8_t)(v >> 8);
+    p[3] = (uint8_t)v;
+    return p + 4;
+}
+/* n bytes, in place for the short values of a link (up to 32 bytes: two
+ * copies that may overlap), else through the C library. */
+static inline void link_copy(uint8_t *to, const uint8_t *from, size_t n)
+{
+    if (n >= 16 && n <= 32) {
+        memcpy(to, from, 16);
+        memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8 && n < 16) {
+        memcpy(to, from, 8);
+        memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        memcpy(to, from, 4);
+        memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n < 4) {
+        for (size_t i = 0; i < n; i++)
+            to[i] = from[i];
+    } else {
+        memcpy(to, from, n);
+    }
+}
+
+/* A TLV head, for a value of n bytes: its type and length in one word. */
+static inline uint8_t *link_put_tlv_head(uint8_t *p, uint16_t type, size_t n)
+{
+    return link_put32(p, (uint32_t)type << 16 | (uint16_t)(NSM_TLV_HEAD + n));
 }
 
 /* The TLVs go out in ascending type order, each written straight after the
  * other: a walk over a table of types with a switch per TLV cost more than
- * the writes themselves. */
+ * the writes themselves. The whole size is known and checked first, so
+ * the writes need no bounds of their own. */
 int nsm_encode_link_as(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *msg, uint32_t presence,
                        const uint8_t *opaque, uint16_t opaque_len)
 {
@@ -113,49 +156,50 @@ int nsm_encode_link_as(uint8_t **cursor, uint16_t *room, const struct ov_nsm_lin
                         (LINK_TLV(NSM_LINK_TLV_HW_ADDR) ? NSM_TLV_HEAD + hw_value : 0) +
                         (LINK_TLV(NSM_LINK_TLV_OPAQUE) ? NSM_TLV_HEAD + (size_t)opaque_len : 0) +
                         (LINK_TLV(NSM_LINK_TLV_PAIRS) ? NSM_TLV_HEAD + pairs_value : 0);
-    if (need > *room)
+    uint8_t *const start = *cursor;
+    if (!start || need > *room)
         return -1;
-    struct ov_wr w;
-    ov_wr_init(&w, *cursor, need);
-    ov_wr_u32_at(&w, NSM_LINK_IFINDEX, msg->system_ifindex);
-    ov_wr_u32_at(&w, NSM_LINK_ID, msg->id);
-    ov_wr_bytes_at(&w, NSM_LINK_NAME, msg->name, NSM_IFNAME_SIZE);
-    ov_wr_u32_at(&w, NSM_LINK_ATTR1, msg->attr1);
-    ov_wr_u32_at(&w, NSM_LINK_ATTR2, msg->attr2);
-    w.pos = NSM_LINK_FIXED_SIZE;
+    link_put32(start + NSM_LINK_IFINDEX, msg->system_ifindex);
+    link_put32(start + NSM_LINK_ID, msg->id);
+    memcpy(start + NSM_LINK_NAME, msg->name, NSM_IFNAME_SIZE);
+    link_put32(start + NSM_LINK_ATTR1, msg->attr1);
+    link_put32(start + NSM_LINK_ATTR2, msg->attr2);
+    uint8_t *p = start + NSM_LINK_FIXED_SIZE;
     if (LINK_TLV(NSM_LINK_TLV_FLAGS)) {
-        put_link_tlv_head(&w, NSM_LINK_TLV_FLAGS, 4);
-        ov_wr_u32(&w, msg->flags);
+        p = link_put_tlv_head(p, NSM_LINK_TLV_FLAGS, 4);
+        p = link_put32(p, msg->flags);
     }
     if (LINK_TLV(NSM_LINK_TLV_VALUE2)) {
-        put_link_tlv_head(&w, NSM_LINK_TLV_VALUE2, 4);
-        ov_wr_u32(&w, msg->value2);
+        p = link_put_tlv_head(p, NSM_LINK_TLV_VALUE2, 4);
+        p = link_put32(p, msg->value2);
     }
     if (LINK_TLV(NSM_LINK_TLV_VALUE3)) {
-        put_link_tlv_head(&w, NSM_LINK_TLV_VALUE3, 4);
-        ov_wr_u32(&w, msg->value3);
+        p = link_put_tlv_head(p, NSM_LINK_TLV_VALUE3, 4);
+        p = link_put32(p, msg->value3);
     }
     if (LINK_TLV(NSM_LINK_TLV_HW_ADDR)) {
-        put_link_tlv_head(&w, NSM_LINK_TLV_HW_ADDR, hw_value);
-        ov_wr_u16(&w, msg->hw_type);
-        ov_wr_u32(&w, hw_len);
-        ov_wr_bytes(&w, msg->hw_addr, hw_len);
+        p = link_put_tlv_head(p, NSM_LINK_TLV_HW_ADDR, hw_value);
+        p = link_put16(p, msg->hw_type);
+        p = link_put32(p, hw_len);
+        link_copy(p, msg->hw_addr, hw_len);
+        p += hw_len;
     }
     if (LINK_TLV(NSM_LINK_TLV_OPAQUE)) {
-        put_link_tlv_head(&w, NSM_LINK_TLV_OPAQUE, opaque_len);
-        ov_wr_bytes(&w, opaque, opaque_len);
+        p = link_put_tlv_head(p, NSM_LINK_TLV_OPAQUE, opaque_len);
+        /* No value given is written as zeros of its length. */
+        if (opaque)
+            link_copy(p, opaque, opaque_len);
+        else
+            memset(p, 0, opaque_len);
+        p += opaque_len;
     }
     if (LINK_TLV(NSM_LINK_TLV_PAIRS)) {
-        put_link_tlv_head(&w, NSM_LINK_TLV_PAIRS, pairs_value);
-        ov_wr_u8(&w, msg->pair_count);
-        for (int p = 0; p < msg->pair_count; p++) {
-            ov_wr_u16(&w, msg->pairs[p].first);
-            ov_wr_u16(&w, msg->pairs[p].second);
-        }
+        p = link_put_tlv_head(p, NSM_LINK_TLV_PAIRS, pairs_value);
+        *p++ = msg->pair_count;
+        for (unsigned i = 0; i < msg->pair_count; i++)
+            p = link_put32(p, (uint32_t)msg->pairs[i].first << 16 | msg->pairs[i].second);
     }
 #undef LINK_TLV
-    if (!ov_wr_ok(&w) || ov_wr_pos(&w) != need)
-        return -1;
     return advance(cursor, room, need);
 }
 
@@ -164,146 +208,167 @@ int nsm_encode_link(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *
     return nsm_encode_link_as(cursor, room, msg, msg->presence, msg->opaque, msg->opaque_len);
 }
 
-/* What a walk of the TLVs learns whether or not it writes a record: the
- * last hardware address length and pair count, and how many leading pairs
- * any TLV 13 wrote. */
-struct link_walk {
-    uint32_t hw_len;
-    uint8_t pair_count;
-    size_t pairs_used;
-};
-
-/* One TLV value, read within the value: -1 when what it holds does not fit
- * it (the TLV itself was bounded by the body). Without a record the value
- * is only checked. */
-static int link_tlv(struct ov_nsm_link *msg, struct link_walk *walk, uint16_t type, struct ov_rd *value)
+/* Every TLV from p to the end of the body, checked, with what the record
+ * takes from it noted: 0, or -1 for one shorter than its head, one past
+ * the body or one whose content does not fit its value. Each test is a
+ * plain branch, which the processor learns from the message's order of
+ * types. What it notes is kept in scalars: a struct zeroed as a block and
+ * filled field by field made the processor wait on its stores. */
+static inline int scan_link_tlvs(const uint8_t *p, const uint8_t *end, uint32_t *presence, uint32_t *flags,
+                                 uint32_t *value2, uint32_t *value3, const uint8_t **hw, const uint8_t **opaque,
+                                 const uint8_t **pairs, unsigned *lists)
 {
-    switch (type) {
-    case NSM_LINK_TLV_FLAGS:
-    case NSM_LINK_TLV_VALUE2:
-    case NSM_LINK_TLV_VALUE3: {
-        const uint32_t v = ov_rd_u32_at(value, 0);
-        if (!ov_rd_ok(value))
+    while (p != end) {
+        const size_t left = (size_t)(end - p);
+        if (left < NSM_TLV_HEAD)
             return -1;
-        if (!msg)
-            break;
-        if (type == NSM_LINK_TLV_FLAGS)
-            msg->flags = v;
-        else if (type == NSM_LINK_TLV_VALUE2)
-            msg->value2 = v;
-        else
-            msg->value3 = v;
-        break;
-    }
-    case NSM_LINK_TLV_HW_ADDR: {
-        const uint16_t hw_type = ov_rd_u16_at(value, NSM_HW_TYPE);
-        const uint32_t len = ov_rd_u32_at(value, NSM_HW_LENGTH);
-        if (!ov_rd_has(value, NSM_HW_ADDRESS, len))
+        const uint16_t type = link_be16(p + NSM_TLV_TYPE);
+        const uint16_t len = link_be16(p + NSM_TLV_LENGTH);
+        if (len < NSM_TLV_HEAD || len > left)
             return -1;
-        walk->hw_len = len > NSM_LINK_HW_ADDR_MAX ? NSM_LINK_HW_ADDR_MAX : len;
-        if (!msg)
-            break;
-        msg->hw_type = hw_type;
-        msg->hw_len = walk->hw_len;
-        /* A shorter address given after a longer one overwrites only its
-         * own bytes. */
-        ov_rd_bytes_at(value, NSM_HW_ADDRESS, msg->hw_addr, msg->hw_len);
-        break;
-    }
-    case NSM_LINK_TLV_OPAQUE:
-        if (!msg)
-            break;
-        msg->opaque = ov_rd_ptr_at(value, 0, value->size);
-        msg->opaque_len = (uint16_t)value->size;
-        break;
-    case NSM_LINK_TLV_PAIRS: {
-        const uint8_t count = ov_rd_u8_at(value, NSM_PAIRS_COUNT);
-        if (!ov_rd_has(value, NSM_PAIRS_FIRST, (size_t)count * NSM_PAIR_LEN))
-            return -1;
-        walk->pair_count = count;
-        if (count > walk->pairs_used)
-            walk->pairs_used = count;
-        if (!msg)
-            break;
-        for (int i = 0; i < count; i++) {
-            msg->pairs[i].first = ov_rd_u16_at(value, NSM_PAIRS_FIRST + NSM_PAIR_LEN * (size_t)i);
-            msg->pairs[i].second = ov_rd_u16_at(value, NSM_PAIRS_FIRST + NSM_PAIR_LEN * (size_t)i + 2);
+        const uint8_t *const value = p + NSM_TLV_HEAD;
+        const size_t n = (size_t)len - NSM_TLV_HEAD;
+        p += len;
+        if (type <= NSM_LINK_TLV_VALUE3) {
+            if (type == 0)
+                continue;
+            if (n < 4)
+                return -1;
+            const uint32_t v = link_be32(value);
+            if (type == NSM_LINK_TLV_FLAGS)
+                *flags = v;
+            else if (type == NSM_LINK_TLV_VALUE2)
+                *value2 = v;
+            else
+                *value3 = v;
+        } else if (type == NSM_LINK_TLV_HW_ADDR) {
+            if (n < NSM_HW_ADDRESS || link_be32(value + NSM_HW_LENGTH) > n - NSM_HW_ADDRESS)
+                return -1;
+            *lists += (*hw != NULL);
+            *hw = value;
+        } else if (type == NSM_LINK_TLV_OPAQUE) {
+            *opaque = value;
+        } else if (type == NSM_LINK_TLV_PAIRS) {
+            if (n < NSM_PAIRS_FIRST || (size_t)value[NSM_PAIRS_COUNT] * NSM_PAIR_LEN > n - NSM_PAIRS_FIRST)
+                return -1;
+            *lists += (*pairs != NULL);
+            *pairs = value;
+        } else {
+            continue; /* skipped by its length, no presence bit */
         }
-        msg->pair_count = count;
-        break;
+        *presence |= 1u << type;
     }
-    default:
-        return 0; /* skipped by its length, no presence bit */
-    }
-    if (msg)
-        msg->presence |= 1u << type;
     return 0;
 }
 
-/* Every TLV from the end of the fixed part to the end of the body; the
- * reader fails on the first that does not fit. */
-static void walk_link_tlvs(struct ov_rd *r, struct ov_nsm_link *msg, struct link_walk *walk)
+static void put_link_pairs(struct ov_nsm_pair *pairs, const uint8_t *value)
 {
-    ov_rd_seek(r, NSM_LINK_FIXED_SIZE);
-    while (ov_rd_ok(r) && ov_rd_left(r) > 0) {
-        const uint16_t type = ov_rd_u16_at(r, ov_rd_pos(r) + NSM_TLV_TYPE);
-        const uint16_t len = ov_rd_u16_at(r, ov_rd_pos(r) + NSM_TLV_LENGTH);
-        /* A TLV shorter than its own head cannot be stepped over; one that
-         * runs past the body fails the reader in ov_rd_sub. */
-        if (len < NSM_TLV_HEAD) {
-            ov_rd_fail(r);
-            break;
-        }
-        struct ov_rd tlv = ov_rd_sub(r, len);
-        ov_rd_skip(&tlv, NSM_TLV_HEAD);
-        struct ov_rd value = ov_rd_sub(&tlv, ov_rd_left(&tlv));
-        if (ov_rd_ok(&tlv) && link_tlv(msg, walk, type, &value) < 0)
-            ov_rd_fail(r);
+    const unsigned count = value[NSM_PAIRS_COUNT];
+    const uint8_t *p = value + NSM_PAIRS_FIRST;
+    for (unsigned i = 0; i < count; i++, p += NSM_PAIR_LEN) {
+        pairs[i].first = link_be16(p);
+        pairs[i].second = link_be16(p + 2);
     }
 }
 
-/* Zeros over n bytes in 16-byte stores. gcc turns a memset of a few
- * hundred bytes into rep stos, which on the lab's cores costs some 40 ns
- * to start, most of a link decode; kept as a loop here. */
+/* A message with more than one hardware address or pair list, again in
+ * order: a shorter one given after a longer one overwrites only its own
+ * bytes and pairs. The TLVs were checked. Returns how many leading pairs
+ * the lists reached. */
+static unsigned put_link_lists(struct ov_nsm_link *out, const uint8_t *p, const uint8_t *end)
+{
+    unsigned used = 0;
+    while (p != end) {
+        const uint16_t type = link_be16(p + NSM_TLV_TYPE);
+        const uint8_t *value = p + NSM_TLV_HEAD;
+        p += link_be16(p + NSM_TLV_LENGTH);
+        if (type == NSM_LINK_TLV_HW_ADDR) {
+            const uint32_t hw_len = link_be32(value + NSM_HW_LENGTH);
+            memcpy(out->hw_addr, value + NSM_HW_ADDRESS,
+                   hw_len > NSM_LINK_HW_ADDR_MAX ? NSM_LINK_HW_ADDR_MAX : hw_len);
+        } else if (type == NSM_LINK_TLV_PAIRS) {
+            put_link_pairs(out->pairs, value);
+            if (value[NSM_PAIRS_COUNT] > used)
+                used = value[NSM_PAIRS_COUNT];
+        }
+    }
+    return used;
+}
+
+/* Zeros over n bytes, through the C library: gcc, knowing n is at most
+ * the pairs' 1,020 bytes, would write rep stos in place, which on the
+ * lab's cores costs some 40 ns to start, more than the library's vector
+ * stores take for the whole. */
 #if defined(__GNUC__) && !defined(__clang__)
-__attribute__((optimize("no-tree-loop-distribute-patterns")))
+__attribute__((noinline, noipa))
 #endif
 static void zero_bytes(void *to, size_t n)
 {
-    uint8_t *b = (uint8_t *)to;
-    for (size_t i = 0; i < n; i++)
-        b[i] = 0;
+    memset(to, 0, n);
 }
 
 /* The record is some 1.2 KB, nearly all of it the 255 pairs, and a link
- * message mostly carries none: the walk fills a record on the stack of
- * which only the head is zeroed and only the pairs a TLV 13 wrote are
- * read, and the caller's record gets the head, those pairs and zeros for
- * the rest, so that it reads as a fresh record without the pairs being
- * zeroed and copied whole. */
+ * message mostly carries none. The TLVs are checked first, so a refused
+ * message leaves the record untouched; then every byte of the record is
+ * written once: the fields, the pairs a TLV 13 wrote and zeros for the
+ * rest, so that it reads as a fresh record whatever it held. */
 static int parse_link(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_link *out, uint32_t hw_max,
                       unsigned pairs_max)
 {
-    enum { head = offsetof(struct ov_nsm_link, pairs) };
-    struct ov_rd r;
-    ov_rd_init(&r, *cursor, *remaining);
-    /* What no TLV of this message sets reads as in a fresh record. */
-    struct ov_nsm_link msg;
-    zero_bytes(&msg, head);
-    msg.system_ifindex = ov_rd_u32_at(&r, NSM_LINK_IFINDEX);
-    msg.id = ov_rd_u32_at(&r, NSM_LINK_ID);
-    ov_rd_bytes_at(&r, NSM_LINK_NAME, msg.name, NSM_IFNAME_SIZE);
-    msg.name[NSM_IFNAME_SIZE - 1] = '\0';
-    msg.attr1 = ov_rd_u32_at(&r, NSM_LINK_ATTR1);
-    msg.attr2 = ov_rd_u32_at(&r, NSM_LINK_ATTR2);
-    struct link_walk walk = {0, 0, 0};
-    walk_link_tlvs(&r, &msg, &walk);
-    if (!ov_rd_ok(&r) || msg.hw_len > hw_max || msg.pair_count > pairs_max)
+    enum { tail = offsetof(struct ov_nsm_link, presence), head = offsetof(struct ov_nsm_link, pairs) };
+    const uint8_t *const body = *cursor;
+    if (!body || *remaining < NSM_LINK_FIXED_SIZE)
         return -1;
-    memcpy(out, &msg, head);
-    memcpy(out->pairs, msg.pairs, walk.pairs_used * sizeof msg.pairs[0]);
-    zero_bytes(out->pairs + walk.pairs_used, sizeof msg - head - walk.pairs_used * sizeof msg.pairs[0]);
-    return consume(cursor, remaining, ov_rd_pos(&r));
+    const uint8_t *const end = body + *remaining;
+    uint32_t presence = 0, flags = 0, value2 = 0, value3 = 0;
+    const uint8_t *hw = NULL, *opaque = NULL, *pairs = NULL;
+    unsigned lists = 0; /* hardware addresses and pair lists after the first */
+    if (scan_link_tlvs(body + NSM_LINK_FIXED_SIZE, end, &presence, &flags, &value2, &value3, &hw, &opaque, &pairs,
+                       &lists) < 0)
+        return -1;
+    /* The last hardware address and pair list are what the caller bounds. */
+    uint32_t hw_len = 0;
+    if (hw) {
+        hw_len = link_be32(hw + NSM_HW_LENGTH);
+        if (hw_len > NSM_LINK_HW_ADDR_MAX)
+            hw_len = NSM_LINK_HW_ADDR_MAX;
+    }
+    const uint8_t pair_count = pairs ? pairs[NSM_PAIRS_COUNT] : 0;
+    if (hw_len > hw_max || pair_count > pairs_max)
+        return -1;
+
+    out->system_ifindex = link_be32(body + NSM_LINK_IFINDEX);
+    out->id = link_be32(body + NSM_LINK_ID);
+    memcpy(out->name, body + NSM_LINK_NAME, NSM_IFNAME_SIZE);
+    out->name[NSM_IFNAME_SIZE - 1] = '\0';
+    out->attr1 = link_be32(body + NSM_LINK_ATTR1);
+    out->attr2 = link_be32(body + NSM_LINK_ATTR2);
+    /* What no TLV sets, and the padding, read as in a fresh record. */
+    memset((uint8_t *)out + tail, 0, head - tail);
+    out->presence = presence;
+    out->flags = flags;
+    out->value2 = value2;
+    out->value3 = value3;
+    if (hw) {
+        out->hw_type = link_be16(hw + NSM_HW_TYPE);
+        out->hw_len = hw_len;
+    }
+    if (opaque) {
+        out->opaque = opaque;
+        out->opaque_len = (uint16_t)(link_be16(opaque - NSM_TLV_HEAD + NSM_TLV_LENGTH) - NSM_TLV_HEAD);
+    }
+    out->pair_count = pair_count;
+    unsigned pairs_used = pair_count;
+    if (lists) {
+        pairs_used = put_link_lists(out, body + NSM_LINK_FIXED_SIZE, end);
+    } else {
+        if (hw)
+            memcpy(out->hw_addr, hw + NSM_HW_ADDRESS, hw_len);
+        if (pairs)
+            put_link_pairs(out->pairs, pairs);
+    }
+    zero_bytes(out->pairs + pairs_used, (NSM_LINK_PAIRS_MAX - pairs_used) * sizeof out->pairs[0]);
+    return consume(cursor, remaining, *remaining);
 }
 
 int nsm_parse_link(const uint8_t **cursor, uint16_t *remaining, struct ov_nsm_link *out)
