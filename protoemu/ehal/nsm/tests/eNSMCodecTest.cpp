@@ -343,6 +343,21 @@ TEST(NSMCodec, LinkRoundTrip)
     uint16_t size = sizeof buffer;
     const int n = ov_nsm_encode_link(cursor, size, link);
     EXPECT_EQ(n, 148 + 8 + 8 + 8 + (4 + 12) + (4 + 20));
+    // The name fills its 20 bytes with zeros; a link without one sends 20 zeros.
+    const std::string name("port-4\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 20);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer) + n - 20, 20), name);
+    {
+        nsm_msg_link unnamed = link;
+        unnamed.opaque = nullptr;
+        unnamed.opaque_len = 0;
+        uint8_t other[400];
+        std::memset(other, 0xEE, sizeof other);
+        uint8_t* at = other;
+        uint16_t room = sizeof other;
+        ASSERT_EQ(ov_nsm_encode_link(at, room, unnamed), n);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(other) + n - 20, 20), std::string(20, '\0'));
+        EXPECT_EQ(other[n], 0xEE) << "nothing past the message";
+    }
     // The decoded system name points into the bytes decoded: they outlive it.
     const Bytes wire(buffer, buffer + n);
     nsm_msg_link back{};
