@@ -255,27 +255,19 @@ public:
     // buffer is looked at first: m_next < m_filled only while kCurrent.
     bool MoveNext()
     {
-        if (m_next + 1 < m_filled) {
-            ++m_next;
+        const size_t next = m_next + 1;
+        if (next < m_filled) [[likely]] {
+            m_next = next;
             return true;
         }
-        switch (m_position) {
-        case kFirstLoaded: m_position = kCurrent; return true;
-        case kCurrent:
-            m_filled = m_sequence->InternalNativeEnumFill(Buffer(), m_values, kFill);
-            m_next = 0;
-            if (m_filled > 0) return true;
-            m_position = kExhausted;
-            return false;
-        default: return false;
-        }
+        return Refill();
     }
 
     T Current() const
     {
-        if (m_next < m_filled) return m_values[m_next];  // filled: bound
-        if (m_position == kUnbound) UsageError();
-        return m_sequence->InternalNativeEnumCurrent(m_state.empty() ? nullptr : m_state.data(), T());
+        if (m_next < m_filled) [[likely]]
+            return m_values[m_next];  // filled: bound
+        return CurrentOfState();
     }
 
     int GetPositionState() const { return m_position; }
@@ -287,6 +279,26 @@ private:
         // A caller bug, never outside input: the enumerator was used unbound.
         std::abort();
     }
+    // The steps that leave the buffer: out of line, so that the step within
+    // it stays a few instructions the caller's loop keeps in registers.
+    [[gnu::noinline]] bool Refill()
+    {
+        switch (m_position) {
+        case kFirstLoaded: m_position = kCurrent; return true;
+        case kCurrent:
+            m_filled = size_t(m_sequence->InternalNativeEnumFill(Buffer(), m_values, kFill));
+            m_next = 0;
+            if (m_filled > 0) return true;
+            m_position = kExhausted;
+            return false;
+        default: return false;
+        }
+    }
+    [[gnu::noinline]] T CurrentOfState() const
+    {
+        if (m_position == kUnbound) UsageError();
+        return m_sequence->InternalNativeEnumCurrent(m_state.empty() ? nullptr : m_state.data(), T());
+    }
     char* Buffer() { return m_state.empty() ? nullptr : m_state.data(); }
     int Size() const { return static_cast<int>(m_state.size()); }
 
@@ -297,8 +309,8 @@ private:
     int m_position;
     // m_values[m_next] is the current value while m_next < m_filled; the
     // state then stands at the last value of the buffer.
-    int m_next = 0;
-    int m_filled = 0;
+    size_t m_next = 0;
+    size_t m_filled = 0;
     T m_values[kFill];
 };
 
