@@ -332,7 +332,7 @@ private:
     }
     void CopyValues(const MVValueSequenceNativeEnumerator& o)
     {
-        std::copy(o.m_values, o.m_values + kFill, m_values);
+        std::copy(o.m_values, o.m_end, m_values);  // the values filled
         m_at = m_values + (o.m_at - o.m_values);
         m_end = m_values + (o.m_end - o.m_values);
     }
