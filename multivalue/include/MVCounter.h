@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 
 #include "MVValueSequence.h"
 
@@ -110,7 +111,25 @@ int MVCounterStorage::DoNativeFill(char* state, T* out, int max) const
     const int n = remaining < MVINDEX(max) ? int(remaining) : max;
     const T step = LoadState<T>(state, 8);
     T current = LoadState<T>(state, 8 + int(sizeof(T)));
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    if constexpr (std::is_integral_v<T>) {
+        // Four lanes four steps apart: the additions of one round do not
+        // wait on each other (the values wrap in the width as step by step).
+        constexpr int kLanes = 4;
+        if (n >= kLanes) {
+            T lane[kLanes];
+            for (int k = 0; k < kLanes; ++k) lane[k] = current + T(k + 1) * step;
+            const T stride = T(kLanes) * step;
+            for (; i + kLanes <= n; i += kLanes) {
+                for (int k = 0; k < kLanes; ++k) {
+                    out[i + k] = lane[k];
+                    lane[k] += stride;
+                }
+            }
+            current = out[i - 1];
+        }
+    }
+    for (; i < n; ++i) {
         current += step;
         out[i] = current;
     }

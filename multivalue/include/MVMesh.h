@@ -96,6 +96,29 @@ public:
     int DoNativeFill(char* state, T* out, int max) const;
 
 private:
+    static constexpr int kShortRun = 8;
+    // Each of the values m_c times (2 <= m_c <= kShortRun).
+    template <typename T>
+    void RepeatEach(const T* values, int count, T* out) const
+    {
+        switch (m_c) {
+        case 2: RepeatEachBy<2>(values, count, out); break;
+        case 3: RepeatEachBy<3>(values, count, out); break;
+        case 4: RepeatEachBy<4>(values, count, out); break;
+        case 5: RepeatEachBy<5>(values, count, out); break;
+        case 6: RepeatEachBy<6>(values, count, out); break;
+        case 7: RepeatEachBy<7>(values, count, out); break;
+        default: RepeatEachBy<8>(values, count, out); break;
+        }
+    }
+    template <int R, typename T>
+    static void RepeatEachBy(const T* values, int count, T* out)
+    {
+        for (int k = 0; k < count; ++k) {
+            const T v = values[k];
+            for (int i = 0; i < R; ++i) out[k * R + i] = v;
+        }
+    }
     MVINDEX Inner(MVINDEX position) const { return (position / m_c) % m_n; }
     MVINDEX Steps() const { return m_total / m_c + (m_total % m_c != 0 ? 1 : 0); }
     MVINDEX Cut(MVINDEX position, MVINDEX innerRun) const;
@@ -153,7 +176,20 @@ int MVMeshStorage::DoNativeFill(char* state, T* out, int max) const
             got = 1;
         }
         MVINDEX run = 0;
-        for (int k = 0; k < got; ++k) {
+        int k = 0;
+        // Short runs of a fixed length, each written without a loop of its
+        // own.
+        const MVINDEX whole = left / m_c < MVINDEX(got) ? left / m_c : MVINDEX(got);
+        if (whole != 0 && m_c <= MVINDEX(kShortRun)) {
+            RepeatEach(values, int(whole), out + n);
+            k = int(whole);
+            run = m_c;
+            const MVINDEX written = whole * m_c;
+            n += int(written);
+            left -= written;
+            remaining -= written;
+        }
+        for (; k < got; ++k) {
             run = m_c < left ? m_c : left;
             const T v = values[k];
             T* to = out + n;

@@ -5,6 +5,7 @@
 // empty (idsFrom -1).
 #pragma once
 
+#include <type_traits>
 #include <vector>
 
 #include "MVValueSequence.h"
@@ -99,6 +100,21 @@ public:
     MVINDEX CalcIdIndex(MVINDEX position) const { return (position / m_strides[m_idsFrom]) % m_counts[m_idsFrom]; }
 
 private:
+    // Four values a round: the additions of one round are independent.
+    template <typename T>
+    static void AddToEach(T* values, int count, const T& addend)
+    {
+        int i = 0;
+        if constexpr (std::is_integral_v<T>) {
+            for (; i + 4 <= count; i += 4) {
+                values[i] += addend;
+                values[i + 1] += addend;
+                values[i + 2] += addend;
+                values[i + 3] += addend;
+            }
+        }
+        for (; i < count; ++i) values[i] += addend;
+    }
     MVINDEX RangeRun(bool before, MVINDEX position, const MVValue& low, const MVValue& high) const;
     // Sum of the inner values at the indexes of wheels [0, end).
     MVValue SumOf(const std::vector<MVINDEX>& indexes, size_t end) const;
@@ -200,7 +216,7 @@ int MVNestStorage::DoNativeFill(char* state, T* out, int max) const
         const T slower = sum - fastest->InternalNativeEnumCurrent(fastestState, T());
         const int want = MVINDEX(max - n) < remaining ? max - n : int(remaining);
         const int got = fastest->InternalNativeEnumFill(fastestState, out + n, want);
-        for (int i = n; i < n + got; ++i) out[i] += slower;
+        AddToEach(out + n, got, slower);
         n += got;
         remaining -= MVINDEX(got);
         if (got != 0) sum = out[n - 1];

@@ -4,6 +4,7 @@
 // plain integers in a caller-owned state buffer without allocating.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -225,7 +226,24 @@ class MVValueSequenceNativeEnumerator {
 public:
     enum { kFirstLoaded = 0, kCurrent = 1, kExhausted = 2, kUnbound = 3 };
 
-    MVValueSequenceNativeEnumerator() : m_position(kUnbound) {}
+    MVValueSequenceNativeEnumerator() : m_position(kUnbound), m_at(m_values), m_end(m_values) {}
+    // The buffer's bounds point into the enumerator itself: a copy takes
+    // the values and places the bounds on its own buffer.
+    MVValueSequenceNativeEnumerator(const MVValueSequenceNativeEnumerator& o)
+        : m_sequence(o.m_sequence), m_state(o.m_state), m_position(o.m_position)
+    {
+        CopyValues(o);
+    }
+    MVValueSequenceNativeEnumerator& operator=(const MVValueSequenceNativeEnumerator& o)
+    {
+        if (this != &o) {
+            m_sequence = o.m_sequence;
+            m_state = o.m_state;
+            m_position = o.m_position;
+            CopyValues(o);
+        }
+        return *this;
+    }
 
     int Reset(const MVValueSequence& sequence, MVINDEX first, MVINDEX count)
     {
@@ -237,7 +255,7 @@ public:
             s->InternalNativeEnumReset(Buffer(), Size(), first, count, true, T());
         }
         m_position = count == 0 ? kExhausted : kFirstLoaded;
-        m_next = m_filled = 0;
+        LoadFirst(s);
         return m_position;
     }
 
@@ -246,36 +264,29 @@ public:
         if (m_position == kUnbound) UsageError();
         m_sequence->InternalNativeEnumReset(Buffer(), Size(), first, count, false, T());
         m_position = count == 0 ? kExhausted : kFirstLoaded;
-        m_next = m_filled = 0;
+        LoadFirst(m_sequence.GetStorage());
         return m_position;
     }
 
     // The values after the first are taken from the storage a buffer at a
     // time, so a step costs a virtual call only once per kFill values. The
-    // buffer is looked at first: m_next < m_filled only while kCurrent.
+    // buffer is looked at first: m_at < m_end only while kFirstLoaded (the
+    // first value, which the reset put in the buffer) or kCurrent.
     bool MoveNext()
     {
-        if (m_next + 1 < m_filled) {
-            ++m_next;
+        const T* next = m_at + 1;
+        if (next < m_end) [[likely]] {
+            m_at = next;
             return true;
         }
-        switch (m_position) {
-        case kFirstLoaded: m_position = kCurrent; return true;
-        case kCurrent:
-            m_filled = m_sequence->InternalNativeEnumFill(Buffer(), m_values, kFill);
-            m_next = 0;
-            if (m_filled > 0) return true;
-            m_position = kExhausted;
-            return false;
-        default: return false;
-        }
+        return Refill();
     }
 
     T Current() const
     {
-        if (m_next < m_filled) return m_values[m_next];  // filled: bound
-        if (m_position == kUnbound) UsageError();
-        return m_sequence->InternalNativeEnumCurrent(m_state.empty() ? nullptr : m_state.data(), T());
+        if (m_at < m_end) [[likely]]
+            return *m_at;  // filled: bound
+        return CurrentOfState();
     }
 
     int GetPositionState() const { return m_position; }
@@ -287,18 +298,56 @@ private:
         // A caller bug, never outside input: the enumerator was used unbound.
         std::abort();
     }
+    void LoadFirst(const MVInternals::MValueSequenceStorageBase* s)
+    {
+        m_at = m_end = m_values;
+        if (m_position == kFirstLoaded) {
+            m_values[0] = s->InternalNativeEnumCurrent(Buffer(), T());
+            m_end = m_values + 1;
+        }
+    }
+    // Every step that returns true leaves m_at < m_end, so that the caller's
+    // Current() after it needs no test of its own.
+    bool Refill()
+    {
+        if (m_position == kFirstLoaded) {
+            m_position = kCurrent;
+            return true;
+        }
+        if (m_position != kCurrent) return false;
+        const int filled = m_sequence->InternalNativeEnumFill(Buffer(), m_values, kFill);
+        if (filled > 0) {
+            m_at = m_values;
+            m_end = m_values + filled;
+            return true;
+        }
+        m_at = m_end = m_values;
+        m_position = kExhausted;
+        return false;
+    }
+    [[gnu::noinline]] T CurrentOfState() const
+    {
+        if (m_position == kUnbound) UsageError();
+        return m_sequence->InternalNativeEnumCurrent(m_state.empty() ? nullptr : m_state.data(), T());
+    }
+    void CopyValues(const MVValueSequenceNativeEnumerator& o)
+    {
+        std::copy(o.m_values, o.m_end, m_values);  // the values filled
+        m_at = m_values + (o.m_at - o.m_values);
+        m_end = m_values + (o.m_end - o.m_values);
+    }
     char* Buffer() { return m_state.empty() ? nullptr : m_state.data(); }
     int Size() const { return static_cast<int>(m_state.size()); }
 
-    static constexpr int kFill = 64;
+    static constexpr int kFill = 256;
 
     MVValueSequence m_sequence;
     std::vector<char> m_state;
     int m_position;
-    // m_values[m_next] is the current value while m_next < m_filled; the
-    // state then stands at the last value of the buffer.
-    int m_next = 0;
-    int m_filled = 0;
+    // *m_at is the current value while m_at < m_end (the end of the
+    // values filled); the state then stands at the last value of the buffer.
+    const T* m_at;
+    const T* m_end;
     T m_values[kFill];
 };
 

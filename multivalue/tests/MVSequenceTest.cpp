@@ -121,6 +121,43 @@ TEST(Sequence, NativeEnumeratorOnTheBadSequence)
     EXPECT_FALSE(e.MoveNext());
 }
 
+// A copy taken in the middle of a walk (values of the current buffer still
+// to come) goes on by itself, and so does the original.
+TEST(Sequence, NativeEnumeratorCopiesWalkOnTheirOwn)
+{
+    MVValueSequence s = MVCounter(C::kDecimal, MVValue(5u), MVValue(2u), 1000, "c", true, 32);
+    MVValueSequenceNativeEnumerator<unsigned long long> e;
+    e.Reset(s, 0, 1000);
+    for (int i = 0; i < 300; ++i) ASSERT_TRUE(e.MoveNext());
+    EXPECT_EQ(e.Current(), 5u + 2u * 299u);
+    MVValueSequenceNativeEnumerator<unsigned long long> copy(e);
+    MVValueSequenceNativeEnumerator<unsigned long long> assigned;
+    assigned = e;
+    for (unsigned long long i = 300; i < 1000; ++i) {
+        ASSERT_TRUE(e.MoveNext());
+        EXPECT_EQ(e.Current(), 5u + 2u * i);
+    }
+    EXPECT_FALSE(e.MoveNext());
+    for (unsigned long long i = 300; i < 1000; ++i) {
+        ASSERT_TRUE(copy.MoveNext());
+        ASSERT_TRUE(assigned.MoveNext());
+        EXPECT_EQ(copy.Current(), 5u + 2u * i);
+        EXPECT_EQ(assigned.Current(), 5u + 2u * i);
+    }
+    EXPECT_FALSE(copy.MoveNext());
+    EXPECT_FALSE(assigned.MoveNext());
+    EXPECT_EQ(copy.Current(), 5u + 2u * 999u);
+
+    // A copy of a fresh binding starts with the first value.
+    e.Reset(s, 10, 3);
+    MVValueSequenceNativeEnumerator<unsigned long long> fresh(e);
+    EXPECT_EQ(fresh.Current(), 25u);
+    ASSERT_TRUE(fresh.MoveNext());
+    EXPECT_EQ(fresh.Current(), 25u);
+    ASSERT_TRUE(fresh.MoveNext());
+    EXPECT_EQ(fresh.Current(), 27u);
+}
+
 TEST(Sequence, EnumeratorOutlivesTheSequenceHandles)
 {
     MVValueSequenceEnumerator e;
