@@ -144,7 +144,7 @@ static inline uint8_t *link_put_tlv_head(uint8_t *p, uint16_t type, size_t n)
  * the writes themselves. The whole size is known and checked first, so
  * the writes need no bounds of their own. */
 int nsm_encode_link_as(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *msg, uint32_t presence,
-                       const uint8_t *opaque, uint16_t opaque_len, uint16_t value_len)
+                       const uint8_t *opaque, uint16_t opaque_len)
 {
 #define LINK_TLV(type) ((presence >> (type)) & 1u)
     const uint32_t hw_len = msg->hw_len > NSM_LINK_HW_ADDR_MAX ? NSM_LINK_HW_ADDR_MAX : msg->hw_len;
@@ -154,7 +154,7 @@ int nsm_encode_link_as(uint8_t **cursor, uint16_t *room, const struct ov_nsm_lin
                         (LINK_TLV(NSM_LINK_TLV_VALUE2) ? NSM_TLV_HEAD + 4 : 0) +
                         (LINK_TLV(NSM_LINK_TLV_VALUE3) ? NSM_TLV_HEAD + 4 : 0) +
                         (LINK_TLV(NSM_LINK_TLV_HW_ADDR) ? NSM_TLV_HEAD + hw_value : 0) +
-                        (LINK_TLV(NSM_LINK_TLV_OPAQUE) ? NSM_TLV_HEAD + (size_t)value_len : 0) +
+                        (LINK_TLV(NSM_LINK_TLV_OPAQUE) ? NSM_TLV_HEAD + (size_t)opaque_len : 0) +
                         (LINK_TLV(NSM_LINK_TLV_PAIRS) ? NSM_TLV_HEAD + pairs_value : 0);
     uint8_t *const start = *cursor;
     if (!start || need > *room)
@@ -185,12 +185,13 @@ int nsm_encode_link_as(uint8_t **cursor, uint16_t *room, const struct ov_nsm_lin
         p += hw_len;
     }
     if (LINK_TLV(NSM_LINK_TLV_OPAQUE)) {
-        p = link_put_tlv_head(p, NSM_LINK_TLV_OPAQUE, value_len);
-        /* What the value does not give is written as zeros. */
-        const size_t given = opaque ? (opaque_len < value_len ? opaque_len : value_len) : 0;
-        link_copy(p, opaque, given);
-        memset(p + given, 0, value_len - given);
-        p += value_len;
+        p = link_put_tlv_head(p, NSM_LINK_TLV_OPAQUE, opaque_len);
+        /* No value given is written as zeros of its length. */
+        if (opaque)
+            link_copy(p, opaque, opaque_len);
+        else
+            memset(p, 0, opaque_len);
+        p += opaque_len;
     }
     if (LINK_TLV(NSM_LINK_TLV_PAIRS)) {
         p = link_put_tlv_head(p, NSM_LINK_TLV_PAIRS, pairs_value);
@@ -204,7 +205,7 @@ int nsm_encode_link_as(uint8_t **cursor, uint16_t *room, const struct ov_nsm_lin
 
 int nsm_encode_link(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *msg)
 {
-    return nsm_encode_link_as(cursor, room, msg, msg->presence, msg->opaque, msg->opaque_len, msg->opaque_len);
+    return nsm_encode_link_as(cursor, room, msg, msg->presence, msg->opaque, msg->opaque_len);
 }
 
 /* Every TLV from p to the end of the body, checked, with what the record

@@ -94,7 +94,11 @@ int EncodeLink(uint8_t*& cursor, uint16_t& size, const nsm_msg_link& link, uint3
     if (link.hw_len > kNsmMaxHardwareAddress) {
         return -1;
     }
-    return nsm_encode_link_as(&cursor, &size, &link, presence, link.opaque, link.opaque_len, kSystemNameValue);
+    uint8_t name[kSystemNameValue] = {};
+    if (link.opaque != nullptr) {
+        std::memcpy(name, link.opaque, std::min<std::size_t>(link.opaque_len, kSystemNameValue));
+    }
+    return nsm_encode_link_as(&cursor, &size, &link, presence, name, kSystemNameValue);
 }
 
 }  // namespace
