@@ -96,7 +96,7 @@ void EEventDispatcher::PutBatch(std::vector<EStateMachineEvent*>& events)
     } else {
         m_queue.PushBatch(events.data(), events.size());
         Signal();
-        if (m_tracer != nullptr || m_loop != nullptr) {
+        if (m_tracer != nullptr || (m_loop != nullptr && m_loop->Tracing())) {
             for (std::size_t i = 0; i < events.size(); ++i) {
                 Log("Event put OK\n");
                 Log("Event put finished\n");

@@ -51,11 +51,8 @@ EEventLoop::~EEventLoop()
     RemoveAllDispatchers();
 }
 
-void EEventLoop::TraceLine(const std::string& prefix, const char* text)
+void EEventLoop::WriteTraceLine(const std::string& prefix, const char* text)
 {
-    if (m_tracer.load(std::memory_order_acquire) == nullptr) {
-        return;
-    }
     EmProto_EAutoLock guard(m_traceLock);
     if (EmProto_ETrace* tracer = m_tracer.load(std::memory_order_acquire)) {
         tracer->TraceWithPrefix(kEventTraceLevel, prefix, text);
@@ -64,15 +61,15 @@ void EEventLoop::TraceLine(const std::string& prefix, const char* text)
 
 void EEventLoop::Log(const char* text)
 {
+    if (!Tracing()) {
+        return;
+    }
     static const std::string* const prefix = new std::string("EvtGnrtr");
     TraceLine(*prefix, text);
 }
 
-bool EEventLoop::TraceEnabled()
+bool EEventLoop::TraceLevelEnabled()
 {
-    if (m_tracer.load(std::memory_order_acquire) == nullptr) {
-        return false;
-    }
     EmProto_EAutoLock guard(m_traceLock);
     EmProto_ETrace* tracer = m_tracer.load(std::memory_order_acquire);
     return tracer != nullptr && tracer->IsLevelEnabled(kEventTraceLevel);
@@ -215,7 +212,9 @@ void EEventLoop::RemoveAllDispatchers()
                 pool.lock();
                 break;
             }
+            ++m_poolWaiters;
             EmProto_Clock::Current().WaitFor(m_poolChanged, pool, kStopCheckIntervalMs);
+            --m_poolWaiters;
         }
         all.assign(m_idle.begin(), m_idle.end());
         for (const auto& [id, d] : m_busy) {
@@ -302,7 +301,9 @@ EEventDispatcher* EEventLoop::DispatcherFor(uintptr_t id, std::unique_lock<std::
         // The busy dispatchers must see what is sorted to them, or none of
         // them could ever finish and become idle.
         QueueShares();
+        ++m_poolWaiters;
         m_poolChanged.wait(pool);
+        --m_poolWaiters;
     }
     EEventDispatcher* d = m_idle.back();
     m_idle.pop_back();
@@ -467,8 +468,13 @@ bool EEventLoop::ReportEventHandling(void* uniqueOperationId)
     m_idle.push_back(dispatcher);
     *it = m_busy.back();
     m_busy.pop_back();
+    // Only a waiter needs the news; it is counted under the pool lock, so
+    // one that is about to wait sees the idle dispatcher first.
+    const bool waited = m_poolWaiters > 0;
     pool.unlock();
-    m_poolChanged.notify_all();
+    if (waited) {
+        m_poolChanged.notify_all();
+    }
     Log("Returning once busy dispatcher\n");
     Log("ReportEventHandling finished\n");
     return true;

@@ -7,17 +7,6 @@ EEventPriorityQueue::~EEventPriorityQueue()
     Clear();
 }
 
-int EEventPriorityQueue::ClampPriority(int priority)
-{
-    if (priority < 0) {
-        return 0;
-    }
-    if (priority >= EStateMachineEvent::kPriorityCount) {
-        return EStateMachineEvent::kPriorityCount - 1;
-    }
-    return priority;
-}
-
 void EEventPriorityQueue::Push(EStateMachineEvent* event)
 {
     if (event == nullptr) {

@@ -55,11 +55,20 @@ public:
     int pendingAdds = 0;
     // A Stop waits: the event that brings inFlight to 0 notifies.
     std::atomic<bool> stopping{false};
-    // Events posted and not yet taken by the loop, in all and per priority;
-    // and those not yet deleted.
-    std::atomic<int> queued{0};
+    // Events posted and not yet taken by the loop, per priority; and those
+    // not yet deleted.
     std::atomic<int> perPriority[EStateMachineEvent::kPriorityCount] = {};
     std::atomic<int> inFlight{0};
+
+    // Events posted and not yet taken by the loop, in all.
+    int Queued() const
+    {
+        int n = 0;
+        for (const std::atomic<int>& count : perPriority) {
+            n += count.load();
+        }
+        return n;
+    }
 };
 
 class EEventGenerator {
@@ -99,7 +108,7 @@ public:
     int GetDispatcherCount() { return Loop().GetDispatcherCount(); }
     int GetIdleDispatcherCount() { return Loop().GetIdleDispatcherCount(); }
     // Events posted here that the loop has not taken from its queue yet.
-    int GetQueuedEventCount() { return m_books->queued.load(); }
+    int GetQueuedEventCount() { return m_books->Queued(); }
     // Events posted here and not yet deleted.
     int GetInFlightEventCount() { return m_books->inFlight.load(); }
     EmProto_ETrace* GetTracer() const { return m_tracer.load(std::memory_order_acquire); }
@@ -114,6 +123,8 @@ private:
     const void* m_loopKey = nullptr;
     std::shared_ptr<EEventLoop> m_loop;  // made on first use, kept until destruction
     std::mutex m_loopLock;               // guards the making of m_loop
+    // m_loop's object once made, read by posts without the lock.
+    std::atomic<EEventLoop*> m_loopPtr{nullptr};
 
     // Replaced (the old one left to the stragglers) only by a Stop that
     // gave up waiting, on the owner's thread.

@@ -88,8 +88,16 @@ public:
 
     // The tracer of the loop's own lines: the latest joined generator's,
     // until it leaves.
-    void TraceLine(const std::string& prefix, const char* text);
-    bool TraceEnabled();
+    void TraceLine(const std::string& prefix, const char* text)
+    {
+        if (Tracing()) {
+            WriteTraceLine(prefix, text);
+        }
+    }
+    bool TraceEnabled() { return Tracing() && TraceLevelEnabled(); }
+    // A tracer is set (read without the lock, so that every line and
+    // question costs one load while there is none).
+    bool Tracing() const { return m_tracer.load(std::memory_order_acquire) != nullptr; }
 
     using EmProto_EThreadObject::IsRunning;
     int GetDispatcherCount();
@@ -114,6 +122,8 @@ private:
     EEventDispatcher* NewDispatcher();
     void RemoveAllDispatchers();
     void Log(const char* text);
+    void WriteTraceLine(const std::string& prefix, const char* text);
+    bool TraceLevelEnabled();
     void SetTracerFrom(EEventGenerator* leaving);
 
     // The generators using the loop, in the order they joined.
@@ -128,9 +138,10 @@ private:
     std::atomic<int32_t> m_maximumDispatchers{1};
 
     // The pool. Its condition is notified whenever a dispatcher becomes
-    // idle (and when the pool is taken down).
-    std::mutex m_poolLock;  // guards the four fields below
+    // idle (and when the pool is taken down) while a thread waits on it.
+    std::mutex m_poolLock;  // guards the five fields below
     std::condition_variable_any m_poolChanged;
+    int32_t m_poolWaiters = 0;  // threads waiting on m_poolChanged
     std::vector<EEventDispatcher*> m_idle;  // the last to become idle is taken first
     int32_t m_dispatcherCount = 0;
     // Unique operation id -> dispatcher serving it; never longer than the
