@@ -174,14 +174,14 @@ void EEventGenerator::PostEvent(EStateMachineEvent* event)
     (loop != nullptr ? *loop : Loop()).Post(event);
 }
 
-void EEventOrigin::EventTaken(int32_t priority)
+void EEventOrigin::EventsTaken(int32_t priority, int n)
 {
-    --perPriority[EEventPriorityQueue::ClampPriority(priority)];
+    perPriority[EEventPriorityQueue::ClampPriority(priority)] -= n;
 }
 
-void EEventOrigin::EventDone()
+void EEventOrigin::EventsDone(int n)
 {
-    if (inFlight.fetch_sub(1) == 1 && stopping.load()) {
+    if (inFlight.fetch_sub(n) == n && stopping.load()) {
         // Under the lock, so that a Stop between its look and its sleep
         // cannot miss it.
         std::lock_guard<std::mutex> guard(lock);

@@ -284,8 +284,39 @@ EEventDispatcher* EEventLoop::FindBusy(uintptr_t id)
     return nullptr;
 }
 
+inline void EEventLoop::CountTaken(EStateMachineEvent& event)
+{
+    int32_t priority = 0;
+    EEventOrigin* origin = event.TakenFromQueueUnreported(priority);
+    if (origin == nullptr) {
+        return;
+    }
+    if (origin != m_takenOrigin) {
+        ReportTaken();
+        m_takenOrigin = origin;
+    }
+    ++m_takenCounts[EEventPriorityQueue::ClampPriority(priority)];
+}
+
+void EEventLoop::ReportTaken()
+{
+    if (m_takenOrigin == nullptr) {
+        return;
+    }
+    for (int32_t p = 0; p < EStateMachineEvent::kPriorityCount; ++p) {
+        if (m_takenCounts[p] != 0) {
+            m_takenOrigin->EventsTaken(p, m_takenCounts[p]);
+            m_takenCounts[p] = 0;
+        }
+    }
+    m_takenOrigin = nullptr;
+}
+
 void EEventLoop::QueueShares()
 {
+    // What is handed on may be handled and deleted at once: its origin
+    // hears first that it left the queue.
+    ReportTaken();
     for (EEventDispatcher* d : m_sharing) {
         d->PutBatch(d->m_share);
     }
@@ -322,7 +353,7 @@ void EEventLoop::DispatchBatch()
     uintptr_t lastId = 0;
     EEventDispatcher* last = nullptr;
     for (EStateMachineEvent* event : m_batch) {
-        event->TakenFromQueue();
+        CountTaken(*event);
         if (trace) {
             Log(("Event dispatching: " + event->ToString() + "\n").c_str());
         }
@@ -370,6 +401,7 @@ void EEventLoop::DispatchBatch()
         QueueShares();
         pool.unlock();
     }
+    ReportTaken();
     // Outside the pool lock: an event's destructor frees payloads and
     // validity flags, engine code that must not run under it.
     for (EStateMachineEvent* event : m_doomed) {

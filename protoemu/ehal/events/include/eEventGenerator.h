@@ -44,8 +44,11 @@ public:
     void ForgetPendingAdd();
     // Called by an event posted through the generator when the loop takes
     // it from its queue, and when it is deleted.
-    void EventTaken(int32_t priority);
-    void EventDone();
+    void EventTaken(int32_t priority) { EventsTaken(priority, 1); }
+    void EventDone() { EventsDone(1); }
+    // The same for `n` events at once.
+    void EventsTaken(int32_t priority, int n);
+    void EventsDone(int n);
 
     std::mutex lock;  // guards listeners and pendingAdds
     std::condition_variable_any changed;

@@ -115,6 +115,8 @@ private:
     void DispatchBatch();
     EEventDispatcher* DispatcherFor(uintptr_t id, std::unique_lock<std::mutex>& pool);
     void QueueShares();
+    void CountTaken(EStateMachineEvent& event);
+    void ReportTaken();
     EEventDispatcher* FindBusy(uintptr_t id);
     void AddEventListener(EStateMachineEvent& event);
     void RemoveEventListener(EEventListener* listener);
@@ -155,6 +157,11 @@ private:
     EEventWakeup m_wakeup;
     std::vector<EStateMachineEvent*> m_batch;   // only the loop's thread uses it
     std::vector<EStateMachineEvent*> m_doomed;  // likewise: deleted after the pool lock is released
+    // Events of the current batch taken from the queue and not yet reported
+    // to their origin (one run of one origin): reported before any of them
+    // is handed on or deleted. Only the loop's thread uses them.
+    EEventOrigin* m_takenOrigin = nullptr;
+    int m_takenCounts[EStateMachineEvent::kPriorityCount] = {};
     ETimerEventsGenerator m_timerEvents;
 
     // Read without the lock to skip tracing while null.
