@@ -160,6 +160,8 @@ void EEventDispatcher::Dispatch()
     while (m_queue.HasEvents()) {
         m_batch.clear();
         m_queue.PopBatch(m_batch, kBatch);
+        // One look per batch at whether anyone reads the lines.
+        const bool quiet = Quiet();
         for (EStateMachineEvent* event : m_batch) {
             lastId = event->GetUniqueOperationId();
             handledAny = true;
@@ -167,8 +169,6 @@ void EEventDispatcher::Dispatch()
                 releaseHeld();
                 reportDone();
             }
-            // One look per event at whether anyone reads the lines.
-            const bool quiet = Quiet();
             if (!quiet && TraceEnabled()) {
                 Log(("Event dispatching. Cmnd: " + std::to_string(event->GetType()) + "\n").c_str());
             }

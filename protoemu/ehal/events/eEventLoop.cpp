@@ -59,11 +59,8 @@ void EEventLoop::WriteTraceLine(const std::string& prefix, const char* text)
     }
 }
 
-void EEventLoop::Log(const char* text)
+void EEventLoop::WriteLogLine(const char* text)
 {
-    if (!Tracing()) {
-        return;
-    }
     static const std::string* const prefix = new std::string("EvtGnrtr");
     TraceLine(*prefix, text);
 }
@@ -192,7 +189,7 @@ void EEventLoop::Post(EStateMachineEvent* event)
         return;
     }
     m_queue.Push(event);
-    Signal();
+    m_wakeup.Signal();
 }
 
 void EEventLoop::RemoveAllDispatchers()

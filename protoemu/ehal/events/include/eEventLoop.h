@@ -123,7 +123,13 @@ private:
     void GrowDispatcherPool(int listenerCount, int32_t atLeast);
     EEventDispatcher* NewDispatcher();
     void RemoveAllDispatchers();
-    void Log(const char* text);
+    void Log(const char* text)
+    {
+        if (Tracing()) {
+            WriteLogLine(text);
+        }
+    }
+    void WriteLogLine(const char* text);
     void WriteTraceLine(const std::string& prefix, const char* text);
     bool TraceLevelEnabled();
     void SetTracerFrom(EEventGenerator* leaving);

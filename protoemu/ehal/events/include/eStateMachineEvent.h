@@ -139,7 +139,9 @@ public:
     // none), which the event then no longer reports to.
     EEventOrigin* DetachOrigin()
     {
-        TakenFromQueue();
+        if (m_origin != nullptr && !m_taken) {
+            TakenFromQueue();
+        }
         EEventOrigin* origin = m_origin;
         m_origin = nullptr;
         return origin;
