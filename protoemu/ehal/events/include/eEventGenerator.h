@@ -112,7 +112,7 @@ public:
     int GetIdleDispatcherCount() { return Loop().GetIdleDispatcherCount(); }
     // Events posted here that the loop has not taken from its queue yet.
     int GetQueuedEventCount() { return m_books->Queued(); }
-    // Events posted here and not yet deleted.
+    // Events posted here and not yet deleted; a dispatcher reports a run of deleted ones at once.
     int GetInFlightEventCount() { return m_books->inFlight.load(); }
     EmProto_ETrace* GetTracer() const { return m_tracer.load(std::memory_order_acquire); }
 
