@@ -1,7 +1,8 @@
 #include "eEventDispatcher.h"
 
-#include "eEventLoop.h"
+#include "eEventGenerator.h"
 #include "eEventListener.h"
+#include "eEventLoop.h"
 
 namespace {
 
@@ -36,6 +37,11 @@ void EEventDispatcher::Log(const char* text)
     }
     EmProto_EAutoLock guard(m_traceLock);
     m_tracer->TraceWithPrefix(kEventTraceLevel, m_prefix, text);
+}
+
+bool EEventDispatcher::Quiet()
+{
+    return m_loop != nullptr ? !m_loop->Tracing() : m_tracer == nullptr;
 }
 
 bool EEventDispatcher::TraceEnabled()
@@ -96,7 +102,7 @@ void EEventDispatcher::PutBatch(std::vector<EStateMachineEvent*>& events)
     } else {
         m_queue.PushBatch(events.data(), events.size());
         Signal();
-        if (m_tracer != nullptr || m_loop != nullptr) {
+        if (m_tracer != nullptr || (m_loop != nullptr && m_loop->Tracing())) {
             for (std::size_t i = 0; i < events.size(); ++i) {
                 Log("Event put OK\n");
                 Log("Event put finished\n");
@@ -128,13 +134,42 @@ void EEventDispatcher::Dispatch()
     constexpr std::size_t kBatch = 256;
     void* lastId = nullptr;
     bool handledAny = false;
+    // Deleted events not yet reported to their origin: reported at once
+    // after the last of a run of one origin, before an event of another one
+    // runs and before the dispatcher reports its id done.
+    EEventOrigin* doneOrigin = nullptr;
+    int done = 0;
+    const auto reportDone = [&doneOrigin, &done] {
+        if (doneOrigin != nullptr) {
+            doneOrigin->EventsDone(done);
+            doneOrigin = nullptr;
+            done = 0;
+        }
+    };
+    // Likewise the token references of deleted events of one listener in
+    // a row, given back at once.
+    EListenerToken* heldToken = nullptr;
+    int32_t held = 0;
+    const auto releaseHeld = [&heldToken, &held] {
+        if (heldToken != nullptr) {
+            heldToken->Release(held);
+        }
+        heldToken = nullptr;
+        held = 0;
+    };
     while (m_queue.HasEvents()) {
         m_batch.clear();
         m_queue.PopBatch(m_batch, kBatch);
+        // One look per batch at whether anyone reads the lines.
+        const bool quiet = Quiet();
         for (EStateMachineEvent* event : m_batch) {
             lastId = event->GetUniqueOperationId();
             handledAny = true;
-            if (TraceEnabled()) {
+            if (event->GetOrigin() != doneOrigin) {
+                releaseHeld();
+                reportDone();
+            }
+            if (!quiet && TraceEnabled()) {
                 Log(("Event dispatching. Cmnd: " + std::to_string(event->GetType()) + "\n").c_str());
             }
 
@@ -150,7 +185,9 @@ void EEventDispatcher::Dispatch()
                 if (EEventIsValidObject* v = event->GetValidity()) {
                     v->Set(0);
                 }
-                Log("Calling listener\n");
+                if (!quiet) {
+                    Log("Calling listener\n");
+                }
                 const bool more = event->GetListener()->ProcessEvent(*event);
                 m_listenerAlive = more;
                 if (!more) {
@@ -163,14 +200,33 @@ void EEventDispatcher::Dispatch()
                 // Only this thread writes the count: no locked instruction.
                 const int handled = m_handled.load(std::memory_order_relaxed) + 1;
                 m_handled.store(handled, std::memory_order_relaxed);
-                Log("Listener returned\n");
-                if (TraceEnabled()) {
-                    Log(("Handled: " + std::to_string(handled) + " Events\n").c_str());
+                if (!quiet) {
+                    Log("Listener returned\n");
+                    if (TraceEnabled()) {
+                        Log(("Handled: " + std::to_string(handled) + " Events\n").c_str());
+                    }
                 }
             }
+            EEventOrigin* origin = event->DetachOrigin();
+            EListenerToken* token = event->DetachToken();
             delete event;
+            if (token != nullptr) {
+                if (token != heldToken) {
+                    releaseHeld();
+                    heldToken = token;
+                }
+                ++held;
+            }
+            if (origin != nullptr) {
+                doneOrigin = origin;
+                ++done;
+            }
         }
         m_batch.clear();
+        // The references go before the events are reported done: once they
+        // are, the listener's owner may go.
+        releaseHeld();
+        reportDone();
     }
     Log("Reporting as non-busy\n");
     // A null id is reported like any other: a dispatcher that never gave its

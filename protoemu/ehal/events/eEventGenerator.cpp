@@ -23,6 +23,7 @@ void EEventGenerator::SetLoopKey(const void* key)
     // generator's alone, idle, and holds no timer.
     if (m_loop != nullptr && key != m_loopKey && m_loopKey == nullptr && m_loop.use_count() == 1 &&
         !m_loop->IsRunning() && m_loop->GetTimerEventsGenerator().GetPendingTimerCount() == 0) {
+        m_loopPtr.store(nullptr, std::memory_order_release);
         m_loop.reset();
     }
     if (m_loop == nullptr) {
@@ -35,6 +36,7 @@ EEventLoop& EEventGenerator::Loop()
     std::lock_guard<std::mutex> guard(m_loopLock);
     if (m_loop == nullptr) {
         m_loop = EEventLoop::ForKey(m_loopKey);
+        m_loopPtr.store(m_loop.get(), std::memory_order_release);
     }
     return *m_loop;
 }
@@ -159,7 +161,6 @@ void EEventGenerator::PostEvent(EStateMachineEvent* event)
         ++books.pendingAdds;
     }
     ++books.perPriority[p];
-    ++books.queued;
     ++books.inFlight;
     event->SetOrigin(&books, p);
     if (!m_started.load()) {
@@ -169,18 +170,18 @@ void EEventGenerator::PostEvent(EStateMachineEvent* event)
             return;
         }
     }
-    Loop().Post(event);
+    EEventLoop* loop = m_loopPtr.load(std::memory_order_acquire);
+    (loop != nullptr ? *loop : Loop()).Post(event);
 }
 
-void EEventOrigin::EventTaken(int32_t priority)
+void EEventOrigin::EventsTaken(int32_t priority, int n)
 {
-    --perPriority[EEventPriorityQueue::ClampPriority(priority)];
-    --queued;
+    perPriority[EEventPriorityQueue::ClampPriority(priority)] -= n;
 }
 
-void EEventOrigin::EventDone()
+void EEventOrigin::EventsDone(int n)
 {
-    if (inFlight.fetch_sub(1) == 1 && stopping.load()) {
+    if (inFlight.fetch_sub(n) == n && stopping.load()) {
         // Under the lock, so that a Stop between its look and its sleep
         // cannot miss it.
         std::lock_guard<std::mutex> guard(lock);

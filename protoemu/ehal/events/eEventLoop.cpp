@@ -51,28 +51,22 @@ EEventLoop::~EEventLoop()
     RemoveAllDispatchers();
 }
 
-void EEventLoop::TraceLine(const std::string& prefix, const char* text)
+void EEventLoop::WriteTraceLine(const std::string& prefix, const char* text)
 {
-    if (m_tracer.load(std::memory_order_acquire) == nullptr) {
-        return;
-    }
     EmProto_EAutoLock guard(m_traceLock);
     if (EmProto_ETrace* tracer = m_tracer.load(std::memory_order_acquire)) {
         tracer->TraceWithPrefix(kEventTraceLevel, prefix, text);
     }
 }
 
-void EEventLoop::Log(const char* text)
+void EEventLoop::WriteLogLine(const char* text)
 {
     static const std::string* const prefix = new std::string("EvtGnrtr");
     TraceLine(*prefix, text);
 }
 
-bool EEventLoop::TraceEnabled()
+bool EEventLoop::TraceLevelEnabled()
 {
-    if (m_tracer.load(std::memory_order_acquire) == nullptr) {
-        return false;
-    }
     EmProto_EAutoLock guard(m_traceLock);
     EmProto_ETrace* tracer = m_tracer.load(std::memory_order_acquire);
     return tracer != nullptr && tracer->IsLevelEnabled(kEventTraceLevel);
@@ -195,7 +189,7 @@ void EEventLoop::Post(EStateMachineEvent* event)
         return;
     }
     m_queue.Push(event);
-    Signal();
+    m_wakeup.Signal();
 }
 
 void EEventLoop::RemoveAllDispatchers()
@@ -215,7 +209,9 @@ void EEventLoop::RemoveAllDispatchers()
                 pool.lock();
                 break;
             }
+            ++m_poolWaiters;
             EmProto_Clock::Current().WaitFor(m_poolChanged, pool, kStopCheckIntervalMs);
+            --m_poolWaiters;
         }
         all.assign(m_idle.begin(), m_idle.end());
         for (const auto& [id, d] : m_busy) {
@@ -285,8 +281,39 @@ EEventDispatcher* EEventLoop::FindBusy(uintptr_t id)
     return nullptr;
 }
 
+inline void EEventLoop::CountTaken(EStateMachineEvent& event)
+{
+    int32_t priority = 0;
+    EEventOrigin* origin = event.TakenFromQueueUnreported(priority);
+    if (origin == nullptr) {
+        return;
+    }
+    if (origin != m_takenOrigin) {
+        ReportTaken();
+        m_takenOrigin = origin;
+    }
+    ++m_takenCounts[EEventPriorityQueue::ClampPriority(priority)];
+}
+
+void EEventLoop::ReportTaken()
+{
+    if (m_takenOrigin == nullptr) {
+        return;
+    }
+    for (int32_t p = 0; p < EStateMachineEvent::kPriorityCount; ++p) {
+        if (m_takenCounts[p] != 0) {
+            m_takenOrigin->EventsTaken(p, m_takenCounts[p]);
+            m_takenCounts[p] = 0;
+        }
+    }
+    m_takenOrigin = nullptr;
+}
+
 void EEventLoop::QueueShares()
 {
+    // What is handed on may be handled and deleted at once: its origin
+    // hears first that it left the queue.
+    ReportTaken();
     for (EEventDispatcher* d : m_sharing) {
         d->PutBatch(d->m_share);
     }
@@ -302,7 +329,9 @@ EEventDispatcher* EEventLoop::DispatcherFor(uintptr_t id, std::unique_lock<std::
         // The busy dispatchers must see what is sorted to them, or none of
         // them could ever finish and become idle.
         QueueShares();
+        ++m_poolWaiters;
         m_poolChanged.wait(pool);
+        --m_poolWaiters;
     }
     EEventDispatcher* d = m_idle.back();
     m_idle.pop_back();
@@ -321,7 +350,7 @@ void EEventLoop::DispatchBatch()
     uintptr_t lastId = 0;
     EEventDispatcher* last = nullptr;
     for (EStateMachineEvent* event : m_batch) {
-        event->TakenFromQueue();
+        CountTaken(*event);
         if (trace) {
             Log(("Event dispatching: " + event->ToString() + "\n").c_str());
         }
@@ -369,6 +398,7 @@ void EEventLoop::DispatchBatch()
         QueueShares();
         pool.unlock();
     }
+    ReportTaken();
     // Outside the pool lock: an event's destructor frees payloads and
     // validity flags, engine code that must not run under it.
     for (EStateMachineEvent* event : m_doomed) {
@@ -467,8 +497,13 @@ bool EEventLoop::ReportEventHandling(void* uniqueOperationId)
     m_idle.push_back(dispatcher);
     *it = m_busy.back();
     m_busy.pop_back();
+    // Only a waiter needs the news; it is counted under the pool lock, so
+    // one that is about to wait sees the idle dispatcher first.
+    const bool waited = m_poolWaiters > 0;
     pool.unlock();
-    m_poolChanged.notify_all();
+    if (waited) {
+        m_poolChanged.notify_all();
+    }
     Log("Returning once busy dispatcher\n");
     Log("ReportEventHandling finished\n");
     return true;

@@ -7,17 +7,6 @@ EEventPriorityQueue::~EEventPriorityQueue()
     Clear();
 }
 
-int EEventPriorityQueue::ClampPriority(int priority)
-{
-    if (priority < 0) {
-        return 0;
-    }
-    if (priority >= EStateMachineEvent::kPriorityCount) {
-        return EStateMachineEvent::kPriorityCount - 1;
-    }
-    return priority;
-}
-
 void EEventPriorityQueue::Push(EStateMachineEvent* event)
 {
     if (event == nullptr) {
@@ -35,15 +24,24 @@ void EEventPriorityQueue::PushBatch(EStateMachineEvent* const* events, std::size
     int added[EStateMachineEvent::kPriorityCount] = {};
     int total = 0;
     std::lock_guard<std::mutex> guard(m_lock);
-    for (std::size_t i = 0; i < n; ++i) {
+    // Runs of one priority are appended at once.
+    std::size_t i = 0;
+    while (i < n) {
         EStateMachineEvent* event = events[i];
         if (event == nullptr) {
+            ++i;
             continue;
         }
         const int p = ClampPriority(event->GetQueuePriority());
-        m_queues[p].push_back(event);
-        ++added[p];
-        ++total;
+        std::size_t end = i + 1;
+        while (end < n && events[end] != nullptr && ClampPriority(events[end]->GetQueuePriority()) == p) {
+            ++end;
+        }
+        m_queues[p].insert(m_queues[p].end(), events + i, events + end);
+        const int run = static_cast<int>(end - i);
+        added[p] += run;
+        total += run;
+        i = end;
     }
     for (int p = 0; p < EStateMachineEvent::kPriorityCount; ++p) {
         if (added[p] != 0) {

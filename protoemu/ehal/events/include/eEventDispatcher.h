@@ -45,6 +45,8 @@ private:
     void Dispatch();
     void Log(const char* text);
     bool TraceEnabled();
+    // No tracer: no line of it would be written.
+    bool Quiet();
 
     friend class EEventLoop;
 

@@ -44,8 +44,11 @@ public:
     void ForgetPendingAdd();
     // Called by an event posted through the generator when the loop takes
     // it from its queue, and when it is deleted.
-    void EventTaken(int32_t priority);
-    void EventDone();
+    void EventTaken(int32_t priority) { EventsTaken(priority, 1); }
+    void EventDone() { EventsDone(1); }
+    // The same for `n` events at once.
+    void EventsTaken(int32_t priority, int n);
+    void EventsDone(int n);
 
     std::mutex lock;  // guards listeners and pendingAdds
     std::condition_variable_any changed;
@@ -55,11 +58,20 @@ public:
     int pendingAdds = 0;
     // A Stop waits: the event that brings inFlight to 0 notifies.
     std::atomic<bool> stopping{false};
-    // Events posted and not yet taken by the loop, in all and per priority;
-    // and those not yet deleted.
-    std::atomic<int> queued{0};
+    // Events posted and not yet taken by the loop, per priority; and those
+    // not yet deleted.
     std::atomic<int> perPriority[EStateMachineEvent::kPriorityCount] = {};
     std::atomic<int> inFlight{0};
+
+    // Events posted and not yet taken by the loop, in all.
+    int Queued() const
+    {
+        int n = 0;
+        for (const std::atomic<int>& count : perPriority) {
+            n += count.load();
+        }
+        return n;
+    }
 };
 
 class EEventGenerator {
@@ -99,8 +111,8 @@ public:
     int GetDispatcherCount() { return Loop().GetDispatcherCount(); }
     int GetIdleDispatcherCount() { return Loop().GetIdleDispatcherCount(); }
     // Events posted here that the loop has not taken from its queue yet.
-    int GetQueuedEventCount() { return m_books->queued.load(); }
-    // Events posted here and not yet deleted.
+    int GetQueuedEventCount() { return m_books->Queued(); }
+    // Events posted here and not yet deleted; a dispatcher reports a run of deleted ones at once.
     int GetInFlightEventCount() { return m_books->inFlight.load(); }
     EmProto_ETrace* GetTracer() const { return m_tracer.load(std::memory_order_acquire); }
 
@@ -114,6 +126,8 @@ private:
     const void* m_loopKey = nullptr;
     std::shared_ptr<EEventLoop> m_loop;  // made on first use, kept until destruction
     std::mutex m_loopLock;               // guards the making of m_loop
+    // m_loop's object once made, read by posts without the lock.
+    std::atomic<EEventLoop*> m_loopPtr{nullptr};
 
     // Replaced (the old one left to the stragglers) only by a Stop that
     // gave up waiting, on the owner's thread.

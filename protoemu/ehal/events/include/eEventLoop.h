@@ -88,8 +88,16 @@ public:
 
     // The tracer of the loop's own lines: the latest joined generator's,
     // until it leaves.
-    void TraceLine(const std::string& prefix, const char* text);
-    bool TraceEnabled();
+    void TraceLine(const std::string& prefix, const char* text)
+    {
+        if (Tracing()) {
+            WriteTraceLine(prefix, text);
+        }
+    }
+    bool TraceEnabled() { return Tracing() && TraceLevelEnabled(); }
+    // A tracer is set (read without the lock, so that every line and
+    // question costs one load while there is none).
+    bool Tracing() const { return m_tracer.load(std::memory_order_acquire) != nullptr; }
 
     using EmProto_EThreadObject::IsRunning;
     int GetDispatcherCount();
@@ -107,13 +115,23 @@ private:
     void DispatchBatch();
     EEventDispatcher* DispatcherFor(uintptr_t id, std::unique_lock<std::mutex>& pool);
     void QueueShares();
+    void CountTaken(EStateMachineEvent& event);
+    void ReportTaken();
     EEventDispatcher* FindBusy(uintptr_t id);
     void AddEventListener(EStateMachineEvent& event);
     void RemoveEventListener(EEventListener* listener);
     void GrowDispatcherPool(int listenerCount, int32_t atLeast);
     EEventDispatcher* NewDispatcher();
     void RemoveAllDispatchers();
-    void Log(const char* text);
+    void Log(const char* text)
+    {
+        if (Tracing()) {
+            WriteLogLine(text);
+        }
+    }
+    void WriteLogLine(const char* text);
+    void WriteTraceLine(const std::string& prefix, const char* text);
+    bool TraceLevelEnabled();
     void SetTracerFrom(EEventGenerator* leaving);
 
     // The generators using the loop, in the order they joined.
@@ -128,9 +146,10 @@ private:
     std::atomic<int32_t> m_maximumDispatchers{1};
 
     // The pool. Its condition is notified whenever a dispatcher becomes
-    // idle (and when the pool is taken down).
-    std::mutex m_poolLock;  // guards the four fields below
+    // idle (and when the pool is taken down) while a thread waits on it.
+    std::mutex m_poolLock;  // guards the five fields below
     std::condition_variable_any m_poolChanged;
+    int32_t m_poolWaiters = 0;  // threads waiting on m_poolChanged
     std::vector<EEventDispatcher*> m_idle;  // the last to become idle is taken first
     int32_t m_dispatcherCount = 0;
     // Unique operation id -> dispatcher serving it; never longer than the
@@ -144,6 +163,11 @@ private:
     EEventWakeup m_wakeup;
     std::vector<EStateMachineEvent*> m_batch;   // only the loop's thread uses it
     std::vector<EStateMachineEvent*> m_doomed;  // likewise: deleted after the pool lock is released
+    // Events of the current batch taken from the queue and not yet reported
+    // to their origin (one run of one origin): reported before any of them
+    // is handed on or deleted. Only the loop's thread uses them.
+    EEventOrigin* m_takenOrigin = nullptr;
+    int m_takenCounts[EStateMachineEvent::kPriorityCount] = {};
     ETimerEventsGenerator m_timerEvents;
 
     // Read without the lock to skip tracing while null.

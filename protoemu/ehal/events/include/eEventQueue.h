@@ -37,7 +37,13 @@ public:
     // Deletes every queued event.
     void Clear();
 
-    static int ClampPriority(int priority);
+    static int ClampPriority(int priority)
+    {
+        if (priority < 0) {
+            return 0;
+        }
+        return priority < EStateMachineEvent::kPriorityCount ? priority : EStateMachineEvent::kPriorityCount - 1;
+    }
 
 private:
     // The counts change only under m_lock, so a plain read and write does

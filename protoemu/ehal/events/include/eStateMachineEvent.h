@@ -26,9 +26,11 @@ public:
     EListenerToken& operator=(const EListenerToken&) = delete;
 
     void AddRef() { m_count.fetch_add(1, std::memory_order_relaxed); }
-    void Release()
+    void Release() { Release(1); }
+    // Gives back `n` references at once.
+    void Release(int32_t n)
     {
-        if (m_count.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        if (m_count.fetch_sub(n, std::memory_order_acq_rel) == n) {
             delete this;
         }
     }
@@ -119,8 +121,43 @@ public:
     }
     // The loop took the event from its queue (once; later calls do nothing).
     void TakenFromQueue();
+    // The same, for a caller that reports it to the origin itself, for many
+    // events at once, before any of them is handed on or deleted: the
+    // origin to report to (null when there is none or it was reported
+    // already) and the priority it counted the event under.
+    EEventOrigin* TakenFromQueueUnreported(int32_t& countedPriority)
+    {
+        if (m_origin == nullptr || m_taken) {
+            return nullptr;
+        }
+        m_taken = true;
+        countedPriority = m_countedPriority;
+        return m_origin;
+    }
+    // For a caller about to delete the event that reports its end to the
+    // origin itself, after the delete: the origin (null when there is
+    // none), which the event then no longer reports to.
+    EEventOrigin* DetachOrigin()
+    {
+        if (m_origin != nullptr && !m_taken) {
+            TakenFromQueue();
+        }
+        EEventOrigin* origin = m_origin;
+        m_origin = nullptr;
+        return origin;
+    }
 
     EListenerToken* GetToken() const { return m_token; }
+    // For a caller about to delete the event that gives back its reference
+    // on the token itself, after the delete (with those of other events of
+    // the listener): the token (null when there is none), which the event
+    // then no longer holds. The event is gone from the listener's view.
+    EListenerToken* DetachToken()
+    {
+        EListenerToken* token = m_token;
+        m_token = nullptr;
+        return token;
+    }
     // The listener still accepts events.
     bool IsListenerAlive() const { return m_token != nullptr && m_token->IsAlive(); }
 

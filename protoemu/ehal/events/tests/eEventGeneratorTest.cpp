@@ -727,3 +727,53 @@ TEST(EventGeneratorSharedLoop, AnEarlyLookAtTheTimersDoesNotKeepAHandlerOffItsPo
     EXPECT_NE(&withTimer.Loop(), &first.Loop());
     EXPECT_EQ(withTimer.GetTimerEventsGenerator().GetPendingTimerCount(), 1u);
 }
+
+// Dispatchers account for a run of events at once: when the run is over,
+// nothing of it is left in flight and the listener's token is back to the
+// listener's own reference.
+TEST(EventGenerator, ARunOfEventsLeavesNothingInFlightAndGivesBackItsTokenReferences)
+{
+    EEventGenerator g;
+    ASSERT_TRUE(g.Start(1, 1, 1, 100000));
+    auto* l = new RecordingListener;
+    Register(g, l);
+    constexpr uint32_t kEvents = 1000;
+    for (uint32_t i = 1; i <= kEvents; ++i) {
+        g.PostEvent(Event(l, EStateMachineEvent::kStart, i));
+    }
+    ASSERT_TRUE(testsupport::Eventually([&] { return l->Count() == static_cast<int>(kEvents); }));
+    ASSERT_TRUE(testsupport::Eventually(
+        [&] { return g.GetInFlightEventCount() == 0 && l->GetToken()->GetRefCount() == 1; }));
+    EXPECT_EQ(g.GetQueuedEventCount(), 0);
+    DestroyAndStop(g, {l});
+    EXPECT_EQ(g.GetInFlightEventCount(), 0);
+}
+
+// Events of one object posted through two handlers of a port reach the same
+// dispatcher in one run; each handler's books see its own events go.
+TEST(EventGeneratorSharedLoop, ARunOfEventsFromTwoHandlersIsAccountedToEach)
+{
+    TwoHandlersOnOnePort two(1, 1);
+    auto* l = new RecordingListener;
+    Register(two.a, l);
+    constexpr uint32_t kEvents = 600;
+    for (uint32_t i = 1; i <= kEvents; ++i) {
+        // Runs of one handler of varying length.
+        EEventGenerator& via = (i / (1 + i % 3)) % 2 == 0 ? two.a : two.b;
+        via.PostEvent(Event(l, EStateMachineEvent::kStart, i));
+    }
+    ASSERT_TRUE(testsupport::Eventually([&] { return l->Count() == static_cast<int>(kEvents); }));
+    EXPECT_FALSE(l->overlapped.load());
+    uint32_t last = 0;
+    for (const Delivery& d : l->Deliveries()) {
+        EXPECT_GT(d.value, last);
+        last = d.value;
+    }
+    ASSERT_TRUE(testsupport::Eventually([&] {
+        return two.a.GetInFlightEventCount() == 0 && two.b.GetInFlightEventCount() == 0 &&
+               l->GetToken()->GetRefCount() == 1;
+    }));
+    EXPECT_EQ(two.a.GetQueuedEventCount() + two.b.GetQueuedEventCount(), 0);
+    DestroyAndStop(two.b, {});
+    DestroyAndStop(two.a, {l});
+}
