@@ -20,6 +20,21 @@ UnicastRoute TenOneRoute()
     return u;
 }
 
+// The table `name` of one answer of list `afi` holding a route per item of
+// `items`, each made by `route`.
+template <class Items, class Route>
+TableCells TableOfRoutes(uint16_t afi, const char* name, const Items& items, Route route)
+{
+    Bytes records;
+    for (const auto& item : items) {
+        const Bytes record = UnicastRecord(route(item));
+        records.insert(records.end(), record.begin(), record.end());
+    }
+    const auto answers = Decode(LearnedAnswer(afi, 1, 0, std::size(items), records));
+    EXPECT_EQ(answers.size(), 1u);
+    return answers.empty() ? TableCells{} : answers[0].tables.at(name);
+}
+
 }  // namespace
 
 TEST(BgpLearnedUnicast, ARouteOfTenOneIsItsRowOfThirteenCells)
@@ -228,19 +243,14 @@ TEST(BgpLearnedUnicast, RoutesSharingAttributesInRunsKeepEachRowsTexts)
         {"", {0xFFFFFF01}, "NO_EXPORT", 256, {{1, 2, 3}, {4, 5, 6}}, "1:2:3, 4:5:6"},
         {"65001 65002", {0xFFFFFF01}, "NO_EXPORT", 256, {{1, 2, 3}}, "1:2:3"},
     };
-    Bytes records;
-    for (const Row& row : rows) {
+    const TableCells t = TableOfRoutes(1, "ipv4Table", rows, [](const Row& row) {
         UnicastRoute u = TenOneRoute();
         u.asPath = row.asPath;
         u.communities = row.communities;
         if (row.aigp != 0) u.aigp = {AigpMetric(row.aigp)};
         u.large = row.large;
-        const Bytes record = UnicastRecord(u);
-        records.insert(records.end(), record.begin(), record.end());
-    }
-    const auto answers = Decode(LearnedAnswer(1, 1, 0, std::size(rows), records));
-    ASSERT_EQ(answers.size(), 1u);
-    const TableCells& t = answers[0].tables.at("ipv4Table");
+        return u;
+    });
     ASSERT_EQ(t.rows.size(), std::size(rows));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(i);
@@ -284,8 +294,7 @@ TEST(BgpLearnedUnicast, RoutesThatDifferInPrefixNextHopAndMedAloneKeepEachRowsCe
         {{10, 5}, Ipv4(192, 0, 2, 9), 8, 200, 9, "10.5.0.0", "192.0.2.9", "removePacket[ ]"},
         {{10, 6}, Ipv4(192, 0, 2, 1), 5, 200, 9, "10.6.0.0", "192.0.2.1", "removePacket[ ]"},
     };
-    Bytes records;
-    for (const Row& row : rows) {
+    const TableCells t = TableOfRoutes(1, "ipv4Table", rows, [](const Row& row) {
         UnicastRoute u = TenOneRoute();
         u.prefix = row.prefix;
         u.nextHop = row.nextHop;
@@ -293,12 +302,8 @@ TEST(BgpLearnedUnicast, RoutesThatDifferInPrefixNextHopAndMedAloneKeepEachRowsCe
         u.localPref = row.localPref;
         u.pathFlag = row.pathId != 0 ? 1 : 0;
         u.pathId = row.pathId;
-        const Bytes record = UnicastRecord(u);
-        records.insert(records.end(), record.begin(), record.end());
-    }
-    const auto answers = Decode(LearnedAnswer(1, 1, 0, std::size(rows), records));
-    ASSERT_EQ(answers.size(), 1u);
-    const TableCells& t = answers[0].tables.at("ipv4Table");
+        return u;
+    });
     ASSERT_EQ(t.rows.size(), std::size(rows));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(i);
@@ -318,17 +323,12 @@ TEST(BgpLearnedUnicast, RoutesThatDifferInPrefixNextHopAndMedAloneKeepEachRowsCe
 TEST(BgpLearnedUnicast, Ipv6RoutesThatDifferInPrefixAloneKeepEachRowsPrefix)
 {
     const uint8_t ends[] = {1, 2, 2, 3};
-    Bytes records;
-    for (uint8_t end : ends) {
+    const TableCells t = TableOfRoutes(2, "ipv6Table", ends, [](uint8_t end) {
         UnicastRoute u = TenOneRoute();
         u.prefix = {0x20, 0x01, 0x0d, end};
         u.prefixBits = 32;
-        const Bytes record = UnicastRecord(u);
-        records.insert(records.end(), record.begin(), record.end());
-    }
-    const auto answers = Decode(LearnedAnswer(2, 1, 0, std::size(ends), records));
-    ASSERT_EQ(answers.size(), 1u);
-    const TableCells& t = answers[0].tables.at("ipv6Table");
+        return u;
+    });
     ASSERT_EQ(t.rows.size(), std::size(ends));
     const char* texts[] = {"2001:d01::", "2001:d02::", "2001:d02::", "2001:d03::"};
     for (std::size_t i = 0; i < std::size(ends); ++i) {
