@@ -4,8 +4,8 @@
 // "IGMPGroupRange" records, each of those by its "IGMPSourceRange" records;
 // children in ascending local-id order, no list records around them.
 //
-// The writer reads a plain view of the multicast configuration, filled from
-// the IGMPv3 root by its model.
+// The writer reads a plain view of the multicast configuration, which
+// IgmpServerView fills from the IGMPv3 root.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,8 @@
 
 #include "eIPAddress.h"
 #include "eTlvRecord.h"
+
+class EIGMPv3Server;
 
 struct IgmpSourceRangeSettings {
     EmProto_EIPAddress start;
@@ -61,7 +63,13 @@ struct IgmpServerSettings {
     std::map<uint32_t, IgmpHostSettings> hosts;  // by local id
 };
 
+// The view of an IGMPv3 root: its settings, and its hosts, group ranges and
+// source ranges of the IGMPv3 classes (entries of another class are
+// skipped), each under its local id.
+IgmpServerSettings IgmpServerView(const EIGMPv3Server& server);
+
 // Appends one complete "IGMPServer" record.
+void WriteIgmpServerRecord(EmProto_TlvBuffer& buffer, const EIGMPv3Server& server);
 void WriteIgmpServerRecord(EmProto_TlvBuffer& buffer, const IgmpServerSettings& server);
 void WriteIgmpHostRecords(EmProto_TlvBuffer& buffer, const IgmpServerSettings& server);
 void WriteIgmpGroupRangeRecords(EmProto_TlvBuffer& buffer, const IgmpHostSettings& host);
