@@ -123,6 +123,38 @@ TEST_P(LiveLocsepdMsMrPeer, EachPrefixIsAnsweredWithThePriorityAndWeightItRegist
     EXPECT_EQ(lisp_peer::Values(itr)["reply_locators"], want) << lisp_peer::Summary(itr);
 }
 
+// RFC 9301: a mapping of TTL 0 is removed at once. The peer ETR registers
+// two EIDs asking for proxy Map-Replies, and our map resolver answers
+// them; it registers them again with TTL 0, and the next Map-Requests for
+// them are answered negatively, not from the registration until our aging
+// finds its TTL run out.
+TEST_P(LiveLocsepdMsMrPeer, ARegistrationOfTtlZeroIsWithdrawnAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(Configure());
+    int n = 0;
+    for (const char* ttl : {"1440", "0"}) {
+        SCOPED_TRACE(std::string("TTL ") + ttl);
+        const std::string etr = lab.Dir() + "/etr" + std::to_string(++n) + ".json";
+        pid_t e = Peer({"--role", "etr", "--address", msmr_live::kEtr, "--ms", msmr_live::kOurs, "--key",
+                        msmr_live::kKey, "--alg", "sha256", "--proxy", "--registers", "1", "--site-count", "2", "--ttl",
+                        ttl},
+                       etr);
+        ASSERT_GT(e, 0);
+        ASSERT_TRUE(PumpUntil([&] { return lisp_peer::Value(etr, "map_notify_auth_ok") >= 1; }))
+            << lisp_peer::Summary(etr);
+        lab.Stop(e);
+        const std::string itr = lab.Dir() + "/itr" + std::to_string(n) + ".json";
+        ASSERT_GT(Peer({"--role", "itr", "--address", msmr_live::kItr, "--mr", msmr_live::kOurs, "--query",
+                        "10.2.0.0/24", "--query-count", "2"},
+                       itr),
+                  0);
+        EXPECT_TRUE(PumpUntil([&] { return lisp_peer::Value(itr, "map_reply_nonce_ok") >= 2; }))
+            << lisp_peer::Summary(itr);
+        EXPECT_EQ(lisp_peer::Values(itr)["eids_resolved"], std::string(ttl) == "0" ? "-" : "10.2.0.0/24,10.2.1.0/24")
+            << lisp_peer::Summary(itr);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Runs, LiveLocsepdMsMrPeer, ::testing::Values(0, 3), msmr_live::Name);
 
 }  // namespace
