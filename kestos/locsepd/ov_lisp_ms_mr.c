@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "ov_lisp.h"
+#include "ov_lisp_etr.h"
 #include "ov_lisp_ms.h"
 #include "ov_lisp_locator.h"
 #include "ov_lisp_local_range.h"
@@ -392,6 +393,15 @@ static void drop_first_of_index(struct list *l, uint32_t index, void (*free_fn)(
 
 void ov_lisp_table_ms_mr_delete(struct ov_lisp_table *t, uint32_t index)
 {
+    /* The map server drops the registrations made with it now, not after
+     * their TTL. */
+    for (struct listnode *n = t && t->ms_mrs ? t->ms_mrs->head : NULL; n; n = n->next) {
+        const struct ov_lisp_ms_mr *m = n->data;
+        if (m && m->index == index) {
+            ov_lisp_etr_deregister_table(t->router, t, m);
+            break;
+        }
+    }
     drop_first_of_index(t->ms_mrs, index, ov_lisp_ms_mr_destroy);
 }
 

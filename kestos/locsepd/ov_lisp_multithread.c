@@ -966,6 +966,10 @@ void ov_lisp_daemon_defaults(struct ov_daemon_desc *desc)
     desc->thread_count = 0;
     desc->cpu_count = 1;
     desc->post_start = ov_lisp_cli_install;
+    /* The library's link may come and go (a probe's bare connect, a host
+     * that restarts): the daemon keeps its port's routers and takes the
+     * next connection. */
+    desc->flags |= OV_DESC_FLAG_CHANNEL_SERIAL;
     ov_gen_set_if_hooks(&iface_hooks);
     ov_gen_set_frame_lookup(frame_lookup);
     /* An ETR answers the Map-Requests an MS/MR forwards to it encapsulated. */

@@ -8,6 +8,7 @@
 #include <time.h>
 
 #include "ov_lisp.h"
+#include "ov_lisp_etr.h"
 #include "ov_lisp_ms.h"
 #include "ov_lisp_learned.h"
 #include "ov_lisp_table.h"
@@ -256,6 +257,8 @@ int ov_lisp_router_delete(uint32_t index)
     struct ov_lisp_router *r = g ? g->user : NULL;
     if (!g)
         return ov_lisp_child_threads() > 0 ? OV_LISP_RC_DONE : OV_LISP_RC_UNKNOWN_ROUTER;
+    /* Its map servers drop its registrations now, not after their TTL. */
+    ov_lisp_etr_deregister_all(r);
     int cfg = ov_lisp_router_cfg_stat_type(r);
     if (r && r->started_ifaces != 0) {
         ov_lisp_stat_inc(ov_lisp_router_up_stat_type(r), -1);

@@ -127,6 +127,19 @@ int ov_lisp_ms_register_add(struct ov_lisp_router *r, struct ov_lisp_table *t, s
     if (!t || !etr)
         return -1;
     int rc = store(t->ms_db, start, count, locators, etr, iface ? ov_lisp_iface_kernel_index(iface) : 0, rec, out);
+    /* RFC 9301: a mapping of TTL 0 is removed at once. The ETR withdraws
+     * what it registered (the set is now its record's): its references go
+     * now, not at the aging tick that would find the TTL run out, while
+     * Map-Requests would still be answered from them. */
+    if (rc == 0 && rec && rec->ttl == 0 && locators && locators->count) {
+        if (out)
+            *out = NULL;
+        struct ov_lisp_db_range *w = ov_lisp_db_range_new(start, count, etr);
+        if (w) {
+            ov_lisp_db_remove(t->ms_db, w, locators);
+            ov_lisp_db_range_free(w);
+        }
+    }
     if (t->timeout == 0)
         return rc;
     struct ov_lisp_etr_timeout_info *e = ov_lisp_etr_timeout_info_get(t, etr);

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "ov_lisp.h"
+#include "ov_lisp_etr.h"
 #include "ov_lisp_ms.h"
 #include "ov_lisp_local_range.h"
 #include "ov_lisp_ms_mr.h"
@@ -546,6 +547,11 @@ int ov_lisp_table_delete(uint32_t router, uint32_t index)
         listnode_remove_data(c->advertising, r);
     if (!r->tables)
         return OV_LISP_RC_DONE;
+    /* Its map servers drop its registrations now, not after their TTL. */
+    struct ov_lisp_tables_of going = ov_lisp_tables_of_index(r, index);
+    for (uint32_t i = 0; i < going.n; i++)
+        ov_lisp_etr_deregister_table(r, going.t[i], NULL);
+    free(going.t);
     /* The router's service mode bit stays: later Map-Requests of the
      * router still go out by its mode. */
     pthread_mutex_lock(&r->lock);

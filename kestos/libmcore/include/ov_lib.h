@@ -152,6 +152,10 @@ struct ov_daemon_desc {
 
 /* Flag bit 3: build the port-to-worker map in multi-NIC mode. */
 #define OV_DESC_FLAG_PORT_WORKER_MAP 0x08
+/* Flag bit 4: the channel serves one connection at a time for as long as
+ * the daemon runs: a peer's close ends that connection only, and the next
+ * one waiting is taken then. Without it a close ends the daemon. */
+#define OV_DESC_FLAG_CHANNEL_SERIAL 0x10
 
 /* The command line is built beside the framework; start-up reaches it
  * through these hooks so either side builds and runs on its own. Each may
