@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "eArchive.h"
 #include "eCommandLog.h"
 #include "eConfigEvent.h"
 #include "eESData.h"
@@ -29,11 +30,19 @@ inline EmProto_ECommandLog ReadCommands(int protocolType, const EmProto_eHal::Em
 // One event of the protocol's class serves the whole message. A remove
 // reaches the handler before the root applies it: the handler must see the
 // object before the root deletes it. Every other command reaches it after.
+// A message whose commands cannot be read applies nothing, and a command
+// whose data cannot be read (its error is printed) is refused: it reaches
+// no handler, and the next one applies as if it had not come.
 template <class Event, class Root>
 void Common(EProtocolServer& server, const EmProto_eHal::EmProto_ETableMessage& message, int protocolType,
             Root* root, const std::string& name, bool dispatch)
 {
-    EmProto_ECommandLog log = ReadCommands(protocolType, message);
+    EmProto_ECommandLog log;
+    try {
+        log.AppendFromMessage(protocolType, message);
+    } catch (const EmProto_ESerializeError&) {
+        return;
+    }
     Event event;
     for (auto it = log.BeginConst(); it != log.EndConst(); ++it) {
         const ESingleCommand& command = *it;
@@ -46,7 +55,11 @@ void Common(EProtocolServer& server, const EmProto_eHal::EmProto_ETableMessage& 
             }
         }
         event.SetServer(root);
-        root->ApplyConfigEvent(command, &event);
+        try {
+            root->ApplyConfigEvent(command, &event);
+        } catch (const EmProto_ESerializeError&) {
+            continue;
+        }
         if (command.GetType() != kCommandRemove && dispatch) {
             server.DispatchConfigEvent(name, event);
         }
