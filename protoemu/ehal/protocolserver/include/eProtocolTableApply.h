@@ -96,35 +96,47 @@ void EachChange(EProtocolServer* server, const EmProto_ECommandLog& log, Root& r
 // reported by an event of its own, delivered only when the root changed;
 // a command that changed nothing completes a waiting client's request at
 // once. With `earlyRemove` a remove is delivered first and then applied.
+// As in Common, a message whose commands cannot be read applies nothing and
+// a command whose data cannot be read is refused (a waiting client is told
+// so at once), and the next one applies as if it had not come.
 template <class Event, class Root>
 void LinkState(EProtocolServer& server, const EmProto_eHal::EmProto_ETableMessage& message, int protocolType,
                Root* root, EmProto_ELock& lock, const std::string& name, bool dispatch, bool earlyRemove,
                const EmProto_EESData& request)
 {
-    EmProto_ECommandLog log = ReadCommands(protocolType, message);
+    EmProto_ECommandLog log;
+    try {
+        log.AppendFromMessage(protocolType, message);
+    } catch (const EmProto_ESerializeError&) {
+        return;
+    }
+    const bool waiting = (request.flag & EmProto_EESData::kFlagBlocking) != 0;
     for (auto it = log.BeginConst(); it != log.EndConst(); ++it) {
         const ESingleCommand& command = *it;
         Event event;
         event.SetServer(root);
-        if (earlyRemove && command.GetType() == kCommandRemove) {
-            event.SetCommandType(command.GetType());
-            event.SetMultiComponentId(command.GetMultiComponentId());
-            if (dispatch) {
-                server.DispatchConfigEvent(name, event);
+        try {
+            if (earlyRemove && command.GetType() == kCommandRemove) {
+                event.SetCommandType(command.GetType());
+                event.SetMultiComponentId(command.GetMultiComponentId());
+                if (dispatch) {
+                    server.DispatchConfigEvent(name, event);
+                }
+                EmProto_EAutoLock guard(lock);
+                root->ApplyConfigEvent(command, &event, nullptr);
+                continue;
             }
             EmProto_EAutoLock guard(lock);
             root->ApplyConfigEvent(command, &event, nullptr);
+        } catch (const EmProto_ESerializeError& e) {
+            if (waiting) server.SendUpdateToHandler(name, request.instance, -1, e.Function() + " - " + e.Error());
             continue;
-        }
-        {
-            EmProto_EAutoLock guard(lock);
-            root->ApplyConfigEvent(command, &event, nullptr);
         }
         if (event.GetCommandType() != 0) {
             if (dispatch) {
                 server.DispatchConfigEvent(name, event);
             }
-        } else if ((request.flag & EmProto_EESData::kFlagBlocking) != 0) {
+        } else if (waiting) {
             // Nothing changed: the waiting client need not wait for the engine.
             server.SendUpdateToHandler(name, request.instance, 0, std::string());
         }
