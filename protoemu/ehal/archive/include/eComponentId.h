@@ -81,6 +81,10 @@ public:
     unsigned GetCount() const { return static_cast<unsigned>(m_ids.size()); }
     void AddId(uint32_t id) { m_ids.push_back(id); }
     bool GetComponentId(unsigned index, EmProto_EComponentId& out) const;
+    // Adds the object of a full path, which must be a child of the parent
+    // path (the first path added gives the parent); any other path is
+    // refused: false, nothing changed. A last ID of 0 names no object and
+    // adds nothing.
     bool AddComponentId(const EmProto_EComponentId& full);
     void Clear()
     {
