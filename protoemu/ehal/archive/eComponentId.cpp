@@ -1,6 +1,5 @@
 #include "eComponentId.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "eArchive.h"
@@ -151,20 +150,34 @@ bool EmProto_EMultiComponentId::GetComponentId(unsigned index, EmProto_EComponen
 bool EmProto_EMultiComponentId::AddComponentId(const EmProto_EComponentId& full)
 {
     const std::vector<uint32_t>& ids = full.AsVector();
-    if (ids.empty()) {
-        return m_parent.empty();
-    }
-    // The object must be a child of the parent the others share: a path
-    // one ID below it. Any other path names an object this multi-ID
-    // cannot address, and taking a part of it would name a wrong one.
-    if (m_parent.empty() && m_ids.empty()) {
+    uint32_t candidate = 0;
+    if (m_parent.empty()) {
+        if (ids.empty()) {
+            return true;
+        }
+        if (!m_ids.empty() && ids.size() > 1) {
+            // The ids held are children of the root: a deeper path has
+            // another parent, and taking the parent from it would turn
+            // every id held into another object.
+            return false;
+        }
         m_parent.assign(ids.begin(), ids.end() - 1);
-    } else if (ids.size() != m_parent.size() + 1 || !std::equal(m_parent.begin(), m_parent.end(), ids.begin())) {
-        return false;
+        candidate = ids.back();
+    } else {
+        for (size_t i = 0; i < m_parent.size(); ++i) {
+            if (i >= ids.size()) {
+                return true;  // the path ends inside the parent: no candidate
+            }
+            if (ids[i] != m_parent[i]) {
+                return false;
+            }
+        }
+        if (ids.size() > m_parent.size()) {
+            candidate = ids[m_parent.size()];
+        }
     }
-    // 0 is no object's ID.
-    if (ids.back() != 0) {
-        m_ids.push_back(ids.back());
+    if (candidate != 0) {
+        m_ids.push_back(candidate);
     }
     return true;
 }

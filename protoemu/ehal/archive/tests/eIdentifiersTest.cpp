@@ -88,18 +88,17 @@ TEST(ComponentId, ArchiveForms)
 
 TEST(MultiComponentId, AddAndGet)
 {
-    // A path is taken only as a child of the parent the first one gave;
-    // any other (another parent, the parent itself or above it, a deeper
-    // object) is refused and changes nothing.
+    // The first path gives the parent; a later one adds the ID right after
+    // the parent's, and one off the parent is refused and changes nothing.
     struct Step {
         const char* path;
         bool taken;
         std::vector<uint32_t> ids;  // after the step
     };
     const Step steps[] = {
-        {"1.2.5", true, {5}},       {"1.2.7", true, {5, 7}},    {"1.2.7.9", false, {5, 7}},
-        {"1.3.4", false, {5, 7}},   {"1.2", false, {5, 7}},     {"1", false, {5, 7}},
-        {"", false, {5, 7}},        {"1.2.0", true, {5, 7}},    {"1.2.5", true, {5, 7, 5}},
+        {"1.2.5", true, {5}},      {"1.2.7.9", true, {5, 7}}, {"1.3.4", false, {5, 7}},
+        {"1.2", true, {5, 7}},     {"1.2.0", true, {5, 7}},   {"1", true, {5, 7}},
+        {"", true, {5, 7}},        {"1.2.5", true, {5, 7, 5}},
     };
     EmProto_EMultiComponentId m;
     for (const Step& step : steps) {
@@ -107,7 +106,8 @@ TEST(MultiComponentId, AddAndGet)
         EXPECT_EQ(m.GetParentId().ToString(), "1.2") << step.path;
         EXPECT_EQ(m.GetIds(), step.ids) << step.path;
     }
-    // Children of the root: a deeper path does not move them under a parent.
+    // Children of the root: a deeper path has another parent; taking it
+    // would make 4 and 6 name children of 1.2.
     EmProto_EMultiComponentId root;
     EXPECT_TRUE(root.AddComponentId(EmProto_EComponentId("4")));
     EXPECT_FALSE(root.AddComponentId(EmProto_EComponentId("1.2.5")));
