@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "eRouteRange.h"
 #include "testAddress.h"
 #include "testArchiveUtil.h"
+#include "testsupport/sourceScan.h"
 
 namespace {
 
@@ -180,6 +182,68 @@ TEST(RouteRange, FlapStateMachine)
     EXPECT_EQ(quiet.GetFlapState(), EmProto_ERouteRange::kUpRunning);
     clock->Advance(1000000);
     EXPECT_FALSE(quiet.CheckFlapTimer());
+}
+
+// The flap machine as it behaves, every state by every way in: the two
+// timer calls (before and after the phase's time), the resets of the range,
+// and the state set from outside; each cell the state after, what the check
+// returned, the timer armed and where the cursor stands.
+TEST(RouteRange, FlapMachineGolden)
+{
+    using R = EmProto_ERouteRange;
+    static const char* const names[] = {"NotFlapping", "DownOver", "UpOver", "DownRunning", "UpRunning"};
+    struct Way {
+        const char* name;
+        std::function<bool(R&, EmProto_Clock::ManualClock&)> apply;
+    };
+    const Way ways[] = {
+        {"Start", [](R& r, EmProto_Clock::ManualClock&) { r.StartFlapTimer(); return false; }},
+        {"Check", [](R& r, EmProto_Clock::ManualClock&) { return r.CheckFlapTimer(); }},
+        {"Check after 30 s",
+         [](R& r, EmProto_Clock::ManualClock& clock) {
+             clock.Advance(30000);
+             return r.CheckFlapTimer();
+         }},
+        {"Reset", [](R& r, EmProto_Clock::ManualClock&) { r.Reset(); return false; }},
+        {"ResetAttributesToDefaults", [](R& r, EmProto_Clock::ManualClock&) { r.ResetAttributesToDefaults(); return false; }},
+        {"ApplyInternalPeerDefaults", [](R& r, EmProto_Clock::ManualClock&) { r.ApplyInternalPeerDefaults(); return false; }},
+        {"ApplyExternalPeerDefaults", [](R& r, EmProto_Clock::ManualClock&) { r.ApplyExternalPeerDefaults(); return false; }},
+        {"SerializeIn",
+         [](R& r, EmProto_Clock::ManualClock&) {
+             EmProto_EArchive ar = TestReader(ArchiveText(r));
+             r.SerializeIn(ar);
+             return false;
+         }},
+        {"SetFlapState(DownOver)", [](R& r, EmProto_Clock::ManualClock&) { r.SetFlapState(R::kDownOver); return false; }},
+        {"SetFlapState(UpRunning)", [](R& r, EmProto_Clock::ManualClock&) { r.SetFlapState(R::kUpRunning); return false; }},
+        {"SetFlapState(NotFlapping)", [](R& r, EmProto_Clock::ManualClock&) { r.SetFlapState(R::kNotFlapping); return false; }},
+    };
+    std::string got;
+    for (bool enabled : {true, false}) {
+        for (int state = R::kNotFlapping; state <= R::kUpRunning; ++state) {
+            for (const Way& way : ways) {
+                EmProto_Clock::ScopedManualClock clock;
+                R r = Range("10.0.0.0", 24, 24, 4);
+                EmProto_EFlapInfo flap;
+                if (enabled) flap.Enable();
+                flap.SetUpTime(30);
+                flap.SetDownTime(10);
+                r.SetFlapInfo(flap);
+                // A running timer of 20 s, two routes into the pass.
+                r.StartFlapTimer();
+                clock->Advance(10000);
+                r.SetFlapState(static_cast<R::FlapState>(state));
+                r.NextFlapIndex();
+                r.NextFlapIndex();
+                const bool result = way.apply(r, *clock);
+                got += std::string(enabled ? "flapping " : "still ") + names[state] + " x " + way.name + " -> " +
+                       names[r.GetFlapState()] + (result ? " true" : " false") + ", timer " +
+                       std::to_string(r.GetFlapTimer().GetDuration()) + " ms, cursor " +
+                       std::to_string(r.NextFlapIndex()) + "\n";
+            }
+        }
+    }
+    EXPECT_EQ(got, testsupport::SourceText(PROTOEMU_TEST_DATA_DIR "/flap_machine.golden"));
 }
 
 TEST(RouteRange, OrderStepAndNormalize)
