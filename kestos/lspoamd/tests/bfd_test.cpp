@@ -673,6 +673,48 @@ TEST_F(BfdSessions, AnEchoDetectionTimeoutTakesTheSessionDown)
     EXPECT_EQ(s->local_diag, BFD_DIAG_ECHO_FAILED);
 }
 
+// The session machine as it behaves: each state by each event through the
+// machine on a session of its own (what it returned, the session after,
+// the frames sent and the log lines), then the session's own events through
+// their applier under each fact.
+TEST_F(BfdSessions, MachineGolden)
+{
+    i->disc_max = 1000;  // a session per cell
+    std::string got;
+    uint32_t pw = 1;
+    for (uint32_t state = BFD_ADMIN_DOWN; state <= BFD_AWAITING_IP; state++)
+        for (uint32_t event = 0; event <= BFD_EV_ADMIN_UP; event++) {
+            ov_bfd_session* s = Vccv(pw++);
+            ASSERT_NE(s, nullptr);
+            ov_st_init(&s->state, int(state));
+            if (state == BFD_UP) s->flags &= uint16_t(~BFD_SESS_POLL);
+            lspoamd_test::g_logs.clear();
+            const size_t sent = g_sent.size();
+            const int result = ov_bfd_fsm_event(s, event);
+            got += std::string(ov_bfd_state_names[state]) + " x " + ov_bfd_event_names[event] + " -> " +
+                   std::to_string(result);
+            if (result != BFD_SESSION_DELETED)
+                got += std::string(", ") + ov_bfd_state_names[ov_bfd_state(s)] + " diag " +
+                       std::to_string(s->local_diag) + ((s->flags & BFD_SESS_POLL) ? " poll" : "") + ", tx " +
+                       std::to_string(s->desired_min_tx) + "/" + std::to_string(s->tx_interval) + " ms";
+            got += ", sent " + std::to_string(g_sent.size() - sent) + "\n";
+            for (const std::string& line : lspoamd_test::g_logs) got += "    log " + line;
+        }
+    for (uint32_t state = BFD_ADMIN_DOWN; state <= BFD_AWAITING_IP; state++)
+        for (uint32_t event = BFD_EV_START; event <= BFD_EV_ADMIN_UP; event++)
+            for (const uint16_t admin : {uint16_t(0), uint16_t(BFD_SESS_ADMIN)}) {
+                ov_bfd_session* s = Vccv(pw++);
+                ASSERT_NE(s, nullptr);
+                ov_st_init(&s->state, int(state));
+                s->flags = uint16_t((s->flags & ~BFD_SESS_ADMIN) | admin);
+                lspoamd_test::g_logs.clear();
+                got += std::string(ov_bfd_state_names[state]) + " x own " + ov_bfd_event_names[event] +
+                       (admin ? " (admin down)" : "") + " -> " + ov_bfd_state_names[ov_bfd_apply(s, event)] +
+                       ", logs " + std::to_string(lspoamd_test::g_logs.size()) + "\n";
+            }
+    EXPECT_EQ(got, testsupport::SourceText(LSPOAMD_TEST_DIR "/data/bfd_machine.golden"));
+}
+
 // Only the applier sets a session's state: the machine's table, applied in
 // ov_bfd_fsm_event to RFC 5880's events and in ov_bfd_apply to the
 // session's own (its start, the event service's requests, the interface's

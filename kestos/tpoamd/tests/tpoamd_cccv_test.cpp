@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <map>
 
 #include "eIEEFloat.h"
@@ -12,6 +14,7 @@
 #include "ov_kern_tpoam_common.h"
 #include "ov_tpoam_cccv.h"
 #include "ov_tpoam_y1731_cc.h"
+#include "testsupport/sourceScan.h"
 #include "tpoamd_test_support.h"
 
 using namespace tpoamdtest;
@@ -750,6 +753,210 @@ TEST_F(LiveCc, BfdAndCvFramesDecodeInTshark)
                                                "0x0023\t0x01\t0x00000001\t2\t77\t10.0.0.1\t1\n",
                                                "0x0022\t0x01\t0x00000002\t\t\t\t\n",
                                                "0x0023\t0x01\t0x00000002\t2\t77\t10.0.0.1\t2\n"}));
+}
+
+// ---- goldens of the two machines ---------------------------------------------------------------
+
+// What one step of a machine did, as the goldens write it: the log lines
+// and the frames of the LSP/PW that left meanwhile.
+class CcGolden : public Cc {
+protected:
+    void Mark()
+    {
+        logMark = Logs().size();
+        sentMark = g_sent.size();
+        for (int c : {OV_TPOAM_CNT_CCCV_UP, OV_TPOAM_CNT_CCCV_DOWN, OV_TPOAM_CNT_CCCV_FLAPS, OV_TPOAM_CNT_CV_MISCONN})
+            counted[c] = Counter(c);
+    }
+    std::string Counts()
+    {
+        static const std::pair<int, const char*> names[] = {{OV_TPOAM_CNT_CCCV_UP, "up"},
+                                                            {OV_TPOAM_CNT_CCCV_DOWN, "down"},
+                                                            {OV_TPOAM_CNT_CCCV_FLAPS, "flaps"},
+                                                            {OV_TPOAM_CNT_CV_MISCONN, "misconn"}};
+        std::string out;
+        for (const auto& [c, name] : names)
+            if (Counter(c) != counted[c]) out += std::string(" ") + name + " " + std::to_string(int(Counter(c) - counted[c]));
+        return out;
+    }
+    std::string LogsSinceMark()
+    {
+        std::string out;
+        const std::vector<std::string> logs = Logs();
+        for (size_t i = logMark; i < logs.size(); i++) out += "    log " + logs[i];
+        return out;
+    }
+    std::vector<Bytes> SentSinceMark()
+    {
+        std::vector<Bytes> out;
+        for (size_t i = sentMark; i < g_sent.size(); i++) out.push_back(g_sent[i].bytes);
+        return out;
+    }
+    static std::string Hex(const uint8_t* p, size_t n)
+    {
+        std::string out;
+        char x[4];
+        for (size_t i = 0; i < n; i++) {
+            snprintf(x, sizeof x, "%02x", p[i]);
+            out += x;
+        }
+        return out;
+    }
+    size_t logMark = 0, sentMark = 0;
+    std::map<int, uint32_t> counted;
+};
+
+// The BFD continuity check as it behaves, every own state by every way in:
+// the peer's packets of each state (with Poll from an Up peer), the
+// detection timeout, mis-connectivity and the forced Down of an alarm;
+// each cell the state after, the own frame's bytes 12-35, the timers, the
+// counters that moved, the frames that left and the log lines.
+TEST_F(CcGolden, BfdMachineGolden)
+{
+    static const char* const states[] = {"AdminDown", "Down", "Init", "Up"};
+    struct StartAt {
+        const char* name;
+        std::function<void(uint32_t)> make;
+    };
+    const StartAt starts[] = {
+        {"Down", [](uint32_t) {}},
+        {"Init", [&](uint32_t i) { BfdIn(Bfd(1), i); }},
+        {"Up polling",
+         [&](uint32_t i) {
+             BfdIn(Bfd(1), i);
+             BfdIn(Bfd(3, 0, 0x77, C(i)->my_disc), i);
+         }},
+        {"Up settled",
+         [&](uint32_t i) {
+             BfdIn(Bfd(1), i);
+             BfdIn(Bfd(3, 0, 0x77, C(i)->my_disc), i);
+             BfdIn(Bfd(3, 0x10, 0x77, C(i)->my_disc, 10000, 10000), i);
+         }},
+    };
+    struct Way {
+        const char* name;
+        std::function<void(uint32_t)> apply;
+    };
+    const Way ways[] = {
+        {"peer AdminDown", [&](uint32_t i) { BfdIn(Bfd(0), i); }},
+        {"peer Down", [&](uint32_t i) { BfdIn(Bfd(1, 0, 0x77, C(i)->my_disc), i); }},
+        {"peer Init", [&](uint32_t i) { BfdIn(Bfd(2, 0, 0x77, C(i)->my_disc), i); }},
+        {"peer Up", [&](uint32_t i) { BfdIn(Bfd(3, 0, 0x77, C(i)->my_disc, 10000, 10000), i); }},
+        {"peer Up with Poll", [&](uint32_t i) { BfdIn(Bfd(3, 0x20, 0x77, C(i)->my_disc, 10000, 100000), i); }},
+        {"detection timeout", [&](uint32_t i) { ov_tpoam_bfd_timeout(range, i); }},
+        {"mis-connectivity", [&](uint32_t i) { ov_tpoam_bfd_enter_misconn(range, i); }},
+        {"forced down", [&](uint32_t i) { ov_tpoam_bfd_force_down(range, i); }},
+    };
+    const uint32_t cells = uint32_t(std::size(starts) * std::size(ways));
+    Start(kCfgBfd, cells, 10);
+    std::string got;
+    uint32_t i = 0;
+    for (const StartAt& start : starts) {
+        for (const Way& way : ways) {
+            start.make(i);
+            Mark();
+            way.apply(i);
+            const ov_tpoam_cccv* c = C(i);
+            const uint8_t* own = c->cc_packet->data + OV_TPOAM_CC_PDU_OFFSET;
+            got += std::string(start.name) + " x " + way.name + " -> " + states[BfdState(i) & 3] + ", frame " +
+                   Hex(own, 4) + " " + Hex(own + 8, 4) + " " + Hex(own + 12, 8) + ", tx " +
+                   std::to_string(c->tx_interval_ms) + " ms, rx timer " +
+                   std::to_string(c->rx_timer ? ov_timer_interval(c->rx_timer) : 0) + " ms, poll " +
+                   std::to_string(c->poll_flags) + ", remote " + states[c->remote_state & 3] +
+                   (c->misconn_timer ? ", mis-connected" : "") + Counts() + "\n";
+            for (const Bytes& b : SentSinceMark()) got += "    sent " + Hex(b.data() + 12, 24) + "\n";
+            got += LogsSinceMark();
+            i++;
+        }
+    }
+    EXPECT_EQ(got, testsupport::SourceText(TPOAMD_TEST_DIR "/data/bfd_cc_machine.golden"));
+}
+
+// The Y.1731 continuity check as it behaves, every state (Down with none,
+// one and two good CCMs toward its return) by every event; each cell the
+// state after, the defects, the resume count, the RDI of the own CCM, the
+// timers, the counters that moved and the log lines.
+TEST_F(CcGolden, Y1731MachineGolden)
+{
+    static const char* const states[] = {"Init", "Up", "Down"};
+    auto bad = [&](uint32_t i) {
+        Bytes p = PeerCcm(i);
+        p[0] = 0x20;
+        return p;
+    };
+    struct StartAt {
+        const char* name;
+        std::function<void(uint32_t)> make;
+    };
+    const StartAt starts[] = {
+        {"Init", [](uint32_t) {}},
+        {"Up", [&](uint32_t i) { Ccm(PeerCcm(i), i); }},
+        {"Down",
+         [&](uint32_t i) {
+             Ccm(PeerCcm(i), i);
+             Ccm(bad(i), i);
+         }},
+        {"Down after one good",
+         [&](uint32_t i) {
+             Ccm(PeerCcm(i), i);
+             Ccm(bad(i), i);
+             Ccm(PeerCcm(i), i);
+         }},
+        {"Down after two good",
+         [&](uint32_t i) {
+             Ccm(PeerCcm(i), i);
+             Ccm(bad(i), i);
+             Ccm(PeerCcm(i), i);
+             Ccm(PeerCcm(i), i);
+         }},
+    };
+    struct Way {
+        const char* name;
+        std::function<void(uint32_t)> apply;
+    };
+    const Way ways[] = {
+        {"good CCM", [&](uint32_t i) { Ccm(PeerCcm(i), i); }},
+        {"defect CCM", [&](uint32_t i) { Ccm(bad(i), i); }},
+        {"receive timeout",
+         [&](uint32_t i) {
+             ov_tpoam_sm_thread_arg arg{range, i};
+             thread t{};
+             t.arg = &arg;
+             ov_tpoam_y1731_rx_timeout(&t);
+         }},
+        {"kernel timeout", [&](uint32_t i) { ov_tpoam_y1731_timeout(range, i); }},
+        {"restart timeout",
+         [&](uint32_t i) {
+             ov_tpoam_cccv_restart_arg arg{range, i, 0};
+             thread t{};
+             t.arg = &arg;
+             ov_tpoam_y1731_restart_timeout(&t);
+         }},
+        {"teardown", [&](uint32_t i) { ov_tpoam_deinitialize_y1731_per_sm(range, i); }},
+    };
+    const uint32_t cells = uint32_t(std::size(starts) * std::size(ways));
+    Start(kCfgY1731, cells, 10);
+    std::string got;
+    uint32_t i = 0;
+    for (const StartAt& start : starts) {
+        for (const Way& way : ways) {
+            start.make(i);
+            Mark();
+            way.apply(i);
+            const ov_tpoam_cccv* c = C(i);
+            got += std::string(start.name) + " x " + way.name + " -> " + states[c->y1731_state % 3] + ", defects " +
+                   std::to_string(c->y1731_defects) + ", resumes " + std::to_string(c->resume_count) + ", rdi " +
+                   std::to_string(c->cc_packet->data[14] >> 7) + ", rx timer " +
+                   std::to_string(c->rx_timer ? ov_timer_interval(c->rx_timer) : 0) + " ms, restart timers " +
+                   std::to_string(int(c->t_cccv_restart_timeout_thrs[0] != nullptr) +
+                                  int(c->t_cccv_restart_timeout_thrs[1] != nullptr)) +
+                   Counts() + "\n";
+            for (const Bytes& b : SentSinceMark()) got += "    sent " + Hex(b.data() + 12, 4) + "\n";
+            got += LogsSinceMark();
+            i++;
+        }
+    }
+    EXPECT_EQ(got, testsupport::SourceText(TPOAMD_TEST_DIR "/data/y1731_cc_machine.golden"));
 }
 
 // ---- kernel client --------------------------------------------------------------------------
