@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,38 @@ TEST(RouteRange, FlapMachineGolden)
     EXPECT_EQ(got, testsupport::SourceText(PROTOEMU_TEST_DATA_DIR "/flap_machine.golden"));
 }
 
+// Every event has a row in every state, under every fact: the public calls
+// never meet an event the machine does not take. A number outside the
+// states names no event and changes nothing.
+TEST(RouteRangeFlapTable, EveryEventHasARowInEveryState)
+{
+    using R = EmProto_ERouteRange;
+    const R::FlapMachine& table = R::FlapTable();
+    for (int state = R::kNotFlapping; state <= R::kUpRunning; ++state)
+        for (int event = 0; event < R::kFlapEventCount; ++event)
+            for (EStateTable::Facts facts : {EStateTable::Facts{0}, R::kFlapTimerExpired})
+                EXPECT_NE(table.Find(state, static_cast<R::FlapEvent>(event), facts), nullptr)
+                    << table.StateName(state) << " x " << table.EventName(static_cast<R::FlapEvent>(event));
+    R r = Range("10.0.0.0", 24, 24, 4);
+    r.SetFlapState(R::kUpOver);
+    r.SetFlapState(static_cast<R::FlapState>(7));
+    EXPECT_EQ(r.GetFlapState(), R::kUpOver);
+}
+
+// The flap state is the table library's, which only the table's Apply
+// writes; the range applies its table in one place.
+TEST(RouteRangeFlapTable, OnlyTheAppliersSetTheState)
+{
+    static_assert(EStateTable::WrittenByApplyAlone<EmProto_ERouteRange::FlapStateCell>);
+    const std::string header = testsupport::SourceText("protoemu/ehal/routes/include/eRouteRange.h");
+    EXPECT_NE(header.find("    FlapStateCell m_flapState;"), std::string::npos);
+    const std::string text = testsupport::SourceText("protoemu/ehal/routes/eRouteRange.cpp");
+    ASSERT_FALSE(text.empty());
+    std::map<std::string, int> applies;
+    for (const std::string& f : testsupport::FunctionsUsing(text, ".Apply(")) ++applies[f];
+    EXPECT_EQ(applies, (std::map<std::string, int>{{"EmProto_ERouteRange::ApplyFlap", 1}}));
+}
+
 TEST(RouteRange, OrderStepAndNormalize)
 {
     EmProto_ERouteRange r;
@@ -381,7 +414,7 @@ TEST(RouteRange, EqualityCopySwap)
     EmProto_ERouteRange a = Range("10.0.0.0", 24, 24, 3);
     EmProto_ERouteRange b = a;
     b.SetEnabled(true);
-    b.SetFlapState(3);
+    b.SetFlapState(EmProto_ERouteRange::kDownRunning);
     EXPECT_TRUE(a == b);
     b.SetMetric(1);
     EXPECT_FALSE(a == b);
@@ -448,7 +481,7 @@ TEST(RouteRange, DefaultsForPeers)
 {
     EmProto_ERouteRange r;
     EXPECT_EQ(r.GetAttributeCount(), 4u);
-    r.SetFlapState(4);
+    r.SetFlapState(EmProto_ERouteRange::kUpRunning);
     r.ApplyInternalPeerDefaults();
     EXPECT_EQ(r.GetAttributeCount(), 5u);
     EXPECT_TRUE(r.IsAttributeOfTypeEnabled(2));
