@@ -5,6 +5,7 @@
 #include "tpoam_test_support.h"
 
 #include <functional>
+#include <map>
 
 #include "testsupport/sourceScan.h"
 
@@ -614,6 +615,41 @@ TEST_F(TpoamSmTest, SessionMachineGolden)
         }
     }
     EXPECT_EQ(got, testsupport::SourceText(PROTOEMU_TEST_DATA_DIR "/session_machine.golden"));
+}
+
+// An event that no row takes in the state is logged and changes nothing:
+// an UP session raised again keeps its gauges.
+TEST_F(TpoamSmTest, AnEventOutsideTheTableIsLoggedAndChangesNothing)
+{
+    BfdSessionUp(6, 2006, 2, 10);
+    const int32_t up = Gauge(OV_TPOAM_STATE_UP_COUNT), sleeping = Gauge(OV_TPOAM_STATE_SLEEPING_COUNT);
+    ov_tpoam_config_db_lock(0);
+    ov_tpoam_session* s = ov_tpoam_config_lookup_lockless(0, 6);
+    ov_tpoam_config_db_unlock(0);
+    ASSERT_NE(s, nullptr);
+    local_bh_disable();
+    EXPECT_EQ(ov_tpoam_up(s), 0);
+    local_bh_enable();
+    EXPECT_TRUE(kapi_log_contains("tpoam session 6: unexpected event UP in state UP"));
+    EXPECT_EQ(Session(6).state, kUp);
+    EXPECT_EQ(Gauge(OV_TPOAM_STATE_UP_COUNT), up);
+    EXPECT_EQ(Gauge(OV_TPOAM_STATE_SLEEPING_COUNT), sleeping);
+    const ov_st_table* table = ov_tpoam_sm_table();
+    EXPECT_STREQ(ov_st_state_name(table, kStartRx), "START_RX");
+    EXPECT_STREQ(ov_st_event_name(table, OV_TPOAM_SM_EV_SELF_START), "SELF_START");
+}
+
+// Only the applier sets a session's state: the machine's table, applied in
+// tpoam_sm.c; a session starts SLEEPING as allocated, zeroed, and nothing
+// else of the module writes the state.
+TEST(TpoamSmTable, OnlyTheAppliersSetTheState)
+{
+    using Counts = std::map<std::string, unsigned>;
+    EXPECT_EQ(testsupport::Occurrences("kernel/tpoam", ".h", "    struct ov_st_state state;"), (Counts{{"ov_tpoam.h", 1}}));
+    EXPECT_EQ(testsupport::Occurrences("kernel/tpoam", ".c", "ov_st_apply("), (Counts{{"tpoam_sm.c", 1}}));
+    EXPECT_EQ(testsupport::Occurrences("kernel/tpoam", ".c", "ov_st_init("), Counts{});
+    EXPECT_EQ(testsupport::Occurrences("kernel/tpoam", ".c", "ov_st_value_"), Counts{});
+    static_assert(OV_TPOAM_STATE_SLEEPING == 0, "a zeroed session sleeps");
 }
 
 // The drain format: {u16 type, u16 data_len, config index, opaque} per
