@@ -74,7 +74,7 @@ struct ov_tpoam_cccv {
     uint16_t y1731_defects;
     uint16_t local_mep_id;
     uint16_t peer_mep_id;
-    uint8_t y1731_state;
+    struct ov_st_state y1731_state; /* the Y.1731 machine's table alone writes it (ov_tpoam_y1731_cc.c) */
     struct thread *rx_timer;
     struct thread *misconn_timer;
     struct thread *tx_timer;
@@ -131,6 +131,8 @@ int ov_tpoam_cccv_backlog_had_good(struct ov_tpoam_lsp_pw_range *r, struct ov_tp
 /* Transmit threads of a range of N LSP/PWs at a receive interval. */
 uint32_t ov_tpoam_cccv_thread_count(uint32_t n, int32_t rx_interval_ms);
 void ov_tpoam_cccv_thread_slice(uint32_t n, uint32_t threads, uint32_t i, uint32_t *first, uint32_t *last);
+/* The Y.1731 state of an LSP/PW (OV_TPOAM_Y1731_INIT, _UP, _DOWN). */
+static inline int ov_tpoam_y1731_state(const struct ov_tpoam_cccv *cc) { return ov_st_get(&cc->y1731_state); }
 /* Detection time of a Y.1731 interval: ceil(3.5 intervals), in ms. */
 int32_t ov_tpoam_y1731_detect_ms(uint32_t interval_us);
 

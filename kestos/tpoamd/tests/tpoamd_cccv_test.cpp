@@ -267,7 +267,7 @@ TEST(Y1731Table, EveryStateAndEventAgainstTheModel)
     for (uint8_t state : {I, U, D})
         for (uint8_t event = 0; event < OV_TPOAM_Y1731_EV_COUNT; event++)
             for (uint8_t resumes : {0u, 1u}) {
-                const auto* row = ov_tpoam_y1731_lookup(state, event, resumes ? OV_TPOAM_Y1731_F_RESUMES : 0);
+                const auto* row = ov_st_find(ov_tpoam_y1731_table(), state, event, resumes ? OV_TPOAM_Y1731_F_RESUMES : 0);
                 const int want = model[state][event][resumes];
                 const std::string where = std::string(ov_tpoam_y1731_state_name(state)) + " x " +
                                           ov_tpoam_y1731_event_name(event) + (resumes ? " (third)" : "");
@@ -276,15 +276,31 @@ TEST(Y1731Table, EveryStateAndEventAgainstTheModel)
                     continue;
                 }
                 ASSERT_NE(row, nullptr) << where;
-                EXPECT_EQ(row->next == OV_TPOAM_Y1731_UNCHANGED ? state : row->next, want == S ? state : want)
+                EXPECT_EQ(row->next == OV_ST_UNCHANGED ? state : row->next, want == S ? state : want)
                     << where;
             }
     // Counters move only on the changes that cross Up.
-    EXPECT_EQ(ov_tpoam_y1731_lookup(U, OV_TPOAM_Y1731_EV_KERNEL_TIMEOUT, 0)->action, OV_TPOAM_Y1731_A_TIMED_OUT);
-    EXPECT_EQ(ov_tpoam_y1731_lookup(I, OV_TPOAM_Y1731_EV_DEFECT_CCM, 0)->action, OV_TPOAM_Y1731_A_RDI);
-    EXPECT_EQ(ov_tpoam_y1731_lookup(4, OV_TPOAM_Y1731_EV_GOOD_CCM, 0), nullptr);
+    EXPECT_EQ(ov_st_find(ov_tpoam_y1731_table(), U, OV_TPOAM_Y1731_EV_KERNEL_TIMEOUT, 0)->action, OV_TPOAM_Y1731_A_TIMED_OUT);
+    EXPECT_EQ(ov_st_find(ov_tpoam_y1731_table(), I, OV_TPOAM_Y1731_EV_DEFECT_CCM, 0)->action, OV_TPOAM_Y1731_A_RDI);
+    EXPECT_EQ(ov_st_find(ov_tpoam_y1731_table(), 4, OV_TPOAM_Y1731_EV_GOOD_CCM, 0), nullptr);
     EXPECT_STREQ(ov_tpoam_y1731_state_name(D), "Down");
     EXPECT_STREQ(ov_tpoam_y1731_event_name(OV_TPOAM_Y1731_EV_RESTART_TIMEOUT), "RestartTimeout");
+}
+
+// Only the applier sets the Y.1731 state of an LSP/PW: set once when its
+// continuity check is made, otherwise by the table alone in the one
+// applier; nothing else of the daemon writes it.
+TEST(Y1731Table, OnlyTheAppliersSetTheState)
+{
+    using Counts = std::map<std::string, unsigned>;
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd/include", ".h", "    struct ov_st_state y1731_state;"),
+              (Counts{{"ov_tpoam_cccv.h", 1}}));
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "ov_st_apply(&y1731_table, &cc->y1731_state,"),
+              (Counts{{"ov_tpoam_y1731_cc.c", 1}}));
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "ov_st_init(&cc->y1731_state,"),
+              (Counts{{"ov_tpoam_y1731_cc.c", 1}}));
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "y1731_state ="), Counts{});
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd/include", ".h", "struct ov_tpoam_y1731_transition"), Counts{});
 }
 
 TEST(CcThreads, DetectionTimesOfY1731Intervals)
@@ -375,16 +391,16 @@ TEST_F(Cc, Y1731UpAtOnceDownAfterThreeAndAHalfIntervalsBackAfterThreeGood)
     Start(kCfgY1731, 1, 10);
     RunTo(600);
     Ccm(PeerCcm());
-    EXPECT_EQ(C()->y1731_state, OV_TPOAM_Y1731_UP);
+    EXPECT_EQ(ov_tpoam_y1731_state(C()), OV_TPOAM_Y1731_UP);
     EXPECT_EQ(Counter(OV_TPOAM_CNT_CCCV_UP), 1u);
     EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Started Rx timeout of 35 ms.\n"));
     // A good CCM at 620 restarts the 35 ms: nothing at 654, Down at 655.
     RunTo(620);
     Ccm(PeerCcm());
     RunTo(654);
-    EXPECT_EQ(C()->y1731_state, OV_TPOAM_Y1731_UP);
+    EXPECT_EQ(ov_tpoam_y1731_state(C()), OV_TPOAM_Y1731_UP);
     RunTo(655);
-    EXPECT_EQ(C()->y1731_state, OV_TPOAM_Y1731_DOWN);
+    EXPECT_EQ(ov_tpoam_y1731_state(C()), OV_TPOAM_Y1731_DOWN);
     EXPECT_EQ(C()->y1731_defects, OV_TPOAM_Y1731_LOC);
     EXPECT_EQ(Counter(OV_TPOAM_CNT_CCCV_FLAPS), 1u);
     EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Y1731 timeout!\n"));
@@ -399,9 +415,9 @@ TEST_F(Cc, Y1731UpAtOnceDownAfterThreeAndAHalfIntervalsBackAfterThreeGood)
     RunTo(705);
     EXPECT_EQ(C()->resume_count, 1);
     Ccm(PeerCcm());
-    EXPECT_EQ(C()->y1731_state, OV_TPOAM_Y1731_DOWN);
+    EXPECT_EQ(ov_tpoam_y1731_state(C()), OV_TPOAM_Y1731_DOWN);
     Ccm(PeerCcm());
-    EXPECT_EQ(C()->y1731_state, OV_TPOAM_Y1731_UP);
+    EXPECT_EQ(ov_tpoam_y1731_state(C()), OV_TPOAM_Y1731_UP);
     EXPECT_EQ(C()->y1731_defects, 0);
     RunTo(720);
     EXPECT_EQ(g_sent.back().bytes[14] & 0x80, 0);
@@ -427,7 +443,7 @@ TEST_F(Cc, Y1731DefectsAreRecomputedPerCcm)
     Bytes bad = PeerCcm();
     bad[0] = 0x20;
     Ccm(bad);
-    EXPECT_EQ(C()->y1731_state, OV_TPOAM_Y1731_DOWN);
+    EXPECT_EQ(ov_tpoam_y1731_state(C()), OV_TPOAM_Y1731_DOWN);
     EXPECT_EQ(C()->cc_packet->data[14] & 0x80, 0x80);
     EXPECT_EQ(Counter(OV_TPOAM_CNT_CCCV_FLAPS), 0u);
     EXPECT_EQ(Counter(OV_TPOAM_CNT_CCCV_DOWN), 1u);
@@ -455,7 +471,7 @@ TEST_F(Cc, Y1731WithThePeerMepEqualToTheOwnIsAlwaysUnexpected)
     });
     Ccm(PeerCcm());
     EXPECT_EQ(C()->y1731_defects, OV_TPOAM_Y1731_UNEXPECTED_MEP);
-    EXPECT_EQ(C()->y1731_state, OV_TPOAM_Y1731_DOWN);
+    EXPECT_EQ(ov_tpoam_y1731_state(C()), OV_TPOAM_Y1731_DOWN);
 }
 
 TEST_F(Cc, PausingReceptionOfAnUpLspBringsItDownAtTheNextExpiry)
@@ -469,7 +485,7 @@ TEST_F(Cc, PausingReceptionOfAnUpLspBringsItDownAtTheNextExpiry)
     Ccm(PeerCcm());
     EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Discarding CCM packet since Rx is Paused\n"));
     RunTo(950);
-    EXPECT_EQ(C()->y1731_state, OV_TPOAM_Y1731_DOWN);
+    EXPECT_EQ(ov_tpoam_y1731_state(C()), OV_TPOAM_Y1731_DOWN);
     // Transmission paused: the thread's timer runs on and sends nothing.
     const uint8_t pause_tx = 1 | 1 << 2;
     handle_pdu_trigger(range, 0, &pause_tx);
@@ -944,7 +960,7 @@ TEST_F(CcGolden, Y1731MachineGolden)
             Mark();
             way.apply(i);
             const ov_tpoam_cccv* c = C(i);
-            got += std::string(start.name) + " x " + way.name + " -> " + states[c->y1731_state % 3] + ", defects " +
+            got += std::string(start.name) + " x " + way.name + " -> " + states[ov_tpoam_y1731_state(c) % 3] + ", defects " +
                    std::to_string(c->y1731_defects) + ", resumes " + std::to_string(c->resume_count) + ", rdi " +
                    std::to_string(c->cc_packet->data[14] >> 7) + ", rx timer " +
                    std::to_string(c->rx_timer ? ov_timer_interval(c->rx_timer) : 0) + " ms, restart timers " +
@@ -1067,7 +1083,7 @@ TEST_F(Cc, DrainsOfNoneOneAndTwoRecords)
     io = {};
     handle_kernel_message(&io);
     EXPECT_EQ(C(1)->y1731_defects, OV_TPOAM_Y1731_UNEXPECTED_LEVEL);
-    EXPECT_EQ(C(1)->y1731_state, OV_TPOAM_Y1731_DOWN);
+    EXPECT_EQ(ov_tpoam_y1731_state(C(1)), OV_TPOAM_Y1731_DOWN);
     EXPECT_EQ(C(1)->kernel_state, OV_TPOAM_KERN_RECEIVING) << "re-armed";
     handle_kernel_message(&io);
     const auto logs = Logs();
