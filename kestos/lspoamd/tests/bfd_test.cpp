@@ -619,12 +619,14 @@ uint32_t Model(uint32_t state, uint32_t event)
     }
 }
 
-// The table, state by event under every fact, against RFC 5880 6.8.6 (the
-// model above; an S-BFD initiator goes up from Down on Up, RFC 7880 7.2),
-// 6.8.5 (the Echo function's detection time) and the session's own events.
+// The daemons' one table, state by event under every fact, against RFC 5880
+// 6.8.6 (the model above; an S-BFD initiator goes up from Down on Up, RFC
+// 7880 7.2), 6.8.5 (the Echo function's detection time), the session's own
+// events and the MPLS-TP faults of tpoamd's sessions (RFC 6428); every cell
+// of 6.8.6 and of the detection time has its row.
 TEST(BfdTable, TheTableIsRfc5880Section6_8_6)
 {
-    const ov_st_table* table = ov_bfd_fsm_table();
+    const ov_st_table* table = ov_bfd_machine();
     int cells = 0;
     for (uint32_t state = BFD_ADMIN_DOWN; state <= BFD_AWAITING_IP; state++) {
         for (uint32_t event = 0; event < BFD_EVENT_COUNT; event++) {
@@ -649,8 +651,15 @@ TEST(BfdTable, TheTableIsRfc5880Section6_8_6)
                     want = state == BFD_UP ? uint32_t(BFD_ADMIN_DOWN) : state;
                 } else if (event == BFD_EV_ADMIN_UP) {
                     want = state == BFD_ADMIN_DOWN ? uint32_t(BFD_INIT) : state;
+                } else if (event == BFD_EV_PATH_DOWN) {
+                    want = state == BFD_INIT || state == BFD_UP ? uint32_t(BFD_DOWN) : state;
+                } else if (event == BFD_EV_MISCONNECTED) {
+                    want = state == BFD_UP ? uint32_t(BFD_DOWN) : state;
                 }
                 const ov_st_row* row = ov_st_find(table, int(state), int(event), facts);
+                if (event <= DETECT_CTRL_TIMEOUT && state != BFD_AWAITING_IP) {
+                    EXPECT_NE(row, nullptr) << ov_bfd_state_names[state] << " x " << ov_bfd_event_names[event];
+                }
                 const uint32_t next = row == nullptr || row->next == OV_ST_UNCHANGED ? state : uint32_t(row->next);
                 EXPECT_EQ(next, want) << ov_bfd_state_names[state] << " x " << ov_bfd_event_names[event] << " facts "
                                       << facts;

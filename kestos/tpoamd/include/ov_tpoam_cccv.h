@@ -6,6 +6,7 @@
 #ifndef TPOAMD_OV_TPOAM_CCCV_H
 #define TPOAMD_OV_TPOAM_CCCV_H
 
+#include "ov_bfd_machine.h"
 #include "ov_bfd_packet.h"
 #include "ov_tpoam.h"
 #include "ov_tpoam_psc.h"
@@ -38,8 +39,10 @@ enum { OV_TPOAM_Y1731_INIT = 0, OV_TPOAM_Y1731_UP = 1, OV_TPOAM_Y1731_DOWN = 2 }
 #define OV_TPOAM_Y1731_UNEXPECTED_PERIOD 0x10
 #define OV_TPOAM_Y1731_MISMATCH 0x1E
 
-/* BFD states (RFC 5880 section 4.1) and the poll_flags bits. */
-enum { OV_TPOAM_BFD_ADMIN_DOWN = 0, OV_TPOAM_BFD_DOWN = 1, OV_TPOAM_BFD_INIT = 2, OV_TPOAM_BFD_UP = 3 };
+/* BFD states (RFC 5880 section 4.1, those of the daemons' BFD machine) and
+ * the poll_flags bits. */
+enum { OV_TPOAM_BFD_ADMIN_DOWN = BFD_ADMIN_DOWN, OV_TPOAM_BFD_DOWN = BFD_DOWN, OV_TPOAM_BFD_INIT = BFD_INIT,
+       OV_TPOAM_BFD_UP = BFD_UP };
 #define OV_TPOAM_POLL_RESET 0x01
 #define OV_TPOAM_POLL_RX_DECREASE 0x02
 #define OV_TPOAM_POLL_TX_INCREASE 0x04
@@ -71,6 +74,7 @@ struct ov_tpoam_cccv {
     uint8_t rx_paused;
     uint8_t tx_suppress;
     uint32_t my_disc;
+    struct ov_st_state bfd_state; /* the BFD machine's table alone writes it (ov_tpoam_bfd_cc.c) */
     uint16_t y1731_defects;
     uint16_t local_mep_id;
     uint16_t peer_mep_id;

@@ -558,6 +558,29 @@ TEST_F(Cc, BfdStateTableOfRfc5880)
     EXPECT_EQ(C(8)->cc_packet->data[12] & 0x1F, 0) << "AdminDown sets no diagnostic";
 }
 
+// Only the applier sets the BFD state of an LSP/PW: the cell of the
+// daemons' one BFD machine, set once when the session is made and
+// otherwise by that machine's table in the one applier, which copies it
+// into the CC frame; tpoamd keeps no BFD table of its own.
+TEST(BfdCcTable, OnlyTheAppliersSetTheState)
+{
+    using Counts = std::map<std::string, unsigned>;
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd/include", ".h", "    struct ov_st_state bfd_state;"),
+              (Counts{{"ov_tpoam_cccv.h", 1}}));
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "ov_st_apply(ov_bfd_machine(), &cc->bfd_state,"),
+              (Counts{{"ov_tpoam_bfd_cc.c", 1}}));
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "ov_st_init(&cc->bfd_state,"),
+              (Counts{{"ov_tpoam_bfd_cc.c", 1}}));
+    // The frame's state bits are written by the applier (the CC frame) and
+    // by the two places that mirror it into the CV frame.
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "set_state(own(cc),"), (Counts{{"ov_tpoam_bfd_cc.c", 1}}));
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "set_state(own_cv(cc),"),
+              (Counts{{"ov_tpoam_bfd_cc.c", 2}}));
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "ov_bfd_pkt_set_state"), (Counts{{"ov_tpoam_bfd_cc.c", 1}}));
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "ov_st_row"),
+              (Counts{{"ov_tpoam_psc_fsm.c", 1}, {"ov_tpoam_aps_g8031_fsm.c", 1}, {"ov_tpoam_y1731_cc.c", 1}}));
+}
+
 TEST_F(Cc, BfdComesUpSendsAtOnceAndPollsForTheConfiguredIntervals)
 {
     Start(kCfgBfd, 1, 10);
