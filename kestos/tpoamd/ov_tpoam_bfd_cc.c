@@ -415,6 +415,12 @@ static void act(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam
         ov_tpoam_log(FSM, 6, SM_FMT "Moved to ADMIN_DOWN state.\n", SM_ARGS(r, sm_id));
         if (was == OV_TPOAM_BFD_UP)
             admin_down_counts();
+        /* RFC 5880 6.8.6: the neighbour signalled the session down; 6.8.3:
+         * a session that is not Up sends at no more than one a second. The
+         * peer's administrative choice is no fault of the path, so no
+         * protection trigger follows (RFC 5882 3.2). */
+        set_diag(p, DIAG_NEIGHBOR_DOWN);
+        ov_tpoam_bfd_reset_timers(r, sm_id, 0);
         break;
     case BFD_A_PEER_DOWN:
         ov_tpoam_log(FSM, 6, SM_FMT "Moved to DOWN state.\n", SM_ARGS(r, sm_id));

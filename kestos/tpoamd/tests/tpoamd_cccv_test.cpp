@@ -555,7 +555,7 @@ TEST_F(Cc, BfdStateTableOfRfc5880)
     // Three came up and went down (AdminDown, Down), one by Init stayed.
     EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:9] Moved to DOWN state.\n"));
     EXPECT_EQ(C(9)->cc_packet->data[12] & 0x1F, 3) << "neighbor signaled session down";
-    EXPECT_EQ(C(8)->cc_packet->data[12] & 0x1F, 0) << "AdminDown sets no diagnostic";
+    EXPECT_EQ(C(8)->cc_packet->data[12] & 0x1F, 3) << "AdminDown: neighbor signaled session down too";
 }
 
 // Only the applier sets the BFD state of an LSP/PW: the cell of the
@@ -613,6 +613,41 @@ TEST_F(Cc, BfdComesUpSendsAtOnceAndPollsForTheConfiguredIntervals)
     EXPECT_EQ(Get32(C()->cc_packet->data + 24), 1000000u);
     EXPECT_EQ(C()->tx_interval_ms, 1000u);
     EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Timed out due to not receiving packets.\n"));
+}
+
+// RFC 5880 6.8.6: a peer that goes AdminDown takes an Up session Down with
+// diagnostic 3, and 6.8.3: a session that is not Up is back at the slow
+// rate at once. The peer's choice is no fault of the path: no protection
+// trigger. (The session used to go Down with diagnostic 0 and keep sending
+// its fast rate, with Poll when a sequence was running.)
+TEST_F(Cc, APeerGoingAdminDownTakesTheSessionDownWithDiagnosticThreeAtTheSlowRate)
+{
+    // LSP 0 Up with its Poll running, LSP 1 Up with its intervals settled.
+    Start(kCfgBfd, 2, 10);
+    for (uint32_t i = 0; i < 2; i++) {
+        BfdIn(Bfd(1), i);
+        BfdIn(Bfd(3, 0, 0x77, C(i)->my_disc), i);
+    }
+    BfdIn(Bfd(3, 0x10, 0x77, C(1)->my_disc, 10000, 10000), 1);
+    for (uint32_t i = 0; i < 2; i++) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(BfdState(i), OV_TPOAM_BFD_UP);
+        const size_t sent = g_sent.size();
+        const uint32_t flaps = Counter(OV_TPOAM_CNT_CCCV_FLAPS);
+        BfdIn(Bfd(0), i);
+        EXPECT_EQ(BfdState(i), OV_TPOAM_BFD_DOWN);
+        const uint8_t* own = C(i)->cc_packet->data + OV_TPOAM_CC_PDU_OFFSET;
+        EXPECT_EQ(own[0] & 0x1F, 3);
+        EXPECT_EQ(own[1], 0x40) << "Down, neither Poll nor Final";
+        EXPECT_EQ(Get32(own + 12), 1000000u);
+        EXPECT_EQ(Get32(own + 16), 1000000u);
+        EXPECT_EQ(C(i)->tx_interval_ms, 1000u);
+        EXPECT_EQ(ov_timer_interval(C(i)->rx_timer), 1000);
+        ASSERT_EQ(g_sent.size(), sent + 1) << "the Down leaves at once";
+        EXPECT_EQ(g_sent.back().bytes[13], 0x40);
+        EXPECT_EQ(Counter(OV_TPOAM_CNT_CCCV_FLAPS), flaps + 1);
+        EXPECT_FALSE(Logged("Index " + std::to_string(i) + " moved to DOWN\n"));
+    }
 }
 
 TEST_F(Cc, APollForASlowerRateIsAnsweredAtOnceAndAppliedAfterTheSequence)
