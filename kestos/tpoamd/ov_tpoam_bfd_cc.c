@@ -499,9 +499,12 @@ void ov_tpoam_bfd_negotiate(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, con
     if (fin && !(flags_of(p) & F_POLL))
         return;
     set_flag(p, F_POLL, 0);
-    /* Transmit interval: the slower of ours and what the peer can take. */
+    /* Transmit interval: the slower of ours and what the peer can take
+     * (RFC 5880 6.8.7); ours is the slow rate while the session is not Up
+     * (6.8.3), whatever a Poll of the peer asks. */
     const uint32_t peer_rx = pkt->required_min_rx, peer_tx = pkt->desired_min_tx;
-    const uint32_t u = (cc->cfg_min_tx_us > peer_rx ? cc->cfg_min_tx_us : peer_rx) / 1000;
+    const uint32_t own_tx = ov_tpoam_bfd_state(cc) == OV_TPOAM_BFD_UP ? cc->cfg_min_tx_us : SLOW_US;
+    const uint32_t u = (own_tx > peer_rx ? own_tx : peer_rx) / 1000;
     const uint32_t w = cc->tx_timer ? (uint32_t)ov_timer_interval(cc->tx_timer) : 0;
     if ((poll && u < w) || (fin && u != w)) {
         ov_tpoam_cc_timer_reperiod(&cc->tx_timer, ov_tpoam_bfd_transmit_cb, r, sm_id, at_least_1ms(u));

@@ -670,6 +670,23 @@ TEST_F(Cc, APollForASlowerRateIsAnsweredAtOnceAndAppliedAfterTheSequence)
     EXPECT_EQ(C()->poll_flags, OV_TPOAM_POLL_SETTLED);
 }
 
+// RFC 5880 6.8.3: a session that is not Up sends no faster than once a
+// second. A Poll of an Up peer reaching a Down session is answered with
+// Final, and the transmit interval stays at the slow rate (it took the
+// configured 10 ms and sent ten times a second while Down).
+TEST_F(Cc, APollReachingADownSessionIsAnsweredAndItsRateStaysSlow)
+{
+    Start(kCfgBfd, 1, 10);
+    RunTo(600);
+    BfdIn(Bfd(3, 0x20, 0x77, C()->my_disc, 10000, 100000));
+    EXPECT_EQ(BfdState(), OV_TPOAM_BFD_DOWN);
+    EXPECT_EQ(C()->cc_packet->data[13], 0x50) << "Down with Final";
+    EXPECT_EQ(C()->tx_interval_ms, 1000u);
+    const size_t sent = g_sent.size();
+    RunTo(1590);
+    EXPECT_LE(g_sent.size(), sent + 1);
+}
+
 TEST_F(Cc, BfdDropsWhatItMustNotTake)
 {
     Start(kCfgBfd, 1);
