@@ -1,7 +1,7 @@
 /* The state-table library, C form: the one row shape, search and trace texts
- * that every state machine of the system keeps, the daemons' C machines
- * here and the library's C++ machines through eStateTable.h, which is this
- * header with types on it.
+ * that every state machine of the system keeps, the daemons' and the kernel
+ * modules' C machines here and the library's C++ machines through
+ * eStateTable.h, which is this header with types on it.
  *
  * A machine is one array of rows searched in order, the first row that fits
  * winning: the states it applies in (a bit mask of state numbers), its event,
@@ -22,9 +22,16 @@
 #ifndef OV_STATE_TABLE_H
 #define OV_STATE_TABLE_H
 
+#ifdef __KERNEL__
+/* A module built against the kernel's headers: its types and snprintf. */
+#include <linux/kernel.h>
+#include <linux/stddef.h>
+#include <linux/types.h>
+#else
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
+#endif
 
 #ifdef __cplusplus
 extern "C" {
