@@ -1,7 +1,7 @@
 /* The record through which an event loop watches a socket's error queue:
  * the loop calls the callback whenever the queue is readable. */
-#ifndef MCORE_OV_ERR_READ_H
-#define MCORE_OV_ERR_READ_H
+#ifndef OVBASE_OV_ERR_READ_H
+#define OVBASE_OV_ERR_READ_H
 
 #include <stdint.h>
 

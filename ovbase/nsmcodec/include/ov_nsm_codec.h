@@ -18,8 +18,8 @@
  * the record, advance both and return the bytes read; a short or
  * inconsistent body yields -1, consumes nothing and leaves the record as it
  * was. */
-#ifndef MCORE_OV_NSM_CODEC_H
-#define MCORE_OV_NSM_CODEC_H
+#ifndef OVBASE_OV_NSM_CODEC_H
+#define OVBASE_OV_NSM_CODEC_H
 
 #include <stddef.h>
 #include <stdint.h>

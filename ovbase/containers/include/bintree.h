@@ -1,7 +1,7 @@
 /* Height-balanced (AVL) binary search tree of untyped data. No lock inside:
  * a tree belongs to one thread, or its owner locks around it. */
-#ifndef MCORE_BINTREE_H
-#define MCORE_BINTREE_H
+#ifndef OVBASE_BINTREE_H
+#define OVBASE_BINTREE_H
 
 #include <stdint.h>
 

@@ -1,5 +1,5 @@
 /* Transmit-timestamp requests, their reports, the tracked components and
- * the CPDP updates to the chassis. */
+ * the CPDP update frames to the chassis. */
 #define _GNU_SOURCE
 #include "ov_txtimestamp.h"
 
@@ -13,10 +13,9 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "ov_lib.h"
+#include "pal_limits.h"
 #include "pal_memory.h"
 #include "pal_port.h"
-#include "pal_sock.h"
 
 /* ---- system seams ---------------------------------------------------------- */
 
@@ -33,13 +32,10 @@ static int sys_close(int fd) { return close(fd); }
 static const struct ov_txtimestamp_sys system_calls = {sys_sendmsg, sys_recvmsg, sys_setsockopt,
                                                        sys_open,    sys_ioctl,   sys_close};
 static const struct ov_txtimestamp_sys *sys = &system_calls;
-static ov_register_err_read_fn registrar = ov_register_err_read_record;
+static ov_register_err_read_fn registrar;
 static int process_supported;
 
-void ov_txtimestamp_set_err_read_registrar(ov_register_err_read_fn fn)
-{
-    registrar = fn ? fn : ov_register_err_read_record;
-}
+void ov_txtimestamp_set_err_read_registrar(ov_register_err_read_fn fn) { registrar = fn; }
 
 void ov_txtimestamp_set_sys(const struct ov_txtimestamp_sys *s) { sys = s ? s : &system_calls; }
 
@@ -791,15 +787,4 @@ int ov_cpdp_update_build(const uint8_t *record, size_t size, uint8_t port, uint8
     if (flag && copy_pair(&r, NSM_CPDP_C_OFFSET, &body) < 0)
         return -1;
     return 0;
-}
-
-int ov_cpdp_update_send(const uint8_t *record, size_t size)
-{
-    uint8_t *frame = ov_lib_new_raw_frame(OV_CPDP_UPDATE_APP_ID, OV_CPDP_UPDATE_SIZE - 4);
-    if (ov_cpdp_update_build(record, size, (uint8_t)ov_port_get(), frame) < 0) {
-        printf("CPDP update record of %zu bytes does not fit its frame, dropped\n", size);
-        free(frame);
-        return -1;
-    }
-    return ov_lib_post_frame(frame, OV_CPDP_UPDATE_SIZE, OV_PRIO_SHARED);
 }

@@ -15,8 +15,8 @@
  *
  * It sits beside the wire headers because the NSM codec, which libprotoemu
  * links as well as the daemons, reads and writes through it. */
-#ifndef MCORE_OV_CURSOR_H
-#define MCORE_OV_CURSOR_H
+#ifndef OVBASE_OV_CURSOR_H
+#define OVBASE_OV_CURSOR_H
 
 #include <stddef.h>
 #include <stdint.h>

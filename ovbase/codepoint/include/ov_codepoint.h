@@ -10,8 +10,8 @@
  *
  * Code that acts on a family's TLVs keeps its own rows keyed by the same
  * codes (ov_cp_lookup finds them), never a switch over them. */
-#ifndef MCORE_OV_CODEPOINT_H
-#define MCORE_OV_CODEPOINT_H
+#ifndef OVBASE_OV_CODEPOINT_H
+#define OVBASE_OV_CODEPOINT_H
 
 #include <stddef.h>
 #include <stdint.h>

@@ -16,8 +16,8 @@
  * Socket option 50, control messages 50, 63 and 65 of the socket level and
  * the hardware-state device are the port kernel's: they are used only when
  * that kernel is detected (pal_port_kernel_detected). */
-#ifndef MCORE_OV_TXTIMESTAMP_H
-#define MCORE_OV_TXTIMESTAMP_H
+#ifndef OVBASE_OV_TXTIMESTAMP_H
+#define OVBASE_OV_TXTIMESTAMP_H
 
 #include <pthread.h>
 #include <stdbool.h>
@@ -132,8 +132,9 @@ typedef struct ov_txtimestamp_sys ov_txtimestamp_sys;
 #endif
 
 /* Registers an error-queue watch with the calling thread's event loop. The
- * default is the daemon core's (ov_register_err_read_record); contexts
- * without an owner register nothing. NULL restores the default. */
+ * loop is the daemon core's: its start-up installs its own registrar
+ * (ov_register_err_read_record); until then, and after NULL, nothing is
+ * registered. Contexts without an owner register nothing either. */
 typedef int (*ov_register_err_read_fn)(int fd, ov_err_read_cb callback, void *arg);
 void ov_txtimestamp_set_err_read_registrar(ov_register_err_read_fn registrar);
 
@@ -263,9 +264,7 @@ int ov_cpdp_tracking_record_from_nsm(const uint8_t *bytes, size_t size, struct o
  * encoder writes it); 0, or -1 for a record shorter than its head or whose
  * data would not fit the frame's 80-byte fields. */
 int ov_cpdp_update_build(const uint8_t *record, size_t size, uint8_t port, uint8_t out[OV_CPDP_UPDATE_SIZE]);
-/* Builds the frame for the current port and posts it on the calling
- * thread's outgoing queue at priority 2; 0 or -1. */
-int ov_cpdp_update_send(const uint8_t *record, size_t size);
+/* (Posting the frame is the daemon core's: ov_cpdp_update_send, ov_lib.h.) */
 
 #ifdef __cplusplus
 }

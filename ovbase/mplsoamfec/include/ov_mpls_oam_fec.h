@@ -2,8 +2,8 @@
  * daemon keeps them: builders, the pseudowire copy used when an echo request
  * is built, and the text form shown in traces, learned information and the
  * tunnel database dump. */
-#ifndef MCORE_OV_MPLS_OAM_FEC_H
-#define MCORE_OV_MPLS_OAM_FEC_H
+#ifndef OVBASE_OV_MPLS_OAM_FEC_H
+#define OVBASE_OV_MPLS_OAM_FEC_H
 
 #include <stddef.h>
 #include <stdint.h>

@@ -1,8 +1,8 @@
 /* Doubly linked list of untyped pointers and the growable pointer vector.
  * Neither takes a lock: a list or vector belongs to one thread, or its owner
  * locks around it. */
-#ifndef MCORE_LINKLIST_H
-#define MCORE_LINKLIST_H
+#ifndef OVBASE_LINKLIST_H
+#define OVBASE_LINKLIST_H
 
 #include <stdint.h>
 
