@@ -46,8 +46,7 @@ int ov_lisp_sockaddr_prefix(const struct sockaddr *sa, struct prefix *out)
 
 int ov_lisp_iface_usable(const struct ov_lisp_interface *iface)
 {
-    return iface && iface->gen && iface->gen->ifp && if_is_up(iface->gen->ifp) &&
-           !(iface->flags & OV_LISP_IF_F_DESTROYING);
+    return iface && __atomic_load_n(&iface->usable, __ATOMIC_ACQUIRE);
 }
 
 struct tables_walk {

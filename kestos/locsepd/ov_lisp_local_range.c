@@ -530,7 +530,12 @@ static void worker_frees(struct ov_lisp_local_range *lr, struct ov_lisp_interfac
 {
     withdraw_keep_locators(lr);
     lr->flags |= OV_LISP_LR_F_WORKER_FREES | OV_LISP_LR_F_STOPPED;
+    /* Said while holding a count: a stop served meanwhile cannot take the
+     * count to the end with the mark already set. */
+    __atomic_add_fetch(&lr->pending_releases, 1, __ATOMIC_ACQ_REL);
+    __atomic_or_fetch(&lr->pending_releases, OV_LISP_LR_PENDING_WORKER_FREES, __ATOMIC_ACQ_REL);
     ov_lisp_local_range_register_stop(lr->table, last_pass, lr, 1);
+    served(lr);
 }
 
 void ov_lisp_local_range_free(void *range)
@@ -598,9 +603,7 @@ void ov_lisp_local_range_on_start(void *arg)
  * range its workers free, nothing holds the range any more. */
 static void served(struct ov_lisp_local_range *first)
 {
-    if (__atomic_sub_fetch(&first->pending_releases, 1, __ATOMIC_ACQ_REL) != 0)
-        return;
-    if (!(first->flags & OV_LISP_LR_F_WORKER_FREES))
+    if (__atomic_sub_fetch(&first->pending_releases, 1, __ATOMIC_ACQ_REL) != OV_LISP_LR_PENDING_WORKER_FREES)
         return;
     /* Nothing reads the locators any more; they left the site databases
      * when the range was freed. */
@@ -642,6 +645,29 @@ void ov_lisp_local_range_on_withdraw(void *arg)
         c->deleting = 1;
         ov_lisp_etr_register_last(ctx);
     }
+    ov_lisp_local_range_chunk_release(ctx);
+    served(first);
+}
+
+void ov_lisp_local_ctx_copy_free(void *arg)
+{
+    struct ov_lisp_local_ctx *ctx = arg;
+    if (!ctx)
+        return;
+    ov_lisp_engine_view_free(ctx->view);
+    pal_mem_free(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, ctx);
+}
+
+void ov_lisp_local_range_withdraw_at_stop(void *arg)
+{
+    struct ov_lisp_local_ctx *ctx = arg;
+    struct ov_lisp_local_range *c = ctx ? ctx->chunk : NULL;
+    if (!c) {
+        ov_lisp_local_ctx_copy_free(ctx);
+        return;
+    }
+    /* No last registration: the daemon is going. */
+    struct ov_lisp_local_range *first = c->first ? c->first : c;
     ov_lisp_local_range_chunk_release(ctx);
     served(first);
 }

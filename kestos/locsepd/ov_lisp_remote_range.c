@@ -652,6 +652,15 @@ void ov_lisp_remote_range_on_start(void *ctx, int already_queued)
     pal_mem_free(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, ctx);
 }
 
+void ov_lisp_remote_ctx_copy_free(void *arg)
+{
+    struct ov_lisp_remote_ctx *ctx = arg;
+    if (!ctx)
+        return;
+    ov_lisp_engine_view_free(ctx->view);
+    pal_mem_free(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, ctx);
+}
+
 void ov_lisp_remote_range_on_stop(void *arg, void *range, uint8_t flags)
 {
     struct ov_lisp_remote_ctx *ctx = arg;

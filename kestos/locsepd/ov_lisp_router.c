@@ -93,16 +93,6 @@ static void table_gone(void *table) { ov_lisp_table_destroy(table); }
 static void router_free(void *obj)
 {
     struct ov_lisp_router *r = obj;
-    const struct ov_lisp_router_hooks *h = ov_lisp_router_hooks_get();
-    pthread_mutex_lock(&r->lock);
-    if (h->tables_destroy)
-        h->tables_destroy(r);
-    if (r->tables) {
-        hash_clean(r->tables, table_gone);
-        hash_free(r->tables);
-        r->tables = NULL;
-    }
-    pthread_mutex_unlock(&r->lock);
     pthread_mutex_destroy(&r->lock);
     pal_mem_free(MTYPE_OV_LISP_ROUTER, r);
 }
@@ -117,8 +107,22 @@ static void router_destroy(void *user)
     struct ov_lisp_thread_ctx *c = ov_lisp_thread_ctx_current();
     if (c && c->advertising)
         listnode_remove_data(c->advertising, r);
-    /* Child threads read the table container under the router's lock: the
-     * record goes once every one of them has been told. */
+    /* The tables go first and at once: their ranges leave the site
+     * databases in the router's name and tell their workers to stop,
+     * before the router's own release is posted behind those messages. */
+    const struct ov_lisp_router_hooks *h = ov_lisp_router_hooks_get();
+    pthread_mutex_lock(&r->lock);
+    if (h->tables_destroy)
+        h->tables_destroy(r);
+    if (r->tables) {
+        hash_clean(r->tables, table_gone);
+        hash_free(r->tables);
+        r->tables = NULL;
+    }
+    pthread_mutex_unlock(&r->lock);
+    /* Child threads read the table container under the router's lock and
+     * the router through their passes' records: the record goes once
+     * every one of them has been told. */
     ov_lisp_release(r, router_free);
 }
 

@@ -339,28 +339,56 @@ static void table_stop_timers(struct ov_lisp_table *t)
     }
 }
 
-static void table_free(void *obj)
+/* Thread 0's part of a table: its timers, ranges, MS/MRs, accept prefixes
+ * and databases go now, while the router they name is still there; the
+ * ranges' workers are told to stop before the table's record is released,
+ * so no worker runs a pass of this table after its release arrives. */
+static void table_contents_free(struct ov_lisp_table *t)
 {
-    struct ov_lisp_table *t = obj;
     table_stop_timers(t);
     /* Before the MS/MRs: a draining range leaves their site databases. */
     list_destroy(t->draining_ranges);
+    t->draining_ranges = NULL;
     list_destroy(t->local_ranges);
+    t->local_ranges = NULL;
     list_destroy(t->ms_mrs);
+    t->ms_mrs = NULL;
     list_destroy(t->accept_prefixes);
+    t->accept_prefixes = NULL;
     list_destroy(t->remote_ranges);
+    t->remote_ranges = NULL;
     ov_lisp_db_destroy(t->ms_db);
-    remote_info_free(t->remote);
+    t->ms_db = NULL;
+    if (t->remote) {
+        ov_lisp_db_destroy(t->remote->map_cache);
+        t->remote->map_cache = NULL;
+    }
     runs_free(t);
     if (t->ms_stats) {
         hash_clean(t->ms_stats, ms_stat_free);
         hash_free(t->ms_stats);
+        t->ms_stats = NULL;
     }
     if (t->etr_timeouts) {
         hash_clean(t->etr_timeouts, etr_info_free);
         hash_free(t->etr_timeouts);
+        t->etr_timeouts = NULL;
     }
+}
+
+/* What a worker's pass still reads until its stop arrives: the record and
+ * the remote peers' statistics (under their lock). */
+static void table_record_free(void *obj)
+{
+    struct ov_lisp_table *t = obj;
+    remote_info_free(t->remote);
     pal_mem_free(MTYPE_OV_LISP_TABLE, t);
+}
+
+static void table_free(struct ov_lisp_table *t)
+{
+    table_contents_free(t);
+    table_record_free(t);
 }
 
 struct ov_lisp_table *ov_lisp_table_create(void)
@@ -403,10 +431,10 @@ void ov_lisp_table_destroy(struct ov_lisp_table *t)
 {
     if (!t)
         return;
-    table_stop_timers(t);
-    /* Child threads may still be walking the table: it goes with the
-     * last one's release. */
-    ov_lisp_release(t, table_free);
+    table_contents_free(t);
+    /* Child threads may still be in a pass of the table: the record goes
+     * with the last one's release. */
+    ov_lisp_release(t, table_record_free);
 }
 
 /* ---- MS/MR connection ------------------------------------------------------------------- */

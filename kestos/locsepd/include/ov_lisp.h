@@ -303,6 +303,7 @@ enum ov_lisp_plugin_type {
 #define OV_LISP_PI_ADV_LEN 12
 /* Object form: a flags byte and two object pointers. */
 #define OV_LISP_PI_OBJ_LEN 24
+#define OV_LISP_PI_SERVED 1 /* payload byte: set once a handler has taken the message */
 struct ov_lisp_pi_obj {
     uint8_t flags;
     void *first;
@@ -358,6 +359,10 @@ struct ov_lisp_socket_info {
     int fd;
     struct prefix addr;
     struct ov_lisp_interface *iface;
+    /* The interface's kernel index and device name when the socket opened:
+     * what a send outside the interface's lock needs of it. */
+    uint32_t ifindex;
+    char name[16];
 };
 
 struct ov_lisp_thread_socks {
@@ -378,6 +383,14 @@ struct ov_lisp_interface {
     uint32_t router_index;
     uint32_t index; /* the LISP interface index (local id) */
     struct prefix started_addr;
+    /* Whether a pass may send through it (bound, up, not being destroyed):
+     * thread 0 sets it as those change, the workers' passes read it, both
+     * with the atomic builtins. */
+    uint8_t usable;
+    /* Sends under way on a descriptor taken from the per-thread table, which
+     * run outside `lock`: a descriptor leaves the table under the lock and is
+     * closed only once this is back to 0 (atomic builtins). */
+    uint32_t sending;
 };
 
 void *ov_lisp_iface_create(void *gen);

@@ -88,6 +88,9 @@ void ov_lisp_remote_range_query_stop(struct ov_lisp_table *t, void *handler, str
 int ov_lisp_remote_range_delete(struct ov_lisp_router *r, struct ov_lisp_table *t, uint32_t index);
 void ov_lisp_remote_range_free(void *range);
 void ov_lisp_remote_range_chunk_release(void *ctx);
+/* A posted copy of a chunk's context (and the view it carries) that no
+ * worker took. */
+void ov_lisp_remote_ctx_copy_free(void *ctx);
 /* The prefixes newly resolved (the caller adds them to counter 40). */
 uint32_t ov_lisp_remote_range_mark_resolved(struct ov_lisp_router *r, uint32_t instance, const struct prefix *p,
                                             struct ov_lisp_table *t, struct list *locators,

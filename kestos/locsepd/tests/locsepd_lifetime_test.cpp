@@ -1,0 +1,258 @@
+// Object lifetimes under child threads: a LISP site built from the
+// library's golden frames, each kind of object disabled (and the port
+// cleared) while its workers still run the site's queries and
+// registrations, nothing read after it was freed (ASan) and everything
+// freed in the end (LeakSanitizer).
+#include "locsepd_test_support.h"
+
+#include <atomic>
+#include <fcntl.h>
+#include <functional>
+#include <thread>
+
+#include "eFakeDaemon.h"
+#include "testsupport/sourceTree.h"
+#include "testsupport/eventually.h"
+#include "ov_lisp_local_range.h"
+#include "ov_lisp_remote_range.h"
+#include "ov_lisp_table.h"
+#include "ov_lisp_itr.h"
+#include "ov_lisp_ms.h"
+#include "ov_lisp_port.h"
+
+namespace {
+
+using namespace locsepd_test;
+
+std::atomic<int> g_sends{0};
+int DropSend(ov_lisp_interface*, stream*, uint32_t length, uint16_t, const prefix*, int, int)
+{
+    g_sends++;
+    return int(length);
+}
+
+// A golden frame of the library, for the daemon's one port (the library
+// wrote it for port 1 of a card).
+Bytes Gold(const char* file)
+{
+    Bytes f = EmProto_Sim::EFakeDaemon::ReadByteFile(testsupport::SourcePath(PROTOEMU_LISP_TEST_DATA "/") + file);
+    if (f.size() > 1)
+        f[1] = 0;
+    return f;
+}
+
+// A golden frame with one payload word replaced.
+Bytes Gold(const char* file, size_t at, uint32_t value)
+{
+    Bytes f = Gold(file);
+    Put32(f, OV_MSG_OFF_PAYLOAD + at, value);
+    return f;
+}
+
+class LocsepdLifetime : public Daemon {
+protected:
+    void SetUp() override
+    {
+        Daemon::SetUp();
+        g_sends = 0;
+        ov_lisp_engine_set_sender(DropSend);
+    }
+    void TearDown() override
+    {
+        Daemon::TearDown();
+        ov_lisp_engine_set_sender(nullptr);
+    }
+    void Port() { ov_port_set(0); }
+    // Router 1 of `mode` (the golden router's other settings) with its Tx
+    // interface "eth1" reported up by NSM (no address: no socket), EID
+    // table 1 over instances 100 and 101, the external map resolver, the
+    // local range with its locator, an accept prefix, a site EID range and
+    // the remote range of `count` prefixes queried every second; with
+    // `burst` under the library's burst parameters (300 Map-Requests a
+    // second).
+    void Site(int children, uint8_t mode = OV_LISP_MODE_XTR, uint32_t count = 5, bool burst = false)
+    {
+        Start(children);
+        if (burst)
+            Send(Gold("port_params.hex"));
+        Bytes router = Gold("router_enable.hex");
+        router[OV_MSG_OFF_PAYLOAD + OV_LISP_RTR_FLAGS] = uint8_t(OV_LISP_RTR_STANDALONE | mode);
+        ASSERT_TRUE(Silent(router));
+        Port();
+        ASSERT_NE(ov_port_ctx_current(), nullptr);
+        ov_port_ctx_current()->trace_level = 7;
+        // Held until NSM reports the interface, then answered.
+        ASSERT_TRUE(Silent(Gold("interface_enable.hex")));
+        NsmLink(1, "eth1", 1, true);
+        auto held = Answers(1);
+        ASSERT_EQ(held.size(), 1u);
+        ASSERT_EQ(held[0][OV_MSG_OFF_RC], OV_LISP_RC_DONE);
+        ASSERT_NE(ov_lisp_router_tx_iface(Router(1)), nullptr);
+        ASSERT_EQ(Ask(Gold("table_enable.hex", OV_LISP_TBL_IID_END, 101)), OV_LISP_RC_DONE);
+        ASSERT_EQ(Ask(Gold("msmr_enable.hex")), OV_LISP_RC_DONE);
+        ASSERT_EQ(Ask(Gold("local_enable.hex")), OV_LISP_RC_DONE);
+        ASSERT_EQ(Ask(Gold("locator_enable.hex")), OV_LISP_RC_DONE);
+        ASSERT_EQ(Ask(Gold("accept_enable.hex")), OV_LISP_RC_DONE);
+        Send(Gold("site_enable.hex"));
+        Bytes remote = Gold("remote_enable.hex", OV_LISP_RMT_COUNT, count);
+        Put32(remote, OV_MSG_OFF_PAYLOAD + OV_LISP_RMT_RESOLVE, 1);
+        ASSERT_EQ(Ask(remote), OV_LISP_RC_DONE);
+        Port();
+    }
+    // The control frame that clears the port, echoed when done.
+    void ClearPort()
+    {
+        Send({OV_APP_CONTROL, 0, 0, 8, 0, 9, kOV_MSG_GLOBAL_CLEAR_FINAL, 0, 0, 0, 0, 0});
+        auto echo = Answers(1);
+        ASSERT_EQ(echo.size(), 1u);
+        EXPECT_EQ(echo[0][0], OV_APP_CONTROL);
+        EXPECT_EQ(echo[0][OV_MSG_OFF_CODE], kOV_MSG_GLOBAL_CLEAR_FINAL);
+        Port();
+    }
+    // Thread 0's records of the site still allocated, by type name (what
+    // the workers allocate and free is counted per thread; LeakSanitizer
+    // sees the rest when the daemon has ended).
+    std::string SiteRecordsLeft()
+    {
+        std::string left;
+        for (int type : {MTYPE_OV_LISP_ROUTER, MTYPE_OV_LISP_TABLE, MTYPE_OV_LISP_MS_MR, MTYPE_OV_LISP_MS_RECORD,
+                         MTYPE_OV_LISP_GLOBAL_TABLE, MTYPE_OV_LISP_DB, MTYPE_OV_LISP_SITE_EID_RANGE})
+            if (Live(type))
+                left += std::to_string(type) + ": " + std::to_string(Live(type)) + "; ";
+        return left;
+    }
+    void Restart()
+    {
+        End();
+        close(peer);
+        peer = -1;
+        m_all.clear();
+        m_stream.clear();
+        m_taken = 0;
+        g_sends = 0;
+    }
+    uint32_t Live(int mtype) { return pal_mem_count(pal_mem_ctx_get(), mtype); }
+    // Pumps until `done`, at most 10 seconds.
+    bool PumpUntil(const std::function<bool()>& done)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            Pump(1);
+            Port();
+        }
+        return done();
+    }
+};
+
+// Each kind of object disabled under three child threads while its site
+// runs, then the port cleared: nothing is read after it was freed, and
+// every record of the site goes.
+TEST_F(LocsepdLifetime, EachKindOfObjectDisabledUnderChildThreadsGoesInTheOrderItsPartsDependOn)
+{
+    const char* const frames[] = {
+        "router_disable.hex", "table_disable.hex",   "interface_disable.hex", "local_disable.hex",
+        "remote_disable.hex", "locator_disable.hex", "msmr_disable.hex",      "accept_disable.hex",
+        "site_disable.hex",   nullptr, // the port clear alone
+    };
+    for (const char* frame : frames) {
+        SCOPED_TRACE(frame ? frame : "port clear");
+        Site(3);
+        // The site's queries and registrations run on the workers.
+        ASSERT_TRUE(PumpUntil([] { return g_sends > 0; }));
+        if (frame) {
+            ASSERT_EQ(Ask(Gold(frame)), OV_LISP_RC_DONE);
+        }
+        ClearPort();
+        EXPECT_TRUE(PumpUntil([&] { return SiteRecordsLeft().empty(); })) << SiteRecordsLeft();
+        Restart();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The daemon stopped right after a router, a table or an interface was
+// deleted, before thread 0 served what its workers answered: the release
+// records still queued to any thread go with the daemon, and with them
+// the records they hold (LeakSanitizer).
+TEST_F(LocsepdLifetime, TheDaemonStoppedRightAfterADeleteReleasesWhatWasStillQueued)
+{
+    const std::function<void()> deletes[] = {
+        [] { ov_lisp_router_delete(1); },
+        [] { ov_lisp_table_delete(1, 1); },
+        [] { ov_lisp_iface_delete(1, 1); },
+    };
+    for (const auto& remove : deletes) {
+        Site(3);
+        ASSERT_TRUE(PumpUntil([] { return g_sends > 0; }));
+        Port();
+        remove();
+        Restart();
+    }
+}
+
+// The Map-Requests of a remote range larger than the port's burst wait
+// for the next refill in a pass that names the router's Tx interface; the
+// interface disabled meanwhile takes its router's queries with it before
+// its record goes, and no pass sends through it after.
+TEST_F(LocsepdLifetime, AnInterfaceDisabledWhileItsRangeResolvesStopsThePassesThatNameIt)
+{
+    Site(3, OV_LISP_MODE_ITR, 3000, true);
+    auto refills = [this] {
+        ov_rate_row& row = ov_port_ctx_current()->rate_rows[OV_LISP_RATE_V4_REQUEST];
+        pthread_mutex_lock(&row.mutex);
+        uint32_t g = row.generation;
+        pthread_mutex_unlock(&row.mutex);
+        return g;
+    };
+    ASSERT_TRUE(PumpUntil([] { return g_sends >= 300; }));
+    const uint32_t ifaces = Live(MTYPE_OV_LISP_IFACE);
+    ASSERT_EQ(Ask(Gold("interface_disable.hex")), OV_LISP_RC_DONE);
+    ASSERT_TRUE(PumpUntil([&] { return Live(MTYPE_OV_LISP_IFACE) < ifaces; }));
+    const int sent = g_sends;
+    const uint32_t at = refills();
+    // Two refills later every waiting pass would have had its credit.
+    ASSERT_TRUE(PumpUntil([&] { return refills() - at >= 2; }));
+    EXPECT_EQ(g_sends, sent);
+}
+
+// A descriptor that leaves the interface's table (its address deleted)
+// stays open while a send that took it before is still under way outside
+// the interface's lock, and closes right after.
+TEST_F(LocsepdLifetime, AnAddressDeletedMidSendClosesItsSocketAfterTheSend)
+{
+    Start(3);
+    ASSERT_TRUE(Silent(Msg(OV_LISP_MSG_ROUTER, OV_LISP_SUB_ENABLE, RouterAdd(1, 7, 0, OV_LISP_MODE_ITR))));
+    ASSERT_TRUE(Silent(Msg(OV_LISP_MSG_INTERFACE, OV_LISP_SUB_ENABLE, IfaceAdd(1, 3, 9, "lo"))));
+    NsmLink(9, "lo", 1, true);
+    ASSERT_EQ(Answers(1).size(), 1u);
+    NsmAddr(NSM_MSG_ADDR_ADD, 9, "lo", "127.79.0.1", 32);
+    ov_lisp_interface* li = Iface(9, "lo");
+    ASSERT_NE(li, nullptr);
+    ASSERT_EQ(li->reads->count, 1u);
+    const int fd = static_cast<ov_lisp_socket_info*>(li->reads->head->data)->fd;
+    // A worker took the descriptor and is in its send.
+    __atomic_add_fetch(&li->sending, 1, __ATOMIC_ACQ_REL);
+    std::atomic<bool> open_while_sending{false};
+    std::thread sender([&] {
+        auto left = [&] {
+            pthread_mutex_lock(&li->lock);
+            size_t n = 0;
+            for (int i = 0; i < li->threads; i++)
+                n += li->per_thread[i].socks->count;
+            pthread_mutex_unlock(&li->lock);
+            return n == 0;
+        };
+        testsupport::Eventually(left, std::chrono::seconds(10), std::chrono::milliseconds(1));
+        open_while_sending = left() && fcntl(fd, F_GETFD) != -1;
+        __atomic_sub_fetch(&li->sending, 1, __ATOMIC_ACQ_REL);
+    });
+    NsmAddr(NSM_MSG_ADDR_DELETE, 9, "lo", "127.79.0.1", 32);
+    sender.join();
+    EXPECT_TRUE(open_while_sending);
+    EXPECT_EQ(li->reads->count, 0u);
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1);
+}
+
+}  // namespace
