@@ -663,6 +663,16 @@ static int iface_add(ov_lisp_msg *msg, const struct iface_msg *m)
             ov_lisp_log(6, "Router Index %d, Interface Index %d, Already in Use\n", (int)m->router, (int)m->index);
             return OV_LISP_RC_IN_USE;
         }
+        /* Each held interface keeps its frame until NSM reports it: the port
+         * holds so many and refuses more. */
+        struct ov_gen_port_state *ps = ov_gen_port_state_held();
+        if (ps && ps->pending_map && ps->pending_map->count >= OV_LISP_PORT_PENDING_IFACES_MAX) {
+            struct ov_lisp_thread_ctx *c = ov_lisp_thread_ctx_current();
+            uint32_t refused = c ? __atomic_add_fetch(&c->refused, 1, __ATOMIC_ACQ_REL) : 0;
+            ov_lisp_log(2, "Interface refused: the port holds its limit of %u interfaces waiting for NSM (%u refused)\n",
+                        OV_LISP_PORT_PENDING_IFACES_MAX, refused);
+            return OV_LISP_RC_REFUSED;
+        }
         /* NSM is asked for the interface (message 8); the message waits. */
         if (ov_gen_iface_hold_request(gr, m->index, m->id, m->name, ov_nsm_client_current(), msg) < 0)
             return OV_LISP_RC_IN_USE;

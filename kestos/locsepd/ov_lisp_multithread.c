@@ -205,7 +205,11 @@ void ov_lisp_recursive_mutex_init(pthread_mutex_t *m)
 
 /* ---- the protocol context ------------------------------------------------ */
 
-static void site_range_free(void *range) { pal_mem_free(MTYPE_OV_LISP_SITE_EID_RANGE, range); }
+static void site_range_free(void *range)
+{
+    ov_lisp_budget_give(OV_LISP_BUDGET_OBJECTS, 1);
+    pal_mem_free(MTYPE_OV_LISP_SITE_EID_RANGE, range);
+}
 
 /* The site list's MS/MR records own their instance tables and db3s. */
 static void (*ms_mr_destroy)(void *record) = ov_lisp_ms_mr_destroy;
@@ -286,6 +290,52 @@ void ov_lisp_thread_ctx_free(void *ctx)
         return;
     thread_ctx_contents_free(c);
     pal_mem_free(MTYPE_OV_LISP, c);
+}
+
+/* ---- what a port's messages can make ------------------------------------------ */
+
+static const uint32_t budget_max[OV_LISP_BUDGETS] = {OV_LISP_PORT_OBJECTS_MAX, OV_LISP_PORT_TABLES_MAX,
+                                                     OV_LISP_PORT_REMOTE_EIDS_MAX, OV_LISP_PORT_LOCAL_EIDS_MAX};
+static const char *const budget_unit[OV_LISP_BUDGETS] = {"objects", "EID tables", "remote EIDs", "local EIDs"};
+
+int ov_lisp_budget_take(int which, uint32_t amount, const char *what)
+{
+    struct ov_lisp_thread_ctx *c = ov_lisp_thread_ctx_current();
+    if (!c || which < 0 || which >= OV_LISP_BUDGETS)
+        return 0;
+    uint32_t held = __atomic_load_n(&c->held[which], __ATOMIC_ACQUIRE);
+    do {
+        if (amount > budget_max[which] || held > budget_max[which] - amount) {
+            uint32_t refused = __atomic_add_fetch(&c->refused, 1, __ATOMIC_ACQ_REL);
+            /* The first refusal and each doubling of their count: a frame
+             * refused in thousands of tables logs a few lines, not a frame
+             * of text for each. */
+            if ((refused & (refused - 1)) == 0)
+                ov_lisp_log(2, "%s refused: the port holds %u of its limit of %u %s (%u refused)\n", what, held,
+                            budget_max[which], budget_unit[which], refused);
+            return -1;
+        }
+    } while (!__atomic_compare_exchange_n(&c->held[which], &held, held + amount, 0, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE));
+    return 0;
+}
+
+void ov_lisp_budget_give(int which, uint32_t amount)
+{
+    struct ov_lisp_thread_ctx *c = ov_lisp_thread_ctx_current();
+    if (!c || which < 0 || which >= OV_LISP_BUDGETS || !amount)
+        return;
+    uint32_t held = __atomic_load_n(&c->held[which], __ATOMIC_ACQUIRE);
+    /* Never below 0: a record made before the counting began gives back
+     * nothing it did not take. */
+    while (!__atomic_compare_exchange_n(&c->held[which], &held, held > amount ? held - amount : 0, 0, __ATOMIC_ACQ_REL,
+                                        __ATOMIC_ACQUIRE))
+        ;
+}
+
+uint32_t ov_lisp_budget_held(int which)
+{
+    struct ov_lisp_thread_ctx *c = ov_lisp_thread_ctx_current();
+    return c && which >= 0 && which < OV_LISP_BUDGETS ? __atomic_load_n(&c->held[which], __ATOMIC_ACQUIRE) : 0;
 }
 
 /* ---- the receive contexts ------------------------------------------------- */

@@ -307,6 +307,8 @@ static void query_burst(struct ov_lisp_ttl_query *q)
         return;
     }
     uint32_t want = q->total - q->sent;
+    if (want > OV_LISP_PASS_PACKETS_MAX)
+        want = OV_LISP_PASS_PACKETS_MAX;
     uint32_t grant = want, generation = 0;
     (void)ov_lib_rate_control_request(OV_LISP_RATE_V4_REQUEST, 0, &grant, &generation);
     struct stream *s = grant ? stream_create(OV_LISP_BUF_SIZE) : NULL;
@@ -330,7 +332,8 @@ static void query_burst(struct ov_lisp_ttl_query *q)
         ov_rate_park(OV_LISP_RATE_V4_REQUEST, q->task);
         return;
     }
-    q->task = thread_add_event(query_burst_run, q, 0);
+    /* Behind the loop's messages and sockets, like every pass that goes on. */
+    q->task = thread_add_background(query_burst_run, q, 0);
     q->task_kind = TASK_EVENT;
 }
 
@@ -479,9 +482,11 @@ void ov_lisp_site_db_local_range_add(struct ov_lisp_router *r, struct ov_lisp_ta
             return;
         }
         *rec = *m;
-        /* The record outlives the table it was copied from. */
+        /* The record outlives the table it was copied from, and is no
+         * object of the configuration. */
         rec->instances = NULL;
         rec->table = NULL;
+        rec->flags &= (uint8_t)~OV_LISP_MS_MR_F_COUNTED;
         listnode_append(c->sites, rec);
     }
     struct ov_lisp_global_table *g = ov_lisp_global_table_get(rec, t, 1);

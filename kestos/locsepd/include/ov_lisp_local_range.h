@@ -68,7 +68,16 @@ struct ov_lisp_local_range {
     struct ov_lisp_local_range *next;
     struct ov_lisp_local_range *first;
     struct listnode *held; /* the worker's own: its node in the worker's held list */
+    /* The worker's own: the Tx interface the chunk's last message named,
+     * which its timer's passes send through (the router's list of
+     * interfaces is thread 0's). */
+    struct ov_lisp_interface *pass_tx;
 };
+
+/* EIDs one local range may hold: its registration encodes every one of
+ * them each pass, so a count of billions from one frame would keep the
+ * daemon registering for hours. */
+#define OV_LISP_LOCAL_RANGE_MAX (1u << 20)
 
 struct ov_lisp_local_cfg {
     uint8_t flags; /* OV_LISP_LCL_F_* of the message */

@@ -77,6 +77,8 @@ struct ov_lisp_remote_cfg {
 };
 
 int ov_lisp_remote_range_msg_handler(ov_lisp_msg *msg, uint8_t subcode);
+/* The table's range of `index`, or NULL. */
+struct ov_lisp_remote_range *ov_lisp_table_remote_range(struct ov_lisp_table *t, uint32_t index);
 struct ov_lisp_remote_range *ov_lisp_remote_range_create(struct ov_lisp_router *r, struct ov_lisp_table *t,
                                                          uint32_t index, const struct ov_lisp_remote_cfg *cfg);
 void ov_lisp_remote_range_activate(struct ov_lisp_router *r, struct ov_lisp_table *t, struct ov_lisp_remote_range *rr);

@@ -131,11 +131,20 @@ protected:
         m_taken = 0;
         g_sends = 0;
     }
-    uint32_t Live(int mtype) { return pal_mem_count(pal_mem_ctx_get(), mtype); }
-    // Pumps until `done`, at most 10 seconds.
-    bool PumpUntil(const std::function<bool()>& done)
+    // The frames that came since the last call, forgotten once returned
+    // (a replay of thousands of frames is answered thousands of times).
+    std::vector<Bytes> Fresh()
     {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::vector<Bytes> got = Answers(0);
+        m_all.clear();
+        m_taken = 0;
+        return got;
+    }
+    uint32_t Live(int mtype) { return pal_mem_count(pal_mem_ctx_get(), mtype); }
+    // Pumps until `done`, at most `seconds`.
+    bool PumpUntil(const std::function<bool()>& done, int seconds = 10)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (!done() && std::chrono::steady_clock::now() < end) {
             Pump(1);
             Port();
@@ -253,6 +262,185 @@ TEST_F(LocsepdLifetime, AnAddressDeletedMidSendClosesItsSocketAfterTheSend)
     EXPECT_TRUE(open_while_sending);
     EXPECT_EQ(li->reads->count, 0u);
     EXPECT_EQ(fcntl(fd, F_GETFD), -1);
+}
+
+// ---- what a frame can make --------------------------------------------------------
+
+// The objects of one kind in table 1 of instance 100 (or of the port).
+size_t Held(const char* kind)
+{
+    ov_gen_router* g = ov_lisp_router_find(1, nullptr);
+    ov_lisp_router* r = g ? static_cast<ov_lisp_router*>(g->user) : nullptr;
+    ov_lisp_table* t = r ? static_cast<ov_lisp_table*>(ov_lisp_router_table_find(r, 100)) : nullptr;
+    ov_lisp_thread_ctx* c = ov_lisp_thread_ctx_current();
+    const std::string k = kind;
+    if (k == "site")
+        return c && c->site_eid_ranges ? c->site_eid_ranges->count : 0;
+    if (!t)
+        return 0;
+    if (k == "remote")
+        return t->remote_ranges ? t->remote_ranges->count : 0;
+    if (k == "local")
+        return t->local_ranges ? t->local_ranges->count : 0;
+    if (k == "msmr")
+        return t->ms_mrs ? t->ms_mrs->count : 0;
+    if (k == "accept")
+        return t->accept_prefixes ? t->accept_prefixes->count : 0;
+    ov_lisp_local_range* lr = ov_lisp_table_local_range(t, 1);
+    return lr && lr->locators ? lr->locators->count : 0;
+}
+
+// The library's enable of an object it holds, sent again and again (as
+// the library re-sends an object on every enable), keeps one object of
+// the index: the same settings change nothing, other settings edit it, and
+// a local range edited keeps its locators.
+TEST_F(LocsepdLifetime, AnEnableOfAnObjectItHoldsIsAnEditNotASecondObject)
+{
+    struct Row {
+        const char* frame;
+        const char* kind;
+        size_t word; // a payload word the edit changes
+        uint32_t value;
+    } const rows[] = {
+        {"remote_enable.hex", "remote", OV_LISP_RMT_COUNT, 7},
+        {"local_enable.hex", "local", OV_LISP_LCL_COUNT, 50},
+        {"locator_enable.hex", "locator", OV_LISP_LOC_ADDR, 0xc0000202},
+        {"msmr_enable.hex", "msmr", OV_LISP_MSMR_ADDR, 0xc633640a},
+        {"accept_enable.hex", "accept", OV_LISP_MSR_COUNT, 2},
+        {"site_enable.hex", "site", OV_LISP_SITE_COUNT, 2},
+    };
+    for (int children : {0, 3}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.frame) + (children ? " with child threads" : ""));
+            Site(children);
+            ASSERT_EQ(Held(row.kind), 1u);
+            const uint32_t objects = ov_lisp_budget_held(OV_LISP_BUDGET_OBJECTS);
+            const uint32_t remote = ov_lisp_budget_held(OV_LISP_BUDGET_REMOTE_EIDS);
+            for (int i = 0; i < 100; i++)
+                Send(Gold(row.frame));
+            Pump();
+            EXPECT_EQ(Held(row.kind), 1u);
+            EXPECT_EQ(ov_lisp_budget_held(OV_LISP_BUDGET_OBJECTS), objects);
+            EXPECT_EQ(ov_lisp_budget_held(OV_LISP_BUDGET_REMOTE_EIDS), remote);
+            Send(Gold(row.frame, row.word, row.value));
+            Pump();
+            EXPECT_EQ(Held(row.kind), 1u);
+            // What the edit replaced goes (with child threads once its
+            // workers let go of it).
+            EXPECT_TRUE(PumpUntil([&] { return ov_lisp_budget_held(OV_LISP_BUDGET_OBJECTS) == objects; }))
+                << ov_lisp_budget_held(OV_LISP_BUDGET_OBJECTS) << " objects, " << objects << " before";
+            // The local range edited keeps the locator the library sent it.
+            EXPECT_EQ(Held("locator"), 1u);
+            Restart();
+        }
+    }
+}
+
+// Past the port's limits an add is refused: answered, logged and counted,
+// and what the port holds stays where the limit put it.
+TEST_F(LocsepdLifetime, AddsPastThePortsLimitsAreRefusedAndCounted)
+{
+    Site(3);
+    ov_lisp_thread_ctx* c = ov_lisp_thread_ctx_current();
+    ASSERT_NE(c, nullptr);
+    // Without a local range the remote ranges are held, not queried.
+    ASSERT_EQ(Ask(Gold("local_disable.hex")), OV_LISP_RC_DONE);
+    // Remote ranges of a million EIDs each (the most one range holds) over
+    // both instances, until the port's remote EIDs are spent.
+    const uint32_t per = OV_LISP_REMOTE_RANGE_MAX;
+    int done = 0, refused = 0;
+    for (uint32_t index = 2; index < 2 + OV_LISP_PORT_REMOTE_EIDS_MAX / per; index++) {
+        Bytes f = Gold("remote_enable.hex", OV_LISP_RMT_INDEX, index);
+        Put32(f, OV_MSG_OFF_PAYLOAD + OV_LISP_RMT_COUNT, per);
+        f[OV_MSG_OFF_PAYLOAD + OV_LISP_RMT_PLEN] = 32;
+        const int rc = Ask(f);
+        done += rc == OV_LISP_RC_DONE;
+        refused += rc == OV_LISP_RC_REFUSED;
+    }
+    EXPECT_GT(done, 0);
+    EXPECT_GT(refused, 0);
+    EXPECT_LE(ov_lisp_budget_held(OV_LISP_BUDGET_REMOTE_EIDS), OV_LISP_PORT_REMOTE_EIDS_MAX);
+    EXPECT_GE(c->refused, uint32_t(refused));
+    EXPECT_TRUE(Logged("Remote range refused: the port holds"));
+    // A local range of more EIDs than one may hold is cut.
+    Bytes local = Gold("local_enable.hex", OV_LISP_LCL_INDEX, 2);
+    Put32(local, OV_MSG_OFF_PAYLOAD + OV_LISP_LCL_COUNT, 0xFFFFFFFFu);
+    local[OV_MSG_OFF_PAYLOAD + OV_LISP_LCL_PLEN] = 32;
+    EXPECT_EQ(Ask(local), OV_LISP_RC_DONE);
+    EXPECT_TRUE(Logged("Local range count 4294967295 exceeds the limit of 1048576 EIDs"));
+    // Tables: instance ranges of 4096 until the port holds its limit.
+    const uint32_t before = c->refused;
+    for (uint32_t index = 2; index < 4; index++) {
+        Bytes table = Gold("table_enable.hex", OV_LISP_TBL_INDEX, index);
+        Put32(table, OV_MSG_OFF_PAYLOAD + OV_LISP_TBL_IID, index * 10000);
+        Put32(table, OV_MSG_OFF_PAYLOAD + OV_LISP_TBL_IID_END, index * 10000 + OV_LISP_TABLE_RANGE_MAX - 1);
+        Ask(table);
+    }
+    EXPECT_EQ(ov_lisp_budget_held(OV_LISP_BUDGET_TABLES), OV_LISP_PORT_TABLES_MAX);
+    EXPECT_GT(c->refused, before);
+    // What went gives its share back.
+    ASSERT_EQ(Ask(Gold("router_disable.hex")), OV_LISP_RC_DONE);
+    EXPECT_TRUE(PumpUntil([] {
+        return ov_lisp_budget_held(OV_LISP_BUDGET_TABLES) == 0 && ov_lisp_budget_held(OV_LISP_BUDGET_REMOTE_EIDS) == 0 &&
+               ov_lisp_budget_held(OV_LISP_BUDGET_LOCAL_EIDS) == 0;
+    })) << ov_lisp_budget_held(OV_LISP_BUDGET_TABLES) << " tables, " << ov_lisp_budget_held(OV_LISP_BUDGET_REMOTE_EIDS)
+        << " remote EIDs, " << ov_lisp_budget_held(OV_LISP_BUDGET_LOCAL_EIDS) << " local EIDs";
+}
+
+// Every golden frame of the library with each of its bytes changed (a bit
+// flipped, the byte set to 0x00 and to 0xFF), replayed into a daemon with
+// child threads that holds a site: it still answers a good frame after
+// each frame's edits (within its limits), and stops cleanly at the end.
+TEST_F(LocsepdLifetime, OneByteEditsOfTheLibrarysFramesLeaveTheDaemonAnswering)
+{
+    // The table's edits last: what comes after them acts in every one of
+    // the instances they make.
+    const char* const frames[] = {
+        "router_enable.hex",  "interface_enable.hex", "msmr_enable.hex",     "remote_enable.hex",
+        "local_enable.hex",   "locator_enable.hex",   "accept_enable.hex",   "site_enable.hex",
+        "port_params.hex",    "local_disable.hex",    "remote_disable.hex",  "traffic_request.hex",
+        "general_request.hex", "router_disable.hex",  "table_disable.hex",   "table_enable.hex",
+    };
+    Site(3);
+    // Errors only on the channel, and no log texts kept: the site's
+    // workers send all the while.
+    ov_port_ctx_current()->trace_level = 2;
+    ov_lisp_set_log_hook(nullptr);
+    int frame_no = 0;
+    for (const char* frame : frames) {
+        // The first frame of the file: an edit of a later frame's length
+        // would take the frames after it into its body on the channel.
+        Bytes good = Gold(frame);
+        good.resize(std::min(good.size(), size_t(OV_FRAME_HDR_LEN + ((good[2] << 8) | good[3]))));
+        for (size_t at = OV_FRAME_HEAD_LEN; at < good.size(); at++)
+            for (int edit = 0; edit < 3; edit++) {
+                Bytes f = good;
+                f[at] = edit == 0 ? uint8_t(f[at] ^ (1u << (at % 8))) : edit == 1 ? 0x00 : 0xFF;
+                Send(f);
+                // Served as they come, the answers read: the channel is a
+                // socket of bounded buffers both ways.
+                Pump(1);
+                Fresh();
+            }
+        // A router of its own index is answered by its table add, found
+        // by its sequence number among what the edits were answered.
+        const uint32_t router = 100 + uint32_t(frame_no++);
+        const uint16_t seq = uint16_t(0xA000 + frame_no);
+        Send(Msg(OV_LISP_MSG_ROUTER, OV_LISP_SUB_ENABLE, RouterAdd(router, 7, 0, OV_LISP_MODE_ETR), seq));
+        Send(Msg(OV_LISP_MSG_TABLE, OV_LISP_SUB_ENABLE, TableAdd(router, 1, router, router), seq));
+        int rc = -1;
+        EXPECT_TRUE(PumpUntil([&] {
+            for (const Bytes& a : Fresh())
+                if (((a[OV_MSG_OFF_SEQ] << 8) | a[OV_MSG_OFF_SEQ + 1]) == seq && a[OV_MSG_OFF_CODE] == OV_LISP_MSG_TABLE)
+                    rc = a[OV_MSG_OFF_RC];
+            return rc >= 0;
+        }, 60)) << frame;
+        // Done; refused once the edits have made as many tables as the
+        // port holds; or the router unknown once they made as many
+        // objects.
+        EXPECT_TRUE(rc == OV_LISP_RC_DONE || rc == OV_LISP_RC_REFUSED || rc == OV_LISP_RC_UNKNOWN_ROUTER)
+            << frame << ": " << rc;
+    }
 }
 
 }  // namespace
