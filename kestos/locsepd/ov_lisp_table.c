@@ -357,6 +357,7 @@ static void table_contents_free(struct ov_lisp_table *t)
     t->accept_prefixes = NULL;
     list_destroy(t->remote_ranges);
     t->remote_ranges = NULL;
+    ov_lisp_ms_entries_forget(t);
     ov_lisp_db_destroy(t->ms_db);
     t->ms_db = NULL;
     if (t->remote) {

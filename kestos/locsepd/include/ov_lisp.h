@@ -584,6 +584,13 @@ int ov_lisp_deferred_rx_hand(struct ov_lisp_recv_ctx *rx, struct ov_lisp_interfa
                              const void *src, socklen_t src_len);
 void ov_lisp_list_join(struct list *dst, struct list *src);
 void ov_lisp_packet_info_free(void *rec);
+/* Sends `length` bytes of the stream to `dst`:`port` through the calling
+ * thread's socket of the interface and counts `counter_type`. The one
+ * order of every address a send takes is the sockets' own: IPv4 in network
+ * order, as socket addresses, MS/MR addresses and ITR-RLOCs hold it. The
+ * EID databases hold IPv4 locators as host-order numbers (so that +1 is
+ * the next address): a locator goes through ov_lisp_prefix_to_wire on its
+ * way here, never as it is. */
 int ov_lisp_pkt_send(struct ov_lisp_interface *iface, struct stream *s, uint32_t length, uint16_t port,
                      const struct prefix *dst, int ipv4, int counter_type);
 int ov_lisp_sendto_ipv4(struct ov_lisp_interface *iface, struct ov_lisp_socket_info *sock, struct stream *s,

@@ -101,7 +101,8 @@ struct ov_lisp_map_request_ctx {
 };
 
 /* What both engines send through: ov_lisp_pkt_send unless a test set
- * another sink (NULL restores it). */
+ * another sink (NULL restores it); `dst` in the order ov_lisp_pkt_send
+ * takes. */
 typedef int (*ov_lisp_engine_send_fn)(struct ov_lisp_interface *iface, struct stream *s, uint32_t length,
                                       uint16_t port, const struct prefix *dst, int ipv4, int counter_type);
 void ov_lisp_engine_set_sender(ov_lisp_engine_send_fn fn);

@@ -3,6 +3,7 @@
 // cleared) while its workers still run the site's queries and
 // registrations, nothing read after it was freed (ASan) and everything
 // freed in the end (LeakSanitizer).
+#include "locsepd_site_lab.h"
 #include "locsepd_test_support.h"
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include "eFakeDaemon.h"
 #include "testsupport/sourceTree.h"
 #include "testsupport/eventually.h"
+#include "testsupport/netlab.h"
 #include "ov_lisp_local_range.h"
 #include "ov_lisp_remote_range.h"
 #include "ov_lisp_table.h"
@@ -441,6 +443,135 @@ TEST_F(LocsepdLifetime, OneByteEditsOfTheLibrarysFramesLeaveTheDaemonAnswering)
         EXPECT_TRUE(rc == OV_LISP_RC_DONE || rc == OV_LISP_RC_REFUSED || rc == OV_LISP_RC_UNKNOWN_ROUTER)
             << frame << ": " << rc;
     }
+}
+
+// ---- TTL-expiry queries ----------------------------------------------------------------
+
+std::atomic<int32_t> g_now_ms{5000000};
+int32_t Now() { return g_now_ms; }
+
+// A map-cache entry whose TTL runs out starts a TTL-expiry query, which
+// waits for its interface's socket (none here) and tries again each
+// second; the router deleted meanwhile takes the query with its map cache,
+// and no retry reads the router or the context after.
+TEST_F(LocsepdLifetime, ATtlQueryInFlightGoesWithTheMapCacheOfItsRouter)
+{
+    for (int children : {0, 3}) {
+        SCOPED_TRACE(children);
+        ov_time_set_source(Now);
+        Site(children, OV_LISP_MODE_ITR);
+        ov_lisp_router* r = Router(1);
+        ASSERT_NE(r, nullptr);
+        auto* t = static_cast<ov_lisp_table*>(ov_lisp_router_table_find(r, 100));
+        ASSERT_NE(t, nullptr);
+        prefix eid{};
+        eid.family = AF_INET;
+        eid.prefixlen = 24;
+        eid.u.prefix4.s_addr = 0x0a630000;
+        ov_lisp_locator loc{};
+        loc.flags = OV_LISP_LOCATOR_F_REACHABLE;
+        loc.addr.family = AF_INET;
+        loc.addr.prefixlen = 32;
+        loc.addr.u.prefix4.s_addr = 0xc6336405;
+        list* locs = list_create();
+        listnode_append(locs, &loc);
+        prefix from = loc.addr;
+        ov_lisp_record_data rec{};
+        rec.ttl = 1;
+        ASSERT_EQ(ov_lisp_map_cache_add(r, t, 100, &eid, 1, locs, &from, &rec, nullptr), 0);
+        list_destroy(locs);
+        // An aging tick: 30 seconds left, the query starts and waits.
+        for (int tick = 0; tick < 1; tick++) {
+            g_now_ms += OV_LISP_DB_AGING_SEC * 1000;
+            Pump(2);
+            Port();
+        }
+        ov_lisp_db_range* run = ov_lisp_map_cache_lookup(r, t, &eid);
+        ov_lisp_db_prefix_ctx* c = run ? ov_lisp_db_ctx_of(run, &eid) : nullptr;
+        ASSERT_TRUE(c && c->pending_queries && c->pending_queries->count == 1) << "no TTL-expiry query waiting";
+        ASSERT_EQ(Ask(Gold("router_disable.hex")), OV_LISP_RC_DONE);
+        EXPECT_TRUE(PumpUntil([&] { return Live(MTYPE_OV_LISP_ROUTER) == 0; }));
+        // Retries would have come by now.
+        for (int second = 0; second < 3; second++) {
+            g_now_ms += 1000;
+            Pump(2);
+            Port();
+        }
+        Restart();
+        ov_time_set_source(nullptr);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace locsepd_test;
+
+// The program itself with three child threads, fed a LISP site of the
+// library's golden frames and then every one-byte edit of them: its
+// command line still answers, and SIGTERM ends it.
+class LiveLocsepdReplay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const std::string why = testsupport::NetLabUnavailable(); !why.empty())
+            GTEST_SKIP() << why;
+        root.emplace(testsupport::TemporaryRoot::kNoFolders, "locsepd");
+        ASSERT_TRUE(root->MakeFolder("/tmp"));
+        ASSERT_TRUE(lab.AddNamespace("A")) << "cannot create the network namespace";
+    }
+    testsupport::NetLab lab{"locsepdr"};
+    std::optional<testsupport::TemporaryRoot> root;
+};
+
+TEST_F(LiveLocsepdReplay, TheProgramFedOneByteEditsOfTheLibrarysFramesAnswersItsCommandLineAndSigterm)
+{
+    const std::string out = lab.Dir() + "/locsepd.out";
+    const pid_t pid = lab.Spawn("A", {testsupport::BuildPath(LOCSEPD_BINARY), "-t", "3"}, out);
+    ASSERT_GT(pid, 0);
+    testsupport::InNamespace inside(lab.Namespace("A"));
+    ASSERT_TRUE(inside.Entered());
+    locsepd_lab::Side side;
+    side.fd = locsepd_lab::ConnectLoopback(OV_LISP_VTY_PORT + 1000, 20);
+    ASSERT_GE(side.fd, 0) << locsepd_lab::FileText(out);
+    fcntl(side.fd, F_SETFL, fcntl(side.fd, F_GETFL) | O_NONBLOCK);
+    auto send = [&](const Bytes& f) {
+        // The channel is drained while frames go, for the program answers
+        // every one of them.
+        size_t at = 0;
+        while (at < f.size()) {
+            ssize_t n = write(side.fd, f.data() + at, f.size() - at);
+            if (n > 0)
+                at += size_t(n);
+            uint8_t buf[65536];
+            while (read(side.fd, buf, sizeof buf) > 0) {
+            }
+            if (n <= 0 && errno != EAGAIN)
+                return false;
+        }
+        return true;
+    };
+    const char* const site[] = {"router_enable.hex", "table_enable.hex", "msmr_enable.hex", "local_enable.hex",
+                                "locator_enable.hex", "accept_enable.hex", "site_enable.hex", "remote_enable.hex"};
+    for (const char* f : site)
+        ASSERT_TRUE(send(Gold(f))) << f;
+    for (const char* f : site) {
+        Bytes good = Gold(f);
+        for (size_t at = OV_FRAME_HEAD_LEN; at < good.size(); at++)
+            for (int edit = 0; edit < 3; edit++) {
+                Bytes e = good;
+                e[at] = edit == 0 ? uint8_t(e[at] ^ (1u << (at % 8))) : edit == 1 ? 0x00 : 0xFF;
+                ASSERT_TRUE(send(e)) << f << " byte " << at << "\n" << locsepd_lab::FileText(out);
+            }
+    }
+    side.vty = locsepd_lab::ConnectLoopback(OV_LISP_VTY_PORT, 20);
+    ASSERT_GE(side.vty, 0);
+    side.VtyUntil("# ", 20);
+    EXPECT_NE(side.Show("show remote_eid_learned_info", 60).find("Router Index 1"), std::string::npos)
+        << locsepd_lab::FileText(out);
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_LT(lab.Wait(pid, std::chrono::seconds(30)), 101) << "no end on SIGTERM\n" << locsepd_lab::FileText(out);
 }
 
 }  // namespace
