@@ -222,7 +222,10 @@ int ov_lisp_etr_register_round(struct ov_lisp_map_register_ctx *m)
         struct ov_lisp_map_register_pos start = m->pos, after = m->pos;
         int sent_any = 0;
         struct ov_lisp_ms_mr *ms;
-        for (struct ms_mr_walk at = {c->view, t && t->ms_mrs ? t->ms_mrs->head : NULL, 0}; (ms = ms_mr_next(&at));) {
+        /* With a view the table's own list is not read: it is thread 0's,
+         * which may be tearing the table down meanwhile. */
+        struct listnode *own = !c->view && t && t->ms_mrs ? t->ms_mrs->head : NULL;
+        for (struct ms_mr_walk at = {c->view, own, 0}; (ms = ms_mr_next(&at));) {
             if (!(ms->flags & OV_LISP_MS_MR_F_EXTERNAL))
                 continue;
             /* Every MS/MR gets the same records. */

@@ -480,7 +480,8 @@ void ov_lisp_set_log_hook(ov_lisp_log_hook_fn fn) { log_hook = fn; }
 int ov_lisp_log_on(int level)
 {
     struct ov_port_ctx *pc = ov_port_ctx_current();
-    return pc && pc->trace_level >= (uint32_t)level;
+    /* Thread 0 sets it from the chassis while every thread logs. */
+    return pc && __atomic_load_n(&pc->trace_level, __ATOMIC_RELAXED) >= (uint32_t)level;
 }
 
 void ov_lisp_log(int level, const char *format, ...)

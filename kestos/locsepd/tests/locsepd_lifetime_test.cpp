@@ -82,7 +82,7 @@ protected:
         ASSERT_TRUE(Silent(router));
         Port();
         ASSERT_NE(ov_port_ctx_current(), nullptr);
-        ov_port_ctx_current()->trace_level = 7;
+        __atomic_store_n(&ov_port_ctx_current()->trace_level, 7u, __ATOMIC_RELAXED);
         // Held until NSM reports the interface, then answered.
         ASSERT_TRUE(Silent(Gold("interface_enable.hex")));
         NsmLink(1, "eth1", 1, true);
@@ -406,7 +406,7 @@ TEST_F(LocsepdLifetime, OneByteEditsOfTheLibrarysFramesLeaveTheDaemonAnswering)
     Site(3);
     // Errors only on the channel, and no log texts kept: the site's
     // workers send all the while.
-    ov_port_ctx_current()->trace_level = 2;
+    __atomic_store_n(&ov_port_ctx_current()->trace_level, 2u, __ATOMIC_RELAXED);
     ov_lisp_set_log_hook(nullptr);
     int frame_no = 0;
     for (const char* frame : frames) {
