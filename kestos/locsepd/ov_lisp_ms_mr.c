@@ -11,6 +11,8 @@
 #include "ov_lisp_locator.h"
 #include "ov_lisp_local_range.h"
 #include "ov_lisp_ms_mr.h"
+#include "ov_lisp_etr.h"
+#include "ov_lisp_itr.h"
 #include "ov_lisp_remote_range.h"
 #include "pal_memory.h"
 
@@ -251,17 +253,19 @@ void ov_lisp_ms_mr_attach(struct ov_lisp_router *r, struct ov_lisp_table *t, str
     }
     if (!t->ms_mrs || t->ms_mrs->count != 1)
         return;
-    if (!ov_lisp_router_tx_iface(r)) {
+    struct ov_lisp_interface *tx = ov_lisp_router_tx_iface(r);
+    if (!tx) {
         ov_lisp_log(7, "No Tx enabled interface is enabled to send packet\n");
         return;
     }
-    const struct ov_lisp_router_hooks *h = ov_lisp_router_hooks_get();
+    /* What the table's first MS/MR starts is the table's: the router's
+     * other tables have their own MS/MRs (an add over thousands of
+     * instances started every table of the router for each). */
     uint8_t mode = ov_lisp_router_mode(r);
-    if ((mode == OV_LISP_MODE_ITR || mode == OV_LISP_MODE_XTR) && h->map_requests_start)
-        h->map_requests_start(r);
-    if ((mode == OV_LISP_MODE_ETR || mode == OV_LISP_MODE_XTR) && (m->flags & OV_LISP_MS_MR_F_EXTERNAL) &&
-        h->map_registers_start)
-        h->map_registers_start(r);
+    if (mode == OV_LISP_MODE_ITR || mode == OV_LISP_MODE_XTR)
+        ov_lisp_itr_request_all(r, tx, t);
+    if ((mode == OV_LISP_MODE_ETR || mode == OV_LISP_MODE_XTR) && (m->flags & OV_LISP_MS_MR_F_EXTERNAL))
+        ov_lisp_etr_register_all(tx, r, t);
 }
 
 void ov_lisp_ms_mr_advertised_up(uint32_t port_id, uint32_t instance, uint32_t ms_mr_index, struct ov_lisp_router *r,

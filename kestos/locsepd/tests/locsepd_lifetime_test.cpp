@@ -445,6 +445,26 @@ TEST_F(LocsepdLifetime, OneByteEditsOfTheLibrarysFramesLeaveTheDaemonAnswering)
     }
 }
 
+// The first MS/MR of a table starts that table's queries and
+// registrations, not every table's of the router again: an MS/MR added to
+// the ten instances of another table sends nothing for the site's table
+// (it started each of its queries and registrations over once for each).
+TEST_F(LocsepdLifetime, AnMsMrStartsTheQueriesAndRegistrationsOfItsOwnTableOnly)
+{
+    Site(0);
+    // The site's first passes are out.
+    ASSERT_TRUE(PumpUntil([] { return g_sends > 0; }));
+    Pump(4);
+    const int sent = g_sends;
+    Bytes table = Gold("table_enable.hex", OV_LISP_TBL_INDEX, 2);
+    Put32(table, OV_MSG_OFF_PAYLOAD + OV_LISP_TBL_IID, 200);
+    Put32(table, OV_MSG_OFF_PAYLOAD + OV_LISP_TBL_IID_END, 209);
+    ASSERT_EQ(Ask(table), OV_LISP_RC_DONE);
+    ASSERT_EQ(Ask(Gold("msmr_enable.hex", OV_LISP_MSMR_TABLE, 2)), OV_LISP_RC_DONE);
+    Pump(4);
+    EXPECT_EQ(g_sends, sent);
+}
+
 // ---- TTL-expiry queries ----------------------------------------------------------------
 
 std::atomic<int32_t> g_now_ms{5000000};
