@@ -190,7 +190,7 @@ void ESubClvExISReachExntd::UpdateLength(uint8_t extra)
     switch (subType) {
     case 14: valueLength = 4 * firstValue; break;
     case 16:
-        valueLength = (secondValue & 0x7F) + 3;
+        valueLength = (secondValue & 0x7F) + 3 + attributes.GetSize();
         if (!flag) extraLength = extra;
         break;
     case 33:
@@ -232,7 +232,8 @@ uint32_t ESubClvExISReachExntd::Encode(EmProto_EBlob& blob, uint32_t position) c
         for (unsigned i = 0; i < maskLength; ++i) {
             Put8IfFits(blob, p + 3 + i, i < bytes.GetSize() ? bytes.GetData()[i] : 0);
         }
-        return 5 + maskLength;
+        PutIfFits(blob, p + 3 + maskLength, attributes.GetData(), attributes.GetSize());
+        return 5 + maskLength + attributes.GetSize();
     }
     case 33:
     case 35:
@@ -275,8 +276,10 @@ uint32_t ESubClvExISReachExntd::Decode(const EmProto_EBlob& blob, uint32_t posit
         extraLength = 0;
         break;
     case 16: {
-        // The attribute sub-CLVs that an L-clear sub-CLV covers follow its
-        // masks; the entry reads them as sub-CLVs of their own.
+        // The attribute sub-CLVs follow the masks inside the sub-CLV's
+        // length (RFC 8919 section 3): held as they came, so the sub-CLV
+        // writes all that its length byte states. An entry reads them as
+        // sub-CLVs of their own instead (LeaveAttributesToEntry).
         uint8_t first = 0;
         uint8_t userLength = 0;
         uint8_t standard = 0;
@@ -290,10 +293,13 @@ uint32_t ESubClvExISReachExntd::Decode(const EmProto_EBlob& blob, uint32_t posit
         secondValue = userLength;
         bytes.SetSize(0);
         if (userLength > 0) bytes.Assign(v.Here(), userLength);
+        v.Skip(userLength);
+        attributes.SetSize(0);
+        if (v.Left() > 0) attributes.Assign(v.Here(), static_cast<unsigned>(v.Left()));
         subType = type;
-        valueLength = 3 + userLength;
-        extraLength = static_cast<uint8_t>(n - valueLength);
-        return 2 + valueLength;
+        valueLength = n;
+        extraLength = 0;
+        return 2 + n;
     }
     case 33:
     case 35:
@@ -329,6 +335,17 @@ uint32_t ESubClvExISReachExntd::Decode(const EmProto_EBlob& blob, uint32_t posit
     valueLength = n;
     extraLength = 0;
     return 2 + n;
+}
+
+uint32_t ESubClvExISReachExntd::LeaveAttributesToEntry()
+{
+    const uint32_t handed = attributes.GetSize();
+    if (subType == 16 && handed > 0) {
+        valueLength -= handed;
+        extraLength = static_cast<uint8_t>(handed);
+        attributes.SetSize(0);
+    }
+    return 2 + valueLength;
 }
 
 // --- unknown ----------------------------------------------------------------------------
