@@ -163,24 +163,11 @@ std::unique_ptr<SubItem> MakeExtendedTe(uint32_t code, const SubItem* source)
     return made;
 }
 
-// An entry reads the attribute sub-CLVs inside an application-specific
-// link attributes sub-CLV as sub-CLVs of its own (RFC 8919 section 3): the
-// sub-CLV it reads keeps its masks, its length byte covering the rest.
-SubItem* ReadExtendedTe(uint32_t code, const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node,
-                        uint32_t& used)
-{
-    std::unique_ptr<SubItem> made = MakeExtendedTe(code, nullptr);
-    auto& sub = static_cast<ESubClvExISReachExntd&>(*made);
-    used = sub.Decode(blob, position, node);
-    if (used != 0) used = sub.LeaveAttributesToEntry();
-    return made.release();
-}
-
 constexpr IsReachSubRow ExtendedTe(uint32_t code, const char* name, ECodePoint::Sample sample)
 {
     return IsReachSubRow{code, name, &typeid(ESubClvExISReachExntd), 0, sample,
                          SubClvReadOps<SubItem>{ECodePoint::OpsOf<ESubClvExISReachExntd, SubItem, &MakeExtendedTe>(),
-                                                &ReadExtendedTe}};
+                                                &ReadMade<SubItem, &MakeExtendedTe>}};
 }
 
 // A sub-CLV whose class writes the configured code; received, it is

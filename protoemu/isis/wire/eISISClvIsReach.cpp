@@ -370,6 +370,70 @@ uint32_t ESubClvUnknown::Decode(const EmProto_EBlob& blob, uint32_t position, EP
 
 // --- neighbour entry -------------------------------------------------------------------
 
+namespace {
+
+// Reads the sub-CLVs from `q` up to `end` into `run` (their dump entries
+// below `node`) and returns the position reached. Each sub-CLV must end
+// within `end`; one that runs past it ends the walk and is dropped.
+uint32_t ReadIsReachSubClvs(const EmProto_EBlob& blob, uint32_t q, uint32_t end,
+                            SubClvRun<ESubClvExISReachability>& run, EPacketDumpNode* node)
+{
+    // One sub-CLV read by its class (into `c` when the walk is dumped), or
+    // kept raw when its class cannot read it; the bytes it takes.
+    auto readOne = [&](uint32_t type, EPacketDumpNode* c) __attribute__((always_inline)) {
+        uint32_t used = 0;
+        std::unique_ptr<ESubClvExISReachability> sub(IsReachSubRowOf(type).ops.read(type, blob, q, c, used));
+        if (used == 0) {
+            // Not readable by its class: kept raw and written back as it came.
+            sub = std::make_unique<ESubClvUnknown>();
+            used = sub->Decode(blob, q, nullptr);
+        }
+        run.Add(std::move(sub));
+        return used;
+    };
+    while (q + 2 <= end && q + 2 + blob.GetData()[q + 1] <= end) {
+        const uint32_t type = blob.GetData()[q];
+        const uint32_t v = blob.GetData()[q + 1];
+        const uint32_t mark = run.Count();
+        uint32_t used = 0;
+        if (node == nullptr) {
+            used = readOne(type, nullptr);
+        } else {
+            EPacketDumpNode child;
+            child.SetText(EISISClvRows::IsReachSubClvs().DumpName(type));
+            child.SetPosition(q);
+            child.SetLength(v + 2);
+            child.AddChild(std::string("Code: ") + EISISClvRows::IsReachSubClvs().DumpName(type) + " (" + std::to_string(type) + ")", q, 1);
+            child.AddChild("Length: " + std::to_string(v + 2), q + 1, 1);
+            used = readOne(type, &child);
+            node->AddChild(child);
+        }
+        // The attribute sub-CLVs inside an application-specific link
+        // attributes sub-CLV (RFC 8919 section 3) are the entry's own when
+        // they fill it exactly; else it keeps them, read whole.
+        if (type == 16) [[unlikely]] {
+            auto* asla = dynamic_cast<ESubClvExISReachExntd*>(run.At(mark));
+            const uint32_t held = asla != nullptr ? asla->attributes.GetSize() : 0;
+            if (held > 0) {
+                EPacketDumpNode inner;
+                const uint32_t last = q + used;
+                if (ReadIsReachSubClvs(blob, last - held, last, run, node != nullptr ? &inner : nullptr) == last) {
+                    asla->LeaveAttributesToEntry();
+                    for (unsigned i = 0; node != nullptr && i < inner.GetChildCount(); ++i) {
+                        node->AddChild(*inner.GetChild(i));
+                    }
+                } else {
+                    run.DropFrom(mark + 1);
+                }
+            }
+        }
+        q += used;
+    }
+    return q;
+}
+
+}  // namespace
+
 std::unique_ptr<ESubClvExISReachability> EISISClvExISReachability::NeighborData::InsertSubClv(
     unsigned index, std::unique_ptr<ESubClvExISReachability> subClv)
 {
@@ -436,44 +500,9 @@ uint32_t EISISClvExISReachability::NeighborData::Decode(const EmProto_EBlob& blo
     }
     // A decode fills a new entry, whose list is empty: no call then.
     if (!subClvs.empty()) subClvs.clear();
-    subClvLength = 0;
-    const uint32_t subEnd = position + 11 + s;
-    uint32_t q = position + 11;
-    // Each sub-CLV must end within the entry's sub-CLV bytes; one that runs
-    // past them ends the walk and is dropped.
     SubClvRun<ESubClvExISReachability> run;
-    // One sub-CLV read by its class (into `c` when the walk is dumped), or
-    // kept raw when its class cannot read it; the bytes it takes.
-    auto readOne = [&](uint32_t type, EPacketDumpNode* c) __attribute__((always_inline)) {
-        uint32_t used = 0;
-        std::unique_ptr<ESubClvExISReachability> sub(IsReachSubRowOf(type).ops.read(type, blob, q, c, used));
-        if (used == 0) {
-            // Not readable by its class: kept raw and written back as it came.
-            sub = std::make_unique<ESubClvUnknown>();
-            used = sub->Decode(blob, q, nullptr);
-        }
-        run.Add(std::move(sub));
-        return used;
-    };
-    while (q + 2 <= subEnd && q + 2 + blob.GetData()[q + 1] <= subEnd) {
-        const uint32_t type = blob.GetData()[q];
-        const uint32_t v = blob.GetData()[q + 1];
-        uint32_t used = 0;
-        if (node == nullptr) {
-            used = readOne(type, nullptr);
-        } else {
-            EPacketDumpNode child;
-            child.SetText(EISISClvRows::IsReachSubClvs().DumpName(type));
-            child.SetPosition(q);
-            child.SetLength(v + 2);
-            child.AddChild(std::string("Code: ") + EISISClvRows::IsReachSubClvs().DumpName(type) + " (" + std::to_string(type) + ")", q, 1);
-            child.AddChild("Length: " + std::to_string(v + 2), q + 1, 1);
-            used = readOne(type, &child);
-            node->AddChild(child);
-        }
-        subClvLength = static_cast<uint8_t>(subClvLength + used);
-        q += used;
-    }
+    const uint32_t reached = ReadIsReachSubClvs(blob, position + 11, position + 11 + s, run, node);
+    subClvLength = static_cast<uint8_t>(reached - (position + 11));
     run.PlaceIn(subClvs);
     return 11 + subClvLength;
 }

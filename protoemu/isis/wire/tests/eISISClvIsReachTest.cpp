@@ -217,6 +217,24 @@ TEST(ISISClvIsReach, ApplicationAttributesWriteWhatTheirLengthStates)
     }
 }
 
+TEST(ISISClvIsReach, ApplicationAttributesNotFilledBySubClvsStayWhole)
+{
+    // The attribute bytes of this sub-CLV 16 hold a TE default metric and a
+    // sub-CLV cut off at its end: they are not sub-CLVs that fill it, so
+    // the entry keeps it whole, attributes inside, and reads on behind it.
+    const std::string hex =
+        "16 1C 01 02 03 04 05 06 00 00 00 0A 11 10 0A 01 00 10 12 03 00 00 64 01 02 12 03 00 00 0A";
+    auto back = RoundTrip(hex);
+    EISISClvExISReachability::NeighborData got;
+    ASSERT_TRUE(static_cast<EISISClvExISReachability&>(*back).GetNeighbor(0, got));
+    EXPECT_EQ(17u, got.subClvLength);
+    ASSERT_EQ(2u, got.subClvs.size());
+    EXPECT_EQ(16u, got.GetSubClv(0)->GetType());
+    EXPECT_EQ(12u, got.GetSubClv(0)->GetTotalLength());
+    EXPECT_EQ(18u, got.GetSubClv(1)->GetType());
+    EXPECT_EQ(hex, EncodeHex(*RoundTrip(EncodeHex(*back))));
+}
+
 TEST(ISISClvIsReach, AddNeighborBounds)
 {
     EISISClvExISReachability clv;
