@@ -278,8 +278,8 @@ uint32_t ESubClvExISReachExntd::Decode(const EmProto_EBlob& blob, uint32_t posit
     case 16: {
         // The attribute sub-CLVs follow the masks inside the sub-CLV's
         // length (RFC 8919 section 3): held as they came, so the sub-CLV
-        // writes all that its length byte states. An entry reads them as
-        // sub-CLVs of their own instead (LeaveAttributesToEntry).
+        // writes all that its length byte states. An entry that reads them
+        // as sub-CLVs of its own takes them over (LeaveAttributesToEntry).
         uint8_t first = 0;
         uint8_t userLength = 0;
         uint8_t standard = 0;

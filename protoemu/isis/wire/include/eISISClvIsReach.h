@@ -252,8 +252,9 @@ public:
     void UpdateLength(uint8_t extra);
     // An application-specific link attributes sub-CLV read with attribute
     // bytes behind its masks hands them to the entry it stands in, which
-    // reads them as sub-CLVs of their own: its length byte then covers
-    // them as `extraLength`. The bytes the sub-CLV itself now takes.
+    // has read them as sub-CLVs of their own that fill it exactly: its
+    // length byte then covers them as `extraLength`. The bytes the sub-CLV
+    // itself now takes.
     uint32_t LeaveAttributesToEntry();
 
     // The value length, the attribute bytes held included.
