@@ -374,6 +374,22 @@ static void router_work_start(struct ov_lisp_router *r, struct ov_lisp_interface
         router_hooks.map_registers_start(r);
 }
 
+/* A router whose Tx interface goes stops the passes that send through it:
+ * an ETR's registrations, an ITR's map requests (an xTR both). */
+static void stop_router_passes(struct ov_lisp_router *r, uint8_t mode)
+{
+    if ((mode == OV_LISP_MODE_ETR || mode == OV_LISP_MODE_XTR) && router_hooks.map_registers_stop)
+        router_hooks.map_registers_stop(r);
+    if (mode == OV_LISP_MODE_ITR || mode == OV_LISP_MODE_XTR) {
+        ov_lisp_log(7,
+                    "Stopping Map Request periodic timer as there is no Tx Interface configured under Router "
+                    "Index %u\n",
+                    r->index);
+        if (router_hooks.map_requests_stop)
+            router_hooks.map_requests_stop(r);
+    }
+}
+
 void ov_lisp_iface_stop(struct ov_lisp_router *r, struct ov_lisp_interface *li)
 {
     if (!r || !li)
@@ -385,32 +401,14 @@ void ov_lisp_iface_stop(struct ov_lisp_router *r, struct ov_lisp_interface *li)
          * one that leaves the router stops them before its record goes. */
         if ((li->flags & (OV_LISP_IF_F_TX | OV_LISP_IF_F_DELETED)) == (OV_LISP_IF_F_TX | OV_LISP_IF_F_DELETED) &&
             mode != OV_LISP_MODE_MS_MR) {
-            if ((mode == OV_LISP_MODE_ETR || mode == OV_LISP_MODE_XTR) && router_hooks.map_registers_stop)
-                router_hooks.map_registers_stop(r);
-            if (mode == OV_LISP_MODE_ITR || mode == OV_LISP_MODE_XTR) {
-                ov_lisp_log(7,
-                            "Stopping Map Request periodic timer as there is no Tx Interface configured under Router "
-                            "Index %u\n",
-                            r->index);
-                if (router_hooks.map_requests_stop)
-                    router_hooks.map_requests_stop(r);
-            }
+            stop_router_passes(r, mode);
         }
         li->flags &= (uint8_t)~OV_LISP_IF_F_DELETED;
         return;
     }
     if (li->flags & OV_LISP_IF_F_TX) {
         if (mode != OV_LISP_MODE_MS_MR) {
-            if ((mode == OV_LISP_MODE_ETR || mode == OV_LISP_MODE_XTR) && router_hooks.map_registers_stop)
-                router_hooks.map_registers_stop(r);
-            if (mode == OV_LISP_MODE_ITR || mode == OV_LISP_MODE_XTR) {
-                ov_lisp_log(7,
-                            "Stopping Map Request periodic timer as there is no Tx Interface configured under Router "
-                            "Index %u\n",
-                            r->index);
-                if (router_hooks.map_requests_stop)
-                    router_hooks.map_requests_stop(r);
-            }
+            stop_router_passes(r, mode);
         } else if (li->flags & OV_LISP_IF_F_DELETED) {
             struct ov_lisp_thread_ctx *c = ov_lisp_thread_ctx_current();
             if (c && c->advertising)
