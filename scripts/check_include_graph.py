@@ -4,7 +4,7 @@ header of a target it does not link, and names each such include. Such an
 include is a dependency the link graph does not show; when the header's
 target links the includer, it is a loop the link-graph check cannot see.
 
-    check_include_graph.py INCLUDE_GRAPH TARGET_GRAPH
+    check_include_graph.py INCLUDE_GRAPH TARGET_GRAPH [--stamp FILE]
 
 INCLUDE_GRAPH is the file configuring writes (cmake/TargetGraph.cmake,
 protoemu_write_include_graph): tab-separated lines "target NAME TYPE DIR",
@@ -17,8 +17,16 @@ the folder it was found in, among those that have that folder on their
 include path or their sources in it; an include resolves as the compiler
 resolves it: the including file's folder first, then the target's include
 path in order. Headers outside the source tree, found nowhere, or of no
-library (those test programs share) are not checked."""
+library (those test programs share) are not checked.
 
+With --stamp, a green run writes to FILE what it read: the two graphs, the
+files it scanned and the folders it looked for headers in, each with its
+time of change. A run that finds all of them as they were says so and
+passes without checking again: an edited source, a header added where an
+include could find it, or a changed graph checks everything anew."""
+
+import hashlib
+import json
 import os
 import re
 import sys
@@ -86,7 +94,10 @@ class Graph:
         # folder whose deepest target folder is the tree's own (shared
         # headers, generated ones in the build folder) belongs to no target.
         self.root = os.path.commonpath(list(self.targets.values())) if targets else "/"
-        self.owner_cache, self.include_cache = {}, {}
+        self.owner_cache, self.include_cache, self.file_cache = {}, {}, {}
+        # What the answer depends on, for the stamp: each file read and each
+        # folder a header was looked for in.
+        self.read, self.looked = set(), set()
         self.closures = {t: closure(links, t) for t in self.targets}
 
     def owners(self, folder):
@@ -106,6 +117,7 @@ class Graph:
     def includes(self, path):
         if path not in self.include_cache:
             names = []
+            self.read.add(path)
             try:
                 with open(path, encoding="utf-8", errors="replace") as text:
                     for line in text:
@@ -120,9 +132,15 @@ class Graph:
     def resolve(self, target, including, name):
         for folder in [os.path.dirname(including)] + self.paths.get(target, []):
             candidate = os.path.normpath(os.path.join(folder, name))
-            if os.path.isfile(candidate):
+            if self.isfile(candidate):
                 return candidate, os.path.dirname(candidate) if folder == os.path.dirname(including) else folder
         return None, None
+
+    def isfile(self, path):
+        if path not in self.file_cache:
+            self.looked.add(os.path.dirname(path))
+            self.file_cache[path] = os.path.isfile(path)
+        return self.file_cache[path]
 
     def check(self, target):
         """Yields one text per include of the target that its links do not
@@ -153,12 +171,53 @@ class Graph:
                 work.append(header)
 
 
+def changed(path):
+    """A file's or folder's time of change and size, None when there is none."""
+    try:
+        facts = os.stat(path)
+    except OSError:
+        return None
+    return [facts.st_mtime_ns, facts.st_size]
+
+
+def digest(*paths):
+    sha = hashlib.sha256()
+    for path in paths:
+        with open(path, "rb") as data:
+            sha.update(data.read())
+    return sha.hexdigest()
+
+
+def unchanged(stamp, inputs):
+    try:
+        with open(stamp, encoding="utf-8") as saved:
+            last = json.load(saved)
+    except (OSError, ValueError):
+        return None
+    if last.get("inputs") != inputs:
+        return None
+    for path, facts in last.get("seen", {}).items():
+        if changed(path) != facts:
+            return None
+    return last.get("verdict")
+
+
 def main():
-    if len(sys.argv) != 3:
-        print("usage: check_include_graph.py INCLUDE_GRAPH TARGET_GRAPH", file=sys.stderr)
+    args = sys.argv[1:]
+    stamp = None
+    if len(args) == 4 and args[2] == "--stamp":
+        stamp = args[3]
+        args = args[:2]
+    if len(args) != 2:
+        print("usage: check_include_graph.py INCLUDE_GRAPH TARGET_GRAPH [--stamp FILE]", file=sys.stderr)
         return 2
-    targets, sources, paths = read_include_graph(sys.argv[1])
-    graph = Graph(targets, sources, paths, read_links(sys.argv[2]))
+    inputs = digest(os.path.abspath(__file__), args[0], args[1]) if stamp else None
+    verdict = unchanged(stamp, inputs) if stamp else None
+    if verdict:
+        print(verdict + " (nothing it reads changed since its last green run)")
+        return 0
+    targets, sources, paths = read_include_graph(args[0])
+    graph = Graph(targets, sources, paths, read_links(args[1]))
     found = []
     for target in sorted(targets):
         for text in graph.check(target):
@@ -167,8 +226,15 @@ def main():
     for text in found:
         print(text)
     if found:
+        if stamp and os.path.exists(stamp):
+            os.remove(stamp)
         return 1
-    print("%d targets, every quoted include a header of the target or of one it links" % len(targets))
+    verdict = "%d targets, every quoted include a header of the target or of one it links" % len(targets)
+    print(verdict)
+    if stamp:
+        seen = {path: changed(path) for path in sorted(graph.read | graph.looked)}
+        with open(stamp, "w", encoding="utf-8") as saved:
+            json.dump({"inputs": inputs, "verdict": verdict, "seen": seen}, saved)
     return 0
 
 
