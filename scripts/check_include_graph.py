@@ -5,6 +5,7 @@ include is a dependency the link graph does not show; when the header's
 target links the includer, it is a loop the link-graph check cannot see.
 
     check_include_graph.py INCLUDE_GRAPH TARGET_GRAPH [--stamp FILE]
+    check_include_graph.py INCLUDE_GRAPH TARGET_GRAPH --keep-out HEADER FOLDERS [--stamp FILE]
 
 INCLUDE_GRAPH is the file configuring writes (cmake/TargetGraph.cmake,
 protoemu_write_include_graph): tab-separated lines "target NAME TYPE DIR",
@@ -19,11 +20,19 @@ resolves it: the including file's folder first, then the target's include
 path in order. Headers outside the source tree, found nowhere, or of no
 library (those test programs share) are not checked.
 
-With --stamp, a green run writes to FILE what it read: the two graphs, the
-files it scanned and the folders it looked for headers in, each with its
-time of change. A run that finds all of them as they were says so and
-passes without checking again: an edited source, a header added where an
-include could find it, or a changed graph checks everything anew."""
+With --keep-out it checks one rule instead: HEADER (relative to the source
+tree) reaches, through its quoted includes as the library that owns it
+resolves them, no header of a folder that the file FOLDERS lists (one a
+line, relative to the tree). The port's configuration holder is included
+by most of the library; a protocol's header it pulled in would be compiled
+by all of them.
+
+With --stamp, a green run writes to FILE what it read: the two graphs (and
+FOLDERS), the files it scanned and the folders it looked for headers in,
+each with its time of change. A run that finds all of them as they were
+says so and passes without checking again: an edited source, a header
+added where an include could find it, or a changed graph checks everything
+anew."""
 
 import hashlib
 import json
@@ -202,22 +211,59 @@ def unchanged(stamp, inputs):
     return last.get("verdict")
 
 
+def keep_out(graph, header_name, folders_file):
+    """One text per listed folder that the header's includes reach, with
+    the first chain of includes that reaches it."""
+    header = os.path.normpath(os.path.join(graph.root, header_name))
+    with open(folders_file, encoding="utf-8") as lines:
+        folders = [f.strip().rstrip("/") for f in lines if f.strip()]
+    if not os.path.isfile(header):
+        return ["%s: no such header" % header_name]
+    owners = sorted(graph.owners(os.path.dirname(header)))
+    if not owners:
+        return ["%s belongs to no library" % header_name]
+    target = owners[0]
+    came_from, queue, reached = {header: None}, [header], {}
+    while queue:
+        path = queue.pop(0)
+        for name in graph.includes(path):
+            found, _ = graph.resolve(target, path, name)
+            if found is None or not within(found, graph.root) or found in came_from:
+                continue
+            came_from[found] = path
+            home = next((f for f in folders if within(found, os.path.join(graph.root, f))), None)
+            if home is None:
+                queue.append(found)
+            elif home not in reached:
+                chain = [found]
+                while came_from[chain[-1]] is not None:
+                    chain.append(came_from[chain[-1]])
+                reached[home] = " -> ".join(os.path.relpath(p, graph.root) for p in reversed(chain))
+    return ["%s includes a header of the protocol folder %s: %s" % (os.path.basename(header_name), home, chain)
+            for home, chain in sorted(reached.items())]
+
+
 def main():
     args = sys.argv[1:]
     stamp = None
-    if len(args) == 4 and args[2] == "--stamp":
-        stamp = args[3]
-        args = args[:2]
-    if len(args) != 2:
-        print("usage: check_include_graph.py INCLUDE_GRAPH TARGET_GRAPH [--stamp FILE]", file=sys.stderr)
+    if len(args) >= 2 and args[-2] == "--stamp":
+        stamp = args[-1]
+        args = args[:-2]
+    if len(args) not in (2, 5) or (len(args) == 5 and args[2] != "--keep-out"):
+        print(__doc__.split("\n\n")[1], file=sys.stderr)
         return 2
-    inputs = digest(os.path.abspath(__file__), args[0], args[1]) if stamp else None
+    inputs = digest(os.path.abspath(__file__), *args[:2], *args[4:]) + " ".join(args[2:4]) if stamp else None
     verdict = unchanged(stamp, inputs) if stamp else None
     if verdict:
         print(verdict + " (nothing it reads changed since its last green run)")
         return 0
     targets, sources, paths = read_include_graph(args[0])
     graph = Graph(targets, sources, paths, read_links(args[1]))
+    if len(args) == 5:
+        found = keep_out(graph, args[3], args[4])
+        for text in found:
+            print(text)
+        return finish(stamp, inputs, graph, found, "%s includes no header of a listed folder" % args[3])
     found = []
     for target in sorted(targets):
         for text in graph.check(target):
@@ -225,11 +271,17 @@ def main():
                 found.append(text)
     for text in found:
         print(text)
+    return finish(stamp, inputs, graph, found,
+                  "%d targets, every quoted include a header of the target or of one it links" % len(targets))
+
+
+def finish(stamp, inputs, graph, found, verdict):
+    """The exit status; a green run prints its verdict and, with a stamp,
+    keeps it with what it read; a failed one removes the stamp."""
     if found:
         if stamp and os.path.exists(stamp):
             os.remove(stamp)
         return 1
-    verdict = "%d targets, every quoted include a header of the target or of one it links" % len(targets)
     print(verdict)
     if stamp:
         seen = {path: changed(path) for path in sorted(graph.read | graph.looked)}
