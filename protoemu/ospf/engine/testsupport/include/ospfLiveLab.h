@@ -54,6 +54,11 @@ using NSM = EOSPFNeighborStateMachine;
 // again) comes as soon as the protocol lets it.
 constexpr uint32_t kHelloSeconds = 1;
 constexpr uint32_t kDeadSeconds = 4;
+// A Database Description or an LSA not acknowledged goes again after a
+// second (RxmtInterval, RFC 2328 10.8 and 13.6), not after FRR's default
+// five: an exchange that lost a packet recovers as soon as the protocol
+// lets it.
+constexpr uint32_t kRetransmitSeconds = 1;
 
 // The engine's trace lines, into a file of the scenario.
 class FileTracer : public EmProto_ETracer {
@@ -208,6 +213,7 @@ public:
              << "interface " << m_frrInterface << "\n"
              << " ip ospf hello-interval " << kHelloSeconds << "\n"
              << " ip ospf dead-interval " << kDeadSeconds << "\n"
+             << " ip ospf retransmit-interval " << kRetransmitSeconds << "\n"
              << " ip ospf priority " << s.priority << "\n";
         if (s.pointToPoint) conf << " ip ospf network point-to-point\n";
         if (!s.md5Key.empty()) {
@@ -565,6 +571,7 @@ inline Emulated Router(const char* routerId, const char* address, uint32_t prior
     e.settings.priority = priority;
     e.settings.helloInterval = kHelloSeconds;
     e.settings.deadInterval = kDeadSeconds;
+    e.settings.retransmitSeconds = kRetransmitSeconds;
     e.settings.discardLearned = false;
     e.address = std::string(address) + "/24";
     return e;
