@@ -29,8 +29,10 @@ $(BUILD)/build.ninja: | bootstrap
 configure: bootstrap
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
+# What the build cost (wall, user and system seconds) goes to
+# $(BUILD)/build-time.txt; `make test` prints it at its end.
 build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	scripts/timed $(BUILD)/build-time.txt cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	$(BUILD)/sim/host/protoemu-host

@@ -14,27 +14,33 @@ if(PROTOEMU_WERROR)
   list(APPEND PROTOEMU_WARNINGS -Werror)
 endif()
 
-# Build speed: a component's C++ sources are compiled a few at a time as
-# one unit (each header parsed once per batch instead of once per file; see
-# protoemu_unity_batches), and the linker is mold when the machine has it.
-# None of this changes what is built. Precompiling the test framework is off
+# Build speed: a component's C++ sources are compiled up to 32 at a time as
+# one unit (see protoemu_unity_batches), and the linker is mold when the
+# machine has it. What a unit costs apart from its sources' own code (the
+# headers parsed, the inline functions and templates of our headers, the
+# standard library and GoogleTest generated again) came to some 9 s of CPU
+# a test unit and 4 s a library unit, against some 2 s a source: over a
+# third of a test batch of 8, an eighth of one of 32. A unit of 32 test
+# sources takes under 2 GB. None of this changes what is built. Precompiling the test framework is off
 # by default: at -O2 GCC 12 reports its known false -Warray-bounds from
 # inside <string> in several test units (the headers lose their
 # system-header status in the precompiled form), and warnings are not
-# silenced here. At the tests' -Og it builds clean, but it saves less than a
-# tenth of their compile time, and the generated header names the source
-# tree by its absolute path, which a compiler cache shared with a clone in
-# another folder cannot match.
+# silenced here. At the tests' own level it builds clean, but it saves less
+# than a tenth of their compile time, and the generated header names the
+# source tree by its absolute path, which a compiler cache shared with a
+# clone in another folder cannot match.
 option(PROTOEMU_UNITY "Compile each component's C++ sources in batches" ON)
-set(PROTOEMU_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+set(PROTOEMU_UNITY_BATCH 32 CACHE STRING "Source files per unity batch")
 option(PROTOEMU_PCH "Precompile the test framework headers" OFF)
-# Test code is compiled with less optimisation than the product: the
-# product libraries the tests link keep -O2 (what is tested is what ships),
-# while the optimiser's passes over the test files themselves (large
-# functions of expectations, many lambdas, gtest and gmock templates) took
-# about a third of their compile time and bought nothing. Empty: the build
-# type's level.
-set(PROTOEMU_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation flag of the test sources in the optimised builds")
+# Test code is compiled without optimisation: the product libraries the
+# tests link keep -O2 (what is tested is what ships), while the optimiser's
+# passes over the test files themselves (large functions of expectations,
+# many lambdas, gtest and gmock templates) bought nothing but compile time:
+# run one case at a time, a test program spends its time in our libraries,
+# the test framework's start and the peers it waits for. Measured over a
+# whole build, -O0 against -Og takes a fifth off the test units' compile
+# time. Empty: the build type's level.
+set(PROTOEMU_TEST_OPTIMIZE "-O0" CACHE STRING "Optimisation flag of the test sources in the optimised builds")
 
 include(${CMAKE_CURRENT_LIST_DIR}/UnitySkip.cmake)
 

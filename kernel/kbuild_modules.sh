@@ -31,5 +31,11 @@ ccflags-y += -Werror -I$(src)/include -I$(src)/pktstack -I$(src)/protocore -I$(s
 KBUILD
 # The NIC driver, the link-layer module and the port kernel's packet taps are
 # not part of a stock kernel: their symbols stay unresolved at modpost.
-make -C "$kdir" M="$out" KBUILD_MODPOST_WARN=1 modules
+# Through the compiler cache when there is one (the copy's path below the
+# build tree is the same on every run), a job a core.
+cc=
+if command -v ccache >/dev/null 2>&1; then
+    cc="CC=ccache gcc"
+fi
+make -C "$kdir" M="$out" KBUILD_MODPOST_WARN=1 -j"$(nproc)" ${cc:+"$cc"} modules
 ls -l "$out/pktstack.ko" "$out/protocore.ko" "$out/tpoam.ko" "$out/lspoam.ko" "$out/ov_forwarder.ko"

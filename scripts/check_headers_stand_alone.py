@@ -1,8 +1,11 @@
 #!/usr/bin/python3
 """Fails (exit 1) when a public header does not compile on its own: each is
-the one include of a translation unit of its own, compiled with
--fsyntax-only and the include paths and definitions of its library, through
-the compiler cache when there is one (a second run costs little).
+the one include of a translation unit of its own, compiled to an object in
+WORK with the include paths and definitions of its library, through the
+compiler cache when there is one. The cache keeps objects, not the verdicts
+of -fsyntax-only (which it does not cache at all), so a second run compiles
+only the headers that changed, or whose includes did, and takes the others'
+objects from the cache.
 
     check_headers_stand_alone.py LISTS ROOT WORK [--jobs N] [--cc CC] [--cxx CXX] [--launcher CCACHE]
                                  [--implicit DIR:DIR...]
@@ -69,7 +72,8 @@ def compile_with(header, lang, flags, root, work, compilers, launcher):
     if not same:
         with open(unit, "w", encoding="utf-8") as new:
             new.write(text)
-    command = launcher + [compilers[lang], STANDARD[lang], "-fsyntax-only", "-w", "-iquote", root] + flags + [unit]
+    obj = unit + ".o"
+    command = launcher + [compilers[lang], STANDARD[lang], "-c", "-o", obj, "-w", "-iquote", root] + flags + [unit]
     result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     return result.returncode, result.stdout
 
@@ -79,7 +83,7 @@ def main():
     parser.add_argument("lists")
     parser.add_argument("root")
     parser.add_argument("work")
-    parser.add_argument("--jobs", type=int, default=min(len(os.sched_getaffinity(0)), 4))
+    parser.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)))
     parser.add_argument("--cc", default="cc")
     parser.add_argument("--cxx", default="c++")
     parser.add_argument("--launcher", default="")
@@ -89,6 +93,11 @@ def main():
     os.makedirs(args.work, exist_ok=True)
     compilers = {"C": args.cc, "CXX": args.cxx}
     launcher = [args.launcher] if args.launcher else []
+    if launcher:
+        # The same header compiled in another clone of the tree is the same
+        # cache entry: paths below ROOT are hashed relative to it.
+        os.environ.setdefault("CCACHE_BASEDIR", root)
+        os.environ.setdefault("CCACHE_NOHASHDIR", "1")
     jobs = read_lists(args.lists, {os.path.normpath(d) for d in args.implicit.split(":") if d})
     started = time.monotonic()
     failed = []

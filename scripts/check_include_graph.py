@@ -4,8 +4,8 @@ header of a target it does not link, and names each such include. Such an
 include is a dependency the link graph does not show; when the header's
 target links the includer, it is a loop the link-graph check cannot see.
 
-    check_include_graph.py INCLUDE_GRAPH TARGET_GRAPH
-    check_include_graph.py INCLUDE_GRAPH TARGET_GRAPH --keep-out HEADER FOLDERS
+    check_include_graph.py INCLUDE_GRAPH TARGET_GRAPH [--stamp FILE]
+    check_include_graph.py INCLUDE_GRAPH TARGET_GRAPH --keep-out HEADER FOLDERS [--stamp FILE]
 
 INCLUDE_GRAPH is the file configuring writes (cmake/TargetGraph.cmake,
 protoemu_write_include_graph): tab-separated lines "target NAME TYPE DIR",
@@ -25,8 +25,17 @@ tree) reaches, through its quoted includes as the library that owns it
 resolves them, no header of a folder that the file FOLDERS lists (one a
 line, relative to the tree). The port's configuration holder is included
 by most of the library; a protocol's header it pulled in would be compiled
-by all of them."""
+by all of them.
 
+With --stamp, a green run writes to FILE what it read: the two graphs (and
+FOLDERS), the files it scanned and the folders it looked for headers in,
+each with its time of change. A run that finds all of them as they were
+says so and passes without checking again: an edited source, a header
+added where an include could find it, or a changed graph checks everything
+anew."""
+
+import hashlib
+import json
 import os
 import re
 import sys
@@ -94,7 +103,10 @@ class Graph:
         # folder whose deepest target folder is the tree's own (shared
         # headers, generated ones in the build folder) belongs to no target.
         self.root = os.path.commonpath(list(self.targets.values())) if targets else "/"
-        self.owner_cache, self.include_cache = {}, {}
+        self.owner_cache, self.include_cache, self.file_cache = {}, {}, {}
+        # What the answer depends on, for the stamp: each file read and each
+        # folder a header was looked for in.
+        self.read, self.looked = set(), set()
         self.closures = {t: closure(links, t) for t in self.targets}
 
     def owners(self, folder):
@@ -114,6 +126,7 @@ class Graph:
     def includes(self, path):
         if path not in self.include_cache:
             names = []
+            self.read.add(path)
             try:
                 with open(path, encoding="utf-8", errors="replace") as text:
                     for line in text:
@@ -128,9 +141,15 @@ class Graph:
     def resolve(self, target, including, name):
         for folder in [os.path.dirname(including)] + self.paths.get(target, []):
             candidate = os.path.normpath(os.path.join(folder, name))
-            if os.path.isfile(candidate):
+            if self.isfile(candidate):
                 return candidate, os.path.dirname(candidate) if folder == os.path.dirname(including) else folder
         return None, None
+
+    def isfile(self, path):
+        if path not in self.file_cache:
+            self.looked.add(os.path.dirname(path))
+            self.file_cache[path] = os.path.isfile(path)
+        return self.file_cache[path]
 
     def check(self, target):
         """Yields one text per include of the target that its links do not
@@ -159,6 +178,37 @@ class Graph:
                         yield ("%s includes %s (%s), a header of %s, which it does not link"
                                % (target, name, where, holders))
                 work.append(header)
+
+
+def changed(path):
+    """A file's or folder's time of change and size, None when there is none."""
+    try:
+        facts = os.stat(path)
+    except OSError:
+        return None
+    return [facts.st_mtime_ns, facts.st_size]
+
+
+def digest(*paths):
+    sha = hashlib.sha256()
+    for path in paths:
+        with open(path, "rb") as data:
+            sha.update(data.read())
+    return sha.hexdigest()
+
+
+def unchanged(stamp, inputs):
+    try:
+        with open(stamp, encoding="utf-8") as saved:
+            last = json.load(saved)
+    except (OSError, ValueError):
+        return None
+    if last.get("inputs") != inputs:
+        return None
+    for path, facts in last.get("seen", {}).items():
+        if changed(path) != facts:
+            return None
+    return last.get("verdict")
 
 
 def keep_out(graph, header_name, folders_file):
@@ -195,19 +245,25 @@ def keep_out(graph, header_name, folders_file):
 
 def main():
     args = sys.argv[1:]
+    stamp = None
+    if len(args) >= 2 and args[-2] == "--stamp":
+        stamp = args[-1]
+        args = args[:-2]
     if len(args) not in (2, 5) or (len(args) == 5 and args[2] != "--keep-out"):
         print(__doc__.split("\n\n")[1], file=sys.stderr)
         return 2
+    inputs = digest(os.path.abspath(__file__), *args[:2], *args[4:]) + " ".join(args[2:4]) if stamp else None
+    verdict = unchanged(stamp, inputs) if stamp else None
+    if verdict:
+        print(verdict + " (nothing it reads changed since its last green run)")
+        return 0
     targets, sources, paths = read_include_graph(args[0])
     graph = Graph(targets, sources, paths, read_links(args[1]))
     if len(args) == 5:
         found = keep_out(graph, args[3], args[4])
         for text in found:
             print(text)
-        if found:
-            return 1
-        print("%s includes no header of a listed folder" % args[3])
-        return 0
+        return finish(stamp, inputs, graph, found, "%s includes no header of a listed folder" % args[3])
     found = []
     for target in sorted(targets):
         for text in graph.check(target):
@@ -215,9 +271,22 @@ def main():
                 found.append(text)
     for text in found:
         print(text)
+    return finish(stamp, inputs, graph, found,
+                  "%d targets, every quoted include a header of the target or of one it links" % len(targets))
+
+
+def finish(stamp, inputs, graph, found, verdict):
+    """The exit status; a green run prints its verdict and, with a stamp,
+    keeps it with what it read; a failed one removes the stamp."""
     if found:
+        if stamp and os.path.exists(stamp):
+            os.remove(stamp)
         return 1
-    print("%d targets, every quoted include a header of the target or of one it links" % len(targets))
+    print(verdict)
+    if stamp:
+        seen = {path: changed(path) for path in sorted(graph.read | graph.looked)}
+        with open(stamp, "w", encoding="utf-8") as saved:
+            json.dump({"inputs": inputs, "verdict": verdict, "seen": seen}, saved)
     return 0
 
 

@@ -1,5 +1,6 @@
 #include "eISISClvCodePoints.h"
 
+#include "eISISClvBier.h"
 #include "eISISClvIsReach.h"
 #include "eISISClvPrefix.h"
 #include "eISISClvRouterCap.h"

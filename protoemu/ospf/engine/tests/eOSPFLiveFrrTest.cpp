@@ -124,7 +124,7 @@ TEST(LiveOSPFFrr, BroadcastWithFrrAsDRReachesFullAndSyncs)
     EXPECT_TRUE(r.frrsAtUs) << Describe(r);
     // The databases can agree before FRR has either event below: we elect
     // ourselves Backup on FRR's first hello (BackupSeen, RFC 2328 9.4), but
-    // FRR reads that from our next hello, 2 s on; and FRR originates its
+    // FRR reads that from our next hello, a second on; and FRR originates its
     // network LSA for the adjacency once it is Full, then floods it.
     std::string neighbors, status;
     EXPECT_TRUE(WaitFor(
@@ -184,13 +184,15 @@ TEST(LiveOSPFFrr, Md5KeysDecideTheAdjacency)
             EXPECT_TRUE(r.oursAtFrr) << Describe(r);
             EXPECT_TRUE(r.frrsAtUs) << Describe(r);
         } else {
+            // Five of our hellos, each of which FRR would list us on
+            // were the key the same.
             std::string neighbors;
             const bool listed = WaitFor(
                 [&] {
                     neighbors = lab.Vtysh("show ip ospf neighbor json");
                     return !NeighborEntry(neighbors, "1.1.1.1").empty();
                 },
-                std::chrono::seconds(10));
+                std::chrono::seconds(5 * kHelloSeconds));
             EXPECT_FALSE(listed) << neighbors;
         }
     }
@@ -248,8 +250,8 @@ TEST(LiveOSPFFrr, GracefulRestartOfFrrKeepsUsFullAsHelper)
         << status;
     const long sent = HellosSent(lab.Status(0));
     ASSERT_TRUE(lab.KillOspfd());
-    // Down for longer than its dead interval (8 s): we keep it Full while
-    // our engine sends six more hellos, 2 s apart.
+    // Down for longer than its dead interval (4 s): we keep it Full while
+    // our engine sends six more hellos, a second apart.
     bool alwaysFull = true;
     EXPECT_TRUE(WaitFor(
         [&] {
@@ -542,8 +544,8 @@ TEST(LiveOSPFFrr, ARouterWithTwoInterfacesOriginatesOneRouterLsa)
     // the emulated router.
     FrrSettings frr;
     frr.pointToPoint = true;
-    frr.interfaces = "interface vF1\n ip ospf hello-interval 2\n ip ospf dead-interval 8\n"
-                     " ip ospf network point-to-point\n";
+    frr.interfaces = "interface vF1\n ip ospf hello-interval " + std::to_string(kHelloSeconds) +
+                     "\n ip ospf dead-interval " + std::to_string(kDeadSeconds) + "\n ip ospf network point-to-point\n";
     frr.extra = " network 10.91.0.0/24 area 0\n";
     ASSERT_TRUE(lab.StartFrr(frr));
     Emulated e = Router("1.1.1.1", "10.90.0.1", 1);
@@ -576,13 +578,14 @@ TEST(LiveOSPFFrr, ARouterWithTwoInterfacesOriginatesOneRouterLsa)
     // Nothing changes: the instance stays, no engine outbids the other.
     // Two engines that did would each answer the other's copy within
     // MinLSInterval (5 s, RFC 2328 12.4); each engine hears FRR's hellos
-    // for longer than a dead interval first (five more, 2 s apart).
+    // for longer than that and than a dead interval first (six more, a
+    // second apart).
     const std::string sequence = Field(FrrLsa(database, "1.1.1.1", "1.1.1.1"), "sequenceNumber");
     ASSERT_FALSE(sequence.empty());
     const long hellos0 = HellosReceived(status0), hellos1 = HellosReceived(status1);
     ASSERT_TRUE(WaitFor(
         [&] {
-            return HellosReceived(lab.Status(0)) >= hellos0 + 5 && HellosReceived(lab.Status(1)) >= hellos1 + 5;
+            return HellosReceived(lab.Status(0)) >= hellos0 + 6 && HellosReceived(lab.Status(1)) >= hellos1 + 6;
         },
         std::chrono::seconds(40)))
         << described();

@@ -259,11 +259,19 @@ public:
               << "interface v" << s.name << "\n ip router isis LIVE\n isis hello-interval 1\n isis priority "
               << s.priority << "\n"
               << " isis circuit-type " << s.isType << "\n";
+        // A DIS describes its database every second and a router asks for
+        // what it lacks within one (CSNP and PSNP intervals, ISO 10589
+        // 7.3.15 and 7.3.17), not after FRR's default ten and two: a test
+        // waits for databases in step, not for FRR's timers.
+        isisd << " isis csnp-interval 1\n isis psnp-interval 1\n";
         if (s.pointToPoint) isisd << " isis network point-to-point\n";
         if (!s.md5Key.empty()) isisd << " isis password md5 " << s.md5Key << "\n";
         isisd << s.interfaceLines;
         isisd << "router isis LIVE\n net 49.0001." << s.system << ".00\n is-type " << s.isType
               << "\n lsp-gen-interval 1\n"
+              // SPF at once on the first change, then after 50 ms (RFC 8405's
+              // back-off) instead of FRR's hold of a second.
+              << " spf-delay-ietf init-delay 0 short-delay 50 long-delay 500 holddown 1000 time-to-learn 100\n"
               << s.routerLines;
         return isisd.str();
     }

@@ -47,6 +47,19 @@ inline bool WaitFor(Fn condition, std::chrono::seconds limit)
 
 using NSM = EOSPFNeighborStateMachine;
 
+// Every router of the lab, FRR's, BIRD's and ours, says hello every second
+// and gives a neighbour up after four silent ones: the lowest intervals the
+// peers take, so that what a test waits for (an election after the wait
+// timer, which is the dead interval (RFC 2328 9.4), an adjacency formed
+// again) comes as soon as the protocol lets it.
+constexpr uint32_t kHelloSeconds = 1;
+constexpr uint32_t kDeadSeconds = 4;
+// A Database Description or an LSA not acknowledged goes again after a
+// second (RxmtInterval, RFC 2328 10.8 and 13.6), not after FRR's default
+// five: an exchange that lost a packet recovers as soon as the protocol
+// lets it.
+constexpr uint32_t kRetransmitSeconds = 1;
+
 // The engine's trace lines, into a file of the scenario.
 class FileTracer : public EmProto_ETracer {
 public:
@@ -198,8 +211,9 @@ public:
         std::ostringstream conf;
         conf << "hostname frr\n"
              << "interface " << m_frrInterface << "\n"
-             << " ip ospf hello-interval 2\n"
-             << " ip ospf dead-interval 8\n"
+             << " ip ospf hello-interval " << kHelloSeconds << "\n"
+             << " ip ospf dead-interval " << kDeadSeconds << "\n"
+             << " ip ospf retransmit-interval " << kRetransmitSeconds << "\n"
              << " ip ospf priority " << s.priority << "\n";
         if (s.pointToPoint) conf << " ip ospf network point-to-point\n";
         if (!s.md5Key.empty()) {
@@ -208,6 +222,11 @@ public:
         }
         conf << s.interfaces;
         conf << "router ospf\n ospf router-id 2.2.2.2\n network 10.90.0.0/24 area " << s.area << "\n";
+        // FRR runs its SPF and originates and accepts LSAs without its
+        // default holds (MinLSInterval 5 s and MinLSArrival 1 s, RFC 2328
+        // 12.4 and 13, and SPF hold times of seconds): a test waits for a
+        // database that has converged, not for FRR's throttles.
+        conf << " timers throttle spf 0 50 500\n timers throttle lsa all 0\n timers lsa min-arrival 0\n";
         if (s.nssa) conf << " area " << s.area << " nssa\n";
         if (s.gracefulRestart || s.opaque) conf << " capability opaque\n";
         if (s.gracefulRestart) conf << " graceful-restart grace-period 120\n";
@@ -232,7 +251,8 @@ public:
              << "protocol device { scan time 1; }\n"
              << "protocol ospf v2 o1 {\n"
              << "  area 0 {\n"
-             << "    interface \"" << m_frrInterface << "\" { type broadcast; hello 2; dead 8; priority 1; };\n"
+             << "    interface \"" << m_frrInterface << "\" { type broadcast; hello " << kHelloSeconds << "; dead " << kDeadSeconds
+             << "; priority 1; };\n"
              << "  };\n"
              << "}\n";
         return m_lab.StartBird("F", conf.str());
@@ -549,8 +569,9 @@ inline Emulated Router(const char* routerId, const char* address, uint32_t prior
     e.settings.address = address;
     e.settings.prefix = 24;
     e.settings.priority = priority;
-    e.settings.helloInterval = 2;
-    e.settings.deadInterval = 8;
+    e.settings.helloInterval = kHelloSeconds;
+    e.settings.deadInterval = kDeadSeconds;
+    e.settings.retransmitSeconds = kRetransmitSeconds;
     e.settings.discardLearned = false;
     e.address = std::string(address) + "/24";
     return e;
