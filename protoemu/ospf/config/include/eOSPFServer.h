@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "eConfigFields.h"
+#include "eOSPFConfigRows.h"
 #include "eLSServer.h"
 #include "eOSPFInterface.h"
 #include "eOSPFRouteRange.h"
@@ -16,6 +18,7 @@
 
 class EOSPFServer : public ELSServer {
 public:
+    using Level = EOSPFConfig::Level<EOSPFServer, ELSServer>;
     static constexpr int kVersion = 0x1101005;
     // The protocol type id of OSPFv2 configuration.
     static constexpr int32_t kProtocolType = 3;
@@ -29,18 +32,17 @@ public:
 
     EOSPFServer();
     EOSPFServer(const EOSPFServer& other);
-    EOSPFServer& operator=(const EOSPFServer& other)
-    {
-        Assign(other);
-        return *this;
-    }
-    ~EOSPFServer() override;
+    EOSPFServer& operator=(const EOSPFServer& other) { return Level::Assign(*this, other); }
+    ~EOSPFServer() override = default;
 
-    void Reset() override;
-    void Swap(ELSServer& other) override;
-    void Assign(const ELSServer& other) override;
-    void SerializeOut(EmProto_EArchive& ar) const override;
+    void Reset() override { Level::Reset(*this); }
+    void Swap(ELSServer& other) override { Level::Swap(*this, other); }
+    void Assign(const ELSServer& other) override { Level::Assign(*this, other); }
+    void SerializeOut(EmProto_EArchive& ar) const override { Fields().Write(*this, ar); }
+    // Versions 0x1101001 to 0x1101005, after a reset; an empty archive
+    // keeps the defaults.
     void SerializeIn(EmProto_EArchive& ar) override;
+    static const EmProto_eHal::ConfigFields<EOSPFServer>& Fields();
     const std::string& GetName() const override;
 
     uint16_t GetBierSubTlvType() const { return m_bierSubTlvType; }
@@ -92,12 +94,11 @@ private:
     bool ApplyRemoveCommand(const ESingleCommand& command, Event& event) override;
     bool ApplyEditCommand(const ESingleCommand& command, Event& event) override;
     bool ApplyInterfaceAccessorEdit(const ESingleCommand& command);
-    void ResetOwn();
 
-    uint16_t m_bierSubTlvType;
-    uint16_t m_bierMplsEncapSubTlvType;
-    bool m_enableDRouter;
-    bool m_dRouterOption;
-    uint32_t m_rateControlInterval;  // ms, the port rate limiter's window
-    uint32_t m_floodPerInterval;     // events the limiter allows per window
+    uint16_t m_bierSubTlvType = 9;
+    uint16_t m_bierMplsEncapSubTlvType = 10;
+    bool m_enableDRouter = false;
+    bool m_dRouterOption = false;
+    uint32_t m_rateControlInterval = 0;  // ms, the port rate limiter's window
+    uint32_t m_floodPerInterval = 0;     // events the limiter allows per window
 };
