@@ -69,6 +69,14 @@ struct Level {
         }
         return c;
     }
+    // A new object of C copied from any object of the level: from one of C
+    // by its copy constructor, without the default object a copy and swap
+    // would make first.
+    static C* New(const Base& source)
+    {
+        if (const auto* same = dynamic_cast<const C*>(&source)) return new C(*same);
+        return new C(source);
+    }
     // Every field is reset, then read as the archive's version has it.
     static void Read(C& c, EmProto_EArchive& ar)
     {
@@ -78,3 +86,15 @@ struct Level {
 };
 
 }  // namespace EOSPFConfig
+
+// The members a class on a link-state level takes from Level and its table:
+// assignment by copy and swap, reset, exchange and the written archive.
+// `Other` is the class the level's virtual members take.
+#define EOSPF_CONFIG_LEVEL_MEMBERS(Class, Base, Other)                                           \
+    using Level = EOSPFConfig::Level<Class, Base>;                                                \
+    Class& operator=(const Class& other) { return Level::Assign(*this, other); }                 \
+    void Reset() override { Level::Reset(*this); }                                                \
+    void Swap(Other& other) override { Level::Swap(*this, other); }                               \
+    void Assign(const Other& other) override { Level::Assign(*this, other); }                     \
+    void SerializeOut(EmProto_EArchive& ar) const override { Fields().Write(*this, ar); }        \
+    static const EmProto_eHal::ConfigFields<Class>& Fields()

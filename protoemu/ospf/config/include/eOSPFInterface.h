@@ -28,7 +28,6 @@
 
 class EOSPFInterface : public ELSInterface {
 public:
-    using Level = EOSPFConfig::Level<EOSPFInterface, ELSInterface>;
     static constexpr int kVersion = 16;
     // Options bits (RFC 2328 A.2, RFC 3101).
     static constexpr uint32_t kOptionE = 0x02;
@@ -70,17 +69,12 @@ public:
         Fields().Assign(*this, other);
     }
     explicit EOSPFInterface(const ELSInterface& other) : EOSPFInterface() { EOSPFInterface::Assign(other); }
-    EOSPFInterface& operator=(const EOSPFInterface& other) { return Level::Assign(*this, other); }
     EOSPFInterface& operator=(const ELSInterface& other) { return Level::Assign(*this, other); }
     ~EOSPFInterface() override = default;
 
-    void Reset() override { Level::Reset(*this); }
-    void Swap(ELSInterface& other) override { Level::Swap(*this, other); }
-    void Assign(const ELSInterface& other) override { Level::Assign(*this, other); }
-    void SerializeOut(EmProto_EArchive& ar) const override { Fields().Write(*this, ar); }
+    EOSPF_CONFIG_LEVEL_MEMBERS(EOSPFInterface, ELSInterface, ELSInterface);
     // The twenty version words since 0x1101001, after a reset.
     void SerializeIn(EmProto_EArchive& ar) override { Level::Read(*this, ar); }
-    static const EmProto_eHal::ConfigFields<EOSPFInterface>& Fields();
     void SetMetric(uint32_t metric) override { ELSInterface::SetMetric(ClampTo16(metric)); }
 
     static uint32_t ClampTo16(uint32_t value) { return k16BitRule(value); }
@@ -194,7 +188,7 @@ private:
 class EOSPFInterfaceFactory : public EFactory<ELSInterface> {
 public:
     ELSInterface* Create() override { return new EOSPFInterface(); }
-    ELSInterface* CreateCopy(const ELSInterface& source) override { return new EOSPFInterface(source); }
+    ELSInterface* CreateCopy(const ELSInterface& source) override { return EOSPFInterface::Level::New(source); }
     Holder CloneFactory() const override { return Holder(new EOSPFInterfaceFactory()); }
 };
 

@@ -7,7 +7,6 @@
 
 #include "eBlob.h"
 #include "eConfigFields.h"
-#include "eOSPFRouterId.h"
 
 class EmProto_EArchive;
 class EOSPFLSABase;
@@ -15,6 +14,7 @@ class EOSPFLSABase;
 class EOSPFLearnedLSAsFilter {
 public:
     static constexpr int kVersion = 2;
+    static constexpr unsigned char kNoId[4] = {0, 0, 0, 0};
 
     void Reset() { Fields().Reset(*this); }
     void Swap(EOSPFLearnedLSAsFilter& other) { Fields().Swap(*this, other); }
@@ -68,6 +68,6 @@ private:
     bool m_excludeLinkStateId = false;
     bool m_matchAdvertisingRouter = false;
     bool m_excludeAdvertisingRouter = false;
-    EmProto_EBlob m_linkStateId = EOSPFRouterId().ToBlob();        // 4 octets
-    EmProto_EBlob m_advertisingRouter = EOSPFRouterId().ToBlob();  // 4 octets
+    EmProto_EBlob m_linkStateId = EmProto_EBlob(kNoId, sizeof kNoId);        // 4 octets
+    EmProto_EBlob m_advertisingRouter = EmProto_EBlob(kNoId, sizeof kNoId);  // 4 octets
 };

@@ -14,7 +14,6 @@
 
 class EOSPFRouteRange : public ELSRouteRange {
 public:
-    using Level = EOSPFConfig::Level<EOSPFRouteRange, ELSRouteRange>;
     static constexpr int kVersion = 7;
     static constexpr uint32_t kMaxMetric = 0xFFFFFF;  // 24-bit metric field (RFC 2328 A.4.4, A.4.5)
     static constexpr EmProto_eHal::FieldClamp kMetricRule{.max = kMaxMetric};
@@ -31,18 +30,13 @@ public:
     EOSPFRouteRange() = default;
     EOSPFRouteRange(const EOSPFRouteRange& other) : ELSRouteRange(other) { Fields().Assign(*this, other); }
     explicit EOSPFRouteRange(const ELSRouteRange& other) { EOSPFRouteRange::Assign(other); }
-    EOSPFRouteRange& operator=(const EOSPFRouteRange& other) { return Level::Assign(*this, other); }
     ~EOSPFRouteRange() override = default;
 
-    void Reset() override { Level::Reset(*this); }
-    void Swap(EmProto_EAnyIpRouteRange& other) override { Level::Swap(*this, other); }
     // From an OSPF range the whole range by copy and swap, from any other
     // the routes alone.
-    void Assign(const EmProto_EAnyIpRouteRange& other) override { Level::Assign(*this, other); }
-    void SerializeOut(EmProto_EArchive& ar) const override { Fields().Write(*this, ar); }
+    EOSPF_CONFIG_LEVEL_MEMBERS(EOSPFRouteRange, ELSRouteRange, EmProto_EAnyIpRouteRange);
     // Versions 0x1101001 and 1 to 7, after a reset.
     void SerializeIn(EmProto_EArchive& ar) override { Level::Read(*this, ar); }
-    static const EmProto_eHal::ConfigFields<EOSPFRouteRange>& Fields();
     // An older archive's metric, within the 24-bit field.
     void TakeLegacyMetric(uint32_t metric) override { SetMetric(metric); }
 
@@ -96,7 +90,7 @@ private:
 class EOSPFRouteRangeFactory : public EFactory<ELSRouteRange> {
 public:
     ELSRouteRange* Create() override { return new EOSPFRouteRange(); }
-    ELSRouteRange* CreateCopy(const ELSRouteRange& source) override { return new EOSPFRouteRange(source); }
+    ELSRouteRange* CreateCopy(const ELSRouteRange& source) override { return EOSPFRouteRange::Level::New(source); }
     Holder CloneFactory() const override { return Holder(new EOSPFRouteRangeFactory()); }
 };
 

@@ -18,7 +18,6 @@
 
 class EOSPFRouter : public ELSRouter {
 public:
-    using Level = EOSPFConfig::Level<EOSPFRouter, ELSRouter>;
     static constexpr int kVersion = 0x110100F;
     static constexpr uint32_t kUserLSAGroupList = 3;
     static constexpr uint32_t kBierSubDomainList = 26;
@@ -63,16 +62,11 @@ public:
     EOSPFRouter();
     EOSPFRouter(const EOSPFRouter& other);
     explicit EOSPFRouter(const ELSRouter& other);
-    EOSPFRouter& operator=(const EOSPFRouter& other) { return Level::Assign(*this, other); }
     ~EOSPFRouter() override = default;
 
-    void Reset() override { Level::Reset(*this); }
-    void Swap(ELSRouter& other) override { Level::Swap(*this, other); }
-    void Assign(const ELSRouter& other) override { Level::Assign(*this, other); }
-    void SerializeOut(EmProto_EArchive& ar) const override { Fields().Write(*this, ar); }
+    EOSPF_CONFIG_LEVEL_MEMBERS(EOSPFRouter, ELSRouter, ELSRouter);
     // Versions 0x1101001 to 0x110100F, after a reset.
     void SerializeIn(EmProto_EArchive& ar) override { Level::Read(*this, ar); }
-    static const EmProto_eHal::ConfigFields<EOSPFRouter>& Fields();
 
     const EmProto_EBlob& GetRouterId() const { return m_routerId; }
     // Exactly 4 octets: the last ones of a longer blob, zeros in front of a
@@ -207,7 +201,7 @@ inline EmProto_EArchive& operator>>(EmProto_EArchive& ar, EOSPFRouter::LabelRang
 class EOSPFRouterFactory : public EFactory<ELSRouter> {
 public:
     ELSRouter* Create() override { return new EOSPFRouter(); }
-    ELSRouter* CreateCopy(const ELSRouter& source) override { return new EOSPFRouter(source); }
+    ELSRouter* CreateCopy(const ELSRouter& source) override { return EOSPFRouter::Level::New(source); }
     Holder CloneFactory() const override { return Holder(new EOSPFRouterFactory()); }
 };
 

@@ -18,7 +18,6 @@
 
 class EOSPFServer : public ELSServer {
 public:
-    using Level = EOSPFConfig::Level<EOSPFServer, ELSServer>;
     static constexpr int kVersion = 0x1101005;
     // The protocol type id of OSPFv2 configuration.
     static constexpr int32_t kProtocolType = 3;
@@ -32,17 +31,12 @@ public:
 
     EOSPFServer();
     EOSPFServer(const EOSPFServer& other);
-    EOSPFServer& operator=(const EOSPFServer& other) { return Level::Assign(*this, other); }
     ~EOSPFServer() override = default;
 
-    void Reset() override { Level::Reset(*this); }
-    void Swap(ELSServer& other) override { Level::Swap(*this, other); }
-    void Assign(const ELSServer& other) override { Level::Assign(*this, other); }
-    void SerializeOut(EmProto_EArchive& ar) const override { Fields().Write(*this, ar); }
+    EOSPF_CONFIG_LEVEL_MEMBERS(EOSPFServer, ELSServer, ELSServer);
     // Versions 0x1101001 to 0x1101005, after a reset; an empty archive
     // keeps the defaults.
     void SerializeIn(EmProto_EArchive& ar) override;
-    static const EmProto_eHal::ConfigFields<EOSPFServer>& Fields();
     const std::string& GetName() const override;
 
     uint16_t GetBierSubTlvType() const { return m_bierSubTlvType; }
