@@ -1,6 +1,7 @@
 #include "eDHCPProperties.h"
 
 #include "eArchive.h"
+#include "eConfigFields.h"
 #include "eIgnoreInterfaceTableHooks.h"
 #include "eReplaceAnnounced.h"
 
@@ -80,43 +81,40 @@ bool EmProto_EDHCPProperties::operator!=(const EmProto_EDHCPProperties& other) c
            m_customTlvs != other.m_customTlvs;
 }
 
+namespace {
+
+// The custom TLVs of an edit are a list read as the archive reads it, and
+// replace the ones held.
+bool EditDhcpTlvs(EmProto_eHal::EditSelection<EmProto_EDHCPProperties> selection, EmProto_eHal::FieldIterator,
+                  EmProto_eHal::FieldIterator, EmProto_EArchive& ar)
+{
+    EmProto_EDHCPTLVList tlvs;
+    AppendDhcpTlvList(ar, tlvs, "EmProto_EDHCPProperties::ProcessEdit");
+    for (auto* r : selection) r->SetCustomTLVs(tlvs);
+    return true;
+}
+
+}  // namespace
+
+const EmProto_eHal::ConfigFields<EmProto_EDHCPProperties>& EmProto_EDHCPProperties::Fields()
+{
+    using R = EmProto_EDHCPProperties;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{.version = kVersion};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Edited<&R::SetClientId>("clientId").Edit(1),
+        F::Edited<&R::SetServerId>("serverId").Edit(2),
+        F::Edited<&R::SetRenewTimer>("renewTimer").Edit(3),
+        F::Edited<&R::SetVendorId>("vendorId").Edit(4),
+        F::Hook("customTlvs", nullptr).Edit(5).OnEdit(&EditDhcpTlvs),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
+
 bool EmProto_EDHCPProperties::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
 {
-    if (first == last) return false;
-    switch (*first) {
-    case 1: {
-        std::string text;
-        ar >> text;
-        SetClientId(text);
-        return true;
-    }
-    case 2: {
-        EmProto_EIPAddress address;
-        ar >> address;
-        SetServerId(address);
-        return true;
-    }
-    case 3: {
-        unsigned value = 0;
-        ar >> value;
-        SetRenewTimer(value);
-        return true;
-    }
-    case 4: {
-        std::string text;
-        ar >> text;
-        SetVendorId(text);
-        return true;
-    }
-    case 5: {
-        EmProto_EDHCPTLVList tlvs;
-        AppendDhcpTlvList(ar, tlvs, "EmProto_EDHCPProperties::ProcessEdit");
-        SetCustomTLVs(tlvs);
-        return true;
-    }
-    default:
-        return false;
-    }
+    return Fields().Edit(*this, first, last, ar);
 }
 
 void EmProto_EDHCPProperties::SerializeOut(EmProto_EArchive& ar) const

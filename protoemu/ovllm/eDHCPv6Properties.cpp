@@ -1,6 +1,7 @@
 #include "eDHCPv6Properties.h"
 
 #include "eArchive.h"
+#include "eConfigFields.h"
 #include "eIgnoreInterfaceTableHooks.h"
 #include "eReplaceAnnounced.h"
 
@@ -71,37 +72,39 @@ bool EmProto_EDHCPv6Properties::operator!=(const EmProto_EDHCPv6Properties& othe
            m_customTlvs != other.m_customTlvs;
 }
 
+namespace {
+
+// The custom TLVs of an edit are a list read as the archive reads it, and
+// replace the ones held.
+bool EditDhcpv6Tlvs(EmProto_eHal::EditSelection<EmProto_EDHCPv6Properties> selection, EmProto_eHal::FieldIterator,
+                    EmProto_eHal::FieldIterator, EmProto_EArchive& ar)
+{
+    EmProto_EDHCPTLVList tlvs;
+    AppendDhcpTlvList(ar, tlvs, "EmProto_EDHCPv6Properties::ProcessEdit");
+    for (auto* r : selection) r->SetCustomTLVs(tlvs);
+    return true;
+}
+
+}  // namespace
+
+const EmProto_eHal::ConfigFields<EmProto_EDHCPv6Properties>& EmProto_EDHCPv6Properties::Fields()
+{
+    using R = EmProto_EDHCPv6Properties;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{.version = kVersion};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Edited<&R::SetIaId>("iaId").Edit(1),
+        F::Edited<&R::SetIaType>("iaType").Edit(2),
+        F::Edited<&R::SetRenewTimer>("renewTimer").Edit(3),
+        F::Hook("customTlvs", nullptr).Edit(4).OnEdit(&EditDhcpv6Tlvs),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
+
 bool EmProto_EDHCPv6Properties::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
 {
-    if (first == last) return false;
-    switch (*first) {
-    case 1: {
-        unsigned value = 0;
-        ar >> value;
-        SetIaId(value);
-        return true;
-    }
-    case 2: {
-        int value = 0;
-        ar >> value;
-        SetIaType(value);
-        return true;
-    }
-    case 3: {
-        unsigned value = 0;
-        ar >> value;
-        SetRenewTimer(value);
-        return true;
-    }
-    case 4: {
-        EmProto_EDHCPTLVList tlvs;
-        AppendDhcpTlvList(ar, tlvs, "EmProto_EDHCPv6Properties::ProcessEdit");
-        SetCustomTLVs(tlvs);
-        return true;
-    }
-    default:
-        return false;
-    }
+    return Fields().Edit(*this, first, last, ar);
 }
 
 void EmProto_EDHCPv6Properties::SerializeOut(EmProto_EArchive& ar) const

@@ -1,6 +1,7 @@
 #include "eGreTunnel.h"
 
 #include "eArchive.h"
+#include "eConfigFields.h"
 #include "eIgnoreInterfaceTableHooks.h"
 
 EmProto_EObsoleteGreTunnel::EmProto_EObsoleteGreTunnel(const EmProto_EObsoleteGreTunnel& other)
@@ -56,37 +57,27 @@ EmProto_EInterfaceTableHooks& EmProto_EObsoleteGreTunnel::GetHooks() const
     return EmProto_HooksOf(m_parent);
 }
 
+const EmProto_eHal::ConfigFields<EmProto_EObsoleteGreTunnel>& EmProto_EObsoleteGreTunnel::Fields()
+{
+    using R = EmProto_EObsoleteGreTunnel;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{.version = kVersion};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Edited<&R::SetName>("name").Edit(1),
+        F::Edited<&R::SetPath>("path").Edit(2),
+        F::Edited<&R::SetAddress>("address").Edit(3),
+        F::Edited<&R::SetFirstFlag>("firstFlag").Edit(4),
+        F::Edited<&R::SetSecondFlag>("secondFlag").Edit(5),
+        F::Edited<&R::SetThirdFlag>("thirdFlag").Edit(6),
+        F::Edited<&R::SetValue>("value").Edit(7),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
+
 bool EmProto_EObsoleteGreTunnel::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
 {
-    if (first == last) return false;
-    switch (*first) {
-    case 1:
-        ar >> m_name;
-        return true;
-    case 2:
-        ar >> m_path;
-        return true;
-    case 3: {
-        EmProto_EIPAddress address;
-        ar >> address;
-        SetAddress(address);
-        return true;
-    }
-    case 4:
-        ar >> m_firstFlag;
-        return true;
-    case 5:
-        ar >> m_secondFlag;
-        return true;
-    case 6:
-        ar >> m_thirdFlag;
-        return true;
-    case 7:
-        ar >> m_value;
-        return true;
-    default:
-        return false;
-    }
+    return Fields().Edit(*this, first, last, ar);
 }
 
 void EmProto_EObsoleteGreTunnel::SerializeOut(EmProto_EArchive& ar) const

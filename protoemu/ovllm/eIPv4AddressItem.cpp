@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "eArchive.h"
+#include "eConfigFields.h"
 #include "eIgnoreInterfaceTableHooks.h"
 #include "eReplaceAnnounced.h"
 
@@ -98,37 +99,24 @@ bool EmProto_EIPv4AddressItem::SetMSS(unsigned int mss)
     return m_mss == mss;
 }
 
+const EmProto_eHal::ConfigFields<EmProto_EIPv4AddressItem>& EmProto_EIPv4AddressItem::Fields()
+{
+    using R = EmProto_EIPv4AddressItem;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{.version = kVersion};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Edited<&R::SetGateway>("gateway").Edit(1),
+        F::Edited<&R::SetPrefixLength>("prefixLength").Edit(2),
+        F::Edited<&R::SetAddress>("address").Edit(3),
+        F::Edited<&R::SetMSS>("mss").Edit(4),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
+
 bool EmProto_EIPv4AddressItem::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
 {
-    if (first == last) return false;
-    switch (*first) {
-    case 1: {
-        EmProto_EIPAddress address;
-        ar >> address;
-        SetGateway(address);
-        return true;
-    }
-    case 2: {
-        unsigned value = 0;
-        ar >> value;
-        SetPrefixLength(value);
-        return true;
-    }
-    case 3: {
-        EmProto_EIPAddress address;
-        ar >> address;
-        SetAddress(address);
-        return true;
-    }
-    case 4: {
-        unsigned value = 0;
-        ar >> value;
-        SetMSS(value);
-        return true;
-    }
-    default:
-        return false;
-    }
+    return Fields().Edit(*this, first, last, ar);
 }
 
 void EmProto_EIPv4AddressItem::SerializeOut(EmProto_EArchive& ar) const

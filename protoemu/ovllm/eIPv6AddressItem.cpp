@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "eArchive.h"
+#include "eConfigFields.h"
 #include "eIgnoreInterfaceTableHooks.h"
 #include "eReplaceAnnounced.h"
 
@@ -62,35 +63,35 @@ void EmProto_EIPv6AddressItem::SetPrefixLength(unsigned int length)
     m_prefixLength = limited;
 }
 
+namespace {
+
+// Ids 3 and 4 edit fields an address no longer holds: their value is read
+// and dropped, so that an older host's edit still reads whole.
+template <class T>
+void DropValue(EmProto_EIPv6AddressItem&, const T&)
+{
+}
+
+}  // namespace
+
+const EmProto_eHal::ConfigFields<EmProto_EIPv6AddressItem>& EmProto_EIPv6AddressItem::Fields()
+{
+    using R = EmProto_EIPv6AddressItem;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{.version = kVersion};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Edited<&R::SetAddress>("address").Edit(1),
+        F::Edited<&R::SetPrefixLength>("prefixLength").Edit(2),
+        F::Edited<&DropValue<EmProto_EIPAddress>>("droppedAddress").Edit(3),
+        F::Edited<&DropValue<bool>>("droppedFlag").Edit(4),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
+
 bool EmProto_EIPv6AddressItem::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
 {
-    if (first == last) return false;
-    switch (*first) {
-    case 1: {
-        EmProto_EIPAddress address;
-        ar >> address;
-        SetAddress(address);
-        return true;
-    }
-    case 2: {
-        unsigned value = 0;
-        ar >> value;
-        SetPrefixLength(value);
-        return true;
-    }
-    case 3: {
-        EmProto_EIPAddress dropped;
-        ar >> dropped;
-        return true;
-    }
-    case 4: {
-        bool dropped = false;
-        ar >> dropped;
-        return true;
-    }
-    default:
-        return false;
-    }
+    return Fields().Edit(*this, first, last, ar);
 }
 
 void EmProto_EIPv6AddressItem::SerializeOut(EmProto_EArchive& ar) const
