@@ -6,12 +6,8 @@
 #include "eReplaceAnnounced.h"
 
 EmProto_EDHCPProperties::EmProto_EDHCPProperties(const EmProto_EDHCPProperties& other)
-    : m_clientId(other.m_clientId),
-      m_serverId(other.m_serverId),
-      m_vendorId(other.m_vendorId),
-      m_renewTimer(other.m_renewTimer),
-      m_customTlvs(other.m_customTlvs)
 {
+    Fields().Assign(*this, other);
 }
 
 EmProto_EDHCPProperties& EmProto_EDHCPProperties::operator=(const EmProto_EDHCPProperties& other)
@@ -67,11 +63,7 @@ void EmProto_EDHCPProperties::Reset()
 
 void EmProto_EDHCPProperties::Swap(EmProto_EDHCPProperties& other)
 {
-    m_clientId.swap(other.m_clientId);
-    m_serverId.Swap(other.m_serverId);
-    m_vendorId.swap(other.m_vendorId);
-    std::swap(m_renewTimer, other.m_renewTimer);
-    m_customTlvs.swap(other.m_customTlvs);
+    Fields().Swap(*this, other);
 }
 
 bool EmProto_EDHCPProperties::operator!=(const EmProto_EDHCPProperties& other) const
@@ -100,13 +92,27 @@ const EmProto_eHal::ConfigFields<EmProto_EDHCPProperties>& EmProto_EDHCPProperti
 {
     using R = EmProto_EDHCPProperties;
     using F = EmProto_eHal::ConfigRows<R>;
-    static constexpr EmProto_eHal::ConfigClass kClass{.version = kVersion};
+    static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = "EmProto_EDHCPProperties::SerializeIn",
+                                                      .version = kVersion};
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
-        F::Edited<&R::SetClientId>("clientId").Edit(1),
-        F::Edited<&R::SetServerId>("serverId").Edit(2),
-        F::Edited<&R::SetRenewTimer>("renewTimer").Edit(3),
-        F::Edited<&R::SetVendorId>("vendorId").Edit(4),
-        F::Hook("customTlvs", nullptr).Edit(5).OnEdit(&EditDhcpTlvs),
+        // Version 2 put a word in front that nothing reads.
+        F::Hook(
+            "ignored", [](R&, EmProto_EArchive& ar) { ar.GetUnsigned(); },
+            [](const R&, EmProto_EArchive& ar) { ar << 0u; })
+            .Archived(2),
+        F::Member<&R::m_clientId>("clientId").Setter<&R::SetClientId>().Archived(1).Edit(1),
+        F::Member<&R::m_serverId>("serverId").Setter<&R::SetServerId>().Archived(1).Edit(2),
+        F::Member<&R::m_vendorId>("vendorId").Setter<&R::SetVendorId>().Archived(1).Edit(4),
+        F::Member<&R::m_renewTimer>("renewTimer").Setter<&R::SetRenewTimer>().Archived(1).Edit(3),
+        F::Member<&R::m_customTlvs>("customTlvs")
+            .Through([](const R& r, EmProto_EArchive& ar) { WriteDhcpTlvList(ar, r.m_customTlvs); },
+                     // Appended to the ones held, as a read always has.
+                     [](R& r, EmProto_EArchive& ar) {
+                         AppendDhcpTlvList(ar, r.m_customTlvs, "EmProto_EDHCPProperties::SerializeIn");
+                     })
+            .Archived(1)
+            .Edit(5)
+            .OnEdit(&EditDhcpTlvs),
     };
     static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
     return kFields;
@@ -119,29 +125,10 @@ bool EmProto_EDHCPProperties::ProcessEdit(EmProto_eHal::FieldIterator first, EmP
 
 void EmProto_EDHCPProperties::SerializeOut(EmProto_EArchive& ar) const
 {
-    ar << kVersion;
-    ar << 0u;
-    ar << m_clientId;
-    ar << m_serverId;
-    ar << m_vendorId;
-    ar << m_renewTimer;
-    WriteDhcpTlvList(ar, m_customTlvs);
+    Fields().Write(*this, ar);
 }
 
 void EmProto_EDHCPProperties::SerializeIn(EmProto_EArchive& ar)
 {
-    static constexpr const char* kFn = "EmProto_EDHCPProperties::SerializeIn";
-    unsigned version = 0;
-    ar >> version;
-    if (version == 2) {
-        unsigned ignored = 0;
-        ar >> ignored;
-    } else if (version != 1) {
-        EMPROTO_SERIALIZE_ERROR(kFn);
-    }
-    ar >> m_clientId;
-    ar >> m_serverId;
-    ar >> m_vendorId;
-    ar >> m_renewTimer;
-    AppendDhcpTlvList(ar, m_customTlvs, kFn);
+    Fields().Read(*this, ar);
 }

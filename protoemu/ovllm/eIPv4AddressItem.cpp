@@ -19,12 +19,8 @@ unsigned int ClampMSS(unsigned int mss)
 }  // namespace
 
 EmProto_EIPv4AddressItem::EmProto_EIPv4AddressItem(const EmProto_EIPv4AddressItem& other)
-    : m_enabled(other.m_enabled),
-      m_address(other.m_address),
-      m_gateway(other.m_gateway),
-      m_prefixLength(other.m_prefixLength),
-      m_mss(other.m_mss)
 {
+    Fields().Assign(*this, other);
 }
 
 EmProto_EIPv4AddressItem& EmProto_EIPv4AddressItem::operator=(const EmProto_EIPv4AddressItem& other)
@@ -50,11 +46,7 @@ void EmProto_EIPv4AddressItem::Reset()
 
 void EmProto_EIPv4AddressItem::Swap(EmProto_EIPv4AddressItem& other)
 {
-    std::swap(m_enabled, other.m_enabled);
-    m_address.Swap(other.m_address);
-    m_gateway.Swap(other.m_gateway);
-    std::swap(m_prefixLength, other.m_prefixLength);
-    std::swap(m_mss, other.m_mss);
+    Fields().Swap(*this, other);
 }
 
 bool EmProto_EIPv4AddressItem::operator!=(const EmProto_EIPv4AddressItem& other) const
@@ -103,12 +95,14 @@ const EmProto_eHal::ConfigFields<EmProto_EIPv4AddressItem>& EmProto_EIPv4Address
 {
     using R = EmProto_EIPv4AddressItem;
     using F = EmProto_eHal::ConfigRows<R>;
-    static constexpr EmProto_eHal::ConfigClass kClass{.version = kVersion};
+    static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = "EmProto_EIPv4AddressItem::SerializeIn",
+                                                      .version = kVersion};
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
-        F::Edited<&R::SetGateway>("gateway").Edit(1),
-        F::Edited<&R::SetPrefixLength>("prefixLength").Edit(2),
-        F::Edited<&R::SetAddress>("address").Edit(3),
-        F::Edited<&R::SetMSS>("mss").Edit(4),
+        F::Member<&R::m_mss>("mss").Setter<&R::SetMSS>().Archived(3).Edit(4),
+        F::Member<&R::m_enabled>("enabled").Archived(2),
+        F::Member<&R::m_address>("address").Setter<&R::SetAddress>().Archived(1).Edit(3),
+        F::Member<&R::m_gateway>("gateway").Setter<&R::SetGateway>().Archived(1).Edit(1),
+        F::Member<&R::m_prefixLength>("prefixLength").Setter<&R::SetPrefixLength>().Archived(1).Edit(2),
     };
     static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
     return kFields;
@@ -121,33 +115,12 @@ bool EmProto_EIPv4AddressItem::ProcessEdit(EmProto_eHal::FieldIterator first, Em
 
 void EmProto_EIPv4AddressItem::SerializeOut(EmProto_EArchive& ar) const
 {
-    ar << kVersion;
-    ar << m_mss;
-    ar << m_enabled;
-    ar << m_address;
-    ar << m_gateway;
-    ar << m_prefixLength;
+    Fields().Write(*this, ar);
 }
 
 void EmProto_EIPv4AddressItem::SerializeIn(EmProto_EArchive& ar)
 {
+    // The reset announces the replacement; the read then stores as it reads.
     Reset();
-    unsigned version = 0;
-    ar >> version;
-    switch (version) {
-    case 1:
-        break;
-    case 2:
-        ar >> m_enabled;
-        break;
-    case 3:
-        ar >> m_mss;
-        ar >> m_enabled;
-        break;
-    default:
-        EMPROTO_SERIALIZE_ERROR("EmProto_EIPv4AddressItem::SerializeIn");
-    }
-    ar >> m_address;
-    ar >> m_gateway;
-    ar >> m_prefixLength;
+    Fields().Read(*this, ar);
 }
