@@ -132,7 +132,19 @@ struct ConfigFieldsCase<EmProto_EObsoleteGreTunnel> {
     static std::set<std::string> Coupled() { return {}; }
 };
 
+template <>
+struct ConfigFieldsCase<EmProto_EDHCPTLV> {
+    static EmProto_EDHCPTLV Fields() { return EmProto_EDHCPTLV(60, EmProto_EBlob("ab", 2)); }
+    static const char* Defaults()
+    {
+        return "type = 0\n"
+               "value = [1 0]\n";
+    }
+    static std::set<std::string> Unset() { return {}; }
+    static std::set<std::string> Coupled() { return {}; }
+};
+
 using InterfaceModelClasses =
     testing::Types<EmProto_EIPv4AddressItem, EmProto_EIPv6AddressItem, EmProto_EDHCPProperties,
-                   EmProto_EDHCPv6Properties, EmProto_EObsoleteGreTunnel>;
+                   EmProto_EDHCPv6Properties, EmProto_EObsoleteGreTunnel, EmProto_EDHCPTLV>;
 INSTANTIATE_TYPED_TEST_SUITE_P(InterfaceModelFields, ConfigFieldsSuite, InterfaceModelClasses);
