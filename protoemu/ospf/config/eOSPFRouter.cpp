@@ -1,5 +1,6 @@
 #include "eOSPFRouter.h"
 
+#include <type_traits>
 #include <utility>
 
 #include "eArchive.h"
@@ -21,40 +22,23 @@ ELSRouteRangeListFactory::Holder RangeLists()
     return ELSRouteRangeListFactory::Holder(new EOSPFRouteRangeListFactory());
 }
 
-void WriteRanges(EmProto_EArchive& ar, const std::vector<EOSPFRouter::LabelRange>& ranges)
+// A list of the router written as a 32-bit count and its items; a read
+// adds them to the ones held.
+template <auto List>
+void WriteCounted(const EOSPFRouter& r, EmProto_EArchive& ar)
 {
-    ar << static_cast<uint32_t>(ranges.size());
-    for (const auto& range : ranges) ar << range;
+    ar << static_cast<uint32_t>((r.*List).size());
+    for (const auto& item : r.*List) ar << item;
 }
 
-void ReadRanges(EmProto_EArchive& ar, std::vector<EOSPFRouter::LabelRange>& ranges)
+template <auto List>
+void ReadCounted(EOSPFRouter& r, EmProto_EArchive& ar)
 {
     const unsigned count = ar.GetCount(kRouterFn);
     for (unsigned i = 0; i < count; ++i) {
-        EOSPFRouter::LabelRange range;
-        ar >> range;
-        ranges.push_back(range);
-    }
-}
-
-void WriteSrgb(const EOSPFRouter& r, EmProto_EArchive& ar) { WriteRanges(ar, r.SrgbRanges); }
-void ReadSrgb(EOSPFRouter& r, EmProto_EArchive& ar) { ReadRanges(ar, r.SrgbRanges); }
-void WriteSrlb(const EOSPFRouter& r, EmProto_EArchive& ar) { WriteRanges(ar, r.SrlbRanges); }
-void ReadSrlb(EOSPFRouter& r, EmProto_EArchive& ar) { ReadRanges(ar, r.SrlbRanges); }
-
-void WriteAlgorithms(const EOSPFRouter& r, EmProto_EArchive& ar)
-{
-    ar << static_cast<uint32_t>(r.SrAlgorithms.size());
-    for (uint8_t algorithm : r.SrAlgorithms) ar << algorithm;
-}
-
-void ReadAlgorithms(EOSPFRouter& r, EmProto_EArchive& ar)
-{
-    const unsigned count = ar.GetCount(kRouterFn);
-    for (unsigned i = 0; i < count; ++i) {
-        uint8_t algorithm = 0;
-        ar >> algorithm;
-        r.SrAlgorithms.push_back(algorithm);
+        typename std::remove_reference_t<decltype(r.*List)>::value_type item{};
+        ar >> item;
+        (r.*List).push_back(item);
     }
 }
 
@@ -154,7 +138,10 @@ const EmProto_eHal::ConfigFields<EOSPFRouter>& EOSPFRouter::Fields()
         EOSPFConfig::Again<R, &R::SegmentRoutingEnabled>("segmentRoutingEnabled (mapping server)").Archived(15),
         F::Member<&R::AdvertiseSrmsPreference>("advertiseSrmsPreference").Archived(15).When(HasSegmentRouting),
         F::Member<&R::SrmsPreference>("srmsPreference").Archived(15).When(HasSegmentRouting),
-        F::Member<&R::SrlbRanges>("srlbRanges").Through(WriteSrlb, ReadSrlb).Archived(15).When(HasSegmentRouting),
+        F::Member<&R::SrlbRanges>("srlbRanges")
+            .Through(WriteCounted<&R::SrlbRanges>, ReadCounted<&R::SrlbRanges>)
+            .Archived(15)
+            .When(HasSegmentRouting),
         F::Member<&R::m_receivedLSAFlag>("receivedLSAFlag").Archived(14),
         F::Member<&R::m_learnedInfoFlag>("learnedInfoFlag").Archived(14),
         F::Member<&R::m_bier>("bierSubDomains").Archived(13),
@@ -163,7 +150,9 @@ const EmProto_eHal::ConfigFields<EOSPFRouter>& EOSPFRouter::Fields()
         F::Member<&R::BierPrefixAttachFlag>("bierPrefixAttachFlag").Archived(13),
         F::Member<&R::BierPrefixNodeFlag>("bierPrefixNodeFlag").Archived(13),
         F::Member<&R::BierEnabled>("bierEnabled").Archived(13),
-        F::Member<&R::SrAlgorithms>("srAlgorithms").Through(WriteAlgorithms, ReadAlgorithms).Archived(12),
+        F::Member<&R::SrAlgorithms>("srAlgorithms")
+            .Through(WriteCounted<&R::SrAlgorithms>, ReadCounted<&R::SrAlgorithms>)
+            .Archived(12),
         F::Member<&R::SegmentRoutingEnabled>("segmentRoutingEnabled").Archived(11),
         F::Member<&R::AdvertiseNodeSid>("advertiseNodeSid").Archived(11).When(HasSegmentRouting),
         F::Member<&R::NodeSidValue>("nodeSidValue").Archived(11).When(HasSegmentRouting),
@@ -173,7 +162,10 @@ const EmProto_eHal::ConfigFields<EOSPFRouter>& EOSPFRouter::Fields()
         F::Member<&R::NodeSidFlagE>("nodeSidFlagE").Archived(11).When(HasSegmentRouting),
         F::Member<&R::NodeSidFlagV>("nodeSidFlagV").Archived(11).When(HasSegmentRouting),
         F::Member<&R::NodeSidFlagL>("nodeSidFlagL").Archived(11).When(HasSegmentRouting),
-        F::Member<&R::SrgbRanges>("srgbRanges").Through(WriteSrgb, ReadSrgb).Archived(11).When(HasSegmentRouting),
+        F::Member<&R::SrgbRanges>("srgbRanges")
+            .Through(WriteCounted<&R::SrgbRanges>, ReadCounted<&R::SrgbRanges>)
+            .Archived(11)
+            .When(HasSegmentRouting),
         F::Member<&R::m_maxFloodPerBurst>("maxFloodLSUpdatesPerBurst")
             .Archived(10)
             .Edit(kFieldMaxFloodPerBurst)
@@ -204,13 +196,17 @@ const EmProto_eHal::ConfigFields<EOSPFRouter>& EOSPFRouter::Fields()
             .Edit(kFieldDiscardLearned),
         F::Member<&R::m_lsaMaxAge>("lsaMaxAgeMinutes").Archived(4).Edit(kFieldLSAMaxAge),
         F::Member<&R::m_maxLSAsPerUpdate>("maxLSAsPerUpdatePacket").Archived(3).Edit(kFieldMaxLSAsPerUpdate),
-        F::Hook("retiredWord", [](R&, EmProto_EArchive& ar) { ar.GetSigned(); },
-                [](const R&, EmProto_EArchive& ar) { ar << 0; }).Archived(3),
+        F::Hook(
+            "retiredWord", [](R&, EmProto_EArchive& ar) { ar.GetSigned(); },
+            [](const R&, EmProto_EArchive& ar) { ar << 0; })
+            .Archived(3),
         F::Member<&R::m_generateRouterLSA>("generateRouterLSA").Archived(2).Edit(kFieldGenerateRouterLSA),
         F::Member<&R::m_routerId>("routerId").Setter<&R::SetRouterId>().Archived(1).Edit(kFieldRouterId),
         F::Member<&R::m_groups>("userLSAGroups").Archived(1),
-        F::Hook("linkStateRouter", [](R& r, EmProto_EArchive& ar) { r.ELSRouter::SerializeIn(ar); },
-                [](const R& r, EmProto_EArchive& ar) { r.ELSRouter::SerializeOut(ar); }).Archived(1),
+        F::Hook(
+            "linkStateRouter", [](R& r, EmProto_EArchive& ar) { r.ELSRouter::SerializeIn(ar); },
+            [](const R& r, EmProto_EArchive& ar) { r.ELSRouter::SerializeOut(ar); })
+            .Archived(1),
         // Restart reasons accepted for helping, bits of the restart options.
         F::View<&R::GetReasonSoftRestart, &R::SetReasonSoftRestart>("reasonSoftRestart").Edit(kFieldReasonSoftRestart),
         F::View<&R::GetReasonSoftReloadUpgrade, &R::SetReasonSoftReloadUpgrade>("reasonSoftReloadUpgrade")
