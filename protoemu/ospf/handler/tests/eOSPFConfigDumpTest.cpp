@@ -14,7 +14,7 @@
 #include <sstream>
 #include <thread>
 
-#include "../../config/tests/ospfFieldsObjects.h"
+#include "ospfFieldsObjects.h"
 #include "eOSPFUserLSA.h"
 #include "ospfHandlerTestSupport.h"
 #include "testsupport/sourceTree.h"
