@@ -1,16 +1,13 @@
 #include "eDHCPProperties.h"
 
 #include "eArchive.h"
+#include "eConfigFields.h"
 #include "eIgnoreInterfaceTableHooks.h"
 #include "eReplaceAnnounced.h"
 
 EmProto_EDHCPProperties::EmProto_EDHCPProperties(const EmProto_EDHCPProperties& other)
-    : m_clientId(other.m_clientId),
-      m_serverId(other.m_serverId),
-      m_vendorId(other.m_vendorId),
-      m_renewTimer(other.m_renewTimer),
-      m_customTlvs(other.m_customTlvs)
 {
+    Fields().Assign(*this, other);
 }
 
 EmProto_EDHCPProperties& EmProto_EDHCPProperties::operator=(const EmProto_EDHCPProperties& other)
@@ -66,11 +63,7 @@ void EmProto_EDHCPProperties::Reset()
 
 void EmProto_EDHCPProperties::Swap(EmProto_EDHCPProperties& other)
 {
-    m_clientId.swap(other.m_clientId);
-    m_serverId.Swap(other.m_serverId);
-    m_vendorId.swap(other.m_vendorId);
-    std::swap(m_renewTimer, other.m_renewTimer);
-    m_customTlvs.swap(other.m_customTlvs);
+    Fields().Swap(*this, other);
 }
 
 bool EmProto_EDHCPProperties::operator!=(const EmProto_EDHCPProperties& other) const
@@ -80,70 +73,62 @@ bool EmProto_EDHCPProperties::operator!=(const EmProto_EDHCPProperties& other) c
            m_customTlvs != other.m_customTlvs;
 }
 
+namespace {
+
+// The custom TLVs of an edit are a list read as the archive reads it, and
+// replace the ones held.
+bool EditDhcpTlvs(EmProto_eHal::EditSelection<EmProto_EDHCPProperties> selection, EmProto_eHal::FieldIterator,
+                  EmProto_eHal::FieldIterator, EmProto_EArchive& ar)
+{
+    EmProto_EDHCPTLVList tlvs;
+    AppendDhcpTlvList(ar, tlvs, "EmProto_EDHCPProperties::ProcessEdit");
+    for (auto* r : selection) r->SetCustomTLVs(tlvs);
+    return true;
+}
+
+}  // namespace
+
+const EmProto_eHal::ConfigFields<EmProto_EDHCPProperties>& EmProto_EDHCPProperties::Fields()
+{
+    using R = EmProto_EDHCPProperties;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = "EmProto_EDHCPProperties::SerializeIn",
+                                                      .version = kVersion};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        // Version 2 put a word in front that nothing reads.
+        F::Hook(
+            "ignored", [](R&, EmProto_EArchive& ar) { ar.GetUnsigned(); },
+            [](const R&, EmProto_EArchive& ar) { ar << 0u; })
+            .Archived(2),
+        F::Member<&R::m_clientId>("clientId").Setter<&R::SetClientId>().Archived(1).Edit(1),
+        F::Member<&R::m_serverId>("serverId").Setter<&R::SetServerId>().Archived(1).Edit(2),
+        F::Member<&R::m_vendorId>("vendorId").Setter<&R::SetVendorId>().Archived(1).Edit(4),
+        F::Member<&R::m_renewTimer>("renewTimer").Setter<&R::SetRenewTimer>().Archived(1).Edit(3),
+        F::Member<&R::m_customTlvs>("customTlvs")
+            .Through([](const R& r, EmProto_EArchive& ar) { WriteDhcpTlvList(ar, r.m_customTlvs); },
+                     // Appended to the ones held, as a read always has.
+                     [](R& r, EmProto_EArchive& ar) {
+                         AppendDhcpTlvList(ar, r.m_customTlvs, "EmProto_EDHCPProperties::SerializeIn");
+                     })
+            .Archived(1)
+            .Edit(5)
+            .OnEdit(&EditDhcpTlvs),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
+
 bool EmProto_EDHCPProperties::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
 {
-    if (first == last) return false;
-    switch (*first) {
-    case 1: {
-        std::string text;
-        ar >> text;
-        SetClientId(text);
-        return true;
-    }
-    case 2: {
-        EmProto_EIPAddress address;
-        ar >> address;
-        SetServerId(address);
-        return true;
-    }
-    case 3: {
-        unsigned value = 0;
-        ar >> value;
-        SetRenewTimer(value);
-        return true;
-    }
-    case 4: {
-        std::string text;
-        ar >> text;
-        SetVendorId(text);
-        return true;
-    }
-    case 5: {
-        EmProto_EDHCPTLVList tlvs;
-        AppendDhcpTlvList(ar, tlvs, "EmProto_EDHCPProperties::ProcessEdit");
-        SetCustomTLVs(tlvs);
-        return true;
-    }
-    default:
-        return false;
-    }
+    return Fields().Edit(*this, first, last, ar);
 }
 
 void EmProto_EDHCPProperties::SerializeOut(EmProto_EArchive& ar) const
 {
-    ar << kVersion;
-    ar << 0u;
-    ar << m_clientId;
-    ar << m_serverId;
-    ar << m_vendorId;
-    ar << m_renewTimer;
-    WriteDhcpTlvList(ar, m_customTlvs);
+    Fields().Write(*this, ar);
 }
 
 void EmProto_EDHCPProperties::SerializeIn(EmProto_EArchive& ar)
 {
-    static constexpr const char* kFn = "EmProto_EDHCPProperties::SerializeIn";
-    unsigned version = 0;
-    ar >> version;
-    if (version == 2) {
-        unsigned ignored = 0;
-        ar >> ignored;
-    } else if (version != 1) {
-        EMPROTO_SERIALIZE_ERROR(kFn);
-    }
-    ar >> m_clientId;
-    ar >> m_serverId;
-    ar >> m_vendorId;
-    ar >> m_renewTimer;
-    AppendDhcpTlvList(ar, m_customTlvs, kFn);
+    Fields().Read(*this, ar);
 }

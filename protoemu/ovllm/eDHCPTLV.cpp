@@ -1,26 +1,35 @@
 #include "eDHCPTLV.h"
 
 #include "eArchive.h"
+#include "eConfigFields.h"
+
+const EmProto_eHal::ConfigFields<EmProto_EDHCPTLV>& EmProto_EDHCPTLV::Fields()
+{
+    using R = EmProto_EDHCPTLV;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = "EmProto_EDHCPTLV::SerializeIn",
+                                                      .version = kVersion};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_type>("type").Archived(1),
+        // A word after the type, written as 1 and read and dropped.
+        F::Hook(
+            "word", [](R&, EmProto_EArchive& ar) { ar.GetUnsigned(); },
+            [](const R&, EmProto_EArchive& ar) { ar << 1u; })
+            .Archived(1),
+        F::Member<&R::m_value>("value").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
 
 void EmProto_EDHCPTLV::SerializeOut(EmProto_EArchive& ar) const
 {
-    ar << kVersion;
-    ar << static_cast<unsigned char>(m_type);
-    ar << 1u;
-    ar << m_value;
+    Fields().Write(*this, ar);
 }
 
 void EmProto_EDHCPTLV::SerializeIn(EmProto_EArchive& ar)
 {
-    unsigned version = 0;
-    ar >> version;
-    if (version != static_cast<unsigned>(kVersion)) EMPROTO_SERIALIZE_ERROR("EmProto_EDHCPTLV::SerializeIn");
-    unsigned char type = 0;
-    ar >> type;
-    m_type = type;
-    unsigned ignored = 0;
-    ar >> ignored;
-    ar >> m_value;
+    Fields().Read(*this, ar);
 }
 
 void WriteDhcpTlvList(EmProto_EArchive& ar, const EmProto_EDHCPTLVList& tlvs)

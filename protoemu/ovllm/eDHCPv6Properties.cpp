@@ -1,15 +1,13 @@
 #include "eDHCPv6Properties.h"
 
 #include "eArchive.h"
+#include "eConfigFields.h"
 #include "eIgnoreInterfaceTableHooks.h"
 #include "eReplaceAnnounced.h"
 
 EmProto_EDHCPv6Properties::EmProto_EDHCPv6Properties(const EmProto_EDHCPv6Properties& other)
-    : m_iaId(other.m_iaId),
-      m_iaType(other.m_iaType),
-      m_renewTimer(other.m_renewTimer),
-      m_customTlvs(other.m_customTlvs)
 {
+    Fields().Assign(*this, other);
 }
 
 EmProto_EDHCPv6Properties& EmProto_EDHCPv6Properties::operator=(const EmProto_EDHCPv6Properties& other)
@@ -59,10 +57,7 @@ void EmProto_EDHCPv6Properties::Reset()
 
 void EmProto_EDHCPv6Properties::Swap(EmProto_EDHCPv6Properties& other)
 {
-    std::swap(m_iaId, other.m_iaId);
-    std::swap(m_iaType, other.m_iaType);
-    std::swap(m_renewTimer, other.m_renewTimer);
-    m_customTlvs.swap(other.m_customTlvs);
+    Fields().Swap(*this, other);
 }
 
 bool EmProto_EDHCPv6Properties::operator!=(const EmProto_EDHCPv6Properties& other) const
@@ -71,59 +66,61 @@ bool EmProto_EDHCPv6Properties::operator!=(const EmProto_EDHCPv6Properties& othe
            m_customTlvs != other.m_customTlvs;
 }
 
+namespace {
+
+// The custom TLVs of an edit are a list read as the archive reads it, and
+// replace the ones held.
+bool EditDhcpv6Tlvs(EmProto_eHal::EditSelection<EmProto_EDHCPv6Properties> selection, EmProto_eHal::FieldIterator,
+                    EmProto_eHal::FieldIterator, EmProto_EArchive& ar)
+{
+    EmProto_EDHCPTLVList tlvs;
+    AppendDhcpTlvList(ar, tlvs, "EmProto_EDHCPv6Properties::ProcessEdit");
+    for (auto* r : selection) r->SetCustomTLVs(tlvs);
+    return true;
+}
+
+}  // namespace
+
+const EmProto_eHal::ConfigFields<EmProto_EDHCPv6Properties>& EmProto_EDHCPv6Properties::Fields()
+{
+    using R = EmProto_EDHCPv6Properties;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = "EmProto_EDHCPv6Properties::SerializeIn",
+                                                      .version = kVersion};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        // A word in front that nothing reads.
+        F::Hook(
+            "ignored", [](R&, EmProto_EArchive& ar) { ar.GetUnsigned(); },
+            [](const R&, EmProto_EArchive& ar) { ar << 0u; })
+            .Archived(1),
+        F::Member<&R::m_iaId>("iaId").Setter<&R::SetIaId>().Archived(1).Edit(1),
+        F::Member<&R::m_iaType>("iaType").Setter<&R::SetIaType>().Archived(1).Edit(2),
+        F::Member<&R::m_renewTimer>("renewTimer").Setter<&R::SetRenewTimer>().Archived(1).Edit(3),
+        F::Member<&R::m_customTlvs>("customTlvs")
+            .Through([](const R& r, EmProto_EArchive& ar) { WriteDhcpTlvList(ar, r.m_customTlvs); },
+                     // Appended to the ones held, as a read always has.
+                     [](R& r, EmProto_EArchive& ar) {
+                         AppendDhcpTlvList(ar, r.m_customTlvs, "EmProto_EDHCPv6Properties::SerializeIn");
+                     })
+            .Archived(1)
+            .Edit(4)
+            .OnEdit(&EditDhcpv6Tlvs),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
+
 bool EmProto_EDHCPv6Properties::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
 {
-    if (first == last) return false;
-    switch (*first) {
-    case 1: {
-        unsigned value = 0;
-        ar >> value;
-        SetIaId(value);
-        return true;
-    }
-    case 2: {
-        int value = 0;
-        ar >> value;
-        SetIaType(value);
-        return true;
-    }
-    case 3: {
-        unsigned value = 0;
-        ar >> value;
-        SetRenewTimer(value);
-        return true;
-    }
-    case 4: {
-        EmProto_EDHCPTLVList tlvs;
-        AppendDhcpTlvList(ar, tlvs, "EmProto_EDHCPv6Properties::ProcessEdit");
-        SetCustomTLVs(tlvs);
-        return true;
-    }
-    default:
-        return false;
-    }
+    return Fields().Edit(*this, first, last, ar);
 }
 
 void EmProto_EDHCPv6Properties::SerializeOut(EmProto_EArchive& ar) const
 {
-    ar << kVersion;
-    ar << 0u;
-    ar << m_iaId;
-    ar << m_iaType;
-    ar << m_renewTimer;
-    WriteDhcpTlvList(ar, m_customTlvs);
+    Fields().Write(*this, ar);
 }
 
 void EmProto_EDHCPv6Properties::SerializeIn(EmProto_EArchive& ar)
 {
-    static constexpr const char* kFn = "EmProto_EDHCPv6Properties::SerializeIn";
-    unsigned version = 0;
-    ar >> version;
-    if (version != 1) EMPROTO_SERIALIZE_ERROR(kFn);
-    unsigned ignored = 0;
-    ar >> ignored;
-    ar >> m_iaId;
-    ar >> m_iaType;
-    ar >> m_renewTimer;
-    AppendDhcpTlvList(ar, m_customTlvs, kFn);
+    Fields().Read(*this, ar);
 }

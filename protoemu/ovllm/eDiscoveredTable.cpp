@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "eArchive.h"
+#include "eConfigFields.h"
 #include "eIPMaskedAddress.h"
 #include "eInterfaceItem.h"
 #include "eReplaceAnnounced.h"
@@ -62,14 +63,8 @@ EmProto_EIgnoreDiscoveredTableHooks& EmProto_EIgnoreDiscoveredTableHooks::Instan
 // --- single-address part ------------------------------------------------------------
 
 SingleAddressPart::SingleAddressPart(const SingleAddressPart& other)
-    : m_firstAddress(other.m_firstAddress),
-      m_firstValue(other.m_firstValue),
-      m_secondAddress(other.m_secondAddress),
-      m_secondValue(other.m_secondValue),
-      m_tlvs(other.m_tlvs),
-      m_thirdValue(other.m_thirdValue),
-      m_flag(other.m_flag)
 {
+    Fields().Assign(*this, other);
 }
 
 SingleAddressPart& SingleAddressPart::operator=(const SingleAddressPart& other)
@@ -90,19 +85,12 @@ void SingleAddressPart::Assign(const SingleAddressPart& other)
 
 void SingleAddressPart::Reset()
 {
-    SingleAddressPart defaults;
-    Swap(defaults);
+    Fields().Reset(*this);
 }
 
 void SingleAddressPart::Swap(SingleAddressPart& other)
 {
-    m_firstAddress.Swap(other.m_firstAddress);
-    std::swap(m_firstValue, other.m_firstValue);
-    m_secondAddress.Swap(other.m_secondAddress);
-    std::swap(m_secondValue, other.m_secondValue);
-    m_tlvs.swap(other.m_tlvs);
-    std::swap(m_thirdValue, other.m_thirdValue);
-    std::swap(m_flag, other.m_flag);
+    Fields().Swap(*this, other);
 }
 
 bool SingleAddressPart::operator==(const SingleAddressPart& other) const
@@ -112,27 +100,46 @@ bool SingleAddressPart::operator==(const SingleAddressPart& other) const
            m_tlvs == other.m_tlvs && m_thirdValue == other.m_thirdValue && m_flag == other.m_flag;
 }
 
+const EmProto_eHal::ConfigFields<SingleAddressPart>& SingleAddressPart::Fields()
+{
+    using R = SingleAddressPart;
+    using F = EmProto_eHal::ConfigRows<R>;
+    // The archive carries no version word.
+    static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = "SingleAddressPart::SerializeIn",
+                                                      .versioned = false};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_flag>("flag").Archived(1),
+        F::Member<&R::m_firstAddress>("firstAddress").Archived(1),
+        F::Member<&R::m_firstValue>("firstValue").Archived(1),
+        F::Member<&R::m_secondAddress>("secondAddress").Archived(1),
+        F::Member<&R::m_secondValue>("secondValue").Archived(1),
+        F::Member<&R::m_thirdValue>("thirdValue").Archived(1),
+        // Read on to the ones held.
+        F::Member<&R::m_tlvs>("tlvs")
+            .Through(
+                [](const R& r, EmProto_EArchive& ar) { WriteDhcpTlvList(ar, r.m_tlvs); },
+                [](R& r, EmProto_EArchive& ar) { AppendDhcpTlvList(ar, r.m_tlvs, "SingleAddressPart::SerializeIn"); })
+            .Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
+
 void SingleAddressPart::SerializeOut(EmProto_EArchive& ar) const
 {
-    ar << m_flag << m_firstAddress << m_firstValue << m_secondAddress << m_secondValue << m_thirdValue;
-    WriteDhcpTlvList(ar, m_tlvs);
+    Fields().Write(*this, ar);
 }
 
 void SingleAddressPart::SerializeIn(EmProto_EArchive& ar)
 {
-    ar >> m_flag >> m_firstAddress >> m_firstValue >> m_secondAddress >> m_secondValue >> m_thirdValue;
-    AppendDhcpTlvList(ar, m_tlvs, "SingleAddressPart::SerializeIn");
+    Fields().Read(*this, ar);
 }
 
 // --- address-list part -----------------------------------------------------------------
 
 AddressListPart::AddressListPart(const AddressListPart& other)
-    : m_firstValue(other.m_firstValue),
-      m_secondValue(other.m_secondValue),
-      m_flag(other.m_flag),
-      m_tlvs(other.m_tlvs),
-      m_addresses(other.m_addresses)
 {
+    Fields().Assign(*this, other);
 }
 
 AddressListPart& AddressListPart::operator=(const AddressListPart& other)
@@ -158,11 +165,7 @@ void AddressListPart::Reset()
 
 void AddressListPart::Swap(AddressListPart& other)
 {
-    std::swap(m_firstValue, other.m_firstValue);
-    std::swap(m_secondValue, other.m_secondValue);
-    std::swap(m_flag, other.m_flag);
-    m_tlvs.swap(other.m_tlvs);
-    m_addresses.swap(other.m_addresses);
+    Fields().Swap(*this, other);
 }
 
 bool AddressListPart::operator==(const AddressListPart& other) const
@@ -171,18 +174,40 @@ bool AddressListPart::operator==(const AddressListPart& other) const
            m_tlvs == other.m_tlvs && m_addresses == other.m_addresses;
 }
 
+const EmProto_eHal::ConfigFields<AddressListPart>& AddressListPart::Fields()
+{
+    using R = AddressListPart;
+    using F = EmProto_eHal::ConfigRows<R>;
+    // The archive carries no version word.
+    static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = "AddressListPart::SerializeIn",
+                                                      .versioned = false};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_flag>("flag").Archived(1),
+        F::Member<&R::m_firstValue>("firstValue").Archived(1),
+        F::Member<&R::m_secondValue>("secondValue").Archived(1),
+        // Both lists are read on to the ones held.
+        F::Member<&R::m_addresses>("addresses")
+            .Through([](const R& r, EmProto_EArchive& ar) { WriteAddressList(ar, r.m_addresses); },
+                     [](R& r, EmProto_EArchive& ar) { AppendAddressList(ar, r.m_addresses); })
+            .Archived(1),
+        F::Member<&R::m_tlvs>("tlvs")
+            .Through(
+                [](const R& r, EmProto_EArchive& ar) { WriteDhcpTlvList(ar, r.m_tlvs); },
+                [](R& r, EmProto_EArchive& ar) { AppendDhcpTlvList(ar, r.m_tlvs, "AddressListPart::SerializeIn"); })
+            .Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
+
 void AddressListPart::SerializeOut(EmProto_EArchive& ar) const
 {
-    ar << m_flag << m_firstValue << m_secondValue;
-    WriteAddressList(ar, m_addresses);
-    WriteDhcpTlvList(ar, m_tlvs);
+    Fields().Write(*this, ar);
 }
 
 void AddressListPart::SerializeIn(EmProto_EArchive& ar)
 {
-    ar >> m_flag >> m_firstValue >> m_secondValue;
-    AppendAddressList(ar, m_addresses);
-    AppendDhcpTlvList(ar, m_tlvs, "AddressListPart::SerializeIn");
+    Fields().Read(*this, ar);
 }
 
 // --- record -------------------------------------------------------------------------------
@@ -231,11 +256,7 @@ void EmProto_EDiscoveredInfo::Reset()
 
 void EmProto_EDiscoveredInfo::Swap(EmProto_EDiscoveredInfo& other)
 {
-    std::swap(m_localId, other.m_localId);
-    std::swap(m_enabled, other.m_enabled);
-    m_addresses.swap(other.m_addresses);
-    m_single.Swap(other.m_single);
-    m_list.Swap(other.m_list);
+    Fields().Swap(*this, other);
 }
 
 void EmProto_EDiscoveredInfo::GetIDPath(EmProto_EComponentId& path) const
@@ -281,23 +302,45 @@ const EmProto_EIPAddress* EmProto_EDiscoveredInfo::GetAddressAt(int index) const
     return &m_addresses[static_cast<size_t>(index)];
 }
 
+const EmProto_eHal::ConfigFields<EmProto_EDiscoveredInfo>& EmProto_EDiscoveredInfo::Fields()
+{
+    using R = EmProto_EDiscoveredInfo;
+    using F = EmProto_eHal::ConfigRows<R>;
+    // The archive carries no version word.
+    static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = "EmProto_EDiscoveredInfo::SerializeIn",
+                                                      .versioned = false};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_localId>("localId").Archived(1),
+        F::Member<&R::m_enabled>("enabled").Archived(1),
+        F::Member<&R::m_addresses>("addresses")
+            .Through([](const R& r, EmProto_EArchive& ar) { ::SerializeOut(ar, r.m_addresses); },
+                     [](R& r, EmProto_EArchive& ar) { ::SerializeIn(ar, r.m_addresses); })
+            .Archived(1),
+        // The older model's neighbour records: written empty, read and dropped.
+        F::Hook(
+            "neighbors",
+            [](R& r, EmProto_EArchive& ar) {
+                EmProto_EUniqueIDMap<EmProto_EDiscoveredNeighbor, const R*>(&r).SerializeIn(ar);
+            },
+            [](const R& r, EmProto_EArchive& ar) {
+                EmProto_EUniqueIDMap<EmProto_EDiscoveredNeighbor, const R*>(&r).SerializeOut(ar);
+            })
+            .Archived(1),
+        F::Member<&R::m_single>("single").Archived(1),
+        F::Member<&R::m_list>("list").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
+
 void EmProto_EDiscoveredInfo::SerializeOut(EmProto_EArchive& ar) const
 {
-    ar << m_localId << m_enabled;
-    ::SerializeOut(ar, m_addresses);
-    // The older model's neighbour records: always written empty.
-    EmProto_EUniqueIDMap<EmProto_EDiscoveredNeighbor, const EmProto_EDiscoveredInfo*> neighbors(this);
-    neighbors.SerializeOut(ar);
-    ar << m_single << m_list;
+    Fields().Write(*this, ar);
 }
 
 void EmProto_EDiscoveredInfo::SerializeIn(EmProto_EArchive& ar)
 {
-    ar >> m_localId >> m_enabled;
-    ::SerializeIn(ar, m_addresses);
-    EmProto_EUniqueIDMap<EmProto_EDiscoveredNeighbor, const EmProto_EDiscoveredInfo*> neighbors(this);
-    neighbors.SerializeIn(ar);
-    ar >> m_single >> m_list;
+    Fields().Read(*this, ar);
 }
 
 // --- neighbour records ------------------------------------------------------------------------

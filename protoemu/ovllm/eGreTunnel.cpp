@@ -1,19 +1,12 @@
 #include "eGreTunnel.h"
 
 #include "eArchive.h"
+#include "eConfigFields.h"
 #include "eIgnoreInterfaceTableHooks.h"
 
 EmProto_EObsoleteGreTunnel::EmProto_EObsoleteGreTunnel(const EmProto_EObsoleteGreTunnel& other)
-    : m_enabled(other.m_enabled),
-      m_localId(other.m_localId),
-      m_name(other.m_name),
-      m_path(other.m_path),
-      m_address(other.m_address),
-      m_firstFlag(other.m_firstFlag),
-      m_secondFlag(other.m_secondFlag),
-      m_thirdFlag(other.m_thirdFlag),
-      m_value(other.m_value)
 {
+    Fields().Assign(*this, other);
 }
 
 EmProto_EObsoleteGreTunnel& EmProto_EObsoleteGreTunnel::operator=(const EmProto_EObsoleteGreTunnel& other)
@@ -32,15 +25,7 @@ EmProto_EObsoleteGreTunnel& EmProto_EObsoleteGreTunnel::operator=(const EmProto_
 
 void EmProto_EObsoleteGreTunnel::Swap(EmProto_EObsoleteGreTunnel& other)
 {
-    std::swap(m_enabled, other.m_enabled);
-    std::swap(m_localId, other.m_localId);
-    m_name.swap(other.m_name);
-    std::swap(m_path, other.m_path);
-    m_address.Swap(other.m_address);
-    std::swap(m_firstFlag, other.m_firstFlag);
-    std::swap(m_secondFlag, other.m_secondFlag);
-    std::swap(m_thirdFlag, other.m_thirdFlag);
-    std::swap(m_value, other.m_value);
+    Fields().Swap(*this, other);
 }
 
 bool EmProto_EObsoleteGreTunnel::operator!=(const EmProto_EObsoleteGreTunnel& other) const
@@ -56,71 +41,47 @@ EmProto_EInterfaceTableHooks& EmProto_EObsoleteGreTunnel::GetHooks() const
     return EmProto_HooksOf(m_parent);
 }
 
+const EmProto_eHal::ConfigFields<EmProto_EObsoleteGreTunnel>& EmProto_EObsoleteGreTunnel::Fields()
+{
+    using R = EmProto_EObsoleteGreTunnel;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = "EmProto_EObsoleteGreTunnel::SerializeIn",
+                                                      .version = kVersion};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_name>("name").Setter<&R::SetName>().Archived(3).Edit(1),
+        F::Member<&R::m_enabled>("enabled").Archived(1),
+        // A reset is an assignment, which keeps the tunnel's own id.
+        F::Member<&R::m_localId>("localId").NotReset().Archived(1),
+        // Version 1 carried an address where the path now stands.
+        F::Hook("droppedAddress",
+                [](R&, EmProto_EArchive& ar) {
+                    EmProto_EIPAddress dropped;
+                    ar >> dropped;
+                })
+            .Archived(1, 1),
+        F::Member<&R::m_path>("path").Setter<&R::SetPath>().Archived(2).Edit(2),
+        F::Member<&R::m_address>("address").Setter<&R::SetAddress>().Archived(1).Edit(3),
+        F::Member<&R::m_firstFlag>("firstFlag").Setter<&R::SetFirstFlag>().Archived(1).Edit(4),
+        F::Member<&R::m_secondFlag>("secondFlag").Setter<&R::SetSecondFlag>().Archived(1).Edit(5),
+        F::Member<&R::m_thirdFlag>("thirdFlag").Setter<&R::SetThirdFlag>().Archived(1).Edit(6),
+        F::Member<&R::m_value>("value").Setter<&R::SetValue>().Archived(1).Edit(7),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
+
 bool EmProto_EObsoleteGreTunnel::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
 {
-    if (first == last) return false;
-    switch (*first) {
-    case 1:
-        ar >> m_name;
-        return true;
-    case 2:
-        ar >> m_path;
-        return true;
-    case 3: {
-        EmProto_EIPAddress address;
-        ar >> address;
-        SetAddress(address);
-        return true;
-    }
-    case 4:
-        ar >> m_firstFlag;
-        return true;
-    case 5:
-        ar >> m_secondFlag;
-        return true;
-    case 6:
-        ar >> m_thirdFlag;
-        return true;
-    case 7:
-        ar >> m_value;
-        return true;
-    default:
-        return false;
-    }
+    return Fields().Edit(*this, first, last, ar);
 }
 
 void EmProto_EObsoleteGreTunnel::SerializeOut(EmProto_EArchive& ar) const
 {
-    ar << kVersion;
-    ar << m_name;
-    ar << m_enabled;
-    ar << m_localId;
-    ar << m_path;
-    ar << m_address;
-    ar << m_firstFlag;
-    ar << m_secondFlag;
-    ar << m_thirdFlag;
-    ar << m_value;
+    Fields().Write(*this, ar);
 }
 
 void EmProto_EObsoleteGreTunnel::SerializeIn(EmProto_EArchive& ar)
 {
     Reset();
-    unsigned version = 0;
-    ar >> version;
-    if (version < 1 || version > 3) EMPROTO_SERIALIZE_ERROR("EmProto_EObsoleteGreTunnel::SerializeIn");
-    if (version == 3) ar >> m_name;
-    ar >> m_enabled;
-    ar >> m_localId;
-    if (version == 1) {
-        EmProto_EIPAddress dropped;
-        ar >> dropped;
-    } else {
-        ar >> m_path;
-    }
-    ar >> m_address;
-    ar >> m_firstFlag;
-    ar >> m_secondFlag;
-    ar >> m_thirdFlag;
-    ar >> m_value;
+    Fields().Read(*this, ar);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "eArchive.h"
+#include "eConfigFields.h"
 #include "eIgnoreInterfaceTableHooks.h"
 #include "eReplaceAnnounced.h"
 
@@ -18,12 +19,8 @@ unsigned int ClampMSS(unsigned int mss)
 }  // namespace
 
 EmProto_EIPv4AddressItem::EmProto_EIPv4AddressItem(const EmProto_EIPv4AddressItem& other)
-    : m_enabled(other.m_enabled),
-      m_address(other.m_address),
-      m_gateway(other.m_gateway),
-      m_prefixLength(other.m_prefixLength),
-      m_mss(other.m_mss)
 {
+    Fields().Assign(*this, other);
 }
 
 EmProto_EIPv4AddressItem& EmProto_EIPv4AddressItem::operator=(const EmProto_EIPv4AddressItem& other)
@@ -49,11 +46,7 @@ void EmProto_EIPv4AddressItem::Reset()
 
 void EmProto_EIPv4AddressItem::Swap(EmProto_EIPv4AddressItem& other)
 {
-    std::swap(m_enabled, other.m_enabled);
-    m_address.Swap(other.m_address);
-    m_gateway.Swap(other.m_gateway);
-    std::swap(m_prefixLength, other.m_prefixLength);
-    std::swap(m_mss, other.m_mss);
+    Fields().Swap(*this, other);
 }
 
 bool EmProto_EIPv4AddressItem::operator!=(const EmProto_EIPv4AddressItem& other) const
@@ -98,68 +91,36 @@ bool EmProto_EIPv4AddressItem::SetMSS(unsigned int mss)
     return m_mss == mss;
 }
 
+const EmProto_eHal::ConfigFields<EmProto_EIPv4AddressItem>& EmProto_EIPv4AddressItem::Fields()
+{
+    using R = EmProto_EIPv4AddressItem;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = "EmProto_EIPv4AddressItem::SerializeIn",
+                                                      .version = kVersion};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_mss>("mss").Setter<&R::SetMSS>().Archived(3).Edit(4),
+        F::Member<&R::m_enabled>("enabled").Archived(2),
+        F::Member<&R::m_address>("address").Setter<&R::SetAddress>().Archived(1).Edit(3),
+        F::Member<&R::m_gateway>("gateway").Setter<&R::SetGateway>().Archived(1).Edit(1),
+        F::Member<&R::m_prefixLength>("prefixLength").Setter<&R::SetPrefixLength>().Archived(1).Edit(2),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
+
 bool EmProto_EIPv4AddressItem::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
 {
-    if (first == last) return false;
-    switch (*first) {
-    case 1: {
-        EmProto_EIPAddress address;
-        ar >> address;
-        SetGateway(address);
-        return true;
-    }
-    case 2: {
-        unsigned value = 0;
-        ar >> value;
-        SetPrefixLength(value);
-        return true;
-    }
-    case 3: {
-        EmProto_EIPAddress address;
-        ar >> address;
-        SetAddress(address);
-        return true;
-    }
-    case 4: {
-        unsigned value = 0;
-        ar >> value;
-        SetMSS(value);
-        return true;
-    }
-    default:
-        return false;
-    }
+    return Fields().Edit(*this, first, last, ar);
 }
 
 void EmProto_EIPv4AddressItem::SerializeOut(EmProto_EArchive& ar) const
 {
-    ar << kVersion;
-    ar << m_mss;
-    ar << m_enabled;
-    ar << m_address;
-    ar << m_gateway;
-    ar << m_prefixLength;
+    Fields().Write(*this, ar);
 }
 
 void EmProto_EIPv4AddressItem::SerializeIn(EmProto_EArchive& ar)
 {
+    // The reset announces the replacement; the read then stores as it reads.
     Reset();
-    unsigned version = 0;
-    ar >> version;
-    switch (version) {
-    case 1:
-        break;
-    case 2:
-        ar >> m_enabled;
-        break;
-    case 3:
-        ar >> m_mss;
-        ar >> m_enabled;
-        break;
-    default:
-        EMPROTO_SERIALIZE_ERROR("EmProto_EIPv4AddressItem::SerializeIn");
-    }
-    ar >> m_address;
-    ar >> m_gateway;
-    ar >> m_prefixLength;
+    Fields().Read(*this, ar);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "eArchive.h"
+#include "eConfigFields.h"
 #include "eIgnoreInterfaceTableHooks.h"
 #include "eReplaceAnnounced.h"
 
@@ -12,8 +13,8 @@ EmProto_EIPv6AddressItem::EmProto_EIPv6AddressItem()
 }
 
 EmProto_EIPv6AddressItem::EmProto_EIPv6AddressItem(const EmProto_EIPv6AddressItem& other)
-    : m_id(other.m_id), m_prefixLength(other.m_prefixLength), m_address(other.m_address)
 {
+    Fields().Assign(*this, other);
 }
 
 EmProto_EIPv6AddressItem& EmProto_EIPv6AddressItem::operator=(const EmProto_EIPv6AddressItem& other)
@@ -39,9 +40,7 @@ void EmProto_EIPv6AddressItem::Reset()
 
 void EmProto_EIPv6AddressItem::Swap(EmProto_EIPv6AddressItem& other)
 {
-    std::swap(m_id, other.m_id);
-    std::swap(m_prefixLength, other.m_prefixLength);
-    m_address.Swap(other.m_address);
+    Fields().Swap(*this, other);
 }
 
 bool EmProto_EIPv6AddressItem::operator!=(const EmProto_EIPv6AddressItem& other) const
@@ -62,62 +61,65 @@ void EmProto_EIPv6AddressItem::SetPrefixLength(unsigned int length)
     m_prefixLength = limited;
 }
 
+namespace {
+
+// Ids 3 and 4 edit fields an address no longer holds: their value is read
+// and dropped, so that an older host's edit still reads whole.
+template <class T>
+void DropValue(EmProto_EIPv6AddressItem&, const T&)
+{
+}
+
+}  // namespace
+
+const EmProto_eHal::ConfigFields<EmProto_EIPv6AddressItem>& EmProto_EIPv6AddressItem::Fields()
+{
+    using R = EmProto_EIPv6AddressItem;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = "EmProto_EIPv6AddressItem::SerializeIn",
+                                                      .version = kVersion};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        // A flag and an address the item no longer holds, in front of the
+        // fields: written as false and an empty address, read and dropped.
+        F::Hook(
+            "droppedFlag",
+            [](R&, EmProto_EArchive& ar) {
+                bool dropped = false;
+                ar >> dropped;
+            },
+            [](const R&, EmProto_EArchive& ar) { ar << false; })
+            .Archived(3),
+        F::Hook(
+            "placeholder",
+            [](R&, EmProto_EArchive& ar) {
+                EmProto_EIPAddress dropped;
+                ar >> dropped;
+            },
+            [](const R&, EmProto_EArchive& ar) { ar << EmProto_EIPAddress(); })
+            .Archived(2),
+        F::Member<&R::m_id>("id").Archived(1),
+        F::Member<&R::m_prefixLength>("prefixLength").Setter<&R::SetPrefixLength>().Archived(1).Edit(2),
+        F::Member<&R::m_address>("address").Setter<&R::SetAddress>().Archived(1).Edit(1),
+        F::Edited<&DropValue<EmProto_EIPAddress>>("droppedAddress").Edit(3),
+        F::Edited<&DropValue<bool>>("droppedFlagEdit").Edit(4),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
+
 bool EmProto_EIPv6AddressItem::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
 {
-    if (first == last) return false;
-    switch (*first) {
-    case 1: {
-        EmProto_EIPAddress address;
-        ar >> address;
-        SetAddress(address);
-        return true;
-    }
-    case 2: {
-        unsigned value = 0;
-        ar >> value;
-        SetPrefixLength(value);
-        return true;
-    }
-    case 3: {
-        EmProto_EIPAddress dropped;
-        ar >> dropped;
-        return true;
-    }
-    case 4: {
-        bool dropped = false;
-        ar >> dropped;
-        return true;
-    }
-    default:
-        return false;
-    }
+    return Fields().Edit(*this, first, last, ar);
 }
 
 void EmProto_EIPv6AddressItem::SerializeOut(EmProto_EArchive& ar) const
 {
-    ar << kVersion;
-    ar << false;
-    ar << EmProto_EIPAddress();
-    ar << m_id;
-    ar << m_prefixLength;
-    ar << m_address;
+    Fields().Write(*this, ar);
 }
 
 void EmProto_EIPv6AddressItem::SerializeIn(EmProto_EArchive& ar)
 {
+    // The reset announces the replacement; the read then stores as it reads.
     Reset();
-    unsigned version = 0;
-    ar >> version;
-    if (version < 1 || version > 3) EMPROTO_SERIALIZE_ERROR("EmProto_EIPv6AddressItem::SerializeIn");
-    if (version == 3) {
-        bool dropped = false;
-        ar >> dropped;
-    }
-    if (version >= 2) {
-        EmProto_EIPAddress placeholder;
-        ar >> placeholder;
-    }
-    ar >> m_id;
-    ar >> m_prefixLength;
-    ar >> m_address;
+    Fields().Read(*this, ar);
 }

@@ -1,8 +1,9 @@
 #include "eInterfaceItem.h"
 
 #include "eArchive.h"
-#include "eInterfaceTable.h"
+#include "eConfigFields.h"
 #include "eIgnoreInterfaceTableHooks.h"
+#include "eInterfaceTable.h"
 #include "eReplaceAnnounced.h"
 
 namespace {
@@ -743,171 +744,66 @@ EmProto_EInterfaceData_Routed& EmProto_EInterfaceItem::EnsureRouted()
 
 // --- field edits ---------------------------------------------------------------------------------------
 
+namespace {
+
+// A VLAN setting is edited whole; a path into it is refused before its
+// value is read.
+bool EditVlan(EmProto_eHal::EditSelection<EmProto_EInterfaceItem> items, EmProto_eHal::FieldIterator next,
+              EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+{
+    if (next != last) return false;
+    EmProto_EVLANIPAddressTableItemProperties vlan;
+    ar >> vlan;
+    for (EmProto_EInterfaceItem* item : items) item->SetVlanSettings(vlan);
+    return true;
+}
+
+}  // namespace
+
+// The edits go through the setters, which announce a change to the
+// table's hooks; the IPv4 address and the DHCP settings take a path into
+// themselves, or are replaced whole.
+const EmProto_eHal::ConfigFields<EmProto_EInterfaceItem>& EmProto_EInterfaceItem::Fields()
+{
+    using R = EmProto_EInterfaceItem;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{.version = kVersion};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Edited<&R::SetPppHandle>("pppHandle").Edit(2),
+        F::Edited<&R::SetPppSession>("pppSession").Edit(3),
+        F::Edited<&R::SetRoutedIds>("routedIds").Edit(4),
+        F::Edited<&R::SetUid>("uid").Edit(5),
+        F::Member<&R::m_ipv4>("ipv4").Setter<&R::SetIPv4Item>().EditOnly().Nested().Edit(6),
+        F::Edited<&R::SetMac>("mac").Edit(7),
+        F::Edited<&R::SetExplicitMac>("explicitMac").Edit(8),
+        F::Hook("vlan", nullptr).Edit(9).OnEdit(&EditVlan),
+        F::Edited<&R::SetVpi>("vpi").Edit(10),
+        F::Edited<&R::SetVci>("vci").Edit(11),
+        F::Edited<&R::SetAtmEncapsulation>("atmEncapsulation").Edit(12),
+        F::Edited<&R::SetAtmMode>("atmMode").Edit(13),
+        F::Edited<&R::SetName>("name").Edit(14),
+        F::Edited<&R::SetMtu>("mtu").Edit(15),
+        F::Edited<&R::SetEncapsulationKind>("encapsulationKind").Edit(16),
+        F::Edited<&R::SetGreSource>("greSource").Edit(17),
+        F::Edited<&R::SetGreDestIp>("greDestIp").Edit(18),
+        F::Edited<&R::SetGreUseChecksum>("greUseChecksum").Edit(19),
+        F::Edited<&R::SetGreUseSequence>("greUseSequence").Edit(20),
+        F::Edited<&R::SetGreUseKey>("greUseKey").Edit(21),
+        F::Edited<&R::SetGreInKey>("greInKey").Edit(22),
+        F::Edited<&R::SetGreOutKey>("greOutKey").Edit(23),
+        F::Edited<&R::SetDescription>("description").Edit(24),
+        F::Member<&R::m_dhcp>("dhcp").Setter<&R::SetDhcp>().EditOnly().Nested().Edit(25),
+        F::Member<&R::m_dhcpv6>("dhcpv6").Setter<&R::SetDhcpv6>().EditOnly().Nested().Edit(26),
+        F::Edited<&R::SetDhcpv4Enabled>("dhcpv4Enabled").Edit(27),
+        F::Edited<&R::SetDhcpv6Enabled>("dhcpv6Enabled").Edit(28),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
+
 bool EmProto_EInterfaceItem::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
 {
-    if (first == last) return false;
-    const bool single = last - first == 1;
-    switch (*first) {
-    case 2: {
-        unsigned v = 0;
-        ar >> v;
-        SetPppHandle(v);
-        return true;
-    }
-    case 3: {
-        unsigned v = 0;
-        ar >> v;
-        SetPppSession(v);
-        return true;
-    }
-    case 4: {
-        EmProto_EComponentId path;
-        ar >> path;
-        SetRoutedIds(path);
-        return true;
-    }
-    case 5: {
-        EmProto_EUID uid;
-        ar >> uid;
-        SetUid(uid);
-        return true;
-    }
-    case 6: {
-        if (!single) return m_ipv4.ProcessEdit(first + 1, last, ar);
-        EmProto_EIPv4AddressItem ipv4;
-        ar >> ipv4;
-        SetIPv4Item(ipv4);
-        return true;
-    }
-    case 7: {
-        EmProto_EMACAddress mac;
-        ar >> mac;
-        SetMac(mac);
-        return true;
-    }
-    case 8: {
-        bool v = false;
-        ar >> v;
-        SetExplicitMac(v);
-        return true;
-    }
-    case 9: {
-        if (!single) return false;
-        EmProto_EVLANIPAddressTableItemProperties vlan;
-        ar >> vlan;
-        SetVlanSettings(vlan);
-        return true;
-    }
-    case 10: {
-        unsigned v = 0;
-        ar >> v;
-        SetVpi(v);
-        return true;
-    }
-    case 11: {
-        unsigned v = 0;
-        ar >> v;
-        SetVci(v);
-        return true;
-    }
-    case 12: {
-        unsigned v = 0;
-        ar >> v;
-        SetAtmEncapsulation(v);
-        return true;
-    }
-    case 13: {
-        unsigned v = 0;
-        ar >> v;
-        SetAtmMode(v);
-        return true;
-    }
-    case 14: {
-        std::string text;
-        ar >> text;
-        SetName(text);
-        return true;
-    }
-    case 15: {
-        unsigned v = 0;
-        ar >> v;
-        SetMtu(v);
-        return true;
-    }
-    case 16: {
-        int v = 0;
-        ar >> v;
-        SetEncapsulationKind(v);
-        return true;
-    }
-    case 17: {
-        EmProto_EComponentId path;
-        ar >> path;
-        SetGreSource(path);
-        return true;
-    }
-    case 18: {
-        EmProto_EIPAddress address;
-        ar >> address;
-        SetGreDestIp(address);
-        return true;
-    }
-    case 19:
-    case 20:
-    case 21: {
-        bool v = false;
-        ar >> v;
-        if (*first == 19) SetGreUseChecksum(v);
-        if (*first == 20) SetGreUseSequence(v);
-        if (*first == 21) SetGreUseKey(v);
-        return true;
-    }
-    case 22: {
-        unsigned v = 0;
-        ar >> v;
-        SetGreInKey(v);
-        return true;
-    }
-    case 23: {
-        unsigned v = 0;
-        ar >> v;
-        SetGreOutKey(v);
-        return true;
-    }
-    case 24: {
-        std::string text;
-        ar >> text;
-        SetDescription(text);
-        return true;
-    }
-    case 25: {
-        if (!single) return m_dhcp.ProcessEdit(first + 1, last, ar);
-        EmProto_EDHCPProperties dhcp;
-        ar >> dhcp;
-        SetDhcp(dhcp);
-        return true;
-    }
-    case 26: {
-        if (!single) return m_dhcpv6.ProcessEdit(first + 1, last, ar);
-        EmProto_EDHCPv6Properties dhcp;
-        ar >> dhcp;
-        SetDhcpv6(dhcp);
-        return true;
-    }
-    case 27:
-    case 28: {
-        bool v = false;
-        ar >> v;
-        if (*first == 27) {
-            SetDhcpv4Enabled(v);
-        } else {
-            SetDhcpv6Enabled(v);
-        }
-        return true;
-    }
-    default:
-        return false;
-    }
+    return Fields().Edit(*this, first, last, ar);
 }
 
 // --- archive ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "eArchive.h"
+#include "eConfigFields.h"
 #include "eGreTunnel.h"
 #include "eIPAddressTable.h"
 #include "eInterfaceTableTLV.h"
@@ -141,32 +142,34 @@ const EmProto_eHal::EProtocolName& EmProto_EInterfaceTable::GetProtocolName()
     return EmProto_eHal::EProtocolName::INTERFACEMANAGER();
 }
 
+namespace {
+
+// The generator of the interface ids, edited whole.
+void SetInterfaceIds(EmProto_EInterfaceTable& table, const EmProto_EUniqueIDGenerator& ids)
+{
+    table.GetInterfaces().SetIDGenerator(ids);
+}
+
+}  // namespace
+
+const EmProto_eHal::ConfigFields<EmProto_EInterfaceTable>& EmProto_EInterfaceTable::Fields()
+{
+    using R = EmProto_EInterfaceTable;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{.version = kVersion};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Edited<&R::SetVpiMaskMode>("vpiMaskMode").Edit(2),
+        F::Edited<&R::SetDhcpv4MaxRequests>("dhcpv4MaxRequests").Edit(3),
+        F::Edited<&R::SetDhcpv6MaxRequests>("dhcpv6MaxRequests").Edit(4),
+        F::Edited<&SetInterfaceIds>("interfaceIds").Edit(5),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
+
 bool EmProto_EInterfaceTable::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
 {
-    if (first == last) return false;
-    unsigned value = 0;
-    switch (*first) {
-    case 2:
-        ar >> value;
-        SetVpiMaskMode(value);
-        return true;
-    case 3:
-        ar >> value;
-        SetDhcpv4MaxRequests(value);
-        return true;
-    case 4:
-        ar >> value;
-        SetDhcpv6MaxRequests(value);
-        return true;
-    case 5: {
-        EmProto_EUniqueIDGenerator generator;
-        ar >> generator;
-        m_interfaces.SetIDGenerator(generator);
-        return true;
-    }
-    default:
-        return false;
-    }
+    return Fields().Edit(*this, first, last, ar);
 }
 
 // --- hooks --------------------------------------------------------------------------

@@ -207,41 +207,6 @@ int FlowActionStatLearnedInfoRecord::Decode(uint8_t* data, size_t length)
     return static_cast<int>(kSize);
 }
 
-FlowStatLearnedInfoRecord::FlowStatLearnedInfoRecord(const FlowStatLearnedInfoRecord& o)
-    : LearnedInfoRecordBase(o)
-{
-    *this = o;
-}
-
-FlowStatLearnedInfoRecord& FlowStatLearnedInfoRecord::operator=(const FlowStatLearnedInfoRecord& o)
-{
-    if (this == &o) return *this;
-    actions = CopyOwned(o.actions);
-    match = o.match;
-    durationSec = o.durationSec;
-    durationNsec = o.durationNsec;
-    packetCount = o.packetCount;
-    byteCount = o.byteCount;
-    idleTimeout = o.idleTimeout;
-    hardTimeout = o.hardTimeout;
-    tableId = o.tableId;
-    priority = o.priority;
-    outPort = o.outPort;
-    outGroup = o.outGroup;
-    flags = o.flags;
-    instructionFlags = o.instructionFlags;
-    auxValue1 = o.auxValue1;
-    auxValue2 = o.auxValue2;
-    instructionFlag1 = o.instructionFlag1;
-    instructionFlag2 = o.instructionFlag2;
-    instructionFlag3 = o.instructionFlag3;
-    instructionFlag4 = o.instructionFlag4;
-    instructionFlag5 = o.instructionFlag5;
-    instructionFlag6 = o.instructionFlag6;
-    instructionFlag7 = o.instructionFlag7;
-    return *this;
-}
-
 void FlowStatLearnedInfoRecord::Clear()
 {
     const uint8_t raw = instructionFlags;

@@ -87,34 +87,6 @@ int MeterStatsBandLearnedInfoRecord::Decode(uint8_t* data, size_t length)
     return static_cast<int>(kSize);
 }
 
-MeterStatsLearnedInfoRecord::MeterStatsLearnedInfoRecord(const MeterStatsLearnedInfoRecord& o)
-    : LearnedInfoRecordBase(o),
-      bands(CopyOwned(o.bands)),
-      meterId(o.meterId),
-      flowCount(o.flowCount),
-      packetInCount(o.packetInCount),
-      byteInCount(o.byteInCount),
-      durationSec(o.durationSec),
-      durationNsec(o.durationNsec),
-      bandCount(o.bandCount)
-{
-}
-
-MeterStatsLearnedInfoRecord& MeterStatsLearnedInfoRecord::operator=(const MeterStatsLearnedInfoRecord& o)
-{
-    if (this != &o) {
-        bands = CopyOwned(o.bands);
-        meterId = o.meterId;
-        flowCount = o.flowCount;
-        packetInCount = o.packetInCount;
-        byteInCount = o.byteInCount;
-        durationSec = o.durationSec;
-        durationNsec = o.durationNsec;
-        bandCount = o.bandCount;
-    }
-    return *this;
-}
-
 int MeterStatsLearnedInfoRecord::Decode(uint8_t* data, size_t length)
 {
     namespace H = CounterHead;
@@ -142,23 +114,6 @@ int MeterConfigStatsBandLearnedInfoRecord::Decode(uint8_t* data, size_t length)
     if (row->precLevelAt != 0) precLevel = data[row->precLevelAt];
     if (row->experimenterAt != 0) experimenterId = ConvertWord32(data + row->experimenterAt);
     return row->size;
-}
-
-MeterConfigStatsLearnedInfoRecord::MeterConfigStatsLearnedInfoRecord(const MeterConfigStatsLearnedInfoRecord& o)
-    : LearnedInfoRecordBase(o), bands(CopyOwned(o.bands)), meterId(o.meterId), bandCount(o.bandCount), flags(o.flags)
-{
-}
-
-MeterConfigStatsLearnedInfoRecord& MeterConfigStatsLearnedInfoRecord::operator=(
-    const MeterConfigStatsLearnedInfoRecord& o)
-{
-    if (this != &o) {
-        bands = CopyOwned(o.bands);
-        meterId = o.meterId;
-        bandCount = o.bandCount;
-        flags = o.flags;
-    }
-    return *this;
 }
 
 void MeterConfigStatsLearnedInfoRecord::Clear()
@@ -206,34 +161,6 @@ int GroupBucketStatLearnedInfoRecord::Decode(uint8_t* data, size_t length)
     return static_cast<int>(kSize);
 }
 
-GroupStatLearnedInfoRecord::GroupStatLearnedInfoRecord(const GroupStatLearnedInfoRecord& o)
-    : LearnedInfoRecordBase(o),
-      groupId(o.groupId),
-      refCount(o.refCount),
-      durationSec(o.durationSec),
-      durationNsec(o.durationNsec),
-      bucketCount(o.bucketCount),
-      packetCount(o.packetCount),
-      byteCount(o.byteCount),
-      buckets(CopyOwned(o.buckets))
-{
-}
-
-GroupStatLearnedInfoRecord& GroupStatLearnedInfoRecord::operator=(const GroupStatLearnedInfoRecord& o)
-{
-    if (this != &o) {
-        groupId = o.groupId;
-        refCount = o.refCount;
-        durationSec = o.durationSec;
-        durationNsec = o.durationNsec;
-        bucketCount = o.bucketCount;
-        packetCount = o.packetCount;
-        byteCount = o.byteCount;
-        buckets = CopyOwned(o.buckets);
-    }
-    return *this;
-}
-
 int DecodeGroupStat(GroupStatLearnedInfoRecord& r, uint8_t* data, size_t length, uint8_t version)
 {
     namespace H = CounterHead;
@@ -259,21 +186,6 @@ int GroupBucketDescLearnedInfoRecord::Decode(uint8_t* data, size_t length)
     bucketValue3 = ConvertWord16(data + 8);
     bucketValue4 = ConvertWord16(data + 10);
     return static_cast<int>(kSize);
-}
-
-GroupDescLearnedInfoRecord::GroupDescLearnedInfoRecord(const GroupDescLearnedInfoRecord& o)
-    : LearnedInfoRecordBase(o), groupId(o.groupId), groupType(o.groupType), buckets(CopyOwned(o.buckets))
-{
-}
-
-GroupDescLearnedInfoRecord& GroupDescLearnedInfoRecord::operator=(const GroupDescLearnedInfoRecord& o)
-{
-    if (this != &o) {
-        groupId = o.groupId;
-        groupType = o.groupType;
-        buckets = CopyOwned(o.buckets);
-    }
-    return *this;
 }
 
 int DecodeGroupDesc(GroupDescLearnedInfoRecord& r, uint8_t* data, size_t length, uint8_t version)

@@ -55,34 +55,6 @@ EmProto_EIPAddress IPv4At(const uint8_t* at) { return EmProto_EIPAddress(at, EmP
 
 }  // namespace
 
-OpenFlowSwitchSessionPeersLearnedInfoRecord::OpenFlowSwitchSessionPeersLearnedInfoRecord(
-    const OpenFlowSwitchSessionPeersLearnedInfoRecord& other)
-{
-    *this = other;
-}
-
-OpenFlowSwitchSessionPeersLearnedInfoRecord& OpenFlowSwitchSessionPeersLearnedInfoRecord::operator=(
-    const OpenFlowSwitchSessionPeersLearnedInfoRecord& o)
-{
-    if (this == &o) return *this;
-    role = o.role;
-    channelState = o.channelState;
-    peerId = o.peerId;
-    detailValue2 = o.detailValue2;
-    auxiliaryCount = o.auxiliaryCount;
-    auxiliaryTotal = o.auxiliaryTotal;
-    channelNumber = o.channelNumber;
-    for (size_t i = 0; i < 6; ++i) detailWords[i] = o.detailWords[i];
-    detailCounter3 = o.detailCounter3;
-    detailCounter1 = o.detailCounter1;
-    detailCounter2 = o.detailCounter2;
-    detailValue3 = o.detailValue3;
-    detailValue4 = o.detailValue4;
-    detailValue5 = o.detailValue5;
-    auxiliaryConnections = CopyOwned(o.auxiliaryConnections);
-    return *this;
-}
-
 size_t OpenFlowSwitchSessionPeersLearnedInfoRecord::EntrySize(const uint8_t* entry, size_t length)
 {
     if (length < kSize) return 0;
@@ -235,27 +207,6 @@ int SwitchHostSimulationHopLearnedInfoRecord::Decode(uint8_t* entry, size_t leng
 SwitchHostSimulationLearnedInfoRecord::SwitchHostSimulationLearnedInfoRecord()
     : firstIp(IPv4At(kZeroAddress)), secondIp(IPv4At(kZeroAddress))
 {
-}
-
-SwitchHostSimulationLearnedInfoRecord::SwitchHostSimulationLearnedInfoRecord(
-    const SwitchHostSimulationLearnedInfoRecord& other)
-{
-    *this = other;
-}
-
-SwitchHostSimulationLearnedInfoRecord& SwitchHostSimulationLearnedInfoRecord::operator=(
-    const SwitchHostSimulationLearnedInfoRecord& o)
-{
-    if (this == &o) return *this;
-    hops = CopyOwned(o.hops);
-    packetType = o.packetType;
-    firstIp = o.firstIp;
-    secondIp = o.secondIp;
-    firstMac = o.firstMac;
-    secondMac = o.secondMac;
-    reachability = o.reachability;
-    hostValue = o.hostValue;
-    return *this;
 }
 
 int SwitchHostSimulationLearnedInfoRecord::Decode(uint8_t* data, size_t length)

@@ -321,17 +321,6 @@ std::string SwitchFlowActionLearnedInfoRecord::GetOutputPortKindText() const
     return outputPortKind < std::size(kOutputPortKindTexts) ? kOutputPortKindTexts[outputPortKind] : "Unknown";
 }
 
-SwitchFlowInstructionLearnedInfoRecord& SwitchFlowInstructionLearnedInfoRecord::operator=(
-    const SwitchFlowInstructionLearnedInfoRecord& o)
-{
-    if (this == &o) return *this;
-    actions = CopyOwned(o.actions);
-#define OPENFLOW_COPY_FIELD(T, member, ...) member = o.member;
-    OPENFLOW_SWITCH_INSTRUCTION_FIELDS(OPENFLOW_COPY_FIELD)
-#undef OPENFLOW_COPY_FIELD
-    return *this;
-}
-
 int SwitchFlowInstructionLearnedInfoRecord::Decode(uint8_t* instruction, size_t length)
 {
     namespace I = SwitchInstruction;
@@ -381,29 +370,6 @@ int SwitchFlowInstructionLearnedInfoRecord::DecodeActionsOF13(uint8_t* instructi
 }
 
 std::string SwitchFlowInstructionLearnedInfoRecord::GetTypeText() const { return InstructionName(type); }
-
-SwitchFlowLearnedInfoRecord& SwitchFlowLearnedInfoRecord::operator=(const SwitchFlowLearnedInfoRecord& o)
-{
-    if (this == &o) return *this;
-    instructions = CopyOwned(o.instructions);
-    match = o.match;
-    received = o.received;
-    instructionsLength = o.instructionsLength;
-    instructionBuffer = o.instructionBuffer;
-    hasInstructionBuffer = o.hasInstructionBuffer;
-    durationSec = o.durationSec;
-    durationNsec = o.durationNsec;
-    packetCount = o.packetCount;
-    byteCount = o.byteCount;
-    idleTimeout = o.idleTimeout;
-    hardTimeout = o.hardTimeout;
-    tableId = o.tableId;
-    priority = o.priority;
-    outPort = o.outPort;
-    outGroup = o.outGroup;
-    flags = o.flags;
-    return *this;
-}
 
 int SwitchFlowLearnedInfoRecord::Decode(uint8_t* entry, size_t length, const uint8_t* prefix)
 {
@@ -472,19 +438,6 @@ int SwitchFlowLearnedInfoRecord::DecodeOF13(uint8_t* entry, size_t length, const
     return static_cast<int>(at);
 }
 
-SwitchGroupBucketLearnedInfoRecord& SwitchGroupBucketLearnedInfoRecord::operator=(
-    const SwitchGroupBucketLearnedInfoRecord& o)
-{
-    if (this == &o) return *this;
-    actions = CopyOwned(o.actions);
-    watchPort = o.watchPort;
-    watchGroup = o.watchGroup;
-    weight = o.weight;
-    packetCount = o.packetCount;
-    byteCount = o.byteCount;
-    return *this;
-}
-
 void SwitchGroupBucketLearnedInfoRecord::Clear()
 {
     watchPort = watchGroup = 0;
@@ -507,20 +460,6 @@ int SwitchGroupBucketLearnedInfoRecord::Decode(uint8_t* bucket, size_t length)
     // The bucket takes its length, whatever the walk over its actions met.
     WalkSized(actions, bucket, kHeadSize, size, DecodeActionOF13);
     return static_cast<int>(size);
-}
-
-SwitchGroupLearnedInfoRecord& SwitchGroupLearnedInfoRecord::operator=(const SwitchGroupLearnedInfoRecord& o)
-{
-    if (this == &o) return *this;
-    buckets = CopyOwned(o.buckets);
-    type = o.type;
-    groupId = o.groupId;
-    refCount = o.refCount;
-    durationSec = o.durationSec;
-    durationNsec = o.durationNsec;
-    packetCount = o.packetCount;
-    byteCount = o.byteCount;
-    return *this;
 }
 
 void SwitchGroupLearnedInfoRecord::Clear()

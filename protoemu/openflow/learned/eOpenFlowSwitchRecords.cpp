@@ -92,20 +92,6 @@ std::string SwitchMeterBandLearnedInfoRecord::GetTypeText() const
     return "<Unknown>";
 }
 
-SwitchMeterLearnedInfoRecord& SwitchMeterLearnedInfoRecord::operator=(const SwitchMeterLearnedInfoRecord& o)
-{
-    if (this == &o) return *this;
-    bands = CopyOwned(o.bands);
-    meterId = o.meterId;
-    flowCount = o.flowCount;
-    durationSec = o.durationSec;
-    durationNsec = o.durationNsec;
-    flags = o.flags;
-    packetInCount = o.packetInCount;
-    byteInCount = o.byteInCount;
-    return *this;
-}
-
 int SwitchMeterLearnedInfoRecord::Decode(uint8_t* entry, size_t length, const uint8_t* chunkHeader)
 {
     namespace C = SwitchMeterChunk;
@@ -188,21 +174,6 @@ std::string SwitchTableFeatureStatPropertyLearnedInfoRecord::GetActionName(uint1
 std::string SwitchTableFeatureStatPropertyLearnedInfoRecord::GetFieldName(uint16_t code) { return FieldName(code); }
 std::string SwitchTableFeatureStatPropertyLearnedInfoRecord::GetTableIdsText() const
 { return TableIdsText(tableIds); }
-
-SwitchTableFeatureStatLearnedInfoRecord& SwitchTableFeatureStatLearnedInfoRecord::operator=(
-    const SwitchTableFeatureStatLearnedInfoRecord& o)
-{
-    if (this == &o) return *this;
-    properties = CopyOwned(o.properties);
-    tableId = o.tableId;
-    config = o.config;
-    maxEntries = o.maxEntries;
-    name = o.name;
-    metadataMatch = o.metadataMatch;
-    metadataWrite = o.metadataWrite;
-    kindsPresent = o.kindsPresent;
-    return *this;
-}
 
 int SwitchTableFeatureStatLearnedInfoRecord::Decode(uint8_t* data, size_t length)
 {

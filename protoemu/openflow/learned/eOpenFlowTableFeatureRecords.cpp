@@ -107,35 +107,6 @@ int TableFeatureStatPropertyLearnedInfoRecord::Decode(uint8_t* data, size_t leng
     return static_cast<int>(padded < length ? padded : length);
 }
 
-TableFeatureStatLearnedInfoRecord::TableFeatureStatLearnedInfoRecord(const TableFeatureStatLearnedInfoRecord& o)
-    : LearnedInfoRecordBase(o),
-      properties(CopyOwned(o.properties)),
-      tableId(o.tableId),
-      config(o.config),
-      maxEntries(o.maxEntries),
-      name(o.name),
-      metadataMatch(o.metadataMatch),
-      metadataWrite(o.metadataWrite),
-      kindsPresent(o.kindsPresent)
-{
-}
-
-TableFeatureStatLearnedInfoRecord& TableFeatureStatLearnedInfoRecord::operator=(
-    const TableFeatureStatLearnedInfoRecord& o)
-{
-    if (this != &o) {
-        properties = CopyOwned(o.properties);
-        tableId = o.tableId;
-        config = o.config;
-        maxEntries = o.maxEntries;
-        name = o.name;
-        metadataMatch = o.metadataMatch;
-        metadataWrite = o.metadataWrite;
-        kindsPresent = o.kindsPresent;
-    }
-    return *this;
-}
-
 int TableFeatureStatLearnedInfoRecord::Decode(uint8_t* data, size_t length)
 {
     if (length < kPrefixSize) return 0;

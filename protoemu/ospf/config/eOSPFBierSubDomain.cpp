@@ -6,38 +6,6 @@
 #include "eArchiveCounts.h"
 #include "eOSPFRouter.h"
 
-EOSPFBierSubDomain::EOSPFBierSubDomain(const EOSPFBierSubDomain& other)
-    : EmProto_eHal::ConfigComponent2(other),
-      LocalId(other.LocalId),
-      MTID(other.MTID),
-      IPA(other.IPA),
-      SubDomainId(other.SubDomainId),
-      BAR(other.BAR),
-      BFRId(other.BFRId),
-      EncapsulationCount(other.EncapsulationCount),
-      Encapsulations(other.Encapsulations)
-{
-}
-
-void EOSPFBierSubDomain::Swap(EOSPFBierSubDomain& other)
-{
-    std::swap(LocalId, other.LocalId);
-    std::swap(MTID, other.MTID);
-    std::swap(IPA, other.IPA);
-    std::swap(SubDomainId, other.SubDomainId);
-    std::swap(BAR, other.BAR);
-    std::swap(BFRId, other.BFRId);
-    std::swap(EncapsulationCount, other.EncapsulationCount);
-    Encapsulations.swap(other.Encapsulations);
-}
-
-void EOSPFBierSubDomain::Reset()
-{
-    EOSPFBierSubDomain fresh;
-    Swap(fresh);
-    Parent = nullptr;
-}
-
 void EOSPFBierSubDomain::SetParent(const EmProto_eHal::ConfigComponent2* parent)
 {
     if (parent == nullptr) return;
@@ -66,33 +34,54 @@ uint32_t EOSPFBierSubDomain::GetBierSubDomainId(const EmProto_EComponentId& path
     return IsBierSubDomainPath(path) ? path.GetLastId() : 0xFFFFFFFFu;
 }
 
-void EOSPFBierSubDomain::SerializeOut(EmProto_EArchive& ar) const
+namespace {
+
+constexpr const char* kBierFn = "EOSPFBierSubDomain::SerializeIn";
+
+// The count written is the list's, so writer and list never disagree.
+void WriteEncapsulations(const EOSPFBierSubDomain& d, EmProto_EArchive& ar)
 {
-    ar << kVersion;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    // The count written is the list's, so writer and list never disagree.
-    ar << MTID << IPA << SubDomainId << BAR << BFRId << static_cast<int32_t>(Encapsulations.size());
-    for (const EBierMPLSEncapsulation& e : Encapsulations) ar << e.BitStringLength << e.MaxSI << e.Label;
-    ar << LocalId;
+    ar << static_cast<int32_t>(d.Encapsulations.size());
+    for (const EBierMPLSEncapsulation& e : d.Encapsulations) ar << e;
 }
 
-void EOSPFBierSubDomain::SerializeIn(EmProto_EArchive& ar)
+void ReadEncapsulations(EOSPFBierSubDomain& d, EmProto_EArchive& ar)
 {
-    static constexpr const char* kFn = "EOSPFBierSubDomain::SerializeIn";
-    Reset();
-    const uint32_t version = ar.GetUnsigned();
-    if (version == static_cast<uint32_t>(kVersion)) {
-        EmProto_eHal::ConfigComponent2::SerializeIn(ar);
-    } else if (version != static_cast<uint32_t>(kVersionNoComponent)) {
-        EMPROTO_SERIALIZE_ERROR(kFn);
-    }
-    ar >> MTID >> IPA >> SubDomainId >> BAR >> BFRId;
-    const unsigned count = EmProto_GetSignedCount(ar, kFn);
+    const unsigned count = EmProto_GetSignedCount(ar, kBierFn);
     for (unsigned i = 0; i < count; ++i) {
         EBierMPLSEncapsulation e;
-        ar >> e.BitStringLength >> e.MaxSI >> e.Label;
-        Encapsulations.push_back(e);
+        ar >> e;
+        d.AddEncapsulation(e);
     }
-    EncapsulationCount = static_cast<int32_t>(Encapsulations.size());
-    ar >> LocalId;
+}
+
+}  // namespace
+
+const EmProto_eHal::ConfigFields<EOSPFBierSubDomain>& EOSPFBierSubDomain::Fields()
+{
+    using R = EOSPFBierSubDomain;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigLegacyWord kOlderWords[] = {{kVersionNoComponent, 1}};
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = kBierFn,
+        .version = 2,
+        .versionWord = kVersion,
+        .legacy = kOlderWords,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 2,
+        .resetBeforeRead = true,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::Parent>("parent").NotCopied(),
+        F::Member<&R::MTID>("mtId").Archived(1),
+        F::Member<&R::IPA>("ipa").Archived(1),
+        F::Member<&R::SubDomainId>("subDomainId").Archived(1),
+        F::Member<&R::BAR>("bar").Archived(1),
+        F::Member<&R::BFRId>("bfrId").Archived(1),
+        F::Member<&R::Encapsulations>("encapsulations").Through(WriteEncapsulations, ReadEncapsulations).Archived(1),
+        F::Member<&R::EncapsulationCount>("encapsulationCount"),
+        F::Member<&R::LocalId>("localId").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }

@@ -3,161 +3,14 @@
 #include <utility>
 
 #include "eArchive.h"
+#include "eOSPFConfigRows.h"
 #include "eOSPFTeTlv.h"
 
-namespace {
-
-void ZeroRouterId(EmProto_EBlob& id)
+EmProto_EIPAddress EOSPFInterface::NoIPv4Address()
 {
-    static const unsigned char kZero[4] = {0, 0, 0, 0};
-    id.Assign(kZero, sizeof kZero);
-}
-
-}  // namespace
-
-EOSPFInterface::EOSPFInterface() : m_srMappings(this)
-{
-    ResetOwn();
-}
-
-EOSPFInterface::EOSPFInterface(const EOSPFInterface& o)
-    : ELSInterface(o),
-      AdjSIDEnabled(o.AdjSIDEnabled),
-      AdjSID(o.AdjSID),
-      AdjSIDBFlag(o.AdjSIDBFlag),
-      AdjSIDVFlag(o.AdjSIDVFlag),
-      AdjSIDLFlag(o.AdjSIDLFlag),
-      AdjSIDGFlag(o.AdjSIDGFlag),
-      AdjSIDPFlag(o.AdjSIDPFlag),
-      AdjSIDWeight(o.AdjSIDWeight),
-      m_fastHello(o.m_fastHello),
-      m_suppressHello(o.m_suppressHello),
-      m_helloOnNewNeighbor(o.m_helloOnNewNeighbor),
-      m_helloMultiplier(o.m_helloMultiplier),
-      m_helloInterval(o.m_helloInterval),
-      m_deadInterval(o.m_deadInterval),
-      m_priority(o.m_priority),
-      m_options(o.m_options),
-      m_areaId(o.m_areaId),
-      m_linkType(o.m_linkType),
-      m_authenticationMethod(o.m_authenticationMethod),
-      m_teLegacyValue(o.m_teLegacyValue),
-      m_networkRanges(o.m_networkRanges),
-      m_te(o.m_te),
-      m_neighborRouterId(o.m_neighborRouterId),
-      m_password(o.m_password),
-      m_md5Key(o.m_md5Key),
-      m_neighborIp(o.m_neighborIp),
-      m_filter(o.m_filter),
-      m_advertiseNetworkRange(o.m_advertiseNetworkRange),
-      m_md5KeyId(o.m_md5KeyId),
-      m_teEnabled(o.m_teEnabled),
-      m_validateMTU(o.m_validateMTU),
-      m_bfd(o.m_bfd),
-      m_srMappings(o.m_srMappings, this)
-{
-}
-
-EOSPFInterface::EOSPFInterface(const ELSInterface& other) : EOSPFInterface()
-{
-    EOSPFInterface::Assign(other);
-}
-
-EOSPFInterface::~EOSPFInterface()
-{
-    ResetOwn();
-}
-
-void EOSPFInterface::ResetOwn()
-{
-    m_fastHello = m_suppressHello = m_helloOnNewNeighbor = false;
-    m_helloMultiplier = 4;
-    m_helloInterval = 10;
-    m_deadInterval = 40;
-    m_priority = 2;
-    m_options = kOptionE;
-    m_areaId = 0;
-    m_linkType = 2;
-    m_authenticationMethod = kAuthNone;
-    m_teLegacyValue = 1;
-    m_networkRanges.clear();
-    m_te.Clear();
-    ZeroRouterId(m_neighborRouterId);
-    m_password.Reset();
-    m_md5Key.assign(kMD5KeyLength, '\0');
-    m_neighborIp.Reset(EmProto_EIPAddress::kFamilyIPv4);
-    m_filter.Reset();
-    m_advertiseNetworkRange = false;
-    m_md5KeyId = 1;
-    m_teEnabled = false;
-    m_validateMTU = true;
-    m_bfd = false;
-    AdjSIDEnabled = false;
-    AdjSID = 0;
-    AdjSIDBFlag = AdjSIDVFlag = AdjSIDLFlag = AdjSIDGFlag = AdjSIDPFlag = false;
-    AdjSIDWeight = 0;
-    m_srMappings.Clear();
-}
-
-void EOSPFInterface::Reset()
-{
-    ELSInterface::Reset();
-    ResetOwn();
-}
-
-void EOSPFInterface::SwapOwn(EOSPFInterface& o)
-{
-    std::swap(m_fastHello, o.m_fastHello);
-    std::swap(m_suppressHello, o.m_suppressHello);
-    std::swap(m_helloOnNewNeighbor, o.m_helloOnNewNeighbor);
-    std::swap(m_helloMultiplier, o.m_helloMultiplier);
-    std::swap(m_helloInterval, o.m_helloInterval);
-    std::swap(m_deadInterval, o.m_deadInterval);
-    std::swap(m_priority, o.m_priority);
-    std::swap(m_options, o.m_options);
-    std::swap(m_areaId, o.m_areaId);
-    std::swap(m_linkType, o.m_linkType);
-    std::swap(m_authenticationMethod, o.m_authenticationMethod);
-    std::swap(m_teLegacyValue, o.m_teLegacyValue);
-    m_networkRanges.swap(o.m_networkRanges);
-    m_te.Swap(o.m_te);
-    m_neighborRouterId.Swap(o.m_neighborRouterId);
-    m_password.Swap(o.m_password);
-    m_md5Key.swap(o.m_md5Key);
-    m_neighborIp.Swap(o.m_neighborIp);
-    m_filter.Swap(o.m_filter);
-    std::swap(m_advertiseNetworkRange, o.m_advertiseNetworkRange);
-    std::swap(m_md5KeyId, o.m_md5KeyId);
-    std::swap(m_teEnabled, o.m_teEnabled);
-    std::swap(m_validateMTU, o.m_validateMTU);
-    std::swap(m_bfd, o.m_bfd);
-    std::swap(AdjSIDEnabled, o.AdjSIDEnabled);
-    std::swap(AdjSID, o.AdjSID);
-    std::swap(AdjSIDBFlag, o.AdjSIDBFlag);
-    std::swap(AdjSIDVFlag, o.AdjSIDVFlag);
-    std::swap(AdjSIDLFlag, o.AdjSIDLFlag);
-    std::swap(AdjSIDGFlag, o.AdjSIDGFlag);
-    std::swap(AdjSIDPFlag, o.AdjSIDPFlag);
-    std::swap(AdjSIDWeight, o.AdjSIDWeight);
-    // The map's own exchange gives each side's items their new parent.
-    m_srMappings.Swap(o.m_srMappings);
-}
-
-void EOSPFInterface::Swap(ELSInterface& other)
-{
-    ELSInterface::Swap(other);
-    if (auto* iface = dynamic_cast<EOSPFInterface*>(&other)) SwapOwn(*iface);
-}
-
-void EOSPFInterface::Assign(const ELSInterface& other)
-{
-    if (&other == this) return;
-    if (const auto* iface = dynamic_cast<const EOSPFInterface*>(&other)) {
-        EOSPFInterface copy(*iface);
-        EOSPFInterface::Swap(copy);
-    } else {
-        ELSInterface::Assign(other);
-    }
+    EmProto_EIPAddress address;
+    address.Reset(EmProto_EIPAddress::kFamilyIPv4);
+    return address;
 }
 
 void EOSPFInterface::SetFastHello(bool on)
@@ -248,94 +101,116 @@ uint32_t EOSPFInterface::AddSRMappingServerMapping(const EOSPFSRMappingServerMap
     return it == m_srMappings.End() ? 0 : it->first;
 }
 
-void EOSPFInterface::SerializeOut(EmProto_EArchive& ar) const
+// The TE settings of the archives before version 7, taken into the newer
+// form.
+void EOSPFInterface::ReadOlderTE(EOSPFInterface& i, EmProto_EArchive& ar)
 {
-    ar << kVersion << AdjSIDPFlag << m_helloOnNewNeighbor;
-    m_srMappings.SerializeOut(ar);
-    ar << m_suppressHello << AdjSIDEnabled << AdjSID << AdjSIDBFlag << AdjSIDVFlag << AdjSIDLFlag << AdjSIDGFlag
-       << AdjSIDWeight;
-    ar << m_fastHello << m_helloMultiplier << m_bfd << m_teEnabled << m_teLegacyValue;
-    ar << m_neighborIp << m_md5Key;
-    ar << m_authenticationMethod << m_md5KeyId << m_password;
-    ar << m_filter;
-    ar << m_neighborRouterId << m_validateMTU;
-    ar << m_te;
-    ar << m_advertiseNetworkRange;
-    EOSPFNetworkRange::SerializeListOut(ar, m_networkRanges);
-    ar << m_linkType;
-    ELSInterface::SerializeOut(ar);
-    ar << m_helloInterval << m_deadInterval << m_priority << m_options << m_areaId;
+    EOSPFTrafficEngineering older;
+    ar >> older;
+    EmProto_ETrafficEngineeringData data;
+    older.CopyTo(data);
+    i.m_teEnabled = older.IsEnabled();
+    i.m_te = data;
+    i.m_teLegacyValue = older.GetLegacyValue();
 }
 
-void EOSPFInterface::SerializeIn(EmProto_EArchive& ar)
+const EmProto_eHal::ConfigFields<EOSPFInterface>& EOSPFInterface::Fields()
 {
-    // Where each version enters the sequence of fields; every version added
-    // its fields in front of the older ones.
-    enum Stage {
-        kAdjSIDP, kHelloOnNew, kSRMap, kAdjSID, kFastHello, kBFD, kTE, kNeighborIp, kMD5Key, kAuth, kFilter,
-        kSkipWord, kNeighborId, kValidateMTU, kTEPart, kNetworkRanges, kLinkType, kBase,
+    using R = EOSPFInterface;
+    using F = EmProto_eHal::ConfigRows<R>;
+    // The versions of the rows in the order the archives grew: the older
+    // words 0x1101001 to 0x1101006 are 1 to 6 (the newer word 2 is read as
+    // 0x1101006), then 1 (6 with a word in front of the neighbour's ID)
+    // and 3 to 11 are 7 to 16; 12 to 15 are 17, and the current word 16 is
+    // version 18.
+    static constexpr EmProto_eHal::ConfigLegacyWord kOlderWords[] = {
+        {0x1101001, 1}, {0x1101002, 2}, {0x1101003, 3}, {0x1101004, 4}, {0x1101005, 5}, {0x1101006, 6},
+        {2, 6},         {1, 7},         {3, 8},         {4, 9},         {5, 10},        {6, 11},
+        {7, 12},        {8, 13},        {9, 14},        {10, 15},       {11, 16},       {12, 17},
+        {13, 17},       {14, 17},       {15, 17},
     };
-    EOSPFInterface::Reset();
-    const uint32_t version = ar.GetUnsigned();
-    Stage stage;
-    switch (version) {
-    case 16: stage = kAdjSIDP; break;
-    case 12: case 13: case 14: case 15: stage = kHelloOnNew; break;
-    case 11: stage = kSRMap; break;
-    case 10: stage = kAdjSID; break;
-    case 9: stage = kFastHello; break;
-    case 8: stage = kBFD; break;
-    case 7: stage = kTE; break;
-    case 6: stage = kNeighborIp; break;
-    case 5: stage = kMD5Key; break;
-    case 4: stage = kAuth; break;
-    case 3: stage = kFilter; break;
-    case 1: stage = kSkipWord; break;
-    case 2: case 0x1101006: stage = kNeighborId; break;
-    case 0x1101005: stage = kValidateMTU; break;
-    case 0x1101004: stage = kTEPart; break;
-    case 0x1101003: stage = kNetworkRanges; break;
-    case 0x1101002: stage = kLinkType; break;
-    case 0x1101001: stage = kBase; break;
-    default: EMPROTO_SERIALIZE_ERROR("EOSPFInterface::SerializeIn");
-    }
-    if (stage <= kAdjSIDP) ar >> AdjSIDPFlag;
-    if (stage <= kHelloOnNew) ar >> m_helloOnNewNeighbor;
-    if (stage <= kSRMap) m_srMappings.SerializeIn(ar);
-    if (stage <= kAdjSID) {
-        ar >> m_suppressHello >> AdjSIDEnabled >> AdjSID >> AdjSIDBFlag >> AdjSIDVFlag >> AdjSIDLFlag >>
-            AdjSIDGFlag >> AdjSIDWeight;
-    }
-    if (stage <= kFastHello) ar >> m_fastHello >> m_helloMultiplier;
-    if (stage <= kBFD) ar >> m_bfd;
-    if (stage <= kTE) ar >> m_teEnabled >> m_teLegacyValue;
-    if (stage <= kNeighborIp) ar >> m_neighborIp;
-    if (stage <= kMD5Key) ar >> m_md5Key;
-    if (stage <= kAuth) ar >> m_authenticationMethod >> m_md5KeyId >> m_password;
-    if (stage <= kFilter) ar >> m_filter;
-    if (stage == kSkipWord) ar.GetUnsigned();
-    if (stage <= kNeighborId) ar >> m_neighborRouterId;
-    if (stage <= kValidateMTU) ar >> m_validateMTU;
-    if (stage <= kTEPart) {
-        if (version >= 7 && version <= 16) {
-            ar >> m_te;
-        } else {
-            EOSPFTrafficEngineering older;
-            ar >> older;
-            EmProto_ETrafficEngineeringData data;
-            older.CopyTo(data);
-            m_teEnabled = older.IsEnabled();
-            m_te = data;
-            m_teLegacyValue = older.GetLegacyValue();
-        }
-    }
-    if (stage <= kNetworkRanges) {
-        ar >> m_advertiseNetworkRange;
-        EOSPFNetworkRange::SerializeListIn(ar, m_networkRanges);
-    }
-    if (stage <= kLinkType) ar >> m_linkType;
-    ELSInterface::SerializeIn(ar);
-    ar >> m_helloInterval >> m_deadInterval >> m_priority >> m_options >> m_areaId;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EOSPFInterface::SerializeIn",
+        .version = 18,
+        .versionWord = kVersion,
+        .legacy = kOlderWords,
+    };
+    // Every version added its fields in front of the older ones.
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::AdjSIDPFlag>("adjSidPFlag").Archived(18),
+        F::Member<&R::m_helloOnNewNeighbor>("helloOnNewNeighbor").Archived(17),
+        F::Member<&R::m_srMappings>("srMappingServerMappings").Archived(16),
+        F::Member<&R::m_suppressHello>("suppressHello").Archived(15),
+        F::Member<&R::AdjSIDEnabled>("adjSidEnabled").Archived(15),
+        F::Member<&R::AdjSID>("adjSid").Archived(15),
+        F::Member<&R::AdjSIDBFlag>("adjSidBFlag").Archived(15),
+        F::Member<&R::AdjSIDVFlag>("adjSidVFlag").Archived(15),
+        F::Member<&R::AdjSIDLFlag>("adjSidLFlag").Archived(15),
+        F::Member<&R::AdjSIDGFlag>("adjSidGFlag").Archived(15),
+        F::Member<&R::AdjSIDWeight>("adjSidWeight").Archived(15),
+        F::Member<&R::m_fastHello>("fastHello").Setter<&R::SetFastHello>().Archived(14).Edit(kFieldFastHello),
+        F::Member<&R::m_helloMultiplier>("helloMultiplier")
+            .Setter<&R::SetHelloMultiplier>()
+            .Archived(14)
+            .Edit(kFieldHelloMultiplier),
+        F::Member<&R::m_bfd>("registeredWithBFD").Archived(13).Edit(kFieldBFD),
+        F::Member<&R::m_teEnabled>("teEnabled").Archived(12),
+        F::Member<&R::m_teLegacyValue>("teLegacyValue").Archived(12),
+        F::Member<&R::m_neighborIp>("neighborIPAddress")
+            .Setter<&R::SetNeighborIPAddress>()
+            .Archived(11)
+            .Edit(kFieldNeighborIPAddress),
+        // The key and the password are archived, never shown.
+        F::Member<&R::m_md5Key>("md5Key")
+            .Setter<&R::SetMD5AuthenticationKey>()
+            .Archived(10)
+            .Edit(kFieldMD5Key)
+            .Unlisted(),
+        F::Member<&R::m_authenticationMethod>("authenticationMethod").Archived(9).Edit(kFieldAuthenticationMethod),
+        F::Member<&R::m_md5KeyId>("md5KeyId")
+            .Setter<&R::SetMD5AuthenticationKeyId>()
+            .Archived(9)
+            .Edit(kFieldMD5KeyId),
+        F::Member<&R::m_password>("password")
+            .Setter<&R::SetAuthenticationPassword>()
+            .Archived(9)
+            .Edit(kFieldPassword)
+            .Unlisted(),
+        F::Member<&R::m_filter>("learnedLSAsFilter").Archived(8).Edit(kFieldFilter),
+        // Version 1 only: a word nothing reads any more.
+        F::Hook("droppedWord", [](R&, EmProto_EArchive& ar) { ar.GetUnsigned(); }).Archived(7, 7),
+        F::Member<&R::m_neighborRouterId>("neighborRouterID")
+            .Setter<&R::SetNeighborRouterID>()
+            .Archived(6)
+            .Edit(kFieldNeighborRouterID),
+        F::Member<&R::m_validateMTU>("validateReceivedMTUSize")
+            .Setter<&R::SetValidateReceivedMTUSize>()
+            .Archived(5)
+            .Edit(kFieldValidateMTU),
+        F::Member<&R::m_te>("te").Archived(12),
+        F::Hook("olderTe", ReadOlderTE).Archived(4, 11),
+        F::Member<&R::m_advertiseNetworkRange>("advertiseNetworkRange")
+            .Setter<&R::SetAdvertiseNetworkRange>()
+            .Archived(3)
+            .Edit(kFieldAdvertiseNetworkRange),
+        F::Member<&R::m_networkRanges>("networkRanges")
+            .Through([](const R& i, EmProto_EArchive& ar) { EOSPFNetworkRange::SerializeListOut(ar, i.m_networkRanges); },
+                     [](R& i, EmProto_EArchive& ar) { EOSPFNetworkRange::SerializeListIn(ar, i.m_networkRanges); })
+            .Archived(3),
+        F::Member<&R::m_linkType>("linkType").Setter<&R::SetLinkType>().Archived(2).Edit(kFieldLinkType),
+        F::Hook("linkStateInterface", [](R& i, EmProto_EArchive& ar) { i.ELSInterface::SerializeIn(ar); },
+                [](const R& i, EmProto_EArchive& ar) { i.ELSInterface::SerializeOut(ar); }).Archived(1),
+        F::Member<&R::m_helloInterval>("helloInterval").Archived(1).Edit(kFieldHelloInterval).Clamp(k16BitRule),
+        F::Member<&R::m_deadInterval>("deadInterval").Setter<&R::SetDeadInterval>().Archived(1).Edit(kFieldDeadInterval),
+        F::Member<&R::m_priority>("priority").Archived(1).Edit(kFieldPriority).Clamp(kPriorityRule),
+        F::Member<&R::m_options>("options").Setter<&R::SetOptions>().Archived(1).Edit(kFieldOptions),
+        F::Member<&R::m_areaId>("areaID").Setter<&R::SetAreaID>().Archived(1).Edit(kFieldAreaID),
+        // The link-state level's address and mask, through its setters.
+        F::Edited<&ELSInterface::SetIPAddress>("address").Edit(kFieldAddress),
+        F::Edited<&ELSInterface::SetMask>("mask").Edit(kFieldMask),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 bool EOSPFInterface::ApplyEdit(const std::vector<EOSPFInterface*>& interfaces, const std::vector<uint32_t>& path,
@@ -343,55 +218,6 @@ bool EOSPFInterface::ApplyEdit(const std::vector<EOSPFInterface*>& interfaces, c
 {
     if (path.empty()) return false;
     if (path[0] != 0) return ELSInterface::ApplyEdit(interfaces, path, ar);
-    if (path.size() < 2 || path[1] == 0 || path[1] > kFieldHelloMultiplier) return false;
-    const uint32_t field = path[1];
-    // The value, read once before any interface is touched.
-    EmProto_EIPMaskedAddress masked;
-    EmProto_EBlob blob;
-    EOSPFLearnedLSAsFilter filter;
-    EmProto_EUID password;
-    std::string text;
-    EmProto_EIPAddress address;
-    uint32_t number = 0;
-    switch (field) {
-    case kFieldAddress: ar >> masked; break;
-    case kFieldMask:
-    case kFieldNeighborRouterID: ar >> blob; break;
-    case kFieldFilter: ar >> filter; break;
-    case kFieldPassword: ar >> password; break;
-    case kFieldMD5Key: ar >> text; break;
-    case kFieldNeighborIPAddress: ar >> address; break;
-    case kFieldLinkType:
-    case kFieldAuthenticationMethod: number = static_cast<uint32_t>(ar.GetSigned()); break;
-    default: number = ar.GetUnsigned(); break;
-    }
-    bool applied = false;
-    for (EOSPFInterface* i : interfaces) {
-        if (i == nullptr) continue;
-        applied = true;
-        switch (field) {
-        case kFieldAddress: i->SetIPAddress(masked); break;
-        case kFieldMask: i->SetMask(blob); break;
-        case kFieldHelloInterval: i->SetHelloInterval(number); break;
-        case kFieldDeadInterval: i->SetDeadInterval(number); break;
-        case kFieldPriority: i->SetPriority(number); break;
-        case kFieldOptions: i->SetOptions(number); break;
-        case kFieldAreaID: i->SetAreaID(number); break;
-        case kFieldLinkType: i->SetLinkType(static_cast<int32_t>(number)); break;
-        case kFieldAdvertiseNetworkRange: i->SetAdvertiseNetworkRange(number != 0); break;
-        case kFieldValidateMTU: i->SetValidateReceivedMTUSize(number != 0); break;
-        case kFieldNeighborRouterID: i->SetNeighborRouterID(blob); break;
-        case kFieldFilter: i->SetLearnedLSAsFilter(filter); break;
-        case kFieldAuthenticationMethod: i->SetAuthenticationMethod(static_cast<int32_t>(number)); break;
-        case kFieldPassword: i->SetAuthenticationPassword(password); break;
-        case kFieldMD5KeyId: i->SetMD5AuthenticationKeyId(number); break;
-        case kFieldMD5Key: i->SetMD5AuthenticationKey(text); break;
-        case kFieldNeighborIPAddress: i->SetNeighborIPAddress(address); break;
-        case kFieldBFD: i->SetRegisteredWithBFD(number != 0); break;
-        case kFieldFastHello: i->SetFastHello(number != 0); break;
-        case kFieldHelloMultiplier: i->SetHelloMultiplier(static_cast<uint8_t>(number)); break;
-        default: break;
-        }
-    }
-    return applied;
+    if (path.size() < 2) return false;
+    return EOSPFConfig::EditEach(interfaces, path.begin() + 1, path.end(), ar);
 }

@@ -6,9 +6,7 @@
 void EOSPFLearnedConfig::Clear()
 {
     m_lsas.clear();
-    m_counters.assign(kCounters, 0);
-    m_total = 0;
-    m_offset = 0;
+    Fields().Reset(*this);
 }
 
 void EOSPFLearnedConfig::AddLSA(const EOSPFLSABase& lsa, uint16_t age)
@@ -35,16 +33,14 @@ void EOSPFLearnedConfig::RecountTypes()
 
 void EOSPFLearnedConfig::Swap(EOSPFLearnedConfig& other)
 {
-    m_counters.swap(other.m_counters);
     m_lsas.swap(other.m_lsas);
-    std::swap(m_total, other.m_total);
-    std::swap(m_offset, other.m_offset);
+    Fields().Swap(*this, other);
 }
 
-void EOSPFLearnedConfig::SerializeOut(EmProto_EArchive& ar) const
+void EOSPFLearnedConfig::WriteLSAs(const EOSPFLearnedConfig& set, EmProto_EArchive& ar)
 {
-    ar << kVersion << m_total << m_offset << static_cast<int>(m_lsas.size());
-    for (const auto& lsa : m_lsas) {
+    ar << static_cast<int>(set.m_lsas.size());
+    for (const auto& lsa : set.m_lsas) {
         ar << static_cast<int>(lsa->GetLSType());
         EmProto_EBlob bytes;
         bytes.SetCapacity(lsa->GetTotalLength(), false);
@@ -55,14 +51,9 @@ void EOSPFLearnedConfig::SerializeOut(EmProto_EArchive& ar) const
     }
 }
 
-void EOSPFLearnedConfig::SerializeIn(EmProto_EArchive& ar)
+void EOSPFLearnedConfig::ReadLSAs(EOSPFLearnedConfig& set, EmProto_EArchive& ar)
 {
-    static constexpr const char* kFn = "EOSPFLearnedConfig::SerializeIn";
-    Clear();
-    const int version = ar.GetSigned();
-    if (version != kVersion && version != kVersionNoTotals) EMPROTO_SERIALIZE_ERROR(kFn);
-    if (version == kVersion) ar >> m_total >> m_offset;
-    const unsigned count = EmProto_GetSignedCount(ar, kFn);
+    const unsigned count = EmProto_GetSignedCount(ar, "EOSPFLearnedConfig::SerializeIn");
     for (unsigned i = 0; i < count; ++i) {
         const int type = ar.GetSigned();
         EmProto_EBlob bytes;
@@ -70,9 +61,32 @@ void EOSPFLearnedConfig::SerializeIn(EmProto_EArchive& ar)
         std::unique_ptr<EOSPFLSABase> lsa(EOSPFLSABase::Create(static_cast<unsigned>(type)));
         if (!lsa) continue;  // a type without a class is read and skipped
         lsa->Decode(bytes, 0);
-        m_lsas.push_back(std::move(lsa));
+        set.m_lsas.push_back(std::move(lsa));
     }
-    RecountTypes();
+}
+
+const EmProto_eHal::ConfigFields<EOSPFLearnedConfig>& EOSPFLearnedConfig::Fields()
+{
+    using R = EOSPFLearnedConfig;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigLegacyWord kOlderWords[] = {{kVersionNoTotals, 1}};
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EOSPFLearnedConfig::SerializeIn",
+        .version = 2,
+        .versionWord = kVersion,
+        .legacy = kOlderWords,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_total>("total").Archived(2),
+        F::Member<&R::m_offset>("offset").Archived(2),
+        F::Hook("lsas", ReadLSAs, WriteLSAs).Archived(1),
+        // Counted from the LSAs kept, never archived.
+        F::Member<&R::m_counters>("counters"),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows, [](R& set, unsigned) {
+        set.RecountTypes();
+    });
+    return kFields;
 }
 
 EmProto_EArchive& operator<<(EmProto_EArchive& ar, const EOSPFLearnedConfig& set)

@@ -3,55 +3,9 @@
 #include <utility>
 
 #include "eArchive.h"
+#include "eOSPFConfigRows.h"
 #include "eOSPFLSA.h"
 #include "eOSPFRouterId.h"
-
-namespace {
-
-void ZeroId(EmProto_EBlob& id)
-{
-    static const unsigned char kZero[4] = {0, 0, 0, 0};
-    id.Assign(kZero, sizeof kZero);
-}
-
-}  // namespace
-
-EOSPFLearnedLSAsFilter::EOSPFLearnedLSAsFilter()
-{
-    Reset();
-}
-
-void EOSPFLearnedLSAsFilter::Reset()
-{
-    m_filterEnabled = false;
-    m_includeRouter = m_includeNetwork = m_includeSummaryIP = m_includeSummaryAS = true;
-    m_includeExternal = m_includeNSSA = true;
-    m_includeOpaqueLocal = m_includeOpaqueArea = m_includeOpaqueDomain = true;
-    m_matchLinkStateId = m_excludeLinkStateId = false;
-    m_matchAdvertisingRouter = m_excludeAdvertisingRouter = false;
-    ZeroId(m_linkStateId);
-    ZeroId(m_advertisingRouter);
-}
-
-void EOSPFLearnedLSAsFilter::Swap(EOSPFLearnedLSAsFilter& other)
-{
-    std::swap(m_filterEnabled, other.m_filterEnabled);
-    std::swap(m_includeRouter, other.m_includeRouter);
-    std::swap(m_includeNetwork, other.m_includeNetwork);
-    std::swap(m_includeSummaryIP, other.m_includeSummaryIP);
-    std::swap(m_includeSummaryAS, other.m_includeSummaryAS);
-    std::swap(m_includeExternal, other.m_includeExternal);
-    std::swap(m_includeNSSA, other.m_includeNSSA);
-    std::swap(m_includeOpaqueLocal, other.m_includeOpaqueLocal);
-    std::swap(m_includeOpaqueArea, other.m_includeOpaqueArea);
-    std::swap(m_includeOpaqueDomain, other.m_includeOpaqueDomain);
-    std::swap(m_matchLinkStateId, other.m_matchLinkStateId);
-    std::swap(m_excludeLinkStateId, other.m_excludeLinkStateId);
-    std::swap(m_matchAdvertisingRouter, other.m_matchAdvertisingRouter);
-    std::swap(m_excludeAdvertisingRouter, other.m_excludeAdvertisingRouter);
-    m_linkStateId.Swap(other.m_linkStateId);
-    m_advertisingRouter.Swap(other.m_advertisingRouter);
-}
 
 bool EOSPFLearnedLSAsFilter::Matches(const EOSPFLSABase& lsa) const
 {
@@ -79,29 +33,36 @@ bool EOSPFLearnedLSAsFilter::Matches(const EOSPFLSABase& lsa) const
     return (EOSPFRouterId(header.advertisingRouter).ToBlob() == m_advertisingRouter) != m_excludeAdvertisingRouter;
 }
 
-void EOSPFLearnedLSAsFilter::SerializeOut(EmProto_EArchive& ar) const
+const EmProto_eHal::ConfigFields<EOSPFLearnedLSAsFilter>& EOSPFLearnedLSAsFilter::Fields()
 {
-    ar << kVersion << m_includeNSSA;
-    ar << m_filterEnabled << m_includeRouter << m_includeNetwork << m_includeSummaryIP << m_includeSummaryAS
-       << m_includeExternal;
-    ar << m_includeOpaqueLocal << m_includeOpaqueArea << m_includeOpaqueDomain << m_matchLinkStateId
-       << m_excludeLinkStateId << m_matchAdvertisingRouter << m_excludeAdvertisingRouter;
-    // The two IDs go out twice; readers keep the second pair.
-    ar << m_linkStateId << m_advertisingRouter << m_linkStateId << m_advertisingRouter;
-}
-
-void EOSPFLearnedLSAsFilter::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    const uint32_t version = ar.GetUnsigned();
-    if (version == 2) {
-        ar >> m_includeNSSA;
-    } else if (version != 1) {
-        EMPROTO_SERIALIZE_ERROR("EOSPFLearnedLSAsFilter::SerializeIn");
-    }
-    ar >> m_filterEnabled >> m_includeRouter >> m_includeNetwork >> m_includeSummaryIP >> m_includeSummaryAS >>
-        m_includeExternal;
-    ar >> m_includeOpaqueLocal >> m_includeOpaqueArea >> m_includeOpaqueDomain >> m_matchLinkStateId >>
-        m_excludeLinkStateId >> m_matchAdvertisingRouter >> m_excludeAdvertisingRouter;
-    ar >> m_linkStateId >> m_advertisingRouter >> m_linkStateId >> m_advertisingRouter;
+    using R = EOSPFLearnedLSAsFilter;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EOSPFLearnedLSAsFilter::SerializeIn",
+        .version = kVersion,
+        .resetBeforeRead = true,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_includeNSSA>("includeNSSA").Archived(2),
+        F::Member<&R::m_filterEnabled>("filterEnabled").Archived(1),
+        F::Member<&R::m_includeRouter>("includeRouter").Archived(1),
+        F::Member<&R::m_includeNetwork>("includeNetwork").Archived(1),
+        F::Member<&R::m_includeSummaryIP>("includeSummaryIP").Archived(1),
+        F::Member<&R::m_includeSummaryAS>("includeSummaryAS").Archived(1),
+        F::Member<&R::m_includeExternal>("includeExternal").Archived(1),
+        F::Member<&R::m_includeOpaqueLocal>("includeOpaqueLocal").Archived(1),
+        F::Member<&R::m_includeOpaqueArea>("includeOpaqueArea").Archived(1),
+        F::Member<&R::m_includeOpaqueDomain>("includeOpaqueDomain").Archived(1),
+        F::Member<&R::m_matchLinkStateId>("matchLinkStateId").Archived(1),
+        F::Member<&R::m_excludeLinkStateId>("excludeLinkStateId").Archived(1),
+        F::Member<&R::m_matchAdvertisingRouter>("matchAdvertisingRouter").Archived(1),
+        F::Member<&R::m_excludeAdvertisingRouter>("excludeAdvertisingRouter").Archived(1),
+        // The two IDs go out twice; readers keep the second pair.
+        EOSPFConfig::Again<R, &R::m_linkStateId>("linkStateId (first)").Archived(1),
+        EOSPFConfig::Again<R, &R::m_advertisingRouter>("advertisingRouter (first)").Archived(1),
+        F::Member<&R::m_linkStateId>("linkStateId").Archived(1),
+        F::Member<&R::m_advertisingRouter>("advertisingRouter").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }

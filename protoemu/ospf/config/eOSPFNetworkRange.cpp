@@ -37,35 +37,23 @@ bool EOSPFNetworkRange::ESubnet::AddInterface(const EInterfaceEntry& entry)
     return true;
 }
 
-void EOSPFNetworkRange::Reset()
+uint32_t EOSPFNetworkRange::FirstRouterIdDefault()
 {
-    m_cols = m_rows = 1;
-    m_entryColumn = m_entryRow = 1;
-    m_firstRouterId = NetworkOrder(1);
-    m_routerIdIncrement = 1;
-    m_firstSubnet = EmProto_EIPMaskedAddress();
-    m_firstSubnet.SetPrefixLength(24);
-    m_addressIncrement = 256;
-    m_pointToPoint = 0;
-    m_te.Clear();
-    m_teLegacyValue = 1;
-    m_subnets.clear();
-    m_routers.clear();
-    m_interfaces.clear();
-    m_entryNBInterfaceIP = EmProto_EIPAddress();
-    m_entryInterfaceIP = EmProto_EIPAddress();
-    m_entryNBInterfaceIP.Reset(EmProto_EIPAddress::kFamilyIPv4);
-    m_entryInterfaceIP.Reset(EmProto_EIPAddress::kFamilyIPv4);
-    m_entryNBRouterId = m_entryNBInterfaceId = 0;
-    m_advertiseLoopback = false;
-    m_incrementFromMask = true;
-    m_linkMetric = 0;
-    m_teEnabled = false;
+    return NetworkOrder(1);
 }
 
-void EOSPFNetworkRange::Swap(EOSPFNetworkRange& other)
+EmProto_EIPMaskedAddress EOSPFNetworkRange::FirstSubnetDefault()
 {
-    std::swap(*this, other);
+    EmProto_EIPMaskedAddress subnet;
+    subnet.SetPrefixLength(24);
+    return subnet;
+}
+
+EmProto_EIPAddress EOSPFNetworkRange::NoIPv4Address()
+{
+    EmProto_EIPAddress address;
+    address.Reset(EmProto_EIPAddress::kFamilyIPv4);
+    return address;
 }
 
 bool EOSPFNetworkRange::operator==(const EOSPFNetworkRange& o) const
@@ -412,54 +400,65 @@ EOSPFNetworkRange::LSAObject EOSPFNetworkRange::GetLSAObject(uint32_t k) const
     return {};
 }
 
-void EOSPFNetworkRange::SerializeOut(EmProto_EArchive& ar) const
+void EOSPFNetworkRange::WriteFirstRouterId(const EOSPFNetworkRange& range, EmProto_EArchive& ar)
 {
-    ar << kVersion << m_teEnabled << m_teLegacyValue << m_advertiseLoopback << m_linkMetric << m_pointToPoint;
-    ar << m_te;
-    ar << m_rows << m_cols << m_entryRow << m_entryColumn;
-    ar << EOSPFRouterId(m_firstRouterId);
-    ar << m_routerIdIncrement << m_firstSubnet << m_addressIncrement << m_incrementFromMask;
+    ar << EOSPFRouterId(range.m_firstRouterId);
 }
 
-void EOSPFNetworkRange::SerializeIn(EmProto_EArchive& ar)
+void EOSPFNetworkRange::ReadFirstRouterId(EOSPFNetworkRange& range, EmProto_EArchive& ar)
 {
-    Reset();
-    const uint32_t version = ar.GetUnsigned();
-    auto takeLegacyTE = [&] {
-        EOSPFTrafficEngineering older;
-        ar >> older;
-        EmProto_ETrafficEngineeringData data;
-        older.CopyTo(data);
-        m_teEnabled = older.IsEnabled();
-        m_te = data;
-        m_teLegacyValue = older.GetLegacyValue();
+    EOSPFRouterId id;
+    ar >> id;
+    range.m_firstRouterId = id.GetWireWord();
+}
+
+const EmProto_eHal::ConfigFields<EOSPFNetworkRange>& EOSPFNetworkRange::Fields()
+{
+    using R = EOSPFNetworkRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    // The words 0x1101001 to 0x1101003 and 1 are versions 1 to 4 of the
+    // rows, the current word 2 is version 5.
+    static constexpr EmProto_eHal::ConfigLegacyWord kOlderWords[] = {
+        {0x1101001, 1}, {0x1101002, 2}, {0x1101003, 3}, {1, 4}};
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EOSPFNetworkRange::SerializeIn",
+        .version = 5,
+        .versionWord = kVersion,
+        .legacy = kOlderWords,
     };
-    switch (version) {
-    case 2:
-        ar >> m_teEnabled >> m_teLegacyValue >> m_advertiseLoopback >> m_linkMetric >> m_pointToPoint >> m_te;
-        break;
-    case 1:
-        ar >> m_advertiseLoopback >> m_linkMetric >> m_pointToPoint;
-        takeLegacyTE();
-        break;
-    case 0x1101003:
-        ar >> m_linkMetric >> m_pointToPoint;
-        takeLegacyTE();
-        break;
-    case 0x1101002:
-        takeLegacyTE();
-        break;
-    case 0x1101001:
-        break;
-    default:
-        EMPROTO_SERIALIZE_ERROR("EOSPFNetworkRange::SerializeIn");
-    }
-    ar >> m_rows >> m_cols >> m_entryRow >> m_entryColumn;
-    EOSPFRouterId firstRouterId;
-    ar >> firstRouterId;
-    m_firstRouterId = firstRouterId.GetWireWord();
-    ar >> m_routerIdIncrement >> m_firstSubnet >> m_addressIncrement >> m_incrementFromMask;
-    if (m_routerIdIncrement == 0) m_routerIdIncrement = 1;
+    // Each version put what it added in front; the current one took the TE
+    // settings in their newer form.
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_teEnabled>("teEnabled").Archived(5),
+        F::Member<&R::m_teLegacyValue>("teLegacyValue").Archived(5),
+        F::Member<&R::m_advertiseLoopback>("advertiseLoopback").Archived(4),
+        F::Member<&R::m_linkMetric>("linkMetric").Archived(3),
+        F::Member<&R::m_pointToPoint>("pointToPoint").Archived(3),
+        F::Member<&R::m_te>("te").Archived(5),
+        F::Hook("olderTe", [](R& r, EmProto_EArchive& ar) {
+            EOSPFTrafficEngineering older;
+            ar >> older;
+            EmProto_ETrafficEngineeringData data;
+            older.CopyTo(data);
+            r.m_teEnabled = older.IsEnabled();
+            r.m_te = data;
+            r.m_teLegacyValue = older.GetLegacyValue();
+        }).Archived(2, 4),
+        F::Member<&R::m_rows>("rows").Archived(1),
+        F::Member<&R::m_cols>("cols").Archived(1),
+        F::Member<&R::m_entryRow>("entryRow").Archived(1),
+        F::Member<&R::m_entryColumn>("entryColumn").Archived(1),
+        F::Member<&R::m_firstRouterId>("firstRouterId").Through(WriteFirstRouterId, ReadFirstRouterId).Archived(1),
+        F::Member<&R::m_routerIdIncrement>("routerIdIncrement").Archived(1),
+        F::Member<&R::m_firstSubnet>("firstSubnet").Archived(1),
+        F::Member<&R::m_addressIncrement>("addressIncrement").Archived(1),
+        F::Member<&R::m_incrementFromMask>("incrementFromMask").Archived(1),
+    };
+    // The increment is never 0, whatever an archive holds.
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows, [](R& r, unsigned) {
+        if (r.m_routerIdIncrement == 0) r.m_routerIdIncrement = 1;
+    });
+    return kFields;
 }
 
 void EOSPFNetworkRange::SerializeListOut(EmProto_EArchive& ar, const std::vector<EOSPFNetworkRange>& ranges)

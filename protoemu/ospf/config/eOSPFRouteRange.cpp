@@ -4,162 +4,57 @@
 #include <utility>
 
 #include "eArchive.h"
+#include "eOSPFConfigRows.h"
 
-EOSPFRouteRange::EOSPFRouteRange()
+const EmProto_eHal::ConfigFields<EOSPFRouteRange>& EOSPFRouteRange::Fields()
 {
-    ResetOwn();
-}
-
-EOSPFRouteRange::EOSPFRouteRange(const EOSPFRouteRange& other) : ELSRouteRange(other)
-{
-    CopyOwn(other);
-}
-
-EOSPFRouteRange::EOSPFRouteRange(const ELSRouteRange& other)
-{
-    ResetOwn();
-    EOSPFRouteRange::Assign(other);
-}
-
-EOSPFRouteRange::~EOSPFRouteRange()
-{
-    ResetOwn();
-}
-
-void EOSPFRouteRange::ResetOwn()
-{
-    Origin = 0;
-    Metric = 0;
-    PropagateEnabled = PrefixSidEnabled = AdvertisePrefixSourceRouterId = false;
-    PrefixSourceRouterId = PrefixSidValue = 0;
-    PrefixSidFlagNP = PrefixSidFlagM = PrefixSidFlagE = PrefixSidFlagV = PrefixSidFlagL = false;
-    PrefixSidAlgorithm = 0;
-    BierEnabled = ExtPrefixAttachFlag = ExtPrefixNodeFlag = false;
-    BierMtId = BierIpa = BierSubDomainId = BierBar = 0;
-    BfrIdStart = BfrIdStep = 0;
-    BierMplsEncapEnabled = false;
-    BierBitStringLength = BierMaxSi = 0;
-    BierLabel = 0;
-}
-
-void EOSPFRouteRange::CopyOwn(const EOSPFRouteRange& o)
-{
-    Origin = o.Origin;
-    Metric = o.Metric;
-    PropagateEnabled = o.PropagateEnabled;
-    PrefixSidEnabled = o.PrefixSidEnabled;
-    AdvertisePrefixSourceRouterId = o.AdvertisePrefixSourceRouterId;
-    PrefixSourceRouterId = o.PrefixSourceRouterId;
-    PrefixSidValue = o.PrefixSidValue;
-    PrefixSidFlagNP = o.PrefixSidFlagNP;
-    PrefixSidFlagM = o.PrefixSidFlagM;
-    PrefixSidFlagE = o.PrefixSidFlagE;
-    PrefixSidFlagV = o.PrefixSidFlagV;
-    PrefixSidFlagL = o.PrefixSidFlagL;
-    PrefixSidAlgorithm = o.PrefixSidAlgorithm;
-    BierEnabled = o.BierEnabled;
-    ExtPrefixAttachFlag = o.ExtPrefixAttachFlag;
-    ExtPrefixNodeFlag = o.ExtPrefixNodeFlag;
-    BierMtId = o.BierMtId;
-    BierIpa = o.BierIpa;
-    BierSubDomainId = o.BierSubDomainId;
-    BierBar = o.BierBar;
-    BfrIdStart = o.BfrIdStart;
-    BfrIdStep = o.BfrIdStep;
-    BierMplsEncapEnabled = o.BierMplsEncapEnabled;
-    BierBitStringLength = o.BierBitStringLength;
-    BierMaxSi = o.BierMaxSi;
-    BierLabel = o.BierLabel;
-}
-
-void EOSPFRouteRange::SwapOwn(EOSPFRouteRange& o)
-{
-    EOSPFRouteRange tmp;
-    tmp.CopyOwn(*this);
-    CopyOwn(o);
-    o.CopyOwn(tmp);
-}
-
-void EOSPFRouteRange::Reset()
-{
-    ELSRouteRange::Reset();
-    ResetOwn();
-}
-
-void EOSPFRouteRange::Swap(EmProto_EAnyIpRouteRange& other)
-{
-    ELSRouteRange::Swap(other);
-    if (auto* range = dynamic_cast<EOSPFRouteRange*>(&other)) SwapOwn(*range);
-}
-
-void EOSPFRouteRange::Assign(const EmProto_EAnyIpRouteRange& other)
-{
-    if (&other == this) return;
-    if (const auto* range = dynamic_cast<const EOSPFRouteRange*>(&other)) {
-        EOSPFRouteRange copy(*range);
-        EOSPFRouteRange::Swap(copy);
-    } else {
-        ELSRouteRange::Assign(other);
-    }
-}
-
-void EOSPFRouteRange::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion << AdvertisePrefixSourceRouterId;
-    if (AdvertisePrefixSourceRouterId) ar << PrefixSourceRouterId;
-    ar << BierEnabled;
-    ar << ExtPrefixAttachFlag << ExtPrefixNodeFlag << BierMtId << BierIpa << BierSubDomainId << BierBar << BfrIdStart
-       << BfrIdStep << BierMplsEncapEnabled << BierBitStringLength << BierMaxSi << BierLabel;
-    ar << PrefixSidAlgorithm << PrefixSidEnabled;
-    if (PrefixSidEnabled) {
-        ar << PrefixSidValue << PrefixSidFlagNP << PrefixSidFlagM << PrefixSidFlagE << PrefixSidFlagV
-           << PrefixSidFlagL;
-    }
-    ar << PropagateEnabled << Metric;
-    ELSRouteRange::SerializeOut(ar);
-    ar << Origin;
-}
-
-void EOSPFRouteRange::SerializeIn(EmProto_EArchive& ar)
-{
-    EOSPFRouteRange::Reset();
-    const uint32_t version = ar.GetUnsigned();
+    using R = EOSPFRouteRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    // 0x1101001 carried the link-state part and the origin alone: it is
+    // version 1 of the rows, and the words 1 to 7 are versions 2 to 8.
+    static constexpr EmProto_eHal::ConfigLegacyWord kOlderWords[] = {
+        {0x1101001, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}};
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EOSPFRouteRange::SerializeIn",
+        .version = 8,
+        .versionWord = kVersion,
+        .legacy = kOlderWords,
+    };
     // Each version added its fields in front of the older ones.
-    switch (version) {
-    case 7:
-        ar >> AdvertisePrefixSourceRouterId;
-        if (AdvertisePrefixSourceRouterId) ar >> PrefixSourceRouterId;
-        [[fallthrough]];
-    case 6:
-        ar >> BierEnabled;
-        [[fallthrough]];
-    case 5:
-        ar >> ExtPrefixAttachFlag >> ExtPrefixNodeFlag >> BierMtId >> BierIpa >> BierSubDomainId >> BierBar >>
-            BfrIdStart >> BfrIdStep >> BierMplsEncapEnabled >> BierBitStringLength >> BierMaxSi >> BierLabel;
-        [[fallthrough]];
-    case 4:
-        ar >> PrefixSidAlgorithm;
-        [[fallthrough]];
-    case 3:
-        ar >> PrefixSidEnabled;
-        if (PrefixSidEnabled) {
-            ar >> PrefixSidValue >> PrefixSidFlagNP >> PrefixSidFlagM >> PrefixSidFlagE >> PrefixSidFlagV >>
-                PrefixSidFlagL;
-        }
-        [[fallthrough]];
-    case 2:
-        ar >> PropagateEnabled;
-        [[fallthrough]];
-    case 1:
-        ar >> Metric;
-        break;
-    case 0x1101001:
-        break;
-    default:
-        EMPROTO_SERIALIZE_ERROR("EOSPFRouteRange::SerializeIn");
-    }
-    ELSRouteRange::SerializeIn(ar);
-    ar >> Origin;
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::AdvertisePrefixSourceRouterId>("advertisePrefixSourceRouterId").Archived(8),
+        F::Member<&R::PrefixSourceRouterId>("prefixSourceRouterId").Archived(8).When(
+            [](const R& r) { return r.AdvertisePrefixSourceRouterId; }),
+        F::Member<&R::BierEnabled>("bierEnabled").Archived(7),
+        F::Member<&R::ExtPrefixAttachFlag>("extPrefixAttachFlag").Archived(6),
+        F::Member<&R::ExtPrefixNodeFlag>("extPrefixNodeFlag").Archived(6),
+        F::Member<&R::BierMtId>("bierMtId").Archived(6),
+        F::Member<&R::BierIpa>("bierIpa").Archived(6),
+        F::Member<&R::BierSubDomainId>("bierSubDomainId").Archived(6),
+        F::Member<&R::BierBar>("bierBar").Archived(6),
+        F::Member<&R::BfrIdStart>("bfrIdStart").Archived(6),
+        F::Member<&R::BfrIdStep>("bfrIdStep").Archived(6),
+        F::Member<&R::BierMplsEncapEnabled>("bierMplsEncapEnabled").Archived(6),
+        F::Member<&R::BierBitStringLength>("bierBitStringLength").Archived(6),
+        F::Member<&R::BierMaxSi>("bierMaxSi").Archived(6),
+        F::Member<&R::BierLabel>("bierLabel").Archived(6),
+        F::Member<&R::PrefixSidAlgorithm>("prefixSidAlgorithm").Archived(5),
+        F::Member<&R::PrefixSidEnabled>("prefixSidEnabled").Archived(4),
+        F::Member<&R::PrefixSidValue>("prefixSidValue").Archived(4).When(HasPrefixSid),
+        F::Member<&R::PrefixSidFlagNP>("prefixSidFlagNP").Archived(4).When(HasPrefixSid),
+        F::Member<&R::PrefixSidFlagM>("prefixSidFlagM").Archived(4).When(HasPrefixSid),
+        F::Member<&R::PrefixSidFlagE>("prefixSidFlagE").Archived(4).When(HasPrefixSid),
+        F::Member<&R::PrefixSidFlagV>("prefixSidFlagV").Archived(4).When(HasPrefixSid),
+        F::Member<&R::PrefixSidFlagL>("prefixSidFlagL").Archived(4).When(HasPrefixSid),
+        F::Member<&R::PropagateEnabled>("propagateEnabled").Archived(3).Edit(kFieldPropagate),
+        // Stored as read: the 24-bit rule is the edits' and the setter's.
+        F::Member<&R::Metric>("metric").Archived(2).Edit(kFieldMetric).Clamp(kMetricRule),
+        F::Hook("linkStateRange", [](R& r, EmProto_EArchive& ar) { r.ELSRouteRange::SerializeIn(ar); },
+                [](const R& r, EmProto_EArchive& ar) { r.ELSRouteRange::SerializeOut(ar); }).Archived(1),
+        F::Member<&R::Origin>("origin").Archived(1).Edit(kFieldOrigin),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 bool EOSPFRouteRange::operator<(const EOSPFRouteRange& other) const
@@ -185,22 +80,5 @@ bool EOSPFRouteRange::ApplyEdit(const std::vector<EOSPFRouteRange*>& ranges, con
     if (path.empty()) return false;
     if (path[0] != 0 || (path.size() >= 2 && path[1] != 0)) return ELSRouteRange::ApplyEdit(ranges, path, ar);
     if (path.size() < 3) return false;
-    uint32_t value = 0;
-    switch (path[2]) {
-    case kFieldOrigin:
-    case kFieldMetric: value = ar.GetUnsigned(); break;
-    case kFieldPropagate: value = ar.GetUnsigned() != 0; break;
-    default: return false;
-    }
-    bool applied = false;
-    for (EOSPFRouteRange* range : ranges) {
-        if (range == nullptr) continue;
-        switch (path[2]) {
-        case kFieldOrigin: range->Origin = value; break;
-        case kFieldMetric: range->SetMetric(value); break;
-        default: range->PropagateEnabled = value != 0; break;
-        }
-        applied = true;
-    }
-    return applied;
+    return EOSPFConfig::EditEach(ranges, path.begin() + 2, path.end(), ar);
 }

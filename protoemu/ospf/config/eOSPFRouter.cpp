@@ -1,8 +1,10 @@
 #include "eOSPFRouter.h"
 
+#include <type_traits>
 #include <utility>
 
 #include "eArchive.h"
+#include "eOSPFConfigRows.h"
 #include "eOSPFInterface.h"
 #include "eOSPFRouteRange.h"
 
@@ -20,183 +22,39 @@ ELSRouteRangeListFactory::Holder RangeLists()
     return ELSRouteRangeListFactory::Holder(new EOSPFRouteRangeListFactory());
 }
 
-void WriteRanges(EmProto_EArchive& ar, const std::vector<EOSPFRouter::LabelRange>& ranges)
+// A list of the router written as a 32-bit count and its items; a read
+// adds them to the ones held.
+template <auto List>
+void WriteCounted(const EOSPFRouter& r, EmProto_EArchive& ar)
 {
-    ar << static_cast<uint32_t>(ranges.size());
-    for (const auto& range : ranges) ar << range.first << range.second;
+    ar << static_cast<uint32_t>((r.*List).size());
+    for (const auto& item : r.*List) ar << item;
 }
 
-void ReadRanges(EmProto_EArchive& ar, std::vector<EOSPFRouter::LabelRange>& ranges)
+template <auto List>
+void ReadCounted(EOSPFRouter& r, EmProto_EArchive& ar)
 {
     const unsigned count = ar.GetCount(kRouterFn);
     for (unsigned i = 0; i < count; ++i) {
-        EOSPFRouter::LabelRange range;
-        ar >> range.first >> range.second;
-        ranges.push_back(range);
+        typename std::remove_reference_t<decltype(r.*List)>::value_type item{};
+        ar >> item;
+        (r.*List).push_back(item);
     }
 }
 
 }  // namespace
 
-EOSPFRouter::EOSPFRouter() : ELSRouter(InterfaceLists(), RangeLists()), m_groups(this), m_bier(this)
-{
-    ResetOwn();
-}
+EOSPFRouter::EOSPFRouter() : ELSRouter(InterfaceLists(), RangeLists()), m_groups(this), m_bier(this) {}
 
 EOSPFRouter::EOSPFRouter(const EOSPFRouter& o)
-    : ELSRouter(o, InterfaceLists(), RangeLists()),
-      SegmentRoutingEnabled(o.SegmentRoutingEnabled),
-      AdvertiseNodeSid(o.AdvertiseNodeSid),
-      NodeSidValue(o.NodeSidValue),
-      SrAlgorithms(o.SrAlgorithms),
-      NodeSidAlgorithm(o.NodeSidAlgorithm),
-      NodeSidFlagNP(o.NodeSidFlagNP),
-      NodeSidFlagM(o.NodeSidFlagM),
-      NodeSidFlagE(o.NodeSidFlagE),
-      NodeSidFlagV(o.NodeSidFlagV),
-      NodeSidFlagL(o.NodeSidFlagL),
-      SrgbRanges(o.SrgbRanges),
-      SrlbRanges(o.SrlbRanges),
-      AdvertiseSrmsPreference(o.AdvertiseSrmsPreference),
-      SrmsPreference(o.SrmsPreference),
-      BierEnabled(o.BierEnabled),
-      BierPrefixAddress(o.BierPrefixAddress),
-      BierPrefixLength(o.BierPrefixLength),
-      BierPrefixAttachFlag(o.BierPrefixAttachFlag),
-      BierPrefixNodeFlag(o.BierPrefixNodeFlag),
-      m_routerId(o.m_routerId),
-      m_groups(o.m_groups, this),
-      m_lsaMaxAge(o.m_lsaMaxAge),
-      m_maxLSAsPerUpdate(o.m_maxLSAsPerUpdate),
-      m_trafficGroup(o.m_trafficGroup),
-      m_abr(o.m_abr),
-      m_asbr(o.m_asbr),
-      m_generateRouterLSA(o.m_generateRouterLSA),
-      m_discardLearned(o.m_discardLearned),
-      m_learnedInfoFlag(o.m_learnedInfoFlag),
-      m_receivedLSAFlag(o.m_receivedLSAFlag),
-      m_gracefulRestart(o.m_gracefulRestart),
-      m_rebuildAdj(o.m_rebuildAdj),
-      m_rfc3623(o.m_rfc3623),
-      m_strictLSAChecking(o.m_strictLSAChecking),
-      m_restartOptions(o.m_restartOptions),
-      m_maxFloodPerBurst(o.m_maxFloodPerBurst),
-      m_floodBurstGap(o.m_floodBurstGap),
-      m_retransmitTime(o.m_retransmitTime),
-      m_refreshTime(o.m_refreshTime),
-      m_bier(o.m_bier, this)
+    : ELSRouter(o, InterfaceLists(), RangeLists()), m_groups(this), m_bier(this)
 {
+    Fields().Assign(*this, o);
 }
 
 EOSPFRouter::EOSPFRouter(const ELSRouter& other) : EOSPFRouter()
 {
     EOSPFRouter::Assign(other);
-}
-
-EOSPFRouter::~EOSPFRouter()
-{
-    ResetOwn();
-}
-
-void EOSPFRouter::ResetOwn()
-{
-    static const unsigned char kZero[4] = {0, 0, 0, 0};
-    m_routerId.Assign(kZero, sizeof kZero);
-    m_groups.Clear();
-    m_lsaMaxAge = 60;
-    m_maxLSAsPerUpdate = 0;
-    m_trafficGroup = 0;
-    m_abr = m_asbr = false;
-    m_generateRouterLSA = true;
-    m_discardLearned = true;
-    m_learnedInfoFlag = m_receivedLSAFlag = false;
-    m_gracefulRestart = m_rebuildAdj = m_rfc3623 = false;
-    m_strictLSAChecking = true;
-    m_restartOptions = 15;
-    m_maxFloodPerBurst = 1;
-    m_floodBurstGap = 33;
-    m_retransmitTime = 5;
-    m_refreshTime = 1800;
-    SegmentRoutingEnabled = AdvertiseNodeSid = false;
-    NodeSidValue = 0;
-    SrAlgorithms.clear();
-    NodeSidAlgorithm = 0;
-    NodeSidFlagNP = NodeSidFlagM = NodeSidFlagE = NodeSidFlagV = NodeSidFlagL = false;
-    SrgbRanges.clear();
-    SrlbRanges.clear();
-    AdvertiseSrmsPreference = false;
-    SrmsPreference = 0;
-    BierEnabled = false;
-    BierPrefixAddress = BierPrefixLength = 0;
-    BierPrefixAttachFlag = BierPrefixNodeFlag = false;
-    m_bier.Clear();
-}
-
-void EOSPFRouter::Reset()
-{
-    ELSRouter::Reset();
-    ResetOwn();
-}
-
-void EOSPFRouter::SwapOwn(EOSPFRouter& o)
-{
-    m_routerId.Swap(o.m_routerId);
-    m_groups.Swap(o.m_groups);
-    std::swap(m_lsaMaxAge, o.m_lsaMaxAge);
-    std::swap(m_maxLSAsPerUpdate, o.m_maxLSAsPerUpdate);
-    std::swap(m_trafficGroup, o.m_trafficGroup);
-    std::swap(m_abr, o.m_abr);
-    std::swap(m_asbr, o.m_asbr);
-    std::swap(m_generateRouterLSA, o.m_generateRouterLSA);
-    std::swap(m_discardLearned, o.m_discardLearned);
-    std::swap(m_learnedInfoFlag, o.m_learnedInfoFlag);
-    std::swap(m_receivedLSAFlag, o.m_receivedLSAFlag);
-    std::swap(m_gracefulRestart, o.m_gracefulRestart);
-    std::swap(m_rebuildAdj, o.m_rebuildAdj);
-    std::swap(m_rfc3623, o.m_rfc3623);
-    std::swap(m_strictLSAChecking, o.m_strictLSAChecking);
-    std::swap(m_restartOptions, o.m_restartOptions);
-    std::swap(m_maxFloodPerBurst, o.m_maxFloodPerBurst);
-    std::swap(m_floodBurstGap, o.m_floodBurstGap);
-    std::swap(m_retransmitTime, o.m_retransmitTime);
-    std::swap(m_refreshTime, o.m_refreshTime);
-    std::swap(SegmentRoutingEnabled, o.SegmentRoutingEnabled);
-    std::swap(AdvertiseNodeSid, o.AdvertiseNodeSid);
-    std::swap(NodeSidValue, o.NodeSidValue);
-    SrAlgorithms.swap(o.SrAlgorithms);
-    std::swap(NodeSidAlgorithm, o.NodeSidAlgorithm);
-    std::swap(NodeSidFlagNP, o.NodeSidFlagNP);
-    std::swap(NodeSidFlagM, o.NodeSidFlagM);
-    std::swap(NodeSidFlagE, o.NodeSidFlagE);
-    std::swap(NodeSidFlagV, o.NodeSidFlagV);
-    std::swap(NodeSidFlagL, o.NodeSidFlagL);
-    SrgbRanges.swap(o.SrgbRanges);
-    SrlbRanges.swap(o.SrlbRanges);
-    std::swap(AdvertiseSrmsPreference, o.AdvertiseSrmsPreference);
-    std::swap(SrmsPreference, o.SrmsPreference);
-    std::swap(BierEnabled, o.BierEnabled);
-    std::swap(BierPrefixAddress, o.BierPrefixAddress);
-    std::swap(BierPrefixLength, o.BierPrefixLength);
-    std::swap(BierPrefixAttachFlag, o.BierPrefixAttachFlag);
-    std::swap(BierPrefixNodeFlag, o.BierPrefixNodeFlag);
-    m_bier.Swap(o.m_bier);
-}
-
-void EOSPFRouter::Swap(ELSRouter& other)
-{
-    ELSRouter::Swap(other);
-    if (auto* router = dynamic_cast<EOSPFRouter*>(&other)) SwapOwn(*router);
-}
-
-void EOSPFRouter::Assign(const ELSRouter& other)
-{
-    if (&other == this) return;
-    if (const auto* router = dynamic_cast<const EOSPFRouter*>(&other)) {
-        EOSPFRouter copy(*router);
-        EOSPFRouter::Swap(copy);
-    } else {
-        ELSRouter::Assign(other);
-    }
 }
 
 void EOSPFRouter::SetRouterId(const EmProto_EBlob& id)
@@ -234,11 +92,6 @@ void EOSPFRouter::SetRestartOption(bool on, uint8_t mask)
     m_restartOptions = on ? (m_restartOptions | mask) : (m_restartOptions & ~mask);
 }
 
-void EOSPFRouter::SetInterFloodLSUpdateBurstGap(uint32_t ms)
-{
-    m_floodBurstGap = ms == 0 ? 1 : (ms > 60000 ? 60000 : ms);
-}
-
 uint32_t EOSPFRouter::AddUserLSAGroup(const EOSPFUserLSAGroup& group)
 {
     auto it = m_groups.AddCopy(group);
@@ -262,142 +115,120 @@ void EOSPFRouter::CollectUserLSAGroupIds(EmProto_EMultiComponentId& out) const
     }
 }
 
-void EOSPFRouter::SerializeOut(EmProto_EArchive& ar) const
+const EmProto_eHal::ConfigFields<EOSPFRouter>& EOSPFRouter::Fields()
 {
-    ar << kVersion << SegmentRoutingEnabled;
-    if (SegmentRoutingEnabled) {
-        ar << AdvertiseSrmsPreference << SrmsPreference;
-        WriteRanges(ar, SrlbRanges);
-    }
-    ar << m_receivedLSAFlag << m_learnedInfoFlag;
-    m_bier.SerializeOut(ar);
-    ar << BierPrefixAddress << BierPrefixLength << BierPrefixAttachFlag << BierPrefixNodeFlag << BierEnabled;
-    ar << static_cast<uint32_t>(SrAlgorithms.size());
-    for (uint8_t algorithm : SrAlgorithms) ar << algorithm;
-    ar << SegmentRoutingEnabled;
-    if (SegmentRoutingEnabled) {
-        ar << AdvertiseNodeSid << NodeSidValue << NodeSidAlgorithm << NodeSidFlagNP << NodeSidFlagM << NodeSidFlagE
-           << NodeSidFlagV << NodeSidFlagL;
-        WriteRanges(ar, SrgbRanges);
-    }
-    ar << m_maxFloodPerBurst << m_floodBurstGap << m_retransmitTime << m_refreshTime;
-    ar << m_abr << m_asbr << m_trafficGroup;
-    ar << m_rfc3623 << m_strictLSAChecking << m_restartOptions;
-    ar << m_gracefulRestart << m_rebuildAdj << m_discardLearned;
-    ar << m_lsaMaxAge << m_maxLSAsPerUpdate << 0;  // a retired word
-    ar << m_generateRouterLSA << m_routerId;
-    m_groups.SerializeOut(ar);
-    ELSRouter::SerializeOut(ar);
-}
-
-void EOSPFRouter::SerializeIn(EmProto_EArchive& ar)
-{
-    EOSPFRouter::Reset();
-    const uint32_t version = ar.GetUnsigned();
-    if (version < 0x1101001 || version > static_cast<uint32_t>(kVersion)) EMPROTO_SERIALIZE_ERROR(kRouterFn);
-    // Versions count up from 0x1101001; each added its fields in front.
-    const uint32_t v = version - 0x1101000;
-    if (v >= 15) {
-        ar >> SegmentRoutingEnabled;
-        if (SegmentRoutingEnabled) {
-            ar >> AdvertiseSrmsPreference >> SrmsPreference;
-            ReadRanges(ar, SrlbRanges);
-        }
-    }
-    if (v >= 14) ar >> m_receivedLSAFlag >> m_learnedInfoFlag;
-    if (v >= 13) {
-        m_bier.SerializeIn(ar);
-        ar >> BierPrefixAddress >> BierPrefixLength >> BierPrefixAttachFlag >> BierPrefixNodeFlag >> BierEnabled;
-    }
-    if (v >= 12) {
-        const unsigned count = ar.GetCount(kRouterFn);
-        for (unsigned i = 0; i < count; ++i) {
-            uint8_t algorithm = 0;
-            ar >> algorithm;
-            SrAlgorithms.push_back(algorithm);
-        }
-    }
-    if (v >= 11) {
-        ar >> SegmentRoutingEnabled;
-        if (SegmentRoutingEnabled) {
-            ar >> AdvertiseNodeSid >> NodeSidValue >> NodeSidAlgorithm >> NodeSidFlagNP >> NodeSidFlagM >>
-                NodeSidFlagE >> NodeSidFlagV >> NodeSidFlagL;
-            ReadRanges(ar, SrgbRanges);
-        }
-    }
-    if (v >= 10) ar >> m_maxFloodPerBurst >> m_floodBurstGap >> m_retransmitTime >> m_refreshTime;
-    if (v >= 9) ar >> m_abr >> m_asbr;
-    if (v >= 8) ar >> m_trafficGroup;
-    if (v >= 7) ar >> m_rfc3623 >> m_strictLSAChecking >> m_restartOptions;
-    if (v >= 6) ar >> m_gracefulRestart >> m_rebuildAdj;
-    if (v >= 5) ar >> m_discardLearned;
-    if (v >= 4) ar >> m_lsaMaxAge;
-    if (v >= 3) {
-        ar >> m_maxLSAsPerUpdate;
-        ar.GetSigned();
-    }
-    if (v >= 2) ar >> m_generateRouterLSA;
-    ar >> m_routerId;
-    m_groups.SerializeIn(ar);
-    ELSRouter::SerializeIn(ar);
+    using R = EOSPFRouter;
+    using F = EmProto_eHal::ConfigRows<R>;
+    // Versions count up from 0x1101001 as 1.
+    static constexpr EmProto_eHal::ConfigLegacyWord kOlderWords[] = {
+        {0x1101001, 1}, {0x1101002, 2}, {0x1101003, 3},  {0x1101004, 4},  {0x1101005, 5},
+        {0x1101006, 6}, {0x1101007, 7}, {0x1101008, 8},  {0x1101009, 9},  {0x110100A, 10},
+        {0x110100B, 11}, {0x110100C, 12}, {0x110100D, 13}, {0x110100E, 14},
+    };
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = kRouterFn,
+        .version = 15,
+        .versionWord = kVersion,
+        .legacy = kOlderWords,
+    };
+    // Each version added its fields in front of the older ones.
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        // The mapping-server block repeats the switch the node-SID block
+        // carries further on, which is the one kept.
+        EOSPFConfig::Again<R, &R::SegmentRoutingEnabled>("segmentRoutingEnabled (mapping server)").Archived(15),
+        F::Member<&R::AdvertiseSrmsPreference>("advertiseSrmsPreference").Archived(15).When(HasSegmentRouting),
+        F::Member<&R::SrmsPreference>("srmsPreference").Archived(15).When(HasSegmentRouting),
+        F::Member<&R::SrlbRanges>("srlbRanges")
+            .Through(WriteCounted<&R::SrlbRanges>, ReadCounted<&R::SrlbRanges>)
+            .Archived(15)
+            .When(HasSegmentRouting),
+        F::Member<&R::m_receivedLSAFlag>("receivedLSAFlag").Archived(14),
+        F::Member<&R::m_learnedInfoFlag>("learnedInfoFlag").Archived(14),
+        F::Member<&R::m_bier>("bierSubDomains").Archived(13),
+        F::Member<&R::BierPrefixAddress>("bierPrefixAddress").Archived(13),
+        F::Member<&R::BierPrefixLength>("bierPrefixLength").Archived(13),
+        F::Member<&R::BierPrefixAttachFlag>("bierPrefixAttachFlag").Archived(13),
+        F::Member<&R::BierPrefixNodeFlag>("bierPrefixNodeFlag").Archived(13),
+        F::Member<&R::BierEnabled>("bierEnabled").Archived(13),
+        F::Member<&R::SrAlgorithms>("srAlgorithms")
+            .Through(WriteCounted<&R::SrAlgorithms>, ReadCounted<&R::SrAlgorithms>)
+            .Archived(12),
+        F::Member<&R::SegmentRoutingEnabled>("segmentRoutingEnabled").Archived(11),
+        F::Member<&R::AdvertiseNodeSid>("advertiseNodeSid").Archived(11).When(HasSegmentRouting),
+        F::Member<&R::NodeSidValue>("nodeSidValue").Archived(11).When(HasSegmentRouting),
+        F::Member<&R::NodeSidAlgorithm>("nodeSidAlgorithm").Archived(11).When(HasSegmentRouting),
+        F::Member<&R::NodeSidFlagNP>("nodeSidFlagNP").Archived(11).When(HasSegmentRouting),
+        F::Member<&R::NodeSidFlagM>("nodeSidFlagM").Archived(11).When(HasSegmentRouting),
+        F::Member<&R::NodeSidFlagE>("nodeSidFlagE").Archived(11).When(HasSegmentRouting),
+        F::Member<&R::NodeSidFlagV>("nodeSidFlagV").Archived(11).When(HasSegmentRouting),
+        F::Member<&R::NodeSidFlagL>("nodeSidFlagL").Archived(11).When(HasSegmentRouting),
+        F::Member<&R::SrgbRanges>("srgbRanges")
+            .Through(WriteCounted<&R::SrgbRanges>, ReadCounted<&R::SrgbRanges>)
+            .Archived(11)
+            .When(HasSegmentRouting),
+        F::Member<&R::m_maxFloodPerBurst>("maxFloodLSUpdatesPerBurst")
+            .Archived(10)
+            .Edit(kFieldMaxFloodPerBurst)
+            .Clamp(kAtLeastOne),
+        F::Member<&R::m_floodBurstGap>("interFloodLSUpdateBurstGap")
+            .Archived(10)
+            .Edit(kFieldFloodBurstGap)
+            .Clamp(kFloodBurstGapRule),
+        F::Member<&R::m_retransmitTime>("lsaRetransmitTime").Archived(10).Edit(kFieldRetransmitTime).Clamp(kAtLeastOne),
+        F::Member<&R::m_refreshTime>("lsaRefreshTime").Archived(10).Edit(kFieldRefreshTime).Clamp(kRefreshTimeRule),
+        F::Member<&R::m_abr>("abr").Archived(9),
+        F::Member<&R::m_asbr>("asbr").Archived(9),
+        F::Member<&R::m_trafficGroup>("trafficGroupId").Archived(8).Edit(kFieldTrafficGroup),
+        F::Member<&R::m_rfc3623>("supportForRFC3623").Archived(7).Edit(kFieldRFC3623),
+        F::Member<&R::m_strictLSAChecking>("strictLSAChecking").Archived(7).Edit(kFieldStrictLSAChecking),
+        F::Member<&R::m_restartOptions>("restartOptions").Archived(7),
+        F::Member<&R::m_gracefulRestart>("gracefulRestart")
+            .Setter<&R::SetGracefulRestart>()
+            .Archived(6)
+            .Edit(kFieldGracefulRestart),
+        F::Member<&R::m_rebuildAdj>("rebuildAdjForLSDBChange")
+            .Setter<&R::SetRebuildAdjForLSDBChange>()
+            .Archived(6)
+            .Edit(kFieldRebuildAdj),
+        F::Member<&R::m_discardLearned>("discardLearnedLSAs")
+            .Setter<&R::SetDiscardLearnedLSAs>()
+            .Archived(5)
+            .Edit(kFieldDiscardLearned),
+        F::Member<&R::m_lsaMaxAge>("lsaMaxAgeMinutes").Archived(4).Edit(kFieldLSAMaxAge),
+        F::Member<&R::m_maxLSAsPerUpdate>("maxLSAsPerUpdatePacket").Archived(3).Edit(kFieldMaxLSAsPerUpdate),
+        F::Hook(
+            "retiredWord", [](R&, EmProto_EArchive& ar) { ar.GetSigned(); },
+            [](const R&, EmProto_EArchive& ar) { ar << 0; })
+            .Archived(3),
+        F::Member<&R::m_generateRouterLSA>("generateRouterLSA").Archived(2).Edit(kFieldGenerateRouterLSA),
+        F::Member<&R::m_routerId>("routerId").Setter<&R::SetRouterId>().Archived(1).Edit(kFieldRouterId),
+        F::Member<&R::m_groups>("userLSAGroups").Archived(1),
+        F::Hook(
+            "linkStateRouter", [](R& r, EmProto_EArchive& ar) { r.ELSRouter::SerializeIn(ar); },
+            [](const R& r, EmProto_EArchive& ar) { r.ELSRouter::SerializeOut(ar); })
+            .Archived(1),
+        // Restart reasons accepted for helping, bits of the restart options.
+        F::View<&R::GetReasonSoftRestart, &R::SetReasonSoftRestart>("reasonSoftRestart").Edit(kFieldReasonSoftRestart),
+        F::View<&R::GetReasonSoftReloadUpgrade, &R::SetReasonSoftReloadUpgrade>("reasonSoftReloadUpgrade")
+            .Edit(kFieldReasonSoftReload),
+        F::View<&R::GetReasonRedundantProcessor, &R::SetReasonRedundantProcessor>("reasonRedundantProcessor")
+            .Edit(kFieldReasonRedundant),
+        F::View<&R::GetReasonUnknown, &R::SetReasonUnknown>("reasonUnknown").Edit(kFieldReasonUnknown),
+        // Accepted and read, and nothing changes.
+        F::View<&R::GetMaxLSUpdateRetransmissionsPerBurst, &R::SetMaxLSUpdateRetransmissionsPerBurst>(
+            "maxLSUpdateRetransmissionsPerBurst")
+            .Edit(kFieldRetransmissionsPerBurst),
+        F::View<&R::GetInterLSUpdateRetransmissionBurstGap, &R::SetInterLSUpdateRetransmissionBurstGap>(
+            "interLSUpdateRetransmissionBurstGap")
+            .Edit(kFieldRetransmissionBurstGap),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 bool EOSPFRouter::ApplyEdit(const std::vector<EOSPFRouter*>& routers, const std::vector<uint32_t>& path,
                             EmProto_EArchive& ar)
 {
     if (path.size() < 2 || path[0] != 0) return false;
-    const uint32_t field = path[1];
-    EmProto_EBlob blob;
-    uint32_t number = 0;
-    switch (field) {
-    case kFieldRouterId: ar >> blob; break;
-    case kFieldLSAMaxAge:
-    case kFieldMaxLSAsPerUpdate: number = static_cast<uint32_t>(ar.GetSigned()); break;
-    case kFieldGenerateRouterLSA:
-    case kFieldDiscardLearned:
-    case kFieldGracefulRestart:
-    case kFieldRebuildAdj:
-    case kFieldRFC3623:
-    case kFieldStrictLSAChecking:
-    case kFieldReasonSoftRestart:
-    case kFieldReasonSoftReload:
-    case kFieldReasonRedundant:
-    case kFieldReasonUnknown: number = ar.GetUnsigned() != 0; break;
-    case kFieldTrafficGroup:
-    case kFieldMaxFloodPerBurst:
-    case kFieldFloodBurstGap:
-    case kFieldRetransmissionsPerBurst:
-    case kFieldRetransmissionBurstGap:
-    case kFieldRetransmitTime:
-    case kFieldRefreshTime: number = ar.GetUnsigned(); break;
-    default: return false;
-    }
-    bool applied = false;
-    for (EOSPFRouter* r : routers) {
-        if (r == nullptr) continue;
-        applied = true;
-        const bool on = number != 0;
-        switch (field) {
-        case kFieldRouterId: r->SetRouterId(blob); break;
-        case kFieldGenerateRouterLSA: r->SetGenerateRouterLSA(on); break;
-        case kFieldLSAMaxAge: r->SetLSAMaxAgeMinutes(static_cast<int32_t>(number)); break;
-        case kFieldMaxLSAsPerUpdate: r->SetMaxLSAsPerUpdatePacket(static_cast<int32_t>(number)); break;
-        case kFieldDiscardLearned: r->SetDiscardLearnedLSAs(on); break;
-        case kFieldGracefulRestart: r->SetGracefulRestart(on); break;
-        case kFieldRebuildAdj: r->SetRebuildAdjForLSDBChange(on); break;
-        case kFieldRFC3623: r->SetSupportForRFC3623(on); break;
-        case kFieldStrictLSAChecking: r->SetStrictLSAChecking(on); break;
-        case kFieldReasonSoftRestart: r->SetReasonSoftRestart(on); break;
-        case kFieldReasonSoftReload: r->SetReasonSoftReloadUpgrade(on); break;
-        case kFieldReasonRedundant: r->SetReasonRedundantProcessor(on); break;
-        case kFieldReasonUnknown: r->SetReasonUnknown(on); break;
-        case kFieldTrafficGroup: r->SetTrafficGroupId(number); break;
-        case kFieldMaxFloodPerBurst: r->SetMaxFloodLSUpdatesPerBurst(number); break;
-        case kFieldFloodBurstGap: r->SetInterFloodLSUpdateBurstGap(number); break;
-        case kFieldRetransmitTime: r->SetLSARetransmitTime(number); break;
-        case kFieldRefreshTime: r->SetLSARefreshTime(number); break;
-        default: break;  // 22 and 23: accepted, nothing to change
-        }
-    }
-    return applied;
+    return EOSPFConfig::EditEach(routers, path.begin() + 1, path.end(), ar);
 }

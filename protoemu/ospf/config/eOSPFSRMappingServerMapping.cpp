@@ -5,48 +5,6 @@
 #include "eArchive.h"
 #include "eOSPFInterface.h"
 
-EOSPFSRMappingServerMapping::EOSPFSRMappingServerMapping(const EOSPFSRMappingServerMapping& other)
-    : EmProto_eHal::ConfigComponent2(other),
-      LocalId(other.LocalId),
-      Enabled(other.Enabled),
-      AddressPrefix(other.AddressPrefix),
-      PrefixLength(other.PrefixLength),
-      RangeSize(other.RangeSize),
-      IAFlag(other.IAFlag),
-      StartSID(other.StartSID),
-      Algorithm(other.Algorithm),
-      NPFlag(other.NPFlag),
-      MFlag(other.MFlag),
-      EFlag(other.EFlag),
-      VFlag(other.VFlag),
-      LFlag(other.LFlag)
-{
-}
-
-void EOSPFSRMappingServerMapping::Swap(EOSPFSRMappingServerMapping& other)
-{
-    std::swap(LocalId, other.LocalId);
-    std::swap(Enabled, other.Enabled);
-    std::swap(AddressPrefix, other.AddressPrefix);
-    std::swap(PrefixLength, other.PrefixLength);
-    std::swap(RangeSize, other.RangeSize);
-    std::swap(IAFlag, other.IAFlag);
-    std::swap(StartSID, other.StartSID);
-    std::swap(Algorithm, other.Algorithm);
-    std::swap(NPFlag, other.NPFlag);
-    std::swap(MFlag, other.MFlag);
-    std::swap(EFlag, other.EFlag);
-    std::swap(VFlag, other.VFlag);
-    std::swap(LFlag, other.LFlag);
-}
-
-void EOSPFSRMappingServerMapping::Reset()
-{
-    EOSPFSRMappingServerMapping fresh;
-    fresh.LocalId = LocalId;
-    Swap(fresh);
-}
-
 void EOSPFSRMappingServerMapping::SetParent(const EmProto_eHal::ConfigComponent2* parent)
 {
     if (parent == nullptr) return;
@@ -69,25 +27,37 @@ uint32_t EOSPFSRMappingServerMapping::GetSRMappingServerMappingId(const EmProto_
     return IsSRMappingServerMappingPath(path) ? path.GetLastId() : 0xFFFFFFFFu;
 }
 
-void EOSPFSRMappingServerMapping::SerializeOut(EmProto_EArchive& ar) const
+const EmProto_eHal::ConfigFields<EOSPFSRMappingServerMapping>& EOSPFSRMappingServerMapping::Fields()
 {
-    ar << kVersion;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    ar << LocalId << Enabled << AddressPrefix << PrefixLength << RangeSize << IAFlag << StartSID << Algorithm
-       << NPFlag << MFlag << EFlag << VFlag << LFlag;
-}
-
-void EOSPFSRMappingServerMapping::SerializeIn(EmProto_EArchive& ar)
-{
-    EOSPFSRMappingServerMapping fresh;
-    Swap(fresh);
-    LocalId = 0;
-    const uint32_t version = ar.GetUnsigned();
-    if (version == static_cast<uint32_t>(kVersion)) {
-        EmProto_eHal::ConfigComponent2::SerializeIn(ar);
-    } else if (version != static_cast<uint32_t>(kVersionNoComponent)) {
-        EMPROTO_SERIALIZE_ERROR("EOSPFSRMappingServerMapping::SerializeIn");
-    }
-    ar >> LocalId >> Enabled >> AddressPrefix >> PrefixLength >> RangeSize >> IAFlag >> StartSID >> Algorithm >>
-        NPFlag >> MFlag >> EFlag >> VFlag >> LFlag;
+    using R = EOSPFSRMappingServerMapping;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigLegacyWord kOlderWords[] = {{kVersionNoComponent, 1}};
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EOSPFSRMappingServerMapping::SerializeIn",
+        .version = 2,
+        .versionWord = kVersion,
+        .legacy = kOlderWords,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 2,
+        .resetBeforeRead = true,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::Parent>("parent").Kept(),
+        // A reset keeps the ID; every archive carries it.
+        F::Member<&R::LocalId>("localId").Archived(1).NotReset(),
+        F::Member<&R::Enabled>("enabled").Archived(1),
+        F::Member<&R::AddressPrefix>("addressPrefix").Archived(1),
+        F::Member<&R::PrefixLength>("prefixLength").Archived(1),
+        F::Member<&R::RangeSize>("rangeSize").Archived(1),
+        F::Member<&R::IAFlag>("iaFlag").Archived(1),
+        F::Member<&R::StartSID>("startSid").Archived(1),
+        F::Member<&R::Algorithm>("algorithm").Archived(1),
+        F::Member<&R::NPFlag>("npFlag").Archived(1),
+        F::Member<&R::MFlag>("mFlag").Archived(1),
+        F::Member<&R::EFlag>("eFlag").Archived(1),
+        F::Member<&R::VFlag>("vFlag").Archived(1),
+        F::Member<&R::LFlag>("lFlag").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }

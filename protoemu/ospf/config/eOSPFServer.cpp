@@ -66,64 +66,11 @@ std::vector<To*> CastAll(const std::vector<From*>& items)
 
 }  // namespace
 
-EOSPFServer::EOSPFServer() : ELSServer(RouterLists())
-{
-    ResetOwn();
-}
+EOSPFServer::EOSPFServer() : ELSServer(RouterLists()) {}
 
-EOSPFServer::EOSPFServer(const EOSPFServer& o)
-    : ELSServer(o, RouterLists()),
-      m_bierSubTlvType(o.m_bierSubTlvType),
-      m_bierMplsEncapSubTlvType(o.m_bierMplsEncapSubTlvType),
-      m_enableDRouter(o.m_enableDRouter),
-      m_dRouterOption(o.m_dRouterOption),
-      m_rateControlInterval(o.m_rateControlInterval),
-      m_floodPerInterval(o.m_floodPerInterval)
+EOSPFServer::EOSPFServer(const EOSPFServer& o) : ELSServer(o, RouterLists())
 {
-}
-
-EOSPFServer::~EOSPFServer()
-{
-    ResetOwn();
-}
-
-void EOSPFServer::ResetOwn()
-{
-    m_bierSubTlvType = 9;
-    m_bierMplsEncapSubTlvType = 10;
-    m_enableDRouter = m_dRouterOption = false;
-    m_rateControlInterval = 0;
-    m_floodPerInterval = 0;
-}
-
-void EOSPFServer::Reset()
-{
-    ResetOwn();
-    ELSServer::Reset();
-}
-
-void EOSPFServer::Swap(ELSServer& other)
-{
-    ELSServer::Swap(other);
-    if (auto* o = dynamic_cast<EOSPFServer*>(&other)) {
-        std::swap(m_bierSubTlvType, o->m_bierSubTlvType);
-        std::swap(m_bierMplsEncapSubTlvType, o->m_bierMplsEncapSubTlvType);
-        std::swap(m_enableDRouter, o->m_enableDRouter);
-        std::swap(m_dRouterOption, o->m_dRouterOption);
-        std::swap(m_rateControlInterval, o->m_rateControlInterval);
-        std::swap(m_floodPerInterval, o->m_floodPerInterval);
-    }
-}
-
-void EOSPFServer::Assign(const ELSServer& other)
-{
-    if (&other == this) return;
-    if (const auto* o = dynamic_cast<const EOSPFServer*>(&other)) {
-        EOSPFServer copy(*o);
-        EOSPFServer::Swap(copy);
-    } else {
-        ELSServer::Assign(other);
-    }
+    Fields().Assign(*this, o);
 }
 
 const std::string& EOSPFServer::GetName() const
@@ -137,37 +84,41 @@ EOSPFRouterList& EOSPFServer::GetOSPFRouterList()
     return static_cast<EOSPFRouterList&>(GetRouterList());
 }
 
-void EOSPFServer::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion << m_bierSubTlvType << m_bierMplsEncapSubTlvType << m_dRouterOption << m_rateControlInterval
-       << m_floodPerInterval << m_enableDRouter;
-    ELSServer::SerializeOut(ar);
-}
-
 void EOSPFServer::SerializeIn(EmProto_EArchive& ar)
 {
-    EOSPFServer::Reset();
-    if (ar.Remaining() < 2) return;  // an empty server archive keeps the defaults
-    const uint32_t version = ar.GetUnsigned();
-    switch (version) {
-    case 0x1101005:
-        ar >> m_bierSubTlvType >> m_bierMplsEncapSubTlvType;
-        [[fallthrough]];
-    case 0x1101004:
-        ar >> m_dRouterOption;
-        [[fallthrough]];
-    case 0x1101003:
-        ar >> m_rateControlInterval >> m_floodPerInterval;
-        [[fallthrough]];
-    case 0x1101002:
-        ar >> m_enableDRouter;
-        break;
-    case 0x1101001:
-        break;
-    default:
-        EMPROTO_SERIALIZE_ERROR("EOSPFServer::SerializeIn");
-    }
-    ELSServer::SerializeIn(ar);
+    Level::Reset(*this);
+    // An empty server archive keeps the defaults.
+    if (ar.Remaining() >= 2) Fields().Read(*this, ar);
+}
+
+const EmProto_eHal::ConfigFields<EOSPFServer>& EOSPFServer::Fields()
+{
+    using R = EOSPFServer;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigLegacyWord kOlderWords[] = {
+        {0x1101001, 1}, {0x1101002, 2}, {0x1101003, 3}, {0x1101004, 4}};
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EOSPFServer::SerializeIn",
+        .version = 5,
+        .versionWord = kVersion,
+        .legacy = kOlderWords,
+    };
+    // Each version added its fields in front of the older ones.
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_bierSubTlvType>("bierSubTlvType").Archived(5),
+        F::Member<&R::m_bierMplsEncapSubTlvType>("bierMplsEncapSubTlvType").Archived(5),
+        F::Member<&R::m_dRouterOption>("dRouterOption").Archived(4).Edit(kFieldDRouterOption),
+        F::Member<&R::m_rateControlInterval>("rateControlInterval").Archived(3).Edit(kFieldRateControlInterval),
+        // Stored as read: the setter's cap is for values the engine sets.
+        F::Member<&R::m_floodPerInterval>("floodLSUpdatesPerInterval")
+            .Archived(3)
+            .Edit(kFieldFloodLSUpdatesPerInterval),
+        F::Member<&R::m_enableDRouter>("enableDRouter").Archived(2).Edit(kFieldEnableDRouter),
+        F::Hook("linkStateServer", [](R& s, EmProto_EArchive& ar) { s.ELSServer::SerializeIn(ar); },
+                [](const R& s, EmProto_EArchive& ar) { s.ELSServer::SerializeOut(ar); }).Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 // --- lookups -------------------------------------------------------------------------
@@ -419,14 +370,7 @@ bool EOSPFServer::ApplyServerEdit(const std::vector<uint32_t>& path, EmProto_EAr
     if (path.empty()) return false;
     if (path[0] != 0) return ApplyEdit(path, ar);
     if (path.size() < 2) return false;
-    switch (path[1]) {
-    case kFieldEnableDRouter: ar >> m_enableDRouter; return true;
-    case kFieldRateControlInterval: ar >> m_rateControlInterval; return true;
-    // Stored as read: the setter's cap is for values the engine sets.
-    case kFieldFloodLSUpdatesPerInterval: ar >> m_floodPerInterval; return true;
-    case kFieldDRouterOption: ar >> m_dRouterOption; return true;
-    default: return false;
-    }
+    return Fields().Edit(*this, path.begin() + 1, path.end(), ar);
 }
 
 bool EOSPFServer::ApplyInterfaceAccessorEdit(const ESingleCommand& command)

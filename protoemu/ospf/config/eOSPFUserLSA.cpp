@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "eArchive.h"
+#include "eOSPFConfigRows.h"
 #include "eOSPFLSAOpaque.h"
 #include "eOSPFRouter.h"
 #include "eOSPFRouterId.h"
@@ -20,13 +21,9 @@ bool IsSummaryLike(uint32_t type)
 // --- EOSPFUserLSA -----------------------------------------------------------------
 
 EOSPFUserLSA::EOSPFUserLSA(const EOSPFUserLSA& other)
-    : EmProto_eHal::ConfigComponent2(other),
-      m_lsa(m_factory.CreateCopy(other.GetLSA())),
-      m_localId(other.m_localId),
-      m_numberOfLSAs(other.m_numberOfLSAs),
-      m_increment(other.m_increment),
-      m_enabled(other.m_enabled)
+    : EmProto_eHal::ConfigComponent2(other), m_lsa(m_factory.CreateCopy(other.GetLSA()))
 {
+    Fields().Assign(*this, other);
 }
 
 EOSPFUserLSA::EOSPFUserLSA(const LSA& lsa) : m_lsa(m_factory.CreateCopy(lsa)) {}
@@ -34,19 +31,13 @@ EOSPFUserLSA::EOSPFUserLSA(const LSA& lsa) : m_lsa(m_factory.CreateCopy(lsa)) {}
 void EOSPFUserLSA::Swap(EOSPFUserLSA& other)
 {
     m_lsa.swap(other.m_lsa);
-    std::swap(m_localId, other.m_localId);
-    std::swap(m_enabled, other.m_enabled);
-    std::swap(m_increment, other.m_increment);
-    std::swap(m_numberOfLSAs, other.m_numberOfLSAs);
+    Fields().Swap(*this, other);
 }
 
 void EOSPFUserLSA::Clear()
 {
     m_lsa.reset();
-    m_localId = 0;
-    m_numberOfLSAs = 1;
-    m_increment = 0;
-    m_enabled = false;
+    Fields().Reset(*this);
 }
 
 EOSPFUserLSA::LSA& EOSPFUserLSA::GetLSA() const
@@ -294,77 +285,59 @@ uint32_t EOSPFUserLSA::GetUserLSAIdFromPath(const EmProto_EComponentId& path)
     return IsUserLSAPath(path) ? path.GetLastId() : 0xFFFFFFFFu;
 }
 
-void EOSPFUserLSA::SerializeOut(EmProto_EArchive& ar) const
+// The LSA as its LS type and its octets.
+void EOSPFUserLSA::WriteLSA(const EOSPFUserLSA& u, EmProto_EArchive& ar)
 {
-    ar << kVersion;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    ar << false << m_localId;  // a reserved octet
-    LSA& lsa = GetLSA();
+    LSA& lsa = u.GetLSA();
     ar << static_cast<int32_t>(lsa.GetLSType());
     EmProto_EBlob octets;
     lsa.Encode(octets, 0);
-    ar << octets << m_enabled << m_increment << m_numberOfLSAs;
+    ar << octets;
 }
 
-void EOSPFUserLSA::SerializeIn(EmProto_EArchive& ar)
+void EOSPFUserLSA::ReadLSA(EOSPFUserLSA& u, EmProto_EArchive& ar)
 {
-    Clear();
-    const uint32_t version = ar.GetUnsigned();
-    switch (version) {
-    case 0x1101004:
-        EmProto_eHal::ConfigComponent2::SerializeIn(ar);
-        [[fallthrough]];
-    case 0x1101003:
-        ar.GetUnsigned();
-        [[fallthrough]];
-    case 0x1101002:
-        ar >> m_localId;
-        break;
-    case 0x1101001:
-        break;
-    default:
-        EMPROTO_SERIALIZE_ERROR("EOSPFUserLSA::SerializeIn");
-    }
     const int32_t type = ar.GetSigned();
     EmProto_EBlob octets;
-    ar >> octets >> m_enabled >> m_increment >> m_numberOfLSAs;
+    ar >> octets;
     std::unique_ptr<LSA> lsa = CreateLSA(static_cast<uint32_t>(type));
     if (!lsa) return;
     // The octets as the class of the given type decodes them.
     lsa->Decode(octets, 0);
     lsa->GetHeader().checksumValid = false;
-    m_lsa = std::move(lsa);
+    u.m_lsa = std::move(lsa);
+}
+
+const EmProto_eHal::ConfigFields<EOSPFUserLSA>& EOSPFUserLSA::Fields()
+{
+    using R = EOSPFUserLSA;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigLegacyWord kOlderWords[] = {
+        {0x1101001, 1}, {0x1101002, 2}, {0x1101003, 3}};
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EOSPFUserLSA::SerializeIn",
+        .version = 4,
+        .versionWord = kVersion,
+        .legacy = kOlderWords,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 4,
+    };
+    // Each version put what it added in front.
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_parent>("parent").Kept(),
+        F::Hook("reservedOctet", [](R&, EmProto_EArchive& ar) { ar.GetUnsigned(); },
+                [](const R&, EmProto_EArchive& ar) { ar << false; }).Archived(3),
+        F::Member<&R::m_localId>("localId").Archived(2),
+        F::Hook("lsa", ReadLSA, WriteLSA).Archived(1),
+        F::Member<&R::m_enabled>("enabled").Archived(1),
+        F::Member<&R::m_increment>("increment").Archived(1),
+        F::Member<&R::m_numberOfLSAs>("numberOfLSAs").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 // --- EOSPFUserLSAGroup ---------------------------------------------------------------
-
-EOSPFUserLSAGroup::EOSPFUserLSAGroup(const EOSPFUserLSAGroup& other)
-    : EmProto_eHal::ConfigComponent2(other),
-      m_lsas(other.m_lsas, this),
-      m_localId(other.m_localId),
-      m_enabled(other.m_enabled),
-      m_areaId(other.m_areaId),
-      m_description(other.m_description)
-{
-}
-
-void EOSPFUserLSAGroup::Swap(EOSPFUserLSAGroup& other)
-{
-    m_lsas.Swap(other.m_lsas);
-    std::swap(m_localId, other.m_localId);
-    std::swap(m_enabled, other.m_enabled);
-    std::swap(m_areaId, other.m_areaId);
-    m_description.swap(other.m_description);
-}
-
-void EOSPFUserLSAGroup::Clear()
-{
-    m_lsas.Clear();
-    m_localId = 0;
-    m_enabled = false;
-    m_areaId = 0;
-    m_description.clear();
-}
 
 uint32_t EOSPFUserLSAGroup::AddUserLSA(const EOSPFUserLSA& lsa)
 {
@@ -410,48 +383,31 @@ uint32_t EOSPFUserLSAGroup::GetGroupIdFromPath(const EmProto_EComponentId& path)
 bool EOSPFUserLSAGroup::ApplyGroupEdit(const std::vector<EOSPFUserLSAGroup*>& groups,
                                        const std::vector<uint32_t>& path, EmProto_EArchive& ar)
 {
-    if (path.empty()) return false;
-    uint32_t area = 0;
-    std::string text;
-    if (path[0] == kFieldAreaId) {
-        area = ar.GetUnsigned();
-    } else if (path[0] == kFieldDescription) {
-        ar >> text;
-    } else {
-        return false;
-    }
-    bool applied = false;
-    for (EOSPFUserLSAGroup* group : groups) {
-        if (group == nullptr) continue;
-        if (path[0] == kFieldAreaId) {
-            group->m_areaId = area;
-        } else {
-            group->m_description = text;
-        }
-        applied = true;
-    }
-    return applied;
+    return EOSPFConfig::EditEach(groups, path.begin(), path.end(), ar);
 }
 
-void EOSPFUserLSAGroup::SerializeOut(EmProto_EArchive& ar) const
+const EmProto_eHal::ConfigFields<EOSPFUserLSAGroup>& EOSPFUserLSAGroup::Fields()
 {
-    ar << kVersion;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    ar << m_areaId;
-    m_lsas.SerializeOut(ar);
-    ar << m_enabled << m_description << m_localId;
-}
-
-void EOSPFUserLSAGroup::SerializeIn(EmProto_EArchive& ar)
-{
-    Clear();
-    const uint32_t version = ar.GetUnsigned();
-    if (version == static_cast<uint32_t>(kVersion)) {
-        EmProto_eHal::ConfigComponent2::SerializeIn(ar);
-    } else if (version != static_cast<uint32_t>(kVersionNoComponent)) {
-        EMPROTO_SERIALIZE_ERROR("EOSPFUserLSAGroup::SerializeIn");
-    }
-    ar >> m_areaId;
-    m_lsas.SerializeIn(ar);
-    ar >> m_enabled >> m_description >> m_localId;
+    using R = EOSPFUserLSAGroup;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigLegacyWord kOlderWords[] = {{kVersionNoComponent, 1}};
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EOSPFUserLSAGroup::SerializeIn",
+        .version = 2,
+        .versionWord = kVersion,
+        .legacy = kOlderWords,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 2,
+        .resetBeforeRead = true,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_parent>("parent").Kept(),
+        F::Member<&R::m_areaId>("areaId").Archived(1).Edit(kFieldAreaId),
+        F::Member<&R::m_lsas>("userLSAs").Archived(1),
+        F::Member<&R::m_enabled>("enabled").Archived(1),
+        F::Member<&R::m_description>("description").Archived(1).Edit(kFieldDescription),
+        F::Member<&R::m_localId>("localId").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }

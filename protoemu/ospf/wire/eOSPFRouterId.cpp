@@ -21,25 +21,30 @@ uint32_t EOSPFRouterId::GetHostOrder() const { return ntohl(m_word); }
 
 void EOSPFRouterId::SetHostOrder(uint32_t value) { m_word = htonl(value); }
 
-void EOSPFRouterId::SerializeOut(EmProto_EArchive& ar) const
+const EmProto_eHal::ConfigFields<EOSPFRouterId>& EOSPFRouterId::Fields()
 {
-    ar << kVersion << GetHostOrder();
-}
-
-void EOSPFRouterId::SerializeIn(EmProto_EArchive& ar)
-{
-    const uint32_t version = ar.GetUnsigned();
-    if (version != kVersion && version != kVersionLegacy) {
-        EMPROTO_SERIALIZE_ERROR("EOSPFLSAHeader::SerializeIn");
-    }
-    const uint32_t value = ar.GetUnsigned();
-    if (version == kVersion) {
-        SetHostOrder(value);
-    } else {
+    using R = EOSPFRouterId;
+    using F = EmProto_eHal::ConfigRows<R>;
+    // The older word is read as version 1; the current one is version 2.
+    static constexpr EmProto_eHal::ConfigLegacyWord kOlderWords[] = {{kVersionLegacy, 1}};
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        // The text its readers have always printed.
+        .readFunction = "EOSPFLSAHeader::SerializeIn",
+        .version = 2,
+        .versionWord = kVersion,
+        .legacy = kOlderWords,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::View<&R::GetHostOrder, &R::SetHostOrder>("id").Archived(2),
         // The older form kept the word in the memory order of a
         // little-endian host: the first octet is the least significant.
-        SetHostOrder(((value & 0xFF) << 24) | ((value & 0xFF00) << 8) | ((value >> 8) & 0xFF00) | (value >> 24));
-    }
+        F::Hook("littleEndianId", [](R& id, EmProto_EArchive& ar) {
+            const uint32_t v = ar.GetUnsigned();
+            id.SetHostOrder(((v & 0xFF) << 24) | ((v & 0xFF00) << 8) | ((v >> 8) & 0xFF00) | (v >> 24));
+        }).Archived(1, 1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 unsigned EOSPFRouterId::Encode(EmProto_EBlob& blob, unsigned position) const

@@ -475,26 +475,6 @@ uint32_t MakeTeLinkStateId(uint32_t instance)
 
 // --- older TE settings ---------------------------------------------------------------------
 
-void EOSPFTrafficEngineering::Reset()
-{
-    m_enabled = false;
-    m_legacy = 1;
-    m_metric = 0;
-    m_maxBandwidth.Clear();
-    m_maxReservableBandwidth.Clear();
-    m_unreserved.assign(kPriorities, EIEEFloat());
-}
-
-void EOSPFTrafficEngineering::Swap(EOSPFTrafficEngineering& other)
-{
-    std::swap(m_enabled, other.m_enabled);
-    std::swap(m_legacy, other.m_legacy);
-    std::swap(m_metric, other.m_metric);
-    std::swap(m_maxBandwidth, other.m_maxBandwidth);
-    std::swap(m_maxReservableBandwidth, other.m_maxReservableBandwidth);
-    m_unreserved.swap(other.m_unreserved);
-}
-
 bool EOSPFTrafficEngineering::SetUnreservedBandwidth(int index, const EIEEFloat& value)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= m_unreserved.size()) return false;
@@ -519,43 +499,76 @@ void EOSPFTrafficEngineering::CopyTo(EmProto_ETrafficEngineeringData& data) cons
     }
 }
 
-void EOSPFTrafficEngineering::SerializeOut(EmProto_EArchive& ar) const
+namespace {
+
+constexpr const char* kTrafficEngineeringFn = "EOSPFTrafficEngineering::SerializeIn";
+
+// The writer always gives eight priorities; any other count is read whole
+// and the list kept at eight.
+void WriteUnreserved(const EOSPFTrafficEngineering& te, EmProto_EArchive& ar)
 {
-    ar << kVersion;
-    m_maxBandwidth.SerializeOut(ar);
-    m_maxReservableBandwidth.SerializeOut(ar);
-    ar << static_cast<int>(m_unreserved.size());
-    for (const EIEEFloat& f : m_unreserved) f.SerializeOut(ar);
-    ar << m_enabled << m_legacy << m_metric;
+    ar << static_cast<int>(te.GetUnreservedBandwidths().size());
+    for (const EIEEFloat& f : te.GetUnreservedBandwidths()) ar << f;
 }
 
-void EOSPFTrafficEngineering::SerializeIn(EmProto_EArchive& ar)
+void ReadUnreserved(EOSPFTrafficEngineering& te, EmProto_EArchive& ar)
 {
-    static constexpr const char* kFn = "EOSPFTrafficEngineering::SerializeIn";
-    Reset();
-    const int version = ar.GetSigned();
-    if (version == kVersion || version == kVersionFloats) {
-        m_maxBandwidth.SerializeIn(ar);
-        m_maxReservableBandwidth.SerializeIn(ar);
-        // The writer always gives 8; any other count is read whole and the
-        // list kept at eight priorities.
-        const unsigned count = EmProto_GetSignedCount(ar, kFn);
-        for (unsigned i = 0; i < count; ++i) {
-            EIEEFloat f;
-            f.SerializeIn(ar);
-            if (i < kPriorities) m_unreserved[i] = f;
-        }
-        ar >> m_enabled >> m_legacy >> m_metric;
-    } else if (version == kVersionBlobs) {
-        ar >> m_enabled >> m_legacy >> m_metric;
-        EmProto_EBlob max;
-        EmProto_EBlob reservable;
-        ar >> max >> reservable;
-        m_maxBandwidth.FromBlob(max, 0);
-        m_maxReservableBandwidth.FromBlob(reservable, 0);
-    } else {
-        EMPROTO_SERIALIZE_ERROR(kFn);
+    const unsigned count = EmProto_GetSignedCount(ar, kTrafficEngineeringFn);
+    for (unsigned i = 0; i < count; ++i) {
+        EIEEFloat f;
+        ar >> f;
+        te.SetUnreservedBandwidth(static_cast<int>(i), f);
     }
+}
+
+// The octet form: the switches first, then the two bandwidths as the octets
+// of the float.
+void ReadOctetForm(EOSPFTrafficEngineering& te, EmProto_EArchive& ar)
+{
+    bool enabled = false;
+    int32_t legacy = 0;
+    int32_t metric = 0;
+    EmProto_EBlob max;
+    EmProto_EBlob reservable;
+    ar >> enabled >> legacy >> metric >> max >> reservable;
+    te.SetEnabled(enabled);
+    te.SetLegacyValue(legacy);
+    te.SetMetric(metric);
+    EIEEFloat maxBandwidth;
+    EIEEFloat maxReservable;
+    maxBandwidth.FromBlob(max, 0);
+    maxReservable.FromBlob(reservable, 0);
+    te.SetMaxBandwidth(maxBandwidth);
+    te.SetMaxReservableBandwidth(maxReservable);
+}
+
+}  // namespace
+
+const EmProto_eHal::ConfigFields<EOSPFTrafficEngineering>& EOSPFTrafficEngineering::Fields()
+{
+    using R = EOSPFTrafficEngineering;
+    using F = EmProto_eHal::ConfigRows<R>;
+    // Version 1 of the rows is the word of the octet form, 2 the first
+    // float form; the current word 1 repeats the float form as version 3.
+    static constexpr EmProto_eHal::ConfigLegacyWord kOlderWords[] = {{kVersionBlobs, 1}, {kVersionFloats, 2}};
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = kTrafficEngineeringFn,
+        .version = 3,
+        .versionWord = kVersion,
+        .legacy = kOlderWords,
+        .resetBeforeRead = true,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Hook("octetForm", ReadOctetForm).Archived(1, 1),
+        F::Member<&R::m_maxBandwidth>("maxBandwidth").Archived(2),
+        F::Member<&R::m_maxReservableBandwidth>("maxReservableBandwidth").Archived(2),
+        F::Member<&R::m_unreserved>("unreserved").Through(WriteUnreserved, ReadUnreserved).Archived(2),
+        F::Member<&R::m_enabled>("enabled").Archived(2),
+        F::Member<&R::m_legacy>("legacy").Archived(2),
+        F::Member<&R::m_metric>("metric").Archived(2),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 EmProto_EArchive& operator<<(EmProto_EArchive& ar, const EOSPFTrafficEngineering& te)

@@ -6,8 +6,9 @@
 
 #include <string>
 
-#include "eDHCPTLV.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
+#include "eDHCPTLV.h"
 #include "eIPAddress.h"
 
 class EmProto_EArchive;
@@ -52,6 +53,7 @@ public:
 
     // 1 client id, 2 server id, 3 renew timer, 4 vendor id, 5 custom TLVs.
     bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
+    static const EmProto_eHal::ConfigFields<EmProto_EDHCPProperties>& Fields();
 
     void SerializeOut(EmProto_EArchive& ar) const;
     void SerializeIn(EmProto_EArchive& ar);

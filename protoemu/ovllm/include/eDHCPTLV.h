@@ -6,6 +6,7 @@
 #include <list>
 
 #include "eBlob.h"
+#include "eConfigFields.h"
 
 class EmProto_EArchive;
 
@@ -32,6 +33,7 @@ public:
 
     void SerializeOut(EmProto_EArchive& ar) const;
     void SerializeIn(EmProto_EArchive& ar);
+    static const EmProto_eHal::ConfigFields<EmProto_EDHCPTLV>& Fields();
 
 private:
     uint8_t m_type = 0;

@@ -2,8 +2,9 @@
 // type, renew timer and custom options, announced like the DHCPv4 ones.
 #pragma once
 
-#include "eDHCPTLV.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
+#include "eDHCPTLV.h"
 
 class EmProto_EArchive;
 class EmProto_EInterfaceItem;
@@ -40,6 +41,7 @@ public:
 
     // 1 IA id, 2 IA type, 3 renew timer, 4 custom TLVs.
     bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
+    static const EmProto_eHal::ConfigFields<EmProto_EDHCPv6Properties>& Fields();
 
     void SerializeOut(EmProto_EArchive& ar) const;
     void SerializeIn(EmProto_EArchive& ar);

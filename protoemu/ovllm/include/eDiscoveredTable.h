@@ -19,6 +19,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "eComponentId.h"
+#include "eConfigFields.h"
 #include "eDHCPTLV.h"
 #include "eIPAddress.h"
 #include "eMACAddress.h"
@@ -118,6 +119,7 @@ public:
 
     void SerializeOut(EmProto_EArchive& ar) const;
     void SerializeIn(EmProto_EArchive& ar);
+    static const EmProto_eHal::ConfigFields<SingleAddressPart>& Fields();
 
 private:
     EmProto_EIPAddress m_firstAddress;
@@ -160,6 +162,7 @@ public:
 
     void SerializeOut(EmProto_EArchive& ar) const;
     void SerializeIn(EmProto_EArchive& ar);
+    static const EmProto_eHal::ConfigFields<AddressListPart>& Fields();
 
 private:
     uint32_t m_firstValue = 0;
@@ -220,6 +223,7 @@ public:
 
     void SerializeOut(EmProto_EArchive& ar) const;
     void SerializeIn(EmProto_EArchive& ar);
+    static const EmProto_eHal::ConfigFields<EmProto_EDiscoveredInfo>& Fields();
 
 private:
     const EmProto_EDiscoveredTable* m_parent = nullptr;

@@ -9,6 +9,7 @@
 
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eIPAddress.h"
 
 class EmProto_EArchive;
@@ -64,6 +65,7 @@ public:
     // 1 name, 2 path, 3 address, 4-6 the flags, 7 the value; any other id
     // reads nothing and returns false.
     bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
+    static const EmProto_eHal::ConfigFields<EmProto_EObsoleteGreTunnel>& Fields();
 
     void SerializeOut(EmProto_EArchive& ar) const;
     void SerializeIn(EmProto_EArchive& ar);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eIPAddress.h"
 
 class EmProto_EArchive;
@@ -55,6 +56,7 @@ public:
 
     // 1 gateway, 2 prefix length, 3 address, 4 MSS.
     bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
+    static const EmProto_eHal::ConfigFields<EmProto_EIPv4AddressItem>& Fields();
 
     void SerializeOut(EmProto_EArchive& ar) const;
     void SerializeIn(EmProto_EArchive& ar);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eIPAddress.h"
 
 class EmProto_EArchive;
@@ -50,6 +51,7 @@ public:
     // 1 address, 2 prefix length; 3 (an address) and 4 (a flag) are read
     // and dropped.
     bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
+    static const EmProto_eHal::ConfigFields<EmProto_EIPv6AddressItem>& Fields();
 
     void SerializeOut(EmProto_EArchive& ar) const;
     void SerializeIn(EmProto_EArchive& ar);

@@ -14,11 +14,11 @@
 #include <memory>
 #include <string>
 
-#include "eConfigComponent.h"
 #include "eComponentId.h"
+#include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eDHCPProperties.h"
 #include "eDHCPv6Properties.h"
-#include "eConfigComponent.h"
 #include "eIPAddress.h"
 #include "eIPv4AddressItem.h"
 #include "eIPv6AddressItem.h"
@@ -297,6 +297,8 @@ public:
     // One field edit: the first id of the path selects the field (2 to 28),
     // the archive holds the value. False for an empty path or another id.
     bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
+    // The rows of the item's edits.
+    static const EmProto_eHal::ConfigFields<EmProto_EInterfaceItem>& Fields();
     bool ProcessEdit(const EmProto_eHal::FieldPath& path, EmProto_EArchive& ar)
     {
         return ProcessEdit(path.begin(), path.end(), ar);

@@ -23,9 +23,10 @@
 #include "eConfigCommandPath.h"
 #include "eConfigComponent.h"
 #include "eConfigEvent.h"
+#include "eConfigFields.h"
 #include "eIPAddress.h"
-#include "eInterfaceItem.h"
 #include "eIgnoreInterfaceTableHooks.h"
+#include "eInterfaceItem.h"
 #include "eProtocolName.h"
 #include "eUniqueIDMap.h"
 #include "eUniqueIDMapComponent.h"
@@ -130,6 +131,7 @@ public:
     // 2 VpiMaskMode, 3 DHCPv4 maximum, 4 DHCPv6 maximum, 5 the interface
     // list's id generator.
     bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
+    static const EmProto_eHal::ConfigFields<EmProto_EInterfaceTable>& Fields();
 
     // --- hooks ----------------------------------------------------------------
     // The installed hooks, or the shared ignore instance.

@@ -15,6 +15,7 @@
 #include "eInterfaceTable.h"
 #include "eLSServer.h"
 #include "testAddress.h"
+#include "testArchiveUtil.h"
 
 namespace lstest {
 
@@ -49,20 +50,9 @@ void Read(T& value, const std::string& bytes)
     ar >> value;
 }
 
-// The function text of the serialise error `fn` raised, "" when none.
-template <typename Fn>
-std::string SerializeErrorOf(Fn fn)
-{
-    testing::internal::CaptureStdout();
-    std::string function;
-    try {
-        fn();
-    } catch (const EmProto_ESerializeError& e) {
-        function = e.Function();
-    }
-    testing::internal::GetCapturedStdout();
-    return function;
-}
+// The function text of the serialise error a function raised, "" when
+// none: the archive tests' own.
+using ::SerializeErrorOf;
 
 using testsupport::Ip;
 

@@ -179,8 +179,8 @@ public:
     static constexpr uint8_t kMatchPresent = 0x02;
 
     FlowStatLearnedInfoRecord() = default;
-    FlowStatLearnedInfoRecord(const FlowStatLearnedInfoRecord& o);
-    FlowStatLearnedInfoRecord& operator=(const FlowStatLearnedInfoRecord& o);
+    FlowStatLearnedInfoRecord(const FlowStatLearnedInfoRecord& other) = default;
+    FlowStatLearnedInfoRecord& operator=(const FlowStatLearnedInfoRecord& other) = default;
     virtual ~FlowStatLearnedInfoRecord() = default;
     // The raw instruction byte stays.
     void Clear() override;

@@ -126,13 +126,27 @@ uint32_t HostWord32(const uint8_t* at);
 uint16_t HostWord16(const uint8_t* at);
 uint64_t HostWord64(const uint8_t* at);
 
-// The sub-records a record owns, in wire order.
+// The sub-records a record owns, in wire order. A copy of the list holds
+// copies of the records, so a record with a list copies as a value.
 template <class T>
-using OwnedList = std::list<std::unique_ptr<T>>;
+class OwnedList : public std::list<std::unique_ptr<T>> {
+    using Base = std::list<std::unique_ptr<T>>;
 
-// A deep copy of a list of sub-records.
+public:
+    OwnedList() = default;
+    OwnedList(const OwnedList& other) : Base()
+    {
+        for (const auto& e : other) this->push_back(std::make_unique<T>(*e));
+    }
+    OwnedList(OwnedList&& other) noexcept = default;
+    OwnedList& operator=(const OwnedList& other) { return *this = OwnedList(other); }
+    OwnedList& operator=(OwnedList&& other) noexcept = default;
+    ~OwnedList() = default;
+};
+
+// A copy of a list of sub-records.
 template <class T>
-OwnedList<T> CopyOwned(const OwnedList<T>& from)
+OwnedList<T> CopyOwned(const std::list<std::unique_ptr<T>>& from)
 {
     OwnedList<T> to;
     for (const auto& e : from) to.push_back(std::make_unique<T>(*e));

@@ -36,8 +36,8 @@ public:
     using Sub = MeterStatsBandLearnedInfoRecord;
 
     MeterStatsLearnedInfoRecord() = default;
-    MeterStatsLearnedInfoRecord(const MeterStatsLearnedInfoRecord& o);
-    MeterStatsLearnedInfoRecord& operator=(const MeterStatsLearnedInfoRecord& o);
+    MeterStatsLearnedInfoRecord(const MeterStatsLearnedInfoRecord& other) = default;
+    MeterStatsLearnedInfoRecord& operator=(const MeterStatsLearnedInfoRecord& other) = default;
     void Clear() override { *this = MeterStatsLearnedInfoRecord(); }
     int Decode(uint8_t* data, size_t length);
     uint32_t MergeId() const { return meterId; }
@@ -79,8 +79,8 @@ public:
     using Sub = MeterConfigStatsBandLearnedInfoRecord;
 
     MeterConfigStatsLearnedInfoRecord() = default;
-    MeterConfigStatsLearnedInfoRecord(const MeterConfigStatsLearnedInfoRecord& o);
-    MeterConfigStatsLearnedInfoRecord& operator=(const MeterConfigStatsLearnedInfoRecord& o);
+    MeterConfigStatsLearnedInfoRecord(const MeterConfigStatsLearnedInfoRecord& other) = default;
+    MeterConfigStatsLearnedInfoRecord& operator=(const MeterConfigStatsLearnedInfoRecord& other) = default;
     // The flags stay.
     void Clear() override;
     int Decode(uint8_t* data, size_t length);
@@ -124,8 +124,8 @@ public:
     using Sub = GroupBucketStatLearnedInfoRecord;
 
     GroupStatLearnedInfoRecord() = default;
-    GroupStatLearnedInfoRecord(const GroupStatLearnedInfoRecord& o);
-    GroupStatLearnedInfoRecord& operator=(const GroupStatLearnedInfoRecord& o);
+    GroupStatLearnedInfoRecord(const GroupStatLearnedInfoRecord& other) = default;
+    GroupStatLearnedInfoRecord& operator=(const GroupStatLearnedInfoRecord& other) = default;
     void Clear() override { *this = GroupStatLearnedInfoRecord(); }
     uint32_t MergeId() const { return groupId; }
     OwnedList<Sub>& SubEntries() { return buckets; }
@@ -158,8 +158,8 @@ public:
     using Sub = GroupBucketDescLearnedInfoRecord;
 
     GroupDescLearnedInfoRecord() = default;
-    GroupDescLearnedInfoRecord(const GroupDescLearnedInfoRecord& o);
-    GroupDescLearnedInfoRecord& operator=(const GroupDescLearnedInfoRecord& o);
+    GroupDescLearnedInfoRecord(const GroupDescLearnedInfoRecord& other) = default;
+    GroupDescLearnedInfoRecord& operator=(const GroupDescLearnedInfoRecord& other) = default;
     void Clear() override { *this = GroupDescLearnedInfoRecord(); }
     uint32_t MergeId() const { return groupId; }
     OwnedList<Sub>& SubEntries() { return buckets; }

@@ -29,8 +29,8 @@ public:
     static constexpr size_t kSize = 80;
 
     OpenFlowSwitchSessionPeersLearnedInfoRecord() = default;
-    OpenFlowSwitchSessionPeersLearnedInfoRecord(const OpenFlowSwitchSessionPeersLearnedInfoRecord& other);
-    OpenFlowSwitchSessionPeersLearnedInfoRecord& operator=(const OpenFlowSwitchSessionPeersLearnedInfoRecord& other);
+    OpenFlowSwitchSessionPeersLearnedInfoRecord(const OpenFlowSwitchSessionPeersLearnedInfoRecord& other) = default;
+    OpenFlowSwitchSessionPeersLearnedInfoRecord& operator=(const OpenFlowSwitchSessionPeersLearnedInfoRecord& other) = default;
     virtual ~OpenFlowSwitchSessionPeersLearnedInfoRecord() = default;
 
     // The peer entry and its auxiliary connections: 80 + 8 per connection,
@@ -56,7 +56,7 @@ public:
     uint64_t detailCounter1 = 0;
     uint64_t detailCounter2 = 0;
     uint32_t detailValue3 = 0, detailValue4 = 0, detailValue5 = 0;
-    std::list<std::unique_ptr<OpenFlowSwitchAuxConnectionLearnedInfoRecord>> auxiliaryConnections;
+    OwnedList<OpenFlowSwitchAuxConnectionLearnedInfoRecord> auxiliaryConnections;
 };
 
 class OpenFlowSwitchOFChannelLearnedInfoRecord {
@@ -140,8 +140,8 @@ public:
     static constexpr size_t kHeaderSize = 32;
     SwitchHostSimulationLearnedInfoRecord();
     // Deep: the copy holds copies of the hops.
-    SwitchHostSimulationLearnedInfoRecord(const SwitchHostSimulationLearnedInfoRecord& other);
-    SwitchHostSimulationLearnedInfoRecord& operator=(const SwitchHostSimulationLearnedInfoRecord& other);
+    SwitchHostSimulationLearnedInfoRecord(const SwitchHostSimulationLearnedInfoRecord& other) = default;
+    SwitchHostSimulationLearnedInfoRecord& operator=(const SwitchHostSimulationLearnedInfoRecord& other) = default;
     virtual ~SwitchHostSimulationLearnedInfoRecord() = default;
     // 32 + 32 per hop, or 0 when they do not all fit (nothing taken).
     virtual int Decode(uint8_t* data, size_t length);
@@ -149,7 +149,7 @@ public:
     std::string GetReachabilityText() const;
     std::string GetPacketTypeText() const;
 
-    std::list<std::unique_ptr<SwitchHostSimulationHopLearnedInfoRecord>> hops;
+    OwnedList<SwitchHostSimulationHopLearnedInfoRecord> hops;
     uint8_t packetType = 0;
     EmProto_EIPAddress firstIp;
     EmProto_EIPAddress secondIp;

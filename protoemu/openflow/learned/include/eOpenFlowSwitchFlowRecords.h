@@ -147,12 +147,8 @@ public:
     static constexpr size_t kActionsAt = 8;
 
     SwitchFlowInstructionLearnedInfoRecord() = default;
-    SwitchFlowInstructionLearnedInfoRecord(const SwitchFlowInstructionLearnedInfoRecord& o)
-        : LearnedInfoRecordBase(o)
-    {
-        *this = o;
-    }
-    SwitchFlowInstructionLearnedInfoRecord& operator=(const SwitchFlowInstructionLearnedInfoRecord& o);
+    SwitchFlowInstructionLearnedInfoRecord(const SwitchFlowInstructionLearnedInfoRecord& other) = default;
+    SwitchFlowInstructionLearnedInfoRecord& operator=(const SwitchFlowInstructionLearnedInfoRecord& other) = default;
     void Clear() override { *this = SwitchFlowInstructionLearnedInfoRecord(); }
     // One OpenFlow 1.3 instruction: its length, or 0 for a length below
     // its header or past the bytes given.
@@ -183,8 +179,8 @@ public:
     static constexpr uint8_t kFragmentPresent = 0x04;
 
     SwitchFlowLearnedInfoRecord() = default;
-    SwitchFlowLearnedInfoRecord(const SwitchFlowLearnedInfoRecord& o) : LearnedInfoRecordBase(o) { *this = o; }
-    SwitchFlowLearnedInfoRecord& operator=(const SwitchFlowLearnedInfoRecord& o);
+    SwitchFlowLearnedInfoRecord(const SwitchFlowLearnedInfoRecord& other) = default;
+    SwitchFlowLearnedInfoRecord& operator=(const SwitchFlowLearnedInfoRecord& other) = default;
     void Clear() override { *this = SwitchFlowLearnedInfoRecord(); }
     // An OpenFlow 1.0 chunk after its (converted) prefix: the bytes taken,
     // or -1 when they do not all fit (nothing taken).
@@ -221,11 +217,8 @@ public:
     static constexpr size_t kHeadSize = 32;
     SwitchGroupBucketLearnedInfoRecord() = default;
     // Deep: copies of the actions.
-    SwitchGroupBucketLearnedInfoRecord(const SwitchGroupBucketLearnedInfoRecord& o) : LearnedInfoRecordBase(o)
-    {
-        *this = o;
-    }
-    SwitchGroupBucketLearnedInfoRecord& operator=(const SwitchGroupBucketLearnedInfoRecord& o);
+    SwitchGroupBucketLearnedInfoRecord(const SwitchGroupBucketLearnedInfoRecord& other) = default;
+    SwitchGroupBucketLearnedInfoRecord& operator=(const SwitchGroupBucketLearnedInfoRecord& other) = default;
     // The values; the actions stay until destruction.
     void Clear() override;
     // The bucket and its actions: its length (the walk over the actions
@@ -246,8 +239,8 @@ public:
     static constexpr size_t kHeadSize = 40;
     SwitchGroupLearnedInfoRecord() = default;
     // Deep: copies of the buckets.
-    SwitchGroupLearnedInfoRecord(const SwitchGroupLearnedInfoRecord& o) : LearnedInfoRecordBase(o) { *this = o; }
-    SwitchGroupLearnedInfoRecord& operator=(const SwitchGroupLearnedInfoRecord& o);
+    SwitchGroupLearnedInfoRecord(const SwitchGroupLearnedInfoRecord& other) = default;
+    SwitchGroupLearnedInfoRecord& operator=(const SwitchGroupLearnedInfoRecord& other) = default;
     // The values; the buckets stay until destruction.
     void Clear() override;
     // The group and its buckets: its length, or 0 as for a bucket.

@@ -52,8 +52,8 @@ public:
     static constexpr size_t kHeaderSize = 32;
 
     SwitchMeterLearnedInfoRecord() = default;
-    SwitchMeterLearnedInfoRecord(const SwitchMeterLearnedInfoRecord& o) : LearnedInfoRecordBase(o) { *this = o; }
-    SwitchMeterLearnedInfoRecord& operator=(const SwitchMeterLearnedInfoRecord& o);
+    SwitchMeterLearnedInfoRecord(const SwitchMeterLearnedInfoRecord& other) = default;
+    SwitchMeterLearnedInfoRecord& operator=(const SwitchMeterLearnedInfoRecord& other) = default;
     void Clear() override { *this = SwitchMeterLearnedInfoRecord(); }
     // The chunk after its (converted) 8-byte header: the meter header when
     // the chunk's flag is 1, then its bands. The bytes taken, or -1 when
@@ -107,12 +107,8 @@ public:
     static constexpr size_t kHeaderSize = 64;
 
     SwitchTableFeatureStatLearnedInfoRecord() = default;
-    SwitchTableFeatureStatLearnedInfoRecord(const SwitchTableFeatureStatLearnedInfoRecord& o)
-        : LearnedInfoRecordBase(o)
-    {
-        *this = o;
-    }
-    SwitchTableFeatureStatLearnedInfoRecord& operator=(const SwitchTableFeatureStatLearnedInfoRecord& o);
+    SwitchTableFeatureStatLearnedInfoRecord(const SwitchTableFeatureStatLearnedInfoRecord& other) = default;
+    SwitchTableFeatureStatLearnedInfoRecord& operator=(const SwitchTableFeatureStatLearnedInfoRecord& other) = default;
     void Clear() override { *this = SwitchTableFeatureStatLearnedInfoRecord(); }
     // A chunk: the table header when its flag is 1, then its properties,
     // all of which must decode. The bytes taken, or 0 (nothing taken).

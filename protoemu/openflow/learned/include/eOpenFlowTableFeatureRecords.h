@@ -126,8 +126,8 @@ public:
     static constexpr size_t kFixedSize = 64;
 
     TableFeatureStatLearnedInfoRecord() = default;
-    TableFeatureStatLearnedInfoRecord(const TableFeatureStatLearnedInfoRecord& o);
-    TableFeatureStatLearnedInfoRecord& operator=(const TableFeatureStatLearnedInfoRecord& o);
+    TableFeatureStatLearnedInfoRecord(const TableFeatureStatLearnedInfoRecord& other) = default;
+    TableFeatureStatLearnedInfoRecord& operator=(const TableFeatureStatLearnedInfoRecord& other) = default;
     void Clear() override { *this = TableFeatureStatLearnedInfoRecord(); }
     // An entry from its 4-byte prefix: the fixed part when the prefix
     // starts a table, then its properties, all of which must decode; the

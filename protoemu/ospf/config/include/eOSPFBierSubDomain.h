@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "eArchive.h"
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 
-class EmProto_EArchive;
 class EOSPFRouter;
 
 struct EBierMPLSEncapsulation {
@@ -19,6 +20,16 @@ struct EBierMPLSEncapsulation {
     bool operator==(const EBierMPLSEncapsulation& other) const = default;
 };
 
+inline EmProto_EArchive& operator<<(EmProto_EArchive& ar, const EBierMPLSEncapsulation& e)
+{
+    return ar << e.BitStringLength << e.MaxSI << e.Label;
+}
+
+inline EmProto_EArchive& operator>>(EmProto_EArchive& ar, EBierMPLSEncapsulation& e)
+{
+    return ar >> e.BitStringLength >> e.MaxSI >> e.Label;
+}
+
 class EOSPFBierSubDomain : public EmProto_eHal::ConfigComponent2 {
 public:
     static constexpr int kVersion = 0x1101002;
@@ -26,18 +37,14 @@ public:
     static constexpr uint32_t kListId = 26;
 
     EOSPFBierSubDomain() = default;
-    EOSPFBierSubDomain(const EOSPFBierSubDomain& other);
-    EOSPFBierSubDomain& operator=(const EOSPFBierSubDomain& other)
-    {
-        EOSPFBierSubDomain copy(other);
-        Swap(copy);
-        return *this;
-    }
+    // Every field but the parent.
+    EOSPFBierSubDomain(const EOSPFBierSubDomain& other) : ConfigComponent2(other) { Fields().Assign(*this, other); }
+    EOSPFBierSubDomain& operator=(const EOSPFBierSubDomain& other) { return EmProto_eHal::CopyAndSwap(*this, other); }
     ~EOSPFBierSubDomain() override = default;
 
-    void Swap(EOSPFBierSubDomain& other);
+    void Swap(EOSPFBierSubDomain& other) { Fields().Swap(*this, other); }
     // Every field, the parent and the local ID included.
-    void Reset();
+    void Reset() { Fields().Reset(*this); }
 
     uint32_t GetLocalId() const { return LocalId; }
     void SetLocalId(uint32_t id) { LocalId = id; }
@@ -51,8 +58,10 @@ public:
     static bool IsBierSubDomainPath(const EmProto_EComponentId& path);
     static uint32_t GetBierSubDomainId(const EmProto_EComponentId& path);
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Versions 0x1101001 and 0x1101002, after a reset.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EOSPFBierSubDomain>& Fields();
 
     const EOSPFRouter* Parent = nullptr;  // not owned
     uint32_t LocalId = 0;

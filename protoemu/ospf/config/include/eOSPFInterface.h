@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "eBlob.h"
+#include "eConfigFields.h"
+#include "eOSPFConfigRows.h"
 #include "eIPAddress.h"
 #include "eLSInterface.h"
 #include "eLSList.h"
@@ -32,6 +34,9 @@ public:
     static constexpr uint32_t kOptionNP = 0x08;
     static constexpr uint32_t kMaxMetric = 0xFFFF;  // 16-bit router-LSA metric (RFC 2328 A.4.2)
     static constexpr unsigned kMD5KeyLength = 16;
+    static constexpr unsigned char kNoRouterId[4] = {0, 0, 0, 0};
+    static constexpr EmProto_eHal::FieldClamp k16BitRule{.max = 0xFFFF};
+    static constexpr EmProto_eHal::FieldClamp kPriorityRule{.max = 255};
     enum AuthenticationMethod : int32_t { kAuthNone = 0, kAuthSimplePassword = 1, kAuthMD5 = 2 };
     enum Field : uint32_t {
         kFieldAddress = 1,
@@ -58,29 +63,21 @@ public:
 
     using SRMappingMap = EmProto_eHal::EUniqueIDMapComponent2<EOSPFSRMappingServerMapping>;
 
-    EOSPFInterface();
-    EOSPFInterface(const EOSPFInterface& other);
-    explicit EOSPFInterface(const ELSInterface& other);
-    EOSPFInterface& operator=(const EOSPFInterface& other)
+    EOSPFInterface() : m_srMappings(this) {}
+    EOSPFInterface(const EOSPFInterface& other) : ELSInterface(other), m_srMappings(this)
     {
-        Assign(other);
-        return *this;
+        Fields().Assign(*this, other);
     }
-    EOSPFInterface& operator=(const ELSInterface& other)
-    {
-        Assign(other);
-        return *this;
-    }
-    ~EOSPFInterface() override;
+    explicit EOSPFInterface(const ELSInterface& other) : EOSPFInterface() { EOSPFInterface::Assign(other); }
+    EOSPFInterface& operator=(const ELSInterface& other) { return Level::Assign(*this, other); }
+    ~EOSPFInterface() override = default;
 
-    void Reset() override;
-    void Swap(ELSInterface& other) override;
-    void Assign(const ELSInterface& other) override;
-    void SerializeOut(EmProto_EArchive& ar) const override;
-    void SerializeIn(EmProto_EArchive& ar) override;
+    EOSPF_CONFIG_LEVEL_MEMBERS(EOSPFInterface, ELSInterface, ELSInterface);
+    // The twenty version words since 0x1101001, after a reset.
+    void SerializeIn(EmProto_EArchive& ar) override { Level::Read(*this, ar); }
     void SetMetric(uint32_t metric) override { ELSInterface::SetMetric(ClampTo16(metric)); }
 
-    static uint32_t ClampTo16(uint32_t value) { return value > 0xFFFF ? 0xFFFF : value; }
+    static uint32_t ClampTo16(uint32_t value) { return k16BitRule(value); }
     static bool Fits16(uint32_t value) { return value < 0x10000; }
 
     bool GetFastHello() const { return m_fastHello; }
@@ -96,7 +93,7 @@ public:
     uint32_t GetDeadInterval() const { return m_deadInterval; }
     void SetDeadInterval(uint32_t seconds) { m_deadInterval = m_fastHello ? 1 : seconds; }
     uint32_t GetPriority() const { return m_priority; }
-    void SetPriority(uint32_t priority) { m_priority = priority > 255 ? 255 : priority; }
+    void SetPriority(uint32_t priority) { m_priority = kPriorityRule(priority); }
     uint32_t GetOptions() const { return m_options; }
     void SetOptions(uint32_t options);
     uint32_t GetAreaID() const { return m_areaId; }
@@ -138,10 +135,10 @@ public:
     int32_t GetTELegacyValue() const { return m_teLegacyValue; }
 
     // Adjacency SID (RFC 8665 section 6.1); read by the engine directly.
-    bool AdjSIDEnabled;
-    uint32_t AdjSID;
-    bool AdjSIDBFlag, AdjSIDVFlag, AdjSIDLFlag, AdjSIDGFlag, AdjSIDPFlag;
-    uint32_t AdjSIDWeight;  // the low octet is advertised
+    bool AdjSIDEnabled = false;
+    uint32_t AdjSID = 0;
+    bool AdjSIDBFlag = false, AdjSIDVFlag = false, AdjSIDLFlag = false, AdjSIDGFlag = false, AdjSIDPFlag = false;
+    uint32_t AdjSIDWeight = 0;  // the low octet is advertised
 
     SRMappingMap& GetSRMappingServerMappings() { return m_srMappings; }
     const SRMappingMap& GetSRMappingServerMappings() const { return m_srMappings; }
@@ -158,40 +155,40 @@ public:
                           EmProto_EArchive& ar);
 
 private:
-    void ResetOwn();
-    void SwapOwn(EOSPFInterface& other);
+    static EmProto_EIPAddress NoIPv4Address();
+    static void ReadOlderTE(EOSPFInterface& i, EmProto_EArchive& ar);
 
-    bool m_fastHello;
-    bool m_suppressHello;
-    bool m_helloOnNewNeighbor;
-    uint8_t m_helloMultiplier;   // 2 to 20
-    uint32_t m_helloInterval;    // seconds, at most 65535 (16 bits in the Hello)
-    uint32_t m_deadInterval;     // seconds; 1 while fast hello is on
-    uint32_t m_priority;         // at most 255
-    uint32_t m_options;
-    uint32_t m_areaId;
-    int32_t m_linkType;          // router-LSA link type a simulated interface stands for
-    int32_t m_authenticationMethod;
-    int32_t m_teLegacyValue;
+    bool m_fastHello = false;
+    bool m_suppressHello = false;
+    bool m_helloOnNewNeighbor = false;
+    uint8_t m_helloMultiplier = 4;  // 2 to 20
+    uint32_t m_helloInterval = 10;  // seconds, at most 65535 (16 bits in the Hello)
+    uint32_t m_deadInterval = 40;   // seconds; 1 while fast hello is on
+    uint32_t m_priority = 2;        // at most 255
+    uint32_t m_options = kOptionE;
+    uint32_t m_areaId = 0;
+    int32_t m_linkType = 2;  // router-LSA link type a simulated interface stands for
+    int32_t m_authenticationMethod = kAuthNone;
+    int32_t m_teLegacyValue = 1;
     std::vector<EOSPFNetworkRange> m_networkRanges;
     EmProto_ETrafficEngineeringData m_te;
-    EmProto_EBlob m_neighborRouterId;  // 4 octets, network order
-    EmProto_EUID m_password;           // 8 octets; archived, never shown
-    std::string m_md5Key;              // at most 16 characters; archived, never shown
-    EmProto_EIPAddress m_neighborIp;
+    EmProto_EBlob m_neighborRouterId = EmProto_EBlob(kNoRouterId, sizeof kNoRouterId);  // 4 octets, network order
+    EmProto_EUID m_password;                               // 8 octets; archived, never shown
+    std::string m_md5Key = std::string(kMD5KeyLength, '\0');  // at most 16 characters; archived, never shown
+    EmProto_EIPAddress m_neighborIp = NoIPv4Address();
     EOSPFLearnedLSAsFilter m_filter;
-    bool m_advertiseNetworkRange;
-    uint8_t m_md5KeyId;
-    bool m_teEnabled;
-    bool m_validateMTU;
-    bool m_bfd;
+    bool m_advertiseNetworkRange = false;
+    uint8_t m_md5KeyId = 1;
+    bool m_teEnabled = false;
+    bool m_validateMTU = true;
+    bool m_bfd = false;
     SRMappingMap m_srMappings;  // parent: this interface
 };
 
 class EOSPFInterfaceFactory : public EFactory<ELSInterface> {
 public:
     ELSInterface* Create() override { return new EOSPFInterface(); }
-    ELSInterface* CreateCopy(const ELSInterface& source) override { return new EOSPFInterface(source); }
+    ELSInterface* CreateCopy(const ELSInterface& source) override { return EOSPFInterface::Level::New(source); }
     Holder CloneFactory() const override { return Holder(new EOSPFInterfaceFactory()); }
 };
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "eConfigFields.h"
 #include "eOSPFLSA.h"
 
 class EmProto_EArchive;
@@ -19,7 +20,7 @@ public:
     // link-local, opaque area, opaque domain, NSSA.
     static constexpr unsigned kCounters = 9;
 
-    EOSPFLearnedConfig() { Clear(); }
+    EOSPFLearnedConfig() = default;
     EOSPFLearnedConfig(const EOSPFLearnedConfig&) = delete;
     EOSPFLearnedConfig& operator=(const EOSPFLearnedConfig&) = delete;
     ~EOSPFLearnedConfig() = default;
@@ -37,11 +38,21 @@ public:
     void RecountTypes();
     void Swap(EOSPFLearnedConfig& other);
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Both versions; a type without an LSA class is read and skipped, and
+    // the counters are those of what was kept.
+    void SerializeIn(EmProto_EArchive& ar)
+    {
+        Clear();
+        Fields().Read(*this, ar);
+    }
+    static const EmProto_eHal::ConfigFields<EOSPFLearnedConfig>& Fields();
 
 private:
-    std::vector<uint32_t> m_counters;
+    static void WriteLSAs(const EOSPFLearnedConfig& set, EmProto_EArchive& ar);
+    static void ReadLSAs(EOSPFLearnedConfig& set, EmProto_EArchive& ar);
+
+    std::vector<uint32_t> m_counters = std::vector<uint32_t>(kCounters);
     std::vector<std::unique_ptr<EOSPFLSABase>> m_lsas;
     int32_t m_total = 0;
     int32_t m_offset = 0;

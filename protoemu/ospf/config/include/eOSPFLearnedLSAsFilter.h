@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "eBlob.h"
+#include "eConfigFields.h"
 
 class EmProto_EArchive;
 class EOSPFLSABase;
@@ -13,19 +14,10 @@ class EOSPFLSABase;
 class EOSPFLearnedLSAsFilter {
 public:
     static constexpr int kVersion = 2;
+    static constexpr unsigned char kNoId[4] = {0, 0, 0, 0};
 
-    EOSPFLearnedLSAsFilter();
-    EOSPFLearnedLSAsFilter(const EOSPFLearnedLSAsFilter& other) = default;
-    EOSPFLearnedLSAsFilter& operator=(const EOSPFLearnedLSAsFilter& other)
-    {
-        EOSPFLearnedLSAsFilter copy(other);
-        Swap(copy);
-        return *this;
-    }
-    ~EOSPFLearnedLSAsFilter() = default;
-
-    void Reset();
-    void Swap(EOSPFLearnedLSAsFilter& other);
+    void Reset() { Fields().Reset(*this); }
+    void Swap(EOSPFLearnedLSAsFilter& other) { Fields().Swap(*this, other); }
     bool operator==(const EOSPFLearnedLSAsFilter& other) const = default;
 
     // Whether a learned LSA passes: by its class's LS type and the Link
@@ -56,24 +48,26 @@ public:
     const EmProto_EBlob& GetAdvertisingRouter() const { return m_advertisingRouter; }
     void SetAdvertisingRouter(const EmProto_EBlob& id) { m_advertisingRouter = id; }
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Versions 1 and 2; what an archive does not carry is reset.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EOSPFLearnedLSAsFilter>& Fields();
 
 private:
-    bool m_filterEnabled;       // false: every LSA passes
-    bool m_includeRouter;       // LS type 1
-    bool m_includeNetwork;      // 2
-    bool m_includeSummaryIP;    // 3
-    bool m_includeSummaryAS;    // 4
-    bool m_includeExternal;     // 5
-    bool m_includeNSSA;         // 7
-    bool m_includeOpaqueLocal;  // 9
-    bool m_includeOpaqueArea;   // 10
-    bool m_includeOpaqueDomain; // 11
-    bool m_matchLinkStateId;
-    bool m_excludeLinkStateId;
-    bool m_matchAdvertisingRouter;
-    bool m_excludeAdvertisingRouter;
-    EmProto_EBlob m_linkStateId;        // 4 octets
-    EmProto_EBlob m_advertisingRouter;  // 4 octets
+    bool m_filterEnabled = false;// false: every LSA passes
+    bool m_includeRouter = true;       // LS type 1
+    bool m_includeNetwork = true;      // 2
+    bool m_includeSummaryIP = true;    // 3
+    bool m_includeSummaryAS = true;    // 4
+    bool m_includeExternal = true;     // 5
+    bool m_includeNSSA = true;         // 7
+    bool m_includeOpaqueLocal = true;  // 9
+    bool m_includeOpaqueArea = true;   // 10
+    bool m_includeOpaqueDomain = true; // 11
+    bool m_matchLinkStateId = false;
+    bool m_excludeLinkStateId = false;
+    bool m_matchAdvertisingRouter = false;
+    bool m_excludeAdvertisingRouter = false;
+    EmProto_EBlob m_linkStateId = EmProto_EBlob(kNoId, sizeof kNoId);        // 4 octets
+    EmProto_EBlob m_advertisingRouter = EmProto_EBlob(kNoId, sizeof kNoId);  // 4 octets
 };

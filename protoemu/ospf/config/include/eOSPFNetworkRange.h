@@ -8,9 +8,11 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "eAnyIpRouteRange.h"
+#include "eConfigFields.h"
 #include "eIPMaskedAddress.h"
 #include "eTrafficEngineeringData.h"
 
@@ -57,12 +59,13 @@ public:
         int32_t index = -1;  // into Routers, Subnets or Interfaces
     };
 
-    EOSPFNetworkRange() { Reset(); }
+    EOSPFNetworkRange() = default;
     EOSPFNetworkRange(const EOSPFNetworkRange& other) = default;
     EOSPFNetworkRange& operator=(const EOSPFNetworkRange& other) = default;
 
-    void Reset();
-    void Swap(EOSPFNetworkRange& other);
+    // The generated routers, interfaces and subnets go with the settings.
+    void Reset() { *this = EOSPFNetworkRange(); }
+    void Swap(EOSPFNetworkRange& other) { std::swap(*this, other); }
     // The grid's configuration; TE data, entry fields and generated lists
     // take no part.
     bool operator==(const EOSPFNetworkRange& other) const;
@@ -152,8 +155,15 @@ public:
     const ESubnet* FindSubnet(const EmProto_EIPAddress& address) const;
     LSAObject GetLSAObject(uint32_t k) const;
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Versions 0x1101001 to 0x1101003, 1 and 2, after a reset; the
+    // generated lists are left empty.
+    void SerializeIn(EmProto_EArchive& ar)
+    {
+        Reset();
+        Fields().Read(*this, ar);
+    }
+    static const EmProto_eHal::ConfigFields<EOSPFNetworkRange>& Fields();
 
     // The list form an interface writes its ranges in.
     static void SerializeListOut(EmProto_EArchive& ar, const std::vector<EOSPFNetworkRange>& ranges);
@@ -162,28 +172,34 @@ public:
 private:
     void AddLink(int32_t a, int32_t b, const EmProto_EIPMaskedAddress& subnet);
 
-    int32_t m_cols;
-    int32_t m_rows;
-    int32_t m_entryColumn;  // 1-based
-    int32_t m_entryRow;     // 1-based
-    uint32_t m_firstRouterId;     // network order
-    int32_t m_routerIdIncrement;  // never 0
-    EmProto_EIPMaskedAddress m_firstSubnet;
-    int32_t m_addressIncrement;
-    int32_t m_pointToPoint;  // 1: point-to-point links, no subnets
+    static uint32_t FirstRouterIdDefault();
+    static EmProto_EIPMaskedAddress FirstSubnetDefault();
+    static EmProto_EIPAddress NoIPv4Address();
+    static void WriteFirstRouterId(const EOSPFNetworkRange& range, EmProto_EArchive& ar);
+    static void ReadFirstRouterId(EOSPFNetworkRange& range, EmProto_EArchive& ar);
+
+    int32_t m_cols = 1;
+    int32_t m_rows = 1;
+    int32_t m_entryColumn = 1;  // 1-based
+    int32_t m_entryRow = 1;     // 1-based
+    uint32_t m_firstRouterId = FirstRouterIdDefault();  // network order, 0.0.0.1
+    int32_t m_routerIdIncrement = 1;                   // never 0
+    EmProto_EIPMaskedAddress m_firstSubnet = FirstSubnetDefault();
+    int32_t m_addressIncrement = 256;
+    int32_t m_pointToPoint = 0;  // 1: point-to-point links, no subnets
     EmProto_ETrafficEngineeringData m_te;
-    int32_t m_teLegacyValue;
+    int32_t m_teLegacyValue = 1;
     std::vector<ESubnet> m_subnets;
     std::vector<ERouterEntry> m_routers;
     std::vector<EInterfaceEntry> m_interfaces;
-    EmProto_EIPAddress m_entryNBInterfaceIP;
-    EmProto_EIPAddress m_entryInterfaceIP;
-    uint32_t m_entryNBRouterId;
-    uint32_t m_entryNBInterfaceId;
-    bool m_advertiseLoopback;
-    bool m_incrementFromMask;
-    uint8_t m_linkMetric;
-    bool m_teEnabled;
+    EmProto_EIPAddress m_entryNBInterfaceIP = NoIPv4Address();
+    EmProto_EIPAddress m_entryInterfaceIP = NoIPv4Address();
+    uint32_t m_entryNBRouterId = 0;
+    uint32_t m_entryNBInterfaceId = 0;
+    bool m_advertiseLoopback = false;
+    bool m_incrementFromMask = true;
+    uint8_t m_linkMetric = 0;
+    bool m_teEnabled = false;
 };
 
 template <typename Entry>

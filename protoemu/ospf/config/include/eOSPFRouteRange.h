@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "eConfigFields.h"
+#include "eOSPFConfigRows.h"
 #include "eLSList.h"
 #include "eLSRouteRange.h"
 
@@ -14,6 +16,7 @@ class EOSPFRouteRange : public ELSRouteRange {
 public:
     static constexpr int kVersion = 7;
     static constexpr uint32_t kMaxMetric = 0xFFFFFF;  // 24-bit metric field (RFC 2328 A.4.4, A.4.5)
+    static constexpr EmProto_eHal::FieldClamp kMetricRule{.max = kMaxMetric};
 
     enum Origin : uint32_t {
         kOriginSummary = 0,
@@ -24,28 +27,23 @@ public:
     };
     enum Field : uint32_t { kFieldOrigin = 1, kFieldMetric = 2, kFieldPropagate = 3 };
 
-    EOSPFRouteRange();
-    EOSPFRouteRange(const EOSPFRouteRange& other);
-    explicit EOSPFRouteRange(const ELSRouteRange& other);
-    EOSPFRouteRange& operator=(const EOSPFRouteRange& other)
-    {
-        Assign(other);
-        return *this;
-    }
-    ~EOSPFRouteRange() override;
+    EOSPFRouteRange() = default;
+    EOSPFRouteRange(const EOSPFRouteRange& other) : ELSRouteRange(other) { Fields().Assign(*this, other); }
+    explicit EOSPFRouteRange(const ELSRouteRange& other) { EOSPFRouteRange::Assign(other); }
+    ~EOSPFRouteRange() override = default;
 
-    void Reset() override;
-    void Swap(EmProto_EAnyIpRouteRange& other) override;
-    void Assign(const EmProto_EAnyIpRouteRange& other) override;
-    void SerializeOut(EmProto_EArchive& ar) const override;
-    void SerializeIn(EmProto_EArchive& ar) override;
+    // From an OSPF range the whole range by copy and swap, from any other
+    // the routes alone.
+    EOSPF_CONFIG_LEVEL_MEMBERS(EOSPFRouteRange, ELSRouteRange, EmProto_EAnyIpRouteRange);
+    // Versions 0x1101001 and 1 to 7, after a reset.
+    void SerializeIn(EmProto_EArchive& ar) override { Level::Read(*this, ar); }
     // An older archive's metric, within the 24-bit field.
     void TakeLegacyMetric(uint32_t metric) override { SetMetric(metric); }
 
     uint32_t GetOrigin() const { return Origin; }
     void SetOrigin(uint32_t origin) { Origin = origin; }
     uint32_t GetMetric() const { return Metric; }
-    void SetMetric(uint32_t metric) { Metric = metric > kMaxMetric ? kMaxMetric : metric; }
+    void SetMetric(uint32_t metric) { Metric = kMetricRule(metric); }
     bool IsPropagateEnabled() const { return PropagateEnabled; }
     void SetPropagateEnabled(bool on) { PropagateEnabled = on; }
 
@@ -61,39 +59,38 @@ public:
                           EmProto_EArchive& ar);
 
     // The engine reads these fields directly.
-    uint32_t Origin;
-    uint32_t Metric;
-    bool PropagateEnabled;
-    bool PrefixSidEnabled;
-    bool AdvertisePrefixSourceRouterId;
-    uint32_t PrefixSourceRouterId;
-    uint32_t PrefixSidValue;
-    bool PrefixSidFlagNP, PrefixSidFlagM, PrefixSidFlagE, PrefixSidFlagV, PrefixSidFlagL;
-    uint8_t PrefixSidAlgorithm;
-    bool BierEnabled;
-    bool ExtPrefixAttachFlag;
-    bool ExtPrefixNodeFlag;
-    uint8_t BierMtId;
-    uint8_t BierIpa;
-    uint8_t BierSubDomainId;
-    uint8_t BierBar;
-    uint16_t BfrIdStart;
-    uint16_t BfrIdStep;
-    bool BierMplsEncapEnabled;
-    uint8_t BierBitStringLength;
-    uint8_t BierMaxSi;
-    uint32_t BierLabel;
+    uint32_t Origin = kOriginSummary;
+    uint32_t Metric = 0;
+    bool PropagateEnabled = false;
+    bool PrefixSidEnabled = false;
+    bool AdvertisePrefixSourceRouterId = false;
+    uint32_t PrefixSourceRouterId = 0;
+    uint32_t PrefixSidValue = 0;
+    bool PrefixSidFlagNP = false, PrefixSidFlagM = false, PrefixSidFlagE = false, PrefixSidFlagV = false,
+         PrefixSidFlagL = false;
+    uint8_t PrefixSidAlgorithm = 0;
+    bool BierEnabled = false;
+    bool ExtPrefixAttachFlag = false;
+    bool ExtPrefixNodeFlag = false;
+    uint8_t BierMtId = 0;
+    uint8_t BierIpa = 0;
+    uint8_t BierSubDomainId = 0;
+    uint8_t BierBar = 0;
+    uint16_t BfrIdStart = 0;
+    uint16_t BfrIdStep = 0;
+    bool BierMplsEncapEnabled = false;
+    uint8_t BierBitStringLength = 0;
+    uint8_t BierMaxSi = 0;
+    uint32_t BierLabel = 0;
 
 private:
-    void CopyOwn(const EOSPFRouteRange& other);
-    void SwapOwn(EOSPFRouteRange& other);
-    void ResetOwn();
+    static bool HasPrefixSid(const EOSPFRouteRange& r) { return r.PrefixSidEnabled; }
 };
 
 class EOSPFRouteRangeFactory : public EFactory<ELSRouteRange> {
 public:
     ELSRouteRange* Create() override { return new EOSPFRouteRange(); }
-    ELSRouteRange* CreateCopy(const ELSRouteRange& source) override { return new EOSPFRouteRange(source); }
+    ELSRouteRange* CreateCopy(const ELSRouteRange& source) override { return EOSPFRouteRange::Level::New(source); }
     Holder CloneFactory() const override { return Holder(new EOSPFRouteRangeFactory()); }
 };
 

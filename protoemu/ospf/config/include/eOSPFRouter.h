@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
+#include "eArchive.h"
 #include "eBlob.h"
+#include "eConfigFields.h"
+#include "eOSPFConfigRows.h"
 #include "eLSRouter.h"
 #include "eOSPFBierSubDomain.h"
 #include "eOSPFUserLSA.h"
@@ -19,8 +21,18 @@ public:
     static constexpr int kVersion = 0x110100F;
     static constexpr uint32_t kUserLSAGroupList = 3;
     static constexpr uint32_t kBierSubDomainList = 26;
+    static constexpr unsigned char kNoRouterId[4] = {0, 0, 0, 0};
 
-    using LabelRange = std::pair<uint32_t, uint32_t>;  // first label, range size
+    // A block of labels (RFC 8665 section 3.2).
+    struct LabelRange {
+        uint32_t first = 0;   // first label
+        uint32_t second = 0;  // range size
+        bool operator==(const LabelRange& other) const = default;
+    };
+    // The edit rules the setters share.
+    static constexpr EmProto_eHal::FieldClamp kAtLeastOne{.zero = 1};
+    static constexpr EmProto_eHal::FieldClamp kFloodBurstGapRule{.max = 60000, .zero = 1};
+    static constexpr EmProto_eHal::FieldClamp kRefreshTimeRule{.min = 5};
     using GroupMap = EmProto_eHal::EUniqueIDMapComponent2<EOSPFUserLSAGroup>;
     using BierMap = EmProto_eHal::EUniqueIDMapComponent2<EOSPFBierSubDomain>;
 
@@ -50,18 +62,11 @@ public:
     EOSPFRouter();
     EOSPFRouter(const EOSPFRouter& other);
     explicit EOSPFRouter(const ELSRouter& other);
-    EOSPFRouter& operator=(const EOSPFRouter& other)
-    {
-        Assign(other);
-        return *this;
-    }
-    ~EOSPFRouter() override;
+    ~EOSPFRouter() override = default;
 
-    void Reset() override;
-    void Swap(ELSRouter& other) override;
-    void Assign(const ELSRouter& other) override;
-    void SerializeOut(EmProto_EArchive& ar) const override;
-    void SerializeIn(EmProto_EArchive& ar) override;
+    EOSPF_CONFIG_LEVEL_MEMBERS(EOSPFRouter, ELSRouter, ELSRouter);
+    // Versions 0x1101001 to 0x110100F, after a reset.
+    void SerializeIn(EmProto_EArchive& ar) override { Level::Read(*this, ar); }
 
     const EmProto_EBlob& GetRouterId() const { return m_routerId; }
     // Exactly 4 octets: the last ones of a longer blob, zeros in front of a
@@ -105,13 +110,13 @@ public:
     void SetReasonSoftReloadUpgrade(bool on) { SetRestartOption(on, 0x04); }
     void SetReasonRedundantProcessor(bool on) { SetRestartOption(on, 0x08); }
     uint32_t GetMaxFloodLSUpdatesPerBurst() const { return m_maxFloodPerBurst; }
-    void SetMaxFloodLSUpdatesPerBurst(uint32_t n) { m_maxFloodPerBurst = n == 0 ? 1 : n; }
+    void SetMaxFloodLSUpdatesPerBurst(uint32_t n) { m_maxFloodPerBurst = kAtLeastOne(n); }
     uint32_t GetInterFloodLSUpdateBurstGap() const { return m_floodBurstGap; }
-    void SetInterFloodLSUpdateBurstGap(uint32_t ms);
+    void SetInterFloodLSUpdateBurstGap(uint32_t ms) { m_floodBurstGap = kFloodBurstGapRule(ms); }
     uint32_t GetLSARetransmitTime() const { return m_retransmitTime; }
-    void SetLSARetransmitTime(uint32_t s) { m_retransmitTime = s == 0 ? 1 : s; }
+    void SetLSARetransmitTime(uint32_t s) { m_retransmitTime = kAtLeastOne(s); }
     uint32_t GetLSARefreshTime() const { return m_refreshTime; }
-    void SetLSARefreshTime(uint32_t s) { m_refreshTime = s < 5 ? 5 : s; }
+    void SetLSARefreshTime(uint32_t s) { m_refreshTime = kRefreshTimeRule(s); }
     // Read-only pseudo-settings.
     uint32_t GetMaxLSUpdateRetransmissionsPerBurst() const { return 0; }
     void SetMaxLSUpdateRetransmissionsPerBurst(uint32_t) {}
@@ -122,21 +127,22 @@ public:
     uint8_t GetFirstSrAlgorithm() const { return SrAlgorithms.empty() ? 0 : SrAlgorithms.front(); }
 
     // Segment routing and BIER; only whole-router archives change them.
-    bool SegmentRoutingEnabled;
-    bool AdvertiseNodeSid;
-    uint32_t NodeSidValue;
+    bool SegmentRoutingEnabled = false;
+    bool AdvertiseNodeSid = false;
+    uint32_t NodeSidValue = 0;
     std::vector<uint8_t> SrAlgorithms;
-    uint8_t NodeSidAlgorithm;
-    bool NodeSidFlagNP, NodeSidFlagM, NodeSidFlagE, NodeSidFlagV, NodeSidFlagL;
+    uint8_t NodeSidAlgorithm = 0;
+    bool NodeSidFlagNP = false, NodeSidFlagM = false, NodeSidFlagE = false, NodeSidFlagV = false,
+         NodeSidFlagL = false;
     std::vector<LabelRange> SrgbRanges;
     std::vector<LabelRange> SrlbRanges;
-    bool AdvertiseSrmsPreference;
-    uint32_t SrmsPreference;
-    bool BierEnabled;
-    uint32_t BierPrefixAddress;
-    uint32_t BierPrefixLength;
-    bool BierPrefixAttachFlag;
-    bool BierPrefixNodeFlag;
+    bool AdvertiseSrmsPreference = false;
+    uint32_t SrmsPreference = 0;
+    bool BierEnabled = false;
+    uint32_t BierPrefixAddress = 0;
+    uint32_t BierPrefixLength = 0;
+    bool BierPrefixAttachFlag = false;
+    bool BierPrefixNodeFlag = false;
 
     GroupMap& GetUserLSAGroups() { return m_groups; }
     const GroupMap& GetUserLSAGroups() const { return m_groups; }
@@ -157,36 +163,45 @@ public:
                           EmProto_EArchive& ar);
 
 private:
-    void ResetOwn();
-    void SwapOwn(EOSPFRouter& other);
+    static bool HasSegmentRouting(const EOSPFRouter& r) { return r.SegmentRoutingEnabled; }
 
-    EmProto_EBlob m_routerId;  // 4 octets, network order
-    GroupMap m_groups;         // parent: this router
-    int32_t m_lsaMaxAge;
-    int32_t m_maxLSAsPerUpdate;
-    uint32_t m_trafficGroup;
-    bool m_abr;
-    bool m_asbr;
-    bool m_generateRouterLSA;
-    bool m_discardLearned;
-    bool m_learnedInfoFlag;
-    bool m_receivedLSAFlag;
-    bool m_gracefulRestart;
-    bool m_rebuildAdj;       // cleared whenever graceful restart is switched off
-    bool m_rfc3623;
-    bool m_strictLSAChecking;
-    uint8_t m_restartOptions;
-    uint32_t m_maxFloodPerBurst;
-    uint32_t m_floodBurstGap;  // 1 to 60000 ms
-    uint32_t m_retransmitTime;
-    uint32_t m_refreshTime;
+    EmProto_EBlob m_routerId = EmProto_EBlob(kNoRouterId, sizeof kNoRouterId);  // 4 octets, network order
+    GroupMap m_groups;  // parent: this router
+    int32_t m_lsaMaxAge = 60;
+    int32_t m_maxLSAsPerUpdate = 0;
+    uint32_t m_trafficGroup = 0;
+    bool m_abr = false;
+    bool m_asbr = false;
+    bool m_generateRouterLSA = true;
+    bool m_discardLearned = true;
+    bool m_learnedInfoFlag = false;
+    bool m_receivedLSAFlag = false;
+    bool m_gracefulRestart = false;
+    bool m_rebuildAdj = false;  // cleared whenever graceful restart is switched off
+    bool m_rfc3623 = false;
+    bool m_strictLSAChecking = true;
+    uint8_t m_restartOptions = 15;
+    uint32_t m_maxFloodPerBurst = 1;
+    uint32_t m_floodBurstGap = 33;  // 1 to 60000 ms
+    uint32_t m_retransmitTime = 5;
+    uint32_t m_refreshTime = 1800;
     BierMap m_bier;  // parent: this router
 };
+
+inline EmProto_EArchive& operator<<(EmProto_EArchive& ar, const EOSPFRouter::LabelRange& range)
+{
+    return ar << range.first << range.second;
+}
+
+inline EmProto_EArchive& operator>>(EmProto_EArchive& ar, EOSPFRouter::LabelRange& range)
+{
+    return ar >> range.first >> range.second;
+}
 
 class EOSPFRouterFactory : public EFactory<ELSRouter> {
 public:
     ELSRouter* Create() override { return new EOSPFRouter(); }
-    ELSRouter* CreateCopy(const ELSRouter& source) override { return new EOSPFRouter(source); }
+    ELSRouter* CreateCopy(const ELSRouter& source) override { return EOSPFRouter::Level::New(source); }
     Holder CloneFactory() const override { return Holder(new EOSPFRouterFactory()); }
 };
 

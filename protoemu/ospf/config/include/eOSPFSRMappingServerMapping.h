@@ -7,6 +7,7 @@
 
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 
 class EmProto_EArchive;
 class EOSPFInterface;
@@ -19,18 +20,19 @@ public:
 
     EOSPFSRMappingServerMapping() = default;
     // Every field but the parent.
-    EOSPFSRMappingServerMapping(const EOSPFSRMappingServerMapping& other);
+    EOSPFSRMappingServerMapping(const EOSPFSRMappingServerMapping& other) : ConfigComponent2(other)
+    {
+        Fields().Assign(*this, other);
+    }
     EOSPFSRMappingServerMapping& operator=(const EOSPFSRMappingServerMapping& other)
     {
-        EOSPFSRMappingServerMapping copy(other);
-        Swap(copy);
-        return *this;
+        return EmProto_eHal::CopyAndSwap(*this, other);
     }
     ~EOSPFSRMappingServerMapping() override = default;
 
-    void Swap(EOSPFSRMappingServerMapping& other);
+    void Swap(EOSPFSRMappingServerMapping& other) { Fields().Swap(*this, other); }
     // Every field but the local ID and the parent.
-    void Reset();
+    void Reset() { Fields().Reset(*this); }
 
     uint32_t GetLocalId() const { return LocalId; }
     void SetLocalId(uint32_t id) { LocalId = id; }
@@ -46,8 +48,11 @@ public:
     static bool IsSRMappingServerMappingPath(const EmProto_EComponentId& path);
     static uint32_t GetSRMappingServerMappingId(const EmProto_EComponentId& path);
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Versions 0x1101001 and 0x1101002; every field but the parent is
+    // reset first.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EOSPFSRMappingServerMapping>& Fields();
 
     // Read by the engine directly.
     const EOSPFInterface* Parent = nullptr;  // not owned

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "eConfigFields.h"
+#include "eOSPFConfigRows.h"
 #include "eLSServer.h"
 #include "eOSPFInterface.h"
 #include "eOSPFRouteRange.h"
@@ -29,17 +31,11 @@ public:
 
     EOSPFServer();
     EOSPFServer(const EOSPFServer& other);
-    EOSPFServer& operator=(const EOSPFServer& other)
-    {
-        Assign(other);
-        return *this;
-    }
-    ~EOSPFServer() override;
+    ~EOSPFServer() override = default;
 
-    void Reset() override;
-    void Swap(ELSServer& other) override;
-    void Assign(const ELSServer& other) override;
-    void SerializeOut(EmProto_EArchive& ar) const override;
+    EOSPF_CONFIG_LEVEL_MEMBERS(EOSPFServer, ELSServer, ELSServer);
+    // Versions 0x1101001 to 0x1101005, after a reset; an empty archive
+    // keeps the defaults.
     void SerializeIn(EmProto_EArchive& ar) override;
     const std::string& GetName() const override;
 
@@ -92,12 +88,11 @@ private:
     bool ApplyRemoveCommand(const ESingleCommand& command, Event& event) override;
     bool ApplyEditCommand(const ESingleCommand& command, Event& event) override;
     bool ApplyInterfaceAccessorEdit(const ESingleCommand& command);
-    void ResetOwn();
 
-    uint16_t m_bierSubTlvType;
-    uint16_t m_bierMplsEncapSubTlvType;
-    bool m_enableDRouter;
-    bool m_dRouterOption;
-    uint32_t m_rateControlInterval;  // ms, the port rate limiter's window
-    uint32_t m_floodPerInterval;     // events the limiter allows per window
+    uint16_t m_bierSubTlvType = 9;
+    uint16_t m_bierMplsEncapSubTlvType = 10;
+    bool m_enableDRouter = false;
+    bool m_dRouterOption = false;
+    uint32_t m_rateControlInterval = 0;  // ms, the port rate limiter's window
+    uint32_t m_floodPerInterval = 0;     // events the limiter allows per window
 };

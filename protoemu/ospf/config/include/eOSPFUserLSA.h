@@ -13,6 +13,7 @@
 #include "eBlob.h"
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eIPAddress.h"
 #include "eOSPFLSA.h"
 #include "eOSPFLSAFactory.h"
@@ -30,17 +31,14 @@ public:
     using LSA = EOSPFLSABase;
 
     EOSPFUserLSA() = default;
+    // Every field but the parent; the copy holds a copy of the LSA.
     EOSPFUserLSA(const EOSPFUserLSA& other);
     explicit EOSPFUserLSA(const LSA& lsa);
-    EOSPFUserLSA& operator=(const EOSPFUserLSA& other)
-    {
-        EOSPFUserLSA copy(other);
-        Swap(copy);
-        return *this;
-    }
+    EOSPFUserLSA& operator=(const EOSPFUserLSA& other) { return EmProto_eHal::CopyAndSwap(*this, other); }
     ~EOSPFUserLSA() override = default;
 
     void Swap(EOSPFUserLSA& other);
+    // Every field but the parent; the LSA is dropped.
     void Clear();
 
     // The LSA; an empty router-LSA is made on first use when none is held.
@@ -105,10 +103,19 @@ public:
         return false;
     }
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Versions 0x1101001 to 0x1101004, after a Clear.
+    void SerializeIn(EmProto_EArchive& ar)
+    {
+        Clear();
+        Fields().Read(*this, ar);
+    }
+    static const EmProto_eHal::ConfigFields<EOSPFUserLSA>& Fields();
 
 private:
+    static void WriteLSA(const EOSPFUserLSA& u, EmProto_EArchive& ar);
+    static void ReadLSA(EOSPFUserLSA& u, EmProto_EArchive& ar);
+
     const EOSPFUserLSAGroup* m_parent = nullptr;  // not owned
     mutable EOSPFLSAFactory m_factory;
     mutable std::unique_ptr<LSA> m_lsa;
@@ -127,17 +134,17 @@ public:
     using UserLSAMap = EmProto_eHal::EUniqueIDMapComponent2<EOSPFUserLSA>;
 
     EOSPFUserLSAGroup() : m_lsas(this) {}
-    EOSPFUserLSAGroup(const EOSPFUserLSAGroup& other);
-    EOSPFUserLSAGroup& operator=(const EOSPFUserLSAGroup& other)
+    // Every field but the parent; the copied user LSAs belong to the copy.
+    EOSPFUserLSAGroup(const EOSPFUserLSAGroup& other) : ConfigComponent2(other), m_lsas(this)
     {
-        EOSPFUserLSAGroup copy(other);
-        Swap(copy);
-        return *this;
+        Fields().Assign(*this, other);
     }
+    EOSPFUserLSAGroup& operator=(const EOSPFUserLSAGroup& other) { return EmProto_eHal::CopyAndSwap(*this, other); }
     ~EOSPFUserLSAGroup() override = default;
 
-    void Swap(EOSPFUserLSAGroup& other);
-    void Clear();
+    void Swap(EOSPFUserLSAGroup& other) { Fields().Swap(*this, other); }
+    // Every field but the parent.
+    void Clear() { Fields().Reset(*this); }
 
     UserLSAMap& GetUserLSAs() { return m_lsas; }
     const UserLSAMap& GetUserLSAs() const { return m_lsas; }
@@ -167,8 +174,10 @@ public:
     static bool ApplyGroupEdit(const std::vector<EOSPFUserLSAGroup*>& groups, const std::vector<uint32_t>& path,
                                EmProto_EArchive& ar);
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Versions 0x1101001 and 0x1101002, after a Clear.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EOSPFUserLSAGroup>& Fields();
 
 private:
     const EOSPFRouter* m_parent = nullptr;  // not owned

@@ -10,11 +10,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
+#include "ospfFieldsObjects.h"
 #include "eOSPFUserLSA.h"
 #include "ospfHandlerTestSupport.h"
+#include "testsupport/sourceTree.h"
 
 using namespace ospfhandlertest;
 
@@ -268,4 +271,20 @@ TEST(OSPFConfigDumpListener, OnlyWithTheMarkerAndOnTheLoopback)
     EXPECT_FALSE(EOSPFProtocolHandler::HasConfigDumpListener());
     EXPECT_EQ(EOSPFProtocolHandler::ConfigDumpListenerPort(), 0);
     EXPECT_EQ(Trigger(listening), "");
+}
+
+// The dump of a server whose routers, interfaces, ranges and groups have
+// every field off its default, as captured under golden/.
+TEST(OSPFConfigDump, EveryFieldSetIsDumpedAsCaptured)
+{
+    OspfPort port;
+    port.Server().AddRouter(ospffields::RouterFields());
+    port.Server().SetEnableDRouter(true);
+    port.Server().SetRateControlInterval(1000);
+    port.Server().SetFloodLSUpdatesPerInterval(500);
+    RecordingHandler handler(&port.port, &port.stats);
+    std::ifstream in(testsupport::SourcePath("protoemu/ospf/handler/tests/golden/ServerFields.dump"), std::ios::binary);
+    ASSERT_TRUE(in.good());
+    const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(handler.ConfigurationText(), golden);
 }

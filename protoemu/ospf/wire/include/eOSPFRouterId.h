@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "eBlob.h"
+#include "eConfigFields.h"
 #include "eIPAddress.h"
 
 class EmProto_EArchive;
@@ -28,8 +29,9 @@ public:
     uint32_t GetHostOrder() const;
     void SetHostOrder(uint32_t value);
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EOSPFRouterId>& Fields();
 
     // Writes the four octets at position (the blob grows to hold them);
     // returns 4.

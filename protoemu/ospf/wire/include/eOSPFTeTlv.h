@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "eBlob.h"
+#include "eConfigFields.h"
 #include "eIEEFloat.h"
 #include "eIPAddress.h"
 
@@ -251,9 +252,8 @@ public:
     static constexpr int kVersionFloats = 0x1102002;
     static constexpr unsigned kPriorities = 8;
 
-    EOSPFTrafficEngineering() { Reset(); }
-    void Reset();
-    void Swap(EOSPFTrafficEngineering& other);
+    void Reset() { Fields().Reset(*this); }
+    void Swap(EOSPFTrafficEngineering& other) { Fields().Swap(*this, other); }
 
     bool IsEnabled() const { return m_enabled; }
     void SetEnabled(bool on) { m_enabled = on; }
@@ -272,8 +272,11 @@ public:
     // priorities 0 to 7 into the newer TE settings; the rest stays.
     void CopyTo(EmProto_ETrafficEngineeringData& data) const;
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // The current form, the first float form (0x1102002) and the octet
+    // form (0x1102001).
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EOSPFTrafficEngineering>& Fields();
 
 private:
     bool m_enabled = false;
@@ -281,7 +284,7 @@ private:
     int32_t m_metric = 0;
     EIEEFloat m_maxBandwidth;
     EIEEFloat m_maxReservableBandwidth;
-    std::vector<EIEEFloat> m_unreserved;  // priorities 0 to 7
+    std::vector<EIEEFloat> m_unreserved = std::vector<EIEEFloat>(kPriorities);  // priorities 0 to 7
 };
 
 EmProto_EArchive& operator<<(EmProto_EArchive& ar, const EOSPFTrafficEngineering& te);
