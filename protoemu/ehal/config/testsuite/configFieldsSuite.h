@@ -92,6 +92,20 @@ TYPED_TEST_P(ConfigFieldsSuite, DefaultsAreTheTables)
     EXPECT_EQ(configfieldssuite::Table<TypeParam>().List(TypeParam()), ConfigFieldsCase<TypeParam>::Defaults());
 }
 
+// A row that carries its default gives a new object its value, and a
+// Reset gives it back.
+TYPED_TEST_P(ConfigFieldsSuite, RowDefaultsAreANewObjectsValues)
+{
+    const auto& table = configfieldssuite::Table<TypeParam>();
+    const TypeParam fresh;
+    TypeParam defaulted = ConfigFieldsCase<TypeParam>::Fields();
+    table.Defaults(defaulted);
+    for (const auto& row : table.Rows()) {
+        if (!row.HasDefault() || row.ops->text == nullptr) continue;
+        EXPECT_EQ(table.Text(row, defaulted), table.Text(row, fresh)) << row.name;
+    }
+}
+
 // Every row the written version carries is off its default in Fields() and
 // comes back from its archive.
 TYPED_TEST_P(ConfigFieldsSuite, EveryArchivedRowIsWrittenAndReadBack)
@@ -241,6 +255,7 @@ TYPED_TEST_P(ConfigFieldsSuite, AnArchiveCutAtAnyByteIsReadWithoutACrash)
     testing::internal::GetCapturedStdout();
 }
 
-REGISTER_TYPED_TEST_SUITE_P(ConfigFieldsSuite, DefaultsAreTheTables, EveryArchivedRowIsWrittenAndReadBack,
+REGISTER_TYPED_TEST_SUITE_P(ConfigFieldsSuite, DefaultsAreTheTables, RowDefaultsAreANewObjectsValues,
+                            EveryArchivedRowIsWrittenAndReadBack,
                             EveryEditIdSetsItsRow, ClampedEditsStoreTheirRulesValue, UnknownEditIdsAreRefused,
                             CopySwapAndResetKeepOrDropEachRow, AnArchiveCutAtAnyByteIsReadWithoutACrash);
