@@ -814,6 +814,14 @@ private:
     RowList m_defaulted;
 };
 
+// Assignment by the rows a copy takes; nothing on self-assignment.
+template <class C>
+C& AssignRows(C& to, const C& from)
+{
+    if (&to != &from) C::Fields().Assign(to, from);
+    return to;
+}
+
 // Assignment by copy and swap; nothing on self-assignment.
 template <class C>
 C& CopyAndSwap(C& to, const C& from)

@@ -122,7 +122,7 @@ TYPED_TEST_P(ConfigFieldsSuite, EveryArchivedRowIsWrittenAndReadBack)
         EXPECT_NE(table.Text(row, fields), table.Text(row, fresh)) << row.name << " is at its default in Fields()";
     }
     TypeParam read;
-    EmProto_EArchive ar = TestReader(Bytes(fields));
+    EmProto_EArchive ar = TestReader(configfieldssuite::Bytes(fields));
     table.Read(read, ar);
     EXPECT_EQ(ar.Remaining(), 0u);
     EXPECT_EQ(table.List(read), table.List(fields));
@@ -223,7 +223,9 @@ TYPED_TEST_P(ConfigFieldsSuite, CopySwapAndResetKeepOrDropEachRow)
     TypeParam reset = fields;
     table.Reset(reset);
     for (const auto& row : table.Rows()) {
-        if (!IsStored(row) || row.ops->text == nullptr) continue;
+        // A second edit ID of a field another row holds says nothing of
+        // copies.
+        if (!IsStored(row) || row.ops->text == nullptr || (row.uses & EmProto_eHal::kFieldStored) == 0) continue;
         SCOPED_TRACE(row.name);
         const bool copied = (row.uses & EmProto_eHal::kFieldCopied) != 0;
         const bool swapped = (row.uses & EmProto_eHal::kFieldSwapped) != 0;
@@ -242,7 +244,7 @@ TYPED_TEST_P(ConfigFieldsSuite, CopySwapAndResetKeepOrDropEachRow)
 TYPED_TEST_P(ConfigFieldsSuite, AnArchiveCutAtAnyByteIsReadWithoutACrash)
 {
     using namespace configfieldssuite;
-    const std::string bytes = Bytes(ConfigFieldsCase<TypeParam>::Fields());
+    const std::string bytes = configfieldssuite::Bytes(ConfigFieldsCase<TypeParam>::Fields());
     testing::internal::CaptureStdout();
     for (size_t n = 0; n < bytes.size(); ++n) {
         TypeParam read;
