@@ -110,6 +110,11 @@ struct ov_bdoor_conn *ov_bdoor_conn_create(int fd, union sockunion *peer, struct
     return c;
 }
 
+static int channel_serial(const struct ov_lib *lib)
+{
+    return lib->desc && (lib->desc->flags & OV_DESC_FLAG_CHANNEL_SERIAL);
+}
+
 int ov_bdoor_accept(struct ov_io_ctx *io)
 {
     struct ov_lib *lib = io->arg;
@@ -133,8 +138,28 @@ int ov_bdoor_accept(struct ov_io_ctx *io)
     if (!ov_bdoor_conn_create(fd, peer, lib)) {
         pal_mem_free(MTYPE_TMP, peer);
         close(fd);
+        return 0;
+    }
+    /* One library at a time: the next connection waits in the backlog
+     * until this one ends. */
+    if (channel_serial(lib)) {
+        io->drained = 1;
+        ov_unregister_read(io->fd);
     }
     return 0;
+}
+
+/* A serial channel's connection ended: it goes, and the listener takes
+ * the next one (one already waiting at once: its readiness was reported
+ * while nobody listened). */
+static void channel_next(struct ov_bdoor_conn *c)
+{
+    struct ov_lib *lib = c->lib;
+    ov_bdoor_conn_close(c);
+    if (lib->listen_fd < 0)
+        return;
+    ov_register_read(lib->listen_fd, ov_bdoor_accept, lib);
+    ov_read_now(lib->listen_fd, 0, NULL);
 }
 
 /* A hard error on the channel ends the daemon through its SIGTERM path;
@@ -201,6 +226,12 @@ int ov_bdoor_read(struct ov_io_ctx *io)
     }
     if (n <= 0) {
         io->drained = 1;
+        if (channel_serial(c->lib)) {
+            printf("bdoor sock %d: %s, waiting for the next connection\n", c->fd,
+                   n == 0 ? "closed by the peer" : strerror(errno));
+            channel_next(c);
+            return 0;
+        }
         ov_unregister_read(c->fd);
         channel_lost();
         return 0;
@@ -240,7 +271,10 @@ int ov_bdoor_write(struct ov_bdoor_conn *conn, const uint8_t *frame, uint32_t le
         if (w <= 0) {
             if (written)
                 *written = done;
-            channel_lost();
+            /* A serial channel's peer that went is seen by the read side,
+             * which ends that connection; the frame is lost with it. */
+            if (!channel_serial(conn->lib))
+                channel_lost();
             return -1;
         }
         done += (uint32_t)w;
@@ -441,7 +475,8 @@ static void handle_control(uint8_t *frame, uint32_t length)
     }
     case kOV_MSG_GLOBAL_SET_TRACE_LEVEL:
         if (pc)
-            pc->trace_level = option;
+            /* Every thread's log call reads it. */
+            __atomic_store_n(&pc->trace_level, option, __ATOMIC_RELAXED);
         break;
     case OV_MSG_ATTACH:
         if (option == 1)

@@ -597,7 +597,19 @@ static int work_from_list(struct loc_work *w, const struct list *locators, const
     return 0;
 }
 
-/* Two locator lists are equal when they hold the same addresses. */
+/* Two locators are the same when every field a mapping record carries of
+ * them is: runs that share a set answer with its priorities and weights,
+ * and RFC 6833 answers each EID-prefix with the locators registered for
+ * it, so two prefixes registering one address with different priorities
+ * or weights keep two sets. */
+static int locator_same(const struct ov_lisp_locator *a, const struct ov_lisp_locator *b)
+{
+    return a->priority == b->priority && a->weight == b->weight && a->mpriority == b->mpriority &&
+           a->mweight == b->mweight && a->flags == b->flags && ov_lisp_addr_compare(&a->addr, &b->addr) == 0;
+}
+
+/* Two locator lists are equal when they hold the same locators; both are
+ * in address order. */
 static int set_equals_work(const struct ov_lisp_rloc_set *s, const struct loc_work *w)
 {
     if (s->locators->count != w->n) {
@@ -606,7 +618,7 @@ static int set_equals_work(const struct ov_lisp_rloc_set *s, const struct loc_wo
     uint32_t i = 0;
     for (struct listnode *n = s->locators->head; n != NULL; n = n->next, i++) {
         const struct ov_lisp_db_locator *l = n->data;
-        if (ov_lisp_addr_compare(&l->loc.addr, &w->items[i].loc.addr) != 0) {
+        if (!locator_same(&l->loc, &w->items[i].loc)) {
             return 0;
         }
     }
@@ -622,8 +634,7 @@ static int sets_equal(const struct ov_lisp_rloc_set *a, const struct ov_lisp_rlo
         return 0;
     }
     for (struct listnode *x = a->locators->head, *y = b->locators->head; x != NULL; x = x->next, y = y->next) {
-        if (ov_lisp_addr_compare(&((struct ov_lisp_db_locator *)x->data)->loc.addr,
-                                 &((struct ov_lisp_db_locator *)y->data)->loc.addr) != 0) {
+        if (!locator_same(&((struct ov_lisp_db_locator *)x->data)->loc, &((struct ov_lisp_db_locator *)y->data)->loc)) {
             return 0;
         }
     }
@@ -674,7 +685,6 @@ static struct ov_lisp_rloc_set *set_for(struct ov_lisp_db_slot *slot, struct loc
         if (refs_copy_into(l->refs, w->items[i].refs) != 0) {
             return NULL;
         }
-        l->loc = w->items[i].loc; /* the latest priorities and weights */
     }
     s->bare_refs += w->bare;
     return s;
@@ -1096,7 +1106,7 @@ static void runs_merge(struct ov_lisp_db_slot *slot, uint8_t family, u128 lo, u1
 }
 
 /* 1 when `locators` holds, in strictly ascending order (so without a
- * repeated address), the addresses of set `s`: its working list would be
+ * repeated address), the locators of set `s`: its working list would be
  * the set's own list. */
 static int list_matches_set(const struct list *locators, const struct ov_lisp_rloc_set *s)
 {
@@ -1105,9 +1115,10 @@ static int list_matches_set(const struct list *locators, const struct ov_lisp_rl
     }
     const struct prefix *prev = NULL;
     for (struct listnode *x = locators->head, *y = s->locators->head; x != NULL && y != NULL; x = x->next, y = y->next) {
-        const struct prefix *a = &((const struct ov_lisp_locator *)x->data)->addr;
+        const struct ov_lisp_locator *l = x->data;
+        const struct prefix *a = &l->addr;
         if ((prev != NULL && ov_lisp_addr_compare(prev, a) >= 0) ||
-            ov_lisp_addr_compare(a, &((const struct ov_lisp_db_locator *)y->data)->loc.addr) != 0) {
+            !locator_same(l, &((const struct ov_lisp_db_locator *)y->data)->loc)) {
             return 0;
         }
         prev = a;
@@ -1153,15 +1164,13 @@ static int absorb(struct ov_lisp_db *db, struct ov_lisp_db_slot *slot, struct ov
     struct ov_lisp_rloc_set *s = NULL;
     if (list_matches_set(locators, r->set) && first_equal_set(slot, r->set) == r->set) {
         /* What set_for would do with the working list of `locators`, short
-         * of building it: one more reference of the source on each locator,
-         * the latest priorities and weights. */
+         * of building it: one more reference of the source on each locator. */
         s = r->set;
-        for (struct listnode *x = locators->head, *y = s->locators->head; x != NULL; x = x->next, y = y->next) {
+        for (struct listnode *y = s->locators->head; y != NULL; y = y->next) {
             struct ov_lisp_db_locator *l = y->data;
             if (ref_raise(l->refs, &run->source, run->reg_iface, 1) != 0) {
                 return 0;
             }
-            l->loc = *(const struct ov_lisp_locator *)x->data;
         }
     } else {
         struct loc_work w = {0};

@@ -77,13 +77,23 @@ static int reg_event_run(struct thread *th)
 
 static int32_t seconds(uint32_t s) { return s > (uint32_t)(INT32_MAX / 1000) ? INT32_MAX / 1000 : (int32_t)s; }
 
+/* The Tx interface a chunk's pass sends through: on a worker the one the
+ * chunk's last message named (one that leaves its router stops the
+ * registrations first), on thread 0 the router's. */
+static struct ov_lisp_interface *chunk_tx(const struct ov_lisp_local_range *c)
+{
+    if (ov_lisp_thread_index() > 0)
+        return c->pass_tx;
+    return c->table && c->table->router ? ov_lisp_router_tx_iface(c->table->router) : NULL;
+}
+
 static int register_expiry(struct thread *th)
 {
     struct ov_lisp_local_range *c = th->arg;
     if (ov_lisp_pass_task_parked_in(c->wait_list))
         return 0;
     struct ov_lisp_table *t = c->table;
-    struct ov_lisp_interface *tx = t && t->router ? ov_lisp_router_tx_iface(t->router) : NULL;
+    struct ov_lisp_interface *tx = chunk_tx(c);
     if (!tx) {
         ov_lisp_log(7, "Iface is not available to send Map Register packet\n");
         return 0;
@@ -134,7 +144,7 @@ void ov_lisp_etr_register_now(struct ov_lisp_local_range *c)
     if (!c || !c->register_timer || c->deleting)
         return;
     struct ov_lisp_table *t = c->table;
-    struct ov_lisp_interface *tx = t && t->router ? ov_lisp_router_tx_iface(t->router) : NULL;
+    struct ov_lisp_interface *tx = chunk_tx(c);
     if (!tx)
         return;
     struct ov_lisp_map_register_ctx *m = reg_new(c, t, tx);
@@ -177,6 +187,18 @@ static struct ov_lisp_ms_mr *ms_mr_next(struct ms_mr_walk *w)
     return NULL;
 }
 
+/* RFC 9301: a mapping record of TTL 0 is removed at once. The last
+ * registration of a range that goes carries its records with TTL 0, so
+ * that the map server withdraws them now rather than answering for EIDs
+ * nobody serves until their TTL (a day by default) runs out; it asks for
+ * no Map-Notify, the range is gone when one would come. */
+static void deregistration(struct ov_lisp_local_view *view)
+{
+    view->ttl = 0;
+    view->quick_left = 0;
+    view->flags &= (uint8_t) ~(OV_LISP_LOCAL_F_NOTIFY_QUICK | OV_LISP_LOCAL_F_NOTIFY_ALWAYS);
+}
+
 int ov_lisp_etr_register_round(struct ov_lisp_map_register_ctx *m)
 {
     if (!m)
@@ -196,10 +218,14 @@ int ov_lisp_etr_register_round(struct ov_lisp_map_register_ctx *m)
     else
         ov_lisp_local_range_packet_view(c, &view);
     view.quick_left = c->quick_count;
+    if (c->deleting)
+        deregistration(&view);
     uint32_t per = view.max_records ? view.max_records : 1;
     if (per > left)
         per = left;
     uint32_t want = (left + per - 1) / per, generation;
+    if (want > OV_LISP_PASS_PACKETS_MAX)
+        want = OV_LISP_PASS_PACKETS_MAX;
     uint32_t grant = ov_lisp_pass_credit(m->task.row, want, &generation);
     struct stream *s = grant ? stream_create(OV_LISP_BUF_SIZE) : NULL;
     uint32_t used = 0;
@@ -210,7 +236,10 @@ int ov_lisp_etr_register_round(struct ov_lisp_map_register_ctx *m)
         struct ov_lisp_map_register_pos start = m->pos, after = m->pos;
         int sent_any = 0;
         struct ov_lisp_ms_mr *ms;
-        for (struct ms_mr_walk at = {c->view, t && t->ms_mrs ? t->ms_mrs->head : NULL, 0}; (ms = ms_mr_next(&at));) {
+        /* With a view the table's own list is not read: it is thread 0's,
+         * which may be tearing the table down meanwhile. */
+        struct listnode *own = !c->view && t && t->ms_mrs ? t->ms_mrs->head : NULL;
+        for (struct ms_mr_walk at = {c->view, own, 0}; (ms = ms_mr_next(&at));) {
             if (!(ms->flags & OV_LISP_MS_MR_F_EXTERNAL))
                 continue;
             /* Every MS/MR gets the same records. */
@@ -240,6 +269,75 @@ int ov_lisp_etr_register_round(struct ov_lisp_map_register_ctx *m)
     if (result == OV_LISP_PASS_DONE)
         return result;
     return grant < want ? OV_LISP_PASS_LIMITED : OV_LISP_PASS_MORE;
+}
+
+/* ---- withdrawal --------------------------------------------------------------------------------------- */
+
+/* Every EID of a registering range in Map-Registers of TTL 0 to each
+ * external MS/MR of the table (`only`: to that one), sent at once on thread
+ * 0 from the range's own settings and locators: the objects they come from
+ * go right after. Without rate control: this happens once, when the
+ * configuration goes. */
+static void deregister_range(struct ov_lisp_interface *tx, struct ov_lisp_table *t, struct ov_lisp_local_range *lr,
+                             const struct ov_lisp_ms_mr *only, struct stream *s)
+{
+    struct ov_lisp_local_view view;
+    ov_lisp_local_range_packet_view(lr, &view);
+    view.first = lr->start;
+    view.count = lr->total;
+    deregistration(&view);
+    /* A range without locators has registered nothing. */
+    if (!view.locators || !view.locators->count)
+        return;
+    char a[INET6_ADDRSTRLEN];
+    for (struct listnode *n = t->ms_mrs ? t->ms_mrs->head : NULL; n; n = n->next) {
+        const struct ov_lisp_ms_mr *ms = n->data;
+        if (!ms || !(ms->flags & OV_LISP_MS_MR_F_EXTERNAL) || (only && ms != only))
+            continue;
+        struct ov_lisp_map_register_pos pos = {.current = lr->start};
+        while (pos.registered < view.count) {
+            uint32_t before = pos.registered;
+            stream_reset(s);
+            int len = ov_lisp_map_register_encode(s, t->instance, &view, ms, &pos);
+            if (len <= 0 || pos.registered == before)
+                break;
+            ov_lisp_engine_send(tx, s, (uint32_t)len, OV_LISP_CONTROL_PORT, &ms->addr, ms->addr.family == AF_INET,
+                                OV_LISP_ST_MAP_REGISTER_TX);
+        }
+        ov_lisp_log(7, "Map Registers of TTL 0 sent for Local Range Index %u to MS/MR %s\n", lr->index,
+                    ov_lisp_prefix_text(&ms->addr, a, sizeof a));
+    }
+}
+
+void ov_lisp_etr_deregister_table(struct ov_lisp_router *r, struct ov_lisp_table *t, const struct ov_lisp_ms_mr *only)
+{
+    uint8_t mode = ov_lisp_router_mode(r);
+    if (!r || !t || !t->local_ranges || (mode != OV_LISP_MODE_ETR && mode != OV_LISP_MODE_XTR))
+        return;
+    struct ov_lisp_interface *tx = ov_lisp_router_tx_iface(r);
+    if (!ov_lisp_iface_usable(tx))
+        return;
+    struct stream *s = stream_create(OV_LISP_BUF_SIZE);
+    if (!s)
+        return;
+    ov_lisp_tx_batch_begin();
+    for (struct listnode *n = t->local_ranges->head; n; n = n->next) {
+        struct ov_lisp_local_range *lr = n->data;
+        /* A stopped range, or one on its last pass, has had its withdrawal. */
+        if (lr && !lr->deleting && !(lr->flags & OV_LISP_LR_F_STOPPED))
+            deregister_range(tx, t, lr, only, s);
+    }
+    ov_lisp_tx_batch_end();
+    stream_destroy(s);
+}
+
+void ov_lisp_etr_deregister_all(struct ov_lisp_router *r)
+{
+    uint32_t n;
+    struct ov_lisp_table **all = r ? ov_lisp_router_tables(r, &n) : NULL;
+    for (uint32_t i = 0; all && i < n; i++)
+        ov_lisp_etr_deregister_table(r, all[i], NULL);
+    free(all);
 }
 
 /* ---- all of a router or a table ------------------------------------------------------------------------ */

@@ -8,6 +8,7 @@
 
 #include "ov_lisp.h"
 #include "ov_lisp_learned.h"
+#include "ov_lisp_remote_range.h"
 #include "ov_lisp_table.h"
 
 /* Room a record needs before it is begun: its head and one locator item
@@ -234,6 +235,37 @@ static void stats_record(struct hash_backet *b, void *arg)
         put32(at + OV_LISP_MSREC_COUNTERS + 4 * i, s->counters.counter[i]);
 }
 
+/* After the map cache, each prefix of the table's remote ranges that no
+ * Map-Reply has resolved: a record of its EID alone, no source, lifetime,
+ * record word, action or locators. A prefix the cache holds a negative
+ * mapping of is there as well, for its resolved bit is clear too; the
+ * readers keep the first record of an EID. Its counters stay zero: the
+ * table's remote-peer statistics are kept by the address the requests
+ * went to, not by EID. */
+static void unresolved_records(struct ov_lisp_li_packer *p, const struct ov_lisp_table *t)
+{
+    for (struct listnode *n = t->remote_ranges ? t->remote_ranges->head : NULL; n; n = n->next) {
+        const struct ov_lisp_remote_range *rr = n->data;
+        if (!rr || (rr->start.family != AF_INET && rr->start.family != AF_INET6))
+            continue;
+        struct prefix eid = rr->start;
+        for (uint32_t i = 0; i < rr->total; i++) {
+            if (!ov_lisp_bitmap_test(rr->resolved, i)) {
+                uint8_t *at = record_begin(p, OV_LISP_REID_LEN, OV_LISP_REID_LEN, t->instance);
+                if (!at)
+                    return;
+                at[OV_LISP_REID_FLAGS] =
+                    (uint8_t)(OV_LISP_REID_F_UNRESOLVED | (eid.family == AF_INET6 ? OV_LISP_REID_F_IPV6 : 0));
+                at[OV_LISP_REID_PLEN] = eid.prefixlen;
+                addr_bytes(&eid, at + OV_LISP_REID_EID);
+            }
+            struct prefix next;
+            ov_lisp_prefix_increment_by(&eid, 1, &next);
+            eid = next;
+        }
+    }
+}
+
 void ov_lisp_table_learned_records(struct ov_lisp_router *r, void *table, uint8_t subcode, void *packer)
 {
     (void)r;
@@ -244,6 +276,7 @@ void ov_lisp_table_learned_records(struct ov_lisp_router *r, void *table, uint8_
     if (subcode == OV_LISP_SUB_REMOTE_EID_LEARNED) {
         if (t->remote)
             each_live_prefix(p, t->instance, t->remote->map_cache, remote_record);
+        unresolved_records(p, t);
         return;
     }
     each_live_prefix(p, t->instance, t->ms_db, registration_record);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "eEventDataFamily.h"
+#include "eIgmpServerRecord.h"
 #include "eInterfaceLinkCommands.h"
 #include "eProtocolTableApply.h"
 
@@ -92,10 +93,14 @@ EProtocolDescriptor EIGMPProtocolDescriptor()
         BindIgmpHost(root, link.ids, log, static_cast<uint32_t>(link.interfaceId));
     };
     d.host.binders = {{CInterfaceRequirementsLink::kIgmp, EmProto_Binder<EIGMPv3Server>(bind)}};
-    // The port runs no protocol server of the host's: its IGMP server data
-    // are empty.
+    // The host asks for the port's IGMPv3 settings: the answer holds the
+    // root's record, and stays empty on a port that holds no root.
     d.host.records = {{"GetIGMPServer", "GetIGMPServerReturn",
-                       [](ETlvRecordReader&, std::vector<uint8_t>&, ProtocolConfig::Owner*) {}}};
+                       [](ETlvRecordReader&, std::vector<uint8_t>& reply, ProtocolConfig::Owner* owner) {
+                           if (const EIGMPv3Server* root = EmProto_OwnedRoot<EIGMPv3Server>(owner)) {
+                               WriteIgmpServerRecord(reply, *root);
+                           }
+                       }}};
     d.host.hostRunsWithoutPortCpu = true;
     return d;
 }

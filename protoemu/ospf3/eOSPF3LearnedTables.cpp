@@ -176,13 +176,11 @@ public:
             m_columns[static_cast<std::size_t>(std::countr_zero(blank))]->AddValue(*m_blank);
         }
         m_set = 0;
-        ++m_rows;
     }
     // The rows stored counted by the table.
     void Flush()
     {
-        m_table.CountAddedValues(m_rows * m_count);
-        m_rows = 0;
+        m_table.CountStoredRows();
     }
 
 private:
@@ -201,7 +199,6 @@ private:
     std::array<EmProto_eHal::ECPFEmLearnedInfoCol*, kMostColumns> m_columns{};
     uint32_t m_all = 0;  // a bit per column
     uint32_t m_set = 0;  // the cells of the row set so far
-    std::size_t m_rows = 0;
 };
 
 // The prefix cells of a table by kind whose columns are `C`.

@@ -178,8 +178,12 @@ const EmProto_eHal::ConfigFields<EOSPF3Router>& EOSPF3Router::Fields()
 {
     using R = EOSPF3Router;
     using F = EmProto_eHal::ConfigRows<R>;
-    static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = "EOSPF3Router::SerializeIn",
-                                                       .version = kVersion};
+    // A read starts from the defaults: an older archive lacks the newer
+    // fields (the network ranges before version 4, the SRGB pairs, which a
+    // read appends, before 12), and they must not survive from the router
+    // the archive replaces.
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EOSPF3Router::SerializeIn", .version = kVersion, .resetBeforeRead = true};
     // Each version puts its additions in front of the older ones; version
     // 6 has param11 before param10, which version 5 added.
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {

@@ -6,6 +6,11 @@
 #include "eConfigTree.h"
 #include "eFilterManager.h"
 
+// The port support library's capability query (bit 8 of the port's filter
+// capabilities). The library reaches it through its host process; a host
+// without it leaves this null, and the port has no PIM hardware filter.
+extern "C" int PortSupportsPIMHwFilter(void) __attribute__((weak));
+
 namespace ePIMSM {
 
 namespace {
@@ -280,7 +285,8 @@ void EPIMSMServer::SetHwFilterQuery(HwFilterQuery query) { HwFilterAnswer() = st
 bool EPIMSMServer::PortSupportsPIMHwFilter()
 {
     const HwFilterQuery& query = HwFilterAnswer();
-    return query ? query() : false;
+    if (query) return query();
+    return ::PortSupportsPIMHwFilter != nullptr && ::PortSupportsPIMHwFilter() != 0;
 }
 
 void EPIMSMServer::SetPimPortFilters(EFilterManagerBase& filters, bool skipJoinPrune)

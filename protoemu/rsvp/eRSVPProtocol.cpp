@@ -10,6 +10,7 @@
 #include "eConfigEvent.h"
 #include "eInterfaceLinkCommands.h"
 #include "eProtocolTableApply.h"
+#include "eRSVPConfigRanges.h"
 #include "eStatRegistration.h"
 
 namespace {
@@ -116,28 +117,62 @@ EProtocolDescriptor ERSVPProtocolDescriptor()
 void CollectRsvpInterfaceRequirements(const ERSVPServer* root, CInterfaceRequirementsList& list)
 {
     if (root == nullptr) return;
+    // Depth first: a pair, then each of its tail ranges followed by that
+    // range's head ranges.
     const ERSVPServer::PairList& pairs = root->GetNeighborPairs();
     for (auto p = pairs.Begin(); p != pairs.End(); ++p) {
         const ERSVPConfigNeighborPair* pair = pairs.GetItem(p);
         if (pair == nullptr) continue;
+        if (pair->IsEnabled()) {
+            // The adjacency's own address, on a subnet shared with the
+            // device under test (RFC 3209 hellos go to the neighbour).
+            EmProto_EIPAddress address;
+            pair->GetOurAddress(address);
+            EmProto_EComponentId path;
+            pair->GetComponentId(path);
+            CInterfaceRequirements requirement;
+            requirement.SetIPAddress(address);
+            requirement.SetConnected(true);
+            requirement.AddRsvpNPLink(path);
+            AddInterfaceRequirement(list, requirement);
+        }
         const ERSVPConfigNeighborPair::TailRangeList& tails = pair->GetTailRanges();
         for (auto t = tails.Begin(); t != tails.End(); ++t) {
             const ERSVPConfigDestinationRange* tail = tails.GetItem(t);
-            if (tail == nullptr || !tail->IsEnabled() || tail->GetRole() != ERSVPConfigDestinationRange::kRoleEgress) {
-                continue;
+            if (tail == nullptr) continue;
+            if (tail->IsEnabled() && tail->GetRole() == ERSVPConfigDestinationRange::kRoleEgress) {
+                EmProto_EComponentId path;
+                tail->GetComponentId(path);
+                // An egress range has one LSP per tail address: the sessions
+                // it terminates are addressed to them.
+                const int32_t count = tail->GetLSPCount();
+                for (int32_t index = 0; index < count; ++index) {
+                    EmProto_EIPAddress address;
+                    if (!tail->GetDestinationAddress(index, address)) break;
+                    CInterfaceRequirements requirement;
+                    requirement.SetIPAddress(address);
+                    requirement.AddRsvpDRLink(path, static_cast<uint32_t>(index));
+                    AddInterfaceRequirement(list, requirement);
+                }
             }
-            EmProto_EComponentId path;
-            tail->GetComponentId(path);
-            // An egress range has one LSP per tail address: the sessions it
-            // terminates are addressed to them.
-            const int32_t count = tail->GetLSPCount();
-            for (int32_t index = 0; index < count; ++index) {
-                EmProto_EIPAddress address;
-                if (!tail->GetDestinationAddress(index, address)) break;
-                CInterfaceRequirements requirement;
-                requirement.SetIPAddress(address);
-                requirement.AddRsvpDRLink(path, static_cast<uint32_t>(index));
-                AddInterfaceRequirement(list, requirement);
+            // The head ranges need their tunnel sources whatever their tail
+            // range's own role or state.
+            const ERSVPConfigDestinationRange::SenderRangeList& heads = tail->GetSenderRanges();
+            for (auto h = heads.Begin(); h != heads.End(); ++h) {
+                const ERSVPConfigSenderRange* head = heads.GetItem(h);
+                if (head == nullptr || !head->IsEnabled()) continue;
+                EmProto_EComponentId path;
+                head->GetComponentId(path);
+                // One per head address: the index is the address's place in
+                // the range, as a link request names it, not an LSP's.
+                const EmProto_EIPAddressRange& addresses = head->GetHeadAddresses();
+                const uint32_t count = ERSVPConfigRanges::UsableCount(addresses);
+                for (uint32_t index = 0; index < count; ++index) {
+                    CInterfaceRequirements requirement;
+                    requirement.SetIPAddress(ERSVPConfigRanges::AddressAt(addresses, index));
+                    requirement.AddRsvpSRLink(path, index);
+                    AddInterfaceRequirement(list, requirement);
+                }
             }
         }
     }

@@ -152,6 +152,10 @@ struct ov_daemon_desc {
 
 /* Flag bit 3: build the port-to-worker map in multi-NIC mode. */
 #define OV_DESC_FLAG_PORT_WORKER_MAP 0x08
+/* Flag bit 4: the channel serves one connection at a time for as long as
+ * the daemon runs: a peer's close ends that connection only, and the next
+ * one waiting is taken then. Without it a close ends the daemon. */
+#define OV_DESC_FLAG_CHANNEL_SERIAL 0x10
 
 /* The command line is built beside the framework; start-up reaches it
  * through these hooks so either side builds and runs on its own. Each may
@@ -178,6 +182,10 @@ struct nsm_client_handler;
 int ov_cpdp_nsm_cb(int type, struct nsm_client_handler *conn, void *body);
 /* The size of a type-26 record as the NSM encoder writes it. */
 size_t ov_cpdp_record_size(const uint8_t *record);
+/* Builds the application-28 frame of a type-26 record for the current port
+ * (ov_cpdp_update_build) and posts it on the calling thread's outgoing queue
+ * at priority 2; 0 or -1. */
+int ov_cpdp_update_send(const uint8_t *record, size_t size);
 /* Closes every vty session and listener (through the hook). */
 void ov_lib_cli_close_all(void);
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <malloc.h>
 #include <poll.h>
 #include <signal.h>
@@ -745,6 +746,61 @@ TEST_F(Framework, TheChannelListenerPausesWhileDescriptorsRunOutAndThenAccepts)
         return "";
     });
     EXPECT_EQ(failure, "");
+}
+
+// A daemon whose channel is serial outlives each library: a close ends
+// that connection only and the listener takes the next one then; a second
+// library that connects meanwhile waits in the backlog, its frames unread,
+// until the first one is gone.
+TEST_F(Framework, ASerialChannelServesOneConnectionAtATimeAndOutlivesEach)
+{
+    desc.flags |= OV_DESC_FLAG_CHANNEL_SERIAL;
+    Start();
+    CatchSigterm();
+    const int port = FreeLoopbackPort();
+    ASSERT_EQ(ov_bdoor_listen(port, AF_INET, ov_lib), 0);
+    auto connect_one = [&] {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(uint16_t(port));
+        EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        return fd;
+    };
+    auto open_now = [&] { return vector_count(ov_lib->conns); };
+    auto pump_until = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 200 && !done(); i++) {
+            Pump();
+            poll(nullptr, 0, 5);
+        }
+        return done();
+    };
+    close(peer);
+    peer = -1;
+    EXPECT_TRUE(pump_until([&] { return open_now() == 0; }));
+    for (int i = 0; i < 10; i++) {
+        SCOPED_TRACE(i);
+        const int fd = connect_one();
+        EXPECT_TRUE(pump_until([&] { return open_now() == 1; }));
+        close(fd);
+        EXPECT_TRUE(pump_until([&] { return open_now() == 0; }));
+    }
+    const int first = connect_one();
+    ASSERT_TRUE(pump_until([&] { return open_now() == 1; }));
+    const int second = connect_one();
+    const Bytes frame = Frame(21, 0, {1, 0});
+    ASSERT_EQ(write(second, frame.data(), frame.size()), ssize_t(frame.size()));
+    Pump();
+    EXPECT_EQ(open_now(), 1u);
+    EXPECT_TRUE(g_frames.empty()) << "served beside the first";
+    close(first);
+    ASSERT_TRUE(pump_until([&] { return g_frames.size() == 1; }));
+    EXPECT_EQ(g_frames[0].frame, frame);
+    EXPECT_EQ(open_now(), 1u);
+    close(second);
+    EXPECT_TRUE(pump_until([&] { return open_now() == 0; }));
+    EXPECT_EQ(g_sigterms, 0) << "the daemon outlives its libraries";
 }
 
 // One event-service reassembly for the process: while one connection's

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ov_stat_client.h"
+#include "ov_stat_service.h"
 #include "testsupport/sourceTree.h"
 
 namespace {
@@ -279,6 +280,41 @@ TEST_F(LiveStatEngine, DoubleNodesMergeByModeAndReset)
     line();
     destroy_segment(n);
     destroy_segment(plain);
+}
+
+// A port's node, made by the core's statistics service from its group's
+// rows, ends with the port's record: its memory and its mapping of the
+// node's segment go, while the node and its segment stay the engine's.
+TEST_F(LiveStatEngine, APortsNodeLetsGoOfItsSegmentWhenItEnds)
+{
+    struct Row {
+        uint8_t type, one;
+        uint16_t zero;
+        char name[40];
+    };
+    static const Row rows[] = {{2, 1, 0, "Test Frames Sent"}, {2, 1, 0, "Test Frames Received"}};
+    static ov_stat_group group{1000, 0, "Test/Port/", 2};
+    const ov_stat_rows layout{1000, rows, sizeof(Row), offsetof(Row, name), sizeof rows[0].name, 0};
+    ASSERT_EQ(ov_stat_service_rows(&group, &layout), 0);
+    ov_lib_services services{};
+    ov_stat_service_hooks(&services);
+
+    const std::string name = node_name("Test/Port/1/");
+    void* node = nullptr;
+    ASSERT_EQ(services.stat_node_create(&node, &group, name.c_str()), 0);
+    const std::string created = line();
+    ASSERT_EQ(created.rfind("create " + name + " ", 0), 0u) << created;
+    const int id = shmget(std::stoi(created.substr(created.rfind(' ') + 1)), 0, 0);
+    ASSERT_GE(id, 0);
+    struct shmid_ds ds{};
+    ASSERT_EQ(shmctl(id, IPC_STAT, &ds), 0);
+    const auto attached = ds.shm_nattch;
+    ASSERT_GE(attached, 1u);
+
+    services.stat_node_free(node);
+    ASSERT_EQ(shmctl(id, IPC_STAT, &ds), 0) << "the segment stays the engine's";
+    EXPECT_EQ(ds.shm_nattch, attached - 1);
+    shmctl(id, IPC_RMID, nullptr);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@ Roles:
 
 Every authentication field and inner checksum received is verified, and
 everything received and sent is recorded in a JSON file (rewritten whole
-after each message, by rename, so a reader never sees half of it).
+after each message, by rename, so a reader never sees half of it). A
+message that cannot be sent (no route to an ITR-RLOC, say) is recorded as
+unsent and the peer goes on.
 `summary FILE` prints a recorded file as "name value" lines.
 `verify-pcap PCAP KEY` checks the authentication field of every Map-Register
 and Map-Notify of a capture against KEY (with the hash its key id names):
@@ -331,10 +333,19 @@ class Site:
         return [build_record(p, self.iid, self.ttl, self.locators) for p in self.prefixes()]
 
 
-def map_reply(request, site, limit=1430):
-    """A Map-Reply to a decoded Map-Request (its nonce, P echoed)."""
+def ignored(eid, prefixes):
+    want = ipaddress.ip_network(eid)
+    return any(want.version == p.version and (want.subnet_of(p) or p.subnet_of(want)) for p in prefixes)
+
+
+def map_reply(request, site, limit=1430, ignore=()):
+    """A Map-Reply to a decoded Map-Request (its nonce, P echoed); None when
+    every EID asked lies in `ignore` (prefixes left unanswered)."""
     recs = []
-    for e in request["eids"]:
+    eids = [e for e in request["eids"] if not ignored(e["eid"], ignore)]
+    if not eids:
+        return None
+    for e in eids:
         recs.extend(site.answer(e["eid"], e["iid"]))
     body = b""
     n = 0
@@ -363,9 +374,11 @@ class Peer:
         self.key = args.key.encode()
         self.key_id = ALGS[args.alg]
         self.address = args.address
-        self.site = Site(args.site, args.site_count, args.iid, args.ttl, [(args.address, 1, 100, LOC_L | LOC_R)])
+        self.site = Site(args.site, args.site_count, args.iid, args.ttl,
+                         [(args.address, args.priority, args.weight, LOC_L | LOC_R)])
+        self.ignore = [ipaddress.ip_network(p, strict=False) for p in args.ignore]
         self.log = {"role": args.role, "address": args.address, "key_id": self.key_id, "ready": False,
-                    "received": [], "sent": [], "errors": []}
+                    "received": [], "sent": [], "unsent": [], "errors": []}
         self.socks = []
         self.raw = {}
         self.pending = {}  # itr: nonce -> EID asked
@@ -398,17 +411,25 @@ class Peer:
         from scapy.layers.inet6 import IPv6
         from scapy.packet import Raw
         v = ipaddress.ip_address(dst).version
-        if v == 4:
-            pkt = IP(src=self.address, dst=dst, ttl=64) / UDP(sport=LISP_PORT, dport=dport) / Raw(payload)
-            if 4 not in self.raw:
-                self.raw[4] = socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_RAW)
-            self.raw[4].sendto(bytes(pkt), (dst, 0))
-        else:
-            pkt = IPv6(src=self.address, dst=dst, hlim=64) / UDP(sport=LISP_PORT, dport=dport) / Raw(payload)
-            if 6 not in self.raw:
-                self.raw[6] = socket.socket(socket.AF_INET6, socket.SOCK_RAW, socket.IPPROTO_RAW)
-            self.raw[6].sendto(bytes(pkt), (dst, 0))
         what.update({"to": dst, "port": dport, "length": len(payload), "hex": payload.hex(), "time": time.time()})
+        try:
+            if v == 4:
+                pkt = IP(src=self.address, dst=dst, ttl=64) / UDP(sport=LISP_PORT, dport=dport) / Raw(payload)
+                if 4 not in self.raw:
+                    self.raw[4] = socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_RAW)
+                self.raw[4].sendto(bytes(pkt), (dst, 0))
+            else:
+                pkt = IPv6(src=self.address, dst=dst, hlim=64) / UDP(sport=LISP_PORT, dport=dport) / Raw(payload)
+                if 6 not in self.raw:
+                    self.raw[6] = socket.socket(socket.AF_INET6, socket.SOCK_RAW, socket.IPPROTO_RAW)
+                self.raw[6].sendto(bytes(pkt), (dst, 0))
+        except OSError as e:
+            # No route to an ITR-RLOC a Map-Request named (ENETUNREACH), a
+            # full queue: what the network refuses is the network's, and
+            # the peer answers the next message.
+            what["error"] = "%s: %s" % (e.__class__.__name__, e.strerror or e)
+            self.log["unsent"].append(what)
+            return
         self.log["sent"].append(what)
 
     # Receiving.
@@ -483,7 +504,10 @@ class Peer:
         if ipaddress.ip_address(dst).version != ipaddress.ip_address(self.address).version:
             self.error("no ITR-RLOC of our family in a Map-Request from %s" % src)
             return
-        reply = map_reply(req, self.site)
+        reply = map_reply(req, self.site, ignore=self.ignore)
+        if reply is None:
+            entry["ignored"] = True
+            return
         self.send(dst, sport, reply, {"type": T_REPLY, "nonce": req["nonce"], "records": reply[3],
                                       "eids": [e["eid"] for e in req["eids"]]})
 
@@ -513,7 +537,7 @@ class Peer:
         for p in q.prefixes():
             nonce = random.getrandbits(64).to_bytes(8, "big")
             self.pending[nonce.hex()] = str(p)
-            req = build_request(nonce, p, self.args.iid, [self.address])
+            req = build_request(nonce, p, self.args.iid, self.args.itr_rloc or [self.address])
             if self.args.ecm:
                 req = wrap_ecm(self.address if p.version == ipaddress.ip_address(self.address).version else
                                str(p.network_address), str(p.network_address), req)
@@ -580,6 +604,7 @@ def summarize(log):
         out[name] = ",".join(items) if items else "-"
 
     eids_registered, locators, key_ids, requested, replied, resolved = [], [], set(), [], [], []
+    deregistered, reply_locators = [], []
     for r in log["received"]:
         t = r.get("type")
         name = {T_REGISTER: "map_register", T_NOTIFY: "map_notify", T_REQUEST: "map_request",
@@ -595,6 +620,9 @@ def summarize(log):
             for rec in r["records"]:
                 if rec["eid"] not in eids_registered:
                     eids_registered.append(rec["eid"])
+                # RFC 9301: a record of TTL 0 withdraws the mapping.
+                if t == T_REGISTER and r["auth_ok"] and rec["ttl"] == 0 and rec["eid"] not in deregistered:
+                    deregistered.append(rec["eid"])
                 for loc in rec["locators"]:
                     if loc["address"] not in locators:
                         locators.append(loc["address"])
@@ -609,6 +637,10 @@ def summarize(log):
             for rec in r["records"]:
                 if rec["locators"] and rec["eid"] not in resolved:
                     resolved.append(rec["eid"])
+                for loc in rec["locators"]:
+                    text = "%s=%s:%d:%d" % (rec["eid"], loc["address"], loc["priority"], loc["weight"])
+                    if text not in reply_locators:
+                        reply_locators.append(text)
     for s in log["sent"]:
         name = {T_REGISTER: "map_register", T_NOTIFY: "map_notify", T_REQUEST: "map_request",
                 T_ECM: "ecm_map_request", T_REPLY: "map_reply"}.get(s["type"], "other")
@@ -621,6 +653,10 @@ def summarize(log):
     join("eids_requested", requested)
     join("eids_replied", replied)
     join("eids_resolved", resolved)
+    join("eids_deregistered", deregistered)
+    join("reply_locators", reply_locators)
+    if log.get("unsent"):
+        out["send_failed"] = len(log["unsent"])
     out["errors"] = len(log["errors"])
     out["ready"] = 1 if log["ready"] else 0
     return "".join("%s %s\n" % (k, out[k]) for k in sorted(out))
@@ -638,6 +674,10 @@ def peer_args(p):
     p.add_argument("--site-count", type=int, default=16)
     p.add_argument("--iid", type=int, default=0)
     p.add_argument("--ttl", type=int, default=1440, help="record TTL, minutes")
+    p.add_argument("--priority", type=int, default=1, help="the priority of the site's locator")
+    p.add_argument("--weight", type=int, default=100, help="the weight of the site's locator")
+    p.add_argument("--ignore", action="append", default=[], metavar="PREFIX",
+                   help="ms, etr: leave Map-Requests for EIDs in PREFIX unanswered (repeatable)")
     p.add_argument("--record", help="JSON file of what was received and sent")
     p.add_argument("--pcap", help="capture of the interface, written at the end")
     p.add_argument("--duration", type=float, default=0, help="seconds to run (0: until SIGTERM)")
@@ -650,6 +690,8 @@ def peer_args(p):
     p.add_argument("--query", default="10.0.0.0/24", help="itr: first prefix to ask for")
     p.add_argument("--query-count", type=int, default=16)
     p.add_argument("--ecm", action="store_true", help="itr: encapsulate the Map-Requests")
+    p.add_argument("--itr-rloc", action="append", default=[], metavar="ADDRESS",
+                   help="itr: an ITR-RLOC of its Map-Requests (repeatable; default its own address)")
 
 
 def build(args):

@@ -322,6 +322,64 @@ TEST(LocsepdDb, TwoAdjacentRunsWithEqualLocatorsBecomeOne)
     EXPECT_EQ(runs[0].count, 16u);
 }
 
+// RFC 6833: each EID-prefix is answered with the locator set registered
+// for it. A map server's database (replace mode, as db5) takes 10.8.0.0/24
+// with locator 10.79.40.20 at priority 4, weight 40, then a second /24
+// with the same address: that prefix keeps its own fields, 10.8.0.0/24
+// its 4/40; the two share a set (or a run) only when every field agrees.
+TEST(LocsepdDb, EachPrefixKeepsTheLocatorFieldsItWasRegisteredWith)
+{
+    struct Row {
+        const char* name;
+        const char* second;
+        ov_lisp_locator loc; // priority, weight, multicast priority and weight, flags
+        bool shared;
+    };
+    const ov_lisp_locator first{4, 40, 255, 0, OV_LISP_LOCATOR_F_REACHABLE, V4("10.79.40.20", 32)};
+    auto with = [&](uint8_t pri, uint8_t weight, uint8_t mpri, uint8_t mweight, uint16_t flags) {
+        return ov_lisp_locator{pri, weight, mpri, mweight, flags, first.addr};
+    };
+    const Row rows[] = {
+        {"apart, other priority and weight", "10.9.0.0", with(6, 60, 255, 0, OV_LISP_LOCATOR_F_REACHABLE), false},
+        {"adjacent, other priority and weight", "10.8.1.0", with(6, 60, 255, 0, OV_LISP_LOCATOR_F_REACHABLE), false},
+        {"apart, other multicast weight", "10.9.0.0", with(4, 40, 255, 7, OV_LISP_LOCATOR_F_REACHABLE), false},
+        {"adjacent, other flags", "10.8.1.0", with(4, 40, 255, 0, 0), false},
+        {"apart, the same locator", "10.9.0.0", first, true},
+        {"adjacent, the same locator", "10.8.1.0", first, true},
+        {"the same prefix again, other priority", "10.8.0.0", with(6, 60, 255, 0, OV_LISP_LOCATOR_F_REACHABLE), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ov_lisp_db* db = ov_lisp_db_create();
+        db->flags |= OV_LISP_DB_F_REPLACE;
+        const prefix a = V4("10.8.0.0", 24), b = V4(row.second, 24);
+        for (const auto& [eid, loc] : {std::pair{a, first}, std::pair{b, row.loc}}) {
+            ov_lisp_locator held = loc;
+            list* l = list_create();
+            listnode_append(l, &held);
+            ASSERT_EQ(ov_lisp_db_insert(db, ov_lisp_db_range_new(&eid, 1, &kSource), l, nullptr), 0);
+            list_destroy(l);
+        }
+        ov_lisp_db_range* ra = ov_lisp_db_find_range(db, &a);
+        ov_lisp_db_range* rb = ov_lisp_db_find_range(db, &b);
+        ASSERT_NE(ra, nullptr);
+        ASSERT_NE(rb, nullptr);
+        // The same prefix again replaces what it had.
+        const ov_lisp_locator& want_a = ov_lisp_addr_compare(&a, &b) == 0 ? row.loc : first;
+        for (const auto& [run, want] : {std::pair{ra, want_a}, std::pair{rb, row.loc}}) {
+            ASSERT_EQ(run->set->locators->count, 1u);
+            const ov_lisp_locator& got = static_cast<ov_lisp_db_locator*>(run->set->locators->head->data)->loc;
+            EXPECT_EQ(got.priority, want.priority);
+            EXPECT_EQ(got.weight, want.weight);
+            EXPECT_EQ(got.mpriority, want.mpriority);
+            EXPECT_EQ(got.mweight, want.mweight);
+            EXPECT_EQ(got.flags, want.flags);
+        }
+        EXPECT_EQ(ra->set == rb->set, row.shared);
+        ov_lisp_db_destroy(db);
+    }
+}
+
 struct MiddleRow {
     bool replace;
     std::set<int> middle;

@@ -357,4 +357,38 @@ TEST_F(LiveLispPeerRoles, AnEtrAndAnItrPeerMeetTheMapServerPeer)
               "38 4\n38 6\n");
 }
 
+// A Map-Request whose ITR-RLOC the peer has no route to (an ITR behind
+// another network, a request an MS/MR forwarded) leaves its Map-Reply
+// unsent with ENETUNREACH: the peer records it and answers the next ITR.
+TEST_F(LiveLispPeerRoles, AMapReplyWithNoRouteIsRecordedUnsentAndThePeerGoesOn)
+{
+    ASSERT_EQ(lab.Ip("A", "addr add 192.0.2.1/32 dev vA"), 0);
+    const std::string ms = lab.Dir() + "/unrouted.ms.json";
+    pid_t server = lisp_peer::Start(lab, "F", {"--role", "ms", "--address", "10.79.3.2", "--site", "10.1.0.0/24",
+                                               "--record", ms});
+    ASSERT_GT(server, 0);
+    ASSERT_TRUE(lisp_peer::WaitFor(ms, "ready", 1));
+    const struct {
+        const char* address;
+        const char* record;
+    } itrs[] = {{"192.0.2.1", "/unrouted.itr.json"}, {"10.79.3.1", "/routed.itr.json"}};
+    for (const auto& itr : itrs) {
+        const std::string record = lab.Dir() + itr.record;
+        pid_t i = lisp_peer::Start(lab, "A", {"--role", "itr", "--address", itr.address, "--mr", "10.79.3.2", "--query",
+                                              "10.1.0.0/24", "--query-count", "2", "--record", record});
+        ASSERT_GT(i, 0);
+        EXPECT_TRUE(lisp_peer::WaitFor(ms, "map_request_received", itrs[0].address == itr.address ? 2 : 4))
+            << Summary(ms);
+        if (itrs[0].address != itr.address) {
+            EXPECT_TRUE(lisp_peer::WaitFor(record, "map_reply_nonce_ok", 2)) << Summary(record) << Summary(ms);
+        }
+        lab.Stop(i);
+    }
+    lab.Stop(server);
+    auto m = lisp_peer::Values(ms);
+    EXPECT_EQ(m["send_failed"], "2") << Summary(ms);
+    EXPECT_EQ(m["map_reply_sent"], "2");
+    EXPECT_EQ(m["errors"], "0");
+}
+
 } // namespace

@@ -327,3 +327,65 @@ TEST_F(LiveLocsepdProgram, AnInterfaceWaitsForNsmAndIsAnsweredWhenNsmReportsIt)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace locsepd_test;
+
+// The program's channel serves one library at a time for as long as it
+// runs: ten bare connects and closes (a probe's, a host's that restarted)
+// leave it serving, the next library configures a router, and a second
+// connection made meanwhile waits until the first one ends, then is
+// answered with what the port still holds.
+class LiveLocsepdChannel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const std::string why = testsupport::NetLabUnavailable(); !why.empty())
+            GTEST_SKIP() << why;
+        ASSERT_EQ(site.Make("10.79.7.1", "10.79.7.2"), "");
+    }
+    locsepd_lab::SiteLab site{"locsepdchan"};
+};
+
+TEST_F(LiveLocsepdChannel, ConnectionsComeAndGoOneAtATimeWhileTheDaemonRuns)
+{
+    locsepd_lab::Side& a = site.a;
+    ASSERT_EQ(site.Bring(a, 0), "");
+    testsupport::InNamespace inside(site.lab.Namespace("A"));
+    ASSERT_TRUE(inside.Entered());
+    const uint16_t port = OV_LISP_VTY_PORT + 1000;
+    close(a.fd);
+    a.fd = -1;
+    for (int i = 0; i < 10; i++) {
+        int fd = locsepd_lab::ConnectLoopback(port, 10);
+        ASSERT_GE(fd, 0) << "connection " << i + 2 << " refused: " << locsepd_lab::FileText(site.lab.Dir() + "/locsepdA.out");
+        close(fd);
+    }
+    a.fd = locsepd_lab::ConnectLoopback(port, 10);
+    ASSERT_GE(a.fd, 0) << locsepd_lab::FileText(site.lab.Dir() + "/locsepdA.out");
+    a.stream.clear();
+    ASSERT_EQ(site.Router(a, OV_LISP_MODE_XTR), "");
+
+    // A second library while the first is served: taken when it goes.
+    int second = locsepd_lab::ConnectLoopback(port, 10);
+    ASSERT_GE(second, 0);
+    Bytes request(OV_LISP_GREQ_LEN, 0);
+    memcpy(request.data(), "cl", 2);
+    Put32(request, OV_LISP_LI_ROUTER, 1);
+    Put32(request, OV_LISP_GREQ_ALL, 1);
+    const Bytes ask = Msg(OV_LISP_MSG_ROUTER, OV_LISP_SUB_REMOTE_EID_LEARNED, request);
+    ASSERT_EQ(write(second, ask.data(), ask.size()), ssize_t(ask.size()));
+    Bytes stream;
+    std::string logs;
+    EXPECT_TRUE(locsepd_lab::NextAnswer(second, stream, logs, 2).empty()) << "served beside the first";
+    close(a.fd);
+    a.fd = -1;
+    Bytes answer = locsepd_lab::NextAnswer(second, stream, logs, 20);
+    close(second);
+    ASSERT_EQ(answer.size(), size_t(OV_LISP_LI_FRAME_LEN)) << locsepd_lab::FileText(site.lab.Dir() + "/locsepdA.out");
+    EXPECT_EQ(answer[OV_MSG_OFF_CODE], OV_LISP_MSG_ROUTER);
+    EXPECT_EQ(Get32(answer, OV_FRAME_HEAD_LEN + OV_LISP_LI_ROUTER), 1u) << "the router configured before";
+}
+
+}  // namespace

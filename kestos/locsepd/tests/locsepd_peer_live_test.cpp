@@ -75,20 +75,21 @@ Bytes LearnedRequest()
 
 }  // namespace peer_live
 
-class LiveLocsepdPeer : public PeerLabDaemon, public ::testing::WithParamInterface<peer_live::Run> {
+// The peer in F, the capture of its end, and our xTR in A configured in
+// the library's order: router, interface, table, MS/MR, local range and
+// its locator, remote range (`remote` prefixes of 10.1.0.0/24 on); the
+// peer's own options after the common ones.
+class PeerXtr : public PeerLabDaemon {
 protected:
-    LiveLocsepdPeer() : PeerLabDaemon("locsepdpeer", peer_live::kOurs, {peer_live::kPeer}) {}
-    // The peer in F, the capture of its end, and our xTR in A configured
-    // in the library's order: router, interface, table, MS/MR, local range
-    // and its locator, remote range.
-    void Configure()
+    PeerXtr() : PeerLabDaemon("locsepdpeer", peer_live::kOurs, {peer_live::kPeer}) {}
+    void Configure(const peer_live::Run& run, const std::vector<std::string>& more = {}, uint32_t remote = 16)
     {
-        const peer_live::Run run = GetParam();
         ASSERT_TRUE(lab.StartCapture("F", "vF", "udp port 4342", pcap));
-        server = lisp_peer::Start(lab, "F",
-                                  {"--role", "ms", "--address", peer_live::kPeer, "--key", peer_live::kKey, "--alg",
-                                   run.alg, "--iid", std::to_string(peer_live::kInstance), "--site", "10.1.0.0/24",
-                                   "--site-count", "16", "--record", record});
+        std::vector<std::string> args{"--role", "ms", "--address", peer_live::kPeer, "--key", peer_live::kKey,
+                                      "--alg", run.alg, "--iid", std::to_string(peer_live::kInstance), "--site",
+                                      "10.1.0.0/24", "--site-count", "16", "--record", record};
+        args.insert(args.end(), more.begin(), more.end());
+        server = lisp_peer::Start(lab, "F", args);
         ASSERT_GT(server, 0);
         ASSERT_TRUE(lisp_peer::WaitFor(record, "ready", 1)) << "the peer did not start";
         Start(run.children);
@@ -101,25 +102,29 @@ protected:
         ASSERT_EQ(Ask(peer_live::MapServer(run.sha256)), OV_LISP_RC_DONE);
         ASSERT_EQ(Ask(LocalRange24x16(0x0a000000, 10)), OV_LISP_RC_DONE);
         ASSERT_EQ(Ask(InterfaceLocator(peer_live::kOurs)), OV_LISP_RC_DONE);
-        ASSERT_EQ(Ask(RemoteRange24x16(0x0a010000, 10)), OV_LISP_RC_DONE);
+        ASSERT_EQ(Ask(RemoteRange(0x0a010000, 24, remote, 10)), OV_LISP_RC_DONE);
     }
-    // Registered (the first pass: 16 EIDs in two Map-Registers, each
-    // answered), then every remote EID resolved and a Map-Register with
-    // the range's locator: the range's first pass may go before its
-    // locator comes (the library sends the range, then its locators), the
-    // next quick pass carries it.
-    void WaitRegisteredAndResolved()
+    // Registered: the first pass (16 EIDs in two Map-Registers, each
+    // answered) and a Map-Register with the range's locator (the range's
+    // first pass may go before its locator comes: the library sends the
+    // range, then its locators; the next quick pass carries it).
+    void WaitRegistered()
     {
         const int notified = ov_lisp_stat_slot[OV_LISP_ST_MAP_NOTIFY_RX];
-        const int resolved = ov_lisp_stat_slot[OV_LISP_ST_EIDS_RESOLVED];
         EXPECT_EQ(notified, 25);
         ASSERT_TRUE(PumpUntil([&] { return lisp_peer::Value(record, "map_register_auth_ok") >= 2; }))
             << lisp_peer::Summary(record);
         EXPECT_TRUE(PumpUntil([&] { return Counter(notified) >= 2; })) << "Map-Notifies counted: " << Counter(notified);
+        EXPECT_TRUE(PumpUntil([&] { return lisp_peer::Values(record)["locators_registered"] != "-"; }))
+            << lisp_peer::Summary(record);
+    }
+    // Registered, then every remote EID resolved.
+    void WaitRegisteredAndResolved()
+    {
+        ASSERT_NO_FATAL_FAILURE(WaitRegistered());
+        const int resolved = ov_lisp_stat_slot[OV_LISP_ST_EIDS_RESOLVED];
         ASSERT_TRUE(PumpUntil([&] { return Counter(resolved) == 16; })) << "EIDs resolved: " << Counter(resolved);
         EXPECT_TRUE(PumpUntil([&] { return lisp_peer::Value(record, "map_reply_sent") >= 16; }))
-            << lisp_peer::Summary(record);
-        EXPECT_TRUE(PumpUntil([&] { return lisp_peer::Values(record)["locators_registered"] != "-"; }))
             << lisp_peer::Summary(record);
     }
     // The map cache as a client reads it (sub-code 8, every frame).
@@ -142,6 +147,11 @@ protected:
     }
     const std::string record = lab.Dir() + "/peer.json", pcap = lab.Dir() + "/veth.pcap";
     pid_t server = -1;
+};
+
+class LiveLocsepdPeer : public PeerXtr, public ::testing::WithParamInterface<peer_live::Run> {
+protected:
+    void Configure() { PeerXtr::Configure(GetParam()); }
 };
 
 TEST_P(LiveLocsepdPeer, AnXtrRegistersAndResolvesItsRemoteRangeThroughThePeer)
@@ -202,5 +212,108 @@ INSTANTIATE_TEST_SUITE_P(Runs, LiveLocsepdPeer,
                          ::testing::Values(peer_live::Run{"sha1", false, 0}, peer_live::Run{"sha256", true, 0},
                                            peer_live::Run{"sha1", false, 3}, peer_live::Run{"sha256", true, 3}),
                          peer_live::Name);
+
+// Of four remote EIDs the peer maps one, answers one negatively and leaves
+// two unanswered: the client's map cache lists all four, the two that no
+// Map-Reply answered as unresolved.
+class LiveLocsepdPeerMapCache : public PeerXtr, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LiveLocsepdPeerMapCache, RemoteEidsNoMapReplyAnsweredAreListedUnresolved)
+{
+    ASSERT_NO_FATAL_FAILURE(Configure({"sha1", false, GetParam()},
+                                      {"--site-count", "1", "--ignore", "10.1.2.0/24", "--ignore", "10.1.3.0/24"}, 4));
+    LISP::LISPEIDToRLOCMapLearnedInfoMsg learned;
+    ASSERT_TRUE(PumpUntil([&] {
+        learned.Clear();
+        Learned(learned);
+        return learned.GetResolvedCount() == 1 && learned.GetNegativeCount() == 1;
+    })) << lisp_peer::Summary(record);
+    EXPECT_GE(lisp_peer::Value(record, "ecm_map_request_received"), 4) << "each EID was asked";
+    EXPECT_EQ(learned.GetRecordCount(), 4u);
+    EXPECT_EQ(learned.GetUnresolvedCount(), 2u);
+    const struct {
+        const char* eid;
+        uint8_t state;
+    } want[] = {{"10.1.0.0", LISP::LISPEIDToRLOCMapLearnedInfoRecord::kResolved},
+                {"10.1.1.0", LISP::LISPEIDToRLOCMapLearnedInfoRecord::kNegative},
+                {"10.1.2.0", LISP::LISPEIDToRLOCMapLearnedInfoRecord::kUnresolved},
+                {"10.1.3.0", LISP::LISPEIDToRLOCMapLearnedInfoRecord::kUnresolved}};
+    size_t at = 0;
+    for (const auto& [eid, base] : learned.GetRecords().at({24, peer_live::kInstance})) {
+        ASSERT_LT(at, std::size(want));
+        const auto& rec = static_cast<const LISP::LISPEIDToRLOCMapLearnedInfoRecord&>(*base);
+        EXPECT_EQ(rec.GetEID().ToString(), want[at].eid);
+        EXPECT_EQ(rec.GetState(), want[at].state) << want[at].eid;
+        if (rec.GetState() == LISP::LISPEIDToRLOCMapLearnedInfoRecord::kUnresolved) {
+            EXPECT_TRUE(rec.GetLocators().empty());
+            EXPECT_EQ(rec.GetLifetimeText(), "0:0:0");
+        }
+        at++;
+    }
+    EXPECT_EQ(at, std::size(want));
+}
+
+std::string ThreadsName(const ::testing::TestParamInfo<int>& info) { return "t" + std::to_string(info.param); }
+
+INSTANTIATE_TEST_SUITE_P(Runs, LiveLocsepdPeerMapCache, ::testing::Values(0, 3), ThreadsName);
+
+// What goes of a registering xTR (its router, its EID table, its local
+// range, its map server) is withdrawn at the map server at once: the
+// range's 16 EIDs in Map-Registers of TTL 0 (RFC 9301), signed with the
+// table's key, rather than left registered for their TTL of a day.
+namespace withdrawal {
+
+struct Case {
+    const char* name;
+    uint8_t code;
+    std::vector<uint32_t> ids; // the disable's payload words: router, table, object
+    int children;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name << " with " << c.children << " child threads"; }
+
+std::string Name(const ::testing::TestParamInfo<Case>& info)
+{
+    return std::string(info.param.name) + "_t" + std::to_string(info.param.children);
+}
+
+}  // namespace withdrawal
+
+class LiveLocsepdPeerWithdrawal : public PeerXtr, public ::testing::WithParamInterface<withdrawal::Case> {};
+
+TEST_P(LiveLocsepdPeerWithdrawal, WhatGoesIsWithdrawnAtTheMapServerWithTtlZero)
+{
+    const withdrawal::Case& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Configure({"sha256", true, c.children}));
+    ASSERT_NO_FATAL_FAILURE(WaitRegistered());
+    EXPECT_EQ(lisp_peer::Values(record)["eids_deregistered"], "-") << "nothing withdrawn while it registers";
+    Bytes p;
+    for (uint32_t id : c.ids) {
+        p.resize(p.size() + 4);
+        Put32(p, p.size() - 4, id);
+    }
+    EXPECT_EQ(Ask(Msg(c.code, OV_LISP_SUB_DISABLE, p)), OV_LISP_RC_DONE);
+    std::string eids;
+    for (int i = 0; i < 16; i++)
+        eids += (i ? "," : "") + ("10.0." + std::to_string(i) + ".0/24");
+    EXPECT_TRUE(PumpUntil([&] { return lisp_peer::Values(record)["eids_deregistered"] == eids; }))
+        << lisp_peer::Summary(record);
+    auto v = lisp_peer::Values(record);
+    EXPECT_EQ(v.count("map_register_auth_bad"), 0u) << lisp_peer::Summary(record);
+    EXPECT_EQ(v.count("map_register_malformed"), 0u);
+    EXPECT_EQ(v["errors"], "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, LiveLocsepdPeerWithdrawal,
+    ::testing::Values(withdrawal::Case{"Router", OV_LISP_MSG_ROUTER, {1}, 0},
+                      withdrawal::Case{"Router", OV_LISP_MSG_ROUTER, {1}, 3},
+                      withdrawal::Case{"Table", OV_LISP_MSG_TABLE, {1, 2}, 0},
+                      withdrawal::Case{"Table", OV_LISP_MSG_TABLE, {1, 2}, 3},
+                      withdrawal::Case{"LocalRange", OV_LISP_MSG_LOCAL_EID_RANGE, {1, 2, 1}, 0},
+                      withdrawal::Case{"LocalRange", OV_LISP_MSG_LOCAL_EID_RANGE, {1, 2, 1}, 3},
+                      withdrawal::Case{"MapServer", OV_LISP_MSG_MS_MR, {1, 2, 5}, 0},
+                      withdrawal::Case{"MapServer", OV_LISP_MSG_MS_MR, {1, 2, 5}, 3}),
+    withdrawal::Name);
 
 }  // namespace

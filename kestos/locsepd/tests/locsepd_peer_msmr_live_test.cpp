@@ -47,7 +47,7 @@ protected:
     {
         std::vector<std::string> all{"--iid", std::to_string(msmr_live::kInstance), "--site", "10.2.0.0/24",
                                      "--site-count", "16", "--record", record};
-        all.insert(all.begin(), args.begin(), args.end());
+        all.insert(all.end(), args.begin(), args.end()); // the test's own options win
         return lisp_peer::Start(lab, "F", all);
     }
 };
@@ -84,6 +84,74 @@ TEST_P(LiveLocsepdMsMrPeer, ThePeersMapNotifiesVerifyAndItsMapRequestsAreAnswere
         EXPECT_EQ(w.count("map_reply_malformed"), 0u) << lisp_peer::Summary(itr);
         EXPECT_EQ(w.count("map_reply_nonce_unknown"), 0u) << lisp_peer::Summary(itr);
         EXPECT_EQ(w["errors"], "0");
+    }
+}
+
+// RFC 6833: a map server answers each EID-prefix with the locator set
+// registered for it. One ETR address registers 10.2.0.0/24 at priority 4,
+// weight 40, then 10.2.5.0/24 at 6/60 (two registrations, as two sites
+// behind one RLOC make them); our proxy Map-Replies give each prefix its
+// own priority and weight.
+TEST_P(LiveLocsepdMsMrPeer, EachPrefixIsAnsweredWithThePriorityAndWeightItRegistered)
+{
+    ASSERT_NO_FATAL_FAILURE(Configure());
+    const struct {
+        const char* site;
+        const char* priority;
+        const char* weight;
+    } sites[] = {{"10.2.0.0/24", "4", "40"}, {"10.2.5.0/24", "6", "60"}};
+    int n = 0;
+    for (const auto& site : sites) {
+        const std::string etr = lab.Dir() + "/etr" + std::to_string(++n) + ".json";
+        pid_t e = Peer({"--role", "etr", "--address", msmr_live::kEtr, "--ms", msmr_live::kOurs, "--key",
+                        msmr_live::kKey, "--alg", "sha256", "--proxy", "--registers", "1", "--site", site.site,
+                        "--site-count", "1", "--priority", site.priority, "--weight", site.weight},
+                       etr);
+        ASSERT_GT(e, 0);
+        ASSERT_TRUE(PumpUntil([&] { return lisp_peer::Value(etr, "map_notify_auth_ok") >= 1; }))
+            << lisp_peer::Summary(etr);
+        lab.Stop(e);
+    }
+    const std::string itr = lab.Dir() + "/itr.json";
+    ASSERT_GT(Peer({"--role", "itr", "--address", msmr_live::kItr, "--mr", msmr_live::kOurs, "--query", "10.2.0.0/24",
+                    "--query-count", "6"},
+                   itr),
+              0);
+    const std::string want = std::string("10.2.0.0/24=") + msmr_live::kEtr + ":4:40,10.2.5.0/24=" + msmr_live::kEtr +
+                             ":6:60";
+    EXPECT_TRUE(PumpUntil([&] { return lisp_peer::Value(itr, "map_reply_nonce_ok") >= 6; })) << lisp_peer::Summary(itr);
+    EXPECT_EQ(lisp_peer::Values(itr)["reply_locators"], want) << lisp_peer::Summary(itr);
+}
+
+// RFC 9301: a mapping of TTL 0 is removed at once. The peer ETR registers
+// two EIDs asking for proxy Map-Replies, and our map resolver answers
+// them; it registers them again with TTL 0, and the next Map-Requests for
+// them are answered negatively, not from the registration until our aging
+// finds its TTL run out.
+TEST_P(LiveLocsepdMsMrPeer, ARegistrationOfTtlZeroIsWithdrawnAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(Configure());
+    int n = 0;
+    for (const char* ttl : {"1440", "0"}) {
+        SCOPED_TRACE(std::string("TTL ") + ttl);
+        const std::string etr = lab.Dir() + "/etr" + std::to_string(++n) + ".json";
+        pid_t e = Peer({"--role", "etr", "--address", msmr_live::kEtr, "--ms", msmr_live::kOurs, "--key",
+                        msmr_live::kKey, "--alg", "sha256", "--proxy", "--registers", "1", "--site-count", "2", "--ttl",
+                        ttl},
+                       etr);
+        ASSERT_GT(e, 0);
+        ASSERT_TRUE(PumpUntil([&] { return lisp_peer::Value(etr, "map_notify_auth_ok") >= 1; }))
+            << lisp_peer::Summary(etr);
+        lab.Stop(e);
+        const std::string itr = lab.Dir() + "/itr" + std::to_string(n) + ".json";
+        ASSERT_GT(Peer({"--role", "itr", "--address", msmr_live::kItr, "--mr", msmr_live::kOurs, "--query",
+                        "10.2.0.0/24", "--query-count", "2"},
+                       itr),
+                  0);
+        EXPECT_TRUE(PumpUntil([&] { return lisp_peer::Value(itr, "map_reply_nonce_ok") >= 2; }))
+            << lisp_peer::Summary(itr);
+        EXPECT_EQ(lisp_peer::Values(itr)["eids_resolved"], std::string(ttl) == "0" ? "-" : "10.2.0.0/24,10.2.1.0/24")
+            << lisp_peer::Summary(itr);
     }
 }
 

@@ -159,7 +159,7 @@ TEST_F(AdapterFixture, AVlanResponseIsOneTableOfItsEntries)
     EXPECT_EQ(a.second, 10);
     EXPECT_EQ(a.last, 1);
     EXPECT_EQ(a.table->GetColumnCount(), 4u);
-    EXPECT_EQ(a.table->GetRows().size(), 2u * 4) << "one value of each column a row";
+    EXPECT_EQ(a.table->GetRows().size(), 2u) << "a row per entry";
     EAVBOvOSSendRecvThread::Response r;
     ASSERT_TRUE(EAVBOvOSSendRecvThread::ReadResponse(10, p.data(), p.size(), r));
     ASSERT_EQ(r.rows.size(), 2u);
@@ -236,7 +236,7 @@ TEST_F(AdapterFixture, AResponseKeepsTheWholeEntriesItsPayloadHolds)
     p.resize(p.size() + 7);  // a part of a third entry
     Handle(Frame(11, 0, 0, p));
     ASSERT_EQ(cpf.keeping.answers.size(), 1u);
-    EXPECT_EQ(cpf.keeping.answers[0].table->GetRows().size(), 2u * 8);
+    EXPECT_EQ(cpf.keeping.answers[0].table->GetRows().size(), 2u);
     EXPECT_TRUE(Traced("AVB response of 5 entries holds 2, the rest dropped\n"));
     Handle(Frame(14, 0, 0, Bytes(100, 0)));
     EXPECT_EQ(cpf.keeping.answers.size(), 1u) << "shorter than its header: nothing published";

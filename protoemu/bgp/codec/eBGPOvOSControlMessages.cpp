@@ -287,8 +287,9 @@ unsigned OvOSMessage::EncodeInstallLabelsMessages(std::vector<EmProto_EBlob>& ou
     const bool v6 = ranges.front().GetFirstAddress().IsIPv6();
     const unsigned entry = v6 ? OV_BGP_LABELS_ENTRY6_LEN : OV_BGP_LABELS_ENTRY4_LEN;
     const unsigned long head = OV_BGP_LABELS_FIXED_LEN + OV_BGP_ID_LEN * static_cast<unsigned long>(ids.GetLength());
-    // Four bytes past the entries stay zero in every message.
-    const unsigned long wanted = head + 4 + static_cast<unsigned long>(entry) * ranges.size();
+    // Every message is sized as for IPv4 entries, whatever the family, with
+    // four bytes more: the room that no entry fills stays zero.
+    const unsigned long wanted = head + 4 + static_cast<unsigned long>(OV_BGP_LABELS_ENTRY4_LEN) * ranges.size();
     const unsigned long size = std::min<unsigned long>(wanted, OV_BGP_LABELS_MAX_LEN);
     if (head + entry > size) {
         EmProto_EBlob none;

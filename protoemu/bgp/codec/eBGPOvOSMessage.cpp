@@ -449,15 +449,8 @@ uint32_t OvOSMessage::GetEffectiveField2(const ConfigExtendedCommunity& c)
 
 unsigned OvOSMessage::EncodeExtendedCommunity(const ConfigExtendedCommunity& c, EmProto_EBlob& blob, unsigned offset)
 {
-    const unsigned capacity = blob.GetCapacity();
-    if (offset <= capacity && capacity - offset >= OV_BGP_XCOMM_LEN) return c.Encode(blob, offset);
-    // RFC 4360 section 2: the two high bits of the type octet are the IANA
-    // authority and transitivity flags.
-    EncodeByte(blob, offset + OV_BGP_XCOMM_OFF_TYPE,
-               static_cast<uint8_t>(c.GetCommunityType() | (c.GetIanaAuthorityBit() ? 0x80 : 0) |
-                                    (c.GetTransitiveBit() ? 0x40 : 0)));
-    EncodeByte(blob, offset + OV_BGP_XCOMM_OFF_SUBTYPE, c.GetCommunitySubType());
-    return OV_BGP_XCOMM_LEN;
+    static_assert(OV_BGP_XCOMM_LEN == ConfigExtendedCommunity::kEncodedSize);
+    return c.Encode(blob, offset);
 }
 
 }  // namespace EBGP

@@ -69,7 +69,16 @@ unsigned ConfigExtendedCommunity::Encode(EmProto_EBlob& blob, unsigned offset) c
                                     (m_transitiveBit ? kTransitiveBit : 0));
     bytes[1] = m_communitySubType;
     for (unsigned i = 0; i < m_communityValue.size(); ++i) bytes[2 + i] = m_communityValue[i];
-    PutBytes(blob, offset, bytes, kEncodedSize);
+    // The type and sub-type octets each where they fit; the six value
+    // octets only with the whole community (RFC 4360 section 2), never as
+    // a part of a value.
+    const unsigned capacity = blob.GetCapacity();
+    if (offset <= capacity && capacity - offset >= kEncodedSize) {
+        PutBytes(blob, offset, bytes, kEncodedSize);
+    } else {
+        PutBytes(blob, offset, bytes, 1);
+        if (offset < capacity) PutBytes(blob, offset + 1, bytes + 1, 1);
+    }
     return kEncodedSize;
 }
 

@@ -19,6 +19,18 @@ namespace {
 
 std::atomic<bool> g_opaqueRouteArchive{true};
 
+// Where the range's archive errors are told, as its version error is.
+constexpr const char* kReadFunction = "EBGP::ConfigNeighborRange::SerializeIn";
+constexpr const char* kArchiveFile = "bgp/eBGPConfigNeighborRange";
+constexpr int kArchiveLine = 675;
+
+uint32_t ReadPeerCount(EmProto_EArchive& ar)
+{
+    const uint32_t n = ar.GetUnsigned();
+    if (n > ConfigNeighborRange::kMaxPeers) EmProto_SerializeError(kArchiveFile, kArchiveLine, kReadFunction);
+    return n;
+}
+
 using Family = EmProto_eHal::EmProto_ConfigAddressFamilyId;
 
 Family MakeFamily(uint16_t afi, uint8_t safi, uint8_t flag = 0)
@@ -64,6 +76,27 @@ void CompleteVplsFilters(ConfigNeighborRange::FamilyList& list)
     if (flag1 && !flag0) list.push_back(MakeFamily(kAfiL2Vpn, kSafiVpls, 0));
 }
 
+// The BGP-LS attributes of version 31: the extended attributes' own form,
+// then the identifier, the instance ID and the AS number (RFC 9552 section
+// 5.2.1.4 and 5.2.1.1).
+void WriteBgpLs(const ConfigNeighborRange& r, EmProto_EArchive& ar)
+{
+    const BGPLSConfigAttributes& ls = r.GetBgpLsAttributes();
+    ls.ExtendedConfigAttributes::SerializeOut(ar);
+    ar << ls.GetBgpLsIdentifier() << static_cast<unsigned long long>(ls.GetBgpLsInstanceId())
+       << ls.GetBgpLsAsNumber();
+}
+
+void ReadBgpLs(ConfigNeighborRange& r, EmProto_EArchive& ar)
+{
+    BGPLSConfigAttributes ls;
+    ls.ExtendedConfigAttributes::SerializeIn(ar);
+    ls.SetBgpLsIdentifier(ar.GetUnsigned());
+    ls.SetBgpLsInstanceId(ar.GetUnsigned64());
+    ls.SetBgpLsAsNumber(ar.GetUnsigned());
+    r.GetBgpLsAttributes() = ls;
+}
+
 uint32_t ReadDecimal(const char* text, const char** end)
 {
     char* stop = nullptr;
@@ -84,14 +117,15 @@ const EmProto_eHal::ConfigFields<ConfigNeighborRange>& ConfigNeighborRange::Fiel
     using EmProto_eHal::EditSelection;
     using EmProto_eHal::FieldIterator;
     static constexpr EmProto_eHal::ConfigClass kClass{
-        .readFunction = "EBGP::ConfigNeighborRange::SerializeIn",
+        .readFunction = kReadFunction,
         .version = kVersion,
-        .file = "bgp/eBGPConfigNeighborRange",
-        .line = 675,
+        .file = kArchiveFile,
+        .line = kArchiveLine,
     };
     // Each version put its additions in front of the older form.
     static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
         F::Member<&R::m_parent>("parent").Kept().Unlisted(),
+        F::Member<&R::m_bgpLsAttributes>("bgpLsAttributes").Through(&WriteBgpLs, &ReadBgpLs).Archived(31).Unlisted(),
         F::Hook("word 29", [](R&, EmProto_EArchive& ar) { ar.GetUnsigned(); },
                 [](const R&, EmProto_EArchive& ar) { ar << 0u; })
             .Archived(29),
@@ -182,7 +216,20 @@ const EmProto_eHal::ConfigFields<ConfigNeighborRange>& ConfigNeighborRange::Fiel
         F::Member<&R::m_localAddress>("localAddress").Setter<&R::SetLocalAddress>().Archived(1).Edit(6),
         // Archives without a reference find it from the address.
         F::Hook("sync reference", [](R& r, EmProto_EArchive&) { r.SyncInterfaceReference(); }).Archived(1, 17),
-        F::Member<&R::m_numberOfPeers>("numberOfPeers").Archived(1).Edit(7),
+        // The peer count is what the collector of interface requirements and
+        // the peer-interface messages walk: past what the daemon's 16-bit
+        // field holds, the archive is refused and the edit is not taken.
+        F::Member<&R::m_numberOfPeers>("numberOfPeers")
+            .Through([](const R& r, EmProto_EArchive& ar) { ar << r.m_numberOfPeers; },
+                     [](R& r, EmProto_EArchive& ar) { r.m_numberOfPeers = ReadPeerCount(ar); })
+            .Archived(1)
+            .Edit(7)
+            .OnEdit([](EditSelection<R> selection, FieldIterator, FieldIterator, EmProto_EArchive& ar) {
+                const uint32_t n = ar.GetUnsigned();
+                if (n > kMaxPeers) return false;
+                for (R* r : selection) r->m_numberOfPeers = n;
+                return true;
+            }),
         F::Member<&R::m_dutAddress>("dutAddress").Archived(1).Edit(8),
         // Two-byte AS numbers until four-byte ones came (RFC 6793).
         F::Hook("16-bit AS numbers",
@@ -282,7 +329,17 @@ void ConfigNeighborRange::AfterRead(ConfigNeighborRange& range, unsigned version
     }
 }
 
-void ConfigNeighborRange::SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+void ConfigNeighborRange::SerializeOut(EmProto_EArchive& ar) const
+{
+    // Version 31 adds only the BGP-LS attributes: a range that keeps their
+    // defaults writes the version-30 form, byte for byte what its readers
+    // (the host, the stored configuration) know.
+    if (m_bgpLsAttributes == BGPLSConfigAttributes()) {
+        Fields().WriteVersion(*this, ar, kVersionWithoutBgpLs);
+    } else {
+        Fields().Write(*this, ar);
+    }
+}
 
 void ConfigNeighborRange::SerializeIn(EmProto_EArchive& ar)
 {
@@ -509,6 +566,9 @@ void ConfigNeighborRange::CopyFromLegacy(const EBGPNeighborRange& legacy)
     m_enabled = legacy.IsEnabled();
     m_flapInfo = legacy.GetFlapInfo();
     m_localAddress = legacy.GetAddress();
+    if (legacy.GetAddressCount() > kMaxPeers) {
+        EmProto_SerializeError(kArchiveFile, kArchiveLine, kReadFunction);
+    }
     m_numberOfPeers = legacy.GetAddressCount();
     m_dutAddress = legacy.GetDutAddress();
     m_updateInterval = legacy.GetUpdateInterval();

@@ -73,7 +73,7 @@ EmProto_EBlob MaskedKey(const EmProto_EBlob& message)
 
 const char* eBGPOvOSMultiNicSendRecvThread::GetStatName(int selector)
 {
-    return selector != 0 ? "bgpFsmState" : "";
+    return selector == 0 ? "bgpFsmState" : "";
 }
 
 namespace EBGP {
@@ -425,7 +425,9 @@ void OvOSProtocolHandler::HandleRouteReportMsg(const uint8_t* report, std::size_
     if (port == nullptr) return;
     if (port->IsCPFMode()) {
         // On a CPF port a route report is a client's learned information.
-        m_learned.HandleLearnedInfoMsg(report, size);
+        if (!m_learned.HandleLearnedInfoMsg(report, size)) {
+            TraceLine(kTraceError, "BGP::OvOSProtocolHandler: route report does not fit its message, dropped\n");
+        }
         return;
     }
     RouteReport routes;

@@ -251,19 +251,20 @@ EBGPLearnedInfo::EBGPLearnedInfo(EProtocolHandler* handler) : m_handler(handler)
 
 EBGPLearnedInfo::~EBGPLearnedInfo() = default;
 
-void EBGPLearnedInfo::HandleLearnedInfoMsg(const uint8_t* report, std::size_t size)
+bool EBGPLearnedInfo::HandleLearnedInfoMsg(const uint8_t* report, std::size_t size)
 {
     EWireReader in(report, size);
     BGPLearnedInfoHeader header;
-    if (!ReadHeader(in, header)) return;
+    if (!ReadHeader(in, header)) return false;
     const Row* row = Select(header.afi, header.safi, header.flags, header.count);
-    if (row == nullptr) return;
+    if (row == nullptr) return true;
     if (row->builder == nullptr) {
         TraceLine(kTraceRefused, std::string("BGP learned information: ") + row->name + " not read here\n");
-        return;
+        return true;
     }
     EWireReader routes(in.Here(), in.Left());
     (this->*row->builder)(routes, header, header.afi == 2 ? row->argV6 : row->argV4);
+    return true;
 }
 
 int EBGPLearnedInfo::SendCPFLearnedInfo(const std::vector<uint32_t>& path, const EmProto_eHal::ECPFEmLearnedInfoDB& db,

@@ -1,5 +1,6 @@
 #include "ECPFEmLearnedInfoTable.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace EmProto_eHal {
@@ -14,22 +15,37 @@ void ECPFEmLearnedInfoTable::CreateColumns(const ECPFEmLearnedInfoTableMetadata&
     }
 }
 
+void ECPFEmLearnedInfoTable::CheckParentIndex(size_t parentIndex) const
+{
+    // Before anything is stored: a row that cannot be recorded is not added.
+    if (m_parentRows) static_cast<void>(m_parentRows->at(parentIndex));
+}
+
 void ECPFEmLearnedInfoTable::AddRow(const ECPFEmLearnedInfoRow& row, size_t parentIndex)
 {
+    CheckParentIndex(parentIndex);
+    bool stored = false;
     for (const auto& [name, value] : row.GetValues()) {
         const auto column = m_columns.find(name);
         if (column == m_columns.end()) continue;
         column->second->AddValue(value);
-        m_flag = false;  // the first status flag tells its receiver no row came yet
-        Stored(1);
-        if (m_parentRows) {
-            m_parentRows->at(parentIndex)->RecordChild(m_name, static_cast<int32_t>(m_stored));
-        }
+        stored = true;
     }
+    if (!stored) return;
+    m_flag = false;  // the first status flag tells its receiver no row came yet
+    RecordRow(parentIndex);
+}
+
+void ECPFEmLearnedInfoTable::RecordRow(size_t parentIndex)
+{
+    m_empty = false;
+    ++m_stored;
+    if (m_parentRows) m_parentRows->at(parentIndex)->RecordChild(m_name, static_cast<int32_t>(m_stored));
 }
 
 void ECPFEmLearnedInfoTable::AddCells(std::span<const ECPFEmLearnedInfoCell> cells, size_t parentIndex)
 {
+    CheckParentIndex(parentIndex);
     for (const ECPFEmLearnedInfoCell& cell : cells) {
         if (cell.column == nullptr || cell.count == 0) continue;
         if (cell.value != nullptr) {
@@ -39,21 +55,18 @@ void ECPFEmLearnedInfoTable::AddCells(std::span<const ECPFEmLearnedInfoCell> cel
         } else {
             cell.column->AddNumber(cell.number, cell.count);
         }
-        CountAddedValues(cell.count, parentIndex);
     }
+    CountStoredRows(parentIndex);
 }
 
-void ECPFEmLearnedInfoTable::CountAddedValues(std::size_t values, size_t parentIndex)
+void ECPFEmLearnedInfoTable::CountStoredRows(size_t parentIndex)
 {
-    if (values == 0) return;
-    if (!m_parentRows) {
-        Stored(values);
-        return;
-    }
-    for (std::size_t i = 0; i < values; ++i) {
-        Stored(1);
-        m_parentRows->at(parentIndex)->RecordChild(m_name, static_cast<int32_t>(m_stored));
-    }
+    // A row is one value in each column, so values given cell by cell or
+    // column by column make as many rows as the longest column has values.
+    CheckParentIndex(parentIndex);
+    std::size_t rows = 0;
+    for (const auto& [name, column] : m_columns) rows = std::max<std::size_t>(rows, column->GetCount());
+    while (m_stored < rows) RecordRow(parentIndex);
 }
 
 const ECPFEmLearnedInfoRowList& ECPFEmLearnedInfoTable::GetRows() const

@@ -34,11 +34,26 @@ unsigned EmProto_EClientID::Encode(unsigned char* out) const
 
 unsigned EmProto_EClientID::Encode(EmProto_EBlob& blob, unsigned offset) const
 {
-    const unsigned end = offset + kRecordLength;
-    if (blob.GetCapacity() < end) blob.SetCapacity(end, true);
-    if (blob.GetSize() < offset) blob.Fill(0, blob.GetSize(), offset - blob.GetSize());
-    if (blob.GetSize() < end) blob.SetUsedSize(end);
-    return Encode(blob.GetData() + offset);
+    // The sender sized the message: the record's two fields are written
+    // only where they lie whole inside the blob's capacity, and the blob
+    // never grows past it.
+    unsigned char record[kRecordLength];
+    Encode(record);
+    struct Field {
+        unsigned at;
+        unsigned length;
+    };
+    static constexpr Field kFields[] = {{0, kNameField}, {kNameField, kRecordLength - kNameField}};
+    for (const Field& f : kFields) {
+        const uint64_t last = static_cast<uint64_t>(offset) + f.at + f.length;
+        if (last > blob.GetCapacity()) continue;
+        // Bytes between what the blob held and the record are zeros, not
+        // what the buffer last held.
+        if (blob.GetSize() < offset + f.at) blob.Fill(0, blob.GetSize(), offset + f.at - blob.GetSize());
+        std::memcpy(blob.GetData() + offset + f.at, record + f.at, f.length);
+        if (last > blob.GetSize()) blob.SetUsedSize(static_cast<unsigned>(last));
+    }
+    return kRecordLength;
 }
 
 unsigned EmProto_EClientID::Decode(const unsigned char* bytes, unsigned size, unsigned offset)

@@ -155,6 +155,12 @@ bool EmProto_EMultiComponentId::AddComponentId(const EmProto_EComponentId& full)
         if (ids.empty()) {
             return true;
         }
+        if (!m_ids.empty() && ids.size() > 1) {
+            // The ids held are children of the root: a deeper path has
+            // another parent, and taking the parent from it would turn
+            // every id held into another object.
+            return false;
+        }
         m_parent.assign(ids.begin(), ids.end() - 1);
         candidate = ids.back();
     } else {

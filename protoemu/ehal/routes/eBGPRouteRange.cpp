@@ -62,6 +62,13 @@ void EBGPRouteRange::SetNextHopFromNeighbor(const EBGPNeighborRange& neighbor)
         nextHop.SetNextHop(neighbor.GetAddress().GetBytes());
         GetRouteConfig().SetNextHopIncrementMode(1);
     }
+    // The range's NEXT_HOP is refreshed where it stands, under the ID it
+    // has: a refresh is no new attribute, and the IDs of one that came and
+    // went on every refresh would climb without end.
+    if (const EBGPAttribute* current = FindAttributeOfType(EBGPAttribute::kNextHop)) {
+        ModifyAttribute(current->GetID(), nextHop);
+        return;
+    }
     AddAttribute(nextHop);
 }
 

@@ -326,10 +326,10 @@ void EISISLinkStateDB::AttachLspToTopology(EIsisLSP& lsp, EISISTopologyElement* 
 
 EISISClvPtr EISISLinkStateDB::BuildPseudonodeNeighborClv(const EISISStateMachine& circuit, size_t& next) const
 {
-    // ISO 10589 7.2.10: the pseudonode lists every system on the LAN, the
+    // ISO 10589 7.2.10: the pseudonode lists the systems of the LAN, the
     // DIS itself first, each at metric 0.
-    std::vector<EIsisPseudonodeId> members{EIsisPseudonodeId(ownSystemId, 0)};
-    for (const auto& neighbour : circuit.neighbours) members.emplace_back(neighbour->GetSystemId(), 0);
+    std::vector<EIsisPseudonodeId> members;
+    for (const EIsisRouterId& system : PseudonodeMembers(circuit)) members.emplace_back(system, 0);
     if (wideMetrics) {
         auto clv = std::make_unique<EISISClvExISReachability>();
         for (; next < members.size(); ++next) {

@@ -380,20 +380,25 @@ void EISISLinkStateDB::CreatePseudonodeLsp(EISISStateMachine& circuit, const EIs
     // cannot hold goes on in further CLVs.
     if (pseudonodeContext != nullptr) RemovePseudonodeLsp();
     pseudonodeContext = new EIsisClvHandle;
+    pseudonodeMembers = PseudonodeMembers(circuit);
     size_t next = 0;
     AddClvToLsp(pseudonodeId, pseudonodeContext, BuildPseudonodeNeighborClv(circuit, next), false);
-    while (next < circuit.neighbours.size() + 1) {
+    while (next < pseudonodeMembers.size()) {
         auto* handle = new EIsisClvHandle;
         pseudonodeMoreContexts.push_back(handle);
         AddClvToLsp(pseudonodeId, handle, BuildPseudonodeNeighborClv(circuit, next), false);
     }
-    pseudonodeMembers = PseudonodeMembers(circuit);
 }
 
 std::vector<EIsisRouterId> EISISLinkStateDB::PseudonodeMembers(const EISISStateMachine& circuit) const
 {
+    // The systems with which the DIS has an adjacency that is up (ISO 10589
+    // 7.3.8): one that does not hear us yet, or no longer, is no member of
+    // the LAN's pseudonode for the rest of the area.
     std::vector<EIsisRouterId> members{ownSystemId};
-    for (const auto& neighbour : circuit.neighbours) members.push_back(neighbour->GetSystemId());
+    for (const auto& neighbour : circuit.neighbours) {
+        if (neighbour->GetState() == EISISNeighbor::kStateUp) members.push_back(neighbour->GetSystemId());
+    }
     return members;
 }
 
@@ -429,7 +434,7 @@ void EISISLinkStateDB::RefreshPseudonodeNeighbors(EISISStateMachine& circuit)
     size_t next = 0;
     ReplaceClv(pseudonodeContext, BuildPseudonodeNeighborClv(circuit, next), false);
     size_t used = 0;
-    while (next < circuit.neighbours.size() + 1) {
+    while (next < pseudonodeMembers.size()) {
         EISISClvPtr clv = BuildPseudonodeNeighborClv(circuit, next);
         if (used < pseudonodeMoreContexts.size()) {
             EIsisClvHandle* handle = pseudonodeMoreContexts[used];

@@ -56,25 +56,78 @@ EISISBaseLinkState* EISISLinkStateDB::ClonePdu(const EISISBaseLinkState* pdu)
     return nullptr;
 }
 
+namespace {
+
+constexpr uint8_t kAuthenticationClv = 10;
+
+// FNV-1a over the octets of an encoded LSP that make its contents: all
+// but the remaining lifetime, the sequence number and the checksum, and
+// the value of an authentication CLV (RFC 5304: its digest covers the
+// sequence number).
+uint64_t ContentDigest(const EmProto_EBlob& image)
+{
+    using Lsp = EISISLayout::Lsp;
+    const unsigned char* bytes = image.GetData();
+    const uint32_t size = image.GetSize();
+    uint64_t digest = 0xcbf29ce484222325ull;
+    auto add = [&](uint32_t from, uint32_t to) {
+        for (uint32_t i = from; i < to && i < size; ++i) digest = (digest ^ bytes[i]) * 0x100000001b3ull;
+    };
+    add(0, Lsp::kLifetime);
+    add(Lsp::kLspId, Lsp::kSequence);
+    add(Lsp::kFlags, Lsp::kSize);
+    for (uint32_t at = Lsp::kSize; at < size;) {
+        const uint32_t end = at + 2 <= size ? std::min<uint32_t>(size, at + 2 + bytes[at + 1]) : size;
+        add(at, bytes[at] == kAuthenticationClv ? std::min(end, at + 2) : end);
+        at = end;
+    }
+    return digest;
+}
+
+void EncodeImage(EISISBaseLinkState& pdu, EmProto_EBlob& buffer)
+{
+    // A PDU that was never encoded has no checksum yet and would report no
+    // lifetime left, going out as a purge; its first image only sets the
+    // checksum.
+    for (int pass = pdu.GetChecksum() == 0 ? 2 : 1; pass > 0; --pass) {
+        buffer.SetCapacity(pdu.GetPduLength(), false);
+        buffer.SetSize(0);
+        pdu.Encode(buffer, 0);
+    }
+}
+
+}  // namespace
+
 void EISISLinkStateDB::RegenerateLsp(EIsisLSP& lsp, EmProto_EBlob& buffer, bool mgroup)
 {
     auto at = FindLsp(lsp.GetLspId(), mgroup);
     if (at != GetStore(mgroup).end()) at->encoded = true;
     EISISBaseLinkState* pdu = lsp.GetPdu();
-    const unsigned length = pdu->GetPduLength();
     // A changed LSP goes out with the next number (ISO 10589 7.3.16.1), and
     // the checksum is computed over that number: the entry is what every
     // CSNP lists, and a neighbour flooding the LSP back must find it the
     // same, not a conflict to be re-originated above.
-    pdu->SetSequenceNumber(pdu->GetSequenceNumber() + 1);
-    // A PDU that was never encoded has no checksum yet and would report no
-    // lifetime left, going out as a purge; its first image only sets the
-    // checksum.
-    for (int pass = pdu->GetChecksum() == 0 ? 2 : 1; pass > 0; --pass) {
-        buffer.SetCapacity(length, false);
-        buffer.SetSize(0);
-        pdu->Encode(buffer, 0);
+    const uint32_t sequence = pdu->GetSequenceNumber();
+    pdu->SetSequenceNumber(sequence + 1);
+    EncodeImage(*pdu, buffer);
+    std::vector<EIsisOwnLsp*>::iterator own;
+    if (!FindLspInfo(lsp.GetLspId(), own, mgroup)) return;
+    EIsisOwnLsp& fragment = **own;
+    const uint64_t digest = ContentDigest(buffer);
+    if (fragment.imageKnown && fragment.imageSequence == sequence && fragment.imageDigest == digest) {
+        // Changed and changed back, or rebuilt as it was: the image the
+        // neighbours hold under this number is still the LSP, octet for
+        // octet (its checksum says so; a new authentication key does not).
+        pdu->SetSequenceNumber(sequence);
+        EncodeImage(*pdu, buffer);
+        if (pdu->GetChecksum() == fragment.imageChecksum) return;
+        pdu->SetSequenceNumber(sequence + 1);
+        EncodeImage(*pdu, buffer);
     }
+    fragment.imageKnown = true;
+    fragment.imageSequence = sequence + 1;
+    fragment.imageDigest = digest;
+    fragment.imageChecksum = static_cast<uint16_t>(pdu->GetChecksum());
 }
 
 void EISISLinkStateDB::RegenerateLspIfStale(EIsisLSP& lsp, EmProto_EBlob& buffer, bool mgroup)

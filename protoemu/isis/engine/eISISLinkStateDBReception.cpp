@@ -17,6 +17,7 @@ void EISISLinkStateDB::ChangeFlag(EISISStateMachine& engine, FloodFlag flag, EIs
     case kClearSrm: engine.ClearSRM(lsp, isMgroup); break;
     case kSetSsn: engine.SetSSN(lsp, isMgroup); break;
     case kClearSsn: engine.ClearSSN(lsp, isMgroup); break;
+    case kAnswerSrm: engine.SetSRM(lsp, isMgroup, true); break;
     }
 }
 
@@ -117,6 +118,8 @@ void EISISLinkStateDB::TakeOverOwnLsp(EIsisOwnLsp* fragment, EIsisLSP& stored, u
     // shares it from the installation on.
     EISISBaseLinkState* copy = ReplaceLspPdu(fragment, mgroupPdu);
     copy->SetSequenceNumber(sequence);
+    // The network holds another copy under that number: ours goes above it.
+    fragment->imageKnown = false;
     stored.pdu = fragment->pdu;
     stored.encoded = false;
     stored.headersOnly = false;
@@ -143,7 +146,10 @@ void EISISLinkStateDB::ReceiveOtherLsp(EISISStateMachine& engine, EIsisLSP& rece
             }
             break;
         case kSecondNewer:
-            ChangeFlag(engine, kSetSrm, stored, mgroupPdu);
+            // ISO 10589 7.3.15.1 e 2: the sender holds an older copy; ours
+            // goes back to it (after its restart, so that the originator
+            // can go on above the number it had, 7.3.16.1).
+            ChangeFlag(engine, kAnswerSrm, stored, mgroupPdu);
             ChangeFlag(engine, kClearSsn, stored, mgroupPdu);
             break;
         default:
@@ -177,6 +183,11 @@ void EISISLinkStateDB::InstallReceivedLsp(EISISStateMachine& engine, EIsisLSP& r
     if (storeHeadersOnly && !(gracefulRestart && restartMode == 3)) {
         EISISBaseLinkState* header = NewLspPdu(mgroupPdu);
         header->CopyHeader(*received.GetPdu());
+        // The contents are not kept, the octets are: a neighbour that asks
+        // for the LSP gets it as it arrived (ISO 10589 7.3.15, 7.3.17).
+        if (received.GetPdu()->WriteReceivedOctets(scratchBlob)) {
+            header->KeepReceivedOctets(scratchBlob.GetData(), scratchBlob.GetSize());
+        }
         received.pdu = EmProto_ECountedRef<EISISBaseLinkState>(header);
         received.encoded = true;
         received.headersOnly = true;

@@ -10,12 +10,12 @@
 #include "eISISStateMachine.h"
 
 void EISISLinkStateDB::CompareSnpEntry(EISISStateMachine& engine, const SnpEntry& entry, EIsisLSP& stored,
-                                       bool isMgroup)
+                                       bool isMgroup, FloodFlag answer)
 {
     const uint32_t s = stored.GetSequenceNumber();
     if (entry.sequenceNumber < s) {
         ChangeFlag(engine, kClearSsn, stored, isMgroup);
-        ChangeFlag(engine, kSetSrm, stored, isMgroup);
+        ChangeFlag(engine, answer, stored, isMgroup);
         return;
     }
     if (entry.sequenceNumber > s) {
@@ -28,6 +28,7 @@ void EISISLinkStateDB::CompareSnpEntry(EISISStateMachine& engine, const SnpEntry
         // any other is purged network-wide.
         std::vector<EIsisOwnLsp*>::iterator own;
         if (FindLspInfo(stored.GetLspId(), own, isMgroup)) {
+            (*own)->imageKnown = false;
             InstallOwnLsp(*own, static_cast<uint16_t>(lspLifetime), isMgroup);
         } else {
             PurgeOwnLsp(stored, isMgroup, 1);
@@ -89,7 +90,9 @@ void EISISLinkStateDB::ProcessCsnpEntries(EISISStateMachine& engine, const EIsis
             ForgetLspContents(stored);
         }
         if (!stored.encoded) RegenerateLsp(stored, scratchBlob, isMgroup);
-        CompareSnpEntry(engine, *q, stored, isMgroup);
+        // ISO 10589 7.3.15.2 b 3: the neighbour's copy is older; ours goes
+        // to it, whoever originated it.
+        CompareSnpEntry(engine, *q, stored, isMgroup, kAnswerSrm);
         ++p;
         ++q;
     }
@@ -106,6 +109,10 @@ void EISISLinkStateDB::ProcessPsnpEntries(EISISStateMachine& engine, const std::
     const size_t first = static_cast<size_t>(firstIt - store.begin());
     const size_t last = static_cast<size_t>(lastIt - store.begin());
     std::vector<EIsisLSP> added;
+    // ISO 10589 7.3.17: on a LAN the designated IS answers what a PSNP asks
+    // for, the LSPs of every system; the others leave the answer to it and
+    // send only what they originate themselves.
+    const FloodFlag answer = IsPointToPoint(engine) || engine.isDis ? kAnswerSrm : kSetSrm;
     size_t p = first;
     for (const SnpEntry& q : entries) {
         p = static_cast<size_t>(
@@ -114,7 +121,7 @@ void EISISLinkStateDB::ProcessPsnpEntries(EISISStateMachine& engine, const std::
             store.begin());
         if (p < last && store[p].EqualsLspId(q.lspId)) {
             if (!store[p].encoded) RegenerateLsp(store[p], scratchBlob, isMgroup);
-            CompareSnpEntry(engine, q, store[p], isMgroup);
+            CompareSnpEntry(engine, q, store[p], isMgroup, answer);
         } else {
             AddSnpPlaceholder(q, added, isMgroup);
         }

@@ -190,6 +190,8 @@ void EISISLinkStateDB::RefreshDueLsps(ELspTimerQueue& queue, uint32_t now, bool 
         if (!FindLspInfo(id, own, isMgroup)) continue;
         EIsisOwnLsp* fragment = *own;
         ReplaceLspPdu(fragment, isMgroup);
+        // A refresh goes out under a new number (ISO 10589 7.3.16.3).
+        fragment->imageKnown = false;
         InstallOwnLsp(fragment, static_cast<uint16_t>(lspLifetime), isMgroup);
         // ISO 10589 7.3.16.3 jitter: 0.75 to 1.0 of the refresh interval.
         const uint32_t r = static_cast<uint32_t>(lspRefreshInterval);

@@ -406,6 +406,9 @@ void EISISStateMachine::ClearNeighbours()
         }
         neighbours.pop_front();
     }
+    // The records are gone (and have stopped BFD): so are their addresses.
+    neighbourIPv4Addresses.clear();
+    neighbourIPv6Addresses.clear();
 }
 
 // --- the system interface -------------------------------------------------------------
@@ -453,6 +456,13 @@ void EISISStateMachine::OnInterfaceUp(const std::string& name, uint32_t mtu_, in
     // Ethernet, the system id elsewhere.
     if (hardwareType == kHardwareEthernet) {
         localSnpa.FromBlob(interfaceItem.GetMacAddress().GetBlob());
+        if (interfaceItem.GetMacAddress().IsZero() && !unsetMacTold) {
+            // Without its own SNPA no LAN neighbour's hello can be seen to
+            // list this router (ISO 10589 8.4.2.4): said once.
+            unsetMacTold = true;
+            TraceText(EISISTraceLevel::kError,
+                      " The Ethernet interface has no MAC address: its LAN adjacencies cannot come up\n");
+        }
     } else if (lsdb != nullptr) {
         localSnpa = lsdb->ownSystemId;
     }

@@ -148,7 +148,9 @@ void EISISStateMachine::ProcessAcceptedHello(EISISBaseHello& hello, const ThreeW
     const auto* restart = dynamic_cast<const EISISClvRestart*>(hello.FindClv(kAdjRestartClv));
     if (grEnabled && (grMode == 1 || grMode == 2) && restartStateNumber <= 3) GiveRestartEvents(hello, ackToRestart);
 
+    const uint32_t stateBefore = neighbour->GetState();
     neighbour->ProcessHello(hello, electionChanged);
+    if (!p2p && neighbour->GetState() != stateBefore) LanAdjacencyChanged(stateBefore == EISISNeighbor::kStateUp);
 
     if (RefreshHelperMarks(*neighbour)) RefreshHoldTimer(*neighbour, false);
 
@@ -369,6 +371,19 @@ void EISISStateMachine::RefreshHoldTimer(EISISNeighbor& n, bool scheduleAtOnce)
 }
 
 // --- the designated IS (ISO 10589 8.4.5) ---------------------------------------------------
+
+void EISISStateMachine::LanAdjacencyChanged(bool wentDown)
+{
+    helloStale = true;
+    // ISO 10589 8.4.5: an adjacency that goes down re-runs the election at
+    // once, and the DIS's pseudonode lists the LAN's up adjacencies at once
+    // (the election refreshes it), not at the next hello.
+    if (wentDown) {
+        RunDisElection(false);
+    } else if (isDis && lsdb != nullptr) {
+        lsdb->RefreshPseudonodeNeighbors(*this);
+    }
+}
 
 bool EISISStateMachine::RunDisElection(bool checkOnly)
 {

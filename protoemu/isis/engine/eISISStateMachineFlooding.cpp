@@ -47,7 +47,7 @@ const char* const kSnpHeader = "\tID String, Remaining Time, Sequence Number, Ch
 
 // --- the flags --------------------------------------------------------------------------------
 
-void EISISStateMachine::SetSRM(EIsisLSP& lsp, bool mgroup)
+void EISISStateMachine::SetSRM(EIsisLSP& lsp, bool mgroup, bool answer)
 {
     const EISISBaseLinkState* pdu = lsp.GetPdu();
     if (pdu == nullptr || lsdb == nullptr) return;
@@ -58,14 +58,14 @@ void EISISStateMachine::SetSRM(EIsisLSP& lsp, bool mgroup)
         // its database is synchronised, the zeroth one in any case.
         if (lsdb->sharedFlag == 0) return;
         if (id == EIsisLspId(systemId, 0, 0)) return;
-    } else if (!grEnabled && lsdb->floodOwnLspsOnly && !lsdb->IsOwnSystem(id, mgroup, false)) {
+    } else if (!answer && !grEnabled && lsdb->floodOwnLspsOnly && !lsdb->IsOwnSystem(id, mgroup, false)) {
         // The purge of a configured system's LSP that the router does not
         // originate now (a disabled node's) is its own to flood.
         return;
     }
-    // Placeholders for LSPs a CSNP listed, and header-only learned copies,
-    // have nothing that could be sent.
-    if (lsp.placeholder || lsp.headersOnly) return;
+    // Placeholders for LSPs a CSNP listed, and header-only copies without
+    // the octets that arrived, have nothing that could be sent.
+    if (lsp.placeholder || (lsp.headersOnly && !pdu->HasReceivedOctets())) return;
 
     bool& armed = mgroup ? srmMgroupTimerArmed : srmTimerArmed;
     if (!armed) {
@@ -187,7 +187,9 @@ void EISISStateMachine::OnSrmTimer(bool mgroup)
         const EIsisLspId id = flagged.GetLspId();
         EIsisLSP lsp = mgroup ? lsdb->GetMgroupLspForTransmit(id) : lsdb->GetLspForTransmit(id);
         EISISBaseLinkState* pdu = lsp.GetPdu();
-        if (pdu == nullptr || pdu->GetSequenceNumber() == 0 || lsp.headersOnly) continue;
+        if (pdu == nullptr || pdu->GetSequenceNumber() == 0 || (lsp.headersOnly && !pdu->HasReceivedOctets())) {
+            continue;
+        }
 
         auto last = lastSent.find(id);
         if (last != lastSent.end() && static_cast<int32_t>(last->second + lspRetransmitInterval - now) > 0) {

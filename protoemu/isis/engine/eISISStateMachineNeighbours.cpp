@@ -44,7 +44,7 @@ void EISISStateMachine::AddNeighbour(EISISNeighbor* neighbour)
     const bool first = neighbours.empty();
     if (port != nullptr) {
         const bool portStats = portNode != nullptr && portNode->IsEnabled();
-        neighbour->statsNode = &IsisNeighbourStatsNode::ForNeighbour(
+        neighbour->statsNode = IsisNeighbourStatsNode::ForNeighbour(
             level, port->GetPortNumber(), systemId.ToHexString(), neighbour->GetSystemId().ToHexString(),
             portStats && lsdb != nullptr && lsdb->routerStatsEnabled);
     }
@@ -166,8 +166,12 @@ bool EISISStateMachine::RemoveNeighbour(EISISNeighbor* neighbour, NeighbourList:
         }
         lsdb->dutIpv6MtState = EISISLinkStateDB::kIpv6MtUnknown;
     }
-    // Its destructor takes it out of the Init or Full counters.
+    // Its destructor takes it out of the Init or Full counters (and stops
+    // BFD to its addresses); then its addresses go too.
+    const EIsisRouterId snpa = record->GetSnpa();
     record.reset();
+    neighbourIPv4Addresses.erase(snpa);
+    neighbourIPv6Addresses.erase(snpa);
     if (neighbours.empty() && !sessionCounted) {
         SetLinkState(false);
         AddToIsisStatList(protocolStats, level == 1 ? kL1SessionUp : kL2SessionUp, -1);

@@ -400,17 +400,30 @@ int IsisNeighbourStatsNode::CreateL2(uint32_t port, const std::string& routerId,
     return Create(2, port, "L2/RouterID-" + routerId + "/NeighborID-" + neighbourId);
 }
 
-IsisNeighbourStatsNode& IsisNeighbourStatsNode::ForNeighbour(int level, uint32_t port, const std::string& routerId,
+IsisNeighbourStatsNode* IsisNeighbourStatsNode::ForNeighbour(int level, uint32_t port, const std::string& routerId,
                                                              const std::string& neighbourId, bool enabled)
 {
-    const std::string path = (level == 1 ? "L1/RouterID-" : "L2/RouterID-") + routerId + "/NeighborID-" + neighbourId;
-    return KeptNodeOfPath<IsisNeighbourStatsNode>(port, path, enabled, [&](IsisNeighbourStatsNode& node, bool made) {
-        if (made) {
-            node.Create(level == 1 ? 1 : 2, port, path);
-        } else {
-            node.SetText("Init");
-        }
-    });
+    // The nodes by port and router path, then by neighbour system.
+    static std::mutex lock;
+    static auto* routers =
+        new std::map<std::pair<uint32_t, std::string>, std::map<std::string, std::unique_ptr<IsisNeighbourStatsNode>>>();
+    const std::string router = (level == 1 ? "L1/RouterID-" : "L2/RouterID-") + routerId;
+    std::lock_guard<std::mutex> guard(lock);
+    auto& kept = (*routers)[{port, router}];
+    auto at = kept.find(neighbourId);
+    if (at == kept.end()) {
+        if (kept.size() >= kNeighbourNodesPerRouter) return nullptr;
+        at = kept.emplace(neighbourId, std::make_unique<IsisNeighbourStatsNode>()).first;
+    }
+    IsisNeighbourStatsNode& node = *at->second;
+    node.SetEnabled(enabled);
+    if (!node.HasNode()) {
+        node.Create(level == 1 ? 1 : 2, port, router + "/NeighborID-" + neighbourId);
+    } else {
+        node.ResetCounters();
+        node.SetText("Init");
+    }
+    return &node;
 }
 
 int IsisNeighbourStatsNode::ResetAt(int level)

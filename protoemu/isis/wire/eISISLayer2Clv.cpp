@@ -992,6 +992,13 @@ uint32_t EISISGroupAddressClv::Encode(EmProto_EBlob& blob, uint32_t position) co
 
 uint32_t EISISGroupAddressClv::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
 {
+    // What a decode gives is the CLV's, not added to an earlier one's.
+    macGroups.clear();
+    ipv4Groups.clear();
+    ipv6Groups.clear();
+    macRecordCount = 0;
+    ipv4RecordCount = 0;
+    ipv6RecordCount = 0;
     EWireReader v;
     if (!Value(blob, position, v)) return 0;
     const uint32_t length = static_cast<uint32_t>(v.Size());

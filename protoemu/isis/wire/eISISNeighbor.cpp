@@ -27,7 +27,10 @@ constexpr EStateTable::StateSet kAnyState = EStateTable::Between(N::kStateNew, N
 
 constexpr EStateTable::Row kAdjacencyRows[] = {
     // state(s)                        event                  action          next
-    {kAnyState,                        N::kAdjNeighbourSet,  0, 0, kAdjDoNothing, N::kStateInit},
+    // A record that takes a (new) system starts again from Init; an up
+    // adjacency it had is down and leaves its counts.
+    {In(N::kStateNew) | In(N::kStateInit), N::kAdjNeighbourSet, 0, 0, kAdjDoNothing, N::kStateInit},
+    {In(N::kStateUp),                  N::kAdjNeighbourSet,  0, 0, kAdjDoCountDown, N::kStateInit},
     {In(N::kStateNew) | In(N::kStateInit), N::kAdjHelloListsUs, 0, 0, kAdjDoCountUp, N::kStateUp},
     {In(N::kStateUp),                  N::kAdjHelloListsUs,  0, 0, kAdjDoNothing, kUnchanged},
     // ISO 10589 8.4.2.5: a LAN hello of an up adjacency that no longer
@@ -70,8 +73,29 @@ void EISISNeighbor::SetNeighbor(const EIsisRouterId& systemId, const EIsisRouter
     m_snpa = snpa;
     m_holdingTime = holdingTime;
     m_priority = priority;
-    ApplyAdjacency(kAdjNeighbourSet);
+    const int moved = ApplyAdjacency(kAdjNeighbourSet);
     Trace(7, "Set Neighbor SourceID " + systemId.ToHexString() + ", Interface " + snpa.ToHexString() + "\n");
+    if (moved != 0 && m_engine != nullptr) {
+        CountAdjacencyMove(moved);
+        m_engine->AdjacencyWentDown(*this);
+    }
+}
+
+void EISISNeighbor::CountAdjacencyMove(int moved)
+{
+    // A restarting router counts its adjacencies when the restart ends; one
+    // that goes down again leaves the counts it entered.
+    if (m_engine->IsGracefulRestartFlagSet()) return;
+    const int level = Level();
+    m_engine->AddSessionsUp(level, moved);
+    m_engine->SetSessionState(*this, moved > 0 ? "Full" : "Init");
+    m_engine->AddNodeCount(CountName(level, "Init").c_str(), -moved);
+    m_engine->AddNodeCount(CountName(level, "Full").c_str(), moved);
+    if (m_engine->HasStatisticsNode()) {
+        m_engine->AddToStatistic(level == 1 ? kL1SessionsUp : kL2SessionsUp, moved);
+    }
+    m_engine->AddToStatistic(level == 1 ? kL1Init : kL2Init, -moved);
+    m_engine->AddToStatistic(level == 1 ? kL1Full : kL2Full, moved);
 }
 
 EIsisRouterId EISISNeighbor::GetKey() const
@@ -124,20 +148,7 @@ bool EISISNeighbor::ProcessHello(EISISBaseHello& hello, bool force)
     const bool listed = ListsOwnSnpa(hello);
     const int moved = ApplyAdjacency(listed ? kAdjHelloListsUs : kAdjHelloOmitsUs);
     const bool becameUp = moved > 0;
-    // A restarting router counts its adjacencies when the restart ends; one
-    // that goes down again leaves the counts it entered.
-    if (moved != 0 && !m_engine->IsGracefulRestartFlagSet()) {
-        const int level = Level();
-        m_engine->AddSessionsUp(level, moved);
-        m_engine->SetSessionState(*this, becameUp ? "Full" : "Init");
-        m_engine->AddNodeCount(CountName(level, "Init").c_str(), -moved);
-        m_engine->AddNodeCount(CountName(level, "Full").c_str(), moved);
-        if (m_engine->HasStatisticsNode()) {
-            m_engine->AddToStatistic(level == 1 ? kL1SessionsUp : kL2SessionsUp, moved);
-        }
-        m_engine->AddToStatistic(level == 1 ? kL1Init : kL2Init, -moved);
-        m_engine->AddToStatistic(level == 1 ? kL1Full : kL2Full, moved);
-    }
+    if (moved != 0) CountAdjacencyMove(moved);
     if (moved < 0) m_engine->AdjacencyWentDown(*this);
 
     // Every point-to-point hello tells the engine who is on the other end,

@@ -628,8 +628,10 @@ int ELDPOvOSSendRecvThread::OvOSBuildAdvFecRangeMsgEnable(const ELDPAdvertisingF
 int ELDPOvOSSendRecvThread::OvOSBuildAdvFecRangeMsgDisable(const ELDPAdvertisingFecRange* range, Bytes& out) const
 {
     if (range == nullptr || range->GetParent() == nullptr) return Missing(out);
+    // The type names the family; the disable form's qualifier stays 0, as
+    // every disable's but the targeted peer's.
     const uint8_t family = FamilyByte(range->GetFecRange().GetAddress());
-    return Disable(Port(), family == 0 ? kLdpMsgAdvFecRange : kLdpMsgAdvFecRangeV6, family,
+    return Disable(Port(), family == 0 ? kLdpMsgAdvFecRange : kLdpMsgAdvFecRangeV6, 0,
                    {range->GetParent()->GetId(), range->GetId()}, out);
 }
 

@@ -236,8 +236,11 @@ ConfigOpenFlowSwitch ConfigOpenFlowDevice::DefaultSwitch(const ConfigOpenFlowInt
     sw.SetDescription("Switch-1");
     sw.AddPort(ConfigOpenFlowSwitchPort());
 
-    // With OpenFlow 1.0 the emergency table 254 comes first.
+    // With OpenFlow 1.0 the emergency table 254 comes first. The tables
+    // are enabled, as every table read from an archive is: the default
+    // switch is then what its own archive reads back as.
     ConfigOpenFlowSwitchTable table;
+    table.SetEnabled(true);
     const auto addTable = [&](uint32_t tableId, uint32_t second) {
         MVConfigRange ids = table.GetTableIds();
         ids.SetRangeStart(MVConfigRange::MakeValue(tableId, 32));

@@ -1,7 +1,5 @@
 #include "eOpenFlowSwitchPacketIn.h"
 
-#include <cstdlib>
-
 #include "eArchive.h"
 #include "eOpenFlowConfigRows.h"
 
@@ -78,11 +76,11 @@ void ConfigOpenFlowSwitchPacketIn::ReadPacket(ConfigOpenFlowSwitchPacketIn& p, E
 void ConfigOpenFlowSwitchPacketIn::AfterRead(ConfigOpenFlowSwitchPacketIn& p, unsigned version)
 {
     if (version > 2) return;
-    // The older forms counted the packets in the text of field 1000.
-    std::string text;
-    p.packet.GetFieldText(EOpenFlowPacketContent::kFirstFieldText, text);
-    const long count = std::strtol(text.c_str(), nullptr, 10);
-    p.packetInRangeA.SetTotalCount(count > 0 ? static_cast<MVINDEX>(count) : 0);
+    // The older forms carry no range A: it holds one value per packet of
+    // the packet just read, as after an edit of the packet. (The field
+    // texts are no part of a packet's blob form, so a count taken from
+    // them would always be 0.)
+    p.packetInRangeA.SetTotalCount(p.packet.GetPacketCount());
 }
 
 }  // namespace OpenFlow

@@ -187,7 +187,11 @@ uint8_t EOSPFLSDBInterface::GetHelloMultiplier() const
 
 int32_t EOSPFLSDBInterface::GetAuthenticationType() const
 {
-    return interface ? interface->GetAuthenticationMethod() : 0;
+    const int32_t method = interface ? interface->GetAuthenticationMethod() : 0;
+    // RFC 2328 D.1 to D.3 give the only AuTypes a packet can be sent and
+    // checked with; a method beyond them is run as null authentication, so
+    // packets still carry their checksum (D.4.1).
+    return method >= EOSPFMessage::kAuthNone && method <= EOSPFMessage::kAuthCrypto ? method : EOSPFMessage::kAuthNone;
 }
 
 uint8_t EOSPFLSDBInterface::GetKeyId() const

@@ -247,8 +247,14 @@ std::unique_ptr<EOSPFMessage> OSPF::DecodeReceived(const EmProto_EBlob& datagram
     if (!key.empty()) {
         message->SetKey(key);
     }
+    // RFC 2328 A.3.1: the length field counts the whole packet, header
+    // included; a packet whose body decodes to another length, or that is
+    // too short for its type's fixed fields, is not the packet its header
+    // describes, and is dropped.
     const unsigned used = message->Decode(datagram, start);
-    if (used == 0 || !message->IsValid() || message->GetVersion() != EOSPFMessage::kVersion) {
+    if (used == 0 || used != message->GetDecodedLength() ||
+        used < EOSPFMessage::kHeaderLength + message->GetFixedBodyLength() || !message->IsValid() ||
+        message->GetVersion() != EOSPFMessage::kVersion) {
         return nullptr;
     }
     return message;

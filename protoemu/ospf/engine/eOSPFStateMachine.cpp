@@ -744,7 +744,7 @@ void EOSPFStateMachine::ProcessReceivedPacket(const EOSPFPacketRef& packet)
         ignore("Area mismatch.\n");
         return;
     }
-    if (message->GetAuthType() != config->GetAuthenticationMethod()) {
+    if (message->GetAuthType() != m_database.GetAuthenticationType()) {
         ignore("Authentication Type mismatch.\n");
         return;
     }

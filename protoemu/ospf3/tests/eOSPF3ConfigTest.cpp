@@ -501,28 +501,36 @@ TEST(OSPF3Router, EditsStoreTheirClampedValues)
     EXPECT_EQ(router.GetPrefixSidValue(), 0xFFFFFu);
 }
 
-// Each version reads the groups it carries and every older one's; the
-// fields of newer groups keep their defaults.
-TEST(OSPF3Router, EveryVersionReadsItsGroups)
+namespace {
+
+// A router archive of version v: the groups it carries, newest first.
+std::string RouterArchive(unsigned v)
 {
     const std::string sr = "1 " + ArchiveText(Address("2001:db8::5")) + "1 77 1 1 1 1 1 1 2 16000 8000 20000 100 ";
     const std::string maps = EmptyList<EOSPF3InterfaceList>() + EmptyList<EOSPF3RouteRangeList>() +
                              EmptyList<EOSPF3UserLSAGroupList>();
-    auto archive = [&](unsigned v) {
-        std::string text = std::to_string(v) + " ";
-        if (v >= 12) text += sr;
-        if (v >= 11) text += "7 900 ";
-        if (v >= 10) text += ComponentPart();
-        if (v >= 9) text += "1 ";
-        if (v >= 8) text += "1 600 2 30 5 40 50 1 0 0 0 0 1 ";
-        if (v >= 7) text += "1 1 ";
-        if (v >= 6) text += "11 ";
-        if (v >= 5) text += "10 ";
-        if (v >= 4) text += EmptyList<EOSPF3NetworkRangeList>();
-        if (v >= 3) text += "1 ";
-        if (v >= 2) text += "2000 ";
-        return text + "3 1 1 0 4660 " + maps;
-    };
+    std::string text = std::to_string(v) + " ";
+    if (v >= 12) text += sr;
+    if (v >= 11) text += "7 900 ";
+    if (v >= 10) text += ComponentPart();
+    if (v >= 9) text += "1 ";
+    if (v >= 8) text += "1 600 2 30 5 40 50 1 0 0 0 0 1 ";
+    if (v >= 7) text += "1 1 ";
+    if (v >= 6) text += "11 ";
+    if (v >= 5) text += "10 ";
+    if (v >= 4) text += EmptyList<EOSPF3NetworkRangeList>();
+    if (v >= 3) text += "1 ";
+    if (v >= 2) text += "2000 ";
+    return text + "3 1 1 0 4660 " + maps;
+}
+
+}  // namespace
+
+// Each version reads the groups it carries and every older one's; the
+// fields of newer groups keep their defaults.
+TEST(OSPF3Router, EveryVersionReadsItsGroups)
+{
+    const auto archive = RouterArchive;
     for (unsigned v = 1; v <= 12; ++v) {
         EOSPF3Router router;
         ReadInto(router, archive(v));
@@ -546,6 +554,32 @@ TEST(OSPF3Router, EveryVersionReadsItsGroups)
     EOSPF3Router router;
     EXPECT_EQ(SerializeErrorOf([&] { ReadInto(router, "13 " + archive(12).substr(3)); }), "EOSPF3Router::SerializeIn");
     EXPECT_EQ(SerializeErrorOf([&] { ReadInto(router, "0 " + archive(1).substr(2)); }), "EOSPF3Router::SerializeIn");
+}
+
+// A router read over another ends as one read into a new router: nothing
+// of the old one (its network ranges, SRGB pairs, newer fields) outlives an
+// archive that does not carry it.
+TEST(OSPF3Router, AnArchiveReadOverARouterLeavesNothingOfIt)
+{
+    EOSPF3Router old;
+    old.AddNetworkRange(EOSPF3NetworkRange());
+    old.SetSrgbRanges({{1, 2}, {3, 4}});
+    old.SetSrgbRangeCount(2);
+    ReadInto(old, RouterArchive(12));
+    old.AddNetworkRange(EOSPF3NetworkRange());
+    ASSERT_EQ(old.GetNetworkRangeList().Size(), 1u);
+    const std::string used = Written(old);
+    for (unsigned v = 1; v <= 12; ++v) {
+        SCOPED_TRACE(v);
+        EOSPF3Router fresh;
+        ReadInto(fresh, RouterArchive(v));
+        EOSPF3Router reused;
+        ReadInto(reused, used);
+        ReadInto(reused, RouterArchive(v));
+        EXPECT_EQ(Written(reused), Written(fresh));
+        EXPECT_EQ(reused.GetNetworkRangeList().Size(), 0u);
+        EXPECT_EQ(reused.GetSrgbRanges().size(), v >= 12 ? 2u : 0u);
+    }
 }
 
 TEST(OSPF3Router, OnlyTheCountedSrgbPairsAreWritten)

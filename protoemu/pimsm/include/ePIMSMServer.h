@@ -146,6 +146,8 @@ public:
     // 103.
     static void SetPimPortFilters(EFilterManagerBase& filters, bool skipJoinPrune);
     static void ClearPimPortFilters(EFilterManagerBase& filters);
+    // Replaces the port's answer (the host's capability query); null asks
+    // the host again.
     static void SetHwFilterQuery(HwFilterQuery query);
     static bool PortSupportsPIMHwFilter();
 

@@ -3,6 +3,7 @@
 // commands over the server and the seven list kinds.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "pimsmObjects.h"
 #include "recordingFilterManager.h"
 #include "testArchiveUtil.h"
+#include "testsupport/temporaryRoot.h"
 
 using namespace pimsmtest;
 
@@ -192,6 +194,43 @@ TEST(PimsmPortFilters, TheHardwareFilterTakesThePimTypesWhereThePortHasOne)
         EXPECT_EQ(cleared.calls, c.cleared);
     }
     EPIMSMServer::SetHwFilterQuery(nullptr);
+}
+
+// Without an answer set, the port's own capability decides: the port
+// support library reads bit 8 of the port's filter capabilities, and a
+// port without the file has no hardware filter.
+TEST(PimsmPortFilters, ThePortsCapabilityChoosesTheHardwareFilter)
+{
+    testsupport::TemporaryRoot root(testsupport::TemporaryRoot::kNoFolders);
+    ASSERT_FALSE(root.Path().empty());
+    EPIMSMServer::SetHwFilterQuery(nullptr);
+    struct Case {
+        const char* capabilities;  // null: no capability file
+        bool skipJoinPrune;
+        std::vector<std::string> set;
+        std::vector<std::string> cleared;
+    };
+    const Case cases[] = {
+        {nullptr, false, {"add udp 3232", "add ip 103"}, {"remove udp 3232", "remove ip 103"}},
+        {"4\n", false, {"add udp 3232", "add ip 103"}, {"remove udp 3232", "remove ip 103"}},
+        {"8\n", false, {"add udp 3232", "add pim 0 1 2 3 4 8"}, {"remove udp 3232", "remove pim 0 1 2 3 4 8"}},
+        {"12\n", true, {"add udp 3232", "add pim 0 1 2 4 8"}, {"remove udp 3232", "remove pim 0 1 2 3 4 8"}},
+    };
+    for (const Case& c : cases) {
+        const std::string file = root / "/proc/sys/net/ovcap/filter_capable";
+        std::remove(file.c_str());
+        if (c.capabilities != nullptr) {
+            ASSERT_TRUE(root.Write("/proc/sys/net/ovcap/filter_capable", c.capabilities));
+        }
+        EXPECT_EQ(EPIMSMServer::PortSupportsPIMHwFilter(), c.set.back() != "add ip 103")
+            << (c.capabilities ? c.capabilities : "no file");
+        RecordingFilterManager set;
+        EPIMSMServer::SetPimPortFilters(set, c.skipJoinPrune);
+        EXPECT_EQ(set.calls, c.set);
+        RecordingFilterManager cleared;
+        EPIMSMServer::ClearPimPortFilters(cleared);
+        EXPECT_EQ(cleared.calls, c.cleared);
+    }
 }
 
 struct KindCase {

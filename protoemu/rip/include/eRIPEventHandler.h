@@ -100,6 +100,17 @@ public:
     // or sent at once. An update of one run is never slowed.
     static constexpr uint32_t kPaceMessages = 25;
     static constexpr uint32_t kPaceMs = 10;
+    // A withdrawal that no later update repeats (the router's stop, a
+    // client's withdrawal of routes) goes out gentler, in runs of
+    // kWithdrawalPaceMessages messages kWithdrawalPaceMs apart (625
+    // datagrams a second): a regular update heals what a peer lost of it 30
+    // s later, a lost poison leaves its routes at the peer until they time
+    // out (RFC 2453 section 3.10.1 asks triggered updates to spare the
+    // peers). FRR's ripd, holding 100,000 of our routes on a loaded host,
+    // lost 1 to 3 per cent of a stop's datagrams at the update's pace and
+    // none at this one.
+    static constexpr uint32_t kWithdrawalPaceMessages = 5;
+    static constexpr uint32_t kWithdrawalPaceMs = 8;
     // Silent peers are forgotten after the route timeout of RFC 2453
     // section 3.8; the table holds at most this many.
     static constexpr int32_t kPeerTimeoutMs = 180000;
@@ -224,7 +235,8 @@ private:
                   const RouterSettings& router) const;
     Message MakeTemplate(const RouterSettings& router) const;
     bool SendMessage(const Message& message, const RouterSettings& router, const Destination& to);
-    // SendMessage for a message of the update under way, paced.
+    // SendMessage for a message of the update under way, paced (at the
+    // withdrawal's pace while m_withdrawalPace is set).
     bool SendUpdateMessage(const Message& message, const RouterSettings& router, const Destination& to);
     void SendRoutes(uint32_t rangeId, uint32_t first, uint32_t end, bool withdraw);
 
@@ -257,6 +269,7 @@ private:
     int m_socket = -1;
     int m_sendType = 0;
     uint32_t m_updateMessages = 0;  // messages of the update under way so far
+    bool m_withdrawalPace = false;  // the update under way is a withdrawal sent once
     EmProto_EIPMaskedAddress m_interfaceAddress;
     // The router as the last update read it: a router removed from the
     // configuration still withdraws what it advertised with it.

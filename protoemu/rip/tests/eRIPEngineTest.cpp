@@ -4,6 +4,7 @@
 // receives.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,6 +169,51 @@ TEST_F(RIPEngine, ALongUpdateIsPacedInRuns)
     engine->Advance(*clock, 30000);
     EXPECT_EQ(engine->TakeSent().size(), 2 * run + 1);
     EXPECT_EQ(engine->pauses, (std::vector<std::size_t>{run, 2 * run}));
+}
+
+// A withdrawal that no later update repeats, a client's withdrawal of
+// routes or the router's stop, leaves in shorter runs further apart than an
+// update does, on the clock; an update of the same routes is not slowed.
+TEST_F(RIPEngine, AWithdrawalSentOnceLeavesInGentlerRuns)
+{
+    const unsigned run = EventHandler::kWithdrawalPaceMessages;
+    const unsigned messages = 3 * run + 1;
+    ASSERT_LT(messages, EventHandler::kPaceMessages);
+    StartWith(QuietRouter(), "30.0.0.0", messages * 25);
+    EXPECT_EQ(engine->TakeSent().size(), messages);
+    world->AddRange(path, Range("31.0.0.0", 24, messages * 25, 5));
+    engine->Handle(EventHandler::kTriggeredUpdate);
+    EXPECT_EQ(engine->TakeSent().size(), messages);
+    EXPECT_TRUE(engine->pauses.empty()) << "the updates went out in one run each";
+
+    struct Case {
+        const char* what;
+        std::function<void()> withdraw;
+        const char* first;
+        const char* last;
+    };
+    const Case cases[] = {
+        {"a client withdraws all of the first range",
+         [&] { engine->Scheduled(range, WithdrawRequest(21, range, 100)); }, "30.0.0.0/24 16", "30.1.143.0/24 16"},
+        {"the router stops: the second range is what it still advertises",
+         [&] { engine->Handle(EStateMachineEvent::kStop); }, "31.0.0.0/24 16", "31.1.143.0/24 16"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine->pauses.clear();
+        const uint64_t start = clock->NowMs();
+        c.withdraw();
+        const std::vector<Sent> sent = engine->TakeSent();
+        ASSERT_EQ(sent.size(), messages);
+        EXPECT_EQ(engine->pauses, (std::vector<std::size_t>{run, 2 * run, 3 * run}));
+        for (std::size_t i = 0; i < sent.size(); ++i) {
+            EXPECT_EQ(sent[i].at, start + EventHandler::kWithdrawalPaceMs * (i / run)) << i;
+        }
+        const std::vector<std::string> routes = RoutesOf(sent);
+        ASSERT_EQ(routes.size(), messages * 25);
+        EXPECT_EQ(routes.front(), c.first);
+        EXPECT_EQ(routes.back(), c.last);
+    }
 }
 
 TEST_F(RIPEngine, WithAPasswordEveryMessageCarriesItAndTwentyFourRoutes)

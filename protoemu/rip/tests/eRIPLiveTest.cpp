@@ -90,6 +90,18 @@ bool Forgets(testsupport::PeerLab& lab, bool bird, const std::string& head,
         within, step);
 }
 
+// How many RIP routes FRR's zebra holds, from "show ip route summary json"
+// (a table of 100,000 routes is too long to read route by route); -1 when
+// FRR gave no summary.
+long FrrRipRouteCount(testsupport::PeerLab& lab)
+{
+    const std::string json = lab.Vtysh("show ip route summary json");
+    if (json.find("\"routesTotal\"") == std::string::npos) return -1;
+    static const std::regex rip("\"rib\":\\s*([0-9]+),[^}]*\"type\":\\s*\"rip\"");
+    std::smatch m;
+    return std::regex_search(json, m, rip) ? std::stol(m[1].str()) : 0;
+}
+
 std::set<std::string> Expected(const std::string& head, int first, int count, int metric, const std::string& via)
 {
     std::set<std::string> out;
@@ -280,4 +292,36 @@ TEST(LiveRIPBird, OurStopWithdrawsOurRoutesFromBirdAtOnce)
 
     live.handler->Stop();
     EXPECT_TRUE(Forgets(lab, true, "47.0.", kWithdrawn, kQuickStep)) << lab.Birdc("show route protocol rip1");
+}
+
+
+// Stopped while FRR holds 100,000 of its routes, the port withdraws them
+// all in one pass that FRR takes whole: its table ends without any of them
+// long before its own time-out (180 s) could empty it.
+TEST(LiveRIPFrr, OurStopOfAHundredThousandRoutesLeavesFrrWithNone)
+{
+    if (const std::string missing = LiveRipMissing(false); !missing.empty()) GTEST_SKIP() << missing;
+    constexpr long kRoutes = 100000;
+    testsupport::PeerLab lab("ripmany", "10.77.0");
+    ASSERT_TRUE(lab.Build("198.51.100.1/24")) << "cannot create the network namespaces";
+    FrrRip frr;
+    frr.timers.clear();
+    ASSERT_TRUE(StartFrr(lab, frr)) << "FRR did not start";
+    LiveRipPort live(lab.Emulated());
+    ASSERT_TRUE(live.inside.Entered());
+    const EmProto_EComponentId router = live.AddRouter(LiveRouter(lab.EmulatedAddress()));
+    live.AddRange(router, LiveRange("30.0.0.0", kRoutes, 2));
+    live.Start();
+    long held = -1;
+    ASSERT_TRUE(testsupport::Eventually([&] { return (held = FrrRipRouteCount(lab)) == kRoutes; },
+                                        std::chrono::seconds(90), kPeerStep))
+        << "FRR holds " << held << " RIP routes";
+
+    live.handler->Stop();
+    // FRR drops a withdrawn route as the datagram arrives; what it still
+    // holds a few seconds after the stop, it lost.
+    EXPECT_TRUE(testsupport::Eventually([&] { return (held = FrrRipRouteCount(lab)) == 0; },
+                                        std::chrono::seconds(10), kPeerStep))
+        << "FRR still holds " << held << " RIP routes; "
+        << testsupport::Output("ip netns exec " + lab.Peer() + " grep Udp: /proc/net/snmp");
 }

@@ -75,6 +75,29 @@ TEST(STPProtocol, ATableMessageBuildsThePortsTree)
     EXPECT_EQ(root->FindInterface(Path({102, 1, 113, 2}))->GetInterfaceId(), 6u);
 }
 
+// A table message is outside input: a command whose data does not read is
+// refused and the next one applies; a message whose command list does not
+// read applies nothing. Neither ends the process.
+TEST(STPProtocol, ATableMessageThatDoesNotReadIsRefusedNotFatal)
+{
+    EPort port;
+    EProtocolServer& server = port.GetProtocolServer();
+    ConfigServer* root = GetSTPServer(server);
+    ASSERT_NE(root, nullptr);
+    EmProto_ECommandLog log;
+    log.AddCommand(ConfigServer::kProtocolType, Command(5, {102}, {}, EmProto_EBlob("0 ", 2)));  // version 0
+    log.AddCommand(ConfigServer::kProtocolType, Command(5, {102}, {}, Archived(BridgeFields())));
+    EXPECT_NO_THROW(server.ProcessTableMessage(configtest::TableMessage("STP", log)));
+    ASSERT_NE(root->FindBridge(Path({102, 1})), nullptr) << "the command after the refused one applies";
+    EXPECT_EQ(root->FindBridge(Path({102, 2})), nullptr);
+
+    EmProto_eHal::EmProto_ETableMessage garbled = configtest::TableMessage("STP", log);
+    const std::string count = "999999 ";  // more commands than the data could hold
+    garbled.SetData(EmProto_EBlob(count.data(), static_cast<unsigned>(count.size())));
+    EXPECT_NO_THROW(server.ProcessTableMessage(garbled));
+    EXPECT_EQ(root->FindBridge(Path({102, 2})), nullptr);
+}
+
 // The port holder's owner of the root: host commands change the root, the
 // port value is the root's flag, its archive is the root's, and a reset
 // brings a new root's state back.

@@ -242,6 +242,13 @@ std::string LISPChunkOption(LISPChunkBuild& b, const std::string& option, const 
         }
         return "";
     }
+    if (option == "--allow-all-eids") {
+        if (!ChunkValue::Switch(value, on)) return Refused(option, value);
+        // A new EID table takes registrations of every EID: its accept
+        // prefixes limit nothing until this is off.
+        CurrentTable(b)->SetTableOption(ConfigLISPEIDTable::kOptionAllowAllEids, on);
+        return "";
+    }
     if (option == "--map-server") {
         if (!ChunkValue::Dotted(value, n)) return Refused(option, value);
         ConfigLISPMAPServerResolverAddress address;
@@ -351,6 +358,9 @@ const char* LISPChunkOptionsHelp()
            "      --remote A.B.C.D/LEN       starts a remote EID range (resolved through the map\n"
            "                                 resolvers), --count N\n"
            "      --accept A.B.C.D/LEN       a map server's accept prefix, --count N\n"
+           "      --allow-all-eids on|off    the EID table takes registrations of every EID (on, as\n"
+           "                                 a new EID table does): off, a map server takes only\n"
+           "                                 the EIDs its --accept prefixes let in\n"
            "    --site A.B.C.D/LEN           a site EID range of the instance, registrations\n"
            "                                 inside it accepted, --count N\n";
 }

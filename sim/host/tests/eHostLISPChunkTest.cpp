@@ -182,6 +182,37 @@ TEST(LISPChunk, TheOptionsBuildTheMapServerOfTheWalkThrough)
     EXPECT_TRUE(site->IsAcceptInside());
 }
 
+// A new EID table takes registrations of every EID, so that a map
+// server's accept prefixes limit nothing until --allow-all-eids turns that
+// off; the other options of the table stay as a new table has them.
+TEST(LISPChunk, AllowAllEidsTurnsOffSoThatTheAcceptPrefixesLimitRegistrations)
+{
+    struct Case {
+        Words more;
+        bool allowAll;
+    };
+    const Case cases[] = {{{}, true}, {{"--allow-all-eids", "off"}, false}, {{"--allow-all-eids", "on"}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.more.empty() ? "as a new table" : c.more.back());
+        hosttest::FileProtocols();
+        EConfigPort port;
+        std::vector<std::string> interfaces;
+        Words words = kMapServer;
+        words.insert(words.end(), c.more.begin(), c.more.end());
+        ASSERT_NO_FATAL_FAILURE(ReadBack(words, port, interfaces));
+        using namespace LISP;
+        ConfigLISPServer& root = *port.GetOwner<ConfigLISPServer>().GetRoot();
+        const ConfigLISPEIDTable* table = root.FindEIDTable(Ids{101, 1, 105, 1}, ConfigLISPServer::kMatchExact);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->HasTableOption(ConfigLISPEIDTable::kOptionAllowAllEids), c.allowAll);
+        EXPECT_TRUE(table->HasTableOption(ConfigLISPEIDTable::kOptionAutoCompose));
+        EXPECT_EQ(root.FindAcceptPrefix(Ids{101, 1, 105, 1, 105, 1}, ConfigLISPServer::kMatchExact) != nullptr, true);
+    }
+    Bytes refused;
+    EXPECT_EQ(MakeProtocolChunk("LISP", true, {"--allow-all-eids", "maybe"}, refused),
+              "bad value for --allow-all-eids: maybe");
+}
+
 TEST(LISPChunk, WordsItCannotTakeAreRefusedSayingWhy)
 {
     struct Case {

@@ -34,6 +34,21 @@ Walk RunDemo(const std::string& options)
 
 bool Says(const Walk& walk, const std::string& text) { return walk.output.find(text) != std::string::npos; }
 
+// The frames tshark prints ("Frame N: ...") in the walk's section that
+// starts with `heading`, up to the next "== " line.
+int FramesUnder(const Walk& walk, const std::string& heading)
+{
+    const std::size_t from = walk.output.find(heading);
+    if (from == std::string::npos) return -1;
+    const std::size_t to = walk.output.find("\n== ", from);
+    const std::string section = walk.output.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    int frames = 0;
+    for (std::size_t at = section.find("\nFrame "); at != std::string::npos; at = section.find("\nFrame ", at + 1)) {
+        ++frames;
+    }
+    return frames;
+}
+
 }  // namespace
 
 TEST(LiveRSVPWalkThrough, TenLspsComeUpAreTornDownAndComeUpAgain)
@@ -46,6 +61,8 @@ TEST(LiveRSVPWalkThrough, TenLspsComeUpAreTornDownAndComeUpAgain)
     EXPECT_TRUE(Says(walk, "all 10 LSPs Up after")) << walk.output;
     EXPECT_TRUE(Says(walk, "a PathTear for each of the 10 tunnels")) << walk.output;
     EXPECT_TRUE(Says(walk, "all 10 LSPs Up again after")) << walk.output;
+    // Tunnel 1's Path and its Resv, decoded: two frames, not the capture.
+    EXPECT_EQ(FramesUnder(walk, "the Path and Resv exchange of tunnel 1"), 2) << walk.output;
     EXPECT_TRUE(Says(walk, "rsvp-te-demo: all steps held")) << walk.output;
 }
 

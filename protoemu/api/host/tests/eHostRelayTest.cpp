@@ -4,23 +4,27 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClientMessageProtocol.h"
 #include "HostTestSupport.h"
 #include "eArchive.h"
 #include "eBFDServer.h"
+#include "eBGPProtocol.h"
 #include "eChassisApi.h"
 #include "eCommandLog.h"
 #include "eConfigKeyNames.h"
 #include "eConfigPort.h"
 #include "eGlobalMessage.h"
 #include "eHostInterface.h"
+#include "eIPMaskedAddress.h"
 #include "eMessage.h"
 #include "eOutgoingGlobalMessage.h"
 #include "eOutgoingMessage.h"
 #include "ePHCommon.h"
 #include "ePortRecords.h"
+#include "eRIPProtocol.h"
 #include "eTableMessage.h"
 #include "eTlvFilterManager.h"
 
@@ -322,9 +326,21 @@ TEST_F(Relay, ChassisQueriesAnswerWithTheirRecords)
     Append(block, Record(kRipFilter, {}));
     Bytes answer;
     ASSERT_EQ(host.Tlv(port, block, &answer), 0);
-    Bytes expected;
-    Put32(expected, static_cast<uint32_t>(K::Message::GetIGMPServerReturn));
-    Put32(expected, 0);
+    // The port's IGMPv3 root at its defaults, without hosts: its eight
+    // settings of one word each.
+    Bytes settings;
+    const std::pair<int, uint32_t> scalars[] = {{K::Igmp::RequestGap, 24},    {K::Igmp::RequestGapQuantum, 0},
+                                                {K::Igmp::RequestGapCount, 3}, {K::Igmp::MinHardwareGap, 24},
+                                                {K::Igmp::NumGroups, 0},       {K::Igmp::TimePeriod, 0},
+                                                {K::Igmp::IsEnabled, 0},       {K::Igmp::LeaveOnStop, 1}};
+    for (const auto& [key, value] : scalars) {
+        Bytes word;
+        Put32(word, value);
+        Append(settings, Record(static_cast<uint32_t>(key), word));
+    }
+    Bytes expected = Record(static_cast<uint32_t>(K::Message::GetIGMPServerReturn),
+                            Record(static_cast<uint32_t>(K::Igmp::IGMPServer), settings));
+    ASSERT_EQ(expected.size(), 8u + 104u);
     Put32(expected, static_cast<uint32_t>(K::Message::CreateRIPIPv4FilterReturn));
     Put32(expected, 8);
     Append(expected, Bytes(8, 0));

@@ -90,24 +90,35 @@ TEST(PluginLoad, BothModesHandOutWorkingEntryPoints)
     HostWord secondClose[3] = {1, 0, secondOpen[2]};
     EXPECT_EQ(entry(kPlClosePort)(secondClose), 0);
 
-    // TLV bytes: the host's "GetIGMPServer" is answered with an empty
-    // "GetIGMPServerReturn" record typed by the library's key id.
+    // TLV bytes: the host's "GetIGMPServer" is answered with a
+    // "GetIGMPServerReturn" record typed by the library's key id, holding
+    // the "IGMPServer" record of the port's root: at its defaults, without
+    // hosts, its eight settings of 12 bytes each.
     HostWord keys[3] = {0, 0, 0};
     ASSERT_EQ(entry(kPlGetKeyNames)(keys), 0);
     const auto* names = reinterpret_cast<const char* const*>(keys[2]);
     uint32_t answerKey = 0;
     while (answerKey < keys[1] && std::strcmp(names[answerKey], "GetIGMPServerReturn") != 0) ++answerKey;
     ASSERT_LT(answerKey, keys[1]);
+    uint32_t serverKey = 0;
+    while (serverKey < keys[1] && std::strcmp(names[serverKey], "IGMPServer") != 0) ++serverKey;
+    ASSERT_LT(serverKey, keys[1]);
     const char* hostNames[] = {"GetIGMPServer"};
     HostWord statNames[3] = {0, 1, reinterpret_cast<HostWord>(hostNames)};
     ASSERT_EQ(entry(kPlSetStatNames)(statNames), 0);
     const uint8_t block[] = {0, 0, 0, 0, 0, 0, 0, 0};  // record type 0, no value
     HostWord tlv[6] = {0, open[2], reinterpret_cast<HostWord>(block), sizeof block, 0, 0};
     ASSERT_EQ(entry(kPlTlvFromOvOS)(tlv), 0);
-    ASSERT_EQ(tlv[4], 8u);
+    ASSERT_EQ(tlv[4], 8u + 104u);
     const auto* answer = reinterpret_cast<const uint8_t*>(tlv[5]);
     const uint8_t expected[] = {uint8_t(answerKey >> 24), uint8_t(answerKey >> 16), uint8_t(answerKey >> 8),
-                                uint8_t(answerKey), 0, 0, 0, 0};
+                                uint8_t(answerKey),       0,
+                                0,                        0,
+                                104,                      uint8_t(serverKey >> 24),
+                                uint8_t(serverKey >> 16), uint8_t(serverKey >> 8),
+                                uint8_t(serverKey),       0,
+                                0,                        0,
+                                96};
     EXPECT_EQ(std::memcmp(answer, expected, sizeof expected), 0);
     EXPECT_EQ(entry(kPlFreeTlvResult)(tlv), 0);
     EXPECT_EQ(tlv[5], 0u);

@@ -309,6 +309,119 @@ TEST(InterfaceRequirementCollectors, RsvpEgressTailRangesNeedTheirTailAddresses)
     EXPECT_EQ(3u, list.Items().size());
 }
 
+// Every pair, tail range and head range needs its addresses, and the
+// walk is depth first: a pair, its tail ranges, each followed by its head
+// ranges. All at one address, the rows merge into one requirement whose
+// links keep the order in which the rows were added.
+TEST(InterfaceRequirementCollectors, RsvpPairsTailsAndHeadsDepthFirst)
+{
+    EConfigPort port;
+    ERSVPServer& rsvp = *port.Common().GetRSVPRoot();
+    const EmProto_EIPAddressRange shared = [] {
+        EmProto_EIPAddressRange r;
+        r.SetStart(Ip("10.0.0.1"));
+        r.SetCount(1);
+        return r;
+    }();
+    for (int i = 0; i < 2; ++i) {
+        ERSVPConfigNeighborPair pair;
+        pair.SetEnabled(true);
+        pair.SetOurAddress(Ip("10.0.0.1"));
+        ERSVPConfigNeighborPair& added = *rsvp.GetNeighborPairs().GetByID(rsvp.AddNeighborPair(pair));
+        ERSVPConfigDestinationRange tail;
+        tail.SetEnabled(true);
+        tail.SetRole(ERSVPConfigDestinationRange::kRoleEgress);
+        tail.SetTailAddresses(shared);
+        ERSVPConfigDestinationRange& range = *added.GetTailRange(added.AddTailRange(tail));
+        ERSVPConfigSenderRange head;
+        head.SetEnabled(true);
+        head.SetHeadAddresses(shared);
+        range.AddSenderRange(head);
+    }
+    CInterfaceRequirementsList list(1);
+    CollectRsvpInterfaceRequirements(&rsvp, list);
+    ASSERT_EQ(1u, list.Items().size());
+    CInterfaceRequirements r = list.Items()[0];
+    EmProto_EIPAddress address;
+    ASSERT_TRUE(r.GetIPAddress(address));
+    EXPECT_EQ(Ip("10.0.0.1"), address);
+    bool connected = false;
+    ASSERT_TRUE(r.GetConnected(connected)) << "the pair's row is connected";
+    EXPECT_TRUE(connected);
+    int32_t mask = 0;
+    EXPECT_FALSE(r.GetMaskLength(mask));
+    using L = CInterfaceRequirementsLink;
+    const struct {
+        int32_t kind;
+        std::vector<uint32_t> path;
+        bool hasIndex;
+    } expected[] = {{L::kRsvpNeighborPair, {1}, false},         {L::kRsvpDestinationRange, {1, 1}, true},
+                    {L::kRsvpSenderRange, {1, 1, 1, 1}, true}, {L::kRsvpNeighborPair, {2}, false},
+                    {L::kRsvpDestinationRange, {2, 1}, true},  {L::kRsvpSenderRange, {2, 1, 1, 1}, true}};
+    const auto& links = r.GetLinks();
+    ASSERT_EQ(std::size(expected), links.size());
+    for (size_t i = 0; i < links.size(); ++i) {
+        EXPECT_EQ(expected[i].kind, links[i]->serverKind) << i;
+        EXPECT_EQ("RSVP", links[i]->protocolName) << i;
+        EXPECT_EQ(expected[i].path, links[i]->ids.AsVector()) << i;
+        EXPECT_EQ(expected[i].hasIndex, links[i]->hasIndex) << i;
+        if (links[i]->hasIndex) {
+            EXPECT_EQ(0u, links[i]->index) << i;
+        }
+    }
+}
+
+// Which pairs and head ranges contribute, and the head range's row per
+// address: a disabled pair gives no row of its own while its ranges still
+// do; the head ranges of an ingress tail range count too; a disabled head
+// range contributes nothing.
+TEST(InterfaceRequirementCollectors, RsvpHeadRangesNeedEachHeadAddress)
+{
+    EConfigPort port;
+    ERSVPServer& rsvp = *port.Common().GetRSVPRoot();
+    ERSVPConfigNeighborPair pair;
+    pair.SetEnabled(false);
+    pair.SetOurAddress(Ip("10.0.0.9"));
+    ERSVPConfigNeighborPair& added = *rsvp.GetNeighborPairs().GetByID(rsvp.AddNeighborPair(pair));
+    ERSVPConfigDestinationRange tail;
+    tail.SetEnabled(true);
+    tail.SetRole(ERSVPConfigDestinationRange::kRoleIngress);
+    ERSVPConfigDestinationRange& range = *added.GetTailRange(added.AddTailRange(tail));
+    const struct {
+        bool enabled;
+        const char* start;
+        uint32_t count;
+    } heads[] = {{true, "10.2.0.1", 3}, {false, "10.3.0.1", 2}};
+    for (const auto& h : heads) {
+        ERSVPConfigSenderRange head;
+        head.SetEnabled(h.enabled);
+        EmProto_EIPAddressRange addresses;
+        addresses.SetStart(Ip(h.start));
+        addresses.SetCount(h.count);
+        head.SetHeadAddresses(addresses);
+        head.SetFirstLspId(1);
+        head.SetLastLspId(2);  // two LSPs per address: the rows stay one per address
+        range.AddSenderRange(head);
+    }
+    CInterfaceRequirementsList list(1);
+    CollectRsvpInterfaceRequirements(&rsvp, list);
+    ASSERT_EQ(3u, list.Items().size());
+    const char* addresses[] = {"10.2.0.1", "10.2.0.2", "10.2.0.3"};
+    for (uint32_t i = 0; i < 3; ++i) {
+        CInterfaceRequirements r = list.Items()[i];
+        EmProto_EIPAddress address;
+        ASSERT_TRUE(r.GetIPAddress(address));
+        EXPECT_EQ(Ip(addresses[i]), address);
+        bool connected = false;
+        EXPECT_FALSE(r.GetConnected(connected));
+        const auto& links = r.GetLinks();
+        ASSERT_EQ(1u, links.size());
+        EXPECT_EQ(CInterfaceRequirementsLink::kRsvpSenderRange, links[0]->serverKind);
+        EXPECT_EQ((std::vector<uint32_t>{1, 1, 1, 1}), links[0]->ids.AsVector());
+        EXPECT_EQ(i, links[0]->index);
+    }
+}
+
 TEST(InterfaceRequirementCollectors, CommonHandlersPublishTheirProtocolsList)
 {
     RegisterConfigurationKeyNames();

@@ -358,6 +358,40 @@ TEST(BgpControl, InstallLabelsSplitsTheRangesOverFixedSizeMessages)
     EXPECT_TRUE(out.empty());
 }
 
+// An IPv6 request is sized as an IPv4 one, 172 + 4n + 10E bytes: two IPv6
+// ranges and a one-id list make 196 bytes, the entries' 6 bytes each
+// followed by zeros to the end.
+TEST(BgpControl, InstallLabelsOfIPv6RangesKeepTheIPv4Size)
+{
+    const uint8_t first[16] = {0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    std::vector<EmProto_eHal::BasicIPRouteRange> ranges(2);
+    ranges[0].SetFirstAddress(EmProto_EIPAddress(first, EmProto_EIPAddress::kFamilyIPv6));
+    ranges[0].SetPrefixLength(64);
+    ranges[0].SetCount(3);
+    ranges[0].SetStep(1);
+    ranges[1].SetFirstAddress(EmProto_EIPAddress(first, EmProto_EIPAddress::kFamilyIPv6));
+    ranges[1].SetPrefixLength(48);
+    ranges[1].SetCount(1);
+    ranges[1].SetStep(2);
+    std::vector<EmProto_EBlob> out;
+    EXPECT_EQ(OvOSMessage::EncodeInstallLabelsMessages(out, 1, Ids({3, 9}), 5, 6, 7, ranges, Client("c", 1)), 196u);
+    ASSERT_EQ(out.size(), 1u);
+    ASSERT_TRUE(WholeMessage(out[0], 196));
+    std::vector<uint8_t> expected = Hex("06 00 00 C0 00 27 00 C0 00 00 00 01 00 00 00 09");
+    const std::vector<uint8_t> name = Hex("63");  // "c", then zeros to 128 bytes
+    expected.insert(expected.end(), name.begin(), name.end());
+    expected.resize(16 + 128, 0);
+    for (const char* part : {"00 00 00 01",                     // the client's id
+                             "00 00 00 05 00 01 00 00 00 06 00 07",  // value, install, 0, 16- and 8-bit values
+                             "00 00 00 02 00 00 00 00 00 00 00 01",  // ranges in the request, 0, first and last
+                             "00 40 00 03 00 01 00 30 00 01 00 02"}) {
+        const std::vector<uint8_t> bytes = Hex(part);
+        expected.insert(expected.end(), bytes.begin(), bytes.end());
+    }
+    expected.resize(196, 0);
+    EXPECT_EQ(Bytes(out[0]), expected);
+}
+
 namespace {
 
 class RecordingTracer : public EmProto_ETracer {

@@ -41,13 +41,18 @@ namespace EBGP {
 
 class ConfigNeighborRange : public EmProto_eHal::ConfigComponent2, public NeighborPeerTypes {
 public:
-    static constexpr int kVersion = 30;
+    static constexpr int kVersion = 31;
+    // The newest form without the BGP-LS attributes: what a range whose
+    // BGP-LS attributes are the defaults writes.
+    static constexpr int kVersionWithoutBgpLs = 30;
     static constexpr uint32_t kListId = kTagNeighborRange;
     // The reference's field id below the range.
     static constexpr uint32_t kFieldInterfaceReference = 45;
     // The edit of the reference's interface IDs.
     static constexpr uint32_t kFieldInterfaceIds = 20;
     static constexpr uint32_t kMaxTwoByteAs = 0xFFFF;
+    // The daemon's peer-pair message carries the peer count in 16 bits.
+    static constexpr uint32_t kMaxPeers = 0xFFFF;
     static constexpr uint32_t kAuthenticationMd5 = 1;
     // Graceful restart time: a 12-bit field (RFC 4724 section 3).
     static constexpr uint32_t kMinRestartTime = 1;
@@ -106,7 +111,8 @@ public:
     // Tells the hooks; re-enabling refreshes the L3 sites.
     void SetEnabled(bool enabled);
     uint32_t GetNumberOfPeers() const { return m_numberOfPeers; }
-    void SetNumberOfPeers(uint32_t n) { m_numberOfPeers = n; }
+    // At most kMaxPeers.
+    void SetNumberOfPeers(uint32_t n) { m_numberOfPeers = n < kMaxPeers ? n : kMaxPeers; }
     const EmProto_EIPAddress& GetLocalAddress() const { return m_localAddress; }
     // Tells the hooks, stores, then re-points the interface reference.
     void SetLocalAddress(const EmProto_EIPAddress& address);

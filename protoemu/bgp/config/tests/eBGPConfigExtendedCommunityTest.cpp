@@ -85,14 +85,26 @@ TEST(BGPConfigExtendedCommunity, EncodeSetsTheTypeBitsAndStaysInTheBlob)
     EXPECT_EQ(Encoded(Community(2, 2, {1, 2, 3, 4, 5, 6}, true, true))[0], 0xC2);
     EXPECT_EQ(Encoded(Community(0, 2, {}, true, false))[0], 0x80);
     EXPECT_EQ(Encoded(Community(0, 2, {}, false, true))[0], 0x40);
-    // Only what fits is written; the length is the record's all the same.
-    EmProto_EBlob small;
-    small.SetCapacity(12, false);
-    EXPECT_EQ(Community(1, 3, {10, 0, 0, 1, 0, 7}).Encode(small, 8), 8u);
-    const std::vector<unsigned char> written = BytesOf(small);
-    ASSERT_EQ(written.size(), 12u);
-    EXPECT_EQ(std::vector<unsigned char>(written.begin() + 8, written.end()),
-              (std::vector<unsigned char>{0x01, 0x03, 10, 0}));
+    // Cut off, the type and sub-type octets are written where they fit and
+    // the value only whole, never a part of it; the length is the record's
+    // all the same.
+    struct Cut {
+        unsigned room;  // capacity left at the offset
+        std::vector<unsigned char> written;
+    };
+    const Cut cuts[] = {
+        {8, {0x01, 0x03, 10, 0, 0, 1, 0, 7}}, {7, {0x01, 0x03}}, {4, {0x01, 0x03}},
+        {2, {0x01, 0x03}},                    {1, {0x01}},       {0, {}},
+    };
+    for (const Cut& c : cuts) {
+        EmProto_EBlob small;
+        small.SetCapacity(8 + c.room, false);
+        small.Fill(0xEE, 0, 8);
+        EXPECT_EQ(Community(1, 3, {10, 0, 0, 1, 0, 7}).Encode(small, 8), 8u);
+        const std::vector<unsigned char> written = BytesOf(small);
+        ASSERT_EQ(written.size(), 8 + c.written.size()) << c.room;
+        EXPECT_EQ(std::vector<unsigned char>(written.begin() + 8, written.end()), c.written) << c.room;
+    }
     EmProto_EBlob none;
     EXPECT_EQ(Community(1, 3, {}).Encode(none, 100), 8u);
     EXPECT_EQ(none.GetSize(), 0u);

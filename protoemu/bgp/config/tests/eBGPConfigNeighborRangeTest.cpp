@@ -1,4 +1,4 @@
-// The BGP neighbour range: its field table over archive versions 1 to 30,
+// The BGP neighbour range: its field table over archive versions 1 to 31,
 // the AS-number rules, peer types, the learned-route filter loading rules,
 // the opaque-route switch, the observers and the interface lookups.
 #include <gtest/gtest.h>
@@ -249,34 +249,35 @@ std::vector<I> Version1Items(bool wide)
 const std::vector<G>& Groups()
 {
     static const std::vector<G> groups = {
-        {29, 30, {{"word 29", [](const R&, EmProto_EArchive& ar) { ar << 5u; }, false}}},
-        {28, 30, {{"ethernetSegments"}}},
-        {27, 30, {{"has opaque routes", [](const R&, EmProto_EArchive& ar) { ar << true; }, false}}},
-        {26, 30, {bgpversions::ComponentPart<R>()}},
-        {24, 30, {{"options"}}},
-        {23, 30, {{"discardSignedRoutes"}, {"sendSignature"}}},
-        {22, 30, {{"asDotNotation"}}},
-        {21, 30, {{"userDefinedAfiSafis"}}},
-        {19, 30, {{"adVplsRanges"}}},
-        {18, 30, {{"interfaceReference"}}},
-        {17, 30, {{"import filters", nullptr, false}}},
-        {16, 30, {{"opaqueRouteRanges"}}},
-        {15, 30, {{"bfdMode"}}},
-        {14, 30, {{"ttl"}}},
-        {13, 30, {{"fourByteAs"}}},
-        {12, 30, {{"bfdRegistration"}}},
-        {11, 30, {{"authenticationType"}, {"md5Key"}}},
-        {10, 30, {{"reservedNumber"}}},
-        {9, 30, {{"l2Sites"}}},
-        {8, 30, {{"prefixFilterEnabled"}, {"prefixFilters"}}},
-        {7, 30, {{"capabilityFilters"}}},
-        {6, 30, {{"mplsRouteRanges"}}},
-        {5, 30, {{"gracefulRestart"}, {"staleTime"}, {"restartTime"}, {"actAsRestarted"}}},
-        {5, 30, {{"familyListA"}, {"familyListB"}}},
-        {4, 30, {{"learnedFilters"}}},
-        {3, 30, {{"nextHopIdEnabled"}, {"nextHopId"}, {"bgpIdEnabled"}, {"bgpId"}}},
-        {2, 30, {{"vector 2", [](const R&, EmProto_EArchive& ar) { ar << std::vector<uint32_t>{7, 8}; }, false}}},
-        {13, 30, Version1Items(true)},
+        {31, 31, {{"bgpLsAttributes"}}},
+        {29, 31, {{"word 29", [](const R&, EmProto_EArchive& ar) { ar << 5u; }, false}}},
+        {28, 31, {{"ethernetSegments"}}},
+        {27, 31, {{"has opaque routes", [](const R&, EmProto_EArchive& ar) { ar << true; }, false}}},
+        {26, 31, {bgpversions::ComponentPart<R>()}},
+        {24, 31, {{"options"}}},
+        {23, 31, {{"discardSignedRoutes"}, {"sendSignature"}}},
+        {22, 31, {{"asDotNotation"}}},
+        {21, 31, {{"userDefinedAfiSafis"}}},
+        {19, 31, {{"adVplsRanges"}}},
+        {18, 31, {{"interfaceReference"}}},
+        {17, 31, {{"import filters", nullptr, false}}},
+        {16, 31, {{"opaqueRouteRanges"}}},
+        {15, 31, {{"bfdMode"}}},
+        {14, 31, {{"ttl"}}},
+        {13, 31, {{"fourByteAs"}}},
+        {12, 31, {{"bfdRegistration"}}},
+        {11, 31, {{"authenticationType"}, {"md5Key"}}},
+        {10, 31, {{"reservedNumber"}}},
+        {9, 31, {{"l2Sites"}}},
+        {8, 31, {{"prefixFilterEnabled"}, {"prefixFilters"}}},
+        {7, 31, {{"capabilityFilters"}}},
+        {6, 31, {{"mplsRouteRanges"}}},
+        {5, 31, {{"gracefulRestart"}, {"staleTime"}, {"restartTime"}, {"actAsRestarted"}}},
+        {5, 31, {{"familyListA"}, {"familyListB"}}},
+        {4, 31, {{"learnedFilters"}}},
+        {3, 31, {{"nextHopIdEnabled"}, {"nextHopId"}, {"bgpIdEnabled"}, {"bgpId"}}},
+        {2, 31, {{"vector 2", [](const R&, EmProto_EArchive& ar) { ar << std::vector<uint32_t>{7, 8}; }, false}}},
+        {13, 31, Version1Items(true)},
         {1, 12, Version1Items(false)},
     };
     return groups;
@@ -284,12 +285,12 @@ const std::vector<G>& Groups()
 
 }  // namespace
 
-TEST(BGPNeighborRange, ReadsVersions1To30)
+TEST(BGPNeighborRange, ReadsVersions1To31)
 {
     R from = ConfigFieldsCase<R>::Fields();
     from.SetLocalAs(65001);  // fits the 16-bit forms
     // Options follow their own rule (below).
-    bgpversions::Check(from, 30, Groups(), {"options"});
+    bgpversions::Check(from, 31, Groups(), {"options"});
 }
 
 TEST(BGPNeighborRange, AVersion1ArchiveLeavesTheLaterFieldsAtTheirDefaults)
@@ -326,11 +327,78 @@ TEST(BGPNeighborRange, WritesVersion30AndReadsItBack)
     const R back = Read(bytes);
     EXPECT_EQ(Bytes(back), bytes);
     EXPECT_EQ(back.GetKeepaliveTime(), 0u) << "never archived";
-    for (unsigned version : {0u, 31u}) {
+    for (unsigned version : {0u, 32u}) {
         EXPECT_EQ(SerializeErrorOf([&] { Read(std::to_string(version) + " "); }),
                   "EBGP::ConfigNeighborRange::SerializeIn")
             << version;
     }
+}
+
+// The peer count is walked peer by peer (interface requirements, peer
+// interface messages) and reaches the daemon in 16 bits: an archive past
+// that is refused with the range's archive error, an edit past it is not
+// taken.
+TEST(BGPNeighborRange, APeerCountPastTheDaemonsFieldIsRefused)
+{
+    auto version1 = [](uint32_t peers) {
+        R source;
+        EmProto_EArchive w = TestWriter();
+        w << 1 << 2u << true << 0u << EmProto_EFlapInfo() << IPv4(10, 0, 0, 1) << peers << IPv4(10, 0, 0, 2)
+          << uint16_t(1) << uint16_t(2) << 0u << 0u << 120u << false << 0u << false << 8192u << 1u;
+        source.GetRouteRanges().SerializeOut(w);
+        source.GetL3Sites().SerializeOut(w);
+        return w.ToText();
+    };
+    struct Case {
+        uint32_t peers;
+        bool taken;
+    };
+    for (const Case c : {Case{1, true}, Case{R::kMaxPeers, true}, Case{R::kMaxPeers + 1, false},
+                         Case{0xFFFFFFFFu, false}}) {
+        SCOPED_TRACE(c.peers);
+        if (c.taken) {
+            EXPECT_EQ(Read(version1(c.peers)).GetNumberOfPeers(), c.peers);
+            R range = Read(version1(c.peers));
+            EXPECT_EQ(Read(Bytes(range)).GetNumberOfPeers(), c.peers);
+        } else {
+            EXPECT_EQ(SerializeErrorOf([&] { Read(version1(c.peers)); }), "EBGP::ConfigNeighborRange::SerializeIn");
+        }
+        R edited;
+        edited.SetNumberOfPeers(3);
+        EXPECT_EQ(Edit(edited, 7, c.peers), c.taken);
+        EXPECT_EQ(edited.GetNumberOfPeers(), c.taken ? c.peers : 3u);
+    }
+    R set;
+    set.SetNumberOfPeers(R::kMaxPeers + 5);
+    EXPECT_EQ(set.GetNumberOfPeers(), R::kMaxPeers);
+}
+
+// The BGP-LS attributes go with the range: a copy takes them, and an
+// archive keeps them (version 31, which only a range whose BGP-LS
+// attributes are not the defaults needs; the others write version 30).
+TEST(BGPNeighborRange, TheBgpLsAttributesAreCopiedAndArchived)
+{
+    R r = ConfigFieldsCase<R>::Fields();
+    EXPECT_EQ(Bytes(r).rfind("30 0 ", 0), 0u);
+    BGPLSConfigAttributes& ls = r.GetBgpLsAttributes();
+    ls.SetBgpLsIdentifier(0x01020304);
+    ls.SetBgpLsInstanceId(0x0102030405060708ull);
+    ls.SetBgpLsAsNumber(65010);
+    ls.SetExtendedOption2(4);
+    const std::string bytes = Bytes(r);
+    EXPECT_EQ(bytes.rfind("31 ", 0), 0u) << bytes;
+    const R back = Read(bytes);
+    EXPECT_EQ(back.GetBgpLsAttributes(), r.GetBgpLsAttributes());
+    EXPECT_EQ(back.GetBgpLsAttributes().GetBgpLsInstanceId(), 0x0102030405060708ull);
+    EXPECT_EQ(Bytes(back), bytes);
+    const R copy(r);
+    EXPECT_EQ(copy.GetBgpLsAttributes(), r.GetBgpLsAttributes());
+    R assigned;
+    assigned = r;
+    EXPECT_EQ(assigned.GetBgpLsAttributes(), r.GetBgpLsAttributes());
+    // Back at the defaults, the version-30 form again.
+    r.GetBgpLsAttributes() = BGPLSConfigAttributes();
+    EXPECT_EQ(Bytes(r).rfind("30 0 ", 0), 0u);
 }
 
 TEST(BGPNeighborRange, OptionsWordByVersion)

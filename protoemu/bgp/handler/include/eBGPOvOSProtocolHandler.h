@@ -46,7 +46,8 @@ class BasicIPRouteRange;
 // daemon reports.
 class eBGPOvOSMultiNicSendRecvThread : public EOvOSMultiNicSendRecvThread {
 public:
-    // "bgpFsmState" for any kind but 0, which has no name.
+    // The daemon reports one state value, the peer's FSM state (RFC 4271
+    // section 8), as kind 0: "bgpFsmState"; any other kind has no name.
     const char* GetStatName(int selector) override;
 };
 

@@ -57,6 +57,26 @@ TEST(BgpLearnedReports, ARouteReportOnACpfPortIsTheClientsLearnedTable)
     EXPECT_TRUE(p.host.Events().empty()) << "no 5/5 reply on a CPF port";
 }
 
+// On a CPF port, as on any other, a report that does not hold its own
+// header is dropped with a trace line.
+TEST(BgpLearnedReports, ACpfReportWhoseHeaderDoesNotReadIsDroppedWithATrace)
+{
+    testsupport::RecordingCPFScope cpf;
+    BgpPort p(3);
+    p.port.SetCPFMode();
+    OvOSProtocolHandler handler(&p.port, &p.stats);
+    const Bytes answer = LearnedAnswer(1, 1, 0, 1, UnicastRecord(OneRoute()), {7, 2});
+    // Cut inside the client record, the id list and the sub-header.
+    for (const std::size_t cut : {std::size_t{10}, std::size_t{138}, std::size_t{150}}) {
+        SCOPED_TRACE(cut);
+        p.host.Clear();
+        const Bytes frame = LinkFrame(OV_BGP_REPORT_RECEIVED_ROUTES, Bytes(answer.begin(), answer.begin() + cut));
+        handler.HandleOvMsg(OV_APP_BGP, frame.data(), 4);
+        EXPECT_TRUE(cpf.recorder.Learned().empty());
+        EXPECT_TRUE(p.host.Traced("route report does not fit its message, dropped"));
+    }
+}
+
 TEST(BgpLearnedReports, TheFlowSpecReportIsReadToItsFramesEnd)
 {
     testsupport::RecordingCPFScope cpf;

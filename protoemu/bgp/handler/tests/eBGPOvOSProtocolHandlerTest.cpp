@@ -302,7 +302,8 @@ TEST(BgpHandler, NamesAndTheLinkState)
     EXPECT_EQ(handler.GetProtocolName(), "BGP");
     EXPECT_FALSE(handler.IsWaitingForInterfaces());
     eBGPOvOSMultiNicSendRecvThread thread;
-    const std::pair<int, std::string> kinds[] = {{0, ""}, {1, "bgpFsmState"}, {7, "bgpFsmState"}, {-1, "bgpFsmState"}};
+    // Kind 0 is the FSM state, the one value the daemon reports.
+    const std::pair<int, std::string> kinds[] = {{0, "bgpFsmState"}, {1, ""}, {7, ""}, {-1, ""}};
     for (const auto& [kind, text] : kinds) EXPECT_EQ(std::string(thread.GetStatName(kind)), text) << kind;
 }
 

@@ -82,7 +82,9 @@ public:
     // A learned-information answer: the bytes from the route report's
     // message offset 4 to its end. A header that does not fit, or an
     // answer no row takes, is dropped without an answer.
-    void HandleLearnedInfoMsg(const uint8_t* report, std::size_t size);
+    // False when the report's header does not read from its bytes (nothing
+    // decoded); true otherwise, whether or not a table came of it.
+    bool HandleLearnedInfoMsg(const uint8_t* report, std::size_t size);
     // The flowspec and SR-TE report: the bytes from message offset 4 to
     // the frame's end.
     void HandleBgpCPFLearnedResponseMsg(const uint8_t* body, std::size_t size);

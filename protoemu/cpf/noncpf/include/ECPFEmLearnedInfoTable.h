@@ -46,9 +46,10 @@ public:
     // the same name replacing an earlier one.
     void CreateColumns(const ECPFEmLearnedInfoTableMetadata& metadata);
     // Stores each value of the row in its column, in column-name order;
-    // values of columns the table does not have are dropped. With a parent
-    // row list, each stored value is recorded on the parent row at
-    // parentIndex (std::out_of_range when there is none).
+    // values of columns the table does not have are dropped. A row that
+    // stored a value is one row of the table; with a parent row list it is
+    // recorded on the parent row at parentIndex (std::out_of_range when
+    // there is none).
     void AddRow(const ECPFEmLearnedInfoRow& row, size_t parentIndex);
     // The same for a row given as its cells, each column at most once, in
     // any order (each column keeps its own sequence): what a handler that
@@ -57,9 +58,10 @@ public:
     // (ECPFEmLearnedInfoCell::count), each column's in its rows' order.
     void AddCells(std::span<const ECPFEmLearnedInfoCell> cells, size_t parentIndex = 0);
     // A handler that fills many rows may give the columns (GetColumn) their
-    // values itself, each column's in its rows' order, and then count them
-    // here: together the same as AddCells of those values.
-    void CountAddedValues(std::size_t values, size_t parentIndex = 0);
+    // values itself, each column's in its rows' order, and then have the
+    // rows counted here: together the same as AddCells of those values.
+    // The table holds as many rows as its longest column has values.
+    void CountStoredRows(size_t parentIndex = 0);
 
     bool HasColumn(const std::string& name) const { return m_columns.count(name) != 0; }
     std::shared_ptr<ECPFEmLearnedInfoCol> GetColumn(const std::string& name) const;
@@ -88,14 +90,14 @@ private:
     bool m_empty = true;  // until a value is stored
     std::shared_ptr<ECPFEmLearnedInfoRowList> m_parentRows;               // null for a top-level table
     std::map<std::string, std::shared_ptr<ECPFEmLearnedInfoCol>> m_columns;  // byte-wise name order
-    void Stored(std::size_t count)
-    {
-        m_empty = false;
-        m_stored += count;
-    }
+    // std::out_of_range when the table has a parent row list without an
+    // entry at parentIndex.
+    void CheckParentIndex(size_t parentIndex) const;
+    // One more row: counted, and recorded on the parent row.
+    void RecordRow(size_t parentIndex);
 
-    // One bookkeeping row per stored value: counted as values are stored,
-    // made (all alike, empty) when GetRows asks.
+    // One bookkeeping row per row: counted as values are stored, made (all
+    // alike, empty) when GetRows asks.
     std::size_t m_stored = 0;
     mutable ECPFEmLearnedInfoRowList m_rows;
     bool m_flag = true;

@@ -254,7 +254,7 @@ TEST(ECPFEmLearnedInfoDB, ChildTablesRecordTheirRowsOnTheParentRow)
     child.AddRow(row, 1);
     const ECPFEmLearnedInfoRow& parent = *(*parents)[1];
     EXPECT_EQ(parent.GetFirstChildIndexes().at("hops"), 0);
-    EXPECT_EQ(parent.GetChildCounts().at("hops"), 4);
+    EXPECT_EQ(parent.GetChildCounts().at("hops"), 2) << "two rows, of two values each";
     EXPECT_TRUE((*parents)[0]->GetChildCounts().empty());
     EXPECT_THROW(child.AddRow(row, 2), std::out_of_range);
 }
@@ -377,7 +377,7 @@ TEST(ECPFEmLearnedInfoDB, CellsAndRunsOfCellsStoreWhatRowsStore)
             ECPFEmLearnedInfoCol& column = *direct->GetColumn(c.name);
             c.text ? column.AddValue(texts[c.number]) : column.AddNumber(c.number);
         }
-        direct->CountAddedValues(cellsOfRow.size());
+        direct->CountStoredRows();
     }
     // Column by column, each run of alike cells at once.
     for (std::size_t k = 0; k < columns.size(); ++k) {
@@ -400,11 +400,12 @@ TEST(ECPFEmLearnedInfoDB, CellsAndRunsOfCellsStoreWhatRowsStore)
     EXPECT_EQ(Xml(byRun), Xml(byName));
     EXPECT_EQ(Xml(byColumn), Xml(byName));
     EXPECT_NE(Xml(byName).find("<col name=\"metric\"> </col>"), std::string::npos);
-    EXPECT_EQ(direct->GetRows().size(), 18u);
+    // A row of the table per row given, however its values came.
+    EXPECT_EQ(direct->GetRows().size(), rows.size());
     EXPECT_FALSE(direct->IsEmpty());
-    EXPECT_EQ(cells->GetRows().size(), 18u);
-    EXPECT_EQ(runs->GetRows().size(), 18u);
-    EXPECT_EQ(byName.GetTable("t")->GetRows().size(), 18u);
+    EXPECT_EQ(cells->GetRows().size(), rows.size());
+    EXPECT_EQ(runs->GetRows().size(), rows.size());
+    EXPECT_EQ(byName.GetTable("t")->GetRows().size(), rows.size());
     EXPECT_FALSE(runs->IsEmpty());
 
     // A cell of a column the table lacks, or of no rows, stores nothing.
@@ -604,10 +605,38 @@ TEST(ECPFEmLearnedInfoDB, ARunOfCellsOfAChildTableRecordsEachOnTheParentRow)
     EXPECT_EQ(child.GetColumn("a")->GetBuilder()->GetAddedCount(), 3u);
     EXPECT_THROW(child.AddCells(std::span<const ECPFEmLearnedInfoCell>(&cell, 1), 1), std::out_of_range);
     // Values given to the column and counted record as cells do.
+    EXPECT_EQ(child.GetColumn("a")->GetCount(), 3u) << "a row that cannot be recorded is not added";
     child.GetColumn("a")->AddNumber(5, 2);
-    child.CountAddedValues(2);
+    child.CountStoredRows();
     EXPECT_EQ((*parents)[0]->GetChildCounts().at("hops"), 5);
-    EXPECT_THROW(child.CountAddedValues(1, 1), std::out_of_range);
+    EXPECT_THROW(child.CountStoredRows(1), std::out_of_range);
+}
+
+// A row is one row of the table, whatever number of columns it fills: one
+// bookkeeping row, one record on the parent row.
+TEST(ECPFEmLearnedInfoDB, ARowOfManyColumnsIsOneRow)
+{
+    auto parents = std::make_shared<ECPFEmLearnedInfoRowList>();
+    parents->push_back(std::make_shared<ECPFEmLearnedInfoRow>());
+    ECPFEmLearnedInfoTableMetadata metadata;
+    for (const char* name : {"a", "b", "c"}) metadata.AddColumn({name, C::kDecimal, 32, false});
+    ECPFEmLearnedInfoTable child("hops", parents);
+    child.CreateColumns(metadata);
+    struct Case {
+        std::vector<const char*> columns;  // the row's values
+        std::size_t rows;                 // the table's rows after it
+    };
+    const Case cases[] = {
+        {{"a", "b", "c"}, 1}, {{"a", "b", "c"}, 2}, {{"b"}, 3}, {{"x"}, 3}, {{"b", "c"}, 4}, {{"a"}, 5},
+    };
+    for (const Case& c : cases) {
+        ECPFEmLearnedInfoRow row;
+        for (const char* name : c.columns) row.SetValue(name, MVValue(1u));
+        child.AddRow(row, 0);
+        EXPECT_EQ(child.GetRows().size(), c.rows);
+        EXPECT_EQ((*parents)[0]->GetChildCounts().at("hops"), static_cast<int32_t>(c.rows));
+    }
+    EXPECT_EQ((*parents)[0]->GetFirstChildIndexes().at("hops"), 0);
 }
 
 // A column's 128-bit numbers past its growing chunks, and a column made

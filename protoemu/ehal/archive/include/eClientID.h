@@ -36,8 +36,9 @@ public:
     // 32-bit word.
     static constexpr unsigned kRecordLength = 132;
     static constexpr unsigned kNameField = 128;
-    // Writes the record at `offset` of the blob, growing it as needed;
-    // returns the bytes written.
+    // Writes the record at `offset` of the blob: each of its two fields
+    // where it lies whole inside the blob's capacity (the size grows over
+    // what is written, never past the capacity); returns kRecordLength.
     unsigned Encode(EmProto_EBlob& blob, unsigned offset) const;
     // Writes the record to `out`, which has room for kRecordLength bytes.
     unsigned Encode(unsigned char* out) const;

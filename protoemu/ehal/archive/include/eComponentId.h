@@ -81,6 +81,10 @@ public:
     unsigned GetCount() const { return static_cast<unsigned>(m_ids.size()); }
     void AddId(uint32_t id) { m_ids.push_back(id); }
     bool GetComponentId(unsigned index, EmProto_EComponentId& out) const;
+    // Adds the object of a full path below the parent path (the first path
+    // added gives the parent): the ID right after the parent's. A path off
+    // the parent is refused (false, nothing changed); one that ends within
+    // the parent, or whose ID there is 0, adds nothing.
     bool AddComponentId(const EmProto_EComponentId& full);
     void Clear()
     {

@@ -88,16 +88,32 @@ TEST(ComponentId, ArchiveForms)
 
 TEST(MultiComponentId, AddAndGet)
 {
+    // The first path gives the parent; a later one adds the ID right after
+    // the parent's, and one off the parent is refused and changes nothing.
+    struct Step {
+        const char* path;
+        bool taken;
+        std::vector<uint32_t> ids;  // after the step
+    };
+    const Step steps[] = {
+        {"1.2.5", true, {5}},      {"1.2.7.9", true, {5, 7}}, {"1.3.4", false, {5, 7}},
+        {"1.2", true, {5, 7}},     {"1.2.0", true, {5, 7}},   {"1", true, {5, 7}},
+        {"", true, {5, 7}},        {"1.2.5", true, {5, 7, 5}},
+    };
     EmProto_EMultiComponentId m;
-    EXPECT_TRUE(m.AddComponentId(EmProto_EComponentId("1.2.5")));
-    EXPECT_EQ(m.GetParentId().ToString(), "1.2");
-    EXPECT_EQ(m.GetIds(), (std::vector<uint32_t>{5}));
-    EXPECT_TRUE(m.AddComponentId(EmProto_EComponentId("1.2.7.9")));
-    EXPECT_FALSE(m.AddComponentId(EmProto_EComponentId("1.3.4")));
-    EXPECT_TRUE(m.AddComponentId(EmProto_EComponentId("1.2")));
-    EXPECT_TRUE(m.AddComponentId(EmProto_EComponentId("1.2.0")));
-    EXPECT_TRUE(m.AddComponentId(EmProto_EComponentId("1")));
-    EXPECT_EQ(m.GetIds(), (std::vector<uint32_t>{5, 7}));
+    for (const Step& step : steps) {
+        EXPECT_EQ(m.AddComponentId(EmProto_EComponentId(step.path)), step.taken) << step.path;
+        EXPECT_EQ(m.GetParentId().ToString(), "1.2") << step.path;
+        EXPECT_EQ(m.GetIds(), step.ids) << step.path;
+    }
+    // Children of the root: a deeper path has another parent; taking it
+    // would make 4 and 6 name children of 1.2.
+    EmProto_EMultiComponentId root;
+    EXPECT_TRUE(root.AddComponentId(EmProto_EComponentId("4")));
+    EXPECT_FALSE(root.AddComponentId(EmProto_EComponentId("1.2.5")));
+    EXPECT_TRUE(root.AddComponentId(EmProto_EComponentId("6")));
+    EXPECT_EQ(root.GetParentId().ToString(), "");
+    EXPECT_EQ(root.GetIds(), (std::vector<uint32_t>{4, 6}));
 
     EmProto_EMultiComponentId n(EmProto_EComponentId("4.8"), {3, 6});
     EmProto_EComponentId out;
@@ -138,6 +154,7 @@ TEST(ClientIdRecord, EncodeAndDecode)
     client.SetName("host-7");
     client.SetId(0x01020304);
     EmProto_EBlob blob;
+    blob.SetCapacity(136, false);
     EXPECT_EQ(client.Encode(blob, 4), 132u);
     ASSERT_EQ(blob.GetSize(), 136u);
     EXPECT_EQ(blob.GetData()[0], 0);
@@ -159,4 +176,46 @@ TEST(ClientIdRecord, EncodeAndDecode)
     EXPECT_EQ(record[127], 0);  // the name keeps its terminator
     EXPECT_EQ(back.Decode(record, sizeof record, 0), 132u);
     EXPECT_EQ(back.GetName(), std::string(127, 'n'));
+}
+
+// The record goes into a message the sender has sized: each field is
+// written only where it lies whole inside the capacity, and the blob never
+// grows past it.
+TEST(ClientIdRecord, StaysInsideTheCapacityItIsGiven)
+{
+    EmProto_eHal::EmProto_EClientID client;
+    client.SetName("host-7");
+    client.SetId(0x01020304);
+    struct Case {
+        unsigned capacity;
+        unsigned offset;
+        unsigned size;  // after the encode
+        bool name;
+        bool id;
+    };
+    const Case cases[] = {
+        {140, 8, 140, true, true},
+        {139, 8, 136, true, false},  // the id would cross the end
+        {135, 8, 0, false, false},   // so would the name
+        {0, 0, 0, false, false},
+        {140, 0xFFFFFFF0u, 0, false, false},  // an offset whose end would wrap
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.capacity) + " at " + std::to_string(c.offset));
+        EmProto_EBlob blob;
+        blob.SetCapacity(c.capacity, false);
+        if (c.capacity != 0) blob.Fill(0xEE, 0, c.capacity);
+        blob.SetUsedSize(0);
+        EXPECT_EQ(client.Encode(blob, c.offset), 132u);
+        EXPECT_EQ(blob.GetCapacity(), c.capacity);
+        EXPECT_EQ(blob.GetSize(), c.size);
+        if (c.name) {
+            EXPECT_EQ(blob.GetData()[0], 0) << "the bytes before the record are zeros";
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(blob.GetData() + c.offset)), "host-7");
+        }
+        if (c.id) {
+            const unsigned char id[] = {1, 2, 3, 4};
+            EXPECT_EQ(std::memcmp(blob.GetData() + c.offset + 128, id, 4), 0);
+        }
+    }
 }

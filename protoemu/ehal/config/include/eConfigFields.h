@@ -655,6 +655,23 @@ public:
         }
     }
 
+    // The form of an older version the class still reads: that version
+    // word and the rows it carries. For a class whose newest form is
+    // needed only by values an older form cannot hold, so that the others
+    // keep the bytes their readers know. Not for a class that tags its
+    // version words.
+    void WriteVersion(const C& c, EmProto_EArchive& ar, unsigned version) const
+    {
+        if (m_class.baseFirst) WriteBase(c, ar);
+        if (m_class.versioned) ar << static_cast<int>(version);
+        if (!m_class.baseFirst && version >= m_class.baseSince) WriteBase(c, ar);
+        for (const ConfigField<C>& row : m_rows) {
+            if (row.Carries(version) && row.write != nullptr && (row.when == nullptr || row.when(c))) {
+                row.write(c, ar);
+            }
+        }
+    }
+
     // Refuses a version word it does not accept with the class's text;
     // rows the version does not carry keep their values.
     void Read(C& c, EmProto_EArchive& ar) const

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "eArchive.h"
 #include "eCommandLog.h"
 #include "eConfigEvent.h"
 #include "eESData.h"
@@ -29,11 +30,19 @@ inline EmProto_ECommandLog ReadCommands(int protocolType, const EmProto_eHal::Em
 // One event of the protocol's class serves the whole message. A remove
 // reaches the handler before the root applies it: the handler must see the
 // object before the root deletes it. Every other command reaches it after.
+// A message whose commands cannot be read applies nothing, and a command
+// whose data cannot be read (its error is printed) is refused: it reaches
+// no handler, and the next one applies as if it had not come.
 template <class Event, class Root>
 void Common(EProtocolServer& server, const EmProto_eHal::EmProto_ETableMessage& message, int protocolType,
             Root* root, const std::string& name, bool dispatch)
 {
-    EmProto_ECommandLog log = ReadCommands(protocolType, message);
+    EmProto_ECommandLog log;
+    try {
+        log.AppendFromMessage(protocolType, message);
+    } catch (const EmProto_ESerializeError&) {
+        return;
+    }
     Event event;
     for (auto it = log.BeginConst(); it != log.EndConst(); ++it) {
         const ESingleCommand& command = *it;
@@ -46,7 +55,11 @@ void Common(EProtocolServer& server, const EmProto_eHal::EmProto_ETableMessage& 
             }
         }
         event.SetServer(root);
-        root->ApplyConfigEvent(command, &event);
+        try {
+            root->ApplyConfigEvent(command, &event);
+        } catch (const EmProto_ESerializeError&) {
+            continue;
+        }
         if (command.GetType() != kCommandRemove && dispatch) {
             server.DispatchConfigEvent(name, event);
         }
@@ -83,35 +96,47 @@ void EachChange(EProtocolServer* server, const EmProto_ECommandLog& log, Root& r
 // reported by an event of its own, delivered only when the root changed;
 // a command that changed nothing completes a waiting client's request at
 // once. With `earlyRemove` a remove is delivered first and then applied.
+// As in Common, a message whose commands cannot be read applies nothing and
+// a command whose data cannot be read is refused (a waiting client is told
+// so at once), and the next one applies as if it had not come.
 template <class Event, class Root>
 void LinkState(EProtocolServer& server, const EmProto_eHal::EmProto_ETableMessage& message, int protocolType,
                Root* root, EmProto_ELock& lock, const std::string& name, bool dispatch, bool earlyRemove,
                const EmProto_EESData& request)
 {
-    EmProto_ECommandLog log = ReadCommands(protocolType, message);
+    EmProto_ECommandLog log;
+    try {
+        log.AppendFromMessage(protocolType, message);
+    } catch (const EmProto_ESerializeError&) {
+        return;
+    }
+    const bool waiting = (request.flag & EmProto_EESData::kFlagBlocking) != 0;
     for (auto it = log.BeginConst(); it != log.EndConst(); ++it) {
         const ESingleCommand& command = *it;
         Event event;
         event.SetServer(root);
-        if (earlyRemove && command.GetType() == kCommandRemove) {
-            event.SetCommandType(command.GetType());
-            event.SetMultiComponentId(command.GetMultiComponentId());
-            if (dispatch) {
-                server.DispatchConfigEvent(name, event);
+        try {
+            if (earlyRemove && command.GetType() == kCommandRemove) {
+                event.SetCommandType(command.GetType());
+                event.SetMultiComponentId(command.GetMultiComponentId());
+                if (dispatch) {
+                    server.DispatchConfigEvent(name, event);
+                }
+                EmProto_EAutoLock guard(lock);
+                root->ApplyConfigEvent(command, &event, nullptr);
+                continue;
             }
             EmProto_EAutoLock guard(lock);
             root->ApplyConfigEvent(command, &event, nullptr);
+        } catch (const EmProto_ESerializeError& e) {
+            if (waiting) server.SendUpdateToHandler(name, request.instance, -1, e.Function() + " - " + e.Error());
             continue;
-        }
-        {
-            EmProto_EAutoLock guard(lock);
-            root->ApplyConfigEvent(command, &event, nullptr);
         }
         if (event.GetCommandType() != 0) {
             if (dispatch) {
                 server.DispatchConfigEvent(name, event);
             }
-        } else if ((request.flag & EmProto_EESData::kFlagBlocking) != 0) {
+        } else if (waiting) {
             // Nothing changed: the waiting client need not wait for the engine.
             server.SendUpdateToHandler(name, request.instance, 0, std::string());
         }

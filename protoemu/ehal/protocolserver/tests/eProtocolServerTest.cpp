@@ -343,6 +343,33 @@ TEST_F(ProtocolServerTest, RemoveIsDeliveredBeforeTheRootAppliesIt)
     EXPECT_EQ(CFMBridges(*servers[0]), 0u);
 }
 
+// A table message is outside input, in whichever form the protocol's root
+// takes its commands (CFM's one event for the message, OSPF's link-state
+// event per command): a command whose data does not read is refused and
+// reaches no handler, the next applies, and nothing escapes the server.
+TEST_F(ProtocolServerTest, ACommandThatDoesNotReadIsRefusedInEitherForm)
+{
+    EnableAll(*servers[0]);
+    AllStats(0);
+    Start(0, "CFM");
+    Start(0, "OSPF");
+    journal.lines.clear();
+    const EmProto_EBlob unreadable("0 ", 2);  // version 0: no version of any class
+
+    EmProto_ECommandLog cfm;
+    cfm.AddCommand(0, configtest::Command(5, {101}, {}, unreadable));
+    cfm.AddCommand(0, configtest::Command(5, {101}, {}, configtest::Archived(CFM::ConfigCFMBridge())));
+    EXPECT_NO_THROW(servers[0]->ProcessTableMessage(configtest::TableMessage("CFM", cfm)));
+    EXPECT_EQ(CFMBridges(*servers[0]), 1u);
+
+    EmProto_ECommandLog ospf;
+    ospf.AddCommand(0, configtest::Command(5, {0, 1}, {}, unreadable));
+    ospf.AddCommand(0, configtest::Command(5, {0, 1}, {}, configtest::Archived(EOSPFRouter())));
+    EXPECT_NO_THROW(servers[0]->ProcessTableMessage(configtest::TableMessage("OSPF", ospf)));
+    EXPECT_EQ(GetOSPFServer(*servers[0])->GetRouterList().Size(), 1u);
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"CFM event 5", "OSPF event 5"}));
+}
+
 TEST_F(ProtocolServerTest, EventServiceModes)
 {
     struct Case {

@@ -198,6 +198,36 @@ TEST(BGPLegacyNeighborRange, RouteRangesFollowTheLocalAddress)
     EXPECT_EQ(r.GetHoldTime(), 90u);
 }
 
+// A refresh of the next hop changes the NEXT_HOP attribute in place: it
+// keeps its ID, and the IDs of the range's attributes stay what they were,
+// however often the address changes.
+TEST(BGPLegacyNeighborRange, ANextHopRefreshKeepsTheAttributesIds)
+{
+    EBGPNeighborRange r;
+    ASSERT_TRUE(r.AddRouteRange(Route("10.0.0.0", 2)));
+    r.SetLocalAddressRange(Addresses("192.0.2.1", 1));
+    auto ids = [&] {
+        EBGPRouteRange found;
+        EXPECT_TRUE(r.FindRouteRange(Ip("10.0.0.0"), found));
+        std::vector<uint32_t> out;
+        for (auto it = found.AttributesBegin(); it != found.AttributesEnd(); ++it) {
+            out.push_back(found.GetAttributes().GetIDAt(it));
+        }
+        return std::pair(out, found.FindAttributeOfType(EBGPAttribute::kNextHop)->GetID());
+    };
+    const auto before = ids();
+    for (int i = 2; i < 200; ++i) r.SetDutAddress(Ip(i % 2 ? "198.51.100.1" : "198.51.100.2"));
+    r.SetLocalAddressRange(Addresses("192.0.2.9", 1));
+    EXPECT_EQ(ids(), before);
+    EBGPRouteRange found;
+    ASSERT_TRUE(r.FindRouteRange(Ip("10.0.0.0"), found));
+    EBGPAttribute nextHop;
+    ASSERT_TRUE(found.GetAttribute(EBGPAttribute::kNextHop, nextHop));
+    EmProto_EBlob bytes;
+    ASSERT_TRUE(nextHop.GetNextHop(bytes));
+    EXPECT_EQ(bytes, Ip("192.0.2.9").GetBytes());
+}
+
 TEST(BGPLegacyNeighborRange, EditsOverASelection)
 {
     EBGPInternalNeighborRange internal;

@@ -365,8 +365,11 @@ public:
 
     // The flags the database sets and clears on a circuit (ISO 10589
     // 7.3.15). Every flag change of the database goes through ChangeFlag;
-    // virtual: the tests record them.
-    enum FloodFlag : int { kSetSrm, kClearSrm, kSetSsn, kClearSsn };
+    // virtual: the tests record them. kAnswerSrm sets SRM on the circuit
+    // whose neighbour showed that it lacks the stored copy (an older LSP,
+    // an older or missing SNP entry): an answer to that neighbour, which
+    // the router gives also for LSPs it does not flood.
+    enum FloodFlag : int { kSetSrm, kClearSrm, kSetSsn, kClearSsn, kAnswerSrm };
     virtual void ChangeFlag(EISISStateMachine& engine, FloodFlag flag, EIsisLSP& lsp, bool isMgroup);
     // What was learned from the LSP of the entry's id is withdrawn (the LSP
     // left the database, or a CSNP showed its copy to be corrupt).
@@ -637,7 +640,9 @@ public:
     EISISBaseLinkState* NewLspPdu(bool mgroup);
     // A copy of an LSP or MGROUP PDU in a new object of its class.
     static EISISBaseLinkState* ClonePdu(const EISISBaseLinkState* pdu);
-    // Encodes an own LSP into `blob` and advances its sequence number.
+    // Encodes an own LSP into `blob`, its sequence number advanced unless
+    // its fragment's contents are those of its last image under that
+    // number.
     void RegenerateLsp(EIsisLSP& lsp, EmProto_EBlob& blob, bool isMgroup);
     void RegenerateLspIfStale(EIsisLSP& lsp, EmProto_EBlob& blob, bool isMgroup);
     static EISISClvRouterCapability* NewRouterCapabilityClv(const EISISRouter& router);
@@ -1811,7 +1816,10 @@ private:
     void SendSrUpdate();
 
     // Sequence-number PDUs (eISISLinkStateDBSnp.cpp).
-    void CompareSnpEntry(EISISStateMachine& engine, const SnpEntry& entry, EIsisLSP& stored, bool isMgroup);
+    // `answer`: the flag that sends the stored copy when it is newer
+    // (kAnswerSrm where the neighbour's SNP is answered, else kSetSrm).
+    void CompareSnpEntry(EISISStateMachine& engine, const SnpEntry& entry, EIsisLSP& stored, bool isMgroup,
+                         FloodFlag answer);
     bool AddSnpPlaceholder(const SnpEntry& entry, std::vector<EIsisLSP>& added, bool isMgroup);
     // The placeholders join the store after the compared range
     // [first, last) and are requested on the receiving circuit.

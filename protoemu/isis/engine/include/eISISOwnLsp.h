@@ -47,6 +47,15 @@ using EIsisL2RefList = EIsisRefList<L2RangeItem*>;
 class EIsisOwnLsp : public EIsisLSP {
 public:
     EIsisClvHandleList clvHandles;
+    // The last image of the fragment that was encoded, which neighbours may
+    // hold: its sequence number and a digest of what it carries besides its
+    // number, checksum and lifetime. A change that leaves the contents as
+    // they were keeps the number (one content per sequence number, ISO
+    // 10589 7.3.16); `imageKnown` false makes the next encode advance it.
+    uint32_t imageSequence = 0;
+    uint64_t imageDigest = 0;
+    uint16_t imageChecksum = 0;
+    bool imageKnown = false;
 
     uint8_t GetFragmentNumber() const { return pdu->GetFragmentNumber(); }
     uint32_t GetSize() const { return pdu->GetPduLength(); }

@@ -279,6 +279,8 @@ public:
     // The designated IS of the LAN; true when it changes (check-only: would
     // change).
     bool RunDisElection(bool checkOnly);
+    // A LAN adjacency went from Up to Init (`wentDown`) or from Init to Up.
+    void LanAdjacencyChanged(bool wentDown);
     int32_t BecomeDis();
     void ResignDis();
     int32_t ResetDisToSelf();
@@ -359,8 +361,10 @@ public:
     // --- flooding (ISO 10589 7.3.15, 7.3.17) -----------------------------------------------
     // The SRM and SSN flags of this circuit; `mgroup` selects the MGROUP
     // PDUs' sets, timers and wording. SetSRM flags an LSP for transmission
-    // unless it is one this circuit does not flood.
-    void SetSRM(EIsisLSP& lsp, bool mgroup);
+    // unless it is one this circuit does not flood; with `answer` the LSP
+    // goes to a neighbour that lacks it (ISO 10589 7.3.15.1 e, 7.3.15.2 b),
+    // also when the router floods its own LSPs only.
+    void SetSRM(EIsisLSP& lsp, bool mgroup, bool answer = false);
     void ClearSRM(EIsisLSP& lsp, bool mgroup);
     void SetSSN(EIsisLSP& lsp, bool mgroup);
     void ClearSSN(EIsisLSP& lsp, bool mgroup);
@@ -689,6 +693,8 @@ public:
     std::unique_ptr<EmProto_EComponentId> twinComponentId;
     bool paddingEnabled = false;
     bool listenerRegistered = false;
+    // The trace has said that the Ethernet interface has no MAC address.
+    bool unsetMacTold = false;
     std::string itemName;
     uint32_t itemId = 0;
     bool srLabelsActive = false;

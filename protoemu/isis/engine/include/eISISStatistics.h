@@ -283,8 +283,13 @@ public:
     // used and kept for the life of the process, as the host keeps its
     // record; a path used again gets its node back with the state text
     // "Init" and every counter 0, so an adjacency that flaps costs the host
-    // nothing new. `enabled` as for a new node.
-    static IsisNeighbourStatsNode& ForNeighbour(int level, uint32_t port, const std::string& routerId,
+    // nothing new. `enabled` as for a new node. A router keeps the nodes of
+    // at most kNeighbourNodesPerRouter neighbour systems a level: a LAN of
+    // systems that come and go (forged hellos) cannot grow what the host
+    // and the process keep without end; a system beyond them gets none
+    // (null).
+    static constexpr size_t kNeighbourNodesPerRouter = 256;
+    static IsisNeighbourStatsNode* ForNeighbour(int level, uint32_t port, const std::string& routerId,
                                                 const std::string& neighbourId, bool enabled);
     // State text "Down", every counter 0.
     int ResetL1();

@@ -267,6 +267,63 @@ TEST_P(LanLevels, ADisCsnpThatLacksOurLspGetsItSentAgain)
     }
 }
 
+// The systems the DIS's pseudonode LSP lists, in order.
+std::vector<EIsisPseudonodeId> PseudonodeMembersOf(const EISISLinkStateDB& dis)
+{
+    std::vector<EIsisPseudonodeId> listed;
+    if (dis.pseudonodeContext == nullptr || !dis.pseudonodeContext->IsFilled()) return listed;
+    const auto& clv = dynamic_cast<const EISISClvISNeighborLSP&>(dis.pseudonodeContext->Clv());
+    EISISClvISNeighborLSP::Entry entry;
+    for (unsigned i = 0; clv.GetEntry(i, entry); ++i) listed.push_back(entry.neighbor);
+    return listed;
+}
+
+TEST_P(LanLevels, AnAdjacencyThatGoesDownOrUpChangesThePseudonodeAtOnce)
+{
+    // ISO 10589 8.4.5: an adjacency that changes state re-runs the election
+    // there and then; the DIS's pseudonode lists its up adjacencies
+    // (7.3.8) and goes out changed before the next hello.
+    Side a(kSystemA, "02:00:00:00:50:0a", 64, GetParam(), false);
+    Side b(kSystemB, "02:00:00:00:50:0b", 64, GetParam(), false);
+    ComeUp(a, b);
+    const EIsisPseudonodeId ofA(kIdA, 0);
+    const EIsisPseudonodeId ofB(kIdB, 0);
+    const EIsisLspId pseudonode(EIsisPseudonodeId(kIdB, 1), 0);
+    for (size_t i = 0; i < b.engines.size(); ++i) {
+        ASSERT_TRUE(b.engines[i]->isDis);
+        ASSERT_EQ((std::vector<EIsisPseudonodeId>{ofB, ofA}), PseudonodeMembersOf(*b.engines[i]->GetLsdb()));
+        b.engines[i]->srmLsps.Clear();
+    }
+    // A loses B (its record of B is gone): A's next hellos no longer list B.
+    for (EISISStateMachine* e : a.engines) ASSERT_TRUE(e->RemoveNeighbour(e->neighbours.front().get()));
+    a.SendHellos();
+    b.Pump();
+    for (size_t i = 0; i < b.engines.size(); ++i) {
+        SCOPED_TRACE("level " + std::to_string(b.engines[i]->GetLevel()));
+        EISISStateMachine& dis = *b.engines[i];
+        ASSERT_EQ(EISISNeighbor::kStateInit, dis.neighbours.front()->GetState());
+        EXPECT_TRUE(dis.isDis);
+        EXPECT_EQ((std::vector<EIsisPseudonodeId>{ofB}), PseudonodeMembersOf(*dis.GetLsdb()));
+        EIsisLSP flagged;
+        ASSERT_FALSE(dis.srmLsps.IsEmpty()) << "the changed pseudonode goes out";
+        dis.srmLsps.PopFront(flagged);
+        EXPECT_EQ(pseudonode, flagged.GetLspId());
+        dis.srmLsps.Clear();
+    }
+    // A hears B again and says so: the adjacency is up, and listed, at once.
+    b.SendHellos();
+    a.Pump();
+    a.SendHellos();
+    b.Pump();
+    for (size_t i = 0; i < b.engines.size(); ++i) {
+        SCOPED_TRACE("level " + std::to_string(b.engines[i]->GetLevel()));
+        EISISStateMachine& dis = *b.engines[i];
+        ASSERT_EQ(EISISNeighbor::kStateUp, dis.neighbours.front()->GetState());
+        EXPECT_EQ((std::vector<EIsisPseudonodeId>{ofB, ofA}), PseudonodeMembersOf(*dis.GetLsdb()));
+        EXPECT_FALSE(dis.srmLsps.IsEmpty());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, LanLevels,
                          testing::Values(EISISInterface::kLevel1, EISISInterface::kLevel2, EISISInterface::kLevel12));
 

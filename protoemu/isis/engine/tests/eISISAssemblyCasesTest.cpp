@@ -472,10 +472,18 @@ protected:
     }
     ~ISISAssemblyPseudonode() override { db.stateMachines.clear(); }
 
-    void AddNeighbours(uint16_t count)
+    // Systems of the LAN whose adjacencies are up (`up`), or still
+    // initialising.
+    void AddNeighbours(uint16_t count, bool up = true)
     {
-        for (uint16_t k = 1; k <= count; ++k) {
-            auto neighbour = std::make_unique<EISISNeighbor>(nullptr);
+        const uint16_t first = static_cast<uint16_t>(circuit.neighbours.size() + 1);
+        for (uint16_t k = first; k < first + count; ++k) {
+            std::unique_ptr<EISISNeighbor> neighbour;
+            if (up) {
+                neighbour = std::make_unique<isisengine_test::UpNeighbour>(nullptr);
+            } else {
+                neighbour = std::make_unique<EISISNeighbor>(nullptr);
+            }
             neighbour->SetNeighbor(EIsisRouterId(0x0B000000, k), EIsisRouterId(0x00AA0000, k), 30, 64);
             circuit.neighbours.push_back(std::move(neighbour));
         }
@@ -596,6 +604,18 @@ TEST_F(ISISAssemblyPseudonode, AnotherSystemInPlaceOfOneChangesThePseudonodeAndF
                                               EIsisPseudonodeId(EIsisRouterId(0x0B000000, 77), 0)}),
               listed);
     EXPECT_FALSE(circuit.srmLsps.IsEmpty()) << "the changed pseudonode goes out";
+}
+
+TEST_F(ISISAssemblyPseudonode, OnlyTheSystemsWhoseAdjacenciesAreUpAreListed)
+{
+    // ISO 10589 7.3.8: a system that does not hear us (yet) is no member.
+    AddNeighbours(1);
+    AddNeighbours(1, false);
+    db.CreatePseudonodeLsp(circuit, kLan);
+    ASSERT_NE(nullptr, db.pseudonodeContext);
+    EXPECT_EQ((std::vector<EIsisPseudonodeId>{EIsisPseudonodeId(kOwnSystem, 0),
+                                              EIsisPseudonodeId(EIsisRouterId(0x0B000000, 1), 0)}),
+              ListedPseudonodeMembers(db.pseudonodeContext->Clv()));
 }
 
 TEST_F(ISISAssemblyPseudonode, ResigningWhenNotDisPurgesTheLansStoredLsps)

@@ -337,4 +337,167 @@ TEST(LiveISISFloodingFrr, ARemovedRouteRangePurgesItsFragments)
     EXPECT_EQ(0, lab.StopOurs());
 }
 
+// --- a LAN of two FRRs with us as DIS -----------------------------------------------------------
+
+FrrSettings LanFrr(const std::string& name, const std::string& system)
+{
+    FrrSettings frr;
+    frr.name = name;
+    frr.system = system;
+    frr.isType = "level-2-only";
+    frr.priority = 10;
+    frr.interfaceLines = " isis psnp-interval 1\n";
+    frr.routerLines = " no hostname dynamic\n";
+    return frr;
+}
+
+OurSettings LanOurs()
+{
+    OurSettings ours;
+    ours.levels = EISISInterface::kLevel2;
+    ours.priority = 100;
+    ours.configure = [](EISISRouter& router) {
+        router.SetCsnpInterval(2000);
+        router.SetPsnpInterval(1000);
+        router.SetLspRetransmitInterval(1000);
+    };
+    ours.report = [](EISISLinkStateDB& db, EISISStateMachine&) { return DescribeLsps(db); };
+    return ours;
+}
+
+// The level-2 header of `id` in the database text of an FRR (`show isis
+// database`); sequence number 0 when it is not there.
+Header FrrHeader(const std::string& database, const std::string& id)
+{
+    const auto lsps = FrrLsps(database, 2);
+    const auto it = lsps.find(id);
+    return it == lsps.end() ? Header() : it->second;
+}
+
+// ISO 10589 7.3.17: a system that joins a LAN learns the LSPs of the
+// others from the DIS's CSNP and asks the DIS for them by PSNP; the other
+// routers leave the answer to the DIS. As DIS we send the LSPs asked for,
+// another router's as the octets that arrived (7.3.15), and our pseudonode
+// LSP goes out with one content per sequence number.
+TEST(LiveISISFloodingFrr, AsDisWeAnswerANewcomersRequestsForTheOtherRoutersLsps)
+{
+    if (const std::string why = Prerequisites(); !why.empty()) GTEST_SKIP() << why;
+    Lab lab;
+    ASSERT_TRUE(lab.BuildLan()) << "cannot create the network namespaces";
+    ASSERT_TRUE(lab.StartCapture()) << "tshark did not start capturing";
+    ASSERT_TRUE(lab.StartFrr(LanFrr("F", kFrrSystem)));
+    lab.StartOurs(LanOurs());
+    const std::string first = std::string(kFrrSystem) + ".00-00";
+    std::string a;
+    std::string status;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            a = lab.Vtysh("show isis database");
+            status = lab.Status();
+            const auto ours = OurLsps(status, 2);
+            return status.find("dis 1") != std::string::npos && FrrHoldsOurs(ours, FrrLsps(a, 2)) &&
+                   ours.count(first) == 1 && ours.count(std::string(kOurSystem) + ".01-00") == 1;
+        },
+        std::chrono::seconds(60)))
+        << "A: " << a << "\nours: " << status;
+
+    ASSERT_TRUE(lab.StartFrr(LanFrr("G", kFrr2System)));
+    std::string b;
+    bool learned = false;
+    WaitFor(
+        [&] {
+            a = lab.Vtysh("show isis database");
+            b = lab.Vtysh("show isis database", "G");
+            status = lab.Status();
+            const Header original = FrrHeader(a, first);
+            const Header copy = FrrHeader(b, first);
+            learned = original.sequence != 0 && copy.sequence == original.sequence &&
+                      copy.checksum == original.checksum && copy.length == original.length;
+            return learned && FrrHoldsOurs(OurLsps(status, 2), FrrLsps(b, 2)) &&
+                   FrrHoldsOurs(OurLsps(status, 2), FrrLsps(a, 2));
+        },
+        std::chrono::seconds(20));
+    EXPECT_TRUE(learned) << "A: " << a << "\nB: " << b << "\nours: " << status;
+    EXPECT_TRUE(FrrHoldsOurs(OurLsps(status, 2), FrrLsps(b, 2))) << "B: " << b << "\nours: " << status;
+    EXPECT_TRUE(FrrHoldsOurs(OurLsps(status, 2), FrrLsps(a, 2))) << "A: " << a << "\nours: " << status;
+    EXPECT_EQ(0, lab.StopOurs());
+    // One content per sequence number: every copy of one of our LSPs that
+    // went out under one number is the same (ISO 10589 7.3.16).
+    const std::string pcap = lab.StopCapture();
+    const auto sent = Referee::RunLines("tshark -r " + pcap + " -Y isis.lsp -T fields -e isis.type -e isis.lsp.lsp_id " +
+                                        "-e isis.lsp.sequence_number -e isis.lsp.checksum -e isis.lsp.pdu_length");
+    std::map<std::string, std::string> contents;
+    for (const std::string& line : sent) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+        ASSERT_EQ(5u, fields.size()) << line;
+        if (fields[1].rfind(kOurSystem, 0) != 0) continue;
+        const std::string key = fields[0] + " " + fields[1] + " " + fields[2];
+        const auto [it, fresh] = contents.emplace(key, fields[3] + " " + fields[4]);
+        EXPECT_TRUE(fresh || it->second == fields[3] + " " + fields[4]) << key << ": " << it->second << " and " << line;
+    }
+    const auto pseudonodes = std::count_if(contents.begin(), contents.end(), [](const auto& c) {
+        return c.first.rfind("20 " + std::string(kOurSystem) + ".01-00 ", 0) == 0;
+    });
+    EXPECT_GE(pseudonodes, 2) << "our pseudonode LSP went out as the LAN grew";
+}
+
+// ISO 10589 7.3.16.1: an FRR that restarts originates its LSP from a low
+// sequence number; the copy of its old LSP that we hold is newer, and we
+// send it, so that FRR takes its number over and goes on above it.
+TEST(LiveISISFloodingFrr, ARestartedFrrGoesOnAboveOurCopyOfItsOldLsp)
+{
+    if (const std::string why = Prerequisites(); !why.empty()) GTEST_SKIP() << why;
+    Lab lab;
+    ASSERT_TRUE(lab.Build()) << "cannot create the network namespaces";
+    FrrSettings frr = FrrBothLevels();
+    frr.isType = "level-1";
+    ASSERT_TRUE(lab.StartFrr(frr));
+    // Without the three-way handshake our adjacency stays up across FRR's
+    // quick restart, and no CSNP of ours tells FRR of the copy we hold.
+    OurSettings ours = BothLevels();
+    ours.levels = EISISInterface::kLevel1;
+    ours.threeWay = false;
+    ours.configure = [](EISISRouter& router) {
+        router.SetPsnpInterval(1000);
+        router.SetLspRetransmitInterval(1000);
+    };
+    lab.StartOurs(ours);
+    const std::string theirs = std::string(kFrrSystem) + ".00-00";
+    std::string text;
+    std::string status;
+    // FRR's LSP and our copy of it, once both hold the same number.
+    auto held = [&](Header& original, Header& copy) {
+        text = lab.Vtysh("show isis database");
+        status = lab.Status();
+        const auto our = OurLsps(status, 1);
+        const auto their = FrrLsps(text, 1);
+        const auto c = our.find(theirs);
+        const auto o = their.find(theirs);
+        if (c == our.end() || o == their.end()) return false;
+        original = o->second;
+        copy = c->second;
+        return copy.sequence == original.sequence && copy.checksum == original.checksum;
+    };
+    Header original;
+    Header copy;
+    ASSERT_TRUE(WaitFor([&] { return held(original, copy) && FrrHoldsOurs(OurLsps(status, 1), FrrLsps(text, 1)); },
+                        std::chrono::seconds(60)))
+        << "FRR: " << text << "\nours: " << status;
+    // FRR's LSP with its adjacency to us: FRR holds its first LSPs back
+    // for some time after it starts, and then originates them anew.
+    ASSERT_TRUE(WaitFor([&] { return held(original, copy) && original.sequence >= 3; }, std::chrono::seconds(60)))
+        << "FRR: " << text << "\nours: " << status;
+    const uint32_t before = copy.sequence;
+
+    ASSERT_TRUE(lab.Net().StopFrr("F", "isisd", SIGKILL));
+    ASSERT_TRUE(lab.StartIsisd(frr));
+    // Well before FRR would originate its LSP anew on its own.
+    const bool above = WaitFor([&] { return held(original, copy) && original.sequence > before; },
+                               std::chrono::seconds(20));
+    EXPECT_TRUE(above) << "our copy before the restart: " << before << "\nFRR: " << text << "\nours: " << status;
+    EXPECT_EQ(0, lab.StopOurs());
+}
+
 }  // namespace isisfloodinglive_test

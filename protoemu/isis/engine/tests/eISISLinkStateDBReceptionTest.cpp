@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ public:
     using Harness::Harness;
     void ChangeFlag(EISISStateMachine& engine, FloodFlag flag, EIsisLSP& lsp, bool isMgroup) override
     {
-        static const char* const kNames[] = {"+SRM", "-SRM", "+SSN", "-SSN"};
+        // An answer to the neighbour is a set SRM on its circuit ("!").
+        static const char* const kNames[] = {"+SRM", "-SRM", "+SSN", "-SSN", "+SRM!"};
         std::string who = &engine == receiving ? "R" : &engine == other ? "O" : "?";
         flags.push_back(who + kNames[flag] + (isMgroup ? "m" : ""));
         flaggedIds.push_back(lsp.GetLspId());
@@ -165,12 +167,13 @@ TEST_F(LsdbReception, OtherLspDecisionTable)
         {"new, p2p", false, 0, 0, 5, 600, 0x1234, true, {"O+SRM", "O-SSN", "R-SRM", "R+SSN"}, 5, 600, false},
         {"purge of unknown, LAN", false, 0, 0, 5, 0, 0, false, {}, 0, 0, false},
         {"purge of unknown, p2p", false, 0, 0, 5, 0, 0, true, {"R+SSN"}, 0, 0, false},
-        {"older, p2p", true, 7, 600, 5, 600, 0x1234, true, {"R+SRM", "R-SSN"}, 7, 600, false},
+        {"older, p2p", true, 7, 600, 5, 600, 0x1234, true, {"R+SRM!", "R-SSN"}, 7, 600, false},
+        {"older, LAN", true, 7, 600, 5, 600, 0x1234, false, {"R+SRM!", "R-SSN"}, 7, 600, false},
         {"same, LAN", true, 7, 600, 7, 500, 0x1234, false, {"R-SRM"}, 7, 600, false},
         {"same, p2p", true, 7, 600, 7, 500, 0x1234, true, {"R-SRM", "R+SSN"}, 7, 600, false},
         {"same number, other checksum", true, 7, 600, 7, 500, 0x9999, true, {"R+SRM", "O+SRM"}, 7, 0, true},
         {"same number, purge wins", true, 7, 600, 7, 0, 0, false, {"O+SRM", "O-SSN", "R-SRM"}, 7, 0, false},
-        {"same number, stored purged", true, 7, 0, 7, 600, 0x1234, true, {"R+SRM", "R-SSN"}, 7, 0, false},
+        {"same number, stored purged", true, 7, 0, 7, 600, 0x1234, true, {"R+SRM!", "R-SSN"}, 7, 0, false},
         {"newer, p2p", true, 7, 600, 9, 300, 0x4321, true, {"O+SRM", "O-SSN", "R-SRM", "R+SSN"}, 9, 300, false},
     };
     for (const Case& c : cases) {
@@ -399,6 +402,88 @@ TEST_F(LsdbReception, AnOwnLspEchoedAsSentIsTheSameLsp)
     Receive(back);
     EXPECT_EQ((Flags{"R-SRM", "R+SSN"}), db->flags);
     EXPECT_EQ(sentSequence, Stored(id)->GetSequenceNumber());
+}
+
+// ISO 10589 7.3.16: one content per sequence number, and a new number
+// only for new contents: a change undone before the LSP went out again, or
+// a CLV replaced by an equal one, leaves the number and checksum as they
+// were; a real change, a change back to an earlier content, a refresh and
+// a neighbour's other copy under our number each take the next number.
+TEST_F(LsdbReception, AnOwnLspTakesANewNumberOnlyForNewContents)
+{
+    Make(true);
+    db->Deliver(EISISLinkStateDB::kEventStart);
+    const EIsisLspId id = db->ownLsps.front()->GetLspId();
+    const EIsisPseudonodeId originator = id.GetPseudonodeId();
+    auto hostName = [](const char* name) {
+        auto clv = std::make_unique<EISISClvDynamicHostName>();
+        clv->SetHostName(name);
+        return ShareClv(std::move(clv));
+    };
+    auto send = [&] {
+        const EIsisLSP lsp = db->GetLspForTransmit(id);
+        return std::make_pair(lsp.GetSequenceNumber(), lsp.GetChecksum());
+    };
+    const auto first = send();
+    EIsisClvHandle handle;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        int advance;  // of the number, against the step before
+    };
+    const Step steps[] = {
+        {"a CLV added and removed again",
+         [&] {
+             ASSERT_TRUE(db->AddClvToLsp(originator, &handle, hostName("r1"), false));
+             db->RemoveClv(&handle, false, true);
+         },
+         0},
+        {"nothing but the fragment installed again",
+         [&] { db->InstallOwnLsp(db->ownLsps.front(), 1200, false); }, 0},
+        {"a CLV added", [&] { ASSERT_TRUE(db->AddClvToLsp(originator, &handle, hostName("r1"), false)); }, 1},
+        {"the CLV replaced by an equal one", [&] { ASSERT_TRUE(db->ReplaceClv(&handle, hostName("r1"), false)); }, 0},
+        {"the CLV replaced by another", [&] { ASSERT_TRUE(db->ReplaceClv(&handle, hostName("r2"), false)); }, 1},
+        {"back to the contents of an earlier number",
+         [&] { ASSERT_TRUE(db->ReplaceClv(&handle, hostName("r1"), false)); }, 1},
+        {"a refresh",
+         [&] {
+             clock->Advance(DueIn(db->lspRefreshQueue, id) - Now());
+             db->Fire(EISISLinkStateDB::kTimerLspTick);
+         },
+         1},
+        {"a CSNP listing our number with another checksum",
+         [&] {
+             SnpEntry entry;
+             entry.lspId = id;
+             entry.sequenceNumber = Stored(id)->GetSequenceNumber();
+             entry.remainingLifetime = 1000;
+             entry.checksum = static_cast<uint16_t>(Stored(id)->GetChecksum() ^ 0x0101);
+             db->ProcessCsnpEntries(*receiving, id, id, {entry}, false);
+         },
+         1},
+        {"our LSP flooded back under our number with another checksum",
+         [&] {
+             EIsisLSP back = WithChecksum(Lsp(0, 0, 0, Stored(id)->GetSequenceNumber(), 1000),
+                                          static_cast<uint16_t>(Stored(id)->GetChecksum() ^ 0x0101));
+             back.GetPdu()->SetLspId(id);
+             Receive(back);
+         },
+         1},
+    };
+    auto last = first;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const auto now = send();
+        EXPECT_EQ(last.first + static_cast<uint32_t>(step.advance), now.first);
+        if (step.advance == 0) {
+            EXPECT_EQ(last.second, now.second);
+        }
+        // Sent again, nothing changed: the same number.
+        EXPECT_EQ(now, send());
+        last = now;
+    }
+    if (handle.IsFilled()) db->RemoveClv(&handle, false, false);
 }
 
 TEST_F(LsdbReception, OwnLspDecisionTable)
@@ -712,7 +797,7 @@ TEST_F(LsdbReception, CsnpEntriesMergeWithTheStore)
         if (p2p) expected.push_back("R-SRM");
         if (p2p) expected.push_back("R-SRM");
         expected.push_back("R-SSN");
-        expected.push_back("R+SRM");
+        expected.push_back("R+SRM!");
         expected.push_back("R+SSN");
         expected.push_back("R+SSN");
         EXPECT_EQ(expected, db->flags);
@@ -763,6 +848,33 @@ TEST_F(LsdbReception, PsnpEntriesRequestWhatIsLackingWithoutThePlaceholderMark)
     Receive(Lsp(kPeer + 1, 0, 0, 4, 600));
     EXPECT_EQ(4u, Stored(EIsisLspId(EIsisRouterId(kPeer + 1, 0), 0, 0))->GetSequenceNumber());
     EXPECT_FALSE(Stored(EIsisLspId(EIsisRouterId(kPeer + 1, 0), 0, 0))->headersOnly);
+}
+
+// ISO 10589 7.3.17: an entry older than the stored copy is answered with
+// the copy on a point-to-point circuit and by the LAN's designated IS; the
+// other systems of a LAN leave the answer to it.
+TEST_F(LsdbReception, APsnpIsAnsweredPointToPointAndByTheDesignatedIs)
+{
+    const struct {
+        const char* name;
+        bool p2p;
+        bool dis;
+        const char* flag;
+    } cases[] = {
+        {"p2p", true, false, "R+SRM!"},
+        {"LAN, DIS", false, true, "R+SRM!"},
+        {"LAN, not DIS", false, false, "R+SRM"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        Make(c.p2p, true, false);
+        receiving->isDis = c.dis;
+        db->InsertLsp(Learned(kPeer + 3, 5, 600), false);
+        db->flags.clear();
+        db->ProcessPsnpEntries(*receiving, {Entry(kPeer + 3, 0)}, false);
+        EXPECT_EQ((Flags{"R-SSN", c.flag}), db->flags);
+    }
 }
 
 TEST_F(LsdbReception, ACsnpChecksumConflictForgetsContentsButChecksumZeroDoesNot)

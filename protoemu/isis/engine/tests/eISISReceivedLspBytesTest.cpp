@@ -18,6 +18,7 @@
 #include "isisTestSupport.h"
 #include "eClock.h"
 #include "eFletcher.h"
+#include "eWireBytes.h"
 #include "eISISLinkState.h"
 #include "eISISSequence.h"
 #include "isisEngineTestSupport.h"
@@ -241,6 +242,122 @@ TEST_F(ReceivedLspBytes, ALspAnotherSystemAsksForLeavesAsItArrived)
         }
         ASSERT_FALSE(out.empty()) << "the LSP went out";
         EXPECT_EQ(IsisTest::Hex(EmProto_EBlob(row.pdu.data(), static_cast<unsigned>(row.pdu.size()))),
+                  IsisTest::Hex(EmProto_EBlob(out.data(), static_cast<unsigned>(out.size()))));
+    }
+}
+
+// The LSPs that left through the engine since `before` with the LSP ID of
+// `pdu` (an LSP of its level).
+std::vector<Bytes> SentCopiesOf(const Bytes& pdu, size_t before)
+{
+    std::vector<Bytes> out;
+    const auto sent = SentFrames();
+    for (size_t i = before; i < sent.size(); ++i) {
+        const EmProto_EBlob& b = sent[i].bytes;
+        if (b.GetSize() > 20 && (b.GetData()[4] & 0x1F) == (pdu[4] & 0x1F) &&
+            std::equal(b.GetData() + 12, b.GetData() + 20, pdu.data() + 12)) {
+            out.emplace_back(b.GetData(), b.GetData() + b.GetSize());
+        }
+    }
+    return out;
+}
+
+// A router that keeps only the headers of what it learns, and floods only
+// its own LSPs, still answers a neighbour that lacks another system's LSP:
+// the designated IS a PSNP's request (ISO 10589 7.3.17), a point-to-point
+// neighbour that sends an older copy (7.3.15.1 e, after its restart); the
+// octets go out as they arrived. A LAN system that is not the DIS leaves
+// the PSNP to the DIS.
+TEST_F(ReceivedLspBytes, WithHeadersOnlyTheLspsAsNeighbourLacksLeaveAsTheyArrived)
+{
+    const std::vector<Row> rows = Rows();
+    ASSERT_FALSE(rows.empty());
+    const Bytes& pdu = rows.front().pdu;
+    const struct {
+        const char* name;
+        bool p2p;
+        bool dis;
+        bool byOlderCopy;  // the neighbour sends an older copy, not a PSNP
+        bool answered;
+    } cases[] = {
+        {"LAN, DIS, PSNP", false, true, false, true},
+        {"LAN, not DIS, PSNP", false, false, false, false},
+        {"LAN, older copy", false, false, true, true},
+        {"p2p, PSNP", true, false, false, true},
+        {"p2p, older copy", true, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineLab lab;
+        EISISRouter& router = lab.port.AddRouter(kOwnSystemId);
+        router.GetAreaAddressList().Add(IsisTest::Bytes("49 00 01"));
+        const int level = (pdu[4] & 0x1F) == 18 ? 1 : 2;
+        lab.port.Interface(1).SetLevel(level == 1 ? EISISInterface::kLevel1 : EISISInterface::kLevel2);
+        if (c.p2p) lab.port.Interface(1).SetNetworkType(ELSInterface::kNetworkPointToPoint);
+        EISISStateMachine& e = lab.Make(level);
+        lab.LinkUp();
+        ASSERT_TRUE(lab.lsdb->storeHeadersOnly);
+        ASSERT_TRUE(lab.lsdb->floodOwnLspsOnly);
+        auto* peer = new UpNeighbour(&e);
+        peer->SetNeighbor(EIsisRouterId(0x19216800, 0x1101), kPeerMac, 30, 64);
+        e.AddNeighbour(peer);
+        e.sendCsnpOnTimer = true;
+        e.isDis = c.dis;
+        unsigned char mac[6];
+        kPeerMac.ToBytes(mac);
+        auto receive = [&](const Bytes& bytes) {
+            Bytes frame(kLlc, kLlc + 3);
+            frame.insert(frame.end(), bytes.begin(), bytes.end());
+            EISISStateMachine::OnReceivedFrame(&e, frame.data(), static_cast<int32_t>(frame.size()), mac);
+            lab.lsdb->Pump();
+        };
+        receive(pdu);
+        EIsisRouterId system;
+        system.FromBytes(pdu.data() + 12);
+        const EIsisLspId id(system, pdu[18], pdu[19]);
+        auto stored = lab.lsdb->FindLsp(id, false);
+        ASSERT_NE(lab.lsdb->lspList.end(), stored);
+        ASSERT_TRUE(stored->headersOnly);
+        // What the engine's own flooding had to do with the LSP is done.
+        lab.lsdb->Fire(EISISStateMachine::kSrmTimer);
+        clock->Advance(60000);
+
+        if (c.byOlderCopy) {
+            Bytes older = pdu;
+            const uint32_t sequence = EmProto_Wire::Load32(older.data() + 20) - 1;
+            EmProto_Wire::Store32(older.data() + 20, sequence);
+            LspFletcherChecksum(older.data() + 12, static_cast<int32_t>(older.size() - 12), older.data() + 24);
+            receive(older);
+        } else {
+            std::unique_ptr<EISISBasePartialSequence> psnp;
+            if (level == 1) {
+                psnp = std::make_unique<EISISPartialSequenceL1>();
+            } else {
+                psnp = std::make_unique<EISISPartialSequenceL2>();
+            }
+            psnp->SetSourceId(EIsisRouterId(0x19216800, 0x1101));
+            auto entries = std::make_unique<EISISClvLSPEntry>();
+            entries->AddLSPEntry(id, 0, 0, 0);
+            psnp->AddClv(ShareClv(std::move(entries)));
+            EmProto_EBlob encoded;
+            encoded.SetCapacity(psnp->GetPduLength(), false);
+            psnp->Encode(encoded, 0);
+            receive(Bytes(encoded.GetData(), encoded.GetData() + encoded.GetSize()));
+        }
+        const size_t before = SentFrames().size();
+        lab.lsdb->Fire(EISISStateMachine::kSrmTimer);
+        const std::vector<Bytes> copies = SentCopiesOf(pdu, before);
+        if (!c.answered) {
+            EXPECT_TRUE(copies.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, copies.size()) << "the LSP went out";
+        // The lifetime has aged by the minute waited; the rest is as it arrived.
+        Bytes out = copies.front();
+        EXPECT_EQ((pdu[10] << 8 | pdu[11]) - 60, out[10] << 8 | out[11]);
+        out[10] = pdu[10];
+        out[11] = pdu[11];
+        EXPECT_EQ(IsisTest::Hex(EmProto_EBlob(pdu.data(), static_cast<unsigned>(pdu.size()))),
                   IsisTest::Hex(EmProto_EBlob(out.data(), static_cast<unsigned>(out.size()))));
     }
 }

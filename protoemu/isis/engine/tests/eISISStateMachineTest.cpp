@@ -202,6 +202,21 @@ TEST_F(EngineLife, LinkNoticesRegisterOnceAndReRegisterOnAnotherIndex)
     EXPECT_TRUE(Listeners().empty());
 }
 
+TEST_F(EngineLife, AnEthernetInterfaceWithoutAMacAddressSaysSoOnce)
+{
+    const std::string line = " The Ethernet interface has no MAC address: its LAN adjacencies cannot come up\n";
+    for (const char* mac : {"00:00:00:00:00:00", "02:00:00:00:00:01"}) {
+        SCOPED_TRACE(mac);
+        EngineLab fresh;
+        fresh.port.AddRouter(kEngineSystemId);
+        fresh.port.ConnectItem(1, mac, "10.0.0.1");
+        fresh.Make(1);
+        fresh.LinkUp("wire0", "02:00:00:00:00:01", 1500, 4);
+        fresh.LinkUp("wire0", "02:00:00:00:00:01", 1500, 5);
+        EXPECT_EQ(std::string(mac) == "00:00:00:00:00:00" ? 1 : 0, fresh.trace.Count(line));
+    }
+}
+
 TEST_F(EngineLife, MaximumPduSizeOfTheLinkNotice)
 {
     struct Case {

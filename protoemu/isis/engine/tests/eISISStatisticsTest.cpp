@@ -287,6 +287,40 @@ TEST_F(IsisCounters, AFlappingNeighbourKeepsItsOneNodeWithTheHost)
     EXPECT_EQ(before + 1, created()) << "one node of the path with the host, whatever the flaps";
 }
 
+TEST_F(IsisCounters, ALanOfSystemsThatComeAndGoKeepsBoundedNodesAndNoAddressesOfTheGone)
+{
+    // Hellos of ever new systems (forged ones) make neighbour records that
+    // expire; what each leaves behind for the life of the process is
+    // bounded by router and level: the host's node of the path.
+    lab.port.AddRouter({0x19, 0x21, 0x68, 0x00, 0x40, 0x08});
+    EISISStateMachine& e = lab.Make(1);
+    const std::string prefix = "OvRouter/Port9/ISIS/L1/RouterID-19 21 68 00 40 08 /NeighborID-";
+    const auto created = [&] {
+        return std::count_if(g_isisStatsHost.paths.begin(), g_isisStatsHost.paths.end(),
+                             [&](const std::string& p) { return p.rfind(prefix, 0) == 0; });
+    };
+    const size_t bound = IsisNeighbourStatsNode::kNeighbourNodesPerRouter;
+    EmProto_EIPAddress address;
+    address.FromString("10.1.1.2");
+    for (size_t k = 1; k <= bound + 44; ++k) {
+        EISISNeighbor* n = Add(e, static_cast<uint16_t>(k));
+        EXPECT_EQ(k <= bound, n->statsNode != nullptr) << k;
+        const EIsisRouterId snpa = n->GetSnpa();
+        e.SetNeighbourIPv4Address(snpa, address);
+        e.SetNeighbourIPv6Address(snpa, address);
+        ASSERT_TRUE(e.RemoveNeighbour(n));
+        EmProto_EIPAddress left;
+        EXPECT_FALSE(e.GetNeighbourIPv4Address(snpa, left)) << k;
+        EXPECT_FALSE(e.GetNeighbourIPv6Address(snpa, left)) << k;
+    }
+    EXPECT_EQ(static_cast<long>(bound), created());
+    // A system seen before gets its node back; the other level has its own.
+    EISISNeighbor* again = Add(e, 1);
+    EXPECT_NE(nullptr, again->statsNode);
+    EXPECT_EQ(static_cast<long>(bound), created());
+    EXPECT_NE(nullptr, IsisNeighbourStatsNode::ForNeighbour(2, 9, "19 21 68 00 40 08 ", "19 21 68 00 0F FF ", true));
+}
+
 TEST_F(IsisCounters, ARouterThatStartsAgainKeepsItsOneNodeWithTheHost)
 {
     lab.port.AddRouter({0x19, 0x21, 0x68, 0x00, 0x40, 0x06});

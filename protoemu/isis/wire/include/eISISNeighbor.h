@@ -162,7 +162,8 @@ public:
     // compared by the sign of the difference).
     int32_t expiry = 0;
     // The neighbour's statistics node (not owned: kept by path for the
-    // life of the process, IsisNeighbourStatsNode::ForNeighbour).
+    // life of the process, IsisNeighbourStatsNode::ForNeighbour; none
+    // beyond the bound of its router).
     EStatNode* statsNode = nullptr;
 
 private:
@@ -174,6 +175,9 @@ private:
     // The applier: the one place the adjacency's state is written. 1 when
     // the step brought the adjacency up, -1 when it took it down, else 0.
     int ApplyAdjacency(AdjacencyEvent event);
+    // The adjacency counters and session state of a step that brought the
+    // adjacency up (`moved` 1) or down (-1).
+    void CountAdjacencyMove(int moved);
     StateCell m_state;
     uint32_t m_priority = 0;
     EIsisPseudonodeId m_lanId;

@@ -322,6 +322,18 @@ TEST(ISISLayer2Clv, GroupAddressAndMacReachability)
     DecodeHex<EISISGroupAddressClv>("8E 00", n);
     EXPECT_EQ(2u, n);
 
+    // Decoded again into the same object: the CLV's own groups, once.
+    EmProto_EBlob again = Bytes(hex);
+    EXPECT_EQ(16u, back.Decode(again, 0, nullptr));
+    EXPECT_EQ(1u, back.macGroups.size());
+    EXPECT_EQ(1u, back.macRecordCount);
+    EXPECT_EQ(14u, back.GetLength());
+    EXPECT_EQ(hex, EncodeHex(back));
+    EmProto_EBlob empty = Bytes("8E 00");
+    EXPECT_EQ(2u, back.Decode(empty, 0, nullptr));
+    EXPECT_TRUE(back.macGroups.empty());
+    EXPECT_EQ(0u, back.macRecordCount);
+
     EPacketDumpNode node;
     EISISGroupAddressClv bad;
     EmProto_EBlob badBytes = Bytes("8E 03 04 01 00");

@@ -191,6 +191,41 @@ TEST(ISISNeighbor, LanAdjacencyGoesDownWhenTheHelloNoLongerListsUs)
               engine.calls);
 }
 
+// A record that takes another system while its adjacency is up starts
+// again from Init: the counts it entered when it came up are left at once,
+// and its end then leaves the Init count, so that nothing stays behind.
+TEST(ISISNeighbor, AnUpRecordThatTakesAnotherSystemLeavesItsUpCounts)
+{
+    struct DownEngine : TestEngine {
+        void AdjacencyWentDown(EISISNeighbor& n) override { downs.push_back(n.GetSystemId()); }
+        std::vector<EIsisRouterId> downs;
+    };
+    const EIsisRouterId other(0x19216800, 0x1003);
+    DownEngine engine;
+    {
+        EISISNeighbor n(&engine);
+        n.SetNeighbor(kPeerId, kPeerMac, 30, 64);
+        ASSERT_TRUE(n.ProcessHello(*LanHello(true), false));
+        engine.calls.clear();
+
+        n.SetNeighbor(other, kPeerMac, 30, 64);
+        EXPECT_EQ(EISISNeighbor::kStateInit, n.GetState());
+        EXPECT_EQ((std::vector<std::string>{"SessionsUp L1 -1", "State Init", "ISIS L1 Init Count 1",
+                                            "ISIS L1 Full Count -1", "Statistic 26 -1", "Statistic 6 1",
+                                            "Statistic 7 -1"}),
+                  engine.calls);
+        EXPECT_EQ(std::vector<EIsisRouterId>{other}, engine.downs);
+        // Init already: the next system taken changes no count.
+        engine.calls.clear();
+        n.SetNeighbor(kPeerId, kPeerMac, 30, 64);
+        EXPECT_TRUE(engine.calls.empty());
+        engine.calls.clear();
+    }
+    EXPECT_EQ((std::vector<std::string>{"ISIS L1 Init Count -1", "Statistic 6 -1", "ClearGracefulRestartFlag",
+                                        "StopRestartObject"}),
+              engine.calls);
+}
+
 TEST(ISISNeighbor, PointToPointAndLevelTwoCounters)
 {
     TestEngine engine;

@@ -321,7 +321,11 @@ TEST(LdpCodecFecRanges, AdvertisingRangesOfBothFamilies)
     EXPECT_EQ(lab.codec.OvOSSendAdvFecRange(r, false), 0);
     f = lab.Only();
     EXPECT_EQ(At16(f, OV_LDP_OFF_MSG_TYPE), kLdpMsgAdvFecRangeV6) << "the disable form keeps the family";
-    EXPECT_EQ(Slice(f, 12, 15), (Bytes{1, 1, 0, 0}));
+    ASSERT_EQ(f.size(), static_cast<std::size_t>(OV_LDP_OBJ_DISABLE_LEN));
+    // Op 1, qualifier 0 (the type names the family), no data, the ids.
+    EXPECT_EQ(Slice(f, 12, 15), (Bytes{1, 0, 0, 0}));
+    EXPECT_EQ(At32(f, 16), lab.router->GetId());
+    EXPECT_EQ(At32(f, 20), r.GetId());
 
     r.SetFecRange(ldptest::Prefixes("10.1.0.0", 16, 1));
     EXPECT_EQ(lab.codec.OvOSSendAdvFecRange(r, true), 0);

@@ -208,6 +208,27 @@ TEST(OpenFlowDevice, SwitchRoleGivesEachInterfaceADefaultSwitch)
     }
 }
 
+// The default switch is what its archive reads back as: its tables are
+// enabled, as a table read from an archive always is.
+TEST(OpenFlowDevice, TheDefaultSwitchSurvivesItsFirstRoundTrip)
+{
+    for (const bool with10 : {true, false}) {
+        SCOPED_TRACE(with10);
+        Device d;
+        if (!with10) {
+            d.SetVersion(Device::kVersion13, true);
+            d.SetVersion(Device::kVersion10, false);
+        }
+        d.AddInterface(Interface());
+        ASSERT_TRUE(EditDevice(d, 103, "1 "));
+        const ConfigOpenFlowSwitch& sw = OnlySwitch(First(d));
+        const auto& tables = sw.GetTables();
+        for (auto t = tables.Begin(); t != tables.End(); ++t) EXPECT_TRUE(tables.GetItem(t)->IsEnabled());
+        const std::string once = ArchiveText(sw);
+        EXPECT_EQ(ArchiveText(ReadBack<ConfigOpenFlowSwitch>(once)), once);
+    }
+}
+
 TEST(OpenFlowDevice, VersionChanges)
 {
     Device d;

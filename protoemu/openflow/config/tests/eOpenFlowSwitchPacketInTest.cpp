@@ -180,9 +180,9 @@ TEST(OpenFlowSwitchPacketIn, EachVersionReadsItsItemsOverWhatTheObjectHolds)
         if (c.version >= 3) {
             EXPECT_EQ(p.GetRangeA(), c.rangeA ? f.GetRangeA() : fresh.GetRangeA());
         } else {
-            // Counted from field text 1000, which no packet read from a
-            // blob holds.
-            EXPECT_EQ(p.GetRangeA().GetTotalCount(), 0u);
+            // No range A in the archive: one value per packet of the
+            // packet read, as an edit of the packet gives.
+            EXPECT_EQ(p.GetRangeA().GetTotalCount(), 3u);
         }
     }
     for (const char* version : {"0 ", "6 "}) {

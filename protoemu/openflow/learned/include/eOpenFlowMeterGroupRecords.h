@@ -175,6 +175,7 @@ public:
 // 0 for another version.
 int DecodeGroupStat(GroupStatLearnedInfoRecord& record, uint8_t* data, size_t length, uint8_t version);
 int DecodeGroupDesc(GroupDescLearnedInfoRecord& record, uint8_t* data, size_t length, uint8_t version);
+constexpr bool HasGroupLayout(uint8_t version) { return version == kOpenFlowVersion13; }
 
 class GroupFeatureStatLearnedInfoRecord : public LearnedInfoRecordBase {
 public:
@@ -201,8 +202,11 @@ inline constexpr StatSessionLayout kStatLayoutH{24, 4, 28, 29};
 // A session whose entries are filed by meter or group id: an entry of an
 // id seen before gives its bands or buckets, in order, to the first entry
 // of that id and is dropped, its other fields unused. The index does not
-// own the entries; it is emptied with them.
-template <class Entry, const StatSessionLayout& Layout, int (*DecodeOne)(Entry&, uint8_t*, size_t, uint8_t)>
+// own the entries; it is emptied with them. In a session of a version the
+// kind has no layout for (HasLayout false) every entry occupies 0 bytes and
+// keeps its constructed id.
+template <class Entry, const StatSessionLayout& Layout, int (*DecodeOne)(Entry&, uint8_t*, size_t, uint8_t),
+          bool (*HasLayout)(uint8_t)>
 class MergedStatSessionRecord : public StatSessionRecord<Entry, Layout> {
 public:
     MergedStatSessionRecord() = default;
@@ -220,6 +224,13 @@ public:
         if (start < 0) return 0;
         size_t used = static_cast<size_t>(start);
         const uint32_t count = this->EntryCount(descriptor, Layout);
+        if (count != 0 && !HasLayout(this->version)) {
+            // Entries of 0 bytes, all of the constructed id and without
+            // bands or buckets: the first files that id, and every other
+            // would merge nothing into it, however large the count.
+            File(std::make_unique<Entry>());
+            return static_cast<int>(used);
+        }
         for (uint32_t i = 0; i < count; ++i) {
             auto entry = std::make_unique<Entry>();
             const int n = DecodeOne(*entry, data + used, length - used, this->version);
@@ -255,18 +266,20 @@ int DecodeAnyVersion(Entry& e, uint8_t* data, size_t length, uint8_t)
 {
     return e.Decode(data, length);
 }
+constexpr bool AnyVersion(uint8_t) { return true; }
 }  // namespace detail
 
 using MeterStatsSessionLearnedInfoRecord =
-    MergedStatSessionRecord<MeterStatsLearnedInfoRecord, kStatLayoutA, detail::DecodeAnyVersion<MeterStatsLearnedInfoRecord>>;
+    MergedStatSessionRecord<MeterStatsLearnedInfoRecord, kStatLayoutA,
+                            detail::DecodeAnyVersion<MeterStatsLearnedInfoRecord>, detail::AnyVersion>;
 using MeterConfigStatsSessionLearnedInfoRecord =
     MergedStatSessionRecord<MeterConfigStatsLearnedInfoRecord, kStatLayoutA,
-                            detail::DecodeAnyVersion<MeterConfigStatsLearnedInfoRecord>>;
+                            detail::DecodeAnyVersion<MeterConfigStatsLearnedInfoRecord>, detail::AnyVersion>;
 using MeterFeatureStatsSessionLearnedInfoRecord = StatSessionRecord<MeterFeatureStatsLearnedInfoRecord, kStatLayoutB>;
 using GroupStatSessionLearnedInfoRecord =
-    MergedStatSessionRecord<GroupStatLearnedInfoRecord, kStatLayoutH, DecodeGroupStat>;
+    MergedStatSessionRecord<GroupStatLearnedInfoRecord, kStatLayoutH, DecodeGroupStat, HasGroupLayout>;
 using GroupDescSessionLearnedInfoRecord =
-    MergedStatSessionRecord<GroupDescLearnedInfoRecord, kStatLayoutH, DecodeGroupDesc>;
+    MergedStatSessionRecord<GroupDescLearnedInfoRecord, kStatLayoutH, DecodeGroupDesc, HasGroupLayout>;
 using GroupFeatureStatSessionLearnedInfoRecord = StatSessionRecord<GroupFeatureStatLearnedInfoRecord, kStatLayoutB>;
 
 }  // namespace OpenFlow

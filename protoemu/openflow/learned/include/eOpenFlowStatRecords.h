@@ -156,29 +156,41 @@ protected:
                   const StatSessionLayout& layout);
     uint32_t EntryCount(const uint8_t* descriptor, const StatSessionLayout& layout) const;
 
-    // Entries of `Entry` until the count is read or one does not fit.
+    // Entries of `Entry` until the count is read or one does not fit. When
+    // the kind's layout follows the session's version (`versioned`) and
+    // there is none for it, every counted entry occupies 0 bytes and is
+    // filed with its constructed values.
     template <class Entry, class DecodeOne>
     int DecodeEntries(uint8_t* data, size_t length, const EmProto_EComponentId& path, const uint8_t* descriptor,
-                      const StatSessionLayout& layout, DecodeOne decodeOne);
+                      const StatSessionLayout& layout, bool versioned, DecodeOne decodeOne);
 };
+
+// The versions whose entry layouts the kinds that follow the session's
+// version know: OpenFlow 1.0 and 1.3.
+constexpr bool HasVersionedLayout(uint8_t version)
+{
+    return version == kOpenFlowVersion10 || version == kOpenFlowVersion13;
+}
 
 template <class Entry, class DecodeOne>
 int StatSessionRecordBase::DecodeEntries(uint8_t* data, size_t length, const EmProto_EComponentId& path,
-                                         const uint8_t* descriptor, const StatSessionLayout& layout,
+                                         const uint8_t* descriptor, const StatSessionLayout& layout, bool versioned,
                                          DecodeOne decodeOne)
 {
     const int start = StartPart(data, length, path, descriptor, layout);
     if (start < 0) return 0;
+    // The version is the one a starting part just stored, or the start's.
+    const bool sized = !versioned || HasVersionedLayout(version);
     size_t used = static_cast<size_t>(start);
     const uint32_t count = EntryCount(descriptor, layout);
     for (uint32_t i = 0; i < count; ++i) {
         auto entry = std::make_unique<Entry>();
-        const int n = decodeOne(*entry, data + used, length - used);
-        // An entry that does not fit, or of a version no layout is known
-        // for, ends the part: a zero-size entry would otherwise be counted
-        // up to the announced count.
-        if (n <= 0) break;
-        used += static_cast<size_t>(n);
+        if (sized) {
+            // An entry that does not fit ends the part.
+            const int n = decodeOne(*entry, data + used, length - used);
+            if (n <= 0) break;
+            used += static_cast<size_t>(n);
+        }
         AddEntry(std::move(entry));
     }
     return static_cast<int>(used);
@@ -212,13 +224,17 @@ protected:
     int DecodeCounted(uint8_t* data, size_t length, const EmProto_EComponentId& path, const uint8_t* descriptor,
                       const StatSessionLayout& layout)
     {
-        return DecodeEntries<Entry>(data, length, path, descriptor, layout, [&](Entry& e, uint8_t* at, size_t n) {
-            if constexpr (requires { e.Decode(at, n, version); }) {
-                return e.Decode(at, n, version);
-            } else {
-                return e.Decode(at, n);
-            }
-        });
+        constexpr bool kVersioned = requires(Entry& e, uint8_t* at, size_t n, uint8_t v) { e.Decode(at, n, v); };
+        // Entries of 0 bytes are filed up to the count: one, or a 16-bit one.
+        static_assert(!kVersioned || Layout.countAt == 0 || Layout.countWidth == 2);
+        return DecodeEntries<Entry>(data, length, path, descriptor, layout, kVersioned,
+                                    [&](Entry& e, uint8_t* at, size_t n) {
+                                        if constexpr (kVersioned) {
+                                            return e.Decode(at, n, version);
+                                        } else {
+                                            return e.Decode(at, n);
+                                        }
+                                    });
     }
 
 private:

@@ -617,19 +617,60 @@ TEST(OpenFlowLearnedSessions, GroupBucketsMergeAndTheCountIsThirtyTwoBits)
     EXPECT_EQ(all.Decode(many.data(), many.size(), Path(), big.bytes), static_cast<int>(16 + 40 * kMany));
     EXPECT_EQ(all.entries.size(), kMany);
 
-    // A count past the bytes given ends with what was whole, and a 1.0
-    // session holds no group entries.
+    // A count past the bytes given ends with what was whole.
     Descriptor lying = LayoutH(0xFFFFFFFFu);
     GroupDescSessionLearnedInfoRecord desc;
     Bytes two = Concat({SessionHeader(), Golden("group-desc-two-buckets"), Golden("group-desc-two-buckets")});
     EXPECT_EQ(desc.Decode(two.data(), two.size(), Path(), lying.bytes), 16 + 32 + 32);
     EXPECT_EQ(desc.entries.size(), 1u);
     EXPECT_EQ(EntryAt<GroupDescLearnedInfoRecord>(desc, 0).buckets.size(), 4u);
-    Descriptor v1 = LayoutH(2, 1, 1);
-    GroupDescSessionLearnedInfoRecord old;
-    Bytes again = Concat({SessionHeader(), Golden("group-desc-two-buckets"), Golden("group-desc-two-buckets")});
-    EXPECT_EQ(old.Decode(again.data(), again.size(), Path(), v1.bytes), 16);
-    EXPECT_TRUE(old.entries.empty());
+}
+
+// Group entries have a layout in 1.3 sessions only: in a session of
+// another version each counted entry occupies 0 bytes and keeps group id
+// 1, so the session files one entry of id 1 without buckets, whatever the
+// count, and a continuation adds nothing to it.
+TEST(OpenFlowLearnedSessions, GroupEntriesOfAnotherVersionAreFiledUnderGroupOne)
+{
+    const Bytes body = Concat({SessionHeader(), Golden("group-desc-two-buckets"), Golden("group-desc-two-buckets")});
+    const struct {
+        uint32_t count;
+        uint8_t version;
+        size_t entries;
+    } cases[] = {{2, 1, 1}, {0xFFFFFFFFu, 1, 1}, {2, 2, 1}, {0, 1, 0}};
+    for (const auto& c : cases) {
+        Bytes data = body;
+        Descriptor d = LayoutH(c.count, 1, c.version);
+        GroupDescSessionLearnedInfoRecord desc;
+        EXPECT_EQ(desc.Decode(data.data(), data.size(), Path(), d.bytes), 16) << c.count;
+        EXPECT_EQ(desc.version, c.version);
+        ASSERT_EQ(desc.entries.size(), c.entries) << c.count;
+        if (c.entries == 0) continue;
+        const auto& e = EntryAt<GroupDescLearnedInfoRecord>(desc, 0);
+        EXPECT_EQ(e.groupId, 1u);
+        EXPECT_EQ(e.groupType, 0u);
+        EXPECT_TRUE(e.buckets.empty());
+        EXPECT_EQ(desc.entryIndex.count(1), 1u);
+        // The body's entries are not read: their bytes stay as they came
+        // (the session header is converted where it lies).
+        EXPECT_EQ(Bytes(data.begin() + 16, data.end()), Bytes(body.begin() + 16, body.end()));
+
+        Bytes more = Golden("group-desc-two-buckets");
+        Descriptor next = LayoutH(c.count, 0, 4);
+        EXPECT_EQ(desc.Decode(more.data(), more.size(), Path(), next.bytes), 0);
+        EXPECT_EQ(desc.entries.size(), 1u);
+        EXPECT_TRUE(EntryAt<GroupDescLearnedInfoRecord>(desc, 0).buckets.empty());
+    }
+
+    Bytes stats = Concat({SessionHeader(), Golden("group-stats-three-buckets")});
+    Descriptor v1 = LayoutH(0xFFFFFFFFu, 1, 1);
+    GroupStatSessionLearnedInfoRecord s;
+    EXPECT_EQ(s.Decode(stats.data(), stats.size(), Path(), v1.bytes), 16);
+    ASSERT_EQ(s.entries.size(), 1u);
+    const auto& g = EntryAt<GroupStatLearnedInfoRecord>(s, 0);
+    EXPECT_EQ(g.groupId, 1u);
+    EXPECT_EQ(g.packetCount, 0u);
+    EXPECT_TRUE(g.buckets.empty());
 }
 
 TEST(OpenFlowLearnedSessions, TableFeaturesContinueTheLastTable)

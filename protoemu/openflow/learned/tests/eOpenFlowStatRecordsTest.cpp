@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "eOpenFlowStatRecords.h"
@@ -272,7 +273,7 @@ TEST(OpenFlowStatSessions, AContinuationAppendsAndKeepsTheFirstHeader)
     for (const auto& e : s.entries) EXPECT_EQ(dynamic_cast<PortStatLearnedInfoRecord&>(*e).durationSec, 3600u);
 }
 
-TEST(OpenFlowStatSessions, EntriesEndAtTheFirstThatDoesNotFitOrHasNoLayout)
+TEST(OpenFlowStatSessions, EntriesEndAtTheFirstThatDoesNotFit)
 {
     Descriptor d;
     d.Set<uint16_t>(24, 65535).Set<uint8_t>(26, 1).Set<uint8_t>(27, 4);
@@ -282,14 +283,60 @@ TEST(OpenFlowStatSessions, EntriesEndAtTheFirstThatDoesNotFitOrHasNoLayout)
     EXPECT_EQ(s.entries.size(), 1u);
 
     d.Set<uint8_t>(27, 7);
-    Bytes again = Concat({SessionHeader(), Golden("queue-stat-v4")});
-    TableStatSessionLearnedInfoRecord t;
-    EXPECT_EQ(t.Decode(again.data(), again.size(), Path(), d.bytes), 16);
-    EXPECT_TRUE(t.entries.empty());
-
     Bytes shortHeader(15, 0);
     QueueStatSessionLearnedInfoRecord u;
     EXPECT_EQ(u.Decode(shortHeader.data(), shortHeader.size(), Path(), d.bytes), 0);
+}
+
+// A kind whose layout follows the session's version, in a session of a
+// version without one: every counted entry occupies 0 bytes and is filed
+// with its constructed values, the body's bytes unread; the count bounds
+// them, up to its 65535.
+TEST(OpenFlowStatSessions, EntriesOfAVersionWithoutLayoutAreFiledAsConstructed)
+{
+    const Bytes body = Concat({SessionHeader(), Golden("port-stat-v4")});
+    const struct {
+        const char* kind;
+        std::function<std::pair<int, size_t>(uint8_t*, size_t, const uint8_t*)> decode;
+    } kinds[] = {
+        {"port", [](uint8_t* d, size_t n, const uint8_t* desc) {
+             PortStatSessionLearnedInfoRecord s;
+             const int used = s.Decode(d, n, Path(), desc);
+             for (const auto& e : s.entries) EXPECT_EQ(dynamic_cast<PortStatLearnedInfoRecord&>(*e).portNo, 0u);
+             return std::make_pair(used, s.entries.size());
+         }},
+        {"queue", [](uint8_t* d, size_t n, const uint8_t* desc) {
+             QueueStatSessionLearnedInfoRecord s;
+             const int used = s.Decode(d, n, Path(), desc);
+             for (const auto& e : s.entries) EXPECT_EQ(dynamic_cast<QueueStatLearnedInfoRecord&>(*e).txBytes, 0u);
+             return std::make_pair(used, s.entries.size());
+         }},
+        {"table", [](uint8_t* d, size_t n, const uint8_t* desc) {
+             TableStatSessionLearnedInfoRecord s;
+             const int used = s.Decode(d, n, Path(), desc);
+             for (const auto& e : s.entries) EXPECT_EQ(dynamic_cast<TableStatLearnedInfoRecord&>(*e).name, "");
+             return std::make_pair(used, s.entries.size());
+         }},
+    };
+    for (const auto& k : kinds) {
+        for (const uint16_t count : {uint16_t{0}, uint16_t{3}, uint16_t{65535}}) {
+            Descriptor d;
+            d.Set<uint16_t>(24, count).Set<uint8_t>(26, 1).Set<uint8_t>(27, 2);
+            Bytes data = body;
+            const auto [used, entries] = k.decode(data.data(), data.size(), d.bytes);
+            EXPECT_EQ(used, 16) << k.kind << " " << count;
+            EXPECT_EQ(entries, count) << k.kind;
+            EXPECT_EQ(Bytes(data.begin() + 16, data.end()), Bytes(body.begin() + 16, body.end())) << k.kind;
+        }
+    }
+
+    Descriptor e;
+    e.Set<uint32_t>(24, 1).Set<uint16_t>(28, 2).Set<uint8_t>(30, 1).Set<uint8_t>(31, 5);
+    Bytes config = Concat({SessionHeader(), Golden("queue-config-v4-max-rate")});
+    QueueConfigSessionLearnedInfoRecord q;
+    EXPECT_EQ(q.Decode(config.data(), config.size(), Path(), e.bytes), 16);
+    ASSERT_EQ(q.entries.size(), 2u);
+    EXPECT_EQ(dynamic_cast<QueueConfigLearnedInfoRecord&>(*q.entries.front()).property, 0u);
 }
 
 TEST(OpenFlowStatSessions, TheDescriptionSessionReadsItsHeaderOnEveryPart)

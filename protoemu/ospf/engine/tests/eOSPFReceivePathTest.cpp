@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "eWireBytes.h"
 #include "ospfEngineTestSupport.h"
 #include "testsupport/netlab.h"
 
@@ -63,6 +64,42 @@ TEST(OSPFReceivePath, RefusesWhatIsNotAWholePacket)
     EmProto_EBlob longIpHeader = whole;
     longIpHeader.GetData()[0] = 0x4F;  // 60 bytes: the packet would start past the end
     EXPECT_FALSE(OSPF::DecodeReceived(longIpHeader, ""));
+}
+
+// The length field decides what the packet is: a datagram is taken only
+// when the packet's body decodes to exactly that length (its checksum made
+// good over the length the field gives).
+TEST(OSPFReceivePath, TakesAPacketOnlyAtTheLengthItsHeaderGives)
+{
+    std::unique_ptr<EOSPFHello> hello(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}));
+    const EmProto_EBlob whole = Datagram(*hello);  // 20 + 48 bytes
+    ASSERT_EQ(whole.GetSize(), 68u);
+    struct Case {
+        unsigned lengthField;
+        unsigned datagramBytes;
+        bool taken;
+    };
+    const Case cases[] = {
+        {48, 68, true},    // as sent
+        {44, 68, true},    // no neighbour: the 4 bytes after the packet are not its own
+        {46, 68, false},   // 2 bytes of a neighbour the body cannot hold
+        {28, 68, false},   // shorter than a Hello's fixed body
+        {24, 68, false},   // the header alone
+        {52, 68, false},   // longer than what arrived
+        {48, 66, false},   // the datagram cut inside the packet
+    };
+    for (const Case& c : cases) {
+        EmProto_EBlob d(whole.GetData(), c.datagramBytes);
+        EmProto_Wire::Put16(d, 20 + 2, static_cast<uint16_t>(c.lengthField));
+        EmProto_Wire::Put16(d, 20 + 12, 0);
+        const int32_t sum = EOSPFMessage::ComputeChecksum(d, 20 + 16, 8, 20, 20 + c.lengthField);
+        EmProto_Wire::Put16(d, 20 + 12, static_cast<uint16_t>(sum));
+        auto message = OSPF::DecodeReceived(d, "");
+        EXPECT_EQ(message != nullptr, c.taken) << c.lengthField << " of " << c.datagramBytes;
+        if (message) {
+            EXPECT_EQ(message->GetDecodedLength(), c.lengthField);
+        }
+    }
 }
 
 TEST(OSPFReceivePath, SocketThreadKeepsTheFirstRegistration)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "eEngineEventData.h"
+#include "eWireBytes.h"
 #include "ospfEngineTestSupport.h"
 
 using namespace ospfengine_test;
@@ -102,6 +103,32 @@ TEST(OSPFStateMachine, PacketDumpsHideTheSimplePassword)
     const std::string dump = EOSPFStateMachine::DumpForTrace(hello, bytes);
     EXPECT_EQ(dump.find(EmProto_EBlob("pass1234", 8).ToHexString()), std::string::npos) << dump;
     EXPECT_NE(dump.find(EmProto_EBlob(bytes.GetData(), 16).ToHexString()), std::string::npos) << dump;
+}
+
+// An authentication method that no AuType stands for is run as null
+// authentication: the packets carry AuType 0 and their checksum, and a
+// neighbour's null-authenticated Hello is taken.
+TEST(OSPFStateMachine, AnUnknownAuthenticationMethodSendsNullAuthenticationWithItsChecksum)
+{
+    for (const int32_t method : {3, 7, -1}) {
+        SCOPED_TRACE(method);
+        InterfaceSettings s;
+        s.auth = method;
+        StartedEngine e(s);
+        e.h->Advance(1000);
+        const auto hellos = e.h->SentOfType(EOSPFMessage::kHello);
+        ASSERT_FALSE(hellos.empty());
+        const EmProto_EBlob& bytes = hellos.front()->bytes;
+        ASSERT_GE(bytes.GetSize(), 24u);
+        EXPECT_EQ(EmProto_Wire::Load16(bytes.GetData() + 14), EOSPFMessage::kAuthNone);
+        EXPECT_NE(EmProto_Wire::Load16(bytes.GetData() + 12), 0);
+        EOSPFHello back;
+        EXPECT_EQ(back.Decode(bytes, 0), bytes.GetSize());
+        EXPECT_TRUE(back.IsValid());
+
+        e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
+        EXPECT_NE(e.Neighbor(), nullptr);
+    }
 }
 
 TEST(OSPFStateMachine, RouteRangeAndUserLsaRequestsFindNothingToActOn)

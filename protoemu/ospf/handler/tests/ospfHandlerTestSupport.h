@@ -257,8 +257,7 @@ protected:
     void SendLearnedInfo(const Path& path, const EmProto_eHal::ECPFEmLearnedInfoDB& db, bool last) override
     {
         auto table = db.GetTable(kHeaderTableName);
-        // The table keeps one bookkeeping row per stored value.
-        const size_t rows = table && table->GetColumnCount() != 0 ? table->GetRows().size() / table->GetColumnCount() : 0;
+        const size_t rows = table ? table->GetRows().size() : 0;
         std::lock_guard<std::mutex> guard(m_lock);
         learnedInfo.emplace_back(path.ToString() + " rows " + std::to_string(rows), last);
         if (keepLearned) {

@@ -31,6 +31,8 @@ using namespace isisengine_test;
 constexpr const char* kOurMac = "02:00:00:00:95:01";
 constexpr const char* kOurSystem = "1921.6800.9501";
 constexpr const char* kFrrSystem = "1921.6800.9502";
+// The second FRR of a LAN lab, in namespace "G".
+constexpr const char* kFrr2System = "1921.6800.9503";
 const std::vector<unsigned char> kOurSystemId = {0x19, 0x21, 0x68, 0x00, 0x95, 0x01};
 
 // A database whose dispatcher also runs the test's readers, so that what
@@ -204,6 +206,10 @@ inline int RunOurs(const OurSettings& s, const std::string& statusFile, const st
 }
 
 struct FrrSettings {
+    // The lab's namespace of this FRR ("F", or "G" for the second FRR of a
+    // LAN lab); its interface is "v" + name.
+    std::string name = "F";
+    std::string system = kFrrSystem;
     std::string isType = "level-1";
     bool pointToPoint = false;
     int priority = 64;
@@ -225,19 +231,41 @@ public:
         if (m_net.Ip("E", std::string("link set vE address ") + kOurMac) != 0) return false;
         return m_net.Address("E", "vE", "10.95.0.1/24") && m_net.Address("F", "vF", "10.95.0.2/24");
     }
+    // A LAN of three: our router ("E"), FRR in "F" and a second FRR in "G",
+    // each on a veth pair into one bridge in namespace "L".
+    bool BuildLan()
+    {
+        for (const char* name : {"E", "F", "G", "L"}) {
+            if (!m_net.AddNamespace(name)) return false;
+        }
+        if (!m_net.Veth("E", "vE", "L", "lE") || !m_net.Veth("F", "vF", "L", "lF") || !m_net.Veth("G", "vG", "L", "lG")) {
+            return false;
+        }
+        if (!m_net.Bridge("L", "br0", {"lE", "lF", "lG"})) return false;
+        if (m_net.Ip("E", std::string("link set vE address ") + kOurMac) != 0) return false;
+        return m_net.Address("E", "vE", "10.95.0.1/24") && m_net.Address("F", "vF", "10.95.0.2/24") &&
+               m_net.Address("G", "vG", "10.95.0.3/24");
+    }
     bool StartFrr(const FrrSettings& s)
+    {
+        return m_net.StartFrr(s.name, "zebra", zebraConfig) && StartIsisd(s);
+    }
+    // isisd alone, as after a restart of FRR's IS-IS daemon.
+    bool StartIsisd(const FrrSettings& s) { return m_net.StartFrr(s.name, "isisd", IsisdConfig(s)); }
+    std::string IsisdConfig(const FrrSettings& s) const
     {
         std::ostringstream isisd;
         isisd << "hostname frr\n"
-              << "interface vF\n ip router isis LIVE\n isis hello-interval 1\n isis priority " << s.priority << "\n"
+              << "interface v" << s.name << "\n ip router isis LIVE\n isis hello-interval 1\n isis priority "
+              << s.priority << "\n"
               << " isis circuit-type " << s.isType << "\n";
         if (s.pointToPoint) isisd << " isis network point-to-point\n";
         if (!s.md5Key.empty()) isisd << " isis password md5 " << s.md5Key << "\n";
         isisd << s.interfaceLines;
-        isisd << "router isis LIVE\n net 49.0001." << kFrrSystem << ".00\n is-type " << s.isType
+        isisd << "router isis LIVE\n net 49.0001." << s.system << ".00\n is-type " << s.isType
               << "\n lsp-gen-interval 1\n"
               << s.routerLines;
-        return m_net.StartFrr("F", "zebra", zebraConfig) && m_net.StartFrr("F", "isisd", isisd.str());
+        return isisd.str();
     }
     bool StartCapture()
     {
@@ -279,7 +307,10 @@ public:
         text << f.rdbuf();
         return text.str();
     }
-    std::string Vtysh(const std::string& command) { return m_net.Vtysh("F", command); }
+    std::string Vtysh(const std::string& command, const std::string& name = "F")
+    {
+        return m_net.Vtysh(name, command);
+    }
     testsupport::NetLab& Net() { return m_net; }
     std::string zebraConfig = "hostname frr\n";
 
