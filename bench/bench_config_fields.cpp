@@ -2,13 +2,18 @@
 // its MAC/VLAN range, an IP range and a multi-segment, written into an
 // archive and read back from it, beside a memcpy of the same archive bytes.
 // The figure that tells what the field walk costs against the bytes it
-// moves.
+// moves. The same for 10,000 RSVP-TE tail ranges of a neighbour pair, each
+// with a head range, a leaf range and route items, also copied (every LSP
+// the engine builds keeps a copy of its tail range), and for 10,000 link
+// OAM links with their TLVs.
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "benchRatio.h"
 #include "eArchive.h"
+#include "eConfigOAMLink.h"
+#include "eRSVPConfigNeighborPair.h"
 #include "eVPNConfigL2InterfaceRange.h"
 #include "eVPNPwTypes.h"
 
@@ -132,10 +137,175 @@ void BM_MemcpyVCRangesArchive(benchmark::State& state)
 }
 BENCHMARK(BM_MemcpyVCRangesArchive)->Unit(benchmark::kMillisecond);
 
+// --- RSVP-TE tail ranges -----------------------------------------------------------------
+
+EmProto_EIPAddressRange AddressRange(const char* start, unsigned count)
+{
+    EmProto_EIPAddressRange range;
+    range.SetStart(Address(start));
+    range.SetCount(count);
+    return range;
+}
+
+const ERSVPConfigNeighborPair& TailRanges()
+{
+    static const ERSVPConfigNeighborPair pair = [] {
+        ERSVPConfigNeighborPair p;
+        p.SetNeighborAddress(Address("192.0.2.2"));
+        ERSVPConfigDestinationRange tail;
+        tail.SetTailAddresses(AddressRange("198.51.100.1", 4));
+        tail.SetTunnelIdCount(8);
+        tail.SetSendEro(true);
+        ERSVPConfigEROItem hop;
+        hop.SetPrefix(Address("203.0.113.0"), 24);
+        tail.AddEroItem(hop);
+        tail.AddRroItem(ERSVPConfigRROItem());
+        ERSVPConfigSenderRange head;
+        head.SetHeadAddresses(AddressRange("192.0.2.1", 2));
+        head.SetSessionName("head");
+        head.SetAutoSessionName(false);
+        tail.AddSenderRange(head);
+        tail.GetLeafRanges().AddCopy(ERSVPConfigTunnelLeafRange());
+        for (int i = 0; i < kRanges; ++i) p.AddTailRange(tail);
+        return p;
+    }();
+    return pair;
+}
+
+const std::string& TailRangesArchive()
+{
+    static const std::string bytes = [] {
+        EmProto_EArchive out;
+        out.SetMode(EmProto_EArchive::kModeStoring);
+        TailRanges().SerializeOut(out);
+        return std::string(reinterpret_cast<const char*>(out.GetBuffer().GetData()), out.GetBuffer().GetSize());
+    }();
+    return bytes;
+}
+
+void BM_RsvpTailRangesWrite(benchmark::State& state)
+{
+    const ERSVPConfigNeighborPair& pair = TailRanges();
+    for (auto _ : state) {
+        EmProto_EArchive out;
+        out.SetMode(EmProto_EArchive::kModeStoring);
+        pair.SerializeOut(out);
+        benchmark::DoNotOptimize(out.GetBuffer().GetData());
+    }
+    state.SetItemsProcessed(state.iterations() * kRanges);
+}
+BENCHMARK(BM_RsvpTailRangesWrite)->Unit(benchmark::kMillisecond);
+
+void BM_RsvpTailRangesRead(benchmark::State& state)
+{
+    const std::string& bytes = TailRangesArchive();
+    for (auto _ : state) {
+        EmProto_EArchive in;
+        in.SetMode(EmProto_EArchive::kModeLoading);
+        in.SetBuffer(static_cast<unsigned>(bytes.size()), bytes.data(), false);
+        ERSVPConfigNeighborPair pair;
+        pair.SerializeIn(in);
+        benchmark::DoNotOptimize(pair.GetTailRangeCount());
+    }
+    state.SetItemsProcessed(state.iterations() * kRanges);
+}
+BENCHMARK(BM_RsvpTailRangesRead)->Unit(benchmark::kMillisecond);
+
+void BM_RsvpTailRangesCopy(benchmark::State& state)
+{
+    const ERSVPConfigNeighborPair& pair = TailRanges();
+    for (auto _ : state) {
+        ERSVPConfigNeighborPair copy(pair);
+        benchmark::DoNotOptimize(copy.GetTailRangeCount());
+    }
+    state.SetItemsProcessed(state.iterations() * kRanges);
+}
+BENCHMARK(BM_RsvpTailRangesCopy)->Unit(benchmark::kMillisecond);
+
+void BM_MemcpyRsvpTailRangesArchive(benchmark::State& state)
+{
+    const std::string& bytes = TailRangesArchive();
+    std::vector<char> to(bytes.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bytes.data());
+        std::memcpy(to.data(), bytes.data(), bytes.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kRanges);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_MemcpyRsvpTailRangesArchive)->Unit(benchmark::kMillisecond);
+
+// --- link OAM links -------------------------------------------------------------------------
+
+using OAMLinkList = EmProto_eHal::EUniqueIDMapComponent<OAM::ConfigOAMLink>;
+
+const OAMLinkList& OAMLinks()
+{
+    static const OAMLinkList links = [] {
+        OAMLinkList list;
+        OAM::ConfigOAMLink link;
+        link.SetMacAddress(EmProto_EMACAddress("00:10:94:00:00:02"));
+        link.AddInterface(OAM::ConfigOAMInterface());
+        link.AddOrgSpecInfoTLV(OAM::ConfigOrgSpecInfoTLV());
+        link.AddVarRespContainerTLV(OAM::ConfigVarRespContainerTLV());
+        for (int i = 0; i < kRanges; ++i) list.AddCopy(link);
+        return list;
+    }();
+    return links;
+}
+
+const std::string& OAMLinksArchive()
+{
+    static const std::string bytes = [] {
+        EmProto_EArchive out;
+        out.SetMode(EmProto_EArchive::kModeStoring);
+        OAMLinks().SerializeOut(out);
+        return std::string(reinterpret_cast<const char*>(out.GetBuffer().GetData()), out.GetBuffer().GetSize());
+    }();
+    return bytes;
+}
+
+void BM_OAMLinksWriteRead(benchmark::State& state)
+{
+    const OAMLinkList& links = OAMLinks();
+    for (auto _ : state) {
+        EmProto_EArchive out;
+        out.SetMode(EmProto_EArchive::kModeStoring);
+        links.SerializeOut(out);
+        EmProto_EArchive in;
+        in.SetMode(EmProto_EArchive::kModeLoading);
+        in.SetBuffer(out.GetBuffer(), false);
+        OAMLinkList back;
+        back.SerializeIn(in);
+        benchmark::DoNotOptimize(back.GetCount());
+    }
+    state.SetItemsProcessed(state.iterations() * kRanges);
+}
+BENCHMARK(BM_OAMLinksWriteRead)->Unit(benchmark::kMillisecond);
+
+void BM_MemcpyOAMLinksArchive(benchmark::State& state)
+{
+    const std::string& bytes = OAMLinksArchive();
+    std::vector<char> to(bytes.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bytes.data());
+        std::memcpy(to.data(), bytes.data(), bytes.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kRanges);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_MemcpyOAMLinksArchive)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 PROTOEMU_RATIO("write 10,000 VC ranges with children", "BM_VCRangesWrite", "BM_MemcpyVCRangesArchive");
 PROTOEMU_RATIO("read 10,000 VC ranges with children", "BM_VCRangesRead", "BM_MemcpyVCRangesArchive");
 PROTOEMU_RATIO("write and read 10,000 VC ranges", "BM_VCRangesWriteRead", "BM_MemcpyVCRangesArchive");
+PROTOEMU_RATIO("write 10,000 RSVP-TE tail ranges", "BM_RsvpTailRangesWrite", "BM_MemcpyRsvpTailRangesArchive");
+PROTOEMU_RATIO("read 10,000 RSVP-TE tail ranges", "BM_RsvpTailRangesRead", "BM_MemcpyRsvpTailRangesArchive");
+PROTOEMU_RATIO("copy 10,000 RSVP-TE tail ranges", "BM_RsvpTailRangesCopy", "BM_MemcpyRsvpTailRangesArchive");
+PROTOEMU_RATIO("write and read 10,000 link OAM links", "BM_OAMLinksWriteRead", "BM_MemcpyOAMLinksArchive");
 
 PROTOEMU_BENCH_MAIN()

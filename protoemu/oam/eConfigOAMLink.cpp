@@ -4,17 +4,13 @@
 
 #include "eArchive.h"
 #include "eConfigOAMServer.h"
-#include "eOAMArchiveRead.h"
 
 namespace OAM {
 
 namespace {
 
-constexpr const char* kInterfaceReader = "OAM::ConfigOAMInterface::SerializeIn";
-constexpr const char* kLinkReader = "OAM::ConfigOAMLink::SerializeIn";
-
-// PDU rates are 1 to 10 a second.
-uint8_t ClampRate(uint8_t rate) { return std::clamp<uint8_t>(rate, 1, ConfigOAMLink::kMaxPduRate); }
+// PDUs a second: 1 to 10; an edited 0 is 1.
+constexpr EmProto_eHal::FieldClamp kPduRateRule{.min = 1, .max = ConfigOAMLink::kMaxPduRate};
 
 template <class List, class Item>
 uint32_t Add(List& list, const Item& item)
@@ -23,51 +19,93 @@ uint32_t Add(List& list, const Item& item)
     return it == list.End() ? 0 : list.GetIDAt(it);
 }
 
-// Edit id -> option bit, and whether the edit carries a 32-bit value
-// (non-zero sets) rather than a bool.
+// Edit id -> option bit, and the row's name. An edit of a 32-bit value sets
+// the bit when it is not 0, as a bool's does.
 struct OptionEdit {
     uint32_t field;
     unsigned bit;
-    bool word;
+    const char* name;
 };
 constexpr OptionEdit kOptionEdits[] = {
-    {102, 0, true},    {103, 1, false},   {104, 2, false},   {105, 3, false},   {106, 4, false},
-    {109, 5, false},   {110, 6, false},   {111, 7, false},   {112, 8, false},   {113, 9, false},
-    {118, 10, true},   {116, 11, false},  {117, 12, false},  {134, 13, false},  {136, 14, false},
-    {137, 15, false},  {138, 16, false},  {140, 17, false},  {139, 18, false},  {141, 19, false},
-    {142, 20, false},  {152, 21, true},   {153, 22, true},   {151, 23, true},   {154, 24, true},
+    {102, 0, "optionBit0"},   {103, 1, "optionBit1"},   {104, 2, "optionBit2"},   {105, 3, "optionBit3"},
+    {106, 4, "optionBit4"},   {109, 5, "optionBit5"},   {110, 6, "optionBit6"},   {111, 7, "optionBit7"},
+    {112, 8, "optionBit8"},   {113, 9, "optionBit9"},   {118, 10, "optionBit10"}, {116, 11, "optionBit11"},
+    {117, 12, "optionBit12"}, {134, 13, "optionBit13"}, {136, 14, "optionBit14"}, {137, 15, "optionBit15"},
+    {138, 16, "optionBit16"}, {140, 17, "optionBit17"}, {139, 18, "optionBit18"}, {141, 19, "optionBit19"},
+    {142, 20, "optionBit20"}, {152, 21, "optionBit21"}, {153, 22, "optionBit22"}, {151, 23, "optionBit23"},
+    {154, 24, "optionBit24"},
 };
 
-const OptionEdit* FindOptionEdit(uint32_t field)
+template <size_t I>
+constexpr EmProto_eHal::ConfigField<ConfigOAMLink> OptionRow()
 {
-    for (const OptionEdit& edit : kOptionEdits) {
-        if (edit.field == field) return &edit;
-    }
-    return nullptr;
+    using F = EmProto_eHal::ConfigRows<ConfigOAMLink>;
+    return F::View<&ConfigOAMLink::GetOptionBit, &ConfigOAMLink::SetOptionBit, kOptionEdits[I].bit>(
+               kOptionEdits[I].name)
+        .Edit(kOptionEdits[I].field);
+}
+
+// An embedded event TLV: its own archive form; a read (and an edit, which
+// carries the whole TLV) keeps the fixed id that addresses it, whatever the
+// archive says.
+template <auto Tlv, uint32_t Id>
+void ReadEventTLV(ConfigOAMLink& link, EmProto_EArchive& ar)
+{
+    (link.*Tlv).SerializeIn(ar);
+    (link.*Tlv).SetLocalId(Id);
+}
+
+template <auto Tlv>
+void WriteEventTLV(const ConfigOAMLink& link, EmProto_EArchive& ar)
+{
+    (link.*Tlv).SerializeOut(ar);
+}
+
+template <auto Tlv, uint32_t Id>
+bool EditEventTLV(EmProto_eHal::EditSelection<ConfigOAMLink> selection, EmProto_eHal::FieldIterator,
+                  EmProto_eHal::FieldIterator, EmProto_EArchive& ar)
+{
+    ReadEventTLV<Tlv, Id>(*selection.front(), ar);
+    for (ConfigOAMLink* link : selection.subspan(1)) link->*Tlv = selection.front()->*Tlv;
+    return true;
+}
+
+template <auto Tlv, uint32_t Id>
+constexpr EmProto_eHal::ConfigField<ConfigOAMLink> EventTLVRow(const char* name)
+{
+    using F = EmProto_eHal::ConfigRows<ConfigOAMLink>;
+    // The values back to their defaults are the link's reset's; a table's
+    // reset leaves the TLV, which every version's archive carries whole.
+    return F::Member<Tlv>(name)
+        .Through(WriteEventTLV<Tlv>, ReadEventTLV<Tlv, Id>)
+        .Archived(1)
+        .NotReset()
+        .Edit(Id)
+        .OnEdit(EditEventTLV<Tlv, Id>);
 }
 
 }  // namespace
 
 // ---- interface ----
 
-ConfigOAMInterface& ConfigOAMInterface::operator=(const ConfigOAMInterface& other)
+const EmProto_eHal::ConfigFields<ConfigOAMInterface>& ConfigOAMInterface::Fields()
 {
-    if (this != &other) {
-        AssignComponentPart(other);
-        m_interfaceId = other.m_interfaceId;
-    }
-    return *this;
-}
-
-bool ConfigOAMInterface::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                     EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    if (*first == kFieldInterfaceId) {
-        ar >> m_interfaceId;
-        return true;
-    }
-    return ConfigComponent::ProcessEdit(first, last, ar);
+    using R = ConfigOAMInterface;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "OAM::ConfigOAMInterface::SerializeIn",
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent,
+        .baseFirst = true,
+        .resetBeforeRead = true,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        // Version 1 carried a MAC address the link now holds.
+        F::Hook("macAddress", [](R&, EmProto_EArchive& ar) { EmProto_EMACAddress().SerializeIn(ar); }).Archived(1, 1),
+        F::Member<&R::m_interfaceId>("interfaceId").Archived(1).Edit(kFieldInterfaceId),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 void ConfigOAMInterface::SetLocalId(uint32_t id)
@@ -82,64 +120,19 @@ void ConfigOAMInterface::SetLocalId(uint32_t id)
 
 ConfigOAMLink* ConfigOAMInterface::GetLink() const { return EmProto_eHal::ListOwner<ConfigOAMLink>(*this); }
 
-void ConfigOAMInterface::SerializeOut(EmProto_EArchive& ar) const
-{
-    ConfigComponent::SerializeOut(ar);
-    ar.PutSigned(kVersion);
-    ar << m_interfaceId;
-}
-
-void ConfigOAMInterface::SerializeIn(EmProto_EArchive& ar)
-{
-    m_interfaceId = 0;
-    ConfigComponent::SerializeIn(ar);
-    const int version = ar.GetSigned();
-    if (version != 1 && version != 2) EMPROTO_SERIALIZE_ERROR(kInterfaceReader);
-    if (version == 1) {
-        EmProto_EMACAddress dropped;  // version 1 carried a MAC address the link now holds
-        dropped.SerializeIn(ar);
-    }
-    ar >> m_interfaceId;
-}
-
 // ---- link ----
 
 ConfigOAMLink::ConfigOAMLink()
 {
+    Fields().Defaults(*this);
     Adopt();
-    Reset();
-}
-
-ConfigOAMLink::ConfigOAMLink(const ConfigOAMLink& other)
-    : ConfigComponent(other),
-      m_orgSpecInfoTLVList(other.m_orgSpecInfoTLVList),
-      m_varRespContainerTLVList(other.m_varRespContainerTLVList),
-      m_orgSpecTLVList(other.m_orgSpecTLVList),
-      m_errSymbPeriod(other.m_errSymbPeriod),
-      m_errFrame(other.m_errFrame),
-      m_errFramePeriod(other.m_errFramePeriod),
-      m_errFrameSecSum(other.m_errFrameSecSum),
-      m_orgSpecEvent(other.m_orgSpecEvent),
-      m_interfaceList(other.m_interfaceList)
-{
-    CopyFields(other);
-    Adopt();
+    ResetEventTLVs();
 }
 
 ConfigOAMLink& ConfigOAMLink::operator=(const ConfigOAMLink& other)
 {
     if (this != &other) {
-        AssignComponentPart(other);
-        CopyFields(other);
-        m_errSymbPeriod = other.m_errSymbPeriod;
-        m_errFrame = other.m_errFrame;
-        m_errFramePeriod = other.m_errFramePeriod;
-        m_errFrameSecSum = other.m_errFrameSecSum;
-        m_orgSpecEvent = other.m_orgSpecEvent;
-        m_orgSpecInfoTLVList = other.m_orgSpecInfoTLVList;
-        m_varRespContainerTLVList = other.m_varRespContainerTLVList;
-        m_orgSpecTLVList = other.m_orgSpecTLVList;
-        m_interfaceList = other.m_interfaceList;
+        Fields().Assign(*this, other);
         Adopt();
     }
     return *this;
@@ -147,24 +140,83 @@ ConfigOAMLink& ConfigOAMLink::operator=(const ConfigOAMLink& other)
 
 ConfigOAMLink::~ConfigOAMLink() = default;
 
-void ConfigOAMLink::CopyFields(const ConfigOAMLink& other)
+const EmProto_eHal::ConfigFields<ConfigOAMLink>& ConfigOAMLink::Fields()
 {
-    m_macAddress = other.m_macAddress;
-    m_optionBits = other.m_optionBits;
-    m_eventWord = other.m_eventWord;
-    m_maxOamPduSize = other.m_maxOamPduSize;
-    m_revision = other.m_revision;
-    m_etherType = other.m_etherType;
-    m_oamVersion = other.m_oamVersion;
-    m_infoPduRate = other.m_infoPduRate;
-    m_oui = other.m_oui;
-    m_informationByte = other.m_informationByte;
-    m_vendorSpecificInfo = other.m_vendorSpecificInfo;
-    m_eventByte = other.m_eventByte;
-    m_orgSpecPduRate = other.m_orgSpecPduRate;
-    m_enableLoopbackPduRate = other.m_enableLoopbackPduRate;
-    m_disableLoopbackPduRate = other.m_disableLoopbackPduRate;
-    m_varRequestPduRate = other.m_varRequestPduRate;
+    using R = ConfigOAMLink;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "OAM::ConfigOAMLink::SerializeIn",
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent,
+        .baseFirst = true,
+        .resetBeforeRead = true,
+    };
+    // Each version put its additions in front.
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_interfaceList>("interfaceList").Archived(4).Edit(kInterfaceListId),
+        F::Member<&R::m_orgSpecPduRate>("orgSpecPduRate")
+            .Default(1)
+            .Archived(3)
+            .Edit(kFieldOrgSpecPduRate)
+            .Clamp(kPduRateRule),
+        F::Member<&R::m_enableLoopbackPduRate>("enableLoopbackPduRate")
+            .Default(1)
+            .Archived(3)
+            .Edit(kFieldEnableLoopbackPduRate)
+            .Clamp(kPduRateRule),
+        F::Member<&R::m_disableLoopbackPduRate>("disableLoopbackPduRate")
+            .Default(1)
+            .Archived(3)
+            .Edit(kFieldDisableLoopbackPduRate)
+            .Clamp(kPduRateRule),
+        F::Member<&R::m_varRequestPduRate>("varRequestPduRate")
+            .Default(1)
+            .Archived(3)
+            .Edit(kFieldVarRequestPduRate)
+            .Clamp(kPduRateRule),
+        F::Member<&R::m_etherType>("etherType")
+            .Default(0xFFFF)
+            .Archived(2)
+            .Edit(kFieldEtherType)
+            .Clamp({.min = kMinEtherType}),
+        F::Member<&R::m_macAddress>("macAddress").Archived(1).Edit(kFieldMacAddress),
+        F::Member<&R::m_optionBits>("optionBits").Default(kDefaultOptionBits).Archived(1),
+        F::Member<&R::m_oamVersion>("oamVersion").Default(1).Archived(1).Edit(kFieldOamVersion),
+        F::Member<&R::m_infoPduRate>("infoPduRate").Default(1).Archived(1).Edit(kFieldInfoPduRate).Clamp(kPduRateRule),
+        F::Member<&R::m_informationByte>("informationByte").Default(5).Archived(1).Edit(kFieldInformationByte),
+        F::Member<&R::m_eventByte>("eventByte").Default(1).Archived(1).Edit(kFieldEventByte),
+        F::Member<&R::m_eventWord>("eventWord").Default(0).Archived(1).Edit(kFieldEventWord),
+        F::Member<&R::m_maxOamPduSize>("maxOamPduSize").Default(1500).Archived(1).Edit(kFieldMaxOamPduSize),
+        F::Member<&R::m_revision>("revision").Default(0).Archived(1).Edit(kFieldRevision),
+        EventTLVRow<&R::m_errSymbPeriod, kErrSymbPeriodEventId>("errSymbPeriod"),
+        EventTLVRow<&R::m_errFrame, kErrFrameEventId>("errFrame"),
+        EventTLVRow<&R::m_errFramePeriod, kErrFramePeriodEventId>("errFramePeriod"),
+        EventTLVRow<&R::m_errFrameSecSum, kErrFrameSecSumEventId>("errFrameSecSum"),
+        EventTLVRow<&R::m_orgSpecEvent, kOrgSpecEventId>("orgSpecEvent"),
+        F::Member<&R::m_orgSpecInfoTLVList>("orgSpecInfoTLVList").Archived(1).Edit(kOrgSpecInfoTLVListId),
+        F::Member<&R::m_varRespContainerTLVList>("varRespContainerTLVList").Archived(1).Edit(kVarRespContainerTLVListId),
+        F::Member<&R::m_orgSpecTLVList>("orgSpecTLVList").Archived(1).Edit(kOrgSpecTLVListId),
+        // Before version 4 a link carried its one interface inline.
+        F::Hook("interface",
+                [](R& r, EmProto_EArchive& ar) {
+                    ConfigOAMInterface iface;
+                    iface.SerializeIn(ar);
+                    r.AddInterface(iface);
+                })
+            .Archived(1, 3),
+        OUIRow<R, &R::m_oui>(kFieldOUI),
+        F::Member<&R::m_vendorSpecificInfo>("vendorSpecificInfo").Default(0).Archived(1).Edit(kFieldVendorSpecificInfo),
+        F::Member<&R::m_varRequestBranch>("varRequestBranch").Default(0).Kept().Edit(kFieldVarRequestBranch),
+        F::Member<&R::m_varRequestLeaf>("varRequestLeaf").Default(0).Kept().Edit(kFieldVarRequestLeaf),
+        OptionRow<0>(), OptionRow<1>(), OptionRow<2>(), OptionRow<3>(), OptionRow<4>(), OptionRow<5>(),
+        OptionRow<6>(), OptionRow<7>(), OptionRow<8>(), OptionRow<9>(), OptionRow<10>(), OptionRow<11>(),
+        OptionRow<12>(), OptionRow<13>(), OptionRow<14>(), OptionRow<15>(), OptionRow<16>(), OptionRow<17>(),
+        OptionRow<18>(), OptionRow<19>(), OptionRow<20>(), OptionRow<21>(), OptionRow<22>(), OptionRow<23>(),
+        OptionRow<24>(),
+    };
+    static_assert(std::size(kOptionEdits) == 25, "a row per option edit");
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 void ConfigOAMLink::Adopt()
@@ -200,33 +252,19 @@ void ConfigOAMLink::Adopt()
     m_interfaceList.SetParent(this);
 }
 
-void ConfigOAMLink::Reset()
+void ConfigOAMLink::ResetEventTLVs()
 {
-    m_macAddress.Reset();
-    m_optionBits = kDefaultOptionBits;
-    m_eventWord = 0;
-    m_maxOamPduSize = 1500;
-    m_revision = 0;
-    m_etherType = 0xFFFF;
-    m_oamVersion = 1;
-    m_infoPduRate = 1;
-    m_oui = kDefaultOUI;
-    m_informationByte = 5;
-    m_vendorSpecificInfo = 0;
-    m_eventByte = 1;
-    m_orgSpecPduRate = 1;
-    m_enableLoopbackPduRate = 1;
-    m_disableLoopbackPduRate = 1;
-    m_varRequestPduRate = 1;
     m_errSymbPeriod.Reset();
     m_errFrame.Reset();
     m_errFramePeriod.Reset();
     m_errFrameSecSum.Reset();
     m_orgSpecEvent.Reset();
-    m_orgSpecInfoTLVList.Clear();
-    m_varRespContainerTLVList.Clear();
-    m_orgSpecTLVList.Clear();
-    m_interfaceList.Clear();
+}
+
+void ConfigOAMLink::Reset()
+{
+    Fields().Reset(*this);
+    ResetEventTLVs();
 }
 
 void ConfigOAMLink::SetOptionBit(unsigned bit, bool on)
@@ -238,8 +276,10 @@ void ConfigOAMLink::SetOptionBit(unsigned bit, bool on)
 
 int ConfigOAMLink::OptionBitOfField(uint32_t field)
 {
-    const OptionEdit* edit = FindOptionEdit(field);
-    return edit != nullptr ? static_cast<int>(edit->bit) : -1;
+    for (const OptionEdit& edit : kOptionEdits) {
+        if (edit.field == field) return static_cast<int>(edit.bit);
+    }
+    return -1;
 }
 
 EmProto_eHal::ConfigComponent* ConfigOAMLink::GetEventTLV(uint32_t id)
@@ -252,120 +292,6 @@ EmProto_eHal::ConfigComponent* ConfigOAMLink::GetEventTLV(uint32_t id)
     case kOrgSpecEventId: return &m_orgSpecEvent;
     default: return nullptr;
     }
-}
-
-bool ConfigOAMLink::EditEventTLV(EmProto_eHal::ConfigComponent& tlv, uint32_t id, EmProto_EArchive& ar)
-{
-    switch (id) {
-    case kErrSymbPeriodEventId: m_errSymbPeriod.SerializeIn(ar); break;
-    case kErrFrameEventId: m_errFrame.SerializeIn(ar); break;
-    case kErrFramePeriodEventId: m_errFramePeriod.SerializeIn(ar); break;
-    case kErrFrameSecSumEventId: m_errFrameSecSum.SerializeIn(ar); break;
-    case kOrgSpecEventId: m_orgSpecEvent.SerializeIn(ar); break;
-    default: return false;
-    }
-    // The embedded TLVs are addressed by their fixed ids, whatever an
-    // archive says.
-    tlv.SetLocalId(id);
-    return true;
-}
-
-bool ConfigOAMLink::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    const uint32_t field = *first;
-    if (const OptionEdit* edit = FindOptionEdit(field)) {
-        SetOptionBit(edit->bit, edit->word ? Read<uint32_t>(ar) != 0 : Read<bool>(ar));
-        return true;
-    }
-    if (EmProto_eHal::ConfigComponent* tlv = GetEventTLV(field)) return EditEventTLV(*tlv, field, ar);
-    switch (field) {
-    case kFieldMacAddress: m_macAddress.SerializeIn(ar); return true;
-    case kFieldInfoPduRate: m_infoPduRate = ClampRate(Read<uint8_t>(ar)); return true;
-    case kFieldInformationByte: m_informationByte = Read<uint8_t>(ar); return true;
-    case kFieldEventWord: m_eventWord = Read<uint16_t>(ar); return true;
-    case kFieldEventByte: m_eventByte = Read<uint8_t>(ar); return true;
-    case kFieldMaxOamPduSize: m_maxOamPduSize = Read<uint16_t>(ar); return true;
-    case kFieldOamVersion: m_oamVersion = Read<uint8_t>(ar); return true;
-    case kFieldRevision: m_revision = Read<uint16_t>(ar); return true;
-    case kFieldOUI: {
-        EmProto_EBlob blob;
-        blob.SerializeIn(ar);
-        CopyOUI(blob, m_oui);
-        return true;
-    }
-    case kFieldVendorSpecificInfo: m_vendorSpecificInfo = Read<uint32_t>(ar); return true;
-    case kFieldEtherType: m_etherType = std::max(Read<uint16_t>(ar), kMinEtherType); return true;
-    case kFieldOrgSpecPduRate: m_orgSpecPduRate = ClampRate(Read<uint8_t>(ar)); return true;
-    case kFieldEnableLoopbackPduRate: m_enableLoopbackPduRate = ClampRate(Read<uint8_t>(ar)); return true;
-    case kFieldDisableLoopbackPduRate: m_disableLoopbackPduRate = ClampRate(Read<uint8_t>(ar)); return true;
-    case kFieldVarRequestPduRate: m_varRequestPduRate = ClampRate(Read<uint8_t>(ar)); return true;
-    case kFieldVarRequestBranch: m_varRequestBranch = Read<uint8_t>(ar); return true;
-    case kFieldVarRequestLeaf: m_varRequestLeaf = Read<uint16_t>(ar); return true;
-    case kOrgSpecInfoTLVListId: m_orgSpecInfoTLVList.SerializeIn(ar); return true;
-    case kVarRespContainerTLVListId: m_varRespContainerTLVList.SerializeIn(ar); return true;
-    case kOrgSpecTLVListId: m_orgSpecTLVList.SerializeIn(ar); return true;
-    case kInterfaceListId: m_interfaceList.SerializeIn(ar); return true;
-    default: return ConfigComponent::ProcessEdit(first, last, ar);
-    }
-}
-
-void ConfigOAMLink::SerializeOut(EmProto_EArchive& ar) const
-{
-    ConfigComponent::SerializeOut(ar);
-    ar.PutSigned(kVersion);
-    m_interfaceList.SerializeOut(ar);
-    ar << m_orgSpecPduRate << m_enableLoopbackPduRate << m_disableLoopbackPduRate << m_varRequestPduRate;
-    ar << m_etherType;
-    m_macAddress.SerializeOut(ar);
-    ar << m_optionBits;
-    ar << m_oamVersion << m_infoPduRate << m_informationByte << m_eventByte;
-    ar << m_eventWord << m_maxOamPduSize << m_revision;
-    m_errSymbPeriod.SerializeOut(ar);
-    m_errFrame.SerializeOut(ar);
-    m_errFramePeriod.SerializeOut(ar);
-    m_errFrameSecSum.SerializeOut(ar);
-    m_orgSpecEvent.SerializeOut(ar);
-    m_orgSpecInfoTLVList.SerializeOut(ar);
-    m_varRespContainerTLVList.SerializeOut(ar);
-    m_orgSpecTLVList.SerializeOut(ar);
-    ar << m_oui[0] << m_oui[1] << m_oui[2];
-    ar << m_vendorSpecificInfo;
-}
-
-void ConfigOAMLink::SerializeIn(EmProto_EArchive& ar)
-{
-    // Fields an older version lacks keep their defaults.
-    Reset();
-    ConfigComponent::SerializeIn(ar);
-    const unsigned version = ar.GetUnsigned();
-    if (version < 1 || version > 4) EMPROTO_SERIALIZE_ERROR(kLinkReader);
-    if (version == 4) m_interfaceList.SerializeIn(ar);
-    if (version >= 3) {
-        ar >> m_orgSpecPduRate >> m_enableLoopbackPduRate >> m_disableLoopbackPduRate >> m_varRequestPduRate;
-    }
-    if (version >= 2) ar >> m_etherType;
-    m_macAddress.SerializeIn(ar);
-    ar >> m_optionBits;
-    ar >> m_oamVersion >> m_infoPduRate >> m_informationByte >> m_eventByte;
-    ar >> m_eventWord >> m_maxOamPduSize >> m_revision;
-    EditEventTLV(m_errSymbPeriod, kErrSymbPeriodEventId, ar);
-    EditEventTLV(m_errFrame, kErrFrameEventId, ar);
-    EditEventTLV(m_errFramePeriod, kErrFramePeriodEventId, ar);
-    EditEventTLV(m_errFrameSecSum, kErrFrameSecSumEventId, ar);
-    EditEventTLV(m_orgSpecEvent, kOrgSpecEventId, ar);
-    m_orgSpecInfoTLVList.SerializeIn(ar);
-    m_varRespContainerTLVList.SerializeIn(ar);
-    m_orgSpecTLVList.SerializeIn(ar);
-    if (version <= 3) {
-        // Before version 4 a link carried its one interface inline.
-        ConfigOAMInterface iface;
-        iface.SerializeIn(ar);
-        AddInterface(iface);
-    }
-    ar >> m_oui[0] >> m_oui[1] >> m_oui[2];
-    ar >> m_vendorSpecificInfo;
 }
 
 uint32_t ConfigOAMLink::AddInterface(const ConfigOAMInterface& iface)

@@ -16,8 +16,6 @@ namespace {
 
 using namespace EmProto_eHal::CommandPath;
 
-constexpr const char* kReader = "OAM::ConfigOAMServer::SerializeIn";
-
 
 bool IsAction(int type)
 {
@@ -33,24 +31,35 @@ ConfigOAMServer::ConfigOAMServer()
     AdoptList();
 }
 
-ConfigOAMServer::ConfigOAMServer(const ConfigOAMServer& other)
-    : ConfigComponent(other), m_linkList(other.m_linkList), m_protocolEnabled(other.m_protocolEnabled)
-{
-    AdoptList();
-}
-
 ConfigOAMServer& ConfigOAMServer::operator=(const ConfigOAMServer& other)
 {
     if (this != &other) {
-        AssignComponentPart(other);
-        m_protocolEnabled = other.m_protocolEnabled;
-        m_linkList = other.m_linkList;
+        Fields().Assign(*this, other);
         AdoptList();
     }
     return *this;
 }
 
 ConfigOAMServer::~ConfigOAMServer() = default;
+
+const EmProto_eHal::ConfigFields<ConfigOAMServer>& ConfigOAMServer::Fields()
+{
+    using R = ConfigOAMServer;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "OAM::ConfigOAMServer::SerializeIn",
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent,
+        .baseFirst = true,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_protocolEnabled>("protocolEnabled").Archived(1).Edit(kFieldProtocolEnabled),
+        F::Member<&R::m_linkList>("linkList").Archived(1).Edit(kFieldLinkList),
+        F::Member<&R::m_portInterfaceTable>("portInterfaceTable").Kept(),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
 
 void ConfigOAMServer::AdoptList()
 {
@@ -70,44 +79,12 @@ void ConfigOAMServer::CollectChildren(std::list<EmProto_eHal::ConfigComponent*>&
     children.push_back(const_cast<LinkList*>(&m_linkList));
 }
 
-bool ConfigOAMServer::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                  EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldLinkList: m_linkList.SerializeIn(ar); return true;
-    case kFieldProtocolEnabled: ar >> m_protocolEnabled; return true;
-    default: return ConfigComponent::ProcessEdit(first, last, ar);
-    }
-}
-
 void ConfigOAMServer::Reset()
 {
     m_hooks.Notify([&](EOAMServerHooks& h) { h.OnServerReset(*this); });
     const EmProto_EInterfaceTable* table = m_portInterfaceTable;
     *this = ConfigOAMServer();
     m_portInterfaceTable = table;
-}
-
-void ConfigOAMServer::SerializeOut(EmProto_EArchive& ar) const
-{
-    ConfigComponent::SerializeOut(ar);
-    ar.PutSigned(kVersion);
-    ar << m_protocolEnabled;
-    m_linkList.SerializeOut(ar);
-}
-
-void ConfigOAMServer::SerializeIn(EmProto_EArchive& ar)
-{
-    // An empty archive stands for a server with its defaults.
-    if (ar.Remaining() < 2) {
-        Reset();
-        return;
-    }
-    ConfigComponent::SerializeIn(ar);
-    if (ar.GetSigned() != kVersion) EMPROTO_SERIALIZE_ERROR(kReader);
-    ar >> m_protocolEnabled;
-    m_linkList.SerializeIn(ar);
 }
 
 uint32_t ConfigOAMServer::AddLink(const ConfigOAMLink& link)

@@ -3,35 +3,21 @@
 #include <algorithm>
 
 #include "eArchive.h"
-#include "eOAMArchiveRead.h"
 
 namespace OAM {
 
 namespace {
 
-uint64_t Read64(EmProto_EArchive& ar) { return ar.GetUnsigned64(); }
-
-template <typename T>
-T Clamp(T value, T low, T high)
+// Every TLV writes its component part, then version 1.
+constexpr EmProto_eHal::ConfigClass TLVClass(const char* readFunction, unsigned line)
 {
-    return std::min(std::max(value, low), high);
-}
-
-void ReadVersion(EmProto_eHal::ConfigComponent& component, EmProto_EArchive& ar, const char* reader)
-{
-    component.ConfigComponent::SerializeIn(ar);
-    if (ar.GetSigned() != 1) EMPROTO_SERIALIZE_ERROR(reader);
-}
-
-void WriteVersion(const EmProto_eHal::ConfigComponent& component, EmProto_EArchive& ar)
-{
-    component.ConfigComponent::SerializeOut(ar);
-    ar.PutSigned(1);
-}
-
-void EditEnabled(EmProto_eHal::ConfigComponent& component, EmProto_EArchive& ar)
-{
-    component.SetEnabled(Read<bool>(ar));
+    return {
+        .readFunction = readFunction,
+        .version = 1,
+        .base = EmProto_eHal::ConfigBase::kComponent,
+        .baseFirst = true,
+        .line = line,
+    };
 }
 
 }  // namespace
@@ -46,189 +32,112 @@ bool CopyOUI(const EmProto_EBlob& blob, OUI& oui)
 
 // ---- errored symbol period ----
 
-ConfigOAMLinkErrSymbPeriodEventTLV& ConfigOAMLinkErrSymbPeriodEventTLV::operator=(
-    const ConfigOAMLinkErrSymbPeriodEventTLV& other)
+const EmProto_eHal::ConfigFields<ConfigOAMLinkErrSymbPeriodEventTLV>& ConfigOAMLinkErrSymbPeriodEventTLV::Fields()
 {
-    if (this != &other) {
-        AssignComponentPart(other);
-        m_window = other.m_window;
-        m_threshold = other.m_threshold;
-        m_erroredSymbols = other.m_erroredSymbols;
-    }
-    return *this;
+    using R = ConfigOAMLinkErrSymbPeriodEventTLV;
+    using F = EmProto_eHal::ConfigRows<R>;
+    // The archive's 64-bit token.
+    using Wide = unsigned long long;
+    static constexpr EmProto_eHal::ConfigClass kClass =
+        TLVClass("OAM::ConfigOAMLinkErrSymbPeriodEventTLV::SerializeIn", __LINE__);
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_window>("window")
+            .Default(10)
+            .ArchiveAs<Wide>()
+            .EditAs<Wide>()
+            .Archived(1)
+            .Edit(kFieldWindow)
+            .Clamp({.min = 1, .max = 0xFFFF}),
+        F::View<&R::IsEnabled, &R::SetEnabled>("enabled").Edit(kFieldEnabled),
+        F::Member<&R::m_threshold>("threshold")
+            .Default(1)
+            .ArchiveAs<Wide>()
+            .EditAs<Wide>()
+            .Archived(1)
+            .Edit(kFieldThreshold)
+            .Clamp({.max = 0xFFFF}),
+        F::Member<&R::m_erroredSymbols>("erroredSymbols")
+            .Default(0)
+            .Setter<&R::SetErroredSymbols>()
+            .ArchiveAs<Wide>()
+            .EditAs<Wide>()
+            .Archived(1)
+            .Edit(kFieldErroredSymbols),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
-void ConfigOAMLinkErrSymbPeriodEventTLV::Reset()
+void ConfigOAMLinkErrSymbPeriodEventTLV::SetErroredSymbols(uint64_t symbols)
 {
-    m_window = 10;
-    m_threshold = 1;
-    m_erroredSymbols = 0;
-}
-
-bool ConfigOAMLinkErrSymbPeriodEventTLV::ProcessEdit(EmProto_eHal::FieldIterator first,
-                                                     EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldWindow: m_window = Clamp<uint64_t>(Read64(ar), 1, 0xFFFF); return true;
-    case kFieldEnabled: EditEnabled(*this, ar); return true;
-    case kFieldThreshold: m_threshold = std::min<uint64_t>(Read64(ar), 0xFFFF); return true;
-    case kFieldErroredSymbols: m_erroredSymbols = std::min<uint64_t>(Read64(ar), 0xFFFFFFFFu); return true;
-    default: return ConfigComponent::ProcessEdit(first, last, ar);
-    }
-}
-
-void ConfigOAMLinkErrSymbPeriodEventTLV::SerializeOut(EmProto_EArchive& ar) const
-{
-    WriteVersion(*this, ar);
-    ar.PutUnsigned64(m_window);
-    ar.PutUnsigned64(m_threshold);
-    ar.PutUnsigned64(m_erroredSymbols);
-}
-
-void ConfigOAMLinkErrSymbPeriodEventTLV::SerializeIn(EmProto_EArchive& ar)
-{
-    ReadVersion(*this, ar, "OAM::ConfigOAMLinkErrSymbPeriodEventTLV::SerializeIn");
-    m_window = Read64(ar);
-    m_threshold = Read64(ar);
-    m_erroredSymbols = Read64(ar);
+    m_erroredSymbols = std::min<uint64_t>(symbols, 0xFFFFFFFFu);
 }
 
 // ---- errored frame ----
 
-ConfigOAMLinkErrFrameEventTLV& ConfigOAMLinkErrFrameEventTLV::operator=(const ConfigOAMLinkErrFrameEventTLV& other)
+const EmProto_eHal::ConfigFields<ConfigOAMLinkErrFrameEventTLV>& ConfigOAMLinkErrFrameEventTLV::Fields()
 {
-    if (this != &other) {
-        AssignComponentPart(other);
-        m_threshold = other.m_threshold;
-        m_erroredFrames = other.m_erroredFrames;
-        m_window = other.m_window;
-    }
-    return *this;
-}
-
-void ConfigOAMLinkErrFrameEventTLV::Reset()
-{
-    m_threshold = 1;
-    m_erroredFrames = 1;
-    m_window = 10;
-}
-
-bool ConfigOAMLinkErrFrameEventTLV::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                                EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldEnabled: EditEnabled(*this, ar); return true;
-    case kFieldWindow: m_window = Clamp<uint16_t>(Read<uint16_t>(ar), 10, 600); return true;
-    case kFieldThreshold: m_threshold = std::min<uint32_t>(Read<uint32_t>(ar), 0xFFFF); return true;
-    case kFieldErroredFrames: m_erroredFrames = Read<uint32_t>(ar); return true;
-    default: return ConfigComponent::ProcessEdit(first, last, ar);
-    }
-}
-
-void ConfigOAMLinkErrFrameEventTLV::SerializeOut(EmProto_EArchive& ar) const
-{
-    WriteVersion(*this, ar);
-    ar << m_threshold << m_erroredFrames << m_window;
-}
-
-void ConfigOAMLinkErrFrameEventTLV::SerializeIn(EmProto_EArchive& ar)
-{
-    ReadVersion(*this, ar, "OAM::ConfigOAMLinkErrFrameEventTLV::SerializeIn");
-    ar >> m_threshold >> m_erroredFrames >> m_window;
+    using R = ConfigOAMLinkErrFrameEventTLV;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass =
+        TLVClass("OAM::ConfigOAMLinkErrFrameEventTLV::SerializeIn", __LINE__);
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::View<&R::IsEnabled, &R::SetEnabled>("enabled").Edit(kFieldEnabled),
+        F::Member<&R::m_threshold>("threshold").Default(1).Archived(1).Edit(kFieldThreshold).Clamp({.max = 0xFFFF}),
+        F::Member<&R::m_erroredFrames>("erroredFrames").Default(1).Archived(1).Edit(kFieldErroredFrames),
+        // 1 to 60 seconds in 100 ms units.
+        F::Member<&R::m_window>("window").Default(10).Archived(1).Edit(kFieldWindow).Clamp({.min = 10, .max = 600}),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 // ---- errored frame period ----
 
-ConfigOAMLinkErrFramePeriodEventTLV& ConfigOAMLinkErrFramePeriodEventTLV::operator=(
-    const ConfigOAMLinkErrFramePeriodEventTLV& other)
+const EmProto_eHal::ConfigFields<ConfigOAMLinkErrFramePeriodEventTLV>& ConfigOAMLinkErrFramePeriodEventTLV::Fields()
 {
-    if (this != &other) {
-        AssignComponentPart(other);
-        m_window = other.m_window;
-        m_threshold = other.m_threshold;
-        m_erroredFrames = other.m_erroredFrames;
-    }
-    return *this;
-}
-
-void ConfigOAMLinkErrFramePeriodEventTLV::Reset()
-{
-    m_window = 10;
-    m_threshold = 1;
-    m_erroredFrames = 1;
-}
-
-bool ConfigOAMLinkErrFramePeriodEventTLV::ProcessEdit(EmProto_eHal::FieldIterator first,
-                                                      EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldEnabled: EditEnabled(*this, ar); return true;
-    case kFieldWindow: m_window = Clamp<uint32_t>(Read<uint32_t>(ar), 1, 0xFFFF); return true;
-    case kFieldThreshold: m_threshold = std::min<uint32_t>(Read<uint32_t>(ar), 0xFFFF); return true;
-    case kFieldErroredFrames: m_erroredFrames = std::min<uint32_t>(Read<uint32_t>(ar), 0xFFFF); return true;
-    default: return ConfigComponent::ProcessEdit(first, last, ar);
-    }
-}
-
-void ConfigOAMLinkErrFramePeriodEventTLV::SerializeOut(EmProto_EArchive& ar) const
-{
-    WriteVersion(*this, ar);
-    ar << m_window << m_threshold << m_erroredFrames;
-}
-
-void ConfigOAMLinkErrFramePeriodEventTLV::SerializeIn(EmProto_EArchive& ar)
-{
-    ReadVersion(*this, ar, "OAM::ConfigOAMLinkErrFramePeriodEventTLV::SerializeIn");
-    ar >> m_window >> m_threshold >> m_erroredFrames;
+    using R = ConfigOAMLinkErrFramePeriodEventTLV;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass =
+        TLVClass("OAM::ConfigOAMLinkErrFramePeriodEventTLV::SerializeIn", __LINE__);
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::View<&R::IsEnabled, &R::SetEnabled>("enabled").Edit(kFieldEnabled),
+        F::Member<&R::m_window>("window").Default(10).Archived(1).Edit(kFieldWindow).Clamp({.min = 1, .max = 0xFFFF}),
+        F::Member<&R::m_threshold>("threshold").Default(1).Archived(1).Edit(kFieldThreshold).Clamp({.max = 0xFFFF}),
+        F::Member<&R::m_erroredFrames>("erroredFrames")
+            .Default(1)
+            .Archived(1)
+            .Edit(kFieldErroredFrames)
+            .Clamp({.max = 0xFFFF}),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 // ---- errored frame seconds summary ----
 
-ConfigOAMLinkErrFrameSecSumEventTLV& ConfigOAMLinkErrFrameSecSumEventTLV::operator=(
-    const ConfigOAMLinkErrFrameSecSumEventTLV& other)
+const EmProto_eHal::ConfigFields<ConfigOAMLinkErrFrameSecSumEventTLV>& ConfigOAMLinkErrFrameSecSumEventTLV::Fields()
 {
-    if (this != &other) {
-        AssignComponentPart(other);
-        m_window = other.m_window;
-        m_threshold = other.m_threshold;
-        m_erroredFrameSeconds = other.m_erroredFrameSeconds;
-    }
-    return *this;
-}
-
-void ConfigOAMLinkErrFrameSecSumEventTLV::Reset()
-{
-    m_window = 600;
-    m_threshold = 1;
-    m_erroredFrameSeconds = 1;
-}
-
-bool ConfigOAMLinkErrFrameSecSumEventTLV::ProcessEdit(EmProto_eHal::FieldIterator first,
-                                                      EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldEnabled: EditEnabled(*this, ar); return true;
-    case kFieldWindow: m_window = Clamp<uint16_t>(Read<uint16_t>(ar), 100, 9000); return true;
-    case kFieldThreshold: m_threshold = Read<uint16_t>(ar); return true;
-    case kFieldErroredFrameSeconds: m_erroredFrameSeconds = Read<uint16_t>(ar); return true;
-    default: return ConfigComponent::ProcessEdit(first, last, ar);
-    }
-}
-
-void ConfigOAMLinkErrFrameSecSumEventTLV::SerializeOut(EmProto_EArchive& ar) const
-{
-    WriteVersion(*this, ar);
-    ar << m_window << m_threshold << m_erroredFrameSeconds;
-}
-
-void ConfigOAMLinkErrFrameSecSumEventTLV::SerializeIn(EmProto_EArchive& ar)
-{
-    ReadVersion(*this, ar, "OAM::ConfigOAMLinkErrFrameSecSumEventTLV::SerializeIn");
-    ar >> m_window >> m_threshold >> m_erroredFrameSeconds;
+    using R = ConfigOAMLinkErrFrameSecSumEventTLV;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass =
+        TLVClass("OAM::ConfigOAMLinkErrFrameSecSumEventTLV::SerializeIn", __LINE__);
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::View<&R::IsEnabled, &R::SetEnabled>("enabled").Edit(kFieldEnabled),
+        // 10 to 900 seconds in 100 ms units.
+        F::Member<&R::m_window>("window")
+            .Default(600)
+            .Archived(1)
+            .Edit(kFieldWindow)
+            .Clamp({.min = 100, .max = 9000}),
+        F::Member<&R::m_threshold>("threshold").Default(1).Archived(1).Edit(kFieldThreshold),
+        F::Member<&R::m_erroredFrameSeconds>("erroredFrameSeconds")
+            .Default(1)
+            .Archived(1)
+            .Edit(kFieldErroredFrameSeconds),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 // ---- organization specific values ----
@@ -246,152 +155,64 @@ void OrgSpecificValue::ResetValue()
     m_value = EmProto_EBlob();
 }
 
-void OrgSpecificValue::WriteValue(EmProto_EArchive& ar) const
-{
-    ar << m_oui[0] << m_oui[1] << m_oui[2] << m_length;
-    m_value.SerializeOut(ar);
-}
-
-void OrgSpecificValue::ReadValue(EmProto_EArchive& ar)
-{
-    ar >> m_oui[0] >> m_oui[1] >> m_oui[2] >> m_length;
-    m_value.SerializeIn(ar);
-}
-
-bool OrgSpecificValue::EditOUI(EmProto_EArchive& ar)
-{
-    EmProto_EBlob blob;
-    blob.SerializeIn(ar);
-    CopyOUI(blob, m_oui);
-    return true;
-}
-
 ConfigOrgSpecEventTLV::ConfigOrgSpecEventTLV()
 {
     const uint8_t zero = 0;
     SetValue(EmProto_EBlob(&zero, 1));
 }
 
-ConfigOrgSpecEventTLV& ConfigOrgSpecEventTLV::operator=(const ConfigOrgSpecEventTLV& other)
+const EmProto_eHal::ConfigFields<ConfigOrgSpecEventTLV>& ConfigOrgSpecEventTLV::Fields()
 {
-    if (this != &other) {
-        AssignComponentPart(other);
-        static_cast<OrgSpecificValue&>(*this) = other;
-    }
-    return *this;
+    using R = ConfigOrgSpecEventTLV;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass = TLVClass("OAM::ConfigOrgSpecEventTLV::SerializeIn", __LINE__);
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::View<&R::IsEnabled, &R::SetEnabled>("enabled").Edit(kFieldEnabled),
+        OUIRow<R, &R::m_oui>(kFieldOUI),
+        F::Member<&R::m_length>("length").Archived(1).Edit(kFieldLength),
+        F::Member<&R::m_value>("value").Setter<&R::SetValue>().Archived(1).Edit(kFieldValue),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
-bool ConfigOrgSpecEventTLV::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                        EmProto_EArchive& ar)
+const EmProto_eHal::ConfigFields<ConfigOrgSpecInfoTLV>& ConfigOrgSpecInfoTLV::Fields()
 {
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldEnabled: EditEnabled(*this, ar); return true;
-    case kFieldOUI: return EditOUI(ar);
-    case kFieldLength: m_length = Read<uint8_t>(ar); return true;
-    case kFieldValue: {
-        EmProto_EBlob value;
-        value.SerializeIn(ar);
+    using R = ConfigOrgSpecInfoTLV;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass = TLVClass("OAM::ConfigOrgSpecInfoTLV::SerializeIn", __LINE__);
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        OUIRow<R, &R::m_oui>(kFieldOUI),
+        F::Member<&R::m_length>("length").Archived(1).Edit(kFieldLength),
+        F::Member<&R::m_value>("value").Setter<&R::EditValue>().Archived(1).Edit(kFieldValue),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
+
+void ConfigOrgSpecInfoTLV::EditValue(const EmProto_EBlob& value)
+{
+    if (value.IsEmpty()) {
+        m_length = 0;
+    } else {
         SetValue(value);
-        return true;
     }
-    default: return ConfigComponent::ProcessEdit(first, last, ar);
-    }
-}
-
-void ConfigOrgSpecEventTLV::SerializeOut(EmProto_EArchive& ar) const
-{
-    WriteVersion(*this, ar);
-    WriteValue(ar);
-}
-
-void ConfigOrgSpecEventTLV::SerializeIn(EmProto_EArchive& ar)
-{
-    ReadVersion(*this, ar, "OAM::ConfigOrgSpecEventTLV::SerializeIn");
-    ReadValue(ar);
-}
-
-ConfigOrgSpecInfoTLV& ConfigOrgSpecInfoTLV::operator=(const ConfigOrgSpecInfoTLV& other)
-{
-    if (this != &other) {
-        AssignComponentPart(other);
-        static_cast<OrgSpecificValue&>(*this) = other;
-    }
-    return *this;
-}
-
-bool ConfigOrgSpecInfoTLV::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                       EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldOUI: return EditOUI(ar);
-    case kFieldLength: m_length = Read<uint8_t>(ar); return true;
-    case kFieldValue: {
-        EmProto_EBlob value;
-        value.SerializeIn(ar);
-        // An empty value clears the length but keeps the stored bytes.
-        if (value.IsEmpty()) {
-            m_length = 0;
-        } else {
-            SetValue(value);
-        }
-        return true;
-    }
-    default: return ConfigComponent::ProcessEdit(first, last, ar);
-    }
-}
-
-void ConfigOrgSpecInfoTLV::SerializeOut(EmProto_EArchive& ar) const
-{
-    WriteVersion(*this, ar);
-    WriteValue(ar);
-}
-
-void ConfigOrgSpecInfoTLV::SerializeIn(EmProto_EArchive& ar)
-{
-    ReadVersion(*this, ar, "OAM::ConfigOrgSpecInfoTLV::SerializeIn");
-    ReadValue(ar);
 }
 
 ConfigOrgSpecTLV::ConfigOrgSpecTLV() { SetEnabled(true); }
 
-ConfigOrgSpecTLV& ConfigOrgSpecTLV::operator=(const ConfigOrgSpecTLV& other)
+const EmProto_eHal::ConfigFields<ConfigOrgSpecTLV>& ConfigOrgSpecTLV::Fields()
 {
-    if (this != &other) {
-        AssignComponentPart(other);
-        static_cast<OrgSpecificValue&>(*this) = other;
-    }
-    return *this;
-}
-
-bool ConfigOrgSpecTLV::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                   EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldOUI: return EditOUI(ar);
-    case kFieldLength: m_length = Read<uint8_t>(ar); return true;
-    case kFieldValue: {
-        EmProto_EBlob value;
-        value.SerializeIn(ar);
-        SetValue(value);
-        return true;
-    }
-    default: return ConfigComponent::ProcessEdit(first, last, ar);
-    }
-}
-
-void ConfigOrgSpecTLV::SerializeOut(EmProto_EArchive& ar) const
-{
-    WriteVersion(*this, ar);
-    WriteValue(ar);
-}
-
-void ConfigOrgSpecTLV::SerializeIn(EmProto_EArchive& ar)
-{
-    ReadVersion(*this, ar, "OAM::ConfigOrgSpecTLV::SerializeIn");
-    ReadValue(ar);
+    using R = ConfigOrgSpecTLV;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass = TLVClass("OAM::ConfigOrgSpecTLV::SerializeIn", __LINE__);
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        OUIRow<R, &R::m_oui>(kFieldOUI),
+        F::Member<&R::m_length>("length").Archived(1).Edit(kFieldLength),
+        F::Member<&R::m_value>("value").Setter<&R::SetValue>().Archived(1).Edit(kFieldValue),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 // ---- variable container ----
@@ -402,16 +223,22 @@ ConfigVarRespContainerTLV::ConfigVarRespContainerTLV()
     m_value = EmProto_EBlob(&zero, 1);
 }
 
-ConfigVarRespContainerTLV& ConfigVarRespContainerTLV::operator=(const ConfigVarRespContainerTLV& other)
+const EmProto_eHal::ConfigFields<ConfigVarRespContainerTLV>& ConfigVarRespContainerTLV::Fields()
 {
-    if (this != &other) {
-        AssignComponentPart(other);
-        m_branch = other.m_branch;
-        m_widthByte = other.m_widthByte;
-        m_leaf = other.m_leaf;
-        m_value = other.m_value;
-    }
-    return *this;
+    using R = ConfigVarRespContainerTLV;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass =
+        TLVClass("OAM::ConfigVarRespContainerTLV::SerializeIn", __LINE__);
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_branch>("branch").Archived(1).Edit(kFieldBranch),
+        F::Member<&R::m_leaf>("leaf").Archived(1).Edit(kFieldLeaf),
+        F::Member<&R::m_widthByte>("widthByte").Archived(1),
+        F::Member<&R::m_value>("value").Setter<&R::SetValue>().Archived(1).Edit(kFieldValue),
+        F::View<&R::IsIndication, &R::SetIndication>("indication").Edit(kFieldIndication),
+        F::Edited<&R::SetWidth>("width").Edit(kFieldWidth),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 uint8_t ConfigVarRespContainerTLV::GetWidth() const
@@ -423,6 +250,12 @@ uint8_t ConfigVarRespContainerTLV::GetWidth() const
 void ConfigVarRespContainerTLV::SetIndication(bool indication)
 {
     m_widthByte = static_cast<uint8_t>(indication ? (m_widthByte | kIndicationBit) : (m_widthByte & kWidthBits));
+}
+
+void ConfigVarRespContainerTLV::SetWidth(uint8_t width)
+{
+    const uint8_t indication = m_widthByte & kIndicationBit;
+    m_widthByte = static_cast<uint8_t>((width & kIndicationBit) != 0 ? indication : (indication | width));
 }
 
 void ConfigVarRespContainerTLV::SetValue(const EmProto_EBlob& value)
@@ -437,44 +270,6 @@ void ConfigVarRespContainerTLV::SetValue(const EmProto_EBlob& value)
     // keeps its last 128 and the width field's 0 stands for 128.
     m_value.SetSize(kMaxValue);
     m_widthByte = indication;
-}
-
-bool ConfigVarRespContainerTLV::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                            EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldBranch: m_branch = Read<uint8_t>(ar); return true;
-    case kFieldLeaf: m_leaf = Read<uint16_t>(ar); return true;
-    case kFieldIndication: SetIndication(Read<bool>(ar)); return true;
-    case kFieldWidth: {
-        const uint8_t width = Read<uint8_t>(ar);
-        const uint8_t indication = m_widthByte & kIndicationBit;
-        m_widthByte = static_cast<uint8_t>((width & kIndicationBit) != 0 ? indication : (indication | width));
-        return true;
-    }
-    case kFieldValue: {
-        EmProto_EBlob value;
-        value.SerializeIn(ar);
-        SetValue(value);
-        return true;
-    }
-    default: return ConfigComponent::ProcessEdit(first, last, ar);
-    }
-}
-
-void ConfigVarRespContainerTLV::SerializeOut(EmProto_EArchive& ar) const
-{
-    WriteVersion(*this, ar);
-    ar << m_branch << m_leaf << m_widthByte;
-    m_value.SerializeOut(ar);
-}
-
-void ConfigVarRespContainerTLV::SerializeIn(EmProto_EArchive& ar)
-{
-    ReadVersion(*this, ar, "OAM::ConfigVarRespContainerTLV::SerializeIn");
-    ar >> m_branch >> m_leaf >> m_widthByte;
-    m_value.SerializeIn(ar);
 }
 
 }  // namespace OAM

@@ -9,71 +9,59 @@ namespace OAM {
 
 // ---- variable descriptor ----
 
-ConfigVarReqLearnedParams& ConfigVarReqLearnedParams::operator=(const ConfigVarReqLearnedParams& other)
+const EmProto_eHal::ConfigFields<ConfigVarReqLearnedParams>& ConfigVarReqLearnedParams::Fields()
 {
-    if (this != &other) {
-        AssignComponentPart(other);
-        m_branch = other.m_branch;
-        m_leaf = other.m_leaf;
-    }
-    return *this;
-}
-
-ConfigVarReqLearnedParams::~ConfigVarReqLearnedParams() = default;
-
-bool ConfigVarReqLearnedParams::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                            EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldBranch: ar >> m_branch; return true;
-    case kFieldLeaf: ar >> m_leaf; return true;
-    default: return ConfigComponent::ProcessEdit(first, last, ar);
-    }
-}
-
-void ConfigVarReqLearnedParams::SerializeOut(EmProto_EArchive& ar) const
-{
-    ConfigComponent::SerializeOut(ar);
-    ar.PutSigned(kVersion);
-    ar << m_branch << m_leaf;
-}
-
-void ConfigVarReqLearnedParams::SerializeIn(EmProto_EArchive& ar)
-{
-    ConfigComponent::SerializeIn(ar);
-    if (ar.GetSigned() != kVersion) EMPROTO_SERIALIZE_ERROR("OAM::ConfigVarReqLearnedParams::SerializeIn");
-    ar >> m_branch >> m_leaf;
+    using R = ConfigVarReqLearnedParams;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "OAM::ConfigVarReqLearnedParams::SerializeIn",
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent,
+        .baseFirst = true,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_branch>("branch").Archived(1).Edit(kFieldBranch),
+        F::Member<&R::m_leaf>("leaf").Archived(1).Edit(kFieldLeaf),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 // ---- request parameters ----
 
 EOAMLearnedParams::EOAMLearnedParams() { AdoptList(); }
 
-EOAMLearnedParams::EOAMLearnedParams(const EOAMLearnedParams& other)
-    : ConfigComponent(other),
-      m_interval(other.m_interval),
-      m_requestValue(other.m_requestValue),
-      m_loopbackByte(other.m_loopbackByte),
-      m_list(other.m_list)
-{
-    AdoptList();
-}
-
 EOAMLearnedParams& EOAMLearnedParams::operator=(const EOAMLearnedParams& other)
 {
     if (this != &other) {
-        AssignComponentPart(other);
-        m_interval = other.m_interval;
-        m_requestValue = other.m_requestValue;
-        m_loopbackByte = other.m_loopbackByte;
-        m_list = other.m_list;
+        Fields().Assign(*this, other);
         AdoptList();
     }
     return *this;
 }
 
 EOAMLearnedParams::~EOAMLearnedParams() = default;
+
+const EmProto_eHal::ConfigFields<EOAMLearnedParams>& EOAMLearnedParams::Fields()
+{
+    using R = EOAMLearnedParams;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "OAM::EOAMLearnedParam::SerializeIn",
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent,
+        .baseFirst = true,
+    };
+    // Version 2 put its additions in front; the edits store what they read.
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_interval>("interval").Archived(2).Edit(kFieldInterval),
+        F::Member<&R::m_loopbackByte>("loopbackByte").Archived(2).Edit(kFieldLoopbackByte),
+        F::Member<&R::m_requestValue>("requestValue").Archived(1).Edit(kFieldRequestValue),
+        F::Member<&R::m_list>("list").Archived(1).Edit(kFieldList),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
 
 void EOAMLearnedParams::AdoptList()
 {
@@ -90,38 +78,6 @@ void EOAMLearnedParams::SetInterval(uint16_t interval)
 void EOAMLearnedParams::SetLoopbackFlag(bool on)
 {
     m_loopbackByte = static_cast<uint8_t>(on ? (m_loopbackByte | 1u) : (m_loopbackByte & ~1u));
-}
-
-bool EOAMLearnedParams::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                    EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldInterval: ar >> m_interval; return true;
-    case kFieldRequestValue: ar >> m_requestValue; return true;
-    case kFieldLoopbackByte: ar >> m_loopbackByte; return true;
-    case kFieldList: m_list.SerializeIn(ar); return true;
-    default: return ConfigComponent::ProcessEdit(first, last, ar);
-    }
-}
-
-void EOAMLearnedParams::SerializeOut(EmProto_EArchive& ar) const
-{
-    ConfigComponent::SerializeOut(ar);
-    ar.PutSigned(kVersion);
-    ar << m_interval << m_loopbackByte << m_requestValue;
-    m_list.SerializeOut(ar);
-}
-
-void EOAMLearnedParams::SerializeIn(EmProto_EArchive& ar)
-{
-    m_list.Clear();
-    ConfigComponent::SerializeIn(ar);
-    const int version = ar.GetSigned();
-    if (version != 1 && version != 2) EMPROTO_SERIALIZE_ERROR("OAM::EOAMLearnedParam::SerializeIn");
-    if (version == 2) ar >> m_interval >> m_loopbackByte;
-    ar >> m_requestValue;
-    m_list.SerializeIn(ar);
 }
 
 // ---- learned data ----

@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "eConfigComponent.h"
+#include "eConfigFieldComponent.h"
+#include "eConfigFields.h"
 #include "eConfigOAMTLV.h"
 #include "eMACAddress.h"
 #include "eOAMServerHooks.h"
@@ -24,13 +26,8 @@ public:
     static constexpr uint32_t kFieldInterfaceId = 101;
 
     ConfigOAMInterface() = default;
-    ConfigOAMInterface(const ConfigOAMInterface&) = default;
-    ConfigOAMInterface& operator=(const ConfigOAMInterface& other);
-
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    EMPROTO_CONFIG_FIELD_COMPONENT(ConfigOAMInterface);
+    static const EmProto_eHal::ConfigFields<ConfigOAMInterface>& Fields();
 
     // The map gives the interface its ID through this; the hooks of the
     // server the link is in hear of it first.
@@ -94,17 +91,22 @@ public:
 
     ConfigOAMLink();
     // Everything but the variable request branch and leaf, which start at 0.
-    ConfigOAMLink(const ConfigOAMLink& other);
+    ConfigOAMLink(const ConfigOAMLink& other) : ConfigOAMLink() { *this = other; }
     // Everything but the variable request branch and leaf, which stay.
     ConfigOAMLink& operator=(const ConfigOAMLink& other);
     ~ConfigOAMLink() override;
 
     bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
-    // Every default back, the embedded TLVs reset, the lists empty; the
-    // variable request branch and leaf keep their values.
+                     EmProto_EArchive& ar) override
+    {
+        return EmProto_eHal::EditComponentFields(*this, Fields(), first, last, ar, false);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Fields an older version lacks keep their defaults.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<ConfigOAMLink>& Fields();
+    // Every default back, the embedded TLVs' values reset, the lists empty;
+    // the variable request branch and leaf keep their values.
     void Reset();
 
     // Each answers the new id, or 0 when refused. A link has at most one
@@ -202,30 +204,30 @@ public:
     static int OptionBitOfField(uint32_t field);
 
 private:
-    void CopyFields(const ConfigOAMLink& other);
     // Gives the lists and embedded TLVs their ids and names and this link
     // as their parent.
     void Adopt();
-    bool EditEventTLV(EmProto_eHal::ConfigComponent& tlv, uint32_t id, EmProto_EArchive& ar);
+    void ResetEventTLVs();
 
+    // The defaults of the values are the rows'.
     EmProto_EMACAddress m_macAddress;
-    uint32_t m_optionBits = kDefaultOptionBits;
-    uint16_t m_eventWord = 0;
-    uint16_t m_maxOamPduSize = 1500;
-    uint16_t m_revision = 0;
-    uint16_t m_etherType = 0xFFFF;
-    uint16_t m_varRequestLeaf = 0;  // not archived, copied or reset
-    uint8_t m_oamVersion = 1;
-    uint8_t m_infoPduRate = 1;
+    uint32_t m_optionBits{};
+    uint16_t m_eventWord{};
+    uint16_t m_maxOamPduSize{};
+    uint16_t m_revision{};
+    uint16_t m_etherType{};
+    uint16_t m_varRequestLeaf{};  // not archived, copied or reset
+    uint8_t m_oamVersion{};
+    uint8_t m_infoPduRate{};
     OUI m_oui = kDefaultOUI;
-    uint8_t m_informationByte = 5;
-    uint32_t m_vendorSpecificInfo = 0;
-    uint8_t m_eventByte = 1;
-    uint8_t m_orgSpecPduRate = 1;
-    uint8_t m_enableLoopbackPduRate = 1;
-    uint8_t m_disableLoopbackPduRate = 1;
-    uint8_t m_varRequestPduRate = 1;
-    uint8_t m_varRequestBranch = 0;  // not archived, copied or reset
+    uint8_t m_informationByte{};
+    uint32_t m_vendorSpecificInfo{};
+    uint8_t m_eventByte{};
+    uint8_t m_orgSpecPduRate{};
+    uint8_t m_enableLoopbackPduRate{};
+    uint8_t m_disableLoopbackPduRate{};
+    uint8_t m_varRequestPduRate{};
+    uint8_t m_varRequestBranch{};  // not archived, copied or reset
     OrgSpecInfoTLVList m_orgSpecInfoTLVList;
     VarRespContainerTLVList m_varRespContainerTLVList;
     OrgSpecTLVList m_orgSpecTLVList;

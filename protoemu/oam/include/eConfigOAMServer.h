@@ -16,6 +16,7 @@
 #include "eConfigCommandPath.h"
 #include "eConfigComponent.h"
 #include "eConfigEventOAM.h"
+#include "eConfigFields.h"
 #include "eConfigOAMLink.h"
 #include "eOAMServerHooks.h"
 #include "eUniqueIDMapComponent.h"
@@ -46,14 +47,19 @@ public:
 
     ConfigOAMServer();
     // Everything but the port's interface table.
-    ConfigOAMServer(const ConfigOAMServer& other);
+    ConfigOAMServer(const ConfigOAMServer& other) : ConfigOAMServer() { *this = other; }
+    // The link list keeps its own name and number.
     ConfigOAMServer& operator=(const ConfigOAMServer& other);
     ~ConfigOAMServer() override;
 
     void GetIDPath(EmProto_EComponentId& path) const override { path.Clear(); }
     void CollectChildren(std::list<EmProto_eHal::ConfigComponent*>& children) const override;
     bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
+                     EmProto_EArchive& ar) override
+    {
+        return EmProto_eHal::EditComponentFields(*this, Fields(), first, last, ar, false);
+    }
+    static const EmProto_eHal::ConfigFields<ConfigOAMServer>& Fields();
 
     // Applies one command. The out event, when given, always tells what
     // was applied (the port's protocol server hands one event object to the
@@ -78,8 +84,13 @@ public:
     // The port's interface with a unique id, or null.
     const EmProto_EInterfaceItem* FindPortInterface(uint32_t interfaceId) const;
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // An empty archive stands for a server with its defaults.
+    void SerializeIn(EmProto_EArchive& ar)
+    {
+        if (ar.Remaining() < 2) return Reset();
+        Fields().Read(*this, ar);
+    }
     // A newly constructed server, keeping the port's interface table and
     // the hooks, which hear of the reset first.
     void Reset();

@@ -14,6 +14,8 @@
 
 #include "eBlob.h"
 #include "eConfigComponent.h"
+#include "eConfigFieldComponent.h"
+#include "eConfigFields.h"
 
 namespace OAM {
 
@@ -25,30 +27,51 @@ inline constexpr OUI kDefaultOUI{0x00, 0x01, 0x00};
 // holds fewer.
 bool CopyOUI(const EmProto_EBlob& blob, OUI& oui);
 
+// An OUI member as a row: three byte tokens in the archive; an edit
+// carries a blob whose first three bytes it takes.
+template <class C, auto Oui>
+constexpr EmProto_eHal::ConfigField<C> OUIRow(uint32_t editId)
+{
+    using F = EmProto_eHal::ConfigRows<C>;
+    return F::template Member<Oui>("oui")
+        .Through([](const C& c, EmProto_EArchive& ar) { ar << (c.*Oui)[0] << (c.*Oui)[1] << (c.*Oui)[2]; },
+                 [](C& c, EmProto_EArchive& ar) { ar >> (c.*Oui)[0] >> (c.*Oui)[1] >> (c.*Oui)[2]; })
+        .Archived(1)
+        .Edit(editId)
+        .OnEdit([](EmProto_eHal::EditSelection<C> selection, EmProto_eHal::FieldIterator, EmProto_eHal::FieldIterator,
+                   EmProto_EArchive& ar) {
+            EmProto_EBlob blob;
+            ar >> blob;
+            for (C* c : selection) CopyOUI(blob, c->*Oui);
+            return true;
+        });
+}
+
 // Errored symbol period event (57.5.3.1). The window counts symbols.
 class ConfigOAMLinkErrSymbPeriodEventTLV : public EmProto_eHal::ConfigComponent {
 public:
     static constexpr int kVersion = 1;
     enum Field : uint32_t { kFieldWindow = 101, kFieldEnabled = 102, kFieldThreshold = 103, kFieldErroredSymbols = 104 };
 
-    ConfigOAMLinkErrSymbPeriodEventTLV() { Reset(); }
-    ConfigOAMLinkErrSymbPeriodEventTLV(const ConfigOAMLinkErrSymbPeriodEventTLV&) = default;
-    ConfigOAMLinkErrSymbPeriodEventTLV& operator=(const ConfigOAMLinkErrSymbPeriodEventTLV& other);
-
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
-    void Reset();
+    ConfigOAMLinkErrSymbPeriodEventTLV() { Fields().Defaults(*this); }
+    EMPROTO_CONFIG_FIELD_COMPONENT(ConfigOAMLinkErrSymbPeriodEventTLV);
+    static const EmProto_eHal::ConfigFields<ConfigOAMLinkErrSymbPeriodEventTLV>& Fields();
+    // The values back to their defaults; the enabled flag, name and local
+    // ID stay.
+    void Reset() { Fields().Reset(*this); }
 
     uint64_t GetWindow() const { return m_window; }
     uint64_t GetThreshold() const { return m_threshold; }
     uint64_t GetErroredSymbols() const { return m_erroredSymbols; }
 
 private:
-    uint64_t m_window = 10;
-    uint64_t m_threshold = 1;
-    uint64_t m_erroredSymbols = 0;
+    // At most 0xFFFFFFFF, the widest count the TLV carries.
+    void SetErroredSymbols(uint64_t symbols);
+
+    // The defaults are the rows'.
+    uint64_t m_window{};
+    uint64_t m_threshold{};
+    uint64_t m_erroredSymbols{};
 };
 
 // Errored frame event (57.5.3.2). The window is in units of 100 ms.
@@ -57,24 +80,21 @@ public:
     static constexpr int kVersion = 1;
     enum Field : uint32_t { kFieldEnabled = 101, kFieldWindow = 102, kFieldThreshold = 103, kFieldErroredFrames = 104 };
 
-    ConfigOAMLinkErrFrameEventTLV() { Reset(); }
-    ConfigOAMLinkErrFrameEventTLV(const ConfigOAMLinkErrFrameEventTLV&) = default;
-    ConfigOAMLinkErrFrameEventTLV& operator=(const ConfigOAMLinkErrFrameEventTLV& other);
-
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
-    void Reset();
+    ConfigOAMLinkErrFrameEventTLV() { Fields().Defaults(*this); }
+    EMPROTO_CONFIG_FIELD_COMPONENT(ConfigOAMLinkErrFrameEventTLV);
+    static const EmProto_eHal::ConfigFields<ConfigOAMLinkErrFrameEventTLV>& Fields();
+    // The values back to their defaults; the enabled flag, name and local
+    // ID stay.
+    void Reset() { Fields().Reset(*this); }
 
     uint32_t GetThreshold() const { return m_threshold; }
     uint32_t GetErroredFrames() const { return m_erroredFrames; }
     uint16_t GetWindow() const { return m_window; }
 
 private:
-    uint32_t m_threshold = 1;
-    uint32_t m_erroredFrames = 1;
-    uint16_t m_window = 10;  // 1 to 60 seconds
+    uint32_t m_threshold{};
+    uint32_t m_erroredFrames{};
+    uint16_t m_window{};  // 1 to 60 seconds
 };
 
 // Errored frame period event (57.5.3.3). The window counts frames.
@@ -83,24 +103,21 @@ public:
     static constexpr int kVersion = 1;
     enum Field : uint32_t { kFieldEnabled = 101, kFieldWindow = 102, kFieldThreshold = 103, kFieldErroredFrames = 104 };
 
-    ConfigOAMLinkErrFramePeriodEventTLV() { Reset(); }
-    ConfigOAMLinkErrFramePeriodEventTLV(const ConfigOAMLinkErrFramePeriodEventTLV&) = default;
-    ConfigOAMLinkErrFramePeriodEventTLV& operator=(const ConfigOAMLinkErrFramePeriodEventTLV& other);
-
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
-    void Reset();
+    ConfigOAMLinkErrFramePeriodEventTLV() { Fields().Defaults(*this); }
+    EMPROTO_CONFIG_FIELD_COMPONENT(ConfigOAMLinkErrFramePeriodEventTLV);
+    static const EmProto_eHal::ConfigFields<ConfigOAMLinkErrFramePeriodEventTLV>& Fields();
+    // The values back to their defaults; the enabled flag, name and local
+    // ID stay.
+    void Reset() { Fields().Reset(*this); }
 
     uint32_t GetWindow() const { return m_window; }
     uint32_t GetThreshold() const { return m_threshold; }
     uint32_t GetErroredFrames() const { return m_erroredFrames; }
 
 private:
-    uint32_t m_window = 10;
-    uint32_t m_threshold = 1;
-    uint32_t m_erroredFrames = 1;
+    uint32_t m_window{};
+    uint32_t m_threshold{};
+    uint32_t m_erroredFrames{};
 };
 
 // Errored frame seconds summary event (57.5.3.4). The window is in units
@@ -115,24 +132,21 @@ public:
         kFieldErroredFrameSeconds = 104,
     };
 
-    ConfigOAMLinkErrFrameSecSumEventTLV() { Reset(); }
-    ConfigOAMLinkErrFrameSecSumEventTLV(const ConfigOAMLinkErrFrameSecSumEventTLV&) = default;
-    ConfigOAMLinkErrFrameSecSumEventTLV& operator=(const ConfigOAMLinkErrFrameSecSumEventTLV& other);
-
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
-    void Reset();
+    ConfigOAMLinkErrFrameSecSumEventTLV() { Fields().Defaults(*this); }
+    EMPROTO_CONFIG_FIELD_COMPONENT(ConfigOAMLinkErrFrameSecSumEventTLV);
+    static const EmProto_eHal::ConfigFields<ConfigOAMLinkErrFrameSecSumEventTLV>& Fields();
+    // The values back to their defaults; the enabled flag, name and local
+    // ID stay.
+    void Reset() { Fields().Reset(*this); }
 
     uint16_t GetWindow() const { return m_window; }
     uint16_t GetThreshold() const { return m_threshold; }
     uint16_t GetErroredFrameSeconds() const { return m_erroredFrameSeconds; }
 
 private:
-    uint16_t m_window = 600;  // 10 to 900 seconds
-    uint16_t m_threshold = 1;
-    uint16_t m_erroredFrameSeconds = 1;
+    uint16_t m_window{};  // 10 to 900 seconds
+    uint16_t m_threshold{};
+    uint16_t m_erroredFrameSeconds{};
 };
 
 // The three organization specific TLV kinds share one shape: an OUI, a
@@ -149,9 +163,6 @@ public:
 
 protected:
     void ResetValue();
-    void WriteValue(EmProto_EArchive& ar) const;
-    void ReadValue(EmProto_EArchive& ar);
-    bool EditOUI(EmProto_EArchive& ar);
 
     OUI m_oui = kDefaultOUI;
     uint8_t m_length = 0;
@@ -166,13 +177,9 @@ public:
 
     // A new TLV holds one zero byte; the link's reset empties it.
     ConfigOrgSpecEventTLV();
-    ConfigOrgSpecEventTLV(const ConfigOrgSpecEventTLV&) = default;
-    ConfigOrgSpecEventTLV& operator=(const ConfigOrgSpecEventTLV& other);
-
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    EMPROTO_CONFIG_FIELD_COMPONENT(ConfigOrgSpecEventTLV);
+    static const EmProto_eHal::ConfigFields<ConfigOrgSpecEventTLV>& Fields();
+    // Not a new TLV's value: the link's reset empties it.
     void Reset() { ResetValue(); }
 };
 
@@ -183,13 +190,12 @@ public:
     enum Field : uint32_t { kFieldOUI = 101, kFieldLength = 102, kFieldValue = 103 };
 
     ConfigOrgSpecInfoTLV() = default;
-    ConfigOrgSpecInfoTLV(const ConfigOrgSpecInfoTLV&) = default;
-    ConfigOrgSpecInfoTLV& operator=(const ConfigOrgSpecInfoTLV& other);
+    EMPROTO_CONFIG_FIELD_COMPONENT(ConfigOrgSpecInfoTLV);
+    static const EmProto_eHal::ConfigFields<ConfigOrgSpecInfoTLV>& Fields();
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+private:
+    // An empty value clears the length but keeps the stored bytes.
+    void EditValue(const EmProto_EBlob& value);
 };
 
 // Organization specific TLV of organization specific PDUs (57.4.3.6).
@@ -200,13 +206,8 @@ public:
 
     // Enabled from the start.
     ConfigOrgSpecTLV();
-    ConfigOrgSpecTLV(const ConfigOrgSpecTLV&) = default;
-    ConfigOrgSpecTLV& operator=(const ConfigOrgSpecTLV& other);
-
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    EMPROTO_CONFIG_FIELD_COMPONENT(ConfigOrgSpecTLV);
+    static const EmProto_eHal::ConfigFields<ConfigOrgSpecTLV>& Fields();
 };
 
 // Variable container (57.6.3): the link's answer for one branch and leaf,
@@ -228,13 +229,8 @@ public:
     };
 
     ConfigVarRespContainerTLV();
-    ConfigVarRespContainerTLV(const ConfigVarRespContainerTLV&) = default;
-    ConfigVarRespContainerTLV& operator=(const ConfigVarRespContainerTLV& other);
-
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    EMPROTO_CONFIG_FIELD_COMPONENT(ConfigVarRespContainerTLV);
+    static const EmProto_eHal::ConfigFields<ConfigVarRespContainerTLV>& Fields();
 
     bool IsIndication() const { return (m_widthByte & kIndicationBit) != 0; }
     // The width bits, or, when they are 0, the low 8 bits of the value's size.
@@ -248,6 +244,9 @@ public:
     const EmProto_EBlob& GetValue() const { return m_value; }
     void SetValue(const EmProto_EBlob& value);
     void SetIndication(bool indication);
+    // A value with bit 7 set clears the width bits, any other becomes them;
+    // the indication bit stays.
+    void SetWidth(uint8_t width);
 
 private:
     uint8_t m_branch = 0;

@@ -9,6 +9,8 @@
 #include <functional>
 
 #include "eConfigComponent.h"
+#include "eConfigFieldComponent.h"
+#include "eConfigFields.h"
 #include "eUniqueIDMapComponent.h"
 
 namespace OAM {
@@ -20,14 +22,8 @@ public:
     enum Field : uint32_t { kFieldBranch = 101, kFieldLeaf = 102 };
 
     ConfigVarReqLearnedParams() = default;
-    ConfigVarReqLearnedParams(const ConfigVarReqLearnedParams&) = default;
-    ConfigVarReqLearnedParams& operator=(const ConfigVarReqLearnedParams& other);
-    ~ConfigVarReqLearnedParams() override;
-
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    EMPROTO_CONFIG_FIELD_COMPONENT(ConfigVarReqLearnedParams);
+    static const EmProto_eHal::ConfigFields<ConfigVarReqLearnedParams>& Fields();
 
     uint8_t GetBranch() const { return m_branch; }
     void SetBranch(uint8_t branch) { m_branch = branch; }
@@ -54,14 +50,23 @@ public:
     using Map = List::Map;
 
     EOAMLearnedParams();
-    EOAMLearnedParams(const EOAMLearnedParams& other);
+    EOAMLearnedParams(const EOAMLearnedParams& other) : EOAMLearnedParams() { *this = other; }
     EOAMLearnedParams& operator=(const EOAMLearnedParams& other);
     ~EOAMLearnedParams() override;
 
     bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+                     EmProto_EArchive& ar) override
+    {
+        return EmProto_eHal::EditComponentFields(*this, Fields(), first, last, ar, false);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // The list is emptied first, whatever the archive turns out to be.
+    void SerializeIn(EmProto_EArchive& ar)
+    {
+        m_list.Clear();
+        Fields().Read(*this, ar);
+    }
+    static const EmProto_eHal::ConfigFields<EOAMLearnedParams>& Fields();
 
     uint16_t GetInterval() const { return m_interval; }
     // Clamped to 500..10000 (the field edit stores what it reads).

@@ -77,16 +77,6 @@ uint32_t LabelPool::GetCount() const
     return m_count;
 }
 
-NeighborLabelTables& NeighborLabelTables::operator=(const NeighborLabelTables& other)
-{
-    if (this != &other) {
-        m_client = other.m_client;
-        m_server = other.m_server;
-        m_name = other.m_name;
-    }
-    return *this;
-}
-
 void NeighborLabelTables::SetName(const std::string& name)
 {
     m_name = name;

@@ -50,9 +50,4 @@ uint32_t ObjNull::Decode(const EmProto_EBlob& blob, uint32_t pos)
     return DecodeRawBody(blob, pos, GetBodyLength(), m_data);
 }
 
-bool ObjNull::CopyFrom(const Object* other)
-{
-    return CopyFromSameClass(*this, other);
-}
-
 }  // namespace ERSVP

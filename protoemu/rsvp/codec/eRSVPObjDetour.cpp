@@ -45,9 +45,4 @@ std::string ObjDetour::ToString() const
     return out;
 }
 
-bool ObjDetour::CopyFrom(const Object* other)
-{
-    return CopyFromSameClass(*this, other);
-}
-
 }  // namespace ERSVP

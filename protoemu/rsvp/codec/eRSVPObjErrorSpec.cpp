@@ -75,11 +75,6 @@ uint32_t ObjErrorSpec::DecodeErrorSpec(const EmProto_EBlob& blob, uint32_t pos, 
 
 // --- the value forms of the codes (RFC 2205 appendix B, RFC 3209 section 7) -----------
 
-bool ObjErrAdmissionControlFailure::CopyFrom(const Object* other)
-{
-    return CopyFromSameClass(*this, other);
-}
-
 std::string ObjErrAdmissionControlFailure::SubcodeText() const
 {
     std::string out = "SS = ";

@@ -19,14 +19,4 @@ std::string ObjHello::ToString() const
     return "Src Instance: " + Wire::Dec(m_srcInstance) + " Dst Instance: " + Wire::Dec(m_dstInstance);
 }
 
-bool ObjHello::CopyFrom(const Object* other)
-{
-    return CopyFromSameClass(*this, other);
-}
-
-bool ObjHelloAck::CopyFrom(const Object* other)
-{
-    return CopyFromKind(*this, other);
-}
-
 }  // namespace ERSVP

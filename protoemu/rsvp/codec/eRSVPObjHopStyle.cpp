@@ -36,11 +36,6 @@ std::string ObjNextHop::ToString() const
     return "IP: " + m_hopAddress.ToString() + " Ifc handle: " + Wire::Dec(m_handle);
 }
 
-bool ObjNextHop::CopyFrom(const Object* other)
-{
-    return CopyFromKind(*this, other);
-}
-
 // --- TIME_VALUES (RFC 2205, appendix A.4) ----------------------------------------------
 
 uint32_t ObjTimeValues::Encode(EmProto_EBlob& blob, uint32_t pos) const
@@ -56,11 +51,6 @@ uint32_t ObjTimeValues::Decode(const EmProto_EBlob& blob, uint32_t pos)
 std::string ObjTimeValues::ToString() const
 {
     return "Refresh period: " + Wire::Dec(m_refreshPeriod);
-}
-
-bool ObjTimeValues::CopyFrom(const Object* other)
-{
-    return CopyFromKind(*this, other);
 }
 
 // --- STYLE (RFC 2205, appendix A.7) ---------------------------------------------------
@@ -103,11 +93,6 @@ std::string ObjStyle::ToString() const
     default: out += "Undefined: " + Wire::Hex(GetStyle()); break;
     }
     return out;
-}
-
-bool ObjStyle::CopyFrom(const Object* other)
-{
-    return CopyFromKind(*this, other);
 }
 
 void ObjStyle::SetSharingControl(uint8_t value)
@@ -176,11 +161,6 @@ std::string ObjScope::ToString() const
     std::string out = "IP List: ";
     for (const auto& address : m_addresses) out += address.ToString() + ", ";
     return out;
-}
-
-bool ObjScope::CopyFrom(const Object* other)
-{
-    return CopyFromKind(*this, other);
 }
 
 bool ObjScope::GetAddress(unsigned position, EmProto_EIPAddress& out) const

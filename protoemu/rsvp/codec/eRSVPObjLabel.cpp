@@ -19,9 +19,4 @@ std::string ObjLabel::ToString() const
     return "Label: " + Wire::Dec(m_label);
 }
 
-bool ObjLabel::CopyFrom(const Object* other)
-{
-    return CopyFromKind(*this, other);
-}
-
 }  // namespace ERSVP

@@ -38,11 +38,6 @@ std::string ObjLabelRequest::ToString() const
     return std::string("L3PID: ") + text;
 }
 
-bool ObjLabelRequest::CopyFrom(const Object* other)
-{
-    return CopyFromSameClass(*this, other);
-}
-
 uint32_t ObjLabelRequest::EncodeRange(EmProto_EBlob& blob, uint32_t pos, uint32_t minimum, uint32_t maximum) const
 {
     const uint32_t n = ObjLabelRequest::Encode(blob, pos);
@@ -91,11 +86,6 @@ std::string ObjATMLabelRequest::ToString() const
            " Maximum VPI: " + Wire::Dec(m_maxVpi) + " Maximum VCI: " + Wire::Dec(m_maxVci);
 }
 
-bool ObjATMLabelRequest::CopyFrom(const Object* other)
-{
-    return CopyFromSameClass(*this, other);
-}
-
 // --- C-Type 3: Frame Relay label range (RFC 3209, section 4.2.3) --------------------
 
 uint32_t ObjFRLabelRequest::Encode(EmProto_EBlob& blob, uint32_t pos) const
@@ -127,11 +117,6 @@ std::string ObjFRLabelRequest::ToString() const
         out += "DLI value: " + Wire::Dec(m_dli);
     }
     return out + " Minimum DLCI: " + Wire::Dec(GetMinimumDLCI()) + " Maximum DLCI: " + Wire::Dec(GetMaximumDLCI());
-}
-
-bool ObjFRLabelRequest::CopyFrom(const Object* other)
-{
-    return CopyFromSameClass(*this, other);
 }
 
 bool TakeLabelRequest(ObjectList& list, std::unique_ptr<ObjLabelRequest>& holder)

@@ -19,9 +19,4 @@ std::string ObjRestartCapability::ToString() const
     return "Restart time: " + Wire::Dec(m_restartTime) + ", Recovery time: " + Wire::Dec(m_recoveryTime);
 }
 
-bool ObjRestartCapability::CopyFrom(const Object* other)
-{
-    return CopyFromKind(*this, other);
-}
-
 }  // namespace ERSVP

@@ -19,11 +19,6 @@ uint32_t ObjS2LSubLsp::Decode(const EmProto_EBlob& blob, uint32_t pos)
     return Wire::ReadAddress(Wire::Body(blob, pos, GetBodyLength()), 0, width, m_destination);
 }
 
-bool ObjS2LSubLsp::CopyFrom(const Object* other)
-{
-    return CopyFromSameClass(*this, other);
-}
-
 void ObjS2LSubLsp::SetDestination(const EmProto_EIPAddress& address)
 {
     m_destination = address;

@@ -63,11 +63,6 @@ std::string ObjSession::ToString() const
            ", Flags: " + Wire::Dec(m_flags) + " Dest Port: " + Wire::Dec(m_destPort);
 }
 
-bool ObjSession::CopyFrom(const Object* other)
-{
-    return CopyFromSameClass(*this, other);
-}
-
 bool ObjSession::operator<(const ObjSession& other) const
 {
     if (m_destination != other.m_destination) return m_destination < other.m_destination;
@@ -130,11 +125,6 @@ std::string ObjLSPTunnelSession::ToString() const
 {
     return std::string(IsP2MP() ? "P2MP ID: " : "IP: ") + m_endPoint.ToString() +
            " TunnelId: " + Wire::Dec(m_tunnelId) + ", ExId: " + m_extendedTunnelId.ToString() + " ";
-}
-
-bool ObjLSPTunnelSession::CopyFrom(const Object* other)
-{
-    return CopyFromKind(*this, other);
 }
 
 bool ObjLSPTunnelSession::operator<(const ObjLSPTunnelSession& other) const

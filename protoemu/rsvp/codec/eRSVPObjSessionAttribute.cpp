@@ -70,11 +70,6 @@ std::string ObjSessionAttributeLSPTunnel::ToString() const
     return out + "Session Name: " + m_name;
 }
 
-bool ObjSessionAttributeLSPTunnel::CopyFrom(const Object* other)
-{
-    return CopyFromSameClass(*this, other);
-}
-
 uint32_t ObjSessionAttributeLSPTunnelRA::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     EncodeHeader(blob, pos, GetLength());
@@ -94,11 +89,6 @@ std::string ObjSessionAttributeLSPTunnelRA::ToString() const
 {
     return "Exclude-Any: " + BitString(m_excludeAny) + " Include-Any: " + BitString(m_includeAny) +
            " Include-All: " + BitString(m_includeAll) + " " + ObjSessionAttributeLSPTunnel::ToString();
-}
-
-bool ObjSessionAttributeLSPTunnelRA::CopyFrom(const Object* other)
-{
-    return CopyFromKind(*this, other);
 }
 
 // --- FAST_REROUTE (RFC 4090, section 4.1) ----------------------------------------------
@@ -145,11 +135,6 @@ std::string ObjFastReroute::ToString() const
     if (TestFlags(kFlagFacilityBackup)) out += " Facility Backup Desired";
     return out + ", Bandwidth: " + m_bandwidth.ToString() + ", Exclude-Any: " + BitString(m_excludeAny) + " " +
            ", Include-Any: " + BitString(m_includeAny) + " " + ", Include-All: " + BitString(m_includeAll) + " ";
-}
-
-bool ObjFastReroute::CopyFrom(const Object* other)
-{
-    return CopyFromKind(*this, other);
 }
 
 }  // namespace ERSVP

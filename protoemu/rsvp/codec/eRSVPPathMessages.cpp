@@ -62,11 +62,6 @@ uint32_t ObjPolicyData::Decode(const EmProto_EBlob& blob, uint32_t pos)
     return m_data.GetSize();
 }
 
-bool ObjPolicyData::CopyFrom(const Object* other)
-{
-    return CopyFromKind(*this, other);
-}
-
 void CopyPolicyData(PolicyDataList& to, const PolicyDataList& from)
 {
     if (&to == &from) return;
@@ -282,7 +277,6 @@ void Path::CopySlots(const Path& other)
     AssignCopyOf(m_detour, other.m_detour.get());
 }
 
-
 void Path::Reset()
 {
     ResetSenderMessage();
@@ -362,7 +356,6 @@ bool Path::Validate()
 
 // --- PathTear -------------------------------------------------------------------------------
 
-
 void PathTear::CopySlots(const PathTear& other)
 {
     ObjNextHop::AssignCopy(m_hop, other.m_hop.get());
@@ -402,7 +395,6 @@ void PathErr::CopySlots(const PathErr& other)
     ObjErrorSpec::AssignCopy(m_errorSpec, other.m_errorSpec.get());
     CopyPolicyData(m_policyData, other.m_policyData);
 }
-
 
 void PathErr::Reset()
 {

@@ -304,11 +304,6 @@ std::string ObjExplicitRoute::ToString() const
     return out;
 }
 
-bool ObjExplicitRoute::CopyFrom(const Object* other)
-{
-    return CopyFromSameClass(*this, other);
-}
-
 uint8_t ObjExplicitRoute::GetSubobjectType(unsigned index) const
 {
     return index < m_subobjects.size() ? m_subobjects[index]->GetType() : 0;
@@ -360,21 +355,6 @@ void ObjExplicitRoute::AppendIPv4Hop(const unsigned char* hop)
     ip.m_address.SetIPv4Bytes(hop + RouteSubobject::kSubobjectHeader);
     ip.m_prefixLength = hop[RouteSubobject::kSubobjectHeader + 4];
     ip.SetFlags(hop[RouteSubobject::kSubobjectHeader + 5]);
-}
-
-bool ObjRecordRoute::CopyFrom(const Object* other)
-{
-    return CopyFromKind(*this, other);
-}
-
-bool ObjP2MPSERO::CopyFrom(const Object* other)
-{
-    return CopyFromSameClass(*this, other);
-}
-
-bool ObjP2MPSRRO::CopyFrom(const Object* other)
-{
-    return CopyFromKind(*this, other);
 }
 
 // --- decoding -----------------------------------------------------------------------

@@ -1,21 +1,23 @@
 #include "eRSVPConfigCustomTLV.h"
 
-#include "eArchive.h"
-
 namespace ERSVP {
 
-void ConfigCustomTLV::SerializeOut(EmProto_EArchive& ar) const
+const EmProto_eHal::ConfigFields<ConfigCustomTLV>& ConfigCustomTLV::Fields()
 {
-    ar.PutSigned(kVersion);
-    ar << m_classNum << m_cType << m_value;
-}
-
-void ConfigCustomTLV::SerializeIn(EmProto_EArchive& ar)
-{
-    if (ar.GetUnsigned() != static_cast<unsigned>(kVersion)) {
-        EMPROTO_SERIALIZE_ERROR("ERSVP::ConfigCustomTLV::SerializeIn");
-    }
-    ar >> m_classNum >> m_cType >> m_value;
+    using R = ConfigCustomTLV;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "ERSVP::ConfigCustomTLV::SerializeIn",
+        .version = kVersion,
+        .oldest = kVersion,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_classNum>("classNum").Archived(1),
+        F::Member<&R::m_cType>("cType").Archived(1),
+        F::Member<&R::m_value>("value").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 }  // namespace ERSVP

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "eArchive.h"
-#include "eRSVPConfigEdits.h"
+#include "eRSVPConfigRows.h"
 #include "eRSVPConfigLists.h"
 #include "eRSVPConfigNeighborPair.h"
 #include "eRSVPConfigRanges.h"
@@ -13,22 +12,25 @@ namespace {
 using ERSVPConfigRanges::AddressAt;
 using ERSVPConfigRanges::Span;
 
-// The first version word of each block of a tail range's archive; the
-// three older word families carry only the last blocks.
-enum DestinationRangeBlock : unsigned {
-    kDestV12 = 12,
-    kDestV11 = 11,
-    kDestV10 = 10,
-    kDestV9 = 9,
-    kDestV8 = 8,
-    kDestComponentPart = 7,
-    kDestAnnounceToOam = 6,
-    kDestTailEndPoints = 5,
-    kDestP2mpRouteOptions = 4,
-    kDestLeafRanges = 3,
-    kDestCustomObjects = 2,
-    kDestInterfaceIds = 1,
+// The versions the three older words are read as: above the numbered
+// ones, each carrying the blocks its word had (the last block always, the
+// one before it from 0x23220001, the one before that from 0x23220002).
+enum DestinationOlderWord : unsigned {
+    kReadAs2 = 14,  // 0x23220002
+    kReadAs1 = 15,  // 0x23220001
+    kReadAs0 = 16,  // 0x23220000
 };
+
+bool CarriesPorts(const ERSVPConfigDestinationRange& r)
+{
+    return r.GetSessionType() == ERSVPConfigDestinationRange::kSessionIPv4;
+}
+
+bool CarriesTunnelIds(const ERSVPConfigDestinationRange& r)
+{
+    return r.GetSessionType() == ERSVPConfigDestinationRange::kSessionP2P ||
+           r.GetSessionType() == ERSVPConfigDestinationRange::kSessionP2MP;
+}
 
 constexpr uint32_t kMaxDutHopPrefixLength = 32;
 // Labels 4 to 15 are reserved (RFC 3032, section 2.1).
@@ -44,77 +46,116 @@ ERSVPConfigDestinationRange::ERSVPConfigDestinationRange()
 }
 
 ERSVPConfigDestinationRange::ERSVPConfigDestinationRange(const ERSVPConfigDestinationRange& other)
-    : ConfigComponent2(other),
-      m_senderRanges(other.m_senderRanges, this),
-      m_leafRanges(other.m_leafRanges, this),
-      m_tailEndPoints(other.m_tailEndPoints, this)
+    : ConfigComponent2(other), m_senderRanges(this), m_leafRanges(this), m_tailEndPoints(this)
 {
-    AssignFields(other);
-}
-
-ERSVPConfigDestinationRange& ERSVPConfigDestinationRange::operator=(const ERSVPConfigDestinationRange& other)
-{
-    if (this != &other) {
-        ConfigComponent2::operator=(other);
-        m_senderRanges = other.m_senderRanges;
-        m_leafRanges = other.m_leafRanges;
-        m_tailEndPoints = other.m_tailEndPoints;
-        AssignFields(other);
-    }
-    return *this;
+    Fields().Assign(*this, other);
 }
 
 ERSVPConfigDestinationRange::~ERSVPConfigDestinationRange() = default;
 
-void ERSVPConfigDestinationRange::AssignFields(const ERSVPConfigDestinationRange& o)
+const EmProto_eHal::ConfigFields<ERSVPConfigDestinationRange>& ERSVPConfigDestinationRange::Fields()
 {
-    m_localId = o.m_localId;
-    m_sessionType = o.m_sessionType;
-    m_role = o.m_role;
-    m_reservationStyle = o.m_reservationStyle;
-    m_styleFromReservation = o.m_styleFromReservation;
-    m_tailAddresses = o.m_tailAddresses;
-    m_eroItems = o.m_eroItems;
-    m_dutHopMode = o.m_dutHopMode;
-    m_dutHopPrefixLength = o.m_dutHopPrefixLength;
-    m_rroItems = o.m_rroItems;
-    m_auxValue = o.m_auxValue;
-    m_refreshInterval = o.m_refreshInterval;
-    m_senderLspTotal = o.m_senderLspTotal;
-    m_fixedLabel = o.m_fixedLabel;
-    m_interfaceIds = o.m_interfaceIds;
-    m_resvObjects = o.m_resvObjects;
-    m_resvTearObjects = o.m_resvTearObjects;
-    m_pathErrObjects = o.m_pathErrObjects;
-    m_resvErrObjects = o.m_resvErrObjects;
-    m_firstDestinationPort = o.m_firstDestinationPort;
-    m_lastDestinationPort = o.m_lastDestinationPort;
-    m_firstTunnelId = o.m_firstTunnelId;
-    m_lastTunnelId = o.m_lastTunnelId;
-    m_timeoutMultiplier = o.m_timeoutMultiplier;
-    m_firstProtocolId = o.m_firstProtocolId;
-    m_lastProtocolId = o.m_lastProtocolId;
-    m_sendEro = o.m_sendEro;
-    m_sendRro = o.m_sendRro;
-    m_resvRroFromPath = o.m_resvRroFromPath;
-    m_requestResvConf = o.m_requestResvConf;
-    m_enabled = o.m_enabled;
-    m_useFixedLabel = o.m_useFixedLabel;
-    m_p2mpRouteOptions = o.m_p2mpRouteOptions;
-    m_announceToOam = o.m_announceToOam;
-    m_v9Value = o.m_v9Value;
-    m_v8Text = o.m_v8Text;
-    m_v8FlagA = o.m_v8FlagA;
-    m_v8FlagB = o.m_v8FlagB;
-    m_v10Value = o.m_v10Value;
-    m_v11Byte = o.m_v11Byte;
-    m_v11Flag = o.m_v11Flag;
-    m_v12Value = o.m_v12Value;
-    m_v11Value = o.m_v11Value;
-    m_v11FlagA = o.m_v11FlagA;
-    m_v11FlagB = o.m_v11FlagB;
-    m_oamText = o.m_oamText;
-    m_oamValue = o.m_oamValue;
+    using R = ERSVPConfigDestinationRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    using EmProto_eHal::EditSelection;
+    using EmProto_eHal::FieldIterator;
+    static constexpr EmProto_eHal::ConfigLegacyWord kOlder[] = {
+        {kVersionLegacy2, kReadAs2}, {kVersionLegacy1, kReadAs1}, {kVersionLegacy, kReadAs0}};
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "ERSVPConfigDestination::SerializeIn",
+        .version = kVersion,
+        .legacy = kOlder,
+    };
+    // Each version put its block in front of the older ones.
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_parent>("parent").Kept(),
+        F::Member<&R::m_v12Value>("v12Value").Archived(12, 13),
+        F::Member<&R::m_v11Byte>("v11Byte").Archived(11, 13),
+        F::Member<&R::m_v11Flag>("v11Flag").Archived(11, 13),
+        F::Member<&R::m_v11Value>("v11Value").Archived(11, 13),
+        F::Member<&R::m_v11FlagA>("v11FlagA").Archived(11, 13),
+        F::Member<&R::m_v11FlagB>("v11FlagB").Archived(11, 13),
+        F::Member<&R::m_v10Value>("v10Value").Archived(10, 13),
+        F::Member<&R::m_v9Value>("v9Value").Archived(9, 13),
+        F::Member<&R::m_v8Text>("v8Text").Archived(8, 13),
+        F::Member<&R::m_v8FlagA>("v8FlagA").Archived(8, 13),
+        F::Member<&R::m_v8FlagB>("v8FlagB").Archived(8, 13),
+        ERSVPConfigRows::ComponentPart<R>().Archived(7, 13),
+        F::Member<&R::m_announceToOam>("announceToOam").Archived(6, 13).Edit(39),
+        F::Member<&R::m_tailEndPoints>("tailEndPoints").Archived(5, 13),
+        F::Member<&R::m_p2mpRouteOptions>("p2mpRouteOptions").Archived(4, 13),
+        F::Member<&R::m_leafRanges>("leafRanges").Archived(3, 13),
+        F::Member<&R::m_resvErrObjects>("resvErrObjects").Archived(2, 13).Edit(35),
+        F::Member<&R::m_resvObjects>("resvObjects").Archived(2, 13).Edit(32),
+        F::Member<&R::m_resvTearObjects>("resvTearObjects").Archived(2, 13).Edit(33),
+        F::Member<&R::m_pathErrObjects>("pathErrObjects").Archived(2, 13).Edit(34),
+        F::Member<&R::m_interfaceIds>("interfaceIds").Archived(1, 13).Edit(31),
+        F::Member<&R::m_resvRroFromPath>("resvRroFromPath").Archived(1, kReadAs2).Edit(30),
+        F::Member<&R::m_styleFromReservation>("styleFromReservation").Archived(1, kReadAs1).Edit(4),
+        F::Member<&R::m_fixedLabel>("fixedLabel").Setter<&R::SetFixedLabel>().Archived(1, kReadAs1).Edit(16),
+        F::Member<&R::m_useFixedLabel>("useFixedLabel").Archived(1, kReadAs1).Edit(15),
+        F::Member<&R::m_localId>("localId").Archived(1),
+        // Edit 2 takes the type alone; 36 also moves the addresses.
+        F::Member<&R::m_sessionType>("sessionType").Archived(1).Edit(2),
+        F::Member<&R::m_sessionType>("sessionType").Setter<&R::SetSessionType>().EditOnly().Edit(36),
+        F::Member<&R::m_tailAddresses>("tailAddresses").Archived(1).Edit(6),
+        F::Member<&R::m_firstDestinationPort>("firstDestinationPort").Archived(1).When(CarriesPorts).Edit(7),
+        F::Member<&R::m_lastDestinationPort>("lastDestinationPort").Archived(1).When(CarriesPorts).Edit(8),
+        F::Member<&R::m_firstProtocolId>("firstProtocolId").Archived(1).When(CarriesPorts).Edit(9),
+        F::Member<&R::m_lastProtocolId>("lastProtocolId").Archived(1).When(CarriesPorts).Edit(10),
+        F::Member<&R::m_firstTunnelId>("firstTunnelId")
+            .Setter<&R::SetFirstTunnelId>()
+            .Archived(1)
+            .When(CarriesTunnelIds)
+            .Edit(11),
+        F::Member<&R::m_lastTunnelId>("lastTunnelId").Archived(1).When(CarriesTunnelIds).Edit(12),
+        F::Member<&R::m_eroItems>("eroItems").Archived(1),
+        F::Member<&R::m_rroItems>("rroItems").Archived(1),
+        F::Member<&R::m_sendEro>("sendEro").Archived(1).Edit(21),
+        F::Member<&R::m_dutHopMode>("dutHopMode").Archived(1),
+        F::Member<&R::m_dutHopPrefixLength>("dutHopPrefixLength").Archived(1),
+        F::Member<&R::m_sendRro>("sendRro").Archived(1).Edit(26),
+        F::Member<&R::m_role>("role").Archived(1).Edit(3),
+        F::Member<&R::m_reservationStyle>("reservationStyle").Archived(1).Edit(5),
+        F::Member<&R::m_auxValue>("auxValue").Archived(1).Edit(14),
+        F::Member<&R::m_refreshInterval>("refreshInterval").Archived(1).Edit(17),
+        F::Member<&R::m_timeoutMultiplier>("timeoutMultiplier").Archived(1).Edit(18),
+        F::Member<&R::m_senderRanges>("senderRanges").Archived(1),
+        F::Member<&R::m_senderLspTotal>("senderLspTotal").Archived(1),
+        F::Member<&R::m_enabled>("enabled").Archived(1),
+        F::Member<&R::m_requestResvConf>("requestResvConf").Archived(1).Edit(29),
+        // A copy starts with the default flap settings, an assignment keeps
+        // its own.
+        F::Member<&R::m_flapSettings>("flapSettings").NotCopied().Edit(19),
+        F::Member<&R::m_oamText>("oamText"),
+        F::Member<&R::m_oamValue>("oamValue"),
+        F::View<&R::GetTunnelIdCount, &R::SetTunnelIdCount>("tunnelIdCount").Edit(13),
+        F::Hook("clearEroItems", nullptr).Edit(20).OnEdit(ERSVPConfigRows::ClearItems<R, &R::ClearEroItems>),
+        F::Hook("addEroItem", nullptr)
+            .Edit(22)
+            .OnEdit(ERSVPConfigRows::AppendItem<R, ERSVPConfigEROItem, &R::AddEroItem>),
+        F::Hook("setEroItem", nullptr)
+            .Edit(23)
+            .OnEdit(ERSVPConfigRows::ReplaceItem<R, ERSVPConfigEROItem, &R::SetEroItem>),
+        // The mode and the prefix length, read as a signed token.
+        F::Hook("dutHop", nullptr)
+            .Edit(24)
+            .OnEdit([](EditSelection<R> selection, FieldIterator, FieldIterator, EmProto_EArchive& ar) {
+                const int32_t mode = ar.GetSigned();
+                const auto prefixLength = static_cast<uint32_t>(ar.GetSigned());
+                for (R* r : selection) r->SetDutHop(mode, prefixLength);
+                return true;
+            }),
+        F::Hook("clearRroItems", nullptr).Edit(25).OnEdit(ERSVPConfigRows::ClearItems<R, &R::ClearRroItems>),
+        F::Hook("addRroItem", nullptr)
+            .Edit(27)
+            .OnEdit(ERSVPConfigRows::AppendItem<R, ERSVPConfigRROItem, &R::AddRroItem>),
+        F::Hook("setRroItem", nullptr)
+            .Edit(28)
+            .OnEdit(ERSVPConfigRows::ReplaceItem<R, ERSVPConfigRROItem, &R::SetRroItem>),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 void ERSVPConfigDestinationRange::SetParent(const EmProto_eHal::ConfigComponent2* parent)
@@ -374,163 +415,11 @@ bool ERSVPConfigDestinationRange::EraseSenderRange(uint32_t id)
     return true;
 }
 
-// --- archive -----------------------------------------------------------------------------------------
-
-void ERSVPConfigDestinationRange::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar.PutSigned(kVersion);
-    ar << m_v12Value;
-    ar << m_v11Byte << m_v11Flag << m_v11Value << m_v11FlagA << m_v11FlagB;
-    ar << m_v10Value;
-    ar << m_v9Value;
-    ar << m_v8Text << m_v8FlagA << m_v8FlagB;
-    ConfigComponent2::SerializeOut(ar);
-    ar << m_announceToOam;
-    m_tailEndPoints.SerializeOut(ar);
-    ar << m_p2mpRouteOptions;
-    m_leafRanges.SerializeOut(ar);
-    ar << m_resvErrObjects << m_resvObjects << m_resvTearObjects << m_pathErrObjects;
-    ar << m_interfaceIds;
-    ar << m_resvRroFromPath;
-    ar.PutSigned(m_styleFromReservation);
-    ar << m_fixedLabel << m_useFixedLabel;
-    ar << m_localId;
-    ar.PutSigned(m_sessionType);
-    m_tailAddresses.SerializeOut(ar);
-    if (m_sessionType == kSessionIPv4) {
-        ar << m_firstDestinationPort << m_lastDestinationPort << m_firstProtocolId << m_lastProtocolId;
-    } else if (m_sessionType == kSessionP2P || m_sessionType == kSessionP2MP) {
-        ar << m_firstTunnelId << m_lastTunnelId;
-    }
-    ar << m_eroItems << m_rroItems << m_sendEro;
-    ar.PutSigned(m_dutHopMode);
-    ar.PutSigned(m_dutHopPrefixLength);
-    ar << m_sendRro;
-    ar.PutSigned(m_role);
-    ar.PutSigned(m_reservationStyle);
-    ar << m_auxValue << m_refreshInterval << m_timeoutMultiplier;
-    m_senderRanges.SerializeOut(ar);
-    ar.PutSigned(m_senderLspTotal);
-    ar << m_enabled << m_requestResvConf;
-}
-
-void ERSVPConfigDestinationRange::SerializeIn(EmProto_EArchive& ar)
-{
-    const unsigned version = ar.GetUnsigned();
-    const bool numbered = version >= 1 && version <= static_cast<unsigned>(kVersion);
-    if (!numbered && version != kVersionLegacy && version != kVersionLegacy1 && version != kVersionLegacy2) {
-        EMPROTO_SERIALIZE_ERROR("ERSVPConfigDestination::SerializeIn");
-    }
-    const unsigned reach = numbered ? version : 0;
-    if (reach >= kDestV12) ar >> m_v12Value;
-    if (reach >= kDestV11) ar >> m_v11Byte >> m_v11Flag >> m_v11Value >> m_v11FlagA >> m_v11FlagB;
-    if (reach >= kDestV10) ar >> m_v10Value;
-    if (reach >= kDestV9) ar >> m_v9Value;
-    if (reach >= kDestV8) ar >> m_v8Text >> m_v8FlagA >> m_v8FlagB;
-    if (reach >= kDestComponentPart) ConfigComponent2::SerializeIn(ar);
-    if (reach >= kDestAnnounceToOam) ar >> m_announceToOam;
-    if (reach >= kDestTailEndPoints) m_tailEndPoints.SerializeIn(ar);
-    if (reach >= kDestP2mpRouteOptions) ar >> m_p2mpRouteOptions;
-    if (reach >= kDestLeafRanges) m_leafRanges.SerializeIn(ar);
-    if (reach >= kDestCustomObjects) ar >> m_resvErrObjects >> m_resvObjects >> m_resvTearObjects >> m_pathErrObjects;
-    if (reach >= kDestInterfaceIds) ar >> m_interfaceIds;
-    if (numbered || version == kVersionLegacy2) ar >> m_resvRroFromPath;
-    if (numbered || version == kVersionLegacy2 || version == kVersionLegacy1) {
-        m_styleFromReservation = ar.GetSigned();
-        ar >> m_fixedLabel >> m_useFixedLabel;
-    }
-    ar >> m_localId;
-    m_sessionType = ar.GetSigned();
-    m_tailAddresses.SerializeIn(ar);
-    if (m_sessionType == kSessionIPv4) {
-        ar >> m_firstDestinationPort >> m_lastDestinationPort >> m_firstProtocolId >> m_lastProtocolId;
-    } else if (m_sessionType == kSessionP2P || m_sessionType == kSessionP2MP) {
-        ar >> m_firstTunnelId >> m_lastTunnelId;
-    }
-    ar >> m_eroItems >> m_rroItems >> m_sendEro;
-    m_dutHopMode = ar.GetSigned();
-    m_dutHopPrefixLength = ar.GetSigned();
-    ar >> m_sendRro;
-    m_role = ar.GetSigned();
-    m_reservationStyle = ar.GetSigned();
-    ar >> m_auxValue >> m_refreshInterval >> m_timeoutMultiplier;
-    m_senderRanges.SerializeIn(ar);
-    m_senderLspTotal = ar.GetSigned();
-    ar >> m_enabled >> m_requestResvConf;
-}
-
 // --- field edits -----------------------------------------------------------------------------------
 
+// The object lists are applied whenever they were read.
 bool ERSVPConfigDestinationRange::ProcessEdit(const std::vector<ERSVPConfigDestinationRange*>& ranges,
                                               const std::vector<uint32_t>& fields, EmProto_EArchive& ar)
 {
-    using ERSVPConfigEdits::ForEach;
-    using Range = ERSVPConfigDestinationRange;
-    if (fields.empty()) return false;
-    auto edit = [&](auto value, auto set) {
-        ar >> value;
-        return ForEach(ranges, [&](Range& r) { (r.*set)(value); });
-    };
-    // The item at a position replaced, where the range has one there.
-    auto replaceItem = [&](auto item, auto set) {
-        const int32_t position = ar.GetSigned();
-        ar >> item;
-        bool replaced = false;
-        ForEach(ranges, [&](Range& r) { replaced = (r.*set)(position, item) || replaced; });
-        return replaced;
-    };
-    // The object lists: applied whenever the list was read.
-    auto editObjects = [&](auto set) {
-        ERSVP::ConfigCustomTLVList objects;
-        ar >> objects;
-        ForEach(ranges, [&](Range& r) { (r.*set)(objects); });
-        return true;
-    };
-    switch (fields.front()) {
-    case 2: {
-        // The type alone: unlike SetSessionType, the addresses stay.
-        const int32_t type = ar.GetSigned();
-        return ForEach(ranges, [&](Range& r) { r.m_sessionType = type; });
-    }
-    case 3: return edit(int32_t{0}, &Range::SetRole);
-    case 4: return edit(int32_t{0}, &Range::SetStyleFromReservation);
-    case 5: return edit(int32_t{0}, &Range::SetReservationStyle);
-    case 6: return edit(EmProto_EIPAddressRange(), &Range::SetTailAddresses);
-    case 7: return edit(uint16_t{0}, &Range::SetFirstDestinationPort);
-    case 8: return edit(uint16_t{0}, &Range::SetLastDestinationPort);
-    case 9: return edit(uint8_t{0}, &Range::SetFirstProtocolId);
-    case 10: return edit(uint8_t{0}, &Range::SetLastProtocolId);
-    case 11: return edit(uint16_t{0}, &Range::SetFirstTunnelId);
-    case 12: return edit(uint16_t{0}, &Range::SetLastTunnelId);
-    case 13: return edit(uint16_t{0}, &Range::SetTunnelIdCount);
-    case 14: return edit(uint32_t{0}, &Range::SetAuxValue);
-    case 15: return edit(false, &Range::SetUseFixedLabel);
-    case 16: return edit(uint32_t{0}, &Range::SetFixedLabel);
-    case 17: return edit(uint32_t{0}, &Range::SetRefreshInterval);
-    case 18: return edit(uint16_t{0}, &Range::SetTimeoutMultiplier);
-    case 19: return edit(EmProto_EFlapInfo(), &Range::SetFlapSettings);
-    case 20: return ForEach(ranges, [](Range& r) { r.ClearEroItems(); });
-    case 21: return edit(false, &Range::SetSendEro);
-    case 22: return edit(ERSVPConfigEROItem(), &Range::AddEroItem);
-    case 23: return replaceItem(ERSVPConfigEROItem(), &Range::SetEroItem);
-    case 24: {
-        const int32_t mode = ar.GetSigned();
-        const auto prefixLength = static_cast<uint32_t>(ar.GetSigned());
-        return ForEach(ranges, [&](Range& r) { r.SetDutHop(mode, prefixLength); });
-    }
-    case 25: return ForEach(ranges, [](Range& r) { r.ClearRroItems(); });
-    case 26: return edit(false, &Range::SetSendRro);
-    case 27: return edit(ERSVPConfigRROItem(), &Range::AddRroItem);
-    case 28: return replaceItem(ERSVPConfigRROItem(), &Range::SetRroItem);
-    case 29: return edit(false, &Range::SetRequestResvConf);
-    case 30: return edit(false, &Range::SetResvRroFromPath);
-    case 31: return edit(std::vector<uint32_t>(), &Range::SetInterfaceIds);
-    case 32: return editObjects(&Range::SetResvObjects);
-    case 33: return editObjects(&Range::SetResvTearObjects);
-    case 34: return editObjects(&Range::SetPathErrObjects);
-    case 35: return editObjects(&Range::SetResvErrObjects);
-    case 36: return edit(int32_t{0}, &Range::SetSessionType);
-    case 39: return edit(false, &Range::SetAnnounceToOam);
-    default: return false;
-    }
+    return ERSVPConfigRows::Edit(Fields(), ranges, fields, ar, {32, 33, 34, 35});
 }

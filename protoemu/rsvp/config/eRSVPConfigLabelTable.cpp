@@ -8,6 +8,35 @@ namespace ERSVP {
 
 namespace {
 
+constexpr const char* kReader = "ERSVP::ConfigLabelTable::SerializeIn";
+
+// A map as a count, then each key and value: the form of the entries by
+// handle and of an entry's sub-LSPs, whose reader names the table's in the
+// error of a count past the archive's end. A key that occurs twice keeps
+// the later value.
+template <class C, auto Items>
+void WriteMap(const C& c, EmProto_EArchive& ar)
+{
+    const auto& items = c.*Items;
+    ar.PutUnsigned(static_cast<unsigned>(items.size()));
+    for (const auto& [key, value] : items) ar << key << value;
+}
+
+template <class C, auto Items>
+void ReadMap(C& c, EmProto_EArchive& ar)
+{
+    using Map = std::decay_t<decltype(c.*Items)>;
+    Map read;
+    const unsigned count = ar.GetCount(kReader);
+    for (unsigned i = 0; i < count; ++i) {
+        typename Map::key_type key{};
+        typename Map::mapped_type value;
+        ar >> key >> value;
+        read[key] = value;
+    }
+    (c.*Items).swap(read);
+}
+
 // The first sub-LSP of an entry, where the entry-level times and the
 // inactive mark are mirrored; null without sub-LSPs.
 ConfigLabelTable::SubLspInfo* FirstSubLsp(ConfigLabelTable::Entry& entry)
@@ -34,40 +63,59 @@ bool ConfigLabelTable::SubLspKey::operator==(const SubLspKey& other) const
            m_subGroupId == other.m_subGroupId;
 }
 
-ConfigLabelTable::Entry::Entry(const Entry& o)
-    : source(o.source),
-      lspId(o.lspId),
-      destination(o.destination),
-      tunnelId(o.tunnelId),
-      label(o.label),
-      state(o.state),
-      active(o.active),
-      status(o.status),
-      setupTime(o.setupTime),
-      upTimeStamp(o.upTimeStamp),
-      sourceExtraA(o.sourceExtraA),
-      sourceExtraB(o.sourceExtraB),
-      subLsps(o.subLsps)
+const EmProto_eHal::ConfigFields<ConfigLabelTable::SubLspKey>& ConfigLabelTable::SubLspKey::Fields()
 {
+    using R = SubLspKey;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = kReader, .versioned = false};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_s2lDestination>("s2lDestination").Archived(1),
+        F::Member<&R::m_subGroupOriginator>("subGroupOriginator").Archived(1),
+        F::Member<&R::m_subGroupId>("subGroupId").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
-ConfigLabelTable::Entry& ConfigLabelTable::Entry::operator=(const Entry& o)
+const EmProto_eHal::ConfigFields<ConfigLabelTable::SubLspInfo>& ConfigLabelTable::SubLspInfo::Fields()
 {
-    if (this == &o) return *this;
-    source = o.source;
-    lspId = o.lspId;
-    destination = o.destination;
-    tunnelId = o.tunnelId;
-    label = o.label;
-    state = o.state;
-    active = o.active;
-    status = o.status;
-    setupTime = o.setupTime;
-    upTimeStamp = o.upTimeStamp;
-    sourceExtraA = o.sourceExtraA;
-    sourceExtraB = o.sourceExtraB;
-    subLsps = o.subLsps;
-    return *this;
+    using R = SubLspInfo;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = kReader, .versioned = false};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::active>("active").Archived(1),
+        F::Member<&R::status>("status").Archived(1),
+        F::Member<&R::setupTime>("setupTime").Archived(1),
+        F::Member<&R::upTimeStamp>("upTimeStamp").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
+
+const EmProto_eHal::ConfigFields<ConfigLabelTable::Entry>& ConfigLabelTable::Entry::Fields()
+{
+    using R = Entry;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = kReader, .versioned = false};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::source>("source").Archived(1),
+        F::Member<&R::lspId>("lspId").Archived(1),
+        F::Member<&R::destination>("destination").Archived(1),
+        F::Member<&R::tunnelId>("tunnelId").Archived(1),
+        F::Member<&R::label>("label").Archived(1),
+        F::Member<&R::state>("state").Archived(1),
+        F::Member<&R::active>("active").Archived(1),
+        F::Member<&R::status>("status").Archived(1),
+        F::Member<&R::setupTime>("setupTime").Archived(1),
+        F::Member<&R::upTimeStamp>("upTimeStamp").Archived(1),
+        F::Member<&R::subLsps>("subLsps").Archived(1).Through(WriteMap<R, &R::subLsps>, ReadMap<R, &R::subLsps>),
+        F::Member<&R::sourceExtraA>("sourceExtraA"),
+        F::Member<&R::sourceExtraB>("sourceExtraB"),
+        // A copy starts without it, an assignment keeps its own.
+        F::Member<&R::headRangeText>("headRangeText").Kept(),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 void ConfigLabelTable::Entry::SetSetupTime(uint32_t ms)
@@ -108,13 +156,37 @@ std::string ConfigLabelTable::Entry::GetText() const
 
 // --- the table ------------------------------------------------------------------------------
 
+const EmProto_eHal::ConfigFields<ConfigLabelTable>& ConfigLabelTable::Fields()
+{
+    using R = ConfigLabelTable;
+    using F = EmProto_eHal::ConfigRows<R>;
+    // The version word is 0, which no row's version can be: it is a row of
+    // its own.
+    static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = kReader, .versioned = false};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Hook(
+             "version",
+             [](R&, EmProto_EArchive& ar) {
+                 if (ar.GetUnsigned() != static_cast<unsigned>(kVersion)) EMPROTO_SERIALIZE_ERROR(kReader);
+             },
+             [](const R&, EmProto_EArchive& ar) { ar.PutSigned(kVersion); })
+            .Archived(1),
+        F::Member<&R::m_name>("name").Archived(1),
+        F::Member<&R::m_componentId>("componentId").Archived(1),
+        F::Member<&R::m_entries>("entries")
+            .Archived(1)
+            .Through(WriteMap<R, &R::m_entries>, ReadMap<R, &R::m_entries>),
+        // A read leaves it: allocations go on from the table's own count.
+        F::Member<&R::m_nextHandle>("nextHandle").StaysOnSwap(),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
+
 ConfigLabelTable::ConfigLabelTable(const ConfigLabelTable& other)
 {
     EmProto_EAutoLock guard(other.m_lock);
-    m_componentId = other.m_componentId;
-    m_name = other.m_name;
-    m_nextHandle = other.m_nextHandle;
-    m_entries = other.m_entries;
+    Fields().Assign(*this, other);
 }
 
 ConfigLabelTable& ConfigLabelTable::operator=(const ConfigLabelTable& other)
@@ -122,22 +194,10 @@ ConfigLabelTable& ConfigLabelTable::operator=(const ConfigLabelTable& other)
     if (this == &other) return *this;
     // Taken under the other's lock, stored under our own: the two locks are
     // never held together, so copies in both directions cannot deadlock.
-    EmProto_EComponentId componentId;
-    std::string name;
-    int32_t nextHandle = 0;
-    Entries entries;
-    {
-        EmProto_EAutoLock guard(other.m_lock);
-        componentId = other.m_componentId;
-        name = other.m_name;
-        nextHandle = other.m_nextHandle;
-        entries = other.m_entries;
-    }
+    ConfigLabelTable copy(other);
     EmProto_EAutoLock guard(m_lock);
-    m_componentId = componentId;
-    m_name = name;
-    m_nextHandle = nextHandle;
-    m_entries.swap(entries);
+    Fields().Swap(*this, copy);
+    m_nextHandle = copy.m_nextHandle;
     return *this;
 }
 
@@ -632,62 +692,15 @@ std::string ConfigLabelTable::GetStateText(uint32_t state)
 void ConfigLabelTable::SerializeOut(EmProto_EArchive& ar) const
 {
     EmProto_EAutoLock guard(m_lock);
-    ar.PutSigned(kVersion);
-    ar << m_name;
-    m_componentId.SerializeOut(ar);
-    ar.PutUnsigned(static_cast<unsigned>(m_entries.size()));
-    for (const auto& [handle, entry] : m_entries) {
-        ar.PutSigned(handle);
-        entry.source.SerializeOut(ar);
-        ar << entry.lspId;
-        entry.destination.SerializeOut(ar);
-        ar << entry.tunnelId << entry.label << entry.state << entry.active << entry.status << entry.setupTime
-           << entry.upTimeStamp;
-        ar.PutUnsigned(static_cast<unsigned>(entry.subLsps.size()));
-        for (const auto& [key, info] : entry.subLsps) {
-            key.GetS2LDestination().SerializeOut(ar);
-            key.GetSubGroupOriginator().SerializeOut(ar);
-            ar << key.GetSubGroupId() << info.active << info.status << info.setupTime << info.upTimeStamp;
-        }
-    }
+    Fields().Write(*this, ar);
 }
 
 void ConfigLabelTable::SerializeIn(EmProto_EArchive& ar)
 {
-    static constexpr const char* kFunction = "ERSVP::ConfigLabelTable::SerializeIn";
-    if (ar.GetUnsigned() != static_cast<unsigned>(kVersion)) EMPROTO_SERIALIZE_ERROR(kFunction);
-    std::string name;
-    EmProto_EComponentId componentId;
-    Entries entries;
-    ar >> name;
-    componentId.SerializeIn(ar);
-    const unsigned count = ar.GetCount(kFunction);
-    for (unsigned i = 0; i < count; ++i) {
-        const int32_t handle = ar.GetSigned();
-        Entry entry;
-        entry.source.SerializeIn(ar);
-        ar >> entry.lspId;
-        entry.destination.SerializeIn(ar);
-        ar >> entry.tunnelId >> entry.label >> entry.state >> entry.active >> entry.status >> entry.setupTime >>
-            entry.upTimeStamp;
-        const unsigned subCount = ar.GetCount(kFunction);
-        for (unsigned s = 0; s < subCount; ++s) {
-            EmProto_EIPAddress destination;
-            EmProto_EIPAddress originator;
-            destination.SerializeIn(ar);
-            originator.SerializeIn(ar);
-            uint16_t subGroupId = 0;
-            SubLspInfo info;
-            ar >> subGroupId >> info.active >> info.status >> info.setupTime >> info.upTimeStamp;
-            entry.subLsps[SubLspKey(destination, originator, subGroupId)] = info;
-        }
-        // A handle that occurs twice keeps the later entry.
-        entries[handle] = entry;
-    }
+    ConfigLabelTable read;
+    Fields().Read(read, ar);
     EmProto_EAutoLock guard(m_lock);
-    m_name = name;
-    m_componentId = componentId;
-    m_entries.swap(entries);
+    Fields().Swap(*this, read);
 }
 
 }  // namespace ERSVP

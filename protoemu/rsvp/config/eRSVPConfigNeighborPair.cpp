@@ -6,29 +6,15 @@
 #include "eInterfaceTable.h"
 #include "ePort.h"
 #include "eProtocolServer.h"
-#include "eRSVPConfigEdits.h"
+#include "eRSVPConfigRows.h"
 #include "eRSVPConfigLists.h"
 #include "eRSVPServer.h"
 
 namespace {
 
-// The first version word of each group of a pair's archive; every word
-// reads the common fields after the groups it reaches.
-enum NeighborPairGroup : unsigned {
-    kPairInterfaceItem = 13,
-    kPairInterfaceDescription = 12,
-    kPairComponentPart = 11,
-    kPairBfd = 10,
-    kPairLabelHistory = 9,
-    kPairRestartDuration = 8,
-    kPairRestartTimes = 7,
-    kPairGracefulRestartFlags = 6,
-    kPairOption19 = 5,
-    kPairRefreshReduction = 4,
-    kPairHelloCustomTLVs = 3,
-    kPairOption15 = 2,
-    kPairInterfaceHandle = 1,
-};
+// The older word carries the common fields only; it is read as a version
+// above the numbered ones, which only the rows of every word carry.
+constexpr unsigned kReadAsOldest = 15;
 
 // Holds the interface-table lock of the port's protocol server while the
 // pair knows its port.
@@ -50,8 +36,6 @@ private:
     EmProto_ELock* m_lock;
 };
 
-uint32_t AtLeast(uint32_t value, uint32_t floor) { return value < floor ? floor : value; }
-
 }  // namespace
 
 ERSVPConfigNeighborPair::ERSVPConfigNeighborPair() : m_tailRanges(this) {}
@@ -64,47 +48,98 @@ ERSVPConfigNeighborPair::ERSVPConfigNeighborPair(const ERSVPConfigNeighborPair& 
 
 ERSVPConfigNeighborPair::~ERSVPConfigNeighborPair() = default;
 
+// The local address taken is the other's effective one.
 ERSVPConfigNeighborPair& ERSVPConfigNeighborPair::operator=(const ERSVPConfigNeighborPair& o)
 {
-    if (this == &o) return *this;
-    ConfigComponent2::operator=(o);
-    m_localId = o.m_localId;
-    o.GetOurAddress(m_ourAddress);
-    m_neighborAddress = o.m_neighborAddress;
-    m_port = o.m_port;
-    m_portContext = o.m_portContext;
-    statisticsOn = o.statisticsOn;
-    m_option4 = o.m_option4;
-    m_option5Address = o.m_option5Address;
-    m_option5Value = o.m_option5Value;
-    m_option6 = o.m_option6;
-    m_helloInterval = o.m_helloInterval;
-    m_helloEnabled = o.m_helloEnabled;
-    m_helloTimeoutMultiplier = o.m_helloTimeoutMultiplier;
-    m_labelRangeStart = o.m_labelRangeStart;
-    m_labelRangeEnd = o.m_labelRangeEnd;
-    m_flapSettings = o.m_flapSettings;
-    m_tailRanges = o.m_tailRanges;
-    m_enabled = o.m_enabled;
-    m_interfaceHandle = o.m_interfaceHandle;
-    m_interfaceDescription = o.m_interfaceDescription;
-    m_learnPeerRRCapable = o.m_learnPeerRRCapable;
-    m_option15 = o.m_option15;
-    m_helloCustomTLVs = o.m_helloCustomTLVs;
-    m_refreshReductionEnabled = o.m_refreshReductionEnabled;
-    m_summaryRefreshInterval = o.m_summaryRefreshInterval;
-    m_option19 = o.m_option19;
-    m_gracefulRestartFlags = o.m_gracefulRestartFlags;
-    m_restartDuration = o.m_restartDuration;
-    m_restartTime = o.m_restartTime;
-    m_recoveryTime = o.m_recoveryTime;
-    m_restartStartDelay = o.m_restartStartDelay;
-    m_restartCycleInterval = o.m_restartCycleInterval;
-    m_restartCycleCount = o.m_restartCycleCount;
-    m_keepLabelHistory = o.m_keepLabelHistory;
-    m_bfdEnabled = o.m_bfdEnabled;
-    m_interfaceItem = o.m_interfaceItem;
+    if (this != &o) {
+        Fields().Assign(*this, o);
+        o.GetOurAddress(m_ourAddress);
+    }
     return *this;
+}
+
+const EmProto_eHal::ConfigFields<ERSVPConfigNeighborPair>& ERSVPConfigNeighborPair::Fields()
+{
+    using R = ERSVPConfigNeighborPair;
+    using F = EmProto_eHal::ConfigRows<R>;
+    using EmProto_eHal::EditSelection;
+    using EmProto_eHal::FieldIterator;
+    static constexpr EmProto_eHal::ConfigLegacyWord kOlder[] = {{kVersionLegacy, kReadAsOldest}};
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "ERSVPConfigNeighborPair::SerializeIn",
+        .version = kVersion,
+        .legacy = kOlder,
+    };
+    // Each version put its group in front of the older ones.
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_parent>("parent").Kept(),
+        F::Member<&R::m_port>("port"),
+        F::Member<&R::m_portContext>("portContext"),
+        F::Member<&R::statisticsOn>("statisticsOn"),
+        F::Member<&R::m_interfaceItem>("interfaceItem").Archived(13, 14),
+        F::Member<&R::m_interfaceDescription>("interfaceDescription").Archived(12, 14),
+        ERSVPConfigRows::ComponentPart<R>().Archived(11, 14),
+        F::Member<&R::m_bfdEnabled>("bfdEnabled").Archived(10, 14).Edit(29),
+        F::Member<&R::m_keepLabelHistory>("keepLabelHistory").Archived(9, 14).Edit(28),
+        F::Member<&R::m_restartDuration>("restartDuration").Archived(8, 14).Edit(22).Clamp(kRestartIntervalRule),
+        F::Member<&R::m_restartTime>("restartTime").Archived(7, 14).Edit(23).Clamp(kRestartTimeRule),
+        F::Member<&R::m_recoveryTime>("recoveryTime").Archived(7, 14).Edit(24),
+        F::Member<&R::m_restartStartDelay>("restartStartDelay").Archived(7, 14).Edit(25).Clamp(kRestartIntervalRule),
+        F::Member<&R::m_restartCycleInterval>("restartCycleInterval")
+            .Archived(7, 14)
+            .Edit(26)
+            .Clamp(kRestartIntervalRule),
+        F::Member<&R::m_restartCycleCount>("restartCycleCount").Archived(7, 14).Edit(27),
+        F::Member<&R::m_gracefulRestartFlags>("gracefulRestartFlags").Archived(6, 14),
+        F::Member<&R::m_option19>("option19").Archived(5, 14).Edit(19),
+        F::Member<&R::m_refreshReductionEnabled>("refreshReductionEnabled").Archived(4, 14).Edit(17),
+        F::Member<&R::m_summaryRefreshInterval>("summaryRefreshInterval").Archived(4, 14).Edit(18),
+        F::Member<&R::m_helloCustomTLVs>("helloCustomTLVs").Archived(3, 14).Edit(16),
+        F::Member<&R::m_option15>("option15").Archived(2, 14).Edit(15),
+        F::Member<&R::m_learnPeerRRCapable>("learnPeerRRCapable").Archived(2, 14).Edit(14),
+        F::Member<&R::m_interfaceHandle>("interfaceHandle").Setter<&R::SetInterfaceHandle>().Archived(1, 14).Edit(13),
+        F::Member<&R::m_enabled>("enabled").Archived(1),
+        F::Member<&R::m_localId>("localId").Archived(1),
+        // Written as the effective address (the interface's while unset),
+        // read as it stands.
+        F::Member<&R::m_ourAddress>("ourAddress")
+            .Setter<&R::SetOurAddress>()
+            .Archived(1)
+            .Through(
+                [](const R& r, EmProto_EArchive& ar) {
+                    EmProto_EIPAddress ourAddress;
+                    r.GetOurAddress(ourAddress);
+                    ourAddress.SerializeOut(ar);
+                },
+                [](R& r, EmProto_EArchive& ar) { r.m_ourAddress.SerializeIn(ar); })
+            .Edit(2),
+        F::Member<&R::m_neighborAddress>("neighborAddress").Archived(1).Edit(3),
+        F::Member<&R::m_option4>("option4").Archived(1).Edit(4),
+        F::Member<&R::m_option5Address>("option5Address").Archived(1),
+        F::Member<&R::m_option5Value>("option5Value").Archived(1),
+        F::Member<&R::m_option6>("option6").Archived(1).Edit(6),
+        F::Member<&R::m_helloInterval>("helloInterval").Archived(1).Edit(7),
+        F::Member<&R::m_helloEnabled>("helloEnabled").Archived(1).Edit(8),
+        F::Member<&R::m_helloTimeoutMultiplier>("helloTimeoutMultiplier").Archived(1).Edit(9),
+        F::Member<&R::m_labelRangeStart>("labelRangeStart").Archived(1).Edit(10).Clamp(kLabelRule),
+        F::Member<&R::m_labelRangeEnd>("labelRangeEnd").Archived(1).Edit(11).Clamp(kLabelRule),
+        F::Member<&R::m_flapSettings>("flapSettings").Archived(1).Edit(12),
+        F::Member<&R::m_tailRanges>("tailRanges").Archived(1),
+        F::View<&R::GetHelperMode, &R::SetHelperMode>("helperMode").Edit(20),
+        F::View<&R::GetRestartingMode, &R::SetRestartingMode>("restartingMode").Edit(21),
+        // One edit, the address and the value that go with it.
+        F::Hook("option5", nullptr)
+            .Edit(5)
+            .OnEdit([](EditSelection<R> selection, FieldIterator, FieldIterator, EmProto_EArchive& ar) {
+                EmProto_EIPAddress address;
+                address.SerializeIn(ar);
+                const int32_t value = ar.GetSigned();
+                for (R* r : selection) r->SetOption5(address, value);
+                return true;
+            }),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 // --- identity and tree ---------------------------------------------------------------------
@@ -299,8 +334,8 @@ void ERSVPConfigNeighborPair::SetEnabled(bool enabled)
     m_enabled = enabled;
 }
 
-void ERSVPConfigNeighborPair::SetLabelRangeStart(uint32_t label) { m_labelRangeStart = std::min(label, kMaxLabel); }
-void ERSVPConfigNeighborPair::SetLabelRangeEnd(uint32_t label) { m_labelRangeEnd = std::min(label, kMaxLabel); }
+void ERSVPConfigNeighborPair::SetLabelRangeStart(uint32_t label) { m_labelRangeStart = kLabelRule(label); }
+void ERSVPConfigNeighborPair::SetLabelRangeEnd(uint32_t label) { m_labelRangeEnd = kLabelRule(label); }
 
 void ERSVPConfigNeighborPair::SetHelperMode(bool on)
 {
@@ -314,138 +349,22 @@ void ERSVPConfigNeighborPair::SetRestartingMode(bool on)
                                                      : m_gracefulRestartFlags & ~kRestartingMode);
 }
 
-void ERSVPConfigNeighborPair::SetRestartDuration(uint32_t ms) { m_restartDuration = AtLeast(ms, kMinRestartInterval); }
-void ERSVPConfigNeighborPair::SetRestartTime(uint32_t ms) { m_restartTime = AtLeast(ms, kMinRestartTime); }
+void ERSVPConfigNeighborPair::SetRestartDuration(uint32_t ms) { m_restartDuration = kRestartIntervalRule(ms); }
+void ERSVPConfigNeighborPair::SetRestartTime(uint32_t ms) { m_restartTime = kRestartTimeRule(ms); }
 void ERSVPConfigNeighborPair::SetRestartStartDelay(uint32_t ms)
 {
-    m_restartStartDelay = AtLeast(ms, kMinRestartInterval);
+    m_restartStartDelay = kRestartIntervalRule(ms);
 }
 void ERSVPConfigNeighborPair::SetRestartCycleInterval(uint32_t ms)
 {
-    m_restartCycleInterval = AtLeast(ms, kMinRestartInterval);
-}
-
-// --- archive ---------------------------------------------------------------------------------------
-
-void ERSVPConfigNeighborPair::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar.PutSigned(kVersion);
-    m_interfaceItem.SerializeOut(ar);
-    ar << m_interfaceDescription;
-    ConfigComponent2::SerializeOut(ar);
-    ar << m_bfdEnabled << m_keepLabelHistory;
-    ar << m_restartDuration << m_restartTime << m_recoveryTime << m_restartStartDelay << m_restartCycleInterval;
-    ar << m_restartCycleCount << m_gracefulRestartFlags << m_option19;
-    ar << m_refreshReductionEnabled << m_summaryRefreshInterval;
-    ar << m_helloCustomTLVs;
-    ar << m_option15 << m_learnPeerRRCapable;
-    ar << m_interfaceHandle;
-    ar << m_enabled << m_localId;
-    EmProto_EIPAddress ourAddress;
-    GetOurAddress(ourAddress);
-    ourAddress.SerializeOut(ar);
-    m_neighborAddress.SerializeOut(ar);
-    ar << m_option4;
-    m_option5Address.SerializeOut(ar);
-    ar.PutSigned(m_option5Value);
-    ar.PutSigned(m_option6);
-    ar << m_helloInterval << m_helloEnabled << m_helloTimeoutMultiplier;
-    ar << m_labelRangeStart << m_labelRangeEnd;
-    m_flapSettings.SerializeOut(ar);
-    m_tailRanges.SerializeOut(ar);
-}
-
-void ERSVPConfigNeighborPair::SerializeIn(EmProto_EArchive& ar)
-{
-    const unsigned version = ar.GetUnsigned();
-    const bool numbered = version >= 1 && version <= static_cast<unsigned>(kVersion);
-    if (!numbered && version != kVersionLegacy) {
-        EMPROTO_SERIALIZE_ERROR("ERSVPConfigNeighborPair::SerializeIn");
-    }
-    const unsigned reach = numbered ? version : 0;
-    if (reach >= kPairInterfaceItem) m_interfaceItem.SerializeIn(ar);
-    if (reach >= kPairInterfaceDescription) ar >> m_interfaceDescription;
-    if (reach >= kPairComponentPart) ConfigComponent2::SerializeIn(ar);
-    if (reach >= kPairBfd) ar >> m_bfdEnabled;
-    if (reach >= kPairLabelHistory) ar >> m_keepLabelHistory;
-    if (reach >= kPairRestartDuration) ar >> m_restartDuration;
-    if (reach >= kPairRestartTimes) {
-        ar >> m_restartTime >> m_recoveryTime >> m_restartStartDelay >> m_restartCycleInterval >> m_restartCycleCount;
-    }
-    if (reach >= kPairGracefulRestartFlags) ar >> m_gracefulRestartFlags;
-    if (reach >= kPairOption19) ar >> m_option19;
-    if (reach >= kPairRefreshReduction) ar >> m_refreshReductionEnabled >> m_summaryRefreshInterval;
-    if (reach >= kPairHelloCustomTLVs) ar >> m_helloCustomTLVs;
-    if (reach >= kPairOption15) ar >> m_option15 >> m_learnPeerRRCapable;
-    if (reach >= kPairInterfaceHandle) ar >> m_interfaceHandle;
-    ar >> m_enabled >> m_localId;
-    m_ourAddress.SerializeIn(ar);
-    m_neighborAddress.SerializeIn(ar);
-    ar >> m_option4;
-    m_option5Address.SerializeIn(ar);
-    m_option5Value = ar.GetSigned();
-    m_option6 = ar.GetSigned();
-    ar >> m_helloInterval >> m_helloEnabled >> m_helloTimeoutMultiplier;
-    ar >> m_labelRangeStart >> m_labelRangeEnd;
-    m_flapSettings.SerializeIn(ar);
-    m_tailRanges.SerializeIn(ar);
+    m_restartCycleInterval = kRestartIntervalRule(ms);
 }
 
 // --- field edits ------------------------------------------------------------------------------------
 
+// The custom TLVs are applied whenever they were read.
 bool ERSVPConfigNeighborPair::ProcessEdit(const std::vector<ERSVPConfigNeighborPair*>& pairs,
                                           const std::vector<uint32_t>& fields, EmProto_EArchive& ar)
 {
-    using ERSVPConfigEdits::ForEach;
-    using Pair = ERSVPConfigNeighborPair;
-    if (fields.empty()) return false;
-    auto edit = [&](auto value, auto set) {
-        ar >> value;
-        return ForEach(pairs, [&](Pair& p) { (p.*set)(value); });
-    };
-    switch (fields.front()) {
-    case 2: return edit(EmProto_EIPAddress(), &Pair::SetOurAddress);
-    case 3: return edit(EmProto_EIPAddress(), &Pair::SetNeighborAddress);
-    case 4: return edit(uint32_t{0}, &Pair::SetOption4);
-    case 5: {
-        EmProto_EIPAddress address;
-        address.SerializeIn(ar);
-        const int32_t value = ar.GetSigned();
-        return ForEach(pairs, [&](Pair& p) { p.SetOption5(address, value); });
-    }
-    case 6: return edit(int32_t{0}, &Pair::SetOption6);
-    case 7: return edit(uint32_t{0}, &Pair::SetHelloInterval);
-    case 8: return edit(false, &Pair::SetHelloEnabled);
-    case 9: return edit(uint16_t{0}, &Pair::SetHelloTimeoutMultiplier);
-    case 10: return edit(uint32_t{0}, &Pair::SetLabelRangeStart);
-    case 11: return edit(uint32_t{0}, &Pair::SetLabelRangeEnd);
-    case 12: return edit(EmProto_EFlapInfo(), &Pair::SetFlap);
-    case 13: return edit(uint32_t{0}, &Pair::SetInterfaceHandle);
-    case 14: return edit(false, &Pair::SetLearnPeerRRCapable);
-    case 15: return edit(uint32_t{0}, &Pair::SetOption15);
-    case 16: {
-        ERSVP::ConfigCustomTLVList tlvs;
-        ar >> tlvs;
-        ForEach(pairs, [&](Pair& p) { p.SetHelloCustomTLVs(tlvs); });
-        return true;
-    }
-    case 17: return edit(false, &Pair::SetRefreshReductionEnabled);
-    case 18: return edit(uint32_t{0}, &Pair::SetSummaryRefreshInterval);
-    case 19: return edit(uint32_t{0}, &Pair::SetOption19);
-    case 20: return edit(false, &Pair::SetHelperMode);
-    case 21: return edit(false, &Pair::SetRestartingMode);
-    case 22: return edit(uint32_t{0}, &Pair::SetRestartDuration);
-    case 23: return edit(uint32_t{0}, &Pair::SetRestartTime);
-    case 24: return edit(uint32_t{0}, &Pair::SetRecoveryTime);
-    case 25: return edit(uint32_t{0}, &Pair::SetRestartStartDelay);
-    case 26: return edit(uint32_t{0}, &Pair::SetRestartCycleInterval);
-    case 27: {
-        // The low 16 bits of an unsigned value.
-        const auto count = static_cast<uint16_t>(ar.GetUnsigned());
-        return ForEach(pairs, [&](Pair& p) { p.SetRestartCycleCount(count); });
-    }
-    case 28: return edit(false, &Pair::SetKeepLabelHistory);
-    case 29: return edit(false, &Pair::SetBfdEnabled);
-    default: return false;
-    }
+    return ERSVPConfigRows::Edit(Fields(), pairs, fields, ar, {16});
 }

@@ -2,8 +2,7 @@
 
 #include <cctype>
 
-#include "eArchive.h"
-#include "eRSVPConfigEdits.h"
+#include "eRSVPConfigRows.h"
 #include "eRSVPConfigSenderRange.h"
 
 namespace {
@@ -164,60 +163,49 @@ std::string ERSVPConfigSourceToLeaf::GetSubObjectsText() const
     return text;
 }
 
-void ERSVPConfigSourceToLeaf::SerializeOut(EmProto_EArchive& ar) const
+const EmProto_eHal::ConfigFields<ERSVPConfigSourceToLeaf>& ERSVPConfigSourceToLeaf::Fields()
 {
-    ar.PutSigned(kVersion);
-    ConfigComponent2::SerializeOut(ar);
-    ar << m_localId << m_subObjects;
-    m_leafAddresses.SerializeOut(ar);
-    ar.PutSigned(m_dutHopPrefixLength);
-    ar.PutSigned(m_leafHopPrefixLength);
-    ar << m_prependDutHop << m_dutHopType << m_appendLeafHop << m_leafHopType << m_sendEro << m_sendSero << m_enabled;
+    using R = ERSVPConfigSourceToLeaf;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "ERSVPConfigSourceToLeaf::SerializeIn",
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 2,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_parent>("parent"),
+        F::Member<&R::m_localId>("localId").Archived(1),
+        F::Member<&R::m_subObjects>("subObjects")
+            .Setter<&R::SetSubObjectsFromList>()
+            .Archived(1)
+            .Edit(kEditSubObjects),
+        F::Member<&R::m_leafAddresses>("leafAddresses").Setter<&R::SetLeafAddresses>().Archived(1).Edit(
+            kEditLeafAddresses),
+        F::Member<&R::m_dutHopPrefixLength>("dutHopPrefixLength")
+            .Setter<&R::SetDutHopPrefixLength>()
+            .Archived(1)
+            .Edit(kEditDutHopPrefixLength),
+        F::Member<&R::m_leafHopPrefixLength>("leafHopPrefixLength")
+            .Setter<&R::SetLeafHopPrefixLength>()
+            .Archived(1)
+            .Edit(kEditLeafHopPrefixLength),
+        F::Member<&R::m_prependDutHop>("prependDutHop").Archived(1).Edit(kEditPrependDutHop),
+        F::Member<&R::m_dutHopType>("dutHopType").Archived(1).Edit(kEditDutHopType),
+        F::Member<&R::m_appendLeafHop>("appendLeafHop").Archived(1).Edit(kEditAppendLeafHop),
+        F::Member<&R::m_leafHopType>("leafHopType").Archived(1).Edit(kEditLeafHopType),
+        F::Member<&R::m_sendEro>("sendEro").Archived(1).Edit(kEditSendEro),
+        F::Member<&R::m_sendSero>("sendSero").Archived(1).Edit(kEditSendSero),
+        F::Member<&R::m_enabled>("enabled").Archived(1),
+        F::View<&R::GetSubObjectsText, &R::SetSubObjectsFromText>("subObjectsText").Edit(kEditSubObjectsText),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
-void ERSVPConfigSourceToLeaf::SerializeIn(EmProto_EArchive& ar)
-{
-    const unsigned version = ar.GetUnsigned();
-    if (version == 2) {
-        ConfigComponent2::SerializeIn(ar);
-    } else if (version != 1) {
-        EMPROTO_SERIALIZE_ERROR("ERSVPConfigSourceToLeaf::SerializeIn");
-    }
-    ar >> m_localId >> m_subObjects;
-    m_leafAddresses.SerializeIn(ar);
-    m_dutHopPrefixLength = ar.GetSigned();
-    m_leafHopPrefixLength = ar.GetSigned();
-    ar >> m_prependDutHop >> m_dutHopType >> m_appendLeafHop >> m_leafHopType >> m_sendEro >> m_sendSero >> m_enabled;
-}
-
+// A sub-object list is applied whenever it was read.
 bool ERSVPConfigSourceToLeaf::ProcessEdit(const std::vector<ERSVPConfigSourceToLeaf*>& entries,
                                           const std::vector<uint32_t>& fields, EmProto_EArchive& ar)
 {
-    using ERSVPConfigEdits::ForEach;
-    using Entry = ERSVPConfigSourceToLeaf;
-    if (fields.empty()) return false;
-    // A value of type T applied through `set`.
-    auto edit = [&](auto value, auto set) {
-        ar >> value;
-        return ForEach(entries, [&](Entry& e) { (e.*set)(value); });
-    };
-    switch (fields.front()) {
-    case kEditLeafAddresses: return edit(EmProto_EIPAddressRange(), &Entry::SetLeafAddresses);
-    case kEditPrependDutHop: return edit(false, &Entry::SetPrependDutHop);
-    case kEditDutHopType: return edit(uint8_t{0}, &Entry::SetDutHopType);
-    case kEditDutHopPrefixLength: return edit(int32_t{0}, &Entry::SetDutHopPrefixLength);
-    case kEditSubObjectsText: return edit(std::string(), &Entry::SetSubObjectsFromText);
-    case kEditAppendLeafHop: return edit(false, &Entry::SetAppendLeafHop);
-    case kEditLeafHopType: return edit(uint8_t{0}, &Entry::SetLeafHopType);
-    case kEditLeafHopPrefixLength: return edit(int32_t{0}, &Entry::SetLeafHopPrefixLength);
-    case kEditSendEro: return edit(false, &Entry::SetSendEro);
-    case kEditSendSero: return edit(false, &Entry::SetSendSero);
-    case kEditSubObjects: {
-        ERSVPConfigP2MPSubObjects list;
-        ar >> list;
-        ForEach(entries, [&](Entry& e) { e.SetSubObjectsFromList(list); });
-        return true;
-    }
-    default: return false;
-    }
+    return ERSVPConfigRows::Edit(Fields(), entries, fields, ar, {kEditSubObjects});
 }

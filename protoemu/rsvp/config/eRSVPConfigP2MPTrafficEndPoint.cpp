@@ -3,37 +3,22 @@
 #include <algorithm>
 
 #include "eArchive.h"
-#include "eRSVPConfigEdits.h"
+#include "eRSVPConfigRows.h"
 #include "eRSVPConfigDestinationRange.h"
 #include "eRSVPConfigSenderRange.h"
 
 namespace {
 
-// The fields both kinds share; false (nothing read) for another field.
-template <class EndPoint, class SetCount>
-bool EditEndPointField(const std::vector<EndPoint*>& endPoints, uint32_t field, EmProto_EArchive& ar,
-                     bool& applied, SetCount setCount)
+using EndPoint = ERSVPConfigTrafficEndPoint;
+
+// The base part at its place in a kind's archive: its own version word,
+// the component part, the local ID and the range.
+template <class E>
+constexpr EmProto_eHal::ConfigField<E> BasePart()
 {
-    using F = ERSVPConfigTrafficEndPoint;
-    switch (field) {
-    case F::kEditFamily: {
-        const auto family = static_cast<unsigned short>(ar.GetUnsigned());
-        applied = ERSVPConfigEdits::ForEach(endPoints, [&](EndPoint& e) { e.SetFamily(family); });
-        return true;
-    }
-    case F::kEditStart: {
-        EmProto_EIPAddress start;
-        start.SerializeIn(ar);
-        applied = ERSVPConfigEdits::ForEach(endPoints, [&](EndPoint& e) { e.SetStart(start); });
-        return true;
-    }
-    case F::kEditCount: {
-        const uint32_t count = ar.GetUnsigned();
-        applied = ERSVPConfigEdits::ForEach(endPoints, [&](EndPoint& e) { setCount(e, count); });
-        return true;
-    }
-    default: return false;
-    }
+    return EmProto_eHal::ConfigRows<E>::Hook(
+        "endPoint", [](E& e, EmProto_EArchive& ar) { e.EndPoint::SerializeIn(ar); },
+        [](const E& e, EmProto_EArchive& ar) { e.EndPoint::SerializeOut(ar); });
 }
 
 template <class Parent>
@@ -62,24 +47,22 @@ void ERSVPConfigTrafficEndPoint::SetRange(const EmProto_EIPAddressRange& range)
     if (m_range.GetCount() == 0) m_range.SetCount(1);
 }
 
-void ERSVPConfigTrafficEndPoint::SerializeOut(EmProto_EArchive& ar) const
+const EmProto_eHal::ConfigFields<ERSVPConfigTrafficEndPoint>& ERSVPConfigTrafficEndPoint::Fields()
 {
-    ar.PutSigned(kVersion);
-    ConfigComponent2::SerializeOut(ar);
-    ar << m_localId;
-    m_range.SerializeOut(ar);
-}
-
-void ERSVPConfigTrafficEndPoint::SerializeIn(EmProto_EArchive& ar)
-{
-    const unsigned version = ar.GetUnsigned();
-    if (version == 2) {
-        ConfigComponent2::SerializeIn(ar);
-    } else if (version != 1) {
-        EMPROTO_SERIALIZE_ERROR("ERSVPConfigTrafficEndPoint::SerializeIn");
-    }
-    ar >> m_localId;
-    m_range.SerializeIn(ar);
+    using R = ERSVPConfigTrafficEndPoint;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "ERSVPConfigTrafficEndPoint::SerializeIn",
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 2,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_localId>("localId").Archived(1),
+        F::Member<&R::m_range>("range").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 // --- head end points ----------------------------------------------------------------
@@ -100,35 +83,32 @@ void ERSVPConfigHeadTrafficEndPoint::SetCount(uint32_t count)
     ERSVPConfigTrafficEndPoint::SetCount(std::max(count, m_parent->GetHeadAddresses().GetCount()));
 }
 
-void ERSVPConfigHeadTrafficEndPoint::SerializeOut(EmProto_EArchive& ar) const
+const EmProto_eHal::ConfigFields<ERSVPConfigHeadTrafficEndPoint>& ERSVPConfigHeadTrafficEndPoint::Fields()
 {
-    ar.PutSigned(kVersion);
-    ar << m_headFlag;
-    ERSVPConfigTrafficEndPoint::SerializeOut(ar);
-}
-
-void ERSVPConfigHeadTrafficEndPoint::SerializeIn(EmProto_EArchive& ar)
-{
-    if (ar.GetUnsigned() != static_cast<unsigned>(kVersion)) {
-        EMPROTO_SERIALIZE_ERROR("ERSVPConfigHeadTrafficEndPoint::SerializeIn");
-    }
-    ar >> m_headFlag;
-    ERSVPConfigTrafficEndPoint::SerializeIn(ar);
+    using R = ERSVPConfigHeadTrafficEndPoint;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "ERSVPConfigHeadTrafficEndPoint::SerializeIn",
+        .version = kVersion,
+        .oldest = kVersion,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_parent>("parent"),
+        F::Member<&R::m_headFlag>("headFlag").Archived(1).Edit(kEditHeadFlag),
+        BasePart<R>().Archived(1),
+        F::View<&R::GetFamily, &R::SetFamily>("family").Edit(kEditFamily),
+        F::View<&R::GetStart, &R::SetStart>("start").Edit(kEditStart),
+        // The count is floored at the head range's address count.
+        F::View<&R::GetCount, &R::SetCount>("count").Edit(kEditCount),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 bool ERSVPConfigHeadTrafficEndPoint::ProcessEdit(const std::vector<ERSVPConfigHeadTrafficEndPoint*>& endPoints,
                                                   const std::vector<uint32_t>& fields, EmProto_EArchive& ar)
 {
-    if (fields.empty()) return false;
-    bool applied = false;
-    if (EditEndPointField(endPoints, fields.front(), ar, applied,
-                        [](ERSVPConfigHeadTrafficEndPoint& e, uint32_t count) { e.SetCount(count); })) {
-        return applied;
-    }
-    if (fields.front() != kEditHeadFlag) return false;
-    bool on = false;
-    ar >> on;
-    return ERSVPConfigEdits::ForEach(endPoints, [&](ERSVPConfigHeadTrafficEndPoint& e) { e.SetHeadFlag(on); });
+    return ERSVPConfigRows::Edit(Fields(), endPoints, fields, ar);
 }
 
 // --- tail end points ----------------------------------------------------------------
@@ -143,26 +123,28 @@ void ERSVPConfigTailTrafficEndPoint::GetComponentId(EmProto_EComponentId& path) 
     EndPointPath(m_parent, kListKind, GetLocalId(), path);
 }
 
-void ERSVPConfigTailTrafficEndPoint::SerializeOut(EmProto_EArchive& ar) const
+const EmProto_eHal::ConfigFields<ERSVPConfigTailTrafficEndPoint>& ERSVPConfigTailTrafficEndPoint::Fields()
 {
-    ar.PutSigned(kVersion);
-    ERSVPConfigTrafficEndPoint::SerializeOut(ar);
-}
-
-void ERSVPConfigTailTrafficEndPoint::SerializeIn(EmProto_EArchive& ar)
-{
-    if (ar.GetUnsigned() != static_cast<unsigned>(kVersion)) {
-        EMPROTO_SERIALIZE_ERROR("ERSVPConfigTailTrafficEndPoint::SerializeIn");
-    }
-    ERSVPConfigTrafficEndPoint::SerializeIn(ar);
+    using R = ERSVPConfigTailTrafficEndPoint;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "ERSVPConfigTailTrafficEndPoint::SerializeIn",
+        .version = kVersion,
+        .oldest = kVersion,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_parent>("parent"),
+        BasePart<R>().Archived(1),
+        F::View<&R::GetFamily, &R::SetFamily>("family").Edit(kEditFamily),
+        F::View<&R::GetStart, &R::SetStart>("start").Edit(kEditStart),
+        F::View<&R::GetCount, &R::SetCount>("count").Edit(kEditCount),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 bool ERSVPConfigTailTrafficEndPoint::ProcessEdit(const std::vector<ERSVPConfigTailTrafficEndPoint*>& endPoints,
                                                   const std::vector<uint32_t>& fields, EmProto_EArchive& ar)
 {
-    if (fields.empty()) return false;
-    bool applied = false;
-    EditEndPointField(endPoints, fields.front(), ar, applied,
-                    [](ERSVPConfigTailTrafficEndPoint& e, uint32_t count) { e.SetCount(count); });
-    return applied;
+    return ERSVPConfigRows::Edit(Fields(), endPoints, fields, ar);
 }

@@ -1,19 +1,18 @@
 #include "eRSVPConfigPLRNodeIDPair.h"
 
-#include "eArchive.h"
-
-void ERSVPConfigPLRNodeIDPair::SerializeOut(EmProto_EArchive& ar) const
+const EmProto_eHal::ConfigFields<ERSVPConfigPLRNodeIDPair>& ERSVPConfigPLRNodeIDPair::Fields()
 {
-    ar.PutSigned(kVersion);
-    m_plrId.SerializeOut(ar);
-    m_avoidNodeId.SerializeOut(ar);
-}
-
-void ERSVPConfigPLRNodeIDPair::SerializeIn(EmProto_EArchive& ar)
-{
-    if (ar.GetUnsigned() != static_cast<unsigned>(kVersion)) {
-        EMPROTO_SERIALIZE_ERROR("ERSVPConfigPLRNodeIDPair::SerializeIn");
-    }
-    m_plrId.SerializeIn(ar);
-    m_avoidNodeId.SerializeIn(ar);
+    using R = ERSVPConfigPLRNodeIDPair;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "ERSVPConfigPLRNodeIDPair::SerializeIn",
+        .version = kVersion,
+        .oldest = kVersion,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_plrId>("plrId").Archived(1),
+        F::Member<&R::m_avoidNodeId>("avoidNodeId").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }

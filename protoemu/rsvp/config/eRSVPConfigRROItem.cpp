@@ -1,7 +1,5 @@
 #include "eRSVPConfigRROItem.h"
 
-#include "eArchive.h"
-
 bool ERSVPConfigRROItem::operator==(const ERSVPConfigRROItem& other) const
 {
     return m_entryType == other.m_entryType && m_address == other.m_address && m_label == other.m_label &&
@@ -21,33 +19,31 @@ uint8_t ERSVPConfigRROItem::GetSubObjectFlags() const
     return flags;
 }
 
-void ERSVPConfigRROItem::SerializeOut(EmProto_EArchive& ar) const
+const EmProto_eHal::ConfigFields<ERSVPConfigRROItem>& ERSVPConfigRROItem::Fields()
 {
-    ar.PutSigned(kVersion);
-    ar << m_bandwidthProtection << m_nodeProtection;
-    ar.PutSigned(m_entryType);
-    if (m_entryType == kEntryAddress) {
-        m_address.SerializeOut(ar);
-        ar << m_localProtectionAvailable << m_localProtectionInUse;
-    } else if (m_entryType == kEntryLabel) {
-        ar << m_label << m_labelCType << m_globalLabel;
-    }
-}
-
-void ERSVPConfigRROItem::SerializeIn(EmProto_EArchive& ar)
-{
-    const unsigned version = ar.GetUnsigned();
-    if (version != static_cast<unsigned>(kVersion) && version != static_cast<unsigned>(kVersionWithoutProtection)) {
-        EMPROTO_SERIALIZE_ERROR("ERSVPConfigRROItem::SerializeIn");
-    }
-    if (version == static_cast<unsigned>(kVersion)) {
-        ar >> m_bandwidthProtection >> m_nodeProtection;
-    }
-    m_entryType = ar.GetSigned();
-    if (m_entryType == kEntryAddress) {
-        m_address.SerializeIn(ar);
-        ar >> m_localProtectionAvailable >> m_localProtectionInUse;
-    } else if (m_entryType == kEntryLabel) {
-        ar >> m_label >> m_labelCType >> m_globalLabel;
-    }
+    using R = ERSVPConfigRROItem;
+    using F = EmProto_eHal::ConfigRows<R>;
+    // The older word carried no protection flags; it is read as version 2,
+    // which only the rows every word has carry.
+    static constexpr EmProto_eHal::ConfigLegacyWord kOlder[] = {{kVersionWithoutProtection, 2}};
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "ERSVPConfigRROItem::SerializeIn",
+        .version = kVersion,
+        .legacy = kOlder,
+    };
+    constexpr auto address = [](const R& r) { return r.m_entryType == kEntryAddress; };
+    constexpr auto label = [](const R& r) { return r.m_entryType == kEntryLabel; };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_bandwidthProtection>("bandwidthProtection").Archived(1, 1),
+        F::Member<&R::m_nodeProtection>("nodeProtection").Archived(1, 1),
+        F::Member<&R::m_entryType>("entryType").Archived(1),
+        F::Member<&R::m_address>("address").Archived(1).When(address),
+        F::Member<&R::m_localProtectionAvailable>("localProtectionAvailable").Archived(1).When(address),
+        F::Member<&R::m_localProtectionInUse>("localProtectionInUse").Archived(1).When(address),
+        F::Member<&R::m_label>("label").Archived(1).When(label),
+        F::Member<&R::m_labelCType>("labelCType").Archived(1).When(label),
+        F::Member<&R::m_globalLabel>("globalLabel").Archived(1).When(label),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }

@@ -3,29 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "eArchive.h"
 #include "eRSVPConfigDestinationRange.h"
-#include "eRSVPConfigEdits.h"
+#include "eRSVPConfigRows.h"
 #include "eRSVPConfigRanges.h"
 
 namespace {
-
-// The archive words of the blocks a head range reads: each block is read
-// when the version word reaches its first word, the common block by every
-// accepted word.
-enum SenderRangeBlock : unsigned {
-    kSenderComponentPart = 11,
-    kSenderOamOptions = 10,
-    kSenderPeriodicReopt = 9,
-    kSenderReopt = 8,
-    kSenderHeadEndPoints = 7,
-    kSenderSourceToLeafs = 6,
-    kSenderFrrBandwidthAsFloat = 5,
-    kSenderBackupFlags = 4,
-    kSenderCustomObjects = 3,
-    kSenderFastReroute = 2,
-    kSenderInterfaceIds = 1,
-};
 
 // The SESSION_ATTRIBUTE flags (RFC 3209, section 4.7.1; RFC 4090, section 4.3).
 constexpr uint8_t kFlagLocalProtectionDesired = 0x01;
@@ -35,6 +17,13 @@ constexpr uint8_t kFlagBandwidthProtectionDesired = 0x08;
 constexpr uint8_t kFlagNodeProtectionDesired = 0x10;
 
 constexpr uint32_t kDefaultComposedMtu = 1500;
+
+// The versions the two older words are read as: above the numbered ones,
+// so that only the rows every word carries take them.
+enum SenderOlderWord : unsigned {
+    kReadAsOldest = 13,  // 0x23320000
+    kReadAsOlder = 14,   // 0x23320001
+};
 
 EIEEFloat FloatFromRaw(float value)
 {
@@ -54,81 +43,123 @@ ERSVPConfigSenderRange::ERSVPConfigSenderRange() : m_sourceToLeafs(this), m_head
 ERSVPConfigSenderRange::ERSVPConfigSenderRange(const ERSVPConfigSenderRange& other)
     : ConfigComponent2(other), m_sourceToLeafs(this), m_headEndPoints(this)
 {
-    AssignFields(other);
-}
-
-ERSVPConfigSenderRange& ERSVPConfigSenderRange::operator=(const ERSVPConfigSenderRange& other)
-{
-    if (this != &other) {
-        ConfigComponent2::operator=(other);
-        AssignFields(other);
-    }
-    return *this;
+    Fields().Assign(*this, other);
 }
 
 ERSVPConfigSenderRange::~ERSVPConfigSenderRange() = default;
 
-void ERSVPConfigSenderRange::AssignFields(const ERSVPConfigSenderRange& o)
+const EmProto_eHal::ConfigFields<ERSVPConfigSenderRange>& ERSVPConfigSenderRange::Fields()
 {
-    m_localId = o.m_localId;
-    m_excludeAny = o.m_excludeAny;
-    m_includeAny = o.m_includeAny;
-    m_includeAll = o.m_includeAll;
-    m_refreshInterval = o.m_refreshInterval;
-    m_minPolicedUnit = o.m_minPolicedUnit;
-    m_maxPacketSize = o.m_maxPacketSize;
-    m_adspecHopCount = o.m_adspecHopCount;
-    m_adspecMinLatency = o.m_adspecMinLatency;
-    m_adspecMtu = o.m_adspecMtu;
-    m_adspecCtot = o.m_adspecCtot;
-    m_adspecDtot = o.m_adspecDtot;
-    m_adspecCsum = o.m_adspecCsum;
-    m_adspecDsum = o.m_adspecDsum;
-    m_frrIncludeAny = o.m_frrIncludeAny;
-    m_frrExcludeAny = o.m_frrExcludeAny;
-    m_frrIncludeAll = o.m_frrIncludeAll;
-    m_tokenBucketRate = o.m_tokenBucketRate;
-    m_tokenBucketSize = o.m_tokenBucketSize;
-    m_peakDataRate = o.m_peakDataRate;
-    m_pathBandwidthEstimate = o.m_pathBandwidthEstimate;
-    m_frrBandwidth = o.m_frrBandwidth;
-    m_headAddresses = o.m_headAddresses;
-    m_sessionName = o.m_sessionName;
-    m_detourPairs = o.m_detourPairs;
-    m_interfaceIds = o.m_interfaceIds;
-    m_pathObjects = o.m_pathObjects;
-    m_pathTearObjects = o.m_pathTearObjects;
-    m_sourceToLeafs = o.m_sourceToLeafs;
-    m_firstLspId = o.m_firstLspId;
-    m_lastLspId = o.m_lastLspId;
-    m_timeoutMultiplier = o.m_timeoutMultiplier;
-    m_holdingPriority = o.m_holdingPriority;
-    m_setupPriority = o.m_setupPriority;
-    m_autoSessionName = o.m_autoSessionName;
-    m_localProtectionDesired = o.m_localProtectionDesired;
-    m_labelRecordingDesired = o.m_labelRecordingDesired;
-    m_seStyleDesired = o.m_seStyleDesired;
-    m_useResourceAffinities = o.m_useResourceAffinities;
-    m_bandwidthProtectionDesired = o.m_bandwidthProtectionDesired;
-    m_nodeProtectionDesired = o.m_nodeProtectionDesired;
-    m_sendFastReroute = o.m_sendFastReroute;
-    m_oneToOneBackupDesired = o.m_oneToOneBackupDesired;
-    m_facilityBackupDesired = o.m_facilityBackupDesired;
-    m_sendDetour = o.m_sendDetour;
-    m_enabled = o.m_enabled;
-    m_frrSetupPriority = o.m_frrSetupPriority;
-    m_frrHoldingPriority = o.m_frrHoldingPriority;
-    m_frrHopLimit = o.m_frrHopLimit;
-    m_reoptimisation = o.m_reoptimisation;
-    m_headEndPoints = o.m_headEndPoints;
-    m_reoptLspIdBase = o.m_reoptLspIdBase;
-    m_reoptPeriod = o.m_reoptPeriod;
-    m_periodicReoptimisation = o.m_periodicReoptimisation;
-    m_oamOptionA = o.m_oamOptionA;
-    m_oamOptionB = o.m_oamOptionB;
-    m_reoptPending = o.m_reoptPending;
-    m_oamText = o.m_oamText;
-    m_oamValue = o.m_oamValue;
+    using R = ERSVPConfigSenderRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    using EmProto_eHal::EditSelection;
+    using EmProto_eHal::FieldIterator;
+    // The two older words carry the common block only.
+    static constexpr EmProto_eHal::ConfigLegacyWord kOlder[] = {{kVersionLegacy, kReadAsOldest},
+                                                                {kVersionLegacy1, kReadAsOlder}};
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "ERSVPConfigSenderRange::SerializeIn",
+        .version = kVersion,
+        .legacy = kOlder,
+    };
+    // Each version put its block in front of the older ones.
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_parent>("parent").Kept(),
+        ERSVPConfigRows::ComponentPart<R>().Archived(11, 12),
+        F::Member<&R::m_oamOptionA>("oamOptionA").Archived(10, 12).Edit(59),
+        F::Member<&R::m_oamOptionB>("oamOptionB").Archived(10, 12).Edit(60),
+        F::Member<&R::m_periodicReoptimisation>("periodicReoptimisation")
+            .Setter<&R::SetPeriodicReoptimisation>()
+            .Archived(9, 12)
+            .Edit(57),
+        F::Member<&R::m_reoptPeriod>("reoptPeriod").Setter<&R::SetReoptPeriod>().Archived(9, 12).Edit(58),
+        F::Member<&R::m_reoptLspIdBase>("reoptLspIdBase").Setter<&R::SetReoptLspIdBase>().Archived(8, 12).Edit(56),
+        F::Member<&R::m_reoptimisation>("reoptimisation").Archived(8, 12).Edit(55),
+        F::Member<&R::m_headEndPoints>("headEndPoints").Archived(7, 12),
+        F::Member<&R::m_sourceToLeafs>("sourceToLeafs").Archived(6, 12),
+        F::Member<&R::m_oneToOneBackupDesired>("oneToOneBackupDesired").Archived(4, 12).Edit(42),
+        F::Member<&R::m_facilityBackupDesired>("facilityBackupDesired").Archived(4, 12).Edit(43),
+        F::Member<&R::m_pathObjects>("pathObjects").Archived(3, 12).Edit(50),
+        F::Member<&R::m_pathTearObjects>("pathTearObjects").Archived(3, 12).Edit(51),
+        F::Member<&R::m_bandwidthProtectionDesired>("bandwidthProtectionDesired").Archived(2, 12).Edit(14),
+        F::Member<&R::m_nodeProtectionDesired>("nodeProtectionDesired").Archived(2, 12).Edit(15),
+        F::Member<&R::m_sendFastReroute>("sendFastReroute").Archived(2, 12).Edit(38),
+        F::Member<&R::m_frrSetupPriority>("frrSetupPriority").Archived(2, 12).Edit(39),
+        F::Member<&R::m_frrHoldingPriority>("frrHoldingPriority").Archived(2, 12).Edit(40),
+        F::Member<&R::m_frrHopLimit>("frrHopLimit").Archived(2, 12).Edit(41),
+        F::Member<&R::m_frrIncludeAny>("frrIncludeAny").Archived(2, 12).Edit(44),
+        F::Member<&R::m_frrExcludeAny>("frrExcludeAny").Archived(2, 12).Edit(45),
+        F::Member<&R::m_frrIncludeAll>("frrIncludeAll").Archived(2, 12).Edit(46),
+        F::Member<&R::m_frrBandwidth>("frrBandwidth").Archived(5, 12).Edit(47),
+        // Versions 2 to 4 carried the bandwidth as a whole number.
+        F::Hook("frrBandwidthInteger", [](R& r, EmProto_EArchive& ar) { r.m_frrBandwidth.SetFromUnsigned(ar.GetUnsigned()); })
+            .Archived(2, 4),
+        F::Member<&R::m_sendDetour>("sendDetour").Archived(2, 12).Edit(48),
+        F::Member<&R::m_detourPairs>("detourPairs").Archived(2, 12).Edit(49),
+        F::Member<&R::m_interfaceIds>("interfaceIds").Archived(1, 12).Edit(36),
+        F::Member<&R::m_interfaceIds>("interfaceIds").EditOnly().Edit(37),
+        F::Member<&R::m_localId>("localId").Archived(1),
+        F::Member<&R::m_headAddresses>("headAddresses").Setter<&R::SetHeadAddresses>().Archived(1).Edit(1),
+        F::Member<&R::m_firstLspId>("firstLspId").Setter<&R::SetFirstLspId>().Archived(1).Edit(2),
+        F::Member<&R::m_firstLspId>("firstLspId").Setter<&R::SetFirstLspId>().EditOnly().Edit(4),
+        F::Member<&R::m_lastLspId>("lastLspId").Archived(1).Edit(3),
+        F::Member<&R::m_lastLspId>("lastLspId").EditOnly().Edit(5),
+        F::Member<&R::m_tokenBucketRate>("tokenBucketRate").Archived(1).Edit(20),
+        F::Member<&R::m_tokenBucketSize>("tokenBucketSize").Archived(1).Edit(21),
+        F::Member<&R::m_peakDataRate>("peakDataRate").Archived(1).Edit(22),
+        F::Member<&R::m_minPolicedUnit>("minPolicedUnit").Archived(1).Edit(23),
+        F::Member<&R::m_maxPacketSize>("maxPacketSize").Archived(1).Edit(24),
+        F::Member<&R::m_adspecHopCount>("adspecHopCount").Archived(1).Edit(25),
+        F::Member<&R::m_pathBandwidthEstimate>("pathBandwidthEstimate").Archived(1).Edit(26),
+        F::Member<&R::m_adspecMinLatency>("adspecMinLatency").Archived(1).Edit(28),
+        F::Member<&R::m_adspecMtu>("adspecMtu").Archived(1).Edit(29),
+        F::Member<&R::m_adspecCtot>("adspecCtot").Archived(1).Edit(30),
+        F::Member<&R::m_adspecDtot>("adspecDtot").Archived(1).Edit(31),
+        F::Member<&R::m_adspecCsum>("adspecCsum").Archived(1).Edit(32),
+        F::Member<&R::m_adspecDsum>("adspecDsum").Archived(1).Edit(33),
+        F::Member<&R::m_refreshInterval>("refreshInterval").Archived(1).Edit(34),
+        F::Member<&R::m_timeoutMultiplier>("timeoutMultiplier").Archived(1).Edit(35),
+        F::Member<&R::m_enabled>("enabled").Archived(1),
+        F::Member<&R::m_autoSessionName>("autoSessionName").Archived(1).Edit(7),
+        F::Member<&R::m_sessionName>("sessionName").Archived(1).Edit(8),
+        F::Member<&R::m_holdingPriority>("holdingPriority").Archived(1).Edit(9),
+        F::Member<&R::m_setupPriority>("setupPriority").Archived(1).Edit(10),
+        F::Member<&R::m_localProtectionDesired>("localProtectionDesired").Archived(1).Edit(11),
+        F::Member<&R::m_labelRecordingDesired>("labelRecordingDesired").Archived(1).Edit(12),
+        F::Member<&R::m_seStyleDesired>("seStyleDesired").Archived(1).Edit(13),
+        F::Member<&R::m_useResourceAffinities>("useResourceAffinities").Archived(1).Edit(16),
+        F::Member<&R::m_excludeAny>("excludeAny").Archived(1).Edit(17),
+        F::Member<&R::m_includeAny>("includeAny").Archived(1).Edit(18),
+        F::Member<&R::m_includeAll>("includeAll").Archived(1).Edit(19),
+        F::Member<&R::m_reoptPending>("reoptPending"),
+        F::Member<&R::m_oamText>("oamText"),
+        F::Member<&R::m_oamValue>("oamValue"),
+        F::View<&R::GetLspIdCount, &R::SetLspIdCount>("lspIdCount").Edit(6),
+        // The estimate as a whole number, and as the archive's raw float.
+        F::Hook("pathBandwidthEstimateInteger", nullptr)
+            .Edit(27)
+            .OnEdit([](EditSelection<R> selection, FieldIterator, FieldIterator, EmProto_EArchive& ar) {
+                EIEEFloat estimate;
+                estimate.SetFromSigned(ar.GetSigned());
+                for (R* r : selection) r->m_pathBandwidthEstimate = estimate;
+                return true;
+            }),
+        F::Hook("pathBandwidthEstimateRaw", nullptr)
+            .Edit(52)
+            .OnEdit([](EditSelection<R> selection, FieldIterator, FieldIterator, EmProto_EArchive& ar) {
+                const EIEEFloat estimate = FloatFromRaw(ar.GetFloat());
+                for (R* r : selection) r->m_pathBandwidthEstimate = estimate;
+                return true;
+            }),
+    };
+    // The oldest word's rates are not taken.
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows, [](R& r, unsigned version) {
+        if (version != kReadAsOldest) return;
+        r.m_tokenBucketRate.Clear();
+        r.m_tokenBucketSize.Clear();
+        r.m_peakDataRate.Clear();
+    });
+    return kFields;
 }
 
 void ERSVPConfigSenderRange::SetParent(const EmProto_eHal::ConfigComponent2* parent)
@@ -261,165 +292,10 @@ EmProto_EBlob ERSVPConfigSenderRange::AffinityBytes(uint32_t mask)
     return EmProto_EBlob(bytes, 4);
 }
 
-// --- archive ------------------------------------------------------------------------------
-
-void ERSVPConfigSenderRange::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar.PutSigned(kVersion);
-    ConfigComponent2::SerializeOut(ar);
-    ar << m_oamOptionA << m_oamOptionB;
-    ar << m_periodicReoptimisation << m_reoptPeriod;
-    ar << m_reoptLspIdBase << m_reoptimisation;
-    m_headEndPoints.SerializeOut(ar);
-    m_sourceToLeafs.SerializeOut(ar);
-    ar << m_oneToOneBackupDesired << m_facilityBackupDesired;
-    ar << m_pathObjects << m_pathTearObjects;
-    ar << m_bandwidthProtectionDesired << m_nodeProtectionDesired << m_sendFastReroute << m_frrSetupPriority
-       << m_frrHoldingPriority << m_frrHopLimit << m_frrIncludeAny << m_frrExcludeAny << m_frrIncludeAll;
-    m_frrBandwidth.SerializeOut(ar);
-    ar << m_sendDetour << m_detourPairs;
-    ar << m_interfaceIds;
-    ar << m_localId;
-    m_headAddresses.SerializeOut(ar);
-    ar << m_firstLspId << m_lastLspId;
-    m_tokenBucketRate.SerializeOut(ar);
-    m_tokenBucketSize.SerializeOut(ar);
-    m_peakDataRate.SerializeOut(ar);
-    ar << m_minPolicedUnit << m_maxPacketSize << m_adspecHopCount;
-    m_pathBandwidthEstimate.SerializeOut(ar);
-    ar << m_adspecMinLatency << m_adspecMtu << m_adspecCtot << m_adspecDtot << m_adspecCsum << m_adspecDsum
-       << m_refreshInterval << m_timeoutMultiplier << m_enabled << m_autoSessionName << m_sessionName
-       << m_holdingPriority << m_setupPriority << m_localProtectionDesired << m_labelRecordingDesired
-       << m_seStyleDesired << m_useResourceAffinities << m_excludeAny << m_includeAny << m_includeAll;
-}
-
-void ERSVPConfigSenderRange::SerializeIn(EmProto_EArchive& ar)
-{
-    const unsigned version = ar.GetUnsigned();
-    unsigned reach = 0;  // the older words carry only the common block
-    if (version >= 1 && version <= static_cast<unsigned>(kVersion)) {
-        reach = version;
-    } else if (version != kVersionLegacy && version != kVersionLegacy1) {
-        EMPROTO_SERIALIZE_ERROR("ERSVPConfigSenderRange::SerializeIn");
-    }
-    if (reach >= kSenderComponentPart) ConfigComponent2::SerializeIn(ar);
-    if (reach >= kSenderOamOptions) ar >> m_oamOptionA >> m_oamOptionB;
-    if (reach >= kSenderPeriodicReopt) ar >> m_periodicReoptimisation >> m_reoptPeriod;
-    if (reach >= kSenderReopt) ar >> m_reoptLspIdBase >> m_reoptimisation;
-    if (reach >= kSenderHeadEndPoints) m_headEndPoints.SerializeIn(ar);
-    if (reach >= kSenderSourceToLeafs) m_sourceToLeafs.SerializeIn(ar);
-    if (reach >= kSenderBackupFlags) ar >> m_oneToOneBackupDesired >> m_facilityBackupDesired;
-    if (reach >= kSenderCustomObjects) ar >> m_pathObjects >> m_pathTearObjects;
-    if (reach >= kSenderFastReroute) {
-        ar >> m_bandwidthProtectionDesired >> m_nodeProtectionDesired >> m_sendFastReroute >> m_frrSetupPriority >>
-            m_frrHoldingPriority >> m_frrHopLimit >> m_frrIncludeAny >> m_frrExcludeAny >> m_frrIncludeAll;
-        if (reach >= kSenderFrrBandwidthAsFloat) {
-            m_frrBandwidth.SerializeIn(ar);
-        } else {
-            m_frrBandwidth.SetFromUnsigned(ar.GetUnsigned());
-        }
-        ar >> m_sendDetour >> m_detourPairs;
-    }
-    if (reach >= kSenderInterfaceIds) ar >> m_interfaceIds;
-    ar >> m_localId;
-    m_headAddresses.SerializeIn(ar);
-    ar >> m_firstLspId >> m_lastLspId;
-    m_tokenBucketRate.SerializeIn(ar);
-    m_tokenBucketSize.SerializeIn(ar);
-    m_peakDataRate.SerializeIn(ar);
-    ar >> m_minPolicedUnit >> m_maxPacketSize >> m_adspecHopCount;
-    m_pathBandwidthEstimate.SerializeIn(ar);
-    ar >> m_adspecMinLatency >> m_adspecMtu >> m_adspecCtot >> m_adspecDtot >> m_adspecCsum >> m_adspecDsum >>
-        m_refreshInterval >> m_timeoutMultiplier >> m_enabled >> m_autoSessionName >> m_sessionName >>
-        m_holdingPriority >> m_setupPriority >> m_localProtectionDesired >> m_labelRecordingDesired >>
-        m_seStyleDesired >> m_useResourceAffinities >> m_excludeAny >> m_includeAny >> m_includeAll;
-    if (version == kVersionLegacy) {
-        // The oldest form's rates are not taken.
-        m_tokenBucketRate.Clear();
-        m_tokenBucketSize.Clear();
-        m_peakDataRate.Clear();
-    }
-}
-
 // --- field edits -------------------------------------------------------------------------
 
 bool ERSVPConfigSenderRange::ProcessEdit(const std::vector<ERSVPConfigSenderRange*>& ranges,
                                          const std::vector<uint32_t>& fields, EmProto_EArchive& ar)
 {
-    using ERSVPConfigEdits::ForEach;
-    using Range = ERSVPConfigSenderRange;
-    if (fields.empty()) return false;
-    // A value read in its archive form and handed to the setter.
-    auto edit = [&](auto value, auto set) {
-        ar >> value;
-        return ForEach(ranges, [&](Range& r) { (r.*set)(value); });
-    };
-    switch (fields.front()) {
-    case 1: return edit(EmProto_EIPAddressRange(), &Range::SetHeadAddresses);
-    case 2:
-    case 4: return edit(uint16_t{0}, &Range::SetFirstLspId);
-    case 3:
-    case 5: return edit(uint16_t{0}, &Range::SetLastLspId);
-    case 6: return edit(uint16_t{0}, &Range::SetLspIdCount);
-    case 7: return edit(false, &Range::SetAutoSessionName);
-    case 8: return edit(std::string(), &Range::SetSessionName);
-    case 9: return edit(uint8_t{0}, &Range::SetHoldingPriority);
-    case 10: return edit(uint8_t{0}, &Range::SetSetupPriority);
-    case 11: return edit(false, &Range::SetLocalProtectionDesired);
-    case 12: return edit(false, &Range::SetLabelRecordingDesired);
-    case 13: return edit(false, &Range::SetSeStyleDesired);
-    case 14: return edit(false, &Range::SetBandwidthProtectionDesired);
-    case 15: return edit(false, &Range::SetNodeProtectionDesired);
-    case 16: return edit(false, &Range::SetUseResourceAffinities);
-    case 17: return edit(uint32_t{0}, &Range::SetExcludeAny);
-    case 18: return edit(uint32_t{0}, &Range::SetIncludeAny);
-    case 19: return edit(uint32_t{0}, &Range::SetIncludeAll);
-    case 20: return edit(EIEEFloat(), &Range::SetTokenBucketRate);
-    case 21: return edit(EIEEFloat(), &Range::SetTokenBucketSize);
-    case 22: return edit(EIEEFloat(), &Range::SetPeakDataRate);
-    case 23: return edit(uint32_t{0}, &Range::SetMinPolicedUnit);
-    case 24: return edit(uint32_t{0}, &Range::SetMaxPacketSize);
-    case 25: return edit(uint32_t{0}, &Range::SetAdspecHopCount);
-    case 26: return edit(EIEEFloat(), &Range::SetPathBandwidthEstimate);
-    case 27: {
-        EIEEFloat estimate;
-        estimate.SetFromSigned(ar.GetSigned());
-        return ForEach(ranges, [&](Range& r) { r.SetPathBandwidthEstimate(estimate); });
-    }
-    case 28: return edit(uint32_t{0}, &Range::SetAdspecMinLatency);
-    case 29: return edit(uint32_t{0}, &Range::SetAdspecMtu);
-    case 30: return edit(uint32_t{0}, &Range::SetAdspecCtot);
-    case 31: return edit(uint32_t{0}, &Range::SetAdspecDtot);
-    case 32: return edit(uint32_t{0}, &Range::SetAdspecCsum);
-    case 33: return edit(uint32_t{0}, &Range::SetAdspecDsum);
-    case 34: return edit(uint32_t{0}, &Range::SetRefreshInterval);
-    case 35: return edit(uint16_t{0}, &Range::SetTimeoutMultiplier);
-    case 36:
-    case 37: return edit(std::vector<uint32_t>(), &Range::SetInterfaceIds);
-    case 38: return edit(false, &Range::SetSendFastReroute);
-    case 39: return edit(uint8_t{0}, &Range::SetFrrSetupPriority);
-    case 40: return edit(uint8_t{0}, &Range::SetFrrHoldingPriority);
-    case 41: return edit(uint8_t{0}, &Range::SetFrrHopLimit);
-    case 42: return edit(false, &Range::SetOneToOneBackupDesired);
-    case 43: return edit(false, &Range::SetFacilityBackupDesired);
-    case 44: return edit(uint32_t{0}, &Range::SetFrrIncludeAny);
-    case 45: return edit(uint32_t{0}, &Range::SetFrrExcludeAny);
-    case 46: return edit(uint32_t{0}, &Range::SetFrrIncludeAll);
-    case 47: return edit(EIEEFloat(), &Range::SetFrrBandwidth);
-    case 48: return edit(false, &Range::SetSendDetour);
-    case 49: return edit(ERSVPConfigPLRNodeIDPairList(), &Range::SetDetourPairs);
-    case 50: return edit(ERSVP::ConfigCustomTLVList(), &Range::SetPathObjects);
-    case 51: return edit(ERSVP::ConfigCustomTLVList(), &Range::SetPathTearObjects);
-    case 52: {
-        const EIEEFloat estimate = FloatFromRaw(ar.GetFloat());
-        return ForEach(ranges, [&](Range& r) { r.SetPathBandwidthEstimate(estimate); });
-    }
-    case 55: return edit(false, &Range::SetReoptimisation);
-    case 56: return edit(uint32_t{0}, &Range::SetReoptLspIdBase);
-    case 57: return edit(false, &Range::SetPeriodicReoptimisation);
-    case 58: return edit(uint32_t{0}, &Range::SetReoptPeriod);
-    case 59: return edit(false, &Range::SetOamOptionA);
-    case 60: return edit(false, &Range::SetOamOptionB);
-    default: return false;
-    }
+    return ERSVPConfigRows::Edit(Fields(), ranges, fields, ar);
 }

@@ -1,29 +1,29 @@
 #include "eRSVPConfigTunnelLeafRange.h"
 
-#include "eArchive.h"
 #include "eRSVPConfigDestinationRange.h"
-#include "eRSVPConfigEdits.h"
+#include "eRSVPConfigRows.h"
 #include "eRSVPConfigRanges.h"
 
-ERSVPConfigTunnelLeafRange::ERSVPConfigTunnelLeafRange(const ERSVPConfigTunnelLeafRange& other)
-    : ConfigComponent2(other),
-      m_enabled(other.m_enabled),
-      m_localId(other.m_localId),
-      m_leafAddresses(other.m_leafAddresses),
-      m_leafFlag(other.m_leafFlag)
+const EmProto_eHal::ConfigFields<ERSVPConfigTunnelLeafRange>& ERSVPConfigTunnelLeafRange::Fields()
 {
-}
-
-ERSVPConfigTunnelLeafRange& ERSVPConfigTunnelLeafRange::operator=(const ERSVPConfigTunnelLeafRange& other)
-{
-    if (this != &other) {
-        ConfigComponent2::operator=(other);
-        m_enabled = other.m_enabled;
-        m_localId = other.m_localId;
-        m_leafAddresses = other.m_leafAddresses;
-        m_leafFlag = other.m_leafFlag;
-    }
-    return *this;
+    using R = ERSVPConfigTunnelLeafRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "ERSVPConfigTunnelLeafRange::SerializeIn",
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 3,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        // The owning list's to set.
+        F::Member<&R::m_parent>("parent").Kept(),
+        F::Member<&R::m_leafFlag>("leafFlag").Archived(2).Edit(kEditLeafFlag),
+        F::Member<&R::m_enabled>("enabled").Archived(1),
+        F::Member<&R::m_localId>("localId").Archived(1),
+        F::Member<&R::m_leafAddresses>("leafAddresses").Archived(1).Edit(kEditLeafAddresses),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 void ERSVPConfigTunnelLeafRange::SetParent(const EmProto_eHal::ConfigComponent2* parent)
@@ -46,44 +46,8 @@ bool ERSVPConfigTunnelLeafRange::GetLeafAddress(uint32_t index, EmProto_EIPAddre
     return true;
 }
 
-void ERSVPConfigTunnelLeafRange::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar.PutSigned(kVersion);
-    ConfigComponent2::SerializeOut(ar);
-    ar << m_leafFlag << m_enabled << m_localId;
-    m_leafAddresses.SerializeOut(ar);
-}
-
-void ERSVPConfigTunnelLeafRange::SerializeIn(EmProto_EArchive& ar)
-{
-    const unsigned version = ar.GetUnsigned();
-    switch (version) {
-    case 3:
-        ConfigComponent2::SerializeIn(ar);
-        [[fallthrough]];
-    case 2: ar >> m_leafFlag; break;
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR("ERSVPConfigTunnelLeafRange::SerializeIn");
-    }
-    ar >> m_enabled >> m_localId;
-    m_leafAddresses.SerializeIn(ar);
-}
-
 bool ERSVPConfigTunnelLeafRange::ProcessEdit(const std::vector<ERSVPConfigTunnelLeafRange*>& ranges,
                                              const std::vector<uint32_t>& fields, EmProto_EArchive& ar)
 {
-    if (fields.empty()) return false;
-    switch (fields.front()) {
-    case kEditLeafAddresses: {
-        EmProto_EIPAddressRange range;
-        range.SerializeIn(ar);
-        return ERSVPConfigEdits::ForEach(ranges, [&](ERSVPConfigTunnelLeafRange& r) { r.SetLeafAddresses(range); });
-    }
-    case kEditLeafFlag: {
-        bool on = false;
-        ar >> on;
-        return ERSVPConfigEdits::ForEach(ranges, [&](ERSVPConfigTunnelLeafRange& r) { r.SetLeafFlag(on); });
-    }
-    default: return false;
-    }
+    return ERSVPConfigRows::Edit(Fields(), ranges, fields, ar);
 }

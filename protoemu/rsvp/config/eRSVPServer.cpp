@@ -17,16 +17,6 @@ using EmProto_eHal::CommandPath::OpenData;
 using EmProto_eHal::CommandPath::ReadPrototype;
 
 // The first version word of each group of the root's archive.
-enum ServerGroup : unsigned {
-    kServerComponentPart = 9,
-    kServerNsmReport = 8,
-    kServerRateControl = 7,
-    kServerLspTiming = 6,
-    kServerNsmService = 5,
-    kServerStatGroup = 4,
-    kServerOldest = 3,
-};
-
 // The root's own field edits.
 enum ServerEditField : uint32_t {
     kEditStatGroup = 1,
@@ -119,48 +109,69 @@ bool PairsUnchanged(const std::list<ERSVPConfigNeighborPair*>& pairs,
 
 // --- construction ---------------------------------------------------------------------------
 
-ERSVPServer::ERSVPServer() : m_neighborPairs(this) {}
+ERSVPServer::ERSVPServer() : m_neighborPairs(this) { Fields().Defaults(*this); }
 
-ERSVPServer::ERSVPServer(const ERSVPServer& other)
-    : ConfigComponent2(other),
-      m_enabled(other.m_enabled),
-      m_neighborPairs(other.m_neighborPairs, this),
-      m_statGroupEnabled(other.m_statGroupEnabled),
-      m_nsmServiceFlag(other.m_nsmServiceFlag),
-      m_lspTimingEnabled(other.m_lspTimingEnabled),
-      m_rateControlEnabled(other.m_rateControlEnabled),
-      m_rateControlLimit(other.m_rateControlLimit),
-      m_nsmReportFlag(other.m_nsmReportFlag)
+ERSVPServer::ERSVPServer(const ERSVPServer& other) : ConfigComponent2(other), m_neighborPairs(this)
 {
-}
-
-ERSVPServer& ERSVPServer::operator=(const ERSVPServer& other)
-{
-    if (this == &other) return *this;
-    ConfigComponent2::operator=(other);
-    m_enabled = other.m_enabled;
-    m_neighborPairs = other.m_neighborPairs;
-    m_statGroupEnabled = other.m_statGroupEnabled;
-    m_nsmServiceFlag = other.m_nsmServiceFlag;
-    m_lspTimingEnabled = other.m_lspTimingEnabled;
-    m_rateControlEnabled = other.m_rateControlEnabled;
-    m_rateControlLimit = other.m_rateControlLimit;
-    m_nsmReportFlag = other.m_nsmReportFlag;
-    return *this;
+    Fields().Assign(*this, other);
 }
 
 ERSVPServer::~ERSVPServer() { Reset(); }
 
-void ERSVPServer::Reset()
+const EmProto_eHal::ConfigFields<ERSVPServer>& ERSVPServer::Fields()
 {
-    m_enabled = false;
-    m_statGroupEnabled = false;
-    m_nsmServiceFlag = true;
-    m_lspTimingEnabled = false;
-    m_neighborPairs.Clear();
-    m_rateControlEnabled = false;
-    m_rateControlLimit = kDefaultRateControlLimit;
-    m_nsmReportFlag = false;
+    using R = ERSVPServer;
+    using F = EmProto_eHal::ConfigRows<R>;
+    using EmProto_eHal::EditSelection;
+    using EmProto_eHal::FieldIterator;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "ERSVPServer::SerializeIn",
+        .version = kVersion,
+        .oldest = 3,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 9,
+        .resetBeforeRead = true,
+    };
+    // Each version put its setting in front of the older ones; the tree's
+    // links (the port's interface table, the listener, the observers) are
+    // the root's own.
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_nsmReportFlag>("nsmReportFlag")
+            .Default(false)
+            .Setter<&R::SetNSMReportFlag>()
+            .Archived(8)
+            .Edit(kEditNsmReport),
+        F::Member<&R::m_rateControlEnabled>("rateControlEnabled").Default(false).Archived(7).Edit(kEditRateControl),
+        F::Member<&R::m_rateControlLimit>("rateControlLimit")
+            .Default(kDefaultRateControlLimit)
+            .Archived(7)
+            .Edit(kEditRateControlLimit)
+            .Clamp(kRateControlRule),
+        F::Member<&R::m_lspTimingEnabled>("lspTimingEnabled").Default(false).Archived(6).Edit(kEditLspTiming),
+        // Stored as edited, whatever the NSM report flag says.
+        F::Member<&R::m_nsmServiceFlag>("nsmServiceFlag").Default(true).Archived(5).Edit(kEditNsmService),
+        F::Member<&R::m_statGroupEnabled>("statGroupEnabled").Default(false).Archived(4).Edit(kEditStatGroup),
+        F::Member<&R::m_enabled>("enabled").Default(false).Archived(3),
+        F::Member<&R::m_neighborPairs>("neighborPairs").Archived(3),
+        F::Member<&R::m_interfaceTable>("interfaceTable").Kept(),
+        F::Member<&R::m_changeListener>("changeListener").Kept(),
+        F::Member<&R::m_hooks>("hooks").Kept(),
+        // Two fields the root reads and drops.
+        F::Hook("ignored", nullptr)
+            .Edit(kEditIgnoredA)
+            .OnEdit([](EditSelection<R>, FieldIterator, FieldIterator, EmProto_EArchive& ar) {
+                ar.GetUnsigned();
+                return true;
+            }),
+        F::Hook("ignored", nullptr)
+            .Edit(kEditIgnoredB)
+            .OnEdit([](EditSelection<R>, FieldIterator, FieldIterator, EmProto_EArchive& ar) {
+                ar.GetUnsigned();
+                return true;
+            }),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 // --- settings -------------------------------------------------------------------------------
@@ -180,7 +191,7 @@ void ERSVPServer::SetNSMServiceFlag(bool on)
 
 void ERSVPServer::SetRateControlLimit(uint32_t limit)
 {
-    m_rateControlLimit = limit == 0 ? 1 : (limit > kMaxRateControlLimit ? kMaxRateControlLimit : limit);
+    m_rateControlLimit = kRateControlRule(limit);
 }
 
 void ERSVPServer::SetNSMReportFlag(bool on)
@@ -686,18 +697,7 @@ bool ERSVPServer::ApplyEdit(const ESingleCommand& command, Event& event)
 
 bool ERSVPServer::EditRoot(const std::vector<uint32_t>& fields, EmProto_EArchive& ar)
 {
-    if (fields.empty()) return false;
-    switch (fields.front()) {
-    case kEditStatGroup: ar >> m_statGroupEnabled; return true;
-    case kEditNsmService: ar >> m_nsmServiceFlag; return true;
-    case kEditLspTiming: ar >> m_lspTimingEnabled; return true;
-    case kEditRateControl: ar >> m_rateControlEnabled; return true;
-    case kEditRateControlLimit: SetRateControlLimit(ar.GetUnsigned()); return true;
-    case kEditIgnoredA:
-    case kEditIgnoredB: ar.GetUnsigned(); return true;
-    case kEditNsmReport: SetNSMReportFlag(ar.GetUnsigned() != 0); return true;
-    default: return false;
-    }
+    return Fields().Edit(*this, fields.begin(), fields.end(), ar);
 }
 
 bool ERSVPServer::ApplyConfigEvent(const ESingleCommand& command, EProtocolServer* server,
@@ -736,34 +736,4 @@ void ERSVPServer::CloseRSVPFilter(EFilterManagerBase& filters)
 {
     const uint8_t protocols[] = {kIpProtocolRsvp};
     filters.RemoveIPProtocols(1, protocols);
-}
-
-// --- archive --------------------------------------------------------------------------------------
-
-void ERSVPServer::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar.PutSigned(kVersion);
-    ConfigComponent2::SerializeOut(ar);
-    ar << m_nsmReportFlag << m_rateControlEnabled << m_rateControlLimit << m_lspTimingEnabled << m_nsmServiceFlag
-       << m_statGroupEnabled << m_enabled;
-    m_neighborPairs.SerializeOut(ar);
-}
-
-void ERSVPServer::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    // An archive too short for a version word leaves the defaults.
-    if (ar.Remaining() < 2) return;
-    const unsigned version = ar.GetUnsigned();
-    if (version < kServerOldest || version > static_cast<unsigned>(kVersion)) {
-        EMPROTO_SERIALIZE_ERROR("ERSVPServer::SerializeIn");
-    }
-    if (version >= kServerComponentPart) ConfigComponent2::SerializeIn(ar);
-    if (version >= kServerNsmReport) ar >> m_nsmReportFlag;
-    if (version >= kServerRateControl) ar >> m_rateControlEnabled >> m_rateControlLimit;
-    if (version >= kServerLspTiming) ar >> m_lspTimingEnabled;
-    if (version >= kServerNsmService) ar >> m_nsmServiceFlag;
-    if (version >= kServerStatGroup) ar >> m_statGroupEnabled;
-    ar >> m_enabled;
-    m_neighborPairs.SerializeIn(ar);
 }

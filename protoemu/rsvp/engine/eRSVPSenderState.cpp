@@ -52,64 +52,18 @@ const char* SenderEventName(SenderEvent event)
     return name != nullptr ? name : "Invalid";
 }
 
-SenderState::SenderState(const SenderState& other)
+void CopySendRequest(std::unique_ptr<SendRequest>& to, const SendRequest* from)
 {
-    *this = other;
-    // A copy starts its own re-evaluation period.
-    reEvaluationTimer = EmProto_ETimer();
+    to = from != nullptr ? std::make_unique<SendRequest>(*from) : nullptr;
 }
 
-SenderState& SenderState::operator=(const SenderState& other)
+void SenderFeatures::CloneFrom(const SenderFeatures& from, bool reset)
 {
-    if (this == &other) {
-        return *this;
-    }
-    statisticsOn = other.statisticsOn;
-    refreshTimer = other.refreshTimer;
-    stateTimer = other.stateTimer;
-    headRange = other.headRange;
-    senderIndex = other.senderIndex;
-    state = other.state;
-    descriptor = other.descriptor;
-    label = other.label;
-    labelRecordId = other.labelRecordId;
-    previousLabelRecordId = other.previousLabelRecordId;
-    refreshInterval = other.refreshInterval;
-    refreshPeriod = other.refreshPeriod;
-    stateLifetime = other.stateLifetime;
-    outgoingMessageId = other.outgoingMessageId;
-    incomingMessageId = other.incomingMessageId;
-    lsp = other.lsp;
-    senderTemplate = other.senderTemplate;
-    leafRange = other.leafRange;
-    firstSubLsp = other.firstSubLsp;
-    lastSubLsp = other.lastSubLsp;
-    recoveryLabel = other.recoveryLabel;
-    rebuild = other.rebuild;
-    pendingReply = other.pendingReply ? std::make_unique<SendRequest>(*other.pendingReply) : nullptr;
-    encodedPath = other.encodedPath;
-    pathText = other.pathText;
-    built = other.built;
-    builtWithMessageId = other.builtWithMessageId;
-    incomingIdListed = other.incomingIdListed;
-    builtWithRefreshReductionFlag = other.builtWithRefreshReductionFlag;
-    alternateLspId = other.alternateLspId;
-    makeBeforeBreak = other.makeBeforeBreak;
-    reOptimisation = other.reOptimisation;
-    replacedTemplate = other.replacedTemplate;
-    replyPending = other.replyPending;
-    replyContext = other.replyContext;
-    CloneFeatures(other, false);
-    return *this;
-}
-
-void SenderState::CloneFeatures(const SenderState& from, bool reset)
-{
-    features.clear();
-    for (const auto& [id, feature] : from.features) {
+    clear();
+    for (const auto& [id, feature] : from) {
         if (feature == nullptr) continue;
         std::unique_ptr<NewFeatureVariableContainer> copy(feature->Clone(reset));
-        if (copy != nullptr) features.emplace(id, std::move(copy));
+        if (copy != nullptr) emplace(id, std::move(copy));
     }
 }
 
@@ -142,13 +96,13 @@ void SenderState::CopyForMakeBeforeBreak(SenderState& replacement, const SenderS
     replacement.leafRange = old.leafRange;
     replacement.firstSubLsp = old.firstSubLsp;
     replacement.lastSubLsp = old.lastSubLsp;
-    replacement.pendingReply = old.pendingReply ? std::make_unique<SendRequest>(*old.pendingReply) : nullptr;
+    CopySendRequest(replacement.pendingReply, old.pendingReply.get());
     replacement.statisticsOn = old.statisticsOn;
     replacement.makeBeforeBreak = true;
     replacement.reOptimisation = false;
     replacement.alternateLspId = !old.alternateLspId;
     // The replacement measures its own set-up from its first Path.
-    replacement.CloneFeatures(old, true);
+    replacement.features.CloneFrom(old.features, true);
 }
 
 void SenderState::ArmRefreshTimerRandom()

@@ -61,58 +61,27 @@ bool IsP2MPSession(const ObjSession* session)
 
 }  // namespace
 
-ReservationState& ReservationState::operator=(const ReservationState& other)
+void CopySession(std::unique_ptr<ObjSession>& to, const ObjSession* from)
 {
-    if (this == &other) return *this;
-    encodedResv = other.encodedResv;
-    resvText = other.resvText;
-    built = other.built;
-    builtWithMessageId = other.builtWithMessageId;
-    builtRefreshReductionCapable = other.builtRefreshReductionCapable;
-    listedUnderIncomingId = other.listedUnderIncomingId;
-    label = other.label;
-    hop = other.hop;
-    lifetimeTimer = other.lifetimeTimer;
-    refreshTimer = other.refreshTimer;
-    statId = other.statId;
-    refreshInterval = other.refreshInterval;
-    refreshPeriod = other.refreshPeriod;
-    lifetime = other.lifetime;
-    SetSession(other.session.get());
-    SetSenderTSpec(other.senderTSpec.get());
-    outgoingMessageId = other.outgoingMessageId;
-    incomingMessageId = other.incomingMessageId;
-    lsp = other.lsp;
-    filterSpec = other.filterSpec;
-    SetS2LList(other.s2lList.get());
-    refreshedDuringRecovery = other.refreshedDuringRecovery;
-    awaitingRecoveryLabel = other.awaitingRecoveryLabel;
-    seStyle = other.seStyle;
-    recordRoute = other.recordRoute;
-    return *this;
-}
-
-void ReservationState::SetSession(const ObjSession* object)
-{
-    if (object == nullptr) {
-        session.reset();
+    if (from == nullptr) {
+        to.reset();
     } else {
-        ObjSession::AssignClone(session, object);
+        ObjSession::AssignClone(to, from);
     }
 }
 
-void ReservationState::SetSenderTSpec(const ObjFlowSpec* object)
+void CopySenderTSpec(std::unique_ptr<ObjFlowSpec>& to, const ObjFlowSpec* from)
 {
-    if (object == nullptr) {
-        senderTSpec.reset();
+    if (from == nullptr) {
+        to.reset();
     } else {
-        ObjFlowSpec::AssignClone(senderTSpec, object);
+        ObjFlowSpec::AssignClone(to, from);
     }
 }
 
-void ReservationState::SetS2LList(const S2LSubLspDescriptorList* list)
+void CopyS2LList(std::unique_ptr<S2LSubLspDescriptorList>& to, const S2LSubLspDescriptorList* from)
 {
-    S2LSubLspDescriptorList::AssignCopy(s2lList, list);
+    S2LSubLspDescriptorList::AssignCopy(to, from);
 }
 
 bool ReservationState::GetFirstLeaf(EmProto_EIPAddress& out) const

@@ -19,8 +19,10 @@
 // [since, until] hold it, so a class whose newer versions put their
 // additions in front lists them first; rows whose `until` lies below the
 // written version are legacy words, read and never written. A member's
-// default is its initializer: Reset takes a new object's values, so the
-// rows hold no second copy of it.
+// default is its initializer, or the row's Default: a row that carries one
+// gives it to a new object (the constructor calls Defaults) and to Reset,
+// so the two agree by construction; Reset takes every other reset row from
+// a new object.
 #pragma once
 
 #include <array>
@@ -138,6 +140,7 @@ struct FieldOps {
     void (*copy)(C&, const C&);
     void (*swap)(C&, C&);
     void (*text)(const C&, std::string&);
+    void (*setDefault)(C&, int64_t);  // stores a number, flag or enumerator given as the row's default
     uint8_t editBits;  // the width of a numeric edit value, 0 for any other
 };
 
@@ -162,6 +165,10 @@ struct ConfigField {
     ReadHook read = nullptr;
     EditHook edit = nullptr;  // its own edit instead of one read and store
     Condition when = nullptr;  // archived only while it holds (for what the rows read before)
+    bool hasDefault = false;   // the row carries the value of a new object
+    int64_t defaultValue = 0;
+
+    constexpr bool HasDefault() const { return hasDefault && ops != nullptr && ops->setDefault != nullptr; }
 
     constexpr bool IsArchived() const { return since != 0; }
     constexpr bool Carries(unsigned version) const { return since != 0 && since <= version && version <= until; }
@@ -255,6 +262,9 @@ template <class T>
 concept Readable = !std::is_pointer_v<T> && requires(EmProto_EArchive& ar, T& v) { ar >> v; };
 template <class T>
 concept Number = std::is_integral_v<T> && !std::is_same_v<T, bool>;
+// What a row's Default can give: numbers, flags and enumerators.
+template <class T>
+concept DefaultValue = std::is_integral_v<T> || std::is_enum_v<T>;
 
 // The value's text in a listing.
 void AppendBytes(std::string& out, const EmProto_EArchive& ar);
@@ -450,6 +460,14 @@ struct Ops {
         }
         return true;
     }
+    static void SetDefault(C& c, int64_t v)
+    {
+        if constexpr (Access::kStored) {
+            Access::Ref(c) = static_cast<T>(v);
+        } else {
+            Store(c, static_cast<E>(v));
+        }
+    }
     static void Copy(C& to, const C& from) { Access::Ref(to) = Access::Get(from); }
     static void Swap(C& a, C& b)
     {
@@ -480,6 +498,9 @@ struct Ops {
             ops.swap = &Swap;
         }
         if constexpr (Access::kGettable) ops.text = &Text;
+        if constexpr (DefaultValue<T> && (Access::kStored || (kHasSetter && DefaultValue<E>))) {
+            ops.setDefault = &SetDefault;
+        }
         if constexpr (Number<E>) ops.editBits = static_cast<uint8_t>(8 * sizeof(E));
         return ops;
     }
@@ -516,6 +537,24 @@ struct ConfigFieldOf : ConfigField<C> {
     constexpr auto EditAs() const
     {
         return ConfigFieldOf<C, Access, A, T, S>(*this);
+    }
+    // The value of a new object and of a Reset (a number, a flag or an
+    // enumerator, stored as given: no setter rule applies). A value the
+    // member cannot hold does not compile.
+    template <class V>
+    constexpr ConfigFieldOf Default(V value) const
+    {
+        using T = typename Access::Value;
+        static_assert(ConfigFieldDetail::DefaultValue<T> && ConfigFieldDetail::DefaultValue<V>,
+                      "a row's default is a number, a flag or an enumerator");
+        if (static_cast<V>(static_cast<T>(value)) != value) throw "the default does not fit the member";
+        ConfigFieldOf f = *this;
+        f.hasDefault = true;
+        f.defaultValue = static_cast<int64_t>(value);
+        // A view's default stands for the part of the members it shows, so
+        // a Reset gives it back too (unless the row is kept).
+        f.uses = static_cast<uint16_t>(f.uses | kFieldReset);
+        return f;
     }
 };
 
@@ -591,7 +630,12 @@ public:
             if (row.IsArchived() && row.read != nullptr) m_archived.Add(i);
             if (stored && (row.uses & kFieldCopied) != 0) m_copied.Add(i);
             if (stored && (row.uses & kFieldSwapped) != 0) m_swapped.Add(i);
-            if (stored && (row.uses & kFieldReset) != 0) m_reset.Add(i);
+            if (row.HasDefault() && (row.uses & kFieldReset) != 0) {
+                m_resetDefault.Add(i);
+            } else if (stored && (row.uses & kFieldReset) != 0) {
+                m_reset.Add(i);
+            }
+            if (row.HasDefault()) m_defaulted.Add(i);
         }
     }
 
@@ -658,11 +702,20 @@ public:
         for (uint8_t i : m_swapped.Items()) m_rows[i].ops->swap(a, b);
     }
 
-    // The reset rows take a new object's values.
+    // The reset rows take their defaults, or a new object's values.
     void Reset(C& c) const
     {
+        for (uint8_t i : m_resetDefault.Items()) m_rows[i].ops->setDefault(c, m_rows[i].defaultValue);
+        if (m_reset.Items().empty()) return;
         static const C fresh;
         for (uint8_t i : m_reset.Items()) m_rows[i].ops->copy(c, fresh);
+    }
+
+    // Every row that carries a default takes it (a constructor's first
+    // step, before anything it sets itself).
+    void Defaults(C& c) const
+    {
+        for (uint8_t i : m_defaulted.Items()) m_rows[i].ops->setDefault(c, m_rows[i].defaultValue);
     }
 
     // The first id selects the row; its value is read once and applied to
@@ -773,8 +826,18 @@ private:
     RowList m_archived;  // read from some version
     RowList m_copied;
     RowList m_swapped;
-    RowList m_reset;
+    RowList m_reset;         // from a new object
+    RowList m_resetDefault;  // to the row's default
+    RowList m_defaulted;
 };
+
+// Assignment by the rows a copy takes; nothing on self-assignment.
+template <class C>
+C& AssignRows(C& to, const C& from)
+{
+    if (&to != &from) C::Fields().Assign(to, from);
+    return to;
+}
 
 // Assignment by copy and swap; nothing on self-assignment.
 template <class C>

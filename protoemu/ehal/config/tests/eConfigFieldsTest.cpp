@@ -496,7 +496,76 @@ struct Bare {
     uint32_t m_b = 0;
 };
 
+// Rows that carry their defaults: the constructor gives them, Reset gives
+// them back; the member without one is reset from a new object, the kept
+// one not at all.
+class Defaulted {
+public:
+    enum Mode : uint8_t { kOff = 0, kLoose = 2 };
+
+    Defaulted() { Fields().Defaults(*this); }
+    void Reset() { Fields().Reset(*this); }
+    bool GetBit() const { return (m_bits & 0x4) != 0; }
+    void SetBit(bool on) { m_bits = static_cast<uint8_t>(on ? (m_bits | 0x4) : (m_bits & ~0x4)); }
+
+    static const ConfigFields<Defaulted>& Fields()
+    {
+        using F = EmProto_eHal::ConfigRows<Defaulted>;
+        static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = "Defaulted::SerializeIn"};
+        static constexpr ConfigField<Defaulted> kRows[] = {
+            F::Member<&Defaulted::m_limit>("limit").Default(400).Archived(1).Edit(1).Clamp({.min = 1}),
+            F::Member<&Defaulted::m_on>("on").Default(true).Archived(1),
+            F::Member<&Defaulted::m_mode>("mode").Default(kLoose),
+            F::Member<&Defaulted::m_signed>("signed").Default(-32),
+            F::View<&Defaulted::GetBit, &Defaulted::SetBit>("bit").Default(true),
+            F::Member<&Defaulted::m_kept>("kept").Default(9).Kept(),
+            F::Member<&Defaulted::m_plain>("plain"),
+        };
+        static constexpr ConfigFields<Defaulted> kFields(kClass, kRows);
+        return kFields;
+    }
+
+    uint32_t m_limit{};
+    bool m_on{};
+    Mode m_mode{};
+    int16_t m_signed{};
+    uint8_t m_bits{};
+    uint32_t m_kept{};
+    uint32_t m_plain = 5;
+};
+
 }  // namespace configfieldstest
+
+TEST(ConfigFields, RowsCarryTheirDefaultsIntoANewObjectAndAReset)
+{
+    Defaulted d;
+    EXPECT_EQ(d.m_limit, 400u);
+    EXPECT_TRUE(d.m_on);
+    EXPECT_EQ(d.m_mode, Defaulted::kLoose);
+    EXPECT_EQ(d.m_signed, -32);
+    EXPECT_EQ(d.m_bits, 0x4) << "a view takes its default through its setter";
+    EXPECT_EQ(d.m_kept, 9u);
+    EXPECT_EQ(d.m_plain, 5u);
+    d.m_limit = 0;
+    d.m_on = false;
+    d.m_mode = Defaulted::kOff;
+    d.m_signed = 7;
+    d.m_bits = 0x3;
+    d.m_kept = 1;
+    d.m_plain = 6;
+    d.Reset();
+    EXPECT_EQ(d.m_limit, 400u);
+    EXPECT_TRUE(d.m_on);
+    EXPECT_EQ(d.m_mode, Defaulted::kLoose);
+    EXPECT_EQ(d.m_signed, -32);
+    EXPECT_EQ(d.m_bits, 0x7);
+    EXPECT_EQ(d.m_kept, 1u) << "a kept row keeps its value through a reset";
+    EXPECT_EQ(d.m_plain, 5u) << "a row without a default takes a new object's";
+    const auto& rows = Defaulted::Fields().Rows();
+    EXPECT_TRUE(rows[0].HasDefault());
+    EXPECT_EQ(rows[0].defaultValue, 400);
+    EXPECT_FALSE(rows[6].HasDefault());
+}
 
 TEST(ConfigFields, ATaggedWordReadsItsVersionAndNoPlainNumber)
 {

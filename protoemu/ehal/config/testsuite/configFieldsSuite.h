@@ -92,6 +92,20 @@ TYPED_TEST_P(ConfigFieldsSuite, DefaultsAreTheTables)
     EXPECT_EQ(configfieldssuite::Table<TypeParam>().List(TypeParam()), ConfigFieldsCase<TypeParam>::Defaults());
 }
 
+// A row that carries its default gives a new object its value, and a
+// Reset gives it back.
+TYPED_TEST_P(ConfigFieldsSuite, RowDefaultsAreANewObjectsValues)
+{
+    const auto& table = configfieldssuite::Table<TypeParam>();
+    const TypeParam fresh;
+    TypeParam defaulted = ConfigFieldsCase<TypeParam>::Fields();
+    table.Defaults(defaulted);
+    for (const auto& row : table.Rows()) {
+        if (!row.HasDefault() || row.ops->text == nullptr) continue;
+        EXPECT_EQ(table.Text(row, defaulted), table.Text(row, fresh)) << row.name;
+    }
+}
+
 // Every row the written version carries is off its default in Fields() and
 // comes back from its archive.
 TYPED_TEST_P(ConfigFieldsSuite, EveryArchivedRowIsWrittenAndReadBack)
@@ -108,7 +122,7 @@ TYPED_TEST_P(ConfigFieldsSuite, EveryArchivedRowIsWrittenAndReadBack)
         EXPECT_NE(table.Text(row, fields), table.Text(row, fresh)) << row.name << " is at its default in Fields()";
     }
     TypeParam read;
-    EmProto_EArchive ar = TestReader(Bytes(fields));
+    EmProto_EArchive ar = TestReader(configfieldssuite::Bytes(fields));
     table.Read(read, ar);
     EXPECT_EQ(ar.Remaining(), 0u);
     EXPECT_EQ(table.List(read), table.List(fields));
@@ -209,7 +223,9 @@ TYPED_TEST_P(ConfigFieldsSuite, CopySwapAndResetKeepOrDropEachRow)
     TypeParam reset = fields;
     table.Reset(reset);
     for (const auto& row : table.Rows()) {
-        if (!IsStored(row) || row.ops->text == nullptr) continue;
+        // A second edit ID of a field another row holds says nothing of
+        // copies.
+        if (!IsStored(row) || row.ops->text == nullptr || (row.uses & EmProto_eHal::kFieldStored) == 0) continue;
         SCOPED_TRACE(row.name);
         const bool copied = (row.uses & EmProto_eHal::kFieldCopied) != 0;
         const bool swapped = (row.uses & EmProto_eHal::kFieldSwapped) != 0;
@@ -228,7 +244,7 @@ TYPED_TEST_P(ConfigFieldsSuite, CopySwapAndResetKeepOrDropEachRow)
 TYPED_TEST_P(ConfigFieldsSuite, AnArchiveCutAtAnyByteIsReadWithoutACrash)
 {
     using namespace configfieldssuite;
-    const std::string bytes = Bytes(ConfigFieldsCase<TypeParam>::Fields());
+    const std::string bytes = configfieldssuite::Bytes(ConfigFieldsCase<TypeParam>::Fields());
     testing::internal::CaptureStdout();
     for (size_t n = 0; n < bytes.size(); ++n) {
         TypeParam read;
@@ -241,6 +257,7 @@ TYPED_TEST_P(ConfigFieldsSuite, AnArchiveCutAtAnyByteIsReadWithoutACrash)
     testing::internal::GetCapturedStdout();
 }
 
-REGISTER_TYPED_TEST_SUITE_P(ConfigFieldsSuite, DefaultsAreTheTables, EveryArchivedRowIsWrittenAndReadBack,
+REGISTER_TYPED_TEST_SUITE_P(ConfigFieldsSuite, DefaultsAreTheTables, RowDefaultsAreANewObjectsValues,
+                            EveryArchivedRowIsWrittenAndReadBack,
                             EveryEditIdSetsItsRow, ClampedEditsStoreTheirRulesValue, UnknownEditIdsAreRefused,
                             CopySwapAndResetKeepOrDropEachRow, AnArchiveCutAtAnyByteIsReadWithoutACrash);

@@ -53,7 +53,7 @@ public:
 
     NeighborLabelTables() = default;
     NeighborLabelTables(const NeighborLabelTables& other) = default;
-    NeighborLabelTables& operator=(const NeighborLabelTables& other);
+    NeighborLabelTables& operator=(const NeighborLabelTables& other) = default;
 
     ConfigLabelTable& GetClientTable() { return m_client; }
     const ConfigLabelTable& GetClientTable() const { return m_client; }

@@ -38,7 +38,7 @@ public:
     // Objects are whole words (RFC 2205, section 3.1.2).
     bool IsLengthValid() const override { return GetBodyLength() % 4 == 0; }
     std::string GetName() const override { return "Null"; }
-    bool CopyFrom(const Object* other) override;
+    bool CopyFrom(const Object* other) override { return CopyFromSameClass(*this, other); }
 
     void SetData(const EmProto_EBlob& data) { m_data = data; }
     const EmProto_EBlob& GetData() const { return m_data; }

@@ -23,7 +23,7 @@ public:
     bool IsLengthValid() const override { return true; }
     std::string GetName() const override { return "Detour"; }
     std::string ToString() const override;
-    bool CopyFrom(const Object* other) override;
+    bool CopyFrom(const Object* other) override { return CopyFromSameClass(*this, other); }
 
     const ERSVPConfigPLRNodeIDPairList& GetPairs() const { return m_pairs; }
     void SetPairs(const ERSVPConfigPLRNodeIDPairList& pairs) { m_pairs = pairs; }

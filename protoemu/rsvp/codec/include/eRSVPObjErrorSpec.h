@@ -117,7 +117,7 @@ public:
     {
     }
     // Only from an object of exactly this class.
-    bool CopyFrom(const Object* other) override;
+    bool CopyFrom(const Object* other) override { return CopyFromSameClass(*this, other); }
     ObjErrorSpec* Clone() const override { return new ObjErrAdmissionControlFailure(*this); }
     std::string GetErrorName() const override { return "Error Admission Control Failure"; }
     std::string ToString() const override { return SubcodeText(); }

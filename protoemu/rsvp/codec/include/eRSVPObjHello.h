@@ -23,7 +23,7 @@ public:
     std::string GetName() const override { return "Hello"; }
     std::string ToString() const override;
     // A request takes only a request: an ack is not one.
-    bool CopyFrom(const Object* other) override;
+    bool CopyFrom(const Object* other) override { return CopyFromSameClass(*this, other); }
     virtual ObjHello* Clone() const { return new ObjHello(*this); }
 
     uint32_t GetSrcInstance() const { return m_srcInstance; }
@@ -41,7 +41,7 @@ public:
     ObjHelloAck() { SetCType(kCTypeAck); }
 
     std::string GetName() const override { return "Hello Ack"; }
-    bool CopyFrom(const Object* other) override;
+    bool CopyFrom(const Object* other) override { return CopyFromKind(*this, other); }
     ObjHelloAck* Clone() const override { return new ObjHelloAck(*this); }
 };
 

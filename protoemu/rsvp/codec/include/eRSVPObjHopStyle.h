@@ -24,7 +24,7 @@ public:
     bool IsLengthValid() const override { return GetBodyLength() == (GetCType() == 1 ? 8u : 20u); }
     std::string GetName() const override;
     std::string ToString() const override;
-    bool CopyFrom(const Object* other) override;
+    bool CopyFrom(const Object* other) override { return CopyFromKind(*this, other); }
 
     const EmProto_EIPAddress& GetHopAddress() const { return m_hopAddress; }
     void SetHopAddress(const EmProto_EIPAddress& address) { m_hopAddress = address; }
@@ -52,7 +52,7 @@ public:
     bool IsLengthValid() const override { return GetBodyLength() == 4; }
     std::string GetName() const override { return "TimeValues"; }
     std::string ToString() const override;
-    bool CopyFrom(const Object* other) override;
+    bool CopyFrom(const Object* other) override { return CopyFromKind(*this, other); }
 
     // Milliseconds (RFC 2205, section 3.7).
     uint32_t GetRefreshPeriod() const { return m_refreshPeriod; }
@@ -89,7 +89,7 @@ public:
     bool IsLengthValid() const override { return GetBodyLength() == 4; }
     std::string GetName() const override { return "Style"; }
     std::string ToString() const override;
-    bool CopyFrom(const Object* other) override;
+    bool CopyFrom(const Object* other) override { return CopyFromKind(*this, other); }
 
     void SetFlags(uint8_t bits) { m_flags |= bits; }
     void ClearFlags(uint8_t bits) { m_flags &= static_cast<uint8_t>(~bits); }
@@ -125,7 +125,7 @@ public:
     bool IsLengthValid() const override;
     std::string GetName() const override;
     std::string ToString() const override;
-    bool CopyFrom(const Object* other) override;
+    bool CopyFrom(const Object* other) override { return CopyFromKind(*this, other); }
 
     unsigned GetAddressCount() const { return static_cast<unsigned>(m_addresses.size()); }
     void AddAddress(const EmProto_EIPAddress& address) { m_addresses.push_back(address); }

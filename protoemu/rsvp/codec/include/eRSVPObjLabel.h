@@ -19,7 +19,7 @@ public:
     bool IsLengthValid() const override { return GetBodyLength() == 4; }
     std::string GetName() const override { return GetClass() == kClassRecoveryLabel ? "Recovery Label" : "Label"; }
     std::string ToString() const override;
-    bool CopyFrom(const Object* other) override;
+    bool CopyFrom(const Object* other) override { return CopyFromKind(*this, other); }
     virtual ObjLabel* Clone() const { return new ObjLabel(*this); }
 
     uint32_t GetLabel() const { return m_label; }

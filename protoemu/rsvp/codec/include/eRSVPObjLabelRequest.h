@@ -22,7 +22,7 @@ public:
     bool IsLengthValid() const override { return GetBodyLength() == 4; }
     std::string GetName() const override { return "Label Request"; }
     std::string ToString() const override;
-    bool CopyFrom(const Object* other) override;
+    bool CopyFrom(const Object* other) override { return CopyFromSameClass(*this, other); }
     virtual ObjLabelRequest* Clone() const { return new ObjLabelRequest(*this); }
 
     uint16_t GetL3PID() const { return m_l3pid; }
@@ -50,7 +50,7 @@ public:
     bool IsLengthValid() const override { return GetBodyLength() == 12; }
     std::string GetName() const override { return "ATM Label Request"; }
     std::string ToString() const override;
-    bool CopyFrom(const Object* other) override;
+    bool CopyFrom(const Object* other) override { return CopyFromSameClass(*this, other); }
     ObjATMLabelRequest* Clone() const override { return new ObjATMLabelRequest(*this); }
 
     bool IsMergeCapable() const { return m_mergeCapable; }
@@ -87,7 +87,7 @@ public:
     bool IsLengthValid() const override { return GetBodyLength() == 12; }
     std::string GetName() const override { return "FR Label Request"; }
     std::string ToString() const override;
-    bool CopyFrom(const Object* other) override;
+    bool CopyFrom(const Object* other) override { return CopyFromSameClass(*this, other); }
     ObjFRLabelRequest* Clone() const override { return new ObjFRLabelRequest(*this); }
 
     uint8_t GetDLI() const { return m_dli; }

@@ -19,7 +19,7 @@ public:
     bool IsLengthValid() const override { return GetBodyLength() == 8; }
     std::string GetName() const override { return "Restart Capability"; }
     std::string ToString() const override;
-    bool CopyFrom(const Object* other) override;
+    bool CopyFrom(const Object* other) override { return CopyFromKind(*this, other); }
     virtual ObjRestartCapability* Clone() const { return new ObjRestartCapability(*this); }
 
     uint32_t GetRestartTime() const { return m_restartTime; }

@@ -29,7 +29,7 @@ public:
     std::string GetName() const override { return GetTitle() + " S2L Sub-Lsp destination address: "; }
     std::string ToString() const override { return m_destination.ToString(); }
     // Only from an object of exactly this class.
-    bool CopyFrom(const Object* other) override;
+    bool CopyFrom(const Object* other) override { return CopyFromSameClass(*this, other); }
     virtual std::string GetTitle() const { return "S2L Sub-Lsp: "; }
     virtual ObjS2LSubLsp* Clone() const { return new ObjS2LSubLsp(*this); }
 

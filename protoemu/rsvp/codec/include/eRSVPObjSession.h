@@ -34,7 +34,7 @@ public:
     std::string GetName() const override;
     std::string ToString() const override;
     // Only from an ObjSession itself, not from a tunnel session.
-    bool CopyFrom(const Object* other) override;
+    bool CopyFrom(const Object* other) override { return CopyFromSameClass(*this, other); }
     virtual ObjSession* Clone() const { return new ObjSession(*this); }
 
     const EmProto_EIPAddress& GetDestination() const { return m_destination; }
@@ -89,7 +89,7 @@ public:
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t pos) override;
     bool IsLengthValid() const override;
     std::string ToString() const override;
-    bool CopyFrom(const Object* other) override;
+    bool CopyFrom(const Object* other) override { return CopyFromKind(*this, other); }
     ObjLSPTunnelSession* Clone() const override { return new ObjLSPTunnelSession(*this); }
 
     // The tunnel end point, or the P2MP ID of C-Types 13 and 14.

@@ -70,7 +70,7 @@ public:
     std::string GetName() const override { return "Session Attribute LSP Tunnel"; }
     std::string ToString() const override;
     // Only from an object of exactly this class (not from an RA one).
-    bool CopyFrom(const Object* other) override;
+    bool CopyFrom(const Object* other) override { return CopyFromSameClass(*this, other); }
     virtual ObjSessionAttributeLSPTunnel* Clone() const { return new ObjSessionAttributeLSPTunnel(*this); }
 
     // Names longer than kMaxNameLength are cut.
@@ -113,7 +113,7 @@ public:
     bool IsLengthValid() const override { return GetBodyLength() >= 16; }
     std::string GetName() const override { return "Session Attribute LSP Tunnel RA"; }
     std::string ToString() const override;
-    bool CopyFrom(const Object* other) override;
+    bool CopyFrom(const Object* other) override { return CopyFromKind(*this, other); }
     ObjSessionAttributeLSPTunnelRA* Clone() const override { return new ObjSessionAttributeLSPTunnelRA(*this); }
 };
 
@@ -134,7 +134,7 @@ public:
     bool IsLengthValid() const override { return GetBodyLength() == 20; }
     std::string GetName() const override { return "Fast Reroute"; }
     std::string ToString() const override;
-    bool CopyFrom(const Object* other) override;
+    bool CopyFrom(const Object* other) override { return CopyFromKind(*this, other); }
 
     uint8_t GetHopLimit() const { return m_hopLimit; }
     void SetHopLimit(uint8_t limit) { m_hopLimit = limit; }

@@ -42,7 +42,7 @@ public:
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t pos) override;
     bool IsLengthValid() const override { return true; }
     std::string GetName() const override { return "Policy Data"; }
-    bool CopyFrom(const Object* other) override;
+    bool CopyFrom(const Object* other) override { return CopyFromKind(*this, other); }
 
     void SetData(const EmProto_EBlob& data) { m_data = data; }
     const EmProto_EBlob& GetData() const { return m_data; }

@@ -179,7 +179,7 @@ public:
     std::string GetName() const override { return "Explicit Route"; }
     std::string ToString() const override;
     // Only from a route of exactly this class.
-    bool CopyFrom(const Object* other) override;
+    bool CopyFrom(const Object* other) override { return CopyFromSameClass(*this, other); }
 
     // Header fields, then clones of the other's sub-objects.
     void Assign(const ObjExplicitRoute& other);
@@ -236,7 +236,7 @@ public:
 
     std::string GetName() const override { return "Record Route"; }
     // From any record route, the P2MP secondary one included.
-    bool CopyFrom(const Object* other) override;
+    bool CopyFrom(const Object* other) override { return CopyFromKind(*this, other); }
 
     // Always a record route; class number and the other header fields come
     // from `route`.
@@ -266,7 +266,7 @@ public:
     }
 
     std::string GetName() const override { return "P2MP Secondary Explicit Route Object"; }
-    bool CopyFrom(const Object* other) override;
+    bool CopyFrom(const Object* other) override { return CopyFromSameClass(*this, other); }
     virtual std::string GetClassName() const { return "ObjP2MPSERO"; }
 
     template <class Slot>
@@ -283,7 +283,7 @@ public:
     explicit ObjP2MPSRRO(const ObjExplicitRoute& route) : ObjRecordRoute(route, kClassP2MPSecondaryRecordRoute, 2) {}
 
     std::string GetName() const override { return "P2MP Secondary Record Route Object"; }
-    bool CopyFrom(const Object* other) override;
+    bool CopyFrom(const Object* other) override { return CopyFromKind(*this, other); }
     virtual std::string GetClassName() const { return "ObjP2MPSRRO"; }
 };
 

@@ -8,8 +8,7 @@
 #include <list>
 
 #include "eBlob.h"
-
-class EmProto_EArchive;
+#include "eConfigFields.h"
 
 namespace ERSVP {
 
@@ -37,8 +36,9 @@ public:
     EmProto_EBlob& GetValue() { return m_value; }
     void SetValue(const EmProto_EBlob& value) { m_value = value; }
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<ConfigCustomTLV>& Fields();
 
 private:
     uint8_t m_classNum = 0;  // byte 2 of the object header

@@ -14,6 +14,7 @@
 
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eFlapInfo.h"
 #include "eIPAddress.h"
 #include "eRSVPConfigCustomTLV.h"
@@ -76,7 +77,10 @@ public:
     // A copy handed to the engine so never points into the live tree, whose
     // pair a delete command frees.
     ERSVPConfigDestinationRange(const ERSVPConfigDestinationRange& other);
-    ERSVPConfigDestinationRange& operator=(const ERSVPConfigDestinationRange& other);
+    ERSVPConfigDestinationRange& operator=(const ERSVPConfigDestinationRange& other)
+    {
+        return EmProto_eHal::AssignRows(*this, other);
+    }
     ~ERSVPConfigDestinationRange() override;
 
     // --- identity ----------------------------------------------------------------
@@ -230,14 +234,14 @@ public:
     uint32_t GetV9Value() const { return m_v9Value; }
     const std::string& GetV8Text() const { return m_v8Text; }
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<ERSVPConfigDestinationRange>& Fields();
 
     static bool ProcessEdit(const std::vector<ERSVPConfigDestinationRange*>& ranges,
                             const std::vector<uint32_t>& fields, EmProto_EArchive& ar);
 
 private:
-    void AssignFields(const ERSVPConfigDestinationRange& other);
     // Sender LSP count of a stored head range (0 for none).
     int32_t SenderCountOf(const ERSVPConfigSenderRange* range) const { return range ? range->GetLSPCount() : 0; }
     // Whether the index is an LSP of the range.

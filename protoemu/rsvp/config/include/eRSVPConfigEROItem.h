@@ -8,9 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "eConfigFields.h"
 #include "eIPAddress.h"
-
-class EmProto_EArchive;
 
 class ERSVPConfigHop {
 public:
@@ -42,9 +41,11 @@ public:
     static int32_t MaxPrefixLength(const EmProto_EIPAddress& address) { return address.IsIPv6() ? 128 : 32; }
 
 protected:
-    void Write(EmProto_EArchive& ar) const;
-    // `function` names the reader in the archive error of a wrong version.
-    void Read(EmProto_EArchive& ar, const char* function);
+    // The rows of a hop, for each class that archives one under its own
+    // name (its kReadFunction names the reader in the error of a wrong
+    // version word).
+    template <class Item>
+    static const EmProto_eHal::ConfigFields<Item>& HopFields();
 
 private:
     int32_t m_hopType = kHopPrefix;  // other values make no sub-object
@@ -54,10 +55,38 @@ private:
     bool m_loose = false;            // the L bit
 };
 
+template <class Item>
+const EmProto_eHal::ConfigFields<Item>& ERSVPConfigHop::HopFields()
+{
+    using F = EmProto_eHal::ConfigRows<Item>;
+    // One word only: the class has never changed its form.
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = Item::kReadFunction,
+        .version = 1,
+        .versionWord = kVersion,
+    };
+    static constexpr EmProto_eHal::ConfigField<Item> kRows[] = {
+        F::template Member<&ERSVPConfigHop::m_hopType>("hopType").Archived(1),
+        F::template Member<&ERSVPConfigHop::m_address>("address").Archived(1).When(
+            [](const Item& h) { return h.m_hopType == kHopPrefix; }),
+        F::template Member<&ERSVPConfigHop::m_prefixLength>("prefixLength")
+            .Archived(1)
+            .When([](const Item& h) { return h.m_hopType == kHopPrefix; }),
+        F::template Member<&ERSVPConfigHop::m_asNumber>("asNumber").Archived(1).When(
+            [](const Item& h) { return h.m_hopType == kHopAs; }),
+        F::template Member<&ERSVPConfigHop::m_loose>("loose").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<Item> kFields(kClass, kRows);
+    return kFields;
+}
+
 class ERSVPConfigEROItem : public ERSVPConfigHop {
 public:
-    void SerializeOut(EmProto_EArchive& ar) const { Write(ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Read(ar, "ERSVPConfigEROItem::SerializeIn"); }
+    static constexpr const char* kReadFunction = "ERSVPConfigEROItem::SerializeIn";
+
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<ERSVPConfigEROItem>& Fields() { return HopFields<ERSVPConfigEROItem>(); }
 };
 
 using ERSVPConfigEROItems = std::vector<ERSVPConfigEROItem>;

@@ -18,10 +18,9 @@
 #include <vector>
 
 #include "eComponentId.h"
+#include "eConfigFields.h"
 #include "eIPAddress.h"
 #include "ePortable.h"
-
-class EmProto_EArchive;
 
 namespace ERSVP {
 
@@ -54,6 +53,12 @@ public:
         bool operator<(const SubLspKey& other) const;
         bool operator==(const SubLspKey& other) const;
 
+        // Archived without a version word of their own, as the key of a
+        // sub-LSP record.
+        void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+        void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+        static const EmProto_eHal::ConfigFields<SubLspKey>& Fields();
+
         const EmProto_EIPAddress& GetS2LDestination() const { return m_s2lDestination; }
         void SetS2LDestination(const EmProto_EIPAddress& address) { m_s2lDestination = address; }
         const EmProto_EIPAddress& GetSubGroupOriginator() const { return m_subGroupOriginator; }
@@ -78,6 +83,10 @@ public:
         uint8_t GetStatus() const { return status; }
         void SetStatus(uint8_t value) { status = value; }
         bool operator==(const SubLspInfo& other) const = default;
+
+        void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+        void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+        static const EmProto_eHal::ConfigFields<SubLspInfo>& Fields();
     };
 
     using SubLsps = std::map<SubLspKey, SubLspInfo>;
@@ -87,8 +96,8 @@ public:
         Entry() = default;
         // Copies leave out the head range's text: a copy starts with none,
         // an assignment keeps its own.
-        Entry(const Entry& other);
-        Entry& operator=(const Entry& other);
+        Entry(const Entry& other) { Fields().Assign(*this, other); }
+        Entry& operator=(const Entry& other) { return EmProto_eHal::AssignRows(*this, other); }
 
         EmProto_EIPAddress source;       // tunnel sender
         uint32_t lspId = 0;
@@ -114,6 +123,11 @@ public:
         void AddSubLsp(const SubLspKey& key);
         // "Src: " source ":" LSP ID "/Dst: T" destination ":" tunnel ID.
         std::string GetText() const;
+
+        // Archived after its handle, without a version word of its own.
+        void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+        void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+        static const EmProto_eHal::ConfigFields<Entry>& Fields();
     };
 
     using Entries = std::map<int32_t, Entry>;
@@ -214,9 +228,12 @@ public:
     std::string GetLabelAndEntryText(int32_t handle) const;
     static std::string GetStateText(uint32_t state);
 
+    // Under the table's lock.
     void SerializeOut(EmProto_EArchive& ar) const;
-    // Replaces the entries; the next handle stays.
+    // Replaces the name, the path and the entries (read whole before the
+    // lock is taken); the next handle stays.
     void SerializeIn(EmProto_EArchive& ar);
+    static const EmProto_eHal::ConfigFields<ConfigLabelTable>& Fields();
 
 private:
     // The entry under the handle; null when absent. The lock must be held.

@@ -19,6 +19,7 @@
 
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eFlapInfo.h"
 #include "eIPAddress.h"
 #include "eInterfaceItem.h"
@@ -41,6 +42,10 @@ public:
     static constexpr uint32_t kMinRestartInterval = 50;
     // The engine takes exactly this restart time as none.
     static constexpr uint32_t kMinRestartTime = 100;
+    // The rules of the setters and the field edits.
+    static constexpr EmProto_eHal::FieldClamp kLabelRule{.max = kMaxLabel};
+    static constexpr EmProto_eHal::FieldClamp kRestartIntervalRule{.min = kMinRestartInterval};
+    static constexpr EmProto_eHal::FieldClamp kRestartTimeRule{.min = kMinRestartTime};
     // Bits of gracefulRestartFlags.
     static constexpr uint8_t kHelperMode = 0x01;
     static constexpr uint8_t kRestartingMode = 0x02;
@@ -198,8 +203,9 @@ public:
     void SetPortContext(void* context) { m_portContext = context; }
     bool statisticsOn = false;  // the engine counts per-neighbour statistics while set
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<ERSVPConfigNeighborPair>& Fields();
 
     static bool ProcessEdit(const std::vector<ERSVPConfigNeighborPair*>& pairs, const std::vector<uint32_t>& fields,
                             EmProto_EArchive& ar);

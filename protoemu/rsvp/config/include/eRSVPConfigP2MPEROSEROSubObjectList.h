@@ -9,8 +9,14 @@
 
 class ERSVPConfigP2MPEROSEROSubObjectList : public ERSVPConfigHop {
 public:
-    void SerializeOut(EmProto_EArchive& ar) const { Write(ar); }
-    void SerializeIn(EmProto_EArchive& ar) { Read(ar, "ERSVPConfigP2MPEROSEROSubObjectList::SerializeIn"); }
+    static constexpr const char* kReadFunction = "ERSVPConfigP2MPEROSEROSubObjectList::SerializeIn";
+
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<ERSVPConfigP2MPEROSEROSubObjectList>& Fields()
+    {
+        return HopFields<ERSVPConfigP2MPEROSEROSubObjectList>();
+    }
 };
 
 using ERSVPConfigP2MPSubObjects = std::vector<ERSVPConfigP2MPEROSEROSubObjectList>;

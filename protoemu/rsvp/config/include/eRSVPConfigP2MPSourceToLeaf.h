@@ -11,10 +11,9 @@
 
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eIPAddress.h"
 #include "eRSVPConfigP2MPEROSEROSubObjectList.h"
-
-class EmProto_EArchive;
 class ERSVPConfigSenderRange;
 
 class ERSVPConfigSourceToLeaf : public EmProto_eHal::ConfigComponent2 {
@@ -89,8 +88,9 @@ public:
     // Empty when a hop has another type.
     std::string GetSubObjectsText() const;
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<ERSVPConfigSourceToLeaf>& Fields();
 
     static bool ProcessEdit(const std::vector<ERSVPConfigSourceToLeaf*>& entries,
                             const std::vector<uint32_t>& fields, EmProto_EArchive& ar);

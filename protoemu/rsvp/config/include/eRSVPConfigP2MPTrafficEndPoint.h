@@ -10,9 +10,8 @@
 
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eIPAddress.h"
-
-class EmProto_EArchive;
 class ERSVPConfigSenderRange;
 class ERSVPConfigDestinationRange;
 
@@ -47,8 +46,9 @@ public:
     void SetRange(const EmProto_EIPAddressRange& range);
 
     // The base part: version, the component part, the local ID, the range.
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<ERSVPConfigTrafficEndPoint>& Fields();
 
 private:
     uint32_t m_localId = 0;
@@ -78,8 +78,9 @@ public:
     // head range. Without a parent nothing changes.
     void SetCount(uint32_t count);
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<ERSVPConfigHeadTrafficEndPoint>& Fields();
 
     static bool ProcessEdit(const std::vector<ERSVPConfigHeadTrafficEndPoint*>& endPoints,
                             const std::vector<uint32_t>& fields, EmProto_EArchive& ar);
@@ -105,8 +106,9 @@ public:
     void SetParent(const EmProto_eHal::ConfigComponent2* parent);
     void GetComponentId(EmProto_EComponentId& path) const;
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<ERSVPConfigTailTrafficEndPoint>& Fields();
 
     static bool ProcessEdit(const std::vector<ERSVPConfigTailTrafficEndPoint*>& endPoints,
                             const std::vector<uint32_t>& fields, EmProto_EArchive& ar);

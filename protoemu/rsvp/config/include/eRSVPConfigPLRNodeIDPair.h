@@ -5,9 +5,8 @@
 
 #include <list>
 
+#include "eConfigFields.h"
 #include "eIPAddress.h"
-
-class EmProto_EArchive;
 
 class ERSVPConfigPLRNodeIDPair {
 public:
@@ -29,8 +28,9 @@ public:
     const EmProto_EIPAddress& GetAvoidNodeId() const { return m_avoidNodeId; }
     void SetAvoidNodeId(const EmProto_EIPAddress& address) { m_avoidNodeId = address; }
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<ERSVPConfigPLRNodeIDPair>& Fields();
 
 private:
     EmProto_EIPAddress m_plrId;        // the point of local repair

@@ -7,9 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "eConfigFields.h"
 #include "eIPAddress.h"
-
-class EmProto_EArchive;
 
 class ERSVPConfigRROItem {
 public:
@@ -57,8 +56,9 @@ public:
     // flags of an address entry, the global-label flag of a label entry.
     uint8_t GetSubObjectFlags() const;
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<ERSVPConfigRROItem>& Fields();
 
 private:
     int32_t m_entryType = kEntryAddress;  // other values make no sub-object

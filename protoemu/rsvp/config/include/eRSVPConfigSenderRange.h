@@ -14,6 +14,7 @@
 
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eIEEFloat.h"
 #include "eIPAddress.h"
 #include "eRSVPConfigCustomTLV.h"
@@ -42,7 +43,10 @@ public:
     ERSVPConfigSenderRange();
     ERSVPConfigSenderRange(const ERSVPConfigSenderRange& other);
     // Every field but the parent, which stays.
-    ERSVPConfigSenderRange& operator=(const ERSVPConfigSenderRange& other);
+    ERSVPConfigSenderRange& operator=(const ERSVPConfigSenderRange& other)
+    {
+        return EmProto_eHal::AssignRows(*this, other);
+    }
     ~ERSVPConfigSenderRange() override;
 
     // --- identity ------------------------------------------------------------
@@ -224,15 +228,15 @@ public:
     HeadEndPointList& GetHeadEndPoints() { return m_headEndPoints; }
     const HeadEndPointList& GetHeadEndPoints() const { return m_headEndPoints; }
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<ERSVPConfigSenderRange>& Fields();
 
     static bool ProcessEdit(const std::vector<ERSVPConfigSenderRange*>& ranges, const std::vector<uint32_t>& fields,
                             EmProto_EArchive& ar);
 
 private:
     static EmProto_EBlob AffinityBytes(uint32_t mask);
-    void AssignFields(const ERSVPConfigSenderRange& other);
 
     uint32_t m_localId = 0;
     uint32_t m_excludeAny = 0;

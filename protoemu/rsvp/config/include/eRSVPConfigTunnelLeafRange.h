@@ -9,9 +9,8 @@
 
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eIPAddress.h"
-
-class EmProto_EArchive;
 class ERSVPConfigDestinationRange;
 
 class ERSVPConfigTunnelLeafRange : public EmProto_eHal::ConfigComponent2 {
@@ -26,8 +25,14 @@ public:
     ERSVPConfigTunnelLeafRange() = default;
     // The parent is the owning list's to set: a copy starts without one, an
     // assignment keeps its own.
-    ERSVPConfigTunnelLeafRange(const ERSVPConfigTunnelLeafRange& other);
-    ERSVPConfigTunnelLeafRange& operator=(const ERSVPConfigTunnelLeafRange& other);
+    ERSVPConfigTunnelLeafRange(const ERSVPConfigTunnelLeafRange& other) : ConfigComponent2(other)
+    {
+        Fields().Assign(*this, other);
+    }
+    ERSVPConfigTunnelLeafRange& operator=(const ERSVPConfigTunnelLeafRange& other)
+    {
+        return EmProto_eHal::AssignRows(*this, other);
+    }
     ~ERSVPConfigTunnelLeafRange() override = default;
 
     uint32_t GetLocalId() const { return m_localId; }
@@ -47,8 +52,9 @@ public:
     // False, and the output unchanged, past the last address.
     bool GetLeafAddress(uint32_t index, EmProto_EIPAddress& out) const;
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<ERSVPConfigTunnelLeafRange>& Fields();
 
     static bool ProcessEdit(const std::vector<ERSVPConfigTunnelLeafRange*>& ranges,
                             const std::vector<uint32_t>& fields, EmProto_EArchive& ar);

@@ -21,6 +21,7 @@
 
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eConfigEventRSVP.h"
 #include "eMapHolder.h"
 #include "eProtocolName.h"
@@ -42,6 +43,8 @@ public:
     static constexpr int32_t kProtocolType = 2;
     static constexpr uint32_t kDefaultRateControlLimit = 400;
     static constexpr uint32_t kMaxRateControlLimit = 100000;
+    // The setter's and the edit's rule (archives store what they carry).
+    static constexpr EmProto_eHal::FieldClamp kRateControlRule{.min = 1, .max = kMaxRateControlLimit};
     static constexpr uint8_t kIpProtocolRsvp = 46;
     // Matching modes of the lookups by path.
     enum Match : int { kMatchPrefix = 1, kMatchExact = 2 };
@@ -72,12 +75,12 @@ public:
     // The tree and the settings; neither the interface table, nor the
     // listener, nor the observers.
     ERSVPServer(const ERSVPServer& other);
-    ERSVPServer& operator=(const ERSVPServer& other);
+    ERSVPServer& operator=(const ERSVPServer& other) { return EmProto_eHal::AssignRows(*this, other); }
     ~ERSVPServer() override;
 
-    // Back to the defaults; the interface table, the listener and the
-    // observers stay.
-    void Reset();
+    // Back to the defaults, without a pair; the interface table, the
+    // listener and the observers stay.
+    void Reset() { Fields().Reset(*this); }
 
     // --- settings ------------------------------------------------------------------
     bool IsEnabled() const { return m_enabled; }
@@ -173,8 +176,15 @@ public:
     static void OpenRSVPFilter(EFilterManagerBase& filters);
     static void CloseRSVPFilter(EFilterManagerBase& filters);
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // A read starts from the defaults; an archive too short for a version
+    // word leaves them.
+    void SerializeIn(EmProto_EArchive& ar)
+    {
+        if (ar.Remaining() < 2) return Reset();
+        Fields().Read(*this, ar);
+    }
+    static const EmProto_eHal::ConfigFields<ERSVPServer>& Fields();
 
 private:
     template <class Call>
@@ -200,15 +210,16 @@ private:
     bool ApplyEdit(const ESingleCommand& command, Event& event);
     bool EditRoot(const std::vector<uint32_t>& fields, EmProto_EArchive& ar);
 
-    bool m_enabled = false;
+    // The settings' defaults are their rows'.
+    bool m_enabled{};
     PairList m_neighborPairs;
     const EmProto_EInterfaceTable* m_interfaceTable = nullptr;  // the port's; not owned
-    bool m_statGroupEnabled = false;
-    bool m_nsmServiceFlag = true;
-    bool m_lspTimingEnabled = false;
+    bool m_statGroupEnabled{};
+    bool m_nsmServiceFlag{};
+    bool m_lspTimingEnabled{};
     std::shared_ptr<EmProto_eHal::ConfigEnabledListener> m_changeListener;
     std::shared_ptr<HooksHolder> m_hooks;  // made by the first registration
-    bool m_rateControlEnabled = false;
-    uint32_t m_rateControlLimit = kDefaultRateControlLimit;  // events per 1000 ms of both limiters
-    bool m_nsmReportFlag = false;
+    bool m_rateControlEnabled{};
+    uint32_t m_rateControlLimit{};  // events per 1000 ms of both limiters
+    bool m_nsmReportFlag{};
 };

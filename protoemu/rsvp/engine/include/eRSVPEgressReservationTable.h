@@ -14,6 +14,7 @@
 
 #include "eBlob.h"
 #include "eComponentId.h"
+#include "eRSVPCopiedMembers.h"
 #include "eRSVPHandlerServices.h"
 #include "eRSVPIncomingIdMap.h"
 #include "ePortable.h"
@@ -36,11 +37,15 @@ class MessageIdCounter;
 class Path;
 class PathTear;
 
-// One reservation: what the egress answered one sender's Path with.
+// How a reservation's copy copies the objects it owns: the session and
+// the sender's TSpec as clones, the S2L list as a copy (none for null).
+void CopySession(std::unique_ptr<ObjSession>& to, const ObjSession* from);
+void CopySenderTSpec(std::unique_ptr<ObjFlowSpec>& to, const ObjFlowSpec* from);
+void CopyS2LList(std::unique_ptr<S2LSubLspDescriptorList>& to, const S2LSubLspDescriptorList* from);
+
+// One reservation: what the egress answered one sender's Path with. Copied
+// member by member.
 struct ReservationState {
-    ReservationState() = default;
-    ReservationState(const ReservationState& other) { *this = other; }
-    ReservationState& operator=(const ReservationState& other);
 
     void ArmLifetime() { lifetimeTimer.Arm(static_cast<int>(lifetime), false); }
     void StopLifetime() { lifetimeTimer.Arm(0, false); }
@@ -49,10 +54,10 @@ struct ReservationState {
     void ArmRandomRefresh();
     void StopRefresh() { refreshTimer.Arm(0, false); }
     bool RefreshExpired() const { return refreshTimer.IsExpired(); }
-    void SetSession(const ObjSession* object);
-    void SetSenderTSpec(const ObjFlowSpec* object);
+    void SetSession(const ObjSession* object) { CopySession(session, object); }
+    void SetSenderTSpec(const ObjFlowSpec* object) { CopySenderTSpec(senderTSpec, object); }
     // Stores a copy of the list; null clears it.
-    void SetS2LList(const S2LSubLspDescriptorList* list);
+    void SetS2LList(const S2LSubLspDescriptorList* list) { CopyS2LList(s2lList, list); }
     // The destination of the first S2L sub-LSP; false without one.
     bool GetFirstLeaf(EmProto_EIPAddress& out) const;
     std::string ToString() const;
@@ -71,13 +76,13 @@ struct ReservationState {
     uint32_t refreshInterval = 0;
     uint32_t refreshPeriod = 0;
     uint32_t lifetime = 0;
-    std::unique_ptr<ObjSession> session;
-    std::unique_ptr<ObjFlowSpec> senderTSpec;
+    CopiedPtr<ObjSession, &CopySession> session;
+    CopiedPtr<ObjFlowSpec, &CopySenderTSpec> senderTSpec;
     uint32_t outgoingMessageId = 0;
     uint32_t incomingMessageId = 0;
     LSPServer* lsp = nullptr;
     ObjSenderTemplate filterSpec;
-    std::unique_ptr<S2LSubLspDescriptorList> s2lList;  // P2MP: the Path's S2L sub-LSPs
+    CopiedPtr<S2LSubLspDescriptorList, &CopyS2LList> s2lList;  // P2MP: the Path's S2L sub-LSPs
     bool refreshedDuringRecovery = false;
     bool awaitingRecoveryLabel = false;
     bool seStyle = false;

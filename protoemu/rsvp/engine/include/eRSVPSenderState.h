@@ -11,6 +11,7 @@
 #include <string>
 
 #include "eBlob.h"
+#include "eRSVPCopiedMembers.h"
 #include "eFeatureVariable.h"
 #include "eRSVPObjFilterSpec.h"
 #include "eRSVPEngineSendRequest.h"
@@ -79,12 +80,30 @@ const SenderMachine& SenderTable();
 const char* SenderStateName(uint32_t state);
 const char* SenderEventName(SenderEvent event);
 
+// A copy of the request (none for null).
+void CopySendRequest(std::unique_ptr<SendRequest>& to, const SendRequest* from);
+
+// The feature containers of a sender: a copy holds clones of them.
+class SenderFeatures : public std::map<uint32_t, std::unique_ptr<NewFeatureVariableContainer>> {
+public:
+    SenderFeatures() = default;
+    SenderFeatures(const SenderFeatures& other) : map() { CloneFrom(other, false); }
+    SenderFeatures(SenderFeatures&&) = default;
+    SenderFeatures& operator=(const SenderFeatures& other)
+    {
+        if (this != &other) CloneFrom(other, false);
+        return *this;
+    }
+    SenderFeatures& operator=(SenderFeatures&&) = default;
+    // Replaced by clones of `from`'s, with their measures started anew
+    // when `reset` is set.
+    void CloneFrom(const SenderFeatures& from, bool reset);
+};
+
+// Copied member by member: the reply a copy keeps is its own copy, its
+// features are clones, and a copy starts its own re-evaluation period.
 class SenderState {
 public:
-    SenderState() = default;
-    SenderState(const SenderState& other);
-    SenderState& operator=(const SenderState& other);
-    ~SenderState() = default;
 
     void ArmRefreshTimer() { refreshTimer.Arm(static_cast<int>(refreshInterval), false); }
     void ArmRefreshTimerSoon() { refreshTimer.Arm(1, false); }
@@ -134,7 +153,7 @@ public:
     uint32_t lastSubLsp = 0;
     bool recoveryLabel = false;
     bool rebuild = false;
-    std::unique_ptr<SendRequest> pendingReply;
+    CopiedPtr<SendRequest, &CopySendRequest> pendingReply;
     EmProto_EBlob encodedPath;
     std::string pathText;
     bool built = false;
@@ -142,7 +161,7 @@ public:
     bool incomingIdListed = false;
     bool builtWithRefreshReductionFlag = false;
     bool alternateLspId = false;
-    EmProto_ETimer reEvaluationTimer;
+    NotCopied<EmProto_ETimer> reEvaluationTimer;
     // Make-before-break: set on a replacement until its first Resv, and on
     // the sender it replaces; the replacement keeps the old template and,
     // for a deferred reply, the request instance.
@@ -152,11 +171,7 @@ public:
     bool replyPending = false;
     uint32_t replyContext = 0;
     static constexpr uint32_t kFeatureLspTimes = 1;
-    std::map<uint32_t, std::unique_ptr<NewFeatureVariableContainer>> features;
-
-private:
-    // The target's features replaced by clones of `from`'s.
-    void CloneFeatures(const SenderState& from, bool reset);
+    SenderFeatures features;
 };
 
 }  // namespace ERSVP
