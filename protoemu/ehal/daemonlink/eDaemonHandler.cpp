@@ -70,6 +70,7 @@ void EDaemonHandlerBase::Stop()
     LeaveLink();
     // The last stop deleted the link the codec sent through.
     DropCodec();
+    Stopped();
     ResetStatistics();
     m_started = false;
     SetFiltersStop();

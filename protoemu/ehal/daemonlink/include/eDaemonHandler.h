@@ -92,6 +92,8 @@ protected:
     virtual bool ReadyToStart() { return true; }
     // The configuration to the daemon through the new codec.
     virtual bool Push() = 0;
+    // What the protocol forgets at a stop, the codec gone.
+    virtual void Stopped() {}
     virtual EOvOSMultiNicSendRecvThread* JoinLink() = 0;
     virtual void LeaveLink() = 0;
     virtual void MakeCodec(EOvOSMultiNicSendRecvThread* link) = 0;
@@ -132,15 +134,24 @@ public:
     // The same port, listeners, channel and statistics list; not started.
     EProtocolHandler* Clone() const override { return new Derived(static_cast<const Derived&>(*this)); }
     EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override { return Link().Current(); }
+    // To the codec, when it reads frames and statistics in the link's way.
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override
     {
-        return m_codec.With([&](Codec& codec) { return codec.HandleOvMsg(applicationId, buffer, offset); },
-                            Derived::kFacts.noCodec);
+        if constexpr (requires(Codec& codec) { codec.HandleOvMsg(applicationId, buffer, offset); }) {
+            return m_codec.With([&](Codec& codec) { return codec.HandleOvMsg(applicationId, buffer, offset); },
+                                Derived::kFacts.noCodec);
+        } else {
+            return EDaemonHandlerBase::HandleOvMsg(applicationId, buffer, offset);
+        }
     }
-    void SetStatValue(uint32_t, uint32_t statId, uint32_t value) override
+    void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value) override
     {
-        m_codec.With([&](Codec& codec) { return static_cast<int>(codec.SetStatValue(statId, value)); },
-                     Derived::kFacts.noCodec);
+        if constexpr (requires(Codec& codec) { codec.SetStatValue(statId, value); }) {
+            m_codec.With([&](Codec& codec) { return static_cast<int>(codec.SetStatValue(statId, value)); },
+                         Derived::kFacts.noCodec);
+        } else {
+            EDaemonHandlerBase::SetStatValue(kind, statId, value);
+        }
     }
 
     Codec* GetAdapter() const { return m_codec.Get(); }
