@@ -39,6 +39,7 @@ void EDaemonHandlerBase::TraceLine(const Line& line)
 void EDaemonHandlerBase::ResetStatistics()
 {
     if (m_stats == nullptr) return;
+    for (int i = 0; i < m_facts.statIdCount; ++i) m_stats->SetStat(m_facts.statIds[i], 0);
     for (int32_t id = m_facts.firstStat; id <= m_facts.lastStat; ++id) m_stats->SetStat(id, 0);
 }
 
@@ -48,15 +49,20 @@ void EDaemonHandlerBase::Start()
     EOvOSMultiNicSendRecvThread* link = JoinLink();
     if (link == nullptr) {
         // Off the link already: no codec, no filter, still stopped.
+        DropCodec();
         TraceLine(m_facts.linkFailure);
         return;
     }
-    MakeCodec(link);
+    if (!m_facts.codecBeforeRegister) MakeCodec(link);
     ResetStatistics();
     if (!Push()) {
         for (const Line& line : m_facts.pushFailure) TraceLine(line);
+        // A daemon with part of the configuration is not left running it:
+        // the port leaves (the last one restarts the daemon) and gets the
+        // configuration whole at its next start.
         LeaveLink();
         DropCodec();
+        ResetStatistics();
         return;
     }
     for (const Line& line : m_facts.started) TraceLine(line);

@@ -51,7 +51,13 @@ struct HandlerFacts {
     // to last; last below first: none.
     int32_t firstStat = 0;
     int32_t lastStat = -1;
-    int noCodec = 1;         // what a frame or statistic gets while there is no codec
+    // Or these, in this order.
+    const int32_t* statIds = nullptr;
+    int statIdCount = 0;
+    int noCodec = 1;  // what a frame or statistic gets while there is no codec
+    // The codec is made before the link may hand the port a frame (under
+    // the link's lock, as the port registers); else right after the join.
+    bool codecBeforeRegister = false;
     Line linkFailure = {};     // when the link cannot start
     Line pushFailure[2] = {};  // when the daemon did not take the configuration
     Line started[2] = {};      // after a start
@@ -163,7 +169,9 @@ public:
 protected:
     EOvOSMultiNicSendRecvThread* JoinLink() override
     {
-        return Link().Join(this, Address().GetHost(), Address().GetPort());
+        if (!Derived::kFacts.codecBeforeRegister) return Link().Join(this, Address().GetHost(), Address().GetPort());
+        return Link().Join(this, Address().GetHost(), Address().GetPort(),
+                           [this](EOvOSMultiNicSendRecvThread* link) { MakeCodec(link); });
     }
     void LeaveLink() override { Link().Leave(this); }
     void MakeCodec(EOvOSMultiNicSendRecvThread* link) override
