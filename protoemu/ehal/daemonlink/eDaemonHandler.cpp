@@ -67,7 +67,7 @@ void EDaemonHandlerBase::Start()
     }
     for (const Line& line : m_facts.started) TraceLine(line);
     m_started = true;
-    SetFiltersStart();
+    if (FiltersRun()) SetFiltersStart();
 }
 
 void EDaemonHandlerBase::Stop()
@@ -79,7 +79,7 @@ void EDaemonHandlerBase::Stop()
     Stopped();
     ResetStatistics();
     m_started = false;
-    SetFiltersStop();
+    if (FiltersRun()) SetFiltersStop();
     TraceLine(m_facts.stopped);
 }
 
@@ -95,9 +95,10 @@ void EDaemonHandlerBase::ApplyFilter(const HandlerFacts& facts, EFilterManagerBa
     }
 }
 
+bool EDaemonHandlerBase::FiltersRun() const { return !m_facts.filterOnCpfOnly || IsCpfPort(); }
+
 void EDaemonHandlerBase::Filter(bool add)
 {
-    if (m_facts.filterOnCpfOnly && !IsCpfPort()) return;
     if (EPort* port = GetPort()) ApplyFilter(m_facts, port->GetFilterManager(), add);
 }
 

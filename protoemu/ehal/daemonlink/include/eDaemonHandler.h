@@ -46,7 +46,7 @@ struct HandlerFacts {
     const char* cpfDaemonName = nullptr;  // restarted instead when the last port is a CPF port
     PortFilter filter = PortFilter::kNone;
     uint16_t filterValue = 0;
-    bool filterOnCpfOnly = false;  // the filter runs on a CPF port only
+    bool filterOnCpfOnly = false;  // start and stop set the filter on a CPF port only
     // Statistics of the port's global list zeroed at start and stop, first
     // to last; last below first: none.
     int32_t firstStat = 0;
@@ -113,6 +113,7 @@ protected:
 
 private:
     void Filter(bool add);
+    bool FiltersRun() const;
 
     const HandlerFacts& m_facts;
     EmProto_EStatList* m_stats;  // not owned; may be null
