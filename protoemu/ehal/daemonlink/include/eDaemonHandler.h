@@ -166,6 +166,7 @@ public:
     static EOvOSMultiNicSendRecvThread* CurrentSendRecvThread() { return Link().Current(); }
     // Where the link connects: the daemon's setting, filed under its name.
     static void SetDaemonAddress(const std::string& host, int port) { Address().Set(host, port); }
+    static void ResetDaemonAddress() { Address().Reset(); }
 
 protected:
     EOvOSMultiNicSendRecvThread* JoinLink() override
