@@ -185,11 +185,20 @@ protected:
     ECodecSlot<Codec> m_codec;  // made at Start, freed at Stop
 
 private:
+    // A protocol with a link class of its own says so with a static
+    // MakeLink().
     static EOvOSSharedLink& Link()
     {
-        static EOvOSSharedLink link(Derived::kFacts.threadName, [](EProtocolHandler* handler) {
-            EProtocolHandler::RestartDaemon(handler, DaemonToRestart(handler, Derived::kFacts));
-        });
+        static EOvOSSharedLink link = [] {
+            EOvOSSharedLink::LastLeave restart = [](EProtocolHandler* handler) {
+                EProtocolHandler::RestartDaemon(handler, DaemonToRestart(handler, Derived::kFacts));
+            };
+            if constexpr (requires { Derived::MakeLink(); }) {
+                return EOvOSSharedLink(Derived::kFacts.threadName, restart, [] { return Derived::MakeLink(); });
+            } else {
+                return EOvOSSharedLink(Derived::kFacts.threadName, restart);
+            }
+        }();
         return link;
     }
     static EDaemonAddress& Address() { return s_address; }
