@@ -106,6 +106,12 @@ protected:
     virtual void DropCodec() = 0;
     void ResetStatistics();
     void TraceLine(const Line& line);
+    // The other's port, listeners, channel and statistics list.
+    void AssignFrom(const EDaemonHandlerBase& other)
+    {
+        CopyFrom(other);
+        m_stats = other.m_stats;
+    }
     // The daemon the last stop restarts for this handler's port.
     static const char* DaemonToRestart(EProtocolHandler* handler, const HandlerFacts& facts);
 
