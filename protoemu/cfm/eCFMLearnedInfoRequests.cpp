@@ -183,7 +183,7 @@ int CFMProtocolHandler::RequestLearnedInfo(uint32_t type, const EmProto_eHal::Em
     // A command that does not hold its values names nothing to ask for.
     if (!ReadLearnedRequest(type, message.GetData(), path, request, periodicKind)) return kCFMNullPointer;
     const ConfigCFMBridge* bridge = root->FindBridge(path, ConfigCFMServer::kMatchExact);
-    CFMOvOSSendRecvThread* adapter = m_adapter.Get();
+    CFMOvOSSendRecvThread* adapter = m_codec.Get();
     if (bridge == nullptr || adapter == nullptr) return kCFMNullPointer;
     return RequestRowOf(type)->send(*adapter, *bridge, client, request, periodicKind);
 }

@@ -5,12 +5,9 @@
 #include "eCFMProtocol.h"
 #include "eComponentId.h"
 #include "eConfigEventCFM.h"
-#include "eDaemonAddress.h"
 #include "eDaemonTrace.h"
 #include "eEventDataFamily.h"
 #include "eInterfaceItem.h"
-#include "eOvOSMultiNicSendRecvThread.h"
-#include "eOvOSSharedLink.h"
 #include "ePort.h"
 #include "eProtocolServer.h"
 #include "eStatList.h"
@@ -24,20 +21,6 @@ constexpr int kLevelError = 1;
 constexpr int kLevelFailure = 2;
 constexpr int kLevelAnnounce = 5;
 constexpr int kLevelResult = 6;
-
-// The link of every CFM port to cfmd; the last port to leave restarts the
-// package its mode loaded, so the next start meets a fresh daemon.
-EOvOSSharedLink& Link()
-{
-    static EOvOSSharedLink link(CFMProtocolHandler::kThreadName, [](EProtocolHandler* handler) {
-        auto* cfm = dynamic_cast<CFMProtocolHandler*>(handler);
-        const std::string name = cfm != nullptr ? cfm->DaemonPackage() : CFMProtocolHandler::kDaemonName;
-        EProtocolHandler::RestartDaemon(handler, name.c_str());
-    });
-    return link;
-}
-
-EDaemonAddress g_cfmdAddress(CFMProtocolHandler::kDaemonName, CFMProtocolHandler::kDaemonPort);
 
 EmProto_EComponentId HandlerPathOf(const EmProto_eHal::ConfigComponent& object)
 {
@@ -122,25 +105,6 @@ void RDICommand(CFMProtocolHandler& handler, const EmProto_EMultiComponentId& ob
 
 }  // namespace
 
-CFMProtocolHandler::CFMProtocolHandler(EPort* port, EmProto_EStatList* stats) : m_stats(stats) { SetPort(port); }
-
-CFMProtocolHandler::CFMProtocolHandler(const CFMProtocolHandler& other) : EProtocolHandler(), m_stats(other.m_stats)
-{
-    CopyFrom(other);
-}
-
-CFMProtocolHandler::~CFMProtocolHandler()
-{
-    if (m_started) {
-        StopHandler();
-    } else {
-        Link().Leave(this);
-    }
-    m_adapter.Replace(nullptr);
-}
-
-EProtocolHandler* CFMProtocolHandler::Clone() const { return new CFMProtocolHandler(*this); }
-
 ConfigCFMServer* CFMProtocolHandler::GetServer() const
 {
     EPort* port = GetPort();
@@ -166,64 +130,9 @@ const std::string* CFMProtocolHandler::GetInterfaceDescription(uint32_t uniqueId
     return item != nullptr ? &item->GetDescription() : nullptr;
 }
 
-std::string CFMProtocolHandler::DaemonPackage() const { return IsCPFMode() ? kCpfDaemonName : kDaemonName; }
-
-EmProto_eHal::OvOSDaemonLink* CFMProtocolHandler::GetSendRecvThread() { return Link().Current(); }
-
-EOvOSMultiNicSendRecvThread* CFMProtocolHandler::CurrentSendRecvThread() { return Link().Current(); }
-
-void CFMProtocolHandler::SetDaemonAddress(const std::string& host, int port) { g_cfmdAddress.Set(host, port); }
-
-// --- start and stop ----------------------------------------------------------------------
-
-void CFMProtocolHandler::Start()
-{
-    if (m_started) return;
-    // The adapter exists before the link may hand the port a frame.
-    EOvOSMultiNicSendRecvThread* thread =
-        Link().Join(this, g_cfmdAddress.GetHost(), g_cfmdAddress.GetPort(), [this](EOvOSMultiNicSendRecvThread* link) {
-            m_adapter.Replace(std::make_unique<CFMOvOSSendRecvThread>(this, link));
-        });
-    if (thread == nullptr) {
-        m_adapter.Replace(nullptr);
-        Trace(kLevelError, "Error Sending Configuration to OvOS CFMD\n");
-        return;
-    }
-    ResetStatistics();
-    if (FlushInitialConfig() != kCFMSuccess) {
-        Trace(kLevelError, "Error Sending Configuration to OvOS CFMD\n");
-        // A daemon with part of the configuration is not left running it:
-        // the port leaves (the last one restarts the daemon) and gets the
-        // configuration whole at its next start.
-        Link().Leave(this);
-        m_adapter.Replace(nullptr);
-        ResetStatistics();
-        return;
-    }
-    Trace(kLevelAnnounce, "CFM Protocol Handler Started\n");
-    m_started = true;
-    SetFiltersStart();
-}
-
-void CFMProtocolHandler::Stop()
-{
-    if (m_started) StopHandler();
-}
-
-void CFMProtocolHandler::StopHandler()
-{
-    Link().Leave(this);
-    // The last stop deleted the link the adapter sent through.
-    m_adapter.Replace(nullptr);
-    ResetStatistics();
-    m_started = false;
-    SetFiltersStop();
-    Trace(kLevelAnnounce, "CFM Protocol Handler Stopped\n");
-}
-
 int CFMProtocolHandler::FlushInitialConfig()
 {
-    const int result = GetServer() != nullptr ? m_adapter.With(
+    const int result = GetServer() != nullptr ? m_codec.With(
                                                     [](CFMOvOSSendRecvThread& a) { return a.SendInitialConfig(); },
                                                     static_cast<int>(kCFMNullPointer))
                                               : kCFMNullPointer;
@@ -235,25 +144,19 @@ int CFMProtocolHandler::FlushInitialConfig()
     return result;
 }
 
-void CFMProtocolHandler::ResetStatistics()
-{
-    if (m_stats == nullptr) return;
-    for (int32_t id : kStats) m_stats->SetStat(id, 0);
-}
-
 void CFMProtocolHandler::SetStat(uint32_t statId, uint32_t value)
 {
-    if (m_stats != nullptr) m_stats->SetStat(static_cast<int32_t>(statId), static_cast<int32_t>(value));
+    if (EmProto_EStatList* stats = GetStatList()) stats->SetStat(static_cast<int32_t>(statId), static_cast<int32_t>(value));
 }
 
 void CFMProtocolHandler::IncrementStat(uint32_t statId, uint32_t n)
 {
-    if (m_stats != nullptr) m_stats->IncrementStat(static_cast<int32_t>(statId), static_cast<int32_t>(n));
+    if (EmProto_EStatList* stats = GetStatList()) stats->IncrementStat(static_cast<int32_t>(statId), static_cast<int32_t>(n));
 }
 
 void CFMProtocolHandler::DecrementStat(uint32_t statId, uint32_t n)
 {
-    if (m_stats != nullptr) m_stats->DecrementStat(static_cast<int32_t>(statId), static_cast<int32_t>(n));
+    if (EmProto_EStatList* stats = GetStatList()) stats->DecrementStat(static_cast<int32_t>(statId), static_cast<int32_t>(n));
 }
 
 // --- the link ------------------------------------------------------------------------------
@@ -262,7 +165,7 @@ int CFMProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buff
 {
     if (buffer == nullptr || offset < 0) return kCFMNullPointer;
     const std::size_t length = EmProto_DaemonKit::LinkFrameLength(buffer);
-    return m_adapter.With(
+    return m_codec.With(
         [&](CFMOvOSSendRecvThread& adapter) {
             return adapter.HandleOvMsg(applicationId, buffer, length, static_cast<std::size_t>(offset));
         },
@@ -271,7 +174,7 @@ int CFMProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buff
 
 void CFMProtocolHandler::SetStatValue(uint32_t, uint32_t statId, uint32_t value)
 {
-    m_adapter.With(
+    m_codec.With(
         [&](CFMOvOSSendRecvThread& adapter) { return adapter.SetStatValue(statId, value); },
         static_cast<int>(kCFMNullPointer));
 }
@@ -299,7 +202,7 @@ bool CFMProtocolHandler::BridgeEnabled(const EmProto_eHal::ConfigComponent& obje
 
 int CFMProtocolHandler::SendBridgeState(const ConfigCFMBridge& bridge, bool enable)
 {
-    CFMOvOSSendRecvThread* adapter = m_adapter.Get();
+    CFMOvOSSendRecvThread* adapter = m_codec.Get();
     if (adapter == nullptr) return kCFMNullPointer;
     return enable ? adapter->EnableBridge(bridge) : adapter->DisableBridge(bridge);
 }
@@ -308,7 +211,7 @@ int CFMProtocolHandler::SendBridgeState(const ConfigCFMBridge& bridge, bool enab
     int CFMProtocolHandler::Name(const Item& item, bool enable)                            \
     {                                                                                      \
         if (BridgeDisabled(item)) return kCFMAncestorNotEnabled;                           \
-        CFMOvOSSendRecvThread* adapter = m_adapter.Get();                                  \
+        CFMOvOSSendRecvThread* adapter = m_codec.Get();                                  \
         if (adapter == nullptr) return kCFMNullPointer;                                    \
         return enable ? adapter->Enable##Kind(item) : adapter->Disable##Kind(item);        \
     }
@@ -324,14 +227,14 @@ CFM_CHILD_STATE(SendCustomTLVState, ConfigCustomTLV, CustomTLV)
 int CFMProtocolHandler::SendMPRDI(const ConfigCFMMP& mp)
 {
     if (BridgeDisabled(mp)) return kCFMAncestorNotEnabled;
-    CFMOvOSSendRecvThread* adapter = m_adapter.Get();
+    CFMOvOSSendRecvThread* adapter = m_codec.Get();
     return adapter != nullptr ? adapter->SendMPRDI(mp) : kCFMNullPointer;
 }
 
 int CFMProtocolHandler::SendTrunkRDI(const ConfigCFMTrunk& trunk)
 {
     if (BridgeDisabled(trunk)) return kCFMAncestorNotEnabled;
-    CFMOvOSSendRecvThread* adapter = m_adapter.Get();
+    CFMOvOSSendRecvThread* adapter = m_codec.Get();
     return adapter != nullptr ? adapter->SendTrunkRDI(trunk) : kCFMNullPointer;
 }
 
@@ -340,7 +243,7 @@ int CFMProtocolHandler::SendTrunkRDI(const ConfigCFMTrunk& trunk)
     int CFMProtocolHandler::Name(const Item& item)                          \
     {                                                                       \
         if (!BridgeEnabled(item)) return kCFMAncestorNotEnabled;            \
-        CFMOvOSSendRecvThread* adapter = m_adapter.Get();                   \
+        CFMOvOSSendRecvThread* adapter = m_codec.Get();                   \
         return adapter != nullptr ? adapter->Name(item) : kCFMNullPointer;  \
     }
 CFM_ACTION(SendMPAIS, ConfigCFMMP)
@@ -421,7 +324,7 @@ void CFMProtocolHandler::WalkObjects(const EmProto_EMultiComponentId& objects, S
         }
         const bool add = step == Step::kAdd;
         int result = kCFMSuccess;
-        if (GetServer() == nullptr || m_adapter.Get() == nullptr) {
+        if (GetServer() == nullptr || m_codec.Get() == nullptr) {
             result = kCFMNullPointer;
         } else if (item.IsEnabled()) {  // a disabled object is not active in the daemon
             result = (this->*row.state)(item, add);
@@ -489,7 +392,7 @@ void CFMProtocolHandler::OnTrunkRDICommand(const EmProto_EMultiComponentId& obje
 int CFMProtocolHandler::SetTraceLevel(EEventData& event)
 {
     auto* data = dynamic_cast<EEventDataCFM*>(&event);
-    CFMOvOSSendRecvThread* adapter = m_adapter.Get();
+    CFMOvOSSendRecvThread* adapter = m_codec.Get();
     if (data == nullptr || GetPort() == nullptr || adapter == nullptr ||
         data->GetKind() != EEventDataCFM::kSetTraceLevelEvent) {
         return 0;

@@ -5,19 +5,14 @@
 
 #include "eArchive.h"
 #include "eConfigEventEigrp.h"
-#include "eDaemonAddress.h"
 #include "eDaemonTrace.h"
 #include "eEigrpProtocol.h"
 #include "eEventDataFamily.h"
-#include "eFilterManager.h"
 #include "eOutgoingMessage.h"
-#include "eOvOSMultiNicSendRecvThread.h"
-#include "eOvOSSharedLink.h"
 #include "ePort.h"
 #include "eProtocolMessage.h"
 #include "eProtocolName.h"
 #include "eProtocolServer.h"
-#include "eStatList.h"
 #include "eTrace.h"
 
 namespace EIGRP {
@@ -25,18 +20,6 @@ namespace EIGRP {
 namespace {
 
 using MH = EIGRPOvOSMessageHandler;
-
-// The link of every EIGRP port to eigrpd; the last port to leave restarts
-// the daemon, so the next start meets a fresh one.
-EOvOSSharedLink& Link()
-{
-    static EOvOSSharedLink link(EIGRPProtocolHandler::kThreadName, [](EProtocolHandler* handler) {
-        EProtocolHandler::RestartDaemon(handler, EIGRPProtocolHandler::kDaemonName);
-    });
-    return link;
-}
-
-EDaemonAddress g_eigrpdAddress(EIGRPProtocolHandler::kDaemonName, EIGRPProtocolHandler::kDaemonPort);
 
 constexpr int kObjectLevel = kTraceInfo;
 constexpr int kConfigEnable = 3, kConfigDisable = 4, kConfigAdd = 5, kConfigRemove = 6, kConfigReplace = 2,
@@ -63,152 +46,15 @@ EmProto_EArchive Loading(const EmProto_EBlob& data)
 
 }  // namespace
 
-// --- construction ---------------------------------------------------------------
-
-EIGRPProtocolHandler::EIGRPProtocolHandler(EPort* port, EmProto_EStatList* stats) : m_stats(stats)
-{
-    SetPort(port);
-}
-
-EIGRPProtocolHandler::EIGRPProtocolHandler(const EIGRPProtocolHandler& other) : EProtocolHandler(), m_stats(other.m_stats)
-{
-    CopyFrom(other);
-}
-
-EIGRPProtocolHandler::~EIGRPProtocolHandler()
-{
-    if (m_started) {
-        Stop();
-    } else {
-        // Stopped only through ClearStarted: the link must not keep a
-        // handler that is going away.
-        DestroySendRecvThreadInstance();
-    }
-    m_adapter.Replace(nullptr);
-}
-
-EProtocolHandler* EIGRPProtocolHandler::Clone() const
-{
-    return new EIGRPProtocolHandler(*this);
-}
-
 ConfigEigrpServer* EIGRPProtocolHandler::GetServer() const
 {
     EPort* port = GetPort();
     return port != nullptr ? GetEIGRPServer(port->GetProtocolServer()) : nullptr;
 }
 
-EmProto_eHal::OvOSDaemonLink* EIGRPProtocolHandler::GetSendRecvThread()
+bool EIGRPProtocolHandler::Push()
 {
-    return Link().Current();
-}
-
-EOvOSMultiNicSendRecvThread* EIGRPProtocolHandler::CurrentSendRecvThread()
-{
-    return Link().Current();
-}
-
-void EIGRPProtocolHandler::SetDaemonAddress(const std::string& host, int port)
-{
-    g_eigrpdAddress.Set(host, port);
-}
-
-EOvOSMultiNicSendRecvThread* EIGRPProtocolHandler::GetSendRecvThreadInstance()
-{
-    return Link().Join(this, g_eigrpdAddress.GetHost(), g_eigrpdAddress.GetPort());
-}
-
-void EIGRPProtocolHandler::DestroySendRecvThreadInstance()
-{
-    Link().Leave(this);
-}
-
-// --- start and stop ---------------------------------------------------------------
-
-void EIGRPProtocolHandler::Start()
-{
-    if (m_started) return;
-    EOvOSMultiNicSendRecvThread* thread = GetSendRecvThreadInstance();
-    if (thread == nullptr) {
-        // Off the link already: no adapter, no filter, still stopped.
-        Trace(kTraceCritical, "Error Sending Configuration to OvOS EIGRPD\n");
-        return;
-    }
-    m_adapter.Replace(std::make_unique<EIGRPOvOSSendRecvThread>(this, thread));
-    ResetStatistics();
-    const int flushed = GetServer() != nullptr ? m_adapter.Get()->FlushInitialConfig() : MH::kNullPointer;
-    if (flushed != MH::kOk) {
-        Trace(kTraceError, "Failed to Flush Down Initial Config to OvOS EIGRPD\n");
-        Trace(kTraceCritical, "Error Sending Configuration to OvOS EIGRPD\n");
-        // A daemon that has not taken the configuration gets it whole at
-        // the next start.
-        DestroySendRecvThreadInstance();
-        m_adapter.Replace(nullptr);
-        return;
-    }
-    Trace(kTraceInfo, "Initial Configuration Completed in OvOS EIGRPD\n");
-    Trace(kTraceAnnounce, "EIGRP Protocol Handler Started\n");
-    m_started = true;
-    SetFiltersStart();
-}
-
-void EIGRPProtocolHandler::Stop()
-{
-    if (!m_started) return;
-    DestroySendRecvThreadInstance();
-    // The last stop deleted the link the adapter sent through.
-    m_adapter.Replace(nullptr);
-    ResetStatistics();
-    m_started = false;
-    SetFiltersStop();
-    Trace(kTraceAnnounce, "EIGRP Protocol Handler Stopped\n");
-}
-
-void EIGRPProtocolHandler::ResetStatistics()
-{
-    if (m_stats == nullptr) return;
-    for (int32_t id = kStatRoutersConfigured; id <= kStatNeighborDeleted; ++id) m_stats->SetStat(id, 0);
-}
-
-// --- filters ------------------------------------------------------------------------
-
-void EIGRPProtocolHandler::EigrpFilterStart(EFilterManagerBase* filters)
-{
-    if (filters == nullptr) return;
-    const uint8_t protocol = kIpProtocol;
-    filters->AddIPProtocols(1, &protocol);
-}
-
-void EIGRPProtocolHandler::EigrpFilterStop(EFilterManagerBase* filters)
-{
-    if (filters == nullptr) return;
-    const uint8_t protocol = kIpProtocol;
-    filters->RemoveIPProtocols(1, &protocol);
-}
-
-void EIGRPProtocolHandler::SetFiltersStart()
-{
-    if (EPort* port = GetPort()) EigrpFilterStart(port->GetFilterManager());
-}
-
-void EIGRPProtocolHandler::SetFiltersStop()
-{
-    if (EPort* port = GetPort()) EigrpFilterStop(port->GetFilterManager());
-}
-
-// --- the link's calls -----------------------------------------------------------------
-
-int EIGRPProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
-{
-    return m_adapter.With(
-        [&](EIGRPOvOSSendRecvThread& adapter) { return adapter.HandleOvMsg(applicationId, buffer, offset); },
-        static_cast<int>(MH::kNullPointer));
-}
-
-void EIGRPProtocolHandler::SetStatValue(uint32_t, uint32_t statId, uint32_t value)
-{
-    m_adapter.With([&](EIGRPOvOSSendRecvThread& adapter) { return adapter.SetStatValue(statId, value); },
-                   static_cast<int>(MH::kNullPointer));
+    return GetServer() != nullptr && m_codec.Get()->FlushInitialConfig() == MH::kOk;
 }
 
 // --- per-object daemon operations --------------------------------------------------
@@ -226,14 +72,14 @@ int EIGRPProtocolHandler::CheckRouter(const EmProto_eHal::ConfigComponent& objec
 
 int EIGRPProtocolHandler::SetRouterState(const ConfigEigrpRouter& router, bool enable)
 {
-    EIGRPOvOSSendRecvThread* adapter = m_adapter.Get();
+    EIGRPOvOSSendRecvThread* adapter = m_codec.Get();
     if (adapter == nullptr || GetServer() == nullptr) return MH::kNullPointer;
     return enable ? adapter->EnableRouter(router) : adapter->DisableRouter(router);
 }
 
 int EIGRPProtocolHandler::SetInterfaceState(const ConfigEigrpInterface& iface, bool enable)
 {
-    EIGRPOvOSSendRecvThread* adapter = m_adapter.Get();
+    EIGRPOvOSSendRecvThread* adapter = m_codec.Get();
     if (adapter == nullptr || GetServer() == nullptr) return MH::kNullPointer;
     if (const int check = CheckRouter(iface); check != MH::kOk) return check;
     if (!enable) return adapter->DisableInterface(iface);
@@ -244,7 +90,7 @@ int EIGRPProtocolHandler::SetInterfaceState(const ConfigEigrpInterface& iface, b
 
 int EIGRPProtocolHandler::SetRouteRangeState(const ConfigEigrpRouteRange& range, bool enable)
 {
-    EIGRPOvOSSendRecvThread* adapter = m_adapter.Get();
+    EIGRPOvOSSendRecvThread* adapter = m_codec.Get();
     if (adapter == nullptr || GetServer() == nullptr) return MH::kNullPointer;
     if (const int check = CheckRouter(range); check != MH::kOk) return check;
     return enable ? adapter->EnableRouteRange(range) : adapter->DisableRouteRange(range);
@@ -375,7 +221,7 @@ bool EIGRPProtocolHandler::ProcessRouteLearnedRequest(const EmProto_eHal::EmProt
                                                       const EmProto_eHal::EmProto_EClientID& client)
 {
     ConfigEigrpServer* server = GetServer();
-    EIGRPOvOSSendRecvThread* adapter = m_adapter.Get();
+    EIGRPOvOSSendRecvThread* adapter = m_codec.Get();
     if (server == nullptr || adapter == nullptr) return true;
     EmProto_EComponentId path;
     try {
@@ -421,7 +267,7 @@ int EIGRPProtocolHandler::SendLearnedToClient(const uint8_t* payload, std::size_
 int EIGRPProtocolHandler::SetTraceLevel(EEventData& event)
 {
     auto* data = dynamic_cast<EEventDataEIGRP*>(&event);
-    EIGRPOvOSSendRecvThread* adapter = m_adapter.Get();
+    EIGRPOvOSSendRecvThread* adapter = m_codec.Get();
     if (data == nullptr || GetTrace() == nullptr || adapter == nullptr) return 0;
     if (data->GetKind() == EEventDataEIGRP::kClearStatisticsEvent) {
         adapter->ClearStatistics();

@@ -4,13 +4,10 @@
 
 #include "eArchive.h"
 #include "eConfigEventLACP.h"
-#include "eDaemonAddress.h"
 #include "eDaemonTrace.h"
 #include "eEventDataFamily.h"
 #include "eLACPProtocol.h"
 #include "eOutgoingMessage.h"
-#include "eOvOSMultiNicSendRecvThread.h"
-#include "eOvOSSharedLink.h"
 #include "ePort.h"
 #include "eProtocolMessage.h"
 #include "eProtocolName.h"
@@ -23,20 +20,6 @@ namespace LACP {
 namespace {
 
 using MH = LACPOvOSMessageHandler;
-
-// The link of every LACP port to lacpd; the last port to leave restarts
-// the package its mode loaded, so the next start meets a fresh daemon.
-EOvOSSharedLink& Link()
-{
-    static EOvOSSharedLink link(ELACPProtocolHandler::kThreadName, [](EProtocolHandler* handler) {
-        auto* lacp = dynamic_cast<ELACPProtocolHandler*>(handler);
-        const std::string name = lacp != nullptr ? lacp->DaemonPackage() : ELACPProtocolHandler::kDaemonName;
-        EProtocolHandler::RestartDaemon(handler, name.c_str());
-    });
-    return link;
-}
-
-EDaemonAddress g_lacpdAddress(ELACPProtocolHandler::kDaemonName, ELACPProtocolHandler::kDaemonPort);
 
 constexpr int kResultLevel = kTraceInfo;
 
@@ -62,106 +45,20 @@ constexpr EventRow kEventRows[] = {
 
 }  // namespace
 
-ELACPProtocolHandler::ELACPProtocolHandler(EPort* port, EmProto_EStatList* stats) : m_stats(stats)
-{
-    SetPort(port);
-}
-
-ELACPProtocolHandler::ELACPProtocolHandler(const ELACPProtocolHandler& other) : EProtocolHandler(), m_stats(other.m_stats)
-{
-    CopyFrom(other);
-}
-
-ELACPProtocolHandler::~ELACPProtocolHandler()
-{
-    if (m_started) {
-        Stop();
-    } else {
-        Link().Leave(this);
-    }
-    m_adapter.Replace(nullptr);
-}
-
-EProtocolHandler* ELACPProtocolHandler::Clone() const
-{
-    return new ELACPProtocolHandler(*this);
-}
-
 ConfigLACPServer* ELACPProtocolHandler::GetServer() const
 {
     EPort* port = GetPort();
     return port != nullptr ? GetLACPServer(port->GetProtocolServer()) : nullptr;
 }
 
-std::string ELACPProtocolHandler::DaemonPackage() const
+bool ELACPProtocolHandler::Push()
 {
-    const EPort* port = GetPort();
-    return port != nullptr && port->IsCPFMode() ? kCpfDaemonName : kDaemonName;
-}
-
-EmProto_eHal::OvOSDaemonLink* ELACPProtocolHandler::GetSendRecvThread()
-{
-    return Link().Current();
-}
-
-EOvOSMultiNicSendRecvThread* ELACPProtocolHandler::CurrentSendRecvThread()
-{
-    return Link().Current();
-}
-
-void ELACPProtocolHandler::SetDaemonAddress(const std::string& host, int port)
-{
-    g_lacpdAddress.Set(host, port);
-}
-
-void ELACPProtocolHandler::Start()
-{
-    if (m_started) return;
-    EOvOSMultiNicSendRecvThread* thread = Link().Join(this, g_lacpdAddress.GetHost(), g_lacpdAddress.GetPort());
-    if (thread == nullptr) {
-        Trace(kTraceCritical, "Error Sending Configuration to OvOS LACPD\n");
-        return;
-    }
-    m_adapter.Replace(std::make_unique<LACPOvOSSendRecvThread>(this, thread));
-    ResetStatistics();
-    const int flushed = GetServer() != nullptr ? m_adapter.Get()->FlushInitialConfig() : MH::kNullPointer;
-    if (flushed != MH::kOk) {
-        Trace(kTraceError, "Failed to Flush Down Initial Config to OvOS LACPD\n");
-        Trace(kTraceCritical, "Error Sending Configuration to OvOS LACPD\n");
-        // A daemon that has not taken the links gets them whole at the next
-        // start.
-        Link().Leave(this);
-        m_adapter.Replace(nullptr);
-        return;
-    }
-    Trace(kTraceInfo, "Initial Configuration Completed in OvOS LACPD\n");
-    Trace(kTraceAnnounce, "LACP Protocol Handler Started\n");
-    m_started = true;
-    SetFiltersStart();
-}
-
-void ELACPProtocolHandler::Stop()
-{
-    if (!m_started) return;
-    Link().Leave(this);
-    // The last stop deleted the link the adapter sent through.
-    m_adapter.Replace(nullptr);
-    m_lastEnabledLink = 0;
-    ResetStatistics();
-    m_started = false;
-    SetFiltersStop();
-    Trace(kTraceAnnounce, "LACP Protocol Handler Stopped\n");
-}
-
-void ELACPProtocolHandler::ResetStatistics()
-{
-    if (m_stats == nullptr) return;
-    for (int32_t id = kFirstStat; id <= kLastStat; ++id) m_stats->SetStat(id, 0);
+    return GetServer() != nullptr && m_codec.Get()->FlushInitialConfig() == MH::kOk;
 }
 
 int ELACPProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
 {
-    return m_adapter.With(
+    return m_codec.With(
         [&](LACPOvOSSendRecvThread& adapter) {
             if (applicationId != MH::kApplicationId) {
                 ReportResult("HandleOvMsg", MH::kBadOvCode, kResultLevel);
@@ -174,12 +71,13 @@ int ELACPProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* bu
 
 void ELACPProtocolHandler::SetStatValue(uint32_t kind, uint32_t statId, uint32_t value)
 {
-    if (m_stats == nullptr) return;
+    EmProto_EStatList* stats = GetStatList();
+    if (stats == nullptr) return;
     const auto id = static_cast<int32_t>(statId);
     switch (kind) {
-    case kStatSet: m_stats->SetStat(id, static_cast<int32_t>(value)); break;
-    case kStatDecrement: m_stats->SetStat(id, m_stats->GetStat(id) - static_cast<int32_t>(value)); break;
-    case kStatIncrement: m_stats->SetStat(id, m_stats->GetStat(id) + static_cast<int32_t>(value)); break;
+    case kStatSet: stats->SetStat(id, static_cast<int32_t>(value)); break;
+    case kStatDecrement: stats->SetStat(id, stats->GetStat(id) - static_cast<int32_t>(value)); break;
+    case kStatIncrement: stats->SetStat(id, stats->GetStat(id) + static_cast<int32_t>(value)); break;
     default: break;
     }
 }
@@ -195,7 +93,7 @@ int ELACPProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& e
     const EmProto_EMultiComponentId& objects = event.GetMultiComponentId();
     for (uint32_t id : objects.GetIds()) {
         ConfigLACPServer* server = GetServer();
-        LACPOvOSSendRecvThread* adapter = m_adapter.Get();
+        LACPOvOSSendRecvThread* adapter = m_codec.Get();
         ConfigLACPLink* link = server != nullptr ? server->FindLink(objects.GetParentId() + id) : nullptr;
         if (server != nullptr && link == nullptr) continue;
         int result = MH::kNullPointer;
@@ -215,7 +113,7 @@ bool ELACPProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EPro
 {
     Trace(kTraceAnnounce, "ProtocolHandler Received Protocol Msg From Client\n");
     if (message.GetType() != kLearnedRequest || message.GetSubType() != kClientSubType) return false;
-    LACPOvOSSendRecvThread* adapter = m_adapter.Get();
+    LACPOvOSSendRecvThread* adapter = m_codec.Get();
     if (adapter == nullptr) return true;
     return adapter->SendLearnedInfoMsg(client) != MH::kOk;
 }
@@ -235,7 +133,7 @@ int ELACPProtocolHandler::SendLearnedToClient(const uint8_t* payload, std::size_
 int ELACPProtocolHandler::SetTraceLevel(EEventData& event)
 {
     auto* data = dynamic_cast<EEventDataLACP*>(&event);
-    LACPOvOSSendRecvThread* adapter = m_adapter.Get();
+    LACPOvOSSendRecvThread* adapter = m_codec.Get();
     if (data == nullptr || GetTrace() == nullptr || adapter == nullptr ||
         data->GetKind() != EEventDataLACP::kSetTraceLevelEvent) {
         return 0;

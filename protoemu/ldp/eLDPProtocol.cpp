@@ -4,6 +4,7 @@
 // objects go and of every other command once it changed the tree.
 #include "eLDPProtocol.h"
 
+#include "eDaemonDescriptor.h"
 #include "eEventDataFamily.h"
 #include "eInterfaceLinkCommands.h"
 #include "eLDPConfigEvent.h"
@@ -12,8 +13,6 @@
 namespace {
 
 constexpr int kProtocolType = ELDPServer::kProtocolType;
-constexpr const char* kDaemon = "ldpd";
-constexpr const char* kCpfDaemon = "c_ldpd";
 
 // The host-configuration side of LDP: the port holder's owner, the handler
 // family's row with discovery over UDP and sessions over TCP (RFC 5036),
@@ -35,35 +34,17 @@ void DescribeHostSide(EHostProtocolFacts& host)
 
 EProtocolDescriptor ELDPProtocolDescriptor()
 {
-    EProtocolDescriptor d;
-    d.name = ELDPServer::TableName().GetName();
-    d.protocolType = kProtocolType;
-    d.statGroupType = 6;
-    d.packages.load = kDaemon;
-    d.packages.loadCpf = kCpfDaemon;
-    d.packages.remove = kDaemon;
-    d.packages.removeCpf = kCpfDaemon;
-    d.startable = true;
-    d.start.startText = "Starting LDP Protocol Handler\n";
-    d.start.disabledText = "LDP Protocol Handler not started because it's not enabled\n";
-    d.start.statsText = "LDP Protocol Handler could not be started since global stats don't exist\n";
-    d.start.stats = EProtocolStartRule::Stats::kRequired;
-    d.start.passStats = true;
-    d.makeRoot = [] { return EmProto_MakeRoot<ELDPServer>(); };
-    d.keepsInterfaceTable = true;
-    d.applyTable = [](EProtocolServer& server, EProtocolRoot& root, const EmProto_eHal::EmProto_ETableMessage& message,
-                      bool dispatch, const EmProto_EESData&) {
-        EmProto_TableApply::Common<EmProto_eHal::ConfigEventLDP, ELDPServer>(
-            server, message, kProtocolType, EmProto_RootOf<ELDPServer>(&root), ELDPServer::TableName().GetName(),
-            dispatch);
-        return 0;
-    };
-    d.portStartStop = EProtocolDescriptor::PortStartStop::kAccepted;
-    d.stoppedByStopAll = true;
-    d.makeEvent = [](uint32_t argument, int kind) -> std::unique_ptr<EEventData> {
-        return std::make_unique<EEventDataLDP>(argument, kind);
-    };
-    d.globalStatsOrder = 5;
+    // The handler comes from the handler library, which registers it.
+    EProtocolDescriptor d = EmProto_DaemonKit::Describe<ELDPServer, EmProto_eHal::ConfigEventLDP, EEventDataLDP,
+                                                        EmProto_DaemonKit::None, EmProto_DaemonKit::None>(
+        {.name = ELDPServer::TableName().GetName(),
+         .statGroupType = 6,
+         .daemon = "ldpd",
+         .cpfDaemon = "c_ldpd",
+         .startText = "Starting LDP Protocol Handler\n",
+         .disabledText = "LDP Protocol Handler not started because it's not enabled\n",
+         .statsText = "LDP Protocol Handler could not be started since global stats don't exist\n",
+         .globalStatsOrder = 5});
     DescribeHostSide(d.host);
     return d;
 }

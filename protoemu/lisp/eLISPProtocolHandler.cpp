@@ -8,10 +8,8 @@
 #include "eClientID.h"
 #include "eComponentId.h"
 #include "eConfigEvent.h"
-#include "eDaemonAddress.h"
 #include "eDaemonTrace.h"
 #include "eEventDataFamily.h"
-#include "eFilterManager.h"
 #include "eLISPAcceptPrefix.h"
 #include "eLISPEIDRangeLocal.h"
 #include "eLISPEIDRangeRemote.h"
@@ -24,8 +22,6 @@
 #include "eLISPRouter.h"
 #include "eLISPServer.h"
 #include "eOutgoingMessage.h"
-#include "eOvOSMultiNicSendRecvThread.h"
-#include "eOvOSSharedLink.h"
 #include "ePort.h"
 #include "eProtocolMessage.h"
 #include "eProtocolName.h"
@@ -38,19 +34,6 @@ namespace {
 
 using MH = LISPOvOSMessageHandler;
 
-// The link of every LISP port to locsepd; the last port to leave restarts
-// the daemon, so the next start meets a fresh one.
-EOvOSSharedLink& Link()
-{
-    static EOvOSSharedLink link(LISPProtocolHandler::kThreadName, [](EProtocolHandler* handler) {
-        EProtocolHandler::RestartDaemon(handler, LISPProtocolHandler::kDaemonName);
-    });
-    return link;
-}
-
-EDaemonAddress g_locsepdAddress(LISPProtocolHandler::kDaemonName, LISPProtocolHandler::kDaemonPort);
-
-constexpr int kLevelCritical = 1;
 constexpr int kLevelFailure = 2;
 constexpr int kLevelAnnounce = 5;
 constexpr int kLevelResult = 6;
@@ -184,31 +167,6 @@ const KindOps<ConfigLISPLocator> kLocatorOps{&FindExact<ConfigLISPLocator, &ELIS
 
 // --- construction ---------------------------------------------------------------------------
 
-LISPProtocolHandler::LISPProtocolHandler(EPort* port, EmProto_EStatList* statistics) : m_statistics(statistics)
-{
-    SetPort(port);
-}
-
-LISPProtocolHandler::LISPProtocolHandler(const LISPProtocolHandler& other)
-    : EProtocolHandler(), ELISPHandlerLink(), m_statistics(other.m_statistics)
-{
-    CopyFrom(other);
-}
-
-LISPProtocolHandler::~LISPProtocolHandler()
-{
-    if (m_started) {
-        RunStop();
-    } else {
-        // Stopped only through ClearStarted: the link must not keep a
-        // handler that is going away.
-        DestroySendRecvThreadInstance();
-    }
-    m_adapter.Replace(nullptr);
-}
-
-EProtocolHandler* LISPProtocolHandler::Clone() const { return new LISPProtocolHandler(*this); }
-
 ConfigLISPServer* LISPProtocolHandler::GetServer() const
 {
     EPort* port = GetPort();
@@ -217,26 +175,11 @@ ConfigLISPServer* LISPProtocolHandler::GetServer() const
 
 ELISPServerAccess* LISPProtocolHandler::GetLISPServer() { return GetServer(); }
 
-EmProto_eHal::OvOSDaemonLink* LISPProtocolHandler::GetSendRecvThread() { return Link().Current(); }
-
-EOvOSMultiNicSendRecvThread* LISPProtocolHandler::CurrentSendRecvThread() { return Link().Current(); }
-
-void LISPProtocolHandler::SetDaemonAddress(const std::string& host, int port) { g_locsepdAddress.Set(host, port); }
-
-void LISPProtocolHandler::ResetDaemonAddress() { g_locsepdAddress.Reset(); }
-
-EOvOSMultiNicSendRecvThread* LISPProtocolHandler::GetSendRecvThreadInstance()
-{
-    return Link().Join(this, g_locsepdAddress.GetHost(), g_locsepdAddress.GetPort());
-}
-
-void LISPProtocolHandler::DestroySendRecvThreadInstance() { Link().Leave(this); }
-
 // --- start and stop -----------------------------------------------------------------------------
 
 int LISPProtocolHandler::SendInitialConfig()
 {
-    LISPOvOSSendRecvThread* adapter = m_adapter.Get();
+    LISPOvOSSendRecvThread* adapter = m_codec.Get();
     if (GetServer() == nullptr || adapter == nullptr) return kNullPointer;
     const int result = adapter->SendInitialConfig();
     if (result != kSuccess) {
@@ -245,79 +188,6 @@ int LISPProtocolHandler::SendInitialConfig()
         Trace(kLevelResult, "Initial Configuration Completed in OvOS LOCSEPD\n");
     }
     return result;
-}
-
-void LISPProtocolHandler::Start()
-{
-    if (m_started) return;
-    EOvOSMultiNicSendRecvThread* link = GetSendRecvThreadInstance();
-    if (link == nullptr) {
-        // Off the link already: no adapter, no filter, still stopped.
-        Trace(kLevelCritical, "Error Sending Configuration to OvOS LOCSEPD\n");
-        return;
-    }
-    m_adapter.Replace(std::make_unique<LISPOvOSSendRecvThread>(this, link));
-    if (SendInitialConfig() != kSuccess) {
-        Trace(kLevelCritical, "Error Sending Configuration to OvOS LOCSEPD\n");
-        // A daemon holding part of the configuration is not left running
-        // it: the next start sends it whole.
-        DestroySendRecvThreadInstance();
-        m_adapter.Replace(nullptr);
-        return;
-    }
-    Trace(kLevelAnnounce, "LISP Protocol Handler Started\n");
-    m_started = true;
-    SetFiltersStart();
-}
-
-void LISPProtocolHandler::Stop()
-{
-    if (m_started) RunStop();
-}
-
-void LISPProtocolHandler::RunStop()
-{
-    DestroySendRecvThreadInstance();
-    // The last stop deleted the link the adapter sent through.
-    m_adapter.Replace(nullptr);
-    m_started = false;
-    SetFiltersStop();
-    Trace(kLevelAnnounce, "LISP Protocol Handler Stopped\n");
-}
-
-// --- filters --------------------------------------------------------------------------------------
-
-void LISPProtocolHandler::LispFilterStart(EFilterManagerBase* filters)
-{
-    if (filters == nullptr) return;
-    const uint16_t port = kUdpPort;
-    filters->AddUDPPorts(1, &port);
-}
-
-void LISPProtocolHandler::LispFilterStop(EFilterManagerBase* filters)
-{
-    if (filters == nullptr) return;
-    const uint16_t port = kUdpPort;
-    filters->RemoveUDPPorts(1, &port);
-}
-
-void LISPProtocolHandler::SetFiltersStart()
-{
-    if (EPort* port = GetPort()) LispFilterStart(port->GetFilterManager());
-}
-
-void LISPProtocolHandler::SetFiltersStop()
-{
-    if (EPort* port = GetPort()) LispFilterStop(port->GetFilterManager());
-}
-
-// --- the link's calls -------------------------------------------------------------------------------
-
-int LISPProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
-{
-    return m_adapter.With(
-        [&](LISPOvOSSendRecvThread& adapter) { return adapter.HandleOvMsg(applicationId, buffer, offset); },
-        static_cast<int>(kNullPointer));
 }
 
 void LISPProtocolHandler::DeliverLearnedInfo(uint32_t subType, const uint8_t* payload, std::size_t length)
@@ -339,35 +209,35 @@ void LISPProtocolHandler::DeliverLearnedInfo(uint32_t subType, const uint8_t* pa
 
 int LISPProtocolHandler::SetRouterEnabled(const ConfigLISPRouter& item, bool enable)
 {
-    LISPOvOSSendRecvThread* a = m_adapter.Get();
+    LISPOvOSSendRecvThread* a = m_codec.Get();
     if (a == nullptr) return kNullPointer;
     return enable ? a->EnableRouter(item) : a->DisableRouter(item);
 }
 
 int LISPProtocolHandler::SetSiteEIDRangeEnabled(const ConfigLISPAddressRange& item, bool enable)
 {
-    LISPOvOSSendRecvThread* a = m_adapter.Get();
+    LISPOvOSSendRecvThread* a = m_codec.Get();
     if (a == nullptr) return kNullPointer;
     return enable ? a->EnableLISPSiteEIDRange(item) : a->DisableLISPSiteEIDRange(item);
 }
 
 int LISPProtocolHandler::SetEIDTableEnabled(const ConfigLISPEIDTable& item, bool enable)
 {
-    LISPOvOSSendRecvThread* a = m_adapter.Get();
+    LISPOvOSSendRecvThread* a = m_codec.Get();
     if (a == nullptr) return kNullPointer;
     return enable ? a->EnableEIDTable(item) : a->DisableEIDTable(item);
 }
 
 int LISPProtocolHandler::SetEIDRangeLocalEnabled(const ConfigLISPEIDRangeLocal& item, bool enable)
 {
-    LISPOvOSSendRecvThread* a = m_adapter.Get();
+    LISPOvOSSendRecvThread* a = m_codec.Get();
     if (a == nullptr) return kNullPointer;
     return enable ? a->EnableEIDRangeLocal(item) : a->DisableEIDRangeLocal(item);
 }
 
 int LISPProtocolHandler::SetEIDRangeRemoteEnabled(const ConfigLISPEIDRangeRemote& item, bool enable)
 {
-    LISPOvOSSendRecvThread* a = m_adapter.Get();
+    LISPOvOSSendRecvThread* a = m_codec.Get();
     if (a == nullptr) return kNullPointer;
     return enable ? a->EnableEIDRangeRemote(item) : a->DisableEIDRangeRemote(item);
 }
@@ -375,28 +245,28 @@ int LISPProtocolHandler::SetEIDRangeRemoteEnabled(const ConfigLISPEIDRangeRemote
 int LISPProtocolHandler::SetMAPServerResolverAddressEnabled(const ConfigLISPMAPServerResolverAddress& item,
                                                             bool enable)
 {
-    LISPOvOSSendRecvThread* a = m_adapter.Get();
+    LISPOvOSSendRecvThread* a = m_codec.Get();
     if (a == nullptr) return kNullPointer;
     return enable ? a->EnableMAPServerResolverAddress(item) : a->DisableMAPServerResolverAddress(item);
 }
 
 int LISPProtocolHandler::SetAcceptPrefixEnabled(const ConfigLISPAcceptPrefix& item, bool enable)
 {
-    LISPOvOSSendRecvThread* a = m_adapter.Get();
+    LISPOvOSSendRecvThread* a = m_codec.Get();
     if (a == nullptr) return kNullPointer;
     return enable ? a->EnableMapServerRecord(item) : a->DisableMapServerRecord(item);
 }
 
 int LISPProtocolHandler::SetLocatorEnabled(const ConfigLISPLocator& item, bool enable)
 {
-    LISPOvOSSendRecvThread* a = m_adapter.Get();
+    LISPOvOSSendRecvThread* a = m_codec.Get();
     if (a == nullptr) return kNullPointer;
     return enable ? a->EnableEIDLocator(item) : a->DisableEIDLocator(item);
 }
 
 int LISPProtocolHandler::SetInterfaceEnabled(const ConfigLISPInterface& item, bool enable)
 {
-    LISPOvOSSendRecvThread* a = m_adapter.Get();
+    LISPOvOSSendRecvThread* a = m_codec.Get();
     ConfigLISPServer* root = GetServer();
     if (a == nullptr || root == nullptr) return kNullPointer;
     const ConfigLISPRouter* router = root->FindRouter(PathOf(item).AsVector(), ELISPServerAccess::kMatchPrefix);
@@ -595,7 +465,7 @@ int LISPProtocolHandler::RequestLearnedInfo(const EmProto_eHal::EmProto_EProtoco
                                             const EmProto_eHal::EmProto_EClientID& client, uint8_t requestCode)
 {
     ConfigLISPServer* root = GetServer();
-    LISPOvOSSendRecvThread* adapter = m_adapter.Get();
+    LISPOvOSSendRecvThread* adapter = m_codec.Get();
     if (root == nullptr) return kNullPointer;
     try {
         EmProto_EArchive ar;
@@ -628,7 +498,7 @@ int LISPProtocolHandler::RequestLearnedInfo(const EmProto_eHal::EmProto_EProtoco
 int LISPProtocolHandler::SetTraceLevel(EEventData& event)
 {
     auto* data = dynamic_cast<EEventDataLISP*>(&event);
-    LISPOvOSSendRecvThread* adapter = m_adapter.Get();
+    LISPOvOSSendRecvThread* adapter = m_codec.Get();
     if (data == nullptr || data->GetKind() != EEventDataLISP::kSetTraceLevelEvent || GetTrace() == nullptr ||
         adapter == nullptr) {
         return 0;

@@ -5,14 +5,10 @@
 #include "eCPFMessaging.h"
 #include "eClientID.h"
 #include "eConfigEvent.h"
-#include "eDaemonAddress.h"
 #include "eEventDataFamily.h"
-#include "eFilterManager.h"
 #include "eMCGMProtocol.h"
 #include "eMLDLearnedInfo.h"
 #include "eMLDServer.h"
-#include "eOvOSMultiNicSendRecvThread.h"
-#include "eOvOSSharedLink.h"
 #include "ePort.h"
 #include "eProtocolMessage.h"
 #include "eStatList.h"
@@ -21,22 +17,6 @@
 namespace {
 
 using Messages = EMLDMessageHandler;
-
-// Where the link connects: mldd's own port unless the host or a test moves it.
-EDaemonAddress g_mlddAddress(EMLDProtocolHandler::kDaemonName, EMLDProtocolHandler::kDaemonPort);
-
-// The one link of the process, from the first registered port to the last.
-EOvOSSharedLink& MldLink()
-{
-    static EOvOSSharedLink link(EMLDProtocolHandler::kThreadName, [](EProtocolHandler* handler) {
-        // The next port to start meets a fresh daemon.
-        EPortServices* port = handler != nullptr ? handler->GetPortServices() : nullptr;
-        const bool cpf = port != nullptr && port->IsCPFMode();
-        EProtocolHandler::RestartDaemon(handler, cpf ? EMLDProtocolHandler::kCpfDaemonName
-                                                     : EMLDProtocolHandler::kDaemonName);
-    });
-    return link;
-}
 
 template <typename Visit>
 void MldForEachPath(const EmProto_EMultiComponentId& ids, Visit visit)
@@ -65,103 +45,15 @@ constexpr int kMldLearnedLast = 1;
 
 }  // namespace
 
-EMLDProtocolHandler::EMLDProtocolHandler(EPort* port, EmProto_EStatList* statistics)
-    : EProtocolHandler(port), m_statistics(statistics)
-{
-    SetPort(port);
-}
-
-EMLDProtocolHandler::~EMLDProtocolHandler()
-{
-    Stop();
-    DestroySendRecvThreadInstance();
-    m_messages.Replace(nullptr);
-}
-
-EProtocolHandler* EMLDProtocolHandler::Clone() const
-{
-    auto* copy = new EMLDProtocolHandler(nullptr, nullptr);
-    copy->CopyFrom(*this);
-    copy->m_statistics = m_statistics;
-    return copy;
-}
-
 EMLDServer* EMLDProtocolHandler::GetServer() const
 {
     EPort* port = GetPort();
     return port != nullptr ? GetMLDServer(port->GetProtocolServer()) : nullptr;
 }
 
-bool EMLDProtocolHandler::IsCpfPort() const
-{
-    EPortServices* port = GetPortServices();
-    return port != nullptr && port->IsCPFMode();
-}
-
-// --- the shared link -----------------------------------------------------------------
-
-void EMLDProtocolHandler::SetDaemonAddress(const std::string& host, int port) { g_mlddAddress.Set(host, port); }
-
-EOvOSMultiNicSendRecvThread* EMLDProtocolHandler::CurrentSendRecvThread() { return MldLink().Current(); }
-
-EmProto_eHal::OvOSDaemonLink* EMLDProtocolHandler::GetSendRecvThread() { return CurrentSendRecvThread(); }
-
-EOvOSMultiNicSendRecvThread* EMLDProtocolHandler::GetSendRecvThreadInstance()
-{
-    return MldLink().Join(this, g_mlddAddress.GetHost(), g_mlddAddress.GetPort());
-}
-
-void EMLDProtocolHandler::DestroySendRecvThreadInstance() { MldLink().Leave(this); }
-
-void EMLDProtocolHandler::ResetStatistics()
-{
-    if (m_statistics == nullptr) return;
-    m_statistics->SetStat(kStatFramesSent, 0);
-    m_statistics->SetStat(kStatFramesReceived, 0);
-}
-
-// --- start and stop ------------------------------------------------------------------
-
-void EMLDProtocolHandler::Start()
-{
-    EMLDServer* server = GetServer();
-    if (m_started || server == nullptr) return;
-    EOvOSMultiNicSendRecvThread* thread = GetSendRecvThreadInstance();
-    if (thread == nullptr) {
-        // Nothing to send through: the handler stays stopped, off the link.
-        Trace(kTraceCritical, "Error Sending Configuration to daemon\n");
-        return;
-    }
-    m_messages.Replace(std::make_unique<EMLDMessageHandler>(this, thread));
-    ResetStatistics();
-    if (!SendConfiguration(*server)) {
-        Trace(kTraceCritical, "Error Sending Configuration to daemon\n");
-        // A daemon that has only part of the configuration is not left
-        // running it: the port leaves (the last one restarts the daemon).
-        DestroySendRecvThreadInstance();
-        m_messages.Replace(nullptr);
-        return;
-    }
-    Trace(kTraceAnnounce, "Configurations Sent to daemon, MLD Protocol Handler Started\n");
-    if (IsCpfPort()) SetFiltersStart();
-    m_started = true;
-}
-
-void EMLDProtocolHandler::Stop()
-{
-    if (!m_started) return;
-    // No stop message: leaving the link detaches the port from the daemon.
-    DestroySendRecvThreadInstance();
-    m_messages.Replace(nullptr);
-    ResetStatistics();
-    m_started = false;
-    Trace(kTraceAnnounce, "MLD Protocol Handler Stopped\n");
-    if (IsCpfPort()) SetFiltersStop();
-}
-
 bool EMLDProtocolHandler::SendConfiguration(const EMLDServer& server)
 {
-    EMLDMessageHandler* messages = m_messages.Get();
+    EMLDMessageHandler* messages = m_codec.Get();
     if (messages == nullptr) return false;
     messages->SetTracer(GetTrace());
     return EmProto_DaemonKit::RunSteps(
@@ -174,37 +66,16 @@ bool EMLDProtocolHandler::SendConfiguration(const EMLDServer& server)
 
 // --- filters and statistics ----------------------------------------------------------
 
-void EMLDProtocolHandler::SetMldPortFilters(EFilterManagerBase* filters)
-{
-    const uint8_t protocols[] = {kIpProtocolIcmpv6};
-    if (filters != nullptr) filters->AddIPProtocols(1, protocols);
-}
-
-void EMLDProtocolHandler::ClearMldPortFilters(EFilterManagerBase* filters)
-{
-    const uint8_t protocols[] = {kIpProtocolIcmpv6};
-    if (filters != nullptr) filters->RemoveIPProtocols(1, protocols);
-}
-
-void EMLDProtocolHandler::SetFiltersStart()
-{
-    if (EPort* port = GetPort()) SetMldPortFilters(port->GetFilterManager());
-}
-
-void EMLDProtocolHandler::SetFiltersStop()
-{
-    if (EPort* port = GetPort()) ClearMldPortFilters(port->GetFilterManager());
-}
-
 void EMLDProtocolHandler::SetStatValue(uint32_t kind, uint32_t statId, uint32_t value)
 {
-    if (m_statistics == nullptr) return;
+    EmProto_EStatList* statistics = GetStatList();
+    if (statistics == nullptr) return;
     const auto id = static_cast<int32_t>(statId);
     const auto number = static_cast<int32_t>(value);
     if (kind == 0) {
-        m_statistics->SetStat(id, number);
+        statistics->SetStat(id, number);
     } else if (kind == 2) {
-        m_statistics->IncrementStat(id, number);
+        statistics->IncrementStat(id, number);
     }
 }
 
@@ -215,7 +86,7 @@ int EMLDProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buf
     if (buffer == nullptr) return 0;
     const std::size_t length = EmProto_DaemonKit::LinkFrameLength(buffer);
     // Frames between the registration and the codec are dropped.
-    return m_messages.With(
+    return m_codec.With(
         [&](EMLDMessageHandler& messages) {
             return messages.HandleDaemonMessage(applicationId, buffer, length, offset);
         },
@@ -226,7 +97,7 @@ int EMLDProtocolHandler::SetTraceLevel(EEventData& event)
 {
     auto* data = dynamic_cast<EEventDataMLD*>(&event);
     EmProto_ETrace* trace = GetTrace();
-    EMLDMessageHandler* messages = m_messages.Get();
+    EMLDMessageHandler* messages = m_codec.Get();
     if (data == nullptr || trace == nullptr || messages == nullptr) return 0;
     switch (data->GetKind()) {
     case EEventDataMLD::kSetTraceLevelEvent: {
@@ -268,7 +139,7 @@ void EMLDProtocolHandler::AddOrDeleteComponents(const EmProto_EMultiComponentId&
         return;
     }
     // A handler that is not started has nothing to send through.
-    EMLDMessageHandler* messages = m_messages.Get();
+    EMLDMessageHandler* messages = m_codec.Get();
     if (messages == nullptr) return;
     const bool add = action == Messages::kActionAdd;
     MldForEachPath(ids, [&](const EmProto_EComponentId& path) {
@@ -294,7 +165,7 @@ void EMLDProtocolHandler::AddOrDeleteComponents(const EmProto_EMultiComponentId&
 void EMLDProtocolHandler::EnableDisableComponents(const EmProto_EMultiComponentId& ids, bool enable)
 {
     EMLDServer* server = GetServer();
-    EMLDMessageHandler* messages = m_messages.Get();
+    EMLDMessageHandler* messages = m_codec.Get();
     if (server == nullptr || messages == nullptr) return;
     MldForEachPath(ids, [&](const EmProto_EComponentId& path) {
         if (const EMLDRouter* router = server->FindMLDRouter(path, EMLDServer::kMatchExact)) {
@@ -367,7 +238,7 @@ bool EMLDProtocolHandler::HandleSourceRangeUpdate(const EmProto_EComponentId& pa
     const EMLDGroupRange* range = server->FindMLDGroupRange(path, EMLDServer::kMatchExact);
     if (range == nullptr) return true;
     const EMLDHost* owner = server->FindMLDHost(path, EMLDServer::kMatchPrefix);
-    EMLDMessageHandler* messages = m_messages.Get();
+    EMLDMessageHandler* messages = m_codec.Get();
     if (owner == nullptr || messages == nullptr) {
         Trace(kTraceError, "Failed to update Source Range!!!\n");
         return false;
@@ -381,7 +252,7 @@ int EMLDProtocolHandler::RequestLearnedInfo(const EmProto_EComponentId& path,
                                             const EmProto_eHal::EmProto_EClientID& client)
 {
     EMLDServer* server = GetServer();
-    EMLDMessageHandler* messages = m_messages.Get();
+    EMLDMessageHandler* messages = m_codec.Get();
     if (server == nullptr || messages == nullptr) return -1;
     return messages->SendLearnedInfoRequest(server->FindMLDRouter(path, EMLDServer::kMatchExact), client);
 }

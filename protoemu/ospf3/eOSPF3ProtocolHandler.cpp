@@ -6,7 +6,6 @@
 #include "eBlob.h"
 #include "eClientID.h"
 #include "eConfigEvent.h"
-#include "eDaemonAddress.h"
 #include "eEventDataFamily.h"
 #include "ECPFEmLearnedInfoDB.h"
 #include "eCPFMessaging.h"
@@ -15,7 +14,6 @@
 #include "eSettings.h"
 #include "eOSPF3Protocol.h"
 #include "eOSPFProtocolFilter.h"
-#include "eOvOSSharedLink.h"
 #include "ePort.h"
 #include "eProtocolMessage.h"
 #include "eStatList.h"
@@ -53,24 +51,6 @@ constexpr const char* kSessionDataNames[] = {"ospfv3IfaceState", "Ospfv3Neighbou
 constexpr int kOperationLevel = kTraceInfo;
 
 // Where the link connects: ospf6d's own port unless the host or a test moves it.
-EDaemonAddress g_ospf6dAddress(EOSPF3ProtocolHandler::kDaemonName, EOSPF3ProtocolHandler::kDaemonPort);
-
-EOvOSSharedLink& Ospf3Link()
-{
-    static EOvOSSharedLink link(
-        EOSPF3ProtocolHandler::kThreadName,
-        [](EProtocolHandler* handler) {
-            // The next port to start meets a fresh daemon, named after the
-            // CPF mode of the port that left last.
-            EPortServices* port = handler != nullptr ? handler->GetPortServices() : nullptr;
-            const bool cpf = port != nullptr && port->IsCPFMode();
-            EProtocolHandler::RestartDaemon(handler, cpf ? EOSPF3ProtocolHandler::kCpfDaemonName
-                                                         : EOSPF3ProtocolHandler::kDaemonName);
-        },
-        [] { return new eOSPF3OvOSMultiNicSendRecvThread(); });
-    return link;
-}
-
 EmProto_EArchive LoadingArchive(const EmProto_EBlob& blob)
 {
     EmProto_EArchive ar;
@@ -107,34 +87,7 @@ const EmProto_DaemonTrace::CodeTexts& EOSPF3ProtocolHandler::ResultTexts()
     return texts;
 }
 
-void EOSPF3ProtocolHandler::SetDaemonAddress(const std::string& host, int port) { g_ospf6dAddress.Set(host, port); }
-
-EOvOSMultiNicSendRecvThread* EOSPF3ProtocolHandler::CurrentSendRecvThread() { return Ospf3Link().Current(); }
-
-EmProto_eHal::OvOSDaemonLink* EOSPF3ProtocolHandler::GetSendRecvThread() { return CurrentSendRecvThread(); }
-
 // --- life -----------------------------------------------------------------------------
-
-EOSPF3ProtocolHandler::EOSPF3ProtocolHandler(EPort* port, EmProto_EStatList* statistics)
-    : EProtocolHandler(port), m_statList(statistics)
-{
-    SetPort(port);
-}
-
-EOSPF3ProtocolHandler::~EOSPF3ProtocolHandler()
-{
-    if (m_started) StopHandler();
-    Ospf3Link().Leave(this);
-    m_adapter.Replace(nullptr);
-}
-
-EProtocolHandler* EOSPF3ProtocolHandler::Clone() const
-{
-    auto* copy = new EOSPF3ProtocolHandler(nullptr, nullptr);
-    copy->CopyFrom(*this);
-    copy->m_statList = m_statList;
-    return copy;
-}
 
 EOSPF3Server* EOSPF3ProtocolHandler::GetServer() const
 {
@@ -142,58 +95,12 @@ EOSPF3Server* EOSPF3ProtocolHandler::GetServer() const
     return port != nullptr ? GetOSPF3Server(port->GetProtocolServer()) : nullptr;
 }
 
-bool EOSPF3ProtocolHandler::IsCpfPort() const
+bool EOSPF3ProtocolHandler::Push()
 {
-    EPortServices* port = GetPortServices();
-    return port != nullptr && port->IsCPFMode();
-}
-
-void EOSPF3ProtocolHandler::ResetStatistics()
-{
-    for (int32_t id : {kStatSessionsConfigured, kStatFullNeighbors, kStatSessionFlaps}) SetStat(id, 0);
-}
-
-void EOSPF3ProtocolHandler::Start()
-{
-    if (m_started) return;
-    EOvOSMultiNicSendRecvThread* thread =
-        Ospf3Link().Join(this, g_ospf6dAddress.GetHost(), g_ospf6dAddress.GetPort());
-    if (thread == nullptr) {
-        // Nothing to send through: the handler stays stopped, off the link.
-        Trace(kTraceCritical, "Error Sending Configuration to OvOS OSPF6D\n");
-        return;
-    }
-    m_adapter.Replace(std::make_unique<EOSPF3OvOSSendRecvThread>(this, thread));
-    ResetStatistics();
-    const int code = GetServer() != nullptr ? m_adapter.Get()->FlushInitialConfig() : MH::kMissing;
-    if (code != MH::kOk) {
-        if (GetServer() != nullptr) Trace(kTraceError, "Failed to Flush Down Initial Config to OvOS OSPF6D\n");
-        Trace(kTraceCritical, "Error Sending Configuration to OvOS OSPF6D\n");
-        // A daemon that holds part of the configuration is not left running
-        // it: the port leaves (the last one restarts the daemon).
-        Ospf3Link().Leave(this);
-        m_adapter.Replace(nullptr);
-        return;
-    }
-    Trace(kTraceInfo, "Initial Configuration Completed in OvOS OSPF6D\n");
-    Trace(kTraceAnnounce, "OSPFv3 Protocol Handler Started\n");
-    SetFiltersStart();
-    m_started = true;
-}
-
-void EOSPF3ProtocolHandler::Stop()
-{
-    if (m_started) StopHandler();
-}
-
-void EOSPF3ProtocolHandler::StopHandler()
-{
-    Ospf3Link().Leave(this);
-    ResetStatistics();
-    m_started = false;
-    m_adapter.Replace(nullptr);
-    Trace(kTraceAnnounce, "OSPFv3 Protocol Handler Stopped\n");
-    SetFiltersStop();
+    if (GetServer() == nullptr) return false;
+    if (m_codec.Get()->FlushInitialConfig() == MH::kOk) return true;
+    Trace(kTraceError, "Failed to Flush Down Initial Config to OvOS OSPF6D\n");
+    return false;
 }
 
 void EOSPF3ProtocolHandler::SetFiltersStart()
@@ -210,22 +117,22 @@ void EOSPF3ProtocolHandler::SetFiltersStop()
 
 void EOSPF3ProtocolHandler::SetStat(int32_t id, int32_t value)
 {
-    if (m_statList != nullptr) m_statList->SetStat(id, value);
+    if (EmProto_EStatList* statistics = GetStatList()) statistics->SetStat(id, value);
 }
 
 void EOSPF3ProtocolHandler::IncrementStat(int32_t id, int32_t value)
 {
-    if (m_statList != nullptr) m_statList->IncrementStat(id, value);
+    if (EmProto_EStatList* statistics = GetStatList()) statistics->IncrementStat(id, value);
 }
 
 void EOSPF3ProtocolHandler::DecrementStat(int32_t id, int32_t value)
 {
-    if (m_statList != nullptr) m_statList->DecrementStat(id, value);
+    if (EmProto_EStatList* statistics = GetStatList()) statistics->DecrementStat(id, value);
 }
 
 void EOSPF3ProtocolHandler::SetStatValue(uint32_t, uint32_t statId, uint32_t value)
 {
-    m_adapter.With(
+    m_codec.With(
         [&](EOSPF3OvOSSendRecvThread& adapter) {
             adapter.SetStat(static_cast<int32_t>(statId), static_cast<int32_t>(value));
             return 0;
@@ -248,7 +155,7 @@ void EOSPF3ProtocolHandler::TraceOperationResult(const EmProto_EComponentId& pat
 int EOSPF3ProtocolHandler::SetTraceLevel(EEventData& event)
 {
     auto* data = dynamic_cast<EEventDataOSPF3*>(&event);
-    EOSPF3OvOSSendRecvThread* adapter = m_adapter.Get();
+    EOSPF3OvOSSendRecvThread* adapter = m_codec.Get();
     if (data == nullptr || GetTrace() == nullptr || adapter == nullptr ||
         data->GetKind() != EEventDataOSPF3::kSetTraceLevelEvent) {
         return 0;
@@ -272,7 +179,7 @@ int EOSPF3ProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* b
 {
     if (buffer == nullptr || offset < 0) return MH::kMissing;
     const std::size_t length = EmProto_DaemonKit::LinkFrameLength(buffer);
-    return m_adapter.With(
+    return m_codec.With(
         [&](EOSPF3OvOSSendRecvThread& adapter) {
             return adapter.HandleOvMsg(applicationId, buffer, length, static_cast<std::size_t>(offset));
         },
@@ -450,7 +357,7 @@ EOSPF3ProtocolHandler::Found EOSPF3ProtocolHandler::Resolve(EOSPF3Server& server
 
 int EOSPF3ProtocolHandler::EnableDisable(const Found& found, bool enable)
 {
-    EOSPF3OvOSSendRecvThread* adapter = m_adapter.Get();
+    EOSPF3OvOSSendRecvThread* adapter = m_codec.Get();
     if (adapter == nullptr) return MH::kMissing;
     // An object below a disabled router (or group) is not the daemon's yet.
     auto ancestors = [](const EOSPF3Router* router) {
@@ -489,7 +396,7 @@ int EOSPF3ProtocolHandler::EnableDisable(const Found& found, bool enable)
 
 int EOSPF3ProtocolHandler::Wrapper(const Found& found, bool enable)
 {
-    if (m_adapter.Get() == nullptr || found.kind == Kind::kNone || !found.OwnFlag()) return MH::kMissing;
+    if (m_codec.Get() == nullptr || found.kind == Kind::kNone || !found.OwnFlag()) return MH::kMissing;
     const int code = EnableDisable(found, enable);
     TraceOperationResult(found.path, enable ? found.Names().enable : found.Names().disable, code, kOperationLevel);
     // Below a disabled ancestor there is nothing to do yet: that is not a
@@ -582,7 +489,7 @@ bool EOSPF3ProtocolHandler::RequestRouteLearned(const EmProto_eHal::EmProto_EPro
     path.SerializeIn(ar);
     EOSPF3Server* server = GetServer();
     EOSPF3Router* router = server != nullptr ? server->FindRouter(path.GetIds(), EOSPF3Server::kMatchExact) : nullptr;
-    EOSPF3OvOSSendRecvThread* adapter = m_adapter.Get();
+    EOSPF3OvOSSendRecvThread* adapter = m_codec.Get();
     if (router == nullptr) return true;
     // The tables of the answer go out under the router's path, and the
     // SRGBs it announces are learned afresh (a changed SRGB must not keep
@@ -615,7 +522,7 @@ bool EOSPF3ProtocolHandler::TriggerGracefulRestart(const EmProto_eHal::EmProto_E
         EmProto_EComponentId path;
         if (!routers.GetComponentId(i, path)) break;
         EOSPF3Router* router = server->FindRouter(path.GetIds(), EOSPF3Server::kMatchExact);
-        EOSPF3OvOSSendRecvThread* adapter = m_adapter.Get();
+        EOSPF3OvOSSendRecvThread* adapter = m_codec.Get();
         code = router != nullptr && adapter != nullptr
                    ? adapter->SendGracefulRestartTriggerMsg(router, client, withParameters, values[0], values[1],
                                                             values[2])

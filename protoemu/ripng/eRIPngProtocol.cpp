@@ -5,6 +5,7 @@
 // command once it changed the tree.
 #include "eRIPngProtocol.h"
 
+#include "eDaemonDescriptor.h"
 #include "eEventDataFamily.h"
 #include "eInterfaceLinkCommands.h"
 #include "eProtocolTableApply.h"
@@ -34,31 +35,21 @@ void DescribeHostSide(EHostProtocolFacts& host)
 
 EProtocolDescriptor ERIPngProtocolDescriptor()
 {
-    EProtocolDescriptor d;
-    d.name = ERIPngServer::TableName().GetName();
-    d.protocolType = kRipngProtocolType;
-    d.packages.load = ERIPngProtocolHandler::kDaemonName;
-    d.packages.loadCpf = ERIPngProtocolHandler::kDaemonName;
-    d.packages.remove = ERIPngProtocolHandler::kDaemonName;
-    d.packages.removeCpf = ERIPngProtocolHandler::kDaemonName;
-    d.startable = true;
-    d.start.startText = "Starting RIPng Protocol Handler\n";
-    d.start.disabledText = "RIPng Protocol Handler not started because it's not enabled\n";
-    d.makeRoot = [] { return EmProto_MakeRoot<ERIPngServer>(); };
-    d.keepsInterfaceTable = true;
+    // The handler sends the whole configuration itself when it starts.
+    EProtocolDescriptor d = EmProto_DaemonKit::Describe<ERIPngServer, EmProto_DaemonKit::None, EEventDataRIPng,
+                                                        ERIPngProtocolHandler>(
+        {.name = ERIPngServer::TableName().GetName(),
+         .daemon = ERIPngProtocolHandler::kDaemonName,
+         .startText = "Starting RIPng Protocol Handler\n",
+         .disabledText = "RIPng Protocol Handler not started because it's not enabled\n",
+         .stats = EProtocolStartRule::Stats::kNone,
+         .passStats = false,
+         .apply = EmProto_DaemonKit::Apply::kOwn});
     d.applyTable = [](EProtocolServer& server, EProtocolRoot& root, const EmProto_eHal::EmProto_ETableMessage& message,
                       bool dispatch, const EmProto_EESData&) {
         EmProto_RootOf<ERIPngServer>(&root)->ApplyCommands(
             EmProto_TableApply::ReadCommands(kRipngProtocolType, message), dispatch ? &server : nullptr);
         return 0;
-    };
-    d.makeHandler = [](EPort* port, EmProto_EStatList*) -> EProtocolHandler* {
-        return new ERIPngProtocolHandler(port);
-    };
-    d.portStartStop = EProtocolDescriptor::PortStartStop::kAccepted;
-    d.stoppedByStopAll = true;
-    d.makeEvent = [](uint32_t argument, int kind) -> std::unique_ptr<EEventData> {
-        return std::make_unique<EEventDataRIPng>(argument, kind);
     };
     DescribeHostSide(d.host);
     return d;

@@ -1,11 +1,7 @@
 #include "eRIPngProtocolHandler.h"
 
 #include "eConfigEvent.h"
-#include "eDaemonAddress.h"
 #include "eEventDataFamily.h"
-#include "eFilterManager.h"
-#include "eOvOSMultiNicSendRecvThread.h"
-#include "eOvOSSharedLink.h"
 #include "ePort.h"
 #include "eRIPngProtocol.h"
 #include "eRIPngServer.h"
@@ -14,20 +10,6 @@
 namespace {
 
 using Messages = ERIPngMessageHandler;
-
-// Where the link connects: ripngd's port on the loopback address unless
-// moved.
-EDaemonAddress g_ripngdAddress(ERIPngProtocolHandler::kDaemonName, ERIPngProtocolHandler::kDaemonPort);
-
-// The one link of the process, from the first registered port to the last.
-EOvOSSharedLink& RipngLink()
-{
-    static EOvOSSharedLink link(ERIPngProtocolHandler::kThreadName, [](EProtocolHandler* handler) {
-        // The next port to start meets a fresh daemon.
-        EProtocolHandler::RestartDaemon(handler, ERIPngProtocolHandler::kDaemonName);
-    });
-    return link;
-}
 
 // The texts of a configuration change whose router is missing, by action.
 const char* RipngMissingRouterText(int action, const char* update, const char* remove, const char* add)
@@ -51,32 +33,6 @@ void RipngForEachPath(const EmProto_EMultiComponentId& ids, Visit visit)
 
 }  // namespace
 
-ERIPngProtocolHandler::ERIPngProtocolHandler(EPort* port) : EProtocolHandler(port)
-{
-    SetPort(port);
-}
-
-ERIPngProtocolHandler::~ERIPngProtocolHandler()
-{
-    Stop();
-    // A handler that never started may still have joined (a failed start
-    // leaves at once): it must not stay in the link's map once gone.
-    DestroySendRecvThreadInstance();
-    m_messages.Replace(nullptr);
-}
-
-EProtocolHandler* ERIPngProtocolHandler::Clone() const
-{
-    auto* copy = new ERIPngProtocolHandler(nullptr);
-    copy->CopyFrom(*this);
-    return copy;
-}
-
-bool ERIPngProtocolHandler::MatchesProtocolName(const std::string& name) const
-{
-    return name == EmProto_eHal::EProtocolName::RIPNG().GetName();
-}
-
 ERIPngServer* ERIPngProtocolHandler::GetServer() const
 {
     EPort* port = GetPort();
@@ -88,75 +44,9 @@ void ERIPngProtocolHandler::TraceText(int level, const char* text)
     Trace(level, text);
 }
 
-// --- the shared link -----------------------------------------------------------------
-
-void ERIPngProtocolHandler::SetDaemonAddress(const std::string& host, int port)
-{
-    g_ripngdAddress.Set(host, port);
-}
-
-EOvOSMultiNicSendRecvThread* ERIPngProtocolHandler::CurrentSendRecvThread()
-{
-    return RipngLink().Current();
-}
-
-EmProto_eHal::OvOSDaemonLink* ERIPngProtocolHandler::GetSendRecvThread()
-{
-    return CurrentSendRecvThread();
-}
-
-EOvOSMultiNicSendRecvThread* ERIPngProtocolHandler::GetSendRecvThreadInstance()
-{
-    return RipngLink().Join(this, g_ripngdAddress.GetHost(), g_ripngdAddress.GetPort());
-}
-
-// Only a port that registered leaves: the link counts ports. The last one
-// restarts the daemon (under the link's lock).
-void ERIPngProtocolHandler::DestroySendRecvThreadInstance()
-{
-    RipngLink().Leave(this);
-}
-
-// --- start and stop ------------------------------------------------------------------
-
-void ERIPngProtocolHandler::Start()
-{
-    ERIPngServer* server = GetServer();
-    if (m_started || server == nullptr) return;
-    EOvOSMultiNicSendRecvThread* thread = GetSendRecvThreadInstance();
-    if (thread == nullptr) {
-        // Nothing to send through: the handler stays stopped, off the link.
-        TraceText(kTraceCritical, "Error Sending Configuration to OvOS\n");
-        return;
-    }
-    m_messages.Replace(std::make_unique<ERIPngMessageHandler>(this, thread));
-    if (!SendConfigToDaemon(*server)) {
-        TraceText(kTraceCritical, "Error Sending Configuration to OvOS\n");
-        // A daemon that has only part of the configuration is not left
-        // running it: the port leaves (the last one restarts the daemon).
-        DestroySendRecvThreadInstance();
-        m_messages.Replace(nullptr);
-        return;
-    }
-    TraceText(kTraceAnnounce, "Configurations Sent to OvOS, RIPng Protocol Handler Started\n");
-    m_started = true;
-    SetFiltersStart();
-}
-
-void ERIPngProtocolHandler::Stop()
-{
-    if (!m_started) return;
-    // No stop message: leaving the link detaches the port from the daemon.
-    DestroySendRecvThreadInstance();
-    m_messages.Replace(nullptr);
-    m_started = false;
-    TraceText(kTraceAnnounce, "RIPng Protocol Handler Stopped\n");
-    SetFiltersStop();
-}
-
 bool ERIPngProtocolHandler::SendConfigToDaemon(ERIPngServer& server)
 {
-    ERIPngMessageHandler* messages = m_messages.Get();
+    ERIPngMessageHandler* messages = m_codec.Get();
     if (messages == nullptr) return false;
     return EmProto_DaemonKit::RunSteps(
         GetTrace(), kTraceError,
@@ -164,30 +54,6 @@ bool ERIPngProtocolHandler::SendConfigToDaemon(ERIPngServer& server)
          {[&] { return messages->SendFlush() != 0; }, "Failed to flush config from ripngd\n"},
          {[&] { return messages->AllRouters(server); }, "Failed to send config to ripngd\n"},
          {[&] { return messages->SendStart() != 0; }, "Failed to send start to ripngd\n"}});
-}
-
-// --- filters ---------------------------------------------------------------------
-
-void ERIPngProtocolHandler::AddPortFilter(EFilterManagerBase* filters)
-{
-    const uint16_t ports[] = {kUdpPort};
-    if (filters != nullptr) filters->AddUDPPorts(1, ports);
-}
-
-void ERIPngProtocolHandler::RemovePortFilter(EFilterManagerBase* filters)
-{
-    const uint16_t ports[] = {kUdpPort};
-    if (filters != nullptr) filters->RemoveUDPPorts(1, ports);
-}
-
-void ERIPngProtocolHandler::SetFiltersStart()
-{
-    if (EPort* port = GetPort()) AddPortFilter(port->GetFilterManager());
-}
-
-void ERIPngProtocolHandler::SetFiltersStop()
-{
-    if (EPort* port = GetPort()) RemovePortFilter(port->GetFilterManager());
 }
 
 // --- daemon frames and trace levels --------------------------------------------------
@@ -198,7 +64,7 @@ int ERIPngProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* b
     const std::size_t length = EmProto_DaemonKit::LinkFrameLength(buffer);
     // Frames that come between the registration and the message handler
     // are dropped.
-    return m_messages.With(
+    return m_codec.With(
         [&](ERIPngMessageHandler& messages) {
             return messages.HandleDaemonMessage(applicationId, buffer, length, offset);
         },
@@ -209,11 +75,11 @@ int ERIPngProtocolHandler::SetTraceLevel(EEventData& event)
 {
     auto* data = dynamic_cast<EEventDataRIPng*>(&event);
     EmProto_ETrace* trace = GetTrace();
-    if (data == nullptr || trace == nullptr || !m_messages || data->GetKind() != EEventDataRIPng::kSetTraceLevelEvent) {
+    if (data == nullptr || trace == nullptr || !m_codec || data->GetKind() != EEventDataRIPng::kSetTraceLevelEvent) {
         return 0;
     }
     const uint32_t level = data->GetArg();
-    m_messages.Get()->SendTraceLevel(static_cast<uint8_t>(level));
+    m_codec.Get()->SendTraceLevel(static_cast<uint8_t>(level));
     if (trace->IsLevelEnabled(kTraceAnnounce)) {
         trace->TraceString(kTraceAnnounce, "Set Trace Message at Level " + std::to_string(level) + " Sent To daemon\n");
     }
@@ -248,10 +114,10 @@ void ERIPngProtocolHandler::SendInterfaceChange(ERIPngServer& server, const EmPr
         return;
     }
     uint16_t routerId = 0;
-    if (!iface.IsEnabled() || !m_messages.Get()->WireRouterId(*router, routerId)) return;
+    if (!iface.IsEnabled() || !m_codec.Get()->WireRouterId(*router, routerId)) return;
     // The daemon takes an interface's new settings as a new interface.
-    if (action == Messages::kActionUpdate) m_messages.Get()->Interface(routerId, iface, Messages::kActionDelete);
-    m_messages.Get()->Interface(routerId, iface, action);
+    if (action == Messages::kActionUpdate) m_codec.Get()->Interface(routerId, iface, Messages::kActionDelete);
+    m_codec.Get()->Interface(routerId, iface, action);
 }
 
 void ERIPngProtocolHandler::SendRouteRangeChange(ERIPngServer& server, const EmProto_EComponentId& path,
@@ -266,8 +132,8 @@ void ERIPngProtocolHandler::SendRouteRangeChange(ERIPngServer& server, const EmP
     }
     uint16_t routerId = 0;
     // The message carries the range's own switch.
-    if (!m_messages.Get()->WireRouterId(*router, routerId)) return;
-    m_messages.Get()->RouteRange(routerId, range.GetLocalId(), range, action);
+    if (!m_codec.Get()->WireRouterId(*router, routerId)) return;
+    m_codec.Get()->RouteRange(routerId, range.GetLocalId(), range, action);
 }
 
 void ERIPngProtocolHandler::ApplyComponentChange(const EmProto_EMultiComponentId& ids, int action)
@@ -278,10 +144,10 @@ void ERIPngProtocolHandler::ApplyComponentChange(const EmProto_EMultiComponentId
         return;
     }
     // A handler whose start failed has nothing to send through.
-    if (!m_messages) return;
+    if (!m_codec) return;
     RipngForEachPath(ids, [&](const EmProto_EComponentId& path) {
         if (const ERIPngRouter* router = server->FindRouter(path, ERIPngServer::kMatchExact)) {
-            m_messages.Get()->Router(*router, action);
+            m_codec.Get()->Router(*router, action);
         } else if (const ERIPngInterface* iface = server->FindInterface(path, ERIPngServer::kMatchExact)) {
             SendInterfaceChange(*server, path, *iface, action);
         } else if (const ERIPngRouteRange* range = server->FindRouteRange(path, ERIPngServer::kMatchExact)) {
@@ -293,11 +159,11 @@ void ERIPngProtocolHandler::ApplyComponentChange(const EmProto_EMultiComponentId
 void ERIPngProtocolHandler::ApplyEnableChange(const EmProto_EMultiComponentId& ids, bool enable)
 {
     ERIPngServer* server = GetServer();
-    if (server == nullptr || !m_messages) return;
+    if (server == nullptr || !m_codec) return;
     RipngForEachPath(ids, [&](const EmProto_EComponentId& path) {
         if (const ERIPngRouter* router = server->FindRouter(path, ERIPngServer::kMatchExact)) {
             // The router message carries the new switch.
-            m_messages.Get()->Router(*router, Messages::kActionUpdate);
+            m_codec.Get()->Router(*router, Messages::kActionUpdate);
         } else if (const ERIPngInterface* iface = server->FindInterface(path, ERIPngServer::kMatchExact)) {
             const ERIPngRouter* owner = server->FindRouter(path, ERIPngServer::kMatchPrefix);
             uint16_t routerId = 0;
@@ -305,8 +171,8 @@ void ERIPngProtocolHandler::ApplyEnableChange(const EmProto_EMultiComponentId& i
                 TraceText(kTraceError, "Failed to update Interface!!!\n");
             } else if (!owner->IsEnabled()) {
                 TraceText(kTraceError, "Failed to update Interface as Ancestor config Item is not ebnabled!!!\n");
-            } else if (m_messages.Get()->WireRouterId(*owner, routerId)) {
-                m_messages.Get()->Interface(routerId, *iface, enable ? Messages::kActionAdd : Messages::kActionDelete);
+            } else if (m_codec.Get()->WireRouterId(*owner, routerId)) {
+                m_codec.Get()->Interface(routerId, *iface, enable ? Messages::kActionAdd : Messages::kActionDelete);
             }
         } else if (const ERIPngRouteRange* range = server->FindRouteRange(path, ERIPngServer::kMatchExact)) {
             SendRouteRangeChange(*server, path, *range, Messages::kActionUpdate);

@@ -9,22 +9,21 @@
 // record, and cfmd's answer back to the client that record names (in CPF
 // mode the codec makes tables of it instead).
 //
-// Process-wide: one link for all ports, made by the first start and
-// deleted by the last stop, which restarts the package that was loaded.
-// The adapter slot's lock guards the adapter against the link's thread; it
-// is made at start and freed at stop, and every operation without it is 1.
+// The link, start and stop, the restart of the package the port's mode
+// loaded and the statistics zeroed are the daemon kit's; the codec exists
+// before the link may hand the port a frame, and every operation without
+// it is 1.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "eCFMOvOSSendRecvThread.h"
-#include "eDaemonHandlerKit.h"
-#include "eProtocolHandler.h"
+#include "eDaemonHandler.h"
 
-class EOvOSMultiNicSendRecvThread;
 class EmProto_EBlob;
 class EmProto_EComponentId;
 class EmProto_EMultiComponentId;
@@ -32,7 +31,10 @@ class EmProto_EStatList;
 
 namespace CFM {
 
-class CFMProtocolHandler : public EProtocolHandler, public CFMAdapterOwner {
+class CFMProtocolHandler;
+using CFMHandlerKit = EmProto_DaemonKit::EDaemonHandler<CFMProtocolHandler, CFMOvOSSendRecvThread>;
+
+class CFMProtocolHandler : public CFMHandlerKit, public CFMAdapterOwner {
 public:
     static constexpr const char* kProtocolName = "CFM";
     static constexpr const char* kDaemonName = "cfmd";
@@ -43,19 +45,25 @@ public:
     // Zeroed in this order at start and stop.
     static constexpr int32_t kStats[] = {60, 61, 63, 64, 65, 66, 67, 62, 68, 69};
 
-    CFMProtocolHandler(EPort* port, EmProto_EStatList* stats);
-    ~CFMProtocolHandler() override;
-    CFMProtocolHandler& operator=(const CFMProtocolHandler&) = delete;
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
+        .protocolName = kProtocolName,
+        .threadName = kThreadName,
+        .daemonName = kDaemonName,
+        .daemonPort = kDaemonPort,
+        .cpfDaemonName = kCpfDaemonName,
+        .statIds = kStats,
+        .statIdCount = static_cast<int>(std::size(kStats)),
+        .noCodec = kCFMNullPointer,
+        .codecBeforeRegister = true,
+        .linkFailure = {1, "Error Sending Configuration to OvOS CFMD\n"},
+        .pushFailure = {{1, "Error Sending Configuration to OvOS CFMD\n"}},
+        .started = {{5, "CFM Protocol Handler Started\n"}},
+        .stopped = {5, "CFM Protocol Handler Stopped\n"}};
 
-    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
-    void Dispatch(const EmProto_EPacket&) override {}
-    EProtocolHandler* Clone() const override;
-    // Joins the link and flushes the configuration; when either fails the
-    // handler leaves the link again and stays stopped.
-    void Start() override;
-    void Stop() override;
-    void MarkStopped() { m_started = false; }
-    bool MatchesProtocolName(const std::string& name) const override { return name == kProtocolName; }
+    CFMProtocolHandler(EPort* port, EmProto_EStatList* stats) : CFMHandlerKit(port, stats) {}
+    CFMProtocolHandler(const CFMProtocolHandler& other) = default;
+
+    void MarkStopped() { ClearStarted(); }
     // A client's learned-information request (types 40-44, 58-60, 62 with
     // sub-type 4): true when it failed (the bridge or root is missing, the
     // command unreadable, the request not sent), false when it was sent or
@@ -64,17 +72,12 @@ public:
                               const EmProto_eHal::EmProto_EClientID& client) override;
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
     int SetTraceLevel(EEventData& event) override;
-    std::string GetProtocolName() const override { return kProtocolName; }
-    void SetFiltersStart() override {}
-    void SetFiltersStop() override {}
-    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override;
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     void SetStatValue(uint32_t word, uint32_t statId, uint32_t value) override;
     int GetCpfProtocolId() override { return kCpfProtocolId; }
 
-    bool IsStarted() const { return m_started; }
-    CFMOvOSSendRecvThread* GetAdapter() const { return m_adapter.Get(); }
     ConfigCFMServer* GetServer() const;
+    // The whole configuration, its result traced.
     int FlushInitialConfig();
 
     // --- what the events send (result codes) ---
@@ -151,17 +154,13 @@ public:
     int ReplyLCKLearnedInfo(const uint8_t* payload, std::size_t length);
     int ReplyTSTLearnedInfo(const uint8_t* payload, std::size_t length);
 
-    static EOvOSMultiNicSendRecvThread* CurrentSendRecvThread();
-    // Where the link connects: the daemon's setting (EDaemonAddress, filed
-    // as "cfmd"), 127.0.0.1:3616 unless moved.
-    static void SetDaemonAddress(const std::string& host, int port);
     // The package a port's last stop restarts: the one its mode loaded.
-    std::string DaemonPackage() const;
+    std::string DaemonPackage() const { return IsCPFMode() ? kCpfDaemonName : kDaemonName; }
+
+protected:
+    bool Push() override { return FlushInitialConfig() == kCFMSuccess; }
 
 private:
-    CFMProtocolHandler(const CFMProtocolHandler& other);
-    void ResetStatistics();
-    void StopHandler();
     // The bridge above the object, or null.
     const ConfigCFMBridge* BridgeOf(const EmProto_eHal::ConfigComponent& object) const;
     // 8 when the port's root exists and the object's bridge is disabled.
@@ -172,10 +171,6 @@ private:
     int ReplyLearnedInfo(const uint8_t* payload, std::size_t length, uint32_t subType);
     enum class Step { kAdd, kRemove, kEnable, kDisable };
     void WalkObjects(const EmProto_EMultiComponentId& objects, Step step);
-
-    EmProto_DaemonKit::ECodecSlot<CFMOvOSSendRecvThread> m_adapter;  // made at Start, freed at Stop
-    bool m_started = false;
-    EmProto_EStatList* m_stats;  // not owned; may be null
 };
 
 }  // namespace CFM

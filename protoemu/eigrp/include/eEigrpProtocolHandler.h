@@ -6,13 +6,8 @@
 // daemon's statistics and learned routes, and has the port's filter pass
 // IP protocol 88 while it runs.
 //
-// Process-wide: one link for all ports, made by the first start and
-// deleted by the last stop, which restarts the daemon, under the link's
-// lock. Per port: start, stop, events, client and trace messages come from
-// the protocol server one at a time; HandleOvMsg and SetStatValue come on
-// the link's thread. The adapter slot's lock guards the adapter against
-// them: it is made at start and freed at stop, so no call after the last
-// stop reaches a deleted link.
+// The link, start and stop, the filter, the statistics zeroed and the
+// link's frames are the daemon kit's; the handler keeps what is EIGRP's.
 #pragma once
 
 #include <cstddef>
@@ -20,12 +15,11 @@
 #include <string>
 
 #include "eComponentId.h"
-#include "eDaemonHandlerKit.h"
+#include "eDaemonHandler.h"
 #include "eEigrpOvOSSendRecvThread.h"
-#include "eProtocolHandler.h"
+#include "eTrace.h"
 
 class EFilterManagerBase;
-class EOvOSMultiNicSendRecvThread;
 class EmProto_EStatList;
 namespace EmProto_eHal {
 class ConfigComponent;
@@ -34,8 +28,10 @@ class ConfigComponent;
 namespace EIGRP {
 
 class ConfigEigrpServer;
+class EIGRPProtocolHandler;
+using EIGRPHandlerKit = EmProto_DaemonKit::EDaemonHandler<EIGRPProtocolHandler, EIGRPOvOSSendRecvThread>;
 
-class EIGRPProtocolHandler : public EProtocolHandler {
+class EIGRPProtocolHandler : public EIGRPHandlerKit {
 public:
     static constexpr const char* kDaemonName = "eigrpd";
     static constexpr int kDaemonPort = 3614;
@@ -49,38 +45,32 @@ public:
     static constexpr uint32_t kEnableRequest = 57;
     static constexpr uint32_t kLearnedType = 5;
     static constexpr uint32_t kLearnedSubType = 12;
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
+        .protocolName = "EIGRP",
+        .threadName = kThreadName,
+        .daemonName = kDaemonName,
+        .daemonPort = kDaemonPort,
+        .filter = EmProto_DaemonKit::PortFilter::kIpProtocol,
+        .filterValue = kIpProtocol,
+        .firstStat = kStatRoutersConfigured,
+        .lastStat = kStatNeighborDeleted,
+        .noCodec = EIGRPOvOSMessageHandler::kNullPointer,
+        .linkFailure = {kTraceCritical, "Error Sending Configuration to OvOS EIGRPD\n"},
+        .pushFailure = {{kTraceError, "Failed to Flush Down Initial Config to OvOS EIGRPD\n"},
+                        {kTraceCritical, "Error Sending Configuration to OvOS EIGRPD\n"}},
+        .started = {{kTraceInfo, "Initial Configuration Completed in OvOS EIGRPD\n"},
+                    {kTraceAnnounce, "EIGRP Protocol Handler Started\n"}},
+        .stopped = {kTraceAnnounce, "EIGRP Protocol Handler Stopped\n"}};
 
-    EIGRPProtocolHandler(EPort* port, EmProto_EStatList* stats);
-    ~EIGRPProtocolHandler() override;
-    EIGRPProtocolHandler& operator=(const EIGRPProtocolHandler&) = delete;
+    EIGRPProtocolHandler(EPort* port, EmProto_EStatList* stats) : EIGRPHandlerKit(port, stats) {}
+    EIGRPProtocolHandler(const EIGRPProtocolHandler& other) = default;
 
-    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
-    // EIGRP receives no packets in the library.
-    void Dispatch(const EmProto_EPacket&) override {}
-    // The same port, listeners, channel and statistics list; not started.
-    EProtocolHandler* Clone() const override;
-    // Joins the link and flushes the configuration; when either fails the
-    // handler leaves the link again and stays stopped.
-    void Start() override;
-    void Stop() override;
-    bool MatchesProtocolName(const std::string& name) const override { return name == "EIGRP"; }
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
     int SetTraceLevel(EEventData& event) override;
-    std::string GetProtocolName() const override { return "EIGRP"; }
-    void SetFiltersStart() override;
-    void SetFiltersStop() override;
-    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override;
-    int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
-    void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value) override;
-    // Lets a later Start run again without a Stop.
-    virtual void ClearStarted() { m_started = false; }
 
     ConfigEigrpServer* GetServer() const;
-    EmProto_EStatList* GetStatList() const { return m_stats; }
-    bool IsStarted() const { return m_started; }
-    EIGRPOvOSSendRecvThread* GetAdapter() const { return m_adapter.Get(); }
 
     // The per-object daemon operations; 8 under a disabled router.
     int SetRouterState(const ConfigEigrpRouter& router, bool enable);
@@ -105,19 +95,14 @@ public:
     void TraceObjectResult(const EmProto_eHal::ConfigComponent& object, const std::string& label, int code,
                            int level);
 
-    static void EigrpFilterStart(EFilterManagerBase* filters);
-    static void EigrpFilterStop(EFilterManagerBase* filters);
-    // The process-wide link (null while no port runs EIGRP).
-    static EOvOSMultiNicSendRecvThread* CurrentSendRecvThread();
-    // Where the link connects: the daemon's setting (EDaemonAddress, filed
-    // as "eigrpd"), 127.0.0.1:3614 unless moved.
-    static void SetDaemonAddress(const std::string& host, int port);
+    static void EigrpFilterStart(EFilterManagerBase* filters) { ApplyFilter(kFacts, filters, true); }
+    static void EigrpFilterStop(EFilterManagerBase* filters) { ApplyFilter(kFacts, filters, false); }
+
+protected:
+    // The port's configuration, flushed down whole.
+    bool Push() override;
 
 private:
-    EIGRPProtocolHandler(const EIGRPProtocolHandler& other);
-    EOvOSMultiNicSendRecvThread* GetSendRecvThreadInstance();
-    void DestroySendRecvThreadInstance();
-    void ResetStatistics();
     // The object a full path names: a router, else an interface, else a
     // route range; with the operation of its kind.
     int ApplyState(const EmProto_EComponentId& path, bool enable);
@@ -127,10 +112,6 @@ private:
     bool ProcessRouteLearnedRequest(const EmProto_eHal::EmProto_EProtocolMessage& message,
                                     const EmProto_eHal::EmProto_EClientID& client);
     bool ProcessEnableRequest(const EmProto_eHal::EmProto_EProtocolMessage& message);
-
-    EmProto_DaemonKit::ECodecSlot<EIGRPOvOSSendRecvThread> m_adapter;  // made at Start, freed at Stop
-    bool m_started = false;
-    EmProto_EStatList* m_stats;  // not owned; may be null
 };
 
 }  // namespace EIGRP

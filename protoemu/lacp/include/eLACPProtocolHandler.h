@@ -6,10 +6,8 @@
 // learned-information requests and their answers, sets the daemon's trace
 // level and keeps the port's LACP statistics (70 to 77).
 //
-// Process-wide: one link for all ports, made by the first start and
-// deleted by the last stop, which restarts the package that was loaded.
-// The adapter slot's lock guards the adapter against the link's thread; it
-// is made at start and freed at stop.
+// The link, start and stop, the restart of the package the port's mode
+// loaded and the statistics zeroed are the daemon kit's.
 #pragma once
 
 #include <cstddef>
@@ -17,18 +15,19 @@
 #include <string>
 
 #include "eComponentId.h"
-#include "eDaemonHandlerKit.h"
+#include "eDaemonHandler.h"
 #include "eLACPOvOSSendRecvThread.h"
-#include "eProtocolHandler.h"
+#include "eTrace.h"
 
-class EOvOSMultiNicSendRecvThread;
 class EmProto_EStatList;
 
 namespace LACP {
 
 class ConfigLACPServer;
+class ELACPProtocolHandler;
+using ELACPHandlerKit = EmProto_DaemonKit::EDaemonHandler<ELACPProtocolHandler, LACPOvOSSendRecvThread>;
 
-class ELACPProtocolHandler : public EProtocolHandler {
+class ELACPProtocolHandler : public ELACPHandlerKit {
 public:
     static constexpr const char* kDaemonName = "lacpd";
     static constexpr const char* kCpfDaemonName = "c_lacpd";
@@ -44,35 +43,34 @@ public:
     // The kinds of SetStatValue.
     enum StatKind : uint32_t { kStatSet = 0, kStatDecrement = 1, kStatIncrement = 2 };
 
-    ELACPProtocolHandler(EPort* port, EmProto_EStatList* stats);
-    ~ELACPProtocolHandler() override;
-    ELACPProtocolHandler& operator=(const ELACPProtocolHandler&) = delete;
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
+        .protocolName = "LACP",
+        .threadName = kThreadName,
+        .daemonName = kDaemonName,
+        .daemonPort = kDaemonPort,
+        .cpfDaemonName = kCpfDaemonName,
+        .firstStat = kFirstStat,
+        .lastStat = kLastStat,
+        .noCodec = LACPOvOSMessageHandler::kNullPointer,
+        .linkFailure = {kTraceCritical, "Error Sending Configuration to OvOS LACPD\n"},
+        .pushFailure = {{kTraceError, "Failed to Flush Down Initial Config to OvOS LACPD\n"},
+                        {kTraceCritical, "Error Sending Configuration to OvOS LACPD\n"}},
+        .started = {{kTraceInfo, "Initial Configuration Completed in OvOS LACPD\n"},
+                    {kTraceAnnounce, "LACP Protocol Handler Started\n"}},
+        .stopped = {kTraceAnnounce, "LACP Protocol Handler Stopped\n"}};
 
-    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
-    void Dispatch(const EmProto_EPacket&) override {}
-    EProtocolHandler* Clone() const override;
-    // Joins the link and flushes the links; when either fails the handler
-    // leaves the link again and stays stopped.
-    void Start() override;
-    void Stop() override;
-    bool MatchesProtocolName(const std::string& name) const override { return name == "LACP"; }
+    ELACPProtocolHandler(EPort* port, EmProto_EStatList* stats) : ELACPHandlerKit(port, stats) {}
+    ELACPProtocolHandler(const ELACPProtocolHandler& other) = default;
+
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
     int SetTraceLevel(EEventData& event) override;
-    std::string GetProtocolName() const override { return "LACP"; }
-    void SetFiltersStart() override {}
-    void SetFiltersStop() override {}
-    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override;
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value) override;
     int GetCpfProtocolId() override { return kCpfProtocolId; }
-    virtual void ClearStarted() { m_started = false; }
 
     ConfigLACPServer* GetServer() const;
-    bool IsStarted() const { return m_started; }
-    LACPOvOSSendRecvThread* GetAdapter() const { return m_adapter.Get(); }
-    EmProto_EStatList* GetStatList() const { return m_stats; }
     uint32_t GetLastEnabledLink() const { return m_lastEnabledLink; }
     void SetLastEnabledLink(uint32_t id) { m_lastEnabledLink = id; }
 
@@ -85,20 +83,15 @@ public:
     // "<label> Returned <code> (<text>)\n".
     void ReportResult(const std::string& label, int code, int level);
 
-    static EOvOSMultiNicSendRecvThread* CurrentSendRecvThread();
-    // Where the link connects: the daemon's setting (EDaemonAddress, filed
-    // as "lacpd"), 127.0.0.1:3617 unless moved.
-    static void SetDaemonAddress(const std::string& host, int port);
     // The package a port's last stop restarts: the one its mode loaded.
-    std::string DaemonPackage() const;
+    std::string DaemonPackage() const { return IsCpfPort() ? kCpfDaemonName : kDaemonName; }
+
+protected:
+    // The port's links, flushed down whole.
+    bool Push() override;
+    void Stopped() override { m_lastEnabledLink = 0; }
 
 private:
-    ELACPProtocolHandler(const ELACPProtocolHandler& other);
-    void ResetStatistics();
-
-    EmProto_DaemonKit::ECodecSlot<LACPOvOSSendRecvThread> m_adapter;  // made at Start, freed at Stop
-    bool m_started = false;
-    EmProto_EStatList* m_stats;       // not owned; may be null
     uint32_t m_lastEnabledLink = 0;  // 0 after a stop
 };
 

@@ -1,13 +1,10 @@
 #include "eLDPProtocolHandler.h"
 
-#include "eDaemonAddress.h"
 #include "eDynamicLabelChangePSWrapper.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
 #include "eLDPProtocol.h"
 #include "eLDPServer.h"
-#include "eOvOSMultiNicSendRecvThread.h"
-#include "eOvOSSharedLink.h"
 #include "ePort.h"
 #include "eTrace.h"
 
@@ -16,27 +13,6 @@ namespace {
 constexpr int kTraceErrors = 1;
 constexpr int kTraceStartFailure = 2;
 constexpr int kTraceLifecycle = 5;
-
-// Where the link connects: ldpd's port on the loopback address unless moved.
-EDaemonAddress g_ldpdAddress(ELDPProtocolHandler::kDaemonName, ELDPProtocolHandler::kDaemonPort);
-
-const char* DaemonOf(const EProtocolHandler* handler)
-{
-    const EPort* port = handler != nullptr ? handler->GetPort() : nullptr;
-    return port != nullptr && port->IsCPFMode() ? ELDPProtocolHandler::kCpfDaemonName
-                                                : ELDPProtocolHandler::kDaemonName;
-}
-
-// The one link of the process, from the first registered port to the last.
-EOvOSSharedLink& LdpLink()
-{
-    static EOvOSSharedLink link(ELDPProtocolHandler::kThreadName, [](EProtocolHandler* handler) {
-        // The next port to start meets a fresh daemon, of the kind the last
-        // port ran.
-        EProtocolHandler::RestartDaemon(handler, DaemonOf(handler));
-    });
-    return link;
-}
 
 // The port settings the root asks for at start, after the trace level: the
 // sub-type, whether the root's setting sends it, the failure text and the
@@ -69,43 +45,8 @@ const PortSetting kPortSettings[] = {
 // The pairs a CPF port registers with its dynamic-label-change container.
 constexpr int kLabelChangePairs[][2] = {{4, 5}, {2, 9}, {3, 13}};
 
-constexpr uint32_t kStats[] = {ELDPProtocolHandler::kStatTargetedConfigured, ELDPProtocolHandler::kStatTargetedUp,
-                               ELDPProtocolHandler::kStatBasicUp, ELDPProtocolHandler::kStatSessionFlaps};
 
 }  // namespace
-
-ELDPProtocolHandler::ELDPProtocolHandler(EPort* port, EmProto_EStatList* stats) : EProtocolHandler(port), m_stats(stats)
-{
-    SetPort(port);
-}
-
-ELDPProtocolHandler::ELDPProtocolHandler(const ELDPProtocolHandler& other)
-    : EProtocolHandler(), ELDPCodecOwner(), m_stats(other.m_stats)
-{
-    CopyFrom(other);
-}
-
-ELDPProtocolHandler& ELDPProtocolHandler::operator=(const ELDPProtocolHandler& other)
-{
-    if (this != &other) {
-        CopyFrom(other);
-        m_stats = other.m_stats;
-    }
-    return *this;
-}
-
-ELDPProtocolHandler::~ELDPProtocolHandler()
-{
-    Stop();
-    // A handler whose start failed has left already; one whose started
-    // flag was cleared may still be registered and must not stay.
-    DestroySendRecvThreadInstance();
-    m_codec.Replace(nullptr);
-}
-
-EProtocolHandler* ELDPProtocolHandler::Clone() const { return new ELDPProtocolHandler(*this); }
-
-bool ELDPProtocolHandler::MatchesProtocolName(const std::string& name) const { return name == "LDP"; }
 
 ELDPServer* ELDPProtocolHandler::GetLDPServer() const
 {
@@ -127,77 +68,30 @@ bool ELDPProtocolHandler::IsAtmPort() const
 
 void ELDPProtocolHandler::SetStat(uint32_t statId, uint32_t value)
 {
-    if (m_stats != nullptr) m_stats->SetStat(static_cast<int32_t>(statId), static_cast<int32_t>(value));
+    if (EmProto_EStatList* stats = GetStatList()) stats->SetStat(static_cast<int32_t>(statId), static_cast<int32_t>(value));
 }
-
-void ELDPProtocolHandler::ResetStats()
-{
-    if (m_stats == nullptr) return;
-    for (uint32_t id : kStats) SetStat(id, 0);
-}
-
-// --- the shared link -------------------------------------------------------------------
-
-void ELDPProtocolHandler::SetDaemonAddress(const std::string& host, int port) { g_ldpdAddress.Set(host, port); }
-
-EOvOSMultiNicSendRecvThread* ELDPProtocolHandler::CurrentSendRecvThread() { return LdpLink().Current(); }
-
-EmProto_eHal::OvOSDaemonLink* ELDPProtocolHandler::GetSendRecvThread() { return CurrentSendRecvThread(); }
-
-EOvOSMultiNicSendRecvThread* ELDPProtocolHandler::GetSendRecvThreadInstance()
-{
-    return LdpLink().Join(this, g_ldpdAddress.GetHost(), g_ldpdAddress.GetPort());
-}
-
-// Only a registered port leaves; the last one deletes the link and restarts
-// the daemon under the link's lock, the others detach.
-void ELDPProtocolHandler::DestroySendRecvThreadInstance() { LdpLink().Leave(this); }
 
 // --- start and stop --------------------------------------------------------------------
 
-void ELDPProtocolHandler::Start()
+bool ELDPProtocolHandler::Push()
 {
-    ELDPServer* root = GetLDPServer();
-    if (m_started || root == nullptr) return;
-    EOvOSMultiNicSendRecvThread* thread = GetSendRecvThreadInstance();
-    if (thread == nullptr) {
-        // Nothing to send through: the handler stays stopped.
-        Trace(kTraceErrors, "Error Sending Running Configs to LDP Daemon\n");
-        return;
-    }
-    m_codec.Replace(std::make_unique<ELDPOvOSSendRecvThread>(this, thread));
-    ResetStats();
-    const int pushed = SendRunningConfigs(root);
+    const int pushed = SendRunningConfigs(GetLDPServer());
     if (pushed != 0) Trace(kTraceErrors, "Error Sending Running Configs to LDP Daemon\n");
-    if (pushed == kPushCut) {
-        // The daemon holds the port settings but no configuration: the port
-        // leaves (the last one restarts the daemon) and stays stopped.
-        DestroySendRecvThreadInstance();
-        m_codec.Replace(nullptr);
-        return;
-    }
+    // The daemon holds the port settings but no configuration: the port
+    // leaves (the last one restarts the daemon) and stays stopped.
+    if (pushed == kPushCut) return false;
     if (EPort* port = GetPort(); port != nullptr && port->IsCPFMode()) {
         if (PH_DynamicLabelChangeContainer* container = GetDynamicLabelChangeContainer()) {
             for (const auto& pair : kLabelChangePairs) container->RegisterKind(pair[0], pair[1]);
         }
     }
-    Trace(kTraceLifecycle, "LDP Protocol Handler Started\n");
-    m_started = true;
-    SetFiltersStart();
+    return true;
 }
 
 void ELDPProtocolHandler::Stop()
 {
     ResetEnableStates(GetLDPServer());
-    if (!m_started) return;
-    DestroySendRecvThreadInstance();
-    m_codec.Replace(nullptr);
-    // No answer will come for what the daemon was asked.
-    AnswerPendingRequests();
-    ResetStats();
-    m_started = false;
-    SetFiltersStop();
-    Trace(kTraceLifecycle, "LDP Protocol Handler Stopped\n");
+    ELDPHandlerKit::Stop();
 }
 
 int ELDPProtocolHandler::ResetEnableStates(ELDPServer* root)

@@ -7,25 +7,19 @@
 // replies to the client each names, passes trace levels on, and has the
 // port's filter pass UDP 4342 (LISP control) while it runs.
 //
-// Process-wide: one link for all ports, made by the first start and deleted
-// by the last stop, which restarts "locsepd". Per port: start, stop,
-// events, client and trace messages come from the protocol server one at a
-// time; HandleOvMsg comes on the link's thread. The adapter slot's lock
-// guards the adapter against it: made at start, freed at stop, so nothing
-// after the last stop reaches a deleted link.
+// The link shared by all ports, start and stop and the restart of
+// "locsepd" by the last stop are the daemon kit's.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "eDaemonHandlerKit.h"
+#include "eDaemonHandler.h"
 #include "eLISPOvOSMessageHandler.h"
 #include "eLISPOvOSSendRecvThread.h"
-#include "eProtocolHandler.h"
 
 class EFilterManagerBase;
-class EOvOSMultiNicSendRecvThread;
 class EmProto_EComponentId;
 class EmProto_EStatList;
 namespace EmProto_eHal {
@@ -36,7 +30,10 @@ namespace LISP {
 
 class ConfigLISPServer;
 
-class LISPProtocolHandler : public EProtocolHandler, public ELISPHandlerLink {
+class LISPProtocolHandler;
+using LISPHandlerKit = EmProto_DaemonKit::EDaemonHandler<LISPProtocolHandler, LISPOvOSSendRecvThread>;
+
+class LISPProtocolHandler : public LISPHandlerKit, public ELISPHandlerLink {
 public:
     static constexpr const char* kProtocolName = "LISP";
     static constexpr const char* kDaemonName = "locsepd";
@@ -47,41 +44,33 @@ public:
     static constexpr uint32_t kClientSubType = 4;
     enum ClientCommand : uint32_t { kClientEIDRlocLearned = 95, kClientRemoteEIDLearned = 96, kClientMapServerLearned = 97 };
 
-    LISPProtocolHandler(EPort* port, EmProto_EStatList* statistics);
-    ~LISPProtocolHandler() override;
-    LISPProtocolHandler& operator=(const LISPProtocolHandler&) = delete;
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
+        .protocolName = kProtocolName,
+        .threadName = kThreadName,
+        .daemonName = kDaemonName,
+        .daemonPort = kDaemonPort,
+        .filter = EmProto_DaemonKit::PortFilter::kUdpPort,
+        .filterValue = kUdpPort,
+        .noCodec = kNullPointer,
+        .linkFailure = {1, "Error Sending Configuration to OvOS LOCSEPD\n"},
+        .pushFailure = {{1, "Error Sending Configuration to OvOS LOCSEPD\n"}},
+        .started = {{5, "LISP Protocol Handler Started\n"}},
+        .stopped = {5, "LISP Protocol Handler Stopped\n"}};
 
-    // LISP control messages are the daemon's.
-    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
-    void Dispatch(const EmProto_EPacket&) override {}
-    // The same port, listeners, channel and statistics list; not started.
-    EProtocolHandler* Clone() const override;
-    // Joins the link and sends the configuration; when either fails the
-    // handler is off the link again and stays stopped.
-    void Start() override;
-    void Stop() override;
-    bool MatchesProtocolName(const std::string& name) const override { return name == kProtocolName; }
+    LISPProtocolHandler(EPort* port, EmProto_EStatList* statistics) : LISPHandlerKit(port, statistics) {}
+    LISPProtocolHandler(const LISPProtocolHandler& other) : LISPHandlerKit(other), ELISPHandlerLink() {}
+
     // True when the request failed.
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
     int SetTraceLevel(EEventData& event) override;
-    std::string GetProtocolName() const override { return kProtocolName; }
-    void SetFiltersStart() override;
-    void SetFiltersStop() override;
-    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override;
-    int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
-    // Lets a later Start run again without a Stop.
-    void ClearStarted() { m_started = false; }
 
     // ELISPHandlerLink
     ELISPServerAccess* GetLISPServer() override;
     void DeliverLearnedInfo(uint32_t subType, const uint8_t* payload, std::size_t length) override;
 
     ConfigLISPServer* GetServer() const;
-    EmProto_EStatList* GetStatList() const { return m_statistics; }
-    bool IsStarted() const { return m_started; }
-    LISPOvOSSendRecvThread* GetAdapter() const { return m_adapter.Get(); }
 
     // The per-kind dispatchers: the adapter's enable (with its cascade) or
     // disable; 1 without the adapter.
@@ -126,29 +115,18 @@ public:
     void TraceResultText(const std::string& label, int code, const std::string& text, int level);
     void TraceItemResult(const EmProto_eHal::ConfigComponent& item, const std::string& label, int code, int level);
 
-    static void LispFilterStart(EFilterManagerBase* filters);
-    static void LispFilterStop(EFilterManagerBase* filters);
-    // The process-wide link (null while no port runs LISP).
-    static EOvOSMultiNicSendRecvThread* CurrentSendRecvThread();
-    // Where the link connects: the daemon's setting (filed as "locsepd"),
-    // 127.0.0.1:3622 unless moved.
-    static void SetDaemonAddress(const std::string& host, int port);
-    static void ResetDaemonAddress();
+    static void LispFilterStart(EFilterManagerBase* filters) { ApplyFilter(kFacts, filters, true); }
+    static void LispFilterStop(EFilterManagerBase* filters) { ApplyFilter(kFacts, filters, false); }
+
+protected:
+    bool Push() override { return SendInitialConfig() == kSuccess; }
 
 private:
-    LISPProtocolHandler(const LISPProtocolHandler& other);
-    EOvOSMultiNicSendRecvThread* GetSendRecvThreadInstance();
-    void DestroySendRecvThreadInstance();
-    void RunStop();
     // The enable (3), disable (4), add (5) or remove (6) walk of the event's
     // objects.
     void WalkEvent(const EmProto_EMultiComponentId& ids, int type);
     int RequestLearnedInfo(const EmProto_eHal::EmProto_EProtocolMessage& message,
                            const EmProto_eHal::EmProto_EClientID& client, uint8_t requestCode);
-
-    EmProto_DaemonKit::ECodecSlot<LISPOvOSSendRecvThread> m_adapter;  // made at Start, freed at Stop
-    bool m_started = false;
-    EmProto_EStatList* m_statistics = nullptr;  // the port's LISP list; not owned, may be null
 };
 
 }  // namespace LISP

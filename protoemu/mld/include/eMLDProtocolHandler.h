@@ -8,14 +8,9 @@
 // port, into the table "learntInfo". On a CPF port ICMPv6 (IP protocol 58)
 // is in the port's packet filter while it runs.
 //
-// All ports share one link to the daemon ("MLDMultiNicSendRcvThread"), made
-// by the first start and deleted by the last stop; the last port to leave
-// restarts the daemon through its scripts, under the link's lock.
-//
-// Threads: start, stop, configuration events, client commands and trace
-// levels come from the port's protocol server one at a time; HandleOvMsg
-// comes on the link's thread. The codec pointer is the only field both
-// reach: its lock guards its replacement against the link thread.
+// The link shared by all ports ("MLDMultiNicSendRcvThread"), start and
+// stop, the daemon's restart by the last stop and the statistics zeroed are
+// the daemon kit's.
 #pragma once
 
 #include <cstdint>
@@ -23,16 +18,17 @@
 #include <string>
 
 #include "eComponentId.h"
-#include "eDaemonHandlerKit.h"
+#include "eDaemonHandler.h"
 #include "eMLDMessageHandler.h"
-#include "eProtocolHandler.h"
+#include "eTrace.h"
 
 class EFilterManagerBase;
-class EOvOSMultiNicSendRecvThread;
 class EMLDServer;
 class EmProto_EStatList;
+class EMLDProtocolHandler;
+using EMLDHandlerKit = EmProto_DaemonKit::EDaemonHandler<EMLDProtocolHandler, EMLDMessageHandler>;
 
-class EMLDProtocolHandler : public EProtocolHandler {
+class EMLDProtocolHandler : public EMLDHandlerKit {
 public:
     static constexpr const char* kProtocolName = "MLD";
     static constexpr const char* kDaemonName = "mldd";
@@ -59,38 +55,39 @@ public:
     static constexpr uint32_t kLearnedReplyType = 5;
     static constexpr uint32_t kLearnedReplySubType = 16;
 
-    EMLDProtocolHandler(EPort* port, EmProto_EStatList* statistics);
-    EMLDProtocolHandler(const EMLDProtocolHandler&) = delete;
-    EMLDProtocolHandler& operator=(const EMLDProtocolHandler&) = delete;
-    ~EMLDProtocolHandler() override;
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
+        .protocolName = kProtocolName,
+        .threadName = kThreadName,
+        .daemonName = kDaemonName,
+        .daemonPort = kDaemonPort,
+        .cpfDaemonName = kCpfDaemonName,
+        .filter = EmProto_DaemonKit::PortFilter::kIpProtocol,
+        .filterValue = kIpProtocolIcmpv6,
+        .filterOnCpfOnly = true,
+        .firstStat = kStatFramesSent,
+        .lastStat = kStatFramesReceived,
+        .noCodec = 0,
+        .linkFailure = {kTraceCritical, "Error Sending Configuration to daemon\n"},
+        .pushFailure = {{kTraceCritical, "Error Sending Configuration to daemon\n"}},
+        .started = {{kTraceAnnounce, "Configurations Sent to daemon, MLD Protocol Handler Started\n"}},
+        .stopped = {kTraceAnnounce, "MLD Protocol Handler Stopped\n"}};
 
-    // MLD receives no packets in the library.
-    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
-    void Dispatch(const EmProto_EPacket&) override {}
-    EProtocolHandler* Clone() const override;
-    // Joins the link and sends the whole configuration; when either fails
-    // the handler leaves the link again and stays stopped.
-    void Start() override;
-    void Stop() override;
-    bool MatchesProtocolName(const std::string& name) const override { return name == kProtocolName; }
+    EMLDProtocolHandler(EPort* port, EmProto_EStatList* statistics) : EMLDHandlerKit(port, statistics) {}
+    EMLDProtocolHandler(const EMLDProtocolHandler& other) = default;
+
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
     // Enable, disable, add and remove (true); any other command sends
     // nothing (false).
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
     int SetTraceLevel(EEventData& event) override;
-    std::string GetProtocolName() const override { return kProtocolName; }
-    void SetFiltersStart() override;
-    void SetFiltersStop() override;
-    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override;
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value) override;
     int GetCpfProtocolId() override { return kCpfProtocolId; }
 
     // The port's MLD configuration; null without a port or root.
     EMLDServer* GetServer() const;
-    bool IsStarted() const { return m_started; }
-    EMLDMessageHandler* GetMessageHandler() const { return m_messages.Get(); }
+    EMLDMessageHandler* GetMessageHandler() const { return m_codec.Get(); }
 
     // Establish, flush, the configuration, start; true when all went out.
     bool SendConfiguration(const EMLDServer& server);
@@ -104,22 +101,10 @@ public:
     // then the answer. Always 1.
     int HandleLearnedInfo(const uint8_t* buffer, int length);
 
-    static void SetMldPortFilters(EFilterManagerBase* filters);
-    static void ClearMldPortFilters(EFilterManagerBase* filters);
+    static void SetMldPortFilters(EFilterManagerBase* filters) { ApplyFilter(kFacts, filters, true); }
+    static void ClearMldPortFilters(EFilterManagerBase* filters) { ApplyFilter(kFacts, filters, false); }
 
-    // The process-wide link (null when no port runs MLD).
-    static EOvOSMultiNicSendRecvThread* CurrentSendRecvThread();
-    // Where the link connects: 127.0.0.1:3612 unless the host (--daemon
-    // mldd=PORT) or a test moves it.
-    static void SetDaemonAddress(const std::string& host, int port);
-
-private:
-    EOvOSMultiNicSendRecvThread* GetSendRecvThreadInstance();
-    void DestroySendRecvThreadInstance();
-    void ResetStatistics();
-    bool IsCpfPort() const;
-
-    EmProto_DaemonKit::ECodecSlot<EMLDMessageHandler> m_messages;  // made at Start, freed at Stop
-    EmProto_EStatList* m_statistics = nullptr;       // the port's global MLD list; not owned
-    bool m_started = false;
+protected:
+    bool ReadyToStart() override { return GetServer() != nullptr; }
+    bool Push() override { return SendConfiguration(*GetServer()); }
 };

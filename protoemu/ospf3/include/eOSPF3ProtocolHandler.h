@@ -6,14 +6,10 @@
 // enable and a graceful-restart trigger, and the port's trace level. While
 // it runs, the port's second filter manager passes IP protocol 89.
 //
-// All ports share one link to ospf6d ("EOSPF3MultiNicSendRcvThread",
-// 127.0.0.1:3606) made by the first start and deleted by the last stop,
-// which restarts the daemon.
-//
-// Threads: start, stop, events, client commands and trace levels come from
-// the port's protocol server one at a time; HandleOvMsg and SetStatValue on
-// the link's thread. The adapter slot's lock guards the adapter against
-// them; the learned state (SRGBs, request path) has its own lock.
+// The link shared by all ports ("EOSPF3MultiNicSendRcvThread",
+// 127.0.0.1:3606), start and stop and the daemon's restart by the last stop
+// are the daemon kit's; the learned state (SRGBs, request path), read on
+// the link's thread, has its own lock.
 #pragma once
 
 #include <atomic>
@@ -27,11 +23,11 @@
 #include <vector>
 
 #include "eComponentId.h"
-#include "eDaemonHandlerKit.h"
+#include "eDaemonHandler.h"
 #include "eDaemonTrace.h"
 #include "eOSPF3OvOSSendRecvThread.h"
 #include "eOvOSMultiNicSendRecvThread.h"
-#include "eProtocolHandler.h"
+#include "eTrace.h"
 
 class EmProto_EStatList;
 class EOSPF3Server;
@@ -45,7 +41,10 @@ public:
     const char* GetStatName(int selector) override;
 };
 
-class EOSPF3ProtocolHandler : public EProtocolHandler {
+class EOSPF3ProtocolHandler;
+using EOSPF3HandlerKit = EmProto_DaemonKit::EDaemonHandler<EOSPF3ProtocolHandler, EOSPF3OvOSSendRecvThread>;
+
+class EOSPF3ProtocolHandler : public EOSPF3HandlerKit {
 public:
     static constexpr const char* kProtocolName = "OSPF3";
     static constexpr const char* kDaemonName = "ospf6d";
@@ -71,28 +70,34 @@ public:
     static constexpr uint32_t kLearnedReplyType = 5;
     static constexpr uint32_t kLearnedReplySubType = 13;
 
-    EOSPF3ProtocolHandler(EPort* port, EmProto_EStatList* statistics);
-    EOSPF3ProtocolHandler(const EOSPF3ProtocolHandler&) = delete;
-    EOSPF3ProtocolHandler& operator=(const EOSPF3ProtocolHandler&) = delete;
-    ~EOSPF3ProtocolHandler() override;
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
+        .protocolName = kProtocolName,
+        .threadName = kThreadName,
+        .daemonName = kDaemonName,
+        .daemonPort = kDaemonPort,
+        .cpfDaemonName = kCpfDaemonName,
+        .firstStat = kStatSessionsConfigured,
+        .lastStat = kStatSessionFlaps,
+        .linkFailure = {kTraceCritical, "Error Sending Configuration to OvOS OSPF6D\n"},
+        .pushFailure = {{kTraceCritical, "Error Sending Configuration to OvOS OSPF6D\n"}},
+        .started = {{kTraceInfo, "Initial Configuration Completed in OvOS OSPF6D\n"},
+                    {kTraceAnnounce, "OSPFv3 Protocol Handler Started\n"}},
+        .stopped = {kTraceAnnounce, "OSPFv3 Protocol Handler Stopped\n"}};
+    // The link names the daemon's session data and statistics.
+    static EOvOSMultiNicSendRecvThread* MakeLink() { return new eOSPF3OvOSMultiNicSendRecvThread(); }
 
-    // OSPFv3 packets are the daemon's.
-    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
-    void Dispatch(const EmProto_EPacket&) override {}
-    EProtocolHandler* Clone() const override;
-    // Joins the link and sends the whole configuration; when either fails
-    // the handler leaves the link again and stays stopped.
-    void Start() override;
-    void Stop() override;
-    bool MatchesProtocolName(const std::string& name) const override { return name == kProtocolName; }
+    EOSPF3ProtocolHandler(EPort* port, EmProto_EStatList* statistics) : EOSPF3HandlerKit(port, statistics) {}
+    // The same port, listeners, channel and statistics list; nothing learned.
+    EOSPF3ProtocolHandler(const EOSPF3ProtocolHandler& other) : EOSPF3HandlerKit(other) {}
+    EOSPF3ProtocolHandler& operator=(const EOSPF3ProtocolHandler&) = delete;
+
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
     int SetTraceLevel(EEventData& event) override;
-    std::string GetProtocolName() const override { return kProtocolName; }
+    // The port's second filter manager, which OSPFv2 shares.
     void SetFiltersStart() override;
     void SetFiltersStop() override;
-    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override;
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     void SetStatValue(uint32_t word, uint32_t statId, uint32_t value) override;
     int GetCpfProtocolId() override { return kCpfProtocolId; }
@@ -101,9 +106,8 @@ public:
                              const EmProto_eHal::EmProto_EClientID& client);
     bool TriggerGracefulRestart(const EmProto_eHal::EmProto_EProtocolMessage& message,
                                 const EmProto_eHal::EmProto_EClientID& client);
-    EOSPF3OvOSSendRecvThread* GetOSPF3SendRecvThread() const { return m_adapter.Get(); }
-    void ClearStartedFlag() { m_started = false; }
-    bool IsStarted() const { return m_started; }
+    EOSPF3OvOSSendRecvThread* GetOSPF3SendRecvThread() const { return m_codec.Get(); }
+    void ClearStartedFlag() { ClearStarted(); }
 
     // The port's OSPFv3 root; null without a port or root.
     EOSPF3Server* GetServer() const;
@@ -146,11 +150,8 @@ public:
     static void SetLearnedTablesFile(const std::string& path);
     void SetPrefixExport(bool on) { m_prefixExport = on; }
 
-    // The process-wide link (null when no port runs OSPFv3).
-    static EOvOSMultiNicSendRecvThread* CurrentSendRecvThread();
-    // Where the link connects: 127.0.0.1:3606 unless the host (--daemon
-    // ospf6d=PORT) or a test moves it.
-    static void SetDaemonAddress(const std::string& host, int port);
+protected:
+    bool Push() override;
 
 private:
     enum class Kind { kNone, kRouter, kInterface, kRouteRange, kNetworkRange, kGroup, kUserLSA };
@@ -161,13 +162,6 @@ private:
     int Wrapper(const Found& found, bool enable);
     template <class Visit>
     void EachObject(const EmProto_EMultiComponentId& ids, Visit visit);
-    void StopHandler();
-    void ResetStatistics();
-    bool IsCpfPort() const;
-
-    EmProto_DaemonKit::ECodecSlot<EOSPF3OvOSSendRecvThread> m_adapter;  // made at Start, freed at Stop
-    bool m_started = false;
-    EmProto_EStatList* m_statList = nullptr;  // the port's global OSPFv3 list; not owned
     EmProto_EComponentId m_requestPath;  // guarded by m_learnedLock
     std::atomic<bool> m_perTypeLsaTables{false};  // read on the link thread
     std::atomic<bool> m_prefixExport{false};  // read on the link thread

@@ -5,16 +5,8 @@
 // daemon's frames for the port to its message handler. UDP port 521 is in
 // the port's packet filter while it runs.
 //
-// All ports share one link to the daemon (ERIPngMultiNicSendRcvThread),
-// made by the first start and deleted by the last stop; the last port to
-// leave restarts the daemon through its scripts, under the link's lock, so
-// the next start meets a fresh one.
-//
-// Threads: start, stop, configuration and trace-level events come from the
-// port's protocol server one at a time; HandleOvMsg comes on the link's
-// thread, under its handler-map lock. The message-handler pointer is the
-// only field both reach: its lock guards its replacement against the link
-// thread.
+// The link shared by all ports (ERIPngMultiNicSendRcvThread), start and
+// stop and the daemon's restart by the last stop are the daemon kit's.
 #pragma once
 
 #include <cstdint>
@@ -22,15 +14,16 @@
 #include <string>
 
 #include "eComponentId.h"
-#include "eDaemonHandlerKit.h"
-#include "eProtocolHandler.h"
+#include "eDaemonHandler.h"
 #include "eRIPngMessageHandler.h"
+#include "eTrace.h"
 
 class EFilterManagerBase;
-class EOvOSMultiNicSendRecvThread;
 class ERIPngServer;
+class ERIPngProtocolHandler;
+using ERIPngHandlerKit = EmProto_DaemonKit::EDaemonHandler<ERIPngProtocolHandler, ERIPngMessageHandler>;
 
-class ERIPngProtocolHandler : public EProtocolHandler {
+class ERIPngProtocolHandler : public ERIPngHandlerKit {
 public:
     static constexpr const char* kDaemonName = "ripngd";
     static constexpr const char* kDaemonHost = "127.0.0.1";
@@ -38,20 +31,22 @@ public:
     static constexpr const char* kThreadName = "ERIPngMultiNicSendRcvThread";
     static constexpr uint16_t kUdpPort = 521;  // RFC 2080 section 2.5
 
-    explicit ERIPngProtocolHandler(EPort* port);
-    ERIPngProtocolHandler(const ERIPngProtocolHandler&) = delete;
-    ERIPngProtocolHandler& operator=(const ERIPngProtocolHandler&) = delete;
-    ~ERIPngProtocolHandler() override;
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
+        .protocolName = "RIPNG",
+        .threadName = kThreadName,
+        .daemonName = kDaemonName,
+        .daemonPort = kDaemonPort,
+        .filter = EmProto_DaemonKit::PortFilter::kUdpPort,
+        .filterValue = kUdpPort,
+        .noCodec = 0,
+        .linkFailure = {kTraceCritical, "Error Sending Configuration to OvOS\n"},
+        .pushFailure = {{kTraceCritical, "Error Sending Configuration to OvOS\n"}},
+        .started = {{kTraceAnnounce, "Configurations Sent to OvOS, RIPng Protocol Handler Started\n"}},
+        .stopped = {kTraceAnnounce, "RIPng Protocol Handler Stopped\n"}};
 
-    // RIPng receives no packets in the library.
-    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
-    void Dispatch(const EmProto_EPacket&) override {}
-    EProtocolHandler* Clone() const override;
-    // Joins the link and sends the whole configuration; when either fails
-    // the handler leaves the link again and stays stopped.
-    void Start() override;
-    void Stop() override;
-    bool MatchesProtocolName(const std::string& name) const override;
+    explicit ERIPngProtocolHandler(EPort* port) : ERIPngHandlerKit(port, nullptr) {}
+    ERIPngProtocolHandler(const ERIPngProtocolHandler& other) = default;
+
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage&,
                               const EmProto_eHal::EmProto_EClientID&) override
     {
@@ -60,43 +55,29 @@ public:
     // Types 2 to 7 (true); any other type is not handled (false).
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
     int SetTraceLevel(EEventData& event) override;
-    std::string GetProtocolName() const override { return "RIPNG"; }
-    void SetFiltersStart() override;
-    void SetFiltersStop() override;
-    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override;
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     void SetStatValue(uint32_t, uint32_t, uint32_t) override {}
 
     // The port's RIPng configuration; null without a port or root.
     ERIPngServer* GetServer() const;
-    bool IsStarted() const { return m_started; }
-    ERIPngMessageHandler* GetMessageHandler() const { return m_messages.Get(); }
+    ERIPngMessageHandler* GetMessageHandler() const { return m_codec.Get(); }
 
     // Open, flush, every router, start; true when all went out.
     bool SendConfigToDaemon(ERIPngServer& server);
     void ApplyComponentChange(const EmProto_EMultiComponentId& ids, int action);
     void ApplyEnableChange(const EmProto_EMultiComponentId& ids, bool enable);
 
-    static void AddPortFilter(EFilterManagerBase* filters);
-    static void RemovePortFilter(EFilterManagerBase* filters);
+    static void AddPortFilter(EFilterManagerBase* filters) { ApplyFilter(kFacts, filters, true); }
+    static void RemovePortFilter(EFilterManagerBase* filters) { ApplyFilter(kFacts, filters, false); }
 
-    // The process-wide link (null when no port runs RIPng).
-    static EOvOSMultiNicSendRecvThread* CurrentSendRecvThread();
-    // Where the link connects: the daemon's setting (EDaemonAddress, filed
-    // as "ripngd"), 127.0.0.1:3603 unless moved.
-    static void SetDaemonAddress(const std::string& host, int port);
+protected:
+    bool ReadyToStart() override { return GetServer() != nullptr; }
+    bool Push() override { return SendConfigToDaemon(*GetServer()); }
 
 private:
-    // Registers the port on the link (made when there is none); null, the
-    // port gone again, when the link cannot start.
-    EOvOSMultiNicSendRecvThread* GetSendRecvThreadInstance();
-    void DestroySendRecvThreadInstance();
     void SendInterfaceChange(ERIPngServer& server, const EmProto_EComponentId& path, const ERIPngInterface& iface,
                              int action);
     void SendRouteRangeChange(ERIPngServer& server, const EmProto_EComponentId& path, const ERIPngRouteRange& range,
                               int action);
     void TraceText(int level, const char* text);
-
-    EmProto_DaemonKit::ECodecSlot<ERIPngMessageHandler> m_messages;  // made at Start, freed at Stop
-    bool m_started = false;
 };

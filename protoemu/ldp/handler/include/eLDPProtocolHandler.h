@@ -6,18 +6,11 @@
 // (ELDPOvOSSendRecvThread) builds every message and reads every answer.
 // UDP and TCP port 646 are in the port's packet filter while it runs.
 //
-// All ports share one link to the daemon (ELDPMultiNicSendRcvThread),
-// made by the first start and deleted by the last stop; the last port to
-// leave restarts the daemon through its scripts, under the link's lock. A
-// lost connection restarts nothing: the link fails and waits for the ports'
-// Stop and Start.
-//
-// Threads: Start, Stop, configuration events and client messages come from
-// the port's protocol server one at a time; HandleOvMsg and SetStatValue
-// come on the link's receive thread, under its handler-map lock. The codec
-// slot's lock guards the codec's replacement against that thread; the
-// request locks guard the request maps and are never held while a message
-// is sent.
+// The link shared by all ports (ELDPMultiNicSendRcvThread), start and
+// stop, the daemon's restart by the last stop and the codec slot are the
+// daemon kit's. A lost connection restarts nothing: the link fails and
+// waits for the ports' Stop and Start. The request locks guard the request
+// maps and are never held while a message is sent.
 #pragma once
 
 #include <cstdint>
@@ -31,20 +24,21 @@
 
 #include "eClientID.h"
 #include "eComponentId.h"
-#include "eDaemonHandlerKit.h"
+#include "eDaemonHandler.h"
 #include "eLDPOvOSSendRecvThread.h"
 #include "ePortable.h"
-#include "eProtocolHandler.h"
 #include "eStatList.h"
 
 class EFilterManagerBase;
-class EOvOSMultiNicSendRecvThread;
 class ELDPServer;
 namespace EmProto_eHal {
 class BasicIPRouteRange;
 }
 
-class ELDPProtocolHandler : public EProtocolHandler, public ELDPCodecOwner {
+class ELDPProtocolHandler;
+using ELDPHandlerKit = EmProto_DaemonKit::EDaemonHandler<ELDPProtocolHandler, ELDPOvOSSendRecvThread>;
+
+class ELDPProtocolHandler : public ELDPHandlerKit, public ELDPCodecOwner {
 public:
     static constexpr const char* kDaemonName = "ldpd";
     static constexpr const char* kCpfDaemonName = "c_ldpd";
@@ -93,33 +87,41 @@ public:
     using RequestMap = std::map<RequestKey, int32_t>;
     using RequestsById = std::map<int32_t, RequestKey>;
 
-    ELDPProtocolHandler(EPort* port, EmProto_EStatList* stats);
-    ELDPProtocolHandler(const ELDPProtocolHandler& other);
-    ELDPProtocolHandler& operator=(const ELDPProtocolHandler& other);
-    ~ELDPProtocolHandler() override;
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
+        .protocolName = "LDP",
+        .threadName = kThreadName,
+        .daemonName = kDaemonName,
+        .daemonPort = kDaemonPort,
+        .cpfDaemonName = kCpfDaemonName,
+        .firstStat = kStatTargetedConfigured,
+        .lastStat = kStatSessionFlaps,
+        .noCodec = 0,
+        .linkFailure = {1, "Error Sending Running Configs to LDP Daemon\n"},
+        .started = {{5, "LDP Protocol Handler Started\n"}},
+        .stopped = {5, "LDP Protocol Handler Stopped\n"}};
 
-    // LDP receives no packets in the library.
-    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
-    void Dispatch(const EmProto_EPacket&) override {}
-    EProtocolHandler* Clone() const override;
-    // Joins the link and sends the running configuration. A refused link,
-    // or a daemon that did not take the trace level, leaves the handler
-    // stopped and off the link.
-    void Start() override;
+    ELDPProtocolHandler(EPort* port, EmProto_EStatList* stats) : ELDPHandlerKit(port, stats) {}
+    ELDPProtocolHandler(const ELDPProtocolHandler& other) : ELDPHandlerKit(other), ELDPCodecOwner() {}
+    ELDPProtocolHandler& operator=(const ELDPProtocolHandler& other)
+    {
+        if (this != &other) AssignFrom(other);
+        return *this;
+    }
+    ~ELDPProtocolHandler() override { Stop(); }
+
+    // The enable states go back first, whether it ran or not.
     void Stop() override;
-    bool MatchesProtocolName(const std::string& name) const override;
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
     // Types 2 to 7 (true); any other type is not handled (false).
     int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
     int SetTraceLevel(EEventData& event) override;
-    std::string GetProtocolName() const override { return "LDP"; }
+    // UDP and TCP 646.
     void SetFiltersStart() override;
     void SetFiltersStop() override;
-    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override;
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     void SetStatValue(uint32_t word, uint32_t statId, uint32_t value) override;
-    void ResetStarted() { m_started = false; }
+    void ResetStarted() { ClearStarted(); }
 
     // ---- what the codec asks of its owner.
     uint8_t GetPortNumber() const override;
@@ -137,7 +139,6 @@ public:
     {
         m_codec.Replace(link != nullptr ? std::make_unique<ELDPOvOSSendRecvThread>(this, link) : nullptr);
     }
-    bool IsStarted() const { return m_started; }
 
     // ---- the start-up push.
     // Port settings 0, the daemon's trace level, the settings the root asks
@@ -211,12 +212,6 @@ public:
     // then " because " and the reason.
     void Outcome(bool enable, const char* word, const EmProto_EComponentId& path, const char* reason);
 
-    // The process-wide link (null when no port runs LDP).
-    static EOvOSMultiNicSendRecvThread* CurrentSendRecvThread();
-    // Where the link connects: the daemon's setting (EDaemonAddress, filed
-    // as "ldpd"), 127.0.0.1:3607 unless moved.
-    static void SetDaemonAddress(const std::string& host, int port);
-
     // ---- client requests (commands 13, 14, 21, 24, 26, 38, 39, 57).
     static constexpr uint32_t kLearnedLabelsReply = 5;
     static constexpr uint32_t kAtmLabelsReply = 6;
@@ -263,10 +258,13 @@ public:
     std::size_t PendingLearnedLabelRequests();
     std::size_t PendingAtmLabelRequests();
 
+protected:
+    bool ReadyToStart() override { return GetLDPServer() != nullptr; }
+    bool Push() override;
+    // No answer will come for what the daemon was asked.
+    void Stopped() override { AnswerPendingRequests(); }
+
 private:
-    EOvOSMultiNicSendRecvThread* GetSendRecvThreadInstance();
-    void DestroySendRecvThreadInstance();
-    void ResetStats();
     // Forgets the learned-labels requests of the interface, adding their
     // keys to `dropped`; the caller holds learnedLabelLock.
     void DropLearnedLabelRequestsLocked(const EmProto_EComponentId& path, std::vector<RequestKey>& dropped);
@@ -293,7 +291,4 @@ private:
     EmProto_ELock m_atmLabelLock;
     // The clients of install-labels requests by handle, each client's own.
     std::set<std::pair<uint32_t, EmProto_eHal::EmProto_EClientID>> m_installLabelClients;  // guarded by m_learnedLabelLock
-    EmProto_DaemonKit::ECodecSlot<ELDPOvOSSendRecvThread> m_codec;  // made at Start, freed at Stop
-    bool m_started = false;
-    EmProto_EStatList* m_stats = nullptr;  // not owned
 };

@@ -1,0 +1,215 @@
+// The handler of a protocol that runs in an outside daemon, for everything
+// such handlers do alike: the process-wide link of all the protocol's
+// ports to the daemon (made by the first start, deleted by the last stop,
+// which restarts the daemon), the daemon's address setting, the codec made
+// at start and freed at stop, the push of the configuration at start, the
+// port filter while it runs, the statistics it zeroes at start and stop,
+// and the link thread's frames and statistics handed to the codec. A
+// protocol says what differs: its facts (HandlerFacts), its codec and its
+// push; configuration events, client requests and trace levels stay its own.
+//
+// Threads: start, stop, events, client and trace messages come from the
+// protocol server one at a time; HandleOvMsg and SetStatValue come on the
+// link's thread and reach the codec under the codec slot's lock, so no
+// frame meets a codec being freed and none reaches one after the stop.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "eDaemonAddress.h"
+#include "eDaemonHandlerKit.h"
+#include "eOvOSMultiNicSendRecvThread.h"
+#include "eOvOSSharedLink.h"
+#include "eProtocolHandler.h"
+
+class EFilterManagerBase;
+class EmProto_EStatList;
+
+namespace EmProto_DaemonKit {
+
+// One trace line; no text: nothing traced.
+struct Line {
+    int level = 0;
+    const char* text = nullptr;
+};
+
+// The filter the port runs while the handler is started.
+enum class PortFilter { kNone, kIpProtocol, kUdpPort };
+
+struct HandlerFacts {
+    const char* protocolName;  // the name the handler gives and matches
+    const char* threadName;    // the link's thread
+    const char* daemonName;    // its address is filed under it; restarted by the last stop
+    int daemonPort;
+    const char* cpfDaemonName = nullptr;  // restarted instead when the last port is a CPF port
+    PortFilter filter = PortFilter::kNone;
+    uint16_t filterValue = 0;
+    bool filterOnCpfOnly = false;  // start and stop set the filter on a CPF port only
+    // Statistics of the port's global list zeroed at start and stop, first
+    // to last; last below first: none.
+    int32_t firstStat = 0;
+    int32_t lastStat = -1;
+    // Or these, in this order.
+    const int32_t* statIds = nullptr;
+    int statIdCount = 0;
+    int noCodec = 1;  // what a frame or statistic gets while there is no codec
+    // The codec is made before the link may hand the port a frame (under
+    // the link's lock, as the port registers); else right after the join.
+    bool codecBeforeRegister = false;
+    Line linkFailure = {};     // when the link cannot start
+    Line pushFailure[2] = {};  // when the daemon did not take the configuration
+    Line started[2] = {};      // after a start
+    Line stopped = {};         // after a stop
+};
+
+// What does not depend on the protocol's classes.
+class EDaemonHandlerBase : public EProtocolHandler {
+public:
+    EDaemonHandlerBase(const HandlerFacts& facts, EPort* port, EmProto_EStatList* stats);
+    EDaemonHandlerBase(const EDaemonHandlerBase& other);
+    EDaemonHandlerBase& operator=(const EDaemonHandlerBase&) = delete;
+
+    // The protocol's frames come through its daemon, never to the library.
+    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
+    void Dispatch(const EmProto_EPacket&) override {}
+    // Joins the link and pushes the configuration; when either fails the
+    // handler leaves the link again and stays stopped (a daemon that has
+    // not taken the configuration gets it whole at the next start).
+    void Start() override;
+    void Stop() override;
+    bool MatchesProtocolName(const std::string& name) const override { return name == m_facts.protocolName; }
+    std::string GetProtocolName() const override { return m_facts.protocolName; }
+    void SetFiltersStart() override;
+    void SetFiltersStop() override;
+    // Lets a later Start run again without a Stop.
+    virtual void ClearStarted() { m_started = false; }
+
+    bool IsStarted() const { return m_started; }
+    EmProto_EStatList* GetStatList() const { return m_stats; }
+    bool IsCpfPort() const;
+    const HandlerFacts& Facts() const { return m_facts; }
+    // The facts' filter added to or removed from `filters` (none: nothing).
+    static void ApplyFilter(const HandlerFacts& facts, EFilterManagerBase* filters, bool add);
+
+protected:
+    // Whether there is anything to start (the protocol's root, say).
+    virtual bool ReadyToStart() { return true; }
+    // The configuration to the daemon through the new codec.
+    virtual bool Push() = 0;
+    // What the protocol forgets at a stop, the codec gone.
+    virtual void Stopped() {}
+    virtual EOvOSMultiNicSendRecvThread* JoinLink() = 0;
+    virtual void LeaveLink() = 0;
+    virtual void MakeCodec(EOvOSMultiNicSendRecvThread* link) = 0;
+    virtual void DropCodec() = 0;
+    void ResetStatistics();
+    void TraceLine(const Line& line);
+    // The other's port, listeners, channel and statistics list.
+    void AssignFrom(const EDaemonHandlerBase& other)
+    {
+        CopyFrom(other);
+        m_stats = other.m_stats;
+    }
+    // The daemon the last stop restarts for this handler's port.
+    static const char* DaemonToRestart(EProtocolHandler* handler, const HandlerFacts& facts);
+
+    bool m_started = false;
+
+private:
+    void Filter(bool add);
+    bool FiltersRun() const;
+
+    const HandlerFacts& m_facts;
+    EmProto_EStatList* m_stats;  // not owned; may be null
+};
+
+// `Derived` has `static constexpr HandlerFacts kFacts` and a codec class
+// made of (Derived*, EOvOSMultiNicSendRecvThread*).
+template <class Derived, class Codec>
+class EDaemonHandler : public EDaemonHandlerBase {
+public:
+    EDaemonHandler(EPort* port, EmProto_EStatList* stats) : EDaemonHandlerBase(Derived::kFacts, port, stats) {}
+    EDaemonHandler(const EDaemonHandler& other) : EDaemonHandlerBase(other) {}
+    ~EDaemonHandler() override
+    {
+        if (m_started) {
+            Stop();
+        } else {
+            // Stopped only through ClearStarted: the link must not keep a
+            // handler that is going away.
+            LeaveLink();
+        }
+        m_codec.Replace(nullptr);
+    }
+
+    // The same port, listeners, channel and statistics list; not started.
+    EProtocolHandler* Clone() const override { return new Derived(static_cast<const Derived&>(*this)); }
+    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override { return Link().Current(); }
+    // To the codec, when it reads frames and statistics in the link's way.
+    int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override
+    {
+        if constexpr (requires(Codec& codec) { codec.HandleOvMsg(applicationId, buffer, offset); }) {
+            return m_codec.With([&](Codec& codec) { return codec.HandleOvMsg(applicationId, buffer, offset); },
+                                Derived::kFacts.noCodec);
+        } else {
+            return EDaemonHandlerBase::HandleOvMsg(applicationId, buffer, offset);
+        }
+    }
+    void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value) override
+    {
+        if constexpr (requires(Codec& codec) { codec.SetStatValue(statId, value); }) {
+            m_codec.With([&](Codec& codec) { return static_cast<int>(codec.SetStatValue(statId, value)); },
+                         Derived::kFacts.noCodec);
+        } else {
+            EDaemonHandlerBase::SetStatValue(kind, statId, value);
+        }
+    }
+
+    Codec* GetAdapter() const { return m_codec.Get(); }
+    // The process-wide link (null while no port runs the protocol).
+    static EOvOSMultiNicSendRecvThread* CurrentSendRecvThread() { return Link().Current(); }
+    // Where the link connects: the daemon's setting, filed under its name.
+    static void SetDaemonAddress(const std::string& host, int port) { Address().Set(host, port); }
+    static void ResetDaemonAddress() { Address().Reset(); }
+
+protected:
+    EOvOSMultiNicSendRecvThread* JoinLink() override
+    {
+        if (!Derived::kFacts.codecBeforeRegister) return Link().Join(this, Address().GetHost(), Address().GetPort());
+        return Link().Join(this, Address().GetHost(), Address().GetPort(),
+                           [this](EOvOSMultiNicSendRecvThread* link) { MakeCodec(link); });
+    }
+    void LeaveLink() override { Link().Leave(this); }
+    void MakeCodec(EOvOSMultiNicSendRecvThread* link) override
+    {
+        m_codec.Replace(std::make_unique<Codec>(static_cast<Derived*>(this), link));
+    }
+    void DropCodec() override { m_codec.Replace(nullptr); }
+
+    ECodecSlot<Codec> m_codec;  // made at Start, freed at Stop
+
+private:
+    // A protocol with a link class of its own says so with a static
+    // MakeLink().
+    static EOvOSSharedLink& Link()
+    {
+        static EOvOSSharedLink link = [] {
+            EOvOSSharedLink::LastLeave restart = [](EProtocolHandler* handler) {
+                EProtocolHandler::RestartDaemon(handler, DaemonToRestart(handler, Derived::kFacts));
+            };
+            if constexpr (requires { Derived::MakeLink(); }) {
+                return EOvOSSharedLink(Derived::kFacts.threadName, restart, [] { return Derived::MakeLink(); });
+            } else {
+                return EOvOSSharedLink(Derived::kFacts.threadName, restart);
+            }
+        }();
+        return link;
+    }
+    static EDaemonAddress& Address() { return s_address; }
+    // Filed at load, so that a host may move it before the first start.
+    static inline EDaemonAddress s_address{Derived::kFacts.daemonName, Derived::kFacts.daemonPort};
+};
+
+}  // namespace EmProto_DaemonKit

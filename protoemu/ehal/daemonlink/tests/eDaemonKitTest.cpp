@@ -1,0 +1,385 @@
+// The daemon kit with a protocol made here, KIT, that says only what sets
+// it apart: its root, its codec (which records what the link hands it),
+// its facts, its push and its descriptor's row. Against the fake daemon:
+// the shared link and the daemon's restart by the last stop, the push and
+// its failure, the trace lines, the statistics zeroed, the link's frames
+// and statistics reaching the codec only while there is one, the filter,
+// and the descriptor the row makes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "eConfigEvent.h"
+#include "eDaemonDescriptor.h"
+#include "eDaemonHandler.h"
+#include "eEventDataFamily.h"
+#include "eFakeDaemon.h"
+#include "eFilterManager.h"
+#include "ePort.h"
+#include "eSimHost.h"
+#include "eStatList.h"
+#include "eTrace.h"
+#include "ov_wire_frame.h"
+#include "testsupport/eventually.h"
+#include "testsupport/temporaryRoot.h"
+
+class KitServer;
+namespace EmProto_eHal {
+EMPROTO_CONFIG_EVENT_CLASS(ConfigEventKit, KitServer);
+}
+
+// The root: always enabled, and nothing else.
+class KitServer {
+public:
+    static const std::string& TableName()
+    {
+        static const std::string name = "KIT";
+        return name;
+    }
+    static constexpr int32_t kProtocolType = 31;  // no protocol of a port has it
+    const std::string& GetTableName() const { return TableName(); }
+    bool IsEnabled() const { return true; }
+    void SetInterfaceTable(const EmProto_EInterfaceTable*) {}
+    void GetComponentId(EmProto_EComponentId& path) const { path = EmProto_EComponentId(); }
+    bool ApplyConfigEvent(const ESingleCommand&, EmProto_eHal::ConfigEventKit*) { return true; }
+};
+
+namespace {
+
+class KitHandler;
+
+// The codec: what the link handed it, and what the push sent.
+class KitCodec {
+public:
+    KitCodec(KitHandler* handler, EOvOSMultiNicSendRecvThread* onLink) : link(onLink), m_handler(handler) {}
+    int HandleOvMsg(int applicationId, const unsigned char*, int)
+    {
+        frames.push_back(applicationId);
+        return 0;
+    }
+    int SetStatValue(uint32_t statId, uint32_t value);
+
+    std::vector<int> frames;
+    EOvOSMultiNicSendRecvThread* link;
+
+private:
+    KitHandler* m_handler;
+};
+
+constexpr int32_t kFirstStat = 61;
+constexpr int32_t kLastStat = 63;
+constexpr uint16_t kKitUdpPort = 7788;
+
+class KitHandler : public EmProto_DaemonKit::EDaemonHandler<KitHandler, KitCodec> {
+public:
+    static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
+        .protocolName = "KIT",
+        .threadName = "KITMultiNicSendRcvThread",
+        .daemonName = "kitd",
+        .daemonPort = 3999,
+        .filter = EmProto_DaemonKit::PortFilter::kUdpPort,
+        .filterValue = kKitUdpPort,
+        .firstStat = kFirstStat,
+        .lastStat = kLastStat,
+        .noCodec = 9,
+        .linkFailure = {kTraceCritical, "KIT link failed\n"},
+        .pushFailure = {{kTraceError, "KIT push failed\n"}, {kTraceCritical, "KIT not configured\n"}},
+        .started = {{kTraceInfo, "KIT configured\n"}, {kTraceAnnounce, "KIT Protocol Handler Started\n"}},
+        .stopped = {kTraceAnnounce, "KIT Protocol Handler Stopped\n"}};
+
+    using EDaemonHandler::EDaemonHandler;
+    bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage&,
+                              const EmProto_eHal::EmProto_EClientID&) override
+    {
+        return false;
+    }
+
+    // Whether the next push succeeds, and how many ran.
+    static inline bool pushSucceeds = true;
+    static inline int pushes = 0;
+
+protected:
+    bool Push() override
+    {
+        ++pushes;
+        // The push meets the new codec on the shared link.
+        return GetAdapter() != nullptr && GetAdapter()->link == CurrentSendRecvThread() && pushSucceeds;
+    }
+};
+
+int KitCodec::SetStatValue(uint32_t statId, uint32_t value)
+{
+    if (EmProto_EStatList* stats = m_handler->GetStatList()) {
+        stats->SetStat(static_cast<int32_t>(statId), static_cast<int32_t>(value));
+    }
+    return 0;
+}
+
+// A port with its host record, the KIT trace at the lowest level, and a
+// statistics list whose every statistic starts at 7.
+struct KitPort {
+    EmProto_SimHost::PortRecord host;
+    EPort port;
+    EmProto_EStatList stats;
+
+    explicit KitPort(uint32_t number)
+    {
+        port.SetPortNumber(number);
+        port.SetCallbackTable(EmProto_SimHost::RecordingCallbacks(host));
+        CreateTrace("KIT", port.GetTracer())->SetLevel(kTraceLowDebug, false);
+        for (int32_t id = kFirstStat - 1; id <= kLastStat + 1; ++id) stats.SetStat(id, 7);
+    }
+    // As the protocol server does: a prototype, then its clone runs.
+    std::unique_ptr<KitHandler> MakeHandler()
+    {
+        KitHandler prototype(&port, &stats);
+        return std::unique_ptr<KitHandler>(static_cast<KitHandler*>(prototype.Clone()));
+    }
+};
+
+// What the filter manager was asked.
+class FilterRecorder : public EFilterManagerBase {
+public:
+    void AddUDPPorts(int count, const uint16_t* p) override { Note("add udp", count, p); }
+    void AddTCPPorts(int, const uint16_t*) override {}
+    void AddICMPTypes(int, const uint8_t*) override {}
+    void AddICMPv6Types(int, const uint8_t*) override {}
+    void AddIPProtocols(int count, const uint8_t* p) override { Note("add ip", count, p); }
+    void AddMACTypes(int, const uint16_t*) override {}
+    void AddPIMTypes(int, const uint8_t*) override {}
+    void RemovePIMTypes(int, const uint8_t*) override {}
+    void RemoveUDPPorts(int count, const uint16_t* p) override { Note("remove udp", count, p); }
+    void RemoveTCPPorts(int, const uint16_t*) override {}
+    void RemoveICMPTypes(int, const uint8_t*) override {}
+    void RemoveICMPv6Types(int, const uint8_t*) override {}
+    void RemoveIPProtocols(int count, const uint8_t* p) override { Note("remove ip", count, p); }
+    void RemoveMACTypes(int, const uint16_t*) override {}
+    void EnableISIS(bool) override {}
+    void EnableTrillISIS(bool) override {}
+    void EnableTrillDataISIS(bool) override {}
+    void EnableAVB(bool) override {}
+    void EnableSTP(bool) override {}
+    void EnableEverything(bool) override {}
+    void Reset() override {}
+
+    template <class T>
+    void Note(const std::string& what, int count, const T* values)
+    {
+        std::string line = what;
+        for (int i = 0; i < count; ++i) line += " " + std::to_string(values[i]);
+        calls.push_back(line);
+    }
+    std::vector<std::string> calls;
+};
+
+}  // namespace
+
+class DaemonKit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        temporary.Use();
+        ASSERT_TRUE(EmProto_Sim::InstallRestartScripts(root.string(), "kitd"));
+        tcp = daemon.Listen(0);
+        ASSERT_GT(tcp, 0);
+        KitHandler::SetDaemonAddress("127.0.0.1", tcp);
+        KitHandler::pushSucceeds = true;
+        KitHandler::pushes = 0;
+    }
+    void TearDown() override { KitHandler::SetDaemonAddress("127.0.0.1", KitHandler::kFacts.daemonPort); }
+
+    std::vector<std::string> Restarts()
+    {
+        std::vector<std::string> lines;
+        std::ifstream in(root / "opt/kitd/restart.log");
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    testsupport::TemporaryRoot temporary{{"/opt/bin", "/bin", "/var/log", "/shared/port"}, "daemonkit"};
+    std::filesystem::path root{temporary.Path()};
+    int tcp = 0;
+    EmProto_Sim::EFakeDaemon daemon;
+};
+
+TEST_F(DaemonKit, StartJoinsTheLinkPushesAndTheLastStopRestartsTheDaemon)
+{
+    KitPort p3(3), p4(4);
+    auto h3 = p3.MakeHandler();
+    auto h4 = p4.MakeHandler();
+    EXPECT_EQ(h3->GetProtocolName(), "KIT");
+    EXPECT_TRUE(h3->MatchesProtocolName("KIT"));
+    EXPECT_FALSE(h3->MatchesProtocolName("kit"));
+    EXPECT_FALSE(h3->IsStarted());
+    h3->Start();
+    h4->Start();
+    ASSERT_TRUE(h3->IsStarted() && h4->IsStarted());
+    EXPECT_EQ(KitHandler::pushes, 2);
+    EXPECT_EQ(h3->GetSendRecvThread(), h4->GetSendRecvThread());
+    EXPECT_NE(KitHandler::CurrentSendRecvThread(), nullptr);
+    ASSERT_TRUE(daemon.WaitForConnections(1));
+    EXPECT_EQ(daemon.Connections(), 1);
+    EXPECT_TRUE(p3.host.Traced("KIT configured\n"));
+    EXPECT_TRUE(p3.host.Traced("KIT Protocol Handler Started\n"));
+    // The facts' statistics are zeroed by the start; their neighbours stay.
+    EXPECT_EQ(p3.stats.GetStat(kFirstStat - 1), 7);
+    for (int32_t id = kFirstStat; id <= kLastStat; ++id) EXPECT_EQ(p3.stats.GetStat(id), 0) << id;
+    EXPECT_EQ(p3.stats.GetStat(kLastStat + 1), 7);
+
+    // The daemon's statistics for port 3 reach port 3's list through its codec.
+    ASSERT_TRUE(daemon.SendRaw(EmProto_Sim::EFakeDaemon::ControlFrame(5, 0, 3, {0, 0, 0, 62, 0, 0, 0, 0, 0, 0, 0, 5})));
+    ASSERT_TRUE(testsupport::Eventually([&] { return p3.stats.GetStat(62) == 5; }));
+    EXPECT_EQ(h3->HandleOvMsg(OV_APP_CONTROL, nullptr, 0), 0);
+    EXPECT_EQ(h3->GetAdapter()->frames, std::vector<int>{OV_APP_CONTROL});
+
+    h3->Stop();
+    EXPECT_FALSE(h3->IsStarted());
+    EXPECT_EQ(h3->GetAdapter(), nullptr);
+    EXPECT_EQ(p3.stats.GetStat(62), 0);
+    EXPECT_TRUE(p3.host.Traced("KIT Protocol Handler Stopped\n"));
+    EXPECT_NE(KitHandler::CurrentSendRecvThread(), nullptr) << "port 4 still runs";
+    EXPECT_EQ(Restarts(), std::vector<std::string>{});
+    // After its stop nothing reaches a codec: the facts' answer.
+    EXPECT_EQ(h3->HandleOvMsg(OV_APP_CONTROL, nullptr, 0), 9);
+
+    h4->Stop();
+    EXPECT_EQ(KitHandler::CurrentSendRecvThread(), nullptr);
+    EXPECT_EQ(Restarts(), (std::vector<std::string>{"stop", "start"}));
+}
+
+TEST_F(DaemonKit, AFailedPushLeavesTheHandlerStoppedAndOffTheLink)
+{
+    KitPort p(2);
+    auto handler = p.MakeHandler();
+    KitHandler::pushSucceeds = false;
+    handler->Start();
+    EXPECT_FALSE(handler->IsStarted());
+    EXPECT_EQ(handler->GetAdapter(), nullptr);
+    EXPECT_EQ(KitHandler::CurrentSendRecvThread(), nullptr);
+    EXPECT_TRUE(p.host.Traced("KIT push failed\n"));
+    EXPECT_TRUE(p.host.Traced("KIT not configured\n"));
+    EXPECT_FALSE(p.host.Traced("KIT Protocol Handler Started\n"));
+    // The daemon that did not take the configuration is restarted.
+    EXPECT_EQ(Restarts(), (std::vector<std::string>{"stop", "start"}));
+
+    // The next start pushes again, whole.
+    KitHandler::pushSucceeds = true;
+    handler->Start();
+    EXPECT_TRUE(handler->IsStarted());
+    EXPECT_EQ(KitHandler::pushes, 2);
+    handler->Stop();
+}
+
+TEST_F(DaemonKit, AHandlerGoingAwayStartedOrClearedLeavesTheLink)
+{
+    KitPort p(5);
+    {
+        auto handler = p.MakeHandler();
+        handler->Start();
+        ASSERT_TRUE(handler->IsStarted());
+    }
+    EXPECT_EQ(KitHandler::CurrentSendRecvThread(), nullptr);
+    {
+        auto handler = p.MakeHandler();
+        handler->Start();
+        handler->ClearStarted();
+        // A start after the flag was cleared joins without counting twice.
+        handler->Start();
+        EXPECT_EQ(KitHandler::CurrentSendRecvThread()->GetAttachCount(), 1);
+        handler->ClearStarted();
+    }
+    EXPECT_EQ(KitHandler::CurrentSendRecvThread(), nullptr);
+}
+
+TEST(DaemonKitFilter, TheFactsFilterIsAddedAndRemoved)
+{
+    using EmProto_DaemonKit::HandlerFacts;
+    using EmProto_DaemonKit::PortFilter;
+    struct Case {
+        PortFilter filter;
+        uint16_t value;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {{PortFilter::kUdpPort, 4342, {"add udp 4342", "remove udp 4342"}},
+                          {PortFilter::kIpProtocol, 88, {"add ip 88", "remove ip 88"}},
+                          {PortFilter::kNone, 0, {}}};
+    for (const Case& c : cases) {
+        HandlerFacts facts{.protocolName = "KIT", .threadName = "", .daemonName = "", .daemonPort = 0};
+        facts.filter = c.filter;
+        facts.filterValue = c.value;
+        FilterRecorder filters;
+        EmProto_DaemonKit::EDaemonHandlerBase::ApplyFilter(facts, &filters, true);
+        EmProto_DaemonKit::EDaemonHandlerBase::ApplyFilter(facts, &filters, false);
+        EmProto_DaemonKit::EDaemonHandlerBase::ApplyFilter(facts, nullptr, true);
+        EXPECT_EQ(filters.calls, c.calls);
+    }
+}
+
+TEST(DaemonKitDescriptor, OneRowMakesTheDescriptor)
+{
+    using EmProto_DaemonKit::Apply;
+    const EProtocolDescriptor d =
+        EmProto_DaemonKit::Describe<KitServer, EmProto_eHal::ConfigEventKit, EEventDataSetTrace, KitHandler>(
+            {.name = KitServer::TableName(),
+             .statGroupType = 23,
+             .daemon = "kitd",
+             .cpfDaemon = "c_kitd",
+             .startText = "Starting KIT Protocol Handler\n",
+             .disabledText = "KIT Protocol Handler not started because it's not enabled\n",
+             .statsText = "KIT Protocol Handler could not be started since global stats don't exist\n",
+             .apply = Apply::kEachChange,
+             .globalStatsOrder = 19,
+             .clearStatisticsOrder = 5});
+    EXPECT_EQ(d.name, "KIT");
+    EXPECT_EQ(d.protocolType, 31);
+    EXPECT_EQ(d.statGroupType, 23);
+    EXPECT_STREQ(d.packages.load, "kitd");
+    EXPECT_STREQ(d.packages.remove, "kitd");
+    EXPECT_STREQ(d.packages.loadCpf, "c_kitd");
+    EXPECT_STREQ(d.packages.removeCpf, "c_kitd");
+    EXPECT_TRUE(d.startable);
+    EXPECT_EQ(d.start.stats, EProtocolStartRule::Stats::kRequired);
+    EXPECT_TRUE(d.start.passStats);
+    EXPECT_STREQ(d.start.startText, "Starting KIT Protocol Handler\n");
+    EXPECT_EQ(d.portStartStop, EProtocolDescriptor::PortStartStop::kAccepted);
+    EXPECT_TRUE(d.stoppedByStopAll);
+    EXPECT_TRUE(d.keepsInterfaceTable);
+    EXPECT_FALSE(d.resetsWithServer);
+    EXPECT_EQ(d.globalStatsOrder, 19);
+    EXPECT_EQ(d.clearStatisticsOrder, 5);
+    ASSERT_NE(d.applyTable, nullptr);
+    ASSERT_NE(d.makeRoot, nullptr);
+
+    // The start-up event: a replace of the whole root.
+    std::unique_ptr<EProtocolRoot> root = d.makeRoot();
+    ASSERT_NE(EmProto_RootOf<KitServer>(root.get()), nullptr);
+    ASSERT_NE(d.start.startEvent, nullptr);
+    std::unique_ptr<EmProto_eHal::EmProto_ConfigEvent> event = d.start.startEvent(*root);
+    ASSERT_NE(dynamic_cast<EmProto_eHal::ConfigEventKit*>(event.get()), nullptr);
+    EXPECT_EQ(event->GetCommandType(), EmProto_TableApply::kCommandReplace);
+
+    // A plain trace-level event for both kinds.
+    std::unique_ptr<EEventData> level = d.makeEvent(4, 2);
+    auto* trace = dynamic_cast<EEventDataSetTrace*>(level.get());
+    ASSERT_NE(trace, nullptr);
+
+    // The handler bound to the port with its statistics list.
+    KitPort p(6);
+    std::unique_ptr<EProtocolHandler> handler(d.makeHandler(&p.port, &p.stats));
+    auto* kit = dynamic_cast<KitHandler*>(handler.get());
+    ASSERT_NE(kit, nullptr);
+    EXPECT_EQ(kit->GetStatList(), &p.stats);
+    EXPECT_EQ(kit->GetPort(), &p.port);
+
+    // No start-up event, no applier of its own, no handler.
+    const EProtocolDescriptor bare =
+        EmProto_DaemonKit::Describe<KitServer, EmProto_DaemonKit::None, EEventDataSetTrace, EmProto_DaemonKit::None>(
+            {.name = "KIT", .daemon = "kitd", .apply = Apply::kOwn});
+    EXPECT_EQ(bare.start.startEvent, nullptr);
+    EXPECT_EQ(bare.applyTable, nullptr);
+    EXPECT_EQ(bare.makeHandler, nullptr);
+    EXPECT_STREQ(bare.packages.loadCpf, "kitd");
+}
