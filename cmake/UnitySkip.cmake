@@ -10,6 +10,7 @@ set(PROTOEMU_UNITY_SKIP
     eBGPConfigMapsTest.cpp
     eConfigComponentTest.cpp
     eHostMLDStandInTest.cpp
+    eISISConfigFieldsTest.cpp
     eLSConfigTest.cpp
     eMultiMVConfigRange.cpp
     eMultipleInterfaceTableHooksTest.cpp

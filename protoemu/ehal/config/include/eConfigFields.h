@@ -102,6 +102,7 @@ struct ConfigLegacyWord {
 // The class row.
 struct ConfigClass {
     const char* readFunction = "";  // named by the error on an unaccepted version word
+    const char* readError = kSerializeErrorText;  // and the text it gives
     int version = 1;                // written first, as a signed token
     // The word written for `version` when the class tags its version words
     // (0x23320003 for version 4); the older words are then legacy words
@@ -157,6 +158,7 @@ struct ConfigField {
     uint16_t since = 0;                // 0: not archived
     uint16_t until = kLatestVersion;
     uint16_t uses = 0;
+    bool editZero = false;  // the edit id is 0, which the class's paths use
     FieldClamp clamp{};
     WriteHook write = nullptr;  // the row's archive form: the member's, or its own
     ReadHook read = nullptr;
@@ -183,6 +185,16 @@ struct ConfigField {
         f.editId = id;
         return f;
     }
+    // Edit id 0, for a class whose field ids start at 0 (Edit(0) leaves a
+    // row unedited).
+    constexpr ConfigField EditZero() const
+    {
+        ConfigField f = *this;
+        f.editId = 0;
+        f.editZero = true;
+        return f;
+    }
+    constexpr bool IsEdited() const { return editId != 0 || editZero; }
     constexpr ConfigField Clamp(FieldClamp rule) const
     {
         ConfigField f = *this;
@@ -690,7 +702,7 @@ public:
     const ConfigField<C>* FindEdit(uint32_t id) const
     {
         for (const ConfigField<C>& row : m_rows) {
-            if (row.editId == id && id != 0 && (row.edit != nullptr || (row.ops != nullptr && row.ops->edit))) {
+            if (row.editId == id && row.IsEdited() && (row.edit != nullptr || (row.ops != nullptr && row.ops->edit))) {
                 return &row;
             }
         }
@@ -744,7 +756,7 @@ private:
         for (const ConfigLegacyWord& legacy : m_class.legacy) {
             if (legacy.word == word) return legacy.version;
         }
-        EmProto_SerializeError(m_class.file, static_cast<int>(m_class.line), m_class.readFunction);
+        EmProto_SerializeError(m_class.file, static_cast<int>(m_class.line), m_class.readFunction, m_class.readError);
     }
     void WriteBase(const C& c, EmProto_EArchive& ar) const
     {
