@@ -24,6 +24,21 @@ inline constexpr EmProto_eHal::FieldClamp kCountRule{1, kMaxCount};
 inline constexpr EmProto_eHal::FieldClamp kTopologyOrNicknameRule{0, kMaxTopologyOrNickname};
 inline constexpr EmProto_eHal::FieldClamp kMax16Rule{0, kMax16};
 
+// A child list the item owns: read whole, then told again who its parent
+// is (its items take the parent from the list).
+template <class C, auto M>
+void WriteOwnedList(const C& c, EmProto_EArchive& ar)
+{
+    (c.*M).SerializeOut(ar);
+}
+
+template <class C, auto M>
+void ReadOwnedList(C& c, EmProto_EArchive& ar)
+{
+    (c.*M).SerializeIn(ar);
+    (c.*M).SetParent(&c);
+}
+
 inline bool ReadBool(EmProto_EArchive& ar)
 {
     bool on = false;

@@ -383,6 +383,33 @@ struct View {
     }
 };
 
+// A value of a member object, through that object's own getter and setter
+// (the range a class wraps and extends).
+template <auto M>
+struct MemberType;
+template <class C, class T, T C::*M>
+struct MemberType<M> {
+    using Type = T;
+};
+
+template <auto M, auto G, auto S>
+struct Inner {
+    // G: a getter of the member object's class, or one of its data members.
+    using Value = std::decay_t<std::invoke_result_t<decltype(G), const typename MemberType<M>::Type&>>;
+    static constexpr bool kStored = false;
+    static constexpr bool kGettable = true;
+    template <class C>
+    static Value Get(const C& c)
+    {
+        return std::invoke(G, c.*M);
+    }
+    template <class C, class V>
+    static void Set(C& c, const V& v)
+    {
+        std::invoke(S, c.*M, v);
+    }
+};
+
 // A value only an edit hands to a setter.
 template <auto S>
 struct SetOnly {
@@ -402,6 +429,8 @@ struct Ops {
             Access::Set(c, v);
         } else if constexpr (kHasSetter) {
             std::invoke(S, c, v);
+        } else if constexpr (Access::kStored && std::is_same_v<E, T>) {
+            Access::Ref(c) = v;
         } else if constexpr (Access::kStored) {
             Access::Ref(c) = static_cast<T>(v);
         }
@@ -431,7 +460,11 @@ struct Ops {
     {
         A v{};
         ar >> v;
-        Store(c, static_cast<E>(v));
+        if constexpr (std::is_same_v<A, E>) {
+            Store(c, v);
+        } else {
+            Store(c, static_cast<E>(v));
+        }
     }
     static bool Edit(EditSelection<C> selection, FieldIterator next, FieldIterator last, EmProto_EArchive& ar,
                      const FieldClamp& clamp, bool nested)
@@ -484,7 +517,9 @@ struct Ops {
         if constexpr (Writable<A> && Access::kGettable) ops.write = &Write;
         if constexpr (Readable<A> && (Access::kStored || kHasSetter)) {
             ops.read = &Read;
-            ops.readSet = &ReadSet;
+            // A value without a default (a member built from its owner's
+            // family) is only ever read in place.
+            if constexpr (std::is_default_constructible_v<A>) ops.readSet = &ReadSet;
         }
         if constexpr (Readable<E> && (Access::kStored || kHasSetter)) ops.edit = &Edit;
         if constexpr (Access::kStored && std::is_copy_assignable_v<T>) {
@@ -553,6 +588,17 @@ struct ConfigRows {
     static constexpr auto View(const char* name)
     {
         using Access = ConfigFieldDetail::View<Get, Set, Args...>;
+        ConfigField<C> f;
+        f.name = name;
+        f.uses = kFieldListed;
+        return ConfigFieldOf<C, Access, typename Access::Value, ConfigFieldDetail::SetterValue<Set>, Set>(f);
+    }
+    // A value of the member object `M`, read, edited and listed through
+    // that object's own accessors; the member's row copies it.
+    template <auto M, auto Get, auto Set>
+    static constexpr auto Inner(const char* name)
+    {
+        using Access = ConfigFieldDetail::Inner<M, Get, Set>;
         ConfigField<C> f;
         f.name = name;
         f.uses = kFieldListed;
@@ -644,7 +690,9 @@ public:
     // rows the version does not carry keep their values.
     void Read(C& c, EmProto_EArchive& ar) const
     {
-        if (m_class.resetBeforeRead) Reset(c);
+        if constexpr (std::is_default_constructible_v<C>) {
+            if (m_class.resetBeforeRead) Reset(c);
+        }
         if (m_class.baseFirst) ReadBase(c, ar);
         const unsigned version = ReadVersion(ar);
         if (!m_class.baseFirst && version >= m_class.baseSince) ReadBase(c, ar);
