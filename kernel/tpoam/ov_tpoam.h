@@ -23,6 +23,7 @@
 #include "ov_protocore.h"
 #include "ov_proto_stack.h"
 #include "ov_kern_tpoam_common.h"
+#include "ov_state_table.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -57,11 +58,15 @@ enum ov_tpoam_session_states {
 /* debug-event ring */
 #define OV_TPOAM_DEBUG_TYPE_SM 0
 #define OV_TPOAM_DEBUG_TYPE_IOCTL 1
+/* The events of the session machine, as the debug ring records them; a
+ * receive fault is recorded only, the Down it causes being the move. */
 enum ov_tpoam_sm_event {
     OV_TPOAM_SM_EV_UP = 0,
     OV_TPOAM_SM_EV_DOWN = 1,
     OV_TPOAM_SM_EV_RX_FAULT = 2, /* receive timeout or changed packet */
     OV_TPOAM_SM_EV_START_RX = 3,
+    OV_TPOAM_SM_EV_SELF_START = 4, /* a sleeping session's own packet, with the token (not recorded) */
+    OV_TPOAM_SM_EV_COUNT = 5,
 };
 
 struct tpoam_debug_event {
@@ -130,7 +135,7 @@ struct ov_tpoam_user_comm_info {
 
 struct ov_tpoam_session {
     atomic_t pkt_rx_since_last_check;
-    u8 state;
+    struct ov_st_state state; /* the machine's table alone writes it (tpoam_sm.c); zero: SLEEPING */
     u8 flags;
     u8 reserved2;
     u8 reserved;
@@ -181,6 +186,14 @@ const char *ov_tpoam_stat_index_to_name(int id);
 void ov_tpoam_stat(int index, int count);
 
 /* ---- state machine (tpoam_sm.c) ----------------------------------------- */
+static inline int ov_tpoam_session_state(const struct ov_tpoam_session *session)
+{
+    return ov_st_get(&session->state);
+}
+/* The machine's table: SLEEPING, START_RX and UP by the session's events. */
+const struct ov_st_table *ov_tpoam_sm_table(void);
+/* A sleeping session's own packet, the token taken: it starts itself. */
+void ov_tpoam_self_start(struct ov_tpoam_session *session);
 int ov_tpoam_start_rx(struct ov_tpoam_session *session);
 int ov_tpoam_up(struct ov_tpoam_session *session);
 int ov_tpoam_down(struct ov_tpoam_session *session);

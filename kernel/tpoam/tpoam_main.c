@@ -203,7 +203,8 @@ int ov_tpoam_session_delete_destroy(struct ov_tpoam_session *session)
 
 static void ioctl_record(struct ov_tpoam_session *s, u16 code, u8 flags)
 {
-    tpoam_session_debug_record(s, OV_TPOAM_DEBUG_TYPE_IOCTL, code, s->state, s->state, flags);
+    tpoam_session_debug_record(s, OV_TPOAM_DEBUG_TYPE_IOCTL, code, (u8)ov_tpoam_session_state(s),
+                               (u8)ov_tpoam_session_state(s), flags);
 }
 
 /* ---- per-core operations ------------------------------------------------------------ */
@@ -351,9 +352,9 @@ static int tpoam_up(struct ov_tpoam_session *s, const struct ov_tpoam_up_param *
     struct ov_tpoam_session_rx_info *rx = s->rx_info;
     struct tx_buf *b;
 
-    if (s->state == OV_TPOAM_STATE_UP) {
+    if (ov_tpoam_session_state(s) == OV_TPOAM_STATE_UP) {
         printk(KERN_INFO "[time %lu]session %u Up Op not supported in state %d \n", jiffies, p->config_index,
-               s->state);
+               ov_tpoam_session_state(s));
         ov_tpoam_stat(OV_TPOAM_WRONG_IOCTL_COUNT, 1);
         ioctl_record(s, OV_TPOAM_UP, 1);
         return -EINVAL;
@@ -389,7 +390,7 @@ static void tpoam_dump(unsigned int core, struct ov_tpoam_session *s)
 
     spin_lock_bh(&tpoam_session_dump_lock);
     printk(KERN_INFO "========Session Index  %u[cpu %d] =========\n", u->config_index, (int)core);
-    printk(KERN_INFO "\tSession State            %u\n", s->state);
+    printk(KERN_INFO "\tSession State            %u\n", (unsigned int)ov_tpoam_session_state(s));
     printk(KERN_INFO "\tSession Flags            %u\n", s->flags);
     printk(KERN_INFO "\tSession tx               %u\n", s->tx_info->session_tx);
     printk(KERN_INFO "\tSession rx               %u\n", (u32)atomic_read(&rx->session_rx));
@@ -447,9 +448,9 @@ static int tpoam_per_core_op(unsigned int cmd, unsigned int core, const u8 *data
         s = lookup_for_op(core, config_index);
         if (!s)
             return -EINVAL;
-        if (s->state == OV_TPOAM_STATE_UP) {
+        if (ov_tpoam_session_state(s) == OV_TPOAM_STATE_UP) {
             printk(KERN_INFO "[time %lu]session %u start rx Op not supported in state %d \n", jiffies,
-                   config_index, s->state);
+                   config_index, ov_tpoam_session_state(s));
             ov_tpoam_stat(OV_TPOAM_WRONG_IOCTL_COUNT, 1);
             ioctl_record(s, OV_TPOAM_START_RX, 1);
             return -EINVAL;
@@ -499,7 +500,7 @@ static int tpoam_per_core_op(unsigned int cmd, unsigned int core, const u8 *data
             s->flags &= (u8)~OV_TPOAM_FLAG_RX_PAUSED;
         if (pr.apply_on_tx && (s->flags & OV_TPOAM_FLAG_TX_PAUSED)) {
             s->flags &= (u8)~OV_TPOAM_FLAG_TX_PAUSED;
-            if (s->state == OV_TPOAM_STATE_UP)
+            if (ov_tpoam_session_state(s) == OV_TPOAM_STATE_UP)
                 ov_tpoam_start_tx(s, 1);
         }
         return 0;

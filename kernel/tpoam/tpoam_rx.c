@@ -242,7 +242,7 @@ int ov_tpoam_pkt_process(struct proto_sk_buff *skb)
     }
     ov_tpoam_stat(OV_TPOAM_PKT_RX_SESSION, 1);
     session = rx->session;
-    switch (session->state) {
+    switch (ov_tpoam_session_state(session)) {
     case OV_TPOAM_STATE_START_RX:
         spin_unlock(&rx->lock);
         return PROTO_RX_CONTINUE;
@@ -251,9 +251,7 @@ int ov_tpoam_pkt_process(struct proto_sk_buff *skb)
             break;
         /* one sleeping session at a time may start itself */
         if (atomic_dec_return(&tpoam_remaining_self_initiated_session_cnt) == 0) {
-            session->state = OV_TPOAM_STATE_START_RX;
-            ov_tpoam_stat(OV_TPOAM_STATE_START_RX_SELF_COUNT, 1);
-            ov_tpoam_stat(OV_TPOAM_STATE_SLEEPING_COUNT, -1);
+            ov_tpoam_self_start(session);
             spin_unlock(&rx->lock);
             return PROTO_RX_CONTINUE;
         }

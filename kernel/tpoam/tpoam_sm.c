@@ -1,5 +1,6 @@
 /*
- * Session state machine of the fast path:
+ * Session state machine of the fast path, one table of the state-table
+ * library (ov_state_table.h):
  *
  *   SLEEPING --start receive / own packet (token)--> START_RX
  *   SLEEPING, START_RX --up--> UP (frame sent every tx_interval, receive
@@ -9,7 +10,8 @@
  *
  * It is driven by the per-core ioctl operations, the receive path, two
  * interval timers and the session's scheduler event, which never run at the
- * same time on one core. Every transition moves the state gauges.
+ * same time on one core. The table's applier alone writes the state; every
+ * move leaves the gauge of the old state for that of the new one.
  */
 #include <linux/module.h>
 #include <linux/kernel.h>
@@ -55,9 +57,9 @@ void tpoam_session_debug_record(struct ov_tpoam_session *session, u8 type, u16 e
     e->reserved = 0;
 }
 
-static void sm_record(struct ov_tpoam_session *session, u16 event, u8 next)
+static void sm_record(struct ov_tpoam_session *session, u16 event, int from, int to)
 {
-    tpoam_session_debug_record(session, OV_TPOAM_DEBUG_TYPE_SM, event, session->state, next, 0);
+    tpoam_session_debug_record(session, OV_TPOAM_DEBUG_TYPE_SM, event, (u8)from, (u8)to, 0);
 }
 
 /* ---- transmission ------------------------------------------------------------ */
@@ -174,14 +176,83 @@ void ov_tpoam_rx_timeout_expiry(unsigned long data)
         return;
     }
     ov_tpoam_stat(OV_TPOAM_RX_TIMEOUT_EVENT_COUNT, 1);
-    sm_record(session, OV_TPOAM_SM_EV_RX_FAULT, session->state);
+    sm_record(session, OV_TPOAM_SM_EV_RX_FAULT, ov_tpoam_session_state(session), ov_tpoam_session_state(session));
     ov_tpoam_user_record(session, OV_TPOAM_USER_MSG_RX_TIMEOUT, NULL, 0);
     ov_tpoam_down(session);
 }
 
+/* ---- the table ------------------------------------------------------------------ */
+
+enum sm_action {
+    A_NONE,
+    A_START_RX,      /* the daemon starts reception */
+    A_TAKE_OVER,     /* the daemon starts a self-started session: the token goes back */
+    A_REFUSE_START,  /* an UP session takes no start of reception */
+    A_SELF_START,    /* a sleeping session started by its own packet */
+    A_UP,            /* transmission and the receive timeout start */
+    A_DOWN,          /* timers stop, the frame goes back */
+};
+
+/* What decides a row: START_RX was entered by the daemon, not by the
+ * session's own packet. */
+#define F_BY_USER 0x1u
+
+#define IN(s) OV_ST_IN(s)
+#define SLEEPING OV_TPOAM_STATE_SLEEPING
+#define START_RX OV_TPOAM_STATE_START_RX
+#define UP OV_TPOAM_STATE_UP
+
+static const struct ov_st_row sm_rows[] = {
+    /* state(s)              event                       when       unless     action          next */
+    {IN(SLEEPING),           OV_TPOAM_SM_EV_START_RX,   0,         0,         A_START_RX,     START_RX},
+    {IN(START_RX),           OV_TPOAM_SM_EV_START_RX,   0,         F_BY_USER, A_TAKE_OVER,    OV_ST_UNCHANGED},
+    {IN(START_RX),           OV_TPOAM_SM_EV_START_RX,   F_BY_USER, 0,         A_START_RX,     OV_ST_UNCHANGED},
+    {IN(UP),                 OV_TPOAM_SM_EV_START_RX,   0,         0,         A_REFUSE_START, OV_ST_UNCHANGED},
+    {IN(SLEEPING),           OV_TPOAM_SM_EV_SELF_START, 0,         0,         A_SELF_START,   START_RX},
+    {IN(SLEEPING) | IN(START_RX), OV_TPOAM_SM_EV_UP,    0,         0,         A_UP,           UP},
+    {IN(SLEEPING),           OV_TPOAM_SM_EV_DOWN,       0,         0,         A_NONE,         OV_ST_UNCHANGED},
+    {IN(START_RX) | IN(UP),  OV_TPOAM_SM_EV_DOWN,       0,         0,         A_DOWN,         SLEEPING},
+};
+
+static const char *const sm_state_names[OV_TPOAM_STATE_MAX] = {"SLEEPING", "START_RX", "UP"};
+static const char *const sm_event_names[OV_TPOAM_SM_EV_COUNT] = {"UP", "DOWN", "RX_FAULT", "START_RX", "SELF_START"};
+
+static const struct ov_st_table sm_table = {
+    sm_rows,        sizeof(sm_rows) / sizeof(sm_rows[0]), sm_state_names, OV_TPOAM_STATE_MAX,
+    sm_event_names, OV_TPOAM_SM_EV_COUNT,                 0,              "state",
+};
+
+const struct ov_st_table *ov_tpoam_sm_table(void)
+{
+    return &sm_table;
+}
+
+/* The applier: the one place the state changes. An event no row takes in
+ * the state is logged and changes nothing (the action is A_NONE). */
+static struct ov_st_step sm_apply(struct ov_tpoam_session *session, int event)
+{
+    ov_st_facts facts = (session->flags & OV_TPOAM_FLAG_START_RX_BY_USER) ? F_BY_USER : 0;
+    struct ov_st_step step = ov_st_apply(&sm_table, &session->state, event, facts);
+
+    if (!step.row) {
+        char who[32];
+        char text[96];
+
+        snprintf(who, sizeof(who), "tpoam session %u", session->user_info->config_index);
+        ov_st_step_text(text, sizeof(text), &sm_table, who, &step);
+        printk(KERN_INFO "%s\n", text);
+    }
+    return step;
+}
+
+static int sm_action(const struct ov_st_step *step)
+{
+    return step->row ? step->row->action : A_NONE;
+}
+
 /* ---- transitions ---------------------------------------------------------------- */
 
-/* Leaves the gauge of the current state (and start kind). */
+/* Leaves the gauge of the state left (and start kind). */
 static void leave_start_rx(struct ov_tpoam_session *session)
 {
     if (session->flags & OV_TPOAM_FLAG_START_RX_BY_USER) {
@@ -195,42 +266,58 @@ static void leave_start_rx(struct ov_tpoam_session *session)
 
 int ov_tpoam_start_rx(struct ov_tpoam_session *session)
 {
-    switch (session->state) {
-    case OV_TPOAM_STATE_UP:
+    const struct ov_st_step step = sm_apply(session, OV_TPOAM_SM_EV_START_RX);
+
+    switch (sm_action(&step)) {
+    case A_REFUSE_START:
         printk(KERN_INFO "[time %lu]session %u start rx Op not supported in state %d \n", jiffies,
-               session->user_info->config_index, session->state);
+               session->user_info->config_index, step.from);
         return 0;
-    case OV_TPOAM_STATE_SLEEPING:
-        ov_tpoam_stat(OV_TPOAM_STATE_SLEEPING_COUNT, -1);
-        ov_tpoam_stat(OV_TPOAM_STATE_START_RX_USER_COUNT, 1);
-        break;
-    default: /* START_RX */
-        if (!(session->flags & OV_TPOAM_FLAG_START_RX_BY_USER)) {
-            token_give_back();
-            ov_tpoam_stat(OV_TPOAM_STATE_START_RX_SELF_COUNT, -1);
+    case A_START_RX:
+        if (step.from == SLEEPING) {
+            ov_tpoam_stat(OV_TPOAM_STATE_SLEEPING_COUNT, -1);
             ov_tpoam_stat(OV_TPOAM_STATE_START_RX_USER_COUNT, 1);
         }
         break;
+    case A_TAKE_OVER:
+        token_give_back();
+        ov_tpoam_stat(OV_TPOAM_STATE_START_RX_SELF_COUNT, -1);
+        ov_tpoam_stat(OV_TPOAM_STATE_START_RX_USER_COUNT, 1);
+        break;
+    default:
+        return 0;
     }
-    sm_record(session, OV_TPOAM_SM_EV_START_RX, OV_TPOAM_STATE_START_RX);
-    session->state = OV_TPOAM_STATE_START_RX;
+    sm_record(session, OV_TPOAM_SM_EV_START_RX, step.from, step.to);
     session->flags |= OV_TPOAM_FLAG_START_RX_BY_USER;
     session->flags &= (u8)~OV_TPOAM_FLAG_RX_PAUSED;
     return 0;
 }
 
+void ov_tpoam_self_start(struct ov_tpoam_session *session)
+{
+    const struct ov_st_step step = sm_apply(session, OV_TPOAM_SM_EV_SELF_START);
+
+    if (sm_action(&step) != A_SELF_START)
+        return;
+    ov_tpoam_stat(OV_TPOAM_STATE_START_RX_SELF_COUNT, 1);
+    ov_tpoam_stat(OV_TPOAM_STATE_SLEEPING_COUNT, -1);
+}
+
 int ov_tpoam_up(struct ov_tpoam_session *session)
 {
     struct ov_tpoam_session_rx_info *rx = session->rx_info;
+    const struct ov_st_step step = sm_apply(session, OV_TPOAM_SM_EV_UP);
 
+    if (sm_action(&step) != A_UP)
+        return 0;
     if (!session->tx_info->tx_timer.is_scheduled)
         ov_tpoam_start_tx(session, 1);
     session->flags &= (u8)~OV_TPOAM_FLAG_TX_PAUSED;
     ov_tpoam_start_rx_timeout_timer(session);
 
-    if (session->state == OV_TPOAM_STATE_SLEEPING)
+    if (step.from == SLEEPING)
         ov_tpoam_stat(OV_TPOAM_STATE_SLEEPING_COUNT, -1);
-    else if (session->state == OV_TPOAM_STATE_START_RX)
+    else
         leave_start_rx(session);
 
     /* 24 bytes: a BFD control packet without authentication; 75: a Y.1731
@@ -242,8 +329,7 @@ int ov_tpoam_up(struct ov_tpoam_session *session)
     else
         rx->rx_pkt_validation_cb = tpoam_recv_mode_validation_type_default;
 
-    sm_record(session, OV_TPOAM_SM_EV_UP, OV_TPOAM_STATE_UP);
-    session->state = OV_TPOAM_STATE_UP;
+    sm_record(session, OV_TPOAM_SM_EV_UP, step.from, step.to);
     ov_tpoam_stat(OV_TPOAM_STATE_UP_COUNT, 1);
     return 0;
 }
@@ -253,9 +339,11 @@ int ov_tpoam_up(struct ov_tpoam_session *session)
 int ov_tpoam_down(struct ov_tpoam_session *session)
 {
     struct ov_tpoam_session_tx_info *tx = session->tx_info;
+    struct ov_st_step step;
 
     local_bh_disable();
-    if (session->state == OV_TPOAM_STATE_SLEEPING) {
+    step = sm_apply(session, OV_TPOAM_SM_EV_DOWN);
+    if (sm_action(&step) != A_DOWN) {
         local_bh_enable();
         return 0;
     }
@@ -269,19 +357,23 @@ int ov_tpoam_down(struct ov_tpoam_session *session)
         ov_single_zero_copy_tx_buf_return(tx->tx_buf);
         tx->tx_buf = NULL;
     }
-    if (session->state == OV_TPOAM_STATE_START_RX)
+    if (step.from == START_RX)
         leave_start_rx(session);
-    else if (session->state == OV_TPOAM_STATE_UP)
+    else
         ov_tpoam_stat(OV_TPOAM_STATE_UP_COUNT, -1);
 
-    sm_record(session, OV_TPOAM_SM_EV_DOWN, OV_TPOAM_STATE_SLEEPING);
-    session->state = OV_TPOAM_STATE_SLEEPING;
+    sm_record(session, OV_TPOAM_SM_EV_DOWN, step.from, step.to);
     tx->session_tx = 0;
     atomic_set(&session->rx_info->session_rx, 0);
     atomic_set(&session->pkt_rx_since_last_check, 0);
     ov_tpoam_stat(OV_TPOAM_STATE_SLEEPING_COUNT, 1);
     return 0;
 }
+
+#undef IN
+#undef SLEEPING
+#undef START_RX
+#undef UP
 
 /* ---- scheduler events ------------------------------------------------------------- */
 
@@ -311,7 +403,7 @@ static int ov_tpoam_rx_mismatch_event_cb(struct ov_tpoam_session *session)
 
     ov_tpoam_stat(OV_TPOAM_RX_MISMATCH_EVENT_COUNT, 1);
     ov_tpoam_user_record(session, OV_TPOAM_USER_MSG_PKT_CHANGE, pkt, n);
-    sm_record(session, OV_TPOAM_SM_EV_RX_FAULT, session->state);
+    sm_record(session, OV_TPOAM_SM_EV_RX_FAULT, ov_tpoam_session_state(session), ov_tpoam_session_state(session));
     ov_tpoam_down(session);
     return 0;
 }

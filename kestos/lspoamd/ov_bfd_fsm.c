@@ -1,26 +1,14 @@
-/* The BFD session state machine (RFC 5880 6.2 and 6.8.6): one table of the
- * state-table library, five states by RFC 5880's events and the session's
- * own, the actions of each transition, the handling of a session that goes
- * down (which ends or restarts a session over an LSP) and a received control
- * packet as the machine's input. The table sets the state; an action
- * returns the resulting state, or BFD_SESSION_DELETED when the session no
- * longer exists. */
+/* lspoamd's side of the daemons' one BFD session state machine
+ * (ov_bfd_machine.h, RFC 5880 6.2 and 6.8.6): the actions of its rows on a
+ * session, the handling of a session that goes down (which ends or restarts
+ * a session over an LSP) and a received control packet as the machine's
+ * input. The table sets the state; an action returns the resulting state,
+ * or BFD_SESSION_DELETED when the session no longer exists. */
 #include <arpa/inet.h>
 #include <string.h>
 #include <time.h>
 
 #include "ov_bfd.h"
-
-const char *const ov_bfd_state_names[MAX_STATE + 1] = {
-    "BFD_ADMIN_DOWN", "BFD_DOWN",            "BFD_INIT",      "BFD_UP",
-    "BFD_AWAITING_IP", "BFD_SESSION_DELETED", "UNKNOWN_STATE", "MAX_STATE",
-};
-
-const char *const ov_bfd_event_names[BFD_EVENT_COUNT] = {
-    "PEER_ADMIN_DOWN", "PEER_DOWN", "PEER_INIT",       "PEER_UP",          "DETECT_CTRL_TIMEOUT", "DETECT_ECHO_TIMEOUT",
-    "SESS_CREATE",     "SESS_STOP", "IP_ADDR_REMOVED", "IP_ADDR_RECIEVED", "UNKNOWN_EVENT",       "MAX_EVENT",
-    "START",           "FORCE_DOWN", "ADMIN_DOWN",     "ADMIN_UP",
-};
 
 static const char *state_name(uint32_t s) { return ov_bfd_state_names[s <= MAX_STATE ? s : UNKNOWN_STATE]; }
 static const char *event_name(uint32_t e) { return ov_bfd_event_names[e <= MAX_EVENT ? e : UNKNOWN_EVENT]; }
@@ -161,70 +149,35 @@ static int address_back(struct ov_bfd_session *s)
     return BFD_DOWN;
 }
 
-/* ---- the table ---------------------------------------------------------------------------- */
-
-enum bfd_action {
-    A_NONE,
-    A_INIT,
-    A_UP,
-    A_PEER_ADMIN_DOWN,
-    A_PEER_DOWN,
-    A_DETECT,
-    A_ECHO,
-    A_STOP,
-    A_AWAIT_IP,
-    A_ADDRESS_BACK,
-    A_COUNT
-};
+/* ---- the actions of the machine's rows ----------------------------------------------------- */
 
 typedef int (*fsm_fn)(struct ov_bfd_session *s);
 
-static const fsm_fn actions[A_COUNT] = {
-    [A_NONE] = no_transition,           [A_INIT] = to_init,     [A_UP] = to_up,
-    [A_PEER_ADMIN_DOWN] = peer_admin_down, [A_PEER_DOWN] = peer_down, [A_DETECT] = detect_expired,
-    [A_ECHO] = echo_expired,            [A_STOP] = stop,        [A_AWAIT_IP] = to_awaiting_ip,
-    [A_ADDRESS_BACK] = address_back,
+/* The MPLS-TP faults and a peer's restart while Up are tpoamd's to act on;
+ * lspoamd's dispatch takes RFC 5880's events alone, and a restarted peer
+ * changes nothing here. */
+static const fsm_fn actions[BFD_A_COUNT] = {
+    [BFD_A_NONE] = no_transition,
+    [BFD_A_INIT] = to_init,
+    [BFD_A_UP] = to_up,
+    [BFD_A_PEER_ADMIN_DOWN] = peer_admin_down,
+    [BFD_A_PEER_DOWN] = peer_down,
+    [BFD_A_DETECT] = detect_expired,
+    [BFD_A_ECHO] = echo_expired,
+    [BFD_A_STOP] = stop,
+    [BFD_A_AWAIT_IP] = to_awaiting_ip,
+    [BFD_A_ADDRESS_BACK] = address_back,
+    [BFD_A_REPOLL] = no_transition,
+    [BFD_A_PATH_DOWN] = no_transition,
+    [BFD_A_MISCONNECTED] = no_transition,
 };
 
 #define F_SBFD BFD_FACT_SBFD
 #define F_ADMIN BFD_FACT_ADMIN
 
-#define IN(s) OV_ST_IN(s)
-#define ANY (IN(BFD_ADMIN_DOWN) | IN(BFD_DOWN) | IN(BFD_INIT) | IN(BFD_UP) | IN(BFD_AWAITING_IP))
-#define RUNNING (IN(BFD_DOWN) | IN(BFD_INIT) | IN(BFD_UP))
-
-/* RFC 5880 6.8.6, row by row; what no row takes is no transition. */
-static const struct ov_st_row rows[] = {
-    /* state(s)                              event                 when     unless   action              next */
-    {IN(BFD_DOWN),                           PEER_DOWN,            0,       0,       A_INIT,             BFD_INIT},
-    {IN(BFD_DOWN) | IN(BFD_INIT),            PEER_INIT,            0,       0,       A_UP,               BFD_UP},
-    {IN(BFD_INIT),                           PEER_UP,              0,       0,       A_UP,               BFD_UP},
-    {IN(BFD_DOWN),                           PEER_UP,              F_SBFD,  0,       A_UP,               BFD_UP},
-    {IN(BFD_INIT) | IN(BFD_UP),              PEER_ADMIN_DOWN,      0,       0,       A_PEER_ADMIN_DOWN,  BFD_DOWN},
-    {IN(BFD_UP),                             PEER_DOWN,            0,       0,       A_PEER_DOWN,        BFD_DOWN},
-    {IN(BFD_INIT) | IN(BFD_UP),              DETECT_CTRL_TIMEOUT,  0,       0,       A_DETECT,           BFD_DOWN},
-    {IN(BFD_UP),                             DETECT_ECHO_TIMEOUT,  0,       0,       A_ECHO,             BFD_DOWN},
-    {RUNNING,                                SESS_STOP,            0,       0,       A_STOP,             BFD_DOWN},
-    {ANY & ~IN(BFD_AWAITING_IP),             IP_ADDR_REMOVED,      0,       0,       A_AWAIT_IP,         BFD_AWAITING_IP},
-    {ANY,                                    IP_ADDR_RECIEVED,     0,       0,       A_ADDRESS_BACK,     BFD_DOWN},
-    /* The session's own. */
-    {ANY,                                    BFD_EV_START,         F_ADMIN, 0,       A_NONE,             BFD_ADMIN_DOWN},
-    {ANY,                                    BFD_EV_START,         0,       F_ADMIN, A_NONE,             BFD_DOWN},
-    {ANY,                                    BFD_EV_FORCE_DOWN,    0,       0,       A_NONE,             BFD_DOWN},
-    {IN(BFD_UP),                             BFD_EV_ADMIN_DOWN,    0,       0,       A_NONE,             BFD_ADMIN_DOWN},
-    {IN(BFD_ADMIN_DOWN),                     BFD_EV_ADMIN_UP,      0,       0,       A_NONE,             BFD_INIT},
-};
-
-static const struct ov_st_table table = {
-    rows, sizeof rows / sizeof rows[0], ov_bfd_state_names, BFD_AWAITING_IP + 1, ov_bfd_event_names,
-    BFD_EVENT_COUNT, 0, "state",
-};
-
-const struct ov_st_table *ov_bfd_fsm_table(void) { return &table; }
-
 static ov_st_facts facts_of(const struct ov_bfd_session *s, uint32_t event)
 {
-    const ov_st_facts wanted = ov_st_wanted(&table, (int)ov_bfd_state(s), (int)event);
+    const ov_st_facts wanted = ov_st_wanted(ov_bfd_machine(), (int)ov_bfd_state(s), (int)event);
     ov_st_facts facts = 0;
     if ((wanted & F_SBFD) && sbfd(s))
         facts |= F_SBFD;
@@ -235,7 +188,7 @@ static ov_st_facts facts_of(const struct ov_bfd_session *s, uint32_t event)
 
 uint32_t ov_bfd_apply(struct ov_bfd_session *s, uint32_t event)
 {
-    ov_st_apply(&table, &s->state, (int)event, facts_of(s, event));
+    ov_st_apply(ov_bfd_machine(), &s->state, (int)event, facts_of(s, event));
     return ov_bfd_state(s);
 }
 
@@ -249,8 +202,8 @@ int ov_bfd_fsm_event(struct ov_bfd_session *s, uint32_t event)
     s->last_event = event;
     int result;
     if (prev <= BFD_AWAITING_IP && event < UNKNOWN_EVENT) {
-        const struct ov_st_step step = ov_st_apply(&table, &s->state, (int)event, facts_of(s, event));
-        result = actions[step.row ? step.row->action : A_NONE](s);
+        const struct ov_st_step step = ov_st_apply(ov_bfd_machine(), &s->state, (int)event, facts_of(s, event));
+        result = actions[step.row ? step.row->action : BFD_A_NONE](s);
     } else {
         ov_lspoam_logf(4, LSPOAM_TRC_ANY, "Session[Disc: %u] FSM: unexpected event %s in state %s\n", disc,
                        event_name(event), state_name(prev));

@@ -1,11 +1,14 @@
 /* BFD continuity check and connectivity verification on the G-ACh of each
- * LSP/PW (RFC 6428 with the RFC 5880 state machine): control packets
- * without IP/UDP on channel 0x0007 (CC only) or 0x0022 (CC of CC/CV),
- * CV packets on 0x0023 with a source MEP-ID TLV once a second, Poll/Final
- * timer negotiation, detection timeouts and mis-connectivity.
+ * LSP/PW (RFC 6428 with the RFC 5880 state machine, the daemons' one BFD
+ * machine of ov_bfd_machine.h): control packets without IP/UDP on channel
+ * 0x0007 (CC only) or 0x0022 (CC of CC/CV), CV packets on 0x0023 with a
+ * source MEP-ID TLV once a second, Poll/Final timer negotiation, detection
+ * timeouts and mis-connectivity.
  *
- * The session's own state, diagnostic, flags, discriminators and intervals
- * live in its CC frame (bytes 12 to 35), which is sent as it stands. */
+ * The session's state is the machine's cell, which only the applier here
+ * writes; the applier copies it into the CC frame (bytes 12 to 35), which
+ * holds the session's diagnostic, flags, discriminators and intervals and
+ * is sent as it stands. */
 #define _GNU_SOURCE
 #include <math.h>
 #include <string.h>
@@ -41,16 +44,20 @@ enum { MEP_SECTION = 0, MEP_LSP = 1, MEP_PW = 2 };
 static uint8_t *own(struct ov_tpoam_cccv *cc) { return cc->cc_packet->data + OV_TPOAM_CC_PDU_OFFSET; }
 static uint8_t *own_cv(struct ov_tpoam_cccv *cc) { return cc->cv_packet->data + OV_TPOAM_CC_PDU_OFFSET; }
 /* Our own packets are kept whole and changed in place. */
-#define state_of ov_bfd_pkt_state
 #define set_state ov_bfd_pkt_set_state
-#define diag_of ov_bfd_pkt_diag
 #define set_diag ov_bfd_pkt_set_diag
 #define set_flag ov_bfd_pkt_set_flag
 static uint8_t flags_of(const uint8_t *pkt) { return pkt[BFD_OFF_STATE_FLAGS]; }
 
+/* The machine's applier and the actions of its rows (below). */
+static struct ov_st_step bfd_apply(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_cccv *cc,
+                                   uint32_t event);
+static void act(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_cccv *cc,
+                const struct ov_st_step *step);
+
 uint8_t ov_tpoam_bfd_state(const struct ov_tpoam_cccv *cc)
 {
-    return cc && cc->cc_packet ? state_of(cc->cc_packet->data + OV_TPOAM_CC_PDU_OFFSET) : OV_TPOAM_BFD_DOWN;
+    return cc && cc->cc_packet ? (uint8_t)ov_st_get(&cc->bfd_state) : OV_TPOAM_BFD_DOWN;
 }
 
 static int32_t at_least_1ms(uint64_t ms) { return ms < 1 ? 1 : ms > INT32_MAX ? INT32_MAX : (int32_t)ms; }
@@ -240,6 +247,8 @@ int ov_tpoam_initialize_bfd_per_sm(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_
     cc->cc_packet = frame_new(OV_TPOAM_BFD_FRAME_LEN, first, second, r->cc_tc, channel, cc->my_disc);
     if (!cc->cc_packet)
         return -1;
+    /* The session starts Down, as its frame says. */
+    ov_st_init(&cc->bfd_state, OV_TPOAM_BFD_DOWN);
     cc->cfg_min_tx_us = r->cc_tx_interval_us;
     cc->cfg_min_rx_us = r->cc_rx_interval_us;
     cc->rx_interval_ms = SLOW_MS;
@@ -308,17 +317,10 @@ void ov_tpoam_bfd_timeout(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)
     struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
     if (!cc)
         return;
-    uint8_t *p = own(cc);
-    const uint8_t state = state_of(p);
-    if (state == OV_TPOAM_BFD_DOWN || state == OV_TPOAM_BFD_ADMIN_DOWN)
+    if (!cc->cc_packet)
         return;
-    if (state == OV_TPOAM_BFD_UP)
-        ov_tpoam_cc_index_down(r, sm_id);
-    ov_tpoam_log(FSM, 6, SM_FMT "Timed out due to not receiving packets.\n", SM_ARGS(r, sm_id));
-    set_state(p, OV_TPOAM_BFD_DOWN);
-    if (diag_of(p) == DIAG_NONE)
-        set_diag(p, DIAG_DETECT);
-    ov_tpoam_bfd_reset_timers(r, sm_id, 0);
+    const struct ov_st_step step = bfd_apply(r, sm_id, cc, DETECT_CTRL_TIMEOUT);
+    act(r, sm_id, cc, &step);
 }
 
 int ov_tpoam_bfd_rx_timeout(struct thread *t)
@@ -350,23 +352,25 @@ int ov_tpoam_bfd_misconn_timeout(struct thread *t)
     return 1;
 }
 
-/* ---- state machine (RFC 5880 section 6.8.6) -------------------------------------------- */
+/* ---- the state machine (RFC 5880 section 6.8.6, RFC 6428) --------------------------------- */
 
-enum bfd_action { A_NONE, A_TO_INIT, A_TO_UP, A_TO_ADMIN_DOWN, A_TO_DOWN, A_REPOLL };
-struct transition {
-    uint8_t next;
-    uint8_t action;
-};
-static const struct transition table[4][4] = {
-    /* own AdminDown: never entered; nothing changes */
-    [OV_TPOAM_BFD_ADMIN_DOWN] = {{0, A_NONE}, {0, A_NONE}, {0, A_NONE}, {0, A_NONE}},
-    [OV_TPOAM_BFD_DOWN] = {{OV_TPOAM_BFD_DOWN, A_NONE}, {OV_TPOAM_BFD_INIT, A_TO_INIT},
-                           {OV_TPOAM_BFD_UP, A_TO_UP}, {OV_TPOAM_BFD_DOWN, A_NONE}},
-    [OV_TPOAM_BFD_INIT] = {{OV_TPOAM_BFD_DOWN, A_TO_ADMIN_DOWN}, {OV_TPOAM_BFD_INIT, A_NONE},
-                           {OV_TPOAM_BFD_UP, A_TO_UP}, {OV_TPOAM_BFD_UP, A_TO_UP}},
-    [OV_TPOAM_BFD_UP] = {{OV_TPOAM_BFD_DOWN, A_TO_ADMIN_DOWN}, {OV_TPOAM_BFD_DOWN, A_TO_DOWN},
-                         {OV_TPOAM_BFD_UP, A_REPOLL}, {OV_TPOAM_BFD_UP, A_NONE}},
-};
+/* The applier: the one place the session's state changes, through the
+ * daemons' BFD machine; the CC frame follows at once, so that whatever the
+ * action sends carries the new state. An event no row takes is logged and
+ * changes nothing. */
+static struct ov_st_step bfd_apply(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_cccv *cc,
+                                   uint32_t event)
+{
+    const struct ov_st_step step = ov_st_apply(ov_bfd_machine(), &cc->bfd_state, (int)event, 0);
+    if (!step.row) {
+        char who[64], line[160];
+        snprintf(who, sizeof who, SM_FMT "BFD", SM_ARGS(r, sm_id));
+        ov_st_step_text(line, sizeof line, ov_bfd_machine(), who, &step);
+        ov_tpoam_log(FSM, 4, "%s\n", line);
+    }
+    set_state(own(cc), (uint8_t)step.to);
+    return step;
+}
 
 static void admin_down_counts(void)
 {
@@ -375,17 +379,21 @@ static void admin_down_counts(void)
     ov_tpoam_count(OV_TPOAM_CNT_CCCV_FLAPS, 1);
 }
 
-static void act(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_cccv *cc, uint8_t action,
-                uint8_t was)
+static void go_misconnected(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_cccv *cc);
+
+/* The actions of the machine's rows on an LSP/PW. */
+static void act(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_cccv *cc,
+                const struct ov_st_step *step)
 {
     uint8_t *p = own(cc);
-    switch (action) {
-    case A_TO_INIT:
+    const uint8_t was = (uint8_t)step->from;
+    switch (step->row ? step->row->action : BFD_A_NONE) {
+    case BFD_A_INIT:
         ov_tpoam_log(FSM, 6, SM_FMT "Moved to INIT state.\n", SM_ARGS(r, sm_id));
         set_diag(p, DIAG_NONE);
         set_flag(p, F_POLL | F_FINAL, 0);
         break;
-    case A_TO_UP:
+    case BFD_A_UP:
         ov_tpoam_log(FSM, 6, SM_FMT "Moved to UP state.\n", SM_ARGS(r, sm_id));
         set_diag(p, DIAG_NONE);
         /* Leave the slow rate (RFC 5880 section 6.8.3): a Poll carries
@@ -403,24 +411,48 @@ static void act(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam
         }
         ov_tpoam_cc_index_up(r, sm_id);
         break;
-    case A_TO_ADMIN_DOWN:
+    case BFD_A_PEER_ADMIN_DOWN:
         ov_tpoam_log(FSM, 6, SM_FMT "Moved to ADMIN_DOWN state.\n", SM_ARGS(r, sm_id));
         if (was == OV_TPOAM_BFD_UP)
             admin_down_counts();
+        /* RFC 5880 6.8.6: the neighbour signalled the session down; 6.8.3:
+         * a session that is not Up sends at no more than one a second. The
+         * peer's administrative choice is no fault of the path, so no
+         * protection trigger follows (RFC 5882 3.2). */
+        set_diag(p, DIAG_NEIGHBOR_DOWN);
+        ov_tpoam_bfd_reset_timers(r, sm_id, 0);
         break;
-    case A_TO_DOWN:
+    case BFD_A_PEER_DOWN:
         ov_tpoam_log(FSM, 6, SM_FMT "Moved to DOWN state.\n", SM_ARGS(r, sm_id));
         set_diag(p, DIAG_NEIGHBOR_DOWN);
         ov_tpoam_bfd_reset_timers(r, sm_id, 0);
         ov_tpoam_cc_index_down(r, sm_id);
         break;
-    case A_REPOLL:
+    case BFD_A_REPOLL:
         if (r->cc_tx_interval_us == ov_bfd_pkt_word(p, BFD_OFF_MIN_TX)) {
             cc->poll_flags |= OV_TPOAM_POLL_SETTLED;
         } else {
             ov_bfd_pkt_set_word(p, BFD_OFF_MIN_TX, r->cc_tx_interval_us);
             set_flag(p, F_POLL, 1);
         }
+        break;
+    case BFD_A_DETECT:
+        if (was == OV_TPOAM_BFD_UP)
+            ov_tpoam_cc_index_down(r, sm_id);
+        ov_tpoam_log(FSM, 6, SM_FMT "Timed out due to not receiving packets.\n", SM_ARGS(r, sm_id));
+        /* RFC 5880 6.8.4: the detection time passed. */
+        set_diag(p, DIAG_DETECT);
+        ov_tpoam_bfd_reset_timers(r, sm_id, 0);
+        break;
+    case BFD_A_MISCONNECTED:
+        go_misconnected(r, sm_id, cc);
+        break;
+    case BFD_A_PATH_DOWN:
+        if (was == OV_TPOAM_BFD_UP)
+            ov_tpoam_cc_index_down(r, sm_id);
+        cc->remote_state = OV_TPOAM_BFD_DOWN;
+        set_diag(p, DIAG_PATH_DOWN);
+        ov_tpoam_bfd_reset_timers(r, sm_id, 1);
         break;
     default:
         break;
@@ -467,9 +499,12 @@ void ov_tpoam_bfd_negotiate(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, con
     if (fin && !(flags_of(p) & F_POLL))
         return;
     set_flag(p, F_POLL, 0);
-    /* Transmit interval: the slower of ours and what the peer can take. */
+    /* Transmit interval: the slower of ours and what the peer can take
+     * (RFC 5880 6.8.7); ours is the slow rate while the session is not Up
+     * (6.8.3), whatever a Poll of the peer asks. */
     const uint32_t peer_rx = pkt->required_min_rx, peer_tx = pkt->desired_min_tx;
-    const uint32_t u = (cc->cfg_min_tx_us > peer_rx ? cc->cfg_min_tx_us : peer_rx) / 1000;
+    const uint32_t own_tx = ov_tpoam_bfd_state(cc) == OV_TPOAM_BFD_UP ? cc->cfg_min_tx_us : SLOW_US;
+    const uint32_t u = (own_tx > peer_rx ? own_tx : peer_rx) / 1000;
     const uint32_t w = cc->tx_timer ? (uint32_t)ov_timer_interval(cc->tx_timer) : 0;
     if ((poll && u < w) || (fin && u != w)) {
         ov_tpoam_cc_timer_reperiod(&cc->tx_timer, ov_tpoam_bfd_transmit_cb, r, sm_id, at_least_1ms(u));
@@ -591,7 +626,7 @@ void ov_tpoam_bfd_cc_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const 
         return;
     }
     uint8_t *p = own(cc);
-    const uint8_t mine = state_of(p), peer = ov_bfd_ctrl_state(&c);
+    const uint8_t mine = ov_tpoam_bfd_state(cc), peer = ov_bfd_ctrl_state(&c);
     const uint32_t your = c.your_disc;
     if ((mine == OV_TPOAM_BFD_INIT || mine == OV_TPOAM_BFD_UP) && your != 0 && your != cc->my_disc) {
         ov_tpoam_log(TXRX, 2, SM_FMT "cC Packet dropped. Your discriminator has incorrect value.Expected %X , recieved %X\n",
@@ -628,31 +663,29 @@ void ov_tpoam_bfd_cc_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const 
         ov_tpoam_log(TXRX, 8, SM_FMT "Dropping CC packet , Received Final in non-UP state\n", SM_ARGS(r, sm_id));
         return;
     }
-    const struct transition tr = table[mine][peer];
+    const struct ov_st_step step = bfd_apply(r, sm_id, cc, ov_bfd_peer_event(peer));
+    const uint8_t next = (uint8_t)step.to;
     ov_tpoam_log(FSM, 8, SM_FMT "My state = %d , Peer state = %d , New state = %d \n", SM_ARGS(r, sm_id), mine, peer,
-                 tr.next);
-    if (mine == OV_TPOAM_BFD_DOWN && (tr.next == OV_TPOAM_BFD_INIT || tr.next == OV_TPOAM_BFD_UP))
+                 next);
+    if (mine == OV_TPOAM_BFD_DOWN && (next == OV_TPOAM_BFD_INIT || next == OV_TPOAM_BFD_UP))
         ov_bfd_pkt_set_word(p, BFD_OFF_YOUR_DISC, c.my_disc);
     cc->remote_diag = c.vers_diag;
-    if (tr.next != mine && (tr.next == OV_TPOAM_BFD_INIT || tr.next == OV_TPOAM_BFD_UP))
+    if (next != mine && (next == OV_TPOAM_BFD_INIT || next == OV_TPOAM_BFD_UP))
         cc->state_changed = 1;
-    /* The new state goes into the frame first, so that whatever the
-     * action sends carries it. */
-    set_state(p, tr.next);
-    act(r, sm_id, cc, tr.action, mine);
+    act(r, sm_id, cc, &step);
     ov_tpoam_bfd_negotiate(r, sm_id, &c);
     if (cc->state_changed) {
         ov_tpoam_cc_send_one(cc, r, sm_id);
         cc->state_changed = 0;
     }
     if (r->cc_type == OV_TPOAM_CC_BFD_CCCV && cc->cv_packet) {
-        set_state(own_cv(cc), tr.next);
+        set_state(own_cv(cc), next);
         if (!(cc->cv_defect & 1))
             ov_bfd_pkt_set_word(own_cv(cc), BFD_OFF_YOUR_DISC, ov_bfd_pkt_word(p, BFD_OFF_YOUR_DISC));
     }
     cc->rx_seen = 1;
     if (ov_tpoam_cccv_kernel_mode())
-        kernel_after_accept(r, sm_id, cc, pkt, &c, tr.next);
+        kernel_after_accept(r, sm_id, cc, pkt, &c, next);
 }
 
 /* ---- connectivity verification -------------------------------------------------------------- */
@@ -667,14 +700,19 @@ void ov_tpoam_bfd_enter_misconn(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)
         ov_timer_restart(cc->misconn_timer);
         return;
     }
+    const struct ov_st_step step = bfd_apply(r, sm_id, cc, BFD_EV_MISCONNECTED);
+    act(r, sm_id, cc, &step);
+}
+
+/* An Up session's CV showed another source: Down for the mis-connectivity
+ * time, CC packets dropped meanwhile. */
+static void go_misconnected(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_cccv *cc)
+{
     uint8_t *p = own(cc);
-    if (state_of(p) != OV_TPOAM_BFD_UP)
-        return;
     ov_tpoam_cc_index_down(r, sm_id);
     ov_tpoam_count(OV_TPOAM_CNT_CV_MISCONN, 1);
     ov_tpoam_log(FSM, 2, SM_FMT "Moved to MIS_CONNECTIVITY DOWN state.\n", SM_ARGS(r, sm_id));
     cc->remote_state = OV_TPOAM_BFD_DOWN;
-    set_state(p, OV_TPOAM_BFD_DOWN);
     set_diag(p, DIAG_MISCONN);
     ov_tpoam_bfd_reset_timers(r, sm_id, 1);
     ov_tpoam_log(FSM, 6, SM_FMT "Mis-Connectivity timeout started -  %d ms.\n", SM_ARGS(r, sm_id), OV_TPOAM_MISCONN_MS);
@@ -754,16 +792,8 @@ void ov_tpoam_bfd_force_down(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)
     struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
     if (!cc || !cc->cc_packet)
         return;
-    uint8_t *p = own(cc);
-    const uint8_t state = state_of(p);
-    if (state == OV_TPOAM_BFD_INIT || state == OV_TPOAM_BFD_UP) {
-        if (state == OV_TPOAM_BFD_UP)
-            ov_tpoam_cc_index_down(r, sm_id);
-        cc->remote_state = OV_TPOAM_BFD_DOWN;
-        set_state(p, OV_TPOAM_BFD_DOWN);
-        set_diag(p, DIAG_PATH_DOWN);
-        ov_tpoam_bfd_reset_timers(r, sm_id, 1);
-    }
+    const struct ov_st_step step = bfd_apply(r, sm_id, cc, BFD_EV_PATH_DOWN);
+    act(r, sm_id, cc, &step);
     if (ov_tpoam_cccv_kernel_mode()) {
         ov_tpoam_kernel_pause_tx_rx(r, sm_id, 1, 0);
         cc->tx_suppress &= (uint8_t)~OV_TPOAM_TX_KERNEL_HOLD;

@@ -549,7 +549,7 @@ void ov_tpoam_cccv_learned_bytes(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id
         static const uint8_t remote[] = {[OV_TPOAM_Y1731_INIT] = 6, [OV_TPOAM_Y1731_UP] = 7,
                                          [OV_TPOAM_Y1731_DOWN] = 5};
         ov_wr_u8_at(&w, OV_TPOAM_CVR_LOCAL_STATE, 1);
-        ov_wr_u8_at(&w, OV_TPOAM_CVR_REMOTE_STATE, cc->y1731_state < sizeof remote ? remote[cc->y1731_state] : 0);
+        ov_wr_u8_at(&w, OV_TPOAM_CVR_REMOTE_STATE, (size_t)ov_tpoam_y1731_state(cc) < sizeof remote ? remote[ov_tpoam_y1731_state(cc)] : 0);
         return;
     }
     ov_wr_u8_at(&w, OV_TPOAM_CVR_LOCAL_STATE, bfd_learned_state(ov_tpoam_bfd_state(cc)));

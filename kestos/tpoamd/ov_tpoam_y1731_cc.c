@@ -209,7 +209,7 @@ int ov_tpoam_initialize_y1731_per_sm(struct ov_tpoam_lsp_pw_range *r, uint32_t s
     stream_put(cc->cc_packet, pdu, sizeof pdu);
     ov_tpoam_log(TXRX, 8, "encoded y1731: channel type = %x; meg_id = %s; size = %d\n", OV_TPOAM_CH_Y1731, meg,
                  OV_TPOAM_CCM_PDU_LEN);
-    cc->y1731_state = OV_TPOAM_Y1731_INIT;
+    ov_st_init(&cc->y1731_state, OV_TPOAM_Y1731_INIT);
     cc->tx_interval_ms = cc->rx_interval_ms = (uint32_t)r->cc_tx_interval_ms;
     cc->pkts_per_sec = r->cc_tx_interval_ms > 0 ? (uint16_t)(1000 / r->cc_tx_interval_ms) : 0;
     cc->rx_fd = r->iface ? r->iface->read_fd : -1;
@@ -298,15 +298,15 @@ int ov_tpoam_y1731_rx_timeout(struct thread *t)
 
 /* ---- the state machine --------------------------------------------------------------- */
 
-#define IN(state) ((uint8_t)(1u << (state)))
+#define IN(state) OV_ST_IN(state)
 #define INIT OV_TPOAM_Y1731_INIT
 #define UP OV_TPOAM_Y1731_UP
 #define DOWN OV_TPOAM_Y1731_DOWN
-#define SAME OV_TPOAM_Y1731_UNCHANGED
+#define SAME OV_ST_UNCHANGED
 #define RESUMES OV_TPOAM_Y1731_F_RESUMES
 
 /* The life of y1731_state (0 initial, 1 Up, 2 Down), row by row. */
-static const struct ov_tpoam_y1731_transition y1731_table[] = {
+static const struct ov_st_row y1731_rows[] = {
     /* state(s)         event                              when     unless   action                            next */
     {IN(INIT),          OV_TPOAM_Y1731_EV_GOOD_CCM,        0,       0,       OV_TPOAM_Y1731_A_FIRST_UP,       UP},
     {IN(INIT),          OV_TPOAM_Y1731_EV_DEFECT_CCM,      0,       0,       OV_TPOAM_Y1731_A_RDI,            DOWN},
@@ -330,27 +330,25 @@ static const char *const y1731_state_names[] = {"Init", "Up", "Down"};
 static const char *const y1731_event_names[OV_TPOAM_Y1731_EV_COUNT] = {
     "GoodCCM", "DefectCCM", "RxTimeout", "KernelTimeout", "RestartTimeout", "Teardown"};
 
-const struct ov_tpoam_y1731_transition *ov_tpoam_y1731_lookup(uint8_t state, uint8_t event, uint8_t conditions)
-{
-    if (state >= sizeof y1731_state_names / sizeof y1731_state_names[0])
-        return NULL;
-    for (size_t i = 0; i < sizeof y1731_table / sizeof y1731_table[0]; i++) {
-        const struct ov_tpoam_y1731_transition *row = &y1731_table[i];
-        if ((row->states & IN(state)) && row->event == event && (conditions & row->when) == row->when &&
-            (conditions & row->unless) == 0)
-            return row;
-    }
-    return NULL;
-}
+static const struct ov_st_table y1731_table = {
+    y1731_rows,        sizeof y1731_rows / sizeof y1731_rows[0], y1731_state_names,
+    sizeof y1731_state_names / sizeof y1731_state_names[0],     y1731_event_names,
+    OV_TPOAM_Y1731_EV_COUNT,                                      0,
+    "state",
+};
+
+const struct ov_st_table *ov_tpoam_y1731_table(void) { return &y1731_table; }
 
 const char *ov_tpoam_y1731_state_name(uint8_t state)
 {
-    return state < sizeof y1731_state_names / sizeof y1731_state_names[0] ? y1731_state_names[state] : "?";
+    const char *name = ov_st_state_name(&y1731_table, state);
+    return name ? name : "?";
 }
 
 const char *ov_tpoam_y1731_event_name(uint8_t event)
 {
-    return event < OV_TPOAM_Y1731_EV_COUNT ? y1731_event_names[event] : "?";
+    const char *name = ov_st_event_name(&y1731_table, event);
+    return name ? name : "?";
 }
 
 static void count_resume(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_cccv *cc, int32_t t)
@@ -431,20 +429,18 @@ static void carry(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpo
  * to its initial value). */
 static void y1731_apply(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_cccv *cc, uint8_t event)
 {
-    const uint8_t from = cc->y1731_state;
-    const uint8_t conditions = cc->resume_count == 2 ? RESUMES : 0;
-    const struct ov_tpoam_y1731_transition *row = ov_tpoam_y1731_lookup(from, event, conditions);
-    if (!row) {
+    const ov_st_facts conditions = cc->resume_count == 2 ? RESUMES : 0;
+    const struct ov_st_step step = ov_st_apply(&y1731_table, &cc->y1731_state, event, conditions);
+    if (!step.row) {
         ov_tpoam_log(FSM, 4, SM_FMT "Y1731 unexpected event %s in state %s\n", SM_ARGS(r, sm_id),
-                     ov_tpoam_y1731_event_name(event), ov_tpoam_y1731_state_name(from));
+                     ov_tpoam_y1731_event_name(event), ov_tpoam_y1731_state_name((uint8_t)step.from));
         return;
     }
-    if (row->next != SAME && row->next != from) {
-        ov_tpoam_log(FSM, 6, SM_FMT "Y1731 %s -> %s on %s\n", SM_ARGS(r, sm_id), ov_tpoam_y1731_state_name(from),
-                     ov_tpoam_y1731_state_name((uint8_t)row->next), ov_tpoam_y1731_event_name(event));
-        cc->y1731_state = (uint8_t)row->next;
-    }
-    carry(r, sm_id, cc, row->action);
+    if (step.to != step.from)
+        ov_tpoam_log(FSM, 6, SM_FMT "Y1731 %s -> %s on %s\n", SM_ARGS(r, sm_id),
+                     ov_tpoam_y1731_state_name((uint8_t)step.from), ov_tpoam_y1731_state_name((uint8_t)step.to),
+                     ov_tpoam_y1731_event_name(event));
+    carry(r, sm_id, cc, (uint8_t)step.row->action);
 }
 
 #undef IN
@@ -468,7 +464,7 @@ static void kernel_after_good(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, s
             ov_tpoam_kernel_unpend(cc);
         }
     }
-    if (cc->y1731_state != OV_TPOAM_Y1731_UP)
+    if (ov_tpoam_y1731_state(cc) != OV_TPOAM_Y1731_UP)
         return;
     if (cc->kernel_state == OV_TPOAM_KERN_RECEIVING) {
         ov_tpoam_kernel_leave_reception(cc);

@@ -4,6 +4,11 @@
 // the drained user records.
 #include "tpoam_test_support.h"
 
+#include <functional>
+#include <map>
+
+#include "testsupport/sourceScan.h"
+
 
 namespace tpoam_test {
 namespace {
@@ -519,6 +524,132 @@ TEST_F(TpoamSmTest, DownFromUpReturnsTheFrameAndClearsTheCounts)
     Tick(100);
     EXPECT_EQ(ovnam_sim_tx_count(), 3u);
     EXPECT_TRUE(Drain().empty());
+}
+
+// The session machine as it behaves: every state a session can be in, by
+// every way in (the daemon's four commands, a packet of its own, a changed
+// one, a silent peer); each cell what the call returned, the state and
+// flags after, the gauges that moved, the self-start token, the records
+// queued for the daemon and the debug ring.
+TEST_F(TpoamSmTest, SessionMachineGolden)
+{
+    static const char* const states[] = {"Sleeping", "StartRx", "Up"};
+    static const char* const gauges[] = {"sleeping", "start-rx-user", "start-rx-self", "up"};
+    const int gaugeIds[] = {OV_TPOAM_STATE_SLEEPING_COUNT, OV_TPOAM_STATE_START_RX_USER_COUNT,
+                            OV_TPOAM_STATE_START_RX_SELF_COUNT, OV_TPOAM_STATE_UP_COUNT};
+    const uint32_t idx = 40, outer = 2040;
+    const Bytes up = UpRecord(idx, 2, 3, OutPacket({outer + 1000, kGal}, kBfdCc, BfdPdu()), BfdPdu());
+    struct Start {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Start starts[] = {
+        {"Sleeping", [] {}},
+        {"StartRx by the daemon", [&] { ASSERT_EQ(Ioctl(OV_TPOAM_START_RX, Index(idx)), 0); }},
+        {"StartRx by itself", [&] { ASSERT_EQ(Receive(MatchingFrame(outer)), PROTO_RX_CONTINUE); }},
+        {"Up", [&] { ASSERT_EQ(Ioctl(OV_TPOAM_UP, up), 0); }},
+    };
+    // The scheduler runs a session's event with the core held: once the
+    // event bits are clear, holding the core once waits for its end.
+    auto settle = [&] {
+        for (int i = 0; i < 10000 && Session(idx).exists && Session(idx).events != 0; i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        local_bh_disable();
+        local_bh_enable();
+    };
+    struct Way {
+        const char* name;
+        std::function<long()> apply;
+    };
+    const Way ways[] = {
+        {"start receive", [&] { return Ioctl(OV_TPOAM_START_RX, Index(idx)); }},
+        {"up", [&] { return Ioctl(OV_TPOAM_UP, up); }},
+        {"down", [&] { return Ioctl(OV_TPOAM_DOWN, Index(idx)); }},
+        {"own packet", [&] { return long(Receive(MatchingFrame(outer))); }},
+        {"changed packet",
+         [&] {
+             const long r = Receive(Frame(kSelfMac, {outer, kGal}, kBfdCc, BfdPdu(1, 1, 2)));
+             settle();
+             return r;
+         }},
+        {"silence",
+         [&] {
+             Tick(7);
+             return 0L;
+         }},
+    };
+    std::string got;
+    for (const Start& start : starts) {
+        for (const Way& way : ways) {
+            ASSERT_EQ(Ioctl(OV_TPOAM_ADD, AddRecord(idx, 1, outer, kGal)), 0);
+            start.make();
+            Drain();
+            std::vector<int32_t> before;
+            for (int g : gaugeIds) before.push_back(Gauge(g));
+            const int32_t wrong = Gauge(OV_TPOAM_WRONG_IOCTL_COUNT);
+            const long result = way.apply();
+            const SessionView v = Session(idx);
+            std::string line = std::string(start.name) + " x " + way.name + " -> " + std::to_string(result) + ", " +
+                               (v.state >= 0 && v.state < 3 ? states[v.state] : "?") + " flags " +
+                               std::to_string(v.flags) + (v.has_frame ? " with frame" : "");
+            for (size_t g = 0; g < 4; g++)
+                if (Gauge(gaugeIds[g]) != before[g])
+                    line += std::string(", ") + gauges[g] + " " + std::to_string(Gauge(gaugeIds[g]) - before[g]);
+            if (Gauge(OV_TPOAM_WRONG_IOCTL_COUNT) != wrong) line += ", refused";
+            line += ", token " + std::to_string(atomic_read(&tpoam_remaining_self_initiated_session_cnt));
+            for (const UserRecord& u : Drain()) line += ", record " + std::to_string(u.type);
+            ov_tpoam_config_db_lock(0);
+            ov_tpoam_session* s = ov_tpoam_config_lookup_lockless(0, idx);
+            line += ", ring";
+            for (unsigned i = s->debug_event_start_index; i != s->debug_event_put_index;
+                 i = (i + 1) % OV_TPOAM_DEBUG_EVENTS) {
+                const tpoam_debug_event& e = s->debug_event[i];
+                line += std::string(" ") + (e.type_of_event == OV_TPOAM_DEBUG_TYPE_SM ? "sm" : "ioctl") + ":" +
+                        std::to_string(e.event) + ":" + std::to_string(e.curr_state) + "->" +
+                        std::to_string(e.next_state) + ":" + std::to_string(e.flags);
+            }
+            ov_tpoam_config_db_unlock(0);
+            got += line + "\n";
+            ASSERT_EQ(Ioctl(OV_TPOAM_DELETE, Index(idx)), 0);
+            ASSERT_FALSE(Session(idx).exists);
+        }
+    }
+    EXPECT_EQ(got, testsupport::SourceText(PROTOEMU_TEST_DATA_DIR "/session_machine.golden"));
+}
+
+// An event that no row takes in the state is logged and changes nothing:
+// an UP session raised again keeps its gauges.
+TEST_F(TpoamSmTest, AnEventOutsideTheTableIsLoggedAndChangesNothing)
+{
+    BfdSessionUp(6, 2006, 2, 10);
+    const int32_t up = Gauge(OV_TPOAM_STATE_UP_COUNT), sleeping = Gauge(OV_TPOAM_STATE_SLEEPING_COUNT);
+    ov_tpoam_config_db_lock(0);
+    ov_tpoam_session* s = ov_tpoam_config_lookup_lockless(0, 6);
+    ov_tpoam_config_db_unlock(0);
+    ASSERT_NE(s, nullptr);
+    local_bh_disable();
+    EXPECT_EQ(ov_tpoam_up(s), 0);
+    local_bh_enable();
+    EXPECT_TRUE(kapi_log_contains("tpoam session 6: unexpected event UP in state UP"));
+    EXPECT_EQ(Session(6).state, kUp);
+    EXPECT_EQ(Gauge(OV_TPOAM_STATE_UP_COUNT), up);
+    EXPECT_EQ(Gauge(OV_TPOAM_STATE_SLEEPING_COUNT), sleeping);
+    const ov_st_table* table = ov_tpoam_sm_table();
+    EXPECT_STREQ(ov_st_state_name(table, kStartRx), "START_RX");
+    EXPECT_STREQ(ov_st_event_name(table, OV_TPOAM_SM_EV_SELF_START), "SELF_START");
+}
+
+// Only the applier sets a session's state: the machine's table, applied in
+// tpoam_sm.c; a session starts SLEEPING as allocated, zeroed, and nothing
+// else of the module writes the state.
+TEST(TpoamSmTable, OnlyTheAppliersSetTheState)
+{
+    using Counts = std::map<std::string, unsigned>;
+    EXPECT_EQ(testsupport::Occurrences("kernel/tpoam", ".h", "    struct ov_st_state state;"), (Counts{{"ov_tpoam.h", 1}}));
+    EXPECT_EQ(testsupport::Occurrences("kernel/tpoam", ".c", "ov_st_apply("), (Counts{{"tpoam_sm.c", 1}}));
+    EXPECT_EQ(testsupport::Occurrences("kernel/tpoam", ".c", "ov_st_init("), Counts{});
+    EXPECT_EQ(testsupport::Occurrences("kernel/tpoam", ".c", "ov_st_value_"), Counts{});
+    static_assert(OV_TPOAM_STATE_SLEEPING == 0, "a zeroed session sleeps");
 }
 
 // The drain format: {u16 type, u16 data_len, config index, opaque} per

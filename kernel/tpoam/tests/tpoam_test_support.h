@@ -375,7 +375,7 @@ protected:
         ov_tpoam_session* s = ov_tpoam_config_lookup_lockless(0, config_index);
         if (s) {
             v.exists = true;
-            v.state = s->state;
+            v.state = ov_tpoam_session_state(s);
             v.flags = s->flags;
             v.tx = s->tx_info->session_tx;
             v.rx = static_cast<uint32_t>(atomic_read(&s->rx_info->session_rx));

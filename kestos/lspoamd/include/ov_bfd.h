@@ -24,6 +24,7 @@
 #include "ov_lspoam.h"
 #include "ov_per_session_stats.h"
 #include "ov_timer_array.h"
+#include "ov_bfd_machine.h"
 #include "ov_bfd_packet.h"
 #include "ov_state_table.h"
 #include "prefix.h"
@@ -69,41 +70,8 @@ enum {
 #define BFD_LOOPBACK 0x7F000001u
 #define BFD_SERVICE_SBFD 8192 /* service kind of an S-BFD static initiator */
 
-/* States and events, with their names as logged. */
-enum ov_bfd_state {
-    BFD_ADMIN_DOWN = 0,
-    BFD_DOWN = 1,
-    BFD_INIT = 2,
-    BFD_UP = 3,
-    BFD_AWAITING_IP = 4,
-    BFD_SESSION_DELETED = 5,
-    UNKNOWN_STATE = 6,
-    MAX_STATE = 7
-};
-enum ov_bfd_event {
-    PEER_ADMIN_DOWN = 0,
-    PEER_DOWN = 1,
-    PEER_INIT = 2,
-    PEER_UP = 3,
-    DETECT_CTRL_TIMEOUT = 4,
-    DETECT_ECHO_TIMEOUT = 5,
-    SESS_CREATE = 6,
-    SESS_STOP = 7,
-    IP_ADDR_REMOVED = 8,
-    IP_ADDR_RECIEVED = 9,
-    UNKNOWN_EVENT = 10,
-    MAX_EVENT = 11,
-    /* The session's own events besides RFC 5880's, applied without the
-     * machine's trace: its (re)start, and what the event service and the
-     * interface's stop do to it. */
-    BFD_EV_START = 12,      /* Down, or AdminDown for an administratively down session */
-    BFD_EV_FORCE_DOWN = 13, /* a requested diagnostic, a pause, the interface's stop */
-    BFD_EV_ADMIN_DOWN = 14, /* set admin down: only an Up session */
-    BFD_EV_ADMIN_UP = 15,   /* set admin up: only an AdminDown one, which goes to Init */
-    BFD_EVENT_COUNT = 16
-};
-extern const char *const ov_bfd_state_names[MAX_STATE + 1];
-extern const char *const ov_bfd_event_names[BFD_EVENT_COUNT];
+/* States, events and their names, the facts of the rows and the actions:
+ * the daemons' one BFD machine (ov_bfd_machine.h). */
 
 /* Diagnostics (RFC 5880 4.1). */
 enum {
@@ -379,14 +347,6 @@ ssize_t ov_lspoam_bfd_sendto(int fd, const void *buf, size_t len, int flags, con
 /* ---- state machine -------------------------------------------------------------- */
 /* The session's state (enum ov_bfd_state). */
 static inline uint32_t ov_bfd_state(const struct ov_bfd_session *s) { return (uint32_t)ov_st_get(&s->state); }
-/* What decides the rows whose next state depends on the session: an S-BFD
- * initiator goes up from Down on the reflector's Up (RFC 7880 7.2, the
- * reflector answers Up at once); a (re)start of an administratively down
- * session leaves it AdminDown. */
-enum { BFD_FACT_SBFD = 0x1, BFD_FACT_ADMIN = 0x2 };
-/* The machine's table: RFC 5880 6.8.6's states by its events and the
- * session's own. */
-const struct ov_st_table *ov_bfd_fsm_table(void);
 /* One of the session's own events (BFD_EV_*) through the table: the new
  * state, which an event the table does not take in the state leaves. */
 uint32_t ov_bfd_apply(struct ov_bfd_session *s, uint32_t event);

@@ -619,12 +619,14 @@ uint32_t Model(uint32_t state, uint32_t event)
     }
 }
 
-// The table, state by event under every fact, against RFC 5880 6.8.6 (the
-// model above; an S-BFD initiator goes up from Down on Up, RFC 7880 7.2),
-// 6.8.5 (the Echo function's detection time) and the session's own events.
+// The daemons' one table, state by event under every fact, against RFC 5880
+// 6.8.6 (the model above; an S-BFD initiator goes up from Down on Up, RFC
+// 7880 7.2), 6.8.5 (the Echo function's detection time), the session's own
+// events and the MPLS-TP faults of tpoamd's sessions (RFC 6428); every cell
+// of 6.8.6 and of the detection time has its row.
 TEST(BfdTable, TheTableIsRfc5880Section6_8_6)
 {
-    const ov_st_table* table = ov_bfd_fsm_table();
+    const ov_st_table* table = ov_bfd_machine();
     int cells = 0;
     for (uint32_t state = BFD_ADMIN_DOWN; state <= BFD_AWAITING_IP; state++) {
         for (uint32_t event = 0; event < BFD_EVENT_COUNT; event++) {
@@ -649,8 +651,15 @@ TEST(BfdTable, TheTableIsRfc5880Section6_8_6)
                     want = state == BFD_UP ? uint32_t(BFD_ADMIN_DOWN) : state;
                 } else if (event == BFD_EV_ADMIN_UP) {
                     want = state == BFD_ADMIN_DOWN ? uint32_t(BFD_INIT) : state;
+                } else if (event == BFD_EV_PATH_DOWN) {
+                    want = state == BFD_INIT || state == BFD_UP ? uint32_t(BFD_DOWN) : state;
+                } else if (event == BFD_EV_MISCONNECTED) {
+                    want = state == BFD_UP ? uint32_t(BFD_DOWN) : state;
                 }
                 const ov_st_row* row = ov_st_find(table, int(state), int(event), facts);
+                if (event <= DETECT_CTRL_TIMEOUT && state != BFD_AWAITING_IP) {
+                    EXPECT_NE(row, nullptr) << ov_bfd_state_names[state] << " x " << ov_bfd_event_names[event];
+                }
                 const uint32_t next = row == nullptr || row->next == OV_ST_UNCHANGED ? state : uint32_t(row->next);
                 EXPECT_EQ(next, want) << ov_bfd_state_names[state] << " x " << ov_bfd_event_names[event] << " facts "
                                       << facts;
@@ -671,6 +680,48 @@ TEST_F(BfdSessions, AnEchoDetectionTimeoutTakesTheSessionDown)
     EXPECT_EQ(ov_bfd_fsm_event(s, DETECT_ECHO_TIMEOUT), BFD_DOWN);
     EXPECT_EQ(ov_bfd_state(s), BFD_DOWN);
     EXPECT_EQ(s->local_diag, BFD_DIAG_ECHO_FAILED);
+}
+
+// The session machine as it behaves: each state by each event through the
+// machine on a session of its own (what it returned, the session after,
+// the frames sent and the log lines), then the session's own events through
+// their applier under each fact.
+TEST_F(BfdSessions, MachineGolden)
+{
+    i->disc_max = 1000;  // a session per cell
+    std::string got;
+    uint32_t pw = 1;
+    for (uint32_t state = BFD_ADMIN_DOWN; state <= BFD_AWAITING_IP; state++)
+        for (uint32_t event = 0; event <= BFD_EV_ADMIN_UP; event++) {
+            ov_bfd_session* s = Vccv(pw++);
+            ASSERT_NE(s, nullptr);
+            ov_st_init(&s->state, int(state));
+            if (state == BFD_UP) s->flags &= uint16_t(~BFD_SESS_POLL);
+            lspoamd_test::g_logs.clear();
+            const size_t sent = g_sent.size();
+            const int result = ov_bfd_fsm_event(s, event);
+            got += std::string(ov_bfd_state_names[state]) + " x " + ov_bfd_event_names[event] + " -> " +
+                   std::to_string(result);
+            if (result != BFD_SESSION_DELETED)
+                got += std::string(", ") + ov_bfd_state_names[ov_bfd_state(s)] + " diag " +
+                       std::to_string(s->local_diag) + ((s->flags & BFD_SESS_POLL) ? " poll" : "") + ", tx " +
+                       std::to_string(s->desired_min_tx) + "/" + std::to_string(s->tx_interval) + " ms";
+            got += ", sent " + std::to_string(g_sent.size() - sent) + "\n";
+            for (const std::string& line : lspoamd_test::g_logs) got += "    log " + line;
+        }
+    for (uint32_t state = BFD_ADMIN_DOWN; state <= BFD_AWAITING_IP; state++)
+        for (uint32_t event = BFD_EV_START; event <= BFD_EV_ADMIN_UP; event++)
+            for (const uint16_t admin : {uint16_t(0), uint16_t(BFD_SESS_ADMIN)}) {
+                ov_bfd_session* s = Vccv(pw++);
+                ASSERT_NE(s, nullptr);
+                ov_st_init(&s->state, int(state));
+                s->flags = uint16_t((s->flags & ~BFD_SESS_ADMIN) | admin);
+                lspoamd_test::g_logs.clear();
+                got += std::string(ov_bfd_state_names[state]) + " x own " + ov_bfd_event_names[event] +
+                       (admin ? " (admin down)" : "") + " -> " + ov_bfd_state_names[ov_bfd_apply(s, event)] +
+                       ", logs " + std::to_string(lspoamd_test::g_logs.size()) + "\n";
+            }
+    EXPECT_EQ(got, testsupport::SourceText(LSPOAMD_TEST_DIR "/data/bfd_machine.golden"));
 }
 
 // Only the applier sets a session's state: the machine's table, applied in

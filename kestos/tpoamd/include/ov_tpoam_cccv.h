@@ -6,6 +6,7 @@
 #ifndef TPOAMD_OV_TPOAM_CCCV_H
 #define TPOAMD_OV_TPOAM_CCCV_H
 
+#include "ov_bfd_machine.h"
 #include "ov_bfd_packet.h"
 #include "ov_tpoam.h"
 #include "ov_tpoam_psc.h"
@@ -38,8 +39,10 @@ enum { OV_TPOAM_Y1731_INIT = 0, OV_TPOAM_Y1731_UP = 1, OV_TPOAM_Y1731_DOWN = 2 }
 #define OV_TPOAM_Y1731_UNEXPECTED_PERIOD 0x10
 #define OV_TPOAM_Y1731_MISMATCH 0x1E
 
-/* BFD states (RFC 5880 section 4.1) and the poll_flags bits. */
-enum { OV_TPOAM_BFD_ADMIN_DOWN = 0, OV_TPOAM_BFD_DOWN = 1, OV_TPOAM_BFD_INIT = 2, OV_TPOAM_BFD_UP = 3 };
+/* BFD states (RFC 5880 section 4.1, those of the daemons' BFD machine) and
+ * the poll_flags bits. */
+enum { OV_TPOAM_BFD_ADMIN_DOWN = BFD_ADMIN_DOWN, OV_TPOAM_BFD_DOWN = BFD_DOWN, OV_TPOAM_BFD_INIT = BFD_INIT,
+       OV_TPOAM_BFD_UP = BFD_UP };
 #define OV_TPOAM_POLL_RESET 0x01
 #define OV_TPOAM_POLL_RX_DECREASE 0x02
 #define OV_TPOAM_POLL_TX_INCREASE 0x04
@@ -71,10 +74,11 @@ struct ov_tpoam_cccv {
     uint8_t rx_paused;
     uint8_t tx_suppress;
     uint32_t my_disc;
+    struct ov_st_state bfd_state; /* the BFD machine's table alone writes it (ov_tpoam_bfd_cc.c) */
     uint16_t y1731_defects;
     uint16_t local_mep_id;
     uint16_t peer_mep_id;
-    uint8_t y1731_state;
+    struct ov_st_state y1731_state; /* the Y.1731 machine's table alone writes it (ov_tpoam_y1731_cc.c) */
     struct thread *rx_timer;
     struct thread *misconn_timer;
     struct thread *tx_timer;
@@ -131,6 +135,8 @@ int ov_tpoam_cccv_backlog_had_good(struct ov_tpoam_lsp_pw_range *r, struct ov_tp
 /* Transmit threads of a range of N LSP/PWs at a receive interval. */
 uint32_t ov_tpoam_cccv_thread_count(uint32_t n, int32_t rx_interval_ms);
 void ov_tpoam_cccv_thread_slice(uint32_t n, uint32_t threads, uint32_t i, uint32_t *first, uint32_t *last);
+/* The Y.1731 state of an LSP/PW (OV_TPOAM_Y1731_INIT, _UP, _DOWN). */
+static inline int ov_tpoam_y1731_state(const struct ov_tpoam_cccv *cc) { return ov_st_get(&cc->y1731_state); }
 /* Detection time of a Y.1731 interval: ceil(3.5 intervals), in ms. */
 int32_t ov_tpoam_y1731_detect_ms(uint32_t interval_us);
 

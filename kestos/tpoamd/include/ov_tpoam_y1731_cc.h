@@ -1,12 +1,15 @@
 /* The Y.1731 continuity check of one LSP/PW (y1731_state of its CC/CV
- * block) as one transition table: {states, event, condition, action, next
- * state}, searched in order, the first row that fits winning. Every change
- * of y1731_state goes through the table's applier in ov_tpoam_y1731_cc.c and
- * is logged there; an event with no row is logged as unexpected. */
+ * block) as one transition table of the state-table library: {states,
+ * event, condition, action, next state}, searched in order, the first row
+ * that fits winning. Every change of y1731_state goes through the table's
+ * applier in ov_tpoam_y1731_cc.c and is logged there; an event with no row
+ * is logged as unexpected. */
 #ifndef OV_TPOAM_Y1731_CC_H
 #define OV_TPOAM_Y1731_CC_H
 
 #include <stdint.h>
+
+#include "ov_state_table.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -42,19 +45,8 @@ enum ov_tpoam_y1731_action {
     OV_TPOAM_Y1731_A_COUNT
 };
 
-#define OV_TPOAM_Y1731_UNCHANGED (-1)
-
-struct ov_tpoam_y1731_transition {
-    uint8_t states; /* bit (1 << y1731_state) of each state the row applies in */
-    uint8_t event;
-    uint8_t when;   /* conditions that must hold */
-    uint8_t unless; /* conditions that must not hold */
-    uint8_t action;
-    int8_t next;    /* a y1731_state, or OV_TPOAM_Y1731_UNCHANGED */
-};
-
-/* The row for (state, event) under the conditions; NULL: unexpected. */
-const struct ov_tpoam_y1731_transition *ov_tpoam_y1731_lookup(uint8_t state, uint8_t event, uint8_t conditions);
+/* The machine's table; a row's next state may be OV_ST_UNCHANGED. */
+const struct ov_st_table *ov_tpoam_y1731_table(void);
 const char *ov_tpoam_y1731_state_name(uint8_t state);
 const char *ov_tpoam_y1731_event_name(uint8_t event);
 

@@ -204,7 +204,11 @@ TEST_F(Alarm, LinkDownAndLockForceBfdDownOncePerDefect)
     ov_tpoam_cccv* cc = ov_tpoam_cccv_of(range, 0);
     ASSERT_NE(cc, nullptr);
     uint8_t* own = cc->cc_packet->data + OV_TPOAM_CC_PDU_OFFSET;
-    const auto init = [&] { own[1] = uint8_t((own[1] & 0x3F) | OV_TPOAM_BFD_INIT << 6); };
+    // The session in Init, as its machine and its frame hold it.
+    const auto init = [&] {
+        ov_st_init(&cc->bfd_state, OV_TPOAM_BFD_INIT);
+        own[1] = uint8_t((own[1] & 0x3F) | OV_TPOAM_BFD_INIT << 6);
+    };
     init();
     RxIetf(Fm(1, 2, 1));
     EXPECT_EQ(ov_tpoam_bfd_state(cc), OV_TPOAM_BFD_DOWN);

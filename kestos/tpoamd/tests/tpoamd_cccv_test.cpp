@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <map>
 
 #include "eIEEFloat.h"
@@ -12,6 +14,7 @@
 #include "ov_kern_tpoam_common.h"
 #include "ov_tpoam_cccv.h"
 #include "ov_tpoam_y1731_cc.h"
+#include "testsupport/sourceScan.h"
 #include "tpoamd_test_support.h"
 
 using namespace tpoamdtest;
@@ -264,7 +267,7 @@ TEST(Y1731Table, EveryStateAndEventAgainstTheModel)
     for (uint8_t state : {I, U, D})
         for (uint8_t event = 0; event < OV_TPOAM_Y1731_EV_COUNT; event++)
             for (uint8_t resumes : {0u, 1u}) {
-                const auto* row = ov_tpoam_y1731_lookup(state, event, resumes ? OV_TPOAM_Y1731_F_RESUMES : 0);
+                const auto* row = ov_st_find(ov_tpoam_y1731_table(), state, event, resumes ? OV_TPOAM_Y1731_F_RESUMES : 0);
                 const int want = model[state][event][resumes];
                 const std::string where = std::string(ov_tpoam_y1731_state_name(state)) + " x " +
                                           ov_tpoam_y1731_event_name(event) + (resumes ? " (third)" : "");
@@ -273,15 +276,31 @@ TEST(Y1731Table, EveryStateAndEventAgainstTheModel)
                     continue;
                 }
                 ASSERT_NE(row, nullptr) << where;
-                EXPECT_EQ(row->next == OV_TPOAM_Y1731_UNCHANGED ? state : row->next, want == S ? state : want)
+                EXPECT_EQ(row->next == OV_ST_UNCHANGED ? state : row->next, want == S ? state : want)
                     << where;
             }
     // Counters move only on the changes that cross Up.
-    EXPECT_EQ(ov_tpoam_y1731_lookup(U, OV_TPOAM_Y1731_EV_KERNEL_TIMEOUT, 0)->action, OV_TPOAM_Y1731_A_TIMED_OUT);
-    EXPECT_EQ(ov_tpoam_y1731_lookup(I, OV_TPOAM_Y1731_EV_DEFECT_CCM, 0)->action, OV_TPOAM_Y1731_A_RDI);
-    EXPECT_EQ(ov_tpoam_y1731_lookup(4, OV_TPOAM_Y1731_EV_GOOD_CCM, 0), nullptr);
+    EXPECT_EQ(ov_st_find(ov_tpoam_y1731_table(), U, OV_TPOAM_Y1731_EV_KERNEL_TIMEOUT, 0)->action, OV_TPOAM_Y1731_A_TIMED_OUT);
+    EXPECT_EQ(ov_st_find(ov_tpoam_y1731_table(), I, OV_TPOAM_Y1731_EV_DEFECT_CCM, 0)->action, OV_TPOAM_Y1731_A_RDI);
+    EXPECT_EQ(ov_st_find(ov_tpoam_y1731_table(), 4, OV_TPOAM_Y1731_EV_GOOD_CCM, 0), nullptr);
     EXPECT_STREQ(ov_tpoam_y1731_state_name(D), "Down");
     EXPECT_STREQ(ov_tpoam_y1731_event_name(OV_TPOAM_Y1731_EV_RESTART_TIMEOUT), "RestartTimeout");
+}
+
+// Only the applier sets the Y.1731 state of an LSP/PW: set once when its
+// continuity check is made, otherwise by the table alone in the one
+// applier; nothing else of the daemon writes it.
+TEST(Y1731Table, OnlyTheAppliersSetTheState)
+{
+    using Counts = std::map<std::string, unsigned>;
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd/include", ".h", "    struct ov_st_state y1731_state;"),
+              (Counts{{"ov_tpoam_cccv.h", 1}}));
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "ov_st_apply(&y1731_table, &cc->y1731_state,"),
+              (Counts{{"ov_tpoam_y1731_cc.c", 1}}));
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "ov_st_init(&cc->y1731_state,"),
+              (Counts{{"ov_tpoam_y1731_cc.c", 1}}));
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "y1731_state ="), Counts{});
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd/include", ".h", "struct ov_tpoam_y1731_transition"), Counts{});
 }
 
 TEST(CcThreads, DetectionTimesOfY1731Intervals)
@@ -372,16 +391,16 @@ TEST_F(Cc, Y1731UpAtOnceDownAfterThreeAndAHalfIntervalsBackAfterThreeGood)
     Start(kCfgY1731, 1, 10);
     RunTo(600);
     Ccm(PeerCcm());
-    EXPECT_EQ(C()->y1731_state, OV_TPOAM_Y1731_UP);
+    EXPECT_EQ(ov_tpoam_y1731_state(C()), OV_TPOAM_Y1731_UP);
     EXPECT_EQ(Counter(OV_TPOAM_CNT_CCCV_UP), 1u);
     EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Started Rx timeout of 35 ms.\n"));
     // A good CCM at 620 restarts the 35 ms: nothing at 654, Down at 655.
     RunTo(620);
     Ccm(PeerCcm());
     RunTo(654);
-    EXPECT_EQ(C()->y1731_state, OV_TPOAM_Y1731_UP);
+    EXPECT_EQ(ov_tpoam_y1731_state(C()), OV_TPOAM_Y1731_UP);
     RunTo(655);
-    EXPECT_EQ(C()->y1731_state, OV_TPOAM_Y1731_DOWN);
+    EXPECT_EQ(ov_tpoam_y1731_state(C()), OV_TPOAM_Y1731_DOWN);
     EXPECT_EQ(C()->y1731_defects, OV_TPOAM_Y1731_LOC);
     EXPECT_EQ(Counter(OV_TPOAM_CNT_CCCV_FLAPS), 1u);
     EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Y1731 timeout!\n"));
@@ -396,9 +415,9 @@ TEST_F(Cc, Y1731UpAtOnceDownAfterThreeAndAHalfIntervalsBackAfterThreeGood)
     RunTo(705);
     EXPECT_EQ(C()->resume_count, 1);
     Ccm(PeerCcm());
-    EXPECT_EQ(C()->y1731_state, OV_TPOAM_Y1731_DOWN);
+    EXPECT_EQ(ov_tpoam_y1731_state(C()), OV_TPOAM_Y1731_DOWN);
     Ccm(PeerCcm());
-    EXPECT_EQ(C()->y1731_state, OV_TPOAM_Y1731_UP);
+    EXPECT_EQ(ov_tpoam_y1731_state(C()), OV_TPOAM_Y1731_UP);
     EXPECT_EQ(C()->y1731_defects, 0);
     RunTo(720);
     EXPECT_EQ(g_sent.back().bytes[14] & 0x80, 0);
@@ -424,7 +443,7 @@ TEST_F(Cc, Y1731DefectsAreRecomputedPerCcm)
     Bytes bad = PeerCcm();
     bad[0] = 0x20;
     Ccm(bad);
-    EXPECT_EQ(C()->y1731_state, OV_TPOAM_Y1731_DOWN);
+    EXPECT_EQ(ov_tpoam_y1731_state(C()), OV_TPOAM_Y1731_DOWN);
     EXPECT_EQ(C()->cc_packet->data[14] & 0x80, 0x80);
     EXPECT_EQ(Counter(OV_TPOAM_CNT_CCCV_FLAPS), 0u);
     EXPECT_EQ(Counter(OV_TPOAM_CNT_CCCV_DOWN), 1u);
@@ -452,7 +471,7 @@ TEST_F(Cc, Y1731WithThePeerMepEqualToTheOwnIsAlwaysUnexpected)
     });
     Ccm(PeerCcm());
     EXPECT_EQ(C()->y1731_defects, OV_TPOAM_Y1731_UNEXPECTED_MEP);
-    EXPECT_EQ(C()->y1731_state, OV_TPOAM_Y1731_DOWN);
+    EXPECT_EQ(ov_tpoam_y1731_state(C()), OV_TPOAM_Y1731_DOWN);
 }
 
 TEST_F(Cc, PausingReceptionOfAnUpLspBringsItDownAtTheNextExpiry)
@@ -466,7 +485,7 @@ TEST_F(Cc, PausingReceptionOfAnUpLspBringsItDownAtTheNextExpiry)
     Ccm(PeerCcm());
     EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Discarding CCM packet since Rx is Paused\n"));
     RunTo(950);
-    EXPECT_EQ(C()->y1731_state, OV_TPOAM_Y1731_DOWN);
+    EXPECT_EQ(ov_tpoam_y1731_state(C()), OV_TPOAM_Y1731_DOWN);
     // Transmission paused: the thread's timer runs on and sends nothing.
     const uint8_t pause_tx = 1 | 1 << 2;
     handle_pdu_trigger(range, 0, &pause_tx);
@@ -536,7 +555,30 @@ TEST_F(Cc, BfdStateTableOfRfc5880)
     // Three came up and went down (AdminDown, Down), one by Init stayed.
     EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:9] Moved to DOWN state.\n"));
     EXPECT_EQ(C(9)->cc_packet->data[12] & 0x1F, 3) << "neighbor signaled session down";
-    EXPECT_EQ(C(8)->cc_packet->data[12] & 0x1F, 0) << "AdminDown sets no diagnostic";
+    EXPECT_EQ(C(8)->cc_packet->data[12] & 0x1F, 3) << "AdminDown: neighbor signaled session down too";
+}
+
+// Only the applier sets the BFD state of an LSP/PW: the cell of the
+// daemons' one BFD machine, set once when the session is made and
+// otherwise by that machine's table in the one applier, which copies it
+// into the CC frame; tpoamd keeps no BFD table of its own.
+TEST(BfdCcTable, OnlyTheAppliersSetTheState)
+{
+    using Counts = std::map<std::string, unsigned>;
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd/include", ".h", "    struct ov_st_state bfd_state;"),
+              (Counts{{"ov_tpoam_cccv.h", 1}}));
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "ov_st_apply(ov_bfd_machine(), &cc->bfd_state,"),
+              (Counts{{"ov_tpoam_bfd_cc.c", 1}}));
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "ov_st_init(&cc->bfd_state,"),
+              (Counts{{"ov_tpoam_bfd_cc.c", 1}}));
+    // The frame's state bits are written by the applier (the CC frame) and
+    // by the two places that mirror it into the CV frame.
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "set_state(own(cc),"), (Counts{{"ov_tpoam_bfd_cc.c", 1}}));
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "set_state(own_cv(cc),"),
+              (Counts{{"ov_tpoam_bfd_cc.c", 2}}));
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "ov_bfd_pkt_set_state"), (Counts{{"ov_tpoam_bfd_cc.c", 1}}));
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "ov_st_row"),
+              (Counts{{"ov_tpoam_psc_fsm.c", 1}, {"ov_tpoam_aps_g8031_fsm.c", 1}, {"ov_tpoam_y1731_cc.c", 1}}));
 }
 
 TEST_F(Cc, BfdComesUpSendsAtOnceAndPollsForTheConfiguredIntervals)
@@ -573,6 +615,41 @@ TEST_F(Cc, BfdComesUpSendsAtOnceAndPollsForTheConfiguredIntervals)
     EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Timed out due to not receiving packets.\n"));
 }
 
+// RFC 5880 6.8.6: a peer that goes AdminDown takes an Up session Down with
+// diagnostic 3, and 6.8.3: a session that is not Up is back at the slow
+// rate at once. The peer's choice is no fault of the path: no protection
+// trigger. (The session used to go Down with diagnostic 0 and keep sending
+// its fast rate, with Poll when a sequence was running.)
+TEST_F(Cc, APeerGoingAdminDownTakesTheSessionDownWithDiagnosticThreeAtTheSlowRate)
+{
+    // LSP 0 Up with its Poll running, LSP 1 Up with its intervals settled.
+    Start(kCfgBfd, 2, 10);
+    for (uint32_t i = 0; i < 2; i++) {
+        BfdIn(Bfd(1), i);
+        BfdIn(Bfd(3, 0, 0x77, C(i)->my_disc), i);
+    }
+    BfdIn(Bfd(3, 0x10, 0x77, C(1)->my_disc, 10000, 10000), 1);
+    for (uint32_t i = 0; i < 2; i++) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(BfdState(i), OV_TPOAM_BFD_UP);
+        const size_t sent = g_sent.size();
+        const uint32_t flaps = Counter(OV_TPOAM_CNT_CCCV_FLAPS);
+        BfdIn(Bfd(0), i);
+        EXPECT_EQ(BfdState(i), OV_TPOAM_BFD_DOWN);
+        const uint8_t* own = C(i)->cc_packet->data + OV_TPOAM_CC_PDU_OFFSET;
+        EXPECT_EQ(own[0] & 0x1F, 3);
+        EXPECT_EQ(own[1], 0x40) << "Down, neither Poll nor Final";
+        EXPECT_EQ(Get32(own + 12), 1000000u);
+        EXPECT_EQ(Get32(own + 16), 1000000u);
+        EXPECT_EQ(C(i)->tx_interval_ms, 1000u);
+        EXPECT_EQ(ov_timer_interval(C(i)->rx_timer), 1000);
+        ASSERT_EQ(g_sent.size(), sent + 1) << "the Down leaves at once";
+        EXPECT_EQ(g_sent.back().bytes[13], 0x40);
+        EXPECT_EQ(Counter(OV_TPOAM_CNT_CCCV_FLAPS), flaps + 1);
+        EXPECT_FALSE(Logged("Index " + std::to_string(i) + " moved to DOWN\n"));
+    }
+}
+
 TEST_F(Cc, APollForASlowerRateIsAnsweredAtOnceAndAppliedAfterTheSequence)
 {
     Start(kCfgBfd, 1, 10);
@@ -591,6 +668,23 @@ TEST_F(Cc, APollForASlowerRateIsAnsweredAtOnceAndAppliedAfterTheSequence)
     BfdIn(Bfd(3, 0, 0x77, C()->my_disc, 10000, 100000));
     EXPECT_EQ(C()->tx_interval_ms, 100u);
     EXPECT_EQ(C()->poll_flags, OV_TPOAM_POLL_SETTLED);
+}
+
+// RFC 5880 6.8.3: a session that is not Up sends no faster than once a
+// second. A Poll of an Up peer reaching a Down session is answered with
+// Final, and the transmit interval stays at the slow rate (it took the
+// configured 10 ms and sent ten times a second while Down).
+TEST_F(Cc, APollReachingADownSessionIsAnsweredAndItsRateStaysSlow)
+{
+    Start(kCfgBfd, 1, 10);
+    RunTo(600);
+    BfdIn(Bfd(3, 0x20, 0x77, C()->my_disc, 10000, 100000));
+    EXPECT_EQ(BfdState(), OV_TPOAM_BFD_DOWN);
+    EXPECT_EQ(C()->cc_packet->data[13], 0x50) << "Down with Final";
+    EXPECT_EQ(C()->tx_interval_ms, 1000u);
+    const size_t sent = g_sent.size();
+    RunTo(1590);
+    EXPECT_LE(g_sent.size(), sent + 1);
 }
 
 TEST_F(Cc, BfdDropsWhatItMustNotTake)
@@ -752,6 +846,210 @@ TEST_F(LiveCc, BfdAndCvFramesDecodeInTshark)
                                                "0x0023\t0x01\t0x00000002\t2\t77\t10.0.0.1\t2\n"}));
 }
 
+// ---- goldens of the two machines ---------------------------------------------------------------
+
+// What one step of a machine did, as the goldens write it: the log lines
+// and the frames of the LSP/PW that left meanwhile.
+class CcGolden : public Cc {
+protected:
+    void Mark()
+    {
+        logMark = Logs().size();
+        sentMark = g_sent.size();
+        for (int c : {OV_TPOAM_CNT_CCCV_UP, OV_TPOAM_CNT_CCCV_DOWN, OV_TPOAM_CNT_CCCV_FLAPS, OV_TPOAM_CNT_CV_MISCONN})
+            counted[c] = Counter(c);
+    }
+    std::string Counts()
+    {
+        static const std::pair<int, const char*> names[] = {{OV_TPOAM_CNT_CCCV_UP, "up"},
+                                                            {OV_TPOAM_CNT_CCCV_DOWN, "down"},
+                                                            {OV_TPOAM_CNT_CCCV_FLAPS, "flaps"},
+                                                            {OV_TPOAM_CNT_CV_MISCONN, "misconn"}};
+        std::string out;
+        for (const auto& [c, name] : names)
+            if (Counter(c) != counted[c]) out += std::string(" ") + name + " " + std::to_string(int(Counter(c) - counted[c]));
+        return out;
+    }
+    std::string LogsSinceMark()
+    {
+        std::string out;
+        const std::vector<std::string> logs = Logs();
+        for (size_t i = logMark; i < logs.size(); i++) out += "    log " + logs[i];
+        return out;
+    }
+    std::vector<Bytes> SentSinceMark()
+    {
+        std::vector<Bytes> out;
+        for (size_t i = sentMark; i < g_sent.size(); i++) out.push_back(g_sent[i].bytes);
+        return out;
+    }
+    static std::string Hex(const uint8_t* p, size_t n)
+    {
+        std::string out;
+        char x[4];
+        for (size_t i = 0; i < n; i++) {
+            snprintf(x, sizeof x, "%02x", p[i]);
+            out += x;
+        }
+        return out;
+    }
+    size_t logMark = 0, sentMark = 0;
+    std::map<int, uint32_t> counted;
+};
+
+// The BFD continuity check as it behaves, every own state by every way in:
+// the peer's packets of each state (with Poll from an Up peer), the
+// detection timeout, mis-connectivity and the forced Down of an alarm;
+// each cell the state after, the own frame's bytes 12-35, the timers, the
+// counters that moved, the frames that left and the log lines.
+TEST_F(CcGolden, BfdMachineGolden)
+{
+    static const char* const states[] = {"AdminDown", "Down", "Init", "Up"};
+    struct StartAt {
+        const char* name;
+        std::function<void(uint32_t)> make;
+    };
+    const StartAt starts[] = {
+        {"Down", [](uint32_t) {}},
+        {"Init", [&](uint32_t i) { BfdIn(Bfd(1), i); }},
+        {"Up polling",
+         [&](uint32_t i) {
+             BfdIn(Bfd(1), i);
+             BfdIn(Bfd(3, 0, 0x77, C(i)->my_disc), i);
+         }},
+        {"Up settled",
+         [&](uint32_t i) {
+             BfdIn(Bfd(1), i);
+             BfdIn(Bfd(3, 0, 0x77, C(i)->my_disc), i);
+             BfdIn(Bfd(3, 0x10, 0x77, C(i)->my_disc, 10000, 10000), i);
+         }},
+    };
+    struct Way {
+        const char* name;
+        std::function<void(uint32_t)> apply;
+    };
+    const Way ways[] = {
+        {"peer AdminDown", [&](uint32_t i) { BfdIn(Bfd(0), i); }},
+        {"peer Down", [&](uint32_t i) { BfdIn(Bfd(1, 0, 0x77, C(i)->my_disc), i); }},
+        {"peer Init", [&](uint32_t i) { BfdIn(Bfd(2, 0, 0x77, C(i)->my_disc), i); }},
+        {"peer Up", [&](uint32_t i) { BfdIn(Bfd(3, 0, 0x77, C(i)->my_disc, 10000, 10000), i); }},
+        {"peer Up with Poll", [&](uint32_t i) { BfdIn(Bfd(3, 0x20, 0x77, C(i)->my_disc, 10000, 100000), i); }},
+        {"detection timeout", [&](uint32_t i) { ov_tpoam_bfd_timeout(range, i); }},
+        {"mis-connectivity", [&](uint32_t i) { ov_tpoam_bfd_enter_misconn(range, i); }},
+        {"forced down", [&](uint32_t i) { ov_tpoam_bfd_force_down(range, i); }},
+    };
+    const uint32_t cells = uint32_t(std::size(starts) * std::size(ways));
+    Start(kCfgBfd, cells, 10);
+    std::string got;
+    uint32_t i = 0;
+    for (const StartAt& start : starts) {
+        for (const Way& way : ways) {
+            start.make(i);
+            Mark();
+            way.apply(i);
+            const ov_tpoam_cccv* c = C(i);
+            const uint8_t* own = c->cc_packet->data + OV_TPOAM_CC_PDU_OFFSET;
+            got += std::string(start.name) + " x " + way.name + " -> " + states[BfdState(i) & 3] + ", frame " +
+                   Hex(own, 4) + " " + Hex(own + 8, 4) + " " + Hex(own + 12, 8) + ", tx " +
+                   std::to_string(c->tx_interval_ms) + " ms, rx timer " +
+                   std::to_string(c->rx_timer ? ov_timer_interval(c->rx_timer) : 0) + " ms, poll " +
+                   std::to_string(c->poll_flags) + ", remote " + states[c->remote_state & 3] +
+                   (c->misconn_timer ? ", mis-connected" : "") + Counts() + "\n";
+            for (const Bytes& b : SentSinceMark()) got += "    sent " + Hex(b.data() + 12, 24) + "\n";
+            got += LogsSinceMark();
+            i++;
+        }
+    }
+    EXPECT_EQ(got, testsupport::SourceText(TPOAMD_TEST_DIR "/data/bfd_cc_machine.golden"));
+}
+
+// The Y.1731 continuity check as it behaves, every state (Down with none,
+// one and two good CCMs toward its return) by every event; each cell the
+// state after, the defects, the resume count, the RDI of the own CCM, the
+// timers, the counters that moved and the log lines.
+TEST_F(CcGolden, Y1731MachineGolden)
+{
+    static const char* const states[] = {"Init", "Up", "Down"};
+    auto bad = [&](uint32_t i) {
+        Bytes p = PeerCcm(i);
+        p[0] = 0x20;
+        return p;
+    };
+    struct StartAt {
+        const char* name;
+        std::function<void(uint32_t)> make;
+    };
+    const StartAt starts[] = {
+        {"Init", [](uint32_t) {}},
+        {"Up", [&](uint32_t i) { Ccm(PeerCcm(i), i); }},
+        {"Down",
+         [&](uint32_t i) {
+             Ccm(PeerCcm(i), i);
+             Ccm(bad(i), i);
+         }},
+        {"Down after one good",
+         [&](uint32_t i) {
+             Ccm(PeerCcm(i), i);
+             Ccm(bad(i), i);
+             Ccm(PeerCcm(i), i);
+         }},
+        {"Down after two good",
+         [&](uint32_t i) {
+             Ccm(PeerCcm(i), i);
+             Ccm(bad(i), i);
+             Ccm(PeerCcm(i), i);
+             Ccm(PeerCcm(i), i);
+         }},
+    };
+    struct Way {
+        const char* name;
+        std::function<void(uint32_t)> apply;
+    };
+    const Way ways[] = {
+        {"good CCM", [&](uint32_t i) { Ccm(PeerCcm(i), i); }},
+        {"defect CCM", [&](uint32_t i) { Ccm(bad(i), i); }},
+        {"receive timeout",
+         [&](uint32_t i) {
+             ov_tpoam_sm_thread_arg arg{range, i};
+             thread t{};
+             t.arg = &arg;
+             ov_tpoam_y1731_rx_timeout(&t);
+         }},
+        {"kernel timeout", [&](uint32_t i) { ov_tpoam_y1731_timeout(range, i); }},
+        {"restart timeout",
+         [&](uint32_t i) {
+             ov_tpoam_cccv_restart_arg arg{range, i, 0};
+             thread t{};
+             t.arg = &arg;
+             ov_tpoam_y1731_restart_timeout(&t);
+         }},
+        {"teardown", [&](uint32_t i) { ov_tpoam_deinitialize_y1731_per_sm(range, i); }},
+    };
+    const uint32_t cells = uint32_t(std::size(starts) * std::size(ways));
+    Start(kCfgY1731, cells, 10);
+    std::string got;
+    uint32_t i = 0;
+    for (const StartAt& start : starts) {
+        for (const Way& way : ways) {
+            start.make(i);
+            Mark();
+            way.apply(i);
+            const ov_tpoam_cccv* c = C(i);
+            got += std::string(start.name) + " x " + way.name + " -> " + states[ov_tpoam_y1731_state(c) % 3] + ", defects " +
+                   std::to_string(c->y1731_defects) + ", resumes " + std::to_string(c->resume_count) + ", rdi " +
+                   std::to_string(c->cc_packet->data[14] >> 7) + ", rx timer " +
+                   std::to_string(c->rx_timer ? ov_timer_interval(c->rx_timer) : 0) + " ms, restart timers " +
+                   std::to_string(int(c->t_cccv_restart_timeout_thrs[0] != nullptr) +
+                                  int(c->t_cccv_restart_timeout_thrs[1] != nullptr)) +
+                   Counts() + "\n";
+            for (const Bytes& b : SentSinceMark()) got += "    sent " + Hex(b.data() + 12, 4) + "\n";
+            got += LogsSinceMark();
+            i++;
+        }
+    }
+    EXPECT_EQ(got, testsupport::SourceText(TPOAMD_TEST_DIR "/data/y1731_cc_machine.golden"));
+}
+
 // ---- kernel client --------------------------------------------------------------------------
 
 TEST_F(Cc, KernelModeAddsEverySessionThenStartsReceptionAndHandsOverUpSessions)
@@ -860,7 +1158,7 @@ TEST_F(Cc, DrainsOfNoneOneAndTwoRecords)
     io = {};
     handle_kernel_message(&io);
     EXPECT_EQ(C(1)->y1731_defects, OV_TPOAM_Y1731_UNEXPECTED_LEVEL);
-    EXPECT_EQ(C(1)->y1731_state, OV_TPOAM_Y1731_DOWN);
+    EXPECT_EQ(ov_tpoam_y1731_state(C(1)), OV_TPOAM_Y1731_DOWN);
     EXPECT_EQ(C(1)->kernel_state, OV_TPOAM_KERN_RECEIVING) << "re-armed";
     handle_kernel_message(&io);
     const auto logs = Logs();

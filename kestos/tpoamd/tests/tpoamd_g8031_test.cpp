@@ -2,7 +2,10 @@
 // its priorities, the machine on the manual clock, received APS PDUs with
 // their protection-type checks, freeze and halt, and the PDUs read back by
 // tshark.
+#include <map>
+
 #include "ov_tpoam_psc.h"
+#include "testsupport/sourceScan.h"
 #include "tpoamd_test_support.h"
 
 using namespace tpoamdtest;
@@ -132,6 +135,25 @@ TEST(G8031Table, RepresentativeRowsAndThePrioritiesTheyFollow)
     EXPECT_EQ(ov_tpoam_aps_g8031_pt(OV_TPOAM_PSC_1PLUS1_UNIDIR), 0x8);
     EXPECT_STREQ(ov_tpoam_aps_g8031_request_name(6), "MSW");
     EXPECT_STREQ(ov_tpoam_aps_g8031_event_name(17), "REMOTE MS(r=1,b=1)");
+}
+
+// Only the appliers set a G.8031 machine's state: the state-table library's
+// cell of the machine, set once when the machine is made (with its first
+// PDU) and otherwise by the table alone, in the event delivery and in the
+// halt; nothing else of the daemon writes it.
+TEST(G8031Table, OnlyTheAppliersSetTheState)
+{
+    const std::string header = testsupport::SourceText("kestos/tpoamd/include/ov_tpoam_psc.h");
+    const size_t machine = header.find("struct ov_tpoam_aps_g8031_sm {");
+    ASSERT_NE(machine, std::string::npos);
+    const size_t state = header.find("    struct ov_st_state state;", machine);
+    EXPECT_LT(state, header.find("};", machine));
+    using Counts = std::map<std::string, unsigned>;
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "ov_st_apply(&table, &a->state,"),
+              (Counts{{"ov_tpoam_aps_g8031_fsm.c", 2}}));
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "ov_st_init(&a->state,"),
+              (Counts{{"ov_tpoam_aps_g8031_packet.c", 1}}));
+    EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "ov_st_value_"), Counts{});
 }
 
 TEST_F(G8031, NoRequestWithTheFullProtectionTypeAtOnceAndEveryFiveSeconds)

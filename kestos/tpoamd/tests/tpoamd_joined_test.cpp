@@ -131,7 +131,7 @@ TEST_F(Joined, EveryY1731OpcodeOfOneRangeReachesItsReceiverThroughTheOneHandler)
     ccm[8] = 0;
     ccm[9] = 2;
     Rx(ccm);
-    EXPECT_EQ(cc->y1731_state, OV_TPOAM_Y1731_UP);
+    EXPECT_EQ(ov_tpoam_y1731_state(cc), OV_TPOAM_Y1731_UP);
     EXPECT_EQ(Counter(OV_TPOAM_CNT_CCCV_RX), 1u);
 
     // LMM and DMM of MEG level 5: the responders answer with LMR and DMR.

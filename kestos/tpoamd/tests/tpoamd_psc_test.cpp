@@ -149,19 +149,25 @@ TEST(PscTable, RepresentativeRowsOfTheTransitionTable)
     EXPECT_STREQ(ov_tpoam_psc_request_name(2), "Unknown");
 }
 
-// Only the appliers set a machine's state: PSC's and G.8031's are the
-// state-table library's, set once when a machine is made and otherwise by
-// its table alone (the event delivery, and G.8031's halt); nothing else of
-// the daemon writes them.
+// Only the appliers set a machine's state: PSC's and G.8031's, and the
+// Y.1731 and BFD continuity checks', are the state-table library's, set
+// once when a machine is made and otherwise by its table alone (the event
+// delivery, and G.8031's halt); nothing else of the daemon writes them.
 TEST(PscTable, OnlyTheAppliersSetTheState)
 {
     using Counts = std::map<std::string, unsigned>;
     EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd/include", ".h", "    struct ov_st_state state;"),
               (Counts{{"ov_tpoam_psc.h", 2}}));
     EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "ov_st_apply("),
-              (Counts{{"ov_tpoam_psc_fsm.c", 1}, {"ov_tpoam_aps_g8031_fsm.c", 2}}));
+              (Counts{{"ov_tpoam_psc_fsm.c", 1},
+                      {"ov_tpoam_aps_g8031_fsm.c", 2},
+                      {"ov_tpoam_y1731_cc.c", 1},
+                      {"ov_tpoam_bfd_cc.c", 1}}));
     EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "ov_st_init("),
-              (Counts{{"ov_tpoam_psc_fsm.c", 1}, {"ov_tpoam_aps_g8031_packet.c", 1}}));
+              (Counts{{"ov_tpoam_psc_fsm.c", 1},
+                      {"ov_tpoam_aps_g8031_packet.c", 1},
+                      {"ov_tpoam_y1731_cc.c", 1},
+                      {"ov_tpoam_bfd_cc.c", 1}}));
     EXPECT_EQ(testsupport::Occurrences("kestos/tpoamd", ".c", "ov_st_value_"), Counts{});
 }
 

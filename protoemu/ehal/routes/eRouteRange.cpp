@@ -1,6 +1,7 @@
 #include "eRouteRange.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "eArchive.h"
@@ -21,7 +22,43 @@ uint32_t NetmaskOf(unsigned length)
     return ~((1u << (32 - length)) - 1);
 }
 
+using R = EmProto_ERouteRange;
+using EStateTable::Between;
+using EStateTable::In;
+
+const char* const kFlapStateNames[] = {"NotFlapping", "DownOver", "UpOver", "DownRunning", "UpRunning"};
+const char* const kFlapEventNames[] = {"Start",      "Check",      "Stop",         "SetDownOver",
+                                       "SetUpOver", "SetDownRunning", "SetUpRunning"};
+static_assert(std::size(kFlapEventNames) == R::kFlapEventCount);
+
+constexpr EStateTable::StateSet kAnyFlapState = Between(R::kNotFlapping, R::kUpRunning);
+constexpr EStateTable::StateSet kRunning = In(R::kDownRunning) | In(R::kUpRunning);
+
+// Up time first, then down time, then up time again; a running phase waits
+// for its timer.
+constexpr EStateTable::Row kFlapRows[] = {
+    // states                                  event                   when                unless  action               next
+    {In(R::kNotFlapping) | In(R::kDownOver),   R::kFlapStart,          0,                  0,      R::kFlapArmUpTime,   R::kUpRunning},
+    {In(R::kUpOver),                           R::kFlapStart,          0,                  0,      R::kFlapArmDownTime, R::kDownRunning},
+    {kRunning,                                 R::kFlapStart,          0,                  0,      R::kFlapNothing,     EStateTable::kUnchanged},
+    {In(R::kDownRunning),                      R::kFlapCheck,          R::kFlapTimerExpired, 0,    R::kFlapPhaseOver,   R::kDownOver},
+    {In(R::kUpRunning),                        R::kFlapCheck,          R::kFlapTimerExpired, 0,    R::kFlapPhaseOver,   R::kUpOver},
+    {kAnyFlapState,                            R::kFlapCheck,          0,                  0,      R::kFlapNothing,     EStateTable::kUnchanged},
+    {kAnyFlapState,                            R::kFlapStop,           0,                  0,      R::kFlapNothing,     R::kNotFlapping},
+    {kAnyFlapState,                            R::kFlapSetDownOver,    0,                  0,      R::kFlapNothing,     R::kDownOver},
+    {kAnyFlapState,                            R::kFlapSetUpOver,      0,                  0,      R::kFlapNothing,     R::kUpOver},
+    {kAnyFlapState,                            R::kFlapSetDownRunning, 0,                  0,      R::kFlapNothing,     R::kDownRunning},
+    {kAnyFlapState,                            R::kFlapSetUpRunning,   0,                  0,      R::kFlapNothing,     R::kUpRunning},
+};
+
+const R::FlapMachine kFlapMachine(kFlapRows, kFlapStateNames, kFlapEventNames);
+
 }  // namespace
+
+const EmProto_ERouteRange::FlapMachine& EmProto_ERouteRange::FlapTable()
+{
+    return kFlapMachine;
+}
 
 
 EmProto_ERouteRange::EmProto_ERouteRange()
@@ -53,7 +90,7 @@ void EmProto_ERouteRange::Reset()
     m_routeOrder = EmProto_EIPv4RouteGenerator::kFixedStride;
     m_routeStep = 1;
     m_uniqueRoutes = m_partialFlap = m_enabled = false;
-    m_flapState = kNotFlapping;
+    ApplyFlap(kFlapStop);
     RebuildGenerator();
 }
 
@@ -294,18 +331,30 @@ void EmProto_ERouteRange::SetFlapToIndex(unsigned n)
     if (m_flapFromIndex > n) m_flapFromIndex = n;
 }
 
+EmProto_ERouteRange::FlapMachine::StepType EmProto_ERouteRange::ApplyFlap(FlapEvent event)
+{
+    return kFlapMachine.Apply(m_flapState, event, [this](EStateTable::Facts wanted) {
+        return (wanted & kFlapTimerExpired) != 0 && m_flapTimer.IsExpired() ? kFlapTimerExpired : 0;
+    });
+}
+
+void EmProto_ERouteRange::SetFlapState(FlapState state)
+{
+    static constexpr FlapEvent kTo[] = {kFlapStop, kFlapSetDownOver, kFlapSetUpOver, kFlapSetDownRunning,
+                                        kFlapSetUpRunning};
+    // A number outside the states names no event: no row takes it.
+    ApplyFlap(state >= kNotFlapping && state <= kUpRunning ? kTo[state] : kFlapEventCount);
+}
+
 void EmProto_ERouteRange::StartFlapTimer()
 {
     const EmProto_EFlapInfo& flap = m_routeConfig.GetFlapInfo();
-    switch (m_flapState) {
-    case kNotFlapping:
-    case kDownOver:
+    switch (ApplyFlap(kFlapStart).Action()) {
+    case kFlapArmUpTime:
         m_flapTimer.Arm(static_cast<int>(flap.IsEnabled() ? flap.GetUpTime() : 0));
-        m_flapState = kUpRunning;
         break;
-    case kUpOver:
+    case kFlapArmDownTime:
         m_flapTimer.Arm(static_cast<int>(flap.IsEnabled() ? flap.GetDownTime() : 0));
-        m_flapState = kDownRunning;
         break;
     default:
         break;
@@ -314,9 +363,7 @@ void EmProto_ERouteRange::StartFlapTimer()
 
 bool EmProto_ERouteRange::CheckFlapTimer()
 {
-    if (m_flapState != kDownRunning && m_flapState != kUpRunning) return false;
-    if (!m_flapTimer.IsExpired()) return false;
-    m_flapState = m_flapState == kDownRunning ? kDownOver : kUpOver;
+    if (ApplyFlap(kFlapCheck).Action() != kFlapPhaseOver) return false;
     m_flapCursor = 0;
     return true;
 }
@@ -333,7 +380,7 @@ void EmProto_ERouteRange::ResetAttributesToDefaults()
     asPath.SetTypeCode(EBGPAttribute::kAsPath);
     asPath.SetEnabled(true);
     m_attributes.AddAttribute(asPath);
-    m_flapState = kNotFlapping;
+    ApplyFlap(kFlapStop);
 }
 
 void EmProto_ERouteRange::ApplyPeerDefaults(bool localPrefEnabled, uint32_t prependMode)
@@ -343,7 +390,7 @@ void EmProto_ERouteRange::ApplyPeerDefaults(bool localPrefEnabled, uint32_t prep
     localPref.SetLocalPref(0);
     localPref.SetEnabled(localPrefEnabled);
     m_attributes.AddAttribute(localPref);
-    m_flapState = kNotFlapping;
+    ApplyFlap(kFlapStop);
     m_routeConfig.SetPrependAsMode(prependMode);
 }
 
@@ -427,5 +474,5 @@ void EmProto_ERouteRange::SerializeIn(EmProto_EArchive& ar)
     if (version >= kVersionMetric) ar >> m_metric;
     ar >> m_firstAddress >> m_maskStart >> m_maskEnd >> m_routeCount >> m_attributes >> m_routeConfig;
     RebuildGenerator();
-    m_flapState = kNotFlapping;
+    ApplyFlap(kFlapStop);
 }

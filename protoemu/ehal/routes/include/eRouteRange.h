@@ -19,6 +19,7 @@
 #include "eIPMaskedAddress.h"
 #include "eIpRoutePrefix.h"
 #include "eRouteGenerator.h"
+#include "eStateTable.h"
 
 class EmProto_EArchive;
 
@@ -34,8 +35,33 @@ public:
     static constexpr int kVersionMetric = 0x30111112;
     static constexpr int kVersionFirst = 0x30111111;
 
-    // Flap states.
+    // The flap machine: a phase of up time and one of down time on the flap
+    // timer, one transition table of the state-table library. A phase runs
+    // from StartFlapTimer until CheckFlapTimer sees the timer run out; the
+    // resets of the range stop flapping, and SetFlapState puts the range in
+    // a state from outside. Every event has a row in every state.
     enum FlapState : int { kNotFlapping = 0, kDownOver = 1, kUpOver = 2, kDownRunning = 3, kUpRunning = 4 };
+    enum FlapEvent : int {
+        kFlapStart,           // StartFlapTimer
+        kFlapCheck,           // CheckFlapTimer
+        kFlapStop,            // a reset of the range, SetFlapState(kNotFlapping)
+        kFlapSetDownOver,     // SetFlapState of the other four states
+        kFlapSetUpOver,
+        kFlapSetDownRunning,
+        kFlapSetUpRunning,
+        kFlapEventCount
+    };
+    enum FlapAction : int {
+        kFlapNothing,
+        kFlapArmUpTime,    // the timer runs the up time (0 s when flapping is off)
+        kFlapArmDownTime,  // the timer runs the down time (0 s when flapping is off)
+        kFlapPhaseOver     // the phase's time ran out: the next pass starts at route 0
+    };
+    // What decides a row: the timer of the running phase has run out.
+    static constexpr EStateTable::Facts kFlapTimerExpired = 1;
+    using FlapMachine = EStateTable::Table<FlapState, FlapEvent, FlapAction>;
+    using FlapStateCell = EStateTable::State<FlapState>;
+    static const FlapMachine& FlapTable();
 
     // The flap timer: a deadline in whole seconds on the clock seam, locked
     // so that the owner's threads may arm and test it.
@@ -100,7 +126,7 @@ public:
     void SetPartialFlap(bool partial) { m_partialFlap = partial; }
     bool IsPartialFlap() const { return m_partialFlap; }
     int GetFlapState() const { return m_flapState; }
-    void SetFlapState(int state) { m_flapState = state; }
+    void SetFlapState(FlapState state);
     void ResetFlapCursor() { m_flapCursor = 0; }
     unsigned NextFlapIndex() { return m_flapCursor++; }
     bool IsFlapPassDone() const { return m_flapCursor >= GetEffectiveCount(); }
@@ -155,6 +181,8 @@ protected:
 private:
     // Rebuilds the generator from address, lengths, order, step and count.
     void RebuildGenerator();
+    // The flap machine's applier: the only writer of m_flapState.
+    FlapMachine::StepType ApplyFlap(FlapEvent event);
     bool WindowApplies() const { return m_partialFlap && m_flapState != kNotFlapping; }
 
     EBGPAttributeList m_attributes;
@@ -169,7 +197,7 @@ private:
     int m_routeStep = 1;
     std::unique_ptr<EmProto_EIPv4RouteGenerator> m_generator;
     FlapTimer m_flapTimer;
-    int m_flapState = kNotFlapping;
+    FlapStateCell m_flapState;
     unsigned m_flapCursor = 0;
     unsigned m_metric = 0;
     bool m_partialFlap = false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "eRouteRange.h"
 #include "testAddress.h"
 #include "testArchiveUtil.h"
+#include "testsupport/sourceScan.h"
 
 namespace {
 
@@ -182,6 +185,100 @@ TEST(RouteRange, FlapStateMachine)
     EXPECT_FALSE(quiet.CheckFlapTimer());
 }
 
+// The flap machine as it behaves, every state by every way in: the two
+// timer calls (before and after the phase's time), the resets of the range,
+// and the state set from outside; each cell the state after, what the check
+// returned, the timer armed and where the cursor stands.
+TEST(RouteRange, FlapMachineGolden)
+{
+    using R = EmProto_ERouteRange;
+    static const char* const names[] = {"NotFlapping", "DownOver", "UpOver", "DownRunning", "UpRunning"};
+    struct Way {
+        const char* name;
+        std::function<bool(R&, EmProto_Clock::ManualClock&)> apply;
+    };
+    const Way ways[] = {
+        {"Start", [](R& r, EmProto_Clock::ManualClock&) { r.StartFlapTimer(); return false; }},
+        {"Check", [](R& r, EmProto_Clock::ManualClock&) { return r.CheckFlapTimer(); }},
+        {"Check after 30 s",
+         [](R& r, EmProto_Clock::ManualClock& clock) {
+             clock.Advance(30000);
+             return r.CheckFlapTimer();
+         }},
+        {"Reset", [](R& r, EmProto_Clock::ManualClock&) { r.Reset(); return false; }},
+        {"ResetAttributesToDefaults", [](R& r, EmProto_Clock::ManualClock&) { r.ResetAttributesToDefaults(); return false; }},
+        {"ApplyInternalPeerDefaults", [](R& r, EmProto_Clock::ManualClock&) { r.ApplyInternalPeerDefaults(); return false; }},
+        {"ApplyExternalPeerDefaults", [](R& r, EmProto_Clock::ManualClock&) { r.ApplyExternalPeerDefaults(); return false; }},
+        {"SerializeIn",
+         [](R& r, EmProto_Clock::ManualClock&) {
+             EmProto_EArchive ar = TestReader(ArchiveText(r));
+             r.SerializeIn(ar);
+             return false;
+         }},
+        {"SetFlapState(DownOver)", [](R& r, EmProto_Clock::ManualClock&) { r.SetFlapState(R::kDownOver); return false; }},
+        {"SetFlapState(UpRunning)", [](R& r, EmProto_Clock::ManualClock&) { r.SetFlapState(R::kUpRunning); return false; }},
+        {"SetFlapState(NotFlapping)", [](R& r, EmProto_Clock::ManualClock&) { r.SetFlapState(R::kNotFlapping); return false; }},
+    };
+    std::string got;
+    for (bool enabled : {true, false}) {
+        for (int state = R::kNotFlapping; state <= R::kUpRunning; ++state) {
+            for (const Way& way : ways) {
+                EmProto_Clock::ScopedManualClock clock;
+                R r = Range("10.0.0.0", 24, 24, 4);
+                EmProto_EFlapInfo flap;
+                if (enabled) flap.Enable();
+                flap.SetUpTime(30);
+                flap.SetDownTime(10);
+                r.SetFlapInfo(flap);
+                // A running timer of 20 s, two routes into the pass.
+                r.StartFlapTimer();
+                clock->Advance(10000);
+                r.SetFlapState(static_cast<R::FlapState>(state));
+                r.NextFlapIndex();
+                r.NextFlapIndex();
+                const bool result = way.apply(r, *clock);
+                got += std::string(enabled ? "flapping " : "still ") + names[state] + " x " + way.name + " -> " +
+                       names[r.GetFlapState()] + (result ? " true" : " false") + ", timer " +
+                       std::to_string(r.GetFlapTimer().GetDuration()) + " ms, cursor " +
+                       std::to_string(r.NextFlapIndex()) + "\n";
+            }
+        }
+    }
+    EXPECT_EQ(got, testsupport::SourceText(PROTOEMU_TEST_DATA_DIR "/flap_machine.golden"));
+}
+
+// Every event has a row in every state, under every fact: the public calls
+// never meet an event the machine does not take. A number outside the
+// states names no event and changes nothing.
+TEST(RouteRangeFlapTable, EveryEventHasARowInEveryState)
+{
+    using R = EmProto_ERouteRange;
+    const R::FlapMachine& table = R::FlapTable();
+    for (int state = R::kNotFlapping; state <= R::kUpRunning; ++state)
+        for (int event = 0; event < R::kFlapEventCount; ++event)
+            for (EStateTable::Facts facts : {EStateTable::Facts{0}, R::kFlapTimerExpired})
+                EXPECT_NE(table.Find(state, static_cast<R::FlapEvent>(event), facts), nullptr)
+                    << table.StateName(state) << " x " << table.EventName(static_cast<R::FlapEvent>(event));
+    R r = Range("10.0.0.0", 24, 24, 4);
+    r.SetFlapState(R::kUpOver);
+    r.SetFlapState(static_cast<R::FlapState>(7));
+    EXPECT_EQ(r.GetFlapState(), R::kUpOver);
+}
+
+// The flap state is the table library's, which only the table's Apply
+// writes; the range applies its table in one place.
+TEST(RouteRangeFlapTable, OnlyTheAppliersSetTheState)
+{
+    static_assert(EStateTable::WrittenByApplyAlone<EmProto_ERouteRange::FlapStateCell>);
+    const std::string header = testsupport::SourceText("protoemu/ehal/routes/include/eRouteRange.h");
+    EXPECT_NE(header.find("    FlapStateCell m_flapState;"), std::string::npos);
+    const std::string text = testsupport::SourceText("protoemu/ehal/routes/eRouteRange.cpp");
+    ASSERT_FALSE(text.empty());
+    std::map<std::string, int> applies;
+    for (const std::string& f : testsupport::FunctionsUsing(text, ".Apply(")) ++applies[f];
+    EXPECT_EQ(applies, (std::map<std::string, int>{{"EmProto_ERouteRange::ApplyFlap", 1}}));
+}
+
 TEST(RouteRange, OrderStepAndNormalize)
 {
     EmProto_ERouteRange r;
@@ -317,7 +414,7 @@ TEST(RouteRange, EqualityCopySwap)
     EmProto_ERouteRange a = Range("10.0.0.0", 24, 24, 3);
     EmProto_ERouteRange b = a;
     b.SetEnabled(true);
-    b.SetFlapState(3);
+    b.SetFlapState(EmProto_ERouteRange::kDownRunning);
     EXPECT_TRUE(a == b);
     b.SetMetric(1);
     EXPECT_FALSE(a == b);
@@ -384,7 +481,7 @@ TEST(RouteRange, DefaultsForPeers)
 {
     EmProto_ERouteRange r;
     EXPECT_EQ(r.GetAttributeCount(), 4u);
-    r.SetFlapState(4);
+    r.SetFlapState(EmProto_ERouteRange::kUpRunning);
     r.ApplyInternalPeerDefaults();
     EXPECT_EQ(r.GetAttributeCount(), 5u);
     EXPECT_TRUE(r.IsAttributeOfTypeEnabled(2));
