@@ -75,6 +75,16 @@ ISIS_FIELDS_CASE(EISISSRMappingServer, ISIS_NAMES(), ISIS_NAMES());
 ISIS_FIELDS_CASE(EISISSRv6AdjSID, ISIS_NAMES(), ISIS_NAMES());
 ISIS_FIELDS_CASE(EISISSRv6EndSID, ISIS_NAMES(), ISIS_NAMES());
 ISIS_FIELDS_CASE(EISISSRv6LocatorEntry, ISIS_NAMES(), ISIS_NAMES());
+ISIS_FIELDS_CASE(EISISL2InterestedVLANRangesBase, ISIS_NAMES(), ISIS_NAMES());
+ISIS_FIELDS_CASE(EISISL2GridOutsideLinks, ISIS_NAMES(), ISIS_NAMES());
+ISIS_FIELDS_CASE(EISISL2NodeUnicastMacRange, ISIS_NAMES(), ISIS_NAMES());
+ISIS_FIELDS_CASE(EISISL2NodeMulticastMacRange, ISIS_NAMES(), ISIS_NAMES());
+ISIS_FIELDS_CASE(EISISL2NodeInterestedVLANRange, ISIS_NAMES(), ISIS_NAMES());
+ISIS_FIELDS_CASE(EISISL2NodeTopologyRange, ISIS_NAMES(), ISIS_NAMES());
+ISIS_FIELDS_CASE(EISISL2Grid, ISIS_NAMES(), ISIS_NAMES());
+// The multi-topology metric is kept only while the router runs
+// multi-topology (RFC 5120); the suite's grid has no router.
+ISIS_FIELDS_CASE(EIsisGrid, ISIS_NAMES(), ISIS_NAMES("mtMetric"));
 
 #undef ISIS_NAMES
 #undef ISIS_FIELDS_CASE
@@ -83,5 +93,7 @@ using ISISFieldClasses =
     testing::Types<EISISUnicastMacRange, EISISMulticastMacRange, EISISGroupRange, EISISAreaAddressList,
                    EISISTRILLRBChConfig, EISISTRILLOAMPing, EISISUserLSP, EISISBierSubDomain, EISISCustomTLVsBase,
                    EISISRouterCustomTLVs, EISISRouterFlexAlgo, EISISInterfaceFlexAlgoApps, EISISSRMappingServer,
-                   EISISSRv6AdjSID, EISISSRv6EndSID, EISISSRv6LocatorEntry>;
+                   EISISSRv6AdjSID, EISISSRv6EndSID, EISISSRv6LocatorEntry, EISISL2InterestedVLANRangesBase,
+                   EISISL2GridOutsideLinks, EISISL2NodeUnicastMacRange, EISISL2NodeMulticastMacRange,
+                   EISISL2NodeInterestedVLANRange, EISISL2NodeTopologyRange, EISISL2Grid, EIsisGrid>;
 INSTANTIATE_TYPED_TEST_SUITE_P(ISISFields, ConfigFieldsSuite, ISISFieldClasses);
