@@ -17,6 +17,7 @@ set(PROTOEMU_UNITY_SKIP
     eHostProgramTest.cpp
     eHostRSVPLiveTest.cpp
     eISISClvCodePoints.cpp
+    eISISConfigFieldsTest.cpp
     eISISRouterArchiveTest.cpp
     eISISStateMachineRestart.cpp
     eLSConfigTest.cpp

@@ -4,11 +4,22 @@
 
 #include "eArchive.h"
 
-void EISISAreaAddressList::Assign(const EISISAreaAddressList& other)
+const EmProto_eHal::ConfigFields<EISISAreaAddressList>& EISISAreaAddressList::Fields()
 {
-    if (&other == this) return;
-    EISISAreaAddressList copy(other);
-    Swap(copy);
+    using R = EISISAreaAddressList;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigLegacyWord kSameForm[] = {{kVersionLegacy, kVersion}};
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISAreaAddressList::SerializeIn",
+        .version = kVersion,
+        .legacy = kSameForm,
+        .resetBeforeRead = true,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_addresses>("addresses").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 bool EISISAreaAddressList::Contains(const EmProto_EBlob& address) const
@@ -16,18 +27,3 @@ bool EISISAreaAddressList::Contains(const EmProto_EBlob& address) const
     return std::find(m_addresses.begin(), m_addresses.end(), address) != m_addresses.end();
 }
 
-void EISISAreaAddressList::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    ar << m_addresses;
-}
-
-void EISISAreaAddressList::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    const uint32_t version = ar.GetUnsigned();
-    if (version != static_cast<uint32_t>(kVersion) && version != static_cast<uint32_t>(kVersionLegacy)) {
-        EMPROTO_SERIALIZE_ERROR("EISISAreaAddressList::SerializeIn");
-    }
-    ar >> m_addresses;
-}

@@ -1,48 +1,79 @@
 #include "eISISBierSubDomain.h"
 
-#include <utility>
+
 
 #include "eArchive.h"
 #include "eISISRouter.h"
 
-EISISBierSubDomain::EISISBierSubDomain(const EISISBierSubDomain& other)
-    : EmProto_eHal::ConfigComponent2(other),
-      subDomainId(other.subDomainId),
-      bar(other.bar),
-      ipa(other.ipa),
-      bfrId(other.bfrId),
-      localId(other.localId),
-      m_encapsulations(other.m_encapsulations)
+namespace {
+
+constexpr const char* kReader = "EISISBierSubDomain::SerializeIn";
+
+// The component part sits behind the IPA, which the newest version added
+// in front of it.
+void WriteComponent(const EISISBierSubDomain& d, EmProto_EArchive& ar)
 {
+    d.EmProto_eHal::ConfigComponent2::SerializeOut(ar);
+}
+
+void ReadComponent(EISISBierSubDomain& d, EmProto_EArchive& ar)
+{
+    d.EmProto_eHal::ConfigComponent2::SerializeIn(ar);
+}
+
+}  // namespace
+
+void EISISBierMplsEncapsulation::SerializeOut(EmProto_EArchive& ar) const
+{
+    ar << bitStringLength << maxSi << label;
+}
+
+void EISISBierMplsEncapsulation::SerializeIn(EmProto_EArchive& ar)
+{
+    ar >> bitStringLength >> maxSi >> label;
+}
+
+void EISISBierSubDomain::WriteEncapsulations(const EISISBierSubDomain& d, EmProto_EArchive& ar)
+{
+    ar << d.m_encapsulations;
+}
+
+void EISISBierSubDomain::ReadEncapsulations(EISISBierSubDomain& d, EmProto_EArchive& ar)
+{
+    // Three tokens an entry: a count beyond what is left is refused first.
+    const unsigned count = ar.GetCount(kReader);
+    if (count > ar.Remaining() / 6) EMPROTO_SERIALIZE_ERROR(kReader);
+    d.m_encapsulations.resize(count);
+    for (auto& e : d.m_encapsulations) ar >> e;
+}
+
+const EmProto_eHal::ConfigFields<EISISBierSubDomain>& EISISBierSubDomain::Fields()
+{
+    using R = EISISBierSubDomain;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigLegacyWord kOlder[] = {{0x1101001, 1}, {0x1101002, 2}};
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = kReader,
+        .version = 3,
+        .versionWord = kVersion,
+        .legacy = kOlder,
+        .resetBeforeRead = true,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_router>("router").NotCopied(),
+        F::Member<&R::ipa>("ipa").Archived(3),
+        F::Hook("component", ReadComponent, WriteComponent).Archived(2),
+        F::Member<&R::subDomainId>("subDomainId").Archived(1),
+        F::Member<&R::bar>("bar").Archived(1),
+        F::Member<&R::bfrId>("bfrId").Archived(1),
+        F::Member<&R::m_encapsulations>("encapsulations").Through(WriteEncapsulations, ReadEncapsulations).Archived(1),
+        F::Member<&R::localId>("localId").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 EISISBierSubDomain::~EISISBierSubDomain() = default;
-
-void EISISBierSubDomain::Reset()
-{
-    subDomainId = bar = ipa = 0;
-    bfrId = 0;
-    localId = 0;
-    m_encapsulations.clear();
-    m_router = nullptr;
-}
-
-void EISISBierSubDomain::Swap(EISISBierSubDomain& o)
-{
-    std::swap(subDomainId, o.subDomainId);
-    std::swap(bar, o.bar);
-    std::swap(ipa, o.ipa);
-    std::swap(bfrId, o.bfrId);
-    std::swap(localId, o.localId);
-    m_encapsulations.swap(o.m_encapsulations);
-}
-
-void EISISBierSubDomain::Assign(const EISISBierSubDomain& other)
-{
-    if (&other == this) return;
-    EISISBierSubDomain copy(other);
-    Swap(copy);
-}
 
 void EISISBierSubDomain::SetParent(const EmProto_eHal::ConfigComponent2* parent)
 {
@@ -60,30 +91,3 @@ bool EISISBierSubDomain::IsBierSubDomainPath(const EmProto_EComponentId& path)
     return path.GetLength() == 5 && path.GetId(3) == kListIndex;
 }
 
-void EISISBierSubDomain::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion << ipa;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    ar << subDomainId << bar << bfrId << GetEncapCount();
-    for (const auto& e : m_encapsulations) ar << e.bitStringLength << e.maxSi << e.label;
-    ar << localId;
-}
-
-void EISISBierSubDomain::SerializeIn(EmProto_EArchive& ar)
-{
-    static constexpr const char* kFn = "EISISBierSubDomain::SerializeIn";
-    EISISBierSubDomain::Reset();
-    switch (ar.GetUnsigned()) {
-    case 0x1101003: ar >> ipa; [[fallthrough]];
-    case 0x1101002: EmProto_eHal::ConfigComponent2::SerializeIn(ar); [[fallthrough]];
-    case 0x1101001: break;
-    default: EMPROTO_SERIALIZE_ERROR(kFn);
-    }
-    ar >> subDomainId >> bar >> bfrId;
-    // Three tokens an entry: a count beyond what is left is refused first.
-    const unsigned count = ar.GetCount(kFn);
-    if (count > ar.Remaining() / 6) EMPROTO_SERIALIZE_ERROR(kFn);
-    m_encapsulations.resize(count);
-    for (auto& e : m_encapsulations) ar >> e.bitStringLength >> e.maxSi >> e.label;
-    ar >> localId;
-}

@@ -1,10 +1,11 @@
-// Field limits and archive reads that several IS-IS configuration items
-// share.
+// Field limits, edit rules and archive reads that several IS-IS
+// configuration items share.
 #pragma once
 
 #include <cstdint>
 
 #include "eArchive.h"
+#include "eConfigFields.h"
 
 namespace EISISConfigFields {
 
@@ -15,6 +16,28 @@ constexpr uint32_t kMaxTopologyOrNickname = 0xFFFF;  // 16-bit topology ID or ni
 constexpr uint32_t kMaxSpSourceId = 0xFFFFF;         // 20 bits
 constexpr uint32_t kMaxLinkMetric = 0xFFFFFF;        // 24 bits
 constexpr uint32_t kMaxPorts = 255;
+
+// The edit rules of the limits above: 0 stays 0 unless a count, which
+// needs at least one.
+inline constexpr EmProto_eHal::FieldClamp kVlanIdRule{0, kMaxVlanId};
+inline constexpr EmProto_eHal::FieldClamp kCountRule{1, kMaxCount};
+inline constexpr EmProto_eHal::FieldClamp kTopologyOrNicknameRule{0, kMaxTopologyOrNickname};
+inline constexpr EmProto_eHal::FieldClamp kMax16Rule{0, kMax16};
+
+// A child list the item owns: read whole, then told again who its parent
+// is (its items take the parent from the list).
+template <class C, auto M>
+void WriteOwnedList(const C& c, EmProto_EArchive& ar)
+{
+    (c.*M).SerializeOut(ar);
+}
+
+template <class C, auto M>
+void ReadOwnedList(C& c, EmProto_EArchive& ar)
+{
+    (c.*M).SerializeIn(ar);
+    (c.*M).SetParent(&c);
+}
 
 inline bool ReadBool(EmProto_EArchive& ar)
 {

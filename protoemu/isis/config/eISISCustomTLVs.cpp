@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <utility>
+
 
 #include "eArchive.h"
 #include "eISISRouter.h"
 
 namespace {
+
+constexpr EmProto_eHal::FieldClamp kTypeRule{0, EISISCustomTLVsBase::kMaxLength};
 
 // `value` cut or padded with zero octets to `length`.
 EmProto_EBlob Fitted(const EmProto_EBlob& value, unsigned length)
@@ -26,36 +28,32 @@ EmProto_EBlob Fitted(const EmProto_EBlob& value, unsigned length)
 
 // ---- CLV ----
 
-EISISCustomTLVsBase::EISISCustomTLVsBase(const EISISCustomTLVsBase& other)
+const EmProto_eHal::ConfigFields<EISISCustomTLVsBase>& EISISCustomTLVsBase::Fields()
 {
-    Assign(other);
-}
-
-void EISISCustomTLVsBase::Assign(const EISISCustomTLVsBase& other)
-{
-    if (&other == this) return;
-    inHellos = other.inHellos;
-    inRouterLsp = other.inRouterLsp;
-    inGridLsps = other.inGridLsps;
-    tlvType = other.tlvType;
-    tlvLength = static_cast<uint16_t>(std::min<uint32_t>(other.tlvLength, kMaxLength));
-    SetValue(other.tlvValue);
-}
-
-void EISISCustomTLVsBase::Swap(EISISCustomTLVsBase& o)
-{
-    std::swap(inHellos, o.inHellos);
-    std::swap(inRouterLsp, o.inRouterLsp);
-    std::swap(inGridLsps, o.inGridLsps);
-    std::swap(tlvType, o.tlvType);
-    std::swap(tlvLength, o.tlvLength);
-    tlvValue.Swap(o.tlvValue);
-}
-
-void EISISCustomTLVsBase::Reset()
-{
-    EISISCustomTLVsBase defaults;
-    Swap(defaults);
+    using R = EISISCustomTLVsBase;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISCustomTLVsBase::SerializeIn",
+        .version = kVersion,
+        .resetBeforeRead = true,
+    };
+    // The length is read before the value and cuts it; an edit takes the
+    // length's low 16 bits before its rule.
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::inHellos>("inHellos").Archived(1).Edit(kFieldInHellos),
+        F::Member<&R::inRouterLsp>("inRouterLsp").Archived(1).Edit(kFieldInRouterLsp),
+        F::Member<&R::inGridLsps>("inGridLsps").Archived(1).Edit(kFieldInGridLsps),
+        F::Member<&R::tlvType>("tlvType").EditAs<uint32_t>().Archived(1).Edit(kFieldType).Clamp(kTypeRule),
+        F::Member<&R::tlvLength>("tlvLength")
+            .Setter<&R::SetLength>()
+            .EditAs<uint16_t>()
+            .ReadThroughSetter()
+            .Archived(1)
+            .Edit(kFieldLength),
+        F::Member<&R::tlvValue>("tlvValue").Setter<&R::SetValue>().ReadThroughSetter().Archived(1).Edit(kFieldValue),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 void EISISCustomTLVsBase::SetLength(uint32_t length)
@@ -72,69 +70,34 @@ void EISISCustomTLVsBase::SetValue(const EmProto_EBlob& value)
 bool EISISCustomTLVsBase::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
                                       EmProto_EArchive& ar)
 {
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldType: tlvType = static_cast<uint8_t>(std::min(ar.GetUnsigned(), kMaxLength)); break;
-    case kFieldLength: SetLength(ar.GetUnsigned() & 0xFFFF); break;
-    case kFieldValue: {
-        EmProto_EBlob value;
-        ar >> value;
-        SetValue(value);
-        break;
+    if (first != last && Fields().FindEdit(*first) == nullptr) {
+        throw std::runtime_error("EISISCustomTLVsBase::ProcessEdit(Invalid Id received)");
     }
-    case kFieldInHellos: ar >> inHellos; break;
-    case kFieldInRouterLsp: ar >> inRouterLsp; break;
-    case kFieldInGridLsps: ar >> inGridLsps; break;
-    default: throw std::runtime_error("EISISCustomTLVsBase::ProcessEdit(Invalid Id received)");
-    }
-    return true;
-}
-
-void EISISCustomTLVsBase::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion << inHellos << inRouterLsp << inGridLsps << tlvType << tlvLength << tlvValue;
-}
-
-void EISISCustomTLVsBase::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    if (ar.GetUnsigned() != static_cast<uint32_t>(kVersion)) EMPROTO_SERIALIZE_ERROR("EISISCustomTLVsBase::SerializeIn");
-    uint16_t length = 0;
-    EmProto_EBlob value;
-    ar >> inHellos >> inRouterLsp >> inGridLsps >> tlvType >> length >> value;
-    SetLength(length);
-    SetValue(value);
+    return Fields().Edit(*this, first, last, ar);
 }
 
 // ---- router entry ----
 
-EISISRouterCustomTLVs::EISISRouterCustomTLVs(const EISISRouterCustomTLVs& other)
-    : EmProto_eHal::ConfigComponent2(other), localId(other.localId), tlv(other.tlv), enabled(other.enabled)
+const EmProto_eHal::ConfigFields<EISISRouterCustomTLVs>& EISISRouterCustomTLVs::Fields()
 {
+    using R = EISISRouterCustomTLVs;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISRouterCustomTLVs::SerializeIn",
+        .version = kVersion,
+        .resetBeforeRead = true,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_router>("router").Kept(),
+        F::Member<&R::localId>("localId").NotReset().Archived(1),
+        F::Member<&R::enabled>("enabled").Archived(1),
+        F::Member<&R::tlv>("tlv").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 EISISRouterCustomTLVs::~EISISRouterCustomTLVs() = default;
-
-void EISISRouterCustomTLVs::Assign(const EISISRouterCustomTLVs& other)
-{
-    if (&other == this) return;
-    localId = other.localId;
-    enabled = other.enabled;
-    tlv.Assign(other.tlv);
-}
-
-void EISISRouterCustomTLVs::Swap(EISISRouterCustomTLVs& o)
-{
-    std::swap(localId, o.localId);
-    std::swap(enabled, o.enabled);
-    tlv.Swap(o.tlv);
-}
-
-void EISISRouterCustomTLVs::Reset()
-{
-    enabled = false;
-    tlv.Reset();
-}
 
 void EISISRouterCustomTLVs::GetPath(EmProto_EComponentId& path) const
 {
@@ -154,22 +117,3 @@ uint32_t EISISRouterCustomTLVs::GetCustomTlvIdFromPath(const EmProto_EComponentI
     return IsCustomTlvPath(path) ? path.GetLastId() : 0;
 }
 
-bool EISISRouterCustomTLVs::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                        EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    return tlv.ProcessEdit(first, last, ar);
-}
-
-void EISISRouterCustomTLVs::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion << localId << enabled << tlv;
-}
-
-void EISISRouterCustomTLVs::SerializeIn(EmProto_EArchive& ar)
-{
-    enabled = false;
-    tlv.Reset();
-    if (ar.GetUnsigned() != static_cast<uint32_t>(kVersion)) EMPROTO_SERIALIZE_ERROR("EISISRouterCustomTLVs::SerializeIn");
-    ar >> localId >> enabled >> tlv;
-}

@@ -1,6 +1,6 @@
 #include "eISISFlexAlgo.h"
 
-#include <utility>
+
 
 #include "eArchive.h"
 #include "eISISInterface.h"
@@ -8,43 +8,67 @@
 
 // ---- definitions ----
 
-EISISRouterFlexAlgo::EISISRouterFlexAlgo()
+namespace {
+
+constexpr const char* kFlexReader = "ELSRouter::Flex SerializeIn";
+constexpr const char* kFlexError = "EmProto_EArchive::Flex SerializeError()";
+
+}  // namespace
+
+void EISISRouterFlexAlgo::WriteSubTlvs(const EISISRouterFlexAlgo& f, EmProto_EArchive& ar)
 {
-    EISISRouterFlexAlgo::Reset();
-    tlvLength = kFixedLength;
+    ar << static_cast<uint8_t>(f.subTlvs.size());
+    for (const auto& s : f.subTlvs) ar << s;
 }
 
-EISISRouterFlexAlgo::EISISRouterFlexAlgo(const EISISRouterFlexAlgo& other)
-    : EmProto_eHal::ConfigComponent2(other),
-      EISISFlexAlgoDefinition(other),
-      spareFlag(other.spareFlag),
-      localId(other.localId)
+// The sub-TLVs grow tlvLength as they are added; the archive's own value,
+// read before them, stands.
+void EISISRouterFlexAlgo::ReadSubTlvs(EISISRouterFlexAlgo& f, EmProto_EArchive& ar)
 {
+    const uint32_t storedLength = f.tlvLength;
+    // The count is one octet and every sub-TLV takes archive bytes.
+    const unsigned count = ar.GetUnsigned();
+    if (count > 0xFF || count > ar.Remaining()) EMPROTO_SERIALIZE_ERROR_TEXT(kFlexReader, kFlexError);
+    for (unsigned i = 0; i < count; ++i) {
+        FlexAgSubTlvData sub;
+        ar >> sub;
+        f.AddSubTlv(sub);
+    }
+    f.tlvLength = storedLength;
+}
+
+const EmProto_eHal::ConfigFields<EISISRouterFlexAlgo>& EISISRouterFlexAlgo::Fields()
+{
+    using R = EISISRouterFlexAlgo;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = kFlexReader,
+        .readError = kFlexError,
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 2,
+        .resetBeforeRead = true,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_router>("router").NotCopied(),
+        F::Member<&R::spareFlag>("spareFlag").Archived(1),
+        F::Member<&R::tlvType>("tlvType").Archived(1),
+        F::Member<&R::receivedLength>("receivedLength").Archived(1),
+        F::Member<&R::flexAlgorithm>("flexAlgorithm").Archived(1),
+        F::Member<&R::metricType>("metricType").Archived(1),
+        F::Member<&R::calcType>("calcType").Archived(1),
+        F::Member<&R::priority>("priority").Archived(1),
+        F::Member<&R::tlvLength>("tlvLength").Archived(1),
+        // Kept beside the list by AddSubTlv.
+        F::Member<&R::subTlvCount>("subTlvCount"),
+        F::Member<&R::subTlvs>("subTlvs").Through(WriteSubTlvs, ReadSubTlvs).Archived(1),
+        F::Member<&R::localId>("localId").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 EISISRouterFlexAlgo::~EISISRouterFlexAlgo() = default;
-
-void EISISRouterFlexAlgo::Reset()
-{
-    ResetDefinition();
-    spareFlag = false;
-    localId = 0;
-    m_router = nullptr;
-}
-
-void EISISRouterFlexAlgo::Swap(EISISRouterFlexAlgo& o)
-{
-    SwapDefinition(o);
-    std::swap(spareFlag, o.spareFlag);
-    std::swap(localId, o.localId);
-}
-
-void EISISRouterFlexAlgo::Assign(const EISISRouterFlexAlgo& other)
-{
-    if (&other == this) return;
-    EISISRouterFlexAlgo copy(other);
-    Swap(copy);
-}
 
 void EISISRouterFlexAlgo::SetParent(const EmProto_eHal::ConfigComponent2* parent)
 {
@@ -62,69 +86,30 @@ bool EISISRouterFlexAlgo::IsFlexAlgoPath(const EmProto_EComponentId& path)
     return path.GetLength() == 5 && path.GetId(3) == kListIndex;
 }
 
-void EISISRouterFlexAlgo::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    ar << spareFlag << tlvType << receivedLength << flexAlgorithm << metricType << calcType << priority << tlvLength
-       << static_cast<uint8_t>(subTlvs.size());
-    for (const auto& s : subTlvs) ar << s;
-    ar << localId;
-}
-
-void EISISRouterFlexAlgo::SerializeIn(EmProto_EArchive& ar)
-{
-    static constexpr const char* kFn = "ELSRouter::Flex SerializeIn";
-    static constexpr const char* kError = "EmProto_EArchive::Flex SerializeError()";
-    EISISRouterFlexAlgo::Reset();
-    switch (ar.GetUnsigned()) {
-    case 2: EmProto_eHal::ConfigComponent2::SerializeIn(ar); [[fallthrough]];
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR_TEXT(kFn, kError);
-    }
-    uint32_t storedLength = 0;
-    ar >> spareFlag >> tlvType >> receivedLength >> flexAlgorithm >> metricType >> calcType >> priority >>
-        storedLength;
-    // The count is one octet and every sub-TLV takes archive bytes.
-    const unsigned count = ar.GetUnsigned();
-    if (count > 0xFF || count > ar.Remaining()) EMPROTO_SERIALIZE_ERROR_TEXT(kFn, kError);
-    for (unsigned i = 0; i < count; ++i) {
-        FlexAgSubTlvData sub;
-        ar >> sub;
-        AddSubTlv(sub);
-    }
-    tlvLength = storedLength;
-    ar >> localId;
-}
-
 // ---- interface applications ----
 
-EISISInterfaceFlexAlgoApps::EISISInterfaceFlexAlgoApps(const EISISInterfaceFlexAlgoApps& other)
-    : EmProto_eHal::ConfigComponent2(other), localId(other.localId), teData(other.teData)
+const EmProto_eHal::ConfigFields<EISISInterfaceFlexAlgoApps>& EISISInterfaceFlexAlgoApps::Fields()
 {
+    using R = EISISInterfaceFlexAlgoApps;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISInterfaceFlexAlgoApps::SerializeIn",
+        .version = kVersion,
+        .oldest = 17,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 18,
+        .resetBeforeRead = true,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_interface>("interface").NotCopied(),
+        F::Member<&R::teData>("teData").Archived(17),
+        F::Member<&R::localId>("localId").Archived(17),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 EISISInterfaceFlexAlgoApps::~EISISInterfaceFlexAlgoApps() = default;
-
-void EISISInterfaceFlexAlgoApps::Reset()
-{
-    teData.Clear();
-    localId = 0;
-    m_interface = nullptr;
-}
-
-void EISISInterfaceFlexAlgoApps::Swap(EISISInterfaceFlexAlgoApps& o)
-{
-    teData.Swap(o.teData);
-    std::swap(localId, o.localId);
-}
-
-void EISISInterfaceFlexAlgoApps::Assign(const EISISInterfaceFlexAlgoApps& other)
-{
-    if (&other == this) return;
-    EISISInterfaceFlexAlgoApps copy(other);
-    Swap(copy);
-}
 
 void EISISInterfaceFlexAlgoApps::SetParent(const EmProto_eHal::ConfigComponent2* parent)
 {
@@ -142,20 +127,3 @@ bool EISISInterfaceFlexAlgoApps::IsFlexAlgoAppsPath(const EmProto_EComponentId& 
     return path.GetLength() == 7 && path.GetId(5) == kListIndex;
 }
 
-void EISISInterfaceFlexAlgoApps::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    ar << teData << localId;
-}
-
-void EISISInterfaceFlexAlgoApps::SerializeIn(EmProto_EArchive& ar)
-{
-    EISISInterfaceFlexAlgoApps::Reset();
-    switch (ar.GetUnsigned()) {
-    case 18: EmProto_eHal::ConfigComponent2::SerializeIn(ar); [[fallthrough]];
-    case 17: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISInterfaceFlexAlgoApps::SerializeIn");
-    }
-    ar >> teData >> localId;
-}

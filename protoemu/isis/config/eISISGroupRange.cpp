@@ -9,23 +9,17 @@
 
 namespace {
 
-using EISISConfigFields::kMaxVlanId;
+using EISISConfigFields::kCountRule;
 using EISISConfigFields::kMaxCount;
-using EISISConfigFields::kMaxTopologyOrNickname;
+using EISISConfigFields::kTopologyOrNicknameRule;
+using EISISConfigFields::kVlanIdRule;
 
-constexpr uint32_t kMaxSpareByte = 0xFF;
+constexpr EmProto_eHal::FieldClamp kSpareByteRule{0, 0xFF};
 
 EmProto_EIPAddress Address(const char* text)
 {
     EmProto_EIPAddress a;
     a.FromString(text);
-    return a;
-}
-
-EmProto_EIPAddress ReadAddress(EmProto_EArchive& ar)
-{
-    EmProto_EIPAddress a;
-    ar >> a;
     return a;
 }
 
@@ -41,68 +35,57 @@ EmProto_EIPAddress One(bool ipv6)
 
 }  // namespace
 
-EISISGroupRange::EISISGroupRange(const EISISGroupRange& other) : EmProto_eHal::ConfigComponent2(other)
+const EmProto_eHal::ConfigFields<EISISGroupRange>& EISISGroupRange::Fields()
 {
-    Reset(false);
-    Assign(other);
+    using R = EISISGroupRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigLegacyWord kOlder[] = {{0x1101001, 1}, {0x1101002, 2}, {0x1101003, 3}};
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISGroupRange::SerializeIn",
+        .version = 4,
+        .versionWord = kVersion,
+        .legacy = kOlder,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 4,
+        .resetBeforeRead = true,
+    };
+    // Each version put its fields in front of the older ones. The setters
+    // hold their guards: the steps and sources follow the counts and the
+    // source mode, the starts refuse an address of the wrong kind.
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_router>("router").NotCopied(),
+        F::Member<&R::m_spareByte10>("spareByte10").Archived(3).Edit(kFieldSpareByte10).Clamp(kSpareByteRule),
+        F::Member<&R::m_topologyId>("topologyId").Archived(3).Edit(kFieldTopologyId).Clamp(kTopologyOrNicknameRule),
+        F::Member<&R::m_localId>("localId").Archived(2),
+        F::Member<&R::m_ipv6>("ipv6").Archived(1),
+        F::Member<&R::m_enabled>("enabled").Archived(1),
+        F::Member<&R::m_vlanId>("vlanId").Archived(1).Edit(kFieldVlanId).Clamp(kVlanIdRule),
+        F::Member<&R::m_sourceMode>("sourceMode").Setter<&R::SetSourceMode>().Archived(1).Edit(kFieldSourceMode),
+        F::Member<&R::m_groupCount>("groupCount").Archived(1).Edit(kFieldGroupCount).Clamp(kCountRule),
+        F::Member<&R::m_groupStep>("groupStep").Setter<&R::SetGroupStep>().Archived(1).Edit(kFieldGroupStep),
+        F::Member<&R::m_sourceCount>("sourceCount").Setter<&R::SetSourceCount>().Archived(1).Edit(kFieldSourceCount),
+        F::Member<&R::m_sourceStep>("sourceStep").Setter<&R::SetSourceStep>().Archived(1).Edit(kFieldSourceStep),
+        F::Member<&R::m_sourceGroupStep>("sourceGroupStep")
+            .Setter<&R::SetSourceGroupStep>()
+            .Archived(1)
+            .Edit(kFieldSourceGroupStep),
+        F::Member<&R::m_groupStart>("groupStart").Setter<&R::SetGroupStart>().Archived(1).Edit(kFieldGroupStart),
+        F::Member<&R::m_sourceStart>("sourceStart").Setter<&R::SetSourceStart>().Archived(1).Edit(kFieldSourceStart),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 EISISGroupRange::~EISISGroupRange() = default;
 
-void EISISGroupRange::Reset(bool ipv6)
+void EISISGroupRange::SetFamilyDefaults(bool ipv6)
 {
     m_ipv6 = ipv6;
-    m_enabled = false;
-    m_router = nullptr;
-    m_localId = 0;
-    m_vlanId = m_groupCount = m_sourceCount = 1;
-    m_sourceMode = kSameSources;
-    m_spareByte10 = m_topologyId = 0;
     m_groupStart = Address(ipv6 ? "FF03::0" : "224.0.0.0");
     m_groupStep = One(ipv6);
     m_sourceStart = Zero(ipv6);
     m_sourceStep = One(ipv6);
     m_sourceGroupStep = Zero(ipv6);
-}
-
-void EISISGroupRange::Swap(EISISGroupRange& o)
-{
-    std::swap(m_localId, o.m_localId);
-    std::swap(m_enabled, o.m_enabled);
-    std::swap(m_ipv6, o.m_ipv6);
-    std::swap(m_vlanId, o.m_vlanId);
-    std::swap(m_groupCount, o.m_groupCount);
-    std::swap(m_sourceCount, o.m_sourceCount);
-    std::swap(m_sourceMode, o.m_sourceMode);
-    m_sourceStep.Swap(o.m_sourceStep);
-    m_sourceGroupStep.Swap(o.m_sourceGroupStep);
-    m_groupStart.Swap(o.m_groupStart);
-    m_groupStep.Swap(o.m_groupStep);
-    m_sourceStart.Swap(o.m_sourceStart);
-    std::swap(m_spareByte10, o.m_spareByte10);
-    std::swap(m_topologyId, o.m_topologyId);
-    m_router = nullptr;
-}
-
-void EISISGroupRange::Assign(const EISISGroupRange& o)
-{
-    if (&o != this) {
-        m_localId = o.m_localId;
-        m_enabled = o.m_enabled;
-        m_ipv6 = o.m_ipv6;
-        m_vlanId = o.m_vlanId;
-        m_groupCount = o.m_groupCount;
-        m_sourceCount = o.m_sourceCount;
-        m_sourceMode = o.m_sourceMode;
-        m_sourceStep = o.m_sourceStep;
-        m_sourceGroupStep = o.m_sourceGroupStep;
-        m_groupStart = o.m_groupStart;
-        m_groupStep = o.m_groupStep;
-        m_sourceStart = o.m_sourceStart;
-        m_spareByte10 = o.m_spareByte10;
-        m_topologyId = o.m_topologyId;
-    }
-    m_router = nullptr;
 }
 
 void EISISGroupRange::SetParent(const EmProto_eHal::ConfigComponent2* parent)
@@ -118,12 +101,12 @@ bool EISISGroupRange::IsGroupAddress(const EmProto_EIPAddress& address)
 
 void EISISGroupRange::SetVlanId(uint32_t vlan)
 {
-    m_vlanId = std::min(vlan, kMaxVlanId);
+    m_vlanId = kVlanIdRule(vlan);
 }
 
 void EISISGroupRange::SetGroupCount(uint32_t count)
 {
-    m_groupCount = std::clamp<uint32_t>(count, 1, kMaxCount);
+    m_groupCount = kCountRule(count);
 }
 
 void EISISGroupRange::SetSourceCount(uint32_t count)
@@ -172,12 +155,12 @@ void EISISGroupRange::SetSourceMode(uint32_t mode)
 
 uint32_t EISISGroupRange::SetSpareByte10(uint32_t value)
 {
-    return m_spareByte10 = std::min(value, kMaxSpareByte);
+    return m_spareByte10 = kSpareByteRule(value);
 }
 
 uint32_t EISISGroupRange::SetTopologyId(uint32_t id)
 {
-    return m_topologyId = std::min(id, kMaxTopologyOrNickname);
+    return m_topologyId = kTopologyOrNicknameRule(id);
 }
 
 void EISISGroupRange::GetIDPath(EmProto_EComponentId& path) const
@@ -200,45 +183,3 @@ bool EISISGroupRange::IsIPv6GroupRangePath(const EmProto_EComponentId& path)
     return path.GetLength() == 5 && path.GetId(3) == kListIndexIPv6;
 }
 
-bool EISISGroupRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                  EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldVlanId: SetVlanId(ar.GetUnsigned()); return true;
-    case kFieldGroupStart: SetGroupStart(ReadAddress(ar)); return true;
-    case kFieldGroupCount: SetGroupCount(ar.GetUnsigned()); return true;
-    case kFieldGroupStep: SetGroupStep(ReadAddress(ar)); return true;
-    case kFieldSourceCount: SetSourceCount(ar.GetUnsigned()); return true;
-    case kFieldSourceStart: SetSourceStart(ReadAddress(ar)); return true;
-    case kFieldSourceStep: SetSourceStep(ReadAddress(ar)); return true;
-    case kFieldSourceGroupStep: SetSourceGroupStep(ReadAddress(ar)); return true;
-    case kFieldSourceMode: SetSourceMode(ar.GetUnsigned()); return true;
-    case kFieldSpareByte10: SetSpareByte10(ar.GetUnsigned()); return true;
-    case kFieldTopologyId: SetTopologyId(ar.GetUnsigned()); return true;
-    default: return false;
-    }
-}
-
-void EISISGroupRange::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    ar << m_spareByte10 << m_topologyId << m_localId << m_ipv6 << m_enabled << m_vlanId << m_sourceMode
-       << m_groupCount << m_groupStep << m_sourceCount << m_sourceStep << m_sourceGroupStep << m_groupStart
-       << m_sourceStart;
-}
-
-void EISISGroupRange::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset(false);
-    switch (ar.GetUnsigned()) {
-    case 0x1101004: EmProto_eHal::ConfigComponent2::SerializeIn(ar); [[fallthrough]];
-    case 0x1101003: ar >> m_spareByte10 >> m_topologyId; [[fallthrough]];
-    case 0x1101002: ar >> m_localId; [[fallthrough]];
-    case 0x1101001: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISGroupRange::SerializeIn");
-    }
-    ar >> m_ipv6 >> m_enabled >> m_vlanId >> m_sourceMode >> m_groupCount >> m_groupStep >> m_sourceCount
-        >> m_sourceStep >> m_sourceGroupStep >> m_groupStart >> m_sourceStart;
-}

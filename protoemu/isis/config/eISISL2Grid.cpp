@@ -21,6 +21,19 @@ EmProto_EIPAddress AsIPv4WhenUnset(const EmProto_EIPAddress& address)
     return a;
 }
 
+template <class T>
+void WriteRetired(const EISISL2Grid&, EmProto_EArchive& ar)
+{
+    ar << T{};
+}
+
+template <class T>
+void ReadRetired(EISISL2Grid&, EmProto_EArchive& ar)
+{
+    T retired{};
+    ar >> retired;
+}
+
 uint16_t Word(uint32_t value, uint32_t max)
 {
     return static_cast<uint16_t>(std::min(value, max));
@@ -31,38 +44,6 @@ uint16_t Word(uint32_t value, uint32_t max)
 EISISL2Grid::EISISL2Grid()
 {
     m_capabilityRouterId.FromString("0.0.0.0");
-    AdoptLists();
-}
-
-EISISL2Grid::EISISL2Grid(const EISISL2Grid& o)
-    : EmProto_eHal::ConfigComponent2(o),
-      m_connectedRow(o.m_connectedRow),
-      m_connectedColumn(o.m_connectedColumn),
-      m_startSystemId(o.m_startSystemId),
-      m_systemIdStep(o.m_systemIdStep),
-      m_metric(o.m_metric),
-      m_rows(o.m_rows),
-      m_columns(o.m_columns),
-      m_capabilityRouterId(o.m_capabilityRouterId),
-      m_spareWord9(o.m_spareWord9),
-      m_spareWord10(o.m_spareWord10),
-      m_spareWord11(o.m_spareWord11),
-      m_spareWord12(o.m_spareWord12),
-      m_spareWord13(o.m_spareWord13),
-      m_spareWord14(o.m_spareWord14),
-      m_hostNamePrefix(o.m_hostNamePrefix),
-      m_hostNameEnabled(o.m_hostNameEnabled),
-      m_enabled(o.m_enabled),
-      m_unicastMacRanges(o.m_unicastMacRanges, this),
-      m_multicastMacRanges(o.m_multicastMacRanges, this),
-      m_ipv4GroupRanges(o.m_ipv4GroupRanges, this),
-      m_ipv6GroupRanges(o.m_ipv6GroupRanges, this),
-      m_outsideLinks(o.m_outsideLinks, this),
-      m_interestedVlanRanges(o.m_interestedVlanRanges, nullptr),
-      m_topologyRanges(o.m_topologyRanges, this),
-      m_localId(o.m_localId),
-      m_spareFlag23(o.m_spareFlag23)
-{
     AdoptLists();
 }
 
@@ -78,75 +59,67 @@ void EISISL2Grid::AdoptLists()
     m_topologyRanges.SetParent(this);
 }
 
-EISISL2Grid& EISISL2Grid::Assign(const EISISL2Grid& o)
+// Each version put its group in front of the older ones. The edits take
+// the plain values as they come; the views the database reads clamp them.
+const EmProto_eHal::ConfigFields<EISISL2Grid>& EISISL2Grid::Fields()
 {
-    if (&o == this) return *this;
-    m_connectedRow = o.m_connectedRow;
-    m_connectedColumn = o.m_connectedColumn;
-    m_startSystemId = o.m_startSystemId;
-    m_systemIdStep = o.m_systemIdStep;
-    m_metric = o.m_metric;
-    m_rows = o.m_rows;
-    m_columns = o.m_columns;
-    m_capabilityRouterId = AsIPv4WhenUnset(o.m_capabilityRouterId);
-    m_spareWord9 = o.m_spareWord9;
-    m_spareWord10 = o.m_spareWord10;
-    m_spareWord11 = o.m_spareWord11;
-    m_spareWord12 = o.m_spareWord12;
-    m_spareWord13 = o.m_spareWord13;
-    m_spareWord14 = o.m_spareWord14;
-    m_hostNamePrefix = o.m_hostNamePrefix;
-    m_hostNameEnabled = o.m_hostNameEnabled;
-    m_enabled = o.m_enabled;
-    m_unicastMacRanges = o.m_unicastMacRanges;
-    m_multicastMacRanges = o.m_multicastMacRanges;
-    m_ipv4GroupRanges = o.m_ipv4GroupRanges;
-    m_ipv6GroupRanges = o.m_ipv6GroupRanges;
-    m_outsideLinks = o.m_outsideLinks;
-    m_interestedVlanRanges = o.m_interestedVlanRanges;
-    m_topologyRanges = o.m_topologyRanges;
-    m_localId = o.m_localId;
-    m_spareFlag23 = o.m_spareFlag23;
-    AdoptLists();
-    return *this;
-}
-
-void EISISL2Grid::Swap(EISISL2Grid& o)
-{
-    std::swap(m_connectedRow, o.m_connectedRow);
-    std::swap(m_connectedColumn, o.m_connectedColumn);
-    std::swap(m_startSystemId, o.m_startSystemId);
-    std::swap(m_systemIdStep, o.m_systemIdStep);
-    std::swap(m_metric, o.m_metric);
-    std::swap(m_rows, o.m_rows);
-    std::swap(m_columns, o.m_columns);
-    m_capabilityRouterId.Swap(o.m_capabilityRouterId);
-    std::swap(m_spareWord9, o.m_spareWord9);
-    std::swap(m_spareWord10, o.m_spareWord10);
-    std::swap(m_spareWord11, o.m_spareWord11);
-    std::swap(m_spareWord12, o.m_spareWord12);
-    std::swap(m_spareWord13, o.m_spareWord13);
-    std::swap(m_spareWord14, o.m_spareWord14);
-    m_hostNamePrefix.swap(o.m_hostNamePrefix);
-    std::swap(m_hostNameEnabled, o.m_hostNameEnabled);
-    std::swap(m_enabled, o.m_enabled);
-    m_unicastMacRanges.Swap(o.m_unicastMacRanges);
-    m_multicastMacRanges.Swap(o.m_multicastMacRanges);
-    m_ipv4GroupRanges.Swap(o.m_ipv4GroupRanges);
-    m_ipv6GroupRanges.Swap(o.m_ipv6GroupRanges);
-    m_outsideLinks.Swap(o.m_outsideLinks);
-    m_interestedVlanRanges.Swap(o.m_interestedVlanRanges);
-    m_topologyRanges.Swap(o.m_topologyRanges);
-    std::swap(m_localId, o.m_localId);
-    std::swap(m_spareFlag23, o.m_spareFlag23);
-    AdoptLists();
-    o.AdoptLists();
-}
-
-void EISISL2Grid::Reset()
-{
-    EISISL2Grid fresh;
-    Swap(fresh);
+    using R = EISISL2Grid;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISL2Grid::SerializeIn",
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 7,
+        .resetBeforeRead = true,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_router>("router").Kept(),
+        F::Member<&R::m_unicastMacRanges>("unicastMacRanges").Archived(6),
+        F::Member<&R::m_spareFlag23>("spareFlag23").Archived(5).Edit(kFieldSpareFlag23),
+        F::Member<&R::m_topologyRanges>("topologyRanges").Archived(5),
+        F::Member<&R::m_hostNamePrefix>("hostNamePrefix")
+            .Setter<&R::SetHostNamePrefix>()
+            .Archived(4)
+            .Edit(kFieldHostNamePrefix),
+        F::Member<&R::m_hostNameEnabled>("hostNameEnabled").Archived(4).Edit(kFieldHostNameEnabled),
+        F::Member<&R::m_interestedVlanRanges>("interestedVlanRanges").Archived(3),
+        F::Member<&R::m_capabilityRouterId>("capabilityRouterId")
+            .Setter<&R::SetCapabilityRouterId>()
+            .ReadThroughSetter()
+            .Archived(2)
+            .Edit(kFieldCapabilityRouterId),
+        F::Member<&R::m_multicastMacRanges>("multicastMacRanges").Archived(1),
+        F::Member<&R::m_ipv4GroupRanges>("ipv4GroupRanges").Archived(1),
+        F::Member<&R::m_ipv6GroupRanges>("ipv6GroupRanges").Archived(1),
+        F::Member<&R::m_outsideLinks>("outsideLinks").Archived(1),
+        F::Member<&R::m_spareWord9>("spareWord9").Setter<&R::SetSpareWord9>().Archived(1).Edit(kFieldSpareWord9),
+        F::Member<&R::m_spareWord10>("spareWord10").Setter<&R::SetSpareWord10>().Archived(1).Edit(kFieldSpareWord10),
+        F::Member<&R::m_spareWord11>("spareWord11")
+            .Setter<&R::SetSpareWord11>()
+            .ArchiveAs<uint32_t>()
+            .ReadThroughSetter()
+            .Archived(1)
+            .Edit(kFieldSpareWord11),
+        F::Member<&R::m_spareWord12>("spareWord12").Setter<&R::SetSpareWord12>().Archived(1).Edit(kFieldSpareWord12),
+        F::Member<&R::m_spareWord13>("spareWord13").Setter<&R::SetSpareWord13>().Archived(1).Edit(kFieldSpareWord13),
+        F::Member<&R::m_spareWord14>("spareWord14").Setter<&R::SetSpareWord14>().Archived(1).Edit(kFieldSpareWord14),
+        // Two retired settings keep their places in the form.
+        F::Hook("retiredFlag", ReadRetired<bool>, WriteRetired<bool>).Archived(1),
+        F::Hook("retiredWord", ReadRetired<uint16_t>, WriteRetired<uint16_t>).Archived(1),
+        F::Member<&R::m_connectedRow>("connectedRow").Archived(1).Edit(kFieldConnectedRow),
+        F::Member<&R::m_connectedColumn>("connectedColumn").Archived(1).Edit(kFieldConnectedColumn),
+        F::Member<&R::m_startSystemId>("startSystemId").Archived(1).Edit(kFieldStartSystemId),
+        F::Member<&R::m_systemIdStep>("systemIdStep").Archived(1).Edit(kFieldSystemIdStep),
+        F::Member<&R::m_metric>("metric").Archived(1).Edit(kFieldMetric),
+        F::Member<&R::m_rows>("rows").Archived(1).Edit(kFieldRows),
+        F::Member<&R::m_columns>("columns").Archived(1).Edit(kFieldColumns),
+        F::Member<&R::m_localId>("localId").Archived(1),
+        F::Member<&R::m_enabled>("enabled").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows, [](R& grid, unsigned) {
+        grid.AdoptLists();
+    });
+    return kFields;
 }
 
 uint32_t EISISL2Grid::GetRows() const
@@ -255,99 +228,3 @@ uint32_t EISISL2Grid::GetGridIdFromPath(const EmProto_EComponentId& path)
     return IsGridPath(path) ? path.GetId(4) : 0;
 }
 
-bool EISISL2Grid::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                              EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldRows: m_rows = ar.GetUnsigned(); return true;
-    case kFieldColumns: m_columns = ar.GetUnsigned(); return true;
-    case kFieldStartSystemId: ar >> m_startSystemId; return true;
-    case kFieldSystemIdStep: ar >> m_systemIdStep; return true;
-    case kFieldConnectedRow: m_connectedRow = ar.GetUnsigned(); return true;
-    case kFieldConnectedColumn: m_connectedColumn = ar.GetUnsigned(); return true;
-    case kFieldMetric: m_metric = ar.GetUnsigned(); return true;
-    case kFieldCapabilityRouterId: {
-        EmProto_EIPAddress address;
-        ar >> address;
-        SetCapabilityRouterId(address);
-        return true;
-    }
-    case kFieldSpareWord9: SetSpareWord9(ar.GetUnsigned()); return true;
-    case kFieldSpareWord10: SetSpareWord10(ar.GetUnsigned()); return true;
-    case kFieldSpareWord11: SetSpareWord11(ar.GetUnsigned()); return true;
-    case kFieldSpareWord12: SetSpareWord12(ar.GetUnsigned()); return true;
-    case kFieldSpareWord13: SetSpareWord13(ar.GetUnsigned()); return true;
-    case kFieldSpareWord14: SetSpareWord14(ar.GetUnsigned()); return true;
-    case kFieldHostNameEnabled: ar >> m_hostNameEnabled; return true;
-    case kFieldHostNamePrefix: {
-        std::string prefix;
-        ar >> prefix;
-        SetHostNamePrefix(prefix);
-        return true;
-    }
-    case kFieldSpareFlag23: ar >> m_spareFlag23; return true;
-    default: return false;
-    }
-}
-
-void EISISL2Grid::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    m_unicastMacRanges.SerializeOut(ar);
-    ar << m_spareFlag23;
-    m_topologyRanges.SerializeOut(ar);
-    ar << m_hostNamePrefix << m_hostNameEnabled;
-    m_interestedVlanRanges.SerializeOut(ar);
-    ar << m_capabilityRouterId;
-    m_multicastMacRanges.SerializeOut(ar);
-    m_ipv4GroupRanges.SerializeOut(ar);
-    m_ipv6GroupRanges.SerializeOut(ar);
-    m_outsideLinks.SerializeOut(ar);
-    // Two retired settings keep their places in the form.
-    ar << m_spareWord9 << m_spareWord10 << m_spareWord11 << m_spareWord12 << m_spareWord13 << m_spareWord14 << false
-       << static_cast<uint16_t>(0) << m_connectedRow << m_connectedColumn << m_startSystemId << m_systemIdStep
-       << m_metric << m_rows << m_columns << m_localId << m_enabled;
-}
-
-void EISISL2Grid::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    // Each version adds its group in front of the older ones.
-    switch (ar.GetSigned()) {
-    case 7: EmProto_eHal::ConfigComponent2::SerializeIn(ar); [[fallthrough]];
-    case 6: m_unicastMacRanges.SerializeIn(ar); [[fallthrough]];
-    case 5:
-        ar >> m_spareFlag23;
-        m_topologyRanges.SerializeIn(ar);
-        [[fallthrough]];
-    case 4: {
-        std::string prefix;
-        ar >> prefix >> m_hostNameEnabled;
-        m_hostNamePrefix = prefix;
-        [[fallthrough]];
-    }
-    case 3: m_interestedVlanRanges.SerializeIn(ar); [[fallthrough]];
-    case 2: {
-        EmProto_EIPAddress address;
-        ar >> address;
-        SetCapabilityRouterId(address);
-        [[fallthrough]];
-    }
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISL2Grid::SerializeIn");
-    }
-    m_multicastMacRanges.SerializeIn(ar);
-    m_ipv4GroupRanges.SerializeIn(ar);
-    m_ipv6GroupRanges.SerializeIn(ar);
-    m_outsideLinks.SerializeIn(ar);
-    ar >> m_spareWord9 >> m_spareWord10;
-    SetSpareWord11(ar.GetUnsigned());
-    ar >> m_spareWord12 >> m_spareWord13 >> m_spareWord14;
-    bool retiredFlag = false;
-    uint16_t retiredWord = 0;
-    ar >> retiredFlag >> retiredWord >> m_connectedRow >> m_connectedColumn >> m_startSystemId >> m_systemIdStep >>
-        m_metric >> m_rows >> m_columns >> m_localId >> m_enabled;
-    AdoptLists();
-}

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
-#include <utility>
+
 
 #include "eArchive.h"
 #include "eISISL2RangeValues.h"
@@ -13,11 +13,11 @@
 namespace {
 
 using EISISConfigFields::kMaxVlanId;
-
-constexpr uint32_t kMaxVlanCount = 4096;  // every VLAN ID once
-constexpr uint32_t kMaxRootBridges = 100;
-constexpr uint32_t kMaxNickname = 0xFFFF;
-constexpr const char* kRouterRootBridge = "00:AA:00:00:00:01";
+using EISISConfigFields::kVlanIdRule;
+constexpr EmProto_eHal::FieldClamp kVlanCountRule{1, 4096};  // every VLAN ID once
+constexpr EmProto_eHal::FieldClamp kVlanStepRule{1, kMaxVlanId};
+constexpr EmProto_eHal::FieldClamp kRootBridgeRule{0, 100};
+constexpr EmProto_eHal::FieldClamp kNicknameRule{0, 0xFFFF};
 constexpr const char* kGridRootBridge = "00:CC:00:00:00:01";
 
 // A path that ends in `list`, `id` below the owner's path, or nothing
@@ -36,49 +36,69 @@ void ItemPath(const Owner* owner, uint32_t list, uint32_t id, EmProto_EComponent
 
 // ---- the VLAN record ----
 
-void EISISL2InterestedVLANRangesBase::Reset()
+const EmProto_eHal::ConfigFields<EISISL2InterestedVLANRangesBase>& EISISL2InterestedVLANRangesBase::Fields()
 {
-    m_startVlan = m_vlanCount = m_vlanStep = m_rootBridgeCount = 1;
-    m_rootBridgeStart = EmProto_EMACAddress(kRouterRootBridge);
-}
-
-void EISISL2InterestedVLANRangesBase::Assign(const EISISL2InterestedVLANRangesBase& o)
-{
-    if (&o == this) return;
-    SetStartVlan(o.m_startVlan);
-    SetVlanCount(o.m_vlanCount);
-    SetVlanStep(o.m_vlanStep);
-    SetRootBridgeCount(o.m_rootBridgeCount);
-    SetRootBridgeStart(o.m_rootBridgeStart);
-}
-
-void EISISL2InterestedVLANRangesBase::Swap(EISISL2InterestedVLANRangesBase& o)
-{
-    std::swap(m_startVlan, o.m_startVlan);
-    std::swap(m_vlanCount, o.m_vlanCount);
-    std::swap(m_vlanStep, o.m_vlanStep);
-    std::swap(m_rootBridgeCount, o.m_rootBridgeCount);
-    m_rootBridgeStart.Swap(o.m_rootBridgeStart);
+    using R = EISISL2InterestedVLANRangesBase;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISL2InterestedVLANRangesBase::SerializeIn",
+        .version = kVersion,
+        .resetBeforeRead = true,
+    };
+    // An archive's values take the rules of the edits.
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_startVlan>("startVlan")
+            .Setter<&R::SetStartVlan>()
+            .ReadThroughSetter()
+            .Archived(1)
+            .Edit(kFieldStartVlan)
+            .Clamp(kVlanIdRule),
+        F::Member<&R::m_vlanCount>("vlanCount")
+            .Setter<&R::SetVlanCount>()
+            .ReadThroughSetter()
+            .Archived(1)
+            .Edit(kFieldVlanCount)
+            .Clamp(kVlanCountRule),
+        F::Member<&R::m_vlanStep>("vlanStep")
+            .Setter<&R::SetVlanStep>()
+            .ReadThroughSetter()
+            .Archived(1)
+            .Edit(kFieldVlanStep)
+            .Clamp(kVlanStepRule),
+        F::Member<&R::m_rootBridgeCount>("rootBridgeCount")
+            .Setter<&R::SetRootBridgeCount>()
+            .ReadThroughSetter()
+            .Archived(1)
+            .Edit(kFieldRootBridgeCount)
+            .Clamp(kRootBridgeRule),
+        F::Member<&R::m_rootBridgeStart>("rootBridgeStart")
+            .Setter<&R::SetRootBridgeStart>()
+            .ReadThroughSetter()
+            .Archived(1)
+            .Edit(kFieldRootBridgeStart),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 void EISISL2InterestedVLANRangesBase::SetStartVlan(uint32_t vlan)
 {
-    m_startVlan = std::min(vlan, kMaxVlanId);
+    m_startVlan = kVlanIdRule(vlan);
 }
 
 void EISISL2InterestedVLANRangesBase::SetVlanCount(uint32_t count)
 {
-    m_vlanCount = std::clamp<uint32_t>(count, 1, kMaxVlanCount);
+    m_vlanCount = kVlanCountRule(count);
 }
 
 void EISISL2InterestedVLANRangesBase::SetVlanStep(uint32_t step)
 {
-    m_vlanStep = std::clamp<uint32_t>(step, 1, kMaxVlanId);
+    m_vlanStep = kVlanStepRule(step);
 }
 
 void EISISL2InterestedVLANRangesBase::SetRootBridgeCount(uint32_t count)
 {
-    m_rootBridgeCount = std::min(count, kMaxRootBridges);
+    m_rootBridgeCount = kRootBridgeRule(count);
 }
 
 void EISISL2InterestedVLANRangesBase::SetRootBridgeStart(const EmProto_EMACAddress& mac)
@@ -89,76 +109,44 @@ void EISISL2InterestedVLANRangesBase::SetRootBridgeStart(const EmProto_EMACAddre
 bool EISISL2InterestedVLANRangesBase::ProcessEdit(EmProto_eHal::FieldIterator first,
                                                   EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
 {
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldStartVlan: SetStartVlan(ar.GetUnsigned()); return true;
-    case kFieldVlanCount: SetVlanCount(ar.GetUnsigned()); return true;
-    case kFieldVlanStep: SetVlanStep(ar.GetUnsigned()); return true;
-    case kFieldRootBridgeCount: SetRootBridgeCount(ar.GetUnsigned()); return true;
-    case kFieldRootBridgeStart: {
-        EmProto_EMACAddress mac;
-        ar >> mac;
-        SetRootBridgeStart(mac);
-        return true;
+    if (first != last && Fields().FindEdit(*first) == nullptr) {
+        throw std::runtime_error("EISISL2InterestedVLANRangesBase::ProcessEdit(Invalid Id received)");
     }
-    default: throw std::runtime_error("EISISL2InterestedVLANRangesBase::ProcessEdit(Invalid Id received)");
-    }
-}
-
-void EISISL2InterestedVLANRangesBase::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion << m_startVlan << m_vlanCount << m_vlanStep << m_rootBridgeCount << m_rootBridgeStart;
-}
-
-void EISISL2InterestedVLANRangesBase::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    if (ar.GetSigned() != kVersion) EMPROTO_SERIALIZE_ERROR("EISISL2InterestedVLANRangesBase::SerializeIn");
-    SetStartVlan(ar.GetUnsigned());
-    SetVlanCount(ar.GetUnsigned());
-    SetVlanStep(ar.GetUnsigned());
-    SetRootBridgeCount(ar.GetUnsigned());
-    EmProto_EMACAddress mac;
-    ar >> mac;
-    SetRootBridgeStart(mac);
+    return Fields().Edit(*this, first, last, ar);
 }
 
 // ---- the router's range ----
 
-EISISL2InterestedVLANRanges::EISISL2InterestedVLANRanges()
-{
-    Reset();
-}
-
-EISISL2InterestedVLANRanges::EISISL2InterestedVLANRanges(const EISISL2InterestedVLANRanges& other)
-{
-    Assign(other);
-}
-
 EISISL2InterestedVLANRanges::~EISISL2InterestedVLANRanges() = default;
 
-void EISISL2InterestedVLANRanges::Reset()
+const EmProto_eHal::ConfigFields<EISISL2InterestedVLANRanges>& EISISL2InterestedVLANRanges::Fields()
 {
-    m_booleanParams = 0;
-    SetBooleanParamsBit(kBitFirstSet, true).SetBooleanParamsBit(kBitSecondSet, true);
-    m_nickname = 1;
-    m_vlanRange.Reset();
-}
-
-void EISISL2InterestedVLANRanges::Assign(const EISISL2InterestedVLANRanges& o)
-{
-    if (&o == this) return;
-    m_localId = o.m_localId;
-    m_booleanParams = o.m_booleanParams;
-    SetNickname(o.m_nickname);
-    m_vlanRange.Assign(o.m_vlanRange);
-}
-
-void EISISL2InterestedVLANRanges::Swap(EISISL2InterestedVLANRanges& o)
-{
-    std::swap(m_booleanParams, o.m_booleanParams);
-    std::swap(m_nickname, o.m_nickname);
-    m_vlanRange.Swap(o.m_vlanRange);
+    using R = EISISL2InterestedVLANRanges;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISL2InterestedVLANRanges::SerializeIn",
+        .version = kVersion,
+        .resetBeforeRead = true,
+    };
+    // Bit 0 is the enabled switch, which the edits do not reach.
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_topologyRange>("topologyRange").Kept(),
+        F::Member<&R::m_nickname>("nickname").Archived(1).Edit(kFieldNickname).Clamp(kNicknameRule),
+        F::Member<&R::m_localId>("localId").StaysOnSwap().Archived(1),
+        F::Member<&R::m_booleanParams>("booleanParams")
+            .Through(EISISL2BooleanParams::WriteBits<R, &R::m_booleanParams, kHighestBit>,
+                     EISISL2BooleanParams::ReadBits<R, &R::m_booleanParams, kHighestBit>)
+            .Archived(1),
+        F::View<&R::GetBooleanParamsBit, &R::SetBooleanParamsBit, kBitSpare1>("spare1").Edit(kFieldFirstBit),
+        F::View<&R::GetBooleanParamsBit, &R::SetBooleanParamsBit, kBitFirstSet>("firstSet").Edit(8),
+        F::View<&R::GetBooleanParamsBit, &R::SetBooleanParamsBit, kBitSecondSet>("secondSet").Edit(9),
+        F::View<&R::GetBooleanParamsBit, &R::SetBooleanParamsBit, kBitM4>("m4").Edit(10),
+        F::View<&R::GetBooleanParamsBit, &R::SetBooleanParamsBit, kBitM6>("m6").Edit(11),
+        F::View<&R::GetBooleanParamsBit, &R::SetBooleanParamsBit, kBitSpare6>("spare6").Edit(kFieldLastBit),
+        F::Member<&R::m_vlanRange>("vlanRange").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 EISISL2InterestedVLANRanges& EISISL2InterestedVLANRanges::SetBooleanParamsBit(unsigned bit, bool value)
@@ -176,7 +164,7 @@ bool EISISL2InterestedVLANRanges::GetBooleanParamsBit(unsigned bit) const
 
 void EISISL2InterestedVLANRanges::SetNickname(uint32_t nickname)
 {
-    m_nickname = std::min(nickname, kMaxNickname);
+    m_nickname = kNicknameRule(nickname);
 }
 
 uint32_t EISISL2InterestedVLANRanges::GetTopologyId() const
@@ -205,79 +193,50 @@ uint32_t EISISL2InterestedVLANRanges::GetInterestedVLANRangeIdFromPath(const EmP
     return IsInterestedVLANRangePath(path) ? path.GetId(6) : 0;
 }
 
-bool EISISL2InterestedVLANRanges::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                              EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    if (*first >= kFieldFirstBit && *first <= kFieldLastBit) {
-        bool on = false;
-        ar >> on;
-        // Edit 7 is bit 1: the enabled bit follows the server's events.
-        SetBooleanParamsBit(*first - kFieldFirstBit + 1, on);
-        return true;
-    }
-    if (*first == kFieldNickname) {
-        SetNickname(ar.GetUnsigned());
-        return true;
-    }
-    return m_vlanRange.ProcessEdit(first, last, ar);
-}
-
-void EISISL2InterestedVLANRanges::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion << m_nickname << m_localId;
-    EISISL2BooleanParams::Write(ar, m_booleanParams, kHighestBit);
-    ar << m_vlanRange;
-}
-
-void EISISL2InterestedVLANRanges::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    if (ar.GetSigned() != kVersion) EMPROTO_SERIALIZE_ERROR("EISISL2InterestedVLANRanges::SerializeIn");
-    ar >> m_nickname >> m_localId;
-    m_booleanParams = EISISL2BooleanParams::Read(ar, kHighestBit);
-    ar >> m_vlanRange;
-}
-
 // ---- the grid's range ----
 
 EISISL2InterestedVLANRangesPerNetworkRange::EISISL2InterestedVLANRangesPerNetworkRange()
 {
-    Reset();
     m_vlanRange.SetRootBridgeStart(EmProto_EMACAddress(kGridRootBridge));
-}
-
-EISISL2InterestedVLANRangesPerNetworkRange::EISISL2InterestedVLANRangesPerNetworkRange(
-    const EISISL2InterestedVLANRangesPerNetworkRange& other)
-{
-    Assign(other);
 }
 
 EISISL2InterestedVLANRangesPerNetworkRange::~EISISL2InterestedVLANRangesPerNetworkRange() = default;
 
-void EISISL2InterestedVLANRangesPerNetworkRange::Reset()
+const EmProto_eHal::ConfigFields<EISISL2InterestedVLANRangesPerNetworkRange>&
+EISISL2InterestedVLANRangesPerNetworkRange::Fields()
 {
-    m_booleanParams = 0;
-    SetBooleanParamsBit(kBitFirstSet, true).SetBooleanParamsBit(kBitSecondSet, true);
-    m_nodeVlanStep = 0;
-    m_vlanRange.Reset();
+    using R = EISISL2InterestedVLANRangesPerNetworkRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISL2GridInterestedVLANRanges::SerializeIn",
+        .version = kVersion,
+        .resetBeforeRead = true,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_topologyRange>("topologyRange").Kept(),
+        F::Member<&R::m_localId>("localId").StaysOnSwap().Archived(1),
+        F::Member<&R::m_booleanParams>("booleanParams")
+            .Through(EISISL2BooleanParams::WriteBits<R, &R::m_booleanParams, kHighestBit>,
+                     EISISL2BooleanParams::ReadBits<R, &R::m_booleanParams, kHighestBit>)
+            .Archived(1),
+        F::View<&R::GetBooleanParamsBit, &R::SetBooleanParamsBit, kBitEnabled>("enabled").Edit(kFieldFirstBit),
+        F::View<&R::GetBooleanParamsBit, &R::SetBooleanParamsBit, kBitFirstSet>("firstSet").Edit(8),
+        F::View<&R::GetBooleanParamsBit, &R::SetBooleanParamsBit, kBitSecondSet>("secondSet").Edit(9),
+        F::View<&R::GetBooleanParamsBit, &R::SetBooleanParamsBit, kBitM4>("m4").Edit(10),
+        F::View<&R::GetBooleanParamsBit, &R::SetBooleanParamsBit, kBitM6>("m6").Edit(11),
+        F::View<&R::GetBooleanParamsBit, &R::SetBooleanParamsBit, kBitSpare5>("spare5").Edit(kFieldLastBit),
+        F::Member<&R::m_vlanRange>("vlanRange").Archived(1),
+        F::Member<&R::m_nodeVlanStep>("nodeVlanStep")
+            .Setter<&R::SetNodeVlanStep>()
+            .ReadThroughSetter()
+            .Archived(1)
+            .Edit(kFieldNodeVlanStep)
+            .Clamp(kVlanIdRule),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
-void EISISL2InterestedVLANRangesPerNetworkRange::Assign(const EISISL2InterestedVLANRangesPerNetworkRange& o)
-{
-    if (&o == this) return;
-    m_localId = o.m_localId;
-    m_booleanParams = o.m_booleanParams;
-    SetNodeVlanStep(o.m_nodeVlanStep);
-    m_vlanRange.Assign(o.m_vlanRange);
-}
-
-void EISISL2InterestedVLANRangesPerNetworkRange::Swap(EISISL2InterestedVLANRangesPerNetworkRange& o)
-{
-    std::swap(m_booleanParams, o.m_booleanParams);
-    std::swap(m_nodeVlanStep, o.m_nodeVlanStep);
-    m_vlanRange.Swap(o.m_vlanRange);
-}
 
 EISISL2InterestedVLANRangesPerNetworkRange& EISISL2InterestedVLANRangesPerNetworkRange::SetBooleanParamsBit(
     unsigned bit, bool value)
@@ -295,7 +254,7 @@ bool EISISL2InterestedVLANRangesPerNetworkRange::GetBooleanParamsBit(unsigned bi
 
 void EISISL2InterestedVLANRangesPerNetworkRange::SetNodeVlanStep(uint32_t step)
 {
-    m_nodeVlanStep = std::min(step, kMaxVlanId);
+    m_nodeVlanStep = kVlanIdRule(step);
 }
 
 uint32_t EISISL2InterestedVLANRangesPerNetworkRange::GetTopologyId() const
@@ -326,36 +285,3 @@ uint32_t EISISL2InterestedVLANRangesPerNetworkRange::GetGridInterestedVLANRangeI
     return IsGridInterestedVLANRangePath(path) ? path.GetId(8) : 0;
 }
 
-bool EISISL2InterestedVLANRangesPerNetworkRange::ProcessEdit(EmProto_eHal::FieldIterator first,
-                                                             EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    if (*first >= kFieldFirstBit && *first <= kFieldLastBit) {
-        bool on = false;
-        ar >> on;
-        SetBooleanParamsBit(*first - kFieldFirstBit, on);
-        return true;
-    }
-    if (*first == kFieldNodeVlanStep) {
-        SetNodeVlanStep(ar.GetUnsigned());
-        return true;
-    }
-    return m_vlanRange.ProcessEdit(first, last, ar);
-}
-
-void EISISL2InterestedVLANRangesPerNetworkRange::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion << m_localId;
-    EISISL2BooleanParams::Write(ar, m_booleanParams, kHighestBit);
-    ar << m_vlanRange << m_nodeVlanStep;
-}
-
-void EISISL2InterestedVLANRangesPerNetworkRange::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    if (ar.GetSigned() != kVersion) EMPROTO_SERIALIZE_ERROR("EISISL2GridInterestedVLANRanges::SerializeIn");
-    ar >> m_localId;
-    m_booleanParams = EISISL2BooleanParams::Read(ar, kHighestBit);
-    ar >> m_vlanRange;
-    SetNodeVlanStep(ar.GetUnsigned());
-}

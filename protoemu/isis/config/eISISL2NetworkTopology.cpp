@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "eArchive.h"
+#include "eISISConfigFields.h"
 
 namespace {
 
@@ -20,45 +21,42 @@ bool IsL2TopologyListPath(const EmProto_EComponentId& path, uint32_t list)
 
 EISISL2NodeInterestedVLANRange::EISISL2NodeInterestedVLANRange()
 {
-    Reset();
     m_vlanRange.SetRootBridgeStart(EmProto_EMACAddress("00:CC:00:00:00:01"));
 }
 
-EISISL2NodeInterestedVLANRange::EISISL2NodeInterestedVLANRange(const EISISL2NodeInterestedVLANRange& o)
-    : EISISComponentObject(o),
-      m_vlanRange(o.m_vlanRange),
-      m_booleanParams(o.m_booleanParams),
-      m_vlanIncrementPerNode(std::min(o.m_vlanIncrementPerNode, kMaxIncrement)),
-      m_nickname(o.m_nickname)
+// Version 2 put the nickname in front. A read starts from a new range, so
+// the VLAN record keeps the grid's root bridge where the archive has none.
+const EmProto_eHal::ConfigFields<EISISL2NodeInterestedVLANRange>& EISISL2NodeInterestedVLANRange::Fields()
 {
-}
-
-EISISL2NodeInterestedVLANRange& EISISL2NodeInterestedVLANRange::operator=(const EISISL2NodeInterestedVLANRange& o)
-{
-    if (this != &o) {
-        EISISComponentObject::operator=(o);
-        m_vlanRange = o.m_vlanRange;
-        m_booleanParams = o.m_booleanParams;
-        SetVlanIncrementPerNode(o.m_vlanIncrementPerNode);
-        m_nickname = o.m_nickname;
-    }
-    return *this;
-}
-
-void EISISL2NodeInterestedVLANRange::Swap(EISISL2NodeInterestedVLANRange& o)
-{
-    std::swap(m_booleanParams, o.m_booleanParams);
-    std::swap(m_nickname, o.m_nickname);
-    m_vlanRange.Swap(o.m_vlanRange);
-    std::swap(m_vlanIncrementPerNode, o.m_vlanIncrementPerNode);
-}
-
-void EISISL2NodeInterestedVLANRange::Reset()
-{
-    m_booleanParams = (1u << kBitFirstSet) | (1u << kBitSecondSet);
-    m_vlanIncrementPerNode = 0;
-    m_nickname = 1;
-    m_vlanRange.Reset();
+    using R = EISISL2NodeInterestedVLANRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISL2NetworkTopologyDataInterestedVLANRanges::SerializeIn",
+        .version = kVersion,
+        .resetBeforeRead = true,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_nickname>("nickname").Setter<&R::SetNickname>().Archived(2).Edit(kFieldNickname),
+        F::Member<&R::m_id>("id").StaysOnSwap().Archived(1),
+        F::Member<&R::m_booleanParams>("booleanParams")
+            .Through(EISISL2BooleanParams::WriteBits<R, &R::m_booleanParams, kHighestBit>,
+                     EISISL2BooleanParams::ReadBits<R, &R::m_booleanParams, kHighestBit>)
+            .Archived(1),
+        F::View<&R::GetBooleanParamsBit, &R::SetBooleanParamsBit, kBitEnabled>("enabled").Edit(kFieldFirstBit),
+        F::View<&R::GetBooleanParamsBit, &R::SetBooleanParamsBit, kBitFirstSet>("firstSet").Edit(8),
+        F::View<&R::GetBooleanParamsBit, &R::SetBooleanParamsBit, kBitSecondSet>("secondSet").Edit(9),
+        F::View<&R::GetBooleanParamsBit, &R::SetBooleanParamsBit, kBitM4>("m4").Edit(10),
+        F::View<&R::GetBooleanParamsBit, &R::SetBooleanParamsBit, kBitM6>("m6").Edit(11),
+        F::View<&R::GetBooleanParamsBit, &R::SetBooleanParamsBit, kBitSpare5>("spare5").Edit(kFieldLastBit),
+        F::Member<&R::m_vlanRange>("vlanRange").Archived(1),
+        F::Member<&R::m_vlanIncrementPerNode>("vlanIncrementPerNode")
+            .Setter<&R::SetVlanIncrementPerNode>()
+            .ReadThroughSetter()
+            .Archived(1)
+            .Edit(kFieldIncrement),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 void EISISL2NodeInterestedVLANRange::SetBooleanParamsBit(unsigned bit, bool value)
@@ -101,81 +99,54 @@ uint32_t EISISL2NodeInterestedVLANRange::GetInterestedVlanRangeIdFromComponentId
     return EISISComponentPath::IdIf(path, IsInterestedVlanRangeComponentId(path));
 }
 
-bool EISISL2NodeInterestedVLANRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                                 EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    if (*first >= kFieldFirstBit && *first <= kFieldLastBit) {
-        SetBooleanParamsBit(*first - kFieldFirstBit, EmProto_ReadFromArchive<bool>(ar));
-        return true;
-    }
-    if (*first == kFieldIncrement) {
-        SetVlanIncrementPerNode(ar.GetUnsigned());
-        return true;
-    }
-    if (*first == kFieldNickname) {
-        SetNickname(ar.GetUnsigned());
-        return true;
-    }
-    return m_vlanRange.ProcessEdit(first, last, ar);
-}
-
-void EISISL2NodeInterestedVLANRange::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion << m_nickname << m_id;
-    EISISL2BooleanParams::Write(ar, m_booleanParams, kHighestBit);
-    ar << m_vlanRange << m_vlanIncrementPerNode;
-}
-
-void EISISL2NodeInterestedVLANRange::SerializeIn(EmProto_EArchive& ar)
-{
-    EISISL2NodeInterestedVLANRange fresh;
-    Swap(fresh);
-    switch (ar.GetSigned()) {
-    case 2: ar >> m_nickname; [[fallthrough]];
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISL2NetworkTopologyDataInterestedVLANRanges::SerializeIn");
-    }
-    ar >> m_id;
-    m_booleanParams = EISISL2BooleanParams::Read(ar, kHighestBit);
-    ar >> m_vlanRange;
-    SetVlanIncrementPerNode(ar.GetUnsigned());
-}
-
 // ---- topology ranges ----
+
+namespace {
+
+// An edit hands the value's low 16 bits to the topology values' rule.
+template <void (EISISL2TopologyRangeValues::*Set)(uint32_t)>
+void SetLow16(EISISL2TopologyRangeValues& values, uint32_t value)
+{
+    (values.*Set)(value & 0xFFFF);
+}
+
+}  // namespace
 
 EISISL2NodeTopologyRange::EISISL2NodeTopologyRange() : m_interestedVlanRanges(this) {}
 
-EISISL2NodeTopologyRange::EISISL2NodeTopologyRange(const EISISL2NodeTopologyRange& o)
-    : EISISComponentObject(o), m_interestedVlanRanges(o.m_interestedVlanRanges, this), m_values(o.m_values)
+// Version 3 put the ID in front of the interested-VLAN ranges, which
+// version 2 put in front of the values.
+const EmProto_eHal::ConfigFields<EISISL2NodeTopologyRange>& EISISL2NodeTopologyRange::Fields()
 {
-    m_interestedVlanRanges.SetParent(this);
-}
-
-EISISL2NodeTopologyRange& EISISL2NodeTopologyRange::operator=(const EISISL2NodeTopologyRange& o)
-{
-    if (this != &o) {
-        EISISComponentObject::operator=(o);
-        m_values = o.m_values;
-        m_interestedVlanRanges = o.m_interestedVlanRanges;
-        m_interestedVlanRanges.SetParent(this);
-    }
-    return *this;
-}
-
-void EISISL2NodeTopologyRange::Swap(EISISL2NodeTopologyRange& o)
-{
-    std::swap(m_id, o.m_id);
-    std::swap(m_values, o.m_values);
-    m_interestedVlanRanges.Swap(o.m_interestedVlanRanges);
-    m_interestedVlanRanges.SetParent(this);
-    o.m_interestedVlanRanges.SetParent(&o);
-}
-
-void EISISL2NodeTopologyRange::Reset()
-{
-    EISISL2NodeTopologyRange fresh;
-    Swap(fresh);
+    using R = EISISL2NodeTopologyRange;
+    using V = EISISL2TopologyRangeValues;
+    using F = EmProto_eHal::ConfigRows<R>;
+    using EISISConfigFields::ReadOwnedList;
+    using EISISConfigFields::WriteOwnedList;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISL2NetworkTopologyDataL2TopologyRanges::SerializeIn",
+        .version = kVersion,
+        .resetBeforeRead = true,
+        .unknownEdit = EmProto_eHal::ConfigUnknownEdit::kError,
+        .editFunction = "EISISL2TopologyRangesPerNewtworkRange::ProcessEdit",
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_id>("id").Archived(3),
+        F::Member<&R::m_interestedVlanRanges>("interestedVlanRanges")
+            .Through(WriteOwnedList<R, &R::m_interestedVlanRanges>, ReadOwnedList<R, &R::m_interestedVlanRanges>)
+            .Archived(2),
+        F::Member<&R::m_values>("values").Archived(1),
+        F::Inner<&R::m_values, &V::enabled, &V::SetEnabled>("enabled").Edit(1),
+        F::Inner<&R::m_values, &V::topologyId, SetLow16<&V::SetTopologyId>>("vlanId").Edit(2),
+        F::Inner<&R::m_values, &V::count, SetLow16<&V::SetCount>>("vlanCount").Edit(3),
+        F::Inner<&R::m_values, &V::value5, SetLow16<&V::SetValue5>>("value5").Edit(5),
+        F::Inner<&R::m_values, &V::value6, SetLow16<&V::SetValue6>>("value6").Edit(6),
+        F::Inner<&R::m_values, &V::value7, SetLow16<&V::SetValue7>>("value7").Edit(7),
+        F::Inner<&R::m_values, &V::value8, SetLow16<&V::SetValue8>>("value8").Edit(8),
+        F::Inner<&R::m_values, &V::value9, SetLow16<&V::SetValue9>>("value9").Edit(9),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 uint32_t EISISL2NodeTopologyRange::AddInterestedVlanRange(const EISISL2NodeInterestedVLANRange& range)
@@ -198,66 +169,30 @@ uint32_t EISISL2NodeTopologyRange::GetTopologyRangeIdFromComponentId(const EmPro
     return EISISComponentPath::IdIf(path, IsTopologyRangeComponentId(path));
 }
 
-bool EISISL2NodeTopologyRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                           EmProto_EArchive& ar)
+// ---- the node ranges of the router's kinds ----
+
+namespace {
+
+// Version 2 put the ID in front of the range and its steps.
+template <class R>
+constexpr EmProto_eHal::ConfigClass NodeRangeClass(const char* reader)
 {
-    if (first == last) return false;
-    const uint32_t id = *first;
-    if (id != 1 && !(id >= 2 && id <= 9 && id != 4)) {
-        EMPROTO_SERIALIZE_ERROR_TEXT("EISISL2TopologyRangesPerNewtworkRange::ProcessEdit", "Unknown ID");
-    }
-    const uint32_t value = ar.GetUnsigned();
-    if (id == 1) {
-        m_values.SetEnabled(value != 0);
-    } else {
-        m_values.Edit(id, value & 0xFFFF);
-    }
-    return true;
+    return {.readFunction = reader, .version = R::kVersion, .resetBeforeRead = true};
 }
 
-void EISISL2NodeTopologyRange::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion << m_id;
-    m_interestedVlanRanges.SerializeOut(ar);
-    m_values.Write(ar);
-}
+}  // namespace
 
-void EISISL2NodeTopologyRange::SerializeIn(EmProto_EArchive& ar)
+const EmProto_eHal::ConfigFields<EISISL2NodeMulticastMacRange>& EISISL2NodeMulticastMacRange::Fields()
 {
-    Reset();
-    switch (ar.GetSigned()) {
-    case 3: ar >> m_id; [[fallthrough]];
-    case 2:
-        m_interestedVlanRanges.SerializeIn(ar);
-        m_interestedVlanRanges.SetParent(this);
-        [[fallthrough]];
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISL2NetworkTopologyDataL2TopologyRanges::SerializeIn");
-    }
-    m_values.Read(ar);
-}
-
-// ---- multicast MAC ranges ----
-
-EISISL2NodeMulticastMacRange& EISISL2NodeMulticastMacRange::operator=(const EISISL2NodeMulticastMacRange& o)
-{
-    if (this != &o) {
-        EISISComponentObject::operator=(o);
-        m_steps = o.m_steps;
-    }
-    return *this;
-}
-
-void EISISL2NodeMulticastMacRange::Swap(EISISL2NodeMulticastMacRange& o)
-{
-    std::swap(m_id, o.m_id);
-    m_steps.Swap(o.m_steps);
-}
-
-void EISISL2NodeMulticastMacRange::Reset()
-{
-    EISISL2NodeMulticastMacRange fresh;
-    Swap(fresh);
+    using R = EISISL2NodeMulticastMacRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass = NodeRangeClass<R>("EISISL2NodeMulticastMacRange::SerializeIn");
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_id>("id").Archived(2),
+        F::Member<&R::m_steps>("steps").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 void EISISL2NodeMulticastMacRange::GetComponentId(EmProto_EComponentId& path) const
@@ -275,50 +210,17 @@ uint32_t EISISL2NodeMulticastMacRange::GetMulticastMacRangeIdFromComponentId(con
     return EISISComponentPath::IdIf(path, IsMulticastMacRangeComponentId(path));
 }
 
-bool EISISL2NodeMulticastMacRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                               EmProto_EArchive& ar)
+const EmProto_eHal::ConfigFields<EISISL2NodeUnicastMacRange>& EISISL2NodeUnicastMacRange::Fields()
 {
-    return first != last && m_steps.Edit(*first, ar);
-}
-
-void EISISL2NodeMulticastMacRange::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion << m_id;
-    m_steps.Write(ar);
-}
-
-void EISISL2NodeMulticastMacRange::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    switch (ar.GetSigned()) {
-    case 2: ar >> m_id; break;
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISL2NodeMulticastMacRange::SerializeIn");
-    }
-    m_steps.Read(ar);
-}
-
-// ---- unicast MAC ranges ----
-
-EISISL2NodeUnicastMacRange& EISISL2NodeUnicastMacRange::operator=(const EISISL2NodeUnicastMacRange& o)
-{
-    if (this != &o) {
-        EISISComponentObject::operator=(o);
-        m_steps = o.m_steps;
-    }
-    return *this;
-}
-
-void EISISL2NodeUnicastMacRange::Swap(EISISL2NodeUnicastMacRange& o)
-{
-    std::swap(m_id, o.m_id);
-    m_steps.Swap(o.m_steps);
-}
-
-void EISISL2NodeUnicastMacRange::Reset()
-{
-    EISISL2NodeUnicastMacRange fresh;
-    Swap(fresh);
+    using R = EISISL2NodeUnicastMacRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass = NodeRangeClass<R>("EISISL2NodeUnicastMacRange::SerializeIn");
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_id>("id").Archived(2),
+        F::Member<&R::m_steps>("steps").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 void EISISL2NodeUnicastMacRange::GetComponentId(EmProto_EComponentId& path) const
@@ -336,56 +238,22 @@ uint32_t EISISL2NodeUnicastMacRange::GetUnicastMacRangeIdFromComponentId(const E
     return EISISComponentPath::IdIf(path, IsUnicastMacRangeComponentId(path));
 }
 
-bool EISISL2NodeUnicastMacRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                             EmProto_EArchive& ar)
-{
-    return first != last && m_steps.Edit(*first, ar);
-}
-
-void EISISL2NodeUnicastMacRange::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion << m_id;
-    m_steps.Write(ar);
-}
-
-void EISISL2NodeUnicastMacRange::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    switch (ar.GetSigned()) {
-    case 2: ar >> m_id; break;
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISL2NodeUnicastMacRange::SerializeIn");
-    }
-    m_steps.Read(ar);
-}
-
-// ---- multicast IP group ranges ----
-
 EISISL2NodeMulticastIPGroupRange::EISISL2NodeMulticastIPGroupRange(bool ipv6) : m_steps(ipv6), m_isIpv6(ipv6) {}
 
-EISISL2NodeMulticastIPGroupRange& EISISL2NodeMulticastIPGroupRange::operator=(
-    const EISISL2NodeMulticastIPGroupRange& o)
+// The family is archived after the ID; a read starts from an IPv4 range.
+const EmProto_eHal::ConfigFields<EISISL2NodeMulticastIPGroupRange>& EISISL2NodeMulticastIPGroupRange::Fields()
 {
-    if (this != &o) {
-        EISISComponentObject::operator=(o);
-        m_steps.range = o.m_steps.range;
-        m_steps.groupStep = o.m_steps.groupStep;
-        m_steps.sourceStep = o.m_steps.sourceStep;
-    }
-    return *this;
-}
-
-void EISISL2NodeMulticastIPGroupRange::Swap(EISISL2NodeMulticastIPGroupRange& o)
-{
-    std::swap(m_id, o.m_id);
-    m_steps.Swap(o.m_steps);
-    std::swap(m_isIpv6, o.m_isIpv6);
-}
-
-void EISISL2NodeMulticastIPGroupRange::Reset()
-{
-    EISISL2NodeMulticastIPGroupRange fresh(false);
-    Swap(fresh);
+    using R = EISISL2NodeMulticastIPGroupRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass =
+        NodeRangeClass<R>("EISISL2NodeMulticastIPGroupRange::SerializeIn");
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_id>("id").Archived(2),
+        F::Member<&R::m_isIpv6>("ipv6").Archived(1),
+        F::Member<&R::m_steps>("steps").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 void EISISL2NodeMulticastIPGroupRange::GetComponentId(EmProto_EComponentId& path) const
@@ -411,30 +279,6 @@ uint32_t EISISL2NodeMulticastIPGroupRange::GetIpv4GroupRangeIdFromComponentId(co
 uint32_t EISISL2NodeMulticastIPGroupRange::GetIpv6GroupRangeIdFromComponentId(const EmProto_EComponentId& path)
 {
     return EISISComponentPath::IdIf(path, IsIpv6GroupRangeComponentId(path));
-}
-
-bool EISISL2NodeMulticastIPGroupRange::ProcessEdit(EmProto_eHal::FieldIterator first,
-                                                   EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-{
-    return first != last && m_steps.Edit(*first, ar);
-}
-
-void EISISL2NodeMulticastIPGroupRange::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion << m_id << m_isIpv6;
-    m_steps.Write(ar);
-}
-
-void EISISL2NodeMulticastIPGroupRange::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    switch (ar.GetSigned()) {
-    case 2: ar >> m_id; break;
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISL2NodeMulticastIPGroupRange::SerializeIn");
-    }
-    ar >> m_isIpv6;
-    m_steps.Read(ar);
 }
 
 // ---- the topology's data ----

@@ -21,15 +21,9 @@ EmProto_EMACAddress MacTimes(const EmProto_EMACAddress& step, uint32_t n)
     return product;
 }
 
-EmProto_EMACAddress ReadMac(EmProto_EArchive& ar)
-{
-    return EmProto_ReadFromArchive<EmProto_EMACAddress>(ar);
-}
-
-EmProto_EIPAddress ReadIp(EmProto_EArchive& ar)
-{
-    return EmProto_ReadFromArchive<EmProto_EIPAddress>(ar);
-}
+// Steps carry no version word of their own: the item that holds them
+// writes its own.
+constexpr EmProto_eHal::ConfigClass kStepsClass{.versioned = false};
 
 }  // namespace
 
@@ -37,17 +31,24 @@ EmProto_EIPAddress ReadIp(EmProto_EArchive& ar)
 
 EISISL2UnicastMacSteps::EISISL2UnicastMacSteps() : macStep(kNodeMacStep) {}
 
-bool EISISL2UnicastMacSteps::Edit(uint32_t id, EmProto_EArchive& ar)
+// The range's fields go through the range's own setters, and so keep its
+// rules.
+const EmProto_eHal::ConfigFields<EISISL2UnicastMacSteps>& EISISL2UnicastMacSteps::Fields()
 {
-    switch (id) {
-    case kFieldEnabled: range.SetEnabled(EmProto_ReadFromArchive<bool>(ar)); return true;
-    case kFieldVlanId: range.SetVlanId(ar.GetUnsigned()); return true;
-    case kFieldCount: range.SetCount(ar.GetUnsigned()); return true;
-    case kFieldStep: range.SetStep(ReadMac(ar)); return true;
-    case kFieldStart: range.SetStart(ReadMac(ar)); return true;
-    case kFieldNodeMacStep: macStep = ReadMac(ar); return true;
-    default: return false;
-    }
+    using R = EISISL2UnicastMacSteps;
+    using U = EISISUnicastMacRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::range>("range").Archived(1),
+        F::Member<&R::macStep>("macStep").Archived(1).Edit(kFieldNodeMacStep),
+        F::Inner<&R::range, &U::IsEnabled, &U::SetEnabled>("enabled").Edit(kFieldEnabled),
+        F::Inner<&R::range, &U::GetVlanId, &U::SetVlanId>("vlanId").Edit(kFieldVlanId),
+        F::Inner<&R::range, &U::GetCount, &U::SetCount>("count").Edit(kFieldCount),
+        F::Inner<&R::range, &U::GetStep, &U::SetStep>("step").Edit(kFieldStep),
+        F::Inner<&R::range, &U::GetStart, &U::SetStart>("start").Edit(kFieldStart),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kStepsClass, kRows);
+    return kFields;
 }
 
 void EISISL2UnicastMacSteps::ForNode(uint32_t n, EISISUnicastMacRange& out) const
@@ -57,43 +58,33 @@ void EISISL2UnicastMacSteps::ForNode(uint32_t n, EISISUnicastMacRange& out) cons
     out.SetStart(out.GetStart() + MacTimes(macStep, n));
 }
 
-void EISISL2UnicastMacSteps::Swap(EISISL2UnicastMacSteps& o)
-{
-    range.Swap(o.range);
-    macStep.Swap(o.macStep);
-}
-
-void EISISL2UnicastMacSteps::Write(EmProto_EArchive& ar) const
-{
-    ar << range << macStep;
-}
-
-void EISISL2UnicastMacSteps::Read(EmProto_EArchive& ar)
-{
-    ar >> range >> macStep;
-}
-
 // ---- multicast MAC ----
 
 EISISL2MulticastMacSteps::EISISL2MulticastMacSteps() : groupStep(kNodeMacStep), sourceStep(kNodeMacStep) {}
 
-bool EISISL2MulticastMacSteps::Edit(uint32_t id, EmProto_EArchive& ar)
+const EmProto_eHal::ConfigFields<EISISL2MulticastMacSteps>& EISISL2MulticastMacSteps::Fields()
 {
-    switch (id) {
-    case kFieldMulticastEnabled: range.SetEnabled(EmProto_ReadFromArchive<bool>(ar)); return true;
-    case kFieldMulticastVlanId: range.SetVlanId(ar.GetUnsigned()); return true;
-    case kFieldMulticastGroupCount: range.SetGroupCount(ar.GetUnsigned()); return true;
-    case kFieldMulticastGroupStep: range.SetGroupStep(ReadMac(ar)); return true;
-    case kFieldMulticastSourceCount: range.SetSourceCount(ar.GetUnsigned()); return true;
-    case kFieldMulticastSourceStep: range.SetSourceStep(ReadMac(ar)); return true;
-    case kFieldMulticastGroupSourceStep: range.SetGroupSourceStep(ReadMac(ar)); return true;
-    case kFieldMulticastGroupStart: range.SetGroupStart(ReadMac(ar)); return true;
-    case kFieldMulticastSourceStart: range.SetSourceStart(ReadMac(ar)); return true;
-    case kFieldMulticastSourceMode: range.SetSourceMode(ar.GetUnsigned()); return true;
-    case kFieldNodeGroupStep: groupStep = ReadMac(ar); return true;
-    case kFieldNodeSourceStep: sourceStep = ReadMac(ar); return true;
-    default: return false;
-    }
+    using R = EISISL2MulticastMacSteps;
+    using M = EISISMulticastMacRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::range>("range").Archived(1),
+        F::Member<&R::groupStep>("nodeGroupStep").Archived(1).Edit(kFieldNodeGroupStep),
+        F::Member<&R::sourceStep>("nodeSourceStep").Archived(1).Edit(kFieldNodeSourceStep),
+        F::Inner<&R::range, &M::IsEnabled, &M::SetEnabled>("enabled").Edit(kFieldMulticastEnabled),
+        F::Inner<&R::range, &M::GetVlanId, &M::SetVlanId>("vlanId").Edit(kFieldMulticastVlanId),
+        F::Inner<&R::range, &M::GetGroupCount, &M::SetGroupCount>("groupCount").Edit(kFieldMulticastGroupCount),
+        F::Inner<&R::range, &M::GetGroupStep, &M::SetGroupStep>("groupStep").Edit(kFieldMulticastGroupStep),
+        F::Inner<&R::range, &M::GetSourceCount, &M::SetSourceCount>("sourceCount").Edit(kFieldMulticastSourceCount),
+        F::Inner<&R::range, &M::GetSourceStep, &M::SetSourceStep>("sourceStep").Edit(kFieldMulticastSourceStep),
+        F::Inner<&R::range, &M::GetGroupSourceStep, &M::SetGroupSourceStep>("groupSourceStep")
+            .Edit(kFieldMulticastGroupSourceStep),
+        F::Inner<&R::range, &M::GetGroupStart, &M::SetGroupStart>("groupStart").Edit(kFieldMulticastGroupStart),
+        F::Inner<&R::range, &M::GetSourceStart, &M::SetSourceStart>("sourceStart").Edit(kFieldMulticastSourceStart),
+        F::Inner<&R::range, &M::GetSourceMode, &M::SetSourceMode>("sourceMode").Edit(kFieldMulticastSourceMode),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kStepsClass, kRows);
+    return kFields;
 }
 
 void EISISL2MulticastMacSteps::ForNode(uint32_t n, EISISMulticastMacRange& out) const
@@ -104,23 +95,6 @@ void EISISL2MulticastMacSteps::ForNode(uint32_t n, EISISMulticastMacRange& out) 
     out.SetSourceStart(out.GetSourceStart() + MacTimes(sourceStep, n));
 }
 
-void EISISL2MulticastMacSteps::Swap(EISISL2MulticastMacSteps& o)
-{
-    range.Swap(o.range);
-    groupStep.Swap(o.groupStep);
-    sourceStep.Swap(o.sourceStep);
-}
-
-void EISISL2MulticastMacSteps::Write(EmProto_EArchive& ar) const
-{
-    ar << range << groupStep << sourceStep;
-}
-
-void EISISL2MulticastMacSteps::Read(EmProto_EArchive& ar)
-{
-    ar >> range >> groupStep >> sourceStep;
-}
-
 // ---- IP multicast groups ----
 
 EISISL2GroupSteps::EISISL2GroupSteps(bool ipv6) : range(ipv6)
@@ -129,23 +103,29 @@ EISISL2GroupSteps::EISISL2GroupSteps(bool ipv6) : range(ipv6)
     sourceStep = groupStep;
 }
 
-bool EISISL2GroupSteps::Edit(uint32_t id, EmProto_EArchive& ar)
+const EmProto_eHal::ConfigFields<EISISL2GroupSteps>& EISISL2GroupSteps::Fields()
 {
-    switch (id) {
-    case kFieldMulticastEnabled: range.SetEnabled(EmProto_ReadFromArchive<bool>(ar)); return true;
-    case kFieldMulticastVlanId: range.SetVlanId(ar.GetUnsigned()); return true;
-    case kFieldMulticastGroupCount: range.SetGroupCount(ar.GetUnsigned()); return true;
-    case kFieldMulticastGroupStep: range.SetGroupStep(ReadIp(ar)); return true;
-    case kFieldMulticastSourceCount: range.SetSourceCount(ar.GetUnsigned()); return true;
-    case kFieldMulticastSourceStep: range.SetSourceStep(ReadIp(ar)); return true;
-    case kFieldMulticastGroupSourceStep: range.SetSourceGroupStep(ReadIp(ar)); return true;
-    case kFieldMulticastGroupStart: range.SetGroupStart(ReadIp(ar)); return true;
-    case kFieldMulticastSourceStart: range.SetSourceStart(ReadIp(ar)); return true;
-    case kFieldMulticastSourceMode: range.SetSourceMode(ar.GetUnsigned()); return true;
-    case kFieldNodeGroupStep: groupStep = ReadIp(ar); return true;
-    case kFieldNodeSourceStep: sourceStep = ReadIp(ar); return true;
-    default: return false;
-    }
+    using R = EISISL2GroupSteps;
+    using M = EISISGroupRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::range>("range").Archived(1),
+        F::Member<&R::groupStep>("nodeGroupStep").Archived(1).Edit(kFieldNodeGroupStep),
+        F::Member<&R::sourceStep>("nodeSourceStep").Archived(1).Edit(kFieldNodeSourceStep),
+        F::Inner<&R::range, &M::IsEnabled, &M::SetEnabled>("enabled").Edit(kFieldMulticastEnabled),
+        F::Inner<&R::range, &M::GetVlanId, &M::SetVlanId>("vlanId").Edit(kFieldMulticastVlanId),
+        F::Inner<&R::range, &M::GetGroupCount, &M::SetGroupCount>("groupCount").Edit(kFieldMulticastGroupCount),
+        F::Inner<&R::range, &M::GetGroupStep, &M::SetGroupStep>("groupStep").Edit(kFieldMulticastGroupStep),
+        F::Inner<&R::range, &M::GetSourceCount, &M::SetSourceCount>("sourceCount").Edit(kFieldMulticastSourceCount),
+        F::Inner<&R::range, &M::GetSourceStep, &M::SetSourceStep>("sourceStep").Edit(kFieldMulticastSourceStep),
+        F::Inner<&R::range, &M::GetSourceGroupStep, &M::SetSourceGroupStep>("groupSourceStep")
+            .Edit(kFieldMulticastGroupSourceStep),
+        F::Inner<&R::range, &M::GetGroupStart, &M::SetGroupStart>("groupStart").Edit(kFieldMulticastGroupStart),
+        F::Inner<&R::range, &M::GetSourceStart, &M::SetSourceStart>("sourceStart").Edit(kFieldMulticastSourceStart),
+        F::Inner<&R::range, &M::GetSourceMode, &M::SetSourceMode>("sourceMode").Edit(kFieldMulticastSourceMode),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kStepsClass, kRows);
+    return kFields;
 }
 
 void EISISL2GroupSteps::ForNode(uint32_t n, EISISGroupRange& out) const
@@ -160,19 +140,3 @@ void EISISL2GroupSteps::ForNode(uint32_t n, EISISGroupRange& out) const
     out.SetSourceStart(source);
 }
 
-void EISISL2GroupSteps::Swap(EISISL2GroupSteps& o)
-{
-    range.Swap(o.range);
-    groupStep.Swap(o.groupStep);
-    sourceStep.Swap(o.sourceStep);
-}
-
-void EISISL2GroupSteps::Write(EmProto_EArchive& ar) const
-{
-    ar << range << groupStep << sourceStep;
-}
-
-void EISISL2GroupSteps::Read(EmProto_EArchive& ar)
-{
-    ar >> range >> groupStep >> sourceStep;
-}

@@ -51,26 +51,12 @@ void EISISL2TopologyRangeValues::SetValue9(uint32_t value)
     value9 = OneToMax(value, kMax16);
 }
 
-bool EISISL2TopologyRangeValues::Edit(uint32_t id, uint32_t value)
-{
-    switch (id) {
-    case 2: SetTopologyId(value); return true;
-    case 3: SetCount(value); return true;
-    case 5: SetValue5(value); return true;
-    case 6: SetValue6(value); return true;
-    case 7: SetValue7(value); return true;
-    case 8: SetValue8(value); return true;
-    case 9: SetValue9(value); return true;
-    default: return false;
-    }
-}
-
-void EISISL2TopologyRangeValues::Write(EmProto_EArchive& ar) const
+void EISISL2TopologyRangeValues::SerializeOut(EmProto_EArchive& ar) const
 {
     ar << enabled << topologyId << count << value5 << value6 << value7 << value8 << value9;
 }
 
-void EISISL2TopologyRangeValues::Read(EmProto_EArchive& ar)
+void EISISL2TopologyRangeValues::SerializeIn(EmProto_EArchive& ar)
 {
     ar >> enabled >> topologyId >> count >> value5 >> value6 >> value7 >> value8 >> value9;
 }

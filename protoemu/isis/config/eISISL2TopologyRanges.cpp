@@ -1,7 +1,7 @@
 #include "eISISL2TopologyRanges.h"
 
 #include <algorithm>
-#include <utility>
+
 
 #include "eArchive.h"
 #include "eISISL2Grid.h"
@@ -58,18 +58,89 @@ void EISISNicknameList::SetTreeRootPriority(uint32_t priority)
     m_treeRootPriority = static_cast<uint16_t>(OneTo(priority, kMax16));
 }
 
-void EISISNicknameList::SerializeOut(EmProto_EArchive& ar) const
+const EmProto_eHal::ConfigFields<EISISNicknameList>& EISISNicknameList::Fields()
 {
-    ar << kVersion << m_nickname << m_priority << m_treeRootPriority;
-}
-
-void EISISNicknameList::SerializeIn(EmProto_EArchive& ar)
-{
-    if (ar.GetSigned() != kVersion) EMPROTO_SERIALIZE_ERROR("EISISNicknameList::SerializeIn");
-    ar >> m_nickname >> m_priority >> m_treeRootPriority;
+    using R = EISISNicknameList;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISNicknameList::SerializeIn",
+        .version = kVersion,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_nickname>("nickname").Archived(1),
+        F::Member<&R::m_priority>("priority").Archived(1),
+        F::Member<&R::m_treeRootPriority>("treeRootPriority").Archived(1),
+        F::Member<&R::m_reservedLimit>("reservedLimit"),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 // ---- the router's topology ranges ----
+
+namespace {
+
+constexpr EmProto_eHal::FieldClamp kTopologyCountRule{1, kMaxTopologies};
+constexpr EmProto_eHal::FieldClamp kTopologyStepRule{1, kMax12BitTopologyId};
+constexpr EmProto_eHal::FieldClamp kOneTo16Rule{1, kMax16};
+
+}  // namespace
+
+// Topology 0 is always on: an archive that names it enables it.
+void EISISL2TopologyRanges::ReadTopologyId(EISISL2TopologyRanges& r, EmProto_EArchive& ar)
+{
+    ar >> r.m_topologyId;
+    if (r.m_topologyId == 0) r.m_enabled = true;
+}
+
+const EmProto_eHal::ConfigFields<EISISL2TopologyRanges>& EISISL2TopologyRanges::Fields()
+{
+    using R = EISISL2TopologyRanges;
+    using F = EmProto_eHal::ConfigRows<R>;
+    using EISISConfigFields::ReadOwnedList;
+    using EISISConfigFields::WriteOwnedList;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISL2TopologyRanges::SerializeIn",
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 3,
+        .resetBeforeRead = true,
+        .unknownEdit = EmProto_eHal::ConfigUnknownEdit::kError,
+        .editFunction = "EISISL2TopologyRanges::ProcessEdit",
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_router>("router").Kept(),
+        F::Member<&R::m_localId>("localId").Archived(2),
+        F::Member<&R::m_previousEnabled>("previousEnabled"),
+        F::Member<&R::m_enabled>("enabled").Archived(1),
+        F::Member<&R::m_topologyId>("topologyId")
+            .Setter<&R::SetTopologyId>()
+            .Through(WriteTopologyId, ReadTopologyId)
+            .Archived(1)
+            .Edit(kFieldTopologyId),
+        F::Member<&R::m_topologyCount>("topologyCount")
+            .EditAs<uint32_t>()
+            .Archived(1)
+            .Edit(kFieldTopologyCount)
+            .Clamp(kTopologyCountRule),
+        F::Member<&R::m_topologyStep>("topologyStep")
+            .EditAs<uint32_t>()
+            .Archived(1)
+            .Edit(kFieldTopologyStep)
+            .Clamp(kTopologyStepRule),
+        F::Member<&R::m_treeCount>("treeCount").EditAs<uint32_t>().Archived(1).Edit(kFieldTreeCount).Clamp(kOneTo16Rule),
+        F::Member<&R::m_interestedVlanRanges>("interestedVlanRanges")
+            .Through(WriteOwnedList<R, &R::m_interestedVlanRanges>, ReadOwnedList<R, &R::m_interestedVlanRanges>)
+            .Archived(1),
+        F::Member<&R::m_nicknames>("nicknames").Archived(1),
+        F::Edited<&R::SetNicknamesFromText>("nicknameText").Edit(kFieldNicknameText),
+        F::Edited<&R::SetNicknamesFromList>("nicknameList").Edit(kFieldNicknameList),
+        F::Member<&R::m_ftagEnabled>("ftagEnabled").Archived(1).Edit(kFieldFtagEnabled),
+        F::Member<&R::m_startFtag>("startFtag").EditAs<uint32_t>().Archived(1).Edit(kFieldStartFtag).Clamp(kOneTo16Rule),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
 
 EISISL2TopologyRanges::EISISL2TopologyRanges(uint32_t topologyId)
     : m_previousEnabled(topologyId == 0),
@@ -80,66 +151,7 @@ EISISL2TopologyRanges::EISISL2TopologyRanges(uint32_t topologyId)
 {
 }
 
-EISISL2TopologyRanges::EISISL2TopologyRanges(const EISISL2TopologyRanges& o)
-    : EmProto_eHal::ConfigComponent2(o),
-      m_localId(o.m_localId),
-      m_previousEnabled(o.m_previousEnabled),
-      m_interestedVlanRanges(o.m_interestedVlanRanges, this),
-      m_nicknames(o.m_nicknames),
-      m_topologyId(o.m_topologyId),
-      m_topologyCount(o.m_topologyCount),
-      m_topologyStep(o.m_topologyStep),
-      m_startFtag(o.m_startFtag),
-      m_treeCount(o.m_treeCount),
-      m_ftagEnabled(o.m_ftagEnabled),
-      m_enabled(o.m_enabled)
-{
-    m_interestedVlanRanges.SetParent(this);
-}
-
 EISISL2TopologyRanges::~EISISL2TopologyRanges() = default;
-
-EISISL2TopologyRanges& EISISL2TopologyRanges::Assign(const EISISL2TopologyRanges& o)
-{
-    if (&o == this) return *this;
-    m_localId = o.m_localId;
-    m_previousEnabled = o.m_previousEnabled;
-    m_interestedVlanRanges = o.m_interestedVlanRanges;
-    m_interestedVlanRanges.SetParent(this);
-    m_nicknames = o.m_nicknames;
-    m_topologyId = o.m_topologyId;
-    m_topologyCount = o.m_topologyCount;
-    m_topologyStep = o.m_topologyStep;
-    m_startFtag = o.m_startFtag;
-    m_treeCount = o.m_treeCount;
-    m_ftagEnabled = o.m_ftagEnabled;
-    m_enabled = o.m_enabled;
-    return *this;
-}
-
-void EISISL2TopologyRanges::Swap(EISISL2TopologyRanges& o)
-{
-    std::swap(m_localId, o.m_localId);
-    std::swap(m_previousEnabled, o.m_previousEnabled);
-    m_interestedVlanRanges.Swap(o.m_interestedVlanRanges);
-    m_nicknames.swap(o.m_nicknames);
-    std::swap(m_topologyId, o.m_topologyId);
-    std::swap(m_topologyCount, o.m_topologyCount);
-    std::swap(m_topologyStep, o.m_topologyStep);
-    std::swap(m_startFtag, o.m_startFtag);
-    std::swap(m_treeCount, o.m_treeCount);
-    std::swap(m_ftagEnabled, o.m_ftagEnabled);
-    std::swap(m_enabled, o.m_enabled);
-    // The maps swapped their parents' values along with the items.
-    m_interestedVlanRanges.SetParent(this);
-    o.m_interestedVlanRanges.SetParent(&o);
-}
-
-void EISISL2TopologyRanges::Reset()
-{
-    EISISL2TopologyRanges fresh(1);
-    Swap(fresh);
-}
 
 void EISISL2TopologyRanges::SetEnabled(bool on)
 {
@@ -163,22 +175,22 @@ void EISISL2TopologyRanges::SetTopologyId(uint32_t id)
 
 void EISISL2TopologyRanges::SetTopologyCount(uint32_t count)
 {
-    m_topologyCount = static_cast<uint16_t>(OneTo(count, kMaxTopologies));
+    m_topologyCount = static_cast<uint16_t>(kTopologyCountRule(count));
 }
 
 void EISISL2TopologyRanges::SetTopologyStep(uint32_t step)
 {
-    m_topologyStep = static_cast<uint16_t>(OneTo(step, kMax12BitTopologyId));
+    m_topologyStep = static_cast<uint16_t>(kTopologyStepRule(step));
 }
 
 void EISISL2TopologyRanges::SetTreeCount(uint32_t count)
 {
-    m_treeCount = static_cast<uint16_t>(OneTo(count, kMax16));
+    m_treeCount = static_cast<uint16_t>(kOneTo16Rule(count));
 }
 
 void EISISL2TopologyRanges::SetStartFtag(uint32_t ftag)
 {
-    m_startFtag = static_cast<uint16_t>(OneTo(ftag, kMax16));
+    m_startFtag = static_cast<uint16_t>(kOneTo16Rule(ftag));
 }
 
 void EISISL2TopologyRanges::SetNicknamesFromText(const std::string& text)
@@ -255,102 +267,48 @@ uint32_t EISISL2TopologyRanges::GetTopologyRangeIdFromPath(const EmProto_ECompon
     return IsTopologyRangePath(path) ? path.GetId(4) : 0;
 }
 
-bool EISISL2TopologyRanges::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                        EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldTopologyId: SetTopologyId(ar.GetUnsigned()); return true;
-    case kFieldTopologyCount: SetTopologyCount(ar.GetUnsigned()); return true;
-    case kFieldTopologyStep: SetTopologyStep(ar.GetUnsigned()); return true;
-    case kFieldTreeCount: SetTreeCount(ar.GetUnsigned()); return true;
-    case kFieldStartFtag: SetStartFtag(ar.GetUnsigned()); return true;
-    case kFieldFtagEnabled: ar >> m_ftagEnabled; return true;
-    case kFieldNicknameText: {
-        std::string text;
-        ar >> text;
-        SetNicknamesFromText(text);
-        return true;
-    }
-    case kFieldNicknameList: {
-        EISISNicknames list;
-        ::SerializeIn(ar, list);
-        SetNicknamesFromList(list);
-        return true;
-    }
-    default: EMPROTO_SERIALIZE_ERROR_TEXT("EISISL2TopologyRanges::ProcessEdit", "Unknown ID");
-    }
-}
-
-void EISISL2TopologyRanges::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    ar << m_localId << m_enabled << m_topologyId << m_topologyCount << m_topologyStep << m_treeCount;
-    m_interestedVlanRanges.SerializeOut(ar);
-    ::SerializeOut(ar, m_nicknames);
-    ar << m_ftagEnabled << m_startFtag;
-}
-
-void EISISL2TopologyRanges::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    switch (ar.GetSigned()) {
-    case 3: EmProto_eHal::ConfigComponent2::SerializeIn(ar); [[fallthrough]];
-    case 2: ar >> m_localId; [[fallthrough]];
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISL2TopologyRanges::SerializeIn");
-    }
-    ar >> m_enabled >> m_topologyId;
-    if (m_topologyId == 0) m_enabled = true;
-    ar >> m_topologyCount >> m_topologyStep >> m_treeCount;
-    m_interestedVlanRanges.SerializeIn(ar);
-    m_interestedVlanRanges.SetParent(this);
-    ::SerializeIn(ar, m_nicknames);
-    ar >> m_ftagEnabled >> m_startFtag;
-}
-
 // ---- the grid's topology ranges ----
+
+const EmProto_eHal::ConfigFields<EISISL2TopologyRangesPerNetworkRange>& EISISL2TopologyRangesPerNetworkRange::Fields()
+{
+    using R = EISISL2TopologyRangesPerNetworkRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    using EISISConfigFields::ReadOwnedList;
+    using EISISConfigFields::WriteOwnedList;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISL2GridL2TopologyRanges::SerializeIn",
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 4,
+        .resetBeforeRead = true,
+        .unknownEdit = EmProto_eHal::ConfigUnknownEdit::kError,
+        .editFunction = "EISISL2TopologyRangesPerNewtworkRange::ProcessEdit",
+    };
+    // The values keep their rules through the setters; as archived they
+    // are kept as they are.
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_grid>("grid").Kept(),
+        F::Member<&R::m_localId>("localId").Archived(3),
+        F::Member<&R::m_interestedVlanRanges>("interestedVlanRanges")
+            .Through(WriteOwnedList<R, &R::m_interestedVlanRanges>, ReadOwnedList<R, &R::m_interestedVlanRanges>)
+            .Archived(2),
+        F::Member<&R::m_values>("values").Archived(1),
+        F::View<&R::IsEnabled, &R::SetEnabled>("enabled").Edit(kFieldEnabled),
+        F::View<&R::GetTopologyId, &R::SetTopologyId>("topologyId").Edit(kFieldTopologyId),
+        F::View<&R::GetTopologyCount, &R::SetTopologyCount>("topologyCount").Edit(kFieldTopologyCount),
+        F::View<&R::GetStartNickname, &R::SetStartNickname>("startNickname").Edit(kFieldStartNickname),
+        F::View<&R::GetNicknamesPerNode, &R::SetNicknamesPerNode>("nicknamesPerNode").Edit(kFieldNicknamesPerNode),
+        F::View<&R::GetNicknameStep, &R::SetNicknameStep>("nicknameStep").Edit(kFieldNicknameStep),
+        F::View<&R::GetNicknamePriority, &R::SetNicknamePriority>("nicknamePriority").Edit(kFieldNicknamePriority),
+        F::View<&R::GetTreeCount, &R::SetTreeCount>("treeCount").Edit(kFieldTreeCount),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
+}
 
 EISISL2TopologyRangesPerNetworkRange::EISISL2TopologyRangesPerNetworkRange() : m_interestedVlanRanges(this) {}
 
-EISISL2TopologyRangesPerNetworkRange::EISISL2TopologyRangesPerNetworkRange(
-    const EISISL2TopologyRangesPerNetworkRange& o)
-    : EmProto_eHal::ConfigComponent2(o),
-      m_localId(o.m_localId),
-      m_interestedVlanRanges(o.m_interestedVlanRanges, this),
-      m_values(o.m_values)
-{
-    m_interestedVlanRanges.SetParent(this);
-}
-
 EISISL2TopologyRangesPerNetworkRange::~EISISL2TopologyRangesPerNetworkRange() = default;
-
-EISISL2TopologyRangesPerNetworkRange& EISISL2TopologyRangesPerNetworkRange::Assign(
-    const EISISL2TopologyRangesPerNetworkRange& o)
-{
-    if (&o == this) return *this;
-    m_localId = o.m_localId;
-    m_interestedVlanRanges = o.m_interestedVlanRanges;
-    m_interestedVlanRanges.SetParent(this);
-    m_values = o.m_values;
-    return *this;
-}
-
-void EISISL2TopologyRangesPerNetworkRange::Swap(EISISL2TopologyRangesPerNetworkRange& o)
-{
-    std::swap(m_localId, o.m_localId);
-    m_interestedVlanRanges.Swap(o.m_interestedVlanRanges);
-    std::swap(m_values, o.m_values);
-    m_interestedVlanRanges.SetParent(this);
-    o.m_interestedVlanRanges.SetParent(&o);
-}
-
-void EISISL2TopologyRangesPerNetworkRange::Reset()
-{
-    EISISL2TopologyRangesPerNetworkRange fresh;
-    Swap(fresh);
-}
 
 std::vector<uint16_t> EISISL2TopologyRangesPerNetworkRange::GetNodeNicknames(uint32_t nodeIndex) const
 {
@@ -399,41 +357,3 @@ uint32_t EISISL2TopologyRangesPerNetworkRange::GetGridTopologyRangeIdFromPath(co
     return IsGridTopologyRangePath(path) ? path.GetId(6) : 0;
 }
 
-bool EISISL2TopologyRangesPerNetworkRange::ProcessEdit(EmProto_eHal::FieldIterator first,
-                                                       EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    if (*first == kFieldEnabled) {
-        SetEnabled(EmProto_ReadFromArchive<bool>(ar));
-        return true;
-    }
-    if (!m_values.Edit(*first, ar.GetUnsigned())) {
-        EMPROTO_SERIALIZE_ERROR_TEXT("EISISL2TopologyRangesPerNewtworkRange::ProcessEdit", "Unknown ID");
-    }
-    return true;
-}
-
-void EISISL2TopologyRangesPerNetworkRange::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    ar << m_localId;
-    m_interestedVlanRanges.SerializeOut(ar);
-    m_values.Write(ar);
-}
-
-void EISISL2TopologyRangesPerNetworkRange::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    switch (ar.GetSigned()) {
-    case 4: EmProto_eHal::ConfigComponent2::SerializeIn(ar); [[fallthrough]];
-    case 3: ar >> m_localId; [[fallthrough]];
-    case 2:
-        m_interestedVlanRanges.SerializeIn(ar);
-        m_interestedVlanRanges.SetParent(this);
-        [[fallthrough]];
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISL2GridL2TopologyRanges::SerializeIn");
-    }
-    m_values.Read(ar);
-}

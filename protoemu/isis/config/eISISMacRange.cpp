@@ -1,7 +1,6 @@
 #include "eISISMacRange.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "eArchive.h"
 #include "eISISRouter.h"
@@ -9,16 +8,12 @@
 
 namespace {
 
-using EISISConfigFields::kMaxVlanId;
+using EISISConfigFields::kCountRule;
 using EISISConfigFields::kMaxCount;
-using EISISConfigFields::kMaxTopologyOrNickname;
+using EISISConfigFields::kTopologyOrNicknameRule;
+using EISISConfigFields::kVlanIdRule;
 
-constexpr uint32_t kMaxByteOption = 0xFF;
-
-uint32_t CountInRange(uint32_t count)
-{
-    return std::clamp<uint32_t>(count, 1, kMaxCount);
-}
+constexpr EmProto_eHal::FieldClamp kByteOptionRule{0, 0xFF};
 
 const EISISRouter* RouterOf(const EmProto_eHal::ConfigComponent2* parent)
 {
@@ -39,64 +34,37 @@ bool IsRangePath(const EmProto_EComponentId& path, uint32_t list)
     return path.GetLength() == 5 && path.GetId(3) == list;
 }
 
-EmProto_EMACAddress Mac(EmProto_EArchive& ar)
-{
-    EmProto_EMACAddress mac;
-    ar >> mac;
-    return mac;
-}
-
 }  // namespace
 
 // ---- unicast ----
 
-EISISUnicastMacRange::EISISUnicastMacRange(const EISISUnicastMacRange& other)
-    : EmProto_eHal::ConfigComponent2(other),
-      m_enabled(other.m_enabled),
-      m_topologyId(other.m_topologyId),
-      m_vlanId(other.m_vlanId),
-      m_count(other.m_count),
-      m_start(other.m_start),
-      m_step(other.m_step),
-      m_localId(other.m_localId),
-      m_router(nullptr)
+const EmProto_eHal::ConfigFields<EISISUnicastMacRange>& EISISUnicastMacRange::Fields()
 {
-}
-
-EISISUnicastMacRange& EISISUnicastMacRange::operator=(const EISISUnicastMacRange& other)
-{
-    if (this != &other) {
-        EISISUnicastMacRange copy(other);
-        Swap(copy);
-        m_router = nullptr;
-    }
-    return *this;
+    using R = EISISUnicastMacRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISUnicastMacRange::SerializeIn",
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 2,
+        .resetBeforeRead = true,
+    };
+    // Archived values are kept as read; only edits take the limits.
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_router>("router").NotCopied(),
+        F::Member<&R::m_localId>("localId").Archived(1),
+        F::Member<&R::m_topologyId>("topologyId").Archived(1).Edit(kFieldTopologyId).Clamp(kTopologyOrNicknameRule),
+        F::Member<&R::m_enabled>("enabled").Archived(1),
+        F::Member<&R::m_vlanId>("vlanId").Archived(1).Edit(kFieldVlanId).Clamp(kVlanIdRule),
+        F::Member<&R::m_count>("count").Archived(1).Edit(kFieldCount).Clamp(kCountRule),
+        F::Member<&R::m_step>("step").Setter<&R::SetStep>().Archived(1).Edit(kFieldStep),
+        F::Member<&R::m_start>("start").Setter<&R::SetStart>().Archived(1).Edit(kFieldStart),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 EISISUnicastMacRange::~EISISUnicastMacRange() = default;
-
-void EISISUnicastMacRange::Reset()
-{
-    m_enabled = false;
-    m_topologyId = 0;
-    m_vlanId = 1;
-    m_count = 1;
-    m_start = EmProto_EMACAddress("00:00:00:00:00:01");
-    m_step = EmProto_EMACAddress("00:00:00:00:00:01");
-    m_localId = 0;
-    m_router = nullptr;
-}
-
-void EISISUnicastMacRange::Swap(EISISUnicastMacRange& o)
-{
-    std::swap(m_enabled, o.m_enabled);
-    std::swap(m_topologyId, o.m_topologyId);
-    std::swap(m_vlanId, o.m_vlanId);
-    std::swap(m_count, o.m_count);
-    m_start.Swap(o.m_start);
-    m_step.Swap(o.m_step);
-    std::swap(m_localId, o.m_localId);
-}
 
 void EISISUnicastMacRange::SetParent(const EmProto_eHal::ConfigComponent2* parent)
 {
@@ -105,17 +73,17 @@ void EISISUnicastMacRange::SetParent(const EmProto_eHal::ConfigComponent2* paren
 
 void EISISUnicastMacRange::SetTopologyId(uint32_t id)
 {
-    m_topologyId = std::min(id, kMaxTopologyOrNickname);
+    m_topologyId = kTopologyOrNicknameRule(id);
 }
 
 void EISISUnicastMacRange::SetVlanId(uint32_t vlan)
 {
-    m_vlanId = std::min(vlan, kMaxVlanId);
+    m_vlanId = kVlanIdRule(vlan);
 }
 
 void EISISUnicastMacRange::SetCount(uint32_t count)
 {
-    m_count = CountInRange(count);
+    m_count = kCountRule(count);
 }
 
 void EISISUnicastMacRange::SetStart(const EmProto_EMACAddress& mac)
@@ -138,105 +106,46 @@ bool EISISUnicastMacRange::IsUnicastMacRangePath(const EmProto_EComponentId& pat
     return IsRangePath(path, kListIndex);
 }
 
-bool EISISUnicastMacRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                       EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldTopologyId: SetTopologyId(ar.GetUnsigned()); return true;
-    case kFieldVlanId: SetVlanId(ar.GetUnsigned()); return true;
-    case kFieldStart: SetStart(Mac(ar)); return true;
-    case kFieldStep: SetStep(Mac(ar)); return true;
-    case kFieldCount: SetCount(ar.GetUnsigned()); return true;
-    default: return false;
-    }
-}
-
-void EISISUnicastMacRange::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    ar << m_localId << m_topologyId << m_enabled << m_vlanId << m_count << m_step << m_start;
-}
-
-void EISISUnicastMacRange::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    switch (ar.GetUnsigned()) {
-    case 2: EmProto_eHal::ConfigComponent2::SerializeIn(ar); [[fallthrough]];
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISUnicastMacRange::SerializeIn");
-    }
-    ar >> m_localId >> m_topologyId >> m_enabled >> m_vlanId >> m_count >> m_step >> m_start;
-}
-
 // ---- multicast ----
 
-EISISMulticastMacRange::EISISMulticastMacRange(const EISISMulticastMacRange& other)
-    : EmProto_eHal::ConfigComponent2(other),
-      m_enabled(other.m_enabled),
-      m_vlanId(other.m_vlanId),
-      m_groupCount(other.m_groupCount),
-      m_sourceCount(other.m_sourceCount),
-      m_sourceMode(other.m_sourceMode),
-      m_groupStart(other.m_groupStart),
-      m_groupStep(other.m_groupStep),
-      m_sourceStart(other.m_sourceStart),
-      m_sourceStep(other.m_sourceStep),
-      m_groupSourceStep(other.m_groupSourceStep),
-      m_localId(other.m_localId),
-      m_router(nullptr),
-      m_byteOption(other.m_byteOption),
-      m_topologyId(other.m_topologyId)
+const EmProto_eHal::ConfigFields<EISISMulticastMacRange>& EISISMulticastMacRange::Fields()
 {
-}
-
-EISISMulticastMacRange& EISISMulticastMacRange::operator=(const EISISMulticastMacRange& other)
-{
-    if (this != &other) {
-        EISISMulticastMacRange copy(other);
-        Swap(copy);
-        m_router = nullptr;
-    }
-    return *this;
+    using R = EISISMulticastMacRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISMulticastMacRange::SerializeIn",
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 4,
+        .resetBeforeRead = true,
+    };
+    // Each version put its fields in front of the older ones. The setters
+    // hold their guards: the steps and sources follow the counts and the
+    // source mode, the starts refuse an address of the wrong kind.
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_router>("router").NotCopied(),
+        F::Member<&R::m_byteOption>("byteOption").Archived(3).Edit(kFieldByteOption).Clamp(kByteOptionRule),
+        F::Member<&R::m_topologyId>("topologyId").Archived(3).Edit(kFieldTopologyId).Clamp(kTopologyOrNicknameRule),
+        F::Member<&R::m_localId>("localId").Archived(2),
+        F::Member<&R::m_enabled>("enabled").Archived(1),
+        F::Member<&R::m_vlanId>("vlanId").Archived(1).Edit(kFieldVlanId).Clamp(kVlanIdRule),
+        F::Member<&R::m_sourceMode>("sourceMode").Setter<&R::SetSourceMode>().Archived(1).Edit(kFieldSourceMode),
+        F::Member<&R::m_groupCount>("groupCount").Archived(1).Edit(kFieldGroupCount).Clamp(kCountRule),
+        F::Member<&R::m_groupStep>("groupStep").Setter<&R::SetGroupStep>().Archived(1).Edit(kFieldGroupStep),
+        F::Member<&R::m_sourceCount>("sourceCount").Setter<&R::SetSourceCount>().Archived(1).Edit(kFieldSourceCount),
+        F::Member<&R::m_sourceStep>("sourceStep").Setter<&R::SetSourceStep>().Archived(1).Edit(kFieldSourceStep),
+        F::Member<&R::m_groupSourceStep>("groupSourceStep")
+            .Setter<&R::SetGroupSourceStep>()
+            .Archived(1)
+            .Edit(kFieldGroupSourceStep),
+        F::Member<&R::m_groupStart>("groupStart").Setter<&R::SetGroupStart>().Archived(1).Edit(kFieldGroupStart),
+        F::Member<&R::m_sourceStart>("sourceStart").Setter<&R::SetSourceStart>().Archived(1).Edit(kFieldSourceStart),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 EISISMulticastMacRange::~EISISMulticastMacRange() = default;
-
-void EISISMulticastMacRange::Reset()
-{
-    m_enabled = false;
-    m_vlanId = 1;
-    m_groupCount = 1;
-    m_sourceCount = 1;
-    m_sourceMode = kSameSources;
-    m_groupStart = EmProto_EMACAddress("01:00:00:00:00:00");
-    m_groupStep = EmProto_EMACAddress("00:00:00:00:00:01");
-    m_sourceStart = EmProto_EMACAddress("00:00:00:00:00:00");
-    m_sourceStep = EmProto_EMACAddress("00:00:00:00:00:01");
-    m_groupSourceStep = EmProto_EMACAddress("00:00:00:00:00:00");
-    m_localId = 0;
-    m_router = nullptr;
-    m_byteOption = 0;
-    m_topologyId = 0;
-}
-
-void EISISMulticastMacRange::Swap(EISISMulticastMacRange& o)
-{
-    std::swap(m_enabled, o.m_enabled);
-    std::swap(m_vlanId, o.m_vlanId);
-    std::swap(m_groupCount, o.m_groupCount);
-    std::swap(m_sourceCount, o.m_sourceCount);
-    std::swap(m_sourceMode, o.m_sourceMode);
-    m_groupStart.Swap(o.m_groupStart);
-    m_groupStep.Swap(o.m_groupStep);
-    m_sourceStart.Swap(o.m_sourceStart);
-    m_sourceStep.Swap(o.m_sourceStep);
-    m_groupSourceStep.Swap(o.m_groupSourceStep);
-    std::swap(m_localId, o.m_localId);
-    std::swap(m_byteOption, o.m_byteOption);
-    std::swap(m_topologyId, o.m_topologyId);
-}
 
 void EISISMulticastMacRange::SetParent(const EmProto_eHal::ConfigComponent2* parent)
 {
@@ -245,12 +154,12 @@ void EISISMulticastMacRange::SetParent(const EmProto_eHal::ConfigComponent2* par
 
 void EISISMulticastMacRange::SetVlanId(uint32_t vlan)
 {
-    m_vlanId = std::min(vlan, kMaxVlanId);
+    m_vlanId = kVlanIdRule(vlan);
 }
 
 void EISISMulticastMacRange::SetGroupCount(uint32_t count)
 {
-    m_groupCount = CountInRange(count);
+    m_groupCount = kCountRule(count);
 }
 
 void EISISMulticastMacRange::SetGroupStep(const EmProto_EMACAddress& mac)
@@ -297,12 +206,12 @@ void EISISMulticastMacRange::SetSourceMode(uint32_t mode)
 
 void EISISMulticastMacRange::SetByteOption(uint32_t value)
 {
-    m_byteOption = std::min(value, kMaxByteOption);
+    m_byteOption = kByteOptionRule(value);
 }
 
 void EISISMulticastMacRange::SetTopologyId(uint32_t id)
 {
-    m_topologyId = std::min(id, kMaxTopologyOrNickname);
+    m_topologyId = kTopologyOrNicknameRule(id);
 }
 
 void EISISMulticastMacRange::GetComponentId(EmProto_EComponentId& path) const
@@ -315,45 +224,3 @@ bool EISISMulticastMacRange::IsMulticastMacRangePath(const EmProto_EComponentId&
     return IsRangePath(path, kListIndex);
 }
 
-bool EISISMulticastMacRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                         EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldVlanId: SetVlanId(ar.GetUnsigned()); return true;
-    case kFieldGroupCount: SetGroupCount(ar.GetUnsigned()); return true;
-    case kFieldGroupStep: SetGroupStep(Mac(ar)); return true;
-    case kFieldSourceCount: SetSourceCount(ar.GetUnsigned()); return true;
-    case kFieldSourceStep: SetSourceStep(Mac(ar)); return true;
-    case kFieldGroupSourceStep: SetGroupSourceStep(Mac(ar)); return true;
-    case kFieldGroupStart: SetGroupStart(Mac(ar)); return true;
-    case kFieldSourceStart: SetSourceStart(Mac(ar)); return true;
-    case kFieldSourceMode: SetSourceMode(ar.GetUnsigned()); return true;
-    case kFieldByteOption: SetByteOption(ar.GetUnsigned()); return true;
-    case kFieldTopologyId: SetTopologyId(ar.GetUnsigned()); return true;
-    default: return false;
-    }
-}
-
-void EISISMulticastMacRange::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    ar << m_byteOption << m_topologyId << m_localId << m_enabled << m_vlanId << m_sourceMode << m_groupCount
-       << m_groupStep << m_sourceCount << m_sourceStep << m_groupSourceStep << m_groupStart << m_sourceStart;
-}
-
-void EISISMulticastMacRange::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    // Each version added its fields in front of the older ones.
-    switch (ar.GetUnsigned()) {
-    case 4: EmProto_eHal::ConfigComponent2::SerializeIn(ar); [[fallthrough]];
-    case 3: ar >> m_byteOption >> m_topologyId; [[fallthrough]];
-    case 2: ar >> m_localId; [[fallthrough]];
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISMulticastMacRange::SerializeIn");
-    }
-    ar >> m_enabled >> m_vlanId >> m_sourceMode >> m_groupCount >> m_groupStep >> m_sourceCount >> m_sourceStep >>
-        m_groupSourceStep >> m_groupStart >> m_sourceStart;
-}

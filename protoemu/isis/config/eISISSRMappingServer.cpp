@@ -1,84 +1,56 @@
 #include "eISISSRMappingServer.h"
 
-#include <utility>
+
 
 #include "eArchive.h"
 #include "eISISRouter.h"
 
-EISISSRMappingServer::EISISSRMappingServer()
+const EmProto_eHal::ConfigFields<EISISSRMappingServer>& EISISSRMappingServer::Fields()
 {
-    prefix.Reset(EmProto_EIPAddress::kFamilyIPv4);
-    Reset();
+    using R = EISISSRMappingServer;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigLegacyWord kNoComponent[] = {{0x1101001, 1}};
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISSRMappingServer::SerializeIn",
+        .version = 2,
+        .versionWord = kVersion,
+        .legacy = kNoComponent,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 2,
+        .resetBeforeRead = true,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_router>("router").NotCopied(),
+        F::Member<&R::spareFlag>("spareFlag").Archived(1),
+        F::Member<&R::prefix>("prefix").Archived(1),
+        F::Member<&R::prefixLength>("prefixLength").Archived(1),
+        F::Member<&R::range>("range").Archived(1),
+        F::Member<&R::sidValue>("sidValue").Archived(1),
+        F::Member<&R::flagM>("flagM").Archived(1),
+        F::Member<&R::flagS>("flagS").Archived(1),
+        F::Member<&R::flagD>("flagD").Archived(1),
+        F::Member<&R::flagA>("flagA").Archived(1),
+        F::Member<&R::algorithm>("algorithm").Archived(1),
+        F::Member<&R::weight>("weight").Archived(1),
+        F::Member<&R::flagR>("flagR").Archived(1),
+        F::Member<&R::flagN>("flagN").Archived(1),
+        F::Member<&R::flagP>("flagP").Archived(1),
+        F::Member<&R::flagE>("flagE").Archived(1),
+        F::Member<&R::flagV>("flagV").Archived(1),
+        F::Member<&R::flagL>("flagL").Archived(1),
+        F::Member<&R::localId>("localId").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
-EISISSRMappingServer::EISISSRMappingServer(const EISISSRMappingServer& other)
-    : EmProto_eHal::ConfigComponent2(other),
-      spareFlag(other.spareFlag),
-      prefix(other.prefix),
-      prefixLength(other.prefixLength),
-      range(other.range),
-      sidValue(other.sidValue),
-      flagM(other.flagM),
-      flagS(other.flagS),
-      flagD(other.flagD),
-      flagA(other.flagA),
-      algorithm(other.algorithm),
-      weight(other.weight),
-      flagR(other.flagR),
-      flagN(other.flagN),
-      flagP(other.flagP),
-      flagE(other.flagE),
-      flagV(other.flagV),
-      flagL(other.flagL),
-      localId(other.localId)
-{
-}
-
-EISISSRMappingServer::~EISISSRMappingServer()
-{
-    EISISSRMappingServer::Reset();
-}
+EISISSRMappingServer::~EISISSRMappingServer() = default;
 
 void EISISSRMappingServer::Reset()
 {
-    spareFlag = false;
-    prefix.Reset(prefix.GetFamily() == EmProto_EIPAddress::kFamilyIPv6 ? EmProto_EIPAddress::kFamilyIPv6
-                                                                        : EmProto_EIPAddress::kFamilyIPv4);
-    prefixLength = range = sidValue = 0;
-    flagM = flagS = flagD = flagA = false;
-    algorithm = weight = 0;
-    flagR = flagN = flagP = flagE = flagV = flagL = false;
-    localId = 0;
-    m_router = nullptr;
-}
-
-void EISISSRMappingServer::Swap(EISISSRMappingServer& o)
-{
-    std::swap(spareFlag, o.spareFlag);
-    prefix.Swap(o.prefix);
-    std::swap(prefixLength, o.prefixLength);
-    std::swap(range, o.range);
-    std::swap(sidValue, o.sidValue);
-    std::swap(flagM, o.flagM);
-    std::swap(flagS, o.flagS);
-    std::swap(flagD, o.flagD);
-    std::swap(flagA, o.flagA);
-    std::swap(algorithm, o.algorithm);
-    std::swap(weight, o.weight);
-    std::swap(flagR, o.flagR);
-    std::swap(flagN, o.flagN);
-    std::swap(flagP, o.flagP);
-    std::swap(flagE, o.flagE);
-    std::swap(flagV, o.flagV);
-    std::swap(flagL, o.flagL);
-    std::swap(localId, o.localId);
-}
-
-void EISISSRMappingServer::Assign(const EISISSRMappingServer& other)
-{
-    if (&other == this) return;
-    EISISSRMappingServer copy(other);
-    Swap(copy);
+    const bool ipv6 = prefix.GetFamily() == EmProto_EIPAddress::kFamilyIPv6;
+    Fields().Reset(*this);
+    if (ipv6) prefix.Reset(EmProto_EIPAddress::kFamilyIPv6);
 }
 
 void EISISSRMappingServer::SetParent(const EmProto_eHal::ConfigComponent2* parent)
@@ -115,22 +87,3 @@ uint8_t EISISSRMappingServer::GetPrefixSidFlags() const
                                 (flagV ? 0x08 : 0) | (flagL ? 0x04 : 0));
 }
 
-void EISISSRMappingServer::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    ar << spareFlag << prefix << prefixLength << range << sidValue << flagM << flagS << flagD << flagA << algorithm
-       << weight << flagR << flagN << flagP << flagE << flagV << flagL << localId;
-}
-
-void EISISSRMappingServer::SerializeIn(EmProto_EArchive& ar)
-{
-    EISISSRMappingServer::Reset();
-    switch (ar.GetUnsigned()) {
-    case 0x1101002: EmProto_eHal::ConfigComponent2::SerializeIn(ar); [[fallthrough]];
-    case 0x1101001: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISSRMappingServer::SerializeIn");
-    }
-    ar >> spareFlag >> prefix >> prefixLength >> range >> sidValue >> flagM >> flagS >> flagD >> flagA >> algorithm >>
-        weight >> flagR >> flagN >> flagP >> flagE >> flagV >> flagL >> localId;
-}

@@ -1,7 +1,7 @@
 #include "eISISSRv6.h"
 
 #include <algorithm>
-#include <utility>
+
 
 #include "eArchive.h"
 #include "eISISInterface.h"
@@ -9,11 +9,37 @@
 
 namespace {
 
-EmProto_EIPAddress ZeroIPv4()
+constexpr const char* kAdjReader = "EISISSRv6AdjSID::SerializeIn";
+constexpr const char* kEndReader = "EISISSRv6EndSID::SerializeIn";
+
+// The component part sits behind the SID structure, which the newest
+// version added in front of it.
+template <class Sid>
+void WriteComponent(const Sid& sid, EmProto_EArchive& ar)
 {
-    EmProto_EIPAddress a;
-    a.Reset(EmProto_EIPAddress::kFamilyIPv4);
-    return a;
+    sid.EmProto_eHal::ConfigComponent2::SerializeOut(ar);
+}
+
+template <class Sid>
+void ReadComponent(Sid& sid, EmProto_EArchive& ar)
+{
+    sid.EmProto_eHal::ConfigComponent2::SerializeIn(ar);
+}
+
+template <class Sid>
+void WriteSidBytes(const Sid& sid, EmProto_EArchive& ar)
+{
+    sid.WriteCustomBytes(ar);
+}
+
+void ReadAdjCustomBytes(EISISSRv6AdjSID& sid, EmProto_EArchive& ar)
+{
+    sid.ReadCustomBytes(ar, kAdjReader);
+}
+
+void ReadEndCustomBytes(EISISSRv6EndSID& sid, EmProto_EArchive& ar)
+{
+    sid.ReadCustomBytes(ar, kEndReader);
 }
 
 }  // namespace
@@ -58,59 +84,47 @@ void EISISSRv6SidExtras::ReadCustomBytes(EmProto_EArchive& ar, const char* funct
 
 // ---- End.X SID ----
 
-EISISSRv6AdjSID::EISISSRv6AdjSID()
+const EmProto_eHal::ConfigFields<EISISSRv6AdjSID>& EISISSRv6AdjSID::Fields()
 {
-    Reset();
-}
-
-EISISSRv6AdjSID::EISISSRv6AdjSID(const EISISSRv6AdjSID& other)
-    : EmProto_eHal::ConfigComponent2(other),
-      EISISSRv6SidExtras(other),
-      sid(other.sid),
-      flagB(other.flagB),
-      flagS(other.flagS),
-      flagP(other.flagP),
-      extraFlags(other.extraFlags),
-      algorithm(other.algorithm),
-      weight(other.weight),
-      endpointBehavior(other.endpointBehavior),
-      localId(other.localId)
-{
+    using R = EISISSRv6AdjSID;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigLegacyWord kOlder[] = {{0x1101001, 1}, {0x1101002, 2}};
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = kAdjReader,
+        .version = 3,
+        .versionWord = kVersion,
+        .legacy = kOlder,
+        .resetBeforeRead = true,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_interface>("interface").NotCopied(),
+        F::Member<&R::sidStructureEnabled>("sidStructureEnabled").Archived(3),
+        F::Member<&R::locatorBlockLength>("locatorBlockLength").Archived(3),
+        F::Member<&R::locatorNodeLength>("locatorNodeLength").Archived(3),
+        F::Member<&R::functionLength>("functionLength").Archived(3),
+        F::Member<&R::argumentLength>("argumentLength").Archived(3),
+        F::Hook("component", ReadComponent<R>, WriteComponent<R>).Archived(2),
+        F::Member<&R::sid>("sid").Archived(1),
+        F::Member<&R::flagB>("flagB").Archived(1),
+        F::Member<&R::flagS>("flagS").Archived(1),
+        F::Member<&R::flagP>("flagP").Archived(1),
+        F::Member<&R::extraFlags>("extraFlags").Archived(1),
+        F::Member<&R::algorithm>("algorithm").Archived(1),
+        F::Member<&R::weight>("weight").Archived(1),
+        F::Member<&R::endpointBehavior>("endpointBehavior").Archived(1),
+        F::Member<&R::customSubTlvsEnabled>("customSubTlvsEnabled").Archived(1),
+        // The length is the bytes' count, kept beside them.
+        F::Member<&R::customSubTlvLength>("customSubTlvLength"),
+        F::Member<&R::customSubTlvBytes>("customSubTlvBytes")
+            .Through(WriteSidBytes<R>, ReadAdjCustomBytes)
+            .Archived(1),
+        F::Member<&R::localId>("localId").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 EISISSRv6AdjSID::~EISISSRv6AdjSID() = default;
-
-void EISISSRv6AdjSID::Reset()
-{
-    static_cast<EISISSRv6SidExtras&>(*this) = EISISSRv6SidExtras();
-    sid = ZeroIPv4();
-    flagB = flagS = flagP = false;
-    extraFlags = algorithm = weight = 0;
-    endpointBehavior = 0;
-    localId = 0;
-    m_interface = nullptr;
-}
-
-void EISISSRv6AdjSID::Swap(EISISSRv6AdjSID& o)
-{
-    SwapExtras(o);
-    sid.Swap(o.sid);
-    std::swap(flagB, o.flagB);
-    std::swap(flagS, o.flagS);
-    std::swap(flagP, o.flagP);
-    std::swap(extraFlags, o.extraFlags);
-    std::swap(algorithm, o.algorithm);
-    std::swap(weight, o.weight);
-    std::swap(endpointBehavior, o.endpointBehavior);
-    std::swap(localId, o.localId);
-}
-
-void EISISSRv6AdjSID::Assign(const EISISSRv6AdjSID& other)
-{
-    if (&other == this) return;
-    EISISSRv6AdjSID copy(other);
-    Swap(copy);
-}
 
 void EISISSRv6AdjSID::SetParent(const EmProto_eHal::ConfigComponent2* parent)
 {
@@ -133,77 +147,44 @@ uint8_t EISISSRv6AdjSID::GetFlags() const
     return static_cast<uint8_t>((flagB ? 0x80 : 0) | (flagS ? 0x40 : 0) | (flagP ? 0x20 : 0) | extraFlags);
 }
 
-void EISISSRv6AdjSID::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    WriteStructure(ar);
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    ar << sid << flagB << flagS << flagP << extraFlags << algorithm << weight << endpointBehavior
-       << customSubTlvsEnabled;
-    WriteCustomBytes(ar);
-    ar << localId;
-}
-
-void EISISSRv6AdjSID::SerializeIn(EmProto_EArchive& ar)
-{
-    static constexpr const char* kFn = "EISISSRv6AdjSID::SerializeIn";
-    EISISSRv6AdjSID::Reset();
-    switch (ar.GetUnsigned()) {
-    case 0x1101003: ReadStructure(ar); [[fallthrough]];
-    case 0x1101002: EmProto_eHal::ConfigComponent2::SerializeIn(ar); [[fallthrough]];
-    case 0x1101001: break;
-    default: EMPROTO_SERIALIZE_ERROR(kFn);
-    }
-    ar >> sid >> flagB >> flagS >> flagP >> extraFlags >> algorithm >> weight >> endpointBehavior >>
-        customSubTlvsEnabled;
-    ReadCustomBytes(ar, kFn);
-    ar >> localId;
-}
-
 // ---- End SID ----
 
-EISISSRv6EndSID::EISISSRv6EndSID()
+const EmProto_eHal::ConfigFields<EISISSRv6EndSID>& EISISSRv6EndSID::Fields()
 {
-    Reset();
-}
-
-EISISSRv6EndSID::EISISSRv6EndSID(const EISISSRv6EndSID& other)
-    : EmProto_eHal::ConfigComponent2(other),
-      EISISSRv6SidExtras(other),
-      flags(other.flags),
-      endpointBehavior(other.endpointBehavior),
-      sid(other.sid),
-      localId(other.localId)
-{
+    using R = EISISSRv6EndSID;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigLegacyWord kOlder[] = {{0x1101001, 1}, {0x1101002, 2}};
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = kEndReader,
+        .version = 3,
+        .versionWord = kVersion,
+        .legacy = kOlder,
+        .resetBeforeRead = true,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_locator>("locator").NotCopied(),
+        F::Member<&R::sidStructureEnabled>("sidStructureEnabled").Archived(3),
+        F::Member<&R::locatorBlockLength>("locatorBlockLength").Archived(3),
+        F::Member<&R::locatorNodeLength>("locatorNodeLength").Archived(3),
+        F::Member<&R::functionLength>("functionLength").Archived(3),
+        F::Member<&R::argumentLength>("argumentLength").Archived(3),
+        F::Hook("component", ReadComponent<R>, WriteComponent<R>).Archived(2),
+        F::Member<&R::flags>("flags").Archived(1),
+        F::Member<&R::endpointBehavior>("endpointBehavior").Archived(1),
+        F::Member<&R::sid>("sid").Archived(1),
+        F::Member<&R::customSubTlvsEnabled>("customSubTlvsEnabled").Archived(1),
+        // The length is the bytes' count, kept beside them.
+        F::Member<&R::customSubTlvLength>("customSubTlvLength"),
+        F::Member<&R::customSubTlvBytes>("customSubTlvBytes")
+            .Through(WriteSidBytes<R>, ReadEndCustomBytes)
+            .Archived(1),
+        F::Member<&R::localId>("localId").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 EISISSRv6EndSID::~EISISSRv6EndSID() = default;
-
-void EISISSRv6EndSID::Reset()
-{
-    static_cast<EISISSRv6SidExtras&>(*this) = EISISSRv6SidExtras();
-    flags = 0;
-    endpointBehavior = 0;
-    sid = ZeroIPv4();
-    localId = 0;
-    m_locator = nullptr;
-}
-
-void EISISSRv6EndSID::Swap(EISISSRv6EndSID& o)
-{
-    SwapExtras(o);
-    std::swap(flags, o.flags);
-    std::swap(endpointBehavior, o.endpointBehavior);
-    sid.Swap(o.sid);
-    std::swap(localId, o.localId);
-}
-
-void EISISSRv6EndSID::Assign(const EISISSRv6EndSID& other)
-{
-    if (&other == this) return;
-    EISISSRv6EndSID copy(other);
-    Swap(copy);
-}
 
 void EISISSRv6EndSID::SetParent(const EmProto_eHal::ConfigComponent2* parent)
 {
@@ -223,57 +204,59 @@ bool EISISSRv6EndSID::IsEndSidPath(const EmProto_EComponentId& path)
     return path.GetLength() == 7 && path.GetId(5) == kListIndex;
 }
 
-void EISISSRv6EndSID::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    WriteStructure(ar);
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    ar << flags << endpointBehavior << sid << customSubTlvsEnabled;
-    WriteCustomBytes(ar);
-    ar << localId;
-}
-
-void EISISSRv6EndSID::SerializeIn(EmProto_EArchive& ar)
-{
-    static constexpr const char* kFn = "EISISSRv6EndSID::SerializeIn";
-    EISISSRv6EndSID::Reset();
-    switch (ar.GetUnsigned()) {
-    case 0x1101003: ReadStructure(ar); [[fallthrough]];
-    case 0x1101002: EmProto_eHal::ConfigComponent2::SerializeIn(ar); [[fallthrough]];
-    case 0x1101001: break;
-    default: EMPROTO_SERIALIZE_ERROR(kFn);
-    }
-    ar >> flags >> endpointBehavior >> sid >> customSubTlvsEnabled;
-    ReadCustomBytes(ar, kFn);
-    ar >> localId;
-}
-
 // ---- locator ----
 
-EISISSRv6LocatorEntry::EISISSRv6LocatorEntry() : m_endSids(this)
+void EISISSRv6LocatorEntry::WriteEndSids(const EISISSRv6LocatorEntry& l, EmProto_EArchive& ar)
 {
-    Reset();
+    l.m_endSids.SerializeOut(ar);
 }
 
-EISISSRv6LocatorEntry::EISISSRv6LocatorEntry(const EISISSRv6LocatorEntry& other)
-    : EmProto_eHal::ConfigComponent2(other),
-      metric(other.metric),
-      algorithm(other.algorithm),
-      flagD(other.flagD),
-      extraFlags(other.extraFlags),
-      locatorLength(other.locatorLength),
-      locator(other.locator),
-      advertisePrefix(other.advertisePrefix),
-      prefixLength(other.prefixLength),
-      prefixMetric(other.prefixMetric),
-      prefixUpDown(other.prefixUpDown),
-      prefixExternal(other.prefixExternal),
-      endSidCount(other.endSidCount),
-      localId(other.localId),
-      associatedPaths(other.associatedPaths),
-      m_endSids(other.m_endSids, this)
+void EISISSRv6LocatorEntry::ReadEndSids(EISISSRv6LocatorEntry& l, EmProto_EArchive& ar)
 {
-    TakeAttached(other);
+    l.m_endSids.SerializeIn(ar);
+    l.m_endSids.SetParent(&l);
+}
+
+// A read replaces the End SIDs, and with them the attached ones.
+void EISISSRv6LocatorEntry::AfterRead(EISISSRv6LocatorEntry& l, unsigned)
+{
+    l.m_attachedEndSids.clear();
+}
+
+const EmProto_eHal::ConfigFields<EISISSRv6LocatorEntry>& EISISSRv6LocatorEntry::Fields()
+{
+    using R = EISISSRv6LocatorEntry;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigLegacyWord kNoComponent[] = {{0x1101001, 1}};
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISSRv6LocatorEntry::SerializeIn",
+        .version = 2,
+        .versionWord = kVersion,
+        .legacy = kNoComponent,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 2,
+        .resetBeforeRead = true,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_router>("router").NotCopied(),
+        F::Member<&R::metric>("metric").Archived(1),
+        F::Member<&R::algorithm>("algorithm").Archived(1),
+        F::Member<&R::flagD>("flagD").Archived(1),
+        F::Member<&R::extraFlags>("extraFlags").Archived(1),
+        F::Member<&R::locatorLength>("locatorLength").Archived(1),
+        F::Member<&R::locator>("locator").Archived(1),
+        F::Member<&R::advertisePrefix>("advertisePrefix").Archived(1),
+        F::Member<&R::prefixLength>("prefixLength").Archived(1),
+        F::Member<&R::prefixMetric>("prefixMetric").Archived(1),
+        F::Member<&R::prefixUpDown>("prefixUpDown").Archived(1),
+        F::Member<&R::prefixExternal>("prefixExternal").Archived(1),
+        F::Member<&R::endSidCount>("endSidCount").Archived(1),
+        F::Member<&R::m_endSids>("endSids").Through(WriteEndSids, ReadEndSids).Archived(1),
+        F::Member<&R::associatedPaths>("associatedPaths").Archived(1),
+        F::Member<&R::localId>("localId").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows, AfterRead);
+    return kFields;
 }
 
 EISISSRv6LocatorEntry::~EISISSRv6LocatorEntry() = default;
@@ -286,51 +269,6 @@ void EISISSRv6LocatorEntry::TakeAttached(const EISISSRv6LocatorEntry& other)
     for (const EISISSRv6EndSID* sid : other.m_attachedEndSids) {
         if (const EISISSRv6EndSID* own = m_endSids.GetByID(sid->GetLocalId())) m_attachedEndSids.push_back(own);
     }
-}
-
-void EISISSRv6LocatorEntry::Reset()
-{
-    metric = 0;
-    algorithm = 0;
-    flagD = false;
-    extraFlags = 0;
-    locatorLength = 0;
-    locator = ZeroIPv4();
-    advertisePrefix = false;
-    prefixLength = prefixMetric = prefixUpDown = prefixExternal = endSidCount = 0;
-    localId = 0;
-    associatedPaths.clear();
-    m_attachedEndSids.clear();
-    m_endSids.Clear();
-    m_router = nullptr;
-}
-
-void EISISSRv6LocatorEntry::Swap(EISISSRv6LocatorEntry& o)
-{
-    std::swap(metric, o.metric);
-    std::swap(algorithm, o.algorithm);
-    std::swap(flagD, o.flagD);
-    std::swap(extraFlags, o.extraFlags);
-    std::swap(locatorLength, o.locatorLength);
-    locator.Swap(o.locator);
-    std::swap(advertisePrefix, o.advertisePrefix);
-    std::swap(prefixLength, o.prefixLength);
-    std::swap(prefixMetric, o.prefixMetric);
-    std::swap(prefixUpDown, o.prefixUpDown);
-    std::swap(prefixExternal, o.prefixExternal);
-    std::swap(endSidCount, o.endSidCount);
-    std::swap(localId, o.localId);
-    associatedPaths.swap(o.associatedPaths);
-    // The End SID objects change maps, so the attached lists follow them.
-    m_endSids.Swap(o.m_endSids);
-    m_attachedEndSids.swap(o.m_attachedEndSids);
-}
-
-void EISISSRv6LocatorEntry::Assign(const EISISSRv6LocatorEntry& other)
-{
-    if (&other == this) return;
-    EISISSRv6LocatorEntry copy(other);
-    Swap(copy);
 }
 
 void EISISSRv6LocatorEntry::SetParent(const EmProto_eHal::ConfigComponent2* parent)
@@ -381,27 +319,3 @@ EmProto_EBlob EISISSRv6LocatorEntry::GetLocatorOctets() const
     return out;
 }
 
-void EISISSRv6LocatorEntry::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    ar << metric << algorithm << flagD << extraFlags << locatorLength << locator << advertisePrefix << prefixLength
-       << prefixMetric << prefixUpDown << prefixExternal << endSidCount;
-    m_endSids.SerializeOut(ar);
-    ar << associatedPaths << localId;
-}
-
-void EISISSRv6LocatorEntry::SerializeIn(EmProto_EArchive& ar)
-{
-    EISISSRv6LocatorEntry::Reset();
-    switch (ar.GetUnsigned()) {
-    case 0x1101002: EmProto_eHal::ConfigComponent2::SerializeIn(ar); [[fallthrough]];
-    case 0x1101001: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISSRv6LocatorEntry::SerializeIn");
-    }
-    ar >> metric >> algorithm >> flagD >> extraFlags >> locatorLength >> locator >> advertisePrefix >> prefixLength >>
-        prefixMetric >> prefixUpDown >> prefixExternal >> endSidCount;
-    m_endSids.SerializeIn(ar);
-    m_endSids.SetParent(this);
-    ar >> associatedPaths >> localId;
-}

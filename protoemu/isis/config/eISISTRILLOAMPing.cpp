@@ -1,34 +1,45 @@
 #include "eISISTRILLOAMPing.h"
 
-#include <algorithm>
-
 #include "eArchive.h"
 #include "eISISRouter.h"
 
-EISISTRILLOAMPing::EISISTRILLOAMPing(const EISISTRILLOAMPing& other)
-    : EmProto_eHal::ConfigComponent(other),
-      pingId(other.pingId),
-      sourceNickname(other.sourceNickname),
-      destinationNickname(other.destinationNickname),
-      timeoutMs(other.timeoutMs),
-      requestCount(other.requestCount),
-      hopCount(other.hopCount),
-      rbChannel(other.rbChannel)
+namespace {
+
+// The component part sits behind the hop count, which version 2 added in
+// front of it.
+void WriteComponent(const EISISTRILLOAMPing& ping, EmProto_EArchive& ar)
 {
+    ping.EmProto_eHal::ConfigComponent::SerializeOut(ar);
 }
 
-EISISTRILLOAMPing& EISISTRILLOAMPing::operator=(const EISISTRILLOAMPing& other)
+void ReadComponent(EISISTRILLOAMPing& ping, EmProto_EArchive& ar)
 {
-    if (&other == this) return *this;
-    AssignComponentPart(other);
-    pingId = other.pingId;
-    sourceNickname = other.sourceNickname;
-    destinationNickname = other.destinationNickname;
-    timeoutMs = other.timeoutMs;
-    requestCount = other.requestCount;
-    hopCount = other.hopCount;
-    rbChannel = other.rbChannel;
-    return *this;
+    ping.EmProto_eHal::ConfigComponent::SerializeIn(ar);
+}
+
+}  // namespace
+
+const EmProto_eHal::ConfigFields<EISISTRILLOAMPing>& EISISTRILLOAMPing::Fields()
+{
+    using R = EISISTRILLOAMPing;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISTRILLOAMPing::SerializeIn",
+        .version = kVersion,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_router>("router").Kept(),
+        F::Member<&R::hopCount>("hopCount").Setter<&R::SetHopCount>().Archived(2).Edit(8),
+        F::Hook("component", ReadComponent, WriteComponent).Archived(1),
+        F::Member<&R::pingId>("pingId").Archived(1),
+        F::Member<&R::sourceNickname>("sourceNickname").Archived(1).Edit(4),
+        F::Member<&R::destinationNickname>("destinationNickname").Archived(1).Edit(5),
+        F::Member<&R::timeoutMs>("timeoutMs").Setter<&R::SetTimeout>().Archived(1).Edit(6),
+        F::Member<&R::requestCount>("requestCount").Setter<&R::SetRequestCount>().Archived(1).Edit(7),
+        F::Member<&R::rbChannel>("rbChannel").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 EISISTRILLOAMPing::~EISISTRILLOAMPing() = default;
@@ -39,44 +50,6 @@ void EISISTRILLOAMPing::GetIDPath(EmProto_EComponentId& path) const
     if (m_router != nullptr) m_router->GetComponentId(path);
     path.Append(kListIndex);
     path.Append(pingId);
-}
-
-bool EISISTRILLOAMPing::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                    EmProto_EArchive& ar)
-{
-    // IDs 0-3 are the channel's; the component's name edit (ID 1) is
-    // therefore never reached.
-    if (rbChannel.ProcessEdit(first, last, ar)) return true;
-    if (first == last) return false;
-    switch (*first) {
-    case 4: ar >> sourceNickname; return true;
-    case 5: ar >> destinationNickname; return true;
-    case 6: timeoutMs = std::clamp(ar.GetSigned(), 0, kMaxTimeoutMs); return true;
-    case 7: requestCount = std::clamp(ar.GetSigned(), 1, kMaxRequestCount); return true;
-    case 8: hopCount = std::min(static_cast<uint8_t>(ar.GetSigned()), kMaxHopCount); return true;
-    default: return false;
-    }
-}
-
-void EISISTRILLOAMPing::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar.PutSigned(kVersion);
-    ar << hopCount;
-    EmProto_eHal::ConfigComponent::SerializeOut(ar);
-    ar << pingId << sourceNickname << destinationNickname << timeoutMs << requestCount;
-    ar << rbChannel;
-}
-
-void EISISTRILLOAMPing::SerializeIn(EmProto_EArchive& ar)
-{
-    switch (ar.GetUnsigned()) {
-    case 2: ar >> hopCount; break;
-    case 1: break;  // before the hop count was configurable
-    default: EMPROTO_SERIALIZE_ERROR("EISISTRILLOAMPing::SerializeIn");
-    }
-    EmProto_eHal::ConfigComponent::SerializeIn(ar);
-    ar >> pingId >> sourceNickname >> destinationNickname >> timeoutMs >> requestCount;
-    ar >> rbChannel;
 }
 
 bool EISISTRILLOAMPing::IsTRILLOAMPingPath(const EmProto_EComponentId& path)

@@ -2,29 +2,20 @@
 
 #include "eArchive.h"
 
-bool EISISTRILLRBChConfig::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                       EmProto_EArchive& ar)
+const EmProto_eHal::ConfigFields<EISISTRILLRBChConfig>& EISISTRILLRBChConfig::Fields()
 {
-    if (first == last) return false;
-    switch (*first) {
-    case 0: ar >> useTrillOptions; return true;
-    case 1: ar >> channelFlag15; return true;
-    case 2: ar >> channelFlag13; return true;
-    case 3: ar >> channelEthertype; return true;
-    default: return false;
-    }
-}
-
-void EISISTRILLRBChConfig::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar.PutSigned(kVersion);
-    ar << useTrillOptions << channelFlag15 << channelFlag13 << channelEthertype;
-}
-
-void EISISTRILLRBChConfig::SerializeIn(EmProto_EArchive& ar)
-{
-    if (ar.GetUnsigned() != static_cast<unsigned>(kVersion)) {
-        EMPROTO_SERIALIZE_ERROR("EISISTRILLRBChConfig::SerializeIn");
-    }
-    ar >> useTrillOptions >> channelFlag15 >> channelFlag13 >> channelEthertype;
+    using R = EISISTRILLRBChConfig;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISTRILLRBChConfig::SerializeIn",
+        .version = kVersion,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::useTrillOptions>("useTrillOptions").Archived(1).EditZero(),
+        F::Member<&R::channelFlag15>("channelFlag15").Archived(1).Edit(1),
+        F::Member<&R::channelFlag13>("channelFlag13").Archived(1).Edit(2),
+        F::Member<&R::channelEthertype>("channelEthertype").Archived(1).Edit(3),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }

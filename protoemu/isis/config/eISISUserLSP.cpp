@@ -1,27 +1,31 @@
 #include "eISISUserLSP.h"
 
-#include <utility>
+
 
 #include "eArchive.h"
 #include "eISISRouter.h"
 
-void EISISUserLSP::Reset()
+const EmProto_eHal::ConfigFields<EISISUserLSP>& EISISUserLSP::Fields()
 {
-    m_localId = 0;
-    m_enabled = false;
-}
-
-void EISISUserLSP::Swap(EISISUserLSP& other)
-{
-    std::swap(m_localId, other.m_localId);
-    std::swap(m_enabled, other.m_enabled);
-}
-
-void EISISUserLSP::Assign(const EISISUserLSP& other)
-{
-    if (&other == this) return;
-    EISISUserLSP copy(other);
-    Swap(copy);
+    using R = EISISUserLSP;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigLegacyWord kNoComponent[] = {{kVersionNoComponent, 1}};
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EISISUserLSP::SerializeIn",
+        .version = 2,
+        .versionWord = kVersion,
+        .legacy = kNoComponent,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 2,
+        .resetBeforeRead = true,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_router>("router").Kept(),
+        F::Member<&R::m_localId>("localId").Archived(1),
+        F::Member<&R::m_enabled>("enabled").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 void EISISUserLSP::SetParent(const EmProto_eHal::ConfigComponent2* parent)
@@ -37,21 +41,3 @@ void EISISUserLSP::GetComponentId(EmProto_EComponentId& path) const
     path.Append(m_localId);
 }
 
-void EISISUserLSP::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    ar << m_localId << m_enabled;
-}
-
-void EISISUserLSP::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    const uint32_t version = ar.GetUnsigned();
-    if (version == static_cast<uint32_t>(kVersion)) {
-        EmProto_eHal::ConfigComponent2::SerializeIn(ar);
-    } else if (version != static_cast<uint32_t>(kVersionNoComponent)) {
-        EMPROTO_SERIALIZE_ERROR("EISISUserLSP::SerializeIn");
-    }
-    ar >> m_localId >> m_enabled;
-}

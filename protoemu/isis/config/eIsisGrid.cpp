@@ -293,84 +293,58 @@ void EIsisGridOutsideLink::SerializeIn(EmProto_EArchive& ar)
 
 EIsisGrid::EIsisGrid() = default;
 
-EIsisGrid::EIsisGrid(const EIsisGrid& other)
-    : EmProto_eHal::ConfigComponent2(other),
-      m_linkAddressRanges(other.m_linkAddressRanges),
-      m_linkType(other.m_linkType),
-      m_connectedRow(other.m_connectedRow),
-      m_connectedColumn(other.m_connectedColumn),
-      m_nodeRoutes(other.m_nodeRoutes),
-      m_startSystemId(other.m_startSystemId),
-      m_systemIdStep(other.m_systemIdStep),
-      m_metric(other.m_metric),
-      m_mtMetric(other.m_mtMetric),
-      m_rows(other.m_rows),
-      m_columns(other.m_columns),
-      m_outsideLinks(other.m_outsideLinks),
-      m_tePaths(other.m_tePaths),
-      m_linkTeData(other.m_linkTeData),
-      m_connectionTeData(other.m_connectionTeData),
-      m_teRouterIdStart(other.m_teRouterIdStart),
-      m_teRouterIdStep(other.m_teRouterIdStep),
-      m_hostNamePrefix(other.m_hostNamePrefix),
-      m_localId(other.m_localId),
-      m_router(nullptr),
-      m_wideMetrics(other.m_wideMetrics),
-      m_useConnectionTeData(other.m_useConnectionTeData),
-      m_teOptionFlag(other.m_teOptionFlag),
-      m_teEnabled(other.m_teEnabled),
-      m_hostNameEnabled(other.m_hostNameEnabled),
-      m_enabled(other.m_enabled)
-{
-    Repoint();
-}
-
 EIsisGrid::~EIsisGrid() = default;
 
-EIsisGrid& EIsisGrid::Assign(const EIsisGrid& other)
+// Each version put its fields in front of the older ones. An archive's
+// values are taken as written; the edits of the lists and the host name
+// keep their rules.
+const EmProto_eHal::ConfigFields<EIsisGrid>& EIsisGrid::Fields()
 {
-    if (this != &other) {
-        EIsisGrid copy(other);
-        Swap(copy);
-    }
-    return *this;
-}
-
-void EIsisGrid::Swap(EIsisGrid& o)
-{
-    m_linkAddressRanges.swap(o.m_linkAddressRanges);
-    std::swap(m_linkType, o.m_linkType);
-    std::swap(m_connectedRow, o.m_connectedRow);
-    std::swap(m_connectedColumn, o.m_connectedColumn);
-    m_nodeRoutes.swap(o.m_nodeRoutes);
-    std::swap(m_startSystemId, o.m_startSystemId);
-    std::swap(m_systemIdStep, o.m_systemIdStep);
-    std::swap(m_metric, o.m_metric);
-    std::swap(m_mtMetric, o.m_mtMetric);
-    std::swap(m_rows, o.m_rows);
-    std::swap(m_columns, o.m_columns);
-    m_outsideLinks.swap(o.m_outsideLinks);
-    m_tePaths.swap(o.m_tePaths);
-    m_linkTeData.Swap(o.m_linkTeData);
-    m_connectionTeData.Swap(o.m_connectionTeData);
-    std::swap(m_teRouterIdStart, o.m_teRouterIdStart);
-    std::swap(m_teRouterIdStep, o.m_teRouterIdStep);
-    m_hostNamePrefix.swap(o.m_hostNamePrefix);
-    std::swap(m_localId, o.m_localId);
-    std::swap(m_wideMetrics, o.m_wideMetrics);
-    std::swap(m_useConnectionTeData, o.m_useConnectionTeData);
-    std::swap(m_teOptionFlag, o.m_teOptionFlag);
-    std::swap(m_teEnabled, o.m_teEnabled);
-    std::swap(m_hostNameEnabled, o.m_hostNameEnabled);
-    std::swap(m_enabled, o.m_enabled);
-    Repoint();
-    o.Repoint();
-}
-
-void EIsisGrid::Reset()
-{
-    EIsisGrid defaults;
-    Swap(defaults);
+    using R = EIsisGrid;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EIsisGrid::SerializeIn",
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 6,
+        .resetBeforeRead = true,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_router>("router").Kept(),
+        F::Member<&R::m_mtMetric>("mtMetric").Setter<&R::SetMtMetric>().Archived(5).Edit(kFieldMtMetric),
+        F::Member<&R::m_hostNamePrefix>("hostNamePrefix")
+            .Setter<&R::SetHostNamePrefix>()
+            .Archived(4)
+            .Edit(kFieldHostNamePrefix),
+        F::Member<&R::m_hostNameEnabled>("hostNameEnabled").Archived(4).Edit(kFieldHostNameEnabled),
+        F::Member<&R::m_teEnabled>("teEnabled").Archived(3).Edit(kFieldTeEnabled),
+        F::Member<&R::m_teOptionFlag>("teOptionFlag").Archived(3).Edit(kFieldTeOptionFlag),
+        F::Member<&R::m_teRouterIdStart>("teRouterIdStart").Archived(3).Edit(kFieldTeRouterIdStart),
+        F::Member<&R::m_teRouterIdStep>("teRouterIdStep").Archived(3).Edit(kFieldTeRouterIdStep),
+        F::Member<&R::m_outsideLinks>("outsideLinks").Setter<&R::SetOutsideLinks>().Archived(2).Edit(kFieldOutsideLinks),
+        F::Member<&R::m_tePaths>("tePaths").Setter<&R::SetTePaths>().Archived(2).Edit(kFieldTePaths),
+        F::Member<&R::m_linkTeData>("linkTeData").Archived(2).Edit(kFieldLinkTeData),
+        F::Member<&R::m_useConnectionTeData>("useConnectionTeData").Archived(2).Edit(kFieldUseConnectionTeData),
+        F::Member<&R::m_connectionTeData>("connectionTeData").Archived(2).Edit(kFieldConnectionTeData),
+        F::Member<&R::m_linkAddressRanges>("linkAddressRanges")
+            .Setter<&R::SetLinkAddressRanges>()
+            .Archived(1)
+            .Edit(kFieldLinkAddressRanges),
+        F::Member<&R::m_linkType>("linkType").Archived(1).Edit(kFieldLinkType),
+        F::Member<&R::m_connectedRow>("connectedRow").Archived(1).Edit(kFieldConnectedRow),
+        F::Member<&R::m_connectedColumn>("connectedColumn").Archived(1).Edit(kFieldConnectedColumn),
+        F::Member<&R::m_nodeRoutes>("nodeRoutes").Setter<&R::SetNodeRoutes>().Archived(1).Edit(kFieldNodeRoutes),
+        F::Member<&R::m_startSystemId>("startSystemId").Archived(1).Edit(kFieldStartSystemId),
+        F::Member<&R::m_systemIdStep>("systemIdStep").Archived(1).Edit(kFieldSystemIdStep),
+        F::Member<&R::m_metric>("metric").Archived(1).Edit(kFieldMetric),
+        F::Member<&R::m_wideMetrics>("wideMetrics").Archived(1).Edit(kFieldWideMetrics),
+        F::Member<&R::m_rows>("rows").Archived(1).Edit(kFieldRows),
+        F::Member<&R::m_columns>("columns").Archived(1).Edit(kFieldColumns),
+        F::Member<&R::m_localId>("localId").Archived(1),
+        F::Member<&R::m_enabled>("enabled").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows, [](R& grid, unsigned) { grid.Repoint(); });
+    return kFields;
 }
 
 void EIsisGrid::Repoint()
@@ -575,89 +549,4 @@ bool EIsisGrid::IsGridPath(const EmProto_EComponentId& path)
 uint32_t EIsisGrid::GetGridIdFromPath(const EmProto_EComponentId& path)
 {
     return IsGridPath(path) ? path.GetLastId() : 0;
-}
-
-bool EIsisGrid::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                            EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldRows: ar >> m_rows; break;
-    case kFieldColumns: ar >> m_columns; break;
-    case kFieldStartSystemId: ar >> m_startSystemId; break;
-    case kFieldSystemIdStep: ar >> m_systemIdStep; break;
-    case kFieldNodeRoutes:
-        ar >> m_nodeRoutes;
-        Repoint();
-        break;
-    case kFieldConnectedRow: ar >> m_connectedRow; break;
-    case kFieldConnectedColumn: ar >> m_connectedColumn; break;
-    case kFieldLinkType: ar >> m_linkType; break;
-    case kFieldLinkAddressRanges: {
-        std::vector<EmProto_EAnyIpRouteRange> ranges;
-        ar >> ranges;
-        SetLinkAddressRanges(ranges);
-        break;
-    }
-    case kFieldMetric: ar >> m_metric; break;
-    case kFieldWideMetrics: ar >> m_wideMetrics; break;
-    case kFieldOutsideLinks:
-        ar >> m_outsideLinks;
-        Repoint();
-        break;
-    case kFieldTePaths:
-        ar >> m_tePaths;
-        Repoint();
-        break;
-    case kFieldLinkTeData: ar >> m_linkTeData; break;
-    case kFieldUseConnectionTeData: ar >> m_useConnectionTeData; break;
-    case kFieldConnectionTeData: ar >> m_connectionTeData; break;
-    case kFieldTeRouterIdStart: ar >> m_teRouterIdStart; break;
-    case kFieldTeRouterIdStep: ar >> m_teRouterIdStep; break;
-    case kFieldTeOptionFlag: ar >> m_teOptionFlag; break;
-    case kFieldTeEnabled: ar >> m_teEnabled; break;
-    case kFieldHostNameEnabled: ar >> m_hostNameEnabled; break;
-    case kFieldHostNamePrefix: {
-        std::string prefix;
-        ar >> prefix;
-        SetHostNamePrefix(prefix);
-        break;
-    }
-    case kFieldMtMetric: SetMtMetric(ar.GetUnsigned()); break;
-    default: return false;
-    }
-    return true;
-}
-
-void EIsisGrid::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    ar << m_mtMetric;
-    ar << m_hostNamePrefix << m_hostNameEnabled;
-    ar << m_teEnabled << m_teOptionFlag << m_teRouterIdStart << m_teRouterIdStep;
-    ar << m_outsideLinks << m_tePaths << m_linkTeData << m_useConnectionTeData << m_connectionTeData;
-    ar << m_linkAddressRanges << m_linkType << m_connectedRow << m_connectedColumn << m_nodeRoutes << m_startSystemId
-       << m_systemIdStep << m_metric << m_wideMetrics << m_rows << m_columns << m_localId << m_enabled;
-}
-
-void EIsisGrid::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    // Each version added its fields in front of the older ones.
-    switch (ar.GetUnsigned()) {
-    case 6: EmProto_eHal::ConfigComponent2::SerializeIn(ar); [[fallthrough]];
-    case 5: ar >> m_mtMetric; [[fallthrough]];
-    case 4: ar >> m_hostNamePrefix >> m_hostNameEnabled; [[fallthrough]];
-    case 3: ar >> m_teEnabled >> m_teOptionFlag >> m_teRouterIdStart >> m_teRouterIdStep; [[fallthrough]];
-    case 2:
-        ar >> m_outsideLinks >> m_tePaths >> m_linkTeData >> m_useConnectionTeData >> m_connectionTeData;
-        [[fallthrough]];
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR("EIsisGrid::SerializeIn");
-    }
-    ar >> m_linkAddressRanges >> m_linkType >> m_connectedRow >> m_connectedColumn >> m_nodeRoutes >>
-        m_startSystemId >> m_systemIdStep >> m_metric >> m_wideMetrics >> m_rows >> m_columns >> m_localId >>
-        m_enabled;
-    Repoint();
 }

@@ -104,6 +104,7 @@ struct ConfigLegacyWord {
 // The class row.
 struct ConfigClass {
     const char* readFunction = "";  // named by the error on an unaccepted version word
+    const char* readError = kSerializeErrorText;  // and the text it gives
     int version = 1;                // written first, as a signed token
     // The word written for `version` when the class tags its version words
     // (0x23320003 for version 4); the older words are then legacy words
@@ -160,6 +161,7 @@ struct ConfigField {
     uint16_t since = 0;                // 0: not archived
     uint16_t until = kLatestVersion;
     uint16_t uses = 0;
+    bool editZero = false;  // the edit id is 0, which the class's paths use
     FieldClamp clamp{};
     WriteHook write = nullptr;  // the row's archive form: the member's, or its own
     ReadHook read = nullptr;
@@ -190,6 +192,16 @@ struct ConfigField {
         f.editId = id;
         return f;
     }
+    // Edit id 0, for a class whose field ids start at 0 (Edit(0) leaves a
+    // row unedited).
+    constexpr ConfigField EditZero() const
+    {
+        ConfigField f = *this;
+        f.editId = 0;
+        f.editZero = true;
+        return f;
+    }
+    constexpr bool IsEdited() const { return editId != 0 || editZero; }
     constexpr ConfigField Clamp(FieldClamp rule) const
     {
         ConfigField f = *this;
@@ -381,6 +393,33 @@ struct View {
     }
 };
 
+// A value of a member object, through that object's own getter and setter
+// (the range a class wraps and extends).
+template <auto M>
+struct MemberType;
+template <class C, class T, T C::*M>
+struct MemberType<M> {
+    using Type = T;
+};
+
+template <auto M, auto G, auto S>
+struct Inner {
+    // G: a getter of the member object's class, or one of its data members.
+    using Value = std::decay_t<std::invoke_result_t<decltype(G), const typename MemberType<M>::Type&>>;
+    static constexpr bool kStored = false;
+    static constexpr bool kGettable = true;
+    template <class C>
+    static Value Get(const C& c)
+    {
+        return std::invoke(G, c.*M);
+    }
+    template <class C, class V>
+    static void Set(C& c, const V& v)
+    {
+        std::invoke(S, c.*M, v);
+    }
+};
+
 // A value only an edit hands to a setter.
 template <auto S>
 struct SetOnly {
@@ -400,6 +439,8 @@ struct Ops {
             Access::Set(c, v);
         } else if constexpr (kHasSetter) {
             std::invoke(S, c, v);
+        } else if constexpr (Access::kStored && std::is_same_v<E, T>) {
+            Access::Ref(c) = v;
         } else if constexpr (Access::kStored) {
             Access::Ref(c) = static_cast<T>(v);
         }
@@ -429,7 +470,11 @@ struct Ops {
     {
         A v{};
         ar >> v;
-        Store(c, static_cast<E>(v));
+        if constexpr (std::is_same_v<A, E>) {
+            Store(c, v);
+        } else {
+            Store(c, static_cast<E>(v));
+        }
     }
     static bool Edit(EditSelection<C> selection, FieldIterator next, FieldIterator last, EmProto_EArchive& ar,
                      const FieldClamp& clamp, bool nested)
@@ -490,7 +535,9 @@ struct Ops {
         if constexpr (Writable<A> && Access::kGettable) ops.write = &Write;
         if constexpr (Readable<A> && (Access::kStored || kHasSetter)) {
             ops.read = &Read;
-            ops.readSet = &ReadSet;
+            // A value without a default (a member built from its owner's
+            // family) is only ever read in place.
+            if constexpr (std::is_default_constructible_v<A>) ops.readSet = &ReadSet;
         }
         if constexpr (Readable<E> && (Access::kStored || kHasSetter)) ops.edit = &Edit;
         if constexpr (Access::kStored && std::is_copy_assignable_v<T>) {
@@ -580,6 +627,17 @@ struct ConfigRows {
     static constexpr auto View(const char* name)
     {
         using Access = ConfigFieldDetail::View<Get, Set, Args...>;
+        ConfigField<C> f;
+        f.name = name;
+        f.uses = kFieldListed;
+        return ConfigFieldOf<C, Access, typename Access::Value, ConfigFieldDetail::SetterValue<Set>, Set>(f);
+    }
+    // A value of the member object `M`, read, edited and listed through
+    // that object's own accessors; the member's row copies it.
+    template <auto M, auto Get, auto Set>
+    static constexpr auto Inner(const char* name)
+    {
+        using Access = ConfigFieldDetail::Inner<M, Get, Set>;
         ConfigField<C> f;
         f.name = name;
         f.uses = kFieldListed;
@@ -676,7 +734,9 @@ public:
     // rows the version does not carry keep their values.
     void Read(C& c, EmProto_EArchive& ar) const
     {
-        if (m_class.resetBeforeRead) Reset(c);
+        if constexpr (std::is_default_constructible_v<C>) {
+            if (m_class.resetBeforeRead) Reset(c);
+        }
         if (m_class.baseFirst) ReadBase(c, ar);
         const unsigned version = ReadVersion(ar);
         if (!m_class.baseFirst && version >= m_class.baseSince) ReadBase(c, ar);
@@ -743,7 +803,7 @@ public:
     const ConfigField<C>* FindEdit(uint32_t id) const
     {
         for (const ConfigField<C>& row : m_rows) {
-            if (row.editId == id && id != 0 && (row.edit != nullptr || (row.ops != nullptr && row.ops->edit))) {
+            if (row.editId == id && row.IsEdited() && (row.edit != nullptr || (row.ops != nullptr && row.ops->edit))) {
                 return &row;
             }
         }
@@ -797,7 +857,7 @@ private:
         for (const ConfigLegacyWord& legacy : m_class.legacy) {
             if (legacy.word == word) return legacy.version;
         }
-        EmProto_SerializeError(m_class.file, static_cast<int>(m_class.line), m_class.readFunction);
+        EmProto_SerializeError(m_class.file, static_cast<int>(m_class.line), m_class.readFunction, m_class.readError);
     }
     void WriteBase(const C& c, EmProto_EArchive& ar) const
     {

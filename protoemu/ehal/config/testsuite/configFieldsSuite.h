@@ -75,7 +75,7 @@ bool IsStored(const EmProto_eHal::ConfigField<T>& row)
 template <class T>
 bool IsEditedValue(const EmProto_eHal::ConfigField<T>& row)
 {
-    return row.editId != 0 && row.edit == nullptr && row.ops != nullptr && row.ops->text != nullptr &&
+    return row.IsEdited() && row.edit == nullptr && row.ops != nullptr && row.ops->text != nullptr &&
            row.ops->write != nullptr;
 }
 

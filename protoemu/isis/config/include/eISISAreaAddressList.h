@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "eBlob.h"
+#include "eConfigFields.h"
 
 class EmProto_EArchive;
 
@@ -28,11 +29,12 @@ public:
     }
     virtual ~EISISAreaAddressList() = default;
 
-    virtual void Reset() { m_addresses.clear(); }
-    virtual void Swap(EISISAreaAddressList& other) { m_addresses.swap(other.m_addresses); }
-    virtual void Assign(const EISISAreaAddressList& other);
-    virtual void SerializeOut(EmProto_EArchive& ar) const;
-    virtual void SerializeIn(EmProto_EArchive& ar);
+    virtual void Reset() { Fields().Reset(*this); }
+    virtual void Swap(EISISAreaAddressList& other) { Fields().Swap(*this, other); }
+    virtual void Assign(const EISISAreaAddressList& other) { EmProto_eHal::CopyAndSwap(*this, other); }
+    virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISAreaAddressList>& Fields();
 
     void Add(const EmProto_EBlob& address) { m_addresses.push_back(address); }
     bool Contains(const EmProto_EBlob& address) const;

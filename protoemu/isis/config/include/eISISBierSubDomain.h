@@ -8,6 +8,7 @@
 
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 
 class EmProto_EArchive;
 class EISISRouter;
@@ -19,6 +20,8 @@ struct EISISBierMplsEncapsulation {
 
     // The three octets after Max SI: the BS length above the label.
     uint32_t GetLabelWord() const { return (static_cast<uint32_t>(bitStringLength & 0x0F) << 20) | (label & 0xFFFFF); }
+    void SerializeOut(EmProto_EArchive& ar) const;
+    void SerializeIn(EmProto_EArchive& ar);
 };
 
 class EISISBierSubDomain : public EmProto_eHal::ConfigComponent2 {
@@ -27,7 +30,8 @@ public:
     static constexpr uint32_t kListIndex = 76;
 
     EISISBierSubDomain() = default;
-    EISISBierSubDomain(const EISISBierSubDomain& other);
+    // A copy belongs to no router until its map gives it one.
+    EISISBierSubDomain(const EISISBierSubDomain& other) : ConfigComponent2(other) { Fields().Assign(*this, other); }
     EISISBierSubDomain& operator=(const EISISBierSubDomain& other)
     {
         Assign(other);
@@ -35,11 +39,13 @@ public:
     }
     ~EISISBierSubDomain() override;
 
-    virtual void Reset();
-    virtual void Swap(EISISBierSubDomain& other);
-    virtual void Assign(const EISISBierSubDomain& other);
-    virtual void SerializeOut(EmProto_EArchive& ar) const;
-    virtual void SerializeIn(EmProto_EArchive& ar);
+    virtual void Reset() { Fields().Reset(*this); }
+    virtual void Swap(EISISBierSubDomain& other) { Fields().Swap(*this, other); }
+    virtual void Assign(const EISISBierSubDomain& other) { EmProto_eHal::CopyAndSwap(*this, other); }
+    virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Resets, then reads the versions 0x1101001 to 0x1101003.
+    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISBierSubDomain>& Fields();
 
     uint32_t GetLocalId() const { return localId; }
     bool SetLocalId(uint32_t id)
@@ -65,6 +71,9 @@ public:
     uint32_t localId = 0;
 
 private:
+    static void WriteEncapsulations(const EISISBierSubDomain& d, EmProto_EArchive& ar);
+    static void ReadEncapsulations(EISISBierSubDomain& d, EmProto_EArchive& ar);
+
     // Its size is the entry count the archive carries.
     std::vector<EISISBierMplsEncapsulation> m_encapsulations;
     const EISISRouter* m_router = nullptr;  // not owned; set by the router's map

@@ -8,6 +8,7 @@
 #include "eBlob.h"
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 
 class EmProto_EArchive;
 class EISISRouter;
@@ -26,7 +27,7 @@ public:
     };
 
     EISISCustomTLVsBase() = default;
-    EISISCustomTLVsBase(const EISISCustomTLVsBase& other);
+    EISISCustomTLVsBase(const EISISCustomTLVsBase& other) = default;
     EISISCustomTLVsBase& operator=(const EISISCustomTLVsBase& other)
     {
         Assign(other);
@@ -34,9 +35,9 @@ public:
     }
     virtual ~EISISCustomTLVsBase() = default;
 
-    void Assign(const EISISCustomTLVsBase& other);
-    void Swap(EISISCustomTLVsBase& other);
-    void Reset();
+    void Assign(const EISISCustomTLVsBase& other) { EmProto_eHal::CopyAndSwap(*this, other); }
+    void Swap(EISISCustomTLVsBase& other) { Fields().Swap(*this, other); }
+    void Reset() { Fields().Reset(*this); }
 
     // At most 255; the value is cut or padded with zeros to the length.
     void SetLength(uint32_t length);
@@ -47,10 +48,11 @@ public:
 
     // Throws std::runtime_error for an ID it does not know.
     bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // The length and value read are brought into the CLV's bounds, as the
     // setters keep them, so the encoders can rely on them.
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISCustomTLVsBase>& Fields();
 
     bool inHellos = false;
     bool inRouterLsp = false;
@@ -68,7 +70,8 @@ public:
     static constexpr uint32_t kListIndex = 68;
 
     EISISRouterCustomTLVs() = default;
-    EISISRouterCustomTLVs(const EISISRouterCustomTLVs& other);
+    // A copy belongs to no router until its map gives it one.
+    EISISRouterCustomTLVs(const EISISRouterCustomTLVs& other) : ConfigComponent2(other) { Fields().Assign(*this, other); }
     EISISRouterCustomTLVs& operator=(const EISISRouterCustomTLVs& other)
     {
         Assign(other);
@@ -76,9 +79,13 @@ public:
     }
     ~EISISRouterCustomTLVs() override;
 
-    void Assign(const EISISRouterCustomTLVs& other);
-    void Swap(EISISRouterCustomTLVs& other);
-    void Reset();
+    void Assign(const EISISRouterCustomTLVs& other)
+    {
+        if (&other != this) Fields().Assign(*this, other);
+    }
+    void Swap(EISISRouterCustomTLVs& other) { Fields().Swap(*this, other); }
+    // The local ID stays.
+    void Reset() { Fields().Reset(*this); }
 
     uint32_t GetLocalId() const { return localId; }
     bool SetLocalId(uint32_t id)
@@ -99,9 +106,14 @@ public:
     static bool IsCustomTlvPath(const EmProto_EComponentId& path);
     static uint32_t GetCustomTlvIdFromPath(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    // Every field is the CLV's.
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return first != last && tlv.ProcessEdit(first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISRouterCustomTLVs>& Fields();
 
     uint32_t localId = 0;
     EISISCustomTLVsBase tlv;

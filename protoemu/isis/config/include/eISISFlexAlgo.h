@@ -8,6 +8,7 @@
 
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eISISFlexAlgoDefinition.h"
 #include "eTrafficEngineeringData.h"
 
@@ -20,8 +21,9 @@ public:
     static constexpr int kVersion = 2;
     static constexpr uint32_t kListIndex = 78;
 
-    EISISRouterFlexAlgo();
-    EISISRouterFlexAlgo(const EISISRouterFlexAlgo& other);
+    EISISRouterFlexAlgo() = default;
+    // A copy belongs to no router until its map gives it one.
+    EISISRouterFlexAlgo(const EISISRouterFlexAlgo& other) : ConfigComponent2(other) { Fields().Assign(*this, other); }
     EISISRouterFlexAlgo& operator=(const EISISRouterFlexAlgo& other)
     {
         Assign(other);
@@ -29,12 +31,18 @@ public:
     }
     ~EISISRouterFlexAlgo() override;
 
-    // Every field 0, tlvLength included; no sub-TLVs.
-    virtual void Reset();
-    virtual void Swap(EISISRouterFlexAlgo& other);
-    virtual void Assign(const EISISRouterFlexAlgo& other);
-    virtual void SerializeOut(EmProto_EArchive& ar) const;
-    virtual void SerializeIn(EmProto_EArchive& ar);
+    // Every field 0, tlvLength included (a new definition has 4); no
+    // sub-TLVs.
+    virtual void Reset()
+    {
+        Fields().Reset(*this);
+        tlvLength = 0;
+    }
+    virtual void Swap(EISISRouterFlexAlgo& other) { Fields().Swap(*this, other); }
+    virtual void Assign(const EISISRouterFlexAlgo& other) { EmProto_eHal::CopyAndSwap(*this, other); }
+    virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISRouterFlexAlgo>& Fields();
 
     uint32_t GetLocalId() const { return localId; }
     bool SetLocalId(uint32_t id)
@@ -52,6 +60,9 @@ public:
     uint32_t localId = 0;
 
 private:
+    static void WriteSubTlvs(const EISISRouterFlexAlgo& f, EmProto_EArchive& ar);
+    static void ReadSubTlvs(EISISRouterFlexAlgo& f, EmProto_EArchive& ar);
+
     const EISISRouter* m_router = nullptr;  // not owned; set by the router's map
 };
 
@@ -61,7 +72,11 @@ public:
     static constexpr uint32_t kListIndex = 20;
 
     EISISInterfaceFlexAlgoApps() = default;
-    EISISInterfaceFlexAlgoApps(const EISISInterfaceFlexAlgoApps& other);
+    // A copy belongs to no interface until its map gives it one.
+    EISISInterfaceFlexAlgoApps(const EISISInterfaceFlexAlgoApps& other) : ConfigComponent2(other)
+    {
+        Fields().Assign(*this, other);
+    }
     EISISInterfaceFlexAlgoApps& operator=(const EISISInterfaceFlexAlgoApps& other)
     {
         Assign(other);
@@ -69,11 +84,13 @@ public:
     }
     ~EISISInterfaceFlexAlgoApps() override;
 
-    virtual void Reset();
-    void Swap(EISISInterfaceFlexAlgoApps& other);
-    void Assign(const EISISInterfaceFlexAlgoApps& other);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    virtual void Reset() { Fields().Reset(*this); }
+    void Swap(EISISInterfaceFlexAlgoApps& other) { Fields().Swap(*this, other); }
+    void Assign(const EISISInterfaceFlexAlgoApps& other) { EmProto_eHal::CopyAndSwap(*this, other); }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Resets, then reads versions 17 and 18.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISInterfaceFlexAlgoApps>& Fields();
 
     uint32_t GetLocalId() const { return localId; }
     bool SetLocalId(uint32_t id)

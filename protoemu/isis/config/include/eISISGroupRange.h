@@ -9,6 +9,7 @@
 
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eIPAddress.h"
 
 class EmProto_EArchive;
@@ -39,9 +40,10 @@ public:
         kSteppedSources = 2,     // each group's first source advances by the source-group step
     };
 
-    EISISGroupRange() { Reset(false); }
-    explicit EISISGroupRange(bool ipv6) { Reset(ipv6); }
-    EISISGroupRange(const EISISGroupRange& other);
+    EISISGroupRange() { SetFamilyDefaults(false); }
+    explicit EISISGroupRange(bool ipv6) { SetFamilyDefaults(ipv6); }
+    // A copy belongs to no router until its list gives it one.
+    EISISGroupRange(const EISISGroupRange& other) : ConfigComponent2(other) { Fields().Assign(*this, other); }
     EISISGroupRange& operator=(const EISISGroupRange& other)
     {
         Assign(other);
@@ -49,14 +51,28 @@ public:
     }
     ~EISISGroupRange() override;
 
-    virtual void Reset(bool ipv6);
+    virtual void Reset(bool ipv6)
+    {
+        Fields().Reset(*this);
+        SetFamilyDefaults(ipv6);
+    }
     // Exchanges everything but the router; this side is left without one.
-    virtual void Swap(EISISGroupRange& other);
+    virtual void Swap(EISISGroupRange& other)
+    {
+        Fields().Swap(*this, other);
+        m_router = nullptr;
+    }
     // Copies everything, the local ID included; the owning map restores the
     // router and the ID afterwards.
-    virtual void Assign(const EISISGroupRange& other);
-    virtual void SerializeOut(EmProto_EArchive& ar) const;
-    virtual void SerializeIn(EmProto_EArchive& ar);
+    virtual void Assign(const EISISGroupRange& other)
+    {
+        if (&other != this) Fields().Assign(*this, other);
+        m_router = nullptr;
+    }
+    virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // An IPv4 range first, then the versions 0x1101001 to 0x1101004.
+    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISGroupRange>& Fields();
 
     bool IsEnabled() const { return m_enabled; }
     void SetEnabled(bool on) { m_enabled = on; }
@@ -109,9 +125,15 @@ public:
     static bool IsIPv4GroupRangePath(const EmProto_EComponentId& path);
     static bool IsIPv6GroupRangePath(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
 
 private:
+    // The family and the addresses of a new range of that family.
+    void SetFamilyDefaults(bool ipv6);
+
     const EISISRouter* m_router = nullptr;  // not owned; set by the owning map
     uint32_t m_localId = 0;
     bool m_enabled = false;

@@ -10,6 +10,7 @@
 
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eIPAddress.h"
 #include "eISISL2GridRanges.h"
 #include "eISISL2InterestedVLANRanges.h"
@@ -56,15 +57,34 @@ public:
     };
 
     EISISL2Grid();
-    EISISL2Grid(const EISISL2Grid& other);
+    // The lists of a copy are its own.
+    EISISL2Grid(const EISISL2Grid& other) : ConfigComponent2(other)
+    {
+        AdoptLists();
+        Fields().Assign(*this, other);
+    }
     EISISL2Grid& operator=(const EISISL2Grid& other) { return Assign(other); }
     ~EISISL2Grid() override;
 
-    EISISL2Grid& Assign(const EISISL2Grid& other);
+    // The router and the component part stay.
+    EISISL2Grid& Assign(const EISISL2Grid& other)
+    {
+        if (&other != this) Fields().Assign(*this, other), AdoptLists();
+        return *this;
+    }
     // Exchanges everything but the router; each side's items keep that
     // side's grid as their parent.
-    void Swap(EISISL2Grid& other);
-    void Reset();
+    void Swap(EISISL2Grid& other)
+    {
+        Fields().Swap(*this, other);
+        AdoptLists();
+        other.AdoptLists();
+    }
+    void Reset()
+    {
+        Fields().Reset(*this);
+        AdoptLists();
+    }
 
     // Clamped views the link-state database builds the grid from.
     uint32_t GetRows() const;
@@ -153,9 +173,13 @@ public:
 #undef EISIS_L2GRID_LIST
 
     // Unknown IDs are refused (false) without reading.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISL2Grid>& Fields();
 
 private:
     // Makes this grid the parent of every list but the interested-VLAN

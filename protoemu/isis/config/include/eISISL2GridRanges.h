@@ -8,6 +8,7 @@
 
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eIPAddress.h"
 #include "eISISGroupRange.h"
 #include "eISISL2NodeRangeSteps.h"
@@ -52,8 +53,7 @@ protected:
     static bool IsItemPath(const EmProto_EComponentId& path, uint32_t list);
     // Reads the version and what it says comes before the item's own
     // fields (the component part, the local ID).
-    void ReadHead(EmProto_EArchive& ar, const char* function);
-    void WriteHead(EmProto_EArchive& ar) const;
+
 
     uint32_t m_localId = 0;
     const EISISL2Grid* m_grid = nullptr;  // not owned; set by the grid's list
@@ -70,8 +70,8 @@ public:
     ~EISISL2GridOutsideLinks() override;
 
     void Assign(const EISISL2GridOutsideLinks& other) { *this = other; }
-    void Swap(EISISL2GridOutsideLinks& other);
-    void Reset();
+    void Swap(EISISL2GridOutsideLinks& other) { Fields().Swap(*this, other); }
+    void Reset() { Fields().Reset(*this); }
 
     // 0 reads as 1; within a grid, never past its last row or column.
     uint32_t GetRow() const;
@@ -85,9 +85,14 @@ public:
     static bool IsOutsideLinkPath(const EmProto_EComponentId& path) { return IsItemPath(path, kListIndex); }
     static uint32_t GetOutsideLinkIdFromPath(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Resets, then reads versions 1 to 3.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISL2GridOutsideLinks>& Fields();
 
 private:
     uint32_t m_row = 1;
@@ -106,8 +111,8 @@ public:
     ~EISISL2GridUnicastMACRange() override;
 
     void Assign(const EISISL2GridUnicastMACRange& other) { *this = other; }
-    void Swap(EISISL2GridUnicastMACRange& other);
-    void Reset();
+    void Swap(EISISL2GridUnicastMACRange& other) { Fields().Swap(*this, other); }
+    void Reset() { Fields().Reset(*this); }
 
     EISISUnicastMacRange& GetRange() { return m_steps.range; }
     const EISISUnicastMacRange& GetRange() const { return m_steps.range; }
@@ -120,9 +125,14 @@ public:
     static bool IsUnicastMACRangePath(const EmProto_EComponentId& path) { return IsItemPath(path, kListIndex); }
     static uint32_t GetUnicastMACRangeIdFromPath(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return m_steps.Edit(first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Resets, then reads versions 1 to 3.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISL2GridUnicastMACRange>& Fields();
 
 private:
     EISISL2UnicastMacSteps m_steps;
@@ -139,8 +149,8 @@ public:
     ~EISISL2GridMulticastMACRange() override;
 
     void Assign(const EISISL2GridMulticastMACRange& other) { *this = other; }
-    void Swap(EISISL2GridMulticastMACRange& other);
-    void Reset();
+    void Swap(EISISL2GridMulticastMACRange& other) { Fields().Swap(*this, other); }
+    void Reset() { Fields().Reset(*this); }
 
     EISISMulticastMacRange& GetRange() { return m_steps.range; }
     const EISISMulticastMacRange& GetRange() const { return m_steps.range; }
@@ -154,9 +164,14 @@ public:
     static bool IsMulticastMACRangePath(const EmProto_EComponentId& path) { return IsItemPath(path, kListIndex); }
     static uint32_t GetMulticastMACRangeIdFromPath(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return m_steps.Edit(first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Resets, then reads versions 1 to 3.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISL2GridMulticastMACRange>& Fields();
 
 private:
     EISISL2MulticastMacSteps m_steps;
@@ -175,8 +190,8 @@ public:
     ~EISISL2GridMulticastIPGroupRange() override;
 
     void Assign(const EISISL2GridMulticastIPGroupRange& other) { *this = other; }
-    void Swap(EISISL2GridMulticastIPGroupRange& other);
-    void Reset();
+    void Swap(EISISL2GridMulticastIPGroupRange& other) { Fields().Swap(*this, other); }
+    void Reset() { Fields().Reset(*this); }
 
     bool IsIPv6() const { return m_ipv6; }
     EISISGroupRange& GetRange() { return m_steps.range; }
@@ -193,9 +208,14 @@ public:
     // Either family.
     static uint32_t GetGroupRangeIdFromPath(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return m_steps.Edit(first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Resets, then reads versions 1 to 3.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISL2GridMulticastIPGroupRange>& Fields();
 
 private:
     EISISL2GroupSteps m_steps;

@@ -9,6 +9,7 @@
 
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eMACAddress.h"
 #include "eUniqueIDMap.h"
 
@@ -38,6 +39,8 @@ public:
     void SetParent(const EmProto_eHal::ConfigComponent2* parent) override { Map::SetParent(parent); }
 };
 
+// The VLAN record both ranges embed: the interested VLANs and their root
+// bridges. Every value keeps its rule, archived ones too.
 class EISISL2InterestedVLANRangesBase {
 public:
     static constexpr int kVersion = 1;
@@ -49,22 +52,13 @@ public:
         kFieldRootBridgeStart = 5,
     };
 
-    EISISL2InterestedVLANRangesBase() { Reset(); }
-    EISISL2InterestedVLANRangesBase(const EISISL2InterestedVLANRangesBase& other)
-    {
-        Reset();
-        Assign(other);
-    }
-    EISISL2InterestedVLANRangesBase& operator=(const EISISL2InterestedVLANRangesBase& other)
-    {
-        Assign(other);
-        return *this;
-    }
+    EISISL2InterestedVLANRangesBase() = default;
+    EISISL2InterestedVLANRangesBase(const EISISL2InterestedVLANRangesBase& other) = default;
+    EISISL2InterestedVLANRangesBase& operator=(const EISISL2InterestedVLANRangesBase& other) = default;
 
-    void Reset();
-    // Copies through the setters' rules.
-    void Assign(const EISISL2InterestedVLANRangesBase& other);
-    void Swap(EISISL2InterestedVLANRangesBase& other);
+    void Reset() { Fields().Reset(*this); }
+    void Assign(const EISISL2InterestedVLANRangesBase& other) { *this = other; }
+    void Swap(EISISL2InterestedVLANRangesBase& other) { Fields().Swap(*this, other); }
 
     uint32_t GetStartVlan() const { return m_startVlan; }
     uint32_t GetVlanCount() const { return m_vlanCount; }
@@ -74,22 +68,22 @@ public:
     void SetStartVlan(uint32_t vlan);
     void SetVlanCount(uint32_t count);
     void SetVlanStep(uint32_t step);
-    // An Interested VLANs sub-TLV holds its bridge IDs in one TLV value.
     void SetRootBridgeCount(uint32_t count);
-    // A bridge ID is an individual address: a group address is refused.
+    // A group address is refused.
     void SetRootBridgeStart(const EmProto_EMACAddress& mac);
 
     // Throws std::runtime_error for an ID it does not know.
     bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISL2InterestedVLANRangesBase>& Fields();
 
 private:
-    uint32_t m_startVlan;
-    uint32_t m_vlanCount;
-    uint32_t m_vlanStep;
-    uint32_t m_rootBridgeCount;
-    EmProto_EMACAddress m_rootBridgeStart;
+    uint32_t m_startVlan = 1;
+    uint32_t m_vlanCount = 1;
+    uint32_t m_vlanStep = 1;
+    uint32_t m_rootBridgeCount = 1;
+    EmProto_EMACAddress m_rootBridgeStart{"00:AA:00:00:00:01"};
 };
 
 // The interested-VLAN range of a topology range of the emulated router.
@@ -109,8 +103,9 @@ public:
     };
     enum Field : uint32_t { kFieldFirstBit = 7, kFieldLastBit = 12, kFieldNickname = 13 };
 
-    EISISL2InterestedVLANRanges();
-    EISISL2InterestedVLANRanges(const EISISL2InterestedVLANRanges& other);
+    EISISL2InterestedVLANRanges() = default;
+    // A copy belongs to no topology range until its map gives it one.
+    EISISL2InterestedVLANRanges(const EISISL2InterestedVLANRanges& other) { Assign(other); }
     EISISL2InterestedVLANRanges& operator=(const EISISL2InterestedVLANRanges& other)
     {
         Assign(other);
@@ -118,13 +113,16 @@ public:
     }
     virtual ~EISISL2InterestedVLANRanges();
 
-    // Settings back to their defaults; the local ID and owner stay.
-    void Reset();
-    // Copies the ID too, never the owner.
-    void Assign(const EISISL2InterestedVLANRanges& other);
-    // Exchanges the settings; IDs and owners stay.
-    void Swap(EISISL2InterestedVLANRanges& other);
+    // The local ID stays; so it does through Swap.
+    void Reset() { Fields().Reset(*this); }
+    // An archived nickname beyond 16 bits is cut by a copy.
+    void Assign(const EISISL2InterestedVLANRanges& other)
+    {
+        if (&other != this) Fields().Assign(*this, other), SetNickname(m_nickname);
+    }
+    void Swap(EISISL2InterestedVLANRanges& other) { Fields().Swap(*this, other); }
 
+    // Bits 0 to 6; another bit throws std::runtime_error.
     EISISL2InterestedVLANRanges& SetBooleanParamsBit(unsigned bit, bool value);
     bool GetBooleanParamsBit(unsigned bit) const;
     uint32_t GetBooleanParams() const { return m_booleanParams; }
@@ -133,9 +131,11 @@ public:
 
     uint32_t GetNickname() const { return m_nickname; }
     void SetNickname(uint32_t nickname);
+
     EISISL2InterestedVLANRangesBase& GetVlanRange() { return m_vlanRange; }
     const EISISL2InterestedVLANRangesBase& GetVlanRange() const { return m_vlanRange; }
-    // The first topology of the owning range, 0 without one.
+
+    // The topology of the range the list belongs to; 0 without one.
     uint32_t GetTopologyId() const;
 
     uint32_t GetLocalId() const { return m_localId; }
@@ -152,14 +152,21 @@ public:
     static bool IsInterestedVLANRangePath(const EmProto_EComponentId& path);
     static uint32_t GetInterestedVLANRangeIdFromPath(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    // Fields 7 to 12 set bits 1 to 6, 13 the nickname; the other IDs are
+    // the VLAN record's.
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        if (first != last && Fields().FindEdit(*first) == nullptr) return m_vlanRange.ProcessEdit(first, last, ar);
+        return Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISL2InterestedVLANRanges>& Fields();
 
 private:
     uint32_t m_localId = 0;
     EISISL2InterestedVLANRangesBase m_vlanRange;
-    uint32_t m_booleanParams = 0;
+    uint32_t m_booleanParams = (1u << kBitFirstSet) | (1u << kBitSecondSet);
     uint32_t m_nickname = 1;
     const EISISL2TopologyRanges* m_topologyRange = nullptr;  // not owned; set by the owning map
 };
@@ -182,7 +189,11 @@ public:
     enum Field : uint32_t { kFieldFirstBit = 7, kFieldLastBit = 12, kFieldNodeVlanStep = 13 };
 
     EISISL2InterestedVLANRangesPerNetworkRange();
-    EISISL2InterestedVLANRangesPerNetworkRange(const EISISL2InterestedVLANRangesPerNetworkRange& other);
+    // A copy belongs to no topology range until its map gives it one.
+    EISISL2InterestedVLANRangesPerNetworkRange(const EISISL2InterestedVLANRangesPerNetworkRange& other)
+    {
+        Fields().Assign(*this, other);
+    }
     EISISL2InterestedVLANRangesPerNetworkRange& operator=(const EISISL2InterestedVLANRangesPerNetworkRange& other)
     {
         Assign(other);
@@ -190,12 +201,20 @@ public:
     }
     virtual ~EISISL2InterestedVLANRangesPerNetworkRange();
 
-    // Settings back to the record's defaults (the root-bridge start of a
-    // router range); the local ID and owner stay.
-    void Reset();
-    void Assign(const EISISL2InterestedVLANRangesPerNetworkRange& other);
-    void Swap(EISISL2InterestedVLANRangesPerNetworkRange& other);
+    // The local ID stays; the VLAN record takes the router's root bridge,
+    // not the grid's a new range has.
+    void Reset()
+    {
+        Fields().Reset(*this);
+        m_vlanRange.Reset();
+    }
+    void Assign(const EISISL2InterestedVLANRangesPerNetworkRange& other)
+    {
+        if (&other != this) Fields().Assign(*this, other);
+    }
+    void Swap(EISISL2InterestedVLANRangesPerNetworkRange& other) { Fields().Swap(*this, other); }
 
+    // Bits 0 to 5; another bit throws std::runtime_error.
     EISISL2InterestedVLANRangesPerNetworkRange& SetBooleanParamsBit(unsigned bit, bool value);
     bool GetBooleanParamsBit(unsigned bit) const;
     uint32_t GetBooleanParams() const { return m_booleanParams; }
@@ -203,8 +222,11 @@ public:
 
     uint32_t GetNodeVlanStep() const { return m_nodeVlanStep; }
     void SetNodeVlanStep(uint32_t step);
+
     EISISL2InterestedVLANRangesBase& GetVlanRange() { return m_vlanRange; }
     const EISISL2InterestedVLANRangesBase& GetVlanRange() const { return m_vlanRange; }
+
+    // The topology of the grid's range the list belongs to; 0 without one.
     uint32_t GetTopologyId() const;
 
     uint32_t GetLocalId() const { return m_localId; }
@@ -221,14 +243,21 @@ public:
     static bool IsGridInterestedVLANRangePath(const EmProto_EComponentId& path);
     static uint32_t GetGridInterestedVLANRangeIdFromPath(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    // Fields 7 to 12 set bits 0 to 5, 13 the node VLAN step; the other IDs
+    // are the VLAN record's.
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        if (first != last && Fields().FindEdit(*first) == nullptr) return m_vlanRange.ProcessEdit(first, last, ar);
+        return Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISL2InterestedVLANRangesPerNetworkRange>& Fields();
 
 private:
     uint32_t m_localId = 0;
     const EISISL2TopologyRangesPerNetworkRange* m_topologyRange = nullptr;  // not owned; set by the owning map
     EISISL2InterestedVLANRangesBase m_vlanRange;
-    uint32_t m_booleanParams = 0;
+    uint32_t m_booleanParams = (1u << kBitFirstSet) | (1u << kBitSecondSet);
     uint32_t m_nodeVlanStep = 0;
 };

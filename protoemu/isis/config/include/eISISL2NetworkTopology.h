@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "eIPAddress.h"
+#include "eConfigFields.h"
 #include "eISISComponentObject.h"
 #include "eISISGroupRange.h"
 #include "eISISL2InterestedVLANRanges.h"
@@ -41,13 +42,26 @@ public:
     enum Field : uint32_t { kFieldFirstBit = 7, kFieldLastBit = 12, kFieldIncrement = 13, kFieldNickname = 14 };
 
     EISISL2NodeInterestedVLANRange();
-    EISISL2NodeInterestedVLANRange(const EISISL2NodeInterestedVLANRange& other);
-    EISISL2NodeInterestedVLANRange& operator=(const EISISL2NodeInterestedVLANRange& other);
+    EISISL2NodeInterestedVLANRange(const EISISL2NodeInterestedVLANRange& other) : EISISComponentObject(other)
+    {
+        Fields().Assign(*this, other);
+    }
+    EISISL2NodeInterestedVLANRange& operator=(const EISISL2NodeInterestedVLANRange& other)
+    {
+        if (this != &other) EISISComponentObject::operator=(other), Fields().Assign(*this, other);
+        return *this;
+    }
     virtual ~EISISL2NodeInterestedVLANRange() = default;
 
     // The settings are exchanged or reset; the ID and parent stay.
-    void Swap(EISISL2NodeInterestedVLANRange& other);
-    void Reset();
+    void Swap(EISISL2NodeInterestedVLANRange& other) { Fields().Swap(*this, other); }
+    // The ID stays; the VLAN record takes the router's root bridge, not
+    // the grid's a new range has.
+    void Reset()
+    {
+        Fields().Reset(*this);
+        m_vlanRange.Reset();
+    }
 
     void SetBooleanParamsBit(unsigned bit, bool value);
     bool GetBooleanParamsBit(unsigned bit) const;
@@ -65,13 +79,21 @@ public:
     static bool IsInterestedVlanRangeComponentId(const EmProto_EComponentId& path);
     static uint32_t GetInterestedVlanRangeIdFromComponentId(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    // Fields 7 to 12 set bits 0 to 5, 13 the per-node increment, 14 the
+    // nickname; the other IDs are the VLAN record's.
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        if (first != last && Fields().FindEdit(*first) == nullptr) return m_vlanRange.ProcessEdit(first, last, ar);
+        return Fields().Edit(*this, first, last, ar);
+    }
+
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISL2NodeInterestedVLANRange>& Fields();
 
 private:
     EISISL2InterestedVLANRangesBase m_vlanRange;
-    uint32_t m_booleanParams = 0;
+    uint32_t m_booleanParams = (1u << kBitFirstSet) | (1u << kBitSecondSet);
     uint32_t m_vlanIncrementPerNode = 0;
     uint32_t m_nickname = 1;
 };
@@ -86,17 +108,33 @@ public:
     static constexpr uint32_t kListIndex = 9;
 
     EISISL2NodeTopologyRange();
-    EISISL2NodeTopologyRange(const EISISL2NodeTopologyRange& other);
-    EISISL2NodeTopologyRange& operator=(const EISISL2NodeTopologyRange& other);
+    // The interested-VLAN ranges of a copy are its own.
+    EISISL2NodeTopologyRange(const EISISL2NodeTopologyRange& other)
+        : EISISComponentObject(other), m_interestedVlanRanges(this)
+    {
+        Fields().Assign(*this, other);
+    }
+    EISISL2NodeTopologyRange& operator=(const EISISL2NodeTopologyRange& other)
+    {
+        if (this != &other) EISISComponentObject::operator=(other), Fields().Assign(*this, other);
+        return *this;
+    }
     virtual ~EISISL2NodeTopologyRange() = default;
 
-    void Swap(EISISL2NodeTopologyRange& other);
-    void Reset();
+    // The maps take their owners' values along with the items: each owner
+    // takes its own back.
+    void Swap(EISISL2NodeTopologyRange& other)
+    {
+        Fields().Swap(*this, other);
+        m_interestedVlanRanges.SetParent(this);
+        other.m_interestedVlanRanges.SetParent(&other);
+    }
+    void Reset() { Fields().Reset(*this); }
 
     bool IsEnabled() const { return m_values.enabled; }
     uint16_t GetVlanId() const { return m_values.topologyId; }
     // As field edit 2.
-    void SetVlanId(uint32_t value) { m_values.Edit(2, value & 0xFFFF); }
+    void SetVlanId(uint32_t value) { m_values.SetTopologyId(value & 0xFFFF); }
     uint16_t GetVlanCount() const { return m_values.count; }
     uint16_t GetValue5() const { return m_values.value5; }
     uint16_t GetValue6() const { return m_values.value6; }
@@ -112,11 +150,16 @@ public:
     static bool IsTopologyRangeComponentId(const EmProto_EComponentId& path);
     static uint32_t GetTopologyRangeIdFromComponentId(const EmProto_EComponentId& path);
 
-    // An ID outside 1, 2, 3 and 5 to 9 ends with the "Unknown ID" serialise
-    // error.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    virtual void SerializeOut(EmProto_EArchive& ar) const;
-    virtual void SerializeIn(EmProto_EArchive& ar);
+    // The value's low 16 bits go to the topology values; an ID outside 1,
+    // 2, 3 and 5 to 9 ends with the "Unknown ID" serialise error.
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
+
+    virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISL2NodeTopologyRange>& Fields();
 
 private:
     EISISL2NodeInterestedVLANRangeMap m_interestedVlanRanges;  // parent: this range
@@ -132,10 +175,10 @@ public:
 
     EISISL2NodeMulticastMacRange() = default;
     EISISL2NodeMulticastMacRange(const EISISL2NodeMulticastMacRange& other) = default;
-    EISISL2NodeMulticastMacRange& operator=(const EISISL2NodeMulticastMacRange& other);
+    EISISL2NodeMulticastMacRange& operator=(const EISISL2NodeMulticastMacRange& other) = default;
 
-    void Swap(EISISL2NodeMulticastMacRange& other);
-    void Reset();
+    void Swap(EISISL2NodeMulticastMacRange& other) { Fields().Swap(*this, other); }
+    void Reset() { Fields().Reset(*this); }
 
     EISISMulticastMacRange& GetRange() { return m_steps.range; }
     const EISISMulticastMacRange& GetRange() const { return m_steps.range; }
@@ -150,9 +193,14 @@ public:
     static bool IsMulticastMacRangeComponentId(const EmProto_EComponentId& path);
     static uint32_t GetMulticastMacRangeIdFromComponentId(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return m_steps.Edit(first, last, ar);
+    }
+
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISL2NodeMulticastMacRange>& Fields();
 
 private:
     EISISL2MulticastMacSteps m_steps;
@@ -166,10 +214,10 @@ public:
 
     EISISL2NodeUnicastMacRange() = default;
     EISISL2NodeUnicastMacRange(const EISISL2NodeUnicastMacRange& other) = default;
-    EISISL2NodeUnicastMacRange& operator=(const EISISL2NodeUnicastMacRange& other);
+    EISISL2NodeUnicastMacRange& operator=(const EISISL2NodeUnicastMacRange& other) = default;
 
-    void Swap(EISISL2NodeUnicastMacRange& other);
-    void Reset();
+    void Swap(EISISL2NodeUnicastMacRange& other) { Fields().Swap(*this, other); }
+    void Reset() { Fields().Reset(*this); }
 
     EISISUnicastMacRange& GetRange() { return m_steps.range; }
     const EISISUnicastMacRange& GetRange() const { return m_steps.range; }
@@ -181,9 +229,14 @@ public:
     static bool IsUnicastMacRangeComponentId(const EmProto_EComponentId& path);
     static uint32_t GetUnicastMacRangeIdFromComponentId(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return m_steps.Edit(first, last, ar);
+    }
+
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISL2NodeUnicastMacRange>& Fields();
 
 private:
     EISISL2UnicastMacSteps m_steps;
@@ -199,12 +252,16 @@ public:
 
     explicit EISISL2NodeMulticastIPGroupRange(bool ipv6 = false);
     EISISL2NodeMulticastIPGroupRange(const EISISL2NodeMulticastIPGroupRange& other) = default;
-    // The destination keeps its family.
-    EISISL2NodeMulticastIPGroupRange& operator=(const EISISL2NodeMulticastIPGroupRange& other);
+    // The family stays: the range keeps its list.
+    EISISL2NodeMulticastIPGroupRange& operator=(const EISISL2NodeMulticastIPGroupRange& other)
+    {
+        if (this != &other) EISISComponentObject::operator=(other), m_steps = other.m_steps;
+        return *this;
+    }
 
-    void Swap(EISISL2NodeMulticastIPGroupRange& other);
+    void Swap(EISISL2NodeMulticastIPGroupRange& other) { Fields().Swap(*this, other); }
     // An IPv4 range with its defaults.
-    void Reset();
+    void Reset() { Fields().Reset(*this); }
 
     bool IsIpv6() const { return m_isIpv6; }
     EISISGroupRange& GetRange() { return m_steps.range; }
@@ -222,9 +279,14 @@ public:
     static uint32_t GetIpv4GroupRangeIdFromComponentId(const EmProto_EComponentId& path);
     static uint32_t GetIpv6GroupRangeIdFromComponentId(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return m_steps.Edit(first, last, ar);
+    }
+
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISL2NodeMulticastIPGroupRange>& Fields();
 
 private:
     EISISL2GroupSteps m_steps;

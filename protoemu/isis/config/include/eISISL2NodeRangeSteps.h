@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "eConfigFields.h"
 #include "eIPAddress.h"
 #include "eISISGroupRange.h"
 #include "eISISMacRange.h"
@@ -27,12 +28,16 @@ struct EISISL2UnicastMacSteps {
     EISISL2UnicastMacSteps();
 
     // False, without reading, for an ID outside 1 to 6.
-    bool Edit(uint32_t id, EmProto_EArchive& ar);
+    bool Edit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
     void ForNode(uint32_t n, EISISUnicastMacRange& out) const;
-    void Swap(EISISL2UnicastMacSteps& other);
+    void Swap(EISISL2UnicastMacSteps& other) { Fields().Swap(*this, other); }
     // The range in its own form, then the step.
-    void Write(EmProto_EArchive& ar) const;
-    void Read(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISL2UnicastMacSteps>& Fields();
 
     EISISUnicastMacRange range;
     EmProto_EMACAddress macStep;
@@ -59,13 +64,17 @@ struct EISISL2MulticastMacSteps {
 
     EISISL2MulticastMacSteps();
 
-    bool Edit(uint32_t id, EmProto_EArchive& ar);
+    bool Edit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
     // The range's setters refuse a unicast group and a multicast source, and
     // a source while the range has none: the copied start then stays.
     void ForNode(uint32_t n, EISISMulticastMacRange& out) const;
-    void Swap(EISISL2MulticastMacSteps& other);
-    void Write(EmProto_EArchive& ar) const;
-    void Read(EmProto_EArchive& ar);
+    void Swap(EISISL2MulticastMacSteps& other) { Fields().Swap(*this, other); }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISL2MulticastMacSteps>& Fields();
 
     EISISMulticastMacRange range;
     EmProto_EMACAddress groupStep;
@@ -79,11 +88,15 @@ struct EISISL2GroupSteps {
     explicit EISISL2GroupSteps(bool ipv6);
 
     // The step edits take the address as read, family and bytes unchecked.
-    bool Edit(uint32_t id, EmProto_EArchive& ar);
+    bool Edit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
     void ForNode(uint32_t n, EISISGroupRange& out) const;
-    void Swap(EISISL2GroupSteps& other);
-    void Write(EmProto_EArchive& ar) const;
-    void Read(EmProto_EArchive& ar);
+    void Swap(EISISL2GroupSteps& other) { Fields().Swap(*this, other); }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISL2GroupSteps>& Fields();
 
     EISISGroupRange range;
     EmProto_EIPAddress groupStep;

@@ -24,11 +24,9 @@ struct EISISL2TopologyRangeValues {
     void SetValue8(uint32_t value);
     void SetValue9(uint32_t value);
 
-    // Edits 2, 3 and 5 to 9 with their value; false for any other ID.
-    bool Edit(uint32_t id, uint32_t value);
-    // The switch, then the seven values in member order.
-    void Write(EmProto_EArchive& ar) const;
-    void Read(EmProto_EArchive& ar);
+    // The switch, then the seven values in member order, as archived.
+    void SerializeOut(EmProto_EArchive& ar) const;
+    void SerializeIn(EmProto_EArchive& ar);
 
     uint16_t topologyId = 1;
     uint16_t count = 1;
@@ -50,5 +48,18 @@ bool Get(uint32_t params, unsigned bit, unsigned highest, const char* function);
 // One boolean per bit, bit 0 first.
 void Write(EmProto_EArchive& ar, uint32_t params, unsigned highest);
 uint32_t Read(EmProto_EArchive& ar, unsigned highest);
+
+// The archive form of a class's parameter bits, for its field rows.
+template <class C, auto M, unsigned Highest>
+void WriteBits(const C& c, EmProto_EArchive& ar)
+{
+    Write(ar, c.*M, Highest);
+}
+
+template <class C, auto M, unsigned Highest>
+void ReadBits(C& c, EmProto_EArchive& ar)
+{
+    c.*M = Read(ar, Highest);
+}
 
 }  // namespace EISISL2BooleanParams

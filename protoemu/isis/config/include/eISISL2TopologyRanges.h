@@ -10,6 +10,7 @@
 
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eISISL2InterestedVLANRanges.h"
 #include "eISISL2RangeValues.h"
 
@@ -51,8 +52,10 @@ public:
         return m_nickname == o.m_nickname && m_priority == o.m_priority && m_treeRootPriority == o.m_treeRootPriority;
     }
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Archived values are kept as they are.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISNicknameList>& Fields();
 
 private:
     uint16_t m_nickname = 1;
@@ -82,13 +85,29 @@ public:
     };
 
     explicit EISISL2TopologyRanges(uint32_t topologyId = 1);
-    EISISL2TopologyRanges(const EISISL2TopologyRanges& other);
+    // A copy belongs to no router until its map gives it one; its
+    // interested-VLAN ranges are its own.
+    EISISL2TopologyRanges(const EISISL2TopologyRanges& other) : ConfigComponent2(other), m_interestedVlanRanges(this)
+    {
+        Fields().Assign(*this, other);
+    }
     EISISL2TopologyRanges& operator=(const EISISL2TopologyRanges& other) { return Assign(other); }
     ~EISISL2TopologyRanges() override;
 
-    EISISL2TopologyRanges& Assign(const EISISL2TopologyRanges& other);
-    void Swap(EISISL2TopologyRanges& other);
-    void Reset();
+    EISISL2TopologyRanges& Assign(const EISISL2TopologyRanges& other)
+    {
+        if (&other != this) Fields().Assign(*this, other);
+        return *this;
+    }
+    // The maps take their owners' values along with the items: each owner
+    // takes its own back.
+    void Swap(EISISL2TopologyRanges& other)
+    {
+        Fields().Swap(*this, other);
+        m_interestedVlanRanges.SetParent(this);
+        other.m_interestedVlanRanges.SetParent(&other);
+    }
+    void Reset() { Fields().Reset(*this); }
 
     // The base topology (0) is always announced: it cannot be disabled.
     void SetEnabled(bool on);
@@ -134,14 +153,21 @@ public:
 
     // An ID outside the table is refused with the "Unknown ID" serialise
     // error.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISL2TopologyRanges>& Fields();
 
 private:
+    static void WriteTopologyId(const EISISL2TopologyRanges& r, EmProto_EArchive& ar) { ar << r.m_topologyId; }
+    static void ReadTopologyId(EISISL2TopologyRanges& r, EmProto_EArchive& ar);
+
     const EISISRouter* m_router = nullptr;  // not owned; set by the router's map
     uint32_t m_localId = 0;
-    bool m_previousEnabled;
+    bool m_previousEnabled = false;
     EISISL2InterestedVLANRangesMap m_interestedVlanRanges;  // parent: this range
     EISISNicknames m_nicknames;
     uint16_t m_topologyId;
@@ -171,16 +197,33 @@ public:
     };
 
     EISISL2TopologyRangesPerNetworkRange();
-    EISISL2TopologyRangesPerNetworkRange(const EISISL2TopologyRangesPerNetworkRange& other);
+    // A copy belongs to no grid until its map gives it one; its
+    // interested-VLAN ranges are its own.
+    EISISL2TopologyRangesPerNetworkRange(const EISISL2TopologyRangesPerNetworkRange& other)
+        : ConfigComponent2(other), m_interestedVlanRanges(this)
+    {
+        Fields().Assign(*this, other);
+    }
     EISISL2TopologyRangesPerNetworkRange& operator=(const EISISL2TopologyRangesPerNetworkRange& other)
     {
         return Assign(other);
     }
     ~EISISL2TopologyRangesPerNetworkRange() override;
 
-    EISISL2TopologyRangesPerNetworkRange& Assign(const EISISL2TopologyRangesPerNetworkRange& other);
-    void Swap(EISISL2TopologyRangesPerNetworkRange& other);
-    void Reset();
+    EISISL2TopologyRangesPerNetworkRange& Assign(const EISISL2TopologyRangesPerNetworkRange& other)
+    {
+        if (&other != this) Fields().Assign(*this, other);
+        return *this;
+    }
+    // The maps take their owners' values along with the items: each owner
+    // takes its own back.
+    void Swap(EISISL2TopologyRangesPerNetworkRange& other)
+    {
+        Fields().Swap(*this, other);
+        m_interestedVlanRanges.SetParent(this);
+        other.m_interestedVlanRanges.SetParent(&other);
+    }
+    void Reset() { Fields().Reset(*this); }
 
     bool IsEnabled() const { return m_values.enabled; }
     void SetEnabled(bool on) { m_values.SetEnabled(on); }
@@ -228,9 +271,13 @@ public:
     static bool IsGridTopologyRangePath(const EmProto_EComponentId& path);
     static uint32_t GetGridTopologyRangeIdFromPath(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISL2TopologyRangesPerNetworkRange>& Fields();
 
 private:
     uint32_t m_localId = 0;

@@ -7,6 +7,7 @@
 
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eMACAddress.h"
 
 class EmProto_EArchive;
@@ -18,13 +19,18 @@ public:
     static constexpr uint32_t kListIndex = 12;
     enum Field : uint32_t { kFieldTopologyId = 2, kFieldVlanId = 3, kFieldStart = 4, kFieldStep = 5, kFieldCount = 6 };
 
-    EISISUnicastMacRange() { Reset(); }
-    EISISUnicastMacRange(const EISISUnicastMacRange& other);
-    EISISUnicastMacRange& operator=(const EISISUnicastMacRange& other);
+    EISISUnicastMacRange() = default;
+    // A copy belongs to no router until its list gives it one.
+    EISISUnicastMacRange(const EISISUnicastMacRange& other) : ConfigComponent2(other) { Fields().Assign(*this, other); }
+    EISISUnicastMacRange& operator=(const EISISUnicastMacRange& other)
+    {
+        if (this != &other) EmProto_eHal::CopyAndSwap(*this, other), m_router = nullptr;
+        return *this;
+    }
     ~EISISUnicastMacRange() override;
 
-    void Reset();
-    void Swap(EISISUnicastMacRange& other);
+    void Reset() { Fields().Reset(*this); }
+    void Swap(EISISUnicastMacRange& other) { Fields().Swap(*this, other); }
 
     bool IsEnabled() const { return m_enabled; }
     void SetEnabled(bool on) { m_enabled = on; }
@@ -56,19 +62,24 @@ public:
     void GetComponentId(EmProto_EComponentId& path) const;
     static bool IsUnicastMacRangePath(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Resets the range, then reads versions 1 and 2.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISUnicastMacRange>& Fields();
 
 private:
-    bool m_enabled;
-    uint32_t m_topologyId;
-    uint32_t m_vlanId;
-    uint32_t m_count;
-    EmProto_EMACAddress m_start;
-    EmProto_EMACAddress m_step;
-    uint32_t m_localId;
-    const EISISRouter* m_router;  // not owned; set by the router's list
+    bool m_enabled = false;
+    uint32_t m_topologyId = 0;
+    uint32_t m_vlanId = 1;
+    uint32_t m_count = 1;
+    EmProto_EMACAddress m_start{"00:00:00:00:00:01"};
+    EmProto_EMACAddress m_step{"00:00:00:00:00:01"};
+    uint32_t m_localId = 0;
+    const EISISRouter* m_router = nullptr;  // not owned; set by the router's list
 };
 
 class EISISMulticastMacRange : public EmProto_eHal::ConfigComponent2 {
@@ -95,13 +106,21 @@ public:
         kSteppedSources = 2,     // each group's first source advances by the group source step
     };
 
-    EISISMulticastMacRange() { Reset(); }
-    EISISMulticastMacRange(const EISISMulticastMacRange& other);
-    EISISMulticastMacRange& operator=(const EISISMulticastMacRange& other);
+    EISISMulticastMacRange() = default;
+    // A copy belongs to no router until its list gives it one.
+    EISISMulticastMacRange(const EISISMulticastMacRange& other) : ConfigComponent2(other)
+    {
+        Fields().Assign(*this, other);
+    }
+    EISISMulticastMacRange& operator=(const EISISMulticastMacRange& other)
+    {
+        if (this != &other) EmProto_eHal::CopyAndSwap(*this, other), m_router = nullptr;
+        return *this;
+    }
     ~EISISMulticastMacRange() override;
 
-    void Reset();
-    void Swap(EISISMulticastMacRange& other);
+    void Reset() { Fields().Reset(*this); }
+    void Swap(EISISMulticastMacRange& other) { Fields().Swap(*this, other); }
 
     bool IsEnabled() const { return m_enabled; }
     void SetEnabled(bool on) { m_enabled = on; }
@@ -142,23 +161,28 @@ public:
     void GetComponentId(EmProto_EComponentId& path) const;
     static bool IsMulticastMacRangePath(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Resets the range, then reads versions 1 to 4.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISMulticastMacRange>& Fields();
 
 private:
-    bool m_enabled;
-    uint32_t m_vlanId;
-    uint32_t m_groupCount;
-    uint32_t m_sourceCount;
-    uint32_t m_sourceMode;
-    EmProto_EMACAddress m_groupStart;
-    EmProto_EMACAddress m_groupStep;
-    EmProto_EMACAddress m_sourceStart;
-    EmProto_EMACAddress m_sourceStep;
-    EmProto_EMACAddress m_groupSourceStep;
-    uint32_t m_localId;
-    const EISISRouter* m_router;  // not owned; set by the router's list
-    uint32_t m_byteOption;
-    uint32_t m_topologyId;
+    bool m_enabled = false;
+    uint32_t m_vlanId = 1;
+    uint32_t m_groupCount = 1;
+    uint32_t m_sourceCount = 1;
+    uint32_t m_sourceMode = kSameSources;
+    EmProto_EMACAddress m_groupStart{"01:00:00:00:00:00"};
+    EmProto_EMACAddress m_groupStep{"00:00:00:00:00:01"};
+    EmProto_EMACAddress m_sourceStart{"00:00:00:00:00:00"};
+    EmProto_EMACAddress m_sourceStep{"00:00:00:00:00:01"};
+    EmProto_EMACAddress m_groupSourceStep{"00:00:00:00:00:00"};
+    uint32_t m_localId = 0;
+    const EISISRouter* m_router = nullptr;  // not owned; set by the router's list
+    uint32_t m_byteOption = 0;
+    uint32_t m_topologyId = 0;
 };

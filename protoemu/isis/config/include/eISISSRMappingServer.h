@@ -8,6 +8,7 @@
 
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eIPAddress.h"
 
 class EmProto_EArchive;
@@ -26,8 +27,9 @@ public:
     static constexpr uint8_t kBindingFlagD = 0x10;
     static constexpr uint8_t kBindingFlagA = 0x08;
 
-    EISISSRMappingServer();
-    EISISSRMappingServer(const EISISSRMappingServer& other);
+    EISISSRMappingServer() = default;
+    // A copy belongs to no router until its map gives it one.
+    EISISSRMappingServer(const EISISSRMappingServer& other) : ConfigComponent2(other) { Fields().Assign(*this, other); }
     EISISSRMappingServer& operator=(const EISISSRMappingServer& other)
     {
         Assign(other);
@@ -37,10 +39,12 @@ public:
 
     // Keeps the family of the prefix.
     virtual void Reset();
-    virtual void Swap(EISISSRMappingServer& other);
-    virtual void Assign(const EISISSRMappingServer& other);
-    virtual void SerializeOut(EmProto_EArchive& ar) const;
-    virtual void SerializeIn(EmProto_EArchive& ar);
+    virtual void Swap(EISISSRMappingServer& other) { Fields().Swap(*this, other); }
+    virtual void Assign(const EISISSRMappingServer& other) { EmProto_eHal::CopyAndSwap(*this, other); }
+    virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Resets, then reads the versions 0x1101001 and 0x1101002.
+    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISSRMappingServer>& Fields();
 
     uint32_t GetLocalId() const { return localId; }
     bool SetLocalId(uint32_t id)
@@ -65,16 +69,16 @@ public:
     unsigned GetSidLength() const { return flagV ? 3 : 4; }
 
     // The link-state database reads these directly.
-    bool spareFlag;
+    bool spareFlag = false;
     EmProto_EIPAddress prefix;
-    uint32_t prefixLength;
-    uint32_t range;
-    uint32_t sidValue;
-    bool flagM, flagS, flagD, flagA;
-    uint32_t algorithm;
-    uint32_t weight;
-    bool flagR, flagN, flagP, flagE, flagV, flagL;
-    uint32_t localId;
+    uint32_t prefixLength = 0;
+    uint32_t range = 0;
+    uint32_t sidValue = 0;
+    bool flagM = false, flagS = false, flagD = false, flagA = false;
+    uint32_t algorithm = 0;
+    uint32_t weight = 0;
+    bool flagR = false, flagN = false, flagP = false, flagE = false, flagV = false, flagL = false;
+    uint32_t localId = 0;
 
 private:
     const EISISRouter* m_router = nullptr;  // not owned; set by the router's map

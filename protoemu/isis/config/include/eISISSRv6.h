@@ -10,6 +10,7 @@
 #include "eBlob.h"
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eIPAddress.h"
 #include "eUniqueIDMapComponent.h"
 
@@ -47,8 +48,9 @@ public:
     static constexpr int kVersion = 0x1101003;
     static constexpr uint32_t kListIndex = 19;
 
-    EISISSRv6AdjSID();
-    EISISSRv6AdjSID(const EISISSRv6AdjSID& other);
+    EISISSRv6AdjSID() = default;
+    // A copy belongs to no interface until its map gives it one.
+    EISISSRv6AdjSID(const EISISSRv6AdjSID& other) : ConfigComponent2(other) { Fields().Assign(*this, other); }
     EISISSRv6AdjSID& operator=(const EISISSRv6AdjSID& other)
     {
         Assign(other);
@@ -56,11 +58,13 @@ public:
     }
     ~EISISSRv6AdjSID() override;
 
-    virtual void Reset();
-    virtual void Swap(EISISSRv6AdjSID& other);
-    virtual void Assign(const EISISSRv6AdjSID& other);
-    virtual void SerializeOut(EmProto_EArchive& ar) const;
-    virtual void SerializeIn(EmProto_EArchive& ar);
+    virtual void Reset() { Fields().Reset(*this); }
+    virtual void Swap(EISISSRv6AdjSID& other) { Fields().Swap(*this, other); }
+    virtual void Assign(const EISISSRv6AdjSID& other) { EmProto_eHal::CopyAndSwap(*this, other); }
+    virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Resets, then reads the versions 0x1101001 to 0x1101003.
+    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISSRv6AdjSID>& Fields();
 
     uint32_t GetLocalId() const { return localId; }
     bool SetLocalId(uint32_t id)
@@ -97,8 +101,9 @@ public:
     static constexpr int kVersion = 0x1101003;
     static constexpr uint32_t kListIndex = 14;
 
-    EISISSRv6EndSID();
-    EISISSRv6EndSID(const EISISSRv6EndSID& other);
+    EISISSRv6EndSID() = default;
+    // A copy belongs to no locator until its map gives it one.
+    EISISSRv6EndSID(const EISISSRv6EndSID& other) : ConfigComponent2(other) { Fields().Assign(*this, other); }
     EISISSRv6EndSID& operator=(const EISISSRv6EndSID& other)
     {
         Assign(other);
@@ -106,11 +111,13 @@ public:
     }
     ~EISISSRv6EndSID() override;
 
-    virtual void Reset();
-    virtual void Swap(EISISSRv6EndSID& other);
-    virtual void Assign(const EISISSRv6EndSID& other);
-    virtual void SerializeOut(EmProto_EArchive& ar) const;
-    virtual void SerializeIn(EmProto_EArchive& ar);
+    virtual void Reset() { Fields().Reset(*this); }
+    virtual void Swap(EISISSRv6EndSID& other) { Fields().Swap(*this, other); }
+    virtual void Assign(const EISISSRv6EndSID& other) { EmProto_eHal::CopyAndSwap(*this, other); }
+    virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Resets, then reads the versions 0x1101001 to 0x1101003.
+    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISSRv6EndSID>& Fields();
 
     uint32_t GetLocalId() const { return localId; }
     bool SetLocalId(uint32_t id)
@@ -142,8 +149,14 @@ public:
     static constexpr uint32_t kListIndex = 77;
     static constexpr uint8_t kFlagD = 0x80;
 
-    EISISSRv6LocatorEntry();
-    EISISSRv6LocatorEntry(const EISISSRv6LocatorEntry& other);
+    EISISSRv6LocatorEntry() : m_endSids(this) {}
+    // A copy belongs to no router until its map gives it one; its End SIDs
+    // are its own, and so are the attached ones.
+    EISISSRv6LocatorEntry(const EISISSRv6LocatorEntry& other) : ConfigComponent2(other), m_endSids(this)
+    {
+        Fields().Assign(*this, other);
+        TakeAttached(other);
+    }
     EISISSRv6LocatorEntry& operator=(const EISISSRv6LocatorEntry& other)
     {
         Assign(other);
@@ -151,11 +164,22 @@ public:
     }
     ~EISISSRv6LocatorEntry() override;
 
-    virtual void Reset();
-    virtual void Swap(EISISSRv6LocatorEntry& other);
-    virtual void Assign(const EISISSRv6LocatorEntry& other);
-    virtual void SerializeOut(EmProto_EArchive& ar) const;
-    virtual void SerializeIn(EmProto_EArchive& ar);
+    virtual void Reset()
+    {
+        Fields().Reset(*this);
+        m_attachedEndSids.clear();
+    }
+    // The End SID objects change maps, so the attached lists follow them.
+    virtual void Swap(EISISSRv6LocatorEntry& other)
+    {
+        Fields().Swap(*this, other);
+        m_attachedEndSids.swap(other.m_attachedEndSids);
+    }
+    virtual void Assign(const EISISSRv6LocatorEntry& other) { EmProto_eHal::CopyAndSwap(*this, other); }
+    virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Resets, then reads the versions 0x1101001 and 0x1101002.
+    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISSRv6LocatorEntry>& Fields();
 
     uint32_t GetLocalId() const { return localId; }
     bool SetLocalId(uint32_t id)
@@ -207,6 +231,9 @@ private:
     // Attached End SIDs of another locator, as this locator's End SIDs of
     // the same IDs.
     void TakeAttached(const EISISSRv6LocatorEntry& other);
+    static void WriteEndSids(const EISISSRv6LocatorEntry& l, EmProto_EArchive& ar);
+    static void ReadEndSids(EISISSRv6LocatorEntry& l, EmProto_EArchive& ar);
+    static void AfterRead(EISISSRv6LocatorEntry& l, unsigned version);
 
     const EISISRouter* m_router = nullptr;  // not owned; set by the router's map
     EISISSRv6EndSIDList m_endSids;          // parent: this locator

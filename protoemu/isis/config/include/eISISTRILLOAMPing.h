@@ -4,10 +4,12 @@
 // RBridge channel settings.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eISISTRILLRBChConfig.h"
 
 class EmProto_EArchive;
@@ -23,16 +25,33 @@ public:
 
     EISISTRILLOAMPing() = default;
     // Takes the component part and every setting; never the router.
-    EISISTRILLOAMPing(const EISISTRILLOAMPing& other);
-    EISISTRILLOAMPing& operator=(const EISISTRILLOAMPing& other);
+    EISISTRILLOAMPing(const EISISTRILLOAMPing& other) : ConfigComponent(other) { Fields().Assign(*this, other); }
+    EISISTRILLOAMPing& operator=(const EISISTRILLOAMPing& other)
+    {
+        if (&other != this) AssignComponentPart(other), Fields().Assign(*this, other);
+        return *this;
+    }
     ~EISISTRILLOAMPing() override;
 
     void GetIDPath(EmProto_EComponentId& path) const override;
+    // IDs 0-3 are the channel's; the component's name edit (ID 1) is
+    // therefore never reached.
     bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                     EmProto_EArchive& ar) override;
+                     EmProto_EArchive& ar) override
+    {
+        return rbChannel.ProcessEdit(first, last, ar) || Fields().Edit(*this, first, last, ar);
+    }
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Reads versions 1 and 2 over the settings it holds.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISTRILLOAMPing>& Fields();
+
+    // The edit rules: a request waits 0 to 29 s, 1 to 1000 requests go to
+    // each pair, a hop count above 63 (of its low 8 bits) is 63.
+    void SetTimeout(int32_t ms) { timeoutMs = std::clamp(ms, 0, kMaxTimeoutMs); }
+    void SetRequestCount(int32_t count) { requestCount = std::clamp(count, 1, kMaxRequestCount); }
+    void SetHopCount(int32_t hops) { hopCount = std::min(static_cast<uint8_t>(hops), kMaxHopCount); }
 
     void SetRouter(const EISISRouter* router) { m_router = router; }
     const EISISRouter* GetRouter() const { return m_router; }

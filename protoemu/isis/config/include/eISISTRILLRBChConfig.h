@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 
 class EmProto_EArchive;
 
@@ -29,10 +30,14 @@ public:
     void SetChannelEthertype(uint16_t ethertype) { channelEthertype = ethertype; }
 
     // Field IDs 0-3; false (nothing read) for an empty path or another ID.
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
 
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISTRILLRBChConfig>& Fields();
 
     // Echo requests carry a one-word TRILL options area (RFC 7780 section 8).
     bool useTrillOptions = true;

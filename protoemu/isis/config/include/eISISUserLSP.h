@@ -7,6 +7,7 @@
 
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 
 class EmProto_EArchive;
 class EISISRouter;
@@ -19,10 +20,7 @@ public:
 
     EISISUserLSP() = default;
     // The copy belongs to no router until its list gives it one.
-    EISISUserLSP(const EISISUserLSP& other)
-        : EmProto_eHal::ConfigComponent2(other), m_localId(other.m_localId), m_enabled(other.m_enabled)
-    {
-    }
+    EISISUserLSP(const EISISUserLSP& other) : EmProto_eHal::ConfigComponent2(other) { Fields().Assign(*this, other); }
     EISISUserLSP& operator=(const EISISUserLSP& other)
     {
         Assign(other);
@@ -30,11 +28,12 @@ public:
     }
     ~EISISUserLSP() override = default;
 
-    virtual void Reset();
-    virtual void Swap(EISISUserLSP& other);
-    virtual void Assign(const EISISUserLSP& other);
-    virtual void SerializeOut(EmProto_EArchive& ar) const;
-    virtual void SerializeIn(EmProto_EArchive& ar);
+    virtual void Reset() { Fields().Reset(*this); }
+    virtual void Swap(EISISUserLSP& other) { Fields().Swap(*this, other); }
+    virtual void Assign(const EISISUserLSP& other) { EmProto_eHal::CopyAndSwap(*this, other); }
+    virtual void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    virtual void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EISISUserLSP>& Fields();
 
     uint32_t GetId() const { return m_localId; }
     uint32_t GetLocalId() const { return m_localId; }

@@ -12,6 +12,7 @@
 #include "eAnyIpRouteRange.h"
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eIPMaskedAddress.h"
 #include "eISISRouteRange.h"
 #include "eIsisLspId.h"
@@ -174,13 +175,25 @@ public:
     };
 
     EIsisGrid();
-    EIsisGrid(const EIsisGrid& other);
+    // The router stays unset: the map that takes the copy sets it.
+    EIsisGrid(const EIsisGrid& other) : ConfigComponent2(other) { Assign(other); }
     EIsisGrid& operator=(const EIsisGrid& other) { return Assign(other); }
     ~EIsisGrid() override;
 
-    EIsisGrid& Assign(const EIsisGrid& other);
-    void Swap(EIsisGrid& other);
-    void Reset();
+    // The router and the component part stay; the ranges, links and paths
+    // of each side name that side's grid.
+    EIsisGrid& Assign(const EIsisGrid& other)
+    {
+        if (this != &other) Fields().Assign(*this, other), Repoint();
+        return *this;
+    }
+    void Swap(EIsisGrid& other)
+    {
+        Fields().Swap(*this, other);
+        Repoint();
+        other.Repoint();
+    }
+    void Reset() { Fields().Reset(*this); }
 
     // Derived values.
     uint32_t GetRows() const;
@@ -275,9 +288,14 @@ public:
     static bool IsGridPath(const EmProto_EComponentId& path);
     static uint32_t GetGridIdFromPath(const EmProto_EComponentId& path);
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    // An unknown ID is refused (false) without reading.
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<EIsisGrid>& Fields();
 
 private:
     uint32_t CapMetric(uint32_t metric) const;
