@@ -118,7 +118,7 @@ BENCHMARK(BM_DequePopPush);
 
 PROTOEMU_RATIO("wheel tick, 100k events / 1000 slots", "BM_WheelTick100kIn1000Slots", "BM_Call100FromAnArray");
 PROTOEMU_RATIO("wheel event restart", "BM_WheelRestartEvent", "BM_DequePopPush");
-PROTOEMU_RATIO("wheel event remove + add", "BM_WheelRemoveAndAddEvent", "BM_DequePopPush");
+PROTOEMU_RATIO("wheel event remove + add", "BM_WheelRemoveAndAddEvent", "BM_DequePopPush", 10);
 
 }  // namespace
 
