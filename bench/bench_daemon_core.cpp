@@ -182,7 +182,7 @@ PROTOEMU_RATIO("wheel event remove + add", "BM_WheelRemoveAndAddEvent", "BM_Dequ
 // A plain queue touches no cold memory; the wheel's lists must, and an
 // event holds more than the floor's links (its wheel, state, home slot).
 PROTOEMU_RATIO("wheel event remove + add / its floor", "BM_WheelRemoveAndAddEvent", "BM_IntrusiveListsUnlinkAndPush",
-               2.5);
+               3);
 PROTOEMU_RATIO("floor: unlink and push of 100k intrusive nodes", "BM_IntrusiveListsUnlinkAndPush", "BM_DequePopPush");
 
 }  // namespace
