@@ -56,7 +56,10 @@ test-live: build
 bench: bootstrap
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPROTOEMU_TESTS=OFF -DPROTOEMU_BENCH=ON -DPROTOEMU_WERROR=OFF
 	cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+	@failed=""; for b in build-bench/bench/bench_*; do \
+	  [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || failed="$$failed $$(basename $$b)"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "bench: failed or over an aim:$$failed"; exit 1; fi
 
 # Sanitizer builds keep line tables only: the reports' stacks need file and
 # line, and full debug information in every statically linked test program

@@ -3,7 +3,9 @@
 // main of this header runs the benchmarks (the median of three repetitions
 // unless the command line says otherwise) and then prints one line per pair:
 // the subject's and the baseline's time per item and their ratio, with the
-// aim when one is given.
+// aim when one is given. A line over its aim by more than kAimSlack (room for
+// a machine that other work loads) fails the program: it exits non-zero after
+// the whole table is printed.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -17,11 +19,14 @@
 
 namespace protoemu_bench {
 
+inline constexpr double kAimSlack = 1.25;
+
 struct RatioLine {
     std::string label;
     std::string subject;
     std::string baseline;
-    double aim;  // 0: none
+    double aim;       // 0: none
+    bool absolute;    // aim and figure in ns per item of the subject alone
 };
 
 inline std::vector<RatioLine>& RatioLines()
@@ -34,7 +39,14 @@ inline std::vector<RatioLine>& RatioLines()
 // them without the aggregate suffix (for example "BM_Decode/64/real_time").
 inline int BenchRatio(const char* label, const char* subject, const char* baseline, double aim = 0)
 {
-    RatioLines().push_back({label, subject, baseline, aim});
+    RatioLines().push_back({label, subject, baseline, aim, false});
+    return 0;
+}
+
+// A line whose aim is a time per item rather than a ratio (a CPU budget).
+inline int BenchAimNs(const char* label, const char* subject, double aimNs)
+{
+    RatioLines().push_back({label, subject, "", aimNs, true});
     return 0;
 }
 
@@ -89,27 +101,44 @@ public:
         }
     }
 
-    void PrintRatios() const
+    // Prints the table; false when a line is over its aim beyond the slack.
+    bool PrintRatios() const
     {
         if (RatioLines().empty()) {
-            return;
+            return true;
         }
-        std::printf("\n%-52s %14s %14s %9s %7s\n", "operation", "ns/item", "baseline ns", "ratio", "aim");
+        bool withinAims = true;
+        std::printf("\n%-52s %14s %14s %9s %9s\n", "operation", "ns/item", "baseline ns", "ratio", "aim");
         for (const RatioLine& l : RatioLines()) {
             auto s = m_nsPerItem.find(l.subject);
-            auto b = m_nsPerItem.find(l.baseline);
-            if (s == m_nsPerItem.end() || b == m_nsPerItem.end()) {
-                std::printf("%-52s (not run: %s / %s)\n", l.label.c_str(), l.subject.c_str(), l.baseline.c_str());
+            auto b = l.absolute ? m_nsPerItem.end() : m_nsPerItem.find(l.baseline);
+            if (s == m_nsPerItem.end() || (!l.absolute && b == m_nsPerItem.end())) {
+                std::printf("%-52s (not run: %s%s%s)\n", l.label.c_str(), l.subject.c_str(),
+                            l.absolute ? "" : " / ", l.baseline.c_str());
                 continue;
             }
-            char aim[16] = "";
-            if (l.aim > 0) {
+            const double figure = l.absolute ? s->second : s->second / b->second;
+            const bool over = l.aim > 0 && figure > l.aim * kAimSlack;
+            withinAims &= !over;
+            char aim[24] = "";
+            if (l.aim > 0 && l.absolute) {
+                std::snprintf(aim, sizeof aim, "%.0f ns", l.aim);
+            } else if (l.aim > 0) {
                 std::snprintf(aim, sizeof aim, "%.1fx", l.aim);
             }
-            std::printf("%-52s %14.2f %14.2f %8.2fx %7s\n", l.label.c_str(), s->second, b->second,
-                        s->second / b->second, aim);
+            if (l.absolute) {
+                std::printf("%-52s %14.2f %14s %9s %9s%s\n", l.label.c_str(), s->second, "", "", aim,
+                            over ? "  OVER" : "");
+            } else {
+                std::printf("%-52s %14.2f %14.2f %8.2fx %9s%s\n", l.label.c_str(), s->second, b->second, figure,
+                            aim, over ? "  OVER" : "");
+            }
+        }
+        if (!withinAims) {
+            std::printf("over aim by more than %.0f %%: see the lines marked OVER\n", (kAimSlack - 1) * 100);
         }
         std::fflush(stdout);
+        return withinAims;
     }
 
 private:
@@ -138,9 +167,9 @@ inline int RatioMain(int argc, char** argv)
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    const bool withinAims = reporter.PrintRatios();
     benchmark::Shutdown();
-    return 0;
+    return withinAims ? 0 : 1;
 }
 
 }  // namespace protoemu_bench
@@ -151,6 +180,10 @@ inline int RatioMain(int argc, char** argv)
 #define PROTOEMU_RATIO(...)                                                           \
     [[maybe_unused]] static const int PROTOEMU_BENCH_CONCAT(protoemu_ratio_, __LINE__) = \
         ::protoemu_bench::BenchRatio(__VA_ARGS__)
+// PROTOEMU_AIM_NS("label", "subject run name", aim in ns per item)
+#define PROTOEMU_AIM_NS(...)                                                          \
+    [[maybe_unused]] static const int PROTOEMU_BENCH_CONCAT(protoemu_aim_, __LINE__) = \
+        ::protoemu_bench::BenchAimNs(__VA_ARGS__)
 #define PROTOEMU_BENCH_MAIN()             \
     int main(int argc, char** argv)       \
     {                                     \

@@ -74,6 +74,6 @@ BENCHMARK(BM_BgpLearnedConstantCells)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 PROTOEMU_RATIO("BGP answer of 100,000 IPv4 unicast routes into ipv4Table", "BM_BgpLearnedUnicastAnswer",
-               "BM_BgpLearnedConstantCells", 1.5);
+               "BM_BgpLearnedConstantCells", 1.3);
 
 PROTOEMU_BENCH_MAIN()

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <vector>
 
@@ -116,9 +117,73 @@ void BM_DequePopPush(benchmark::State& state)
 }
 BENCHMARK(BM_DequePopPush);
 
+// What any remove + add of a spread wheel of intrusive lists does at least:
+// unlink a node from its list (its two neighbours, scattered over 100,000
+// nodes) and push it on the head of the next slot's list (whose head is a
+// node long untouched), with no allocation. Nodes of an event's size,
+// allocated one by one as the wheel's are.
+struct FloorNode {
+    FloorNode* next;
+    FloorNode* prev;
+    void* fields[3];
+    struct FloorList* list;
+    uint32_t slot;
+};
+struct FloorList {
+    FloorNode* head;
+    FloorNode* tail;
+    uint32_t count;
+};
+
+void FloorUnlink(FloorNode* n)
+{
+    FloorList* l = n->list;
+    (n->prev ? n->prev->next : l->head) = n->next;
+    (n->next ? n->next->prev : l->tail) = n->prev;
+    --l->count;
+}
+
+void FloorPushHead(FloorList* l, FloorNode* n)
+{
+    n->prev = nullptr;
+    n->next = l->head;
+    (l->head ? l->head->prev : l->tail) = n;
+    l->head = n;
+    ++l->count;
+    n->list = l;
+}
+
+void BM_IntrusiveListsUnlinkAndPush(benchmark::State& state)
+{
+    std::vector<FloorList> lists(1000, FloorList{nullptr, nullptr, 0});
+    std::vector<FloorNode*> nodes;
+    uint32_t cursor = 0;
+    for (int i = 0; i < 100000; ++i) {
+        auto* n = static_cast<FloorNode*>(std::calloc(1, sizeof(FloorNode)));
+        FloorPushHead(&lists[cursor], n);
+        cursor = (cursor + 1) % 1000;
+        nodes.push_back(n);
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        FloorUnlink(nodes[i]);
+        FloorPushHead(&lists[cursor], nodes[i]);
+        cursor = (cursor + 1) % 1000;
+        i = (i + 7919) % nodes.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+    for (FloorNode* n : nodes) std::free(n);
+}
+BENCHMARK(BM_IntrusiveListsUnlinkAndPush);
+
 PROTOEMU_RATIO("wheel tick, 100k events / 1000 slots", "BM_WheelTick100kIn1000Slots", "BM_Call100FromAnArray");
 PROTOEMU_RATIO("wheel event restart", "BM_WheelRestartEvent", "BM_DequePopPush");
 PROTOEMU_RATIO("wheel event remove + add", "BM_WheelRemoveAndAddEvent", "BM_DequePopPush");
+// A plain queue touches no cold memory; the wheel's lists must, and an
+// event holds more than the floor's links (its wheel, state, home slot).
+PROTOEMU_RATIO("wheel event remove + add / its floor", "BM_WheelRemoveAndAddEvent", "BM_IntrusiveListsUnlinkAndPush",
+               3);
+PROTOEMU_RATIO("floor: unlink and push of 100k intrusive nodes", "BM_IntrusiveListsUnlinkAndPush", "BM_DequePopPush");
 
 }  // namespace
 

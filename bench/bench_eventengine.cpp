@@ -231,7 +231,7 @@ PROTOEMU_RATIO("events through one generator, 16 listeners", "BM_EventsThroughOn
 PROTOEMU_RATIO("timer wheel, 1k pending", "BM_TimerWheelScheduleAndFire/1000", "BM_AllocateAndFreeLoop");
 PROTOEMU_RATIO("timer wheel, 10k pending", "BM_TimerWheelScheduleAndFire/10000", "BM_AllocateAndFreeLoop");
 PROTOEMU_RATIO("timer wheel, 100k pending", "BM_TimerWheelScheduleAndFire/100000", "BM_AllocateAndFreeLoop");
-PROTOEMU_RATIO("timer wheel, 1M pending", "BM_TimerWheelScheduleAndFire/1000000", "BM_AllocateAndFreeLoop");
+PROTOEMU_RATIO("timer wheel, 1M pending", "BM_TimerWheelScheduleAndFire/1000000", "BM_AllocateAndFreeLoop", 2);
 
 }  // namespace
 

@@ -176,7 +176,7 @@ BENCHMARK(BM_GridLsaMake);
 BENCHMARK(BM_GridLsaMemcpy);
 
 PROTOEMU_RATIO("grid of 1500 routers into FRR, ours / FRR's relay", "BM_GridToFrr/iterations:1/repeats:1/manual_time",
-               "BM_FrrToFrr/iterations:1/repeats:1/manual_time");
-PROTOEMU_RATIO("one grid LSA made and encoded / memcpy", "BM_GridLsaMake", "BM_GridLsaMemcpy");
+               "BM_FrrToFrr/iterations:1/repeats:1/manual_time", 1.0);
+PROTOEMU_RATIO("one grid LSA made and encoded / memcpy", "BM_GridLsaMake", "BM_GridLsaMemcpy", 50);
 
 PROTOEMU_BENCH_MAIN()

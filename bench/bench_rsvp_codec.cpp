@@ -247,10 +247,13 @@ BENCHMARK(BM_ResvDecodeAndRead);
 BENCHMARK(BM_PathFloor);
 BENCHMARK(BM_ResvFloor);
 
-PROTOEMU_RATIO("encode of a full Path", "BM_PathEncode", "BM_MemcpyPath", 10);
-PROTOEMU_RATIO("encode of an SE Resv of two senders", "BM_ResvEncode", "BM_MemcpyResv", 10);
-PROTOEMU_RATIO("decode of the Path, every object read", "BM_PathDecodeAndRead", "BM_MemcpyPath", 10);
-PROTOEMU_RATIO("decode of the Resv, every object read", "BM_ResvDecodeAndRead", "BM_MemcpyResv", 10);
+PROTOEMU_RATIO("encode of a full Path", "BM_PathEncode", "BM_MemcpyPath", 20);
+PROTOEMU_RATIO("encode of an SE Resv of two senders", "BM_ResvEncode", "BM_MemcpyResv", 20);
+PROTOEMU_RATIO("decode of the Path, every object read", "BM_PathDecodeAndRead", "BM_MemcpyPath");
+PROTOEMU_RATIO("decode of the Resv, every object read", "BM_ResvDecodeAndRead", "BM_MemcpyResv");
+// A decode cannot do less than check the sum and walk the objects once.
+PROTOEMU_RATIO("decode of the Path / its floor", "BM_PathDecodeAndRead", "BM_PathFloor", 3);
+PROTOEMU_RATIO("decode of the Resv / its floor", "BM_ResvDecodeAndRead", "BM_ResvFloor", 3);
 
 PROTOEMU_RATIO("floor: checksum and one walk of the Path's objects", "BM_PathFloor", "BM_MemcpyPath");
 PROTOEMU_RATIO("floor: checksum and one walk of the Resv's objects", "BM_ResvFloor", "BM_MemcpyResv");

@@ -397,6 +397,12 @@ PROTOEMU_RATIO("CPU over one 30 s refresh, memory wire / codec", "BM_RefreshCpuM
 PROTOEMU_RATIO("2500 LSPs to all Up, memory wire / codec", "BM_LspsUpMemoryWireSweep/2500" ONCE, "BM_PathAndResvCodec");
 PROTOEMU_RATIO("40000 LSPs to all Up, memory wire / codec", "BM_LspsUpMemoryWireSweep/40000" ONCE,
                "BM_PathAndResvCodec");
+// 100,000 LSPs refreshed in a tenth of a core: 30 us of CPU per LSP per
+// 30 s; the time to Up stays flat with the count.
+PROTOEMU_AIM_NS("CPU per LSP over one 30 s refresh, memory wire", "BM_RefreshCpuMemoryWire" ONCE, 30000);
+PROTOEMU_AIM_NS("per LSP to all Up of 2500, memory wire", "BM_LspsUpMemoryWireSweep/2500" ONCE, 50000);
+PROTOEMU_AIM_NS("per LSP to all Up of 10000, memory wire", "BM_LspsUpMemoryWire" ONCE, 50000);
+PROTOEMU_AIM_NS("per LSP to all Up of 40000, memory wire", "BM_LspsUpMemoryWireSweep/40000" ONCE, 50000);
 PROTOEMU_RATIO("10000 LSPs to all Up, veth / codec", "BM_LspsUpVeth" ONCE, "BM_PathAndResvCodec");
 PROTOEMU_RATIO("CPU over one 30 s refresh, veth / codec", "BM_RefreshCpuVeth" ONCE, "BM_PathAndResvCodec");
 

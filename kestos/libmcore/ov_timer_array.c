@@ -107,6 +107,11 @@ static void wheel_free(struct ov_tarray *w)
             pal_mem_free(MTYPE_OV_TARRAY_EVENT, e);
         }
     }
+    while (w->spare) {
+        struct ov_tarray_event *e = w->spare;
+        w->spare = e->next;
+        pal_mem_free(MTYPE_OV_TARRAY_EVENT, e);
+    }
     pal_mem_free(MTYPE_OV_TARRAY_SLOTS, w->slot_lists);
     pal_mem_free(MTYPE_OV_TARRAY, w);
 }
@@ -177,16 +182,24 @@ void ov_tarray_release(struct ov_tarray *w)
 
 struct ov_tarray_event *ov_tarray_event_add(struct ov_tarray *w, ov_tarray_cb callback, void *arg)
 {
-    struct ov_tarray_event *e = pal_mem_zalloc(MTYPE_OV_TARRAY_EVENT, sizeof *e);
-    if (!e)
-        return NULL;
+    struct ov_tarray_event *e = w->spare;
+    if (e) {
+        w->spare = e->next;
+        w->spare_count--;
+        *e = (struct ov_tarray_event){0};
+    } else {
+        e = pal_mem_zalloc(MTYPE_OV_TARRAY_EVENT, sizeof *e);
+        if (!e)
+            return NULL;
+    }
     e->callback = callback;
     e->arg = arg;
     e->wheel = w;
     e->state = OV_TARRAY_EVENT_ACTIVE;
     if (w->mode == OV_TARRAY_MODE_SPREAD) {
         e->slot = w->insert_cursor;
-        w->insert_cursor = (uint16_t)((w->insert_cursor + 1) % w->slots);
+        /* No division on the add path: the cursor wraps by a compare. */
+        w->insert_cursor = (uint16_t)(w->insert_cursor + 1 == w->slots ? 0 : w->insert_cursor + 1);
     } else {
         e->slot = slot_before(w, w->current);
     }
@@ -245,6 +258,16 @@ void ov_tarray_event_remove(struct ov_tarray_event *e)
     if (e->wheel && e->wheel->firing == e)
         e->wheel->firing = NULL;
     list_unlink(e);
+    struct ov_tarray *w = e->wheel;
+    /* A wheel whose last reference went mid-tick is freed when the tick
+     * returns: its events go straight back to the allocator. */
+    if (w && !w->released && w->spare_count < OV_TARRAY_SPARE_LIMIT) {
+        e->callback = NULL;
+        e->next = w->spare;
+        w->spare = e;
+        w->spare_count++;
+        return;
+    }
     pal_mem_free(MTYPE_OV_TARRAY_EVENT, e);
 }
 

@@ -57,7 +57,14 @@ struct ov_tarray {
     struct ov_tarray_event *firing; /* cleared when it is removed while it fires */
     uint8_t ticking;
     uint8_t released; /* the last reference went during a tick */
+    /* Removed events kept for the next adds (singly linked through next),
+     * at most OV_TARRAY_SPARE_LIMIT: a remove + add reuses a block still in
+     * cache instead of a round trip through the allocator. */
+    struct ov_tarray_event *spare;
+    uint16_t spare_count;
 };
+
+#define OV_TARRAY_SPARE_LIMIT 64
 
 /* The calling thread's registry of wheels: made at thread start, freed with
  * every wheel at thread exit. */

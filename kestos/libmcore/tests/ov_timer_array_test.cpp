@@ -9,6 +9,7 @@
 #include "manual_clock.h"
 #include "ov_packet_queue.h"
 #include "ov_timer_array.h"
+#include "pal_memory.h"
 #include "thread.h"
 
 namespace {
@@ -151,6 +152,70 @@ TEST_F(TimerArray, ReleasingTheLastReferenceStopsTheTick)
     ov_tarray_release(w);
     run_until(400);
     EXPECT_EQ(probe.fired.size(), 1u);
+}
+
+// Removing and adding again, also from inside the removed event's own
+// callback: each add is a fresh event that fires on its own schedule and
+// never with the callback or state of the one removed before it, and the
+// wheel's blocks of events are all given back when it goes.
+struct Replacer {
+    ov_tarray* wheel = nullptr;
+    ov_tarray_event* self = nullptr;
+    Probe* next = nullptr;       // the probe of the event added in its place
+    ov_tarray_event* added = nullptr;
+    int calls = 0;
+};
+
+uint32_t replace_cb(void* arg)
+{
+    auto* r = static_cast<Replacer*>(arg);
+    ++r->calls;
+    ov_tarray_event_remove(r->self);
+    r->added = ov_tarray_event_add(r->wheel, probe_cb, r->next);
+    return 0;
+}
+
+TEST_F(TimerArray, RemovedEventsMakeWayForFreshOnes)
+{
+    const uint32_t before = pal_mem_count(pal_mem_ctx_get(), MTYPE_OV_TARRAY_EVENT);
+    ov_tarray* w = ov_tarray_get(1000, 100, 1);  // aligned: first firing one period on
+    Probe paused, removed;
+    ov_tarray_event* p = ov_tarray_event_add(w, probe_cb, &paused);
+    ov_tarray_event_pause(p);
+    ov_tarray_event_remove(p);
+    ov_tarray_event_remove(ov_tarray_event_add(w, probe_cb, &removed));
+    Probe fresh;
+    ov_tarray_event* f = ov_tarray_event_add(w, probe_cb, &fresh);
+    EXPECT_EQ(f->state, OV_TARRAY_EVENT_ACTIVE);
+    Probe after;
+    Replacer r{w, nullptr, &after};
+    r.self = ov_tarray_event_add(w, replace_cb, &r);
+    run_until(2100);
+    EXPECT_TRUE(paused.fired.empty());
+    EXPECT_TRUE(removed.fired.empty());
+    EXPECT_EQ(fresh.fired, (std::vector<int32_t>{1000, 2000}));
+    // Replaced at 1000 by an event added then, into the slot before the one
+    // ticking: it fires a period less one 10 ms tick later, and the
+    // replacer's own callback ran once.
+    EXPECT_EQ(r.calls, 1);
+    ASSERT_NE(r.added, nullptr);
+    EXPECT_EQ(r.added->state, OV_TARRAY_EVENT_ACTIVE);
+    EXPECT_EQ(after.fired, (std::vector<int32_t>{1990}));
+    // Many removes and adds keep the wheel's blocks bounded, and every one
+    // goes with the wheel.
+    std::vector<Probe> churn(1000);
+    std::vector<ov_tarray_event*> events;
+    for (auto& c : churn)
+        events.push_back(ov_tarray_event_add(w, probe_cb, &c));
+    for (int round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < events.size(); ++i) {
+            ov_tarray_event_remove(events[i]);
+            events[i] = ov_tarray_event_add(w, probe_cb, &churn[i]);
+        }
+    }
+    EXPECT_LE(pal_mem_count(pal_mem_ctx_get(), MTYPE_OV_TARRAY_EVENT), before + 1002 + 64);
+    ov_tarray_release(w);
+    EXPECT_EQ(pal_mem_count(pal_mem_ctx_get(), MTYPE_OV_TARRAY_EVENT), before);
 }
 
 TEST(PacketQueue, BacklogWakesOnlyFromEmpty)

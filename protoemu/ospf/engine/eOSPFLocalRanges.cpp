@@ -510,7 +510,10 @@ bool EGrid::BuildRouterLinks(int32_t routerIndex, EOSPFLSARouter& lsa) const
     }
     // Grid links carry the range's link metric; a metric of 0 stands for 1.
     const uint32_t metric = range.GetLinkMetric() != 0 ? range.GetLinkMetric() : 1;
-    const uint32_t subnetMask = htonl(MaskOf(range.FirstSubnetIP().GetPrefixLength()));
+    // The grid's subnets all have the first subnet's mask (its route range
+    // runs from and to that length); read from the setting, not from the
+    // first route of a range built for it.
+    const uint32_t subnetMask = htonl(MaskOf(range.GetFirstSubnet().GetPrefixLength()));
     const size_t before = lsa.links.size();
     for (int32_t index : router->Interfaces) {
         const EOSPFNetworkRange::EInterfaceEntry* own = range.GetInterfaceByIndex(index);
@@ -588,7 +591,7 @@ EOSPFLSABase* EGrid::BuildNetworkLSA(int32_t index, uint16_t age)
     const EOSPFNetworkRange::ERouterEntry* owner = subnet ? range.GetSubnetRouter(*subnet) : nullptr;
     if (dr == nullptr || owner == nullptr) return nullptr;
     networkLsa->attachedRouters.clear();
-    const uint32_t maskWord = htonl(MaskOf(range.FirstSubnetIP().GetPrefixLength()));
+    const uint32_t maskWord = htonl(MaskOf(range.GetFirstSubnet().GetPrefixLength()));
     networkLsa->networkMask.Set(reinterpret_cast<const unsigned char*>(&maskWord), EmProto_EIPAddress::kFamilyIPv4);
     AddAttachedRouters(*subnet, *networkLsa);
     Stamp(*networkLsa, kOSPFLSNetwork, WordOf(*dr), owner->RouterID, age);

@@ -374,6 +374,16 @@ void IngressSenderTable::RefreshSendersToLeaves(LSPClient& lsp, const ERSVPConfi
     }
 }
 
+namespace {
+
+// EmProto_ETimer::IsExpired against a tick read once for a whole pass.
+bool ExpiredAt(const EmProto_ETimer& timer, int32_t now)
+{
+    return timer.GetDuration() != 0 && ETickDiff(timer.GetExpiry(), now) <= 0;
+}
+
+}  // namespace
+
 void IngressSenderTable::ExpireReservations(LSPClient& lsp)
 {
     EmProto_EAutoLock hold(m_lock);
@@ -381,10 +391,27 @@ void IngressSenderTable::ExpireReservations(LSPClient& lsp)
     if (m_restartMode == 1) return;
     auto it = m_lsps.find(&lsp);
     if (it == m_lsps.end()) return;
+    ExpireSenders(lsp, it->second, EGetTickCount());
+}
+
+void IngressSenderTable::ExpireAllReservations(const std::function<void(LSPClient&, SenderState&)>& first)
+{
+    EmProto_EAutoLock hold(m_lock);
+    if (m_restartMode == 1) return;
+    // One clock read for the pass: a timer that comes due while the pass
+    // serves the others is the next pass's.
+    const int32_t now = EGetTickCount();
+    for (auto& [lsp, senders] : m_lsps) ExpireSenders(*lsp, senders, now, first ? &first : nullptr);
+}
+
+void IngressSenderTable::ExpireSenders(LSPClient& lsp, SenderMap& senders, int32_t now,
+                                       const std::function<void(LSPClient&, SenderState&)>* first)
+{
     HandlerServices* services = ServicesOf(lsp);
     DownCounts counts;
-    for (auto& [key, sender] : it->second) {
-        if (sender.state == kSenderUp && sender.IsStateExpired()) {
+    for (auto& [key, sender] : senders) {
+        if (first != nullptr) (*first)(lsp, sender);
+        if (sender.state == kSenderUp && ExpiredAt(sender.stateTimer, now)) {
             Apply(lsp, sender, kSenderEventResvLost);
             ++counts.up;
             ++counts.pathSent;
@@ -413,7 +440,7 @@ void IngressSenderTable::ExpireReservations(LSPClient& lsp)
                 sender.ArmRefreshTimerSoon();
                 sender.refreshInterval = LSP::JitteredRefreshInterval(sender.refreshPeriod);
             }
-        } else if (sender.state != kSenderIdle && sender.IsRefreshDue()) {
+        } else if (sender.state != kSenderIdle && ExpiredAt(sender.refreshTimer, now)) {
             lsp.AddStatistic(kStatPathLifetimeExpirations, 1);
             if (services != nullptr) services->AddAggregateStatistic(kExpiryPathLifetimeExpirations, 1);
             AddSenderStatistic(lsp, sender, kSenderStatPathLifetimeExpirations, 1);

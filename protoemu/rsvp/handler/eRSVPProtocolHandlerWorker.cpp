@@ -149,12 +149,13 @@ void ProtocolHandler::ProcessIngressReservations()
     }
     for (const auto& [state, table] : states) {
         if (state->GetRestartMode() == kRestarting) continue;
-        std::vector<LSPClient*> lsps;
         std::vector<int32_t> stale;
         std::set<std::pair<LSPClient*, uint32_t>> reEvaluations;
-        state->Lock();
-        state->ForEachSender([&](LSPClient& lsp, SenderState& sender) {
-            if (lsps.empty() || lsps.back() != &lsp) lsps.push_back(&lsp);
+        // Every LSP's lost reservations and due Paths in one walk of the
+        // state under its lock (an LSP gone meanwhile is no longer in it),
+        // each sender looked at first for its label record and its
+        // re-evaluation as it stood before its own pass.
+        state->ExpireAllReservations([&](LSPClient& lsp, SenderState& sender) {
             if (sender.state == kSenderUp && sender.IsStateExpired()) {
                 if (lsp.KeepsLearnedEntries()) stale.push_back(sender.labelRecordId);
                 return;
@@ -165,10 +166,6 @@ void ProtocolHandler::ProcessIngressReservations()
                 reEvaluations.emplace(&lsp, range->GetLocalId());
             }
         });
-        state->Unlock();
-        // Each LSP's lost reservations and due Paths under the state's lock;
-        // an LSP gone meanwhile is no longer found by the state.
-        for (LSPClient* lsp : lsps) state->ExpireReservations(*lsp);
         for (const auto& [lsp, headRangeId] : reEvaluations) {
             if (state->CountSenders(lsp) != 0) state->SendReEvaluationRequests(*lsp, headRangeId, false, 0);
         }

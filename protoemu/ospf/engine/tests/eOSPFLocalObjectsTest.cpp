@@ -306,6 +306,46 @@ TEST(NetworkRangeObject, ContainsOnlyItsOwnRouters)
     }
 }
 
+// Every LSA a grid generates, encoded, for first subnets of several masks
+// on broadcast and point-to-point links, with and without TE: the FNV-1a
+// hash of all their bytes in order, and how many there are.
+TEST(NetworkRangeObject, GeneratedLsasKeepTheirBytes)
+{
+    struct Case {
+        unsigned prefix;
+        int32_t pointToPoint;
+        bool te;
+        uint32_t lsas;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {24, 0, false, 21, 1234925394594105542ull}, {16, 0, true, 56, 11294570712616776046ull},
+        {30, 1, false, 9, 3233664465272385964ull},  {31, 1, true, 44, 7687343560381302428ull},
+        {29, 0, true, 56, 4293958203321490726ull},
+    };
+    for (const Case& c : cases) {
+        EOSPFNetworkRange grid;
+        grid.SetNumberOfRows(3, 0);
+        grid.SetNumberOfCols(3, 0);
+        grid.SetPointToPoint(c.pointToPoint, 0);
+        grid.SetTEEnabled(c.te);
+        grid.SetFirstRouterID(Id("9.0.0.1"), 1);
+        grid.SetFirstSubnet(Masked("21.0.0.0", c.prefix), 1);
+        EGrid g(Id("1.1.1.1"), Ip("20.0.0.1"), grid, 24, 0, 0);
+        uint64_t hash = 0xcbf29ce484222325ull;
+        uint32_t n = 0;
+        for (;; ++n) {
+            EOSPFLSABase* lsa = g.GetLSAAt(n, 1);
+            if (lsa == nullptr) break;
+            EmProto_EBlob bytes;
+            lsa->Encode(bytes, 0);
+            for (unsigned i = 0; i < bytes.GetSize(); ++i) hash = (hash ^ bytes.GetData()[i]) * 0x100000001b3ull;
+        }
+        EXPECT_EQ(n, c.lsas) << c.prefix;
+        EXPECT_EQ(hash, c.hash) << c.prefix;
+    }
+}
+
 // --- lookups ----------------------------------------------------------------------------------
 
 TEST(Lookups, LabelOfAnIndexWalksTheRanges)

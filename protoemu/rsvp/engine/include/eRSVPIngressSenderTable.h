@@ -185,6 +185,10 @@ public:
     // One timer pass over the LSP: expired reservations go down, due Paths
     // are refreshed. Locks.
     void ExpireReservations(LSPClient& lsp);
+    // The same pass over every LSP of the table, in the table's order, in
+    // one walk under one hold of the lock (no lookup per LSP); `first`, when
+    // given, sees each sender just before its pass.
+    void ExpireAllReservations(const std::function<void(LSPClient&, SenderState&)>& first = {});
 
     // Make-before-break: every sender of head range `headRangeId` (with
     // `one`, only the sender of head index a and LSP index b) gets a
@@ -244,6 +248,10 @@ private:
         int up = 0;        // senders that left up
     };
     void ApplyDownCounts(LSPClient& lsp, const DownCounts& counts);
+    // ExpireReservations' pass over the senders of one LSP at tick `now`;
+    // the lock is held.
+    void ExpireSenders(LSPClient& lsp, SenderMap& senders, int32_t now,
+                       const std::function<void(LSPClient&, SenderState&)>* first = nullptr);
     // Reservation reception helpers; the lock is held.
     // A sender's first Resv: its label record, taken anew or back.
     void OpenLabelRecord(LSPClient& lsp, SenderState& sender, const ObjFilterSpec& filter);
