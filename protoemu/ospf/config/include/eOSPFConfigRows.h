@@ -44,7 +44,7 @@ constexpr EmProto_eHal::ConfigField<C> Again(const char* name)
 // range, the server): the level's part and then C's rows. An object of
 // another class on the same level takes or gives the level's part alone.
 template <class C, class Base>
-struct Level {
+struct LevelRows {
     static void Reset(C& c)
     {
         c.Base::Reset();
@@ -91,7 +91,7 @@ struct Level {
 // assignment by copy and swap, reset, exchange and the written archive.
 // `Other` is the class the level's virtual members take.
 #define EOSPF_CONFIG_LEVEL_MEMBERS(Class, Base, Other)                                           \
-    using Level = EOSPFConfig::Level<Class, Base>;                                                \
+    using Level = EOSPFConfig::LevelRows<Class, Base>;                                           \
     Class& operator=(const Class& other) { return Level::Assign(*this, other); }                 \
     void Reset() override { Level::Reset(*this); }                                                \
     void Swap(Other& other) override { Level::Swap(*this, other); }                               \
