@@ -20,6 +20,10 @@
 
 namespace {
 
+// A CLV of a code up to this one is never divided between fragments (the
+// extended IS reachability among them); the codes above it may be.
+constexpr uint32_t kLastUnsplitCode = 86;
+
 const char* KindWord(bool isMgroup)
 {
     return isMgroup ? "MGROUP-PDU" : "Lsp";
@@ -234,7 +238,7 @@ bool EISISLinkStateDB::SplitIntoRun(EIsisOwnLspRun& run, size_t first, size_t la
             best = i;
         }
     }
-    if (maxFree <= 85 || clv->GetType() <= 86) {
+    if (maxFree <= 85 || clv->GetType() <= kLastUnsplitCode) {
         TraceAddFailure(*clv);
         return false;
     }
@@ -724,7 +728,9 @@ void EISISLinkStateDB::DropUnplacedHandle(EIsisClvHandle* handle, const EISISClv
     // circuit table with it.
     std::vector<CircuitNeighborRecord*>* table = nullptr;
     switch (emulationMode) {
-    case 0: table = clv->GetType() == 222 ? &mtCircuits : &circuits; break;
+    case 0:
+        table = clv->GetType() == EISISClvRows::CodeOf<EISISClvMTExISReachability>() ? &mtCircuits : &circuits;
+        break;
     case 2: table = spbInstance != nullptr ? &spbInstance->spbCircuits : nullptr; break;
     default: break;
     }

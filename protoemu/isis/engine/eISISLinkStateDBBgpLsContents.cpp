@@ -23,8 +23,9 @@ namespace {
 
 // The i-th CLV of a type in the PDU, or none.
 template <class Clv>
-const Clv* NthClv(const EISISBaseLinkState& pdu, uint32_t type, unsigned n)
+const Clv* NthClv(const EISISBaseLinkState& pdu, unsigned n)
 {
+    const uint32_t type = EISISClvRows::CodeOf<Clv>();
     unsigned seen = 0;
     for (const EISISClvPtr& clv : pdu.GetClvs()) {
         if (clv->GetType() != type) continue;
@@ -60,7 +61,7 @@ void EISISLinkStateDB::ExportLspContents(const EISISBaseLinkState& pdu, int mode
     const auto protocol = static_cast<uint8_t>(level);
     std::vector<uint16_t> topologies;
     for (const EISISClvPtr& clv : pdu.GetClvs()) {
-        if (const auto* mt = clv->GetType() == 229 ? dynamic_cast<const EISISClvMultiTopology*>(clv.Get()) : nullptr) {
+        if (const auto* mt = EISISClvRows::As<EISISClvMultiTopology>(clv.Get())) {
             for (unsigned i = 0; i < mt->GetCount(); ++i) topologies.push_back(mt->GetTopologyId(i) & 0x0FFF);
         }
     }
@@ -74,7 +75,7 @@ void EISISLinkStateDB::ExportLspContents(const EISISBaseLinkState& pdu, int mode
         if (!pseudonode) {
             for (const EISISClvPtr& clv : pdu.GetClvs()) {
                 const auto* mt =
-                    clv->GetType() == 229 ? dynamic_cast<const EISISClvMultiTopology*>(clv.Get()) : nullptr;
+                    EISISClvRows::As<EISISClvMultiTopology>(clv.Get());
                 if (mt != nullptr) c.Attribute(263, {2, mt->GetTopologyId(0), mt->GetTopologyId(1)});
             }
             auto name = hostNames.find(id.GetSystemId());
@@ -83,7 +84,7 @@ void EISISLinkStateDB::ExportLspContents(const EISISBaseLinkState& pdu, int mode
             }
             for (const EISISClvPtr& clv : pdu.GetClvs()) {
                 const auto* areas =
-                    clv->GetType() == 1 ? dynamic_cast<const EISISClvAreaAddresses*>(clv.Get()) : nullptr;
+                    EISISClvRows::As<EISISClvAreaAddresses>(clv.Get());
                 for (unsigned i = 0; areas != nullptr && i < areas->GetCount(); ++i) {
                     EmProto_EBlob area;
                     areas->GetAreaAddress(i, area);
@@ -95,12 +96,11 @@ void EISISLinkStateDB::ExportLspContents(const EISISBaseLinkState& pdu, int mode
             }
             for (const EISISClvPtr& clv : pdu.GetClvs()) {
                 if (const auto* te =
-                        clv->GetType() == 134 ? dynamic_cast<const EISISClvTERouterId*>(clv.Get()) : nullptr) {
+                        EISISClvRows::As<EISISClvTERouterId>(clv.Get())) {
                     c.Attribute(1028, {te->GetRouterId()});
                 }
             }
-            const auto* capability = dynamic_cast<const EISISClvRouterCapability*>(
-                const_cast<EISISBaseLinkState&>(pdu).FindClv(242));
+            const auto* capability = pdu.Find<EISISClvRouterCapability>();
             if (capability != nullptr && (srEnabled || srv6Enabled)) {
                 if (srEnabled) {
                     const uint32_t form = EISISSubClvCodePoints::Current().srCapabilityForm;
@@ -144,7 +144,7 @@ void EISISLinkStateDB::ExportLspContents(const EISISBaseLinkState& pdu, int mode
     if (zeroth && !pseudonode) {
         const uint32_t locatorType = EISISSubClvCodePoints::Current().srv6LocatorType;
         for (const EISISClvPtr& mt : pdu.GetClvs()) {
-            if (mt->GetType() != 229) continue;
+            if (mt->GetType() != EISISClvRows::CodeOf<EISISClvMultiTopology>()) continue;
             for (const EISISClvPtr& clv : pdu.GetClvs()) {
                 if (clv->GetType() == locatorType) ExportLearnedSrv6Locators(*clv, system, mt.Get());
             }
@@ -154,7 +154,7 @@ void EISISLinkStateDB::ExportLspContents(const EISISBaseLinkState& pdu, int mode
     // Links: every neighbour of the IS neighbours (2) and extended IS
     // reachability (22) CLVs, each CLV paired with the CLVs 132 and 232 of
     // its position for the local addresses.
-    auto links = [&](uint32_t type) {
+    auto links = [&](uint32_t type) EM_REQUIRES(lsdbLock) {
         unsigned index = 0;
         for (const EISISClvPtr& clv : pdu.GetClvs()) {
             if (clv->GetType() != type) continue;
@@ -181,14 +181,15 @@ void EISISLinkStateDB::ExportLspContents(const EISISBaseLinkState& pdu, int mode
                     const EISISSubClvCodePoints codes = EISISSubClvCodePoints::Current();
                     for (const auto& sub : entry.subClvs) {
                         const uint32_t t = sub->GetType();
-                        if (const auto* adj = t == 31 || t == 32 ? dynamic_cast<const EISISSubSClvAdjSid*>(sub.get())
-                                                                 : nullptr) {
+                        const bool lanAdjSid = t == EISISClvRows::IsReachSubCode<EISISSubClvAdjLanSid>();
+                        const bool adjSid = lanAdjSid || t == EISISClvRows::IsReachSubCode<EISISSubSClvAdjSid>();
+                        if (const auto* adj = adjSid ? dynamic_cast<const EISISSubSClvAdjSid*>(sub.get()) : nullptr) {
                             if (adj->sids.empty()) continue;
                             link.adjSidPresent = true;
                             link.adjSidFlags = adj->flags;
                             link.adjSidWeight = adj->weight;
                             link.adjSidValue = adj->sids.front();
-                            link.adjSidLan = t == 32;
+                            link.adjSidLan = lanAdjSid;
                             if (const auto* lan = dynamic_cast<const EISISSubClvAdjLanSid*>(adj)) {
                                 lan->neighborSystemId.ToBytes(link.adjSidNeighbor);
                             }
@@ -228,8 +229,8 @@ void EISISLinkStateDB::ExportLspContents(const EISISBaseLinkState& pdu, int mode
                                              static_cast<uint32_t>(b[2]) << 8 | b[3]);
                     }
                 }
-                FirstAddress(NthClv<EISISClvIpInterfaceAddress>(pdu, 132, position), link.ipv4Interface, 4);
-                FirstAddress(NthClv<EISISClvIpv6InterfaceAddress>(pdu, 232, position), link.ipv6Interface, 16);
+                FirstAddress(NthClv<EISISClvIpInterfaceAddress>(pdu, position), link.ipv4Interface, 4);
+                FirstAddress(NthClv<EISISClvIpv6InterfaceAddress>(pdu, position), link.ipv6Interface, 16);
                 if (link.neighbor.GetSystemId() == id.GetSystemId() && link.neighbor.GetCircuit() == 1 &&
                     pdu.GetPseudonodeId() == 0) {
                     // A link to the LSP's own pseudonode 1.
@@ -262,9 +263,9 @@ void EISISLinkStateDB::ExportLspContents(const EISISBaseLinkState& pdu, int mode
                             first = e.neighborId;
                         }
                         if (!(first == id.GetPseudonodeId())) continue;
-                        FirstAddress(NthClv<EISISClvIpInterfaceAddress>(*other, 132, backPosition), link.ipv4Neighbor,
+                        FirstAddress(NthClv<EISISClvIpInterfaceAddress>(*other, backPosition), link.ipv4Neighbor,
                                      4);
-                        FirstAddress(NthClv<EISISClvIpv6InterfaceAddress>(*other, 232, backPosition),
+                        FirstAddress(NthClv<EISISClvIpv6InterfaceAddress>(*other, backPosition),
                                      link.ipv6Neighbor, 16);
                         break;
                     }
@@ -280,7 +281,7 @@ void EISISLinkStateDB::ExportLspContents(const EISISBaseLinkState& pdu, int mode
 
     // SRLGs (RFC 5307 1.3), every fragment.
     for (const EISISClvPtr& clv : pdu.GetClvs()) {
-        const auto* srlg = clv->GetType() == 138 ? dynamic_cast<const EISISClvSRLGInformation*>(clv.Get()) : nullptr;
+        const auto* srlg = EISISClvRows::As<EISISClvSRLGInformation>(clv.Get());
         if (srlg == nullptr) continue;
         BgpLsLink link;
         link.originator = id.GetPseudonodeId();
@@ -325,13 +326,15 @@ void EISISLinkStateDB::ExportLspContents(const EISISBaseLinkState& pdu, int mode
         }
     }
     for (const EISISClvPtr& clv : pdu.GetClvs()) {
-        const auto* reach = clv->GetType() == 135 ? dynamic_cast<const EISISClvExIPERI*>(clv.Get()) : nullptr;
+        const auto* reach = EISISClvRows::As<EISISClvExIPERI>(clv.Get());
         for (unsigned i = 0; reach != nullptr && i < reach->GetCount(); ++i) {
             EISISClvExIPERI::RouteData route;
             reach->GetRoute(i, route);
             const EISISPrefixSidValue* sid = nullptr;
+            static const uint32_t kPrefixSid =
+                FindPrefixSubCode<EISISSubClvPrefixIPv4Sid, ESubClvExIPEReachability>();
             for (const auto& sub : route.subClvs) {
-                if (sub->GetType() != 3) continue;
+                if (sub->GetType() != kPrefixSid) continue;
                 if (const auto* s = dynamic_cast<const EISISSubClvPrefixIPv4Sid*>(sub.get())) sid = &s->value;
                 break;
             }
@@ -340,9 +343,11 @@ void EISISLinkStateDB::ExportLspContents(const EISISBaseLinkState& pdu, int mode
     }
     for (const EISISClvPtr& clv : pdu.GetClvs()) {
         const uint32_t type = clv->GetType();
-        if (!(type == 236 && !multiTopologyEnabled) && !(type == 237 && dutIpv6MtState == kIpv6MtSupported)) continue;
+        const bool mtType = type == EISISClvRows::CodeOf<EISISClvMTIPv6Reachability>();
+        const bool plainType = type == EISISClvRows::CodeOf<EISISClvIPv6Reachability>();
+        if (!(plainType && !multiTopologyEnabled) && !(mtType && dutIpv6MtState == kIpv6MtSupported)) continue;
         const auto* reach = dynamic_cast<const EISISClvIPv6Reachability*>(clv.Get());
-        const auto* mt = type == 237 ? dynamic_cast<const EISISClvMTIPv6Reachability*>(clv.Get()) : nullptr;
+        const auto* mt = mtType ? dynamic_cast<const EISISClvMTIPv6Reachability*>(clv.Get()) : nullptr;
         // On receipt an MT prefix keeps its topology; the walk of the
         // database leaves it out.
         const uint16_t topology = mt != nullptr ? mt->GetTopologyId() : 0;

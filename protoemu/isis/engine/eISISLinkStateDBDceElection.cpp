@@ -161,49 +161,37 @@ bool EISISLinkStateDB::ProcessDCELsp(const EISISBaseLinkState& pdu)
         }
     };
     for (const EISISClvPtr& clv : pdu.GetClvs()) {
-        switch (clv->GetType()) {
-        case 137:
-            if (const auto* name = dynamic_cast<const EISISClvDynamicHostName*>(clv.Get())) {
-                if (!DceListed(met, 0xFFFF)) {  // the first host-name CLV only
-                    hostNames[sender].hostName = name->GetHostName();
-                    met.push_back(0xFFFF);
-                }
+        if (const auto* name = EISISClvRows::As<EISISClvDynamicHostName>(clv.Get())) {
+            if (!DceListed(met, 0xFFFF)) {  // the first host-name CLV only
+                hostNames[sender].hostName = name->GetHostName();
+                met.push_back(0xFFFF);
             }
-            break;
-        case 242:
-            if (const auto* capability = dynamic_cast<const EISISClvRouterCapability*>(clv.Get())) {
-                DCETopologyState& r = record(0);
-                if (!capability->nickName.records.empty()) takeNicknames(r, capability->nickName);
-                takeTreesAndFtags(r, *capability, r.receivedFtags);
+        } else if (const auto* capability = EISISClvRows::As<EISISClvRouterCapability>(clv.Get())) {
+            DCETopologyState& r = record(0);
+            if (!capability->nickName.records.empty()) takeNicknames(r, capability->nickName);
+            takeTreesAndFtags(r, *capability, r.receivedFtags);
+        } else if (const auto* mtCapability = EISISClvRows::As<EISISClvMTAwareCapability>(clv.Get())) {
+            const uint16_t t = mtCapability->topologyId & 0xFFF;
+            const bool first = !DceListed(met, t);
+            DCETopologyState& r = record(t);
+            if (first && !DceListed(receivedTopologies, t)) {
+                excluded.push_back(t);
+                LogElection(IsisLayer2::Text("Topology ID of ", t,
+                                             " not being advertised in the Hello But in the LSP", "\n"));
             }
-            break;
-        case 144:
-            if (const auto* capability = dynamic_cast<const EISISClvMTAwareCapability*>(clv.Get())) {
-                const uint16_t t = capability->topologyId & 0xFFF;
-                const bool first = !DceListed(met, t);
-                DCETopologyState& r = record(t);
-                if (first && !DceListed(receivedTopologies, t)) {
-                    excluded.push_back(t);
-                    LogElection(IsisLayer2::Text("Topology ID of ", t,
-                                                 " not being advertised in the Hello But in the LSP", "\n"));
-                }
-                if (!capability->nickName.records.empty()) {
-                    // The last MT-capability CLV of a topology with nicknames wins.
-                    r.receivedNicknames.clear();
-                    takeNicknames(r, capability->nickName);
-                }
-                takeTreesAndFtags(r, *capability, r.receivedFtagsMT);
+            if (!mtCapability->nickName.records.empty()) {
+                // The last MT-capability CLV of a topology with nicknames wins.
+                r.receivedNicknames.clear();
+                takeNicknames(r, mtCapability->nickName);
             }
-            break;
-        default:
-            break;
+            takeTreesAndFtags(r, *mtCapability, r.receivedFtagsMT);
         }
     }
     met.erase(std::remove(met.begin(), met.end(), uint16_t{0xFFFF}), met.end());
 
     // Topologies the sender's multi-topology CLV (229) no longer lists.
     for (const EISISClvPtr& clv : pdu.GetClvs()) {
-        if (clv->GetType() != 229) continue;
+        if (clv->GetType() != EISISClvRows::CodeOf<EISISClvMultiTopology>()) continue;
         const auto* mt = dynamic_cast<const EISISClvMultiTopology*>(clv.Get());
         if (mt == nullptr || mt->GetCount() == 0) break;
         std::vector<uint16_t> listed = {0};

@@ -46,6 +46,7 @@
 #include "eIsisSnpEntry.h"
 #include "eLspTimerQueue.h"
 #include "ePortable.h"
+#include "eThreadSafety.h"
 #include "eTrafficEngineeringData.h"
 
 class EPort;
@@ -555,8 +556,8 @@ public:
     // " LSP List (n LSPs)" (or the MGROUP form) and one line per fragment.
     void TraceOwnLsps(bool isMgroup);
 
-    void LockLsdb() { lsdbLock.Lock(); }
-    void UnlockLsdb() { lsdbLock.Unlock(); }
+    void LockLsdb() EM_ACQUIRE(lsdbLock) { lsdbLock.Lock(); }
+    void UnlockLsdb() EM_RELEASE(lsdbLock) { lsdbLock.Unlock(); }
 
     // Own-LSP assembly (eISISLinkStateDBAssembly.cpp)
     // The store entry part of an own fragment.
@@ -1086,8 +1087,8 @@ public:
     // Both run while the store is being changed (the received copy not yet
     // in place, a removal pass half done): the tree-root CLV they change is
     // rebuilt once the change is over, by ApplyDeferredTRILLTreeRoots.
-    void LearnTRILLRBridges(const EISISBaseLinkState& pdu);
-    void ForgetTRILLLsp(const EIsisLspId& id);
+    void LearnTRILLRBridges(const EISISBaseLinkState& pdu) EM_REQUIRES(lsdbLock);
+    void ForgetTRILLLsp(const EIsisLspId& id) EM_REQUIRES(lsdbLock);
     void ApplyDeferredTRILLTreeRoots();
     bool trillTreeRootsDue = false;
     // Custom TLVs of the router in the own LSP and the grid nodes' LSPs.
@@ -1312,7 +1313,7 @@ public:
     // and for the request given (unsolicited and none on receipt). The
     // gates and lookups are this database's.
     void ExportLspContents(const EISISBaseLinkState& pdu, int mode, const EEventDataSendResponseToNSM* request,
-                           bool onReceipt);
+                           bool onReceipt) EM_REQUIRES(lsdbLock);
     // Every processed LSP of `walked`, under its lock, in answer to the request.
     void SendLSDBToBGPLS(EISISLinkStateDB& walked, const EEventDataSendResponseToNSM& request,
                          const EISISRouter& router);
@@ -1363,12 +1364,13 @@ public:
     static uint32_t LearnedSidLabel(uint32_t sid, bool vFlag, const EISISClvRouterCapability* capability);
     void SendReceivedLSPInfoToPCEP(const EISISBaseLinkState& pdu, const EISISClvRouterCapability* capability,
                                    PcepReport* into, bool withdraw, uint32_t threadIndex);
-    void SendWithdrawnLSPInfoToPCEP(const EISISBaseLinkState& pdu);
+    void SendWithdrawnLSPInfoToPCEP(const EISISBaseLinkState& pdu) EM_REQUIRES(lsdbLock);
     void SendISISNetworkTopologyInfoToPCEP(const EISISNetworkTopology& topology, const EISISRouter& router,
                                            bool withdraw, PcepReport* into, uint32_t threadIndex);
     void SendISISNetworkTopologyNodeInfoToPCEP(const EISISNetworkTopologyNode& node, const EISISRouter& router,
                                                bool withdraw, PcepReport* into, uint32_t threadIndex);
-    const EISISClvRouterCapability* FindNeighborRouterCapability(const EIsisRouterId* systemId) const;
+    const EISISClvRouterCapability* FindNeighborRouterCapability(const EIsisRouterId* systemId) const
+        EM_REQUIRES(lsdbLock);
     // The label of a configured SID: itself with V, else its index in the
     // SRGB ranges ({first label, size}, in order; itself beyond them).
     static uint32_t ConfiguredSidLabel(uint32_t sid, bool vFlag, const std::vector<std::pair<uint32_t, uint32_t>>& srgb);
@@ -1463,7 +1465,7 @@ public:
     void PurgeSystemFragments(const EIsisRouterId& systemId, bool isMgroup, int kind);
     void RemoveSimulatedNodeLsps(const EIsisRouterId& systemId);
     void RemoveNodeMgroupPdus(const EIsisRouterId& systemId);
-    void ProcessTopologyLinkAdd(EISISNetworkTopologyNode& node, const EISISNetworkTopologyLinkNode& link);
+    void ProcessTopologyLinkAdd(const EISISNetworkTopologyNode& node, const EISISNetworkTopologyLinkNode& link);
     void ProcessRouterLinkAdd(EISISNetworkTopologyRtrLink& link);
     void RemoveNetworkTopology(const EmProto_EComponentId& path);
     void RemoveTopologyNode(const EmProto_EComponentId& path);
@@ -1574,7 +1576,7 @@ public:
     EEventIsValidObject* t3Timer = nullptr;
     EEventIsValidObject* expectedLspTimer = nullptr;
     EEventIsValidObject* lspTimerTick = nullptr;
-    std::map<EIsisRouterId, HostNameRecord> hostNames;  // guarded by lsdbLock
+    std::map<EIsisRouterId, HostNameRecord> hostNames EM_GUARDED_BY(lsdbLock);
     std::map<EIsisRouterId, std::unique_ptr<EISISClvRouterCapability>> routerCapabilityCache;
     std::vector<boost::shared_ptr<EISISStateMachine>> stateMachines;
     std::string traceName;
@@ -1604,7 +1606,7 @@ public:
     std::vector<NetworkRangeRecord*> networkRangeRecords;
     std::vector<EIsisLSP> lspList;        // ordered by LSP id, one entry per id
     std::vector<EIsisLSP> mgroupPduList;  // ordered by LSP id, one entry per id
-    std::map<EIsisLspId, ProcessedLspContent> processedLspContents;  // guarded by lsdbLock
+    std::map<EIsisLspId, ProcessedLspContent> processedLspContents EM_GUARDED_BY(lsdbLock);
     EmProto_ELock lsdbLock;
     std::vector<EISISClvPtr> configuredClvs;
     EIsisClvHandle* pseudonodeContext = nullptr;
@@ -1659,16 +1661,16 @@ public:
     bool overloadInZerothLsp = false;
     int32_t currentEventSequence = 0;
     bool esReplyPending = false;
-    uint32_t t3Deadline = 0;
-    EmProto_ELock t3Lock;  // taken before floodLock
-    bool t3Running = false;
+    EmProto_ELock t3Lock EM_ACQUIRED_BEFORE(floodLock);
+    uint32_t t3Deadline EM_GUARDED_BY(t3Lock) = 0;
+    bool t3Running EM_GUARDED_BY(t3Lock) = false;
     // Each expected id with the sequence number its CSNP announced.
-    std::map<EIsisLspId, uint32_t> expectedLsps;  // guarded by expectedLspLock
-    ELspTimerQueue expectedLspQueue;              // guarded by expectedLspLock
+    std::map<EIsisLspId, uint32_t> expectedLsps EM_GUARDED_BY(expectedLspLock);
+    ELspTimerQueue expectedLspQueue EM_GUARDED_BY(expectedLspLock);
     EmProto_ELock expectedLspLock;
     // Copies of own-system LSPs no longer originated, received during an
     // unsynchronised restart; purged when it completes.
-    std::map<EIsisLspId, EIsisLSP> staleOwnLsps;  // guarded by staleOwnLspLock
+    std::map<EIsisLspId, EIsisLSP> staleOwnLsps EM_GUARDED_BY(staleOwnLspLock);
     EmProto_ELock staleOwnLspLock;
     int32_t lspRefreshTicks = 0;
     int32_t mgroupRefreshTicks = 0;
@@ -1807,7 +1809,7 @@ private:
     void ProcessReceivedLspContents(EIsisLSP& received);
     // The withdrawal of what the indexed copy of an LSP id contributed;
     // the caller holds lsdbLock.
-    void WithdrawIndexedContents(const EIsisLspId& id);
+    void WithdrawIndexedContents(const EIsisLspId& id) EM_REQUIRES(lsdbLock);
     // The prefix SIDs of CLVs 135, 236 and 237 as labels of the router's
     // learned-label table; true when the table got its first prefix.
     bool LearnPrefixLabels(EISISRouter& router, EISISBaseLinkState& pdu);

@@ -265,10 +265,17 @@ private:
         ++BlockOf()->size;
         return *item;
     }
-    value_type* Items() const
+    value_type* Items()
     {
         if (Block* block = BlockOf()) return reinterpret_cast<value_type*>(reinterpret_cast<unsigned char*>(block) + kHead);
-        return m_word != 0 ? reinterpret_cast<value_type*>(const_cast<Word*>(&m_word)) : nullptr;
+        return m_word != 0 ? reinterpret_cast<value_type*>(&m_word) : nullptr;
+    }
+    const value_type* Items() const
+    {
+        if (const Block* block = BlockOf()) {
+            return reinterpret_cast<const value_type*>(reinterpret_cast<const unsigned char*>(block) + kHead);
+        }
+        return m_word != 0 ? reinterpret_cast<const value_type*>(&m_word) : nullptr;
     }
     // Room for `n` items, growing to `grown` when it must grow (an empty
     // list of shared pointers has room for one in its word).
