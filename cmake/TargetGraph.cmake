@@ -1,6 +1,8 @@
 # protoemu_write_target_graph(<file>): writes the link graph of the build's
 # own targets, one edge "<target> <dependency>" per line, for the test that
-# fails when the graph has a cycle (scripts/check_target_graph.py). Called
+# fails when the graph has a cycle (scripts/check_target_graph.py), and one
+# line "target <name> <type> <folder>" per target (the folder relative to the
+# source root), for the rules on what a folder's libraries may reach. Called
 # once every target exists: at the end of the top-level CMakeLists.txt.
 
 function(protoemu_collect_targets dir out)
@@ -18,6 +20,12 @@ function(protoemu_write_target_graph file)
   set(lines "")
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
+    get_target_property(dir ${target} SOURCE_DIR)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${dir})
+    if(folder STREQUAL "")
+      set(folder ".")
+    endif()
+    string(APPEND lines "target ${target} ${type} ${folder}\n")
     set(deps "")
     if(NOT type STREQUAL "INTERFACE_LIBRARY")
       get_target_property(linked ${target} LINK_LIBRARIES)

@@ -78,11 +78,11 @@ void RsvpObject(const EmProto_EBlob& blob)
     ERSVP::Object::DecodeObject(blob, 0, object, &trace);
     if (!object) return;
     const EmProto_EBlob e1 = EncodedObject(*object);
-    // An IntServ object whose blocks ran past its words is read without
-    // them and goes out as a header the factory takes for no object.
+    // What the factory made goes out as an object it makes again.
     std::unique_ptr<ERSVP::Object> again;
     ERSVP::Object::DecodeObject(e1, 0, again, nullptr);
-    if (again) RequireSame(e1, EncodedObject(*again));
+    if (!again) __builtin_trap();
+    RequireSame(e1, EncodedObject(*again));
 }
 
 template <class Item>

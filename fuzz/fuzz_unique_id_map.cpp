@@ -85,9 +85,6 @@ void ReadMap(const uint8_t* data, size_t size, Make make)
         std::abort();  // our own form must read back
     }
     Require(Keys(again) == keys);
-    // A generator without a free ID writes an empty interval list, which
-    // reads as a fresh one: the form cannot carry that state.
-    if (map.GetIDGenerator().GetIntervals().empty()) return;
     Require(again.GetIDGenerator().GetLastID() == map.GetIDGenerator().GetLastID());
     Require(again.GetIDGenerator().GetIntervals() == map.GetIDGenerator().GetIntervals());
     // And it writes the same bytes again: its items too.

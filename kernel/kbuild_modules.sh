@@ -14,7 +14,7 @@ rm -rf "$out"
 mkdir -p "$out"
 cp -r "$src/include" "$src/pktstack" "$src/protocore" "$src/tpoam" "$src/lspoam" "$src/ov_forwarder" "$out/"
 # The state-table library every machine of the system keeps, a header alone.
-cp "$src/../etools/include/ov_state_table.h" "$out/include/"
+cp "$src/../ovbase/statetable/include/ov_state_table.h" "$out/include/"
 rm -rf "$out"/*/tests "$out"/*/CMakeLists.txt
 cat > "$out/Kbuild" <<'KBUILD'
 obj-m += pktstack.o protocore.o tpoam.o lspoam.o ov_forwarder.o

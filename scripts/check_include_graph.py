@@ -5,6 +5,7 @@ include is a dependency the link graph does not show; when the header's
 target links the includer, it is a loop the link-graph check cannot see.
 
     check_include_graph.py INCLUDE_GRAPH TARGET_GRAPH
+    check_include_graph.py INCLUDE_GRAPH TARGET_GRAPH --keep-out HEADER FOLDERS
 
 INCLUDE_GRAPH is the file configuring writes (cmake/TargetGraph.cmake,
 protoemu_write_include_graph): tab-separated lines "target NAME TYPE DIR",
@@ -17,7 +18,14 @@ the folder it was found in, among those that have that folder on their
 include path or their sources in it; an include resolves as the compiler
 resolves it: the including file's folder first, then the target's include
 path in order. Headers outside the source tree, found nowhere, or of no
-library (those test programs share) are not checked."""
+library (those test programs share) are not checked.
+
+With --keep-out it checks one rule instead: HEADER (relative to the source
+tree) reaches, through its quoted includes as the library that owns it
+resolves them, no header of a folder that the file FOLDERS lists (one a
+line, relative to the tree). The port's configuration holder is included
+by most of the library; a protocol's header it pulled in would be compiled
+by all of them."""
 
 import os
 import re
@@ -153,12 +161,53 @@ class Graph:
                 work.append(header)
 
 
+def keep_out(graph, header_name, folders_file):
+    """One text per listed folder that the header's includes reach, with
+    the first chain of includes that reaches it."""
+    header = os.path.normpath(os.path.join(graph.root, header_name))
+    with open(folders_file, encoding="utf-8") as lines:
+        folders = [f.strip().rstrip("/") for f in lines if f.strip()]
+    if not os.path.isfile(header):
+        return ["%s: no such header" % header_name]
+    owners = sorted(graph.owners(os.path.dirname(header)))
+    if not owners:
+        return ["%s belongs to no library" % header_name]
+    target = owners[0]
+    came_from, queue, reached = {header: None}, [header], {}
+    while queue:
+        path = queue.pop(0)
+        for name in graph.includes(path):
+            found, _ = graph.resolve(target, path, name)
+            if found is None or not within(found, graph.root) or found in came_from:
+                continue
+            came_from[found] = path
+            home = next((f for f in folders if within(found, os.path.join(graph.root, f))), None)
+            if home is None:
+                queue.append(found)
+            elif home not in reached:
+                chain = [found]
+                while came_from[chain[-1]] is not None:
+                    chain.append(came_from[chain[-1]])
+                reached[home] = " -> ".join(os.path.relpath(p, graph.root) for p in reversed(chain))
+    return ["%s includes a header of the protocol folder %s: %s" % (os.path.basename(header_name), home, chain)
+            for home, chain in sorted(reached.items())]
+
+
 def main():
-    if len(sys.argv) != 3:
-        print("usage: check_include_graph.py INCLUDE_GRAPH TARGET_GRAPH", file=sys.stderr)
+    args = sys.argv[1:]
+    if len(args) not in (2, 5) or (len(args) == 5 and args[2] != "--keep-out"):
+        print(__doc__.split("\n\n")[1], file=sys.stderr)
         return 2
-    targets, sources, paths = read_include_graph(sys.argv[1])
-    graph = Graph(targets, sources, paths, read_links(sys.argv[2]))
+    targets, sources, paths = read_include_graph(args[0])
+    graph = Graph(targets, sources, paths, read_links(args[1]))
+    if len(args) == 5:
+        found = keep_out(graph, args[3], args[4])
+        for text in found:
+            print(text)
+        if found:
+            return 1
+        print("%s includes no header of a listed folder" % args[3])
+        return 0
     found = []
     for target in sorted(targets):
         for text in graph.check(target):

@@ -14,7 +14,10 @@ support are not shared code. There it finds:
   it (NS::Class for a class in a namespace), unless the file defines a
   class of that name itself;
 - a per-protocol type constant: kType<NAME>, k<NAME>Type or
-  kStatGroup<NAME>, for a registered NAME in any case.
+  kStatGroup<NAME>, for a registered NAME in any case;
+- a protocol's named constructor of the protocol names
+  (EProtocolName::OSPF()): one that eProtocolName.h declares whose name is
+  a registered one, case and punctuation aside (MPLS_TP for "MPLS-TP").
 
 The registered names come from the registry itself: PROGRAM prints them,
 one a line (or FILE holds them). FOLDERS lists the protocol folders, one a
@@ -40,6 +43,9 @@ PROTOCOLS_OWN = re.compile(r"^protoemu/protocols/(include/)?(eProtocols\.|eProto
 CLASS = re.compile(r"^(?:template\s*<[^>]*>\s*)?(?:class|struct)\s+(\w+)\s*(?:final\s*)?[:{]")
 NAMESPACE = re.compile(r"^namespace\s+([\w:]+)\s*\{(.*)$")
 PART = re.compile(r"^\d+\.\d+$")
+# The protocol names' value type, whose named constructors name protocols.
+NAMES_HEADER = "protoemu/ehal/archive/include/eProtocolName.h"
+NAMED = re.compile(r"^\s*static\s+const\s+EProtocolName\s*&\s*(\w+)\s*\(\s*\)\s*;")
 
 
 def registered_names(argv):
@@ -114,6 +120,18 @@ def header_classes(path):
     return found
 
 
+def named_constructors(root, names):
+    """The named constructors of eProtocolName.h that name a registered
+    protocol, or None when the header is not there."""
+    path = os.path.join(root, NAMES_HEADER)
+    if not os.path.isfile(path):
+        return None
+    plain = {re.sub(r"[^0-9A-Za-z]", "", n).upper() for n in names}
+    with open(path, encoding="utf-8", errors="replace") as text:
+        declared = [m.group(1) for m in map(NAMED.match, text) if m]
+    return sorted(c for c in declared if re.sub(r"[^0-9A-Za-z]", "", c).upper() in plain)
+
+
 NAME = re.compile(r"(?<![\w:])(\w+(?:::\w+)*)")
 
 
@@ -186,6 +204,11 @@ def main():
     literal = re.compile(r'"(%s)"' % "|".join(re.escape(n) for n in sorted(names, key=len, reverse=True)))
     words = [re.escape(n) for n in names if re.fullmatch(r"\w+", n)]
     constant = re.compile(r"\bk(?:Type(%s)|(%s)Type|StatGroup(%s))\b" % (("|".join(words),) * 3), re.IGNORECASE)
+    constructors = named_constructors(root, names)
+    if constructors is None:
+        faults.append("%s is not there: its named constructors go unchecked" % NAMES_HEADER)
+        constructors = []
+    named = re.compile(r"\bEProtocolName\s*::\s*(%s)\s*\(" % "|".join(constructors)) if constructors else None
     qualified = {c for c in classes if "::" in c}
     plain = {c for c in classes if "::" not in c}
 
@@ -204,6 +227,8 @@ def main():
                 continue
             hits = {"\"%s\"" % m.group(1) for m in literal.finditer(code)}
             hits |= {m.group(0) for m in constant.finditer(code)}
+            if named:
+                hits |= {"EProtocolName::%s()" % m.group(1) for m in named.finditer(code)}
             hits |= {c for c in class_names(code, plain, qualified) if c.split("::")[-1] not in own}
             if permitted is None:
                 continue

@@ -475,7 +475,8 @@ static void handle_control(uint8_t *frame, uint32_t length)
     }
     case kOV_MSG_GLOBAL_SET_TRACE_LEVEL:
         if (pc)
-            pc->trace_level = option;
+            /* Every thread's log call reads it. */
+            __atomic_store_n(&pc->trace_level, option, __ATOMIC_RELAXED);
         break;
     case OV_MSG_ATTACH:
         if (option == 1)

@@ -6,6 +6,7 @@
  * groups and the pause of per-session statistics publishing. A
  * daemon calls ov_lib_use_core_services() before ov_lib_parse_options. */
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>
 
@@ -133,6 +134,17 @@ int ov_cpdp_nsm_cb(int type, struct nsm_client_handler *conn, void *body)
     return 0;
 }
 
+int ov_cpdp_update_send(const uint8_t *record, size_t size)
+{
+    uint8_t *frame = ov_lib_new_raw_frame(OV_CPDP_UPDATE_APP_ID, OV_CPDP_UPDATE_SIZE - 4);
+    if (ov_cpdp_update_build(record, size, (uint8_t)ov_port_get(), frame) < 0) {
+        printf("CPDP update record of %zu bytes does not fit its frame, dropped\n", size);
+        free(frame);
+        return -1;
+    }
+    return ov_lib_post_frame(frame, OV_CPDP_UPDATE_SIZE, OV_PRIO_SHARED);
+}
+
 static int cpdp_timestamp_supported(void *cpdp)
 {
     const ov_txtimestamp_ctx *ctx = cpdp;
@@ -154,6 +166,9 @@ void ov_lib_use_core_services(void)
     services.pause_resume_stat = pause_resume_stat;
     ov_stat_service_hooks(&services);
     ov_lib_set_services(&services);
+    /* The timestamp contexts of the workers watch their sockets' error
+     * queues through this core's event loops. */
+    ov_txtimestamp_set_err_read_registrar(ov_register_err_read_record);
 
     static const struct ov_lib_cli_hooks cli = {
         .init = cli_init,

@@ -157,6 +157,9 @@ static void registered_table(struct vty *vty, struct ov_lisp_router *r, struct o
 {
     (void)r;
     vty_print(vty, "Instance Id %d%s", (int)t->instance, VTY_NEWLINE);
+    /* What the registration limits turned away, once there is any. */
+    if (t->ms_refused)
+        vty_print(vty, "  Registrations Refused %u%s", t->ms_refused, VTY_NEWLINE);
     ov_lisp_db_dump(t->ms_db, vty);
 }
 

@@ -77,13 +77,23 @@ static int reg_event_run(struct thread *th)
 
 static int32_t seconds(uint32_t s) { return s > (uint32_t)(INT32_MAX / 1000) ? INT32_MAX / 1000 : (int32_t)s; }
 
+/* The Tx interface a chunk's pass sends through: on a worker the one the
+ * chunk's last message named (one that leaves its router stops the
+ * registrations first), on thread 0 the router's. */
+static struct ov_lisp_interface *chunk_tx(const struct ov_lisp_local_range *c)
+{
+    if (ov_lisp_thread_index() > 0)
+        return c->pass_tx;
+    return c->table && c->table->router ? ov_lisp_router_tx_iface(c->table->router) : NULL;
+}
+
 static int register_expiry(struct thread *th)
 {
     struct ov_lisp_local_range *c = th->arg;
     if (ov_lisp_pass_task_parked_in(c->wait_list))
         return 0;
     struct ov_lisp_table *t = c->table;
-    struct ov_lisp_interface *tx = t && t->router ? ov_lisp_router_tx_iface(t->router) : NULL;
+    struct ov_lisp_interface *tx = chunk_tx(c);
     if (!tx) {
         ov_lisp_log(7, "Iface is not available to send Map Register packet\n");
         return 0;
@@ -134,7 +144,7 @@ void ov_lisp_etr_register_now(struct ov_lisp_local_range *c)
     if (!c || !c->register_timer || c->deleting)
         return;
     struct ov_lisp_table *t = c->table;
-    struct ov_lisp_interface *tx = t && t->router ? ov_lisp_router_tx_iface(t->router) : NULL;
+    struct ov_lisp_interface *tx = chunk_tx(c);
     if (!tx)
         return;
     struct ov_lisp_map_register_ctx *m = reg_new(c, t, tx);
@@ -214,6 +224,8 @@ int ov_lisp_etr_register_round(struct ov_lisp_map_register_ctx *m)
     if (per > left)
         per = left;
     uint32_t want = (left + per - 1) / per, generation;
+    if (want > OV_LISP_PASS_PACKETS_MAX)
+        want = OV_LISP_PASS_PACKETS_MAX;
     uint32_t grant = ov_lisp_pass_credit(m->task.row, want, &generation);
     struct stream *s = grant ? stream_create(OV_LISP_BUF_SIZE) : NULL;
     uint32_t used = 0;
@@ -224,7 +236,10 @@ int ov_lisp_etr_register_round(struct ov_lisp_map_register_ctx *m)
         struct ov_lisp_map_register_pos start = m->pos, after = m->pos;
         int sent_any = 0;
         struct ov_lisp_ms_mr *ms;
-        for (struct ms_mr_walk at = {c->view, t && t->ms_mrs ? t->ms_mrs->head : NULL, 0}; (ms = ms_mr_next(&at));) {
+        /* With a view the table's own list is not read: it is thread 0's,
+         * which may be tearing the table down meanwhile. */
+        struct listnode *own = !c->view && t && t->ms_mrs ? t->ms_mrs->head : NULL;
+        for (struct ms_mr_walk at = {c->view, own, 0}; (ms = ms_mr_next(&at));) {
             if (!(ms->flags & OV_LISP_MS_MR_F_EXTERNAL))
                 continue;
             /* Every MS/MR gets the same records. */

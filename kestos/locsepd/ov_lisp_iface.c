@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -37,6 +38,14 @@ void ov_lisp_set_router_hooks(const struct ov_lisp_router_hooks *hooks)
 const struct ov_lisp_router_hooks *ov_lisp_router_hooks_get(void) { return &router_hooks; }
 
 /* ---- records --------------------------------------------------------------- */
+
+/* Thread 0's view of whether a pass may send through the interface, handed
+ * to the workers' passes whenever it changes. */
+static void usable_update(struct ov_lisp_interface *li)
+{
+    uint8_t on = li->gen && li->gen->ifp && if_is_up(li->gen->ifp) && !(li->flags & OV_LISP_IF_F_DESTROYING);
+    __atomic_store_n(&li->usable, on, __ATOMIC_RELEASE);
+}
 
 struct ov_lisp_socket_info *ov_lisp_socket_info_new(void)
 {
@@ -171,6 +180,11 @@ static int write_records_drop(struct ov_lisp_interface *li, const struct prefix 
         }
     }
     pthread_mutex_unlock(&li->lock);
+    /* No thread takes the descriptors any more; those that took one send
+     * outside the lock (on non-blocking sockets) and are waited for, so
+     * that the descriptor closes after their last packet, not under it. */
+    while (__atomic_load_n(&li->sending, __ATOMIC_ACQUIRE) != 0)
+        sched_yield();
     return v6_removed;
 }
 
@@ -207,6 +221,7 @@ void ov_lisp_iface_destroy(void *user)
     li->flags |= OV_LISP_IF_F_DESTROYING;
     reads_close(li);
     li->gen = NULL;
+    usable_update(li);
     /* Child threads may still be in a send on the record: it goes once
      * each of them has passed its lock. */
     ov_lisp_release(li, iface_free);
@@ -361,9 +376,29 @@ static void router_work_start(struct ov_lisp_router *r, struct ov_lisp_interface
 
 void ov_lisp_iface_stop(struct ov_lisp_router *r, struct ov_lisp_interface *li)
 {
-    if (!r || !li || !(li->flags & OV_LISP_IF_F_STARTED))
+    if (!r || !li)
         return;
     uint8_t mode = ov_lisp_router_mode(r);
+    if (!(li->flags & OV_LISP_IF_F_STARTED)) {
+        /* Queries and registrations start on the router's Tx interface
+         * whether or not it has a socket yet, and their passes name it:
+         * one that leaves the router stops them before its record goes. */
+        if ((li->flags & (OV_LISP_IF_F_TX | OV_LISP_IF_F_DELETED)) == (OV_LISP_IF_F_TX | OV_LISP_IF_F_DELETED) &&
+            mode != OV_LISP_MODE_MS_MR) {
+            if ((mode == OV_LISP_MODE_ETR || mode == OV_LISP_MODE_XTR) && router_hooks.map_registers_stop)
+                router_hooks.map_registers_stop(r);
+            if (mode == OV_LISP_MODE_ITR || mode == OV_LISP_MODE_XTR) {
+                ov_lisp_log(7,
+                            "Stopping Map Request periodic timer as there is no Tx Interface configured under Router "
+                            "Index %u\n",
+                            r->index);
+                if (router_hooks.map_requests_stop)
+                    router_hooks.map_requests_stop(r);
+            }
+        }
+        li->flags &= (uint8_t)~OV_LISP_IF_F_DELETED;
+        return;
+    }
     if (li->flags & OV_LISP_IF_F_TX) {
         if (mode != OV_LISP_MODE_MS_MR) {
             if ((mode == OV_LISP_MODE_ETR || mode == OV_LISP_MODE_XTR) && router_hooks.map_registers_stop)
@@ -396,6 +431,8 @@ static struct ov_lisp_socket_info *record_of(struct ov_lisp_interface *li, int f
     s->fd = fd;
     prefix_copy(&s->addr, addr);
     s->iface = li;
+    s->ifindex = ov_lisp_iface_kernel_index(li);
+    snprintf(s->name, sizeof s->name, "%s", ov_lisp_iface_name(li));
     return s;
 }
 
@@ -543,6 +580,9 @@ void ov_lisp_iface_addr_del(struct interface *ifp, struct prefix *p)
 
 void ov_lisp_iface_update(struct interface *ifp)
 {
+    struct ov_lisp_interface *was = ifp ? ov_lisp_iface_of(ifp) : NULL;
+    if (was)
+        usable_update(was);
     if (!ifp || !if_is_up(ifp)) {
         ov_lisp_log(6, "Interface not up ...\n");
         return;
@@ -566,6 +606,7 @@ void ov_lisp_iface_down(struct interface *ifp)
     ov_lisp_log(6, "Interface-Down ...\n");
     if (!li)
         return;
+    usable_update(li);
     ov_lisp_iface_stop(li->router, li);
     reads_close(li);
 }
@@ -622,6 +663,16 @@ static int iface_add(ov_lisp_msg *msg, const struct iface_msg *m)
             ov_lisp_log(6, "Router Index %d, Interface Index %d, Already in Use\n", (int)m->router, (int)m->index);
             return OV_LISP_RC_IN_USE;
         }
+        /* Each held interface keeps its frame until NSM reports it: the port
+         * holds so many and refuses more. */
+        struct ov_gen_port_state *ps = ov_gen_port_state_held();
+        if (ps && ps->pending_map && ps->pending_map->count >= OV_LISP_PORT_PENDING_IFACES_MAX) {
+            struct ov_lisp_thread_ctx *c = ov_lisp_thread_ctx_current();
+            uint32_t refused = c ? __atomic_add_fetch(&c->refused, 1, __ATOMIC_ACQ_REL) : 0;
+            ov_lisp_log(2, "Interface refused: the port holds its limit of %u interfaces waiting for NSM (%u refused)\n",
+                        OV_LISP_PORT_PENDING_IFACES_MAX, refused);
+            return OV_LISP_RC_REFUSED;
+        }
         /* NSM is asked for the interface (message 8); the message waits. */
         if (ov_gen_iface_hold_request(gr, m->index, m->id, m->name, ov_nsm_client_current(), msg) < 0)
             return OV_LISP_RC_IN_USE;
@@ -639,6 +690,7 @@ static int iface_add(ov_lisp_msg *msg, const struct iface_msg *m)
     li->index = m->index;
     li->flags = (uint8_t)((li->flags & ~OV_LISP_IF_F_TX) | ((m->tx & 1) ? OV_LISP_IF_F_TX : 0));
     li->flags &= (uint8_t)~(OV_LISP_IF_F_DELETED | OV_LISP_IF_F_DESTROYING);
+    usable_update(li);
     li->conn_type = m->type == 0 ? 0 : m->type == 1 ? 1 : 2;
     ov_lisp_iface_update(ifp);
     return OV_LISP_RC_DONE;

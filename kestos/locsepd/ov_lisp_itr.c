@@ -46,8 +46,7 @@ int ov_lisp_sockaddr_prefix(const struct sockaddr *sa, struct prefix *out)
 
 int ov_lisp_iface_usable(const struct ov_lisp_interface *iface)
 {
-    return iface && iface->gen && iface->gen->ifp && if_is_up(iface->gen->ifp) &&
-           !(iface->flags & OV_LISP_IF_F_DESTROYING);
+    return iface && __atomic_load_n(&iface->usable, __ATOMIC_ACQUIRE);
 }
 
 struct tables_walk {
@@ -129,6 +128,14 @@ struct ov_lisp_engine_view *ov_lisp_engine_view_take(struct ov_lisp_table *t, ui
     if (!v)
         return NULL;
     v->active = -1;
+    struct ov_lisp_router *r = t ? t->router : NULL;
+    if (r) {
+        v->rloc_count = ov_lisp_router_rlocs_gather(r, v->rlocs, OV_LISP_IRC_MAX);
+        v->standalone = (r->flags & OV_LISP_RF_STANDALONE) != 0;
+        struct ov_lisp_interface *tx = ov_lisp_router_tx_iface(r);
+        if (tx)
+            v->iface_addr = tx->started_addr;
+    }
     const struct ov_lisp_local_range *lr = t ? ov_lisp_table_local_range_by_family(t, family) : NULL;
     if (lr) {
         ov_lisp_local_range_packet_view(lr, &v->local);
@@ -200,7 +207,10 @@ void ov_lisp_pass_task_next(struct ov_lisp_pass_task *task, int result, int (*fn
         task->parked = 1;
         ov_rate_park(task->row, task->event);
     } else {
-        task->event = thread_add_event(fn, arg, 0);
+        /* A background task: the loop serves its messages and sockets (a
+         * stop, thread 0's answers, SIGTERM) before the pass goes on; an
+         * event would run again ahead of them until the range was done. */
+        task->event = thread_add_background(fn, arg, 0);
         task->parked = 0;
     }
 }
@@ -347,7 +357,11 @@ static void timer_pass(struct ov_lisp_remote_range *c, int unresolved_only)
     struct ov_lisp_itr_query *q = c->query;
     if (!q || parked_any(c))
         return;
-    struct ov_lisp_interface *tx = q->router ? ov_lisp_router_tx_iface(q->router) : NULL;
+    /* A worker knows the Tx interface its last message named (one that
+     * leaves its router stops the queries first); the router's own list is
+     * thread 0's. */
+    struct ov_lisp_interface *tx =
+        ov_lisp_thread_index() > 0 ? q->tx : q->router ? ov_lisp_router_tx_iface(q->router) : NULL;
     struct ov_lisp_local_view room;
     if (!tx || !local_of(q, c->start.family, &room)) {
         ov_lisp_log(7, "Iface/Local Range is not available to send Map Request packet\n");
@@ -447,7 +461,7 @@ void ov_lisp_itr_range_timers_cancel(struct ov_lisp_remote_range *chunk, void *h
 
 static void request_args(struct ov_lisp_table *t, struct ov_lisp_interface *tx, const struct prefix *eid,
                          const struct ov_lisp_remote_range *rr, const struct ov_lisp_local_view *local,
-                         struct ov_lisp_map_request_args *args)
+                         const struct ov_lisp_engine_view *view, struct ov_lisp_map_request_args *args)
 {
     memset(args, 0, sizeof *args);
     args->instance = t->instance;
@@ -455,7 +469,14 @@ static void request_args(struct ov_lisp_table *t, struct ov_lisp_interface *tx, 
     args->nonce = t->router ? t->router->nonce : 0;
     args->eid = *eid;
     args->router = t->router;
-    args->iface_addr = tx ? &tx->started_addr : NULL;
+    /* A worker's pass reads the router through the view thread 0 posted. */
+    if (view) {
+        args->rlocs = view->rlocs;
+        args->rloc_count = view->rloc_count;
+        args->iface_addr = &view->iface_addr;
+    } else {
+        args->iface_addr = tx ? &tx->started_addr : NULL;
+    }
     if (rr && (ov_lisp_rr_flags(rr) & OV_LISP_RR_F_MAP_REPLY))
         args->flags |= OV_LISP_MREQ_WANT_REPLY_RECORD;
     args->local = local;
@@ -465,7 +486,8 @@ static void request_args(struct ov_lisp_table *t, struct ov_lisp_interface *tx, 
  * 0 when nothing whole was built. */
 static uint32_t request_build(struct stream *s, struct ov_lisp_table *t, struct ov_lisp_interface *tx,
                               const struct prefix *eid, const struct ov_lisp_remote_range *rr,
-                              const struct ov_lisp_local_view *local, int standalone)
+                              const struct ov_lisp_local_view *local, const struct ov_lisp_engine_view *view,
+                              int standalone)
 {
     stream_reset(s);
     if (standalone) {
@@ -475,7 +497,7 @@ static uint32_t request_build(struct stream *s, struct ov_lisp_table *t, struct 
             return 0;
     }
     struct ov_lisp_map_request_args args;
-    request_args(t, tx, eid, rr, local, &args);
+    request_args(t, tx, eid, rr, local, view, &args);
     if (ov_lisp_map_request_encode(s, &args) < 0)
         return 0;
     uint32_t len = stream_put_position(s);
@@ -570,10 +592,12 @@ static void post_internal_query(struct ov_lisp_map_request_ctx *m, const struct 
     struct internal_query *q = malloc(sizeof *q + len);
     if (!q)
         return;
+    const struct ov_lisp_itr_query *cq = m->range ? m->range->query : NULL;
     q->router = m->table->router ? m->table->router->index : 0;
     q->instance = m->table->instance;
     q->ms_router = m->ms_mr->router_index;
-    q->standalone = m->table->router && (m->table->router->flags & OV_LISP_RF_STANDALONE);
+    q->standalone = cq && cq->view ? cq->view->standalone
+                                   : m->table->router && (m->table->router->flags & OV_LISP_RF_STANDALONE);
     q->eid = *eid;
     q->len = len;
     memcpy(q->bytes, s->data, len);
@@ -663,10 +687,13 @@ int ov_lisp_map_request_pkt_send(struct ov_lisp_map_request_ctx *m)
     struct ov_lisp_remote_range *c = m->range, *first = first_of(c);
     struct ov_lisp_table *t = m->table;
     uint32_t want = m->count > m->handled ? m->count - m->handled : 0;
+    if (want > OV_LISP_PASS_PACKETS_MAX)
+        want = OV_LISP_PASS_PACKETS_MAX;
     uint32_t generation;
     uint32_t grant = ov_lisp_pass_credit(m->task.row, want, &generation);
     int result = OV_LISP_PASS_MORE;
-    int standalone = t->router && (t->router->flags & OV_LISP_RF_STANDALONE);
+    const struct ov_lisp_engine_view *view = c->query ? ((struct ov_lisp_itr_query *)c->query)->view : NULL;
+    int standalone = view ? view->standalone : t->router && (t->router->flags & OV_LISP_RF_STANDALONE);
     struct stream *s = grant ? stream_create(OV_LISP_BUF_SIZE) : NULL;
     struct internal_ms in = {0};
     uint32_t used = 0;
@@ -686,7 +713,7 @@ int ov_lisp_map_request_pkt_send(struct ov_lisp_map_request_ctx *m)
                 continue;
             }
         }
-        uint32_t len = request_build(s, t, m->tx, &m->current, first, m->local, standalone);
+        uint32_t len = request_build(s, t, m->tx, &m->current, first, m->local, view, standalone);
         m->handled++;
         struct prefix dst;
         int installed = 0;
@@ -920,7 +947,7 @@ uint32_t ov_lisp_itr_ttl_map_request_encode(struct ov_lisp_table *t, struct ov_l
     if (lr)
         ov_lisp_local_range_packet_view(lr, &local);
     struct ov_lisp_map_request_args args;
-    request_args(t, tx, eid, holder, lr ? &local : NULL, &args);
+    request_args(t, tx, eid, holder, lr ? &local : NULL, NULL, &args);
     int len = ov_lisp_map_request_encode(s, &args);
     return len > 0 ? (uint32_t)len : 0;
 }

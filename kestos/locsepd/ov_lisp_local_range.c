@@ -8,6 +8,7 @@
 #include "linklist.h"
 #include "ov_lisp_itr.h"
 #include "ov_lisp_local_range.h"
+#include "ov_lisp_locator.h"
 #include "ov_lisp_ms.h"
 #include "ov_lisp_ms_mr.h"
 #include "ov_lisp_remote_range.h"
@@ -165,13 +166,9 @@ static void lists_make(struct ov_lisp_local_range *c)
         c->timer_list = list_create();
 }
 
-struct ov_lisp_local_range *ov_lisp_local_range_create(struct ov_lisp_router *r, struct ov_lisp_table *t,
-                                                       uint32_t index, const struct ov_lisp_local_cfg *cfg)
+/* The settings of an add as the range keeps them. */
+static void local_fill(struct ov_lisp_local_range *lr, uint32_t index, const struct ov_lisp_local_cfg *cfg)
 {
-    (void)r;
-    struct ov_lisp_local_range *lr = pal_mem_zalloc(MTYPE_OV_LISP_LOCAL_EID_RANGE, sizeof *lr);
-    if (!lr)
-        return NULL;
     lr->index = index;
     int v6 = (cfg->flags & OV_LISP_LCL_F_IPV6) != 0;
     lr->start.family = v6 ? AF_INET6 : AF_INET;
@@ -192,6 +189,42 @@ struct ov_lisp_local_range *ov_lisp_local_range_create(struct ov_lisp_router *r,
     lr->quick_interval = cfg->quick_interval ? cfg->quick_interval : OV_LISP_LR_QUICK_INTERVAL_DEFAULT;
     lr->refresh_interval = cfg->refresh_interval;
     lr->max_records = (uint16_t)(cfg->max_records == 0 ? 1 : cfg->max_records > 0xFFFF ? 0xFFFF : cfg->max_records);
+}
+
+#define LR_CFG_FLAGS                                                                                               \
+    (OV_LISP_LR_F_ALL_IF_ADDRS | OV_LISP_LR_F_SMR | OV_LISP_LR_F_PROXY_REPLY | OV_LISP_LR_F_NOTIFY_NEVER |           \
+     OV_LISP_LR_F_NOTIFY_QUICK | OV_LISP_LR_F_NOTIFY_ALWAYS)
+
+/* An add of a range the table holds with the same settings changes nothing. */
+static int local_same(const struct ov_lisp_local_range *lr, uint32_t index, const struct ov_lisp_local_cfg *cfg)
+{
+    struct ov_lisp_local_range want;
+    memset(&want, 0, sizeof want);
+    local_fill(&want, index, cfg);
+    return want.start.family == lr->start.family && want.start.prefixlen == lr->start.prefixlen &&
+           memcmp(want.start.u.val, lr->start.u.val, lr->start.family == AF_INET6 ? 16 : 4) == 0 &&
+           want.total == lr->total && want.ttl == lr->ttl && want.flags == (lr->flags & LR_CFG_FLAGS) &&
+           want.quick_period == lr->quick_period && want.quick_interval == lr->quick_interval &&
+           want.refresh_interval == lr->refresh_interval && want.max_records == lr->max_records;
+}
+
+struct ov_lisp_local_range *ov_lisp_local_range_create(struct ov_lisp_router *r, struct ov_lisp_table *t,
+                                                       uint32_t index, const struct ov_lisp_local_cfg *cfg)
+{
+    (void)r;
+    if (ov_lisp_budget_take(OV_LISP_BUDGET_OBJECTS, 1, "Local range") < 0)
+        return NULL;
+    if (ov_lisp_budget_take(OV_LISP_BUDGET_LOCAL_EIDS, cfg->count, "Local range") < 0) {
+        ov_lisp_budget_give(OV_LISP_BUDGET_OBJECTS, 1);
+        return NULL;
+    }
+    struct ov_lisp_local_range *lr = pal_mem_zalloc(MTYPE_OV_LISP_LOCAL_EID_RANGE, sizeof *lr);
+    if (!lr) {
+        ov_lisp_budget_give(OV_LISP_BUDGET_OBJECTS, 1);
+        ov_lisp_budget_give(OV_LISP_BUDGET_LOCAL_EIDS, cfg->count);
+        return NULL;
+    }
+    local_fill(lr, index, cfg);
     lr->table = t;
     lr->first = lr;
     return lr;
@@ -275,6 +308,8 @@ static struct ov_lisp_local_ctx *ctx_copy(const struct ov_lisp_local_range *c, i
 static void view_take_over(struct ov_lisp_local_ctx *ctx)
 {
     struct ov_lisp_local_range *c = ctx->chunk;
+    if (c)
+        c->pass_tx = ctx->tx;
     if (!c || !ctx->view)
         return;
     ov_lisp_engine_view_free(c->view);
@@ -330,6 +365,7 @@ void ov_lisp_local_range_register_start(struct ov_lisp_table *t, struct ov_lisp_
             n->wait_list = n->timer_list = NULL;
             n->pending_releases = 0;
             n->held = NULL;
+            n->pass_tx = NULL;
             ov_lisp_prefix_increment_by(&c->start, c->count, &n->start);
             n->first = lr;
             lists_make(n);
@@ -461,6 +497,8 @@ static void withdraw(struct ov_lisp_local_range *lr)
 
 static void memory_free(struct ov_lisp_local_range *lr)
 {
+    ov_lisp_budget_give(OV_LISP_BUDGET_OBJECTS, 1);
+    ov_lisp_budget_give(OV_LISP_BUDGET_LOCAL_EIDS, lr->total);
     for (struct ov_lisp_local_range *c = lr->next, *next; c; c = next) {
         next = c->next;
         lists_free(c);
@@ -499,7 +537,11 @@ void ov_lisp_local_range_drain_free(void *range)
     ov_lisp_local_range_destroy(lr);
 }
 
-static void locator_memory_free(void *l) { pal_mem_free(MTYPE_OV_LISP_LOCATOR, l); }
+static void locator_memory_free(void *l)
+{
+    ov_lisp_budget_give(OV_LISP_BUDGET_OBJECTS, 1);
+    pal_mem_free(MTYPE_OV_LISP_LOCATOR, l);
+}
 
 /* Thread 0 takes the range out of the site databases (they are its own)
  * but leaves the locator list: workers build Map-Registers from it until
@@ -530,7 +572,12 @@ static void worker_frees(struct ov_lisp_local_range *lr, struct ov_lisp_interfac
 {
     withdraw_keep_locators(lr);
     lr->flags |= OV_LISP_LR_F_WORKER_FREES | OV_LISP_LR_F_STOPPED;
+    /* Said while holding a count: a stop served meanwhile cannot take the
+     * count to the end with the mark already set. */
+    __atomic_add_fetch(&lr->pending_releases, 1, __ATOMIC_ACQ_REL);
+    __atomic_or_fetch(&lr->pending_releases, OV_LISP_LR_PENDING_WORKER_FREES, __ATOMIC_ACQ_REL);
     ov_lisp_local_range_register_stop(lr->table, last_pass, lr, 1);
+    served(lr);
 }
 
 void ov_lisp_local_range_free(void *range)
@@ -598,9 +645,7 @@ void ov_lisp_local_range_on_start(void *arg)
  * range its workers free, nothing holds the range any more. */
 static void served(struct ov_lisp_local_range *first)
 {
-    if (__atomic_sub_fetch(&first->pending_releases, 1, __ATOMIC_ACQ_REL) != 0)
-        return;
-    if (!(first->flags & OV_LISP_LR_F_WORKER_FREES))
+    if (__atomic_sub_fetch(&first->pending_releases, 1, __ATOMIC_ACQ_REL) != OV_LISP_LR_PENDING_WORKER_FREES)
         return;
     /* Nothing reads the locators any more; they left the site databases
      * when the range was freed. */
@@ -646,6 +691,29 @@ void ov_lisp_local_range_on_withdraw(void *arg)
     served(first);
 }
 
+void ov_lisp_local_ctx_copy_free(void *arg)
+{
+    struct ov_lisp_local_ctx *ctx = arg;
+    if (!ctx)
+        return;
+    ov_lisp_engine_view_free(ctx->view);
+    pal_mem_free(MTYPE_OV_LISP_LOCAL_RANGE_THREAD_CONTEXT, ctx);
+}
+
+void ov_lisp_local_range_withdraw_at_stop(void *arg)
+{
+    struct ov_lisp_local_ctx *ctx = arg;
+    struct ov_lisp_local_range *c = ctx ? ctx->chunk : NULL;
+    if (!c) {
+        ov_lisp_local_ctx_copy_free(ctx);
+        return;
+    }
+    /* No last registration: the daemon is going. */
+    struct ov_lisp_local_range *first = c->first ? c->first : c;
+    ov_lisp_local_range_chunk_release(ctx);
+    served(first);
+}
+
 /* ---- code 6 ------------------------------------------------------------------------- */
 
 static int local_add(struct ov_rd *pl)
@@ -686,6 +754,11 @@ static int local_add(struct ov_rd *pl)
             cfg.count = max;
         }
     }
+    if (cfg.count > OV_LISP_LOCAL_RANGE_MAX) {
+        ov_lisp_log(2, "Local range count %u exceeds the limit of %u EIDs, range count cut to %u\n", cfg.count,
+                    OV_LISP_LOCAL_RANGE_MAX, OV_LISP_LOCAL_RANGE_MAX);
+        cfg.count = OV_LISP_LOCAL_RANGE_MAX;
+    }
     struct ov_lisp_router *r = router_of(router);
     if (!r) {
         ov_lisp_log(2, "Adding Local Range event for unknown Router Index %u\n", router);
@@ -701,13 +774,34 @@ static int local_add(struct ov_rd *pl)
         ov_lisp_log(2, "Adding Local Range event for unknown Table Index %u\n", index);
         return OV_LISP_RC_EXISTS;
     }
+    int rc = OV_LISP_RC_DONE;
     for (uint32_t i = 0; i < c.n; i++) {
+        /* An add of a range the table holds is an edit: the same settings
+         * change nothing; others replace the range as its delete and a
+         * fresh add would, and its locators (which the library sends only
+         * when they change) come along. Never a second range of the index. */
+        struct ov_lisp_local_range *old = ov_lisp_table_local_range(c.t[i], range);
+        if (old && local_same(old, range, &cfg)) {
+            ov_lisp_log(6, "Local Range Index %u of Table Index %u is configured already\n", range, index);
+            continue;
+        }
+        struct ov_lisp_cfg_locator *kept = NULL;
+        uint32_t nkept = old ? ov_lisp_locators_save(old, &kept) : 0;
+        if (old)
+            ov_lisp_local_range_delete(r, c.t[i], old);
         struct ov_lisp_local_range *lr = ov_lisp_local_range_create(r, c.t[i], range, &cfg);
-        if (lr)
-            ov_lisp_local_range_activate(r, c.t[i], lr);
+        if (!lr) {
+            free(kept);
+            rc = OV_LISP_RC_REFUSED;
+            continue;
+        }
+        ov_lisp_local_range_activate(r, c.t[i], lr);
+        if (nkept)
+            ov_lisp_locators_restore(r, c.t[i], lr, kept, nkept);
+        free(kept);
     }
     free(c.t);
-    return OV_LISP_RC_DONE;
+    return rc;
 }
 
 static void stop_queries_without_local_range(struct ov_lisp_table *t)

@@ -68,9 +68,13 @@ struct ov_lisp_cfg_locator *ov_lisp_locator_create(struct ov_lisp_router *r, str
         (*v.locators)->del = ov_lisp_locator_destroy;
         (*v.locators)->cmp = index_cmp;
     }
-    struct ov_lisp_cfg_locator *l = pal_mem_zalloc(MTYPE_OV_LISP_LOCATOR, sizeof *l);
-    if (!l)
+    if (ov_lisp_budget_take(OV_LISP_BUDGET_OBJECTS, 1, "Locator") < 0)
         return NULL;
+    struct ov_lisp_cfg_locator *l = pal_mem_zalloc(MTYPE_OV_LISP_LOCATOR, sizeof *l);
+    if (!l) {
+        ov_lisp_budget_give(OV_LISP_BUDGET_OBJECTS, 1);
+        return NULL;
+    }
     l->loc = *settings;
     l->index = index;
     l->range = range;
@@ -123,7 +127,40 @@ void ov_lisp_locator_destroy(void *locator)
                            "because of unknown MS/MR\n");
         }
     }
+    ov_lisp_budget_give(OV_LISP_BUDGET_OBJECTS, 1);
     pal_mem_free(MTYPE_OV_LISP_LOCATOR, l);
+}
+
+uint32_t ov_lisp_locators_save(struct ov_lisp_local_range *range, struct ov_lisp_cfg_locator **out)
+{
+    *out = NULL;
+    struct ov_lisp_local_range_view v;
+    if (!range_view(range, &v) || !*v.locators || !(*v.locators)->count)
+        return 0;
+    struct ov_lisp_cfg_locator *a = calloc((*v.locators)->count, sizeof *a);
+    if (!a)
+        return 0;
+    uint32_t n = 0;
+    for (struct listnode *k = (*v.locators)->head; k; k = k->next)
+        if (k->data)
+            a[n++] = *(const struct ov_lisp_cfg_locator *)k->data;
+    *out = a;
+    return n;
+}
+
+void ov_lisp_locators_restore(struct ov_lisp_router *r, struct ov_lisp_table *t, struct ov_lisp_local_range *range,
+                              const struct ov_lisp_cfg_locator *saved, uint32_t n)
+{
+    int any = 0;
+    for (uint32_t i = 0; i < n; i++) {
+        struct ov_lisp_cfg_locator *l = ov_lisp_locator_create(r, t, range, saved[i].index, &saved[i].loc);
+        if (!l)
+            continue;
+        ov_lisp_locator_publish(r, t, range, l);
+        any = 1;
+    }
+    if (any)
+        locators_changed(range, 1);
 }
 
 const struct prefix *ov_lisp_locator_first_registrant(const struct list *refs, uint32_t *iface)
@@ -199,6 +236,27 @@ static int tables_or_answer(const struct loc_key *k, const char *verb, struct ov
     return -1;
 }
 
+static struct ov_lisp_cfg_locator *locator_find(struct ov_lisp_local_range *range, uint32_t index)
+{
+    struct ov_lisp_local_range_view v;
+    if (!range_view(range, &v) || !*v.locators)
+        return NULL;
+    for (struct listnode *n = (*v.locators)->head; n; n = n->next) {
+        struct ov_lisp_cfg_locator *l = n->data;
+        if (l && l->index == index)
+            return l;
+    }
+    return NULL;
+}
+
+static int locator_same(const struct ov_lisp_locator *a, const struct ov_lisp_locator *b)
+{
+    return a->priority == b->priority && a->weight == b->weight && a->mpriority == b->mpriority &&
+           a->mweight == b->mweight && a->flags == b->flags && a->addr.family == b->addr.family &&
+           a->addr.prefixlen == b->addr.prefixlen &&
+           memcmp(a->addr.u.val, b->addr.u.val, a->addr.family == AF_INET6 ? 16 : 4) == 0;
+}
+
 static int locator_add(struct ov_rd *pl)
 {
     struct loc_key k = key_of(pl);
@@ -244,14 +302,25 @@ static int locator_add(struct ov_rd *pl)
     rc = OV_LISP_RC_DONE;
     for (uint32_t i = 0; i < c.n; i++) {
         struct ov_lisp_local_range *range = range_find(c.t[i], k.range);
-        struct ov_lisp_local_range_view v;
-        int first = range && range_view(range, &v) && (!*v.locators || (*v.locators)->count == 0);
-        struct ov_lisp_cfg_locator *l = range ? ov_lisp_locator_create(r, c.t[i], range, k.index, &set) : NULL;
         if (!range) {
             ov_lisp_log(2, "Adding Locator event for unknown Local Range Index %u\n", k.range);
             rc = OV_LISP_RC_UNKNOWN_LOCAL_RANGE_2;
             continue;
         }
+        /* An add of a locator the range holds is an edit: the same settings
+         * change nothing, others replace it. Never a second one of the index. */
+        struct ov_lisp_cfg_locator *old = locator_find(range, k.index);
+        if (old && locator_same(&old->loc, &set)) {
+            ov_lisp_log(6, "Locator Index %u of Local Range Index %u is configured already\n", k.index, k.range);
+            continue;
+        }
+        if (old)
+            ov_lisp_locator_delete(c.t[i], k.range, k.index);
+        struct ov_lisp_local_range_view v;
+        int first = range_view(range, &v) && (!*v.locators || (*v.locators)->count == 0);
+        struct ov_lisp_cfg_locator *l = ov_lisp_locator_create(r, c.t[i], range, k.index, &set);
+        if (!l)
+            rc = OV_LISP_RC_REFUSED;
         if (l) {
             ov_lisp_locator_publish(r, c.t[i], range, l);
             locators_changed(range, first);

@@ -12,6 +12,8 @@
 #include "ov_lisp_locator.h"
 #include "ov_lisp_local_range.h"
 #include "ov_lisp_ms_mr.h"
+#include "ov_lisp_etr.h"
+#include "ov_lisp_itr.h"
 #include "ov_lisp_remote_range.h"
 #include "pal_memory.h"
 
@@ -70,6 +72,8 @@ void ov_lisp_ms_mr_destroy(void *ms_mr)
     struct ov_lisp_ms_mr *m = ms_mr;
     if (!m)
         return;
+    if (m->flags & OV_LISP_MS_MR_F_COUNTED)
+        ov_lisp_budget_give(OV_LISP_BUDGET_OBJECTS, 1);
     if (m->instances) {
         hash_clean(m->instances, global_table_free);
         hash_free(m->instances);
@@ -135,9 +139,14 @@ struct ov_lisp_ms_mr *ov_lisp_ms_mr_create(struct ov_lisp_router *r, struct ov_l
                                            const struct ov_lisp_ms_mr_cfg *cfg)
 {
     (void)r;
-    struct ov_lisp_ms_mr *m = ms_mr_new(t);
-    if (!m)
+    if (ov_lisp_budget_take(OV_LISP_BUDGET_OBJECTS, 1, "MS/MR") < 0)
         return NULL;
+    struct ov_lisp_ms_mr *m = ms_mr_new(t);
+    if (!m) {
+        ov_lisp_budget_give(OV_LISP_BUDGET_OBJECTS, 1);
+        return NULL;
+    }
+    m->flags |= OV_LISP_MS_MR_F_COUNTED;
     m->index = index;
     if (cfg->flags & OV_LISP_MSMR_F_EXTERNAL) {
         m->flags |= OV_LISP_MS_MR_F_EXTERNAL;
@@ -245,17 +254,19 @@ void ov_lisp_ms_mr_attach(struct ov_lisp_router *r, struct ov_lisp_table *t, str
     }
     if (!t->ms_mrs || t->ms_mrs->count != 1)
         return;
-    if (!ov_lisp_router_tx_iface(r)) {
+    struct ov_lisp_interface *tx = ov_lisp_router_tx_iface(r);
+    if (!tx) {
         ov_lisp_log(7, "No Tx enabled interface is enabled to send packet\n");
         return;
     }
-    const struct ov_lisp_router_hooks *h = ov_lisp_router_hooks_get();
+    /* What the table's first MS/MR starts is the table's: the router's
+     * other tables have their own MS/MRs (an add over thousands of
+     * instances started every table of the router for each). */
     uint8_t mode = ov_lisp_router_mode(r);
-    if ((mode == OV_LISP_MODE_ITR || mode == OV_LISP_MODE_XTR) && h->map_requests_start)
-        h->map_requests_start(r);
-    if ((mode == OV_LISP_MODE_ETR || mode == OV_LISP_MODE_XTR) && (m->flags & OV_LISP_MS_MR_F_EXTERNAL) &&
-        h->map_registers_start)
-        h->map_registers_start(r);
+    if (mode == OV_LISP_MODE_ITR || mode == OV_LISP_MODE_XTR)
+        ov_lisp_itr_request_all(r, tx, t);
+    if ((mode == OV_LISP_MODE_ETR || mode == OV_LISP_MODE_XTR) && (m->flags & OV_LISP_MS_MR_F_EXTERNAL))
+        ov_lisp_etr_register_all(tx, r, t);
 }
 
 void ov_lisp_ms_mr_advertised_up(uint32_t port_id, uint32_t instance, uint32_t ms_mr_index, struct ov_lisp_router *r,
@@ -308,6 +319,33 @@ void ov_lisp_ms_mr_take_down(struct ov_lisp_router *r, struct ov_lisp_table *t, 
 }
 
 /* ---- the MS/MR message -------------------------------------------------------------------- */
+
+/* The table's configured MS/MR of `index` (those made from advertisements
+ * have index 0 and are not the configuration's). */
+static struct ov_lisp_ms_mr *configured_of(struct ov_lisp_table *t, uint32_t index)
+{
+    for (struct listnode *n = t && t->ms_mrs ? t->ms_mrs->head : NULL; n; n = n->next) {
+        struct ov_lisp_ms_mr *m = n->data;
+        if (m && (m->flags & OV_LISP_MS_MR_F_COUNTED) && m->index == index)
+            return m;
+    }
+    return NULL;
+}
+
+static int ms_mr_same(const struct ov_lisp_ms_mr *m, const struct ov_lisp_ms_mr_cfg *cfg)
+{
+    int external = (cfg->flags & OV_LISP_MSMR_F_EXTERNAL) != 0;
+    if (external != ((m->flags & OV_LISP_MS_MR_F_EXTERNAL) != 0) ||
+        ((cfg->flags & OV_LISP_MSMR_F_SHA256) != 0) != ((m->flags & OV_LISP_MS_MR_F_SHA256) != 0))
+        return 0;
+    uint8_t len = cfg->key_len > OV_LISP_MS_MR_KEY_ROOM ? OV_LISP_MS_MR_KEY_ROOM : cfg->key_len;
+    if (m->key_len != len || (len && memcmp(m->key, cfg->key, len) != 0))
+        return 0;
+    if (external)
+        return m->addr.family == cfg->addr.family &&
+               memcmp(m->addr.u.val, cfg->addr.u.val, cfg->addr.family == AF_INET6 ? 16 : 4) == 0;
+    return m->port_id == cfg->port_id && m->router_index == cfg->router_index;
+}
 
 static int ms_mr_add(struct ov_rd *pl)
 {
@@ -366,13 +404,26 @@ static int ms_mr_add(struct ov_rd *pl)
         ov_lisp_log(2, "Adding MS/MR event for unknown Table Index %u\n", index);
         return OV_LISP_RC_EXISTS;
     }
+    int rc = OV_LISP_RC_DONE;
     for (uint32_t i = 0; i < c.n; i++) {
+        /* An add of an MS/MR the table holds is an edit: the same settings
+         * change nothing, others replace it as its delete and a fresh add
+         * would. Never a second one of the index. */
+        struct ov_lisp_ms_mr *old = configured_of(c.t[i], msmr);
+        if (old && ms_mr_same(old, &cfg)) {
+            ov_lisp_log(6, "MS/MR Index %u of Table Index %u is configured already\n", msmr, index);
+            continue;
+        }
+        if (old)
+            ov_lisp_table_ms_mr_delete(c.t[i], msmr);
         struct ov_lisp_ms_mr *m = ov_lisp_ms_mr_create(r, c.t[i], msmr, &cfg);
         if (m)
             ov_lisp_ms_mr_attach(r, c.t[i], m);
+        else
+            rc = OV_LISP_RC_REFUSED;
     }
     free(c.t);
-    return OV_LISP_RC_DONE;
+    return rc;
 }
 
 /* Unlinks and frees the first record of `index` in a list of records that
@@ -464,7 +515,11 @@ int ov_lisp_ms_mr_msg_handler(ov_lisp_msg *msg, uint8_t subcode)
 
 /* ---- accept prefixes (code 8) ---------------------------------------------------------- */
 
-void ov_lisp_ms_record_free(void *record) { pal_mem_free(MTYPE_OV_LISP_MS_RECORD, record); }
+void ov_lisp_ms_record_free(void *record)
+{
+    ov_lisp_budget_give(OV_LISP_BUDGET_OBJECTS, 1);
+    pal_mem_free(MTYPE_OV_LISP_MS_RECORD, record);
+}
 
 static int ms_record_add(struct ov_rd *pl, uint32_t len)
 {
@@ -517,12 +572,27 @@ static int ms_record_add(struct ov_rd *pl, uint32_t len)
         ov_lisp_log(2, "Adding MS Accept Prefix event for unknown Table Index %u\n", index);
         return OV_LISP_RC_EXISTS;
     }
+    int rc = OV_LISP_RC_DONE;
     for (uint32_t i = 0; i < c.n; i++) {
         struct ov_lisp_table *t = c.t[i];
         if (!t->accept_prefixes && (t->accept_prefixes = list_create()) != NULL)
             t->accept_prefixes->del = ov_lisp_ms_record_free;
+        /* An add of an accept prefix the table holds is an edit of it. */
+        struct ov_lisp_ms_record *old = NULL;
+        for (struct listnode *n = t->accept_prefixes ? t->accept_prefixes->head : NULL; n && !old; n = n->next)
+            if (((struct ov_lisp_ms_record *)n->data)->index == cfg.index)
+                old = n->data;
+        if (old) {
+            *old = cfg;
+            continue;
+        }
+        if (ov_lisp_budget_take(OV_LISP_BUDGET_OBJECTS, 1, "MS accept prefix") < 0) {
+            rc = OV_LISP_RC_REFUSED;
+            continue;
+        }
         struct ov_lisp_ms_record *rec = pal_mem_zalloc(MTYPE_OV_LISP_MS_RECORD, sizeof *rec);
         if (!t->accept_prefixes || !rec) {
+            ov_lisp_budget_give(OV_LISP_BUDGET_OBJECTS, 1);
             pal_mem_free(MTYPE_OV_LISP_MS_RECORD, rec);
             continue;
         }
@@ -530,7 +600,7 @@ static int ms_record_add(struct ov_rd *pl, uint32_t len)
         listnode_append(t->accept_prefixes, rec);
     }
     free(c.t);
-    return OV_LISP_RC_DONE;
+    return rc;
 }
 
 static int ms_record_delete(uint32_t router, uint32_t index, uint32_t record)

@@ -205,7 +205,11 @@ void ov_lisp_recursive_mutex_init(pthread_mutex_t *m)
 
 /* ---- the protocol context ------------------------------------------------ */
 
-static void site_range_free(void *range) { pal_mem_free(MTYPE_OV_LISP_SITE_EID_RANGE, range); }
+static void site_range_free(void *range)
+{
+    ov_lisp_budget_give(OV_LISP_BUDGET_OBJECTS, 1);
+    pal_mem_free(MTYPE_OV_LISP_SITE_EID_RANGE, range);
+}
 
 /* The site list's MS/MR records own their instance tables and db3s. */
 static void (*ms_mr_destroy)(void *record) = ov_lisp_ms_mr_destroy;
@@ -286,6 +290,52 @@ void ov_lisp_thread_ctx_free(void *ctx)
         return;
     thread_ctx_contents_free(c);
     pal_mem_free(MTYPE_OV_LISP, c);
+}
+
+/* ---- what a port's messages can make ------------------------------------------ */
+
+static const uint32_t budget_max[OV_LISP_BUDGETS] = {OV_LISP_PORT_OBJECTS_MAX, OV_LISP_PORT_TABLES_MAX,
+                                                     OV_LISP_PORT_REMOTE_EIDS_MAX, OV_LISP_PORT_LOCAL_EIDS_MAX};
+static const char *const budget_unit[OV_LISP_BUDGETS] = {"objects", "EID tables", "remote EIDs", "local EIDs"};
+
+int ov_lisp_budget_take(int which, uint32_t amount, const char *what)
+{
+    struct ov_lisp_thread_ctx *c = ov_lisp_thread_ctx_current();
+    if (!c || which < 0 || which >= OV_LISP_BUDGETS)
+        return 0;
+    uint32_t held = __atomic_load_n(&c->held[which], __ATOMIC_ACQUIRE);
+    do {
+        if (amount > budget_max[which] || held > budget_max[which] - amount) {
+            uint32_t refused = __atomic_add_fetch(&c->refused, 1, __ATOMIC_ACQ_REL);
+            /* The first refusal and each doubling of their count: a frame
+             * refused in thousands of tables logs a few lines, not a frame
+             * of text for each. */
+            if ((refused & (refused - 1)) == 0)
+                ov_lisp_log(2, "%s refused: the port holds %u of its limit of %u %s (%u refused)\n", what, held,
+                            budget_max[which], budget_unit[which], refused);
+            return -1;
+        }
+    } while (!__atomic_compare_exchange_n(&c->held[which], &held, held + amount, 0, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE));
+    return 0;
+}
+
+void ov_lisp_budget_give(int which, uint32_t amount)
+{
+    struct ov_lisp_thread_ctx *c = ov_lisp_thread_ctx_current();
+    if (!c || which < 0 || which >= OV_LISP_BUDGETS || !amount)
+        return;
+    uint32_t held = __atomic_load_n(&c->held[which], __ATOMIC_ACQUIRE);
+    /* Never below 0: a record made before the counting began gives back
+     * nothing it did not take. */
+    while (!__atomic_compare_exchange_n(&c->held[which], &held, held > amount ? held - amount : 0, 0, __ATOMIC_ACQ_REL,
+                                        __ATOMIC_ACQUIRE))
+        ;
+}
+
+uint32_t ov_lisp_budget_held(int which)
+{
+    struct ov_lisp_thread_ctx *c = ov_lisp_thread_ctx_current();
+    return c && which >= 0 && which < OV_LISP_BUDGETS ? __atomic_load_n(&c->held[which], __ATOMIC_ACQUIRE) : 0;
 }
 
 /* ---- the receive contexts ------------------------------------------------- */
@@ -430,7 +480,8 @@ void ov_lisp_set_log_hook(ov_lisp_log_hook_fn fn) { log_hook = fn; }
 int ov_lisp_log_on(int level)
 {
     struct ov_port_ctx *pc = ov_port_ctx_current();
-    return pc && pc->trace_level >= (uint32_t)level;
+    /* Thread 0 sets it from the chassis while every thread logs. */
+    return pc && __atomic_load_n(&pc->trace_level, __ATOMIC_RELAXED) >= (uint32_t)level;
 }
 
 void ov_lisp_log(int level, const char *format, ...)
@@ -688,6 +739,8 @@ static void obj_body(struct ov_thread_msg *m, const struct ov_lisp_pi_obj *obj)
     memcpy(m->payload + 8, ptrs, sizeof ptrs);
 }
 
+static void plugin_msg_released(struct ov_thread_msg *m);
+
 static void obj_read(const struct ov_thread_msg *m, struct ov_lisp_pi_obj *obj)
 {
     memset(obj, 0, sizeof *obj);
@@ -705,6 +758,10 @@ int ov_lisp_plugin_post(uint8_t type, int thread, const struct ov_lisp_pi_obj *o
     LISP_ASSERT(type != 0 && type <= OV_LISP_PI_TYPE_MAX, "plugin type");
     struct ov_thread_msg *m = ov_thread_msg_new(type, OV_LISP_PI_OBJ_LEN);
     obj_body(m, obj);
+    /* What the message carries is released with it should no handler
+     * have taken it (a port clear or the daemon's stop drops queues). */
+    m->release_last = plugin_msg_released;
+    m->flags |= OV_MSG_FLAG_RELEASE_LAST;
     return ov_thread_msg_send_one(m, thread);
 }
 
@@ -722,8 +779,21 @@ static void advertise(const struct ov_thread_msg *m)
         ov_lisp_ms_mr_advertisement(m->type, iid, router, port);
 }
 
+/* Set on thread 0 when the daemon stops, once its child threads have
+ * ended: what is still queued to any thread is released by thread 0. */
+static int stopping;
+
 static void release_arrive(struct release_rec *rec, int final)
 {
+    if (stopping) {
+        /* Nobody is left to hand the record back to: the last answer,
+         * served or dropped, frees it here. */
+        if (final || __atomic_sub_fetch(&rec->left, 1, __ATOMIC_ACQ_REL) == 0) {
+            rec->release(rec->obj);
+            pal_mem_free(MTYPE_OV_LISP, rec);
+        }
+        return;
+    }
     if (final) {
         rec->release(rec->obj);
         pal_mem_free(MTYPE_OV_LISP, rec);
@@ -744,6 +814,8 @@ void ov_lisp_plugin_msg_handler(void *payload, uint8_t type, uint8_t extra, uint
     /* Type 0 is the core's own shared message; nothing of ours has it. */
     if (!m || m->type == 0 || m->type > OV_LISP_PI_TYPE_MAX)
         return;
+    if (m->length >= OV_LISP_PI_OBJ_LEN)
+        m->payload[OV_LISP_PI_SERVED] = 1;
     struct ov_lisp_pi_obj obj;
     obj_read(m, &obj);
     switch (m->type) {
@@ -801,6 +873,93 @@ void ov_lisp_plugin_msg_handler(void *payload, uint8_t type, uint8_t extra, uint
     default: /* 10 (a wake-up of thread 0) and the unused types */
         break;
     }
+}
+
+/* The daemon stops: a message no handler took. Its workers have ended
+ * (each stopped what its loop held of the ranges' chunks), so what it
+ * carries is released without running anything on their loops: copies
+ * are freed, chunk releases and stops are answered, release records
+ * counted down. */
+static void plugin_msg_at_stop(struct ov_thread_msg *m)
+{
+    struct ov_lisp_pi_obj obj;
+    obj_read(m, &obj);
+    switch (m->type) {
+    case OV_LISP_PI_REMOTE_START:
+        ov_lisp_remote_ctx_copy_free(obj.first);
+        break;
+    case OV_LISP_PI_REMOTE_STOP:
+        if (obj.flags & OV_LISP_PI_F_DESTROY)
+            ov_lisp_remote_range_chunk_release(obj.first);
+        else
+            ov_lisp_remote_ctx_copy_free(obj.first);
+        break;
+    case OV_LISP_PI_LOCAL_START:
+        ov_lisp_local_ctx_copy_free(obj.first);
+        break;
+    case OV_LISP_PI_LOCAL_STOP:
+        ov_lisp_local_range_on_stop(obj.first);
+        break;
+    case OV_LISP_PI_LOCAL_WITHDRAW:
+        ov_lisp_local_range_withdraw_at_stop(obj.first);
+        break;
+    case OV_LISP_PI_INTERNAL_QUERY:
+        free(obj.first);
+        break;
+    case OV_LISP_PI_RELEASE:
+        if (obj.first)
+            release_arrive(obj.first, obj.flags & 1);
+        break;
+    default:
+        break;
+    }
+}
+
+static void plugin_msg_released(struct ov_thread_msg *m)
+{
+    if (m->length < OV_LISP_PI_OBJ_LEN || m->payload[OV_LISP_PI_SERVED])
+        return;
+    m->payload[OV_LISP_PI_SERVED] = 1;
+    if (stopping) {
+        plugin_msg_at_stop(m);
+        return;
+    }
+    /* A port clear drops what was queued to this thread before the clear:
+     * it is served now, on the thread it was meant for, as it would have
+     * been ahead of the clear. Releases, stops and withdrawals left unserved
+     * would hold their objects, or leave a chunk's timers running, for
+     * ever. */
+    m->payload[OV_LISP_PI_SERVED] = 0;
+    ov_lisp_plugin_msg_handler(m, OV_MSG_FRAME, 0, 0);
+}
+
+/* Everything still queued to any thread of the daemon at its stop, released
+ * before the port's objects go (the records the messages name are still
+ * there). */
+static void queued_release_all(void)
+{
+    struct ov_msg_runtime *rt = ov_msg_runtime_get();
+    if (!rt || !rt->threads || rt->thread_count == 0)
+        return;
+    stopping = 1;
+    uint16_t saved = ov_port_get();
+    for (int t = 0; t <= rt->thread_count; t++) {
+        for (int port = rt->first_port; port <= rt->last_port; port++) {
+            struct ov_port_thread_ctx *ptc = rt->threads[t].ports ? rt->threads[t].ports[port] : NULL;
+            struct list taken;
+            if (!ptc || ov_thread_msg_take(ptc, 1, OV_PRIO_SHARED, 1, &taken) <= 0)
+                continue;
+            ov_port_set((uint16_t)port);
+            for (struct listnode *n = taken.head, *next; n; n = next) {
+                next = n->next;
+                struct ov_queue_item *item = n->data;
+                ov_thread_msg_release(item->payload);
+                pal_mem_free(MTYPE_TMP, item);
+                listnode_release(n);
+            }
+        }
+    }
+    ov_port_set(saved);
 }
 
 void ov_lisp_ms_mr_advertise(uint8_t type, uint32_t port_id, uint32_t router_index, uint32_t instance)
@@ -868,8 +1027,10 @@ int ov_lisp_children_ended(void) { return children_ended; }
 
 static void thread_end(void)
 {
-    if (ov_lisp_thread_index() == 0)
+    if (ov_lisp_thread_index() == 0) {
         children_ended = 1;
+        queued_release_all();
+    }
     ov_gen_port_state_free_all();
 }
 
@@ -938,6 +1099,7 @@ void ov_lisp_daemon_defaults(struct ov_daemon_desc *desc)
     desc->thread_port_free = ov_lisp_port_ctx_free;
     desc->thread_end = thread_end;
     children_ended = 0;
+    stopping = 0;
     desc->daemon_mode = 0;
     desc->vty_port = OV_LISP_VTY_PORT;
     desc->vty_path = OV_LISP_VTY_PATH;

@@ -358,6 +358,7 @@ int ov_lisp_sendto_ipv4(struct ov_lisp_interface *iface, struct ov_lisp_socket_i
 int ov_lisp_sendmsg_ipv6(struct ov_lisp_interface *iface, struct ov_lisp_socket_info *sock, struct stream *s,
                          uint32_t length, uint16_t port, const struct prefix *src, const struct prefix *dst)
 {
+    (void)iface;
     (void)length;
     struct sockaddr_in6 to;
     memset(&to, 0, sizeof to);
@@ -385,7 +386,7 @@ int ov_lisp_sendmsg_ipv6(struct ov_lisp_interface *iface, struct ov_lisp_socket_
     struct in6_pktinfo pi;
     memset(&pi, 0, sizeof pi);
     memcpy(&pi.ipi6_addr, src->u.val, 16);
-    pi.ipi6_ifindex = ov_lisp_iface_kernel_index(iface);
+    pi.ipi6_ifindex = sock->ifindex;
     memcpy(CMSG_DATA(c), &pi, sizeof pi);
     c = CMSG_NXTHDR(&mh, c);
     c->cmsg_level = IPPROTO_IPV6;
@@ -421,24 +422,36 @@ static __thread struct {
     struct tx_item items[OV_LISP_TX_BATCH];
 } tx_batch;
 
-static void sent_one(struct ov_lisp_interface *iface, const struct prefix *src, const uint8_t *data, uint32_t len,
-                     int rc, int counter_type)
+/* What a send takes of the socket record under the interface's lock: the
+ * send itself runs outside it, counted in the interface's `sending`. */
+static int sock_take(struct ov_lisp_interface *iface, struct ov_lisp_socket_info *sock, struct ov_lisp_socket_info *out)
+{
+    *out = *sock;
+    __atomic_add_fetch(&iface->sending, 1, __ATOMIC_ACQ_REL);
+    pthread_mutex_unlock(&iface->lock);
+    return out->fd;
+}
+
+static void sock_give_back(struct ov_lisp_interface *iface) { __atomic_sub_fetch(&iface->sending, 1, __ATOMIC_ACQ_REL); }
+
+static void sent_one(const struct ov_lisp_socket_info *sock, const uint8_t *data, uint32_t len, int rc,
+                     int counter_type)
 {
     char a[INET6_ADDRSTRLEN];
     /* The address's text only for the line that prints it: every packet
      * sent goes through here. */
     if (ov_lisp_log_on(7))
         ov_lisp_log(7, "LISP %s packet (%d bytes) sent on interface %s[%s]\n",
-                    ov_lisp_pkt_type_name(len ? (uint8_t)(data[0] >> 4) : 0), rc, ov_lisp_iface_name(iface),
-                    ov_lisp_prefix_text(src, a, sizeof a));
+                    ov_lisp_pkt_type_name(len ? (uint8_t)(data[0] >> 4) : 0), rc, sock->name,
+                    ov_lisp_prefix_text(&sock->addr, a, sizeof a));
     ov_lisp_stat_inc(counter_type, 1);
 }
 
-static void send_failed(struct ov_lisp_interface *iface, const struct prefix *src, const struct prefix *dst, int err)
+static void send_failed(const struct ov_lisp_socket_info *sock, const struct prefix *dst, int err)
 {
     char a[INET6_ADDRSTRLEN], d[INET6_ADDRSTRLEN];
-    ov_lisp_log(2, "Interface %s[%s] sendto() failed to [%s]... REASON: %s\n", ov_lisp_iface_name(iface),
-                ov_lisp_prefix_text(src, a, sizeof a), ov_lisp_prefix_text(dst, d, sizeof d), strerror(err));
+    ov_lisp_log(2, "Interface %s[%s] sendto() failed to [%s]... REASON: %s\n", sock->name,
+                ov_lisp_prefix_text(&sock->addr, a, sizeof a), ov_lisp_prefix_text(dst, d, sizeof d), strerror(err));
 }
 
 static void tx_flush(void)
@@ -460,7 +473,8 @@ static void tx_flush(void)
                     ov_lisp_prefix_text(&iface->started_addr, a, sizeof a), "IP4");
         return;
     }
-    struct prefix src = sock->addr;
+    struct ov_lisp_socket_info taken;
+    int fd = sock_take(iface, sock, &taken);
     struct mmsghdr msgs[OV_LISP_TX_BATCH];
     struct iovec iov[OV_LISP_TX_BATCH];
     memset(msgs, 0, count * sizeof msgs[0]);
@@ -476,7 +490,7 @@ static void tx_flush(void)
     int err[OV_LISP_TX_BATCH];
     unsigned at = 0;
     while (at < count) {
-        int n = sendmmsg(sock->fd, msgs + at, count - at, 0);
+        int n = sendmmsg(fd, msgs + at, count - at, 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -490,13 +504,13 @@ static void tx_flush(void)
             err[i] = 0;
         at += (unsigned)n;
     }
-    pthread_mutex_unlock(&iface->lock);
+    sock_give_back(iface);
     for (unsigned i = 0; i < count; i++) {
         struct tx_item *it = &tx_batch.items[i];
         if (err[i])
-            send_failed(iface, &src, &it->dst, err[i]);
+            send_failed(&taken, &it->dst, err[i]);
         else
-            sent_one(iface, &src, it->data, it->len, (int)msgs[i].msg_len, it->counter_type);
+            sent_one(&taken, it->data, it->len, (int)msgs[i].msg_len, it->counter_type);
     }
 }
 
@@ -565,15 +579,16 @@ int ov_lisp_pkt_send(struct ov_lisp_interface *iface, struct stream *s, uint32_t
         memcpy(it->data, s->data, length);
         return (int)length;
     }
-    struct prefix src = sock->addr;
-    int rc = ipv4 ? ov_lisp_sendto_ipv4(iface, sock, s, length, port, dst)
-                  : ov_lisp_sendmsg_ipv6(iface, sock, s, length, port, &src, dst);
+    struct ov_lisp_socket_info taken;
+    (void)sock_take(iface, sock, &taken);
+    int rc = ipv4 ? ov_lisp_sendto_ipv4(iface, &taken, s, length, port, dst)
+                  : ov_lisp_sendmsg_ipv6(iface, &taken, s, length, port, &taken.addr, dst);
     int err = errno;
-    pthread_mutex_unlock(&iface->lock);
+    sock_give_back(iface);
     if (rc < 0) {
-        send_failed(iface, &src, dst, err);
+        send_failed(&taken, dst, err);
         return rc;
     }
-    sent_one(iface, &src, s->data, stream_get_endp(s), rc, counter_type);
+    sent_one(&taken, s->data, stream_get_endp(s), rc, counter_type);
     return rc;
 }

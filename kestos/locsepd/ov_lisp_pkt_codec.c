@@ -360,8 +360,14 @@ int ov_lisp_map_request_encode(struct stream *s, const struct ov_lisp_map_reques
 
     struct prefix rlocs[OV_LISP_IRC_MAX];
     uint32_t n = 0;
-    if (!local || (local->flags & OV_LISP_LOCAL_F_IFACE_RLOCS))
-        n = ov_lisp_router_rlocs_gather(args->router, rlocs, OV_LISP_IRC_MAX);
+    if (!local || (local->flags & OV_LISP_LOCAL_F_IFACE_RLOCS)) {
+        if (args->rlocs) {
+            for (n = 0; n < args->rloc_count && n < OV_LISP_IRC_MAX; n++)
+                rlocs[n] = args->rlocs[n];
+        } else {
+            n = ov_lisp_router_rlocs_gather(args->router, rlocs, OV_LISP_IRC_MAX);
+        }
+    }
     /* IRC counts ITR-RLOCs minus one, so a request cannot carry none: the
      * sending interface answers for the router then. */
     if (n == 0 && args->iface_addr && family_bytes(args->iface_addr->family))

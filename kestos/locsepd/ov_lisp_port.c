@@ -53,9 +53,19 @@ static void site_add(struct ov_rd *pl, uint32_t len)
     struct ov_lisp_thread_ctx *c = ov_lisp_thread_ctx_current();
     uint32_t index = ov_rd_u32_at(pl, OV_LISP_SITE_INDEX);
     ov_lisp_log(6, "Adding LISP Site EID Range Index: %u\n", index);
-    struct ov_lisp_site_eid_range *r = pal_mem_zalloc(MTYPE_OV_LISP_SITE_EID_RANGE, sizeof *r);
-    if (!r)
+    /* An add of a range the port holds is an edit of it, not a second. */
+    struct ov_lisp_site_eid_range *old = NULL;
+    for (struct listnode *n = c && c->site_eid_ranges ? c->site_eid_ranges->head : NULL; n && !old; n = n->next)
+        if (((struct ov_lisp_site_eid_range *)n->data)->index == index)
+            old = n->data;
+    if (!old && ov_lisp_budget_take(OV_LISP_BUDGET_OBJECTS, 1, "Site EID range") < 0)
         return;
+    struct ov_lisp_site_eid_range *r = pal_mem_zalloc(MTYPE_OV_LISP_SITE_EID_RANGE, sizeof *r);
+    if (!r) {
+        if (!old)
+            ov_lisp_budget_give(OV_LISP_BUDGET_OBJECTS, 1);
+        return;
+    }
     uint8_t flags = ov_rd_u8_at(pl, OV_LISP_SITE_FLAGS);
     int v4 = (flags & OV_LISP_SITE_F_IPV4) != 0;
     r->index = index;
@@ -91,7 +101,13 @@ static void site_add(struct ov_rd *pl, uint32_t len)
             r->count = max;
         }
     }
+    if (old) {
+        *old = *r;
+        pal_mem_free(MTYPE_OV_LISP_SITE_EID_RANGE, r);
+        return;
+    }
     if (!c || !c->site_eid_ranges) {
+        ov_lisp_budget_give(OV_LISP_BUDGET_OBJECTS, 1);
         pal_mem_free(MTYPE_OV_LISP_SITE_EID_RANGE, r);
         return;
     }
@@ -106,6 +122,7 @@ int ov_lisp_site_eid_range_remove(uint32_t index)
         struct ov_lisp_site_eid_range *r = n->data;
         if (r->index == index) {
             listnode_free(l, n);
+            ov_lisp_budget_give(OV_LISP_BUDGET_OBJECTS, 1);
             pal_mem_free(MTYPE_OV_LISP_SITE_EID_RANGE, r);
             return 1;
         }

@@ -123,16 +123,9 @@ void ov_lisp_remote_range_held_stop(struct ov_lisp_port_ctx *p)
     p->held = NULL;
 }
 
-struct ov_lisp_remote_range *ov_lisp_remote_range_create(struct ov_lisp_router *r, struct ov_lisp_table *t,
-                                                         uint32_t index, const struct ov_lisp_remote_cfg *cfg)
+/* The settings of an add as the range keeps them. */
+static void remote_fill(struct ov_lisp_remote_range *rr, uint32_t index, const struct ov_lisp_remote_cfg *cfg)
 {
-    (void)r;
-    if (!t->remote_ranges && (t->remote_ranges = list_create()) == NULL)
-        return NULL;
-    t->remote_ranges->del = ov_lisp_remote_range_free;
-    struct ov_lisp_remote_range *rr = pal_mem_zalloc(MTYPE_OV_LISP_REMOTE_EID_RANGE, sizeof *rr);
-    if (!rr)
-        return NULL;
     rr->index = index;
     int v6 = (cfg->flags & OV_LISP_RMT_F_IPV6) != 0;
     rr->start.family = v6 ? AF_INET6 : AF_INET;
@@ -147,10 +140,56 @@ struct ov_lisp_remote_range *ov_lisp_remote_range_create(struct ov_lisp_router *
                           ((cfg->flags & OV_LISP_RMT_F_UNTIL_RESOLVED) ? OV_LISP_RR_F_UNTIL_RESOLVED : 0));
     rr->resolve_interval = cfg->resolve_interval;
     rr->query_interval = cfg->query_interval;
-    if ((rr->flags & OV_LISP_RR_F_UNTIL_RESOLVED) && rr->query_interval == 0) {
-        ov_lisp_log(7, "Keep querying unless resolved interval is set to zero, reinitializing to 5\n");
+    if ((rr->flags & OV_LISP_RR_F_UNTIL_RESOLVED) && rr->query_interval == 0)
         rr->query_interval = OV_LISP_REMOTE_QUERY_DEFAULT;
+}
+
+#define RR_CFG_FLAGS (OV_LISP_RR_F_MAP_REPLY | OV_LISP_RR_F_UNTIL_RESOLVED)
+
+/* An add of a range the table holds with the same settings changes nothing. */
+static int remote_same(const struct ov_lisp_remote_range *rr, uint32_t index, const struct ov_lisp_remote_cfg *cfg)
+{
+    struct ov_lisp_remote_range want;
+    memset(&want, 0, sizeof want);
+    remote_fill(&want, index, cfg);
+    return want.start.family == rr->start.family && want.start.prefixlen == rr->start.prefixlen &&
+           memcmp(want.start.u.val, rr->start.u.val, rr->start.family == AF_INET6 ? 16 : 4) == 0 &&
+           want.total == rr->total && want.flags == (ov_lisp_rr_flags(rr) & RR_CFG_FLAGS) &&
+           want.resolve_interval == rr->resolve_interval && want.query_interval == rr->query_interval;
+}
+
+struct ov_lisp_remote_range *ov_lisp_table_remote_range(struct ov_lisp_table *t, uint32_t index)
+{
+    for (struct listnode *n = t && t->remote_ranges ? t->remote_ranges->head : NULL; n; n = n->next) {
+        struct ov_lisp_remote_range *rr = n->data;
+        if (rr && rr->index == index)
+            return rr;
     }
+    return NULL;
+}
+
+struct ov_lisp_remote_range *ov_lisp_remote_range_create(struct ov_lisp_router *r, struct ov_lisp_table *t,
+                                                         uint32_t index, const struct ov_lisp_remote_cfg *cfg)
+{
+    (void)r;
+    if (!t->remote_ranges && (t->remote_ranges = list_create()) == NULL)
+        return NULL;
+    t->remote_ranges->del = ov_lisp_remote_range_free;
+    if (ov_lisp_budget_take(OV_LISP_BUDGET_OBJECTS, 1, "Remote range") < 0)
+        return NULL;
+    if (ov_lisp_budget_take(OV_LISP_BUDGET_REMOTE_EIDS, cfg->count, "Remote range") < 0) {
+        ov_lisp_budget_give(OV_LISP_BUDGET_OBJECTS, 1);
+        return NULL;
+    }
+    struct ov_lisp_remote_range *rr = pal_mem_zalloc(MTYPE_OV_LISP_REMOTE_EID_RANGE, sizeof *rr);
+    if (!rr) {
+        ov_lisp_budget_give(OV_LISP_BUDGET_OBJECTS, 1);
+        ov_lisp_budget_give(OV_LISP_BUDGET_REMOTE_EIDS, cfg->count);
+        return NULL;
+    }
+    remote_fill(rr, index, cfg);
+    if ((rr->flags & OV_LISP_RR_F_UNTIL_RESOLVED) && cfg->query_interval == 0)
+        ov_lisp_log(7, "Keep querying unless resolved interval is set to zero, reinitializing to 5\n");
     rr->table = t;
     rr->first = rr;
     listnode_append(t->remote_ranges, rr);
@@ -352,6 +391,8 @@ static int any_served(const struct ov_lisp_remote_range *rr)
  * worker of the last chunk frees it). */
 static void range_leave(struct ov_lisp_remote_range *rr)
 {
+    ov_lisp_budget_give(OV_LISP_BUDGET_OBJECTS, 1);
+    ov_lisp_budget_give(OV_LISP_BUDGET_REMOTE_EIDS, rr->total);
     ov_lisp_stat_inc(OV_LISP_ST_EIDS_REQUESTED, -(int32_t)rr->total);
     ov_lisp_stat_inc(OV_LISP_ST_EIDS_RESOLVED, -(int32_t)rr->resolved_count);
     int threaded = ov_lisp_child_threads() > 0;
@@ -581,15 +622,28 @@ static int remote_add(struct ov_rd *pl)
         ov_lisp_log(2, "Adding Remote Range event for unknown Table Index %u\n", index);
         return OV_LISP_RC_EXISTS;
     }
+    int rc = OV_LISP_RC_DONE;
     for (uint32_t i = 0; i < c.n; i++) {
-        struct ov_lisp_remote_range *rr = ov_lisp_remote_range_create(r, c.t[i], range, &cfg);
-        if (!rr)
+        /* An add of a range the table holds is an edit: the same settings
+         * change nothing, others replace the range as its delete and a
+         * fresh add would. Never a second range of the index. */
+        struct ov_lisp_remote_range *old = ov_lisp_table_remote_range(c.t[i], range);
+        if (old && remote_same(old, range, &cfg)) {
+            ov_lisp_log(6, "Remote Range Index %u of Table Index %u is configured already\n", range, index);
             continue;
+        }
+        if (old)
+            ov_lisp_remote_range_delete(r, c.t[i], range);
+        struct ov_lisp_remote_range *rr = ov_lisp_remote_range_create(r, c.t[i], range, &cfg);
+        if (!rr) {
+            rc = OV_LISP_RC_REFUSED;
+            continue;
+        }
         ov_lisp_stat_inc(OV_LISP_ST_EIDS_REQUESTED, (int32_t)rr->total);
         ov_lisp_remote_range_activate(r, c.t[i], rr);
     }
     free(c.t);
-    return OV_LISP_RC_DONE;
+    return rc;
 }
 
 static int remote_delete(uint32_t router, uint32_t index, uint32_t range)
@@ -649,6 +703,15 @@ void ov_lisp_remote_range_on_start(void *ctx, int already_queued)
     if (c && c->query)
         held_join(c);
     /* The query took the view; the copy is this message's. */
+    pal_mem_free(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, ctx);
+}
+
+void ov_lisp_remote_ctx_copy_free(void *arg)
+{
+    struct ov_lisp_remote_ctx *ctx = arg;
+    if (!ctx)
+        return;
+    ov_lisp_engine_view_free(ctx->view);
     pal_mem_free(MTYPE_OV_LISP_REMOTE_RANGE_CONTEXT, ctx);
 }
 

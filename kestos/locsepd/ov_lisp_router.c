@@ -77,6 +77,10 @@ struct ov_lisp_table_head {
     uint32_t instance;
 };
 static int table_cmp(void *data, void *key) { return ((struct ov_lisp_table_head *)data)->index == *(uint32_t *)key; }
+static int instance_cmp(void *data, void *key)
+{
+    return ((struct ov_lisp_table_head *)data)->instance == *(uint32_t *)key;
+}
 
 static void *router_create(void *owner)
 {
@@ -94,16 +98,7 @@ static void table_gone(void *table) { ov_lisp_table_destroy(table); }
 static void router_free(void *obj)
 {
     struct ov_lisp_router *r = obj;
-    const struct ov_lisp_router_hooks *h = ov_lisp_router_hooks_get();
-    pthread_mutex_lock(&r->lock);
-    if (h->tables_destroy)
-        h->tables_destroy(r);
-    if (r->tables) {
-        hash_clean(r->tables, table_gone);
-        hash_free(r->tables);
-        r->tables = NULL;
-    }
-    pthread_mutex_unlock(&r->lock);
+    ov_lisp_budget_give(OV_LISP_BUDGET_OBJECTS, 1);
     pthread_mutex_destroy(&r->lock);
     pal_mem_free(MTYPE_OV_LISP_ROUTER, r);
 }
@@ -118,8 +113,27 @@ static void router_destroy(void *user)
     struct ov_lisp_thread_ctx *c = ov_lisp_thread_ctx_current();
     if (c && c->advertising)
         listnode_remove_data(c->advertising, r);
-    /* Child threads read the table container under the router's lock: the
-     * record goes once every one of them has been told. */
+    /* The tables go first and at once: their ranges leave the site
+     * databases in the router's name and tell their workers to stop,
+     * before the router's own release is posted behind those messages. */
+    const struct ov_lisp_router_hooks *h = ov_lisp_router_hooks_get();
+    pthread_mutex_lock(&r->lock);
+    if (h->tables_destroy)
+        h->tables_destroy(r);
+    if (r->tables) {
+        hash_clean(r->tables, table_gone);
+        hash_free(r->tables);
+        r->tables = NULL;
+    }
+    if (r->by_instance) {
+        hash_clean(r->by_instance, NULL);
+        hash_free(r->by_instance);
+        r->by_instance = NULL;
+    }
+    pthread_mutex_unlock(&r->lock);
+    /* Child threads read the table container under the router's lock and
+     * the router through their passes' records: the record goes once
+     * every one of them has been told. */
     ov_lisp_release(r, router_free);
 }
 
@@ -192,26 +206,14 @@ struct ov_lisp_router *ov_lisp_router_by_local_address(const struct prefix *addr
     return addr ? router_walk(2, 0, addr) : NULL;
 }
 
-/* The tables are hashed by index, so a look-up by instance id walks the
- * buckets; it stops at the first table of the instance, the one a full walk
- * in bucket order would have kept, instead of visiting all of them on every
- * received packet. */
+/* One table an instance (an add skips an instance the router has): the
+ * instance hash finds it at once, on every received packet. */
 void *ov_lisp_router_table_find(struct ov_lisp_router *r, uint32_t instance)
 {
     if (!r)
         return NULL;
-    void *found = NULL;
     pthread_mutex_lock(&r->lock);
-    struct hash_table *h = r->tables;
-    for (uint32_t i = 0; h && !found && i < h->size; i++) {
-        for (struct hash_backet *e = h->index[i]; e; e = e->next) {
-            struct ov_lisp_table_head *t = e->data;
-            if (t && t->instance == instance) {
-                found = t;
-                break;
-            }
-        }
-    }
+    void *found = r->by_instance ? hash_lookup(r->by_instance, &instance) : NULL;
     pthread_mutex_unlock(&r->lock);
     return found;
 }
@@ -226,10 +228,16 @@ static int router_add(struct ov_rd *pl)
     /* Every router of locsepd runs the standalone service mode. */
     uint8_t flags = (uint8_t)(ov_rd_u8_at(pl, OV_LISP_RTR_FLAGS) | OV_LISP_RTR_STANDALONE);
     ov_lisp_log(6, "Adding LISP Router: Index: %u\n", index);
+    int fresh = !ov_lisp_router_find(index, NULL);
+    if (fresh && ov_lisp_budget_take(OV_LISP_BUDGET_OBJECTS, 1, "Router") < 0)
+        return OV_LISP_RC_REFUSED;
     int existed = 0;
     struct ov_gen_router *g = ov_lisp_router_get(index, &existed);
-    if (!g || !g->user)
+    if (!g || !g->user) {
+        if (fresh)
+            ov_lisp_budget_give(OV_LISP_BUDGET_OBJECTS, 1);
         return OV_LISP_RC_UNKNOWN_ROUTER;
+    }
     if (existed)
         return OV_LISP_RC_EXISTS;
     struct ov_lisp_router *r = g->user;
@@ -245,6 +253,7 @@ static int router_add(struct ov_rd *pl)
                 r->port_id);
     pthread_mutex_lock(&r->lock);
     r->tables = hash_create(OV_LISP_TABLE_BUCKETS, table_hash, table_cmp);
+    r->by_instance = hash_create(OV_LISP_TABLE_BUCKETS, table_hash, instance_cmp);
     pthread_mutex_unlock(&r->lock);
     ov_lisp_stat_inc(ov_lisp_router_cfg_stat_type(r), 1);
     return OV_LISP_RC_DONE;

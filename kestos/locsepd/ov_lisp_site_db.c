@@ -115,6 +115,56 @@ int ov_lisp_map_cache_add(struct ov_lisp_router *r, struct ov_lisp_table *t, uin
 
 static int etr_timeout_expired(struct thread *th);
 
+static uint32_t site_entries_max = OV_LISP_MS_SITE_ENTRIES_MAX, port_entries_max = OV_LISP_MS_PORT_ENTRIES_MAX;
+
+void ov_lisp_ms_limits_set(uint32_t site, uint32_t port)
+{
+    site_entries_max = site ? site : OV_LISP_MS_SITE_ENTRIES_MAX;
+    port_entries_max = port ? port : OV_LISP_MS_PORT_ENTRIES_MAX;
+}
+
+/* What db5 holds: its runs and their contexts. */
+static uint32_t db_entries(const struct ov_lisp_db *db)
+{
+    uint32_t n = 0;
+    for (int len = 0; db && len < OV_LISP_DB_SLOTS; len++) {
+        const struct ov_lisp_db_slot *slot = db->slots[len];
+        if (slot)
+            n += (slot->runs ? slot->runs->count : 0) + (slot->contexts ? slot->contexts->count : 0);
+    }
+    return n;
+}
+
+/* The table's and the port's count of db5 entries, after db5 changed. */
+static void ms_entries_sync(struct ov_lisp_table *t)
+{
+    uint32_t now = db_entries(t->ms_db);
+    struct ov_lisp_thread_ctx *c = ov_lisp_thread_ctx_current();
+    if (c)
+        c->ms_entries = c->ms_entries + now >= t->ms_entries ? c->ms_entries + now - t->ms_entries : 0;
+    t->ms_entries = now;
+}
+
+void ov_lisp_ms_entries_forget(struct ov_lisp_table *t)
+{
+    struct ov_lisp_thread_ctx *c = ov_lisp_thread_ctx_current();
+    if (c && t)
+        c->ms_entries = c->ms_entries >= t->ms_entries ? c->ms_entries - t->ms_entries : 0;
+    if (t)
+        t->ms_entries = 0;
+}
+
+/* A record of prefixes db5 holds all of already: a refresh. */
+static int ms_holds(struct ov_lisp_db *db, const struct prefix *start, uint32_t count)
+{
+    struct ov_lisp_db_range *run = count ? ov_lisp_db_find_range(db, start) : NULL;
+    if (!run)
+        return 0;
+    struct prefix last;
+    ov_lisp_prefix_increment_by(start, count - 1, &last);
+    return ov_lisp_addr_belong_to_range(&run->start, run->count, &last) >= 0;
+}
+
 int ov_lisp_ms_register_add(struct ov_lisp_router *r, struct ov_lisp_table *t, struct ov_lisp_interface *iface,
                             uint32_t instance, const struct prefix *start, uint32_t count, struct list *locators,
                             const struct prefix *etr, const struct ov_lisp_record_data *rec,
@@ -126,6 +176,21 @@ int ov_lisp_ms_register_add(struct ov_lisp_router *r, struct ov_lisp_table *t, s
         *out = NULL;
     if (!t || !etr)
         return -1;
+    struct ov_lisp_thread_ctx *c = ov_lisp_thread_ctx_current();
+    uint32_t port = c ? c->ms_entries : 0;
+    if ((t->ms_entries >= site_entries_max || port >= port_entries_max) &&
+        !ms_holds(t->ms_db, start, count)) {
+        t->ms_refused += count;
+        uint32_t refused = c ? (c->ms_refused += count) : t->ms_refused;
+        /* The table's first refusal, and each time the count passes a power
+         * of two: a flood of forged records logs a few lines. */
+        uint32_t before = refused - count;
+        if (t->ms_refused == count || before == 0 || __builtin_clz(refused) < __builtin_clz(before))
+            ov_lisp_log(2, "Map-Register records refused: instance %u holds %u and the port %u registration entries "
+                           "(limits %u and %u; %u records refused)\n",
+                        t->instance, t->ms_entries, port, site_entries_max, port_entries_max, refused);
+        return -2;
+    }
     int rc = store(t->ms_db, start, count, locators, etr, iface ? ov_lisp_iface_kernel_index(iface) : 0, rec, out);
     /* RFC 9301: a mapping of TTL 0 is removed at once. The ETR withdraws
      * what it registered (the set is now its record's): its references go
@@ -140,6 +205,7 @@ int ov_lisp_ms_register_add(struct ov_lisp_router *r, struct ov_lisp_table *t, s
             ov_lisp_db_range_free(w);
         }
     }
+    ms_entries_sync(t);
     if (t->timeout == 0)
         return rc;
     struct ov_lisp_etr_timeout_info *e = ov_lisp_etr_timeout_info_get(t, etr);
@@ -236,8 +302,10 @@ static int etr_timeout_expired(struct thread *th)
                 drops_add(&d, &run->start, run->count, &etr, run->set);
         }
     }
-    if (t->ms_db)
+    if (t->ms_db) {
         drops_apply(t->ms_db, &d);
+        ms_entries_sync(t);
+    }
     ov_lisp_etr_timeout_info_remove(t, &etr);
     thread_cancel(e->timer);
     pal_mem_free(MTYPE_OV_LISP_MS_ETR_TIMEOUT_INFO, e);
@@ -320,6 +388,8 @@ static void query_burst(struct ov_lisp_ttl_query *q)
         return;
     }
     uint32_t want = q->total - q->sent;
+    if (want > OV_LISP_PASS_PACKETS_MAX)
+        want = OV_LISP_PASS_PACKETS_MAX;
     uint32_t grant = want, generation = 0;
     (void)ov_lib_rate_control_request(OV_LISP_RATE_V4_REQUEST, 0, &grant, &generation);
     struct stream *s = grant ? stream_create(OV_LISP_BUF_SIZE) : NULL;
@@ -343,7 +413,8 @@ static void query_burst(struct ov_lisp_ttl_query *q)
         ov_rate_park(OV_LISP_RATE_V4_REQUEST, q->task);
         return;
     }
-    q->task = thread_add_event(query_burst_run, q, 0);
+    /* Behind the loop's messages and sockets, like every pass that goes on. */
+    q->task = thread_add_background(query_burst_run, q, 0);
     q->task_kind = TASK_EVENT;
 }
 
@@ -405,6 +476,9 @@ void ov_lisp_db_age(struct ov_lisp_db *db)
     for (uint32_t i = 0; i < d.n && hooks.eids_expired && db->owner; i++)
         hooks.eids_expired(db->owner, &d.items[i].start, d.items[i].count);
     drops_apply(db, &d);
+    struct ov_lisp_table *owner = db->owner;
+    if (owner && owner->ms_db == db)
+        ms_entries_sync(owner);
 }
 
 /* ---- site databases ------------------------------------------------------------------------- */
@@ -492,9 +566,11 @@ void ov_lisp_site_db_local_range_add(struct ov_lisp_router *r, struct ov_lisp_ta
             return;
         }
         *rec = *m;
-        /* The record outlives the table it was copied from. */
+        /* The record outlives the table it was copied from, and is no
+         * object of the configuration. */
         rec->instances = NULL;
         rec->table = NULL;
+        rec->flags &= (uint8_t)~OV_LISP_MS_MR_F_COUNTED;
         listnode_append(c->sites, rec);
     }
     struct ov_lisp_global_table *g = ov_lisp_global_table_get(rec, t, 1);

@@ -340,35 +340,69 @@ static void table_stop_timers(struct ov_lisp_table *t)
     }
 }
 
-static void table_free(void *obj)
+/* Thread 0's part of a table: its timers, ranges, MS/MRs, accept prefixes
+ * and databases go now, while the router they name is still there; the
+ * ranges' workers are told to stop before the table's record is released,
+ * so no worker runs a pass of this table after its release arrives. */
+static void table_contents_free(struct ov_lisp_table *t)
 {
-    struct ov_lisp_table *t = obj;
     table_stop_timers(t);
     /* Before the MS/MRs: a draining range leaves their site databases. */
     list_destroy(t->draining_ranges);
+    t->draining_ranges = NULL;
     list_destroy(t->local_ranges);
+    t->local_ranges = NULL;
     list_destroy(t->ms_mrs);
+    t->ms_mrs = NULL;
     list_destroy(t->accept_prefixes);
+    t->accept_prefixes = NULL;
     list_destroy(t->remote_ranges);
+    t->remote_ranges = NULL;
+    ov_lisp_ms_entries_forget(t);
     ov_lisp_db_destroy(t->ms_db);
-    remote_info_free(t->remote);
+    t->ms_db = NULL;
+    if (t->remote) {
+        ov_lisp_db_destroy(t->remote->map_cache);
+        t->remote->map_cache = NULL;
+    }
     runs_free(t);
     if (t->ms_stats) {
         hash_clean(t->ms_stats, ms_stat_free);
         hash_free(t->ms_stats);
+        t->ms_stats = NULL;
     }
     if (t->etr_timeouts) {
         hash_clean(t->etr_timeouts, etr_info_free);
         hash_free(t->etr_timeouts);
+        t->etr_timeouts = NULL;
     }
+}
+
+/* What a worker's pass still reads until its stop arrives: the record and
+ * the remote peers' statistics (under their lock). */
+static void table_record_free(void *obj)
+{
+    struct ov_lisp_table *t = obj;
+    ov_lisp_budget_give(OV_LISP_BUDGET_TABLES, 1);
+    remote_info_free(t->remote);
     pal_mem_free(MTYPE_OV_LISP_TABLE, t);
+}
+
+static void table_free(struct ov_lisp_table *t)
+{
+    table_contents_free(t);
+    table_record_free(t);
 }
 
 struct ov_lisp_table *ov_lisp_table_create(void)
 {
-    struct ov_lisp_table *t = pal_mem_zalloc(MTYPE_OV_LISP_TABLE, sizeof *t);
-    if (!t)
+    if (ov_lisp_budget_take(OV_LISP_BUDGET_TABLES, 1, "EID table") < 0)
         return NULL;
+    struct ov_lisp_table *t = pal_mem_zalloc(MTYPE_OV_LISP_TABLE, sizeof *t);
+    if (!t) {
+        ov_lisp_budget_give(OV_LISP_BUDGET_TABLES, 1);
+        return NULL;
+    }
     t->ms_mrs = list_create();
     if (t->ms_mrs)
         t->ms_mrs->del = ov_lisp_ms_mr_destroy;
@@ -404,10 +438,17 @@ void ov_lisp_table_destroy(struct ov_lisp_table *t)
 {
     if (!t)
         return;
-    table_stop_timers(t);
-    /* Child threads may still be walking the table: it goes with the
-     * last one's release. */
-    ov_lisp_release(t, table_free);
+    struct ov_lisp_router *r = t->router;
+    if (r && r->by_instance) {
+        pthread_mutex_lock(&r->lock);
+        if (hash_lookup(r->by_instance, &t->instance) == t)
+            (void)hash_release(r->by_instance, &t->instance);
+        pthread_mutex_unlock(&r->lock);
+    }
+    table_contents_free(t);
+    /* Child threads may still be in a pass of the table: the record goes
+     * with the last one's release. */
+    ov_lisp_release(t, table_record_free);
 }
 
 /* ---- MS/MR connection ------------------------------------------------------------------- */
@@ -491,6 +532,7 @@ static int table_add(struct ov_rd *pl)
                     router, index, OV_LISP_TABLE_RANGE_MAX);
         end = iid + OV_LISP_TABLE_RANGE_MAX - 1;
     }
+    int rc = OV_LISP_RC_DONE;
     for (uint64_t id = iid; id <= end; id++) {
         if (ov_lisp_router_table_find(r, (uint32_t)id)) {
             ov_lisp_log(2, "Adding Table event for Router Index %u, Table Index %u failed because of duplicate instance id &u\n",
@@ -499,7 +541,8 @@ static int table_add(struct ov_rd *pl)
         }
         struct ov_lisp_table *t = ov_lisp_table_create();
         if (!t) {
-            ov_lisp_log(2, "Adding Table event for Router Index %u, Table Index %u: out of memory\n", router, index);
+            ov_lisp_log(2, "Adding Table event for Router Index %u, Table Index %u: no table made\n", router, index);
+            rc = OV_LISP_RC_REFUSED;
             break;
         }
         t->router = r;
@@ -519,7 +562,12 @@ static int table_add(struct ov_rd *pl)
         t->map_version = version;
         t->timeout = timeout;
         pthread_mutex_lock(&r->lock);
-        struct hash_backet *b = hash_push(r->tables, &t->index, t);
+        /* The instance is the table's own key; its index is shared. */
+        struct hash_backet *b = r->by_instance ? hash_push(r->by_instance, &t->instance, t) : NULL;
+        if (b && !hash_push(r->tables, &t->index, t)) {
+            (void)hash_release(r->by_instance, &t->instance);
+            b = NULL;
+        }
         pthread_mutex_unlock(&r->lock);
         if (!b) {
             table_free(t);
@@ -527,7 +575,7 @@ static int table_add(struct ov_rd *pl)
         }
         ov_lisp_table_ms_mr_advertise(r, t);
     }
-    return OV_LISP_RC_DONE;
+    return rc;
 }
 
 static int index_match(void *data, void *key) { return ((struct ov_lisp_table *)data)->index == *(uint32_t *)key; }

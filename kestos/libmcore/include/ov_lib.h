@@ -182,6 +182,10 @@ struct nsm_client_handler;
 int ov_cpdp_nsm_cb(int type, struct nsm_client_handler *conn, void *body);
 /* The size of a type-26 record as the NSM encoder writes it. */
 size_t ov_cpdp_record_size(const uint8_t *record);
+/* Builds the application-28 frame of a type-26 record for the current port
+ * (ov_cpdp_update_build) and posts it on the calling thread's outgoing queue
+ * at priority 2; 0 or -1. */
+int ov_cpdp_update_send(const uint8_t *record, size_t size);
 /* Closes every vty session and listener (through the hook). */
 void ov_lib_cli_close_all(void);
 

@@ -4,6 +4,7 @@
 // error-queue watch of a socket kept once.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <sys/socket.h>
@@ -15,6 +16,7 @@
 #include "ov_lib_frame.h"
 #include "ov_txtimestamp.h"
 #include "pal_memory.h"
+#include "pal_port.h"
 
 namespace {
 
@@ -200,6 +202,51 @@ TEST_F(CoreServices, ASocketWatchedAgainKeepsItsOneWatch)
     EXPECT_EQ(g_seen_arg, &second);
     EXPECT_EQ(pal_mem_count(mem, MTYPE_OV), before) << "a finished watch is freed";
     ov_unregister_fd(sv[1]);
+    close(sv[1]);
+}
+
+// The port kernel's socket calls as far as a send with a stamp request
+// needs them.
+ssize_t StampedSend(int, const struct msghdr* msg, int)
+{
+    ssize_t sent = 0;
+    for (size_t i = 0; i < msg->msg_iovlen; ++i) sent += static_cast<ssize_t>(msg->msg_iov[i].iov_len);
+    return sent;
+}
+ssize_t NoReport(int, struct msghdr*, int)
+{
+    errno = EAGAIN;
+    return -1;
+}
+int NoOption(int, int, int, const void*, socklen_t) { return 0; }
+int NoDevice(const char*, int) { return -1; }
+int NoIoctl(int, unsigned long, void*) { return -1; }
+const ov_txtimestamp_sys kPortKernelCalls = {StampedSend, NoReport, NoOption, NoDevice, NoIoctl, close};
+
+// The timestamp unit has no loop of its own: the core's services give the
+// port's context the core's, which watches the socket's error queue while a
+// request waits on it.
+TEST_F(CoreServices, APortsTimestampContextWatchesItsSocketThroughTheCoreLoop)
+{
+    Start();
+    ov_txtimestamp_ctx* ctx = Context();
+    ASSERT_NE(ctx, nullptr);
+    ov_txtimestamp_set_sys(&kPortKernelCalls);
+    pal_port_kernel_set_override(1);
+    int sv[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_DGRAM, 0, sv), 0);
+    pal_mem_ctx* mem = pal_mem_ctx_get();
+    const uint32_t before = pal_mem_count(mem, MTYPE_OV);
+    list* items = ov_txtimestamp_comp_list_create();
+    ov_comp_id_key id = Key("10.20.30");
+    ASSERT_EQ(ov_txtimestamp_comp_list_add_key(items, &id, 2), 1);
+    EXPECT_EQ(ov_txtimestamp_send_req(ctx, sv[1], "x", 1, 0, items), 1);
+    EXPECT_EQ(pal_mem_count(mem, MTYPE_OV), before + 1) << "one error-queue watch in the core's loop";
+    ov_unregister_fd(sv[1]);
+    ov_txtimestamp_fd_remove(ctx, sv[1]);
+    ov_txtimestamp_set_sys(nullptr);
+    pal_port_kernel_set_override(-1);
+    close(sv[0]);
     close(sv[1]);
 }
 

@@ -164,6 +164,28 @@ void ov_lisp_learned_stat_inc(int number, struct ov_lisp_learned_stat *record);
 
 /* ---- per-port contexts ------------------------------------------------- */
 
+/* What the daemon messages of one port can make, at most: every object
+ * (routers, MS/MRs, remote and local ranges, locators, accept prefixes,
+ * site EID ranges), the EID tables (each an instance, with its hashes and
+ * databases), and the EIDs of the remote and of the local ranges (bitmaps,
+ * Map-Requests and Map-Registers). An add past one is refused, answered
+ * OV_LISP_RC_REFUSED, logged at level 2 and counted in `refused`. */
+enum ov_lisp_budget {
+    OV_LISP_BUDGET_OBJECTS,
+    OV_LISP_BUDGET_TABLES,
+    OV_LISP_BUDGET_REMOTE_EIDS,
+    OV_LISP_BUDGET_LOCAL_EIDS,
+    OV_LISP_BUDGETS
+};
+#define OV_LISP_PORT_OBJECTS_MAX 65536u
+#define OV_LISP_PORT_TABLES_MAX 4096u
+#define OV_LISP_PORT_REMOTE_EIDS_MAX (1u << 24)
+#define OV_LISP_PORT_LOCAL_EIDS_MAX (1u << 24)
+/* Interfaces held until NSM reports them, each with its frame. */
+#define OV_LISP_PORT_PENDING_IFACES_MAX 1024u
+/* A refused add; the library reads it as an unclassified error. */
+#define OV_LISP_RC_REFUSED 5
+
 /* The per-port LISP protocol context; thread 0 owns it. The router table
  * and the pending-interface map are the core's generic ones of the port on
  * thread 0. */
@@ -176,7 +198,25 @@ struct ov_lisp_thread_ctx {
     struct thread *learned_drain;
     uint8_t remote_cursor;        /* child thread of the next remote-range work */
     uint8_t local_cursor;         /* child thread of the next local-range work */
+    /* What the port holds of each budget, and the adds refused for one:
+     * atomic builtins, for the last chunk of a local range goes on its
+     * worker. They survive a port clear: what still goes afterwards gives
+     * its share back. */
+    uint32_t held[OV_LISP_BUDGETS];
+    uint32_t refused;
+    /* Registration entries (runs and contexts) of every map-server
+     * database (db5) of the port, and the records refused for the limits
+     * (thread 0's). */
+    uint32_t ms_entries;
+    uint32_t ms_refused;
 };
+
+/* 0 and `amount` taken from the port's budget, or -1: the port holds its
+ * limit, which is logged (naming `what`) and counted. Without a port
+ * context (a codec test) nothing is counted. */
+int ov_lisp_budget_take(int which, uint32_t amount, const char *what);
+void ov_lisp_budget_give(int which, uint32_t amount);
+uint32_t ov_lisp_budget_held(int which);
 
 /* The hand-off of received packets to a thread: another thread appends to
  * `shared` under `lock` and writes a byte to the pipe; the owning thread
@@ -303,6 +343,7 @@ enum ov_lisp_plugin_type {
 #define OV_LISP_PI_ADV_LEN 12
 /* Object form: a flags byte and two object pointers. */
 #define OV_LISP_PI_OBJ_LEN 24
+#define OV_LISP_PI_SERVED 1 /* payload byte: set once a handler has taken the message */
 struct ov_lisp_pi_obj {
     uint8_t flags;
     void *first;
@@ -358,6 +399,10 @@ struct ov_lisp_socket_info {
     int fd;
     struct prefix addr;
     struct ov_lisp_interface *iface;
+    /* The interface's kernel index and device name when the socket opened:
+     * what a send outside the interface's lock needs of it. */
+    uint32_t ifindex;
+    char name[16];
 };
 
 struct ov_lisp_thread_socks {
@@ -378,6 +423,14 @@ struct ov_lisp_interface {
     uint32_t router_index;
     uint32_t index; /* the LISP interface index (local id) */
     struct prefix started_addr;
+    /* Whether a pass may send through it (bound, up, not being destroyed):
+     * thread 0 sets it as those change, the workers' passes read it, both
+     * with the atomic builtins. */
+    uint8_t usable;
+    /* Sends under way on a descriptor taken from the per-thread table, which
+     * run outside `lock`: a descriptor leaves the table under the lock and is
+     * closed only once this is back to 0 (atomic builtins). */
+    uint32_t sending;
 };
 
 void *ov_lisp_iface_create(void *gen);
@@ -436,6 +489,10 @@ struct ov_lisp_router {
     uint8_t flags;
     uint64_t nonce;
     struct hash_table *tables; /* by 32-bit table index; filled with EID tables */
+    /* The same tables by instance id (one table an instance): a table add
+     * of thousands of instances looks each up once, not with a walk of
+     * every table. Under `lock`, as `tables`. */
+    struct hash_table *by_instance;
     pthread_mutex_t lock;      /* recursive; guards tables */
     struct ov_gen_router *gen;
     uint32_t index;
@@ -527,6 +584,13 @@ int ov_lisp_deferred_rx_hand(struct ov_lisp_recv_ctx *rx, struct ov_lisp_interfa
                              const void *src, socklen_t src_len);
 void ov_lisp_list_join(struct list *dst, struct list *src);
 void ov_lisp_packet_info_free(void *rec);
+/* Sends `length` bytes of the stream to `dst`:`port` through the calling
+ * thread's socket of the interface and counts `counter_type`. The one
+ * order of every address a send takes is the sockets' own: IPv4 in network
+ * order, as socket addresses, MS/MR addresses and ITR-RLOCs hold it. The
+ * EID databases hold IPv4 locators as host-order numbers (so that +1 is
+ * the next address): a locator goes through ov_lisp_prefix_to_wire on its
+ * way here, never as it is. */
 int ov_lisp_pkt_send(struct ov_lisp_interface *iface, struct stream *s, uint32_t length, uint16_t port,
                      const struct prefix *dst, int ipv4, int counter_type);
 int ov_lisp_sendto_ipv4(struct ov_lisp_interface *iface, struct ov_lisp_socket_info *sock, struct stream *s,

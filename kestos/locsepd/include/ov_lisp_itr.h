@@ -16,6 +16,10 @@ extern "C" {
 #define OV_LISP_PASS_MORE 1
 #define OV_LISP_PASS_DONE 2
 #define OV_LISP_PASS_LIMITED 3
+/* Packets one pass sends at most, rate control or not: a range of a
+ * million EIDs goes in passes that continue through events, so that its
+ * thread's loop (thread 0's answers, a SIGTERM) is served between them. */
+#define OV_LISP_PASS_PACKETS_MAX 1024u
 
 /* A negative mapping installed for an EID no registration holds. */
 #define OV_LISP_NEG_TTL_MIN 1
@@ -65,6 +69,12 @@ struct ov_lisp_engine_view {
     uint32_t ms_mr_count;
     struct ov_lisp_ms_mr *ms_mrs; /* the table's MS/MRs in order, without site lists */
     int32_t active;               /* the active one's place in ms_mrs, -1 for none */
+    /* Of the table's router: its ITR-RLOCs, its Tx interface's address and
+     * its service mode, which a Map-Request is built from. */
+    uint32_t rloc_count;
+    struct prefix rlocs[OV_LISP_IRC_MAX];
+    struct prefix iface_addr;
+    uint8_t standalone;
 };
 /* Thread 0's copy of `t` for a chunk of `family`; NULL when out of memory. */
 struct ov_lisp_engine_view *ov_lisp_engine_view_take(struct ov_lisp_table *t, uint8_t family);
@@ -91,7 +101,8 @@ struct ov_lisp_map_request_ctx {
 };
 
 /* What both engines send through: ov_lisp_pkt_send unless a test set
- * another sink (NULL restores it). */
+ * another sink (NULL restores it); `dst` in the order ov_lisp_pkt_send
+ * takes. */
 typedef int (*ov_lisp_engine_send_fn)(struct ov_lisp_interface *iface, struct stream *s, uint32_t length,
                                       uint16_t port, const struct prefix *dst, int ipv4, int counter_type);
 void ov_lisp_engine_set_sender(ov_lisp_engine_send_fn fn);

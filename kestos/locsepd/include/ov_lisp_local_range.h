@@ -17,6 +17,7 @@ extern "C" {
 #define OV_LISP_LR_F_NOTIFY_ALWAYS 0x0020
 #define OV_LISP_LR_F_PROXY_REPLY 0x0040
 #define OV_LISP_LR_F_WORKER_FREES 0x0100
+#define OV_LISP_LR_PENDING_WORKER_FREES 0x80000000u
 #define OV_LISP_LR_F_STOPPED 0x0800
 /* A quick registration interval of 0 is taken as this, and at least one
  * record goes into each Map-Register: the ETR divides by both. */
@@ -59,11 +60,24 @@ struct ov_lisp_local_range {
     struct ov_lisp_table *table;
     uint32_t worker;
     struct ov_lisp_local_ctx *ctx;
+    /* Stops and withdrawals posted and not yet served, and in its top bit
+     * (OV_LISP_LR_PENDING_WORKER_FREES) that the last one served frees the
+     * range: one word, so that a worker decides from one atomic operation
+     * what thread 0 said (atomic builtins). */
     uint32_t pending_releases;
     struct ov_lisp_local_range *next;
     struct ov_lisp_local_range *first;
     struct listnode *held; /* the worker's own: its node in the worker's held list */
+    /* The worker's own: the Tx interface the chunk's last message named,
+     * which its timer's passes send through (the router's list of
+     * interfaces is thread 0's). */
+    struct ov_lisp_interface *pass_tx;
 };
+
+/* EIDs one local range may hold: its registration encodes every one of
+ * them each pass, so a count of billions from one frame would keep the
+ * daemon registering for hours. */
+#define OV_LISP_LOCAL_RANGE_MAX (1u << 20)
 
 struct ov_lisp_local_cfg {
     uint8_t flags; /* OV_LISP_LCL_F_* of the message */
@@ -94,6 +108,10 @@ struct ov_lisp_local_range *ov_lisp_table_first_local_range(struct ov_lisp_table
 struct ov_lisp_local_range *ov_lisp_table_local_range_by_family(struct ov_lisp_table *t, uint8_t family);
 void ov_lisp_local_range_free(void *range);
 void ov_lisp_local_range_chunk_release(void *ctx);
+/* A posted copy of a chunk's context (and the view it carries) that no
+ * worker took; a withdrawal no worker served, at the daemon's stop. */
+void ov_lisp_local_ctx_copy_free(void *ctx);
+void ov_lisp_local_range_withdraw_at_stop(void *ctx);
 /* What the packet encoders read of a range (or one of its chunks). */
 void ov_lisp_local_range_packet_view(const struct ov_lisp_local_range *lr, struct ov_lisp_local_view *v);
 /* The want-Map-Notify flag of the configuration's exclusive choice. */

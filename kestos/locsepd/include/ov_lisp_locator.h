@@ -29,6 +29,12 @@ void ov_lisp_locator_publish(struct ov_lisp_router *r, struct ov_lisp_table *t, 
 /* Every locator of every local range of the table into the site database
  * of `m`, one at a time: what a newly usable MS/MR is told. */
 void ov_lisp_locators_publish_to(struct ov_lisp_router *r, struct ov_lisp_table *t, struct ov_lisp_ms_mr *m);
+/* Copies of a range's locators (their settings and indexes; the caller
+ * frees the array), and the same made again on another range, published
+ * and registered: what an edit of a local range keeps. */
+uint32_t ov_lisp_locators_save(struct ov_lisp_local_range *range, struct ov_lisp_cfg_locator **out);
+void ov_lisp_locators_restore(struct ov_lisp_router *r, struct ov_lisp_table *t, struct ov_lisp_local_range *range,
+                              const struct ov_lisp_cfg_locator *saved, uint32_t n);
 /* Withdraws a configured locator from the site databases and frees it (the
  * delete callback of a range's locator list). */
 void ov_lisp_locator_destroy(void *locator);

@@ -15,6 +15,7 @@ extern "C" {
 #define OV_LISP_MS_MR_F_EXTERNAL 0x01
 #define OV_LISP_MS_MR_F_SHA256 0x04
 #define OV_LISP_MS_MR_F_UP 0x08
+#define OV_LISP_MS_MR_F_COUNTED 0x80 /* a configured one: holds its share of the port's objects */
 
 struct ov_lisp_ms_mr {
     uint32_t index; /* 0 for one made from an advertisement */

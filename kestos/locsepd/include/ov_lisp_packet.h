@@ -196,6 +196,10 @@ struct ov_lisp_map_request_args {
     const struct ov_lisp_local_view *local; /* NULL: the table has none */
     struct ov_lisp_router *router;          /* whose interface addresses are ITR-RLOCs */
     const struct prefix *iface_addr;        /* the sending interface's address */
+    /* A worker's pass: the router's ITR-RLOCs as thread 0 gathered them
+     * (the router's interfaces are thread 0's); NULL: gathered from `router`. */
+    const struct prefix *rlocs;
+    uint32_t rloc_count;
 };
 int ov_lisp_map_request_encode(struct stream *s, const struct ov_lisp_map_request_args *args);
 /* The router's interface addresses but IPv6 link-local ones, ordered,

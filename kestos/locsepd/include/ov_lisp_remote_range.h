@@ -77,6 +77,8 @@ struct ov_lisp_remote_cfg {
 };
 
 int ov_lisp_remote_range_msg_handler(ov_lisp_msg *msg, uint8_t subcode);
+/* The table's range of `index`, or NULL. */
+struct ov_lisp_remote_range *ov_lisp_table_remote_range(struct ov_lisp_table *t, uint32_t index);
 struct ov_lisp_remote_range *ov_lisp_remote_range_create(struct ov_lisp_router *r, struct ov_lisp_table *t,
                                                          uint32_t index, const struct ov_lisp_remote_cfg *cfg);
 void ov_lisp_remote_range_activate(struct ov_lisp_router *r, struct ov_lisp_table *t, struct ov_lisp_remote_range *rr);
@@ -88,6 +90,9 @@ void ov_lisp_remote_range_query_stop(struct ov_lisp_table *t, void *handler, str
 int ov_lisp_remote_range_delete(struct ov_lisp_router *r, struct ov_lisp_table *t, uint32_t index);
 void ov_lisp_remote_range_free(void *range);
 void ov_lisp_remote_range_chunk_release(void *ctx);
+/* A posted copy of a chunk's context (and the view it carries) that no
+ * worker took. */
+void ov_lisp_remote_ctx_copy_free(void *ctx);
 /* The prefixes newly resolved (the caller adds them to counter 40). */
 uint32_t ov_lisp_remote_range_mark_resolved(struct ov_lisp_router *r, uint32_t instance, const struct prefix *p,
                                             struct ov_lisp_table *t, struct list *locators,

@@ -86,6 +86,12 @@ struct ov_lisp_ttl_query {
     uint8_t task_kind;
 };
 
+/* The registration limits (OV_LISP_MS_SITE_ENTRIES_MAX and
+ * OV_LISP_MS_PORT_ENTRIES_MAX unless set; 0 sets the default back). */
+void ov_lisp_ms_limits_set(uint32_t site, uint32_t port);
+/* The port's count of db5 entries without a table's, before its db5 goes. */
+void ov_lisp_ms_entries_forget(struct ov_lisp_table *t);
+
 /* ---- site databases (db3) ------------------------------------------------------------ */
 
 struct ov_lisp_db *ov_lisp_site_db_get(const struct prefix *ms_mr_addr, uint32_t instance);

@@ -24,6 +24,12 @@ extern "C" {
 /* Tables one add may create: each holds three 1024-bucket hashes, so an
  * instance range of billions from one message would exhaust memory. */
 #define OV_LISP_TABLE_RANGE_MAX 4096
+/* Registration entries (runs and contexts of db5) a map server keeps for
+ * one instance, and for all its instances on the port: records that would
+ * add one past either are refused and counted, refreshes of what it holds
+ * are not. One forged locator set a record makes one run each. */
+#define OV_LISP_MS_SITE_ENTRIES_MAX 131072u
+#define OV_LISP_MS_PORT_ENTRIES_MAX 524288u
 
 struct ov_lisp_remote_eid_info {
     struct ov_lisp_db *map_cache;
@@ -90,6 +96,10 @@ struct ov_lisp_table {
     struct list *draining_ranges;
     struct list *remote_ranges;
     struct ov_lisp_db *ms_db; /* "db5": received registrations */
+    /* Entries (runs and contexts) db5 holds, and the registered records
+     * refused because it or the port held their limit (thread 0's). */
+    uint32_t ms_entries;
+    uint32_t ms_refused;
     int32_t query_stops;
     struct ov_lisp_remote_eid_info *remote;
     struct hash_table *ms_stats;

@@ -216,7 +216,10 @@ TEST_F(LocsepdAccept, AnswersOfTheAddAndTheDelete)
     }
 }
 
-TEST_F(LocsepdAccept, ADeleteTakesTheFirstRecordOfItsIndexFromEveryInstance)
+// A second add of an index edits its record (an add of what exists is
+// no second record); a delete takes the record of its index from every
+// instance.
+TEST_F(LocsepdAccept, ASecondAddOfAnIndexEditsItAndADeleteTakesItFromEveryInstance)
 {
     Tables();
     AcceptCfg c;
@@ -225,14 +228,19 @@ TEST_F(LocsepdAccept, ADeleteTakesTheFirstRecordOfItsIndexFromEveryInstance)
     ASSERT_EQ(Ask(AcceptAdd(c)), OV_LISP_RC_DONE);
     c.index = 5;
     ASSERT_EQ(Ask(AcceptAdd(c)), OV_LISP_RC_DONE);
-    EXPECT_EQ(Ask(AcceptDelete(1, 3, 4)), OV_LISP_RC_DONE);
-    EXPECT_TRUE(Logged("Delete MS Accept Prefix: Router Index 1, Table Index 3, MS Accept Prefix Index 4"));
     for (uint32_t iid : {10u, 11u}) {
         auto recs = Records(iid);
         ASSERT_EQ(recs.size(), 2u);
         EXPECT_EQ(recs[0]->index, 4u);
         EXPECT_EQ(recs[0]->count, 2u);
         EXPECT_EQ(recs[1]->index, 5u);
+    }
+    EXPECT_EQ(Ask(AcceptDelete(1, 3, 4)), OV_LISP_RC_DONE);
+    EXPECT_TRUE(Logged("Delete MS Accept Prefix: Router Index 1, Table Index 3, MS Accept Prefix Index 4"));
+    for (uint32_t iid : {10u, 11u}) {
+        auto recs = Records(iid);
+        ASSERT_EQ(recs.size(), 1u);
+        EXPECT_EQ(recs[0]->index, 5u);
     }
 }
 

@@ -262,6 +262,55 @@ TEST_F(LocsepdMs, TwoRecordsOfOneInstanceAreRegisteredAndNotifiedWithTheTableKey
 // Every registered prefix counts its Map-Registers and the last of each
 // Map-Register its Map-Notify, whatever runs the records form and however
 // many Map-Registers came before the statistics are read.
+// A map server keeps so many registration entries (runs and contexts of
+// db5) for one instance and for the port: records that would add past
+// either are refused and counted, records it holds are refreshed still.
+// (Limits of 40 and 60 entries here; every other /24 a run and a context.)
+TEST_F(LocsepdMs, RegistrationsPastTheSiteAndPortLimitsAreRefusedAndCounted)
+{
+    ov_lisp_ms_limits_set(40, 60);
+    TableCfg ca;
+    ca.auth = OV_LISP_TBL_A_AUTO_COMPOSE | OV_LISP_TBL_A_ALLOW_ALL;
+    ov_lisp_table* a = AddTable(ca);
+    TableCfg cb = ca;
+    cb.index = 3;
+    cb.iid = 11;
+    ov_lisp_table* b = AddTable(cb);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    auto eid = [](uint32_t i) {
+        prefix p{};
+        p.family = AF_INET;
+        p.prefixlen = 24;
+        p.u.prefix4.s_addr = 0x0a020000u + (i << 9);
+        return p;
+    };
+    auto send = [&](uint32_t iid, uint32_t first, uint32_t n) {
+        for (uint32_t i = first; i < first + n; i += 10) {
+            std::vector<Rec> recs;
+            for (uint32_t k = i; k < i + 10 && k < first + n; k++)
+                recs.push_back({iid, eid(k)});
+            EXPECT_EQ(Receive(Register(recs, false, false, OV_SHA1, "Wotz", 20)), 0);
+        }
+    };
+    send(10, 0, 30);
+    EXPECT_EQ(a->ms_entries, 40u);
+    EXPECT_EQ(a->ms_refused, 10u);
+    EXPECT_TRUE(Registered(a, eid(19)));
+    EXPECT_FALSE(Registered(a, eid(20)));
+    EXPECT_TRUE(Logged("Map-Register records refused: instance 10 holds 40 and the port 40 registration entries"));
+    // A refresh of what the instance holds goes in at its limit.
+    send(10, 0, 10);
+    EXPECT_EQ(a->ms_refused, 10u);
+    // The port's limit: the other instance takes what is left of it.
+    send(11, 0, 30);
+    EXPECT_EQ(b->ms_entries, 20u);
+    EXPECT_EQ(b->ms_refused, 20u);
+    EXPECT_EQ(ov_lisp_thread_ctx_current()->ms_refused, 30u);
+    EXPECT_EQ(ov_lisp_thread_ctx_current()->ms_entries, 60u);
+    ov_lisp_ms_limits_set(0, 0);
+}
+
 TEST_F(LocsepdMs, EachRegisteredPrefixCountsItsMapRegistersAndTheLastItsMapNotify)
 {
     ov_lisp_table* t = AddTable({.auth = OV_LISP_TBL_A_AUTO_COMPOSE | OV_LISP_TBL_A_ALLOW_ALL});

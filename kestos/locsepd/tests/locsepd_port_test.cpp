@@ -159,7 +159,9 @@ TEST_F(LocsepdPort, SiteRangeCountsStayInsideTheAddressSpace)
     }
 }
 
-TEST_F(LocsepdPort, SiteRangeAddKeepsTheFieldsAndDeleteTakesTheFirstOfItsIndex)
+// A second add of an index edits its range (an add of what exists is no
+// second range); a delete takes it.
+TEST_F(LocsepdPort, SiteRangeAddKeepsTheFieldsASecondAddEditsItAndDeleteTakesIt)
 {
     SiteCfg c;
     c.index = 7;
@@ -173,21 +175,18 @@ TEST_F(LocsepdPort, SiteRangeAddKeepsTheFieldsAndDeleteTakesTheFirstOfItsIndex)
     ASSERT_TRUE(Silent(SiteAdd(c)));
     EXPECT_TRUE(Logged("Adding LISP Site EID Range Index: 7"));
     auto ranges = Ranges();
-    ASSERT_EQ(ranges.size(), 2u);
+    ASSERT_EQ(ranges.size(), 1u);
     EXPECT_EQ(ranges[0]->index, 7u);
     EXPECT_EQ(ranges[0]->instance, 9u);
     EXPECT_EQ(ranges[0]->count, 4u);
     EXPECT_EQ(ranges[0]->addr.family, PREFIX_AF_INET);
     EXPECT_EQ(ranges[0]->addr.prefixlen, 16);
     EXPECT_EQ(ranges[0]->addr.u.prefix4.s_addr, 0x0A010000u);
-    EXPECT_EQ(ranges[0]->flags, 0);
-    EXPECT_EQ(ranges[1]->flags, OV_LISP_SITE_F_INSIDE);
+    EXPECT_EQ(ranges[0]->flags, OV_LISP_SITE_F_INSIDE);
 
     EXPECT_EQ(Ask(SiteDelete(7)), OV_LISP_RC_DONE);
     EXPECT_TRUE(Logged("Site EID Range Delete: Index 7"));
-    ranges = Ranges();
-    ASSERT_EQ(ranges.size(), 1u);
-    EXPECT_EQ(ranges[0]->flags, OV_LISP_SITE_F_INSIDE);
+    EXPECT_TRUE(Ranges().empty());
     EXPECT_EQ(Ask(SiteDelete(8)), OV_LISP_RC_DONE);
     EXPECT_TRUE(Logged("Site EID Range delete event for unknown Range Index 8"));
 }

@@ -406,10 +406,15 @@ protected:
         ASSERT_TRUE(Silent(Msg(1, 1, RouterAdd(1, 7, 1, OV_LISP_MODE_ITR))));
         ov_lisp_router* r = Router(1);
         ASSERT_NE(r, nullptr);
-        for (FakeTable* t : {&t7, &t9})
+        for (FakeTable* t : {&t7, &t9}) {
             hash_push(r->tables, &t->index, t);
+            hash_push(r->by_instance, &t->instance, t);
+        }
         ov_lisp_router_hooks h{};
-        h.tables_destroy = [](ov_lisp_router* router) { hash_clean(router->tables, nullptr); };
+        h.tables_destroy = [](ov_lisp_router* router) {
+            hash_clean(router->tables, nullptr);
+            hash_clean(router->by_instance, nullptr);
+        };
         h.learned_records = [](ov_lisp_router*, void* table, uint8_t, void* packer) {
             auto* p = static_cast<ov_lisp_li_packer*>(packer);
             auto* t = static_cast<FakeTable*>(table);

@@ -215,6 +215,10 @@ void EmProto_EUniqueIDGenerator::SerializeOut(EmProto_EArchive& ar) const
     for (const auto& [first, last] : m_free) {
         ar << first << last;
     }
+    // No free ID (what a list of intervals all written backwards reads as):
+    // an empty list would read as a fresh one, so one interval that the
+    // reader drops stands for none, and the state reads back as it was.
+    if (m_free.empty()) ar << 1u << 0u;
     ar << 0u;
 }
 

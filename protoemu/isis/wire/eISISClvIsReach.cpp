@@ -190,7 +190,7 @@ void ESubClvExISReachExntd::UpdateLength(uint8_t extra)
     switch (subType) {
     case 14: valueLength = 4 * firstValue; break;
     case 16:
-        valueLength = (secondValue & 0x7F) + 3;
+        valueLength = (secondValue & 0x7F) + 3 + attributes.GetSize();
         if (!flag) extraLength = extra;
         break;
     case 33:
@@ -232,7 +232,8 @@ uint32_t ESubClvExISReachExntd::Encode(EmProto_EBlob& blob, uint32_t position) c
         for (unsigned i = 0; i < maskLength; ++i) {
             Put8IfFits(blob, p + 3 + i, i < bytes.GetSize() ? bytes.GetData()[i] : 0);
         }
-        return 5 + maskLength;
+        PutIfFits(blob, p + 3 + maskLength, attributes.GetData(), attributes.GetSize());
+        return 5 + maskLength + attributes.GetSize();
     }
     case 33:
     case 35:
@@ -275,8 +276,10 @@ uint32_t ESubClvExISReachExntd::Decode(const EmProto_EBlob& blob, uint32_t posit
         extraLength = 0;
         break;
     case 16: {
-        // The attribute sub-CLVs that an L-clear sub-CLV covers follow its
-        // masks; the entry reads them as sub-CLVs of their own.
+        // The attribute sub-CLVs follow the masks inside the sub-CLV's
+        // length (RFC 8919 section 3): held as they came, so the sub-CLV
+        // writes all that its length byte states. An entry that reads them
+        // as sub-CLVs of its own takes them over (LeaveAttributesToEntry).
         uint8_t first = 0;
         uint8_t userLength = 0;
         uint8_t standard = 0;
@@ -290,10 +293,13 @@ uint32_t ESubClvExISReachExntd::Decode(const EmProto_EBlob& blob, uint32_t posit
         secondValue = userLength;
         bytes.SetSize(0);
         if (userLength > 0) bytes.Assign(v.Here(), userLength);
+        v.Skip(userLength);
+        attributes.SetSize(0);
+        if (v.Left() > 0) attributes.Assign(v.Here(), static_cast<unsigned>(v.Left()));
         subType = type;
-        valueLength = 3 + userLength;
-        extraLength = static_cast<uint8_t>(n - valueLength);
-        return 2 + valueLength;
+        valueLength = n;
+        extraLength = 0;
+        return 2 + n;
     }
     case 33:
     case 35:
@@ -331,6 +337,17 @@ uint32_t ESubClvExISReachExntd::Decode(const EmProto_EBlob& blob, uint32_t posit
     return 2 + n;
 }
 
+uint32_t ESubClvExISReachExntd::LeaveAttributesToEntry()
+{
+    const uint32_t handed = attributes.GetSize();
+    if (subType == 16 && handed > 0) {
+        valueLength -= handed;
+        extraLength = static_cast<uint8_t>(handed);
+        attributes.SetSize(0);
+    }
+    return 2 + valueLength;
+}
+
 // --- unknown ----------------------------------------------------------------------------
 
 uint32_t ESubClvUnknown::Encode(EmProto_EBlob& blob, uint32_t position) const
@@ -352,6 +369,70 @@ uint32_t ESubClvUnknown::Decode(const EmProto_EBlob& blob, uint32_t position, EP
 }
 
 // --- neighbour entry -------------------------------------------------------------------
+
+namespace {
+
+// Reads the sub-CLVs from `q` up to `end` into `run` (their dump entries
+// below `node`) and returns the position reached. Each sub-CLV must end
+// within `end`; one that runs past it ends the walk and is dropped.
+uint32_t ReadIsReachSubClvs(const EmProto_EBlob& blob, uint32_t q, uint32_t end,
+                            SubClvRun<ESubClvExISReachability>& run, EPacketDumpNode* node)
+{
+    // One sub-CLV read by its class (into `c` when the walk is dumped), or
+    // kept raw when its class cannot read it; the bytes it takes.
+    auto readOne = [&](uint32_t type, EPacketDumpNode* c) __attribute__((always_inline)) {
+        uint32_t used = 0;
+        std::unique_ptr<ESubClvExISReachability> sub(IsReachSubRowOf(type).ops.read(type, blob, q, c, used));
+        if (used == 0) {
+            // Not readable by its class: kept raw and written back as it came.
+            sub = std::make_unique<ESubClvUnknown>();
+            used = sub->Decode(blob, q, nullptr);
+        }
+        run.Add(std::move(sub));
+        return used;
+    };
+    while (q + 2 <= end && q + 2 + blob.GetData()[q + 1] <= end) {
+        const uint32_t type = blob.GetData()[q];
+        const uint32_t v = blob.GetData()[q + 1];
+        const uint32_t mark = run.Count();
+        uint32_t used = 0;
+        if (node == nullptr) {
+            used = readOne(type, nullptr);
+        } else {
+            EPacketDumpNode child;
+            child.SetText(EISISClvRows::IsReachSubClvs().DumpName(type));
+            child.SetPosition(q);
+            child.SetLength(v + 2);
+            child.AddChild(std::string("Code: ") + EISISClvRows::IsReachSubClvs().DumpName(type) + " (" + std::to_string(type) + ")", q, 1);
+            child.AddChild("Length: " + std::to_string(v + 2), q + 1, 1);
+            used = readOne(type, &child);
+            node->AddChild(child);
+        }
+        // The attribute sub-CLVs inside an application-specific link
+        // attributes sub-CLV (RFC 8919 section 3) are the entry's own when
+        // they fill it exactly; else it keeps them, read whole.
+        if (type == 16) [[unlikely]] {
+            auto* asla = dynamic_cast<ESubClvExISReachExntd*>(run.At(mark));
+            const uint32_t held = asla != nullptr ? asla->attributes.GetSize() : 0;
+            if (held > 0) {
+                EPacketDumpNode inner;
+                const uint32_t last = q + used;
+                if (ReadIsReachSubClvs(blob, last - held, last, run, node != nullptr ? &inner : nullptr) == last) {
+                    asla->LeaveAttributesToEntry();
+                    for (unsigned i = 0; node != nullptr && i < inner.GetChildCount(); ++i) {
+                        node->AddChild(*inner.GetChild(i));
+                    }
+                } else {
+                    run.DropFrom(mark + 1);
+                }
+            }
+        }
+        q += used;
+    }
+    return q;
+}
+
+}  // namespace
 
 std::unique_ptr<ESubClvExISReachability> EISISClvExISReachability::NeighborData::InsertSubClv(
     unsigned index, std::unique_ptr<ESubClvExISReachability> subClv)
@@ -419,44 +500,9 @@ uint32_t EISISClvExISReachability::NeighborData::Decode(const EmProto_EBlob& blo
     }
     // A decode fills a new entry, whose list is empty: no call then.
     if (!subClvs.empty()) subClvs.clear();
-    subClvLength = 0;
-    const uint32_t subEnd = position + 11 + s;
-    uint32_t q = position + 11;
-    // Each sub-CLV must end within the entry's sub-CLV bytes; one that runs
-    // past them ends the walk and is dropped.
     SubClvRun<ESubClvExISReachability> run;
-    // One sub-CLV read by its class (into `c` when the walk is dumped), or
-    // kept raw when its class cannot read it; the bytes it takes.
-    auto readOne = [&](uint32_t type, EPacketDumpNode* c) __attribute__((always_inline)) {
-        uint32_t used = 0;
-        std::unique_ptr<ESubClvExISReachability> sub(IsReachSubRowOf(type).ops.read(type, blob, q, c, used));
-        if (used == 0) {
-            // Not readable by its class: kept raw and written back as it came.
-            sub = std::make_unique<ESubClvUnknown>();
-            used = sub->Decode(blob, q, nullptr);
-        }
-        run.Add(std::move(sub));
-        return used;
-    };
-    while (q + 2 <= subEnd && q + 2 + blob.GetData()[q + 1] <= subEnd) {
-        const uint32_t type = blob.GetData()[q];
-        const uint32_t v = blob.GetData()[q + 1];
-        uint32_t used = 0;
-        if (node == nullptr) {
-            used = readOne(type, nullptr);
-        } else {
-            EPacketDumpNode child;
-            child.SetText(EISISClvRows::IsReachSubClvs().DumpName(type));
-            child.SetPosition(q);
-            child.SetLength(v + 2);
-            child.AddChild(std::string("Code: ") + EISISClvRows::IsReachSubClvs().DumpName(type) + " (" + std::to_string(type) + ")", q, 1);
-            child.AddChild("Length: " + std::to_string(v + 2), q + 1, 1);
-            used = readOne(type, &child);
-            node->AddChild(child);
-        }
-        subClvLength = static_cast<uint8_t>(subClvLength + used);
-        q += used;
-    }
+    const uint32_t reached = ReadIsReachSubClvs(blob, position + 11, position + 11 + s, run, node);
+    subClvLength = static_cast<uint8_t>(reached - (position + 11));
     run.PlaceIn(subClvs);
     return 11 + subClvLength;
 }

@@ -135,6 +135,13 @@ public:
         assert(m_count < kMost);
         m_items[m_count++] = sub.release();
     }
+    uint32_t Count() const { return m_count; }
+    Sub* At(uint32_t i) const { return i < m_count ? m_items[i] : nullptr; }
+    // Deletes the sub-CLVs added from the `from`th on (a walk taken back).
+    void DropFrom(uint32_t from)
+    {
+        while (m_count > from) delete m_items[--m_count];
+    }
     template <class List>
     void PlaceIn(List& list)
     {

@@ -54,6 +54,7 @@ uint32_t ReadParameterWords(const EmProto_EBlob& blob, uint32_t pos, uint32_t wo
 // The parameter classes by number.
 struct ParameterKind {
     uint8_t number;
+    uint16_t words;  // the one value length its class reads
     std::unique_ptr<Parameter> (*make)();
     const std::type_info* type;
 };
@@ -65,7 +66,7 @@ std::unique_ptr<Parameter> MakeParameter()
 template <class T>
 constexpr ParameterKind Kind(uint8_t number)
 {
-    return {number, &MakeParameter<T>, &typeid(T)};
+    return {number, T::kWords, &MakeParameter<T>, &typeid(T)};
 }
 const ParameterKind kParameterKinds[] = {
     Kind<NumberOfISHops>(kParamNumberOfISHops),
@@ -456,11 +457,51 @@ uint32_t EncodeMessage(EmProto_EBlob& blob, uint32_t pos, const DataBlockList& b
     return EncodeIntServBlocks(blob, pos, blocks.data(), blocks.size());
 }
 
+namespace {
+
+// Whether the `length` bytes of an IntServ message read whole: its header's
+// length covers them exactly, and they hold `minBlocks` to `maxBlocks`
+// blocks, each filled exactly by parameters of known numbers and of the
+// length their classes read.
+bool ReadsWhole(const unsigned char* body, uint32_t length, std::size_t minBlocks, std::size_t maxBlocks)
+{
+    if (length < kHeaderLength || uint32_t{EmProto_Wire::Load16(body + 2)} * 4 != length - kHeaderLength) {
+        return false;
+    }
+    std::size_t blocks = 0;
+    uint32_t at = kHeaderLength;
+    while (at < length) {
+        if (++blocks > maxBlocks || length - at < kHeaderLength) return false;
+        const uint32_t blockEnd = at + kHeaderLength + uint32_t{EmProto_Wire::Load16(body + at + 2)} * 4;
+        if (blockEnd > length) return false;
+        at += kHeaderLength;
+        while (at < blockEnd) {
+            if (blockEnd - at < kHeaderLength) return false;
+            const ParameterKind* kind = FindParameterKind(body[at]);
+            const uint16_t words = EmProto_Wire::Load16(body + at + 2);
+            if (kind == nullptr || words != kind->words) return false;
+            at += kHeaderLength + uint32_t{words} * 4;
+            if (at > blockEnd) return false;
+        }
+    }
+    return blocks >= minBlocks;
+}
+
+}  // namespace
+
 const std::type_info* IntServObjectType(const EmProto_EBlob& blob, uint32_t pos, uint8_t classNum,
                                        uint32_t bodyLength)
 {
     IntServHeader h;
-    if (!ReadIntServHeader(Wire::Body(blob, pos, bodyLength), h) || (h.first >> 4) != 0) return nullptr;
+    const Wire::EWireReader r = Wire::Body(blob, pos, bodyLength);
+    if (!ReadIntServHeader(r, h) || (h.first >> 4) != 0) return nullptr;
+    // The body lies in the data, or it cannot read whole.
+    const unsigned char* body = r.At(0, bodyLength);
+    if (body == nullptr) return nullptr;
+    // An ADSPEC carries a block per service (RFC 2210 section 3.3); the
+    // flow specifications and the TSpec one service block.
+    const bool adspec = classNum == ERSVP::kClassAdSpec;
+    if (!ReadsWhole(body, bodyLength, adspec ? 0 : 1, adspec ? SIZE_MAX : 1)) return nullptr;
     // The RSVP class and the message length select the object; the blocks'
     // service numbers play no part.
     const uint16_t words = h.words;

@@ -10,14 +10,11 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include "pal_limits.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/* Raises the limit that the error names (EMFILE: the process's descriptor
- * limit, ENFILE: the system's file table, on the port card only). 0 when a
- * limit was raised, -1 when it could not be. */
-int pal_raise_fd_limit(int error);
 
 /* pipe(2); -1 when it fails for another reason than the descriptor limits. */
 int pal_pipe(int fds[2]);
@@ -26,8 +23,6 @@ int ov_sock(int family, int type, int protocol);
 /* accept(2): EMFILE and ENFILE are returned (-1 with errno), never
  * answered by raising a limit. */
 int pal_sock_accept(int listener, struct sockaddr *address, socklen_t *length);
-/* fopen(3); NULL for errors other than the limits. */
-FILE *ov_fopen(const char *path, const char *mode);
 /* The system-wide file limit (on the port card) and the process's
  * descriptor limit raised to at least 102400. */
 void ov_increase_process_fd_limit_to_max(void);

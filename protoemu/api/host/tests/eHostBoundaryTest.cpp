@@ -9,6 +9,7 @@
 #include "eConfigPort.h"
 #include "eHostInterface.h"
 #include "eMACAddress.h"
+#include "eOSPFProtocol.h"
 #include "ePHCommon.h"
 
 #include "HostTestSupport.h"

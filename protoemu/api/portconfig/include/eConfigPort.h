@@ -336,8 +336,3 @@ ProtocolConfig::ProtocolOwner<Root>& EConfigPort::GetOwner()
     }
     throw std::logic_error("no owner of that root type");
 }
-
-// The roots of the registered protocols, for the callers of GetOwner and of
-// the typed getters; the holder itself is made from the registry and needs
-// none of them.
-#include "eProtocolRoots.h"

@@ -7,8 +7,11 @@
 
 #include "RecordingHost.h"
 #include "eArchive.h"
+#include "eBGPProtocol.h"
 #include "eConfigPort.h"
 #include "ePHCommon.h"
+#include "eRIPProtocol.h"
+#include "eTPOAMProtocol.h"
 
 using ProtocolHandler::ApplyChunkResult;
 

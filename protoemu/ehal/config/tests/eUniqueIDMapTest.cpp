@@ -186,6 +186,12 @@ TEST(UniqueIDGenerator, FullGeneratorGivesNoID)
     EXPECT_TRUE(full.GetIntervals().empty());  // an interval written backwards is dropped
     EXPECT_EQ(full.AllocateID(), 0u);
     EXPECT_EQ(full.GetLastID(), 0u);
+    // Its archive reads back as full, and writes the same tokens again.
+    const std::string text = ArchiveText(full);
+    EXPECT_EQ(text, "17829889 0 1 0 0 ");
+    const auto back = FromArchiveText<EmProto_EUniqueIDGenerator>(text);
+    EXPECT_TRUE(back.GetIntervals().empty());
+    EXPECT_EQ(ArchiveText(back), text);
 }
 
 TEST(UniqueIDGenerator, ArchiveForm)

@@ -196,6 +196,27 @@ TEST(ISISNetworkTopologyArchive, TopologyLinkAndDataLayouts)
     });
 }
 
+// A damaged node list, its one node's link list archived with a generator
+// whose free intervals are all written backwards (read as no free ID),
+// reads, writes and reads again to the same IDs, generators and tokens.
+TEST(ISISNetworkTopologyArchive, ADamagedNodeListReadsBackAsItWasWritten)
+{
+    const std::string node = "0 0 1 0 " + Bytes(TopoSystemId(0, 1)) + "17829889 0 17829889 0 9 4 0 8 1 ";
+    const std::string archive = "17829889 1 8 " + node + "17829889 8 1 7 9 4294967295 0 ";
+    EISISNetworkTopology::NodeList nodes(nullptr);
+    Read(nodes, archive);
+    const std::string written = Bytes(nodes);
+    EISISNetworkTopology::NodeList again(nullptr);
+    Read(again, written);
+    EXPECT_EQ(Bytes(again), written);
+    ASSERT_EQ(again.Size(), 1u);
+    TopoNode* first = again.GetItem(again.Begin());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetID(), 8u);
+    EXPECT_TRUE(first->GetLinks().GetIDGenerator().GetIntervals().empty());
+    EXPECT_EQ(again.GetIDGenerator().GetIntervals(), nodes.GetIDGenerator().GetIntervals());
+}
+
 TEST(ISISNetworkTopologyEdit, FieldsAndClamps)
 {
     EISISNetworkTopologyRtrLink link;

@@ -250,8 +250,17 @@ public:
     // bytes of the attribute sub-CLVs that follow it in the entry, which its
     // length byte then covers (RFC 8919 section 3).
     void UpdateLength(uint8_t extra);
+    // An application-specific link attributes sub-CLV read with attribute
+    // bytes behind its masks hands them to the entry it stands in, which
+    // has read them as sub-CLVs of their own that fill it exactly: its
+    // length byte then covers them as `extraLength`. The bytes the sub-CLV
+    // itself now takes.
+    uint32_t LeaveAttributesToEntry();
 
+    // The value length, the attribute bytes held included.
     uint32_t valueLength = 0;
+    // The bytes of the sub-CLVs after this one in its entry that the length
+    // byte covers as well.
     uint8_t extraLength = 0;
     uint32_t subType = 0;
     bool flag = false;
@@ -259,6 +268,8 @@ public:
     uint32_t secondValue = 0;
     EIEEFloat bandwidth;
     EmProto_EBlob bytes;
+    // Type 16: the attribute sub-CLVs inside its own length, as received.
+    EmProto_EBlob attributes;
 };
 
 // A sub-CLV no class serves (or one its class could not read): its type

@@ -265,6 +265,7 @@ private:
         ++BlockOf()->size;
         return *item;
     }
+    // The items of a block follow its head; a lone item is the word itself.
     value_type* Items()
     {
         if (Block* block = BlockOf()) return reinterpret_cast<value_type*>(reinterpret_cast<unsigned char*>(block) + kHead);

@@ -192,6 +192,49 @@ TEST(ISISClvIsReach, ApplicationAttributesCoverFollowingSubClvs)
     EXPECT_EQ(18u, got.GetSubClv(1)->GetType());
 }
 
+TEST(ISISClvIsReach, ApplicationAttributesWriteWhatTheirLengthStates)
+{
+    // Read on its own, an application-specific link attributes sub-CLV
+    // holds the attribute sub-CLVs inside its length (RFC 8919 section 3)
+    // and writes them back: its length byte states the bytes it writes.
+    const struct {
+        const char* what;
+        const char* hex;
+    } cases[] = {
+        {"masks only", "10 03 81 00 10"},
+        {"a user-defined mask and three bytes of attributes", "10 07 01 01 01 01 02 03 02"},
+        {"a TE default metric inside", "10 08 01 00 10 12 03 00 00 64"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const EmProto_EBlob in = Bytes(c.hex);
+        std::unique_ptr<ESubClvExISReachability> sub = ESubClvExISReachability::Create(16, nullptr);
+        ASSERT_EQ(in.GetSize(), sub->Decode(in, 0, nullptr));
+        EXPECT_EQ(in.GetSize(), sub->GetTotalLength());
+        EXPECT_EQ(c.hex, EncodeHex(*sub));
+        std::unique_ptr<ESubClvExISReachability> copy = ESubClvExISReachability::Create(16, sub.get());
+        EXPECT_EQ(c.hex, EncodeHex(*copy));
+    }
+}
+
+TEST(ISISClvIsReach, ApplicationAttributesNotFilledBySubClvsStayWhole)
+{
+    // The attribute bytes of this sub-CLV 16 hold a TE default metric and a
+    // sub-CLV cut off at its end: they are not sub-CLVs that fill it, so
+    // the entry keeps it whole, attributes inside, and reads on behind it.
+    const std::string hex =
+        "16 1C 01 02 03 04 05 06 00 00 00 0A 11 10 0A 01 00 10 12 03 00 00 64 01 02 12 03 00 00 0A";
+    auto back = RoundTrip(hex);
+    EISISClvExISReachability::NeighborData got;
+    ASSERT_TRUE(static_cast<EISISClvExISReachability&>(*back).GetNeighbor(0, got));
+    EXPECT_EQ(17u, got.subClvLength);
+    ASSERT_EQ(2u, got.subClvs.size());
+    EXPECT_EQ(16u, got.GetSubClv(0)->GetType());
+    EXPECT_EQ(12u, got.GetSubClv(0)->GetTotalLength());
+    EXPECT_EQ(18u, got.GetSubClv(1)->GetType());
+    EXPECT_EQ(hex, EncodeHex(*RoundTrip(EncodeHex(*back))));
+}
+
 TEST(ISISClvIsReach, AddNeighborBounds)
 {
     EISISClvExISReachability clv;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "eISISClvIsReach.h"
 #include "eISISSubClvList.h"
+#include "testsupport/sourceTree.h"
 
 namespace {
 
@@ -177,4 +181,25 @@ TEST(ISISSubClvList, AdoptedObjectsAnswerAsTheirPushBacks)
     ASSERT_EQ(1u, list.size());
     EXPECT_EQ(4u, list.capacity());
     EXPECT_EQ(one[0], list[0].get());
+}
+
+// The codec reads shared, immutable PDUs through const paths of their own:
+// no source of the wire folder casts constness away.
+TEST(ISISWireSources, NoneCastsConstnessAway)
+{
+    const std::filesystem::path root = testsupport::SourcePath("protoemu/isis/wire");
+    const std::string cast = std::string("const_") + "cast";
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        const std::filesystem::path& path = entry.path();
+        if (!entry.is_regular_file() || (path.extension() != ".cpp" && path.extension() != ".h")) continue;
+        std::ifstream in(path);
+        std::string line;
+        for (unsigned n = 1; std::getline(in, line); ++n) {
+            if (line.find(cast) != std::string::npos) {
+                found.push_back(std::filesystem::relative(path, root).string() + ":" + std::to_string(n));
+            }
+        }
+    }
+    EXPECT_EQ(found, std::vector<std::string>{});
 }

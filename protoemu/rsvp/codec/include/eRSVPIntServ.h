@@ -81,13 +81,14 @@ private:
 // carry the value (a 16-bit value sits in the low half, RFC 2215 has 32).
 class WordParameter : public Parameter {
 public:
-    uint32_t GetLength() const override { return kHeaderLength + 4; }
+    static constexpr uint16_t kWords = 1;
+    uint32_t GetLength() const override { return kHeaderLength + kWords * 4; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t pos) override;
-    bool IsLengthValid() const override { return GetWords() == 1; }
+    bool IsLengthValid() const override { return GetWords() == kWords; }
 
 protected:
-    WordParameter(uint8_t number, uint32_t mask) : Parameter(number, 1), m_mask(mask) {}
+    WordParameter(uint8_t number, uint32_t mask) : Parameter(number, kWords), m_mask(mask) {}
     uint32_t Word() const { return m_word; }
     void SetWord(uint32_t word) { m_word = word & m_mask; }
 
@@ -193,11 +194,12 @@ public:
 // Parameter 127: the token bucket TSpec (RFC 2210, section 3.1; RFC 2211).
 class TokenBucketTSpec final : public Parameter {
 public:
-    TokenBucketTSpec() : Parameter(kParamTokenBucketTSpec, 5) {}
-    uint32_t GetLength() const override { return kHeaderLength + 20; }
+    static constexpr uint16_t kWords = 5;
+    TokenBucketTSpec() : Parameter(kParamTokenBucketTSpec, kWords) {}
+    uint32_t GetLength() const override { return kHeaderLength + kWords * 4; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t pos) override;
-    bool IsLengthValid() const override { return GetWords() == 5; }
+    bool IsLengthValid() const override { return GetWords() == kWords; }
     std::string GetName() const override { return "Token Bucket TSpec"; }
     std::string ToString() const override;
     bool CopyFrom(const ERSVP::Object* other) override;
@@ -225,11 +227,12 @@ private:
 // Parameter 130: the guaranteed-service RSpec (RFC 2212, section 3).
 class GuaranteedServiceRSpec : public Parameter {
 public:
-    GuaranteedServiceRSpec() : Parameter(kParamGuaranteedServiceRSpec, 2) {}
-    uint32_t GetLength() const override { return kHeaderLength + 8; }
+    static constexpr uint16_t kWords = 2;
+    GuaranteedServiceRSpec() : Parameter(kParamGuaranteedServiceRSpec, kWords) {}
+    uint32_t GetLength() const override { return kHeaderLength + kWords * 4; }
     uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const override;
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t pos) override;
-    bool IsLengthValid() const override { return GetWords() == 2; }
+    bool IsLengthValid() const override { return GetWords() == kWords; }
     std::string GetName() const override { return "Guaranteed Service RSpec"; }
     std::string ToString() const override;
     bool CopyFrom(const ERSVP::Object* other) override;
@@ -336,12 +339,19 @@ uint32_t EncodeMessage(EmProto_EBlob& blob, uint32_t pos, const DataBlockList& b
 
 // An IntServ object body (classes 9, 12 and 13, C-Type 2) at `pos`: reads
 // the message header and makes the object its RSVP class and length select;
-// `out` stays null for a version other than 0 or a length no class takes.
-// Returns the body bytes consumed.
+// `out` stays null for a version other than 0, a length no class takes, or
+// a body that does not read whole (see IntServObjectType). Returns the body
+// bytes consumed.
 uint32_t DecodeIntServObject(const EmProto_EBlob& blob, uint32_t pos, uint8_t classNum, uint32_t bodyLength,
                              std::unique_ptr<ERSVP::Object>& out, EmProto_EStringList* trace = nullptr);
 // The class DecodeIntServObject makes of a body (null for none), and its
-// decode of the body into a default-constructed object of that class.
+// decode of the body into a default-constructed object of that class. A
+// body is taken only when it reads whole (RFC 2210 section 3): the message
+// length covers the body exactly, and its blocks (one for a FLOWSPEC or a
+// SENDER_TSPEC) are filled exactly by parameters of known numbers, each of
+// its class's length. Any other body would be held short or with values it
+// does not carry and go out again other than it came, where an object is
+// passed on unchanged or not at all (RFC 2205 section 3.10): it is refused.
 const std::type_info* IntServObjectType(const EmProto_EBlob& blob, uint32_t pos, uint8_t classNum,
                                        uint32_t bodyLength);
 uint32_t FillIntServObject(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uint32_t bodyLength,

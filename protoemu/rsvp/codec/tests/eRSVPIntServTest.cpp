@@ -259,12 +259,17 @@ const IntServObjectCase kIntServObjectCases[] = {
     {"version not 0", kClassFlowSpec, "10 00 00 07", 4, "", 4},
     {"SENDER_TSPEC of length 8", kClassSenderTSpec, "00 00 00 08", 4, "", 4},
     {"FLOWSPEC of length 8", kClassFlowSpec, "00 00 00 08", 4, "", 4},
-    {"FLOWSPEC of length 7", kClassFlowSpec, "00 00 00 07 05 00 00 00", 8, "Controlled Load Flow Spec", 8},
-    {"FLOWSPEC of length 10", kClassFlowSpec, "00 00 00 0A 02 00 00 00", 8, "Guaranteed Service Flow Spec", 8},
-    {"the object's length reaches past the data", kClassAdSpec, "00 00 00 03 01 80 00 00", 16, "IntServ AdSpec", 4},
+    {"FLOWSPEC of length 7 holding a block of 0 words", kClassFlowSpec, "00 00 00 07 05 00 00 00", 8, "", 4},
+    {"FLOWSPEC of length 10 holding a block of 0 words", kClassFlowSpec, "00 00 00 0A 02 00 00 00", 8, "", 4},
+    {"the object's length reaches past the data", kClassAdSpec, "00 00 00 03 01 80 00 00", 16, "", 4},
     {"well-formed SENDER_TSPEC", kClassSenderTSpec,
      "00 00 00 07 01 00 00 06 7F 00 00 05 44 7A 00 00 44 FA 00 00 45 3B 80 00 00 00 00 14 00 00 05 DC", 32,
      "IntServ Sender TSpec", 32},
+    {"well-formed controlled-load FLOWSPEC", kClassFlowSpec,
+     "00 00 00 07 05 00 00 06 7F 00 00 05 44 7A 00 00 44 FA 00 00 45 3B 80 00 00 00 00 14 00 00 05 DC", 32,
+     "Controlled Load Flow Spec", 32},
+    {"well-formed ADSPEC of one block", kClassAdSpec, "00 00 00 03 01 80 00 02 04 00 00 01 00 00 00 02", 16,
+     "IntServ AdSpec", 16},
 };
 
 }  // namespace
@@ -311,7 +316,6 @@ TEST(RSVPIntServ, AnAdSpecReadOverHeldBlocksIsAsReadAfresh)
         "00 08 0D 02 00 00 00 00",
         "00 28 0D 02 00 00 00 08 01 80 00 02 04 00 00 01 00 00 00 05 02 00 00 02 85 00 00 01 00 00 00 07 "
         "05 80 00 00 07 00 00 00",
-        "00 10 0D 02 00 00 00 02 01 00 00 05 04 00 00 01",
     };
     const auto readInto = [](const EmProto_EBlob& bytes, ObjAdSpec& into) {
         const IndexRecord record = WholeObjectRecord(bytes);
@@ -342,105 +346,95 @@ TEST(RSVPIntServ, AnAdSpecReadOverHeldBlocksIsAsReadAfresh)
 TEST(RSVPIntServ, AnObjectReadsNoBlockPastItsOwnLength)
 {
     // A FLOWSPEC of 16 bytes whose block claims 24 bytes of parameters, and
-    // an object of 20 bytes behind it: the block is read neither past the
-    // object nor cut short, so the flowspec keeps the controlled-load body it
-    // was made with. Read cut short, it went out again as an IntServ object
-    // of 1 word, which no reader takes for a flowspec.
+    // an object of 20 bytes behind it: the block is not read past the
+    // object, and what the object holds does not read whole, so no object
+    // is made of it, by the eager reader or the index reader. Read cut
+    // short, it went out again as an IntServ object of 1 word.
     const EmProto_EBlob bytes = Bytes("00 10 09 02 00 00 00 07 05 00 00 06 7F 00 00 05"
                                       " 00 14 FA 01 00 00 00 01 00 00 00 02 00 00 00 03 00 00 00 04");
-    const std::string made = Hex(Encoded(ObjControlledLoadFlowSpec()));
     Decoded d = DecodeOne(bytes);
-    auto* flowSpec = As<ObjControlledLoadFlowSpec>(d.object);
-    ASSERT_TRUE(flowSpec);
-    EXPECT_EQ(NumbersOf(flowSpec->GetServiceBlock()), (std::vector<int>{127}));
-    EXPECT_EQ(Hex(Encoded(*flowSpec)), made);
-    const std::unique_ptr<Object> indexed = DecodeIndexedOne(bytes);
-    ASSERT_TRUE(dynamic_cast<ObjControlledLoadFlowSpec*>(indexed.get()));
-    EXPECT_EQ(Hex(Encoded(*indexed)), made);
-    // A SENDER_TSPEC cut the same way keeps its body too, and so does the
-    // flowspec made from it for a reservation.
+    EXPECT_FALSE(d.object);
+    EXPECT_FALSE(DecodeIndexedOne(bytes));
+    // A SENDER_TSPEC cut the same way is refused too: no FLOWSPEC can be
+    // made from it for a reservation.
     const EmProto_EBlob tspecBytes = Bytes("00 10 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05");
     Decoded t = DecodeOne(tspecBytes);
-    auto* tspec = As<ObjIntServSenderTSpec>(t.object);
-    ASSERT_TRUE(tspec);
-    EXPECT_EQ(NumbersOf(tspec->GetServiceBlock()), (std::vector<int>{127}));
-    std::unique_ptr<ObjFlowSpec> reserved = ObjFlowSpec::FromSenderTSpec(tspec);
-    ASSERT_TRUE(reserved);
-    EXPECT_EQ(Hex(Encoded(*reserved)), made);
+    EXPECT_FALSE(t.object);
+    EXPECT_FALSE(DecodeIndexedOne(tspecBytes));
+    EXPECT_FALSE(ObjFlowSpec::FromSenderTSpec(t.object.get()));
 }
 
 namespace {
 
-// A token bucket TSpec of values, and the zero one an object is made with.
+// A token bucket TSpec of values.
 #define TB "7F 00 00 05 44 7A 00 00 44 FA 00 00 45 3B 80 00 00 00 00 14 00 00 05 DC"
-#define TB0 "7F 00 00 05 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
 #define RSPEC "82 00 00 02 43 FA 00 00 00 00 00 0A"
-#define RSPEC0 "82 00 00 02 00 00 00 00 00 00 00 00"
 
 struct ReceivedIntServCase {
     const char* what;
-    const char* in;   // the object received
-    const char* out;  // what it goes out again as
+    const char* in;  // the object received; it goes out again as it came, or is refused
+    bool taken;
 };
 
 const ReceivedIntServCase kReceivedIntServCases[] = {
-    {"a SENDER_TSPEC as it should be", "00 24 0C 02 00 00 00 07 01 00 00 06 " TB,
-     "00 24 0C 02 00 00 00 07 01 00 00 06 " TB},
-    {"a controlled-load FLOWSPEC as it should be", "00 24 09 02 00 00 00 07 05 00 00 06 " TB,
-     "00 24 09 02 00 00 00 07 05 00 00 06 " TB},
-    {"a guaranteed FLOWSPEC as it should be", "00 30 09 02 00 00 00 0A 02 00 00 09 " TB " " RSPEC,
-     "00 30 09 02 00 00 00 0A 02 00 00 09 " TB " " RSPEC},
-    {"padding behind the block is left out", "00 28 09 02 00 00 00 07 05 00 00 06 " TB " 00 00 00 00",
-     "00 24 09 02 00 00 00 07 05 00 00 06 " TB},
-    {"a block of 0 words with the token bucket behind it", "00 24 0C 02 00 00 00 07 01 00 00 00 " TB,
-     "00 24 0C 02 00 00 00 07 01 00 00 06 " TB0},
-    {"a block of 0 words, all the object holds", "00 0C 0C 02 00 00 00 07 01 00 00 00",
-     "00 24 0C 02 00 00 00 07 01 00 00 06 " TB0},
+    {"a SENDER_TSPEC as it should be", "00 24 0C 02 00 00 00 07 01 00 00 06 " TB, true},
+    {"a controlled-load FLOWSPEC as it should be", "00 24 09 02 00 00 00 07 05 00 00 06 " TB, true},
+    {"a guaranteed FLOWSPEC as it should be", "00 30 09 02 00 00 00 0A 02 00 00 09 " TB " " RSPEC, true},
+    {"a SENDER_TSPEC of other parameters that fill its block, break bit set",
+     "00 24 0C 02 00 00 00 07 01 80 00 06 04 00 00 01 00 00 00 02 0A 00 00 01 00 00 05 DC 06 00 00 01 44 7A 00 00",
+     true},
+    {"padding behind the block", "00 28 09 02 00 00 00 07 05 00 00 06 " TB " 00 00 00 00", false},
+    {"a block of 0 words with the token bucket behind it", "00 24 0C 02 00 00 00 07 01 00 00 00 " TB, false},
+    {"a block of 0 words, all the object holds", "00 0C 0C 02 00 00 00 07 01 00 00 00", false},
+    {"a block of 0 words under a message length of 1 word", "00 0C 0C 02 00 00 00 01 01 00 00 00", false},
     {"a parameter the reader does not take", "00 24 09 02 00 00 00 07 05 00 00 06 63 00 00 05 "
-     "44 7A 00 00 44 FA 00 00 45 3B 80 00 00 00 00 14 00 00 05 DC",
-     "00 24 09 02 00 00 00 07 05 00 00 06 " TB0},
+     "44 7A 00 00 44 FA 00 00 45 3B 80 00 00 00 00 14 00 00 05 DC", false},
     {"a token bucket whose length runs past the object", "00 24 09 02 00 00 00 07 05 00 00 06 7F 00 02 05 "
-     "00 00 00 14 00 00 05 DC 45 3B 80 00 00 00 00 14 00 00 05 DC",
-     "00 24 09 02 00 00 00 07 05 00 00 06 " TB0},
+     "00 00 00 14 00 00 05 DC 45 3B 80 00 00 00 00 14 00 00 05 DC", false},
     {"parameters of other lengths that fill the block", "00 24 0C 02 00 00 00 07 01 80 00 06 7F 00 00 01 "
-     "00 00 00 01 04 00 00 01 00 00 00 02 0A 00 00 01 00 00 05 DC",
-     "00 24 0C 02 00 00 00 07 01 00 00 06 " TB0},
+     "00 00 00 01 04 00 00 01 00 00 00 02 0A 00 00 01 00 00 05 DC", false},
     {"a guaranteed FLOWSPEC with a token bucket only", "00 30 09 02 00 00 00 0A 02 00 00 06 " TB
-     " 00 00 00 00 00 00 00 00 00 00 00 00",
-     "00 30 09 02 00 00 00 0A 02 00 00 09 " TB0 " " RSPEC0},
+     " 00 00 00 00 00 00 00 00 00 00 00 00", false},
     {"a guaranteed FLOWSPEC whose block claims more than it holds",
-     "00 30 09 02 00 00 00 0A 02 00 00 0A " TB " " RSPEC,
-     "00 30 09 02 00 00 00 0A 02 00 00 09 " TB0 " " RSPEC0},
+     "00 30 09 02 00 00 00 0A 02 00 00 0A " TB " " RSPEC, false},
+    {"a FLOWSPEC of two blocks", "00 24 09 02 00 00 00 07 05 00 00 00 05 00 00 05 "
+     "44 7A 00 00 44 FA 00 00 45 3B 80 00 00 00 00 14 00 00 05 DC", false},
+    {"an ADSPEC whose block holds fewer words than its message length", "00 0C 0D 02 00 00 00 02 01 00 00 00",
+     false},
+    {"an ADSPEC whose block claims more than the object holds", "00 10 0D 02 00 00 00 02 01 00 00 05 04 00 00 01",
+     false},
 };
 
 #undef TB
-#undef TB0
 #undef RSPEC
-#undef RSPEC0
 
 }  // namespace
 
-// Every received IntServ SENDER_TSPEC or FLOWSPEC goes out again as an
-// object its class is read from once more: a service block that does not
-// hold the words the object's IntServ length gives is not taken, and the
-// object keeps the body it was made with. The eager reader, the index
-// reader and a slot filled in place agree, and so does the FLOWSPEC an
-// egress makes of a received SENDER_TSPEC.
-TEST(RSVPIntServ, AReceivedIntServObjectGoesOutAsItsClassReadsIt)
+// A received IntServ SENDER_TSPEC, FLOWSPEC or ADSPEC either reads whole
+// and goes out again as it came, or is refused: no object is made of it,
+// by the eager reader, the index reader or a slot filled in place. The
+// FLOWSPEC an egress makes of a received SENDER_TSPEC carries its body.
+TEST(RSVPIntServ, AReceivedIntServObjectGoesOutAsItCameOrIsRefused)
 {
     for (const ReceivedIntServCase& c : kReceivedIntServCases) {
         SCOPED_TRACE(c.what);
         const EmProto_EBlob in = Bytes(c.in);
         Decoded eager = DecodeOne(in);
-        ASSERT_TRUE(eager.object);
-        EXPECT_EQ(Hex(Encoded(*eager.object)), c.out);
         const std::unique_ptr<Object> indexed = DecodeIndexedOne(in);
-        ASSERT_TRUE(indexed);
-        EXPECT_EQ(typeid(*indexed), typeid(*eager.object));
-        EXPECT_EQ(Hex(Encoded(*indexed)), c.out);
-
         const IndexRecord record = WholeObjectRecord(in);
         const ObjectPlacement place = Object::PlaceIndexed(in, record);
+        if (!c.taken) {
+            EXPECT_FALSE(eager.object);
+            EXPECT_FALSE(indexed);
+            EXPECT_EQ(place.type, nullptr);
+            continue;
+        }
+        ASSERT_TRUE(eager.object);
+        EXPECT_EQ(Hex(Encoded(*eager.object)), c.in);
+        ASSERT_TRUE(indexed);
+        EXPECT_EQ(typeid(*indexed), typeid(*eager.object));
+        EXPECT_EQ(Hex(Encoded(*indexed)), c.in);
+
         ASSERT_TRUE(place.type != nullptr && *place.type == typeid(*eager.object));
         // Into a new object of the class, as a slot holds it.
         std::unique_ptr<Object> placed;
@@ -451,19 +445,13 @@ TEST(RSVPIntServ, AReceivedIntServObjectGoesOutAsItsClassReadsIt)
         }
         ASSERT_TRUE(placed);
         place.fill(in, record.offset, record.cType, record.length, *placed, nullptr);
-        EXPECT_EQ(Hex(Encoded(*placed)), c.out);
-
-        const EmProto_EBlob out = Bytes(c.out);
-        Decoded again = DecodeOne(out);
-        ASSERT_TRUE(again.object);
-        EXPECT_EQ(typeid(*again.object), typeid(*eager.object));
-        EXPECT_EQ(Hex(Encoded(*again.object)), c.out);
+        EXPECT_EQ(Hex(Encoded(*placed)), c.in);
 
         if (eager.object->GetClass() == kClassSenderTSpec) {
             std::unique_ptr<ObjFlowSpec> reserved = ObjFlowSpec::FromSenderTSpec(eager.object.get());
             ASSERT_TRUE(reserved);
             // The same body as a controlled-load FLOWSPEC: class 9, service 5.
-            std::string flowSpec = c.out;
+            std::string flowSpec = c.in;
             flowSpec.replace(6, 2, "09");
             flowSpec.replace(24, 2, "05");
             EXPECT_EQ(Hex(Encoded(*reserved)), flowSpec);

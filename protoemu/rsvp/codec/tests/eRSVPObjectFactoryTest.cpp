@@ -37,6 +37,9 @@ struct Made {
     uint8_t cType;
 };
 
+// A token bucket TSpec of zero values.
+#define TB0 "7F 00 00 05 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+
 // Every row of the object table, and the classes and C-Types that no row
 // takes: these become custom objects that keep the received pair.
 const Made kMade[] = {
@@ -84,12 +87,14 @@ const Made kMade[] = {
     {"00 18 06 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 1A 00 00", typeid(ObjErrUnknownPathErrorCode), 6,
      2},
     {"00 0C 06 03 0A 00 00 01 00 03 00 00", typeid(ObjCustomTLV), 6, 3},
-    // IntServ objects: the RSVP class and the IntServ length choose.
-    {"00 08 09 02 00 00 00 07", typeid(ObjControlledLoadFlowSpec), 9, 2},
-    {"00 08 09 02 00 00 00 0A", typeid(ObjGuaranteedServiceFlowSpec), 9, 2},
+    // IntServ objects: the RSVP class and the IntServ length choose, among
+    // bodies that read whole.
+    {"00 24 09 02 00 00 00 07 05 00 00 06 " TB0, typeid(ObjControlledLoadFlowSpec), 9, 2},
+    {"00 30 09 02 00 00 00 0A 02 00 00 09 " TB0 " 82 00 00 02 00 00 00 00 00 00 00 00",
+     typeid(ObjGuaranteedServiceFlowSpec), 9, 2},
     {"00 08 09 03 00 05 05 DC", typeid(ObjCoSFlowSpec), 9, 3},
     {"00 04 09 04", typeid(ObjCustomTLV), 9, 4},
-    {"00 08 0C 02 00 00 00 07", typeid(ObjIntServSenderTSpec), 12, 2},
+    {"00 24 0C 02 00 00 00 07 01 00 00 06 " TB0, typeid(ObjIntServSenderTSpec), 12, 2},
     {"00 08 0C 03 00 05 05 DC", typeid(ObjCoSSenderTSpec), 12, 3},
     {"00 04 0C 01", typeid(ObjCustomTLV), 12, 1},
     {"00 08 0D 02 00 00 00 00", typeid(ObjAdSpec), 13, 2},
@@ -108,6 +113,8 @@ const Made kMade[] = {
     {"00 14 0F 02", typeid(ObjResvConfirm), 15, 2},
     {"00 08 0F 03 0A 00 00 01", typeid(ObjCustomTLV), 15, 3},
 };
+
+#undef TB0
 
 }  // namespace
 

@@ -4,3 +4,5 @@
 const char* const kName = "ZETA";
 EZetaServer* g_root = nullptr;
 constexpr int kTypeZeta = EZetaServer::kProtocolType;
+const EmProto_eHal::EProtocolName& g_port = EmProto_eHal::EProtocolName::EPORT();
+const EmProto_eHal::EProtocolName& g_zeta = EmProto_eHal::EProtocolName::ZETA();

@@ -1,0 +1,597 @@
+// Object lifetimes under child threads: a LISP site built from the
+// library's golden frames, each kind of object disabled (and the port
+// cleared) while its workers still run the site's queries and
+// registrations, nothing read after it was freed (ASan) and everything
+// freed in the end (LeakSanitizer).
+#include "locsepd_site_lab.h"
+#include "locsepd_test_support.h"
+
+#include <atomic>
+#include <fcntl.h>
+#include <functional>
+#include <thread>
+
+#include "eFakeDaemon.h"
+#include "testsupport/sourceTree.h"
+#include "testsupport/eventually.h"
+#include "testsupport/netlab.h"
+#include "ov_lisp_local_range.h"
+#include "ov_lisp_remote_range.h"
+#include "ov_lisp_table.h"
+#include "ov_lisp_itr.h"
+#include "ov_lisp_ms.h"
+#include "ov_lisp_port.h"
+
+namespace {
+
+using namespace locsepd_test;
+
+std::atomic<int> g_sends{0};
+int DropSend(ov_lisp_interface*, stream*, uint32_t length, uint16_t, const prefix*, int, int)
+{
+    g_sends++;
+    return int(length);
+}
+
+// A golden frame of the library, for the daemon's one port (the library
+// wrote it for port 1 of a card).
+Bytes Gold(const char* file)
+{
+    Bytes f = EmProto_Sim::EFakeDaemon::ReadByteFile(testsupport::SourcePath(PROTOEMU_LISP_TEST_DATA "/") + file);
+    if (f.size() > 1)
+        f[1] = 0;
+    return f;
+}
+
+// A golden frame with one payload word replaced.
+Bytes Gold(const char* file, size_t at, uint32_t value)
+{
+    Bytes f = Gold(file);
+    Put32(f, OV_MSG_OFF_PAYLOAD + at, value);
+    return f;
+}
+
+class LocsepdLifetime : public Daemon {
+protected:
+    void SetUp() override
+    {
+        Daemon::SetUp();
+        g_sends = 0;
+        ov_lisp_engine_set_sender(DropSend);
+    }
+    void TearDown() override
+    {
+        Daemon::TearDown();
+        ov_lisp_engine_set_sender(nullptr);
+    }
+    void Port() { ov_port_set(0); }
+    // Router 1 of `mode` (the golden router's other settings) with its Tx
+    // interface "eth1" reported up by NSM (no address: no socket), EID
+    // table 1 over instances 100 and 101, the external map resolver, the
+    // local range with its locator, an accept prefix, a site EID range and
+    // the remote range of `count` prefixes queried every second; with
+    // `burst` under the library's burst parameters (300 Map-Requests a
+    // second).
+    void Site(int children, uint8_t mode = OV_LISP_MODE_XTR, uint32_t count = 5, bool burst = false)
+    {
+        Start(children);
+        if (burst)
+            Send(Gold("port_params.hex"));
+        Bytes router = Gold("router_enable.hex");
+        router[OV_MSG_OFF_PAYLOAD + OV_LISP_RTR_FLAGS] = uint8_t(OV_LISP_RTR_STANDALONE | mode);
+        ASSERT_TRUE(Silent(router));
+        Port();
+        ASSERT_NE(ov_port_ctx_current(), nullptr);
+        __atomic_store_n(&ov_port_ctx_current()->trace_level, 7u, __ATOMIC_RELAXED);
+        // Held until NSM reports the interface, then answered.
+        ASSERT_TRUE(Silent(Gold("interface_enable.hex")));
+        NsmLink(1, "eth1", 1, true);
+        auto held = Answers(1);
+        ASSERT_EQ(held.size(), 1u);
+        ASSERT_EQ(held[0][OV_MSG_OFF_RC], OV_LISP_RC_DONE);
+        ASSERT_NE(ov_lisp_router_tx_iface(Router(1)), nullptr);
+        ASSERT_EQ(Ask(Gold("table_enable.hex", OV_LISP_TBL_IID_END, 101)), OV_LISP_RC_DONE);
+        ASSERT_EQ(Ask(Gold("msmr_enable.hex")), OV_LISP_RC_DONE);
+        ASSERT_EQ(Ask(Gold("local_enable.hex")), OV_LISP_RC_DONE);
+        ASSERT_EQ(Ask(Gold("locator_enable.hex")), OV_LISP_RC_DONE);
+        ASSERT_EQ(Ask(Gold("accept_enable.hex")), OV_LISP_RC_DONE);
+        Send(Gold("site_enable.hex"));
+        Bytes remote = Gold("remote_enable.hex", OV_LISP_RMT_COUNT, count);
+        Put32(remote, OV_MSG_OFF_PAYLOAD + OV_LISP_RMT_RESOLVE, 1);
+        ASSERT_EQ(Ask(remote), OV_LISP_RC_DONE);
+        Port();
+    }
+    // The control frame that clears the port, echoed when done.
+    void ClearPort()
+    {
+        Send({OV_APP_CONTROL, 0, 0, 8, 0, 9, kOV_MSG_GLOBAL_CLEAR_FINAL, 0, 0, 0, 0, 0});
+        auto echo = Answers(1);
+        ASSERT_EQ(echo.size(), 1u);
+        EXPECT_EQ(echo[0][0], OV_APP_CONTROL);
+        EXPECT_EQ(echo[0][OV_MSG_OFF_CODE], kOV_MSG_GLOBAL_CLEAR_FINAL);
+        Port();
+    }
+    // Thread 0's records of the site still allocated, by type name (what
+    // the workers allocate and free is counted per thread; LeakSanitizer
+    // sees the rest when the daemon has ended).
+    std::string SiteRecordsLeft()
+    {
+        std::string left;
+        for (int type : {MTYPE_OV_LISP_ROUTER, MTYPE_OV_LISP_TABLE, MTYPE_OV_LISP_MS_MR, MTYPE_OV_LISP_MS_RECORD,
+                         MTYPE_OV_LISP_GLOBAL_TABLE, MTYPE_OV_LISP_DB, MTYPE_OV_LISP_SITE_EID_RANGE})
+            if (Live(type))
+                left += std::to_string(type) + ": " + std::to_string(Live(type)) + "; ";
+        return left;
+    }
+    void Restart()
+    {
+        End();
+        close(peer);
+        peer = -1;
+        m_all.clear();
+        m_stream.clear();
+        m_taken = 0;
+        g_sends = 0;
+    }
+    // The frames that came since the last call, forgotten once returned
+    // (a replay of thousands of frames is answered thousands of times).
+    std::vector<Bytes> Fresh()
+    {
+        std::vector<Bytes> got = Answers(0);
+        m_all.clear();
+        m_taken = 0;
+        return got;
+    }
+    uint32_t Live(int mtype) { return pal_mem_count(pal_mem_ctx_get(), mtype); }
+    // Pumps until `done`, at most `seconds`.
+    bool PumpUntil(const std::function<bool()>& done, int seconds = 10)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            Pump(1);
+            Port();
+        }
+        return done();
+    }
+};
+
+// Each kind of object disabled under three child threads while its site
+// runs, then the port cleared: nothing is read after it was freed, and
+// every record of the site goes.
+TEST_F(LocsepdLifetime, EachKindOfObjectDisabledUnderChildThreadsGoesInTheOrderItsPartsDependOn)
+{
+    const char* const frames[] = {
+        "router_disable.hex", "table_disable.hex",   "interface_disable.hex", "local_disable.hex",
+        "remote_disable.hex", "locator_disable.hex", "msmr_disable.hex",      "accept_disable.hex",
+        "site_disable.hex",   nullptr, // the port clear alone
+    };
+    for (const char* frame : frames) {
+        SCOPED_TRACE(frame ? frame : "port clear");
+        Site(3);
+        // The site's queries and registrations run on the workers.
+        ASSERT_TRUE(PumpUntil([] { return g_sends > 0; }));
+        if (frame) {
+            ASSERT_EQ(Ask(Gold(frame)), OV_LISP_RC_DONE);
+        }
+        ClearPort();
+        EXPECT_TRUE(PumpUntil([&] { return SiteRecordsLeft().empty(); })) << SiteRecordsLeft();
+        Restart();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The daemon stopped right after a router, a table or an interface was
+// deleted, before thread 0 served what its workers answered: the release
+// records still queued to any thread go with the daemon, and with them
+// the records they hold (LeakSanitizer).
+TEST_F(LocsepdLifetime, TheDaemonStoppedRightAfterADeleteReleasesWhatWasStillQueued)
+{
+    const std::function<void()> deletes[] = {
+        [] { ov_lisp_router_delete(1); },
+        [] { ov_lisp_table_delete(1, 1); },
+        [] { ov_lisp_iface_delete(1, 1); },
+    };
+    for (const auto& remove : deletes) {
+        Site(3);
+        ASSERT_TRUE(PumpUntil([] { return g_sends > 0; }));
+        Port();
+        remove();
+        Restart();
+    }
+}
+
+// The Map-Requests of a remote range larger than the port's burst wait
+// for the next refill in a pass that names the router's Tx interface; the
+// interface disabled meanwhile takes its router's queries with it before
+// its record goes, and no pass sends through it after.
+TEST_F(LocsepdLifetime, AnInterfaceDisabledWhileItsRangeResolvesStopsThePassesThatNameIt)
+{
+    Site(3, OV_LISP_MODE_ITR, 3000, true);
+    auto refills = [this] {
+        ov_rate_row& row = ov_port_ctx_current()->rate_rows[OV_LISP_RATE_V4_REQUEST];
+        pthread_mutex_lock(&row.mutex);
+        uint32_t g = row.generation;
+        pthread_mutex_unlock(&row.mutex);
+        return g;
+    };
+    ASSERT_TRUE(PumpUntil([] { return g_sends >= 300; }));
+    const uint32_t ifaces = Live(MTYPE_OV_LISP_IFACE);
+    ASSERT_EQ(Ask(Gold("interface_disable.hex")), OV_LISP_RC_DONE);
+    ASSERT_TRUE(PumpUntil([&] { return Live(MTYPE_OV_LISP_IFACE) < ifaces; }));
+    const int sent = g_sends;
+    const uint32_t at = refills();
+    // Two refills later every waiting pass would have had its credit.
+    ASSERT_TRUE(PumpUntil([&] { return refills() - at >= 2; }));
+    EXPECT_EQ(g_sends, sent);
+}
+
+// A descriptor that leaves the interface's table (its address deleted)
+// stays open while a send that took it before is still under way outside
+// the interface's lock, and closes right after.
+TEST_F(LocsepdLifetime, AnAddressDeletedMidSendClosesItsSocketAfterTheSend)
+{
+    Start(3);
+    ASSERT_TRUE(Silent(Msg(OV_LISP_MSG_ROUTER, OV_LISP_SUB_ENABLE, RouterAdd(1, 7, 0, OV_LISP_MODE_ITR))));
+    ASSERT_TRUE(Silent(Msg(OV_LISP_MSG_INTERFACE, OV_LISP_SUB_ENABLE, IfaceAdd(1, 3, 9, "lo"))));
+    NsmLink(9, "lo", 1, true);
+    ASSERT_EQ(Answers(1).size(), 1u);
+    NsmAddr(NSM_MSG_ADDR_ADD, 9, "lo", "127.79.0.1", 32);
+    ov_lisp_interface* li = Iface(9, "lo");
+    ASSERT_NE(li, nullptr);
+    ASSERT_EQ(li->reads->count, 1u);
+    const int fd = static_cast<ov_lisp_socket_info*>(li->reads->head->data)->fd;
+    // A worker took the descriptor and is in its send.
+    __atomic_add_fetch(&li->sending, 1, __ATOMIC_ACQ_REL);
+    std::atomic<bool> open_while_sending{false};
+    std::thread sender([&] {
+        auto left = [&] {
+            pthread_mutex_lock(&li->lock);
+            size_t n = 0;
+            for (int i = 0; i < li->threads; i++)
+                n += li->per_thread[i].socks->count;
+            pthread_mutex_unlock(&li->lock);
+            return n == 0;
+        };
+        testsupport::Eventually(left, std::chrono::seconds(10), std::chrono::milliseconds(1));
+        open_while_sending = left() && fcntl(fd, F_GETFD) != -1;
+        __atomic_sub_fetch(&li->sending, 1, __ATOMIC_ACQ_REL);
+    });
+    NsmAddr(NSM_MSG_ADDR_DELETE, 9, "lo", "127.79.0.1", 32);
+    sender.join();
+    EXPECT_TRUE(open_while_sending);
+    EXPECT_EQ(li->reads->count, 0u);
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1);
+}
+
+// ---- what a frame can make --------------------------------------------------------
+
+// The objects of one kind in table 1 of instance 100 (or of the port).
+size_t Held(const char* kind)
+{
+    ov_gen_router* g = ov_lisp_router_find(1, nullptr);
+    ov_lisp_router* r = g ? static_cast<ov_lisp_router*>(g->user) : nullptr;
+    ov_lisp_table* t = r ? static_cast<ov_lisp_table*>(ov_lisp_router_table_find(r, 100)) : nullptr;
+    ov_lisp_thread_ctx* c = ov_lisp_thread_ctx_current();
+    const std::string k = kind;
+    if (k == "site")
+        return c && c->site_eid_ranges ? c->site_eid_ranges->count : 0;
+    if (!t)
+        return 0;
+    if (k == "remote")
+        return t->remote_ranges ? t->remote_ranges->count : 0;
+    if (k == "local")
+        return t->local_ranges ? t->local_ranges->count : 0;
+    if (k == "msmr")
+        return t->ms_mrs ? t->ms_mrs->count : 0;
+    if (k == "accept")
+        return t->accept_prefixes ? t->accept_prefixes->count : 0;
+    ov_lisp_local_range* lr = ov_lisp_table_local_range(t, 1);
+    return lr && lr->locators ? lr->locators->count : 0;
+}
+
+// The library's enable of an object it holds, sent again and again (as
+// the library re-sends an object on every enable), keeps one object of
+// the index: the same settings change nothing, other settings edit it, and
+// a local range edited keeps its locators.
+TEST_F(LocsepdLifetime, AnEnableOfAnObjectItHoldsIsAnEditNotASecondObject)
+{
+    struct Row {
+        const char* frame;
+        const char* kind;
+        size_t word; // a payload word the edit changes
+        uint32_t value;
+    } const rows[] = {
+        {"remote_enable.hex", "remote", OV_LISP_RMT_COUNT, 7},
+        {"local_enable.hex", "local", OV_LISP_LCL_COUNT, 50},
+        {"locator_enable.hex", "locator", OV_LISP_LOC_ADDR, 0xc0000202},
+        {"msmr_enable.hex", "msmr", OV_LISP_MSMR_ADDR, 0xc633640a},
+        {"accept_enable.hex", "accept", OV_LISP_MSR_COUNT, 2},
+        {"site_enable.hex", "site", OV_LISP_SITE_COUNT, 2},
+    };
+    for (int children : {0, 3}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.frame) + (children ? " with child threads" : ""));
+            Site(children);
+            ASSERT_EQ(Held(row.kind), 1u);
+            const uint32_t objects = ov_lisp_budget_held(OV_LISP_BUDGET_OBJECTS);
+            const uint32_t remote = ov_lisp_budget_held(OV_LISP_BUDGET_REMOTE_EIDS);
+            for (int i = 0; i < 100; i++)
+                Send(Gold(row.frame));
+            Pump();
+            EXPECT_EQ(Held(row.kind), 1u);
+            EXPECT_EQ(ov_lisp_budget_held(OV_LISP_BUDGET_OBJECTS), objects);
+            EXPECT_EQ(ov_lisp_budget_held(OV_LISP_BUDGET_REMOTE_EIDS), remote);
+            Send(Gold(row.frame, row.word, row.value));
+            Pump();
+            EXPECT_EQ(Held(row.kind), 1u);
+            // What the edit replaced goes (with child threads once its
+            // workers let go of it).
+            EXPECT_TRUE(PumpUntil([&] { return ov_lisp_budget_held(OV_LISP_BUDGET_OBJECTS) == objects; }))
+                << ov_lisp_budget_held(OV_LISP_BUDGET_OBJECTS) << " objects, " << objects << " before";
+            // The local range edited keeps the locator the library sent it.
+            EXPECT_EQ(Held("locator"), 1u);
+            Restart();
+        }
+    }
+}
+
+// Past the port's limits an add is refused: answered, logged and counted,
+// and what the port holds stays where the limit put it.
+TEST_F(LocsepdLifetime, AddsPastThePortsLimitsAreRefusedAndCounted)
+{
+    Site(3);
+    ov_lisp_thread_ctx* c = ov_lisp_thread_ctx_current();
+    ASSERT_NE(c, nullptr);
+    // Without a local range the remote ranges are held, not queried.
+    ASSERT_EQ(Ask(Gold("local_disable.hex")), OV_LISP_RC_DONE);
+    // Remote ranges of a million EIDs each (the most one range holds) over
+    // both instances, until the port's remote EIDs are spent.
+    const uint32_t per = OV_LISP_REMOTE_RANGE_MAX;
+    int done = 0, refused = 0;
+    for (uint32_t index = 2; index < 2 + OV_LISP_PORT_REMOTE_EIDS_MAX / per; index++) {
+        Bytes f = Gold("remote_enable.hex", OV_LISP_RMT_INDEX, index);
+        Put32(f, OV_MSG_OFF_PAYLOAD + OV_LISP_RMT_COUNT, per);
+        f[OV_MSG_OFF_PAYLOAD + OV_LISP_RMT_PLEN] = 32;
+        const int rc = Ask(f);
+        done += rc == OV_LISP_RC_DONE;
+        refused += rc == OV_LISP_RC_REFUSED;
+    }
+    EXPECT_GT(done, 0);
+    EXPECT_GT(refused, 0);
+    EXPECT_LE(ov_lisp_budget_held(OV_LISP_BUDGET_REMOTE_EIDS), OV_LISP_PORT_REMOTE_EIDS_MAX);
+    EXPECT_GE(c->refused, uint32_t(refused));
+    EXPECT_TRUE(Logged("Remote range refused: the port holds"));
+    // A local range of more EIDs than one may hold is cut.
+    Bytes local = Gold("local_enable.hex", OV_LISP_LCL_INDEX, 2);
+    Put32(local, OV_MSG_OFF_PAYLOAD + OV_LISP_LCL_COUNT, 0xFFFFFFFFu);
+    local[OV_MSG_OFF_PAYLOAD + OV_LISP_LCL_PLEN] = 32;
+    EXPECT_EQ(Ask(local), OV_LISP_RC_DONE);
+    EXPECT_TRUE(Logged("Local range count 4294967295 exceeds the limit of 1048576 EIDs"));
+    // Tables: instance ranges of 4096 until the port holds its limit.
+    const uint32_t before = c->refused;
+    for (uint32_t index = 2; index < 4; index++) {
+        Bytes table = Gold("table_enable.hex", OV_LISP_TBL_INDEX, index);
+        Put32(table, OV_MSG_OFF_PAYLOAD + OV_LISP_TBL_IID, index * 10000);
+        Put32(table, OV_MSG_OFF_PAYLOAD + OV_LISP_TBL_IID_END, index * 10000 + OV_LISP_TABLE_RANGE_MAX - 1);
+        Ask(table);
+    }
+    EXPECT_EQ(ov_lisp_budget_held(OV_LISP_BUDGET_TABLES), OV_LISP_PORT_TABLES_MAX);
+    EXPECT_GT(c->refused, before);
+    // What went gives its share back.
+    ASSERT_EQ(Ask(Gold("router_disable.hex")), OV_LISP_RC_DONE);
+    EXPECT_TRUE(PumpUntil([] {
+        return ov_lisp_budget_held(OV_LISP_BUDGET_TABLES) == 0 && ov_lisp_budget_held(OV_LISP_BUDGET_REMOTE_EIDS) == 0 &&
+               ov_lisp_budget_held(OV_LISP_BUDGET_LOCAL_EIDS) == 0;
+    })) << ov_lisp_budget_held(OV_LISP_BUDGET_TABLES) << " tables, " << ov_lisp_budget_held(OV_LISP_BUDGET_REMOTE_EIDS)
+        << " remote EIDs, " << ov_lisp_budget_held(OV_LISP_BUDGET_LOCAL_EIDS) << " local EIDs";
+}
+
+// Every golden frame of the library with each of its bytes changed (a bit
+// flipped, the byte set to 0x00 and to 0xFF), replayed into a daemon with
+// child threads that holds a site: it still answers a good frame after
+// each frame's edits (within its limits), and stops cleanly at the end.
+TEST_F(LocsepdLifetime, OneByteEditsOfTheLibrarysFramesLeaveTheDaemonAnswering)
+{
+    // The table's edits last: what comes after them acts in every one of
+    // the instances they make.
+    const char* const frames[] = {
+        "router_enable.hex",  "interface_enable.hex", "msmr_enable.hex",     "remote_enable.hex",
+        "local_enable.hex",   "locator_enable.hex",   "accept_enable.hex",   "site_enable.hex",
+        "port_params.hex",    "local_disable.hex",    "remote_disable.hex",  "traffic_request.hex",
+        "general_request.hex", "router_disable.hex",  "table_disable.hex",   "table_enable.hex",
+    };
+    Site(3);
+    // Errors only on the channel, and no log texts kept: the site's
+    // workers send all the while.
+    __atomic_store_n(&ov_port_ctx_current()->trace_level, 2u, __ATOMIC_RELAXED);
+    ov_lisp_set_log_hook(nullptr);
+    int frame_no = 0;
+    for (const char* frame : frames) {
+        // The first frame of the file: an edit of a later frame's length
+        // would take the frames after it into its body on the channel.
+        Bytes good = Gold(frame);
+        good.resize(std::min(good.size(), size_t(OV_FRAME_HDR_LEN + ((good[2] << 8) | good[3]))));
+        for (size_t at = OV_FRAME_HEAD_LEN; at < good.size(); at++)
+            for (int edit = 0; edit < 3; edit++) {
+                Bytes f = good;
+                f[at] = edit == 0 ? uint8_t(f[at] ^ (1u << (at % 8))) : edit == 1 ? 0x00 : 0xFF;
+                Send(f);
+                // Served as they come, the answers read: the channel is a
+                // socket of bounded buffers both ways.
+                Pump(1);
+                Fresh();
+            }
+        // A router of its own index is answered by its table add, found
+        // by its sequence number among what the edits were answered.
+        const uint32_t router = 100 + uint32_t(frame_no++);
+        const uint16_t seq = uint16_t(0xA000 + frame_no);
+        Send(Msg(OV_LISP_MSG_ROUTER, OV_LISP_SUB_ENABLE, RouterAdd(router, 7, 0, OV_LISP_MODE_ETR), seq));
+        Send(Msg(OV_LISP_MSG_TABLE, OV_LISP_SUB_ENABLE, TableAdd(router, 1, router, router), seq));
+        int rc = -1;
+        EXPECT_TRUE(PumpUntil([&] {
+            for (const Bytes& a : Fresh())
+                if (((a[OV_MSG_OFF_SEQ] << 8) | a[OV_MSG_OFF_SEQ + 1]) == seq && a[OV_MSG_OFF_CODE] == OV_LISP_MSG_TABLE)
+                    rc = a[OV_MSG_OFF_RC];
+            return rc >= 0;
+        }, 60)) << frame;
+        // Done; refused once the edits have made as many tables as the
+        // port holds; or the router unknown once they made as many
+        // objects.
+        EXPECT_TRUE(rc == OV_LISP_RC_DONE || rc == OV_LISP_RC_REFUSED || rc == OV_LISP_RC_UNKNOWN_ROUTER)
+            << frame << ": " << rc;
+    }
+}
+
+// The first MS/MR of a table starts that table's queries and
+// registrations, not every table's of the router again: an MS/MR added to
+// the ten instances of another table sends nothing for the site's table
+// (it started each of its queries and registrations over once for each).
+TEST_F(LocsepdLifetime, AnMsMrStartsTheQueriesAndRegistrationsOfItsOwnTableOnly)
+{
+    Site(0);
+    // The site's first passes are out.
+    ASSERT_TRUE(PumpUntil([] { return g_sends > 0; }));
+    Pump(4);
+    const int sent = g_sends;
+    Bytes table = Gold("table_enable.hex", OV_LISP_TBL_INDEX, 2);
+    Put32(table, OV_MSG_OFF_PAYLOAD + OV_LISP_TBL_IID, 200);
+    Put32(table, OV_MSG_OFF_PAYLOAD + OV_LISP_TBL_IID_END, 209);
+    ASSERT_EQ(Ask(table), OV_LISP_RC_DONE);
+    ASSERT_EQ(Ask(Gold("msmr_enable.hex", OV_LISP_MSMR_TABLE, 2)), OV_LISP_RC_DONE);
+    Pump(4);
+    EXPECT_EQ(g_sends, sent);
+}
+
+// ---- TTL-expiry queries ----------------------------------------------------------------
+
+std::atomic<int32_t> g_now_ms{5000000};
+int32_t Now() { return g_now_ms; }
+
+// A map-cache entry whose TTL runs out starts a TTL-expiry query, which
+// waits for its interface's socket (none here) and tries again each
+// second; the router deleted meanwhile takes the query with its map cache,
+// and no retry reads the router or the context after.
+TEST_F(LocsepdLifetime, ATtlQueryInFlightGoesWithTheMapCacheOfItsRouter)
+{
+    for (int children : {0, 3}) {
+        SCOPED_TRACE(children);
+        ov_time_set_source(Now);
+        Site(children, OV_LISP_MODE_ITR);
+        ov_lisp_router* r = Router(1);
+        ASSERT_NE(r, nullptr);
+        auto* t = static_cast<ov_lisp_table*>(ov_lisp_router_table_find(r, 100));
+        ASSERT_NE(t, nullptr);
+        prefix eid{};
+        eid.family = AF_INET;
+        eid.prefixlen = 24;
+        eid.u.prefix4.s_addr = 0x0a630000;
+        ov_lisp_locator loc{};
+        loc.flags = OV_LISP_LOCATOR_F_REACHABLE;
+        loc.addr.family = AF_INET;
+        loc.addr.prefixlen = 32;
+        loc.addr.u.prefix4.s_addr = 0xc6336405;
+        list* locs = list_create();
+        listnode_append(locs, &loc);
+        prefix from = loc.addr;
+        ov_lisp_record_data rec{};
+        rec.ttl = 1;
+        ASSERT_EQ(ov_lisp_map_cache_add(r, t, 100, &eid, 1, locs, &from, &rec, nullptr), 0);
+        list_destroy(locs);
+        // An aging tick: 30 seconds left, the query starts and waits.
+        for (int tick = 0; tick < 1; tick++) {
+            g_now_ms += OV_LISP_DB_AGING_SEC * 1000;
+            Pump(2);
+            Port();
+        }
+        ov_lisp_db_range* run = ov_lisp_map_cache_lookup(r, t, &eid);
+        ov_lisp_db_prefix_ctx* c = run ? ov_lisp_db_ctx_of(run, &eid) : nullptr;
+        ASSERT_TRUE(c && c->pending_queries && c->pending_queries->count == 1) << "no TTL-expiry query waiting";
+        ASSERT_EQ(Ask(Gold("router_disable.hex")), OV_LISP_RC_DONE);
+        EXPECT_TRUE(PumpUntil([&] { return Live(MTYPE_OV_LISP_ROUTER) == 0; }));
+        // Retries would have come by now.
+        for (int second = 0; second < 3; second++) {
+            g_now_ms += 1000;
+            Pump(2);
+            Port();
+        }
+        Restart();
+        ov_time_set_source(nullptr);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace locsepd_test;
+
+// The program itself with three child threads, fed a LISP site of the
+// library's golden frames and then every one-byte edit of them: its
+// command line still answers, and SIGTERM ends it.
+class LiveLocsepdReplay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const std::string why = testsupport::NetLabUnavailable(); !why.empty())
+            GTEST_SKIP() << why;
+        root.emplace(testsupport::TemporaryRoot::kNoFolders, "locsepd");
+        ASSERT_TRUE(root->MakeFolder("/tmp"));
+        ASSERT_TRUE(lab.AddNamespace("A")) << "cannot create the network namespace";
+    }
+    testsupport::NetLab lab{"locsepdr"};
+    std::optional<testsupport::TemporaryRoot> root;
+};
+
+TEST_F(LiveLocsepdReplay, TheProgramFedOneByteEditsOfTheLibrarysFramesAnswersItsCommandLineAndSigterm)
+{
+    const std::string out = lab.Dir() + "/locsepd.out";
+    const pid_t pid = lab.Spawn("A", {testsupport::BuildPath(LOCSEPD_BINARY), "-t", "3"}, out);
+    ASSERT_GT(pid, 0);
+    testsupport::InNamespace inside(lab.Namespace("A"));
+    ASSERT_TRUE(inside.Entered());
+    locsepd_lab::Side side;
+    side.fd = locsepd_lab::ConnectLoopback(OV_LISP_VTY_PORT + 1000, 20);
+    ASSERT_GE(side.fd, 0) << locsepd_lab::FileText(out);
+    fcntl(side.fd, F_SETFL, fcntl(side.fd, F_GETFL) | O_NONBLOCK);
+    auto send = [&](const Bytes& f) {
+        // The channel is drained while frames go, for the program answers
+        // every one of them.
+        size_t at = 0;
+        while (at < f.size()) {
+            ssize_t n = write(side.fd, f.data() + at, f.size() - at);
+            if (n > 0)
+                at += size_t(n);
+            uint8_t buf[65536];
+            while (read(side.fd, buf, sizeof buf) > 0) {
+            }
+            if (n <= 0 && errno != EAGAIN)
+                return false;
+        }
+        return true;
+    };
+    const char* const site[] = {"router_enable.hex", "table_enable.hex", "msmr_enable.hex", "local_enable.hex",
+                                "locator_enable.hex", "accept_enable.hex", "site_enable.hex", "remote_enable.hex"};
+    for (const char* f : site)
+        ASSERT_TRUE(send(Gold(f))) << f;
+    for (const char* f : site) {
+        Bytes good = Gold(f);
+        for (size_t at = OV_FRAME_HEAD_LEN; at < good.size(); at++)
+            for (int edit = 0; edit < 3; edit++) {
+                Bytes e = good;
+                e[at] = edit == 0 ? uint8_t(e[at] ^ (1u << (at % 8))) : edit == 1 ? 0x00 : 0xFF;
+                ASSERT_TRUE(send(e)) << f << " byte " << at << "\n" << locsepd_lab::FileText(out);
+            }
+    }
+    side.vty = locsepd_lab::ConnectLoopback(OV_LISP_VTY_PORT, 20);
+    ASSERT_GE(side.vty, 0);
+    side.VtyUntil("# ", 20);
+    EXPECT_NE(side.Show("show remote_eid_learned_info", 60).find("Router Index 1"), std::string::npos)
+        << locsepd_lab::FileText(out);
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_LT(lab.Wait(pid, std::chrono::seconds(30)), 101) << "no end on SIGTERM\n" << locsepd_lab::FileText(out);
+}
+
+}  // namespace

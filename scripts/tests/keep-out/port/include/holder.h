@@ -1,0 +1,4 @@
+#pragma once
+
+#include "shared.h"
+#include "roots.h"
