@@ -12,17 +12,24 @@ looked at.
 
 LIST is a file as configuring writes it (cmake/ThreadSafety.cmake): a line
 of include flags, a line of definition flags (tab-separated), then the
-sources below ROOT, the source tree; WORK is a folder for the objects."""
+sources below ROOT, the source tree; WORK is a folder for the objects.
+Without the compiler it says so and exits 77, which the tests take as
+skipped."""
 
 import argparse
 import concurrent.futures
 import hashlib
 import os
+import shutil
 import subprocess
 import sys
 
 FLAGS = ["-std=c++20", "-O0", "-Wthread-safety", "-Wthread-safety-beta", "-Werror=thread-safety",
          "-Wno-unknown-warning-option"]
+
+
+# The exit status CTest reads as a skipped test (SKIP_RETURN_CODE).
+SKIPPED = 77
 
 
 def read_list(path):
@@ -49,6 +56,9 @@ def main():
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--launcher", default="")
     args = parser.parse_args()
+    if shutil.which(args.cxx) is None:
+        print("%s not found: the thread safety analysis is skipped" % args.cxx)
+        return SKIPPED
     flags, sources = read_list(args.list)
     os.makedirs(args.work, exist_ok=True)
     failed = 0
