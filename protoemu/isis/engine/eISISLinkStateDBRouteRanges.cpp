@@ -13,7 +13,6 @@
 #include "eISISRouteRangeRecord.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
-#include "eISISSpbInstanceRecord.h"
 
 namespace {
 

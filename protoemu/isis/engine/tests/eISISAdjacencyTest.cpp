@@ -8,7 +8,6 @@
 #include "eClock.h"
 #include "eISISClvTE.h"
 #include "eISISHello.h"
-#include "eISISOwnLsp.h"
 #include "isisEngineTestSupport.h"
 
 namespace isisadjacency_test {
