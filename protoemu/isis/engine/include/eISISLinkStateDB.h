@@ -11,7 +11,7 @@
 // database from that same delivery, so the stores and queues carry no lock.
 // lsdbLock guards what the handler's report threads read (hostNames,
 // processedLspContents and the layer-2 tables); it is not re-entrant. Lock
-// order: t3Lock before floodLock.
+// order: restartSync.t3Lock before floodLock.
 #pragma once
 
 #include <array>
@@ -43,6 +43,7 @@
 #include "eIsisLSP.h"
 #include "eISISOwnLsp.h"
 #include "eIsisLspId.h"
+#include "eIsisRestartSync.h"
 #include "eIsisSnpEntry.h"
 #include "eLspTimerQueue.h"
 #include "ePortable.h"
@@ -1629,7 +1630,7 @@ public:
     int32_t lspLifetime = 1200;
     int32_t lspRefreshInterval = 900;
     int32_t zeroAgeLifetime = 60;
-    EmProto_ELock floodLock;
+    EmProto_ELock floodLock EM_ACQUIRED_AFTER(restartSync.t3Lock);
     EmProto_EBlob scratchBlob;
     ELspTimerQueue lspRemovalQueue;
     ELspTimerQueue lspRefreshQueue;
@@ -1661,17 +1662,9 @@ public:
     bool overloadInZerothLsp = false;
     int32_t currentEventSequence = 0;
     bool esReplyPending = false;
-    EmProto_ELock t3Lock EM_ACQUIRED_BEFORE(floodLock);
-    uint32_t t3Deadline EM_GUARDED_BY(t3Lock) = 0;
-    bool t3Running EM_GUARDED_BY(t3Lock) = false;
-    // Each expected id with the sequence number its CSNP announced.
-    std::map<EIsisLspId, uint32_t> expectedLsps EM_GUARDED_BY(expectedLspLock);
-    ELspTimerQueue expectedLspQueue EM_GUARDED_BY(expectedLspLock);
-    EmProto_ELock expectedLspLock;
-    // Copies of own-system LSPs no longer originated, received during an
-    // unsynchronised restart; purged when it completes.
-    std::map<EIsisLspId, EIsisLSP> staleOwnLsps EM_GUARDED_BY(staleOwnLspLock);
-    EmProto_ELock staleOwnLspLock;
+    // T3, the expected-LSP table and the stale own LSPs of a restart or
+    // start; its t3Lock also guards t3Timer.
+    EIsisRestartSync restartSync;
     int32_t lspRefreshTicks = 0;
     int32_t mgroupRefreshTicks = 0;
     int32_t pendingL1LspCount = 0;

@@ -528,19 +528,19 @@ TEST_F(LsdbReception, AnOwnSystemLspNoLongerOriginatedIsPurgedOrCollectedDuringA
     ASSERT_NE(nullptr, Stored(stale));
     EXPECT_EQ(0, Stored(stale)->GetPdu()->GetRemainingLifetime());
     EXPECT_EQ(4u, Stored(stale)->GetSequenceNumber());
-    EXPECT_TRUE(db->staleOwnLsps.empty());
+    EXPECT_TRUE(db->restartSync.staleOwnLsps.empty());
 
     Reset();
     Make(false);
     db->gracefulRestart = true;
     db->restartMode = 1;
     db->lsdbSynchronized = false;
-    db->expectedLsps[stale] = 1;
-    db->expectedLsps[kPeerLsp] = 1;
+    db->restartSync.expectedLsps[stale] = 1;
+    db->restartSync.expectedLsps[kPeerLsp] = 1;
     Receive(staleCopy());
     EXPECT_EQ(nullptr, Stored(stale));
-    EXPECT_EQ(1u, db->staleOwnLsps.count(stale));
-    EXPECT_EQ(0u, db->expectedLsps.count(stale));
+    EXPECT_EQ(1u, db->restartSync.staleOwnLsps.count(stale));
+    EXPECT_EQ(0u, db->restartSync.expectedLsps.count(stale));
 }
 
 // The router's configuration names systems whose LSPs the database does
@@ -645,7 +645,7 @@ TEST_F(LsdbReception, NotOriginatedOwnSystemLspTable)
             db->restartMode = 2;
             db->lsdbSynchronized = false;
             // Another LSP still expected keeps the start from completing.
-            db->expectedLsps[kPeerLsp] = 1;
+            db->restartSync.expectedLsps[kPeerLsp] = 1;
         }
         if (c.stored) {
             EIsisLSP old = Learned(0, 3, 500);
@@ -668,7 +668,7 @@ TEST_F(LsdbReception, NotOriginatedOwnSystemLspTable)
             ASSERT_NE(nullptr, stored);
             EXPECT_EQ(c.seqAfter, stored->GetSequenceNumber());
         }
-        EXPECT_EQ(c.collected, db->staleOwnLsps.count(stale) == 1);
+        EXPECT_EQ(c.collected, db->restartSync.staleOwnLsps.count(stale) == 1);
     }
 }
 
@@ -678,11 +678,11 @@ TEST_F(LsdbReception, AnExpectedLspThatArrivesDuringARestartIsNoLongerExpected)
     db->gracefulRestart = true;
     db->restartMode = 1;
     db->lsdbSynchronized = false;
-    db->expectedLsps[kPeerLsp] = 1;
-    db->expectedLsps[EIsisLspId(EIsisRouterId(kPeer + 1, 0), 0, 0)] = 1;
+    db->restartSync.expectedLsps[kPeerLsp] = 1;
+    db->restartSync.expectedLsps[EIsisLspId(EIsisRouterId(kPeer + 1, 0), 0, 0)] = 1;
     Receive(Lsp(kPeer, 0, 0, 5, 600));
-    EXPECT_EQ(0u, db->expectedLsps.count(kPeerLsp));
-    EXPECT_EQ(1u, db->expectedLsps.size());
+    EXPECT_EQ(0u, db->restartSync.expectedLsps.count(kPeerLsp));
+    EXPECT_EQ(1u, db->restartSync.expectedLsps.size());
 }
 
 TEST_F(LsdbReception, AHeaderOnlyCopyIsMarkedAndTeachesNothing)
