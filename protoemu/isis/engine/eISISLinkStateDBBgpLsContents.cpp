@@ -310,7 +310,7 @@ void ExportLspLinks(EISISLinkStateDB& db, const LspExport& e, uint32_t type) EM_
             link.neighborKind = link.neighbor.GetCircuit() != 0 ? 1 : 0;
             link.topologies = e.topologies;
             link.srlgs.clear();
-            for (const EmProto_EBlob& v : db.bgpLsList) {
+            for (const EmProto_EBlob& v : db.bgpLsExport.bgpLsList) {
                 if (v.GetSize() >= 4) {
                     const uint8_t* b = v.GetData();
                     link.srlgs.push_back(static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |

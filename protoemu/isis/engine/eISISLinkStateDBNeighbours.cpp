@@ -284,7 +284,7 @@ EISISClvPtr EISISLinkStateDB::BuildNeighborClv(int kind, const EIsisRefList<Circ
     const std::vector<CircuitNeighborRecord*> records(refs.begin(), refs.end());
     const EISISNeighborEntryContext context = NeighborEntryContext();
     if (!records.empty()) lastNeighborId = records.front()->neighborId;
-    if (bgpLsExportEnabled) AnnounceNeighborLinks(records);
+    if (bgpLsExport.bgpLsExportEnabled) AnnounceNeighborLinks(records);
     AddSrlgClvs(records);
 
     auto at = records.cbegin();

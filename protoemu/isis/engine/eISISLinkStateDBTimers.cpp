@@ -220,7 +220,7 @@ void EISISLinkStateDB::Stop()
     LogText(kTraceStop, "Stoping...ISIS Link State DB\n");
     CancelAllTimers();
     lsdbStarted = false;
-    if (bgpLsExportEnabled) {
+    if (bgpLsExport.bgpLsExportEnabled) {
         if (EISISRouter* router = FindRouter(kRouterExact)) {
             WithdrawRouterBgpLs(router);
         }

@@ -42,6 +42,7 @@
 #include "eISISLayer2State.h"
 #include "eIsisLSP.h"
 #include "eISISOwnLsp.h"
+#include "eIsisBgpLsExport.h"
 #include "eIsisLspId.h"
 #include "eIsisRestartSync.h"
 #include "eIsisSnpEntry.h"
@@ -1244,51 +1245,11 @@ public:
 
     // --- BGP-LS export to NSM (RFC 7752, RFC 9085, RFC 9514) and PCEP reports -------
     // How a message goes: answering a request (its kind, id, name and data)
-    // or unsolicited (bgpLsRequestId, bgpLsRequestName, bgpLsUpdateKind).
+    // or unsolicited (as bgpLsExport says).
     enum BgpLsMode : int { kBgpLsAnswer = 1, kBgpLsUnsolicited = 2 };
     enum BgpLsAction : uint8_t { kBgpLsAdvertise = 1, kBgpLsWithdraw = 2 };
-    // A link as ExportLink exports it; addresses zero when absent.
-    struct BgpLsLink {
-        EIsisPseudonodeId originator;      // the LSP's system id and pseudonode number
-        EIsisPseudonodeId neighbor;
-        int neighborKind = 0;              // 0 a system, 1 a pseudonode, else none
-        uint32_t metric = 0;
-        int metricWidth = 0;               // 0 narrow (1 byte), 1 wide (3 bytes), else none
-        bool reverse = false;              // also the other direction
-        uint8_t ipv4Interface[4] = {};
-        uint8_t ipv4Neighbor[4] = {};
-        uint8_t ipv6Interface[16] = {};
-        uint8_t ipv6Neighbor[16] = {};
-        uint8_t protectionType = 0;
-        bool adjSidPresent = false;
-        bool suppressAdjSid = false;
-        bool adjSidLan = false;            // the LAN form, with adjSidNeighbor
-        uint8_t adjSidNeighbor[6] = {};
-        uint8_t adjSidFlags = 0;
-        uint8_t adjSidWeight = 0;
-        uint32_t adjSidValue = 0;
-        std::vector<uint32_t> srlgs;
-        // An End.X or LAN End.X SID record (RFC 9352 8.1, 8.2); its flag
-        // byte as carried (the low five bits go out as the reserved byte).
-        struct EndXSid {
-            bool present = false;
-            bool lan = false;
-            uint16_t behavior = 0;  // host order
-            uint8_t flags = 0;
-            uint8_t algorithm = 0;
-            uint8_t weight = 0;
-            uint8_t neighbor[6] = {};  // the LAN form's neighbour
-            uint8_t sid[16] = {};
-        } endX;
-        std::vector<uint8_t> linkMsd;      // (type, value) pairs
-        bool hasLinkMsd = false;
-        std::vector<uint16_t> topologies;  // of the LSP's multi-topology CLVs
-        // The circuit's TE data (1088 to 1092) of a link of our own; not owned.
-        const EmProto_ETrafficEngineeringData* te = nullptr;
-        // A neighbour of our own is announced whether or not its addresses
-        // are known; a link read from an LSP needs a pair of them.
-        bool addressesOptional = false;
-    };
+    // A link as ExportLink exports it.
+    using BgpLsLink = EIsisBgpLsLink;
     // Unsolicited exports go out only while this holds.
     bool IsBgpLsExportOn() const;
     EISISNSMMessageHandler* GetNsmMessageHandler() const;
@@ -1548,10 +1509,9 @@ public:
     // Prepared at construction; the CLVs placed in the LSPs are built anew.
     EISISClvRouterCapability routerCapability;
     int32_t firstInterfaceNetworkType = 0;
-    uint32_t bgpLsRequestId = 0;
-    std::string bgpLsRequestName;
-    uint8_t bgpLsUpdateKind = 0;
-    bool bgpLsExportEnabled = false;
+    // The last BGP-LS request, which unsolicited exports answer to, and the
+    // list the link export is handed.
+    EIsisBgpLsExport bgpLsExport;
     bool lsdbClientActive = false;
     EmProto_EIPAddress linkIpv4AddressA;
     EmProto_EIPAddress linkIpv6AddressA;
@@ -1560,7 +1520,6 @@ public:
     EmProto_EIPAddress linkIpv6AddressC;
     int32_t linkIpv4PrefixLength = 0;
     int32_t linkIpv6PrefixLength = 0;
-    std::list<EmProto_EBlob> bgpLsList;
     EIsisPseudonodeId lastNeighborId;
     std::map<EmProto_EComponentId, EmProto_EIPMaskedAddress> routeRangeFirstRoutes;
     std::map<EmProto_EComponentId, uint32_t> routeRangeCounts;

@@ -102,7 +102,7 @@ TEST_F(LsdbEvents, StopWithoutAnEngineKeepsThePcepRegistration)
     Harness lsdb(handler, port, &trace);
     lsdb.Deliver(EISISLinkStateDB::kEventStart);
     lsdb.clientFlags |= EISISLinkStateDB::kPcepRegistered;
-    lsdb.bgpLsExportEnabled = true;
+    lsdb.bgpLsExport.bgpLsExportEnabled = true;
     EXPECT_TRUE(lsdb.Deliver(EISISLinkStateDB::kEventStop));
     EXPECT_FALSE(lsdb.lsdbStarted);
     EXPECT_NE(lsdb.clientFlags & EISISLinkStateDB::kPcepRegistered, 0u);
