@@ -496,7 +496,7 @@ EISISBaseLinkState* EISISLinkStateDB::DestroyEmptyFragment(EIsisOwnLsp* fragment
     const EIsisLspId id = fragment->GetLspId();
     TraceLspEvent("Destroying Empty ", id, isMgroup);
     EISISBaseLinkState* purge = PurgeOwnLsp(*fragment, isMgroup, 1);
-    (isMgroup ? mgroupRefreshQueue : lspRefreshQueue).Cancel(id);
+    lspTimers.Refresh(isMgroup).Cancel(id);
     std::vector<EIsisOwnLsp*>& list = GetOwnList(isMgroup);
     const size_t at = LowerBoundOwn(list, id);
     if (at < list.size() && list[at] == fragment) list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
@@ -655,7 +655,7 @@ void EISISLinkStateDB::PurgeNetworkRangeFragments(NetworkRangeRecord& record, bo
 void EISISLinkStateDB::PurgeSystemFragments(const EIsisRouterId& systemId, bool isMgroup, int kind)
 {
     std::vector<EIsisOwnLsp*>& list = GetOwnList(isMgroup);
-    ELspTimerQueue& refresh = isMgroup ? mgroupRefreshQueue : lspRefreshQueue;
+    ELspTimerQueue& refresh = lspTimers.Refresh(isMgroup);
     const size_t first = LowerBoundOwn(list, EIsisLspId(systemId, 0, 0));
     size_t last = first;
     while (last < list.size() && list[last]->GetLspId().GetSystemId() == systemId) ++last;

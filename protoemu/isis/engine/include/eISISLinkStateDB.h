@@ -44,6 +44,7 @@
 #include "eISISOwnLsp.h"
 #include "eIsisBgpLsExport.h"
 #include "eIsisLspId.h"
+#include "eIsisLspTimers.h"
 #include "eIsisRestartSync.h"
 #include "eIsisSnpEntry.h"
 #include "eLspTimerQueue.h"
@@ -1591,12 +1592,8 @@ public:
     int32_t zeroAgeLifetime = 60;
     EmProto_ELock floodLock EM_ACQUIRED_AFTER(restartSync.t3Lock);
     EmProto_EBlob scratchBlob;
-    ELspTimerQueue lspRemovalQueue;
-    ELspTimerQueue lspRefreshQueue;
-    ELspTimerQueue lspAgingQueue;
-    ELspTimerQueue mgroupRemovalQueue;
-    ELspTimerQueue mgroupRefreshQueue;
-    ELspTimerQueue mgroupAgingQueue;
+    // The refresh, purge and removal queues of the stored LSPs.
+    EIsisLspTimers lspTimers;
     int32_t level;
     int32_t routerIsType = 0;
     bool storeHeadersOnly = true;
@@ -1624,8 +1621,6 @@ public:
     // T3, the expected-LSP table and the stale own LSPs of a restart or
     // start; its t3Lock also guards t3Timer.
     EIsisRestartSync restartSync;
-    int32_t lspRefreshTicks = 0;
-    int32_t mgroupRefreshTicks = 0;
     int32_t pendingL1LspCount = 0;
     int32_t pendingL2LspCount = 0;
     // The router's statistics node of the level, kept while the port's

@@ -87,8 +87,8 @@ TEST_F(ISISAssemblyCases, FirstClvCreatesFragmentZero)
     EXPECT_EQ(1, db.lspCount);
     EXPECT_EQ(50000 + 1200000, db.ownLsps[0]->GetPdu()->GetExpiryInstant());
     // The refresh comes between 0.75 and 1 refresh interval from now.
-    ASSERT_EQ(1u, db.lspRefreshQueue.Count(EIsisLspId(kOwnRouter, 0)));
-    const uint32_t due = db.lspRefreshQueue.DueAt(EIsisLspId(kOwnRouter, 0));
+    ASSERT_EQ(1u, db.lspTimers.lspRefreshQueue.Count(EIsisLspId(kOwnRouter, 0)));
+    const uint32_t due = db.lspTimers.lspRefreshQueue.DueAt(EIsisLspId(kOwnRouter, 0));
     EXPECT_GE(due, 50000u + 675000u);
     EXPECT_LE(due, 50000u + 900000u);
 }
@@ -187,8 +187,8 @@ TEST_P(ISISAssemblyPurge, RemovingTheOnlyClvPurgesTheFragment)
     EXPECT_TRUE(purge->GetClvs().empty());
     EXPECT_EQ(0, purge->GetRemainingLifetime());
     EXPECT_EQ(sequence, purge->GetSequenceNumber());
-    EXPECT_EQ(0u, db.lspRefreshQueue.Count(EIsisLspId(kOwnRouter, 3)));
-    EXPECT_EQ(50000u + GetParam().holdSeconds * 1000u, db.lspRemovalQueue.DueAt(EIsisLspId(kOwnRouter, 3)));
+    EXPECT_EQ(0u, db.lspTimers.lspRefreshQueue.Count(EIsisLspId(kOwnRouter, 3)));
+    EXPECT_EQ(50000u + GetParam().holdSeconds * 1000u, db.lspTimers.lspRemovalQueue.DueAt(EIsisLspId(kOwnRouter, 3)));
 
     // The next CLV that needs a fragment takes number 3 and the purge's
     // sequence number.
@@ -196,7 +196,7 @@ TEST_P(ISISAssemblyPurge, RemovingTheOnlyClvPurgesTheFragment)
     ASSERT_EQ(4u, db.ownLsps.size());
     EXPECT_EQ(3, next->fragment->GetFragmentNumber());
     EXPECT_EQ(sequence, next->fragment->GetPdu()->GetSequenceNumber());
-    EXPECT_EQ(0u, db.lspRemovalQueue.Count(EIsisLspId(kOwnRouter, 3)));
+    EXPECT_EQ(0u, db.lspTimers.lspRemovalQueue.Count(EIsisLspId(kOwnRouter, 3)));
     EXPECT_EQ(4, db.lspCount);
 }
 
@@ -450,8 +450,8 @@ TEST_P(ISISAssemblyNetworkRange, RemovalPurgesTheRangesLspsAndItsClvs)
         EXPECT_EQ(0, at->GetPdu()->GetRemainingLifetime());
         // Kept, the purges' sends are counted for the range; else not.
         EXPECT_EQ(keepRecord, at->GetPdu()->GetOwnTracking().Get() == tracking.Get()) << id.ToHexString();
-        EXPECT_EQ(0u, db.lspRefreshQueue.Count(id));
-        EXPECT_EQ(110000u, db.lspRemovalQueue.DueAt(id));
+        EXPECT_EQ(0u, db.lspTimers.lspRefreshQueue.Count(id));
+        EXPECT_EQ(110000u, db.lspTimers.lspRemovalQueue.DueAt(id));
     }
     EXPECT_EQ(0u, tracking->sendCount);
     EXPECT_EQ(keepRecord ? EISISLspTrackingInfo::kStateOneShot : 1u, tracking->state);
@@ -638,9 +638,9 @@ TEST_F(ISISAssemblyPseudonode, ResigningWhenNotDisPurgesTheLansStoredLsps)
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(0, db.lspList[i].GetPdu()->GetRemainingLifetime());
         EXPECT_EQ(12u, db.lspList[i].GetSequenceNumber());
-        EXPECT_EQ(1u, db.lspRemovalQueue.Count(db.lspList[i].GetLspId()));
+        EXPECT_EQ(1u, db.lspTimers.lspRemovalQueue.Count(db.lspList[i].GetLspId()));
     }
-    EXPECT_EQ(0u, db.lspRemovalQueue.Count(db.lspList[2].GetLspId()));
+    EXPECT_EQ(0u, db.lspTimers.lspRemovalQueue.Count(db.lspList[2].GetLspId()));
     ASSERT_EQ(1u, db.ownLsps.size());
     EXPECT_EQ(1u, db.ownLsps[0]->clvHandles.size());
 }
