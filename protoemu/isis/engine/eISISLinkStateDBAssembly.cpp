@@ -840,8 +840,8 @@ void EISISLinkStateDB::CleanupConfiguredLsps()
 
     // The pseudonode's handles the assembly could not place are the
     // database's own to free; placed ones go with their fragments.
-    if (pseudonodeContext != nullptr && !pseudonodeContext->IsFilled()) delete pseudonodeContext;
-    for (EIsisClvHandle* handle : pseudonodeMoreContexts) {
+    if (pseudonodeLsp.pseudonodeContext != nullptr && !pseudonodeLsp.pseudonodeContext->IsFilled()) delete pseudonodeLsp.pseudonodeContext;
+    for (EIsisClvHandle* handle : pseudonodeLsp.pseudonodeMoreContexts) {
         if (!handle->IsFilled()) delete handle;
     }
     // The simulated links' handles go with the fragments below.
@@ -865,8 +865,8 @@ void EISISLinkStateDB::CleanupConfiguredLsps()
     ForgetCustomTlvs();
     // Every handle into the freed fragments is gone; the tables that named
     // them must not be used again (their owners advertise them anew).
-    pseudonodeContext = nullptr;
-    pseudonodeMoreContexts.clear();
+    pseudonodeLsp.pseudonodeContext = nullptr;
+    pseudonodeLsp.pseudonodeMoreContexts.clear();
     ipv4BindingHandles.clear();
     ipv6BindingHandles.clear();
     mtIpv6BindingHandles.clear();

@@ -44,6 +44,7 @@
 #include "eISISOwnLsp.h"
 #include "eIsisBgpLsExport.h"
 #include "eIsisLspId.h"
+#include "eIsisPseudonodeState.h"
 #include "eIsisLspTimers.h"
 #include "eIsisRestartSync.h"
 #include "eIsisSnpEntry.h"
@@ -600,7 +601,7 @@ public:
     // store, floods it and schedules its removal; kind 2 unlinks it from
     // its network range. Returns the copy.
     EISISBaseLinkState* PurgeOwnLsp(EIsisLSP& entry, bool isMgroup, int kind);
-    // Withdraws the pseudonode LSP (pseudonodeContext) and frees its handle.
+    // Withdraws the pseudonode LSP (pseudonodeLsp) and frees its handle.
     void RemovePseudonodeLsp();
     // Originates the pseudonode LSP of a LAN circuit this router is DIS of:
     // fragment 0 of `pseudonodeId` with the circuit's one neighbour CLV.
@@ -1570,7 +1571,8 @@ public:
     std::map<EIsisLspId, ProcessedLspContent> processedLspContents EM_GUARDED_BY(lsdbLock);
     EmProto_ELock lsdbLock;
     std::vector<EISISClvPtr> configuredClvs;
-    EIsisClvHandle* pseudonodeContext = nullptr;
+    // The pseudonode LSP of a circuit the router is DIS of.
+    EIsisPseudonodeState pseudonodeLsp;
     int32_t maxLspSize = 1492;
     EPort* port;
     void* handlerEntry;
@@ -1646,12 +1648,6 @@ public:
     // The Adj-SID F flag from the first interface: given, or by family.
     bool adjSidFFlagOverride = false;
     bool adjSidFFlagValue = false;
-    // The further CLVs of a pseudonode LSP whose neighbours fill more than
-    // one; with pseudonodeContext.
-    std::vector<EIsisClvHandle*> pseudonodeMoreContexts;
-    // The systems the pseudonode LSP lists, in its order: the router, then
-    // the circuit's neighbours.
-    std::vector<EIsisRouterId> pseudonodeMembers;
     int32_t dutIpv6MtState = 1;
     // Learned-information labels of SR indexes come from the SRGB of the
     // neighbour (set) or of each LSP's originator.
