@@ -15,28 +15,29 @@
 #include <vector>
 
 #include "eSemaphore.h"
+#include "eThreadSafety.h"
 
 // Abstract lock. The flag argument is kept for callers that pass it; it has
 // no meaning here.
-class EmProto_EBaseLock {
+class EM_CAPABILITY("mutex") EmProto_EBaseLock {
 public:
     virtual ~EmProto_EBaseLock() = default;
-    virtual void Lock(bool flag = false) = 0;
-    virtual void Unlock(bool flag = false) = 0;
+    virtual void Lock(bool flag = false) EM_ACQUIRE() = 0;
+    virtual void Unlock(bool flag = false) EM_RELEASE() = 0;
 };
 
 // A lock on a binary semaphore. It is not recursive and has no owner: a
 // thread that locks twice blocks until another thread unlocks, and any
 // thread may unlock. Lock and Unlock must be strictly paired; an unpaired
 // Unlock admits two holders.
-class EmProto_ELock : public EmProto_EBaseLock {
+class EM_CAPABILITY("mutex") EmProto_ELock : public EmProto_EBaseLock {
 public:
     EmProto_ELock() : m_sem(1) {}
     EmProto_ELock(const EmProto_ELock&) = delete;
     EmProto_ELock& operator=(const EmProto_ELock&) = delete;
 
-    void Lock(bool = false) override { m_sem.Down(); }
-    void Unlock(bool = false) override { m_sem.Up(); }
+    void Lock(bool = false) override EM_ACQUIRE() { m_sem.Down(); }
+    void Unlock(bool = false) override EM_RELEASE() { m_sem.Up(); }
     // Has no effect on this platform.
     void Check() { m_sem.Check(); }
 
@@ -45,10 +46,10 @@ private:
 };
 
 // Holds an EmProto_ELock (or any base lock) for the life of a scope.
-class EmProto_EAutoLock {
+class EM_SCOPED_CAPABILITY EmProto_EAutoLock {
 public:
-    explicit EmProto_EAutoLock(EmProto_EBaseLock& lock) : m_lock(lock) { m_lock.Lock(false); }
-    ~EmProto_EAutoLock() { m_lock.Unlock(false); }
+    explicit EmProto_EAutoLock(EmProto_EBaseLock& lock) EM_ACQUIRE(lock) : m_lock(lock) { m_lock.Lock(false); }
+    ~EmProto_EAutoLock() EM_RELEASE() { m_lock.Unlock(false); }
     EmProto_EAutoLock(const EmProto_EAutoLock&) = delete;
     EmProto_EAutoLock& operator=(const EmProto_EAutoLock&) = delete;
 

@@ -30,8 +30,8 @@ public:
     bool IsRunning();
     bool IsStopping();
 
-    void LockObject(bool flag = false) { m_objectLock.Lock(flag); }
-    void UnlockObject(bool flag = false) { m_objectLock.Unlock(flag); }
+    void LockObject(bool flag = false) EM_ACQUIRE(m_objectLock) { m_objectLock.Lock(flag); }
+    void UnlockObject(bool flag = false) EM_RELEASE(m_objectLock) { m_objectLock.Unlock(flag); }
     void PostExitSemaphore(bool = false) { m_exitSemaphore.Up(); }
     void WaitExitSemaphore(bool = false) { m_exitSemaphore.Down(); }
 

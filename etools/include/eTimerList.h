@@ -147,8 +147,8 @@ public:
         }
         return *this;
     }
-    void Lock() const override { m_lock.Lock(false); }
-    void Unlock() const override { m_lock.Unlock(false); }
+    void Lock() const override EM_ACQUIRE(m_lock) { m_lock.Lock(false); }
+    void Unlock() const override EM_RELEASE(m_lock) { m_lock.Unlock(false); }
 
 private:
     mutable EmProto_ELock m_lock;  // guards duration and expiry

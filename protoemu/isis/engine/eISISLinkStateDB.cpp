@@ -173,10 +173,9 @@ void EISISLinkStateDB::StartRestartTimers()
 {
     StartTimer(t2Timer, kTimerT2, kT2Ms, nullptr, 1);
     if (restartMode == kRestarting) {
-        EmProto_EAutoLock held(t3Lock);
-        t3Deadline = static_cast<uint32_t>(EGetTickCount()) + static_cast<uint32_t>(kT3Ms);
+        EmProto_EAutoLock held(restartSync.t3Lock);
+        restartSync.StartT3(static_cast<uint32_t>(EGetTickCount()) + static_cast<uint32_t>(kT3Ms));
         StartTimer(t3Timer, kTimerT3, kT3Ms, nullptr, 1);
-        t3Running = true;
     }
     StartTimer(expectedLspTimer, kTimerExpectedLsp, kExpectedLspMs, nullptr, 1);
 }

@@ -20,6 +20,10 @@
 
 namespace {
 
+// A CLV of a code up to this one is never divided between fragments (the
+// extended IS reachability among them); the codes above it may be.
+constexpr uint32_t kLastUnsplitCode = 86;
+
 const char* KindWord(bool isMgroup)
 {
     return isMgroup ? "MGROUP-PDU" : "Lsp";
@@ -234,7 +238,7 @@ bool EISISLinkStateDB::SplitIntoRun(EIsisOwnLspRun& run, size_t first, size_t la
             best = i;
         }
     }
-    if (maxFree <= 85 || clv->GetType() <= 86) {
+    if (maxFree <= 85 || clv->GetType() <= kLastUnsplitCode) {
         TraceAddFailure(*clv);
         return false;
     }
@@ -492,7 +496,7 @@ EISISBaseLinkState* EISISLinkStateDB::DestroyEmptyFragment(EIsisOwnLsp* fragment
     const EIsisLspId id = fragment->GetLspId();
     TraceLspEvent("Destroying Empty ", id, isMgroup);
     EISISBaseLinkState* purge = PurgeOwnLsp(*fragment, isMgroup, 1);
-    (isMgroup ? mgroupRefreshQueue : lspRefreshQueue).Cancel(id);
+    lspTimers.Refresh(isMgroup).Cancel(id);
     std::vector<EIsisOwnLsp*>& list = GetOwnList(isMgroup);
     const size_t at = LowerBoundOwn(list, id);
     if (at < list.size() && list[at] == fragment) list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
@@ -651,7 +655,7 @@ void EISISLinkStateDB::PurgeNetworkRangeFragments(NetworkRangeRecord& record, bo
 void EISISLinkStateDB::PurgeSystemFragments(const EIsisRouterId& systemId, bool isMgroup, int kind)
 {
     std::vector<EIsisOwnLsp*>& list = GetOwnList(isMgroup);
-    ELspTimerQueue& refresh = isMgroup ? mgroupRefreshQueue : lspRefreshQueue;
+    ELspTimerQueue& refresh = lspTimers.Refresh(isMgroup);
     const size_t first = LowerBoundOwn(list, EIsisLspId(systemId, 0, 0));
     size_t last = first;
     while (last < list.size() && list[last]->GetLspId().GetSystemId() == systemId) ++last;
@@ -724,7 +728,9 @@ void EISISLinkStateDB::DropUnplacedHandle(EIsisClvHandle* handle, const EISISClv
     // circuit table with it.
     std::vector<CircuitNeighborRecord*>* table = nullptr;
     switch (emulationMode) {
-    case 0: table = clv->GetType() == 222 ? &mtCircuits : &circuits; break;
+    case 0:
+        table = clv->GetType() == EISISClvRows::CodeOf<EISISClvMTExISReachability>() ? &mtCircuits : &circuits;
+        break;
     case 2: table = spbInstance != nullptr ? &spbInstance->spbCircuits : nullptr; break;
     default: break;
     }
@@ -834,8 +840,8 @@ void EISISLinkStateDB::CleanupConfiguredLsps()
 
     // The pseudonode's handles the assembly could not place are the
     // database's own to free; placed ones go with their fragments.
-    if (pseudonodeContext != nullptr && !pseudonodeContext->IsFilled()) delete pseudonodeContext;
-    for (EIsisClvHandle* handle : pseudonodeMoreContexts) {
+    if (pseudonodeLsp.pseudonodeContext != nullptr && !pseudonodeLsp.pseudonodeContext->IsFilled()) delete pseudonodeLsp.pseudonodeContext;
+    for (EIsisClvHandle* handle : pseudonodeLsp.pseudonodeMoreContexts) {
         if (!handle->IsFilled()) delete handle;
     }
     // The simulated links' handles go with the fragments below.
@@ -859,8 +865,8 @@ void EISISLinkStateDB::CleanupConfiguredLsps()
     ForgetCustomTlvs();
     // Every handle into the freed fragments is gone; the tables that named
     // them must not be used again (their owners advertise them anew).
-    pseudonodeContext = nullptr;
-    pseudonodeMoreContexts.clear();
+    pseudonodeLsp.pseudonodeContext = nullptr;
+    pseudonodeLsp.pseudonodeMoreContexts.clear();
     ipv4BindingHandles.clear();
     ipv6BindingHandles.clear();
     mtIpv6BindingHandles.clear();

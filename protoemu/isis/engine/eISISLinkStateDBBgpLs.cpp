@@ -159,7 +159,7 @@ std::vector<std::pair<uint32_t, uint32_t>> SrgbOf(const EISISRouter& router)
 
 bool EISISLinkStateDB::IsBgpLsExportOn() const
 {
-    if (!bgpLsExportEnabled) return false;
+    if (!bgpLsExport.bgpLsExportEnabled) return false;
     const EISISNSMMessageHandler* nsm = GetNsmMessageHandler();
     return nsm == nullptr || !nsm->IsBgpLsHold();
 }
@@ -179,7 +179,7 @@ void EISISLinkStateDB::SendBgpLs(ov_bgp_ls_info_context& context, int mode, cons
         nsm->SendBgpLsData(context, request->GetRequestId(), request->GetName(), request->GetData(),
                            request->GetDataLength(), request->GetFlags(), protocol, action);
     } else if (nsm != nullptr && mode == kBgpLsUnsolicited) {
-        nsm->SendBgpLsData(context, bgpLsRequestId, bgpLsRequestName, nullptr, 0, bgpLsUpdateKind, protocol, action);
+        nsm->SendBgpLsData(context, bgpLsExport.bgpLsRequestId, bgpLsExport.bgpLsRequestName, nullptr, 0, bgpLsExport.bgpLsUpdateKind, protocol, action);
     }
     context.attributes.clear();
     context.nlris.clear();

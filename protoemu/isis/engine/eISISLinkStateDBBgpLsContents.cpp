@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "eBgpLsNsm.h"
 #include "eEngineEventData.h"
@@ -23,8 +24,9 @@ namespace {
 
 // The i-th CLV of a type in the PDU, or none.
 template <class Clv>
-const Clv* NthClv(const EISISBaseLinkState& pdu, uint32_t type, unsigned n)
+const Clv* NthClv(const EISISBaseLinkState& pdu, unsigned n)
 {
+    const uint32_t type = EISISClvRows::CodeOf<Clv>();
     unsigned seen = 0;
     for (const EISISClvPtr& clv : pdu.GetClvs()) {
         if (clv->GetType() != type) continue;
@@ -48,242 +50,289 @@ bool IsLinkLocal(const uint8_t address[16])
 
 }  // namespace
 
-void EISISLinkStateDB::ExportLspContents(const EISISBaseLinkState& pdu, int mode,
-                                         const EEventDataSendResponseToNSM* request, bool onReceipt)
-{
-    const EIsisLspId id = pdu.GetLspId();
-    uint8_t system[7];
-    id.GetSystemId().ToBytes(system);
-    system[6] = pdu.GetPseudonodeId();
-    const bool zeroth = pdu.GetFragmentNumber() == 0;
-    const bool pseudonode = pdu.GetPseudonodeId() != 0;
-    const auto protocol = static_cast<uint8_t>(level);
-    std::vector<uint16_t> topologies;
-    for (const EISISClvPtr& clv : pdu.GetClvs()) {
-        if (const auto* mt = clv->GetType() == 229 ? dynamic_cast<const EISISClvMultiTopology*>(clv.Get()) : nullptr) {
-            for (unsigned i = 0; i < mt->GetCount(); ++i) topologies.push_back(mt->GetTopologyId(i) & 0x0FFF);
-        }
-    }
+namespace {
 
-    // The node (RFC 7752 3.2.1.4: a pseudonode's IGP Router-ID ends in its
-    // own pseudonode byte; it carries no node attributes).
-    if (zeroth) {
-        LsContext c;
-        c.Head(kBgpLsNodeNlri, protocol);
-        c.Node(kBgpLsLocalNode, system, pseudonode ? 7 : 6);
-        if (!pseudonode) {
-            for (const EISISClvPtr& clv : pdu.GetClvs()) {
-                const auto* mt =
-                    clv->GetType() == 229 ? dynamic_cast<const EISISClvMultiTopology*>(clv.Get()) : nullptr;
-                if (mt != nullptr) c.Attribute(263, {2, mt->GetTopologyId(0), mt->GetTopologyId(1)});
-            }
-            auto name = hostNames.find(id.GetSystemId());
-            if (name != hostNames.end() && !name->second.hostName.empty()) {
-                c.Attribute(1026, {name->second.hostName.size(), name->second.hostName.data()});
-            }
-            for (const EISISClvPtr& clv : pdu.GetClvs()) {
-                const auto* areas =
-                    clv->GetType() == 1 ? dynamic_cast<const EISISClvAreaAddresses*>(clv.Get()) : nullptr;
-                for (unsigned i = 0; areas != nullptr && i < areas->GetCount(); ++i) {
-                    EmProto_EBlob area;
-                    areas->GetAreaAddress(i, area);
-                    uint8_t bytes[4] = {};
-                    const unsigned n = std::min(area.GetSize(), 4u);
-                    std::memcpy(bytes + 4 - n, area.GetData() + area.GetSize() - n, n);
-                    c.Attribute(1027, {4, static_cast<const void*>(bytes)});
-                }
-            }
-            for (const EISISClvPtr& clv : pdu.GetClvs()) {
-                if (const auto* te =
-                        clv->GetType() == 134 ? dynamic_cast<const EISISClvTERouterId*>(clv.Get()) : nullptr) {
-                    c.Attribute(1028, {te->GetRouterId()});
-                }
-            }
-            const auto* capability = dynamic_cast<const EISISClvRouterCapability*>(
-                const_cast<EISISBaseLinkState&>(pdu).FindClv(242));
-            if (capability != nullptr && (srEnabled || srv6Enabled)) {
-                if (srEnabled) {
-                    const uint32_t form = EISISSubClvCodePoints::Current().srCapabilityForm;
-                    if (form == 0) {
-                        for (const EISISSubClvSRCap& cap : capability->srCaps) {
-                            const uint32_t label = cap.sid.value;
-                            c.Attribute(1034, {cap.flags, cap.range.Get(), 3, &label});
-                        }
-                    } else if (form == 1 && !capability->srCapNews.empty() &&
-                               !capability->srCapNews.front().sids.empty() &&
-                               !capability->srCapNews.front().ranges.empty()) {
-                        const EISISSubClvSRCapNew& cap = capability->srCapNews.front();
-                        const uint32_t label = cap.sids.front().value;
-                        c.Attribute(1034, {cap.flags, cap.ranges.front().Get(), 3, &label});
-                    }
-                    for (const EISISSubClvSRLB& srlb : capability->srlbs) {
-                        std::vector<std::pair<uint32_t, uint32_t>> ranges;
-                        for (std::size_t i = 0; i < std::min(srlb.sids.size(), srlb.ranges.size()); ++i) {
-                            ranges.emplace_back(srlb.ranges[i].Get(), srlb.sids[i].value);
-                        }
-                        c.Ranges(1036, srlb.flags, ranges);
-                    }
-                } else {
-                    if (capability->srv6Cap.present) c.Attribute(1038, {capability->srv6Cap.flags});
-                    if (capability->nodeMsd.present) {
-                        uint8_t pairs[10];
-                        const unsigned n = capability->nodeMsd.GetMsdPairs(pairs);
-                        c.Attribute(266, {n, pairs});
-                    }
-                }
-                for (const EISISSubClvSRAlgo& algorithms : capability->srAlgos) {
-                    if (!algorithms.algorithms.empty()) c.Algorithms(algorithms.algorithms);
-                    break;
-                }
-            }
-        }
-        SendBgpLs(c.context, mode, request, kBgpLsAdvertise);
-    }
+using BgpLsLink = EISISLinkStateDB::BgpLsLink;
 
-    // SRv6 locators, per multi-topology CLV and locator CLV (RFC 9352 7.1).
-    if (zeroth && !pseudonode) {
-        const uint32_t locatorType = EISISSubClvCodePoints::Current().srv6LocatorType;
-        for (const EISISClvPtr& mt : pdu.GetClvs()) {
-            if (mt->GetType() != 229) continue;
-            for (const EISISClvPtr& clv : pdu.GetClvs()) {
-                if (clv->GetType() == locatorType) ExportLearnedSrv6Locators(*clv, system, mt.Get());
-            }
-        }
-    }
-
-    // Links: every neighbour of the IS neighbours (2) and extended IS
-    // reachability (22) CLVs, each CLV paired with the CLVs 132 and 232 of
-    // its position for the local addresses.
-    auto links = [&](uint32_t type) {
-        unsigned index = 0;
+// What the steps of one LSP's export share.
+struct LspExport {
+    LspExport(const EISISBaseLinkState& lsp, int how, const EEventDataSendResponseToNSM* answering, bool received,
+              int level)
+        : pdu(lsp), mode(how), request(answering), onReceipt(received), id(lsp.GetLspId()),
+          protocol(static_cast<uint8_t>(level))
+    {
+        id.GetSystemId().ToBytes(system);
+        system[6] = pdu.GetPseudonodeId();
         for (const EISISClvPtr& clv : pdu.GetClvs()) {
-            if (clv->GetType() != type) continue;
-            const unsigned position = index++;
-            std::vector<BgpLsLink> found;
-            if (const auto* narrow = dynamic_cast<const EISISClvISNeighborLSP*>(clv.Get())) {
-                for (unsigned i = 0; i < narrow->GetCount(); ++i) {
-                    EISISClvISNeighborLSP::Entry entry;
-                    if (!narrow->GetEntry(i, entry)) continue;
-                    BgpLsLink link;
-                    link.neighbor = entry.neighbor;
-                    link.metric = entry.metric;
-                    link.metricWidth = 0;
-                    found.push_back(link);
-                }
-            } else if (const auto* wide = dynamic_cast<const EISISClvExISReachability*>(clv.Get())) {
-                for (unsigned i = 0; i < wide->GetCount(); ++i) {
-                    EISISClvExISReachability::NeighborData entry;
-                    if (!wide->GetNeighbor(i, entry)) continue;
-                    BgpLsLink link;
-                    link.neighbor = entry.neighborId;
-                    link.metric = entry.metric & 0xFFFFFF;
-                    link.metricWidth = 1;
-                    const EISISSubClvCodePoints codes = EISISSubClvCodePoints::Current();
-                    for (const auto& sub : entry.subClvs) {
-                        const uint32_t t = sub->GetType();
-                        if (const auto* adj = t == 31 || t == 32 ? dynamic_cast<const EISISSubSClvAdjSid*>(sub.get())
-                                                                 : nullptr) {
-                            if (adj->sids.empty()) continue;
-                            link.adjSidPresent = true;
-                            link.adjSidFlags = adj->flags;
-                            link.adjSidWeight = adj->weight;
-                            link.adjSidValue = adj->sids.front();
-                            link.adjSidLan = t == 32;
-                            if (const auto* lan = dynamic_cast<const EISISSubClvAdjLanSid*>(adj)) {
-                                lan->neighborSystemId.ToBytes(link.adjSidNeighbor);
-                            }
-                        } else if (const auto* protection = dynamic_cast<const EISISSubClvLinkProtection*>(sub.get())) {
-                            link.protectionType = protection->capabilities;
-                        } else if (const auto* msd = t == codes.linkMsdType
-                                                         ? dynamic_cast<const EISISSubClvLinkMSD*>(sub.get())
-                                                         : nullptr) {
-                            uint8_t pairs[10];
-                            link.linkMsd.assign(pairs, pairs + msd->GetMsdPairs(pairs));
-                            link.hasLinkMsd = true;
-                        } else if (const auto* endX = dynamic_cast<const EISISSubClvSRv6EndXSID*>(sub.get())) {
-                            link.endX.present = true;
-                            link.endX.behavior = ntohs(endX->endpointBehavior);
-                            link.endX.flags = endX->flags;
-                            link.endX.algorithm = endX->algorithm;
-                            link.endX.weight = endX->weight;
-                            std::memcpy(link.endX.sid, endX->sid, 16);
-                            if (const auto* lan = dynamic_cast<const EISISSubClvSRv6LanEndXSID*>(endX)) {
-                                link.endX.lan = true;
-                                lan->neighborSystemId.ToBytes(link.endX.neighbor);
-                            }
-                        }
-                    }
-                    found.push_back(link);
-                }
-            }
-            for (BgpLsLink& link : found) {
-                link.originator = id.GetPseudonodeId();
-                link.neighborKind = link.neighbor.GetCircuit() != 0 ? 1 : 0;
-                link.topologies = topologies;
-                link.srlgs.clear();
-                for (const EmProto_EBlob& v : bgpLsList) {
-                    if (v.GetSize() >= 4) {
-                        const uint8_t* b = v.GetData();
-                        link.srlgs.push_back(static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
-                                             static_cast<uint32_t>(b[2]) << 8 | b[3]);
-                    }
-                }
-                FirstAddress(NthClv<EISISClvIpInterfaceAddress>(pdu, 132, position), link.ipv4Interface, 4);
-                FirstAddress(NthClv<EISISClvIpv6InterfaceAddress>(pdu, 232, position), link.ipv6Interface, 16);
-                if (link.neighbor.GetSystemId() == id.GetSystemId() && link.neighbor.GetCircuit() == 1 &&
-                    pdu.GetPseudonodeId() == 0) {
-                    // A link to the LSP's own pseudonode 1.
-                    std::memcpy(link.ipv4Neighbor, link.ipv4Interface, 4);
-                    std::memcpy(link.ipv6Neighbor, link.ipv6Interface, 16);
-                } else if (link.neighbor.GetSystemId() == ownSystemId) {
-                    if (linkIpv4AddressB.IsIPv4()) {
-                        std::memcpy(link.ipv4Neighbor, linkIpv4AddressB.GetAddressBytes(), 4);
-                    }
-                    if (IsLinkLocal(link.ipv6Interface) && linkIpv6AddressB.IsIPv6()) {
-                        std::memcpy(link.ipv6Neighbor, linkIpv6AddressB.GetAddressBytes(), 16);
-                    }
-                } else {
-                    // The neighbour's own LSP names this system back.
-                    auto far = processedLspContents.find(EIsisLspId(link.neighbor, 0));
-                    const EISISBaseLinkState* other =
-                        far != processedLspContents.end() ? far->second.pdu.Get() : nullptr;
-                    unsigned n = 0;
-                    for (const EISISClvPtr& back : other != nullptr ? other->GetClvs() : EISISMessage::ClvList()) {
-                        if (back->GetType() != type) continue;
-                        const unsigned backPosition = n++;
-                        EIsisPseudonodeId first;
-                        if (const auto* bn = dynamic_cast<const EISISClvISNeighborLSP*>(back.Get())) {
-                            EISISClvISNeighborLSP::Entry e;
-                            if (!bn->GetEntry(0, e)) continue;
-                            first = e.neighbor;
-                        } else if (const auto* bw = dynamic_cast<const EISISClvExISReachability*>(back.Get())) {
-                            EISISClvExISReachability::NeighborData e;
-                            if (!bw->GetNeighbor(0, e)) continue;
-                            first = e.neighborId;
-                        }
-                        if (!(first == id.GetPseudonodeId())) continue;
-                        FirstAddress(NthClv<EISISClvIpInterfaceAddress>(*other, 132, backPosition), link.ipv4Neighbor,
-                                     4);
-                        FirstAddress(NthClv<EISISClvIpv6InterfaceAddress>(*other, 232, backPosition),
-                                     link.ipv6Neighbor, 16);
-                        break;
-                    }
-                }
-                ExportLink(link);
+            if (const auto* mt = EISISClvRows::As<EISISClvMultiTopology>(clv.Get())) {
+                for (unsigned i = 0; i < mt->GetCount(); ++i) topologies.push_back(mt->GetTopologyId(i) & 0x0FFF);
             }
         }
-    };
-    if (zeroth) {
-        links(2);
-        links(22);
     }
+    bool Zeroth() const { return pdu.GetFragmentNumber() == 0; }
+    bool Pseudonode() const { return pdu.GetPseudonodeId() != 0; }
 
-    // SRLGs (RFC 5307 1.3), every fragment.
-    for (const EISISClvPtr& clv : pdu.GetClvs()) {
-        const auto* srlg = clv->GetType() == 138 ? dynamic_cast<const EISISClvSRLGInformation*>(clv.Get()) : nullptr;
+    const EISISBaseLinkState& pdu;
+    const int mode;
+    const EEventDataSendResponseToNSM* const request;
+    const bool onReceipt;
+    const EIsisLspId id;
+    const uint8_t protocol;
+    uint8_t system[7] = {};             // the system id and the pseudonode byte
+    std::vector<uint16_t> topologies;  // of the multi-topology CLVs, 12 bits each
+};
+
+// The SR capabilities (RFC 9085 2.1.2 to 2.1.4) or, with SRv6, the SRv6
+// capabilities and node MSD (RFC 9514 3.1, RFC 8814 3), then the
+// algorithms of the router capability CLV.
+void AddSegmentRoutingAttributes(const EISISLinkStateDB& db, const EISISClvRouterCapability& capability,
+                                 LsContext& c)
+{
+    if (db.srEnabled) {
+        const uint32_t form = EISISSubClvCodePoints::Current().srCapabilityForm;
+        if (form == 0) {
+            for (const EISISSubClvSRCap& cap : capability.srCaps) {
+                const uint32_t label = cap.sid.value;
+                c.Attribute(1034, {cap.flags, cap.range.Get(), 3, &label});
+            }
+        } else if (form == 1 && !capability.srCapNews.empty() && !capability.srCapNews.front().sids.empty() &&
+                   !capability.srCapNews.front().ranges.empty()) {
+            const EISISSubClvSRCapNew& cap = capability.srCapNews.front();
+            const uint32_t label = cap.sids.front().value;
+            c.Attribute(1034, {cap.flags, cap.ranges.front().Get(), 3, &label});
+        }
+        for (const EISISSubClvSRLB& srlb : capability.srlbs) {
+            std::vector<std::pair<uint32_t, uint32_t>> ranges;
+            for (std::size_t i = 0; i < std::min(srlb.sids.size(), srlb.ranges.size()); ++i) {
+                ranges.emplace_back(srlb.ranges[i].Get(), srlb.sids[i].value);
+            }
+            c.Ranges(1036, srlb.flags, ranges);
+        }
+    } else {
+        if (capability.srv6Cap.present) c.Attribute(1038, {capability.srv6Cap.flags});
+        if (capability.nodeMsd.present) {
+            uint8_t pairs[10];
+            const unsigned n = capability.nodeMsd.GetMsdPairs(pairs);
+            c.Attribute(266, {n, pairs});
+        }
+    }
+    for (const EISISSubClvSRAlgo& algorithms : capability.srAlgos) {
+        if (!algorithms.algorithms.empty()) c.Algorithms(algorithms.algorithms);
+        break;
+    }
+}
+
+// A system's node attributes: multi-topology ids, host name, areas, TE
+// router id and what its router capability CLV gives.
+void AddNodeAttributes(EISISLinkStateDB& db, const LspExport& e, LsContext& c) EM_REQUIRES(db.lsdbLock)
+{
+    for (const EISISClvPtr& clv : e.pdu.GetClvs()) {
+        const auto* mt = EISISClvRows::As<EISISClvMultiTopology>(clv.Get());
+        if (mt != nullptr) c.Attribute(263, {2, mt->GetTopologyId(0), mt->GetTopologyId(1)});
+    }
+    auto name = db.hostNames.find(e.id.GetSystemId());
+    if (name != db.hostNames.end() && !name->second.hostName.empty()) {
+        c.Attribute(1026, {name->second.hostName.size(), name->second.hostName.data()});
+    }
+    for (const EISISClvPtr& clv : e.pdu.GetClvs()) {
+        const auto* areas = EISISClvRows::As<EISISClvAreaAddresses>(clv.Get());
+        for (unsigned i = 0; areas != nullptr && i < areas->GetCount(); ++i) {
+            EmProto_EBlob area;
+            areas->GetAreaAddress(i, area);
+            uint8_t bytes[4] = {};
+            const unsigned n = std::min(area.GetSize(), 4u);
+            std::memcpy(bytes + 4 - n, area.GetData() + area.GetSize() - n, n);
+            c.Attribute(1027, {4, static_cast<const void*>(bytes)});
+        }
+    }
+    for (const EISISClvPtr& clv : e.pdu.GetClvs()) {
+        if (const auto* te = EISISClvRows::As<EISISClvTERouterId>(clv.Get())) c.Attribute(1028, {te->GetRouterId()});
+    }
+    const auto* capability = e.pdu.Find<EISISClvRouterCapability>();
+    if (capability != nullptr && (db.srEnabled || db.srv6Enabled)) AddSegmentRoutingAttributes(db, *capability, c);
+}
+
+// The node (RFC 7752 3.2.1.4: a pseudonode's IGP Router-ID ends in its
+// own pseudonode byte; it carries no node attributes).
+void ExportLspNode(EISISLinkStateDB& db, const LspExport& e) EM_REQUIRES(db.lsdbLock)
+{
+    LsContext c;
+    c.Head(kBgpLsNodeNlri, e.protocol);
+    c.Node(kBgpLsLocalNode, e.system, e.Pseudonode() ? 7 : 6);
+    if (!e.Pseudonode()) AddNodeAttributes(db, e, c);
+    db.SendBgpLs(c.context, e.mode, e.request, EISISLinkStateDB::kBgpLsAdvertise);
+}
+
+// SRv6 locators, per multi-topology CLV and locator CLV (RFC 9352 7.1).
+void ExportLspSrv6Locators(EISISLinkStateDB& db, const LspExport& e)
+{
+    const uint32_t locatorType = EISISSubClvCodePoints::Current().srv6LocatorType;
+    for (const EISISClvPtr& mt : e.pdu.GetClvs()) {
+        if (mt->GetType() != EISISClvRows::CodeOf<EISISClvMultiTopology>()) continue;
+        for (const EISISClvPtr& clv : e.pdu.GetClvs()) {
+            if (clv->GetType() == locatorType) db.ExportLearnedSrv6Locators(*clv, e.system, mt.Get());
+        }
+    }
+}
+
+// What the sub-CLVs of an extended IS reachability entry add to its link:
+// the adjacency SID (RFC 8667 2.2), protection type, link MSD and the SRv6
+// End.X SID (RFC 9352 8).
+void TakeLinkSubClvs(const EISISClvExISReachability::NeighborData& entry, BgpLsLink& link)
+{
+    const EISISSubClvCodePoints codes = EISISSubClvCodePoints::Current();
+    for (const auto& sub : entry.subClvs) {
+        const uint32_t t = sub->GetType();
+        const bool lanAdjSid = t == EISISClvRows::IsReachSubCode<EISISSubClvAdjLanSid>();
+        const bool adjSid = lanAdjSid || t == EISISClvRows::IsReachSubCode<EISISSubSClvAdjSid>();
+        if (const auto* adj = adjSid ? dynamic_cast<const EISISSubSClvAdjSid*>(sub.get()) : nullptr) {
+            if (adj->sids.empty()) continue;
+            link.adjSidPresent = true;
+            link.adjSidFlags = adj->flags;
+            link.adjSidWeight = adj->weight;
+            link.adjSidValue = adj->sids.front();
+            link.adjSidLan = lanAdjSid;
+            if (const auto* lan = dynamic_cast<const EISISSubClvAdjLanSid*>(adj)) {
+                lan->neighborSystemId.ToBytes(link.adjSidNeighbor);
+            }
+        } else if (const auto* protection = dynamic_cast<const EISISSubClvLinkProtection*>(sub.get())) {
+            link.protectionType = protection->capabilities;
+        } else if (const auto* msd =
+                       t == codes.linkMsdType ? dynamic_cast<const EISISSubClvLinkMSD*>(sub.get()) : nullptr) {
+            uint8_t pairs[10];
+            link.linkMsd.assign(pairs, pairs + msd->GetMsdPairs(pairs));
+            link.hasLinkMsd = true;
+        } else if (const auto* endX = dynamic_cast<const EISISSubClvSRv6EndXSID*>(sub.get())) {
+            link.endX.present = true;
+            link.endX.behavior = ntohs(endX->endpointBehavior);
+            link.endX.flags = endX->flags;
+            link.endX.algorithm = endX->algorithm;
+            link.endX.weight = endX->weight;
+            std::memcpy(link.endX.sid, endX->sid, 16);
+            if (const auto* lan = dynamic_cast<const EISISSubClvSRv6LanEndXSID*>(endX)) {
+                link.endX.lan = true;
+                lan->neighborSystemId.ToBytes(link.endX.neighbor);
+            }
+        }
+    }
+}
+
+// A link per neighbour of an IS neighbours or extended IS reachability CLV.
+std::vector<BgpLsLink> LinksOfClv(const EISISClvField& clv)
+{
+    std::vector<BgpLsLink> found;
+    if (const auto* narrow = dynamic_cast<const EISISClvISNeighborLSP*>(&clv)) {
+        for (unsigned i = 0; i < narrow->GetCount(); ++i) {
+            EISISClvISNeighborLSP::Entry entry;
+            if (!narrow->GetEntry(i, entry)) continue;
+            BgpLsLink link;
+            link.neighbor = entry.neighbor;
+            link.metric = entry.metric;
+            link.metricWidth = 0;
+            found.push_back(link);
+        }
+    } else if (const auto* wide = dynamic_cast<const EISISClvExISReachability*>(&clv)) {
+        for (unsigned i = 0; i < wide->GetCount(); ++i) {
+            EISISClvExISReachability::NeighborData entry;
+            if (!wide->GetNeighbor(i, entry)) continue;
+            BgpLsLink link;
+            link.neighbor = entry.neighborId;
+            link.metric = entry.metric & 0xFFFFFF;
+            link.metricWidth = 1;
+            TakeLinkSubClvs(entry, link);
+            found.push_back(link);
+        }
+    }
+    return found;
+}
+
+// The first neighbour a neighbour CLV lists (none when its first entry
+// does not read; the default id when the CLV is of neither form).
+std::optional<EIsisPseudonodeId> FirstNeighborOf(const EISISClvField& clv)
+{
+    EIsisPseudonodeId first;
+    if (const auto* narrow = dynamic_cast<const EISISClvISNeighborLSP*>(&clv)) {
+        EISISClvISNeighborLSP::Entry e;
+        if (!narrow->GetEntry(0, e)) return std::nullopt;
+        first = e.neighbor;
+    } else if (const auto* wide = dynamic_cast<const EISISClvExISReachability*>(&clv)) {
+        EISISClvExISReachability::NeighborData e;
+        if (!wide->GetNeighbor(0, e)) return std::nullopt;
+        first = e.neighborId;
+    }
+    return first;
+}
+
+// The far end's addresses of a link: its own pseudonode's are the near
+// ones, our own system's the configured far addresses, another system's
+// those its own LSP pairs with the neighbour CLV that names this LSP back.
+void TakeFarAddresses(EISISLinkStateDB& db, const LspExport& e, uint32_t type, BgpLsLink& link)
+    EM_REQUIRES(db.lsdbLock)
+{
+    if (link.neighbor.GetSystemId() == e.id.GetSystemId() && link.neighbor.GetCircuit() == 1 &&
+        e.pdu.GetPseudonodeId() == 0) {
+        std::memcpy(link.ipv4Neighbor, link.ipv4Interface, 4);
+        std::memcpy(link.ipv6Neighbor, link.ipv6Interface, 16);
+        return;
+    }
+    if (link.neighbor.GetSystemId() == db.ownSystemId) {
+        if (db.linkIpv4AddressB.IsIPv4()) std::memcpy(link.ipv4Neighbor, db.linkIpv4AddressB.GetAddressBytes(), 4);
+        if (IsLinkLocal(link.ipv6Interface) && db.linkIpv6AddressB.IsIPv6()) {
+            std::memcpy(link.ipv6Neighbor, db.linkIpv6AddressB.GetAddressBytes(), 16);
+        }
+        return;
+    }
+    auto far = db.processedLspContents.find(EIsisLspId(link.neighbor, 0));
+    const EISISBaseLinkState* other = far != db.processedLspContents.end() ? far->second.pdu.Get() : nullptr;
+    unsigned n = 0;
+    for (const EISISClvPtr& back : other != nullptr ? other->GetClvs() : EISISMessage::ClvList()) {
+        if (back->GetType() != type) continue;
+        const unsigned backPosition = n++;
+        const std::optional<EIsisPseudonodeId> first = FirstNeighborOf(*back);
+        if (!first || !(*first == e.id.GetPseudonodeId())) continue;
+        FirstAddress(NthClv<EISISClvIpInterfaceAddress>(*other, backPosition), link.ipv4Neighbor, 4);
+        FirstAddress(NthClv<EISISClvIpv6InterfaceAddress>(*other, backPosition), link.ipv6Neighbor, 16);
+        break;
+    }
+}
+
+// Links: every neighbour of the neighbour CLVs of the code, each CLV
+// paired with the IPv4 and IPv6 interface address CLVs of its position for
+// the local addresses.
+void ExportLspLinks(EISISLinkStateDB& db, const LspExport& e, uint32_t type) EM_REQUIRES(db.lsdbLock)
+{
+    unsigned index = 0;
+    for (const EISISClvPtr& clv : e.pdu.GetClvs()) {
+        if (clv->GetType() != type) continue;
+        const unsigned position = index++;
+        for (BgpLsLink& link : LinksOfClv(*clv)) {
+            link.originator = e.id.GetPseudonodeId();
+            link.neighborKind = link.neighbor.GetCircuit() != 0 ? 1 : 0;
+            link.topologies = e.topologies;
+            link.srlgs.clear();
+            for (const EmProto_EBlob& v : db.bgpLsExport.bgpLsList) {
+                if (v.GetSize() >= 4) {
+                    const uint8_t* b = v.GetData();
+                    link.srlgs.push_back(static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
+                                         static_cast<uint32_t>(b[2]) << 8 | b[3]);
+                }
+            }
+            FirstAddress(NthClv<EISISClvIpInterfaceAddress>(e.pdu, position), link.ipv4Interface, 4);
+            FirstAddress(NthClv<EISISClvIpv6InterfaceAddress>(e.pdu, position), link.ipv6Interface, 16);
+            TakeFarAddresses(db, e, type, link);
+            db.ExportLink(link);
+        }
+    }
+}
+
+// SRLGs (RFC 5307 1.3), every fragment.
+void ExportLspSrlgs(EISISLinkStateDB& db, const LspExport& e)
+{
+    for (const EISISClvPtr& clv : e.pdu.GetClvs()) {
+        const auto* srlg = EISISClvRows::As<EISISClvSRLGInformation>(clv.Get());
         if (srlg == nullptr) continue;
         BgpLsLink link;
-        link.originator = id.GetPseudonodeId();
+        link.originator = e.id.GetPseudonodeId();
         link.neighbor = EIsisPseudonodeId(srlg->neighborSystemId, srlg->pseudonode);
         link.neighborKind = srlg->pseudonode != 0 ? 1 : 0;
         link.metricWidth = -1;
@@ -296,53 +345,75 @@ void EISISLinkStateDB::ExportLspContents(const EISISBaseLinkState& pdu, int mode
         // The values are held as their wire bytes read least significant
         // first.
         for (uint32_t v : srlg->values) link.srlgs.push_back(__builtin_bswap32(v));
-        ExportLink(link);
+        db.ExportLink(link);
     }
+}
 
-    // Prefixes, every fragment.
-    auto prefix = [&](int kind, const EmProto_EIPAddress& address, uint8_t prefixLength, bool upDown, uint32_t metric,
-                      const EISISPrefixSidValue* sid, const uint16_t* topology) {
-        LsContext c;
-        c.Head(kind, protocol);
-        c.Node(kBgpLsLocalNode, system, 6);
-        if (topology != nullptr) c.Descriptor(kBgpLsPrefixDescriptor, {263, *topology & 0x0FFF});
-        c.Prefix(prefixLength, address.GetAddressBytes());
-        if (sid != nullptr) c.PrefixSid(sid->flags, sid->algorithm, sid->sid);
-        c.Attribute(1152, {upDown ? 0x80 : 0});
-        c.Attribute(1155, {metric});
-        SendBgpLs(c.context, mode, request, kBgpLsAdvertise);
-    };
-    for (uint32_t type : {128u, 130u}) {
-        for (const EISISClvPtr& clv : pdu.GetClvs()) {
+// One prefix NLRI with its prefix attributes (RFC 7752 3.3.3).
+void ExportLspPrefixNlri(EISISLinkStateDB& db, const LspExport& e, int kind, const EmProto_EIPAddress& address,
+                      uint8_t prefixLength, bool upDown, uint32_t metric, const EISISPrefixSidValue* sid,
+                      const uint16_t* topology)
+{
+    LsContext c;
+    c.Head(kind, e.protocol);
+    c.Node(kBgpLsLocalNode, e.system, 6);
+    if (topology != nullptr) c.Descriptor(kBgpLsPrefixDescriptor, {263, *topology & 0x0FFF});
+    c.Prefix(prefixLength, address.GetAddressBytes());
+    if (sid != nullptr) c.PrefixSid(sid->flags, sid->algorithm, sid->sid);
+    c.Attribute(1152, {upDown ? 0x80 : 0});
+    c.Attribute(1155, {metric});
+    db.SendBgpLs(c.context, e.mode, e.request, EISISLinkStateDB::kBgpLsAdvertise);
+}
+
+// IPv4 prefixes, every fragment: the narrow internal and external
+// reachability CLVs, then the extended one with its prefix SID.
+void ExportLspIpv4Prefixes(EISISLinkStateDB& db, const LspExport& e)
+{
+    for (uint32_t type : {EISISClvRows::CodeOf<EISISClvIpIRI>(), EISISClvRows::CodeOf<EISISClvIpERI>()}) {
+        for (const EISISClvPtr& clv : e.pdu.GetClvs()) {
             const auto* reach =
                 clv->GetType() == type ? dynamic_cast<const EISISClvIpReachability*>(clv.Get()) : nullptr;
             for (unsigned i = 0; reach != nullptr && i < reach->GetCount(); ++i) {
                 EmProto_EIPAddress address;
                 uint8_t length = 0, metric = 0, upDown = 0, external = 0;
                 if (!reach->GetAddress(i, address, length, metric, upDown, external)) continue;
-                prefix(kBgpLsIPv4PrefixNlri, address, length, upDown != 0, metric, nullptr, nullptr);
+                ExportLspPrefixNlri(db, e, kBgpLsIPv4PrefixNlri, address, length, upDown != 0, metric, nullptr,
+                                    nullptr);
             }
         }
     }
-    for (const EISISClvPtr& clv : pdu.GetClvs()) {
-        const auto* reach = clv->GetType() == 135 ? dynamic_cast<const EISISClvExIPERI*>(clv.Get()) : nullptr;
+    static const uint32_t kPrefixSid = FindPrefixSubCode<EISISSubClvPrefixIPv4Sid, ESubClvExIPEReachability>();
+    for (const EISISClvPtr& clv : e.pdu.GetClvs()) {
+        const auto* reach = EISISClvRows::As<EISISClvExIPERI>(clv.Get());
         for (unsigned i = 0; reach != nullptr && i < reach->GetCount(); ++i) {
             EISISClvExIPERI::RouteData route;
             reach->GetRoute(i, route);
             const EISISPrefixSidValue* sid = nullptr;
             for (const auto& sub : route.subClvs) {
-                if (sub->GetType() != 3) continue;
+                if (sub->GetType() != kPrefixSid) continue;
                 if (const auto* s = dynamic_cast<const EISISSubClvPrefixIPv4Sid*>(sub.get())) sid = &s->value;
                 break;
             }
-            prefix(kBgpLsIPv4PrefixNlri, route.prefix, route.prefixLength, route.upDown, route.metric, sid, nullptr);
+            ExportLspPrefixNlri(db, e, kBgpLsIPv4PrefixNlri, route.prefix, route.prefixLength, route.upDown,
+                             route.metric, sid, nullptr);
         }
     }
-    for (const EISISClvPtr& clv : pdu.GetClvs()) {
+}
+
+// IPv6 prefixes, every fragment: the plain CLV without multi-topology,
+// the MT one once the device under test is known to support it.
+void ExportLspIpv6Prefixes(EISISLinkStateDB& db, const LspExport& e)
+{
+    for (const EISISClvPtr& clv : e.pdu.GetClvs()) {
         const uint32_t type = clv->GetType();
-        if (!(type == 236 && !multiTopologyEnabled) && !(type == 237 && dutIpv6MtState == kIpv6MtSupported)) continue;
+        const bool mtType = type == EISISClvRows::CodeOf<EISISClvMTIPv6Reachability>();
+        const bool plainType = type == EISISClvRows::CodeOf<EISISClvIPv6Reachability>();
+        if (!(plainType && !db.multiTopologyEnabled) &&
+            !(mtType && db.dutIpv6MtState == EISISLinkStateDB::kIpv6MtSupported)) {
+            continue;
+        }
         const auto* reach = dynamic_cast<const EISISClvIPv6Reachability*>(clv.Get());
-        const auto* mt = type == 237 ? dynamic_cast<const EISISClvMTIPv6Reachability*>(clv.Get()) : nullptr;
+        const auto* mt = mtType ? dynamic_cast<const EISISClvMTIPv6Reachability*>(clv.Get()) : nullptr;
         // On receipt an MT prefix keeps its topology; the walk of the
         // database leaves it out.
         const uint16_t topology = mt != nullptr ? mt->GetTopologyId() : 0;
@@ -350,10 +421,28 @@ void EISISLinkStateDB::ExportLspContents(const EISISBaseLinkState& pdu, int mode
             EISISClvIPv6Reachability::RouteData route;
             reach->GetRoute(i, route);
             const auto* s = dynamic_cast<const EISISSubClvPrefixIPv6Sid*>(route.GetSubClv(0));
-            prefix(kBgpLsIPv6PrefixNlri, route.prefix, route.prefixLength, route.upDown, route.metric,
-                   s != nullptr ? &s->value : nullptr, mt != nullptr && onReceipt ? &topology : nullptr);
+            ExportLspPrefixNlri(db, e, kBgpLsIPv6PrefixNlri, route.prefix, route.prefixLength, route.upDown,
+                             route.metric, s != nullptr ? &s->value : nullptr,
+                             mt != nullptr && e.onReceipt ? &topology : nullptr);
         }
     }
+}
+
+}  // namespace
+
+void EISISLinkStateDB::ExportLspContents(const EISISBaseLinkState& pdu, int mode,
+                                         const EEventDataSendResponseToNSM* request, bool onReceipt)
+{
+    const LspExport e(pdu, mode, request, onReceipt, level);
+    if (e.Zeroth()) {
+        ExportLspNode(*this, e);
+        if (!e.Pseudonode()) ExportLspSrv6Locators(*this, e);
+        ExportLspLinks(*this, e, EISISClvRows::CodeOf<EISISClvISNeighborLSP>());
+        ExportLspLinks(*this, e, EISISClvRows::CodeOf<EISISClvExISReachability>());
+    }
+    ExportLspSrlgs(*this, e);
+    ExportLspIpv4Prefixes(*this, e);
+    ExportLspIpv6Prefixes(*this, e);
 }
 
 void EISISLinkStateDB::SendLSDBToBGPLS(EISISLinkStateDB& walked, const EEventDataSendResponseToNSM& request,

@@ -354,10 +354,7 @@ void EISISLinkStateDB::SendSimulatedNode(const EISISRouter& router, const EISISN
 
 void EISISLinkStateDB::ExportBgpLsOnRequest(EEventDataSendResponseToNSM& request)
 {
-    bgpLsRequestId = request.GetRequestId();
-    bgpLsRequestName = request.GetName();
-    bgpLsUpdateKind = 0x80;
-    bgpLsExportEnabled = true;
+    bgpLsExport.Remember(request.GetRequestId(), request.GetName());
     EISISServer* server = GetServer();
     const std::list<EmProto_EComponentId> ids = request.GetComponentIds();
     EISISRouter* router =

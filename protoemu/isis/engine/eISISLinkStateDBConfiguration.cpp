@@ -326,7 +326,7 @@ void EISISLinkStateDB::RebuildOwnLsps(EISISRouter* router)
         }
     }
     std::vector<EISISStateMachine*> pseudonodeCircuits;
-    if (pseudonodeContext != nullptr) {
+    if (pseudonodeLsp.pseudonodeContext != nullptr) {
         for (auto& engine : stateMachines) {
             if (engine->isDis) pseudonodeCircuits.push_back(engine.get());
         }

@@ -56,8 +56,8 @@ void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
         lsdbLock.Unlock();
         return;
     }
-    auto learnHostName = [&]() {
-        const auto* name = dynamic_cast<const EISISClvDynamicHostName*>(pdu.FindClv(137));
+    auto learnHostName = [&]() EM_REQUIRES(lsdbLock) {
+        const auto* name = pdu.Find<EISISClvDynamicHostName>();
         if (name == nullptr) return;
         // A record the adjacency made keeps its circuit id and kind.
         hostNames[id.GetSystemId()].hostName = name->GetHostName();
@@ -110,15 +110,17 @@ bool EISISLinkStateDB::LearnPrefixLabels(EISISRouter& router, EISISBaseLinkState
         }
     };
     for (const EISISClvPtr& clv : pdu.GetClvs()) {
-        if (clv->GetType() != 135) continue;
+        if (clv->GetType() != EISISClvRows::CodeOf<EISISClvExIPERI>()) continue;
         const auto* reach = dynamic_cast<const EISISClvExIPERI*>(clv.Get());
         if (reach == nullptr) continue;
         for (unsigned i = 0; i < reach->GetCount(); ++i) {
             EISISClvExIPERI::RouteData route;
             reach->GetRoute(i, route);
+            static const uint32_t kPrefixSid =
+                FindPrefixSubCode<EISISSubClvPrefixIPv4Sid, ESubClvExIPEReachability>();
             const EISISSubClvPrefixIPv4Sid* sid = nullptr;
             for (const auto& sub : route.subClvs) {
-                if (sub->GetType() == 3) {
+                if (sub->GetType() == kPrefixSid) {
                     sid = dynamic_cast<const EISISSubClvPrefixIPv4Sid*>(sub.get());
                     break;
                 }
@@ -131,13 +133,13 @@ bool EISISLinkStateDB::LearnPrefixLabels(EISISRouter& router, EISISBaseLinkState
     }
     if (!multiTopologyEnabled) {
         for (const EISISClvPtr& clv : pdu.GetClvs()) {
-            if (clv->GetType() != 236) continue;
+            if (clv->GetType() != EISISClvRows::CodeOf<EISISClvIPv6Reachability>()) continue;
             if (const auto* reach = dynamic_cast<const EISISClvIPv6Reachability*>(clv.Get())) learnIpv6(*reach);
         }
     }
     if (dutIpv6MtState == kIpv6MtSupported) {
         for (const EISISClvPtr& clv : pdu.GetClvs()) {
-            if (clv->GetType() != 237) continue;
+            if (clv->GetType() != EISISClvRows::CodeOf<EISISClvMTIPv6Reachability>()) continue;
             if (const auto* reach = dynamic_cast<const EISISClvIPv6Reachability*>(clv.Get())) learnIpv6(*reach);
         }
     }
@@ -148,7 +150,7 @@ bool EISISLinkStateDB::LearnLabel(EISISRouter& router, EISISBaseLinkState& pdu, 
                                   uint32_t sid, uint8_t flags)
 {
     const EIsisRouterId system = pdu.GetLspId().GetSystemId();
-    const auto* own = dynamic_cast<const EISISClvRouterCapability*>(pdu.FindRouterCapability());
+    const auto* own = pdu.Find<EISISClvRouterCapability>();
     uint32_t label = sid;
     if ((flags & EISISPrefixSidValue::kV) == 0) {
         // An index into the originator's SR ranges: those of this LSP, else

@@ -52,6 +52,350 @@ L2NicknameEntry DceNicknameOf(const EISISNickNameRecord& record, const EIsisRout
     return e;
 }
 
+// What the steps of reading one received LSP share.
+struct DceLspReading {
+    explicit DceLspReading(const EISISBaseLinkState& lsp)
+        : pdu(lsp), now(static_cast<uint32_t>(EGetTickCount())), sender(lsp.GetLspId().GetSystemId()),
+          lspNumber(lsp.GetLspId().GetFragment())
+    {
+    }
+    const EISISBaseLinkState& pdu;
+    const uint32_t now;
+    const EIsisRouterId sender;
+    const uint8_t lspNumber;
+    std::vector<uint16_t> met;       // topologies the LSP names, in order
+    std::vector<uint16_t> excluded;  // named but not in the last hello
+};
+
+// The topology's record, made when it is first named; what an earlier
+// LSP left in it is cleared when this LSP first names it.
+DCETopologyState& DceRecordOf(EISISLinkStateDB& db, DceLspReading& reading, uint16_t t)
+{
+    DCETopologyState*& slot = db.perVlanRecords[t];
+    if (slot == nullptr) {
+        slot = new DCETopologyState;
+        slot->topologyId = t;
+    }
+    DCETopologyState& r = *slot;
+    if (!DceListed(reading.met, t)) {
+        reading.met.push_back(t);
+        r.receivedPriority = 0;
+        r.receivedNicknames.clear();
+        r.receivedTrees.clear();
+        r.receivedFtags.clear();
+        r.receivedFtagsMT.clear();
+        r.nicknamesReceived = r.ftagsReceived = r.treesReceived = r.lspChanged = false;
+    }
+    return r;
+}
+
+// Nicknames equal to one of the router's own collide and are dropped.
+void DceTakeNicknames(const EISISLinkStateDB& db, const DceLspReading& reading, DCETopologyState& r,
+                      const EISISSubClvNickName& sub)
+{
+    std::vector<uint16_t> collisions;
+    for (const EISISNickNameRecord& announced : sub.records) {
+        const bool own = std::any_of(r.ownNicknames.begin(), r.ownNicknames.end(),
+                                     [&](const L2NicknameEntry& e) { return e.nickname == announced.nickname; });
+        if (own) {
+            collisions.push_back(announced.nickname);
+        } else {
+            r.receivedNicknames.push_back(DceNicknameOf(announced, reading.sender));
+        }
+    }
+    r.nicknamesReceived = true;
+    if (!r.receivedNicknames.empty()) {
+        r.lspChanged = true;
+        return;
+    }
+    r.lspChanged = false;
+    if (db.logger != nullptr && db.IsLogLevelEnabled(kDceLevelCollisions)) {
+        db.logger->TraceString(kDceLevelCollisions, "\t  No unique nicknames received \n");
+        db.logger->TraceString(kDceLevelCollisions, "\t  Nicknames with collision :  ");
+        for (uint16_t n : collisions) db.logger->TraceString(kDceLevelCollisions, "\t" + std::to_string(n) + "\t");
+    }
+}
+
+// Root identifiers and FTAGs of a router capability or MT-aware
+// capability CLV.
+template <class Capability, class FtagList>
+void DceTakeTreesAndFtags(DCETopologyState& r, const Capability& capability, FtagList& ftagList)
+{
+    for (const auto& roots : capability.rootIdentifiers) {
+        r.receivedTrees.insert(r.receivedTrees.end(), roots.nicknames.begin(), roots.nicknames.end());
+        r.treesReceived = r.lspChanged = true;
+    }
+    for (const auto& ftags : capability.ftags) {
+        ftagList.push_back(ftags);
+        r.ftagsReceived = r.lspChanged = true;
+    }
+}
+
+// The host name and, per topology, the nicknames, trees and FTAGs the
+// LSP announces; a topology of an MT-aware capability CLV that the last
+// hello did not list is left out of the election.
+void DceReadClvs(EISISLinkStateDB& db, DceLspReading& reading) EM_REQUIRES(db.lsdbLock)
+{
+    for (const EISISClvPtr& clv : reading.pdu.GetClvs()) {
+        if (const auto* name = EISISClvRows::As<EISISClvDynamicHostName>(clv.Get())) {
+            if (!DceListed(reading.met, 0xFFFF)) {  // the first host-name CLV only
+                db.hostNames[reading.sender].hostName = name->GetHostName();
+                reading.met.push_back(0xFFFF);
+            }
+        } else if (const auto* capability = EISISClvRows::As<EISISClvRouterCapability>(clv.Get())) {
+            DCETopologyState& r = DceRecordOf(db, reading, 0);
+            if (!capability->nickName.records.empty()) DceTakeNicknames(db, reading, r, capability->nickName);
+            DceTakeTreesAndFtags(r, *capability, r.receivedFtags);
+        } else if (const auto* mtCapability = EISISClvRows::As<EISISClvMTAwareCapability>(clv.Get())) {
+            const uint16_t t = mtCapability->topologyId & 0xFFF;
+            const bool first = !DceListed(reading.met, t);
+            DCETopologyState& r = DceRecordOf(db, reading, t);
+            if (first && !DceListed(db.receivedTopologies, t)) {
+                reading.excluded.push_back(t);
+                db.LogElection(IsisLayer2::Text("Topology ID of ", t,
+                                                " not being advertised in the Hello But in the LSP", "\n"));
+            }
+            if (!mtCapability->nickName.records.empty()) {
+                // The last MT-capability CLV of a topology with nicknames wins.
+                r.receivedNicknames.clear();
+                DceTakeNicknames(db, reading, r, mtCapability->nickName);
+            }
+            DceTakeTreesAndFtags(r, *mtCapability, r.receivedFtagsMT);
+        }
+    }
+    reading.met.erase(std::remove(reading.met.begin(), reading.met.end(), uint16_t{0xFFFF}), reading.met.end());
+}
+
+// Topologies the sender's multi-topology CLV no longer lists: an inactive
+// one's record goes, a root the sender was hands the role back to us.
+void DceForgetUnlistedTopologies(EISISLinkStateDB& db, const DceLspReading& reading)
+{
+    for (const EISISClvPtr& clv : reading.pdu.GetClvs()) {
+        if (clv->GetType() != EISISClvRows::CodeOf<EISISClvMultiTopology>()) continue;
+        const auto* mt = dynamic_cast<const EISISClvMultiTopology*>(clv.Get());
+        if (mt == nullptr || mt->GetCount() == 0) break;
+        std::vector<uint16_t> listed = {0};
+        for (unsigned i = 0; i < mt->GetCount(); ++i) {
+            const uint16_t t = mt->GetTopologyId(i) & 0xFFF;
+            if (!DceListed(listed, t)) listed.push_back(t);
+        }
+        for (uint16_t t : db.lastMtTopologyIds) {
+            if (DceListed(listed, t) || db.perVlanRecords[t] == nullptr) continue;
+            DCETopologyState& r = *db.perVlanRecords[t];
+            DCEBroadcastRoot& root = r.broadcastRoot;
+            if (!r.active) {
+                delete db.perVlanRecords[t];
+                db.perVlanRecords[t] = nullptr;
+            } else if (root.selfIsRoot) {
+                db.ForgetSwitchNicknames(reading.sender, t);
+                db.MarkDCERootClvDue(t);
+            } else if (root.systemId == reading.sender) {
+                root.trees.clear();
+                root.nicknames.clear();
+                db.ForgetSwitchNicknames(reading.sender, t);
+                db.TakeDCERootRole(t);
+                root.systemId = db.ownSystemId;
+            }
+        }
+        db.lastMtTopologyIds = listed;
+        break;
+    }
+}
+
+// One topology's broadcast-root election on the LSP (RFC 7176 2.3): the
+// sender's entry among the topology's switches, and the root it makes.
+class DceElection {
+public:
+    DceElection(EISISLinkStateDB& database, const DceLspReading& lsp, uint16_t topology)
+        : db(database), reading(lsp), t(topology), r(*database.perVlanRecords[topology]), root(r.broadcastRoot)
+    {
+    }
+
+    // False when the sender is new to the topology and its LSP gave no
+    // nicknames.
+    bool Run()
+    {
+        // A nickname sub-CLV whose nicknames all collided keeps the
+        // topology out of the election for this LSP.
+        if (r.nicknamesReceived && r.receivedNicknames.empty()) return true;
+        if (!r.active) {
+            NewEntry(0);
+            if (r.nicknamesReceived) {
+                std::vector<L2NicknameEntry> copy = r.receivedNicknames;
+                db.RecordSwitchNicknames(copy, reading.sender, t);
+            }
+            return true;
+        }
+        if (r.nicknamesReceived) {
+            std::stable_sort(r.receivedNicknames.begin(), r.receivedNicknames.end(), L2NicknameHigher);
+            std::vector<L2NicknameEntry> copy = r.receivedNicknames;
+            db.RecordSwitchNicknames(copy, reading.sender, t);
+            r.receivedPriority = r.receivedNicknames.front().treeRootPriority;
+            senderNickname = r.receivedNicknames.front().nickname;
+        }
+        std::stable_sort(r.ownNicknames.begin(), r.ownNicknames.end(), L2NicknameHigher);
+        ownPriority = r.ownNicknames.empty() ? 0 : r.ownNicknames.front().treeRootPriority;
+        ownNickname = r.ownNicknames.empty() ? 0 : r.ownNicknames.front().nickname;
+        if (!r.lspChanged) return true;
+
+        auto it = r.remoteSwitches.find(reading.sender);
+        if (it != r.remoteSwitches.end() && it->second.priority != 0) {
+            ElectOnKnownSwitch(it->second);
+            return true;
+        }
+        // A switch not yet known in the topology. Topology 0 counts it as
+        // learned, once, until it expires.
+        if (t == 0 && it == r.remoteSwitches.end() && db.dceLearnedSwitches.insert(reading.sender).second) {
+            db.CountLearnedRBridges(1);
+        }
+        if (!r.nicknamesReceived) return false;
+        ElectOnNewSwitch();
+        return true;
+    }
+
+private:
+    DceCandidate Self() const { return DceCandidate{ownPriority, db.ownSystemId}; }
+    DceCandidate Sender() const { return DceCandidate{r.receivedPriority, reading.sender}; }
+    DceCandidate Root() const { return DceCandidate{root.priority, root.systemId}; }
+    std::string SenderText() const { return reading.sender.ToHexString(); }
+
+    void NewEntry(uint16_t priority)
+    {
+        DCERemoteSwitch entry;
+        entry.lastReceived = reading.now;
+        entry.sequenceNumber = reading.pdu.GetSequenceNumber();
+        entry.lspNumber = reading.lspNumber;
+        entry.nicknames = r.receivedNicknames;
+        entry.priority = priority;
+        entry.nicknameLspNumber = reading.lspNumber;
+        r.remoteSwitches[reading.sender] = entry;
+    }
+    // The FTAG table from the FTAG sub-CLVs of the topology's capability
+    // CLVs (topology 0's router capability, an MT-aware one otherwise).
+    void RefillFtags()
+    {
+        auto store = [&](const auto& subs) {
+            for (const auto& sub : subs) {
+                for (const EISISFTAGRecord& entry : sub.records) r.ftagTable[entry.nickname] = entry;
+            }
+        };
+        if (t == 0) {
+            store(r.receivedFtags);
+        } else {
+            store(r.receivedFtagsMT);
+        }
+    }
+    void SenderBecomesRoot()
+    {
+        root.systemId = reading.sender;
+        root.priority = r.receivedPriority;
+        root.nickname = senderNickname;
+        root.nicknames = r.receivedNicknames;
+        if (r.treesReceived) root.trees = r.receivedTrees;
+    }
+    void SelfTakesRole()
+    {
+        db.TakeDCERootRole(t);
+        root.priority = ownPriority;
+        root.systemId = db.ownSystemId;
+        root.nickname = ownNickname;
+    }
+    // We are root and the sender beats us: it takes the role over.
+    void HandRoleToSender()
+    {
+        db.LogElection("Broadcast root is changing (Self --> " + SenderText() + ")\n");
+        db.LeaveDCERootRole(t);
+        if (r.ftagsReceived) RefillFtags();
+        SenderBecomesRoot();
+    }
+    // Another switch is root and the sender beats it; its FTAGs replace
+    // the root's.
+    void RootMovesToSender(bool refill)
+    {
+        db.LogElection("Broadcast root is changing (" + root.systemId.ToHexString() + " --> " + SenderText() + ")\n");
+        r.ftagTable.clear();
+        if (refill) RefillFtags();
+        SenderBecomesRoot();
+    }
+
+    // A switch with a priority on record: a changed priority may move the
+    // root; the root's own LSP refreshes what the root announces.
+    void ElectOnKnownSwitch(DCERemoteSwitch& entry)
+    {
+        const uint16_t stored = entry.priority;
+        if (entry.nicknameLspNumber == reading.lspNumber) {
+            entry.lastReceived = reading.now;
+            entry.sequenceNumber = reading.pdu.GetSequenceNumber();
+            entry.lspNumber = reading.lspNumber;
+        }
+        if (!r.nicknamesReceived) r.receivedPriority = stored;
+        if (r.nicknamesReceived && r.receivedPriority != stored) {
+            db.LogElection(IsisLayer2::Text("Priority of ", SenderText(), " is changed from ", stored, " to ",
+                                            r.receivedPriority, "\n"));
+            entry.priority = r.receivedPriority;
+            if (root.selfIsRoot) {
+                if (DceBeats(Sender(), Self())) {
+                    HandRoleToSender();
+                } else {
+                    root.nickname = ownNickname;
+                    db.MarkDCERootClvDue(t);
+                }
+            } else if (root.systemId == reading.sender) {
+                if (DceBeats(Self(), Sender())) {
+                    db.LogElection("Broadcast root is changing (" + SenderText() + " --> Self)\n");
+                    SelfTakesRole();
+                }
+            } else if (DceBeats(Sender(), Root())) {
+                RootMovesToSender(r.ftagsReceived);
+            }
+        } else if (!root.selfIsRoot && root.systemId == reading.sender) {
+            if (r.ftagsReceived) {
+                r.ftagTable.clear();
+                RefillFtags();
+            }
+            root.nicknames = r.receivedNicknames;
+            if (r.treesReceived) root.trees = r.receivedTrees;
+        } else if (root.selfIsRoot) {
+            root.nickname = ownNickname;
+        }
+    }
+
+    // A switch new to the topology, with nicknames.
+    void ElectOnNewSwitch()
+    {
+        NewEntry(r.receivedPriority);
+        if (root.selfIsRoot) {
+            if (DceBeats(Sender(), Self())) {
+                HandRoleToSender();
+            } else {
+                db.MarkDCERootClvDue(t);
+            }
+        } else if (root.rootKnown) {
+            if (DceBeats(Sender(), Root())) RootMovesToSender(true);
+        } else if (DceBeats(Self(), Sender())) {
+            if (ownPriority != 0) {
+                db.LogElection("Acquiring Broadcast role\n");
+                SelfTakesRole();
+                root.rootKnown = true;
+            }
+        } else {
+            r.ftagTable.clear();
+            RefillFtags();
+            SenderBecomesRoot();
+            root.rootKnown = true;
+        }
+    }
+
+    EISISLinkStateDB& db;
+    const DceLspReading& reading;
+    const uint16_t t;
+    DCETopologyState& r;
+    DCEBroadcastRoot& root;
+    uint16_t senderNickname = 0;
+    uint16_t ownPriority = 0;
+    uint16_t ownNickname = 0;
+};
+
 }  // namespace
 
 void EISISLinkStateDB::MarkDCERootClvDue(uint16_t topologyId) { dceRootClvsDue.insert(topologyId); }
@@ -98,296 +442,15 @@ void EISISLinkStateDB::LogElection(const std::string& text) const
 
 bool EISISLinkStateDB::ProcessDCELsp(const EISISBaseLinkState& pdu)
 {
-    const uint32_t now = static_cast<uint32_t>(EGetTickCount());
-    const EIsisRouterId sender = pdu.GetLspId().GetSystemId();
-    const uint8_t lspNumber = pdu.GetLspId().GetFragment();
-    if (perVlanRecords == nullptr || HasLsp(EIsisLspId(sender, 0, 0), false)) return true;
+    DceLspReading reading(pdu);
+    if (perVlanRecords == nullptr || HasLsp(EIsisLspId(reading.sender, 0, 0), false)) return true;
     lsdbLock.Lock();
+    DceReadClvs(*this, reading);
+    DceForgetUnlistedTopologies(*this, reading);
     bool result = true;
-
-    std::vector<uint16_t> met;       // topologies the LSP names, in order
-    std::vector<uint16_t> excluded;  // named but not in the last hello
-    auto record = [&](uint16_t t) -> DCETopologyState& {
-        if (perVlanRecords[t] == nullptr) {
-            perVlanRecords[t] = new DCETopologyState;
-            perVlanRecords[t]->topologyId = t;
-        }
-        DCETopologyState& r = *perVlanRecords[t];
-        if (!DceListed(met, t)) {
-            met.push_back(t);
-            r.receivedPriority = 0;
-            r.receivedNicknames.clear();
-            r.receivedTrees.clear();
-            r.receivedFtags.clear();
-            r.receivedFtagsMT.clear();
-            r.nicknamesReceived = r.ftagsReceived = r.treesReceived = r.lspChanged = false;
-        }
-        return r;
-    };
-    // Nicknames equal to one of the router's own collide and are dropped.
-    auto takeNicknames = [&](DCETopologyState& r, const EISISSubClvNickName& sub) {
-        std::vector<uint16_t> collisions;
-        for (const EISISNickNameRecord& announced : sub.records) {
-            const bool own = std::any_of(r.ownNicknames.begin(), r.ownNicknames.end(),
-                                         [&](const L2NicknameEntry& e) { return e.nickname == announced.nickname; });
-            if (own) {
-                collisions.push_back(announced.nickname);
-            } else {
-                r.receivedNicknames.push_back(DceNicknameOf(announced, sender));
-            }
-        }
-        r.nicknamesReceived = true;
-        if (!r.receivedNicknames.empty()) {
-            r.lspChanged = true;
-            return;
-        }
-        r.lspChanged = false;
-        if (logger != nullptr && IsLogLevelEnabled(kDceLevelCollisions)) {
-            logger->TraceString(kDceLevelCollisions, "\t  No unique nicknames received \n");
-            logger->TraceString(kDceLevelCollisions, "\t  Nicknames with collision :  ");
-            for (uint16_t n : collisions) logger->TraceString(kDceLevelCollisions, "\t" + std::to_string(n) + "\t");
-        }
-    };
-
-    // Root identifiers and FTAGs of a capability CLV (242 or 144).
-    auto takeTreesAndFtags = [](DCETopologyState& r, const auto& capability, auto& ftagList) {
-        for (const auto& roots : capability.rootIdentifiers) {
-            r.receivedTrees.insert(r.receivedTrees.end(), roots.nicknames.begin(), roots.nicknames.end());
-            r.treesReceived = r.lspChanged = true;
-        }
-        for (const auto& ftags : capability.ftags) {
-            ftagList.push_back(ftags);
-            r.ftagsReceived = r.lspChanged = true;
-        }
-    };
-    for (const EISISClvPtr& clv : pdu.GetClvs()) {
-        switch (clv->GetType()) {
-        case 137:
-            if (const auto* name = dynamic_cast<const EISISClvDynamicHostName*>(clv.Get())) {
-                if (!DceListed(met, 0xFFFF)) {  // the first host-name CLV only
-                    hostNames[sender].hostName = name->GetHostName();
-                    met.push_back(0xFFFF);
-                }
-            }
-            break;
-        case 242:
-            if (const auto* capability = dynamic_cast<const EISISClvRouterCapability*>(clv.Get())) {
-                DCETopologyState& r = record(0);
-                if (!capability->nickName.records.empty()) takeNicknames(r, capability->nickName);
-                takeTreesAndFtags(r, *capability, r.receivedFtags);
-            }
-            break;
-        case 144:
-            if (const auto* capability = dynamic_cast<const EISISClvMTAwareCapability*>(clv.Get())) {
-                const uint16_t t = capability->topologyId & 0xFFF;
-                const bool first = !DceListed(met, t);
-                DCETopologyState& r = record(t);
-                if (first && !DceListed(receivedTopologies, t)) {
-                    excluded.push_back(t);
-                    LogElection(IsisLayer2::Text("Topology ID of ", t,
-                                                 " not being advertised in the Hello But in the LSP", "\n"));
-                }
-                if (!capability->nickName.records.empty()) {
-                    // The last MT-capability CLV of a topology with nicknames wins.
-                    r.receivedNicknames.clear();
-                    takeNicknames(r, capability->nickName);
-                }
-                takeTreesAndFtags(r, *capability, r.receivedFtagsMT);
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    met.erase(std::remove(met.begin(), met.end(), uint16_t{0xFFFF}), met.end());
-
-    // Topologies the sender's multi-topology CLV (229) no longer lists.
-    for (const EISISClvPtr& clv : pdu.GetClvs()) {
-        if (clv->GetType() != 229) continue;
-        const auto* mt = dynamic_cast<const EISISClvMultiTopology*>(clv.Get());
-        if (mt == nullptr || mt->GetCount() == 0) break;
-        std::vector<uint16_t> listed = {0};
-        for (unsigned i = 0; i < mt->GetCount(); ++i) {
-            const uint16_t t = mt->GetTopologyId(i) & 0xFFF;
-            if (!DceListed(listed, t)) listed.push_back(t);
-        }
-        for (uint16_t t : lastMtTopologyIds) {
-            if (DceListed(listed, t) || perVlanRecords[t] == nullptr) continue;
-            DCETopologyState& r = *perVlanRecords[t];
-            DCEBroadcastRoot& root = r.broadcastRoot;
-            if (!r.active) {
-                delete perVlanRecords[t];
-                perVlanRecords[t] = nullptr;
-            } else if (root.selfIsRoot) {
-                ForgetSwitchNicknames(sender, t);
-                MarkDCERootClvDue(t);
-            } else if (root.systemId == sender) {
-                root.trees.clear();
-                root.nicknames.clear();
-                ForgetSwitchNicknames(sender, t);
-                TakeDCERootRole(t);
-                root.systemId = ownSystemId;
-            }
-        }
-        lastMtTopologyIds = listed;
-        break;
-    }
-
-    for (uint16_t t : met) {
-        if (perVlanRecords[t] == nullptr || DceListed(excluded, t)) continue;
-        DCETopologyState& r = *perVlanRecords[t];
-        // A nickname sub-CLV whose nicknames all collided keeps the
-        // topology out of the election for this LSP.
-        if (r.nicknamesReceived && r.receivedNicknames.empty()) continue;
-        DCEBroadcastRoot& root = r.broadcastRoot;
-        auto newEntry = [&](uint16_t priority) {
-            DCERemoteSwitch entry;
-            entry.lastReceived = now;
-            entry.sequenceNumber = pdu.GetSequenceNumber();
-            entry.lspNumber = lspNumber;
-            entry.nicknames = r.receivedNicknames;
-            entry.priority = priority;
-            entry.nicknameLspNumber = lspNumber;
-            r.remoteSwitches[sender] = entry;
-        };
-        if (!r.active) {
-            newEntry(0);
-            if (r.nicknamesReceived) {
-                std::vector<L2NicknameEntry> copy = r.receivedNicknames;
-                RecordSwitchNicknames(copy, sender, t);
-            }
-            continue;
-        }
-        uint16_t senderNickname = 0;
-        if (r.nicknamesReceived) {
-            std::stable_sort(r.receivedNicknames.begin(), r.receivedNicknames.end(), L2NicknameHigher);
-            std::vector<L2NicknameEntry> copy = r.receivedNicknames;
-            RecordSwitchNicknames(copy, sender, t);
-            r.receivedPriority = r.receivedNicknames.front().treeRootPriority;
-            senderNickname = r.receivedNicknames.front().nickname;
-        }
-        std::stable_sort(r.ownNicknames.begin(), r.ownNicknames.end(), L2NicknameHigher);
-        const uint16_t ownPriority = r.ownNicknames.empty() ? 0 : r.ownNicknames.front().treeRootPriority;
-        const uint16_t ownNickname = r.ownNicknames.empty() ? 0 : r.ownNicknames.front().nickname;
-        if (!r.lspChanged) continue;
-
-        const std::string senderText = sender.ToHexString();
-        auto refillFtags = [&]() {
-            auto store = [&](const auto& subs) {
-                for (const auto& sub : subs) {
-                    for (const EISISFTAGRecord& entry : sub.records) r.ftagTable[entry.nickname] = entry;
-                }
-            };
-            if (t == 0) {
-                store(r.receivedFtags);
-            } else {
-                store(r.receivedFtagsMT);
-            }
-        };
-        auto senderBecomesRoot = [&]() {
-            root.systemId = sender;
-            root.priority = r.receivedPriority;
-            root.nickname = senderNickname;
-            root.nicknames = r.receivedNicknames;
-            if (r.treesReceived) root.trees = r.receivedTrees;
-        };
-        auto selfTakesRole = [&]() {
-            TakeDCERootRole(t);
-            root.priority = ownPriority;
-            root.systemId = ownSystemId;
-            root.nickname = ownNickname;
-        };
-        const DceCandidate self{ownPriority, ownSystemId};
-        auto it = r.remoteSwitches.find(sender);
-        if (it != r.remoteSwitches.end() && it->second.priority != 0) {
-            DCERemoteSwitch& entry = it->second;
-            const uint16_t stored = entry.priority;
-            if (entry.nicknameLspNumber == lspNumber) {
-                entry.lastReceived = now;
-                entry.sequenceNumber = pdu.GetSequenceNumber();
-                entry.lspNumber = lspNumber;
-            }
-            if (!r.nicknamesReceived) r.receivedPriority = stored;
-            const DceCandidate from{r.receivedPriority, sender};
-            if (r.nicknamesReceived && r.receivedPriority != stored) {
-                LogElection(IsisLayer2::Text("Priority of ", senderText, " is changed from ", stored, " to ",
-                                             r.receivedPriority, "\n"));
-                entry.priority = r.receivedPriority;
-                if (root.selfIsRoot) {
-                    if (DceBeats(from, self)) {
-                        LogElection("Broadcast root is changing (Self --> " + senderText + ")\n");
-                        LeaveDCERootRole(t);
-                        if (r.ftagsReceived) refillFtags();
-                        senderBecomesRoot();
-                    } else {
-                        root.nickname = ownNickname;
-                        MarkDCERootClvDue(t);
-                    }
-                } else if (root.systemId == sender) {
-                    if (DceBeats(self, from)) {
-                        LogElection("Broadcast root is changing (" + senderText + " --> Self)\n");
-                        selfTakesRole();
-                    }
-                } else if (DceBeats(from, DceCandidate{root.priority, root.systemId})) {
-                    LogElection("Broadcast root is changing (" + root.systemId.ToHexString() + " --> " + senderText +
-                                ")\n");
-                    r.ftagTable.clear();
-                    if (r.ftagsReceived) refillFtags();
-                    senderBecomesRoot();
-                }
-            } else if (!root.selfIsRoot && root.systemId == sender) {
-                if (r.ftagsReceived) {
-                    r.ftagTable.clear();
-                    refillFtags();
-                }
-                root.nicknames = r.receivedNicknames;
-                if (r.treesReceived) root.trees = r.receivedTrees;
-            } else if (root.selfIsRoot) {
-                root.nickname = ownNickname;
-            }
-            continue;
-        }
-
-        // A switch not yet known in the topology. Topology 0 counts it as
-        // learned, once, until it expires.
-        if (t == 0 && it == r.remoteSwitches.end() && dceLearnedSwitches.insert(sender).second) {
-            CountLearnedRBridges(1);
-        }
-        if (!r.nicknamesReceived) {
-            result = false;
-            continue;
-        }
-        newEntry(r.receivedPriority);
-        const DceCandidate from{r.receivedPriority, sender};
-        if (root.selfIsRoot) {
-            if (DceBeats(from, self)) {
-                LogElection("Broadcast root is changing (Self --> " + senderText + ")\n");
-                LeaveDCERootRole(t);
-                if (r.ftagsReceived) refillFtags();
-                senderBecomesRoot();
-            } else {
-                MarkDCERootClvDue(t);
-            }
-        } else if (root.rootKnown) {
-            if (DceBeats(from, DceCandidate{root.priority, root.systemId})) {
-                LogElection("Broadcast root is changing (" + root.systemId.ToHexString() + " --> " + senderText +
-                            ")\n");
-                r.ftagTable.clear();
-                refillFtags();
-                senderBecomesRoot();
-            }
-        } else if (DceBeats(self, from)) {
-            if (ownPriority != 0) {
-                LogElection("Acquiring Broadcast role\n");
-                selfTakesRole();
-                root.rootKnown = true;
-            }
-        } else {
-            r.ftagTable.clear();
-            refillFtags();
-            senderBecomesRoot();
-            root.rootKnown = true;
-        }
+    for (uint16_t t : reading.met) {
+        if (perVlanRecords[t] == nullptr || DceListed(reading.excluded, t)) continue;
+        if (!DceElection(*this, reading, t).Run()) result = false;
     }
     lsdbLock.Unlock();
     ApplyDeferredDCERootClvs();

@@ -5,6 +5,7 @@
 
 #include "eEngineEventData.h"
 #include "eEventDataISIS.h"
+#include "eISISEngineShared.h"
 #include "eISISLinkStateDB.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
@@ -209,8 +210,7 @@ void EISISLinkStateDB::OnInterfaceUp(const EEventDataISISInterface& payload)
         return;
     }
     maxLspSize = static_cast<int32_t>(size);
-    EmProto_ELock* lock = GetServerLock();
-    if (lock != nullptr) lock->Lock();
+    IsisConfigReadLock held(port);
     EISISRouter* router = FindRouter(kExactMatch);
     if (IsLogLevelEnabled(traceLevel)) {
         std::ostringstream text;
@@ -236,7 +236,6 @@ void EISISLinkStateDB::OnInterfaceUp(const EEventDataISISInterface& payload)
             AddProtocolsSupportedClv(router);
         }
     }
-    if (lock != nullptr) lock->Unlock();
 }
 
 void EISISLinkStateDB::OnBfdLinkDown(EStateMachineEvent& event, const EEventDataBFDLinkDown& payload)
@@ -257,8 +256,7 @@ void EISISLinkStateDB::OnBfdLinkDown(EStateMachineEvent& event, const EEventData
 
 void EISISLinkStateDB::OnEdit(EEventDataCommand* command)
 {
-    EmProto_ELock* lock = GetServerLock();
-    if (lock != nullptr) lock->Lock();
+    IsisConfigReadLock held(port);
     EmProto_EComponentId path;
     if (command != nullptr) {
         command->GetTarget(path);
@@ -272,7 +270,6 @@ void EISISLinkStateDB::OnEdit(EEventDataCommand* command)
             ProcessSpbEdit(*command);
         }
     }
-    if (lock != nullptr) lock->Unlock();
 }
 
 void EISISLinkStateDB::OnOverloadEdit()

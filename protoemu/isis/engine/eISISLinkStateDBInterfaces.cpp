@@ -30,12 +30,16 @@ struct InterfaceClvKinds {
 InterfaceClvKinds KindsOfInterfaceAddress(const EmProto_EIPAddress& address, uint8_t prefixLength, bool wide,
                                           bool multiTopology)
 {
+    using EISISClvRows::CodeOf;
     const uint32_t prefixBytes = (prefixLength + 7u) >> 3;
     if (address.IsIPv6()) {
-        return multiTopology ? InterfaceClvKinds{232, 16, 237, prefixBytes + 8}
-                             : InterfaceClvKinds{232, 16, 236, prefixBytes + 6};
+        const uint32_t addresses = CodeOf<EISISClvIpv6InterfaceAddress>();
+        return multiTopology ? InterfaceClvKinds{addresses, 16, CodeOf<EISISClvMTIPv6Reachability>(), prefixBytes + 8}
+                             : InterfaceClvKinds{addresses, 16, CodeOf<EISISClvIPv6Reachability>(), prefixBytes + 6};
     }
-    return wide ? InterfaceClvKinds{132, 4, 135, prefixBytes + 5} : InterfaceClvKinds{132, 4, 128, 12};
+    const uint32_t addresses = CodeOf<EISISClvIpInterfaceAddress>();
+    return wide ? InterfaceClvKinds{addresses, 4, CodeOf<EISISClvExIPERI>(), prefixBytes + 5}
+                : InterfaceClvKinds{addresses, 4, CodeOf<EISISClvIpIRI>(), 12};
 }
 
 bool InterfaceItemBefore(const InterfaceAddressItem* a, const InterfaceAddressItem* b)
@@ -84,8 +88,12 @@ EISISClvPtr InterfaceAddressesOfItems(uint32_t type, It& at, It end)
         while (at != end && clv->AddAddress((*at)->address)) ++at;
         return ShareClv(std::move(clv));
     };
-    if (type == 232) return fill(std::make_unique<EISISClvIpv6InterfaceAddress>());
-    if (type == 132) return fill(std::make_unique<EISISClvIpInterfaceAddress>());
+    if (type == EISISClvRows::CodeOf<EISISClvIpv6InterfaceAddress>()) {
+        return fill(std::make_unique<EISISClvIpv6InterfaceAddress>());
+    }
+    if (type == EISISClvRows::CodeOf<EISISClvIpInterfaceAddress>()) {
+        return fill(std::make_unique<EISISClvIpInterfaceAddress>());
+    }
     return EISISClvPtr();
 }
 

@@ -18,6 +18,7 @@
 #include "eISISSPBTopologyRanges.h"
 #include "eISISServer.h"
 #include "eISISSpbInstanceRecord.h"
+#include "eLSProtocolHandler.h"
 
 namespace {
 

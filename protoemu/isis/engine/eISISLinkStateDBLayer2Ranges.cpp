@@ -600,7 +600,7 @@ void EISISLinkStateDB::AddBasicLspClvs(const EIsisPseudonodeId& lsp, uint8_t nlp
     PlaceNewClv(lsp, ShareClv(std::move(protocols)), false);
     // Only the router's first area-address CLV goes to the nodes.
     for (const EISISClvPtr& clv : configuredClvs) {
-        if (clv->GetType() == 1) {
+        if (clv->GetType() == EISISClvRows::CodeOf<EISISClvAreaAddresses>()) {
             PlaceNewClv(lsp, clv, false);
             break;
         }

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr uint32_t kIpv6InterfaceAddressClv = 232;
 
 template <class Sub>
 void AppendSubClv(EISISClvExISReachability::NeighborData& entry, std::unique_ptr<Sub> sub)
@@ -178,7 +177,7 @@ void EISISLinkStateDB::AddIPv6AddressSubClvs(const EISISNeighborEntryContext&, c
     for (EIsisOwnLsp* fragment : ownLsps) {
         if (fragment->GetLspId().GetPseudonodeId() != own) continue;
         for (const EISISClvPtr& clv : fragment->GetPdu()->GetClvs()) {
-            if (clv->GetType() != kIpv6InterfaceAddressClv) continue;
+            if (clv->GetType() != EISISClvRows::CodeOf<EISISClvIpv6InterfaceAddress>()) continue;
             const auto* addresses = dynamic_cast<const EISISClvIpv6InterfaceAddress*>(clv.Get());
             EmProto_EIPAddress address;
             if (addresses == nullptr || !addresses->GetAddress(0, address)) continue;
@@ -413,8 +412,8 @@ EISISClvPtr IpReachabilityOfItems(uint32_t type, It& at, It end)
         }
         return ShareClv(std::move(clv));
     };
-    switch (type) {
-    case 128: {
+    using EISISClvRows::CodeOf;
+    if (type == CodeOf<EISISClvIpIRI>()) {
         auto clv = std::make_unique<EISISClvIpIRI>();
         for (; at != end; ++at) {
             const InterfaceAddressItem& item = **at;
@@ -423,11 +422,14 @@ EISISClvPtr IpReachabilityOfItems(uint32_t type, It& at, It end)
         }
         return ShareClv(std::move(clv));
     }
-    case 135: return prefixes(std::make_unique<EISISClvExIPERI>(), false);
-    case 236: return prefixes(std::make_unique<EISISClvIPv6Reachability>(), false);
-    case 237: return prefixes(std::make_unique<EISISClvMTIPv6Reachability>(), true);
-    default: return EISISClvPtr();
+    if (type == CodeOf<EISISClvExIPERI>()) return prefixes(std::make_unique<EISISClvExIPERI>(), false);
+    if (type == CodeOf<EISISClvIPv6Reachability>()) {
+        return prefixes(std::make_unique<EISISClvIPv6Reachability>(), false);
     }
+    if (type == CodeOf<EISISClvMTIPv6Reachability>()) {
+        return prefixes(std::make_unique<EISISClvMTIPv6Reachability>(), true);
+    }
+    return EISISClvPtr();
 }
 
 }  // namespace

@@ -284,7 +284,7 @@ EISISClvPtr EISISLinkStateDB::BuildNeighborClv(int kind, const EIsisRefList<Circ
     const std::vector<CircuitNeighborRecord*> records(refs.begin(), refs.end());
     const EISISNeighborEntryContext context = NeighborEntryContext();
     if (!records.empty()) lastNeighborId = records.front()->neighborId;
-    if (bgpLsExportEnabled) AnnounceNeighborLinks(records);
+    if (bgpLsExport.bgpLsExportEnabled) AnnounceNeighborLinks(records);
     AddSrlgClvs(records);
 
     auto at = records.cbegin();
@@ -378,14 +378,14 @@ void EISISLinkStateDB::CreatePseudonodeLsp(EISISStateMachine& circuit, const EIs
     // One pseudonode at a time: one still held goes first. Every system on
     // the LAN is listed (ISO 10589 7.2.10): a neighbour list that one CLV
     // cannot hold goes on in further CLVs.
-    if (pseudonodeContext != nullptr) RemovePseudonodeLsp();
-    pseudonodeContext = new EIsisClvHandle;
-    pseudonodeMembers = PseudonodeMembers(circuit);
+    if (pseudonodeLsp.pseudonodeContext != nullptr) RemovePseudonodeLsp();
+    pseudonodeLsp.pseudonodeContext = new EIsisClvHandle;
+    pseudonodeLsp.pseudonodeMembers = PseudonodeMembers(circuit);
     size_t next = 0;
-    AddClvToLsp(pseudonodeId, pseudonodeContext, BuildPseudonodeNeighborClv(circuit, next), false);
-    while (next < pseudonodeMembers.size()) {
+    AddClvToLsp(pseudonodeId, pseudonodeLsp.pseudonodeContext, BuildPseudonodeNeighborClv(circuit, next), false);
+    while (next < pseudonodeLsp.pseudonodeMembers.size()) {
         auto* handle = new EIsisClvHandle;
-        pseudonodeMoreContexts.push_back(handle);
+        pseudonodeLsp.pseudonodeMoreContexts.push_back(handle);
         AddClvToLsp(pseudonodeId, handle, BuildPseudonodeNeighborClv(circuit, next), false);
     }
 }
@@ -410,34 +410,34 @@ EISISClvPtr EISISLinkStateDB::BuildPseudonodeClv(const EISISStateMachine& circui
 
 void EISISLinkStateDB::RemovePseudonodeLsp()
 {
-    for (EIsisClvHandle* handle : pseudonodeMoreContexts) {
+    for (EIsisClvHandle* handle : pseudonodeLsp.pseudonodeMoreContexts) {
         if (handle->IsFilled()) RemoveClv(handle, false, false);
         delete handle;
     }
-    pseudonodeMoreContexts.clear();
-    pseudonodeMembers.clear();
-    if (pseudonodeContext == nullptr) return;
-    if (pseudonodeContext->IsFilled()) RemoveClv(pseudonodeContext, false, false);
-    delete pseudonodeContext;
-    pseudonodeContext = nullptr;
+    pseudonodeLsp.pseudonodeMoreContexts.clear();
+    pseudonodeLsp.pseudonodeMembers.clear();
+    if (pseudonodeLsp.pseudonodeContext == nullptr) return;
+    if (pseudonodeLsp.pseudonodeContext->IsFilled()) RemoveClv(pseudonodeLsp.pseudonodeContext, false, false);
+    delete pseudonodeLsp.pseudonodeContext;
+    pseudonodeLsp.pseudonodeContext = nullptr;
 }
 
 void EISISLinkStateDB::RefreshPseudonodeNeighbors(EISISStateMachine& circuit)
 {
-    if (pseudonodeContext == nullptr || !pseudonodeContext->IsFilled()) return;
+    if (pseudonodeLsp.pseudonodeContext == nullptr || !pseudonodeLsp.pseudonodeContext->IsFilled()) return;
     // Any change of the LAN's systems, also one that keeps their number,
     // changes the pseudonode LSP (ISO 10589 7.3.7).
     std::vector<EIsisRouterId> members = PseudonodeMembers(circuit);
-    if (members == pseudonodeMembers) return;
-    pseudonodeMembers = std::move(members);
-    const EIsisPseudonodeId lan = pseudonodeContext->fragment->GetLspId().GetPseudonodeId();
+    if (members == pseudonodeLsp.pseudonodeMembers) return;
+    pseudonodeLsp.pseudonodeMembers = std::move(members);
+    const EIsisPseudonodeId lan = pseudonodeLsp.pseudonodeContext->fragment->GetLspId().GetPseudonodeId();
     size_t next = 0;
-    ReplaceClv(pseudonodeContext, BuildPseudonodeNeighborClv(circuit, next), false);
+    ReplaceClv(pseudonodeLsp.pseudonodeContext, BuildPseudonodeNeighborClv(circuit, next), false);
     size_t used = 0;
-    while (next < pseudonodeMembers.size()) {
+    while (next < pseudonodeLsp.pseudonodeMembers.size()) {
         EISISClvPtr clv = BuildPseudonodeNeighborClv(circuit, next);
-        if (used < pseudonodeMoreContexts.size()) {
-            EIsisClvHandle* handle = pseudonodeMoreContexts[used];
+        if (used < pseudonodeLsp.pseudonodeMoreContexts.size()) {
+            EIsisClvHandle* handle = pseudonodeLsp.pseudonodeMoreContexts[used];
             if (handle->IsFilled()) {
                 ReplaceClv(handle, clv, false);
             } else {
@@ -445,14 +445,14 @@ void EISISLinkStateDB::RefreshPseudonodeNeighbors(EISISStateMachine& circuit)
             }
         } else {
             auto* handle = new EIsisClvHandle;
-            pseudonodeMoreContexts.push_back(handle);
+            pseudonodeLsp.pseudonodeMoreContexts.push_back(handle);
             AddClvToLsp(lan, handle, clv, false);
         }
         ++used;
     }
-    while (pseudonodeMoreContexts.size() > used) {
-        EIsisClvHandle* handle = pseudonodeMoreContexts.back();
-        pseudonodeMoreContexts.pop_back();
+    while (pseudonodeLsp.pseudonodeMoreContexts.size() > used) {
+        EIsisClvHandle* handle = pseudonodeLsp.pseudonodeMoreContexts.back();
+        pseudonodeLsp.pseudonodeMoreContexts.pop_back();
         if (handle->IsFilled()) RemoveClv(handle, false, false);
         delete handle;
     }

@@ -58,8 +58,6 @@ EISISBaseLinkState* EISISLinkStateDB::ClonePdu(const EISISBaseLinkState* pdu)
 
 namespace {
 
-constexpr uint8_t kAuthenticationClv = 10;
-
 // FNV-1a over the octets of an encoded LSP that make its contents: all
 // but the remaining lifetime, the sequence number and the checksum, and
 // the value of an authentication CLV (RFC 5304: its digest covers the
@@ -78,7 +76,7 @@ uint64_t ContentDigest(const EmProto_EBlob& image)
     add(Lsp::kFlags, Lsp::kSize);
     for (uint32_t at = Lsp::kSize; at < size;) {
         const uint32_t end = at + 2 <= size ? std::min<uint32_t>(size, at + 2 + bytes[at + 1]) : size;
-        add(at, bytes[at] == kAuthenticationClv ? std::min(end, at + 2) : end);
+        add(at, bytes[at] == EISISClvRows::CodeOf<EISISClvAuInformation>() ? std::min(end, at + 2) : end);
         at = end;
     }
     return digest;
@@ -211,8 +209,12 @@ EISISClvPtr EISISLinkStateDB::BuildInterfaceAddressClv(uint32_t type,
         while (at != end && clv->AddAddress(*at)) ++at;
         return ShareClv(std::move(clv));
     };
-    if (type == 232) return fill(std::make_unique<EISISClvIpv6InterfaceAddress>());
-    if (type == 132) return fill(std::make_unique<EISISClvIpInterfaceAddress>());
+    if (type == EISISClvRows::CodeOf<EISISClvIpv6InterfaceAddress>()) {
+        return fill(std::make_unique<EISISClvIpv6InterfaceAddress>());
+    }
+    if (type == EISISClvRows::CodeOf<EISISClvIpInterfaceAddress>()) {
+        return fill(std::make_unique<EISISClvIpInterfaceAddress>());
+    }
     return EISISClvPtr();
 }
 

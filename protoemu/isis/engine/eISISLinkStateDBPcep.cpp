@@ -175,7 +175,7 @@ const EISISClvRouterCapability* EISISLinkStateDB::FindNeighborRouterCapability(c
         const EISISBaseLinkState* pdu = content.pdu.Get();
         if (pdu == nullptr || id.GetFragment() != 0) continue;
         if (id.GetSystemId() == wanted && id.GetCircuit() == 0) {
-            return dynamic_cast<const EISISClvRouterCapability*>(const_cast<EISISBaseLinkState*>(pdu)->FindClv(242));
+            return pdu->Find<EISISClvRouterCapability>();
         }
     }
     return nullptr;
@@ -189,7 +189,7 @@ void EISISLinkStateDB::SendReceivedLSPInfoToPCEP(const EISISBaseLinkState& pdu,
     if (pdu.GetFragmentNumber() == 0) {
         for (const EISISClvPtr& clv : pdu.GetClvs()) {
             const auto* reach =
-                clv->GetType() == 22 ? dynamic_cast<const EISISClvExISReachability*>(clv.Get()) : nullptr;
+                EISISClvRows::As<EISISClvExISReachability>(clv.Get());
             EISISClvExISReachability::NeighborData entry;
             if (reach == nullptr || !reach->GetNeighbor(0, entry)) continue;
             uint32_t sid = 0;
@@ -197,18 +197,21 @@ void EISISLinkStateDB::SendReceivedLSPInfoToPCEP(const EISISBaseLinkState& pdu,
             bool hasLocal = false, hasNeighbor = false;
             for (const auto& sub : entry.subClvs) {
                 const uint32_t type = sub->GetType();
-                if (const auto* adj = type == 31 || type == 32 ? dynamic_cast<const EISISSubSClvAdjSid*>(sub.get())
-                                                               : nullptr) {
+                const bool adjSid = type == EISISClvRows::IsReachSubCode<EISISSubSClvAdjSid>() ||
+                                    type == EISISClvRows::IsReachSubCode<EISISSubClvAdjLanSid>();
+                if (const auto* adj = adjSid ? dynamic_cast<const EISISSubSClvAdjSid*>(sub.get()) : nullptr) {
                     // A label (V) that is not a 16-byte SRv6 SID.
                     if ((adj->flags & EISISSubSClvAdjSid::kV) != 0 && adj->valueLength != 16 && !adj->sids.empty()) {
                         sid = adj->sids.front();
                     }
-                } else if (const auto* a = type == 6 ? dynamic_cast<const ESubClvIPv4InterfaceAddress*>(sub.get())
-                                                     : nullptr) {
+                } else if (const auto* a = type == EISISClvRows::IsReachSubCode<ESubClvIPv4InterfaceAddress>()
+                                               ? dynamic_cast<const ESubClvIPv4InterfaceAddress*>(sub.get())
+                                               : nullptr) {
                     std::memcpy(local, a->address.GetAddressBytes(), 4);
                     hasLocal = true;
-                } else if (const auto* n = type == 8 ? dynamic_cast<const ESubClvIPv4NeighborAddress*>(sub.get())
-                                                     : nullptr) {
+                } else if (const auto* n = type == EISISClvRows::IsReachSubCode<ESubClvIPv4NeighborAddress>()
+                                               ? dynamic_cast<const ESubClvIPv4NeighborAddress*>(sub.get())
+                                               : nullptr) {
                     std::memcpy(neighbor, n->address.GetAddressBytes(), 4);
                     hasNeighbor = true;
                 }
@@ -217,7 +220,7 @@ void EISISLinkStateDB::SendReceivedLSPInfoToPCEP(const EISISBaseLinkState& pdu,
         }
     }
     for (const EISISClvPtr& clv : pdu.GetClvs()) {
-        const auto* reach = clv->GetType() == 135 ? dynamic_cast<const EISISClvExIPERI*>(clv.Get()) : nullptr;
+        const auto* reach = EISISClvRows::As<EISISClvExIPERI>(clv.Get());
         for (unsigned i = 0; reach != nullptr && i < reach->GetCount(); ++i) {
             EISISClvExIPERI::RouteData route;
             reach->GetRoute(i, route);
@@ -230,7 +233,7 @@ void EISISLinkStateDB::SendReceivedLSPInfoToPCEP(const EISISBaseLinkState& pdu,
     if (!multiTopologyEnabled) {
         for (const EISISClvPtr& clv : pdu.GetClvs()) {
             const auto* reach =
-                clv->GetType() == 236 ? dynamic_cast<const EISISClvIPv6Reachability*>(clv.Get()) : nullptr;
+                EISISClvRows::As<EISISClvIPv6Reachability>(clv.Get());
             for (unsigned i = 0; reach != nullptr && i < reach->GetCount(); ++i) {
                 EISISClvIPv6Reachability::RouteData route;
                 reach->GetRoute(i, route);

@@ -260,9 +260,7 @@ void EISISLinkStateDB::HandleSelfOriginatedLSPs(EISISStateMachine&, EIsisLSP& re
     // Looked up among the LSPs whatever the PDU kind: what is collected is
     // purged as an LSP when the restart completes.
     if (FindLsp(id, false) == lspList.end()) {
-        staleOwnLspLock.Lock();
-        staleOwnLsps.emplace(id, received);
-        staleOwnLspLock.Unlock();
+        restartSync.KeepStale(id, received);
     }
     DeleteExpectedLsp(id);
     CompleteSynchronization(circuits, " Generating LSDBSync event from HandleSelfOriginatedLSPs: \n");

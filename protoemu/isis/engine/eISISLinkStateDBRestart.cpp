@@ -43,9 +43,9 @@ void EISISLinkStateDB::T2Expiry()
         SendRestartEvent(*record->stateMachine, kRestartT2Expiry, kStartT2Expiry);
     }
     {
-        EmProto_EAutoLock held(t3Lock);
+        EmProto_EAutoLock held(restartSync.t3Lock);
         CancelTimer(t3Timer);
-        t3Running = false;
+        restartSync.StopT3();
     }
     lsdbSynchronized = true;
     ClearExpectedLsps();
@@ -57,8 +57,8 @@ void EISISLinkStateDB::T2Expiry()
 
 void EISISLinkStateDB::T3Expiry()
 {
-    EmProto_EAutoLock held(t3Lock);
-    t3Running = false;
+    EmProto_EAutoLock held(restartSync.t3Lock);
+    restartSync.StopT3();
     for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(circuits)) {
         if (record == nullptr || record->stateMachine == nullptr) continue;
         LogText(kTraceRestart, " Generating T3 timer expiry event : \n");
@@ -70,15 +70,10 @@ void EISISLinkStateDB::T3Expiry()
 
 void EISISLinkStateDB::UpdateT3(uint16_t seconds)
 {
-    EmProto_EAutoLock held(t3Lock);
-    if (!t3Running) return;
+    EmProto_EAutoLock held(restartSync.t3Lock);
     const uint32_t ms = static_cast<uint32_t>(seconds) * 1000u;
-    const uint32_t due = static_cast<uint32_t>(EGetTickCount()) + ms;
-    // T3 only ever moves earlier; the signed difference keeps that true
-    // across the wrap of the tick counter.
-    if (static_cast<int32_t>(due - t3Deadline) < 0) {
+    if (restartSync.AdvanceT3(static_cast<uint32_t>(EGetTickCount()) + ms)) {
         StartTimer(t3Timer, kTimerT3, static_cast<int>(ms), nullptr, 1);
-        t3Deadline = due;
     }
 }
 
@@ -97,9 +92,9 @@ void EISISLinkStateDB::FinishRestart()
     overloadInZerothLsp = false;
     CancelTimer(t2Timer);
     {
-        EmProto_EAutoLock held(t3Lock);
+        EmProto_EAutoLock held(restartSync.t3Lock);
         CancelTimer(t3Timer);
-        t3Running = false;
+        restartSync.StopT3();
     }
     CancelTimer(expectedLspTimer);
     FloodNonOverloadedSelfOriginatedLSPs();
@@ -119,8 +114,8 @@ bool EISISLinkStateDB::AllRestartHandshakesDone()
 bool EISISLinkStateDB::CompleteSynchronization(const std::vector<CircuitNeighborRecord*>& engines, const char* text)
 {
     {
-        EmProto_EAutoLock held(expectedLspLock);
-        if (!expectedLsps.empty()) return false;
+        EmProto_EAutoLock held(restartSync.expectedLspLock);
+        if (!restartSync.NothingExpected()) return false;
     }
     if (!AllRestartHandshakesDone()) return false;
     for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(engines)) {
@@ -179,10 +174,6 @@ void EISISLinkStateDB::FloodNonOverloadedSelfOriginatedLSPs()
     }
     // The copies of own-system LSPs no longer originated that arrived while
     // the database waited are purged now (RFC 5306 3.4).
-    std::map<EIsisLspId, EIsisLSP> stale;
-    {
-        EmProto_EAutoLock held(staleOwnLspLock);
-        stale.swap(staleOwnLsps);
-    }
+    std::map<EIsisLspId, EIsisLSP> stale = restartSync.TakeStale();
     for (auto& [id, entry] : stale) PurgeOwnLsp(entry, false, 1);
 }

@@ -13,7 +13,6 @@
 #include "eISISRouteRangeRecord.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
-#include "eISISSpbInstanceRecord.h"
 
 namespace {
 
@@ -512,7 +511,7 @@ void EISISLinkStateDB::TrimRouteRangeClv(RouteRangeSlice& slice, uint16_t family
         trimmed = keepLast(*wide, std::make_unique<EISISClvExIPERI>());
     } else if (const auto* narrow = dynamic_cast<const EISISClvIpReachability*>(&clv)) {
         std::unique_ptr<EISISClvIpReachability> to;
-        if (narrow->GetType() == 130) {
+        if (narrow->GetType() == EISISClvRows::CodeOf<EISISClvIpERI>()) {
             to = std::make_unique<EISISClvIpERI>();
         } else {
             to = std::make_unique<EISISClvIpIRI>();

@@ -71,7 +71,7 @@ ov_bgp_ls_tlv* PrefixNlri(ov_bgp_ls_info_context& context, int level, const EIsi
 
 bool EISISLinkStateDB::IsSimulatedBgpLsOpen() const
 {
-    if (!bgpLsExportEnabled || stateMachines.empty()) return false;
+    if (!bgpLsExport.bgpLsExportEnabled || stateMachines.empty()) return false;
     EISISHandlerServices* services = stateMachines.front()->GetServices();
     EISISNSMMessageHandler* nsm = services != nullptr ? services->GetNSMMessageHandler() : nullptr;
     return nsm != nullptr && !nsm->IsBgpLsHold();
@@ -83,7 +83,7 @@ void EISISLinkStateDB::SendSimulatedBgpLs(ov_bgp_ls_info_context& context, uint8
     EISISNSMMessageHandler* nsm = services != nullptr ? services->GetNSMMessageHandler() : nullptr;
     if (nsm == nullptr) return;
     const int bytes = ov_nsm_bgp_ls_data_size(&context);
-    if (nsm->SendBgpLsData(context, bgpLsRequestId, bgpLsRequestName, nullptr, 0, bgpLsUpdateKind,
+    if (nsm->SendBgpLsData(context, bgpLsExport.bgpLsRequestId, bgpLsExport.bgpLsRequestName, nullptr, 0, bgpLsExport.bgpLsUpdateKind,
                            static_cast<uint8_t>(level), action) == EISISNSMMessageHandler::kRefused &&
         IsLogLevelEnabled(4)) {
         std::ostringstream text;

@@ -11,6 +11,7 @@
 #include "eISISClvRouterCap.h"
 #include "eISISClvTE.h"
 #include "eISISL2NetworkTopology.h"
+#include "eISISL3NetworkTopology.h"
 #include "eISISLayer2Clv.h"
 #include "eISISLayer2Limits.h"
 #include "eISISLinkStateDB.h"

@@ -405,7 +405,7 @@ void EISISLinkStateDB::EnableTopologyNode(Node& node)
 
 // --- links added later -------------------------------------------------------------------------------
 
-void EISISLinkStateDB::ProcessTopologyLinkAdd(Node& node, const EISISNetworkTopologyLinkNode& link)
+void EISISLinkStateDB::ProcessTopologyLinkAdd(const Node& node, const EISISNetworkTopologyLinkNode& link)
 {
     if (node.GetData() == nullptr) return;
     // A disabled link is not exported: nothing would withdraw it.
@@ -534,7 +534,7 @@ void EISISLinkStateDB::AddSimulatedTopologyObject(EISISServer& server, const EmP
         return;
     case kKindNodeLink: {
         const EISISNetworkTopologyLinkNode* link = server.FindNetworkTopologyLinkNode(path, 2);
-        Node* node = link != nullptr ? const_cast<Node*>(link->GetNode()) : nullptr;
+        const Node* node = link != nullptr ? link->GetNode() : nullptr;
         if (node != nullptr) ProcessTopologyLinkAdd(*node, *link);
         return;
     }

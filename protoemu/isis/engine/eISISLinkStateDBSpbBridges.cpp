@@ -5,23 +5,25 @@
 #include <sstream>
 
 #include "eISISClvIsReach.h"
+#include "eISISLayer2Clv.h"
 #include "eISISLinkStateDB.h"
 #include "eISISSpbInstanceRecord.h"
+#include "eISISSubClvRows.h"
 #include "ePortable.h"
 
 namespace {
 
 constexpr int kSpbBridgeTraceLevel = 7;
-constexpr uint8_t kSpbLinkMetricSubClv = 29;
-
 // The 24-bit metric of an SPB link-metric sub-TLV toward `own`, when the
 // entry's neighbour is this router and carries one (the last one wins).
 bool SpbMetricTowards(const EISISClvExISReachability::NeighborData& entry, const EIsisRouterId& own, uint32_t& metric)
 {
     if (!(entry.neighborId.GetSystemId() == own)) return false;
+    static const uint32_t kLinkMetric =
+        EISISClvRows::SubClvCode<EISISSPBMLinkMetric, &EISISClvRows::Layer2IsReachSubClvs>();
     for (size_t i = entry.subClvs.size(); i-- > 0;) {
         const auto* sub = dynamic_cast<const ESubClvUnknown*>(entry.subClvs[i].get());
-        if (sub == nullptr || sub->typeCode != kSpbLinkMetricSubClv || sub->value.GetSize() < 3) continue;
+        if (sub == nullptr || sub->typeCode != kLinkMetric || sub->value.GetSize() < 3) continue;
         const unsigned char* v = sub->value.GetData();
         metric = (uint32_t{v[0]} << 16) | (uint32_t{v[1]} << 8) | v[2];
         return true;
@@ -49,7 +51,7 @@ bool EISISLinkStateDB::ProcessSPBLsp(const EISISBaseLinkState& pdu)
     bridge.lastReceived = now;
     bridge.sequenceNumber = pdu.GetSequenceNumber();
     for (const EISISClvPtr& clv : pdu.GetClvs()) {
-        if (clv->GetType() != 144) continue;
+        if (clv->GetType() != EISISClvRows::CodeOf<EISISClvMTAwareCapability>()) continue;
         const auto* capability = dynamic_cast<const EISISClvMTAwareCapability*>(clv.Get());
         if (capability == nullptr) continue;
         for (const EISISSPBMInstanceSubClv& instance : capability->spbmInstances) {
@@ -71,7 +73,7 @@ bool EISISLinkStateDB::ProcessSPBLsp(const EISISBaseLinkState& pdu)
     bool done = false;
     for (const EISISClvPtr& clv : pdu.GetClvs()) {
         if (done) break;
-        if (clv->GetType() != 22) continue;
+        if (clv->GetType() != EISISClvRows::CodeOf<EISISClvExISReachability>()) continue;
         const auto* reach = dynamic_cast<const EISISClvExISReachability*>(clv.Get());
         if (reach == nullptr) continue;
         for (unsigned i = reach->GetCount(); i-- > 0 && !done;) {

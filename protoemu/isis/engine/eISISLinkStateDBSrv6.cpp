@@ -10,7 +10,6 @@
 #include "eISISFlexAlgo.h"
 #include "eISISInterface.h"
 #include "eISISLinkStateDB.h"
-#include "eISISOwnLsp.h"
 #include "eISISRouter.h"
 #include "eISISSRv6.h"
 #include "eISISSrv6Wire.h"

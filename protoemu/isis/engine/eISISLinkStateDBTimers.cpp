@@ -99,19 +99,19 @@ void EISISLinkStateDB::PruneLspReferences(bool) {}
 void EISISLinkStateDB::RunTick()
 {
     const uint32_t now = static_cast<uint32_t>(EGetTickCount());
-    RemoveDueLsps(lspRemovalQueue, now, false);
-    if (emulationMode == 1) RemoveDueLsps(mgroupRemovalQueue, now, true);
-    AgeDueLsps(lspAgingQueue, now, false);
-    if (emulationMode == 1) AgeDueLsps(mgroupAgingQueue, now, true);
-    RefreshDueLsps(lspRefreshQueue, now, false);
-    if (++lspRefreshTicks % kPruneTicks == 0) {
-        lspRefreshTicks = 0;
+    RemoveDueLsps(lspTimers.lspRemovalQueue, now, false);
+    if (emulationMode == 1) RemoveDueLsps(lspTimers.mgroupRemovalQueue, now, true);
+    AgeDueLsps(lspTimers.lspAgingQueue, now, false);
+    if (emulationMode == 1) AgeDueLsps(lspTimers.mgroupAgingQueue, now, true);
+    RefreshDueLsps(lspTimers.lspRefreshQueue, now, false);
+    if (++lspTimers.lspRefreshTicks % kPruneTicks == 0) {
+        lspTimers.lspRefreshTicks = 0;
         PruneLspReferences(false);
     }
     if (emulationMode == 1) {
-        RefreshDueLsps(mgroupRefreshQueue, now, true);
-        if (++mgroupRefreshTicks % kPruneTicks == 0) {
-            mgroupRefreshTicks = 0;
+        RefreshDueLsps(lspTimers.mgroupRefreshQueue, now, true);
+        if (++lspTimers.mgroupRefreshTicks % kPruneTicks == 0) {
+            lspTimers.mgroupRefreshTicks = 0;
             PruneLspReferences(true);
         }
     }
@@ -220,7 +220,7 @@ void EISISLinkStateDB::Stop()
     LogText(kTraceStop, "Stoping...ISIS Link State DB\n");
     CancelAllTimers();
     lsdbStarted = false;
-    if (bgpLsExportEnabled) {
+    if (bgpLsExport.bgpLsExportEnabled) {
         if (EISISRouter* router = FindRouter(kRouterExact)) {
             WithdrawRouterBgpLs(router);
         }
@@ -261,52 +261,52 @@ void EISISLinkStateDB::CancelIn(ELspTimerQueue& queue, EIsisLSP& lsp, const char
 
 void EISISLinkStateDB::ScheduleLspRemoval(uint32_t due, EIsisLSP& lsp)
 {
-    ScheduleIn(lspRemovalQueue, due, lsp, "Scheduling LSP ", "removal");
+    ScheduleIn(lspTimers.lspRemovalQueue, due, lsp, "Scheduling LSP ", "removal");
 }
 
 void EISISLinkStateDB::ScheduleLspRefresh(uint32_t due, EIsisLSP& lsp)
 {
-    ScheduleIn(lspRefreshQueue, due, lsp, "Scheduling LSP ", "refresh");
+    ScheduleIn(lspTimers.lspRefreshQueue, due, lsp, "Scheduling LSP ", "refresh");
 }
 
 void EISISLinkStateDB::ScheduleLspPurge(uint32_t due, EIsisLSP& lsp)
 {
-    ScheduleIn(lspAgingQueue, due, lsp, "Scheduling LSP ", "purging");
+    ScheduleIn(lspTimers.lspAgingQueue, due, lsp, "Scheduling LSP ", "purging");
 }
 
 void EISISLinkStateDB::ScheduleMgroupPduRemoval(uint32_t due, EIsisLSP& lsp)
 {
-    ScheduleIn(mgroupRemovalQueue, due, lsp, "Scheduling MGROUP-PDU ", "removal");
+    ScheduleIn(lspTimers.mgroupRemovalQueue, due, lsp, "Scheduling MGROUP-PDU ", "removal");
 }
 
 void EISISLinkStateDB::ScheduleMgroupPduRefresh(uint32_t due, EIsisLSP& lsp)
 {
-    ScheduleIn(mgroupRefreshQueue, due, lsp, "Scheduling MGROUP-PDU ", "refresh");
+    ScheduleIn(lspTimers.mgroupRefreshQueue, due, lsp, "Scheduling MGROUP-PDU ", "refresh");
 }
 
 void EISISLinkStateDB::ScheduleMgroupPduPurge(uint32_t due, EIsisLSP& lsp)
 {
-    ScheduleIn(mgroupAgingQueue, due, lsp, "Scheduling MGROUP-PDU ", "purging");
+    ScheduleIn(lspTimers.mgroupAgingQueue, due, lsp, "Scheduling MGROUP-PDU ", "purging");
 }
 
 void EISISLinkStateDB::CancelPurgedLspRemoval(EIsisLSP& lsp)
 {
-    CancelIn(lspRemovalQueue, lsp, "Canceling purged LSP removal timer for ");
+    CancelIn(lspTimers.lspRemovalQueue, lsp, "Canceling purged LSP removal timer for ");
 }
 
 void EISISLinkStateDB::CancelLspPurge(EIsisLSP& lsp)
 {
-    CancelIn(lspAgingQueue, lsp, "Canceling LSP purge timer for ");
+    CancelIn(lspTimers.lspAgingQueue, lsp, "Canceling LSP purge timer for ");
 }
 
 void EISISLinkStateDB::CancelMgroupPduPurge(EIsisLSP& lsp)
 {
-    CancelIn(mgroupAgingQueue, lsp, "Canceling MGROUP-PDU purge timer for ");
+    CancelIn(lspTimers.mgroupAgingQueue, lsp, "Canceling MGROUP-PDU purge timer for ");
 }
 
 void EISISLinkStateDB::CancelPurgedMgroupPduRemoval(EIsisLSP& lsp)
 {
-    CancelIn(mgroupRemovalQueue, lsp, "Canceling purged MGROUP-PDU removal timer for ");
+    CancelIn(lspTimers.mgroupRemovalQueue, lsp, "Canceling purged MGROUP-PDU removal timer for ");
 }
 
 // --- traces -----------------------------------------------------------------------------

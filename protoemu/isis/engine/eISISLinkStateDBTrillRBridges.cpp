@@ -55,7 +55,7 @@ void EISISLinkStateDB::LearnTRILLRBridges(const EISISBaseLinkState& pdu)
     }
     const uint32_t now = static_cast<uint32_t>(EGetTickCount());
     for (const EISISClvPtr& clv : pdu.GetClvs()) {
-        if (clv->GetType() != 242) continue;
+        if (clv->GetType() != EISISClvRows::CodeOf<EISISClvRouterCapability>()) continue;
         const auto* capability = dynamic_cast<const EISISClvRouterCapability*>(clv.Get());
         if (capability == nullptr || !capability->nickName.present) continue;
         for (const EISISNickNameRecord& announced : capability->nickName.records) {

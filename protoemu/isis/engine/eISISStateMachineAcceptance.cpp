@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "eISISEngineShared.h"
+#include "eISISClvCodePoints.h"
 #include "eISISHello.h"
 #include "eISISLinkState.h"
 #include "eISISLinkStateDB.h"
@@ -20,16 +21,15 @@
 
 namespace {
 
-constexpr uint32_t kAreaAddressesClv = 1;
-constexpr uint32_t kInstanceIdentifierClv = 7;
-constexpr uint32_t kAuthenticationClv = 10;
-constexpr uint32_t kProtocolsSupportedClv = 129;
 // A header that says 0 means 3 (ISO 10589 9.1), either way round.
 constexpr uint32_t kDefaultMaxAreas = 3;
 
 uint32_t NormalisedMaxAreas(uint32_t n) { return n == 0 ? kDefaultMaxAreas : n; }
 
-bool IsHelloPduType(uint32_t type) { return type >= 15 && type <= 17; }
+bool IsHelloPduType(uint32_t type)
+{
+    return EISISPduRows::IsOneOf<EISISHelloL1, EISISHelloL2, EISISHelloPP>(type);
+}
 
 std::string SourceIdText(const EISISMessage& pdu)
 {
@@ -100,28 +100,28 @@ void EISISStateMachine::CheckLevelAndAreaCount(EISISMessage& pdu, Acceptance& ou
 
 void EISISStateMachine::CheckClearTextPassword(EISISMessage& pdu, Acceptance& out)
 {
-    const auto* auth = dynamic_cast<const EISISClvAuInformation*>(pdu.FindClv(kAuthenticationClv));
+    const auto* auth = pdu.Find<EISISClvAuInformation>();
     const uint32_t type = pdu.GetPduType();
     uint32_t authType = 0;
     const std::vector<std::string>* accepted = nullptr;
     const std::string* password = nullptr;
-    switch (type) {
-    case 15: case 16: case 17:
+    // Hellos take the circuit's passwords, the other PDUs of the base
+    // protocol their level's: the area's (level 1) or the domain's.
+    const EISISPduRows::PduRow* row = EISISPduRows::Find(type);
+    if (IsHelloPduType(type)) {
         authType = static_cast<uint32_t>(interfaceConfig.GetAuthType());
         accepted = &interfaceConfig.GetAcceptedPasswords();
         password = &interfaceConfig.GetAuthKey();
-        break;
-    case 18: case 24: case 26:
+    } else if (row != nullptr && row->standard && row->level == 1) {
         authType = areaAuthType;
         accepted = &areaReceivePasswords;
         password = &areaPassword;
-        break;
-    case 20: case 25: case 27:
+    } else if (row != nullptr && row->standard && row->level == 2) {
         authType = domainAuthType;
         accepted = &domainReceivePasswords;
         password = &domainPassword;
-        break;
-    default: return;
+    } else {
+        return;
     }
     if (authType != EISISAuthSettings::kClearText) return;
     // A circuit that asks for a password takes no PDU without one.
@@ -146,7 +146,7 @@ void EISISStateMachine::CheckClearTextPassword(EISISMessage& pdu, Acceptance& ou
 void EISISStateMachine::CheckInstanceIdentifier(EISISMessage& pdu, Acceptance& out)
 {
     if (GetEmulationMode() != EISISServer::kModeIsis) return;
-    const auto* clv = dynamic_cast<const EISISClvInstanceIdentifier*>(pdu.FindClv(kInstanceIdentifierClv));
+    const auto* clv = pdu.Find<EISISClvInstanceIdentifier>();
     if (clv == nullptr) return;
     std::vector<EISISRouter::InstanceEntry> instances;
     {
@@ -269,7 +269,7 @@ void EISISStateMachine::CheckLspAcceptance(EISISBaseLinkState& lsp, Acceptance& 
 
 void EISISStateMachine::CheckHelloAcceptance(EISISBaseHello& hello, Acceptance& out)
 {
-    const bool pointToPointHello = hello.GetPduType() == 17;
+    const bool pointToPointHello = EISISPduRows::IsOneOf<EISISHelloPP>(hello.GetPduType());
     if (networkType == kNetworkPointToPoint) {
         if (!pointToPointHello) {
             out.reject = true;

@@ -21,11 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kAdjIpInterfaceAddressClv = 132;
-constexpr uint32_t kAdjIpv6InterfaceAddressClv = 232;
-constexpr uint32_t kAdjMultiTopologyClv = 229;
-constexpr uint32_t kAdjRestartClv = 211;
-constexpr uint32_t kAdjThreeWayClv = 240;
 // RFC 5120 7.5: IPv6 unicast; the MT ID is the low 12 bits.
 constexpr uint16_t kAdjIpv6Topology = 2;
 constexpr uint16_t kAdjTopologyMask = 0x0FFF;
@@ -40,11 +35,7 @@ std::vector<uint16_t> HelloTopologies(EISISBaseHello& hello, bool& present)
 {
     std::vector<uint16_t> ids;
     present = false;
-    EISISMessage::Iterator it;
-    for (const EISISClvField* clv = hello.FindClv(kAdjMultiTopologyClv, it); clv != nullptr;
-         clv = hello.FindNextClv(kAdjMultiTopologyClv, it)) {
-        const auto* topologies = dynamic_cast<const EISISClvMultiTopology*>(clv);
-        if (topologies == nullptr) continue;
+    for (const EISISClvMultiTopology* topologies : hello.FindAll<EISISClvMultiTopology>()) {
         present = true;
         for (unsigned i = 0; i < topologies->GetCount(); ++i) {
             ids.push_back(static_cast<uint16_t>(topologies->GetTopologyId(i) & kAdjTopologyMask));
@@ -92,7 +83,7 @@ void EISISStateMachine::ProcessAcceptedHello(EISISBaseHello& hello, const ThreeW
         helloLan = hello.GetLanId();
     }
     if (grEnabled && mode == EISISServer::kModeTrill && helloLan != lanId) {
-        const auto* restart = dynamic_cast<const EISISClvRestart*>(hello.FindClv(kAdjRestartClv));
+        const auto* restart = hello.Find<EISISClvRestart>();
         if (restart != nullptr && restart->IsRestartRequest()) {
             if (IsTraceOn(EISISTraceLevel::kPdu)) {
                 TraceText(EISISTraceLevel::kPdu, " RRbit set, Ignore Hello LANID:" + helloLan.ToHexString() +
@@ -145,7 +136,7 @@ void EISISStateMachine::ProcessAcceptedHello(EISISBaseHello& hello, const ThreeW
     }
 
     bool ackToRestart = false;
-    const auto* restart = dynamic_cast<const EISISClvRestart*>(hello.FindClv(kAdjRestartClv));
+    const auto* restart = hello.Find<EISISClvRestart>();
     if (grEnabled && (grMode == 1 || grMode == 2) && restartStateNumber <= 3) GiveRestartEvents(hello, ackToRestart);
 
     const uint32_t stateBefore = neighbour->GetState();
@@ -164,11 +155,11 @@ void EISISStateMachine::ProcessAcceptedHello(EISISBaseHello& hello, const ThreeW
 void EISISStateMachine::RecordNeighbourAddresses(EISISBaseHello& hello, const EIsisRouterId& snpa)
 {
     EmProto_EIPAddress address;
-    if (const auto* v4 = dynamic_cast<const EISISClvIpInterfaceAddress*>(hello.FindClv(kAdjIpInterfaceAddressClv))) {
+    if (const auto* v4 = hello.Find<EISISClvIpInterfaceAddress>()) {
         if (v4->GetAddress(0, address)) SetNeighbourIPv4Address(snpa, address);
     }
     if (!ipv6Enabled) return;
-    if (const auto* v6 = dynamic_cast<const EISISClvIpv6InterfaceAddress*>(hello.FindClv(kAdjIpv6InterfaceAddressClv))) {
+    if (const auto* v6 = hello.Find<EISISClvIpv6InterfaceAddress>()) {
         if (v6->GetAddress(0, address)) SetNeighbourIPv6Address(snpa, address);
     }
 }
@@ -288,7 +279,7 @@ void EISISStateMachine::UpdateDceTopologies(EISISBaseHello& hello)
 
 void EISISStateMachine::GiveRestartEvents(EISISBaseHello& hello, bool& ackToRestart)
 {
-    const auto* restart = dynamic_cast<const EISISClvRestart*>(hello.FindClv(kAdjRestartClv));
+    const auto* restart = hello.Find<EISISClvRestart>();
     auto give = [&](int event) {
         if (grMode == 1) {
             RestartEvent(event);
@@ -512,7 +503,7 @@ bool EISISStateMachine::SetPointToPointNeighbourId(const EIsisPseudonodeId& id)
 bool EISISStateMachine::EvaluateThreeWay(EISISBaseHello& hello, ThreeWayReport& out)
 {
     const std::string source = hello.GetSourceId().ToHexString();
-    const auto* received = dynamic_cast<const EISISClvP2PThreeWayAdj*>(hello.FindClv(kAdjThreeWayClv));
+    const auto* received = hello.Find<EISISClvP2PThreeWayAdj>();
     if (threeWayClv == nullptr) {
         threeWayInUse = false;
         if (!IsTraceOn(EISISTraceLevel::kState)) return true;

@@ -23,7 +23,6 @@ namespace {
 
 // The port's rate limiter that LSPs and MGROUP PDUs of all interfaces share.
 constexpr int kLspRateLimiter = 3;
-constexpr uint32_t kLspEntriesClv = 9;
 // A restart that has not reached Running yet (RFC 5306 3.2).
 constexpr int32_t kLastRestartingState = 3;
 
@@ -408,7 +407,7 @@ void EISISStateMachine::OnMtIdChanged()
 
 bool EISISStateMachine::SendCsnp(EISISBaseCompleteSequence& csnp)
 {
-    const bool isMgroup = csnp.GetPduType() == 22;
+    const bool isMgroup = EISISPduRows::IsOneOf<EL2ISISMGroupCSNPL1>(csnp.GetPduType());
     const int pduLevel = csnp.GetLevel();
     TraceText(EISISTraceLevel::kPdu,
               std::string(isMgroup ? " Sending MGROUP-CSNP(L" : " Sending CSNP(L") + std::to_string(pduLevel) + ")\n");
@@ -505,7 +504,7 @@ void EISISStateMachine::ForEachLspEntry(const EISISMessage& pdu,
                                         const std::function<void(const EISISClvLSPEntry::LSPEntry&)>& fn)
 {
     for (const EISISClvPtr& clv : pdu.GetClvs()) {
-        const auto* entries = clv->GetType() == kLspEntriesClv ? dynamic_cast<const EISISClvLSPEntry*>(clv.Get()) : nullptr;
+        const auto* entries = EISISClvRows::As<EISISClvLSPEntry>(clv.Get());
         if (entries == nullptr) continue;
         EISISClvLSPEntry::LSPEntry e;
         for (unsigned i = 0; entries->GetLSPEntry(i, e.lspId, e.remainingLifetime, e.sequenceNumber, e.checksum); ++i) {
@@ -545,7 +544,7 @@ bool CollectSnpEntries(EISISStateMachine& engine, EISISNeighbor& neighbour, cons
     const bool tracing = engine.IsTraceOn(EISISTraceLevel::kState);
     if (headerFirst && tracing) engine.TraceText(EISISTraceLevel::kState, kSnpHeader);
     const bool found = std::any_of(pdu.GetClvs().begin(), pdu.GetClvs().end(), [](const EISISClvPtr& clv) {
-        return clv->GetType() == kLspEntriesClv && dynamic_cast<const EISISClvLSPEntry*>(clv.Get()) != nullptr;
+        return EISISClvRows::As<EISISClvLSPEntry>(clv.Get()) != nullptr;
     });
     if (!found) return false;
     if (!headerFirst && tracing) engine.TraceText(EISISTraceLevel::kState, kSnpHeader);

@@ -37,14 +37,10 @@ std::unique_ptr<EISISClvMultiTopology> NewMultiTopologyClv() { return std::make_
 
 std::string EISISStateMachine::WriteHelloKind(const EISISBaseHello& hello)
 {
-    switch (hello.GetPduType()) {
-    case 15: return "L1";
-    case 16: return "L2";
-    default: {
-        const uint8_t c = hello.GetCircuitType();
-        return "PP" + (c == 3 ? std::string("1+2") : std::to_string(c));
-    }
-    }
+    if (EISISPduRows::IsOneOf<EISISHelloL1>(hello.GetPduType())) return "L1";
+    if (EISISPduRows::IsOneOf<EISISHelloL2>(hello.GetPduType())) return "L2";
+    const uint8_t c = hello.GetCircuitType();
+    return "PP" + (c == 3 ? std::string("1+2") : std::to_string(c));
 }
 
 std::unique_ptr<EISISBaseHello> EISISStateMachine::CreateHelloPdu() const

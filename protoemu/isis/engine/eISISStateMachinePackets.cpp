@@ -59,7 +59,13 @@ struct IsisReceivedJob : EISISEventObject {
     EISISPacketJob job;
 };
 
-bool IsHelloType(uint32_t type) { return type >= 15 && type <= 17; }
+using EISISPduRows::IsOneOf;
+
+bool IsHelloType(uint32_t type) { return IsOneOf<EISISHelloL1, EISISHelloL2, EISISHelloPP>(type); }
+bool IsLevel1Hello(uint32_t type) { return IsOneOf<EISISHelloL1>(type); }
+bool IsLevel2Hello(uint32_t type) { return IsOneOf<EISISHelloL2>(type); }
+bool IsLspType(uint32_t type) { return IsOneOf<EISISLinkStateL1, EISISMGroupPduL1, EISISLinkStateL2>(type); }
+bool IsMgroupPdu(uint32_t type) { return IsOneOf<EISISMGroupPduL1>(type); }
 
 // The PDU types the codec decodes.
 bool IsServedPduType(uint32_t type) { return EISISPduRows::Find(type) != nullptr; }
@@ -183,24 +189,25 @@ void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
     // octets of the PDU (not the padding of a short frame) for flooding it
     // unchanged. One with a bad checksum is not passed on as it came.
     EmProto_ECountedRef<EISISBaseLinkState> lsp;
-    if (type >= 18 && type <= 20) {
+    if (IsLspType(type)) {
         auto* received = static_cast<EISISBaseLinkState*>(pdu.release());
         const uint32_t length = std::min<uint32_t>(received->GetPduLengthField(), frame->bytes.GetSize() - offset);
         if (!received->HasChecksumError()) received->KeepReceivedOctets(frame->bytes.GetData() + offset, length);
         lsp = EmProto_ECountedRef<EISISBaseLinkState>(received);
     }
     const EISISMessage& received = lsp.Get() != nullptr ? static_cast<const EISISMessage&>(*lsp.Get()) : *pdu;
-    switch (type) {
-    case 15: case 16: case 17: ReceiveHello(static_cast<EISISBaseHello&>(*pdu)); break;
-    case 18: case 20: ReceiveLsp(lsp, false); break;
-    case 19: ReceiveLsp(lsp, true); break;
-    case 22: ReceiveCsnp(static_cast<EISISBaseCompleteSequence&>(*pdu), true); break;
-    case 23: ReplyToMtuProbe(static_cast<EISISMTUProbe&>(*pdu)); break;
-    case 24: case 25: ReceiveCsnp(static_cast<EISISBaseCompleteSequence&>(*pdu), false); break;
-    case 26: case 27: ReceivePsnp(static_cast<EISISBasePartialSequence&>(*pdu), false); break;
-    case 28: ProcessMtuAck(static_cast<EISISMTUAck&>(*pdu)); break;
-    case 29: ReceivePsnp(static_cast<EISISBasePartialSequence&>(*pdu), true); break;
-    default: break;
+    if (IsHelloType(type)) {
+        ReceiveHello(static_cast<EISISBaseHello&>(*pdu));
+    } else if (IsLspType(type)) {
+        ReceiveLsp(lsp, IsMgroupPdu(type));
+    } else if (IsOneOf<EISISCompleteSequenceL1, EISISCompleteSequenceL2, EL2ISISMGroupCSNPL1>(type)) {
+        ReceiveCsnp(static_cast<EISISBaseCompleteSequence&>(*pdu), IsOneOf<EL2ISISMGroupCSNPL1>(type));
+    } else if (IsOneOf<EISISPartialSequenceL1, EISISPartialSequenceL2, EISISMGroupPSNPL1>(type)) {
+        ReceivePsnp(static_cast<EISISBasePartialSequence&>(*pdu), IsOneOf<EISISMGroupPSNPL1>(type));
+    } else if (IsOneOf<EISISMTUProbe>(type)) {
+        ReplyToMtuProbe(static_cast<EISISMTUProbe&>(*pdu));
+    } else if (IsOneOf<EISISMTUAck>(type)) {
+        ProcessMtuAck(static_cast<EISISMTUAck&>(*pdu));
     }
     // Counted after its receiver ran, so that a hello that made the record
     // counts too.
@@ -215,14 +222,18 @@ bool EISISStateMachine::CheckAuthentication(const EISISMessage& pdu, const EmPro
     const uint32_t type = pdu.GetPduType();
     uint32_t authType = 0;
     std::string key;
-    switch (type) {
-    case 20: case 25: case 27: authType = domainAuthType; key = domainPassword; break;
-    case 18: case 24: case 26: authType = areaAuthType; key = areaPassword; break;
-    case 15: case 16: case 17:
+    // Hellos take the circuit's authentication, the other PDUs of the base
+    // protocol their level's: the area's (level 1) or the domain's.
+    const EISISPduRows::PduRow* row = EISISPduRows::Find(type);
+    if (IsHelloType(type)) {
         authType = static_cast<uint32_t>(interfaceConfig.GetAuthType());
         key = interfaceConfig.GetAuthKey();
-        break;
-    default: break;
+    } else if (row != nullptr && row->standard && row->level == 1) {
+        authType = areaAuthType;
+        key = areaPassword;
+    } else if (row != nullptr && row->standard && row->level == 2) {
+        authType = domainAuthType;
+        key = domainPassword;
     }
     const int32_t digestAt = pdu.GetDigestPosition();
     if (authType != EISISAuthSettings::kHmacMd5 && digestAt <= 0) return true;
@@ -241,7 +252,7 @@ bool EISISStateMachine::CheckAuthentication(const EISISMessage& pdu, const EmPro
     unsigned char* bytes = frame.GetData();
     // RFC 5304 2: an LSP's digest is computed with its remaining lifetime
     // and checksum set to zero, so that it survives ageing and re-filling.
-    if ((type == 18 || type == 20) && headerOffset + kLspChecksumOffset + 2 <= frame.GetSize()) {
+    if (IsOneOf<EISISLinkStateL1, EISISLinkStateL2>(type) && headerOffset + kLspChecksumOffset + 2 <= frame.GetSize()) {
         std::memset(bytes + headerOffset + kLspLifetimeOffset, 0, 2);
         std::memset(bytes + headerOffset + kLspChecksumOffset, 0, 2);
     }
@@ -280,47 +291,49 @@ void EISISStateMachine::CountReceived(const EISISMessage& pdu, EISISNeighbor& ne
     int ifIndexStat = -1;
     const uint32_t type = pdu.GetPduType();
     const bool p2p = networkType == kNetworkPointToPoint;
+    const bool pointToPointHello = IsOneOf<EISISHelloPP>(type);
     if (level == 1) {
-        switch (type) {
-        case 15:
-        case 17:
-            if (type == 15 && !p2p) {
-                portIndex = Port::kL1HellosRx, nbrIndex = Nbr::kL1HellosRx, ifIndexStat = S::kL1HellosRx;
-            } else {
-                portIndex = Port::kL1PointToPointHellosRx, nbrIndex = Nbr::kL1PointToPointHellosRx;
-                ifIndexStat = S::kL1PointToPointHellosRx;
-            }
-            break;
-        case 18: portIndex = Port::kL1LspRx, nbrIndex = Nbr::kL1LspRx, ifIndexStat = S::kL1LspRx; break;
-        case 19: portIndex = Port::kMgroupLspRx, nbrIndex = Nbr::kMgroupLspRx, ifIndexStat = S::kMgroupPduRx; break;
-        case 22: portIndex = Port::kMgroupCsnpRx, nbrIndex = Nbr::kMgroupCsnpRx, ifIndexStat = S::kMgroupCsnpRx; break;
-        case 24: portIndex = Port::kL1CsnpRx, nbrIndex = Nbr::kL1CsnpRx, ifIndexStat = S::kL1CsnpRx; break;
-        case 26: portIndex = Port::kL1PsnpRx, nbrIndex = Nbr::kL1PsnpRx, ifIndexStat = S::kL1PsnpRx; break;
-        case 29: portIndex = Port::kMgroupPsnpRx, nbrIndex = Nbr::kMgroupPsnpRx, ifIndexStat = S::kMgroupPsnpRx; break;
-        default: return;
+        if (IsLevel1Hello(type) && !p2p) {
+            portIndex = Port::kL1HellosRx, nbrIndex = Nbr::kL1HellosRx, ifIndexStat = S::kL1HellosRx;
+        } else if (IsLevel1Hello(type) || pointToPointHello) {
+            portIndex = Port::kL1PointToPointHellosRx, nbrIndex = Nbr::kL1PointToPointHellosRx;
+            ifIndexStat = S::kL1PointToPointHellosRx;
+        } else if (IsOneOf<EISISLinkStateL1>(type)) {
+            portIndex = Port::kL1LspRx, nbrIndex = Nbr::kL1LspRx, ifIndexStat = S::kL1LspRx;
+        } else if (IsMgroupPdu(type)) {
+            portIndex = Port::kMgroupLspRx, nbrIndex = Nbr::kMgroupLspRx, ifIndexStat = S::kMgroupPduRx;
+        } else if (IsOneOf<EL2ISISMGroupCSNPL1>(type)) {
+            portIndex = Port::kMgroupCsnpRx, nbrIndex = Nbr::kMgroupCsnpRx, ifIndexStat = S::kMgroupCsnpRx;
+        } else if (IsOneOf<EISISCompleteSequenceL1>(type)) {
+            portIndex = Port::kL1CsnpRx, nbrIndex = Nbr::kL1CsnpRx, ifIndexStat = S::kL1CsnpRx;
+        } else if (IsOneOf<EISISPartialSequenceL1>(type)) {
+            portIndex = Port::kL1PsnpRx, nbrIndex = Nbr::kL1PsnpRx, ifIndexStat = S::kL1PsnpRx;
+        } else if (IsOneOf<EISISMGroupPSNPL1>(type)) {
+            portIndex = Port::kMgroupPsnpRx, nbrIndex = Nbr::kMgroupPsnpRx, ifIndexStat = S::kMgroupPsnpRx;
+        } else {
+            return;
         }
     } else {
-        switch (type) {
-        case 16:
-        case 17:
-            if (type == 16 && !p2p) {
-                portIndex = Port::kL2HellosRx, nbrIndex = Nbr::kL2HellosRx, ifIndexStat = S::kL2HellosRx;
-            } else {
-                portIndex = Port::kL2PointToPointHellosRx, nbrIndex = Nbr::kL2PointToPointHellosRx;
-                ifIndexStat = S::kL2PointToPointHellosRx;
-            }
-            break;
-        case 20: portIndex = Port::kL2LspRx, nbrIndex = Nbr::kL2LspRx, ifIndexStat = S::kL2LspRx; break;
-        case 25: portIndex = Port::kL2CsnpRx, nbrIndex = Nbr::kL2CsnpRx, ifIndexStat = S::kL2CsnpRx; break;
-        case 27: portIndex = Port::kL2PsnpRx, nbrIndex = Nbr::kL2PsnpRx, ifIndexStat = S::kL2PsnpRx; break;
-        default: return;
+        if (IsLevel2Hello(type) && !p2p) {
+            portIndex = Port::kL2HellosRx, nbrIndex = Nbr::kL2HellosRx, ifIndexStat = S::kL2HellosRx;
+        } else if (IsLevel2Hello(type) || pointToPointHello) {
+            portIndex = Port::kL2PointToPointHellosRx, nbrIndex = Nbr::kL2PointToPointHellosRx;
+            ifIndexStat = S::kL2PointToPointHellosRx;
+        } else if (IsOneOf<EISISLinkStateL2>(type)) {
+            portIndex = Port::kL2LspRx, nbrIndex = Nbr::kL2LspRx, ifIndexStat = S::kL2LspRx;
+        } else if (IsOneOf<EISISCompleteSequenceL2>(type)) {
+            portIndex = Port::kL2CsnpRx, nbrIndex = Nbr::kL2CsnpRx, ifIndexStat = S::kL2CsnpRx;
+        } else if (IsOneOf<EISISPartialSequenceL2>(type)) {
+            portIndex = Port::kL2PsnpRx, nbrIndex = Nbr::kL2PsnpRx, ifIndexStat = S::kL2PsnpRx;
+        } else {
+            return;
         }
     }
     AddPortNodeCount(portIndex, 1);
     if (node != nullptr) node->AddToCounter(nbrIndex, 1);
     AddToStatistic(ifIndexStat, 1);
-    if ((type == 18 && GetEmulationMode() == EISISServer::kModeTrill) || type == 19) {
-        CountGroupRecordsReceived(static_cast<const EISISBaseLinkState&>(pdu), type == 19, node);
+    if ((IsOneOf<EISISLinkStateL1>(type) && GetEmulationMode() == EISISServer::kModeTrill) || IsMgroupPdu(type)) {
+        CountGroupRecordsReceived(static_cast<const EISISBaseLinkState&>(pdu), IsMgroupPdu(type), node);
     }
 }
 
@@ -352,9 +365,10 @@ EIsisRouterId EISISStateMachine::GetDestination(const EISISMessage& pdu) const
     const EISISGlobalSettings settings = services != nullptr ? services->GetGlobalSettings() : EISISGlobalSettings();
     const bool instances = mode == EISISServer::kModeIsis && UsesInstanceIdentifiers();
     const uint32_t type = pdu.GetPduType();
-    switch (type) {
-    case 16: case 20: case 25: case 27: return instances ? kInstanceL2 : EISISMessage::AllL2IS();
-    case 17: {
+    if (IsOneOf<EISISHelloL2, EISISLinkStateL2, EISISCompleteSequenceL2, EISISPartialSequenceL2>(type)) {
+        return instances ? kInstanceL2 : EISISMessage::AllL2IS();
+    }
+    if (IsOneOf<EISISHelloPP>(type)) {
         EIsisRouterId to;
         if (mode == EISISServer::kModeDce || mode == EISISServer::kModeTrill) {
             to = RouterIdOfMac(settings.trillMac);
@@ -368,16 +382,17 @@ EIsisRouterId EISISStateMachine::GetDestination(const EISISMessage& pdu) const
         if (settings.unicastPointToPointHellos && !neighbours.empty()) to = neighbours.front()->GetSnpa();
         return to;
     }
-    case 19: case 22: case 29: return RouterIdOfMac(settings.dceMac);
-    case 15: case 18: case 23: case 24: case 26: case 28:
+    if (IsOneOf<EISISMGroupPduL1, EL2ISISMGroupCSNPL1, EISISMGroupPSNPL1>(type)) return RouterIdOfMac(settings.dceMac);
+    if (IsOneOf<EISISHelloL1, EISISLinkStateL1, EISISMTUProbe, EISISCompleteSequenceL1, EISISPartialSequenceL1,
+                EISISMTUAck>(type)) {
         switch (mode) {
         case EISISServer::kModeDce: return RouterIdOfMac(settings.dceMac);
         case EISISServer::kModeSpb: return RouterIdOfMac(settings.spbMac);
         case EISISServer::kModeTrill: return RouterIdOfMac(settings.trillMac);
         default: return instances ? kInstanceL1 : EISISMessage::AllL1IS();
         }
-    default: return EIsisRouterId();
     }
+    return EIsisRouterId();
 }
 
 bool EISISStateMachine::Send(EIsisLSP& lsp)

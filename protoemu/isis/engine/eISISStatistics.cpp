@@ -178,8 +178,6 @@ const char* const kNeighbourL2StatNames[IsisNeighbourStatsNode::kL2Count] = {
 
 // A text is read by the host as at most 15 characters of its 16 bytes.
 constexpr uint32_t kIsisTextWord = IsisNeighbourStatsNode::kStateTextSize - 1;
-constexpr uint32_t kGroupAddressClvType = 142;
-constexpr uint32_t kMacReachabilityClvType = 147;
 
 struct IsisStatTables {
     EStatNode::Descriptor port[IsisPortStatsNode::kCount];
@@ -283,13 +281,13 @@ EISISGroupRecordCounts CountGroupRecords(const EISISBaseLinkState& pdu, bool wit
     for (const EISISClvPtr& clv : pdu.GetClvs()) {
         const EISISClvField* field = clv.Get();
         if (field == nullptr) continue;
-        if (field->GetType() == kGroupAddressClvType) {
+        if (field->GetType() == EISISClvRows::CodeOf<EISISGroupAddressClv>()) {
             if (const auto* groups = dynamic_cast<const EISISGroupAddressClv*>(field)) {
                 for (const auto& sub : groups->macGroups) counts.macGroups += static_cast<uint8_t>(sub.records.size());
                 for (const auto& sub : groups->ipv4Groups) counts.ipv4Groups += static_cast<uint8_t>(sub.records.size());
                 for (const auto& sub : groups->ipv6Groups) counts.ipv6Groups += static_cast<uint8_t>(sub.records.size());
             }
-        } else if (field->GetType() == kMacReachabilityClvType && withMacReachability) {
+        } else if (field->GetType() == EISISClvRows::CodeOf<EISISMACReachabilityTLV>() && withMacReachability) {
             if (const auto* macs = dynamic_cast<const EISISMACReachabilityTLV*>(field)) {
                 counts.unicastMacs += static_cast<uint8_t>(macs->macs.size());
             }

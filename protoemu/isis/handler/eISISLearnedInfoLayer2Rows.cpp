@@ -64,7 +64,7 @@ EISISLinkMetrics EISISLearnedLinkMetrics(const EISISLinkStateDB& db)
         std::map<EIsisRouterId, uint32_t>& links = metrics[id.GetSystemId()];
         if (id.GetFragment() == 0) links.clear();
         for (const EISISClvPtr& clv : pdu->GetClvs()) {
-            const auto* reach = clv->GetType() == 22 ? dynamic_cast<const EISISClvExISReachability*>(clv.Get()) : nullptr;
+            const auto* reach = EISISClvRows::As<EISISClvExISReachability>(clv.Get());
             if (reach == nullptr) continue;
             for (unsigned i = 0; i < reach->GetCount(); ++i) {
                 EISISClvExISReachability::NeighborData entry;

@@ -54,10 +54,7 @@ private:
 
 const EISISClvRouterCapability* FirstCapability(const EISISBaseLinkState& pdu)
 {
-    for (const EISISClvPtr& clv : pdu.GetClvs()) {
-        if (clv->GetType() == 242) return dynamic_cast<const EISISClvRouterCapability*>(clv.Get());
-    }
-    return nullptr;
+    return pdu.Find<EISISClvRouterCapability>();
 }
 
 // The prefix `count` networks of its length further on.
@@ -121,8 +118,7 @@ struct Walk {
                 // the blank.
                 MVValue label = Blank();
                 for (unsigned k = 0; route.GetSubClv(k) != nullptr; ++k) {
-                    const auto* sid =
-                        route.GetSubClv(k)->GetType() == 3 ? dynamic_cast<const Sid*>(route.GetSubClv(k)) : nullptr;
+                    const auto* sid = dynamic_cast<const Sid*>(route.GetSubClv(k));
                     if (sid != nullptr) label = labels.Label(sid->value.sid, sid->value.flags);
                 }
                 PrefixRow(row, table, Address(route.prefix), route.prefixLength, route.metric, label);
@@ -130,11 +126,11 @@ struct Walk {
         }
     }
 
-    void ReachabilityRows(const EISISBaseLinkState& pdu, uint32_t type)
+    template <class Clv>
+    void ReachabilityRows(const EISISBaseLinkState& pdu)
     {
         for (const EISISClvPtr& clv : pdu.GetClvs()) {
-            const auto* reach =
-                clv->GetType() == type ? dynamic_cast<const EISISClvIpReachability*>(clv.Get()) : nullptr;
+            const EISISClvIpReachability* reach = EISISClvRows::As<Clv>(clv.Get());
             if (reach == nullptr) continue;
             for (unsigned i = 0; i < reach->GetCount(); ++i) {
                 EmProto_EIPAddress address;
@@ -209,13 +205,14 @@ void BuildSrv6AdjacencyRows(ECPFEmLearnedInfoDB& info, ECPFEmLearnedInfoRow& row
         info.AddRow(kSRAdjacencies, row);
         first = false;
     };
-    for (uint32_t type : {22u, 222u}) {
+    const uint32_t mtType = EISISClvRows::CodeOf<EISISClvMTExISReachability>();
+    for (uint32_t type : {EISISClvRows::CodeOf<EISISClvExISReachability>(), mtType}) {
         for (const EISISClvPtr& clv : pdu.GetClvs()) {
             const auto* reach =
                 clv->GetType() == type ? dynamic_cast<const EISISClvExISReachability*>(clv.Get()) : nullptr;
             if (reach == nullptr) continue;
             uint32_t mtId = 0;
-            if (type == 222) {
+            if (type == mtType) {
                 if (const auto* mt = dynamic_cast<const EISISClvMTExISReachability*>(reach)) {
                     mtId = mt->GetTopologyId() & 0x0FFF;
                 }
@@ -310,7 +307,7 @@ void BuildMplsAdjacencyRows(ECPFEmLearnedInfoDB& info, ECPFEmLearnedInfoRow& row
         first = false;
     };
     for (const EISISClvPtr& clv : pdu.GetClvs()) {
-        const auto* reach = clv->GetType() == 22 ? dynamic_cast<const EISISClvExISReachability*>(clv.Get()) : nullptr;
+        const auto* reach = EISISClvRows::As<EISISClvExISReachability>(clv.Get());
         if (reach == nullptr) continue;
         for (unsigned i = 0; i < reach->GetCount(); ++i) {
             EISISClvExISReachability::NeighborData entry;
@@ -319,8 +316,12 @@ void BuildMplsAdjacencyRows(ECPFEmLearnedInfoDB& info, ECPFEmLearnedInfoRow& row
             for (unsigned k = 0; entry.GetSubClv(k) != nullptr; ++k) {
                 const ESubClvExISReachability* sub = entry.GetSubClv(k);
                 const auto* sid = dynamic_cast<const EISISSubSClvAdjSid*>(sub);
-                if (sid == nullptr || (sub->GetType() != 31 && sub->GetType() != 32)) continue;
-                addRow(entry.neighborId, sub->GetType() == 31 ? "Point-To-Point" : "Broadcast", sid);
+                const uint32_t code = sub->GetType();
+                const bool pointToPoint = code == EISISClvRows::IsReachSubCode<EISISSubSClvAdjSid>();
+                if (sid == nullptr || (!pointToPoint && code != EISISClvRows::IsReachSubCode<EISISSubClvAdjLanSid>())) {
+                    continue;
+                }
+                addRow(entry.neighborId, pointToPoint ? "Point-To-Point" : "Broadcast", sid);
                 any = true;
             }
             if (!any) {
@@ -394,9 +395,10 @@ bool EISISProtocolHandler::BuildLearnedLSPRows(EISISLinkStateDB& db, uint32_t le
             row->SetValue("hostname", Text(name != db.hostNames.end() ? name->second.hostName : std::string()));
         }
 
-        walk.ReachabilityRows(*pdu, 128);
-        walk.ReachabilityRows(*pdu, 130);
-        walk.RouteRows<EISISClvExIPERI, EISISSubClvPrefixIPv4Sid>(*pdu, 135, walk.v4, kIPv4Prefixes);
+        walk.ReachabilityRows<EISISClvIpIRI>(*pdu);
+        walk.ReachabilityRows<EISISClvIpERI>(*pdu);
+        walk.RouteRows<EISISClvExIPERI, EISISSubClvPrefixIPv4Sid>(*pdu, EISISClvRows::CodeOf<EISISClvExIPERI>(),
+                                                                 walk.v4, kIPv4Prefixes);
 
         if (id.GetCircuit() == 0 && srv6Enabled) {
             BuildSrv6AdjacencyRows(walk.info, walk.adjacency, *pdu, level, codes, walk.previousNeighbour);
@@ -406,14 +408,16 @@ bool EISISProtocolHandler::BuildLearnedLSPRows(EISISLinkStateDB& db, uint32_t le
         }
 
         if (!db.multiTopologyEnabled) {
-            walk.RouteRows<EISISClvIPv6Reachability, EISISSubClvPrefixIPv6Sid>(*pdu, 236, walk.v6, kIPv6Prefixes);
+            walk.RouteRows<EISISClvIPv6Reachability, EISISSubClvPrefixIPv6Sid>(
+                *pdu, EISISClvRows::CodeOf<EISISClvIPv6Reachability>(), walk.v6, kIPv6Prefixes);
         }
         if (db.dutIpv6MtState == EISISLinkStateDB::kIpv6MtSupported) {
-            walk.RouteRows<EISISClvIPv6Reachability, EISISSubClvPrefixIPv6Sid>(*pdu, 237, walk.v6, kIPv6Prefixes);
+            walk.RouteRows<EISISClvIPv6Reachability, EISISSubClvPrefixIPv6Sid>(
+                *pdu, EISISClvRows::CodeOf<EISISClvMTIPv6Reachability>(), walk.v6, kIPv6Prefixes);
         }
         for (const EISISClvPtr& clv : pdu->GetClvs()) {
             const auto* binding =
-                clv->GetType() == 149 ? dynamic_cast<const EISISClvSIDLabelBinding*>(clv.Get()) : nullptr;
+                EISISClvRows::As<EISISClvSIDLabelBinding>(clv.Get());
             if (binding == nullptr) continue;
             if ((binding->flags & EISISClvSIDLabelBinding::kF) != 0 && db.multiTopologyEnabled) continue;
             walk.BindingRows(*binding);
@@ -421,7 +425,7 @@ bool EISISProtocolHandler::BuildLearnedLSPRows(EISISLinkStateDB& db, uint32_t le
         if (db.dutIpv6MtState == EISISLinkStateDB::kIpv6MtSupported) {
             for (const EISISClvPtr& clv : pdu->GetClvs()) {
                 const auto* binding =
-                    clv->GetType() == 150 ? dynamic_cast<const EISISClvMTSIDLabelBinding*>(clv.Get()) : nullptr;
+                    EISISClvRows::As<EISISClvMTSIDLabelBinding>(clv.Get());
                 if (binding == nullptr || (binding->topology & 0x0FFF) == 0) continue;
                 if ((binding->flags & EISISClvSIDLabelBinding::kF) == 0) continue;
                 walk.BindingRows(*binding);

@@ -376,11 +376,17 @@ bool EISISProtocolHandler::CollectLearnedRoutes(EISISLinkStateDB& db, const EmPr
     // What the set holds already counts: no reply passes the limit.
     unsigned n = carried != nullptr ? *carried : 0;
     const uint32_t now = LearnedNow();
+    using EISISClvRows::CodeOf;
+    const uint32_t narrowInternal = CodeOf<EISISClvIpIRI>();
+    const uint32_t narrowExternal = CodeOf<EISISClvIpERI>();
+    const uint32_t wide = CodeOf<EISISClvExIPERI>();
+    const uint32_t ipv6 = CodeOf<EISISClvIPv6Reachability>();
+    const uint32_t mtIpv6 = CodeOf<EISISClvMTIPv6Reachability>();
     std::vector<uint32_t> types;
-    if ((flags & EISISLearnedInfo::kIPv4Routes) != 0) types.insert(types.end(), {128, 130, 135});
+    if ((flags & EISISLearnedInfo::kIPv4Routes) != 0) types.insert(types.end(), {narrowInternal, narrowExternal, wide});
     if ((flags & EISISLearnedInfo::kIPv6Routes) != 0) {
-        if (!db.multiTopologyEnabled) types.push_back(236);
-        if (db.dutIpv6MtState == EISISLinkStateDB::kIpv6MtSupported) types.push_back(237);
+        if (!db.multiTopologyEnabled) types.push_back(ipv6);
+        if (db.dutIpv6MtState == EISISLinkStateDB::kIpv6MtSupported) types.push_back(mtIpv6);
     }
     for (const auto& idAndContent : db.processedLspContents) {
         const auto& id = idAndContent.first;
@@ -388,9 +394,9 @@ bool EISISProtocolHandler::CollectLearnedRoutes(EISISLinkStateDB& db, const EmPr
         const EISISBaseLinkState* pdu = content.pdu.Get();
         if (pdu == nullptr) continue;
         for (uint32_t type : types) {
-            const bool ipv6 = type == 236 || type == 237;
+            const bool ipv6Routes = type == ipv6 || type == mtIpv6;
             auto addQueue = [&](std::vector<EISISLearnedRouteLsp>& queue) {
-                if (ipv6) {
+                if (ipv6Routes) {
                     set.SetIPv6Routes(queue);
                 } else {
                     set.SetIPv4Routes(queue);
@@ -422,7 +428,7 @@ bool EISISProtocolHandler::CollectLearnedRoutes(EISISLinkStateDB& db, const EmPr
             for (const EISISClvPtr& clv : pdu->GetClvs()) {
                 if (clv->GetType() != type) continue;
                 any = true;
-                if (type == 128 || type == 130) {
+                if (type == narrowInternal || type == narrowExternal) {
                     const auto* reach = dynamic_cast<const EISISClvIpReachability*>(clv.Get());
                     for (unsigned i = 0; reach != nullptr && i < reach->GetCount(); ++i) {
                         EmProto_EIPAddress address;
@@ -430,7 +436,7 @@ bool EISISProtocolHandler::CollectLearnedRoutes(EISISLinkStateDB& db, const EmPr
                         reach->GetAddress(i, address, length, metric, upDown, external);
                         add(address, length, metric);
                     }
-                } else if (type == 135) {
+                } else if (type == wide) {
                     const auto* reach = dynamic_cast<const EISISClvExIPERI*>(clv.Get());
                     for (unsigned i = 0; reach != nullptr && i < reach->GetCount(); ++i) {
                         EISISClvExIPERI::RouteData route;

@@ -44,7 +44,7 @@ uint32_t EISISBaseHello::EncodeBody(EmProto_EBlob& blob, uint32_t position)
     Put16IfFits(blob, p, m_holdingTime);
     Put16IfFits(blob, p + 2, static_cast<uint16_t>(GetPduLength()));
     p += 4;
-    if (GetPduType() == 17) {
+    if (GetPduType() == EISISPduRows::CodeOf<EISISHelloPP>()) {
         Put8IfFits(blob, p++, m_localCircuitId);
     } else {
         Put8IfFits(blob, p++, m_priority);
@@ -55,7 +55,7 @@ uint32_t EISISBaseHello::EncodeBody(EmProto_EBlob& blob, uint32_t position)
 
 uint32_t EISISBaseHello::DecodeBody(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
 {
-    const bool p2p = GetPduType() == 17;
+    const bool p2p = GetPduType() == EISISPduRows::CodeOf<EISISHelloPP>();
     const unsigned need = p2p ? 12 : 19;
     if (static_cast<uint64_t>(position) + need > blob.GetSize()) return 0;
     const unsigned char* b = blob.GetData() + position;

@@ -162,6 +162,14 @@ const EISISClvField* EISISMessage::FindClv(uint32_t type, Iterator& it)
     return FindNextClv(type, it);
 }
 
+const EISISClvField* EISISMessage::FindClv(uint32_t type) const
+{
+    for (const EISISClvPtr& clv : m_clvs) {
+        if (clv->GetType() == type) return clv.Get();
+    }
+    return nullptr;
+}
+
 int EISISMessage::PadToLength(int length)
 {
     if (length < 1) return 0;

@@ -120,11 +120,9 @@ bool EISISNeighbor::ListsOwnSnpa(EISISBaseHello& hello)
     // ISO 10589 8.4.2.4: the adjacency is up once the neighbour lists our
     // SNPA among the IS neighbours of its LAN hellos.
     const EIsisRouterId own = m_engine->GetOwnMacAddress();
-    EISISMessage::Iterator it;
-    for (const EISISClvField* clv = hello.FindClv(6, it); clv != nullptr; clv = hello.FindNextClv(6, it)) {
-        const auto* macs = dynamic_cast<const EISISClvISVisibleInterfaces*>(clv);
+    for (const EISISClvISVisibleInterfaces* macs : hello.FindAll<EISISClvISVisibleInterfaces>()) {
         EIsisRouterId mac;
-        for (unsigned i = 0; macs != nullptr && macs->GetMacAddress(i, mac); ++i) {
+        for (unsigned i = 0; macs->GetMacAddress(i, mac); ++i) {
             if (mac == own) return true;
         }
     }
@@ -136,7 +134,7 @@ bool EISISNeighbor::ProcessHello(EISISBaseHello& hello, bool force)
     if (m_engine == nullptr) return false;
     const bool graceful = m_engine->IsGracefulRestartEnabled();
     if (graceful) {
-        const auto* restart = dynamic_cast<const EISISClvRestart*>(hello.FindClv(211));
+        const auto* restart = hello.Find<EISISClvRestart>();
         restartClvSeen = restart != nullptr ? 1 : 0;
         if (restart != nullptr) {
             ra = restart->IsRestartAck() ? 1 : 0;
@@ -153,7 +151,7 @@ bool EISISNeighbor::ProcessHello(EISISBaseHello& hello, bool force)
 
     // Every point-to-point hello tells the engine who is on the other end,
     // also the one that brings the adjacency up.
-    const bool senderChanged = hello.GetPduType() == 17 &&
+    const bool senderChanged = hello.GetPduType() == EISISPduRows::CodeOf<EISISHelloPP>() &&
                                m_engine->GetCircuitType() == EISISNeighborEngine::kPointToPoint &&
                                m_engine->SetPointToPointNeighbourId(hello.GetNeighborLanId());
     const bool result = (force || becameUp || senderChanged) && m_state == kStateUp;

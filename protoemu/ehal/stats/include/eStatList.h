@@ -135,11 +135,12 @@ public:
     void SerializeIn(EmProto_EArchive& ar);
 
 private:
-    void LockList() const
+    // An unshared list (one thread's own) takes no lock.
+    void LockList() const EM_NO_THREAD_SAFETY_ANALYSIS
     {
         if (m_shared) m_lock->Lock();
     }
-    void UnlockList() const
+    void UnlockList() const EM_NO_THREAD_SAFETY_ANALYSIS
     {
         if (m_shared) m_lock->Unlock();
     }

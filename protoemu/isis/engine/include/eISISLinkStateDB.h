@@ -11,7 +11,7 @@
 // database from that same delivery, so the stores and queues carry no lock.
 // lsdbLock guards what the handler's report threads read (hostNames,
 // processedLspContents and the layer-2 tables); it is not re-entrant. Lock
-// order: t3Lock before floodLock.
+// order: restartSync.t3Lock before floodLock.
 #pragma once
 
 #include <array>
@@ -42,10 +42,15 @@
 #include "eISISLayer2State.h"
 #include "eIsisLSP.h"
 #include "eISISOwnLsp.h"
+#include "eIsisBgpLsExport.h"
 #include "eIsisLspId.h"
+#include "eIsisPseudonodeState.h"
+#include "eIsisLspTimers.h"
+#include "eIsisRestartSync.h"
 #include "eIsisSnpEntry.h"
 #include "eLspTimerQueue.h"
 #include "ePortable.h"
+#include "eThreadSafety.h"
 #include "eTrafficEngineeringData.h"
 
 class EPort;
@@ -555,8 +560,8 @@ public:
     // " LSP List (n LSPs)" (or the MGROUP form) and one line per fragment.
     void TraceOwnLsps(bool isMgroup);
 
-    void LockLsdb() { lsdbLock.Lock(); }
-    void UnlockLsdb() { lsdbLock.Unlock(); }
+    void LockLsdb() EM_ACQUIRE(lsdbLock) { lsdbLock.Lock(); }
+    void UnlockLsdb() EM_RELEASE(lsdbLock) { lsdbLock.Unlock(); }
 
     // Own-LSP assembly (eISISLinkStateDBAssembly.cpp)
     // The store entry part of an own fragment.
@@ -596,7 +601,7 @@ public:
     // store, floods it and schedules its removal; kind 2 unlinks it from
     // its network range. Returns the copy.
     EISISBaseLinkState* PurgeOwnLsp(EIsisLSP& entry, bool isMgroup, int kind);
-    // Withdraws the pseudonode LSP (pseudonodeContext) and frees its handle.
+    // Withdraws the pseudonode LSP (pseudonodeLsp) and frees its handle.
     void RemovePseudonodeLsp();
     // Originates the pseudonode LSP of a LAN circuit this router is DIS of:
     // fragment 0 of `pseudonodeId` with the circuit's one neighbour CLV.
@@ -1086,8 +1091,8 @@ public:
     // Both run while the store is being changed (the received copy not yet
     // in place, a removal pass half done): the tree-root CLV they change is
     // rebuilt once the change is over, by ApplyDeferredTRILLTreeRoots.
-    void LearnTRILLRBridges(const EISISBaseLinkState& pdu);
-    void ForgetTRILLLsp(const EIsisLspId& id);
+    void LearnTRILLRBridges(const EISISBaseLinkState& pdu) EM_REQUIRES(lsdbLock);
+    void ForgetTRILLLsp(const EIsisLspId& id) EM_REQUIRES(lsdbLock);
     void ApplyDeferredTRILLTreeRoots();
     bool trillTreeRootsDue = false;
     // Custom TLVs of the router in the own LSP and the grid nodes' LSPs.
@@ -1242,51 +1247,11 @@ public:
 
     // --- BGP-LS export to NSM (RFC 7752, RFC 9085, RFC 9514) and PCEP reports -------
     // How a message goes: answering a request (its kind, id, name and data)
-    // or unsolicited (bgpLsRequestId, bgpLsRequestName, bgpLsUpdateKind).
+    // or unsolicited (as bgpLsExport says).
     enum BgpLsMode : int { kBgpLsAnswer = 1, kBgpLsUnsolicited = 2 };
     enum BgpLsAction : uint8_t { kBgpLsAdvertise = 1, kBgpLsWithdraw = 2 };
-    // A link as ExportLink exports it; addresses zero when absent.
-    struct BgpLsLink {
-        EIsisPseudonodeId originator;      // the LSP's system id and pseudonode number
-        EIsisPseudonodeId neighbor;
-        int neighborKind = 0;              // 0 a system, 1 a pseudonode, else none
-        uint32_t metric = 0;
-        int metricWidth = 0;               // 0 narrow (1 byte), 1 wide (3 bytes), else none
-        bool reverse = false;              // also the other direction
-        uint8_t ipv4Interface[4] = {};
-        uint8_t ipv4Neighbor[4] = {};
-        uint8_t ipv6Interface[16] = {};
-        uint8_t ipv6Neighbor[16] = {};
-        uint8_t protectionType = 0;
-        bool adjSidPresent = false;
-        bool suppressAdjSid = false;
-        bool adjSidLan = false;            // the LAN form, with adjSidNeighbor
-        uint8_t adjSidNeighbor[6] = {};
-        uint8_t adjSidFlags = 0;
-        uint8_t adjSidWeight = 0;
-        uint32_t adjSidValue = 0;
-        std::vector<uint32_t> srlgs;
-        // An End.X or LAN End.X SID record (RFC 9352 8.1, 8.2); its flag
-        // byte as carried (the low five bits go out as the reserved byte).
-        struct EndXSid {
-            bool present = false;
-            bool lan = false;
-            uint16_t behavior = 0;  // host order
-            uint8_t flags = 0;
-            uint8_t algorithm = 0;
-            uint8_t weight = 0;
-            uint8_t neighbor[6] = {};  // the LAN form's neighbour
-            uint8_t sid[16] = {};
-        } endX;
-        std::vector<uint8_t> linkMsd;      // (type, value) pairs
-        bool hasLinkMsd = false;
-        std::vector<uint16_t> topologies;  // of the LSP's multi-topology CLVs
-        // The circuit's TE data (1088 to 1092) of a link of our own; not owned.
-        const EmProto_ETrafficEngineeringData* te = nullptr;
-        // A neighbour of our own is announced whether or not its addresses
-        // are known; a link read from an LSP needs a pair of them.
-        bool addressesOptional = false;
-    };
+    // A link as ExportLink exports it.
+    using BgpLsLink = EIsisBgpLsLink;
     // Unsolicited exports go out only while this holds.
     bool IsBgpLsExportOn() const;
     EISISNSMMessageHandler* GetNsmMessageHandler() const;
@@ -1312,7 +1277,7 @@ public:
     // and for the request given (unsolicited and none on receipt). The
     // gates and lookups are this database's.
     void ExportLspContents(const EISISBaseLinkState& pdu, int mode, const EEventDataSendResponseToNSM* request,
-                           bool onReceipt);
+                           bool onReceipt) EM_REQUIRES(lsdbLock);
     // Every processed LSP of `walked`, under its lock, in answer to the request.
     void SendLSDBToBGPLS(EISISLinkStateDB& walked, const EEventDataSendResponseToNSM& request,
                          const EISISRouter& router);
@@ -1363,12 +1328,13 @@ public:
     static uint32_t LearnedSidLabel(uint32_t sid, bool vFlag, const EISISClvRouterCapability* capability);
     void SendReceivedLSPInfoToPCEP(const EISISBaseLinkState& pdu, const EISISClvRouterCapability* capability,
                                    PcepReport* into, bool withdraw, uint32_t threadIndex);
-    void SendWithdrawnLSPInfoToPCEP(const EISISBaseLinkState& pdu);
+    void SendWithdrawnLSPInfoToPCEP(const EISISBaseLinkState& pdu) EM_REQUIRES(lsdbLock);
     void SendISISNetworkTopologyInfoToPCEP(const EISISNetworkTopology& topology, const EISISRouter& router,
                                            bool withdraw, PcepReport* into, uint32_t threadIndex);
     void SendISISNetworkTopologyNodeInfoToPCEP(const EISISNetworkTopologyNode& node, const EISISRouter& router,
                                                bool withdraw, PcepReport* into, uint32_t threadIndex);
-    const EISISClvRouterCapability* FindNeighborRouterCapability(const EIsisRouterId* systemId) const;
+    const EISISClvRouterCapability* FindNeighborRouterCapability(const EIsisRouterId* systemId) const
+        EM_REQUIRES(lsdbLock);
     // The label of a configured SID: itself with V, else its index in the
     // SRGB ranges ({first label, size}, in order; itself beyond them).
     static uint32_t ConfiguredSidLabel(uint32_t sid, bool vFlag, const std::vector<std::pair<uint32_t, uint32_t>>& srgb);
@@ -1463,7 +1429,7 @@ public:
     void PurgeSystemFragments(const EIsisRouterId& systemId, bool isMgroup, int kind);
     void RemoveSimulatedNodeLsps(const EIsisRouterId& systemId);
     void RemoveNodeMgroupPdus(const EIsisRouterId& systemId);
-    void ProcessTopologyLinkAdd(EISISNetworkTopologyNode& node, const EISISNetworkTopologyLinkNode& link);
+    void ProcessTopologyLinkAdd(const EISISNetworkTopologyNode& node, const EISISNetworkTopologyLinkNode& link);
     void ProcessRouterLinkAdd(EISISNetworkTopologyRtrLink& link);
     void RemoveNetworkTopology(const EmProto_EComponentId& path);
     void RemoveTopologyNode(const EmProto_EComponentId& path);
@@ -1545,10 +1511,9 @@ public:
     // Prepared at construction; the CLVs placed in the LSPs are built anew.
     EISISClvRouterCapability routerCapability;
     int32_t firstInterfaceNetworkType = 0;
-    uint32_t bgpLsRequestId = 0;
-    std::string bgpLsRequestName;
-    uint8_t bgpLsUpdateKind = 0;
-    bool bgpLsExportEnabled = false;
+    // The last BGP-LS request, which unsolicited exports answer to, and the
+    // list the link export is handed.
+    EIsisBgpLsExport bgpLsExport;
     bool lsdbClientActive = false;
     EmProto_EIPAddress linkIpv4AddressA;
     EmProto_EIPAddress linkIpv6AddressA;
@@ -1557,7 +1522,6 @@ public:
     EmProto_EIPAddress linkIpv6AddressC;
     int32_t linkIpv4PrefixLength = 0;
     int32_t linkIpv6PrefixLength = 0;
-    std::list<EmProto_EBlob> bgpLsList;
     EIsisPseudonodeId lastNeighborId;
     std::map<EmProto_EComponentId, EmProto_EIPMaskedAddress> routeRangeFirstRoutes;
     std::map<EmProto_EComponentId, uint32_t> routeRangeCounts;
@@ -1574,7 +1538,7 @@ public:
     EEventIsValidObject* t3Timer = nullptr;
     EEventIsValidObject* expectedLspTimer = nullptr;
     EEventIsValidObject* lspTimerTick = nullptr;
-    std::map<EIsisRouterId, HostNameRecord> hostNames;  // guarded by lsdbLock
+    std::map<EIsisRouterId, HostNameRecord> hostNames EM_GUARDED_BY(lsdbLock);
     std::map<EIsisRouterId, std::unique_ptr<EISISClvRouterCapability>> routerCapabilityCache;
     std::vector<boost::shared_ptr<EISISStateMachine>> stateMachines;
     std::string traceName;
@@ -1604,10 +1568,11 @@ public:
     std::vector<NetworkRangeRecord*> networkRangeRecords;
     std::vector<EIsisLSP> lspList;        // ordered by LSP id, one entry per id
     std::vector<EIsisLSP> mgroupPduList;  // ordered by LSP id, one entry per id
-    std::map<EIsisLspId, ProcessedLspContent> processedLspContents;  // guarded by lsdbLock
+    std::map<EIsisLspId, ProcessedLspContent> processedLspContents EM_GUARDED_BY(lsdbLock);
     EmProto_ELock lsdbLock;
     std::vector<EISISClvPtr> configuredClvs;
-    EIsisClvHandle* pseudonodeContext = nullptr;
+    // The pseudonode LSP of a circuit the router is DIS of.
+    EIsisPseudonodeState pseudonodeLsp;
     int32_t maxLspSize = 1492;
     EPort* port;
     void* handlerEntry;
@@ -1627,14 +1592,10 @@ public:
     int32_t lspLifetime = 1200;
     int32_t lspRefreshInterval = 900;
     int32_t zeroAgeLifetime = 60;
-    EmProto_ELock floodLock;
+    EmProto_ELock floodLock EM_ACQUIRED_AFTER(restartSync.t3Lock);
     EmProto_EBlob scratchBlob;
-    ELspTimerQueue lspRemovalQueue;
-    ELspTimerQueue lspRefreshQueue;
-    ELspTimerQueue lspAgingQueue;
-    ELspTimerQueue mgroupRemovalQueue;
-    ELspTimerQueue mgroupRefreshQueue;
-    ELspTimerQueue mgroupAgingQueue;
+    // The refresh, purge and removal queues of the stored LSPs.
+    EIsisLspTimers lspTimers;
     int32_t level;
     int32_t routerIsType = 0;
     bool storeHeadersOnly = true;
@@ -1659,19 +1620,9 @@ public:
     bool overloadInZerothLsp = false;
     int32_t currentEventSequence = 0;
     bool esReplyPending = false;
-    uint32_t t3Deadline = 0;
-    EmProto_ELock t3Lock;  // taken before floodLock
-    bool t3Running = false;
-    // Each expected id with the sequence number its CSNP announced.
-    std::map<EIsisLspId, uint32_t> expectedLsps;  // guarded by expectedLspLock
-    ELspTimerQueue expectedLspQueue;              // guarded by expectedLspLock
-    EmProto_ELock expectedLspLock;
-    // Copies of own-system LSPs no longer originated, received during an
-    // unsynchronised restart; purged when it completes.
-    std::map<EIsisLspId, EIsisLSP> staleOwnLsps;  // guarded by staleOwnLspLock
-    EmProto_ELock staleOwnLspLock;
-    int32_t lspRefreshTicks = 0;
-    int32_t mgroupRefreshTicks = 0;
+    // T3, the expected-LSP table and the stale own LSPs of a restart or
+    // start; its t3Lock also guards t3Timer.
+    EIsisRestartSync restartSync;
     int32_t pendingL1LspCount = 0;
     int32_t pendingL2LspCount = 0;
     // The router's statistics node of the level, kept while the port's
@@ -1697,12 +1648,6 @@ public:
     // The Adj-SID F flag from the first interface: given, or by family.
     bool adjSidFFlagOverride = false;
     bool adjSidFFlagValue = false;
-    // The further CLVs of a pseudonode LSP whose neighbours fill more than
-    // one; with pseudonodeContext.
-    std::vector<EIsisClvHandle*> pseudonodeMoreContexts;
-    // The systems the pseudonode LSP lists, in its order: the router, then
-    // the circuit's neighbours.
-    std::vector<EIsisRouterId> pseudonodeMembers;
     int32_t dutIpv6MtState = 1;
     // Learned-information labels of SR indexes come from the SRGB of the
     // neighbour (set) or of each LSP's originator.
@@ -1807,7 +1752,7 @@ private:
     void ProcessReceivedLspContents(EIsisLSP& received);
     // The withdrawal of what the indexed copy of an LSP id contributed;
     // the caller holds lsdbLock.
-    void WithdrawIndexedContents(const EIsisLspId& id);
+    void WithdrawIndexedContents(const EIsisLspId& id) EM_REQUIRES(lsdbLock);
     // The prefix SIDs of CLVs 135, 236 and 237 as labels of the router's
     // learned-label table; true when the table got its first prefix.
     bool LearnPrefixLabels(EISISRouter& router, EISISBaseLinkState& pdu);

@@ -8,7 +8,6 @@
 #include "eClock.h"
 #include "eISISClvTE.h"
 #include "eISISHello.h"
-#include "eISISOwnLsp.h"
 #include "isisEngineTestSupport.h"
 
 namespace isisadjacency_test {
@@ -137,9 +136,9 @@ TEST_P(LanLevels, BothComeUpAndTheHigherMacIsDis)
         EXPECT_EQ((std::vector<EIsisPseudonodeId>{lan}), Advertised(ea.GetLsdb()->circuits));
         EXPECT_EQ((std::vector<EIsisPseudonodeId>{lan}), Advertised(eb.GetLsdb()->circuits));
         EISISLinkStateDB& dis = *eb.GetLsdb();
-        ASSERT_NE(nullptr, dis.pseudonodeContext);
-        EXPECT_EQ(EIsisLspId(lan, 0), dis.pseudonodeContext->fragment->GetLspId());
-        const auto& pseudonode = dynamic_cast<const EISISClvISNeighborLSP&>(dis.pseudonodeContext->Clv());
+        ASSERT_NE(nullptr, dis.pseudonodeLsp.pseudonodeContext);
+        EXPECT_EQ(EIsisLspId(lan, 0), dis.pseudonodeLsp.pseudonodeContext->fragment->GetLspId());
+        const auto& pseudonode = dynamic_cast<const EISISClvISNeighborLSP&>(dis.pseudonodeLsp.pseudonodeContext->Clv());
         ASSERT_EQ(2u, pseudonode.GetCount());
         EISISClvISNeighborLSP::Entry entry;
         pseudonode.GetEntry(0, entry);
@@ -271,8 +270,8 @@ TEST_P(LanLevels, ADisCsnpThatLacksOurLspGetsItSentAgain)
 std::vector<EIsisPseudonodeId> PseudonodeMembersOf(const EISISLinkStateDB& dis)
 {
     std::vector<EIsisPseudonodeId> listed;
-    if (dis.pseudonodeContext == nullptr || !dis.pseudonodeContext->IsFilled()) return listed;
-    const auto& clv = dynamic_cast<const EISISClvISNeighborLSP&>(dis.pseudonodeContext->Clv());
+    if (dis.pseudonodeLsp.pseudonodeContext == nullptr || !dis.pseudonodeLsp.pseudonodeContext->IsFilled()) return listed;
+    const auto& clv = dynamic_cast<const EISISClvISNeighborLSP&>(dis.pseudonodeLsp.pseudonodeContext->Clv());
     EISISClvISNeighborLSP::Entry entry;
     for (unsigned i = 0; clv.GetEntry(i, entry); ++i) listed.push_back(entry.neighbor);
     return listed;
@@ -453,7 +452,7 @@ TEST_F(Election, PriorityThenKeyDecideWhetherTheHeadWins)
         EXPECT_EQ(!c.headWins, e.isDis);
         EXPECT_EQ(c.headWins ? theirs : EIsisPseudonodeId(kIdA, 1), e.lanId);
         EXPECT_EQ(c.headWins ? EIsisRouterId(0x19216800, c.system) : kIdA, e.disSystemId);
-        EXPECT_EQ(!c.headWins, fresh.lsdb->pseudonodeContext != nullptr);
+        EXPECT_EQ(!c.headWins, fresh.lsdb->pseudonodeLsp.pseudonodeContext != nullptr);
         // Once settled, the same election changes nothing.
         EXPECT_FALSE(e.RunDisElection(true));
     }
@@ -471,14 +470,14 @@ TEST_F(Election, BecomingDisStartsTheCsnpTimerAndTheLastNeighbourLeavingResets)
     EXPECT_LE(csnp->ms, 10000);
     const EIsisPseudonodeId own(kIdA, 1);
     EXPECT_EQ(own, e.lanId);
-    ASSERT_NE(nullptr, lab.lsdb->pseudonodeContext);
+    ASSERT_NE(nullptr, lab.lsdb->pseudonodeLsp.pseudonodeContext);
     EXPECT_EQ((std::vector<EIsisPseudonodeId>{own}), Advertised(lab.lsdb->circuits));
 
     ASSERT_TRUE(e.RemoveNeighbour(n));
     EXPECT_FALSE(e.RunDisElection(false));
     EXPECT_FALSE(e.isDis);
     EXPECT_FALSE(e.disElected);
-    EXPECT_EQ(nullptr, lab.lsdb->pseudonodeContext) << "the pseudonode LSP is purged";
+    EXPECT_EQ(nullptr, lab.lsdb->pseudonodeLsp.pseudonodeContext) << "the pseudonode LSP is purged";
     EXPECT_EQ(own, e.lanId) << "the LAN ID stays";
 }
 

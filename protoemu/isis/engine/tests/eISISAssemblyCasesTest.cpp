@@ -87,8 +87,8 @@ TEST_F(ISISAssemblyCases, FirstClvCreatesFragmentZero)
     EXPECT_EQ(1, db.lspCount);
     EXPECT_EQ(50000 + 1200000, db.ownLsps[0]->GetPdu()->GetExpiryInstant());
     // The refresh comes between 0.75 and 1 refresh interval from now.
-    ASSERT_EQ(1u, db.lspRefreshQueue.Count(EIsisLspId(kOwnRouter, 0)));
-    const uint32_t due = db.lspRefreshQueue.DueAt(EIsisLspId(kOwnRouter, 0));
+    ASSERT_EQ(1u, db.lspTimers.lspRefreshQueue.Count(EIsisLspId(kOwnRouter, 0)));
+    const uint32_t due = db.lspTimers.lspRefreshQueue.DueAt(EIsisLspId(kOwnRouter, 0));
     EXPECT_GE(due, 50000u + 675000u);
     EXPECT_LE(due, 50000u + 900000u);
 }
@@ -187,8 +187,8 @@ TEST_P(ISISAssemblyPurge, RemovingTheOnlyClvPurgesTheFragment)
     EXPECT_TRUE(purge->GetClvs().empty());
     EXPECT_EQ(0, purge->GetRemainingLifetime());
     EXPECT_EQ(sequence, purge->GetSequenceNumber());
-    EXPECT_EQ(0u, db.lspRefreshQueue.Count(EIsisLspId(kOwnRouter, 3)));
-    EXPECT_EQ(50000u + GetParam().holdSeconds * 1000u, db.lspRemovalQueue.DueAt(EIsisLspId(kOwnRouter, 3)));
+    EXPECT_EQ(0u, db.lspTimers.lspRefreshQueue.Count(EIsisLspId(kOwnRouter, 3)));
+    EXPECT_EQ(50000u + GetParam().holdSeconds * 1000u, db.lspTimers.lspRemovalQueue.DueAt(EIsisLspId(kOwnRouter, 3)));
 
     // The next CLV that needs a fragment takes number 3 and the purge's
     // sequence number.
@@ -196,7 +196,7 @@ TEST_P(ISISAssemblyPurge, RemovingTheOnlyClvPurgesTheFragment)
     ASSERT_EQ(4u, db.ownLsps.size());
     EXPECT_EQ(3, next->fragment->GetFragmentNumber());
     EXPECT_EQ(sequence, next->fragment->GetPdu()->GetSequenceNumber());
-    EXPECT_EQ(0u, db.lspRemovalQueue.Count(EIsisLspId(kOwnRouter, 3)));
+    EXPECT_EQ(0u, db.lspTimers.lspRemovalQueue.Count(EIsisLspId(kOwnRouter, 3)));
     EXPECT_EQ(4, db.lspCount);
 }
 
@@ -450,8 +450,8 @@ TEST_P(ISISAssemblyNetworkRange, RemovalPurgesTheRangesLspsAndItsClvs)
         EXPECT_EQ(0, at->GetPdu()->GetRemainingLifetime());
         // Kept, the purges' sends are counted for the range; else not.
         EXPECT_EQ(keepRecord, at->GetPdu()->GetOwnTracking().Get() == tracking.Get()) << id.ToHexString();
-        EXPECT_EQ(0u, db.lspRefreshQueue.Count(id));
-        EXPECT_EQ(110000u, db.lspRemovalQueue.DueAt(id));
+        EXPECT_EQ(0u, db.lspTimers.lspRefreshQueue.Count(id));
+        EXPECT_EQ(110000u, db.lspTimers.lspRemovalQueue.DueAt(id));
     }
     EXPECT_EQ(0u, tracking->sendCount);
     EXPECT_EQ(keepRecord ? EISISLspTrackingInfo::kStateOneShot : 1u, tracking->state);
@@ -546,20 +546,20 @@ TEST_P(ISISAssemblyPseudonodeClv, DisOriginatesFragmentZeroListingItselfFirst)
                                         circuitPrefix + "Re-set SRM Flag for Lsp " + id + "\n"
                                   : ""),
               TakeTrace());
-    ASSERT_NE(nullptr, db.pseudonodeContext);
+    ASSERT_NE(nullptr, db.pseudonodeLsp.pseudonodeContext);
     ASSERT_EQ(1u, db.ownLsps.size());
     EXPECT_EQ(EIsisLspId(kLan, 0), db.ownLsps[0]->GetLspId());
-    EXPECT_EQ(db.ownLsps[0], db.pseudonodeContext->fragment);
-    const EISISClvField& clv = db.pseudonodeContext->Clv();
+    EXPECT_EQ(db.ownLsps[0], db.pseudonodeLsp.pseudonodeContext->fragment);
+    const EISISClvField& clv = db.pseudonodeLsp.pseudonodeContext->Clv();
     EXPECT_EQ(c.clvType, clv.GetType());
     EXPECT_EQ(c.totalLength, clv.GetTotalLength());
     std::vector<EIsisPseudonodeId> listed = ListedPseudonodeMembers(clv);
     ASSERT_EQ(c.entries, listed.size());
     // Every system of the LAN is listed, in further CLVs when the first
     // is full.
-    ASSERT_EQ(c.further != 0 ? 1u : 0u, db.pseudonodeMoreContexts.size());
+    ASSERT_EQ(c.further != 0 ? 1u : 0u, db.pseudonodeLsp.pseudonodeMoreContexts.size());
     if (c.further != 0) {
-        const std::vector<EIsisPseudonodeId> more = ListedPseudonodeMembers(db.pseudonodeMoreContexts[0]->Clv());
+        const std::vector<EIsisPseudonodeId> more = ListedPseudonodeMembers(db.pseudonodeLsp.pseudonodeMoreContexts[0]->Clv());
         EXPECT_EQ(c.further, more.size());
         listed.insert(listed.end(), more.begin(), more.end());
     }
@@ -572,8 +572,8 @@ TEST_P(ISISAssemblyPseudonodeClv, DisOriginatesFragmentZeroListingItselfFirst)
     // Resigning as DIS withdraws it.
     circuit.isDis = true;
     db.ResignPseudonode(circuit);
-    EXPECT_EQ(nullptr, db.pseudonodeContext);
-    EXPECT_TRUE(db.pseudonodeMoreContexts.empty());
+    EXPECT_EQ(nullptr, db.pseudonodeLsp.pseudonodeContext);
+    EXPECT_TRUE(db.pseudonodeLsp.pseudonodeMoreContexts.empty());
     EXPECT_TRUE(db.ownLsps.empty());
     ASSERT_EQ(1u, db.lspList.size());
     EXPECT_EQ(0, db.lspList[0].GetPdu()->GetRemainingLifetime());
@@ -590,7 +590,7 @@ TEST_F(ISISAssemblyPseudonode, AnotherSystemInPlaceOfOneChangesThePseudonodeAndF
 {
     AddNeighbours(2);
     db.CreatePseudonodeLsp(circuit, kLan);
-    ASSERT_NE(nullptr, db.pseudonodeContext);
+    ASSERT_NE(nullptr, db.pseudonodeLsp.pseudonodeContext);
     circuit.srmLsps.Clear();
     // Nothing changed: nothing to do.
     db.RefreshPseudonodeNeighbors(circuit);
@@ -598,7 +598,7 @@ TEST_F(ISISAssemblyPseudonode, AnotherSystemInPlaceOfOneChangesThePseudonodeAndF
     // The second neighbour left and another came: as many as before.
     circuit.neighbours.back()->SetNeighbor(EIsisRouterId(0x0B000000, 77), EIsisRouterId(0x00AA0000, 77), 30, 64);
     db.RefreshPseudonodeNeighbors(circuit);
-    const std::vector<EIsisPseudonodeId> listed = ListedPseudonodeMembers(db.pseudonodeContext->Clv());
+    const std::vector<EIsisPseudonodeId> listed = ListedPseudonodeMembers(db.pseudonodeLsp.pseudonodeContext->Clv());
     EXPECT_EQ((std::vector<EIsisPseudonodeId>{EIsisPseudonodeId(kOwnSystem, 0),
                                               EIsisPseudonodeId(EIsisRouterId(0x0B000000, 1), 0),
                                               EIsisPseudonodeId(EIsisRouterId(0x0B000000, 77), 0)}),
@@ -612,10 +612,10 @@ TEST_F(ISISAssemblyPseudonode, OnlyTheSystemsWhoseAdjacenciesAreUpAreListed)
     AddNeighbours(1);
     AddNeighbours(1, false);
     db.CreatePseudonodeLsp(circuit, kLan);
-    ASSERT_NE(nullptr, db.pseudonodeContext);
+    ASSERT_NE(nullptr, db.pseudonodeLsp.pseudonodeContext);
     EXPECT_EQ((std::vector<EIsisPseudonodeId>{EIsisPseudonodeId(kOwnSystem, 0),
                                               EIsisPseudonodeId(EIsisRouterId(0x0B000000, 1), 0)}),
-              ListedPseudonodeMembers(db.pseudonodeContext->Clv()));
+              ListedPseudonodeMembers(db.pseudonodeLsp.pseudonodeContext->Clv()));
 }
 
 TEST_F(ISISAssemblyPseudonode, ResigningWhenNotDisPurgesTheLansStoredLsps)
@@ -638,9 +638,9 @@ TEST_F(ISISAssemblyPseudonode, ResigningWhenNotDisPurgesTheLansStoredLsps)
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(0, db.lspList[i].GetPdu()->GetRemainingLifetime());
         EXPECT_EQ(12u, db.lspList[i].GetSequenceNumber());
-        EXPECT_EQ(1u, db.lspRemovalQueue.Count(db.lspList[i].GetLspId()));
+        EXPECT_EQ(1u, db.lspTimers.lspRemovalQueue.Count(db.lspList[i].GetLspId()));
     }
-    EXPECT_EQ(0u, db.lspRemovalQueue.Count(db.lspList[2].GetLspId()));
+    EXPECT_EQ(0u, db.lspTimers.lspRemovalQueue.Count(db.lspList[2].GetLspId()));
     ASSERT_EQ(1u, db.ownLsps.size());
     EXPECT_EQ(1u, db.ownLsps[0]->clvHandles.size());
 }
@@ -713,7 +713,7 @@ TEST_F(ISISAssemblyCases, CleanupRemovesOwnFragmentsAndKeepsLearnedLsps)
         db.lspList.push_back(EIsisLSP(pdu));
         ++db.lspCount;
     }
-    db.pseudonodeContext = db.ownLsps[0]->clvHandles.front();
+    db.pseudonodeLsp.pseudonodeContext = db.ownLsps[0]->clvHandles.front();
     TakeTrace();
     const int stats = db.pendingL2LspCount;
     db.CleanupConfiguredLsps();
@@ -724,7 +724,7 @@ TEST_F(ISISAssemblyCases, CleanupRemovesOwnFragmentsAndKeepsLearnedLsps)
     EXPECT_EQ(7u, db.lspList.size());
     EXPECT_EQ(7, db.lspCount);
     EXPECT_EQ(stats - 3, db.pendingL2LspCount);
-    EXPECT_EQ(nullptr, db.pseudonodeContext);
+    EXPECT_EQ(nullptr, db.pseudonodeLsp.pseudonodeContext);
 }
 
 TEST_F(ISISAssemblyCases, CleanupOfOnlyOwnLspsEmptiesTheStore)

@@ -76,7 +76,7 @@ TEST_P(ISISAssemblyModel, RandomChangesKeepEveryInvariant)
             std::vector<EIsisOwnLsp*>::iterator own;
             if (db.FindLspInfo(entry.GetLspId(), own, false)) continue;
             EXPECT_TRUE(entry.GetPdu()->GetClvs().empty());
-            EXPECT_EQ(1u, db.lspRemovalQueue.Count(entry.GetLspId()));
+            EXPECT_EQ(1u, db.lspTimers.lspRemovalQueue.Count(entry.GetLspId()));
         }
     }
     if (s.maxLspSize < 200) {

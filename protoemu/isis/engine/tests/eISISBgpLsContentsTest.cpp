@@ -110,8 +110,8 @@ struct BgpLsContents : testing::Test {
         handler.SetPort(port.port);
         port.AddRouter(std::vector<unsigned char>(kOwn.begin(), kOwn.end()));
         db = std::make_unique<Harness>(handler, port, &trace, 1, 1);
-        db->bgpLsExportEnabled = true;
-        db->bgpLsUpdateKind = 0x80;
+        db->bgpLsExport.bgpLsExportEnabled = true;
+        db->bgpLsExport.bgpLsUpdateKind = 0x80;
     }
     std::vector<LsMessage> Sent() { return TakeBgpLs(handler.nsm); }
     static std::vector<int> Types(const std::vector<LsMessage>& m)
@@ -359,7 +359,7 @@ TEST_F(BgpLsContents, AReceivedLspIsExportedBeforeItsHostNameIsLearned)
     m = Sent();
     ASSERT_EQ(Types(m), std::vector<int>({1, 3}));
     EXPECT_EQ(m[0].attributes, Tlv(1026, {'d', 'u', 't'}));
-    db->bgpLsExportEnabled = false;
+    db->bgpLsExport.bgpLsExportEnabled = false;
     receive(5);
     EXPECT_TRUE(Sent().empty());
     isisengine_test::ReleaseCircuits(db.get(), records);

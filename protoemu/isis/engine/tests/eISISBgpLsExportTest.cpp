@@ -58,10 +58,10 @@ struct BgpLsExport : testing::Test {
     Harness& Make(int level = 2)
     {
         db = std::make_unique<Harness>(handler, port, &trace, 1, level);
-        db->bgpLsExportEnabled = true;
-        db->bgpLsRequestId = 77;
-        db->bgpLsRequestName = "bgp-1";
-        db->bgpLsUpdateKind = 0x80;
+        db->bgpLsExport.bgpLsExportEnabled = true;
+        db->bgpLsExport.bgpLsRequestId = 77;
+        db->bgpLsExport.bgpLsRequestName = "bgp-1";
+        db->bgpLsExport.bgpLsUpdateKind = 0x80;
         return *db;
     }
     // The type-58 messages sent so far, taken apart.
@@ -87,10 +87,10 @@ TEST_F(BgpLsExport, NothingGoesOutWhileExportIsOffOrHeld)
     r.SetSrEnabled(true);
     EISISRouteRange& range = AddRange(r, "10.0.0.0", 24, 3);
     Make();
-    db->bgpLsExportEnabled = false;
+    db->bgpLsExport.bgpLsExportEnabled = false;
     db->ExportRangePrefixes(range, 3, EISISLinkStateDB::kBgpLsAdvertise);
     db->WithdrawRouterBgpLs(&r);
-    db->bgpLsExportEnabled = true;
+    db->bgpLsExport.bgpLsExportEnabled = true;
     handler.nsm.SetBgpLsHold(true);
     db->ExportRangePrefixes(range, 3, EISISLinkStateDB::kBgpLsAdvertise);
     db->WithdrawRouterBgpLs(&r);

@@ -35,10 +35,10 @@ TEST(ISISBgpLsNsm, ExportsAndReportsReachTheServer)
     ASSERT_TRUE(server.WaitForConnections(1));
     RecordingTracer trace;
     Harness db(handler, port, &trace, 1, 2);
-    db.bgpLsExportEnabled = true;
-    db.bgpLsRequestId = 3;
-    db.bgpLsRequestName = "bgp";
-    db.bgpLsUpdateKind = 0x80;
+    db.bgpLsExport.bgpLsExportEnabled = true;
+    db.bgpLsExport.bgpLsRequestId = 3;
+    db.bgpLsExport.bgpLsRequestName = "bgp";
+    db.bgpLsExport.bgpLsUpdateKind = 0x80;
 
     EISISRouteRange range;
     range.SetEnabled(true);

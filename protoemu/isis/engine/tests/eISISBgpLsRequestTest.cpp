@@ -91,7 +91,7 @@ TEST_F(BgpLsRequest, ARangeIsAnnouncedAfterTheNodeAndWithdrawnWhenGone)
     range.prefixSidEnabled = true;
     range.sidStart = 0x1FFFFF;
     Make();
-    db->bgpLsExportEnabled = true;
+    db->bgpLsExport.bgpLsExportEnabled = true;
     EmProto_EComponentId path;
     range.GetComponentId(path);
     db->routeRangeFirstRoutes.clear();
@@ -113,11 +113,11 @@ TEST_F(BgpLsRequest, ARangeIsAnnouncedAfterTheNodeAndWithdrawnWhenGone)
     // first remembered, though the range changed since.
     range.SetCount(1);
     router->RemoveRouteRange(range.GetLocalId());
-    db->bgpLsExportEnabled = false;
+    db->bgpLsExport.bgpLsExportEnabled = false;
     db->RemoveRouteRange(path, 0);
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(db->routeRangeFirstRoutes.count(path), 1u) << "kept while export is off";
-    db->bgpLsExportEnabled = true;
+    db->bgpLsExport.bgpLsExportEnabled = true;
     db->WithdrawRemovedRouteRange(path);
     m = Sent();
     ASSERT_EQ(Kinds(m), std::vector<std::string>({"3W", "3W", "3W"}));
@@ -136,14 +136,14 @@ TEST_F(BgpLsRequest, ARequestWithoutACircuitHasNoLinkAndOneNamingNoRouterNothing
     db->ExportBgpLsOnRequest(none);
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(trace.Count("BGP-LS request names no router\n"), 1);
-    EXPECT_TRUE(db->bgpLsExportEnabled) << "the request is remembered all the same";
+    EXPECT_TRUE(db->bgpLsExport.bgpLsExportEnabled) << "the request is remembered all the same";
     EEventDataSendResponseToNSM request = Request();
     db->ExportBgpLsOnRequest(request);
     EXPECT_EQ(Kinds(Sent()), std::vector<std::string>({"1R", "3R", "3"}))
         << "node, node prefix, the range (SR-MPLS: unsolicited with the request's identity)";
-    EXPECT_EQ(db->bgpLsRequestId, 5u);
-    EXPECT_EQ(db->bgpLsRequestName, "asker");
-    EXPECT_EQ(db->bgpLsUpdateKind, 0x80);
+    EXPECT_EQ(db->bgpLsExport.bgpLsRequestId, 5u);
+    EXPECT_EQ(db->bgpLsExport.bgpLsRequestName, "asker");
+    EXPECT_EQ(db->bgpLsExport.bgpLsUpdateKind, 0x80);
 }
 
 TEST_F(BgpLsRequest, TheLinkToTheFirstCircuitsNeighbour)

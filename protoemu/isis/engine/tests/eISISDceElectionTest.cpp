@@ -13,7 +13,6 @@
 #include "eISISClv.h"
 #include "eISISClvTE.h"
 #include "eISISLinkState.h"
-#include "eISISSpbInstanceRecord.h"
 #include "isisLayer2TestSupport.h"
 #include "recordingTracer.h"
 

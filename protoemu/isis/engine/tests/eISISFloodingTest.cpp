@@ -446,7 +446,7 @@ TEST_F(Flooding, CsnpsCarryTheSystemTheirSummariesAndCountWhenSent)
     csnp->GetSourceId(source);
     EXPECT_EQ(kFloodId, source);
     EXPECT_EQ(e.maxAreaAddresses, csnp->GetMaxAreaAddresses());
-    const auto* entries = dynamic_cast<const EISISClvLSPEntry*>(csnp->FindClv(9));
+    const auto* entries = csnp->Find<EISISClvLSPEntry>();
     ASSERT_NE(nullptr, entries);
     ASSERT_EQ(3u, entries->GetCount()) << "the two and the router's own LSP";
     EIsisLspId id;

@@ -368,7 +368,7 @@ TEST_F(GracefulRestart, AnAckBeforeTheCompleteSetLeavesT1UntilTheSetStopsIt)
     // The first half of the LSP ID space, its entries expected unless
     // purged; a second half one ID short leaves the set open.
     e.CheckCsnpSet(kLowest, split, {Entry(Id(0x0A000000, 1, 0, 0), 1200, 4), Entry(Id(0x0A000000, 2, 0, 0), 0, 9)});
-    EXPECT_EQ(1u, lab.lsdb->expectedLsps.size());
+    EXPECT_EQ(1u, lab.lsdb->restartSync.expectedLsps.size());
     e.CheckCsnpSet(gapped, kHighest, {});
     EXPECT_FALSE(e.csnpSetSeen);
     EXPECT_TRUE(Armed(Engine::kT1Timer));
@@ -376,14 +376,14 @@ TEST_F(GracefulRestart, AnAckBeforeTheCompleteSetLeavesT1UntilTheSetStopsIt)
     e.CheckCsnpSet(after, kHighest, {Entry(Id(0x22000000, 1, 0, 0), 600, 2)});
     EXPECT_TRUE(e.csnpSetSeen);
     EXPECT_TRUE(e.csnpRanges.empty());
-    EXPECT_EQ(2u, lab.lsdb->expectedLsps.size());
+    EXPECT_EQ(2u, lab.lsdb->restartSync.expectedLsps.size());
     EXPECT_EQ(1, lab.trace.Count(" Generating RxCSNPSet event for restarting SM: \n"));
     EXPECT_EQ(Engine::kGrSeenRestartAck, e.restartStateNumber);
     EXPECT_FALSE(Armed(Engine::kT1Timer));
     EXPECT_TRUE(e.IsT1Stopped());
     // Once complete, further CSNPs are not looked at.
     e.CheckCsnpSet(kLowest, kHighest, {Entry(Id(0x33000000, 1, 0, 0), 600, 2)});
-    EXPECT_EQ(2u, lab.lsdb->expectedLsps.size());
+    EXPECT_EQ(2u, lab.lsdb->restartSync.expectedLsps.size());
 }
 
 TEST_F(GracefulRestart, CsnpsOutsideTheRestartAreIgnored)
@@ -395,7 +395,7 @@ TEST_F(GracefulRestart, CsnpsOutsideTheRestartAreIgnored)
         EXPECT_FALSE(e.csnpSetSeen) << state;
         EXPECT_TRUE(e.csnpRanges.empty()) << state;
     }
-    EXPECT_TRUE(lab.lsdb->expectedLsps.empty());
+    EXPECT_TRUE(lab.lsdb->restartSync.expectedLsps.empty());
 }
 
 // --- the helper -----------------------------------------------------------------------------------

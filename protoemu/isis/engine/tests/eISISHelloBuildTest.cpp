@@ -329,7 +329,7 @@ TEST_F(HelloBuild, TheRestartAcknowledgementGoesOutInOneHello)
         // What went out carried it, with the neighbour's holding time.
         EmProto_EBlob frame = SentFrames().back().bytes;
         auto sent = EISISMessage::CreateFromBlob(frame, 0, EIsisRouterId(), nullptr);
-        const auto* onWire = dynamic_cast<const EISISClvRestart*>(sent->FindClv(211));
+        const auto* onWire = sent->Find<EISISClvRestart>();
         ASSERT_NE(nullptr, onWire);
         EXPECT_EQ(draft < 2 ? 3u : 9u, onWire->GetLength()) << draft;
         EXPECT_TRUE(onWire->IsRestartAck());
@@ -343,12 +343,12 @@ TEST_F(HelloBuild, TheRestartAcknowledgementGoesOutInOneHello)
     Built(e, n);
     EmProto_EBlob frame = SentFrames().back().bytes;
     auto sent = EISISMessage::CreateFromBlob(frame, 0, EIsisRouterId(), nullptr);
-    EXPECT_EQ(0u, dynamic_cast<const EISISClvRestart*>(sent->FindClv(211))->GetRemainingTime());
+    EXPECT_EQ(0u, sent->Find<EISISClvRestart>()->GetRemainingTime());
     // The next periodic hello is rebuilt without the acknowledgement.
     e.SendHello();
     frame = SentFrames().back().bytes;
     sent = EISISMessage::CreateFromBlob(frame, 0, EIsisRouterId(), nullptr);
-    const auto* plain = dynamic_cast<const EISISClvRestart*>(sent->FindClv(211));
+    const auto* plain = sent->Find<EISISClvRestart>();
     ASSERT_NE(nullptr, plain);
     EXPECT_EQ(0u, plain->GetFlags());
 }

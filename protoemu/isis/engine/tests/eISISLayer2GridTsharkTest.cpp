@@ -11,7 +11,6 @@
 #include "eClock.h"
 #include "eISISOwnLsp.h"
 #include "eISISSPBMNetworkRange.h"
-#include "eISISSpbInstanceRecord.h"
 #include "eRefereeSupport.h"
 #include "isisEngineTestSupport.h"
 #include "isisLayer2GridTestSupport.h"

@@ -13,7 +13,6 @@
 #include "eISISNetworkTopology.h"
 #include "eISISSPBISidRanges.h"
 #include "eISISSPBTopologyRanges.h"
-#include "eISISSpbInstanceRecord.h"
 #include "isisLayer2TestSupport.h"
 
 using namespace isisengine_test;

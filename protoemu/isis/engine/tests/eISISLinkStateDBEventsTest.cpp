@@ -102,7 +102,7 @@ TEST_F(LsdbEvents, StopWithoutAnEngineKeepsThePcepRegistration)
     Harness lsdb(handler, port, &trace);
     lsdb.Deliver(EISISLinkStateDB::kEventStart);
     lsdb.clientFlags |= EISISLinkStateDB::kPcepRegistered;
-    lsdb.bgpLsExportEnabled = true;
+    lsdb.bgpLsExport.bgpLsExportEnabled = true;
     EXPECT_TRUE(lsdb.Deliver(EISISLinkStateDB::kEventStop));
     EXPECT_FALSE(lsdb.lsdbStarted);
     EXPECT_NE(lsdb.clientFlags & EISISLinkStateDB::kPcepRegistered, 0u);
@@ -267,7 +267,7 @@ TEST_F(LsdbEvents, TheLabelReplyGoesToTheNsmMessageHandler)
 TEST_F(LsdbEvents, TheQueueOperationsTraceWhatTheyDo)
 {
     Harness lsdb(handler, port, &trace);
-    const size_t ownRefreshes = lsdb.lspRefreshQueue.Size();
+    const size_t ownRefreshes = lsdb.lspTimers.lspRefreshQueue.Size();
     EIsisLSP lsp = Lsp(0x01020304, 0, 2);
     const uint32_t now = static_cast<uint32_t>(EGetTickCount());
     lsdb.ScheduleLspRefresh(now + 5000, lsp);
@@ -280,9 +280,9 @@ TEST_F(LsdbEvents, TheQueueOperationsTraceWhatTheyDo)
     EXPECT_EQ(trace.Count(prefix + "Scheduling MGROUP-PDU 01 02 03 04 00 00 00 02  for purging in 250ms\n"), 1);
     EXPECT_EQ(trace.Count(prefix + "Canceling LSP purge timer for 01 02 03 04 00 00 00 02 \n"), 1);
     EXPECT_EQ(trace.Count(prefix + "Canceling purged MGROUP-PDU removal timer for 01 02 03 04 00 00 00 02 \n"), 1);
-    EXPECT_EQ(lsdb.lspRefreshQueue.Size(), ownRefreshes + 1);
-    EXPECT_EQ(lsdb.mgroupAgingQueue.Size(), 1u);
-    EXPECT_TRUE(lsdb.lspAgingQueue.Empty());
+    EXPECT_EQ(lsdb.lspTimers.lspRefreshQueue.Size(), ownRefreshes + 1);
+    EXPECT_EQ(lsdb.lspTimers.mgroupAgingQueue.Size(), 1u);
+    EXPECT_TRUE(lsdb.lspTimers.lspAgingQueue.Empty());
 }
 
 }  // namespace

@@ -205,7 +205,7 @@ TEST_F(LsdbReception, ANewLspIsAgedOutAfterItsLifetimeAndRemovedAfterTheZeroAgeL
     db->Deliver(EISISLinkStateDB::kEventStart);
     const uint32_t received = Now();
     Receive(Lsp(kPeer, 0, 0, 5, 600));
-    EXPECT_EQ(received + 600000u, DueIn(db->lspAgingQueue, kPeerLsp));
+    EXPECT_EQ(received + 600000u, DueIn(db->lspTimers.lspAgingQueue, kPeerLsp));
     clock->Advance(599999);
     db->Fire(EISISLinkStateDB::kTimerLspTick);
     ASSERT_NE(nullptr, Stored(kPeerLsp));
@@ -217,7 +217,7 @@ TEST_F(LsdbReception, ANewLspIsAgedOutAfterItsLifetimeAndRemovedAfterTheZeroAgeL
     EXPECT_EQ(0, Stored(kPeerLsp)->GetPdu()->GetRemainingLifetime());
     EXPECT_EQ((Flags{"R+SRM", "O+SRM"}), db->flags) << "the purge is flooded";
     EXPECT_TRUE(Traced("Aging out LSP " + kPeerLsp.ToHexString() + "\n"));
-    EXPECT_EQ(received + 660000u, DueIn(db->lspRemovalQueue, kPeerLsp));
+    EXPECT_EQ(received + 660000u, DueIn(db->lspTimers.lspRemovalQueue, kPeerLsp));
     const int32_t count = db->lspCount;
     clock->Advance(59999);
     db->Fire(EISISLinkStateDB::kTimerLspTick);
@@ -233,15 +233,15 @@ TEST_F(LsdbReception, AReceivedPurgeIsRemovedAfterTheZeroAgeLifetimeAndKeepsItsA
 {
     Make(false);
     Receive(Lsp(kPeer, 0, 0, 5, 600));
-    const uint32_t aging = DueIn(db->lspAgingQueue, kPeerLsp);
+    const uint32_t aging = DueIn(db->lspTimers.lspAgingQueue, kPeerLsp);
     clock->Advance(1000);
     Receive(Lsp(kPeer, 0, 0, 5, 0));
-    EXPECT_EQ(aging, DueIn(db->lspAgingQueue, kPeerLsp));
-    EXPECT_EQ(Now() + 60000u, DueIn(db->lspRemovalQueue, kPeerLsp));
+    EXPECT_EQ(aging, DueIn(db->lspTimers.lspAgingQueue, kPeerLsp));
+    EXPECT_EQ(Now() + 60000u, DueIn(db->lspTimers.lspRemovalQueue, kPeerLsp));
     // A live copy after the purge cancels the removal.
     Receive(Lsp(kPeer, 0, 0, 6, 900));
-    EXPECT_EQ(0u, DueIn(db->lspRemovalQueue, kPeerLsp));
-    EXPECT_EQ(Now() + 900000u, DueIn(db->lspAgingQueue, kPeerLsp));
+    EXPECT_EQ(0u, DueIn(db->lspTimers.lspRemovalQueue, kPeerLsp));
+    EXPECT_EQ(Now() + 900000u, DueIn(db->lspTimers.lspAgingQueue, kPeerLsp));
 }
 
 TEST_F(LsdbReception, TwoRemovalsOfOneTickGoInIdOrder)
@@ -261,7 +261,7 @@ TEST_F(LsdbReception, TwoRemovalsOfOneTickGoInIdOrder)
         EXPECT_TRUE(Traced("Removed LSP " + EIsisLspId(EIsisRouterId(system, 0), 0, 0).ToHexString())) << system;
     }
     // A removal entry whose LSP went meanwhile changes nothing.
-    db->lspRemovalQueue.Schedule(Now(), EIsisLspId(EIsisRouterId(kPeer + 9, 0), 0, 0));
+    db->lspTimers.lspRemovalQueue.Schedule(Now(), EIsisLspId(EIsisRouterId(kPeer + 9, 0), 0, 0));
     db->Fire(EISISLinkStateDB::kTimerLspTick);
     EXPECT_EQ(count - 2, db->lspCount);
 }
@@ -278,11 +278,11 @@ TEST_F(LsdbReception, TheTickRestartsWithOneToTwoSecondsAndPrunesEvery1200th)
         ASSERT_LE(next->ms, 2000);
     }
     EXPECT_TRUE(db->prunes.empty());
-    EXPECT_EQ(1199, db->lspRefreshTicks);
+    EXPECT_EQ(1199, db->lspTimers.lspRefreshTicks);
     db->Fire(EISISLinkStateDB::kTimerLspTick);
     EXPECT_EQ(std::vector<bool>{false}, db->prunes);
-    EXPECT_EQ(0, db->lspRefreshTicks);
-    EXPECT_EQ(0, db->mgroupRefreshTicks) << "the MGROUP queues belong to the DCE emulation only";
+    EXPECT_EQ(0, db->lspTimers.lspRefreshTicks);
+    EXPECT_EQ(0, db->lspTimers.mgroupRefreshTicks) << "the MGROUP queues belong to the DCE emulation only";
 }
 
 TEST_F(LsdbReception, TheMgroupQueuesAreWorkedInTheDceEmulationOnly)
@@ -306,8 +306,8 @@ TEST_F(LsdbReception, TheMgroupQueuesAreWorkedInTheDceEmulationOnly)
         const EIsisLspId aged(EIsisRouterId(kPeer + 1, 0), 0, 0);
         db->InsertLsp(mgroupPdu(kPeerLsp, 0, 0), true);
         db->InsertLsp(mgroupPdu(aged, 0x1111, 10), true);
-        db->mgroupRemovalQueue.Schedule(Now(), kPeerLsp);
-        db->mgroupAgingQueue.Schedule(Now(), aged);
+        db->lspTimers.mgroupRemovalQueue.Schedule(Now(), kPeerLsp);
+        db->lspTimers.mgroupAgingQueue.Schedule(Now(), aged);
         const int32_t count = db->mgroupPduCount;
         db->Fire(EISISLinkStateDB::kTimerLspTick);
         auto stored = [&](const EIsisLspId& id) { return db->FindLsp(id, true) != db->mgroupPduList.end(); };
@@ -317,13 +317,13 @@ TEST_F(LsdbReception, TheMgroupQueuesAreWorkedInTheDceEmulationOnly)
             EXPECT_TRUE(Traced("Removed MGROUP-PDU " + kPeerLsp.ToHexString() + " from the LSDB\n"));
             EXPECT_TRUE(Traced("Aging out MGROUP-PDU " + aged.ToHexString() + "\n"));
             EXPECT_EQ(0, db->FindLsp(aged, true)->GetPdu()->GetRemainingLifetime());
-            EXPECT_EQ(1, db->mgroupRefreshTicks);
+            EXPECT_EQ(1, db->lspTimers.mgroupRefreshTicks);
         } else {
             EXPECT_TRUE(stored(kPeerLsp));
             EXPECT_EQ(count, db->mgroupPduCount);
-            EXPECT_EQ(1u, db->mgroupRemovalQueue.Count(kPeerLsp));
-            EXPECT_EQ(1u, db->mgroupAgingQueue.Count(aged));
-            EXPECT_EQ(0, db->mgroupRefreshTicks);
+            EXPECT_EQ(1u, db->lspTimers.mgroupRemovalQueue.Count(kPeerLsp));
+            EXPECT_EQ(1u, db->lspTimers.mgroupAgingQueue.Count(aged));
+            EXPECT_EQ(0, db->lspTimers.mgroupRefreshTicks);
         }
     }
 }
@@ -335,7 +335,7 @@ TEST_F(LsdbReception, AnOwnFragmentIsRefreshedWithJitterAndFlooded)
     ASSERT_FALSE(db->ownLsps.empty());
     const EIsisLspId id = db->ownLsps.front()->GetLspId();
     db->lspRefreshInterval = 900;
-    const uint32_t due = DueIn(db->lspRefreshQueue, id);
+    const uint32_t due = DueIn(db->lspTimers.lspRefreshQueue, id);
     ASSERT_NE(0u, due);
     clock->Advance(due - Now());
     const EISISBaseLinkState* before = db->ownLsps.front()->GetPdu();
@@ -347,7 +347,7 @@ TEST_F(LsdbReception, AnOwnFragmentIsRefreshedWithJitterAndFlooded)
     EXPECT_FALSE(Stored(id)->encoded);
     EXPECT_EQ(static_cast<int32_t>(Now() + 1200000u), Stored(id)->GetPdu()->GetExpiryInstant());
     EXPECT_EQ((Flags{"R+SRM", "O+SRM"}), db->flags);
-    const uint32_t next = DueIn(db->lspRefreshQueue, id) - Now();
+    const uint32_t next = DueIn(db->lspTimers.lspRefreshQueue, id) - Now();
     EXPECT_GE(next, 675000u);
     EXPECT_LE(next, 900000u);
 }
@@ -447,7 +447,7 @@ TEST_F(LsdbReception, AnOwnLspTakesANewNumberOnlyForNewContents)
          [&] { ASSERT_TRUE(db->ReplaceClv(&handle, hostName("r1"), false)); }, 1},
         {"a refresh",
          [&] {
-             clock->Advance(DueIn(db->lspRefreshQueue, id) - Now());
+             clock->Advance(DueIn(db->lspTimers.lspRefreshQueue, id) - Now());
              db->Fire(EISISLinkStateDB::kTimerLspTick);
          },
          1},
@@ -528,19 +528,19 @@ TEST_F(LsdbReception, AnOwnSystemLspNoLongerOriginatedIsPurgedOrCollectedDuringA
     ASSERT_NE(nullptr, Stored(stale));
     EXPECT_EQ(0, Stored(stale)->GetPdu()->GetRemainingLifetime());
     EXPECT_EQ(4u, Stored(stale)->GetSequenceNumber());
-    EXPECT_TRUE(db->staleOwnLsps.empty());
+    EXPECT_TRUE(db->restartSync.staleOwnLsps.empty());
 
     Reset();
     Make(false);
     db->gracefulRestart = true;
     db->restartMode = 1;
     db->lsdbSynchronized = false;
-    db->expectedLsps[stale] = 1;
-    db->expectedLsps[kPeerLsp] = 1;
+    db->restartSync.expectedLsps[stale] = 1;
+    db->restartSync.expectedLsps[kPeerLsp] = 1;
     Receive(staleCopy());
     EXPECT_EQ(nullptr, Stored(stale));
-    EXPECT_EQ(1u, db->staleOwnLsps.count(stale));
-    EXPECT_EQ(0u, db->expectedLsps.count(stale));
+    EXPECT_EQ(1u, db->restartSync.staleOwnLsps.count(stale));
+    EXPECT_EQ(0u, db->restartSync.expectedLsps.count(stale));
 }
 
 // The router's configuration names systems whose LSPs the database does
@@ -645,7 +645,7 @@ TEST_F(LsdbReception, NotOriginatedOwnSystemLspTable)
             db->restartMode = 2;
             db->lsdbSynchronized = false;
             // Another LSP still expected keeps the start from completing.
-            db->expectedLsps[kPeerLsp] = 1;
+            db->restartSync.expectedLsps[kPeerLsp] = 1;
         }
         if (c.stored) {
             EIsisLSP old = Learned(0, 3, 500);
@@ -668,7 +668,7 @@ TEST_F(LsdbReception, NotOriginatedOwnSystemLspTable)
             ASSERT_NE(nullptr, stored);
             EXPECT_EQ(c.seqAfter, stored->GetSequenceNumber());
         }
-        EXPECT_EQ(c.collected, db->staleOwnLsps.count(stale) == 1);
+        EXPECT_EQ(c.collected, db->restartSync.staleOwnLsps.count(stale) == 1);
     }
 }
 
@@ -678,11 +678,11 @@ TEST_F(LsdbReception, AnExpectedLspThatArrivesDuringARestartIsNoLongerExpected)
     db->gracefulRestart = true;
     db->restartMode = 1;
     db->lsdbSynchronized = false;
-    db->expectedLsps[kPeerLsp] = 1;
-    db->expectedLsps[EIsisLspId(EIsisRouterId(kPeer + 1, 0), 0, 0)] = 1;
+    db->restartSync.expectedLsps[kPeerLsp] = 1;
+    db->restartSync.expectedLsps[EIsisLspId(EIsisRouterId(kPeer + 1, 0), 0, 0)] = 1;
     Receive(Lsp(kPeer, 0, 0, 5, 600));
-    EXPECT_EQ(0u, db->expectedLsps.count(kPeerLsp));
-    EXPECT_EQ(1u, db->expectedLsps.size());
+    EXPECT_EQ(0u, db->restartSync.expectedLsps.count(kPeerLsp));
+    EXPECT_EQ(1u, db->restartSync.expectedLsps.size());
 }
 
 TEST_F(LsdbReception, AHeaderOnlyCopyIsMarkedAndTeachesNothing)

@@ -118,9 +118,9 @@ TEST_F(LsdbRestart, ConstructionArmsTheRestartTimersByMode)
         EXPECT_EQ(c.t2, db->t2Timer != nullptr);
         EXPECT_EQ(c.t3, db->t3Timer != nullptr);
         EXPECT_EQ(c.t2, db->expectedLspTimer != nullptr);
-        EXPECT_EQ(c.t3, db->t3Running);
+        EXPECT_EQ(c.t3, db->restartSync.t3Running);
         if (c.t3) {
-            EXPECT_EQ(static_cast<uint32_t>(EGetTickCount()) + 65535000u, db->t3Deadline);
+            EXPECT_EQ(static_cast<uint32_t>(EGetTickCount()) + 65535000u, db->restartSync.t3Deadline);
         }
     }
 }
@@ -132,15 +132,15 @@ TEST_F(LsdbRestart, UpdateT3OnlyEverMovesT3Earlier)
     ASSERT_TRUE(Armed(EISISLinkStateDB::kTimerT3));
     EXPECT_EQ(20000, db->Armed(EISISLinkStateDB::kTimerT3)->ms);
     const size_t armedBefore = db->timers.size();
-    const uint32_t deadline = db->t3Deadline;
+    const uint32_t deadline = db->restartSync.t3Deadline;
     db->UpdateT3(30);
     EXPECT_EQ(armedBefore, db->timers.size()) << "30 s against 20 s left: unchanged";
-    EXPECT_EQ(deadline, db->t3Deadline);
+    EXPECT_EQ(deadline, db->restartSync.t3Deadline);
     db->UpdateT3(10);
     EXPECT_EQ(10000, db->Armed(EISISLinkStateDB::kTimerT3)->ms);
-    EXPECT_EQ(static_cast<uint32_t>(EGetTickCount()) + 10000u, db->t3Deadline);
+    EXPECT_EQ(static_cast<uint32_t>(EGetTickCount()) + 10000u, db->restartSync.t3Deadline);
     // Stopped T3 is not started again.
-    db->t3Running = false;
+    db->restartSync.t3Running = false;
     const size_t stopped = db->timers.size();
     db->UpdateT3(1);
     EXPECT_EQ(stopped, db->timers.size());
@@ -152,12 +152,12 @@ TEST_F(LsdbRestart, UpdateT3ComparesAcrossTheTickWrap)
     // helper's 10 s end after the wrap, at a smaller tick, and are later.
     clock->Set(0xFFFFF000ull);
     Make(1, 0);
-    db->t3Deadline = static_cast<uint32_t>(EGetTickCount()) + 3000u;
-    const uint32_t deadline = db->t3Deadline;
+    db->restartSync.t3Deadline = static_cast<uint32_t>(EGetTickCount()) + 3000u;
+    const uint32_t deadline = db->restartSync.t3Deadline;
     db->UpdateT3(10);
-    EXPECT_EQ(deadline, db->t3Deadline);
+    EXPECT_EQ(deadline, db->restartSync.t3Deadline);
     db->UpdateT3(2);
-    EXPECT_EQ(static_cast<uint32_t>(EGetTickCount()) + 2000u, db->t3Deadline);
+    EXPECT_EQ(static_cast<uint32_t>(EGetTickCount()) + 2000u, db->restartSync.t3Deadline);
 }
 
 TEST_F(LsdbRestart, T3ExpiryFloodsLspZeroWithTheOverloadBitOfTheStoreCopyOnly)
@@ -169,7 +169,7 @@ TEST_F(LsdbRestart, T3ExpiryFloodsLspZeroWithTheOverloadBitOfTheStoreCopyOnly)
     ASSERT_TRUE(db->Fire(EISISLinkStateDB::kTimerT3));
     EXPECT_EQ(2, Traced(" Generating T3 timer expiry event : "));
     EXPECT_EQ(1, Traced(" In FloodZerothLsp "));
-    EXPECT_FALSE(db->t3Running);
+    EXPECT_FALSE(db->restartSync.t3Running);
     EXPECT_TRUE(db->overloadInZerothLsp);
     ASSERT_NE(nullptr, Stored(kZeroth));
     EXPECT_TRUE(Stored(kZeroth)->GetPdu()->IsOverload());
@@ -189,11 +189,11 @@ TEST_F(LsdbRestart, T2ExpiryWithoutCircuitsSynchronisesAndFloodsWithoutOverload)
     EXPECT_EQ(0, Traced(" Generating T2 timer expiry event : "));
     EXPECT_EQ(1, Traced(" Generating LSDBSync event from T2Expiry: "));
     EXPECT_EQ(nullptr, db->t3Timer);
-    EXPECT_FALSE(db->t3Running);
+    EXPECT_FALSE(db->restartSync.t3Running);
     EXPECT_EQ(nullptr, db->expectedLspTimer);
     EXPECT_TRUE(db->lsdbSynchronized);
-    EXPECT_TRUE(db->expectedLsps.empty());
-    EXPECT_TRUE(db->expectedLspQueue.Empty());
+    EXPECT_TRUE(db->restartSync.expectedLsps.empty());
+    EXPECT_TRUE(db->restartSync.expectedLspQueue.Empty());
     EXPECT_FALSE(Stored(kZeroth)->GetPdu()->IsOverload());
     EXPECT_TRUE(db->overloadInZerothLsp) << "T2 leaves the mark alone";
 }
@@ -218,24 +218,24 @@ TEST_F(LsdbRestart, ExpectedLspTable)
 
     db->AddExpectedLsp(kPeerLsp, 7, 5);
     EXPECT_EQ(1, Traced(" Adding LSPID :  0A 0B 0C 0D 00 00 00 00  into Expected LSP Table\n"));
-    EXPECT_EQ(7u, db->expectedLsps.at(kPeerLsp));
-    EXPECT_EQ(static_cast<uint32_t>(EGetTickCount()) + 5000u, db->expectedLspQueue.DueAt(kPeerLsp));
+    EXPECT_EQ(7u, db->restartSync.expectedLsps.at(kPeerLsp));
+    EXPECT_EQ(static_cast<uint32_t>(EGetTickCount()) + 5000u, db->restartSync.expectedLspQueue.DueAt(kPeerLsp));
     // Announced again later: the first expiry stays.
     clock->Advance(2000);
     db->AddExpectedLsp(kPeerLsp, 8, 600);
-    EXPECT_EQ(7u, db->expectedLsps.at(kPeerLsp));
-    EXPECT_EQ(static_cast<uint32_t>(EGetTickCount()) + 3000u, db->expectedLspQueue.DueAt(kPeerLsp));
+    EXPECT_EQ(7u, db->restartSync.expectedLsps.at(kPeerLsp));
+    EXPECT_EQ(static_cast<uint32_t>(EGetTickCount()) + 3000u, db->restartSync.expectedLspQueue.DueAt(kPeerLsp));
     // Held already: not expected; an own system's LSP always is.
     db->AddExpectedLsp(held, 3, 600);
-    EXPECT_EQ(0u, db->expectedLsps.count(held));
+    EXPECT_EQ(0u, db->restartSync.expectedLsps.count(held));
     ASSERT_NE(nullptr, Stored(kZeroth));
     db->AddExpectedLsp(kZeroth, 9, 600);
-    EXPECT_EQ(1u, db->expectedLsps.count(kZeroth));
+    EXPECT_EQ(1u, db->restartSync.expectedLsps.count(kZeroth));
     db->AddExpectedLsp(other, 1, 600);
 
     db->DeleteExpectedLsp(other);
     EXPECT_EQ(1, Traced(" Deleting LSPID :  01 02 03 04 05 06 00 00  from  Expected LSP Table\n"));
-    EXPECT_EQ(0u, db->expectedLspQueue.Count(other));
+    EXPECT_EQ(0u, db->restartSync.expectedLspQueue.Count(other));
     const int deletions = Traced(" Deleting LSPID");
     db->DeleteExpectedLsp(other);
     EXPECT_EQ(deletions, Traced(" Deleting LSPID")) << "not expected: no trace";
@@ -244,14 +244,14 @@ TEST_F(LsdbRestart, ExpectedLspTable)
     // and without completing the synchronisation.
     clock->Advance(2999);
     db->ExpectedLspTimerExpiry();
-    EXPECT_EQ(1u, db->expectedLsps.count(kPeerLsp));
+    EXPECT_EQ(1u, db->restartSync.expectedLsps.count(kPeerLsp));
     ASSERT_TRUE(Armed(EISISLinkStateDB::kTimerExpectedLsp));
     EXPECT_EQ(1000, db->Armed(EISISLinkStateDB::kTimerExpectedLsp)->ms);
     clock->Advance(1);
     db->DeleteExpectedLsp(kZeroth);
     ASSERT_TRUE(db->Fire(EISISLinkStateDB::kTimerExpectedLsp));
-    EXPECT_TRUE(db->expectedLsps.empty());
-    EXPECT_TRUE(db->expectedLspQueue.Empty());
+    EXPECT_TRUE(db->restartSync.expectedLsps.empty());
+    EXPECT_TRUE(db->restartSync.expectedLspQueue.Empty());
     EXPECT_EQ(deletions + 1, Traced(" Deleting LSPID"));
     EXPECT_FALSE(db->lsdbSynchronized);
     EXPECT_TRUE(Armed(EISISLinkStateDB::kTimerExpectedLsp));
@@ -270,7 +270,7 @@ TEST_F(LsdbRestart, TheLastExpectedLspCompletesTheRestart)
     db->handshakesOpen = true;
     Receive(Lsp(kReceivingPeer, 0, 1, 5, 600));
     EXPECT_FALSE(db->lsdbSynchronized);
-    EXPECT_TRUE(db->expectedLsps.empty());
+    EXPECT_TRUE(db->restartSync.expectedLsps.empty());
     db->handshakesOpen = false;
     db->flooded.clear();
     Receive(Lsp(kReceivingPeer, 0, 1, 6, 600));
@@ -279,7 +279,7 @@ TEST_F(LsdbRestart, TheLastExpectedLspCompletesTheRestart)
     EXPECT_EQ(nullptr, db->t2Timer);
     EXPECT_EQ(nullptr, db->t3Timer);
     EXPECT_EQ(nullptr, db->expectedLspTimer);
-    EXPECT_FALSE(db->t3Running);
+    EXPECT_FALSE(db->restartSync.t3Running);
     EXPECT_EQ(1, Traced(" In FloodNonOverloadedSelfOriginatedLSPs "));
     EXPECT_EQ(2u, db->FloodCount(kZeroth));
     // Synchronised: later LSPs no longer look at the table.
@@ -308,14 +308,14 @@ TEST_F(LsdbRestart, FinishStartPurgesTheStaleOwnLsps)
     pdu->SetChecksum(0x2222);
     pdu->SetRemainingLifetime(900);
     Receive(EIsisLSP(pdu));
-    ASSERT_EQ(1u, db->staleOwnLsps.count(stale));
+    ASSERT_EQ(1u, db->restartSync.staleOwnLsps.count(stale));
     EXPECT_FALSE(db->lsdbSynchronized);
 
     db->overloadInZerothLsp = true;
     db->FinishStart();
     EXPECT_TRUE(db->lsdbSynchronized);
     EXPECT_FALSE(db->overloadInZerothLsp);
-    EXPECT_TRUE(db->staleOwnLsps.empty());
+    EXPECT_TRUE(db->restartSync.staleOwnLsps.empty());
     ASSERT_NE(nullptr, Stored(stale));
     EXPECT_EQ(0, Stored(stale)->GetPdu()->GetRemainingLifetime());
     EXPECT_EQ(nullptr, db->t2Timer);
@@ -423,7 +423,7 @@ TEST_F(LsdbRestart, RestartOnTheFlyStartsTheTimersAsConstructionDoes)
         if (c.t3) {
             EXPECT_EQ(65535000, db->Armed(EISISLinkStateDB::kTimerT3)->ms);
         }
-        EXPECT_EQ(c.t3, db->t3Running);
+        EXPECT_EQ(c.t3, db->restartSync.t3Running);
         EXPECT_TRUE(Armed(EISISLinkStateDB::kTimerExpectedLsp));
         // T2 now ends the wait again.
         ASSERT_TRUE(db->Fire(EISISLinkStateDB::kTimerT2));

@@ -69,10 +69,10 @@ TEST_F(Lsdb, GracefulRestartArmsTheRestartTimersOfItsMode)
             EXPECT_EQ(PendingTimers() - before, c.timers) << c.mode;
             EXPECT_EQ(lsdb.t2Timer != nullptr, c.timers != 0) << c.mode;
             EXPECT_EQ(lsdb.expectedLspTimer != nullptr, c.timers != 0) << c.mode;
-            EXPECT_EQ(lsdb.t3Running, c.t3) << c.mode;
+            EXPECT_EQ(lsdb.restartSync.t3Running, c.t3) << c.mode;
             EXPECT_EQ(lsdb.t3Timer != nullptr, c.t3) << c.mode;
             if (c.t3) {
-                EXPECT_EQ(lsdb.t3Deadline, now + 65535000u);
+                EXPECT_EQ(lsdb.restartSync.t3Deadline, now + 65535000u);
             }
             lsdb.CancelAllTimers();
         }

@@ -50,10 +50,10 @@ struct NeighborLinks : testing::Test {
         engine->interfaceConfig.GetTEData().SetTEMetric(20);
         record.neighborId = kPeer;
         record.stateMachine = engine;
-        lab.lsdb->bgpLsExportEnabled = true;
-        lab.lsdb->bgpLsRequestId = 77;
-        lab.lsdb->bgpLsRequestName = "bgp-1";
-        lab.lsdb->bgpLsUpdateKind = 0x80;
+        lab.lsdb->bgpLsExport.bgpLsExportEnabled = true;
+        lab.lsdb->bgpLsExport.bgpLsRequestId = 77;
+        lab.lsdb->bgpLsExport.bgpLsRequestName = "bgp-1";
+        lab.lsdb->bgpLsExport.bgpLsUpdateKind = 0x80;
         TakeBgpLs(lab.handler.nsm);
     }
     std::vector<LsMessage> Announce()
@@ -101,9 +101,9 @@ TEST_F(NeighborLinks, NothingWhileTheExportIsHeldOrOff)
     lab.handler.nsm.SetBgpLsHold(true);
     EXPECT_TRUE(Announce().empty());
     lab.handler.nsm.SetBgpLsHold(false);
-    lab.lsdb->bgpLsExportEnabled = false;
+    lab.lsdb->bgpLsExport.bgpLsExportEnabled = false;
     EXPECT_TRUE(Announce().empty());
-    lab.lsdb->bgpLsExportEnabled = true;
+    lab.lsdb->bgpLsExport.bgpLsExportEnabled = true;
     EXPECT_EQ(Announce().size(), 1u);
 }
 

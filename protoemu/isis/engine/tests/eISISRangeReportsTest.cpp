@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "eClock.h"
-#include "eISISOwnLsp.h"
 #include "eISISRouteRange.h"
 #include "eISISRouteRangeRecord.h"
 #include "isisEngineTestSupport.h"

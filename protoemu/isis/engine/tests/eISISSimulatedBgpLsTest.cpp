@@ -89,7 +89,7 @@ struct SimulatedBgpLs : testing::Test {
     {
         lab.port.AddRouter(kOwnSystemId, "10.0.0.1");
         lab.Make(level);
-        lab.lsdb->bgpLsExportEnabled = true;
+        lab.lsdb->bgpLsExport.bgpLsExportEnabled = true;
         lab.handler.nsm.messages.clear();
         return *lab.lsdb;
     }

@@ -104,7 +104,7 @@ struct SimulatedNodeLinks : testing::Test {
     {
         lab->Make(2);
         EISISNetworkTopology* topology = router->GetNetworkTopologies().GetByID(router->AddNetworkTopology(made));
-        lab->lsdb->bgpLsExportEnabled = true;
+        lab->lsdb->bgpLsExport.bgpLsExportEnabled = true;
         lab->handler.nsm.messages.clear();
         lab->lsdb->AddCustomTopology(*router, *topology);
         return TakeBgpLs(lab->handler.nsm);

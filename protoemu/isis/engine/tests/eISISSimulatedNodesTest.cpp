@@ -14,7 +14,6 @@
 #include "eISISClvSRv6.h"
 #include "eISISL3NetworkTopology.h"
 #include "eISISNetworkTopology.h"
-#include "eISISOwnLsp.h"
 #include "eISISRouteRange.h"
 #include "isisEngineTestSupport.h"
 

@@ -420,7 +420,7 @@ struct SimulatedNodeBgpLs : SimulatedTopologies {
         // Added while the database runs, as the configuration's add event.
         lab->Make(2);
         topology = router->GetNetworkTopologies().GetByID(router->AddNetworkTopology(made));
-        Db().bgpLsExportEnabled = true;
+        Db().bgpLsExport.bgpLsExportEnabled = true;
         lab->handler.nsm.messages.clear();
         Db().AddCustomTopology(*router, *topology);
     }

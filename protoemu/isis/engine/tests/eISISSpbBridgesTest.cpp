@@ -10,7 +10,6 @@
 
 #include "eISISClvIsReach.h"
 #include "eISISLinkState.h"
-#include "eISISSpbInstanceRecord.h"
 #include "isisLayer2TestSupport.h"
 
 using namespace isisengine_test;

@@ -122,6 +122,14 @@ uint32_t RankOf()
     static const uint32_t rank = RankOfClass(typeid(T));
     return rank;
 }
+
+// The CLV as T when it has T's code and class; null otherwise. The code
+// is compared first: most CLVs of a PDU are of other codes.
+template <class T>
+const T* As(const EISISClvField* clv)
+{
+    return clv != nullptr && clv->GetType() == CodeOf<T>() ? dynamic_cast<const T*>(clv) : nullptr;
+}
 }  // namespace EISISClvRows
 
 // A CLV class `Derived` over `Base`, with its code and rank from its row.

@@ -30,18 +30,12 @@ public:
     void SetLocalCircuitId(uint8_t id) { m_localCircuitId = id; }
     const EIsisPseudonodeId& GetNeighborLanId() const { return m_neighborLanId; }
 
-    const EISISClvAreaAddresses* FindAreaAddresses() { return dynamic_cast<const EISISClvAreaAddresses*>(FindClv(1)); }
-    const EISISClvProtocolSupported* FindProtocolsSupported()
+    const EISISClvAreaAddresses* FindAreaAddresses() const { return Find<EISISClvAreaAddresses>(); }
+    const EISISClvProtocolSupported* FindProtocolsSupported() const { return Find<EISISClvProtocolSupported>(); }
+    const EISISClvIpInterfaceAddress* FindIpInterfaceAddresses() const { return Find<EISISClvIpInterfaceAddress>(); }
+    const EISISClvIpv6InterfaceAddress* FindIpv6InterfaceAddresses() const
     {
-        return dynamic_cast<const EISISClvProtocolSupported*>(FindClv(129));
-    }
-    const EISISClvIpInterfaceAddress* FindIpInterfaceAddresses()
-    {
-        return dynamic_cast<const EISISClvIpInterfaceAddress*>(FindClv(132));
-    }
-    const EISISClvIpv6InterfaceAddress* FindIpv6InterfaceAddresses()
-    {
-        return dynamic_cast<const EISISClvIpv6InterfaceAddress*>(FindClv(232));
+        return Find<EISISClvIpv6InterfaceAddress>();
     }
 
 protected:

@@ -90,9 +90,7 @@ public:
     void ClearMarker(unsigned bit) { m_markers &= static_cast<uint8_t>(~(1u << bit)); }
     bool TestMarker(unsigned bit) const { return (m_markers & (1u << bit)) != 0; }
 
-    const EISISClvAreaAddresses* FindAreaAddresses() { return dynamic_cast<const EISISClvAreaAddresses*>(FindClv(1)); }
-    const EISISClvField* FindRouterCapability() { return FindClv(242); }
-    const EISISClvField* FindGroupAddress() { return FindClv(142); }
+    const EISISClvAreaAddresses* FindAreaAddresses() const { return Find<EISISClvAreaAddresses>(); }
 
     // The simulated topology element the LSP describes (not owned; a
     // copy of the LSP records it too).

@@ -67,6 +67,13 @@ uint32_t CodeOf()
     static const uint32_t code = CodeOfClass(typeid(T));
     return code;
 }
+
+// True when `type` is the PDU type of one of the classes.
+template <class... T>
+bool IsOneOf(uint32_t type)
+{
+    return ((type == CodeOf<T>()) || ...);
+}
 }  // namespace EISISPduRows
 
 // A received PDU lives in its own block (eISISPduArena.h) with its octets
@@ -120,10 +127,26 @@ public:
     bool HasClv(uint32_t type, Iterator& it);
     const EISISClvField* FindNextClv(uint32_t type, Iterator& it);
     const EISISClvField* FindClv(uint32_t type, Iterator& it);
-    const EISISClvField* FindClv(uint32_t type)
+    // The first CLV of the code; reading a PDU needs no write access.
+    const EISISClvField* FindClv(uint32_t type) const;
+    // The first CLV of T's class, the code taken from T's row; a CLV of
+    // that code held raw (one that did not decode) is not T's.
+    template <class T>
+    const T* Find() const
     {
-        Iterator it;
-        return FindClv(type, it);
+        return dynamic_cast<const T*>(FindClv(EISISClvRows::CodeOf<T>()));
+    }
+    // Every CLV of T's code and class, in PDU order.
+    template <class T>
+    std::vector<const T*> FindAll() const
+    {
+        const uint32_t code = EISISClvRows::CodeOf<T>();
+        std::vector<const T*> found;
+        for (const EISISClvPtr& clv : m_clvs) {
+            if (clv->GetType() != code) continue;
+            if (const auto* typed = dynamic_cast<const T*>(clv.Get())) found.push_back(typed);
+        }
+        return found;
     }
     Iterator ClvBegin() { return m_clvs.begin(); }
     Iterator ClvEnd() { return m_clvs.end(); }

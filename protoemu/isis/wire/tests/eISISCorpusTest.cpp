@@ -55,7 +55,7 @@ TEST(ISISCorpus, FrrSignedPdusCarryTheirDigestPosition)
         ASSERT_NE(nullptr, pdu);
         if (pdu->GetDigestPosition() == 0) continue;
         ++signedPdus;
-        const auto* auth = pdu->FindClv(10);
+        const auto* auth = pdu->Find<EISISClvAuInformation>();
         ASSERT_NE(nullptr, auth);
         EXPECT_EQ(54u, auth->GetAuthType());
         EXPECT_EQ(10, bytes.GetData()[pdu->GetDigestPosition() - 3]);

@@ -1,0 +1,1 @@
+TEST(Golden, Codes) { EXPECT_EQ(pdu.FindClv(242), nullptr); }

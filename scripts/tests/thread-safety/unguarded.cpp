@@ -1,0 +1,17 @@
+#include "ePortable.h"
+#include "eThreadSafety.h"
+
+class Counter {
+public:
+    void Add() { ++count; }
+
+private:
+    EmProto_ELock lock;
+    int count EM_GUARDED_BY(lock) = 0;
+};
+
+void Use()
+{
+    Counter counter;
+    counter.Add();
+}
