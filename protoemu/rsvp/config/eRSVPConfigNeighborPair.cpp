@@ -14,7 +14,7 @@ namespace {
 
 // The older word carries the common fields only; it is read as a version
 // above the numbered ones, which only the rows of every word carry.
-constexpr unsigned kReadAsOldest = 15;
+constexpr unsigned kPairReadAsOldest = 15;
 
 // Holds the interface-table lock of the port's protocol server while the
 // pair knows its port.
@@ -64,7 +64,7 @@ const EmProto_eHal::ConfigFields<ERSVPConfigNeighborPair>& ERSVPConfigNeighborPa
     using F = EmProto_eHal::ConfigRows<R>;
     using EmProto_eHal::EditSelection;
     using EmProto_eHal::FieldIterator;
-    static constexpr EmProto_eHal::ConfigLegacyWord kOlder[] = {{kVersionLegacy, kReadAsOldest}};
+    static constexpr EmProto_eHal::ConfigLegacyWord kOlder[] = {{kVersionLegacy, kPairReadAsOldest}};
     static constexpr EmProto_eHal::ConfigClass kClass{
         .readFunction = "ERSVPConfigNeighborPair::SerializeIn",
         .version = kVersion,
