@@ -34,11 +34,12 @@ inline void Check(const EBGP::ConfigASSegment& s)
 }
 inline void Check(const EBGP::ConfigExtendedCommunity& c)
 {
-    // A record that does not fit is cut at the blob's capacity.
+    // A record that does not fit keeps its type and sub-type octets and
+    // never a part of its value (RFC 4360 section 2).
     EmProto_EBlob blob;
     blob.SetCapacity(5, false);
     Require(c.Encode(blob, 0) == EBGP::ConfigExtendedCommunity::kEncodedSize);
-    Require(blob.GetSize() == 5);
+    Require(blob.GetSize() == 2);
     c.ToString();
 }
 inline void Check(const EBGP::ConfigAttributes& a)
