@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "benchArchive.h"
 #include "benchRatio.h"
 #include "eArchive.h"
 #include "eConfigOAMLink.h"
@@ -65,59 +66,25 @@ const EVPN::ConfigL2InterfaceRange& Ranges()
 
 const std::string& ArchiveBytes()
 {
-    static const std::string bytes = [] {
-        EmProto_EArchive out;
-        out.SetMode(EmProto_EArchive::kModeStoring);
-        Ranges().GetVCRanges().SerializeOut(out);
-        return std::string(reinterpret_cast<const char*>(out.GetBuffer().GetData()), out.GetBuffer().GetSize());
-    }();
+    static const std::string bytes = bench_archive::ArchiveOf(Ranges().GetVCRanges());
     return bytes;
 }
 
 void BM_VCRangesWrite(benchmark::State& state)
 {
-    const VCRangeList& list = Ranges().GetVCRanges();
-    for (auto _ : state) {
-        EmProto_EArchive out;
-        out.SetMode(EmProto_EArchive::kModeStoring);
-        list.SerializeOut(out);
-        benchmark::DoNotOptimize(out.GetBuffer().GetData());
-    }
-    state.SetItemsProcessed(state.iterations() * kRanges);
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(ArchiveBytes().size()));
+    bench_archive::Write(state, Ranges().GetVCRanges(), kRanges, &ArchiveBytes());
 }
 BENCHMARK(BM_VCRangesWrite)->Unit(benchmark::kMillisecond);
 
 void BM_VCRangesRead(benchmark::State& state)
 {
-    const std::string& bytes = ArchiveBytes();
-    for (auto _ : state) {
-        EmProto_EArchive in;
-        in.SetMode(EmProto_EArchive::kModeLoading);
-        in.SetBuffer(static_cast<unsigned>(bytes.size()), bytes.data(), false);
-        VCRangeList list;
-        list.SerializeIn(in);
-        benchmark::DoNotOptimize(list.Size());
-    }
-    state.SetItemsProcessed(state.iterations() * kRanges);
+    bench_archive::Read<VCRangeList>(state, ArchiveBytes(), kRanges, [](const VCRangeList& l) { return l.Size(); });
 }
 BENCHMARK(BM_VCRangesRead)->Unit(benchmark::kMillisecond);
 
 void BM_VCRangesWriteRead(benchmark::State& state)
 {
-    const VCRangeList& list = Ranges().GetVCRanges();
-    for (auto _ : state) {
-        EmProto_EArchive out;
-        out.SetMode(EmProto_EArchive::kModeStoring);
-        list.SerializeOut(out);
-        EmProto_EArchive in;
-        in.SetMode(EmProto_EArchive::kModeLoading);
-        in.SetBuffer(out.GetBuffer(), false);
-        VCRangeList back;
-        back.SerializeIn(in);
-        benchmark::DoNotOptimize(back.Size());
-    }
-    state.SetItemsProcessed(state.iterations() * kRanges);
+    bench_archive::WriteRead(state, Ranges().GetVCRanges(), kRanges, [](const VCRangeList& l) { return l.Size(); });
 }
 BENCHMARK(BM_VCRangesWriteRead)->Unit(benchmark::kMillisecond);
 
@@ -125,15 +92,7 @@ BENCHMARK(BM_VCRangesWriteRead)->Unit(benchmark::kMillisecond);
 // 10,000 ranges.
 void BM_MemcpyVCRangesArchive(benchmark::State& state)
 {
-    const std::string& bytes = ArchiveBytes();
-    std::vector<char> to(bytes.size());
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(bytes.data());
-        std::memcpy(to.data(), bytes.data(), bytes.size());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kRanges);
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+    bench_archive::Memcpy(state, ArchiveBytes(), kRanges);
 }
 BENCHMARK(BM_MemcpyVCRangesArchive)->Unit(benchmark::kMillisecond);
 
@@ -174,65 +133,32 @@ const ERSVPConfigNeighborPair& TailRanges()
 
 const std::string& TailRangesArchive()
 {
-    static const std::string bytes = [] {
-        EmProto_EArchive out;
-        out.SetMode(EmProto_EArchive::kModeStoring);
-        TailRanges().SerializeOut(out);
-        return std::string(reinterpret_cast<const char*>(out.GetBuffer().GetData()), out.GetBuffer().GetSize());
-    }();
+    static const std::string bytes = bench_archive::ArchiveOf(TailRanges());
     return bytes;
 }
 
 void BM_RsvpTailRangesWrite(benchmark::State& state)
 {
-    const ERSVPConfigNeighborPair& pair = TailRanges();
-    for (auto _ : state) {
-        EmProto_EArchive out;
-        out.SetMode(EmProto_EArchive::kModeStoring);
-        pair.SerializeOut(out);
-        benchmark::DoNotOptimize(out.GetBuffer().GetData());
-    }
-    state.SetItemsProcessed(state.iterations() * kRanges);
+    bench_archive::Write(state, TailRanges(), kRanges);
 }
 BENCHMARK(BM_RsvpTailRangesWrite)->Unit(benchmark::kMillisecond);
 
 void BM_RsvpTailRangesRead(benchmark::State& state)
 {
-    const std::string& bytes = TailRangesArchive();
-    for (auto _ : state) {
-        EmProto_EArchive in;
-        in.SetMode(EmProto_EArchive::kModeLoading);
-        in.SetBuffer(static_cast<unsigned>(bytes.size()), bytes.data(), false);
-        ERSVPConfigNeighborPair pair;
-        pair.SerializeIn(in);
-        benchmark::DoNotOptimize(pair.GetTailRangeCount());
-    }
-    state.SetItemsProcessed(state.iterations() * kRanges);
+    bench_archive::Read<ERSVPConfigNeighborPair>(state, TailRangesArchive(), kRanges,
+                                                 [](const ERSVPConfigNeighborPair& p) { return p.GetTailRangeCount(); });
 }
 BENCHMARK(BM_RsvpTailRangesRead)->Unit(benchmark::kMillisecond);
 
 void BM_RsvpTailRangesCopy(benchmark::State& state)
 {
-    const ERSVPConfigNeighborPair& pair = TailRanges();
-    for (auto _ : state) {
-        ERSVPConfigNeighborPair copy(pair);
-        benchmark::DoNotOptimize(copy.GetTailRangeCount());
-    }
-    state.SetItemsProcessed(state.iterations() * kRanges);
+    bench_archive::Copy(state, TailRanges(), kRanges, [](const ERSVPConfigNeighborPair& p) { return p.GetTailRangeCount(); });
 }
 BENCHMARK(BM_RsvpTailRangesCopy)->Unit(benchmark::kMillisecond);
 
 void BM_MemcpyRsvpTailRangesArchive(benchmark::State& state)
 {
-    const std::string& bytes = TailRangesArchive();
-    std::vector<char> to(bytes.size());
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(bytes.data());
-        std::memcpy(to.data(), bytes.data(), bytes.size());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kRanges);
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+    bench_archive::Memcpy(state, TailRangesArchive(), kRanges);
 }
 BENCHMARK(BM_MemcpyRsvpTailRangesArchive)->Unit(benchmark::kMillisecond);
 
@@ -257,44 +183,19 @@ const OAMLinkList& OAMLinks()
 
 const std::string& OAMLinksArchive()
 {
-    static const std::string bytes = [] {
-        EmProto_EArchive out;
-        out.SetMode(EmProto_EArchive::kModeStoring);
-        OAMLinks().SerializeOut(out);
-        return std::string(reinterpret_cast<const char*>(out.GetBuffer().GetData()), out.GetBuffer().GetSize());
-    }();
+    static const std::string bytes = bench_archive::ArchiveOf(OAMLinks());
     return bytes;
 }
 
 void BM_OAMLinksWriteRead(benchmark::State& state)
 {
-    const OAMLinkList& links = OAMLinks();
-    for (auto _ : state) {
-        EmProto_EArchive out;
-        out.SetMode(EmProto_EArchive::kModeStoring);
-        links.SerializeOut(out);
-        EmProto_EArchive in;
-        in.SetMode(EmProto_EArchive::kModeLoading);
-        in.SetBuffer(out.GetBuffer(), false);
-        OAMLinkList back;
-        back.SerializeIn(in);
-        benchmark::DoNotOptimize(back.GetCount());
-    }
-    state.SetItemsProcessed(state.iterations() * kRanges);
+    bench_archive::WriteRead(state, OAMLinks(), kRanges, [](const OAMLinkList& l) { return l.GetCount(); });
 }
 BENCHMARK(BM_OAMLinksWriteRead)->Unit(benchmark::kMillisecond);
 
 void BM_MemcpyOAMLinksArchive(benchmark::State& state)
 {
-    const std::string& bytes = OAMLinksArchive();
-    std::vector<char> to(bytes.size());
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(bytes.data());
-        std::memcpy(to.data(), bytes.data(), bytes.size());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kRanges);
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+    bench_archive::Memcpy(state, OAMLinksArchive(), kRanges);
 }
 BENCHMARK(BM_MemcpyOAMLinksArchive)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "benchArchive.h"
 #include "benchRatio.h"
 #include "eArchive.h"
 #include "eISISInterface.h"
@@ -82,70 +83,31 @@ const EISISServer& Server()
 
 const std::string& ArchiveBytes()
 {
-    static const std::string bytes = [] {
-        EmProto_EArchive out;
-        out.SetMode(EmProto_EArchive::kModeStoring);
-        Server().SerializeOut(out);
-        return std::string(reinterpret_cast<const char*>(out.GetBuffer().GetData()), out.GetBuffer().GetSize());
-    }();
+    static const std::string bytes = bench_archive::ArchiveOf(Server());
     return bytes;
 }
 
 void BM_IsisRoutersWrite(benchmark::State& state)
 {
-    const EISISServer& server = Server();
-    for (auto _ : state) {
-        EmProto_EArchive out;
-        out.SetMode(EmProto_EArchive::kModeStoring);
-        server.SerializeOut(out);
-        benchmark::DoNotOptimize(out.GetBuffer().GetData());
-    }
-    state.SetItemsProcessed(state.iterations() * kRouters);
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(ArchiveBytes().size()));
+    bench_archive::Write(state, Server(), kRouters, &ArchiveBytes());
 }
 BENCHMARK(BM_IsisRoutersWrite)->Unit(benchmark::kMillisecond);
 
 void BM_IsisRoutersRead(benchmark::State& state)
 {
-    const std::string& bytes = ArchiveBytes();
-    for (auto _ : state) {
-        EmProto_EArchive in;
-        in.SetMode(EmProto_EArchive::kModeLoading);
-        in.SetBuffer(static_cast<unsigned>(bytes.size()), bytes.data(), false);
-        EISISServer server;
-        server.SerializeIn(in);
-        benchmark::DoNotOptimize(server.GetRouterList().GetCount());
-    }
-    state.SetItemsProcessed(state.iterations() * kRouters);
+    bench_archive::Read<EISISServer>(state, ArchiveBytes(), kRouters, [](const EISISServer& s) { return s.GetRouterList().GetCount(); });
 }
 BENCHMARK(BM_IsisRoutersRead)->Unit(benchmark::kMillisecond);
 
 void BM_IsisRoutersWriteRead(benchmark::State& state)
 {
-    const EISISServer& server = Server();
-    for (auto _ : state) {
-        EmProto_EArchive out;
-        out.SetMode(EmProto_EArchive::kModeStoring);
-        server.SerializeOut(out);
-        EmProto_EArchive in;
-        in.SetMode(EmProto_EArchive::kModeLoading);
-        in.SetBuffer(out.GetBuffer(), false);
-        EISISServer back;
-        back.SerializeIn(in);
-        benchmark::DoNotOptimize(back.GetRouterList().GetCount());
-    }
-    state.SetItemsProcessed(state.iterations() * kRouters);
+    bench_archive::WriteRead(state, Server(), kRouters, [](const EISISServer& s) { return s.GetRouterList().GetCount(); });
 }
 BENCHMARK(BM_IsisRoutersWriteRead)->Unit(benchmark::kMillisecond);
 
 void BM_IsisRoutersCopy(benchmark::State& state)
 {
-    const EISISServer& server = Server();
-    for (auto _ : state) {
-        EISISServer copy(server);
-        benchmark::DoNotOptimize(copy.GetRouterList().GetCount());
-    }
-    state.SetItemsProcessed(state.iterations() * kRouters);
+    bench_archive::Copy(state, Server(), kRouters, [](const EISISServer& s) { return s.GetRouterList().GetCount(); });
 }
 BENCHMARK(BM_IsisRoutersCopy)->Unit(benchmark::kMillisecond);
 
@@ -153,15 +115,7 @@ BENCHMARK(BM_IsisRoutersCopy)->Unit(benchmark::kMillisecond);
 // 10,000 routers.
 void BM_MemcpyIsisRoutersArchive(benchmark::State& state)
 {
-    const std::string& bytes = ArchiveBytes();
-    std::vector<char> to(bytes.size());
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(bytes.data());
-        std::memcpy(to.data(), bytes.data(), bytes.size());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kRouters);
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+    bench_archive::Memcpy(state, ArchiveBytes(), kRouters);
 }
 BENCHMARK(BM_MemcpyIsisRoutersArchive)->Unit(benchmark::kMillisecond);
 

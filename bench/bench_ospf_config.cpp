@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "benchArchive.h"
 #include "benchRatio.h"
 #include "eArchive.h"
 #include "eOSPFServer.h"
@@ -79,53 +80,26 @@ const EOSPFServer& Server()
 
 const std::string& ArchiveBytes()
 {
-    static const std::string bytes = [] {
-        EmProto_EArchive out;
-        out.SetMode(EmProto_EArchive::kModeStoring);
-        Server().SerializeOut(out);
-        return std::string(reinterpret_cast<const char*>(out.GetBuffer().GetData()), out.GetBuffer().GetSize());
-    }();
+    static const std::string bytes = bench_archive::ArchiveOf(Server());
     return bytes;
 }
 
 void BM_OspfServerWrite(benchmark::State& state)
 {
-    const EOSPFServer& server = Server();
-    for (auto _ : state) {
-        EmProto_EArchive out;
-        out.SetMode(EmProto_EArchive::kModeStoring);
-        server.SerializeOut(out);
-        benchmark::DoNotOptimize(out.GetBuffer().GetData());
-    }
-    state.SetItemsProcessed(state.iterations() * kObjects);
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(ArchiveBytes().size()));
+    bench_archive::Write(state, Server(), kObjects, &ArchiveBytes());
 }
 BENCHMARK(BM_OspfServerWrite)->Unit(benchmark::kMillisecond);
 
 void BM_OspfServerRead(benchmark::State& state)
 {
-    const std::string& bytes = ArchiveBytes();
-    for (auto _ : state) {
-        EmProto_EArchive in;
-        in.SetMode(EmProto_EArchive::kModeLoading);
-        in.SetBuffer(static_cast<unsigned>(bytes.size()), bytes.data(), false);
-        EOSPFServer server;
-        server.SerializeIn(in);
-        benchmark::DoNotOptimize(server.GetRouterList().Size());
-    }
-    state.SetItemsProcessed(state.iterations() * kObjects);
+    bench_archive::Read<EOSPFServer>(state, ArchiveBytes(), kObjects, [](const EOSPFServer& s) { return s.GetRouterList().Size(); });
 }
 BENCHMARK(BM_OspfServerRead)->Unit(benchmark::kMillisecond);
 
 // The copy the engine takes of the tree.
 void BM_OspfServerCopy(benchmark::State& state)
 {
-    const EOSPFServer& server = Server();
-    for (auto _ : state) {
-        EOSPFServer copy(server);
-        benchmark::DoNotOptimize(copy.GetRouterList().Size());
-    }
-    state.SetItemsProcessed(state.iterations() * kObjects);
+    bench_archive::Copy(state, Server(), kObjects, [](const EOSPFServer& s) { return s.GetRouterList().Size(); });
 }
 BENCHMARK(BM_OspfServerCopy)->Unit(benchmark::kMillisecond);
 
@@ -133,15 +107,7 @@ BENCHMARK(BM_OspfServerCopy)->Unit(benchmark::kMillisecond);
 // objects.
 void BM_MemcpyOspfServerArchive(benchmark::State& state)
 {
-    const std::string& bytes = ArchiveBytes();
-    std::vector<char> to(bytes.size());
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(bytes.data());
-        std::memcpy(to.data(), bytes.data(), bytes.size());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kObjects);
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+    bench_archive::Memcpy(state, ArchiveBytes(), kObjects);
 }
 BENCHMARK(BM_MemcpyOspfServerArchive)->Unit(benchmark::kMillisecond);
 
