@@ -36,6 +36,8 @@ using CFMHandlerKit = EmProto_DaemonKit::EDaemonHandler<CFMProtocolHandler, CFMO
 
 class CFMProtocolHandler : public CFMHandlerKit, public CFMAdapterOwner {
 public:
+    // Off the link before its own members go (see Depart).
+    ~CFMProtocolHandler() override { Depart(); }
     static constexpr const char* kProtocolName = "CFM";
     static constexpr const char* kDaemonName = "cfmd";
     static constexpr const char* kCpfDaemonName = "c_cfmd";

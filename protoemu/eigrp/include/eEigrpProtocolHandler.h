@@ -33,6 +33,8 @@ using EIGRPHandlerKit = EmProto_DaemonKit::EDaemonHandler<EIGRPProtocolHandler, 
 
 class EIGRPProtocolHandler : public EIGRPHandlerKit {
 public:
+    // Off the link before its own members go (see Depart).
+    ~EIGRPProtocolHandler() override { Depart(); }
     static constexpr const char* kDaemonName = "eigrpd";
     static constexpr int kDaemonPort = 3614;
     static constexpr const char* kThreadName = "EIGRPMultiNicSendRcvThread";

@@ -29,6 +29,8 @@ using ELACPHandlerKit = EmProto_DaemonKit::EDaemonHandler<ELACPProtocolHandler, 
 
 class ELACPProtocolHandler : public ELACPHandlerKit {
 public:
+    // Off the link before its own members go (see Depart).
+    ~ELACPProtocolHandler() override { Depart(); }
     static constexpr const char* kDaemonName = "lacpd";
     static constexpr const char* kCpfDaemonName = "c_lacpd";
     static constexpr int kDaemonPort = 3617;

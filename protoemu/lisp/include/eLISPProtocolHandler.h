@@ -35,6 +35,8 @@ using LISPHandlerKit = EmProto_DaemonKit::EDaemonHandler<LISPProtocolHandler, LI
 
 class LISPProtocolHandler : public LISPHandlerKit, public ELISPHandlerLink {
 public:
+    // Off the link before its own members go (see Depart).
+    ~LISPProtocolHandler() override { Depart(); }
     static constexpr const char* kProtocolName = "LISP";
     static constexpr const char* kDaemonName = "locsepd";
     static constexpr int kDaemonPort = 3622;

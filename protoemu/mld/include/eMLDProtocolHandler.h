@@ -30,6 +30,8 @@ using EMLDHandlerKit = EmProto_DaemonKit::EDaemonHandler<EMLDProtocolHandler, EM
 
 class EMLDProtocolHandler : public EMLDHandlerKit {
 public:
+    // Off the link before its own members go (see Depart).
+    ~EMLDProtocolHandler() override { Depart(); }
     static constexpr const char* kProtocolName = "MLD";
     static constexpr const char* kDaemonName = "mldd";
     static constexpr const char* kCpfDaemonName = "c_mldd";

@@ -46,6 +46,8 @@ using EOSPF3HandlerKit = EmProto_DaemonKit::EDaemonHandler<EOSPF3ProtocolHandler
 
 class EOSPF3ProtocolHandler : public EOSPF3HandlerKit {
 public:
+    // Off the link before its own members go (see Depart).
+    ~EOSPF3ProtocolHandler() override { Depart(); }
     static constexpr const char* kProtocolName = "OSPF3";
     static constexpr const char* kDaemonName = "ospf6d";
     static constexpr const char* kCpfDaemonName = "c_ospf6d";

@@ -25,6 +25,8 @@ using ERIPngHandlerKit = EmProto_DaemonKit::EDaemonHandler<ERIPngProtocolHandler
 
 class ERIPngProtocolHandler : public ERIPngHandlerKit {
 public:
+    // Off the link before its own members go (see Depart).
+    ~ERIPngProtocolHandler() override { Depart(); }
     static constexpr const char* kDaemonName = "ripngd";
     static constexpr const char* kDaemonHost = "127.0.0.1";
     static constexpr int kDaemonPort = 3603;

@@ -132,17 +132,7 @@ class EDaemonHandler : public EDaemonHandlerBase {
 public:
     EDaemonHandler(EPort* port, EmProto_EStatList* stats) : EDaemonHandlerBase(Derived::kFacts, port, stats) {}
     EDaemonHandler(const EDaemonHandler& other) : EDaemonHandlerBase(other) {}
-    ~EDaemonHandler() override
-    {
-        if (m_started) {
-            Stop();
-        } else {
-            // Stopped only through ClearStarted: the link must not keep a
-            // handler that is going away.
-            LeaveLink();
-        }
-        m_codec.Replace(nullptr);
-    }
+    ~EDaemonHandler() override { Depart(); }
 
     // The same port, listeners, channel and statistics list; not started.
     EProtocolHandler* Clone() const override { return new Derived(static_cast<const Derived&>(*this)); }
@@ -187,6 +177,21 @@ protected:
         m_codec.Replace(std::make_unique<Codec>(static_cast<Derived*>(this), link));
     }
     void DropCodec() override { m_codec.Replace(nullptr); }
+    // Stops a started handler, takes it off the link and frees its codec.
+    // A protocol's own destructor calls it first: until then the link's
+    // receive thread may hand the handler a frame, and it must never find
+    // one whose own part is already gone. Calling it again does nothing.
+    void Depart()
+    {
+        if (m_started) {
+            Stop();
+        } else {
+            // Stopped only through ClearStarted: the link must not keep a
+            // handler that is going away.
+            LeaveLink();
+        }
+        m_codec.Replace(nullptr);
+    }
 
     ECodecSlot<Codec> m_codec;  // made at Start, freed at Stop
 

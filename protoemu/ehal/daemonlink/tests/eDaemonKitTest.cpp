@@ -76,6 +76,8 @@ constexpr uint16_t kKitUdpPort = 7788;
 
 class KitHandler : public EmProto_DaemonKit::EDaemonHandler<KitHandler, KitCodec> {
 public:
+    // Off the link before its own members go (see Depart).
+    ~KitHandler() override { Depart(); }
     static constexpr EmProto_DaemonKit::HandlerFacts kFacts{
         .protocolName = "KIT",
         .threadName = "KITMultiNicSendRcvThread",

@@ -107,7 +107,8 @@ public:
         if (this != &other) AssignFrom(other);
         return *this;
     }
-    ~ELDPProtocolHandler() override { Stop(); }
+    // Off the link before its own members go (see Depart).
+    ~ELDPProtocolHandler() override { Depart(); }
 
     // The enable states go back first, whether it ran or not.
     void Stop() override;
