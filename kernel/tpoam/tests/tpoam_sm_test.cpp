@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "testsupport/eventually.h"
 #include "testsupport/sourceScan.h"
 
 
@@ -552,8 +553,8 @@ TEST_F(TpoamSmTest, SessionMachineGolden)
     // The scheduler runs a session's event with the core held: once the
     // event bits are clear, holding the core once waits for its end.
     auto settle = [&] {
-        for (int i = 0; i < 10000 && Session(idx).exists && Session(idx).events != 0; i++)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(testsupport::Eventually([&] { return !Session(idx).exists || Session(idx).events == 0; }))
+            << "the session's scheduled event never ran";
         local_bh_disable();
         local_bh_enable();
     };
