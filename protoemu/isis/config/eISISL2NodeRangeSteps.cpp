@@ -2,6 +2,8 @@
 
 #include "eArchive.h"
 
+#include <array>
+
 namespace {
 
 constexpr const char* kNodeMacStep = "00:00:00:00:01:00";
@@ -58,6 +60,37 @@ void EISISL2UnicastMacSteps::ForNode(uint32_t n, EISISUnicastMacRange& out) cons
     out.SetStart(out.GetStart() + MacTimes(macStep, n));
 }
 
+// The rows of a node's multicast steps, alike for MAC and IP groups: the
+// range, the node's two steps, and the range's own settings edited through
+// it. M names its step between a group's sources in its own way.
+template <class R, class M, auto GetGroupSourceStep, auto SetGroupSourceStep>
+constexpr auto MulticastStepRows()
+{
+    using F = EmProto_eHal::ConfigRows<R>;
+    return std::array{
+        F::template Member<&R::range>("range").Archived(1),
+        F::template Member<&R::groupStep>("nodeGroupStep").Archived(1).Edit(kFieldNodeGroupStep),
+        F::template Member<&R::sourceStep>("nodeSourceStep").Archived(1).Edit(kFieldNodeSourceStep),
+        F::template Inner<&R::range, &M::IsEnabled, &M::SetEnabled>("enabled").Edit(kFieldMulticastEnabled),
+        F::template Inner<&R::range, &M::GetVlanId, &M::SetVlanId>("vlanId").Edit(kFieldMulticastVlanId),
+        F::template Inner<&R::range, &M::GetGroupCount, &M::SetGroupCount>("groupCount")
+            .Edit(kFieldMulticastGroupCount),
+        F::template Inner<&R::range, &M::GetGroupStep, &M::SetGroupStep>("groupStep").Edit(kFieldMulticastGroupStep),
+        F::template Inner<&R::range, &M::GetSourceCount, &M::SetSourceCount>("sourceCount")
+            .Edit(kFieldMulticastSourceCount),
+        F::template Inner<&R::range, &M::GetSourceStep, &M::SetSourceStep>("sourceStep")
+            .Edit(kFieldMulticastSourceStep),
+        F::template Inner<&R::range, GetGroupSourceStep, SetGroupSourceStep>("groupSourceStep")
+            .Edit(kFieldMulticastGroupSourceStep),
+        F::template Inner<&R::range, &M::GetGroupStart, &M::SetGroupStart>("groupStart")
+            .Edit(kFieldMulticastGroupStart),
+        F::template Inner<&R::range, &M::GetSourceStart, &M::SetSourceStart>("sourceStart")
+            .Edit(kFieldMulticastSourceStart),
+        F::template Inner<&R::range, &M::GetSourceMode, &M::SetSourceMode>("sourceMode")
+            .Edit(kFieldMulticastSourceMode),
+    };
+}
+
 // ---- multicast MAC ----
 
 EISISL2MulticastMacSteps::EISISL2MulticastMacSteps() : groupStep(kNodeMacStep), sourceStep(kNodeMacStep) {}
@@ -66,23 +99,7 @@ const EmProto_eHal::ConfigFields<EISISL2MulticastMacSteps>& EISISL2MulticastMacS
 {
     using R = EISISL2MulticastMacSteps;
     using M = EISISMulticastMacRange;
-    using F = EmProto_eHal::ConfigRows<R>;
-    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
-        F::Member<&R::range>("range").Archived(1),
-        F::Member<&R::groupStep>("nodeGroupStep").Archived(1).Edit(kFieldNodeGroupStep),
-        F::Member<&R::sourceStep>("nodeSourceStep").Archived(1).Edit(kFieldNodeSourceStep),
-        F::Inner<&R::range, &M::IsEnabled, &M::SetEnabled>("enabled").Edit(kFieldMulticastEnabled),
-        F::Inner<&R::range, &M::GetVlanId, &M::SetVlanId>("vlanId").Edit(kFieldMulticastVlanId),
-        F::Inner<&R::range, &M::GetGroupCount, &M::SetGroupCount>("groupCount").Edit(kFieldMulticastGroupCount),
-        F::Inner<&R::range, &M::GetGroupStep, &M::SetGroupStep>("groupStep").Edit(kFieldMulticastGroupStep),
-        F::Inner<&R::range, &M::GetSourceCount, &M::SetSourceCount>("sourceCount").Edit(kFieldMulticastSourceCount),
-        F::Inner<&R::range, &M::GetSourceStep, &M::SetSourceStep>("sourceStep").Edit(kFieldMulticastSourceStep),
-        F::Inner<&R::range, &M::GetGroupSourceStep, &M::SetGroupSourceStep>("groupSourceStep")
-            .Edit(kFieldMulticastGroupSourceStep),
-        F::Inner<&R::range, &M::GetGroupStart, &M::SetGroupStart>("groupStart").Edit(kFieldMulticastGroupStart),
-        F::Inner<&R::range, &M::GetSourceStart, &M::SetSourceStart>("sourceStart").Edit(kFieldMulticastSourceStart),
-        F::Inner<&R::range, &M::GetSourceMode, &M::SetSourceMode>("sourceMode").Edit(kFieldMulticastSourceMode),
-    };
+    static constexpr auto kRows = MulticastStepRows<R, M, &M::GetGroupSourceStep, &M::SetGroupSourceStep>();
     static constexpr EmProto_eHal::ConfigFields<R> kFields(kStepsClass, kRows);
     return kFields;
 }
@@ -107,23 +124,7 @@ const EmProto_eHal::ConfigFields<EISISL2GroupSteps>& EISISL2GroupSteps::Fields()
 {
     using R = EISISL2GroupSteps;
     using M = EISISGroupRange;
-    using F = EmProto_eHal::ConfigRows<R>;
-    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
-        F::Member<&R::range>("range").Archived(1),
-        F::Member<&R::groupStep>("nodeGroupStep").Archived(1).Edit(kFieldNodeGroupStep),
-        F::Member<&R::sourceStep>("nodeSourceStep").Archived(1).Edit(kFieldNodeSourceStep),
-        F::Inner<&R::range, &M::IsEnabled, &M::SetEnabled>("enabled").Edit(kFieldMulticastEnabled),
-        F::Inner<&R::range, &M::GetVlanId, &M::SetVlanId>("vlanId").Edit(kFieldMulticastVlanId),
-        F::Inner<&R::range, &M::GetGroupCount, &M::SetGroupCount>("groupCount").Edit(kFieldMulticastGroupCount),
-        F::Inner<&R::range, &M::GetGroupStep, &M::SetGroupStep>("groupStep").Edit(kFieldMulticastGroupStep),
-        F::Inner<&R::range, &M::GetSourceCount, &M::SetSourceCount>("sourceCount").Edit(kFieldMulticastSourceCount),
-        F::Inner<&R::range, &M::GetSourceStep, &M::SetSourceStep>("sourceStep").Edit(kFieldMulticastSourceStep),
-        F::Inner<&R::range, &M::GetSourceGroupStep, &M::SetSourceGroupStep>("groupSourceStep")
-            .Edit(kFieldMulticastGroupSourceStep),
-        F::Inner<&R::range, &M::GetGroupStart, &M::SetGroupStart>("groupStart").Edit(kFieldMulticastGroupStart),
-        F::Inner<&R::range, &M::GetSourceStart, &M::SetSourceStart>("sourceStart").Edit(kFieldMulticastSourceStart),
-        F::Inner<&R::range, &M::GetSourceMode, &M::SetSourceMode>("sourceMode").Edit(kFieldMulticastSourceMode),
-    };
+    static constexpr auto kRows = MulticastStepRows<R, M, &M::GetSourceGroupStep, &M::SetSourceGroupStep>();
     static constexpr EmProto_eHal::ConfigFields<R> kFields(kStepsClass, kRows);
     return kFields;
 }
