@@ -209,6 +209,40 @@ TEST(EIGRPMessages, RefusedSubCodesAndSends)
     EXPECT_EQ(orphan.ConfigTraceFromPort(), 1);
 }
 
+// A start's push: trace level, port parameters, then the enabled routers
+// (through the handler, which answers 1 while it is not started); the first
+// refusal ends it, traced with its label and the step's own line.
+TEST(EIGRPMessages, ThePushEndsAtItsFirstRefusal)
+{
+    struct Case {
+        int refused;  // the send refused, from 1
+        int result;
+        int sends;
+        const char* returned;
+        const char* step;
+    };
+    const Case cases[] = {
+        {1, 11, 1, "ConfigTrace (SendGlobalControlMsg) Returned 11 (Failed PH<->Daemon Communication)\n",
+         "Failed to set up Port Traces in OvOS EIGRPD\n"},
+        {2, 11, 2, "ConfigPortParameters (SendPortParameters) Returned 11 (Failed PH<->Daemon Communication)\n",
+         "Failed to set Port Parameters in OvOS EIGRPD\n"},
+        {3, 1, 2, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        CodecLab lab;
+        Tree(lab).FindRouter(P({101, 1}))->SetEnabled(true);
+        int sends = 0;
+        lab.Codec().SetSink([&](const Bytes&) { return ++sends < c.refused; });
+        EXPECT_EQ(lab.adapter.FlushInitialConfig(), c.result);
+        EXPECT_EQ(sends, c.sends);
+        if (c.returned != nullptr) {
+            EXPECT_TRUE(lab.host.Traced(c.returned));
+            EXPECT_TRUE(lab.host.Traced(c.step));
+        }
+    }
+}
+
 TEST(EIGRPMessages, WhatTheDaemonSends)
 {
     struct Case {

@@ -169,6 +169,42 @@ TEST(LACPMessages, PortParametersLearnedRequestAndTrafficState)
     EXPECT_EQ(alone.SendGlobalControlMsg(4, 8), 1);
 }
 
+// A start's push: trace level, port parameters, then the enabled links;
+// the first refusal ends it, traced with its label and, for the first two
+// steps, the step's own line.
+TEST(LACPMessages, ThePushEndsAtItsFirstRefusal)
+{
+    struct Case {
+        int refused;  // the send refused, from 1
+        const char* returned;
+        const char* step;
+    };
+    const Case cases[] = {
+        {1, "ConfigTrace (SendGlobalControlMsg) Returned 8", "Failed to set up Port Traces in OvOS LACPD\n"},
+        {2, "ConfigPortParameters (SendPortParameters) Returned 8", "Failed to set Port Parameters in OvOS LACPD\n"},
+        {3, "EnableLink (SendLinkMsg) Returned 8", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        CodecLab lab;
+        ConfigLACPLink link;
+        link.SetEnabled(true);
+        lab.Root().AddLink(link);
+        int sends = 0;
+        lab.Codec().SetSink([&](const Bytes&) { return ++sends < c.refused; });
+        EXPECT_EQ(lab.adapter.FlushInitialConfig(), 8);
+        EXPECT_EQ(sends, c.refused);
+        EXPECT_TRUE(lab.host.Traced(c.returned));
+        if (c.step != nullptr) {
+            EXPECT_TRUE(lab.host.Traced(c.step));
+        }
+        // The link enabled last is the one the push reached.
+        if (c.refused == 3) {
+            EXPECT_EQ(lab.handler.GetLastEnabledLink(), 1u);
+        }
+    }
+}
+
 TEST(LACPMessages, WhatTheDaemonSends)
 {
     struct Case {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "EventTestSupport.h"
 #include "PortType.h"
@@ -630,4 +631,64 @@ TEST_F(TPOAMHandlerFixture, WithoutAThreadEverySendFailsAndIsTraced)
     TPOAMOvOSSendRecvThread orphan(nullptr, nullptr);
     EXPECT_EQ(orphan.EnableRouter(router), 1);
     EXPECT_EQ(orphan.SendInitialConfig(), 1);
+}
+
+// Every operation a refused send ends is traced under its own label, and a
+// push the first send of which is refused names its step.
+TEST_F(TPOAMHandlerFixture, EveryRefusedOperationIsTracedUnderItsLabel)
+{
+    TpoamPort p(3);
+    p.AddRouter(true);
+    TPOAMProtocolHandler handler(&p.port, &p.stats);
+    TPOAMOvOSSendRecvThread adapter(&handler, nullptr);
+    const ConfigTPOAMRouter& router = *p.Root().GetRouterList().GetByID(1);
+    const ConfigTPOAMInterface iface;
+    const ConfigTPOAMLspPwRange range;
+    const auto targets = TwoTargets();
+    const auto client = testsupport::Client("console", 42);
+    struct Case {
+        const char* label;
+        std::function<int()> run;
+    };
+    const Case cases[] = {
+        {"DisableRouter (SendRouterMsg)", [&] { return adapter.DisableRouter(router); }},
+        {"DisableInterface (SendInterfaceMsg)", [&] { return adapter.DisableInterface(iface); }},
+        {"EnableLSPPWRange (SendLSPPWRangeMsg)", [&] { return adapter.EnableLSPPWRange(range); }},
+        {"DisableLSPPWRange (SendLSPPWRangeMsg)", [&] { return adapter.DisableLSPPWRange(range); }},
+        {"PDU Trigger, (SendPDUTrigger)", [&] { return adapter.SendPDUTrigger(router, targets, 1, 69); }},
+        {"APS Trigger, (SendAPSTrigger)", [&] { return adapter.SendAPSTrigger(router, targets, 1); }},
+        {"LSP Ping Trigger, (SendLSPPingTracertTrigger)",
+         [&] { return adapter.SendLSPPingTrigger(router, targets, ETPOAMPingTriggerAttribute(), client); }},
+        {"LSP Traceroute Trigger, (SendLSPPingTracertTrigger)",
+         [&] { return adapter.SendLSPTracertTrigger(router, targets, ETPOAMTraceRouteTriggerAttribute(), client); }},
+        {"LM Trigger, (SendLMTrigger)",
+         [&] { return adapter.SendLMTrigger(router, targets, ETPOAMLMTriggerAttribute(), client); }},
+        {"DM Trigger, (SendDMTrigger)",
+         [&] { return adapter.SendDMTrigger(router, targets, ETPOAMDMTriggerAttribute(), client); }},
+        {"Alarm Trigger, (SendAlarmTrigger)",
+         [&] { return adapter.SendAlarmTrigger(router, targets, ETPOAMAlarmTriggerAttribute()); }},
+        {"PW Status Fault Trigger, (SendPWStatusFaultTrigger)",
+         [&] { return adapter.SendPWStatusFaultTrigger(router, targets, ETPOAMPWStatusFaultTriggerAttribute()); }},
+        {"PW Status Clear Trigger, (SendPWStatusClearTrigger)",
+         [&] { return adapter.SendPWStatusClearTrigger(router, targets, ETPOAMPWStatusClearTriggerAttribute()); }},
+        {"CC Config Trigger, (SendCCReconfigTrigger)",
+         [&] {
+             return adapter.SendCCReconfigTrigger(router, targets, ETPOAMChangeSessionParametersTriggerAttribute());
+         }},
+        {"CV Mis-Connectivity Trigger, (SendCVDefectTrigger)",
+         [&] {
+             return adapter.SendCVDefectTrigger(router, targets, ETPOAMMisConnectivityDefectTriggerAttribute());
+         }},
+        {"Clear CV Mis-Connectivity Trigger, (SendCVDefectClearTrigger)",
+         [&] { return adapter.SendCVDefectClearTrigger(router, targets); }},
+        {"Request for CCCV Learned-Info, (SendCCCVLearnedInfoRequest)",
+         [&] { return adapter.RequestCCCVLearnedInfo(router, client); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(c.run(), 11);
+        EXPECT_TRUE(p.host.Traced(std::string(c.label) + " Returned 11 (Failed PH<->Daemon Communication)\n"));
+    }
+    EXPECT_EQ(adapter.SendInitialConfig(), 11);
+    EXPECT_TRUE(p.host.Traced("Failed to set up Port Traces\n"));
 }
