@@ -1,0 +1,107 @@
+// EmProto_DaemonKit::SendRecvBase: what every daemon-backed protocol's
+// per-port send/receive object is made of and does alike. The handler makes
+// one at every start and frees it at stop; it holds the handler (not owned)
+// and the protocol's codec, made for the handler's port on the shared link.
+// Each operation of a protocol runs one builder of the codec through Send,
+// which answers the protocol's "no handler" code when there is no handler
+// and traces any other result than 0 under the operation's label; the
+// protocol's file says only its messages, their labels and levels.
+//
+// A protocol's class derives as `class X : public SendRecvBase<X, Handler,
+// Codec>` and gives
+//   static constexpr int kNoHandler;                // answered without a handler
+//   void Report(const char* label, int code, int level);  // one result line
+// The codec is made as Codec(uint8_t port, Link* link) and has SetTrace,
+// SendGlobalControlMsg(code, value) and Codec::kControlTraceLevel.
+//
+// Not a thread: the shared link's is the only one. The operations run on the
+// caller's thread, what a received frame reaches on the link's.
+#pragma once
+
+#include <cstdint>
+
+#include "ePort.h"
+#include "eTrace.h"
+
+namespace EmProto_DaemonKit {
+
+// The port number a handler's codec stamps on its messages: 0 without a
+// handler or without a port.
+template <class Handler>
+uint8_t PortNumberOf(Handler* handler)
+{
+    EPort* port = handler != nullptr ? handler->GetPort() : nullptr;
+    return static_cast<uint8_t>(port != nullptr ? port->GetPortNumber() : 0);
+}
+
+// Visits the enabled items of a configuration list in id order; the first
+// result other than 0 ends the walk and is returned.
+template <class List, class Visit>
+int ForEachEnabled(const List& list, Visit visit)
+{
+    for (auto it = list.Begin(); it != list.End(); ++it) {
+        const auto* item = list.GetItem(it);
+        if (item == nullptr || !item->IsEnabled()) continue;
+        if (const int result = visit(*item); result != 0) return result;
+    }
+    return 0;
+}
+
+template <class Derived, class Handler, class Codec>
+class SendRecvBase {
+public:
+    SendRecvBase(const SendRecvBase&) = delete;
+    SendRecvBase& operator=(const SendRecvBase&) = delete;
+
+    Handler* GetHandler() const { return m_handler; }
+    Codec& GetMessageHandler() { return m_messages; }
+
+protected:
+    // `handler` may be null (every operation then answers kNoHandler), the
+    // link too (the codec then refuses every message).
+    template <class Link>
+    SendRecvBase(Handler* handler, Link* link) : m_handler(handler), m_messages(PortNumberOf(handler), link)
+    {
+        if (handler != nullptr) m_messages.SetTrace(handler->GetTrace());
+    }
+    ~SendRecvBase() = default;
+
+    // A result other than 0 is reported under `label` at `level`; returned.
+    int Checked(int result, const char* label, int level)
+    {
+        if (result != 0 && m_handler != nullptr) Self().Report(label, result, level);
+        return result;
+    }
+    // `build(codec)` with a handler, its result checked; kNoHandler without.
+    template <class Build>
+    int Send(const char* label, int level, Build build)
+    {
+        if (m_handler == nullptr) return Derived::kNoHandler;
+        return Checked(build(m_messages), label, level);
+    }
+    // The daemon's trace level for the port (control code 4); a refusal is
+    // an error.
+    int SendTraceLevel(int level)
+    {
+        return Send("ConfigTrace (SendGlobalControlMsg)", kTraceError, [level](Codec& codec) {
+            return codec.SendGlobalControlMsg(Codec::kControlTraceLevel, static_cast<uint8_t>(level));
+        });
+    }
+    // One step of a start's push: a failure also writes `failure` (a whole
+    // line) as an error on the handler's channel.
+    int PushStep(int result, const char* failure)
+    {
+        if (result != 0 && m_handler != nullptr) {
+            if (EmProto_ETrace* trace = m_handler->GetTrace()) trace->Trace(kTraceError, failure);
+        }
+        return result;
+    }
+
+    Handler* m_handler;  // not owned; the handler owns this object
+    Codec m_messages;
+
+private:
+    Derived& Self() { return static_cast<Derived&>(*this); }
+};
+
+}  // namespace EmProto_DaemonKit
