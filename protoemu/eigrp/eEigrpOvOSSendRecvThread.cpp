@@ -5,75 +5,43 @@
 #include "eEigrpProtocolHandler.h"
 #include "eEigrpServer.h"
 #include "eOvOSMultiNicSendRecvThread.h"
-#include "ePort.h"
 #include "eStatList.h"
 #include "eTrace.h"
 
 namespace EIGRP {
 
-namespace {
-
-uint8_t PortOf(EIGRPProtocolHandler* handler)
-{
-    EPort* port = handler != nullptr ? handler->GetPort() : nullptr;
-    return static_cast<uint8_t>(port != nullptr ? port->GetPortNumber() : 0);
-}
-
-template <class List, class Visit>
-int ForEachEnabled(const List& list, Visit visit)
-{
-    for (auto it = list.Begin(); it != list.End(); ++it) {
-        const auto* item = list.GetItem(it);
-        if (item == nullptr || !item->IsEnabled()) continue;
-        if (const int result = visit(*item); result != EIGRPOvOSMessageHandler::kOk) return result;
-    }
-    return EIGRPOvOSMessageHandler::kOk;
-}
-
-}  // namespace
+using EmProto_DaemonKit::ForEachEnabled;
 
 EIGRPOvOSSendRecvThread::EIGRPOvOSSendRecvThread(EIGRPProtocolHandler* handler, EOvOSMultiNicSendRecvThread* thread)
-    : m_handler(handler), m_messages(PortOf(handler), thread)
+    : EIGRPSendRecvBase(handler, thread)
 {
     if (handler != nullptr) {
-        m_messages.SetTrace(handler->GetTrace());
         m_messages.SetLearnedSink(
             [this](const uint8_t* payload, std::size_t length) { SendLearnedToClient(payload, length); });
     }
 }
 
-EIGRPOvOSSendRecvThread::~EIGRPOvOSSendRecvThread() = default;
-
-int EIGRPOvOSSendRecvThread::Checked(int result, const char* label, int level)
+void EIGRPOvOSSendRecvThread::Report(const char* label, int code, int level)
 {
-    if (result != MH::kOk && m_handler != nullptr) m_handler->TraceReturnCode(label, result, level);
-    return result;
-}
-
-int EIGRPOvOSSendRecvThread::ConfigTrace(int level)
-{
-    if (m_handler == nullptr) return MH::kNullPointer;
-    return Checked(m_messages.SendGlobalControlMsg(MH::kControlTraceLevel, static_cast<uint8_t>(level)),
-                   "ConfigTrace (SendGlobalControlMsg)", kTraceError);
+    m_handler->TraceReturnCode(label, code, level);
 }
 
 int EIGRPOvOSSendRecvThread::ConfigTraceFromPort()
 {
-    if (m_handler == nullptr || m_handler->GetTrace() == nullptr) return MH::kNullPointer;
+    if (m_handler == nullptr || m_handler->GetTrace() == nullptr) return kNoHandler;
     return ConfigTrace(EmProto_DaemonTrace::PickLevelOrNone(m_handler->GetTrace()));
 }
 
 int EIGRPOvOSSendRecvThread::ClearStatistics()
 {
-    if (m_handler == nullptr) return MH::kNullPointer;
-    return m_messages.SendGlobalControlMsg(MH::kControlClearStatistics, PortOf(m_handler));
+    if (m_handler == nullptr) return kNoHandler;
+    return m_messages.SendGlobalControlMsg(MH::kControlClearStatistics, EmProto_DaemonKit::PortNumberOf(m_handler));
 }
 
 int EIGRPOvOSSendRecvThread::EnableRouter(const ConfigEigrpRouter& router)
 {
-    if (m_handler == nullptr) return MH::kNullPointer;
-    const int sent =
-        Checked(m_messages.SendRouterMsg(router, OV_EIGRP_SUB_ENABLE), "EnableRouter (SendRouterMsg)", kTraceError);
+    const int sent = Send("EnableRouter (SendRouterMsg)", kTraceError,
+                          [&](MH& codec) { return codec.SendRouterMsg(router, OV_EIGRP_SUB_ENABLE); });
     if (sent != MH::kOk) return sent;
     const int ifaces = ForEachEnabled(router.GetInterfaceList(), [&](const ConfigEigrpInterface& iface) {
         // An interface with no name has nothing to run on yet.
@@ -87,54 +55,49 @@ int EIGRPOvOSSendRecvThread::EnableRouter(const ConfigEigrpRouter& router)
 
 int EIGRPOvOSSendRecvThread::DisableRouter(const ConfigEigrpRouter& router)
 {
-    if (m_handler == nullptr) return MH::kNullPointer;
-    return Checked(m_messages.SendRouterMsg(router, OV_EIGRP_SUB_DISABLE), "DisableRouter (SendRouterMsg)",
-                   kTraceError);
+    return Send("DisableRouter (SendRouterMsg)", kTraceError,
+                [&](MH& codec) { return codec.SendRouterMsg(router, OV_EIGRP_SUB_DISABLE); });
 }
 
 int EIGRPOvOSSendRecvThread::EnableInterface(const ConfigEigrpInterface& iface)
 {
-    if (m_handler == nullptr) return MH::kNullPointer;
-    return Checked(m_messages.SendInterfaceMsg(iface, OV_EIGRP_SUB_ENABLE), "EnableInterface (SendInterfaceMsg)",
-                   kTraceError);
+    return Send("EnableInterface (SendInterfaceMsg)", kTraceError,
+                [&](MH& codec) { return codec.SendInterfaceMsg(iface, OV_EIGRP_SUB_ENABLE); });
 }
 
 int EIGRPOvOSSendRecvThread::DisableInterface(const ConfigEigrpInterface& iface)
 {
-    if (m_handler == nullptr) return MH::kNullPointer;
-    return Checked(m_messages.SendInterfaceMsg(iface, OV_EIGRP_SUB_DISABLE), "DisableInterface (SendInterfaceMsg)",
-                   kTraceError);
+    return Send("DisableInterface (SendInterfaceMsg)", kTraceError,
+                [&](MH& codec) { return codec.SendInterfaceMsg(iface, OV_EIGRP_SUB_DISABLE); });
 }
 
 int EIGRPOvOSSendRecvThread::EnableRouteRange(const ConfigEigrpRouteRange& range)
 {
-    if (m_handler == nullptr) return MH::kNullPointer;
-    return Checked(m_messages.SendRouteRangeMsg(range, OV_EIGRP_SUB_ENABLE), "EnableRouteRange (SendRouteRangeMsg)",
-                   kTraceError);
+    return Send("EnableRouteRange (SendRouteRangeMsg)", kTraceError,
+                [&](MH& codec) { return codec.SendRouteRangeMsg(range, OV_EIGRP_SUB_ENABLE); });
 }
 
 int EIGRPOvOSSendRecvThread::DisableRouteRange(const ConfigEigrpRouteRange& range)
 {
-    if (m_handler == nullptr) return MH::kNullPointer;
-    return Checked(m_messages.SendRouteRangeMsg(range, OV_EIGRP_SUB_DISABLE), "DisableRouteRange (SendRouteRangeMsg)",
-                   kTraceError);
+    return Send("DisableRouteRange (SendRouteRangeMsg)", kTraceError,
+                [&](MH& codec) { return codec.SendRouteRangeMsg(range, OV_EIGRP_SUB_DISABLE); });
 }
 
 int EIGRPOvOSSendRecvThread::ConfigPortParameters()
 {
-    if (m_handler == nullptr) return MH::kNullPointer;
-    const ConfigEigrpServer* server = m_handler->GetServer();
-    if (server == nullptr) return MH::kNullPointer;
+    const ConfigEigrpServer* server = m_handler != nullptr ? m_handler->GetServer() : nullptr;
+    if (server == nullptr) return kNoHandler;
     const bool on = server->GetPortParamsEnabled();
-    return Checked(m_messages.SendPortParameters(OV_EIGRP_SUB_PORT_PARAMS, on ? server->GetPortParam1() : 0,
-                                                 on ? server->GetPortParam2() : 0),
-                   "ConfigPortParameters (SendPortParameters)", kTraceInfo);
+    return Send("ConfigPortParameters (SendPortParameters)", kTraceInfo, [&](MH& codec) {
+        return codec.SendPortParameters(OV_EIGRP_SUB_PORT_PARAMS, on ? server->GetPortParam1() : 0,
+                                        on ? server->GetPortParam2() : 0);
+    });
 }
 
 int EIGRPOvOSSendRecvThread::RequestRouteLearned(const ConfigEigrpRouter& router,
                                                  const EmProto_eHal::EmProto_EClientID& client)
 {
-    if (m_handler == nullptr) return MH::kNullPointer;
+    if (m_handler == nullptr) return kNoHandler;
     const int result = m_messages.SendRouteLearnedMsg(router, client, OV_EIGRP_SUB_ROUTE_LEARNED);
     // Traced whatever the result: the request is a client's.
     m_handler->TraceReturnCode("Request for RouteLearned, (SendRouteLearnedMsg)", result, kTraceInfo);
@@ -143,45 +106,34 @@ int EIGRPOvOSSendRecvThread::RequestRouteLearned(const ConfigEigrpRouter& router
 
 int EIGRPOvOSSendRecvThread::FlushInitialConfig()
 {
-    if (m_handler == nullptr) return MH::kNullPointer;
-    const ConfigEigrpServer* server = m_handler->GetServer();
-    if (server == nullptr) return MH::kNullPointer;
-    EmProto_ETrace* trace = m_handler->GetTrace();
-    int result = ConfigTraceFromPort();
-    if (result != MH::kOk) {
-        if (trace != nullptr) trace->Trace(kTraceError, "Failed to set up Port Traces in OvOS EIGRPD\n");
-        return result;
-    }
-    result = ConfigPortParameters();
-    if (result != MH::kOk) {
-        if (trace != nullptr) trace->Trace(kTraceError, "Failed to set Port Parameters in OvOS EIGRPD\n");
-        return result;
-    }
+    const ConfigEigrpServer* server = m_handler != nullptr ? m_handler->GetServer() : nullptr;
+    if (server == nullptr) return kNoHandler;
+    if (const int r = PushStep(ConfigTraceFromPort(), "Failed to set up Port Traces in OvOS EIGRPD\n")) return r;
+    if (const int r = PushStep(ConfigPortParameters(), "Failed to set Port Parameters in OvOS EIGRPD\n")) return r;
     return ForEachEnabled(server->GetRouterList(),
                           [&](const ConfigEigrpRouter& router) { return m_handler->SetRouterState(router, true); });
 }
 
 int EIGRPOvOSSendRecvThread::HandleOvMsg(int applicationId, const uint8_t* frame, int offset)
 {
-    if (m_handler == nullptr) return MH::kNullPointer;
-    if (applicationId != MH::kApplicationId) {
-        m_handler->TraceReturnCode("HandleOvMsg", MH::kBadOvCode, kTraceInfo);
-        return MH::kBadOvCode;
-    }
+    if (m_handler == nullptr) return kNoHandler;
+    if (applicationId != MH::kApplicationId) return Checked(MH::kBadOvCode, "HandleOvMsg", kTraceInfo);
     if (frame != nullptr) m_messages.HandleMessage(frame, EmProto_DaemonKit::LinkFrameLength(frame), offset);
     return MH::kOk;
 }
 
 int EIGRPOvOSSendRecvThread::SetStatValue(uint32_t statId, uint32_t value)
 {
-    if (m_handler == nullptr) return MH::kNullPointer;
-    if (EmProto_EStatList* stats = m_handler->GetStatList()) stats->SetStat(static_cast<int32_t>(statId), static_cast<int32_t>(value));
-    return MH::kNullPointer;
+    if (m_handler == nullptr) return kNoHandler;
+    if (EmProto_EStatList* stats = m_handler->GetStatList()) {
+        stats->SetStat(static_cast<int32_t>(statId), static_cast<int32_t>(value));
+    }
+    return kNoHandler;
 }
 
 int EIGRPOvOSSendRecvThread::SendLearnedToClient(const uint8_t* payload, std::size_t length)
 {
-    if (m_handler == nullptr) return MH::kNullPointer;
+    if (m_handler == nullptr) return kNoHandler;
     m_handler->SendLearnedToClient(payload, length);
     return MH::kOk;
 }

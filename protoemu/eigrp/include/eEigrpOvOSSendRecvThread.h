@@ -1,15 +1,15 @@
 // EIGRP::EIGRPOvOSSendRecvThread: the adapter between one port's EIGRP
-// handler and the process-wide link to eigrpd. The handler makes one at
-// every start and frees it at stop; every message the handler sends goes
-// through an operation here, which calls the embedded codec and traces a
-// failure under the operation's label, and every frame the link delivers
-// for the port comes back through HandleOvMsg. Not a thread: the link's is
-// the only one.
+// handler and the process-wide link to eigrpd, on the kit's send/receive
+// base (which holds the handler and the codec and traces a refused message
+// under its operation's label). Every frame the link delivers for the port
+// comes back through HandleOvMsg. Not a thread: the link's is the only one.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
+#include "eDaemonSendRecv.h"
 #include "eEigrpOvOSMessageHandler.h"
 
 class EOvOSMultiNicSendRecvThread;
@@ -20,23 +20,21 @@ class EmProto_EClientID;
 namespace EIGRP {
 
 class EIGRPProtocolHandler;
+class EIGRPOvOSSendRecvThread;
+using EIGRPSendRecvBase =
+    EmProto_DaemonKit::SendRecvBase<EIGRPOvOSSendRecvThread, EIGRPProtocolHandler, EIGRPOvOSMessageHandler>;
 
-class EIGRPOvOSSendRecvThread {
+class EIGRPOvOSSendRecvThread : public EIGRPSendRecvBase {
 public:
     using MH = EIGRPOvOSMessageHandler;
+    static constexpr int kNoHandler = MH::kNullPointer;
 
     // `handler` may be null (every operation then answers 1), `thread` too
     // (every message is then refused, 11).
     EIGRPOvOSSendRecvThread(EIGRPProtocolHandler* handler, EOvOSMultiNicSendRecvThread* thread);
-    virtual ~EIGRPOvOSSendRecvThread();
-    EIGRPOvOSSendRecvThread(const EIGRPOvOSSendRecvThread&) = delete;
-    EIGRPOvOSSendRecvThread& operator=(const EIGRPOvOSSendRecvThread&) = delete;
-
-    virtual EIGRPProtocolHandler* GetHandler() const { return m_handler; }
-    EIGRPOvOSMessageHandler& GetMessageHandler() { return m_messages; }
 
     // The daemon's trace level for the port (control code 4).
-    int ConfigTrace(int level);
+    int ConfigTrace(int level) { return SendTraceLevel(level); }
     // ConfigTrace with the highest level from 8 down to 2 the port's
     // channel enables, else 1 with level 1 on, else 0.
     int ConfigTraceFromPort();
@@ -64,11 +62,8 @@ public:
     int SendLearnedToClient(const uint8_t* payload, std::size_t length);
 
 private:
-    // Traces a non-zero result under `label` at `level`; returns it.
-    int Checked(int result, const char* label, int level);
-
-    EIGRPProtocolHandler* m_handler;  // not owned; the handler owns this adapter
-    EIGRPOvOSMessageHandler m_messages;
+    friend EIGRPSendRecvBase;
+    void Report(const char* label, int code, int level);
 };
 
 }  // namespace EIGRP

@@ -1,13 +1,14 @@
 // LACP::LACPOvOSSendRecvThread: the adapter between one port's LACP handler
-// and the process-wide link to lacpd. The handler makes one at every start
-// and frees it at stop; each operation calls one builder of the embedded
-// codec and traces a failure under its label. Not a thread: the link's is
-// the only one.
+// and the process-wide link to lacpd, on the kit's send/receive base (which
+// holds the handler and the codec and traces a refused message under its
+// operation's label): each operation calls one builder of the codec. Not a
+// thread: the link's is the only one.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "eDaemonSendRecv.h"
 #include "eLACPOvOSMessageHandler.h"
 
 class EOvOSMultiNicSendRecvThread;
@@ -18,20 +19,18 @@ class EmProto_EClientID;
 namespace LACP {
 
 class ELACPProtocolHandler;
+class LACPOvOSSendRecvThread;
+using LACPSendRecvBase =
+    EmProto_DaemonKit::SendRecvBase<LACPOvOSSendRecvThread, ELACPProtocolHandler, LACPOvOSMessageHandler>;
 
-class LACPOvOSSendRecvThread {
+class LACPOvOSSendRecvThread : public LACPSendRecvBase {
 public:
     using MH = LACPOvOSMessageHandler;
+    static constexpr int kNoHandler = MH::kNullPointer;
 
     LACPOvOSSendRecvThread(ELACPProtocolHandler* handler, EOvOSMultiNicSendRecvThread* thread);
-    virtual ~LACPOvOSSendRecvThread();
-    LACPOvOSSendRecvThread(const LACPOvOSSendRecvThread&) = delete;
-    LACPOvOSSendRecvThread& operator=(const LACPOvOSSendRecvThread&) = delete;
 
-    ELACPProtocolHandler* GetHandler() const { return m_handler; }
-    LACPOvOSMessageHandler& GetMessageHandler() { return m_messages; }
-
-    int ConfigTrace(int level);
+    int ConfigTrace(int level) { return SendTraceLevel(level); }
     int ConfigTraceFromPort();
     int ConfigPortParameters();
     // The enables record the link's local ID as the last one enabled.
@@ -52,10 +51,10 @@ public:
     int HandleOvMsg(const uint8_t* frame, int offset);
 
 private:
-    int Checked(int result, const char* label, int level);
-
-    ELACPProtocolHandler* m_handler;  // not owned; the handler owns this adapter
-    LACPOvOSMessageHandler m_messages;
+    friend LACPSendRecvBase;
+    void Report(const char* label, int code, int level);
+    // A link message of `code` and `subCode`, a refusal an error.
+    int SendLink(const char* label, const ConfigLACPLink& link, uint8_t code, uint8_t subCode);
 };
 
 }  // namespace LACP
