@@ -1,27 +1,17 @@
 #include "eTPOAMOvOSSendRecvThread.h"
 
-#include <cstring>
-
 #include "eConfigTPOAMServer.h"
+#include "eDaemonHandlerKit.h"
+#include "eDaemonTrace.h"
 #include "eOvOSMultiNicSendRecvThread.h"
-#include "ePort.h"
 #include "eStatList.h"
 #include "eTPOAMProtocolHandler.h"
 #include "eTPOAMTriggerAttributes.h"
 #include "eTrace.h"
-#include "ov_frame.h"
 
 namespace TPOAM {
 
 namespace {
-
-using MH = TPOAMOvOSMessageHandler;
-
-uint8_t PortOf(TPOAMProtocolHandler* handler)
-{
-    EPort* port = handler != nullptr ? handler->GetPort() : nullptr;
-    return static_cast<uint8_t>(port != nullptr ? port->GetPortNumber() : 0);
-}
 
 // Every item of a configuration list, in id order.
 template <class List, class Visit>
@@ -39,63 +29,33 @@ constexpr int kTriggerLevel = kTraceInfo;
 }  // namespace
 
 TPOAMOvOSSendRecvThread::TPOAMOvOSSendRecvThread(TPOAMProtocolHandler* handler, EOvOSMultiNicSendRecvThread* thread)
-    : m_handler(handler), m_messages(PortOf(handler), thread)
+    : TPOAMSendRecvBase(handler, thread)
 {
     if (handler != nullptr) {
-        m_messages.SetTrace(handler->GetTrace());
         m_messages.SetLearnedInfoSink([handler](const uint8_t* frame, int payload, int length, uint8_t subCode) {
             handler->ForwardLearnedInfo(frame, payload, length, subCode);
         });
     }
 }
 
-TPOAMOvOSSendRecvThread::~TPOAMOvOSSendRecvThread() = default;
-
-int TPOAMOvOSSendRecvThread::Checked(int result, const char* label, int level)
+void TPOAMOvOSSendRecvThread::Report(const char* label, int code, int level)
 {
-    if (result != MH::kOk && m_handler != nullptr) m_handler->TraceResult(level, label, result);
-    return result;
-}
-
-int TPOAMOvOSSendRecvThread::ConfigTrace(int level)
-{
-    if (m_handler == nullptr) return MH::kNoAdapter;
-    return Checked(m_messages.SendGlobalControlMsg(MH::kControlTraceLevel, static_cast<uint8_t>(level)),
-                   "ConfigTrace (SendGlobalControlMsg)", kConfigLevel);
+    m_handler->TraceResult(level, label, code);
 }
 
 int TPOAMOvOSSendRecvThread::ConfigTraceFromChannel()
 {
-    if (m_handler == nullptr) return MH::kNoAdapter;
-    int level = 1;
-    if (EmProto_ETrace* trace = m_handler->GetTrace()) {
-        for (int candidate = MH::kMaxTraceLevel; candidate > 1; --candidate) {
-            if (trace->IsLevelEnabled(candidate)) {
-                level = candidate;
-                break;
-            }
-        }
-    }
-    return ConfigTrace(level);
+    if (m_handler == nullptr) return kNoHandler;
+    return ConfigTrace(EmProto_DaemonTrace::PickLevel(m_handler->GetTrace()));
 }
 
 int TPOAMOvOSSendRecvThread::SendInitialConfig()
 {
-    if (m_handler == nullptr) return MH::kNoAdapter;
+    if (m_handler == nullptr) return kNoHandler;
     ConfigTPOAMServer* server = m_handler->GetServer();
-    if (server == nullptr) return MH::kNoAdapter;
-    int result = ConfigTraceFromChannel();
-    if (result != MH::kOk) {
-        if (EmProto_ETrace* trace = m_handler->GetTrace()) trace->Trace(kTraceError, "Failed to set up Port Traces\n");
-        return result;
-    }
-    result = m_handler->SendPortParams();
-    if (result != MH::kOk) {
-        if (EmProto_ETrace* trace = m_handler->GetTrace()) {
-            trace->Trace(kTraceError, "Failed to set Port Parameters in OvOS TPOAMD\n");
-        }
-        return result;
-    }
+    if (server == nullptr) return kNoHandler;
+    if (const int r = PushStep(ConfigTraceFromChannel(), "Failed to set up Port Traces\n")) return r;
+    if (const int r = PushStep(m_handler->SendPortParams(), "Failed to set Port Parameters in OvOS TPOAMD\n")) return r;
     int last = MH::kOk;
     ForEachItem(static_cast<const ConfigTPOAMServer&>(*server).GetRouterList(), [&](const ConfigTPOAMRouter& router) {
         if (!router.IsEnabled()) return;
@@ -107,15 +67,15 @@ int TPOAMOvOSSendRecvThread::SendInitialConfig()
 
 int TPOAMOvOSSendRecvThread::SendPortParams()
 {
-    if (m_handler == nullptr) return MH::kNoAdapter;
+    if (m_handler == nullptr) return kNoHandler;
     ConfigTPOAMServer* server = m_handler->GetServer();
-    if (server == nullptr) return MH::kNoAdapter;
+    if (server == nullptr) return kNoHandler;
     return m_messages.SendPortParamsMsg(*server);
 }
 
 int TPOAMOvOSSendRecvThread::EnableRouter(const ConfigTPOAMRouter& router)
 {
-    if (m_handler == nullptr) return MH::kNoAdapter;
+    if (m_handler == nullptr) return kNoHandler;
     const int sent = Checked(m_messages.SendRouterMsg(router, MH::kEnable), "EnableRouter (SendRouterMsg)", kConfigLevel);
     if (sent != MH::kOk) return sent;
     int last = MH::kOk;
@@ -132,13 +92,13 @@ int TPOAMOvOSSendRecvThread::EnableRouter(const ConfigTPOAMRouter& router)
 
 int TPOAMOvOSSendRecvThread::DisableRouter(const ConfigTPOAMRouter& router)
 {
-    if (m_handler == nullptr) return MH::kNoAdapter;
-    return Checked(m_messages.SendRouterMsg(router, MH::kDisable), "DisableRouter (SendRouterMsg)", kConfigLevel);
+    return Send("DisableRouter (SendRouterMsg)", kConfigLevel,
+                [&](MH& codec) { return codec.SendRouterMsg(router, MH::kDisable); });
 }
 
 int TPOAMOvOSSendRecvThread::EnableInterface(const ConfigTPOAMInterface& iface)
 {
-    if (m_handler == nullptr) return MH::kNoAdapter;
+    if (m_handler == nullptr) return kNoHandler;
     // A refused interface is traced; its ranges are still offered.
     Checked(m_messages.SendInterfaceMsg(iface, MH::kEnable), "EnableInterface (SendInterfaceMsg)", kConfigLevel);
     int last = MH::kOk;
@@ -152,119 +112,105 @@ int TPOAMOvOSSendRecvThread::EnableInterface(const ConfigTPOAMInterface& iface)
 
 int TPOAMOvOSSendRecvThread::DisableInterface(const ConfigTPOAMInterface& iface)
 {
-    if (m_handler == nullptr) return MH::kNoAdapter;
-    return Checked(m_messages.SendInterfaceMsg(iface, MH::kDisable), "DisableInterface (SendInterfaceMsg)",
-                   kConfigLevel);
+    return Send("DisableInterface (SendInterfaceMsg)", kConfigLevel,
+                [&](MH& codec) { return codec.SendInterfaceMsg(iface, MH::kDisable); });
 }
 
 int TPOAMOvOSSendRecvThread::EnableLSPPWRange(const ConfigTPOAMLspPwRange& range)
 {
-    if (m_handler == nullptr) return MH::kNoAdapter;
-    return Checked(m_messages.SendLSPPWRangeMsg(range, MH::kEnable), "EnableLSPPWRange (SendLSPPWRangeMsg)",
-                   kConfigLevel);
+    return Send("EnableLSPPWRange (SendLSPPWRangeMsg)", kConfigLevel,
+                [&](MH& codec) { return codec.SendLSPPWRangeMsg(range, MH::kEnable); });
 }
 
 int TPOAMOvOSSendRecvThread::DisableLSPPWRange(const ConfigTPOAMLspPwRange& range)
 {
-    if (m_handler == nullptr) return MH::kNoAdapter;
-    return Checked(m_messages.SendLSPPWRangeMsg(range, MH::kDisable), "DisableLSPPWRange (SendLSPPWRangeMsg)",
-                   kConfigLevel);
+    return Send("DisableLSPPWRange (SendLSPPWRangeMsg)", kConfigLevel,
+                [&](MH& codec) { return codec.SendLSPPWRangeMsg(range, MH::kDisable); });
 }
 
 int TPOAMOvOSSendRecvThread::SendPDUTrigger(const ConfigTPOAMRouter& router, const Targets& targets, uint8_t pduType,
                                             uint32_t commandNumber)
 {
-    if (m_handler == nullptr) return MH::kNoAdapter;
-    return Checked(m_messages.SendPDUTriggerMsg(router, targets, pduType, commandNumber),
-                   "PDU Trigger, (SendPDUTrigger)", kTriggerLevel);
+    return Send("PDU Trigger, (SendPDUTrigger)", kTriggerLevel,
+                [&](MH& codec) { return codec.SendPDUTriggerMsg(router, targets, pduType, commandNumber); });
 }
 
 int TPOAMOvOSSendRecvThread::SendAPSTrigger(const ConfigTPOAMRouter& router, const Targets& targets, uint8_t command)
 {
-    if (m_handler == nullptr) return MH::kNoAdapter;
-    return Checked(m_messages.SendAPSTriggerMsg(router, targets, command), "APS Trigger, (SendAPSTrigger)",
-                   kTriggerLevel);
+    return Send("APS Trigger, (SendAPSTrigger)", kTriggerLevel,
+                [&](MH& codec) { return codec.SendAPSTriggerMsg(router, targets, command); });
 }
 
 int TPOAMOvOSSendRecvThread::SendLSPPingTrigger(const ConfigTPOAMRouter& router, const Targets& targets,
                                                 const ETPOAMPingTriggerAttribute& attribute,
                                                 const EmProto_eHal::EmProto_EClientID& client)
 {
-    if (m_handler == nullptr) return MH::kNoAdapter;
-    return Checked(m_messages.SendLSPPingTriggerMsg(router, targets, attribute, client),
-                   "LSP Ping Trigger, (SendLSPPingTracertTrigger)", kTriggerLevel);
+    return Send("LSP Ping Trigger, (SendLSPPingTracertTrigger)", kTriggerLevel,
+                [&](MH& codec) { return codec.SendLSPPingTriggerMsg(router, targets, attribute, client); });
 }
 
 int TPOAMOvOSSendRecvThread::SendLSPTracertTrigger(const ConfigTPOAMRouter& router, const Targets& targets,
                                                    const ETPOAMTraceRouteTriggerAttribute& attribute,
                                                    const EmProto_eHal::EmProto_EClientID& client)
 {
-    if (m_handler == nullptr) return MH::kNoAdapter;
-    return Checked(m_messages.SendLSPTracertTriggerMsg(router, targets, attribute, client),
-                   "LSP Traceroute Trigger, (SendLSPPingTracertTrigger)", kTriggerLevel);
+    return Send("LSP Traceroute Trigger, (SendLSPPingTracertTrigger)", kTriggerLevel,
+                [&](MH& codec) { return codec.SendLSPTracertTriggerMsg(router, targets, attribute, client); });
 }
 
 int TPOAMOvOSSendRecvThread::SendLMTrigger(const ConfigTPOAMRouter& router, const Targets& targets,
                                            const ETPOAMLMTriggerAttribute& attribute,
                                            const EmProto_eHal::EmProto_EClientID& client)
 {
-    if (m_handler == nullptr) return MH::kNoAdapter;
-    return Checked(m_messages.SendLMTriggerMsg(router, targets, attribute, client), "LM Trigger, (SendLMTrigger)",
-                   kTriggerLevel);
+    return Send("LM Trigger, (SendLMTrigger)", kTriggerLevel,
+                [&](MH& codec) { return codec.SendLMTriggerMsg(router, targets, attribute, client); });
 }
 
 int TPOAMOvOSSendRecvThread::SendDMTrigger(const ConfigTPOAMRouter& router, const Targets& targets,
                                            const ETPOAMDMTriggerAttribute& attribute,
                                            const EmProto_eHal::EmProto_EClientID& client)
 {
-    if (m_handler == nullptr) return MH::kNoAdapter;
-    return Checked(m_messages.SendDMTriggerMsg(router, targets, attribute, client), "DM Trigger, (SendDMTrigger)",
-                   kTriggerLevel);
+    return Send("DM Trigger, (SendDMTrigger)", kTriggerLevel,
+                [&](MH& codec) { return codec.SendDMTriggerMsg(router, targets, attribute, client); });
 }
 
 int TPOAMOvOSSendRecvThread::SendAlarmTrigger(const ConfigTPOAMRouter& router, const Targets& targets,
                                               const ETPOAMAlarmTriggerAttribute& attribute)
 {
-    if (m_handler == nullptr) return MH::kNoAdapter;
-    return Checked(m_messages.SendAlarmTriggerMsg(router, targets, attribute), "Alarm Trigger, (SendAlarmTrigger)",
-                   kTriggerLevel);
+    return Send("Alarm Trigger, (SendAlarmTrigger)", kTriggerLevel,
+                [&](MH& codec) { return codec.SendAlarmTriggerMsg(router, targets, attribute); });
 }
 
 int TPOAMOvOSSendRecvThread::SendPWStatusFaultTrigger(const ConfigTPOAMRouter& router, const Targets& targets,
                                                       const ETPOAMPWStatusFaultTriggerAttribute& attribute)
 {
-    if (m_handler == nullptr) return MH::kNoAdapter;
-    return Checked(m_messages.SendPWStatusFaultTriggerMsg(router, targets, attribute),
-                   "PW Status Fault Trigger, (SendPWStatusFaultTrigger)", kTriggerLevel);
+    return Send("PW Status Fault Trigger, (SendPWStatusFaultTrigger)", kTriggerLevel,
+                [&](MH& codec) { return codec.SendPWStatusFaultTriggerMsg(router, targets, attribute); });
 }
 
 int TPOAMOvOSSendRecvThread::SendPWStatusClearTrigger(const ConfigTPOAMRouter& router, const Targets& targets,
                                                       const ETPOAMPWStatusClearTriggerAttribute& attribute)
 {
-    if (m_handler == nullptr) return MH::kNoAdapter;
-    return Checked(m_messages.SendPWStatusClearTriggerMsg(router, targets, attribute),
-                   "PW Status Clear Trigger, (SendPWStatusClearTrigger)", kTriggerLevel);
+    return Send("PW Status Clear Trigger, (SendPWStatusClearTrigger)", kTriggerLevel,
+                [&](MH& codec) { return codec.SendPWStatusClearTriggerMsg(router, targets, attribute); });
 }
 
 int TPOAMOvOSSendRecvThread::SendCCReconfigTrigger(const ConfigTPOAMRouter& router, const Targets& targets,
                                                    const ETPOAMChangeSessionParametersTriggerAttribute& attribute)
 {
-    if (m_handler == nullptr) return MH::kNoAdapter;
-    return Checked(m_messages.SendCCReconfigTriggerMsg(router, targets, attribute),
-                   "CC Config Trigger, (SendCCReconfigTrigger)", kTriggerLevel);
+    return Send("CC Config Trigger, (SendCCReconfigTrigger)", kTriggerLevel,
+                [&](MH& codec) { return codec.SendCCReconfigTriggerMsg(router, targets, attribute); });
 }
 
 int TPOAMOvOSSendRecvThread::SendCVDefectTrigger(const ConfigTPOAMRouter& router, const Targets& targets,
                                                  const ETPOAMMisConnectivityDefectTriggerAttribute& attribute)
 {
-    if (m_handler == nullptr) return MH::kNoAdapter;
-    return Checked(m_messages.SendCVDefectTriggerMsg(router, targets, attribute),
-                   "CV Mis-Connectivity Trigger, (SendCVDefectTrigger)", kTriggerLevel);
+    return Send("CV Mis-Connectivity Trigger, (SendCVDefectTrigger)", kTriggerLevel,
+                [&](MH& codec) { return codec.SendCVDefectTriggerMsg(router, targets, attribute); });
 }
 
 int TPOAMOvOSSendRecvThread::SendCVDefectClearTrigger(const ConfigTPOAMRouter& router, const Targets& targets)
 {
-    if (m_handler == nullptr) return MH::kNoAdapter;
+    if (m_handler == nullptr) return kNoHandler;
     const int result = Checked(m_messages.SendCVDefectClearTriggerMsg(router, targets),
                                "Clear CV Mis-Connectivity Trigger, (SendCVDefectClearTrigger)", kTriggerLevel);
     m_handler->TraceResult(kTriggerLevel, "Clear CV Mis-Connectivity Trigger OK, (SendCVDefectClearTrigger)", result);
@@ -274,21 +220,17 @@ int TPOAMOvOSSendRecvThread::SendCVDefectClearTrigger(const ConfigTPOAMRouter& r
 int TPOAMOvOSSendRecvThread::RequestCCCVLearnedInfo(const ConfigTPOAMRouter& router,
                                                     const EmProto_eHal::EmProto_EClientID& client)
 {
-    if (m_handler == nullptr) return MH::kNoAdapter;
-    return Checked(m_messages.SendCCCVLearnedInfoRequest(router, client),
-                   "Request for CCCV Learned-Info, (SendCCCVLearnedInfoRequest)", kTriggerLevel);
+    return Send("Request for CCCV Learned-Info, (SendCCCVLearnedInfoRequest)", kTriggerLevel,
+                [&](MH& codec) { return codec.SendCCCVLearnedInfoRequest(router, client); });
 }
 
 int TPOAMOvOSSendRecvThread::HandleOvMsg(int applicationId, const uint8_t* frame, int offset)
 {
-    if (m_handler == nullptr) return MH::kNoAdapter;
+    if (m_handler == nullptr) return kNoHandler;
     if (applicationId != MH::kApplicationId) return Checked(MH::kUnknownApplication, "HandleOvMsg", kTriggerLevel);
     if (frame == nullptr) return Checked(MH::kNoAdapter, "HandleOvMsg", kTriggerLevel);
-    // The link has put the frame header's length into host order; the frame
-    // is that much past its 4-byte header.
-    ov_frame_hdr header;
-    std::memcpy(&header, frame, sizeof header);
-    const int length = OV_FRAME_HDR_LEN + header.length;
+    // The link has put the frame header's length into host order.
+    const int length = static_cast<int>(EmProto_DaemonKit::LinkFrameLength(frame));
     return Checked(m_messages.HandleTPOAMMsg(frame, length, offset), "HandleOvMsg", kTriggerLevel);
 }
 

@@ -1,14 +1,14 @@
 // TPOAMOvOSSendRecvThread: the adapter between one port's MPLS-TP protocol
-// handler and the process-wide link to tpoamd. The handler makes a new one
-// at every start; every message the handler sends goes through an
-// operation here, which calls the embedded message handler and traces a
-// failure with the operation's label, and every frame the link delivers to
-// the handler comes back through HandleOvMsg.
+// handler and the process-wide link to tpoamd, on the kit's send/receive
+// base (which holds the handler and the codec and traces a refused message
+// under its operation's label). Every frame the link delivers to the
+// handler comes back through HandleOvMsg.
 #pragma once
 
 #include <cstdint>
 
 #include "eClientID.h"
+#include "eDaemonSendRecv.h"
 #include "eTPOAMOvOSMessageHandler.h"
 
 class EOvOSMultiNicSendRecvThread;
@@ -16,23 +16,22 @@ class EOvOSMultiNicSendRecvThread;
 namespace TPOAM {
 
 class TPOAMProtocolHandler;
+class TPOAMOvOSSendRecvThread;
+using TPOAMSendRecvBase =
+    EmProto_DaemonKit::SendRecvBase<TPOAMOvOSSendRecvThread, TPOAMProtocolHandler, TPOAMOvOSMessageHandler>;
 
-class TPOAMOvOSSendRecvThread {
+class TPOAMOvOSSendRecvThread : public TPOAMSendRecvBase {
 public:
-    using Targets = TPOAMOvOSMessageHandler::Targets;
+    using MH = TPOAMOvOSMessageHandler;
+    using Targets = MH::Targets;
+    static constexpr int kNoHandler = MH::kNoAdapter;
 
     // `handler` and `thread` may be null: every operation then answers 1
     // (no handler) or 11 (no thread).
     TPOAMOvOSSendRecvThread(TPOAMProtocolHandler* handler, EOvOSMultiNicSendRecvThread* thread);
-    virtual ~TPOAMOvOSSendRecvThread();
-    TPOAMOvOSSendRecvThread(const TPOAMOvOSSendRecvThread&) = delete;
-    TPOAMOvOSSendRecvThread& operator=(const TPOAMOvOSSendRecvThread&) = delete;
-
-    virtual TPOAMProtocolHandler* GetHandler() const { return m_handler; }
-    TPOAMOvOSMessageHandler& GetMessageHandler() { return m_messages; }
 
     // The daemon's trace level for this port (control code 4).
-    int ConfigTrace(int level);
+    int ConfigTrace(int level) { return SendTraceLevel(level); }
     // ConfigTrace with the highest level enabled on the handler's channel.
     int ConfigTraceFromChannel();
     // Trace level, port parameters and every enabled router, in id order.
@@ -83,11 +82,8 @@ public:
     void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value);
 
 private:
-    // Traces a non-zero result under `label` at `level`; returns it.
-    int Checked(int result, const char* label, int level);
-
-    TPOAMProtocolHandler* m_handler;  // not owned; the handler owns this adapter
-    TPOAMOvOSMessageHandler m_messages;
+    friend TPOAMSendRecvBase;
+    void Report(const char* label, int code, int level);
 };
 
 }  // namespace TPOAM
