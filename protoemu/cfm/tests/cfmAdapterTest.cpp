@@ -6,6 +6,8 @@
 // on to the handler.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -146,6 +148,88 @@ TEST(CFMAdapter, WithoutAHandlerEveryRequestIs1)
     for (const int r : results) EXPECT_EQ(r, kCFMNullPointer);
     EXPECT_TRUE(lab.link.frames.empty());
     EXPECT_TRUE(lab.handler.traced.Take().empty());
+}
+
+// Every request a refused send ends is traced once under its own label; a
+// push whose parameters are refused also writes its step's line.
+TEST(CFMAdapter, EveryRefusedRequestIsTracedUnderItsLabel)
+{
+    Lab lab;
+    lab.link.accept = false;
+    EmProto_eHal::EmProto_EClientID client;
+    ConfigCFMBridge& bridge = lab.Bridge();
+    const ConfigCFMMP& mp = *bridge.GetMPList().GetByID(1);
+    const ConfigCFMTrunk& trunk = *bridge.GetTrunkList().GetByID(1);
+    const ConfigCFMLink& link = *bridge.GetLinkList().GetByID(1);
+    const ConfigCFMInterface& iface = *bridge.GetInterfaceList().GetByID(1);
+    const ConfigCFMVlan& vlan = *bridge.GetVlanList().GetByID(1);
+    const ConfigCFMMultiMDLevel& level = *bridge.GetMdLevelList().GetByID(1);
+    const ConfigCustomTLV& tlv = *bridge.GetCustomTLVList().GetByID(1);
+    CFMOvOSSendRecvThread& a = lab.adapter;
+    struct Case {
+        const char* label;
+        std::function<int()> run;
+    };
+    const Case cases[] = {
+        {"DisableBridge (SendBridgeMsg)", [&] { return a.DisableBridge(bridge); }},
+        {"EnableInterface (SendInterfaceMsg)", [&] { return a.EnableInterface(iface); }},
+        {"DisableInterface (SendInterfaceMsg)", [&] { return a.DisableInterface(iface); }},
+        {"EnableMP (SendMPMsg)", [&] { return a.EnableMP(mp); }},
+        {"DisableMP (SendMPMsg)", [&] { return a.DisableMP(mp); }},
+        {"EnableTrunk (SendTrunkMsg)", [&] { return a.EnableTrunk(trunk); }},
+        {"DisableTrunk (SendTrunkMsg)", [&] { return a.DisableTrunk(trunk); }},
+        {"EnableLink (SendLinkMsg)", [&] { return a.EnableLink(link); }},
+        {"DisableLink (SendLinkMsg)", [&] { return a.DisableLink(link); }},
+        {"EnableMDLevel (SendMDLevelMsg)", [&] { return a.EnableMDLevel(level); }},
+        {"DisableMDLevel (SendMDLevelMsg)", [&] { return a.DisableMDLevel(level); }},
+        {"EnableVlan (SendVlanMsg)", [&] { return a.EnableVlan(vlan); }},
+        {"DisableVlan (SendVlanMsg)", [&] { return a.DisableVlan(vlan); }},
+        {"EnableCustomTLV (SendCustomTLVMsg)", [&] { return a.EnableCustomTLV(tlv); }},
+        {"DisableCustomTLV (SendCustomTLVMsg)", [&] { return a.DisableCustomTLV(tlv); }},
+        {"SendMPRDI", [&] { return a.SendMPRDI(mp); }},
+        {"SendTrunkRDI", [&] { return a.SendTrunkRDI(trunk); }},
+        {"SendMPAIS", [&] { return a.SendMPAIS(mp); }},
+        {"SendTrunkAIS", [&] { return a.SendTrunkAIS(trunk); }},
+        {"SendMPLCK", [&] { return a.SendMPLCK(mp); }},
+        {"SendTrunkLCK", [&] { return a.SendTrunkLCK(trunk); }},
+        {"SendMPTST", [&] { return a.SendMPTST(mp); }},
+        {"SendTrunkTST", [&] { return a.SendTrunkTST(trunk); }},
+        {"SendMPLM", [&] { return a.SendMPLM(mp); }},
+        {"SendTrunkLM", [&] { return a.SendTrunkLM(trunk); }},
+        {"Request for Interface CCM Learned-Info, (SendCCMLearnedMsg)",
+         [&] { return a.RequestCCMLearnedInfo(mp, client, {}); }},
+        {"Request for Interface LT Learned-Info, (SendLTLearnedMsg)",
+         [&] { return a.RequestLTLearnedInfo(mp, client, {}); }},
+        {"Request for Interface Ping Learned-Info, (SendPingLearnedMsg)",
+         [&] { return a.RequestPingLearnedInfo(mp, client, {}); }},
+        {"Request for Bridge Delay Learned-Info, (SendITUDMLearnedMsg)",
+         [&] { return a.RequestDelayLearnedInfo(mp, client, {}); }},
+        {"Request for Bridge Loss Learned-Info, (SendLMLearnedMsg)",
+         [&] { return a.RequestLossLearnedInfo(mp, client, {}); }},
+        {"Request for Bridge Periodic-OAM Learned-Info, (SendPeriodicOAMLearnedMsg)",
+         [&] { return a.RequestPeriodicOAMLearnedInfo(mp, client, 1); }},
+        {"Request for Bridge AIS Learned-Info, (SendAISLearnedMsg)",
+         [&] { return a.RequestAISLearnedInfo(mp, client); }},
+        {"Request for Bridge LCK Learned-Info, (SendLCKLearnedMsg)",
+         [&] { return a.RequestLCKLearnedInfo(mp, client); }},
+        {"Request for Bridge TST Learned-Info, (SendTSTLearnedMsg)",
+         [&] { return a.RequestTSTLearnedInfo(mp, client); }},
+        {"ConfigPortParameters (SendPortParameters)", [&] { return a.ConfigPortParameters(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(c.run(), kCFMCommunicationFailed);
+        // The codec's dump of the refused message, then the one result line.
+        const auto lines = lab.handler.traced.Take();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().rfind(std::string(c.label) + " Returned 11 (Failed PH<->Daemon Communication)", 0), 0u)
+            << lines.back();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) { return line.find(" Returned ") != std::string::npos; }),
+                  1);
+    }
+    EXPECT_EQ(a.SendInitialConfig(), kCFMCommunicationFailed);
+    EXPECT_EQ(lab.handler.traced.Count("Failed to set Port Parameters in OvOS CFMD\n"), 1);
 }
 
 TEST(CFMAdapter, TheDelayKindChoosesTheSubCode)
