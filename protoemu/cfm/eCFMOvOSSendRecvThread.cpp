@@ -15,33 +15,19 @@ constexpr int kInfoLevel = 6;
 // The control code that sets the port's trace level in cfmd.
 constexpr uint8_t kControlTraceLevel = 4;
 
-// The first non-zero result of `enable` over the list's enabled items, in
-// id order; the items after it are not tried.
-template <class List, class Enable>
-int EachEnabled(const List& list, Enable enable)
-{
-    for (auto it = list.Begin(); it != list.End(); ++it) {
-        const auto* item = list.GetItem(it);
-        if (item == nullptr || !item->IsEnabled()) continue;
-        if (const int result = enable(*item)) return result;
-    }
-    return kCFMSuccess;
-}
+using EmProto_DaemonKit::ForEachEnabled;
 
 }  // namespace
 
 CFMOvOSSendRecvThread::CFMOvOSSendRecvThread(CFMAdapterOwner* handler, EmProto_eHal::OvOSSendRecvThread* thread)
-    : m_handler(handler), m_thread(thread), m_codec(handler != nullptr ? this : nullptr, thread)
+    : CFMSendRecvBase(handler, std::in_place, handler != nullptr ? static_cast<CFMCodecOwner*>(this) : nullptr, thread),
+      m_thread(thread)
 {
 }
 
 CFMOvOSSendRecvThread::~CFMOvOSSendRecvThread() = default;
 
-int CFMOvOSSendRecvThread::Checked(int result, const char* label, int level) const
-{
-    if (result != kCFMSuccess) TraceResult(label, result, level);
-    return result;
-}
+void CFMOvOSSendRecvThread::Report(const char* label, int code, int level) { TraceResult(label, code, level); }
 
 void CFMOvOSSendRecvThread::TraceResult(const std::string& label, int code, int level) const
 {
@@ -59,8 +45,7 @@ void CFMOvOSSendRecvThread::TraceResultText(const std::string& label, int code, 
 #define CFM_ADAPTER_REQUEST(Operation, Type, Call, Label, Level)                  \
     int CFMOvOSSendRecvThread::Operation(const Type& object)                      \
     {                                                                             \
-        if (m_handler == nullptr) return kCFMNullPointer;                         \
-        return Checked(m_codec.Call, Label, Level);                               \
+        return Send(Label, Level, [&](MH& codec) { return codec.Call; });         \
     }
 
 CFM_ADAPTER_REQUEST(DisableBridge, ConfigCFMBridge, SendBridgeMsg(object, 2), "DisableBridge (SendBridgeMsg)",
@@ -101,24 +86,24 @@ CFM_ADAPTER_REQUEST(SendTrunkLM, ConfigCFMTrunk, SendTrunkLMMsg(object), "SendTr
 
 int CFMOvOSSendRecvThread::EnableBridge(const ConfigCFMBridge& bridge)
 {
-    if (m_handler == nullptr) return kCFMNullPointer;
-    if (const int result = Checked(m_codec.SendBridgeMsg(bridge, 1), "EnableBridge (SendBridgeMsg)", kConfigLevel)) {
+    if (const int result = Send("EnableBridge (SendBridgeMsg)", kConfigLevel,
+                                [&](MH& codec) { return codec.SendBridgeMsg(bridge, 1); })) {
         return result;
     }
     // Each child goes through the handler, which checks its bridge; a
     // PBB-TE bridge carries trunks in place of points, MD levels, VLANs and
     // links.
     const auto enable = [this](const auto& child) { return m_handler->EnableItem(child); };
-    int result = EachEnabled(bridge.GetCustomTLVList(), enable);
+    int result = ForEachEnabled(bridge.GetCustomTLVList(), enable);
     if (result == kCFMSuccess && bridge.GetOperationMode() == ConfigCFMBridge::kModePbbTe) {
-        result = EachEnabled(bridge.GetTrunkList(), enable);
+        result = ForEachEnabled(bridge.GetTrunkList(), enable);
     } else if (result == kCFMSuccess) {
-        result = EachEnabled(bridge.GetMdLevelList(), enable);
-        if (result == kCFMSuccess) result = EachEnabled(bridge.GetVlanList(), enable);
-        if (result == kCFMSuccess) result = EachEnabled(bridge.GetMPList(), enable);
-        if (result == kCFMSuccess) result = EachEnabled(bridge.GetLinkList(), enable);
+        result = ForEachEnabled(bridge.GetMdLevelList(), enable);
+        if (result == kCFMSuccess) result = ForEachEnabled(bridge.GetVlanList(), enable);
+        if (result == kCFMSuccess) result = ForEachEnabled(bridge.GetMPList(), enable);
+        if (result == kCFMSuccess) result = ForEachEnabled(bridge.GetLinkList(), enable);
     }
-    if (result == kCFMSuccess) result = EachEnabled(bridge.GetInterfaceList(), enable);
+    if (result == kCFMSuccess) result = ForEachEnabled(bridge.GetInterfaceList(), enable);
     return result;
 }
 
@@ -142,29 +127,21 @@ int CFMOvOSSendRecvThread::ConfigTraceFromChannel()
 
 int CFMOvOSSendRecvThread::ConfigPortParameters()
 {
-    if (m_handler == nullptr) return kCFMNullPointer;
-    const ConfigCFMServer* root = m_handler->GetCFMServer();
+    const ConfigCFMServer* root = m_handler != nullptr ? m_handler->GetCFMServer() : nullptr;
     if (root == nullptr) return kCFMNullPointer;
-    return Checked(m_codec.SendPortParameters(OV_CFM_SUB_PORT_PARAMETERS, root->GetPortOption0(),
-                                              root->GetPortOption1(), root->GetPortOption2(), root->GetPortOption3(),
-                                              root->GetPortOption4()),
-                   "ConfigPortParameters (SendPortParameters)", kInfoLevel);
+    return Send("ConfigPortParameters (SendPortParameters)", kInfoLevel, [root](MH& codec) {
+        return codec.SendPortParameters(OV_CFM_SUB_PORT_PARAMETERS, root->GetPortOption0(), root->GetPortOption1(),
+                                        root->GetPortOption2(), root->GetPortOption3(), root->GetPortOption4());
+    });
 }
 
 int CFMOvOSSendRecvThread::SendInitialConfig()
 {
-    if (m_handler == nullptr) return kCFMNullPointer;
-    ConfigCFMServer* root = m_handler->GetCFMServer();
+    ConfigCFMServer* root = m_handler != nullptr ? m_handler->GetCFMServer() : nullptr;
     if (root == nullptr) return kCFMNullPointer;
-    if (const int result = ConfigTraceFromChannel()) {
-        EmProto_DaemonTrace::Write(GetTrace(), kConfigLevel, "Failed to set up Port Traces in OvOS CFMD\n");
-        return result;
-    }
-    if (const int result = ConfigPortParameters()) {
-        EmProto_DaemonTrace::Write(GetTrace(), kConfigLevel, "Failed to set Port Parameters in OvOS CFMD\n");
-        return result;
-    }
-    return EachEnabled(root->GetBridgeList(), [this](const ConfigCFMBridge& b) { return m_handler->EnableItem(b); });
+    if (const int r = PushStep(ConfigTraceFromChannel(), "Failed to set up Port Traces in OvOS CFMD\n")) return r;
+    if (const int r = PushStep(ConfigPortParameters(), "Failed to set Port Parameters in OvOS CFMD\n")) return r;
+    return ForEachEnabled(root->GetBridgeList(), [this](const ConfigCFMBridge& b) { return m_handler->EnableItem(b); });
 }
 
 // --- learned information ---
@@ -173,27 +150,24 @@ int CFMOvOSSendRecvThread::RequestCCMLearnedInfo(const EmProto_eHal::ConfigCompo
                                                  const EmProto_eHal::EmProto_EClientID& client,
                                                  const CFMLearnedInfoRequestParams& request)
 {
-    if (m_handler == nullptr) return kCFMNullPointer;
-    return Checked(m_codec.SendCCMLearnedMsg(target, client, OV_CFM_SUB_CCM_LEARNED, request),
-                   "Request for Interface CCM Learned-Info, (SendCCMLearnedMsg)", kInfoLevel);
+    return Send("Request for Interface CCM Learned-Info, (SendCCMLearnedMsg)", kInfoLevel,
+                [&](MH& codec) { return codec.SendCCMLearnedMsg(target, client, OV_CFM_SUB_CCM_LEARNED, request); });
 }
 
 int CFMOvOSSendRecvThread::RequestLTLearnedInfo(const EmProto_eHal::ConfigComponent& target,
                                                 const EmProto_eHal::EmProto_EClientID& client,
                                                 const CFMLearnedInfoRequestParams& request)
 {
-    if (m_handler == nullptr) return kCFMNullPointer;
-    return Checked(m_codec.SendLTLearnedMsg(target, client, OV_CFM_SUB_LT_LEARNED, request),
-                   "Request for Interface LT Learned-Info, (SendLTLearnedMsg)", kInfoLevel);
+    return Send("Request for Interface LT Learned-Info, (SendLTLearnedMsg)", kInfoLevel,
+                [&](MH& codec) { return codec.SendLTLearnedMsg(target, client, OV_CFM_SUB_LT_LEARNED, request); });
 }
 
 int CFMOvOSSendRecvThread::RequestPingLearnedInfo(const EmProto_eHal::ConfigComponent& target,
                                                   const EmProto_eHal::EmProto_EClientID& client,
                                                   const CFMLearnedInfoRequestParams& request)
 {
-    if (m_handler == nullptr) return kCFMNullPointer;
-    return Checked(m_codec.SendPingLearnedMsg(target, client, OV_CFM_SUB_LB_LEARNED, request),
-                   "Request for Interface Ping Learned-Info, (SendPingLearnedMsg)", kInfoLevel);
+    return Send("Request for Interface Ping Learned-Info, (SendPingLearnedMsg)", kInfoLevel,
+                [&](MH& codec) { return codec.SendPingLearnedMsg(target, client, OV_CFM_SUB_LB_LEARNED, request); });
 }
 
 int CFMOvOSSendRecvThread::RequestDelayLearnedInfo(const EmProto_eHal::ConfigComponent& target,
@@ -204,48 +178,44 @@ int CFMOvOSSendRecvThread::RequestDelayLearnedInfo(const EmProto_eHal::ConfigCom
     const char* label = "Request for Bridge Delay Learned-Info, (SendITUDMLearnedMsg)";
     if (request.reqDmKind > 1) return Checked(kCFMUnknownItuType, label, kInfoLevel);
     const uint8_t subCode = request.reqDmKind == 0 ? OV_CFM_SUB_DM_LEARNED : OV_CFM_SUB_DM_ITU_LEARNED;
-    return Checked(m_codec.SendITUDMLearnedMsg(target, client, subCode, request), label, kInfoLevel);
+    return Checked(m_messages.SendITUDMLearnedMsg(target, client, subCode, request), label, kInfoLevel);
 }
 
 int CFMOvOSSendRecvThread::RequestLossLearnedInfo(const EmProto_eHal::ConfigComponent& target,
                                                   const EmProto_eHal::EmProto_EClientID& client,
                                                   const CFMLearnedInfoRequestParams& request)
 {
-    if (m_handler == nullptr) return kCFMNullPointer;
-    return Checked(m_codec.SendLMLearnedMsg(target, client, OV_CFM_SUB_LM_LEARNED, request),
-                   "Request for Bridge Loss Learned-Info, (SendLMLearnedMsg)", kInfoLevel);
+    return Send("Request for Bridge Loss Learned-Info, (SendLMLearnedMsg)", kInfoLevel,
+                [&](MH& codec) { return codec.SendLMLearnedMsg(target, client, OV_CFM_SUB_LM_LEARNED, request); });
 }
 
 int CFMOvOSSendRecvThread::RequestPeriodicOAMLearnedInfo(const EmProto_eHal::ConfigComponent& target,
                                                          const EmProto_eHal::EmProto_EClientID& client, uint8_t kind)
 {
-    if (m_handler == nullptr) return kCFMNullPointer;
-    return Checked(m_codec.SendPeriodicOAMLearnedMsg(target, client, OV_CFM_SUB_PERIODIC_LEARNED, kind),
-                   "Request for Bridge Periodic-OAM Learned-Info, (SendPeriodicOAMLearnedMsg)", kInfoLevel);
+    return Send("Request for Bridge Periodic-OAM Learned-Info, (SendPeriodicOAMLearnedMsg)", kInfoLevel, [&](MH& codec) {
+        return codec.SendPeriodicOAMLearnedMsg(target, client, OV_CFM_SUB_PERIODIC_LEARNED, kind);
+    });
 }
 
 int CFMOvOSSendRecvThread::RequestAISLearnedInfo(const EmProto_eHal::ConfigComponent& target,
                                                  const EmProto_eHal::EmProto_EClientID& client)
 {
-    if (m_handler == nullptr) return kCFMNullPointer;
-    return Checked(m_codec.SendAISLearnedMsg(target, client, OV_CFM_SUB_AIS_LEARNED),
-                   "Request for Bridge AIS Learned-Info, (SendAISLearnedMsg)", kInfoLevel);
+    return Send("Request for Bridge AIS Learned-Info, (SendAISLearnedMsg)", kInfoLevel,
+                [&](MH& codec) { return codec.SendAISLearnedMsg(target, client, OV_CFM_SUB_AIS_LEARNED); });
 }
 
 int CFMOvOSSendRecvThread::RequestLCKLearnedInfo(const EmProto_eHal::ConfigComponent& target,
                                                  const EmProto_eHal::EmProto_EClientID& client)
 {
-    if (m_handler == nullptr) return kCFMNullPointer;
-    return Checked(m_codec.SendLCKLearnedMsg(target, client, OV_CFM_SUB_LCK_LEARNED),
-                   "Request for Bridge LCK Learned-Info, (SendLCKLearnedMsg)", kInfoLevel);
+    return Send("Request for Bridge LCK Learned-Info, (SendLCKLearnedMsg)", kInfoLevel,
+                [&](MH& codec) { return codec.SendLCKLearnedMsg(target, client, OV_CFM_SUB_LCK_LEARNED); });
 }
 
 int CFMOvOSSendRecvThread::RequestTSTLearnedInfo(const EmProto_eHal::ConfigComponent& target,
                                                  const EmProto_eHal::EmProto_EClientID& client)
 {
-    if (m_handler == nullptr) return kCFMNullPointer;
-    return Checked(m_codec.SendTSTLearnedMsg(target, client, OV_CFM_SUB_TST_LEARNED),
-                   "Request for Bridge TST Learned-Info, (SendTSTLearnedMsg)", kInfoLevel);
+    return Send("Request for Bridge TST Learned-Info, (SendTSTLearnedMsg)", kInfoLevel,
+                [&](MH& codec) { return codec.SendTSTLearnedMsg(target, client, OV_CFM_SUB_TST_LEARNED); });
 }
 
 // --- what comes back ---
@@ -253,7 +223,7 @@ int CFMOvOSSendRecvThread::RequestTSTLearnedInfo(const EmProto_eHal::ConfigCompo
 int CFMOvOSSendRecvThread::HandleOvMsg(int applicationId, const uint8_t* buffer, std::size_t length,
                                        std::size_t offset)
 {
-    const int result = applicationId == OV_APP_CFM ? m_codec.HandleCFMMsg(buffer, length, offset)
+    const int result = applicationId == OV_APP_CFM ? m_messages.HandleCFMMsg(buffer, length, offset)
                                                    : static_cast<int>(kCFMUnknownOvMsgCode);
     return Checked(result, "HandleOvMsg", kInfoLevel);
 }

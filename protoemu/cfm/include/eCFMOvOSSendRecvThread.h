@@ -1,6 +1,7 @@
-// CFM::CFMOvOSSendRecvThread: one port's adapter to cfmd. It owns the
-// port's codec, calls one codec operation per request of the port's CFM
-// handler, traces every failure under the request's label, walks a
+// CFM::CFMOvOSSendRecvThread: one port's adapter to cfmd, on the kit's
+// send/receive base, which owns the port's codec (made with this adapter
+// as its owner) and traces every refused request under its label. It calls
+// one codec operation per request of the port's CFM handler, walks a
 // bridge's children when the bridge is enabled, sets the port's trace level
 // and parameters and sends its initial configuration, and hands what cfmd
 // sends back to the codec, whose learned information it passes on to the
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "eCFMOvOSMessageHandler.h"
+#include "eDaemonSendRecv.h"
 
 namespace CFM {
 
@@ -37,15 +39,21 @@ public:
     virtual void ForwardLearnedReply(uint8_t subCode, const uint8_t* payload, std::size_t length) = 0;
 };
 
-class CFMOvOSSendRecvThread : private CFMCodecOwner, private CFMLearnedInfoReceiver {
+class CFMAdapterOwner;
+class CFMOvOSSendRecvThread;
+using CFMSendRecvBase = EmProto_DaemonKit::SendRecvBase<CFMOvOSSendRecvThread, CFMAdapterOwner, CFMOvOSMessageHandler>;
+
+// The owner interfaces come first: they are made before the codec that is
+// given this adapter as its owner.
+class CFMOvOSSendRecvThread : private CFMCodecOwner, private CFMLearnedInfoReceiver, public CFMSendRecvBase {
 public:
+    using MH = CFMOvOSMessageHandler;
+    static constexpr int kNoHandler = kCFMNullPointer;
+
     CFMOvOSSendRecvThread(CFMAdapterOwner* handler, EmProto_eHal::OvOSSendRecvThread* thread);
     ~CFMOvOSSendRecvThread() override;
-    CFMOvOSSendRecvThread(const CFMOvOSSendRecvThread&) = delete;
-    CFMOvOSSendRecvThread& operator=(const CFMOvOSSendRecvThread&) = delete;
 
-    virtual CFMAdapterOwner* GetProtocolHandler() { return m_handler; }
-    CFMOvOSMessageHandler& GetMessageHandler() { return m_codec; }
+    CFMAdapterOwner* GetProtocolHandler() { return m_handler; }
 
     // --- configuration ---
     int EnableBridge(const ConfigCFMBridge& bridge);
@@ -117,8 +125,8 @@ public:
     void TraceResultText(const std::string& label, int code, const std::string& text, int level) const;
 
 private:
-    // The codec's result; a failure traced under the label at the level.
-    int Checked(int result, const char* label, int level) const;
+    friend CFMSendRecvBase;
+    void Report(const char* label, int code, int level);
 
     // CFMCodecOwner, through the handler.
     uint8_t GetPortNumber() const override;
@@ -140,9 +148,7 @@ private:
     void DeliverTSTLearnedInfo(const uint8_t* payload, std::size_t length) override;
     void DeliverLossLearnedInfo(const uint8_t* payload, std::size_t length) override;
 
-    CFMAdapterOwner* m_handler;  // not owned; the handler owns the adapter
     EmProto_eHal::OvOSSendRecvThread* m_thread;
-    CFMOvOSMessageHandler m_codec;
 };
 
 }  // namespace CFM

@@ -11,7 +11,9 @@
 // Codec>` and gives
 //   static constexpr int kNoHandler;                // answered without a handler
 //   void Report(const char* label, int code, int level);  // one result line
-// The codec is made as Codec(uint8_t port, Link* link) and has SetTrace,
+// The codec is made as Codec(uint8_t port, Link* link), which takes the
+// handler's channel through SetTrace, or from arguments of the protocol's
+// own (a codec that reads its port through an owner). SendTraceLevel wants
 // SendGlobalControlMsg(code, value) and Codec::kControlTraceLevel.
 //
 // Not a thread: the shared link's is the only one. The operations run on the
@@ -19,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "ePort.h"
 #include "eTrace.h"
@@ -63,6 +66,12 @@ protected:
     SendRecvBase(Handler* handler, Link* link) : m_handler(handler), m_messages(PortNumberOf(handler), link)
     {
         if (handler != nullptr) m_messages.SetTrace(handler->GetTrace());
+    }
+    // The codec made from `codecArgs`.
+    template <class... CodecArgs>
+    SendRecvBase(Handler* handler, std::in_place_t, CodecArgs&&... codecArgs)
+        : m_handler(handler), m_messages(std::forward<CodecArgs>(codecArgs)...)
+    {
     }
     ~SendRecvBase() = default;
 

@@ -53,6 +53,8 @@ class KitSendRecv : public KitBase {
 public:
     static constexpr int kNoHandler = 1;
     KitSendRecv(KitHandler* handler, Link* link) : KitBase(handler, link) {}
+    // A codec made from the protocol's own arguments.
+    KitSendRecv(KitHandler* handler, uint8_t port, Link* link) : KitBase(handler, std::in_place, port, link) {}
 
     int Trace(int level) { return SendTraceLevel(level); }
     int Message(int answer) { return Send("Message (SendMessage)", kTraceInfo, [answer](KitCodec&) { return answer; }); }
@@ -94,6 +96,11 @@ TEST(DaemonSendRecv, TheCodecIsMadeForTheHandlersPortWithItsChannel)
     EXPECT_EQ(orphan.Message(0), 1);
     EXPECT_EQ(orphan.Trace(8), 1);
     EXPECT_TRUE(orphan.GetMessageHandler().controls.empty());
+
+    // A codec made from the protocol's arguments takes them as they are.
+    KitSendRecv own(&handler, 9, &link);
+    EXPECT_EQ(own.GetMessageHandler().port, 9);
+    EXPECT_EQ(own.GetMessageHandler().trace, nullptr);
 }
 
 TEST(DaemonSendRecv, ARefusalIsReportedUnderItsLabelAndA0IsNot)
