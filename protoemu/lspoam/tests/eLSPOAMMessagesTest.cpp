@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "eClientID.h"
 #include "eInterfaceItem.h"
@@ -383,6 +384,72 @@ TEST_F(Frames, InitialConfigurationOrder)
               "--port=1 --set-pattern=0x8847000000000000010010/0x0000FFFFFEFFFFFFFEFF00@20:6\n");
     EXPECT_EQ(handler->GetL2HeaderLength(), 22);
     EXPECT_TRUE(handler->IsFilterSet());
+}
+
+// Every operation a refused send ends is traced under its own label; a push
+// names the step it stopped at.
+TEST_F(Frames, EveryRefusedOperationIsTracedUnderItsLabel)
+{
+    accept = false;
+    const auto client = EmProto_eHal::EmProto_EClientID();
+    LSPOAMOvOSSendRecvThread& a = *adapter;
+    struct Case {
+        const char* label;
+        std::function<int()> run;
+    };
+    const Case cases[] = {
+        {"ConfigTrace (SendGlobalControlMsg)", [&] { return a.SendTraceLevel(8); }},
+        {"EnableRouter (SendRouterMsg)", [&] { return a.EnableRouter(Router()); }},
+        {"DisableRouter (SendRouterMsg)", [&] { return a.DisableRouter(Router()); }},
+        {"EnableInterface (SendInterfaceMsg)", [&] { return a.EnableInterface(Interface()); }},
+        {"DisableInterface (SendInterfaceMsg)", [&] { return a.DisableInterface(Interface()); }},
+        {"ConfigPortParameters (SendPortParameters)", [&] { return a.SendPortParameters(); }},
+        {"Request for Interfaces Learned-Info, (SendIfaceLearnedMsg)",
+         [&] { return a.RequestInterfaceLearnedInfo(Router(), Interface(), client); }},
+        {"Pause/Resume Echo Reply Trigger, (SendPauseResumeEchoReplyTrigger)",
+         [&] {
+             return a.SendPauseResumeEchoReplyTrigger(Router(), Interface(), Items(1),
+                                                      ELSPOAMPauseResumeReplyTriggerAttribute());
+         }},
+        {"Set/Reset Echo Return Code Trigger, (SendSetResetEchoReturnCodeTrigger)",
+         [&] {
+             return a.SendSetResetEchoReturnCodeTrigger(Router(), Interface(), Items(1),
+                                                        ELSPOAMSetResetEchoReturnCodeTriggerAttribute());
+         }},
+        {"Send LSP Ping Trigger (SendLSPPingTrigger)",
+         [&] {
+             return a.SendLSPPingTrigger(Router(), Interface(), Items(1), ELSPOAMSendTriggeredPingTriggerAttribute());
+         }},
+        {"Send LSP Ping Trigger (SendLSPTracertTrigger)",
+         [&] { return a.SendLSPTracertTrigger(Router(), Interface(), Items(1), ELSPOAMTraceRouteTriggerAttribute()); }},
+        {"BFD Pause/Resume Trigger, (SendBFDPauseResumeTrigger)",
+         [&] {
+             return a.SendBFDPauseResumeTrigger(Router(), Interface(), Items(1),
+                                                ELSPOAMPauseResumeBFDPDUTriggerAttribute());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(c.run(), kCommunicationFailure);
+        EXPECT_TRUE(host.Has(std::string(c.label) + " Returned 11 ("));
+    }
+
+    // The push: the trace level refused, then the port parameters.
+    EXPECT_EQ(a.SendInitialConfig(), kCommunicationFailure);
+    EXPECT_TRUE(host.Has("Failed to set up Port Traces in OvOS LSPOAMD\n"));
+    EXPECT_FALSE(host.Has("Failed to set Port Parameters in OvOS LSPOAMD\n"));
+    int sends = 0;
+    Messages().SetFrameSink([&](const Bytes&) { return ++sends < 2; });
+    EXPECT_EQ(a.SendInitialConfig(), kCommunicationFailure);
+    EXPECT_EQ(sends, 2);
+    EXPECT_TRUE(host.Has("Failed to set Port Parameters in OvOS LSPOAMD\n"));
+
+    // Without a handler every operation answers 1 and sends nothing.
+    LSPOAMOvOSSendRecvThread orphan(nullptr, nullptr);
+    EXPECT_EQ(orphan.EnableRouter(Router()), kNullPointer);
+    EXPECT_EQ(orphan.SendPortParameters(), kNullPointer);
+    EXPECT_EQ(orphan.SendInitialConfig(), kNullPointer);
+    EXPECT_EQ(orphan.ConfigTrace(), kNullPointer);
 }
 
 TEST_F(Frames, RepliesAreReadWithinTheirFrames)
