@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "eDaemonTrace.h"
 #include "eInterfaceItem.h"
 #include "eInterfaceTable.h"
 #include "eLSPOAMProtocolHandler.h"
@@ -13,111 +14,85 @@
 namespace LSPOAM {
 
 LSPOAMOvOSSendRecvThread::LSPOAMOvOSSendRecvThread(LSPOAMProtocolHandler* handler, EOvOSMultiNicSendRecvThread* thread)
-    : m_handler(handler), m_messageHandler(*this, thread)
+    : LSPOAMSendRecvBase(handler, std::in_place, *this, thread)
 {
 }
 
-LSPOAMOvOSSendRecvThread::~LSPOAMOvOSSendRecvThread() = default;
+void LSPOAMOvOSSendRecvThread::Report(const char* label, int code, int level)
+{
+    m_handler->TraceResult(label, code, level);
+}
 
 // ---- what to send ----
 
 int LSPOAMOvOSSendRecvThread::SendTraceLevel(uint8_t level)
 {
-    const int result = m_messageHandler.SendGlobalControlMsg(kOV_MSG_GLOBAL_SET_TRACE_LEVEL, level);
-    if (result != kSuccess) TraceResult("ConfigTrace (SendGlobalControlMsg)", result, 2);
-    return result;
+    // Sent with or without a handler: the codec stamps port 0 then.
+    return Checked(m_messages.SendGlobalControlMsg(kOV_MSG_GLOBAL_SET_TRACE_LEVEL, level),
+                   "ConfigTrace (SendGlobalControlMsg)", kTraceError);
 }
 
 int LSPOAMOvOSSendRecvThread::ConfigTrace()
 {
     EmProto_ETrace* trace = GetTrace();
     if (trace == nullptr) return kNullPointer;
-    uint8_t level = 1;
-    for (int candidate = 8; candidate >= 2; --candidate) {
-        if (trace->IsLevelEnabled(candidate)) {
-            level = static_cast<uint8_t>(candidate);
-            break;
-        }
-    }
-    return SendTraceLevel(level);
+    return SendTraceLevel(static_cast<uint8_t>(EmProto_DaemonTrace::PickLevel(trace)));
 }
 
 int LSPOAMOvOSSendRecvThread::EnableRouter(const ConfigLSPOAMRouter& router)
 {
-    if (m_handler == nullptr) return kNullPointer;
-    const int result = m_messageHandler.SendRouterMsg(router, LSPOAMOvOSMessageHandler::kEnable);
-    if (result != kSuccess) {
-        TraceResult("EnableRouter (SendRouterMsg)", result, 2);
+    if (const int result = Send("EnableRouter (SendRouterMsg)", kTraceError,
+                                [&](MH& codec) { return codec.SendRouterMsg(router, MH::kEnable); })) {
         return result;
     }
+    // Every enabled interface with a port interface is offered; the first
+    // failure is the answer.
     int first = kSuccess;
-    const auto& list = router.GetInterfaceList();
-    for (auto it = list.Begin(); it != list.End(); ++it) {
-        const ConfigLSPOAMInterface* iface = list.GetItem(it);
-        if (iface == nullptr || !iface->IsEnabled()) continue;
-        const std::string* description = GetInterfaceDescription(iface->GetInterfaceId());
-        if (description == nullptr || description->empty()) continue;
-        const int sent = m_handler->EnableInterface(*iface, true);
+    EmProto_DaemonKit::VisitEnabled(router.GetInterfaceList(), [&](const ConfigLSPOAMInterface& iface) {
+        const std::string* description = GetInterfaceDescription(iface.GetInterfaceId());
+        if (description == nullptr || description->empty()) return;
+        const int sent = m_handler->EnableInterface(iface, true);
         if (first == kSuccess) first = sent;
-    }
+    });
     return first;
 }
 
 int LSPOAMOvOSSendRecvThread::DisableRouter(const ConfigLSPOAMRouter& router)
 {
-    if (m_handler == nullptr) return kNullPointer;
-    const int result = m_messageHandler.SendRouterMsg(router, LSPOAMOvOSMessageHandler::kDisable);
-    if (result != kSuccess) TraceResult("DisableRouter (SendRouterMsg)", result, 2);
-    return result;
+    return Send("DisableRouter (SendRouterMsg)", kTraceError,
+                [&](MH& codec) { return codec.SendRouterMsg(router, MH::kDisable); });
 }
 
 int LSPOAMOvOSSendRecvThread::EnableInterface(const ConfigLSPOAMInterface& iface)
 {
-    if (m_handler == nullptr) return kNullPointer;
-    const int result = m_messageHandler.SendInterfaceMsg(iface, LSPOAMOvOSMessageHandler::kEnable);
-    if (result != kSuccess) TraceResult("EnableInterface (SendInterfaceMsg)", result, 2);
-    return result;
+    return Send("EnableInterface (SendInterfaceMsg)", kTraceError,
+                [&](MH& codec) { return codec.SendInterfaceMsg(iface, MH::kEnable); });
 }
 
 int LSPOAMOvOSSendRecvThread::DisableInterface(const ConfigLSPOAMInterface& iface)
 {
-    if (m_handler == nullptr) return kNullPointer;
-    const int result = m_messageHandler.SendInterfaceMsg(iface, LSPOAMOvOSMessageHandler::kDisable);
-    if (result != kSuccess) TraceResult("DisableInterface (SendInterfaceMsg)", result, 2);
-    return result;
+    return Send("DisableInterface (SendInterfaceMsg)", kTraceError,
+                [&](MH& codec) { return codec.SendInterfaceMsg(iface, MH::kDisable); });
 }
 
 int LSPOAMOvOSSendRecvThread::SendPortParameters()
 {
-    if (m_handler == nullptr) return kNullPointer;
-    const int result = m_messageHandler.SendPortParametersMsg(1, m_handler->GetPortParameterFlags());
-    if (result != kSuccess) TraceResult("ConfigPortParameters (SendPortParameters)", result, 6);
-    return result;
+    return Send("ConfigPortParameters (SendPortParameters)", kTraceInfo,
+                [&](MH& codec) { return codec.SendPortParametersMsg(1, m_handler->GetPortParameterFlags()); });
 }
 
 int LSPOAMOvOSSendRecvThread::SendInitialConfig()
 {
     if (m_handler == nullptr) return kNullPointer;
-    int result = ConfigTrace();
-    if (result != kSuccess) {
-        Trace(2, "Failed to set up Port Traces in OvOS LSPOAMD\n");
-        return result;
-    }
-    result = SendPortParameters();
-    if (result != kSuccess) {
-        Trace(2, "Failed to set Port Parameters in OvOS LSPOAMD\n");
-        return result;
-    }
+    if (const int r = PushStep(ConfigTrace(), "Failed to set up Port Traces in OvOS LSPOAMD\n")) return r;
+    if (const int r = PushStep(SendPortParameters(), "Failed to set Port Parameters in OvOS LSPOAMD\n")) return r;
     ConfigLSPOAMServer* server = GetServer();
     if (server == nullptr) return kNullPointer;
     int first = kSuccess;
-    const auto& routers = server->GetRouterList();
-    for (auto it = routers.Begin(); it != routers.End(); ++it) {
-        const ConfigLSPOAMRouter* router = routers.GetItem(it);
-        if (router == nullptr || !router->IsEnabled()) continue;
-        const int sent = m_handler->EnableRouter(*router, true);
+    EmProto_DaemonKit::VisitEnabled(server->GetRouterList(), [&](const ConfigLSPOAMRouter& router) {
+        const int sent = m_handler->EnableRouter(router, true);
         if (first == kSuccess) first = sent;
-    }
+    });
     return first;
 }
 
@@ -125,20 +100,12 @@ int LSPOAMOvOSSendRecvThread::RequestInterfaceLearnedInfo(const ConfigLSPOAMRout
                                                           const ConfigLSPOAMInterface& iface,
                                                           const EmProto_eHal::EmProto_EClientID& client)
 {
-    if (m_handler == nullptr) return kNullPointer;
-    const int result = m_messageHandler.SendIfaceLearnedMsg(router.GetLocalId(), iface.GetLocalId(), client,
-                                                            LSPOAMOvOSMessageHandler::kLearnedInfo);
-    if (result != kSuccess) TraceResult("Request for Interfaces Learned-Info, (SendIfaceLearnedMsg)", result, 6);
-    return result;
+    return Send("Request for Interfaces Learned-Info, (SendIfaceLearnedMsg)", kTraceInfo, [&](MH& codec) {
+        return codec.SendIfaceLearnedMsg(router.GetLocalId(), iface.GetLocalId(), client, MH::kLearnedInfo);
+    });
 }
 
-#define LSPOAM_TRIGGER(call, text)                   \
-    do {                                             \
-        if (m_handler == nullptr) return kNullPointer; \
-        const int result = m_messageHandler.call;     \
-        if (result != kSuccess) TraceResult(text, result, 6); \
-        return result;                               \
-    } while (false)
+#define LSPOAM_TRIGGER(call, text) return Send(text, kTraceInfo, [&](MH& codec) { return codec.call; })
 
 int LSPOAMOvOSSendRecvThread::SendPauseResumeEchoReplyTrigger(const ConfigLSPOAMRouter& router,
                                                               const ConfigLSPOAMInterface& iface,
@@ -190,11 +157,10 @@ int LSPOAMOvOSSendRecvThread::HandleOvMsg(int applicationId, const unsigned char
                                           std::size_t offset)
 {
     int result = kUnknownOvMsgCode;
-    if (applicationId == LSPOAMOvOSMessageHandler::kApplicationId) {
-        result = m_messageHandler.HandleLSPOAMMsg(buffer, length, offset);
+    if (applicationId == MH::kApplicationId) {
+        result = m_messages.HandleLSPOAMMsg(buffer, length, offset);
     }
-    if (result != kSuccess) TraceResult("HandleOvMsg", result, 6);
-    return result;
+    return Checked(result, "HandleOvMsg", kTraceInfo);
 }
 
 int LSPOAMOvOSSendRecvThread::SetStatValue(uint32_t kind, uint32_t statId, uint32_t value)
@@ -264,11 +230,7 @@ const std::string* LSPOAMOvOSSendRecvThread::GetInterfaceDescription(uint32_t in
     return item != nullptr ? &item->GetDescription() : nullptr;
 }
 
-uint8_t LSPOAMOvOSSendRecvThread::PortNumber()
-{
-    EPort* port = m_handler != nullptr ? m_handler->GetPort() : nullptr;
-    return port != nullptr ? static_cast<uint8_t>(port->GetPortNumber()) : 0;
-}
+uint8_t LSPOAMOvOSSendRecvThread::PortNumber() { return EmProto_DaemonKit::PortNumberOf(m_handler); }
 
 bool LSPOAMOvOSSendRecvThread::IsCPFMode()
 {

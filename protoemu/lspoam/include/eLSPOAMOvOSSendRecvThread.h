@@ -1,15 +1,18 @@
 // LSPOAMOvOSSendRecvThread: one port's adapter to lspoamd. It decides what
 // to send for a router, an interface, the port's trace level and
 // parameters, a learned-information request or a trigger, traces what
-// fails, and hands what comes back to the port's protocol handler. Its
-// message handler builds the frames. Every operation answers a result
-// (0 success, 1 without a handler).
+// fails, and hands what comes back to the port's protocol handler. It
+// stands on the kit's send/receive base, which owns its message handler
+// (made with this adapter as its owner) and traces a refused message under
+// its operation's label. Every operation answers a result (0 success, 1
+// without a handler).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "eDaemonSendRecv.h"
 #include "eLSPOAMOvOSMessageHandler.h"
 #include "eLSPOAMTriggerAttributes.h"
 
@@ -28,18 +31,18 @@ class ConfigLSPOAMServer;
 class ConfigLSPOAMRouter;
 class ConfigLSPOAMInterface;
 
-class LSPOAMOvOSSendRecvThread {
+class LSPOAMOvOSSendRecvThread;
+using LSPOAMSendRecvBase =
+    EmProto_DaemonKit::SendRecvBase<LSPOAMOvOSSendRecvThread, LSPOAMProtocolHandler, LSPOAMOvOSMessageHandler>;
+
+class LSPOAMOvOSSendRecvThread : public LSPOAMSendRecvBase {
 public:
+    using MH = LSPOAMOvOSMessageHandler;
+    static constexpr int kNoHandler = kNullPointer;
     // The interface kinds of the interface message.
     enum InterfaceKind : uint8_t { kKindLinkLayer = 0, kKindRouted = 1, kKindGre = 2 };
 
     LSPOAMOvOSSendRecvThread(LSPOAMProtocolHandler* handler, EOvOSMultiNicSendRecvThread* thread);
-    virtual ~LSPOAMOvOSSendRecvThread();
-    LSPOAMOvOSSendRecvThread(const LSPOAMOvOSSendRecvThread&) = delete;
-    LSPOAMOvOSSendRecvThread& operator=(const LSPOAMOvOSSendRecvThread&) = delete;
-
-    virtual LSPOAMProtocolHandler* GetHandler() { return m_handler; }
-    virtual LSPOAMOvOSMessageHandler& GetMessageHandler() { return m_messageHandler; }
 
     int SendTraceLevel(uint8_t level);
     // The highest level from 8 down to 2 that the handler's channel admits,
@@ -96,8 +99,8 @@ public:
     EmProto_ETrace* GetTrace();
 
 private:
-    LSPOAMProtocolHandler* m_handler;  // not owned; the handler owns the adapter
-    LSPOAMOvOSMessageHandler m_messageHandler;
+    friend LSPOAMSendRecvBase;
+    void Report(const char* label, int code, int level);
 };
 
 }  // namespace LSPOAM

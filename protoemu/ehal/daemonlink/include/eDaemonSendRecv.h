@@ -50,6 +50,17 @@ int ForEachEnabled(const List& list, Visit visit)
     return 0;
 }
 
+// Visits every enabled item of a configuration list in id order, whatever
+// each visit makes of it (for a push that goes on past a failure).
+template <class List, class Visit>
+void VisitEnabled(const List& list, Visit visit)
+{
+    for (auto it = list.Begin(); it != list.End(); ++it) {
+        const auto* item = list.GetItem(it);
+        if (item != nullptr && item->IsEnabled()) visit(*item);
+    }
+}
+
 template <class Derived, class Handler, class Codec>
 class SendRecvBase {
 public:
