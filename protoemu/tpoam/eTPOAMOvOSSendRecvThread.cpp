@@ -13,15 +13,6 @@ namespace TPOAM {
 
 namespace {
 
-// Every item of a configuration list, in id order.
-template <class List, class Visit>
-void ForEachItem(const List& list, Visit visit)
-{
-    for (auto it = list.Begin(); it != list.End(); ++it) {
-        if (const auto* item = list.GetItem(it)) visit(*item);
-    }
-}
-
 // Failures of configuration messages are errors, of triggers information.
 constexpr int kConfigLevel = kTraceError;
 constexpr int kTriggerLevel = kTraceInfo;
@@ -57,8 +48,7 @@ int TPOAMOvOSSendRecvThread::SendInitialConfig()
     if (const int r = PushStep(ConfigTraceFromChannel(), "Failed to set up Port Traces\n")) return r;
     if (const int r = PushStep(m_handler->SendPortParams(), "Failed to set Port Parameters in OvOS TPOAMD\n")) return r;
     int last = MH::kOk;
-    ForEachItem(static_cast<const ConfigTPOAMServer&>(*server).GetRouterList(), [&](const ConfigTPOAMRouter& router) {
-        if (!router.IsEnabled()) return;
+    EmProto_DaemonKit::VisitEnabled(static_cast<const ConfigTPOAMServer&>(*server).GetRouterList(), [&](const ConfigTPOAMRouter& router) {
         const int r = m_handler->SendRouterState(router, true);
         if (r != MH::kOk) last = r;
     });
@@ -79,8 +69,7 @@ int TPOAMOvOSSendRecvThread::EnableRouter(const ConfigTPOAMRouter& router)
     const int sent = Checked(m_messages.SendRouterMsg(router, MH::kEnable), "EnableRouter (SendRouterMsg)", kConfigLevel);
     if (sent != MH::kOk) return sent;
     int last = MH::kOk;
-    ForEachItem(router.GetInterfaceList(), [&](const ConfigTPOAMInterface& iface) {
-        if (!iface.IsEnabled()) return;
+    EmProto_DaemonKit::VisitEnabled(router.GetInterfaceList(), [&](const ConfigTPOAMInterface& iface) {
         // An interface not yet bound to a port interface has nothing to run on.
         const std::string* description = iface.GetPortInterfaceDescription();
         if (description == nullptr || description->empty()) return;
@@ -102,8 +91,7 @@ int TPOAMOvOSSendRecvThread::EnableInterface(const ConfigTPOAMInterface& iface)
     // A refused interface is traced; its ranges are still offered.
     Checked(m_messages.SendInterfaceMsg(iface, MH::kEnable), "EnableInterface (SendInterfaceMsg)", kConfigLevel);
     int last = MH::kOk;
-    ForEachItem(iface.GetLspPwRangeList(), [&](const ConfigTPOAMLspPwRange& range) {
-        if (!range.IsEnabled()) return;
+    EmProto_DaemonKit::VisitEnabled(iface.GetLspPwRangeList(), [&](const ConfigTPOAMLspPwRange& range) {
         const int r = m_handler->SendRangeState(range, true);
         if (r != MH::kOk) last = r;
     });
