@@ -192,7 +192,8 @@ int CFMOvOSSendRecvThread::RequestLossLearnedInfo(const EmProto_eHal::ConfigComp
 int CFMOvOSSendRecvThread::RequestPeriodicOAMLearnedInfo(const EmProto_eHal::ConfigComponent& target,
                                                          const EmProto_eHal::EmProto_EClientID& client, uint8_t kind)
 {
-    return Send("Request for Bridge Periodic-OAM Learned-Info, (SendPeriodicOAMLearnedMsg)", kInfoLevel, [&](MH& codec) {
+    const char* label = "Request for Bridge Periodic-OAM Learned-Info, (SendPeriodicOAMLearnedMsg)";
+    return Send(label, kInfoLevel, [&](MH& codec) {
         return codec.SendPeriodicOAMLearnedMsg(target, client, OV_CFM_SUB_PERIODIC_LEARNED, kind);
     });
 }

@@ -48,7 +48,8 @@ int TPOAMOvOSSendRecvThread::SendInitialConfig()
     if (const int r = PushStep(ConfigTraceFromChannel(), "Failed to set up Port Traces\n")) return r;
     if (const int r = PushStep(m_handler->SendPortParams(), "Failed to set Port Parameters in OvOS TPOAMD\n")) return r;
     int last = MH::kOk;
-    EmProto_DaemonKit::VisitEnabled(static_cast<const ConfigTPOAMServer&>(*server).GetRouterList(), [&](const ConfigTPOAMRouter& router) {
+    const ConfigTPOAMServer& root = *server;
+    EmProto_DaemonKit::VisitEnabled(root.GetRouterList(), [&](const ConfigTPOAMRouter& router) {
         const int r = m_handler->SendRouterState(router, true);
         if (r != MH::kOk) last = r;
     });
@@ -65,8 +66,8 @@ int TPOAMOvOSSendRecvThread::SendPortParams()
 
 int TPOAMOvOSSendRecvThread::EnableRouter(const ConfigTPOAMRouter& router)
 {
-    if (m_handler == nullptr) return kNoHandler;
-    const int sent = Checked(m_messages.SendRouterMsg(router, MH::kEnable), "EnableRouter (SendRouterMsg)", kConfigLevel);
+    const int sent = Send("EnableRouter (SendRouterMsg)", kConfigLevel,
+                          [&](MH& codec) { return codec.SendRouterMsg(router, MH::kEnable); });
     if (sent != MH::kOk) return sent;
     int last = MH::kOk;
     EmProto_DaemonKit::VisitEnabled(router.GetInterfaceList(), [&](const ConfigTPOAMInterface& iface) {
