@@ -734,6 +734,17 @@ TEST_F(OSPF3Codec, AFailingPortParametersMessageStopsTheFlush)
     EXPECT_EQ(adapter.FlushInitialConfig(), MH::kOk);
     EXPECT_EQ(Kinds(sent), (std::vector<int>{104, 91, 11, 11}));
     EXPECT_EQ(Word(sent[3], 12), 3u);
+
+    // The trace level is a control frame whose fate is not reported: a
+    // link that refuses everything stops the flush at the port parameters.
+    sent.clear();
+    adapter.GetMessageHandler().SetSink([this](const Bytes& bytes) {
+        sent.push_back(bytes);
+        return false;
+    });
+    EXPECT_EQ(adapter.FlushInitialConfig(), MH::kSendRefused);
+    EXPECT_EQ(Kinds(sent), (std::vector<int>{104, 91}));
+    EXPECT_FALSE(lab.host.Traced("Failed to set up Port Traces in OvOS OSPF6D\n"));
 }
 
 TEST_F(OSPF3Codec, AForeignApplicationIsTwelveAndReported)
