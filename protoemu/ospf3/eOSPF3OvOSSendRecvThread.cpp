@@ -19,24 +19,19 @@ bool HasPortName(const EOSPF3Interface& iface)
     return name != nullptr && !name->empty();
 }
 
-// Every item of a list in id order that `pick` takes, through `send`; the
-// first failure ends the walk.
-template <class List, class Pick, class Send>
-int EachInOrder(const List& list, Pick pick, Send send)
+// The item `send` takes, or 0 for one it passes over; the first failure
+// ends a walk.
+template <class Send>
+auto Through(Send send)
 {
-    for (auto it = list.Begin(); it != list.End(); ++it) {
-        const auto* item = list.GetItem(it);
-        if (item == nullptr || !pick(*item)) continue;
-        if (const int code = send(item); code != MH::kOk) return code;
-    }
-    return MH::kOk;
+    return [send](const auto& item) { return send(&item); };
 }
 
 }  // namespace
 
 EOSPF3OvOSSendRecvThread::EOSPF3OvOSSendRecvThread(EOSPF3ProtocolHandler* handler,
                                                    EmProto_eHal::OvOSSendRecvThread* thread)
-    : m_handler(handler), m_messages(this, thread)
+    : EOSPF3SendRecvBase(handler, std::in_place, this, thread)
 {
 }
 
@@ -72,25 +67,28 @@ int EOSPF3OvOSSendRecvThread::EnableRouter(const EOSPF3Router* router)
     if (m_handler == nullptr || router == nullptr) return MH::kMissing;
     Announce("EnableRouter", *router);
     if (const int code = m_messages.SendRouterMsg(router, MH::kEnable); code != MH::kOk) return code;
-    auto enabled = [](const auto& item) { return item.IsEnabled(); };
-    if (const int code = EachInOrder(router->GetRouteRangeList(), enabled,
-                                     [&](const EOSPF3RouteRange* range) { return EnableRouteRange(range); });
+    using EmProto_DaemonKit::ForEachEnabled;
+    if (const int code = ForEachEnabled(router->GetRouteRangeList(),
+                                        Through([&](const EOSPF3RouteRange* range) { return EnableRouteRange(range); }));
         code != MH::kOk) {
         return code;
     }
-    if (const int code = EachInOrder(router->GetNetworkRangeList(), enabled,
-                                     [&](const EOSPF3NetworkRange* range) { return EnableNetworkRange(range); });
+    if (const int code = ForEachEnabled(
+            router->GetNetworkRangeList(),
+            Through([&](const EOSPF3NetworkRange* range) { return EnableNetworkRange(range); }));
         code != MH::kOk) {
         return code;
     }
-    if (const int code = EachInOrder(router->GetUserLSAGroupList(), enabled,
-                                     [&](const EOSPF3UserLSAGroup* group) { return EnableUserLSAGroup(group); });
+    if (const int code = ForEachEnabled(
+            router->GetUserLSAGroupList(),
+            Through([&](const EOSPF3UserLSAGroup* group) { return EnableUserLSAGroup(group); }));
         code != MH::kOk) {
         return code;
     }
-    return EachInOrder(
-        router->GetInterfaceList(), [](const EOSPF3Interface& iface) { return iface.IsEnabled() && HasPortName(iface); },
-        [&](const EOSPF3Interface* iface) { return EnableInterface(iface); });
+    // An interface without a port interface name waits for one.
+    return ForEachEnabled(router->GetInterfaceList(), [&](const EOSPF3Interface& iface) {
+        return HasPortName(iface) ? EnableInterface(&iface) : static_cast<int>(MH::kOk);
+    });
 }
 
 int EOSPF3OvOSSendRecvThread::DisableRouter(const EOSPF3Router* router)
@@ -147,9 +145,8 @@ int EOSPF3OvOSSendRecvThread::EnableUserLSAGroup(const EOSPF3UserLSAGroup* group
     if (m_handler == nullptr || group == nullptr) return MH::kMissing;
     Announce("EnableUserLSAGroup", *group);
     if (const int code = m_messages.SendUserLSAGroupMsg(group, MH::kEnable); code != MH::kOk) return code;
-    return EachInOrder(
-        group->GetUserLSAs(), [](const EOSPF3UserLSA& lsa) { return lsa.IsEnabled(); },
-        [&](const EOSPF3UserLSA* lsa) { return EnableUserLSA(lsa); });
+    return EmProto_DaemonKit::ForEachEnabled(group->GetUserLSAs(),
+                                             Through([&](const EOSPF3UserLSA* lsa) { return EnableUserLSA(lsa); }));
 }
 
 int EOSPF3OvOSSendRecvThread::DisableUserLSAGroup(const EOSPF3UserLSAGroup* group)
@@ -208,18 +205,10 @@ int EOSPF3OvOSSendRecvThread::FlushInitialConfig()
 {
     EOSPF3Server* server = m_handler != nullptr ? m_handler->GetServer() : nullptr;
     if (server == nullptr) return MH::kMissing;
-    EmProto_ETrace* trace = m_handler->GetTrace();
-    if (const int code = SendCurrentTraceLevel(); code != MH::kOk) {
-        EmProto_DaemonTrace::Write(trace, kTraceError, "Failed to set up Port Traces in OvOS OSPF6D\n");
-        return code;
-    }
-    if (const int code = SendPortParameters(server); code != MH::kOk) {
-        EmProto_DaemonTrace::Write(trace, kTraceError, "Failed to send Port Parameters OvOS OSPF6D\n");
-        return code;
-    }
-    return EachInOrder(
-        server->GetRouterList(), [](const EOSPF3Router& router) { return router.IsEnabled(); },
-        [&](const EOSPF3Router* router) { return EnableRouter(router); });
+    if (const int r = PushStep(SendCurrentTraceLevel(), "Failed to set up Port Traces in OvOS OSPF6D\n")) return r;
+    if (const int r = PushStep(SendPortParameters(server), "Failed to send Port Parameters OvOS OSPF6D\n")) return r;
+    return EmProto_DaemonKit::ForEachEnabled(server->GetRouterList(),
+                                             Through([&](const EOSPF3Router* router) { return EnableRouter(router); }));
 }
 
 int EOSPF3OvOSSendRecvThread::HandleOvMsg(int applicationId, const uint8_t* frame, std::size_t length,
@@ -231,8 +220,7 @@ int EOSPF3OvOSSendRecvThread::HandleOvMsg(int applicationId, const uint8_t* fram
     } else {
         code = m_messages.HandleOvMsg(frame, length, offset);
     }
-    if (code != MH::kOk) ReportResult("HandleOvMsg", code, kAnnounceLevel);
-    return code;
+    return Checked(code, "HandleOvMsg", kAnnounceLevel);
 }
 
 int EOSPF3OvOSSendRecvThread::LearnedRoutes(const uint8_t* payload, std::size_t length)
@@ -260,3 +248,5 @@ void EOSPF3OvOSSendRecvThread::ReportResult(const std::string& text, int code, i
 {
     if (m_handler != nullptr) m_handler->TraceReturnCode(text, code, level);
 }
+
+void EOSPF3OvOSSendRecvThread::Report(const char* label, int code, int level) { ReportResult(label, code, level); }

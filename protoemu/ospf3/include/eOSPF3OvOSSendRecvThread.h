@@ -13,21 +13,25 @@
 #include <cstdint>
 #include <string>
 
+#include "eDaemonSendRecv.h"
 #include "eOSPF3OvOSMessageHandler.h"
 
 class EmProto_EComponentId;
 class EmProto_ETrace;
 class EOSPF3ProtocolHandler;
 
-class EOSPF3OvOSSendRecvThread {
-public:
-    EOSPF3OvOSSendRecvThread(EOSPF3ProtocolHandler* handler, EmProto_eHal::OvOSSendRecvThread* thread);
-    EOSPF3OvOSSendRecvThread(const EOSPF3OvOSSendRecvThread&) = delete;
-    EOSPF3OvOSSendRecvThread& operator=(const EOSPF3OvOSSendRecvThread&) = delete;
-    virtual ~EOSPF3OvOSSendRecvThread() = default;
+class EOSPF3OvOSSendRecvThread;
+using EOSPF3SendRecvBase =
+    EmProto_DaemonKit::SendRecvBase<EOSPF3OvOSSendRecvThread, EOSPF3ProtocolHandler, EOSPF3OvOSMessageHandler>;
 
-    virtual EOSPF3ProtocolHandler* GetProtocolHandler() const { return m_handler; }
-    virtual EOSPF3OvOSMessageHandler& GetMessageHandler() { return m_messages; }
+class EOSPF3OvOSSendRecvThread : public EOSPF3SendRecvBase {
+public:
+    static constexpr int kNoHandler = EOSPF3OvOSMessageHandler::kMissing;
+
+    // The codec is made with this adapter as its owner.
+    EOSPF3OvOSSendRecvThread(EOSPF3ProtocolHandler* handler, EmProto_eHal::OvOSSendRecvThread* thread);
+
+    EOSPF3ProtocolHandler* GetProtocolHandler() const { return m_handler; }
 
     int SendPortParameters(const EOSPF3Server* server);
     // The router, then in id order its enabled route ranges, enabled network
@@ -69,11 +73,10 @@ public:
     void ReportResult(const std::string& text, int code, int level);
 
 private:
+    friend EOSPF3SendRecvBase;
+    void Report(const char* label, int code, int level);
     // The line "<name> (<path>)\n" at level 6.
     void Announce(const char* name, const EmProto_EComponentId& path);
     template <class Object>
     void Announce(const char* name, const Object& object);
-
-    EOSPF3ProtocolHandler* m_handler;  // owns this adapter; may be null
-    EOSPF3OvOSMessageHandler m_messages;
 };
