@@ -20,7 +20,7 @@ using EmProto_DaemonKit::ForEachEnabled;
 }  // namespace
 
 CFMOvOSSendRecvThread::CFMOvOSSendRecvThread(CFMAdapterOwner* handler, EmProto_eHal::OvOSSendRecvThread* thread)
-    : CFMSendRecvBase(handler, std::in_place, handler != nullptr ? static_cast<CFMCodecOwner*>(this) : nullptr, thread),
+    : SendRecvBase(handler, std::in_place, handler != nullptr ? static_cast<CFMCodecOwner*>(this) : nullptr, thread),
       m_thread(thread)
 {
 }

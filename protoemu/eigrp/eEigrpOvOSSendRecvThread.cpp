@@ -13,7 +13,7 @@ namespace EIGRP {
 using EmProto_DaemonKit::ForEachEnabled;
 
 EIGRPOvOSSendRecvThread::EIGRPOvOSSendRecvThread(EIGRPProtocolHandler* handler, EOvOSMultiNicSendRecvThread* thread)
-    : EIGRPSendRecvBase(handler, thread)
+    : SendRecvBase(handler, thread)
 {
     if (handler != nullptr) {
         m_messages.SetLearnedSink(

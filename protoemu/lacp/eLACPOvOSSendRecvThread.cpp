@@ -10,7 +10,7 @@
 namespace LACP {
 
 LACPOvOSSendRecvThread::LACPOvOSSendRecvThread(ELACPProtocolHandler* handler, EOvOSMultiNicSendRecvThread* thread)
-    : LACPSendRecvBase(handler, thread)
+    : SendRecvBase(handler, thread)
 {
     if (handler != nullptr) {
         m_messages.SetLearnedSink(

@@ -14,7 +14,7 @@
 namespace LSPOAM {
 
 LSPOAMOvOSSendRecvThread::LSPOAMOvOSSendRecvThread(LSPOAMProtocolHandler* handler, EOvOSMultiNicSendRecvThread* thread)
-    : LSPOAMSendRecvBase(handler, std::in_place, *this, thread)
+    : SendRecvBase(handler, std::in_place, *this, thread)
 {
 }
 

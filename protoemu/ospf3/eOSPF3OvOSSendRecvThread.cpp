@@ -31,7 +31,7 @@ auto Through(Send send)
 
 EOSPF3OvOSSendRecvThread::EOSPF3OvOSSendRecvThread(EOSPF3ProtocolHandler* handler,
                                                    EmProto_eHal::OvOSSendRecvThread* thread)
-    : EOSPF3SendRecvBase(handler, std::in_place, this, thread)
+    : SendRecvBase(handler, std::in_place, this, thread)
 {
 }
 

@@ -20,7 +20,7 @@ constexpr int kTriggerLevel = kTraceInfo;
 }  // namespace
 
 TPOAMOvOSSendRecvThread::TPOAMOvOSSendRecvThread(TPOAMProtocolHandler* handler, EOvOSMultiNicSendRecvThread* thread)
-    : TPOAMSendRecvBase(handler, thread)
+    : SendRecvBase(handler, thread)
 {
     if (handler != nullptr) {
         m_messages.SetLearnedInfoSink([handler](const uint8_t* frame, int payload, int length, uint8_t subCode) {

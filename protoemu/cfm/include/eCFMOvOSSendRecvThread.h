@@ -40,14 +40,14 @@ public:
 };
 
 class CFMAdapterOwner;
-class CFMOvOSSendRecvThread;
-using CFMSendRecvBase = EmProto_DaemonKit::SendRecvBase<CFMOvOSSendRecvThread, CFMAdapterOwner, CFMOvOSMessageHandler>;
 
 // The owner interfaces come first: they are made before the codec that is
 // given this adapter as its owner.
-class CFMOvOSSendRecvThread : private CFMCodecOwner, private CFMLearnedInfoReceiver, public CFMSendRecvBase {
+class CFMOvOSSendRecvThread
+    : private CFMCodecOwner, private CFMLearnedInfoReceiver,
+      public EmProto_DaemonKit::SendRecvBase<CFMOvOSSendRecvThread, CFMAdapterOwner,
+                                             CFMOvOSMessageHandler> {
 public:
-    using MH = CFMOvOSMessageHandler;
     static constexpr int kNoHandler = kCFMNullPointer;
 
     CFMOvOSSendRecvThread(CFMAdapterOwner* handler, EmProto_eHal::OvOSSendRecvThread* thread);
@@ -125,7 +125,7 @@ public:
     void TraceResultText(const std::string& label, int code, const std::string& text, int level) const;
 
 private:
-    friend CFMSendRecvBase;
+    friend SendRecvBase;
     void Report(const char* label, int code, int level);
 
     // CFMCodecOwner, through the handler.

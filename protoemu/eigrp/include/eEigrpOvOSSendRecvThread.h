@@ -20,13 +20,10 @@ class EmProto_EClientID;
 namespace EIGRP {
 
 class EIGRPProtocolHandler;
-class EIGRPOvOSSendRecvThread;
-using EIGRPSendRecvBase =
-    EmProto_DaemonKit::SendRecvBase<EIGRPOvOSSendRecvThread, EIGRPProtocolHandler, EIGRPOvOSMessageHandler>;
 
-class EIGRPOvOSSendRecvThread : public EIGRPSendRecvBase {
+class EIGRPOvOSSendRecvThread
+    : public EmProto_DaemonKit::SendRecvBase<EIGRPOvOSSendRecvThread, EIGRPProtocolHandler, EIGRPOvOSMessageHandler> {
 public:
-    using MH = EIGRPOvOSMessageHandler;
     static constexpr int kNoHandler = MH::kNullPointer;
 
     // `handler` may be null (every operation then answers 1), `thread` too
@@ -62,7 +59,7 @@ public:
     int SendLearnedToClient(const uint8_t* payload, std::size_t length);
 
 private:
-    friend EIGRPSendRecvBase;
+    friend SendRecvBase;
     void Report(const char* label, int code, int level);
 };
 

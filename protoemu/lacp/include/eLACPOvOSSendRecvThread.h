@@ -19,13 +19,10 @@ class EmProto_EClientID;
 namespace LACP {
 
 class ELACPProtocolHandler;
-class LACPOvOSSendRecvThread;
-using LACPSendRecvBase =
-    EmProto_DaemonKit::SendRecvBase<LACPOvOSSendRecvThread, ELACPProtocolHandler, LACPOvOSMessageHandler>;
 
-class LACPOvOSSendRecvThread : public LACPSendRecvBase {
+class LACPOvOSSendRecvThread
+    : public EmProto_DaemonKit::SendRecvBase<LACPOvOSSendRecvThread, ELACPProtocolHandler, LACPOvOSMessageHandler> {
 public:
-    using MH = LACPOvOSMessageHandler;
     static constexpr int kNoHandler = MH::kNullPointer;
 
     LACPOvOSSendRecvThread(ELACPProtocolHandler* handler, EOvOSMultiNicSendRecvThread* thread);
@@ -51,7 +48,7 @@ public:
     int HandleOvMsg(const uint8_t* frame, int offset);
 
 private:
-    friend LACPSendRecvBase;
+    friend SendRecvBase;
     void Report(const char* label, int code, int level);
     // A link message of `code` and `subCode`, a refusal an error.
     int SendLink(const char* label, const ConfigLACPLink& link, uint8_t code, uint8_t subCode);

@@ -31,13 +31,11 @@ class ConfigLSPOAMServer;
 class ConfigLSPOAMRouter;
 class ConfigLSPOAMInterface;
 
-class LSPOAMOvOSSendRecvThread;
-using LSPOAMSendRecvBase =
-    EmProto_DaemonKit::SendRecvBase<LSPOAMOvOSSendRecvThread, LSPOAMProtocolHandler, LSPOAMOvOSMessageHandler>;
 
-class LSPOAMOvOSSendRecvThread : public LSPOAMSendRecvBase {
+class LSPOAMOvOSSendRecvThread
+    : public EmProto_DaemonKit::SendRecvBase<LSPOAMOvOSSendRecvThread, LSPOAMProtocolHandler,
+                                             LSPOAMOvOSMessageHandler> {
 public:
-    using MH = LSPOAMOvOSMessageHandler;
     static constexpr int kNoHandler = kNullPointer;
     // The interface kinds of the interface message.
     enum InterfaceKind : uint8_t { kKindLinkLayer = 0, kKindRouted = 1, kKindGre = 2 };
@@ -99,7 +97,7 @@ public:
     EmProto_ETrace* GetTrace();
 
 private:
-    friend LSPOAMSendRecvBase;
+    friend SendRecvBase;
     void Report(const char* label, int code, int level);
 };
 

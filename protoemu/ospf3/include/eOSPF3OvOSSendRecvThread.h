@@ -20,11 +20,10 @@ class EmProto_EComponentId;
 class EmProto_ETrace;
 class EOSPF3ProtocolHandler;
 
-class EOSPF3OvOSSendRecvThread;
-using EOSPF3SendRecvBase =
-    EmProto_DaemonKit::SendRecvBase<EOSPF3OvOSSendRecvThread, EOSPF3ProtocolHandler, EOSPF3OvOSMessageHandler>;
 
-class EOSPF3OvOSSendRecvThread : public EOSPF3SendRecvBase {
+class EOSPF3OvOSSendRecvThread
+    : public EmProto_DaemonKit::SendRecvBase<EOSPF3OvOSSendRecvThread, EOSPF3ProtocolHandler,
+                                             EOSPF3OvOSMessageHandler> {
 public:
     static constexpr int kNoHandler = EOSPF3OvOSMessageHandler::kMissing;
 
@@ -73,7 +72,7 @@ public:
     void ReportResult(const std::string& text, int code, int level);
 
 private:
-    friend EOSPF3SendRecvBase;
+    friend SendRecvBase;
     void Report(const char* label, int code, int level);
     // The line "<name> (<path>)\n" at level 6.
     void Announce(const char* name, const EmProto_EComponentId& path);

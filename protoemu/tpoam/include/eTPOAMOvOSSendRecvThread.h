@@ -16,13 +16,10 @@ class EOvOSMultiNicSendRecvThread;
 namespace TPOAM {
 
 class TPOAMProtocolHandler;
-class TPOAMOvOSSendRecvThread;
-using TPOAMSendRecvBase =
-    EmProto_DaemonKit::SendRecvBase<TPOAMOvOSSendRecvThread, TPOAMProtocolHandler, TPOAMOvOSMessageHandler>;
 
-class TPOAMOvOSSendRecvThread : public TPOAMSendRecvBase {
+class TPOAMOvOSSendRecvThread
+    : public EmProto_DaemonKit::SendRecvBase<TPOAMOvOSSendRecvThread, TPOAMProtocolHandler, TPOAMOvOSMessageHandler> {
 public:
-    using MH = TPOAMOvOSMessageHandler;
     using Targets = MH::Targets;
     static constexpr int kNoHandler = MH::kNoAdapter;
 
@@ -82,7 +79,7 @@ public:
     void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value);
 
 private:
-    friend TPOAMSendRecvBase;
+    friend SendRecvBase;
     void Report(const char* label, int code, int level);
 };
 

@@ -8,7 +8,8 @@
 // protocol's file says only its messages, their labels and levels.
 //
 // A protocol's class derives as `class X : public SendRecvBase<X, Handler,
-// Codec>` and gives
+// Codec>` (which it names SendRecvBase inside, for its friend declaration
+// and its constructor) and gives
 //   static constexpr int kNoHandler;                // answered without a handler
 //   void Report(const char* label, int code, int level);  // one result line
 // The codec is made as Codec(uint8_t port, Link* link), which takes the
@@ -64,6 +65,8 @@ void VisitEnabled(const List& list, Visit visit)
 template <class Derived, class Handler, class Codec>
 class SendRecvBase {
 public:
+    using MH = Codec;
+
     SendRecvBase(const SendRecvBase&) = delete;
     SendRecvBase& operator=(const SendRecvBase&) = delete;
 
