@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <fstream>
 #include <map>
@@ -353,6 +354,57 @@ TEST_F(LispHandlerLab, AFailingPortParameterMessageEndsTheSiteRangesAtTheirFirst
                               "Communication)\n"),
               std::string::npos);
     handler->Stop();
+}
+
+// Every operation a refused send ends is traced under its own label at its
+// level; a push whose trace level is refused ends there with its line.
+TEST_F(LispHandlerLab, EveryRefusedOperationIsTracedUnderItsLabel)
+{
+    LispPort p(3);
+    auto handler = p.MakeHandler();
+    LISPOvOSSendRecvThread adapter(handler.get(), nullptr);
+    ConfigLISPEIDTable& table = p.Table();
+    const ConfigLISPAddressRange& site = *p.Root().GetAddressRangeList().GetByID(1);
+    const ConfigLISPMAPServerResolverAddress& address = *table.GetMsMrAddressList().GetByID(1);
+    const ConfigLISPAcceptPrefix& prefix = *table.GetAcceptPrefixList().GetByID(1);
+    const ConfigLISPEIDRangeRemote& remote = *table.GetRemoteRangeList().GetByID(1);
+    const ConfigLISPLocator& locator = *p.Local().GetLocatorList().GetByID(1);
+    const auto client = ClientNamed("console", 42);
+    struct Case {
+        const char* label;
+        std::function<int()> run;
+    };
+    const Case cases[] = {
+        {"DisableRouter (SendLISPRouterMsg)", [&] { return adapter.DisableRouter(p.Router(1)); }},
+        {"EnableLISPSiteEIDRange(SendLISPSiteEIDRange)", [&] { return adapter.EnableLISPSiteEIDRange(site); }},
+        {"DisableLISPSiteEIDRange(SendLISPSiteEIDRange)", [&] { return adapter.DisableLISPSiteEIDRange(site); }},
+        {"EnableInterface (SendInterfaceMsg)", [&] { return adapter.EnableInterface(p.Interface()); }},
+        {"DisableInterface (SendInterfaceMsg)", [&] { return adapter.DisableInterface(p.Interface()); }},
+        {"DisableEIDTable(SendEIDTableMsg)", [&] { return adapter.DisableEIDTable(table); }},
+        {"DisableEIDRangeLocal (SendEIDRangeLocalMsg)", [&] { return adapter.DisableEIDRangeLocal(p.Local()); }},
+        {"EnableEIDRangeRemote (SendEIDRangeRemoteMsg)", [&] { return adapter.EnableEIDRangeRemote(remote); }},
+        {"DisableEIDRangeRemote (SendEIDRangeRemoteMsg)", [&] { return adapter.DisableEIDRangeRemote(remote); }},
+        {"EnableMAPServerResolverAddress (SendMapResolverSettingeMsg)",
+         [&] { return adapter.EnableMAPServerResolverAddress(address); }},
+        {"DisableMAPServerResolverAddress (SendMapResolverSettingeMsg)",
+         [&] { return adapter.DisableMAPServerResolverAddress(address); }},
+        {"EnableMapServerRecord (SendMapServerRecordMsg)", [&] { return adapter.EnableMapServerRecord(prefix); }},
+        {"DisableMapServerRecord (SendMapServerRecordMsg)", [&] { return adapter.DisableMapServerRecord(prefix); }},
+        {"EnableEIDLocator (SendEIDLocatorMsg)", [&] { return adapter.EnableEIDLocator(locator); }},
+        {"DisableEIDLocator (SendEIDLocatorMsg)", [&] { return adapter.DisableEIDLocator(locator); }},
+        {"ConfigTrace (SendGlobalControlMsg)", [&] { return adapter.ConfigTrace(8); }},
+        {"SendLISPGeneralLearnedRequestMsg",
+         [&] { return adapter.RequestGeneralLearnedInfo(p.Router(1), client, 1, std::list<uint32_t>{1}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(c.run(), kCommunicationFailure);
+        EXPECT_NE(p.Traced().find(std::string(c.label) + " Returned 11 (Failed PH<->Daemon Communication)\n"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(adapter.SendInitialConfig(), kCommunicationFailure);
+    EXPECT_NE(p.Traced().find("Failed to set up Port Traces in OvOS LOCSEPD\n"), std::string::npos);
+    EXPECT_EQ(p.Traced().find("Failed to set Port Parameters in OvOS LOCSEPD\n"), std::string::npos);
 }
 
 TEST_F(LispHandlerLab, ConfigurationEventsBecomeDaemonMessages)
