@@ -18,15 +18,18 @@
 
 namespace LISP {
 
-namespace {
-
 // One kind's sender and the labels its failures are traced under.
 template <class Item>
-struct SendRow {
+struct LISPOvOSSendRecvThread::SendRow {
     int (LISPOvOSMessageHandler::*send)(const Item&, int);
     const char* enable;
     const char* disable;
 };
+
+namespace {
+
+template <class Item>
+using SendRow = LISPOvOSSendRecvThread::SendRow<Item>;
 
 constexpr SendRow<ConfigLISPRouter> kRouterRow{&LISPOvOSMessageHandler::SendLISPRouterMsg,
                                                "EnableRouter (SendLISPRouterMsg)", "DisableRouter (SendLISPRouterMsg)"};
@@ -54,23 +57,12 @@ constexpr SendRow<ConfigLISPLocator> kLocatorRow{&LISPOvOSMessageHandler::SendEI
                                                  "EnableEIDLocator (SendEIDLocatorMsg)",
                                                  "DisableEIDLocator (SendEIDLocatorMsg)"};
 
-// The enabled items of a list in id order, `step` for each; the first
-// non-zero result ends the walk and is returned.
-template <class List, class Step>
-int EachEnabled(const List& list, Step step)
-{
-    for (auto it = list.Begin(); it != list.End(); ++it) {
-        const auto* item = list.GetItem(it);
-        if (item == nullptr || !item->IsEnabled()) continue;
-        if (const int result = step(*item); result != kSuccess) return result;
-    }
-    return kSuccess;
-}
+using EmProto_DaemonKit::ForEachEnabled;
 
 }  // namespace
 
 LISPOvOSSendRecvThread::LISPOvOSSendRecvThread(LISPProtocolHandler* handler, EOvOSMultiNicSendRecvThread* link)
-    : m_handler(handler), m_codec(handler != nullptr ? this : nullptr, link)
+    : SendRecvBase(handler, std::in_place, handler != nullptr ? static_cast<OvOSSendRecvThread*>(this) : nullptr, link)
 {
 }
 
@@ -93,39 +85,29 @@ void LISPOvOSSendRecvThread::TraceResultText(const std::string& label, int code,
     if (m_handler != nullptr) m_handler->TraceResultText(label, code, text, level);
 }
 
-int LISPOvOSSendRecvThread::Checked(int result, const char* label, int level)
+void LISPOvOSSendRecvThread::Report(const char* label, int code, int level)
 {
-    if (result != kSuccess) TraceResult(label, result, level);
-    return result;
+    m_handler->TraceResult(label, code, level);
 }
-
-namespace {
 
 template <class Item>
-int SendKind(LISPOvOSSendRecvThread& adapter, const SendRow<Item>& row, const Item& item, bool enable)
+int LISPOvOSSendRecvThread::SendKind(const SendRow<Item>& row, const Item& item, bool enable)
 {
-    if (adapter.GetProtocolHandler() == nullptr) return kNullPointer;
-    const int result =
-        (adapter.GetMessageHandler().*row.send)(item, enable ? LISPOvOSMessageHandler::kEnable : LISPOvOSMessageHandler::kDisable);
-    if (result != kSuccess) {
-        adapter.TraceResult(enable ? row.enable : row.disable, result, LISPOvOSSendRecvThread::kFailureLevel);
-    }
-    return result;
+    return Send(enable ? row.enable : row.disable, kFailureLevel,
+                [&](MH& codec) { return (codec.*row.send)(item, enable ? MH::kEnable : MH::kDisable); });
 }
-
-}  // namespace
 
 // --- the cascades ----------------------------------------------------------------------
 
 int LISPOvOSSendRecvThread::EnableRouter(const ConfigLISPRouter& router)
 {
-    if (const int result = SendKind(*this, kRouterRow, router, true); result != kSuccess) return result;
-    if (const int result = EachEnabled(router.GetEIDTableList(),
+    if (const int result = SendKind(kRouterRow, router, true); result != kSuccess) return result;
+    if (const int result = ForEachEnabled(router.GetEIDTableList(),
                                        [this](const ConfigLISPEIDTable& table) { return EnableEIDTable(table); });
         result != kSuccess) {
         return result;
     }
-    return EachEnabled(router.GetInterfaceList(), [this](const ConfigLISPInterface& iface) {
+    return ForEachEnabled(router.GetInterfaceList(), [this](const ConfigLISPInterface& iface) {
         // An interface without a port interface to run on waits for one.
         const std::string* name = iface.GetProtocolInterfaceName();
         if (name == nullptr || name->empty()) return static_cast<int>(kSuccess);
@@ -137,21 +119,21 @@ int LISPOvOSSendRecvThread::EnableEIDTable(const ConfigLISPEIDTable& table)
 {
     // The table's failure is reported, and what lies below it is sent all
     // the same: the daemon judges each message alone.
-    const int tableResult = SendKind(*this, kTableRow, table, true);
+    const int tableResult = SendKind(kTableRow, table, true);
     if (m_handler == nullptr) return tableResult;
-    int result = EachEnabled(table.GetMsMrAddressList(), [this](const ConfigLISPMAPServerResolverAddress& a) {
+    int result = ForEachEnabled(table.GetMsMrAddressList(), [this](const ConfigLISPMAPServerResolverAddress& a) {
         return EnableMAPServerResolverAddress(a);
     });
     if (result == kSuccess) {
-        result = EachEnabled(table.GetAcceptPrefixList(),
+        result = ForEachEnabled(table.GetAcceptPrefixList(),
                              [this](const ConfigLISPAcceptPrefix& p) { return EnableMapServerRecord(p); });
     }
     if (result == kSuccess) {
-        result = EachEnabled(table.GetLocalRangeList(),
+        result = ForEachEnabled(table.GetLocalRangeList(),
                              [this](const ConfigLISPEIDRangeLocal& r) { return EnableEIDRangeLocal(r); });
     }
     if (result == kSuccess) {
-        result = EachEnabled(table.GetRemoteRangeList(),
+        result = ForEachEnabled(table.GetRemoteRangeList(),
                              [this](const ConfigLISPEIDRangeRemote& r) { return EnableEIDRangeRemote(r); });
     }
     if (result != kSuccess) return result;
@@ -160,9 +142,9 @@ int LISPOvOSSendRecvThread::EnableEIDTable(const ConfigLISPEIDTable& table)
 
 int LISPOvOSSendRecvThread::EnableEIDRangeLocal(const ConfigLISPEIDRangeLocal& range)
 {
-    if (const int result = SendKind(*this, kLocalRow, range, true); result != kSuccess) return result;
+    if (const int result = SendKind(kLocalRow, range, true); result != kSuccess) return result;
     // A locator's failure is traced by its own operation; the range stands.
-    EachEnabled(range.GetLocatorList(), [this](const ConfigLISPLocator& locator) {
+    ForEachEnabled(range.GetLocatorList(), [this](const ConfigLISPLocator& locator) {
         EnableEIDLocator(locator);
         return static_cast<int>(kSuccess);
     });
@@ -171,56 +153,56 @@ int LISPOvOSSendRecvThread::EnableEIDRangeLocal(const ConfigLISPEIDRangeLocal& r
 
 // --- the plain operations ----------------------------------------------------------------
 
-int LISPOvOSSendRecvThread::DisableRouter(const ConfigLISPRouter& router) { return SendKind(*this, kRouterRow, router, false); }
+int LISPOvOSSendRecvThread::DisableRouter(const ConfigLISPRouter& router) { return SendKind(kRouterRow, router, false); }
 int LISPOvOSSendRecvThread::EnableLISPSiteEIDRange(const ConfigLISPAddressRange& range)
 {
-    return SendKind(*this, kSiteRangeRow, range, true);
+    return SendKind(kSiteRangeRow, range, true);
 }
 int LISPOvOSSendRecvThread::DisableLISPSiteEIDRange(const ConfigLISPAddressRange& range)
 {
-    return SendKind(*this, kSiteRangeRow, range, false);
+    return SendKind(kSiteRangeRow, range, false);
 }
-int LISPOvOSSendRecvThread::EnableInterface(const ConfigLISPInterface& iface) { return SendKind(*this, kInterfaceRow, iface, true); }
+int LISPOvOSSendRecvThread::EnableInterface(const ConfigLISPInterface& iface) { return SendKind(kInterfaceRow, iface, true); }
 int LISPOvOSSendRecvThread::DisableInterface(const ConfigLISPInterface& iface)
 {
-    return SendKind(*this, kInterfaceRow, iface, false);
+    return SendKind(kInterfaceRow, iface, false);
 }
-int LISPOvOSSendRecvThread::DisableEIDTable(const ConfigLISPEIDTable& table) { return SendKind(*this, kTableRow, table, false); }
+int LISPOvOSSendRecvThread::DisableEIDTable(const ConfigLISPEIDTable& table) { return SendKind(kTableRow, table, false); }
 int LISPOvOSSendRecvThread::DisableEIDRangeLocal(const ConfigLISPEIDRangeLocal& range)
 {
-    return SendKind(*this, kLocalRow, range, false);
+    return SendKind(kLocalRow, range, false);
 }
 int LISPOvOSSendRecvThread::EnableEIDRangeRemote(const ConfigLISPEIDRangeRemote& range)
 {
-    return SendKind(*this, kRemoteRow, range, true);
+    return SendKind(kRemoteRow, range, true);
 }
 int LISPOvOSSendRecvThread::DisableEIDRangeRemote(const ConfigLISPEIDRangeRemote& range)
 {
-    return SendKind(*this, kRemoteRow, range, false);
+    return SendKind(kRemoteRow, range, false);
 }
 int LISPOvOSSendRecvThread::EnableMAPServerResolverAddress(const ConfigLISPMAPServerResolverAddress& address)
 {
-    return SendKind(*this, kAddressRow, address, true);
+    return SendKind(kAddressRow, address, true);
 }
 int LISPOvOSSendRecvThread::DisableMAPServerResolverAddress(const ConfigLISPMAPServerResolverAddress& address)
 {
-    return SendKind(*this, kAddressRow, address, false);
+    return SendKind(kAddressRow, address, false);
 }
 int LISPOvOSSendRecvThread::EnableMapServerRecord(const ConfigLISPAcceptPrefix& prefix)
 {
-    return SendKind(*this, kPrefixRow, prefix, true);
+    return SendKind(kPrefixRow, prefix, true);
 }
 int LISPOvOSSendRecvThread::DisableMapServerRecord(const ConfigLISPAcceptPrefix& prefix)
 {
-    return SendKind(*this, kPrefixRow, prefix, false);
+    return SendKind(kPrefixRow, prefix, false);
 }
 int LISPOvOSSendRecvThread::EnableEIDLocator(const ConfigLISPLocator& locator)
 {
-    return SendKind(*this, kLocatorRow, locator, true);
+    return SendKind(kLocatorRow, locator, true);
 }
 int LISPOvOSSendRecvThread::DisableEIDLocator(const ConfigLISPLocator& locator)
 {
-    return SendKind(*this, kLocatorRow, locator, false);
+    return SendKind(kLocatorRow, locator, false);
 }
 
 // --- port parameters, trace level, learned information --------------------------------------
@@ -231,7 +213,7 @@ int LISPOvOSSendRecvThread::ConfigPortParameters()
     if (root == nullptr) return kNullPointer;
     MH::BurstWords words{};
     for (unsigned i = 0; i < words.size(); ++i) words[i] = root->GetBurstWord(i);
-    int result = Checked(m_codec.SendPortParameters(OV_LISP_SUB_PORT_BURST, words),
+    int result = Checked(m_messages.SendPortParameters(OV_LISP_SUB_PORT_BURST, words),
                          "ConfigPortParameters (SendPortParameters)", kResultLevel);
     const auto& ranges = root->GetAddressRangeList();
     for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
@@ -246,9 +228,9 @@ int LISPOvOSSendRecvThread::ConfigPortParameters()
 
 int LISPOvOSSendRecvThread::ConfigTrace(int level)
 {
-    if (m_handler == nullptr) return kNullPointer;
-    return Checked(m_codec.SendGlobalControlMsg(kTraceLevelControl, static_cast<uint8_t>(level)),
-                   "ConfigTrace (SendGlobalControlMsg)");
+    return Send("ConfigTrace (SendGlobalControlMsg)", kFailureLevel, [level](MH& codec) {
+        return codec.SendGlobalControlMsg(kTraceLevelControl, static_cast<uint8_t>(level));
+    });
 }
 
 int LISPOvOSSendRecvThread::ConfigTraceFromChannel()
@@ -262,33 +244,27 @@ int LISPOvOSSendRecvThread::RequestGeneralLearnedInfo(const ConfigLISPRouter& ro
                                                       const EmProto_eHal::EmProto_EClientID& client,
                                                       uint8_t requestCode, const std::list<uint32_t>& ids)
 {
-    if (m_handler == nullptr) return kNullPointer;
-    return Checked(m_codec.SendLISPGeneralLearnedRequestMsg(router, client, requestCode, ids),
-                   "SendLISPGeneralLearnedRequestMsg");
+    return Send("SendLISPGeneralLearnedRequestMsg", kFailureLevel, [&](MH& codec) {
+        return codec.SendLISPGeneralLearnedRequestMsg(router, client, requestCode, ids);
+    });
 }
 
 int LISPOvOSSendRecvThread::RequestRemoteLearnedInfo(const ConfigLISPRouter& router, const ConfigLISPEIDTable& table,
                                                      const EmProto_eHal::EmProto_EClientID& client,
                                                      uint8_t requestCode, const ELISPRemoteEIDRlocLearnedParam& param)
 {
-    if (m_handler == nullptr) return kNullPointer;
-    return Checked(m_codec.SendLISPRemoteLearnedRequestMsg(router, table, client, requestCode, param),
-                   "SendLISPRemoteLearnedRequestMsg");
+    return Send("SendLISPRemoteLearnedRequestMsg", kFailureLevel, [&](MH& codec) {
+        return codec.SendLISPRemoteLearnedRequestMsg(router, table, client, requestCode, param);
+    });
 }
 
 int LISPOvOSSendRecvThread::SendInitialConfig()
 {
     ConfigLISPServer* root = m_handler != nullptr ? m_handler->GetServer() : nullptr;
     if (root == nullptr) return kNullPointer;
-    if (const int result = ConfigTraceFromChannel(); result != kSuccess) {
-        EmProto_DaemonTrace::Write(GetTraceChannel(), kFailureLevel, "Failed to set up Port Traces in OvOS LOCSEPD\n");
-        return result;
-    }
-    if (const int result = ConfigPortParameters(); result != kSuccess) {
-        EmProto_DaemonTrace::Write(GetTraceChannel(), kFailureLevel, "Failed to set Port Parameters in OvOS LOCSEPD\n");
-        return result;
-    }
-    return EachEnabled(root->GetRouterList(),
+    if (const int r = PushStep(ConfigTraceFromChannel(), "Failed to set up Port Traces in OvOS LOCSEPD\n")) return r;
+    if (const int r = PushStep(ConfigPortParameters(), "Failed to set Port Parameters in OvOS LOCSEPD\n")) return r;
+    return ForEachEnabled(root->GetRouterList(),
                        [this](const ConfigLISPRouter& router) { return m_handler->SetRouterEnabled(router, true); });
 }
 
@@ -300,7 +276,7 @@ int LISPOvOSSendRecvThread::HandleOvMsg(int applicationId, const uint8_t* frame,
     if (frame == nullptr || offset < 0) {
         result = kNullPointer;
     } else if (applicationId == MH::kApplicationId) {
-        result = m_codec.HandleOvMsg(frame, EmProto_DaemonKit::LinkFrameLength(frame), static_cast<std::size_t>(offset));
+        result = m_messages.HandleOvMsg(frame, EmProto_DaemonKit::LinkFrameLength(frame), static_cast<std::size_t>(offset));
     }
     return Checked(result, "HandleOvMsg", kResultLevel);
 }

@@ -18,6 +18,7 @@
 #include <list>
 #include <string>
 
+#include "eDaemonSendRecv.h"
 #include "eLISPOvOSMessageHandler.h"
 #include "eOvOSSendRecvThread.h"
 
@@ -33,9 +34,16 @@ namespace LISP {
 class LISPProtocolHandler;
 class ConfigLISPAddressRange;
 
-class LISPOvOSSendRecvThread : public EmProto_eHal::OvOSSendRecvThread {
+// The thread object comes first: the codec is given it as its owner.
+class LISPOvOSSendRecvThread
+    : public EmProto_eHal::OvOSSendRecvThread,
+      public EmProto_DaemonKit::SendRecvBase<LISPOvOSSendRecvThread, LISPProtocolHandler, LISPOvOSMessageHandler> {
 public:
     using MH = LISPOvOSMessageHandler;
+    static constexpr int kNoHandler = kNullPointer;
+    // One kind's sender and the labels of its enable and disable.
+    template <class Item>
+    struct SendRow;
     static constexpr int kFailureLevel = 2;
     static constexpr int kResultLevel = 6;
     static constexpr uint8_t kTraceLevelControl = 4;
@@ -44,13 +52,10 @@ public:
     // without the link every send fails (11).
     LISPOvOSSendRecvThread(LISPProtocolHandler* handler, EOvOSMultiNicSendRecvThread* link);
     ~LISPOvOSSendRecvThread() override;
-    LISPOvOSSendRecvThread(const LISPOvOSSendRecvThread&) = delete;
-    LISPOvOSSendRecvThread& operator=(const LISPOvOSSendRecvThread&) = delete;
 
     // What the codec reads the port, the root and the trace channel through.
     EProtocolHandler* GetHandler() override;
     LISPProtocolHandler* GetProtocolHandler() const { return m_handler; }
-    MH& GetMessageHandler() { return m_codec; }
     // The daemon's frames go through the handler's HandleOvMsg.
     int HandleDaemonMsg(int) override { return 0; }
     // The LISP handler keeps no daemon statistics.
@@ -111,11 +116,13 @@ public:
     EmProto_ETrace* GetTraceChannel() const;
 
 private:
-    // Traces a non-zero result under `label` at `level`; returns it.
-    int Checked(int result, const char* label, int level = kFailureLevel);
-
-    LISPProtocolHandler* m_handler;  // not owned; the handler owns this adapter
-    MH m_codec;
+    friend SendRecvBase;
+    // The kit's Send for the messages beside the thread's frame Send.
+    using OvOSSendRecvThread::Send;
+    using SendRecvBase::Send;
+    void Report(const char* label, int code, int level);
+    template <class Item>
+    int SendKind(const SendRow<Item>& row, const Item& item, bool enable);
 };
 
 }  // namespace LISP
