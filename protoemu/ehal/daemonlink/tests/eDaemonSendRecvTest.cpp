@@ -2,8 +2,8 @@
 // the handler's port with the handler's channel, every operation's refusal
 // reported under its label at its level and nothing reported for a 0, the
 // "no handler" answer without a handler, the trace-level control message,
-// the push steps' own lines, and the enabled walk that stops at the first
-// failure.
+// the push steps' own lines, and the enabled walks (one stops at the first
+// failure, one goes on).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -146,7 +146,7 @@ struct ItemList {
     const Item* GetItem(std::vector<Item>::const_iterator it) const { return &*it; }
 };
 
-TEST(DaemonSendRecv, TheEnabledWalkSkipsTheDisabledAndStopsAtTheFirstFailure)
+TEST(DaemonSendRecv, TheEnabledWalksSkipTheDisabledAndOneStopsAtTheFirstFailure)
 {
     struct Case {
         std::vector<Item> items;
@@ -170,6 +170,11 @@ TEST(DaemonSendRecv, TheEnabledWalkSkipsTheDisabledAndStopsAtTheFirstFailure)
                   c.result);
         EXPECT_EQ(visits, c.visits);
     }
+    // The visit that goes on past a failure sees every enabled item.
+    const ItemList list{{{true, 11}, {false, 0}, {true, 4}, {true, 0}}};
+    std::vector<int> seen;
+    EmProto_DaemonKit::VisitEnabled(list, [&](const Item& item) { seen.push_back(item.result); });
+    EXPECT_EQ(seen, (std::vector<int>{11, 4, 0}));
 }
 
 }  // namespace daemon_sendrecv_test
