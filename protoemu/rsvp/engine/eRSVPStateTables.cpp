@@ -441,10 +441,12 @@ void EgressReservationTable::SendResv(LSPServer& lsp, ReservationState& reservat
         reservation.built = true;
         reservation.encodedResv.SetSize(0);
         resv->Encode(reservation.encodedResv, 0);
-        reservation.resvText = resv->ToString();
+        // The text only for a trace that shows it (see SendPath).
+        reservation.resvText = IsTraceEnabled(7) ? resv->ToString() : std::string();
     }
     if (IsTraceEnabled(7)) {
         Trace(7, "Sending Resv\n");
+        if (reservation.resvText.empty()) reservation.resvText = TextOfEncoded(reservation.encodedResv);
         m_trace->TraceString(7, reservation.resvText);
     }
     if (countAsSent) {
