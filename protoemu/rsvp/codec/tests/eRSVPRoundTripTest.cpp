@@ -3,6 +3,8 @@
 // every object alone and inside a message, and for every message.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "eRSVPHelloMessage.h"
 #include "eRSVPPathMessages.h"
 #include "eRSVPResvMessages.h"
@@ -67,7 +69,38 @@ void CopiesAndReset(const EmProto_EBlob& bytes, const Message& received)
     EXPECT_EQ(copy.GetTTL(), original.GetTTL());
 }
 
+// Of a kind without Reset: a copy and an assignment encode as the original.
+template <class M>
+void Copies(const EmProto_EBlob& bytes, Message& received)
+{
+    M original = Eager<M>(bytes, received);
+    if constexpr (std::is_same_v<M, SRefresh>) {
+        original.SetMessageIdLists(static_cast<SRefresh&>(received).GetMessageIdLists());
+        if (const ObjMessageId* id = received.GetMessageId()) original.SetMessageId(*id);
+    }
+    const std::string hex = Hex(EncodedMessage(original));
+    ASSERT_EQ(hex, Hex(bytes));
+    M copy(original);
+    EXPECT_EQ(Hex(EncodedMessage(copy)), hex);
+    M assigned;
+    assigned = original;
+    assigned = assigned;
+    EXPECT_EQ(Hex(EncodedMessage(assigned)), hex);
+}
+
 }  // namespace
+
+TEST(RSVPRoundTrip, EveryHelloSrefreshAndAckOfTheCorpusCopies)
+{
+    for (const CorpusEntry& e : Corpus("message")) {
+        SCOPED_TRACE(e.name);
+        std::unique_ptr<Message> m = DecodeMessage(e.bytes);
+        ASSERT_TRUE(m);
+        if (m->GetType() == Message::kTypeHello) Copies<Hello>(e.bytes, *m);
+        if (m->GetType() == Message::kTypeSRefresh) Copies<SRefresh>(e.bytes, *m);
+        if (m->GetType() == Message::kTypeAck) Copies<Ack>(e.bytes, *m);
+    }
+}
 
 TEST(RSVPRoundTrip, EveryPathAndResvKindOfTheCorpusCopiesAndResets)
 {
