@@ -67,17 +67,7 @@ void ObjResvConfirm::SetAddress(const EmProto_EIPAddress& address)
 
 // --- what the four share ---------------------------------------------------------------------------
 
-
-ReservationMessage& ReservationMessage::operator=(const ReservationMessage& other)
-{
-    if (this != &other) {
-        Message::operator=(other);
-        CopyShared(other);
-    }
-    return *this;
-}
-
-void ReservationMessage::CopyShared(const ReservationMessage& other)
+void ReservationMessage::CopySlots(const ReservationMessage& other)
 {
     ObjSession::AssignClone(m_session, other.m_session.get());
     ObjStyle::AssignCopy(m_style, other.m_style.get());
