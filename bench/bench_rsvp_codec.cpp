@@ -2,6 +2,8 @@
 // ingress sends and of a shared-explicit Resv of two senders, and decode of
 // each with every object read as the engine reads it, each beside a memcpy
 // of the same bytes.
+#include <cstring>
+
 #include "benchRatio.h"
 #include "eIEEFloat.h"
 #include "eRSVPPathMessages.h"
@@ -230,6 +232,24 @@ void Floor(benchmark::State& state, const EmProto_EBlob& bytes)
     state.SetItemsProcessed(state.iterations());
 }
 
+// What any encode of the message does at least: its bytes written into the
+// blob and their checksum.
+void EncodeFloor(benchmark::State& state, const EmProto_EBlob& bytes)
+{
+    EmProto_EBlob out;
+    out.Assign(bytes.GetData(), bytes.GetSize());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bytes.GetData());
+        std::memcpy(out.GetData(), bytes.GetData(), bytes.GetSize());
+        benchmark::DoNotOptimize(ERSVP::Message::Checksum(out, 0, bytes.GetSize()));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_PathEncodeFloor(benchmark::State& state) { EncodeFloor(state, PathBytes()); }
+void BM_ResvEncodeFloor(benchmark::State& state) { EncodeFloor(state, ResvBytes()); }
+
 void BM_PathFloor(benchmark::State& state) { Floor(state, PathBytes()); }
 void BM_ResvFloor(benchmark::State& state) { Floor(state, ResvBytes()); }
 
@@ -245,6 +265,8 @@ BENCHMARK_TEMPLATE(BM_Encode, ERSVP::Resv, SEResv)->Name("BM_ResvEncode");
 BENCHMARK(BM_PathDecodeAndRead);
 BENCHMARK(BM_ResvDecodeAndRead);
 BENCHMARK(BM_PathFloor);
+BENCHMARK(BM_PathEncodeFloor);
+BENCHMARK(BM_ResvEncodeFloor);
 BENCHMARK(BM_ResvFloor);
 
 PROTOEMU_RATIO("encode of a full Path", "BM_PathEncode", "BM_MemcpyPath", 20);
@@ -255,6 +277,12 @@ PROTOEMU_RATIO("decode of the Resv, every object read", "BM_ResvDecodeAndRead", 
 PROTOEMU_RATIO("decode of the Path / its floor", "BM_PathDecodeAndRead", "BM_PathFloor", 3);
 PROTOEMU_RATIO("decode of the Resv / its floor", "BM_ResvDecodeAndRead", "BM_ResvFloor", 3);
 
+// The encode aims are against a memcpy; an encode cannot do less than
+// write the bytes and sum them.
+PROTOEMU_RATIO("encode of a full Path / its floor", "BM_PathEncode", "BM_PathEncodeFloor");
+PROTOEMU_RATIO("encode of an SE Resv / its floor", "BM_ResvEncode", "BM_ResvEncodeFloor");
+PROTOEMU_RATIO("floor: the Path's bytes written and summed", "BM_PathEncodeFloor", "BM_MemcpyPath");
+PROTOEMU_RATIO("floor: the Resv's bytes written and summed", "BM_ResvEncodeFloor", "BM_MemcpyResv");
 PROTOEMU_RATIO("floor: checksum and one walk of the Path's objects", "BM_PathFloor", "BM_MemcpyPath");
 PROTOEMU_RATIO("floor: checksum and one walk of the Resv's objects", "BM_ResvFloor", "BM_MemcpyResv");
 

@@ -52,6 +52,13 @@ struct BenchProtocols {
     BenchProtocols() { EmProto_RegisterProtocols(); }
 } g_benchProtocols;
 
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 double ProcessCpuSeconds()
 {
     rusage usage{};
@@ -79,6 +86,7 @@ struct LspRun {
     double upSeconds = 0;      // from the enables to all Up on both sides
     double upCpu = 0;          // CPU seconds of the process meanwhile
     double refreshCpu = 0;     // CPU seconds of the process over one refresh interval
+    double walkCpu = 0;        // CPU seconds of one interval's expiry passes of both sides (one a second)
     int64_t ingressUp = 0;     // at the end of the interval
     int64_t egressUp = 0;
     double heapPerLsp = 0;     // bytes the heap grew by from before the enables to all Up, per LSP
@@ -157,6 +165,18 @@ LspRun Measure(HandlerPairLab& lab, HandlerOnPair& ingress, HandlerOnPair& egres
     if (framesBefore >= 0) run.framesOverInterval = link.framesSent() - framesBefore;
     const size_t heapAfter = mallinfo2().uordblks;
     run.heapGrowthPerLsp = (static_cast<double>(heapAfter) - static_cast<double>(heapBefore)) / tunnels;
+    // What the refresh interval cannot spend less than while each side
+    // walks all its LSPs once a second for expired state and due refreshes:
+    // one interval's passes of both sides, run here on this thread (right
+    // after the handlers' own passes, so they find next to nothing due).
+    const double walkBefore = ThreadCpuSeconds();
+    for (uint32_t pass = 0; pass < kRefreshMs / 1000; ++pass) {
+        for (HandlerOnPair* side : {&ingress, &egress}) {
+            side->Handler().ProcessIngressReservations();
+            side->Handler().ProcessEgressReservations();
+        }
+    }
+    run.walkCpu = ThreadCpuSeconds() - walkBefore;
     run.ingressUp = ingress.IngressLspsUp();
     run.egressUp = egress.EgressLspsUp();
     if (!AllUp(ingress, egress, tunnels)) {
@@ -168,7 +188,7 @@ LspRun Measure(HandlerPairLab& lab, HandlerOnPair& ingress, HandlerOnPair& egres
     std::printf("CPU over one %u s refresh of %u LSPs: %.3f s", kRefreshMs / 1000, tunnels, run.refreshCpu);
     if (run.framesOverInterval >= 0) std::printf(", %lld messages sent", static_cast<long long>(run.framesOverInterval));
     if (run.framesOverInterval == 0) std::printf(" (no Path or Resv was refreshed)");
-    std::printf("\n");
+    std::printf("; the interval's expiry walks of both sides alone: %.3f s\n", run.walkCpu);
     std::fflush(stdout);
     return run;
 }
@@ -220,13 +240,13 @@ void PrintFrames(RSVPMemoryWire& wire)
     for (const auto& [what, count] : counts) std::printf("  sent %s: %d\n", what.c_str(), count);
 }
 
-void ReportRun(benchmark::State& state, const LspRun& run, bool cpu)
+void ReportRun(benchmark::State& state, const LspRun& run, bool cpu, bool walk = false)
 {
     if (!run.measured) {
         state.SkipWithError(run.missing.c_str());
         return;
     }
-    for (auto _ : state) state.SetIterationTime(cpu ? run.refreshCpu : run.upSeconds);
+    for (auto _ : state) state.SetIterationTime(walk ? run.walkCpu : cpu ? run.refreshCpu : run.upSeconds);
     state.SetItemsProcessed(state.iterations() * run.tunnels);
     state.counters["up_seconds"] = run.upSeconds;
     state.counters["up_cpu_seconds"] = run.upCpu;
@@ -284,6 +304,9 @@ void BM_LspsUpMemoryWireSweep(benchmark::State& state)
 
 // CPU over one refresh interval, per LSP.
 void BM_RefreshCpuMemoryWire(benchmark::State& state) { ReportRun(state, g_memoryRun, true); }
+
+// The interval's expiry walks alone, per LSP.
+void BM_RefreshWalkMemoryWire(benchmark::State& state) { ReportRun(state, g_memoryRun, true, true); }
 
 // --- a veth pair between two namespaces --------------------------------------------------------
 
@@ -379,6 +402,7 @@ void BM_PathAndResvCodec(benchmark::State& state)
 
 BENCHMARK(BM_LspsUpMemoryWire)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_RefreshCpuMemoryWire)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_RefreshWalkMemoryWire)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_LspsUpMemoryWireSweep)
     ->Arg(kSweep[0])
     ->Arg(kSweep[1])
@@ -400,6 +424,11 @@ PROTOEMU_RATIO("40000 LSPs to all Up, memory wire / codec", "BM_LspsUpMemoryWire
 // 100,000 LSPs refreshed in a tenth of a core: 30 us of CPU per LSP per
 // 30 s; the time to Up stays flat with the count.
 PROTOEMU_AIM_NS("CPU per LSP over one 30 s refresh, memory wire", "BM_RefreshCpuMemoryWire" ONCE, 30000);
+// The refresh CPU beside the once-a-second walks over every LSP that the
+// handlers make whatever is due: what bounds it while they walk so.
+PROTOEMU_RATIO("CPU over one 30 s refresh / its expiry walks alone", "BM_RefreshCpuMemoryWire" ONCE,
+               "BM_RefreshWalkMemoryWire" ONCE);
+PROTOEMU_AIM_NS("CPU per LSP of one 30 s refresh's expiry walks alone", "BM_RefreshWalkMemoryWire" ONCE, 0);
 PROTOEMU_AIM_NS("per LSP to all Up of 2500, memory wire", "BM_LspsUpMemoryWireSweep/2500" ONCE, 50000);
 PROTOEMU_AIM_NS("per LSP to all Up of 10000, memory wire", "BM_LspsUpMemoryWire" ONCE, 50000);
 PROTOEMU_AIM_NS("per LSP to all Up of 40000, memory wire", "BM_LspsUpMemoryWireSweep/40000" ONCE, 50000);

@@ -367,10 +367,7 @@ bool FilterSpecDescriptor::GetObjects(ObjectRefs& list) const
 
 void FilterSpecDescriptor::Reset()
 {
-    m_filterSpec.reset();
-    m_label.reset();
-    m_recordRoute.reset();
-    m_subLsps.Clear();
+    EmptyAll(m_filterSpec, m_label, m_recordRoute, m_subLsps);
 }
 
 void FilterSpecDescriptor::Adopt(std::unique_ptr<ObjFilterSpec> filter, std::unique_ptr<ObjLabel> label,

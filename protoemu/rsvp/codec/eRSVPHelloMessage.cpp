@@ -2,20 +2,10 @@
 
 namespace ERSVP {
 
-Hello::Hello(const Hello& other) : Message(other)
+void Hello::CopySlots(const Hello& other)
 {
     ReplaceWithClone(m_hello, other.m_hello.get());
     ReplaceWithClone(m_restartCap, other.m_restartCap.get());
-}
-
-Hello& Hello::operator=(const Hello& other)
-{
-    if (this != &other) {
-        Message::operator=(other);
-        ReplaceWithClone(m_hello, other.m_hello.get());
-        ReplaceWithClone(m_restartCap, other.m_restartCap.get());
-    }
-    return *this;
 }
 
 bool Hello::GetObjects(ObjectRefs& list)

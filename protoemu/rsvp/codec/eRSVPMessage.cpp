@@ -136,7 +136,7 @@ uint64_t NativeWordSum(const unsigned char* p, std::size_t n)
 
 // --- construction ----------------------------------------------------------------------
 
-Message::Message(const Message& other) : m_type(other.m_type)
+Message::Message(const Message& other)
 {
     *this = other;
 }
@@ -144,20 +144,11 @@ Message::Message(const Message& other) : m_type(other.m_type)
 Message& Message::operator=(const Message& other)
 {
     if (this == &other) return *this;
-    m_version = other.m_version;
-    m_flags = other.m_flags;
-    m_type = other.m_type;
-    m_ttl = other.m_ttl;
-    m_bodyLength = other.m_bodyLength;
-    m_rawBody = other.m_rawBody;
-    m_index = other.m_index;
-    m_valid = other.m_valid;
+    const bool builtLocally = m_builtLocally;
+    MessageFields::operator=(other);
+    m_builtLocally = builtLocally;
     ObjMessageId::AssignCopy(m_messageId, other.m_messageId.get());
     CopyCustomObjects(other.m_customObjects);
-    m_unknownClass = other.m_unknownClass;
-    m_unknownCType = other.m_unknownCType;
-    m_unknownClassNum = other.m_unknownClassNum;
-    m_unknownCTypeValue = other.m_unknownCTypeValue;
     return *this;
 }
 

@@ -110,11 +110,7 @@ SenderDescriptor& SenderDescriptor::operator=(const SenderDescriptor& other)
 
 void SenderDescriptor::Reset()
 {
-    m_senderTemplate.reset();
-    m_senderTSpec.reset();
-    m_adSpec.reset();
-    m_recordRoute.reset();
-    m_recoveryLabel.reset();
+    EmptyAll(m_senderTemplate, m_senderTSpec, m_adSpec, m_recordRoute, m_recoveryLabel);
 }
 
 void SenderDescriptor::SetSource(const ObjectIndex* index, const EmProto_EBlob* rawBody)
@@ -227,14 +223,11 @@ SenderMessage::SenderMessage(const SenderMessage& other) : SenderMessage(other.G
     *this = other;
 }
 
-SenderMessage& SenderMessage::operator=(const SenderMessage& other)
+void SenderMessage::CopySlots(const SenderMessage& other)
 {
-    if (this == &other) return *this;
-    Message::operator=(other);
     ObjSession::AssignClone(m_session, other.m_session.get());
     SetSenderDescriptor(other.m_sender);
     SetS2LSubLspDescriptorList(other.m_s2l);
-    return *this;
 }
 
 void SenderMessage::ResetSenderMessage()
@@ -280,14 +273,8 @@ void Path::CopySlots(const Path& other)
 void Path::Reset()
 {
     ResetSenderMessage();
-    m_hop.reset();
-    m_timeValues.reset();
-    m_explicitRoute.reset();
-    m_labelRequest.reset();
-    m_sessionAttribute.reset();
-    m_policyData.clear();
-    m_fastReroute.reset();
-    m_detour.reset();
+    EmptyAll(m_hop, m_timeValues, m_explicitRoute, m_labelRequest, m_sessionAttribute, m_policyData, m_fastReroute,
+             m_detour);
 }
 
 std::unique_ptr<ObjSession> Path::CloneSession()
@@ -399,8 +386,7 @@ void PathErr::CopySlots(const PathErr& other)
 void PathErr::Reset()
 {
     ResetSenderMessage();
-    m_errorSpec.reset();
-    m_policyData.clear();
+    EmptyAll(m_errorSpec, m_policyData);
 }
 
 uint8_t PathErr::GetErrorCode()

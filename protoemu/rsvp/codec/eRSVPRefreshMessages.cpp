@@ -30,18 +30,9 @@ void FillFromIndex(const Message& message, uint8_t classNum, std::vector<std::un
 
 // --- Srefresh ---------------------------------------------------------------------
 
-SRefresh::SRefresh(const SRefresh& other) : Message(other)
+void SRefresh::CopySlots(const SRefresh& other)
 {
     CopyOwnedObjects(m_lists, other.m_lists);
-}
-
-SRefresh& SRefresh::operator=(const SRefresh& other)
-{
-    if (this != &other) {
-        Message::operator=(other);
-        CopyOwnedObjects(m_lists, other.m_lists);
-    }
-    return *this;
 }
 
 bool SRefresh::GetObjects(ObjectRefs& list)
@@ -69,18 +60,9 @@ void SRefresh::SetMessageIdLists(const IdLists& lists)
 
 // --- Ack ----------------------------------------------------------------------------
 
-Ack::Ack(const Ack& other) : Message(other)
+void Ack::CopySlots(const Ack& other)
 {
     CopyOwnedObjects(m_acks, other.m_acks);
-}
-
-Ack& Ack::operator=(const Ack& other)
-{
-    if (this != &other) {
-        Message::operator=(other);
-        CopyOwnedObjects(m_acks, other.m_acks);
-    }
-    return *this;
 }
 
 bool Ack::GetObjects(ObjectRefs& list)

@@ -67,17 +67,7 @@ void ObjResvConfirm::SetAddress(const EmProto_EIPAddress& address)
 
 // --- what the four share ---------------------------------------------------------------------------
 
-
-ReservationMessage& ReservationMessage::operator=(const ReservationMessage& other)
-{
-    if (this != &other) {
-        Message::operator=(other);
-        CopyShared(other);
-    }
-    return *this;
-}
-
-void ReservationMessage::CopyShared(const ReservationMessage& other)
+void ReservationMessage::CopySlots(const ReservationMessage& other)
 {
     ObjSession::AssignClone(m_session, other.m_session.get());
     ObjStyle::AssignCopy(m_style, other.m_style.get());
@@ -89,9 +79,7 @@ void ReservationMessage::CopyShared(const ReservationMessage& other)
 void ReservationMessage::ResetShared()
 {
     ReleaseObjects();
-    m_session.reset();
-    m_style.reset();
-    m_flow.reset();
+    EmptyAll(m_session, m_style, m_flow);
 }
 
 WFFlowDescriptor* ReservationMessage::MakeFlowDescriptor()
@@ -143,13 +131,7 @@ void Resv::CopySlots(const Resv& other)
 void Resv::Reset()
 {
     ResetShared();
-    m_hop.reset();
-    m_timeValues.reset();
-    m_resvConfirm.reset();
-    m_scope.reset();
-    m_policyData.clear();
-    m_s2lView.reset();
-    m_labelView.reset();
+    EmptyAll(m_hop, m_timeValues, m_resvConfirm, m_scope, m_policyData, m_s2lView, m_labelView);
 }
 
 ObjPolicyData* Resv::GetPolicyData(unsigned n)
@@ -203,8 +185,7 @@ void ResvTear::CopySlots(const ResvTear& other)
 void ResvTear::Reset()
 {
     ResetShared();
-    m_hop.reset();
-    m_scope.reset();
+    EmptyAll(m_hop, m_scope);
 }
 
 bool ResvTear::GetObjects(ObjectRefs& list)
@@ -241,10 +222,7 @@ void ResvErr::CopySlots(const ResvErr& other)
 void ResvErr::Reset()
 {
     ResetShared();
-    m_hop.reset();
-    m_errorSpec.reset();
-    m_scope.reset();
-    m_policyData.clear();
+    EmptyAll(m_hop, m_errorSpec, m_scope, m_policyData);
 }
 
 bool ResvErr::GetObjects(ObjectRefs& list)
@@ -283,8 +261,7 @@ void ResvConf::CopySlots(const ResvConf& other)
 void ResvConf::Reset()
 {
     ResetShared();
-    m_errorSpec.reset();
-    m_resvConfirm.reset();
+    EmptyAll(m_errorSpec, m_resvConfirm);
 }
 
 bool ResvConf::GetObjects(ObjectRefs& list)

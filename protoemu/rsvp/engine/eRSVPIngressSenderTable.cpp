@@ -21,9 +21,14 @@ void IngressSenderTable::SetTrace(EmProto_ETrace* trace, const std::string& pref
     m_prefix = prefix;
 }
 
+bool IngressSenderTable::IsTraceEnabled(int level) const
+{
+    return m_trace != nullptr && m_trace->IsLevelEnabled(level);
+}
+
 void IngressSenderTable::Trace(int level, const std::string& text) const
 {
-    if (m_trace != nullptr && m_trace->IsLevelEnabled(level)) {
+    if (IsTraceEnabled(level)) {
         m_trace->TraceString(level, m_prefix.empty() ? text : m_prefix + " " + text);
     }
 }
@@ -118,13 +123,20 @@ void IngressSenderTable::SendPath(LSPClient& lsp, SenderState& sender, const Obj
         sender.builtWithMessageId = m;
         sender.builtWithRefreshReductionFlag = c;
         sender.encodedPath.SetSize(0);
+        sender.pathText.clear();
         if (path) {
             path->Encode(sender.encodedPath, 0);
-            sender.pathText = path->ToString();
+            // The text only for a trace that shows it: made for every LSP's
+            // Path, it cost more than the Path's own encode.
+            if (IsTraceEnabled(7)) sender.pathText = path->ToString();
         }
     }
     lsp.SendBlob(sender.encodedPath, &sender.descriptor, lsp.GetTxContext(), sender.pendingReply.release());
-    Trace(7, "Sending Path\n" + sender.pathText);
+    if (IsTraceEnabled(7)) {
+        // A trace turned on after the Path was built reads the bytes kept.
+        if (sender.pathText.empty()) sender.pathText = TextOfEncoded(sender.encodedPath);
+        Trace(7, "Sending Path\n" + sender.pathText);
+    }
     HandlerServices* services = m_services != nullptr ? m_services : lsp.GetServices();
     const bool senderNode = sender.statisticsOn && services != nullptr;
     if (countAsSent) {

@@ -11,6 +11,7 @@
 #include "eRSVPIngressSenderTable.h"
 #include "eRSVPLSPClient.h"
 #include "eRSVPPathMessages.h"
+#include "eRSVPTimerAt.h"
 
 namespace ERSVP {
 
@@ -373,16 +374,6 @@ void IngressSenderTable::RefreshSendersToLeaves(LSPClient& lsp, const ERSVPConfi
         Answer(lsp, path, instance);
     }
 }
-
-namespace {
-
-// EmProto_ETimer::IsExpired against a tick read once for a whole pass.
-bool ExpiredAt(const EmProto_ETimer& timer, int32_t now)
-{
-    return timer.GetDuration() != 0 && ETickDiff(timer.GetExpiry(), now) <= 0;
-}
-
-}  // namespace
 
 void IngressSenderTable::ExpireReservations(LSPClient& lsp)
 {

@@ -705,6 +705,13 @@ std::string LSP::DescribeSource(const ERSVPConfigSenderRange& range, int senderI
     return text + source.ToString() + ":" + std::to_string(lspId);
 }
 
+std::string TextOfEncoded(const EmProto_EBlob& bytes)
+{
+    std::unique_ptr<Message> message;
+    Message::DecodeMessage(bytes, 0, message, nullptr);
+    return message ? message->ToString() : std::string();
+}
+
 void TraceMessage(EmProto_ETrace* trace, Message& message, const EmProto_EBlob& bytes, bool receiving)
 {
     if (trace == nullptr) {

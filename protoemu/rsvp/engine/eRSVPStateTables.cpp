@@ -441,10 +441,12 @@ void EgressReservationTable::SendResv(LSPServer& lsp, ReservationState& reservat
         reservation.built = true;
         reservation.encodedResv.SetSize(0);
         resv->Encode(reservation.encodedResv, 0);
-        reservation.resvText = resv->ToString();
+        // The text only for a trace that shows it (see SendPath).
+        reservation.resvText = IsTraceEnabled(7) ? resv->ToString() : std::string();
     }
     if (IsTraceEnabled(7)) {
         Trace(7, "Sending Resv\n");
+        if (reservation.resvText.empty()) reservation.resvText = TextOfEncoded(reservation.encodedResv);
         m_trace->TraceString(7, reservation.resvText);
     }
     if (countAsSent) {
@@ -844,13 +846,16 @@ void EgressReservationTable::ExpireReservations(LSPServer& lsp)
     if (owner == m_lsps.end()) return;
     RemovalCounts counts;
     int expired = 0;
+    // One clock read for the LSP's reservations (the handler's pass calls
+    // this for every egress LSP each second).
+    const int32_t now = EGetTickCount();
     for (auto tunnel = owner->second.begin(); tunnel != owner->second.end();) {
         for (auto it = tunnel->second.reservations.begin(); it != tunnel->second.reservations.end();) {
             auto next = std::next(it);
-            if (it->second.LifetimeExpired()) {
+            if (it->second.LifetimeExpiredAt(now)) {
                 ++expired;
                 RemoveReservation(lsp, tunnel->second, tunnel->first, it, kRemovalLifetime, counts);
-            } else if (it->second.RefreshExpired()) {
+            } else if (it->second.RefreshExpiredAt(now)) {
                 SendResv(lsp, it->second, DestinationOf(lsp, it->second), true);
             }
             it = next;

@@ -14,8 +14,10 @@ namespace ERSVP {
 class Hello : public Message {
 public:
     Hello() : Message(kTypeHello) {}
-    Hello(const Hello& other);
-    Hello& operator=(const Hello& other);
+    Hello(const Hello& other) : Message(other) { CopySlots(other); }
+    Hello& operator=(const Hello& other) { return AssignMessage<Message>(*this, other); }
+    // Copies of the other's own objects (its base part is not copied).
+    void CopySlots(const Hello& other);
 
     std::string GetName() override { return "Hello"; }
     uint8_t GetSessionType() override { return 0; }

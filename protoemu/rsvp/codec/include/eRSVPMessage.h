@@ -30,7 +30,27 @@ class EmProto_EStringList;
 
 namespace ERSVP {
 
-class Message {
+// The plain members of a message (header fields and what a received one
+// was decoded from): a copy takes them all by this part's own assignment.
+struct MessageFields {
+    bool m_unknownClass = false;
+    bool m_unknownCType = false;
+    uint8_t m_unknownClassNum = 0;
+    uint8_t m_unknownCTypeValue = 0;
+    // Two flags in the room beside the four above (a message of the usual
+    // kinds then fits one small allocation).
+    bool m_valid = false;        // of a received message: Validate right after indexing
+    bool m_builtLocally = true;  // ToString reads the members, not the index (a copy keeps its own)
+    uint8_t m_version = 1;
+    uint8_t m_flags = 0;
+    uint8_t m_type = 0;
+    uint8_t m_ttl = 64;
+    uint32_t m_bodyLength = 0;  // of a received message: its length minus the header
+    EmProto_EBlob m_rawBody;    // of a received message: everything behind the header
+    ObjectIndex m_index;
+};
+
+class Message : private MessageFields {
 public:
     enum Type : uint8_t {
         kTypePath = 1,
@@ -54,7 +74,7 @@ public:
 
     using CustomObjectList = std::vector<std::unique_ptr<ObjCustomTLV>>;
 
-    explicit Message(uint8_t type) : m_type(type) {}
+    explicit Message(uint8_t type) { m_type = type; }
     // A copy of a received message keeps its raw body and its index, so the
     // objects it has not read yet can still be read from the copy.
     Message(const Message& other);
@@ -190,23 +210,9 @@ private:
     // The length and the checksum into the written header; the length.
     static uint32_t FinishEncode(EmProto_EBlob& blob, uint32_t pos, uint32_t length);
 
-    bool m_unknownClass = false;
-    bool m_unknownCType = false;
-    uint8_t m_unknownClassNum = 0;
-    uint8_t m_unknownCTypeValue = 0;
-    // Two flags in the room beside the four above (a message of the usual
-    // kinds then fits one small allocation).
-    bool m_valid = false;        // of a received message: Validate right after indexing
-    bool m_builtLocally = true;  // ToString reads the members, not the index
+    static_assert(kVersion == 1 && kDefaultTTL == 64, "the defaults of MessageFields");
     ObjectSlot<ObjMessageId> m_messageId;
     std::vector<std::unique_ptr<ObjMessageIdAck>> m_messageIdAcks;  // received ones
-    uint8_t m_version = kVersion;
-    uint8_t m_flags = 0;
-    uint8_t m_type;
-    uint8_t m_ttl = kDefaultTTL;
-    uint32_t m_bodyLength = 0;  // of a received message: its length minus the header
-    EmProto_EBlob m_rawBody;    // of a received message: everything behind the header
-    ObjectIndex m_index;
     CustomObjectList m_customObjects;
     // Encode's list of the objects to send, kept for its room (never copied).
     ObjectRefs m_transmit;

@@ -111,4 +111,22 @@ inline constexpr bool kIsObjectSlot = false;
 template <class Base, class Inline>
 inline constexpr bool kIsObjectSlot<ObjectSlot<Base, Inline>> = true;
 
+// Empties each of a message's holders of its own objects: a slot or
+// unique pointer by its reset, a list (policy data, sub-LSPs) by its clear
+// or Clear. A kind's Reset names its holders once, here.
+template <class... Holders>
+void EmptyAll(Holders&... holders)
+{
+    auto empty = [](auto& holder) {
+        if constexpr (requires { holder.reset(); }) {
+            holder.reset();
+        } else if constexpr (requires { holder.clear(); }) {
+            holder.clear();
+        } else {
+            holder.Clear();
+        }
+    };
+    (empty(holders), ...);
+}
+
 }  // namespace ERSVP

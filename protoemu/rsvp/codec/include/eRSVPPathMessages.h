@@ -128,7 +128,9 @@ public:
     // Built from the received message's objects first.
     S2LSubLspDescriptorList& GetS2LSubLspDescriptorList();
     // The shared part; the message kinds assign the rest.
-    SenderMessage& operator=(const SenderMessage& other);
+    SenderMessage& operator=(const SenderMessage& other) { return AssignMessage<Message>(*this, other); }
+    // Copies of the other's shared objects (its Message part is not copied).
+    void CopySlots(const SenderMessage& other);
 
 protected:
     explicit SenderMessage(uint8_t type);

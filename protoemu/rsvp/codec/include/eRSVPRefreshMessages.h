@@ -17,8 +17,10 @@ public:
     using IdLists = std::vector<std::unique_ptr<ObjMessageIdList>>;
 
     SRefresh() : Message(kTypeSRefresh) {}
-    SRefresh(const SRefresh& other);
-    SRefresh& operator=(const SRefresh& other);
+    SRefresh(const SRefresh& other) : Message(other) { CopySlots(other); }
+    SRefresh& operator=(const SRefresh& other) { return AssignMessage<Message>(*this, other); }
+    // Copies of the other's own objects (its base part is not copied).
+    void CopySlots(const SRefresh& other);
 
     std::string GetName() override { return "SRefresh"; }
     uint8_t GetSessionType() override { return 0; }
@@ -43,8 +45,10 @@ public:
     using Acks = std::vector<std::unique_ptr<ObjMessageIdAck>>;
 
     Ack() : Message(kTypeAck) {}
-    Ack(const Ack& other);
-    Ack& operator=(const Ack& other);
+    Ack(const Ack& other) : Message(other) { CopySlots(other); }
+    Ack& operator=(const Ack& other) { return AssignMessage<Message>(*this, other); }
+    // Copies of the other's own objects (its base part is not copied).
+    void CopySlots(const Ack& other);
 
     std::string GetName() override { return "Ack"; }
     uint8_t GetSessionType() override { return 0; }

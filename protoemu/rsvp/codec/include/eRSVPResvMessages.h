@@ -56,11 +56,13 @@ public:
     SEFlowDescriptor* GetSEFlowDescriptor() { return dynamic_cast<SEFlowDescriptor*>(GetFlowDescriptor()); }
     FFFlowDescriptor* GetFFFlowDescriptor() { return dynamic_cast<FFFlowDescriptor*>(GetFlowDescriptor()); }
     // The shared part; the message kinds assign the rest.
-    ReservationMessage& operator=(const ReservationMessage& other);
+    ReservationMessage& operator=(const ReservationMessage& other) { return AssignMessage<Message>(*this, other); }
+    // Copies of the other's shared objects (its Message part is not copied).
+    void CopySlots(const ReservationMessage& other);
 
 protected:
     explicit ReservationMessage(uint8_t type) : Message(type) {}
-    ReservationMessage(const ReservationMessage& other) : Message(other) { CopyShared(other); }
+    ReservationMessage(const ReservationMessage& other) : Message(other) { CopySlots(other); }
     void ResetShared();
     // Without a descriptor: the lazily decoded STYLE's, attached (none when
     // the style gives none).
@@ -78,9 +80,6 @@ protected:
     ObjectSlot<ObjStyle> m_style;
     // Shared explicit, the style of RSVP-TE reservations, is held in place.
     ObjectSlot<WFFlowDescriptor, SEFlowDescriptor> m_flow;
-
-private:
-    void CopyShared(const ReservationMessage& other);
 };
 
 class Resv : public ReservationMessage {

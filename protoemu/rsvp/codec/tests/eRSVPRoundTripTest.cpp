@@ -3,7 +3,11 @@
 // every object alone and inside a message, and for every message.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "eRSVPHelloMessage.h"
+#include "eRSVPPathMessages.h"
+#include "eRSVPResvMessages.h"
 #include "eRSVPRefreshMessages.h"
 #include "rsvpCodecTestSupport.h"
 
@@ -27,7 +31,98 @@ std::string ObjectsOf(Message& message, EmProto_EBlob& reencoded)
     return text;
 }
 
+// A message of the corpus taken through the eager decoder into its kind.
+template <class M>
+M Eager(const EmProto_EBlob& bytes, const Message& received)
+{
+    M m;
+    m.SetBodyLength(received.GetBodyLength());
+    m.SetTTL(received.GetTTL());
+    m.SetFlag(received.GetFlags());
+    m.Decode(bytes, Message::kHeaderLength, nullptr);
+    return m;
+}
+
+// Of one kind: a copy and an assignment encode as the original; so does an
+// assignment over a message of other content; a Reset message has no
+// mandatory object left (it encodes to nothing) and takes the original's
+// content again by assignment.
+template <class M>
+void CopiesAndReset(const EmProto_EBlob& bytes, const Message& received)
+{
+    M original = Eager<M>(bytes, received);
+    const std::string hex = Hex(EncodedMessage(original));
+    ASSERT_EQ(hex, Hex(bytes));
+    M copy(original);
+    EXPECT_EQ(Hex(EncodedMessage(copy)), hex);
+    M assigned;
+    assigned = original;
+    EXPECT_EQ(Hex(EncodedMessage(assigned)), hex);
+    assigned = assigned;
+    EXPECT_EQ(Hex(EncodedMessage(assigned)), hex);
+    copy.Reset();
+    EmProto_EBlob none;
+    EXPECT_EQ(copy.Encode(none, 0), 0u);
+    copy = original;
+    EXPECT_EQ(Hex(EncodedMessage(copy)), hex);
+    EXPECT_EQ(copy.GetFlags(), original.GetFlags());
+    EXPECT_EQ(copy.GetTTL(), original.GetTTL());
+}
+
+// Of a kind without Reset: a copy and an assignment encode as the original.
+template <class M>
+void Copies(const EmProto_EBlob& bytes, Message& received)
+{
+    M original = Eager<M>(bytes, received);
+    if constexpr (std::is_same_v<M, SRefresh>) {
+        original.SetMessageIdLists(static_cast<SRefresh&>(received).GetMessageIdLists());
+        if (const ObjMessageId* id = received.GetMessageId()) original.SetMessageId(*id);
+    }
+    const std::string hex = Hex(EncodedMessage(original));
+    ASSERT_EQ(hex, Hex(bytes));
+    M copy(original);
+    EXPECT_EQ(Hex(EncodedMessage(copy)), hex);
+    M assigned;
+    assigned = original;
+    assigned = assigned;
+    EXPECT_EQ(Hex(EncodedMessage(assigned)), hex);
+}
+
 }  // namespace
+
+TEST(RSVPRoundTrip, EveryHelloSrefreshAndAckOfTheCorpusCopies)
+{
+    for (const CorpusEntry& e : Corpus("message")) {
+        SCOPED_TRACE(e.name);
+        std::unique_ptr<Message> m = DecodeMessage(e.bytes);
+        ASSERT_TRUE(m);
+        if (m->GetType() == Message::kTypeHello) Copies<Hello>(e.bytes, *m);
+        if (m->GetType() == Message::kTypeSRefresh) Copies<SRefresh>(e.bytes, *m);
+        if (m->GetType() == Message::kTypeAck) Copies<Ack>(e.bytes, *m);
+    }
+}
+
+TEST(RSVPRoundTrip, EveryPathAndResvKindOfTheCorpusCopiesAndResets)
+{
+    int kinds = 0;
+    for (const CorpusEntry& e : Corpus("message")) {
+        SCOPED_TRACE(e.name);
+        std::unique_ptr<Message> m = DecodeMessage(e.bytes);
+        ASSERT_TRUE(m);
+        switch (m->GetType()) {
+        case Message::kTypePath: CopiesAndReset<Path>(e.bytes, *m); break;
+        case Message::kTypePathTear: CopiesAndReset<PathTear>(e.bytes, *m); break;
+        case Message::kTypePathErr: CopiesAndReset<PathErr>(e.bytes, *m); break;
+        case Message::kTypeResv: CopiesAndReset<Resv>(e.bytes, *m); break;
+        case Message::kTypeResvTear: CopiesAndReset<ResvTear>(e.bytes, *m); break;
+        case Message::kTypeResvErr: CopiesAndReset<ResvErr>(e.bytes, *m); break;
+        case Message::kTypeResvConf: CopiesAndReset<ResvConf>(e.bytes, *m); break;
+        default: continue;
+        }
+        ++kinds;
+    }
+    EXPECT_GE(kinds, 7);
+}
 
 TEST(RSVPRoundTrip, EveryObjectOfTheCorpus)
 {

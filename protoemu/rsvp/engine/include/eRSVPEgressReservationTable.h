@@ -24,6 +24,7 @@
 #include "eRSVPObjS2LSubLsp.h"
 #include "eRSVPObjSession.h"
 #include "eRSVPSendDescriptor.h"
+#include "eRSVPTimerAt.h"
 #include "eTimer.h"
 
 class EmProto_ETrace;
@@ -50,10 +51,12 @@ struct ReservationState {
     void ArmLifetime() { lifetimeTimer.Arm(static_cast<int>(lifetime), false); }
     void StopLifetime() { lifetimeTimer.Arm(0, false); }
     bool LifetimeExpired() const { return lifetimeTimer.IsExpired(); }
+    bool LifetimeExpiredAt(int32_t now) const { return ExpiredAt(lifetimeTimer, now); }
     void ArmRefresh() { refreshTimer.Arm(static_cast<int>(refreshInterval), false); }
     void ArmRandomRefresh();
     void StopRefresh() { refreshTimer.Arm(0, false); }
     bool RefreshExpired() const { return refreshTimer.IsExpired(); }
+    bool RefreshExpiredAt(int32_t now) const { return ExpiredAt(refreshTimer, now); }
     void SetSession(const ObjSession* object) { CopySession(session, object); }
     void SetSenderTSpec(const ObjFlowSpec* object) { CopySenderTSpec(senderTSpec, object); }
     // Stores a copy of the list; null clears it.

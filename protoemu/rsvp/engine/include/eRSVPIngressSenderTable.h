@@ -296,6 +296,7 @@ private:
     void RemoveMessageIds(SenderState& sender);
     void TraceMessageIds(const std::string& text) const;
     void Trace(int level, const std::string& text) const;
+    bool IsTraceEnabled(int level) const;
 
     HandlerServices* m_services;
     ConfigLabelTable* m_labelTable = nullptr;

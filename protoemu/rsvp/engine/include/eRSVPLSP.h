@@ -347,5 +347,7 @@ private:
 // Traces a message sent or received: its name at level 6, its text at 7,
 // its bytes at 8; a Hello only at level 8.
 void TraceMessage(EmProto_ETrace* trace, Message& message, const EmProto_EBlob& bytes, bool receiving);
+// The text of a message kept encoded (empty for bytes that do not decode).
+std::string TextOfEncoded(const EmProto_EBlob& bytes);
 
 }  // namespace ERSVP

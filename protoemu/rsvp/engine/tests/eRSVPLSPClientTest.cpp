@@ -443,6 +443,31 @@ TEST(RSVPIngressSendPath, RebuildTable)
     }
 }
 
+// The Path's text is made only for a trace that shows it; a trace turned
+// on later shows the text of the bytes kept, as sent.
+TEST(RSVPIngressSendPath, APathBuiltWithTheTraceOffIsTracedInFullOnceTheTraceIsOn)
+{
+    Ingress world(P2PTail("10.9.0.1", 1, 7));
+    world.pair.trace.SetLevel(6, false);
+    auto lsp = world.Make();
+    lsp->Start(4);
+    ASSERT_EQ(world.pair.services.sent.size(), 1u);
+    EXPECT_EQ(world.pair.tracer.Take().find("Sending Path\n"), std::string::npos);
+
+    world.pair.trace.SetLevel(8, false);
+    world.table.Lock();
+    world.table.ForEachSender([&](ERSVP::LSPClient& owner, ERSVP::SenderState& sender) {
+        world.table.SendPath(owner, sender, &sender.senderTemplate, false, false);
+    });
+    world.table.Unlock();
+    ASSERT_EQ(world.pair.services.sent.size(), 2u);
+    const EmProto_EBlob& sent = world.pair.services.sent[1].bytes;
+    EXPECT_EQ(sent, world.pair.services.sent[0].bytes);
+    const std::string text = rsvptest::DecodeMessage(sent)->ToString();
+    ASSERT_NE(text.find("Session LSP Tunnel IPv4"), std::string::npos) << text;
+    EXPECT_NE(world.pair.tracer.Take().find("Sending Path\n" + text), std::string::npos);
+}
+
 TEST(RSVPIngressSendPath, AZeroRefreshIntervalLeavesTheTimerDisarmed)
 {
     EmProto_Clock::ScopedManualClock clock(1000);
