@@ -9,8 +9,6 @@
 
 namespace {
 
-using EISISTopologyArchive::Skip;
-
 constexpr const char* kNodeReader = "EISISNetworkTopologyNode::SerializeIn";
 
 // Counted lists: the count, then the entries. A count is checked against
@@ -47,35 +45,67 @@ void ReadLabelRanges(EmProto_EArchive& ar, std::vector<EISISNetworkTopologyNode:
 
 // ---- End SIDs and locators ----
 
-void EISISNetworkTopologyNode::EndSidEntry::SerializeOut(EmProto_EArchive& ar) const
+const EmProto_eHal::ConfigFields<EISISNetworkTopologyNode::EndSidEntry>& EISISNetworkTopologyNode::EndSidEntry::Fields()
 {
-    ar << flags << behavior << sid << option;
-    EISISTopologyArchive::WriteOctets(ar, byteList);
-    ar << structurePresent;
-    for (uint8_t length : structureLengths) ar << length;
+    using R = EndSidEntry;
+    using F = EmProto_eHal::ConfigRows<R>;
+    using namespace EISISTopologyArchive;
+    static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = kNodeReader, .versioned = false};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::flags>("flags").Archived(1),
+        F::Member<&R::behavior>("behavior").Archived(1),
+        F::Member<&R::sid>("sid").Archived(1),
+        F::Member<&R::option>("option").Archived(1),
+        F::Member<&R::byteList>("byteList")
+            .Through([](const R& e, EmProto_EArchive& ar) { WriteOctets(ar, e.byteList); },
+                     [](R& e, EmProto_EArchive& ar) { ReadOctets(ar, e.byteList, kNodeReader); })
+            .Archived(1),
+        F::Member<&R::structurePresent>("structurePresent").Archived(1),
+        F::Hook(
+             "structureLengths",
+             [](R& e, EmProto_EArchive& ar) {
+                 for (uint8_t& length : e.structureLengths) ar >> length;
+             },
+             [](const R& e, EmProto_EArchive& ar) {
+                 for (uint8_t length : e.structureLengths) ar << length;
+             })
+            .Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
-void EISISNetworkTopologyNode::EndSidEntry::SerializeIn(EmProto_EArchive& ar)
+// A read replaces the End SIDs; the other values are read over.
+const EmProto_eHal::ConfigFields<EISISNetworkTopologyNode::LocatorEntry>& EISISNetworkTopologyNode::LocatorEntry::Fields()
 {
-    ar >> flags >> behavior >> sid >> option;
-    EISISTopologyArchive::ReadOctets(ar, byteList, kNodeReader);
-    ar >> structurePresent;
-    for (uint8_t& length : structureLengths) ar >> length;
-}
-
-void EISISNetworkTopologyNode::LocatorEntry::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << metric << algorithm << downFlag << flags << prefixLength << locator << advertisePrefix << extraValue1
-       << prefixMetric << extraValue2 << extraValue3;
-    WriteCounted(ar, endSids, [&](const EndSidEntry& e) { e.SerializeOut(ar); });
-}
-
-void EISISNetworkTopologyNode::LocatorEntry::SerializeIn(EmProto_EArchive& ar)
-{
-    ar >> metric >> algorithm >> downFlag >> flags >> prefixLength >> locator >> advertisePrefix >> extraValue1 >>
-        prefixMetric >> extraValue2 >> extraValue3;
-    endSids.clear();
-    ReadCounted(ar, endSids, [&](EndSidEntry& e) { e.SerializeIn(ar); });
+    using R = LocatorEntry;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{.readFunction = kNodeReader, .versioned = false};
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::metric>("metric").Archived(1),
+        F::Member<&R::algorithm>("algorithm").Archived(1),
+        F::Member<&R::downFlag>("downFlag").Archived(1),
+        F::Member<&R::flags>("flags").Archived(1),
+        F::Member<&R::prefixLength>("prefixLength").Archived(1),
+        F::Member<&R::locator>("locator").Archived(1),
+        F::Member<&R::advertisePrefix>("advertisePrefix").Archived(1),
+        F::Member<&R::extraValue1>("extraValue1").Archived(1),
+        F::Member<&R::prefixMetric>("prefixMetric").Archived(1),
+        F::Member<&R::extraValue2>("extraValue2").Archived(1),
+        F::Member<&R::extraValue3>("extraValue3").Archived(1),
+        F::Member<&R::endSids>("endSids")
+            .Through(
+                [](const R& l, EmProto_EArchive& ar) {
+                    WriteCounted(ar, l.endSids, [&](const EndSidEntry& e) { e.SerializeOut(ar); });
+                },
+                [](R& l, EmProto_EArchive& ar) {
+                    l.endSids.clear();
+                    ReadCounted(ar, l.endSids, [&](EndSidEntry& e) { e.SerializeIn(ar); });
+                })
+            .Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 // ---- the node ----

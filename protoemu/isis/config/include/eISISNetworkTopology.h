@@ -420,8 +420,9 @@ public:
         bool structurePresent = false;
         uint8_t structureLengths[kSidStructureLengths] = {};
 
-        void SerializeOut(EmProto_EArchive& ar) const;
-        void SerializeIn(EmProto_EArchive& ar);
+        void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+        void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+        static const EmProto_eHal::ConfigFields<EndSidEntry>& Fields();
     };
     // One SRv6 locator (RFC 9352 7.1).
     struct LocatorEntry {
@@ -438,8 +439,9 @@ public:
         uint32_t extraValue3 = 0;
         std::vector<EndSidEntry> endSids;
 
-        void SerializeOut(EmProto_EArchive& ar) const;
-        void SerializeIn(EmProto_EArchive& ar);
+        void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+        void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+        static const EmProto_eHal::ConfigFields<LocatorEntry>& Fields();
     };
 
     // A plain data object pointing back here, no links.
