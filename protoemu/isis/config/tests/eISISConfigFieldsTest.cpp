@@ -87,9 +87,10 @@ ISIS_FIELDS_CASE(EISISL2Grid, ISIS_NAMES(), ISIS_NAMES());
 ISIS_FIELDS_CASE(EIsisGrid, ISIS_NAMES(), ISIS_NAMES("mtMetric"));
 // The simulated topologies: the kinds' own parts (their bases' rows
 // archive ahead of them), the links and the nodes. The layer-3 topology
-// data and the topology that holds it are left out while a copy of a route
-// range (their node routes) loses its IP range's ID and enabled flag, which
-// the range's archive carries (EmProto_ConfigIPRouteRange::Assign).
+// data and the topology that holds it are left out: a copy of a route
+// range (their node routes) takes every field of its IP range but the ID
+// and the enabled flag, which the range's archive carries, so a copy's
+// archive is not the original's.
 ISIS_FIELDS_CASE(EISISL2NetworkTopologyData, ISIS_NAMES(), ISIS_NAMES());
 ISIS_FIELDS_CASE(EISISSPBNetworkTopologyData, ISIS_NAMES(), ISIS_NAMES());
 ISIS_FIELDS_CASE(EISISTRILLNetworkTopologyNodeData, ISIS_NAMES(), ISIS_NAMES());
